@@ -327,22 +327,19 @@ class DrawingDiff {
         F("mDensity", x->mDensity, y->mDensity);
         F("nDensity", x->nDensity, y->nDensity);
         F("vertexCount", x->vertexCount, y->vertexCount);
-        CRweVertex* va = x->firstVertex;
-        CRweVertex* vb = y->firstVertex;
-        for (int i = 0; va && vb;
-             ++i, va = static_cast<CRweVertex*>(va->next), vb = static_cast<CRweVertex*>(vb->next)) {
+        for (int32_t i = 0; i < x->vertexCount && i < y->vertexCount; ++i) {
           Scope s(this, "vertex[" + std::to_string(i) + "]");
-          H("handle", va->handle, vb->handle);
-          F("kind", va->kind, vb->kind);
-          V("location", va->location, vb->location);
-          F("startWidth", va->startWidth, vb->startWidth);
-          F("endWidth", va->endWidth, vb->endWidth);
-          F("bulge", va->bulge, vb->bulge);
-          F("flags", va->flags, vb->flags);
-          F("tangent", va->tangent, vb->tangent);
-          for (int k = 0; k < 4; ++k) F("faceIndex", va->faceIndex[k], vb->faceIndex[k]);
+          const CRweVertex va = x->Vertex(i), vb = y->Vertex(i);
+          H("handle", va.handle, vb.handle);
+          F("kind", va.kind, vb.kind);
+          V("location", va.location, vb.location);
+          F("startWidth", va.startWidth, vb.startWidth);
+          F("endWidth", va.endWidth, vb.endWidth);
+          F("bulge", va.bulge, vb.bulge);
+          F("flags", va.flags, vb.flags);
+          F("tangent", va.tangent, vb.tangent);
+          for (int k = 0; k < 4; ++k) F("faceIndex", va.faceIndex[k], vb.faceIndex[k]);
         }
-        if (!va != !vb) Add("vertices", va ? "more" : "end", vb ? "more" : "end");
         Seqend(x->seqend, y->seqend);
         break;
       }

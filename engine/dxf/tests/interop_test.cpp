@@ -2,7 +2,8 @@
 // case: MTEXT kept whole and cut into groups they take, dimension kinds as
 // DXF means them, the code page a file declares, the release of a file
 // without $ACADVER, binary previews as bytes, and the R13/R14 named-object
-// dictionary without entries that point at nothing.
+// dictionary without entries that point at nothing, and a vertex that
+// keeps its own extended data and groups.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,16 @@
 namespace {
 
 using dxf_test::Groups;
+
+std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
 
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -222,3 +233,115 @@ TEST_F(DxfInterop, R13AndR14NamedObjectDictionaryNamesOnlyObjectsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A polyline whose first vertex carries extended data and a group the
+// engine does not decode (91, the vertex identifier of later releases), and
+// whose own extended data is not its vertices'.
+Groups OddVertexFile() {
+  Groups g = Header("AC1015", nullptr);
+  g.insert(g.end(), {{0, "SECTION"}, {2, "ENTITIES"},
+                     {0, "POLYLINE"}, {5, "20"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDb2dPolyline"}, {66, "1"},
+                     {10, "0"}, {20, "0"}, {30, "0"}, {1001, "TEKAPP"}, {1000, "pline"},
+                     {0, "VERTEX"}, {5, "21"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbVertex"},
+                     {100, "AcDb2dVertex"}, {10, "1"}, {20, "2"}, {30, "0"}, {42, "0.5"}, {91, "12345"},
+                     {1001, "TEKAPP"}, {1000, "vertex one"}, {1070, "7"}, {1010, "1.5"}, {1020, "2.5"},
+                     {1030, "3.5"},
+                     {0, "VERTEX"}, {5, "22"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbVertex"},
+                     {100, "AcDb2dVertex"}, {10, "3"}, {20, "4"}, {30, "0"},
+                     {0, "SEQEND"}, {5, "23"}, {100, "AcDbEntity"}, {8, "0"},
+                     {0, "ENDSEC"}, {0, "EOF"}});
+  return g;
+}
+
+// The bytes of a file's ENTITIES section, from its name to its end.
+std::string EntitiesSection(const std::string& bytes) {
+  const size_t a = bytes.find("ENTITIES");
+  const size_t b = a == std::string::npos ? a : bytes.find("ENDSEC", a);
+  return b == std::string::npos ? std::string() : bytes.substr(a, b - a);
+}
+
+// The groups of each VERTEX of an ASCII file, in order.
+std::vector<std::vector<std::pair<int, std::string>>> VertexGroups(const std::string& bytes) {
+  std::vector<std::vector<std::pair<int, std::string>>> out;
+  bool in = false;
+  for (const auto& [code, value] : AsciiGroups(bytes)) {
+    if (code == 0) {
+      in = value == "VERTEX";
+      if (in) out.emplace_back();
+    }
+    if (in) out.back().emplace_back(code, value);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(DxfInterop, AVertexKeepsItsExtendedDataAndGroupsTheEngineDoesNotDecode) {
+  for (dxf_test::Form form : {dxf_test::kCrLf, dxf_test::kBinary}) {
+    SCOPED_TRACE(form == dxf_test::kBinary ? "binary" : "ASCII");
+    const int binary = form == dxf_test::kBinary;
+    const std::string in = Path(binary ? "odd.bin.dxf" : "odd.dxf");
+    std::ofstream(in, std::ios::binary) << (binary ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + '\0' : "") +
+                                                 dxf_test::Encode(OddVertexFile(), form);
+    int32_t n = CDBStartFileReading(in.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    const std::string first = Path("first.dxf"), second = Path("second.dxf"), r14 = Path("r14.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, first.c_str(), binary), 0);
+    ASSERT_EQ(CDBSaveAsDxf14(n, r14.c_str(), 0), 0);
+    CDBEndOperation(n);
+    // What the engine wrote reads back and its entities are written again
+    // byte for byte (the tables' records the first read made get other
+    // handles).
+    int32_t m = CDBStartFileReading(first.c_str());
+    ASSERT_GE(m, 0);
+    ASSERT_EQ(CDBSaveAsDxf15(m, second.c_str(), binary), 0);
+    CDBEndOperation(m);
+    const std::string entities = EntitiesSection(Bytes(first));
+    EXPECT_NE(entities.find("vertex one"), std::string::npos);
+    EXPECT_EQ(entities, EntitiesSection(Bytes(second)));
+
+    std::string ascii = first;
+    if (binary) {
+      // The groups of the binary file, as ASCII.
+      int32_t k = CDBStartFileReading(first.c_str());
+      ASSERT_GE(k, 0);
+      ascii = Path("first.ascii.dxf");
+      ASSERT_EQ(CDBSaveAsDxf15(k, ascii.c_str(), 0), 0);
+      CDBEndOperation(k);
+    }
+    auto vertices = VertexGroups(Bytes(ascii));
+    ASSERT_EQ(vertices.size(), 2u);
+    using G = std::vector<std::pair<int, std::string>>;
+    ASSERT_GE(vertices[0].size(), 8u);
+    EXPECT_EQ(G(vertices[0].end() - 8, vertices[0].end()),
+              (G{{42, "0.5"}, {91, "12345"}, {1001, "TEKAPP"}, {1000, "vertex one"}, {1070, "7"}, {1010, "1.5"},
+                 {1020, "2.5"}, {1030, "3.5"}}));
+    auto has = [](const G& gs, int code, const std::string& v) {
+      for (const auto& [c, x] : gs)
+        if (c == code && x == v) return true;
+      return false;
+    };
+    // The polyline's extended data stays its own.
+    EXPECT_FALSE(has(vertices[0], 1000, "pline"));
+    EXPECT_FALSE(has(vertices[1], 1001, "TEKAPP"));
+    int plines = 0;
+    for (const auto& [c, x] : AsciiGroups(Bytes(ascii))) plines += c == 1000 && x == "pline";
+    EXPECT_EQ(plines, 1);
+    // A file of another release gets the extended data but not the group
+    // of the file's own release.
+    auto r14Vertices = VertexGroups(Bytes(r14));
+    ASSERT_EQ(r14Vertices.size(), 2u);
+    EXPECT_FALSE(has(r14Vertices[0], 91, "12345"));
+    EXPECT_TRUE(has(r14Vertices[0], 1000, "vertex one"));
+    // ezdxf finds the extended data on the vertex.
+    const std::string xdata = Shell(
+        "/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); "
+        "p = d.modelspace().query('POLYLINE')[0]; print(p.vertices[0].get_xdata('TEKAPP'), "
+        "p.vertices[1].has_xdata('TEKAPP'))\" '" + first + "' 2>&1");
+    EXPECT_NE(xdata.find("vertex one"), std::string::npos) << xdata;
+    EXPECT_NE(xdata.find("(1070, 7)"), std::string::npos) << xdata;
+    EXPECT_NE(xdata.find("False"), std::string::npos) << xdata;
+  }
+}
