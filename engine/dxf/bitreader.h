@@ -169,6 +169,13 @@ class CRweBitReader {
         return code_ = c;
       }
     }
+    if (binary_ && codeWidth_ == 1 && cursor_ < filled_ && window_[cursor_] != 255) {
+      // A one-byte code of an R12 binary file (255 escapes a wider one).
+      const int c = window_[cursor_++];
+      pushed_ = nullptr;
+      kind_ = RWE_DxfKindOf(c);
+      return code_ = c;
+    }
     if (!binary_ && cursor_ + 64 <= filled_) {
       // An ASCII code line of digits in the window; first the common form,
       // three places right-aligned ("  0", " 10", "100") and the line end:

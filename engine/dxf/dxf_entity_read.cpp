@@ -1088,6 +1088,47 @@ int32_t CRweViewport::ReadDxf() {
 }
 
 namespace {
+// A vertex's plain groups straight from the window, read into the same
+// fields as the general loop below reads them; its common groups (which
+// the polyline's stand for) passed over.
+struct VertexSink {
+  CRweVertex* x;
+  bool face;  // of a polyface mesh
+  static RWE_DXF_FAST Want(int code) {
+    switch (code) {
+      case 5: case 330: return RWE_FAST_HANDLE;
+      case 8: case 100: return RWE_FAST_TEXT;
+      case 10: case 20: case 30: case 40: case 41: case 42: case 50: return RWE_FAST_REAL;
+      case 70: case 71: case 72: case 73: case 74: return RWE_FAST_SHORT;
+      default: return RWE_FAST_NONE;
+    }
+  }
+  void Handle(int code, uint64_t v) {
+    if (code != 5) return;
+    x->handle = v;
+    RWE_DxfPassHandle(v);
+  }
+  void Text(int, const char*, size_t) {}
+  void Real(int code, double v) {
+    switch (code) {
+      case 40: x->startWidth = v; break;
+      case 41: x->endWidth = v; break;
+      case 42: x->bulge = v; break;
+      case 50: x->tangent = RWE_DegToRad(v); break;
+      default: SetPt(x->location, code, 10, v); break;
+    }
+  }
+  void Int(int code, int32_t v) {
+    if (code != 70) {
+      x->faceIndex[code - 71] = int16_t(v);
+    } else if (face && v == 128) {
+      x->kind = 4;
+    } else {
+      x->flags = face ? int16_t(v) : int16_t(int8_t(v & 0xFF));
+    }
+  }
+};
+
 // The groups of a vertex that its polyline's stand for: the common groups
 // of an entity (a vertex is written with its polyline's) and the
 // subclass markers and group brackets every writer gives anew.
@@ -1142,19 +1183,28 @@ int32_t CRwePolyline::ReadDxf() {
   extras.clear();
   const bool newHandles = NeedsNewHandle();
   const int16_t vertexKind = kind == RWE_PLINE_2D ? 1 : kind == RWE_PLINE_FACE ? 3 : 2;
+  // What few vertices carry: extended data (through the drawing's cursor,
+  // into a holder entity) and groups the engine does not decode.
+  CRweEntity holder;
+  std::vector<int16_t> rawCodes;
+  std::vector<const char*> rawValues;
   const char* v = In().ReadValueText();
   while (v && RWE_StrCmpNoCase(v, "VERTEX") == 0) {
     vertices.emplace_back();
     CRweVertex* x = &vertices.back();
     x->kind = vertexKind;
-    // What few vertices carry: extended data (through the drawing's cursor,
-    // into a holder entity) and groups the engine does not decode.
-    CRweEntity holder;
+    holder.eed = nullptr;
     bool eedSeen = false;
-    std::vector<int16_t> rawCodes;
-    std::vector<const char*> rawValues;
+    rawCodes.clear();
+    rawValues.clear();
     CRweBitReader& in = In();
-    while ((code = in.ReadGroupCode()) > 0) {
+    VertexSink sink{x, kind == RWE_PLINE_FACE};
+    for (;;) {
+      if (in.FastGroups(sink)) {
+        code = 0;
+        break;
+      }
+      if ((code = in.ReadGroupCode()) <= 0) break;
       switch (code) {
         case 5:
           x->handle = in.ReadHandle();

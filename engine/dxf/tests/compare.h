@@ -339,6 +339,14 @@ class DrawingDiff {
           F("flags", va.flags, vb.flags);
           F("tangent", va.tangent, vb.tangent);
           for (int k = 0; k < 4; ++k) F("faceIndex", va.faceIndex[k], vb.faceIndex[k]);
+          const CRweVertexExtra* xa = x->VertexExtra(i);
+          const CRweVertexExtra* xb = y->VertexExtra(i);
+          F("extended data", int32_t(xa && xa->eed), int32_t(xb && xb->eed));
+          F("kept groups", xa ? xa->raw.count : 0, xb ? xb->raw.count : 0);
+          for (int32_t k = 0; xa && xb && k < xa->raw.count && k < xb->raw.count; ++k) {
+            F("kept code", xa->raw.codes[k], xb->raw.codes[k]);
+            T("kept value", xa->raw.values[k], xb->raw.values[k]);
+          }
         }
         Seqend(x->seqend, y->seqend);
         break;
