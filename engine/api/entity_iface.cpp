@@ -464,6 +464,7 @@ int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
   Fields(FromRecord{}, *this, *r);
   // A polyline ends in a SEQEND of its own layer and linetype; a changed
   // polyline keeps the one it has.
+  if (!StoreSeqend()) return NoMemory();
   if (!seqend) {
     auto* s = new CRweSeqend;
     if (!s) return NoMemory();

@@ -1264,12 +1264,19 @@ int32_t CRwePolyline::ReadDxf() {
     if (!AddExtra(e)) throw CRweFailure(kRweOutOfMemory);
   if (code != 0) return code;
   if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
-    CRweSeqend* s = new CRweSeqend;
-    if (!s) throw CRweFailure(kRweOutOfMemory);
-    D()->eedCursor.Reset(s);
-    code = s->ReadDxf();
-    if (NeedsNewHandle()) s->handle = RWE_DxfNewHandle();
-    seqend = s;
+    // Read in place first: a plain one is kept as its handle alone.
+    CRweSeqend s;
+    D()->eedCursor.Reset(&s);
+    code = s.ReadDxf();
+    D()->eedCursor.Reset(nullptr);
+    if (NeedsNewHandle()) s.handle = RWE_DxfNewHandle();
+    if (IsPlainSeqend(s)) {
+      plainSeqend = s.handle;
+      return code;
+    }
+    auto* kept = new CRweSeqend(s);
+    if (!kept) throw CRweFailure(kRweOutOfMemory);
+    seqend = kept;
     return code;
   }
   if (!v) return -1;

@@ -771,7 +771,13 @@ int32_t CRwePolyline::WriteDxf() {
       VertexTail(this, i);
     }
   }
-  if (seqend) seqend->WriteDxf();
+  if (seqend) {
+    seqend->WriteDxf();
+  } else if (plainSeqend) {
+    CRweSeqend s;
+    SeqendEntity(&s);
+    s.WriteDxf();
+  }
   return 0;
 }
 

@@ -60,6 +60,7 @@ void FixEntity(HandleFixer& f, CRweEntity* e, RWE_HANDLE owner) {
         if (!p->SetVertexHandle(i, h)) f.refused = true;
       }
       if (p->seqend) FixEntity(f, p->seqend, p->handle);
+      if (p->plainSeqend) f.Fix(p->plainSeqend);
       break;
     }
     default: break;

@@ -249,3 +249,34 @@ bool CRwePolyline::AddExtra(const CRweVertexExtra& x) {
 CRweViewport::CRweViewport() = default;
 
 CRweImage::CRweImage() { lineweightIndex = 28; }
+
+bool CRwePolyline::IsPlainSeqend(const CRweSeqend& s) const {
+  const CRweSeqend d;
+  return s.eed == nullptr && s.layer == layer && (s.owner == 0 || s.owner == handle) && s.ltype == d.ltype &&
+         s.ltscale == d.ltscale && s.elevation == d.elevation && s.invisible == d.invisible &&
+         s.paperSpace == d.paperSpace && s.mode == d.mode && s.dwgFlags == d.dwgFlags &&
+         s.lineweight == d.lineweight && s.lineweightIndex == d.lineweightIndex && s.reactor == d.reactor &&
+         s.color == d.color && s.thickness == d.thickness && s.linked == d.linked && s.next == nullptr &&
+         s.extrusion.x == d.extrusion.x && s.extrusion.y == d.extrusion.y && s.extrusion.z == d.extrusion.z;
+}
+
+void CRwePolyline::SeqendEntity(CRweSeqend* out) const {
+  if (seqend) {
+    *out = *seqend;
+    return;
+  }
+  *out = CRweSeqend();
+  out->handle = plainSeqend;
+  out->layer = layer;
+  out->owner = handle;
+}
+
+bool CRwePolyline::StoreSeqend() {
+  if (seqend || !plainSeqend) return true;
+  auto* s = new CRweSeqend;
+  if (!s) return false;
+  SeqendEntity(s);
+  seqend = s;
+  plainSeqend = 0;
+  return true;
+}

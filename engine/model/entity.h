@@ -420,7 +420,19 @@ class CRwePolyline : public CRweEntity {
   int32_t curveType = 0;
   double startWidth = 0.0, endWidth = 0.0;
   int32_t mCount = 0, nCount = 0, mDensity = 0, nDensity = 0;
+  // The SEQEND: an entity when it carries anything of its own; the plain
+  // one of most files (a handle, the polyline's layer, nothing else) is
+  // kept as its handle alone (plainSeqend, with seqend null), and
+  // SeqendEntity makes it up when it is wanted.
   CRweSeqend* seqend = nullptr;
+  RWE_HANDLE plainSeqend = 0;
+  bool HasSeqend() const { return seqend || plainSeqend; }
+  // Whether a SEQEND read for this polyline is plain; the made-up entity
+  // of the plain one (owned by the polyline); the stored one made from it
+  // (false when refused).
+  bool IsPlainSeqend(const CRweSeqend& s) const;
+  void SeqendEntity(CRweSeqend* out) const;
+  bool StoreSeqend();
   CRweVector3* vxLocation = nullptr;
   CRweVertexColumns* vxMore = nullptr;  // null while nothing but locations and the handle run
   RWE_HANDLE vxFirstHandle = 0;

@@ -348,7 +348,12 @@ class DrawingDiff {
             T("kept value", xa->raw.values[k], xb->raw.values[k]);
           }
         }
-        Seqend(x->seqend, y->seqend);
+        {
+          CRweSeqend sa, sb;
+          x->SeqendEntity(&sa);
+          y->SeqendEntity(&sb);
+          Seqend(x->HasSeqend() ? &sa : nullptr, y->HasSeqend() ? &sb : nullptr);
+        }
         break;
       }
       case RWE_VIEWPORT: {

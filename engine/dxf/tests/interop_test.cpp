@@ -345,3 +345,85 @@ TEST_F(DxfInterop, AVertexKeepsItsExtendedDataAndGroupsTheEngineDoesNotDecode) {
     EXPECT_NE(xdata.find("False"), std::string::npos) << xdata;
   }
 }
+
+TEST_F(DxfInterop, VerticesOfAReadPolylineWalkChangeAndKeepTheirSeqend) {
+  // An R12 file: every object gets a new handle, so the vertices' handles
+  // run on from the polyline's.
+  Groups g{{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
+           {0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {8, "0"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}};
+  for (int i = 0; i < 3; ++i)
+    g.insert(g.end(), {{0, "VERTEX"}, {8, "0"}, {10, std::to_string(i)}, {20, std::to_string(i * i)}, {30, "0"}});
+  g.insert(g.end(), {{0, "SEQEND"}, {8, "0"}, {0, "ENDSEC"}, {0, "EOF"}});
+  int32_t n = ReadGroups(g);
+  ASSERT_GE(n, 0);
+  RWE_HANDLE* model = nullptr;
+  ASSERT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
+  RWE_HANDLE block = *model;
+  RWE_HANDLE* first = nullptr;
+  ASSERT_EQ(CDBFirstEntity(n, &block, &first), 0);
+  RWE_HANDLE pline = *first;
+
+  RWE_ENTITY v, kept;
+  std::vector<RWE_HANDLE> handles;
+  ASSERT_EQ(CDBGetFirstVertex(n, &pline, &v), 0);
+  kept = v;
+  do {
+    EXPECT_EQ(v.vertex.location.x, double(handles.size()));
+    handles.push_back(*v.handle);
+  } while (CDBGetNextVertex(n, &v) == 0);
+  ASSERT_EQ(handles.size(), 3u);
+  EXPECT_EQ(handles[1], handles[0] + 1);
+  EXPECT_EQ(handles[2], handles[0] + 2);
+  // The handle a walk handed out still names its vertex after the polyline
+  // has grown past its room.
+  RWE_ENTITY add;
+  ASSERT_EQ(CDBEntityDefault(n, &add, RWE_VERTEX), 0);
+  for (int i = 0; i < 20; ++i) {
+    add.vertex.location = {100.0 + i, 0, 0};
+    ASSERT_EQ(CDBAddVertex(n, &pline, &add), 0);
+  }
+  EXPECT_EQ(*kept.handle, handles[0]);
+  kept.vertex.location.x = 42;
+  kept.vertex.bulge = 0.5;
+  ASSERT_EQ(CDBVertexModify(n, &pline, &kept), 0);
+  ASSERT_EQ(CDBGetFirstVertex(n, &pline, &v), 0);
+  EXPECT_EQ(*v.handle, handles[0]);
+  EXPECT_EQ(v.vertex.location.x, 42.0);
+  EXPECT_EQ(v.vertex.bulge, 0.5);
+  int count = 1;
+  while (CDBGetNextVertex(n, &v) == 0) ++count;
+  EXPECT_EQ(count, 23);
+  EXPECT_EQ(v.vertex.location.x, 119.0);
+
+  // The SEQEND the file gave stays the polyline's when the polyline is
+  // changed through the interface.
+  auto seqendOf = [&](const std::string& path) {
+    std::string handle, owner;
+    bool in = false;
+    int seqends = 0;
+    for (const auto& [code, value] : AsciiGroups(Bytes(path))) {
+      if (code == 0) {
+        in = value == "SEQEND";
+        seqends += in;
+      }
+      if (in && code == 5) handle = value;
+      if (in && code == 330) owner = value;
+    }
+    EXPECT_EQ(seqends, 1);
+    return handle + " " + owner;
+  };
+  const std::string before = Path("before.dxf"), after = Path("after.dxf");
+  ASSERT_EQ(CDBSaveAsDxf15(n, before.c_str(), 0), 0);
+  RWE_ENTITY p;
+  ASSERT_EQ(CDBGotoEntity(n, &pline), 0);
+  ASSERT_EQ(CDBGetCurrentEntity(n, &p), 0);
+  p.polyline.flags = 1;
+  ASSERT_EQ(CDBEntityModify(n, &block, &p), 0);
+  ASSERT_EQ(CDBSaveAsDxf15(n, after.c_str(), 0), 0);
+  const std::string s = seqendOf(before);
+  EXPECT_EQ(s, seqendOf(after));
+  char owner[32];
+  std::snprintf(owner, sizeof owner, " %llX", static_cast<unsigned long long>(pline));
+  EXPECT_NE(s.find(owner), std::string::npos) << s;
+  CDBEndOperation(n);
+}
