@@ -1177,8 +1177,10 @@ int32_t CRwePolyline::ReadDxf() {
   if (code != 0) return code;
   // The vertices are gathered unpacked and packed into the polyline's store
   // at the end, in arrays of their number.
-  static thread_local std::vector<CRweVertex> vertices;
-  static thread_local std::vector<CRweVertexExtra> extras;
+  static thread_local std::vector<CRweVertex> vertexScratch;
+  static thread_local std::vector<CRweVertexExtra> extraScratch;
+  std::vector<CRweVertex>& vertices = vertexScratch;  // one look-up of each a polyline
+  std::vector<CRweVertexExtra>& extras = extraScratch;
   vertices.clear();
   extras.clear();
   const bool newHandles = NeedsNewHandle();
@@ -1189,7 +1191,11 @@ int32_t CRwePolyline::ReadDxf() {
   std::vector<int16_t> rawCodes;
   std::vector<const char*> rawValues;
   const char* v = In().ReadValueText();
-  while (v && RWE_StrCmpNoCase(v, "VERTEX") == 0) {
+  // The name as writers give it first; other cases by the slower compare.
+  auto named = [](const char* t, const char* name) {
+    return t && (std::strcmp(t, name) == 0 || RWE_StrCmpNoCase(t, name) == 0);
+  };
+  while (named(v, "VERTEX")) {
     vertices.emplace_back();
     CRweVertex* x = &vertices.back();
     x->kind = vertexKind;
@@ -1263,7 +1269,7 @@ int32_t CRwePolyline::ReadDxf() {
   for (const CRweVertexExtra& e : extras)
     if (!AddExtra(e)) throw CRweFailure(kRweOutOfMemory);
   if (code != 0) return code;
-  if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
+  if (named(v, "SEQEND")) {
     // Read in place first: a plain one is kept as its handle alone.
     CRweSeqend s;
     D()->eedCursor.Reset(&s);

@@ -218,7 +218,23 @@ bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count) {
   vxLocation = loc;
   vxCapacity = vertexCount = count;
   vxFirstHandle = v[0].handle;
-  for (int32_t i = 0; i < count; ++i) SetVertex(i, v[i]);  // every array is there: nothing to refuse
+  // Every array is there: each is filled in one pass.
+  for (int32_t i = 0; i < count; ++i) loc[i] = v[i].location;
+  if (m.flags)
+    for (int32_t i = 0; i < count; ++i) m.flags[i] = v[i].flags;
+  if (m.kinds)
+    for (int32_t i = 0; i < count; ++i) m.kinds[i] = uint8_t(v[i].kind);
+  if (m.handles)
+    for (int32_t i = 0; i < count; ++i) m.handles[i] = v[i].handle;
+  for (int32_t i = 0; m.widths && i < count; ++i) {
+    double* w = m.widths + 4 * i;
+    w[0] = v[i].startWidth;
+    w[1] = v[i].endWidth;
+    w[2] = v[i].bulge;
+    w[3] = v[i].tangent;
+  }
+  for (int32_t i = 0; m.faces && i < count; ++i)
+    for (int k = 0; k < 4; ++k) m.faces[4 * i + k] = v[i].faceIndex[k];
   return true;
 }
 

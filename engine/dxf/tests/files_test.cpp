@@ -25,16 +25,6 @@ namespace {
 
 const std::string kData = TEKUMA_TEST_DATA;
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
-}
-
 std::string Make(const std::string& path, const char* version, int binary, int lines, int layers, bool extra) {
   std::string cmd = "/usr/bin/python3 " + kData + "/make_dxf.py '" + path + "' " + version + " " +
                     std::to_string(binary) + " " + std::to_string(lines) + " " + std::to_string(layers) +
