@@ -417,3 +417,48 @@ TEST_F(DxfInterop, VerticesOfAReadPolylineWalkChangeAndKeepTheirSeqend) {
   EXPECT_NE(s.find(owner), std::string::npos) << s;
   CDBEndOperation(n);
 }
+
+TEST_F(DxfInterop, APolylineReadOrWrittenWithMemoryRefusedFailsCleanly) {
+  // Vertices enough that their arrays are blocks of their own, with odd
+  // handles, extended data and kept groups.
+  Groups g = Header("AC1015", nullptr);
+  g.insert(g.end(), {{0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {5, "20"}, {8, "0"}, {66, "1"},
+                     {70, "64"}});
+  for (int i = 0; i < 3000; ++i) {
+    char h[16];
+    std::snprintf(h, sizeof h, "%X", 0x100 + 3 * i);
+    g.insert(g.end(), {{0, "VERTEX"}, {5, h}, {8, "0"}, {10, std::to_string(i)}, {20, "1"}, {30, "2"},
+                       {70, i % 2 ? "128" : "192"}, {71, "1"}, {42, "0.5"}});
+    if (i % 1000 == 0) g.insert(g.end(), {{91, "7"}, {1001, "TEKAPP"}, {1070, std::to_string(i)}});
+  }
+  g.insert(g.end(), {{0, "SEQEND"}, {5, "30"}, {8, "0"}, {62, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
+  const std::string in = Path("big.dxf"), out = Path("out.dxf");
+  std::ofstream(in, std::ios::binary) << dxf_test::Encode(g, dxf_test::kLf);
+  std::ofstream(out, std::ios::binary) << "old";
+  int refused = 0;
+  int32_t n = -1;
+  for (long k = 0; k < 400 && n < 0; ++k) {
+    SCOPED_TRACE(k);
+    RWE_TestFailAllocations(k);
+    n = CDBStartFileReading(in.c_str());
+    RWE_TestFailAllocations(-1);
+    if (n < 0) {
+      EXPECT_LT(CDBGetLastError(), 0);
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0);
+  ASSERT_GE(n, 0);
+  // A write refused at any step leaves the file before it whole.
+  bool written = false;
+  for (long k = 0; k < 40 && !written; ++k) {
+    SCOPED_TRACE(k);
+    RWE_TestFailAllocations(k);
+    written = CDBSaveAsDxf15(n, out.c_str(), 0) == 0;
+    RWE_TestFailAllocations(-1);
+    if (!written) EXPECT_EQ(Bytes(out), "old");
+  }
+  ASSERT_TRUE(written);
+  EXPECT_EQ(VertexGroups(Bytes(out)).size(), 3000u);
+  CDBEndOperation(n);
+}
