@@ -27,6 +27,7 @@
 
 #include <emmintrin.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -109,6 +110,9 @@ class CRweBitReader {
   // helper's bytes served.
   static bool readAheadAnySize;
   static int windowsReadAhead;
+  // Tests: while set, a helper takes no request (as one the system does not
+  // run), so the reader reads every window itself.
+  static std::atomic<bool> helperHeld;
 
   // Reads the same bytes as another reader (its file or memory, its size
   // and form, its text allocator), with a window of its own of
