@@ -377,10 +377,10 @@ int32_t PlineKindFromApi(int16_t k, int32_t old) {
   }
 }
 
-void VertexToApi(CRwePolyline& p, CRweVertex& v, RWE_ENTITY* r) {
+void VertexToApi(CRwePolyline& p, const CRweVertex& v, const RWE_HANDLE* handle, RWE_ENTITY* r) {
   p.CommonToApi(r);
   r->type = RWE_VERTEX;
-  r->handle = &v.handle;
+  r->handle = handle;
   r->hasEed = 0;
   RWE_VERTEX_PART& x = r->vertex;
   x.flags = v.flags;
@@ -463,7 +463,7 @@ int32_t CRwePolyline::ToApi(RWE_ENTITY* r) {
   CommonToApi(r);
   RWE_POLYLINE_PART& p = r->polyline;
   p.kind = PlineKindToApi(kind, 0);
-  p.hasVertices = firstVertex ? 1 : 0;
+  p.hasVertices = vertexCount ? 1 : 0;
   Fields(ToRecord{}, *this, *r);
   return RWE_OK;
 }
@@ -475,6 +475,7 @@ int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
   Fields(FromRecord{}, *this, *r);
   // A polyline ends in a SEQEND of its own layer and linetype; a changed
   // polyline keeps the one it has.
+  if (!StoreSeqend()) return NoMemory();
   if (!seqend) {
     auto* s = new CRweSeqend;
     if (!s) return NoMemory();
@@ -488,63 +489,60 @@ int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
   return RWE_OK;
 }
 
+// The vertex at the walk's index copied out, with the place of its handle.
+int32_t CRwePolyline::VertexOut(RWE_ENTITY* rec) {
+  const RWE_HANDLE* h = VertexHandleSlot(vertexCursor);
+  if (!h) return NoMemory();
+  VertexToApi(*this, Vertex(vertexCursor), h, rec);
+  return RWE_OK;
+}
+
 int32_t CRwePolyline::GetFirstVertex(RWE_ENTITY* rec) {
-  CRwePolyline* p = this;
-  if (!p->firstVertex) {
-    p->vertexCursor = nullptr;
-    p->vertexCursorState = 2;
+  if (!vertexCount) {
+    vertexCursorState = 2;
     return RWE_NO_FURTHER_VERTEX;
   }
-  p->vertexCursor = p->firstVertex;
-  p->vertexCursorState = 1;
-  VertexToApi(*p, *p->vertexCursor, rec);
-  return RWE_OK;
+  vertexCursor = 0;
+  vertexCursorState = 1;
+  return VertexOut(rec);
 }
 
 int32_t CRwePolyline::GetNextVertex(RWE_ENTITY* rec) {
-  CRwePolyline* p = this;
-  if (p->vertexCursorState != 1 || !p->vertexCursor) return RWE_API_CALL_ERROR;
-  CRweVertex* n = static_cast<CRweVertex*>(p->vertexCursor->next);
-  if (!n) {
+  if (vertexCursorState != 1 || vertexCursor >= vertexCount) return RWE_API_CALL_ERROR;
+  if (vertexCursor + 1 == vertexCount) {
     // Past the last: the next call is out of any walk.
-    p->vertexCursor = nullptr;
-    p->vertexCursorState = 2;
+    vertexCursorState = 2;
     return RWE_NO_FURTHER_VERTEX;
   }
-  p->vertexCursor = n;
-  VertexToApi(*p, *n, rec);
-  return RWE_OK;
+  ++vertexCursor;
+  return VertexOut(rec);
 }
 
 int32_t CRwePolyline::AddVertex(const RWE_ENTITY* rec) {
-  CRwePolyline* p = this;
-  CRweVertex* v = NewVertex();
-  if (!v) return RWE_API_CALL_ERROR;
-  v->handle = IfaceNewHandle(v);
-  if (v->handle == 0) return NoMemory();
-  v->owner = p->handle;
-  v->layer = p->layer;
-  v->ltype = p->ltype;
-  VertexFromApi(*p, *v, rec->vertex, false);
-  p->changed = 1;
+  if (!ReserveVertex()) return RWE_API_CALL_ERROR;
+  CRweVertex v;
+  v.handle = IfaceNewHandle(this);
+  if (v.handle == 0) return NoMemory();
+  VertexFromApi(*this, v, rec->vertex, false);
+  if (!AppendVertex(v)) return NoMemory();
+  changed = 1;
   return RWE_OK;
 }
 
 int32_t CRwePolyline::ModifyVertex(const RWE_ENTITY* rec) {
-  CRwePolyline* p = this;
-  if (!p->firstVertex) return RWE_API_CALL_ERROR;
+  if (!vertexCount) return RWE_API_CALL_ERROR;
   if (!rec->handle) return RWE_INVALID_PARAMETER;
   const RWE_HANDLE h = *rec->handle;
-  for (CRweEntity* e = p->firstVertex; e; e = e->next) {
-    auto* v = static_cast<CRweVertex*>(e);
-    if (v->handle == h) {
-      // The vertex keeps its handle; the walk moves onto it.
-      VertexFromApi(*p, *v, rec->vertex, true);
-      p->vertexCursor = v;
-      p->vertexCursorState = 1;
-      p->changed = 1;
-      return RWE_OK;
-    }
+  for (int32_t i = 0; i < vertexCount; ++i) {
+    if (VertexHandle(i) != h) continue;
+    // The vertex keeps its handle; the walk moves onto it.
+    CRweVertex v = Vertex(i);
+    VertexFromApi(*this, v, rec->vertex, true);
+    if (!SetVertex(i, v)) return NoMemory();
+    vertexCursor = i;
+    vertexCursorState = 1;
+    changed = 1;
+    return RWE_OK;
   }
   return RWE_ENTITY_NOT_FOUND;
 }

@@ -72,6 +72,7 @@ constexpr CRweDxfCodePrefix kRweDxfCodePrefix;
 bool CRweBitReader::generalOnly = false;
 bool CRweBitReader::readAheadAnySize = false;
 int CRweBitReader::windowsReadAhead = 0;
+std::atomic<bool> CRweBitReader::helperHeld{false};
 
 uint32_t RWE_ReadFile(int fd, void* buffer, uint32_t count, uint64_t position) {
   uint8_t* dest = static_cast<uint8_t*>(buffer);
@@ -89,72 +90,65 @@ int64_t RWE_SetFilePointer(int fd, int64_t offset, int fromEnd) {
   return int64_t(::lseek(fd, off_t(offset), fromEnd ? SEEK_END : SEEK_SET));
 }
 
-// The helper that reads ahead: one request at a time. A wake-up through the
-// system costs more than the read itself (tens of microseconds on a virtual
-// machine), so both sides spin for a short while (a window is parsed in well
-// under a millisecond) and only then sleep on a condition, never yielding
-// in a loop: on a shared processor that would take turns with the very
-// thread it waits for.
+// The helper that reads ahead: one request at a time. It sleeps on a
+// condition until asked and never polls. The reader never waits for a
+// request the helper has not begun: it takes such a request back and reads
+// the bytes itself, so a helper that the system does not run soon (its
+// processor busy with other work) costs the reader nothing; it waits only
+// for a read already under way.
 struct CRweBitReader::ReadAhead {
-  enum : int { kIdle, kAsked, kDone, kQuit };
+  enum : int { kIdle, kAsked, kReading, kDone, kQuit };
   std::thread thread;
   std::atomic<int> state{kIdle};
-  std::atomic<bool> sleeping{false};        // the helper waits for a request
-  std::atomic<bool> readerSleeping{false};  // the reader waits for the read
   std::mutex lock;
   std::condition_variable wake, doneWake;
   uint8_t* spare = nullptr;  // the buffer the helper fills
   int fd = -1;
-  // Set by the reader before it asks, read by the helper after.
+  // Set by the reader before it asks, read by the helper once it has taken
+  // the request.
   uint64_t from = 0;
   uint32_t want = 0, got = 0;
 
-  static constexpr int kPolls = 20000;  // about a millisecond of pauses
-
   void Run() {
     for (;;) {
-      int s = state.load(std::memory_order_acquire);
-      for (int i = 0; i < kPolls && s != kAsked && s != kQuit; ++i) {
-        _mm_pause();
-        s = state.load(std::memory_order_acquire);
-      }
-      if (s != kAsked && s != kQuit) {
+      int s;
+      {
         std::unique_lock<std::mutex> hold(lock);
-        sleeping.store(true, std::memory_order_seq_cst);
-        wake.wait(hold, [this] {
-          int t = state.load(std::memory_order_seq_cst);
-          return t == kAsked || t == kQuit;
+        wake.wait(hold, [this, &s] {
+          s = state.load(std::memory_order_acquire);
+          return (s == kAsked && !helperHeld.load(std::memory_order_relaxed)) || s == kQuit;
         });
-        sleeping.store(false, std::memory_order_relaxed);
-        s = state.load(std::memory_order_acquire);
       }
       if (s == kQuit) return;
+      // The reader may have taken the request back meanwhile.
+      int asked = kAsked;
+      if (!state.compare_exchange_strong(asked, kReading, std::memory_order_acq_rel)) continue;
       got = RWE_ReadFile(fd, spare, want, from);
-      state.store(kDone, std::memory_order_seq_cst);
-      if (readerSleeping.load(std::memory_order_seq_cst)) {
+      {
         std::lock_guard<std::mutex> hold(lock);
-        doneWake.notify_one();
+        state.store(kDone, std::memory_order_release);
       }
+      doneWake.notify_one();
     }
   }
-  // The reader's side: a new state, the helper woken when it sleeps.
+  // The reader's side: a new state, the helper woken.
   void Tell(int s) {
-    state.store(s, std::memory_order_seq_cst);
-    if (sleeping.load(std::memory_order_seq_cst)) {
+    {
       std::lock_guard<std::mutex> hold(lock);
-      wake.notify_one();
+      state.store(s, std::memory_order_release);
     }
+    wake.notify_one();
   }
-  // The reader waits for the asked read.
+  // The reader takes back a request the helper has not begun; false when
+  // it has (the read is under way or done).
+  bool TakeBack() {
+    int asked = kAsked;
+    return state.compare_exchange_strong(asked, kIdle, std::memory_order_acq_rel);
+  }
+  // The reader waits for the read under way.
   void AwaitDone() {
-    for (int i = 0; i < kPolls; ++i) {
-      if (state.load(std::memory_order_acquire) == kDone) return;
-      _mm_pause();
-    }
     std::unique_lock<std::mutex> hold(lock);
-    readerSleeping.store(true, std::memory_order_seq_cst);
-    doneWake.wait(hold, [this] { return state.load(std::memory_order_seq_cst) == kDone; });
-    readerSleeping.store(false, std::memory_order_relaxed);
+    doneWake.wait(hold, [this] { return state.load(std::memory_order_acquire) == kDone; });
   }
 };
 
@@ -266,7 +260,7 @@ void CRweBitReader::StartReadAhead() {
 
 void CRweBitReader::StopReadAhead() {
   if (!ahead_) return;
-  if (ahead_->state.load() == ReadAhead::kAsked) ahead_->AwaitDone();
+  if (ahead_->state.load() != ReadAhead::kIdle && !ahead_->TakeBack()) ahead_->AwaitDone();
   ahead_->Tell(ReadAhead::kQuit);
   ahead_->thread.join();
   delete[] ahead_->spare;
@@ -292,7 +286,7 @@ bool CRweBitReader::FillReadBuffer(uint64_t pos) {
   }
   uint64_t want = pos < fileSize_ ? fileSize_ - pos : 0;
   if (want > bufferSize_) want = bufferSize_;
-  if (ahead_ && ahead_->state.load(std::memory_order_relaxed) != ReadAhead::kIdle) {
+  if (ahead_ && ahead_->state.load(std::memory_order_relaxed) != ReadAhead::kIdle && !ahead_->TakeBack()) {
     ReadAhead& a = *ahead_;
     a.AwaitDone();
     a.state.store(ReadAhead::kIdle, std::memory_order_relaxed);

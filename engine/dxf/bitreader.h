@@ -27,6 +27,7 @@
 
 #include <emmintrin.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -109,6 +110,9 @@ class CRweBitReader {
   // helper's bytes served.
   static bool readAheadAnySize;
   static int windowsReadAhead;
+  // Tests: while set, a helper takes no request (as one the system does not
+  // run), so the reader reads every window itself.
+  static std::atomic<bool> helperHeld;
 
   // Reads the same bytes as another reader (its file or memory, its size
   // and form, its text allocator), with a window of its own of
@@ -168,6 +172,13 @@ class CRweBitReader {
         kind_ = RWE_DxfKindOf(c);
         return code_ = c;
       }
+    }
+    if (binary_ && codeWidth_ == 1 && cursor_ < filled_ && window_[cursor_] != 255) {
+      // A one-byte code of an R12 binary file (255 escapes a wider one).
+      const int c = window_[cursor_++];
+      pushed_ = nullptr;
+      kind_ = RWE_DxfKindOf(c);
+      return code_ = c;
     }
     if (!binary_ && cursor_ + 64 <= filled_) {
       // An ASCII code line of digits in the window; first the common form,

@@ -20,6 +20,15 @@ bool NeedsNewHandle() {
   CRweDrawing* d = D();
   return d->header.DXFVERSION == 12 || d->noHeader;
 }
+// An entity's handle from the file: entered, unless the read gives the
+// entity a new one anyway (then the seed only moves past it, and the map
+// holds the new handle alone).
+void EnterEntityHandle(RWE_HANDLE h) {
+  if (NeedsNewHandle())
+    RWE_DxfPassHandle(h);
+  else
+    RWE_DxfEnterHandle(h);
+}
 
 // Zero-filled pool arrays for counts already checked.
 template <class T>
@@ -356,7 +365,7 @@ bool CRweEntity::ReadDxfCommon(int code) {
   switch (code) {
     case 5:
       e->handle = in.ReadHandle();
-      RWE_DxfEnterHandle(e->handle);
+      EnterEntityHandle(e->handle);
       return true;
     case 6: e->ltype = LtypeOf(in.ReadValueText()); return true;
     case 8: e->layer = LayerOf(in.ReadValueText()); return true;
@@ -472,7 +481,7 @@ struct CommonSink {
   void Handle(int code, uint64_t v) {
     if (code == 5) {
       e->handle = v;
-      RWE_DxfEnterHandle(v);
+      EnterEntityHandle(v);
     } else {
       e->owner = v;
     }
@@ -622,6 +631,30 @@ int32_t CRweEntity::ReadDxf() { return ReadGroups(this, NoOwn); }
 int32_t CRweSeqend::ReadDxf() { return ReadGroups(this, NoOwn); }
 int32_t CRweBlock::ReadDxf() { return ReadGroups(this, NoOwn); }
 int32_t CRweEndblk::ReadDxf() { return ReadGroups(this, NoOwn); }
+// The value of the group just read as text in the pool, as a group kept
+// raw holds it (binary values formatted, chunks in hex).
+static const char* RawValue(int code) {
+  CRweBitReader& in = In();
+  std::string text;
+  RWE_DXF_VALUE k = RWE_DxfValueKind(code);
+  if (in.IsBinary() && k == RWE_DXF_CHUNK) {
+    int n = 0;
+    const uint8_t* b = in.ReadChunk(&n);
+    static const char kHex[] = "0123456789ABCDEF";
+    for (int i = 0; b && i < n; ++i) text += kHex[b[i] >> 4], text += kHex[b[i] & 15];
+  } else if (in.IsBinary() && k == RWE_DXF_REAL) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", in.ReadReal());
+    text = buf;
+  } else {
+    const char* t = in.ReadValueText();
+    text = t ? t : "";
+  }
+  const char* v = D()->CopyText(text.c_str());
+  if (!v) throw CRweFailure(kRweOutOfMemory);
+  return v;
+}
+
 // The groups of an entity kept as its file gave them. The entity's common
 // groups (before its first subclass beyond AcDbEntity) fill its fields and
 // are written by the common writer; extended data goes to its blocks; the
@@ -668,24 +701,8 @@ static int ReadRawGroups(CRweEntity* e, CRweRawGroups& raw) {
         continue;
       }
     }
-    std::string text;
-    RWE_DXF_VALUE k = RWE_DxfValueKind(code);
-    if (in.IsBinary() && k == RWE_DXF_CHUNK) {
-      int n = 0;
-      const uint8_t* b = in.ReadChunk(&n);
-      static const char kHex[] = "0123456789ABCDEF";
-      for (int i = 0; b && i < n; ++i) text += kHex[b[i] >> 4], text += kHex[b[i] & 15];
-    } else if (in.IsBinary() && k == RWE_DXF_REAL) {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.17g", in.ReadReal());
-      text = buf;
-    } else {
-      const char* t = in.ReadValueText();
-      text = t ? t : "";
-    }
     codes.push_back(int16_t(code));
-    values.push_back(d->CopyText(text.c_str()));
-    if (!values.back()) throw CRweFailure(kRweOutOfMemory);
+    values.push_back(RawValue(code));
   }
   raw.count = int32_t(codes.size());
   raw.codes = static_cast<int16_t*>(RWE_DxfAlloc(raw.count, sizeof(int16_t)));
@@ -1070,6 +1087,63 @@ int32_t CRweViewport::ReadDxf() {
   });
 }
 
+namespace {
+// A vertex's plain groups straight from the window, read into the same
+// fields as the general loop below reads them; its common groups (which
+// the polyline's stand for) passed over.
+struct VertexSink {
+  CRweVertex* x;
+  bool face;  // of a polyface mesh
+  static RWE_DXF_FAST Want(int code) {
+    switch (code) {
+      case 5: case 330: return RWE_FAST_HANDLE;
+      case 8: case 100: return RWE_FAST_TEXT;
+      case 10: case 20: case 30: case 40: case 41: case 42: case 50: return RWE_FAST_REAL;
+      case 70: case 71: case 72: case 73: case 74: return RWE_FAST_SHORT;
+      default: return RWE_FAST_NONE;
+    }
+  }
+  void Handle(int code, uint64_t v) {
+    if (code != 5) return;
+    x->handle = v;
+    RWE_DxfPassHandle(v);
+  }
+  void Text(int, const char*, size_t) {}
+  void Real(int code, double v) {
+    switch (code) {
+      case 40: x->startWidth = v; break;
+      case 41: x->endWidth = v; break;
+      case 42: x->bulge = v; break;
+      case 50: x->tangent = RWE_DegToRad(v); break;
+      default: SetPt(x->location, code, 10, v); break;
+    }
+  }
+  void Int(int code, int32_t v) {
+    if (code != 70) {
+      x->faceIndex[code - 71] = int16_t(v);
+    } else if (face && v == 128) {
+      x->kind = 4;
+    } else {
+      x->flags = face ? int16_t(v) : int16_t(int8_t(v & 0xFF));
+    }
+  }
+};
+
+// The groups of a vertex that its polyline's stand for: the common groups
+// of an entity (a vertex is written with its polyline's) and the
+// subclass markers and group brackets every writer gives anew.
+bool IsVertexCommonGroup(int code) {
+  switch (code) {
+    case 6: case 8: case 38: case 39: case 48: case 60: case 62: case 67:
+    case 100: case 102: case 210: case 220: case 230: case 284: case 330:
+    case 347: case 360: case 370: case 390: case 420: case 430: case 440:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
 int32_t CRwePolyline::ReadDxf() {
   flags = curveType = mCount = nCount = mDensity = nDensity = 0;
   startWidth = endWidth = 0.0;
@@ -1101,17 +1175,46 @@ int32_t CRwePolyline::ReadDxf() {
   else
     kind = RWE_PLINE_2D;
   if (code != 0) return code;
+  // The vertices are gathered unpacked and packed into the polyline's store
+  // at the end, in arrays of their number.
+  static thread_local std::vector<CRweVertex> vertexScratch;
+  static thread_local std::vector<CRweVertexExtra> extraScratch;
+  std::vector<CRweVertex>& vertices = vertexScratch;  // one look-up of each a polyline
+  std::vector<CRweVertexExtra>& extras = extraScratch;
+  vertices.clear();
+  extras.clear();
+  const bool newHandles = NeedsNewHandle();
+  const int16_t vertexKind = kind == RWE_PLINE_2D ? 1 : kind == RWE_PLINE_FACE ? 3 : 2;
+  // What few vertices carry: extended data (through the drawing's cursor,
+  // into a holder entity) and groups the engine does not decode.
+  CRweEntity holder;
+  std::vector<int16_t> rawCodes;
+  std::vector<const char*> rawValues;
   const char* v = In().ReadValueText();
-  while (v && RWE_StrCmpNoCase(v, "VERTEX") == 0) {
-    CRweVertex* x = NewVertex();
-    if (!x) throw CRweFailure(kRweOutOfMemory);
-    x->kind = kind == RWE_PLINE_2D ? 1 : kind == RWE_PLINE_FACE ? 3 : 2;
+  // The name as writers give it first; other cases by the slower compare.
+  auto named = [](const char* t, const char* name) {
+    return t && (std::strcmp(t, name) == 0 || RWE_StrCmpNoCase(t, name) == 0);
+  };
+  while (named(v, "VERTEX")) {
+    vertices.emplace_back();
+    CRweVertex* x = &vertices.back();
+    x->kind = vertexKind;
+    holder.eed = nullptr;
+    bool eedSeen = false;
+    rawCodes.clear();
+    rawValues.clear();
     CRweBitReader& in = In();
-    while ((code = in.ReadGroupCode()) > 0) {
+    VertexSink sink{x, kind == RWE_PLINE_FACE};
+    for (;;) {
+      if (in.FastGroups(sink)) {
+        code = 0;
+        break;
+      }
+      if ((code = in.ReadGroupCode()) <= 0) break;
       switch (code) {
         case 5:
           x->handle = in.ReadHandle();
-          RWE_DxfEnterHandle(x->handle);
+          RWE_DxfPassHandle(x->handle);
           break;
         case 40: x->startWidth = in.ReadReal(); break;
         case 41: x->endWidth = in.ReadReal(); break;
@@ -1130,21 +1233,56 @@ int32_t CRwePolyline::ReadDxf() {
         case 73:
         case 74: x->faceIndex[code - 71] = in.ReadShort(); break;
         default:
-          if (!Pt(x->location, code, 10)) in.SkipGroupValue();
+          if (Pt(x->location, code, 10)) break;
+          if (code >= 1000) {
+            if (!eedSeen) D()->eedCursor.Reset(&holder);
+            eedSeen = true;
+            CRweEntity::ReadDxfEed(code);
+          } else if (IsVertexCommonGroup(code)) {
+            // A vertex is written with its polyline's common groups.
+            in.SkipGroupValue();
+          } else {
+            rawCodes.push_back(int16_t(code));
+            rawValues.push_back(RawValue(code));
+          }
           break;
       }
     }
-    if (NeedsNewHandle()) x->handle = RWE_DxfNewHandle();
-    if (code != 0) return code;
+    if (newHandles) x->handle = RWE_DxfNewVertexHandle();
+    if (holder.eed || !rawCodes.empty()) {
+      if (g_rweDxfPart) throw CRweDxfPartRefused();
+      CRweVertexExtra e;
+      e.index = int32_t(vertices.size() - 1);
+      e.eed = holder.eed;
+      e.raw.version = int16_t(D()->header.DXFVERSION);
+      e.raw.count = int32_t(rawCodes.size());
+      e.raw.codes = Array<int16_t>(e.raw.count);
+      e.raw.values = Array<const char*>(e.raw.count);
+      for (int32_t i = 0; i < e.raw.count; ++i) e.raw.codes[i] = rawCodes[size_t(i)], e.raw.values[i] = rawValues[size_t(i)];
+      extras.push_back(e);
+    }
+    if (eedSeen) D()->eedCursor.Reset(nullptr);
+    if (code != 0) break;
     v = In().ReadValueText();
   }
-  if (v && RWE_StrCmpNoCase(v, "SEQEND") == 0) {
-    CRweSeqend* s = new CRweSeqend;
-    if (!s) throw CRweFailure(kRweOutOfMemory);
-    D()->eedCursor.Reset(s);
-    code = s->ReadDxf();
-    if (NeedsNewHandle()) s->handle = RWE_DxfNewHandle();
-    seqend = s;
+  if (!SetVertices(vertices.data(), int32_t(vertices.size()))) throw CRweFailure(kRweOutOfMemory);
+  for (const CRweVertexExtra& e : extras)
+    if (!AddExtra(e)) throw CRweFailure(kRweOutOfMemory);
+  if (code != 0) return code;
+  if (named(v, "SEQEND")) {
+    // Read in place first: a plain one is kept as its handle alone.
+    CRweSeqend s;
+    D()->eedCursor.Reset(&s);
+    code = s.ReadDxf();
+    D()->eedCursor.Reset(nullptr);
+    if (NeedsNewHandle()) s.handle = RWE_DxfNewHandle();
+    if (IsPlainSeqend(s)) {
+      plainSeqend = s.handle;
+      return code;
+    }
+    auto* kept = new CRweSeqend(s);
+    if (!kept) throw CRweFailure(kRweOutOfMemory);
+    seqend = kept;
     return code;
   }
   if (!v) return -1;

@@ -666,60 +666,75 @@ void CRwePolyline::WriteDxfVertexCommon() const {
 
 namespace {
 // What every vertex writes first: its type, its handle, the common groups.
-CRweBitWriter& VertexHead(const CRwePolyline* p, const CRweVertex* v) {
+CRweBitWriter& VertexHead(const CRwePolyline* p, RWE_HANDLE handle) {
   CRweBitWriter& o = O();
   o.Text(0, "VERTEX");
-  o.Handle(5, v->handle);
+  o.Handle(5, handle);
   p->WriteDxfVertexCommon();
   return o;
 }
-CRweVertex* NextVertex(const CRweVertex* v) { return static_cast<CRweVertex*>(v->next); }
+// What a vertex writes last: the groups kept as its file gave them (to a
+// file of that release only), then its extended data.
+void VertexTail(const CRwePolyline* p, int32_t i) {
+  const CRweVertexExtra* x = p->VertexExtra(i);
+  if (!x) return;
+  if (x->raw.count && x->raw.version == RWE_DxfOut().target) RWE_DxfWriteRawGroups(x->raw);
+  if (x->eed) {
+    CRweEntity holder;
+    holder.eed = x->eed;
+    holder.WriteDxfExtendedData();
+    D()->eedCursor.Reset(nullptr);
+  }
+}
 }  // namespace
 
 void CRwePolyline::WriteDxf2dVertices() const {
-  for (CRweVertex* v = firstVertex; v; v = NextVertex(v)) {
-    CRweBitWriter& o = VertexHead(this, v);
+  for (int32_t i = 0; i < vertexCount; ++i) {
+    const CRweVertex v = Vertex(i);
+    CRweBitWriter& o = VertexHead(this, v.handle);
     o.Text(100, "AcDbVertex");
     o.Text(100, "AcDb2dVertex");
-    P3(10, v->location);
-    if (v->startWidth != 0.0) o.Real(40, v->startWidth);
-    if (v->endWidth != 0.0) o.Real(41, v->endWidth);
-    if (v->bulge != 0.0) o.Real(42, v->bulge);
-    if (v->flags) o.Int16(70, v->flags);
-    if (v->tangent != 0.0) Deg(50, v->tangent);
-    WriteDxfExtendedData();
+    P3(10, v.location);
+    if (v.startWidth != 0.0) o.Real(40, v.startWidth);
+    if (v.endWidth != 0.0) o.Real(41, v.endWidth);
+    if (v.bulge != 0.0) o.Real(42, v.bulge);
+    if (v.flags) o.Int16(70, v.flags);
+    if (v.tangent != 0.0) Deg(50, v.tangent);
+    VertexTail(this, i);
   }
 }
 
 // The vertices of a 3-D polyline and of a polygon mesh.
 void CRwePolyline::WriteDxf3dVertices() const {
-  for (CRweVertex* v = firstVertex; v; v = NextVertex(v)) {
-    CRweBitWriter& o = VertexHead(this, v);
+  for (int32_t i = 0; i < vertexCount; ++i) {
+    const CRweVertex v = Vertex(i);
+    CRweBitWriter& o = VertexHead(this, v.handle);
     o.Text(100, "AcDbVertex");
     o.Text(100, (flags & 8) ? "AcDb3dPolylineVertex" : "AcDbPolygonMeshVertex");
-    P3(10, v->location);
-    if (v->flags) o.Int16(70, v->flags);
-    WriteDxfExtendedData();
+    P3(10, v.location);
+    if (v.flags) o.Int16(70, v.flags);
+    VertexTail(this, i);
   }
 }
 
 // A polyface mesh: its corner vertices and its face records (kind 4).
 void CRwePolyline::WriteDxfFaceVertices() const {
-  for (CRweVertex* v = firstVertex; v; v = NextVertex(v)) {
-    CRweBitWriter& o = VertexHead(this, v);
-    if (v->kind != 4) {
+  for (int32_t i = 0; i < vertexCount; ++i) {
+    const CRweVertex v = Vertex(i);
+    CRweBitWriter& o = VertexHead(this, v.handle);
+    if (v.kind != 4) {
       o.Text(100, "AcDbVertex");
       o.Text(100, "AcDbPolyFaceMeshVertex");
-      P3(10, v->location);
-      if (v->flags) o.Int16(70, v->flags);
+      P3(10, v.location);
+      if (v.flags) o.Int16(70, v.flags);
     } else {
       o.Text(100, "AcDbFaceRecord");
       D()->WriteDxfPoint3(10, 0.0, 0.0, 0.0);
       o.Int16(70, 128);
-      for (int i = 0; i < 4; ++i)
-        if (v->faceIndex[i]) o.Int16(71 + i, v->faceIndex[i]);
+      for (int k = 0; k < 4; ++k)
+        if (v.faceIndex[k]) o.Int16(71 + k, v.faceIndex[k]);
     }
-    WriteDxfExtendedData();
+    VertexTail(this, i);
   }
 }
 
@@ -751,12 +766,18 @@ int32_t CRwePolyline::WriteDxf() {
     WriteDxfFaceVertices();
   } else {
     // A kind of no vertex form: the vertices with their common groups only.
-    for (CRweVertex* v = firstVertex; v; v = NextVertex(v)) {
-      VertexHead(this, v);
-      WriteDxfExtendedData();
+    for (int32_t i = 0; i < vertexCount; ++i) {
+      VertexHead(this, VertexHandle(i));
+      VertexTail(this, i);
     }
   }
-  if (seqend) seqend->WriteDxf();
+  if (seqend) {
+    seqend->WriteDxf();
+  } else if (plainSeqend) {
+    CRweSeqend s;
+    SeqendEntity(&s);
+    s.WriteDxf();
+  }
   return 0;
 }
 

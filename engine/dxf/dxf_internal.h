@@ -181,6 +181,12 @@ int32_t RWE_ReadDxfDictionary();
 void RWE_DxfEnterHandle(RWE_HANDLE h);
 // A new handle, failing the read when the map has no room.
 RWE_HANDLE RWE_DxfNewHandle();
+// A handle of the file the map need not hold (a vertex's, or one the read
+// replaces by a new one): only the seed moves past it. A part reader takes
+// it as it takes every other handle.
+void RWE_DxfPassHandle(RWE_HANDLE h);
+// A new handle for a vertex (CRweDrawing::TakeHandle); refused in a part.
+RWE_HANDLE RWE_DxfNewVertexHandle();
 // The handle of the linetype named "ByLayer" (0 when none).
 RWE_HANDLE RWE_DxfByLayerHandle();
 // A count that the file gives, checked against what the rest of the file
@@ -218,8 +224,8 @@ bool RWE_DxfStartsNoCase(const char* s, const char* prefix);
 bool RWE_DxfDoubleByteCodePage(const char* page);
 // Before a write: every object written gets a handle of its own (new ones
 // from the drawing's counter for 0 and for a handle met twice) and its real
-// owner (dxf_prepare.cpp).
-void RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target);
+// owner (dxf_prepare.cpp); false when a handle could not be stored.
+bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target);
 // A block record left out of a write to the target: a further paper space
 // that no layout of the written file names.
 bool RWE_DxfSkipBlock(const CRweDrawing* d, const CRweBlockRecord& r, int32_t target);

@@ -34,6 +34,8 @@ class HandleFixer {
     h = d_->NewHandle();
     if (h != 0) seen_.insert(h);
   }
+  // Set when a handle could not be stored (memory refused).
+  bool refused = false;
 
  private:
   CRweDrawing* d_;
@@ -52,8 +54,13 @@ void FixEntity(HandleFixer& f, CRweEntity* e, RWE_HANDLE owner) {
     }
     case RWE_POLYLINE: {
       auto* p = static_cast<CRwePolyline*>(e);
-      for (CRweEntity* v = p->firstVertex; v; v = v->next) FixEntity(f, v, p->handle);
+      for (int32_t i = 0; i < p->vertexCount; ++i) {
+        RWE_HANDLE h = p->VertexHandle(i);
+        f.Fix(h);
+        if (!p->SetVertexHandle(i, h)) f.refused = true;
+      }
       if (p->seqend) FixEntity(f, p->seqend, p->handle);
+      if (p->plainSeqend) f.Fix(p->plainSeqend);
       break;
     }
     default: break;
@@ -123,7 +130,7 @@ bool RWE_DxfSkipLayout(const CRweDrawing* d, const CRweObject& layout) {
   return !r || RWE_DxfSkipBlock(d, *r, 15);
 }
 
-void RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
+bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
   HandleFixer f(d);
   CRweHeader& h = d->header;
   // Every DXF file has the layer "0": a block or entity without a layer is
@@ -178,7 +185,7 @@ void RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
       f.Fix(s->handle);
       s->owner = mlDict;
     }
-  if (target != 15) return;
+  if (target != 15) return !f.refused;
   CRweLayoutTable& lt = d->layouts;
   f.Fix(lt.handle);
   h.DICTLAYOUTS = lt.handle;
@@ -222,4 +229,5 @@ void RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
     if (RWE_StrCmpNoCase(n, "ACAD_PLOTSETTINGS") == 0) nod.handles[i] = ps.handle;
     if (RWE_StrCmpNoCase(n, "ACAD_PLOTSTYLENAME") == 0) nod.handles[i] = st.handle;
   }
+  return !f.refused;
 }

@@ -93,7 +93,12 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   CRweDrawing* was = RWE_CurrentDrawing();
   RWE_SetCurrentDrawing(this);
   if (target == 15) PrepareR2000Objects(this);
-  RWE_DxfPrepareWrite(this, target);
+  if (!RWE_DxfPrepareWrite(this, target)) {
+    // A handle could not be stored: no file rather than one with handles
+    // twice; the old file stays.
+    RWE_SetCurrentDrawing(was);
+    return RWE_DRAWING_CORRUPTED;
+  }
   w.IndexNames();
   // Every write hands out this drawing's anonymous dimension names afresh.
   dimNameCursor = 0;

@@ -32,10 +32,11 @@ bool CRweBitReader::FastGroups(Sink& sink) {
   // (texts are looked for in 32 bytes, numbers end at the zero after the
   // filled bytes at the latest).
   constexpr uint32_t kRoom = 128;
-  if (generalOnly || pushed_ || !window_ || filled_ < kRoom || (binary_ && codeWidth_ != 2)) return false;
+  if (generalOnly || pushed_ || !window_ || filled_ < kRoom) return false;
   uint8_t* const base = window_;
   uint8_t* const lim = base + (filled_ - kRoom);
   const bool binary = binary_;
+  const bool narrow = codeWidth_ == 1;  // the one-byte codes of an R12 binary file
   uint8_t* p = base + cursor_;
   while (p <= lim) {
     uint8_t* q = p;
@@ -55,6 +56,10 @@ bool CRweBitReader::FastGroups(Sink& sink) {
         q += 5;
       else
         break;
+    } else if (narrow) {
+      code = *q;
+      if (code == 255) break;  // an escaped wider code: the general reader's
+      q += 1;
     } else {
       int16_t c16;
       std::memcpy(&c16, q, 2);  // little-endian on this platform

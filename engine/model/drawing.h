@@ -34,6 +34,20 @@ class CRweDrawing {
   // the object that will own it; 0 when the map has no room (the caller
   // answers -408).
   RWE_HANDLE NewHandle(RWE_MAPVALUE value = kRweNoObject);
+  // The same for a handle that no lookup by handle ever asks for (a
+  // polyline's vertices, which live in their polyline's store, not in a
+  // chain): only the seed moves, the map takes no entry. 0 when the seed
+  // is spent.
+  RWE_HANDLE TakeHandle() {
+    if (seed == 0 || seed == UINT64_MAX) return 0;
+    return seed++;
+  }
+  // The seed moved past a handle a reader met but does not enter (a
+  // vertex's, or one that an R12 read replaces by a new one), so that no
+  // handle of the file is given out again.
+  void PassHandle(RWE_HANDLE h) {
+    if (seed <= h && h != UINT64_MAX) seed = h + 1;
+  }
   // Makes the handle map when there is none; false when refused.
   bool MakeHandleMap();
   // A pool copy of a text; null for null or when refused.

@@ -1,6 +1,8 @@
 #include "engine/model/entity.h"
 
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
@@ -37,22 +39,260 @@ CRweDimension::CRweDimension(int32_t dimKind) : kind(dimKind) {}
 
 CRwePolyline::CRwePolyline(int32_t plineKind) : kind(plineKind) {}
 
-CRweVertex* CRwePolyline::NewVertex() {
-  auto* v = new CRweVertex;
-  if (!v) return nullptr;
-  v->owner = handle;
-  v->layer = layer;
-  v->mode = mode;
-  v->linked = 1;
-  if (lastVertex)
-    lastVertex->next = v;
-  else
-    firstVertex = v;
-  lastVertex = v;
-  ++vertexCount;
+namespace {
+
+// The kind a vertex of a polyline of this kind has unless it says other.
+int16_t UsualVertexKind(int32_t plineKind) {
+  return plineKind == RWE_PLINE_FACE ? 3 : (plineKind == RWE_PLINE_3D || plineKind == RWE_PLINE_MESH) ? 2 : 1;
+}
+
+template <class T>
+T* PoolArray(int32_t count) {
+  return static_cast<T*>(CRweEntity::AllocData(sizeof(T) * size_t(count)));
+}
+
+// A copy of n of old into a new array of capacity cap (none for no old).
+template <class T>
+bool Regrow(T*& a, int32_t n, int32_t cap) {
+  if (!a) return true;
+  T* b = PoolArray<T>(cap);
+  if (!b) return false;
+  for (int32_t i = 0; i < n; ++i) b[i] = a[i];
+  a = b;
+  return true;
+}
+
+bool HasWidths(const CRweVertex& v) {
+  return v.startWidth != 0.0 || v.endWidth != 0.0 || v.bulge != 0.0 || v.tangent != 0.0;
+}
+bool HasFaces(const CRweVertex& v) { return v.faceIndex[0] || v.faceIndex[1] || v.faceIndex[2] || v.faceIndex[3]; }
+
+}  // namespace
+
+CRweVertexColumns* CRwePolyline::More() {
+  if (!vxMore) {
+    auto* m = static_cast<CRweVertexColumns*>(AllocData(sizeof(CRweVertexColumns)));
+    if (m) vxMore = new (m) CRweVertexColumns;
+  }
+  return vxMore;
+}
+
+CRweVertex CRwePolyline::Vertex(int32_t i) const {
+  CRweVertex v;
+  v.handle = VertexHandle(i);
+  v.location = vxLocation[i];
+  v.kind = UsualVertexKind(kind);
+  if (const CRweVertexColumns* m = vxMore) {
+    if (m->flags) v.flags = m->flags[i];
+    if (m->kinds) v.kind = m->kinds[i];
+    if (const double* w = m->widths ? m->widths + 4 * i : nullptr) {
+      v.startWidth = w[0];
+      v.endWidth = w[1];
+      v.bulge = w[2];
+      v.tangent = w[3];
+    }
+    if (m->faces)
+      for (int k = 0; k < 4; ++k) v.faceIndex[k] = m->faces[4 * i + k];
+  }
   return v;
+}
+
+RWE_HANDLE CRwePolyline::VertexHandle(int32_t i) const {
+  return vxMore && vxMore->handles ? vxMore->handles[i] : vxFirstHandle + RWE_HANDLE(i);
+}
+
+bool CRwePolyline::Grow(int32_t capacity) {
+  // Every array is copied before any is replaced, so that a refusal leaves
+  // the store as it was.
+  CRweVector3* loc = vxLocation;
+  CRweVertexColumns m = vxMore ? *vxMore : CRweVertexColumns{};
+  if (!Regrow(loc, vertexCount, capacity) || !Regrow(m.flags, vertexCount, capacity) ||
+      !Regrow(m.kinds, vertexCount, capacity) || !Regrow(m.widths, 4 * vertexCount, 4 * capacity) ||
+      !Regrow(m.faces, 4 * vertexCount, 4 * capacity) || !Regrow(m.handles, vertexCount, capacity))
+    return false;
+  if (!loc && !(loc = PoolArray<CRweVector3>(capacity))) return false;
+  vxLocation = loc;
+  if (vxMore) *vxMore = m;
+  vxCapacity = capacity;
+  return true;
+}
+
+bool CRwePolyline::SetVertexHandle(int32_t i, RWE_HANDLE h) {
+  if (vxMore && vxMore->handles) {
+    vxMore->handles[i] = h;
+    return true;
+  }
+  if (h == vxFirstHandle + RWE_HANDLE(i)) return true;
+  if (vertexCount == 1) {
+    vxFirstHandle = h;
+    return true;
+  }
+  // The run breaks: every handle gets its place.
+  if (!MakeHandleArray()) return false;
+  vxMore->handles[i] = h;
+  return true;
+}
+
+bool CRwePolyline::MakeHandleArray() {
+  if (vxMore && vxMore->handles) return true;
+  CRweVertexColumns* m = More();
+  RWE_HANDLE* a = m ? PoolArray<RWE_HANDLE>(vxCapacity) : nullptr;
+  if (!a) return false;
+  for (int32_t k = 0; k < vertexCount; ++k) a[k] = vxFirstHandle + RWE_HANDLE(k);
+  m->handles = a;
+  return true;
+}
+
+bool CRwePolyline::SetVertex(int32_t i, const CRweVertex& v) {
+  // The arrays the vertex needs first, then its fields.
+  const bool flagsNeeded = v.flags != 0, kindNeeded = v.kind != UsualVertexKind(kind);
+  const bool widthsNeeded = HasWidths(v), facesNeeded = HasFaces(v);
+  if ((flagsNeeded || kindNeeded || widthsNeeded || facesNeeded) && !More()) return false;
+  CRweVertexColumns* m = vxMore;
+  auto need = [this](bool needed, auto*& column, int32_t per) {
+    using T = std::remove_reference_t<decltype(*column)>;
+    if (!needed || column) return true;
+    column = PoolArray<T>(per * vxCapacity);
+    return column != nullptr;
+  };
+  if (m) {
+    if (!need(flagsNeeded, m->flags, 1) || !need(widthsNeeded, m->widths, 4) || !need(facesNeeded, m->faces, 4))
+      return false;
+    if (kindNeeded && !m->kinds) {
+      if (!(m->kinds = PoolArray<uint8_t>(vxCapacity))) return false;
+      for (int32_t k = 0; k < vertexCount; ++k) m->kinds[k] = uint8_t(UsualVertexKind(kind));
+    }
+  }
+  if (!SetVertexHandle(i, v.handle)) return false;
+  vxLocation[i] = v.location;
+  if (!m) return true;
+  if (m->flags) m->flags[i] = v.flags;
+  if (m->kinds) m->kinds[i] = uint8_t(v.kind);
+  if (double* w = m->widths ? m->widths + 4 * i : nullptr) {
+    w[0] = v.startWidth;
+    w[1] = v.endWidth;
+    w[2] = v.bulge;
+    w[3] = v.tangent;
+  }
+  if (m->faces)
+    for (int k = 0; k < 4; ++k) m->faces[4 * i + k] = v.faceIndex[k];
+  return true;
+}
+
+bool CRwePolyline::AppendVertex(const CRweVertex& v) {
+  if (!ReserveVertex()) return false;
+  ++vertexCount;
+  if (SetVertex(vertexCount - 1, v)) return true;
+  --vertexCount;
+  return false;
+}
+
+bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count) {
+  vxLocation = nullptr;
+  vxMore = nullptr;
+  vxCapacity = vertexCount = 0;
+  vxFirstHandle = 0;
+  if (count <= 0) return true;
+  bool flagsNeeded = false, kindsNeeded = false, widthsNeeded = false, facesNeeded = false, handlesNeeded = false;
+  const int16_t usual = UsualVertexKind(kind);
+  for (int32_t i = 0; i < count; ++i) {
+    flagsNeeded |= v[i].flags != 0;
+    kindsNeeded |= v[i].kind != usual;
+    widthsNeeded |= HasWidths(v[i]);
+    facesNeeded |= HasFaces(v[i]);
+    handlesNeeded |= v[i].handle != v[0].handle + RWE_HANDLE(i);
+  }
+  CRweVector3* loc = PoolArray<CRweVector3>(count);
+  if (!loc) return false;
+  CRweVertexColumns m;
+  if ((flagsNeeded && !(m.flags = PoolArray<int16_t>(count))) ||
+      (kindsNeeded && !(m.kinds = PoolArray<uint8_t>(count))) ||
+      (widthsNeeded && !(m.widths = PoolArray<double>(4 * count))) ||
+      (facesNeeded && !(m.faces = PoolArray<int16_t>(4 * count))) ||
+      (handlesNeeded && !(m.handles = PoolArray<RWE_HANDLE>(count))))
+    return false;
+  if (flagsNeeded || kindsNeeded || widthsNeeded || facesNeeded || handlesNeeded) {
+    if (!More()) return false;
+    *vxMore = m;
+  }
+  vxLocation = loc;
+  vxCapacity = vertexCount = count;
+  vxFirstHandle = v[0].handle;
+  // Every array is there: each is filled in one pass.
+  for (int32_t i = 0; i < count; ++i) loc[i] = v[i].location;
+  if (m.flags)
+    for (int32_t i = 0; i < count; ++i) m.flags[i] = v[i].flags;
+  if (m.kinds)
+    for (int32_t i = 0; i < count; ++i) m.kinds[i] = uint8_t(v[i].kind);
+  if (m.handles)
+    for (int32_t i = 0; i < count; ++i) m.handles[i] = v[i].handle;
+  for (int32_t i = 0; m.widths && i < count; ++i) {
+    double* w = m.widths + 4 * i;
+    w[0] = v[i].startWidth;
+    w[1] = v[i].endWidth;
+    w[2] = v[i].bulge;
+    w[3] = v[i].tangent;
+  }
+  for (int32_t i = 0; m.faces && i < count; ++i)
+    for (int k = 0; k < 4; ++k) m.faces[4 * i + k] = v[i].faceIndex[k];
+  return true;
+}
+
+const RWE_HANDLE* CRwePolyline::VertexHandleSlot(int32_t i) {
+  return MakeHandleArray() ? &vxMore->handles[i] : nullptr;
+}
+
+const CRweVertexExtra* CRwePolyline::VertexExtra(int32_t i) const {
+  for (const CRweVertexExtra* x = vxMore ? vxMore->extra : nullptr; x && x->index <= i; x = x->next)
+    if (x->index == i) return x;
+  return nullptr;
+}
+
+bool CRwePolyline::AddExtra(const CRweVertexExtra& x) {
+  CRweVertexColumns* m = More();
+  auto* e = m ? static_cast<CRweVertexExtra*>(AllocData(sizeof(CRweVertexExtra))) : nullptr;
+  if (!e) return false;
+  *new (e) CRweVertexExtra = x;
+  e->next = nullptr;
+  if (m->extraLast)
+    m->extraLast->next = e;
+  else
+    m->extra = e;
+  m->extraLast = e;
+  return true;
 }
 
 CRweViewport::CRweViewport() = default;
 
 CRweImage::CRweImage() { lineweightIndex = 28; }
+
+bool CRwePolyline::IsPlainSeqend(const CRweSeqend& s) const {
+  const CRweSeqend d;
+  return s.eed == nullptr && s.layer == layer && (s.owner == 0 || s.owner == handle) && s.ltype == d.ltype &&
+         s.ltscale == d.ltscale && s.elevation == d.elevation && s.invisible == d.invisible &&
+         s.paperSpace == d.paperSpace && s.mode == d.mode && s.dwgFlags == d.dwgFlags &&
+         s.lineweight == d.lineweight && s.lineweightIndex == d.lineweightIndex && s.reactor == d.reactor &&
+         s.color == d.color && s.thickness == d.thickness && s.linked == d.linked && s.next == nullptr &&
+         s.extrusion.x == d.extrusion.x && s.extrusion.y == d.extrusion.y && s.extrusion.z == d.extrusion.z;
+}
+
+void CRwePolyline::SeqendEntity(CRweSeqend* out) const {
+  if (seqend) {
+    *out = *seqend;
+    return;
+  }
+  *out = CRweSeqend();
+  out->handle = plainSeqend;
+  out->layer = layer;
+  out->owner = handle;
+}
+
+bool CRwePolyline::StoreSeqend() {
+  if (seqend || !plainSeqend) return true;
+  auto* s = new CRweSeqend;
+  if (!s) return false;
+  SeqendEntity(s);
+  seqend = s;
+  plainSeqend = 0;
+  return true;
+}

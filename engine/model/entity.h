@@ -310,17 +310,52 @@ class CRweDimension : public CRweInsert {
   // the dimension's block.
 };
 
-// A vertex of a POLYLINE, kept in the polyline's vertex storage.
-class CRweVertex : public CRweEntity {
- public:
-  int16_t GetType() const override { return RWE_VERTEX; }
+// The groups of an entity the engine does not decode, as its DXF file gave
+// them (values as their text; binary values formatted, chunks in hex), the
+// common groups left to the entity's own fields. They are written back
+// unchanged to a file of the release they came from.
+struct CRweRawGroups {
+  int32_t count = 0;
+  int16_t* codes = nullptr;
+  const char** values = nullptr;
+  int16_t version = 0;  // the file's release (12 to 15)
+};
+
+// A vertex of a POLYLINE as its fields: what the readers, the writers and
+// the interface hand to and take from the polyline, which keeps its
+// vertices packed (see CRwePolyline). A vertex is no entity of its own: its
+// common groups are its polyline's.
+struct CRweVertex {
+  RWE_HANDLE handle = 0;
   int16_t kind = 1;  // 1 2-D or other, 2 3-D or mesh, 3 polyface vertex, 4 face
+  int16_t flags = 0;
   CRweVector3 location;
   double startWidth = 0.0, endWidth = 0.0;
   double bulge = 0.0;
-  int16_t flags = 0;
   double tangent = 0.0;
   int16_t faceIndex[4] = {0, 0, 0, 0};
+};
+
+// The groups of a vertex that few files carry (extended data, groups the
+// engine does not decode), kept beside the packed vertices only for the
+// vertices that have them, in vertex order.
+struct CRweVertexExtra {
+  int32_t index = 0;
+  CRweEedBlock* eed = nullptr;
+  CRweRawGroups raw;
+  CRweVertexExtra* next = nullptr;
+};
+
+// The arrays of a polyline's vertices beyond their locations, each made
+// at the first vertex that needs it (see CRwePolyline).
+struct CRweVertexColumns {
+  int16_t* flags = nullptr;
+  uint8_t* kinds = nullptr;  // kind of each vertex; without: the polyline kind's usual one
+  double* widths = nullptr;  // start width, end width, bulge, tangent of each vertex
+  int16_t* faces = nullptr;  // four face indices of each vertex
+  RWE_HANDLE* handles = nullptr;
+  CRweVertexExtra* extra = nullptr;
+  CRweVertexExtra* extraLast = nullptr;
 };
 
 // DWG polyline kinds.
@@ -340,9 +375,6 @@ class CRwePolyline : public CRweEntity {
   void WriteDxf2dVertices() const;
   void WriteDxf3dVertices() const;
   void WriteDxfFaceVertices() const;
-  // A new vertex appended to the polyline's vertex chain (from the pool,
-  // with a fresh handle left to the caller); null when refused.
-  CRweVertex* NewVertex();
   // The vertex walk and changes behind the interface (defined with the
   // interface sources). First: -450 without vertices. Next: -424 outside a
   // walk, -450 after the last (the walk then ends). Add: a vertex from the
@@ -353,7 +385,34 @@ class CRwePolyline : public CRweEntity {
   int32_t GetNextVertex(RWE_ENTITY* rec);
   int32_t AddVertex(const RWE_ENTITY* rec);
   int32_t ModifyVertex(const RWE_ENTITY* rec);
-  CRweVertex* firstVertex = nullptr;
+
+  // The vertex store. A polyline of a file has thousands of vertices of a
+  // few fields each, so they are kept packed rather than as entities: the
+  // locations in one array; flags, widths and bulges, tangents, face
+  // indices and kinds in arrays of their own made only once some vertex
+  // has a value there other than the usual one; handles as a run from the
+  // first (first, first + 1, ...) until one breaks it, when they get an
+  // array too; and whatever else a vertex carries in the side list. Every
+  // array is of the capacity and comes from the pool; a change that needs
+  // memory answers false when it is refused and changes nothing.
+  CRweVertex Vertex(int32_t i) const;
+  RWE_HANDLE VertexHandle(int32_t i) const;
+  bool SetVertex(int32_t i, const CRweVertex& v);
+  bool SetVertexHandle(int32_t i, RWE_HANDLE h);
+  bool AppendVertex(const CRweVertex& v);
+  // Room for one more vertex; false when refused.
+  bool ReserveVertex() { return vertexCount < vxCapacity || Grow(vxCapacity ? 2 * vxCapacity : 4); }
+  // The vertices of a read, packed at once into arrays of their number.
+  bool SetVertices(const CRweVertex* v, int32_t count);
+  // Where the handle of vertex i lies (the handles get their array first);
+  // null when refused. The interface hands this out as the vertex's handle.
+  const RWE_HANDLE* VertexHandleSlot(int32_t i);
+  // The side groups of vertex i, null when it has none; AddExtra appends
+  // them for a vertex after every vertex that has some (the readers, in
+  // order).
+  const CRweVertexExtra* VertexExtra(int32_t i) const;
+  bool AddExtra(const CRweVertexExtra& x);
+
   int32_t vertexCount = 0;
   int32_t kind;
   int32_t verticesFollow = 0;
@@ -361,10 +420,31 @@ class CRwePolyline : public CRweEntity {
   int32_t curveType = 0;
   double startWidth = 0.0, endWidth = 0.0;
   int32_t mCount = 0, nCount = 0, mDensity = 0, nDensity = 0;
+  // The SEQEND: an entity when it carries anything of its own; the plain
+  // one of most files (a handle, the polyline's layer, nothing else) is
+  // kept as its handle alone (plainSeqend, with seqend null), and
+  // SeqendEntity makes it up when it is wanted.
   CRweSeqend* seqend = nullptr;
-  CRweVertex* lastVertex = nullptr;
-  CRweVertex* vertexCursor = nullptr;  // the vertex iteration
-  int32_t vertexCursorState = 0;       // 0 before a first, 1 on a vertex, 2 past the last
+  RWE_HANDLE plainSeqend = 0;
+  bool HasSeqend() const { return seqend || plainSeqend; }
+  // Whether a SEQEND read for this polyline is plain; the made-up entity
+  // of the plain one (owned by the polyline); the stored one made from it
+  // (false when refused).
+  bool IsPlainSeqend(const CRweSeqend& s) const;
+  void SeqendEntity(CRweSeqend* out) const;
+  bool StoreSeqend();
+  CRweVector3* vxLocation = nullptr;
+  CRweVertexColumns* vxMore = nullptr;  // null while nothing but locations and the handle run
+  RWE_HANDLE vxFirstHandle = 0;
+  int32_t vxCapacity = 0;
+  int32_t vertexCursor = 0;       // the vertex iteration's index
+  int32_t vertexCursorState = 0;  // 0 before a first, 1 on a vertex, 2 past the last
+
+ private:
+  bool Grow(int32_t capacity);
+  bool MakeHandleArray();
+  int32_t VertexOut(RWE_ENTITY* rec);  // the walk's vertex into the record
+  CRweVertexColumns* More();
 };
 
 class CRweViewport : public CRweEntity {
@@ -615,16 +695,6 @@ class CRweHatch : public CRweEntity {
   CRweVector2* seeds = nullptr;
 };
 
-// The groups of an entity the engine does not decode, as its DXF file gave
-// them (values as their text; binary values formatted, chunks in hex), the
-// common groups left to the entity's own fields. They are written back
-// unchanged to a file of the release they came from.
-struct CRweRawGroups {
-  int32_t count = 0;
-  int16_t* codes = nullptr;
-  const char** values = nullptr;
-  int16_t version = 0;  // the file's release (12 to 15)
-};
 
 // Objects kept only for DWG (their data is the DWG side's), or from DXF as
 // their groups.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <unistd.h>
 
@@ -11,6 +12,17 @@
 #include "engine/api/registry.h"
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
+
+// What a shell command printed (the outside readers the tests ask).
+inline std::string Shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  pclose(p);
+  return out;
+}
 
 class EngineTest : public ::testing::Test {
  protected:

@@ -138,18 +138,108 @@ TEST_F(Model, EntityClassesAnswerTheirTypes) {
   EXPECT_EQ(new CRweLayerRecord, nullptr);
 }
 
-TEST_F(Model, PolylineVerticesChainInOrder) {
-  auto* p = new CRwePolyline(RWE_PLINE_3D);
+TEST_F(Model, PolylineVerticesArePackedAndGiveBackWhatWasStored) {
+  auto* p = new CRwePolyline(RWE_PLINE_2D);
   ASSERT_NE(p, nullptr);
-  for (int i = 0; i < 3; ++i) {
-    CRweVertex* v = p->NewVertex();
-    ASSERT_NE(v, nullptr);
-    v->location.x = i;
+  // Plain vertices with a run of handles keep their locations alone.
+  for (int i = 0; i < 5; ++i) {
+    CRweVertex v;
+    v.handle = 0x40 + RWE_HANDLE(i);
+    v.location = {double(i), double(-i), 0.5};
+    ASSERT_TRUE(p->AppendVertex(v));
   }
-  EXPECT_EQ(p->vertexCount, 3);
-  int i = 0;
-  for (CRweEntity* v = p->firstVertex; v; v = v->next, ++i) EXPECT_EQ(static_cast<CRweVertex*>(v)->location.x, i);
-  EXPECT_EQ(i, 3);
+  EXPECT_EQ(p->vertexCount, 5);
+  EXPECT_EQ(p->vxMore, nullptr);
+  for (int i = 0; i < 5; ++i) {
+    const CRweVertex v = p->Vertex(i);
+    EXPECT_EQ(v.handle, 0x40u + RWE_HANDLE(i));
+    EXPECT_EQ(v.location.x, i);
+    EXPECT_EQ(v.location.y, -i);
+    EXPECT_EQ(v.kind, 1);
+    EXPECT_EQ(v.flags, 0);
+    EXPECT_EQ(v.bulge, 0.0);
+  }
+  // A vertex with every field and a handle off the run: the other
+  // vertices are unchanged.
+  CRweVertex odd;
+  odd.handle = 0x999;
+  odd.kind = 4;
+  odd.flags = -3;
+  odd.location = {7, 8, 9};
+  odd.startWidth = 0.5;
+  odd.endWidth = 0.25;
+  odd.bulge = -1;
+  odd.tangent = 2;
+  odd.faceIndex[1] = -7;
+  ASSERT_TRUE(p->SetVertex(2, odd));
+  ASSERT_NE(p->vxMore, nullptr);
+  const CRweVertex got = p->Vertex(2);
+  EXPECT_EQ(got.handle, 0x999u);
+  EXPECT_EQ(got.kind, 4);
+  EXPECT_EQ(got.flags, -3);
+  EXPECT_EQ(got.startWidth, 0.5);
+  EXPECT_EQ(got.endWidth, 0.25);
+  EXPECT_EQ(got.bulge, -1.0);
+  EXPECT_EQ(got.tangent, 2.0);
+  EXPECT_EQ(got.faceIndex[1], -7);
+  for (int i : {0, 1, 3, 4}) {
+    const CRweVertex v = p->Vertex(i);
+    EXPECT_EQ(v.handle, 0x40u + RWE_HANDLE(i));
+    EXPECT_EQ(v.kind, 1);
+    EXPECT_EQ(v.flags, 0);
+    EXPECT_EQ(v.faceIndex[1], 0);
+  }
+  // Growing past the capacity keeps every array.
+  for (int i = 5; i < 40; ++i) {
+    CRweVertex v;
+    v.handle = 0x1000 + RWE_HANDLE(i);
+    v.location.x = i;
+    ASSERT_TRUE(p->AppendVertex(v));
+  }
+  EXPECT_EQ(p->Vertex(2).handle, 0x999u);
+  EXPECT_EQ(p->Vertex(2).faceIndex[1], -7);
+  EXPECT_EQ(p->Vertex(39).handle, 0x1000u + 39);
+  EXPECT_EQ(p->Vertex(39).location.x, 39.0);
+  // The handle handed out lies where the handle is kept.
+  const RWE_HANDLE* slot = p->VertexHandleSlot(4);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(*slot, 0x44u);
+  ASSERT_TRUE(p->SetVertexHandle(4, 0x77));
+  EXPECT_EQ(*slot, 0x77u);
+}
+
+TEST_F(Model, PolylineVerticesOfARead) {
+  auto* p = new CRwePolyline(RWE_PLINE_FACE);
+  ASSERT_NE(p, nullptr);
+  CRweVertex v[3];
+  for (int i = 0; i < 3; ++i) {
+    v[i].handle = 0x20 + RWE_HANDLE(i);
+    v[i].kind = 3;
+    v[i].location.z = i;
+  }
+  ASSERT_TRUE(p->SetVertices(v, 3));
+  EXPECT_EQ(p->vxMore, nullptr);  // a run of handles, usual kinds
+  EXPECT_EQ(p->vxCapacity, 3);
+  v[1].handle = 0x5;
+  v[2].kind = 4;
+  v[2].faceIndex[0] = 1;
+  ASSERT_TRUE(p->SetVertices(v, 3));
+  ASSERT_NE(p->vxMore, nullptr);
+  EXPECT_EQ(p->Vertex(1).handle, 0x5u);
+  EXPECT_EQ(p->Vertex(2).handle, 0x22u);
+  EXPECT_EQ(p->Vertex(2).kind, 4);
+  EXPECT_EQ(p->Vertex(0).kind, 3);
+  EXPECT_EQ(p->Vertex(2).faceIndex[0], 1);
+  EXPECT_EQ(p->Vertex(2).location.z, 2.0);
+  // Side groups are found by their vertex only.
+  CRweVertexExtra x;
+  x.index = 1;
+  x.raw.count = 1;
+  ASSERT_TRUE(p->AddExtra(x));
+  EXPECT_EQ(p->VertexExtra(0), nullptr);
+  ASSERT_NE(p->VertexExtra(1), nullptr);
+  EXPECT_EQ(p->VertexExtra(1)->raw.count, 1);
+  EXPECT_EQ(p->VertexExtra(2), nullptr);
 }
 
 TEST_F(Model, ClassesPreparedForR2000) {

@@ -327,23 +327,33 @@ class DrawingDiff {
         F("mDensity", x->mDensity, y->mDensity);
         F("nDensity", x->nDensity, y->nDensity);
         F("vertexCount", x->vertexCount, y->vertexCount);
-        CRweVertex* va = x->firstVertex;
-        CRweVertex* vb = y->firstVertex;
-        for (int i = 0; va && vb;
-             ++i, va = static_cast<CRweVertex*>(va->next), vb = static_cast<CRweVertex*>(vb->next)) {
+        for (int32_t i = 0; i < x->vertexCount && i < y->vertexCount; ++i) {
           Scope s(this, "vertex[" + std::to_string(i) + "]");
-          H("handle", va->handle, vb->handle);
-          F("kind", va->kind, vb->kind);
-          V("location", va->location, vb->location);
-          F("startWidth", va->startWidth, vb->startWidth);
-          F("endWidth", va->endWidth, vb->endWidth);
-          F("bulge", va->bulge, vb->bulge);
-          F("flags", va->flags, vb->flags);
-          F("tangent", va->tangent, vb->tangent);
-          for (int k = 0; k < 4; ++k) F("faceIndex", va->faceIndex[k], vb->faceIndex[k]);
+          const CRweVertex va = x->Vertex(i), vb = y->Vertex(i);
+          H("handle", va.handle, vb.handle);
+          F("kind", va.kind, vb.kind);
+          V("location", va.location, vb.location);
+          F("startWidth", va.startWidth, vb.startWidth);
+          F("endWidth", va.endWidth, vb.endWidth);
+          F("bulge", va.bulge, vb.bulge);
+          F("flags", va.flags, vb.flags);
+          F("tangent", va.tangent, vb.tangent);
+          for (int k = 0; k < 4; ++k) F("faceIndex", va.faceIndex[k], vb.faceIndex[k]);
+          const CRweVertexExtra* xa = x->VertexExtra(i);
+          const CRweVertexExtra* xb = y->VertexExtra(i);
+          F("extended data", int32_t(xa && xa->eed), int32_t(xb && xb->eed));
+          F("kept groups", xa ? xa->raw.count : 0, xb ? xb->raw.count : 0);
+          for (int32_t k = 0; xa && xb && k < xa->raw.count && k < xb->raw.count; ++k) {
+            F("kept code", xa->raw.codes[k], xb->raw.codes[k]);
+            T("kept value", xa->raw.values[k], xb->raw.values[k]);
+          }
         }
-        if (!va != !vb) Add("vertices", va ? "more" : "end", vb ? "more" : "end");
-        Seqend(x->seqend, y->seqend);
+        {
+          CRweSeqend sa, sb;
+          x->SeqendEntity(&sa);
+          y->SeqendEntity(&sb);
+          Seqend(x->HasSeqend() ? &sa : nullptr, y->HasSeqend() ? &sb : nullptr);
+        }
         break;
       }
       case RWE_VIEWPORT: {

@@ -1,8 +1,9 @@
 // The entity readers' own loop over the window reads every entity as the
 // general group loop reads it: a table of entity texts (each kind the loop
 // takes, plain and with odd groups, values in other forms, extended data),
-// in ASCII with LF and CR LF and in binary, at places around the window's
-// end, read once each way and compared field by field (reals to the bit).
+// in ASCII with LF and CR LF and in binary (with R12's one-byte codes too),
+// at places around the window's end, read once each way and compared field
+// by field (reals to the bit).
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,18 @@ void SameReals(CRweEntity* a, CRweEntity* b, const std::string& where) {
       }
       break;
     }
+    case RWE_POLYLINE: {
+      auto *x = static_cast<CRwePolyline*>(a), *y = static_cast<CRwePolyline*>(b);
+      for (int32_t i = 0; i < x->vertexCount && i < y->vertexCount; ++i) {
+        const CRweVertex u = x->Vertex(i), v = y->Vertex(i);
+        point(u.location, v.location, "vertex");
+        same(u.startWidth, v.startWidth, "vertex start width");
+        same(u.endWidth, v.endWidth, "vertex end width");
+        same(u.bulge, v.bulge, "vertex bulge");
+        same(u.tangent, v.tangent, "vertex tangent");
+      }
+      break;
+    }
     default: break;
   }
 }
@@ -135,16 +148,35 @@ TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
        {51, "15"}, {71, "2"}, {72, "1"}, {73, "3"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}},
       {{0, "TEXT"}, {5, "75"}, {8, "0"}, {1, ""}, {7, "ROMANS"}, {72, "+1"}, {73, "2"}},
       {{0, "TEXT"}, {5, "76"}, {8, "0"}, {1, "a text longer than the thirty-two bytes looked at"}, {40, "1"}},
+      // Polylines as ezdxf writes them in R12 and R2000, vertices with
+      // every field, extended data and groups the engine keeps as text.
+      {{0, "POLYLINE"}, {5, "80"}, {8, "LAYER05"}, {66, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
+       {0, "VERTEX"}, {5, "81"}, {8, "LAYER05"}, {10, "1.2512345678"}, {20, "0.0065432109"}, {30, "0.0"},
+       {70, "0"}, {0, "VERTEX"}, {5, "82"}, {8, "LAYER05"}, {10, "1.5012345678"}, {20, "0.5065432109"},
+       {30, "0.0"}, {70, "0"}, {0, "SEQEND"}, {5, "83"}, {8, "LAYER05"}},
+      {{0, "POLYLINE"}, {5, "84"}, {330, "17"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDb2dPolyline"},
+       {66, "1"}, {10, "0"}, {20, "0"}, {30, "2.5"}, {70, "1"}, {0, "VERTEX"}, {5, "85"}, {330, "84"},
+       {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbVertex"}, {100, "AcDb2dVertex"}, {10, "-.5"}, {20, "1e3"},
+       {30, "2.5"}, {40, "0.25"}, {41, "+0.5"}, {42, "-1"}, {70, "385"}, {50, "45"}, {62, "3"}, {91, "7"},
+       {1001, "APP"}, {1000, "a vertex"}, {1070, "3"}, {0, "VERTEX"}, {5, "86"}, {8, "0"}, {10, "1"}, {20, "2"},
+       {300, "kept"}, {42, "0.5"}, {0, "SEQEND"}, {5, "87"}, {8, "0"}},
+      {{0, "POLYLINE"}, {5, "88"}, {8, "0"}, {66, "1"}, {70, "64"}, {71, "3"}, {72, "1"}, {0, "VERTEX"},
+       {5, "89"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "3"}, {70, "192"}, {0, "VERTEX"}, {5, "8A"}, {8, "0"},
+       {10, "0"}, {20, "0"}, {30, "0"}, {70, "128"}, {71, "1"}, {72, "-2"}, {73, "3"}, {74, "0"}, {0, "SEQEND"},
+       {5, "8B"}, {8, "0"}},
   };
   // A count beyond the rest of the file fails both reads alike.
   const Groups bad = {{0, "LWPOLYLINE"}, {5, "77"}, {8, "0"}, {90, "100000000"}, {10, "1"}, {20, "2"}};
 
   const size_t window = CRweBitReader::kBufferSize;
   int compared = 0;
-  for (Form form : {kLf, kCrLf, kBinary}) {
+  for (Form form : {kLf, kCrLf, kBinary, kBinaryR12}) {
+    // A binary file of R12 is known by its release at byte 50, so its
+    // header comes first.
+    const Groups r12Header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}};
     const std::string start =
-        (form == kBinary ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') : std::string()) +
-        Encode(kHead, form);
+        (form >= kBinary ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') : std::string()) +
+        (form == kBinaryR12 ? Encode(r12Header, form) : std::string()) + Encode(kHead, form);
     for (size_t k = 0; k <= entities.size(); ++k) {
       const std::string body = k < entities.size() ? Encode(entities[k], form) : Encode(bad, form);
       // The entity three times, the first starting before the window's end

@@ -25,16 +25,6 @@ namespace {
 
 const std::string kData = TEKUMA_TEST_DATA;
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  pclose(p);
-  return out;
-}
-
 std::string Make(const std::string& path, const char* version, int binary, int lines, int layers, bool extra) {
   std::string cmd = "/usr/bin/python3 " + kData + "/make_dxf.py '" + path + "' " + version + " " +
                     std::to_string(binary) + " " + std::to_string(lines) + " " + std::to_string(layers) +
@@ -171,6 +161,32 @@ TEST_F(DxfFiles, ReadAheadReadsAsTheSameBytesInMemory) {
     CDBEndOperation(n);
   }
   CRweBitReader::readAheadAnySize = false;
+}
+
+// A helper that the system does not run (its processor busy) never holds
+// the reader up: the reader takes each request back and reads the window
+// itself, and the drawing is the same.
+TEST_F(DxfFiles, AHelperThatDoesNotRunLeavesTheReaderReadingByItself) {
+  if (RWE_DxfReadThreads() < 2) GTEST_SKIP() << "one processor: no helper starts";
+  std::string path = Path("held.dxf");
+  ASSERT_EQ(Make(path, "R12", 0, 6000, 7, true), "");
+  std::string bytes = Bytes(path);
+  CRweBitReader::readAheadAnySize = true;
+  CRweBitReader::helperHeld = true;
+  const int before = CRweBitReader::windowsReadAhead;
+  int32_t n = CDBStartFileReading(path.c_str());
+  CRweBitReader::helperHeld = false;
+  CRweBitReader::readAheadAnySize = false;
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  EXPECT_EQ(CRweBitReader::windowsReadAhead, before);
+  CRweDrawing* memory = new CRweDrawing("held.dxf");
+  ASSERT_EQ(RWE_DxfLoadMemory(memory, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
+  DrawingDiff diff(Drawing(n), memory, 0.0);
+  diff.All();
+  for (const std::string& l : diff.lines) ADD_FAILURE() << l;
+  EXPECT_GE(diff.entities, 6000);
+  delete memory;
+  CDBEndOperation(n);
 }
 
 TEST_F(DxfFiles, WrittenFilesReadBackOutsideAndInside) {

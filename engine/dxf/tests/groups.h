@@ -19,20 +19,27 @@ struct Group {
 };
 using Groups = std::vector<Group>;
 
-enum Form { kLf, kCrLf, kBinary };
+// kBinaryR12: binary with the one-byte codes of an R12 file (255 and two
+// bytes for a wider code).
+enum Form { kLf, kCrLf, kBinary, kBinaryR12 };
 
 inline std::string Encode(const Groups& gs, Form form) {
   std::string out;
   for (const Group& g : gs) {
-    if (form != kBinary) {
+    if (form == kLf || form == kCrLf) {
       const char* end = form == kLf ? "\n" : "\r\n";
       char code[16];
       std::snprintf(code, sizeof code, "%3d", g.code);
       out += std::string(code) + end + g.value + end;
       continue;
     }
-    out += char(g.code & 0xFF);
-    out += char((g.code >> 8) & 0xFF);
+    if (form == kBinaryR12 && g.code < 255) {
+      out += char(g.code);
+    } else {
+      if (form == kBinaryR12) out += char(255);
+      out += char(g.code & 0xFF);
+      out += char((g.code >> 8) & 0xFF);
+    }
     switch (RWE_DxfKindOf(g.code)) {
       case RWE_DXF_REAL: {
         double d = std::strtod(g.value.c_str(), nullptr);

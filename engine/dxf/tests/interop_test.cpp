@@ -2,7 +2,8 @@
 // case: MTEXT kept whole and cut into groups they take, dimension kinds as
 // DXF means them, the code page a file declares, the release of a file
 // without $ACADVER, binary previews as bytes, and the R13/R14 named-object
-// dictionary without entries that point at nothing.
+// dictionary without entries that point at nothing, and a vertex that
+// keeps its own extended data and groups.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -222,3 +223,242 @@ TEST_F(DxfInterop, R13AndR14NamedObjectDictionaryNamesOnlyObjectsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A polyline whose first vertex carries extended data and a group the
+// engine does not decode (91, the vertex identifier of later releases), and
+// whose own extended data is not its vertices'.
+Groups OddVertexFile() {
+  Groups g = Header("AC1015", nullptr);
+  g.insert(g.end(), {{0, "SECTION"}, {2, "ENTITIES"},
+                     {0, "POLYLINE"}, {5, "20"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDb2dPolyline"}, {66, "1"},
+                     {10, "0"}, {20, "0"}, {30, "0"}, {1001, "TEKAPP"}, {1000, "pline"},
+                     {0, "VERTEX"}, {5, "21"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbVertex"},
+                     {100, "AcDb2dVertex"}, {10, "1"}, {20, "2"}, {30, "0"}, {42, "0.5"}, {91, "12345"},
+                     {1001, "TEKAPP"}, {1000, "vertex one"}, {1070, "7"}, {1010, "1.5"}, {1020, "2.5"},
+                     {1030, "3.5"},
+                     {0, "VERTEX"}, {5, "22"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbVertex"},
+                     {100, "AcDb2dVertex"}, {10, "3"}, {20, "4"}, {30, "0"},
+                     {0, "SEQEND"}, {5, "23"}, {100, "AcDbEntity"}, {8, "0"},
+                     {0, "ENDSEC"}, {0, "EOF"}});
+  return g;
+}
+
+// The bytes of a file's ENTITIES section, from its name to its end.
+std::string EntitiesSection(const std::string& bytes) {
+  const size_t a = bytes.find("ENTITIES");
+  const size_t b = a == std::string::npos ? a : bytes.find("ENDSEC", a);
+  return b == std::string::npos ? std::string() : bytes.substr(a, b - a);
+}
+
+// The groups of each VERTEX of an ASCII file, in order.
+std::vector<std::vector<std::pair<int, std::string>>> VertexGroups(const std::string& bytes) {
+  std::vector<std::vector<std::pair<int, std::string>>> out;
+  bool in = false;
+  for (const auto& [code, value] : AsciiGroups(bytes)) {
+    if (code == 0) {
+      in = value == "VERTEX";
+      if (in) out.emplace_back();
+    }
+    if (in) out.back().emplace_back(code, value);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(DxfInterop, AVertexKeepsItsExtendedDataAndGroupsTheEngineDoesNotDecode) {
+  for (dxf_test::Form form : {dxf_test::kCrLf, dxf_test::kBinary}) {
+    SCOPED_TRACE(form == dxf_test::kBinary ? "binary" : "ASCII");
+    const int binary = form == dxf_test::kBinary;
+    const std::string in = Path(binary ? "odd.bin.dxf" : "odd.dxf");
+    std::ofstream(in, std::ios::binary) << (binary ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + '\0' : "") +
+                                                 dxf_test::Encode(OddVertexFile(), form);
+    int32_t n = CDBStartFileReading(in.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    const std::string first = Path("first.dxf"), second = Path("second.dxf"), r14 = Path("r14.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, first.c_str(), binary), 0);
+    ASSERT_EQ(CDBSaveAsDxf14(n, r14.c_str(), 0), 0);
+    CDBEndOperation(n);
+    // What the engine wrote reads back and its entities are written again
+    // byte for byte (the tables' records the first read made get other
+    // handles).
+    int32_t m = CDBStartFileReading(first.c_str());
+    ASSERT_GE(m, 0);
+    ASSERT_EQ(CDBSaveAsDxf15(m, second.c_str(), binary), 0);
+    CDBEndOperation(m);
+    const std::string entities = EntitiesSection(Bytes(first));
+    EXPECT_NE(entities.find("vertex one"), std::string::npos);
+    EXPECT_EQ(entities, EntitiesSection(Bytes(second)));
+
+    std::string ascii = first;
+    if (binary) {
+      // The groups of the binary file, as ASCII.
+      int32_t k = CDBStartFileReading(first.c_str());
+      ASSERT_GE(k, 0);
+      ascii = Path("first.ascii.dxf");
+      ASSERT_EQ(CDBSaveAsDxf15(k, ascii.c_str(), 0), 0);
+      CDBEndOperation(k);
+    }
+    auto vertices = VertexGroups(Bytes(ascii));
+    ASSERT_EQ(vertices.size(), 2u);
+    using G = std::vector<std::pair<int, std::string>>;
+    ASSERT_GE(vertices[0].size(), 8u);
+    EXPECT_EQ(G(vertices[0].end() - 8, vertices[0].end()),
+              (G{{42, "0.5"}, {91, "12345"}, {1001, "TEKAPP"}, {1000, "vertex one"}, {1070, "7"}, {1010, "1.5"},
+                 {1020, "2.5"}, {1030, "3.5"}}));
+    auto has = [](const G& gs, int code, const std::string& v) {
+      for (const auto& [c, x] : gs)
+        if (c == code && x == v) return true;
+      return false;
+    };
+    // The polyline's extended data stays its own.
+    EXPECT_FALSE(has(vertices[0], 1000, "pline"));
+    EXPECT_FALSE(has(vertices[1], 1001, "TEKAPP"));
+    int plines = 0;
+    for (const auto& [c, x] : AsciiGroups(Bytes(ascii))) plines += c == 1000 && x == "pline";
+    EXPECT_EQ(plines, 1);
+    // A file of another release gets the extended data but not the group
+    // of the file's own release.
+    auto r14Vertices = VertexGroups(Bytes(r14));
+    ASSERT_EQ(r14Vertices.size(), 2u);
+    EXPECT_FALSE(has(r14Vertices[0], 91, "12345"));
+    EXPECT_TRUE(has(r14Vertices[0], 1000, "vertex one"));
+    // ezdxf finds the extended data on the vertex.
+    const std::string xdata = Shell(
+        "/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); "
+        "p = d.modelspace().query('POLYLINE')[0]; print(p.vertices[0].get_xdata('TEKAPP'), "
+        "p.vertices[1].has_xdata('TEKAPP'))\" '" + first + "' 2>&1");
+    EXPECT_NE(xdata.find("vertex one"), std::string::npos) << xdata;
+    EXPECT_NE(xdata.find("(1070, 7)"), std::string::npos) << xdata;
+    EXPECT_NE(xdata.find("False"), std::string::npos) << xdata;
+  }
+}
+
+TEST_F(DxfInterop, VerticesOfAReadPolylineWalkChangeAndKeepTheirSeqend) {
+  // An R12 file: every object gets a new handle, so the vertices' handles
+  // run on from the polyline's.
+  Groups g{{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
+           {0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {8, "0"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}};
+  for (int i = 0; i < 3; ++i)
+    g.insert(g.end(), {{0, "VERTEX"}, {8, "0"}, {10, std::to_string(i)}, {20, std::to_string(i * i)}, {30, "0"}});
+  g.insert(g.end(), {{0, "SEQEND"}, {8, "0"}, {0, "ENDSEC"}, {0, "EOF"}});
+  int32_t n = ReadGroups(g);
+  ASSERT_GE(n, 0);
+  RWE_HANDLE* model = nullptr;
+  ASSERT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
+  RWE_HANDLE block = *model;
+  RWE_HANDLE* first = nullptr;
+  ASSERT_EQ(CDBFirstEntity(n, &block, &first), 0);
+  RWE_HANDLE pline = *first;
+
+  RWE_ENTITY v, kept;
+  std::vector<RWE_HANDLE> handles;
+  ASSERT_EQ(CDBGetFirstVertex(n, &pline, &v), 0);
+  kept = v;
+  do {
+    EXPECT_EQ(v.vertex.location.x, double(handles.size()));
+    handles.push_back(*v.handle);
+  } while (CDBGetNextVertex(n, &v) == 0);
+  ASSERT_EQ(handles.size(), 3u);
+  EXPECT_EQ(handles[1], handles[0] + 1);
+  EXPECT_EQ(handles[2], handles[0] + 2);
+  // The handle a walk handed out still names its vertex after the polyline
+  // has grown past its room.
+  RWE_ENTITY add;
+  ASSERT_EQ(CDBEntityDefault(n, &add, RWE_VERTEX), 0);
+  for (int i = 0; i < 20; ++i) {
+    add.vertex.location = {100.0 + i, 0, 0};
+    ASSERT_EQ(CDBAddVertex(n, &pline, &add), 0);
+  }
+  EXPECT_EQ(*kept.handle, handles[0]);
+  kept.vertex.location.x = 42;
+  kept.vertex.bulge = 0.5;
+  ASSERT_EQ(CDBVertexModify(n, &pline, &kept), 0);
+  ASSERT_EQ(CDBGetFirstVertex(n, &pline, &v), 0);
+  EXPECT_EQ(*v.handle, handles[0]);
+  EXPECT_EQ(v.vertex.location.x, 42.0);
+  EXPECT_EQ(v.vertex.bulge, 0.5);
+  int count = 1;
+  while (CDBGetNextVertex(n, &v) == 0) ++count;
+  EXPECT_EQ(count, 23);
+  EXPECT_EQ(v.vertex.location.x, 119.0);
+
+  // The SEQEND the file gave stays the polyline's when the polyline is
+  // changed through the interface.
+  auto seqendOf = [&](const std::string& path) {
+    std::string handle, owner;
+    bool in = false;
+    int seqends = 0;
+    for (const auto& [code, value] : AsciiGroups(Bytes(path))) {
+      if (code == 0) {
+        in = value == "SEQEND";
+        seqends += in;
+      }
+      if (in && code == 5) handle = value;
+      if (in && code == 330) owner = value;
+    }
+    EXPECT_EQ(seqends, 1);
+    return handle + " " + owner;
+  };
+  const std::string before = Path("before.dxf"), after = Path("after.dxf");
+  ASSERT_EQ(CDBSaveAsDxf15(n, before.c_str(), 0), 0);
+  RWE_ENTITY p;
+  ASSERT_EQ(CDBGotoEntity(n, &pline), 0);
+  ASSERT_EQ(CDBGetCurrentEntity(n, &p), 0);
+  p.polyline.flags = 1;
+  ASSERT_EQ(CDBEntityModify(n, &block, &p), 0);
+  ASSERT_EQ(CDBSaveAsDxf15(n, after.c_str(), 0), 0);
+  const std::string s = seqendOf(before);
+  EXPECT_EQ(s, seqendOf(after));
+  char owner[32];
+  std::snprintf(owner, sizeof owner, " %llX", static_cast<unsigned long long>(pline));
+  EXPECT_NE(s.find(owner), std::string::npos) << s;
+  CDBEndOperation(n);
+}
+
+TEST_F(DxfInterop, APolylineReadOrWrittenWithMemoryRefusedFailsCleanly) {
+  // Vertices enough that their arrays are blocks of their own, with odd
+  // handles, extended data and kept groups.
+  Groups g = Header("AC1015", nullptr);
+  g.insert(g.end(), {{0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {5, "20"}, {8, "0"}, {66, "1"},
+                     {70, "64"}});
+  for (int i = 0; i < 3000; ++i) {
+    char h[16];
+    std::snprintf(h, sizeof h, "%X", 0x100 + 3 * i);
+    g.insert(g.end(), {{0, "VERTEX"}, {5, h}, {8, "0"}, {10, std::to_string(i)}, {20, "1"}, {30, "2"},
+                       {70, i % 2 ? "128" : "192"}, {71, "1"}, {42, "0.5"}});
+    if (i % 1000 == 0) g.insert(g.end(), {{91, "7"}, {1001, "TEKAPP"}, {1070, std::to_string(i)}});
+  }
+  g.insert(g.end(), {{0, "SEQEND"}, {5, "30"}, {8, "0"}, {62, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
+  const std::string in = Path("big.dxf"), out = Path("out.dxf");
+  std::ofstream(in, std::ios::binary) << dxf_test::Encode(g, dxf_test::kLf);
+  std::ofstream(out, std::ios::binary) << "old";
+  int refused = 0;
+  int32_t n = -1;
+  for (long k = 0; k < 400 && n < 0; ++k) {
+    SCOPED_TRACE(k);
+    RWE_TestFailAllocations(k);
+    n = CDBStartFileReading(in.c_str());
+    RWE_TestFailAllocations(-1);
+    if (n < 0) {
+      EXPECT_LT(CDBGetLastError(), 0);
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0);
+  ASSERT_GE(n, 0);
+  // A write refused at any step leaves the file before it whole.
+  bool written = false;
+  for (long k = 0; k < 40 && !written; ++k) {
+    SCOPED_TRACE(k);
+    RWE_TestFailAllocations(k);
+    written = CDBSaveAsDxf15(n, out.c_str(), 0) == 0;
+    RWE_TestFailAllocations(-1);
+    if (!written) EXPECT_EQ(Bytes(out), "old");
+  }
+  ASSERT_TRUE(written);
+  EXPECT_EQ(VertexGroups(Bytes(out)).size(), 3000u);
+  CDBEndOperation(n);
+}
