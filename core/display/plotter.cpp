@@ -246,6 +246,17 @@ void PlotInsideBuffer(const CAD_WindowData& w) {
   POINT* dev = b.Device;
   const char* kind = b.Kind;
   const int count = b.Count;
+  // One run, the commonest buffer (a prim's polyline): every point from the
+  // second on continues it, so the loop below maps them all in order and
+  // draws them at the end; the run never reaches the device array's end.
+  bool one = count >= 2;
+  for (int i = 1; i < count; ++i) one &= kind[i] == CAD_POLY_LINE;
+  if (one) {
+    for (int i = 0; i < count; ++i) map.Map(b.X[i], b.Y[i], &dev[i]);
+    DrawDeviceRun(count);
+    b.OutputFlag = 1;
+    return;
+  }
   int run = 0;
   for (int i = 0; i + 1 < count; ++i) {
     if (kind[i] == CAD_POLY_START && run > 0) {
@@ -294,6 +305,19 @@ void CAD_WindowData::PlotPolyBuffer() {
   // the view's edges lie (a picture moved by a pan equals one painted where
   // it now is).
   double cut[4] = {m_viewRect[0], m_viewRect[1], m_viewRect[2], m_viewRect[3]};
+  // Every point tested, without a branch per point.
+  auto allIn = [&](const double* r) {
+    const double x0 = r[0], y0 = r[1], x1 = r[2], y1 = r[3];
+    bool in = true;
+    for (int i = 0; i < count; ++i) in &= (b.X[i] >= x0) & (b.X[i] <= x1) & (b.Y[i] >= y0) & (b.Y[i] <= y1);
+    return in;
+  };
+  // Points inside the view are inside the cut, which only widens it (by a
+  // finite margin): the device need not be asked about then.
+  if (!m_printing && std::isfinite(m_drawLayer.Scale) && !m_drawAngleOn && allIn(cut)) {
+    PlotInsideBuffer(*this);
+    return;
+  }
   const bool far = !m_printing && m_drawLayer.DisplayRatio > 0 && paintarea::DeviceIsClient(this);
   if (far) {
     const double margin = kCutMargin * std::fabs(m_drawLayer.Scale) / m_drawLayer.DisplayRatio;
@@ -303,9 +327,7 @@ void CAD_WindowData::PlotPolyBuffer() {
     cut[3] += margin;
   }
   if (!m_printing) {
-    const double x0 = cut[0], y0 = cut[1], x1 = cut[2], y1 = cut[3];
-    // Every point tested, without a branch per point.
-    for (int i = 0; i < count; ++i) inside &= (b.X[i] >= x0) & (b.X[i] <= x1) & (b.Y[i] >= y0) & (b.Y[i] <= y1);
+    inside = allIn(cut);
     if (inside && !m_drawAngleOn) {
       PlotInsideBuffer(*this);
       return;
