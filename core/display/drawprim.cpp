@@ -323,7 +323,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     // nothing has drawn since (no outline collected, no pattern): the first
     // pass with that pen need not ask for it again.
     bool penSelected = !(prim.Pattern != 0 || filled || marks);
-    auto pass = [&](bool envelope, short lstyle) {
+    auto pass = [&](bool envelope, short lstyle) __attribute__((always_inline)) {
       if (!penSelected || lstyle != prim.LStyle) w->SelectLinePen(lstyle, prim.Color, erase, highlight, 1);
       penSelected = false;
       CAD_PrimTransform t = FreshTransform();
