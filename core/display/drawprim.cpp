@@ -97,11 +97,17 @@ void AppendSpline(PaintScratch& s, int n) {
   for (int i = 0; i <= m; ++i) s.outline.AddVertex(s.curveX[i], s.curveY[i]);
 }
 
+// Whether the points of a run may go straight into the buffer: a device to
+// draw on, no record mode and the style drawn. Asked once per stretch of
+// plain points; whatever else a prim draws may change the pen, so it is
+// asked again after it.
+inline bool Plottable(const CAD_WindowData* w) { return CurGdi && !w->m_recordMode && !w->IsPlotSuppressed(); }
+
 // PolyLineTo for the run of a paint: the point goes straight into a buffer
 // that has room while the style is drawn, as PolyLineTo would put it there;
 // everything else is PolyLineTo's.
-inline void QuickLineTo(CAD_WindowData* w, double x, double y) {
-  if (CurGdi && !w->m_recordMode && !w->IsPlotSuppressed() && CAD_PolyBuffer.Count < CAD_POLY_POINTS)
+inline void QuickLineTo(CAD_WindowData* w, bool plottable, double x, double y) {
+  if (plottable && CAD_PolyBuffer.Count < CAD_POLY_POINTS)
     CAD_StorePolyPoint(CAD_POLY_LINE, x, y);
   else
     w->PolyLineTo(x, y);
@@ -109,8 +115,8 @@ inline void QuickLineTo(CAD_WindowData* w, double x, double y) {
 
 // PolyMoveTo for the first point of a run on an empty buffer (each pass
 // empties it first): nothing to plot before, so the point goes straight in.
-inline void QuickMoveTo(CAD_WindowData* w, double x, double y) {
-  if (CurGdi && !w->m_recordMode && !w->IsPlotSuppressed() && CAD_PolyBuffer.Count == 0)
+inline void QuickMoveTo(CAD_WindowData* w, bool plottable, double x, double y) {
+  if (plottable && CAD_PolyBuffer.Count == 0)
     CAD_StorePolyPoint(CAD_POLY_START, x, y);
   else
     w->PolyMoveTo(x, y);
@@ -313,8 +319,13 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
       const double n = double(strnlen(style.MiddleText, sizeof style.MiddleText));
       gap = font.SizeType == 2 ? n * font.Width * B / 2 : (A != 0 ? n * font.Width / 2 * B / A : 0.0);
     }
-    auto pass = [&](bool envelope, short lstyle) {
-      w->SelectLinePen(lstyle, prim.Color, erase, highlight, 1);
+    // The prim's own pen is still selected from the preparation when
+    // nothing has drawn since (no outline collected, no pattern): the first
+    // pass with that pen need not ask for it again.
+    bool penSelected = !(prim.Pattern != 0 || filled || marks);
+    auto pass = [&](bool envelope, short lstyle) __attribute__((always_inline)) {
+      if (!penSelected || lstyle != prim.LStyle) w->SelectLinePen(lstyle, prim.Color, erase, highlight, 1);
+      penSelected = false;
       CAD_PrimTransform t = FreshTransform();
       LONG first = 0, count = 0;
       GetPrimTransform(&prim, &first, &count, &t, envelope ? 1 : 0, 0, 0);
@@ -327,6 +338,10 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
       bool hatchPen = false;
       double moveX = 0, moveY = 0;
       CAD_DrawElement el;
+      int plottable = -1;  // not asked yet
+      // The walk's last point while only plain points came (lastKnown).
+      double lastX = 0, lastY = 0;
+      bool lastKnown = false;
       for (LONG k = 0; k < count; ++k) {
         const LONG index = first + k;
         // Read in place: a copy on the stack would be read back before its
@@ -344,7 +359,36 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
           const CAD_PatternStruct* pat = w->GetPatternRec();
           w->SelectLinePen(pat->LStyle != 0 ? pat->LStyle : prim.LStyle, pat->Color != 0 ? pat->Color : prim.Color,
                            erase, selected, 1);
+          plottable = -1;
         }
+        // A plain move or line point, decoded here as CAD_DecodePlainPaintPoint
+        // decodes it, but from values kept in registers: read back from the
+        // element and the walk, where they were stored a moment before, the
+        // loads wait on those stores at every point.
+        const uint32_t code = rec.Code;
+        if (!middleText && (code & (STRING_DATA | POINT_DATA)) == POINT_DATA && (code & (POINT_MOVE | POINT_LINE)) &&
+            !t.Linked && !t.Rotation) {
+          const double x = rec.X * t.Ratio + t.OffsetX, y = rec.Y * t.Ratio + t.OffsetY;
+          if (plottable < 0) plottable = Plottable(w);
+          if (code & POINT_MOVE) {
+            el.E[0] = x, el.E[1] = y;
+            el.Kind = 1;
+            QuickMoveTo(w, plottable, x, y);
+            moveX = x, moveY = y;
+          } else {
+            if (!lastKnown) lastX = t.LastX, lastY = t.LastY;
+            el.E[0] = lastX, el.E[1] = lastY, el.E[2] = x, el.E[3] = y;
+            el.Kind = 2;
+            QuickLineTo(w, plottable, x, y);
+          }
+          t.LastX = lastX = x, t.LastY = lastY = y;
+          lastKnown = true;
+          m_paintDecoder.Dimension = 0;
+          t.Cursor = index + 1;
+          ++counter;
+          continue;
+        }
+        lastKnown = false;
         t.Cursor = index;
         char kind = CAD_DecodePlainPaintPoint(m_paintDecoder, t, rec, el);
         if (!kind) {
@@ -355,7 +399,8 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
         double* e = el.E;
         switch (kind) {
           case 1:
-            QuickMoveTo(w, e[0], e[1]);
+            if (plottable < 0) plottable = Plottable(w);
+            QuickMoveTo(w, plottable, e[0], e[1]);
             moveX = e[0], moveY = e[1];
             ++counter;
             break;
@@ -378,7 +423,8 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
                 w->PolyMoveTo(e[2], e[3]);
               }
             } else {
-              QuickLineTo(w, e[2], e[3]);
+              if (plottable < 0) plottable = Plottable(w);
+              QuickLineTo(w, plottable, e[2], e[3]);
             }
             ++counter;
             break;
@@ -486,6 +532,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
           }
           default: break;
         }
+        if (kind != 1 && kind != 2 && kind != 3) plottable = -1;
       }
       flush();
       return fromEnvelope;

@@ -175,12 +175,6 @@ void CAD_WindowData::PolySegLineTo(double x, double y) { AddPolyPoint(*this, 10,
 // buffer.
 void CAD_WindowData::SplineLineTo(double x, double y) { AddPolyPoint(*this, 13, CAD_POLY_SPLINE, true, x, y); }
 
-int CAD_WindowData::FlushPolyBuffer() {
-  if (CAD_PolyBuffer.Count > 0) PlotPolyBuffer();
-  CAD_PolyBuffer.Count = 0;
-  return CAD_PolyBuffer.OutputFlag;
-}
-
 // ---------------------------------------------------------------------------
 // Plotting
 
@@ -270,10 +264,41 @@ void PlotInsideBuffer(const CAD_WindowData& w) {
   }
 }
 
+// The commonest buffer, a prim's polyline seen whole, drawn at once: one
+// run (every point from the second on continues it) of solid or device
+// dashes, all inside the view on an unturned screen. There PlotPolyBuffer
+// and PlotInsideBuffer map the points in order and draw them as one device
+// polyline; this does the same with one test of each point. False, with
+// nothing done, for every other buffer.
+inline __attribute__((always_inline)) bool PlotWholeRun(const CAD_WindowData& w) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  const int count = b.Count;
+  if (count < 2 || !CurGdi || w.m_printing || w.m_drawAngleOn || !std::isfinite(w.m_drawLayer.Scale)) return false;
+  const int lineType = w.m_lineStyle.LineType;
+  if (w.m_wysiwygMode && !w.m_rubberMode && lineType != 0 && lineType != 1) return false;
+  const double x0 = w.m_viewRect[0], y0 = w.m_viewRect[1], x1 = w.m_viewRect[2], y1 = w.m_viewRect[3];
+  bool whole = (b.X[0] >= x0) & (b.X[0] <= x1) & (b.Y[0] >= y0) & (b.Y[0] <= y1);
+  for (int i = 1; i < count; ++i)
+    whole &= (b.Kind[i] == CAD_POLY_LINE) & (b.X[i] >= x0) & (b.X[i] <= x1) & (b.Y[i] >= y0) & (b.Y[i] <= y1);
+  if (!whole) return false;
+  const ScreenMap map(w);
+  for (int i = 0; i < count; ++i) map.Map(b.X[i], b.Y[i], &b.Device[i]);
+  DrawDeviceRun(count);
+  b.OutputFlag = 1;
+  return true;
+}
+
 }  // namespace
+
+int CAD_WindowData::FlushPolyBuffer() {
+  if (CAD_PolyBuffer.Count > 0 && !PlotWholeRun(*this)) PlotPolyBuffer();
+  CAD_PolyBuffer.Count = 0;
+  return CAD_PolyBuffer.OutputFlag;
+}
 
 void CAD_WindowData::PlotPolyBuffer() {
   if (!CurGdi) return;
+  if (PlotWholeRun(*this)) return;
   CAD_PolyBufferState& b = CAD_PolyBuffer;
   if (b.Count > 1 && b.Kind[1] == CAD_POLY_SPLINE) SmoothSplineBuffer(*this);
   const int lineType = m_lineStyle.LineType;
@@ -294,6 +319,19 @@ void CAD_WindowData::PlotPolyBuffer() {
   // the view's edges lie (a picture moved by a pan equals one painted where
   // it now is).
   double cut[4] = {m_viewRect[0], m_viewRect[1], m_viewRect[2], m_viewRect[3]};
+  // Every point tested, without a branch per point.
+  auto allIn = [&](const double* r) {
+    const double x0 = r[0], y0 = r[1], x1 = r[2], y1 = r[3];
+    bool in = true;
+    for (int i = 0; i < count; ++i) in &= (b.X[i] >= x0) & (b.X[i] <= x1) & (b.Y[i] >= y0) & (b.Y[i] <= y1);
+    return in;
+  };
+  // Points inside the view are inside the cut, which only widens it (by a
+  // finite margin): the device need not be asked about then.
+  if (!m_printing && std::isfinite(m_drawLayer.Scale) && !m_drawAngleOn && allIn(cut)) {
+    PlotInsideBuffer(*this);
+    return;
+  }
   const bool far = !m_printing && m_drawLayer.DisplayRatio > 0 && paintarea::DeviceIsClient(this);
   if (far) {
     const double margin = kCutMargin * std::fabs(m_drawLayer.Scale) / m_drawLayer.DisplayRatio;
@@ -303,9 +341,7 @@ void CAD_WindowData::PlotPolyBuffer() {
     cut[3] += margin;
   }
   if (!m_printing) {
-    const double x0 = cut[0], y0 = cut[1], x1 = cut[2], y1 = cut[3];
-    // Every point tested, without a branch per point.
-    for (int i = 0; i < count; ++i) inside &= (b.X[i] >= x0) & (b.X[i] <= x1) & (b.Y[i] >= y0) & (b.Y[i] <= y1);
+    inside = allIn(cut);
     if (inside && !m_drawAngleOn) {
       PlotInsideBuffer(*this);
       return;

@@ -287,7 +287,9 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   LayerCache collected, drawn;
   int layerIdx = -1;
   const LayerCache::Entry* layerEntry = nullptr;
-  auto collect = [&](LONG i) {
+  // Both walks inline their step: called, it reads every captured setting
+  // back through the closure at each prim.
+  auto collect = [&](LONG i) __attribute__((always_inline)) {
     if (paintMode != 2 && !refer && !printing && !w->IsPrimVisible(i)) return;
     // Read in place: nothing here changes the tables.
     const CAD_PrimRec* p = cad::At<const CAD_PrimRec>(m_prims, i);
@@ -340,7 +342,7 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   int layerSet = -1;
   double drawnScale = 1.0;
   bool drawnOk = false;
-  auto paint = [&](LONG i) {
+  auto paint = [&](LONG i) __attribute__((always_inline)) {
     // In place as well: DrawPrim works on copies of its own.
     const CAD_PrimRec* p = cad::At<const CAD_PrimRec>(m_prims, i);
     const CAD_PrimExtRec* x = cad::At<const CAD_PrimExtRec>(m_primExts, i);

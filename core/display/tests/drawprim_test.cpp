@@ -207,6 +207,48 @@ TEST_F(PrimDrawing, EmptyPrimsAndDrawModes) {
   EXPECT_EQ(At(-70, -70), kRed);
 }
 
+// The moves and lines of a prim are decoded in the drawing pass itself,
+// between its curves: a prim of two runs with an arc and a circle between
+// them paints the pixels of the same pieces drawn as prims of their own
+// (a move ends the run before it, which keeps no last pixel), also with a
+// run that leaves the view.
+TEST_F(PrimDrawing, APrimOfRunsAndCurvesPaintsAsItsPiecesApart) {
+  for (double reach : {60.0, 140.0}) {
+    SCOPED_TRACE(reach);
+    const std::vector<std::pair<double, double>> first = {{-70.4, -50.2}, {-20.7, -45.9}, {-10.3, 5.6}};
+    const std::vector<std::pair<double, double>> second = {{-60.1, 30.3}, {reach, 42.8}, {35.5, 70.1}, {-5.2, 80.6}};
+    auto arc = [&] {
+      Add(POINT_DATA | CENTER_POINT, 20.5, -20.3);
+      Add(LENGTH1_DATA | RADIUS_DATA, 25.7, 2.1);
+      Add(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, 0.4, 2.5);
+    };
+    auto circle = [&] {
+      Add(POINT_DATA | CENTER_POINT, -40.2, 50.7);
+      Add(LENGTH1_DATA | CIRCLE_RADIUS, 12.3, 0);
+    };
+    const LONG whole = Poly(first);
+    arc();
+    circle();
+    Add(POINT_DATA | POINT_MOVE, second[0].first, second[0].second);
+    for (size_t i = 1; i < second.size(); ++i) Add(POINT_DATA | POINT_LINE, second[i].first, second[i].second);
+    canvas_->Fill(kWhite);
+    Draw(whole);
+    const std::vector<uint32_t> together(canvas_->px, canvas_->px + 200 * 200);
+
+    const LONG a = Poly(first);
+    const LONG b = NewPrim();
+    arc();
+    const LONG c = NewPrim();
+    circle();
+    const LONG d = Poly(second);
+    canvas_->Fill(kWhite);
+    for (LONG i : {a, b, c, d}) Draw(i);
+    const std::vector<uint32_t> apart(canvas_->px, canvas_->px + 200 * 200);
+    EXPECT_GT(canvas_->Count(kBlack), 300);
+    EXPECT_TRUE(together == apart);
+  }
+}
+
 TEST_F(PrimDrawing, FilledRectangleIsFilledOnceThenOutlined) {
   LONG sq = Square(-40, -40, 80);
   P(sq).Back = 2;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/display/tests/plotfixture.h"
 
@@ -91,6 +92,45 @@ TEST(Plotter, RunsEndedByANewRunGetTheirLastPixel) {
     EXPECT_FALSE(p.Black(101, 100));
     EXPECT_TRUE(p.Black(99, 80));
     EXPECT_FALSE(p.Black(100, 80));  // the last run of the buffer has none
+  }
+}
+
+// A polyline seen whole is drawn at once by the flush: its device points
+// must be the view mapping's own, bit for bit, and its runs those of the
+// general plot, at zooms whose points fall between pixels.
+TEST(Plotter, APolylineSeenWholeIsDrawnAtTheMappingsPoints) {
+  for (double zoom : {1.0, 1.37, 0.61}) {
+    SCOPED_TRACE(zoom);
+    PlotWindow p(zoom);
+    std::vector<POINT> want;
+    p.w.PolyMoveTo(-60.3, -40.7);
+    want.push_back(p.Dev(-60.3, -40.7));
+    for (int i = 1; i <= 12; ++i) {
+      const double x = -60.3 + i * 9.71, y = -40.7 + (i % 3) * 23.45 + i * 0.37;
+      p.w.PolyLineTo(x, y);
+      want.push_back(p.Dev(x, y));
+    }
+    EXPECT_EQ(p.w.FlushPolyBuffer(), 1);
+    Canvas ref(p.canvas.w, p.canvas.h);
+    Polyline(ref.dc, want.data(), int(want.size()));
+    EXPECT_EQ(std::memcmp(p.canvas.px, ref.px, size_t(ref.w) * ref.h * 4), 0);
+
+    // Two runs in one buffer take the general plot: the first gets its last
+    // pixel, the second none.
+    PlotWindow q(zoom);
+    q.w.ResetPolyBuffer();
+    q.w.PolySegMoveTo(-50.2, 10.4);
+    q.w.PolySegLineTo(20.6, 30.9);
+    q.w.PolySegMoveTo(-50.2, -30.1);
+    q.w.PolySegLineTo(40.3, -10.8);
+    EXPECT_EQ(q.w.FlushPolyBuffer(), 1);
+    Canvas two(q.canvas.w, q.canvas.h);
+    POINT a[3] = {q.Dev(-50.2, 10.4), q.Dev(20.6, 30.9), {}};
+    a[2] = {a[1].x + 1, a[1].y};
+    Polyline(two.dc, a, 3);
+    POINT b[2] = {q.Dev(-50.2, -30.1), q.Dev(40.3, -10.8)};
+    Polyline(two.dc, b, 2);
+    EXPECT_EQ(std::memcmp(q.canvas.px, two.px, size_t(two.w) * two.h * 4), 0);
   }
 }
 
