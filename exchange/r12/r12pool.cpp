@@ -1,8 +1,5 @@
 #include "exchange/r12/r12pool.h"
 
-#include <sys/mman.h>
-
-#include <cstdint>
 #include <mutex>
 #include <new>
 
@@ -10,38 +7,20 @@ namespace {
 // Chunks of ended pools, kept for the next drawing up to a bound: handing
 // them back at once lets the heap give the pages to the system, and the
 // next drawing's objects would then fault on every fresh page.
-constexpr size_t kKeptChunks = 2048;     // 128 MiB: a large drawing's worth, no more kept idle
-constexpr size_t kKeptLargeChunks = 64;  // 128 MiB of the large ones
+constexpr size_t kKeptChunks = 2048;  // 128 MiB: a large drawing's worth, no more kept idle
 std::mutex g_keptLock;
 std::vector<char*>* g_kept = new std::vector<char*>;  // never freed: pools may end during exit
-std::vector<char*>* g_keptLarge = new std::vector<char*>;
-
-char* Kept(std::vector<char*>* kept) {
-  std::lock_guard<std::mutex> hold(g_keptLock);
-  if (kept->empty()) return nullptr;
-  char* c = kept->back();
-  kept->pop_back();
-  return c;
-}
 
 char* NewChunk(size_t bytes) {
-  if (char* c = Kept(g_kept)) return c;
+  {
+    std::lock_guard<std::mutex> hold(g_keptLock);
+    if (!g_kept->empty()) {
+      char* c = g_kept->back();
+      g_kept->pop_back();
+      return c;
+    }
+  }
   return static_cast<char*>(::operator new(bytes));
-}
-
-// A mapping of its own, aligned to its size so that a huge page can back
-// it whole; null when none can be had.
-char* NewLargeChunk(size_t bytes) {
-  if (char* c = Kept(g_keptLarge)) return c;
-  void* m = ::mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (m == MAP_FAILED) return nullptr;
-  char* base = static_cast<char*>(m);
-  char* at = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + bytes - 1) & ~uintptr_t(bytes - 1));
-  if (at > base) ::munmap(base, size_t(at - base));
-  if (base + 2 * bytes > at + bytes) ::munmap(at + bytes, size_t(base + 2 * bytes - (at + bytes)));
-  // Only advice: without huge pages the chunk faults page by page.
-  ::madvise(at, bytes, MADV_HUGEPAGE);
-  return at;
 }
 }  // namespace
 
@@ -50,10 +29,6 @@ CR12EntityPool::~CR12EntityPool() {
   for (char* c : m_chunks) {
     if (g_kept->size() < kKeptChunks) g_kept->push_back(c);
     else ::operator delete(c);
-  }
-  for (char* c : m_large) {
-    if (g_keptLarge->size() < kKeptLargeChunks) g_keptLarge->push_back(c);
-    else ::munmap(c, kLargeChunk);
   }
 }
 
@@ -79,16 +54,9 @@ void* CR12EntityPool::Take(size_t sizeClass) {
   }
   const size_t bytes = sizeClass * kGrain;
   if (size_t(m_end - m_next) < bytes) {
-    char* large = m_chunks.size() >= kSmallChunks ? NewLargeChunk(kLargeChunk) : nullptr;
-    if (large) {
-      m_large.push_back(large);
-      m_next = large;
-      m_end = large + kLargeChunk;
-    } else {
-      m_chunks.push_back(NewChunk(kChunk));
-      m_next = m_chunks.back();
-      m_end = m_next + kChunk;
-    }
+    m_chunks.push_back(NewChunk(kChunk));
+    m_next = m_chunks.back();
+    m_end = m_next + kChunk;
   }
   void* p = m_next;
   m_next += bytes;
