@@ -760,22 +760,24 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
     case CDB_ARC: body = 40; break;
     case CDB_VERTEX: {
       const auto& v = e.vertex;
-      if (v.start_width != -1.0 || v.end_width != -1.0 || v.flags || v.tangent != 0.0 || v.face1 || v.face2 ||
-          v.face3 || v.face4)
-        return 0;
+      if (v.face1 || v.face2 || v.face3 || v.face4) return 0;
       body = 16;
+      if (v.start_width != -1.0) options |= 0x0001, body += 8;
+      if (v.end_width != -1.0) options |= 0x0002, body += 8;
       if (v.bulge != 0.0) options |= 0x0004, body += 8;
+      if (v.flags) options |= 0x0008, body += 1;
+      if (v.tangent != 0.0) options |= 0x0010, body += 8;
       break;
     }
     case CDB_SEQEND: body = 4; break;
     case CDB_POLYLINE: {
       const auto& p = e.polyline;
-      if (p.start_width != 0.0 || p.end_width != 0.0 || p.mcount || p.ncount || p.mdensity || p.ndensity ||
-          p.curve_type)
-        return 0;
+      if (p.mcount || p.ncount || p.mdensity || p.ndensity || p.curve_type) return 0;
       if (p.vertices_follow) flags |= 0x80;
       body = 0;
-      if (p.flags) options |= 0x0001, body = 1;
+      if (p.flags) options |= 0x0001, body += 1;
+      if (p.start_width != 0.0) options |= 0x0002, body += 8;
+      if (p.end_width != 0.0) options |= 0x0004, body += 8;
       break;
     }
     default: return 0;
@@ -834,14 +836,24 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
       at = StoreD(StoreD(StoreD(at, e.arc.center[0]), e.arc.center[1]), e.arc.radius);
       at = StoreD(StoreD(at, Rad(e.arc.start_angle)), Rad(e.arc.end_angle));
       break;
-    case CDB_VERTEX:
-      at = StoreD(StoreD(at, e.vertex.point[0]), e.vertex.point[1]);
-      if (options & 0x0004) at = StoreD(at, e.vertex.bulge);
+    case CDB_VERTEX: {
+      const auto& v = e.vertex;
+      at = StoreD(StoreD(at, v.point[0]), v.point[1]);
+      if (options & 0x0001) at = StoreD(at, v.start_width);
+      if (options & 0x0002) at = StoreD(at, v.end_width);
+      if (options & 0x0004) at = StoreD(at, v.bulge);
+      if (options & 0x0008) *at++ = uint8_t(v.flags);
+      if (options & 0x0010) at = StoreD(at, Rad(v.tangent));
       break;
+    }
     case CDB_SEQEND: bytes::StoreLE<4>(at, uint32_t(m_ownerAddress)), at += 4; break;
-    case CDB_POLYLINE:
-      if (options & 0x0001) *at++ = uint8_t(e.polyline.flags);
+    case CDB_POLYLINE: {
+      const auto& p = e.polyline;
+      if (options & 0x0001) *at++ = uint8_t(p.flags);
+      if (options & 0x0002) at = StoreD(at, p.start_width);
+      if (options & 0x0004) at = StoreD(at, p.end_width);
       break;
+    }
     default: break;
   }
   const uint16_t crc = KDW_DwgCrc(start, uint32_t(length - 2));
