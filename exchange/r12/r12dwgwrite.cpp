@@ -734,7 +734,7 @@ inline unsigned char* StoreD(unsigned char* at, double d) {
 
 int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
   // The records most drawings are made of, in their plainest form (no
-  // extended data, paper space, thickness or extrusion, few options),
+  // extended data, paper space, thickness or extrusion),
   // built straight in the file's write buffer: the same bytes as
   // EncodeRecord makes, which takes every other record.
   const CDB_COMMON_ENTITY_type& c = e.common;
@@ -770,6 +770,21 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
       break;
     }
     case CDB_SEQEND: body = 4; break;
+    case CDB_TEXT: {
+      const auto& t = e.text;
+      const size_t n = t.value ? std::strlen(t.value) : 0;
+      if (n > 4096) return 0;
+      body = 16 + 8 + 2 + n;
+      if (t.rotation != 0.0) options |= 0x0001, body += 8;
+      if (t.width_factor != 1.0) options |= 0x0002, body += 8;
+      if (t.oblique != 0.0) options |= 0x0004, body += 8;
+      if (t.style != 0) options |= 0x0008, body += 1;
+      if (t.generation != 0) options |= 0x0010, body += 1;
+      if (t.halign != 0) options |= 0x0020, body += 1;
+      if (t.align_point[0] != 0.0 || t.align_point[1] != 0.0 || t.align_point[2] != 0.0) options |= 0x0040, body += 16;
+      if (t.valign != 0) options |= 0x0100, body += 1;
+      break;
+    }
     case CDB_POLYLINE: {
       const auto& p = e.polyline;
       if (p.mcount || p.ncount || p.mdensity || p.ndensity || p.curve_type) return 0;
@@ -847,6 +862,24 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
       break;
     }
     case CDB_SEQEND: bytes::StoreLE<4>(at, uint32_t(m_ownerAddress)), at += 4; break;
+    case CDB_TEXT: {
+      const auto& t = e.text;
+      const size_t n = t.value ? std::strlen(t.value) : 0;
+      at = StoreD(StoreD(StoreD(at, t.point[0]), t.point[1]), t.height);
+      *at++ = uint8_t(n);
+      *at++ = uint8_t(n >> 8);
+      if (n) std::memcpy(at, t.value, n);
+      at += n;
+      if (options & 0x0001) at = StoreD(at, Rad(t.rotation));
+      if (options & 0x0002) at = StoreD(at, t.width_factor);
+      if (options & 0x0004) at = StoreD(at, Rad(t.oblique));
+      if (options & 0x0008) *at++ = uint8_t(t.style);
+      if (options & 0x0010) *at++ = uint8_t(t.generation);
+      if (options & 0x0020) *at++ = uint8_t(t.halign);
+      if (options & 0x0040) at = StoreD(StoreD(at, t.align_point[0]), t.align_point[1]);
+      if (options & 0x0100) *at++ = uint8_t(t.valign);
+      break;
+    }
     case CDB_POLYLINE: {
       const auto& p = e.polyline;
       if (options & 0x0001) *at++ = uint8_t(p.flags);

@@ -309,7 +309,7 @@ TEST(R12DwgEntity, ViewportExtendedData) {
 TEST(R12DwgEntity, RecordsWrittenInPlaceEqualTheEncodersBytes) {
   std::vector<CDB_ENTITY> records;
   auto add = [&](CDB_ENTITY e) { records.push_back(e); };
-  char handle[] = "1a2b3", even[] = "FF01", junk[] = "zz9";
+  char handle[] = "1a2b3", even[] = "FF01", junk[] = "zz9", value[] = "\x8e\xba A", empty[] = "";
   static unsigned char eed[] = {1, 2, 0, 0, 3, 'a', 'b', 'c'};
   for (int variant = 0; variant < 8; ++variant) {
     auto vary = [&](CDB_ENTITY e) {
@@ -360,6 +360,18 @@ TEST(R12DwgEntity, RecordsWrittenInPlaceEqualTheEncodersBytes) {
     e.vertex.face2 = 3;
     add(vary(e));
     e = Base(CDB_SEQEND);
+    add(vary(e));
+    e = Base(CDB_TEXT);
+    e.text.point[0] = 3, e.text.height = 2.5, e.text.value = value;
+    add(vary(e));
+    e.text.value = nullptr;
+    add(vary(e));
+    e.text.value = empty, e.text.rotation = 90, e.text.width_factor = 0.7, e.text.oblique = 15;
+    add(vary(e));
+    e.text.value = value, e.text.style = 2, e.text.generation = 4, e.text.halign = 1, e.text.valign = 3;
+    e.text.align_point[1] = 6;
+    add(vary(e));
+    e.text.align_point[1] = 0, e.text.align_point[2] = 1;  // counted, x and y written
     add(vary(e));
     // Just outside the plain form.
     e = Base(CDB_LINE);
