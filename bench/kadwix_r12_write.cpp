@@ -17,8 +17,8 @@
 // Run by hand: build/release/bin/bench_kadwix_r12_write (the template is
 // made once, in the build tree, with python3-ezdxf).
 #include <fcntl.h>
-#include <time.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
