@@ -230,14 +230,14 @@ struct CrcTable {
     }
   }
 };
-// For a reflected CRC eight bytes at a time: table k (0 to 7) gives the
+// For a reflected CRC sixteen bytes at a time: table k (0 to 15) gives the
 // register after a byte followed by k zero bytes.
 struct CrcSliceTables {
-  uint16_t t[8][256];
+  uint16_t t[16][256];
   explicit CrcSliceTables(const CrcTable& one) {
     for (int i = 0; i < 256; ++i) {
       t[0][i] = one.entries[i];
-      for (int k = 1; k < 8; ++k) t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ one.entries[t[k - 1][i] & 0xFF]);
+      for (int k = 1; k < 16; ++k) t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ one.entries[t[k - 1][i] & 0xFF]);
     }
   }
 };
@@ -252,11 +252,19 @@ uint16_t KDW_CrcCompute(uint16_t initial, const unsigned char* data, uint32_t le
   uint16_t reg = fill >= 0 ? static_cast<uint16_t>((fill & 0xFF) * 0x0101) : initial;
   uint16_t count = static_cast<uint16_t>(length > 65535 ? 65535 : length);
   if (reflect && polynomial == 0x8005) {
-    // Every DWG record written or read takes its CRC here: eight bytes a
-    // step through the tables made once, then two and one.
+    // Every DWG record written or read takes its CRC here: sixteen bytes
+    // a step through the tables made once, then eight, two and one.
     const auto& t = DwgCrcTables().t;
     uint32_t r = reg;
     uint32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+      const unsigned char* p = data + i;
+      const uint32_t x = r ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8);
+      r = (uint32_t(t[15][x & 0xFF]) ^ t[14][x >> 8] ^ t[13][p[2]] ^ t[12][p[3]] ^ t[11][p[4]] ^ t[10][p[5]] ^
+           t[9][p[6]] ^ t[8][p[7]]) ^
+          (uint32_t(t[7][p[8]]) ^ t[6][p[9]] ^ t[5][p[10]] ^ t[4][p[11]] ^ t[3][p[12]] ^ t[2][p[13]] ^ t[1][p[14]] ^
+           t[0][p[15]]);
+    }
     for (; i + 8 <= count; i += 8) {
       const unsigned char* p = data + i;
       const uint32_t x = r ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8);

@@ -8,18 +8,18 @@
 #include "platform/kernel/lfile.h"
 #include "platform/kernel/memory.h"
 
-CWriteBuffer::CWriteBuffer() : m_data(new char[kSize + kSlack]) {}
+CWriteBuffer::CWriteBuffer(uint32_t size) : m_size(size), m_data(new char[size + kSlack]) {}
 
 CWriteBuffer::~CWriteBuffer() { delete[] m_data; }
 
 int CWriteBuffer::Append(const void* bytes, uint32_t n) {
-  if (n > uint32_t(kSize - m_count)) return 0;
+  if (n > m_size - uint32_t(m_count)) return 0;
   std::memcpy(m_data + m_count, bytes, n);
   m_count += static_cast<int32_t>(n);
   return 1;
 }
 
-CDrawingFile::CDrawingFile() : m_writeBuffer(new CWriteBuffer) {
+CDrawingFile::CDrawingFile(uint32_t writeBlock) : m_writeBuffer(new CWriteBuffer(writeBlock)) {
   std::memset(m_version, 0, sizeof m_version);
   m_inEntities = 0;
   std::memset(m_trailer, 0, sizeof m_trailer);
@@ -256,7 +256,7 @@ int CDrawingFile::FlushWrite() {
 }
 
 int CDrawingFile::WriteBlock(const void* data, uint32_t n) {
-  if (n > uint32_t(CWriteBuffer::kSize)) {
+  if (n > m_writeBuffer->Size()) {
     if (!FlushWrite()) return 0;
     return _lwrite(GetHandle(), static_cast<const char*>(data), n) == n ? 1 : 0;
   }
@@ -266,7 +266,7 @@ int CDrawingFile::WriteBlock(const void* data, uint32_t n) {
 }
 
 char* CDrawingFile::WriteRoomAfterFlush(uint32_t n) {
-  if (n > uint32_t(CWriteBuffer::kSize)) return nullptr;
+  if (n > m_writeBuffer->Size()) return nullptr;
   if (!FlushWrite()) return nullptr;
   return m_writeBuffer->Extend(n);
 }

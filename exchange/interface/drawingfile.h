@@ -8,8 +8,11 @@
 // position may stand anywhere; outside 0..length it reads nothing.
 //
 // Writing: output gathers in an 8192-byte block and leaves in pieces of up
-// to that size, or in one piece for a larger block. Bytes not flushed are
-// lost at CloseFile: writers end with FlushWrite.
+// to that size, or in one piece for a larger block. A file made for a save
+// may ask for a larger block (kSaveBlock): the pieces never show in the
+// file, and each write call costs the kernel about as much again as the
+// bytes it copies when they are small. Bytes not flushed are lost at
+// CloseFile: writers end with FlushWrite.
 //
 // Nothing here throws: the class library's file exceptions end as a failed
 // result.
@@ -35,19 +38,22 @@ class CFile : public CDiskFile {
 
 class CWriteBuffer {
  public:
-  // Behind the 8192 bytes, kSlack bytes that room handed out by Extend may
-  // be written past its end (scratch: never counted, never flushed).
+  // Behind the block's bytes, kSlack bytes that room handed out by Extend
+  // may be written past its end (scratch: never counted, never flushed).
+  // kSize is the block of every file; saves take kSaveBlock.
   enum { kSize = 8192, kSlack = 16 };
-  CWriteBuffer();
+  enum : uint32_t { kSaveBlock = 1u << 20 };
+  explicit CWriteBuffer(uint32_t size = kSize);
   ~CWriteBuffer();
   CWriteBuffer(const CWriteBuffer&) = delete;
   CWriteBuffer& operator=(const CWriteBuffer&) = delete;
-  // 1 when count + n <= 8192 (the bytes appended), else 0 and nothing changes.
+  // 1 when count + n <= the size (the bytes appended), else 0 and nothing
+  // changes.
   int Append(const void* bytes, uint32_t n);
   // Room for n bytes at the end (counted as appended), or null when
-  // count + n > 8192 (nothing changes).
+  // count + n > the size (nothing changes).
   char* Extend(uint32_t n) {
-    if (n > uint32_t(kSize - m_count)) return nullptr;
+    if (n > m_size - uint32_t(m_count)) return nullptr;
     char* at = m_data + m_count;
     m_count += static_cast<int32_t>(n);
     return at;
@@ -57,8 +63,10 @@ class CWriteBuffer {
   void Reset() { m_count = 0; }
   int32_t GetCount() const { return m_count; }
   char* GetData() { return m_data; }
+  uint32_t Size() const { return m_size; }
 
  private:
+  uint32_t m_size;
   char* m_data;
   int32_t m_count = 0;
 };
@@ -66,7 +74,9 @@ class CWriteBuffer {
 class CDrawingFile : public kadwix::CFile {
  public:
   enum { kFirstBufferSize = 20480 };
-  CDrawingFile();
+  // writeBlock: the size of the write buffer (8192 unless a save asks for
+  // CWriteBuffer::kSaveBlock).
+  explicit CDrawingFile(uint32_t writeBlock = CWriteBuffer::kSize);
   ~CDrawingFile() override;
 
   // Opens with the class library's flag words; allocates the read buffer.
@@ -118,7 +128,7 @@ class CDrawingFile : public kadwix::CFile {
   int ReadZeroText(char* out, uint32_t max);
 
   int WriteBlock(const void* data, uint32_t n);
-  // Room for n bytes (at most 8192) at the end of the write buffer, to be
+  // Room for n bytes (at most the block size) at the end of the write buffer, to be
   // filled by the caller: what WriteBlock of n bytes would do (the same
   // flush first when they do not fit), without copying them. Null when the
   // flush fails or n is larger than the buffer.

@@ -220,6 +220,10 @@ class CR12Drawing : public CBaseDrawing {
   // The whole DXF file through the drawing file in the drawing's binary
   // form (r12dxfwrite.cpp): 1, or 0 at the first failed group.
   int WriteDxf();
+  // While WriteDxf runs: the names its entities write, found once (the
+  // writer's own memo; null otherwise).
+  void* DxfWriteNames() const { return m_dxfWriteNames; }
+  void SetDxfWriteNames(void* names) { m_dxfWriteNames = names; }
   // The blocks section: each block whose BLOCK record is not deleted, its
   // record's block offset set first. 1, or 0.
   int WriteDwgBlocks(class CR12DwgEntityWriter& writer, int32_t blocksStart, int32_t* position);
@@ -289,6 +293,7 @@ class CR12Drawing : public CBaseDrawing {
   short TableModify(int kind, short i, const void* record, const char* name);
   CR12EntityList* ListOfBlock(short block);
   int32_t m_fileKind = KDW_FILE_NONE;
+  void* m_dxfWriteNames = nullptr;
   CBaseDrawing* m_referenced = nullptr;
   CString m_version;
 };

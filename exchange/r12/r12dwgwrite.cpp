@@ -704,10 +704,207 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
   return 1;
 }
 
+namespace {
+const signed char kHexValue[256] = {
+#define KDW_H16(a) a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a
+    KDW_H16(-1), KDW_H16(-1), KDW_H16(-1),
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1, -1, -1, -1, -1, -1,
+    -1, 10, 11, 12, 13, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, KDW_H16(-1),
+    -1, 10, 11, 12, 13, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, KDW_H16(-1),
+    KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1)
+#undef KDW_H16
+};
+// HandleBytes into out (n digits of text: (n + 1) / 2 bytes).
+void PutHandleBytes(const char* text, size_t n, unsigned char* out) {
+  auto digit = [](char c) {
+    const int v = kHexValue[static_cast<unsigned char>(c)];
+    return v < 0 ? 0 : v;
+  };
+  size_t i = 0;
+  if (n % 2) *out++ = uint8_t(digit(text[i++]));
+  for (; i + 1 < n; i += 2) *out++ = uint8_t(digit(text[i]) << 4 | digit(text[i + 1]));
+}
+inline unsigned char* StoreD(unsigned char* at, double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, 8);
+  bytes::StoreLE<8>(at, u);
+  return at + 8;
+}
+}  // namespace
+
+int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
+  // The records most drawings are made of, in their plainest form (no
+  // extended data, paper space, thickness or extrusion),
+  // built straight in the file's write buffer: the same bytes as
+  // EncodeRecord makes, which takes every other record.
+  const CDB_COMMON_ENTITY_type& c = e.common;
+  const int type = c.type;
+  if ((c.eed && c.eed_size > 0) || c.paperspace || c.thickness != 0.0 || c.extrusion[0] != 0.0 ||
+      c.extrusion[1] != 0.0 || c.extrusion[2] != 1.0)
+    return 0;
+  uint8_t flags = 0;
+  uint16_t options = 0;
+  size_t body;
+  bool noZ = false;
+  switch (type) {
+    case CDB_LINE:
+      noZ = e.line.start[2] == 0.0 && e.line.end[2] == 0.0;
+      body = noZ ? 32 : 48;
+      break;
+    case CDB_POINT:
+      noZ = e.point.point[2] == 0.0;
+      body = noZ ? 16 : 24;
+      if (e.point.xaxis_angle != 0.0) options |= 0x0010, body += 8;
+      break;
+    case CDB_CIRCLE: body = 24; break;
+    case CDB_ARC: body = 40; break;
+    case CDB_VERTEX: {
+      const auto& v = e.vertex;
+      if (v.face1 || v.face2 || v.face3 || v.face4) return 0;
+      body = 16;
+      if (v.start_width != -1.0) options |= 0x0001, body += 8;
+      if (v.end_width != -1.0) options |= 0x0002, body += 8;
+      if (v.bulge != 0.0) options |= 0x0004, body += 8;
+      if (v.flags) options |= 0x0008, body += 1;
+      if (v.tangent != 0.0) options |= 0x0010, body += 8;
+      break;
+    }
+    case CDB_SEQEND: body = 4; break;
+    case CDB_TEXT: {
+      const auto& t = e.text;
+      const size_t n = t.value ? std::strlen(t.value) : 0;
+      if (n > 4096) return 0;
+      body = 16 + 8 + 2 + n;
+      if (t.rotation != 0.0) options |= 0x0001, body += 8;
+      if (t.width_factor != 1.0) options |= 0x0002, body += 8;
+      if (t.oblique != 0.0) options |= 0x0004, body += 8;
+      if (t.style != 0) options |= 0x0008, body += 1;
+      if (t.generation != 0) options |= 0x0010, body += 1;
+      if (t.halign != 0) options |= 0x0020, body += 1;
+      if (t.align_point[0] != 0.0 || t.align_point[1] != 0.0 || t.align_point[2] != 0.0) options |= 0x0040, body += 16;
+      if (t.valign != 0) options |= 0x0100, body += 1;
+      break;
+    }
+    case CDB_POLYLINE: {
+      const auto& p = e.polyline;
+      if (p.mcount || p.ncount || p.mdensity || p.ndensity || p.curve_type) return 0;
+      if (p.vertices_follow) flags |= 0x80;
+      body = 0;
+      if (p.flags) options |= 0x0001, body += 1;
+      if (p.start_width != 0.0) options |= 0x0002, body += 8;
+      if (p.end_width != 0.0) options |= 0x0004, body += 8;
+      break;
+    }
+    default: return 0;
+  }
+  if (noZ) flags |= 0x04;
+  const bool colour = ColourWritten(c.color);
+  if (colour) flags |= 0x01;
+  if (c.ltype != -1) flags |= 0x02;
+  const bool elevation = !ZInBody(type) && c.elevation != 0.0;
+  if (elevation) flags |= 0x04;
+  const size_t digits = c.handle ? std::strlen(c.handle) : 0;
+  if (digits > 64) return 0;
+  const size_t handleBytes = (digits + 1) / 2;
+  if (handleBytes) flags |= 0x20;
+  const size_t length = 8 + (colour ? 1 : 0) + (c.ltype != -1 ? 2 : 0) + (elevation ? 8 : 0) +
+                        (handleBytes ? 1 + handleBytes : 0) + body + 2;
+  unsigned char* const start = reinterpret_cast<unsigned char*>(m_file->WriteRoom(uint32_t(length)));
+  if (!start) return -1;
+  unsigned char* at = start;
+  at[0] = uint8_t(type);
+  at[1] = flags;
+  at[2] = uint8_t(length);
+  at[3] = uint8_t(length >> 8);
+  at[4] = uint8_t(c.layer);
+  at[5] = uint8_t(uint16_t(c.layer) >> 8);
+  at[6] = uint8_t(options);
+  at[7] = uint8_t(options >> 8);
+  at += 8;
+  if (colour) *at++ = uint8_t(c.color);
+  if (c.ltype != -1) {
+    const uint16_t lt = uint16_t(c.ltype == -2 ? int16_t(32766) : c.ltype);
+    *at++ = uint8_t(lt);
+    *at++ = uint8_t(lt >> 8);
+  }
+  if (elevation) at = StoreD(at, c.elevation);
+  if (handleBytes) {
+    *at++ = uint8_t(handleBytes);
+    PutHandleBytes(c.handle, digits, at);
+    at += handleBytes;
+  }
+  const auto point = [&](const double* p) {
+    at = StoreD(StoreD(at, p[0]), p[1]);
+    if (!noZ) at = StoreD(at, p[2]);
+  };
+  switch (type) {
+    case CDB_LINE:
+      point(e.line.start);
+      point(e.line.end);
+      break;
+    case CDB_POINT:
+      point(e.point.point);
+      if (options & 0x0010) at = StoreD(at, Rad(e.point.xaxis_angle));
+      break;
+    case CDB_CIRCLE: at = StoreD(StoreD(StoreD(at, e.circle.center[0]), e.circle.center[1]), e.circle.radius); break;
+    case CDB_ARC:
+      at = StoreD(StoreD(StoreD(at, e.arc.center[0]), e.arc.center[1]), e.arc.radius);
+      at = StoreD(StoreD(at, Rad(e.arc.start_angle)), Rad(e.arc.end_angle));
+      break;
+    case CDB_VERTEX: {
+      const auto& v = e.vertex;
+      at = StoreD(StoreD(at, v.point[0]), v.point[1]);
+      if (options & 0x0001) at = StoreD(at, v.start_width);
+      if (options & 0x0002) at = StoreD(at, v.end_width);
+      if (options & 0x0004) at = StoreD(at, v.bulge);
+      if (options & 0x0008) *at++ = uint8_t(v.flags);
+      if (options & 0x0010) at = StoreD(at, Rad(v.tangent));
+      break;
+    }
+    case CDB_SEQEND: bytes::StoreLE<4>(at, uint32_t(m_ownerAddress)), at += 4; break;
+    case CDB_TEXT: {
+      const auto& t = e.text;
+      const size_t n = t.value ? std::strlen(t.value) : 0;
+      at = StoreD(StoreD(StoreD(at, t.point[0]), t.point[1]), t.height);
+      *at++ = uint8_t(n);
+      *at++ = uint8_t(n >> 8);
+      if (n) std::memcpy(at, t.value, n);
+      at += n;
+      if (options & 0x0001) at = StoreD(at, Rad(t.rotation));
+      if (options & 0x0002) at = StoreD(at, t.width_factor);
+      if (options & 0x0004) at = StoreD(at, Rad(t.oblique));
+      if (options & 0x0008) *at++ = uint8_t(t.style);
+      if (options & 0x0010) *at++ = uint8_t(t.generation);
+      if (options & 0x0020) *at++ = uint8_t(t.halign);
+      if (options & 0x0040) at = StoreD(StoreD(at, t.align_point[0]), t.align_point[1]);
+      if (options & 0x0100) *at++ = uint8_t(t.valign);
+      break;
+    }
+    case CDB_POLYLINE: {
+      const auto& p = e.polyline;
+      if (options & 0x0001) *at++ = uint8_t(p.flags);
+      if (options & 0x0002) at = StoreD(at, p.start_width);
+      if (options & 0x0004) at = StoreD(at, p.end_width);
+      break;
+    }
+    default: break;
+  }
+  const uint16_t crc = KDW_DwgCrc(start, uint32_t(length - 2));
+  at[0] = uint8_t(crc);
+  at[1] = uint8_t(crc >> 8);
+  return int(length);
+}
+
 int CR12DwgEntityWriter::WriteDwg(const CDB_ENTITY& e, int32_t* position) {
   if (!position) return 0;
   if (e.common.type == CDB_ENDBLK && m_inEntities) return 1;
   const int32_t at = *position;
+  if (const int simple = m_file ? WriteSimple(e) : 0) {
+    if (simple < 0) return 0;
+    if (e.common.type == CDB_POLYLINE) m_ownerAddress = at;
+    *position += simple;
+    return 1;
+  }
   if (!Encode(e)) return 0;
   if (!m_file || !m_file->WriteBlock(m_buf.data(), uint32_t(m_buf.size()))) return 0;
   // The SEQEND that closes this one carries its address.

@@ -103,6 +103,9 @@ class CR12DwgEntityWriter {
 
  private:
   int EncodeRecord(const CDB_ENTITY& e);
+  // The common plain records straight into the file's write buffer: their
+  // length, 0 for a record EncodeRecord must make, -1 when the write fails.
+  int WriteSimple(const CDB_ENTITY& e);
   void Body(const CDB_ENTITY& e, const unsigned char* head, int noZ);
   void ViewportExtra(const CDB_ENTITY& e);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "exchange/interface/cdb.h"
 #include "exchange/interface/drawingfile.h"
@@ -96,15 +97,60 @@ const char* NameAt(CR12Drawing* d, int kind, int index) {
 
 bool AnyNonZero(const double* p) { return p[0] != 0.0 || p[1] != 0.0 || p[2] != 0.0; }
 
+// The layer and line-type names that every entity writes, each found and
+// measured once a write of the file (the tables do not change meanwhile).
+class WrittenNames {
+ public:
+  explicit WrittenNames(CR12Drawing* d) : m_drawing(d), m_outer(d->DxfWriteNames()) { d->SetDxfWriteNames(this); }
+  ~WrittenNames() { m_drawing->SetDxfWriteNames(m_outer); }
+  WrittenNames(const WrittenNames&) = delete;
+  WrittenNames& operator=(const WrittenNames&) = delete;
+  // The name of the record at index of the layer (0) or line-type (1)
+  // table, cut as Groups::Name cuts it; false when there is none.
+  static bool Find(CR12Drawing* d, int which, int index, const char** text, size_t* length) {
+    auto* w = static_cast<WrittenNames*>(d->DxfWriteNames());
+    const int kind = which == 0 ? KDW_R12_LAYER : KDW_R12_LTYPE;
+    if (!w || index < 0 || index >= kMemo) {
+      *text = NameAt(d, kind, index);
+      if (*text) *length = KDW_R12WholeEscapesLength(*text);
+      return *text != nullptr;
+    }
+    auto& memo = w->m_names[which];
+    if (size_t(index) >= memo.size()) memo.resize(size_t(index) + 1);
+    Entry& e = memo[size_t(index)];
+    if (!e.known) {
+      e.known = true;
+      e.text = NameAt(d, kind, index);
+      e.length = e.text ? KDW_R12WholeEscapesLength(e.text) : 0;
+    }
+    *text = e.text;
+    *length = e.length;
+    return e.text != nullptr;
+  }
+
+ private:
+  enum { kMemo = 32768 };
+  struct Entry {
+    const char* text = nullptr;
+    size_t length = 0;
+    bool known = false;
+  };
+  CR12Drawing* m_drawing;
+  void* m_outer;
+  std::vector<Entry> m_names[2];
+};
+
 // The groups every entity has; `planar` leaves the elevation to the
 // points' z.
 void Common(Groups& g, CR12Drawing* d, const CDB_COMMON_ENTITY_type& c, bool planar) {
-  const char* layer = NameAt(d, KDW_R12_LAYER, c.layer);
-  g.Name(8, layer ? layer : "0");
-  if (c.ltype == -2) g.Text(6, "BYBLOCK");
+  const char* name;
+  size_t length;
+  if (WrittenNames::Find(d, 0, c.layer, &name, &length)) g.Text(8, name, length);
+  else g.Text(8, "0", 1);
+  if (c.ltype == -2) g.Text(6, "BYBLOCK", 7);
   else if (c.ltype != -1) {
-    const char* lt = NameAt(d, KDW_R12_LTYPE, c.ltype);
-    g.Name(6, lt ? lt : "CONTINUOUS");
+    if (WrittenNames::Find(d, 1, c.ltype, &name, &length)) g.Text(6, name, length);
+    else g.Text(6, "CONTINUOUS", 10);
   }
   if (c.color != -1) g.Short(62, c.color);
   const CR12Header* h = d->GetHeader();
@@ -446,6 +492,7 @@ int KDW_R12WriteDxfList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
 int CR12Drawing::WriteDxf() {
   CDrawingFile* f = GetDrawingFile();
   if (!f || !m_header || !m_entities || !m_blocks) return 0;
+  const auto names = std::make_unique<WrittenNames>(this);  // on the heap: the drawing points at it meanwhile
   Groups g(this);
   if (GetBinaryDxf() && !f->WriteBlock(KDW_BinaryDxfSentinel, 22)) return 0;
   if (!g.Text(0, "SECTION").Text(2, "HEADER").Ok() || !m_header->WriteDxf()) return 0;

@@ -651,6 +651,17 @@ char* CR12Header::NextHandle() {
   // nobody changed it.
   uint64_t v = 0;
   if (m_seedCached && std::strcmp(m_record.handseed, m_seedText) == 0) {
+    // The seed is this function's own text (lower case, no leading zeros):
+    // counted up in place, which changes its last digits only.
+    if (m_seedValue + 1 > m_seedValue && ((m_seedValue + 1) & m_seedValue) != 0) {
+      char* end = m_record.handseed + std::strlen(m_record.handseed);
+      char* p = end - 1;
+      for (; *p == 'f'; --p) *p = '0';  // a carry stops before the first digit: not all are f
+      *p = *p == '9' ? 'a' : char(*p + 1);
+      std::memcpy(m_seedText, m_record.handseed, size_t(end - m_record.handseed) + 1);
+      ++m_seedValue;
+      return m_record.handseed;
+    }
     v = m_seedValue;
   } else {
     for (const char* p = m_record.handseed; *p; ++p) {

@@ -1,5 +1,8 @@
 #include "exchange/r12/r12pool.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <mutex>
 #include <new>
 
@@ -7,20 +10,38 @@ namespace {
 // Chunks of ended pools, kept for the next drawing up to a bound: handing
 // them back at once lets the heap give the pages to the system, and the
 // next drawing's objects would then fault on every fresh page.
-constexpr size_t kKeptChunks = 2048;  // 128 MiB: a large drawing's worth, no more kept idle
+// 128 MiB in all: a large drawing's worth, no more kept idle.
+constexpr size_t kKeptChunks = 512;      // 32 MiB of the small ones
+constexpr size_t kKeptLargeChunks = 48;  // 96 MiB of the large ones
 std::mutex g_keptLock;
 std::vector<char*>* g_kept = new std::vector<char*>;  // never freed: pools may end during exit
+std::vector<char*>* g_keptLarge = new std::vector<char*>;
+
+char* Kept(std::vector<char*>* kept) {
+  std::lock_guard<std::mutex> hold(g_keptLock);
+  if (kept->empty()) return nullptr;
+  char* c = kept->back();
+  kept->pop_back();
+  return c;
+}
 
 char* NewChunk(size_t bytes) {
-  {
-    std::lock_guard<std::mutex> hold(g_keptLock);
-    if (!g_kept->empty()) {
-      char* c = g_kept->back();
-      g_kept->pop_back();
-      return c;
-    }
-  }
+  if (char* c = Kept(g_kept)) return c;
   return static_cast<char*>(::operator new(bytes));
+}
+
+// A mapping of its own with every page made present in one call (the
+// kernel would otherwise take a fault on each 4 KiB page as the objects
+// first touch it); null when none can be had.
+char* NewLargeChunk(size_t bytes) {
+  if (char* c = Kept(g_keptLarge)) return c;
+  void* m = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return nullptr;
+#ifdef MADV_POPULATE_WRITE
+  // Only a start: where the kernel cannot, the pages fault one by one.
+  ::madvise(m, bytes, MADV_POPULATE_WRITE);
+#endif
+  return static_cast<char*>(m);
 }
 }  // namespace
 
@@ -29,6 +50,10 @@ CR12EntityPool::~CR12EntityPool() {
   for (char* c : m_chunks) {
     if (g_kept->size() < kKeptChunks) g_kept->push_back(c);
     else ::operator delete(c);
+  }
+  for (char* c : m_large) {
+    if (g_keptLarge->size() < kKeptLargeChunks) g_keptLarge->push_back(c);
+    else ::munmap(c, kLargeChunk);
   }
 }
 
@@ -54,9 +79,16 @@ void* CR12EntityPool::Take(size_t sizeClass) {
   }
   const size_t bytes = sizeClass * kGrain;
   if (size_t(m_end - m_next) < bytes) {
-    m_chunks.push_back(NewChunk(kChunk));
-    m_next = m_chunks.back();
-    m_end = m_next + kChunk;
+    char* large = m_chunks.size() >= kSmallChunks ? NewLargeChunk(kLargeChunk) : nullptr;
+    if (large) {
+      m_large.push_back(large);
+      m_next = large;
+      m_end = large + kLargeChunk;
+    } else {
+      m_chunks.push_back(NewChunk(kChunk));
+      m_next = m_chunks.back();
+      m_end = m_next + kChunk;
+    }
   }
   void* p = m_next;
   m_next += bytes;

@@ -33,13 +33,19 @@ class CR12EntityPool {
   };
   static constexpr size_t kGrain = sizeof(Header);
   static constexpr size_t kClasses = 64;  // objects up to 1 KiB with their header
-  // Below the heap's own mapping threshold: chunks reuse the heap's freed
-  // space (fresh mapped pages would each fault on first touch).
+  // The first chunks are below the heap's own mapping threshold and reuse
+  // the heap's freed space (a small drawing takes little); past
+  // kSmallChunks of them a pool takes 2 MiB chunks mapped on their own
+  // with their pages made present at once, so that a large drawing's
+  // objects do not fault on every fresh 4 KiB page.
   static constexpr size_t kChunk = 64 * 1024 - 64;
+  static constexpr size_t kLargeChunk = 2 * 1024 * 1024;
+  static constexpr size_t kSmallChunks = 16;
   void* Take(size_t sizeClass);
   void Give(Header* h);
 
-  std::vector<char*> m_chunks;
+  std::vector<char*> m_chunks;  // kChunk bytes each; then the large ones
+  std::vector<char*> m_large;
   char* m_next = nullptr;
   char* m_end = nullptr;
   void* m_free[kClasses] = {};

@@ -216,7 +216,8 @@ short CR12Drawing::SaveAsDWG(const char* name) {
 }
 
 std::unique_ptr<CDrawingFile> CR12Drawing::CreateSaveFile(const std::string& tempPath) {
-  auto file = std::make_unique<CDrawingFile>();
+  // Large pieces: the file's bytes are the same, its writes far fewer.
+  auto file = std::make_unique<CDrawingFile>(CWriteBuffer::kSaveBlock);
   if (tempPath.empty() || !file->Create(tempPath.c_str())) {
     SetError(KDW_ERR_OPEN);
     return nullptr;

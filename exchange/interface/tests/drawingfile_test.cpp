@@ -142,6 +142,25 @@ TEST(DrawingFile, WritesGatherInTheBufferAndLargeBlocksGoDirect) {
     f.CloseFile();
     EXPECT_EQ(t.Get("w2"), "a" + over + "xyz");
   }
+  {
+    // A save's file gathers a larger block the same way.
+    const uint32_t block = CWriteBuffer::kSaveBlock;
+    CDrawingFile f(block);
+    ASSERT_EQ(f.Create(t.Windows("w3").c_str()), 1);
+    std::string fill(block - 1, 'd'), over(block + 1, 'e');
+    EXPECT_EQ(f.WriteBlock("a", 1), 1);
+    EXPECT_EQ(f.WriteBlock(fill.data(), block - 1), 1);
+    EXPECT_EQ(onDisk("w3"), 0u);  // exactly full: nothing written yet
+    char* room = f.WriteRoom(2);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(onDisk("w3"), size_t(block));  // the full block left in one piece
+    std::memcpy(room, "xy", 2);
+    EXPECT_EQ(f.WriteBlock(over.data(), block + 1), 1);  // larger than the block: flushed, then direct
+    EXPECT_EQ(onDisk("w3"), size_t(2 * block + 3));
+    EXPECT_EQ(f.WriteRoom(block + 1), nullptr);
+    f.CloseFile();
+    EXPECT_EQ(t.Get("w3"), "a" + fill + "xy" + over);
+  }
   // A closed file takes nothing and throws nothing.
   CDrawingFile closed;
   EXPECT_EQ(closed.WriteBlock("a", 1), 1);

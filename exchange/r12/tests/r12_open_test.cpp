@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -332,6 +333,13 @@ TEST(R12Header, LookupAndNextHandle) {
   EXPECT_STREQ(h.NextHandle(), "1001");
   std::strcpy(r->handseed, "101");
   EXPECT_STREQ(h.NextHandle(), "102");
+  // A long run from the seed it leaves: every carry and every new digit.
+  std::strcpy(r->handseed, "f9a");
+  for (unsigned long long want = 0xf9b; want <= 0x1100a; ++want) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%llx", want);
+    ASSERT_STREQ(h.NextHandle(), text);
+  }
   int16_t number = 5;
   char name[40] = "mac-roman";
   EXPECT_EQ(CR12Header::ConvertCodePage(&number, name, 0), 1);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12entities.h"
@@ -36,6 +37,30 @@ TEST(R12EntityPool, ReusesFreedSpaceAndOutlivesItsOwner) {
   void* lone = CR12EntityPool::Allocate(nullptr, 64);
   std::memset(lone, 5, 64);
   CR12EntityPool::Free(lone);
+}
+
+TEST(R12EntityPool, LargeDrawingsGoOnIntoLargeChunks) {
+  // 6 MiB of objects: the small chunks, then several large ones. Every
+  // object keeps its own bytes, also after the owner let go.
+  auto* pool = new CR12EntityPool;
+  std::vector<uint32_t*> objects;
+  for (uint32_t i = 0; i < 6u * 1024 * 1024 / 256; ++i) {
+    auto* p = static_cast<uint32_t*>(CR12EntityPool::Allocate(pool, 240));
+    for (int k = 0; k < 60; ++k) p[k] = i;
+    objects.push_back(p);
+  }
+  pool->Release();
+  for (uint32_t i = 0; i < objects.size(); ++i) {
+    ASSERT_EQ(objects[i][0], i);
+    ASSERT_EQ(objects[i][59], i);
+  }
+  for (uint32_t* p : objects) CR12EntityPool::Free(p);
+  // A new pool takes the chunks kept from that one.
+  auto* next = new CR12EntityPool;
+  void* a = CR12EntityPool::Allocate(next, 240);
+  std::memset(a, 7, 240);
+  CR12EntityPool::Free(a);
+  next->Release();
 }
 
 TEST(R12EntityPool, EntitiesOfADrawingEndedBeforeThem) {

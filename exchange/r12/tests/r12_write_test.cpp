@@ -303,6 +303,112 @@ TEST(R12DwgEntity, ViewportExtendedData) {
   EXPECT_EQ(v.frozen_layers, frozen);  // the list itself is not touched
 }
 
+// The plain records a file takes straight into its write buffer are byte
+// for byte those the encoder makes; records just outside the plain form
+// (extended data, thickness, an extrusion, widths) come out the same too.
+TEST(R12DwgEntity, RecordsWrittenInPlaceEqualTheEncodersBytes) {
+  std::vector<CDB_ENTITY> records;
+  auto add = [&](CDB_ENTITY e) { records.push_back(e); };
+  char handle[] = "1a2b3", even[] = "FF01", junk[] = "zz9", value[] = "\x8e\xba A", empty[] = "";
+  static unsigned char eed[] = {1, 2, 0, 0, 3, 'a', 'b', 'c'};
+  for (int variant = 0; variant < 8; ++variant) {
+    auto vary = [&](CDB_ENTITY e) {
+      e.common.layer = int16_t(3 + variant);
+      if (variant & 1) e.common.color = int16_t(variant);
+      if (variant & 2) e.common.ltype = int16_t(variant == 2 ? -2 : 4);
+      if (variant & 4) e.common.handle = variant == 4 ? handle : variant == 5 ? even : junk;
+      if (variant == 3) e.common.elevation = -2.5;
+      if (variant == 7) e.common.color = 256;
+      return e;
+    };
+    CDB_ENTITY e = Base(CDB_LINE);
+    e.line.start[0] = 1, e.line.end[1] = 2;
+    add(vary(e));
+    e.line.end[2] = 4;
+    add(vary(e));
+    e = Base(CDB_POINT);
+    e.point.point[0] = 5;
+    add(vary(e));
+    e.point.point[2] = 1, e.point.xaxis_angle = 30;
+    add(vary(e));
+    e = Base(CDB_CIRCLE);
+    e.circle.center[0] = 1, e.circle.center[2] = 7, e.circle.radius = 2;
+    add(vary(e));
+    e = Base(CDB_ARC);
+    e.arc.radius = 3, e.arc.start_angle = 10, e.arc.end_angle = 350;
+    add(vary(e));
+    e = Base(CDB_POLYLINE);
+    e.polyline.vertices_follow = 1;
+    add(vary(e));
+    e.polyline.flags = 1;
+    add(vary(e));
+    e.polyline.start_width = 0.5;
+    add(vary(e));
+    e.polyline.end_width = 1.5;
+    add(vary(e));
+    e.polyline.mcount = 3;
+    add(vary(e));
+    e = Base(CDB_VERTEX);
+    e.vertex.point[0] = 8, e.vertex.point[1] = 9;
+    add(vary(e));
+    e.vertex.bulge = 0.25;
+    add(vary(e));
+    e.vertex.flags = 1;
+    add(vary(e));
+    e.vertex.start_width = 0, e.vertex.end_width = 2, e.vertex.tangent = 45;
+    add(vary(e));
+    e.vertex.face2 = 3;
+    add(vary(e));
+    e = Base(CDB_SEQEND);
+    add(vary(e));
+    e = Base(CDB_TEXT);
+    e.text.point[0] = 3, e.text.height = 2.5, e.text.value = value;
+    add(vary(e));
+    e.text.value = nullptr;
+    add(vary(e));
+    e.text.value = empty, e.text.rotation = 90, e.text.width_factor = 0.7, e.text.oblique = 15;
+    add(vary(e));
+    e.text.value = value, e.text.style = 2, e.text.generation = 4, e.text.halign = 1, e.text.valign = 3;
+    e.text.align_point[1] = 6;
+    add(vary(e));
+    e.text.align_point[1] = 0, e.text.align_point[2] = 1;  // counted, x and y written
+    add(vary(e));
+    // Just outside the plain form.
+    e = Base(CDB_LINE);
+    e.common.thickness = 2;
+    add(vary(e));
+    e.common.thickness = 0, e.common.extrusion[0] = 1;
+    add(vary(e));
+    e = Base(CDB_CIRCLE);
+    e.common.eed = eed, e.common.eed_size = sizeof eed;
+    add(vary(e));
+    e = Base(CDB_ARC);
+    e.common.paperspace = 1;
+    add(vary(e));
+  }
+  TempFolder t;
+  CDrawingFile f;
+  ASSERT_EQ(f.Create(t.Windows("plain.bin").c_str()), 1);
+  CR12DwgEntityWriter w(&f);
+  Bytes want;
+  int32_t pos = 0;
+  for (const CDB_ENTITY& e : records) {
+    w.SetOwnerAddress(1234);
+    const Bytes one = Encode(e, e.common.type == CDB_SEQEND ? 1234 : 0);
+    want.insert(want.end(), one.begin(), one.end());
+    w.SetOwnerAddress(1234);
+    const int32_t before = pos;
+    ASSERT_EQ(w.WriteDwg(e, &pos), 1);
+    EXPECT_EQ(size_t(pos - before), one.size()) << "type " << e.common.type;
+  }
+  ASSERT_EQ(f.FlushWrite(), 1);
+  f.CloseFile();
+  const std::string file = t.Get("plain.bin");
+  const Bytes got(file.begin(), file.end());
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "at byte " << i;
+}
+
 TEST(R12DwgEntity, RunsOfRecordsInAFile) {
   TempFolder t;
   CDrawingFile f;
