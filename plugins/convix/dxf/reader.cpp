@@ -84,34 +84,26 @@ using Bytes = std::vector<char, Uncleared<char>>;
 // The bytes are followed by kPad zero bytes, so that a line's end is looked
 // for and its text copied a word at a time without a bound check per byte.
 constexpr size_t kPad = 16;
-// A pair as a block's replay read it: every replay of the block reads the
-// same bytes again, so the later ones take the pair from here.
-struct TapePair {
-  size_t pos, next;  // where its code line starts, and where the next pair does
-  int code;
-  uint32_t text;  // where its value is in the tape's texts
-  uint16_t length;
-};
-struct Tape {
-  std::vector<TapePair> pairs;
-  std::unordered_map<size_t, size_t> at;  // a pair's position to its index
-  std::vector<char> texts;
-  size_t cursor = 0;  // the pair a replay is expected to read next
-};
 struct OpenFile {
   FILE* file;
   std::unique_ptr<Bytes> bytes;
+  const char* data;  // the bytes' storage, which never moves once read
   size_t pos;
   size_t size;  // the file's bytes, without the padding
-  std::unique_ptr<Tape> tape;
 };
 std::vector<OpenFile> g_open;
 OpenFile* g_last = nullptr;
+// The file whose next pair may go the short way: the last one looked for,
+// in memory, with no pair held back.
+FILE* g_fastFile = nullptr;
 
 OpenFile* Find(FILE* f) {
   if (g_last && g_last->file == f) return g_last;
   for (OpenFile& o : g_open)
-    if (o.file == f) return g_last = &o;
+    if (o.file == f) {
+      g_fastFile = nullptr;
+      return g_last = &o;
+    }
   return nullptr;
 }
 
@@ -232,10 +224,15 @@ inline __attribute__((always_inline)) size_t ReadLine(OpenFile& o, char* out, lo
 int32_t g_quiet = 0;       // bytes that may still be gathered
 int32_t g_unreported = 0;  // bytes gathered
 
+// A replay's bytes were counted when the file first passed them: while one
+// runs, everything is gathered and then dropped, so the usual pair goes the
+// short way there too.
+constexpr int32_t kReplayQuiet = 0x7FFFFFFF;
+
 void FlushReport() {
-  if (g_unreported > 0) DXF_ReadProgress(g_unreported);
+  if (g_unreported > 0 && g_replayDepth == 0) DXF_ReadProgress(g_unreported);
   g_unreported = 0;
-  g_quiet = 0;
+  g_quiet = g_replayDepth > 0 ? kReplayQuiet : 0;
 }
 
 // Gathering stops (g_quiet 0) whenever reporting is switched, a replay
@@ -256,7 +253,12 @@ inline void Report(long bytes) {
     g_unreported += b;
     return;
   }
-  if (g_replayDepth == 0) ReportNow(b);  // replays report nothing
+  if (g_replayDepth > 0) {  // replays report nothing
+    g_unreported = 0;
+    g_quiet = kReplayQuiet;
+    return;
+  }
+  ReportNow(b);
 }
 
 }  // namespace
@@ -281,11 +283,29 @@ double DXF_Double(const char* text) {
   if (*p == '+' || *p == '-') ++p;
   if (!(*p >= '0' && *p <= '9') && !(*p == '.' && p[1] >= '0' && p[1] <= '9')) return 0.0;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0.0;
-  // The usual form, digits with a point and no exponent, of at most 15
-  // digits: the digits and the power of ten are exact doubles, so their
-  // quotient is the correctly rounded value strtod would give.
-  // Leading zeros are no digits of the count; the point's zeros before the
-  // first other digit still scale.
+  static const double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  {
+    // The form files write, digits with a point, of at most 15 digits in
+    // all: the digits and the power of ten are exact doubles, so their
+    // quotient is the correctly rounded value strtod would give.
+    uint64_t digits = 0;
+    const char* q = p;
+    for (unsigned d; (d = static_cast<unsigned>(*q - '0')) < 10; ++q) digits = digits * 10 + d;
+    const long whole = q - p;
+    long fraction = 0;
+    if (*q == '.') {
+      const char* first = ++q;
+      for (unsigned d; (d = static_cast<unsigned>(*q - '0')) < 10; ++q) digits = digits * 10 + d;
+      fraction = q - first;
+    }
+    if (whole + fraction <= 15 && (*q | 0x20) != 'e') {
+      const double v = static_cast<double>(digits) / kTen[fraction];
+      return negative ? -v : v;
+    }
+  }
+  // The same with leading zeros, which are no digits of the count (the
+  // point's zeros before the first other digit still scale).
   uint64_t digits = 0;
   int count = 0, scale = 0;
   const char* q = p;
@@ -304,8 +324,6 @@ double DXF_Double(const char* text) {
     scale += static_cast<int>(q - first);
   }
   if (count <= 15 && scale <= 22 && *q != 'e' && *q != 'E') {
-    static const double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double v = static_cast<double>(digits) / kTen[scale];
     return negative ? -v : v;
   }
@@ -374,29 +392,6 @@ inline bool QuickCode(const char* b, const char* e, int* code, const char** valu
   return true;
 }
 
-// The pair at a memory file's position when a replay read it before.
-const TapePair* Taped(OpenFile& o) {
-  Tape* t = o.tape.get();
-  if (!t) return nullptr;
-  if (t->cursor < t->pairs.size() && t->pairs[t->cursor].pos == o.pos) return &t->pairs[t->cursor++];
-  auto it = t->at.find(o.pos);
-  if (it == t->at.end()) return nullptr;
-  t->cursor = it->second + 1;
-  return &t->pairs[it->second];
-}
-
-void NoteTaped(OpenFile& o, size_t pos, int code, const char* text) {
-  if (!o.tape) o.tape.reset(new Tape);
-  Tape& t = *o.tape;
-  if (t.at.count(pos)) return;
-  const size_t length = std::strlen(text);
-  TapePair r{pos, o.pos, code, static_cast<uint32_t>(t.texts.size()), static_cast<uint16_t>(length)};
-  t.texts.insert(t.texts.end(), text, text + length + 1);
-  t.at.emplace(pos, t.pairs.size());
-  t.pairs.push_back(r);
-  t.cursor = t.pairs.size();
-}
-
 // Hands over a pair whose value is in place: 0, or -1 with the pair kept
 // for the next call when it opens the next record.
 inline int Hand(FILE* file, bool push, int parsed, long bytes, int* code) {
@@ -404,17 +399,10 @@ inline int Hand(FILE* file, bool push, int parsed, long bytes, int* code) {
   *code = parsed;
   if (!push) return 0;
   g_pushed.file = file;
+  g_fastFile = nullptr;
   g_pushed.code = parsed;
   g_pushed.bytes = bytes;
   return -1;
-}
-
-// A pair of the tape (a replay's: no progress is reported).
-int Deliver(FILE* file, int acceptZero, int parsed, long bytes, int* code, char* value, const char* text,
-            size_t length) {
-  const bool push = !acceptZero && parsed == 0;
-  std::memcpy(push ? g_pushed.value : value, text, length + 1);
-  return Hand(file, push, parsed, bytes, code);
 }
 
 // A code line that is not of the usual form, read whole: its code when it
@@ -467,56 +455,77 @@ __attribute__((noinline)) int ReadStreamGroup(FILE* file, int acceptZero, int* c
 
 namespace {
 int ReadGroupFully(FILE* file, int acceptZero, int* code, char* value);
-}  // namespace
 
-// The usual pair of a file in memory, read without the rarer cases' checks:
-// a code line of the usual form and a value line under 256 bytes, outside
-// replays, with no pair held back. Everything else goes the full way.
-namespace {
-// A pair whose bytes end the gathering of the progress report.
-__attribute__((noinline)) int HandReported(FILE* file, bool push, int parsed, long bytes, int* code) {
-  return Hand(file, push, parsed, bytes, code);
+// The bytes of a pair that the progress gathering cannot take.
+__attribute__((noinline)) int Reported(int bytes) {
+  Report(bytes);
+  return 0;
 }
+
+// The first two characters of a code line right-aligned in three, as the
+// code's tens: "  " 0, " 4" 4, "10" 10; -1 for anything else.
+struct CodeHeads {
+  int8_t tens[65536];
+  CodeHeads() {
+    for (int i = 0; i < 65536; ++i) {
+      const int c0 = i & 0xFF, c1 = i >> 8;  // the bytes in file order
+      const bool d0 = c0 >= '0' && c0 <= '9', d1 = c1 >= '0' && c1 <= '9';
+      tens[i] = static_cast<int8_t>(c0 == ' ' && c1 == ' ' ? 0
+                                    : c0 == ' ' && d1     ? c1 - '0'
+                                    : d0 && d1            ? (c0 - '0') * 10 + (c1 - '0')
+                                                          : -1);
+    }
+  }
+};
+const CodeHeads g_heads;
 }  // namespace
 
+// The usual pair of a file in memory (a code right-aligned in three
+// characters, a value line under 256 bytes) is read here without a call;
+// every other case goes the full way. It runs for every pair of the file.
+// A pair of code 0 that opens the next record is left where it is: the next
+// call reads it again, which costs less than keeping a copy of it.
 int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
-  // Every other case is a tail call, so that the usual one saves no
-  // registers: it runs for every pair of the file.
+  if (__builtin_expect(file != g_fastFile || !file || !code || !value, 0))
+    return ReadGroupFully(file, acceptZero, code, value);
   OpenFile* const mem = g_last;
-  if (__builtin_expect(!mem || mem->file != file || g_pushed.file || g_replayDepth > 0 || !code || !value, 0))
-    return ReadGroupFully(file, acceptZero, code, value);
+  // A position is never past the file's end: the code line's four bytes
+  // lie in the file or its zero padding, which is no line end.
   const size_t start = mem->pos;
-  if (__builtin_expect(start >= mem->size, 0)) return ReadGroupFully(file, acceptZero, code, value);
-  const char* const data = mem->bytes->data();
-  const char* const end = data + mem->size;
-  int parsed;
-  const char* valueAt;
-  if (__builtin_expect(!ThreeWideCode(data + start, end, &parsed, &valueAt), 0))
+  const char* const b = mem->data + start;
+  const unsigned head = static_cast<unsigned char>(b[0]) | static_cast<unsigned>(static_cast<unsigned char>(b[1])) << 8;
+  const int tens = g_heads.tens[head];
+  const unsigned units = static_cast<unsigned char>(b[2]) - '0';
+  const unsigned c3 = static_cast<unsigned char>(b[3]);
+  if (__builtin_expect(tens < 0 || units >= 10 || (c3 != '\n' && c3 != '\r'), 0))
     return ReadGroupFully(file, acceptZero, code, value);
+  const int parsed = tens * 10 + static_cast<int>(units);
+  // The byte after a code line's CR is the file's, or the zero padding.
+  const char* const valueAt = b + 4 + (c3 == '\r' && b[4] == '\n');
+  const char* const end = mem->data + mem->size;
   const char* p = FindLineEnd(valueAt, end);
   const size_t n = static_cast<size_t>(p - valueAt);
   if (__builtin_expect(p >= end || n > 255, 0)) return ReadGroupFully(file, acceptZero, code, value);
-  const bool push = !acceptZero && parsed == 0;
-  char* const text = push ? g_pushed.value : value;
+  if (!acceptZero && parsed == 0) {
+    *code = 0;
+    return -1;
+  }
   // Sixteen bytes at a time: the file's padding covers the reads past the
   // value, and the last write ends within the 256 bytes of a value.
   static_assert(kDxfValueSize >= 256, "a value's copy writes whole sixteen-byte pieces");
   size_t k = 0;
-  do std::memcpy(text + k, valueAt + k, kPad);
+  do std::memcpy(value + k, valueAt + k, kPad);
   while ((k += kPad) < n);
-  text[n] = '\0';
-  p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-  mem->pos = static_cast<size_t>(p - data);
-  const int bytes = static_cast<int>(mem->pos - start);
-  if (__builtin_expect(bytes >= g_quiet, 0)) return HandReported(file, push, parsed, bytes, code);
+  value[n] = '\0';
+  p += 1 + (*p == '\r' && p[1] == '\n');
+  const size_t next = static_cast<size_t>(p - mem->data);
+  mem->pos = next;
+  *code = parsed;
+  const int bytes = static_cast<int>(next - start);
+  if (__builtin_expect(bytes >= g_quiet, 0)) return Reported(bytes);
   g_quiet -= bytes;
   g_unreported += bytes;
-  *code = parsed;
-  if (!push) return 0;
-  g_pushed.file = file;
-  g_pushed.code = parsed;
-  g_pushed.bytes = bytes;
-  return -1;
+  return 0;
 }
 
 namespace {
@@ -539,20 +548,10 @@ __attribute__((noinline)) int ReadGroupFully(FILE* file, int acceptZero, int* co
     g_atEnd = true;
     return -99;
   }
-  // A replay reads its block's pairs again: from the second replay on they
-  // come from the tape the first one made. Replays report no progress.
-  const bool replay = g_replayDepth > 0;
-  if (replay) {
-    if (const TapePair* r = Taped(*mem)) {
-      const long taken = static_cast<long>(r->next - r->pos);
-      mem->pos = r->next;
-      return Deliver(file, acceptZero, r->code, taken, code, value, mem->tape->texts.data() + r->text, r->length);
-    }
-  }
   const size_t start = mem->pos;
   int parsed = *code;
   bool codeRead = false;  // a code line without a number keeps the caller's code
-  const char* const data = mem->bytes->data();
+  const char* const data = mem->data;
   const char* valueAt = nullptr;
   if (QuickCode(data + start, data + mem->size, &parsed, &valueAt)) {
     mem->pos = static_cast<size_t>(valueAt - data);
@@ -561,8 +560,9 @@ __attribute__((noinline)) int ReadGroupFully(FILE* file, int acceptZero, int* co
     g_atEnd = true;
     return -99;
   }
-  // The value goes straight where it is kept: the caller's buffer, or the
-  // pushed-back pair when it opens the next record.
+  // A pair that opens the next record is read again by the next call, or,
+  // when its code came from the caller's (a code line without a number),
+  // kept as it was read.
   const bool push = !acceptZero && parsed == 0;
   char* text = push ? g_pushed.value : value;
   long bytes = 0;
@@ -573,8 +573,15 @@ __attribute__((noinline)) int ReadGroupFully(FILE* file, int acceptZero, int* co
     return -99;
   }
   bytes = static_cast<long>(mem->pos - start);
-  if (replay && codeRead) NoteTaped(*mem, start, parsed, text);
-  return Hand(file, push, parsed, bytes, code);
+  if (push && codeRead) {
+    mem->pos = start;
+    *code = 0;
+    g_fastFile = file;
+    return -1;
+  }
+  const int handed = Hand(file, push, parsed, bytes, code);
+  if (!g_pushed.file) g_fastFile = file;
+  return handed;
 }
 
 }  // namespace
@@ -604,11 +611,15 @@ void DXF_SetReportProgress(bool report) {
   g_report = report;
 }
 void DXF_EnterReplay() {
-  FlushReport();
+  if (g_replayDepth == 0) FlushReport();
   ++g_replayDepth;
+  g_quiet = kReplayQuiet;
 }
 void DXF_LeaveReplay() {
-  if (g_replayDepth > 0) --g_replayDepth;
+  if (g_replayDepth > 0 && --g_replayDepth == 0) {
+    g_unreported = 0;  // a replay's bytes, counted once already
+    g_quiet = 0;
+  }
 }
 
 FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
@@ -655,8 +666,10 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
     return nullptr;
   }
   g_last = nullptr;
+  g_fastFile = nullptr;
   FlushReport();
-  g_open.push_back(OpenFile{f, std::move(bytes), 0, held, nullptr});
+  const char* data = bytes->data();
+  g_open.push_back(OpenFile{f, std::move(bytes), data, 0, held});
   return f;
 }
 
@@ -666,6 +679,7 @@ void DXF_CloseFile(FILE* file) {
   if (g_pushed.file == file) g_pushed.file = nullptr;
   std::fclose(file);
   g_last = nullptr;
+  g_fastFile = nullptr;
   for (size_t i = 0; i < g_open.size(); ++i)
     if (g_open[i].file == file) {
       g_open.erase(g_open.begin() + static_cast<long>(i));
