@@ -3,15 +3,11 @@
 #include <sys/mman.h>
 
 #include <cerrno>
-#include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -83,26 +79,28 @@ using Bytes = std::vector<char, Uncleared<char>>;
 // lines are taken straight from memory (the stream is the file's handle).
 // The bytes are followed by kPad zero bytes, so that a line's end is looked
 // for and its text copied a word at a time without a bound check per byte.
-constexpr size_t kPad = 16;
-struct OpenFile {
+using dxf_pairs::kPad;
+// Its data is the bytes' storage, which never moves once read.
+struct OpenFile : dxf_pairs::MemFile {
+  OpenFile(FILE* f, std::unique_ptr<Bytes> b, size_t held)
+      : MemFile{b->data(), 0, held}, file(f), bytes(std::move(b)) {}
   FILE* file;
   std::unique_ptr<Bytes> bytes;
-  const char* data;  // the bytes' storage, which never moves once read
-  size_t pos;
-  size_t size;  // the file's bytes, without the padding
 };
 std::vector<OpenFile> g_open;
 OpenFile* g_last = nullptr;
-// The file whose next pair may go the short way: the last one looked for,
-// in memory, with no pair held back.
-FILE* g_fastFile = nullptr;
+// The short way is open to the last file looked for, in memory, with no
+// pair held back.
+FILE*& g_fastFile = dxf_pairs::g_fast.file;
 
 OpenFile* Find(FILE* f) {
   if (g_last && g_last->file == f) return g_last;
   for (OpenFile& o : g_open)
     if (o.file == f) {
       g_fastFile = nullptr;
-      return g_last = &o;
+      g_last = &o;
+      dxf_pairs::g_fast.mem = g_last;
+      return g_last;
     }
   return nullptr;
 }
@@ -148,57 +146,13 @@ size_t ReadLine(FILE* f, char* out, long* bytes, bool* ended) {
   return keep;
 }
 
-[[maybe_unused]] uint64_t Load8(const char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
-// The bytes of a little-endian word that are LF or CR, as their top bits:
-// the lowest one set is exact (a borrow can mark bytes above a match only).
-[[maybe_unused]] uint64_t LineEnds(uint64_t w) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
-  return (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
-}
-
-// The first LF or CR at or after p, or end. The padding holds neither; a
-// load at a position before end stays inside it.
-inline const char* FindLineEnd(const char* p, const char* end) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time: most values end in the first load.
-  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  for (;;) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned m =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-    if (m) {
-      p += __builtin_ctz(m);
-      return p < end ? p : end;
-    }
-    p += 16;
-    if (p >= end) return end;
-  }
-#else
-  for (;;) {
-    const uint64_t m = LineEnds(Load8(p));
-    if (m) {
-      p += __builtin_ctzll(m) / 8;
-      return p < end ? p : end;
-    }
-    p += 8;
-    if (p >= end) return end;
-  }
-#endif
-}
-
 // The same from memory. Lines of a DXF file are short (a code, a number, a
 // name): one load finds the end of most.
 inline __attribute__((always_inline)) size_t ReadLine(OpenFile& o, char* out, long* bytes, bool* ended) {
   const char* base = o.bytes->data();
   const char* begin = base + o.pos;
   const char* end = base + o.size;
-  const char* p = FindLineEnd(begin, end);
+  const char* p = dxf_pairs::FindLineEnd(begin, end);
   size_t n = static_cast<size_t>(p - begin);
   size_t keep = n < 256 ? n : 256;
   if (keep <= kPad)
@@ -221,8 +175,8 @@ inline __attribute__((always_inline)) size_t ReadLine(OpenFile& o, char* out, lo
 // add them to its count: every pair is reported, and a call for each would
 // cost as much as reading it. They are handed on before the report that
 // brings a refresh, and when the file closes.
-int32_t g_quiet = 0;       // bytes that may still be gathered
-int32_t g_unreported = 0;  // bytes gathered
+int32_t& g_quiet = dxf_pairs::g_fast.quiet;            // bytes that may still be gathered
+int32_t& g_unreported = dxf_pairs::g_fast.unreported;  // bytes gathered
 
 // A replay's bytes were counted when the file first passed them: while one
 // runs, everything is gathered and then dropped, so the usual pair goes the
@@ -462,84 +416,18 @@ __attribute__((noinline)) int ReadStreamGroup(FILE* file, int acceptZero, int* c
 
 }  // namespace
 
-namespace {
-int ReadGroupFully(FILE* file, int acceptZero, int* code, char* value);
+namespace dxf_pairs {
+
+Fast g_fast = {nullptr, nullptr, 0, 0};
+constexpr CodeHeads g_heads;
 
 // The bytes of a pair that the progress gathering cannot take.
-__attribute__((noinline)) int Reported(int bytes) {
+int Reported(int bytes) {
   Report(bytes);
   return 0;
 }
 
-// The first two characters of a code line right-aligned in three, as the
-// code's tens: "  " 0, " 4" 4, "10" 10; -1 for anything else.
-struct CodeHeads {
-  int8_t tens[65536];
-  CodeHeads() {
-    for (int i = 0; i < 65536; ++i) {
-      const int c0 = i & 0xFF, c1 = i >> 8;  // the bytes in file order
-      const bool d0 = c0 >= '0' && c0 <= '9', d1 = c1 >= '0' && c1 <= '9';
-      tens[i] = static_cast<int8_t>(c0 == ' ' && c1 == ' ' ? 0
-                                    : c0 == ' ' && d1     ? c1 - '0'
-                                    : d0 && d1            ? (c0 - '0') * 10 + (c1 - '0')
-                                                          : -1);
-    }
-  }
-};
-const CodeHeads g_heads;
-}  // namespace
-
-// The usual pair of a file in memory (a code right-aligned in three
-// characters, a value line under 256 bytes) is read here without a call;
-// every other case goes the full way. It runs for every pair of the file.
-// A pair of code 0 that opens the next record is left where it is: the next
-// call reads it again, which costs less than keeping a copy of it.
-int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
-  if (__builtin_expect(file != g_fastFile || !file || !code || !value, 0))
-    return ReadGroupFully(file, acceptZero, code, value);
-  OpenFile* const mem = g_last;
-  // A position is never past the file's end: the code line's four bytes
-  // lie in the file or its zero padding, which is no line end.
-  const size_t start = mem->pos;
-  const char* const b = mem->data + start;
-  const unsigned head = static_cast<unsigned char>(b[0]) | static_cast<unsigned>(static_cast<unsigned char>(b[1])) << 8;
-  const int tens = g_heads.tens[head];
-  const unsigned units = static_cast<unsigned char>(b[2]) - '0';
-  const unsigned c3 = static_cast<unsigned char>(b[3]);
-  if (__builtin_expect(tens < 0 || units >= 10 || (c3 != '\n' && c3 != '\r'), 0))
-    return ReadGroupFully(file, acceptZero, code, value);
-  const int parsed = tens * 10 + static_cast<int>(units);
-  // The byte after a code line's CR is the file's, or the zero padding.
-  const char* const valueAt = b + 4 + (c3 == '\r' && b[4] == '\n');
-  const char* const end = mem->data + mem->size;
-  const char* p = FindLineEnd(valueAt, end);
-  const size_t n = static_cast<size_t>(p - valueAt);
-  if (__builtin_expect(p >= end || n > 255, 0)) return ReadGroupFully(file, acceptZero, code, value);
-  if (!acceptZero && parsed == 0) {
-    *code = 0;
-    return -1;
-  }
-  // Sixteen bytes at a time: the file's padding covers the reads past the
-  // value, and the last write ends within the 256 bytes of a value.
-  static_assert(kDxfValueSize >= 256, "a value's copy writes whole sixteen-byte pieces");
-  size_t k = 0;
-  do std::memcpy(value + k, valueAt + k, kPad);
-  while ((k += kPad) < n);
-  value[n] = '\0';
-  p += 1 + (*p == '\r' && p[1] == '\n');
-  const size_t next = static_cast<size_t>(p - mem->data);
-  mem->pos = next;
-  *code = parsed;
-  const int bytes = static_cast<int>(next - start);
-  if (__builtin_expect(bytes >= g_quiet, 0)) return Reported(bytes);
-  g_quiet -= bytes;
-  g_unreported += bytes;
-  return 0;
-}
-
-namespace {
-
-__attribute__((noinline)) int ReadGroupFully(FILE* file, int acceptZero, int* code, char* value) {
+int ReadFully(FILE* file, int acceptZero, int* code, char* value) {
   if (!file || !code || !value) return -1;
   if (g_pushed.file == file) {
     if (!acceptZero && g_pushed.code == 0) {
@@ -593,7 +481,7 @@ __attribute__((noinline)) int ReadGroupFully(FILE* file, int acceptZero, int* co
   return handed;
 }
 
-}  // namespace
+}  // namespace dxf_pairs
 
 long DXF_Tell(FILE* file) {
   if (!file) return -1;
@@ -677,8 +565,7 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   g_last = nullptr;
   g_fastFile = nullptr;
   FlushReport();
-  const char* data = bytes->data();
-  g_open.push_back(OpenFile{f, std::move(bytes), data, 0, held});
+  g_open.emplace_back(f, std::move(bytes), held);
   return f;
 }
 
@@ -800,6 +687,13 @@ const Entry kEntities[] = {
     {"ELLIPSE", DXF_ReadEllipse},   {"SPLINE", DXF_ReadSpline}, {"MTEXT", DXF_ReadMText},
     {"RAY", DXF_ReadRay},           {"XLINE", DXF_ReadXline},   {"LWPOLYLINE", DXF_ReadLwPolyline},
 };
+
+// Two texts alike, compared in place: record names are short.
+inline bool Same(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (!*a) return true;
+  return false;
+}
 }  // namespace
 
 void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
@@ -807,13 +701,13 @@ void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
   char value[kDxfValueSize];
   while (!g_atEnd && DXF_ReadGroup(file, 1, &code, value) == 0) {
     if (code != 0) continue;
-    if (std::strcmp(value, "ENDSEC") == 0) return;
-    if (std::strcmp(value, "ENDBLK") == 0) {
+    if (value[0] == 'E' && Same(value, "ENDSEC")) return;
+    if (value[0] == 'E' && Same(value, "ENDBLK")) {
       if (mode == DXF_READ_INSERT || mode == DXF_READ_ANON_INSERT) return;
       continue;
     }
     for (const Entry& e : kEntities)
-      if (value[0] == e.name[0] && std::strcmp(value, e.name) == 0) {
+      if (value[0] == e.name[0] && Same(value, e.name)) {
         if (e.reader) e.reader(mode, file, parent, object);
         break;
       }
