@@ -15,6 +15,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,7 +44,22 @@
 
 namespace {
 
-using benchplan::Seconds;
+// The processor time of this thread as well as the wall clock's: on a
+// loaded machine the wall clock also counts the time others took.
+struct Time {
+  double wall = 0, cpu = 0;
+  Time operator+(const Time& o) const { return {wall + o.wall, cpu + o.cpu}; }
+};
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+Time Seconds(const std::function<void()>& fn) {
+  const double cpu = ThreadSeconds();
+  const double wall = benchplan::Seconds(fn);
+  return {wall, ThreadSeconds() - cpu};
+}
 
 constexpr int kLayers = 50;
 // Entities of each kind, as the script makes them.
@@ -140,12 +157,12 @@ struct Target : benchconvix::Target {
   Target() : benchconvix::Target("DXF") {}
 };
 
-double Import(const std::string& path, LONG* prims, bool* progress, Made* made) {
+Time Import(const std::string& path, LONG* prims, bool* progress, Made* made) {
   Target t;
   t.Aim(420, 297);  // the paper of the file's limits
   DXF_ConvertState.SourcePath = winpath::ToWindows(path);
   bool open = false;
-  const double s = Seconds([&] {
+  const Time s = Seconds([&] {
     DXF_RunRead();
     open = CVX_GetProgress(CVX_DXF_READ).Refreshes > 0;
     if (!open) std::printf("(progress total %d)\n", CVX_GetProgress(CVX_DXF_READ).Total);
@@ -162,7 +179,7 @@ double Import(const std::string& path, LONG* prims, bool* progress, Made* made) 
 // The layers, fonts and line styles are timed apart (*tables): the import
 // makes its own inside its time, so like for like they count on this side
 // too.
-double Insert(LONG* prims, Made* made, double* tables) {
+Time Insert(LONG* prims, Made* made, Time* tables) {
   Target t;
   short layers[kLayers];
   std::vector<short> fonts, styles;
@@ -224,7 +241,7 @@ double Insert(LONG* prims, Made* made, double* tables) {
   };
   const short plain = 2;
   const double ox = 210, oy = 148.5;
-  const double s = Seconds([&] {
+  const Time s = Seconds([&] {
     for (int i = 0; i < kLines; ++i) {
       prim(0, i, continuous);
       CLI_DrawLine(i % 1000 - ox, i / 1000 - oy, i % 1000 + 5 - ox, i / 1000 + 3 - oy);
@@ -347,23 +364,27 @@ int main(int argc, char** argv) {
   LONG imported = 0, inserted = 0;
   bool progress = false;
   Made fromFile, fromCalls;
-  double tables = 0;
-  const double read = Import(path, &imported, &progress, &fromFile);
-  const double prims = Insert(&inserted, &fromCalls, &tables);
-  const double insert = prims + tables;
+  Time tables;
+  const Time read = Import(path, &imported, &progress, &fromFile);
+  const Time prims = Insert(&inserted, &fromCalls, &tables);
+  const Time insert = prims + tables;
   const bool same = Same(fromFile, fromCalls);
   std::printf("%-52s %10.3f s\n", "ezdxf.readfile", ezdxf);
-  std::printf("%-52s %10.3f s   %ld prims   progress window %s\n", "import through the converter", read,
-              static_cast<long>(imported), progress ? "refreshed" : "NOT SHOWN");
-  std::printf("%-52s %10.3f s   %ld prims   %s\n", "the same prims through the interface's calls", insert,
-              static_cast<long>(inserted), same ? "the same prims, layers, fonts and styles" : "NOT THE SAME");
-  std::printf("%-52s %10.3f s   and %.3f s the prims alone\n", "  of which its layers, fonts and line styles", tables,
-              prims);
+  std::printf("%-52s %10.3f s   (%.3f s of processor)   %ld prims   progress window %s\n",
+              "import through the converter", read.wall, read.cpu, static_cast<long>(imported),
+              progress ? "refreshed" : "NOT SHOWN");
+  std::printf("%-52s %10.3f s   (%.3f s of processor)   %ld prims   %s\n", "the same prims through the interface's calls",
+              insert.wall, insert.cpu, static_cast<long>(inserted),
+              same ? "the same prims, layers, fonts and styles" : "NOT THE SAME");
+  std::printf("%-52s %10.3f s   and %.3f s the prims alone\n", "  of which its layers, fonts and line styles",
+              tables.wall, prims.wall);
   std::printf("processors (affinity): %d   threads: 1 (the import runs on the interface thread)\n",
               kernel::ProcessorCount());
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   std::printf("ezdxf / import %8.2f (at least 10)   import / insertion %8.2f (at most 2)   "
-              "(%.2f against the prims alone)\n",
-              read > 0 ? ezdxf / read : 0.0, insert > 0 ? read / insert : 0.0, prims > 0 ? read / prims : 0.0);
+              "(%.2f against the prims alone; by processor time %.2f and %.2f)\n",
+              ratio(ezdxf, read.wall), ratio(read.wall, insert.wall), ratio(read.wall, prims.wall),
+              ratio(read.cpu, insert.cpu), ratio(read.cpu, prims.cpu));
   std::fflush(stdout);
   benchutil::RemoveFolder(config);
   // The started application is left as it is: its close asks questions a

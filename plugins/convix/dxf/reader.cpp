@@ -1,6 +1,9 @@
 #include "plugins/convix/dxf/reader.h"
 
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -80,12 +83,75 @@ using Bytes = std::vector<char, Uncleared<char>>;
 // The bytes are followed by kPad zero bytes, so that a line's end is looked
 // for and its text copied a word at a time without a bound check per byte.
 using dxf_pairs::kPad;
-// Its data is the bytes' storage, which never moves once read.
+// A file mapped whole, read where the system keeps its pages: nothing is
+// copied, and no memory is cleared to copy it into.
+struct Unmap {
+  size_t length = 0;
+  void operator()(char* p) const { munmap(p, length); }
+};
+using Mapped = std::unique_ptr<char, Unmap>;
+
+// A mapped file that another program shortens under the read would fault
+// at the pages it lost. While files are mapped, such a fault maps zeros
+// over what was lost, and the read ends there as at a file's end without
+// its last line end; any other fault goes where it went before.
+constexpr int kMaxMapped = 8;
+struct Range {
+  char* volatile base;
+  size_t length;
+};
+Range g_ranges[kMaxMapped];
+int g_mappedCount = 0;
+size_t g_pageSize = 4096;
+struct sigaction g_previousBus;
+
+void OnBus(int, siginfo_t* info, void*) {
+  char* const at = static_cast<char*>(info->si_addr);
+  for (Range& r : g_ranges) {
+    char* const base = r.base;
+    if (!base || at < base || at >= base + r.length) continue;
+    char* const from = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(at) & ~(g_pageSize - 1));
+    if (mmap(from, static_cast<size_t>(base + r.length - from), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+             0) != MAP_FAILED)
+      return;
+    break;
+  }
+  sigaction(SIGBUS, &g_previousBus, nullptr);  // the fault comes again, to its own handler
+}
+
+bool GuardMapping(char* base, size_t length) {
+  for (Range& r : g_ranges) {
+    if (r.base) continue;
+    if (g_mappedCount == 0) {
+      g_pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+      struct sigaction a = {};
+      a.sa_sigaction = OnBus;
+      a.sa_flags = SA_SIGINFO;
+      sigemptyset(&a.sa_mask);
+      if (sigaction(SIGBUS, &a, &g_previousBus) != 0) return false;
+    }
+    r.length = length;
+    r.base = base;
+    ++g_mappedCount;
+    return true;
+  }
+  return false;
+}
+
+void UnguardMapping(const char* base) {
+  for (Range& r : g_ranges)
+    if (r.base && r.base == base) {
+      r.base = nullptr;
+      if (--g_mappedCount == 0) sigaction(SIGBUS, &g_previousBus, nullptr);
+    }
+}
+// Its data is the bytes' storage (read or mapped), which never moves.
 struct OpenFile : dxf_pairs::MemFile {
-  OpenFile(FILE* f, std::unique_ptr<Bytes> b, size_t held)
-      : MemFile{b->data(), 0, held}, file(f), bytes(std::move(b)) {}
+  OpenFile(FILE* f, const char* d, size_t held, std::unique_ptr<Bytes> b, Mapped m)
+      : MemFile{d, 0, held}, file(f), bytes(std::move(b)), mapped(std::move(m)) {}
   FILE* file;
   std::unique_ptr<Bytes> bytes;
+  Mapped mapped;
 };
 std::vector<OpenFile> g_open;
 OpenFile* g_last = nullptr;
@@ -149,7 +215,7 @@ size_t ReadLine(FILE* f, char* out, long* bytes, bool* ended) {
 // The same from memory. Lines of a DXF file are short (a code, a number, a
 // name): one load finds the end of most.
 inline __attribute__((always_inline)) size_t ReadLine(OpenFile& o, char* out, long* bytes, bool* ended) {
-  const char* base = o.bytes->data();
+  const char* base = o.data;
   const char* begin = base + o.pos;
   const char* end = base + o.size;
   const char* p = dxf_pairs::FindLineEnd(begin, end);
@@ -519,6 +585,42 @@ void DXF_LeaveReplay() {
   }
 }
 
+namespace {
+
+Mapped Map(FILE* raw) {
+  struct stat st;
+  if (fstat(fileno(raw), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return Mapped();
+  const size_t length = static_cast<size_t>(st.st_size), page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t tail = length % page;
+  if (tail == 0 || page - tail < kPad) return Mapped();
+  void* m = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(raw), 0);
+  if (m == MAP_FAILED) return Mapped();
+  if (!GuardMapping(static_cast<char*>(m), length)) {
+    munmap(m, length);
+    return Mapped();
+  }
+  return Mapped(static_cast<char*>(m), Unmap{length});
+}
+
+bool ReadWhole(FILE* raw, const std::string& name, std::unique_ptr<Bytes>& bytes, size_t& held) {
+  bytes = std::make_unique<Bytes>();
+  const int64_t size = kernel::StreamFileSize(name.c_str());
+  if (size > 0) {
+    bytes->reserve(static_cast<size_t>(size) + kPad);  // the padding moves nothing
+    bytes->resize(static_cast<size_t>(size));
+  }
+  size_t filled = bytes->empty() ? 0 : std::fread(bytes->data(), 1, bytes->size(), raw);
+  bytes->resize(filled);
+  // A file that grew meanwhile is read to its end.
+  char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, raw)) > 0;) bytes->insert(bytes->end(), chunk, chunk + n);
+  held = bytes->size();
+  bytes->insert(bytes->end(), kPad, '\0');
+  return std::ferror(raw) == 0;
+}
+
+}  // namespace
+
 FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   const std::string name = path ? path : "";
   FILE* raw = kernel::OpenStream(name.c_str(), "rb");
@@ -535,37 +637,32 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   }
   std::rewind(raw);
   if (!whole) return raw;
-  auto bytes = std::make_unique<Bytes>();
-  const int64_t size = kernel::StreamFileSize(name.c_str());
-  if (size > 0) {
-    bytes->reserve(static_cast<size_t>(size) + kPad);  // the padding moves nothing
-    bytes->resize(static_cast<size_t>(size));
-  }
-  size_t filled = bytes->empty() ? 0 : std::fread(bytes->data(), 1, bytes->size(), raw);
-  bytes->resize(filled);
-  // A file that grew meanwhile is read to its end.
-  char chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, raw)) > 0;) bytes->insert(bytes->end(), chunk, chunk + n);
-  const size_t held = bytes->size();
-  bytes->insert(bytes->end(), kPad, '\0');
-  const bool failed = std::ferror(raw) != 0;
-  std::fclose(raw);
-  if (failed) {
+  // A regular file whose last page leaves room for the padding is mapped
+  // (the bytes after a file's end in its last page read as zeros); any
+  // other is read.
+  Mapped mapped = Map(raw);
+  size_t held = mapped ? mapped.get_deleter().length : 0;
+  std::unique_ptr<Bytes> bytes;
+  if (!mapped && !ReadWhole(raw, name, bytes, held)) {
+    std::fclose(raw);
     why = name + ": ファイルを読めません";
     return nullptr;
   }
+  std::fclose(raw);
   // The stream is the handle the readers pass round; the lines are read
   // from the bytes themselves.
   static char handle[1] = {0};
   FILE* f = fmemopen(handle, 1, "r");
   if (!f) {
+    if (mapped) UnguardMapping(mapped.get());
     why = name + ": ファイルを読めません";
     return nullptr;
   }
   g_last = nullptr;
   g_fastFile = nullptr;
   FlushReport();
-  g_open.emplace_back(f, std::move(bytes), held);
+  const char* data = mapped ? mapped.get() : bytes->data();
+  g_open.emplace_back(f, data, held, std::move(bytes), std::move(mapped));
   return f;
 }
 
@@ -578,7 +675,9 @@ void DXF_CloseFile(FILE* file) {
   g_fastFile = nullptr;
   for (size_t i = 0; i < g_open.size(); ++i)
     if (g_open[i].file == file) {
+      const char* mapped = g_open[i].mapped.get();
       g_open.erase(g_open.begin() + static_cast<long>(i));
+      if (mapped) UnguardMapping(mapped);
       break;
     }
 }
