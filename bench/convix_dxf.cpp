@@ -106,6 +106,10 @@ using benchconvix::Exists;
 struct Made {
   std::map<std::string, long> prims;
   long layers = 0, fonts = 0, styles = 0;
+  uint64_t digest = 1469598103934665603ull;  // of every prim's elements, texts and attributes, in order
+  void Add(const void* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) digest = (digest ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+  }
 };
 
 Made Survey(short plan) {
@@ -115,9 +119,14 @@ Made Survey(short plan) {
   for (LONG i = 0; i < n; ++i) {
     std::string kinds;
     if (CLI_StartPrimData(i) >= 0)
-      for (char k; (k = CLI_GetPrimData(out)) != 0 && kinds.size() < 64;) kinds += static_cast<char>('0' + k % 64);
+      for (char k; std::memset(out, 0, sizeof out), (k = CLI_GetPrimData(out)) != 0 && kinds.size() < 64;) {
+        kinds += static_cast<char>('0' + k % 64);
+        m.Add(out, sizeof out);
+        if (const char* text = CLI_GetPrimText()) m.Add(text, std::strlen(text));
+      }
     CLI_PrimAttrInfoTag a{};
     if (CLI_GetPrimAttr(i, &a) == 0) {
+      m.Add(&a, sizeof a);
       if (a.Back > 0) kinds += " fill";
       if (a.Font > 1) kinds += " font";
       if (a.LStyle > 2) kinds += " style";
@@ -380,6 +389,7 @@ int main(int argc, char** argv) {
               tables.wall, prims.wall);
   std::printf("processors (affinity): %d   threads: 1 (the import runs on the interface thread)\n",
               kernel::ProcessorCount());
+  std::printf("digest of the imported prims: %016llx\n", static_cast<unsigned long long>(fromFile.digest));
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   std::printf("ezdxf / import %8.2f (at least 10)   import / insertion %8.2f (at most 2)   "
               "(%.2f against the prims alone; by processor time %.2f and %.2f)\n",

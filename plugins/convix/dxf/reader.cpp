@@ -361,13 +361,13 @@ double DXF_Double(const char* text) {
 }
 
 void DXF_CopyName(char (&field)[40], const char* value) {
-  // A name that fits whole is copied as it is: only a cut needs the
-  // character boundaries.
-  const size_t n = value ? strnlen(value, sizeof field) : 0;
-  if (value && n < sizeof field)
-    std::memmove(field, value, n + 1);
-  else
-    sjis::CopyBounded(field, sizeof field, value ? value : "");
+  // A name that fits whole is copied as it is, a byte at a time (names are
+  // short): only a cut needs the character boundaries.
+  if (!value) value = "";
+  if (value == field) return;
+  for (size_t i = 0; i < sizeof field; ++i)
+    if ((field[i] = value[i]) == '\0') return;
+  sjis::CopyBounded(field, sizeof field, value);
 }
 
 namespace {

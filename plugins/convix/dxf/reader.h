@@ -6,8 +6,9 @@
 // line ends in CR LF, LF or CR, chosen anew for every line. Lines of any
 // length are read whole, so the reader never falls out of step; a value is
 // kept to its first 255 bytes, cut on a character boundary. Binary DXF is
-// refused at its sentinel. The file is read into memory once, so that the
-// replays of inserted blocks seek without touching the disk.
+// refused at its sentinel. The file is mapped whole (or read into memory
+// once), so that the replays of inserted blocks seek without touching the
+// disk.
 #pragma once
 
 #include <cstdint>
