@@ -10,6 +10,7 @@
 //
 // Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf] (the file is made once,
 // in the build tree, which takes python3-ezdxf a few minutes).
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,8 +49,14 @@ namespace {
 // loaded machine the wall clock also counts the time others took.
 struct Time {
   double wall = 0, cpu = 0;
-  Time operator+(const Time& o) const { return {wall + o.wall, cpu + o.cpu}; }
+  long faults = 0;  // pages first touched (minor faults)
+  Time operator+(const Time& o) const { return {wall + o.wall, cpu + o.cpu, faults + o.faults}; }
 };
+long Faults() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_minflt;
+}
 double ThreadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -57,8 +64,9 @@ double ThreadSeconds() {
 }
 Time Seconds(const std::function<void()>& fn) {
   const double cpu = ThreadSeconds();
+  const long faults = Faults();
   const double wall = benchplan::Seconds(fn);
-  return {wall, ThreadSeconds() - cpu};
+  return {wall, ThreadSeconds() - cpu, Faults() - faults};
 }
 
 constexpr int kLayers = 50;
@@ -389,7 +397,8 @@ int main(int argc, char** argv) {
               tables.wall, prims.wall);
   std::printf("processors (affinity): %d   threads: 1 (the import runs on the interface thread)\n",
               kernel::ProcessorCount());
-  std::printf("digest of the imported prims: %016llx\n", static_cast<unsigned long long>(fromFile.digest));
+  std::printf("digest of the imported prims: %016llx   pages first touched: %ld importing, %ld inserting\n",
+              static_cast<unsigned long long>(fromFile.digest), read.faults, insert.faults);
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   std::printf("ezdxf / import %8.2f (at least 10)   import / insertion %8.2f (at most 2)   "
               "(%.2f against the prims alone; by processor time %.2f and %.2f)\n",
