@@ -378,13 +378,39 @@ int main(int argc, char** argv) {
   // that the progress window's template is found where the core looks.
   HINSTANCE self = GetModuleHandleA(nullptr);
   App.m_modules.Add(&self);
+  // Each side runs kRuns times, in turns, each import into a new plan with
+  // the font list empty again. The first runs are a user's first import of
+  // the session and the core's first insertion, both cold (each touches its
+  // memory first); the fastest runs are both warm (a loaded machine slows a
+  // run, never speeds it). Both ratios are shown.
+  constexpr int kRuns = 3;
+  const std::string fontList = config + "/tekuma/qzPlugins/DXF.FNT";
   LONG imported = 0, inserted = 0;
-  bool progress = false;
+  bool progress = true;
   Made fromFile, fromCalls;
-  Time tables;
-  const Time read = Import(path, &imported, &progress, &fromFile);
-  const Time prims = Insert(&inserted, &fromCalls, &tables);
-  const Time insert = prims + tables;
+  Time read, prims, tables, insert, fastestRead, fastestInsert;
+  for (int run = 0; run < kRuns; ++run) {
+    std::remove(fontList.c_str());
+    bool shown = false;
+    Made fromFileNow, fromCallsNow;
+    Time t = Import(path, &imported, &shown, &fromFileNow), tablesNow;
+    progress = progress && shown;
+    const Time p = Insert(&inserted, &fromCallsNow, &tablesNow);
+    if (run == 0) {
+      fromFile = fromFileNow;
+      fromCalls = fromCallsNow;
+    } else if (fromFileNow.digest != fromFile.digest) {
+      std::printf("run %d imported other prims than the first\n", run + 1);
+    }
+    if (run == 0) {
+      read = t;
+      prims = p, tables = tablesNow, insert = p + tablesNow;
+    }
+    fastestRead = run == 0 || t.wall < fastestRead.wall ? t : fastestRead;
+    fastestInsert = run == 0 || (p + tablesNow).wall < fastestInsert.wall ? p + tablesNow : fastestInsert;
+    std::printf("run %d: import %.3f s, insertion %.3f s, %.2f\n", run + 1, t.wall, (p + tablesNow).wall,
+                (p + tablesNow).wall > 0 ? t.wall / (p + tablesNow).wall : 0.0);
+  }
   const bool same = Same(fromFile, fromCalls);
   std::printf("%-52s %10.3f s\n", "ezdxf.readfile", ezdxf);
   std::printf("%-52s %10.3f s   (%.3f s of processor)   %ld prims   progress window %s\n",
@@ -401,9 +427,11 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(fromFile.digest), read.faults, insert.faults);
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   std::printf("ezdxf / import %8.2f (at least 10)   import / insertion %8.2f (at most 2)   "
-              "(%.2f against the prims alone; by processor time %.2f and %.2f)\n",
+              "(first runs; %.2f against the prims alone; by processor time %.2f and %.2f)\n",
               ratio(ezdxf, read.wall), ratio(read.wall, insert.wall), ratio(read.wall, prims.wall),
               ratio(read.cpu, insert.cpu), ratio(read.cpu, prims.cpu));
+  std::printf("warm, the fastest of %d runs each: import %.3f s, insertion %.3f s, import / insertion %.2f\n", kRuns,
+              fastestRead.wall, fastestInsert.wall, ratio(fastestRead.wall, fastestInsert.wall));
   std::fflush(stdout);
   benchutil::RemoveFolder(config);
   // The started application is left as it is: its close asks questions a
