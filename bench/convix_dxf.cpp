@@ -116,7 +116,13 @@ struct Made {
   long layers = 0, fonts = 0, styles = 0;
   uint64_t digest = 1469598103934665603ull;  // of every prim's elements, texts and attributes, in order
   void Add(const void* bytes, size_t n) {
-    for (size_t i = 0; i < n; ++i) digest = (digest ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+    const unsigned char* b = static_cast<const unsigned char*>(bytes);
+    for (; n >= 8; n -= 8, b += 8) {
+      uint64_t w;
+      std::memcpy(&w, b, sizeof w);
+      digest = (digest ^ w) * 1099511628211ull;
+    }
+    for (; n > 0; --n, ++b) digest = (digest ^ *b) * 1099511628211ull;
   }
 };
 
@@ -332,7 +338,7 @@ Time Insert(LONG* prims, Made* made, Time* tables) {
     }
   });
   *prims = CLI_CountPrim();
-  *made = Survey(t.plan);
+  if (made) *made = Survey(t.plan);
   return s;
 }
 
@@ -395,7 +401,7 @@ int main(int argc, char** argv) {
     Made fromFileNow, fromCallsNow;
     Time t = Import(path, &imported, &shown, &fromFileNow), tablesNow;
     progress = progress && shown;
-    const Time p = Insert(&inserted, &fromCallsNow, &tablesNow);
+    const Time p = Insert(&inserted, run == 0 ? &fromCallsNow : nullptr, &tablesNow);
     if (run == 0) {
       fromFile = fromFileNow;
       fromCalls = fromCallsNow;
