@@ -10,11 +10,15 @@
 //
 // Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf] (the file is made once,
 // in the build tree, which takes python3-ezdxf a few minutes).
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,7 @@
 #include "core/api/frame.h"
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
+#include "core/api/primdata.h"
 #include "core/api/styles.h"
 #include "core/classlib/app.h"
 #include "core/database/filedata.h"
@@ -40,7 +45,29 @@
 
 namespace {
 
-using benchplan::Seconds;
+// The processor time of this thread as well as the wall clock's: on a
+// loaded machine the wall clock also counts the time others took.
+struct Time {
+  double wall = 0, cpu = 0;
+  long faults = 0;  // pages first touched (minor faults)
+  Time operator+(const Time& o) const { return {wall + o.wall, cpu + o.cpu, faults + o.faults}; }
+};
+long Faults() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return u.ru_minflt;
+}
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+Time Seconds(const std::function<void()>& fn) {
+  const double cpu = ThreadSeconds();
+  const long faults = Faults();
+  const double wall = benchplan::Seconds(fn);
+  return {wall, ThreadSeconds() - cpu, Faults() - faults};
+}
 
 constexpr int kLayers = 50;
 // Entities of each kind, as the script makes them.
@@ -81,16 +108,84 @@ const char kMake[] =
 
 using benchconvix::Exists;
 
+// What a plan holds, to see that both sides made the same: its prims by
+// the kinds of their elements (and whether they carry a fill colour, a font
+// or a line style of their own), and the sizes of the tables they use.
+struct Made {
+  std::map<std::string, long> prims;
+  long layers = 0, fonts = 0, styles = 0;
+  uint64_t digest = 1469598103934665603ull;  // of every prim's elements, texts and attributes, in order
+  void Add(const void* bytes, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(bytes);
+    for (; n >= 8; n -= 8, b += 8) {
+      uint64_t w;
+      std::memcpy(&w, b, sizeof w);
+      digest = (digest ^ w) * 1099511628211ull;
+    }
+    for (; n > 0; --n, ++b) digest = (digest ^ *b) * 1099511628211ull;
+  }
+};
+
+Made Survey(short plan) {
+  Made m;
+  const LONG n = CLI_CountPrim();
+  double out[64];
+  for (LONG i = 0; i < n; ++i) {
+    std::string kinds;
+    if (CLI_StartPrimData(i) >= 0)
+      for (char k; std::memset(out, 0, sizeof out), (k = CLI_GetPrimData(out)) != 0 && kinds.size() < 64;) {
+        kinds += static_cast<char>('0' + k % 64);
+        m.Add(out, sizeof out);
+        if (const char* text = CLI_GetPrimText()) m.Add(text, std::strlen(text));
+      }
+    CLI_PrimAttrInfoTag a{};
+    if (CLI_GetPrimAttr(i, &a) == 0) {
+      m.Add(&a, sizeof a);
+      if (a.Back > 0) kinds += " fill";
+      if (a.Font > 1) kinds += " font";
+      if (a.LStyle > 2) kinds += " style";
+    }
+    ++m.prims[kinds];
+  }
+  m.layers = CLI_CountLayer(plan);
+  m.fonts = CLI_CountFont();
+  m.styles = CLI_CountLStyle();
+  return m;
+}
+
+// Prints where the two sides differ; true when they made the same.
+bool Same(const Made& a, const Made& b) {
+  bool same = true;
+  auto each = [&](const std::map<std::string, long>& x, const std::map<std::string, long>& y, const char* side) {
+    for (const auto& [kinds, count] : x) {
+      auto it = y.find(kinds);
+      const long other = it == y.end() ? 0 : it->second;
+      if (other >= count) continue;
+      if (same) std::printf("the two sides differ:\n");
+      same = false;
+      std::printf("  prims of elements \"%s\": %ld %s, %ld the other\n", kinds.c_str(), count, side, other);
+    }
+  };
+  each(a.prims, b.prims, "imported");
+  each(b.prims, a.prims, "inserted");
+  if (a.layers != b.layers || a.fonts != b.fonts || a.styles != b.styles) {
+    same = false;
+    std::printf("  layers %ld / %ld, fonts %ld / %ld, line styles %ld / %ld (imported / inserted)\n", a.layers, b.layers,
+                a.fonts, b.fonts, a.styles, b.styles);
+  }
+  return same;
+}
+
 struct Target : benchconvix::Target {
   Target() : benchconvix::Target("DXF") {}
 };
 
-double Import(const std::string& path, LONG* prims, bool* progress) {
+Time Import(const std::string& path, LONG* prims, bool* progress, Made* made) {
   Target t;
   t.Aim(420, 297);  // the paper of the file's limits
   DXF_ConvertState.SourcePath = winpath::ToWindows(path);
   bool open = false;
-  const double s = Seconds([&] {
+  const Time s = Seconds([&] {
     DXF_RunRead();
     open = CVX_GetProgress(CVX_DXF_READ).Refreshes > 0;
     if (!open) std::printf("(progress total %d)\n", CVX_GetProgress(CVX_DXF_READ).Total);
@@ -98,24 +193,48 @@ double Import(const std::string& path, LONG* prims, bool* progress) {
   CLI_SetCurProject(t.window);
   *prims = CLI_CountPrim();
   *progress = open;
+  *made = Survey(t.plan);
   return s;
 }
 
 // The same prims made through the interface's calls: a layer each, every
 // entity's prim with its geometry, a part per insert with its two lines.
-double Insert(LONG* prims) {
+// The layers, fonts and line styles are timed apart (*tables): the import
+// makes its own inside its time, so like for like they count on this side
+// too.
+Time Insert(LONG* prims, Made* made, Time* tables) {
   Target t;
   short layers[kLayers];
+  std::vector<short> fonts, styles;
+  short continuous = 2;
+  *tables = Seconds([&] {
+  // The file's layers: ezdxf's "0" and "Defpoints", then the drawing's.
+  for (const char* name : {"0", "Defpoints"}) {
+    CLI_LayerStruct l{};
+    std::snprintf(l.Name, sizeof l.Name, "%s", name);
+    l.Mode = 2;
+    CLI_InsertLayer(t.plan, &l, 1);
+  }
   for (int i = 0; i < kLayers; ++i) {
     CLI_LayerStruct l{};
     std::snprintf(l.Name, sizeof l.Name, "L%d", i);
     l.Mode = 2;
     layers[i] = static_cast<short>(CLI_GetLayerIdx(CLI_InsertLayer(t.plan, &l, 1)));
   }
+  // Its line types, continuous all three, as line styles of their own; the
+  // layers' "Continuous" styles every prim with a line style.
+  for (const char* name : {"ByBlock", "ByLayer", "Continuous"}) {
+    CAD_LStyleStruct l{};
+    std::snprintf(l.Name, sizeof l.Name, "%s", name);
+    l.Id = static_cast<short>(CLI_GetLStyleMaxId() + 1);
+    l.SizeType = l.LineType = 1;
+    l.Thickness = 0.2 * 100;
+    CLI_SetLStyle(&l, 0L);
+    continuous = l.Id;
+  }
   // The fonts and wide styles the import makes for the texts' heights and
   // the traces' widths, up to the largest id a prim holds, in front of the
   // tables as the import puts them: the texts and traces use them alike.
-  std::vector<short> fonts, styles;
   for (short id = static_cast<short>(CLI_GetFontMaxId() + 1); id < 256; ++id) {
     CAD_FontStruct f{};
     CLI_GetFont(static_cast<LONG>(0), &f);
@@ -134,46 +253,48 @@ double Insert(LONG* prims) {
     CLI_SetLStyle(&l, 0L);
     styles.push_back(id);
   }
-  auto prim = [&](LONG object, int i) {
+  });
+  auto prim = [&](LONG object, int i, short style) {
     CLI_SetCurLayer(layers[i % kLayers]);
     CLI_SetCurObject(object);
     LONG p = CLI_InsertPrim();
     CLI_SetCurPrim(p);
     CLI_SetColor(static_cast<short>(1 + i % 7));
-    CLI_SetLStyle(static_cast<short>(2));
+    CLI_SetLStyle(style);
   };
+  const short plain = 2;
   const double ox = 210, oy = 148.5;
-  const double s = Seconds([&] {
+  const Time s = Seconds([&] {
     for (int i = 0; i < kLines; ++i) {
-      prim(0, i);
+      prim(0, i, continuous);
       CLI_DrawLine(i % 1000 - ox, i / 1000 - oy, i % 1000 + 5 - ox, i / 1000 + 3 - oy);
     }
     for (int i = 0; i < kPoints; ++i) {
-      prim(0, i);
+      prim(0, i, plain);
       CLI_DrawPoint(i % 800 - ox, i / 800 - oy);
     }
     for (int i = 0; i < kInserts; ++i) {
       LONG part = CLI_InsertObject(1);
       for (int k = 0; k < 2; ++k) {
-        prim(part, i);
+        prim(part, i, continuous);
         CLI_DrawLine(i % 600 * 10.0 - ox, i / 600 * 10.0 - oy, i % 600 * 10.0 + (k ? 0 : 50) - ox,
                      i / 600 * 10.0 + (k ? 50 : 0) - oy);
       }
     }
     for (int i = 0; i < kCircles; ++i) {
-      prim(0, i);
+      prim(0, i, continuous);
       CLI_DrawCircle(i % 500 - ox, i / 500 - oy, 2 + i % 7);
     }
     for (int i = 0; i < kArcs; ++i) {
-      prim(0, i);
+      prim(0, i, continuous);
       CLI_DrawArc(i % 500 - ox, i / 500 - oy, 3, 0.1, 1.2, 1.1);
     }
     for (int i = 0; i < kEllipses; ++i) {
-      prim(0, i);
+      prim(0, i, continuous);
       CLI_DrawEllipseArc(i % 100 - ox, i / 100 - oy, 4, 1, 0, 3, 0.866);
     }
     for (int i = 0; i < kSolids; ++i) {
-      prim(0, i);
+      prim(0, i, continuous);
       CLI_SetBack(static_cast<short>(1 + i % 7));
       CLI_DrawMove(i - ox, -oy);
       CLI_DrawLine(i + 1 - ox, -oy);
@@ -182,41 +303,42 @@ double Insert(LONG* prims) {
       CLI_DrawLine(i - ox, -oy);
     }
     for (int i = 0; i < kTraces; ++i) {
-      prim(0, i);
+      prim(0, i, continuous);
       if (!styles.empty()) CLI_SetLStyle(styles[static_cast<size_t>(i) % styles.size()]);
       CLI_DrawLine(-ox, i - oy, 10 - ox, i - oy);
     }
     for (int i = 0; i < kPolylines; ++i) {
-      prim(0, i);
+      prim(0, i, continuous);
       CLI_DrawArc(i + 2.5 - ox, -1.5 - oy, 2.9, 2.2, 0.9, 1.85);
       CLI_DrawMove(i + 5 - ox, -oy);
       CLI_DrawLine(i + 5 - ox, 5 - oy);
     }
     for (int i = 0; i < kMlines; ++i) {
-      prim(0, i);
+      prim(0, i, plain);
       CLI_DrawWLine(i - ox, 50 - oy, i + 50 - ox, 50 - oy);
       CLI_DrawWLine(i - ox, -50 - oy, i + 150 - ox, -50 - oy);
       CLI_DrawWLine(i + 50 - ox, 50 - oy, i + 50 - ox, 100 - oy);
       CLI_DrawWLine(i + 150 - ox, -50 - oy, i + 150 - ox, 100 - oy);
     }
     for (int i = 0; i < kXlines; ++i) {
-      prim(0, i);
+      prim(0, i, continuous);
       CLI_DrawLine(-ox, i / 400 - oy, 420 - ox, i / 400 + 210 - oy);
     }
     for (int i = 0; i < kSplines; ++i) {
-      prim(0, i);
+      prim(0, i, continuous);
       double xs[4] = {i - ox, i + 1 - ox, i + 2 - ox, i + 3 - ox}, ys[4] = {-oy, 2 - oy, -oy, 2 - oy};
       CLI_DrawSpline(4, xs, ys);
     }
     char text[32];
     for (int i = 0; i < kTexts + kMTexts; ++i) {
-      prim(0, i);
+      prim(0, i, plain);
       CLI_SetFont(fonts.empty() ? static_cast<short>(1) : fonts[static_cast<size_t>(i % 5000) % fonts.size()]);
       std::snprintf(text, sizeof text, i < kTexts ? "T%d" : "M\r\n%d", i);
       CLI_DrawText(i % 400 - ox, i / 400 - oy, 0, text, 0x41);
     }
   });
   *prims = CLI_CountPrim();
+  if (made) *made = Survey(t.plan);
   return s;
 }
 
@@ -262,19 +384,60 @@ int main(int argc, char** argv) {
   // that the progress window's template is found where the core looks.
   HINSTANCE self = GetModuleHandleA(nullptr);
   App.m_modules.Add(&self);
+  // Each side runs kRuns times, in turns, each import into a new plan with
+  // the font list empty again. The first runs are a user's first import of
+  // the session and the core's first insertion, both cold (each touches its
+  // memory first); the fastest runs are both warm (a loaded machine slows a
+  // run, never speeds it). Both ratios are shown.
+  constexpr int kRuns = 3;
+  const std::string fontList = config + "/tekuma/qzPlugins/DXF.FNT";
   LONG imported = 0, inserted = 0;
-  bool progress = false;
-  const double read = Import(path, &imported, &progress);
-  const double insert = Insert(&inserted);
+  bool progress = true;
+  Made fromFile, fromCalls;
+  Time read, prims, tables, insert, fastestRead, fastestInsert;
+  for (int run = 0; run < kRuns; ++run) {
+    std::remove(fontList.c_str());
+    bool shown = false;
+    Made fromFileNow, fromCallsNow;
+    Time t = Import(path, &imported, &shown, &fromFileNow), tablesNow;
+    progress = progress && shown;
+    const Time p = Insert(&inserted, run == 0 ? &fromCallsNow : nullptr, &tablesNow);
+    if (run == 0) {
+      fromFile = fromFileNow;
+      fromCalls = fromCallsNow;
+    } else if (fromFileNow.digest != fromFile.digest) {
+      std::printf("run %d imported other prims than the first\n", run + 1);
+    }
+    if (run == 0) {
+      read = t;
+      prims = p, tables = tablesNow, insert = p + tablesNow;
+    }
+    fastestRead = run == 0 || t.wall < fastestRead.wall ? t : fastestRead;
+    fastestInsert = run == 0 || (p + tablesNow).wall < fastestInsert.wall ? p + tablesNow : fastestInsert;
+    std::printf("run %d: import %.3f s, insertion %.3f s, %.2f\n", run + 1, t.wall, (p + tablesNow).wall,
+                (p + tablesNow).wall > 0 ? t.wall / (p + tablesNow).wall : 0.0);
+  }
+  const bool same = Same(fromFile, fromCalls);
   std::printf("%-52s %10.3f s\n", "ezdxf.readfile", ezdxf);
-  std::printf("%-52s %10.3f s   %ld prims   progress window %s\n", "import through the converter", read,
-              static_cast<long>(imported), progress ? "refreshed" : "NOT SHOWN");
-  std::printf("%-52s %10.3f s   %ld prims\n", "the same prims through the interface's calls", insert,
-              static_cast<long>(inserted));
+  std::printf("%-52s %10.3f s   (%.3f s of processor)   %ld prims   progress window %s\n",
+              "import through the converter", read.wall, read.cpu, static_cast<long>(imported),
+              progress ? "refreshed" : "NOT SHOWN");
+  std::printf("%-52s %10.3f s   (%.3f s of processor)   %ld prims   %s\n", "the same prims through the interface's calls",
+              insert.wall, insert.cpu, static_cast<long>(inserted),
+              same ? "the same prims, layers, fonts and styles" : "NOT THE SAME");
+  std::printf("%-52s %10.3f s   and %.3f s the prims alone\n", "  of which its layers, fonts and line styles",
+              tables.wall, prims.wall);
   std::printf("processors (affinity): %d   threads: 1 (the import runs on the interface thread)\n",
               kernel::ProcessorCount());
-  std::printf("ezdxf / import %8.2f (at least 10)   import / insertion %8.2f (at most 2)\n",
-              read > 0 ? ezdxf / read : 0.0, insert > 0 ? read / insert : 0.0);
+  std::printf("digest of the imported prims: %016llx   pages first touched: %ld importing, %ld inserting\n",
+              static_cast<unsigned long long>(fromFile.digest), read.faults, insert.faults);
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("ezdxf / import %8.2f (at least 10)   import / insertion %8.2f (at most 2)   "
+              "(first runs; %.2f against the prims alone; by processor time %.2f and %.2f)\n",
+              ratio(ezdxf, read.wall), ratio(read.wall, insert.wall), ratio(read.wall, prims.wall),
+              ratio(read.cpu, insert.cpu), ratio(read.cpu, prims.cpu));
+  std::printf("warm, the fastest of %d runs each: import %.3f s, insertion %.3f s, import / insertion %.2f\n", kRuns,
+              fastestRead.wall, fastestInsert.wall, ratio(fastestRead.wall, fastestInsert.wall));
   std::fflush(stdout);
   benchutil::RemoveFolder(config);
   // The started application is left as it is: its close asks questions a

@@ -16,7 +16,14 @@
 #include "plugins/convix/maps.h"
 
 namespace {
-bool Is(const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; }
+// A text against a name, byte by byte: the comparison stops at the text's
+// end, and the name's length is known where it is written.
+template <size_t N>
+bool Is(const char* a, const char (&b)[N]) {
+  for (size_t i = 0; i < N; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 short g_colors[258];
 bool g_known[258];
 

@@ -1,17 +1,16 @@
 #include "plugins/convix/dxf/reader.h"
 
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -83,35 +82,92 @@ using Bytes = std::vector<char, Uncleared<char>>;
 // lines are taken straight from memory (the stream is the file's handle).
 // The bytes are followed by kPad zero bytes, so that a line's end is looked
 // for and its text copied a word at a time without a bound check per byte.
-constexpr size_t kPad = 16;
-// A pair as a block's replay read it: every replay of the block reads the
-// same bytes again, so the later ones take the pair from here.
-struct TapePair {
-  size_t pos, next;  // where its code line starts, and where the next pair does
-  int code;
-  uint32_t text;  // where its value is in the tape's texts
-  uint16_t length;
+using dxf_pairs::kPad;
+// A file mapped whole, read where the system keeps its pages: nothing is
+// copied, and no memory is cleared to copy it into.
+struct Unmap {
+  size_t length = 0;
+  void operator()(char* p) const { munmap(p, length); }
 };
-struct Tape {
-  std::vector<TapePair> pairs;
-  std::unordered_map<size_t, size_t> at;  // a pair's position to its index
-  std::vector<char> texts;
-  size_t cursor = 0;  // the pair a replay is expected to read next
+using Mapped = std::unique_ptr<char, Unmap>;
+
+// A mapped file that another program shortens under the read would fault
+// at the pages it lost. While files are mapped, such a fault maps zeros
+// over what was lost, and the read ends there as at a file's end without
+// its last line end; any other fault goes where it went before.
+constexpr int kMaxMapped = 8;
+struct Range {
+  char* volatile base;
+  size_t length;
 };
-struct OpenFile {
+Range g_ranges[kMaxMapped];
+int g_mappedCount = 0;
+size_t g_pageSize = 4096;
+struct sigaction g_previousBus;
+
+void OnBus(int, siginfo_t* info, void*) {
+  char* const at = static_cast<char*>(info->si_addr);
+  for (Range& r : g_ranges) {
+    char* const base = r.base;
+    if (!base || at < base || at >= base + r.length) continue;
+    char* const from = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(at) & ~(g_pageSize - 1));
+    if (mmap(from, static_cast<size_t>(base + r.length - from), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+             0) != MAP_FAILED)
+      return;
+    break;
+  }
+  sigaction(SIGBUS, &g_previousBus, nullptr);  // the fault comes again, to its own handler
+}
+
+bool GuardMapping(char* base, size_t length) {
+  for (Range& r : g_ranges) {
+    if (r.base) continue;
+    if (g_mappedCount == 0) {
+      g_pageSize = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+      struct sigaction a = {};
+      a.sa_sigaction = OnBus;
+      a.sa_flags = SA_SIGINFO;
+      sigemptyset(&a.sa_mask);
+      if (sigaction(SIGBUS, &a, &g_previousBus) != 0) return false;
+    }
+    r.length = length;
+    r.base = base;
+    ++g_mappedCount;
+    return true;
+  }
+  return false;
+}
+
+void UnguardMapping(const char* base) {
+  for (Range& r : g_ranges)
+    if (r.base && r.base == base) {
+      r.base = nullptr;
+      if (--g_mappedCount == 0) sigaction(SIGBUS, &g_previousBus, nullptr);
+    }
+}
+// Its data is the bytes' storage (read or mapped), which never moves.
+struct OpenFile : dxf_pairs::MemFile {
+  OpenFile(FILE* f, const char* d, size_t held, std::unique_ptr<Bytes> b, Mapped m)
+      : MemFile{d, 0, held}, file(f), bytes(std::move(b)), mapped(std::move(m)) {}
   FILE* file;
   std::unique_ptr<Bytes> bytes;
-  size_t pos;
-  size_t size;  // the file's bytes, without the padding
-  std::unique_ptr<Tape> tape;
+  Mapped mapped;
 };
 std::vector<OpenFile> g_open;
 OpenFile* g_last = nullptr;
+// The short way is open to the last file looked for, in memory, with no
+// pair held back.
+FILE*& g_fastFile = dxf_pairs::g_fast.file;
 
 OpenFile* Find(FILE* f) {
   if (g_last && g_last->file == f) return g_last;
   for (OpenFile& o : g_open)
-    if (o.file == f) return g_last = &o;
+    if (o.file == f) {
+      g_fastFile = nullptr;
+      g_last = &o;
+      dxf_pairs::g_fast.mem = g_last;
+      return g_last;
+    }
   return nullptr;
 }
 
@@ -156,57 +212,13 @@ size_t ReadLine(FILE* f, char* out, long* bytes, bool* ended) {
   return keep;
 }
 
-[[maybe_unused]] uint64_t Load8(const char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-
-// The bytes of a little-endian word that are LF or CR, as their top bits:
-// the lowest one set is exact (a borrow can mark bytes above a match only).
-[[maybe_unused]] uint64_t LineEnds(uint64_t w) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
-  return (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
-}
-
-// The first LF or CR at or after p, or end. The padding holds neither; a
-// load at a position before end stays inside it.
-inline const char* FindLineEnd(const char* p, const char* end) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time: most values end in the first load.
-  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  for (;;) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned m =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-    if (m) {
-      p += __builtin_ctz(m);
-      return p < end ? p : end;
-    }
-    p += 16;
-    if (p >= end) return end;
-  }
-#else
-  for (;;) {
-    const uint64_t m = LineEnds(Load8(p));
-    if (m) {
-      p += __builtin_ctzll(m) / 8;
-      return p < end ? p : end;
-    }
-    p += 8;
-    if (p >= end) return end;
-  }
-#endif
-}
-
 // The same from memory. Lines of a DXF file are short (a code, a number, a
 // name): one load finds the end of most.
 inline __attribute__((always_inline)) size_t ReadLine(OpenFile& o, char* out, long* bytes, bool* ended) {
-  const char* base = o.bytes->data();
+  const char* base = o.data;
   const char* begin = base + o.pos;
   const char* end = base + o.size;
-  const char* p = FindLineEnd(begin, end);
+  const char* p = dxf_pairs::FindLineEnd(begin, end);
   size_t n = static_cast<size_t>(p - begin);
   size_t keep = n < 256 ? n : 256;
   if (keep <= kPad)
@@ -229,13 +241,18 @@ inline __attribute__((always_inline)) size_t ReadLine(OpenFile& o, char* out, lo
 // add them to its count: every pair is reported, and a call for each would
 // cost as much as reading it. They are handed on before the report that
 // brings a refresh, and when the file closes.
-int32_t g_quiet = 0;       // bytes that may still be gathered
-int32_t g_unreported = 0;  // bytes gathered
+int32_t& g_quiet = dxf_pairs::g_fast.quiet;            // bytes that may still be gathered
+int32_t& g_unreported = dxf_pairs::g_fast.unreported;  // bytes gathered
+
+// A replay's bytes were counted when the file first passed them: while one
+// runs, everything is gathered and then dropped, so the usual pair goes the
+// short way there too.
+constexpr int32_t kReplayQuiet = 0x7FFFFFFF;
 
 void FlushReport() {
-  if (g_unreported > 0) DXF_ReadProgress(g_unreported);
+  if (g_unreported > 0 && g_replayDepth == 0) DXF_ReadProgress(g_unreported);
   g_unreported = 0;
-  g_quiet = 0;
+  g_quiet = g_replayDepth > 0 ? kReplayQuiet : 0;
 }
 
 // Gathering stops (g_quiet 0) whenever reporting is switched, a replay
@@ -256,7 +273,12 @@ inline void Report(long bytes) {
     g_unreported += b;
     return;
   }
-  if (g_replayDepth == 0) ReportNow(b);  // replays report nothing
+  if (g_replayDepth > 0) {  // replays report nothing
+    g_unreported = 0;
+    g_quiet = kReplayQuiet;
+    return;
+  }
+  ReportNow(b);
 }
 
 }  // namespace
@@ -272,8 +294,38 @@ int DXF_Int(const char* text) {
   return static_cast<int>(v);
 }
 
+namespace {
+const double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+}  // namespace
+
 double DXF_Double(const char* text) {
   if (!text) return 0.0;
+  {
+    // The form files write, an optional minus and digits with a point, of
+    // 1 to 15 digits in all: the digits and the power of ten are exact
+    // doubles, so their quotient is the correctly rounded value strtod
+    // would give. Any other form (an exponent, a hexadecimal float, blanks
+    // or a plus first) goes the long way.
+    const bool negative = *text == '-';
+    const char* const p = text + negative;
+    uint64_t digits = 0;
+    const char* q = p;
+    for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0') < 10; ++q)
+      digits = digits * 10 + d;
+    const long whole = q - p;
+    long fraction = 0;
+    if (*q == '.') {
+      const char* first = ++q;
+      for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0') < 10; ++q)
+        digits = digits * 10 + d;
+      fraction = q - first;
+    }
+    if (static_cast<unsigned long>(whole + fraction - 1) < 15 && (*q | 0x20) != 'e' && (*q | 0x20) != 'x') {
+      const double v = static_cast<double>(digits) / kTen[fraction];
+      return negative ? -v : v;
+    }
+  }
   // Only decimal forms: "nan", "inf" and hexadecimal floats are no numbers here.
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;
@@ -281,11 +333,8 @@ double DXF_Double(const char* text) {
   if (*p == '+' || *p == '-') ++p;
   if (!(*p >= '0' && *p <= '9') && !(*p == '.' && p[1] >= '0' && p[1] <= '9')) return 0.0;
   if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0.0;
-  // The usual form, digits with a point and no exponent, of at most 15
-  // digits: the digits and the power of ten are exact doubles, so their
-  // quotient is the correctly rounded value strtod would give.
-  // Leading zeros are no digits of the count; the point's zeros before the
-  // first other digit still scale.
+  // The same with leading zeros, which are no digits of the count (the
+  // point's zeros before the first other digit still scale).
   uint64_t digits = 0;
   int count = 0, scale = 0;
   const char* q = p;
@@ -304,8 +353,6 @@ double DXF_Double(const char* text) {
     scale += static_cast<int>(q - first);
   }
   if (count <= 15 && scale <= 22 && *q != 'e' && *q != 'E') {
-    static const double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const double v = static_cast<double>(digits) / kTen[scale];
     return negative ? -v : v;
   }
@@ -314,13 +361,13 @@ double DXF_Double(const char* text) {
 }
 
 void DXF_CopyName(char (&field)[40], const char* value) {
-  // A name that fits whole is copied as it is: only a cut needs the
-  // character boundaries.
-  const size_t n = value ? strnlen(value, sizeof field) : 0;
-  if (value && n < sizeof field)
-    std::memmove(field, value, n + 1);
-  else
-    sjis::CopyBounded(field, sizeof field, value ? value : "");
+  // A name that fits whole is copied as it is, a byte at a time (names are
+  // short): only a cut needs the character boundaries.
+  if (!value) value = "";
+  if (value == field) return;
+  for (size_t i = 0; i < sizeof field; ++i)
+    if ((field[i] = value[i]) == '\0') return;
+  sjis::CopyBounded(field, sizeof field, value);
 }
 
 namespace {
@@ -374,29 +421,6 @@ inline bool QuickCode(const char* b, const char* e, int* code, const char** valu
   return true;
 }
 
-// The pair at a memory file's position when a replay read it before.
-const TapePair* Taped(OpenFile& o) {
-  Tape* t = o.tape.get();
-  if (!t) return nullptr;
-  if (t->cursor < t->pairs.size() && t->pairs[t->cursor].pos == o.pos) return &t->pairs[t->cursor++];
-  auto it = t->at.find(o.pos);
-  if (it == t->at.end()) return nullptr;
-  t->cursor = it->second + 1;
-  return &t->pairs[it->second];
-}
-
-void NoteTaped(OpenFile& o, size_t pos, int code, const char* text) {
-  if (!o.tape) o.tape.reset(new Tape);
-  Tape& t = *o.tape;
-  if (t.at.count(pos)) return;
-  const size_t length = std::strlen(text);
-  TapePair r{pos, o.pos, code, static_cast<uint32_t>(t.texts.size()), static_cast<uint16_t>(length)};
-  t.texts.insert(t.texts.end(), text, text + length + 1);
-  t.at.emplace(pos, t.pairs.size());
-  t.pairs.push_back(r);
-  t.cursor = t.pairs.size();
-}
-
 // Hands over a pair whose value is in place: 0, or -1 with the pair kept
 // for the next call when it opens the next record.
 inline int Hand(FILE* file, bool push, int parsed, long bytes, int* code) {
@@ -404,17 +428,10 @@ inline int Hand(FILE* file, bool push, int parsed, long bytes, int* code) {
   *code = parsed;
   if (!push) return 0;
   g_pushed.file = file;
+  g_fastFile = nullptr;
   g_pushed.code = parsed;
   g_pushed.bytes = bytes;
   return -1;
-}
-
-// A pair of the tape (a replay's: no progress is reported).
-int Deliver(FILE* file, int acceptZero, int parsed, long bytes, int* code, char* value, const char* text,
-            size_t length) {
-  const bool push = !acceptZero && parsed == 0;
-  std::memcpy(push ? g_pushed.value : value, text, length + 1);
-  return Hand(file, push, parsed, bytes, code);
 }
 
 // A code line that is not of the usual form, read whole: its code when it
@@ -465,63 +482,18 @@ __attribute__((noinline)) int ReadStreamGroup(FILE* file, int acceptZero, int* c
 
 }  // namespace
 
-namespace {
-int ReadGroupFully(FILE* file, int acceptZero, int* code, char* value);
-}  // namespace
+namespace dxf_pairs {
 
-// The usual pair of a file in memory, read without the rarer cases' checks:
-// a code line of the usual form and a value line under 256 bytes, outside
-// replays, with no pair held back. Everything else goes the full way.
-namespace {
-// A pair whose bytes end the gathering of the progress report.
-__attribute__((noinline)) int HandReported(FILE* file, bool push, int parsed, long bytes, int* code) {
-  return Hand(file, push, parsed, bytes, code);
-}
-}  // namespace
+Fast g_fast = {nullptr, nullptr, 0, 0};
+constexpr CodeHeads g_heads;
 
-int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
-  // Every other case is a tail call, so that the usual one saves no
-  // registers: it runs for every pair of the file.
-  OpenFile* const mem = g_last;
-  if (__builtin_expect(!mem || mem->file != file || g_pushed.file || g_replayDepth > 0 || !code || !value, 0))
-    return ReadGroupFully(file, acceptZero, code, value);
-  const size_t start = mem->pos;
-  if (__builtin_expect(start >= mem->size, 0)) return ReadGroupFully(file, acceptZero, code, value);
-  const char* const data = mem->bytes->data();
-  const char* const end = data + mem->size;
-  int parsed;
-  const char* valueAt;
-  if (__builtin_expect(!ThreeWideCode(data + start, end, &parsed, &valueAt), 0))
-    return ReadGroupFully(file, acceptZero, code, value);
-  const char* p = FindLineEnd(valueAt, end);
-  const size_t n = static_cast<size_t>(p - valueAt);
-  if (__builtin_expect(p >= end || n > 255, 0)) return ReadGroupFully(file, acceptZero, code, value);
-  const bool push = !acceptZero && parsed == 0;
-  char* const text = push ? g_pushed.value : value;
-  // Sixteen bytes at a time: the file's padding covers the reads past the
-  // value, and the last write ends within the 256 bytes of a value.
-  static_assert(kDxfValueSize >= 256, "a value's copy writes whole sixteen-byte pieces");
-  size_t k = 0;
-  do std::memcpy(text + k, valueAt + k, kPad);
-  while ((k += kPad) < n);
-  text[n] = '\0';
-  p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-  mem->pos = static_cast<size_t>(p - data);
-  const int bytes = static_cast<int>(mem->pos - start);
-  if (__builtin_expect(bytes >= g_quiet, 0)) return HandReported(file, push, parsed, bytes, code);
-  g_quiet -= bytes;
-  g_unreported += bytes;
-  *code = parsed;
-  if (!push) return 0;
-  g_pushed.file = file;
-  g_pushed.code = parsed;
-  g_pushed.bytes = bytes;
-  return -1;
+// The bytes of a pair that the progress gathering cannot take.
+int Reported(int bytes) {
+  Report(bytes);
+  return 0;
 }
 
-namespace {
-
-__attribute__((noinline)) int ReadGroupFully(FILE* file, int acceptZero, int* code, char* value) {
+int ReadFully(FILE* file, int acceptZero, int* code, char* value) {
   if (!file || !code || !value) return -1;
   if (g_pushed.file == file) {
     if (!acceptZero && g_pushed.code == 0) {
@@ -539,20 +511,10 @@ __attribute__((noinline)) int ReadGroupFully(FILE* file, int acceptZero, int* co
     g_atEnd = true;
     return -99;
   }
-  // A replay reads its block's pairs again: from the second replay on they
-  // come from the tape the first one made. Replays report no progress.
-  const bool replay = g_replayDepth > 0;
-  if (replay) {
-    if (const TapePair* r = Taped(*mem)) {
-      const long taken = static_cast<long>(r->next - r->pos);
-      mem->pos = r->next;
-      return Deliver(file, acceptZero, r->code, taken, code, value, mem->tape->texts.data() + r->text, r->length);
-    }
-  }
   const size_t start = mem->pos;
   int parsed = *code;
   bool codeRead = false;  // a code line without a number keeps the caller's code
-  const char* const data = mem->bytes->data();
+  const char* const data = mem->data;
   const char* valueAt = nullptr;
   if (QuickCode(data + start, data + mem->size, &parsed, &valueAt)) {
     mem->pos = static_cast<size_t>(valueAt - data);
@@ -561,8 +523,9 @@ __attribute__((noinline)) int ReadGroupFully(FILE* file, int acceptZero, int* co
     g_atEnd = true;
     return -99;
   }
-  // The value goes straight where it is kept: the caller's buffer, or the
-  // pushed-back pair when it opens the next record.
+  // A pair that opens the next record is read again by the next call, or,
+  // when its code came from the caller's (a code line without a number),
+  // kept as it was read.
   const bool push = !acceptZero && parsed == 0;
   char* text = push ? g_pushed.value : value;
   long bytes = 0;
@@ -573,11 +536,18 @@ __attribute__((noinline)) int ReadGroupFully(FILE* file, int acceptZero, int* co
     return -99;
   }
   bytes = static_cast<long>(mem->pos - start);
-  if (replay && codeRead) NoteTaped(*mem, start, parsed, text);
-  return Hand(file, push, parsed, bytes, code);
+  if (push && codeRead) {
+    mem->pos = start;
+    *code = 0;
+    g_fastFile = file;
+    return -1;
+  }
+  const int handed = Hand(file, push, parsed, bytes, code);
+  if (!g_pushed.file) g_fastFile = file;
+  return handed;
 }
 
-}  // namespace
+}  // namespace dxf_pairs
 
 long DXF_Tell(FILE* file) {
   if (!file) return -1;
@@ -604,12 +574,52 @@ void DXF_SetReportProgress(bool report) {
   g_report = report;
 }
 void DXF_EnterReplay() {
-  FlushReport();
+  if (g_replayDepth == 0) FlushReport();
   ++g_replayDepth;
+  g_quiet = kReplayQuiet;
 }
 void DXF_LeaveReplay() {
-  if (g_replayDepth > 0) --g_replayDepth;
+  if (g_replayDepth > 0 && --g_replayDepth == 0) {
+    g_unreported = 0;  // a replay's bytes, counted once already
+    g_quiet = 0;
+  }
 }
+
+namespace {
+
+Mapped Map(FILE* raw) {
+  struct stat st;
+  if (fstat(fileno(raw), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return Mapped();
+  const size_t length = static_cast<size_t>(st.st_size), page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t tail = length % page;
+  if (tail == 0 || page - tail < kPad) return Mapped();
+  void* m = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(raw), 0);
+  if (m == MAP_FAILED) return Mapped();
+  if (!GuardMapping(static_cast<char*>(m), length)) {
+    munmap(m, length);
+    return Mapped();
+  }
+  return Mapped(static_cast<char*>(m), Unmap{length});
+}
+
+bool ReadWhole(FILE* raw, const std::string& name, std::unique_ptr<Bytes>& bytes, size_t& held) {
+  bytes = std::make_unique<Bytes>();
+  const int64_t size = kernel::StreamFileSize(name.c_str());
+  if (size > 0) {
+    bytes->reserve(static_cast<size_t>(size) + kPad);  // the padding moves nothing
+    bytes->resize(static_cast<size_t>(size));
+  }
+  size_t filled = bytes->empty() ? 0 : std::fread(bytes->data(), 1, bytes->size(), raw);
+  bytes->resize(filled);
+  // A file that grew meanwhile is read to its end.
+  char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, raw)) > 0;) bytes->insert(bytes->end(), chunk, chunk + n);
+  held = bytes->size();
+  bytes->insert(bytes->end(), kPad, '\0');
+  return std::ferror(raw) == 0;
+}
+
+}  // namespace
 
 FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   const std::string name = path ? path : "";
@@ -627,36 +637,32 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   }
   std::rewind(raw);
   if (!whole) return raw;
-  auto bytes = std::make_unique<Bytes>();
-  const int64_t size = kernel::StreamFileSize(name.c_str());
-  if (size > 0) {
-    bytes->reserve(static_cast<size_t>(size) + kPad);  // the padding moves nothing
-    bytes->resize(static_cast<size_t>(size));
-  }
-  size_t filled = bytes->empty() ? 0 : std::fread(bytes->data(), 1, bytes->size(), raw);
-  bytes->resize(filled);
-  // A file that grew meanwhile is read to its end.
-  char chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, raw)) > 0;) bytes->insert(bytes->end(), chunk, chunk + n);
-  const size_t held = bytes->size();
-  bytes->insert(bytes->end(), kPad, '\0');
-  const bool failed = std::ferror(raw) != 0;
-  std::fclose(raw);
-  if (failed) {
+  // A regular file whose last page leaves room for the padding is mapped
+  // (the bytes after a file's end in its last page read as zeros); any
+  // other is read.
+  Mapped mapped = Map(raw);
+  size_t held = mapped ? mapped.get_deleter().length : 0;
+  std::unique_ptr<Bytes> bytes;
+  if (!mapped && !ReadWhole(raw, name, bytes, held)) {
+    std::fclose(raw);
     why = name + ": ファイルを読めません";
     return nullptr;
   }
+  std::fclose(raw);
   // The stream is the handle the readers pass round; the lines are read
   // from the bytes themselves.
   static char handle[1] = {0};
   FILE* f = fmemopen(handle, 1, "r");
   if (!f) {
+    if (mapped) UnguardMapping(mapped.get());
     why = name + ": ファイルを読めません";
     return nullptr;
   }
   g_last = nullptr;
+  g_fastFile = nullptr;
   FlushReport();
-  g_open.push_back(OpenFile{f, std::move(bytes), 0, held, nullptr});
+  const char* data = mapped ? mapped.get() : bytes->data();
+  g_open.emplace_back(f, data, held, std::move(bytes), std::move(mapped));
   return f;
 }
 
@@ -666,9 +672,12 @@ void DXF_CloseFile(FILE* file) {
   if (g_pushed.file == file) g_pushed.file = nullptr;
   std::fclose(file);
   g_last = nullptr;
+  g_fastFile = nullptr;
   for (size_t i = 0; i < g_open.size(); ++i)
     if (g_open[i].file == file) {
+      const char* mapped = g_open[i].mapped.get();
       g_open.erase(g_open.begin() + static_cast<long>(i));
+      if (mapped) UnguardMapping(mapped);
       break;
     }
 }
@@ -777,6 +786,13 @@ const Entry kEntities[] = {
     {"ELLIPSE", DXF_ReadEllipse},   {"SPLINE", DXF_ReadSpline}, {"MTEXT", DXF_ReadMText},
     {"RAY", DXF_ReadRay},           {"XLINE", DXF_ReadXline},   {"LWPOLYLINE", DXF_ReadLwPolyline},
 };
+
+// Two texts alike, compared in place: record names are short.
+inline bool Same(const char* a, const char* b) {
+  for (; *a == *b; ++a, ++b)
+    if (!*a) return true;
+  return false;
+}
 }  // namespace
 
 void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
@@ -784,13 +800,13 @@ void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
   char value[kDxfValueSize];
   while (!g_atEnd && DXF_ReadGroup(file, 1, &code, value) == 0) {
     if (code != 0) continue;
-    if (std::strcmp(value, "ENDSEC") == 0) return;
-    if (std::strcmp(value, "ENDBLK") == 0) {
+    if (value[0] == 'E' && Same(value, "ENDSEC")) return;
+    if (value[0] == 'E' && Same(value, "ENDBLK")) {
       if (mode == DXF_READ_INSERT || mode == DXF_READ_ANON_INSERT) return;
       continue;
     }
     for (const Entry& e : kEntities)
-      if (value[0] == e.name[0] && std::strcmp(value, e.name) == 0) {
+      if (value[0] == e.name[0] && Same(value, e.name)) {
         if (e.reader) e.reader(mode, file, parent, object);
         break;
       }

@@ -6,13 +6,18 @@
 // line ends in CR LF, LF or CR, chosen anew for every line. Lines of any
 // length are read whole, so the reader never falls out of step; a value is
 // kept to its first 255 bytes, cut on a character boundary. Binary DXF is
-// refused at its sentinel. The file is read into memory once, so that the
-// replays of inserted blocks seek without touching the disk; the pairs a
-// block's first replay read are kept for its later replays.
+// refused at its sentinel. The file is mapped whole (or read into memory
+// once), so that the replays of inserted blocks seek without touching the
+// disk.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The read modes of the entity readers.
 enum DXF_ReadMode { DXF_READ_TOP = 0, DXF_READ_ANON = 1, DXF_READ_INSERT = 2, DXF_READ_ANON_INSERT = 3 };
@@ -25,11 +30,133 @@ struct DXF_HeaderVars {
   int AngDir;  // $ANGDIR: 0 counter-clockwise, non-zero clockwise
 };
 
+// The reader's short way, inline in every reader: it runs for every pair of
+// a file. Not for use outside the reader.
+namespace dxf_pairs {
+#define DXF_PAIRS_HIDDEN __attribute__((visibility("hidden")))
+// A file's bytes in memory, followed by kPad zero bytes, and where the
+// reader is in them.
+constexpr size_t kPad = 16;
+struct MemFile {
+  const char* data;
+  size_t pos;   // never past size
+  size_t size;  // without the padding
+};
+struct Fast {
+  FILE* file;            // the file whose next pair may go the short way, or null
+  MemFile* mem;          // its bytes
+  int32_t quiet;         // bytes the progress count may still gather
+  int32_t unreported;    // bytes it gathered
+};
+extern Fast g_fast DXF_PAIRS_HIDDEN;
+// The first two characters of a code line right-aligned in three, as the
+// code's tens: "  " 0, " 4" 4, "10" 10; -1 for anything else.
+struct CodeHeads {
+  int8_t tens[65536];
+  constexpr CodeHeads() : tens{} {
+    for (int i = 0; i < 65536; ++i) {
+      const int c0 = i & 0xFF, c1 = i >> 8;  // the bytes in file order
+      const bool d0 = c0 >= '0' && c0 <= '9', d1 = c1 >= '0' && c1 <= '9';
+      tens[i] = static_cast<int8_t>(c0 == ' ' && c1 == ' ' ? 0
+                                    : c0 == ' ' && d1     ? c1 - '0'
+                                    : d0 && d1            ? (c0 - '0') * 10 + (c1 - '0')
+                                                          : -1);
+    }
+  }
+};
+extern const CodeHeads g_heads DXF_PAIRS_HIDDEN;
+int ReadFully(FILE* file, int acceptZero, int* code, char* value) DXF_PAIRS_HIDDEN;
+int Reported(int bytes) DXF_PAIRS_HIDDEN;
+
+// The first LF or CR at or after p, or end. The padding holds neither; a
+// load at a position before end stays inside it.
+inline const char* FindLineEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: most values end in the first load.
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (;;) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned m =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    if (m) {
+      p += __builtin_ctz(m);
+      return p < end ? p : end;
+    }
+    p += 16;
+    if (p >= end) return end;
+  }
+#else
+  // Eight bytes at a time: the bytes of a little-endian word that are LF or
+  // CR, as their top bits; the lowest one set is exact (a borrow can mark
+  // bytes above a match only).
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  for (;;) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    const uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
+    const uint64_t m = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
+    if (m) {
+      p += __builtin_ctzll(m) / 8;
+      return p < end ? p : end;
+    }
+    p += 8;
+    if (p >= end) return end;
+  }
+#endif
+}
+}  // namespace dxf_pairs
+
 // 0 a pair was read; -1 bad arguments, or with acceptZero 0 a pair of group
 // code 0 that stays unread for the next call; -99 the end of the file (a
 // last pair without a line end is dropped). A code line without a number
 // leaves *code as it was.
-int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value);
+// The usual pair of a file in memory (a code right-aligned in three
+// characters, a value line under 256 bytes) is read here; every other case
+// goes the full way. A pair of code 0 that opens the next record is left
+// where it is: the next call reads it again, which costs less than keeping
+// a copy of it.
+inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
+  using namespace dxf_pairs;
+  if (__builtin_expect(file != g_fast.file || !file || !code || !value, 0)) return ReadFully(file, acceptZero, code, value);
+  MemFile* const mem = g_fast.mem;
+  // A position is never past the file's end: the code line's four bytes
+  // lie in the file or its zero padding, which is no line end.
+  const size_t start = mem->pos;
+  const char* const b = mem->data + start;
+  const unsigned head = static_cast<unsigned char>(b[0]) | static_cast<unsigned>(static_cast<unsigned char>(b[1])) << 8;
+  const int tens = g_heads.tens[head];
+  const unsigned units = static_cast<unsigned>(static_cast<unsigned char>(b[2])) - '0';
+  const unsigned c3 = static_cast<unsigned char>(b[3]);
+  if (__builtin_expect(tens < 0 || units >= 10 || (c3 != '\n' && c3 != '\r'), 0))
+    return ReadFully(file, acceptZero, code, value);
+  const int parsed = tens * 10 + static_cast<int>(units);
+  // The byte after a code line's CR is the file's, or the zero padding.
+  const char* const valueAt = b + 4 + (c3 == '\r' && b[4] == '\n');
+  const char* const end = mem->data + mem->size;
+  const char* p = FindLineEnd(valueAt, end);
+  const size_t n = static_cast<size_t>(p - valueAt);
+  if (__builtin_expect(p >= end || n > 255, 0)) return ReadFully(file, acceptZero, code, value);
+  if (!acceptZero && parsed == 0) {
+    *code = 0;
+    return -1;
+  }
+  // Sixteen bytes at a time: the file's padding covers the reads past the
+  // value, and the last write ends within the 256 bytes of a value.
+  static_assert(kDxfValueSize >= 256, "a value's copy writes whole sixteen-byte pieces");
+  size_t k = 0;
+  do std::memcpy(value + k, valueAt + k, kPad);
+  while ((k += kPad) < n);
+  value[n] = '\0';
+  p += 1 + (*p == '\r' && p[1] == '\n');
+  const size_t next = static_cast<size_t>(p - mem->data);
+  mem->pos = next;
+  *code = parsed;
+  const int bytes = static_cast<int>(next - start);
+  if (__builtin_expect(bytes >= g_fast.quiet, 0)) return Reported(bytes);
+  g_fast.quiet -= bytes;
+  g_fast.unreported += bytes;
+  return 0;
+}
 // The position of the next unread pair, and a move to a noted one.
 long DXF_Tell(FILE* file);
 int DXF_Seek(FILE* file, long position);

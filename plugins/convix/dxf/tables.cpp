@@ -33,11 +33,6 @@ struct Store {
   };
   static constexpr size_t kRecent = 256;
   Recent recent[kRecent] = {};
-  static size_t Slot(const char* name, size_t length) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * 16777619u;
-    return (h ^ (h >> 16)) & (kRecent - 1);
-  }
   void Append(T* r, const char* name) {
     r->next = nullptr;
     (tail ? tail->next : head) = r;
@@ -56,13 +51,19 @@ struct Store {
   T* Find(const char* name) {
     const char* n = name ? name : "";
     if (keepLast && last.known && std::strncmp(last.name, n, sizeof last.name) == 0) return last.record;
-    const size_t length = strnlen(n, sizeof(Recent::name));
+    // The name's length and slot in one pass: names are short.
+    uint32_t h = 2166136261u;
+    size_t length = 0;
+    for (; length < sizeof(Recent::name) && n[length]; ++length)
+      h = (h ^ static_cast<unsigned char>(n[length])) * 16777619u;
     if (length == sizeof(Recent::name)) {
       auto it = byName.find(n);
       return it == byName.end() ? nullptr : it->second;
     }
-    Recent& slot = recent[Slot(n, length)];
-    if (!slot.known || std::memcmp(slot.name, n, length + 1) != 0) {
+    Recent& slot = recent[(h ^ (h >> 16)) & (kRecent - 1)];
+    bool same = slot.known;
+    for (size_t i = 0; same && i <= length; ++i) same = slot.name[i] == n[i];
+    if (!same) {
       auto it = byName.find(std::string(n, length));
       std::memcpy(slot.name, n, length + 1);
       slot.record = it == byName.end() ? nullptr : it->second;

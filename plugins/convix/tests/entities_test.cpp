@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -499,13 +501,23 @@ TEST(FullWidth, SingleBytesBecomeTheirFullWidthForms) {
 namespace convixtest {
 namespace {
 
+// Bit for bit: a zero keeps its sign.
+uint64_t Bits(double d) {
+  uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  return b;
+}
+
 TEST(Numbers, DecimalValuesReadAsTheRunTimeReadsThem) {
   for (const char* v : {"0", "-0.5", "  12.25", "+3", "1234567.891", "0.0001", "0.1", "2.675", "-1e-5", "6.02e23",
                         "123456789012345678", "0.30000000000000004", "7.", ".5", "12abc", "99999999999999.9",
                         "007.250", "-000.0", "0.000000000000000000001", "0.00000000000000000000001",
-                        "1000000.000000000", "000000000000000000012.5"})
-    EXPECT_EQ(DXF_Double(v), std::strtod(v, nullptr)) << v;
-  for (const char* v : {"nan", "inf", "0x10", "abc", "", "-", "."}) EXPECT_EQ(DXF_Double(v), 0.0) << v;
+                        "1000000.000000000", "000000000000000000012.5", "-0.0", "-.5", "1E5", "2.5E-3", "-7.25e",
+                        "123456789012345", "1234567890.12345", "1234567890.123456", "0.1234567890123456",
+                        "-999999999999999", "5.0\r", "12 34", "\t-3.5"})
+    EXPECT_EQ(Bits(DXF_Double(v)), Bits(std::strtod(v, nullptr))) << v;
+  for (const char* v : {"nan", "inf", "0x10", "-0x10", "0X1p3", "abc", "", "-", ".", "-.", "+"})
+    EXPECT_EQ(Bits(DXF_Double(v)), Bits(0.0)) << v;
 }
 
 }  // namespace

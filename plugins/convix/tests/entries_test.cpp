@@ -216,17 +216,24 @@ TEST_F(Entries, ReadProgressRefreshesPastTheFirstThousandBytesThenPerPercent) {
 
 // The reader hands the progress window its bytes gathered between the
 // refreshes: the window counts and refreshes as it does when told of every
-// pair, and hears of every byte of the file once.
+// pair, and hears of every byte of the file once (a block's bytes too,
+// however often its inserts replay it).
 TEST_F(Entries, AnImportsProgressCountsAsEveryPairToldAlone) {
-  std::vector<std::string> lines = {"0", "SECTION", "2", "ENTITIES"};
+  std::vector<std::string> lines = {"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "2", "B", " 10", "0", " 20", "0"};
+  for (const char* end : {"5", "9"}) {
+    const std::vector<std::string> line = {"0", "LINE", "  8", "0", " 10", "0", " 20", "0", " 11", end, " 21", "1"};
+    lines.insert(lines.end(), line.begin(), line.end());
+  }
+  lines.insert(lines.end(), {"0", "ENDBLK", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"});
   for (int i = 0; i < 800; ++i) {
     const std::string x = std::to_string(i % 97), y = std::to_string(i / 97) + ".25";
     const std::vector<std::string> line = {"0", "LINE", "  8", "A", " 10", x, " 20", y, " 11", x + "5", " 21", y};
     lines.insert(lines.end(), line.begin(), line.end());
+    if (i % 4 == 0) lines.insert(lines.end(), {"0", "INSERT", "  2", "B", "  8", "A", " 10", x, " 20", y});
   }
   lines.insert(lines.end(), {"0", "ENDSEC", "0", "EOF"});
   const std::string text = Dxf(lines);
-  ASSERT_FALSE(Import(text).empty());
+  EXPECT_EQ(Import(text).size(), 800u + 200 * 2);
   const CVX_ProgressView read = CVX_GetProgress(CVX_DXF_READ);
   const std::string readText = read.DoneText;
   EXPECT_EQ(read.Done, static_cast<int>(text.size()));

@@ -1,6 +1,8 @@
 // The DXF reader: pairs and line ends, the HEADER, the tables, LINE and
 // POINT with their layers, styles and colours, blocks, inserts and
 // dimensions, placement and bulges.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -100,24 +102,77 @@ TEST_F(Reader, PairsOfEveryWidthReadExactlyUpToTheFilesLastByte) {
       {"1\t2", 1, "", "\n"},
       {"   62", 62, "壁", "\n"},
   };
+  std::string pairs;
+  for (const Row& r : rows) pairs += std::string(r.code) + r.end + r.value + r.end;
+  // Comments first bring the file to sizes about a page's: a file is mapped
+  // when its last page has room for the reader's padding, else read.
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  for (size_t size : {size_t(0), page, 2 * page - 8, 2 * page - 16, 3 * page + 1}) {
+    std::vector<std::string> comments;
+    std::string text;
+    for (size_t need = size > pairs.size() ? size - pairs.size() : 0; need > 0;) {
+      const size_t n = need > 110 ? 100 : need - 5;  // a comment takes "999", two line ends and its text
+      comments.push_back(std::string(n, 'c'));
+      text += "999\n" + comments.back() + "\n";
+      need -= n + 5;
+    }
+    text += pairs;
+    if (size) {
+      ASSERT_EQ(text.size(), size);
+    }
+    const std::string path = dir_ + "/pairs.dxf";
+    shelltest::WriteText(path, text);
+    std::string why;
+    FILE* f = DXF_OpenFile(Win(path).c_str(), why);
+    ASSERT_NE(f, nullptr) << why;
+    int code = -7;
+    char value[kDxfValueSize];
+    for (const std::string& comment : comments) {
+      ASSERT_EQ(DXF_ReadGroup(f, 1, &code, value), 0) << size;
+      EXPECT_EQ(code, 999);
+      EXPECT_EQ(std::string(value), comment) << size;
+    }
+    for (const Row& r : rows) {
+      code = -7;
+      ASSERT_EQ(DXF_ReadGroup(f, 1, &code, value), 0) << r.code << " " << size;
+      EXPECT_EQ(code, r.expected) << r.code << " " << size;
+      EXPECT_EQ(std::string(value), r.value) << r.code << " " << size;
+    }
+    EXPECT_EQ(CVX_FileBytesLeft(f), 0);
+    EXPECT_EQ(DXF_ReadGroup(f, 1, &code, value), -99);
+    DXF_CloseFile(f);
+  }
+}
+
+TEST_F(Reader, AFileShortenedWhileItIsReadEndsTheRead) {
+  // Another program cuts the file while it is read: the pairs it lost are
+  // not read, and the read ends as at a file's end.
   std::string text;
-  for (const Row& r : rows) text += std::string(r.code) + r.end + r.value + r.end;
-  const std::string path = dir_ + "/pairs.dxf";
+  while (text.size() < 200000) text += "  0\nLINE\n  8\nA\n 10\n1.5\n 20\n2.5\n";
+  text += "999\nend\n";
+  const std::string path = dir_ + "/shortened.dxf";
   shelltest::WriteText(path, text);
   std::string why;
   FILE* f = DXF_OpenFile(Win(path).c_str(), why);
   ASSERT_NE(f, nullptr) << why;
-  for (const Row& r : rows) {
-    int code = -7;
-    char value[kDxfValueSize];
-    ASSERT_EQ(DXF_ReadGroup(f, 1, &code, value), 0) << r.code;
-    EXPECT_EQ(code, r.expected) << r.code;
-    EXPECT_EQ(std::string(value), r.value) << r.code;
-  }
-  EXPECT_EQ(CVX_FileBytesLeft(f), 0);
   int code = 0;
   char value[kDxfValueSize];
-  EXPECT_EQ(DXF_ReadGroup(f, 1, &code, value), -99);
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(DXF_ReadGroup(f, 1, &code, value), 0);
+  ASSERT_EQ(truncate(path.c_str(), 5000), 0);
+  int pairs = 8, result = 0;
+  while ((result = DXF_ReadGroup(f, 1, &code, value)) == 0) ++pairs;
+  EXPECT_EQ(result, -99);
+  EXPECT_EQ(pairs, 5000 / 31 * 4 + 1);  // the 31-byte records that fit, and the next one's first pair
+
+  DXF_CloseFile(f);
+  // A file read afterwards is read whole.
+  shelltest::WriteText(path, text);
+  f = DXF_OpenFile(Win(path).c_str(), why);
+  ASSERT_NE(f, nullptr) << why;
+  pairs = 0;
+  while (DXF_ReadGroup(f, 1, &code, value) == 0) ++pairs;
+  EXPECT_EQ(code, 999);
+  EXPECT_EQ(std::string(value), "end");
   DXF_CloseFile(f);
 }
 
