@@ -71,6 +71,25 @@ void FillRowsSse2(uint32_t* first, ptrdiff_t stride, int64_t rows, int64_t n, ui
   }
 }
 
+// Rows that share their alignment, with body aligned stores between the
+// first and the last (a count known here, so that a narrow row is a few
+// stores in a row and no loop).
+template <int kBody>
+__attribute__((target("avx2"))) void FillAlignedRowsAvx2(uint8_t* row, ptrdiff_t stride, int64_t rows, int64_t skip,
+                                                          int64_t n, int64_t body, __m256i q) {
+  for (int64_t y = 0; y < rows; y++, row += stride) {
+    uint32_t* const p = reinterpret_cast<uint32_t*>(row);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), q);
+    __m256i* a = reinterpret_cast<__m256i*>(p + skip);
+    if (kBody >= 0) {
+      for (int k = 0; k < kBody; k++) _mm256_store_si256(a + k, q);
+    } else {
+      for (int64_t k = 0; k < body; k++) _mm256_store_si256(a + k, q);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), q);
+  }
+}
+
 // The same thirty-two bytes at a time, on processors that have AVX2.
 __attribute__((target("avx2"))) void FillRowsAvx2(uint32_t* first, ptrdiff_t stride, int64_t rows, int64_t n,
                                                    uint32_t v) {
@@ -91,14 +110,16 @@ __attribute__((target("avx2"))) void FillRowsAvx2(uint32_t* first, ptrdiff_t str
     // counted once.
     const int64_t skip = (32 - int64_t(reinterpret_cast<uintptr_t>(first) & 31)) / 4;
     const int64_t body = (n - skip) / 8;
-    for (int64_t y = 0; y < rows; y++, row += stride) {
-      uint32_t* const p = reinterpret_cast<uint32_t*>(row);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), q);
-      __m256i* a = reinterpret_cast<__m256i*>(p + skip);
-      for (int64_t k = 0; k < body; k++) _mm256_store_si256(a + k, q);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), q);
+    switch (body) {
+      case 0: return FillAlignedRowsAvx2<0>(row, stride, rows, skip, n, body, q);
+      case 1: return FillAlignedRowsAvx2<1>(row, stride, rows, skip, n, body, q);
+      case 2: return FillAlignedRowsAvx2<2>(row, stride, rows, skip, n, body, q);
+      case 3: return FillAlignedRowsAvx2<3>(row, stride, rows, skip, n, body, q);
+      case 4: return FillAlignedRowsAvx2<4>(row, stride, rows, skip, n, body, q);
+      case 5: return FillAlignedRowsAvx2<5>(row, stride, rows, skip, n, body, q);
+      case 6: return FillAlignedRowsAvx2<6>(row, stride, rows, skip, n, body, q);
+      default: return FillAlignedRowsAvx2<-1>(row, stride, rows, skip, n, body, q);
     }
-    return;
   }
   for (int64_t y = 0; y < rows; y++, row += stride) {
     uint32_t* const p = reinterpret_cast<uint32_t*>(row);
