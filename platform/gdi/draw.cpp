@@ -480,11 +480,19 @@ bool UprightBoxOf(size_t count, At at, int64_t box[4]) {
     }
   }
   if (n != 4 || q[3] == q[0]) return false;
+  // Sides across, up, across, up (or up first).
   const bool acrossFirst = q[0].second == q[1].second;
-  for (size_t i = 0; i < 4; i++) {
-    const auto &a = q[i], &b = q[(i + 1) % 4];
-    const bool across = (i % 2 == 0) == acrossFirst;
-    if (across ? a.second != b.second : a.first != b.first) return false;
+  if (acrossFirst ? !(q[1].first == q[2].first && q[2].second == q[3].second && q[3].first == q[0].first)
+                  : !(q[0].first == q[1].first && q[1].second == q[2].second && q[2].first == q[3].first &&
+                      q[3].second == q[0].second))
+    return false;
+  if constexpr (std::is_integral_v<decltype(q[0].first)>) {
+    // Whole pixels of a one-to-one mapping (never far: 32-bit points shifted by 32-bit origins).
+    box[0] = std::min(q[0].first, q[2].first);
+    box[1] = std::min(q[0].second, q[2].second);
+    box[2] = std::max(q[0].first, q[2].first);
+    box[3] = std::max(q[0].second, q[2].second);
+    return true;
   }
   const double x0 = std::min(q[0].first, q[2].first), x1 = std::max(q[0].first, q[2].first);
   const double y0 = std::min(q[0].second, q[2].second), y1 = std::max(q[0].second, q[2].second);
