@@ -173,12 +173,21 @@ BOOL DrawText(DCObj& dc, int x, int y, UINT options, const RECT* rect, const cha
   // (nearly every text of a drawing), has its pixels set straight: a span
   // per run of a row would cost more than the pixels.
   const bool plainInk = !ink.none && !ink.pat && r.s->bpp == 32 && ink.rop2 == R2_COPYPEN && r.clip->size() == 1;
-  auto drawBits = [&](const uint8_t* bits, int w, int h, int gx, int gy) {
+  // rowBits, when given, holds the rows of bits as masks.
+  auto drawBits = [&](const uint8_t* bits, const uint64_t* rowBits, int w, int h, int gx, int gy) {
     if (plainInk) {
       const RECT& c = (*r.clip)[0];
       if (gx >= std::max<LONG>(c.left, r.box.left) && gy >= std::max<LONG>(c.top, r.box.top) &&
           (int64_t)gx + w <= std::min<LONG>(c.right, r.box.right) &&
           (int64_t)gy + h <= std::min<LONG>(c.bottom, r.box.bottom)) {
+        if (rowBits) {
+          const uint32_t raw = ink.raw;
+          for (int yy = 0; yy < h; yy++) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(r.s->Row(gy + yy)) + gx;
+            for (uint64_t m = rowBits[yy]; m; m &= m - 1) out[__builtin_ctzll(m)] = raw;
+          }
+          return;
+        }
         for (int yy = 0; yy < h; yy++) {
           uint32_t* out = reinterpret_cast<uint32_t*>(r.s->Row(gy + yy)) + gx;
           const uint8_t* row = bits + (size_t)yy * w;
@@ -223,10 +232,11 @@ BOOL DrawText(DCObj& dc, int x, int y, UINT options, const RECT* rect, const cha
     if (m.w <= 0 || m.h <= 0 || bx0 >= bx1 || by0 >= by1) continue;
     if ((int64_t)m.w * m.h <= RealFont::kLargestKeptGlyph) {
       const Glyph& g = rf->InkFor(cp);
-      drawBits(g.bits.data(), g.w, g.h, (int)penX + g.left, (int)penY + g.top);
+      drawBits(g.bits.data(), g.rowBits.empty() ? nullptr : g.rowBits.data(), g.w, g.h, (int)penX + g.left,
+               (int)penY + g.top);
     } else if (rf->RenderWindow(cp, (int)(bx0 - penX), (int)(by0 - penY), (int)(bx1 - penX), (int)(by1 - penY),
                                 window)) {
-      drawBits(window.data(), (int)(bx1 - bx0), (int)(by1 - by0), (int)bx0, (int)by0);
+      drawBits(window.data(), nullptr, (int)(bx1 - bx0), (int)(by1 - by0), (int)bx0, (int)by0);
     }
   }
   const LOGFONTA& lf = dc.st.font ? dc.st.font->lf : LOGFONTA{};
