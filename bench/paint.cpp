@@ -14,11 +14,11 @@
 //     replayed alone against cairo drawing the same shapes with
 //     antialiasing off (at most half its time; the picture cleared before
 //     each run, untimed on both sides, the sides taking turns of three
-//     runs); cairo too is given only the
-//     calls of that kind, their pens, brushes, fonts, colours and positions
-//     taken from the log beforehand (texts in the IPA Gothic face the device
-//     gives the drawing's fonts). The device's ellipse calls are the
-//     plan's circles (the filled ones count as fills).
+//     runs, more turns for a kind of a few milliseconds); cairo too is
+//     given only the calls of that kind, their pens, brushes, fonts,
+//     colours and positions taken from the log beforehand (texts in the IPA
+//     Gothic face the device gives the drawing's fonts). The device's
+//     ellipse calls are the plan's circles (the filled ones count as fills).
 // The calls are recorded inside the device layer (a recorder on the
 // context), so the replay makes exactly the calls the paint made, through
 // the same entry points, with no file format in between.
@@ -726,10 +726,11 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
       // follows its side's own clear alone, as a paint follows the erase of
       // its window (a clear of the other picture between would push more of
       // this one out of the caches than a paint ever finds it). A kind of a
-      // few milliseconds takes twenty times the runs, so that the best of
+      // few milliseconds takes more turns, up to a third of a second of its
+      // own drawing on both sides (at most 200 turns), so that the best of
       // each is one the machine left alone.
       double tOurs = 1e9, tCairo = 1e9;
-      constexpr int kTurn = 3;
+      constexpr int kTurn = 3, kMostTurns = 200;
       for (int i = 0, turns = (runs + kTurn - 1) / kTurn; i < turns; ++i) {
         for (int j = 0; j < kTurn; ++j) {
           canvas.Clear();
@@ -743,7 +744,7 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
                               cairo_surface_flush(cairo.surface);
                             }));
         }
-        if (i == 0 && tOurs + tCairo < 5e-3) turns *= 20;
+        if (i == 0) turns = std::max(turns, std::min(kMostTurns, int(0.3 / ((tOurs + tCairo) * kTurn))));
       }
       std::printf("%-9s %7zu calls %8.3f ms   cairo %8.3f ms   ratio %.2f (at most 0.5: %s)\n", k.name,
                   counts[int(k.kind)], tOurs * 1e3, tCairo * 1e3, tOurs / tCairo, tOurs / tCairo <= 0.5 ? "met" : "NOT met");
