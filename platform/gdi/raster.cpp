@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/internal.h"
 
@@ -131,7 +133,11 @@ __attribute__((target("avx2"))) void FillRowsAvx2(uint32_t* first, ptrdiff_t str
   }
 }
 
+// TEKUMA_GDI_NO_AVX2=1 keeps to the SSE2 stores (for testing them on a
+// processor that has AVX2).
 bool HasAvx2() {
+  const char* no = std::getenv("TEKUMA_GDI_NO_AVX2");
+  if (no && std::strcmp(no, "1") == 0) return false;
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
