@@ -13,11 +13,12 @@
 //   - each kind of call (lines, circles, arcs, polygons, fills, texts)
 //     replayed alone against cairo drawing the same shapes with
 //     antialiasing off (at most half its time; the picture cleared before
-//     each run, untimed on both sides); cairo too is given only the
-//     calls of that kind, their pens, brushes, fonts, colours and positions
-//     taken from the log beforehand (texts in the IPA Gothic face the device
-//     gives the drawing's fonts). The device's ellipse calls are the
-//     plan's circles (the filled ones count as fills).
+//     each run, untimed on both sides, the sides taking turns of three
+//     runs, more turns for a kind of a few milliseconds); cairo too is
+//     given only the calls of that kind, their pens, brushes, fonts,
+//     colours and positions taken from the log beforehand (texts in the IPA
+//     Gothic face the device gives the drawing's fonts). The device's
+//     ellipse calls are the plan's circles (the filled ones count as fills).
 // The calls are recorded inside the device layer (a recorder on the
 // context), so the replay makes exactly the calls the paint made, through
 // the same entry points, with no file format in between.
@@ -339,7 +340,8 @@ void ReplayLines(HDC dc, const LineRun& run) {
   }
 }
 
-void ReplayRun(HDC dc, const KindRun& run) {
+// Kept apart (never inlined) so that a profiler can name each side.
+__attribute__((noinline)) void ReplayRun(HDC dc, const KindRun& run) {
   HGDIOBJ pen = nullptr, brush = nullptr;
   TextState text;
   bool texts = false;
@@ -500,7 +502,7 @@ struct Cairo {
   }
   // Draws the calls of one kind, and only those: the pens, brushes and
   // current positions they were drawn with were taken from the log before.
-  void Draw(const std::vector<CairoStep>& run, Kind want) {
+  __attribute__((noinline)) void Draw(const std::vector<CairoStep>& run, Kind want) {
     const gdi_impl::FontObj* font = nullptr;
     for (const CairoStep& st : run) {
       const Logged& e = *st.e;
@@ -718,20 +720,33 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
     for (const auto& k : kindsToCompare) {
       if (!counts[int(k.kind)] || (!o.kindOnly.empty() && o.kindOnly != k.name)) continue;
       const KindRun run = RunOf(log, kinds, k.kind);
-      const double tOurs = BestAfter(
-          runs, [&] { canvas.Clear(); }, [&] { ReplayRun(canvas.dc, run); });
       const std::vector<CairoStep> cairoRun = CairoRunOf(log, kinds, k.kind, run);
-      const double tCairo = BestAfter(
-          runs,
-          [&] {
-            cairo.Clear();
-            cairo_surface_flush(cairo.surface);
-          },
-          [&] {
-            cairo.Draw(cairoRun, k.kind);
-            cairo_surface_flush(cairo.surface);
-          });
-      std::printf("%-9s %7zu calls %8.2f ms   cairo %8.2f ms   ratio %.2f (at most 0.5: %s)\n", k.name,
+      // The two sides take turns, so that a busy moment of the machine
+      // falls on both alike, three runs at a turn: within a turn each run
+      // follows its side's own clear alone, as a paint follows the erase of
+      // its window (a clear of the other picture between would push more of
+      // this one out of the caches than a paint ever finds it). A kind of a
+      // few milliseconds takes more turns, up to a third of a second of its
+      // own drawing on both sides (at most 200 turns), so that the best of
+      // each is one the machine left alone.
+      double tOurs = 1e9, tCairo = 1e9;
+      constexpr int kTurn = 3, kMostTurns = 200;
+      for (int i = 0, turns = (runs + kTurn - 1) / kTurn; i < turns; ++i) {
+        for (int j = 0; j < kTurn; ++j) {
+          canvas.Clear();
+          tOurs = std::min(tOurs, Time([&] { ReplayRun(canvas.dc, run); }));
+        }
+        for (int j = 0; j < kTurn; ++j) {
+          cairo.Clear();
+          cairo_surface_flush(cairo.surface);
+          tCairo = std::min(tCairo, Time([&] {
+                              cairo.Draw(cairoRun, k.kind);
+                              cairo_surface_flush(cairo.surface);
+                            }));
+        }
+        if (i == 0) turns = std::max(turns, std::min(kMostTurns, int(0.3 / ((tOurs + tCairo) * kTurn))));
+      }
+      std::printf("%-9s %7zu calls %8.3f ms   cairo %8.3f ms   ratio %.2f (at most 0.5: %s)\n", k.name,
                   counts[int(k.kind)], tOurs * 1e3, tCairo * 1e3, tOurs / tCairo, tOurs / tCairo <= 0.5 ? "met" : "NOT met");
     }
   };

@@ -457,11 +457,17 @@ void WidePolyline(DCObj& dc, const PenDraw& pd, const std::vector<std::pair<doub
 // [box[1], box[3]), the pixels whose centres the scan conversion finds
 // inside it (left and top edges in, right and bottom out) under either
 // fill mode.
-bool UprightBox(const Ring& ring, int64_t box[4]) {
-  std::pair<double, double> q[4];
+// The corners are count points at(i), pairs of doubles (device points) or
+// of whole numbers (the caller's points shifted to the device, where the
+// mapping is one to one: the same answer as their doubles give).
+template <class At>
+bool UprightBoxOf(size_t count, At at, int64_t box[4]) {
+  using P = decltype(at(0));
+  P q[4];
   size_t n = 0;
   bool closed = false;  // back at the first corner: nothing else may come
-  for (const auto& p : ring) {
+  for (size_t i = 0; i < count; i++) {
+    const P p = at(i);
     if (closed) {
       if (p != q[0]) return false;
     } else if (n > 0 && p == q[n - 1]) {
@@ -474,11 +480,19 @@ bool UprightBox(const Ring& ring, int64_t box[4]) {
     }
   }
   if (n != 4 || q[3] == q[0]) return false;
+  // Sides across, up, across, up (or up first).
   const bool acrossFirst = q[0].second == q[1].second;
-  for (size_t i = 0; i < 4; i++) {
-    const auto &a = q[i], &b = q[(i + 1) % 4];
-    const bool across = (i % 2 == 0) == acrossFirst;
-    if (across ? a.second != b.second : a.first != b.first) return false;
+  if (acrossFirst ? !(q[1].first == q[2].first && q[2].second == q[3].second && q[3].first == q[0].first)
+                  : !(q[0].first == q[1].first && q[1].second == q[2].second && q[2].first == q[3].first &&
+                      q[3].second == q[0].second))
+    return false;
+  if constexpr (std::is_integral_v<decltype(q[0].first)>) {
+    // Whole pixels of a one-to-one mapping (never far: 32-bit points shifted by 32-bit origins).
+    box[0] = std::min(q[0].first, q[2].first);
+    box[1] = std::min(q[0].second, q[2].second);
+    box[2] = std::max(q[0].first, q[2].first);
+    box[3] = std::max(q[0].second, q[2].second);
+    return true;
   }
   const double x0 = std::min(q[0].first, q[2].first), x1 = std::max(q[0].first, q[2].first);
   const double y0 = std::min(q[0].second, q[2].second), y1 = std::max(q[0].second, q[2].second);
@@ -490,6 +504,10 @@ bool UprightBox(const Ring& ring, int64_t box[4]) {
   box[2] = (int64_t)std::ceil(x1);
   box[3] = (int64_t)std::ceil(y1);
   return true;
+}
+
+bool UprightBox(const Ring& ring, int64_t box[4]) {
+  return UprightBoxOf(ring.size(), [&](size_t i) { return ring[i]; }, box);
 }
 
 std::pair<double, double> Dev(DCObj& dc, int x, int y) {
@@ -851,6 +869,23 @@ BOOL Execute(DCObj& dc, const Call& c) {
     case Op::PolyPolygon: {
       Raster r;
       if (!MakeRaster(dc, r)) return TRUE;
+      const DCState& st = dc.st;
+      if (c.op == Op::Polygon && st.wExt.cx == st.vExt.cx && st.wExt.cy == st.vExt.cy) {
+        // An upright rectangle where one logical unit is one pixel (a wall,
+        // a room, a filled frame): its corners are whole device pixels, so
+        // no ring of doubles is made for it.
+        const int64_t dx = int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x;
+        const int64_t dy = int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y;
+        const POINT* q = c.pts;
+        int64_t box[4];
+        if (UprightBoxOf(
+                size_t(c.n), [&](size_t i) { return std::pair<int64_t, int64_t>(q[i].x + dx, q[i].y + dy); }, box)) {
+          const Ink bi = BrushInk(dc, *r.s, st.brush.get());
+          r.FillRect(box[0], box[1], box[2], box[3], bi);
+          Stroke(dc, c.pts, c.n, true, false);
+          return TRUE;
+        }
+      }
       // The rings and spans of the last polygon this thread filled keep
       // their memory for the next (the thread's own: any thread may fill).
       thread_local std::vector<Ring> keptRings;

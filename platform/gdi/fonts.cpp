@@ -310,6 +310,14 @@ const Glyph& RealFont::InkFor(uint32_t cp) {
       const unsigned char* row = bm.buffer + (ptrdiff_t)y * bm.pitch;
       for (int x = 0; x < g.w; x++) g.bits[(size_t)y * g.w + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
     }
+    if (g.w <= 64) {
+      g.rowBits.assign((size_t)g.h, 0);
+      for (int y = 0; y < g.h; y++)
+        for (int x = 0; x < g.w; x++) g.rowBits[(size_t)y] |= uint64_t(g.bits[(size_t)y * g.w + x]) << x;
+    }
+  } else {
+    // Nothing to draw: the box of the metrics has no image behind it.
+    g.w = g.h = 0;
   }
   g.rendered = true;
   FT_Set_Transform(f, nullptr, nullptr);

@@ -17,6 +17,9 @@ struct Glyph {
   int left = 0, top = 0;  // image's top-left relative to the pen position
   int w = 0, h = 0;
   std::vector<uint8_t> bits;  // w * h, 1 = ink; empty until rendered
+  // The same rows as bits (bit x of row y is column x), for glyphs at most
+  // 64 pixels wide: a row's ink is found without looking at its blanks.
+  std::vector<uint64_t> rowBits;
   bool rendered = false;      // bits (and the box) are those of the rendered image
   double advX = 0, advY = 0;  // rotated advance, device pixels
   int advance = 0;            // unrotated advance, device pixels, rounded

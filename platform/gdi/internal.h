@@ -388,6 +388,10 @@ inline void Fill32(uint32_t* p, ptrdiff_t n, uint32_t v) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), q);
 }
 
+// rows rows of n pixels set to v, the first at first, each stride bytes
+// after the one before (the widest stores the processor has).
+void FillRows32(uint32_t* first, ptrdiff_t stride, int64_t rows, int64_t n, uint32_t v);
+
 uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d);
 
 void NormalizeSpans(std::vector<Span>& spans);

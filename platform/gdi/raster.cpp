@@ -1,7 +1,11 @@
 // The raster core: raster operations, inks from pens and brushes, spans
 // through the clip, scan conversion of polygons and one-pixel lines.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/internal.h"
 
@@ -55,9 +59,114 @@ uint32_t Rop3(DWORD rop, uint32_t p, uint32_t s, uint32_t d) {
 
 namespace {
 
+// Rows of n >= 4 pixels: the ends stored unaligned over the aligned middle.
+void FillRowsSse2(uint32_t* first, ptrdiff_t stride, int64_t rows, int64_t n, uint32_t v) {
+  const __m128i q = _mm_set1_epi32((int)v);
+  uint8_t* row = reinterpret_cast<uint8_t*>(first);
+  for (int64_t y = 0; y < rows; y++, row += stride) {
+    uint32_t* const p = reinterpret_cast<uint32_t*>(row);
+    uint32_t* const end = p + n;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), q);
+    uint32_t* a = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(p) + 16) & ~uintptr_t(15));
+    for (; a + 4 <= end; a += 4) _mm_store_si128(reinterpret_cast<__m128i*>(a), q);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), q);
+  }
+}
+
+// Rows that share their alignment, with body aligned stores between the
+// first and the last (a count known here, so that a narrow row is a few
+// stores in a row and no loop).
+template <int kBody>
+__attribute__((target("avx2"))) void FillAlignedRowsAvx2(uint8_t* row, ptrdiff_t stride, int64_t rows, int64_t skip,
+                                                          int64_t n, int64_t body, __m256i q) {
+  for (int64_t y = 0; y < rows; y++, row += stride) {
+    uint32_t* const p = reinterpret_cast<uint32_t*>(row);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), q);
+    __m256i* a = reinterpret_cast<__m256i*>(p + skip);
+    if (kBody >= 0) {
+      for (int k = 0; k < kBody; k++) _mm256_store_si256(a + k, q);
+    } else {
+      for (int64_t k = 0; k < body; k++) _mm256_store_si256(a + k, q);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), q);
+  }
+}
+
+// The same thirty-two bytes at a time, on processors that have AVX2.
+__attribute__((target("avx2"))) void FillRowsAvx2(uint32_t* first, ptrdiff_t stride, int64_t rows, int64_t n,
+                                                   uint32_t v) {
+  uint8_t* row = reinterpret_cast<uint8_t*>(first);
+  if (n < 8) {
+    const __m128i h = _mm_set1_epi32((int)v);
+    for (int64_t y = 0; y < rows; y++, row += stride) {
+      uint32_t* const p = reinterpret_cast<uint32_t*>(row);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), h);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), h);
+    }
+    return;
+  }
+  const __m256i q = _mm256_set1_epi32((int)v);
+  if ((stride & 31) == 0 && (reinterpret_cast<uintptr_t>(first) & 3) == 0) {
+    // Every row starts at the same place within thirty-two bytes (a
+    // picture's rows mostly do): the aligned stores after the first are
+    // counted once.
+    const int64_t skip = (32 - int64_t(reinterpret_cast<uintptr_t>(first) & 31)) / 4;
+    const int64_t body = (n - skip) / 8;
+    switch (body) {
+      case 0: return FillAlignedRowsAvx2<0>(row, stride, rows, skip, n, body, q);
+      case 1: return FillAlignedRowsAvx2<1>(row, stride, rows, skip, n, body, q);
+      case 2: return FillAlignedRowsAvx2<2>(row, stride, rows, skip, n, body, q);
+      case 3: return FillAlignedRowsAvx2<3>(row, stride, rows, skip, n, body, q);
+      case 4: return FillAlignedRowsAvx2<4>(row, stride, rows, skip, n, body, q);
+      case 5: return FillAlignedRowsAvx2<5>(row, stride, rows, skip, n, body, q);
+      case 6: return FillAlignedRowsAvx2<6>(row, stride, rows, skip, n, body, q);
+      default: return FillAlignedRowsAvx2<-1>(row, stride, rows, skip, n, body, q);
+    }
+  }
+  for (int64_t y = 0; y < rows; y++, row += stride) {
+    uint32_t* const p = reinterpret_cast<uint32_t*>(row);
+    uint32_t* const end = p + n;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), q);
+    uint32_t* a = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(p) + 32) & ~uintptr_t(31));
+    for (; a + 8 <= end; a += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(a), q);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(end - 8), q);
+  }
+}
+
+// TEKUMA_GDI_NO_AVX2=1 keeps to the SSE2 stores (for testing them on a
+// processor that has AVX2).
+bool HasAvx2() {
+  const char* no = std::getenv("TEKUMA_GDI_NO_AVX2");
+  if (no && std::strcmp(no, "1") == 0) return false;
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+}  // namespace
+
+void FillRows32(uint32_t* first, ptrdiff_t stride, int64_t rows, int64_t n, uint32_t v) {
+  if (n < 4) {
+    uint8_t* row = reinterpret_cast<uint8_t*>(first);
+    for (int64_t y = 0; y < rows; y++, row += stride) Fill32(reinterpret_cast<uint32_t*>(row), n, v);
+    return;
+  }
+  static const bool avx2 = HasAvx2();
+  if (avx2)
+    FillRowsAvx2(first, stride, rows, n, v);
+  else
+    FillRowsSse2(first, stride, rows, n, v);
+}
+
+namespace {
+
 inline void ApplyRow32(uint32_t* row, int x0, int x1, uint32_t p, int rop) {
   switch (rop) {
-    case R2_COPYPEN: Fill32(row + x0, x1 - x0, p); return;
+    case R2_COPYPEN:
+      if (x1 - x0 >= 16)
+        FillRows32(row + x0, 0, 1, x1 - x0, p);
+      else
+        Fill32(row + x0, x1 - x0, p);
+      return;
     case R2_XORPEN:
       for (int x = x0; x < x1; x++) row[x] ^= p;
       return;
@@ -116,21 +225,7 @@ void Raster::FillRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink&
     const int64_t top = std::max<int64_t>(y0, r.top), bottom = std::min<int64_t>(y1, r.bottom);
     if (a >= b) continue;
     if (top >= bottom) continue;
-    uint8_t* row = reinterpret_cast<uint8_t*>(reinterpret_cast<uint32_t*>(s->Row((int)top)) + a);
-    const int64_t n = b - a;
-    if (n < 4) {
-      for (int64_t y = top; y < bottom; y++, row += stride) Fill32(reinterpret_cast<uint32_t*>(row), n, raw);
-      continue;
-    }
-    // Sixteen bytes at a time, the last four pixels stored apart (over
-    // some already set when the width is no multiple of four).
-    const __m128i q = _mm_set1_epi32((int)raw);
-    for (int64_t y = top; y < bottom; y++, row += stride) {
-      uint32_t* p = reinterpret_cast<uint32_t*>(row);
-      uint32_t* const last = p + n - 4;
-      for (; p < last; p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), q);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(last), q);
-    }
+    FillRows32(reinterpret_cast<uint32_t*>(s->Row((int)top)) + a, stride, bottom - top, b - a, raw);
   }
 }
 

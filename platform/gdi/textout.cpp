@@ -23,8 +23,9 @@ void Split(const char* text, int count, std::vector<Char>& out) {
   out.clear();
   const unsigned char* p = (const unsigned char*)text;
   for (int i = 0; i < count;) {
-    int n;
-    uint32_t cp = DecodeSjis(p + i, count - i, &n);
+    int n = 1;
+    // Single-byte characters below 0x80 are themselves (most of a drawing's texts).
+    uint32_t cp = p[i] < 0x80 ? p[i] : DecodeSjis(p + i, count - i, &n);
     out.push_back(Char{i, n, cp});
     i += n;
   }
@@ -49,13 +50,25 @@ void Advances(DCObj& dc, RealFont& rf, const std::vector<Char>& cs, const INT* d
 }
 
 // A thread's lists of the characters and advances of the text in hand.
+// Reached through a call the compiler cannot see into (noipa): in a shared
+// library the address of a thread's variable is asked of the run-time, and
+// a compiler that knows the lists are the thread's would ask again at every
+// character instead of keeping the address.
 struct TextLists {
   std::vector<Char> cs;
   std::vector<double> adv;
 };
-TextLists& Lists() {
+__attribute__((noipa)) TextLists& Lists() {
   thread_local TextLists lists;
   return lists;
+}
+
+// std::llround of a value well inside 2^52 (the callers check), without the
+// library's call: halves away from zero.
+inline int64_t RoundHalfAway(double v) {
+  const int64_t t = (int64_t)v;        // toward zero
+  const double rest = v - (double)t;  // exact
+  return rest >= 0.5 ? t + 1 : rest <= -0.5 ? t - 1 : t;
 }
 
 double Sum(const std::vector<double>& v) {
@@ -160,12 +173,21 @@ BOOL DrawText(DCObj& dc, int x, int y, UINT options, const RECT* rect, const cha
   // (nearly every text of a drawing), has its pixels set straight: a span
   // per run of a row would cost more than the pixels.
   const bool plainInk = !ink.none && !ink.pat && r.s->bpp == 32 && ink.rop2 == R2_COPYPEN && r.clip->size() == 1;
-  auto drawBits = [&](const uint8_t* bits, int w, int h, int gx, int gy) {
+  // rowBits, when given, holds the rows of bits as masks.
+  auto drawBits = [&](const uint8_t* bits, const uint64_t* rowBits, int w, int h, int gx, int gy) {
     if (plainInk) {
       const RECT& c = (*r.clip)[0];
       if (gx >= std::max<LONG>(c.left, r.box.left) && gy >= std::max<LONG>(c.top, r.box.top) &&
           (int64_t)gx + w <= std::min<LONG>(c.right, r.box.right) &&
           (int64_t)gy + h <= std::min<LONG>(c.bottom, r.box.bottom)) {
+        if (rowBits) {
+          const uint32_t raw = ink.raw;
+          for (int yy = 0; yy < h; yy++) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(r.s->Row(gy + yy)) + gx;
+            for (uint64_t m = rowBits[yy]; m; m &= m - 1) out[__builtin_ctzll(m)] = raw;
+          }
+          return;
+        }
         for (int yy = 0; yy < h; yy++) {
           uint32_t* out = reinterpret_cast<uint32_t*>(r.s->Row(gy + yy)) + gx;
           const uint8_t* row = bits + (size_t)yy * w;
@@ -188,28 +210,33 @@ BOOL DrawText(DCObj& dc, int x, int y, UINT options, const RECT* rect, const cha
       }
     }
   };
-  for (size_t i = 0; i < cs.size(); i++) {
+  const Char* const chars = cs.data();
+  const double* const advances = adv.data();
+  const size_t n = cs.size();
+  for (size_t i = 0; i < n; i++) {
     // Glyphs are measured from their outlines; only those that reach the
     // clip are rendered, and a huge one only where it lies inside it.
-    const Glyph& m = rf->GlyphFor(cs[i].cp);
+    const uint32_t cp = chars[i].cp;
+    const Glyph& m = rf->GlyphFor(cp);
     double fx = ox + ux * pos, fy = oy + uy * pos;
     if (!(std::fabs(fx) < 1e12 && std::fabs(fy) < 1e12)) {
-      pos += adv[i];
+      pos += advances[i];
       continue;
     }
-    int64_t penX = std::llround(fx), penY = std::llround(fy);
-    pos += adv[i];
+    int64_t penX = RoundHalfAway(fx), penY = RoundHalfAway(fy);
+    pos += advances[i];
     int64_t bx0 = std::max<int64_t>(penX + m.left - 1, r.box.left),
             by0 = std::max<int64_t>(penY + m.top - 1, r.box.top);
     int64_t bx1 = std::min<int64_t>(penX + m.left + m.w + 1, r.box.right);
     int64_t by1 = std::min<int64_t>(penY + m.top + m.h + 1, r.box.bottom);
     if (m.w <= 0 || m.h <= 0 || bx0 >= bx1 || by0 >= by1) continue;
     if ((int64_t)m.w * m.h <= RealFont::kLargestKeptGlyph) {
-      const Glyph& g = rf->InkFor(cs[i].cp);
-      drawBits(g.bits.data(), g.w, g.h, (int)penX + g.left, (int)penY + g.top);
-    } else if (rf->RenderWindow(cs[i].cp, (int)(bx0 - penX), (int)(by0 - penY), (int)(bx1 - penX), (int)(by1 - penY),
+      const Glyph& g = rf->InkFor(cp);
+      drawBits(g.bits.data(), g.rowBits.empty() ? nullptr : g.rowBits.data(), g.w, g.h, (int)penX + g.left,
+               (int)penY + g.top);
+    } else if (rf->RenderWindow(cp, (int)(bx0 - penX), (int)(by0 - penY), (int)(bx1 - penX), (int)(by1 - penY),
                                 window)) {
-      drawBits(window.data(), (int)(bx1 - bx0), (int)(by1 - by0), (int)bx0, (int)by0);
+      drawBits(window.data(), nullptr, (int)(bx1 - bx0), (int)(by1 - by0), (int)bx0, (int)by0);
     }
   }
   const LOGFONTA& lf = dc.st.font ? dc.st.font->lf : LOGFONTA{};

@@ -710,7 +710,7 @@ TEST(Lines, EveryChangeOfStateReachesTheNextLine) {
 // conversion's edge lists: the same pixels as the scan (a one-ring
 // PolyPolygon), with its corners repeated or closed, in either direction
 // and fill mode, any brush, raster operation and clip, partly or wholly
-// outside the picture, and at a scaled mapping.
+// outside the picture, at a scaled mapping and at shifted origins.
 TEST(Shapes, UprightRectanglesFillWhatTheScanFills) {
   uint32_t s = 11;
   auto next = [&](int lo, int hi) {
@@ -735,6 +735,10 @@ TEST(Shapes, UprightRectanglesFillWhatTheScanFills) {
         SetMapMode(c->dc, MM_ANISOTROPIC);
         SetWindowExtEx(c->dc, 10, 10, nullptr);
         SetViewportExtEx(c->dc, 13, 7, nullptr);
+      }
+      if (variant % 5 == 2) {  // one to one, shifted both ways
+        SetWindowOrgEx(c->dc, 5, -3, nullptr);
+        SetViewportOrgEx(c->dc, -2, 4, nullptr);
       }
     }
     for (int i = 0; i < 60; ++i) {
@@ -774,4 +778,84 @@ TEST(Shapes, UprightRectanglesFillWhatTheScanFills) {
   DeleteObject(solid);
   DeleteObject(hatch);
   DeleteObject(pen);
+}
+
+// Plain fills store whole runs of pixels at once, in pieces as wide as the
+// processor allows: every width from one pixel up, at every start within
+// the pieces, in pictures whose rows are a multiple of thirty-two bytes
+// apart and pictures whose rows are not, clipped to a region of several
+// rectangles. A filled rectangle is exactly its pixels [l, r) x [t, b)
+// within the clip; nothing beside it changes.
+TEST(Shapes, PlainFillsCoverExactlyTheirPixels) {
+  HRGN clip = CreateRectRgn(0, 0, 0, 0);
+  for (int w : {64, 61}) {  // rows 256 bytes apart, and 244
+    SCOPED_TRACE(w);
+    Canvas cv(w, 12);
+    HRGN a = CreateRectRgn(0, 0, w, 5), b = CreateRectRgn(3, 7, w - 2, 12);
+    CombineRgn(clip, a, b, RGN_OR);
+    DeleteObject(a);
+    DeleteObject(b);
+    HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+    SelectObject(cv.dc, GetStockObject(NULL_PEN));
+    SelectObject(cv.dc, brush);
+    for (int clipped = 0; clipped < 2; ++clipped) {
+      SelectClipRgn(cv.dc, clipped ? clip : nullptr);
+      for (int l = 0; l < 9; ++l)
+        for (int width = 1; l + width <= w; ++width) {
+          for (int i = 0; i < w * cv.h; i++) cv.px[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+          const std::vector<uint32_t> before = cv.Snapshot();
+          const int r = l + width, t = 1 + width % 3, bottom = 10 - width % 4;
+          if (width % 2) {
+            RECT rc{l, t, r, bottom};
+            FillRect(cv.dc, &rc, brush);
+          } else {
+            POINT ring[] = {{l, t}, {r, t}, {r, bottom}, {l, bottom}};
+            Polygon(cv.dc, ring, 4);
+          }
+          for (int y = 0; y < cv.h; y++)
+            for (int x = 0; x < w; x++) {
+              const bool inClip = !clipped || PtInRegion(clip, x, y);
+              const bool in = x >= l && x < r && y >= t && y < bottom && inClip;
+              const COLORREF want = in ? RGB(10, 20, 30) : RGB((before[y * w + x] >> 16) & 0xFF,
+                                                               (before[y * w + x] >> 8) & 0xFF, before[y * w + x] & 0xFF);
+              ASSERT_EQ(cv.At(x, y), want) << "clipped " << clipped << " l " << l << " width " << width << " at " << x
+                                           << "," << y;
+            }
+        }
+    }
+    SelectClipRgn(cv.dc, nullptr);
+    SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(brush);
+  }
+  DeleteObject(clip);
+}
+
+// The spans of a polygon's scan go to the pixels through the same wide
+// stores where they are long: the same pixels as the spans drawn pixel by
+// pixel (exclusive-or onto black, which stores one pixel at a time).
+TEST(Shapes, PolygonSpansStoredWideAsPixelByPixel) {
+  const std::vector<std::vector<POINT>> shapes = {
+      {{1, 1}, {70, 4}, {20, 30}},                        // a triangle with long and short rows
+      {{35, 0}, {69, 17}, {50, 31}, {3, 28}, {0, 9}},     // a pentagon
+      {{-10, 5}, {90, 6}, {90, 20}, {-10, 25}},           // past both sides of the picture
+      {{2, 2}, {60, 2}, {60, 28}, {2, 28}, {30, 15}}};    // a notch
+  for (int w : {64, 71}) {
+    SCOPED_TRACE(w);
+    for (size_t k = 0; k < shapes.size(); ++k) {
+      SCOPED_TRACE(k);
+      Canvas copy(w, 32, kBlack), xored(w, 32, kBlack);
+      HBRUSH brush = CreateSolidBrush(RGB(200, 100, 50));
+      for (Canvas* c : {&copy, &xored}) {
+        SelectObject(c->dc, GetStockObject(NULL_PEN));
+        SelectObject(c->dc, brush);
+      }
+      SetROP2(xored.dc, R2_XORPEN);
+      Polygon(copy.dc, shapes[k].data(), int(shapes[k].size()));
+      Polygon(xored.dc, shapes[k].data(), int(shapes[k].size()));
+      EXPECT_GT(copy.Count(RGB(200, 100, 50)), 100);
+      EXPECT_EQ(copy.Snapshot(), xored.Snapshot());
+      for (Canvas* c : {&copy, &xored}) SelectObject(c->dc, GetStockObject(WHITE_BRUSH));
+      DeleteObject(brush);
+    }
+  }
 }

@@ -286,8 +286,9 @@ TEST(Text, HugeGlyphsAreRenderedOnlyWhereTheyMeetTheClip) {
 
 // Glyphs that lie inside a context's one clip rectangle have their pixels set
 // straight; through a clip of several rectangles they go span by span. The
-// pixels must be the same: texts of two sizes, turned and upright, Japanese
-// and Latin, inside the canvas and across its edges.
+// pixels must be the same: texts of three sizes (the largest with glyphs
+// wider than 64 pixels, which keep no row masks), turned and upright,
+// Japanese and Latin, inside the canvas and across its edges.
 TEST(Text, GlyphsInsideTheOneClipRectangleDrawAsThroughAClipOfMany) {
   const int w = 240, h = 120;
   Canvas one(w, h), many(w, h);
@@ -300,7 +301,7 @@ TEST(Text, GlyphsInsideTheOneClipRectangleDrawAsThroughAClipOfMany) {
   DeleteObject(corner);
   const char* texts[] = {"R123", "日本語 ab", "■W"};
   for (int escapement : {0, 900}) {
-    for (int height : {-12, -17}) {
+    for (int height : {-12, -17, -90}) {
       HFONT f = Gothic(height, escapement);
       for (Canvas* cv : {&one, &many}) {
         HGDIOBJ old = SelectObject(cv->dc, f);
