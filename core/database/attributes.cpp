@@ -425,7 +425,7 @@ size_t CAD_FileData::SetAttributeValues(int kind, const std::vector<AttributeWri
     }
     for (const Pending& p : run) {
       m_curObject = p.objIndex;
-      const char* value = p.write->value.c_str();
+      const char* value = p.write->value ? p.write->value : "";
       LogAttributeWrite(kind, p.write->number, value, copy, mask, seq, true);
       if (block && AppendValuePieces(kind, block, p.objIndex, p.objectId, p.write->number, value, copy, mask, seq))
         ++done;
@@ -447,7 +447,7 @@ size_t CAD_FileData::SetAttributeValues(int kind, const std::vector<AttributeWri
     C_DIMEXT* block = object && EnsureAttrBlocks(m_curObject) ? AttrBlock(kind, m_curObject) : nullptr;
     if (!block) {
       flushBefore();
-      LogAttributeWrite(kind, w.number, w.value.c_str(), copy, mask, seq, true);
+      LogAttributeWrite(kind, w.number, w.value ? w.value : "", copy, mask, seq, true);
       continue;
     }
     object = CurObjectRec();

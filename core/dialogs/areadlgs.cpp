@@ -75,7 +75,7 @@ const std::string& NumText(double v) {
     bool used;
     std::string text;
   };
-  constexpr size_t kSize = 2048;
+  constexpr size_t kSize = 1024;
   static std::vector<Entry> table(kSize);
   static size_t count = 0;
   uint64_t bits;
@@ -84,7 +84,7 @@ const std::string& NumText(double v) {
     for (Entry& e : table) e.used = false;
     count = 0;
   }
-  for (size_t i = size_t((bits * 0x9E3779B97F4A7C15ull) >> 53);; i = (i + 1) & (kSize - 1)) {
+  for (size_t i = size_t((bits * 0x9E3779B97F4A7C15ull) >> 54);; i = (i + 1) & (kSize - 1)) {
     Entry& e = table[i];
     if (!e.used) {
       e.used = true;
@@ -308,7 +308,8 @@ void MSR_CollectAreas(CAD_AreaSum* sum) {
       std::string name = std::string("TKMD:") + "面積";
       known = areaNumber.emplace(type, CLI_GetSystemAttTypeId(type, name.data())).first;
     }
-    if (known->second > 0) writes.push_back({r.object, known->second, r.areaText});
+    // The text stays in its record, which no longer moves.
+    if (known->second > 0) writes.push_back({r.object, known->second, r.areaText.c_str()});
   }
   API_WriteSystemValues(writes, 1, 1, 0);
   CurFile->SetUndo();

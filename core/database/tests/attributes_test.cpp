@@ -431,11 +431,14 @@ TEST(AttributeWrites, TogetherTheyLeaveWhatOneByOneLeaves) {
       {131, 2, "changed"},     {6, 1, ""},
       {229, 1, "last"},
   };
+  std::vector<std::string> texts;
   for (LONG o = 100; o < 200; ++o)
-    for (int16_t number : {1, 2}) writes.push_back({o, number, "block " + std::to_string(o * number)});
+    for (int number : {1, 2}) texts.push_back("block " + std::to_string(o * number));
+  for (size_t k = 0; k < texts.size(); ++k)
+    writes.push_back({LONG(100 + k / 2), int16_t(1 + k % 2), texts[k].c_str()});
   EXPECT_EQ(together.SetAttributeValues(1, writes, 1, 1, 0), 207u);
   for (const CAD_FileData::AttributeWrite& w : writes)
-    if (oneByOne.SetCurObject(w.object) == 0) oneByOne.SetAttribute(1, w.number, w.value.c_str(), 1, 1, 0);
+    if (oneByOne.SetCurObject(w.object) == 0) oneByOne.SetAttribute(1, w.number, w.value, 1, 1, 0);
   EXPECT_EQ(together.GetCurObject(), oneByOne.GetCurObject());
   EXPECT_EQ(ValueBlocks(together, kObjects), ValueBlocks(oneByOne, kObjects));
   char value[CAD_ATTR_VALUE_MAX];

@@ -50,6 +50,12 @@ Step ClickControl(const std::string& title, int id, std::function<bool()> done, 
               std::move(done)};
 }
 
+// A step that waits for what a shown dialog holds: `read` takes it and
+// answers whether it is there.
+Step ReadStep(const std::string& what, std::function<bool()> read) {
+  return Step{what, [] { return std::string("sleep 0.2"); }, std::move(read)};
+}
+
 // The view point of a drawing point.
 POINT ViewPoint(Session& s, double x, double y) {
   int sx = 0, sy = 0;
@@ -146,13 +152,12 @@ void Distance(Session& s) {
   ASSERT_FALSE(steps.empty());
   steps.push_back(ClicksInView(s, "the two points", {a, b}, [title] { return Shown(title) != nullptr; }));
   std::string label, result, second;
-  steps.push_back(Step{"read the result", [] { return std::string("sleep 0.2"); },
-                       [&] {
-                         label = ItemText(title, 1039);
-                         result = ItemText(title, 1042);
-                         second = ItemText(title, 1043);
-                         return !result.empty();
-                       }});
+  steps.push_back(ReadStep("read the result", [&] {
+    label = ItemText(title, 1039);
+    result = ItemText(title, 1042);
+    second = ItemText(title, 1043);
+    return !result.empty();
+  }));
   steps.push_back(ClickControl(
       title, 2, [title] { return !Shown(title); }, 20, 6));
   EXPECT_TRUE(s.Run(steps));
@@ -178,19 +183,6 @@ void Distance(Session& s) {
   EXPECT_EQ(last, " ㎜") << enc::Cp932ToUtf8(second);
 }
 
-std::vector<std::string> ListLines(const std::string& title, int id) {
-  std::vector<std::string> out;
-  HWND dlg = Shown(title);
-  HWND list = dlg ? GetDlgItem(dlg, id) : nullptr;
-  const LRESULT n = list ? SendMessageA(list, LB_GETCOUNT, 0, 0) : 0;
-  for (LRESULT i = 0; i < n; ++i) {
-    char line[256] = "";
-    SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
-    out.push_back(line);
-  }
-  return out;
-}
-
 // The object count: the type taken from a clicked region, counted over the
 // whole drawing; the three regions lie on the drawing layer.
 void ObjectCount(Session& s, const Origin& o) {
@@ -211,15 +203,15 @@ void ObjectCount(Session& s, const Origin& o) {
   ASSERT_TRUE(edge.x > 0 && edge.x < client.right && edge.y > 0 && edge.y < client.bottom)
       << "the region's edge at " << edge.x << ", " << edge.y << " lies outside the view of " << client.right << " by "
       << client.bottom;
-  steps.push_back(ClicksInView(s, "a region", {edge}, [result] { return !ListLines(result, 1053).empty(); }));
+  steps.push_back(
+      ClicksInView(s, "a region", {edge}, [result] { return !ListBoxLines(result.c_str(), 1053).empty(); }));
   std::vector<std::string> lines;
   std::string type;
-  steps.push_back(Step{"read the counts", [] { return std::string("sleep 0.2"); },
-                       [&] {
-                         lines = ListLines(result, 1053);
-                         type = ItemText(result, 1059);
-                         return !lines.empty();
-                       }});
+  steps.push_back(ReadStep("read the counts", [&] {
+    lines = ListBoxLines(result.c_str(), 1053);
+    type = ItemText(result, 1059);
+    return !lines.empty();
+  }));
   steps.push_back(ClickControl(
       result, 2, [result] { return !Shown(result); }, 20, 6));
   EXPECT_TRUE(s.Run(steps));
