@@ -551,6 +551,7 @@ size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& obje
                                          const std::vector<int16_t>& numbers, size_t outSize,
                                          const std::function<void(size_t, std::string*)>& each) {
   std::vector<std::string> read(numbers.size());
+  std::vector<const CAD_AttrRec*> values;
   // The live values of the block last scanned as (object id, position),
   // by object and then in the block's order, as FindAttributeFast lists
   // them for each object.
@@ -586,15 +587,17 @@ size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& obje
                                        [](const std::pair<LONG, LONG>& a, const std::pair<LONG, LONG>& b) {
                                          return a.first < b.first;
                                        });
+    // The object's values, found once for all the numbers.
+    values.clear();
+    for (auto at = mine.first; at != mine.second; ++at)
+      if (const CAD_AttrRec* r = ValueAt(block, at->second)) values.push_back(r);
     for (size_t k = 0; k < numbers.size(); ++k) {
       const int16_t number = numbers[k];
       std::string& text = read[k];
       text.clear();
       bool any = false;
       int seq = 0;
-      for (auto at = mine.first; at != mine.second; ++at) {
-        const CAD_AttrRec* r = ValueAt(block, at->second);
-        if (!r) continue;
+      for (const CAD_AttrRec* r : values) {
         if (r->No != number) {
           if (any) break;
           continue;
