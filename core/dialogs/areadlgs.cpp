@@ -71,8 +71,8 @@ class ListText {
 const std::string& NumText(double v) {
   // Open addressing over a table of a power of two, emptied when half full.
   struct Entry {
-    uint64_t bits;
-    bool used;
+    uint64_t bits = 0;
+    bool used = false;
     std::string text;
   };
   constexpr size_t kSize = 1024;
@@ -312,6 +312,7 @@ void MSR_CollectAreas(CAD_AreaSum* sum) {
     if (known->second > 0) writes.push_back({r.object, known->second, r.areaText.c_str()});
   }
   API_WriteSystemValues(writes, 1, 1, 0);
+  writes.clear();  // its texts are the records'
   CurFile->SetUndo();
   SetCursor(old);
 }
