@@ -7,14 +7,16 @@
 //    over the same elements.
 //  - The partial-area sum (609, "SUM_AREA") over 5,000 regions, sorted and
 //    subtotalled by division, floor and room, from the menu until its
-//    close: at most 3 times computing the regions' areas alone, at the
-//    first opening (every stored area written back) and at the second;
-//    and per region, 50,000 regions at most twice 5,000.
+//    close: at most 3 times computing the regions' areas alone (the best
+//    of three passes), at the first opening (every stored area written
+//    back, the dialog's pages and glyphs taken for the first time) and at
+//    the second; and per region, 50,000 regions at most twice 5,000.
 //  - The area measurement (606) by rectangle over 200 closed splines
 //    against 20: the time per spline at most twice.
 // The dimension paint of the same issue is bench_dimensions.
 //
 // Run by hand: build/release/bin/bench_measuring [count|area|area-small|spline]
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -144,7 +146,14 @@ CLI_ObjectTypeAttrTag Attr(const char* name, const std::string& value) {
 struct AreaTimes {
   double first = 0, second = 0, plain = 0;
   size_t listed = 0;
+  long firstPages = 0, secondPages = 0;  // fresh memory pages each opening took
 };
+
+long MinorFaults() {
+  struct rusage u {};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt;
+}
 
 // n regions, each a rectangle of its own size with its label, divisions,
 // floors and rooms repeating, one in seven subtracting.
@@ -179,16 +188,24 @@ AreaTimes AreaSum(View& v, int n) {
     hostview::Current(p);
     return Seconds([] { CLI_ExecTkmdCommand(609); });
   };
+  const long faults0 = MinorFaults();
   t.first = open();
+  const long faults1 = MinorFaults();
   t.second = open();
+  t.firstPages = faults1 - faults0;
+  t.secondPages = MinorFaults() - faults1;
   hostview::Current(p);
+  // The areas alone, the best of three: a pass that the machine's load
+  // slowed does not stand for the work.
   double sum = 0;
-  t.plain = Seconds([&] {
+  auto areas = [&] {
     for (LONG q : outlines) {
       double a = 0;
       if (CLI_CalcPrimArea(q, &a) >= 0) sum += std::fabs(a);
     }
-  });
+  };
+  t.plain = 1e9;
+  for (int run = 0; run < 3; ++run) t.plain = std::min(t.plain, Seconds(areas));
   script::Reset();
   return t;
 }
@@ -199,6 +216,8 @@ void AreaSums(View& v, bool big50000) {
   std::snprintf(what, sizeof what, "area sum, 5,000 regions, first opening (%zu bytes)", small.listed);
   Report(what, small.first, "areas alone", small.plain, 3);
   Report("area sum, 5,000 regions, second opening", small.second, "areas alone", small.plain, 3);
+  std::printf("  %-54s %ld and %ld\n", "  fresh pages of the first and second opening", small.firstPages,
+              small.secondPages);
   if (!big50000) return;
   const AreaTimes big = AreaSum(v, 50000);
   std::snprintf(what, sizeof what, "area sum, 50,000 regions, first opening (%zu bytes)", big.listed);

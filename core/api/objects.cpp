@@ -412,29 +412,42 @@ LONG API_FindObjectNextId() {
 size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
                             std::vector<std::string>* values) {
   values->clear();
+  values->reserve(objects.size() * names.size());
+  return API_ReadSystemValues(objects, names, [values, &names](size_t, std::string* read) {
+    for (size_t k = 0; k < names.size(); ++k) values->push_back(std::move(read[k]));
+  });
+}
+
+size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
+                            const std::function<void(size_t, std::string*)>& each) {
   if (!CurFile) return 0;
   CAD_FileData& f = *CurFile;
   // The attribute numbers of the names, for each type met; 0 where a type
   // has no such name (no value has number 0).
   std::map<int16_t, std::vector<int16_t>> numbersOf;
   std::vector<LONG> run;
-  std::vector<std::string> read;
   size_t done = 0;
   auto flush = [&](int16_t type) {
     if (run.empty()) return;
-    // The first run is read in place: a second copy of a large list costs
-    // as much as its reading.
-    std::vector<std::string>* into = values->empty() ? values : &read;
-    done += f.ReadAttributeValues(kSystem, run, numbersOf[type], sizeof(CLI_ObjectTypeAttrTag::Value), into);
-    if (into == &read) values->insert(values->end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    const size_t base = done;
+    done += f.ReadAttributeValues(kSystem, run, numbersOf[type], sizeof(CLI_ObjectTypeAttrTag::Value),
+                                  [&](size_t i, std::string* read) { each(base + i, read); });
     run.clear();
   };
   int16_t runType = 0;
+  bool ended = false;
   for (LONG o : objects) {
     if (f.SetCurObject(o) != 0) break;
     const int16_t type = static_cast<int16_t>(f.GetCurObjectType());
     if (type <= 0) break;
-    if (type != runType) flush(runType), runType = type;
+    if (type != runType) {
+      const size_t before = done + run.size();
+      flush(runType), runType = type;
+      if (done < before) {  // an object of the run could not be read: the list ends there
+        ended = true;
+        break;
+      }
+    }
     if (!numbersOf.count(type)) {
       std::vector<int16_t>& numbers = numbersOf[type];
       numbers.assign(names.size(), 0);
@@ -452,16 +465,12 @@ size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<
     }
     run.push_back(o);
   }
-  flush(runType);
+  if (!ended) flush(runType);
   return done;
 }
 
 size_t API_WriteSystemValues(const std::vector<API_SystemWrite>& writes, int copy, int mask, int seq) {
-  if (!CurFile) return 0;
-  std::vector<CAD_FileData::AttributeWrite> out;
-  out.reserve(writes.size());
-  for (const API_SystemWrite& w : writes) out.push_back({w.object, w.number, w.value});
-  return CurFile->SetAttributeValues(kSystem, out, copy, mask, seq);
+  return CurFile ? CurFile->SetAttributeValues(kSystem, writes, copy, mask, seq) : 0;
 }
 
 // ----- Groups -----------------------------------------------------------------------

@@ -11,9 +11,11 @@
 // returned by a read-out stays valid until the next read-out of that kind.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/database/attrwrite.h"
 #include "platform/base/wintypes.h"
 
 class CAD_FileData;
@@ -114,14 +116,15 @@ LONG API_FindObjectNextId();
 // number read.
 size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
                             std::vector<std::string>* values);
+// The same, each object's values handed to `each` as they are read (its
+// place in `objects` and an array of names.size() texts, which it may move
+// from), with one pass over each block of values for all the objects.
+size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
+                            const std::function<void(size_t, std::string*)>& each);
 // System attribute values written, each as CLI_SetCurObject(object) and
 // CLI_SetSystemAttribute(number, value, copy, mask, seq) write it, with one
 // pass over each block of values for the writes in it: the number written.
-struct API_SystemWrite {
-  LONG object;
-  short number;
-  std::string value;
-};
+using API_SystemWrite = CAD_AttributeWrite;
 size_t API_WriteSystemValues(const std::vector<API_SystemWrite>& writes, int copy, int mask, int seq);
 
 // ----- Attribute-type defaults -----

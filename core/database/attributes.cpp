@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -374,7 +373,28 @@ size_t CAD_FileData::SetAttributeValues(int kind, const std::vector<AttributeWri
   };
   std::vector<Pending> run;
   std::vector<std::pair<LONG, int16_t>> keys;
-  std::unordered_set<uint64_t> inRun;
+  std::vector<int16_t> numbers;
+  // The (object id, number) pairs of the run, packed (never 0: numbers
+  // start at 1), in an open-addressed table of a power of two kept at
+  // least twice the run.
+  auto pack = [](const std::pair<LONG, int16_t>& k) { return uint64_t(uint32_t(k.first)) << 16 | uint16_t(k.second); };
+  std::vector<uint64_t> inRun(256, 0);
+  auto slot = [&](uint64_t packed) {
+    const size_t slots = inRun.size() - 1;
+    size_t i = size_t((packed * 0x9E3779B97F4A7C15ull) >> 20) & slots;
+    while (inRun[i] != 0 && inRun[i] != packed) i = (i + 1) & slots;
+    return i;
+  };
+  std::vector<size_t> used;  // the slots taken
+  auto grow = [&] {
+    inRun.assign(inRun.size() * 2, 0);
+    used.clear();
+    for (const auto& k : keys) {
+      const size_t at = slot(pack(k));
+      inRun[at] = pack(k);
+      used.push_back(at);
+    }
+  };
   size_t done = 0;
   auto flush = [&] {
     if (run.empty()) return;
@@ -383,10 +403,16 @@ size_t CAD_FileData::SetAttributeValues(int kind, const std::vector<AttributeWri
     C_DIMEXT* block = AttrBlock(kind, first);
     if (block) {
       // Every live piece of the old values goes, wherever it lies in the block.
+      // The few numbers written are asked first: most values of a block are
+      // of other numbers.
       std::sort(keys.begin(), keys.end());
+      numbers.clear();
+      for (const auto& k : keys)
+        if (std::find(numbers.begin(), numbers.end(), k.second) == numbers.end()) numbers.push_back(k.second);
       for (LONG i = 0; i < block->Count(); ++i) {
         CAD_AttrRec* r = ValueAt(block, i);
         if (!r || (r->Flags & ATTRIBUTE_DELETE) ||
+            (numbers.size() <= 4 && std::find(numbers.begin(), numbers.end(), int16_t(r->No)) == numbers.end()) ||
             !std::binary_search(keys.begin(), keys.end(), std::make_pair(LONG(r->ObjectId), int16_t(r->No))))
           continue;
         r->Flags |= ATTRIBUTE_DELETE;
@@ -399,14 +425,15 @@ size_t CAD_FileData::SetAttributeValues(int kind, const std::vector<AttributeWri
     }
     for (const Pending& p : run) {
       m_curObject = p.objIndex;
-      const char* value = p.write->value.c_str();
+      const char* value = p.write->value ? p.write->value : "";
       LogAttributeWrite(kind, p.write->number, value, copy, mask, seq, true);
       if (block && AppendValuePieces(kind, block, p.objIndex, p.objectId, p.write->number, value, copy, mask, seq))
         ++done;
     }
+    for (size_t i : used) inRun[i] = 0;
+    used.clear();
     run.clear();
     keys.clear();
-    inRun.clear();
   };
   // The run before the current object written out, that object staying current.
   auto flushBefore = [&] {
@@ -420,16 +447,20 @@ size_t CAD_FileData::SetAttributeValues(int kind, const std::vector<AttributeWri
     C_DIMEXT* block = object && EnsureAttrBlocks(m_curObject) ? AttrBlock(kind, m_curObject) : nullptr;
     if (!block) {
       flushBefore();
-      LogAttributeWrite(kind, w.number, w.value.c_str(), copy, mask, seq, true);
+      LogAttributeWrite(kind, w.number, w.value ? w.value : "", copy, mask, seq, true);
       continue;
     }
     object = CurObjectRec();
     const std::pair<LONG, int16_t> key(object->Id, w.number);
-    const uint64_t packed = uint64_t(uint32_t(key.first)) << 16 | uint16_t(key.second);
-    if (!run.empty() && (AttrBlock(kind, run.front().objIndex) != block || inRun.count(packed))) flushBefore();
+    const uint64_t packed = pack(key);
+    if (!run.empty() && (AttrBlock(kind, run.front().objIndex) != block || inRun[slot(packed)] == packed))
+      flushBefore();
+    if ((keys.size() + 1) * 2 > inRun.size()) grow();
     run.push_back({&w, m_curObject, object->Id});
     keys.push_back(key);
-    inRun.insert(packed);
+    const size_t at = slot(packed);
+    inRun[at] = packed;
+    used.push_back(at);
   }
   const LONG last = m_curObject;
   flush();
@@ -511,13 +542,22 @@ size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& obje
                                          std::vector<std::string>* values) {
   values->clear();
   values->reserve(objects.size() * numbers.size());
+  return ReadAttributeValues(kind, objects, numbers, outSize, [values, &numbers](size_t, std::string* read) {
+    for (size_t k = 0; k < numbers.size(); ++k) values->push_back(std::move(read[k]));
+  });
+}
+
+size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& objects,
+                                         const std::vector<int16_t>& numbers, size_t outSize,
+                                         const std::function<void(size_t, std::string*)>& each) {
+  std::vector<std::string> read(numbers.size());
+  std::vector<const CAD_AttrRec*> values;
   // The live values of the block last scanned as (object id, position),
   // by object and then in the block's order, as FindAttributeFast lists
   // them for each object.
   C_DIMEXT* scanned = nullptr;
   std::vector<std::pair<LONG, LONG>> live;
   std::vector<char> out(outSize > 0 ? outSize : 1);
-  std::string text;
   size_t done = 0;
   for (LONG o : objects) {
     if (SetCurObject(o) != 0) break;
@@ -547,13 +587,17 @@ size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& obje
                                        [](const std::pair<LONG, LONG>& a, const std::pair<LONG, LONG>& b) {
                                          return a.first < b.first;
                                        });
-    for (int16_t number : numbers) {
+    // The object's values, found once for all the numbers.
+    values.clear();
+    for (auto at = mine.first; at != mine.second; ++at)
+      if (const CAD_AttrRec* r = ValueAt(block, at->second)) values.push_back(r);
+    for (size_t k = 0; k < numbers.size(); ++k) {
+      const int16_t number = numbers[k];
+      std::string& text = read[k];
       text.clear();
       bool any = false;
       int seq = 0;
-      for (auto at = mine.first; at != mine.second; ++at) {
-        const CAD_AttrRec* r = ValueAt(block, at->second);
-        if (!r) continue;
+      for (const CAD_AttrRec* r : values) {
         if (r->No != number) {
           if (any) break;
           continue;
@@ -563,14 +607,13 @@ size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& obje
         any = true;
       }
       if (seq) text += crt_format("%ld", object->Serial);
-      if (text.size() < outSize) {
-        values->push_back(text);  // whole: nothing to cut
-      } else {
+      if (text.size() >= outSize) {
         out[0] = '\0';
         if (outSize > 0) sjis::CopyBounded(out.data(), outSize, text.c_str());
-        values->emplace_back(out.data());
+        text = out.data();
       }
     }
+    each(done, read.data());
     ++done;
   }
   return done;

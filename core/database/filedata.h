@@ -17,11 +17,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/classlib/containers.h"
+#include "core/database/attrwrite.h"
 #include "core/database/colortable.h"
 #include "core/database/initdata.h"
 #include "core/database/outline.h"
@@ -417,15 +419,16 @@ class CAD_FileData {
   // current end the list; the number read.
   size_t ReadAttributeValues(int kind, const std::vector<LONG>& objects, const std::vector<int16_t>& numbers,
                              size_t outSize, std::vector<std::string>* values);
+  // The same, each object's values handed to `each` as they are read (its
+  // place in `objects` and an array of numbers.size() texts, which it may
+  // move from): no list of every value is kept.
+  size_t ReadAttributeValues(int kind, const std::vector<LONG>& objects, const std::vector<int16_t>& numbers,
+                             size_t outSize, const std::function<void(size_t, std::string*)>& each);
   // What SetCurObject(object) and SetAttribute(kind, number, value, ...)
   // do for each write in turn (a write whose object cannot be made current
   // is passed over), with one pass over each block of values for the run
   // of writes in it, not one per write: the number written.
-  struct AttributeWrite {
-    LONG object;
-    int16_t number;
-    std::string value;
-  };
+  using AttributeWrite = CAD_AttributeWrite;
   size_t SetAttributeValues(int kind, const std::vector<AttributeWrite>& writes, int copy, int mask, int seq);
   LONG DeleteAttribute(int kind, int16_t number);
   LONG CountCurObjectAttribute(int kind);

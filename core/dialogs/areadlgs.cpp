@@ -5,8 +5,6 @@
 #include <cstring>
 #include <map>
 #include <string_view>
-#include <unordered_map>
-#include <tuple>
 #include <utility>
 
 #include "core/api/command.h"
@@ -21,6 +19,7 @@
 #include "core/classlib/numtext.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/records.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_split.h"
 #include "core/shell/defaultparams.h"
@@ -70,15 +69,80 @@ class ListText {
 // many times a look-up. Kept by the value's bits (-0 and 0 print apart);
 // emptied when large.
 const std::string& NumText(double v) {
-  static std::unordered_map<uint64_t, std::string> texts;
+  // Open addressing over a table of a power of two, emptied when half full.
+  struct Entry {
+    uint64_t bits = 0;
+    bool used = false;
+    std::string text;
+  };
+  constexpr size_t kSize = 1024;
+  static std::vector<Entry> table(kSize);
+  static size_t count = 0;
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
-  auto it = texts.find(bits);
-  if (it != texts.end()) return it->second;
-  if (texts.size() >= 4096) texts.clear();
-  return texts.emplace(bits, Num(v)).first->second;
+  if (count >= kSize / 2) {
+    for (Entry& e : table) e.used = false;
+    count = 0;
+  }
+  for (size_t i = size_t((bits * 0x9E3779B97F4A7C15ull) >> 54);; i = (i + 1) & (kSize - 1)) {
+    Entry& e = table[i];
+    if (!e.used) {
+      e.used = true;
+      e.bits = bits;
+      e.text = Num(v);
+      ++count;
+      return e.text;
+    }
+    if (e.bits == bits) return e.text;
+  }
 }
-double Dist(const double* p, const double* q) { return std::hypot(q[0] - p[0], q[1] - p[1]); }
+// The distance of two points (a square root: the sides are compared to
+// 0.00001, far above its rounding).
+double Dist(const double* p, const double* q) {
+  const double dx = q[0] - p[0], dy = q[1] - p[1];
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// The number of each distinct text of a collection, found by its bytes:
+// open addressing in a table of a power of two, kept from one opening to
+// the next (the interface thread alone).
+class TextNumbers {
+ public:
+  void Start(std::vector<std::string>* texts) {
+    texts_ = texts;
+    std::fill(slots_.begin(), slots_.end(), kFree);
+  }
+  uint32_t Of(const std::string& text) {
+    if ((texts_->size() + 1) * 2 > slots_.size()) Grow();
+    for (size_t i = Hash(text) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const uint32_t n = slots_[i];
+      if (n == kFree) {
+        slots_[i] = uint32_t(texts_->size());
+        texts_->push_back(text);
+        return slots_[i];
+      }
+      if ((*texts_)[n] == text) return n;
+    }
+  }
+
+ private:
+  static constexpr uint32_t kFree = ~0u;
+  static size_t Hash(const std::string& t) {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : t) h = (h ^ c) * 1099511628211ull;
+    return size_t(h ^ (h >> 32));
+  }
+  void Grow() {
+    slots_.assign(std::max<size_t>(256, slots_.size() * 2), kFree);
+    for (uint32_t n = 0; n < texts_->size(); ++n) {
+      size_t i = Hash((*texts_)[n]) & (slots_.size() - 1);
+      while (slots_[i] != kFree) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = n;
+    }
+  }
+  std::vector<std::string>* texts_ = nullptr;
+  std::vector<uint32_t> slots_;
+};
 
 // The four start points make a rectangle: opposite sides and diagonals agree.
 bool RectSides(const double (*p)[2]) {
@@ -89,8 +153,23 @@ bool RectSides(const double (*p)[2]) {
 
 }  // namespace
 
+namespace {
+
+// The prim's stored points begin with a text's origin: its first element is
+// a text, and the prim is the region's label. Seen from the first point
+// record, without the decoding of the prim's elements.
+bool StartsWithText(LONG prim) {
+  CAD_PrimRec rec;
+  CAD_PointRec first;
+  return CurFile && CurFile->GetPrim(prim, &rec) >= 0 && rec.PointCount > 0 &&
+         CurFile->GetPointAt(0, rec.PointStart, &first) == 0 && first.Code == (POINT_DATA | TEXT_ORIGIN);
+}
+
+}  // namespace
+
 double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label) {
-  *label = false;
+  *label = StartsWithText(prim);
+  if (*label) return 0.0;
   double starts[4][2] = {};
   int n = 0;
   char first = 0, stop = 0;
@@ -146,15 +225,9 @@ double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label) {
   return area;
 }
 
-std::vector<CAD_AreaSumRec> MSR_CollectAreas() {
-  std::vector<CAD_AreaSumRec> records;
-  MSR_CollectAreas(&records);
-  return records;
-}
-
-void MSR_CollectAreas(std::vector<CAD_AreaSumRec>* into) {
-  std::vector<CAD_AreaSumRec>& records = *into;
-  records.clear();
+void MSR_CollectAreas(CAD_AreaSum* sum) {
+  std::vector<CAD_AreaSumRec>& records = sum->records;
+  sum->Clear();
   HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   if (CLI_SetCurProject(0) < 0 || !CurFile) {
     SetCursor(old);
@@ -163,39 +236,45 @@ void MSR_CollectAreas(std::vector<CAD_AreaSumRec>* into) {
   // The working lists are kept from one opening to the next (the dialog
   // runs on the interface thread alone): given back, they would be handed
   // to the system and taken again, page by page, at the next.
-  static std::vector<LONG> found, chunk;
-  static std::vector<std::string> values;
+  static std::vector<LONG> found;
   static std::vector<API_SystemWrite> writes;
+  static TextNumbers numbers;
   writes.clear();
+  numbers.Start(&sum->texts);
+  // A text's number; the last one met of each field is asked first, as
+  // neighbouring regions mostly share their division and floor.
+  struct Last {
+    bool known = false;
+    uint32_t number = 0;
+  };
+  auto number = [sum](const std::string& text, Last* last) {
+    if (!last->known || sum->texts[last->number] != text) last->number = numbers.Of(text), last->known = true;
+    return last->number;
+  };
+  Last lastOf[4];
   for (LONG i = 0; i < CLI_CountPlan(); ++i) {
     CLI_PlanStruct plan{};
     if (CLI_GetPlan(&plan, i) < 0) continue;
     if (CLI_FindObjectFast(plan.Name, 0, nullptr, const_cast<char*>(kAreaRegionType), 0, nullptr) < 0) continue;
     found.clear();
     for (LONG o; (o = API_FindObjectNextId()) > 0;) found.push_back(o);
+    if (found.empty()) continue;
     records.reserve(records.size() + found.size());
-    // Only the five system attributes the sum takes are read, the values of
-    // a thousand objects at a time: the values in hand stay small enough
-    // to stay in the cache.
+    const uint32_t planText = number(plan.Name, &lastOf[3]);
+    // Only the five system attributes the sum takes are read, each
+    // object's values moved into its record as they come.
     static const std::vector<const char*> kNames = {"区分", "階", "部屋", "面積計算方法", "面積"};
-    constexpr size_t kChunk = 1024;
-    for (size_t from = 0; from < found.size(); from += kChunk) {
-      chunk.assign(found.begin() + from, found.begin() + std::min(found.size(), from + kChunk));
-      const size_t read = API_ReadSystemValues(chunk, kNames, &values);
-      for (size_t i = 0; i < read; ++i) {
-        std::string* v = &values[i * kNames.size()];
-        CAD_AreaSumRec r;
-        r.object = chunk[i];
-        r.division = std::move(v[0]);
-        r.floor = std::move(v[1]);
-        r.room = std::move(v[2]);
-        r.sign = v[3] == "減算" ? 2 : 1;
-        r.plan = plan.Name;
-        r.areaText = std::move(v[4]);  // the stored 面積 text until the area is known
-        records.push_back(std::move(r));
-      }
-      if (read < chunk.size()) break;
-    }
+    API_ReadSystemValues(found, kNames, [&](size_t k, std::string* v) {
+      CAD_AreaSumRec r;
+      r.object = found[k];
+      r.division = number(v[0], &lastOf[0]);
+      r.floor = number(v[1], &lastOf[1]);
+      r.room = number(v[2], &lastOf[2]);
+      r.sign = v[3] == "減算" ? 2 : 1;
+      r.plan = planText;
+      r.areaText = std::move(v[4]);  // the stored 面積 text until the area is known
+      records.push_back(std::move(r));
+    });
   }
   // The areas of the outlines; the write-backs make one undo step of their
   // own, written together (one pass over each block of values).
@@ -206,8 +285,9 @@ void MSR_CollectAreas(std::vector<CAD_AreaSumRec>* into) {
   for (size_t k = 0; k < records.size(); ++k) {
     CAD_AreaSumRec& r = records[k];
     prims.clear();
-    if (CLI_StartObjectPrim(r.object) == 0)
-      for (LONG p; (p = CLI_GetObjectPrim()) >= 0;) prims.push_back(p);
+    // The object's live prims, without making each current.
+    if (CurFile->StartObjectPrim(r.object) == 0)
+      for (LONG p; (p = CurFile->GetObjectPrim()) >= 0;) prims.push_back(p);
     for (LONG p : prims) {
       term.clear();
       bool label = false;
@@ -228,20 +308,23 @@ void MSR_CollectAreas(std::vector<CAD_AreaSumRec>* into) {
       std::string name = std::string("TKMD:") + "面積";
       known = areaNumber.emplace(type, CLI_GetSystemAttTypeId(type, name.data())).first;
     }
-    if (known->second > 0) writes.push_back({r.object, known->second, r.areaText});
+    // The text stays in its record, which no longer moves.
+    if (known->second > 0) writes.push_back({r.object, known->second, r.areaText.c_str()});
   }
   API_WriteSystemValues(writes, 1, 1, 0);
+  writes.clear();  // its texts are the records'
   CurFile->SetUndo();
   SetCursor(old);
 }
 
-std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_AreaBoxes& b) {
+std::string MSR_BuildAreaList(const CAD_AreaSum& sum, const MSR_AreaBoxes& b) {
   std::string out;
-  MSR_BuildAreaList(records, b, &out);
+  MSR_BuildAreaList(sum, b, &out);
   return out;
 }
 
-void MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_AreaBoxes& b, std::string* text) {
+void MSR_BuildAreaList(const CAD_AreaSum& sum, const MSR_AreaBoxes& b, std::string* text) {
+  const std::vector<CAD_AreaSumRec>& records = sum.records;
   if (records.empty()) {
     text->assign("部分領域が設定されていません。");
     return;
@@ -253,9 +336,9 @@ void MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_Are
   order.reserve(records.size());
   for (const CAD_AreaSumRec& r : records) order.push_back(&r);
   if (D || F || R) {
-    // Each text's place among the field's distinct texts stands for it in
-    // the sort: the same order as the texts' own, compared as numbers.
-    using Field = std::string CAD_AreaSumRec::*;
+    // A text's place among the collection's texts stands for it in the
+    // sort: the same order as the texts' own, compared as numbers.
+    using Field = uint32_t CAD_AreaSumRec::*;
     Field first = &CAD_AreaSumRec::room, second = &CAD_AreaSumRec::division, third = &CAD_AreaSumRec::floor;
     if (D && R && !F)
       first = &CAD_AreaSumRec::division, second = &CAD_AreaSumRec::room, third = &CAD_AreaSumRec::floor;
@@ -265,73 +348,64 @@ void MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_Are
       first = &CAD_AreaSumRec::floor, second = &CAD_AreaSumRec::room, third = &CAD_AreaSumRec::division;
     else if (F)
       first = &CAD_AreaSumRec::floor, second = &CAD_AreaSumRec::division, third = &CAD_AreaSumRec::room;
-    struct Keyed {
-      size_t k[3];
-      const CAD_AreaSumRec* r;
-    };
-    static std::vector<Keyed> keyed;
-    keyed.resize(order.size());
-    const Field fields[3] = {first, second, third};
-    for (int f = 0; f < 3; ++f) {
-      // The distinct texts found by hashing, then ranked by one sort of them.
-      std::unordered_map<std::string_view, size_t> seen;
-      std::vector<std::string_view> distinct;
-      for (size_t i = 0; i < order.size(); ++i) {
-        const std::string_view text = order[i]->*fields[f];
-        auto at = seen.emplace(text, distinct.size());
-        if (at.second) distinct.push_back(text);
-        keyed[i].k[f] = at.first->second;
-      }
-      std::vector<size_t> byText(distinct.size()), rankOf(distinct.size());
-      for (size_t k = 0; k < byText.size(); ++k) byText[k] = k;
-      std::sort(byText.begin(), byText.end(), [&](size_t x, size_t y) { return distinct[x] < distinct[y]; });
-      for (size_t n = 0; n < byText.size(); ++n) rankOf[byText[n]] = n;
-      for (Keyed& k : keyed) k.k[f] = rankOf[k.k[f]];
+    static std::vector<uint32_t> byText, rankOf;
+    byText.resize(sum.texts.size());
+    rankOf.resize(sum.texts.size());
+    for (uint32_t k = 0; k < byText.size(); ++k) byText[k] = k;
+    std::sort(byText.begin(), byText.end(), [&](uint32_t x, uint32_t y) { return sum.texts[x] < sum.texts[y]; });
+    for (uint32_t n = 0; n < byText.size(); ++n) rankOf[byText[n]] = n;
+    // Sorted by the third key, then the second, then the first, each pass
+    // a counting sort over the texts' places, which keeps the order of
+    // equal keys: the records end in key order, equal keys in collection
+    // order, in a time that grows with the records alone.
+    static std::vector<const CAD_AreaSumRec*> sorted;
+    static std::vector<uint32_t> from;
+    for (Field key : {third, second, first}) {
+      from.assign(rankOf.size() + 1, 0);
+      for (const CAD_AreaSumRec* r : order) ++from[rankOf[r->*key] + 1];
+      for (size_t k = 1; k < from.size(); ++k) from[k] += from[k - 1];
+      sorted.resize(order.size());
+      for (const CAD_AreaSumRec* r : order) sorted[from[rankOf[r->*key]]++] = r;
+      order.swap(sorted);
     }
-    for (size_t i = 0; i < order.size(); ++i) keyed[i].r = order[i];
-    // Equal keys keep the records' order: the record's place breaks the tie
-    // (a stable sort without the stable sort's own buffer).
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
-      return std::tie(x.k[0], x.k[1], x.k[2], x.r) < std::tie(y.k[0], y.k[1], y.k[2], y.r);
-    });
-    for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].r;
   }
+  auto Name = [&sum](uint32_t n) -> const std::string& { return sum.texts[n]; };
   ListText out(text, records.size() * 64);
   out += "区分\t階\t部屋\t面積";
   if (S) out += "\t根拠式";
   out += "\t図面名\r\n";
   double roomSum = 0, floorSum = 0, divisionSum = 0, grand = 0;
-  auto sum = [&](double v) {
+  auto written = [&](double v) {
     out += NumText(v);
     out += " m2\r\n";
   };
   auto Room = [&](const CAD_AreaSumRec* r) {
     out += "\t\t";
-    out += r->room;
+    out += Name(r->room);
     out += "合計\t";
-    sum(roomSum);
+    written(roomSum);
     roomSum = 0;
   };
   auto Floor = [&](const CAD_AreaSumRec* r) {
     out += "\t";
-    out += r->floor;
+    out += Name(r->floor);
     out += "合計\t\t";
-    sum(floorSum);
+    written(floorSum);
     floorSum = 0;
   };
   auto Division = [&](const CAD_AreaSumRec* r) {
-    out += r->division;
+    out += Name(r->division);
     out += "合計\t\t\t";
-    sum(divisionSum);
+    written(divisionSum);
     divisionSum = 0;
   };
   for (size_t i = 0; i < order.size(); ++i) {
     const CAD_AreaSumRec* r = order[i];
-    out += r->division;
+    out += Name(r->division);
     out += '\t';
-    out += r->floor;
+    out += Name(r->floor);
     out += '\t';
-    out += r->room;
+    out += Name(r->room);
     out += '\t';
     if (r->sign == 2) out += '-';
     if (!r->areaText.empty() && r->textOf == r->area)
@@ -344,7 +418,7 @@ void MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_Are
       out += r->formula;
     }
     out += "\t[";
-    out += r->plan;
+    out += Name(r->plan);
     out += "]\r\n";
     const double signedArea = r->sign == 2 ? -r->area : r->area;
     roomSum += signedArea, floorSum += signedArea, divisionSum += signedArea, grand += signedArea;
@@ -362,7 +436,7 @@ void MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_Are
   }
   if (T) {
     out += "合計\t\t\t";
-    sum(grand);
+    written(grand);
   }
   out.Finish();
 }
@@ -376,7 +450,7 @@ C_DIALOGBOX g_sum(897, SumProc, "SUM_AREA");
 INT_PTR SumProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_sum.DefWndProc(h, m, unsigned(w), long(l)); }
 
 // The records and the list, their room kept while the program runs.
-std::vector<CAD_AreaSumRec> g_records;
+CAD_AreaSum g_records;
 std::string g_list;
 C_PUSHBUTTON g_sumOk(&g_sum, 1);
 C_CHECKBOX g_byDivision(&g_sum, 201, &MSR_AreaSumBoxes.division);
@@ -408,7 +482,7 @@ int SumOk(unsigned, unsigned, long) {
   return 1;
 }
 int SumClose(unsigned, unsigned, long) {
-  g_records.clear();  // the room is kept for the next opening
+  g_records.Clear();  // the room is kept for the next opening
   return 1;
 }
 

@@ -16,18 +16,26 @@
 
 extern const char kAreaRegionType[];  // "TKMD:部分領域"
 
-// One partial region as the sum lists it. The texts are kept whole.
+// One partial region as the sum lists it. Its division, floor, room and
+// plan are texts of the collection it belongs to (each distinct text kept
+// once there, so that equal texts have one number).
 struct CAD_AreaSumRec {
   LONG object = 0;
-  std::string division, floor, room;
   int32_t sign = 1;  // 2 subtracts (面積計算方法 "減算")
-  std::string formula;
-  std::string plan;
+  uint32_t division = 0, floor = 0, room = 0, plan = 0;
   double area = 0;  // square metres
+  std::string formula;
   // The area as its text, formatted once when collected (for the value
   // stored back and the list); it stands for `area` while that equals textOf.
   std::string areaText;
   double textOf = 0;
+};
+
+// The regions of a project and the texts they name, whole.
+struct CAD_AreaSum {
+  std::vector<CAD_AreaSumRec> records;
+  std::vector<std::string> texts;
+  void Clear() { records.clear(), texts.clear(); }
 };
 
 // The check boxes of SUM_AREA, kept while the program runs: by division,
@@ -38,14 +46,11 @@ struct MSR_AreaBoxes {
 extern MSR_AreaBoxes MSR_AreaSumBoxes;
 
 // The regions of the current project, their areas recomputed and written
-// back where they differ. The second form fills `records` in place, keeping
-// its room from an earlier call.
-std::vector<CAD_AreaSumRec> MSR_CollectAreas();
-void MSR_CollectAreas(std::vector<CAD_AreaSumRec>* records);
-// The list text for the boxes; the second form writes it into `out`,
-// keeping its room.
-std::string MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_AreaBoxes& boxes);
-void MSR_BuildAreaList(const std::vector<CAD_AreaSumRec>& records, const MSR_AreaBoxes& boxes, std::string* out);
+// back where they differ, into `sum` (its room kept from an earlier call).
+void MSR_CollectAreas(CAD_AreaSum* sum);
+// The list text for the boxes, written into `out` (its room kept).
+std::string MSR_BuildAreaList(const CAD_AreaSum& sum, const MSR_AreaBoxes& boxes);
+void MSR_BuildAreaList(const CAD_AreaSum& sum, const MSR_AreaBoxes& boxes, std::string* out);
 // The area of one outline primitive in square metres and its formula term.
 double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label);
 // Command 609: the running command cancelled, the dialog shown modally.

@@ -35,6 +35,10 @@ struct Edit : ControlState {
   std::vector<size_t> starts;
   bool startsKnown = false, startsMulti = false;
   size_t startsSize = 0;
+  // The height of a line in the font it was measured for: the font's
+  // metrics are asked again only when the control is given another font.
+  HGDIOBJ heightFont = nullptr;
+  int height = 0;
 };
 
 Edit* ED(HWND h) { return StateOf<Edit>(h); }
@@ -190,10 +194,19 @@ int TextLeft(HWND h, const Edit* e, int lineWidth) {
   return e->leftMargin - e->xOffset;
 }
 
-int VisibleLines(HWND h) {
+int LineHeightOf(HWND h, Edit* e) {
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0));
+  if (!e->height || e->heightFont != font) {
+    e->height = LineHeight(h);
+    e->heightFont = font;
+  }
+  return e->height;
+}
+
+int VisibleLines(HWND h, Edit* e) {
   RECT c;
   GetClientRect(h, &c);
-  return std::max(1, static_cast<int>(c.bottom) / LineHeight(h));
+  return std::max(1, static_cast<int>(c.bottom) / LineHeightOf(h, e));
 }
 
 // A multi-line field's own vertical bar shows its lines (disabled when all fit).
@@ -205,7 +218,7 @@ void UpdateBar(HWND h, Edit* e) {
                 SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
                 0,
                 std::max(0, lines - 1),
-                static_cast<UINT>(VisibleLines(h)),
+                static_cast<UINT>(VisibleLines(h, e)),
                 e->firstLine,
                 0};
   SetScrollInfo(h, SB_VERT, &si, FALSE);
@@ -220,7 +233,7 @@ void ScrollToCaret(HWND h, Edit* e) {
   size_t line = LineOf(starts, e->caret);
   int before = e->firstLine, beforeX = e->xOffset;
   if (Multi(h)) {
-    int vis = VisibleLines(h);
+    int vis = VisibleLines(h, e);
     if (static_cast<int>(line) < e->firstLine) e->firstLine = static_cast<int>(line);
     if (static_cast<int>(line) >= e->firstLine + vis) e->firstLine = static_cast<int>(line) - vis + 1;
   }
@@ -334,7 +347,7 @@ void PaintEdit(HWND h, Edit* e) {
   FillRect(p.dc, &p.client, bg);
   const std::string& text = TextOf(h);
   const std::vector<size_t>& starts = LinesOf(h, e);
-  int lh = LineHeight(h);
+  int lh = LineHeightOf(h, e);
   Measure m(h);
   size_t a = std::min(e->anchor, e->caret), b = std::max(e->anchor, e->caret);
   bool showSel = a != b && (e->focused || (s & ES_NOHIDESEL));
@@ -394,7 +407,7 @@ void KeyDown(HWND h, Edit* e, WPARAM vk) {
         if (vk == VK_DOWN) MoveCaret(h, e, NextChar(s, caret), shift);
         return;
       }
-      int step = (vk == VK_UP || vk == VK_DOWN) ? 1 : std::max(1, VisibleLines(h) - 1);
+      int step = (vk == VK_UP || vk == VK_DOWN) ? 1 : std::max(1, VisibleLines(h, e) - 1);
       long long to = static_cast<long long>(line) + ((vk == VK_UP || vk == VK_PRIOR) ? -step : step);
       to = std::max(0LL, std::min<long long>(to, static_cast<long long>(starts.size()) - 1));
       int x = XOf(h, e, s, starts[line], caret);
@@ -473,7 +486,7 @@ void CharTyped(HWND h, Edit* e, WPARAM wp) {
 size_t PosFromPoint(HWND h, Edit* e, POINT p) {
   const std::string& s = TextOf(h);
   const std::vector<size_t>& starts = LinesOf(h, e);
-  int lh = LineHeight(h);
+  int lh = LineHeightOf(h, e);
   long long line = Multi(h) ? e->firstLine + (p.y < 0 ? -1 : p.y / lh) : 0;
   line = std::max(0LL, std::min<long long>(line, static_cast<long long>(starts.size()) - 1));
   size_t l = static_cast<size_t>(line);
@@ -522,6 +535,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!Multi(h)) Notify(h, EN_CHANGE);
       return r;
     }
+    case WM_SETFONT: e->height = 0; break;  // measured again in the new font
     case WM_CHAR: CharTyped(h, e, wp); return 0;
     case WM_SYSKEYDOWN:
       if (IsComboEdit(h) && (wp == VK_DOWN || wp == VK_UP)) return SendMessageA(GetParent(h), msg, wp, lp);
@@ -653,7 +667,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case EM_SCROLL: {
       if (!Multi(h)) return FALSE;
       int lines = static_cast<int>(LinesOf(h, e).size());
-      int before = e->firstLine, vis = VisibleLines(h);
+      int before = e->firstLine, vis = VisibleLines(h, e);
       switch (wp) {
         case SB_LINEUP: e->firstLine -= 1; break;
         case SB_LINEDOWN: e->firstLine += 1; break;
@@ -687,7 +701,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Measure m(h);
       int left = TextLeft(h, e, m.Width(Shown(e, s.substr(starts[line], LineEnd(s, starts, line) - starts[line]))));
       int x = left + m.Width(Shown(e, s.substr(starts[line], pos - starts[line])));
-      int y = (static_cast<int>(line) - e->firstLine) * LineHeight(h);
+      int y = (static_cast<int>(line) - e->firstLine) * LineHeightOf(h, e);
       return MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y));
     }
     case EM_CHARFROMPOS: {

@@ -403,7 +403,8 @@ std::string ValueBlocks(CAD_FileData& f, LONG objects) {
 
 // Values written together leave the blocks, their stamps and the undo step
 // as the same writes one by one do: objects in two blocks, one written
-// twice, long values in pieces, objects that cannot take a value.
+// twice, long values in pieces, objects that cannot take a value, and a
+// run of both values of a whole block after them.
 TEST(AttributeWrites, TogetherTheyLeaveWhatOneByOneLeaves) {
   constexpr LONG kObjects = 230;
   auto make = [](CAD_FileData& f) {
@@ -423,16 +424,21 @@ TEST(AttributeWrites, TogetherTheyLeaveWhatOneByOneLeaves) {
   CAD_FileData together, oneByOne;
   make(together);
   make(oneByOne);
-  const std::vector<CAD_FileData::AttributeWrite> writes = {
+  std::vector<CAD_FileData::AttributeWrite> writes = {
       {5, 1, "12.5"},          {7, 1, "a new value longer than one piece"},
       {5, 1, "13"},            {130, 1, "3.25"},
       {0, 1, "the sentinel"},  {9999, 1, "no such object"},
       {131, 2, "changed"},     {6, 1, ""},
       {229, 1, "last"},
   };
-  EXPECT_EQ(together.SetAttributeValues(1, writes, 1, 1, 0), 7u);
+  std::vector<std::string> texts;
+  for (LONG o = 100; o < 200; ++o)
+    for (int number : {1, 2}) texts.push_back("block " + std::to_string(o * number));
+  for (size_t k = 0; k < texts.size(); ++k)
+    writes.push_back({LONG(100 + k / 2), int16_t(1 + k % 2), texts[k].c_str()});
+  EXPECT_EQ(together.SetAttributeValues(1, writes, 1, 1, 0), 207u);
   for (const CAD_FileData::AttributeWrite& w : writes)
-    if (oneByOne.SetCurObject(w.object) == 0) oneByOne.SetAttribute(1, w.number, w.value.c_str(), 1, 1, 0);
+    if (oneByOne.SetCurObject(w.object) == 0) oneByOne.SetAttribute(1, w.number, w.value, 1, 1, 0);
   EXPECT_EQ(together.GetCurObject(), oneByOne.GetCurObject());
   EXPECT_EQ(ValueBlocks(together, kObjects), ValueBlocks(oneByOne, kObjects));
   char value[CAD_ATTR_VALUE_MAX];

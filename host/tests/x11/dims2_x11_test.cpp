@@ -157,21 +157,8 @@ Step ControlStep(const char* title, int id, std::function<bool()> done) {
   return Step{"click control " + N(id) + " of " + t, [t, id] { return ClickInDialog(t, id, true); }, std::move(done)};
 }
 
-std::vector<std::string> ListLines(const char* title, int id) {
-  std::vector<std::string> out;
-  HWND dlg = FindWindowA(nullptr, title);
-  HWND list = dlg ? GetDlgItem(dlg, id) : nullptr;
-  const LRESULT n = list ? SendMessageA(list, LB_GETCOUNT, 0, 0) : 0;
-  for (LRESULT i = 0; i < n; ++i) {
-    char line[256] = "";
-    SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
-    out.push_back(line);
-  }
-  return out;
-}
-
 bool Lists(const char* title, int id, const std::string& line) {
-  for (const std::string& l : ListLines(title, id))
+  for (const std::string& l : ListBoxLines(title, id))
     if (l == line) return true;
   return false;
 }
@@ -187,7 +174,7 @@ void ElementCount(Session& s) {
   const bool ran = s.Run(steps);
   EXPECT_TRUE(ran);
   if (!ran)
-    for (const std::string& l : ListLines(title, 1004)) ADD_FAILURE() << enc::Cp932ToUtf8(l);
+    for (const std::string& l : ListBoxLines(title, 1004)) ADD_FAILURE() << enc::Cp932ToUtf8(l);
 }
 
 CLI_ObjectTypeAttrTag Attr(const char* name, const char* value) {

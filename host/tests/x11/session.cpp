@@ -469,6 +469,19 @@ Step ToolButtonStep(Session& s, CToolBar* bar, UINT command, std::function<bool(
   return Step{"tool button " + N(command), commands, std::move(done)};
 }
 
+std::vector<std::string> ListBoxLines(const char* windowTitle, int id) {
+  std::vector<std::string> out;
+  HWND top = FindWindowA(nullptr, windowTitle);
+  HWND list = top ? GetDlgItem(top, id) : nullptr;
+  const LRESULT n = list ? SendMessageA(list, LB_GETCOUNT, 0, 0) : 0;
+  for (LRESULT i = 0; i < n; ++i) {
+    char line[256] = "";
+    SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
+    out.push_back(line);
+  }
+  return out;
+}
+
 size_t LivePrims() {
   CTkmdDoc* doc = APP_GetViewDocument();
   CAD_FileData* f = doc ? FileWindowList.FindFile(doc->m_fileId) : nullptr;

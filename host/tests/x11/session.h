@@ -136,6 +136,10 @@ std::string ControlClick(HWND dialog, const char* title, int id, int dx = 6, int
 // A button of one of the main window's tool bars, by its command.
 Step ToolButtonStep(Session& s, CToolBar* bar, UINT command, std::function<bool()> done);
 
+// The lines of a list box of the top-level window of that title (none
+// while there is no such window or control).
+std::vector<std::string> ListBoxLines(const char* windowTitle, int id);
+
 // The prims of the view's drawing not deleted.
 size_t LivePrims();
 
