@@ -177,6 +177,43 @@ static void MoveSelectedPoints(CAD_FileData& f, LONG from, LONG to) {
   }
 }
 
+LONG CAD_FileData::InsertPrimLike(LONG model, const CAD_PointRec* points, LONG n) {
+  const CAD_PrimRec* m = cad::At<CAD_PrimRec>(m_prims, model);
+  if (!m || (m->Flags & (kShared | PRIM_GROUP | PRIM_DELETE)) || !points || n <= 0) return -1;
+  for (LONG i = 0; i < n; ++i)
+    if (points[i].Code != (POINT_DATA | POINT_MOVE) && points[i].Code != (POINT_DATA | POINT_LINE)) return -1;
+  CAD_PrimRec rec = *m;
+  CAD_PrimExtRec e{};
+  if (const CAD_PrimExtRec* me = cad::At<CAD_PrimExtRec>(m_primExts, model)) e = *me;
+  const LONG start = m_points.Count();
+  // The points' table grows once for the run.
+  if (!m_points.Ptr(start + n - 1)) {
+    m_points.Count(start);
+    return -1;
+  }
+  for (LONG i = 0; i < n; ++i) {
+    CAD_PointRec* r = cad::At<CAD_PointRec>(m_points, start + i);
+    std::memset(r, 0, sizeof *r);
+    r->Code = points[i].Code;
+    r->X = points[i].X;
+    r->Y = points[i].Y;
+  }
+  rec.Id = m_primIdCounter + 1;
+  rec.Next = -1;
+  rec.PointStart = start;
+  rec.PointCount = n;
+  rec.Flags = uint16_t(rec.Flags | PRIM_SET_SIZE);
+  const LONG index = AddPrimRecords(*this, rec, e);
+  if (index < 0) {
+    m_points.Count(start);
+    return -1;
+  }
+  ++m_primIdCounter;
+  ChainPrim(*this, index, rec.Owner);
+  RefreshLinesExtent(index);
+  return index;
+}
+
 LONG CAD_FileData::ModifyPrim(LONG index, int flags) {
   APP_WriteLog(1, "Modify Prim:PRJID=%ld, Idx=%ld, Flg=%d", m_fileId, index, flags);
   CAD_PrimRec old;
