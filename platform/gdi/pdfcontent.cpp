@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -129,6 +130,7 @@ struct RunWriter::Piece {
   std::vector<char> text;
   PackedContent part;
   bool ok = false;
+  std::atomic<bool> packed{false};  // the helper is done with it
   std::thread helper;
 };
 
@@ -150,37 +152,42 @@ RunWriter::~RunWriter() {
   }
 }
 
-void RunWriter::Flush() {
+void RunWriter::Flush(bool last) {
   if (n_ == 0) return;
   auto* piece = new Piece;
   pieces_.push_back(piece);
-  auto pack = [piece] {
-    try {
-      piece->ok = PackContent(reinterpret_cast<const uint8_t*>(piece->text.data()), piece->text.size(), 1, piece->part);
-    } catch (const std::bad_alloc&) {
-      piece->ok = false;
-    }
-    std::vector<char>().swap(piece->text);
-  };
-  if (helpers_ > 0) {
-    // At most one piece a helper in hand: the oldest is waited for first.
-    size_t running = 0;
-    for (Piece* p : pieces_) running += p->helper.joinable();
-    for (Piece* p : pieces_)
-      if (running >= (size_t)helpers_ && p->helper.joinable()) {
+  // Helpers that are done are let go; the others are counted.
+  int busy = 0;
+  for (Piece* p : pieces_)
+    if (p->helper.joinable()) {
+      if (p->packed.load(std::memory_order_acquire))
         p->helper.join();
-        running--;
-      }
+      else
+        busy++;
+    }
+  bool helped = false;
+  if (!last && busy < helpers_) {
     piece->text.assign(buf_.begin(), buf_.begin() + (ptrdiff_t)n_);
+    auto pack = [piece] {
+      try {
+        piece->ok =
+            PackContent(reinterpret_cast<const uint8_t*>(piece->text.data()), piece->text.size(), 1, piece->part);
+      } catch (const std::bad_alloc&) {
+        piece->ok = false;
+      }
+      std::vector<char>().swap(piece->text);
+      piece->packed.store(true, std::memory_order_release);
+    };
     try {
       piece->helper = std::thread(pack);
+      helped = true;
     } catch (const std::system_error&) {
-      pack();
+      std::vector<char>().swap(piece->text);
     }
-  } else {
-    // One processor: compressed at once, the buffer used again.
-    piece->ok = PackContent(reinterpret_cast<const uint8_t*>(buf_.data()), n_, 1, piece->part);
   }
+  // Packed here: one processor, every helper busy (this thread would only
+  // wait for one), or the last piece; the buffer is used again.
+  if (!helped) piece->ok = PackContent(reinterpret_cast<const uint8_t*>(buf_.data()), n_, 1, piece->part);
   n_ = 0;
 }
 
@@ -381,7 +388,7 @@ void RunWriter::Shape(const Item& it) {
 
 bool RunWriter::End() {
   Text("Q\n");
-  Flush();
+  Flush(true);
   bool ok = true;
   for (Piece* p : pieces_) {
     if (p->helper.joinable()) p->helper.join();

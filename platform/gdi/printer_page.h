@@ -178,8 +178,10 @@ class RunWriter {
   void Path(const std::vector<Seg>& path);
   void Stroking(const Pen& pen, COLORREF color, const std::vector<double>& dashes);
   void Filling(COLORREF color);
-  // Hands the bytes written so far to the compression.
-  void Flush();
+  // Hands the bytes written so far to the compression: to a helper when
+  // one is free, else (and for the last piece, which is waited for
+  // anyway) packed here at once rather than waiting.
+  void Flush(bool last = false);
   // Room for k more bytes; Done(p) takes what was written up to p.
   char* Room(size_t k);
   void Done(char* p) { n_ = (size_t)(p - buf_.data()); }
