@@ -159,21 +159,14 @@ void CAD_FileData::RefreshPrimExtent(LONG index) {
   if (p) p->Flags = uint16_t(p->Flags & ~PRIM_SET_SIZE);
 }
 
-void CAD_FileData::RefreshLinesExtent(LONG index) {
+void CAD_FileData::SetLinesExtent(LONG index, const double box[4]) {
   CAD_PrimRec* p = PrimAt(index);
   if (!p || !(p->Flags & PRIM_SET_SIZE)) return;
-  GRP_Box box;
-  bool any = false;
-  const LONG end = p->PointStart + p->PointCount;
-  if (p->PointStart < 0 || end > m_points.Count() || !PlainLinesBox(m_points, p->PointStart, end, box, any)) {
-    RefreshPrimExtent(index);
-    return;
-  }
-  if (any && !box.Empty()) {
-    p->MinX = BoxValue(box.xmin - 1e-10);
-    p->MinY = BoxValue(box.ymin - 1e-10);
-    p->MaxX = BoxValue(box.xmax + 1e-10);
-    p->MaxY = BoxValue(box.ymax + 1e-10);
+  if (box[0] <= box[2] && box[1] <= box[3]) {
+    p->MinX = BoxValue(box[0] - 1e-10);
+    p->MinY = BoxValue(box[1] - 1e-10);
+    p->MaxX = BoxValue(box[2] + 1e-10);
+    p->MaxY = BoxValue(box[3] + 1e-10);
     NotePrimChanged(index);
   }
   p->Flags = uint16_t(p->Flags & ~PRIM_SET_SIZE);

@@ -42,8 +42,8 @@ const char kPrintMarkType[] = "TKMD:印刷";
 // One external object of the saved project that the print takes over.
 struct External {
   int16_t kind = 0;
-  LONG layer = -1;       // the saved window's layer index
-  double rect[4] = {};   // drawing coordinates of its layer's frame
+  LONG layer = -1;      // the saved window's layer index
+  double rect[4] = {};  // drawing coordinates of its layer's frame
   double layerScale = 1;
   CAD_ExternalRec rec{};
   std::string path;
@@ -209,7 +209,8 @@ const CAD_PointRec* PlainLinePoints(CAD_FileData& f, const CAD_PrimRec& r) {
 bool ReadLinePoints(CAD_FileData& f, const CAD_PrimRec& r, std::vector<LinePoint>& out) {
   const CAD_PointRec* p = PlainLinePoints(f, r);
   if (!p) return false;
-  for (LONG i = 0; i < r.PointCount; ++i) out.push_back(LinePoint{p[i].X, p[i].Y, p[i].Code == (POINT_DATA | POINT_MOVE)});
+  for (LONG i = 0; i < r.PointCount; ++i)
+    out.push_back(LinePoint{p[i].X, p[i].Y, p[i].Code == (POINT_DATA | POINT_MOVE)});
   return true;
 }
 
@@ -341,8 +342,8 @@ LineLook LookOf(const PrimCopy& c, LONG layer) {
   LineLook k;
   k.layer = layer;
   k.lstyle = c.rec.LStyle, k.font = c.rec.Font, k.color = c.rec.Color, k.back = c.rec.Back, k.pattern = c.rec.Pattern;
-  k.flags = c.rec.Flags & (PRIM_HIDE_MYSELF | PRIM_HIDE_PARTNER | PRIM_HIDE_LOW | PRIM_HIDE_LOW2 | PRIM_HIDE_LOW3 |
-                           PRIM_DOT_HIDE);
+  k.flags = c.rec.Flags &
+            (PRIM_HIDE_MYSELF | PRIM_HIDE_PARTNER | PRIM_HIDE_LOW | PRIM_HIDE_LOW2 | PRIM_HIDE_LOW3 | PRIM_DOT_HIDE);
   k.hasExt = c.hasExt;
   k.hideBits = c.hasExt ? (c.ext.HideBits & (0x1 | 0x10)) : 0;
   return k;
@@ -354,8 +355,8 @@ bool HoldsPoints(CAD_FileData& f, LONG index, const std::vector<CAD_PointRec>& p
   if (!r || r->PointCount != LONG(points.size())) return false;
   for (LONG i = 0; i < r->PointCount; ++i) {
     CAD_PointRec p;
-    if (f.GetPointAt(0, r->PointStart + i, &p) < 0 || p.Code != points[size_t(i)].Code ||
-        p.X != points[size_t(i)].X || p.Y != points[size_t(i)].Y)
+    if (f.GetPointAt(0, r->PointStart + i, &p) < 0 || p.Code != points[size_t(i)].Code || p.X != points[size_t(i)].X ||
+        p.Y != points[size_t(i)].Y)
       return false;
   }
   return true;
@@ -714,7 +715,8 @@ void PRN_ScaleExternals(double f) {
   for (const External& e : g_externals) {
     double x1, y1, x2, y2;
     if (e.workId < 0 || CLI_SizeExternalObject(e.workId, &x1, &y1, &x2, &y2) != 0) continue;
-    const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, hw = std::fabs(x2 - x1) / 2 * f, hh = std::fabs(y2 - y1) / 2 * f;
+    const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, hw = std::fabs(x2 - x1) / 2 * f,
+                 hh = std::fabs(y2 - y1) / 2 * f;
     CLI_MoveExternalObject(e.workId, cx - hw, cy - hh, cx + hw, cy + hh);
   }
 }
