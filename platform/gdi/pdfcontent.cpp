@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "platform/gdi/printer_page.h"
+#include "platform/base/crtfmt.h"
 #include "platform/kernel/cpus.h"
 
 namespace gdi_impl {
@@ -53,22 +54,11 @@ char* PutText(char* p, const char* s) {
 }
 
 char* PutUnsigned(char* p, uint64_t v) {
-  if (v < 10000) {
-    // Up to four digits, without a loop.
-    if (v >= 1000) *p++ = (char)('0' + v / 1000);
-    if (v >= 100) *p++ = (char)('0' + v / 100 % 10);
-    if (v >= 10) *p++ = (char)('0' + v / 10 % 10);
-    *p++ = (char)('0' + v % 10);
-    return p;
-  }
-  char digits[24];
-  int n = 0;
-  do {
-    digits[n++] = (char)('0' + v % 10);
-    v /= 10;
-  } while (v);
-  while (n) *p++ = digits[--n];
-  return p;
+  // The digits are counted, then written from the last, two a step.
+  int len = 1;
+  for (uint64_t t = v; t >= 10; t /= 10) len++;
+  crt_digits_backward(v, p + len);
+  return p + len;
 }
 
 // A coordinate in hundredths of a device unit, finer than any viewer shows.
