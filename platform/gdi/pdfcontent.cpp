@@ -252,21 +252,24 @@ void RunWriter::Path(const std::vector<Seg>& path) {
     }
     Done(p);
   };
-  for (const Seg& s : path) {
-    switch (s.kind) {
+  for (size_t i = 0; i < path.size(); i++) {
+    const Seg& seg = path[i];
+    switch (seg.kind) {
       case Seg::Move:
-        Done(Point(Room(48), s.x, s.y, " m "));
-        startX = s.x, startY = s.y;
+        Done(Point(Room(48), seg.x, seg.y, " m "));
+        startX = seg.x, startY = seg.y;
         current = true;
         closed = false;
         break;
-      case Seg::Line: lineTo(s.x, s.y); break;
+      case Seg::Line: lineTo(seg.x, seg.y); break;
       case Seg::Close:
         if (!current || closed) break;
         Text("h\n");
         closed = true;
         break;
+      case Seg::ArcMore: break;
       case Seg::Arc: {
+        const ArcSeg s = ArcAt(path, &i);
         if (s.rx <= 0 || s.ry <= 0) {
           lineTo(s.cx, s.cy);
           break;
@@ -284,8 +287,8 @@ void RunWriter::Path(const std::vector<Seg>& path) {
         if (sweep == 0) break;
         const int pieces = std::max(1, (int)std::ceil(std::fabs(sweep) / PieceTurn(std::max(s.rx, s.ry)) - 1e-9));
         const double step = sweep / pieces, h = 4.0 / 3.0 * std::tan(step / 4);
-        for (int i = 0; i < pieces; i++) {
-          const double a = a1 + step * i, b = i + 1 == pieces ? a2 : a + step;
+        for (int k = 0; k < pieces; k++) {
+          const double a = a1 + step * k, b = k + 1 == pieces ? a2 : a + step;
           const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
           char* p = Room(160);
           p = Point(p, s.cx + s.rx * (ca - h * sa), s.cy + s.ry * (sa + h * ca), " ");

@@ -457,16 +457,7 @@ void PageRecorder::Shape(const DCObj& dc, const Call& c) {
                 Seg{Seg::Close}};
         break;
       }
-      auto arc = [&](double ax, double ay, double a0, double a1) {
-        Seg s{Seg::Arc};
-        s.cx = ax;
-        s.cy = ay;
-        s.rx = ex;
-        s.ry = ey;
-        s.t0 = a0;
-        s.t1 = a1;
-        path.push_back(s);
-      };
+      auto arc = [&](double ax, double ay, double a0, double a1) { PushArc(path, ArcSeg{ax, ay, ex, ey, a0, a1}); };
       // Counter-clockwise on the page from the top edge's right end.
       path.push_back(Seg{Seg::Move, R - ex, T});
       path.push_back(Seg{Seg::Line, L + ex, T});
@@ -481,14 +472,9 @@ void PageRecorder::Shape(const DCObj& dc, const Call& c) {
       break;
     }
     case Op::Ellipse: {
-      Seg s{Seg::Arc};
-      s.cx = cx;
-      s.cy = cy;
-      s.rx = std::max(rx, 0.0);
-      s.ry = std::max(ry, 0.0);
-      s.t0 = 0;
-      s.t1 = 2 * M_PI;
-      path = {s, Seg{Seg::Close}};
+      path.clear();
+      PushArc(path, ArcSeg{cx, cy, std::max(rx, 0.0), std::max(ry, 0.0), 0, 2 * M_PI});
+      path.push_back(Seg{Seg::Close});
       break;
     }
     default: {  // Arc, Pie, Chord
@@ -502,18 +488,11 @@ void PageRecorder::Shape(const DCObj& dc, const Call& c) {
       double t0 = ParamOf(a0, erx, ery), t1 = ParamOf(a0 + span, erx, ery);
       while (t1 <= t0) t1 += 2 * M_PI;
       if (span >= 2 * M_PI - 1e-12) t1 = t0 + 2 * M_PI;
-      Seg s{Seg::Arc};
-      s.cx = cx;
-      s.cy = cy;
-      s.rx = erx;
-      s.ry = ery;
-      s.t0 = t0;
-      s.t1 = t1;
       if (c.op == Op::Pie) {
         path.push_back(Seg{Seg::Move, cx, cy});
         path.push_back(Seg{Seg::Line, cx + erx * std::cos(t0), cy - ery * std::sin(t0)});
       }
-      path.push_back(s);
+      PushArc(path, ArcSeg{cx, cy, erx, ery, t0, t1});
       if (c.op != Op::Arc) path.push_back(Seg{Seg::Close});
       break;
     }
