@@ -55,8 +55,8 @@ char* PutText(char* p, const char* s) {
 
 char* PutUnsigned(char* p, uint64_t v) {
   // The digits are counted, then written from the last, two a step.
-  int len = 1;
-  for (uint64_t t = v; t >= 10; t /= 10) len++;
+  int len = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : 5;
+  for (uint64_t t = v / 100000; t > 0; t /= 10) len++;
   crt_digits_backward(v, p + len);
   return p + len;
 }
