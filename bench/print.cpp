@@ -191,9 +191,13 @@ int main(int argc, char** argv) {
     Printer.Modify(DM_PAPERSIZE, DMPAPER_A3);
     CLI_SetPrinterOrientation(2);
     const char* threads = std::getenv("TEKUMA_PAINT_THREADS");
-    std::printf("processors (affinity): %d   paint threads: %s   best of %d runs\n", kernel::ProcessorCount(),
+    // The print's page is recorded on this thread; its content is compressed
+    // a megabyte at a time by this thread and up to three helpers.
+    const int helpers = std::max(0, std::min(3, kernel::ProcessorCount() - 1));
+    std::printf("processors (affinity): %d   paint threads: %s   print threads: %d   best of %d runs\n",
+                kernel::ProcessorCount(),
                 threads ? threads : (kernel::ProcessorCount() > 1 ? "2 (the paint and the device worker)" : "1"),
-                runs);
+                1 + helpers, runs);
     const Timed half = RunSize(100000, runs, out);
     const Timed big = RunSize(200000, runs, out);
     if (big.ok && half.ok && big.paint > 0 && half.print > 0) {

@@ -250,6 +250,14 @@ class CAD_FileData {
   void TermPasteObject() {}
 
   LONG InsertPrim(const CAD_PrimRec* prim = nullptr, const CAD_PrimExtRec* ext = nullptr);
+  // A prim with the record and extension of the prim at `model` (attributes,
+  // layer, object) and a run of points of its own, a move and then moves
+  // and straight lines in the prim's frame, added at the end as a load adds prims: no undo
+  // stamp and no log line, for a project nobody undoes (a print's work
+  // project); the current prim stays. -1, nothing added, when the model
+  // shares its points (origin, link) or is a group's, or the points are
+  // not such a run.
+  LONG InsertPrimLike(LONG model, const CAD_PointRec* points, LONG n);
   LONG ModifyPrim(LONG index, int flags);
   LONG CopyPrim(LONG index, int flags);
   LONG PastePrim(LONG bufferIndex, int flags);
@@ -1035,6 +1043,9 @@ class CAD_FileData {
   // The stored extent box of a prim flagged PRIM_SET_SIZE measured again
   // (option 0) and the flag cleared (primrect.cpp).
   void RefreshPrimExtent(LONG index);
+  // The same for a prim of plain moves and lines alone without a link,
+  // whose box (xmin, ymin, xmax, ymax: its points' frame) its maker measured.
+  void SetLinesExtent(LONG index, const double box[4]);
   // Pick-cycle state of the point selection (one for prims, one for
   // objects).
   struct PickCycle {

@@ -158,3 +158,16 @@ void CAD_FileData::RefreshPrimExtent(LONG index) {
   p = PrimAt(index);
   if (p) p->Flags = uint16_t(p->Flags & ~PRIM_SET_SIZE);
 }
+
+void CAD_FileData::SetLinesExtent(LONG index, const double box[4]) {
+  CAD_PrimRec* p = PrimAt(index);
+  if (!p || !(p->Flags & PRIM_SET_SIZE)) return;
+  if (box[0] <= box[2] && box[1] <= box[3]) {
+    p->MinX = BoxValue(box[0] - 1e-10);
+    p->MinY = BoxValue(box[1] - 1e-10);
+    p->MaxX = BoxValue(box[2] + 1e-10);
+    p->MaxY = BoxValue(box[3] + 1e-10);
+    NotePrimChanged(index);
+  }
+  p->Flags = uint16_t(p->Flags & ~PRIM_SET_SIZE);
+}

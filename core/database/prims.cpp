@@ -1,6 +1,7 @@
 // Prims of a project: insertion, replacement by a modified copy, copy,
 // deletion and the current prim. Prims that share one point run (origin and
 // link prims) are kept in step here.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -175,6 +176,52 @@ static void MoveSelectedPoints(CAD_FileData& f, LONG from, LONG to) {
     sp.Prim = to;
     cad::Put(f.m_selPoints, s, sp);
   }
+}
+
+LONG CAD_FileData::InsertPrimLike(LONG model, const CAD_PointRec* points, LONG n) {
+  const CAD_PrimRec* m = cad::At<CAD_PrimRec>(m_prims, model);
+  if (!m || (m->Flags & (kShared | PRIM_GROUP | PRIM_DELETE)) || !points || n <= 0) return -1;
+  if (points[0].Code != (POINT_DATA | POINT_MOVE)) return -1;
+  for (LONG i = 1; i < n; ++i)
+    if (points[i].Code != (POINT_DATA | POINT_MOVE) && points[i].Code != (POINT_DATA | POINT_LINE)) return -1;
+  CAD_PrimRec rec = *m;
+  CAD_PrimExtRec e{};
+  if (const CAD_PrimExtRec* me = cad::At<CAD_PrimExtRec>(m_primExts, model)) e = *me;
+  const LONG start = m_points.Count();
+  // The points' table grows once for the run.
+  if (!m_points.Ptr(start + n - 1)) {
+    m_points.Count(start);
+    return -1;
+  }
+  // The box as the decoder would measure it: the ends of every line.
+  double box[4] = {1e300, 1e300, -1e300, -1e300};
+  auto add = [&box](double x, double y) {
+    box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+    box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+  };
+  CAD_PointRec* r = cad::At<CAD_PointRec>(m_points, start);
+  for (LONG i = 0; i < n; ++i) {
+    std::memset(&r[i], 0, sizeof r[i]);
+    r[i].Code = points[i].Code;
+    r[i].X = points[i].X;
+    r[i].Y = points[i].Y;
+    if (i > 0 && points[i].Code == (POINT_DATA | POINT_LINE))
+      add(points[i - 1].X, points[i - 1].Y), add(points[i].X, points[i].Y);
+  }
+  rec.Id = m_primIdCounter + 1;
+  rec.Next = -1;
+  rec.PointStart = start;
+  rec.PointCount = n;
+  rec.Flags = uint16_t(rec.Flags | PRIM_SET_SIZE);
+  const LONG index = AddPrimRecords(*this, rec, e);
+  if (index < 0) {
+    m_points.Count(start);
+    return -1;
+  }
+  ++m_primIdCounter;
+  ChainPrim(*this, index, rec.Owner);
+  SetLinesExtent(index, box);
+  return index;
 }
 
 LONG CAD_FileData::ModifyPrim(LONG index, int flags) {

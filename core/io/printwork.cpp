@@ -24,6 +24,7 @@
 #include "core/commands/transform.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/tables.h"
 #include "core/database/windowdata.h"
 #include "core/io/print.h"
 #include "core/io/printoverrides.h"
@@ -41,8 +42,8 @@ const char kPrintMarkType[] = "TKMD:印刷";
 // One external object of the saved project that the print takes over.
 struct External {
   int16_t kind = 0;
-  LONG layer = -1;       // the saved window's layer index
-  double rect[4] = {};   // drawing coordinates of its layer's frame
+  LONG layer = -1;      // the saved window's layer index
+  double rect[4] = {};  // drawing coordinates of its layer's frame
   double layerScale = 1;
   CAD_ExternalRec rec{};
   std::string path;
@@ -188,24 +189,28 @@ struct ReadCopy {
   std::vector<PrimCopy> copies;
 };
 
-// The points of a prim of straight lines alone as stored: a move first,
-// then lines and moves, and no link to place it. False for any other prim,
-// which is read element by element.
-bool ReadLinePoints(CAD_FileData& f, const CAD_PrimRec& r, std::vector<LinePoint>& out) {
+// The stored points of a prim of straight lines alone: a move first, then
+// lines and moves, and no link to place it. Null for any other prim, which
+// is read element by element.
+const CAD_PointRec* PlainLinePoints(CAD_FileData& f, const CAD_PrimRec& r) {
   if ((r.Flags & (PRIM_LINK | PRIM_HATCHING)) || r.PointStart < 0 || r.PointCount <= 0 ||
       r.PointStart + r.PointCount > f.CountPrimPoint())
-    return false;
-  const size_t first = out.size();
-  for (LONG i = r.PointStart, end = r.PointStart + r.PointCount; i < end; ++i) {
-    CAD_PointRec p;
-    const bool got = f.GetPointAt(0, i, &p) >= 0;
-    const bool move = got && p.Code == (POINT_DATA | POINT_MOVE);
-    if (!got || (!move && (p.Code != (POINT_DATA | POINT_LINE) || out.size() == first))) {
-      out.resize(first);
-      return false;
-    }
-    out.push_back(LinePoint{p.X, p.Y, move});
-  }
+    return nullptr;
+  // The point table is one region: the run lies in it whole.
+  const CAD_PointRec* p = cad::At<const CAD_PointRec>(f.m_points, r.PointStart);
+  if (!p || p[0].Code != (POINT_DATA | POINT_MOVE)) return nullptr;
+  for (LONG i = 1; i < r.PointCount; ++i)
+    if (p[i].Code != (POINT_DATA | POINT_MOVE) && p[i].Code != (POINT_DATA | POINT_LINE)) return nullptr;
+  return p;
+}
+
+// The points of such a prim as its drawing coordinates in its own layer's
+// frame; false for any other prim.
+bool ReadLinePoints(CAD_FileData& f, const CAD_PrimRec& r, std::vector<LinePoint>& out) {
+  const CAD_PointRec* p = PlainLinePoints(f, r);
+  if (!p) return false;
+  for (LONG i = 0; i < r.PointCount; ++i)
+    out.push_back(LinePoint{p[i].X, p[i].Y, p[i].Code == (POINT_DATA | POINT_MOVE)});
   return true;
 }
 
@@ -241,7 +246,6 @@ ReadCopy ReadPrims(bool printRefer) {
   const bool plainFrame = std::fabs(w->GetDrawAngle()) <= 0.001;
   read.source = f;
   read.order.reserve(static_cast<size_t>(f->CountPrim()));
-  std::vector<LinePoint> scratch;
   for (LONG p = 0, n = f->CountPrim(); p < n; ++p) {
     const CAD_PrimRec* r = f->PrimAt(p);
     if (!r || (r->Flags & PRIM_DELETE)) continue;
@@ -255,8 +259,7 @@ ReadCopy ReadPrims(bool printRefer) {
       w->m_drawLayer = layer;
       lastLayer = r->Layer;
     }
-    scratch.clear();
-    if (plainFrame && ReadLinePoints(*f, *r, scratch)) {
+    if (plainFrame && PlainLinePoints(*f, *r)) {
       read.order.push_back(p);
       continue;
     }
@@ -302,6 +305,70 @@ ReadCopy ReadPrims(bool printRefer) {
   return read;
 }
 
+// The points a prim of straight lines gets when its stored lines are drawn
+// into it one by one: a line that starts where the last one ended goes on
+// from it, any other starts with a move; moves without a line are left out.
+void DrawnLinePoints(const CAD_PointRec* in, LONG n, std::vector<CAD_PointRec>& out) {
+  out.clear();
+  for (LONG i = 1; i < n; ++i) {
+    if (in[i].Code != (POINT_DATA | POINT_LINE)) continue;
+    const CAD_PointRec& a = in[i - 1];
+    const bool join = !out.empty() && out.back().Code == (POINT_DATA | POINT_LINE) &&
+                      std::fabs(out.back().X - a.X) < 1e-10 && std::fabs(out.back().Y - a.Y) < 1e-10;
+    CAD_PointRec r{};
+    if (!join) {
+      r.Code = POINT_DATA | POINT_MOVE, r.X = a.X, r.Y = a.Y;
+      out.push_back(r);
+    }
+    r.Code = POINT_DATA | POINT_LINE, r.X = in[i].X, r.Y = in[i].Y;
+    out.push_back(r);
+  }
+}
+
+// What a copy of a prim of straight lines takes from its source: two
+// sources alike give copies alike but for their points.
+struct LineLook {
+  LONG layer = -1;
+  int16_t lstyle = 0, font = 0, color = 0, back = 0, pattern = 0;
+  uint16_t flags = 0, hideBits = 0;
+  bool hasExt = false;
+  bool operator==(const LineLook& o) const {
+    return layer == o.layer && lstyle == o.lstyle && font == o.font && color == o.color && back == o.back &&
+           pattern == o.pattern && flags == o.flags && hideBits == o.hideBits && hasExt == o.hasExt;
+  }
+};
+
+LineLook LookOf(const PrimCopy& c, LONG layer) {
+  LineLook k;
+  k.layer = layer;
+  k.lstyle = c.rec.LStyle, k.font = c.rec.Font, k.color = c.rec.Color, k.back = c.rec.Back, k.pattern = c.rec.Pattern;
+  k.flags = c.rec.Flags &
+            (PRIM_HIDE_MYSELF | PRIM_HIDE_PARTNER | PRIM_HIDE_LOW | PRIM_HIDE_LOW2 | PRIM_HIDE_LOW3 | PRIM_DOT_HIDE);
+  k.hasExt = c.hasExt;
+  k.hideBits = c.hasExt ? (c.ext.HideBits & (0x1 | 0x10)) : 0;
+  return k;
+}
+
+// Whether the prim at `index` holds exactly these points.
+bool HoldsPoints(CAD_FileData& f, LONG index, const std::vector<CAD_PointRec>& points) {
+  const CAD_PrimRec* r = f.PrimAt(index);
+  if (!r || r->PointCount != LONG(points.size())) return false;
+  for (LONG i = 0; i < r->PointCount; ++i) {
+    CAD_PointRec p;
+    if (f.GetPointAt(0, r->PointStart + i, &p) < 0 || p.Code != points[size_t(i)].Code || p.X != points[size_t(i)].X ||
+        p.Y != points[size_t(i)].Y)
+      return false;
+  }
+  return true;
+}
+
+// Room in the work project's prim and point tables for what the copies
+// need, had at once rather than grown copy by copy.
+void Reserve(C_DIMEXT& table, LONG more) {
+  const LONG n = table.Count();
+  if (more > 0 && table.Ptr(n + more - 1)) table.Count(n);
+}
+
 // Writes the prims into the work project (current).
 void WritePrims(const ReadCopy& read) {
   CAD_WindowData* w = CurWindow;
@@ -314,19 +381,45 @@ void WritePrims(const ReadCopy& read) {
   std::map<int16_t, short> patternFill;  // the fill colour of each pattern (0: none)
   PrimCopy line;
   std::vector<LinePoint> points;
+  std::vector<CAD_PointRec> drawn;
+  if (read.source) {
+    Reserve(f->m_prims, LONG(read.order.size()));
+    Reserve(f->m_primExts, LONG(read.order.size()));
+    Reserve(f->m_points, read.source->CountPrimPoint());
+  }
+  // A prim of straight lines is written like the last one written alike
+  // through the recorders (the model), with its own points: the same
+  // record as the recorders would give, without going through them again.
+  LONG model = -1, last = -1;
+  LineLook modelLook;
   for (const LONG k : read.order) {
     points.clear();
+    const CAD_PointRec* stored = nullptr;
     if (k >= 0) {
       const CAD_PrimRec* r = read.source ? read.source->PrimAt(k) : nullptr;
       if (!r) continue;
       line.layer = r->Layer;
       line.rec = *r;
       line.hasExt = read.source->GetPrimExt(k, &line.ext) >= 0;
-      if (!ReadLinePoints(*read.source, line.rec, points)) continue;
+      if (!(stored = PlainLinePoints(*read.source, line.rec))) continue;
     }
     const PrimCopy& c = k >= 0 ? line : read.copies[size_t(-1 - k)];
     const LONG layer = c.refer ? 0 : MappedLayer(c.layer);
     if (layer < 0) continue;
+    LineLook look;
+    const bool plain = k >= 0 && !(c.hasExt && c.ext.GradKind);
+    if (plain) {
+      DrawnLinePoints(stored, c.rec.PointCount, drawn);
+      look = LookOf(c, layer);
+      if (model >= 0 && look == modelLook && !drawn.empty()) {
+        const LONG index = f->InsertPrimLike(model, drawn.data(), LONG(drawn.size()));
+        if (index >= 0) {
+          last = index;
+          continue;
+        }
+      }
+    }
+    if (k >= 0) ReadLinePoints(*read.source, c.rec, points);
     if (layer != lastLayer) {
       CAD_LayerRec l{};
       if (w->GetLayer(&l, layer) < 0) continue;
@@ -336,6 +429,7 @@ void WritePrims(const ReadCopy& read) {
     }
     const LONG index = f->InsertPrim();
     if (index < 0 || f->SetCurPrim(index) < 0) continue;
+    last = index;
     // The attributes in one call; what setting the pattern adds (its fill
     // colour as the back colour) after the gradation, as one by one.
     const CAD_PrimRec* fresh = f->PrimAt(index);
@@ -384,7 +478,11 @@ void WritePrims(const ReadCopy& read) {
     }
     if (c.rec.Flags & PRIM_HATCHING) f->DrawHatching(0.0);
     f->RefreshPrimExtent(index);
+    // A model for the copies alike that follow, when the recorders kept
+    // its points as they are (the layer's frame is the prim's).
+    if (plain && HoldsPoints(*f, index, drawn)) model = index, modelLook = look;
   }
+  if (last >= 0) f->SetCurPrim(last);
   w->m_drawLayer = keepDraw;
   f->SetCurLayerIdx(keepLayer);
 }
@@ -617,7 +715,8 @@ void PRN_ScaleExternals(double f) {
   for (const External& e : g_externals) {
     double x1, y1, x2, y2;
     if (e.workId < 0 || CLI_SizeExternalObject(e.workId, &x1, &y1, &x2, &y2) != 0) continue;
-    const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, hw = std::fabs(x2 - x1) / 2 * f, hh = std::fabs(y2 - y1) / 2 * f;
+    const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, hw = std::fabs(x2 - x1) / 2 * f,
+                 hh = std::fabs(y2 - y1) / 2 * f;
     CLI_MoveExternalObject(e.workId, cx - hw, cy - hh, cx + hw, cy + hh);
   }
 }

@@ -139,12 +139,15 @@ void SetFill(cairo_t* cr, const Fill& f) {
 
 void AddPath(cairo_t* cr, const std::vector<Seg>& path) {
   cairo_new_path(cr);
-  for (const Seg& s : path) {
-    switch (s.kind) {
-      case Seg::Move: cairo_move_to(cr, s.x, s.y); break;
-      case Seg::Line: cairo_line_to(cr, s.x, s.y); break;
+  for (size_t i = 0; i < path.size(); i++) {
+    const Seg& seg = path[i];
+    switch (seg.kind) {
+      case Seg::Move: cairo_move_to(cr, seg.x, seg.y); break;
+      case Seg::Line: cairo_line_to(cr, seg.x, seg.y); break;
       case Seg::Close: cairo_close_path(cr); break;
+      case Seg::ArcMore: break;
       case Seg::Arc: {
+        const ArcSeg s = ArcAt(path, &i);
         if (s.rx <= 0 || s.ry <= 0) {
           cairo_line_to(cr, s.cx, s.cy);
           break;

@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <thread>
 
 #include "platform/gdi/printer_page.h"
+#include "platform/base/crtfmt.h"
 #include "platform/kernel/cpus.h"
 
 namespace gdi_impl {
@@ -52,22 +54,11 @@ char* PutText(char* p, const char* s) {
 }
 
 char* PutUnsigned(char* p, uint64_t v) {
-  if (v < 10000) {
-    // Up to four digits, without a loop.
-    if (v >= 1000) *p++ = (char)('0' + v / 1000);
-    if (v >= 100) *p++ = (char)('0' + v / 100 % 10);
-    if (v >= 10) *p++ = (char)('0' + v / 10 % 10);
-    *p++ = (char)('0' + v % 10);
-    return p;
-  }
-  char digits[24];
-  int n = 0;
-  do {
-    digits[n++] = (char)('0' + v % 10);
-    v /= 10;
-  } while (v);
-  while (n) *p++ = digits[--n];
-  return p;
+  // The digits are counted, then written from the last, two a step.
+  int len = v < 10 ? 1 : v < 100 ? 2 : v < 1000 ? 3 : v < 10000 ? 4 : 5;
+  for (uint64_t t = v / 100000; t > 0; t /= 10) len++;
+  crt_digits_backward(v, p + len);
+  return p + len;
 }
 
 // A coordinate in hundredths of a device unit, finer than any viewer shows.
@@ -129,6 +120,7 @@ struct RunWriter::Piece {
   std::vector<char> text;
   PackedContent part;
   bool ok = false;
+  std::atomic<bool> packed{false};  // the helper is done with it
   std::thread helper;
 };
 
@@ -150,37 +142,42 @@ RunWriter::~RunWriter() {
   }
 }
 
-void RunWriter::Flush() {
+void RunWriter::Flush(bool last) {
   if (n_ == 0) return;
   auto* piece = new Piece;
   pieces_.push_back(piece);
-  auto pack = [piece] {
-    try {
-      piece->ok = PackContent(reinterpret_cast<const uint8_t*>(piece->text.data()), piece->text.size(), 1, piece->part);
-    } catch (const std::bad_alloc&) {
-      piece->ok = false;
-    }
-    std::vector<char>().swap(piece->text);
-  };
-  if (helpers_ > 0) {
-    // At most one piece a helper in hand: the oldest is waited for first.
-    size_t running = 0;
-    for (Piece* p : pieces_) running += p->helper.joinable();
-    for (Piece* p : pieces_)
-      if (running >= (size_t)helpers_ && p->helper.joinable()) {
+  // Helpers that are done are let go; the others are counted.
+  int busy = 0;
+  for (Piece* p : pieces_)
+    if (p->helper.joinable()) {
+      if (p->packed.load(std::memory_order_acquire))
         p->helper.join();
-        running--;
-      }
+      else
+        busy++;
+    }
+  bool helped = false;
+  if (!last && busy < helpers_) {
     piece->text.assign(buf_.begin(), buf_.begin() + (ptrdiff_t)n_);
+    auto pack = [piece] {
+      try {
+        piece->ok =
+            PackContent(reinterpret_cast<const uint8_t*>(piece->text.data()), piece->text.size(), 1, piece->part);
+      } catch (const std::bad_alloc&) {
+        piece->ok = false;
+      }
+      std::vector<char>().swap(piece->text);
+      piece->packed.store(true, std::memory_order_release);
+    };
     try {
       piece->helper = std::thread(pack);
+      helped = true;
     } catch (const std::system_error&) {
-      pack();
+      std::vector<char>().swap(piece->text);
     }
-  } else {
-    // One processor: compressed at once, the buffer used again.
-    piece->ok = PackContent(reinterpret_cast<const uint8_t*>(buf_.data()), n_, 1, piece->part);
   }
+  // Packed here: one processor, every helper busy (this thread would only
+  // wait for one), or the last piece; the buffer is used again.
+  if (!helped) piece->ok = PackContent(reinterpret_cast<const uint8_t*>(buf_.data()), n_, 1, piece->part);
   n_ = 0;
 }
 
@@ -255,21 +252,24 @@ void RunWriter::Path(const std::vector<Seg>& path) {
     }
     Done(p);
   };
-  for (const Seg& s : path) {
-    switch (s.kind) {
+  for (size_t i = 0; i < path.size(); i++) {
+    const Seg& seg = path[i];
+    switch (seg.kind) {
       case Seg::Move:
-        Done(Point(Room(48), s.x, s.y, " m "));
-        startX = s.x, startY = s.y;
+        Done(Point(Room(48), seg.x, seg.y, " m "));
+        startX = seg.x, startY = seg.y;
         current = true;
         closed = false;
         break;
-      case Seg::Line: lineTo(s.x, s.y); break;
+      case Seg::Line: lineTo(seg.x, seg.y); break;
       case Seg::Close:
         if (!current || closed) break;
         Text("h\n");
         closed = true;
         break;
+      case Seg::ArcMore: break;
       case Seg::Arc: {
+        const ArcSeg s = ArcAt(path, &i);
         if (s.rx <= 0 || s.ry <= 0) {
           lineTo(s.cx, s.cy);
           break;
@@ -287,8 +287,8 @@ void RunWriter::Path(const std::vector<Seg>& path) {
         if (sweep == 0) break;
         const int pieces = std::max(1, (int)std::ceil(std::fabs(sweep) / PieceTurn(std::max(s.rx, s.ry)) - 1e-9));
         const double step = sweep / pieces, h = 4.0 / 3.0 * std::tan(step / 4);
-        for (int i = 0; i < pieces; i++) {
-          const double a = a1 + step * i, b = i + 1 == pieces ? a2 : a + step;
+        for (int k = 0; k < pieces; k++) {
+          const double a = a1 + step * k, b = k + 1 == pieces ? a2 : a + step;
           const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
           char* p = Room(160);
           p = Point(p, s.cx + s.rx * (ca - h * sa), s.cy + s.ry * (sa + h * ca), " ");
@@ -381,7 +381,7 @@ void RunWriter::Shape(const Item& it) {
 
 bool RunWriter::End() {
   Text("Q\n");
-  Flush();
+  Flush(true);
   bool ok = true;
   for (Piece* p : pieces_) {
     if (p->helper.joinable()) p->helper.join();

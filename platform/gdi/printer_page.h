@@ -13,13 +13,35 @@
 namespace gdi_impl {
 namespace page {
 
-// One piece of outline: a move, a line, an elliptic arc or a close.
+// One piece of outline: a move, a line, an elliptic arc or a close. An arc
+// takes three pieces (its centre, then its radii, then its parameter
+// angles), so that the pieces of lines, the most of a page, stay small.
 struct Seg {
-  enum Kind : uint8_t { Move, Line, Arc, Close } kind;
-  double x = 0, y = 0;                    // Move, Line: the point
-  double cx = 0, cy = 0, rx = 0, ry = 0;  // Arc: centre and radii
-  double t0 = 0, t1 = 0;                  // Arc: parameter angles, counter-clockwise on the page from t0 to t1
+  enum Kind : uint8_t { Move, Line, Arc, Close, ArcMore } kind;
+  double x = 0, y = 0;  // Move, Line: the point; Arc: the centre; ArcMore: radii, then angles
 };
+
+// An elliptic arc: centre, radii and parameter angles, counter-clockwise on
+// the page from t0 to t1.
+struct ArcSeg {
+  double cx = 0, cy = 0, rx = 0, ry = 0, t0 = 0, t1 = 0;
+};
+inline void PushArc(std::vector<Seg>& path, const ArcSeg& a) {
+  path.push_back(Seg{Seg::Arc, a.cx, a.cy});
+  path.push_back(Seg{Seg::ArcMore, a.rx, a.ry});
+  path.push_back(Seg{Seg::ArcMore, a.t0, a.t1});
+}
+// The arc that starts at path[*i] (an Arc piece); *i is left on its last piece.
+inline ArcSeg ArcAt(const std::vector<Seg>& path, size_t* i) {
+  ArcSeg a;
+  a.cx = path[*i].x, a.cy = path[*i].y;
+  if (*i + 2 < path.size() && path[*i + 1].kind == Seg::ArcMore && path[*i + 2].kind == Seg::ArcMore) {
+    a.rx = path[*i + 1].x, a.ry = path[*i + 1].y;
+    a.t0 = path[*i + 2].x, a.t1 = path[*i + 2].y;
+    *i += 2;
+  }
+  return a;
+}
 
 struct Pen {
   bool none = true;
@@ -178,8 +200,10 @@ class RunWriter {
   void Path(const std::vector<Seg>& path);
   void Stroking(const Pen& pen, COLORREF color, const std::vector<double>& dashes);
   void Filling(COLORREF color);
-  // Hands the bytes written so far to the compression.
-  void Flush();
+  // Hands the bytes written so far to the compression: to a helper when
+  // one is free, else (and for the last piece, which is waited for
+  // anyway) packed here at once rather than waiting.
+  void Flush(bool last = false);
   // Room for k more bytes; Done(p) takes what was written up to p.
   char* Room(size_t k);
   void Done(char* p) { n_ = (size_t)(p - buf_.data()); }
@@ -191,8 +215,8 @@ class RunWriter {
   PackedContent& out_;
   std::vector<char> buf_;
   size_t n_ = 0;
-  int helpers_ = 0;                     // processors beside this one
-  std::vector<Piece*> pieces_;          // in order; those of helpers may be running
+  int helpers_ = 0;             // processors beside this one
+  std::vector<Piece*> pieces_;  // in order; those of helpers may be running
   State st_;
 };
 

@@ -30,6 +30,9 @@ COLORREF Resolve(const DCObj& dc, COLORREF c) {
   return c & 0x00FFFFFF;
 }
 
+// Lines joined into one outline at most (segments).
+constexpr size_t kJoinedSegs = 100000;
+
 // Outlines reaching beyond this (device units) are cut (see below).
 constexpr double kFarUnits = 1 << 20;
 bool Far(const std::vector<Seg>& path);
@@ -224,9 +227,16 @@ struct PageRecorder : Recorder {
     Item& last = page.items.back();
     if (last.kind != Item::Shape || last.fill.kind != Fill::None || last.blend != BlendOf(dc) ||
         last.clip != ClipOf(dc) || !SamePen(last.pen, pen) || last.path.empty() || last.path.back().kind != Seg::Line ||
-        last.path.size() >= 100000)
+        last.path.size() >= kJoinedSegs)
       return nullptr;
     return &last;
+  }
+  // An outline that many lines join grows to its full size at once once it
+  // is long, instead of being copied to a new place at every doubling (a
+  // drawing's outlines hold tens of megabytes).
+  static void Room(std::vector<Seg>& path, size_t more) {
+    if (path.size() + more > path.capacity() && path.size() >= kJoinedSegs / 64)
+      path.reserve(std::max(kJoinedSegs, path.size()) + more);
   }
 
   void Stroke(const DCObj& dc, std::vector<Seg> path) {
@@ -240,6 +250,7 @@ struct PageRecorder : Recorder {
       const Seg& end = last->path.back();
       size_t from = 0;
       if (path[0].kind == Seg::Move && path[0].x == end.x && path[0].y == end.y) from = 1;
+      Room(last->path, path.size());
       last->path.insert(last->path.end(), path.begin() + (long)from, path.end());
       return;
     }
@@ -259,6 +270,7 @@ struct PageRecorder : Recorder {
     const size_t start = last ? last->path.size() : 0;
     if (last) {
       std::vector<Seg>& path = last->path;
+      Room(path, (size_t)n);
       for (int i = 0; i < n; i++) {
         const double x = (double)IX(dc, p[i].x) + 0.5, y = (double)IY(dc, p[i].y) + 0.5;
         if (std::fabs(x) > kFarUnits || std::fabs(y) > kFarUnits) {
@@ -445,16 +457,7 @@ void PageRecorder::Shape(const DCObj& dc, const Call& c) {
                 Seg{Seg::Close}};
         break;
       }
-      auto arc = [&](double ax, double ay, double a0, double a1) {
-        Seg s{Seg::Arc};
-        s.cx = ax;
-        s.cy = ay;
-        s.rx = ex;
-        s.ry = ey;
-        s.t0 = a0;
-        s.t1 = a1;
-        path.push_back(s);
-      };
+      auto arc = [&](double ax, double ay, double a0, double a1) { PushArc(path, ArcSeg{ax, ay, ex, ey, a0, a1}); };
       // Counter-clockwise on the page from the top edge's right end.
       path.push_back(Seg{Seg::Move, R - ex, T});
       path.push_back(Seg{Seg::Line, L + ex, T});
@@ -469,14 +472,9 @@ void PageRecorder::Shape(const DCObj& dc, const Call& c) {
       break;
     }
     case Op::Ellipse: {
-      Seg s{Seg::Arc};
-      s.cx = cx;
-      s.cy = cy;
-      s.rx = std::max(rx, 0.0);
-      s.ry = std::max(ry, 0.0);
-      s.t0 = 0;
-      s.t1 = 2 * M_PI;
-      path = {s, Seg{Seg::Close}};
+      path.clear();
+      PushArc(path, ArcSeg{cx, cy, std::max(rx, 0.0), std::max(ry, 0.0), 0, 2 * M_PI});
+      path.push_back(Seg{Seg::Close});
       break;
     }
     default: {  // Arc, Pie, Chord
@@ -490,18 +488,11 @@ void PageRecorder::Shape(const DCObj& dc, const Call& c) {
       double t0 = ParamOf(a0, erx, ery), t1 = ParamOf(a0 + span, erx, ery);
       while (t1 <= t0) t1 += 2 * M_PI;
       if (span >= 2 * M_PI - 1e-12) t1 = t0 + 2 * M_PI;
-      Seg s{Seg::Arc};
-      s.cx = cx;
-      s.cy = cy;
-      s.rx = erx;
-      s.ry = ery;
-      s.t0 = t0;
-      s.t1 = t1;
       if (c.op == Op::Pie) {
         path.push_back(Seg{Seg::Move, cx, cy});
         path.push_back(Seg{Seg::Line, cx + erx * std::cos(t0), cy - ery * std::sin(t0)});
       }
-      path.push_back(s);
+      PushArc(path, ArcSeg{cx, cy, erx, ery, t0, t1});
       if (c.op != Op::Arc) path.push_back(Seg{Seg::Close});
       break;
     }

@@ -155,6 +155,76 @@ TEST_F(Prims, CopyGetsItsOwnPoints) {
   EXPECT_EQ(Prim(e).MinX, 1000000000);
 }
 
+TEST_F(Prims, APrimLikeAnotherTakesItsRecordAndPointsOfItsOwn) {
+  const LONG model = Line(0, 0, 10, 0);
+  f->RefreshPrimExtent(model);
+  CAD_PrimRec* m = f->PrimAt(model);
+  m->Color = 4, m->LStyle = 3, m->Back = 2, m->Flags |= PRIM_HIDE_PARTNER;
+  CAD_PrimExtRec ext{};
+  ext.HideBits = 0x10;
+  ASSERT_EQ(f->PutPrimExt(model, &ext), 0);
+  auto point = [](uint32_t kind, double x, double y) {
+    CAD_PointRec r{};
+    r.Code = POINT_DATA | kind, r.X = x, r.Y = y;
+    return r;
+  };
+  const CAD_PointRec run[] = {point(POINT_MOVE, -3.5, 2), point(POINT_LINE, 4, 7.25), point(POINT_MOVE, 20, 20),
+                              point(POINT_LINE, 21, -1)};
+  f->SetCurPrim(-1);
+  const LONG points = f->CountPrimPoint();
+  fixture::LogCapture log;
+  const LONG p = f->InsertPrimLike(model, run, 4);
+  EXPECT_TRUE(log.Take().empty());
+  ASSERT_EQ(p, model + 1);
+  EXPECT_EQ(f->GetCurPrim(), -1);
+  const CAD_PrimRec r = Prim(p), a = Prim(model);
+  EXPECT_EQ(r.Id, a.Id + 1);
+  EXPECT_EQ(r.Color, 4);
+  EXPECT_EQ(r.LStyle, 3);
+  EXPECT_EQ(r.Back, 2);
+  EXPECT_EQ(r.Layer, a.Layer);
+  EXPECT_EQ(r.Owner, a.Owner);
+  EXPECT_EQ(r.Flags, a.Flags);  // the box measured, as the model's
+  EXPECT_EQ(r.Next, -1);
+  EXPECT_EQ(r.PointStart, points);
+  EXPECT_EQ(r.PointCount, 4);
+  CAD_PrimExtRec got{};
+  ASSERT_GE(f->GetPrimExt(p, &got), 0);
+  EXPECT_EQ(got.HideBits, 0x10);
+  for (LONG i = 0; i < 4; ++i) {
+    EXPECT_EQ(Point(points + i).Code, run[i].Code) << i;
+    EXPECT_EQ(Point(points + i).X, run[i].X) << i;
+    EXPECT_EQ(Point(points + i).Y, run[i].Y) << i;
+  }
+  // The box the decoder measures from the points.
+  f->PrimAt(p)->Flags |= PRIM_SET_SIZE;
+  const CAD_PrimRec mine = Prim(p);
+  f->RefreshPrimExtent(p);
+  const CAD_PrimRec measured = Prim(p);
+  EXPECT_EQ(mine.MinX, measured.MinX);
+  EXPECT_EQ(mine.MinY, measured.MinY);
+  EXPECT_EQ(mine.MaxX, measured.MaxX);
+  EXPECT_EQ(mine.MaxY, measured.MaxY);
+  EXPECT_EQ(measured.MinX, -3);  // boxes are cut toward zero
+  EXPECT_EQ(measured.MaxY, 20);
+  // Refused, nothing added: a run that does not start with a move, a text
+  // piece, no points, a model that is not there or that shares its points.
+  const LONG prims = f->CountPrim(), all = f->CountPrimPoint();
+  const CAD_PointRec lineFirst[] = {point(POINT_LINE, 0, 0), point(POINT_LINE, 1, 1)};
+  CAD_PointRec text[] = {point(POINT_MOVE, 0, 0), point(POINT_LINE, 1, 1)};
+  text[1].Code = STRING_DATA;
+  EXPECT_EQ(f->InsertPrimLike(model, lineFirst, 2), -1);
+  EXPECT_EQ(f->InsertPrimLike(model, text, 2), -1);
+  EXPECT_EQ(f->InsertPrimLike(model, run, 0), -1);
+  EXPECT_EQ(f->InsertPrimLike(model, nullptr, 4), -1);
+  EXPECT_EQ(f->InsertPrimLike(prims, run, 4), -1);
+  EXPECT_EQ(f->InsertPrimLike(-1, run, 4), -1);
+  f->PrimAt(model)->Flags |= PRIM_LINK;
+  EXPECT_EQ(f->InsertPrimLike(model, run, 4), -1);
+  EXPECT_EQ(f->CountPrim(), prims);
+  EXPECT_EQ(f->CountPrimPoint(), all);
+}
+
 TEST_F(Prims, DeleteAndCurrentPrim) {
   LONG a = Line(0, 0, 1, 0);
   LONG b = Line(0, 0, 2, 0);

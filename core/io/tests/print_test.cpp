@@ -614,9 +614,18 @@ TEST_F(PrintSheet, TheWorkProjectCopiesLinesAsTheirElementsWouldDrawThem) {
     f.DrawLine(0, 0, 500, 0);
     f.DrawCircle(1500, 1500, 700);
   });
-  for (LONG p : {apart, chain, mixed}) {
+  // Stored as a move onto the end of the line before it: drawn again line by
+  // line, it goes on from there.
+  const LONG rejoined = AddPrim([](CAD_FileData& f) {
+    f.AppendPoint(POINT_DATA | POINT_MOVE, -500, -500);
+    f.AppendPoint(POINT_DATA | POINT_LINE, 0, -500);
+    f.AppendPoint(POINT_DATA | POINT_MOVE, 0, -500);
+    f.AppendPoint(POINT_DATA | POINT_LINE, 0, 0);
+  });
+  const LONG other = AddPrim([](CAD_FileData& f) { f.DrawLine(100, 100, 200, 300); });
+  for (LONG p : {apart, chain, mixed, rejoined, other}) {
     CAD_PrimRec* r = CurFile->PrimAt(p);
-    r->Color = 5, r->LStyle = 2, r->Flags |= PRIM_HIDE_PARTNER | PRIM_HIDE_LOW2 | PRIM_DOT_HIDE;
+    r->Color = p == other ? 6 : 5, r->LStyle = 2, r->Flags |= PRIM_HIDE_PARTNER | PRIM_HIDE_LOW2 | PRIM_DOT_HIDE;
   }
   CAD_FileData* own = CurFile;
   auto points = [](CAD_FileData* f, LONG prim) {
@@ -632,6 +641,7 @@ TEST_F(PrintSheet, TheWorkProjectCopiesLinesAsTheirElementsWouldDrawThem) {
   std::vector<std::vector<CAD_PointRec>> before, after;
   for (LONG p : {apart, chain, mixed}) before.push_back(points(own, p));
   std::vector<CAD_PrimRec> copies;
+  std::vector<CAD_PrimExtRec> copyExts;
   OnSheet([](HWND, HWND page) {
     script::PressButton(page, 103);
     script::PressButton(page, 109);
@@ -642,12 +652,14 @@ TEST_F(PrintSheet, TheWorkProjectCopiesLinesAsTheirElementsWouldDrawThem) {
     for (LONG i = 0; work && i < work->CountPrim(); ++i)
       if (const CAD_PrimRec* r = work->PrimAt(i); r && !(r->Flags & PRIM_DELETE) && r->PointCount > 0) {
         copies.push_back(*r);
+        copyExts.emplace_back();
+        work->GetPrimExt(i, &copyExts.back());
         after.push_back(points(work, i));
       }
     script::PressButton(preview, IDOK);
   });
   Menu(131);
-  ASSERT_EQ(after.size(), 3u);
+  ASSERT_EQ(after.size(), 5u);
   // One mapping x' = a x + b for every point, from the two points of the
   // first line (both coordinates change alike).
   const double a = (after[0][1].X - after[0][0].X) / (before[0][1].X - before[0][0].X);
@@ -671,6 +683,33 @@ TEST_F(PrintSheet, TheWorkProjectCopiesLinesAsTheirElementsWouldDrawThem) {
   }
   // The circle's radius scales with its centre.
   EXPECT_NEAR(after[2].back().X, a * before[2].back().X, 1e-6);
+  // The rejoined lines: one polyline of three points.
+  ASSERT_EQ(after[3].size(), 3u);
+  const uint32_t move = POINT_DATA | POINT_MOVE, lineTo = POINT_DATA | POINT_LINE;
+  EXPECT_EQ(after[3][0].Code, move);
+  EXPECT_EQ(after[3][1].Code, lineTo);
+  EXPECT_EQ(after[3][2].Code, lineTo);
+  EXPECT_NEAR(after[3][2].Y, by, 1e-6);
+  // Copies of lines alike are alike but for their id, points and box; a
+  // line of another colour keeps its own.
+  for (size_t k : {size_t(1), size_t(3)}) {
+    SCOPED_TRACE(k);
+    CAD_PrimRec x = copies[k], y = copies[0];
+    EXPECT_NE(x.Id, y.Id);
+    for (CAD_PrimRec* r : {&x, &y}) r->Id = 0, r->PointStart = r->PointCount = 0, r->MinX = r->MinY = r->MaxX = r->MaxY = 0;
+    EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0);
+    EXPECT_EQ(std::memcmp(&copyExts[k], &copyExts[0], sizeof copyExts[0]), 0);
+  }
+  EXPECT_EQ(copies[4].Color, 6);
+  // Each box holds its own points.
+  for (size_t k = 0; k < copies.size(); ++k)
+    for (const CAD_PointRec& p : after[k])
+      if (k != 2) {
+        EXPECT_LE(copies[k].MinX, p.X) << k;
+        EXPECT_GE(copies[k].MaxX + 1, p.X) << k;
+        EXPECT_LE(copies[k].MinY, p.Y) << k;
+        EXPECT_GE(copies[k].MaxY + 1, p.Y) << k;
+      }
 }
 
 // Solid-frame printing outlines every prim with a back colour in the frame
