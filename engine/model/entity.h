@@ -187,11 +187,13 @@ class CRweAttdef : public CRweEntity {
   const char* tag = nullptr;
   int16_t fieldLength = 0;
   uint8_t attFlags = 0;  // 1 invisible, 2 constant, 4 verify, 8 preset
+  // The engine's own: DWG data flags of a text (0xFD: all defaults), in the
+  // byte the alignment of the prompt leaves free, so that a text (a file
+  // has tens of thousands) takes no further 8 bytes for it.
+  uint8_t dataFlags = 0xFD;
   const char* prompt = nullptr;
   int32_t kept = -3;
   RWE_HANDLE style = 0;
-  // DWG data flags of a text (0xFD: all defaults).
-  uint8_t dataFlags = 0xFD;
 };
 
 class CRweAttrib : public CRweAttdef {
