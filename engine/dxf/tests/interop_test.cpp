@@ -58,6 +58,17 @@ class DxfInterop : public EngineTest {
     EXPECT_GE(n, 0) << RWE_Registry().Message();
     return n;
   }
+  // The first entity of a drawing's model space (0 when there is none),
+  // and the model space's block record.
+  RWE_HANDLE FirstInModelSpace(int32_t n, RWE_HANDLE* block) {
+    RWE_HANDLE* model = nullptr;
+    RWE_HANDLE* first = nullptr;
+    EXPECT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
+    if (!model) return 0;
+    *block = *model;
+    EXPECT_EQ(CDBFirstEntity(n, block, &first), 0);
+    return first ? *first : 0;
+  }
 };
 
 TEST_F(DxfInterop, MtextKeepsAllItsTextAndIsWrittenInGroupsOfAtMost250Bytes) {
@@ -346,12 +357,9 @@ TEST_F(DxfInterop, VerticesOfAReadPolylineWalkChangeAndKeepTheirSeqend) {
   g.insert(g.end(), {{0, "SEQEND"}, {8, "0"}, {0, "ENDSEC"}, {0, "EOF"}});
   int32_t n = ReadGroups(g);
   ASSERT_GE(n, 0);
-  RWE_HANDLE* model = nullptr;
-  ASSERT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
-  RWE_HANDLE block = *model;
-  RWE_HANDLE* first = nullptr;
-  ASSERT_EQ(CDBFirstEntity(n, &block, &first), 0);
-  RWE_HANDLE pline = *first;
+  RWE_HANDLE block = 0;
+  RWE_HANDLE pline = FirstInModelSpace(n, &block);
+  ASSERT_NE(pline, 0u);
 
   RWE_ENTITY v, kept;
   std::vector<RWE_HANDLE> handles;
@@ -482,12 +490,9 @@ TEST_F(DxfInterop, AVertexKeepsItsOwnColourAndLinetype) {
     std::ofstream(in, std::ios::binary) << text;
     int32_t n = CDBStartFileReading(in.c_str());
     ASSERT_GE(n, 0) << RWE_Registry().Message();
-    RWE_HANDLE* model = nullptr;
-    ASSERT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
-    RWE_HANDLE block = *model;
-    RWE_HANDLE* first = nullptr;
-    ASSERT_EQ(CDBFirstEntity(n, &block, &first), 0);
-    RWE_HANDLE pline = *first;
+    RWE_HANDLE block = 0;
+    RWE_HANDLE pline = FirstInModelSpace(n, &block);
+    ASSERT_NE(pline, 0u);
     RWE_ENTITY p;
     ASSERT_EQ(CDBGetCurrentEntity(n, &p), 0);
     const RWE_HANDLE plineLtype = p.ltype ? *p.ltype : 0;
