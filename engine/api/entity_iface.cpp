@@ -377,8 +377,12 @@ int32_t PlineKindFromApi(int16_t k, int32_t old) {
   }
 }
 
-void VertexToApi(CRwePolyline& p, const CRweVertex& v, const RWE_HANDLE* handle, RWE_ENTITY* r) {
+void VertexToApi(CRwePolyline& p, int32_t i, const RWE_HANDLE* handle, RWE_ENTITY* r) {
+  const CRweVertex v = p.Vertex(i);
   p.CommonToApi(r);
+  // A colour and linetype of the vertex's own stand in the common part.
+  r->color = p.VertexColor(v);
+  if (const RWE_HANDLE* lt = p.VertexLtypeSlot(i)) r->ltype = lt;
   r->type = RWE_VERTEX;
   r->handle = handle;
   r->hasEed = 0;
@@ -493,7 +497,7 @@ int32_t CRwePolyline::FromApi(const RWE_ENTITY* r) {
 int32_t CRwePolyline::VertexOut(RWE_ENTITY* rec) {
   const RWE_HANDLE* h = VertexHandleSlot(vertexCursor);
   if (!h) return NoMemory();
-  VertexToApi(*this, Vertex(vertexCursor), h, rec);
+  VertexToApi(*this, vertexCursor, h, rec);
   return RWE_OK;
 }
 

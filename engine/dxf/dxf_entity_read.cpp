@@ -1130,11 +1130,12 @@ struct VertexSink {
 };
 
 // The groups of a vertex that its polyline's stand for: the common groups
-// of an entity (a vertex is written with its polyline's) and the
-// subclass markers and group brackets every writer gives anew.
+// of an entity (a vertex is written with its polyline's, but for its colour
+// and linetype, which the vertex loop keeps) and the subclass markers and group brackets
+// every writer gives anew.
 bool IsVertexCommonGroup(int code) {
   switch (code) {
-    case 6: case 8: case 38: case 39: case 48: case 60: case 62: case 67:
+    case 8: case 38: case 39: case 48: case 60: case 67:
     case 100: case 102: case 210: case 220: case 230: case 284: case 330:
     case 347: case 360: case 370: case 390: case 420: case 430: case 440:
       return true;
@@ -1232,6 +1233,18 @@ int32_t CRwePolyline::ReadDxf() {
         case 72:
         case 73:
         case 74: x->faceIndex[code - 71] = in.ReadShort(); break;
+        case 62: {
+          // A colour or linetype of the vertex's own; the polyline's is
+          // kept once.
+          const int16_t c = in.ReadShort();
+          if (c != color) x->color = c;
+          break;
+        }
+        case 6: {
+          const RWE_HANDLE h = LtypeOf(in.ReadValueText());
+          if (h != ltype) x->ltype = h;
+          break;
+        }
         default:
           if (Pt(x->location, code, 10)) break;
           if (code >= 1000) {

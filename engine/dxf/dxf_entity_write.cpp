@@ -650,7 +650,7 @@ int32_t CRweMline::WriteDxf() {
   return 0;
 }
 
-void CRwePolyline::WriteDxfVertexCommon() const {
+void CRwePolyline::WriteDxfVertexCommon(const CRweVertex& v) const {
   CRweBitWriter& o = O();
   if (R2000()) o.Handle(330, handle);
   o.Text(100, "AcDbEntity");
@@ -658,19 +658,20 @@ void CRwePolyline::WriteDxfVertexCommon() const {
   if (w.space == 2) o.Int16(67, 1);
   const char* name = w.LayerName(layer);
   o.Text(8, name ? name : "");
-  if (const char* lt = w.LtypeName(ltype)) o.Text(6, lt);
-  if (color != -1) o.Int16(62, color);
+  if (const char* lt = w.LtypeName(VertexLtype(v))) o.Text(6, lt);
+  const int16_t c = VertexColor(v);
+  if (c != -1) o.Int16(62, c);
   if (ltscale != 1.0) o.Real(48, ltscale);
   if (invisible != 0) o.Int16(60, invisible);
 }
 
 namespace {
 // What every vertex writes first: its type, its handle, the common groups.
-CRweBitWriter& VertexHead(const CRwePolyline* p, RWE_HANDLE handle) {
+CRweBitWriter& VertexHead(const CRwePolyline* p, const CRweVertex& v) {
   CRweBitWriter& o = O();
   o.Text(0, "VERTEX");
-  o.Handle(5, handle);
-  p->WriteDxfVertexCommon();
+  o.Handle(5, v.handle);
+  p->WriteDxfVertexCommon(v);
   return o;
 }
 // What a vertex writes last: the groups kept as its file gave them (to a
@@ -691,7 +692,7 @@ void VertexTail(const CRwePolyline* p, int32_t i) {
 void CRwePolyline::WriteDxf2dVertices() const {
   for (int32_t i = 0; i < vertexCount; ++i) {
     const CRweVertex v = Vertex(i);
-    CRweBitWriter& o = VertexHead(this, v.handle);
+    CRweBitWriter& o = VertexHead(this, v);
     o.Text(100, "AcDbVertex");
     o.Text(100, "AcDb2dVertex");
     P3(10, v.location);
@@ -708,7 +709,7 @@ void CRwePolyline::WriteDxf2dVertices() const {
 void CRwePolyline::WriteDxf3dVertices() const {
   for (int32_t i = 0; i < vertexCount; ++i) {
     const CRweVertex v = Vertex(i);
-    CRweBitWriter& o = VertexHead(this, v.handle);
+    CRweBitWriter& o = VertexHead(this, v);
     o.Text(100, "AcDbVertex");
     o.Text(100, (flags & 8) ? "AcDb3dPolylineVertex" : "AcDbPolygonMeshVertex");
     P3(10, v.location);
@@ -721,7 +722,7 @@ void CRwePolyline::WriteDxf3dVertices() const {
 void CRwePolyline::WriteDxfFaceVertices() const {
   for (int32_t i = 0; i < vertexCount; ++i) {
     const CRweVertex v = Vertex(i);
-    CRweBitWriter& o = VertexHead(this, v.handle);
+    CRweBitWriter& o = VertexHead(this, v);
     if (v.kind != 4) {
       o.Text(100, "AcDbVertex");
       o.Text(100, "AcDbPolyFaceMeshVertex");
@@ -767,7 +768,7 @@ int32_t CRwePolyline::WriteDxf() {
   } else {
     // A kind of no vertex form: the vertices with their common groups only.
     for (int32_t i = 0; i < vertexCount; ++i) {
-      VertexHead(this, VertexHandle(i));
+      VertexHead(this, Vertex(i));
       VertexTail(this, i);
     }
   }

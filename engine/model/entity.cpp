@@ -66,6 +66,16 @@ bool HasWidths(const CRweVertex& v) {
   return v.startWidth != 0.0 || v.endWidth != 0.0 || v.bulge != 0.0 || v.tangent != 0.0;
 }
 bool HasFaces(const CRweVertex& v) { return v.faceIndex[0] || v.faceIndex[1] || v.faceIndex[2] || v.faceIndex[3]; }
+bool HasColor(const CRweVertex& v) { return v.color != CRweVertex::kColorOfPolyline; }
+bool HasLtype(const CRweVertex& v) { return v.ltype != CRweVertex::kLtypeOfPolyline; }
+// A column made for a store that had none: every vertex before of the polyline.
+template <class T>
+T* OwnerColumn(int32_t capacity, int32_t count, T none) {
+  T* a = PoolArray<T>(capacity);
+  if (a)
+    for (int32_t k = 0; k < count; ++k) a[k] = none;
+  return a;
+}
 
 }  // namespace
 
@@ -93,6 +103,8 @@ CRweVertex CRwePolyline::Vertex(int32_t i) const {
     }
     if (m->faces)
       for (int k = 0; k < 4; ++k) v.faceIndex[k] = m->faces[4 * i + k];
+    if (m->colors) v.color = m->colors[i];
+    if (m->ltypes) v.ltype = m->ltypes[i];
   }
   return v;
 }
@@ -108,7 +120,8 @@ bool CRwePolyline::Grow(int32_t capacity) {
   CRweVertexColumns m = vxMore ? *vxMore : CRweVertexColumns{};
   if (!Regrow(loc, vertexCount, capacity) || !Regrow(m.flags, vertexCount, capacity) ||
       !Regrow(m.kinds, vertexCount, capacity) || !Regrow(m.widths, 4 * vertexCount, 4 * capacity) ||
-      !Regrow(m.faces, 4 * vertexCount, 4 * capacity) || !Regrow(m.handles, vertexCount, capacity))
+      !Regrow(m.faces, 4 * vertexCount, 4 * capacity) || !Regrow(m.handles, vertexCount, capacity) ||
+      !Regrow(m.colors, vertexCount, capacity) || !Regrow(m.ltypes, vertexCount, capacity))
     return false;
   if (!loc && !(loc = PoolArray<CRweVector3>(capacity))) return false;
   vxLocation = loc;
@@ -147,7 +160,9 @@ bool CRwePolyline::SetVertex(int32_t i, const CRweVertex& v) {
   // The arrays the vertex needs first, then its fields.
   const bool flagsNeeded = v.flags != 0, kindNeeded = v.kind != UsualVertexKind(kind);
   const bool widthsNeeded = HasWidths(v), facesNeeded = HasFaces(v);
-  if ((flagsNeeded || kindNeeded || widthsNeeded || facesNeeded) && !More()) return false;
+  const bool colorNeeded = HasColor(v), ltypeNeeded = HasLtype(v);
+  if ((flagsNeeded || kindNeeded || widthsNeeded || facesNeeded || colorNeeded || ltypeNeeded) && !More())
+    return false;
   CRweVertexColumns* m = vxMore;
   auto need = [this](bool needed, auto*& column, int32_t per) {
     using T = std::remove_reference_t<decltype(*column)>;
@@ -162,6 +177,12 @@ bool CRwePolyline::SetVertex(int32_t i, const CRweVertex& v) {
       if (!(m->kinds = PoolArray<uint8_t>(vxCapacity))) return false;
       for (int32_t k = 0; k < vertexCount; ++k) m->kinds[k] = uint8_t(UsualVertexKind(kind));
     }
+    if (colorNeeded && !m->colors &&
+        !(m->colors = OwnerColumn<int16_t>(vxCapacity, vertexCount, CRweVertex::kColorOfPolyline)))
+      return false;
+    if (ltypeNeeded && !m->ltypes &&
+        !(m->ltypes = OwnerColumn<RWE_HANDLE>(vxCapacity, vertexCount, CRweVertex::kLtypeOfPolyline)))
+      return false;
   }
   if (!SetVertexHandle(i, v.handle)) return false;
   vxLocation[i] = v.location;
@@ -176,6 +197,8 @@ bool CRwePolyline::SetVertex(int32_t i, const CRweVertex& v) {
   }
   if (m->faces)
     for (int k = 0; k < 4; ++k) m->faces[4 * i + k] = v.faceIndex[k];
+  if (m->colors) m->colors[i] = v.color;
+  if (m->ltypes) m->ltypes[i] = v.ltype;
   return true;
 }
 
@@ -194,6 +217,7 @@ bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count) {
   vxFirstHandle = 0;
   if (count <= 0) return true;
   bool flagsNeeded = false, kindsNeeded = false, widthsNeeded = false, facesNeeded = false, handlesNeeded = false;
+  bool colorsNeeded = false, ltypesNeeded = false;
   const int16_t usual = UsualVertexKind(kind);
   for (int32_t i = 0; i < count; ++i) {
     flagsNeeded |= v[i].flags != 0;
@@ -201,6 +225,8 @@ bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count) {
     widthsNeeded |= HasWidths(v[i]);
     facesNeeded |= HasFaces(v[i]);
     handlesNeeded |= v[i].handle != v[0].handle + RWE_HANDLE(i);
+    colorsNeeded |= HasColor(v[i]);
+    ltypesNeeded |= HasLtype(v[i]);
   }
   CRweVector3* loc = PoolArray<CRweVector3>(count);
   if (!loc) return false;
@@ -209,9 +235,11 @@ bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count) {
       (kindsNeeded && !(m.kinds = PoolArray<uint8_t>(count))) ||
       (widthsNeeded && !(m.widths = PoolArray<double>(4 * count))) ||
       (facesNeeded && !(m.faces = PoolArray<int16_t>(4 * count))) ||
-      (handlesNeeded && !(m.handles = PoolArray<RWE_HANDLE>(count))))
+      (handlesNeeded && !(m.handles = PoolArray<RWE_HANDLE>(count))) ||
+      (colorsNeeded && !(m.colors = PoolArray<int16_t>(count))) ||
+      (ltypesNeeded && !(m.ltypes = PoolArray<RWE_HANDLE>(count))))
     return false;
-  if (flagsNeeded || kindsNeeded || widthsNeeded || facesNeeded || handlesNeeded) {
+  if (flagsNeeded || kindsNeeded || widthsNeeded || facesNeeded || handlesNeeded || colorsNeeded || ltypesNeeded) {
     if (!More()) return false;
     *vxMore = m;
   }
@@ -235,7 +263,14 @@ bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count) {
   }
   for (int32_t i = 0; m.faces && i < count; ++i)
     for (int k = 0; k < 4; ++k) m.faces[4 * i + k] = v[i].faceIndex[k];
+  for (int32_t i = 0; m.colors && i < count; ++i) m.colors[i] = v[i].color;
+  for (int32_t i = 0; m.ltypes && i < count; ++i) m.ltypes[i] = v[i].ltype;
   return true;
+}
+
+const RWE_HANDLE* CRwePolyline::VertexLtypeSlot(int32_t i) const {
+  const RWE_HANDLE* a = vxMore ? vxMore->ltypes : nullptr;
+  return a && a[i] != CRweVertex::kLtypeOfPolyline ? &a[i] : nullptr;
 }
 
 const RWE_HANDLE* CRwePolyline::VertexHandleSlot(int32_t i) {

@@ -187,11 +187,13 @@ class CRweAttdef : public CRweEntity {
   const char* tag = nullptr;
   int16_t fieldLength = 0;
   uint8_t attFlags = 0;  // 1 invisible, 2 constant, 4 verify, 8 preset
+  // The engine's own: DWG data flags of a text (0xFD: all defaults), in the
+  // byte the alignment of the prompt leaves free, so that a text (a file
+  // has tens of thousands) takes no further 8 bytes for it.
+  uint8_t dataFlags = 0xFD;
   const char* prompt = nullptr;
   int32_t kept = -3;
   RWE_HANDLE style = 0;
-  // DWG data flags of a text (0xFD: all defaults).
-  uint8_t dataFlags = 0xFD;
 };
 
 class CRweAttrib : public CRweAttdef {
@@ -324,8 +326,11 @@ struct CRweRawGroups {
 // A vertex of a POLYLINE as its fields: what the readers, the writers and
 // the interface hand to and take from the polyline, which keeps its
 // vertices packed (see CRwePolyline). A vertex is no entity of its own: its
-// common groups are its polyline's.
+// common groups are its polyline's, but for a colour and a linetype of its
+// own that a file may give it (the kOfPolyline values while it has none).
 struct CRweVertex {
+  static constexpr int16_t kColorOfPolyline = INT16_MIN;
+  static constexpr RWE_HANDLE kLtypeOfPolyline = ~RWE_HANDLE(0);
   RWE_HANDLE handle = 0;
   int16_t kind = 1;  // 1 2-D or other, 2 3-D or mesh, 3 polyface vertex, 4 face
   int16_t flags = 0;
@@ -334,6 +339,8 @@ struct CRweVertex {
   double bulge = 0.0;
   double tangent = 0.0;
   int16_t faceIndex[4] = {0, 0, 0, 0};
+  int16_t color = kColorOfPolyline;
+  RWE_HANDLE ltype = kLtypeOfPolyline;
 };
 
 // The groups of a vertex that few files carry (extended data, groups the
@@ -354,6 +361,8 @@ struct CRweVertexColumns {
   double* widths = nullptr;  // start width, end width, bulge, tangent of each vertex
   int16_t* faces = nullptr;  // four face indices of each vertex
   RWE_HANDLE* handles = nullptr;
+  int16_t* colors = nullptr;    // each vertex's own colour or kColorOfPolyline
+  RWE_HANDLE* ltypes = nullptr;  // each vertex's own linetype or kLtypeOfPolyline
   CRweVertexExtra* extra = nullptr;
   CRweVertexExtra* extraLast = nullptr;
 };
@@ -371,7 +380,7 @@ class CRwePolyline : public CRweEntity {
   int32_t ReadDxf() override;
   // The vertex writers of the DXF writer: the groups every vertex repeats
   // from its polyline, and the vertices of each polyline kind.
-  void WriteDxfVertexCommon() const;
+  void WriteDxfVertexCommon(const CRweVertex& v) const;
   void WriteDxf2dVertices() const;
   void WriteDxf3dVertices() const;
   void WriteDxfFaceVertices() const;
@@ -412,6 +421,13 @@ class CRwePolyline : public CRweEntity {
   // order).
   const CRweVertexExtra* VertexExtra(int32_t i) const;
   bool AddExtra(const CRweVertexExtra& x);
+  // A vertex's colour and linetype: its own, else the polyline's.
+  int16_t VertexColor(const CRweVertex& v) const { return v.color == CRweVertex::kColorOfPolyline ? color : v.color; }
+  RWE_HANDLE VertexLtype(const CRweVertex& v) const {
+    return v.ltype == CRweVertex::kLtypeOfPolyline ? ltype : v.ltype;
+  }
+  // Where vertex i's own linetype handle lies; null when it has none.
+  const RWE_HANDLE* VertexLtypeSlot(int32_t i) const;
 
   int32_t vertexCount = 0;
   int32_t kind;

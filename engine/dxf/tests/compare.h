@@ -339,6 +339,8 @@ class DrawingDiff {
           F("flags", va.flags, vb.flags);
           F("tangent", va.tangent, vb.tangent);
           for (int k = 0; k < 4; ++k) F("faceIndex", va.faceIndex[k], vb.faceIndex[k]);
+          F("color", x->VertexColor(va), y->VertexColor(vb));
+          H("ltype", x->VertexLtype(va), y->VertexLtype(vb));
           const CRweVertexExtra* xa = x->VertexExtra(i);
           const CRweVertexExtra* xb = y->VertexExtra(i);
           F("extended data", int32_t(xa && xa->eed), int32_t(xb && xb->eed));

@@ -58,6 +58,17 @@ class DxfInterop : public EngineTest {
     EXPECT_GE(n, 0) << RWE_Registry().Message();
     return n;
   }
+  // The first entity of a drawing's model space (0 when there is none),
+  // and the model space's block record.
+  RWE_HANDLE FirstInModelSpace(int32_t n, RWE_HANDLE* block) {
+    RWE_HANDLE* model = nullptr;
+    RWE_HANDLE* first = nullptr;
+    EXPECT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
+    if (!model) return 0;
+    *block = *model;
+    EXPECT_EQ(CDBFirstEntity(n, block, &first), 0);
+    return first ? *first : 0;
+  }
 };
 
 TEST_F(DxfInterop, MtextKeepsAllItsTextAndIsWrittenInGroupsOfAtMost250Bytes) {
@@ -346,12 +357,9 @@ TEST_F(DxfInterop, VerticesOfAReadPolylineWalkChangeAndKeepTheirSeqend) {
   g.insert(g.end(), {{0, "SEQEND"}, {8, "0"}, {0, "ENDSEC"}, {0, "EOF"}});
   int32_t n = ReadGroups(g);
   ASSERT_GE(n, 0);
-  RWE_HANDLE* model = nullptr;
-  ASSERT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
-  RWE_HANDLE block = *model;
-  RWE_HANDLE* first = nullptr;
-  ASSERT_EQ(CDBFirstEntity(n, &block, &first), 0);
-  RWE_HANDLE pline = *first;
+  RWE_HANDLE block = 0;
+  RWE_HANDLE pline = FirstInModelSpace(n, &block);
+  ASSERT_NE(pline, 0u);
 
   RWE_ENTITY v, kept;
   std::vector<RWE_HANDLE> handles;
@@ -461,4 +469,71 @@ TEST_F(DxfInterop, APolylineReadOrWrittenWithMemoryRefusedFailsCleanly) {
   ASSERT_TRUE(written);
   EXPECT_EQ(VertexGroups(Bytes(out)).size(), 3000u);
   CDBEndOperation(n);
+}
+
+TEST_F(DxfInterop, AVertexKeepsItsOwnColourAndLinetype) {
+  // An R12 polyline of colour 1 and the file's default linetype whose first
+  // vertex has colour 3 and linetype DASHED of its own, the second nothing,
+  // the third its polyline's colour again.
+  Groups g{{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
+           {0, "SECTION"}, {2, "ENTITIES"}, {0, "POLYLINE"}, {8, "0"}, {62, "1"}, {66, "1"},
+           {10, "0"}, {20, "0"}, {30, "0"},
+           {0, "VERTEX"}, {8, "0"}, {6, "DASHED"}, {62, "3"}, {10, "0"}, {20, "0"}, {30, "0"},
+           {0, "VERTEX"}, {8, "0"}, {10, "1"}, {20, "0"}, {30, "0"},
+           {0, "VERTEX"}, {8, "0"}, {62, "1"}, {10, "2"}, {20, "0"}, {30, "0"},
+           {0, "SEQEND"}, {8, "0"}, {0, "ENDSEC"}, {0, "EOF"}};
+  for (dxf_test::Form form : {dxf_test::kCrLf, dxf_test::kBinaryR12}) {
+    SCOPED_TRACE(form == dxf_test::kCrLf ? "ASCII" : "binary");
+    std::string text = dxf_test::Encode(g, form);
+    if (form == dxf_test::kBinaryR12) text = std::string("AutoCAD Binary DXF\r\n\x1a", 21) + '\0' + text;
+    const std::string in = Path("colours.dxf");
+    std::ofstream(in, std::ios::binary) << text;
+    int32_t n = CDBStartFileReading(in.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    RWE_HANDLE block = 0;
+    RWE_HANDLE pline = FirstInModelSpace(n, &block);
+    ASSERT_NE(pline, 0u);
+    RWE_ENTITY p;
+    ASSERT_EQ(CDBGetCurrentEntity(n, &p), 0);
+    const RWE_HANDLE plineLtype = p.ltype ? *p.ltype : 0;
+    auto ltypeName = [&](const RWE_HANDLE* h) {
+      RWE_LTYPE_TBL t;
+      RWE_HANDLE x = h ? *h : 0;
+      return CDBGetLtypeTable(n, &x, &t) == 0 && t.name ? std::string(t.name) : std::string("?");
+    };
+    // The walk answers each vertex's own colour and linetype, else the
+    // polyline's; a vertex added after the read (the arrays grow) takes
+    // the polyline's, and a changed one keeps its own.
+    RWE_ENTITY add;
+    ASSERT_EQ(CDBEntityDefault(n, &add, RWE_VERTEX), 0);
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(CDBAddVertex(n, &pline, &add), 0);
+    RWE_ENTITY v;
+    ASSERT_EQ(CDBGetFirstVertex(n, &pline, &v), 0);
+    v.vertex.location.y = 7;
+    ASSERT_EQ(CDBVertexModify(n, &pline, &v), 0);
+    std::vector<std::pair<int, std::string>> seen;
+    ASSERT_EQ(CDBGetFirstVertex(n, &pline, &v), 0);
+    EXPECT_EQ(v.vertex.location.y, 7.0);
+    do {
+      seen.emplace_back(v.color, ltypeName(v.ltype));
+      if (seen.size() > 1) {
+        EXPECT_EQ(v.ltype ? *v.ltype : 0, plineLtype);
+      }
+    } while (CDBGetNextVertex(n, &v) == 0);
+    ASSERT_EQ(seen.size(), 8u);
+    EXPECT_EQ(seen[0], std::make_pair(3, std::string("DASHED")));
+    for (size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i].first, 1) << i;
+
+    // What is written carries them, as ezdxf reads it, in both forms.
+    for (int binary = 0; binary < 2; ++binary) {
+      const std::string out = Path(binary ? "out.bin.dxf" : "out.dxf");
+      ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), binary), 0);
+      const std::string got = Shell(
+          "/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); "
+          "p = d.modelspace().query('POLYLINE')[0]; "
+          "print(p.dxf.color, [(v.dxf.color, v.dxf.linetype) for v in p.vertices][:3])\" '" + out + "' 2>&1");
+      EXPECT_EQ(got, "1 [(3, 'DASHED'), (1, 'BYLAYER'), (1, 'BYLAYER')]\n") << binary;
+    }
+    CDBEndOperation(n);
+  }
 }
