@@ -209,10 +209,15 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
       const LONG index = first + k;
       char kind = 0;
       if (const CAD_PointRec* rec = cad::At<const CAD_PointRec>(m_points, index)) {
-        LONG cursor = index;
         t.Cursor = index;
-        kind = ApplyPrimTransformForPaint(&t, rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
-                                          s.splineY.data(), s.Capacity());
+        const int curve = CAD_DecodePaintCurvePoint(m_paintDecoder, t, *rec, el, s.text, &m_sunpoText);
+        if (curve >= 0) {
+          kind = char(curve);
+        } else {
+          LONG cursor = index;
+          kind = ApplyPrimTransformForPaint(&t, rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
+                                            s.splineY.data(), s.Capacity());
+        }
       }
       lastOutline = index;
       const double* e = el.E;
@@ -390,8 +395,9 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
         }
         lastKnown = false;
         t.Cursor = index;
-        char kind = CAD_DecodePlainPaintPoint(m_paintDecoder, t, rec, el);
-        if (!kind) {
+        const int curve = CAD_DecodePaintCurvePoint(m_paintDecoder, t, rec, el, s.text, &m_sunpoText);
+        char kind = curve >= 0 ? char(curve) : CAD_DecodePlainPaintPoint(m_paintDecoder, t, rec, el);
+        if (curve < 0 && !kind) {
           LONG cursor = index;
           kind = ApplyPrimTransformForPaint(&t, &rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
                                             s.splineY.data(), s.Capacity());
