@@ -208,16 +208,7 @@ char CAD_DecodePointRec(CAD_DecoderState& st, bool paint, CAD_PrimTransform* t, 
     } else if (code & TEXT_RECT_SIZE) {
       e[3] = x, e[4] = y;
     } else if (code & (TEXT_DATA | TEXT_END)) {
-      if (text && rec->Text[0] != '\0') {
-        int room = CAD_PRIM_TEXT_SIZE - 1 - st.TextLength;
-        int n = room < 16 ? room : 16;
-        if (n > 0) {
-          std::memcpy(text + st.TextLength, rec->Text, size_t(n));
-          st.TextLength += n;
-        }
-        text[st.TextLength] = '\0';
-      }
-      if (sunpoText) *sunpoText = (st.Dimension && rec->Text[0] == '\0') ? nullptr : text;
+      CAD_AppendPrimText(st, *rec, text, sunpoText);
       if (code & TEXT_END) kind = 7;
     } else if (code & ELLIPSE_VECTOR) {
       e[2] = x, e[3] = y;

@@ -95,6 +95,22 @@ inline char CAD_DecodePlainPaintPoint(CAD_DecoderState& state, CAD_PrimTransform
   return kind;
 }
 
+// A text record's piece appended to the prim's text (up to its room), and
+// the dimension's text pointed at it unless the piece ends a dimension's
+// empty figure.
+inline void CAD_AppendPrimText(CAD_DecoderState& state, const CAD_PointRec& rec, char* text, char** sunpoText) {
+  if (text && rec.Text[0] != '\0') {
+    const int room = CAD_PRIM_TEXT_SIZE - 1 - state.TextLength;
+    const int n = room < 16 ? room : 16;
+    if (n > 0) {
+      std::memcpy(text + state.TextLength, rec.Text, size_t(n));
+      state.TextLength += n;
+    }
+    text[state.TextLength] = '\0';
+  }
+  if (sunpoText) *sunpoText = (state.Dimension && rec.Text[0] == '\0') ? nullptr : text;
+}
+
 // The paint decoder's own step for the records of circles, arcs and texts
 // (centre, radius, angles, text origin, turn, box and text) of a prim that
 // is neither linked nor turned, inline for the paint's loop: the kind of
@@ -115,16 +131,7 @@ inline int CAD_DecodePaintCurvePoint(CAD_DecoderState& state, CAD_PrimTransform&
                  TEXT_ROTATION | TEXT_RECT_SIZE)) ||
         !(code & (TEXT_DATA | TEXT_END)))
       return -1;
-    if (text && rec.Text[0] != '\0') {
-      const int room = CAD_PRIM_TEXT_SIZE - 1 - state.TextLength;
-      const int n = room < 16 ? room : 16;
-      if (n > 0) {
-        std::memcpy(text + state.TextLength, rec.Text, size_t(n));
-        state.TextLength += n;
-      }
-      text[state.TextLength] = '\0';
-    }
-    if (sunpoText) *sunpoText = (state.Dimension && rec.Text[0] == '\0') ? nullptr : text;
+    CAD_AppendPrimText(state, rec, text, sunpoText);
     if (code & TEXT_END) kind = 7;
   } else {
     double x = rec.X, y = rec.Y;
