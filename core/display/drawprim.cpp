@@ -59,6 +59,25 @@ const CAD_PrimTransform& FreshTransform() {
   return fresh;
 }
 
+// GetPrimTransform of a prim walked from its own points: without a link
+// only the layer's factors come in, set here at every prim of a paint
+// without the call. Else (a link, or envelope points asked for) the call.
+inline void PrimWalk(CAD_FileData& f, const CAD_PrimRec& prim, bool envelope, CAD_PrimTransform& t, LONG& first,
+                     LONG& count) {
+  if ((prim.Flags & PRIM_LINK) || (envelope && prim.EnvStart >= 0)) {
+    f.GetPrimTransform(&prim, &first, &count, &t, envelope ? 1 : 0, 0, 0);
+    return;
+  }
+  const CAD_LayerTransform& lt = f.LayerTransform();
+  t.Linked = 0;
+  t.Ratio = lt.Ratio;
+  t.OffsetX = lt.OffsetX;
+  t.OffsetY = lt.OffsetY;
+  t.Rotation = 0;
+  t.Cursor = first = prim.PointStart;
+  t.Count = count = prim.PointCount;
+}
+
 bool Differs(double x1, double y1, double x2, double y2) {
   return std::fabs(x1 - x2) > kSame || std::fabs(y1 - y2) > kSame;
 }
@@ -194,7 +213,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     if (fillDrawn) w->BeginFill();
     CAD_PrimTransform t = FreshTransform();
     LONG first = 0, count = 0;
-    GetPrimTransform(&prim, &first, &count, &t, 0, 0, 0);
+    PrimWalk(*this, prim, false, t, first, count);
     s.Reserve(count);
     s.splineCount = 0;
     // A start point: the test that the outline goes on from where it ended,
@@ -333,7 +352,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
       penSelected = false;
       CAD_PrimTransform t = FreshTransform();
       LONG first = 0, count = 0;
-      GetPrimTransform(&prim, &first, &count, &t, envelope ? 1 : 0, 0, 0);
+      PrimWalk(*this, prim, envelope, t, first, count);
       const bool fromEnvelope = envelope && prim.EnvStart >= 0;
       C_DIMEXT& table = fromEnvelope ? m_envPoints : m_points;
       s.Reserve(count);
