@@ -111,6 +111,30 @@ inline void CAD_AppendPrimText(CAD_DecoderState& state, const CAD_PointRec& rec,
   if (sunpoText) *sunpoText = (state.Dimension && rec.Text[0] == '\0') ? nullptr : text;
 }
 
+// The roles of a circle's and an arc's records (centre, radius, radius and
+// sweep, angles), their mapped values stored in the element: the kind the
+// record completes (0 none), or -1 for another role, nothing stored.
+inline int CAD_StoreCurveRole(uint32_t code, double x, double y, CAD_DrawElement& el) {
+  double* e = el.E;
+  if (code & CENTER_POINT) {
+    e[0] = x, e[1] = y;
+    return 0;
+  }
+  if (code & CIRCLE_RADIUS) {
+    e[2] = x;
+    return 4;
+  }
+  if (code & RADIUS_DATA) {
+    e[2] = x, e[5] = y;
+    return 0;
+  }
+  if (code & ARC_ANGLE) {
+    e[3] = x, e[4] = y;
+    return 5;
+  }
+  return -1;
+}
+
 // The paint decoder's own step for the records of circles, arcs and texts
 // (centre, radius, angles, text origin, turn, box and text) of a prim that
 // is neither linked nor turned, inline for the paint's loop: the kind of
@@ -123,7 +147,6 @@ inline int CAD_DecodePaintCurvePoint(CAD_DecoderState& state, CAD_PrimTransform&
   const uint32_t code = rec.Code;
   constexpr uint32_t kOther = POINT_MOVE | POINT_LINE | RAY_START | RAY_END | POINT_POINT | POINT_WLINE;
   if ((code & kOther) || t.Linked || t.Rotation) return -1;
-  double* e = el.E;
   char kind = 0;
   if (code & STRING_DATA) {
     // The text records: anything else among them takes the general decoder.
@@ -138,25 +161,17 @@ inline int CAD_DecodePaintCurvePoint(CAD_DecoderState& state, CAD_PrimTransform&
     if (code & POINT_DATA) x = x * t.Ratio + t.OffsetX, y = y * t.Ratio + t.OffsetY;
     if (code & LENGTH1_DATA) x *= t.Ratio;
     if (code & LENGTH2_DATA) y *= t.Ratio;
-    if (code & CENTER_POINT) {
-      e[0] = x, e[1] = y;
-    } else if (code & CIRCLE_RADIUS) {
-      e[2] = x;
-      kind = 4;
-    } else if (code & RADIUS_DATA) {
-      e[2] = x, e[5] = y;
-    } else if (code & ARC_ANGLE) {
-      e[3] = x, e[4] = y;
-      kind = 5;
+    if (const int role = CAD_StoreCurveRole(code, x, y, el); role >= 0) {
+      kind = char(role);
     } else if (code & (SUNPO_START | SUNPO_END)) {
       return -1;
     } else if (code & TEXT_ORIGIN) {
-      e[0] = x, e[1] = y;
+      el.E[0] = x, el.E[1] = y;
       state.TextLength = 0;
     } else if (code & TEXT_ROTATION) {
-      e[2] = x, e[5] = y;
+      el.E[2] = x, el.E[5] = y;
     } else if (code & TEXT_RECT_SIZE) {
-      e[3] = x, e[4] = y;
+      el.E[3] = x, el.E[4] = y;
     } else {
       return -1;
     }
