@@ -233,8 +233,8 @@ HPEN C_PEN::Create(int style, int width, COLORREF color) {
   if (m_pen && style == m_style && width == m_width && color == m_color) return m_pen;
   const PenKey key{style, width, color};
   HPEN known = g_penFront.Find(key);
-  auto& index = PenIndex();
   if (!known) {
+    auto& index = PenIndex();
     auto found = index.find(key);
     if (found != index.end()) g_penFront.Keep(key, known = found->second);
   }
@@ -256,7 +256,7 @@ HPEN C_PEN::Create(int style, int width, COLORREF color) {
   if (char* p = CLIB_PenTable.Add()) {
     CLIB_PenRecord r{style, width, color, pen};
     std::memcpy(p, &r, sizeof r);
-    index.emplace(PenKey{style, width, color}, pen);
+    PenIndex().emplace(PenKey{style, width, color}, pen);
   }
   return pen;
 }

@@ -182,16 +182,8 @@ char CAD_DecodePointRec(CAD_DecoderState& st, bool paint, CAD_PrimTransform* t, 
     if (code & POINT_WLINE) {
       e[0] = t->LastX, e[1] = t->LastY, e[2] = x, e[3] = y;
       kind = 3;
-    } else if (code & CENTER_POINT) {
-      e[0] = x, e[1] = y;
-    } else if (code & CIRCLE_RADIUS) {
-      e[2] = x;
-      kind = 4;
-    } else if (code & RADIUS_DATA) {
-      e[2] = x, e[5] = y;
-    } else if (code & ARC_ANGLE) {
-      e[3] = x, e[4] = y;
-      kind = 5;
+    } else if (const int role = CAD_StoreCurveRole(code, x, y, *el); role >= 0) {
+      kind = char(role);
     } else if (code & SUNPO_START) {
       st.SunpoX = sx, st.SunpoY = sy;
       t->LastX = x, t->LastY = y;
@@ -208,16 +200,7 @@ char CAD_DecodePointRec(CAD_DecoderState& st, bool paint, CAD_PrimTransform* t, 
     } else if (code & TEXT_RECT_SIZE) {
       e[3] = x, e[4] = y;
     } else if (code & (TEXT_DATA | TEXT_END)) {
-      if (text && rec->Text[0] != '\0') {
-        int room = CAD_PRIM_TEXT_SIZE - 1 - st.TextLength;
-        int n = room < 16 ? room : 16;
-        if (n > 0) {
-          std::memcpy(text + st.TextLength, rec->Text, size_t(n));
-          st.TextLength += n;
-        }
-        text[st.TextLength] = '\0';
-      }
-      if (sunpoText) *sunpoText = (st.Dimension && rec->Text[0] == '\0') ? nullptr : text;
+      CAD_AppendPrimText(st, *rec, text, sunpoText);
       if (code & TEXT_END) kind = 7;
     } else if (code & ELLIPSE_VECTOR) {
       e[2] = x, e[3] = y;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/database/records.h"
 
@@ -90,6 +91,95 @@ inline char CAD_DecodePlainPaintPoint(CAD_DecoderState& state, CAD_PrimTransform
   t.LastX = x, t.LastY = y;
   state.Dimension = 0;
   el.Kind = kind;
+  t.Cursor += 1;
+  return kind;
+}
+
+// A text record's piece appended to the prim's text (up to its room), and
+// the dimension's text pointed at it unless the piece ends a dimension's
+// empty figure.
+inline void CAD_AppendPrimText(CAD_DecoderState& state, const CAD_PointRec& rec, char* text, char** sunpoText) {
+  if (text && rec.Text[0] != '\0') {
+    const int room = CAD_PRIM_TEXT_SIZE - 1 - state.TextLength;
+    const int n = room < 16 ? room : 16;
+    if (n > 0) {
+      std::memcpy(text + state.TextLength, rec.Text, size_t(n));
+      state.TextLength += n;
+    }
+    text[state.TextLength] = '\0';
+  }
+  if (sunpoText) *sunpoText = (state.Dimension && rec.Text[0] == '\0') ? nullptr : text;
+}
+
+// The roles of a circle's and an arc's records (centre, radius, radius and
+// sweep, angles), their mapped values stored in the element: the kind the
+// record completes (0 none), or -1 for another role, nothing stored.
+inline int CAD_StoreCurveRole(uint32_t code, double x, double y, CAD_DrawElement& el) {
+  double* e = el.E;
+  if (code & CENTER_POINT) {
+    e[0] = x, e[1] = y;
+    return 0;
+  }
+  if (code & CIRCLE_RADIUS) {
+    e[2] = x;
+    return 4;
+  }
+  if (code & RADIUS_DATA) {
+    e[2] = x, e[5] = y;
+    return 0;
+  }
+  if (code & ARC_ANGLE) {
+    e[3] = x, e[4] = y;
+    return 5;
+  }
+  return -1;
+}
+
+// The paint decoder's own step for the records of circles, arcs and texts
+// (centre, radius, angles, text origin, turn, box and text) of a prim that
+// is neither linked nor turned, inline for the paint's loop: the kind of
+// the element the record completes (0 when it completes none) with the
+// decoder's state, the element and text moved on exactly as
+// CAD_DecodePointRec moves them, else -1 with nothing changed. Unlinked and
+// unturned, lengths only scale and angles stay as they are.
+inline int CAD_DecodePaintCurvePoint(CAD_DecoderState& state, CAD_PrimTransform& t, const CAD_PointRec& rec,
+                                     CAD_DrawElement& el, char* text, char** sunpoText) {
+  const uint32_t code = rec.Code;
+  constexpr uint32_t kOther = POINT_MOVE | POINT_LINE | RAY_START | RAY_END | POINT_POINT | POINT_WLINE;
+  if ((code & kOther) || t.Linked || t.Rotation) return -1;
+  char kind = 0;
+  if (code & STRING_DATA) {
+    // The text records: anything else among them takes the general decoder.
+    if ((code & (CENTER_POINT | CIRCLE_RADIUS | RADIUS_DATA | ARC_ANGLE | SUNPO_START | SUNPO_END | TEXT_ORIGIN |
+                 TEXT_ROTATION | TEXT_RECT_SIZE)) ||
+        !(code & (TEXT_DATA | TEXT_END)))
+      return -1;
+    CAD_AppendPrimText(state, rec, text, sunpoText);
+    if (code & TEXT_END) kind = 7;
+  } else {
+    double x = rec.X, y = rec.Y;
+    if (code & POINT_DATA) x = x * t.Ratio + t.OffsetX, y = y * t.Ratio + t.OffsetY;
+    if (code & LENGTH1_DATA) x *= t.Ratio;
+    if (code & LENGTH2_DATA) y *= t.Ratio;
+    if (const int role = CAD_StoreCurveRole(code, x, y, el); role >= 0) {
+      kind = char(role);
+    } else if (code & (SUNPO_START | SUNPO_END)) {
+      return -1;
+    } else if (code & TEXT_ORIGIN) {
+      el.E[0] = x, el.E[1] = y;
+      state.TextLength = 0;
+    } else if (code & TEXT_ROTATION) {
+      el.E[2] = x, el.E[5] = y;
+    } else if (code & TEXT_RECT_SIZE) {
+      el.E[3] = x, el.E[4] = y;
+    } else {
+      return -1;
+    }
+  }
+  if (kind != 0) {
+    state.Dimension = 0;
+    el.Kind = kind;
+  }
   t.Cursor += 1;
   return kind;
 }

@@ -8,6 +8,7 @@
 
 #include "core/classlib/gdi.h"
 #include "core/database/filelist.h"
+#include "core/database/viewmapping.h"
 #include "core/database/windowdata.h"
 #include "core/display/damage.h"
 #include "core/geometry/geo_angles.h"
@@ -41,6 +42,15 @@ int CurrentWindowDivisions(double ax, double ay, double e) {
 }
 [[maybe_unused]] const bool g_divisionsHooked = (GEO_SetDivisionSource(CurrentWindowDivisions), true);
 
+// PlotToDevice without a call: a paint maps the centre and the box of
+// every circle and arc it draws.
+inline __attribute__((always_inline)) void DevicePoint(const CAD_WindowData& w, double x, double y, POINT* p) {
+  int sx = 0, sy = 0;
+  cad_view::WorldToDevice(w, x, y, &sx, &sy, 1);
+  p->x = sx;
+  p->y = sy;
+}
+
 }  // namespace
 
 void CAD_WindowData::DrawArc(double cx, double cy, double r, double a0, double a1, double sweep) {
@@ -72,8 +82,8 @@ void CAD_WindowData::CircleDeviceBox(double cx, double cy, double r, RECT* box) 
     GEO_RotPntInPlace(cx, cy, -m_drawAngle, &x2, &y2);
   }
   POINT a, b;
-  PlotToDevice(x1, y1, &a);
-  PlotToDevice(x2, y2, &b);
+  DevicePoint(*this, x1, y1, &a);
+  DevicePoint(*this, x2, y2, &b);
   box->left = a.x;
   box->top = a.y;
   box->right = b.x;
@@ -93,7 +103,7 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
   const int largest = LargestDeviceRadius();
   const int rd = LengthToDevice(r);
   POINT c;
-  PlotToDevice(cx, cy, &c);
+  DevicePoint(*this, cx, cy, &c);
   if (sweep > kTwoPi - 1e-5) {
     if (rd > largest || BoxOutOfRange(c.x, c.y, rd)) {
       const int n = m_circleDivCount;
@@ -139,8 +149,11 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
     }
   } else {
     POINT p0, p1;
-    PlotToDevice(cx + r * std::cos(a0), cy + r * std::sin(a0), &p0);
-    PlotToDevice(cx + r * std::cos(a1), cy + r * std::sin(a1), &p1);
+    double s0, c0, s1, c1;
+    ::sincos(a0, &s0, &c0);
+    ::sincos(a1, &s1, &c1);
+    DevicePoint(*this, cx + r * c0, cy + r * s0, &p0);
+    DevicePoint(*this, cx + r * c1, cy + r * s1, &p1);
     const double dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
     if (dx * dx + dy * dy > 4.0 || std::fabs(sweep) > M_PI) {
       RECT box;

@@ -59,6 +59,25 @@ const CAD_PrimTransform& FreshTransform() {
   return fresh;
 }
 
+// GetPrimTransform of a prim walked from its own points: without a link
+// only the layer's factors come in, set here at every prim of a paint
+// without the call. Else (a link, or envelope points asked for) the call.
+inline void PrimWalk(CAD_FileData& f, const CAD_PrimRec& prim, bool envelope, CAD_PrimTransform& t, LONG& first,
+                     LONG& count) {
+  if ((prim.Flags & PRIM_LINK) || (envelope && prim.EnvStart >= 0)) {
+    f.GetPrimTransform(&prim, &first, &count, &t, envelope ? 1 : 0, 0, 0);
+    return;
+  }
+  const CAD_LayerTransform& lt = f.LayerTransform();
+  t.Linked = 0;
+  t.Ratio = lt.Ratio;
+  t.OffsetX = lt.OffsetX;
+  t.OffsetY = lt.OffsetY;
+  t.Rotation = 0;
+  t.Cursor = first = prim.PointStart;
+  t.Count = count = prim.PointCount;
+}
+
 bool Differs(double x1, double y1, double x2, double y2) {
   return std::fabs(x1 - x2) > kSame || std::fabs(y1 - y2) > kSame;
 }
@@ -194,7 +213,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     if (fillDrawn) w->BeginFill();
     CAD_PrimTransform t = FreshTransform();
     LONG first = 0, count = 0;
-    GetPrimTransform(&prim, &first, &count, &t, 0, 0, 0);
+    PrimWalk(*this, prim, false, t, first, count);
     s.Reserve(count);
     s.splineCount = 0;
     // A start point: the test that the outline goes on from where it ended,
@@ -209,10 +228,15 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
       const LONG index = first + k;
       char kind = 0;
       if (const CAD_PointRec* rec = cad::At<const CAD_PointRec>(m_points, index)) {
-        LONG cursor = index;
         t.Cursor = index;
-        kind = ApplyPrimTransformForPaint(&t, rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
-                                          s.splineY.data(), s.Capacity());
+        const int curve = CAD_DecodePaintCurvePoint(m_paintDecoder, t, *rec, el, s.text, &m_sunpoText);
+        if (curve >= 0) {
+          kind = char(curve);
+        } else {
+          LONG cursor = index;
+          kind = ApplyPrimTransformForPaint(&t, rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
+                                            s.splineY.data(), s.Capacity());
+        }
       }
       lastOutline = index;
       const double* e = el.E;
@@ -328,7 +352,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
       penSelected = false;
       CAD_PrimTransform t = FreshTransform();
       LONG first = 0, count = 0;
-      GetPrimTransform(&prim, &first, &count, &t, envelope ? 1 : 0, 0, 0);
+      PrimWalk(*this, prim, envelope, t, first, count);
       const bool fromEnvelope = envelope && prim.EnvStart >= 0;
       C_DIMEXT& table = fromEnvelope ? m_envPoints : m_points;
       s.Reserve(count);
@@ -390,8 +414,9 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
         }
         lastKnown = false;
         t.Cursor = index;
-        char kind = CAD_DecodePlainPaintPoint(m_paintDecoder, t, rec, el);
-        if (!kind) {
+        const int curve = CAD_DecodePaintCurvePoint(m_paintDecoder, t, rec, el, s.text, &m_sunpoText);
+        char kind = curve >= 0 ? char(curve) : CAD_DecodePlainPaintPoint(m_paintDecoder, t, rec, el);
+        if (curve < 0 && !kind) {
           LONG cursor = index;
           kind = ApplyPrimTransformForPaint(&t, &rec, &cursor, &el, s.text, &s.splineCount, s.splineX.data(),
                                             s.splineY.data(), s.Capacity());

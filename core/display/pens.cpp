@@ -101,10 +101,15 @@ void CAD_WindowData::LoadColorUncached(CAD_ColorStruct* out, int16_t id) {
 }
 
 LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int highlight, int styled) {
-  if (lstyleId == m_lineStyle.Id && colorId == m_penColor.Id && erase == m_penErase && highlight == m_penHighlight &&
-      styled == m_penWidth && m_penLayerStamp == m_workLayerIdx)
+  // A style with its own colour draws in it whatever the prim's colour: the
+  // pen held is compared by the colour it was made of, so that the prims
+  // of such a style reuse it.
+  const bool sameStyle = lstyleId == m_lineStyle.Id && styled == m_penWidth;
+  if (sameStyle &&
+      (m_lineStyle.Color != 0 ? static_cast<unsigned char>(m_lineStyle.Color) : colorId) == m_penColor.Id &&
+      erase == m_penErase && highlight == m_penHighlight && m_penLayerStamp == m_workLayerIdx)
     return 0;
-  if (lstyleId != m_lineStyle.Id || styled != m_penWidth) LoadLineStyle(lstyleId);
+  if (!sameStyle) LoadLineStyle(lstyleId);
   int16_t colour = colorId;
   if (m_lineStyle.Color != 0) colour = static_cast<unsigned char>(m_lineStyle.Color);
   if (colour != m_penColor.Id) LoadColor(&m_penColor, colour);

@@ -163,6 +163,79 @@ TEST(Decoder, CirclesArcsEllipsesRaysPoints) {
   EXPECT_EQ(w.Step(Pt(0x0, 1, 1), false), 0);  // no role completes nothing
 }
 
+// The paint's own step for curve and text records leaves the element, the
+// text, the walk and the decoder state as the general decoder leaves them,
+// record by record, on a scaled and shifted layer; for a linked or turned
+// prim, and for every other role, it declines and changes nothing.
+TEST(Decoder, PaintStepOfCurvesAndTextsIsTheGeneralDecoders) {
+  CurWindow = nullptr;
+  std::vector<CAD_PointRec> recs = {
+      Pt(POINT_DATA | CENTER_POINT, 1, 2),
+      Pt(LENGTH1_DATA | CIRCLE_RADIUS, 3, 0),
+      Pt(POINT_DATA | CENTER_POINT, -4, 5.5),
+      Pt(LENGTH1_DATA | RADIUS_DATA, 1.25, -1.5),
+      Pt(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, 0.5, 2.0),
+      Pt(POINT_DATA | POINT_MOVE, 1, 1),
+      Pt(POINT_DATA | SUNPO_START, 0, 0),
+      Pt(POINT_DATA | SUNPO_END, 10, 0),
+      TextRec(TEXT_END, ""),
+      Pt(POINT_DATA | TEXT_ORIGIN, 7, 8),
+      Pt(ANGLE1_DATA | TEXT_ROTATION, 0.75, 34),
+      Pt(LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE, 3, 4),
+      TextRec(TEXT_DATA, "ABCDEFGHIJKLMNOP"),
+      TextRec(TEXT_END, "qrs"),
+      Pt(POINT_DATA | CENTER_POINT | ELLIPSE_VECTOR, 2, 2),  // the first role holds
+      Pt(LENGTH1_DATA | LENGTH2_DATA | ELLIPSE_VECTOR, 3, 4),
+      Pt(ELLIPSE_ECCENT, 0.5, 0),
+      Pt(POINT_DATA | POINT_LINE | CENTER_POINT, 9, 9),
+      TextRec(TEXT_DATA | TEXT_ORIGIN, "x"),
+      Pt(0x0, 1, 1),
+  };
+  for (int turn = 0; turn < 3; ++turn) {
+    SCOPED_TRACE(turn);
+    Walk general, fast;
+    for (Walk* w : {&general, &fast}) {
+      w->t.Ratio = 2.0;
+      w->t.OffsetX = 3.0;
+      w->t.OffsetY = -1.0;
+      w->t.Linked = turn == 1;
+      w->t.Rotation = turn == 2;
+      w->t.DrawAngle = turn == 2 ? 0.5 : 0.0;
+    }
+    int taken = 0;
+    for (size_t i = 0; i < recs.size(); ++i) {
+      SCOPED_TRACE(i);
+      const char want = general.Step(recs[i], true);
+      const CAD_PrimTransform before = fast.t;
+      const int step = CAD_DecodePaintCurvePoint(fast.f.m_paintDecoder, fast.t, recs[i], fast.el, fast.text,
+                                                 &fast.f.m_sunpoText);
+      char got;
+      if (step >= 0) {
+        ++taken;
+        got = char(step);
+      } else {
+        EXPECT_EQ(fast.t.Cursor, before.Cursor);
+        EXPECT_EQ(fast.t.LastX, before.LastX);
+        EXPECT_EQ(fast.t.LastY, before.LastY);
+        got = fast.Step(recs[i], true);
+      }
+      ASSERT_EQ(got, want);
+      EXPECT_EQ(fast.f.GetPrimSunpoText() == nullptr, general.f.GetPrimSunpoText() == nullptr);
+      EXPECT_EQ(fast.f.m_paintDecoder.Dimension, general.f.m_paintDecoder.Dimension);
+      EXPECT_EQ(fast.f.m_paintDecoder.TextLength, general.f.m_paintDecoder.TextLength);
+      EXPECT_EQ(fast.t.Cursor, general.t.Cursor);
+      EXPECT_EQ(fast.t.LastX, general.t.LastX);
+      EXPECT_EQ(fast.t.LastY, general.t.LastY);
+      if (want != 0)
+        for (int k = 0; k < 7; ++k) EXPECT_EQ(fast.el.E[k], general.el.E[k]) << k;
+      EXPECT_STREQ(fast.text, general.text);
+    }
+    // Unlinked and unturned, every centre, radius, angle and text record
+    // took the fast step; otherwise none did.
+    EXPECT_EQ(taken, turn == 0 ? 12 : 0);
+  }
+}
+
 TEST(Decoder, DimensionTextRoundsAndTrims) {
   CurWindow = nullptr;
   CustmData.SetRoundSunpo(2);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/classlib/gdi.h"
@@ -15,6 +16,7 @@
 #include "core/database/tables.h"
 #include "core/database/tests/fixture.h"
 #include "core/database/windowdata.h"
+#include "platform/gdi/internal.h"
 #include "platform/gdi/tests/canvas.h"
 
 namespace {
@@ -286,6 +288,46 @@ TEST_F(Tools, StyleColourOverridesThePrimColour) {
   w->SelectLinePen(2, 99, 0, 0, 1);
   EXPECT_EQ(DevicePen().lopnColor, kBlack);
   EXPECT_EQ(w->GetPenColorRec()->Id, 1);
+}
+
+// A drawing whose prims change colour under one line style: where the
+// style carries its own colour every prim draws in it, so the pen made for
+// the first prim serves them all; without one each change of colour
+// selects a pen.
+TEST_F(Tools, PensSelectedForADrawingOfPrimsOfChangingColour) {
+  struct CountPens : gdi_impl::Recorder {
+    int* pens;
+    explicit CountPens(int* n) : pens(n) {}
+    BOOL Record(gdi_impl::DCObj&, const gdi_impl::Call& c) override {
+      if (c.op == gdi_impl::Op::SelectObject && GetObjectType(c.obj) == OBJ_PEN) ++*pens;
+      return TRUE;
+    }
+  };
+  const short colours[] = {1, 3, 5, 3, 1, 5, 1};
+  struct Case {
+    short style;
+    int selections;
+    COLORREF last;
+  };
+  for (const Case& c : {Case{4, 1, kGreen}, Case{2, 7, kBlack}}) {
+    SCOPED_TRACE(c.style);
+    w->ResetGdiCache();
+    int pens = 0;
+    gdi_impl::DCOf(canvas.dc)->recorder = std::make_unique<CountPens>(&pens);
+    for (short colour : colours) w->SelectLinePen(c.style, colour, 0, 0, 1);
+    gdi_impl::DCOf(canvas.dc)->recorder.reset();
+    EXPECT_EQ(pens, c.selections);
+    EXPECT_EQ(DevicePen().lopnColor, c.last);
+  }
+  // The style's pen still gives way to one for an erase or a highlight.
+  int pens = 0;
+  gdi_impl::DCOf(canvas.dc)->recorder = std::make_unique<CountPens>(&pens);
+  w->SelectLinePen(4, 1, 0, 0, 1);
+  w->SelectLinePen(4, 3, 1, 0, 1);
+  w->SelectLinePen(4, 3, 0, 1, 1);
+  gdi_impl::DCOf(canvas.dc)->recorder.reset();
+  EXPECT_EQ(pens, 3);
+  EXPECT_EQ(DevicePen().lopnColor, kKenji);
 }
 
 TEST_F(Tools, HighlightAndEraseColoursOfPensAndBrushes) {
