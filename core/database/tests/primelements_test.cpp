@@ -226,8 +226,9 @@ TEST(Decoder, PaintStepOfCurvesAndTextsIsTheGeneralDecoders) {
       EXPECT_EQ(fast.t.Cursor, general.t.Cursor);
       EXPECT_EQ(fast.t.LastX, general.t.LastX);
       EXPECT_EQ(fast.t.LastY, general.t.LastY);
-      if (want != 0)
+      if (want != 0) {
         for (int k = 0; k < 7; ++k) EXPECT_EQ(fast.el.E[k], general.el.E[k]) << k;
+      }
       EXPECT_STREQ(fast.text, general.text);
     }
     // Unlinked and unturned, every centre, radius, angle and text record

@@ -464,7 +464,9 @@ TEST_F(DxfInterop, APolylineReadOrWrittenWithMemoryRefusedFailsCleanly) {
     RWE_TestFailAllocations(k);
     written = CDBSaveAsDxf15(n, out.c_str(), 0) == 0;
     RWE_TestFailAllocations(-1);
-    if (!written) EXPECT_EQ(Bytes(out), "old");
+    if (!written) {
+      EXPECT_EQ(Bytes(out), "old");
+    }
   }
   ASSERT_TRUE(written);
   EXPECT_EQ(VertexGroups(Bytes(out)).size(), 3000u);
