@@ -4,7 +4,8 @@
 //
 // Fonts are chosen through a copy of the project's font table that the
 // import keeps in step with it: the names tried one after another and the
-// nearest-size search cost no pass over the table each.
+// nearest-size search (through an index by size) cost no pass over the
+// table each.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/entities.h"
+#include "plugins/convix/dxf/fontsearch.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/dxf/tables.h"
 #include "plugins/convix/fullwidth.h"
@@ -77,11 +79,14 @@ struct FontIndex {
   // so the search for a free name starts there.
   std::unordered_map<std::string, int> firstFree;
   short maxId = 0;
+  // The nearest-size search by fields.
+  DXF_FontSearch search;
 
   void Reindex() {
     byName.clear();
     runs.clear();
     chosen.clear();
+    search.Clear();
     maxId = 0;
     for (size_t i = 0; i < fonts.size(); ++i) {
       byName.emplace(Name(fonts[i]), fonts.size() - 1 - i);
@@ -116,33 +121,15 @@ struct FontIndex {
     return it == byName.end() ? nullptr : &fonts[At(it->second)];
   }
   // The table's own search: a name finds its font; else the font of the
-  // key's kind nearest in size, then in width.
-  const CAD_FontStruct* Scan(const CAD_FontStruct& key) const {
+  // key's kind nearest in size, then in width (through the index).
+  const CAD_FontStruct* Scan(const CAD_FontStruct& key) {
     if (key.Name[0]) {
       if (const CAD_FontStruct* f = Named(Name(key))) return f;
     }
     const bool byFields =
         !(key.FaceName[0] == 0 && key.SizeType == 0 && key.Frame == 0 && key.Size < 0.01 && key.Width < 0.01);
     if (!byFields) return nullptr;
-    const CAD_FontStruct* result = nullptr;
-    double minSize = 1e10, minWidth = 1e10;
-    for (const CAD_FontStruct& r : fonts) {
-      if (key.FaceName[0] != 0 && std::strncmp(key.FaceName, r.FaceName, sizeof r.FaceName) != 0) continue;
-      if (key.SizeType != 0 && key.SizeType != r.SizeType) continue;
-      if (r.Frame != key.Frame) continue;
-      if (key.Size > 0.01) {
-        const double d = std::fabs(key.Size - r.Size);
-        if (minSize < d) continue;
-        minSize = d;
-      }
-      if (key.Width > 0.01) {
-        const double d = std::fabs(key.Width - r.Width);
-        if (minWidth < d) continue;
-        minWidth = d;
-      }
-      result = &r;
-    }
-    return result;
+    return search.Find(fonts, key);
   }
   bool Insert(const CAD_FontStruct& f) {
     CAD_FontStruct copy = f;
@@ -153,6 +140,7 @@ struct FontIndex {
     if (f.Id > maxId) maxId = f.Id;
     runs.clear();
     chosen.clear();
+    search.Clear();
     return true;
   }
   size_t At(size_t fromEnd) const { return fonts.size() - 1 - fromEnd; }
