@@ -58,16 +58,48 @@ int DXF_FontSearch::Class::Top(int lo, int hi) const {
   return fromEnd[static_cast<size_t>(a)] >= fromEnd[static_cast<size_t>(b)] ? a : b;
 }
 
+void DXF_FontSearch::Class::MakeTop() {
+  const int n = static_cast<int>(size.size());
+  top.assign(1, std::vector<int>(static_cast<size_t>(n)));
+  std::iota(top[0].begin(), top[0].end(), 0);
+  for (int level = 1; (1 << level) <= n; ++level) {
+    const std::vector<int>& below = top[static_cast<size_t>(level - 1)];
+    std::vector<int> row(static_cast<size_t>(n - (1 << level) + 1));
+    for (size_t i = 0; i < row.size(); ++i) {
+      const int a = below[i], b = below[i + (1u << (level - 1))];
+      row[i] = fromEnd[static_cast<size_t>(a)] >= fromEnd[static_cast<size_t>(b)] ? a : b;
+    }
+    top.push_back(std::move(row));
+  }
+}
+
+bool DXF_FontSearch::Class::Takes(const CAD_FontStruct& r) const {
+  if (!anyFace && std::strncmp(face.c_str(), r.FaceName, sizeof r.FaceName) != 0) return false;
+  if (sizeType != 0 && sizeType != r.SizeType) return false;
+  return r.Frame == frame;
+}
+
+bool DXF_FontSearch::Class::Asks(const CAD_FontStruct& key) const {
+  if ((key.FaceName[0] == 0) != anyFace || key.SizeType != sizeType || key.Frame != frame) return false;
+  return anyFace || std::strncmp(face.c_str(), key.FaceName, sizeof key.FaceName) == 0;
+}
+
 DXF_FontSearch::Class& DXF_FontSearch::ClassOf(const std::vector<CAD_FontStruct>& fonts, const CAD_FontStruct& key) {
+  if (last_ && last_->Asks(key)) return *last_;
   const bool anyFace = key.FaceName[0] == 0;
   ClassKey k{anyFace, anyFace ? std::string() : std::string(key.FaceName, strnlen(key.FaceName, sizeof key.FaceName)),
              key.SizeType, key.Frame};
   auto it = classes_.find(k);
-  if (it != classes_.end()) return it->second;
+  if (it != classes_.end()) return *(last_ = &it->second);
   Class& c = classes_[k];
+  last_ = &c;
+  c.anyFace = anyFace;
+  c.face = std::get<1>(k);
+  c.sizeType = key.SizeType;
+  c.frame = key.Frame;
   std::vector<int> at;
   for (size_t i = 0; i < fonts.size(); ++i) {
-    if (!Compared(key, fonts[i])) continue;
+    if (!c.Takes(fonts[i])) continue;
     if (!std::isfinite(fonts[i].Size)) c.linear = true;
     at.push_back(static_cast<int>(i));
   }
@@ -75,25 +107,33 @@ DXF_FontSearch::Class& DXF_FontSearch::ClassOf(const std::vector<CAD_FontStruct>
   // (The records are packed: their doubles are read by value.)
   auto sizeOf = [&](int i) -> double { return fonts[static_cast<size_t>(i)].Size; };
   std::stable_sort(at.begin(), at.end(), [&](int a, int b) { return sizeOf(a) < sizeOf(b); });
-  const int n = static_cast<int>(at.size());
   for (int i : at) {
     const double size = sizeOf(i), width = fonts[static_cast<size_t>(i)].Width;
     c.size.push_back(size);
     c.width.push_back(width);
     c.fromEnd.push_back(static_cast<int>(fonts.size()) - 1 - i);
   }
-  c.top.emplace_back(static_cast<size_t>(n));
-  std::iota(c.top[0].begin(), c.top[0].end(), 0);
-  for (int level = 1; (1 << level) <= n; ++level) {
-    const std::vector<int>& below = c.top[static_cast<size_t>(level - 1)];
-    std::vector<int> row(static_cast<size_t>(n - (1 << level) + 1));
-    for (size_t i = 0; i < row.size(); ++i) {
-      const int a = below[i], b = below[i + (1u << (level - 1))];
-      row[i] = c.fromEnd[static_cast<size_t>(a)] >= c.fromEnd[static_cast<size_t>(b)] ? a : b;
-    }
-    c.top.push_back(std::move(row));
-  }
+  c.MakeTop();
   return c;
+}
+
+void DXF_FontSearch::Added(const std::vector<CAD_FontStruct>& fonts) {
+  if (fonts.empty()) return;
+  const CAD_FontStruct& f = fonts.front();
+  const double size = f.Size, width = f.Width;
+  for (auto& entry : classes_) {
+    Class& c = entry.second;
+    if (c.linear || !c.Takes(f)) continue;
+    if (!std::isfinite(size)) {
+      c.linear = true;
+      continue;
+    }
+    const size_t at = static_cast<size_t>(std::upper_bound(c.size.begin(), c.size.end(), size) - c.size.begin());
+    c.size.insert(c.size.begin() + static_cast<std::ptrdiff_t>(at), size);
+    c.width.insert(c.width.begin() + static_cast<std::ptrdiff_t>(at), width);
+    c.fromEnd.insert(c.fromEnd.begin() + static_cast<std::ptrdiff_t>(at), static_cast<int>(fonts.size()) - 1);
+    c.MakeTop();
+  }
 }
 
 const CAD_FontStruct* DXF_FontSearch::Find(const std::vector<CAD_FontStruct>& fonts, const CAD_FontStruct& key) {
