@@ -94,3 +94,9 @@ short DXF_WidthStyle(double width);
 void DXF_ResetStyleIndex();
 // The copy of the project's font table the text readers choose from.
 void DXF_ResetFontIndex();
+// With the check on, every font choice also makes the passes over the table
+// that its indexes stand for, counting the choices checked and those where
+// an index found another font (tests).
+void DXF_CheckFontIndex(bool on);
+long DXF_FontIndexChecks();
+long DXF_FontIndexDifferences();

@@ -4,7 +4,10 @@
 //
 // Fonts are chosen through a copy of the project's font table that the
 // import keeps in step with it: the names tried one after another and the
-// nearest-size search cost no pass over the table each.
+// nearest-size search (through an index by size) cost no pass over the
+// table each.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +23,7 @@
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/entities.h"
+#include "plugins/convix/dxf/fontsearch.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/dxf/tables.h"
 #include "plugins/convix/fullwidth.h"
@@ -43,6 +47,14 @@ std::string Numbered(const std::string& s, int i) {
   return stem + number;
 }
 
+// A decimal number without sign or leading zero, and nothing else.
+bool PlainNumber(const char* s) {
+  if (!*s || *s == '0') return false;
+  for (; *s; ++s)
+    if (*s < '0' || *s > '9') return false;
+  return true;
+}
+
 // What a text asks for: its style, and its height, width factor, oblique
 // angle and scales as they are (compared bit for bit).
 struct FontQuestion {
@@ -60,6 +72,17 @@ struct FontQuestion {
   };
 };
 
+// The indexes checked against the passes they stand for (tests).
+struct IndexCheck {
+  bool on = false;
+  long checks = 0, differences = 0;
+  void Note(bool same) {
+    ++checks;
+    if (!same) ++differences;
+  }
+};
+IndexCheck g_check;
+
 // The project's fonts in table order, with the first font of each name.
 struct FontIndex {
   int count = -1;
@@ -67,8 +90,15 @@ struct FontIndex {
   // The first font of each name, counted from the table's end: a font made
   // goes in front, and the others keep their numbers.
   std::unordered_map<std::string, size_t> byName;
-  // The fonts S1, S2, ... of a name S up to the first missing, by position.
-  std::unordered_map<std::string, std::vector<size_t>> runs;
+  // The fonts S1, S2, ... of a name S up to the first missing, by position
+  // from the table's end, and sorted by size, for the first of them near a
+  // size and width.
+  struct NameRun {
+    std::vector<size_t> fromEnd;                   // in number order
+    std::vector<std::pair<double, size_t>> bySize;  // size, place in number order
+    bool linear = false;                           // a size that is no number
+  };
+  std::unordered_map<std::string, NameRun> runs;
   // The choices made since the table last changed, by their question.
   std::unordered_map<FontQuestion, short, FontQuestion::Hash> chosen;
   // For a name S, the first number whose S1, S2, ... name was free when a
@@ -77,11 +107,14 @@ struct FontIndex {
   // so the search for a free name starts there.
   std::unordered_map<std::string, int> firstFree;
   short maxId = 0;
+  // The nearest-size search by fields.
+  DXF_FontSearch search;
 
   void Reindex() {
     byName.clear();
     runs.clear();
     chosen.clear();
+    search.Clear();
     maxId = 0;
     for (size_t i = 0; i < fonts.size(); ++i) {
       byName.emplace(Name(fonts[i]), fonts.size() - 1 - i);
@@ -100,49 +133,110 @@ struct FontIndex {
     firstFree.clear();
     Reindex();
   }
-  const std::vector<size_t>& Run(const std::string& s) {
+  // Takes S(n+1), S(n+2), ... into a run of n fonts, as far as they go.
+  void Extend(const std::string& s, NameRun& run) {
+    for (size_t i = run.fromEnd.size() + 1;; ++i) {
+      auto f = byName.find(Numbered(s, static_cast<int>(i)));
+      if (f == byName.end()) break;
+      const double size = fonts[At(f->second)].Size;
+      if (std::isnan(size)) run.linear = true;
+      run.fromEnd.push_back(f->second);
+      const std::pair<double, size_t> e{size, i - 1};
+      run.bySize.insert(std::upper_bound(run.bySize.begin(), run.bySize.end(), e), e);
+    }
+  }
+  NameRun& Run(const std::string& s) {
     auto it = runs.find(s);
     if (it != runs.end()) return it->second;
-    std::vector<size_t>& run = runs[s];
-    for (int i = 1;; ++i) {
-      auto f = byName.find(Numbered(s, i));
-      if (f == byName.end()) break;
-      run.push_back(At(f->second));
-    }
+    NameRun& run = runs[s];
+    Extend(s, run);
     return run;
+  }
+  // The first of S1, S2, ... within 2 of a size and 0.1 of a width. Sizes
+  // sorted: those within 2 are one stretch around the size.
+  const CAD_FontStruct* FirstNear(const std::string& s, double size, double width) {
+    NameRun& run = Run(s);
+    auto fits = [&](size_t fromEnd) {
+      const CAD_FontStruct& f = fonts[At(fromEnd)];
+      return std::fabs(f.Size - size) < 2.0 && std::fabs(f.Width - width) < 0.1;
+    };
+    if (run.linear) {
+      for (size_t at : run.fromEnd)
+        if (fits(at)) return &fonts[At(at)];
+      return nullptr;
+    }
+    const auto& v = run.bySize;
+    const size_t mid = static_cast<size_t>(
+        std::lower_bound(v.begin(), v.end(), size, [](const std::pair<double, size_t>& e, double k) { return e.first < k; }) -
+        v.begin());
+    auto near = [&](size_t i) { return std::fabs(v[i].first - size) < 2.0; };
+    size_t a = 0, b = mid;
+    while (a < b) {
+      const size_t h = (a + b) / 2;
+      if (near(h)) b = h;
+      else a = h + 1;
+    }
+    const size_t lo = a;
+    a = mid, b = v.size();
+    while (a < b) {
+      const size_t h = (a + b) / 2;
+      if (near(h)) a = h + 1;
+      else b = h;
+    }
+    size_t first = SIZE_MAX;
+    for (size_t i = lo; i < a; ++i)
+      if (v[i].second < first && fits(run.fromEnd[v[i].second])) first = v[i].second;
+    const CAD_FontStruct* found = first == SIZE_MAX ? nullptr : &fonts[At(run.fromEnd[first])];
+    if (g_check.on) {
+      const CAD_FontStruct* pass = nullptr;
+      for (size_t at : run.fromEnd)
+        if (fits(at)) {
+          pass = &fonts[At(at)];
+          break;
+        }
+      g_check.Note(found == pass);
+    }
+    return found;
+  }
+  // A font of `name` went in front: the runs it belongs to take it.
+  void RunsTake(const std::string& name) {
+    size_t digits = 0;
+    while (digits < name.size() && digits < 9 && name[name.size() - 1 - digits] >= '0' &&
+           name[name.size() - 1 - digits] <= '9')
+      ++digits;
+    for (auto it = runs.begin(); it != runs.end();) {
+      size_t number = 0;
+      for (size_t k = 1; k <= digits && number == 0; ++k) {
+        const std::string tail = name.substr(name.size() - k);
+        if (PlainNumber(tail.c_str()) && Numbered(it->first, std::stoi(tail)) == name) number = std::stoul(tail);
+      }
+      NameRun& run = it->second;
+      if (number == 0 || number > run.fromEnd.size() + 1) {
+        ++it;
+      } else if (number == run.fromEnd.size() + 1) {
+        Extend(it->first, run);
+        ++it;
+      } else {
+        it = runs.erase(it);  // a font of the run is now another: made again when asked
+      }
+    }
   }
   const CAD_FontStruct* Named(const std::string& name) const {
     auto it = byName.find(name);
     return it == byName.end() ? nullptr : &fonts[At(it->second)];
   }
   // The table's own search: a name finds its font; else the font of the
-  // key's kind nearest in size, then in width.
-  const CAD_FontStruct* Scan(const CAD_FontStruct& key) const {
+  // key's kind nearest in size, then in width (through the index).
+  const CAD_FontStruct* Scan(const CAD_FontStruct& key) {
     if (key.Name[0]) {
       if (const CAD_FontStruct* f = Named(Name(key))) return f;
     }
     const bool byFields =
         !(key.FaceName[0] == 0 && key.SizeType == 0 && key.Frame == 0 && key.Size < 0.01 && key.Width < 0.01);
     if (!byFields) return nullptr;
-    const CAD_FontStruct* result = nullptr;
-    double minSize = 1e10, minWidth = 1e10;
-    for (const CAD_FontStruct& r : fonts) {
-      if (key.FaceName[0] != 0 && std::strncmp(key.FaceName, r.FaceName, sizeof r.FaceName) != 0) continue;
-      if (key.SizeType != 0 && key.SizeType != r.SizeType) continue;
-      if (r.Frame != key.Frame) continue;
-      if (key.Size > 0.01) {
-        const double d = std::fabs(key.Size - r.Size);
-        if (minSize < d) continue;
-        minSize = d;
-      }
-      if (key.Width > 0.01) {
-        const double d = std::fabs(key.Width - r.Width);
-        if (minWidth < d) continue;
-        minWidth = d;
-      }
-      result = &r;
-    }
-    return result;
+    const CAD_FontStruct* found = search.Find(fonts, key);
+    if (g_check.on) g_check.Note(found == DXF_FontSearch::Linear(fonts, key));
+    return found;
   }
   bool Insert(const CAD_FontStruct& f) {
     CAD_FontStruct copy = f;
@@ -151,8 +245,9 @@ struct FontIndex {
     ++count;
     byName[Name(f)] = fonts.size() - 1;  // the first of its name now
     if (f.Id > maxId) maxId = f.Id;
-    runs.clear();
+    RunsTake(Name(f));
     chosen.clear();
+    search.Added(fonts);
     return true;
   }
   size_t At(size_t fromEnd) const { return fonts.size() - 1 - fromEnd; }
@@ -166,13 +261,6 @@ void SetName(CAD_FontStruct& f, const std::string& name) {
 
 bool BeginsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
-// A decimal number without sign or leading zero, and nothing else.
-bool PlainNumber(const char* s) {
-  if (!*s || *s == '0') return false;
-  for (; *s; ++s)
-    if (*s < '0' || *s > '9') return false;
-  return true;
-}
 
 // Whether a font name is one of the numbered names of a name S too long to
 // hold its number whole.
@@ -246,13 +334,8 @@ short Choose(const char* style, double h, double w, double oblique, double sx, d
     key.Width = entry->FontWidth;
   }
   if (Name(key) == s) {
-    for (size_t at : g_fonts.Run(s)) {
-      const CAD_FontStruct& f = g_fonts.fonts[at];
-      if (std::fabs(f.Size - key.Size) < 2.0 && std::fabs(f.Width - key.Width) < 0.1) {
-        std::memcpy(key.Name, f.Name, sizeof key.Name);
-        break;
-      }
-    }
+    if (const CAD_FontStruct* f = g_fonts.FirstNear(s, key.Size, key.Width))
+      std::memcpy(key.Name, f->Name, sizeof key.Name);
   }
   const CAD_FontStruct* found = g_fonts.Scan(key);
   if (found && std::fabs(found->Size - key.Size) <= 2.0 && std::fabs(found->Width - key.Width) <= 0.1 &&
@@ -361,6 +444,9 @@ void Draw(long object, short color, short font, double x, double y, double angle
 }  // namespace
 
 void DXF_ResetFontIndex() { g_fonts = FontIndex{}; }
+void DXF_CheckFontIndex(bool on) { g_check = IndexCheck{on, 0, 0}; }
+long DXF_FontIndexChecks() { return g_check.checks; }
+long DXF_FontIndexDifferences() { return g_check.differences; }
 
 void DXF_ReadText(int mode, FILE* file, void* parent, long object) {
   DXF_EntityTexts t;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -386,6 +387,35 @@ TEST_F(Entity, TextsAlignConvertAndChooseTheirFonts) {
   made = Top(text("AB1", {}));
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(TextOf(made[0]), "\x82\x60\x82\x61\x82\x50");
+}
+
+TEST_F(Entity, FontsOfThousandsOfHeightsAreThoseThePassesFind) {
+  // 5,000 texts of heights in a scrambled order (many within 2 of one
+  // another, some met again), of three styles, width factors and scales:
+  // every font choice, checked against the passes over the table that the
+  // indexes stand for, finds the same font; the ids stop at 255.
+  L texts;
+  const char* styles[] = {"STANDARD", "MINCHO", "VERYLONGSTYLENAME_ABCDEF"};
+  uint32_t r = 12345;
+  for (int k = 0; k < 5000; ++k) {
+    r = r * 1103515245u + 12345u;
+    const double h = 0.5 + static_cast<double>((r >> 8) % 40000) / 100.0;
+    const std::string width = (r >> 4) % 3 == 0 ? "0.8" : "1";
+    const L t = {"0", "TEXT", "8", "A", "7", styles[(r >> 20) % 3], "1", "T", "10", "0", "20", "0", "40",
+                 std::to_string(h), "41", width};
+    texts.insert(texts.end(), t.begin(), t.end());
+  }
+  DXF_CheckFontIndex(true);
+  std::vector<LONG> made = Top(texts);
+  const long checks = DXF_FontIndexChecks(), differences = DXF_FontIndexDifferences();
+  DXF_CheckFontIndex(false);
+  ASSERT_EQ(made.size(), 5000u);
+  EXPECT_GT(checks, 5000);
+  EXPECT_EQ(differences, 0) << checks;
+  std::set<short> fonts;
+  for (LONG p : made) fonts.insert(Attr(p).Font);
+  EXPECT_GT(fonts.size(), 200u);
+  EXPECT_LE(*fonts.rbegin(), 255);
 }
 
 TEST_F(Entity, LongStyleNamesGetNumberedFontsThatEndInTheirWholeNumber) {

@@ -394,11 +394,13 @@ TEST_F(Reader, NestedAndSelfInsertingBlocksAreBounded) {
 
 TEST_F(Reader, RepeatedReplaysDrawWhatAFirstReplayDraws) {
   // A block inserted again and again (alone, turned and scaled, as an
-  // array, with a nested block, a polyline, a text and an attribute, and a
-  // block that inserts itself) draws what copies of it, each replayed once,
-  // draw in the same places.
+  // array, on other layers, with a nested block, a polyline, a text and an
+  // attribute, lines of the block's colour and line type, and a block that
+  // inserts itself) draws what copies of it, each replayed once, draw in
+  // the same places.
   auto content = [](const std::string& inner) {
     return Cat({Line("0", 0, 0, 4, 0), Line("W", 0, 0, 0, 3, {"62", "3"}),
+                Line("0", 0, 1, 4, 1, {"62", "0", "6", "BYBLOCK"}), Line("W", 1, 0, 1, 3, {"62", "0"}),
                 {"0", "INSERT", "8", "0", "2", inner, "10", "2", "20", "2", "50", "45"},
                 {"0", "POLYLINE", "8", "W", "66", "1", "70", "0", "10", "0", "20", "0", "0", "VERTEX", "8", "W", "10",
                  "0", "20", "0", "42", "0.5", "0", "VERTEX", "8", "W", "10", "3", "20", "1", "0", "SEQEND"},
@@ -414,11 +416,11 @@ TEST_F(Reader, RepeatedReplaysDrawWhatAFirstReplayDraws) {
     l.insert(l.end(), extra.begin(), extra.end());
     return l;
   };
-  const L turned = {"41", "2", "42", "2", "50", "30"};
+  const L turned = {"41", "2", "42", "2", "50", "30", "8", "W"};
   const auto tables = Tables({{"A", "CONTINUOUS", 1}, {"W", "CONTINUOUS", 2}});
   L shared = Section("ENTITIES", Cat({insert("B", "10", "0"), insert("B", "0", "20", turned),
                                       insert("B", "100", "100", {"70", "2", "71", "2", "44", "50", "45", "40"}),
-                                      insert("C", "0", "0"), insert("C", "5", "5")}));
+                                      insert("C", "0", "0"), insert("C", "5", "5", {"8", "W"})}));
   std::vector<LONG> once = Import(File({tables, Blocks({{"C", inner("C")}, {"B", content("C")}}), shared}));
   // The second import finds the fonts the first made in the project, as a
   // first one would (the font list, which would steer it otherwise, goes).
@@ -429,11 +431,11 @@ TEST_F(Reader, RepeatedReplaysDrawWhatAFirstReplayDraws) {
   L separate = Section("ENTITIES", Cat({insert("B1", "10", "0"), insert("B2", "0", "20", turned),
                                         insert("B3", "100", "100"), insert("B4", "150", "100"),
                                         insert("B5", "100", "140"), insert("B6", "150", "140"), insert("C7", "0", "0"),
-                                        insert("C8", "5", "5")}));
+                                        insert("C8", "5", "5", {"8", "W"})}));
   std::vector<LONG> each = Import(File({tables, Blocks(copies), separate}), "copies.dxf");
-  // Per insert: two lines, the nested line and circle, polyline, text,
+  // Per insert: four lines, the nested line and circle, polyline, text,
   // attribute; the self-inserting block draws its line and circle once.
-  ASSERT_EQ(once.size(), 6u * 7u + 2u * 2u);
+  ASSERT_EQ(once.size(), 6u * 9u + 2u * 2u);
   ASSERT_EQ(each.size(), once.size());
   for (size_t i = 0; i < once.size(); ++i) {
     SCOPED_TRACE(i);
