@@ -9,8 +9,10 @@
 //    subtotalled by division, floor and room, from the menu until its
 //    close: at most 3 times computing the regions' areas alone (the best
 //    of three passes), at the first opening (every stored area written
-//    back, the dialog's pages and glyphs taken for the first time) and at
-//    the second; and per region, 50,000 regions at most twice 5,000.
+//    back, the dialog's pages and glyphs taken for the first time: cold) and
+//    at the second (warm); and per region, 50,000 regions at most twice
+//    5,000. The areas side runs after the openings and is warm; its first
+//    pass is printed beside the best.
 //  - The area measurement (606) by rectangle over 200 closed splines
 //    against 20: the time per spline at most twice.
 // The dimension paint of the same issue is bench_dimensions.
@@ -144,7 +146,7 @@ CLI_ObjectTypeAttrTag Attr(const char* name, const std::string& value) {
 }
 
 struct AreaTimes {
-  double first = 0, second = 0, plain = 0;
+  double first = 0, second = 0, plain = 0, plainFirst = 0;
   size_t listed = 0;
   long firstPages = 0, secondPages = 0;  // fresh memory pages each opening took
 };
@@ -205,7 +207,11 @@ AreaTimes AreaSum(View& v, int n) {
     }
   };
   t.plain = 1e9;
-  for (int run = 0; run < 3; ++run) t.plain = std::min(t.plain, Seconds(areas));
+  for (int run = 0; run < 3; ++run) {
+    const double pass = Seconds(areas);
+    if (run == 0) t.plainFirst = pass;
+    t.plain = std::min(t.plain, pass);
+  }
   script::Reset();
   return t;
 }
@@ -216,6 +222,11 @@ void AreaSums(View& v, bool big50000) {
   std::snprintf(what, sizeof what, "area sum, 5,000 regions, first opening (%zu bytes)", small.listed);
   Report(what, small.first, "areas alone", small.plain, 3);
   Report("area sum, 5,000 regions, second opening", small.second, "areas alone", small.plain, 3);
+  // The openings run first in the process, the areas after them on memory
+  // the openings have touched: the first pass of the areas beside the best,
+  // for what a colder comparison would give.
+  std::printf("  %-54s %.3f ms (best %.3f ms): first opening %.2f times it\n", "  areas alone, first pass",
+              small.plainFirst * 1e3, small.plain * 1e3, small.first / small.plainFirst);
   std::printf("  %-54s %ld and %ld\n", "  fresh pages of the first and second opening", small.firstPages,
               small.secondPages);
   if (!big50000) return;

@@ -304,7 +304,7 @@ BOOL MaskBlt(HDC hd, int x, int y, int w, int h, HDC hs, int xs, int ys, HBITMAP
     for (int xx = 0; xx < mb->s.w; xx++) inv.Put(xx, yy, mb->s.Get(xx, yy) ^ 1u);
   auto invBm = std::make_shared<BitmapObj>();
   invBm->s = std::move(inv);
-  invBm->s.base = invBm->s.own.data();
+  invBm->s.base = invBm->s.own.get();
   HBITMAP hinv = (HBITMAP)Register(invBm);
   BOOL a = Blt(hd, x, y, w, h, hs, xs, ys, w, h, back, hinv, xm, ym);
   BOOL b = Blt(hd, x, y, w, h, hs, xs, ys, w, h, fore, mask, xm, ym);

@@ -224,8 +224,15 @@ bool RealFont::Shape(uint32_t cp, Glyph& g, bool& plain) {
   }
   g.index = gi;
   g.turned = turn;
+  plain = angle == 0 && !turn && !italicSynth;
+  // The unhinted advance places a turned glyph and is the advance of any
+  // glyph not drawn plain; a plain glyph takes its hinted advance from the
+  // load below and needs this one only when that load fails.
   double adv0 = 0;
-  if (FT_Load_Glyph(f, gi, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0) adv0 = f->glyph->metrics.horiAdvance / 64.0;
+  auto unhinted = [&] {
+    if (FT_Load_Glyph(f, gi, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0) adv0 = f->glyph->metrics.horiAdvance / 64.0;
+  };
+  if (!plain) unhinted();
   double c = std::cos(angle), s = std::sin(angle);
   // Local transform (in y-up glyph space): italic shear, then the quarter turn.
   double a = 1, b = italicSynth ? 0.2 : 0, cc = 0, d = 1;  // [a b; cc d]
@@ -252,9 +259,12 @@ bool RealFont::Shape(uint32_t cp, Glyph& g, bool& plain) {
   m.yy = (FT_Fixed)std::lround(md * 65536.0);
   FT_Vector delta{(FT_Pos)std::lround(dx * 64.0), (FT_Pos)std::lround(dy * 64.0)};
   FT_Set_Transform(f, &m, &delta);
-  plain = angle == 0 && !turn && !italicSynth;
   FT_Int32 flags = FT_LOAD_NO_BITMAP | (plain ? FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING);
   bool loaded = FT_Load_Glyph(f, gi, flags) == 0;
+  if (!loaded && plain) {
+    unhinted();
+    advance = adv0;
+  }
   if (loaded) {
     FT_GlyphSlot slot = f->glyph;
     if (boldSynth && slot->format == FT_GLYPH_FORMAT_OUTLINE)
@@ -285,7 +295,9 @@ const Glyph& RealFont::FindGlyph(uint32_t cp) {
   if (it == glyphs.end()) {
     Glyph g;
     bool plain;
-    Shape(cp, g, plain);
+    // A glyph measured is nearly always drawn next: a small one keeps its
+    // image from this shaping, so that drawing it shapes it no second time.
+    if (Shape(cp, g, plain) && g.w > 0 && g.h > 0 && g.w <= kInkWhenShaped && g.h <= kInkWhenShaped) KeepInk(g);
     if (face) FT_Set_Transform((FT_Face)face, nullptr, nullptr);
     it = glyphs.emplace(cp, std::move(g)).first;
   }
@@ -293,13 +305,9 @@ const Glyph& RealFont::FindGlyph(uint32_t cp) {
   return it->second;
 }
 
-const Glyph& RealFont::InkFor(uint32_t cp) {
-  Glyph& g = const_cast<Glyph&>(GlyphFor(cp));
-  if (g.rendered || !face || (int64_t)g.w * g.h > kLargestKeptGlyph) return g;
-  Glyph shaped;
-  bool plain;
+void RealFont::KeepInk(Glyph& g) {
   FT_Face f = (FT_Face)face;
-  if (Shape(cp, shaped, plain) && FT_Render_Glyph(f->glyph, FT_RENDER_MODE_MONO) == 0) {
+  if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_MONO) == 0) {
     const FT_Bitmap& bm = f->glyph->bitmap;
     g.w = (int)bm.width;
     g.h = (int)bm.rows;
@@ -320,7 +328,20 @@ const Glyph& RealFont::InkFor(uint32_t cp) {
     g.w = g.h = 0;
   }
   g.rendered = true;
-  FT_Set_Transform(f, nullptr, nullptr);
+}
+
+const Glyph& RealFont::InkFor(uint32_t cp) {
+  Glyph& g = const_cast<Glyph&>(GlyphFor(cp));
+  if (g.rendered || !face || (int64_t)g.w * g.h > kLargestKeptGlyph) return g;
+  Glyph shaped;
+  bool plain;
+  if (Shape(cp, shaped, plain)) {
+    KeepInk(g);
+  } else {
+    g.w = g.h = 0;
+    g.rendered = true;
+  }
+  FT_Set_Transform((FT_Face)face, nullptr, nullptr);
   return g;
 }
 

@@ -67,6 +67,11 @@ struct RealFont {
 
  private:
   const Glyph& FindGlyph(uint32_t codepoint);
+  // Glyphs whose box is at most this many pixels each way are rendered
+  // when first shaped.
+  static constexpr int kInkWhenShaped = 64;
+  // Renders the glyph loaded in the face's slot into g's image and box.
+  void KeepInk(Glyph& g);
   // Loads the glyph's outline, shaped as it is drawn, into the face's slot
   // (with the face's transform set; the caller resets it) and fills the
   // metrics of g. False when the face cannot give the glyph.

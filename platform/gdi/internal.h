@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -48,7 +49,12 @@ struct Surface {
   int w = 0, h = 0, bpp = 32;
   uint8_t* base = nullptr;
   ptrdiff_t stride = 0;
-  std::vector<uint8_t> own;  // the memory unless it is a DIB section's
+  // The memory unless it is a DIB section's: taken zeroed from the system,
+  // so that fresh pages are not written once more to clear them.
+  struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], FreeBytes> own;
   std::unique_ptr<uint8_t[]> dibMemory;
   std::vector<RGBQUAD> colors;                              // colour table for 1, 4, 8 bits
   uint32_t rmask = 0x7C00, gmask = 0x03E0, bmask = 0x001F;  // 16 bits

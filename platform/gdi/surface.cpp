@@ -1,5 +1,6 @@
 // Pixel memory of every depth: reading and writing raw values and turning
 // colours into the raw values of a surface.
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -16,13 +17,12 @@ bool Surface::Allocate(int width, int height, int bits) {
   h = height;
   bpp = bits;
   stride = (ptrdiff_t)rowBytes;
-  try {
-    own.assign((size_t)(rowBytes * height), 0);
-  } catch (const std::bad_alloc&) {
+  own.reset(static_cast<uint8_t*>(std::calloc((size_t)(rowBytes * height), 1)));
+  if (!own) {
     w = h = 0;
     return false;
   }
-  base = own.data();
+  base = own.get();
   if (bits == 1) colors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
   return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/fonts.h"
 #include "platform/gdi/tests/canvas.h"
 
 namespace {
@@ -326,4 +327,42 @@ TEST(Text, GlyphsInsideTheOneClipRectangleDrawAsThroughAClipOfMany) {
     }
   EXPECT_GT(ink, 500);
   EXPECT_EQ(differ, 0);
+}
+
+// A glyph measured first keeps the image of that one shaping: it must be the
+// image its outline renders to when shaped again on its own, upright, turned,
+// bold and italic, for glyphs measured before they are drawn and for glyphs
+// drawn at once.
+TEST(Text, AGlyphShapedOnceKeepsTheImageOfItsOutline) {
+  Canvas cv(40, 40);
+  const char* text = "R1gj日本語ab■W";
+  int compared = 0;
+  for (int escapement : {0, 900, 300})
+    for (int weight : {FW_NORMAL, FW_BOLD})
+      for (BYTE italic : {0, 1})
+        for (int height : {-12, -17, -31}) {
+          HFONT f = CreateFontA(height, 0, escapement, 0, weight, italic, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, 0,
+                                0, FIXED_PITCH | FF_MODERN, "ＭＳ ゴシック");
+          HGDIOBJ old = SelectObject(cv.dc, f);
+          gdi_impl::RealFont* rf = gdi_impl::Realize(*gdi_impl::DCOf(cv.dc));
+          ASSERT_NE(rf, nullptr);
+          const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+          for (int at = 0, n = (int)strlen(text), k = 0; at < n; ++k) {
+            int bytes = 1;
+            const uint32_t cp = gdi_impl::DecodeSjis(p + at, n - at, &bytes);
+            at += bytes;
+            // Every other glyph is measured first, the rest drawn first.
+            if (k % 2 == 0) rf->Advance(cp);
+            const gdi_impl::Glyph& g = rf->InkFor(cp);
+            ASSERT_TRUE(g.rendered);
+            ASSERT_GT(g.w * g.h, 0) << cp;
+            std::vector<uint8_t> again;
+            ASSERT_TRUE(rf->RenderWindow(cp, g.left, g.top, g.left + g.w, g.top + g.h, again));
+            EXPECT_EQ(again, g.bits) << "code point " << cp << " height " << height << " escapement " << escapement;
+            ++compared;
+          }
+          SelectObject(cv.dc, old);
+          DeleteObject(f);
+        }
+  EXPECT_EQ(compared, 3 * 2 * 2 * 3 * 11);
 }
