@@ -42,6 +42,7 @@ size_t CR12Entity::RecordBytes(int type) const {
 }
 
 CR12Entity::~CR12Entity() {
+  CR12EntityPool::ForgetOwner(this, &m_ownerSlot);
   // A record handed to a receiver is the receiver's.
   if (m_disowned) return;
   KDW_FreeEntityTexts(m_rec, m_classType);

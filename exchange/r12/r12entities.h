@@ -73,6 +73,8 @@ class CR12Entity : public CR12Object {
   // Passes over one record of a type that has no class.
   static int SkipDwgRecord(CR12Drawing* d);
   int32_t m_dwgPosition = 0;
+  // The object's place among its pool's noted objects (0: not noted).
+  uint32_t m_ownerSlot = 0;
   // Whether ReadDwg decoded the record (its answer may still be 0 when the
   // record after it cannot be read).
   bool Decoded() const { return m_decoded; }
@@ -119,6 +121,14 @@ class CR12Entity : public CR12Object {
     if (m_disowned) return true;
     const CDB_COMMON_ENTITY_type& c = m_rec->common;
     return !c.eed && (!c.handle || c.handle == m_handleText);
+  }
+  // Noted with the pool while destroying it would free memory (a drawing's
+  // end destroys only the noted objects). A list notes each object it
+  // takes (objects are read or copied in before that); a change in place
+  // that gives a listed object memory of its own calls it again. Only for
+  // objects made by new (a block reads its start into one on the stack).
+  void NoteIfOwning() {
+    if (!m_ownerSlot && !OwnsNothing()) CR12EntityPool::NoteOwner(this, &m_ownerSlot);
   }
   // Takes the extended data block (owned from now on).
   void AttachEed(unsigned char* block, int16_t size);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CR12EntityPool {
@@ -24,6 +25,22 @@ class CR12EntityPool {
   // The drawing lets go: the pool is deleted now or with its last object.
   // Objects freed from now on are not kept for reuse.
   void Release();
+
+  // The pool of space Allocate gave (null for space from the heap).
+  static CR12EntityPool* PoolOf(const void* p) { return (static_cast<const Header*>(p) - 1)->pool; }
+  // Objects whose destruction frees memory of their own are noted here
+  // (*slot is the object's place, 0 while not noted), so that a drawing's
+  // end destroys only them and lets the chunks go with the plain ones in
+  // them unread. Noting an object of no pool does nothing.
+  static void NoteOwner(void* object, uint32_t* slot);
+  static void ForgetOwner(void* object, uint32_t* slot);
+  // How many objects stand in the pool now.
+  size_t Live() const { return m_live; }
+  size_t Owners() const { return m_owners.size(); }
+  // Destroys every noted object (`destroy` must forget it), then counts
+  // every object left as gone without touching it: only for the end of a
+  // drawing that holds every live object of the pool.
+  void EndAll(void (*destroy)(void*));
 
  private:
   ~CR12EntityPool();
@@ -50,5 +67,10 @@ class CR12EntityPool {
   char* m_end = nullptr;
   void* m_free[kClasses] = {};
   size_t m_live = 0;
+  struct Owner {
+    void* object;
+    uint32_t* slot;
+  };
+  std::vector<Owner> m_owners;
   bool m_released = false;
 };
