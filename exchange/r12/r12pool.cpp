@@ -66,8 +66,8 @@ void* CR12EntityPool::Allocate(CR12EntityPool* pool, size_t n) {
     h = static_cast<Header*>(::operator new(sizeClass * kGrain));
     pool = nullptr;
   }
-  h->pool = pool;
-  h->sizeClass = sizeClass;
+  // Space from the heap needs no class: the heap knows its size.
+  h->word = pool ? uint64_t(uintptr_t(pool)) | uint64_t(sizeClass) << 48 : 0;
   return h + 1;
 }
 
@@ -101,14 +101,15 @@ void CR12EntityPool::Give(Header* h) {
     if (!m_live) delete this;
     return;
   }
-  *reinterpret_cast<void**>(h) = m_free[h->sizeClass];
-  m_free[h->sizeClass] = h;
+  const size_t sizeClass = h->SizeClass();
+  *reinterpret_cast<void**>(h) = m_free[sizeClass];
+  m_free[sizeClass] = h;
 }
 
 void CR12EntityPool::Free(void* p) {
   if (!p) return;
   Header* h = static_cast<Header*>(p) - 1;
-  if (h->pool) h->pool->Give(h);
+  if (CR12EntityPool* pool = h->Pool()) pool->Give(h);
   else ::operator delete(h);
 }
 

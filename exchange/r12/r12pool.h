@@ -27,7 +27,7 @@ class CR12EntityPool {
   void Release();
 
   // The pool of space Allocate gave (null for space from the heap).
-  static CR12EntityPool* PoolOf(const void* p) { return (static_cast<const Header*>(p) - 1)->pool; }
+  static CR12EntityPool* PoolOf(const void* p) { return (static_cast<const Header*>(p) - 1)->Pool(); }
   // Objects whose destruction frees memory of their own are noted here
   // (*slot is the object's place, 0 while not noted), so that a drawing's
   // end destroys only them and lets the chunks go with the plain ones in
@@ -44,12 +44,17 @@ class CR12EntityPool {
 
  private:
   ~CR12EntityPool();
+  // One word before each object: its pool's address (user addresses have
+  // 47 bits) and its size class above them. Objects need 8-byte alignment
+  // only (doubles and pointers), so the grain is the word.
   struct Header {
-    CR12EntityPool* pool;
-    size_t sizeClass;
+    uint64_t word;
+    CR12EntityPool* Pool() const { return reinterpret_cast<CR12EntityPool*>(uintptr_t(word & kAddressBits)); }
+    size_t SizeClass() const { return size_t(word >> 48); }
   };
-  static constexpr size_t kGrain = sizeof(Header);
-  static constexpr size_t kClasses = 64;  // objects up to 1 KiB with their header
+  static constexpr uint64_t kAddressBits = (uint64_t(1) << 48) - 1;
+  static constexpr size_t kGrain = 8;
+  static constexpr size_t kClasses = 128;  // objects up to 1 KiB with their header
   // The first chunks are below the heap's own mapping threshold and reuse
   // the heap's freed space (a small drawing takes little); past
   // kSmallChunks of them a pool takes 2 MiB chunks mapped on their own

@@ -127,7 +127,9 @@ TEST(R12EntityPool, DrawingEndDestroysTheObjectsThatOwnMemory) {
     std::unique_ptr<CR12Entity> kept;
     if (keepOne) kept.reset(list->TakeLast());
     drawing.reset();
-    if (kept) EXPECT_STREQ(kept->GetRecord()->text.value, "abc");
+    if (kept) {
+      EXPECT_STREQ(kept->GetRecord()->text.value, "abc");
+    }
   }
 }
 
@@ -149,6 +151,16 @@ TEST(R12EntityPool, CopiedInHandles) {
     // A second copy replaces the first.
     e->CopyIn(&r);
     EXPECT_EQ(e->GetCommon()->handle[0], 'x');
+    // A record given out shows none of the object's own bytes in its
+    // reserved ones; copied back in (its handle the object's) it keeps
+    // the handle whole.
+    CDB_ENTITY out;
+    std::memset(static_cast<void*>(&out), 0x5A, sizeof out);
+    e->CopyOut(&out);
+    EXPECT_EQ(std::string(out.common.reserved2, sizeof out.common.reserved2), std::string(sizeof out.common.reserved2, '\0'));
+    e->CopyIn(&out);
+    ASSERT_NE(e->GetCommon()->handle, nullptr);
+    EXPECT_EQ(std::string(e->GetCommon()->handle), "x" + h.substr(1));
     r.common.handle = nullptr;
     CDB_ENTITY* given = e->Disown();
     e.reset();
