@@ -349,15 +349,19 @@ void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handle
   const int type = caller->common.type;
   const char* h = caller->common.handle;
   const size_t n = h && handleRoom ? std::strlen(h) : 0;
-  // The room may lie in the record itself (or the caller's handle in it):
-  // the text is taken before the record's bytes are.
+  // The room may lie in the record itself: a caller's handle standing in
+  // it (a record the object gave out) is taken before the record's bytes.
   char shortHandle[32];
   const bool inRoom = h && handleRoom && n < roomSize && n < sizeof shortHandle;
-  if (inRoom) std::memcpy(shortHandle, h, n + 1);
+  const bool ownRoom = inRoom && h == handleRoom;
+  if (ownRoom) {
+    std::memcpy(shortHandle, h, n + 1);
+    h = shortHandle;
+  }
   std::memcpy(static_cast<void*>(object), caller, KDW_EntityRecordSize(type));
   CDB_COMMON_ENTITY_type& c = object->common;
   if (inRoom) {
-    std::memcpy(handleRoom, shortHandle, n + 1);
+    std::memcpy(handleRoom, h, n + 1);
     c.handle = handleRoom;
   } else {
     c.handle = CopyText(h);
