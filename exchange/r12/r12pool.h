@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class CR12EntityPool {
@@ -76,6 +77,6 @@ class CR12EntityPool {
     void* object;
     uint32_t* slot;
   };
-  std::vector<Owner> m_owners;
+  std::deque<Owner> m_owners;  // grows without moving what it holds
   bool m_released = false;
 };
