@@ -47,7 +47,32 @@ CR12Drawing::CR12Drawing(CLibDrawing* owner, int viewFlag) : CBaseDrawing(viewFl
   m_shapeTable->OpenControlShapes();
 }
 
+// When the drawing's lists hold every live object of its pool, only the
+// objects that free memory are destroyed; the others are not read at all
+// and go with their chunks. Otherwise each list ends its objects itself.
+void CR12Drawing::EndEntitiesAtOnce() {
+  CR12EntityPool* pool = m_entityPool;
+  std::vector<CR12EntityList*> lists{m_entities};
+  for (int i = 0; m_blocks && i < m_blocks->GetCount(); ++i)
+    if (CR12Block* b = m_blocks->GetAt(i))
+      if (b->Entities()) lists.push_back(b->Entities());
+  size_t held = 0;
+  for (CR12EntityList* l : lists)
+    if (l && !l->OnlyFrom(pool, &held)) return;
+  for (const auto& r : m_removed) {
+    if (!r || CR12EntityPool::PoolOf(r.get()) != pool) return;
+    ++held;
+  }
+  if (held != pool->Live()) return;
+  pool->EndAll([](void* o) { delete static_cast<CR12Entity*>(o); });
+  for (CR12EntityList* l : lists)
+    if (l) l->DropAll();
+  for (auto& r : m_removed) r.release();
+  m_removed.clear();
+}
+
 CR12Drawing::~CR12Drawing() {
+  EndEntitiesAtOnce();
   m_entityPool->Release();
   // The entities, the tables in the order BLOCK, LAYER, LTYPE, VPORT, VIEW, UCS, APPID,
   // VX, DIMSTYLE, STYLE; then the header.

@@ -288,6 +288,7 @@ class CR12Drawing : public CBaseDrawing {
   CR12Table* m_tables[KDW_R12_TABLES] = {};
   // Entities taken out of their lists, freed with the drawing.
   std::vector<std::unique_ptr<CR12Entity>> m_removed;
+  void EndEntitiesAtOnce();
   int TableDelete(int kind, short i);
   short TableAdd(int kind, const void* record, char* name);
   short TableModify(int kind, short i, const void* record, const char* name);

@@ -334,13 +334,33 @@ void KDW_R12FreeRecordCopies(CDB_ENTITY* r) {
 
 void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handleRoom, size_t roomSize) {
   if (!object || !caller) return;
-  KDW_R12FreeRecordCopies(object);
+  // The object's own copies go once the caller's are made: a record the
+  // object gave out points at them.
+  const CDB_COMMON_ENTITY_type& was = object->common;
+  bool copies = was.eed || (was.handle && was.handle != handleRoom);
+  switch (was.type) {
+    case CDB_TEXT: case CDB_ATTDEF: case CDB_ATTRIB: case CDB_DIMENSION: case CDB_VIEWPORT: case CDB_BLOCK:
+      copies = true;
+      break;
+    default: break;
+  }
+  CDB_ENTITY old;
+  if (copies) std::memcpy(static_cast<void*>(&old), object, KDW_EntityRecordSize(was.type));
   const int type = caller->common.type;
-  std::memcpy(static_cast<void*>(object), caller, KDW_EntityRecordSize(type));
-  CDB_COMMON_ENTITY_type& c = object->common;
   const char* h = caller->common.handle;
   const size_t n = h && handleRoom ? std::strlen(h) : 0;
-  if (h && handleRoom && n < roomSize) {
+  // The room may lie in the record itself: a caller's handle standing in
+  // it (a record the object gave out) is taken before the record's bytes.
+  char shortHandle[32];
+  const bool inRoom = h && handleRoom && n < roomSize && n < sizeof shortHandle;
+  const bool ownRoom = inRoom && h == handleRoom;
+  if (ownRoom) {
+    std::memcpy(shortHandle, h, n + 1);
+    h = shortHandle;
+  }
+  std::memcpy(static_cast<void*>(object), caller, KDW_EntityRecordSize(type));
+  CDB_COMMON_ENTITY_type& c = object->common;
+  if (inRoom) {
     std::memcpy(handleRoom, h, n + 1);
     c.handle = handleRoom;
   } else {
@@ -382,6 +402,10 @@ void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handle
       object->block.name2 = CopyText(caller->block.name2);
       break;
     default: break;
+  }
+  if (copies) {
+    if (old.common.handle == handleRoom) old.common.handle = nullptr;
+    KDW_R12FreeRecordCopies(&old);
   }
 }
 

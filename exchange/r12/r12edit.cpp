@@ -330,6 +330,7 @@ short CR12Drawing::EntityDeleteCurrent() {
 
 void CR12EntityList::InsertAt(int32_t index, CR12Entity* entity) {
   if (index < 0 || index > m_entities.GetSize()) index = m_entities.GetSize();
+  Took(entity);
   m_entities.InsertAt(index, entity);
   m_current = index;
 }
@@ -337,6 +338,7 @@ void CR12EntityList::InsertAt(int32_t index, CR12Entity* entity) {
 int CR12EntityList::ReplaceAt(int32_t index, CR12Entity* entity) {
   if (index < 0 || index >= m_entities.GetSize()) return 0;
   delete m_entities[index];
+  Took(entity);
   m_entities.SetAt(index, entity);
   return 1;
 }

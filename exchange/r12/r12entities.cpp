@@ -25,7 +25,7 @@ void Free(char*& t) {
 // ---------------------------------------------------------------- base
 
 CR12Entity::CR12Entity(CR12Drawing* drawing, int16_t type, CDB_ENTITY* record, size_t recordSize)
-    : m_drawing(drawing), m_typeCode(type), m_classType(type), m_rec(record), m_recordSize(recordSize) {}
+    : m_drawing(drawing), m_rec(record), m_typeCode(type), m_classType(type), m_recordSize(uint16_t(recordSize)) {}
 
 void CR12Entity::InitRecord(int16_t type) {
   // The storage is zero (its owner value-initialises it).
@@ -42,6 +42,7 @@ size_t CR12Entity::RecordBytes(int type) const {
 }
 
 CR12Entity::~CR12Entity() {
+  CR12EntityPool::ForgetOwner(this, &m_ownerSlot);
   // A record handed to a receiver is the receiver's.
   if (m_disowned) return;
   KDW_FreeEntityTexts(m_rec, m_classType);
@@ -51,7 +52,7 @@ CR12Entity::~CR12Entity() {
 
 void CR12Entity::FreeHandle() {
   char*& h = m_rec->common.handle;
-  if (h != m_handleText) delete[] h;
+  if (h != HandleRoom()) delete[] h;
   h = nullptr;
 }
 
@@ -60,8 +61,9 @@ CDB_ENTITY* CR12Entity::Disown() {
   auto* out = new CDB_ENTITY;
   std::memset(static_cast<void*>(out), 0, sizeof *out);
   std::memcpy(static_cast<void*>(out), rec, m_recordSize);
+  ClearHandleRoom(out);
   // The receiver frees the handle as a text of its own.
-  if (out->common.handle == m_handleText) out->common.handle = NewText(m_handleText);
+  if (out->common.handle == HandleRoom()) out->common.handle = NewText(HandleRoom());
   m_disowned = true;
   return out;
 }
@@ -78,6 +80,7 @@ CDB_ENTITY* CR12Entity::HandOut() {
   auto* out = new CDB_ENTITY;
   std::memset(static_cast<void*>(out), 0, sizeof *out);
   std::memcpy(static_cast<void*>(out), rec, RecordBytes(rec->common.type));
+  ClearHandleRoom(out);
   CopyTexts(out);
   out->common.handle = CopyText(rec->common.handle);
   out->common.eed = nullptr;
@@ -193,6 +196,7 @@ int CR12Entity::ReadDxf(char* name) {
 void CR12Entity::CopyOut(CDB_ENTITY* out) {
   if (!out) return;
   std::memcpy(static_cast<void*>(out), m_rec, RecordBytes(m_rec->common.type));
+  ClearHandleRoom(out);
   if (!Viewing()) CopyTexts(out);
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ class CR12Entity : public CR12Object {
   // Passes over one record of a type that has no class.
   static int SkipDwgRecord(CR12Drawing* d);
   int32_t m_dwgPosition = 0;
+  // The object's place among its pool's noted objects (0: not noted).
+  uint32_t m_ownerSlot = 0;
   // Whether ReadDwg decoded the record (its answer may still be 0 when the
   // record after it cannot be read).
   bool Decoded() const { return m_decoded; }
@@ -118,7 +121,15 @@ class CR12Entity : public CR12Object {
     }
     if (m_disowned) return true;
     const CDB_COMMON_ENTITY_type& c = m_rec->common;
-    return !c.eed && (!c.handle || c.handle == m_handleText);
+    return !c.eed && (!c.handle || c.handle == HandleRoom());
+  }
+  // Noted with the pool while destroying it would free memory (a drawing's
+  // end destroys only the noted objects). A list notes each object it
+  // takes (objects are read or copied in before that); a change in place
+  // that gives a listed object memory of its own calls it again. Only for
+  // objects made by new (a block reads its start into one on the stack).
+  void NoteIfOwning() {
+    if (!m_ownerSlot && !OwnsNothing()) CR12EntityPool::NoteOwner(this, &m_ownerSlot);
   }
   // Takes the extended data block (owned from now on).
   void AttachEed(unsigned char* block, int16_t size);
@@ -168,15 +179,19 @@ class CR12Entity : public CR12Object {
   bool Common(short code, const char* value);
 
   CR12Drawing* m_drawing;
+  CDB_ENTITY* m_rec;
   int16_t m_typeCode;
   int16_t m_classType;
+  uint16_t m_recordSize;
   bool m_disowned = false;
   bool m_decoded = false;
-  CDB_ENTITY* m_rec;
-  size_t m_recordSize;
-  // A copied-in handle of up to 23 characters stands here (the record
-  // points at it) rather than in a text of its own.
-  char m_handleText[24];
+  // A copied-in handle of up to 23 characters stands in the record's own
+  // reserved bytes (the record points at it) rather than in a text of its
+  // own or in the object: an object per entity is kept, so every byte of
+  // it counts. Records given out carry those bytes as zeros.
+  static constexpr size_t kHandleRoom = 24;
+  char* HandleRoom() const { return m_rec->common.reserved2; }
+  static void ClearHandleRoom(CDB_ENTITY* out) { std::memset(out->common.reserved2, 0, kHandleRoom); }
   void FreeHandle();
 };
 
@@ -193,6 +208,8 @@ class CR12EntityOf : public CR12Entity {
  private:
   Record m_typed;
 };
+
+static_assert(sizeof(CDB_COMMON_ENTITY_type::reserved2) >= 24, "the handle room fits the common part's reserved bytes");
 
 // Frees the texts and arrays that a record of the class's type points at.
 void KDW_FreeEntityTexts(CDB_ENTITY* e, int type);

@@ -19,7 +19,24 @@ CR12EntityList::~CR12EntityList() {
   m_entities.RemoveAll();
 }
 
+void CR12EntityList::Took(CR12Entity* entity) {
+  if (!entity) return;
+  CR12EntityPool* pool = CR12EntityPool::PoolOf(entity);
+  if (!pool || (m_pool && pool != m_pool)) m_mixed = true;
+  m_pool = pool;
+  entity->NoteIfOwning();
+}
+
+bool CR12EntityList::OnlyFrom(const CR12EntityPool* pool, size_t* count) const {
+  if (m_mixed || (m_pool && m_pool != pool)) return false;
+  // The pointers alone are read, not the objects.
+  for (int i = 0; i < m_entities.GetSize(); ++i)
+    if (m_entities.GetAt(i)) ++*count;
+  return true;
+}
+
 int32_t CR12EntityList::Add(CR12Entity* entity) {
+  Took(entity);
   m_current = int32_t(m_entities.Add(entity));
   return m_current;
 }

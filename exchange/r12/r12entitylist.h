@@ -9,6 +9,7 @@
 
 class CR12Drawing;
 class CR12Entity;
+class CR12EntityPool;
 
 class CR12EntityList : public CObject {
  public:
@@ -39,6 +40,11 @@ class CR12EntityList : public CObject {
   void InsertAt(int32_t index, CR12Entity* entity);
   int ReplaceAt(int32_t index, CR12Entity* entity);
   CR12Entity* RemoveAt(int32_t index);
+  // Whether every object the list has held stands in `pool` (none held
+  // counts too); the objects it holds now added to *count.
+  bool OnlyFrom(const CR12EntityPool* pool, size_t* count) const;
+  // Lets go of every object unread (the caller has seen to them).
+  void DropAll() { m_entities.RemoveAll(); }
   // The input file at the entities start of the locator block, in the
   // entities section; 0 without an input file.
   int SeekEntities();
@@ -53,4 +59,9 @@ class CR12EntityList : public CObject {
   CR12Drawing* m_drawing;
   CObArray m_entities;
   int32_t m_current = 0;
+  // The pool of the objects taken so far, unless they came from several.
+  CR12EntityPool* m_pool = nullptr;
+  bool m_mixed = false;
+  // Each object taken: its pool followed, its memory noted.
+  void Took(CR12Entity* entity);
 };

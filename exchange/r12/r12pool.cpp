@@ -66,8 +66,8 @@ void* CR12EntityPool::Allocate(CR12EntityPool* pool, size_t n) {
     h = static_cast<Header*>(::operator new(sizeClass * kGrain));
     pool = nullptr;
   }
-  h->pool = pool;
-  h->sizeClass = sizeClass;
+  // Space from the heap needs no class: the heap knows its size.
+  h->word = pool ? uint64_t(uintptr_t(pool)) | uint64_t(sizeClass) << 48 : 0;
   return h + 1;
 }
 
@@ -101,18 +101,53 @@ void CR12EntityPool::Give(Header* h) {
     if (!m_live) delete this;
     return;
   }
-  *reinterpret_cast<void**>(h) = m_free[h->sizeClass];
-  m_free[h->sizeClass] = h;
+  const size_t sizeClass = h->SizeClass();
+  *reinterpret_cast<void**>(h) = m_free[sizeClass];
+  m_free[sizeClass] = h;
 }
 
 void CR12EntityPool::Free(void* p) {
   if (!p) return;
   Header* h = static_cast<Header*>(p) - 1;
-  if (h->pool) h->pool->Give(h);
+  if (CR12EntityPool* pool = h->Pool()) pool->Give(h);
   else ::operator delete(h);
 }
 
 void CR12EntityPool::Release() {
   m_released = true;
   if (!m_live) delete this;
+}
+
+void CR12EntityPool::NoteOwner(void* object, uint32_t* slot) {
+  if (!object || *slot) return;
+  CR12EntityPool* pool = PoolOf(object);
+  if (!pool || pool->m_released) return;
+  pool->m_owners.push_back({object, slot});
+  *slot = uint32_t(pool->m_owners.size());
+}
+
+void CR12EntityPool::ForgetOwner(void* object, uint32_t* slot) {
+  if (!object || !*slot) return;
+  CR12EntityPool* pool = PoolOf(object);
+  const size_t at = *slot - 1;
+  *slot = 0;
+  if (!pool || at >= pool->m_owners.size() || pool->m_owners[at].object != object) return;
+  // The last noted object takes the place.
+  pool->m_owners[at] = pool->m_owners.back();
+  pool->m_owners.pop_back();
+  if (at < pool->m_owners.size()) *pool->m_owners[at].slot = uint32_t(at + 1);
+}
+
+void CR12EntityPool::EndAll(void (*destroy)(void*)) {
+  while (!m_owners.empty()) {
+    const size_t before = m_owners.size();
+    Owner o = m_owners.back();
+    destroy(o.object);
+    if (m_owners.size() == before) {
+      // Not forgotten by its destructor: taken off here.
+      *o.slot = 0;
+      m_owners.pop_back();
+    }
+  }
+  m_live = 0;
 }

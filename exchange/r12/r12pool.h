@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 class CR12EntityPool {
@@ -25,14 +27,35 @@ class CR12EntityPool {
   // Objects freed from now on are not kept for reuse.
   void Release();
 
+  // The pool of space Allocate gave (null for space from the heap).
+  static CR12EntityPool* PoolOf(const void* p) { return (static_cast<const Header*>(p) - 1)->Pool(); }
+  // Objects whose destruction frees memory of their own are noted here
+  // (*slot is the object's place, 0 while not noted), so that a drawing's
+  // end destroys only them and lets the chunks go with the plain ones in
+  // them unread. Noting an object of no pool does nothing.
+  static void NoteOwner(void* object, uint32_t* slot);
+  static void ForgetOwner(void* object, uint32_t* slot);
+  // How many objects stand in the pool now.
+  size_t Live() const { return m_live; }
+  size_t Owners() const { return m_owners.size(); }
+  // Destroys every noted object (`destroy` must forget it), then counts
+  // every object left as gone without touching it: only for the end of a
+  // drawing that holds every live object of the pool.
+  void EndAll(void (*destroy)(void*));
+
  private:
   ~CR12EntityPool();
+  // One word before each object: its pool's address (user addresses have
+  // 47 bits) and its size class above them. Objects need 8-byte alignment
+  // only (doubles and pointers), so the grain is the word.
   struct Header {
-    CR12EntityPool* pool;
-    size_t sizeClass;
+    uint64_t word;
+    CR12EntityPool* Pool() const { return reinterpret_cast<CR12EntityPool*>(uintptr_t(word & kAddressBits)); }
+    size_t SizeClass() const { return size_t(word >> 48); }
   };
-  static constexpr size_t kGrain = sizeof(Header);
-  static constexpr size_t kClasses = 64;  // objects up to 1 KiB with their header
+  static constexpr uint64_t kAddressBits = (uint64_t(1) << 48) - 1;
+  static constexpr size_t kGrain = 8;
+  static constexpr size_t kClasses = 128;  // objects up to 1 KiB with their header
   // The first chunks are below the heap's own mapping threshold and reuse
   // the heap's freed space (a small drawing takes little); past
   // kSmallChunks of them a pool takes 2 MiB chunks mapped on their own
@@ -50,5 +73,10 @@ class CR12EntityPool {
   char* m_end = nullptr;
   void* m_free[kClasses] = {};
   size_t m_live = 0;
+  struct Owner {
+    void* object;
+    uint32_t* slot;
+  };
+  std::deque<Owner> m_owners;  // grows without moving what it holds
   bool m_released = false;
 };

@@ -83,6 +83,56 @@ TEST(R12EntityPool, EntitiesOfADrawingEndedBeforeThem) {
   EXPECT_EQ(kept->GetRecord()->line.end[0], 7.0);
 }
 
+// The objects that free memory of their own (long handles, extended data,
+// texts) are noted with the pool; a drawing that holds every object of its
+// pool ends by destroying only those, one that does not (an object taken
+// out and kept) ends each object itself. The sanitizers check that
+// nothing leaks or is freed twice either way.
+TEST(R12EntityPool, DrawingEndDestroysTheObjectsThatOwnMemory) {
+  for (bool keepOne : {false, true}) {
+    SCOPED_TRACE(keepOne ? "an object kept outside" : "every object in the lists");
+    auto drawing = std::make_unique<CR12Drawing>(nullptr, 0);
+    CR12EntityPool* pool = drawing->EntityPool();
+    CR12EntityList* list = drawing->GetEntityList();
+    const auto add = [&](int type, const char* handle, unsigned char* eed, char* value) {
+      CDB_ENTITY r;
+      std::memset(static_cast<void*>(&r), 0, sizeof r);
+      r.common.type = int16_t(type);
+      r.common.handle = const_cast<char*>(handle);
+      r.common.eed = eed;
+      r.common.eed_size = eed ? 3 : 0;
+      if (type == CDB_TEXT) r.text.value = value;
+      CR12Entity* e = KDW_NewR12EntityByType(drawing.get(), type);
+      e->CopyIn(&r);
+      list->Add(e);
+      return e;
+    };
+    for (int i = 0; i < 100; ++i) add(CDB_LINE, "1F", nullptr, nullptr);
+    EXPECT_EQ(pool->Owners(), 0u);
+    const std::string longHandle(40, 'C');
+    unsigned char eed[3] = {1, 2, 0};
+    char value[] = "abc";
+    add(CDB_LINE, longHandle.c_str(), nullptr, nullptr);
+    add(CDB_POINT, nullptr, eed, nullptr);
+    add(CDB_TEXT, nullptr, nullptr, value);
+    add(CDB_TEXT, nullptr, nullptr, value);
+    EXPECT_EQ(pool->Owners(), 4u);
+    EXPECT_EQ(pool->Live(), 104u);
+    // An owner destroyed is no longer noted; the one that took its place
+    // still is.
+    delete list->RemoveAt(100);
+    EXPECT_EQ(pool->Owners(), 3u);
+    delete list->TakeLast();
+    EXPECT_EQ(pool->Owners(), 2u);
+    std::unique_ptr<CR12Entity> kept;
+    if (keepOne) kept.reset(list->TakeLast());
+    drawing.reset();
+    if (kept) {
+      EXPECT_STREQ(kept->GetRecord()->text.value, "abc");
+    }
+  }
+}
+
 // Short handles stand in the object, long ones in a text of their own; a
 // record given away keeps a handle of its own either way.
 TEST(R12EntityPool, CopiedInHandles) {
@@ -101,6 +151,16 @@ TEST(R12EntityPool, CopiedInHandles) {
     // A second copy replaces the first.
     e->CopyIn(&r);
     EXPECT_EQ(e->GetCommon()->handle[0], 'x');
+    // A record given out shows none of the object's own bytes in its
+    // reserved ones; copied back in (its handle the object's) it keeps
+    // the handle whole.
+    CDB_ENTITY out;
+    std::memset(static_cast<void*>(&out), 0x5A, sizeof out);
+    e->CopyOut(&out);
+    EXPECT_EQ(std::string(out.common.reserved2, sizeof out.common.reserved2), std::string(sizeof out.common.reserved2, '\0'));
+    e->CopyIn(&out);
+    ASSERT_NE(e->GetCommon()->handle, nullptr);
+    EXPECT_EQ(std::string(e->GetCommon()->handle), "x" + h.substr(1));
     r.common.handle = nullptr;
     CDB_ENTITY* given = e->Disown();
     e.reset();
