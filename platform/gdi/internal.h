@@ -527,4 +527,18 @@ inline void RecordState(DCObj& dc, StateOp s, int a1 = 0, int a2 = 0, int a3 = 0
   RecordCall(dc, Op::SetState, (int)s, a1, a2, a3, a4);
 }
 
+// A colour as drawn: a palette index (0x01000000 | index) looked up in the
+// DC's palette, black when there is none; any other value's RGB part.
+inline COLORREF ResolveColor(const DCObj& dc, COLORREF c) {
+  if ((c >> 24) == 1) {
+    WORD i = (WORD)(c & 0xFFFF);
+    if (dc.st.palette && i < dc.st.palette->entries.size()) {
+      const PALETTEENTRY& e = dc.st.palette->entries[i];
+      return RGB(e.peRed, e.peGreen, e.peBlue);
+    }
+    return 0;
+  }
+  return c & 0x00FFFFFF;
+}
+
 }  // namespace gdi_impl

@@ -18,18 +18,6 @@ namespace {
 // Pictures larger than this are not copied into a page.
 const int64_t kMaxPicturePixels = (int64_t)1 << 26;
 
-COLORREF Resolve(const DCObj& dc, COLORREF c) {
-  if ((c >> 24) == 1) {
-    WORD i = (WORD)(c & 0xFFFF);
-    if (dc.st.palette && i < dc.st.palette->entries.size()) {
-      const PALETTEENTRY& e = dc.st.palette->entries[i];
-      return RGB(e.peRed, e.peGreen, e.peBlue);
-    }
-    return 0;
-  }
-  return c & 0x00FFFFFF;
-}
-
 // Lines joined into one outline at most (segments).
 constexpr size_t kJoinedSegs = 100000;
 
@@ -122,7 +110,7 @@ struct PageRecorder : Recorder {
     const PenObj* o = dc.st.pen.get();
     if (!o || o->Style() == PS_NULL) return p;
     p.none = false;
-    p.color = Ink(dc, Resolve(dc, o->dcPen ? dc.st.dcPenColor : o->color));
+    p.color = Ink(dc, ResolveColor(dc, o->dcPen ? dc.st.dcPenColor : o->color));
     double w = o->width * ScaleX(dc.st);
     if (o->extended && (o->style & PS_TYPE_MASK) == PS_COSMETIC) w = 1;
     p.width = w < 1.5 ? 1 : w;
@@ -149,7 +137,7 @@ struct PageRecorder : Recorder {
       }
       if (!p.dashes.empty() && dc.st.bkMode == OPAQUE) {
         p.gaps = true;
-        p.gapColor = Ink(dc, Resolve(dc, dc.st.bkColor));
+        p.gapColor = Ink(dc, ResolveColor(dc, dc.st.bkColor));
       }
     }
     return p;
@@ -183,9 +171,9 @@ struct PageRecorder : Recorder {
     if (b->style == BS_HATCHED) {
       f.kind = Fill::Hatch;
       f.hatch = b->hatch;
-      f.color = Ink(dc, Resolve(dc, b->color));
+      f.color = Ink(dc, ResolveColor(dc, b->color));
       f.opaqueBack = dc.st.bkMode == OPAQUE;
-      f.backColor = Ink(dc, Resolve(dc, dc.st.bkColor));
+      f.backColor = Ink(dc, ResolveColor(dc, dc.st.bkColor));
       return f;
     }
     if ((b->style == BS_PATTERN || b->style == BS_DIBPATTERN) && b->pattern) {
@@ -193,12 +181,12 @@ struct PageRecorder : Recorder {
       if ((int64_t)p.w * p.h > 0 && (int64_t)p.w * p.h <= kMaxPicturePixels) {
         f.kind = Fill::Pattern;
         f.pattern =
-            Capture(p, 0, 0, p.w, p.h, b->monoPattern, Resolve(dc, dc.st.textColor), Resolve(dc, dc.st.bkColor));
+            Capture(p, 0, 0, p.w, p.h, b->monoPattern, ResolveColor(dc, dc.st.textColor), ResolveColor(dc, dc.st.bkColor));
         return f;
       }
     }
     f.kind = Fill::Solid;
-    f.color = Ink(dc, Resolve(dc, b->dcBrush ? dc.st.dcBrushColor : b->color));
+    f.color = Ink(dc, ResolveColor(dc, b->dcBrush ? dc.st.dcBrushColor : b->color));
     return f;
   }
 
@@ -556,8 +544,8 @@ void PageRecorder::Blit(DCObj& dc, const Call& c) {
     if (flipY) std::swap(b, f);
     if (e - a <= 0 || f - b <= 0 || (e - a) * (f - b) > kMaxPicturePixels) return;
     bool mono = s->bpp == 1 && src->st.bitmap && !src->st.bitmap->dib;
-    pic = Capture(*s, (int)a, (int)b, (int)(e - a), (int)(f - b), mono, Resolve(dc, dc.st.textColor),
-                  Resolve(dc, dc.st.bkColor));
+    pic = Capture(*s, (int)a, (int)b, (int)(e - a), (int)(f - b), mono, ResolveColor(dc, dc.st.textColor),
+                  ResolveColor(dc, dc.st.bkColor));
     if (flipX) std::swap(x0, x1);
     if (flipY) std::swap(y0, y1);
     sw = pic->w;
@@ -712,7 +700,7 @@ void PageRecorder::Text(DCObj& dc, const Call& c) {
     if (c.flags & ETO_OPAQUE) {
       Fill f;
       f.kind = Fill::Solid;
-      f.color = Resolve(dc, dc.st.bkColor);
+      f.color = ResolveColor(dc, dc.st.bkColor);
       FillBox(dc, rx0, ry0, rx1, ry1, f, Blend::Copy);
     }
     if (c.flags & ETO_CLIPPED) {
@@ -733,7 +721,7 @@ void PageRecorder::Text(DCObj& dc, const Call& c) {
   }
   size_t first = page.items.size();
   if (dc.st.bkMode == OPAQUE && !(c.rect && (c.flags & ETO_OPAQUE)) && total > 0)
-    box(0, total, rf->ascent, rf->descent, Resolve(dc, dc.st.bkColor));
+    box(0, total, rf->ascent, rf->descent, ResolveColor(dc, dc.st.bkColor));
   Item it = NewItem(dc, Item::Text);
   it.blend = Blend::Copy;
   it.fontFile = rf->path;
@@ -743,7 +731,7 @@ void PageRecorder::Text(DCObj& dc, const Call& c) {
   it.angle = rf->angle;
   it.bold = rf->boldSynth;
   it.italic = rf->italicSynth;
-  it.color = Resolve(dc, dc.st.textColor);
+  it.color = ResolveColor(dc, dc.st.textColor);
   it.ascent = rf->ascent;
   it.descent = rf->descent;
   double pos = 0;
@@ -755,7 +743,7 @@ void PageRecorder::Text(DCObj& dc, const Call& c) {
   }
   if (!it.glyphs.empty() && !it.fontFile.empty()) page.items.push_back(std::move(it));
   const LOGFONTA& lf = dc.st.font ? dc.st.font->lf : LOGFONTA{};
-  COLORREF tc = Resolve(dc, dc.st.textColor);
+  COLORREF tc = ResolveColor(dc, dc.st.textColor);
   if (lf.lfUnderline) box(0, total, -(rf->underlinePos - 1.0), rf->underlinePos - 1.0 + rf->underlineThick, tc);
   if (lf.lfStrikeOut) box(0, total, rf->strikePos, -(rf->strikePos - (double)rf->underlineThick), tc);
   for (size_t i = first; i < page.items.size(); i++) page.items[i].clip = callClip;
@@ -865,7 +853,7 @@ BOOL PageRecorder::Record(DCObj& dc, const Call& c) {
       double x = (double)IX(dc, c.a[0]), y = (double)IY(dc, c.a[1]);
       Fill f;
       f.kind = Fill::Solid;
-      f.color = Resolve(dc, (COLORREF)c.a[2]);
+      f.color = ResolveColor(dc, (COLORREF)c.a[2]);
       FillBox(dc, x, y, x + 1, y + 1, f, Blend::Copy);
       return TRUE;
     }

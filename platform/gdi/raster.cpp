@@ -262,18 +262,6 @@ bool MakeRaster(DCObj& dc, Raster& r) {
 
 namespace {
 
-COLORREF ResolveColor(DCObj& dc, COLORREF c) {
-  if ((c >> 24) == 1) {
-    WORD i = (WORD)(c & 0xFFFF);
-    if (dc.st.palette && i < dc.st.palette->entries.size()) {
-      const PALETTEENTRY& e = dc.st.palette->entries[i];
-      return RGB(e.peRed, e.peGreen, e.peBlue);
-    }
-    return 0;
-  }
-  return c & 0x00FFFFFF;
-}
-
 void Hatch(int style, int x, int y, bool& on) {
   bool h = y == 7, v = x == 7, f = x == y, b = x + y == 7;
   switch (style) {
