@@ -210,6 +210,46 @@ LONG CAD_FileData::StampAttr(int kind, LONG objectIndex, LONG valueIndex, bool i
   return m_undoStep;
 }
 
+// The stamps StampAttr writes for each position, in order: the redo steps
+// purged, the block's stamps found and the step's notes given room once for
+// the run rather than once a value.
+void CAD_FileData::StampAttrs(int kind, LONG objectIndex, const std::vector<LONG>& valueIndexes, bool insert) {
+  if (valueIndexes.empty()) return;
+  PurgeRedo();
+  if (objectIndex < 0) return;
+  const LONG block = objectIndex / 100;
+  C_DIMEXT* stamps = InnerBlock(kind == 1 ? m_sysValueStamps : m_userValueStamps, block);
+  if (!stamps) return;
+  const LONG s = m_undoMarker;
+  std::vector<UndoTouch>* notes = nullptr;
+  if (s > 0) {
+    if (static_cast<size_t>(s) >= m_undoTouched.size()) m_undoTouched.resize(static_cast<size_t>(s) + 1);
+    notes = &m_undoTouched[static_cast<size_t>(s)];
+    const size_t need = notes->size() + valueIndexes.size();
+    if (need > notes->capacity()) notes->reserve(std::max(need, notes->capacity() * 2));
+  }
+  const uint8_t table = kind == 1 ? kUndoSysAttr : kUndoUserAttr;
+  for (LONG at : valueIndexes) {
+    if (at < 0) continue;
+    CAD_UndoStamp* st = nullptr;
+    if (insert) {
+      if (at >= stamps->Count()) {
+        st = reinterpret_cast<CAD_UndoStamp*>(stamps->Ptr(at));
+        if (st) {
+          st->Created = s;
+          st->Deleted = 0;
+        }
+      }
+    } else {
+      st = StampAt(stamps, at);
+      if (st) st->Deleted = s;
+    }
+    if (!st) continue;
+    m_undoPending = 1;
+    if (notes) notes->push_back({table, block, at});
+  }
+}
+
 LONG CAD_FileData::StampInsertSysAttr(LONG objectIndex, LONG valueIndex) {
   return StampAttr(1, objectIndex, valueIndex, true);
 }
