@@ -31,6 +31,22 @@ CAD_UndoStamp* StampAt(C_DIMEXT* stamps, LONG index) {
   return reinterpret_cast<CAD_UndoStamp*>(stamps->Ptr(index));
 }
 
+// A value's stamp for step s: a new value (past the stamps) created by it,
+// a live one deleted by it; false when there is none to write.
+bool StampValue(C_DIMEXT* stamps, LONG at, bool insert, LONG s) {
+  if (insert) {
+    if (at < stamps->Count()) return false;
+    CAD_UndoStamp* st = reinterpret_cast<CAD_UndoStamp*>(stamps->Ptr(at));
+    if (!st) return false;
+    st->Created = s;
+    st->Deleted = 0;
+    return true;
+  }
+  CAD_UndoStamp* st = StampAt(stamps, at);
+  if (st) st->Deleted = s;
+  return st != nullptr;
+}
+
 // Sizes a stamp array to n entries, every one zero.
 // A block's elements lie together: each block's run is zeroed at once (a
 // load clears the stamps of every prim and object).
@@ -190,20 +206,7 @@ LONG CAD_FileData::StampAttr(int kind, LONG objectIndex, LONG valueIndex, bool i
   if (objectIndex < 0 || valueIndex < 0) return m_undoStep;
   C_DIMEXT* stamps = InnerBlock(kind == 1 ? m_sysValueStamps : m_userValueStamps, objectIndex / 100);
   if (!stamps) return m_undoStep;
-  CAD_UndoStamp* st = nullptr;
-  if (insert) {
-    if (valueIndex >= stamps->Count()) {
-      st = reinterpret_cast<CAD_UndoStamp*>(stamps->Ptr(valueIndex));
-      if (st) {
-        st->Created = m_undoMarker;
-        st->Deleted = 0;
-      }
-    }
-  } else {
-    st = StampAt(stamps, valueIndex);
-    if (st) st->Deleted = m_undoMarker;
-  }
-  if (st) {
+  if (StampValue(stamps, valueIndex, insert, m_undoMarker)) {
     m_undoPending = 1;
     NoteUndoTouch(kind == 1 ? kUndoSysAttr : kUndoUserAttr, objectIndex / 100, valueIndex);
   }
@@ -230,21 +233,7 @@ void CAD_FileData::StampAttrs(int kind, LONG objectIndex, const std::vector<LONG
   }
   const uint8_t table = kind == 1 ? kUndoSysAttr : kUndoUserAttr;
   for (LONG at : valueIndexes) {
-    if (at < 0) continue;
-    CAD_UndoStamp* st = nullptr;
-    if (insert) {
-      if (at >= stamps->Count()) {
-        st = reinterpret_cast<CAD_UndoStamp*>(stamps->Ptr(at));
-        if (st) {
-          st->Created = s;
-          st->Deleted = 0;
-        }
-      }
-    } else {
-      st = StampAt(stamps, at);
-      if (st) st->Deleted = s;
-    }
-    if (!st) continue;
+    if (at < 0 || !StampValue(stamps, at, insert, s)) continue;
     m_undoPending = 1;
     if (notes) notes->push_back({table, block, at});
   }
