@@ -308,7 +308,7 @@ void CAD_FileData::LogAttributeWrite(int kind, int16_t number, const char* value
 }
 
 bool CAD_FileData::AppendValuePieces(int kind, C_DIMEXT* block, LONG objIndex, LONG objectId, int16_t number,
-                                     const char* value, int copy, int mask, int seq, std::vector<LONG>* placed) {
+                                     const char* value, int copy, int mask, int seq) {
   uint8_t flags =
       static_cast<uint8_t>((copy ? ATTRIBUTE_COPY : 0) | (mask ? ATTRIBUTE_MASK : 0) | (seq ? ATTRIBUTE_SEQNO : 0));
   size_t left = std::strlen(value);
@@ -318,9 +318,7 @@ bool CAD_FileData::AppendValuePieces(int kind, C_DIMEXT* block, LONG objIndex, L
     LONG at = block->Count();
     char* slot = block->Ptr(at);
     if (!slot) return false;
-    if (placed)
-      placed->push_back(at);
-    else if (kind == 1)
+    if (kind == 1)
       StampInsertSysAttr(objIndex, at);
     else
       StampInsertUserAttr(objIndex, at);
@@ -376,7 +374,6 @@ size_t CAD_FileData::SetAttributeValues(int kind, const std::vector<AttributeWri
   std::vector<Pending> run;
   std::vector<std::pair<LONG, int16_t>> keys;
   std::vector<int16_t> numbers;
-  std::vector<LONG> stamped;  // positions in the run's block to stamp
   // The (object id, number) pairs of the run, packed (never 0: numbers
   // start at 1), in an open-addressed table of a power of two kept at
   // least twice the run.
@@ -419,24 +416,20 @@ size_t CAD_FileData::SetAttributeValues(int kind, const std::vector<AttributeWri
             !std::binary_search(keys.begin(), keys.end(), std::make_pair(LONG(r->ObjectId), int16_t(r->No))))
           continue;
         r->Flags |= ATTRIBUTE_DELETE;
-        stamped.push_back(i);
+        // The stamps of a block are found by any of its objects.
+        if (kind == 1)
+          StampDeleteSysAttr(first, i);
+        else
+          StampDeleteUserAttr(first, i);
       }
-      // The stamps of a block are found by any of its objects; those of the
-      // run are written together, the deletions before the new pieces as
-      // one by one.
-      StampAttrs(kind, first, stamped, false);
     }
-    stamped.clear();
     for (const Pending& p : run) {
       m_curObject = p.objIndex;
       const char* value = p.write->value ? p.write->value : "";
       LogAttributeWrite(kind, p.write->number, value, copy, mask, seq, true);
-      if (block &&
-          AppendValuePieces(kind, block, p.objIndex, p.objectId, p.write->number, value, copy, mask, seq, &stamped))
+      if (block && AppendValuePieces(kind, block, p.objIndex, p.objectId, p.write->number, value, copy, mask, seq))
         ++done;
     }
-    if (block) StampAttrs(kind, first, stamped, true);
-    stamped.clear();
     for (size_t i : used) inRun[i] = 0;
     used.clear();
     run.clear();

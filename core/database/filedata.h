@@ -383,8 +383,6 @@ class CAD_FileData {
   };
   void NoteUndoTouch(uint8_t table, LONG index, LONG pos);
   LONG StampAttr(int kind, LONG objectIndex, LONG valueIndex, bool insert);
-  // StampAttr for each of the positions, in order, of one block of values.
-  void StampAttrs(int kind, LONG objectIndex, const std::vector<LONG>& valueIndexes, bool insert);
   void ApplyPrimFlip(LONG index, int action);
   void ApplyObjectFlip(LONG index, int action);
   void ResetSelectionsForUndo();
@@ -460,10 +458,9 @@ class CAD_FileData {
   LONG PutAttribute(int kind, int16_t number, const char* value, int copy, int mask, int seq, bool replace);
   void LogAttributeWrite(int kind, int16_t number, const char* value, int copy, int mask, int seq, bool replace);
   // The value's pieces appended to the object's block; false when the
-  // block cannot grow. With placed, the pieces' positions are added to it
-  // for the caller to stamp, in place of a stamp each here.
+  // block cannot grow.
   bool AppendValuePieces(int kind, C_DIMEXT* block, LONG objIndex, LONG objectId, int16_t number, const char* value,
-                         int copy, int mask, int seq, std::vector<LONG>* placed = nullptr);
+                         int copy, int mask, int seq);
   void FinishValue(std::string& text, int seq, char* out, size_t outSize, bool appendSerial);
   // Search start of each object type's attribute types, by type id (-1 none),
   // system and user.

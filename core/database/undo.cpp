@@ -31,22 +31,6 @@ CAD_UndoStamp* StampAt(C_DIMEXT* stamps, LONG index) {
   return reinterpret_cast<CAD_UndoStamp*>(stamps->Ptr(index));
 }
 
-// A value's stamp for step s: a new value (past the stamps) created by it,
-// a live one deleted by it; false when there is none to write.
-bool StampValue(C_DIMEXT* stamps, LONG at, bool insert, LONG s) {
-  if (insert) {
-    if (at < stamps->Count()) return false;
-    CAD_UndoStamp* st = reinterpret_cast<CAD_UndoStamp*>(stamps->Ptr(at));
-    if (!st) return false;
-    st->Created = s;
-    st->Deleted = 0;
-    return true;
-  }
-  CAD_UndoStamp* st = StampAt(stamps, at);
-  if (st) st->Deleted = s;
-  return st != nullptr;
-}
-
 // Sizes a stamp array to n entries, every one zero.
 // A block's elements lie together: each block's run is zeroed at once (a
 // load clears the stamps of every prim and object).
@@ -206,37 +190,24 @@ LONG CAD_FileData::StampAttr(int kind, LONG objectIndex, LONG valueIndex, bool i
   if (objectIndex < 0 || valueIndex < 0) return m_undoStep;
   C_DIMEXT* stamps = InnerBlock(kind == 1 ? m_sysValueStamps : m_userValueStamps, objectIndex / 100);
   if (!stamps) return m_undoStep;
-  if (StampValue(stamps, valueIndex, insert, m_undoMarker)) {
+  CAD_UndoStamp* st = nullptr;
+  if (insert) {
+    if (valueIndex >= stamps->Count()) {
+      st = reinterpret_cast<CAD_UndoStamp*>(stamps->Ptr(valueIndex));
+      if (st) {
+        st->Created = m_undoMarker;
+        st->Deleted = 0;
+      }
+    }
+  } else {
+    st = StampAt(stamps, valueIndex);
+    if (st) st->Deleted = m_undoMarker;
+  }
+  if (st) {
     m_undoPending = 1;
     NoteUndoTouch(kind == 1 ? kUndoSysAttr : kUndoUserAttr, objectIndex / 100, valueIndex);
   }
   return m_undoStep;
-}
-
-// The stamps StampAttr writes for each position, in order: the redo steps
-// purged, the block's stamps found and the step's notes given room once for
-// the run rather than once a value.
-void CAD_FileData::StampAttrs(int kind, LONG objectIndex, const std::vector<LONG>& valueIndexes, bool insert) {
-  if (valueIndexes.empty()) return;
-  PurgeRedo();
-  if (objectIndex < 0) return;
-  const LONG block = objectIndex / 100;
-  C_DIMEXT* stamps = InnerBlock(kind == 1 ? m_sysValueStamps : m_userValueStamps, block);
-  if (!stamps) return;
-  const LONG s = m_undoMarker;
-  std::vector<UndoTouch>* notes = nullptr;
-  if (s > 0) {
-    if (static_cast<size_t>(s) >= m_undoTouched.size()) m_undoTouched.resize(static_cast<size_t>(s) + 1);
-    notes = &m_undoTouched[static_cast<size_t>(s)];
-    const size_t need = notes->size() + valueIndexes.size();
-    if (need > notes->capacity()) notes->reserve(std::max(need, notes->capacity() * 2));
-  }
-  const uint8_t table = kind == 1 ? kUndoSysAttr : kUndoUserAttr;
-  for (LONG at : valueIndexes) {
-    if (at < 0 || !StampValue(stamps, at, insert, s)) continue;
-    m_undoPending = 1;
-    if (notes) notes->push_back({table, block, at});
-  }
 }
 
 LONG CAD_FileData::StampInsertSysAttr(LONG objectIndex, LONG valueIndex) {
