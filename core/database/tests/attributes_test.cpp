@@ -424,6 +424,21 @@ TEST(AttributeWrites, TogetherTheyLeaveWhatOneByOneLeaves) {
   CAD_FileData together, oneByOne;
   make(together);
   make(oneByOne);
+  // Every value of every object, as read back.
+  auto values = [](CAD_FileData& f) {
+    std::string s;
+    char value[CAD_ATTR_VALUE_MAX];
+    for (LONG o = 1; o < kObjects; ++o)
+      for (int16_t number : {1, 2}) {
+        if (f.SetCurObject(o) != 0) continue;
+        value[0] = '\0';
+        f.GetAttribute(1, number, value, nullptr, nullptr, nullptr);
+        s += value;
+        s += '|';
+      }
+    return s;
+  };
+  const std::string before = values(together);
   std::vector<CAD_FileData::AttributeWrite> writes = {
       {5, 1, "12.5"},          {7, 1, "a new value longer than one piece"},
       {5, 1, "13"},            {130, 1, "3.25"},
@@ -441,6 +456,8 @@ TEST(AttributeWrites, TogetherTheyLeaveWhatOneByOneLeaves) {
     if (oneByOne.SetCurObject(w.object) == 0) oneByOne.SetAttribute(1, w.number, w.value, 1, 1, 0);
   EXPECT_EQ(together.GetCurObject(), oneByOne.GetCurObject());
   EXPECT_EQ(ValueBlocks(together, kObjects), ValueBlocks(oneByOne, kObjects));
+  const std::string written = values(together);
+  EXPECT_EQ(written, values(oneByOne));
   char value[CAD_ATTR_VALUE_MAX];
   together.SetCurObject(5);
   together.GetAttribute(1, 1, value, nullptr, nullptr, nullptr);
@@ -457,4 +474,10 @@ TEST(AttributeWrites, TogetherTheyLeaveWhatOneByOneLeaves) {
   together.SetCurObject(6);
   together.GetAttribute(1, 1, value, nullptr, nullptr, nullptr);
   EXPECT_STREQ(value, "an old value of thirty bytes.");
+  EXPECT_EQ(values(together), before);
+  // Redo puts every write back, as it does for the writes one by one.
+  for (CAD_FileData* f : {&together, &oneByOne}) ASSERT_EQ(f->Redo(), 0);
+  EXPECT_EQ(ValueBlocks(together, kObjects), ValueBlocks(oneByOne, kObjects));
+  EXPECT_EQ(values(together), written);
+  EXPECT_NE(written, before);
 }
