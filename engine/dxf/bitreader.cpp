@@ -73,6 +73,7 @@ bool CRweBitReader::generalOnly = false;
 bool CRweBitReader::readAheadAnySize = false;
 int CRweBitReader::windowsReadAhead = 0;
 std::atomic<bool> CRweBitReader::helperHeld{false};
+bool CRweBitReader::awaitHelper = false;
 
 uint32_t RWE_ReadFile(int fd, void* buffer, uint32_t count, uint64_t position) {
   uint8_t* dest = static_cast<uint8_t*>(buffer);
@@ -286,7 +287,8 @@ bool CRweBitReader::FillReadBuffer(uint64_t pos) {
   }
   uint64_t want = pos < fileSize_ ? fileSize_ - pos : 0;
   if (want > bufferSize_) want = bufferSize_;
-  if (ahead_ && ahead_->state.load(std::memory_order_relaxed) != ReadAhead::kIdle && !ahead_->TakeBack()) {
+  if (ahead_ && ahead_->state.load(std::memory_order_relaxed) != ReadAhead::kIdle &&
+      (awaitHelper || !ahead_->TakeBack())) {
     ReadAhead& a = *ahead_;
     a.AwaitDone();
     a.state.store(ReadAhead::kIdle, std::memory_order_relaxed);

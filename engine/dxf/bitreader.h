@@ -113,6 +113,10 @@ class CRweBitReader {
   // Tests: while set, a helper takes no request (as one the system does not
   // run), so the reader reads every window itself.
   static std::atomic<bool> helperHeld;
+  // Tests: while set, the reader waits for a request the helper has not
+  // begun instead of taking it back, so the helper's bytes serve whatever
+  // the machine's load.
+  static bool awaitHelper;
 
   // Reads the same bytes as another reader (its file or memory, its size
   // and form, its text allocator), with a window of its own of

@@ -115,6 +115,10 @@ TEST_F(DxfFiles, ReadAheadReadsAsTheSameBytesInMemory) {
   } cases[] = {{0, false, false}, {0, true, false}, {1, false, false}, {0, false, true}, {1, false, true}};
   const bool helper = RWE_DxfReadThreads() > 1;
   CRweBitReader::readAheadAnySize = true;
+  CRweBitReader::awaitHelper = true;  // a busy machine would leave the reader reading alone
+  struct Reset {
+    ~Reset() { CRweBitReader::awaitHelper = CRweBitReader::readAheadAnySize = false; }
+  } reset;  // also when a check ends the test early: later tests hold the helper
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.binary ? "binary" : "ascii") + (c.longTexts ? " with long texts" : "") +
                  (c.cut ? " cut short" : ""));
@@ -160,7 +164,6 @@ TEST_F(DxfFiles, ReadAheadReadsAsTheSameBytesInMemory) {
     delete memory;
     CDBEndOperation(n);
   }
-  CRweBitReader::readAheadAnySize = false;
 }
 
 // A helper that the system does not run (its processor busy) never holds
