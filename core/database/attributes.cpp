@@ -5,6 +5,8 @@
 // a value deletes the object's live pieces of that attribute and appends the
 // new ones, so undo sees the change.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -550,23 +552,54 @@ size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& obje
 size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& objects,
                                          const std::vector<int16_t>& numbers, size_t outSize,
                                          const std::function<void(size_t, std::string*)>& each) {
-  std::vector<std::string> read(numbers.size());
-  std::vector<const CAD_AttrRec*> values;
+  const size_t count = numbers.size();
+  std::vector<std::string> read(count);
+  // Each asked number's first place in `numbers` (slot[number]), so that one
+  // walk over an object's values fills every text; a number asked twice is
+  // copied from its first place. Numbers below 1 (which no value carries)
+  // are looked for one by one, as before.
+  int16_t top = 0;
+  for (int16_t number : numbers) top = std::max(top, number);
+  std::vector<int> slot(static_cast<size_t>(top) + 1, -1);
+  std::vector<int> firstOf(count);
+  std::vector<size_t> oneByOne;
+  for (size_t k = 0; k < count; ++k) {
+    const int16_t number = numbers[k];
+    if (number < 1) {
+      oneByOne.push_back(k);
+      firstOf[k] = static_cast<int>(k);
+      continue;
+    }
+    if (slot[number] < 0) slot[number] = static_cast<int>(k);
+    firstOf[k] = slot[number];
+  }
+  // 0: no piece yet, 1: within the value's pieces, 2: value ended (a value is
+  // its first run of pieces, as FindAttributeNext reads it).
+  std::vector<uint8_t> state(count);
+  std::vector<uint8_t> seq(count);
   // The live values of the block last scanned as (object id, position),
   // by object and then in the block's order, as FindAttributeFast lists
   // them for each object.
   C_DIMEXT* scanned = nullptr;
   std::vector<std::pair<LONG, LONG>> live;
+  size_t cursor = 0;  // where the next object's values start when objects come in block order
   std::vector<char> out(outSize > 0 ? outSize : 1);
   size_t done = 0;
+  const LONG objectCount = m_objects.Count();
   for (LONG o : objects) {
-    if (SetCurObject(o) != 0) break;
+    // The object is made current once (the reader of `each` may look at it).
+    if (o < 0 || o >= objectCount) {
+      m_curObject = -1;
+      break;
+    }
+    m_curObject = o;
     const CAD_ObjectRec* object = CurObjectRec();
     if (!object) break;
-    C_DIMEXT* block = AttrBlock(kind, m_curObject);
+    C_DIMEXT* block = AttrBlock(kind, o);
     if (block != scanned) {
       scanned = block;
       live.clear();
+      cursor = 0;
       const LONG n = block ? block->Count() : 0;
       for (LONG i = 0; i < n; ++i) {
         const CAD_AttrRec* r = ValueAt(block, i);
@@ -583,30 +616,56 @@ size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& obje
           std::sort(live.begin(), live.end());
       }
     }
-    const auto mine = std::equal_range(live.begin(), live.end(), std::make_pair(object->Id, LONG(0)),
-                                       [](const std::pair<LONG, LONG>& a, const std::pair<LONG, LONG>& b) {
-                                         return a.first < b.first;
-                                       });
-    // The object's values, found once for all the numbers.
-    values.clear();
-    for (auto at = mine.first; at != mine.second; ++at)
-      if (const CAD_AttrRec* r = ValueAt(block, at->second)) values.push_back(r);
-    for (size_t k = 0; k < numbers.size(); ++k) {
-      const int16_t number = numbers[k];
-      std::string& text = read[k];
-      text.clear();
+    const LONG id = object->Id;
+    size_t first = cursor;
+    if (first >= live.size() || live[first].first != id)
+      first = static_cast<size_t>(
+          std::lower_bound(live.begin(), live.end(), id,
+                           [](const std::pair<LONG, LONG>& a, LONG b) { return a.first < b; }) -
+          live.begin());
+    size_t last = first;
+    while (last < live.size() && live[last].first == id) ++last;
+    cursor = last;
+    for (size_t k = 0; k < count; ++k) read[k].clear();
+    std::fill(state.begin(), state.end(), 0);
+    std::fill(seq.begin(), seq.end(), 0);
+    // One walk over the object's values: each piece goes to its number's text.
+    int previous = INT_MIN;
+    int into = -1;
+    for (size_t at = first; at < last; ++at) {
+      const CAD_AttrRec* r = ValueAt(block, live[at].second);
+      if (!r) continue;
+      if (r->No != previous) {
+        if (into >= 0 && state[into] == 1) state[into] = 2;
+        previous = r->No;
+        into = r->No >= 1 && r->No <= top ? slot[r->No] : -1;
+      }
+      if (into < 0 || state[into] == 2) continue;
+      AddPiece(read[into], *r);
+      if (r->Flags & ATTRIBUTE_SEQNO) seq[into] = 1;
+      state[into] = 1;
+    }
+    for (size_t k : oneByOne) {
       bool any = false;
-      int seq = 0;
-      for (const CAD_AttrRec* r : values) {
-        if (r->No != number) {
+      for (size_t at = first; at < last; ++at) {
+        const CAD_AttrRec* r = ValueAt(block, live[at].second);
+        if (!r) continue;
+        if (r->No != numbers[k]) {
           if (any) break;
           continue;
         }
-        AddPiece(text, *r);
-        if (r->Flags & ATTRIBUTE_SEQNO) seq = 1;
+        AddPiece(read[k], *r);
+        if (r->Flags & ATTRIBUTE_SEQNO) seq[k] = 1;
         any = true;
       }
-      if (seq) text += crt_format("%ld", object->Serial);
+    }
+    for (size_t k = 0; k < count; ++k) {
+      std::string& text = read[k];
+      if (firstOf[k] != static_cast<int>(k)) {
+        text = read[firstOf[k]];  // already finished
+        continue;
+      }
+      if (seq[k]) text += crt_format("%ld", object->Serial);
       if (text.size() >= outSize) {
         out[0] = '\0';
         if (outSize > 0) sjis::CopyBounded(out.data(), outSize, text.c_str());

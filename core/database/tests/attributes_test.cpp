@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/database/filedata.h"
 #include "core/database/tests/logcapture.h"
@@ -480,4 +481,65 @@ TEST(AttributeWrites, TogetherTheyLeaveWhatOneByOneLeaves) {
   EXPECT_EQ(ValueBlocks(together, kObjects), ValueBlocks(oneByOne, kObjects));
   EXPECT_EQ(values(together), written);
   EXPECT_NE(written, before);
+}
+
+// Many objects' values read in one call are what FindAttributeFast and
+// FindAttributeNext (serial appended) read object by object, whatever the
+// order of the objects and the numbers asked: pieces of a number split by
+// another number's (only the first run counts), values written again,
+// sequence values, numbers asked twice, 0 and numbers no value carries.
+// The last object read is left current, as reading one by one leaves it.
+TEST_F(AttributesTest, ValuesReadTogetherAreThoseReadObjectByObject) {
+  const int16_t type = f->SetObjectType("T", "D:");
+  std::vector<LONG> objects;
+  for (int i = 0; i < 230; ++i) {
+    objects.push_back(NewObject(type));
+    f->SetAttribute(1, 1, ("a" + std::to_string(i)).c_str(), 0, 0, 0);
+    if (i % 2) f->SetAttribute(1, 2, std::string(size_t(i % 40), char('b' + i % 20)).c_str(), 0, 0, 0);
+    if (i % 3 == 0) f->AddAttribute(1, 1, "+late", 0, 0, 0);  // after number 2's pieces: not read
+    if (i % 5 == 0) f->SetAttribute(1, 3, "S-", 0, 0, 1);
+  }
+  for (size_t i = 0; i < objects.size(); i += 7) {  // new pieces after the other objects' values
+    f->SetCurObject(objects[i]);
+    f->SetAttribute(1, 2, ("again" + std::to_string(i) + std::string(20, 'x')).c_str(), 0, 0, 0);
+  }
+  auto OneByOne = [&](LONG o, int16_t number, size_t outSize) {
+    f->SetCurObject(o);
+    std::vector<char> out(outSize);
+    int c = 0, m = 0, s = 0;
+    if (f->FindAttributeFast(1) < 0) return std::string();
+    f->FindAttributeNext(1, number, out.data(), &c, &m, &s, outSize, true);
+    return std::string(out.data());
+  };
+  std::vector<LONG> reversed(objects.rbegin(), objects.rend());
+  std::vector<LONG> mixed;
+  for (size_t i = 0; i < objects.size(); i += 3) mixed.push_back(objects[(i * 37) % objects.size()]);
+  mixed.push_back(mixed.front());
+  struct Case {
+    const char* what;
+    std::vector<LONG> objects;
+    std::vector<int16_t> numbers;
+    size_t outSize;
+  };
+  const Case cases[] = {
+      {"in order", objects, {1, 2, 3}, CAD_ATTR_VALUE_MAX},
+      {"reversed", reversed, {3, 1, 2}, CAD_ATTR_VALUE_MAX},
+      {"mixed, repeated", mixed, {2, 2, 1, 2}, CAD_ATTR_VALUE_MAX},
+      {"unknown numbers", objects, {0, 9, 1, -1}, CAD_ATTR_VALUE_MAX},
+      {"short buffer", mixed, {2, 1}, 8},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> values;
+    ASSERT_EQ(f->ReadAttributeValues(1, c.objects, c.numbers, c.outSize, &values), c.objects.size()) << c.what;
+    EXPECT_EQ(f->GetCurObject(), c.objects.back()) << c.what;
+    ASSERT_EQ(values.size(), c.objects.size() * c.numbers.size()) << c.what;
+    for (size_t i = 0; i < c.objects.size(); ++i)
+      for (size_t k = 0; k < c.numbers.size(); ++k)
+        EXPECT_EQ(values[i * c.numbers.size() + k], OneByOne(c.objects[i], c.numbers[k], c.outSize))
+            << c.what << ": object " << i << " number " << c.numbers[k];
+  }
+  // An index out of range ends the list there and leaves no object current.
+  std::vector<std::string> values;
+  EXPECT_EQ(f->ReadAttributeValues(1, {objects[0], 100000, objects[1]}, {1}, CAD_ATTR_VALUE_MAX, &values), 1u);
+  EXPECT_EQ(f->GetCurObject(), -1);
 }
