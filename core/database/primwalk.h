@@ -78,7 +78,10 @@ inline std::vector<LONG> CAD_WalkCandidates(CAD_FileData& f, double l, double b,
   std::vector<LONG> out;
   if (!f.PrimCandidates(l, b, r, t, out)) {
     out.resize(size_t(f.CountPrim()));
-    for (LONG i = 0; i < f.CountPrim(); ++i) out[size_t(i)] = i;
+    for (LONG i = 0; i < f.CountPrim(); ++i) {
+      f.RefreshPrimExtent(i);  // the box tests that follow need it measured
+      out[size_t(i)] = i;
+    }
   }
   return out;
 }

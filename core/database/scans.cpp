@@ -116,7 +116,23 @@ bool CAD_FileData::PrimCandidates(double l, double b, double r, double t, std::v
   if (x0 > x1) {
     x0 = l, x1 = r, y0 = b, y1 = t;
   }
-  m_primIndex.Query(*this, Trunc(x0) - 2, Trunc(y0) - 2, Trunc(x1) + 2, Trunc(y1) + 2, out);
+  const LONG ql = Trunc(x0) - 2, qb = Trunc(y0) - 2, qr = Trunc(x1) + 2, qt = Trunc(y1) + 2;
+  m_primIndex.Query(*this, ql, qb, qr, qt, out);
+  // The index offers a prim drawn or changed since it was last measured
+  // whatever its box; measure it now, so that the caller's box test sees
+  // its true box (a prim made through the interface is then found before
+  // any view has painted it).
+  size_t kept = 0;
+  for (LONG i : out) {
+    const CAD_PrimRec* p = PrimAt(i);
+    if (p && (p->Flags & PRIM_SET_SIZE)) {
+      RefreshPrimExtent(i);
+      p = PrimAt(i);
+      if (!p || !(p->MinX <= qr && p->MaxX >= ql && p->MinY <= qt && p->MaxY >= qb)) continue;
+    }
+    out[kept++] = i;
+  }
+  out.resize(kept);
   return true;
 }
 

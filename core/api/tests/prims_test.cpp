@@ -291,3 +291,30 @@ TEST_F(Prims, AnObjectCreationGathersThePrimsMadeUntilItsEnd) {
 }
 
 }  // namespace
+
+// A prim made through the interface can be picked and boxed at once, before
+// any view has painted (and so measured) it.
+TEST_F(Prims, APrimJustMadeIsPickedBeforeAnyPaint) {
+  struct Case {
+    const char* name;
+    LONG (*make)();
+    double x, y;            // a point on the prim
+    double l, b, r, t;      // a rectangle holding the prim alone
+  };
+  const Case cases[] = {
+      {"line", [] { return CLI_CreatePrimLine(0, 0, 1000, 0, 0, 0); }, 500, 0, -10, -10, 1010, 10},
+      {"circle", [] { return CLI_CreatePrimCircle(5000, 5000, 300, 0, 0); }, 5300, 5000, 4600, 4600, 5400, 5400},
+      {"arc", [] { return CLI_CreatePrimArc(-5000, 0, 400, 0, 90, 0, 0); }, -5000, 400, -5100, -100, -4500, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LONG p = c.make();
+    ASSERT_GE(p, 0);
+    CLI_ResetSelect();
+    EXPECT_GT(CLI_SelectPrimPoint(c.x, c.y, 1), 0);
+    EXPECT_EQ(CurFile->IsSelectPrim(p), 1);
+    CLI_ResetSelect();
+    EXPECT_GT(CLI_SelectPrimRect(c.l, c.b, c.r, c.t, 1), 0);
+    EXPECT_EQ(CurFile->IsSelectPrim(p), 1);
+  }
+}
