@@ -60,6 +60,8 @@ class CWriteBuffer {
   }
   // The last n bytes of room handed out are not needed after all.
   void GiveBack(uint32_t n) { m_count -= static_cast<int32_t>(n); }
+  // The bytes left in the block.
+  uint32_t Left() const { return m_size - uint32_t(m_count); }
   void Reset() { m_count = 0; }
   int32_t GetCount() const { return m_count; }
   char* GetData() { return m_data; }
@@ -139,6 +141,18 @@ class CDrawingFile : public kadwix::CFile {
   }
   // The last n bytes of the latest room were not filled: they are not written.
   void GiveBackRoom(uint32_t n) { m_writeBuffer->GiveBack(n); }
+  // All the room left in the write buffer, at least n bytes (at most the
+  // block size; the same flush first as WriteRoom(n) when they do not fit):
+  // *got bytes counted as appended, of which a writer of many small pieces
+  // fills what it needs and gives back the rest. The room may be written up
+  // to CWriteBuffer::kSlack bytes past its end. Null when the flush fails
+  // or n is larger than the buffer.
+  char* WriteRoomAll(uint32_t n, uint32_t* got) {
+    if (m_writeBuffer->Left() < n && !WriteRoomAfterFlush(0)) return nullptr;
+    if (m_writeBuffer->Left() < n) return nullptr;
+    *got = m_writeBuffer->Left();
+    return m_writeBuffer->Extend(*got);
+  }
   bool Write(const void* data, UINT n) override;
   void WriteString(const char* text);
   int FlushWrite();
