@@ -136,6 +136,7 @@ class CDrawingFile : public kadwix::CFile {
   // flush fails or n is larger than the buffer.
   // The room may be written up to CWriteBuffer::kSlack bytes past its end.
   char* WriteRoom(uint32_t n) {
+    FillPending();
     if (char* at = m_writeBuffer->Extend(n)) return at;
     return WriteRoomAfterFlush(n);
   }
@@ -148,10 +149,29 @@ class CDrawingFile : public kadwix::CFile {
   // to CWriteBuffer::kSlack bytes past its end. Null when the flush fails
   // or n is larger than the buffer.
   char* WriteRoomAll(uint32_t n, uint32_t* got) {
+    FillPending();
     if (m_writeBuffer->Left() < n && !WriteRoomAfterFlush(0)) return nullptr;
     if (m_writeBuffer->Left() < n) return nullptr;
     *got = m_writeBuffer->Left();
     return m_writeBuffer->Extend(*got);
+  }
+  // A writer that leaves the last bytes of what it put into the write
+  // buffer to be filled a little later (a record's CRC, read back once the
+  // record's stores have reached the cache) names what fills them: it runs
+  // before anything else is put into the buffer or the buffer is written,
+  // and at the writer's ClearPending. One at a time; a new one runs the old.
+  using PendingFill = void (*)(void* owner);
+  void SetPending(PendingFill fill, void* owner) {
+    FillPending();
+    m_pendingFill = fill;
+    m_pendingOwner = owner;
+  }
+  void FillPending() {
+    if (__builtin_expect(m_pendingFill != nullptr, 0)) {
+      const PendingFill fill = m_pendingFill;
+      m_pendingFill = nullptr;
+      fill(m_pendingOwner);
+    }
   }
   bool Write(const void* data, UINT n) override;
   void WriteString(const char* text);
@@ -187,6 +207,8 @@ class CDrawingFile : public kadwix::CFile {
   int32_t m_fileLength = 0;
   int32_t m_bufSize = kFirstBufferSize;
   CWriteBuffer* m_writeBuffer;
+  PendingFill m_pendingFill = nullptr;
+  void* m_pendingOwner = nullptr;
 };
 
 // The R13 form: reads DWG R13 object records.
