@@ -100,39 +100,9 @@ class CDxfGroupWriter {
     const char* v = t ? t : "";
     Text(code, v, std::strlen(v));
   }
-  KDW_DXF_INLINE void Short(short code, short v) {
-    char* at = Room(kCodeRoom + 16);
-    if (!at) return;
-    at = Code(at, code);
-    if (kBinary) {
-      bytes::StoreLE<2>(reinterpret_cast<uint8_t*>(at), uint16_t(v));
-      at += 2;
-    } else {
-      // Right-aligned as KDW_FormatShortText aligns it.
-      std::memcpy(at, "        ", 8);
-      at += v >= 10 ? 4 : 5;
-      at = Digits(at, v);
-      at[0] = '\r';
-      at[1] = '\n';
-      at += 2;
-    }
-    m_at = at;
-  }
-  KDW_DXF_INLINE void Long(short code, int32_t v) {
-    char* at = Room(kCodeRoom + 16);
-    if (!at) return;
-    at = Code(at, code);
-    if (kBinary) {
-      bytes::StoreLE<4>(reinterpret_cast<uint8_t*>(at), uint32_t(v));
-      at += 4;
-    } else {
-      at = Digits(at, v);
-      at[0] = '\r';
-      at[1] = '\n';
-      at += 2;
-    }
-    m_at = at;
-  }
+  // Shorts right-aligned as KDW_FormatShortText aligns them, longs as "%d".
+  KDW_DXF_INLINE void Short(short code, short v) { Integer<2>(code, v, v >= 10 ? 4 : 5); }
+  KDW_DXF_INLINE void Long(short code, int32_t v) { Integer<4>(code, v, 0); }
   KDW_DXF_INLINE void Real(short code, double v) {
     char* at = Room(kRealRoom);
     if (at) m_at = PutReal(at, code, v);
@@ -158,6 +128,24 @@ class CDxfGroupWriter {
   // copied whole), a real's text at most 48.
   enum { kLongest = 256, kCodeRoom = 8, kRealRoom = kCodeRoom + 48 + 2 };
 
+  // A 16- or 32-bit value: its kBytes bytes, or its digits after pad spaces.
+  template <int kBytes>
+  KDW_DXF_INLINE void Integer(short code, int32_t v, int pad) {
+    char* at = Room(kCodeRoom + 16);
+    if (!at) return;
+    at = Code(at, code);
+    if (kBinary) {
+      bytes::StoreLE<kBytes>(reinterpret_cast<uint8_t*>(at), uint32_t(v));
+      at += kBytes;
+    } else {
+      std::memcpy(at, "        ", 8);
+      at = Digits(at + pad, v);
+      at[0] = '\r';
+      at[1] = '\n';
+      at += 2;
+    }
+    m_at = at;
+  }
   __attribute__((noinline)) void LongText(short code, const char* t, size_t n) {
     if (!m_ok) return;
     Release();
