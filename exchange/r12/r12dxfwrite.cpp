@@ -494,10 +494,10 @@ int WriteList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
   size_t openLength = 1;
   const int32_t count = list->Count();
   for (int32_t k = 0; k < count; ++k) {
-    CR12Entity* e = list->GetAt(k);
+    CR12Entity* e = static_cast<CR12Entity*>(list->ObjectAt(k));
     if (!e) return 0;
     list->PrefetchAhead(k);
-    CR12Entity* next = list->GetAt(k + 1);
+    CR12Entity* next = k + 1 < count ? static_cast<CR12Entity*>(list->ObjectAt(k + 1)) : nullptr;
     const int type = e->GetType();
     const int nextType = next ? next->GetType() : 0;
     if (type == CDB_SEQEND && !open) continue;  // closes no run that was written
