@@ -6,6 +6,9 @@
 #include "tools/fuzz/fuzz.h"
 
 #include <cstdio>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cstring>
 #include <memory>
 
@@ -247,36 +250,106 @@ const CrcSliceTables& DwgCrcTables() {
 }
 }  // namespace
 
+namespace {
+// The DWG register over n bytes through the slicing tables: sixteen bytes
+// a step, then eight, two and one.
+uint32_t DwgCrcTable(uint32_t r, const unsigned char* data, uint32_t count) {
+  const auto& t = DwgCrcTables().t;
+  uint32_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const unsigned char* p = data + i;
+    const uint32_t x = r ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8);
+    r = (uint32_t(t[15][x & 0xFF]) ^ t[14][x >> 8] ^ t[13][p[2]] ^ t[12][p[3]] ^ t[11][p[4]] ^ t[10][p[5]] ^
+         t[9][p[6]] ^ t[8][p[7]]) ^
+        (uint32_t(t[7][p[8]]) ^ t[6][p[9]] ^ t[5][p[10]] ^ t[4][p[11]] ^ t[3][p[12]] ^ t[2][p[13]] ^ t[1][p[14]] ^
+         t[0][p[15]]);
+  }
+  for (; i + 8 <= count; i += 8) {
+    const unsigned char* p = data + i;
+    const uint32_t x = r ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8);
+    r = uint32_t(t[7][x & 0xFF]) ^ t[6][x >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^
+        t[0][p[7]];
+  }
+  for (; i + 1 < count; i += 2) {
+    r ^= uint32_t(data[i]) | uint32_t(data[i + 1]) << 8;
+    r = uint32_t(t[1][r & 0xFF]) ^ t[0][r >> 8];
+  }
+  if (i < count) r = (r >> 8) ^ t[0][(r ^ data[i]) & 0xFF];
+  return r;
+}
+
+#if defined(__x86_64__)
+// Sixteen-byte blocks folded by carry-less multiplication. The register is
+// that of the 32-bit polynomial x^16 P (P the DWG polynomial), whose value
+// is the DWG register in its low half. A block X followed by a block B
+// stands for X x^128 + B; with X = H x^64 + L (H the block's first eight
+// bytes, bits in reflected order), X x^128 is congruent to
+// H (x^191 mod x^16 P) x + L (x^127 mod x^16 P) x, the factor x being the
+// one place that reflected products move by. The bytes before the whole
+// blocks stand at the end of a first block after zeros (zeros in front of a
+// message leave a register of zero as it is), the starting register over
+// the message's first two bytes; the 16 bytes left over hold the whole
+// message's register, which the tables then take.
+const bool kHasClmul = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+}();
+
+// Shuffles that move a block's first h bytes to its end behind 16 - h zeros.
+struct HeadShuffles {
+  alignas(16) unsigned char m[16][16];
+  HeadShuffles() {
+    for (int h = 0; h < 16; ++h)
+      for (int i = 0; i < 16; ++i) m[h][i] = i < 16 - h ? 0x80 : static_cast<unsigned char>(i - (16 - h));
+  }
+};
+const HeadShuffles kHeadShuffles;
+
+// count >= 16.
+__attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcFolded(uint32_t r, const unsigned char* data, uint32_t count) {
+  const __m128i k = _mm_set_epi64x(int64_t(0x0000C3FD00000000ull), int64_t(0x0000D13D00000000ull));
+  const uint32_t h = count % 16;
+  const __m128i reg = _mm_cvtsi32_si128(int(r));
+  const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kHeadShuffles.m[h]));
+  __m128i x = _mm_shuffle_epi8(_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), reg), shuffle);
+  // The register's bytes that the first block did not take (all of them
+  // without a head, the second with a head of one byte).
+  const __m128i rest = h == 0 ? reg : h == 1 ? _mm_cvtsi32_si128(int(r >> 8)) : _mm_setzero_si128();
+  const unsigned char* p = data + h;
+  const unsigned char* const end = data + count;
+  x = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)),
+                    _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), rest));
+  for (p += 16; p < end; p += 16) {
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    x = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+  }
+  // The block's first eight bytes H stand for H x^64, congruent to
+  // H (x^63 mod x^16 P) x: twice that brings the block down to its last
+  // eight bytes, whose register the tables give.
+  const __m128i k63 = _mm_set_epi64x(0, int64_t(0x0000FC0100000000ull));
+  const __m128i zero = _mm_setzero_si128();
+  x = _mm_xor_si128(_mm_unpackhi_epi64(zero, x), _mm_clmulepi64_si128(x, k63, 0x00));
+  x = _mm_xor_si128(x, _mm_clmulepi64_si128(x, k63, 0x00));
+  const uint64_t v = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)));
+  const auto& t = DwgCrcTables().t;
+  return (uint32_t(t[7][v & 0xFF]) ^ t[6][(v >> 8) & 0xFF] ^ t[5][(v >> 16) & 0xFF] ^ t[4][(v >> 24) & 0xFF]) ^
+         (uint32_t(t[3][(v >> 32) & 0xFF]) ^ t[2][(v >> 40) & 0xFF] ^ t[1][(v >> 48) & 0xFF] ^ t[0][v >> 56]);
+}
+#endif
+}  // namespace
+
 uint16_t KDW_CrcCompute(uint16_t initial, const unsigned char* data, uint32_t length, int fill, int reflect,
                         uint16_t polynomial) {
   uint16_t reg = fill >= 0 ? static_cast<uint16_t>((fill & 0xFF) * 0x0101) : initial;
   uint16_t count = static_cast<uint16_t>(length > 65535 ? 65535 : length);
   if (reflect && polynomial == 0x8005) {
-    // Every DWG record written or read takes its CRC here: sixteen bytes
-    // a step through the tables made once, then eight, two and one.
-    const auto& t = DwgCrcTables().t;
-    uint32_t r = reg;
-    uint32_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-      const unsigned char* p = data + i;
-      const uint32_t x = r ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8);
-      r = (uint32_t(t[15][x & 0xFF]) ^ t[14][x >> 8] ^ t[13][p[2]] ^ t[12][p[3]] ^ t[11][p[4]] ^ t[10][p[5]] ^
-           t[9][p[6]] ^ t[8][p[7]]) ^
-          (uint32_t(t[7][p[8]]) ^ t[6][p[9]] ^ t[5][p[10]] ^ t[4][p[11]] ^ t[3][p[12]] ^ t[2][p[13]] ^ t[1][p[14]] ^
-           t[0][p[15]]);
-    }
-    for (; i + 8 <= count; i += 8) {
-      const unsigned char* p = data + i;
-      const uint32_t x = r ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8);
-      r = uint32_t(t[7][x & 0xFF]) ^ t[6][x >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^
-          t[0][p[7]];
-    }
-    for (; i + 1 < count; i += 2) {
-      r ^= uint32_t(data[i]) | uint32_t(data[i + 1]) << 8;
-      r = uint32_t(t[1][r & 0xFF]) ^ t[0][r >> 8];
-    }
-    if (i < count) r = (r >> 8) ^ t[0][(r ^ data[i]) & 0xFF];
-    reg = static_cast<uint16_t>(r);
+    // Every DWG record written or read takes its CRC here: the bytes before
+    // the last whole blocks through the tables, the blocks folded where the
+    // processor multiplies without carries.
+#if defined(__x86_64__)
+    if (count >= 16 && kHasClmul) return uint16_t(DwgCrcFolded(reg, data, count));
+#endif
+    reg = static_cast<uint16_t>(DwgCrcTable(reg, data, count));
   } else if (reflect) {
     const CrcTable t(polynomial, true);
     for (uint16_t i = 0; i < count; ++i) reg = static_cast<uint16_t>((reg >> 8) ^ t.entries[(reg ^ data[i]) & 0xFF]);
@@ -289,6 +362,9 @@ uint16_t KDW_CrcCompute(uint16_t initial, const unsigned char* data, uint32_t le
 }
 
 uint16_t KDW_DwgCrc(const unsigned char* data, uint32_t length) {
+#if defined(__x86_64__)
+  if (length >= 16 && kHasClmul) return uint16_t(DwgCrcFolded(0xC0C1, data, length > 65535 ? 65535 : length));
+#endif
   return KDW_CrcCompute(0xC0C1, data, length, -1, 1, 0x8005);
 }
 

@@ -73,6 +73,7 @@ int CDrawingFile::Open(const char* name, UINT flags) {
 int CDrawingFile::Create(const char* name) { return kadwix::CFile::Open(name, modeCreate | modeWrite) ? 1 : 0; }
 
 int CDrawingFile::CloseFile() {
+  FillPending();
   try {
     Close();
   } catch (const CFileException&) {
@@ -247,6 +248,7 @@ int CDrawingFile::ReadZeroText(char* out, uint32_t max) {
 }
 
 int CDrawingFile::FlushWrite() {
+  FillPending();
   int32_t n = m_writeBuffer->GetCount();
   if (n == 0) return 1;
   UINT put = _lwrite(GetHandle(), m_writeBuffer->GetData(), static_cast<UINT>(n));
@@ -256,6 +258,7 @@ int CDrawingFile::FlushWrite() {
 }
 
 int CDrawingFile::WriteBlock(const void* data, uint32_t n) {
+  FillPending();
   if (n > m_writeBuffer->Size()) {
     if (!FlushWrite()) return 0;
     return _lwrite(GetHandle(), static_cast<const char*>(data), n) == n ? 1 : 0;

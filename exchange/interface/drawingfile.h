@@ -60,6 +60,8 @@ class CWriteBuffer {
   }
   // The last n bytes of room handed out are not needed after all.
   void GiveBack(uint32_t n) { m_count -= static_cast<int32_t>(n); }
+  // The bytes left in the block.
+  uint32_t Left() const { return m_size - uint32_t(m_count); }
   void Reset() { m_count = 0; }
   int32_t GetCount() const { return m_count; }
   char* GetData() { return m_data; }
@@ -134,11 +136,43 @@ class CDrawingFile : public kadwix::CFile {
   // flush fails or n is larger than the buffer.
   // The room may be written up to CWriteBuffer::kSlack bytes past its end.
   char* WriteRoom(uint32_t n) {
+    FillPending();
     if (char* at = m_writeBuffer->Extend(n)) return at;
     return WriteRoomAfterFlush(n);
   }
   // The last n bytes of the latest room were not filled: they are not written.
   void GiveBackRoom(uint32_t n) { m_writeBuffer->GiveBack(n); }
+  // All the room left in the write buffer, at least n bytes (at most the
+  // block size; the same flush first as WriteRoom(n) when they do not fit):
+  // *got bytes counted as appended, of which a writer of many small pieces
+  // fills what it needs and gives back the rest. The room may be written up
+  // to CWriteBuffer::kSlack bytes past its end. Null when the flush fails
+  // or n is larger than the buffer.
+  char* WriteRoomAll(uint32_t n, uint32_t* got) {
+    FillPending();
+    if (m_writeBuffer->Left() < n && !WriteRoomAfterFlush(0)) return nullptr;
+    if (m_writeBuffer->Left() < n) return nullptr;
+    *got = m_writeBuffer->Left();
+    return m_writeBuffer->Extend(*got);
+  }
+  // A writer that leaves the last bytes of what it put into the write
+  // buffer to be filled a little later (a record's CRC, read back once the
+  // record's stores have reached the cache) names what fills them: it runs
+  // before anything else is put into the buffer or the buffer is written,
+  // and at the writer's ClearPending. One at a time; a new one runs the old.
+  using PendingFill = void (*)(void* owner);
+  void SetPending(PendingFill fill, void* owner) {
+    FillPending();
+    m_pendingFill = fill;
+    m_pendingOwner = owner;
+  }
+  void FillPending() {
+    if (__builtin_expect(m_pendingFill != nullptr, 0)) {
+      const PendingFill fill = m_pendingFill;
+      m_pendingFill = nullptr;
+      fill(m_pendingOwner);
+    }
+  }
   bool Write(const void* data, UINT n) override;
   void WriteString(const char* text);
   int FlushWrite();
@@ -173,6 +207,8 @@ class CDrawingFile : public kadwix::CFile {
   int32_t m_fileLength = 0;
   int32_t m_bufSize = kFirstBufferSize;
   CWriteBuffer* m_writeBuffer;
+  PendingFill m_pendingFill = nullptr;
+  void* m_pendingOwner = nullptr;
 };
 
 // The R13 form: reads DWG R13 object records.

@@ -8,6 +8,7 @@
 
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/drawingfile.h"
+#include "exchange/interface/dxfout.h"
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
 #include "platform/kernel/paths.h"
@@ -306,6 +307,17 @@ int CBaseDrawing::FormatDxfShort(short value, char* out) {
   return 1;
 }
 
+KDW_DxfCodeLineTable::KDW_DxfCodeLineTable() {
+  for (int c = 0; c < kCount; ++c) {
+    KDW_FormatCodeLine(short(c), text[c]);
+    size_t n = std::strlen(text[c]);
+    text[c][n] = '\r';
+    text[c][n + 1] = '\n';
+    length[c] = uint8_t(n + 2);
+  }
+}
+const KDW_DxfCodeLineTable KDW_DxfCodeLines;
+
 int CBaseDrawing::FormatDxfLong(int32_t value, char* out) {
   if (m_binaryDxf) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((uint32_t(value) >> (8 * i)) & 0xFF);
@@ -316,22 +328,8 @@ int CBaseDrawing::FormatDxfLong(int32_t value, char* out) {
 }
 
 namespace {
-// The code lines (with CR LF) of the codes 0 to 1071, made once.
-struct CodeLines {
-  enum { kCount = 1072 };
-  char text[kCount][8];
-  uint8_t length[kCount];
-  CodeLines() {
-    for (int c = 0; c < kCount; ++c) {
-      KDW_FormatCodeLine(short(c), text[c]);
-      size_t n = std::strlen(text[c]);
-      text[c][n] = '\r';
-      text[c][n + 1] = '\n';
-      length[c] = uint8_t(n + 2);
-    }
-  }
-};
-const CodeLines kCodeLines;
+using CodeLines = KDW_DxfCodeLineTable;
+const KDW_DxfCodeLineTable& kCodeLines = KDW_DxfCodeLines;
 
 enum { kGroupBlock = 520 };  // the largest group that goes out as one block
 

@@ -729,7 +729,7 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
 }
 
 namespace {
-const signed char kHexValue[256] = {
+constexpr signed char kHexValue[256] = {
 #define KDW_H16(a) a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a
     KDW_H16(-1), KDW_H16(-1), KDW_H16(-1),
     0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1, -1, -1, -1, -1, -1,
@@ -738,15 +738,20 @@ const signed char kHexValue[256] = {
     KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1), KDW_H16(-1)
 #undef KDW_H16
 };
-// HandleBytes into out (n digits of text: (n + 1) / 2 bytes).
+// HandleBytes into out (n digits of text: (n + 1) / 2 bytes). A character
+// that is no hexadecimal digit counts 0.
+struct HexNibbles {
+  uint8_t v[256];
+  constexpr HexNibbles() : v() {
+    for (int c = 0; c < 256; ++c) v[c] = uint8_t(kHexValue[c] < 0 ? 0 : kHexValue[c]);
+  }
+};
+constexpr HexNibbles kHexNibbles;
 void PutHandleBytes(const char* text, size_t n, unsigned char* out) {
-  auto digit = [](char c) {
-    const int v = kHexValue[static_cast<unsigned char>(c)];
-    return v < 0 ? 0 : v;
-  };
+  const auto digit = [text](size_t i) { return kHexNibbles.v[static_cast<unsigned char>(text[i])]; };
   size_t i = 0;
-  if (n % 2) *out++ = uint8_t(digit(text[i++]));
-  for (; i + 1 < n; i += 2) *out++ = uint8_t(digit(text[i]) << 4 | digit(text[i + 1]));
+  if (n % 2) *out++ = digit(i++);
+  for (; i + 1 < n; i += 2) *out++ = uint8_t(digit(i) << 4 | digit(i + 1));
 }
 inline unsigned char* StoreD(unsigned char* at, double d) {
   uint64_t u;
@@ -913,10 +918,22 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
     }
     default: break;
   }
-  const uint16_t crc = KDW_DwgCrc(start, uint32_t(length - 2));
-  at[0] = uint8_t(crc);
-  at[1] = uint8_t(crc >> 8);
+  m_crcRecord = start;
+  m_crcLength = uint32_t(length - 2);
+  m_file->SetPending(&CR12DwgEntityWriter::FillCrc, this);
   return int(length);
+}
+
+void CR12DwgEntityWriter::FillCrc(void* writer) {
+  auto* w = static_cast<CR12DwgEntityWriter*>(writer);
+  const uint16_t crc = KDW_DwgCrc(w->m_crcRecord, w->m_crcLength);
+  w->m_crcRecord[w->m_crcLength] = uint8_t(crc);
+  w->m_crcRecord[w->m_crcLength + 1] = uint8_t(crc >> 8);
+  w->m_crcRecord = nullptr;
+}
+
+CR12DwgEntityWriter::~CR12DwgEntityWriter() {
+  if (m_file && m_crcRecord) m_file->FillPending();
 }
 
 int CR12DwgEntityWriter::WriteDwg(const CDB_ENTITY& e, int32_t* position) {

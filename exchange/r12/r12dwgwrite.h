@@ -81,6 +81,10 @@ class KDW_ByteRun {
 class CR12DwgEntityWriter {
  public:
   explicit CR12DwgEntityWriter(CDrawingFile* file) : m_file(file) {}
+  // The last record's CRC, if it is still to be filled, goes in first.
+  ~CR12DwgEntityWriter();
+  CR12DwgEntityWriter(const CR12DwgEntityWriter&) = delete;
+  CR12DwgEntityWriter& operator=(const CR12DwgEntityWriter&) = delete;
 
   // The record written at the file's current output position: 1 with the
   // length added to *position; 0 (position unchanged) when the write fails
@@ -108,6 +112,10 @@ class CR12DwgEntityWriter {
   int WriteSimple(const CDB_ENTITY& e);
   void Body(const CDB_ENTITY& e, const unsigned char* head, int noZ);
   void ViewportExtra(const CDB_ENTITY& e);
+  // The CRC of the record WriteSimple left in the write buffer, filled
+  // when the file asks (before its next write or flush): read right after
+  // the record's many small stores, its blocks would wait for them.
+  static void FillCrc(void* writer);
 
   CDrawingFile* m_file;
   KDW_ByteRun m_buf;
@@ -115,4 +123,6 @@ class CR12DwgEntityWriter {
   KDW_ByteRun m_handle;
   int32_t m_ownerAddress = 0;
   bool m_inEntities = false;
+  unsigned char* m_crcRecord = nullptr;  // the record whose CRC is pending
+  uint32_t m_crcLength = 0;               // its bytes before the CRC
 };

@@ -11,6 +11,7 @@
 #include "exchange/interface/cdb.h"
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/dxfgroup.h"
+#include "exchange/interface/dxfout.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12dxfwrite.h"
 #include "exchange/r12/r12eed.h"
@@ -33,41 +34,41 @@ size_t KDW_R12WholeEscapesLength(const char* text) {
 
 namespace {
 
-// The groups of one entity; after the first failure nothing more is written.
+// The groups of one entity, straight into the write buffer; after the first
+// failure nothing more is written. Ok gives the room not filled back: it
+// ends every run of groups before anything else writes to the file.
+template <bool kBinary>
 class Groups {
  public:
-  explicit Groups(CR12Drawing* d) : m_d(d) {}
-  Groups& Text(short code, const char* t) {
-    const char* v = t ? t : "";
-    return Text(code, v, std::strlen(v));
+  explicit Groups(CR12Drawing* d) : m_out(d) {}
+  KDW_DXF_INLINE Groups& Text(short code, const char* t) {
+    m_out.Text(code, t);
+    return *this;
   }
   // Texts of any length go out whole.
-  Groups& Text(short code, const char* t, size_t n) {
-    if (m_ok) m_ok = m_d->WriteDxfText(code, t, n) != 0;
+  KDW_DXF_INLINE Groups& Text(short code, const char* t, size_t n) {
+    m_out.Text(code, t, n);
     return *this;
   }
   // A table record's name, without an escape its cut left incomplete.
-  Groups& Name(short code, const char* t) {
+  KDW_DXF_INLINE Groups& Name(short code, const char* t) {
     const char* v = t ? t : "";
     return Text(code, v, KDW_R12WholeEscapesLength(v));
   }
-  Groups& Short(short code, int v) {
-    if (m_ok) m_ok = m_d->WriteDxfShortGroup(code, short(v)) != 0;
+  KDW_DXF_INLINE Groups& Short(short code, int v) {
+    m_out.Short(code, short(v));
     return *this;
   }
-  Groups& Long(short code, int32_t v) {
-    if (!m_ok) return *this;
-    char b[32];
-    m_d->FormatDxfLong(v, b);
-    m_ok = m_d->WriteDxfGroup(code, b, 4) != 0;
+  KDW_DXF_INLINE Groups& Long(short code, int32_t v) {
+    m_out.Long(code, v);
     return *this;
   }
-  Groups& Real(short code, double v) {
-    if (m_ok) m_ok = m_d->WriteDxfRealGroup(code, v) != 0;
+  KDW_DXF_INLINE Groups& Real(short code, double v) {
+    m_out.Real(code, v);
     return *this;
   }
-  Groups& Point(short code, const double* p) {
-    if (m_ok) m_ok = m_d->WriteDxfPoint3(p[0], p[1], m_lift ? m_z : p[2], code) != 0;
+  KDW_DXF_INLINE Groups& Point(short code, const double* p) {
+    m_out.Point(code, p[0], p[1], m_lift ? m_z : p[2]);
     return *this;
   }
   // The points written from now on stand at z (a planar entity's elevation).
@@ -75,15 +76,16 @@ class Groups {
     m_lift = true;
     m_z = z;
   }
+  void Unlift() { m_lift = false; }
   Groups& Raw(short code, const void* bytes, short n) {
-    if (m_ok) m_ok = m_d->WriteDxfGroup(code, static_cast<const char*>(bytes), n) != 0;
+    m_out.Raw(code, static_cast<const char*>(bytes), n);
     return *this;
   }
-  bool Ok() const { return m_ok; }
+  bool Ok() { return m_out.Ok(); }
+  bool Good() const { return m_out.Good(); }
 
  private:
-  CR12Drawing* m_d;
-  bool m_ok = true;
+  CDxfGroupWriter<kBinary> m_out;
   bool m_lift = false;
   double m_z = 0.0;
 };
@@ -142,7 +144,8 @@ class WrittenNames {
 
 // The groups every entity has; `planar` leaves the elevation to the
 // points' z.
-void Common(Groups& g, CR12Drawing* d, const CDB_COMMON_ENTITY_type& c, bool planar) {
+template <bool kBinary>
+KDW_DXF_INLINE void Common(Groups<kBinary>& g, CR12Drawing* d, const CDB_COMMON_ENTITY_type& c, bool planar) {
   const char* name;
   size_t length;
   if (WrittenNames::Find(d, 0, c.layer, &name, &length)) g.Text(8, name, length);
@@ -164,30 +167,30 @@ void Common(Groups& g, CR12Drawing* d, const CDB_COMMON_ENTITY_type& c, bool pla
 
 // Hexadecimal text of a chunk's bytes, two upper-case digits a byte.
 std::string Hex(const unsigned char* p, int n) {
-  std::string s;
-  char b[3];
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string s(size_t(n) * 2, '0');
   for (int i = 0; i < n; ++i) {
-    std::snprintf(b, sizeof b, "%02X", p[i]);
-    s += b;
+    s[size_t(2 * i)] = kDigits[p[i] >> 4];
+    s[size_t(2 * i + 1)] = kDigits[p[i] & 15];
   }
   return s;
 }
 
 }  // namespace
 
-int KDW_R12WriteDxfEed(CR12Drawing* d, const unsigned char* block, int16_t size, int16_t skipApp) {
-  if (!d || !block || size <= 0) return 0;
-  Groups g(d);
+namespace {
+template <bool kBinary>
+int WriteEed(Groups<kBinary>& g, CR12Drawing* d, const unsigned char* block, int16_t size, int16_t skipApp) {
   CR12Eed walk(block, size, d);
   CDB_EED_VALUES v;
   int16_t k = 0;
   bool skipping = false;
-  const bool binary = d->IsBinaryOutput() != 0;
+  const bool binary = kBinary;
   int depth = 0;  // lists open in the current application's data
   auto closeLists = [&]() {
     for (; depth > 0; --depth) g.Text(1002, "}");
   };
-  while (g.Ok() && walk.NextItem(&k, &v)) {
+  while (g.Good() && walk.NextItem(&k, &v)) {
     if (k == 1) {
       // Readers take lists left open as broken data: each application's
       // lists are closed before the next begins.
@@ -234,33 +237,48 @@ int KDW_R12WriteDxfEed(CR12Drawing* d, const unsigned char* block, int16_t size,
   if (!skipping) closeLists();
   return 1;
 }
+}  // namespace
 
-int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities, int nextType) {
-  if (!d || !object) return 0;
+int KDW_R12WriteDxfEed(CR12Drawing* d, const unsigned char* block, int16_t size, int16_t skipApp) {
+  if (!d || !block || size <= 0) return 0;
+  if (d->GetBinaryDxf()) {
+    Groups<true> g(d);
+    return WriteEed(g, d, block, size, skipApp);
+  }
+  Groups<false> g(d);
+  return WriteEed(g, d, block, size, skipApp);
+}
+
+namespace {
+// The entity's groups through g, which holds the write buffer's room from
+// entity to entity.
+template <bool kBinary>
+int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inEntities, int nextType) {
   CDB_ENTITY* rec = object->GetRecord();  // INSERT and DIMENSION resolve their block here
   const int16_t type = rec->common.type;
   if (type == CDB_ENDBLK && inEntities) return 1;
   const char* name = nullptr;
+  size_t nameLength = 0;
   switch (type) {
-    case CDB_LINE: case CDB_3DLINE: name = "LINE"; break;
-    case CDB_POINT: name = "POINT"; break;
-    case CDB_CIRCLE: name = "CIRCLE"; break;
-    case CDB_ARC: name = "ARC"; break;
-    case CDB_TRACE: name = "TRACE"; break;
-    case CDB_SOLID: name = "SOLID"; break;
-    case CDB_TEXT: name = "TEXT"; break;
-    case CDB_SHAPE: name = "SHAPE"; break;
-    case CDB_INSERT: name = "INSERT"; break;
-    case CDB_ATTDEF: name = "ATTDEF"; break;
-    case CDB_ATTRIB: name = "ATTRIB"; break;
-    case CDB_POLYLINE: name = "POLYLINE"; break;
-    case CDB_VERTEX: name = "VERTEX"; break;
-    case CDB_3DFACE: name = "3DFACE"; break;
-    case CDB_SEQEND: name = "SEQEND"; break;
-    case CDB_VIEWPORT: name = "VIEWPORT"; break;
-    case CDB_DIMENSION: name = "DIMENSION"; break;
-    case CDB_BLOCK: name = "BLOCK"; break;
-    case CDB_ENDBLK: name = "ENDBLK"; break;
+    case CDB_LINE: case CDB_3DLINE: name = "LINE"; nameLength = 4; break;
+    case CDB_POINT: name = "POINT"; nameLength = 5; break;
+    case CDB_CIRCLE: name = "CIRCLE"; nameLength = 6; break;
+    case CDB_ARC: name = "ARC"; nameLength = 3; break;
+    case CDB_TRACE: name = "TRACE"; nameLength = 5; break;
+    case CDB_SOLID: name = "SOLID"; nameLength = 5; break;
+    case CDB_TEXT: name = "TEXT"; nameLength = 4; break;
+    case CDB_SHAPE: name = "SHAPE"; nameLength = 5; break;
+    case CDB_INSERT: name = "INSERT"; nameLength = 6; break;
+    case CDB_ATTDEF: name = "ATTDEF"; nameLength = 6; break;
+    case CDB_ATTRIB: name = "ATTRIB"; nameLength = 6; break;
+    case CDB_POLYLINE: name = "POLYLINE"; nameLength = 8; break;
+    case CDB_VERTEX: name = "VERTEX"; nameLength = 6; break;
+    case CDB_3DFACE: name = "3DFACE"; nameLength = 6; break;
+    case CDB_SEQEND: name = "SEQEND"; nameLength = 6; break;
+    case CDB_VIEWPORT: name = "VIEWPORT"; nameLength = 8; break;
+    case CDB_DIMENSION: name = "DIMENSION"; nameLength = 9; break;
+    case CDB_BLOCK: name = "BLOCK"; nameLength = 5; break;
+    case CDB_ENDBLK: name = "ENDBLK"; nameLength = 6; break;
     default: break;
   }
   if (!name) return 1;  // no R12 entity of that type
@@ -275,8 +293,8 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities, i
   }
   const CDB_ENTITY& w = *rec;
 
-  Groups g(d);
-  g.Text(0, name);
+  g.Unlift();
+  g.Text(0, name, nameLength);
   Common(g, d, w.common, lifted);
   // Every point of a planar type's own groups is one of its plane's.
   if (lifted) g.LiftTo(rec->common.elevation);
@@ -446,45 +464,65 @@ int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities, i
     }
     default: break;  // SEQEND and ENDBLK: the common groups only
   }
-  if (!g.Ok()) return 0;
+  if (!g.Good()) return 0;
   if (rec->common.eed && rec->common.eed_size > 0) {
     // A viewport's own settings were written from its fields above.
     const int16_t skip = type == CDB_VIEWPORT ? rec->viewport.appid : int16_t(-1);
-    KDW_R12WriteDxfEed(d, rec->common.eed, rec->common.eed_size, skip);
+    WriteEed(g, d, rec->common.eed, rec->common.eed_size, skip);
   }
   return 1;
 }
+}  // namespace
 
-int KDW_R12WriteDxfList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
-  if (!list) return 1;
+int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities, int nextType) {
+  if (!d || !object) return 0;
+  if (d->GetBinaryDxf()) {
+    Groups<true> g(d);
+    return WriteEntity(g, d, object, inEntities, nextType) && g.Ok();
+  }
+  Groups<false> g(d);
+  return WriteEntity(g, d, object, inEntities, nextType) && g.Ok();
+}
+
+namespace {
+template <bool kBinary>
+int WriteList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
+  Groups<kBinary> g(d);
   int open = 0;  // the type that opened the current run (INSERT, POLYLINE)
+  // The run's layer name (the tables stay as they are while the file is written).
   const char* openLayer = "0";
-  std::string layerKeep;
+  size_t openLength = 1;
   const int32_t count = list->Count();
   for (int32_t k = 0; k < count; ++k) {
-    CR12Entity* e = list->GetAt(k);
+    CR12Entity* e = static_cast<CR12Entity*>(list->ObjectAt(k));
     if (!e) return 0;
     list->PrefetchAhead(k);
-    CR12Entity* next = list->GetAt(k + 1);
+    CR12Entity* next = k + 1 < count ? static_cast<CR12Entity*>(list->ObjectAt(k + 1)) : nullptr;
     const int type = e->GetType();
     const int nextType = next ? next->GetType() : 0;
     if (type == CDB_SEQEND && !open) continue;  // closes no run that was written
-    if (!KDW_R12WriteDxfEntity(d, e, inEntities, nextType)) return 0;
+    if (!WriteEntity(g, d, e, inEntities, nextType)) return 0;
     if ((type == CDB_INSERT && nextType == CDB_ATTRIB) || (type == CDB_POLYLINE && nextType == CDB_VERTEX)) {
       open = type;
       const char* n = NameAt(d, KDW_R12_LAYER, e->GetRecord()->common.layer);
-      layerKeep = n ? std::string(n, KDW_R12WholeEscapesLength(n)) : "0";
-      openLayer = layerKeep.c_str();
+      openLayer = n ? n : "0";
+      openLength = n ? KDW_R12WholeEscapesLength(n) : 1;
     } else if (type == CDB_SEQEND) {
       open = 0;
     }
     const int member = open == CDB_INSERT ? CDB_ATTRIB : CDB_VERTEX;
     if (open && (type == member || type == open) && nextType != member && nextType != CDB_SEQEND) {
-      if (!Groups(d).Text(0, "SEQEND").Text(8, openLayer).Ok()) return 0;
+      if (!g.Text(0, "SEQEND", 6).Text(8, openLayer, openLength).Good()) return 0;
       open = 0;
     }
   }
-  return 1;
+  return g.Ok();
+}
+}  // namespace
+
+int KDW_R12WriteDxfList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
+  if (!list) return 1;
+  return d->GetBinaryDxf() ? WriteList<true>(d, list, inEntities) : WriteList<false>(d, list, inEntities);
 }
 
 // ---------------------------------------------------------------- the frame
@@ -493,10 +531,11 @@ int CR12Drawing::WriteDxf() {
   CDrawingFile* f = GetDrawingFile();
   if (!f || !m_header || !m_entities || !m_blocks) return 0;
   const auto names = std::make_unique<WrittenNames>(this);  // on the heap: the drawing points at it meanwhile
-  Groups g(this);
+  // The frame's few groups through the drawing's own group writer.
+  const auto text = [this](short code, const char* t) { return WriteDxfText(code, t, std::strlen(t)) != 0; };
   if (GetBinaryDxf() && !f->WriteBlock(KDW_BinaryDxfSentinel, 22)) return 0;
-  if (!g.Text(0, "SECTION").Text(2, "HEADER").Ok() || !m_header->WriteDxf()) return 0;
-  if (!g.Text(0, "ENDSEC").Text(0, "SECTION").Text(2, "TABLES").Ok()) return 0;
+  if (!(text(0, "SECTION") && text(2, "HEADER")) || !m_header->WriteDxf()) return 0;
+  if (!(text(0, "ENDSEC") && text(0, "SECTION") && text(2, "TABLES"))) return 0;
   static const struct {
     int kind;
     const char* name;
@@ -505,7 +544,7 @@ int CR12Drawing::WriteDxf() {
                  {KDW_R12_APPID, "APPID"}, {KDW_R12_DIMSTYLE, "DIMSTYLE"}};
   for (const auto& t : kTables)
     if (!m_tables[t.kind] || !m_tables[t.kind]->WriteDxf(t.name)) return 0;
-  if (!g.Text(0, "ENDSEC").Text(0, "SECTION").Text(2, "BLOCKS").Ok()) return 0;
+  if (!(text(0, "ENDSEC") && text(0, "SECTION") && text(2, "BLOCKS"))) return 0;
   CR12Table* blockTable = m_tables[KDW_R12_BLOCK];
   for (int i = 0; i < m_blocks->GetCount(); ++i) {
     CR12Block* b = m_blocks->GetAt(i);
@@ -524,11 +563,11 @@ int CR12Drawing::WriteDxf() {
     CR12EntityList* list = b->Entities();
     if (!KDW_R12WriteDxfList(this, list, false)) return 0;
     const bool ended = list && list->Count() > 0 && list->GetAt(list->Count() - 1)->GetType() == CDB_ENDBLK;
-    if (!ended && !g.Text(0, "ENDBLK").Text(8, "0").Ok()) return 0;
+    if (!ended && !(text(0, "ENDBLK") && text(8, "0"))) return 0;
   }
-  if (!g.Text(0, "ENDSEC").Text(0, "SECTION").Text(2, "ENTITIES").Ok()) return 0;
+  if (!(text(0, "ENDSEC") && text(0, "SECTION") && text(2, "ENTITIES"))) return 0;
   if (!KDW_R12WriteDxfList(this, m_entities, true)) return 0;
-  if (!g.Text(0, "ENDSEC").Text(0, "EOF").Ok()) return 0;
+  if (!(text(0, "ENDSEC") && text(0, "EOF"))) return 0;
   return f->FlushWrite() ? 1 : 0;
 }
 

@@ -23,6 +23,9 @@ class CR12EntityList : public CObject {
   CR12Entity* First();
   CR12Entity* GetCurrent() const;
   CR12Entity* GetAt(int32_t index) const;
+  // The object at an index inside the list (0 <= index < Count()), without
+  // GetAt's check: for the walks over a whole list.
+  CObject* ObjectAt(int32_t index) const { return const_cast<CObArray&>(m_entities).GetData()[index]; }
   // Asks the processor for the objects, records and handles a few entries
   // after `index` (a walk that writes each entry waits on little else).
   void PrefetchAhead(int32_t index) const;

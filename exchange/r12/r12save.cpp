@@ -132,7 +132,7 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
   if (m_input) m_input->m_inEntities = 1;
   int ok = 1;
   for (int32_t k = 0; k < m_entities->Count(); ++k) {
-    CR12Entity* e = m_entities->GetAt(k);
+    CR12Entity* e = static_cast<CR12Entity*>(m_entities->ObjectAt(k));
     if (!e) {
       ok = 0;
       break;

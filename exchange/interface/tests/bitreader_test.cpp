@@ -146,7 +146,9 @@ TEST(DwgCrc, MatchesTheBitwiseRegister) {
   EXPECT_EQ(KDW_DwgCrc(nullptr, 0), 0xC0C1);
   std::mt19937 rng(7);
   std::vector<size_t> lengths = {1000u, 65535u};
-  for (size_t n = 1; n <= 40; ++n) lengths.push_back(n);  // every tail of the eight-byte steps
+  // Every tail of the eight-byte steps, and every head before one to four
+  // folded sixteen-byte blocks.
+  for (size_t n = 1; n <= 80; ++n) lengths.push_back(n);
   for (size_t n : lengths) {
     std::vector<unsigned char> d(n);
     for (auto& c : d) c = static_cast<unsigned char>(rng());

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "exchange/interface/drawingfile.h"
+#include "exchange/interface/dxfout.h"
 #include "exchange/interface/tests/fixture.h"
 #include "exchange/r13/r13drawing.h"
 #include "platform/base/crtfmt.h"
@@ -141,6 +142,19 @@ TEST(DxfCoding, RealsAsTheFormatterWritesThem) {
     KDW_FormatReal8(v, buf);
     ASSERT_EQ(buf, FormatterSignificant(v, 8, true)) << v;
     ASSERT_EQ(KDW_FormatReal8Length(v, buf), int(std::strlen(buf)));
+    // The entity writer's way for whole numbers writes the same text.
+    char whole[64];
+    const int n = KDW_WholeReal8(v, whole);
+    if (n >= 0) ASSERT_EQ(std::string(whole, size_t(n)), buf) << v;
+  }
+  // Its edges: the eighth digit (no decimal), below one, zero, fractions.
+  for (double v : {1.0, -1.0, 9999999.0, 10000000.0, -10000000.0, 99999999.0, 1e8, 0.0, -0.0, 0.5, 1.5, 1e300}) {
+    char whole[64];
+    const int n = KDW_WholeReal8(v, whole);
+    KDW_FormatReal8(v, buf);
+    const bool taken = std::fabs(v) >= 1.0 && std::fabs(v) < 1e8 && v == std::floor(v);
+    ASSERT_EQ(n >= 0, taken) << v;
+    if (taken) EXPECT_EQ(std::string(whole, size_t(n)), buf) << v;
   }
 }
 
