@@ -316,7 +316,11 @@ int CLI_SetObjectUserAttr(LONG object, int count, CLI_ObjectTypeAttrTag* in) {
 
 int CLI_FindObjectFast(char* plan, int nLayers, char** layers, char* type, int nAttrs, char** attrs) {
   Search& s = TheSearch();
-  s = Search();
+  // Emptied, its room kept: a search of thousands of objects would take
+  // its list's pages afresh each time.
+  s.objects.clear();
+  s.layers.clear();
+  s.cursor = 0;
   if (!CurFile) return -1;
   int16_t planId = -1;
   if (plan) {
@@ -408,6 +412,8 @@ LONG API_FindObjectNextId() {
   if (!CurFile || s.cursor >= s.objects.size()) return -1;
   return s.objects[s.cursor++];
 }
+
+const std::vector<LONG>& API_FoundObjects() { return TheSearch().objects; }
 
 size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
                             std::vector<std::string>* values) {

@@ -109,6 +109,9 @@ LONG CLI_FindObjectNext(int* nSys, int* nUser, CLI_ObjectTypeAttrTag** sys, CLI_
 // The next object found, its attributes left unread (for a caller that
 // reads only some of them); -1 after the last.
 LONG API_FindObjectNextId();
+// Every object the last search found, in the order the calls above take
+// them (for a caller that reads them all without a copy of its own).
+const std::vector<LONG>& API_FoundObjects();
 // The system attribute values of the objects under the names given (as
 // CLI_GetObjectSystemAttr names them, without "TKMD:"; the first of a name
 // wins, "" where the type has none), read as that function reads them:

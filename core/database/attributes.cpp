@@ -398,6 +398,8 @@ size_t CAD_FileData::SetAttributeValues(int kind, const std::vector<AttributeWri
     }
   };
   size_t done = 0;
+  // Each write notes at least the stamp of its old value and of its new one.
+  ReserveUndoTouches(2 * writes.size());
   auto flush = [&] {
     if (run.empty()) return;
     // Blocks are looked up afresh: adding one may move the others.

@@ -382,6 +382,10 @@ class CAD_FileData {
     LONG pos;    // position in the block for attribute values
   };
   void NoteUndoTouch(uint8_t table, LONG index, LONG pos);
+  // Room for `more` notes in the open step, taken at once: a large batch
+  // of writes grows its list once instead of doubling it (each doubling
+  // copies the list into pages never touched before).
+  void ReserveUndoTouches(size_t more);
   LONG StampAttr(int kind, LONG objectIndex, LONG valueIndex, bool insert);
   void ApplyPrimFlip(LONG index, int action);
   void ApplyObjectFlip(LONG index, int action);

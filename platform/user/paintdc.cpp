@@ -1,6 +1,9 @@
 // Where the window layer meets the drawing layer: every top-level window has
 // a bitmap of its size that stands for its pixels on the screen; device
 // contexts of the window and its children draw into it at their origins.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <map>
 #include <set>
 
@@ -50,6 +53,24 @@ HDC Screen() {
   return p.screen;
 }
 
+// A window's pixels are all written at its first paint: their memory pages
+// are taken from the system in one request rather than at one fault each,
+// which costs about half as much. Nothing changes where the kernel does not
+// know the request.
+void TakePages(HBITMAP bitmap) {
+#ifndef MADV_POPULATE_WRITE
+  constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+  int width = 0, height = 0;
+  ptrdiff_t stride = 0;
+  const uint32_t* pixels = bitmap ? TekumaBitmapPixels(bitmap, &width, &height, &stride) : nullptr;
+  if (!pixels || stride <= 0 || height <= 0) return;
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(pixels) + page - 1) & ~(page - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(pixels) + static_cast<uintptr_t>(stride) * height) & ~(page - 1);
+  if (to > from + 16 * page) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+
 HBITMAP SurfaceOf(HWND root) {
   Window* w = Find(root);
   if (!w) return nullptr;
@@ -66,6 +87,7 @@ HBITMAP SurfaceOf(HWND root) {
     spare = Surface{};
   } else {
     s.bitmap = CreateCompatibleBitmap(Screen(), width, height);
+    TakePages(s.bitmap);
   }
   s.width = width;
   s.height = height;
