@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/database/attrwrite.h"
@@ -120,10 +121,11 @@ const std::vector<LONG>& API_FoundObjects();
 size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
                             std::vector<std::string>* values);
 // The same, each object's values handed to `each` as they are read (its
-// place in `objects` and an array of names.size() texts, which it may move
-// from), with one pass over each block of values for all the objects.
+// place in `objects` and an array of names.size() texts, valid until it
+// returns; it changes no value), with one pass over each block of values
+// for all the objects.
 size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
-                            const std::function<void(size_t, std::string*)>& each);
+                            const std::function<void(size_t, const std::string_view*)>& each);
 // System attribute values written, each as CLI_SetCurObject(object) and
 // CLI_SetSystemAttribute(number, value, copy, mask, seq) write it, with one
 // pass over each block of values for the writes in it: the number written.

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/database/filedata.h"
+#include "platform/kernel/pages.h"
 
 namespace {
 
@@ -114,7 +115,10 @@ void CAD_FileData::ReserveUndoTouches(size_t more) {
   if (static_cast<size_t>(s) >= m_undoTouched.size()) m_undoTouched.resize(static_cast<size_t>(s) + 1);
   std::vector<UndoTouch>& touched = m_undoTouched[static_cast<size_t>(s)];
   // Grown at least twice over, so that many small runs in one step stay linear.
-  if (touched.capacity() < touched.size() + more) touched.reserve(std::max(touched.size() + more, touched.capacity() * 2));
+  if (touched.capacity() < touched.size() + more) {
+    touched.reserve(std::max(touched.size() + more, touched.capacity() * 2));
+    kernel::TakePages(touched.data() + touched.size(), more * sizeof(UndoTouch));  // about to be noted
+  }
 }
 
 // ---------------------------------------------------------------------------

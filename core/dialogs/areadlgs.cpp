@@ -24,6 +24,7 @@
 #include "core/geometry/sge_split.h"
 #include "core/shell/defaultparams.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/pages.h"
 #include "platform/windows.h"
 
 const char kAreaRegionType[] = "TKMD:部分領域";
@@ -50,7 +51,9 @@ class ListText {
   ListText& operator+=(std::string_view t) {
     if (used_ + t.size() > s_.size()) {
       const size_t step = s_.size() + 65536;
-      s_.resize(std::max(used_ + t.size(), step <= s_.capacity() ? step : s_.size() * 2));
+      const size_t size = std::max(used_ + t.size(), step <= s_.capacity() ? step : s_.size() * 2);
+      if (size <= s_.capacity()) kernel::TakePages(&s_[0] + s_.size(), size - s_.size());  // written whole
+      s_.resize(size);
     }
     std::memcpy(&s_[used_], t.data(), t.size());
     used_ += t.size();
@@ -302,18 +305,19 @@ void MSR_CollectAreas(CAD_AreaSum* sum) {
     const std::vector<LONG>& found = API_FoundObjects();
     if (found.empty()) continue;
     records.reserve(records.size() + found.size());
+    kernel::TakePages(records.data() + records.size(), found.size() * sizeof(CAD_AreaSumRec));  // filled whole
     chars.reserve(chars.size() + found.size() * 16);  // the stored area texts, then the formulas and new areas
     const uint32_t planText = numbers.Of(plan.Name);
     // Only the five system attributes the sum takes are read, each
     // object's values taken into its record as they come.
     static const std::vector<const char*> kNames = {"区分", "階", "部屋", "面積計算方法", "面積"};
-    API_ReadSystemValues(found, kNames, [&](size_t k, std::string* v) {
+    API_ReadSystemValues(found, kNames, [&](size_t k, const std::string_view* v) {
       CAD_AreaSumRec& r = records.emplace_back();
       r.object = found[k];
       r.division = numbers.Of(v[0]);
       r.floor = numbers.Of(v[1]);
       r.room = numbers.Of(v[2]);
-      r.sign = v[3] == "減算" ? 2 : 1;
+      r.sign = v[3] == std::string_view("減算") ? 2 : 1;
       r.plan = planText;
       // The stored 面積 text until the area is known.
       r.areaAt = uint32_t(chars.size());
@@ -512,11 +516,13 @@ C_CHECKBOX g_byRoom(&g_sum, 203, &MSR_AreaSumBoxes.room);
 C_CHECKBOX g_total(&g_sum, 204, &MSR_AreaSumBoxes.total);
 C_CHECKBOX g_formulas(&g_sum, 301, &MSR_AreaSumBoxes.formulas);
 
+// The list is handed to the edit box without a copy: the box gives back
+// its old text, whose room the next list is built in.
 void ShowList() {
   HWND edit = GetDlgItem(g_sum.Hwnd(), 101);
   SendMessageA(edit, EM_LIMITTEXT, 0, 0);  // the list is as long as it needs
   MSR_BuildAreaList(g_records, MSR_AreaSumBoxes, &g_list);
-  SetWindowTextA(edit, g_list.c_str());
+  TekumaSwapWindowText(edit, &g_list);
 }
 
 int SumOpen(unsigned, unsigned, long) {
@@ -536,6 +542,9 @@ int SumOk(unsigned, unsigned, long) {
 }
 int SumClose(unsigned, unsigned, long) {
   g_records.Clear();  // the room is kept for the next opening
+  // The list's room is taken back from the edit box before it goes.
+  g_list.clear();
+  if (HWND edit = GetDlgItem(g_sum.Hwnd(), 101)) TekumaSwapWindowText(edit, &g_list);
   return 1;
 }
 

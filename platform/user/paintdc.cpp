@@ -1,13 +1,11 @@
 // Where the window layer meets the drawing layer: every top-level window has
 // a bitmap of its size that stands for its pixels on the screen; device
 // contexts of the window and its children draw into it at their origins.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <map>
 #include <set>
 
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/pages.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/internal.h"
 #include "platform/user/presenter.h"
@@ -53,22 +51,14 @@ HDC Screen() {
   return p.screen;
 }
 
-// A window's pixels are all written at its first paint: their memory pages
-// are taken from the system in one request rather than at one fault each,
-// which costs about half as much. Nothing changes where the kernel does not
-// know the request.
+// A window's pixels are all written at its first paint: their pages are
+// taken at once.
 void TakePages(HBITMAP bitmap) {
-#ifndef MADV_POPULATE_WRITE
-  constexpr int MADV_POPULATE_WRITE = 23;
-#endif
   int width = 0, height = 0;
   ptrdiff_t stride = 0;
   const uint32_t* pixels = bitmap ? TekumaBitmapPixels(bitmap, &width, &height, &stride) : nullptr;
-  if (!pixels || stride <= 0 || height <= 0) return;
-  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(pixels) + page - 1) & ~(page - 1);
-  const uintptr_t to = (reinterpret_cast<uintptr_t>(pixels) + static_cast<uintptr_t>(stride) * height) & ~(page - 1);
-  if (to > from + 16 * page) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  if (pixels && stride > 0 && height > 0)
+    kernel::TakePages(const_cast<uint32_t*>(pixels), static_cast<size_t>(stride) * static_cast<size_t>(height));
 }
 
 HBITMAP SurfaceOf(HWND root) {
