@@ -316,7 +316,11 @@ int CLI_SetObjectUserAttr(LONG object, int count, CLI_ObjectTypeAttrTag* in) {
 
 int CLI_FindObjectFast(char* plan, int nLayers, char** layers, char* type, int nAttrs, char** attrs) {
   Search& s = TheSearch();
-  s = Search();
+  // Emptied, its room kept: a search of thousands of objects would take
+  // its list's pages afresh each time.
+  s.objects.clear();
+  s.layers.clear();
+  s.cursor = 0;
   if (!CurFile) return -1;
   int16_t planId = -1;
   if (plan) {
@@ -409,17 +413,19 @@ LONG API_FindObjectNextId() {
   return s.objects[s.cursor++];
 }
 
+const std::vector<LONG>& API_FoundObjects() { return TheSearch().objects; }
+
 size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
                             std::vector<std::string>* values) {
   values->clear();
   values->reserve(objects.size() * names.size());
-  return API_ReadSystemValues(objects, names, [values, &names](size_t, std::string* read) {
-    for (size_t k = 0; k < names.size(); ++k) values->push_back(std::move(read[k]));
+  return API_ReadSystemValues(objects, names, [values, &names](size_t, const std::string_view* read) {
+    for (size_t k = 0; k < names.size(); ++k) values->emplace_back(read[k]);
   });
 }
 
 size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
-                            const std::function<void(size_t, std::string*)>& each) {
+                            const std::function<void(size_t, const std::string_view*)>& each) {
   if (!CurFile) return 0;
   CAD_FileData& f = *CurFile;
   // The attribute numbers of the names, for each type met; 0 where a type
@@ -431,7 +437,7 @@ size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<
     if (run.empty()) return;
     const size_t base = done;
     done += f.ReadAttributeValues(kSystem, run, numbersOf[type], sizeof(CLI_ObjectTypeAttrTag::Value),
-                                  [&](size_t i, std::string* read) { each(base + i, read); });
+                                  [&](size_t i, const std::string_view* read) { each(base + i, read); });
     run.clear();
   };
   int16_t runType = 0;

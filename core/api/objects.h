@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/database/attrwrite.h"
@@ -109,6 +110,9 @@ LONG CLI_FindObjectNext(int* nSys, int* nUser, CLI_ObjectTypeAttrTag** sys, CLI_
 // The next object found, its attributes left unread (for a caller that
 // reads only some of them); -1 after the last.
 LONG API_FindObjectNextId();
+// Every object the last search found, in the order the calls above take
+// them (for a caller that reads them all without a copy of its own).
+const std::vector<LONG>& API_FoundObjects();
 // The system attribute values of the objects under the names given (as
 // CLI_GetObjectSystemAttr names them, without "TKMD:"; the first of a name
 // wins, "" where the type has none), read as that function reads them:
@@ -117,10 +121,11 @@ LONG API_FindObjectNextId();
 size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
                             std::vector<std::string>* values);
 // The same, each object's values handed to `each` as they are read (its
-// place in `objects` and an array of names.size() texts, which it may move
-// from), with one pass over each block of values for all the objects.
+// place in `objects` and an array of names.size() texts, valid until it
+// returns; it changes no value), with one pass over each block of values
+// for all the objects.
 size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
-                            const std::function<void(size_t, std::string*)>& each);
+                            const std::function<void(size_t, const std::string_view*)>& each);
 // System attribute values written, each as CLI_SetCurObject(object) and
 // CLI_SetSystemAttribute(number, value, copy, mask, seq) write it, with one
 // pass over each block of values for the writes in it: the number written.

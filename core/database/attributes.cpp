@@ -284,11 +284,12 @@ std::vector<LONG> g_findList;
   return reinterpret_cast<CAD_AttrRec*>(block->Ptr(i));
 }
 
-void AddPiece(std::string& s, const CAD_AttrRec& r) {
+size_t PieceLength(const CAD_AttrRec& r) {
   size_t n = 0;
   while (n < kPieceLen && r.Text[n]) ++n;
-  s.append(r.Text, n);
+  return n;
 }
+void AddPiece(std::string& s, const CAD_AttrRec& r) { s.append(r.Text, PieceLength(r)); }
 }  // namespace
 
 const CAD_ObjectRec* CAD_FileData::CurObjectRec() {
@@ -398,6 +399,8 @@ size_t CAD_FileData::SetAttributeValues(int kind, const std::vector<AttributeWri
     }
   };
   size_t done = 0;
+  // Each write notes at least the stamp of its old value and of its new one.
+  ReserveUndoTouches(2 * writes.size());
   auto flush = [&] {
     if (run.empty()) return;
     // Blocks are looked up afresh: adding one may move the others.
@@ -544,16 +547,20 @@ size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& obje
                                          std::vector<std::string>* values) {
   values->clear();
   values->reserve(objects.size() * numbers.size());
-  return ReadAttributeValues(kind, objects, numbers, outSize, [values, &numbers](size_t, std::string* read) {
-    for (size_t k = 0; k < numbers.size(); ++k) values->push_back(std::move(read[k]));
+  return ReadAttributeValues(kind, objects, numbers, outSize, [values, &numbers](size_t, const std::string_view* read) {
+    for (size_t k = 0; k < numbers.size(); ++k) values->emplace_back(read[k]);
   });
 }
 
 size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& objects,
                                          const std::vector<int16_t>& numbers, size_t outSize,
-                                         const std::function<void(size_t, std::string*)>& each) {
+                                         const std::function<void(size_t, const std::string_view*)>& each) {
   const size_t count = numbers.size();
+  // Each text as the reader is given it: in its record when it is one
+  // piece, else joined in `read`.
   std::vector<std::string> read(count);
+  std::vector<std::string_view> view(count);
+  std::vector<uint32_t> pieces(count);
   // Each asked number's first place in `numbers` (slot[number]), so that one
   // walk over an object's values fills every text; a number asked twice is
   // copied from its first place. Numbers below 1 (which no value carries)
@@ -626,9 +633,19 @@ size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& obje
     size_t last = first;
     while (last < live.size() && live[last].first == id) ++last;
     cursor = last;
-    for (size_t k = 0; k < count; ++k) read[k].clear();
     std::fill(state.begin(), state.end(), 0);
     std::fill(seq.begin(), seq.end(), 0);
+    std::fill(pieces.begin(), pieces.end(), 0);
+    // A value of one piece is seen in its record; one of more is joined.
+    auto add = [&](size_t k, const CAD_AttrRec& r) {
+      if (pieces[k] == 0) {
+        view[k] = std::string_view(r.Text, PieceLength(r));
+      } else {
+        if (pieces[k] == 1) read[k].assign(view[k]);
+        AddPiece(read[k], r);
+      }
+      ++pieces[k];
+    };
     // One walk over the object's values: each piece goes to its number's text.
     int previous = INT_MIN;
     int into = -1;
@@ -641,7 +658,7 @@ size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& obje
         into = r->No >= 1 && r->No <= top ? slot[r->No] : -1;
       }
       if (into < 0 || state[into] == 2) continue;
-      AddPiece(read[into], *r);
+      add(size_t(into), *r);
       if (r->Flags & ATTRIBUTE_SEQNO) seq[into] = 1;
       state[into] = 1;
     }
@@ -654,25 +671,31 @@ size_t CAD_FileData::ReadAttributeValues(int kind, const std::vector<LONG>& obje
           if (any) break;
           continue;
         }
-        AddPiece(read[k], *r);
+        add(k, *r);
         if (r->Flags & ATTRIBUTE_SEQNO) seq[k] = 1;
         any = true;
       }
     }
     for (size_t k = 0; k < count; ++k) {
-      std::string& text = read[k];
       if (firstOf[k] != static_cast<int>(k)) {
-        text = read[firstOf[k]];  // already finished
+        view[k] = view[firstOf[k]];  // already finished
         continue;
       }
-      if (seq[k]) text += crt_format("%ld", object->Serial);
-      if (text.size() >= outSize) {
+      if (pieces[k] == 0) view[k] = std::string_view();
+      if (pieces[k] > 1 || seq[k]) {
+        std::string& text = read[k];
+        if (pieces[k] <= 1) text.assign(view[k]);
+        if (seq[k]) text += crt_format("%ld", object->Serial);
+        view[k] = text;
+      }
+      if (view[k].size() >= outSize) {
         out[0] = '\0';
-        if (outSize > 0) sjis::CopyBounded(out.data(), outSize, text.c_str());
-        text = out.data();
+        if (outSize > 0) sjis::CopyBounded(out.data(), outSize, std::string(view[k]).c_str());
+        read[k] = out.data();
+        view[k] = read[k];
       }
     }
-    each(done, read.data());
+    each(done, view.data());
     ++done;
   }
   return done;

@@ -292,14 +292,15 @@ LONG CAD_FileData::GetSelectPrim() {
 }
 
 LONG CAD_FileData::StartObjectPrim(LONG objectIndex) {
-  CAD_ObjectRec o;
-  if (!cad::Get(m_objects, objectIndex, o)) {
+  // The records are read in place: a copy of each would cost more than the walk.
+  const CAD_ObjectRec* o = cad::At<CAD_ObjectRec>(m_objects, objectIndex);
+  if (!o) {
     g_objectPrim = ObjectPrimCursor();
     return -1;
   }
   g_objectPrim.object = objectIndex;
   g_objectPrim.primCount = m_prims.Count();
-  g_objectPrim.next = o.FirstPrim;
+  g_objectPrim.next = o->FirstPrim;
   g_objectPrim.steps = 0;
   return 0;
 }
@@ -310,10 +311,10 @@ LONG CAD_FileData::GetObjectPrim() {
   // loops ends there.
   while (c.next >= 0 && c.next < c.primCount && c.steps++ <= c.primCount) {
     LONG k = c.next;
-    CAD_PrimRec p;
-    if (!cad::Get(m_prims, k, p)) break;
-    c.next = p.Next;
-    if (!(p.Flags & PRIM_DELETE)) return k;
+    const CAD_PrimRec* p = cad::At<CAD_PrimRec>(m_prims, k);
+    if (!p) break;
+    c.next = p->Next;
+    if (!(p->Flags & PRIM_DELETE)) return k;
   }
   c.next = -1;
   return -1;

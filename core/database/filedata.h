@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -382,6 +383,10 @@ class CAD_FileData {
     LONG pos;    // position in the block for attribute values
   };
   void NoteUndoTouch(uint8_t table, LONG index, LONG pos);
+  // Room for `more` notes in the open step, taken at once: a large batch
+  // of writes grows its list once instead of doubling it (each doubling
+  // copies the list into pages never touched before).
+  void ReserveUndoTouches(size_t more);
   LONG StampAttr(int kind, LONG objectIndex, LONG valueIndex, bool insert);
   void ApplyPrimFlip(LONG index, int action);
   void ApplyObjectFlip(LONG index, int action);
@@ -428,10 +433,11 @@ class CAD_FileData {
   size_t ReadAttributeValues(int kind, const std::vector<LONG>& objects, const std::vector<int16_t>& numbers,
                              size_t outSize, std::vector<std::string>* values);
   // The same, each object's values handed to `each` as they are read (its
-  // place in `objects` and an array of numbers.size() texts, which it may
-  // move from): no list of every value is kept.
+  // place in `objects` and an array of numbers.size() texts, seen where
+  // they lie, valid until `each` returns; it changes no value): no list of
+  // every value is kept and a value of one piece is not copied.
   size_t ReadAttributeValues(int kind, const std::vector<LONG>& objects, const std::vector<int16_t>& numbers,
-                             size_t outSize, const std::function<void(size_t, std::string*)>& each);
+                             size_t outSize, const std::function<void(size_t, const std::string_view*)>& each);
   // What SetCurObject(object) and SetAttribute(kind, number, value, ...)
   // do for each write in turn (a write whose object cannot be made current
   // is passed over), with one pass over each block of values for the run

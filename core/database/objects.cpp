@@ -262,9 +262,9 @@ LONG CAD_FileData::PutObject(LONG index, const CAD_ObjectRec* object) {
 }
 
 LONG CAD_FileData::GetCurObjectType() {
-  CAD_ObjectRec o;
-  if (m_curObject < 1 || !cad::Get(m_objects, m_curObject, o)) return 0;
-  return o.Type;
+  // Read in place: a copy of the whole record costs more than the look-up.
+  const CAD_ObjectRec* o = CurObjectRec();
+  return o ? o->Type : 0;
 }
 
 LONG CAD_FileData::GetObjectGroup() {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/database/filedata.h"
+#include "platform/kernel/pages.h"
 
 namespace {
 
@@ -106,6 +107,18 @@ void CAD_FileData::NoteUndoTouch(uint8_t table, LONG index, LONG pos) {
   if (s <= 0) return;
   if (static_cast<size_t>(s) >= m_undoTouched.size()) m_undoTouched.resize(static_cast<size_t>(s) + 1);
   m_undoTouched[static_cast<size_t>(s)].push_back({table, index, pos});
+}
+
+void CAD_FileData::ReserveUndoTouches(size_t more) {
+  const LONG s = m_undoMarker;
+  if (s <= 0) return;
+  if (static_cast<size_t>(s) >= m_undoTouched.size()) m_undoTouched.resize(static_cast<size_t>(s) + 1);
+  std::vector<UndoTouch>& touched = m_undoTouched[static_cast<size_t>(s)];
+  // Grown at least twice over, so that many small runs in one step stay linear.
+  if (touched.capacity() < touched.size() + more) {
+    touched.reserve(std::max(touched.size() + more, touched.capacity() * 2));
+    kernel::TakePages(touched.data() + touched.size(), more * sizeof(UndoTouch));  // about to be noted
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "core/geometry/sge_split.h"
 #include "core/shell/defaultparams.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/pages.h"
 #include "platform/windows.h"
 
 const char kAreaRegionType[] = "TKMD:部分領域";
@@ -50,7 +51,9 @@ class ListText {
   ListText& operator+=(std::string_view t) {
     if (used_ + t.size() > s_.size()) {
       const size_t step = s_.size() + 65536;
-      s_.resize(std::max(used_ + t.size(), step <= s_.capacity() ? step : s_.size() * 2));
+      const size_t size = std::max(used_ + t.size(), step <= s_.capacity() ? step : s_.size() * 2);
+      if (size <= s_.capacity()) kernel::TakePages(&s_[0] + s_.size(), size - s_.size());  // written whole
+      s_.resize(size);
     }
     std::memcpy(&s_[used_], t.data(), t.size());
     used_ += t.size();
@@ -105,43 +108,95 @@ double Dist(const double* p, const double* q) {
 
 // The number of each distinct text of a collection, found by its bytes:
 // open addressing in a table of a power of two, kept from one opening to
-// the next (the interface thread alone).
+// the next (the interface thread alone). A slot holds the text's length,
+// its first sixteen bytes as two words and a hash of it all, so that the
+// short texts of regions are told apart without reading them again.
 class TextNumbers {
  public:
   void Start(std::vector<std::string>* texts) {
     texts_ = texts;
-    std::fill(slots_.begin(), slots_.end(), kFree);
+    std::fill(slots_.begin(), slots_.end(), Slot{});
   }
-  uint32_t Of(const std::string& text) {
+  uint32_t Of(std::string_view text) {
     if ((texts_->size() + 1) * 2 > slots_.size()) Grow();
-    for (size_t i = Hash(text) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      const uint32_t n = slots_[i];
-      if (n == kFree) {
-        slots_[i] = uint32_t(texts_->size());
-        texts_->push_back(text);
-        return slots_[i];
+    const Key k = KeyOf(text);
+    for (size_t i = k.hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      Slot& s = slots_[i];
+      if (s.number == kFree) {
+        s.key = k;
+        s.number = uint32_t(texts_->size());
+        texts_->emplace_back(text);
+        return s.number;
       }
-      if ((*texts_)[n] == text) return n;
+      if (s.key.hash == k.hash && s.key.size == k.size && s.key.head[0] == k.head[0] && s.key.head[1] == k.head[1] &&
+          (k.size <= sizeof k.head || (*texts_)[s.number] == text))
+        return s.number;
     }
   }
 
  private:
   static constexpr uint32_t kFree = ~0u;
-  static size_t Hash(const std::string& t) {
-    uint64_t h = 14695981039346656037ull;  // FNV-1a
-    for (unsigned char c : t) h = (h ^ c) * 1099511628211ull;
-    return size_t(h ^ (h >> 32));
+  struct Key {
+    uint64_t head[2] = {0, 0};
+    uint64_t hash = 0;
+    size_t size = 0;
+  };
+  struct Slot {
+    Key key;
+    uint32_t number = kFree;
+  };
+  static uint64_t Mix(uint64_t h, uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+  }
+  static uint64_t Load8(const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  }
+  static uint64_t Load4(const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+  }
+  // The head words cover every byte of a text up to sixteen bytes long
+  // (loads that overlap where it is shorter), so that two texts of one
+  // length are equal exactly when their words are; a longer text's head is
+  // its first sixteen bytes and its hash takes the rest.
+  static Key KeyOf(std::string_view t) {
+    Key k;
+    const char* p = t.data();
+    const size_t n = t.size();
+    k.size = n;
+    if (n >= 8) {
+      k.head[0] = Load8(p);
+      k.head[1] = Load8(n <= 16 ? p + n - 8 : p + 8);
+    } else if (n >= 4) {
+      k.head[0] = Load4(p) | Load4(p + n - 4) << 32;
+    } else if (n > 0) {
+      k.head[0] = uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16;
+    }
+    uint64_t h = Mix(Mix(n, k.head[0]), k.head[1]);
+    if (n > 16) {
+      size_t at = 16;
+      for (; at + 8 <= n; at += 8) h = Mix(h, Load8(p + at));
+      if (at < n) h = Mix(h, Load8(p + n - 8));
+    }
+    k.hash = h ^ (h >> 32);
+    return k;
   }
   void Grow() {
-    slots_.assign(std::max<size_t>(256, slots_.size() * 2), kFree);
+    slots_.assign(std::max<size_t>(256, slots_.size() * 2), Slot{});
     for (uint32_t n = 0; n < texts_->size(); ++n) {
-      size_t i = Hash((*texts_)[n]) & (slots_.size() - 1);
-      while (slots_[i] != kFree) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = n;
+      const Key k = KeyOf((*texts_)[n]);
+      size_t i = k.hash & (slots_.size() - 1);
+      while (slots_[i].number != kFree) i = (i + 1) & (slots_.size() - 1);
+      slots_[i].key = k;
+      slots_[i].number = n;
     }
   }
   std::vector<std::string>* texts_ = nullptr;
-  std::vector<uint32_t> slots_;
+  std::vector<Slot> slots_;
 };
 
 // The four start points make a rectangle: opposite sides and diagonals agree.
@@ -202,7 +257,7 @@ double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label) {
     const double p01 = R5(Dist(starts[0], starts[1]) / 1000.0), p12 = R5(Dist(starts[1], starts[2]) / 1000.0);
     const bool across = starts[1][1] - starts[0][1] < starts[1][0] - starts[0][0];
     const double a = across ? p01 : p12, b = across ? p12 : p01;
-    term->assign(NumText(a)).append("x").append(NumText(b));
+    term->append(NumText(a)).append("x").append(NumText(b));
     return R5(a * b);
   }
   if (n == 3) {
@@ -211,22 +266,23 @@ double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label) {
                          &signedAngle) == 0) {
       const double base = R5(Dist(starts[0], starts[1]) / 1000.0);
       const double height = R5(Dist(starts[1], starts[2]) * std::fabs(std::sin(angle)) / 1000.0);
-      term->assign(NumText(base)).append("x").append(NumText(height)).append("/2");
+      term->append(NumText(base)).append("x").append(NumText(height)).append("/2");
       return R5(base * height / 2.0);
     }
   }
   if (n == 0 && first == 4) {
     const double r = R5(firstValues[2] / 1000.0), pi = R5(3.141592654);
-    term->assign(NumText(r)).append("^2x").append(NumText(pi));
+    term->append(NumText(r)).append("^2x").append(NumText(pi));
     return R5(r * r * pi);
   }
   const double area = outlineArea();
-  *term = NumText(area);
+  term->append(NumText(area));
   return area;
 }
 
 void MSR_CollectAreas(CAD_AreaSum* sum) {
   std::vector<CAD_AreaSumRec>& records = sum->records;
+  std::string& chars = sum->chars;
   sum->Clear();
   HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   if (CLI_SetCurProject(0) < 0 || !CurFile) {
@@ -236,51 +292,43 @@ void MSR_CollectAreas(CAD_AreaSum* sum) {
   // The working lists are kept from one opening to the next (the dialog
   // runs on the interface thread alone): given back, they would be handed
   // to the system and taken again, page by page, at the next.
-  static std::vector<LONG> found;
   static std::vector<API_SystemWrite> writes;
+  static std::vector<uint32_t> writtenAt;  // each write's text in `chars`
   static TextNumbers numbers;
   writes.clear();
+  writtenAt.clear();
   numbers.Start(&sum->texts);
-  // A text's number; the last one met of each field is asked first, as
-  // neighbouring regions mostly share their division and floor.
-  struct Last {
-    bool known = false;
-    uint32_t number = 0;
-  };
-  auto number = [sum](const std::string& text, Last* last) {
-    if (!last->known || sum->texts[last->number] != text) last->number = numbers.Of(text), last->known = true;
-    return last->number;
-  };
-  Last lastOf[4];
   for (LONG i = 0; i < CLI_CountPlan(); ++i) {
     CLI_PlanStruct plan{};
     if (CLI_GetPlan(&plan, i) < 0) continue;
     if (CLI_FindObjectFast(plan.Name, 0, nullptr, const_cast<char*>(kAreaRegionType), 0, nullptr) < 0) continue;
-    found.clear();
-    for (LONG o; (o = API_FindObjectNextId()) > 0;) found.push_back(o);
+    const std::vector<LONG>& found = API_FoundObjects();
     if (found.empty()) continue;
     records.reserve(records.size() + found.size());
-    const uint32_t planText = number(plan.Name, &lastOf[3]);
+    kernel::TakePages(records.data() + records.size(), found.size() * sizeof(CAD_AreaSumRec));  // filled whole
+    chars.reserve(chars.size() + found.size() * 16);  // the stored area texts, then the formulas and new areas
+    const uint32_t planText = numbers.Of(plan.Name);
     // Only the five system attributes the sum takes are read, each
-    // object's values moved into its record as they come.
+    // object's values taken into its record as they come.
     static const std::vector<const char*> kNames = {"区分", "階", "部屋", "面積計算方法", "面積"};
-    API_ReadSystemValues(found, kNames, [&](size_t k, std::string* v) {
-      CAD_AreaSumRec r;
+    API_ReadSystemValues(found, kNames, [&](size_t k, const std::string_view* v) {
+      CAD_AreaSumRec& r = records.emplace_back();
       r.object = found[k];
-      r.division = number(v[0], &lastOf[0]);
-      r.floor = number(v[1], &lastOf[1]);
-      r.room = number(v[2], &lastOf[2]);
-      r.sign = v[3] == "減算" ? 2 : 1;
+      r.division = numbers.Of(v[0]);
+      r.floor = numbers.Of(v[1]);
+      r.room = numbers.Of(v[2]);
+      r.sign = v[3] == std::string_view("減算") ? 2 : 1;
       r.plan = planText;
-      r.areaText = std::move(v[4]);  // the stored 面積 text until the area is known
-      records.push_back(std::move(r));
+      // The stored 面積 text until the area is known.
+      r.areaAt = uint32_t(chars.size());
+      r.areaSize = uint32_t(v[4].size());
+      chars.append(v[4]).push_back('\0');
     });
   }
   // The areas of the outlines; the write-backs make one undo step of their
   // own, written together (one pass over each block of values).
   CurFile->SetUndo();
   std::vector<LONG> prims;
-  std::string term;
   std::map<short, short> areaNumber;  // by object type
   for (size_t k = 0; k < records.size(); ++k) {
     CAD_AreaSumRec& r = records[k];
@@ -288,29 +336,38 @@ void MSR_CollectAreas(CAD_AreaSum* sum) {
     // The object's live prims, without making each current.
     if (CurFile->StartObjectPrim(r.object) == 0)
       for (LONG p; (p = CurFile->GetObjectPrim()) >= 0;) prims.push_back(p);
+    r.formulaAt = uint32_t(chars.size());
     for (LONG p : prims) {
-      term.clear();
+      const size_t mark = chars.size();
+      if (mark > r.formulaAt) chars += '+';
       bool label = false;
-      const double a = MSR_PrimAreaTerm(p, &term, &label);
-      if (label) continue;
-      if (!r.formula.empty()) r.formula += "+";
-      r.formula += term;
+      const double a = MSR_PrimAreaTerm(p, &chars, &label);
+      if (label) {
+        chars.resize(mark);
+        continue;
+      }
       r.area += a;
     }
+    r.formulaSize = uint32_t(chars.size() - r.formulaAt);
     const std::string& text = NumText(r.area);
-    const bool same = text == r.areaText;
-    r.areaText = text;
-    r.textOf = r.area;
-    if (same || CLI_SetCurObject(r.object) != 0) continue;
+    if (text == sum->AreaText(r)) continue;
+    r.areaAt = uint32_t(chars.size());
+    r.areaSize = uint32_t(text.size());
+    chars.append(text).push_back('\0');
+    if (CLI_SetCurObject(r.object) != 0) continue;
     const short type = CLI_GetCurObjectType();
     auto known = areaNumber.find(type);
     if (known == areaNumber.end()) {
       std::string name = std::string("TKMD:") + "面積";
       known = areaNumber.emplace(type, CLI_GetSystemAttTypeId(type, name.data())).first;
     }
-    // The text stays in its record, which no longer moves.
-    if (known->second > 0) writes.push_back({r.object, known->second, r.areaText.c_str()});
+    if (known->second <= 0) continue;
+    if (writes.empty()) writes.reserve(records.size() - k), writtenAt.reserve(records.size() - k);
+    writes.push_back({r.object, known->second, nullptr});
+    writtenAt.push_back(r.areaAt);
   }
+  // The texts point into the characters, which no longer move.
+  for (size_t w = 0; w < writes.size(); ++w) writes[w].value = chars.data() + writtenAt[w];
   API_WriteSystemValues(writes, 1, 1, 0);
   writes.clear();  // its texts are the records'
   CurFile->SetUndo();
@@ -408,14 +465,14 @@ void MSR_BuildAreaList(const CAD_AreaSum& sum, const MSR_AreaBoxes& b, std::stri
     out += Name(r->room);
     out += '\t';
     if (r->sign == 2) out += '-';
-    if (!r->areaText.empty() && r->textOf == r->area)
-      out += r->areaText;
+    if (r->areaSize > 0)
+      out += sum.AreaText(*r);
     else
       out += NumText(r->area);
     out += " m2";
     if (S) {
       out += '\t';
-      out += r->formula;
+      out += sum.Formula(*r);
     }
     out += "\t[";
     out += Name(r->plan);
@@ -459,11 +516,13 @@ C_CHECKBOX g_byRoom(&g_sum, 203, &MSR_AreaSumBoxes.room);
 C_CHECKBOX g_total(&g_sum, 204, &MSR_AreaSumBoxes.total);
 C_CHECKBOX g_formulas(&g_sum, 301, &MSR_AreaSumBoxes.formulas);
 
+// The list is handed to the edit box without a copy: the box gives back
+// its old text, whose room the next list is built in.
 void ShowList() {
   HWND edit = GetDlgItem(g_sum.Hwnd(), 101);
   SendMessageA(edit, EM_LIMITTEXT, 0, 0);  // the list is as long as it needs
   MSR_BuildAreaList(g_records, MSR_AreaSumBoxes, &g_list);
-  SetWindowTextA(edit, g_list.c_str());
+  TekumaSwapWindowText(edit, &g_list);
 }
 
 int SumOpen(unsigned, unsigned, long) {
@@ -483,6 +542,9 @@ int SumOk(unsigned, unsigned, long) {
 }
 int SumClose(unsigned, unsigned, long) {
   g_records.Clear();  // the room is kept for the next opening
+  // The list's room is taken back from the edit box before it goes.
+  g_list.clear();
+  if (HWND edit = GetDlgItem(g_sum.Hwnd(), 101)) TekumaSwapWindowText(edit, &g_list);
   return 1;
 }
 

@@ -158,6 +158,14 @@ namespace script {
 struct FileRequest;
 }
 namespace userimpl {
+// The text that TekumaSwapWindowText hands to a window (and the window):
+// the default handling of WM_SETTEXT exchanges it in place of a copy when
+// the message carries it unchanged.
+struct TextSwap {
+  HWND window = nullptr;
+  std::string* text = nullptr;
+};
+extern thread_local TextSwap g_textSwap;
 // The open or save dialog drawn for a person; true when a file was chosen (req.path).
 bool AskFileOnScreen(script::FileRequest& req, HWND owner);
 

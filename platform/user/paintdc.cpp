@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/pages.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/internal.h"
 #include "platform/user/presenter.h"
@@ -50,6 +51,16 @@ HDC Screen() {
   return p.screen;
 }
 
+// A window's pixels are all written at its first paint: their pages are
+// taken at once.
+void TakePages(HBITMAP bitmap) {
+  int width = 0, height = 0;
+  ptrdiff_t stride = 0;
+  const uint32_t* pixels = bitmap ? TekumaBitmapPixels(bitmap, &width, &height, &stride) : nullptr;
+  if (pixels && stride > 0 && height > 0)
+    kernel::TakePages(const_cast<uint32_t*>(pixels), static_cast<size_t>(stride) * static_cast<size_t>(height));
+}
+
 HBITMAP SurfaceOf(HWND root) {
   Window* w = Find(root);
   if (!w) return nullptr;
@@ -66,6 +77,7 @@ HBITMAP SurfaceOf(HWND root) {
     spare = Surface{};
   } else {
     s.bitmap = CreateCompatibleBitmap(Screen(), width, height);
+    TakePages(s.bitmap);
   }
   s.width = width;
   s.height = height;

@@ -775,7 +775,15 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
       return TRUE;
     }
-    case WM_SETTEXT: w->text = lp ? reinterpret_cast<const char*>(lp) : ""; return TRUE;
+    case WM_SETTEXT:
+      if (g_textSwap.text && g_textSwap.window == hwnd && lp &&
+          reinterpret_cast<const char*>(lp) == g_textSwap.text->c_str()) {
+        w->text.swap(*g_textSwap.text);
+        g_textSwap = TextSwap();
+        return TRUE;
+      }
+      w->text = lp ? reinterpret_cast<const char*>(lp) : "";
+      return TRUE;
     case WM_GETTEXT: {
       char* buf = reinterpret_cast<char*>(lp);
       if (!buf || wp == 0) return 0;

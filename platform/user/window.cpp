@@ -1009,3 +1009,18 @@ BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
   if (!Find(hwnd)) return FALSE;
   return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
 }
+
+namespace userimpl {
+thread_local TextSwap g_textSwap;
+}
+
+BOOL TekumaSwapWindowText(HWND hwnd, std::string* text) {
+  if (!text || !Find(hwnd)) return FALSE;
+  // A NUL inside would end the copied text there: such a text is copied.
+  if (std::memchr(text->data(), '\0', text->size())) return SetWindowTextA(hwnd, text->c_str());
+  const TextSwap outer = g_textSwap;
+  g_textSwap = TextSwap{hwnd, text};
+  const BOOL done = SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text->c_str())) ? TRUE : FALSE;
+  g_textSwap = outer;
+  return done;
+}

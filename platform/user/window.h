@@ -4,6 +4,8 @@
 // no screen. Handles are never reused, so a stale handle stays invalid.
 #pragma once
 
+#include <string>
+
 #include "platform/base/wintypes.h"
 
 // ---- Messages ------------------------------------------------------------
@@ -659,6 +661,11 @@ HANDLE RemovePropA(HWND hwnd, LPCSTR name);
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
 int GetWindowTextLengthA(HWND hwnd);
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
+// SetWindowTextA(hwnd, text->c_str()) without the copy of a long text: the
+// window's text and *text are exchanged (the caller gets the old text,
+// and with it the room of a buffer it builds the next text in). A text
+// holding a NUL is copied, up to the NUL, and stays the caller's.
+BOOL TekumaSwapWindowText(HWND hwnd, std::string* text);
 
 // ---- Messages ------------------------------------------------------------
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

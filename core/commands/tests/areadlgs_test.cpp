@@ -136,6 +136,27 @@ TEST_F(PartialArea, RectanglesCirclesAndSubtractedRegionsAreListedWithTheirFormu
   EXPECT_EQ(Current().SetUndo(), stepsBefore);
 }
 
+// Texts are told apart by all their bytes: alike at their start, in their
+// middle or at their end, longer than a value's piece, or of one to three
+// bytes; equal texts of two regions share one subtotal.
+TEST_F(PartialArea, RoomsAlikeInTheirBytesGetSubtotalsOfTheirOwn) {
+  const std::vector<std::vector<std::pair<double, double>>> square = {{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}};
+  for (const char* room : {"aaaaaaaaaaaaaaaaY", "ba", "abcdefgh2jklm", "aaaaaaaaaaaaaaaaX", "a", "abcdefgh1jklm", "ab",
+                           "aaaaaaaaaaaaaaaaX"})
+    Region("住戸", "1F", room, "加算", square);
+  std::vector<std::pair<std::string, std::string>> subtotals;
+  for (const std::vector<std::string>& row : Table(Sum({203})))
+    if (row.size() == 4 && row[2].size() > 4 && row[2].compare(row[2].size() - 4, 4, "合計") == 0)
+      subtotals.emplace_back(row[2], row[3]);
+  EXPECT_EQ(subtotals, (std::vector<std::pair<std::string, std::string>>{{"a合計", "1 m2"},
+                                                                          {"aaaaaaaaaaaaaaaaX合計", "2 m2"},
+                                                                          {"aaaaaaaaaaaaaaaaY合計", "1 m2"},
+                                                                          {"ab合計", "1 m2"},
+                                                                          {"abcdefgh1jklm合計", "1 m2"},
+                                                                          {"abcdefgh2jklm合計", "1 m2"},
+                                                                          {"ba合計", "1 m2"}}));
+}
+
 TEST_F(PartialArea, SettingDialogNamesTheRegionFromItsHistories) {
   APP_DefaultParamLists& lists = APP_DefaultLists();
   lists.ThirdNames = {"寝室"};

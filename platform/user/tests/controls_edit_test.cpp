@@ -234,3 +234,33 @@ TEST_F(EditTest, LinesEndWhereNoCharacterTakesTheLineFeed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text handed over without a copy reads and scrolls as one set by
+// SetWindowTextA; the caller gets the field's old text back, and a text
+// with a NUL inside is copied up to it and stays the caller's.
+TEST_F(EditTest, ATextHandedOverIsTheFieldsAndTheOldOneComesBack) {
+  HWND e = Make(ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, "old");
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "行" + std::to_string(i) + "\r\n";
+  const std::string want = text;
+  Send(e, EM_SETSEL, 2, 2);
+  ASSERT_TRUE(TekumaSwapWindowText(e, &text));
+  EXPECT_EQ(TextOf(e), want);
+  EXPECT_EQ(text, "old");
+  EXPECT_EQ(Send(e, EM_GETLINECOUNT), 31);
+  EXPECT_EQ(Sel(e), (std::pair<DWORD, DWORD>{0, 0}));  // as after WM_SETTEXT
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(e, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 30);
+  std::string withNul("ab\0cd", 5);
+  ASSERT_TRUE(TekumaSwapWindowText(e, &withNul));
+  EXPECT_EQ(TextOf(e), "ab");
+  EXPECT_EQ(withNul, std::string("ab\0cd", 5));
+  std::string none = "x";
+  EXPECT_FALSE(TekumaSwapWindowText(nullptr, &none));
+  EXPECT_EQ(none, "x");
+}
+
+}  // namespace
