@@ -262,6 +262,8 @@ int DWGwritePrims(short d) {
   short block = -1;
   bool inObject = false;
   LONG openObject = -1;  // the project object whose block is open
+  constexpr LONG kNoObjectAsked = -2;
+  LONG lastWalked = -1, lastCurrent = -1;
   Run run;
   int hiddenLayer = kNotAsked, factsStyle = kNotAsked;
   bool layerHidden = false;
@@ -270,11 +272,22 @@ int DWGwritePrims(short d) {
     for (LONG prim; (prim = CLI_GetOutputPrim()) >= 0;) {
       run.Clear();
       bool dimensionBlock = false;
-      CLI_SetCurPrim(prim);
-      const LONG object = CLI_GetPrimObject();
+      // The prim's object, asked only inside an object and where one opens:
+      // most prims belong to none, and making a prim current takes longer
+      // than writing a line.
+      LONG object = kNoObjectAsked;
+      const auto objectOfPrim = [&object, &lastCurrent, prim] {
+        if (object == kNoObjectAsked) {
+          CLI_SetCurPrim(prim);
+          lastCurrent = prim;
+          object = CLI_GetPrimObject();
+        }
+        return object;
+      };
+      lastWalked = prim;
       // A prim of another object, or of none, ends an object whose end the
       // walk never saw (its last prim could not be drawn).
-      if (inObject && object != openObject) {
+      if (inObject && objectOfPrim() != openObject) {
         block = -1;
         inObject = false;
       }
@@ -355,7 +368,7 @@ int DWGwritePrims(short d) {
             char type[64] = {}, name[256];
             CLI_GetOutputObjectType(type);
             DWGobjectBlockName(type, name);
-            block = DWGopenBlock(d, name, a.layer, object);
+            block = DWGopenBlock(d, name, a.layer, objectOfPrim());
             inObject = true;
             openObject = object;
             break;
@@ -373,6 +386,9 @@ int DWGwritePrims(short d) {
       if (!inObject && dimensionBlock) block = -1;
     }
   }
+  // The walk leaves its last prim current, as it did when every prim was
+  // made current.
+  if (lastWalked >= 0 && lastCurrent != lastWalked) CLI_SetCurPrim(lastWalked);
   if (DXF_ConvertState.FlxFlag == 1) DWGwriteUnits(d);
   DWGreleaseUnits();
   CLI_OutputOrigin(0, 0);
