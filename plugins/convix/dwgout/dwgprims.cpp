@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "core/api/drawing.h"
@@ -24,7 +23,7 @@ namespace {
 
 constexpr double kDegrees = 360.0 / 6.283185307;
 
-std::unordered_map<short, short> g_colourOf;
+DWGbyId<short> g_colourOf;
 
 // What a prim's line style decides, asked once a style: whether it is
 // written (kind 6 is not) and the colour it gives (above 0).
@@ -32,22 +31,20 @@ struct StyleFacts {
   bool read, invisible;
   short colour;
 };
-std::unordered_map<short, StyleFacts> g_styleOf;
+DWGbyId<StyleFacts> g_styleOf;
 
 const StyleFacts& StyleOf(short styleId) {
-  auto it = g_styleOf.find(styleId);
-  if (it != g_styleOf.end()) return it->second;
+  if (const StyleFacts* known = g_styleOf.Find(styleId)) return *known;
   CAD_LStyleStruct s{};
   StyleFacts f{false, false, 0};
   if (CLI_GetLStyle(styleId, &s) == 0) f = {true, s.LineType == 6, static_cast<short>(s.Color)};
-  return g_styleOf.emplace(styleId, f).first->second;
+  return g_styleOf.Put(styleId, f);
 }
 
 // The DWG colour number of a project colour, asked once per colour.
 short Colour(short colourId) {
-  auto it = g_colourOf.find(colourId);
-  if (it != g_colourOf.end()) return it->second;
-  return g_colourOf[colourId] = DWGnumberFromColor(colourId);
+  if (const short* known = g_colourOf.Find(colourId)) return *known;
+  return g_colourOf.Put(colourId, DWGnumberFromColor(colourId));
 }
 
 // The record fields of the last layer, colour and line style asked: a prim's
@@ -250,8 +247,8 @@ void DWGaddPolyline(short d, short layerId, short colour, const DWGvertex* v, in
 }
 
 int DWGwritePrims(short d) {
-  g_colourOf.clear();
-  g_styleOf.clear();
+  g_colourOf.Clear();
+  g_styleOf.Clear();
   ForgetRecords();
   CLI_SetCurProject(0);
   short paper = 0, orientation = 0;
@@ -392,8 +389,8 @@ int DWGwritePrims(short d) {
   if (DXF_ConvertState.FlxFlag == 1) DWGwriteUnits(d);
   DWGreleaseUnits();
   CLI_OutputOrigin(0, 0);
-  g_colourOf.clear();
-  g_styleOf.clear();
+  g_colourOf.Clear();
+  g_styleOf.Clear();
   ForgetRecords();
   return 0;
 }
