@@ -788,6 +788,7 @@ CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* d, const CDB_ENTITY& r) {
     case CDB_SEQEND: return new (d) CR12EntSeqend(d, CDB_SEQEND, r);
     case CDB_POLYLINE: return new (d) CR12EntPolyline(d, CDB_POLYLINE, r);
     case CDB_VERTEX: return new (d) CR12EntVertex(d, CDB_VERTEX, r);
+    case CDB_TEXT: return new (d) CR12EntText(d, CDB_TEXT, r);
     default: return nullptr;
   }
 }

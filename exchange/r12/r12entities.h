@@ -230,9 +230,9 @@ CR12Entity* KDW_NewR12EntityByName(CR12Drawing* drawing, const char* name);
 // Makes the object of a DWG type byte (null for a byte of no class).
 CR12Entity* KDW_NewR12EntityByType(CR12Drawing* drawing, int type);
 // The object of a caller's record of a type with no texts or arrays (LINE,
-// POINT, CIRCLE, ARC, TRACE, SOLID, 3DFACE, SEQEND, POLYLINE, VERTEX),
-// the same as the object of its type with the record copied in; null for
-// other types. Every entity an export adds comes through here.
+// POINT, CIRCLE, ARC, TRACE, SOLID, 3DFACE, SEQEND, POLYLINE, VERTEX) or
+// of a TEXT, the same as the object of its type with the record copied in;
+// null for other types. Every entity an export adds comes through here.
 CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* drawing, const CDB_ENTITY& record);
 
 #define KDW_R12_SIMPLE_ENTITY(Class, Record)                \
@@ -275,6 +275,11 @@ KDW_R12_SIMPLE_ENTITY(CR12EntEndblk, CDB_COMMON_ENTITY_type)
 class CR12EntText : public CR12EntityOf<CDB_TEXT_ENTITY_type> {
  public:
   explicit CR12EntText(CR12Drawing* d);
+  // Of a caller's record, with a copy of its value of its own.
+  CR12EntText(CR12Drawing* d, int16_t type, const CDB_ENTITY& from)
+      : CR12EntityOf(d, type, from) {
+    m_rec->text.value = CopyText(from.text.value);
+  }
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;

@@ -171,16 +171,17 @@ TEST(R12EntityPool, CopiedInHandles) {
   }
 }
 
-// An added entity of a plain type has its object made straight from the
-// caller's record; the object must be the one the type's object with the
-// record copied in is: every byte of the record, its own copies of the
-// handle (short in the room, long in a text) and of the extended data.
+// An added entity of a plain type or a TEXT has its object made straight
+// from the caller's record; the object must be the one the type's object
+// with the record copied in is: every byte of the record, its own copies of
+// the handle (short in the room, long in a text), of the extended data and
+// of a TEXT's value.
 TEST(R12EntityPool, PlainRecordsTakenStraightAsCopiedIn) {
   const std::string longHandle(40, 'D');
   const char* handles[] = {nullptr, "1F", "BBBBBBBBBBBBBBBBBBBBBBB", longHandle.c_str()};
   unsigned char eed[3] = {1, 2, 0};
-  const int types[] = {CDB_LINE,  CDB_3DLINE, CDB_POINT,  CDB_CIRCLE,   CDB_ARC,   CDB_TRACE,
-                       CDB_SOLID, CDB_3DFACE, CDB_SEQEND, CDB_POLYLINE, CDB_VERTEX};
+  const int types[] = {CDB_LINE,  CDB_3DLINE, CDB_POINT,  CDB_CIRCLE,   CDB_ARC,    CDB_TRACE,
+                       CDB_SOLID, CDB_3DFACE, CDB_SEQEND, CDB_POLYLINE, CDB_VERTEX, CDB_TEXT};
   auto drawing = std::make_unique<CR12Drawing>(nullptr, 0);
   const auto plain = [](const CDB_ENTITY* e, int type) {
     std::vector<unsigned char> b(KDW_EntityRecordSize(type));
@@ -188,6 +189,7 @@ TEST(R12EntityPool, PlainRecordsTakenStraightAsCopiedIn) {
     std::memcpy(static_cast<void*>(&copy), e, b.size());
     copy.common.handle = nullptr;
     copy.common.eed = nullptr;
+    if (type == CDB_TEXT) copy.text.value = nullptr;
     std::memcpy(b.data(), &copy, b.size());
     return b;
   };
@@ -204,12 +206,15 @@ TEST(R12EntityPool, PlainRecordsTakenStraightAsCopiedIn) {
         r.common.handle = handle ? &h[0] : nullptr;
         r.common.eed = data;
         r.common.eed_size = 3;
+        std::string value = "A B";
+        if (type == CDB_TEXT) r.text.value = &value[0];
         std::unique_ptr<CR12Entity> copied(KDW_NewR12EntityByType(drawing.get(), type));
         ASSERT_TRUE(copied);
         copied->CopyIn(&r);
         std::unique_ptr<CR12Entity> straight(KDW_NewR12EntityOfRecord(drawing.get(), r));
         ASSERT_TRUE(straight);
-        if (handle) h[0] = 'x';  // the caller's text is the caller's
+        if (handle) h[0] = 'x';  // the caller's texts are the caller's
+        value[0] = 'x';
         EXPECT_EQ(straight->TypeCode(), copied->TypeCode());
         EXPECT_EQ(straight->GetType(), type);
         EXPECT_EQ(plain(straight->GetRecord(), type), plain(copied->GetRecord(), type));
@@ -227,15 +232,19 @@ TEST(R12EntityPool, PlainRecordsTakenStraightAsCopiedIn) {
           EXPECT_NE(s.eed, data);
           EXPECT_EQ(std::memcmp(s.eed, data, 3), 0);
         }
+        if (type == CDB_TEXT) {
+          EXPECT_STREQ(straight->GetRecord()->text.value, "A B");
+          EXPECT_STREQ(copied->GetRecord()->text.value, "A B");
+        }
       }
     }
   }
-  // Types with texts or block names go the way of copying in.
-  CDB_ENTITY text;
-  std::memset(static_cast<void*>(&text), 0, sizeof text);
-  for (int type : {CDB_TEXT, CDB_INSERT, CDB_ATTRIB, CDB_DIMENSION, CDB_SHAPE}) {
-    text.common.type = int16_t(type);
-    EXPECT_EQ(KDW_NewR12EntityOfRecord(drawing.get(), text), nullptr) << type;
+  // Types with other texts or block names go the way of copying in.
+  CDB_ENTITY other;
+  std::memset(static_cast<void*>(&other), 0, sizeof other);
+  for (int type : {CDB_INSERT, CDB_ATTDEF, CDB_ATTRIB, CDB_DIMENSION, CDB_SHAPE, CDB_VIEWPORT}) {
+    other.common.type = int16_t(type);
+    EXPECT_EQ(KDW_NewR12EntityOfRecord(drawing.get(), other), nullptr) << type;
   }
 }
 
