@@ -238,10 +238,7 @@ void C_DIM::Del(LONG i) {
 }
 
 void C_DIM::Clear() {
-  // The first block stays, and stays locked when it is the one locked: an
-  // array cleared and filled again (the output records, once a prim) then
-  // takes no lock.
-  if (!m_table || m_hLocked != m_table[0]) Unlock();
+  Unlock();
   if (m_table) {
     for (uint32_t b = 1; b < m_tableCap; ++b) {
       if (m_table[b]) {

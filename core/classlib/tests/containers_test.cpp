@@ -105,16 +105,6 @@ TEST_F(Containers, DimOldBytesAfterDelCountAndClear) {
   EXPECT_EQ(Get(d.Ptr(3)), 102);
   EXPECT_EQ(d.m_table[1], nullptr);
   EXPECT_EQ(Get(d.Ptr(4)), 0);
-  // Cleared and filled again and again, the first block stays locked once
-  // (a clear keeps it locked rather than taking a lock each filling).
-  for (int round = 0; round < 3; ++round) {
-    d.Clear();
-    Put(d.Add(), round);
-    Put(d.Ptr(5), round);
-  }
-  EXPECT_EQ(Get(d.Ptr(0)), 2);
-  EXPECT_EQ(GlobalFlags(d.m_table[0]) & GMEM_LOCKCOUNT, 1u);
-  EXPECT_EQ(GlobalFlags(d.m_table[1]) & GMEM_LOCKCOUNT, 0u);
 }
 
 TEST_F(Containers, DimInsAndDelMatchAVectorAcrossBlocks) {
