@@ -216,6 +216,7 @@ short CR12Drawing::BlockModify(short n, CDB_STARTBLOCK_ENTITY_type* b) {
 
 CR12Entity* CR12Drawing::CreateEntityObject(const CDB_ENTITY* e) {
   if (!e) return nullptr;
+  if (CR12Entity* plain = KDW_NewR12EntityOfRecord(this, *e)) return plain;
   const int16_t type = e->common.type;
   CR12Entity* o = KDW_NewR12EntityByType(this, type);
   if (!o) return nullptr;

@@ -36,6 +36,26 @@ void CR12Entity::InitRecord(int16_t type) {
   c.extrusion[2] = 1.0;
 }
 
+void CR12Entity::TakePlainRecord(const CDB_ENTITY& from) {
+  m_typeCode = from.common.type;
+  CDB_COMMON_ENTITY_type& c = m_rec->common;
+  // A short handle stands in the record's room (the caller's own bytes of
+  // the room were copied with the record and are overwritten here).
+  const char* h = from.common.handle;
+  const size_t n = h ? std::strlen(h) : 0;
+  if (h && n < kHandleRoom) {
+    std::memmove(HandleRoom(), h, n + 1);
+    c.handle = HandleRoom();
+  } else {
+    c.handle = CopyText(h);
+  }
+  c.eed = nullptr;
+  if (from.common.eed && from.common.eed_size > 0) {
+    c.eed = new unsigned char[size_t(from.common.eed_size)];
+    std::memcpy(c.eed, from.common.eed, size_t(from.common.eed_size));
+  }
+}
+
 size_t CR12Entity::RecordBytes(int type) const {
   const size_t n = KDW_EntityRecordSize(type);
   return n < m_recordSize ? n : m_recordSize;
@@ -753,6 +773,24 @@ CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
     default: break;
   }
   return nullptr;
+}
+
+CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* d, const CDB_ENTITY& r) {
+  switch (r.common.type) {
+    case CDB_LINE:
+    case CDB_3DLINE: return new (d) CR12EntLine(d, CDB_LINE, r);
+    case CDB_POINT: return new (d) CR12EntPoint(d, CDB_POINT, r);
+    case CDB_CIRCLE: return new (d) CR12EntCircle(d, CDB_CIRCLE, r);
+    case CDB_ARC: return new (d) CR12EntArc(d, CDB_ARC, r);
+    case CDB_TRACE: return new (d) CR12EntTrace(d, CDB_TRACE, r);
+    case CDB_SOLID: return new (d) CR12EntSolid(d, CDB_SOLID, r);
+    case CDB_3DFACE: return new (d) CR12Ent3dface(d, CDB_3DFACE, r);
+    case CDB_SEQEND: return new (d) CR12EntSeqend(d, CDB_SEQEND, r);
+    case CDB_POLYLINE: return new (d) CR12EntPolyline(d, CDB_POLYLINE, r);
+    case CDB_VERTEX: return new (d) CR12EntVertex(d, CDB_VERTEX, r);
+    case CDB_TEXT: return new (d) CR12EntText(d, CDB_TEXT, r);
+    default: return nullptr;
+  }
 }
 
 CR12Entity* KDW_NewR12EntityByType(CR12Drawing* d, int type) {

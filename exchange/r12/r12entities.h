@@ -166,6 +166,10 @@ class CR12Entity : public CR12Object {
   CR12Entity(CR12Drawing* drawing, int16_t type, CDB_ENTITY* record, size_t recordSize);
   // The record zeroed but for its type and the defaults of every entity.
   void InitRecord(int16_t type);
+  // After a plain record's bytes were copied in: the type it came as and
+  // the object's own copies of the caller's handle and extended data, as
+  // CopyIn makes them.
+  void TakePlainRecord(const CDB_ENTITY& from);
   // The bytes of the record of `type` that this object's storage holds.
   size_t RecordBytes(int type) const;
 
@@ -204,6 +208,13 @@ class CR12EntityOf : public CR12Entity {
       : CR12Entity(d, type, reinterpret_cast<CDB_ENTITY*>(&m_typed), sizeof(Record)), m_typed() {
     InitRecord(type);
   }
+  // An object of a caller's plain record (KDW_NewR12EntityOfRecord): the
+  // bytes are taken as they are, not zeroed first to be overwritten.
+  CR12EntityOf(CR12Drawing* d, int16_t type, const CDB_ENTITY& from)
+      : CR12Entity(d, type, reinterpret_cast<CDB_ENTITY*>(&m_typed), sizeof(Record)) {
+    std::memcpy(static_cast<void*>(&m_typed), &from, sizeof(Record));
+    TakePlainRecord(from);
+  }
 
  private:
   Record m_typed;
@@ -218,11 +229,17 @@ void KDW_FreeEntityTexts(CDB_ENTITY* e, int type);
 CR12Entity* KDW_NewR12EntityByName(CR12Drawing* drawing, const char* name);
 // Makes the object of a DWG type byte (null for a byte of no class).
 CR12Entity* KDW_NewR12EntityByType(CR12Drawing* drawing, int type);
+// The object of a caller's record of a type with no texts or arrays (LINE,
+// POINT, CIRCLE, ARC, TRACE, SOLID, 3DFACE, SEQEND, POLYLINE, VERTEX) or
+// of a TEXT, the same as the object of its type with the record copied in;
+// null for other types. Every entity an export adds comes through here.
+CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* drawing, const CDB_ENTITY& record);
 
 #define KDW_R12_SIMPLE_ENTITY(Class, Record)                \
   class Class : public CR12EntityOf<Record> {               \
    public:                                                  \
     explicit Class(CR12Drawing* d);                         \
+    Class(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12EntityOf<Record>(d, type, from) {} \
                                                             \
    protected:                                               \
     bool IsOwnName(const char* name) const override;        \
@@ -258,6 +275,11 @@ KDW_R12_SIMPLE_ENTITY(CR12EntEndblk, CDB_COMMON_ENTITY_type)
 class CR12EntText : public CR12EntityOf<CDB_TEXT_ENTITY_type> {
  public:
   explicit CR12EntText(CR12Drawing* d);
+  // Of a caller's record, with a copy of its value of its own.
+  CR12EntText(CR12Drawing* d, int16_t type, const CDB_ENTITY& from)
+      : CR12EntityOf(d, type, from) {
+    m_rec->text.value = CopyText(from.text.value);
+  }
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;

@@ -10,9 +10,10 @@ namespace {
 // Chunks of ended pools, kept for the next drawing up to a bound: handing
 // them back at once lets the heap give the pages to the system, and the
 // next drawing's objects would then fault on every fresh page.
-// 128 MiB in all: a large drawing's worth, no more kept idle.
+// 224 MiB in all: a large drawing's worth (the objects of a DWG export of
+// 200,000 prims take 177 MiB), no more kept idle.
 constexpr size_t kKeptChunks = 512;      // 32 MiB of the small ones
-constexpr size_t kKeptLargeChunks = 48;  // 96 MiB of the large ones
+constexpr size_t kKeptLargeChunks = 96;  // 192 MiB of the large ones
 std::mutex g_keptLock;
 std::vector<char*>* g_kept = new std::vector<char*>;  // never freed: pools may end during exit
 std::vector<char*>* g_keptLarge = new std::vector<char*>;

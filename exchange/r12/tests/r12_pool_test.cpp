@@ -171,4 +171,81 @@ TEST(R12EntityPool, CopiedInHandles) {
   }
 }
 
+// An added entity of a plain type or a TEXT has its object made straight
+// from the caller's record; the object must be the one the type's object
+// with the record copied in is: every byte of the record, its own copies of
+// the handle (short in the room, long in a text), of the extended data and
+// of a TEXT's value.
+TEST(R12EntityPool, PlainRecordsTakenStraightAsCopiedIn) {
+  const std::string longHandle(40, 'D');
+  const char* handles[] = {nullptr, "1F", "BBBBBBBBBBBBBBBBBBBBBBB", longHandle.c_str()};
+  unsigned char eed[3] = {1, 2, 0};
+  const int types[] = {CDB_LINE,  CDB_3DLINE, CDB_POINT,  CDB_CIRCLE,   CDB_ARC,    CDB_TRACE,
+                       CDB_SOLID, CDB_3DFACE, CDB_SEQEND, CDB_POLYLINE, CDB_VERTEX, CDB_TEXT};
+  auto drawing = std::make_unique<CR12Drawing>(nullptr, 0);
+  const auto plain = [](const CDB_ENTITY* e, int type) {
+    std::vector<unsigned char> b(KDW_EntityRecordSize(type));
+    CDB_ENTITY copy;
+    std::memcpy(static_cast<void*>(&copy), e, b.size());
+    copy.common.handle = nullptr;
+    copy.common.eed = nullptr;
+    if (type == CDB_TEXT) copy.text.value = nullptr;
+    std::memcpy(b.data(), &copy, b.size());
+    return b;
+  };
+  for (int type : types) {
+    for (const char* handle : handles) {
+      for (unsigned char* data : {static_cast<unsigned char*>(nullptr), eed}) {
+        SCOPED_TRACE(std::to_string(type) + (handle ? std::string(" handle ") + handle : " no handle") +
+                     (data ? " with data" : ""));
+        // Every byte set, padding and reserved bytes too.
+        CDB_ENTITY r;
+        std::memset(static_cast<void*>(&r), 0x3C, sizeof r);
+        r.common.type = int16_t(type);
+        std::string h = handle ? handle : "";
+        r.common.handle = handle ? &h[0] : nullptr;
+        r.common.eed = data;
+        r.common.eed_size = 3;
+        std::string value = "A B";
+        if (type == CDB_TEXT) r.text.value = &value[0];
+        std::unique_ptr<CR12Entity> copied(KDW_NewR12EntityByType(drawing.get(), type));
+        ASSERT_TRUE(copied);
+        copied->CopyIn(&r);
+        std::unique_ptr<CR12Entity> straight(KDW_NewR12EntityOfRecord(drawing.get(), r));
+        ASSERT_TRUE(straight);
+        if (handle) h[0] = 'x';  // the caller's texts are the caller's
+        value[0] = 'x';
+        EXPECT_EQ(straight->TypeCode(), copied->TypeCode());
+        EXPECT_EQ(straight->GetType(), type);
+        EXPECT_EQ(plain(straight->GetRecord(), type), plain(copied->GetRecord(), type));
+        const CDB_COMMON_ENTITY_type& s = *straight->GetCommon();
+        const CDB_COMMON_ENTITY_type& c = *copied->GetCommon();
+        ASSERT_EQ(s.handle == nullptr, c.handle == nullptr);
+        if (handle) {
+          EXPECT_STREQ(s.handle, handle);
+          EXPECT_STREQ(c.handle, handle);
+          // Short ones in the object, as copying in puts them.
+          EXPECT_EQ(s.handle == s.reserved2, c.handle == c.reserved2);
+        }
+        ASSERT_EQ(s.eed == nullptr, c.eed == nullptr);
+        if (data) {
+          EXPECT_NE(s.eed, data);
+          EXPECT_EQ(std::memcmp(s.eed, data, 3), 0);
+        }
+        if (type == CDB_TEXT) {
+          EXPECT_STREQ(straight->GetRecord()->text.value, "A B");
+          EXPECT_STREQ(copied->GetRecord()->text.value, "A B");
+        }
+      }
+    }
+  }
+  // Types with other texts or block names go the way of copying in.
+  CDB_ENTITY other;
+  std::memset(static_cast<void*>(&other), 0, sizeof other);
+  for (int type : {CDB_INSERT, CDB_ATTDEF, CDB_ATTRIB, CDB_DIMENSION, CDB_SHAPE, CDB_VIEWPORT}) {
+    other.common.type = int16_t(type);
+    EXPECT_EQ(KDW_NewR12EntityOfRecord(drawing.get(), other), nullptr) << type;
+  }
+}
+
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/api/info.h"
@@ -36,7 +35,7 @@ struct TextStyleEntry {
 // per prim.
 std::vector<LineTypeEntry> g_lineTypes;
 std::vector<TextStyleEntry> g_textStyles;
-std::unordered_map<short, short> g_lineTypeOf, g_textStyleOf, g_layerOf;
+DWGbyId<short> g_lineTypeOf, g_textStyleOf, g_layerOf;
 short g_drawing = -1;
 const DWGlineStyle* g_lineMap = nullptr;  // the line-type map of the run
 
@@ -145,7 +144,7 @@ void WriteLineTypes() {
 }
 
 void WriteLayers() {
-  g_layerOf.clear();
+  g_layerOf.Clear();
   for (const DWGlayerPair* r = DWGgetExportLayers(); r; r = r->next) {
     if (std::strcmp(r->FileLayer, "0") == 0) continue;
     CDB_LAYER_TBL_type l;
@@ -200,7 +199,7 @@ bool Locate(short layerId, short* plan, LONG* pos) {
   return false;
 }
 
-std::unordered_map<short, bool> g_hidden;
+DWGbyId<unsigned char> g_hidden;  // 1: hidden
 
 bool ShowError() {
   MessageBoxA(GetFocus(), "保存に失敗しました（Template Error)", "Error", MB_OK);
@@ -254,10 +253,10 @@ std::string DWGnameWarning(const DWGnameCheck& c) {
 
 void DWGwriteTables(short drawing) {
   g_drawing = drawing;
-  g_lineTypeOf.clear();
-  g_textStyleOf.clear();
-  g_layerOf.clear();
-  g_hidden.clear();
+  g_lineTypeOf.Clear();
+  g_textStyleOf.Clear();
+  g_layerOf.Clear();
+  g_hidden.Clear();
   DWGresetTextCache();
   WriteLineTypes();
   WriteLayers();
@@ -265,8 +264,7 @@ void DWGwriteTables(short drawing) {
 }
 
 short DWGlineTypeIndex(short lineStyleId) {
-  auto it = g_lineTypeOf.find(lineStyleId);
-  if (it != g_lineTypeOf.end()) return it->second;
+  if (const short* known = g_lineTypeOf.Find(lineStyleId)) return *known;
   short index = 0;
   CAD_LStyleStruct s{};
   if (CLI_GetLStyle(lineStyleId, &s) == 0)
@@ -275,13 +273,11 @@ short DWGlineTypeIndex(short lineStyleId) {
         index = e.Index;
         break;
       }
-  g_lineTypeOf[lineStyleId] = index;
-  return index;
+  return g_lineTypeOf.Put(lineStyleId, index);
 }
 
 short DWGtextStyleIndex(short fontId) {
-  auto it = g_textStyleOf.find(fontId);
-  if (it != g_textStyleOf.end()) return it->second;
+  if (const short* known = g_textStyleOf.Find(fontId)) return *known;
   short index = 0;
   CAD_FontStruct f{};
   if (CLI_GetFont(fontId, &f) == 0)
@@ -290,13 +286,11 @@ short DWGtextStyleIndex(short fontId) {
         index = e.Index;
         break;
       }
-  g_textStyleOf[fontId] = index;
-  return index;
+  return g_textStyleOf.Put(fontId, index);
 }
 
 short DWGlayerIndex(short layerId) {
-  auto it = g_layerOf.find(layerId);
-  if (it != g_layerOf.end()) return it->second;
+  if (const short* known = g_layerOf.Find(layerId)) return *known;
   char file[40] = {};
   std::string name;
   short plan = 0;
@@ -321,27 +315,25 @@ short DWGlayerIndex(short layerId) {
       index = IndexOf(CDBLayerTableAdd(g_drawing, &l), name, CDBLayerTableFind);
     }
   }
-  g_layerOf[layerId] = index;
-  return index;
+  return g_layerOf.Put(layerId, index);
 }
 
 bool DWGlayerHidden(short layerId) {
-  auto it = g_hidden.find(layerId);
-  if (it != g_hidden.end()) return it->second;
+  if (const unsigned char* known = g_hidden.Find(layerId)) return *known != 0;
   short plan = 0;
   LONG pos = -1;
   const bool hidden = Locate(layerId, &plan, &pos) && plan == CLI_GetCurPlan() && CLI_GetLayerMode(plan, pos) == 5;
-  return g_hidden[layerId] = hidden;
+  return g_hidden.Put(layerId, hidden ? 1 : 0) != 0;
 }
 
 void DWGreleaseTables() {
-  g_hidden.clear();
+  g_hidden.Clear();
   DWGresetTextCache();
   g_lineTypes.clear();
   g_textStyles.clear();
-  g_lineTypeOf.clear();
-  g_textStyleOf.clear();
-  g_layerOf.clear();
+  g_lineTypeOf.Clear();
+  g_textStyleOf.Clear();
+  g_layerOf.Clear();
   g_drawing = -1;
 }
 

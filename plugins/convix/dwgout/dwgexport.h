@@ -9,8 +9,41 @@
 // step succeeded: a cancelled or failed export leaves the old file whole.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "exchange/interface/cdbrecords.h"
 #include "plugins/convix/convix.h"
+
+// Answers kept by a 16-bit id (layer, colour, style, font) in a table over
+// every id: an export asks them once an entity, and a hash look-up each time
+// was a part of its own time worth saving. The table is made at the first
+// answer kept and stays put until Clear.
+template <class T>
+class DWGbyId {
+ public:
+  const T* Find(short id) const {
+    const size_t k = static_cast<uint16_t>(id);
+    return k < known_.size() && known_[k] ? &values_[k] : nullptr;
+  }
+  T& Put(short id, const T& value) {
+    const size_t k = static_cast<uint16_t>(id);
+    if (known_.empty()) {
+      known_.assign(size_t{1} << 16, 0);
+      values_.assign(size_t{1} << 16, T{});
+    }
+    known_[k] = 1;
+    return values_[k] = value;
+  }
+  void Clear() {
+    known_.clear();
+    values_.clear();
+  }
+
+ private:
+  std::vector<unsigned char> known_;
+  std::vector<T> values_;
+};
 
 // 0 while an export goes on or after it succeeded; 1 after Cancel at the
 // warning, a template that cannot be used or a save that failed.

@@ -1,9 +1,9 @@
 // The walk over the core's output iteration and the writers that turn its
 // drawing elements into POINT, LINE, CIRCLE, ARC and POLYLINE records;
 // ellipses and splines leave as polylines.
+#include <climits>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "core/api/drawing.h"
@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kDegrees = 360.0 / 6.283185307;
 
-std::unordered_map<short, short> g_colourOf;
+DWGbyId<short> g_colourOf;
 
 // What a prim's line style decides, asked once a style: whether it is
 // written (kind 6 is not) and the colour it gives (above 0).
@@ -31,41 +31,62 @@ struct StyleFacts {
   bool read, invisible;
   short colour;
 };
-std::unordered_map<short, StyleFacts> g_styleOf;
+DWGbyId<StyleFacts> g_styleOf;
 
 const StyleFacts& StyleOf(short styleId) {
-  auto it = g_styleOf.find(styleId);
-  if (it != g_styleOf.end()) return it->second;
+  if (const StyleFacts* known = g_styleOf.Find(styleId)) return *known;
   CAD_LStyleStruct s{};
   StyleFacts f{false, false, 0};
   if (CLI_GetLStyle(styleId, &s) == 0) f = {true, s.LineType == 6, static_cast<short>(s.Color)};
-  return g_styleOf.emplace(styleId, f).first->second;
+  return g_styleOf.Put(styleId, f);
 }
 
 // The DWG colour number of a project colour, asked once per colour.
 short Colour(short colourId) {
-  auto it = g_colourOf.find(colourId);
-  if (it != g_colourOf.end()) return it->second;
-  return g_colourOf[colourId] = DWGnumberFromColor(colourId);
+  if (const short* known = g_colourOf.Find(colourId)) return *known;
+  return g_colourOf.Put(colourId, DWGnumberFromColor(colourId));
 }
+
+// The record fields of the last layer, colour and line style asked: a prim's
+// entities (a polyline's vertices, a hatching's lines) all ask the same.
+constexpr int kNotAsked = INT_MIN;
+struct LastCommon {
+  int layerId = kNotAsked, colour = kNotAsked, lineStyle = kNotAsked;
+  short layer = 0, color = 0, ltype = 0;
+};
+LastCommon g_lastCommon;
 
 void Common(CDB_ENTITY& e, short layerId, short colour, short lineStyle) {
-  e.common.layer = DWGlayerIndex(layerId);
-  e.common.color = Colour(colour);
-  if (lineStyle >= 0) e.common.ltype = DWGlineTypeIndex(lineStyle);
+  LastCommon& c = g_lastCommon;
+  if (c.layerId != layerId) c.layerId = layerId, c.layer = DWGlayerIndex(layerId);
+  if (c.colour != colour) c.colour = colour, c.color = Colour(colour);
+  e.common.layer = c.layer;
+  e.common.color = c.color;
+  if (lineStyle < 0) return;
+  if (c.lineStyle != lineStyle) c.lineStyle = lineStyle, c.ltype = DWGlineTypeIndex(lineStyle);
+  e.common.ltype = c.ltype;
 }
 
-// The library's default record of a type, asked once a type and drawing
-// in a run: a drawing's defaults do not change while it is written.
-struct DefaultRecord {
+// The record each writer of a type fills, made from the library's default
+// once a type and drawing in a run (a drawing's defaults do not change
+// while it is written). Every writer of a type sets the same fields each
+// time and the library takes a copy, so the record is filled in place
+// rather than copied whole for every entity.
+struct TypeRecord {
   short drawing = -1;
   bool known = false;
   CDB_ENTITY record;
 };
-std::unordered_map<short, DefaultRecord> g_defaults;
+constexpr short kRecordTypes = 32;  // past CDB_VERTEX, the last type written here
+TypeRecord g_records[kRecordTypes];
 
-CDB_ENTITY Default(short drawing, short type) {
-  DefaultRecord& r = g_defaults[type];
+void ForgetRecords() {
+  for (TypeRecord& r : g_records) r.known = false;
+  g_lastCommon = LastCommon();
+}
+
+CDB_ENTITY& Record(short drawing, short type) {
+  TypeRecord& r = g_records[type];
   if (!r.known || r.drawing != drawing) {
     CDBEntityDefault(drawing, &r.record, type);
     r.drawing = drawing;
@@ -75,7 +96,7 @@ CDB_ENTITY Default(short drawing, short type) {
 }
 
 void AddPoint(short d, short layerId, short colour, const double* v, short block) {
-  CDB_ENTITY e = Default(d, CDB_POINT);
+  CDB_ENTITY& e = Record(d, CDB_POINT);
   Common(e, layerId, colour, -1);
   e.point.point[0] = v[0];
   e.point.point[1] = v[1];
@@ -83,7 +104,7 @@ void AddPoint(short d, short layerId, short colour, const double* v, short block
 }
 
 void AddLine(short d, short layerId, short colour, const double* ends, short block, short lineStyle) {
-  CDB_ENTITY e = Default(d, CDB_LINE);
+  CDB_ENTITY& e = Record(d, CDB_LINE);
   Common(e, layerId, colour, lineStyle);
   e.line.start[0] = ends[0], e.line.start[1] = ends[1], e.line.start[2] = 0;
   e.line.end[0] = ends[2], e.line.end[1] = ends[3], e.line.end[2] = 0;
@@ -98,14 +119,14 @@ void Centre(Round& r, const double* v) {
 }
 
 void AddCircle(short d, short layerId, short colour, const double* v, short block, short lineStyle) {
-  CDB_ENTITY e = Default(d, CDB_CIRCLE);
+  CDB_ENTITY& e = Record(d, CDB_CIRCLE);
   Common(e, layerId, colour, lineStyle);
   Centre(e.circle, v);
   DWGadd(d, block, e);
 }
 
 void AddArc(short d, short layerId, short colour, const double* v, short block, short lineStyle) {
-  CDB_ENTITY e = Default(d, CDB_ARC);
+  CDB_ENTITY& e = Record(d, CDB_ARC);
   Common(e, layerId, colour, lineStyle);
   Centre(e.arc, v);
   // DWG arcs run counter-clockwise: a clockwise one is written from its end.
@@ -206,30 +227,29 @@ void DWGaddPolyline(short d, short layerId, short colour, const DWGvertex* v, in
   if (count < 2) return;
   const bool closed =
       std::fabs(v[0].X - v[count - 1].X) < 0.0001 && std::fabs(v[0].Y - v[count - 1].Y) < 0.0001 && count > 2;
-  CDB_ENTITY e = Default(d, CDB_POLYLINE);
+  CDB_ENTITY& e = Record(d, CDB_POLYLINE);
   Common(e, layerId, colour, lineStyle);
   e.polyline.flags = closed ? 1 : 0;
   e.polyline.vertices_follow = 1;
   DWGadd(d, block, e);
   const int written = closed ? count - 1 : count;
   // The vertices share the polyline's layer, colour and line type.
-  CDB_ENTITY vertex = Default(d, CDB_VERTEX);
-  Common(vertex, layerId, colour, lineStyle);
+  CDB_ENTITY& x = Record(d, CDB_VERTEX);
+  Common(x, layerId, colour, lineStyle);
   for (int i = 0; i < written; ++i) {
-    CDB_ENTITY x = vertex;
     x.vertex.point[0] = v[i].X, x.vertex.point[1] = v[i].Y, x.vertex.point[2] = 0;
     x.vertex.bulge = v[i].Bulge;
     DWGadd(d, block, x);
   }
-  CDB_ENTITY s = Default(d, CDB_SEQEND);
+  CDB_ENTITY& s = Record(d, CDB_SEQEND);
   s.common.layer = e.common.layer;
   DWGadd(d, block, s);
 }
 
 int DWGwritePrims(short d) {
-  g_colourOf.clear();
-  g_styleOf.clear();
-  g_defaults.clear();
+  g_colourOf.Clear();
+  g_styleOf.Clear();
+  ForgetRecords();
   CLI_SetCurProject(0);
   short paper = 0, orientation = 0;
   double w = 0, l = 0, scale = 0;
@@ -239,16 +259,32 @@ int DWGwritePrims(short d) {
   short block = -1;
   bool inObject = false;
   LONG openObject = -1;  // the project object whose block is open
+  constexpr LONG kNoObjectAsked = -2;
+  LONG lastWalked = -1, lastCurrent = -1;
   Run run;
+  int hiddenLayer = kNotAsked, factsStyle = kNotAsked;
+  bool layerHidden = false;
+  const StyleFacts* facts = nullptr;
   if (CLI_StartOutputPrim() == 0) {
     for (LONG prim; (prim = CLI_GetOutputPrim()) >= 0;) {
       run.Clear();
       bool dimensionBlock = false;
-      CLI_SetCurPrim(prim);
-      const LONG object = CLI_GetPrimObject();
+      // The prim's object, asked only inside an object and where one opens:
+      // most prims belong to none, and making a prim current takes longer
+      // than writing a line.
+      LONG object = kNoObjectAsked;
+      const auto objectOfPrim = [&object, &lastCurrent, prim] {
+        if (object == kNoObjectAsked) {
+          CLI_SetCurPrim(prim);
+          lastCurrent = prim;
+          object = CLI_GetPrimObject();
+        }
+        return object;
+      };
+      lastWalked = prim;
       // A prim of another object, or of none, ends an object whose end the
       // walk never saw (its last prim could not be drawn).
-      if (inObject && object != openObject) {
+      if (inObject && objectOfPrim() != openObject) {
         block = -1;
         inObject = false;
       }
@@ -257,12 +293,15 @@ int DWGwritePrims(short d) {
       a.layer = CLI_GetOutputPrimLayer();
       a.colour = CLI_GetOutputPrimColor();
       a.style = CLI_GetOutputPrimLStyle();
-      bool skip = DWGlayerHidden(a.layer);
+      // Neighbouring prims mostly share their layer and style: the last
+      // answers are kept.
+      if (a.layer != hiddenLayer) hiddenLayer = a.layer, layerHidden = DWGlayerHidden(a.layer);
+      bool skip = layerHidden;
       if (!skip) {
-        const StyleFacts& style = StyleOf(a.style);
-        if (style.read) {
-          if (style.invisible) skip = true;
-          if (style.colour > 0) a.colour = static_cast<unsigned char>(style.colour);
+        if (a.style != factsStyle) factsStyle = a.style, facts = &StyleOf(a.style);
+        if (facts->read) {
+          if (facts->invisible) skip = true;
+          if (facts->colour > 0) a.colour = static_cast<unsigned char>(facts->colour);
         }
       }
       double v[8] = {};
@@ -326,7 +365,7 @@ int DWGwritePrims(short d) {
             char type[64] = {}, name[256];
             CLI_GetOutputObjectType(type);
             DWGobjectBlockName(type, name);
-            block = DWGopenBlock(d, name, a.layer, object);
+            block = DWGopenBlock(d, name, a.layer, objectOfPrim());
             inObject = true;
             openObject = object;
             break;
@@ -344,11 +383,14 @@ int DWGwritePrims(short d) {
       if (!inObject && dimensionBlock) block = -1;
     }
   }
+  // The walk leaves its last prim current, as it did when every prim was
+  // made current.
+  if (lastWalked >= 0 && lastCurrent != lastWalked) CLI_SetCurPrim(lastWalked);
   if (DXF_ConvertState.FlxFlag == 1) DWGwriteUnits(d);
   DWGreleaseUnits();
   CLI_OutputOrigin(0, 0);
-  g_colourOf.clear();
-  g_styleOf.clear();
-  g_defaults.clear();
+  g_colourOf.Clear();
+  g_styleOf.Clear();
+  ForgetRecords();
   return 0;
 }
