@@ -238,13 +238,22 @@ int main(int argc, char** argv) {
   const auto run = [&only](const char* what) { return only.empty() || only == what; };
   long dxfElements = 0, dwgElements = 0, r12 = 0, r14 = 0, dwg = 0;
   double bareDxf = 1e9, bareDwg = 1e9, w12 = 1e9, w14 = 1e9, wdwg = 1e9;
+  // The first round as a person's first export meets it (the library's
+  // memory not yet taken from the system), each side once.
+  double first[5] = {0, 0, 0, 0, 0};
   // The machine is shared: the best of the runs of each.
   for (int i = 0; i < rounds; ++i) {
-    bareDxf = std::min(bareDxf, BareWalk(Walk::kDxf, &dxfElements));
-    if (run("dxf12")) w12 = std::min(w12, Write(folder, 12, &r12));
-    if (run("dxf14")) w14 = std::min(w14, Write(folder, 14, &r14));
-    bareDwg = std::min(bareDwg, BareWalk(Walk::kDwg, &dwgElements));
-    if (run("dwg")) wdwg = std::min(wdwg, WriteDwg(folder, &dwg));
+    const double t0 = BareWalk(Walk::kDxf, &dxfElements);
+    const double t1 = run("dxf12") ? Write(folder, 12, &r12) : 1e9;
+    const double t2 = run("dxf14") ? Write(folder, 14, &r14) : 1e9;
+    const double t3 = BareWalk(Walk::kDwg, &dwgElements);
+    const double t4 = run("dwg") ? WriteDwg(folder, &dwg) : 1e9;
+    if (i == 0) first[0] = t0, first[1] = t1, first[2] = t2, first[3] = t3, first[4] = t4;
+    bareDxf = std::min(bareDxf, t0);
+    w12 = std::min(w12, t1);
+    w14 = std::min(w14, t2);
+    bareDwg = std::min(bareDwg, t3);
+    wdwg = std::min(wdwg, t4);
   }
   const auto ratio = [](double w, double b) { return w < 1e9 && b > 0 ? w / b : 0.0; };
   std::printf("%-44s %10.3f s   %ld prims, %ld elements\n", "bare output walk (the DXF writer's)", bareDxf,
@@ -257,6 +266,8 @@ int main(int argc, char** argv) {
               kernel::ProcessorCount());
   std::printf("R12 / walk %8.2f   R14 / walk %8.2f   (each at most 5)   DWG / walk %8.2f   (at most 4)\n",
               ratio(w12, bareDxf), ratio(w14, bareDxf), ratio(wdwg, bareDwg));
+  std::printf("first round: R12 / walk %8.2f   R14 / walk %8.2f   DWG / walk %8.2f\n", ratio(first[1], first[0]),
+              ratio(first[2], first[0]), ratio(first[4], first[3]));
   CVX_SetFolder(nullptr);
   if (keep.empty()) benchutil::RemoveFolder(folder);
   return 0;
