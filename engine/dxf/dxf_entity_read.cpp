@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/dxf/dxf_internal.h"
@@ -625,12 +626,26 @@ struct TextSink : CommonSink {
   }
 };
 
+// An entity of the common groups alone (a SEQEND, an ENDBLK).
+struct CommonOnlySink : CommonSink {
+  static RWE_DXF_FAST Want(int code) { return WantCommon(code); }
+  void Real(int code, double v) { CommonReal(code, v); }
+  void Int(int code, int32_t v) { CommonInt(code, v); }
+  void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+};
+
 }  // namespace
 
 int32_t CRweEntity::ReadDxf() { return ReadGroups(this, NoOwn); }
-int32_t CRweSeqend::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRweSeqend::ReadDxf() {
+  CommonOnlySink sink{{this}};
+  return ReadGroupsFast(this, sink, NoOwn);
+}
 int32_t CRweBlock::ReadDxf() { return ReadGroups(this, NoOwn); }
-int32_t CRweEndblk::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRweEndblk::ReadDxf() {
+  CommonOnlySink sink{{this}};
+  return ReadGroupsFast(this, sink, NoOwn);
+}
 // The value of the group just read as text in the pool, as a group kept
 // raw holds it (binary values formatted, chunks in hex).
 static const char* RawValue(int code) {
@@ -1145,10 +1160,51 @@ bool IsVertexCommonGroup(int code) {
 }
 }  // namespace
 
+// A zero-ended text equal to a name, its end included, byte by byte (it
+// stops at the first that differs, so it reads no further than the text).
+template <size_t N, size_t... I>
+inline bool SameName(const char* t, const char (&name)[N], std::index_sequence<I...>) {
+  return ((t[I] == name[I]) && ...);
+}
+
 int32_t CRwePolyline::ReadDxf() {
   flags = curveType = mCount = nCount = mDensity = nDensity = 0;
   startWidth = endWidth = 0.0;
-  int code = ReadGroups(this, [this](int c) {
+  // The head's plain groups straight from the window, into the fields the
+  // general loop below reads them into.
+  struct HeadSink : CommonSink {
+    CRwePolyline* pl;
+    static RWE_DXF_FAST Want(int code) {
+      switch (code) {
+        case 10: case 20: case 30: case 40: case 41: return RWE_FAST_REAL;
+        case 66: case 70: case 71: case 72: case 73: case 74: case 75: return RWE_FAST_SHORT;
+        default: return WantCommon(code);
+      }
+    }
+    void Real(int code, double v) {
+      if (CommonReal(code, v)) return;
+      if (code == 30)
+        pl->elevation = v;
+      else if (code == 40)
+        pl->startWidth = v;
+      else if (code == 41)
+        pl->endWidth = v;
+    }
+    void Int(int code, int32_t v) {
+      if (CommonInt(code, v)) return;
+      switch (code) {
+        case 66: pl->verticesFollow = v; break;
+        case 70: pl->flags = v; break;
+        case 71: pl->mCount = v; break;
+        case 72: pl->nCount = v; break;
+        case 73: pl->mDensity = v; break;
+        case 74: pl->nDensity = v; break;
+        default: pl->curveType = v; break;
+      }
+    }
+    void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+  } head{{this}, this};
+  int code = ReadGroupsFast(this, head, [this](int c) {
     CRweBitReader& in = In();
     switch (c) {
       case 30: elevation = in.ReadReal(); return true;
@@ -1182,8 +1238,12 @@ int32_t CRwePolyline::ReadDxf() {
   static thread_local std::vector<CRweVertexExtra> extraScratch;
   std::vector<CRweVertex>& vertices = vertexScratch;  // one look-up of each a polyline
   std::vector<CRweVertexExtra>& extras = extraScratch;
-  vertices.clear();
   extras.clear();
+  // The vertices go into the scratch's room, grown by doubling: each is
+  // one copy of the first vertex's fields, with no look-up of the scratch.
+  if (vertices.size() < 16) vertices.resize(16);
+  CRweVertex* vertexRoom = vertices.data();
+  size_t vertexRoomSize = vertices.size(), gathered = 0;
   const bool newHandles = NeedsNewHandle();
   const int16_t vertexKind = kind == RWE_PLINE_2D ? 1 : kind == RWE_PLINE_FACE ? 3 : 2;
   // What few vertices carry: extended data (through the drawing's cursor,
@@ -1192,14 +1252,21 @@ int32_t CRwePolyline::ReadDxf() {
   std::vector<int16_t> rawCodes;
   std::vector<const char*> rawValues;
   const char* v = In().ReadValueText();
-  // The name as writers give it first; other cases by the slower compare.
-  auto named = [](const char* t, const char* name) {
-    return t && (std::strcmp(t, name) == 0 || RWE_StrCmpNoCase(t, name) == 0);
+  // The name as writers give it first (byte by byte up to its end, no
+  // call); other cases by the slower compare.
+  auto named = [](const char* t, const auto& name) {
+    return t && (SameName(t, name, std::make_index_sequence<sizeof name>()) || RWE_StrCmpNoCase(t, name) == 0);
   };
+  CRweVertex first;
+  first.kind = vertexKind;
   while (named(v, "VERTEX")) {
-    vertices.emplace_back();
-    CRweVertex* x = &vertices.back();
-    x->kind = vertexKind;
+    if (gathered == vertexRoomSize) {
+      vertices.resize(2 * vertexRoomSize);
+      vertexRoom = vertices.data();
+      vertexRoomSize = vertices.size();
+    }
+    CRweVertex* x = &vertexRoom[gathered++];
+    *x = first;
     holder.eed = nullptr;
     bool eedSeen = false;
     rawCodes.clear();
@@ -1265,7 +1332,7 @@ int32_t CRwePolyline::ReadDxf() {
     if (holder.eed || !rawCodes.empty()) {
       if (g_rweDxfPart) throw CRweDxfPartRefused();
       CRweVertexExtra e;
-      e.index = int32_t(vertices.size() - 1);
+      e.index = int32_t(gathered - 1);
       e.eed = holder.eed;
       e.raw.version = int16_t(D()->header.DXFVERSION);
       e.raw.count = int32_t(rawCodes.size());
@@ -1278,7 +1345,7 @@ int32_t CRwePolyline::ReadDxf() {
     if (code != 0) break;
     v = In().ReadValueText();
   }
-  if (!SetVertices(vertices.data(), int32_t(vertices.size()))) throw CRweFailure(kRweOutOfMemory);
+  if (!SetVertices(vertexRoom, int32_t(gathered))) throw CRweFailure(kRweOutOfMemory);
   for (const CRweVertexExtra& e : extras)
     if (!AddExtra(e)) throw CRweFailure(kRweOutOfMemory);
   if (code != 0) return code;
