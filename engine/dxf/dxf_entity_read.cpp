@@ -535,8 +535,18 @@ struct LineSink : CommonSink {
       default: return WantCommon(code);
     }
   }
+  // One switch of the entity's own codes (the commonest), the common ones
+  // after them: the two sets do not meet.
   void Real(int code, double v) {
-    if (!CommonReal(code, v) && !SetPt(l->start, code, 10, v)) SetPt(l->end, code, 11, v);
+    switch (code) {
+      case 10: l->start.x = v; break;
+      case 20: l->start.y = v; break;
+      case 30: l->start.z = v; break;
+      case 11: l->end.x = v; break;
+      case 21: l->end.y = v; break;
+      case 31: l->end.z = v; break;
+      default: CommonReal(code, v);
+    }
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
@@ -551,11 +561,13 @@ struct CircleSink : CommonSink {
     }
   }
   void Real(int code, double v) {
-    if (CommonReal(code, v)) return;
-    if (code == 40)
-      c->radius = v;
-    else
-      SetPt(c->center, code, 10, v);
+    switch (code) {
+      case 10: c->center.x = v; break;
+      case 20: c->center.y = v; break;
+      case 30: c->center.z = v; break;
+      case 40: c->radius = v; break;
+      default: CommonReal(code, v);
+    }
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
@@ -570,15 +582,15 @@ struct ArcSink : CommonSink {
     }
   }
   void Real(int code, double v) {
-    if (CommonReal(code, v)) return;
-    if (code == 40)
-      a->radius = v;
-    else if (code == 50)
-      a->startAngle = RWE_DegToRad(v);
-    else if (code == 51)
-      a->endAngle = RWE_DegToRad(v);
-    else
-      SetPt(a->center, code, 10, v);
+    switch (code) {
+      case 10: a->center.x = v; break;
+      case 20: a->center.y = v; break;
+      case 30: a->center.z = v; break;
+      case 40: a->radius = v; break;
+      case 50: a->startAngle = RWE_DegToRad(v); break;
+      case 51: a->endAngle = RWE_DegToRad(v); break;
+      default: CommonReal(code, v);
+    }
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
@@ -597,24 +609,27 @@ struct TextSink : CommonSink {
     }
   }
   void Real(int code, double v) {
-    if (CommonReal(code, v)) return;
     switch (code) {
+      case 10: t->insertion.x = v; break;
+      case 20: t->insertion.y = v; break;
+      case 30: t->insertion.z = v; break;
+      case 11: t->alignment.x = v; break;
+      case 21: t->alignment.y = v; break;
+      case 31: t->alignment.z = v; break;
       case 40: t->height = v; break;
       case 41: t->widthFactor = v; break;
       case 50: t->rotation = RWE_DegToRad(v); break;
       case 51: t->oblique = RWE_DegToRad(v); break;
-      default:
-        if (!SetPt(t->insertion, code, 10, v)) SetPt(t->alignment, code, 11, v);
+      default: CommonReal(code, v);
     }
   }
   void Int(int code, int32_t v) {
-    if (CommonInt(code, v)) return;
-    if (code == 71)
-      t->generation = int16_t(v);
-    else if (code == 72)
-      t->hJustify = int16_t(v);
-    else
-      t->vJustify = int16_t(v);
+    switch (code) {
+      case 71: t->generation = int16_t(v); break;
+      case 72: t->hJustify = int16_t(v); break;
+      case 73: t->vJustify = int16_t(v); break;
+      default: CommonInt(code, v);
+    }
   }
   void Text(int code, const char* s, size_t n) {
     if (code == 1)
@@ -1182,16 +1197,15 @@ int32_t CRwePolyline::ReadDxf() {
       }
     }
     void Real(int code, double v) {
-      if (CommonReal(code, v)) return;
-      if (code == 30)
-        pl->elevation = v;
-      else if (code == 40)
-        pl->startWidth = v;
-      else if (code == 41)
-        pl->endWidth = v;
+      switch (code) {
+        case 10: case 20: break;
+        case 30: pl->elevation = v; break;
+        case 40: pl->startWidth = v; break;
+        case 41: pl->endWidth = v; break;
+        default: CommonReal(code, v);
+      }
     }
     void Int(int code, int32_t v) {
-      if (CommonInt(code, v)) return;
       switch (code) {
         case 66: pl->verticesFollow = v; break;
         case 70: pl->flags = v; break;
@@ -1199,7 +1213,8 @@ int32_t CRwePolyline::ReadDxf() {
         case 72: pl->nCount = v; break;
         case 73: pl->mDensity = v; break;
         case 74: pl->nDensity = v; break;
-        default: pl->curveType = v; break;
+        case 75: pl->curveType = v; break;
+        default: CommonInt(code, v);
       }
     }
     void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
@@ -1409,20 +1424,19 @@ int32_t CRweLwpolyline::ReadDxf() {
       }
     }
     void Real(int code, double v) {
-      if (CommonReal(code, v)) return;
-      if (code == 10)
-        onX(v);
-      else if (code == 20)
-        onY(v);
-      else
-        pl->constWidth = v;
+      switch (code) {
+        case 10: onX(v); break;
+        case 20: onY(v); break;
+        case 43: pl->constWidth = v; break;
+        default: CommonReal(code, v);
+      }
     }
     void Int(int code, int32_t v) {
-      if (CommonInt(code, v)) return;
-      if (code == 90)
-        onCount(v);
-      else
-        pl->flags = int16_t(v) & 0xFF;
+      switch (code) {
+        case 90: onCount(v); break;
+        case 70: pl->flags = int16_t(v) & 0xFF; break;
+        default: CommonInt(code, v);
+      }
     }
     void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
   } sink{{this}, this, count, x, y};

@@ -26,21 +26,31 @@ enum RWE_DXF_FAST : uint8_t {
 
 template <class Sink>
 bool CRweBitReader::FastGroups(Sink& sink) {
-  using namespace rwe_dxf_fast;
   // Every group taken here starts at least this far before the window's
   // filled end: no parse below reads further than that from its start
   // (texts are looked for in 32 bytes, numbers end at the zero after the
   // filled bytes at the latest).
-  constexpr uint32_t kRoom = 128;
-  if (generalOnly || pushed_ || !window_ || filled_ < kRoom) return false;
+  if (generalOnly || pushed_ || !window_ || filled_ < kGroupRoom) return false;
+  // The loop made for each form, so that no group asks which form it is.
+  if (!binary_) return FastGroupsOf<0>(sink);
+  return codeWidth_ == 1 ? FastGroupsOf<2>(sink) : FastGroupsOf<1>(sink);
+}
+
+// kForm: 0 ASCII, 1 binary, 2 binary with the one-byte codes of R12.
+template <int kForm, class Sink>
+bool CRweBitReader::FastGroupsOf(Sink& sink) {
+  using namespace rwe_dxf_fast;
   uint8_t* const base = window_;
-  uint8_t* const lim = base + (filled_ - kRoom);
-  const bool binary = binary_;
-  const bool narrow = codeWidth_ == 1;  // the one-byte codes of an R12 binary file
+  uint8_t* const lim = base + (filled_ - kGroupRoom);
+  constexpr bool binary = kForm != 0;
+  constexpr bool narrow = kForm == 2;
   uint8_t* p = base + cursor_;
   while (p <= lim) {
     uint8_t* q = p;
     int code;
+    // The value kind of a binary group's code, looked up with the code
+    // (ASCII values are all lines and need none).
+    RWE_DXF_VALUE kind = RWE_DXF_TEXT;
     if (!binary) {
       // Three places right-aligned and the line end, as ReadGroupCode's
       // first form; other code lines go to it.
@@ -60,12 +70,14 @@ bool CRweBitReader::FastGroups(Sink& sink) {
       code = *q;
       if (code == 255) break;  // an escaped wider code: the general reader's
       q += 1;
+      kind = RWE_DxfKindOf(code);
     } else {
       int16_t c16;
       std::memcpy(&c16, q, 2);  // little-endian on this platform
       code = c16;
       if (code < 0) break;
       q += 2;
+      kind = RWE_DxfKindOf(code);
     }
     if (code == 0) {
       cursor_ = uint32_t(q - base);
@@ -74,7 +86,6 @@ bool CRweBitReader::FastGroups(Sink& sink) {
       return true;
     }
     const RWE_DXF_FAST want = Sink::Want(code);
-    const RWE_DXF_VALUE kind = RWE_DxfKindOf(code);
     switch (want) {
       case RWE_FAST_REAL: {
         double v;
