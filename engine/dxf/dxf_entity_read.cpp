@@ -13,6 +13,13 @@
 #include "engine/dxf/fastgroups.h"
 #include "engine/model/strings.h"
 
+// A zero-ended text equal to a name, its end included, byte by byte (it
+// stops at the first that differs, so it reads no further than the text).
+template <size_t N, size_t... I>
+inline bool SameName(const char* t, const char (&name)[N], std::index_sequence<I...>) {
+  return ((t[I] == name[I]) && ...);
+}
+
 namespace {
 
 CRweBitReader& In() { return RWE_DxfIn(); }
@@ -1175,13 +1182,6 @@ bool IsVertexCommonGroup(int code) {
 }
 }  // namespace
 
-// A zero-ended text equal to a name, its end included, byte by byte (it
-// stops at the first that differs, so it reads no further than the text).
-template <size_t N, size_t... I>
-inline bool SameName(const char* t, const char (&name)[N], std::index_sequence<I...>) {
-  return ((t[I] == name[I]) && ...);
-}
-
 int32_t CRwePolyline::ReadDxf() {
   flags = curveType = mCount = nCount = mDensity = nDensity = 0;
   startWidth = endWidth = 0.0;
@@ -1963,6 +1963,36 @@ CRweEntity* MakeEntity(const char* v) {
       {"HATCH", [] { return static_cast<CRweEntity*>(new CRweHatch); }},
       {"IMAGE", [] { return static_cast<CRweEntity*>(new CRweImage); }},
   };
+  // The commonest kinds by their names as writers give them, each compared
+  // once without a walk of the table; every other name (other cases too)
+  // by the table.
+  auto is = [v](const auto& name) { return SameName(v, name, std::make_index_sequence<sizeof name>()); };
+  auto made = [](CRweEntity* e) {
+    if (!e) throw CRweFailure(kRweOutOfMemory);
+    return e;
+  };
+  switch (v[0]) {
+    case 'L':
+      if (is("LINE")) return made(new CRweLine);
+      if (is("LWPOLYLINE")) return made(new CRweLwpolyline);
+      break;
+    case 'T':
+      if (is("TEXT")) return made(new CRweText);
+      break;
+    case 'C':
+      if (is("CIRCLE")) return made(new CRweCircle);
+      break;
+    case 'A':
+      if (is("ARC")) return made(new CRweArc);
+      break;
+    case 'P':
+      if (is("POLYLINE")) return made(new CRwePolyline(RWE_PLINE_2D));
+      break;
+    case 'I':
+      if (is("INSERT")) return made(new CRweInsert(0));
+      break;
+    default: break;
+  }
   // Only the names of the same first letter are compared.
   char first = v[0] >= 'a' && v[0] <= 'z' ? char(v[0] - 'a' + 'A') : v[0];
   for (const Kind& k : kKinds)
