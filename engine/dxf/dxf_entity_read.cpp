@@ -467,7 +467,7 @@ namespace {
 // markers are passed over (no class of a sink reads group 100).
 struct CommonSink {
   CRweEntity* e;
-  static RWE_DXF_FAST WantCommon(int code) {
+  static constexpr RWE_DXF_FAST WantCommon(int code) {
     switch (code) {
       case 5:
       case 330: return RWE_FAST_HANDLE;
@@ -536,7 +536,7 @@ inline bool SetPt(CRweVector3& p, int code, int base, double v) {
 
 struct LineSink : CommonSink {
   CRweLine* l;
-  static RWE_DXF_FAST Want(int code) {
+  static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 11: case 21: case 31: return RWE_FAST_REAL;
       default: return WantCommon(code);
@@ -561,7 +561,7 @@ struct LineSink : CommonSink {
 
 struct CircleSink : CommonSink {
   CRweCircle* c;
-  static RWE_DXF_FAST Want(int code) {
+  static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 40: return RWE_FAST_REAL;
       default: return WantCommon(code);
@@ -582,7 +582,7 @@ struct CircleSink : CommonSink {
 
 struct ArcSink : CommonSink {
   CRweArc* a;
-  static RWE_DXF_FAST Want(int code) {
+  static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 40: case 50: case 51: return RWE_FAST_REAL;
       default: return WantCommon(code);
@@ -606,7 +606,7 @@ struct ArcSink : CommonSink {
 // TEXT alone (ATTDEF and ATTRIB read 73 and 74 otherwise).
 struct TextSink : CommonSink {
   CRweText* t;
-  static RWE_DXF_FAST Want(int code) {
+  static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 11: case 21: case 31:
       case 40: case 41: case 50: case 51: return RWE_FAST_REAL;
@@ -650,7 +650,7 @@ struct TextSink : CommonSink {
 
 // An entity of the common groups alone (a SEQEND, an ENDBLK).
 struct CommonOnlySink : CommonSink {
-  static RWE_DXF_FAST Want(int code) { return WantCommon(code); }
+  static constexpr RWE_DXF_FAST Want(int code) { return WantCommon(code); }
   void Real(int code, double v) { CommonReal(code, v); }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
@@ -1131,7 +1131,7 @@ namespace {
 struct VertexSink {
   CRweVertex* x;
   bool face;  // of a polyface mesh
-  static RWE_DXF_FAST Want(int code) {
+  static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 5: case 330: return RWE_FAST_HANDLE;
       case 8: case 100: return RWE_FAST_TEXT;
@@ -1189,7 +1189,7 @@ int32_t CRwePolyline::ReadDxf() {
   // general loop below reads them into.
   struct HeadSink : CommonSink {
     CRwePolyline* pl;
-    static RWE_DXF_FAST Want(int code) {
+    static constexpr RWE_DXF_FAST Want(int code) {
       switch (code) {
         case 10: case 20: case 30: case 40: case 41: return RWE_FAST_REAL;
         case 66: case 70: case 71: case 72: case 73: case 74: case 75: return RWE_FAST_SHORT;
@@ -1415,7 +1415,7 @@ int32_t CRweLwpolyline::ReadDxf() {
     decltype(count)& onCount;
     decltype(x)& onX;
     decltype(y)& onY;
-    static RWE_DXF_FAST Want(int code) {
+    static constexpr RWE_DXF_FAST Want(int code) {
       switch (code) {
         case 10: case 20: case 43: return RWE_FAST_REAL;
         case 70: return RWE_FAST_SHORT;

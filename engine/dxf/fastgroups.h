@@ -24,6 +24,21 @@ enum RWE_DXF_FAST : uint8_t {
   RWE_FAST_HANDLE,  // Sink::Handle(code, uint64_t)
 };
 
+// What a sink wants of each code below the first extended-data code after
+// the last (1071), looked up as one byte instead of the sink's switch.
+template <class Sink>
+struct RWE_DxfWantTable {
+  static constexpr int kCodes = 1072;
+  RWE_DXF_FAST want[kCodes];
+  constexpr RWE_DxfWantTable() : want() {
+    for (int c = 0; c < kCodes; ++c) want[c] = Sink::Want(c);
+  }
+  static RWE_DXF_FAST Of(int code) {
+    static constexpr RWE_DxfWantTable table;
+    return code < kCodes ? table.want[code] : Sink::Want(code);
+  }
+};
+
 template <class Sink>
 bool CRweBitReader::FastGroups(Sink& sink) {
   // Every group taken here starts at least this far before the window's
@@ -85,7 +100,7 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
       kind_ = RWE_DxfKindOf(0);
       return true;
     }
-    const RWE_DXF_FAST want = Sink::Want(code);
+    const RWE_DXF_FAST want = RWE_DxfWantTable<Sink>::Of(code);
     switch (want) {
       case RWE_FAST_REAL: {
         double v;
