@@ -466,6 +466,7 @@ namespace {
 // The common groups the sinks take, as ReadDxfCommon reads them; subclass
 // markers are passed over (no class of a sink reads group 100).
 struct CommonSink {
+  static constexpr bool kTakesVertices = false;  // see VertexSink
   CRweEntity* e;
   static constexpr RWE_DXF_FAST WantCommon(int code) {
     switch (code) {
@@ -1129,8 +1130,36 @@ namespace {
 // fields as the general loop below reads them; its common groups (which
 // the polyline's stand for) passed over.
 struct VertexSink {
-  CRweVertex* x;
-  bool face;  // of a polyface mesh
+  CRweVertex* x;  // the vertex being read
+  bool face;      // of a polyface mesh
+  // The polyline's vertex loop, which the entity loop goes on with at the
+  // next VERTEX (NextVertex) when nothing of the vertex read is left to it.
+  struct Loop {
+    std::vector<CRweVertex>* vertices;  // the scratch and its room
+    CRweVertex** room;
+    size_t* roomSize;
+    size_t* gathered;
+    const CRweVertex* first;
+    bool newHandles;
+    const bool* eedSeen;
+    const CRweEntity* holder;
+    const std::vector<int16_t>* rawCodes;
+  } loop;
+  static constexpr bool kTakesVertices = true;
+  // Ends the vertex read as the vertex loop ends it and begins the next;
+  // false (nothing done) while extended data or kept groups wait for it.
+  bool NextVertex() {
+    if (*loop.eedSeen || loop.holder->eed || !loop.rawCodes->empty()) return false;
+    if (loop.newHandles) x->handle = RWE_DxfNewVertexHandle();
+    if (*loop.gathered == *loop.roomSize) {
+      loop.vertices->resize(2 * *loop.roomSize);
+      *loop.room = loop.vertices->data();
+      *loop.roomSize = loop.vertices->size();
+    }
+    x = &(*loop.room)[(*loop.gathered)++];
+    *x = *loop.first;
+    return true;
+  }
   static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 5: case 330: return RWE_FAST_HANDLE;
@@ -1287,9 +1316,13 @@ int32_t CRwePolyline::ReadDxf() {
     rawCodes.clear();
     rawValues.clear();
     CRweBitReader& in = In();
-    VertexSink sink{x, kind == RWE_PLINE_FACE};
+    VertexSink sink{x, kind == RWE_PLINE_FACE,
+                    {&vertices, &vertexRoom, &vertexRoomSize, &gathered, &first, newHandles, &eedSeen, &holder,
+                     &rawCodes}};
     for (;;) {
-      if (in.FastGroups(sink)) {
+      const bool ended = in.FastGroups(sink);
+      x = sink.x;  // the entity loop may have gone on to later vertices
+      if (ended) {
         code = 0;
         break;
       }

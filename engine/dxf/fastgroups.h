@@ -95,6 +95,18 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
       kind = RWE_DxfKindOf(code);
     }
     if (code == 0) {
+      if constexpr (Sink::kTakesVertices) {
+        // The next VERTEX of a run, as writers give its name, goes on in
+        // this loop when the sink can begin it here.
+        if (std::memcmp(q, "VERTEX", 6) == 0) {
+          const uint8_t* r = q + 6;
+          const bool ends = binary ? *r++ == 0 : LineEnd(r);
+          if (ends && sink.NextVertex()) {
+            p = const_cast<uint8_t*>(r);
+            continue;
+          }
+        }
+      }
       cursor_ = uint32_t(q - base);
       code_ = 0;
       kind_ = RWE_DxfKindOf(0);
