@@ -29,18 +29,6 @@ void RWE_DxfEnterHandle(RWE_HANDLE h) {
   if (!d->MakeHandleMap() || d->handleMap->Add(&h, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
 }
 
-void RWE_DxfPassHandle(RWE_HANDLE h) {
-  if (g_rweDxfPart) return RWE_DxfEnterHandle(h);
-  RWE_CurrentDrawing()->PassHandle(h);
-}
-
-RWE_HANDLE RWE_DxfNewVertexHandle() {
-  if (g_rweDxfPart) throw CRweDxfPartRefused();
-  RWE_HANDLE h = RWE_CurrentDrawing()->TakeHandle();
-  if (!h) throw CRweFailure(kRweOutOfMemory);
-  return h;
-}
-
 RWE_HANDLE RWE_DxfNewHandle() {
   if (g_rweDxfPart) throw CRweDxfPartRefused();
   RWE_HANDLE h = RWE_CurrentDrawing()->NewHandle();
