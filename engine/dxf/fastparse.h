@@ -192,16 +192,22 @@ __attribute__((always_inline)) inline bool FastReal(const uint8_t*& line, double
 }
 
 // Vector lane masks: below[k] has lanes 0 to k - 1 set (k from 0 to 16), so
-// that a mask by a count is one load.
+// that a mask by a count is one load; last[k] has the last k lanes set,
+// below[16 - k] the others, so that a count needs no subtraction.
 struct LaneMasks {
   alignas(16) uint8_t below[17][16];
-  constexpr LaneMasks() : below() {
+  alignas(16) uint8_t last[17][16];
+  constexpr LaneMasks() : below(), last() {
     for (int k = 0; k <= 16; ++k)
-      for (int i = 0; i < 16; ++i) below[k][i] = i < k ? 0xFF : 0;
+      for (int i = 0; i < 16; ++i) {
+        below[k][i] = i < k ? 0xFF : 0;
+        last[k][i] = i >= 16 - k ? 0xFF : 0;
+      }
   }
 };
 inline constexpr LaneMasks kLaneMasks;
 inline __m128i LanesBelow(int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.below[k])); }
+inline __m128i LastLanes(int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.last[k])); }
 
 // FastReal for a line with at least 16 readable bytes before it (the entity
 // loop's, inside the window): the shape found from one mask of the bytes
@@ -234,9 +240,11 @@ __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, do
   if (!LineEnd(q)) return FastRealGeneral(line, out);
   // The last digit in lane 15; the point (when there is one) in lane 15 - f.
   const __m128i r = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + e - 16)), zeroChar);
-  const __m128i moved = LanesBelow(point ? 16 - f : 0);
-  __m128i c = _mm_or_si128(_mm_and_si128(moved, _mm_slli_si128(r, 1)), _mm_andnot_si128(moved, r));
-  c = _mm_andnot_si128(LanesBelow(16 - n), c);  // the n digits alone
+  // The last f lanes (the fraction) keep their digits, the lanes before
+  // them move; without a point every lane keeps its digit.
+  const __m128i stay = LastLanes(point ? f : 16);
+  __m128i c = _mm_or_si128(_mm_andnot_si128(stay, _mm_slli_si128(r, 1)), _mm_and_si128(stay, r));
+  c = _mm_and_si128(LastLanes(n), c);  // the n digits alone
   // Pairs, fours and eights of digits.
   const __m128i zero = _mm_setzero_si128();
   const __m128i w10 = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
