@@ -178,7 +178,18 @@ int RWE_DxfReadRawObject(CRweDrawing* d, const char* kind);
 // read by the dictionary whose handle it has; the code that ended it.
 int32_t RWE_ReadDxfDictionary();
 // Enters a handle read from the file into the drawing's handle map.
-void RWE_DxfEnterHandle(RWE_HANDLE h);
+// (Inline: every entity of a read enters one.)
+inline void RWE_DxfEnterHandle(RWE_HANDLE h) {
+  if (RWE_DxfPartReader* p = g_rweDxfPart) {
+    // The merge enters it, for the entity's handle; an entity that enters
+    // another, or the handle 0, is read by the general path.
+    if (h == 0 || ++p->entered > 1) throw CRweDxfPartRefused();
+    return;
+  }
+  CRweDrawing* d = RWE_CurrentDrawing();
+  if ((!d->handleMap && !d->MakeHandleMap()) || d->handleMap->Add(&h, kRweNoObject) != RWE_OK)
+    throw CRweFailure(kRweOutOfMemory);
+}
 // A new handle, failing the read when the map has no room.
 RWE_HANDLE RWE_DxfNewHandle();
 // A handle of the file the map need not hold (a vertex's, or one the read

@@ -18,17 +18,6 @@ const char kInvalid[] = "Invalid dxf file";
 
 __thread RWE_DxfPartReader* g_rweDxfPart = nullptr;
 
-void RWE_DxfEnterHandle(RWE_HANDLE h) {
-  if (RWE_DxfPartReader* p = g_rweDxfPart) {
-    // The merge enters it, for the entity's handle; an entity that enters
-    // another, or the handle 0, is read by the general path.
-    if (h == 0 || ++p->entered > 1) throw CRweDxfPartRefused();
-    return;
-  }
-  CRweDrawing* d = RWE_CurrentDrawing();
-  if (!d->MakeHandleMap() || d->handleMap->Add(&h, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
-}
-
 RWE_HANDLE RWE_DxfNewHandle() {
   if (g_rweDxfPart) throw CRweDxfPartRefused();
   RWE_HANDLE h = RWE_CurrentDrawing()->NewHandle();
