@@ -59,6 +59,9 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
   uint8_t* const lim = base + (filled_ - kGroupRoom);
   constexpr bool binary = kForm != 0;
   constexpr bool narrow = kForm == 2;
+  // The cursor is kept where the loop leaves and before a number is handed
+  // on (a count is checked against the rest of the file); the sinks' other
+  // steps do not read it.
   uint8_t* p = base + cursor_;
   while (p <= lim) {
     uint8_t* q = p;
@@ -127,7 +130,6 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
           q += 8;
           v = v - v == 0.0 ? v : 0.0;  // not finite: 0
         }
-        cursor_ = uint32_t(q - base);
         sink.Real(code, v);
         break;
       }
@@ -151,7 +153,7 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
         } else {
           goto leave;
         }
-        cursor_ = uint32_t(q - base);
+        cursor_ = uint32_t(q - base);  // a count is checked against the bytes left
         sink.Int(code, v);
         break;
       }
@@ -161,7 +163,6 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
         uint64_t v;
         if (!FastHex(r, &v, binary)) goto leave;
         q = const_cast<uint8_t*>(r);
-        cursor_ = uint32_t(q - base);
         sink.Handle(code, v);
         break;
       }
@@ -189,7 +190,6 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
         const char* text = reinterpret_cast<const char*>(q);
         tokenEnd_ = text + len;
         q += at + 1;
-        cursor_ = uint32_t(q - base);
         sink.Text(code, text, len);
         break;
       }
