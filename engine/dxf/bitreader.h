@@ -277,6 +277,9 @@ class CRweBitReader {
   // to the general reader, nothing of that group read.
   template <class Sink>
   bool FastGroups(Sink& sink);
+  template <int kForm, class Sink>
+  bool FastGroupsOf(Sink& sink);
+  static constexpr uint32_t kGroupRoom = 128;  // FastGroups' room before the filled end
   // Tests turn that loop off, to compare its reading with the general one.
   static bool generalOnly;
   // A copy of n bytes and a zero in the text allocator's memory.

@@ -6,11 +6,19 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/dxf/dxf_internal.h"
 #include "engine/dxf/fastgroups.h"
 #include "engine/model/strings.h"
+
+// A zero-ended text equal to a name, its end included, byte by byte (it
+// stops at the first that differs, so it reads no further than the text).
+template <size_t N, size_t... I>
+inline bool SameName(const char* t, const char (&name)[N], std::index_sequence<I...>) {
+  return ((t[I] == name[I]) && ...);
+}
 
 namespace {
 
@@ -458,8 +466,9 @@ namespace {
 // The common groups the sinks take, as ReadDxfCommon reads them; subclass
 // markers are passed over (no class of a sink reads group 100).
 struct CommonSink {
+  static constexpr bool kTakesVertices = false;  // see VertexSink
   CRweEntity* e;
-  static RWE_DXF_FAST WantCommon(int code) {
+  static constexpr RWE_DXF_FAST WantCommon(int code) {
     switch (code) {
       case 5:
       case 330: return RWE_FAST_HANDLE;
@@ -528,14 +537,24 @@ inline bool SetPt(CRweVector3& p, int code, int base, double v) {
 
 struct LineSink : CommonSink {
   CRweLine* l;
-  static RWE_DXF_FAST Want(int code) {
+  static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 11: case 21: case 31: return RWE_FAST_REAL;
       default: return WantCommon(code);
     }
   }
+  // One switch of the entity's own codes (the commonest), the common ones
+  // after them: the two sets do not meet.
   void Real(int code, double v) {
-    if (!CommonReal(code, v) && !SetPt(l->start, code, 10, v)) SetPt(l->end, code, 11, v);
+    switch (code) {
+      case 10: l->start.x = v; break;
+      case 20: l->start.y = v; break;
+      case 30: l->start.z = v; break;
+      case 11: l->end.x = v; break;
+      case 21: l->end.y = v; break;
+      case 31: l->end.z = v; break;
+      default: CommonReal(code, v);
+    }
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
@@ -543,18 +562,20 @@ struct LineSink : CommonSink {
 
 struct CircleSink : CommonSink {
   CRweCircle* c;
-  static RWE_DXF_FAST Want(int code) {
+  static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 40: return RWE_FAST_REAL;
       default: return WantCommon(code);
     }
   }
   void Real(int code, double v) {
-    if (CommonReal(code, v)) return;
-    if (code == 40)
-      c->radius = v;
-    else
-      SetPt(c->center, code, 10, v);
+    switch (code) {
+      case 10: c->center.x = v; break;
+      case 20: c->center.y = v; break;
+      case 30: c->center.z = v; break;
+      case 40: c->radius = v; break;
+      default: CommonReal(code, v);
+    }
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
@@ -562,22 +583,22 @@ struct CircleSink : CommonSink {
 
 struct ArcSink : CommonSink {
   CRweArc* a;
-  static RWE_DXF_FAST Want(int code) {
+  static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 40: case 50: case 51: return RWE_FAST_REAL;
       default: return WantCommon(code);
     }
   }
   void Real(int code, double v) {
-    if (CommonReal(code, v)) return;
-    if (code == 40)
-      a->radius = v;
-    else if (code == 50)
-      a->startAngle = RWE_DegToRad(v);
-    else if (code == 51)
-      a->endAngle = RWE_DegToRad(v);
-    else
-      SetPt(a->center, code, 10, v);
+    switch (code) {
+      case 10: a->center.x = v; break;
+      case 20: a->center.y = v; break;
+      case 30: a->center.z = v; break;
+      case 40: a->radius = v; break;
+      case 50: a->startAngle = RWE_DegToRad(v); break;
+      case 51: a->endAngle = RWE_DegToRad(v); break;
+      default: CommonReal(code, v);
+    }
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
@@ -586,7 +607,7 @@ struct ArcSink : CommonSink {
 // TEXT alone (ATTDEF and ATTRIB read 73 and 74 otherwise).
 struct TextSink : CommonSink {
   CRweText* t;
-  static RWE_DXF_FAST Want(int code) {
+  static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 11: case 21: case 31:
       case 40: case 41: case 50: case 51: return RWE_FAST_REAL;
@@ -596,24 +617,27 @@ struct TextSink : CommonSink {
     }
   }
   void Real(int code, double v) {
-    if (CommonReal(code, v)) return;
     switch (code) {
+      case 10: t->insertion.x = v; break;
+      case 20: t->insertion.y = v; break;
+      case 30: t->insertion.z = v; break;
+      case 11: t->alignment.x = v; break;
+      case 21: t->alignment.y = v; break;
+      case 31: t->alignment.z = v; break;
       case 40: t->height = v; break;
       case 41: t->widthFactor = v; break;
       case 50: t->rotation = RWE_DegToRad(v); break;
       case 51: t->oblique = RWE_DegToRad(v); break;
-      default:
-        if (!SetPt(t->insertion, code, 10, v)) SetPt(t->alignment, code, 11, v);
+      default: CommonReal(code, v);
     }
   }
   void Int(int code, int32_t v) {
-    if (CommonInt(code, v)) return;
-    if (code == 71)
-      t->generation = int16_t(v);
-    else if (code == 72)
-      t->hJustify = int16_t(v);
-    else
-      t->vJustify = int16_t(v);
+    switch (code) {
+      case 71: t->generation = int16_t(v); break;
+      case 72: t->hJustify = int16_t(v); break;
+      case 73: t->vJustify = int16_t(v); break;
+      default: CommonInt(code, v);
+    }
   }
   void Text(int code, const char* s, size_t n) {
     if (code == 1)
@@ -625,12 +649,26 @@ struct TextSink : CommonSink {
   }
 };
 
+// An entity of the common groups alone (a SEQEND, an ENDBLK).
+struct CommonOnlySink : CommonSink {
+  static constexpr RWE_DXF_FAST Want(int code) { return WantCommon(code); }
+  void Real(int code, double v) { CommonReal(code, v); }
+  void Int(int code, int32_t v) { CommonInt(code, v); }
+  void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+};
+
 }  // namespace
 
 int32_t CRweEntity::ReadDxf() { return ReadGroups(this, NoOwn); }
-int32_t CRweSeqend::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRweSeqend::ReadDxf() {
+  CommonOnlySink sink{{this}};
+  return ReadGroupsFast(this, sink, NoOwn);
+}
 int32_t CRweBlock::ReadDxf() { return ReadGroups(this, NoOwn); }
-int32_t CRweEndblk::ReadDxf() { return ReadGroups(this, NoOwn); }
+int32_t CRweEndblk::ReadDxf() {
+  CommonOnlySink sink{{this}};
+  return ReadGroupsFast(this, sink, NoOwn);
+}
 // The value of the group just read as text in the pool, as a group kept
 // raw holds it (binary values formatted, chunks in hex).
 static const char* RawValue(int code) {
@@ -1092,9 +1130,37 @@ namespace {
 // fields as the general loop below reads them; its common groups (which
 // the polyline's stand for) passed over.
 struct VertexSink {
-  CRweVertex* x;
-  bool face;  // of a polyface mesh
-  static RWE_DXF_FAST Want(int code) {
+  CRweVertex* x;  // the vertex being read
+  bool face;      // of a polyface mesh
+  // The polyline's vertex loop, which the entity loop goes on with at the
+  // next VERTEX (NextVertex) when nothing of the vertex read is left to it.
+  struct Loop {
+    std::vector<CRweVertex>* vertices;  // the scratch and its room
+    CRweVertex** room;
+    size_t* roomSize;
+    size_t* gathered;
+    const CRweVertex* first;
+    bool newHandles;
+    const bool* eedSeen;
+    const CRweEntity* holder;
+    const std::vector<int16_t>* rawCodes;
+  } loop;
+  static constexpr bool kTakesVertices = true;
+  // Ends the vertex read as the vertex loop ends it and begins the next;
+  // false (nothing done) while extended data or kept groups wait for it.
+  bool NextVertex() {
+    if (*loop.eedSeen || loop.holder->eed || !loop.rawCodes->empty()) return false;
+    if (loop.newHandles) x->handle = RWE_DxfNewVertexHandle();
+    if (*loop.gathered == *loop.roomSize) {
+      loop.vertices->resize(2 * *loop.roomSize);
+      *loop.room = loop.vertices->data();
+      *loop.roomSize = loop.vertices->size();
+    }
+    x = &(*loop.room)[(*loop.gathered)++];
+    *x = *loop.first;
+    return true;
+  }
+  static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 5: case 330: return RWE_FAST_HANDLE;
       case 8: case 100: return RWE_FAST_TEXT;
@@ -1148,7 +1214,41 @@ bool IsVertexCommonGroup(int code) {
 int32_t CRwePolyline::ReadDxf() {
   flags = curveType = mCount = nCount = mDensity = nDensity = 0;
   startWidth = endWidth = 0.0;
-  int code = ReadGroups(this, [this](int c) {
+  // The head's plain groups straight from the window, into the fields the
+  // general loop below reads them into.
+  struct HeadSink : CommonSink {
+    CRwePolyline* pl;
+    static constexpr RWE_DXF_FAST Want(int code) {
+      switch (code) {
+        case 10: case 20: case 30: case 40: case 41: return RWE_FAST_REAL;
+        case 66: case 70: case 71: case 72: case 73: case 74: case 75: return RWE_FAST_SHORT;
+        default: return WantCommon(code);
+      }
+    }
+    void Real(int code, double v) {
+      switch (code) {
+        case 10: case 20: break;
+        case 30: pl->elevation = v; break;
+        case 40: pl->startWidth = v; break;
+        case 41: pl->endWidth = v; break;
+        default: CommonReal(code, v);
+      }
+    }
+    void Int(int code, int32_t v) {
+      switch (code) {
+        case 66: pl->verticesFollow = v; break;
+        case 70: pl->flags = v; break;
+        case 71: pl->mCount = v; break;
+        case 72: pl->nCount = v; break;
+        case 73: pl->mDensity = v; break;
+        case 74: pl->nDensity = v; break;
+        case 75: pl->curveType = v; break;
+        default: CommonInt(code, v);
+      }
+    }
+    void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+  } head{{this}, this};
+  int code = ReadGroupsFast(this, head, [this](int c) {
     CRweBitReader& in = In();
     switch (c) {
       case 30: elevation = in.ReadReal(); return true;
@@ -1182,8 +1282,12 @@ int32_t CRwePolyline::ReadDxf() {
   static thread_local std::vector<CRweVertexExtra> extraScratch;
   std::vector<CRweVertex>& vertices = vertexScratch;  // one look-up of each a polyline
   std::vector<CRweVertexExtra>& extras = extraScratch;
-  vertices.clear();
   extras.clear();
+  // The vertices go into the scratch's room, grown by doubling: each is
+  // one copy of the first vertex's fields, with no look-up of the scratch.
+  if (vertices.size() < 16) vertices.resize(16);
+  CRweVertex* vertexRoom = vertices.data();
+  size_t vertexRoomSize = vertices.size(), gathered = 0;
   const bool newHandles = NeedsNewHandle();
   const int16_t vertexKind = kind == RWE_PLINE_2D ? 1 : kind == RWE_PLINE_FACE ? 3 : 2;
   // What few vertices carry: extended data (through the drawing's cursor,
@@ -1192,22 +1296,33 @@ int32_t CRwePolyline::ReadDxf() {
   std::vector<int16_t> rawCodes;
   std::vector<const char*> rawValues;
   const char* v = In().ReadValueText();
-  // The name as writers give it first; other cases by the slower compare.
-  auto named = [](const char* t, const char* name) {
-    return t && (std::strcmp(t, name) == 0 || RWE_StrCmpNoCase(t, name) == 0);
+  // The name as writers give it first (byte by byte up to its end, no
+  // call); other cases by the slower compare.
+  auto named = [](const char* t, const auto& name) {
+    return t && (SameName(t, name, std::make_index_sequence<sizeof name>()) || RWE_StrCmpNoCase(t, name) == 0);
   };
+  CRweVertex first;
+  first.kind = vertexKind;
   while (named(v, "VERTEX")) {
-    vertices.emplace_back();
-    CRweVertex* x = &vertices.back();
-    x->kind = vertexKind;
+    if (gathered == vertexRoomSize) {
+      vertices.resize(2 * vertexRoomSize);
+      vertexRoom = vertices.data();
+      vertexRoomSize = vertices.size();
+    }
+    CRweVertex* x = &vertexRoom[gathered++];
+    *x = first;
     holder.eed = nullptr;
     bool eedSeen = false;
     rawCodes.clear();
     rawValues.clear();
     CRweBitReader& in = In();
-    VertexSink sink{x, kind == RWE_PLINE_FACE};
+    VertexSink sink{x, kind == RWE_PLINE_FACE,
+                    {&vertices, &vertexRoom, &vertexRoomSize, &gathered, &first, newHandles, &eedSeen, &holder,
+                     &rawCodes}};
     for (;;) {
-      if (in.FastGroups(sink)) {
+      const bool ended = in.FastGroups(sink);
+      x = sink.x;  // the entity loop may have gone on to later vertices
+      if (ended) {
         code = 0;
         break;
       }
@@ -1265,7 +1380,7 @@ int32_t CRwePolyline::ReadDxf() {
     if (holder.eed || !rawCodes.empty()) {
       if (g_rweDxfPart) throw CRweDxfPartRefused();
       CRweVertexExtra e;
-      e.index = int32_t(vertices.size() - 1);
+      e.index = int32_t(gathered - 1);
       e.eed = holder.eed;
       e.raw.version = int16_t(D()->header.DXFVERSION);
       e.raw.count = int32_t(rawCodes.size());
@@ -1278,7 +1393,7 @@ int32_t CRwePolyline::ReadDxf() {
     if (code != 0) break;
     v = In().ReadValueText();
   }
-  if (!SetVertices(vertices.data(), int32_t(vertices.size()))) throw CRweFailure(kRweOutOfMemory);
+  if (!SetVertices(vertexRoom, int32_t(gathered))) throw CRweFailure(kRweOutOfMemory);
   for (const CRweVertexExtra& e : extras)
     if (!AddExtra(e)) throw CRweFailure(kRweOutOfMemory);
   if (code != 0) return code;
@@ -1333,7 +1448,7 @@ int32_t CRweLwpolyline::ReadDxf() {
     decltype(count)& onCount;
     decltype(x)& onX;
     decltype(y)& onY;
-    static RWE_DXF_FAST Want(int code) {
+    static constexpr RWE_DXF_FAST Want(int code) {
       switch (code) {
         case 10: case 20: case 43: return RWE_FAST_REAL;
         case 70: return RWE_FAST_SHORT;
@@ -1342,20 +1457,19 @@ int32_t CRweLwpolyline::ReadDxf() {
       }
     }
     void Real(int code, double v) {
-      if (CommonReal(code, v)) return;
-      if (code == 10)
-        onX(v);
-      else if (code == 20)
-        onY(v);
-      else
-        pl->constWidth = v;
+      switch (code) {
+        case 10: onX(v); break;
+        case 20: onY(v); break;
+        case 43: pl->constWidth = v; break;
+        default: CommonReal(code, v);
+      }
     }
     void Int(int code, int32_t v) {
-      if (CommonInt(code, v)) return;
-      if (code == 90)
-        onCount(v);
-      else
-        pl->flags = int16_t(v) & 0xFF;
+      switch (code) {
+        case 90: onCount(v); break;
+        case 70: pl->flags = int16_t(v) & 0xFF; break;
+        default: CommonInt(code, v);
+      }
     }
     void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
   } sink{{this}, this, count, x, y};
@@ -1882,6 +1996,36 @@ CRweEntity* MakeEntity(const char* v) {
       {"HATCH", [] { return static_cast<CRweEntity*>(new CRweHatch); }},
       {"IMAGE", [] { return static_cast<CRweEntity*>(new CRweImage); }},
   };
+  // The commonest kinds by their names as writers give them, each compared
+  // once without a walk of the table; every other name (other cases too)
+  // by the table.
+  auto is = [v](const auto& name) { return SameName(v, name, std::make_index_sequence<sizeof name>()); };
+  auto made = [](CRweEntity* e) {
+    if (!e) throw CRweFailure(kRweOutOfMemory);
+    return e;
+  };
+  switch (v[0]) {
+    case 'L':
+      if (is("LINE")) return made(new CRweLine);
+      if (is("LWPOLYLINE")) return made(new CRweLwpolyline);
+      break;
+    case 'T':
+      if (is("TEXT")) return made(new CRweText);
+      break;
+    case 'C':
+      if (is("CIRCLE")) return made(new CRweCircle);
+      break;
+    case 'A':
+      if (is("ARC")) return made(new CRweArc);
+      break;
+    case 'P':
+      if (is("POLYLINE")) return made(new CRwePolyline(RWE_PLINE_2D));
+      break;
+    case 'I':
+      if (is("INSERT")) return made(new CRweInsert(0));
+      break;
+    default: break;
+  }
   // Only the names of the same first letter are compared.
   char first = v[0] >= 'a' && v[0] <= 'z' ? char(v[0] - 'a' + 'A') : v[0];
   for (const Kind& k : kKinds)

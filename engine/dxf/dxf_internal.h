@@ -178,15 +178,35 @@ int RWE_DxfReadRawObject(CRweDrawing* d, const char* kind);
 // read by the dictionary whose handle it has; the code that ended it.
 int32_t RWE_ReadDxfDictionary();
 // Enters a handle read from the file into the drawing's handle map.
-void RWE_DxfEnterHandle(RWE_HANDLE h);
+// (Inline: every entity of a read enters one.)
+inline void RWE_DxfEnterHandle(RWE_HANDLE h) {
+  if (RWE_DxfPartReader* p = g_rweDxfPart) {
+    // The merge enters it, for the entity's handle; an entity that enters
+    // another, or the handle 0, is read by the general path.
+    if (h == 0 || ++p->entered > 1) throw CRweDxfPartRefused();
+    return;
+  }
+  CRweDrawing* d = RWE_CurrentDrawing();
+  if ((!d->handleMap && !d->MakeHandleMap()) || d->handleMap->Add(&h, kRweNoObject) != RWE_OK)
+    throw CRweFailure(kRweOutOfMemory);
+}
 // A new handle, failing the read when the map has no room.
 RWE_HANDLE RWE_DxfNewHandle();
 // A handle of the file the map need not hold (a vertex's, or one the read
 // replaces by a new one): only the seed moves past it. A part reader takes
-// it as it takes every other handle.
-void RWE_DxfPassHandle(RWE_HANDLE h);
+// it as it takes every other handle. (Inline: every vertex of an R12 read
+// passes one.)
+inline void RWE_DxfPassHandle(RWE_HANDLE h) {
+  if (g_rweDxfPart) return RWE_DxfEnterHandle(h);
+  RWE_CurrentDrawing()->PassHandle(h);
+}
 // A new handle for a vertex (CRweDrawing::TakeHandle); refused in a part.
-RWE_HANDLE RWE_DxfNewVertexHandle();
+inline RWE_HANDLE RWE_DxfNewVertexHandle() {
+  if (g_rweDxfPart) throw CRweDxfPartRefused();
+  RWE_HANDLE h = RWE_CurrentDrawing()->TakeHandle();
+  if (!h) throw CRweFailure(kRweOutOfMemory);
+  return h;
+}
 // The handle of the linetype named "ByLayer" (0 when none).
 RWE_HANDLE RWE_DxfByLayerHandle();
 // A count that the file gives, checked against what the rest of the file

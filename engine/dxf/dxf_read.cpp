@@ -18,29 +18,6 @@ const char kInvalid[] = "Invalid dxf file";
 
 __thread RWE_DxfPartReader* g_rweDxfPart = nullptr;
 
-void RWE_DxfEnterHandle(RWE_HANDLE h) {
-  if (RWE_DxfPartReader* p = g_rweDxfPart) {
-    // The merge enters it, for the entity's handle; an entity that enters
-    // another, or the handle 0, is read by the general path.
-    if (h == 0 || ++p->entered > 1) throw CRweDxfPartRefused();
-    return;
-  }
-  CRweDrawing* d = RWE_CurrentDrawing();
-  if (!d->MakeHandleMap() || d->handleMap->Add(&h, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
-}
-
-void RWE_DxfPassHandle(RWE_HANDLE h) {
-  if (g_rweDxfPart) return RWE_DxfEnterHandle(h);
-  RWE_CurrentDrawing()->PassHandle(h);
-}
-
-RWE_HANDLE RWE_DxfNewVertexHandle() {
-  if (g_rweDxfPart) throw CRweDxfPartRefused();
-  RWE_HANDLE h = RWE_CurrentDrawing()->TakeHandle();
-  if (!h) throw CRweFailure(kRweOutOfMemory);
-  return h;
-}
-
 RWE_HANDLE RWE_DxfNewHandle() {
   if (g_rweDxfPart) throw CRweDxfPartRefused();
   RWE_HANDLE h = RWE_CurrentDrawing()->NewHandle();

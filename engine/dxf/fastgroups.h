@@ -24,23 +24,51 @@ enum RWE_DXF_FAST : uint8_t {
   RWE_FAST_HANDLE,  // Sink::Handle(code, uint64_t)
 };
 
+// What a sink wants of each code below the first extended-data code after
+// the last (1071), looked up as one byte instead of the sink's switch.
+template <class Sink>
+struct RWE_DxfWantTable {
+  static constexpr int kCodes = 1072;
+  RWE_DXF_FAST want[kCodes];
+  constexpr RWE_DxfWantTable() : want() {
+    for (int c = 0; c < kCodes; ++c) want[c] = Sink::Want(c);
+  }
+  static RWE_DXF_FAST Of(int code) {
+    static constexpr RWE_DxfWantTable table;
+    return code < kCodes ? table.want[code] : Sink::Want(code);
+  }
+};
+
 template <class Sink>
 bool CRweBitReader::FastGroups(Sink& sink) {
-  using namespace rwe_dxf_fast;
   // Every group taken here starts at least this far before the window's
   // filled end: no parse below reads further than that from its start
   // (texts are looked for in 32 bytes, numbers end at the zero after the
   // filled bytes at the latest).
-  constexpr uint32_t kRoom = 128;
-  if (generalOnly || pushed_ || !window_ || filled_ < kRoom) return false;
+  if (generalOnly || pushed_ || !window_ || filled_ < kGroupRoom) return false;
+  // The loop made for each form, so that no group asks which form it is.
+  if (!binary_) return FastGroupsOf<0>(sink);
+  return codeWidth_ == 1 ? FastGroupsOf<2>(sink) : FastGroupsOf<1>(sink);
+}
+
+// kForm: 0 ASCII, 1 binary, 2 binary with the one-byte codes of R12.
+template <int kForm, class Sink>
+bool CRweBitReader::FastGroupsOf(Sink& sink) {
+  using namespace rwe_dxf_fast;
   uint8_t* const base = window_;
-  uint8_t* const lim = base + (filled_ - kRoom);
-  const bool binary = binary_;
-  const bool narrow = codeWidth_ == 1;  // the one-byte codes of an R12 binary file
+  uint8_t* const lim = base + (filled_ - kGroupRoom);
+  constexpr bool binary = kForm != 0;
+  constexpr bool narrow = kForm == 2;
+  // The cursor is kept where the loop leaves and before a number is handed
+  // on (a count is checked against the rest of the file); the sinks' other
+  // steps do not read it.
   uint8_t* p = base + cursor_;
   while (p <= lim) {
     uint8_t* q = p;
     int code;
+    // The value kind of a binary group's code, looked up with the code
+    // (ASCII values are all lines and need none).
+    RWE_DXF_VALUE kind = RWE_DXF_TEXT;
     if (!binary) {
       // Three places right-aligned and the line end, as ReadGroupCode's
       // first form; other code lines go to it.
@@ -60,21 +88,34 @@ bool CRweBitReader::FastGroups(Sink& sink) {
       code = *q;
       if (code == 255) break;  // an escaped wider code: the general reader's
       q += 1;
+      kind = RWE_DxfKindOf(code);
     } else {
       int16_t c16;
       std::memcpy(&c16, q, 2);  // little-endian on this platform
       code = c16;
       if (code < 0) break;
       q += 2;
+      kind = RWE_DxfKindOf(code);
     }
     if (code == 0) {
+      if constexpr (Sink::kTakesVertices) {
+        // The next VERTEX of a run, as writers give its name, goes on in
+        // this loop when the sink can begin it here.
+        if (std::memcmp(q, "VERTEX", 6) == 0) {
+          const uint8_t* r = q + 6;
+          const bool ends = binary ? *r++ == 0 : LineEnd(r);
+          if (ends && sink.NextVertex()) {
+            p = const_cast<uint8_t*>(r);
+            continue;
+          }
+        }
+      }
       cursor_ = uint32_t(q - base);
       code_ = 0;
       kind_ = RWE_DxfKindOf(0);
       return true;
     }
-    const RWE_DXF_FAST want = Sink::Want(code);
-    const RWE_DXF_VALUE kind = RWE_DxfKindOf(code);
+    const RWE_DXF_FAST want = RWE_DxfWantTable<Sink>::Of(code);
     switch (want) {
       case RWE_FAST_REAL: {
         double v;
@@ -89,7 +130,6 @@ bool CRweBitReader::FastGroups(Sink& sink) {
           q += 8;
           v = v - v == 0.0 ? v : 0.0;  // not finite: 0
         }
-        cursor_ = uint32_t(q - base);
         sink.Real(code, v);
         break;
       }
@@ -113,7 +153,7 @@ bool CRweBitReader::FastGroups(Sink& sink) {
         } else {
           goto leave;
         }
-        cursor_ = uint32_t(q - base);
+        cursor_ = uint32_t(q - base);  // a count is checked against the bytes left
         sink.Int(code, v);
         break;
       }
@@ -123,7 +163,6 @@ bool CRweBitReader::FastGroups(Sink& sink) {
         uint64_t v;
         if (!FastHex(r, &v, binary)) goto leave;
         q = const_cast<uint8_t*>(r);
-        cursor_ = uint32_t(q - base);
         sink.Handle(code, v);
         break;
       }
@@ -151,7 +190,6 @@ bool CRweBitReader::FastGroups(Sink& sink) {
         const char* text = reinterpret_cast<const char*>(q);
         tokenEnd_ = text + len;
         q += at + 1;
-        cursor_ = uint32_t(q - base);
         sink.Text(code, text, len);
         break;
       }

@@ -192,36 +192,59 @@ __attribute__((always_inline)) inline bool FastReal(const uint8_t*& line, double
 }
 
 // Vector lane masks: below[k] has lanes 0 to k - 1 set (k from 0 to 16), so
-// that a mask by a count is one load.
+// that a mask by a count is one load; last[k] has the last k lanes set,
+// below[16 - k] the others, so that a count needs no subtraction.
 struct LaneMasks {
   alignas(16) uint8_t below[17][16];
-  constexpr LaneMasks() : below() {
+  alignas(16) uint8_t last[17][16];
+  constexpr LaneMasks() : below(), last() {
     for (int k = 0; k <= 16; ++k)
-      for (int i = 0; i < 16; ++i) below[k][i] = i < k ? 0xFF : 0;
+      for (int i = 0; i < 16; ++i) {
+        below[k][i] = i < k ? 0xFF : 0;
+        last[k][i] = i >= 16 - k ? 0xFF : 0;
+      }
   }
 };
 inline constexpr LaneMasks kLaneMasks;
 inline __m128i LanesBelow(int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.below[k])); }
+inline __m128i LastLanes(int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.last[k])); }
 
 // FastReal for a line with at least 16 readable bytes before it (the entity
-// loop's, inside the window): the 16 bytes ending at the last digit are
-// loaded, the integer digits moved one place on over the point, and the
-// digits joined in three vector steps; the value is computed as FastReal
-// computes it, every other line goes the same way as there.
+// loop's, inside the window): the shape found from one mask of the bytes
+// that are no digits (the point is its lowest bit when it follows the
+// integer digits), the 16 bytes ending at the last digit loaded, the integer
+// digits moved one place on over the point, and the digits joined in three
+// vector steps; the value is computed as FastReal computes it, every other
+// line goes the same way as there.
 __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, double* out) {
   static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  RealShape shape;
-  if (!FindRealShape(line, shape)) return FastRealGeneral(line, out);
-  const uint8_t* p = shape.digits;
-  const bool neg = shape.neg;
-  const int f = shape.fracDigits, e = shape.end, n = shape.intDigits + f;
-  const bool point = p[shape.intDigits] == '.';
-  const uint8_t* q = shape.next;
+  const bool neg = *line == '-';
+  const uint8_t* p = line + neg;
+  const __m128i zeroChar = _mm_set1_epi8('0');
+  const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zeroChar);
+  const unsigned nondigit =
+      ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) & 0xFFFF;
+  if (nondigit == 0) return FastRealGeneral(line, out);
+  const int a = __builtin_ctz(nondigit);
+  const bool point = p[a] == '.';
+  int e = a, f = 0;
+  if (point) {
+    const unsigned rest = nondigit & (nondigit - 1);  // the point's bit cleared
+    if (rest == 0) return FastRealGeneral(line, out);
+    e = __builtin_ctz(rest);
+    f = e - a - 1;
+  }
+  const int n = a + f;
+  if (n == 0 || n > 15) return FastRealGeneral(line, out);
+  const uint8_t* q = p + e;
+  if (!LineEnd(q)) return FastRealGeneral(line, out);
   // The last digit in lane 15; the point (when there is one) in lane 15 - f.
-  const __m128i r = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + e - 16)), _mm_set1_epi8('0'));
-  const __m128i moved = LanesBelow(point ? 16 - f : 0);
-  __m128i c = _mm_or_si128(_mm_and_si128(moved, _mm_slli_si128(r, 1)), _mm_andnot_si128(moved, r));
-  c = _mm_andnot_si128(LanesBelow(16 - n), c);  // the n digits alone
+  const __m128i r = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + e - 16)), zeroChar);
+  // The last f lanes (the fraction) keep their digits, the lanes before
+  // them move; without a point every lane keeps its digit.
+  const __m128i stay = LastLanes(point ? f : 16);
+  __m128i c = _mm_or_si128(_mm_andnot_si128(stay, _mm_slli_si128(r, 1)), _mm_and_si128(stay, r));
+  c = _mm_and_si128(LastLanes(n), c);  // the n digits alone
   // Pairs, fours and eights of digits.
   const __m128i zero = _mm_setzero_si128();
   const __m128i w10 = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);

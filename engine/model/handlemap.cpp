@@ -27,7 +27,7 @@ int32_t CRweHandleMap::Add(const RWE_HANDLE* h, RWE_MAPVALUE v) noexcept {
   return Append(*h, v);
 }
 
-int32_t CRweHandleMap::Append(RWE_HANDLE h, RWE_MAPVALUE v) noexcept {
+int32_t CRweHandleMap::AppendSlow(RWE_HANDLE h, RWE_MAPVALUE v) noexcept {
   if (!blocks_) return RWE_DRAWING_CORRUPTED;
   if (used_ == kBlockEntries) {
     // Open the next block; the block table grows when it is full.

@@ -31,7 +31,13 @@ class CRweHandleMap {
   // RWE_OK, or -408 when no memory is left.
   int32_t Add(const RWE_HANDLE* h, RWE_MAPVALUE v) noexcept;
   // The same without touching the seed (CRweDrawing::NewHandle's own entry).
-  int32_t Append(RWE_HANDLE h, RWE_MAPVALUE v) noexcept;
+  // Inline while the last block has room; AppendSlow opens the next.
+  int32_t Append(RWE_HANDLE h, RWE_MAPVALUE v) noexcept {
+    if (!blocks_ || used_ == kBlockEntries) return AppendSlow(h, v);
+    blocks_[lastBlock_][used_] = CRweHandleEntry{h, v};
+    ++used_;
+    return RWE_OK;
+  }
   // The value of h; throws CRweFailure("Handle not found") when absent.
   RWE_MAPVALUE Find(const RWE_HANDLE* h);
   // The same without throwing: true and *v when found.
@@ -52,6 +58,7 @@ class CRweHandleMap {
 
  private:
   bool Locate(RWE_HANDLE h, int32_t* block, int32_t* entry) noexcept;
+  int32_t AppendSlow(RWE_HANDLE h, RWE_MAPVALUE v) noexcept;
 
   CRwePool* pool_;
   int32_t curBlock_ = 0;
