@@ -128,6 +128,9 @@ TEST_F(Hatching, TheGradationEntryChosenInTheColourBoxReachesTheFill) {
   // clicks go where the box shows.
   BringWindowToTop(f->m_hWnd);
   f->ShowControlBar(&f->m_systemBar, TRUE, FALSE);
+  // Floating in front, where nothing lies over it whatever the tests before
+  // left of the frame's size and the bars' places.
+  f->FloatControlBar(&f->m_systemBar, CPoint(40, 300));
   CComboBox& box = APP_GetSystemMenuBar()->m_color;
   ASSERT_NE(box.m_hWnd, nullptr);
   ASSERT_TRUE(IsWindowVisible(box.m_hWnd));
