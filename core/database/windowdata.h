@@ -344,6 +344,12 @@ class CAD_WindowData {
   // (Inline below: a paint asks once per prim.)
   LONG IsPrimVisible(LONG index) const;
   void SetPrimVisible(LONG index, LONG on);
+  // The bits the two read and write, for a walk over many prims that takes
+  // them once: null where IsPrimVisible answers 1 for every prim (reference
+  // mode, stale bits, none), or where SetPrimVisible writes nothing. Bits
+  // exist for the first kVisibilityBytes * 8 prims.
+  const char* ShownBits() const { return m_referMode || !m_visibilityValid ? nullptr : m_visibilityBits; }
+  char* ShownBitsToSet() { return m_referMode ? nullptr : m_visibilityBits; }
   // The whole drawing of the current project, and what was added since.
   void Paint();
   void PaintNew();
@@ -619,11 +625,17 @@ class CAD_WindowData {
   // source (a project switched, a reference painted, a table edited, a
   // style source set) or a ResetGdiCache empties them. Only the
   // user-interface thread paints windows, so they take no lock.
+  // Beside each record, the plain line pen SelectLinePen made of it (its
+  // colour, no erase, no highlight colour, no wysiwyg width) and the line
+  // type it was made for: the class library's pens live as long as the
+  // program, so the handle stays the one Create would give again.
   struct ColorCache {
     const void* source = nullptr;
     uint32_t changes = 0;
     uint8_t held[256] = {};
     CAD_ColorStruct rec[256];
+    HPEN pen[256] = {};
+    char penType[256] = {};
   };
   ColorCache m_colorCache;
   void SelectFrameTools(int draw, int fill);

@@ -47,10 +47,10 @@ struct PaintScratch {
   int Capacity() const { return int(splineX.size()); }
 };
 
-PaintScratch& Scratch() {
-  static PaintScratch s;
-  return s;
-}
+// At namespace scope: a static of the function would be tested for its
+// construction at every prim.
+PaintScratch g_scratch;
+PaintScratch& Scratch() { return g_scratch; }
 
 // A new walk, copied from one made once: made afresh at every prim it is
 // zeroed with a string store, which costs more than the copy.
@@ -148,13 +148,22 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
   CAD_WindowData* w = CurWindow;
   if (!primIn || primIn->PointStart < 0 || !w) return 0;
   // The records are worked on as copies: what keep fill clears is the
-  // caller's again on every way out.
+  // caller's again on every way out. Of the extension only the gradation
+  // is read, and only its kind for a prim without one.
   CAD_PrimRec prim = *primIn;
-  CAD_PrimExtRec ext;
-  if (extIn)
-    ext = *extIn;
-  else
-    std::memset(&ext, 0, sizeof ext);
+  struct Gradation {
+    uint8_t GradKind = 0, GradPattern = 0, GradColor1 = 0, GradColor2 = 0;
+    int16_t GradOutline = 0;
+    double GradParam = 0.0;
+  } ext;
+  if (extIn && extIn->GradKind != 0) {
+    ext.GradKind = extIn->GradKind;
+    ext.GradPattern = extIn->GradPattern;
+    ext.GradColor1 = extIn->GradColor1;
+    ext.GradColor2 = extIn->GradColor2;
+    ext.GradOutline = extIn->GradOutline;
+    ext.GradParam = extIn->GradParam;
+  }
 
   const bool filled = prim.Back != 0 || ext.GradKind != 0;
   if (drawMode == 2 && !filled) return -1;
@@ -357,7 +366,8 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
       C_DIMEXT& table = fromEnvelope ? m_envPoints : m_points;
       s.Reserve(count);
       s.splineCount = 0;
-      w->ResetPolyBuffer();
+      CAD_PolyBuffer.Count = 0;  // ResetPolyBuffer, inline
+      CAD_PolyBuffer.OutputFlag = 0;
       int counter = 0;
       bool hatchPen = false;
       double moveX = 0, moveY = 0;
@@ -479,8 +489,7 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
                 std::strchr(s.text, '.'))
               CAD_TrimDecimalZeros(s.text);
             if (prim.Font != 0) {
-              CAD_FontStruct probe;
-              const short font = m_fonts.Get(&probe, prim.Font) == 0 ? prim.Font : 1;
+              const short font = m_fonts.Has(prim.Font) ? prim.Font : 1;
               w->SelectTextFontLater(font, prim.Color, erase, highlight, A);
             }
             const int alignment = AlignmentOf(e[5]);

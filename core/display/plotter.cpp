@@ -277,12 +277,16 @@ inline __attribute__((always_inline)) bool PlotWholeRun(const CAD_WindowData& w)
   const int lineType = w.m_lineStyle.LineType;
   if (w.m_wysiwygMode && !w.m_rubberMode && lineType != 0 && lineType != 1) return false;
   const double x0 = w.m_viewRect[0], y0 = w.m_viewRect[1], x1 = w.m_viewRect[2], y1 = w.m_viewRect[3];
-  bool whole = (b.X[0] >= x0) & (b.X[0] <= x1) & (b.Y[0] >= y0) & (b.Y[0] <= y1);
-  for (int i = 1; i < count; ++i)
-    whole &= (b.Kind[i] == CAD_POLY_LINE) & (b.X[i] >= x0) & (b.X[i] <= x1) & (b.Y[i] >= y0) & (b.Y[i] <= y1);
-  if (!whole) return false;
+  // Each point tested and mapped in one step: the device points are
+  // scratch, which a buffer not seen whole leaves to PlotPolyBuffer.
   const ScreenMap map(w);
-  for (int i = 0; i < count; ++i) map.Map(b.X[i], b.Y[i], &b.Device[i]);
+  bool whole = (b.X[0] >= x0) & (b.X[0] <= x1) & (b.Y[0] >= y0) & (b.Y[0] <= y1);
+  map.Map(b.X[0], b.Y[0], &b.Device[0]);
+  for (int i = 1; i < count; ++i) {
+    whole &= (b.Kind[i] == CAD_POLY_LINE) & (b.X[i] >= x0) & (b.X[i] <= x1) & (b.Y[i] >= y0) & (b.Y[i] <= y1);
+    map.Map(b.X[i], b.Y[i], &b.Device[i]);
+  }
+  if (!whole) return false;
   DrawDeviceRun(count);
   b.OutputFlag = 1;
   return true;
