@@ -206,6 +206,42 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
                        ClampInt(ext.GradParam), 0, erase, selected);
   }
 
+  // ----- A plain polyline -----
+  // A prim of move and line points alone, with no outline to collect, no
+  // pattern, link or hidden-line pass, and few enough points for the
+  // buffer: its points go straight into the empty buffer, as the pass below
+  // would put them there, without that pass's set-up for the other
+  // records. At a point of any other kind, a missing one, or a move after
+  // the first, nothing has reached the device yet: the buffer is emptied
+  // and the pass draws the prim.
+  if (!(prim.Pattern != 0 || filled || marks) && !(prim.Flags & PRIM_LINK) && w->GetHiddenMode() == 0 &&
+      prim.PointCount > 0 && prim.PointCount < CAD_POLY_POINTS && Plottable(w)) {
+    const CAD_LayerTransform& lt = LayerTransform();
+    const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
+    CAD_PolyBufferState& b = CAD_PolyBuffer;
+    b.Count = 0;
+    b.OutputFlag = 0;
+    bool plain = true;
+    for (LONG k = 0; k < prim.PointCount; ++k) {
+      const CAD_PointRec* rec = cad::At<const CAD_PointRec>(m_points, prim.PointStart + k);
+      const uint32_t code = rec ? rec->Code : 0;
+      if (!rec || (code & (STRING_DATA | POINT_DATA)) != POINT_DATA || !(code & (POINT_MOVE | POINT_LINE)) ||
+          ((code & POINT_MOVE) && b.Count != 0)) {
+        plain = false;
+        break;
+      }
+      CAD_StorePolyPoint((code & POINT_MOVE) ? CAD_POLY_START : CAD_POLY_LINE, rec->X * ratio + offsetX,
+                         rec->Y * ratio + offsetY);
+    }
+    if (plain) {
+      m_paintDecoder.Dimension = 0;
+      flush();
+      return result;
+    }
+    b.Count = 0;
+    b.OutputFlag = 0;
+  }
+
   PaintScratch& s = Scratch();
   CAD_OutlinePath& outline = s.outline;
   outline.Clear();
