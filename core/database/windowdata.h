@@ -560,7 +560,9 @@ class CAD_WindowData {
   // solid line whatever the style says. Answers 0.
   LONG SelectLinePen(short lstyleId, short colorId, int erase, int highlight, int styled);
   // The solid fill brush of a colour (0: the background). Answers 0.
+  // (Inline below for the background brush kept: most prims have no fill.)
   LONG SelectBrush(short colorId, int erase, int highlight);
+  LONG SelectBrushOf(short colorId, int erase, int highlight);
   // The gradation of the next fill between two colours; a highlighted,
   // erased or incomplete gradation selects a solid brush instead. The flag
   // and the two values are kept with it. Answers 0.
@@ -778,6 +780,11 @@ class CAD_WindowData {
   LONG m_windowId = 0;
   LONG m_gdiCacheResets = 0;
 };
+
+inline LONG CAD_WindowData::SelectBrush(short colorId, int erase, int highlight) {
+  if ((erase || colorId == 0) && m_brushColor.Id != -1 && m_brushSource == kBrushBack) return 0;
+  return SelectBrushOf(colorId, erase, highlight);
+}
 
 inline LONG CAD_WindowData::IsPrimVisible(LONG index) const {
   if (m_referMode || !m_visibilityValid || !m_visibilityBits) return 1;

@@ -193,7 +193,7 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
   return 0;
 }
 
-LONG CAD_WindowData::SelectBrush(short colorId, int erase, int highlight) {
+LONG CAD_WindowData::SelectBrushOf(short colorId, int erase, int highlight) {
   // What the brush would be: a project colour, the highlight colour or the
   // background. The cache is keyed on that, so that an erased or
   // highlighted fill after a plain one of the same colour id gets its own
