@@ -529,8 +529,11 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
               w->SelectTextFontLater(font, prim.Color, erase, highlight, A);
             }
             const int alignment = AlignmentOf(e[5]);
-            const CAD_FontStruct font = *w->GetFontRec();
-            if (font.Frame != 0) DrawTextFrame(e[0], e[1], e[2], e[3], e[4], alignment, &font, A, B, erase, highlight);
+            // The font copied for its frame only: most texts have none.
+            if (w->GetFontRec()->Frame != 0) {
+              const CAD_FontStruct font = *w->GetFontRec();
+              DrawTextFrame(e[0], e[1], e[2], e[3], e[4], alignment, &font, A, B, erase, highlight);
+            }
             w->DrawText(e[0], e[1], e[2], e[3], e[4], s.text, alignment, forceText, A);
             result = 1;
             break;

@@ -131,6 +131,13 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
       }
     }
   }
+  return MakeLinePen(lstyleId, colorId, erase, highlight, styled, sameStyle, plain);
+}
+
+// The rest of SelectLinePen in a frame of its own: its two answers above
+// then save none of the registers this needs.
+__attribute__((noinline)) LONG CAD_WindowData::MakeLinePen(short lstyleId, short colorId, int erase, int highlight, int styled, bool sameStyle,
+                                 bool plain) {
   if (!sameStyle) LoadLineStyle(lstyleId);
   int16_t colour = colorId;
   if (m_lineStyle.Color != 0) colour = static_cast<unsigned char>(m_lineStyle.Color);
