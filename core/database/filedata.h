@@ -500,7 +500,8 @@ class CAD_FileData {
   // (display/grouppaint.cpp); the number of prims painted.
   LONG PaintSelectGroups();
   LONG PaintResetGroups();
-  // 1 when the prim's stored extent box overlaps the rectangle.
+  // 1 when the prim's stored extent box overlaps the rectangle (inline
+  // below: a paint asks once or twice per prim).
   LONG IsPrimRectOverlap(const CAD_PrimRec* prim, LONG left, LONG bottom, LONG right, LONG top);
 
   CAD_PrimRec* PrimAt(LONG index);
@@ -1363,6 +1364,11 @@ class CAD_FileData {
   std::vector<double> m_dataSplineX, m_dataSplineY;
   int m_dataSplineCount = 0;
 };
+
+inline LONG CAD_FileData::IsPrimRectOverlap(const CAD_PrimRec* p, LONG left, LONG bottom, LONG right, LONG top) {
+  if (!p) return 0;
+  return p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom ? 1 : 0;
+}
 
 // Display-wide switches that the project reads.
 extern int CAD_HighlightSelect;  // 1 at start-up

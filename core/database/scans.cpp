@@ -154,11 +154,6 @@ void ToLayerUnits(const CAD_LayerTransform& lt, LONG* l, LONG* b, LONG* r, LONG*
 
 // The stored box against a rectangle: a test of the record alone, which the
 // scans here and the painters above both use.
-LONG CAD_FileData::IsPrimRectOverlap(const CAD_PrimRec* p, LONG left, LONG bottom, LONG right, LONG top) {
-  if (!p) return 0;
-  return p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom ? 1 : 0;
-}
-
 LONG CAD_FileData::IsPrimRectOverlapExact(const CAD_PrimRec* p, double l, double b, double r, double t) {
   double x0, y0, x1, y1;
   if (!p || !GetPrimRect(p, &x0, &y0, &x1, &y1, 1)) return 0;

@@ -24,6 +24,8 @@ class CAD_StyleTableBase {
   int16_t GetCur() const { return m_curId; }
   LONG GetCurData(Rec* out) const;
   LONG Get(Rec* out, int16_t id);
+  // Whether Get of the id answers 0, without the copy of the record.
+  bool Has(int16_t id) { return (id == m_curId && m_curId != -1) || Find(id) >= 0; }
   LONG GetAt(Rec* out, LONG index);
   LONG Count() const { return m_dim.Count(); }
   int16_t GetMaxId();

@@ -13,11 +13,12 @@ namespace cad_view {
 
 // Rounds half away from zero and keeps the result inside int (a point far
 // outside the view must not wrap round into it).
+// Not a number gives 0. Two tests on the way of a point in range (a paint
+// rounds millions).
 inline int RoundDevice(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(v >= 0.0 ? v + 0.5 : v - 0.5);
+  if (v >= 0.0) return v < 2147483647.0 ? static_cast<int>(v + 0.5) : 2147483647;
+  if (v < 0.0) return v > -2147483648.0 ? static_cast<int>(v - 0.5) : -2147483647 - 1;
+  return 0;
 }
 
 // A scale that a division may take: a layer without one is read as 1.

@@ -344,6 +344,12 @@ class CAD_WindowData {
   // (Inline below: a paint asks once per prim.)
   LONG IsPrimVisible(LONG index) const;
   void SetPrimVisible(LONG index, LONG on);
+  // The bits the two read and write, for a walk over many prims that takes
+  // them once: null where IsPrimVisible answers 1 for every prim (reference
+  // mode, stale bits, none), or where SetPrimVisible writes nothing. Bits
+  // exist for the first kVisibilityBytes * 8 prims.
+  const char* ShownBits() const { return m_referMode || !m_visibilityValid ? nullptr : m_visibilityBits; }
+  char* ShownBitsToSet() { return m_referMode ? nullptr : m_visibilityBits; }
   // The whole drawing of the current project, and what was added since.
   void Paint();
   void PaintNew();
@@ -554,7 +560,9 @@ class CAD_WindowData {
   // solid line whatever the style says. Answers 0.
   LONG SelectLinePen(short lstyleId, short colorId, int erase, int highlight, int styled);
   // The solid fill brush of a colour (0: the background). Answers 0.
+  // (Inline below for the background brush kept: most prims have no fill.)
   LONG SelectBrush(short colorId, int erase, int highlight);
+  LONG SelectBrushOf(short colorId, int erase, int highlight);
   // The gradation of the next fill between two colours; a highlighted,
   // erased or incomplete gradation selects a solid brush instead. The flag
   // and the two values are kept with it. Answers 0.
@@ -604,6 +612,9 @@ class CAD_WindowData {
   // reference project while one is painted, else the current project.
   CAD_FileData* StyleProject() const;
   void LoadLineStyle(int16_t id);
+  // SelectLinePen past its kept pens: the style and colour loaded, the pen
+  // made and selected.
+  LONG MakeLinePen(short lstyleId, short colorId, int erase, int highlight, int styled, bool sameStyle, bool plain);
   void LoadColor(CAD_ColorStruct* out, int16_t id);
   void LoadColorUncached(CAD_ColorStruct* out, int16_t id);
   void LoadFont(int16_t id);
@@ -619,11 +630,17 @@ class CAD_WindowData {
   // source (a project switched, a reference painted, a table edited, a
   // style source set) or a ResetGdiCache empties them. Only the
   // user-interface thread paints windows, so they take no lock.
+  // Beside each record, the plain line pen SelectLinePen made of it (its
+  // colour, no erase, no highlight colour, no wysiwyg width) and the line
+  // type it was made for: the class library's pens live as long as the
+  // program, so the handle stays the one Create would give again.
   struct ColorCache {
     const void* source = nullptr;
     uint32_t changes = 0;
     uint8_t held[256] = {};
     CAD_ColorStruct rec[256];
+    HPEN pen[256] = {};
+    char penType[256] = {};
   };
   ColorCache m_colorCache;
   void SelectFrameTools(int draw, int fill);
@@ -766,6 +783,11 @@ class CAD_WindowData {
   LONG m_windowId = 0;
   LONG m_gdiCacheResets = 0;
 };
+
+inline LONG CAD_WindowData::SelectBrush(short colorId, int erase, int highlight) {
+  if ((erase || colorId == 0) && m_brushColor.Id != -1 && m_brushSource == kBrushBack) return 0;
+  return SelectBrushOf(colorId, erase, highlight);
+}
 
 inline LONG CAD_WindowData::IsPrimVisible(LONG index) const {
   if (m_referMode || !m_visibilityValid || !m_visibilityBits) return 1;

@@ -47,10 +47,10 @@ struct PaintScratch {
   int Capacity() const { return int(splineX.size()); }
 };
 
-PaintScratch& Scratch() {
-  static PaintScratch s;
-  return s;
-}
+// At namespace scope: a static of the function would be tested for its
+// construction at every prim.
+PaintScratch g_scratch;
+PaintScratch& Scratch() { return g_scratch; }
 
 // A new walk, copied from one made once: made afresh at every prim it is
 // zeroed with a string store, which costs more than the copy.
@@ -148,13 +148,22 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
   CAD_WindowData* w = CurWindow;
   if (!primIn || primIn->PointStart < 0 || !w) return 0;
   // The records are worked on as copies: what keep fill clears is the
-  // caller's again on every way out.
+  // caller's again on every way out. Of the extension only the gradation
+  // is read, and only its kind for a prim without one.
   CAD_PrimRec prim = *primIn;
-  CAD_PrimExtRec ext;
-  if (extIn)
-    ext = *extIn;
-  else
-    std::memset(&ext, 0, sizeof ext);
+  struct Gradation {
+    uint8_t GradKind = 0, GradPattern = 0, GradColor1 = 0, GradColor2 = 0;
+    int16_t GradOutline = 0;
+    double GradParam = 0.0;
+  } ext;
+  if (extIn && extIn->GradKind != 0) {
+    ext.GradKind = extIn->GradKind;
+    ext.GradPattern = extIn->GradPattern;
+    ext.GradColor1 = extIn->GradColor1;
+    ext.GradColor2 = extIn->GradColor2;
+    ext.GradOutline = extIn->GradOutline;
+    ext.GradParam = extIn->GradParam;
+  }
 
   const bool filled = prim.Back != 0 || ext.GradKind != 0;
   if (drawMode == 2 && !filled) return -1;
@@ -195,6 +204,42 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     w->SelectBrush(ext.GradColor1, erase, selected);
     w->SelectGradBrush(char(ext.GradKind), char(ext.GradPattern), char(ext.GradOutline), ext.GradColor1, ext.GradColor2,
                        ClampInt(ext.GradParam), 0, erase, selected);
+  }
+
+  // ----- A plain polyline -----
+  // A prim of move and line points alone, with no outline to collect, no
+  // pattern, link or hidden-line pass, and few enough points for the
+  // buffer: its points go straight into the empty buffer, as the pass below
+  // would put them there, without that pass's set-up for the other
+  // records. At a point of any other kind, a missing one, or a move after
+  // the first, nothing has reached the device yet: the buffer is emptied
+  // and the pass draws the prim.
+  if (!(prim.Pattern != 0 || filled || marks) && !(prim.Flags & PRIM_LINK) && w->GetHiddenMode() == 0 &&
+      prim.PointCount > 0 && prim.PointCount < CAD_POLY_POINTS && Plottable(w)) {
+    const CAD_LayerTransform& lt = LayerTransform();
+    const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
+    CAD_PolyBufferState& b = CAD_PolyBuffer;
+    b.Count = 0;
+    b.OutputFlag = 0;
+    bool plain = true;
+    for (LONG k = 0; k < prim.PointCount; ++k) {
+      const CAD_PointRec* rec = cad::At<const CAD_PointRec>(m_points, prim.PointStart + k);
+      const uint32_t code = rec ? rec->Code : 0;
+      if (!rec || (code & (STRING_DATA | POINT_DATA)) != POINT_DATA || !(code & (POINT_MOVE | POINT_LINE)) ||
+          ((code & POINT_MOVE) && b.Count != 0)) {
+        plain = false;
+        break;
+      }
+      CAD_StorePolyPoint((code & POINT_MOVE) ? CAD_POLY_START : CAD_POLY_LINE, rec->X * ratio + offsetX,
+                         rec->Y * ratio + offsetY);
+    }
+    if (plain) {
+      m_paintDecoder.Dimension = 0;
+      flush();
+      return result;
+    }
+    b.Count = 0;
+    b.OutputFlag = 0;
   }
 
   PaintScratch& s = Scratch();
@@ -357,7 +402,8 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
       C_DIMEXT& table = fromEnvelope ? m_envPoints : m_points;
       s.Reserve(count);
       s.splineCount = 0;
-      w->ResetPolyBuffer();
+      CAD_PolyBuffer.Count = 0;  // ResetPolyBuffer, inline
+      CAD_PolyBuffer.OutputFlag = 0;
       int counter = 0;
       bool hatchPen = false;
       double moveX = 0, moveY = 0;
@@ -479,13 +525,15 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
                 std::strchr(s.text, '.'))
               CAD_TrimDecimalZeros(s.text);
             if (prim.Font != 0) {
-              CAD_FontStruct probe;
-              const short font = m_fonts.Get(&probe, prim.Font) == 0 ? prim.Font : 1;
+              const short font = m_fonts.Has(prim.Font) ? prim.Font : 1;
               w->SelectTextFontLater(font, prim.Color, erase, highlight, A);
             }
             const int alignment = AlignmentOf(e[5]);
-            const CAD_FontStruct font = *w->GetFontRec();
-            if (font.Frame != 0) DrawTextFrame(e[0], e[1], e[2], e[3], e[4], alignment, &font, A, B, erase, highlight);
+            // The font copied for its frame only: most texts have none.
+            if (w->GetFontRec()->Frame != 0) {
+              const CAD_FontStruct font = *w->GetFontRec();
+              DrawTextFrame(e[0], e[1], e[2], e[3], e[4], alignment, &font, A, B, erase, highlight);
+            }
             w->DrawText(e[0], e[1], e[2], e[3], e[4], s.text, alignment, forceText, A);
             result = 1;
             break;

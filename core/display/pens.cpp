@@ -68,6 +68,7 @@ void CAD_WindowData::LoadColor(CAD_ColorStruct* out, int16_t id) {
   ColorCache& cache = m_colorCache;
   if (cache.source != source || cache.changes != changes) {
     std::memset(cache.held, 0, sizeof cache.held);
+    std::memset(cache.pen, 0, sizeof cache.pen);
     cache.source = source;
     cache.changes = changes;
   }
@@ -109,10 +110,39 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
       (m_lineStyle.Color != 0 ? static_cast<unsigned char>(m_lineStyle.Color) : colorId) == m_penColor.Id &&
       erase == m_penErase && highlight == m_penHighlight && m_penLayerStamp == m_workLayerIdx)
     return 0;
+  // Only the colour changed, to one whose plain pen was made before from
+  // the colour record held now: that pen again, as the way below would
+  // make it (a paint changes colour with nearly every prim).
+  const bool plain = !erase && (!highlight || m_printing || !CAD_HighlightSelect) && CurGdi && !m_rubberMode &&
+                     !m_wysiwygMode && m_lineStyle.LineType != 6;
+  if (sameStyle && plain && m_lineStyle.Color == 0 && erase == m_penErase && highlight == m_penHighlight &&
+      m_penLayerStamp == m_workLayerIdx && colorId >= 0 && colorId < 256) {
+    const ColorCache& cache = m_colorCache;
+    const HPEN kept = cache.pen[colorId];
+    if (kept && cache.held[colorId] && cache.penType[colorId] == m_lineStyle.LineType) {
+      CAD_FileData* project = m_styleSource ? nullptr : StyleProject();
+      const void* source = m_styleSource ? static_cast<const void*>(m_styleSource) : project;
+      if (source && cache.source == source && cache.changes == (project ? project->m_colors.Changes() : 0)) {
+        m_penColor = cache.rec[colorId];
+        if (styled == 0) m_lineStyle.LineType = 1;
+        CAD_PenWidth = 1;
+        CurGdi->Pen(kept);
+        return 0;
+      }
+    }
+  }
+  return MakeLinePen(lstyleId, colorId, erase, highlight, styled, sameStyle, plain);
+}
+
+// The rest of SelectLinePen in a frame of its own: its two answers above
+// then save none of the registers this needs.
+__attribute__((noinline)) LONG CAD_WindowData::MakeLinePen(short lstyleId, short colorId, int erase, int highlight, int styled, bool sameStyle,
+                                 bool plain) {
   if (!sameStyle) LoadLineStyle(lstyleId);
   int16_t colour = colorId;
   if (m_lineStyle.Color != 0) colour = static_cast<unsigned char>(m_lineStyle.Color);
-  if (colour != m_penColor.Id) LoadColor(&m_penColor, colour);
+  const bool loaded = colour != m_penColor.Id;
+  if (loaded) LoadColor(&m_penColor, colour);
 
   m_penErase = erase;
   m_penHighlight = highlight;
@@ -146,6 +176,13 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
           pen = Pen.Create(3, 1, rgb);
       } else if (!m_wysiwygMode) {
         pen = Pen.Create(m_lineStyle.LineType, 0, rgb);
+        // Kept for the colour when its record came from the cache just now
+        // and the pen is the plain one of it.
+        if (pen && loaded && plain && m_lineStyle.Color == 0 && colour >= 0 && colour < 256 &&
+            m_colorCache.held[colour]) {
+          m_colorCache.pen[colour] = pen;
+          m_colorCache.penType[colour] = m_lineStyle.LineType;
+        }
       } else {
         int w = 0;
         if (!(m_lineStyle.Flags & 1) && lstyleId != 0 && m_wysiwygLevel != 0)
@@ -163,7 +200,7 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
   return 0;
 }
 
-LONG CAD_WindowData::SelectBrush(short colorId, int erase, int highlight) {
+LONG CAD_WindowData::SelectBrushOf(short colorId, int erase, int highlight) {
   // What the brush would be: a project colour, the highlight colour or the
   // background. The cache is keyed on that, so that an erased or
   // highlighted fill after a plain one of the same colour id gets its own

@@ -131,7 +131,9 @@ void RestartFullBuffer(CAD_WindowData& w) {
 // (the plain move sets not even that), else the point in the buffer. A
 // start point on a full buffer begins a new run; a further point continues
 // the run from the buffer's last point.
-void AddPolyPoint(CAD_WindowData& w, int recordKind, char kind, bool flagWhenSuppressed, double x, double y) {
+// Inline in each entry: texts' boxes and divided curves come point by point.
+inline __attribute__((always_inline)) void AddPolyPoint(CAD_WindowData& w, int recordKind, char kind,
+                                                        bool flagWhenSuppressed, double x, double y) {
   if (!CurGdi) return;
   if (w.m_recordMode) {
     w.AddOutputRecord(recordKind, 2, x, y);
@@ -227,6 +229,10 @@ struct ScreenMap {
       x /= scale;
       y /= scale;
     }
+    MapUndivided(x, y, p);
+  }
+  // Map for a layer of scale 1 (divide false).
+  void MapUndivided(double x, double y, POINT* p) const {
     p->x = cad_view::RoundDevice((x + offsetX + originX) * ratio + centerX);
     p->y = cad_view::RoundDevice(-(y + offsetY + originY) * ratio + centerY);
   }
@@ -277,12 +283,23 @@ inline __attribute__((always_inline)) bool PlotWholeRun(const CAD_WindowData& w)
   const int lineType = w.m_lineStyle.LineType;
   if (w.m_wysiwygMode && !w.m_rubberMode && lineType != 0 && lineType != 1) return false;
   const double x0 = w.m_viewRect[0], y0 = w.m_viewRect[1], x1 = w.m_viewRect[2], y1 = w.m_viewRect[3];
-  bool whole = (b.X[0] >= x0) & (b.X[0] <= x1) & (b.Y[0] >= y0) & (b.Y[0] <= y1);
-  for (int i = 1; i < count; ++i)
-    whole &= (b.Kind[i] == CAD_POLY_LINE) & (b.X[i] >= x0) & (b.X[i] <= x1) & (b.Y[i] >= y0) & (b.Y[i] <= y1);
-  if (!whole) return false;
+  // Each point tested and mapped in one step: the device points are
+  // scratch, which a buffer not seen whole leaves to PlotPolyBuffer.
   const ScreenMap map(w);
-  for (int i = 0; i < count; ++i) map.Map(b.X[i], b.Y[i], &b.Device[i]);
+  bool whole = (b.X[0] >= x0) & (b.X[0] <= x1) & (b.Y[0] >= y0) & (b.Y[0] <= y1);
+  auto walk = [&](auto mapPoint) __attribute__((always_inline)) {
+    mapPoint(0);
+    for (int i = 1; i < count; ++i) {
+      whole &= (b.Kind[i] == CAD_POLY_LINE) & (b.X[i] >= x0) & (b.X[i] <= x1) & (b.Y[i] >= y0) & (b.Y[i] <= y1);
+      mapPoint(i);
+    }
+  };
+  // The layer's division decided once for the buffer, not at each point.
+  if (map.divide)
+    walk([&](int i) __attribute__((always_inline)) { map.Map(b.X[i], b.Y[i], &b.Device[i]); });
+  else
+    walk([&](int i) __attribute__((always_inline)) { map.MapUndivided(b.X[i], b.Y[i], &b.Device[i]); });
+  if (!whole) return false;
   DrawDeviceRun(count);
   b.OutputFlag = 1;
   return true;

@@ -289,8 +289,12 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   const LayerCache::Entry* layerEntry = nullptr;
   // Both walks inline their step: called, it reads every captured setting
   // back through the closure at each prim.
+  // The visibility bits, taken once: nothing in a paint changes the
+  // reference mode or moves the bits.
+  constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
+  const char* shownBits = paintMode != 2 && !refer && !printing ? w->ShownBits() : nullptr;
   auto collect = [&](LONG i) __attribute__((always_inline)) {
-    if (paintMode != 2 && !refer && !printing && !w->IsPrimVisible(i)) return;
+    if (shownBits && i < kBits && !((shownBits[i >> 3] >> (i & 7)) & 1)) return;
     // Read in place: nothing here changes the tables.
     const CAD_PrimRec* p = cad::At<const CAD_PrimRec>(m_prims, i);
     const CAD_PrimExtRec* x = cad::At<const CAD_PrimExtRec>(m_primExts, i);
@@ -340,6 +344,7 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
 
   // Painting.
   int layerSet = -1;
+  char* setBits = w->ShownBitsToSet();
   double drawnScale = 1.0;
   bool drawnOk = false;
   auto paint = [&](LONG i) __attribute__((always_inline)) {
@@ -367,7 +372,10 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
     if (!printing && !IsPrimRectOverlap(p, s.view[0], s.view[1], s.view[2], s.view[3])) return;
     if (limited && !IsPrimRectOverlap(p, area[0], area[1], area[2], area[3])) return;
     const LONG r = DrawPrim(p, x, s.view, drawnScale, s.draw.Scale, 0, 0, 1);
-    if (r != -1) w->SetPrimVisible(i, r != 0 ? 1 : 0);
+    if (r != -1 && setBits && i < kBits) {
+      const char mask = char(1 << (i & 7));
+      setBits[i >> 3] = char(r != 0 ? setBits[i >> 3] | mask : setBits[i >> 3] & ~mask);
+    }
   };
   for (LONG i : b.firstFill) paint(i);
   for (auto* list : {&b.behind, &b.base, &b.front})

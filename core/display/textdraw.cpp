@@ -209,7 +209,9 @@ void CAD_WindowData::DrawTextBox(double x, double y, double angle, double extent
   }
   const double cx[5] = {x - left, x + right, x + right, x - left, x - left};
   const double cy[5] = {y + up, y + up, y - down, y - down, y + up};
-  const double c = std::cos(angle), s = std::sin(angle);
+  // An upright box (most texts) takes the exact factors of angle 0 without
+  // asking for them.
+  const double c = angle == 0.0 ? 1.0 : std::cos(angle), s = angle == 0.0 ? 0.0 : std::sin(angle);
   for (int i = 0; i < 5; ++i) {
     double px, py;
     Turn(cx[i], cy[i], x, y, c, s, &px, &py);

@@ -246,6 +246,18 @@ TEST_F(PrimDrawing, APrimOfRunsAndCurvesPaintsAsItsPiecesApart) {
     const std::vector<uint32_t> apart(canvas_->px, canvas_->px + 200 * 200);
     EXPECT_GT(canvas_->Count(kBlack), 300);
     EXPECT_TRUE(together == apart);
+
+    // Two runs of plain points in one prim: the second move ends the first.
+    const LONG runs = Poly(first);
+    Add(POINT_DATA | POINT_MOVE, second[0].first, second[0].second);
+    for (size_t i = 1; i < second.size(); ++i) Add(POINT_DATA | POINT_LINE, second[i].first, second[i].second);
+    canvas_->Fill(kWhite);
+    Draw(runs);
+    const std::vector<uint32_t> inOne(canvas_->px, canvas_->px + 200 * 200);
+    canvas_->Fill(kWhite);
+    for (LONG i : {a, d}) Draw(i);
+    EXPECT_GT(canvas_->Count(kBlack), 200);
+    EXPECT_TRUE(inOne == std::vector<uint32_t>(canvas_->px, canvas_->px + 200 * 200));
   }
 }
 
