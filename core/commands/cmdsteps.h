@@ -6,8 +6,8 @@
 // as code only what is its own: its rubber bands, its refusals and the
 // figure it makes.
 //
-// A command derives from DRW_StepComClass (or from one input class that
-// the commands of one figure share) and fills the lists:
+// A command derives from DRW_StepComClass alone (beside it at most a
+// member block or an input, DRW_StepInput) and fills the lists:
 // - m_fields, the parameter box in field order: the label, the member the
 //   field shows, whether it is locked, the lowest value a typed entry may
 //   take, and the degree and whole-number rules.
@@ -174,15 +174,43 @@ struct DRW_PointRef {
   double* y = nullptr;
 };
 
+class DRW_StepComClass;
+
+// The input the commands of one figure share (a line's two points, a
+// polygon's points), taken beside the helper; made with the command, it
+// puts itself in m_input and the helper hands it these calls (each default
+// the helper's own; the command's own overrides still come first).
+class DRW_StepInput {
+ public:
+  explicit DRW_StepInput(DRW_StepComClass* command);
+  virtual int Start();                         // Init
+  virtual int Click(double, double) { return 0; }  // LButtonUp
+  virtual int Move(double, double) { return 0; }   // LButtonUpMove
+  virtual int Back(double x, double y);        // BackSpace
+  virtual int Right();                         // RButtonDown
+  virtual int Abort() { return 0; }            // Cancel
+  virtual int End() { return 0; }              // Term
+
+ protected:
+  ~DRW_StepInput() = default;
+  DRW_StepComClass& m_command;
+};
+
 class DRW_StepComClass : public CAD_DrawComClass {
  public:
   DRW_StepComClass() = default;
   DRW_StepComClass(const DRW_StepComClass&) = delete;
   DRW_StepComClass& operator=(const DRW_StepComClass&) = delete;
 
+  // Each goes to m_input when the command took one, else to the helper's
+  // own (Begin, BackByStep, Restart) or does nothing.
   int Init() override;
   int BackSpace(double x, double y) override;
   int RButtonDown(double, double) override;
+  int LButtonUp(double x, double y) override { return m_input ? m_input->Click(x, y) : 0; }
+  int LButtonUpMove(double x, double y) override { return m_input ? m_input->Move(x, y) : 0; }
+  int Cancel() override { return m_input ? m_input->Abort() : 0; }
+  int Term() override { return m_input ? m_input->End() : 0; }
   // With m_typedAt set, the figure typed in the box (ShowFigure, MakeFigure);
   // else the move and the click.
   int Tab(double x, double y) override;
@@ -205,7 +233,13 @@ class DRW_StepComClass : public CAD_DrawComClass {
 
   int32_t m_step = 0;
 
- protected:
+  // What the command's code and its input call.
+  // A new undo step, the selection reset, step 0 and its prompt.
+  int Begin();
+  // Back Space by m_steps: to the step's `back`, or Init.
+  int BackByStep(double x, double y);
+  // Init, a repaint with m_repaintOnRestart; m_restartAnswer.
+  int Restart();
   // Shows the step's prompt.
   void Prompt(int step) const;
   // The next step and its prompt.
@@ -276,6 +310,7 @@ class DRW_StepComClass : public CAD_DrawComClass {
   double* m_presetAngle = nullptr;  // degrees
   bool m_takesPickedAngle = false;
 
+  DRW_StepInput* m_input = nullptr;
   std::vector<DRW_Field> m_fields;
   std::vector<DRW_Step> m_steps;
   std::vector<DRW_Check> m_checks;  // Return's

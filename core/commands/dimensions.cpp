@@ -224,7 +224,7 @@ int DRW_SunpoExtent::Mode(double x, double y) const {
 
 // ---- Horizontal and vertical chains -----------------------------------------------
 
-CAD_SunpoHVComClass::CAD_SunpoHVComClass() {
+CAD_SunpoHVComClass::CAD_SunpoHVComClass() : DRW_SunpoPlacedInput(this) {
   m_steps = {DRW_Prompt(1690), DRW_Prompt(1691), DRW_Prompt(1692)};
 }
 
@@ -262,16 +262,16 @@ int CAD_SunpoHVComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-int DRW_SunpoPlacedComClass::Term() {
-  if (m_points.Place(&m_placing, &m_extent)) Prompt(2);
+int DRW_SunpoPlacedInput::End() {
+  if (m_points.Place(&m_placing, &m_extent)) m_command.Prompt(2);
   return 0;
 }
 
-int DRW_SunpoPlacedComClass::BackSpace(double x, double y) {
+int DRW_SunpoPlacedInput::Back(double x, double y) {
   if (m_points.Unplace(&m_placing))
-    Prompt(1);
+    m_command.Prompt(1);
   else
-    m_points.Back(*this, x, y);
+    m_points.Back(m_command, x, y);
   return 0;
 }
 
@@ -493,7 +493,7 @@ double& Interval() {
 
 }  // namespace
 
-CAD_SunpoStepComClass::CAD_SunpoStepComClass() {
+CAD_SunpoStepComClass::CAD_SunpoStepComClass() : DRW_SunpoPlacedInput(this) {
   // A negative interval is not taken: the box shows the current one again.
   m_fields = {DRW_OnSetting(DRW_AtLeast("間隔", nullptr, 0.0), &Interval)};
   m_steps = {DRW_PromptText("［寸法線/段違い］寸法線の計測点を指定してください。"),

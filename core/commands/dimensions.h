@@ -73,10 +73,11 @@ struct DRW_SunpoExtent {
 
 // The chains placed against the points' extent (371, 380): ending places
 // the chain, backspace first takes the placement back.
-class DRW_SunpoPlacedComClass : public DRW_StepComClass {
+class DRW_SunpoPlacedInput : public DRW_StepInput {
  public:
-  int BackSpace(double x, double y) override;
-  int Term() override;
+  using DRW_StepInput::DRW_StepInput;
+  int Back(double x, double y) override;
+  int End() override;
 
   DRW_SunpoChain m_points;
   DRW_SunpoExtent m_extent;
@@ -84,7 +85,7 @@ class DRW_SunpoPlacedComClass : public DRW_StepComClass {
 };
 
 // 371: horizontal or vertical chains.
-class CAD_SunpoHVComClass : public DRW_SunpoPlacedComClass {
+class CAD_SunpoHVComClass : public DRW_StepComClass, public DRW_SunpoPlacedInput {
  public:
   CAD_SunpoHVComClass();
   int Init() override;
@@ -120,7 +121,7 @@ class CAD_SunpoParallelComClass : public DRW_StepComClass {
 };
 
 // 380: every point after the first measured from it, on stepped lines.
-class CAD_SunpoStepComClass : public DRW_SunpoPlacedComClass {
+class CAD_SunpoStepComClass : public DRW_StepComClass, public DRW_SunpoPlacedInput {
  public:
   CAD_SunpoStepComClass();
   int Init() override;
