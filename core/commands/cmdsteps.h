@@ -190,6 +190,8 @@ class DRW_StepInput {
   virtual int Right();                         // RButtonDown
   virtual int Abort() { return 0; }            // Cancel
   virtual int End() { return 0; }              // Term
+  virtual void Show() {}                       // ShowFigure
+  virtual void Make() {}                       // MakeFigure
 
  protected:
   ~DRW_StepInput() = default;
@@ -300,8 +302,12 @@ class DRW_StepComClass : public CAD_DrawComClass {
   // first taken into m_shownAt, or m_typedAt when that is unset), Return
   // makes it with MakeFigure after the checks (on step 0 the point taken
   // into m_typedAt) and starts over.
-  virtual void ShowFigure() {}
-  virtual void MakeFigure() {}
+  virtual void ShowFigure() {
+    if (m_input) m_input->Show();
+  }
+  virtual void MakeFigure() {
+    if (m_input) m_input->Make();
+  }
   DRW_PointRef m_typedAt, m_shownAt;
   std::vector<DRW_Setting> m_saved;
   // The switch key and the member it turns (F9, a direction).

@@ -81,7 +81,7 @@ CAD_PolyLineComClass::CAD_PolyLineComClass() {
 int CAD_PolyLineComClass::Init() {
   const int answer = DRW_StepComClass::Init();
   m_count = 0;
-  m_points.memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));
+  m_points.memory = static_cast<char*>(CLI_AllocateMemory(DRW_PointBuffer::kMemorySize));
   return answer;
 }
 
@@ -110,7 +110,7 @@ int CAD_PolyLineComClass::LButtonUp(double x, double y) {
       return FinishedAt(x, y);
     }
   }
-  if (m_count < kMaxPoints) {
+  if (m_count < DRW_PointBuffer::kMaxPoints) {
     m_points.Set(m_count++, x, y);
     CLI_SetFixPoint(x, y);
   } else {

@@ -47,9 +47,6 @@ class CAD_TwoPointLineComClass : public DRW_StepComClass, public DRW_TwoPointInp
 
 class CAD_PolyLineComClass : public DRW_StepComClass {
  public:
-  static constexpr int kMaxPoints = 999;
-  static constexpr unsigned kMemorySize = 20000;
-
   CAD_PolyLineComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;

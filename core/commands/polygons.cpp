@@ -174,7 +174,7 @@ int DRW_PolygonInput::Start() {
   m_command.m_steps = {DRW_Prompt(Message(kFirst))};  // the figure's: plain, hatched or filled
   m_count = 0;
   const int answer = m_command.Begin();
-  m_points.memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));  // in the new command's memory
+  m_points.memory = static_cast<char*>(CLI_AllocateMemory(DRW_PointBuffer::kMemorySize));  // in the new command's memory
   return answer;
 }
 
@@ -191,7 +191,7 @@ int DRW_PolygonInput::Click(double x, double y) {
     }
   }
   bool added = false;
-  if (m_count < kMaxPoints) {
+  if (m_count < DRW_PointBuffer::kMaxPoints) {
     m_points.Set(m_count++, x, y);
     CLI_SetFixPoint(x, y);
     added = true;

@@ -27,16 +27,16 @@ void DRW_RotatedRectCorners(double x1, double y1, double x2, double y2, double a
 // The four corners of the rectangle about the centre c with the corner p,
 // sides along the angle (degrees) and across it; p is corner 1.
 void DRW_CentreRectCorners(double cx, double cy, double px, double py, double angle, double* xs, double* ys);
-// The drawing protocol's figure with the current colour, line style and
-// pattern; false when a step failed.
-
 // One closed stroke through the n points and back to the first.
 void DRW_DrawClosedStroke(int n, const double* xs, const double* ys);
 
 // The point buffer of a figure with an open number of points: 20-byte
-// records (code word, x, y) in command memory.
+// records (code word, x, y) in command memory, room for 999 points and the
+// closing one.
 struct DRW_PointBuffer {
   static constexpr int kRecordSize = 20;
+  static constexpr int kMaxPoints = 999;
+  static constexpr unsigned kMemorySize = (kMaxPoints + 1) * kRecordSize;
   char* memory = nullptr;
   void Get(int i, double* x, double* y) const;
   void Set(int i, double x, double y);
@@ -66,9 +66,6 @@ class DRW_DiagonalRectInput : public DRW_StepInput {
 // and filled polygons. At most 999 points and the closing one.
 class DRW_PolygonInput : public DRW_StepInput {
  public:
-  static constexpr int kMaxPoints = 999;
-  static constexpr unsigned kMemorySize = 20000;
-
   explicit DRW_PolygonInput(DRW_StepComClass* command) : DRW_StepInput(command) { command->m_repaintOnRestart = true; }
   int Start() override;
   int Click(double x, double y) override;
