@@ -68,6 +68,13 @@ int DRW_StepComClass::LoadParams(char* buffer, int length) { return DRW_LoadValu
 
 DRW_StepInput::DRW_StepInput(DRW_StepComClass* command) : m_command(*command) { command->m_input = this; }
 
+void DRW_Tell(const DRW_Say& say) {
+  if (say.error)
+    CLI_OutputError(const_cast<char*>(say.error), 0);
+  else
+    CLI_OutputMessage(say.message);
+}
+
 int DRW_StepInput::Start() { return m_command.Begin(); }
 
 int DRW_StepInput::Back(double x, double y) { return m_command.BackByStep(x, y); }
@@ -78,7 +85,13 @@ int DRW_StepComClass::Init() { return m_input ? m_input->Start() : Begin(); }
 
 int DRW_StepComClass::BackSpace(double x, double y) { return m_input ? m_input->Back(x, y) : BackByStep(x, y); }
 
-int DRW_StepComClass::RButtonDown(double, double) { return m_input ? m_input->Right() : Restart(); }
+int DRW_StepComClass::RButtonDown(double, double) {
+  if (m_rightMenu) {
+    m_rightMenu();
+    return 0;
+  }
+  return m_input ? m_input->Right() : Restart();
+}
 
 int DRW_StepComClass::Begin() {
   CLI_CommandInit();

@@ -168,6 +168,13 @@ inline DRW_Check DRW_RefuseText(const double* member, double least, const char* 
 int DRW_SaveValues(char* buffer, const std::vector<DRW_Setting>& values);
 int DRW_LoadValues(const char* buffer, int length, const std::vector<DRW_Setting>& values);
 
+// What a command says: a message number, or with a text that error.
+struct DRW_Say {
+  DWORD message = 0;
+  const char* error = nullptr;
+};
+void DRW_Tell(const DRW_Say& say);
+
 // Where a command keeps a point: its two members.
 struct DRW_PointRef {
   double* x = nullptr;
@@ -320,6 +327,7 @@ class DRW_StepComClass : public CAD_DrawComClass {
   std::vector<DRW_Field> m_fields;
   std::vector<DRW_Step> m_steps;
   std::vector<DRW_Check> m_checks;  // Return's
+  void (*m_rightMenu)() = nullptr;  // the right button shows this menu instead of restarting
   bool m_repaintOnRestart = false;  // the right button repaints the view too (marks go)
   int m_restartAnswer = 0;          // and answers this (1: the drawing changed, as the editing commands say)
   // Init resets the whole selection, objects too (the commands that pick

@@ -24,8 +24,7 @@ class DRW_TwoPointInput : public DRW_StepInput {
  public:
   using Segment = LONG (*)(double x1, double y1, double x2, double y2);
   using Rubber = void (*)(double x1, double y1, double x2, double y2, double scale);
-  DRW_TwoPointInput(DRW_StepComClass* command, Segment draw, Rubber rubber, DWORD samePoint,
-                    const char* samePointError);
+  DRW_TwoPointInput(DRW_StepComClass* command, Segment draw, Rubber rubber, DRW_Say samePoint);
   int Start() override;
   int Click(double x, double y) override;
   int Move(double x, double y) override;
@@ -36,8 +35,7 @@ class DRW_TwoPointInput : public DRW_StepInput {
  private:
   Segment m_draw;
   Rubber m_rubber;
-  DWORD m_samePoint;
-  const char* m_samePointError;
+  DRW_Say m_samePoint;
 };
 
 class CAD_TwoPointLineComClass : public DRW_StepComClass, public DRW_TwoPointInput {
