@@ -30,7 +30,7 @@ double& DistanceSetting() {
 
 }  // namespace
 
-CAD_ChamferComClass::CAD_ChamferComClass() {
+CAD_ChamferComClass::CAD_ChamferComClass() : EDT_CornerInput(this, true) {
   m_fields = {DRW_OnSetting(DRW_Above("寸法", nullptr, -kSmall), &DistanceSetting)};
   m_steps = {DRW_Prompt(kFirst), DRW_Prompt(kSecond), DRW_Prompt(kConfirm, 1)};
   m_repaintOnRestart = true, m_restartAnswer = 1;
@@ -38,27 +38,9 @@ CAD_ChamferComClass::CAD_ChamferComClass() {
 
 double CAD_ChamferComClass::Distance() const { return DistanceSetting(); }
 
-int CAD_ChamferComClass::Init() {
-  DRW_StepComClass::Init();
-  CLI_ResetSelect();
-  CLI_SetSelPointCursor();
-  return 1;
-}
-
-int CAD_ChamferComClass::BackSpace(double, double) {
-  if (m_step != 2) {
-    Init();
-    return 1;
-  }
-  EDT_BackToSecondLine(&m_line[0]);
-  m_step = 1;
-  Prompt(1);
-  return 1;
-}
-
 int CAD_ChamferComClass::LButtonUp(double x, double y) {
   if (m_step == 2) {
-    if (!m_invalid) Apply();
+    if (!m_failed) Apply();
     return Finished();
   }
   const int picked = EDT_PickCornerLines(x, y, m_step, kNotLine, kNotLine, kSameTwice, m_line);
@@ -72,20 +54,20 @@ int CAD_ChamferComClass::LButtonUp(double x, double y) {
   }
   if (!Construct()) {
     CLI_OutputMessage(kCannot);
-    m_invalid = 1;
+    m_failed = 1;
     return 0;
   }
   CLI_LineMarker(got.saved[0], got.saved[1], got.saved[2], got.saved[3], 1.0);
   ShowExtensions();
   CLI_LineRubber(m_p[0], m_p[1], m_q[0], m_q[1], 1.0);
   Next();
-  m_invalid = 0;
+  m_failed = 0;
   CLI_ResetSelPointCursor();
   return 1;
 }
 
 int CAD_ChamferComClass::LButtonUpMove(double, double) {
-  if (m_step != 2 || m_invalid) return 0;
+  if (m_step != 2 || m_failed) return 0;
   ShowExtensions();
   CLI_LineRubber(m_p[0], m_p[1], m_q[0], m_q[1], 1.0);
   return 1;
@@ -97,10 +79,10 @@ int CAD_ChamferComClass::Tab(double x, double y) {
   for (PickedLine& l : m_line) std::memcpy(l.v, l.saved, sizeof l.v);
   if (!Construct()) {
     CLI_OutputMessage(kCannot);
-    m_invalid = 1;
+    m_failed = 1;
     return 1;
   }
-  m_invalid = 0;
+  m_failed = 0;
   return LButtonUpMove(x, y);
 }
 

@@ -10,22 +10,17 @@
 #include "core/commands/rounding.h"
 #include "platform/base/wintypes.h"
 
-class CAD_ChamferComClass : public DRW_StepComClass {
+class CAD_ChamferComClass : public DRW_StepComClass, public EDT_CornerInput {
  public:
   CAD_ChamferComClass();
   double Distance() const;
 
-  int Init() override;
-  int BackSpace(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int Tab(double x, double y) override;
 
-  using PickedLine = EDT_CornerLine;
-  PickedLine m_line[2];
   double m_builtDistance = 0;
   double m_p[2] = {}, m_q[2] = {};  // the new ends: the chamfer runs from p to q
-  int m_invalid = 0;
 
  private:
   bool Construct();

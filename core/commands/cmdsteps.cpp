@@ -66,7 +66,34 @@ int DRW_StepComClass::SaveParams(char* buffer) { return DRW_SaveValues(buffer, m
 
 int DRW_StepComClass::LoadParams(char* buffer, int length) { return DRW_LoadValues(buffer, length, m_saved); }
 
-int DRW_StepComClass::Init() {
+DRW_StepInput::DRW_StepInput(DRW_StepComClass* command) : m_command(*command) { command->m_input = this; }
+
+void DRW_Tell(const DRW_Say& say) {
+  if (say.error)
+    CLI_OutputError(const_cast<char*>(say.error), 0);
+  else
+    CLI_OutputMessage(say.message);
+}
+
+int DRW_StepInput::Start() { return m_command.Begin(); }
+
+int DRW_StepInput::Back(double x, double y) { return m_command.BackByStep(x, y); }
+
+int DRW_StepInput::Right() { return m_command.Restart(); }
+
+int DRW_StepComClass::Init() { return m_input ? m_input->Start() : Begin(); }
+
+int DRW_StepComClass::BackSpace(double x, double y) { return m_input ? m_input->Back(x, y) : BackByStep(x, y); }
+
+int DRW_StepComClass::RButtonDown(double, double) {
+  if (m_rightMenu) {
+    m_rightMenu();
+    return 0;
+  }
+  return m_input ? m_input->Right() : Restart();
+}
+
+int DRW_StepComClass::Begin() {
   CLI_CommandInit();
   const int answer = m_picksElements ? CLI_ResetSelect() : CLI_ResetSelectPrim();
   if (m_picksElements) CLI_SetSelPointCursor();
@@ -100,7 +127,7 @@ void DRW_StepComClass::InputAngle(double radians) {
   if (m_presetAngle && m_takesPickedAngle) *m_presetAngle = DRW_RadToDeg(radians);
 }
 
-int DRW_StepComClass::RButtonDown(double, double) {
+int DRW_StepComClass::Restart() {
   Init();
   if (m_repaintOnRestart) CLI_RedrawWindow();
   return m_restartAnswer;
@@ -151,7 +178,7 @@ int DRW_StepComClass::FinishedAt(double x, double y) {
   return 1;
 }
 
-int DRW_StepComClass::BackSpace(double x, double y) {
+int DRW_StepComClass::BackByStep(double x, double y) {
   if (m_step <= 0 || m_step >= static_cast<int>(m_steps.size())) return 0;
   const DRW_Step& from = m_steps[m_step];
   if (from.back <= 0) {

@@ -6,8 +6,8 @@
 // as code only what is its own: its rubber bands, its refusals and the
 // figure it makes.
 //
-// A command derives from DRW_StepComClass (or from one input class that
-// the commands of one figure share) and fills the lists:
+// A command derives from DRW_StepComClass alone (beside it at most a
+// member block or an input, DRW_StepInput) and fills the lists:
 // - m_fields, the parameter box in field order: the label, the member the
 //   field shows, whether it is locked, the lowest value a typed entry may
 //   take, and the degree and whole-number rules.
@@ -168,10 +168,41 @@ inline DRW_Check DRW_RefuseText(const double* member, double least, const char* 
 int DRW_SaveValues(char* buffer, const std::vector<DRW_Setting>& values);
 int DRW_LoadValues(const char* buffer, int length, const std::vector<DRW_Setting>& values);
 
+// What a command says: a message number, or with a text that error.
+struct DRW_Say {
+  DWORD message = 0;
+  const char* error = nullptr;
+};
+void DRW_Tell(const DRW_Say& say);
+
 // Where a command keeps a point: its two members.
 struct DRW_PointRef {
   double* x = nullptr;
   double* y = nullptr;
+};
+
+class DRW_StepComClass;
+
+// The input the commands of one figure share (a line's two points, a
+// polygon's points), taken beside the helper; made with the command, it
+// puts itself in m_input and the helper hands it these calls (each default
+// the helper's own; the command's own overrides still come first).
+class DRW_StepInput {
+ public:
+  explicit DRW_StepInput(DRW_StepComClass* command);
+  virtual int Start();                         // Init
+  virtual int Click(double, double) { return 0; }  // LButtonUp
+  virtual int Move(double, double) { return 0; }   // LButtonUpMove
+  virtual int Back(double x, double y);        // BackSpace
+  virtual int Right();                         // RButtonDown
+  virtual int Abort() { return 0; }            // Cancel
+  virtual int End() { return 0; }              // Term
+  virtual void Show() {}                       // ShowFigure
+  virtual void Make() {}                       // MakeFigure
+
+ protected:
+  ~DRW_StepInput() = default;
+  DRW_StepComClass& m_command;
 };
 
 class DRW_StepComClass : public CAD_DrawComClass {
@@ -180,9 +211,15 @@ class DRW_StepComClass : public CAD_DrawComClass {
   DRW_StepComClass(const DRW_StepComClass&) = delete;
   DRW_StepComClass& operator=(const DRW_StepComClass&) = delete;
 
+  // Each goes to m_input when the command took one, else to the helper's
+  // own (Begin, BackByStep, Restart) or does nothing.
   int Init() override;
   int BackSpace(double x, double y) override;
   int RButtonDown(double, double) override;
+  int LButtonUp(double x, double y) override { return m_input ? m_input->Click(x, y) : 0; }
+  int LButtonUpMove(double x, double y) override { return m_input ? m_input->Move(x, y) : 0; }
+  int Cancel() override { return m_input ? m_input->Abort() : 0; }
+  int Term() override { return m_input ? m_input->End() : 0; }
   // With m_typedAt set, the figure typed in the box (ShowFigure, MakeFigure);
   // else the move and the click.
   int Tab(double x, double y) override;
@@ -205,7 +242,13 @@ class DRW_StepComClass : public CAD_DrawComClass {
 
   int32_t m_step = 0;
 
- protected:
+  // What the command's code and its input call.
+  // A new undo step, the selection reset, step 0 and its prompt.
+  int Begin();
+  // Back Space by m_steps: to the step's `back`, or Init.
+  int BackByStep(double x, double y);
+  // Init, a repaint with m_repaintOnRestart; m_restartAnswer.
+  int Restart();
   // Shows the step's prompt.
   void Prompt(int step) const;
   // The next step and its prompt.
@@ -266,8 +309,12 @@ class DRW_StepComClass : public CAD_DrawComClass {
   // first taken into m_shownAt, or m_typedAt when that is unset), Return
   // makes it with MakeFigure after the checks (on step 0 the point taken
   // into m_typedAt) and starts over.
-  virtual void ShowFigure() {}
-  virtual void MakeFigure() {}
+  virtual void ShowFigure() {
+    if (m_input) m_input->Show();
+  }
+  virtual void MakeFigure() {
+    if (m_input) m_input->Make();
+  }
   DRW_PointRef m_typedAt, m_shownAt;
   std::vector<DRW_Setting> m_saved;
   // The switch key and the member it turns (F9, a direction).
@@ -276,9 +323,11 @@ class DRW_StepComClass : public CAD_DrawComClass {
   double* m_presetAngle = nullptr;  // degrees
   bool m_takesPickedAngle = false;
 
+  DRW_StepInput* m_input = nullptr;
   std::vector<DRW_Field> m_fields;
   std::vector<DRW_Step> m_steps;
   std::vector<DRW_Check> m_checks;  // Return's
+  void (*m_rightMenu)() = nullptr;  // the right button shows this menu instead of restarting
   bool m_repaintOnRestart = false;  // the right button repaints the view too (marks go)
   int m_restartAnswer = 0;          // and answers this (1: the drawing changed, as the editing commands say)
   // Init resets the whole selection, objects too (the commands that pick

@@ -28,7 +28,10 @@ std::vector<DRW_Step> StepsOf(int mode) {
 
 }  // namespace
 
-CAD_DecomposeComClass::CAD_DecomposeComClass() { m_steps = StepsOf(0); }
+CAD_DecomposeComClass::CAD_DecomposeComClass() {
+  m_steps = StepsOf(0);
+  m_rightMenu = &EDT_CollectingMenu;
+}
 
 void CAD_DecomposeComClass::SetMode(int mode) {
   m_mode = mode;
@@ -93,11 +96,6 @@ int CAD_DecomposeComClass::LButtonUp(double x, double y) {
 int CAD_DecomposeComClass::LButtonUpMove(double x, double y) {
   if (m_mode == 1 && m_step == 1) CLI_RectRubber(m_x1, m_y1, x, y, 1.0);
   return 1;
-}
-
-int CAD_DecomposeComClass::RButtonDown(double, double) {
-  EDT_CollectingMenu();
-  return 0;
 }
 
 int CAD_DecomposeComClass::ShortCut(int item) {

@@ -17,7 +17,6 @@ class CAD_DecomposeComClass : public DRW_StepComClass {
   int BackSpace(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double x, double y) override;
   int ShortCut(int item) override;
   int Term() override;
   int Tab(double, double) override { return 0; }

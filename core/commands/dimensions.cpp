@@ -224,54 +224,54 @@ int DRW_SunpoExtent::Mode(double x, double y) const {
 
 // ---- Horizontal and vertical chains -----------------------------------------------
 
-CAD_SunpoHVComClass::CAD_SunpoHVComClass() {
+CAD_SunpoHVComClass::CAD_SunpoHVComClass() : DRW_SunpoPlacedInput(this, {1693}, {1694}) {
   m_steps = {DRW_Prompt(1690), DRW_Prompt(1691), DRW_Prompt(1692)};
 }
 
-int CAD_SunpoHVComClass::Init() {
-  const int answer = DRW_StepComClass::Init();
+int DRW_SunpoPlacedInput::Start() {
+  const int answer = m_command.Begin();
   m_points.Reset();
   m_placing = 0;
   return answer;
 }
 
-int CAD_SunpoHVComClass::LButtonUp(double x, double y) {
+int DRW_SunpoPlacedInput::Click(double x, double y) {
   if (m_placing) {
-    const int mode = m_extent.Mode(x, y);
+    const int mode = Mode(x, y);
     if (!m_extent.Flat() && mode == 0) {
-      CLI_OutputMessage(1693);
+      DRW_Tell(m_badPlace);
       return 0;
     }
-    Figure(mode, x, y, false);
-    return FinishedAt(x, y);
+    Figure(m_extent.Flat() ? m_extent.Mode(x, y) : mode, x, y, false);
+    return m_command.FinishedAt(x, y);
   }
   switch (m_points.Take(x, y)) {
-    case DRW_SunpoChain::kStored: Prompt(1); break;
-    case DRW_SunpoChain::kFull: CLI_OutputMessage(1694); break;
-    case DRW_SunpoChain::kFinish: return Term();
+    case DRW_SunpoChain::kStored: m_command.Prompt(1); break;
+    case DRW_SunpoChain::kFull: DRW_Tell(m_full); break;
+    case DRW_SunpoChain::kFinish: return m_command.Term();
     default: break;
   }
   return 0;
 }
 
-int CAD_SunpoHVComClass::LButtonUpMove(double x, double y) {
+int DRW_SunpoPlacedInput::Move(double x, double y) {
   if (!m_placing)
     m_points.Dots();
   else
-    Figure(m_extent.Mode(x, y), x, y, true);
+    Figure(Mode(x, y), x, y, true);
   return 0;
 }
 
-int DRW_SunpoPlacedComClass::Term() {
-  if (m_points.Place(&m_placing, &m_extent)) Prompt(2);
+int DRW_SunpoPlacedInput::End() {
+  if (m_points.Place(&m_placing, &m_extent)) m_command.Prompt(2);
   return 0;
 }
 
-int DRW_SunpoPlacedComClass::BackSpace(double x, double y) {
+int DRW_SunpoPlacedInput::Back(double x, double y) {
   if (m_points.Unplace(&m_placing))
-    Prompt(1);
+    m_command.Prompt(1);
   else
-    m_points.Back(*this, x, y);
+    m_points.Back(m_command, x, y);
   return 0;
 }
 
@@ -493,19 +493,14 @@ double& Interval() {
 
 }  // namespace
 
-CAD_SunpoStepComClass::CAD_SunpoStepComClass() {
+CAD_SunpoStepComClass::CAD_SunpoStepComClass()
+    : DRW_SunpoPlacedInput(this, {0, "［寸法線/段違い］寸法線の位置が正しくありません。"},
+                           {0, "［寸法線/段違い］指定座標数の制限を越えました。"}) {
   // A negative interval is not taken: the box shows the current one again.
   m_fields = {DRW_OnSetting(DRW_AtLeast("間隔", nullptr, 0.0), &Interval)};
   m_steps = {DRW_PromptText("［寸法線/段違い］寸法線の計測点を指定してください。"),
              DRW_PromptText("［寸法線/段違い］寸法線のＮ点を指定してください。"),
              DRW_PromptText("［寸法線/段違い］寸法線の位置を指定してください。")};
-}
-
-int CAD_SunpoStepComClass::Init() {
-  const int answer = DRW_StepComClass::Init();
-  m_points.Reset();
-  m_placing = 0;
-  return answer;
 }
 
 int CAD_SunpoStepComClass::Mode(double x, double y) const {
@@ -514,35 +509,6 @@ int CAD_SunpoStepComClass::Mode(double x, double y) const {
   if (mode == 1 && m_extent.ymin - r <= y && y <= m_extent.ymax + r) return 0;
   if (mode == 2 && m_extent.xmin - r <= x && x <= m_extent.xmax + r) return 0;
   return mode;
-}
-
-int CAD_SunpoStepComClass::LButtonUp(double x, double y) {
-  if (m_placing) {
-    const int mode = Mode(x, y);
-    if (!m_extent.Flat() && mode == 0) {
-      CLI_OutputError(const_cast<char*>("［寸法線/段違い］寸法線の位置が正しくありません。"), 0);
-      return 0;
-    }
-    Figure(m_extent.Flat() ? m_extent.Mode(x, y) : mode, x, y, false);
-    return FinishedAt(x, y);
-  }
-  switch (m_points.Take(x, y)) {
-    case DRW_SunpoChain::kStored: Prompt(1); break;
-    case DRW_SunpoChain::kFull:
-      CLI_OutputError(const_cast<char*>("［寸法線/段違い］指定座標数の制限を越えました。"), 0);
-      break;
-    case DRW_SunpoChain::kFinish: return Term();
-    default: break;
-  }
-  return 0;
-}
-
-int CAD_SunpoStepComClass::LButtonUpMove(double x, double y) {
-  if (!m_placing)
-    m_points.Dots();
-  else
-    Figure(Mode(x, y), x, y, true);
-  return 0;
 }
 
 void CAD_SunpoStepComClass::Figure(int mode, double x, double y, bool rubber) {

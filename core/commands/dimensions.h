@@ -71,28 +71,40 @@ struct DRW_SunpoExtent {
   int Mode(double x, double y) const;
 };
 
-// The chains placed against the points' extent (371, 380): ending places
-// the chain, backspace first takes the placement back.
-class DRW_SunpoPlacedComClass : public DRW_StepComClass {
+// The chains placed against the points' extent (371, 380): the points
+// clicked, ending places the chain, backspace first takes the placement
+// back; a click places it where Mode gives a direction (any click on a
+// flat extent). Each command says what refuses a place and a point past
+// the last (a message number, or with a text an error) and draws Figure.
+class DRW_SunpoPlacedInput : public DRW_StepInput {
  public:
-  int BackSpace(double x, double y) override;
-  int Term() override;
+  DRW_SunpoPlacedInput(DRW_StepComClass* command, DRW_Say badPlace, DRW_Say full)
+      : DRW_StepInput(command), m_badPlace(badPlace), m_full(full) {}
+  int Start() override;
+  int Click(double x, double y) override;
+  int Move(double x, double y) override;
+  int Back(double x, double y) override;
+  int End() override;
 
   DRW_SunpoChain m_points;
   DRW_SunpoExtent m_extent;
   int32_t m_placing = 0;
+
+ protected:
+  virtual int Mode(double x, double y) const { return m_extent.Mode(x, y); }
+  virtual void Figure(int mode, double x, double y, bool rubber) = 0;
+
+ private:
+  DRW_Say m_badPlace, m_full;
 };
 
 // 371: horizontal or vertical chains.
-class CAD_SunpoHVComClass : public DRW_SunpoPlacedComClass {
+class CAD_SunpoHVComClass : public DRW_StepComClass, public DRW_SunpoPlacedInput {
  public:
   CAD_SunpoHVComClass();
-  int Init() override;
-  int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
 
  private:
-  void Figure(int mode, double x, double y, bool rubber);
+  void Figure(int mode, double x, double y, bool rubber) override;
 };
 
 // 372 (along a picked line) and 373 (along the first two points), told
@@ -120,16 +132,13 @@ class CAD_SunpoParallelComClass : public DRW_StepComClass {
 };
 
 // 380: every point after the first measured from it, on stepped lines.
-class CAD_SunpoStepComClass : public DRW_SunpoPlacedComClass {
+class CAD_SunpoStepComClass : public DRW_StepComClass, public DRW_SunpoPlacedInput {
  public:
   CAD_SunpoStepComClass();
-  int Init() override;
-  int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
 
  private:
-  int Mode(double x, double y) const;  // after the stack test
-  void Figure(int mode, double x, double y, bool rubber);
+  int Mode(double x, double y) const override;  // after the stack test
+  void Figure(int mode, double x, double y, bool rubber) override;
 };
 
 // 374: one dimension between two clicked points.

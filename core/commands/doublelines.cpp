@@ -109,9 +109,9 @@ CAD_WLineContComClass::CAD_WLineContComClass() {
 int CAD_WLineContComClass::Init() {
   const int answer = DRW_StepComClass::Init();
   m_count = 0;
-  m_centre.memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));
-  m_side1.memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));
-  m_side2.memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));
+  m_centre.memory = static_cast<char*>(CLI_AllocateMemory(DRW_PointBuffer::kMemorySize));
+  m_side1.memory = static_cast<char*>(CLI_AllocateMemory(DRW_PointBuffer::kMemorySize));
+  m_side2.memory = static_cast<char*>(CLI_AllocateMemory(DRW_PointBuffer::kMemorySize));
   return answer;
 }
 
@@ -146,7 +146,7 @@ int CAD_WLineContComClass::LButtonUp(double x, double y) {
     return Term();
   }
   const int before = m_count;
-  if (m_count < kMaxPoints) {
+  if (m_count < DRW_PointBuffer::kMaxPoints) {
     const int n = m_count;
     if (n == 0) {
       m_centre.Set(0, x, y);

@@ -25,9 +25,6 @@ class CAD_WLine2PntComClass : public DRW_StepComClass {
 
 class CAD_WLineContComClass : public DRW_StepComClass {
  public:
-  static constexpr int kMaxPoints = 999;
-  static constexpr unsigned kMemorySize = 20000;
-
   CAD_WLineContComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;

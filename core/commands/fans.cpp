@@ -58,7 +58,7 @@ void DRW_InsertFan(double cx, double cy, double radius, double startDeg, double 
 
 // ---- Fan by angle, and the quarter and half fans -----------------------------------------
 
-CAD_FanAngleComClass::CAD_FanAngleComClass() {
+CAD_FanAngleComClass::CAD_FanAngleComClass() : DRW_FanAngleInput(this) {
   m_sweep = 90;
   m_fields = {DRW_Above(kRadiusLabel, &m_radius, 1.0), DRW_Typed(kSweepLabel, &m_sweep),
               DRW_Typed(kStartLabel, &m_start)};
@@ -70,43 +70,46 @@ CAD_FanAngleComClass::CAD_FanAngleComClass() {
               DRW_Refuse(&m_radius, kSmallestRadius, 1963)};
 }
 
-void CAD_FanAngleComClass::ShowFigure() {
+void DRW_FanAngleInput::Show() {
   m_end = DRW_DegToRad(m_start) + DRW_DegToRad(m_sweep);
   if (m_end > kTwoPi) m_end -= kTwoPi;
   CLI_DotRubber(m_cx, m_cy, 1.0);
   CLI_FanRubber(m_cx, m_cy, m_radius, DRW_DegToRad(m_start), m_end, DRW_DegToRad(m_sweep), 1.0);
 }
 
-void CAD_FanAngleComClass::MakeFigure() { DRW_InsertFan(m_cx, m_cy, m_radius, m_start, m_sweep); }
+void DRW_FanAngleInput::Make() { DRW_InsertFan(m_cx, m_cy, m_radius, m_start, m_sweep); }
 
-int CAD_FanAngleComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) return TakePoint(x, y, &m_cx, &m_cy);
-  if (!Checked(std::vector<DRW_Check>(m_checks.begin(), m_checks.end() - 1))) return 0;
+int DRW_FanAngleInput::Click(double x, double y) {
+  DRW_StepComClass& c = m_command;
+  if (c.m_step == 0) return c.TakePoint(x, y, &m_cx, &m_cy);
+  if (!c.Checked(std::vector<DRW_Check>(c.m_checks.begin(), c.m_checks.end() - 1))) return 0;
   const double r = std::hypot(x - m_cx, y - m_cy);
   if (!(r > kSmallestRadius)) {
     CLI_OutputMessage(m_onCentre);
     return 0;
   }
   m_radius = r;
-  MakeFigure();  // at the start of the last move (or the typed one)
-  return Finished();
+  Make();  // at the start of the last move (or the typed one)
+  return c.Finished();
 }
 
-int CAD_FanAngleComClass::LButtonUpMove(double x, double y) {
-  if (m_step != 1) return 0;
+int DRW_FanAngleInput::Move(double x, double y) {
+  if (m_command.m_step != 1) return 0;
   m_radius = std::hypot(x - m_cx, y - m_cy);
   if (m_radius > kSamePoint) {
     double a = 0;
     SGE_Angle2Pnt_02(m_cx, m_cy, x, y, &a);
     m_start = DRW_RadToDeg(a);
-    ShowFigure();
+    Show();
   } else {
     CLI_DotRubber(m_cx, m_cy, 1.0);
   }
   return 0;
 }
 
-CAD_QuarterHalfFanComClass::CAD_QuarterHalfFanComClass() {
+CAD_QuarterHalfFanComClass::CAD_QuarterHalfFanComClass() : DRW_FanAngleInput(this) {
+  m_sweep = 90;
+  m_typedAt = {&m_cx, &m_cy};
   m_presetAngle = &m_start;
   m_fields = {DRW_Above(kRadiusLabel, &m_radius, 1.0), DRW_Typed(kStartLabel, &m_start)};
 }
@@ -118,7 +121,7 @@ int CAD_QuarterHalfFanComClass::Init() {
   m_steps = {DRW_Prompt(base), DRW_Prompt(base + 1)};
   m_onCentre = base + 2;
   m_checks = {DRW_Refuse(&m_radius, kSmallestRadius, base + 3)};
-  return CAD_FanAngleComClass::Init();
+  return DRW_StepComClass::Init();
 }
 
 // ---- Fan by centre, start point and end point --------------------------------------------------

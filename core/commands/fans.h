@@ -20,28 +20,31 @@ void DRW_InsertFan(double cx, double cy, double radius, double startDeg, double 
 // The fan by angle (420): a centre and a point that gives the radius and
 // the start direction, the sweep typed; the angle buttons set the sweep,
 // Tab and Return take the typed figure.
-class CAD_FanAngleComClass : public DRW_StepComClass, public DRW_SweepFigure {
+// The input of both it and the quarter and half fans: a centre, then a
+// radius point that gives the start direction, at the sweep. The end is in
+// radians, the working value of the rubber.
+class DRW_FanAngleInput : public DRW_StepInput, public DRW_SweepFigure {
  public:
-  CAD_FanAngleComClass();
-  int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
+  using DRW_StepInput::DRW_StepInput;
+  int Click(double x, double y) override;
+  int Move(double x, double y) override;
+  void Show() override;  // the rubber
+  void Make() override;
 
-  // The sweep starts at 90; the end is in radians, the working value of
-  // the rubber.
-
- protected:
   // The message of a radius point on the centre.
   DWORD m_onCentre = 1962;
+};
 
- private:
-  void ShowFigure() override;  // the rubber
-  void MakeFigure() override;
+// The sweep starts at 90.
+class CAD_FanAngleComClass : public DRW_StepComClass, public DRW_FanAngleInput {
+ public:
+  CAD_FanAngleComClass();
 };
 
 // The quarter and half fans (347, 348; one object, told apart by Id): the
 // fan by angle with the sweep fixed at 90 or 180 and its own messages; the
 // angle buttons set the start direction.
-class CAD_QuarterHalfFanComClass : public CAD_FanAngleComClass {
+class CAD_QuarterHalfFanComClass : public DRW_StepComClass, public DRW_FanAngleInput {
  public:
   CAD_QuarterHalfFanComClass();
   int Init() override;

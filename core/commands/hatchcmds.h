@@ -34,7 +34,10 @@ void DRW_FinishHatchOrFill(unsigned id);
 // could not be copied). more: drawing data followed the outline.
 LONG DRW_CopyClosedOutline(LONG prim, int* more);
 
-class CAD_HatchRectComClass : public DRW_DiagonalRectInput {
+class CAD_HatchRectComClass : public DRW_StepComClass, public DRW_DiagonalRectInput {
+ public:
+  CAD_HatchRectComClass() : DRW_DiagonalRectInput(this) {}
+
  protected:
   DWORD Message(int which) const override { return (DRW_IsFillId(Id()) ? 1840 : 1790) + which; }
   void InsertFigure(const double* xs, const double* ys) override;
@@ -54,7 +57,10 @@ class CAD_HatchCircleComClass : public DRW_StepComClass, public DRW_CircleFigure
   void MakeFigure() override;
 };
 
-class CAD_HatchPolygonComClass : public DRW_PolygonInput {
+class CAD_HatchPolygonComClass : public DRW_StepComClass, public DRW_PolygonInput {
+ public:
+  CAD_HatchPolygonComClass() : DRW_PolygonInput(this) {}
+
  protected:
   DWORD Message(int which) const override { return (DRW_IsFillId(Id()) ? 1860 : 1810) + which; }
   const char* Caption() const override { return DRW_IsFillId(Id()) ? "塗りつぶし(多角形)" : "ﾊｯﾁﾝｸﾞ(多角形)"; }

@@ -34,31 +34,28 @@ bool DRW_BeginFigure() {
 
 // ---- Two-point figures -------------------------------------------------------
 
-DRW_TwoPointInput::DRW_TwoPointInput(Segment draw, Rubber rubber, DWORD samePoint, const char* samePointError)
-    : m_draw(draw), m_rubber(rubber), m_samePoint(samePoint), m_samePointError(samePointError) {}
+DRW_TwoPointInput::DRW_TwoPointInput(DRW_StepComClass* command, Segment draw, Rubber rubber, DRW_Say samePoint)
+    : DRW_StepInput(command), m_draw(draw), m_rubber(rubber), m_samePoint(samePoint) {}
 
-int DRW_TwoPointInput::Init() {
+int DRW_TwoPointInput::Start() {
   m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
-  return DRW_StepComClass::Init();
+  return m_command.Begin();
 }
 
-int DRW_TwoPointInput::LButtonUp(double x, double y) {
-  if (m_count == 0) return TakePoint(x, y, &m_x1, &m_y1, false);
+int DRW_TwoPointInput::Click(double x, double y) {
+  if (m_count == 0) return m_command.TakePoint(x, y, &m_x1, &m_y1, false);
   if (Same(m_x1, m_y1, x, y)) {
-    if (m_samePointError)
-      CLI_OutputError(const_cast<char*>(m_samePointError), 0);
-    else
-      CLI_OutputMessage(m_samePoint);
+    DRW_Tell(m_samePoint);
     return 0;
   }
   m_x2 = x, m_y2 = y;
   if (DRW_BeginFigure()) m_draw(m_x1, m_y1, m_x2, m_y2);
   CLI_SetFixPoint(x, y);
-  Init();
+  m_command.Init();
   return 1;
 }
 
-int DRW_TwoPointInput::LButtonUpMove(double x, double y) {
+int DRW_TwoPointInput::Move(double x, double y) {
   if (m_count == 1) m_rubber(m_x1, m_y1, x, y, 1.0);
   return 0;
 }
@@ -66,7 +63,7 @@ int DRW_TwoPointInput::LButtonUpMove(double x, double y) {
 // ---- Two-point line ---------------------------------------------------------
 
 CAD_TwoPointLineComClass::CAD_TwoPointLineComClass()
-    : DRW_TwoPointInput(static_cast<Segment>(&CLI_DrawLine), static_cast<Rubber>(&CLI_LineRubber), 1422, nullptr) {
+    : DRW_TwoPointInput(this, static_cast<Segment>(&CLI_DrawLine), static_cast<Rubber>(&CLI_LineRubber), {1422}) {
   m_steps = {DRW_Prompt(1420), DRW_Prompt(1421)};
 }
 
@@ -80,7 +77,7 @@ CAD_PolyLineComClass::CAD_PolyLineComClass() {
 int CAD_PolyLineComClass::Init() {
   const int answer = DRW_StepComClass::Init();
   m_count = 0;
-  m_points.memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));
+  m_points.memory = static_cast<char*>(CLI_AllocateMemory(DRW_PointBuffer::kMemorySize));
   return answer;
 }
 
@@ -109,7 +106,7 @@ int CAD_PolyLineComClass::LButtonUp(double x, double y) {
       return FinishedAt(x, y);
     }
   }
-  if (m_count < kMaxPoints) {
+  if (m_count < DRW_PointBuffer::kMaxPoints) {
     m_points.Set(m_count++, x, y);
     CLI_SetFixPoint(x, y);
   } else {
@@ -158,7 +155,7 @@ int CAD_PolyLineComClass::Term() {
 // ---- Infinite line ----------------------------------------------------------------
 
 CAD_InfiniteLineComClass::CAD_InfiniteLineComClass()
-    : DRW_TwoPointInput(&CLI_DrawRay, &CLI_RayRubber, 0, "［無限線］無限線の終点が正しくありません。") {
+    : DRW_TwoPointInput(this, &CLI_DrawRay, &CLI_RayRubber, {0, "［無限線］無限線の終点が正しくありません。"}) {
   m_steps = {DRW_PromptText("［無限線］無限線の始点を指定してください。"),
              DRW_PromptText("［無限線］無限線の終点を指定してください。")};
 }

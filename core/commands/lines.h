@@ -20,35 +20,31 @@ bool DRW_BeginFigure();
 // the first point, then the second, refused on the first (a message, or
 // an error text), else the figure drawn at once and the command started
 // over; the rubber runs from the first point to the pointer.
-class DRW_TwoPointInput : public DRW_StepComClass {
+class DRW_TwoPointInput : public DRW_StepInput {
  public:
   using Segment = LONG (*)(double x1, double y1, double x2, double y2);
   using Rubber = void (*)(double x1, double y1, double x2, double y2, double scale);
-  DRW_TwoPointInput(Segment draw, Rubber rubber, DWORD samePoint, const char* samePointError);
-  int Init() override;
-  int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
+  DRW_TwoPointInput(DRW_StepComClass* command, Segment draw, Rubber rubber, DRW_Say samePoint);
+  int Start() override;
+  int Click(double x, double y) override;
+  int Move(double x, double y) override;
 
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
-  int32_t& m_count = m_step;  // points taken
+  int32_t& m_count = m_command.m_step;  // points taken
 
  private:
   Segment m_draw;
   Rubber m_rubber;
-  DWORD m_samePoint;
-  const char* m_samePointError;
+  DRW_Say m_samePoint;
 };
 
-class CAD_TwoPointLineComClass : public DRW_TwoPointInput {
+class CAD_TwoPointLineComClass : public DRW_StepComClass, public DRW_TwoPointInput {
  public:
   CAD_TwoPointLineComClass();
 };
 
 class CAD_PolyLineComClass : public DRW_StepComClass {
  public:
-  static constexpr int kMaxPoints = 999;
-  static constexpr unsigned kMemorySize = 20000;
-
   CAD_PolyLineComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
@@ -64,7 +60,7 @@ class CAD_PolyLineComClass : public DRW_StepComClass {
   void Insert();
 };
 
-class CAD_InfiniteLineComClass : public DRW_TwoPointInput {
+class CAD_InfiniteLineComClass : public DRW_StepComClass, public DRW_TwoPointInput {
  public:
   CAD_InfiniteLineComClass();
 };

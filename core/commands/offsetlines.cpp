@@ -45,18 +45,16 @@ void InsertLine(double x1, double y1, double x2, double y2) {
 // the segment itself, which still is a parallel.
 bool Moved(int rc) { return rc == 0 || rc == -103; }
 
-// The start of each figure: no base line, the point cursor to pick one.
-// The right button restarts and repaints, so that the marked base line
-// goes.
-int Restarted(DRW_BaseLine* base, int answer) {
-  *base = DRW_BaseLine();
-  CLI_SetSelPointCursor();
-  return answer;
-}
-
 }  // namespace
 
 // ---- The base line ----------------------------------------------------------------
+
+int DRW_BaseLineInput::Start() {
+  const int answer = m_command.Begin();
+  m_base = DRW_BaseLine();
+  CLI_SetSelPointCursor();
+  return answer;
+}
 
 int DRW_BaseLine::Pick(double x, double y, bool* picked) {
   *picked = false;
@@ -114,8 +112,7 @@ bool DRW_BaseLine::StartOnParallel(double distance, double* qx, double* qy, doub
 
 double& CAD_OffsetLineComClass::Offset() { return Setting("平行線１", 100.0); }
 
-CAD_OffsetLineComClass::CAD_OffsetLineComClass() {
-  m_repaintOnRestart = true;
+CAD_OffsetLineComClass::CAD_OffsetLineComClass() : DRW_BaseLineInput(this) {
   m_saved = {&Offset};
   m_fields = {DRW_OnSetting(DRW_AtLeast(kOffsetLabel, nullptr, -0.001), &Offset), DRW_Shown(kThroughLabel, &m_through),
               DRW_Whole(kRepeatLabel, &m_copies, 1, 1000, true)};
@@ -124,7 +121,7 @@ CAD_OffsetLineComClass::CAD_OffsetLineComClass() {
 
 int CAD_OffsetLineComClass::Init() {
   m_prim = m_element = -1;
-  return Restarted(&m_base, DRW_StepComClass::Init());
+  return DRW_StepComClass::Init();
 }
 
 int CAD_OffsetLineComClass::LButtonUp(double x, double y) {
@@ -184,8 +181,7 @@ int CAD_OffsetLineComClass::Tab(double x, double y) {
 
 double& CAD_ParallelLineComClass::Distance() { return Setting("平行線２", 100.0); }
 
-CAD_ParallelLineComClass::CAD_ParallelLineComClass() {
-  m_repaintOnRestart = true;
+CAD_ParallelLineComClass::CAD_ParallelLineComClass() : DRW_BaseLineInput(this) {
   m_saved = {&Distance};
   m_fields = {DRW_OnSetting(DRW_AtLeast(kDistanceLabel, nullptr, -0.001), &Distance),
               DRW_Shown(kThroughLabel, &m_through), DRW_Above(kLengthLabel, &m_length, 1.0)};
@@ -193,8 +189,6 @@ CAD_ParallelLineComClass::CAD_ParallelLineComClass() {
   m_steps = {DRW_Prompt(1440), DRW_Prompt(1441), DRW_Prompt(1442, 1, false)};
   m_checks = {DRW_Refuse(&m_length, kNone, 1443)};
 }
-
-int CAD_ParallelLineComClass::Init() { return Restarted(&m_base, DRW_StepComClass::Init()); }
 
 int CAD_ParallelLineComClass::LButtonUp(double x, double y) {
   if (m_state == 0) return PickStep([&](bool* picked) { return m_base.Pick(x, y, picked); });
@@ -242,14 +236,12 @@ int CAD_ParallelLineComClass::Tab(double x, double y) {
 
 // ---- Perpendicular line (317) ---------------------------------------------------------------
 
-CAD_PerpLineComClass::CAD_PerpLineComClass() {
-  m_repaintOnRestart = true;
+CAD_PerpLineComClass::CAD_PerpLineComClass() : DRW_BaseLineInput(this) {
   m_fields = {DRW_Above(kLengthLabel, &m_length, 1.0)};
   m_steps = {DRW_Prompt(1460), DRW_Prompt(1461), DRW_Prompt(1462, 1, false)};
   m_checks = {DRW_Refuse(&m_length, kNone, 1463)};
 }
 
-int CAD_PerpLineComClass::Init() { return Restarted(&m_base, DRW_StepComClass::Init()); }
 
 void CAD_PerpLineComClass::Direction(double* dx, double* dy) const {
   double rx = m_base.x2, ry = m_base.y2;

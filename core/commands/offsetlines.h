@@ -31,7 +31,18 @@ struct DRW_BaseLine {
   bool StartOnParallel(double distance, double* qx, double* qy, double* through, double* a, double* b) const;
 };
 
-class CAD_OffsetLineComClass : public DRW_StepComClass {
+// The start the three share: no base line, the point cursor to pick one;
+// the right button restarts and repaints, so that the marked line goes.
+class DRW_BaseLineInput : public DRW_StepInput {
+ public:
+  explicit DRW_BaseLineInput(DRW_StepComClass* command) : DRW_StepInput(command) { command->m_repaintOnRestart = true; }
+  int Start() override;
+
+  DRW_BaseLine m_base;
+  int32_t& m_state = m_command.m_step;
+};
+
+class CAD_OffsetLineComClass : public DRW_StepComClass, public DRW_BaseLineInput {
  public:
   CAD_OffsetLineComClass();
   int Init() override;
@@ -39,8 +50,6 @@ class CAD_OffsetLineComClass : public DRW_StepComClass {
   int LButtonUpMove(double x, double y) override;
   int Tab(double x, double y) override;
 
-  DRW_BaseLine m_base;
-  int32_t& m_state = m_step;
   static double& Offset();
   double m_through = 0;
   int32_t m_copies = 1;
@@ -48,16 +57,13 @@ class CAD_OffsetLineComClass : public DRW_StepComClass {
   LONG m_prim = -1, m_element = -1;
 };
 
-class CAD_ParallelLineComClass : public DRW_StepComClass {
+class CAD_ParallelLineComClass : public DRW_StepComClass, public DRW_BaseLineInput {
  public:
   CAD_ParallelLineComClass();
-  int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int Tab(double x, double y) override;
 
-  DRW_BaseLine m_base;
-  int32_t& m_state = m_step;
   static double& Distance();
   double m_through = 0;
   double m_length = 1000;
@@ -69,16 +75,13 @@ class CAD_ParallelLineComClass : public DRW_StepComClass {
   void EndTowards(double x, double y, bool measure);
 };
 
-class CAD_PerpLineComClass : public DRW_StepComClass {
+class CAD_PerpLineComClass : public DRW_StepComClass, public DRW_BaseLineInput {
  public:
   CAD_PerpLineComClass();
-  int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int Tab(double x, double y) override;
 
-  DRW_BaseLine m_base;
-  int32_t& m_state = m_step;
   double m_length = 1000;
   double m_sx = 0, m_sy = 0, m_ex = 0, m_ey = 0;
 

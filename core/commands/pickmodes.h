@@ -11,17 +11,23 @@
 
 #include "core/commands/drawcom.h"
 
-class CAD_PickCrossComClass : public CAD_DrawComClass {
+// What the two pick modes share: the right button ends the mode and
+// answers 1, Return is a click.
+class DRW_PickModeComClass : public CAD_DrawComClass {
  public:
-  int Init() override;
-  int Cancel() override;
-  int LButtonUp(double x, double y) override;
-  int BackSpace(double, double) override;
   int RButtonDown(double, double) override {
     Cancel();
     return 1;
   }
   int Return(double x, double y) override { return LButtonUp(x, y); }
+};
+
+class CAD_PickCrossComClass : public DRW_PickModeComClass {
+ public:
+  int Init() override;
+  int Cancel() override;
+  int LButtonUp(double x, double y) override;
+  int BackSpace(double, double) override;
 
   char m_kind1 = 0, m_kind2 = 0;
   double m_data1[7] = {}, m_data2[7] = {};
@@ -29,18 +35,13 @@ class CAD_PickCrossComClass : public CAD_DrawComClass {
   int32_t m_count = 0;
 };
 
-class CAD_PickMidComClass : public CAD_DrawComClass {
+class CAD_PickMidComClass : public DRW_PickModeComClass {
  public:
   int Init() override;
   int Cancel() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int BackSpace(double, double) override;
-  int RButtonDown(double, double) override {
-    Cancel();
-    return 1;
-  }
-  int Return(double x, double y) override { return LButtonUp(x, y); }
 
   int32_t m_count = 0;
   double m_x1 = 0, m_y1 = 0;

@@ -92,22 +92,22 @@ void DRW_PointBuffer::Set(int i, double x, double y) {
 
 // ---- Rectangle by two diagonal corners ----------------------------------------
 
-DRW_DiagonalRectInput::DRW_DiagonalRectInput() {
-  m_fields = {DRW_Typed(kAngleLabel, &m_angle)};
-  m_presetAngle = &m_angle, m_takesPickedAngle = true;
+DRW_DiagonalRectInput::DRW_DiagonalRectInput(DRW_StepComClass* command) : DRW_StepInput(command) {
+  m_command.m_fields = {DRW_Typed(kAngleLabel, &m_angle)};
+  m_command.m_presetAngle = &m_angle, m_command.m_takesPickedAngle = true;
 }
 
-int DRW_DiagonalRectInput::Init() {
+int DRW_DiagonalRectInput::Start() {
   // The prompts are the figure's: plain, hatched or filled.
-  m_steps = {DRW_Prompt(Message(0)), DRW_Prompt(Message(1))};
+  m_command.m_steps = {DRW_Prompt(Message(0)), DRW_Prompt(Message(1))};
   m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
-  return DRW_StepComClass::Init();
+  return m_command.Begin();
 }
 
-int DRW_DiagonalRectInput::LButtonUp(double x, double y) {
-  if (m_step == 0) {
+int DRW_DiagonalRectInput::Click(double x, double y) {
+  if (m_command.m_step == 0) {
     m_x1 = x, m_y1 = y;
-    Advance(x, y);
+    m_command.Advance(x, y);
     return 0;
   }
   // Only the unturned rectangle is tested for a missing width or height.
@@ -119,13 +119,13 @@ int DRW_DiagonalRectInput::LButtonUp(double x, double y) {
   double xs[4], ys[4];
   DRW_RotatedRectCorners(m_x1, m_y1, m_x2, m_y2, m_angle, xs, ys);
   InsertFigure(xs, ys);
-  Init();
+  m_command.Init();
   CLI_SetFixPoint(x, y);  // the next rectangle is measured from this corner
   return 1;
 }
 
-int DRW_DiagonalRectInput::LButtonUpMove(double x, double y) {
-  if (m_step != 1) return 0;
+int DRW_DiagonalRectInput::Move(double x, double y) {
+  if (m_command.m_step != 1) return 0;
   m_x2 = x, m_y2 = y;
   double xs[4], ys[4];
   DRW_RotatedRectCorners(m_x1, m_y1, x, y, m_angle, xs, ys);
@@ -170,28 +170,28 @@ int CAD_RectCentreComClass::LButtonUpMove(double x, double y) {
 
 // ---- Polygon through clicked points -----------------------------------------------------
 
-int DRW_PolygonInput::Init() {
-  m_steps = {DRW_Prompt(Message(kFirst))};  // the figure's: plain, hatched or filled
+int DRW_PolygonInput::Start() {
+  m_command.m_steps = {DRW_Prompt(Message(kFirst))};  // the figure's: plain, hatched or filled
   m_count = 0;
-  const int answer = DRW_StepComClass::Init();
-  m_points.memory = static_cast<char*>(CLI_AllocateMemory(kMemorySize));  // in the new command's memory
+  const int answer = m_command.Begin();
+  m_points.memory = static_cast<char*>(CLI_AllocateMemory(DRW_PointBuffer::kMemorySize));  // in the new command's memory
   return answer;
 }
 
-int DRW_PolygonInput::LButtonUp(double x, double y) {
+int DRW_PolygonInput::Click(double x, double y) {
   if (!m_points.memory) return 0;
   if (m_count > 0) {
     double lx, ly;
     m_points.Get(m_count - 1, &lx, &ly);
     if (SameAsLast(lx, ly, x, y)) {
       if (m_count < 3) return 0;
-      Term();
+      End();
       CLI_SetFixPoint(x, y);
       return 1;
     }
   }
   bool added = false;
-  if (m_count < kMaxPoints) {
+  if (m_count < DRW_PointBuffer::kMaxPoints) {
     m_points.Set(m_count++, x, y);
     CLI_SetFixPoint(x, y);
     added = true;
@@ -200,13 +200,13 @@ int DRW_PolygonInput::LButtonUp(double x, double y) {
   }
   if (m_count > 0) {
     CLI_OutputMessage(Message(kNext));
-    LButtonUpMove(x, y);
+    Move(x, y);
   }
   if (added && m_count == 3) CLI_OpenTerminateButton(Caption(), "終了");
   return 0;
 }
 
-int DRW_PolygonInput::LButtonUpMove(double x, double y) {
+int DRW_PolygonInput::Move(double x, double y) {
   if (m_count == 0 || !m_points.memory) return 0;
   CLI_InitMarker();
   double px, py, fx, fy;
@@ -224,7 +224,7 @@ int DRW_PolygonInput::LButtonUpMove(double x, double y) {
 
 // A closed figure needs three points: with fewer, End keeps the points and
 // says so instead of inserting a line or a lone point as an outline.
-int DRW_PolygonInput::Term() {
+int DRW_PolygonInput::End() {
   if (m_count == 0 || !m_points.memory) return 0;
   if (m_count < 3) {
     CLI_OutputMessage(Message(kTooFew));
@@ -238,24 +238,24 @@ int DRW_PolygonInput::Term() {
   std::vector<double> xs(n), ys(n);
   for (int i = 0; i < n; ++i) m_points.Get(i, &xs[i], &ys[i]);
   InsertFigure(n, xs.data(), ys.data());
-  Init();
+  m_command.Init();
   CLI_CloseTerminateButton();
   return 1;
 }
 
-int DRW_PolygonInput::BackSpace(double x, double y) {
+int DRW_PolygonInput::Back(double x, double y) {
   if (m_count == 0) return 0;
   --m_count;
   if (m_count == 0) {
-    Init();
+    m_command.Init();
   } else if (m_count == 2) {
     CLI_CloseTerminateButton();
     if (RedrawAtTwo()) {
       CLI_RedrawWindow();
-      LButtonUpMove(x, y);
+      Move(x, y);
     }
   } else {
-    LButtonUpMove(x, y);
+    Move(x, y);
   }
   return 0;
 }

@@ -27,16 +27,16 @@ void DRW_RotatedRectCorners(double x1, double y1, double x2, double y2, double a
 // The four corners of the rectangle about the centre c with the corner p,
 // sides along the angle (degrees) and across it; p is corner 1.
 void DRW_CentreRectCorners(double cx, double cy, double px, double py, double angle, double* xs, double* ys);
-// The drawing protocol's figure with the current colour, line style and
-// pattern; false when a step failed.
-
 // One closed stroke through the n points and back to the first.
 void DRW_DrawClosedStroke(int n, const double* xs, const double* ys);
 
 // The point buffer of a figure with an open number of points: 20-byte
-// records (code word, x, y) in command memory.
+// records (code word, x, y) in command memory, room for 999 points and the
+// closing one.
 struct DRW_PointBuffer {
   static constexpr int kRecordSize = 20;
+  static constexpr int kMaxPoints = 999;
+  static constexpr unsigned kMemorySize = (kMaxPoints + 1) * kRecordSize;
   char* memory = nullptr;
   void Get(int i, double* x, double* y) const;
   void Set(int i, double x, double y);
@@ -45,12 +45,12 @@ struct DRW_PointBuffer {
 // A rectangle spanned by two diagonal corners at the angle: the input of
 // 331 and of the hatched and filled rectangles. The angle buttons and the
 // angle pick-up set the angle.
-class DRW_DiagonalRectInput : public DRW_StepComClass {
+class DRW_DiagonalRectInput : public DRW_StepInput {
  public:
-  DRW_DiagonalRectInput();
-  int Init() override;
-  int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
+  explicit DRW_DiagonalRectInput(DRW_StepComClass* command);
+  int Start() override;
+  int Click(double x, double y) override;
+  int Move(double x, double y) override;
 
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
   double m_angle = 0;
@@ -64,17 +64,14 @@ class DRW_DiagonalRectInput : public DRW_StepComClass {
 // Points clicked one after another, closed by End, by clicking the last
 // point again, or by the finish button: the input of 333 and of the hatched
 // and filled polygons. At most 999 points and the closing one.
-class DRW_PolygonInput : public DRW_StepComClass {
+class DRW_PolygonInput : public DRW_StepInput {
  public:
-  static constexpr int kMaxPoints = 999;
-  static constexpr unsigned kMemorySize = 20000;
-
-  DRW_PolygonInput() { m_repaintOnRestart = true; }
-  int Init() override;
-  int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
-  int BackSpace(double x, double y) override;
-  int Term() override;
+  explicit DRW_PolygonInput(DRW_StepComClass* command) : DRW_StepInput(command) { command->m_repaintOnRestart = true; }
+  int Start() override;
+  int Click(double x, double y) override;
+  int Move(double x, double y) override;
+  int Back(double x, double y) override;
+  int End() override;
 
   DRW_PointBuffer m_points;
   int32_t m_count = 0;
@@ -89,7 +86,10 @@ class DRW_PolygonInput : public DRW_StepComClass {
   virtual void InsertFigure(int n, const double* xs, const double* ys) = 0;
 };
 
-class CAD_RectDiagonalComClass : public DRW_DiagonalRectInput {
+class CAD_RectDiagonalComClass : public DRW_StepComClass, public DRW_DiagonalRectInput {
+ public:
+  CAD_RectDiagonalComClass() : DRW_DiagonalRectInput(this) {}
+
  protected:
   DWORD Message(int which) const override { return 1510 + which; }
   void InsertFigure(const double* xs, const double* ys) override;
@@ -106,7 +106,10 @@ class CAD_RectCentreComClass : public DRW_StepComClass {
   double m_angle = 0;
 };
 
-class CAD_PolygonComClass : public DRW_PolygonInput {
+class CAD_PolygonComClass : public DRW_StepComClass, public DRW_PolygonInput {
+ public:
+  CAD_PolygonComClass() : DRW_PolygonInput(this) {}
+
  protected:
   DWORD Message(int which) const override;
   const char* Caption() const override { return "多角形"; }

@@ -28,30 +28,30 @@ std::vector<DRW_Step> CutSteps(int inset) {
 
 // ---- Both -------------------------------------------------------------------
 
-int DRW_RegionInput::Init() {
-  DRW_StepComClass::Init();
+int DRW_RegionInput::Start() {
+  m_command.Begin();
   CLI_ResetSelectObject();
   m_x1 = m_y1 = m_x2 = m_y2 = 0.0;
   return 0;
 }
 
-int DRW_RegionInput::RButtonDown(double, double) {
-  if (m_step == 1) Init();
+int DRW_RegionInput::Right() {
+  if (m_command.m_step == 1) m_command.Init();
   return 0;
 }
 
-int DRW_RegionInput::LButtonUpMove(double x, double y) {
-  if (m_step == 1) CLI_RectRubber(m_x1, m_y1, x, y, 1.0);
+int DRW_RegionInput::Move(double x, double y) {
+  if (m_command.m_step == 1) CLI_RectRubber(m_x1, m_y1, x, y, 1.0);
   return 0;
 }
 
 // ---- Rectangle cut ----------------------------------------------------------
 
-CAD_RectCutComClass::CAD_RectCutComClass() { m_steps = CutSteps(0); }
+CAD_RectCutComClass::CAD_RectCutComClass() : DRW_RegionInput(this) { m_steps = CutSteps(0); }
 
 int CAD_RectCutComClass::Init() {
   m_steps = CutSteps(m_inset);
-  return DRW_RegionInput::Init();
+  return DRW_StepComClass::Init();
 }
 
 int CAD_RectCutComClass::LButtonUp(double x, double y) {
@@ -85,7 +85,7 @@ int CAD_RectCutComClass::ShortCut(int item) {
 
 // ---- Rectangle copy ---------------------------------------------------------
 
-CAD_RectCopyComClass::CAD_RectCopyComClass() { m_steps = {DRW_Prompt(1230), DRW_Prompt(1231)}; }
+CAD_RectCopyComClass::CAD_RectCopyComClass() : DRW_RegionInput(this) { m_steps = {DRW_Prompt(1230), DRW_Prompt(1231)}; }
 
 int CAD_RectCopyComClass::LButtonUp(double x, double y) {
   if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1, false);

@@ -12,17 +12,18 @@
 // and no corner at the start (and on Cancel), the first corner, the
 // rectangle's rubber to the pointer; the right button on the second corner
 // starts over.
-class DRW_RegionInput : public DRW_StepComClass {
+class DRW_RegionInput : public DRW_StepInput {
  public:
-  int Init() override;
-  int Cancel() override { return Init(); }
-  int RButtonDown(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
+  using DRW_StepInput::DRW_StepInput;
+  int Start() override;
+  int Abort() override { return m_command.Init(); }
+  int Right() override;
+  int Move(double x, double y) override;
 
   double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
 };
 
-class CAD_RectCutComClass : public DRW_RegionInput {
+class CAD_RectCutComClass : public DRW_StepComClass, public DRW_RegionInput {
  public:
   CAD_RectCutComClass();
   int Init() override;
@@ -32,7 +33,7 @@ class CAD_RectCutComClass : public DRW_RegionInput {
   int m_inset = 0;  // kept across restarts; changed by F9 alone
 };
 
-class CAD_RectCopyComClass : public DRW_RegionInput {
+class CAD_RectCopyComClass : public DRW_StepComClass, public DRW_RegionInput {
  public:
   CAD_RectCopyComClass();
   int LButtonUp(double x, double y) override;

@@ -99,7 +99,7 @@ LONG EDT_CornerJointPlace(LONG prim, LONG first, LONG second, bool* wrap) {
   return *wrap ? LONG(elements.size()) : std::min(first, second);
 }
 
-CAD_RoundComClass::CAD_RoundComClass() {
+CAD_RoundComClass::CAD_RoundComClass() : EDT_CornerInput(this, false) {
   m_fields = {DRW_OnSetting(DRW_Above("寸法", nullptr, -kSmall), &RadiusSetting)};
   m_steps = {DRW_Prompt(kFirst), DRW_Prompt(kSecond), DRW_Prompt(kConfirm, 1)};
   m_repaintOnRestart = true;
@@ -107,9 +107,10 @@ CAD_RoundComClass::CAD_RoundComClass() {
 
 double CAD_RoundComClass::Radius() const { return RadiusSetting(); }
 
-int CAD_RoundComClass::Init() {
+int EDT_CornerInput::Start() {
   m_failed = 0;
-  DRW_StepComClass::Init();
+  m_command.Begin();
+  if (m_resetAll) CLI_ResetSelect();
   CLI_SetSelPointCursor();
   return 1;
 }
@@ -146,23 +147,20 @@ int EDT_PickCornerLines(double x, double y, int step, DWORD notLineFirst, DWORD 
   return 2;
 }
 
-void EDT_BackToSecondLine(EDT_CornerLine* a) {
-  std::memcpy(a->v, a->saved, sizeof a->v);
-  CLI_InitMarker();
-  CLI_LineMarker(a->v[0], a->v[1], a->v[2], a->v[3], 1.0);
-  CLI_IndicateMarker();
-  CLI_SetSelPointCursor();
-}
-
-int CAD_RoundComClass::BackSpace(double, double) {
-  if (m_step != 2) {
-    Init();
+int EDT_CornerInput::Back(double, double) {
+  if (m_command.m_step != 2) {
+    m_command.Init();
     return 1;
   }
-  EDT_BackToSecondLine(&m_line[0]);
-  m_step = 1;
+  EDT_CornerLine& a = m_line[0];
+  std::memcpy(a.v, a.saved, sizeof a.v);
+  CLI_InitMarker();
+  CLI_LineMarker(a.v[0], a.v[1], a.v[2], a.v[3], 1.0);
+  CLI_IndicateMarker();
+  CLI_SetSelPointCursor();
+  m_command.m_step = 1;
   m_failed = 0;
-  Prompt(1);
+  m_command.Prompt(1);
   return 1;
 }
 

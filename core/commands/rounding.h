@@ -46,27 +46,36 @@ int EDT_PickCornerLine(double x, double y, DWORD notLine, EDT_CornerLine* got);
 // near (the scan has told).
 int EDT_PickCornerLines(double x, double y, int step, DWORD notLineFirst, DWORD notLineSecond, DWORD sameTwice,
                         EDT_CornerLine line[2]);
-// Back from the confirmation to the second pick: the first line as picked
-// and marked alone, the point cursor.
-void EDT_BackToSecondLine(EDT_CornerLine* first);
+// The input of rounding and chamfer: the start with the point cursor (and,
+// with resetAll, the whole selection reset), the two picked lines, and
+// Back Space, which from the confirmation goes back to the second pick
+// (the first line as picked and marked alone) and else starts over.
+class EDT_CornerInput : public DRW_StepInput {
+ public:
+  EDT_CornerInput(DRW_StepComClass* command, bool resetAll) : DRW_StepInput(command), m_resetAll(resetAll) {}
+  int Start() override;
+  int Back(double x, double y) override;
 
-class CAD_RoundComClass : public DRW_StepComClass {
+  using PickedLine = EDT_CornerLine;
+  PickedLine m_line[2];
+  int m_failed = 0;  // the corner could not be built: the confirmation makes nothing
+
+ private:
+  bool m_resetAll;
+};
+
+class CAD_RoundComClass : public DRW_StepComClass, public EDT_CornerInput {
  public:
   CAD_RoundComClass();
   // The radius as the settings keep it.
   double Radius() const;
 
-  int Init() override;
-  int BackSpace(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int Tab(double x, double y) override;
 
-  using PickedLine = EDT_CornerLine;
-  PickedLine m_line[2];
   double m_builtRadius = 0;  // the radius of the last construction
   double m_cx = 0, m_cy = 0, m_start = 0, m_end = 0, m_sweep = 0;
-  int m_failed = 0;
 
  private:
   bool Construct();

@@ -358,11 +358,6 @@ int CAD_StretchComClass::BackSpace(double, double) {
   return 1;
 }
 
-int CAD_StretchComClass::RButtonDown(double, double) {
-  EDT_CollectingMenu();
-  return 0;
-}
-
 int CAD_StretchComClass::ShortCut(int item) {
   switch (item) {
     case kCollectRestart: Init(); return 1;
@@ -509,7 +504,10 @@ void CAD_StretchComClass::Move() {
   Init();
 }
 
-CAD_StretchComClass::CAD_StretchComClass() { m_fields = {DRW_Typed(kLabelX, &m_dx), DRW_Typed(kLabelY, &m_dy)}; }
+CAD_StretchComClass::CAD_StretchComClass() {
+  m_fields = {DRW_Typed(kLabelX, &m_dx), DRW_Typed(kLabelY, &m_dy)};
+  m_rightMenu = &EDT_CollectingMenu;
+}
 
 void CAD_StretchComClass::SetParam(double* values) {
   DRW_StepComClass::SetParam(values);

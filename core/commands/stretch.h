@@ -33,7 +33,6 @@ class CAD_StretchComClass : public DRW_StepComClass {
   int BackSpace(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double x, double y) override;
   int ShortCut(int item) override;
   int Term() override;
   int Tab(double x, double y) override;

@@ -280,16 +280,10 @@ int CurveByLine(const Line& cut, Curve& k, Pt p, const std::function<int(Pt*, Pt
       }
     } else if (k1 == 0) {
       const Pt other = k2 == 1 ? x2 : x1;
-      if (sS == sP)
-        k.e = other;
-      else
-        k.s = other;
+      (sS == sP ? k.e : k.s) = other;
     } else {
       const Pt other = k1 == 1 ? x2 : x1;
-      if (sE == sP)
-        k.s = other;
-      else
-        k.e = other;
+      (sE == sP ? k.s : k.e) = other;
     }
     return TRM_OK;
   }
@@ -298,21 +292,12 @@ int CurveByLine(const Line& cut, Curve& k, Pt p, const std::function<int(Pt*, Pt
       Pt y1, y2;
       if (whole(&y1, &y2) >= 1) {
         const Pt z = Dist(y1, x1) >= Dist(y2, x1) ? y1 : y2;
-        if (Near(x1, k.s))
-          k.e = z;
-        else
-          k.s = z;
+        (Near(x1, k.s) ? k.e : k.s) = z;
       }
     } else if (k.pickNearEnd) {
-      if (sE == sP)
-        k.s = x1;
-      else
-        k.e = x1;
+      (sE == sP ? k.s : k.e) = x1;
     } else {
-      if (sS == sP)
-        k.e = x1;
-      else
-        k.s = x1;
+      (sS == sP ? k.e : k.s) = x1;
     }
     return TRM_OK;
   }
@@ -334,10 +319,7 @@ int CurveByLine(const Line& cut, Curve& k, Pt p, const std::function<int(Pt*, Pt
     else
       k.s = sS == 1 ? y1 : y2;
   } else if (w == 5) {
-    if (k.pickNearEnd)
-      k.e = y1;
-    else
-      k.s = y1;
+    (k.pickNearEnd ? k.e : k.s) = y1;
   }
   return TRM_OK;
 }
@@ -399,10 +381,7 @@ int ArcByCircle(Pt cc, double rc, const double* arc, Curve& k, Pt p) {
     return TRM_OK;
   }
   if (m == 1) {
-    if (k.pickNearEnd)
-      k.s = y1;
-    else
-      k.e = y1;
+    (k.pickNearEnd ? k.s : k.e) = y1;
     return TRM_OK;
   }
   return TRM_NO_CROSSING;
@@ -424,10 +403,7 @@ int CurveByClosed(int count, const Pt* x, const bool* beyond, double sweep, Curv
   double a = Ccw(k.c, k.s, p);
   if (a > sweep) a = Dist(k.e, p) <= Dist(k.s, p) ? sweep : 0.0;
   if (n == 1) {
-    if (k.pickNearEnd)
-      k.s = c[0].p;
-    else
-      k.e = c[0].p;
+    (k.pickNearEnd ? k.s : k.e) = c[0].p;
     return TRM_OK;
   }
   bool allBeyond = true;

@@ -13,7 +13,7 @@
 
 #include "core/api/frame.h"
 #include "core/classlib/numtext.h"
-#include "core/commands/zoomrect.h"
+#include "core/commands/pickmodes.h"
 #include "core/geometry/sge_split.h"
 #include "core/shell/addons.h"
 #include "core/shell/frames.h"
@@ -94,8 +94,8 @@ const char* ZoneText(int zone) {
     case 19: return "右下へスクロールします。";
     case 20: return "描画を中断します。";
     case 21:
-      return ZoomRectCommand.HasFirstCorner() ? "［矩形拡大］矩形の対角点を指定してください。"
-                                              : "［矩形拡大］矩形の１点を指定してください。";
+      return ZoomRectCom.m_count ? "［矩形拡大］矩形の対角点を指定してください。"
+                                 : "［矩形拡大］矩形の１点を指定してください。";
     default: return "";
   }
 }

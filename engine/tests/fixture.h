@@ -43,6 +43,22 @@ class EngineTest : public ::testing::Test {
   static bool Exists(const std::string& p) { return access(p.c_str(), F_OK) == 0; }
   // The drawing of a number.
   static CRweDrawing* Drawing(int32_t n) { return RWE_Registry().Get(n); }
+  // The call answered -1 and left the error.
+  static ::testing::AssertionResult Refused(int32_t answer, int32_t error) {
+    const int32_t last = CDBGetLastError();
+    if (answer == -1 && last == error) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "answered " << answer << " with error " << last << ", not -1 with " << error;
+  }
+  // A new block of the name in the drawing; its handle, found by the name.
+  static RWE_HANDLE* AddBlock(int32_t n, const char* name, const char* findAs = nullptr) {
+    RWE_BLOCK_TBL b;
+    EXPECT_EQ(CDBBlockTableDefault(&b), 0);
+    b.name = name;
+    EXPECT_EQ(CDBAddBlock(n, &b), 0);
+    RWE_HANDLE* h = nullptr;
+    EXPECT_EQ(CDBBlockTableFindHandle(n, findAs ? findAs : name, &h), 0);
+    return h;
+  }
 
   std::string dir;
 };

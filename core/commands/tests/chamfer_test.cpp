@@ -12,8 +12,7 @@ namespace {
 class Chamfer : public cmdtest::ElementTest {
  protected:
   void Start(double distance) {
-    Menu(226);
-    ASSERT_EQ(CommandState.Command, &ChamferCom);
+    ASSERT_TRUE(Starts(226, &ChamferCom));
     Type(0, 0, {{0, distance}}, false);
     ASSERT_DOUBLE_EQ(ChamferCom.Distance(), distance);
   }

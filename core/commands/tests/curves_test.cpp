@@ -48,8 +48,7 @@ class Ellipses : public ShapeTest {
 };
 
 TEST_F(Circles, ARadiusPointMakesACircleAndItsRadiusCarriesOver) {
-  Menu(341);
-  ASSERT_EQ(CommandState.Command, &CircleRadiusCom);
+  ASSERT_TRUE(Starts(341, &CircleRadiusCom));
   EXPECT_TRUE(Shown(1560));
   Click(0, 0);
   Step(250, 0);
@@ -131,8 +130,7 @@ TEST_F(Circles, TwoPointsOnADiameterAndThreePointsOnTheCircle) {
 }
 
 TEST_F(Arcs, ByAngleTakesThePresetAndTypedSweeps) {
-  Menu(344);
-  ASSERT_EQ(CommandState.Command, &ArcAngleCom);
+  ASSERT_TRUE(Starts(344, &ArcAngleCom));
   ASSERT_EQ(DRW_AngleButton(1353), 1);  // 180 degrees
   Click(0, 0);
   MoveClick(100, 0);
@@ -284,8 +282,7 @@ TEST_F(Arcs, ArcsWithChordAreOnePrimAndRefuseAWholeTurn) {
 }
 
 TEST_F(Ellipses, TwoCornersGiveTheInscribedEllipse) {
-  Menu(351);
-  ASSERT_EQ(CommandState.Command, &Ellipse2PntCom);
+  ASSERT_TRUE(Starts(351, &Ellipse2PntCom));
   struct Case {
     const char* name;
     double x, y, cx, cy, ax, ay;

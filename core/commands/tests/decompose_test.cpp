@@ -33,8 +33,7 @@ TEST_F(Decompose, EachElementBecomesAPrimOfItsOwnWithTheSourcesStyles) {
   });
   const double sx[4] = {0, 50, 100, 150}, sy[4] = {500, 550, 500, 550};
   const LONG spline = AddPrim([&](CAD_FileData& f) { f.DrawSpline(4, sx, sy); });
-  Menu(240);
-  ASSERT_EQ(CommandState.Command, &DecomposeCom);
+  ASSERT_TRUE(Starts(240, &DecomposeCom));
   EXPECT_EQ(std::strcmp(ShellControl.GetShownPrompt(), "プリミティブを分解する要素を指定(複数可)。[F9]でﾓｰﾄﾞ変更。"), 0);
   Click(50, 0);
   Click(1150, 0);

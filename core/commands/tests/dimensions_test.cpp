@@ -114,8 +114,7 @@ class Dimensions : public ShapeTest {
 };
 
 TEST_F(Dimensions, ChainPlacedAboveIsHorizontalAndBesideIsVertical) {
-  Menu(371);
-  ASSERT_EQ(CommandState.Command, &SunpoHVCom);
+  ASSERT_TRUE(Starts(371, &SunpoHVCom));
   EXPECT_TRUE(Shown(1690));
   Clicks({{0, 0}, {1000, 0}, {1000, 500}});
   EXPECT_TRUE(Shown(1691));
@@ -226,8 +225,7 @@ TEST_F(Dimensions, ThePointInputStopsAtNinetyNineAndARepeatFinishesFromThree) {
 }
 
 TEST_F(Dimensions, SteppedDimensionsStackFromThePointer) {
-  Menu(380);
-  ASSERT_EQ(CommandState.Command, &SunpoStepCom);
+  ASSERT_TRUE(Starts(380, &SunpoStepCom));
   Type(0, 0, {{0, -5}}, false);  // a negative interval is not taken
   double v[10] = {};
   SunpoStepCom.GetParam(v);
@@ -266,8 +264,7 @@ TEST_F(Dimensions, SteppedDimensionsStackFromThePointer) {
 
 TEST_F(Dimensions, ParallelChainFollowsAPickedLineAndReadsLeftToRight) {
   AddLine(1000, 0, 0, 0);  // drawn right to left
-  Menu(372);
-  ASSERT_EQ(CommandState.Command, &SunpoParallelCom);
+  ASSERT_TRUE(Starts(372, &SunpoParallelCom));
   EXPECT_TRUE(Shown(1701));
   Click(500, 0);
   ASSERT_EQ(SunpoParallelCom.m_picked, 1);
@@ -311,8 +308,7 @@ TEST_F(Dimensions, FreeChainTakesItsDirectionFromTheFirstTwoPoints) {
 
 
 TEST_F(Dimensions, PointToPointReadsLeftToRightAndRefusesARepeat) {
-  Menu(374);
-  ASSERT_EQ(CommandState.Command, &SunpoPointCom);
+  ASSERT_TRUE(Starts(374, &SunpoPointCom));
   EXPECT_TRUE(Shown(1720));
   MoveClick(100, 0);
   EXPECT_TRUE(Shown(1721));
@@ -344,8 +340,7 @@ TEST_F(Dimensions, LeaderTextFromTheDialogStandsOnItsUnderline) {
     SetDlgItemTextA(d, 101, "ab\r\nabcd");
     script::PressButton(d, 11);
   });
-  Menu(375);
-  ASSERT_EQ(CommandState.Command, &SunpoLeaderCom);
+  ASSERT_TRUE(Starts(375, &SunpoLeaderCom));
   EXPECT_TRUE(Shown(1760));
   struct Case {
     const char* name;
@@ -388,8 +383,7 @@ TEST_F(Dimensions, LeaderTextFromTheDialogStandsOnItsUnderline) {
 TEST_F(Dimensions, AngleArcSpansTheSectorHoldingThePoint) {
   AddLine(-1000, 0, 1000, 0);
   AddLine(0, -1000, 0, 1000);
-  Menu(376);
-  ASSERT_EQ(CommandState.Command, &SunpoAngleCom);
+  ASSERT_TRUE(Starts(376, &SunpoAngleCom));
   struct Case {
     const char* name;
     double qx, qy;
@@ -467,8 +461,7 @@ TEST_F(Dimensions, AngleArmsShortOfTheArcGetExtensionLines) {
 
 TEST_F(Dimensions, RadiusRunsFromOutsideTheCircleTowardsTheCentre) {
   AddCircle(0, 0, 500);
-  Menu(377);
-  ASSERT_EQ(CommandState.Command, &SunpoRadiusCom);
+  ASSERT_TRUE(Starts(377, &SunpoRadiusCom));
   EXPECT_TRUE(Shown(1740));
   MoveClick(500, 0);
   EXPECT_TRUE(Shown(1741));
@@ -516,8 +509,7 @@ TEST_F(Dimensions, SlopeLegsAreTheRunToRiseRatio) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AddLine(0, 0, c.x2, c.y2);
-    Menu(378);
-    ASSERT_EQ(CommandState.Command, &SunpoSlopeCom);
+    ASSERT_TRUE(Starts(378, &SunpoSlopeCom));
     MoveClick(c.x2 / 2, c.y2 / 2);
     EXPECT_TRUE(Shown(1751));
     MoveClick(c.x2, 0);  // right of the line
@@ -572,8 +564,7 @@ TEST_F(Dimensions, EditMovesTheTextPastAnEndAndBack) {
   CLI_SetGroupPrim(group);
   f.SetUndo();
 
-  Menu(379);
-  ASSERT_EQ(CommandState.Command, &SunpoEditCom);
+  ASSERT_TRUE(Starts(379, &SunpoEditCom));
   EXPECT_TRUE(Shown(1765));
   MoveClick(100, 0);
   EXPECT_TRUE(Shown(1766));

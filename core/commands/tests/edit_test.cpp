@@ -48,8 +48,7 @@ class Edit : public ViewTest {
 };
 
 TEST_F(Edit, ClicksSelectTheNearestPrimAndKeysChooseTheMode) {
-  Menu(1302);
-  ASSERT_EQ(CommandState.Command, &SelPrimCom);
+  ASSERT_TRUE(Starts(1302, &SelPrimCom));
   EXPECT_EQ(CAD_CommandState, 3);
   struct Case {
     const char* name;
@@ -108,8 +107,7 @@ TEST_F(Edit, EquallyNearLinesAskForF5) {
 }
 
 TEST_F(Edit, APolygonTakes999PointsAndClosesItself) {
-  Menu(1316);
-  ASSERT_EQ(CommandState.Command, &SelPolygonCom);
+  ASSERT_TRUE(Starts(1316, &SelPolygonCom));
   EXPECT_EQ(SelPolygonCom.Id(), 1316u);
   EXPECT_EQ(CAD_CommandState, 5);
   for (int i = 0; i < 999; ++i) {
@@ -369,8 +367,7 @@ TEST_F(Move, ALineTurnedByNinetyDegreesAboutTheTarget) {
   Current().DeletePrim(b_);
   Current().SetUndo();
   Current().AddSelectPrim(ten);
-  Menu(220);
-  ASSERT_EQ(CommandState.Command, &MoveRotateCom);
+  ASSERT_TRUE(Starts(220, &MoveRotateCom));
   EXPECT_EQ(CAD_CommandState, 4);
   EXPECT_EQ(CAD_ParamBox.Count, 3);
   double v[6] = {1, 1, 90};
@@ -404,8 +401,7 @@ TEST_F(Move, ANewStartForgetsASelectionCursorOfTheSessionBefore) {
   StartWithView();
   if (HasFatalFailure()) return;
   Current().AddSelectPrim(AddLine(0, 0, 10, 0));
-  Menu(220);
-  ASSERT_EQ(CommandState.Command, &MoveRotateCom);
+  ASSERT_TRUE(Starts(220, &MoveRotateCom));
   EXPECT_EQ(CAD_CommandState, 4);
 }
 
@@ -605,8 +601,7 @@ TEST_F(Move, PasteCentresTheCopyOnThePressOrPutsAnEdgeThereByADrag) {
   Current().ResetSelectPrim();
   Current().AddSelectPrim(a_);  // (0,0)-(100,0)
   Menu(214);
-  Menu(217);
-  ASSERT_EQ(CommandState.Command, &PasteCom);
+  ASSERT_TRUE(Starts(217, &PasteCom));
   EXPECT_EQ(CAD_CommandState, 4);
   EXPECT_EQ(CAD_ParamBox.Count, 1);
   const size_t before = LivePrims().size();
@@ -656,8 +651,7 @@ TEST_F(Move, LinkPastePlacesALinkOfEachCopiedObject) {
   f.AddSelectPrim(b_);  // a loose prim in the buffer is not placed
   Menu(214);
   const LONG objects = f.CountObject();
-  Menu(218);
-  ASSERT_EQ(CommandState.Command, &LinkPasteCom);
+  ASSERT_TRUE(Starts(218, &LinkPasteCom));
   EXPECT_TRUE(Shown(1250));
   EXPECT_TRUE(Shown(1002));  // the buffer comes from this project
   Click(100, 100);
@@ -736,8 +730,7 @@ TEST_F(Move, LinkPasteInAnotherDrawingOfTheProjectPlacesNothing) {
   ASSERT_GE(CLI_InsertLayer(other, &layer, 1), 0);
   ASSERT_EQ(CLI_SetCurPlan(other), 0);
   const LONG objects = Current().CountObject();
-  Menu(218);
-  ASSERT_EQ(CommandState.Command, &LinkPasteCom);
+  ASSERT_TRUE(Starts(218, &LinkPasteCom));
   cmdtest::Messages().clear();
   CLI_SetCurPlan(other);
   Click(100, 100);

@@ -47,8 +47,7 @@ TEST_F(EditCopy, RectangleCutTakesTheSameRegionFromEitherCornerAndF9InsetsIt) {
     SCOPED_TRACE(c.name);
     for (LONG p : LivePrims()) Current().DeletePrim(p);
     AddLine(-50, 0, 150, 0);
-    Menu(215);
-    ASSERT_EQ(CommandState.Command, &RectCutCom);
+    ASSERT_TRUE(Starts(215, &RectCutCom));
     if (c.inset != (RectCutCom.m_inset != 0)) Key(1365);
     EXPECT_TRUE(Shown(c.inset ? 1224 : 1222));
     Click(c.x1, c.y1);
@@ -111,8 +110,7 @@ class ArrayCopy : public cmdtest::ElementTest {
 TEST_F(ArrayCopy, TwoByTwoAtAPitchMakesFourCopiesAwayFromTheSelection) {
   const LONG a = AddLine(0, 0, 10, 0);
   Current().AddSelectPrim(a);
-  Menu(222);
-  ASSERT_EQ(CommandState.Command, &ArrayCopyCom);
+  ASSERT_TRUE(Starts(222, &ArrayCopyCom));
   Type(0, 0, {{4, 2.9}, {5, 2}}, false);
   EXPECT_EQ(ArrayCopyCom.m_nx, 2);  // the whole part
   EXPECT_EQ(ArrayCopyCom.m_ny, 2);

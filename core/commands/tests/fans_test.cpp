@@ -50,8 +50,7 @@ TEST_F(Fans, QuarterAndHalfFansShareOneObject) {
   EXPECT_NEAR(f.sweep, 2 * kHalfPi, 1e-9);
   EXPECT_EQ(f.radii, 2);  // a closed figure: both radii
   // 347 again gives quarter fans; the radius of the half fan stays for Return.
-  Menu(347);
-  ASSERT_EQ(CommandState.Command, &QuarterHalfFanCom);
+  ASSERT_TRUE(Starts(347, &QuarterHalfFanCom));
   Menu(1352);  // the preset angle of 90 is the start direction
   Typed(500, 0, {});
   f = Last();

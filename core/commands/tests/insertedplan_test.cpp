@@ -99,12 +99,10 @@ TEST_F(InsertedPlan, ChamferOpeningMirrorArrayTableAndPictureSurviveSaveLoadAndP
     script::PressButton(d, 1);
   });
   Choose(table);
-  Menu(234);
-  ASSERT_EQ(CommandState.Command, &DtpTextCom);
+  ASSERT_TRUE(Starts(234, &DtpTextCom));
   Click(2000, 1500);
   Choose(picture);
-  Menu(106);
-  ASSERT_EQ(CommandState.Command, &DtpImageCom);
+  ASSERT_TRUE(Starts(106, &DtpImageCom));
   Click(2000, -2500);
   CLI_CancelCommand(0);
 

@@ -50,8 +50,7 @@ class LayerChange : public cmdtest::ViewTest {
     ASSERT_EQ(lines_.size(), 5u);
   }
   void Start() {
-    Menu(237);
-    ASSERT_EQ(CommandState.Command, &ElemLayerCom);
+    ASSERT_TRUE(Starts(237, &ElemLayerCom));
   }
   // The layers of the live prims, by their lines' heights.
   std::vector<LONG> Layers() {

@@ -48,8 +48,7 @@ void ExpectLine(const E& e, double x1, double y1, double x2, double y2, double t
 
 TEST_F(OffsetLines, CopiesAtAnOffsetGoToThePointersSide) {
   AddLine(0, 0, 1000, 0);
-  Menu(313);
-  ASSERT_EQ(CommandState.Command, &OffsetLineCom);
+  ASSERT_TRUE(Starts(313, &OffsetLineCom));
   EXPECT_TRUE(Shown(1450));
   Type(0, 0, {{2, 3}}, false);  // three copies
   Click(500, 0);
@@ -179,8 +178,7 @@ TEST_F(OffsetLines, SavedSettingsComeBackAndAShortBlockIsNotRead) {
 
 TEST_F(TangentLines, FromAPointToACircle) {
   AddCircle(0, 0, 100);
-  Menu(315);
-  ASSERT_EQ(CommandState.Command, &TangentLineCom);
+  ASSERT_TRUE(Starts(315, &TangentLineCom));
   EXPECT_EQ(TangentLineCom.Id(), 315u);
   EXPECT_TRUE(Shown(1470));
   Click(100, 0);
@@ -235,8 +233,7 @@ TEST_F(TangentLines, AnArcOffersOnlyTheTangentPointsOnItWhicheverWayItRuns) {
 TEST_F(TangentLines, CommonTangentOfTwoCircles) {
   AddCircle(0, 0, 100);
   AddCircle(500, 0, 100);
-  Menu(316);
-  ASSERT_EQ(CommandState.Command, &TangentLineCom);
+  ASSERT_TRUE(Starts(316, &TangentLineCom));
   EXPECT_TRUE(Shown(1480));
   Click(100, 0);
   Click(-100, 0);  // the same circle again
@@ -256,8 +253,7 @@ TEST_F(TangentLines, CommonTangentOfTwoCircles) {
 }
 
 TEST_F(AngleLine, OnTheXAxisWithAFixedLength) {
-  Menu(324);
-  ASSERT_EQ(CommandState.Command, &AngleLineCom);
+  ASSERT_TRUE(Starts(324, &AngleLineCom));
   EXPECT_EQ(AngleLineCom.m_state, 0);
   Key(1365);  // F9: the x axis
   EXPECT_EQ(AngleLineCom.m_mode, 1);
@@ -300,8 +296,7 @@ TEST_F(AngleLine, ToAPickedReferenceLine) {
 
 TEST_F(OnePointFill, AClickOnAnEdgeFillsTheOutline) {
   AddPolyline({{0, 0}, {400, 0}, {400, 300}, {0, 300}, {0, 0}});
-  Menu(416);
-  ASSERT_EQ(CommandState.Command, &OnePointFillCom);
+  ASSERT_TRUE(Starts(416, &OnePointFillCom));
   EXPECT_TRUE(Shown(2350));
   Click(200, 0);  // exactly on the bottom edge
   std::vector<LONG> prims = LivePrims();

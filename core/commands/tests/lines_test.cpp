@@ -21,8 +21,7 @@ TEST_F(Lines, TwoClicksMakeOneLinePrimAsOneUndoStep) {
   ls.Id = 9;
   f.m_lstyles.Set(&ls, f.m_lstyles.Count());
   ASSERT_GE(f.m_lstyles.SetCur(9), 0);
-  Menu(311);
-  ASSERT_EQ(CommandState.Command, &TwoPointLineCom);
+  ASSERT_TRUE(Starts(311, &TwoPointLineCom));
   EXPECT_TRUE(Shown(1420));
   Click(0, 0);
   EXPECT_TRUE(Shown(1421));
@@ -102,8 +101,7 @@ TEST_F(Lines, EscapeLeavesNoCommand) {
 }
 
 TEST_F(Lines, AContinuousLineTakes999PointsInOnePrim) {
-  Menu(312);
-  ASSERT_EQ(CommandState.Command, &PolyLineCom);
+  ASSERT_TRUE(Starts(312, &PolyLineCom));
   for (int i = 0; i < 999; ++i) Click(i, (i % 2) * 10.0);
   EXPECT_EQ(PolyLineCom.m_count, 999);
   EXPECT_TRUE(CLI_IsTerminateButtonOpen());
@@ -154,8 +152,7 @@ TEST_F(Lines, AContinuousLineOfOnePointInsertsNothing) {
 }
 
 TEST_F(Lines, AnInfiniteLineIsOneRay) {
-  Menu(323);
-  ASSERT_EQ(CommandState.Command, &InfiniteLineCom);
+  ASSERT_TRUE(Starts(323, &InfiniteLineCom));
   Click(0, 0);
   Click(0, 0);  // the same point is refused
   EXPECT_TRUE(LivePrims().empty());

@@ -52,8 +52,7 @@ class Measure : public ShapeTest {
 };
 
 TEST_F(Measure, TheDistanceOfTwoPointsWithItsXAndYParts) {
-  Menu(603);
-  ASSERT_EQ(CommandState.Command, &SurveyDistanceCom);
+  ASSERT_TRUE(Starts(603, &SurveyDistanceCom));
   EXPECT_TRUE(Shown(2270));
   MoveClick(0, 0);
   EXPECT_TRUE(Shown(2271));
@@ -101,8 +100,7 @@ TEST_F(Measure, ThePrimitiveLengthOfEveryKindOfFigure) {
   AddCircle(20000, 0, 1000);
   AddPrim([](CAD_FileData& f) { f.DrawArc(30000, 0, 1000, 0, 4.712388981, -1.570796327); });
   AddPrim([](CAD_FileData& f) { f.DrawRay(0, 8000, 1000, 8000); });
-  Menu(604);
-  ASSERT_EQ(CommandState.Command, &SurveyPrimLengthCom);
+  ASSERT_TRUE(Starts(604, &SurveyPrimLengthCom));
   EXPECT_TRUE(Shown(2280));
   struct Case {
     const char* name;
@@ -145,8 +143,7 @@ TEST_F(Measure, TheAreaAPrimitiveEncloses) {
   });
   AddPrim([](CAD_FileData& f) { f.DrawFan(40000, 0, 1000, 0, 1.570796327, 1.570796327); });
   AddPolyline({{50000, 0}, {51000, 0}, {51000, 1000}});  // open
-  Menu(606);
-  ASSERT_EQ(CommandState.Command, &SurveyAreaCom);
+  ASSERT_TRUE(Starts(606, &SurveyAreaCom));
   ASSERT_EQ(SurveyAreaCom.m_mode, CAD_SurveyAreaComClass::kSingle);
   EXPECT_TRUE(Shown(2300));
   struct Case {
@@ -260,8 +257,7 @@ TEST_F(Measure, TheAngleOfTwoLinesAndItsComplement) {
   AddLine(0, 0, 1000, 0);
   AddLine(0, 0, 0, 1000);
   AddLine(0, 300, 1000, 300);
-  Menu(605);
-  ASSERT_EQ(CommandState.Command, &SurveyAngleCom);
+  ASSERT_TRUE(Starts(605, &SurveyAngleCom));
   EXPECT_TRUE(Shown(2290));
   Click(500, 0);
   EXPECT_TRUE(Shown(2291));
@@ -289,8 +285,7 @@ TEST_F(Measure, TheAngleOfTwoLinesAndItsComplement) {
 TEST_F(Measure, TheRadiusOfACircleAndTheAxesOfAnEllipse) {
   AddCircle(0, 0, 500);
   AddEllipse(5000, 0, 300, 400, 0.6);
-  Menu(607);
-  ASSERT_EQ(CommandState.Command, &SurveyRadiusCom);
+  ASSERT_TRUE(Starts(607, &SurveyRadiusCom));
   EXPECT_TRUE(Shown(2310));
   Click(500, 0);
   ASSERT_EQ(last_.shown, 1);
@@ -309,8 +304,7 @@ TEST_F(Measure, TheRadiusOfACircleAndTheAxesOfAnEllipse) {
 }
 
 TEST_F(Measure, TheDispatcherTakesOnlyItsBuiltCommands) {
-  Menu(311);
-  ASSERT_EQ(CommandState.Command, &TwoPointLineCom);
+  ASSERT_TRUE(Starts(311, &TwoPointLineCom));
   for (int id : {601, 608, 611}) EXPECT_EQ(MSR_DispatchMeasureCommand(id), 0) << id;
   EXPECT_EQ(CommandState.Command, &TwoPointLineCom);
   Menu(603);

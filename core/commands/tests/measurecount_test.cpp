@@ -102,8 +102,7 @@ TEST_F(Count, ATypeByNameOverTheWholeDrawingIsCountedAtOnce) {
 }
 
 TEST_F(Count, ACancelledChoiceEndsTheRunningCommand) {
-  Menu(311);
-  ASSERT_EQ(CommandState.Command, &TwoPointLineCom);
+  ASSERT_TRUE(Starts(311, &TwoPointLineCom));
   Options(1060, 1058, "柱", IDCANCEL);
   Menu(602);
   EXPECT_EQ(results_, 0);

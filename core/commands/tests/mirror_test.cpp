@@ -16,8 +16,7 @@ class Mirror : public cmdtest::ElementTest {
   // Mirrors what is selected about the line prim given by its points.
   void MirrorAbout(double x1, double y1, double x2, double y2) {
     AddLine(x1, y1, x2, y2);
-    Menu(232);
-    ASSERT_EQ(CommandState.Command, &MirrorCom);
+    ASSERT_TRUE(Starts(232, &MirrorCom));
     Click((x1 + x2) / 2, (y1 + y2) / 2);
     ASSERT_EQ(MirrorCom.m_step, 1);
     EXPECT_TRUE(Shown(1304));

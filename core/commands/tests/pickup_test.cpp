@@ -114,8 +114,7 @@ TEST_F(PickUp, TheClickedElementsLayerBecomesTheDrawingLayer) {
 TEST_F(PickUp, ALinesDirectionGoesToTheRunningCommandAndACircleIsRefused) {
   StyledLine(0, 0, 100, 100, 1, 1, DrawLayerIdx());
   AddCircle(500, 500, 50);
-  Menu(220);
-  ASSERT_EQ(CommandState.Command, &MoveRotateCom);
+  ASSERT_TRUE(Starts(220, &MoveRotateCom));
   for (int id : {718, 719}) {
     SCOPED_TRACE(id);
     MoveRotateCom.m_angle = 0;

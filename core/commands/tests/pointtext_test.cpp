@@ -108,8 +108,7 @@ TEST_F(PointText, ASplineNeedsThreePointsAndHoldsAHundred) {
 
 TEST_F(PointText, ATextIsPlacedAfterTheDialog) {
   Answer("図面名");
-  Menu(381);
-  ASSERT_EQ(CommandState.Command, &TextCom);
+  ASSERT_TRUE(Starts(381, &TextCom));
   EXPECT_STREQ(TextCom.Text(), "図面名");
   EXPECT_EQ(TextCom.Align(), 34);
   Menu(1352);  // the angle button of 90

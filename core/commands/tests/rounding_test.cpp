@@ -13,8 +13,7 @@ namespace {
 class Rounding : public cmdtest::ElementTest {
  protected:
   void Start(double radius) {
-    Menu(227);
-    ASSERT_EQ(CommandState.Command, &RoundCom);
+    ASSERT_TRUE(Starts(227, &RoundCom));
     Type(0, 0, {{0, radius}}, false);
     ASSERT_DOUBLE_EQ(RoundCom.Radius(), radius);
   }

@@ -24,8 +24,7 @@ class Stretch : public cmdtest::ElementTest {
               AddLine(0, 500, 0, 0)};
   }
   void Start(double dx, double dy) {
-    Menu(233);
-    ASSERT_EQ(CommandState.Command, &StretchCom);
+    ASSERT_TRUE(Starts(233, &StretchCom));
     Type(0, 0, {{0, dx}, {1, dy}}, false);
   }
   void Box(double x1, double y1, double x2, double y2) {
@@ -143,8 +142,7 @@ TEST_F(Stretch, ElementPicksStepBackOneAtATimeAndAModeToggleDropsAHalfRectangle)
 class ScaleRotate : public cmdtest::ElementTest {
  protected:
   void Start(double sx, double sy, double angle) {
-    Menu(221);
-    ASSERT_EQ(CommandState.Command, &ScaleRotateCom);
+    ASSERT_TRUE(Starts(221, &ScaleRotateCom));
     EXPECT_TRUE(Shown(1280));
     Type(0, 0, {{0, sx}, {1, sy}, {2, angle}}, false);
   }

@@ -15,8 +15,7 @@ namespace {
 class Trim : public cmdtest::ElementTest {
  protected:
   void Start() {
-    Menu(223);
-    ASSERT_EQ(CommandState.Command, &TrimCom);
+    ASSERT_TRUE(Starts(223, &TrimCom));
   }
   // The prim's only element.
   Element Only(LONG prim) {

@@ -99,6 +99,12 @@ class ViewTest : public shelltest::ShellTest {
     CLI_ExecTkmdCommand(id);
     Current();
   }
+  // The menu id made the command current.
+  ::testing::AssertionResult Starts(int id, const CAD_DrawComClass* command) {
+    Menu(id);
+    if (CommandState.Command == command) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "menu " << id << " left another command current";
+  }
   void Move(double x, double y, int sx = 50, int sy = 50) {
     TargetX() = x, TargetY() = y;
     At(sx, sy, WM_MOUSEMOVE);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/commands/pickmodes.h"
 #include "core/shell/globals.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/shellcontrol.h"
@@ -104,6 +105,18 @@ TEST(ShellControlLines, AZoneHintReplacesOnlyTheShownPrompt) {
   EXPECT_STREQ(ShellControl.GetShownPrompt(), "");
   ShellControl.ShowZoneTip(1);
   EXPECT_STREQ(ShellControl.GetShownPrompt(), "点を指定してください。");
+}
+
+// The rectangle zoom's hint asks for the corner the running zoom still
+// lacks (it once read an object of its own that never took a corner).
+TEST(ShellControlLines, TheZoomHintFollowsTheZoomsFirstCorner) {
+  ZoomRectCom.m_count = 0;
+  ShellControl.ShowZoneTip(21);
+  EXPECT_STREQ(ShellControl.GetShownPrompt(), "［矩形拡大］矩形の１点を指定してください。");
+  ZoomRectCom.m_count = 1;
+  ShellControl.ShowZoneTip(21);
+  EXPECT_STREQ(ShellControl.GetShownPrompt(), "［矩形拡大］矩形の対角点を指定してください。");
+  ZoomRectCom.m_count = 0;
 }
 
 TEST(ShellFiles, RemovingAFolderTreeNeverFollowsALinkAndRefusesTheRoot) {

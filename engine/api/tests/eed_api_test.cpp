@@ -33,6 +33,11 @@ class EedApi : public EngineTest {
     ASSERT_EQ(CDBEntityAdd(n, model, &e), 0);
     line = Drawing(n)->current;
   }
+  // The item added to the line under a new application of the name.
+  int32_t AddUnder(const char* name, RWE_EED* item) {
+    RWE_EED app = Text(RWE_EED_APPNAME, name);
+    return CDBAddEedAppid(n, &app, item);
+  }
   // The items of the current application block, from its first data item.
   std::vector<RWE_EED> Data() {
     std::vector<RWE_EED> out;
@@ -50,10 +55,9 @@ class EedApi : public EngineTest {
 
 TEST_F(EedApi, AddingAnApplicationRegistersItAndWalksBackUnchanged) {
   int32_t appids = CDBAppidTableCount(n);
-  RWE_EED app = Text(RWE_EED_APPNAME, "TEKUMA");
   RWE_EED h = Item(RWE_EED_HANDLE);
   h.value.handle = 0x0102030405060708ull;
-  ASSERT_EQ(CDBAddEedAppid(n, &app, &h), 0);
+  ASSERT_EQ(AddUnder("TEKUMA", &h), 0);
   EXPECT_EQ(CDBAppidTableCount(n), appids + 1);
   RWE_APPID_TBL rec;
   ASSERT_EQ(CDBAppidTableGet(n, appids, &rec), 0);
@@ -95,10 +99,9 @@ TEST_F(EedApi, AddingAnApplicationRegistersItAndWalksBackUnchanged) {
 }
 
 TEST_F(EedApi, StoredHandlesAreMostSignificantByteFirst) {
-  RWE_EED app = Text(RWE_EED_APPNAME, "APP");
   RWE_EED h = Item(RWE_EED_HANDLE);
   h.value.handle = 0x1122;
-  ASSERT_EQ(CDBAddEedAppid(n, &app, &h), 0);
+  ASSERT_EQ(AddUnder("APP", &h), 0);
   RWE_APPID_TBL rec;
   ASSERT_EQ(CDBAppidTableGet(n, CDBAppidTableCount(n) - 1, &rec), 0);
   RWE_HANDLE appHandle = *rec.handle;
@@ -126,8 +129,7 @@ TEST_F(EedApi, StoredHandlesAreMostSignificantByteFirst) {
   EXPECT_STREQ(got[0].value.text, "hi");
   EXPECT_STREQ(got[1].value.text, "}");  // any byte but 0 closes
   EXPECT_EQ(got[2].value.i16, 0x1234);
-  EXPECT_EQ(CDBGetNextEedAppid(n, &r), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_LAST_EED_APP);
+  EXPECT_TRUE(Refused(CDBGetNextEedAppid(n, &r), RWE_LAST_EED_APP));
 }
 
 TEST_F(EedApi, ApplicationsAreFoundWithoutRegardToCase) {
@@ -152,13 +154,11 @@ TEST_F(EedApi, ApplicationsAreFoundWithoutRegardToCase) {
   EXPECT_EQ(r.value.i16, 1);
   ASSERT_EQ(CDBGetNextEedData(n, &r), 0);
   EXPECT_EQ(r.value.i16, 3);
-  EXPECT_EQ(CDBGetNextEedData(n, &r), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_EED_END);
+  EXPECT_TRUE(Refused(CDBGetNextEedData(n, &r), RWE_EED_END));
   EXPECT_EQ(r.code, 0);
 
   RWE_EED none = Text(RWE_EED_APPNAME, "NOBODY");
-  EXPECT_EQ(CDBSetCurrentEedAppid(n, &none), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_EED_APP_NOT_FOUND);
+  EXPECT_TRUE(Refused(CDBSetCurrentEedAppid(n, &none), RWE_EED_APP_NOT_FOUND));
   // Right after the first application, the next item is its first too.
   ASSERT_EQ(CDBGetFirstEedAppid(n, &r), 0);
   ASSERT_EQ(CDBGetNextEedData(n, &r), 0);
@@ -186,15 +186,12 @@ TEST_F(EedApi, RefusedItemsChangeNothing) {
       {"no application item", &ok, &ok},   {"data is an application", &app, &app}, {"none", nullptr, &ok}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CDBAddEedAppid(n, c.app, c.data), -1);
-    EXPECT_EQ(CDBGetLastError(), RWE_INVALID_PARAMETER);
+    EXPECT_TRUE(Refused(CDBAddEedAppid(n, c.app, c.data), RWE_INVALID_PARAMETER));
   }
   EXPECT_EQ(line->eed, nullptr);
   RWE_EED r;
-  EXPECT_EQ(CDBGetFirstEedAppid(n, &r), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_NO_EED);
-  EXPECT_EQ(CDBGetNextEedData(n, &r), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_API_CALL_ERROR);
+  EXPECT_TRUE(Refused(CDBGetFirstEedAppid(n, &r), RWE_NO_EED));
+  EXPECT_TRUE(Refused(CDBGetNextEedData(n, &r), RWE_API_CALL_ERROR));
 }
 
 TEST_F(EedApi, TextsFitTheRecord) {
@@ -227,16 +224,14 @@ TEST_F(EedApi, TextsFitTheRecord) {
       EXPECT_EQ(r.value.text[255], 0);
       EXPECT_EQ(std::strlen(r.value.text), 255u);
     } else {
-      EXPECT_EQ(rc, -1);
-      EXPECT_EQ(CDBGetLastError(), RWE_EED_CODING);
+      EXPECT_TRUE(Refused(rc, RWE_EED_CODING));
     }
   }
 }
 
 TEST_F(EedApi, DamagedStoredBlocksNeverReadPastTheirEnd) {
-  RWE_EED app = Text(RWE_EED_APPNAME, "APP");
   RWE_EED i = Item(RWE_EED_INT16);
-  ASSERT_EQ(CDBAddEedAppid(n, &app, &i), 0);
+  ASSERT_EQ(AddUnder("APP", &i), 0);
   const uint8_t ref[2] = {line->eed->bytes[0], line->eed->bytes[1]};
   // Each item cut short, at the end of its block.
   const std::vector<std::vector<uint8_t>> tails = {
@@ -256,10 +251,9 @@ TEST_F(EedApi, DamagedStoredBlocksNeverReadPastTheirEnd) {
 }
 
 TEST_F(EedApi, AChangedEntityKeepsItsExtendedData) {
-  RWE_EED app = Text(RWE_EED_APPNAME, "KEEP");
   RWE_EED i = Item(RWE_EED_INT32);
   i.value.i32 = 77;
-  ASSERT_EQ(CDBAddEedAppid(n, &app, &i), 0);
+  ASSERT_EQ(AddUnder("KEEP", &i), 0);
   RWE_ENTITY e;
   ASSERT_EQ(CDBGetCurrentEntity(n, &e), 0);
   RWE_HANDLE h = line->handle;

@@ -46,15 +46,7 @@ class EntityApi : public EngineTest {
   }
   CRweEntity* Current() { return Drawing(n)->current; }
   // A new block of the name; its handle.
-  RWE_HANDLE* Block(const char* name) {
-    RWE_BLOCK_TBL b;
-    EXPECT_EQ(CDBBlockTableDefault(&b), 0);
-    b.name = name;
-    EXPECT_EQ(CDBAddBlock(n, &b), 0);
-    RWE_HANDLE* h = nullptr;
-    EXPECT_EQ(CDBBlockTableFindHandle(n, name, &h), 0);
-    return h;
-  }
+  RWE_HANDLE* Block(const char* name) { return AddBlock(n, name); }
 
   int32_t n = -1;
   RWE_HANDLE* model = nullptr;
@@ -91,27 +83,18 @@ TEST_F(EntityApi, LinesAddedToModelSpaceWalkBackInOrderUntilTheEnd) {
 
 TEST_F(EntityApi, EmptyBlockAndUnknownHandles) {
   RWE_HANDLE* h = nullptr;
-  EXPECT_EQ(CDBFirstEntity(n, model, &h), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_EMPTY_BLOCK);
-  EXPECT_EQ(CDBNextEntity(n, &h), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_API_CALL_ERROR);
+  EXPECT_TRUE(Refused(CDBFirstEntity(n, model, &h), RWE_EMPTY_BLOCK));
+  EXPECT_TRUE(Refused(CDBNextEntity(n, &h), RWE_API_CALL_ERROR));
   RWE_HANDLE nowhere = 0x7777;
-  EXPECT_EQ(CDBFirstEntity(n, &nowhere, &h), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_BLOCK_NOT_FOUND);
+  EXPECT_TRUE(Refused(CDBFirstEntity(n, &nowhere, &h), RWE_BLOCK_NOT_FOUND));
   Add(Line(0));
-  EXPECT_EQ(CDBGotoEntity(n, &nowhere), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_ENTITY_NOT_FOUND);
-  EXPECT_EQ(CDBNextEntity(n, &h), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_API_CALL_ERROR);
+  EXPECT_TRUE(Refused(CDBGotoEntity(n, &nowhere), RWE_ENTITY_NOT_FOUND));
+  EXPECT_TRUE(Refused(CDBNextEntity(n, &h), RWE_API_CALL_ERROR));
 }
 
 TEST_F(EntityApi, EntityModeFollowsTheBlockName) {
-  RWE_BLOCK_TBL b;
-  ASSERT_EQ(CDBBlockTableDefault(&b), 0);
-  b.name = "DOOR";
-  ASSERT_EQ(CDBAddBlock(n, &b), 0);
-  RWE_HANDLE* door = nullptr;
-  ASSERT_EQ(CDBBlockTableFindHandle(n, "door", &door), 0);
+  RWE_HANDLE* door = AddBlock(n, "DOOR", "door");
+  ASSERT_NE(door, nullptr);
 
   RWE_ENTITY t = Default(RWE_TEXT);
   t.text.text = "abc";
@@ -216,8 +199,7 @@ TEST_F(EntityApi, ARefusedChangeLeavesTheEntityAsItWas) {
   rec.handle = &h;
   rec.color = 5;
   rec.text.text = nullptr;
-  EXPECT_EQ(CDBEntityModify(n, model, &rec), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_INVALID_TEXT);
+  EXPECT_TRUE(Refused(CDBEntityModify(n, model, &rec), RWE_INVALID_TEXT));
   auto* e = static_cast<CRweText*>(Current());
   EXPECT_EQ(e->color, 3);
   EXPECT_STREQ(e->text, "before");
@@ -285,8 +267,7 @@ TEST_F(EntityApi, TextsAndArraysAreCopiedNotKept) {
   EXPECT_EQ(CDBEntityAdd(n, model, &l), -1);
   l.lwpolyline.vertexCount = 2;
   l.lwpolyline.vertices = nullptr;
-  EXPECT_EQ(CDBEntityAdd(n, model, &l), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_INVALID_PARAMETER);
+  EXPECT_TRUE(Refused(CDBEntityAdd(n, model, &l), RWE_INVALID_PARAMETER));
 }
 
 TEST_F(EntityApi, LwpolylineFlagsInADwgDrawingAndInADxfDrawing) {
@@ -329,8 +310,7 @@ TEST_F(EntityApi, DimensionTypesRoundTrip) {
   dim.handle = &h;
   dim.dimension.dimStyle = nullptr;
   dim.color = 99;
-  EXPECT_EQ(CDBEntityModify(n, model, &dim), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_NO_DIMSTYLE);
+  EXPECT_TRUE(Refused(CDBEntityModify(n, model, &dim), RWE_NO_DIMSTYLE));
   EXPECT_NE(Current()->color, 99);
 }
 
@@ -355,13 +335,11 @@ TEST_F(EntityApi, AttributesOfAnInsert) {
   RWE_HANDLE owner = Add(ins);
   RWE_ENTITY a = Default(RWE_ATTRIB);
   RWE_ENTITY back;
-  EXPECT_EQ(CDBGetFirstAttrib(n, &owner, &back), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_NO_ATTRIBUTES);
+  EXPECT_TRUE(Refused(CDBGetFirstAttrib(n, &owner, &back), RWE_NO_ATTRIBUTES));
 
   // A refused attribute leaves the insert without one.
   a.attrib.text = nullptr;
-  EXPECT_EQ(CDBAddAttrib(n, &owner, &a), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_INVALID_TEXT);
+  EXPECT_TRUE(Refused(CDBAddAttrib(n, &owner, &a), RWE_INVALID_TEXT));
   EXPECT_EQ(static_cast<CRweInsert*>(Current())->attribs, nullptr);
 
   std::vector<RWE_HANDLE> hs;
@@ -400,11 +378,9 @@ TEST_F(EntityApi, AttributesOfAnInsert) {
   EXPECT_EQ(*back.handle, hs[1]);
 
   RWE_HANDLE line = Add(Line(0));
-  EXPECT_EQ(CDBAddAttrib(n, &line, &a), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_NOT_AN_INSERT);
+  EXPECT_TRUE(Refused(CDBAddAttrib(n, &line, &a), RWE_NOT_AN_INSERT));
   RWE_HANDLE zero = 0;
-  EXPECT_EQ(CDBGetFirstAttrib(n, &zero, &back), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_INVALID_PARAMETER);
+  EXPECT_TRUE(Refused(CDBGetFirstAttrib(n, &zero, &back), RWE_INVALID_PARAMETER));
 }
 
 TEST_F(EntityApi, PolylineVerticesWalkToTheEndAndThenRefuse) {
@@ -416,8 +392,7 @@ TEST_F(EntityApi, PolylineVerticesWalkToTheEndAndThenRefuse) {
   EXPECT_NE(pl->seqend->handle, 0u);
 
   RWE_ENTITY v;
-  EXPECT_EQ(CDBGetFirstVertex(n, &owner, &v), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_NO_FURTHER_VERTEX);
+  EXPECT_TRUE(Refused(CDBGetFirstVertex(n, &owner, &v), RWE_NO_FURTHER_VERTEX));
 
   RWE_ENTITY add = Default(RWE_VERTEX);
   for (int i = 0; i < 3; ++i) {
@@ -435,8 +410,7 @@ TEST_F(EntityApi, PolylineVerticesWalkToTheEndAndThenRefuse) {
     xs.push_back(v.vertex.location.x);
   } while (CDBGetNextVertex(n, &v) == 0);
   EXPECT_EQ(CDBGetLastError(), RWE_NO_FURTHER_VERTEX);
-  EXPECT_EQ(CDBGetNextVertex(n, &v), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_API_CALL_ERROR);
+  EXPECT_TRUE(Refused(CDBGetNextVertex(n, &v), RWE_API_CALL_ERROR));
   EXPECT_EQ(xs, (std::vector<double>{0, 1, 2}));
 
   // A changed vertex keeps its handle.
@@ -450,8 +424,7 @@ TEST_F(EntityApi, PolylineVerticesWalkToTheEndAndThenRefuse) {
   EXPECT_EQ(v.vertex.location.x, 42.0);
 
   RWE_HANDLE line = Add(Line(0));
-  EXPECT_EQ(CDBGetFirstVertex(n, &line, &v), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_NOT_A_POLYLINE);
+  EXPECT_TRUE(Refused(CDBGetFirstVertex(n, &line, &v), RWE_NOT_A_POLYLINE));
 }
 
 TEST_F(EntityApi, PolyfaceMeshVerticesAndFaces) {
@@ -483,8 +456,7 @@ TEST_F(EntityApi, DeletingTheLastEntityAndAddingAnother) {
   RWE_HANDLE a = Add(Line(0));
   RWE_HANDLE b = Add(Line(1));
   ASSERT_EQ(CDBEntityDelete(n, model, &b), 0);
-  EXPECT_EQ(CDBEntityDelete(n, model, &b), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_ENTITY_NOT_FOUND);
+  EXPECT_TRUE(Refused(CDBEntityDelete(n, model, &b), RWE_ENTITY_NOT_FOUND));
   RWE_HANDLE c = Add(Line(2));
   EXPECT_EQ(Walk(model), (std::vector<RWE_HANDLE>{a, c}));
   // A deleted entity is not found, and the walk that stood on it goes on.
@@ -532,11 +504,9 @@ TEST_F(EntityApi, TableIndexIsDeliveredAsTheLastError) {
   RWE_HANDLE third = *got.handle;
   EXPECT_EQ(CDBGetTableIndex(n, &first), 0);
   EXPECT_EQ(CDBGetLastError(), 0);
-  EXPECT_EQ(CDBGetTableIndex(n, &third), -1);
-  EXPECT_EQ(CDBGetLastError(), 2);
+  EXPECT_TRUE(Refused(CDBGetTableIndex(n, &third), 2));
   RWE_HANDLE unknown = 0xFFFFFF;
-  EXPECT_EQ(CDBGetTableIndex(n, &unknown), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_TABLE_INDEX_OUT_OF_RANGE);
+  EXPECT_TRUE(Refused(CDBGetTableIndex(n, &unknown), RWE_TABLE_INDEX_OUT_OF_RANGE));
 }
 
 TEST_F(EntityApi, BlocksAddedFoundAndIterated) {
@@ -546,21 +516,18 @@ TEST_F(EntityApi, BlocksAddedFoundAndIterated) {
   b.path = "c:\\lib\\door.dwg";
   b.flags = RWE_BLOCK_XREF | 1;
   ASSERT_EQ(CDBAddBlock(n, &b), 0);
-  EXPECT_EQ(CDBAddBlock(n, &b), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_BLOCK_EXISTS);
+  EXPECT_TRUE(Refused(CDBAddBlock(n, &b), RWE_BLOCK_EXISTS));
   b.name = "*D";
   ASSERT_EQ(CDBAddBlock(n, &b), 0);
   ASSERT_EQ(CDBAddBlock(n, &b), 0);
   b.name = nullptr;
-  EXPECT_EQ(CDBAddBlock(n, &b), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_BLOCK_WITHOUT_NAME);
+  EXPECT_TRUE(Refused(CDBAddBlock(n, &b), RWE_BLOCK_WITHOUT_NAME));
   EXPECT_EQ(CDBBlockTableCount(n), 3);
 
   int32_t idx = -1;
   EXPECT_EQ(CDBBlockTableFind(n, "DOOR", &idx), 0);
   EXPECT_EQ(idx, 0);
-  EXPECT_EQ(CDBBlockTableFind(n, "*MODEL_SPACE", &idx), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_BLOCK_NOT_FOUND);
+  EXPECT_TRUE(Refused(CDBBlockTableFind(n, "*MODEL_SPACE", &idx), RWE_BLOCK_NOT_FOUND));
 
   RWE_BLOCK_TBL it;
   int count = 0;
@@ -577,8 +544,7 @@ TEST_F(EntityApi, BlocksAddedFoundAndIterated) {
   RWE_BLOCK_ENTRY e2;
   ASSERT_EQ(CDBGetBlockTable(n, const_cast<RWE_HANDLE*>(e.handle), &e2), 0);
   EXPECT_STREQ(e2.name, "DOOR");
-  EXPECT_EQ(CDBBlockTableGet(n, 3, &e), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_BLOCK_NOT_FOUND);
+  EXPECT_TRUE(Refused(CDBBlockTableGet(n, 3, &e), RWE_BLOCK_NOT_FOUND));
 }
 
 }  // namespace
@@ -626,15 +592,11 @@ TEST_F(EntityApi, RefusedMemoryIsAnErrorCodeNeverACrash) {
 }
 
 TEST_F(EntityApi, ABlockWithoutANameRefusesEntities) {
-  RWE_BLOCK_TBL b;
-  ASSERT_EQ(CDBBlockTableDefault(&b), 0);
-  b.name = "NONAME";
-  ASSERT_EQ(CDBAddBlock(n, &b), 0);
+  ASSERT_NE(Block("NONAME"), nullptr);
   CRweBlockRecord* rec = Drawing(n)->blocks.RecordAt(0);
   rec->name = nullptr;
   RWE_ENTITY e = Line(0);
-  EXPECT_EQ(CDBEntityAdd(n, &rec->handle, &e), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_UNNAMED_BLOCK);
+  EXPECT_TRUE(Refused(CDBEntityAdd(n, &rec->handle, &e), RWE_UNNAMED_BLOCK));
   EXPECT_EQ(rec->count, 0);
 }
 
@@ -762,8 +724,7 @@ TEST_F(EntityApi, ComplexTypesAreCopiedDeepAndReadBack) {
   EXPECT_STREQ(back.text.text, "");
   RWE_ENTITY sh = Default(RWE_SHAPE);
   sh.shape.style = nullptr;
-  EXPECT_EQ(CDBEntityAdd(n, model, &sh), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_INVALID_TEXT_STYLE);
+  EXPECT_TRUE(Refused(CDBEntityAdd(n, model, &sh), RWE_INVALID_TEXT_STYLE));
 }
 
 TEST_F(EntityApi, AMultilineChangedThroughTheInterfaceKeepsItsOwnVertices) {
@@ -787,8 +748,7 @@ TEST_F(EntityApi, AMultilineChangedThroughTheInterfaceKeepsItsOwnVertices) {
   rec.mline.vertices = verts;
   RWE_HANDLE style = 0x1F;
   rec.mline.style = nullptr;
-  EXPECT_EQ(CDBEntityModify(n, model, &rec), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_INVALID_PARAMETER);
+  EXPECT_TRUE(Refused(CDBEntityModify(n, model, &rec), RWE_INVALID_PARAMETER));
   rec.mline.style = &style;
   ASSERT_EQ(CDBEntityModify(n, model, &rec), 0);
   params[1] = 99;

@@ -41,8 +41,7 @@ TEST_F(HeaderApi, NewDrawingValues) {
   // Bytes the header does not fill are zero, never stale.
   for (unsigned char c : h.reserved) EXPECT_EQ(c, 0);
   EXPECT_EQ(CDBGetAllVariables(n, nullptr), RWE_INVALID_PARAMETER);
-  EXPECT_EQ(CDBGetAllVariables(77, &h), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_INVALID_DRAWING);
+  EXPECT_TRUE(Refused(CDBGetAllVariables(77, &h), RWE_INVALID_DRAWING));
 }
 
 TEST_F(HeaderApi, WritingBackChangesOnlyWhatChanged) {
@@ -135,12 +134,8 @@ TEST_F(HeaderApi, HandlesByPointerAndLineweightSnapped) {
 TEST_F(HeaderApi, R2000ArrowBlocksByName) {
   int32_t m = CDBNew(Path("r2000.tmp").c_str(), 15);
   ASSERT_GE(m, 0);
-  RWE_BLOCK_TBL b;
-  ASSERT_EQ(CDBBlockTableDefault(&b), 0);
-  b.name = "ARROW";
-  ASSERT_EQ(CDBAddBlock(m, &b), 0);
-  RWE_HANDLE* arrow = nullptr;
-  ASSERT_EQ(CDBBlockTableFindHandle(m, "ARROW", &arrow), 0);
+  RWE_HANDLE* arrow = AddBlock(m, "ARROW");
+  ASSERT_NE(arrow, nullptr);
   RWE_HEADER h;
   ASSERT_EQ(CDBGetAllVariables(m, &h), 0);
   EXPECT_STREQ(h.ACADVER, "AC1015");

@@ -19,6 +19,14 @@ class TableApi : public EngineTest {
     r.name = name;
     return r;
   }
+  // A record of the interface, its defaults filled and the name given.
+  template <class Rec>
+  static Rec Named(int32_t (*defaults)(Rec*), const char* name) {
+    Rec r;
+    EXPECT_EQ(defaults(&r), 0);
+    r.name = name;
+    return r;
+  }
   CRweLayerRecord* LastLayer() {
     auto& t = Drawing(n)->layers;
     return static_cast<CRweLayerRecord*>(t.GetRecord(t.Count() - 1));
@@ -31,14 +39,11 @@ TEST_F(TableApi, LayerNamesAreUniqueWithoutRegardToCase) {
   RWE_LAYER_TBL r = LayerNamed("Walls");
   ASSERT_EQ(CDBLayerTableAdd(n, &r), 0);
   r.name = "WALLS";
-  EXPECT_EQ(CDBLayerTableAdd(n, &r), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_NAME_EXISTS);
+  EXPECT_TRUE(Refused(CDBLayerTableAdd(n, &r), RWE_NAME_EXISTS));
   r.name = nullptr;
-  EXPECT_EQ(CDBLayerTableAdd(n, &r), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_RECORD_WITHOUT_NAME);
+  EXPECT_TRUE(Refused(CDBLayerTableAdd(n, &r), RWE_RECORD_WITHOUT_NAME));
   EXPECT_EQ(CDBLayerTableCount(n), 2);
-  EXPECT_EQ(CDBLayerTableAdd(n, nullptr), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_INVALID_PARAMETER);
+  EXPECT_TRUE(Refused(CDBLayerTableAdd(n, nullptr), RWE_INVALID_PARAMETER));
 }
 
 TEST_F(TableApi, LayerFieldsAsStored) {
@@ -69,8 +74,7 @@ TEST_F(TableApi, LayerFieldsAsStored) {
   RWE_LAYER_TBL byHandle;
   ASSERT_EQ(CDBGetLayerTable(n, const_cast<RWE_HANDLE*>(back.handle), &byHandle), 0);
   EXPECT_STREQ(byHandle.name, "OFF");
-  EXPECT_EQ(CDBLayerTableGet(n, CDBLayerTableCount(n), &back), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_INVALID_PARAMETER);
+  EXPECT_TRUE(Refused(CDBLayerTableGet(n, CDBLayerTableCount(n), &back), RWE_INVALID_PARAMETER));
   RWE_HANDLE unknown = 0xABCDEF;
   EXPECT_EQ(CDBGetLayerTable(n, &unknown, &back), -1);
 }
@@ -92,23 +96,18 @@ TEST_F(TableApi, ModifyKeepsTheHandleAndRefusesAnotherRecordsName) {
   EXPECT_EQ(*got.handle, h);
   got.name = "B";
   got.color = 4;
-  EXPECT_EQ(CDBLayerTableModify(n, &got), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_NAME_EXISTS);
+  EXPECT_TRUE(Refused(CDBLayerTableModify(n, &got), RWE_NAME_EXISTS));
   ASSERT_EQ(CDBLayerTableGet(n, 1, &got), 0);
   EXPECT_EQ(got.color, 3);
   got.handle = nullptr;
-  EXPECT_EQ(CDBLayerTableModify(n, &got), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_INVALID_PARAMETER);
+  EXPECT_TRUE(Refused(CDBLayerTableModify(n, &got), RWE_INVALID_PARAMETER));
   RWE_HANDLE unknown = 0xABCDEF;
   got.handle = &unknown;
-  EXPECT_EQ(CDBLayerTableModify(n, &got), -1);
-  EXPECT_EQ(CDBGetLastError(), RWE_TABLE_NOT_FOUND);
+  EXPECT_TRUE(Refused(CDBLayerTableModify(n, &got), RWE_TABLE_NOT_FOUND));
 }
 
 TEST_F(TableApi, LinetypeDashesCopiedWithTheirShapeAndStyle) {
-  RWE_LTYPE_TBL lt;
-  ASSERT_EQ(CDBLtypeTableDefault(&lt), 0);
-  lt.name = "NODASH";
+  RWE_LTYPE_TBL lt = Named(&CDBLtypeTableDefault, "NODASH");
   lt.dashCount = 3;
   lt.dashes = nullptr;
   ASSERT_EQ(CDBLtypeTableAdd(n, &lt), 0);
@@ -151,9 +150,7 @@ TEST_F(TableApi, LinetypeDashesCopiedWithTheirShapeAndStyle) {
 }
 
 TEST_F(TableApi, FlagsTheFillsSet) {
-  RWE_VPORT_TBL vp;
-  ASSERT_EQ(CDBVportTableDefault(&vp), 0);
-  vp.name = "V2";
+  RWE_VPORT_TBL vp = Named(&CDBVportTableDefault, "V2");
   vp.flags = 1;
   vp.ucsFollow = 1e300;  // no 8-bit value: 0, and no overflow
   ASSERT_EQ(CDBVportTableAdd(n, &vp), 0);
@@ -162,16 +159,12 @@ TEST_F(TableApi, FlagsTheFillsSet) {
   EXPECT_EQ(v->flags, 48);
   EXPECT_EQ(v->ucsPerViewport, 0);
 
-  RWE_UCS_TBL u;
-  ASSERT_EQ(CDBUCSTableDefault(&u), 0);
-  u.name = "U1";
+  RWE_UCS_TBL u = Named(&CDBUCSTableDefault, "U1");
   u.flags = 3;
   ASSERT_EQ(CDBUcsTableAdd(n, &u), 0);
   EXPECT_EQ(Drawing(n)->ucss.GetRecord(Drawing(n)->ucss.Count() - 1)->flags, 12);
 
-  RWE_DIMSTYLE_TBL ds;
-  ASSERT_EQ(CDBDimStyleTableDefault(&ds), 0);
-  ds.name = "DS";
+  RWE_DIMSTYLE_TBL ds = Named(&CDBDimStyleTableDefault, "DS");
   ds.DIMALT = 1;
   ds.DIMTXSTY = nullptr;
   ASSERT_EQ(CDBDimStyleTableAdd(n, &ds), 0);
@@ -210,9 +203,7 @@ TEST_F(TableApi, MultilineStyleKeepsItsOwnCopies) {
 }
 
 TEST_F(TableApi, OtherTablesRoundTrip) {
-  RWE_STYLE_TBL st;
-  ASSERT_EQ(CDBStyleTableDefault(&st), 0);
-  st.name = "JP";
+  RWE_STYLE_TBL st = Named(&CDBStyleTableDefault, "JP");
   st.fontFile = "ipag.ttf";
   st.bigFontFile = nullptr;
   st.widthFactor = 0.8;
@@ -223,9 +214,7 @@ TEST_F(TableApi, OtherTablesRoundTrip) {
   EXPECT_STREQ(sb.bigFontFile, "");
   EXPECT_EQ(sb.widthFactor, 0.8);
 
-  RWE_VIEW_TBL vw;
-  ASSERT_EQ(CDBViewTableDefault(&vw), 0);
-  vw.name = "TOP";
+  RWE_VIEW_TBL vw = Named(&CDBViewTableDefault, "TOP");
   vw.ucsXAxis = {0, 1, 2};
   vw.direction = {0, 0, 1};
   ASSERT_EQ(CDBViewTableAdd(n, &vw), 0);
@@ -236,9 +225,7 @@ TEST_F(TableApi, OtherTablesRoundTrip) {
   EXPECT_EQ(vb.ucsXAxis.z, 2.0);
   EXPECT_EQ(vb.direction.z, 1.0);
 
-  RWE_APPID_TBL ap;
-  ASSERT_EQ(CDBAppidTableDefault(&ap), 0);
-  ap.name = "TEKUMA";
+  RWE_APPID_TBL ap = Named(&CDBAppidTableDefault, "TEKUMA");
   ASSERT_EQ(CDBAppidTableAdd(n, &ap), 0);
   RWE_APPID_TBL ab;
   ASSERT_EQ(CDBAppidTableGet(n, CDBAppidTableCount(n) - 1, &ab), 0);

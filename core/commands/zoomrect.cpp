@@ -1,3 +1,0 @@
-#include "core/commands/zoomrect.h"
-
-CAD_ZoomRectComClass ZoomRectCommand;
