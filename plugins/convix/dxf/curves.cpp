@@ -85,17 +85,27 @@ bool Start(long object, int color, const DXF_EntityTexts& t, const DXF_Converted
 
 }  // namespace
 
-void DXF_ReadCircle(int mode, FILE* file, void* parent, long object) {
-  DXF_EntityTexts t;
-  double c[3] = {0, 0, 0};
+void DXF_ParseCircle(FILE* file, DXF_CircleRec& r) {
+  double* const c = r.c;
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
     if (code == 10) c[0] = DXF_Double(value);
     else if (code == 20) c[1] = DXF_Double(value);
     else if (code == 40) c[2] = DXF_Double(value);
-    else t.Take(code, value);
+    else r.t.Take(code, value);
   }
+}
+
+void DXF_ReadCircle(int mode, FILE* file, void* parent, long object) {
+  DXF_CircleRec r;
+  DXF_ParseCircle(file, r);
+  DXF_DrawCircleRec(mode, parent, object, r);
+}
+
+void DXF_DrawCircleRec(int mode, void* parent, long object, DXF_CircleRec& rec) {
+  DXF_EntityTexts& t = rec.t;
+  double* const c = rec.c;
   if (std::fabs(c[2]) < 0.0001) return;
   int color = 257;
   if (mode == DXF_READ_INSERT || mode == DXF_READ_ANON_INSERT) {
@@ -140,9 +150,8 @@ void DXF_ReadCircle(int mode, FILE* file, void* parent, long object) {
   CLI_DrawCircle(c[0] - ox, c[1] - oy, c[2]);
 }
 
-void DXF_ReadArc(int mode, FILE* file, void* parent, long object) {
-  DXF_EntityTexts t;
-  double a[6] = {0, 0, 0, 0, 0, 0};  // centre, radius, start, end, (unused)
+void DXF_ParseArc(FILE* file, DXF_ArcRec& r) {
+  double* const a = r.a;
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
@@ -152,9 +161,20 @@ void DXF_ReadArc(int mode, FILE* file, void* parent, long object) {
       case 40: a[2] = DXF_Double(value); break;
       case 50: a[3] = Radians(value); break;
       case 51: a[4] = Radians(value); break;
-      default: t.Take(code, value);
+      default: r.t.Take(code, value);
     }
   }
+}
+
+void DXF_ReadArc(int mode, FILE* file, void* parent, long object) {
+  DXF_ArcRec r;
+  DXF_ParseArc(file, r);
+  DXF_DrawArcRec(mode, parent, object, r);
+}
+
+void DXF_DrawArcRec(int mode, void* parent, long object, DXF_ArcRec& rec) {
+  DXF_EntityTexts& t = rec.t;
+  double* const a = rec.a;
   if (std::fabs(a[2]) < 0.0001) return;
   const double ox = DXF_ConvertState.DrawingOffsetX, oy = DXF_ConvertState.DrawingOffsetY;
   if (mode == DXF_READ_ANON || mode == DXF_READ_ANON_INSERT) {

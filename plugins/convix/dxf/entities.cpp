@@ -202,9 +202,9 @@ void DrawLine(long object, DXF_ConvertedLayer* layer, int color, const char* lin
 
 }  // namespace
 
-void DXF_ReadLine(int mode, FILE* file, void* parent, long object) {
-  DXF_EntityTexts t;
-  double p[4] = {0, 0, 0, 0};
+void DXF_ParseLine(FILE* file, DXF_LineRec& r) {
+  DXF_EntityTexts& t = r.t;
+  double* const p = r.p;
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
@@ -216,7 +216,18 @@ void DXF_ReadLine(int mode, FILE* file, void* parent, long object) {
       default: t.Take(code, value);
     }
   }
-  for (double v : p)
+}
+
+void DXF_ReadLine(int mode, FILE* file, void* parent, long object) {
+  DXF_LineRec r;
+  DXF_ParseLine(file, r);
+  DXF_DrawLineRec(mode, parent, object, r);
+}
+
+void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r) {
+  DXF_EntityTexts& t = r.t;
+  double* const p = r.p;
+  for (double v : r.p)
     if (std::fabs(v) > 1e13) return;
   if (std::fabs(p[0] - p[2]) < 0.0001 && std::fabs(p[1] - p[3]) < 0.0001) return;
 
@@ -259,16 +270,25 @@ void DXF_ReadLine(int mode, FILE* file, void* parent, long object) {
   DrawLine(object, layer, color, lt, p);
 }
 
-void DXF_ReadPoint(int mode, FILE* file, void* parent, long object) {
-  DXF_EntityTexts t;
-  double p[2] = {0, 0};
+void DXF_ParsePoint(FILE* file, DXF_PointRec& r) {
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
-    if (code == 10) p[0] = DXF_Double(value);
-    else if (code == 20) p[1] = DXF_Double(value);
-    else if (code == 8 || code == 62) t.Take(code, value);
+    if (code == 10) r.p[0] = DXF_Double(value);
+    else if (code == 20) r.p[1] = DXF_Double(value);
+    else if (code == 8 || code == 62) r.t.Take(code, value);
   }
+}
+
+void DXF_ReadPoint(int mode, FILE* file, void* parent, long object) {
+  DXF_PointRec r;
+  DXF_ParsePoint(file, r);
+  DXF_DrawPointRec(mode, parent, object, r);
+}
+
+void DXF_DrawPointRec(int mode, void* parent, long object, DXF_PointRec& r) {
+  DXF_EntityTexts& t = r.t;
+  double* const p = r.p;
   DXF_ConvertedLayer* layer = DXF_ResolveLayer(t.Layer);
   int color = 0;
   if (mode == DXF_READ_INSERT) {

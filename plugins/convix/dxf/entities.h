@@ -24,6 +24,46 @@ struct DXF_EntityTexts {
   bool Take(int code, const char* value);
 };
 
+// Each reader of a member that a block's replay may draw from its parsed
+// form comes in two halves: the parse, which only reads the record's pairs
+// into its form (and depends on nothing else), and the drawing, which does
+// everything the whole reader does after them and may change the form it is
+// given. A replay draws a copy of the form parsed once.
+struct DXF_LineRec {
+  DXF_EntityTexts t;
+  double p[4] = {0, 0, 0, 0};
+};
+void DXF_ParseLine(FILE* file, DXF_LineRec& r);
+void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r);
+struct DXF_PointRec {
+  DXF_EntityTexts t;
+  double p[2] = {0, 0};
+};
+void DXF_ParsePoint(FILE* file, DXF_PointRec& r);
+void DXF_DrawPointRec(int mode, void* parent, long object, DXF_PointRec& r);
+struct DXF_CircleRec {
+  DXF_EntityTexts t;
+  double c[3] = {0, 0, 0};
+};
+void DXF_ParseCircle(FILE* file, DXF_CircleRec& r);
+void DXF_DrawCircleRec(int mode, void* parent, long object, DXF_CircleRec& r);
+struct DXF_ArcRec {
+  DXF_EntityTexts t;
+  double a[6] = {0, 0, 0, 0, 0, 0};  // centre, radius, start, end, (unused)
+};
+void DXF_ParseArc(FILE* file, DXF_ArcRec& r);
+void DXF_DrawArcRec(int mode, void* parent, long object, DXF_ArcRec& r);
+struct DXF_TextRec {
+  DXF_EntityTexts t;
+  std::string text;
+  bool hasText = false, has11 = false, has21 = false, has73 = false;
+  char style[40] = "STANDARD";
+  double p[2] = {0, 0}, q[2] = {0, 0}, height = 0, widthFactor = 1.0, angle = 0, oblique = 0;
+  int h72 = 0, v73 = 0;
+};
+void DXF_ParseText(FILE* file, DXF_TextRec& r);
+void DXF_DrawTextRec(int mode, void* parent, long object, DXF_TextRec& r);
+
 struct DXF_AnonBlock;
 // Keeps a line (coordinates before the drawing offset) in an anonymous block.
 void DXF_KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p);

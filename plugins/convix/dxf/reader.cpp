@@ -569,6 +569,7 @@ int DXF_Seek(FILE* file, long position) {
 }
 
 bool DXF_AtEnd() { return g_atEnd; }
+void DXF_ClearAtEnd() { g_atEnd = false; }
 void DXF_SetReportProgress(bool report) {
   FlushReport();
   g_report = report;
@@ -794,6 +795,12 @@ inline bool Same(const char* a, const char* b) {
   return false;
 }
 }  // namespace
+
+bool DXF_IsEntityName(const char* name) {
+  for (const Entry& e : kEntities)
+    if (name[0] == e.name[0] && Same(name, e.name)) return true;
+  return false;
+}
 
 void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
   int code = 0;

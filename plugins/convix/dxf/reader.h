@@ -170,6 +170,10 @@ void DXF_ReadHeader(FILE* file);
 void DXF_ReadEntities(FILE* file, int mode, void* parent, long object);
 // True once a read met the end of the file: every reader then stops.
 bool DXF_AtEnd();
+// Forgets that a read met the end (a look ahead that is read again).
+void DXF_ClearAtEnd();
+// Whether DXF_ReadEntities has a reader for a record of this name.
+bool DXF_IsEntityName(const char* name);
 
 // Opens a DXF file for reading, the whole file in memory unless `whole` is
 // false (a read of its beginning only); null with the reason in `why` when
