@@ -295,37 +295,11 @@ int DXF_Int(const char* text) {
 }
 
 namespace {
-const double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+using dxf_pairs::kTen;
 }  // namespace
 
-double DXF_Double(const char* text) {
+double dxf_pairs::LongDouble(const char* text) {
   if (!text) return 0.0;
-  {
-    // The form files write, an optional minus and digits with a point, of
-    // 1 to 15 digits in all: the digits and the power of ten are exact
-    // doubles, so their quotient is the correctly rounded value strtod
-    // would give. Any other form (an exponent, a hexadecimal float, blanks
-    // or a plus first) goes the long way.
-    const bool negative = *text == '-';
-    const char* const p = text + negative;
-    uint64_t digits = 0;
-    const char* q = p;
-    for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0') < 10; ++q)
-      digits = digits * 10 + d;
-    const long whole = q - p;
-    long fraction = 0;
-    if (*q == '.') {
-      const char* first = ++q;
-      for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0') < 10; ++q)
-        digits = digits * 10 + d;
-      fraction = q - first;
-    }
-    if (static_cast<unsigned long>(whole + fraction - 1) < 15 && (*q | 0x20) != 'e' && (*q | 0x20) != 'x') {
-      const double v = static_cast<double>(digits) / kTen[fraction];
-      return negative ? -v : v;
-    }
-  }
   // Only decimal forms: "nan", "inf" and hexadecimal floats are no numbers here.
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;

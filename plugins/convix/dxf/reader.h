@@ -221,7 +221,44 @@ void DXF_EndImport();
 // digits, clamped to int) and a leading floating-point number (0 without one;
 // values that are not finite give 0).
 int DXF_Int(const char* text);
-double DXF_Double(const char* text);
+namespace dxf_pairs {
+constexpr double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+double LongDouble(const char* text);
+}  // namespace dxf_pairs
+// Inline for the form files write, an optional minus and digits with a
+// point, of 1 to 15 digits in all: the digits and the power of ten are
+// exact doubles, so their quotient is the correctly rounded value strtod
+// would give (and a fraction of one zero leaves the digits before it, the
+// quotient of n·10 by 10 being n). Any other form (an exponent, a
+// hexadecimal float, blanks or a plus first) goes the long way.
+inline double DXF_Double(const char* text) {
+  if (__builtin_expect(!text, 0)) return 0.0;
+  const bool negative = *text == '-';
+  const char* const p = text + negative;
+  uint64_t digits = 0;
+  const char* q = p;
+  for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0') < 10; ++q)
+    digits = digits * 10 + d;
+  const long whole = q - p;
+  long fraction = 0;
+  if (*q == '.') {
+    if (q[1] == '0' && static_cast<unsigned>(static_cast<unsigned char>(q[2])) - '0' >= 10 &&
+        static_cast<unsigned long>(whole) < 15 && (q[2] | 0x20) != 'e' && (q[2] | 0x20) != 'x') {
+      const double v = static_cast<double>(digits);
+      return negative ? -v : v;
+    }
+    const char* first = ++q;
+    for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0') < 10; ++q)
+      digits = digits * 10 + d;
+    fraction = q - first;
+  }
+  if (__builtin_expect(static_cast<unsigned long>(whole + fraction - 1) < 15 && (*q | 0x20) != 'e' && (*q | 0x20) != 'x', 1)) {
+    const double v = static_cast<double>(digits) / dxf_pairs::kTen[fraction];
+    return negative ? -v : v;
+  }
+  return dxf_pairs::LongDouble(text);
+}
 // Copies a value into a 40-byte field, cut on a character boundary.
 void DXF_CopyName(char (&field)[40], const char* value);
 
