@@ -33,7 +33,7 @@ int16_t Component(float f) {
 }
 }  // namespace
 
-bool DXF_EntityTexts::Take(int code, const char* value) {
+bool DXF_EntityTexts::TakeText(int code, const char* value) {
   if (code == 8) DXF_CopyName(Layer, value);
   else if (code == 6) DXF_CopyName(LineType, value), LineTypeGiven = true;
   else if (code == 62) DXF_CopyName(Color, value);

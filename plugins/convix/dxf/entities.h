@@ -21,7 +21,8 @@ struct DXF_EntityTexts {
   bool LineTypeGiven = false;
   char Color[40] = "BYLAYER";
   // Takes the pair when it is one of the three; false otherwise.
-  bool Take(int code, const char* value);
+  bool Take(int code, const char* value) { return (code == 8 || code == 6 || code == 62) && TakeText(code, value); }
+  bool TakeText(int code, const char* value);
 };
 
 // Each reader of a member that a block's replay may draw from its parsed

@@ -748,33 +748,65 @@ typedef void (*EntityReader)(int mode, FILE* file, void* parent, long object);
 void Dimension(int, FILE* file, void*, long) { DXF_ReadDimension(file); }
 // An ATTRIB is placed as a text of an inserted block.
 void Attrib(int, FILE* file, void* parent, long object) { DXF_ReadText(DXF_READ_INSERT, file, parent, object); }
-// The records of the ENTITIES section in the order they are compared.
-struct Entry {
-  const char* name;
-  EntityReader reader;
-};
-const Entry kEntities[] = {
-    {"LINE", DXF_ReadLine},         {"POINT", DXF_ReadPoint},   {"TRACE", DXF_ReadTrace},
-    {"MLINE", DXF_ReadMline},       {"CIRCLE", DXF_ReadCircle}, {"ARC", DXF_ReadArc},
-    {"SOLID", DXF_ReadSolid},       {"DIMENSION", Dimension},   {"POLYLINE", DXF_ReadPolyline},
-    {"TEXT", DXF_ReadText},         {"INSERT", DXF_ReadInsert}, {"ATTRIB", Attrib},
-    {"ELLIPSE", DXF_ReadEllipse},   {"SPLINE", DXF_ReadSpline}, {"MTEXT", DXF_ReadMText},
-    {"RAY", DXF_ReadRay},           {"XLINE", DXF_ReadXline},   {"LWPOLYLINE", DXF_ReadLwPolyline},
-};
-
 // Two texts alike, compared in place: record names are short.
 inline bool Same(const char* a, const char* b) {
   for (; *a == *b; ++a, ++b)
     if (!*a) return true;
   return false;
 }
+
+// The reader of the ENTITIES section's records of a name, or null: by the
+// name's first letter, then the names of that letter.
+EntityReader ReaderOf(const char* v) {
+  switch (v[0]) {
+    case 'A':
+      if (Same(v, "ARC")) return DXF_ReadArc;
+      if (Same(v, "ATTRIB")) return Attrib;
+      break;
+    case 'C':
+      if (Same(v, "CIRCLE")) return DXF_ReadCircle;
+      break;
+    case 'D':
+      if (Same(v, "DIMENSION")) return Dimension;
+      break;
+    case 'E':
+      if (Same(v, "ELLIPSE")) return DXF_ReadEllipse;
+      break;
+    case 'I':
+      if (Same(v, "INSERT")) return DXF_ReadInsert;
+      break;
+    case 'L':
+      if (Same(v, "LINE")) return DXF_ReadLine;
+      if (Same(v, "LWPOLYLINE")) return DXF_ReadLwPolyline;
+      break;
+    case 'M':
+      if (Same(v, "MLINE")) return DXF_ReadMline;
+      if (Same(v, "MTEXT")) return DXF_ReadMText;
+      break;
+    case 'P':
+      if (Same(v, "POINT")) return DXF_ReadPoint;
+      if (Same(v, "POLYLINE")) return DXF_ReadPolyline;
+      break;
+    case 'R':
+      if (Same(v, "RAY")) return DXF_ReadRay;
+      break;
+    case 'S':
+      if (Same(v, "SOLID")) return DXF_ReadSolid;
+      if (Same(v, "SPLINE")) return DXF_ReadSpline;
+      break;
+    case 'T':
+      if (Same(v, "TRACE")) return DXF_ReadTrace;
+      if (Same(v, "TEXT")) return DXF_ReadText;
+      break;
+    case 'X':
+      if (Same(v, "XLINE")) return DXF_ReadXline;
+      break;
+  }
+  return nullptr;
+}
 }  // namespace
 
-bool DXF_IsEntityName(const char* name) {
-  for (const Entry& e : kEntities)
-    if (name[0] == e.name[0] && Same(name, e.name)) return true;
-  return false;
-}
+bool DXF_IsEntityName(const char* name) { return ReaderOf(name) != nullptr; }
 
 void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
   int code = 0;
@@ -786,11 +818,7 @@ void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
       if (mode == DXF_READ_INSERT || mode == DXF_READ_ANON_INSERT) return;
       continue;
     }
-    for (const Entry& e : kEntities)
-      if (value[0] == e.name[0] && Same(value, e.name)) {
-        if (e.reader) e.reader(mode, file, parent, object);
-        break;
-      }
+    if (const EntityReader reader = ReaderOf(value)) reader(mode, file, parent, object);
   }
 }
 
