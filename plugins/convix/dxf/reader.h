@@ -127,13 +127,31 @@ inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZe
   const int tens = g_heads.tens[head];
   const unsigned units = static_cast<unsigned>(static_cast<unsigned char>(b[2])) - '0';
   const unsigned c3 = static_cast<unsigned char>(b[3]);
+  const char* const end = mem->data + mem->size;
+#if defined(__SSE2__)
+  // One load finds the code line's end and, for most pairs, the value's:
+  // the line ends among the sixteen bytes from the code line on (they lie
+  // in the file or its padding, which holds none).
+  const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\r')))));
+  // Blanks and digits are no line ends: the code line's first three bytes
+  // hold none when they pass.
+  if (__builtin_expect(tens < 0 || units >= 10 || !(ends & 8u), 0)) return ReadFully(file, acceptZero, code, value);
+  const int parsed = tens * 10 + static_cast<int>(units);
+  // The byte after a code line's CR is the file's, or the zero padding.
+  const unsigned at = 4u + (c3 == '\r' && b[4] == '\n');
+  const char* const valueAt = b + at;
+  const unsigned later = ends >> at;
+  const char* p = later ? valueAt + __builtin_ctz(later) : b + 16 < end ? FindLineEnd(b + 16, end) : end;
+#else
   if (__builtin_expect(tens < 0 || units >= 10 || (c3 != '\n' && c3 != '\r'), 0))
     return ReadFully(file, acceptZero, code, value);
   const int parsed = tens * 10 + static_cast<int>(units);
   // The byte after a code line's CR is the file's, or the zero padding.
   const char* const valueAt = b + 4 + (c3 == '\r' && b[4] == '\n');
-  const char* const end = mem->data + mem->size;
   const char* p = FindLineEnd(valueAt, end);
+#endif
   const size_t n = static_cast<size_t>(p - valueAt);
   if (__builtin_expect(p >= end || n > 255, 0)) return ReadFully(file, acceptZero, code, value);
   if (!acceptZero && parsed == 0) {
