@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -330,7 +331,15 @@ double dxf_pairs::LongDouble(const char* text) {
     const double v = static_cast<double>(digits) / kTen[scale];
     return negative ? -v : v;
   }
-  double v = std::strtod(text, nullptr);
+  // Longer forms: correctly rounded, as strtod rounds them, by the library's
+  // reader of decimal forms, which costs a fraction of strtod; beyond the
+  // range of doubles strtod says what it gives.
+  double v = 0.0;
+  const std::from_chars_result r = std::from_chars(p, p + std::strlen(p), v, std::chars_format::general);
+  if (r.ec == std::errc())
+    v = negative ? -v : v;
+  else
+    v = std::strtod(text, nullptr);
   return std::isfinite(v) ? v : 0.0;
 }
 
