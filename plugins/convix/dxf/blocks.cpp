@@ -103,46 +103,39 @@ void Parse(FILE* file, const DXF_NamedBlock* block, Parsed& p) {
   if (!ended) p = Parsed{true, false, {}, {}, {}, {}, {}, {}, {}};
 }
 
-// Draws the parsed records, each from a copy (the drawing may change it).
+// Draws a copy of a parsed record (the drawing may change it).
+template <class R, class Draw>
+void DrawCopy(const std::vector<R>& store, unsigned index, Draw draw) {
+  R r = store[index];
+  draw(r);
+}
+
+// Draws the parsed records in their order.
 void DrawParsed(FILE* file, const Parsed& p, int mode, void* parent, long object) {
   for (const Entry& e : p.order) {
     if (DXF_AtEnd()) return;
     switch (e.kind) {
-      case Member::kLine: {
-        DXF_LineRec r = p.lines[e.index];
-        DXF_DrawLineRec(mode, parent, object, r);
+      case Member::kLine:
+        DrawCopy(p.lines, e.index, [&](DXF_LineRec& r) { DXF_DrawLineRec(mode, parent, object, r); });
         break;
-      }
-      case Member::kPoint: {
-        DXF_PointRec r = p.points[e.index];
-        DXF_DrawPointRec(mode, parent, object, r);
+      case Member::kPoint:
+        DrawCopy(p.points, e.index, [&](DXF_PointRec& r) { DXF_DrawPointRec(mode, parent, object, r); });
         break;
-      }
-      case Member::kCircle: {
-        DXF_CircleRec r = p.circles[e.index];
-        DXF_DrawCircleRec(mode, parent, object, r);
+      case Member::kCircle:
+        DrawCopy(p.circles, e.index, [&](DXF_CircleRec& r) { DXF_DrawCircleRec(mode, parent, object, r); });
         break;
-      }
-      case Member::kArc: {
-        DXF_ArcRec r = p.arcs[e.index];
-        DXF_DrawArcRec(mode, parent, object, r);
+      case Member::kArc:
+        DrawCopy(p.arcs, e.index, [&](DXF_ArcRec& r) { DXF_DrawArcRec(mode, parent, object, r); });
         break;
-      }
-      case Member::kText: {
-        DXF_TextRec r = p.texts[e.index];
-        DXF_DrawTextRec(mode, parent, object, r);
+      case Member::kText:
+        DrawCopy(p.texts, e.index, [&](DXF_TextRec& r) { DXF_DrawTextRec(mode, parent, object, r); });
         break;
-      }
-      case Member::kAttrib: {  // placed as a text of an inserted block
-        DXF_TextRec r = p.texts[e.index];
-        DXF_DrawTextRec(DXF_READ_INSERT, parent, object, r);
+      case Member::kAttrib:  // placed as a text of an inserted block
+        DrawCopy(p.texts, e.index, [&](DXF_TextRec& r) { DXF_DrawTextRec(DXF_READ_INSERT, parent, object, r); });
         break;
-      }
-      case Member::kInsert: {
-        DXF_InsertParsed r = p.inserts[e.index];
-        DXF_DrawInsert(mode, file, parent, object, r);
+      case Member::kInsert:
+        DrawCopy(p.inserts, e.index, [&](DXF_InsertParsed& r) { DXF_DrawInsert(mode, file, parent, object, r); });
         break;
-      }
     }
   }
 }

@@ -98,9 +98,7 @@ void DXF_ParseCircle(FILE* file, DXF_CircleRec& r) {
 }
 
 void DXF_ReadCircle(int mode, FILE* file, void* parent, long object) {
-  DXF_CircleRec r;
-  DXF_ParseCircle(file, r);
-  DXF_DrawCircleRec(mode, parent, object, r);
+  DXF_ParseAndDraw(mode, file, parent, object, DXF_ParseCircle, DXF_DrawCircleRec);
 }
 
 void DXF_DrawCircleRec(int mode, void* parent, long object, DXF_CircleRec& rec) {
@@ -167,9 +165,7 @@ void DXF_ParseArc(FILE* file, DXF_ArcRec& r) {
 }
 
 void DXF_ReadArc(int mode, FILE* file, void* parent, long object) {
-  DXF_ArcRec r;
-  DXF_ParseArc(file, r);
-  DXF_DrawArcRec(mode, parent, object, r);
+  DXF_ParseAndDraw(mode, file, parent, object, DXF_ParseArc, DXF_DrawArcRec);
 }
 
 void DXF_DrawArcRec(int mode, void* parent, long object, DXF_ArcRec& rec) {

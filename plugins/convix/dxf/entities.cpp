@@ -219,9 +219,7 @@ void DXF_ParseLine(FILE* file, DXF_LineRec& r) {
 }
 
 void DXF_ReadLine(int mode, FILE* file, void* parent, long object) {
-  DXF_LineRec r;
-  DXF_ParseLine(file, r);
-  DXF_DrawLineRec(mode, parent, object, r);
+  DXF_ParseAndDraw(mode, file, parent, object, DXF_ParseLine, DXF_DrawLineRec);
 }
 
 void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r) {
@@ -281,9 +279,7 @@ void DXF_ParsePoint(FILE* file, DXF_PointRec& r) {
 }
 
 void DXF_ReadPoint(int mode, FILE* file, void* parent, long object) {
-  DXF_PointRec r;
-  DXF_ParsePoint(file, r);
-  DXF_DrawPointRec(mode, parent, object, r);
+  DXF_ParseAndDraw(mode, file, parent, object, DXF_ParsePoint, DXF_DrawPointRec);
 }
 
 void DXF_DrawPointRec(int mode, void* parent, long object, DXF_PointRec& r) {

@@ -64,6 +64,14 @@ struct DXF_TextRec {
 };
 void DXF_ParseText(FILE* file, DXF_TextRec& r);
 void DXF_DrawTextRec(int mode, void* parent, long object, DXF_TextRec& r);
+// A whole reader of such a member: its record parsed, then drawn.
+template <class R>
+void DXF_ParseAndDraw(int mode, FILE* file, void* parent, long object, void (*parse)(FILE*, R&),
+                      void (*draw)(int, void*, long, R&)) {
+  R r;
+  parse(file, r);
+  draw(mode, parent, object, r);
+}
 
 struct DXF_AnonBlock;
 // Keeps a line (coordinates before the drawing offset) in an anonymous block.

@@ -478,9 +478,7 @@ void DXF_ParseText(FILE* file, DXF_TextRec& r) {
 }
 
 void DXF_ReadText(int mode, FILE* file, void* parent, long object) {
-  DXF_TextRec r;
-  DXF_ParseText(file, r);
-  DXF_DrawTextRec(mode, parent, object, r);
+  DXF_ParseAndDraw(mode, file, parent, object, DXF_ParseText, DXF_DrawTextRec);
 }
 
 void DXF_DrawTextRec(int mode, void* parent, long object, DXF_TextRec& r) {
