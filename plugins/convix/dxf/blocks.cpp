@@ -51,9 +51,13 @@ struct Entry {
   Member kind;
   unsigned index;  // into the store of its kind
 };
+// The parsed records of one block are held up to about this size (a record
+// takes about twice its text): a larger block is read again at each replay.
+constexpr size_t kMaxParsedBytes = size_t(32) << 20;
 struct Parsed {
   bool known = false;   // whether the records were looked at
   bool cached = false;  // whether they are replayed from here
+  size_t bytes = 0;     // held by the records
   std::vector<Entry> order;
   std::vector<DXF_LineRec> lines;
   std::vector<DXF_PointRec> points;
@@ -66,11 +70,19 @@ std::unordered_map<const DXF_NamedBlock*, Parsed> g_parsed;
 bool g_useParsed = true;
 long g_parsedReplays = 0;
 
+// The bytes a record holds beyond its own.
+template <class R>
+size_t Beyond(const R&) {
+  return 0;
+}
+size_t Beyond(const DXF_TextRec& r) { return r.text.capacity(); }
+
 template <class R>
 void Keep(Parsed& p, Member kind, std::vector<R>& store, FILE* file, void (*parse)(FILE*, R&)) {
   store.emplace_back();
   parse(file, store.back());
   p.order.push_back(Entry{kind, static_cast<unsigned>(store.size() - 1)});
+  p.bytes += sizeof(R) + sizeof(Entry) + Beyond(store.back());
 }
 
 // Reads the records as a replay's DXF_ReadEntities meets them, parsing
@@ -83,7 +95,7 @@ void Parse(FILE* file, const DXF_NamedBlock* block, Parsed& p) {
   int code = 0;
   char value[kDxfValueSize];
   bool ended = false;
-  while (!DXF_AtEnd() && DXF_ReadGroup(file, 1, &code, value) == 0) {
+  while (!DXF_AtEnd() && p.bytes <= kMaxParsedBytes && DXF_ReadGroup(file, 1, &code, value) == 0) {
     if (code != 0) continue;
     if (Is(value, "ENDSEC") || Is(value, "ENDBLK")) {
       ended = true;
@@ -100,7 +112,10 @@ void Parse(FILE* file, const DXF_NamedBlock* block, Parsed& p) {
   }
   if (DXF_AtEnd() && !atEnd) DXF_ClearAtEnd();
   p.cached = ended;
-  if (!ended) p = Parsed{true, false, {}, {}, {}, {}, {}, {}, {}};
+  if (!ended) {
+    p = Parsed{};
+    p.known = true;
+  }
 }
 
 // Draws a copy of a parsed record (the drawing may change it).
