@@ -43,13 +43,13 @@ DXF_ConvertedLayer* InsertLayer(DXF_EntityTexts& t, const DXF_InsertRec* insert,
   if (Is(t.Layer, "0")) {
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return nullptr;
-    DXF_CopyName(t.LineType, layer->LineType);
+    DXF_CopyField(t.LineType, layer->LineType);
     t.LineTypeGiven = true;
     *color = layer->Color;
   } else {
     layer = DXF_FindConvertedLayer(t.Layer);
     if (!layer) return nullptr;
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType), t.LineTypeGiven = true;
+    if (Is(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType), t.LineTypeGiven = true;
     *color = Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
   }
   return layer;
@@ -252,7 +252,7 @@ void DXF_ReadEllipse(int mode, FILE* file, void* parent, long object) {
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
     if (Is(t.Layer, "0") || Is(t.LineType, "BYBLOCK")) {
-      DXF_CopyName(t.LineType, layer->LineType);
+      DXF_CopyField(t.LineType, layer->LineType);
       t.LineTypeGiven = true;
       color = layer->Color;
     } else {
@@ -261,7 +261,7 @@ void DXF_ReadEllipse(int mode, FILE* file, void* parent, long object) {
   } else {
     if (!layer) return;
     if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
+    if (Is(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     color = Is(t.Color, "BYBLOCK") ? 257 : Is(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
     if (!DXF_MakeCurrent(layer, true)) return;
   }

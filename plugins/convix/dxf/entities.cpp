@@ -34,9 +34,9 @@ int16_t Component(float f) {
 }  // namespace
 
 bool DXF_EntityTexts::TakeText(int code, const char* value) {
-  if (code == 8) DXF_CopyName(Layer, value);
-  else if (code == 6) DXF_CopyName(LineType, value), LineTypeGiven = true;
-  else if (code == 62) DXF_CopyName(Color, value);
+  if (code == 8) DXF_CopyWide(Layer, value);
+  else if (code == 6) DXF_CopyWide(LineType, value), LineTypeGiven = true;
+  else if (code == 62) DXF_CopyWide(Color, value);
   else return false;
   return true;
 }
@@ -240,7 +240,7 @@ void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r) {
   if (mode == DXF_READ_TOP) {
     if (!layer) return;
     if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
+    if (Is(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     const int color = DXF_ColorNumber(t.Color, layer);
     if (CLI_SetCurLayer(static_cast<short>(layer->LayerIndex)) != 0) return;
     const char* lt = !t.LineTypeGiven || Is(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
@@ -255,7 +255,7 @@ void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r) {
   if (Is(t.Layer, "0")) {
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
-    DXF_CopyName(t.LineType, layer->LineType);
+    DXF_CopyField(t.LineType, layer->LineType);
     t.LineTypeGiven = true;
     color = layer->Color;
   } else {

@@ -20,7 +20,9 @@ struct DXF_EntityTexts {
   char LineType[40] = "BYLAYER";
   bool LineTypeGiven = false;
   char Color[40] = "BYLAYER";
-  // Takes the pair when it is one of the three; false otherwise.
+  // Takes the pair when it is one of the three; false otherwise. The value
+  // is a reader's whole value buffer (kDxfValueSize bytes, of which at least
+  // a field's width may be read).
   bool Take(int code, const char* value) { return (code == 8 || code == 6 || code == 62) && TakeText(code, value); }
   bool TakeText(int code, const char* value);
 };

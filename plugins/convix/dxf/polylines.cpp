@@ -29,7 +29,7 @@ void Finish(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector
     }
     if (!layer) return;
     if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
+    if (Is(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     color = DXF_ColorNumber(t.Color, layer);
     if (!DXF_MakeCurrent(layer)) return;
   } else {
@@ -46,7 +46,7 @@ void Finish(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector
       if (Is(t.Layer, "0")) {
         layer = DXF_FindConvertedLayer(start->Layer);
         if (!layer) return;
-        DXF_CopyName(t.LineType, layer->LineType);
+        DXF_CopyField(t.LineType, layer->LineType);
         t.LineTypeGiven = true;
         color = layer->Color;
       } else {

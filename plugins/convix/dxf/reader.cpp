@@ -287,6 +287,16 @@ inline void Report(long bytes) {
 int DXF_Int(const char* text) {
   if (!text) return 0;
   errno = 0;
+  // The form files write, an optional minus and up to nine digits, read
+  // here; blanks, a plus or a longer number as strtol reads them.
+  {
+    const bool negative = *text == '-';
+    const char* p = text + negative;
+    int v = 0, n = 0;
+    for (unsigned d; n < 9 && (d = static_cast<unsigned>(static_cast<unsigned char>(p[n])) - '0') < 10; ++n)
+      v = v * 10 + static_cast<int>(d);
+    if (n > 0 && static_cast<unsigned>(static_cast<unsigned char>(p[n])) - '0' >= 10) return negative ? -v : v;
+  }
   char* end = nullptr;
   long v = std::strtol(text, &end, 10);
   if (end == text) return 0;

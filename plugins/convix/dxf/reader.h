@@ -279,6 +279,25 @@ inline double DXF_Double(const char* text) {
 }
 // Copies a value into a 40-byte field, cut on a character boundary.
 void DXF_CopyName(char (&field)[40], const char* value);
+// The same from a source of which a field's width may be read (a reader's
+// value buffer, another field): the width copied at once, which is the
+// name whole when it ends inside (the bytes after its end are no part of
+// it); a longer one is copied by DXF_CopyName.
+inline void DXF_CopyWide(char (&field)[40], const char* source) {
+  if (__builtin_expect(!source || source == field, 0)) return DXF_CopyName(field, source);
+  std::memcpy(field, source, sizeof field);
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + 16));
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + 24));
+  const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)), _mm_cmpeq_epi8(c, zero));
+  if (__builtin_expect(_mm_movemask_epi8(any) == 0, 0)) DXF_CopyName(field, source);
+#else
+  if (!std::memchr(field, '\0', sizeof field)) DXF_CopyName(field, source);
+#endif
+}
+inline void DXF_CopyField(char (&field)[40], const char (&source)[40]) { DXF_CopyWide(field, source); }
 
 // One read in the order the import runs make it, into the plan of the
 // conversion state (its project and window current): the LAYER pre-read,

@@ -242,18 +242,18 @@ void DXF_ReadSolid(int mode, FILE* file, void* parent, long object) {
     if (Is(t.Layer, "0")) {
       layer = DXF_FindConvertedLayer(DXF_InsertOf(parent)->Layer);
       if (!layer) return;
-      DXF_CopyName(t.LineType, layer->LineType);
+      DXF_CopyField(t.LineType, layer->LineType);
       t.LineTypeGiven = true;
       color = layer->Color;
     } else {
       if (!layer) return;
-      if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType), t.LineTypeGiven = true;
+      if (Is(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType), t.LineTypeGiven = true;
       color = Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
     }
   } else {
     if (!layer) return;
     if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
+    if (Is(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     color = Is(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
   }
   if (!DXF_MakeCurrent(layer)) return;
@@ -318,12 +318,12 @@ void DXF_ReadMline(int mode, FILE* file, void* parent, long object) {
     }
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
-    if (Is(t.LineType, "BYLAYER") || Is(t.LineType, "BYBLOCK")) DXF_CopyName(t.LineType, layer->LineType);
+    if (Is(t.LineType, "BYLAYER") || Is(t.LineType, "BYBLOCK")) DXF_CopyField(t.LineType, layer->LineType);
     color = Is(t.Layer, "0") || Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
   } else {
     if (!layer) return;
     if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
+    if (Is(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     color = Is(t.Color, "BYBLOCK") ? 257 : Is(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
   }
   if (!DXF_MakeCurrent(layer)) return;

@@ -113,7 +113,7 @@ void Segment(int mode, void* parent, long object, Construction& c, double* s) {
     if (Is(t.Layer, "0")) {
       layer = DXF_FindConvertedLayer(insert->Layer);
       if (!layer) return;
-      DXF_CopyName(t.LineType, layer->LineType);
+      DXF_CopyField(t.LineType, layer->LineType);
       t.LineTypeGiven = true;
       color = layer->Color;
     } else {
@@ -125,7 +125,7 @@ void Segment(int mode, void* parent, long object, Construction& c, double* s) {
     layer = DXF_FindConvertedLayer(t.Layer);
     if (!layer) return;
     if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
+    if (Is(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     color = DXF_ColorNumber(t.Color, layer);
     if (!DXF_MakeCurrent(layer, true)) return;
   }
@@ -205,7 +205,7 @@ void DXF_ReadSpline(int mode, FILE* file, void* parent, long object) {
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
     if (Is(t.Layer, "0") || Is(t.LineType, "BYBLOCK")) {
-      DXF_CopyName(t.LineType, layer->LineType);
+      DXF_CopyField(t.LineType, layer->LineType);
       t.LineTypeGiven = true;
       color = layer->Color;
     } else {
@@ -215,7 +215,7 @@ void DXF_ReadSpline(int mode, FILE* file, void* parent, long object) {
     for (size_t i = 0; i < n; ++i) xs[i] -= ox, ys[i] -= oy;
     if (!layer) return;
     if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
+    if (Is(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     color = DXF_ColorNumber(t.Color, layer);
     if (!DXF_MakeCurrent(layer, true)) return;
   }

@@ -571,5 +571,16 @@ TEST(Numbers, DecimalValuesReadAsTheRunTimeReadsThem) {
   for (const std::string& v : longForms) EXPECT_EQ(Bits(DXF_Double(v.c_str())), Bits(std::strtod(v.c_str(), nullptr))) << v;
 }
 
+// Integers: as strtol reads them, clamped to int, 0 without digits.
+TEST(Numbers, IntegerValuesReadAsTheRunTimeReadsThem) {
+  for (const char* v : {"0", "-0", "7", "256", "-12", "123456789", "-123456789", "1234567890", "-2147483648",
+                        "2147483647", "2147483648", "-2147483649", "99999999999", "000000000012", "+5", "  5",
+                        "\t-3", "5x", "12.5", "0x10", "-", "", "abc", "62\r", "- 4"}) {
+    const long wide = std::strtol(v, nullptr, 10);
+    const int expected = wide > 2147483647L ? 2147483647 : wide < -2147483647L - 1 ? -2147483647 - 1 : static_cast<int>(wide);
+    EXPECT_EQ(DXF_Int(v), expected) << v;
+  }
+}
+
 }  // namespace
 }  // namespace convixtest
