@@ -112,9 +112,10 @@ bool DXF_MakeCurrent(const DXF_ConvertedLayer* layer, bool input) {
     const bool known = g_input.window == window && g_input.index >= 0 &&
                        CLI_GetLayerMode(static_cast<LONG>(g_input.index)) == kInputMode;
     const short current = known ? g_input.index : CLI_GetDrawLayer();
-    if (current != index) CLI_SetDrawLayer(static_cast<LONG>(index));
+    // A layer the window made its drawing layer has the input mode.
+    const bool made = current != index && CLI_SetDrawLayer(static_cast<LONG>(index)) == 0;
     g_input.window = window;
-    g_input.index = CLI_GetLayerMode(static_cast<LONG>(index)) == kInputMode ? index : -1;
+    g_input.index = made || CLI_GetLayerMode(static_cast<LONG>(index)) == kInputMode ? index : -1;
   }
   return CLI_SetCurLayer(index) == 0;
 }
