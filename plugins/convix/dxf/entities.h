@@ -83,7 +83,7 @@ void DXF_KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p);
 DXF_ConvertedLayer* DXF_ResolveLayer(const char* name);
 // A colour text as a number: "BYBLOCK" 257, "BYLAYER" the layer's, else
 // its leading integer.
-int DXF_ColorNumber(const char* text, const DXF_ConvertedLayer* layer);
+int DXF_ColorNumber(const char (&text)[40], const DXF_ConvertedLayer* layer);
 // The project colour of a DXF colour number (out of 1 to 257: 257), through
 // the colour map; one CLI_ScanColor per number and import.
 short DXF_ProjectColor(int number);

@@ -773,59 +773,68 @@ inline bool Same(const char* a, const char* b) {
     if (!*a) return true;
   return false;
 }
+// A name against a record name, its end included. Wide: the name lies in a
+// reader's value buffer, so the record name's length may be read from it
+// at once.
+template <bool Wide, size_t N>
+inline bool SameName(const char* v, const char (&name)[N]) {
+  static_assert(N <= kDxfValueSize, "a record name's length of the value buffer is read");
+  return Wide ? std::memcmp(v, name, N) == 0 : Same(v, name);
+}
 
 // The reader of the ENTITIES section's records of a name, or null: by the
 // name's first letter, then the names of that letter.
+template <bool Wide>
 EntityReader ReaderOf(const char* v) {
   switch (v[0]) {
     case 'A':
-      if (Same(v, "ARC")) return DXF_ReadArc;
-      if (Same(v, "ATTRIB")) return Attrib;
+      if (SameName<Wide>(v, "ARC")) return DXF_ReadArc;
+      if (SameName<Wide>(v, "ATTRIB")) return Attrib;
       break;
     case 'C':
-      if (Same(v, "CIRCLE")) return DXF_ReadCircle;
+      if (SameName<Wide>(v, "CIRCLE")) return DXF_ReadCircle;
       break;
     case 'D':
-      if (Same(v, "DIMENSION")) return Dimension;
+      if (SameName<Wide>(v, "DIMENSION")) return Dimension;
       break;
     case 'E':
-      if (Same(v, "ELLIPSE")) return DXF_ReadEllipse;
+      if (SameName<Wide>(v, "ELLIPSE")) return DXF_ReadEllipse;
       break;
     case 'I':
-      if (Same(v, "INSERT")) return DXF_ReadInsert;
+      if (SameName<Wide>(v, "INSERT")) return DXF_ReadInsert;
       break;
     case 'L':
-      if (Same(v, "LINE")) return DXF_ReadLine;
-      if (Same(v, "LWPOLYLINE")) return DXF_ReadLwPolyline;
+      if (SameName<Wide>(v, "LINE")) return DXF_ReadLine;
+      if (SameName<Wide>(v, "LWPOLYLINE")) return DXF_ReadLwPolyline;
       break;
     case 'M':
-      if (Same(v, "MLINE")) return DXF_ReadMline;
-      if (Same(v, "MTEXT")) return DXF_ReadMText;
+      if (SameName<Wide>(v, "MLINE")) return DXF_ReadMline;
+      if (SameName<Wide>(v, "MTEXT")) return DXF_ReadMText;
       break;
     case 'P':
-      if (Same(v, "POINT")) return DXF_ReadPoint;
-      if (Same(v, "POLYLINE")) return DXF_ReadPolyline;
+      if (SameName<Wide>(v, "POINT")) return DXF_ReadPoint;
+      if (SameName<Wide>(v, "POLYLINE")) return DXF_ReadPolyline;
       break;
     case 'R':
-      if (Same(v, "RAY")) return DXF_ReadRay;
+      if (SameName<Wide>(v, "RAY")) return DXF_ReadRay;
       break;
     case 'S':
-      if (Same(v, "SOLID")) return DXF_ReadSolid;
-      if (Same(v, "SPLINE")) return DXF_ReadSpline;
+      if (SameName<Wide>(v, "SOLID")) return DXF_ReadSolid;
+      if (SameName<Wide>(v, "SPLINE")) return DXF_ReadSpline;
       break;
     case 'T':
-      if (Same(v, "TRACE")) return DXF_ReadTrace;
-      if (Same(v, "TEXT")) return DXF_ReadText;
+      if (SameName<Wide>(v, "TRACE")) return DXF_ReadTrace;
+      if (SameName<Wide>(v, "TEXT")) return DXF_ReadText;
       break;
     case 'X':
-      if (Same(v, "XLINE")) return DXF_ReadXline;
+      if (SameName<Wide>(v, "XLINE")) return DXF_ReadXline;
       break;
   }
   return nullptr;
 }
 }  // namespace
 
-bool DXF_IsEntityName(const char* name) { return ReaderOf(name) != nullptr; }
+bool DXF_IsEntityName(const char* name) { return ReaderOf<false>(name) != nullptr; }
 
 void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
   int code = 0;
@@ -837,7 +846,7 @@ void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
       if (mode == DXF_READ_INSERT || mode == DXF_READ_ANON_INSERT) return;
       continue;
     }
-    if (const EntityReader reader = ReaderOf(value)) reader(mode, file, parent, object);
+    if (const EntityReader reader = ReaderOf<true>(value)) reader(mode, file, parent, object);
   }
 }
 
