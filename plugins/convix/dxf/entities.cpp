@@ -24,13 +24,6 @@ bool Is(const char* a, const char (&b)[N]) {
     if (a[i] != b[i]) return false;
   return true;
 }
-// The same for a text in a 40-byte field, whose bytes may all be read: the
-// name's bytes compared at once.
-template <size_t N>
-bool IsField(const char (&a)[40], const char (&b)[N]) {
-  static_assert(N <= 40, "a name within the field's width");
-  return std::memcmp(a, b, N) == 0;
-}
 short g_colors[258];
 bool g_known[258];
 
@@ -57,8 +50,8 @@ DXF_ConvertedLayer* DXF_ResolveLayer(const char* name) {
 }
 
 int DXF_ColorNumber(const char (&text)[40], const DXF_ConvertedLayer* layer) {
-  if (IsField(text, "BYBLOCK")) return 257;
-  if (IsField(text, "BYLAYER")) return layer ? layer->Color : 257;
+  if (DXF_FieldIs(text, "BYBLOCK")) return 257;
+  if (DXF_FieldIs(text, "BYLAYER")) return layer ? layer->Color : 257;
   return DXF_Int(text);
 }
 
@@ -92,7 +85,7 @@ void DXF_SetLineStyle(const char* lineType, bool warn) {
 }
 
 const char* DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer) {
-  if ((!t.LineTypeGiven || IsField(t.LineType, "BYLAYER")) && layer) return layer->LineType;
+  if ((!t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER")) && layer) return layer->LineType;
   return t.LineType;
 }
 
@@ -181,12 +174,12 @@ void DXF_TransformChainTwoStep(char kind, double* points, int count, const DXF_I
 // Keeps a line in the anonymous block being read.
 void DXF_KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p) {
   if (!block) return;
-  if (IsField(t.Layer, "0")) {
+  if (DXF_FieldIs(t.Layer, "0")) {
     std::strcpy(t.LineType, "BYLAYER");
     std::strcpy(t.Color, "BYLAYER");
   }
-  if (IsField(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-  int color = IsField(t.Color, "BYBLOCK") ? 257 : IsField(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
+  if (DXF_FieldIs(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
+  int color = DXF_FieldIs(t.Color, "BYBLOCK") ? 257 : DXF_FieldIs(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
   if (color != -1) color = DXF_ProjectColor(color);
   DXF_AnonLine* r = new DXF_AnonLine{};
   std::memcpy(r->LineType, t.LineType, sizeof r->LineType);
@@ -247,11 +240,11 @@ void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r) {
   DXF_ConvertedLayer* layer = DXF_ResolveLayer(t.Layer);
   if (mode == DXF_READ_TOP) {
     if (!layer) return;
-    if (IsField(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (IsField(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
+    if (DXF_FieldIs(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
+    if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     const int color = DXF_ColorNumber(t.Color, layer);
     if (CLI_SetCurLayer(static_cast<short>(layer->LayerIndex)) != 0) return;
-    const char* lt = !t.LineTypeGiven || IsField(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
+    const char* lt = !t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
     return DrawLine(object, layer, color, lt, p);
   }
   // Inside an inserted block.
@@ -260,7 +253,7 @@ void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r) {
   if (!insert) return;
   DXF_TransformChain(2, p, 4, insert);
   int color = 0;
-  if (IsField(t.Layer, "0")) {
+  if (DXF_FieldIs(t.Layer, "0")) {
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
     DXF_CopyField(t.LineType, layer->LineType);
@@ -269,10 +262,10 @@ void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r) {
   } else {
     layer = DXF_FindConvertedLayer(t.Layer);
     if (!layer) return;
-    color = IsField(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+    color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
   }
   if (CLI_SetCurLayer(static_cast<short>(layer->LayerIndex)) != 0) return;
-  const char* lt = !t.LineTypeGiven || IsField(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
+  const char* lt = !t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
   DrawLine(object, layer, color, lt, p);
 }
 
@@ -302,7 +295,7 @@ void DXF_DrawPointRec(int mode, void* parent, long object, DXF_PointRec& r) {
     DXF_TransformChain(9, p, 2, insert);
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
-    color = IsField(t.Layer, "0") || IsField(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+    color = DXF_FieldIs(t.Layer, "0") || DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
   } else {
     if (!layer) return;
     color = DXF_ColorNumber(t.Color, layer);

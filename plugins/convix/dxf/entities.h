@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 struct DXF_ConvertedLayer;
@@ -13,6 +14,14 @@ struct DXF_InsertRec;
 
 void DXF_ReadLine(int mode, FILE* file, void* parent, long object);
 void DXF_ReadPoint(int mode, FILE* file, void* parent, long object);
+
+// Whether a 40-byte field holds a name: the name's bytes, its end included,
+// compared at once (every byte of a field may be read).
+template <size_t N>
+inline bool DXF_FieldIs(const char (&field)[40], const char (&name)[N]) {
+  static_assert(N <= 40, "a name within a field's width");
+  return std::memcmp(field, name, N) == 0;
+}
 
 // The texts every member reads: layer (group 8), line type (6), colour (62).
 struct DXF_EntityTexts {

@@ -520,7 +520,7 @@ void DXF_DrawTextRec(int mode, void* parent, long object, DXF_TextRec& r) {
   if (mode == DXF_READ_ANON) return KeepText(parent, font, Cut(replaced, 255), at[0], at[1], angle, flags);
   if (mode == DXF_READ_ANON_INSERT) return;
   int color = 0;
-  if (insert && Is(t.Layer, "0")) {
+  if (insert && DXF_FieldIs(t.Layer, "0")) {
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
     color = layer->Color;
@@ -629,7 +629,7 @@ void DXF_ReadMText(int mode, FILE* file, void* parent, long object) {
   DXF_InsertRec* insert = mode == DXF_READ_INSERT ? DXF_InsertOf(parent) : nullptr;
   DXF_ConvertedLayer* layer = nullptr;
   int color = 0;
-  if (insert && Is(t.Layer, "0")) {
+  if (insert && DXF_FieldIs(t.Layer, "0")) {
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
     color = layer->Color;
