@@ -164,7 +164,7 @@ OpenFile* Find(FILE* f) {
   if (g_last && g_last->file == f) return g_last;
   for (OpenFile& o : g_open)
     if (o.file == f) {
-      g_fastFile = nullptr;
+      g_fastFile = dxf_pairs::NoFile();
       g_last = &o;
       dxf_pairs::g_fast.mem = g_last;
       return g_last;
@@ -421,7 +421,7 @@ inline int Hand(FILE* file, bool push, int parsed, long bytes, int* code) {
   *code = parsed;
   if (!push) return 0;
   g_pushed.file = file;
-  g_fastFile = nullptr;
+  g_fastFile = dxf_pairs::NoFile();
   g_pushed.code = parsed;
   g_pushed.bytes = bytes;
   return -1;
@@ -477,7 +477,7 @@ __attribute__((noinline)) int ReadStreamGroup(FILE* file, int acceptZero, int* c
 
 namespace dxf_pairs {
 
-Fast g_fast = {nullptr, nullptr, 0, 0};
+Fast g_fast = {NoFile(), nullptr, 0, 0};
 constexpr CodeHeads g_heads;
 
 // The bytes of a pair that the progress gathering cannot take.
@@ -653,7 +653,7 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
     return nullptr;
   }
   g_last = nullptr;
-  g_fastFile = nullptr;
+  g_fastFile = dxf_pairs::NoFile();
   FlushReport();
   const char* data = mapped ? mapped.get() : bytes->data();
   g_open.emplace_back(f, data, held, std::move(bytes), std::move(mapped));
@@ -666,7 +666,7 @@ void DXF_CloseFile(FILE* file) {
   if (g_pushed.file == file) g_pushed.file = nullptr;
   std::fclose(file);
   g_last = nullptr;
-  g_fastFile = nullptr;
+  g_fastFile = dxf_pairs::NoFile();
   for (size_t i = 0; i < g_open.size(); ++i)
     if (g_open[i].file == file) {
       const char* mapped = g_open[i].mapped.get();

@@ -43,12 +43,16 @@ struct MemFile {
   size_t size;  // without the padding
 };
 struct Fast {
-  FILE* file;            // the file whose next pair may go the short way, or null
+  FILE* file;            // the file whose next pair may go the short way, or NoFile()
   MemFile* mem;          // its bytes
   int32_t quiet;         // bytes the progress count may still gather
   int32_t unreported;    // bytes it gathered
 };
 extern Fast g_fast DXF_PAIRS_HIDDEN;
+// No stream's address (that of the state itself): with it in g_fast.file
+// no file, not even a null one, goes the short way, so the way is chosen
+// by one comparison.
+inline FILE* NoFile() { return reinterpret_cast<FILE*>(&g_fast); }
 // The first two characters of a code line right-aligned in three, as the
 // code's tens: "  " 0, " 4" 4, "10" 10; -1 for anything else.
 struct CodeHeads {
@@ -117,7 +121,7 @@ inline const char* FindLineEnd(const char* p, const char* end) {
 // a copy of it.
 inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
   using namespace dxf_pairs;
-  if (__builtin_expect(file != g_fast.file || !file || !code || !value, 0)) return ReadFully(file, acceptZero, code, value);
+  if (__builtin_expect(file != g_fast.file || !code || !value, 0)) return ReadFully(file, acceptZero, code, value);
   MemFile* const mem = g_fast.mem;
   // A position is never past the file's end: the code line's four bytes
   // lie in the file or its zero padding, which is no line end.
