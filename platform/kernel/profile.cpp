@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -198,12 +199,66 @@ class Profile {
     Split(lines_.size() - 1);
   }
 
+  // Keys of one section set as Set sets them one after another. New keys
+  // (none of the section's, none twice) whose values hold no line break but
+  // perhaps a last LF (which Set splits into the key's line and a blank one)
+  // go in one insert before the section's trailing blank lines, their blank
+  // lines after them, as Set would leave them; any other run key by key.
+  void SetAll(const char* section, const std::vector<std::pair<std::string, std::string>>& keys) {
+    size_t first = 0, b = 0, e = 0;
+    if (!keys.empty() && !FindSection(section, b, e)) {
+      Set(section, keys[0].first.c_str(), keys[0].second.c_str());
+      first = 1;
+    }
+    std::vector<Line> added;
+    size_t blanks = 0;
+    bool plain = first >= keys.size() || FindSection(section, b, e);
+    for (size_t i = first; plain && i < keys.size(); ++i) {
+      const char* key = keys[i].first.c_str();
+      std::string value = keys[i].second.c_str();
+      const bool lastLf = !value.empty() && value.back() == '\n';
+      if (lastLf) value.pop_back();
+      if (value.find_first_of("\r\n") != std::string::npos || FindKey(section, key)) plain = false;
+      const size_t length = std::strlen(key);
+      for (size_t j = first; plain && j < i; ++j)
+        if (MayEqual(keys[j].first.c_str(), key, length) && winpath::EqualNoCase(keys[j].first.c_str(), key)) plain = false;
+      if (!plain) break;
+      Line l;
+      l.text = std::string(key) + "=" + value;
+      l.eol = lastLf ? "\n" : "\r\n";
+      Classify(l);
+      if (l.kind != Line::kKey || l.name != key) plain = false;
+      added.push_back(std::move(l));
+      blanks += lastLf;
+    }
+    if (!plain) {
+      for (size_t i = first; i < keys.size(); ++i) Set(section, keys[i].first.c_str(), keys[i].second.c_str());
+      return;
+    }
+    if (added.empty()) return;
+    size_t at = e;
+    while (at > b + 1 && Trim(lines_[at - 1].text).empty()) --at;
+    if (at == lines_.size() && !lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = "\r\n";
+    Line blank;
+    blank.eol = "\r\n";
+    Classify(blank);
+    added.insert(added.end(), blanks, blank);
+    lines_.insert(lines_.begin() + static_cast<long>(at), std::make_move_iterator(added.begin()),
+                  std::make_move_iterator(added.end()));
+  }
+
  private:
   // Whether two names may be equal without regard to case: of one length,
   // and their last bytes alike but for ASCII case (a quick no for most keys
   // of a long section).
   static bool MayEqual(const std::string& name, const char* key, size_t length) {
-    if (name.size() != length) return false;
+    return MayEqual(name.c_str(), name.size(), key, length);
+  }
+  static bool MayEqual(const char* name, const char* key, size_t length) {
+    return MayEqual(name, std::strlen(name), key, length);
+  }
+  static bool MayEqual(const char* name, size_t size, const char* key, size_t length) {
+    if (size != length) return false;
     if (length == 0) return true;
     const unsigned char a = static_cast<unsigned char>(name[length - 1]), b = static_cast<unsigned char>(key[length - 1]);
     return a == b || ((a | 0x20) == (b | 0x20) && (a | 0x20) >= 'a' && (a | 0x20) <= 'z');
@@ -465,7 +520,7 @@ BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<std::pair<std::st
   if (!section || !file || !*file) return kernel::Fail(ERROR_INVALID_PARAMETER);
   if (keys.empty()) return TRUE;
   return Rewrite(file, [&](Profile& p) {
-    for (const auto& k : keys) p.Set(section, k.first.c_str(), k.second.c_str());
+    p.SetAll(section, keys);
     return true;
   });
 }

@@ -292,27 +292,39 @@ TEST_F(Profiles, WritesNewFilesAndRefusesBadOnes) {
 // values with line ends in them (as the converter's font list has), keys
 // met again, keys of another spelling, a file of other sections and LF lines.
 TEST_F(Profiles, KeysSetTogetherLeaveTheFileAsWritesOneByOne) {
-  const std::vector<std::pair<std::string, std::string>> keys = {
+  using Keys = std::vector<std::pair<std::string, std::string>>;
+  const Keys keys = {
       {"STANDARD1", "2.500000 1.250000 2.500000 1.000000 0 0 \"明朝\"\n"},
       {"old", "new"},
       {"STANDARD2", "5.000000 2.500000 5.000000 1.000000 0 0 \"\"\n"},
       {"standard1", "3.000000 1.500000 3.000000 1.000000 0 0 \"明朝\"\n"},
       {"cr", "a\rb"},
       {"plain", "x"}};
-  const std::string starts[] = {"", "; fonts\n[Other]\nk=v\n[Font-List]\nold=1\n\n[Z]\nz=1", "[Font-List]\r\nold=1"};
-  for (const std::string& start : starts) {
-    SCOPED_TRACE(start);
-    std::remove(Host("one.ini").c_str());
-    std::remove(Host("all.ini").c_str());
-    if (!start.empty()) {  // else both are made
-      Put("one.ini", start);
-      Put("all.ini", start);
+  // New keys only, each once (the one-insert way), and kinds of key that
+  // leave it: a blank before the name, a section's bracket, a key twice
+  // in other case, a value broken inside.
+  const Keys news = {{"S1", "1 \"a\"\n"}, {"S2", "2 = two"}, {"S3", "\n"}, {"", "empty"}, {"S4", "4\n"}};
+  const Keys others[] = {{{"S1", "1\n"}, {" S2", "2\n"}}, {{"S1", "1\n"}, {"[S2", "2"}},
+                         {{"S1", "1\n"}, {"s1", "2\n"}}, {{"S1", "1\n"}, {"S2", "2\n3\n"}}};
+  std::vector<Keys> lists = {keys, news};
+  lists.insert(lists.end(), std::begin(others), std::end(others));
+  const std::string starts[] = {"", "; fonts\n[Other]\nk=v\n[Font-List]\nold=1\n\n[Z]\nz=1", "[Font-List]\r\nold=1",
+                                "[Font-List]\r\nold=1\r\n\r\n  \r\n", "[Font-List]\r\nold=1\r\n  "};
+  for (const Keys& list : lists)
+    for (const std::string& start : starts) {
+      SCOPED_TRACE(start + " / " + list[0].first + " " + list[1].first);
+      std::remove(Host("one.ini").c_str());
+      std::remove(Host("all.ini").c_str());
+      if (!start.empty()) {  // else both are made
+        Put("one.ini", start);
+        Put("all.ini", start);
+      }
+      for (const auto& k : list)
+        ASSERT_TRUE(WritePrivateProfileStringA("Font-List", k.first.c_str(), k.second.c_str(), Win("one.ini").c_str()));
+      ASSERT_TRUE(WritePrivateProfileKeys("Font-List", list, Win("all.ini").c_str()));
+      EXPECT_EQ(Get(Host("all.ini")), Get(Host("one.ini")));
     }
-    for (const auto& k : keys)
-      ASSERT_TRUE(WritePrivateProfileStringA("Font-List", k.first.c_str(), k.second.c_str(), Win("one.ini").c_str()));
-    ASSERT_TRUE(WritePrivateProfileKeys("Font-List", keys, Win("all.ini").c_str()));
-    EXPECT_EQ(Get(Host("all.ini")), Get(Host("one.ini")));
-  }
+  ASSERT_TRUE(WritePrivateProfileKeys("Font-List", keys, Win("all.ini").c_str()));
   char buf[64];
   GetPrivateProfileStringA("Font-List", "STANDARD1", "", buf, sizeof buf, Win("all.ini").c_str());
   EXPECT_STREQ(buf, "3.000000 1.500000 3.000000 1.000000 0 0 \"明朝\"");

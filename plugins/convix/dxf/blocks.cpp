@@ -42,20 +42,151 @@ bool Replaying(const DXF_NamedBlock* b) {
   return false;
 }
 
+// A block's records parsed once, in file order, for its replays: each
+// replay draws copies of them as reading the records again would. A block
+// holding a member whose reader is not split so (or that runs into the
+// file's end) is read again at every replay instead.
+enum class Member : unsigned char { kLine, kPoint, kCircle, kArc, kText, kAttrib, kInsert };
+struct Entry {
+  Member kind;
+  unsigned index;  // into the store of its kind
+};
+// The parsed records of one block are held up to about this size (a record
+// takes about twice its text): a larger block is read again at each replay.
+constexpr size_t kMaxParsedBytes = size_t(32) << 20;
+struct Parsed {
+  bool known = false;   // whether the records were looked at
+  bool cached = false;  // whether they are replayed from here
+  size_t bytes = 0;     // held by the records
+  std::vector<Entry> order;
+  std::vector<DXF_LineRec> lines;
+  std::vector<DXF_PointRec> points;
+  std::vector<DXF_CircleRec> circles;
+  std::vector<DXF_ArcRec> arcs;
+  std::vector<DXF_TextRec> texts;  // texts and attributes
+  std::vector<DXF_InsertParsed> inserts;
+};
+std::unordered_map<const DXF_NamedBlock*, Parsed> g_parsed;
+bool g_useParsed = true;
+long g_parsedReplays = 0;
+
+// The bytes a record holds beyond its own.
+template <class R>
+size_t Beyond(const R&) {
+  return 0;
+}
+size_t Beyond(const DXF_TextRec& r) { return r.text.capacity(); }
+
+template <class R>
+void Keep(Parsed& p, Member kind, std::vector<R>& store, FILE* file, void (*parse)(FILE*, R&)) {
+  store.emplace_back();
+  parse(file, store.back());
+  p.order.push_back(Entry{kind, static_cast<unsigned>(store.size() - 1)});
+  p.bytes += sizeof(R) + sizeof(Entry) + Beyond(store.back());
+}
+
+// Reads the records as a replay's DXF_ReadEntities meets them, parsing
+// only. Its reading counts nothing and leaves no end of the file behind:
+// where it meets the end, the block is read again at each replay.
+void Parse(FILE* file, const DXF_NamedBlock* block, Parsed& p) {
+  p.known = true;
+  if (DXF_Seek(file, block->FilePos) != 0) return;
+  const bool atEnd = DXF_AtEnd();
+  int code = 0;
+  char value[kDxfValueSize];
+  bool ended = false;
+  while (!DXF_AtEnd() && p.bytes <= kMaxParsedBytes && DXF_ReadGroup(file, 1, &code, value) == 0) {
+    if (code != 0) continue;
+    if (Is(value, "ENDSEC") || Is(value, "ENDBLK")) {
+      ended = true;
+      break;
+    }
+    if (Is(value, "LINE")) Keep(p, Member::kLine, p.lines, file, DXF_ParseLine);
+    else if (Is(value, "POINT")) Keep(p, Member::kPoint, p.points, file, DXF_ParsePoint);
+    else if (Is(value, "CIRCLE")) Keep(p, Member::kCircle, p.circles, file, DXF_ParseCircle);
+    else if (Is(value, "ARC")) Keep(p, Member::kArc, p.arcs, file, DXF_ParseArc);
+    else if (Is(value, "TEXT")) Keep(p, Member::kText, p.texts, file, DXF_ParseText);
+    else if (Is(value, "ATTRIB")) Keep(p, Member::kAttrib, p.texts, file, DXF_ParseText);
+    else if (Is(value, "INSERT")) Keep(p, Member::kInsert, p.inserts, file, DXF_ParseInsert);
+    else if (DXF_IsEntityName(value)) break;  // a member read only whole
+  }
+  if (DXF_AtEnd() && !atEnd) DXF_ClearAtEnd();
+  p.cached = ended;
+  if (!ended) {
+    p = Parsed{};
+    p.known = true;
+  }
+}
+
+// Draws a copy of a parsed record (the drawing may change it).
+template <class R, class Draw>
+void DrawCopy(const std::vector<R>& store, unsigned index, Draw draw) {
+  R r = store[index];
+  draw(r);
+}
+
+// Draws the parsed records in their order.
+void DrawParsed(FILE* file, const Parsed& p, int mode, void* parent, long object) {
+  for (const Entry& e : p.order) {
+    if (DXF_AtEnd()) return;
+    switch (e.kind) {
+      case Member::kLine:
+        DrawCopy(p.lines, e.index, [&](DXF_LineRec& r) { DXF_DrawLineRec(mode, parent, object, r); });
+        break;
+      case Member::kPoint:
+        DrawCopy(p.points, e.index, [&](DXF_PointRec& r) { DXF_DrawPointRec(mode, parent, object, r); });
+        break;
+      case Member::kCircle:
+        DrawCopy(p.circles, e.index, [&](DXF_CircleRec& r) { DXF_DrawCircleRec(mode, parent, object, r); });
+        break;
+      case Member::kArc:
+        DrawCopy(p.arcs, e.index, [&](DXF_ArcRec& r) { DXF_DrawArcRec(mode, parent, object, r); });
+        break;
+      case Member::kText:
+        DrawCopy(p.texts, e.index, [&](DXF_TextRec& r) { DXF_DrawTextRec(mode, parent, object, r); });
+        break;
+      case Member::kAttrib:  // placed as a text of an inserted block
+        DrawCopy(p.texts, e.index, [&](DXF_TextRec& r) { DXF_DrawTextRec(DXF_READ_INSERT, parent, object, r); });
+        break;
+      case Member::kInsert:
+        DrawCopy(p.inserts, e.index, [&](DXF_InsertParsed& r) { DXF_DrawInsert(mode, file, parent, object, r); });
+        break;
+    }
+  }
+}
+
 // Replays a block's records at its file position with an insert record.
 void Replay(FILE* file, const DXF_NamedBlock* block, int mode, void* parent, long object) {
   if (g_replays >= kDxfMaxReplays || DXF_AtEnd()) return;
   ++g_replays;
   ++g_replaysEver;
-  if (DXF_Seek(file, block->FilePos) != 0) return;
+  Parsed* parsed = nullptr;
+  if (g_useParsed) {
+    parsed = &g_parsed[block];
+    if (!parsed->known) {
+      DXF_EnterReplay();
+      Parse(file, block, *parsed);
+      DXF_LeaveReplay();
+    }
+    if (!parsed->cached) parsed = nullptr;
+  }
+  if (!parsed && DXF_Seek(file, block->FilePos) != 0) return;
   g_replaying.push_back(block);
   DXF_EnterReplay();
-  DXF_ReadEntities(file, mode, parent, object);
+  if (parsed) {
+    ++g_parsedReplays;
+    DrawParsed(file, *parsed, mode, parent, object);
+  } else {
+    DXF_ReadEntities(file, mode, parent, object);
+  }
   DXF_LeaveReplay();
   g_replaying.pop_back();
 }
 
 }  // namespace
+
+void DXF_UseParsedBlocks(bool on) { g_useParsed = on; }
+long DXF_CountParsedReplays() { return g_parsedReplays; }
 
 DXF_NamedBlock* DXF_NewNamedBlock() { return new DXF_NamedBlock{}; }
 void DXF_AppendNamedBlock(DXF_NamedBlock* b) {
@@ -75,6 +206,7 @@ void DXF_ReleaseNamedBlocks() {
   g_namedTail = nullptr;
   g_namedByName.clear();
   g_lastInsert.reset();
+  g_parsed.clear();
   g_replaying.clear();
   g_replays = 0;
 }
@@ -172,27 +304,38 @@ void DXF_ReadAnonBlock(FILE* file, char* name) {
   }
 }
 
-void DXF_ReadInsert(int mode, FILE* file, void* parent, long object) {
-  char name[40] = {}, layer[40] = {};
-  double x = 0, y = 0, sx = 1, sy = 1, angle = 0, colSpace = 0, rowSpace = 0;
-  long cols = 1, rows = 1;
+void DXF_ParseInsert(FILE* file, DXF_InsertParsed& r) {
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
     switch (code) {
-      case 2: DXF_CopyName(name, value); break;
-      case 8: DXF_CopyName(layer, value); break;
-      case 10: x = DXF_Double(value); break;
-      case 20: y = DXF_Double(value); break;
-      case 41: sx = DXF_Double(value); break;
-      case 42: sy = DXF_Double(value); break;
-      case 50: angle = DXF_Double(value); break;
-      case 70: cols = DXF_Int(value); break;
-      case 71: rows = DXF_Int(value); break;
-      case 44: colSpace = DXF_Double(value); break;
-      case 45: rowSpace = DXF_Double(value); break;
+      case 2: DXF_CopyName(r.Name, value); break;
+      case 8: DXF_CopyName(r.Layer, value); break;
+      case 10: r.X = DXF_Double(value); break;
+      case 20: r.Y = DXF_Double(value); break;
+      case 41: r.ScaleX = DXF_Double(value); break;
+      case 42: r.ScaleY = DXF_Double(value); break;
+      case 50: r.Angle = DXF_Double(value); break;
+      case 70: r.Columns = DXF_Int(value); break;
+      case 71: r.Rows = DXF_Int(value); break;
+      case 44: r.ColumnSpace = DXF_Double(value); break;
+      case 45: r.RowSpace = DXF_Double(value); break;
     }
   }
+}
+
+void DXF_ReadInsert(int mode, FILE* file, void* parent, long object) {
+  DXF_InsertParsed r;
+  DXF_ParseInsert(file, r);
+  DXF_DrawInsert(mode, file, parent, object, r);
+}
+
+void DXF_DrawInsert(int mode, FILE* file, void* parent, long object, DXF_InsertParsed& r) {
+  const char* const name = r.Name;
+  const char* const layer = r.Layer;
+  const double x = r.X, y = r.Y, sx = r.ScaleX, sy = r.ScaleY, angle = r.Angle, colSpace = r.ColumnSpace,
+               rowSpace = r.RowSpace;
+  long cols = r.Columns, rows = r.Rows;
   const DXF_NamedBlock* block = DXF_FindNamedBlock(name);
   if (!block || Replaying(block) || static_cast<int>(g_replaying.size()) >= kDxfMaxReplayDepth) return;
   if (cols < 1) cols = 1;

@@ -103,6 +103,19 @@ void DXF_ReadBlocks(FILE* file);
 void DXF_ReadBlock(FILE* file);
 void DXF_ReadAnonBlock(FILE* file, char* name);
 void DXF_ReadInsert(int mode, FILE* file, void* parent, long object);
+// An INSERT in two halves, as the members a replay draws from their parsed
+// form (entities.h): its pairs, and what the reader does after them.
+struct DXF_InsertParsed {
+  char Name[40] = {}, Layer[40] = {};
+  double X = 0, Y = 0, ScaleX = 1, ScaleY = 1, Angle = 0, ColumnSpace = 0, RowSpace = 0;
+  long Columns = 1, Rows = 1;
+};
+void DXF_ParseInsert(FILE* file, DXF_InsertParsed& r);
+void DXF_DrawInsert(int mode, FILE* file, void* parent, long object, DXF_InsertParsed& r);
+// Whether replays draw a block from its records parsed once (on unless a
+// test compares them with reading the records again), and how many did.
+void DXF_UseParsedBlocks(bool on);
+long DXF_CountParsedReplays();
 void DXF_ReadDimension(FILE* file);
 void DXF_DrawAnonBlock(short layer, DXF_AnonBlock* block, int layerColor);
 // A circle (kind 3: CX, CY, Radius) or arc (kind 2: CX, CY, Radius, Start,

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307;
-bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 double Radians(const char* v) { return DXF_Double(v) / 360.0 * kTwoPi; }
 
 bool Unequal(const DXF_InsertRec* r) { return std::fabs(r->ScaleX - r->ScaleY) > 0.0001; }
@@ -40,17 +39,17 @@ void TwoStep(char kind, double* v, int count, const DXF_InsertRec* r) {
 // entity (the insert's for layer "0").
 DXF_ConvertedLayer* InsertLayer(DXF_EntityTexts& t, const DXF_InsertRec* insert, int* color) {
   DXF_ConvertedLayer* layer = nullptr;
-  if (Is(t.Layer, "0")) {
+  if (DXF_FieldIs(t.Layer, "0")) {
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return nullptr;
-    DXF_CopyName(t.LineType, layer->LineType);
+    DXF_CopyField(t.LineType, layer->LineType);
     t.LineTypeGiven = true;
     *color = layer->Color;
   } else {
     layer = DXF_FindConvertedLayer(t.Layer);
     if (!layer) return nullptr;
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType), t.LineTypeGiven = true;
-    *color = Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+    if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType), t.LineTypeGiven = true;
+    *color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
   }
   return layer;
 }
@@ -58,12 +57,12 @@ DXF_ConvertedLayer* InsertLayer(DXF_EntityTexts& t, const DXF_InsertRec* insert,
 // The colour of a record kept in an anonymous block: layer "0" and
 // "BYLAYER" the by-layer mark -1, "BYBLOCK" 257, else its number.
 int KeptColor(DXF_EntityTexts& t) {
-  if (Is(t.Layer, "0")) {
+  if (DXF_FieldIs(t.Layer, "0")) {
     std::strcpy(t.LineType, "BYLAYER");
     std::strcpy(t.Color, "BYLAYER");
   }
-  if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-  const int n = Is(t.Color, "BYBLOCK") ? 257 : Is(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
+  if (DXF_FieldIs(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
+  const int n = DXF_FieldIs(t.Color, "BYBLOCK") ? 257 : DXF_FieldIs(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
   return n == -1 ? -1 : DXF_ProjectColor(n);
 }
 
@@ -85,17 +84,25 @@ bool Start(long object, int color, const DXF_EntityTexts& t, const DXF_Converted
 
 }  // namespace
 
-void DXF_ReadCircle(int mode, FILE* file, void* parent, long object) {
-  DXF_EntityTexts t;
-  double c[3] = {0, 0, 0};
+void DXF_ParseCircle(FILE* file, DXF_CircleRec& r) {
+  double* const c = r.c;
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
     if (code == 10) c[0] = DXF_Double(value);
     else if (code == 20) c[1] = DXF_Double(value);
     else if (code == 40) c[2] = DXF_Double(value);
-    else t.Take(code, value);
+    else r.t.Take(code, value);
   }
+}
+
+void DXF_ReadCircle(int mode, FILE* file, void* parent, long object) {
+  DXF_ParseAndDraw(mode, file, parent, object, DXF_ParseCircle, DXF_DrawCircleRec);
+}
+
+void DXF_DrawCircleRec(int mode, void* parent, long object, DXF_CircleRec& rec) {
+  DXF_EntityTexts& t = rec.t;
+  double* const c = rec.c;
   if (std::fabs(c[2]) < 0.0001) return;
   int color = 257;
   if (mode == DXF_READ_INSERT || mode == DXF_READ_ANON_INSERT) {
@@ -117,7 +124,7 @@ void DXF_ReadCircle(int mode, FILE* file, void* parent, long object) {
   } else if (mode == DXF_READ_TOP || mode == DXF_READ_ANON) {
     layer = DXF_ResolveLayer(t.Layer);
     if (!layer) return;
-    if (Is(t.LineType, "BYBLOCK")) {
+    if (DXF_FieldIs(t.LineType, "BYBLOCK")) {
       std::strcpy(t.LineType, "CONTINUOUS");
       color = 257;
     } else {
@@ -140,9 +147,8 @@ void DXF_ReadCircle(int mode, FILE* file, void* parent, long object) {
   CLI_DrawCircle(c[0] - ox, c[1] - oy, c[2]);
 }
 
-void DXF_ReadArc(int mode, FILE* file, void* parent, long object) {
-  DXF_EntityTexts t;
-  double a[6] = {0, 0, 0, 0, 0, 0};  // centre, radius, start, end, (unused)
+void DXF_ParseArc(FILE* file, DXF_ArcRec& r) {
+  double* const a = r.a;
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
@@ -152,9 +158,18 @@ void DXF_ReadArc(int mode, FILE* file, void* parent, long object) {
       case 40: a[2] = DXF_Double(value); break;
       case 50: a[3] = Radians(value); break;
       case 51: a[4] = Radians(value); break;
-      default: t.Take(code, value);
+      default: r.t.Take(code, value);
     }
   }
+}
+
+void DXF_ReadArc(int mode, FILE* file, void* parent, long object) {
+  DXF_ParseAndDraw(mode, file, parent, object, DXF_ParseArc, DXF_DrawArcRec);
+}
+
+void DXF_DrawArcRec(int mode, void* parent, long object, DXF_ArcRec& rec) {
+  DXF_EntityTexts& t = rec.t;
+  double* const a = rec.a;
   if (std::fabs(a[2]) < 0.0001) return;
   const double ox = DXF_ConvertState.DrawingOffsetX, oy = DXF_ConvertState.DrawingOffsetY;
   if (mode == DXF_READ_ANON || mode == DXF_READ_ANON_INSERT) {
@@ -193,11 +208,11 @@ void DXF_ReadArc(int mode, FILE* file, void* parent, long object) {
   } else {
     if (!layer || !DXF_MakeCurrent(layer)) return;
     color = layer->Color;
-    if (Is(t.LineType, "BYBLOCK")) {
+    if (DXF_FieldIs(t.LineType, "BYBLOCK")) {
       std::strcpy(t.LineType, "CONTINUOUS");
       color = 257;
     }
-    if (!Is(t.Color, "BYLAYER")) color = DXF_ColorNumber(t.Color, layer);
+    if (!DXF_FieldIs(t.Color, "BYLAYER")) color = DXF_ColorNumber(t.Color, layer);
   }
   if (!DXF_StartPrim(object, DXF_ProjectColor(color), DXF_EffectiveLineType(t, layer))) return;
   double sweep = a[4] - a[3];
@@ -235,18 +250,18 @@ void DXF_ReadEllipse(int mode, FILE* file, void* parent, long object) {
     DXF_TransformChain(PRIMDATA_ELLARC, e, 7, insert);
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
-    if (Is(t.Layer, "0") || Is(t.LineType, "BYBLOCK")) {
-      DXF_CopyName(t.LineType, layer->LineType);
+    if (DXF_FieldIs(t.Layer, "0") || DXF_FieldIs(t.LineType, "BYBLOCK")) {
+      DXF_CopyField(t.LineType, layer->LineType);
       t.LineTypeGiven = true;
       color = layer->Color;
     } else {
-      color = Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+      color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
     }
   } else {
     if (!layer) return;
-    if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
-    color = Is(t.Color, "BYBLOCK") ? 257 : Is(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
+    if (DXF_FieldIs(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
+    if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
+    color = DXF_FieldIs(t.Color, "BYBLOCK") ? 257 : DXF_FieldIs(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
     if (!DXF_MakeCurrent(layer, true)) return;
   }
   if (color == -1) color = layer->Color;

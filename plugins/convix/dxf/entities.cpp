@@ -33,10 +33,10 @@ int16_t Component(float f) {
 }
 }  // namespace
 
-bool DXF_EntityTexts::Take(int code, const char* value) {
-  if (code == 8) DXF_CopyName(Layer, value);
-  else if (code == 6) DXF_CopyName(LineType, value), LineTypeGiven = true;
-  else if (code == 62) DXF_CopyName(Color, value);
+bool DXF_EntityTexts::TakeText(int code, const char* value) {
+  if (code == 8) DXF_CopyWide(Layer, value);
+  else if (code == 6) DXF_CopyWide(LineType, value), LineTypeGiven = true;
+  else if (code == 62) DXF_CopyWide(Color, value);
   else return false;
   return true;
 }
@@ -49,9 +49,9 @@ DXF_ConvertedLayer* DXF_ResolveLayer(const char* name) {
   return DXF_FindConvertedLayer(name);
 }
 
-int DXF_ColorNumber(const char* text, const DXF_ConvertedLayer* layer) {
-  if (Is(text, "BYBLOCK")) return 257;
-  if (Is(text, "BYLAYER")) return layer ? layer->Color : 257;
+int DXF_ColorNumber(const char (&text)[40], const DXF_ConvertedLayer* layer) {
+  if (DXF_FieldIs(text, "BYBLOCK")) return 257;
+  if (DXF_FieldIs(text, "BYLAYER")) return layer ? layer->Color : 257;
   return DXF_Int(text);
 }
 
@@ -85,7 +85,7 @@ void DXF_SetLineStyle(const char* lineType, bool warn) {
 }
 
 const char* DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer) {
-  if ((!t.LineTypeGiven || Is(t.LineType, "BYLAYER")) && layer) return layer->LineType;
+  if ((!t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER")) && layer) return layer->LineType;
   return t.LineType;
 }
 
@@ -112,9 +112,10 @@ bool DXF_MakeCurrent(const DXF_ConvertedLayer* layer, bool input) {
     const bool known = g_input.window == window && g_input.index >= 0 &&
                        CLI_GetLayerMode(static_cast<LONG>(g_input.index)) == kInputMode;
     const short current = known ? g_input.index : CLI_GetDrawLayer();
-    if (current != index) CLI_SetDrawLayer(static_cast<LONG>(index));
+    // A layer the window made its drawing layer has the input mode.
+    const bool made = current != index && CLI_SetDrawLayer(static_cast<LONG>(index)) == 0;
     g_input.window = window;
-    g_input.index = CLI_GetLayerMode(static_cast<LONG>(index)) == kInputMode ? index : -1;
+    g_input.index = made || CLI_GetLayerMode(static_cast<LONG>(index)) == kInputMode ? index : -1;
   }
   return CLI_SetCurLayer(index) == 0;
 }
@@ -173,12 +174,12 @@ void DXF_TransformChainTwoStep(char kind, double* points, int count, const DXF_I
 // Keeps a line in the anonymous block being read.
 void DXF_KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p) {
   if (!block) return;
-  if (Is(t.Layer, "0")) {
+  if (DXF_FieldIs(t.Layer, "0")) {
     std::strcpy(t.LineType, "BYLAYER");
     std::strcpy(t.Color, "BYLAYER");
   }
-  if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-  int color = Is(t.Color, "BYBLOCK") ? 257 : Is(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
+  if (DXF_FieldIs(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
+  int color = DXF_FieldIs(t.Color, "BYBLOCK") ? 257 : DXF_FieldIs(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
   if (color != -1) color = DXF_ProjectColor(color);
   DXF_AnonLine* r = new DXF_AnonLine{};
   std::memcpy(r->LineType, t.LineType, sizeof r->LineType);
@@ -202,9 +203,9 @@ void DrawLine(long object, DXF_ConvertedLayer* layer, int color, const char* lin
 
 }  // namespace
 
-void DXF_ReadLine(int mode, FILE* file, void* parent, long object) {
-  DXF_EntityTexts t;
-  double p[4] = {0, 0, 0, 0};
+void DXF_ParseLine(FILE* file, DXF_LineRec& r) {
+  DXF_EntityTexts& t = r.t;
+  double* const p = r.p;
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
@@ -216,7 +217,16 @@ void DXF_ReadLine(int mode, FILE* file, void* parent, long object) {
       default: t.Take(code, value);
     }
   }
-  for (double v : p)
+}
+
+void DXF_ReadLine(int mode, FILE* file, void* parent, long object) {
+  DXF_ParseAndDraw(mode, file, parent, object, DXF_ParseLine, DXF_DrawLineRec);
+}
+
+void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r) {
+  DXF_EntityTexts& t = r.t;
+  double* const p = r.p;
+  for (double v : r.p)
     if (std::fabs(v) > 1e13) return;
   if (std::fabs(p[0] - p[2]) < 0.0001 && std::fabs(p[1] - p[3]) < 0.0001) return;
 
@@ -230,11 +240,11 @@ void DXF_ReadLine(int mode, FILE* file, void* parent, long object) {
   DXF_ConvertedLayer* layer = DXF_ResolveLayer(t.Layer);
   if (mode == DXF_READ_TOP) {
     if (!layer) return;
-    if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
+    if (DXF_FieldIs(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
+    if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     const int color = DXF_ColorNumber(t.Color, layer);
     if (CLI_SetCurLayer(static_cast<short>(layer->LayerIndex)) != 0) return;
-    const char* lt = !t.LineTypeGiven || Is(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
+    const char* lt = !t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
     return DrawLine(object, layer, color, lt, p);
   }
   // Inside an inserted block.
@@ -243,32 +253,39 @@ void DXF_ReadLine(int mode, FILE* file, void* parent, long object) {
   if (!insert) return;
   DXF_TransformChain(2, p, 4, insert);
   int color = 0;
-  if (Is(t.Layer, "0")) {
+  if (DXF_FieldIs(t.Layer, "0")) {
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
-    DXF_CopyName(t.LineType, layer->LineType);
+    DXF_CopyField(t.LineType, layer->LineType);
     t.LineTypeGiven = true;
     color = layer->Color;
   } else {
     layer = DXF_FindConvertedLayer(t.Layer);
     if (!layer) return;
-    color = Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+    color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
   }
   if (CLI_SetCurLayer(static_cast<short>(layer->LayerIndex)) != 0) return;
-  const char* lt = !t.LineTypeGiven || Is(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
+  const char* lt = !t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
   DrawLine(object, layer, color, lt, p);
 }
 
-void DXF_ReadPoint(int mode, FILE* file, void* parent, long object) {
-  DXF_EntityTexts t;
-  double p[2] = {0, 0};
+void DXF_ParsePoint(FILE* file, DXF_PointRec& r) {
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
-    if (code == 10) p[0] = DXF_Double(value);
-    else if (code == 20) p[1] = DXF_Double(value);
-    else if (code == 8 || code == 62) t.Take(code, value);
+    if (code == 10) r.p[0] = DXF_Double(value);
+    else if (code == 20) r.p[1] = DXF_Double(value);
+    else if (code == 8 || code == 62) r.t.Take(code, value);
   }
+}
+
+void DXF_ReadPoint(int mode, FILE* file, void* parent, long object) {
+  DXF_ParseAndDraw(mode, file, parent, object, DXF_ParsePoint, DXF_DrawPointRec);
+}
+
+void DXF_DrawPointRec(int mode, void* parent, long object, DXF_PointRec& r) {
+  DXF_EntityTexts& t = r.t;
+  double* const p = r.p;
   DXF_ConvertedLayer* layer = DXF_ResolveLayer(t.Layer);
   int color = 0;
   if (mode == DXF_READ_INSERT) {
@@ -278,7 +295,7 @@ void DXF_ReadPoint(int mode, FILE* file, void* parent, long object) {
     DXF_TransformChain(9, p, 2, insert);
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
-    color = Is(t.Layer, "0") || Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+    color = DXF_FieldIs(t.Layer, "0") || DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
   } else {
     if (!layer) return;
     color = DXF_ColorNumber(t.Color, layer);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 struct DXF_ConvertedLayer;
@@ -14,15 +15,74 @@ struct DXF_InsertRec;
 void DXF_ReadLine(int mode, FILE* file, void* parent, long object);
 void DXF_ReadPoint(int mode, FILE* file, void* parent, long object);
 
+// Whether a 40-byte field holds a name: the name's bytes, its end included,
+// compared at once (every byte of a field may be read).
+template <size_t N>
+inline bool DXF_FieldIs(const char (&field)[40], const char (&name)[N]) {
+  static_assert(N <= 40, "a name within a field's width");
+  return std::memcmp(field, name, N) == 0;
+}
+
 // The texts every member reads: layer (group 8), line type (6), colour (62).
 struct DXF_EntityTexts {
   char Layer[40] = {};
   char LineType[40] = "BYLAYER";
   bool LineTypeGiven = false;
   char Color[40] = "BYLAYER";
-  // Takes the pair when it is one of the three; false otherwise.
-  bool Take(int code, const char* value);
+  // Takes the pair when it is one of the three; false otherwise. The value
+  // is a reader's whole value buffer (kDxfValueSize bytes, of which at least
+  // a field's width may be read).
+  bool Take(int code, const char* value) { return (code == 8 || code == 6 || code == 62) && TakeText(code, value); }
+  bool TakeText(int code, const char* value);
 };
+
+// Each reader of a member that a block's replay may draw from its parsed
+// form comes in two halves: the parse, which only reads the record's pairs
+// into its form (and depends on nothing else), and the drawing, which does
+// everything the whole reader does after them and may change the form it is
+// given. A replay draws a copy of the form parsed once.
+struct DXF_LineRec {
+  DXF_EntityTexts t;
+  double p[4] = {0, 0, 0, 0};
+};
+void DXF_ParseLine(FILE* file, DXF_LineRec& r);
+void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r);
+struct DXF_PointRec {
+  DXF_EntityTexts t;
+  double p[2] = {0, 0};
+};
+void DXF_ParsePoint(FILE* file, DXF_PointRec& r);
+void DXF_DrawPointRec(int mode, void* parent, long object, DXF_PointRec& r);
+struct DXF_CircleRec {
+  DXF_EntityTexts t;
+  double c[3] = {0, 0, 0};
+};
+void DXF_ParseCircle(FILE* file, DXF_CircleRec& r);
+void DXF_DrawCircleRec(int mode, void* parent, long object, DXF_CircleRec& r);
+struct DXF_ArcRec {
+  DXF_EntityTexts t;
+  double a[6] = {0, 0, 0, 0, 0, 0};  // centre, radius, start, end, (unused)
+};
+void DXF_ParseArc(FILE* file, DXF_ArcRec& r);
+void DXF_DrawArcRec(int mode, void* parent, long object, DXF_ArcRec& r);
+struct DXF_TextRec {
+  DXF_EntityTexts t;
+  std::string text;
+  bool hasText = false, has11 = false, has21 = false, has73 = false;
+  char style[40] = "STANDARD";
+  double p[2] = {0, 0}, q[2] = {0, 0}, height = 0, widthFactor = 1.0, angle = 0, oblique = 0;
+  int h72 = 0, v73 = 0;
+};
+void DXF_ParseText(FILE* file, DXF_TextRec& r);
+void DXF_DrawTextRec(int mode, void* parent, long object, DXF_TextRec& r);
+// A whole reader of such a member: its record parsed, then drawn.
+template <class R>
+void DXF_ParseAndDraw(int mode, FILE* file, void* parent, long object, void (*parse)(FILE*, R&),
+                      void (*draw)(int, void*, long, R&)) {
+  R r;
+  parse(file, r);
+  draw(mode, parent, object, r);
+}
 
 struct DXF_AnonBlock;
 // Keeps a line (coordinates before the drawing offset) in an anonymous block.
@@ -32,7 +92,7 @@ void DXF_KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p);
 DXF_ConvertedLayer* DXF_ResolveLayer(const char* name);
 // A colour text as a number: "BYBLOCK" 257, "BYLAYER" the layer's, else
 // its leading integer.
-int DXF_ColorNumber(const char* text, const DXF_ConvertedLayer* layer);
+int DXF_ColorNumber(const char (&text)[40], const DXF_ConvertedLayer* layer);
 // The project colour of a DXF colour number (out of 1 to 257: 257), through
 // the colour map; one CLI_ScanColor per number and import.
 short DXF_ProjectColor(int number);

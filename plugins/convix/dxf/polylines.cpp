@@ -28,8 +28,8 @@ void Finish(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector
       if (std::fabs(p.X) > 1e13 || std::fabs(p.Y) > 1e13) return;
     }
     if (!layer) return;
-    if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
+    if (DXF_FieldIs(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
+    if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     color = DXF_ColorNumber(t.Color, layer);
     if (!DXF_MakeCurrent(layer)) return;
   } else {
@@ -43,15 +43,15 @@ void Finish(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector
       p.X = pt[0] - ox, p.Y = pt[1] - oy;
     }
     if (mode == DXF_READ_INSERT) {
-      if (Is(t.Layer, "0")) {
+      if (DXF_FieldIs(t.Layer, "0")) {
         layer = DXF_FindConvertedLayer(start->Layer);
         if (!layer) return;
-        DXF_CopyName(t.LineType, layer->LineType);
+        DXF_CopyField(t.LineType, layer->LineType);
         t.LineTypeGiven = true;
         color = layer->Color;
       } else {
         if (!layer) return;
-        color = Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+        color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
       }
       if (!DXF_MakeCurrent(layer)) return;
     }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -163,7 +164,7 @@ OpenFile* Find(FILE* f) {
   if (g_last && g_last->file == f) return g_last;
   for (OpenFile& o : g_open)
     if (o.file == f) {
-      g_fastFile = nullptr;
+      g_fastFile = dxf_pairs::NoFile();
       g_last = &o;
       dxf_pairs::g_fast.mem = g_last;
       return g_last;
@@ -286,6 +287,16 @@ inline void Report(long bytes) {
 int DXF_Int(const char* text) {
   if (!text) return 0;
   errno = 0;
+  // The form files write, an optional minus and up to nine digits, read
+  // here; blanks, a plus or a longer number as strtol reads them.
+  {
+    const bool negative = *text == '-';
+    const char* p = text + negative;
+    int v = 0, n = 0;
+    for (unsigned d; n < 9 && (d = static_cast<unsigned>(static_cast<unsigned char>(p[n])) - '0') < 10; ++n)
+      v = v * 10 + static_cast<int>(d);
+    if (n > 0 && static_cast<unsigned>(static_cast<unsigned char>(p[n])) - '0' >= 10) return negative ? -v : v;
+  }
   char* end = nullptr;
   long v = std::strtol(text, &end, 10);
   if (end == text) return 0;
@@ -295,37 +306,11 @@ int DXF_Int(const char* text) {
 }
 
 namespace {
-const double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+using dxf_pairs::kTen;
 }  // namespace
 
-double DXF_Double(const char* text) {
+double dxf_pairs::LongDouble(const char* text) {
   if (!text) return 0.0;
-  {
-    // The form files write, an optional minus and digits with a point, of
-    // 1 to 15 digits in all: the digits and the power of ten are exact
-    // doubles, so their quotient is the correctly rounded value strtod
-    // would give. Any other form (an exponent, a hexadecimal float, blanks
-    // or a plus first) goes the long way.
-    const bool negative = *text == '-';
-    const char* const p = text + negative;
-    uint64_t digits = 0;
-    const char* q = p;
-    for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0') < 10; ++q)
-      digits = digits * 10 + d;
-    const long whole = q - p;
-    long fraction = 0;
-    if (*q == '.') {
-      const char* first = ++q;
-      for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0') < 10; ++q)
-        digits = digits * 10 + d;
-      fraction = q - first;
-    }
-    if (static_cast<unsigned long>(whole + fraction - 1) < 15 && (*q | 0x20) != 'e' && (*q | 0x20) != 'x') {
-      const double v = static_cast<double>(digits) / kTen[fraction];
-      return negative ? -v : v;
-    }
-  }
   // Only decimal forms: "nan", "inf" and hexadecimal floats are no numbers here.
   const char* p = text;
   while (*p == ' ' || *p == '\t') ++p;
@@ -356,7 +341,15 @@ double DXF_Double(const char* text) {
     const double v = static_cast<double>(digits) / kTen[scale];
     return negative ? -v : v;
   }
-  double v = std::strtod(text, nullptr);
+  // Longer forms: correctly rounded, as strtod rounds them, by the library's
+  // reader of decimal forms, which costs a fraction of strtod; beyond the
+  // range of doubles strtod says what it gives.
+  double v = 0.0;
+  const std::from_chars_result r = std::from_chars(p, p + std::strlen(p), v, std::chars_format::general);
+  if (r.ec == std::errc())
+    v = negative ? -v : v;
+  else
+    v = std::strtod(text, nullptr);
   return std::isfinite(v) ? v : 0.0;
 }
 
@@ -428,7 +421,7 @@ inline int Hand(FILE* file, bool push, int parsed, long bytes, int* code) {
   *code = parsed;
   if (!push) return 0;
   g_pushed.file = file;
-  g_fastFile = nullptr;
+  g_fastFile = dxf_pairs::NoFile();
   g_pushed.code = parsed;
   g_pushed.bytes = bytes;
   return -1;
@@ -484,7 +477,7 @@ __attribute__((noinline)) int ReadStreamGroup(FILE* file, int acceptZero, int* c
 
 namespace dxf_pairs {
 
-Fast g_fast = {nullptr, nullptr, 0, 0};
+Fast g_fast = {NoFile(), nullptr, 0, 0};
 constexpr CodeHeads g_heads;
 
 // The bytes of a pair that the progress gathering cannot take.
@@ -569,6 +562,7 @@ int DXF_Seek(FILE* file, long position) {
 }
 
 bool DXF_AtEnd() { return g_atEnd; }
+void DXF_ClearAtEnd() { g_atEnd = false; }
 void DXF_SetReportProgress(bool report) {
   FlushReport();
   g_report = report;
@@ -659,7 +653,7 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
     return nullptr;
   }
   g_last = nullptr;
-  g_fastFile = nullptr;
+  g_fastFile = dxf_pairs::NoFile();
   FlushReport();
   const char* data = mapped ? mapped.get() : bytes->data();
   g_open.emplace_back(f, data, held, std::move(bytes), std::move(mapped));
@@ -672,7 +666,7 @@ void DXF_CloseFile(FILE* file) {
   if (g_pushed.file == file) g_pushed.file = nullptr;
   std::fclose(file);
   g_last = nullptr;
-  g_fastFile = nullptr;
+  g_fastFile = dxf_pairs::NoFile();
   for (size_t i = 0; i < g_open.size(); ++i)
     if (g_open[i].file == file) {
       const char* mapped = g_open[i].mapped.get();
@@ -773,27 +767,74 @@ typedef void (*EntityReader)(int mode, FILE* file, void* parent, long object);
 void Dimension(int, FILE* file, void*, long) { DXF_ReadDimension(file); }
 // An ATTRIB is placed as a text of an inserted block.
 void Attrib(int, FILE* file, void* parent, long object) { DXF_ReadText(DXF_READ_INSERT, file, parent, object); }
-// The records of the ENTITIES section in the order they are compared.
-struct Entry {
-  const char* name;
-  EntityReader reader;
-};
-const Entry kEntities[] = {
-    {"LINE", DXF_ReadLine},         {"POINT", DXF_ReadPoint},   {"TRACE", DXF_ReadTrace},
-    {"MLINE", DXF_ReadMline},       {"CIRCLE", DXF_ReadCircle}, {"ARC", DXF_ReadArc},
-    {"SOLID", DXF_ReadSolid},       {"DIMENSION", Dimension},   {"POLYLINE", DXF_ReadPolyline},
-    {"TEXT", DXF_ReadText},         {"INSERT", DXF_ReadInsert}, {"ATTRIB", Attrib},
-    {"ELLIPSE", DXF_ReadEllipse},   {"SPLINE", DXF_ReadSpline}, {"MTEXT", DXF_ReadMText},
-    {"RAY", DXF_ReadRay},           {"XLINE", DXF_ReadXline},   {"LWPOLYLINE", DXF_ReadLwPolyline},
-};
-
 // Two texts alike, compared in place: record names are short.
 inline bool Same(const char* a, const char* b) {
   for (; *a == *b; ++a, ++b)
     if (!*a) return true;
   return false;
 }
+// A name against a record name, its end included. Wide: the name lies in a
+// reader's value buffer, so the record name's length may be read from it
+// at once.
+template <bool Wide, size_t N>
+inline bool SameName(const char* v, const char (&name)[N]) {
+  static_assert(N <= kDxfValueSize, "a record name's length of the value buffer is read");
+  return Wide ? std::memcmp(v, name, N) == 0 : Same(v, name);
+}
+
+// The reader of the ENTITIES section's records of a name, or null: by the
+// name's first letter, then the names of that letter.
+template <bool Wide>
+EntityReader ReaderOf(const char* v) {
+  switch (v[0]) {
+    case 'A':
+      if (SameName<Wide>(v, "ARC")) return DXF_ReadArc;
+      if (SameName<Wide>(v, "ATTRIB")) return Attrib;
+      break;
+    case 'C':
+      if (SameName<Wide>(v, "CIRCLE")) return DXF_ReadCircle;
+      break;
+    case 'D':
+      if (SameName<Wide>(v, "DIMENSION")) return Dimension;
+      break;
+    case 'E':
+      if (SameName<Wide>(v, "ELLIPSE")) return DXF_ReadEllipse;
+      break;
+    case 'I':
+      if (SameName<Wide>(v, "INSERT")) return DXF_ReadInsert;
+      break;
+    case 'L':
+      if (SameName<Wide>(v, "LINE")) return DXF_ReadLine;
+      if (SameName<Wide>(v, "LWPOLYLINE")) return DXF_ReadLwPolyline;
+      break;
+    case 'M':
+      if (SameName<Wide>(v, "MLINE")) return DXF_ReadMline;
+      if (SameName<Wide>(v, "MTEXT")) return DXF_ReadMText;
+      break;
+    case 'P':
+      if (SameName<Wide>(v, "POINT")) return DXF_ReadPoint;
+      if (SameName<Wide>(v, "POLYLINE")) return DXF_ReadPolyline;
+      break;
+    case 'R':
+      if (SameName<Wide>(v, "RAY")) return DXF_ReadRay;
+      break;
+    case 'S':
+      if (SameName<Wide>(v, "SOLID")) return DXF_ReadSolid;
+      if (SameName<Wide>(v, "SPLINE")) return DXF_ReadSpline;
+      break;
+    case 'T':
+      if (SameName<Wide>(v, "TRACE")) return DXF_ReadTrace;
+      if (SameName<Wide>(v, "TEXT")) return DXF_ReadText;
+      break;
+    case 'X':
+      if (SameName<Wide>(v, "XLINE")) return DXF_ReadXline;
+      break;
+  }
+  return nullptr;
+}
 }  // namespace
+
+bool DXF_IsEntityName(const char* name) { return ReaderOf<false>(name) != nullptr; }
 
 void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
   int code = 0;
@@ -805,11 +846,7 @@ void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
       if (mode == DXF_READ_INSERT || mode == DXF_READ_ANON_INSERT) return;
       continue;
     }
-    for (const Entry& e : kEntities)
-      if (value[0] == e.name[0] && Same(value, e.name)) {
-        if (e.reader) e.reader(mode, file, parent, object);
-        break;
-      }
+    if (const EntityReader reader = ReaderOf<true>(value)) reader(mode, file, parent, object);
   }
 }
 

@@ -43,12 +43,16 @@ struct MemFile {
   size_t size;  // without the padding
 };
 struct Fast {
-  FILE* file;            // the file whose next pair may go the short way, or null
+  FILE* file;            // the file whose next pair may go the short way, or NoFile()
   MemFile* mem;          // its bytes
   int32_t quiet;         // bytes the progress count may still gather
   int32_t unreported;    // bytes it gathered
 };
 extern Fast g_fast DXF_PAIRS_HIDDEN;
+// No stream's address (that of the state itself): with it in g_fast.file
+// no file, not even a null one, goes the short way, so the way is chosen
+// by one comparison.
+inline FILE* NoFile() { return reinterpret_cast<FILE*>(&g_fast); }
 // The first two characters of a code line right-aligned in three, as the
 // code's tens: "  " 0, " 4" 4, "10" 10; -1 for anything else.
 struct CodeHeads {
@@ -117,7 +121,7 @@ inline const char* FindLineEnd(const char* p, const char* end) {
 // a copy of it.
 inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZero, int* code, char* value) {
   using namespace dxf_pairs;
-  if (__builtin_expect(file != g_fast.file || !file || !code || !value, 0)) return ReadFully(file, acceptZero, code, value);
+  if (__builtin_expect(file != g_fast.file || !code || !value, 0)) return ReadFully(file, acceptZero, code, value);
   MemFile* const mem = g_fast.mem;
   // A position is never past the file's end: the code line's four bytes
   // lie in the file or its zero padding, which is no line end.
@@ -127,13 +131,31 @@ inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZe
   const int tens = g_heads.tens[head];
   const unsigned units = static_cast<unsigned>(static_cast<unsigned char>(b[2])) - '0';
   const unsigned c3 = static_cast<unsigned char>(b[3]);
+  const char* const end = mem->data + mem->size;
+#if defined(__SSE2__)
+  // One load finds the code line's end and, for most pairs, the value's:
+  // the line ends among the sixteen bytes from the code line on (they lie
+  // in the file or its padding, which holds none).
+  const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\r')))));
+  // Blanks and digits are no line ends: the code line's first three bytes
+  // hold none when they pass.
+  if (__builtin_expect(tens < 0 || units >= 10 || !(ends & 8u), 0)) return ReadFully(file, acceptZero, code, value);
+  const int parsed = tens * 10 + static_cast<int>(units);
+  // The byte after a code line's CR is the file's, or the zero padding.
+  const unsigned at = 4u + (c3 == '\r' && b[4] == '\n');
+  const char* const valueAt = b + at;
+  const unsigned later = ends >> at;
+  const char* p = later ? valueAt + __builtin_ctz(later) : b + 16 < end ? FindLineEnd(b + 16, end) : end;
+#else
   if (__builtin_expect(tens < 0 || units >= 10 || (c3 != '\n' && c3 != '\r'), 0))
     return ReadFully(file, acceptZero, code, value);
   const int parsed = tens * 10 + static_cast<int>(units);
   // The byte after a code line's CR is the file's, or the zero padding.
   const char* const valueAt = b + 4 + (c3 == '\r' && b[4] == '\n');
-  const char* const end = mem->data + mem->size;
   const char* p = FindLineEnd(valueAt, end);
+#endif
   const size_t n = static_cast<size_t>(p - valueAt);
   if (__builtin_expect(p >= end || n > 255, 0)) return ReadFully(file, acceptZero, code, value);
   if (!acceptZero && parsed == 0) {
@@ -170,6 +192,10 @@ void DXF_ReadHeader(FILE* file);
 void DXF_ReadEntities(FILE* file, int mode, void* parent, long object);
 // True once a read met the end of the file: every reader then stops.
 bool DXF_AtEnd();
+// Forgets that a read met the end (a look ahead that is read again).
+void DXF_ClearAtEnd();
+// Whether DXF_ReadEntities has a reader for a record of this name.
+bool DXF_IsEntityName(const char* name);
 
 // Opens a DXF file for reading, the whole file in memory unless `whole` is
 // false (a read of its beginning only); null with the reason in `why` when
@@ -217,9 +243,65 @@ void DXF_EndImport();
 // digits, clamped to int) and a leading floating-point number (0 without one;
 // values that are not finite give 0).
 int DXF_Int(const char* text);
-double DXF_Double(const char* text);
+namespace dxf_pairs {
+constexpr double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+double LongDouble(const char* text);
+}  // namespace dxf_pairs
+// Inline for the form files write, an optional minus and digits with a
+// point, of 1 to 15 digits in all: the digits and the power of ten are
+// exact doubles, so their quotient is the correctly rounded value strtod
+// would give (and a fraction of one zero leaves the digits before it, the
+// quotient of n·10 by 10 being n). Any other form (an exponent, a
+// hexadecimal float, blanks or a plus first) goes the long way.
+inline double DXF_Double(const char* text) {
+  if (__builtin_expect(!text, 0)) return 0.0;
+  const bool negative = *text == '-';
+  const char* const p = text + negative;
+  uint64_t digits = 0;
+  const char* q = p;
+  for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0') < 10; ++q)
+    digits = digits * 10 + d;
+  const long whole = q - p;
+  long fraction = 0;
+  if (*q == '.') {
+    if (q[1] == '0' && static_cast<unsigned>(static_cast<unsigned char>(q[2])) - '0' >= 10 &&
+        static_cast<unsigned long>(whole) < 15 && (q[2] | 0x20) != 'e' && (q[2] | 0x20) != 'x') {
+      const double v = static_cast<double>(digits);
+      return negative ? -v : v;
+    }
+    const char* first = ++q;
+    for (unsigned d; (d = static_cast<unsigned>(static_cast<unsigned char>(*q)) - '0') < 10; ++q)
+      digits = digits * 10 + d;
+    fraction = q - first;
+  }
+  if (__builtin_expect(static_cast<unsigned long>(whole + fraction - 1) < 15 && (*q | 0x20) != 'e' && (*q | 0x20) != 'x', 1)) {
+    const double v = static_cast<double>(digits) / dxf_pairs::kTen[fraction];
+    return negative ? -v : v;
+  }
+  return dxf_pairs::LongDouble(text);
+}
 // Copies a value into a 40-byte field, cut on a character boundary.
 void DXF_CopyName(char (&field)[40], const char* value);
+// The same from a source of which a field's width may be read (a reader's
+// value buffer, another field): the width copied at once, which is the
+// name whole when it ends inside (the bytes after its end are no part of
+// it); a longer one is copied by DXF_CopyName.
+inline void DXF_CopyWide(char (&field)[40], const char* source) {
+  if (__builtin_expect(!source || source == field, 0)) return DXF_CopyName(field, source);
+  std::memcpy(field, source, sizeof field);
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + 16));
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + 24));
+  const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)), _mm_cmpeq_epi8(c, zero));
+  if (__builtin_expect(_mm_movemask_epi8(any) == 0, 0)) DXF_CopyName(field, source);
+#else
+  if (!std::memchr(field, '\0', sizeof field)) DXF_CopyName(field, source);
+#endif
+}
+inline void DXF_CopyField(char (&field)[40], const char (&source)[40]) { DXF_CopyWide(field, source); }
 
 // One read in the order the import runs make it, into the plan of the
 // conversion state (its project and window current): the LAYER pre-read,

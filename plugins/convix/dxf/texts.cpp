@@ -448,13 +448,14 @@ void DXF_CheckFontIndex(bool on) { g_check = IndexCheck{on, 0, 0}; }
 long DXF_FontIndexChecks() { return g_check.checks; }
 long DXF_FontIndexDifferences() { return g_check.differences; }
 
-void DXF_ReadText(int mode, FILE* file, void* parent, long object) {
-  DXF_EntityTexts t;
-  std::string text;
-  bool hasText = false, has11 = false, has21 = false, has73 = false;
-  char style[40] = "STANDARD";
-  double p[2] = {0, 0}, q[2] = {0, 0}, height = 0, widthFactor = 1.0, angle = 0, oblique = 0;
-  int h72 = 0, v73 = 0;
+void DXF_ParseText(FILE* file, DXF_TextRec& r) {
+  DXF_EntityTexts& t = r.t;
+  std::string& text = r.text;
+  bool &hasText = r.hasText, &has11 = r.has11, &has21 = r.has21, &has73 = r.has73;
+  char(&style)[40] = r.style;
+  double *const p = r.p, *const q = r.q;
+  double &height = r.height, &widthFactor = r.widthFactor, &angle = r.angle, &oblique = r.oblique;
+  int &h72 = r.h72, &v73 = r.v73;
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
@@ -474,7 +475,21 @@ void DXF_ReadText(int mode, FILE* file, void* parent, long object) {
       case 8: case 62: t.Take(code, value); break;
     }
   }
-  if (!hasText || text.empty()) return;
+}
+
+void DXF_ReadText(int mode, FILE* file, void* parent, long object) {
+  DXF_ParseAndDraw(mode, file, parent, object, DXF_ParseText, DXF_DrawTextRec);
+}
+
+void DXF_DrawTextRec(int mode, void* parent, long object, DXF_TextRec& r) {
+  DXF_EntityTexts& t = r.t;
+  const std::string& text = r.text;
+  const char* const style = r.style;
+  const double *const p = r.p, *const q = r.q;
+  const double height = r.height, widthFactor = r.widthFactor, angle = r.angle, oblique = r.oblique;
+  const int h72 = r.h72, v73 = r.v73;
+  const bool has11 = r.has11, has21 = r.has21, has73 = r.has73;
+  if (!r.hasText || text.empty()) return;
   unsigned short horizontal = 1, vertical = 0x40;
   switch (h72) {
     case 0: horizontal = 1; break;
@@ -505,7 +520,7 @@ void DXF_ReadText(int mode, FILE* file, void* parent, long object) {
   if (mode == DXF_READ_ANON) return KeepText(parent, font, Cut(replaced, 255), at[0], at[1], angle, flags);
   if (mode == DXF_READ_ANON_INSERT) return;
   int color = 0;
-  if (insert && Is(t.Layer, "0")) {
+  if (insert && DXF_FieldIs(t.Layer, "0")) {
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
     color = layer->Color;
@@ -614,7 +629,7 @@ void DXF_ReadMText(int mode, FILE* file, void* parent, long object) {
   DXF_InsertRec* insert = mode == DXF_READ_INSERT ? DXF_InsertOf(parent) : nullptr;
   DXF_ConvertedLayer* layer = nullptr;
   int color = 0;
-  if (insert && Is(t.Layer, "0")) {
+  if (insert && DXF_FieldIs(t.Layer, "0")) {
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
     color = layer->Color;

@@ -22,8 +22,6 @@
 
 namespace {
 
-bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
-
 // The line styles of the project by width, in two classes: those a trace's
 // key matches (one continuous kind, pattern sizes 1.0) and those a width
 // key alone matches (no patterns). Each width keeps the style later in the
@@ -185,17 +183,17 @@ void DXF_ReadTrace(int mode, FILE* file, void* parent, long object) {
     DXF_InsertRec* insert = DXF_InsertOf(parent);
     if (!insert) return;
     DXF_TransformChain(2, p, 4, insert);
-    if (Is(t.Layer, "0")) {
+    if (DXF_FieldIs(t.Layer, "0")) {
       layer = DXF_FindConvertedLayer(insert->Layer);
       if (!layer) return;
       color = layer->Color;
     } else {
       if (!layer) return;
-      color = Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+      color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
     }
   } else {
     if (!layer) return;
-    color = Is(t.Color, "BYBLOCK") ? 257 : Is(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
+    color = DXF_FieldIs(t.Color, "BYBLOCK") ? 257 : DXF_FieldIs(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
   }
   if (!DXF_MakeCurrent(layer)) return;
   if (color == -1) color = layer->Color;
@@ -239,22 +237,22 @@ void DXF_ReadSolid(int mode, FILE* file, void* parent, long object) {
   DXF_ConvertedLayer* layer = DXF_ResolveLayer(t.Layer);
   int color = 0;
   if (mode == DXF_READ_INSERT) {
-    if (Is(t.Layer, "0")) {
+    if (DXF_FieldIs(t.Layer, "0")) {
       layer = DXF_FindConvertedLayer(DXF_InsertOf(parent)->Layer);
       if (!layer) return;
-      DXF_CopyName(t.LineType, layer->LineType);
+      DXF_CopyField(t.LineType, layer->LineType);
       t.LineTypeGiven = true;
       color = layer->Color;
     } else {
       if (!layer) return;
-      if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType), t.LineTypeGiven = true;
-      color = Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+      if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType), t.LineTypeGiven = true;
+      color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
     }
   } else {
     if (!layer) return;
-    if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
-    color = Is(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
+    if (DXF_FieldIs(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
+    if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
+    color = DXF_FieldIs(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
   }
   if (!DXF_MakeCurrent(layer)) return;
   if (color == -1) color = layer->Color;
@@ -318,13 +316,13 @@ void DXF_ReadMline(int mode, FILE* file, void* parent, long object) {
     }
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
-    if (Is(t.LineType, "BYLAYER") || Is(t.LineType, "BYBLOCK")) DXF_CopyName(t.LineType, layer->LineType);
-    color = Is(t.Layer, "0") || Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+    if (DXF_FieldIs(t.LineType, "BYLAYER") || DXF_FieldIs(t.LineType, "BYBLOCK")) DXF_CopyField(t.LineType, layer->LineType);
+    color = DXF_FieldIs(t.Layer, "0") || DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
   } else {
     if (!layer) return;
-    if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
-    color = Is(t.Color, "BYBLOCK") ? 257 : Is(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
+    if (DXF_FieldIs(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
+    if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
+    color = DXF_FieldIs(t.Color, "BYBLOCK") ? 257 : DXF_FieldIs(t.Color, "BYLAYER") ? -1 : DXF_Int(t.Color);
   }
   if (!DXF_MakeCurrent(layer)) return;
   if (color == -1) color = layer->Color;

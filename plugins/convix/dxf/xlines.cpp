@@ -16,8 +16,6 @@
 
 namespace {
 
-bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
-
 struct Construction {
   DXF_EntityTexts t;
   double p[2] = {0, 0}, d[2] = {0, 0};
@@ -110,22 +108,22 @@ void Segment(int mode, void* parent, long object, Construction& c, double* s) {
     DXF_InsertRec* insert = DXF_InsertOf(parent);
     if (!insert) return;
     NegatingChain(s, insert);
-    if (Is(t.Layer, "0")) {
+    if (DXF_FieldIs(t.Layer, "0")) {
       layer = DXF_FindConvertedLayer(insert->Layer);
       if (!layer) return;
-      DXF_CopyName(t.LineType, layer->LineType);
+      DXF_CopyField(t.LineType, layer->LineType);
       t.LineTypeGiven = true;
       color = layer->Color;
     } else {
       layer = DXF_FindConvertedLayer(t.Layer);
       if (!layer) return;
-      color = Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+      color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
     }
   } else {
     layer = DXF_FindConvertedLayer(t.Layer);
     if (!layer) return;
-    if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
+    if (DXF_FieldIs(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
+    if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     color = DXF_ColorNumber(t.Color, layer);
     if (!DXF_MakeCurrent(layer, true)) return;
   }
@@ -204,18 +202,18 @@ void DXF_ReadSpline(int mode, FILE* file, void* parent, long object) {
     }
     layer = DXF_FindConvertedLayer(insert->Layer);
     if (!layer) return;
-    if (Is(t.Layer, "0") || Is(t.LineType, "BYBLOCK")) {
-      DXF_CopyName(t.LineType, layer->LineType);
+    if (DXF_FieldIs(t.Layer, "0") || DXF_FieldIs(t.LineType, "BYBLOCK")) {
+      DXF_CopyField(t.LineType, layer->LineType);
       t.LineTypeGiven = true;
       color = layer->Color;
     } else {
-      color = Is(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
+      color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
     }
   } else {
     for (size_t i = 0; i < n; ++i) xs[i] -= ox, ys[i] -= oy;
     if (!layer) return;
-    if (Is(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
-    if (Is(t.LineType, "BYLAYER")) DXF_CopyName(t.LineType, layer->LineType);
+    if (DXF_FieldIs(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
+    if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     color = DXF_ColorNumber(t.Color, layer);
     if (!DXF_MakeCurrent(layer, true)) return;
   }

@@ -546,8 +546,40 @@ TEST(Numbers, DecimalValuesReadAsTheRunTimeReadsThem) {
                         "123456789012345", "1234567890.12345", "1234567890.123456", "0.1234567890123456",
                         "-999999999999999", "5.0\r", "12 34", "\t-3.5"})
     EXPECT_EQ(Bits(DXF_Double(v)), Bits(std::strtod(v, nullptr))) << v;
-  for (const char* v : {"nan", "inf", "0x10", "-0x10", "0X1p3", "abc", "", "-", ".", "-.", "+"})
+  for (const char* v : {"nan", "inf", "0x10", "-0x10", "0X1p3", "abc", "", "-", ".", "-.", "+", "1e309", "-2e400"})
     EXPECT_EQ(Bits(DXF_Double(v)), Bits(0.0)) << v;
+  // The long forms files write (16 and 17 digits, exponents), the edges of
+  // the range and halfway cases, then many made at random: as strtod.
+  std::vector<std::string> longForms = {
+      "0.8944271909999159", "6.123233995736766e-17", "-1.4142135623730951", "1.2246467991473532e-16",
+      "9007199254740993", "9007199254740992.5", "-9007199254740993.000000000000001", "1.7976931348623157e308",
+      "2.2250738585072011e-308", "4.9e-324", "2e-324", "1e-400", "-3e-330", "0.1000000000000000055511151231257827",
+      "1.00000000000000011102230246251565404236316680908203125", "123456789012345678901234567890.5e-10",
+      "1.15000000000000002", "+0.30000000000000004", "  -2.4999999999999999e3", "7.0000000000000000000001E+2"};
+  uint64_t seed = 88172645463325252ull;
+  auto next = [&] { return seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17; };
+  for (int i = 0; i < 20000; ++i) {
+    char v[64];
+    const unsigned long long mantissa = next() % 100000000000000000ull;
+    const int point = static_cast<int>(next() % 18), exponent = static_cast<int>(next() % 80) - 40;
+    std::string digits = std::to_string(mantissa);
+    digits.insert(digits.size() - std::min<size_t>(digits.size(), static_cast<size_t>(point)), ".");
+    std::snprintf(v, sizeof v, "%s%s%s", next() % 2 ? "-" : "", digits.c_str(),
+                  i % 3 ? "" : ("e" + std::to_string(exponent)).c_str());
+    longForms.push_back(v);
+  }
+  for (const std::string& v : longForms) EXPECT_EQ(Bits(DXF_Double(v.c_str())), Bits(std::strtod(v.c_str(), nullptr))) << v;
+}
+
+// Integers: as strtol reads them, clamped to int, 0 without digits.
+TEST(Numbers, IntegerValuesReadAsTheRunTimeReadsThem) {
+  for (const char* v : {"0", "-0", "7", "256", "-12", "123456789", "-123456789", "1234567890", "-2147483648",
+                        "2147483647", "2147483648", "-2147483649", "99999999999", "000000000012", "+5", "  5",
+                        "\t-3", "5x", "12.5", "0x10", "-", "", "abc", "62\r", "- 4"}) {
+    const long wide = std::strtol(v, nullptr, 10);
+    const int expected = wide > 2147483647L ? 2147483647 : wide < -2147483647L - 1 ? -2147483647 - 1 : static_cast<int>(wide);
+    EXPECT_EQ(DXF_Int(v), expected) << v;
+  }
 }
 
 }  // namespace

@@ -455,6 +455,121 @@ TEST_F(Reader, RepeatedReplaysDrawWhatAFirstReplayDraws) {
   EXPECT_EQ(parts.size(), 5u);
 }
 
+TEST_F(Reader, BlocksReplayedFromTheirParsedRecordsDrawWhatReadingThemAgainDraws) {
+  // A block of every member a replay draws from its parsed records (lines
+  // of the block's and the layer's colours and line types, a point, a
+  // circle, an arc, a text, an attribute), with a nested block inserted
+  // with attributes after it, inserted again and again: alone, turned,
+  // scaled unequally (circles become polygons), mirrored, as an array, on
+  // other layers, with attributes, inside a nested block that inserts
+  // itself, beside a block of a polyline (read again at each replay) and
+  // inside a dimension's block. Drawn from the parsed records it makes the
+  // same prims, bit for bit, as reading the records at every replay.
+  const L members = Cat({Line("0", 0, 0, 4, 0), Line("W", 0, 0, 0, 3, {"62", "3", "6", "DASHED"}),
+                         Line("0", 0, 1, 4, 1, {"62", "0", "6", "BYBLOCK"}), Line("W", 1, 0, 1, 3, {"62", "0"}),
+                         {"0", "POINT", "8", "W", "10", "2", "20", "2", "62", "5"},
+                         {"0", "CIRCLE", "8", "0", "10", "1", "20", "0", "40", "0.5"},
+                         {"0", "ARC", "8", "W", "10", "3", "20", "1", "40", "1.25", "50", "350", "51", "10"},
+                         {"0", "ATTDEF", "8", "0", "10", "0", "20", "0", "40", "1", "1", "X", "2", "TAG"},
+                         {"0", "TEXT", "8", "0", "10", "1", "20", "1", "40", "2.5", "1", "AB", "72", "1", "11", "2",
+                          "21", "1"},
+                         {"0", "ATTRIB", "8", "W", "10", "2", "20", "3", "40", "1.5", "1", "CD", "2", "TAG"}});
+  const L inner = Cat({Line("0", 0, 0, 1, 1), {"0", "CIRCLE", "8", "W", "10", "1", "20", "0", "40", "0.75"},
+                       {"0", "INSERT", "8", "0", "2", "IN", "10", "1", "20", "1", "41", "0.5"}});
+  const L outer = Cat({members,
+                       {"0", "INSERT", "8", "0", "66", "1", "2", "IN", "10", "2", "20", "2", "50", "45", "41", "2",
+                        "42", "1"},
+                       {"0", "ATTRIB", "8", "0", "10", "5", "20", "6", "40", "2", "1", "EF", "2", "T"},
+                       {"0", "SEQEND"},
+                       {"0", "INSERT", "8", "W", "2", "PL", "10", "3", "20", "0"}});
+  const L polyline = {"0", "POLYLINE", "8", "W", "66", "1", "70", "0", "10", "0", "20", "0", "0", "VERTEX", "8", "W",
+                      "10", "0", "20", "0", "42", "0.5", "0", "VERTEX", "8", "W", "10", "3", "20", "1", "0", "SEQEND"};
+  auto insert = [](const std::string& name, const std::string& x, const std::string& y, const L& extra = {}) {
+    L l = {"0", "INSERT", "8", "A", "2", name, "10", x, "20", y};
+    l.insert(l.end(), extra.begin(), extra.end());
+    return l;
+  };
+  L entities;
+  for (int k = 0; k < 12; ++k) {
+    const std::string x = std::to_string(k * 30);
+    entities = Cat({entities, insert("B", x, "0"), insert("B", x, "40", {"41", "2", "42", "2", "50", "30", "8", "W"}),
+                    insert("B", x, "80", {"41", "3", "42", "1", "50", "15"}),
+                    insert("B", x, "120", {"41", "-1", "42", "1"}),
+                    insert("B", x, "160", {"66", "1"}),
+                    {"0", "ATTRIB", "8", "A", "10", "1", "20", "1", "40", "2", "1", "GH", "2", "T"}, {"0", "SEQEND"},
+                    insert("IN", x, "200", {"8", "W"})});
+  }
+  entities = Cat({entities, insert("B", "500", "500", {"70", "3", "71", "2", "44", "50", "45", "40"}),
+                  {"0", "DIMENSION", "8", "A", "2", "*D1", "12", "1", "22", "2"}});
+  const L ltypes = {"0", "LTYPE", "2", "DASHED", "70", "0", "3", "", "72", "65", "73", "2", "40", "0.75", "49", "0.5",
+                    "49", "-0.25"};
+  const std::string text =
+      File({Tables({{"A", "CONTINUOUS", 1}, {"W", "DASHED", 2}}, ltypes),
+            Blocks({{"IN", inner}, {"PL", polyline},
+                    {"*D1", Cat({Line("A", 0, 0, 10, 0), {"0", "INSERT", "8", "A", "2", "IN", "10", "3", "20", "3"}})},
+                    {"B", outer}}),
+            Section("ENTITIES", entities)});
+
+  // What a prim shows: its elements and texts, its attributes, its layer's
+  // name, and which part it lies in (parts numbered as they first come).
+  struct Shown {
+    std::vector<std::pair<char, std::vector<double>>> elements;
+    std::vector<std::string> texts;
+    CLI_PrimAttrInfoTag attr;  // its owner and layer index apart
+    std::string layer;
+    int part;
+  };
+  auto survey = [&](const std::vector<LONG>& made) {
+    std::vector<Shown> out;
+    std::vector<LONG> parts;
+    for (LONG p : made) {
+      Shown s{};
+      double v[64];
+      if (CLI_StartPrimData(p) >= 0)
+        for (char k; std::memset(v, 0, sizeof v), (k = CLI_GetPrimData(v)) != 0;) {
+          s.elements.push_back({k, std::vector<double>(v, v + 16)});
+          const char* t = CLI_GetPrimText();
+          s.texts.push_back(t ? t : "");
+        }
+      s.attr = Attr(p);
+      s.layer = LayerOf(p);  // each import makes its layers anew
+      const LONG owner = s.attr.Owner;
+      s.attr.Owner = 0;
+      s.attr.Layer = 0;
+      auto it = std::find(parts.begin(), parts.end(), owner);
+      s.part = owner <= 0 ? -1 : static_cast<int>(it - parts.begin());
+      if (owner > 0 && it == parts.end()) parts.push_back(owner);
+      out.push_back(s);
+    }
+    return out;
+  };
+  DXF_UseParsedBlocks(false);
+  const long fresh = DXF_CountParsedReplays();
+  const std::vector<Shown> read = survey(Import(text, "read.dxf"));
+  EXPECT_EQ(DXF_CountParsedReplays(), fresh);
+  DXF_UseParsedBlocks(true);
+  std::remove((folder_ + "/DXF.FNT").c_str());  // as the first import found it
+  const std::vector<Shown> parsed = survey(Import(text, "parsed.dxf"));
+  // The 66 copies of B (12 times five inserts, an array of six), the IN
+  // in each and the 12 others, and the dimension block's IN came from
+  // parsed records; IN inside IN is not replayed, PL is read again.
+  EXPECT_EQ(DXF_CountParsedReplays() - fresh, 66 + 66 + 12 + 1);
+  // Each copy of B: nine members (an ATTDEF draws nothing), the nested IN's
+  // line and circle, its attribute, PL's polyline; then the top-level
+  // attributes, INs and the dimension.
+  ASSERT_EQ(read.size(), 66u * 13u + 12u + 12u * 2u + 1u);
+  ASSERT_EQ(parsed.size(), read.size());
+  for (size_t i = 0; i < read.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Shown &a = read[i], &b = parsed[i];
+    EXPECT_EQ(a.elements, b.elements);
+    EXPECT_EQ(a.texts, b.texts);
+    EXPECT_EQ(std::memcmp(&a.attr, &b.attr, sizeof a.attr), 0);
+    EXPECT_EQ(a.layer, b.layer);
+    EXPECT_EQ(a.part, b.part);
+  }
+}
+
 TEST_F(Reader, BlockNamesAndDimensions) {
   // "*X1" is a named block; "*D1" an anonymous one, drawn by its DIMENSION
   // as one primitive of its first line's colour.
