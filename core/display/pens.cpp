@@ -106,31 +106,39 @@ LONG CAD_WindowData::SelectLinePen(short lstyleId, short colorId, int erase, int
   // pen held is compared by the colour it was made of, so that the prims
   // of such a style reuse it.
   const bool sameStyle = lstyleId == m_lineStyle.Id && styled == m_penWidth;
-  if (sameStyle &&
-      (m_lineStyle.Color != 0 ? static_cast<unsigned char>(m_lineStyle.Color) : colorId) == m_penColor.Id &&
-      erase == m_penErase && highlight == m_penHighlight && m_penLayerStamp == m_workLayerIdx)
-    return 0;
-  // Only the colour changed, to one whose plain pen was made before from
-  // the colour record held now: that pen again, as the way below would
-  // make it (a paint changes colour with nearly every prim).
-  const bool plain = !erase && (!highlight || m_printing || !CAD_HighlightSelect) && CurGdi && !m_rubberMode &&
-                     !m_wysiwygMode && m_lineStyle.LineType != 6;
-  if (sameStyle && plain && m_lineStyle.Color == 0 && erase == m_penErase && highlight == m_penHighlight &&
-      m_penLayerStamp == m_workLayerIdx && colorId >= 0 && colorId < 256) {
-    const ColorCache& cache = m_colorCache;
-    const HPEN kept = cache.pen[colorId];
-    if (kept && cache.held[colorId] && cache.penType[colorId] == m_lineStyle.LineType) {
-      CAD_FileData* project = m_styleSource ? nullptr : StyleProject();
-      const void* source = m_styleSource ? static_cast<const void*>(m_styleSource) : project;
-      if (source && cache.source == source && cache.changes == (project ? project->m_colors.Changes() : 0)) {
-        m_penColor = cache.rec[colorId];
-        if (styled == 0) m_lineStyle.LineType = 1;
-        CAD_PenWidth = 1;
-        CurGdi->Pen(kept);
-        return 0;
+  // The style, erase, highlight and layer of the pen held: tested once for
+  // both answers below.
+  const bool sameState = sameStyle && erase == m_penErase && highlight == m_penHighlight &&
+                         m_penLayerStamp == m_workLayerIdx;
+  if (sameState) {
+    if (m_lineStyle.Color != 0) {
+      if (static_cast<unsigned char>(m_lineStyle.Color) == m_penColor.Id) return 0;
+    } else if (colorId == m_penColor.Id) {
+      return 0;
+    } else if (colorId >= 0 && colorId < 256) {
+      // Only the colour changed, to one whose plain pen was made before
+      // from the colour record held now: that pen again, as the way below
+      // would make it (a paint changes colour with nearly every prim). The
+      // cache is asked first: most colours of a paint have their pen.
+      const ColorCache& cache = m_colorCache;
+      const HPEN kept = cache.pen[colorId];
+      if (kept && cache.held[colorId] && cache.penType[colorId] == m_lineStyle.LineType && !erase &&
+          (!highlight || m_printing || !CAD_HighlightSelect) && CurGdi && !m_rubberMode && !m_wysiwygMode &&
+          m_lineStyle.LineType != 6) {
+        CAD_FileData* project = m_styleSource ? nullptr : StyleProject();
+        const void* source = m_styleSource ? static_cast<const void*>(m_styleSource) : project;
+        if (source && cache.source == source && cache.changes == (project ? project->m_colors.Changes() : 0)) {
+          m_penColor = cache.rec[colorId];
+          if (styled == 0) m_lineStyle.LineType = 1;
+          CAD_PenWidth = 1;
+          CurGdi->Pen(kept);
+          return 0;
+        }
       }
     }
   }
+  const bool plain = !erase && (!highlight || m_printing || !CAD_HighlightSelect) && CurGdi && !m_rubberMode &&
+                     !m_wysiwygMode && m_lineStyle.LineType != 6;
   return MakeLinePen(lstyleId, colorId, erase, highlight, styled, sameStyle, plain);
 }
 

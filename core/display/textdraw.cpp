@@ -212,13 +212,28 @@ void CAD_WindowData::DrawTextBox(double x, double y, double angle, double extent
   // An upright box (most texts) takes the exact factors of angle 0 without
   // asking for them.
   const double c = angle == 0.0 ? 1.0 : std::cos(angle), s = angle == 0.0 ? 0.0 : std::sin(angle);
-  for (int i = 0; i < 5; ++i) {
-    double px, py;
-    Turn(cx[i], cy[i], x, y, c, s, &px, &py);
-    if (i == 0)
-      PolyMoveTo(px, py);
-    else
-      PolyLineTo(px, py);
+  // While the style is drawn the five points go straight into the buffer,
+  // as PolyMoveTo and PolyLineTo would put them there (the move plots what
+  // the buffer held first); a box comes with every text too small to draw.
+  if (CurGdi && !m_recordMode && !IsPlotSuppressed()) {
+    if (CAD_PolyBuffer.Count > 0) {
+      PlotPolyBuffer();
+      CAD_PolyBuffer.Count = 0;
+    }
+    for (int i = 0; i < 5; ++i) {
+      double px, py;
+      Turn(cx[i], cy[i], x, y, c, s, &px, &py);
+      CAD_StorePolyPoint(i == 0 ? CAD_POLY_START : CAD_POLY_LINE, px, py);
+    }
+  } else {
+    for (int i = 0; i < 5; ++i) {
+      double px, py;
+      Turn(cx[i], cy[i], x, y, c, s, &px, &py);
+      if (i == 0)
+        PolyMoveTo(px, py);
+      else
+        PolyLineTo(px, py);
+    }
   }
   FlushPolyBuffer();
 }
