@@ -50,9 +50,11 @@ endfunction()
 # of its own that runs every n-th test of the program (GoogleTest's own
 # sharding), so that `ctest -j` spreads it over the processors instead of
 # leaving one of them waiting on it at the end. Set TEKUMA_SHARDS_<program>
-# before the program is made. Such programs (and TEKUMA_COST_<program>, in
-# seconds of a CI run) are started first: without an earlier run's times
-# CTest starts tests in the order they are made.
+# before the program is made; TEKUMA_APART_<program> lists filters of tests
+# long enough to run as entries of their own (the shards leave them out).
+# Such programs (and TEKUMA_COST_<program>, in seconds of a CI run) are
+# started first: without an earlier run's times CTest starts tests in the
+# order they are made.
 function(tekuma_add_test_shards name)
   set(n 1)
   if(DEFINED TEKUMA_SHARDS_${name})
@@ -62,8 +64,23 @@ function(tekuma_add_test_shards name)
   if(DEFINED TEKUMA_COST_${name})
     math(EXPR cost "${TEKUMA_COST_${name}} / ${n}")
   endif()
+  set(rest "")
+  foreach(filter ${TEKUMA_APART_${name}})
+    string(REGEX REPLACE "[^A-Za-z0-9_]" "" part "${filter}")
+    add_test(NAME ${name}_${part} COMMAND ${ARGN} --gtest_filter=${filter})
+    # Before the shards: a long test alone is the one to start first.
+    math(EXPR first "${cost} + 1")
+    set_tests_properties(${name}_${part} PROPERTIES COST ${first})
+    set_property(DIRECTORY APPEND PROPERTY TEKUMA_APART_TESTS_${name} ${name}_${part})
+    list(APPEND rest ${filter})
+  endforeach()
+  set(args ${ARGN})
+  if(rest)
+    list(JOIN rest ":" rest)
+    list(APPEND args --gtest_filter=-${rest})
+  endif()
   if(n EQUAL 1)
-    add_test(NAME ${name} COMMAND ${ARGN})
+    add_test(NAME ${name} COMMAND ${args})
     set_tests_properties(${name} PROPERTIES COST ${cost})
     set_property(DIRECTORY APPEND PROPERTY TEKUMA_SHARD_TESTS_${name} ${name})
     return()
@@ -71,15 +88,19 @@ function(tekuma_add_test_shards name)
   math(EXPR last "${n} - 1")
   foreach(i RANGE ${last})
     math(EXPR k "${i} + 1")
-    add_test(NAME ${name}_${k}of${n} COMMAND ${ARGN})
+    add_test(NAME ${name}_${k}of${n} COMMAND ${args})
     set_tests_properties(${name}_${k}of${n} PROPERTIES COST ${cost})
     set_property(DIRECTORY APPEND PROPERTY TEKUMA_SHARD_TESTS_${name} ${name}_${k}of${n})
   endforeach()
 endfunction()
 
-# Sets the environment (and any further properties) of every shard of a
+# Sets the environment (and any further properties) of every entry of a
 # program; each shard is told which one it is.
 function(tekuma_shard_properties name environment)
+  get_property(apart DIRECTORY PROPERTY TEKUMA_APART_TESTS_${name})
+  foreach(t ${apart})
+    set_tests_properties(${t} PROPERTIES ENVIRONMENT "${environment}" ${ARGN})
+  endforeach()
   get_property(tests DIRECTORY PROPERTY TEKUMA_SHARD_TESTS_${name})
   list(LENGTH tests n)
   set(i 0)
