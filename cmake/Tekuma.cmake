@@ -38,11 +38,80 @@ function(tekuma_tests name dir)
   if(NOT ${name}_made)
     return()
   endif()
-  # One CTest entry per program: starting a sanitized process per test cost
-  # far more than the tests themselves. Failures still name the test.
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # One CTest entry per program (or per shard of it): starting a sanitized
+  # process per test cost far more than the tests themselves. Failures still
+  # name the test.
+  tekuma_add_test_shards(${name} ${name} --gtest_brief=1)
   # Headless, asked for: a display in the environment would show the windows.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "TEKUMA_TESTING=1;TEKUMA_PRESENTER=headless")
+  tekuma_shard_properties(${name} "TEKUMA_TESTING=1;TEKUMA_PRESENTER=headless")
+endfunction()
+
+# A program that runs for minutes is split into shards, each a CTest entry
+# of its own that runs every n-th test of the program (GoogleTest's own
+# sharding), so that `ctest -j` spreads it over the processors instead of
+# leaving one of them waiting on it at the end. Set TEKUMA_SHARDS_<program>
+# before the program is made; TEKUMA_APART_<program> lists filters of tests
+# long enough to run as entries of their own (the shards leave them out).
+# Such programs (and TEKUMA_COST_<program>, in seconds of a CI run) are
+# started first: without an earlier run's times CTest starts tests in the
+# order they are made.
+function(tekuma_add_test_shards name)
+  set(n 1)
+  if(DEFINED TEKUMA_SHARDS_${name})
+    set(n ${TEKUMA_SHARDS_${name}})
+  endif()
+  set(cost 0)
+  if(DEFINED TEKUMA_COST_${name})
+    math(EXPR cost "${TEKUMA_COST_${name}} / ${n}")
+  endif()
+  set(rest "")
+  foreach(filter ${TEKUMA_APART_${name}})
+    string(REGEX REPLACE "[^A-Za-z0-9_]" "" part "${filter}")
+    add_test(NAME ${name}_${part} COMMAND ${ARGN} --gtest_filter=${filter})
+    # Before the shards: a long test alone is the one to start first.
+    math(EXPR first "${cost} + 1")
+    set_tests_properties(${name}_${part} PROPERTIES COST ${first})
+    set_property(DIRECTORY APPEND PROPERTY TEKUMA_APART_TESTS_${name} ${name}_${part})
+    list(APPEND rest ${filter})
+  endforeach()
+  set(args ${ARGN})
+  if(rest)
+    list(JOIN rest ":" rest)
+    list(APPEND args --gtest_filter=-${rest})
+  endif()
+  if(n EQUAL 1)
+    add_test(NAME ${name} COMMAND ${args})
+    set_tests_properties(${name} PROPERTIES COST ${cost})
+    set_property(DIRECTORY APPEND PROPERTY TEKUMA_SHARD_TESTS_${name} ${name})
+    return()
+  endif()
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR k "${i} + 1")
+    add_test(NAME ${name}_${k}of${n} COMMAND ${args})
+    set_tests_properties(${name}_${k}of${n} PROPERTIES COST ${cost})
+    set_property(DIRECTORY APPEND PROPERTY TEKUMA_SHARD_TESTS_${name} ${name}_${k}of${n})
+  endforeach()
+endfunction()
+
+# Sets the environment (and any further properties) of every entry of a
+# program; each shard is told which one it is.
+function(tekuma_shard_properties name environment)
+  get_property(apart DIRECTORY PROPERTY TEKUMA_APART_TESTS_${name})
+  foreach(t ${apart})
+    set_tests_properties(${t} PROPERTIES ENVIRONMENT "${environment}" ${ARGN})
+  endforeach()
+  get_property(tests DIRECTORY PROPERTY TEKUMA_SHARD_TESTS_${name})
+  list(LENGTH tests n)
+  set(i 0)
+  foreach(t ${tests})
+    set(env "${environment}")
+    if(n GREATER 1)
+      list(APPEND env "GTEST_TOTAL_SHARDS=${n}" "GTEST_SHARD_INDEX=${i}")
+    endif()
+    set_tests_properties(${t} PROPERTIES ENVIRONMENT "${env}" ${ARGN})
+    math(EXPR i "${i} + 1")
+  endforeach()
 endfunction()
 
 # Resources of a module: tekuma_resources(target file.rc). The resource
@@ -62,16 +131,16 @@ function(tekuma_resources target file)
 endfunction()
 
 # A test program of what a person sees: tekuma_x11_tests(name folder lib...).
-# It runs on a virtual X display of its own (scripts/xvfb-test.sh), one such
-# program at a time, and fails rather than waits when the display or the
-# tools it drives are missing.
+# It runs on a virtual X display of its own (scripts/xvfb-test.sh) and fails
+# rather than waits when the display or the tools it drives are missing.
 function(tekuma_x11_tests name dir)
   tekuma_test_program(${name} ${dir} ${ARGN})
   if(NOT ${name}_made)
     return()
   endif()
-  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${name}> --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 900 RESOURCE_LOCK xvfb)
+  tekuma_add_test_shards(${name} ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${name}> --gtest_brief=1)
+  # Each run (each shard) has a display of its own, so they may run side by side.
+  tekuma_shard_properties(${name} "" TIMEOUT 900)
 endfunction()
 
 # The message files, written from the message source into the plug-in folder

@@ -5,7 +5,11 @@ cd "$(dirname "$0")/.."
 kind=${1:-release}
 case "$kind" in
   release) opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEKUMA_SANITIZE=OFF) ;;
-  test)    opts=(-DCMAKE_BUILD_TYPE=Debug -DTEKUMA_SANITIZE=ON -DTEKUMA_BENCH=ON) ;;
+  # The sanitizers' build is optimised for debugging (-Og): it compiles no
+  # slower than -O0 and its tests run in a fraction of the time; -g1 keeps
+  # the lines and functions a sanitizer's report names.
+  test)    opts=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_C_FLAGS_DEBUG=-Og -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-Og -g1"
+                 -DTEKUMA_SANITIZE=ON -DTEKUMA_BENCH=ON) ;;
   *) echo "usage: $0 release|test" >&2; exit 2 ;;
 esac
 # Paths relative to the tree, so that clones and work trees share one cache.

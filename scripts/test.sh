@@ -10,4 +10,6 @@ scripts/build.sh test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build/test
-ctest --output-on-failure -j "$(nproc)" --timeout 1500
+# One run more than the processors: the X test runs spend most of their time
+# waiting on their displays (the pauses between a person's inputs).
+ctest --output-on-failure -j "$(( $(nproc) + 1 ))" --timeout 1500

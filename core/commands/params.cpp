@@ -439,9 +439,14 @@ void DRW_ReadCommandSettings() {
 }
 
 void DRW_WriteCommandSettings() {
-  for (Section& s : Table())
+  // A section at a time: the settings file is replaced (and flushed) once
+  // per section rather than once per key, and ends the same.
+  for (Section& s : Table()) {
+    std::vector<std::pair<std::string, std::string>> keys;
     for (Key& k : s.keys)
-      if (k.kind != 'h') CustmData.WriteProfileString(s.name.c_str(), k.name.c_str(), TextOf(k).c_str());
+      if (k.kind != 'h') keys.emplace_back(k.name, TextOf(k));
+    CustmData.WriteProfileKeys(s.name.c_str(), keys);
+  }
 }
 
 int DRW_SaveBlock(int i, char* out) {

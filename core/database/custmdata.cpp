@@ -210,6 +210,11 @@ void CAD_CustmData::WriteProfileString(const char* section, const char* key, con
   if (m_iniPath[0]) WritePrivateProfileStringA(section, key, text ? text : "", m_iniPath);
 }
 
+void CAD_CustmData::WriteProfileKeys(const char* section,
+                                     const std::vector<std::pair<std::string, std::string>>& keys) {
+  if (m_iniPath[0]) WritePrivateProfileKeys(section, keys, m_iniPath);
+}
+
 void CAD_CustmData::WriteProfileDouble(const char* section, const char* key, double value) {
   WriteProfileString(section, key, strd(value, 2));
 }

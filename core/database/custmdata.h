@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/wintypes.h"
@@ -100,6 +102,9 @@ class CAD_CustmData {
   char* GetProfileString(const char* section, const char* key, const char* defaultText);
   int GetProfileInt(const char* section, const char* key, int defaultValue);
   void WriteProfileString(const char* section, const char* key, const char* text);
+  // Many keys of one section in one replacement of the file, which ends as
+  // that many WriteProfileString calls would leave it.
+  void WriteProfileKeys(const char* section, const std::vector<std::pair<std::string, std::string>>& keys);
   void WriteProfileDouble(const char* section, const char* key, double value);
   void WriteProfileLong(const char* section, const char* key, int32_t value);
   void WriteProfileShort(const char* section, const char* key, int16_t value);

@@ -117,8 +117,9 @@ TEST(TranscriptKept, TheDrawingCommandsDoWhatTheyDidBefore) {
   close(fd);
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  const std::string run = std::string("TEKUMA_TRANSCRIPT_CHILD=") + path + " '" + self +
-                          "' --gtest_filter=Transcript.Script --gtest_brief=1 > /dev/null 2>&1";
+  // The child runs the one test it is named, whatever shard this run is of.
+  const std::string run = std::string("TEKUMA_TRANSCRIPT_CHILD=") + path + " GTEST_TOTAL_SHARDS=1 GTEST_SHARD_INDEX=0 '" +
+                          self + "' --gtest_filter=Transcript.Script --gtest_brief=1 > /dev/null 2>&1";
   EXPECT_EQ(std::system(run.c_str()), 0);
   std::ifstream got(path);
   std::stringstream have;

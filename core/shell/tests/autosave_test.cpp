@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -214,7 +215,11 @@ TEST_F(AutoSave, AfterACrashTheNextStartOffersTheSavedCopies) {
   std::system(("mkdir -p '" + plugins + "'").c_str());
   WriteText(plugins + "/Tkmd.ini", "[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\nAutoSaveTime=10\r\n");
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.push_back(*e);
+  // The child runs the one test it is named; the shard this run may be of
+  // (ctest runs the program in shards) is not handed on.
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "GTEST_SHARD_INDEX=", 18) != 0 && std::strncmp(*e, "GTEST_TOTAL_SHARDS=", 19) != 0)
+      env.push_back(*e);
   env.push_back("TEKUMA_AUTOSAVE_CHILD=" + plan);
   env.push_back("TEKUMA_TESTING=1");
   std::vector<char*> envp;

@@ -71,7 +71,14 @@ Session::~Session() {
 
 bool Session::Start() {
   std::string why;
-  if (!present::Start("x11", &why)) return Fail("no X11 presenter: " + why);
+  // The server resets once the session before this one has left it and
+  // refuses connections for that moment: a few seconds of tries.
+  bool shown = present::Start("x11", &why);
+  for (int i = 0; i < 50 && !shown; ++i) {
+    usleep(100 * 1000);
+    shown = present::Start("x11", &why);
+  }
+  if (!shown) return Fail("no X11 presenter: " + why);
   setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
   std::system(("mkdir -p '" + dir_ + "/tekuma/qzPlugins'").c_str());
   // A quiet start: no error trap, no opening picture; the wheel scrolls,
