@@ -70,30 +70,38 @@ void MapValues(const CAD_PrimTransform& t, uint32_t code, double& x, double& y) 
 // product's own rounding error, rounds as the fixed-point text rounds it
 // (as SGE_RoundOff1_02 takes it), and the whole number it rounds to has the
 // text's digits. Ties, zero and large or odd values go through the text.
-bool PlainFigure(double length, int decimals, char* out) {
+bool PlainFigure(double length, int decimals, bool trim, char* out) {
   static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  static const uint64_t kWhole[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
   if (decimals < 0 || decimals > 9 || !(length > 0)) return false;
   const double s = length * kPowers[decimals];
   if (!(s < 4503599627370496.0)) return false;  // 2^52: whole numbers stay exact
   const double whole = std::floor(s), part = s - whole;
   if (std::fabs(part - 0.5) <= s * 4.5e-16) return false;
-  uint64_t q = static_cast<uint64_t>(whole) + (part < 0.5 ? 0 : 1);
+  const uint64_t q = static_cast<uint64_t>(whole) + (part < 0.5 ? 0 : 1);
   if (q == 0) return false;
-  char digits[24];
-  int nd = 0;
-  for (; q; q /= 10) digits[nd++] = static_cast<char>('0' + q % 10);
-  while (nd < decimals + 1) digits[nd++] = '0';
-  size_t k = 0;
-  for (int i = nd - 1; i >= decimals; --i) {
-    out[k++] = digits[i];
-    const int left = i - decimals;  // whole digits still to come
-    if (left > 0 && left % 3 == 0) out[k++] = ',';
+  uint64_t w = q / kWhole[decimals], f = q % kWhole[decimals];
+  // Trailing zeros of the decimals dropped as the figures are made (the
+  // trim of the paint form), the point with them when none is left.
+  if (trim)
+    while (decimals > 0 && f % 10 == 0) f /= 10, --decimals;
+  // The whole part backwards with a separator before every third digit.
+  char buf[32];
+  char* p = buf + sizeof buf;
+  for (int left = 3;; --left) {
+    if (left == 0) *--p = ',', left = 3;
+    *--p = static_cast<char>('0' + w % 10);
+    if ((w /= 10) == 0) break;
   }
+  const size_t n = size_t(buf + sizeof buf - p);
+  std::memcpy(out, p, n);
+  char* o = out + n;
   if (decimals > 0) {
-    out[k++] = '.';
-    for (int i = decimals - 1; i >= 0; --i) out[k++] = digits[i];
+    *o++ = '.';
+    for (int i = decimals - 1; i >= 0; --i, f /= 10) o[i] = static_cast<char>('0' + f % 10);
+    o += decimals;
   }
-  out[k] = '\0';
+  *o = '\0';
   return true;
 }
 
@@ -102,7 +110,8 @@ bool PlainFigure(double length, int decimals, char* out) {
 void CAD_DimensionFigure(double length, int decimals, bool trim, char* text) {
   // Every dimension comes through here at every paint: a plain figure is
   // made from the digits at once.
-  if (!PlainFigure(length, decimals, text)) {
+  if (PlainFigure(length, decimals, trim, text)) return;
+  {
     // Cut to the text's room as a formatted copy would cut it.
     const char* figure = scnvcf(SGE_RoundOff2_02(length, decimals));
     const size_t n = strnlen(figure, CAD_PRIM_TEXT_SIZE - 1);
