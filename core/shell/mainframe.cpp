@@ -12,6 +12,7 @@
 #include "core/database/filelist.h"
 #include "core/shell/personal.h"
 #include "core/shell/dialogbars.h"
+#include "platform/kernel/registry.h"
 #include "core/shell/frames.h"
 #include "core/api/frame.h"
 #include "core/api/messages.h"
@@ -240,6 +241,8 @@ void CMainFrame::OnClose() {
   if (ShellControl.QueryExit()) return;
   // 3. Placement under "Settings".
   if (!APP_EmbeddedStart) {
+    // About seventy values: one durable write per key, not per value.
+    kernel::RegistryBatch batch;
     if (IsIconic(m_hWnd)) ShowWindow(SW_RESTORE);
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;

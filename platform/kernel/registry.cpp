@@ -257,9 +257,31 @@ void Forget(const std::string& folder) {
   Cache().erase(folder);
 }
 
+// Values written inside a batch, by folder, not yet in their files; both
+// under CacheLock.
+int g_batchDepth = 0;
+std::map<std::string, std::shared_ptr<const std::vector<Value>>>& Pending() {
+  static std::map<std::string, std::shared_ptr<const std::vector<Value>>> pending;
+  return pending;
+}
+
+bool WriteValues(const std::string& folder, const std::vector<Value>& values) {
+  std::string text = "; Tekuma registry values\n";
+  for (const Value& v : values) text += FormatValue(v) + "\n";
+  Forget(folder);
+  bool ok = kernel::WriteFileAtomic(folder + "/" + kValuesFile, text);
+  Forget(folder);
+  return ok;
+}
+
 // The parsed values of a key (shared, not to be changed); null when the
 // file exists but cannot be read. A key without a values file has none.
 std::shared_ptr<const std::vector<Value>> ReadValues(const std::string& folder) {
+  {
+    std::lock_guard<std::mutex> g(CacheLock());
+    auto it = Pending().find(folder);
+    if (it != Pending().end()) return it->second;
+  }
   std::string file = folder + "/" + kValuesFile;
   struct stat st;
   if (::stat(file.c_str(), &st) != 0) return std::make_shared<const std::vector<Value>>();
@@ -295,12 +317,14 @@ bool LoadValues(const std::string& folder, std::vector<Value>& out) {
 }
 
 bool SaveValues(const std::string& folder, const std::vector<Value>& values) {
-  std::string text = "; Tekuma registry values\n";
-  for (const Value& v : values) text += FormatValue(v) + "\n";
-  Forget(folder);
-  bool ok = kernel::WriteFileAtomic(folder + "/" + kValuesFile, text);
-  Forget(folder);
-  return ok;
+  {
+    std::lock_guard<std::mutex> g(CacheLock());
+    if (g_batchDepth > 0) {
+      Pending()[folder] = std::make_shared<const std::vector<Value>>(values);
+      return true;
+    }
+  }
+  return WriteValues(folder, values);
 }
 
 Value* FindValue(std::vector<Value>& values, const char* name) {
@@ -546,6 +570,10 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
   RegCloseKey(h);
   if (!Children(folder).empty()) return static_cast<LONG>(ERROR_ACCESS_DENIED);
   std::string values = folder + "/" + kValuesFile;
+  {
+    std::lock_guard<std::mutex> g(CacheLock());
+    Pending().erase(folder);
+  }
   if (::unlink(values.c_str()) != 0 && errno != ENOENT) return static_cast<LONG>(ERROR_ACCESS_DENIED);
   if (::rmdir(folder.c_str()) != 0) return static_cast<LONG>(ERROR_ACCESS_DENIED);
   return ERROR_SUCCESS;
@@ -616,6 +644,32 @@ LONG RegFlushKey(HKEY key) {
   std::string folder;
   return FolderOf(key, 0, folder);
 }
+
+namespace kernel {
+
+RegistryBatch::RegistryBatch() {
+  std::lock_guard<std::mutex> g(CacheLock());
+  ++g_batchDepth;
+}
+
+RegistryBatch::~RegistryBatch() { Commit(); }
+
+bool RegistryBatch::Commit() {
+  if (!m_open) return true;
+  m_open = false;
+  std::map<std::string, std::shared_ptr<const std::vector<Value>>> due;
+  {
+    std::lock_guard<std::mutex> g(CacheLock());
+    if (--g_batchDepth > 0) return true;
+    due.swap(Pending());
+  }
+  bool ok = true;
+  for (const auto& [folder, values] : due)
+    if (IsFolder(folder) && !WriteValues(folder, *values)) ok = false;
+  return ok;
+}
+
+}  // namespace kernel
 
 namespace registry_fuzz {
 

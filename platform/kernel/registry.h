@@ -85,8 +85,31 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD 
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR keyClass,
                    LPDWORD classSize, FILETIME* lastWrite);
 LONG RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD nameSize);
-// Writes are made at once; nothing to flush.
+// Writes are made at once (outside a batch); nothing to flush.
 LONG RegFlushKey(HKEY key);
+
+namespace kernel {
+
+// While one lives, value changes collect in memory (every read sees them)
+// and each key's values file is written once, when the outermost batch
+// ends: a burst of settings, such as the main window's as it closes, costs
+// one durable write per key instead of one per value. A key deleted inside
+// the batch drops what was waiting for it.
+class RegistryBatch {
+ public:
+  RegistryBatch();
+  ~RegistryBatch();
+  RegistryBatch(const RegistryBatch&) = delete;
+  RegistryBatch& operator=(const RegistryBatch&) = delete;
+  // Ends the batch early; false when a key's file could not be written
+  // (the others are written all the same).
+  bool Commit();
+
+ private:
+  bool m_open = true;
+};
+
+}  // namespace kernel
 
 #include <cstddef>
 #include <cstdint>

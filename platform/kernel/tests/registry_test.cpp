@@ -321,4 +321,59 @@ TEST_F(Registry, LargeKeysEnumerateQuicklyAndSeeOtherWriters) {
   RegCloseKey(k);
 }
 
+TEST_F(Registry, ABatchWritesEachKeyOnceAtItsEndAndReadsSeeItMeanwhile) {
+  auto onDisk = [&](const char* key) {
+    std::ifstream f(Root() + "/" + key + "/%values");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  };
+  HKEY settings = Create(HKEY_CURRENT_USER, "Settings");
+  HKEY bar = Create(HKEY_CURRENT_USER, "Bar");
+  HKEY gone = Create(HKEY_CURRENT_USER, "Gone");
+  DWORD one = 1;
+  ASSERT_EQ(RegSetValueExA(settings, "Old", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+  const std::string before = onDisk("Settings");
+  {
+    kernel::RegistryBatch outer;
+    {
+      kernel::RegistryBatch inner;  // nested: only the outermost writes
+      for (DWORD v = 0; v < 20; ++v) {
+        std::string name = "V" + std::to_string(v);
+        ASSERT_EQ(RegSetValueExA(settings, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4),
+                  ERROR_SUCCESS);
+      }
+      ASSERT_EQ(RegSetValueExA(bar, "Visible", 0, REG_SZ, reinterpret_cast<const BYTE*>("1"), 2), ERROR_SUCCESS);
+      ASSERT_EQ(RegSetValueExA(gone, "X", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2), ERROR_SUCCESS);
+      EXPECT_EQ(RegDeleteValueA(settings, "Old"), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(onDisk("Settings"), before);
+    EXPECT_EQ(onDisk("Bar"), "");
+    // Every read sees the batch: queries, enumeration, other handles.
+    HKEY other = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "settings", 0, KEY_READ, &other), ERROR_SUCCESS);
+    EXPECT_EQ(Query(other, "V19"), std::string("\x13\0\0\0", 4));
+    EXPECT_EQ(Query(other, "Old"), "<none>");
+    char name[16];
+    DWORD n = sizeof name;
+    ASSERT_EQ(RegEnumValueA(other, 0, name, &n, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "V0");
+    RegCloseKey(other);
+    RegCloseKey(gone);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Gone"), ERROR_SUCCESS);
+  }
+  // At the end: each key's file holds all its values; the deleted key stays gone.
+  EXPECT_NE(onDisk("Settings").find("\"V19\"=dword:00000013"), std::string::npos) << onDisk("Settings");
+  EXPECT_EQ(onDisk("Settings").find("Old"), std::string::npos);
+  EXPECT_NE(onDisk("Bar").find("Visible"), std::string::npos);
+  struct stat st;
+  EXPECT_NE(stat((Root() + "/Gone").c_str(), &st), 0);
+  EXPECT_EQ(Query(settings, "V7"), std::string("\x07\0\0\0", 4));
+  // Outside a batch writes go straight to the file again.
+  ASSERT_EQ(RegSetValueExA(bar, "Style", 0, REG_SZ, reinterpret_cast<const BYTE*>("2"), 2), ERROR_SUCCESS);
+  EXPECT_NE(onDisk("Bar").find("Style"), std::string::npos);
+  RegCloseKey(settings);
+  RegCloseKey(bar);
+}
+
 }  // namespace

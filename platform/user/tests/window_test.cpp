@@ -476,6 +476,9 @@ TEST_F(WindowTest, TimersFireOnTheVirtualClockWithoutWaiting) {
   HWND h = Top();
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  // Make the clock virtual before reading it: otherwise the first Advance
+  // starts from the system clock, which may have moved on since t0.
+  vclock::Advance(0);
   DWORD t0 = GetTickCount();
   SetTimer(h, 7, 1000, nullptr);
   UINT_PTR thread = SetTimer(nullptr, 0, 250, CountTimer);
