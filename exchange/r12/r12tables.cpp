@@ -519,6 +519,20 @@ const std::set<int16_t>* CR12Table::IndexEntry(const char* name) const {
 }
 
 void CR12Table::IndexRemove(int16_t index) {
+  // Where the record still bears the name it was indexed under, only that
+  // entry changes; a record renamed in place needs the walk of every name.
+  CR12TableRecord* r = GetAt(index);
+  if (r && r->NameText()) {
+    auto it = m_index.find(r->NameText());
+    if (it != m_index.end() && it->second.erase(index)) {
+      if (it->second.empty()) {
+        m_hashed.erase(std::string_view(it->first));
+        ForgetMemo();
+        m_index.erase(it);
+      }
+      return;
+    }
+  }
   for (auto it = m_index.begin(); it != m_index.end();) {
     it->second.erase(index);
     if (!it->second.empty()) {

@@ -398,6 +398,12 @@ TEST_F(R12Save, TablesMarkDeletedAndKeepNames) {
   EXPECT_EQ(CDBLayerTableModify(h, wall, &l), 1);
   l.name = other;
   EXPECT_EQ(CDBLayerTableModify(h, wall, &l), -5);
+  // Renamed: found by its new name only (the index dropped the old one).
+  char renamed[] = "PARTITION";
+  l.name = renamed;
+  EXPECT_EQ(CDBLayerTableModify(h, wall, &l), 1);
+  EXPECT_EQ(CDBLayerTableFind(h, "PARTITION"), wall);
+  EXPECT_EQ(CDBLayerTableFind(h, "WALL"), KDW_FAIL);
 
   const short count = CDBLayerTableCount(h);
   EXPECT_EQ(CDBLayerTableDelete(h, door), 0);
