@@ -256,4 +256,3 @@ int CAD_Fan3PntComClass::LButtonUpMove(double x, double y) {
   }
   return 0;
 }
-

@@ -92,8 +92,10 @@ class DRW_SweepInput : public DRW_StepInput, public DRW_SweepFigure {
   void Make() override;
   void Typed() override;
 
-  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;  // a figure by three points: the first two
-  int32_t* m_counterClockwise = nullptr;  // the command's direction member
+  // A figure by three points: the first two.
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+  // The command's direction member, if it keeps one.
+  int32_t* m_counterClockwise = nullptr;
 
  private:
   DRW_SweepRubber m_rubber, m_make;
