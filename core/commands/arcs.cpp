@@ -62,11 +62,9 @@ void ArcPreview(double cx, double cy, double r, double s, double e, double a) {
 
 // The arc with its chord from the end point back to the start point, in
 // one prim with the current fill pattern; the sweep keeps its sign.
-void InsertChordArc(double cx, double cy, double r, double startDeg, double endDeg, double sweepDeg, bool reduce) {
+void InsertChordArc(double cx, double cy, double r, double startDeg, double endDeg, double sweepDeg) {
   if (r <= kCmdMinRadius) return;
   if (!DRW_BeginPatternFigure()) return;
-  if (reduce)
-    while (sweepDeg > 360.0) sweepDeg -= 360.0;
   const double s = Wrap(DRW_DegToRad(startDeg)), e = Wrap(DRW_DegToRad(endDeg)), a = DRW_DegToRad(sweepDeg);
   CLI_DrawArc(cx, cy, r, s, e, a);
   double ex, ey, sx, sy;
@@ -288,7 +286,8 @@ int CAD_Arc3PntComClass::LButtonUpMove(double x, double y) {
 
 // ---- Arc with chord by two points (423) -----------------------------------------------
 
-CAD_ChordArc2PntComClass::CAD_ChordArc2PntComClass() {
+CAD_ChordArc2PntComClass::CAD_ChordArc2PntComClass() : DRW_SweepInput(this, &ChordPreview, &InsertChordArc, false) {
+  m_counterClockwise = &m_direction;
   m_fields = {DRW_Above(kRadius, &m_radius, 1.0), DRW_Typed(kSweep, &m_sweep), DRW_Typed(kStart, &m_start)};
   // Back Space to the start point leaves the end point's prompt standing.
   m_steps = {DRW_Prompt(1976), DRW_Prompt(1977), DRW_Prompt(1978, 1, false)};
@@ -349,19 +348,9 @@ int CAD_ChordArc2PntComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-void CAD_ChordArc2PntComClass::ShowFigure() { DRW_CentreSweepTab(*this, &ChordPreview); }
-
-void CAD_ChordArc2PntComClass::MakeFigure() { InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, true); }
-
-void CAD_ChordArc2PntComClass::SetParam(double* v) {
-  DRW_StepComClass::SetParam(v);
-  m_direction = m_sweep > 0 ? 1 : 0;
-  m_end = m_start + m_sweep;
-}
-
 // ---- Arc with chord by three points (424) ------------------------------------------------
 
-CAD_ChordArc3PntComClass::CAD_ChordArc3PntComClass() {
+CAD_ChordArc3PntComClass::CAD_ChordArc3PntComClass() : DRW_SweepInput(this, &ChordPreview, &InsertChordArc, true) {
   // Shown only, but SetParam takes back what they showed.
   m_fields = {DRW_Locked(DRW_Above(kRadius, &m_radius, 1.0)), DRW_Locked(DRW_Typed(kSweep, &m_sweep)),
               DRW_Locked(DRW_Typed(kStart, &m_start))};
@@ -415,13 +404,4 @@ int CAD_ChordArc3PntComClass::LButtonUpMove(double x, double y) {
     ChordPreview(m_cx, m_cy, m_radius, m_start, m_end, m_sweep);
   }
   return 0;
-}
-
-void CAD_ChordArc3PntComClass::ShowFigure() { DRW_ThreePointSweepTab(m_x1, m_y1, m_x2, m_y2, *this, &ChordPreview); }
-
-void CAD_ChordArc3PntComClass::MakeFigure() { InsertChordArc(m_cx, m_cy, m_radius, m_start, m_end, m_sweep, false); }
-
-void CAD_ChordArc3PntComClass::SetParam(double* v) {
-  DRW_StepComClass::SetParam(v);
-  m_end = m_start + m_sweep;
 }

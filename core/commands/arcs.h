@@ -59,36 +59,24 @@ class CAD_Arc3PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
 };
 
 // F9 turns the direction; Tab and Return take the typed figure.
-class CAD_ChordArc2PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
+class CAD_ChordArc2PntComClass : public DRW_StepComClass, public DRW_SweepInput {
  public:
   CAD_ChordArc2PntComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  void SetParam(double* v) override;
 
   double m_sx = 0, m_sy = 0;  // start point
   int32_t m_direction = 1;    // 1 counter-clockwise, 0 clockwise
-
- private:
-  void ShowFigure() override;
-  void MakeFigure() override;
 };
 
 // Tab and Return take the typed figure (Tab's first point the first
 // point, Return's the centre).
-class CAD_ChordArc3PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
+class CAD_ChordArc3PntComClass : public DRW_StepComClass, public DRW_SweepInput {
  public:
   CAD_ChordArc3PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  void SetParam(double* v) override;
-
-  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
-
- private:
-  void ShowFigure() override;
-  void MakeFigure() override;
 };
 
 extern CAD_ArcAngleComClass ArcAngleCom;

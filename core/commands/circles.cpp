@@ -30,16 +30,10 @@ CAD_CircleRadiusComClass::CAD_CircleRadiusComClass() {
   m_checks = {DRW_Refuse(&m_radius, kSamePoint, 1562)};
 }
 
-void CAD_CircleRadiusComClass::Preview() {
-  CLI_DotRubber(m_cx, m_cy, 1.0);
-  if (m_radius > kSamePoint) CLI_CircleRubber(m_cx, m_cy, m_radius, 1.0);
-}
-
 int CAD_CircleRadiusComClass::LButtonUp(double x, double y) {
   if (m_step == 0) {
-    m_cx = x, m_cy = y;
-    Advance(x, y);
-    Preview();  // the stored radius shows round the new centre until the pointer moves
+    TakePoint(x, y, &m_cx, &m_cy);
+    ShowFigure();  // the stored radius shows round the new centre until the pointer moves
     return 0;
   }
   m_radius = DRW_Dist(m_cx, m_cy, x, y);
@@ -51,7 +45,8 @@ int CAD_CircleRadiusComClass::LButtonUp(double x, double y) {
 int CAD_CircleRadiusComClass::LButtonUpMove(double x, double y) {
   if (m_step != 1) return 0;
   m_radius = DRW_Dist(m_cx, m_cy, x, y);
-  Preview();
+  CLI_DotRubber(m_cx, m_cy, 1.0);
+  ShowFigure();
   return 0;
 }
 

@@ -18,7 +18,6 @@ class CAD_CircleRadiusComClass : public DRW_StepComClass, public DRW_CircleFigur
   int LButtonUpMove(double x, double y) override;
 
  private:
-  void Preview();
   void ShowFigure() override;
   void MakeFigure() override;
 };

@@ -231,6 +231,11 @@ int DRW_StepComClass::GetParam(double* values) {
 }
 
 void DRW_StepComClass::SetParam(double* values) {
+  TakeFields(values);
+  if (m_input) m_input->Typed();
+}
+
+void DRW_StepComClass::TakeFields(const double* values) {
   // An infinity or a NaN anywhere in the box leaves every field as it was.
   for (size_t i = 0; i < m_fields.size() && i < 6; ++i)
     if (!(m_fields[i].rules & kFieldShownOnly) && !IsNumber(values[i])) return;

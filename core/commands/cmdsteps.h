@@ -199,6 +199,7 @@ class DRW_StepInput {
   virtual int End() { return 0; }              // Term
   virtual void Show() {}                       // ShowFigure
   virtual void Make() {}                       // MakeFigure
+  virtual void Typed() {}                      // after SetParam: what the box's values give
 
  protected:
   ~DRW_StepInput() = default;
@@ -333,4 +334,8 @@ class DRW_StepComClass : public CAD_DrawComClass {
   // Init resets the whole selection, objects too (the commands that pick
   // elements), and shows the pointer that picks them.
   bool m_picksElements = false;
+
+ private:
+  // SetParam's own part: the fields take the box's values.
+  void TakeFields(const double* values);
 };

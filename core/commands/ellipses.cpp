@@ -66,10 +66,12 @@ void DRW_TurnAxisByDrawAngle(double* ax, double* ay) {
 
 // ---- Shared computations -----------------------------------------------------------
 
-CAD_EllipseComClass::CAD_EllipseComClass(int locked) {
+CAD_EllipseComClass::CAD_EllipseComClass(bool box, bool arc, DWORD refused)
+    : m_box(box), m_arc(arc), m_refused(refused) {
   m_fields = {DRW_AtLeast(kMajor, &m_major, 0.0), DRW_AtLeast(kMinor, &m_minor, 0.0), DRW_Typed(kAngle, &m_angle)};
   m_fields[1].under = &m_major;  // the minor diameter stays below the major
-  for (int i = 0; i < locked; ++i) m_fields[i] = DRW_Locked(m_fields[i]);
+  for (int i = 0; i < (box ? 2 : 3); ++i) m_fields[i] = DRW_Locked(m_fields[i]);
+  if (box) m_presetAngle = &m_angle, m_takesPickedAngle = true;
 }
 
 void CAD_EllipseComClass::AxisVector(double angleDeg) {
@@ -225,39 +227,6 @@ bool CornerAccepted(const CAD_EllipseComClass& c, double x, double y) {
   return std::fabs(c.m_angle) >= 0.001 || (std::fabs(c.m_x1 - x) >= kSamePoint && std::fabs(c.m_y1 - y) >= kSamePoint);
 }
 
-}  // namespace
-
-// ---- Ellipse by two points (351) ----------------------------------------------------
-
-CAD_Ellipse2PntComClass::CAD_Ellipse2PntComClass() : CAD_EllipseComClass(2) {
-  m_steps = {DRW_Prompt(1640), DRW_Prompt(1641)};
-  m_presetAngle = &m_angle, m_takesPickedAngle = true;  // the angle buttons and pick-up set the axis angle
-}
-
-int CAD_Ellipse2PntComClass::LButtonUp(double x, double y) {
-  if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1, false);
-  if (!CornerAccepted(*this, x, y)) {
-    CLI_OutputMessage(1642);
-    return 0;
-  }
-  SecondPoint(x, y, true);
-  if (EllipseFromBox(m_x2, m_y2)) Insert(false);
-  Init();
-  CLI_SetFixPoint(m_x2, m_y2);
-  return 1;
-}
-
-int CAD_Ellipse2PntComClass::LButtonUpMove(double x, double y) {
-  if (m_step != 1) return 0;
-  m_x2 = x, m_y2 = y;
-  if (EllipseFromBox(x, y)) EllipseRubber();
-  return 0;
-}
-
-// ---- Ellipse by three points (352) ------------------------------------------------------
-
-namespace {
-
 // The first axis end and the circle on the diameter to the pointer.
 void AxisMove(CAD_EllipseComClass& c, double x, double y) {
   CLI_DotRubber(c.m_x1, c.m_y1, 1.0);
@@ -278,105 +247,77 @@ void ThirdMove(CAD_EllipseComClass& c, double x, double y) {
 
 }  // namespace
 
-CAD_Ellipse3PntComClass::CAD_Ellipse3PntComClass() : CAD_EllipseComClass(3) {
-  m_steps = {DRW_Prompt(1650), DRW_Prompt(1651), DRW_Prompt(1652, 1)};
-}
-
-int CAD_Ellipse3PntComClass::LButtonUp(double x, double y) {
+// The steps: the first point; by three points the second axis end; the
+// point that fixes the ellipse (the second corner, or the third point);
+// with an arc then its start and its end direction.
+int CAD_EllipseComClass::LButtonUp(double x, double y) {
+  const int fixing = m_box ? 1 : 2;
   if (m_step == 0) return TakePoint(x, y, &m_x1, &m_y1, false);
-  if (m_step == 1) return SecondStep(x, y, false);
-  if (!EllipseFrom3Pnt(x, y)) {
-    CLI_OutputMessage(1653);
-    return 0;
+  if (m_step < fixing) return SecondStep(x, y, false);
+  if (m_step == fixing) {
+    if (m_box ? !CornerAccepted(*this, x, y) : !EllipseFrom3Pnt(x, y)) {
+      CLI_OutputMessage(m_refused);
+      return 0;
+    }
+    if (m_box) SecondPoint(x, y, true);
+    if (m_arc) {
+      Next();
+      CLI_SetFixPoint(m_x2, m_y2);
+      return 0;
+    }
+    if (!m_box || EllipseFromBox(m_x2, m_y2)) Insert(false);
+    Init();
+    if (m_box)
+      CLI_SetFixPoint(m_x2, m_y2);
+    else
+      CLI_SetFixPoint(x, y);
+    return 1;
   }
-  Insert(false);
+  if (m_step == fixing + 1) return StartStep(x, y);
+  SweepTo(x, y);
+  Insert(true);
   Init();
-  CLI_SetFixPoint(x, y);
+  if (!m_box) CLI_SetFixPoint(x, y);
   return 1;
 }
 
-int CAD_Ellipse3PntComClass::LButtonUpMove(double x, double y) {
-  if (m_step == 1) AxisMove(*this, x, y);
-  if (m_step == 2) ThirdMove(*this, x, y);
-  return 0;
-}
-
-// ---- Elliptic arc by two points (353) -----------------------------------------------------
-
-CAD_EllipseArc2PntComClass::CAD_EllipseArc2PntComClass() : CAD_EllipseComClass(2) {
-  m_steps = {DRW_Prompt(1660), DRW_Prompt(1661), DRW_Prompt(1662, 1), DRW_Prompt(1663, 2)};
-  m_presetAngle = &m_angle, m_takesPickedAngle = true;  // the angle buttons and pick-up set the axis angle
-}
-
-int CAD_EllipseArc2PntComClass::LButtonUp(double x, double y) {
-  switch (m_step) {
-    case 0: return TakePoint(x, y, &m_x1, &m_y1, false);
-    case 1:
-      if (!CornerAccepted(*this, x, y)) {
-        CLI_OutputMessage(1664);
-        return 0;
-      }
-      return SecondStep(x, y, true);
-    case 2: return StartStep(x, y);
-    default:
-      SweepTo(x, y);
-      Insert(true);
-      return Finished();
-  }
-}
-
-int CAD_EllipseArc2PntComClass::LButtonUpMove(double x, double y) {
-  if (m_step == 1) {
+int CAD_EllipseComClass::LButtonUpMove(double x, double y) {
+  const int fixing = m_box ? 1 : 2;
+  if (m_step == 1 && m_box) {
     m_x2 = x, m_y2 = y;
     if (EllipseFromBox(x, y)) EllipseRubber();
-  } else if (m_step == 2) {
+  } else if (m_step == 1) {
+    AxisMove(*this, x, y);
+  } else if (m_step == 2 && !m_box) {
+    ThirdMove(*this, x, y);
+  } else if (m_arc && m_step == fixing + 1) {
     if (StartFrom(x, y)) StartRubber();
-  } else if (m_step == 3) {
+  } else if (m_arc && m_step == fixing + 2) {
     if (SweepTo(x, y)) ArcRubber();
   }
   return 0;
 }
 
+// ---- Ellipse by two points (351) ----------------------------------------------------
+
+CAD_Ellipse2PntComClass::CAD_Ellipse2PntComClass() : CAD_EllipseComClass(true, false, 1642) {
+  m_steps = {DRW_Prompt(1640), DRW_Prompt(1641)};
+}
+
+// ---- Ellipse by three points (352) ------------------------------------------------------
+
+CAD_Ellipse3PntComClass::CAD_Ellipse3PntComClass() : CAD_EllipseComClass(false, false, 1653) {
+  m_steps = {DRW_Prompt(1650), DRW_Prompt(1651), DRW_Prompt(1652, 1)};
+}
+
+// ---- Elliptic arc by two points (353) -----------------------------------------------------
+
+CAD_EllipseArc2PntComClass::CAD_EllipseArc2PntComClass() : CAD_EllipseComClass(true, true, 1664) {
+  m_steps = {DRW_Prompt(1660), DRW_Prompt(1661), DRW_Prompt(1662, 1), DRW_Prompt(1663, 2)};
+}
+
 // ---- Elliptic arc by three points (354) -------------------------------------------------------
 
-CAD_EllipseArc3PntComClass::CAD_EllipseArc3PntComClass() : CAD_EllipseComClass(3) {
+CAD_EllipseArc3PntComClass::CAD_EllipseArc3PntComClass() : CAD_EllipseComClass(false, true, 1675) {
   m_steps = {DRW_Prompt(1670), DRW_Prompt(1671), DRW_Prompt(1672, 1), DRW_Prompt(1673, 2), DRW_Prompt(1674, 3)};
 }
-
-int CAD_EllipseArc3PntComClass::LButtonUp(double x, double y) {
-  switch (m_step) {
-    case 0: return TakePoint(x, y, &m_x1, &m_y1, false);
-    case 1: return SecondStep(x, y, false);
-    case 2:
-      if (!EllipseFrom3Pnt(x, y)) {
-        CLI_OutputMessage(1675);
-        return 0;
-      }
-      Next();
-      CLI_SetFixPoint(m_x2, m_y2);
-      return 0;
-    case 3: return StartStep(x, y);
-    default:
-      SweepTo(x, y);
-      Insert(true);
-      Init();
-      CLI_SetFixPoint(x, y);
-      return 1;
-  }
-}
-
-int CAD_EllipseArc3PntComClass::LButtonUpMove(double x, double y) {
-  switch (m_step) {
-    case 1: AxisMove(*this, x, y); break;
-    case 2: ThirdMove(*this, x, y); break;
-    case 3:
-      if (StartFrom(x, y)) StartRubber();
-      break;
-    case 4:
-      if (SweepTo(x, y)) ArcRubber();
-      break;
-    default: break;
-  }
-  return 0;
-}
-

@@ -14,11 +14,20 @@
 
 #include "core/commands/cmdsteps.h"
 
-// The box shows the two diameters and the angle; the first `locked` of
-// them are shown only, though SetParam takes what they show back.
+// The four commands differ in how the ellipse is given -- two corners of
+// its rectangle (box) or the two ends of an axis and a third point -- and
+// whether a start and an end direction then make an elliptic arc of it
+// (arc); the click and the pointer's move follow from that, and the
+// refused message is the one of a corner or third point that makes none.
+// The box shows the two diameters and the angle, those the points give
+// shown only (the two of the corners, all three of the three points),
+// though SetParam takes what they show back; the angle buttons and the
+// angle pick-up set the angle of the rectangle.
 class CAD_EllipseComClass : public DRW_StepComClass {
  public:
-  explicit CAD_EllipseComClass(int locked);
+  CAD_EllipseComClass(bool box, bool arc, DWORD refused);
+  int LButtonUp(double x, double y) override;
+  int LButtonUpMove(double x, double y) override;
 
   // The ellipse in the rectangle from the first point to c3 along the angle
   // (members: centre, axis, eccentricity, diameters); false, changing
@@ -62,34 +71,30 @@ class CAD_EllipseComClass : public DRW_StepComClass {
   int StartStep(double x, double y);
   void ArcRubber();
   void StartRubber();
+
+ private:
+  bool m_box, m_arc;
+  DWORD m_refused;
 };
 
 class CAD_Ellipse2PntComClass : public CAD_EllipseComClass {
  public:
   CAD_Ellipse2PntComClass();
-  int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
 };
 
 class CAD_Ellipse3PntComClass : public CAD_EllipseComClass {
  public:
   CAD_Ellipse3PntComClass();
-  int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
 };
 
 class CAD_EllipseArc2PntComClass : public CAD_EllipseComClass {
  public:
   CAD_EllipseArc2PntComClass();
-  int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
 };
 
 class CAD_EllipseArc3PntComClass : public CAD_EllipseComClass {
  public:
   CAD_EllipseArc3PntComClass();
-  int LButtonUp(double x, double y) override;
-  int LButtonUpMove(double x, double y) override;
 };
 
 extern CAD_Ellipse2PntComClass Ellipse2PntCom;

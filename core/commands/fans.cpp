@@ -126,7 +126,8 @@ int CAD_QuarterHalfFanComClass::Init() {
 
 // ---- Fan by centre, start point and end point --------------------------------------------------
 
-CAD_Fan2PntComClass::CAD_Fan2PntComClass() {
+CAD_Fan2PntComClass::CAD_Fan2PntComClass() : DRW_SweepInput(this, &FanRubber, &DrawFanDegrees, false) {
+  m_counterClockwise = &m_ccw;
   m_fields = {DRW_Above(kRadiusLabel, &m_radius, 1.0), DRW_Typed(kSweepLabel, &m_sweep),
               DRW_Typed(kStartLabel, &m_start)};
   // Back Space to the start point leaves the end point's prompt standing.
@@ -142,24 +143,12 @@ int CAD_Fan2PntComClass::Init() {
   return DRW_StepComClass::Init();
 }
 
-void CAD_Fan2PntComClass::SetParam(double* values) {
-  DRW_StepComClass::SetParam(values);
-  m_ccw = m_sweep > 0 ? 1 : 0;
-  m_end = m_start + m_sweep;
-}
-
 void CAD_Fan2PntComClass::EndAt(double x, double y) {
   bool defined = false;
   m_end = DirectionDeg(m_cx, m_cy, x, y, &defined);
   m_sweep = m_end - m_start;
   if (m_ccw && m_sweep < 0) m_sweep += 360.0;
   if (!m_ccw && m_sweep > 0) m_sweep -= 360.0;
-}
-
-void CAD_Fan2PntComClass::MakeFigure() {
-  double sweep = m_sweep;
-  while (sweep > 360.0) sweep -= 360.0;
-  DrawFanDegrees(m_cx, m_cy, m_radius, m_start, m_end, sweep);
 }
 
 int CAD_Fan2PntComClass::LButtonUp(double x, double y) {
@@ -207,11 +196,9 @@ int CAD_Fan2PntComClass::LButtonUpMove(double x, double y) {
   return 0;
 }
 
-void CAD_Fan2PntComClass::ShowFigure() { DRW_CentreSweepTab(*this, &FanRubber); }
-
 // ---- Fan by three points -------------------------------------------------------------------------
 
-CAD_Fan3PntComClass::CAD_Fan3PntComClass() {
+CAD_Fan3PntComClass::CAD_Fan3PntComClass() : DRW_SweepInput(this, &FanRubber, &DrawFanDegrees, true) {
   // Shown only, but SetParam takes back what they showed.
   m_fields = {DRW_Locked(DRW_Above(kRadiusLabel, &m_radius, 1.0)), DRW_Locked(DRW_Typed(kSweepLabel, &m_sweep)),
               DRW_Locked(DRW_Typed(kStartLabel, &m_start))};
@@ -220,18 +207,11 @@ CAD_Fan3PntComClass::CAD_Fan3PntComClass() {
   m_checks = {DRW_Refuse(&m_radius, kSmallestRadius, 1975), DRW_RefuseNoTurn(&m_sweep, 1973)};
 }
 
-void CAD_Fan3PntComClass::SetParam(double* values) {
-  DRW_StepComClass::SetParam(values);
-  m_end = m_start + m_sweep;
-}
-
 bool CAD_Fan3PntComClass::Through(double x, double y) {
   if (DRW_ArcThrough(m_x1, m_y1, m_x2, m_y2, x, y, &m_cx, &m_cy, &m_radius, &m_start, &m_end, &m_sweep)) return true;
   m_radius = 0;
   return false;
 }
-
-void CAD_Fan3PntComClass::MakeFigure() { DrawFanDegrees(m_cx, m_cy, m_radius, m_start, m_end, m_sweep); }
 
 int CAD_Fan3PntComClass::LButtonUp(double x, double y) {
   if (m_step == 0) {
@@ -276,6 +256,3 @@ int CAD_Fan3PntComClass::LButtonUpMove(double x, double y) {
   }
   return 0;
 }
-
-void CAD_Fan3PntComClass::ShowFigure() { DRW_ThreePointSweepTab(m_x1, m_y1, m_x2, m_y2, *this, &FanRubber); }
-

@@ -53,41 +53,33 @@ class CAD_QuarterHalfFanComClass : public DRW_StepComClass, public DRW_FanAngleI
 // The fan by centre, start point and end point (421): the end point gives
 // the end direction; counter-clockwise unless F9 switched it. Tab and
 // Return take the typed figure.
-class CAD_Fan2PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
+class CAD_Fan2PntComClass : public DRW_StepComClass, public DRW_SweepInput {
  public:
   CAD_Fan2PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int Init() override;
-  void SetParam(double* values) override;
 
   double m_sx = 0, m_sy = 0;
   int32_t m_ccw = 1;
 
  private:
   void EndAt(double x, double y);
-  void ShowFigure() override;
-  void MakeFigure() override;
 };
 
 // The fan by its start point, its end point and a point on its arc (422):
 // clockwise when that point lies left of the line from start to end. Tab
 // and Return take the typed figure (Tab's first point the start point,
 // Return's the centre).
-class CAD_Fan3PntComClass : public DRW_StepComClass, public DRW_SweepFigure {
+class CAD_Fan3PntComClass : public DRW_StepComClass, public DRW_SweepInput {
  public:
   CAD_Fan3PntComClass();
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  void SetParam(double* values) override;
-
-  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
 
  private:
   // The arc through both points and p; false (radius 0) when there is none.
   bool Through(double x, double y);
-  void ShowFigure() override;
-  void MakeFigure() override;
 };
 
 extern CAD_QuarterHalfFanComClass QuarterHalfFanCom;

@@ -114,12 +114,6 @@ int CAD_PickCrossComClass::LButtonUp(double x, double y) {
   return 1;
 }
 
-int CAD_PickCrossComClass::BackSpace(double, double) {
-  if (m_count == 0) return 0;
-  Init();
-  return 1;
-}
-
 // ---- Point between two points ---------------------------------------------------------
 
 int CAD_PickMidComClass::Init() {
@@ -155,12 +149,6 @@ int CAD_PickMidComClass::LButtonUpMove(double x, double y) {
     CLI_LineRubber(m_x1, m_y1, x, y, 1.0);
   }
   return 0;
-}
-
-int CAD_PickMidComClass::BackSpace(double, double) {
-  if (m_count == 0) return 0;
-  Init();
-  return 1;
 }
 
 // ---- Rectangle zoom ----------------------------------------------------------------------

@@ -12,7 +12,8 @@
 #include "core/commands/drawcom.h"
 
 // What the two pick modes share: the right button ends the mode and
-// answers 1, Return is a click.
+// answers 1, Return is a click, and Back Space after the first pick
+// (m_count above 0) starts the mode over and answers 1.
 class DRW_PickModeComClass : public CAD_DrawComClass {
  public:
   int RButtonDown(double, double) override {
@@ -20,6 +21,13 @@ class DRW_PickModeComClass : public CAD_DrawComClass {
     return 1;
   }
   int Return(double x, double y) override { return LButtonUp(x, y); }
+  int BackSpace(double, double) override {
+    if (m_count == 0) return 0;
+    Init();
+    return 1;
+  }
+
+  int32_t m_count = 0;
 };
 
 class CAD_PickCrossComClass : public DRW_PickModeComClass {
@@ -27,12 +35,10 @@ class CAD_PickCrossComClass : public DRW_PickModeComClass {
   int Init() override;
   int Cancel() override;
   int LButtonUp(double x, double y) override;
-  int BackSpace(double, double) override;
 
   char m_kind1 = 0, m_kind2 = 0;
   double m_data1[7] = {}, m_data2[7] = {};
   int32_t m_prim1 = -1, m_element1 = -1;
-  int32_t m_count = 0;
 };
 
 class CAD_PickMidComClass : public DRW_PickModeComClass {
@@ -41,9 +47,7 @@ class CAD_PickMidComClass : public DRW_PickModeComClass {
   int Cancel() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int BackSpace(double, double) override;
 
-  int32_t m_count = 0;
   double m_x1 = 0, m_y1 = 0;
 };
 

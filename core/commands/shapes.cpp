@@ -68,3 +68,22 @@ void DRW_ThreePointSweepTab(double x1, double y1, double x2, double y2, const DR
   else
     CLI_CircleRubber(cx, cy, r, 1.0);
 }
+
+void DRW_SweepInput::Show() {
+  if (m_threePoints)
+    DRW_ThreePointSweepTab(m_x1, m_y1, m_x2, m_y2, *this, m_rubber);
+  else
+    DRW_CentreSweepTab(*this, m_rubber);
+}
+
+void DRW_SweepInput::Make() {
+  double sweep = m_sweep;
+  if (!m_threePoints)
+    while (sweep > 360.0) sweep -= 360.0;
+  m_make(m_cx, m_cy, m_radius, m_start, m_end, sweep);
+}
+
+void DRW_SweepInput::Typed() {
+  if (m_counterClockwise) *m_counterClockwise = m_sweep > 0 ? 1 : 0;
+  m_end = m_start + m_sweep;
+}

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+
+#include "core/commands/cmdsteps.h"
 
 constexpr double kCmdTwoPi = 6.283185307;
 constexpr double kCmdPi = 3.141592654;
@@ -72,3 +75,29 @@ void DRW_CentreSweepTab(const DRW_SweepFigure& figure, DRW_SweepRubber rubber);
 // once there is a radius).
 void DRW_ThreePointSweepTab(double x1, double y1, double x2, double y2, const DRW_SweepFigure& figure,
                             DRW_SweepRubber rubber);
+
+// The input of the arcs with chord and the fans by points (by centre,
+// start and end; by three points), which holds their figure: Tab shows the
+// typed figure with the command's rubber (by its centre, or by the first
+// two points), Return makes it with the command's maker (the sweep of a
+// figure by its centre first brought within 360), and the box's values
+// give the end (start + sweep) and, with m_counterClockwise, the
+// command's direction (1 counter-clockwise for a positive sweep). The clicks and the moves stay
+// the command's own.
+class DRW_SweepInput : public DRW_StepInput, public DRW_SweepFigure {
+ public:
+  DRW_SweepInput(DRW_StepComClass* command, DRW_SweepRubber rubber, DRW_SweepRubber make, bool threePoints)
+      : DRW_StepInput(command), m_rubber(rubber), m_make(make), m_threePoints(threePoints) {}
+  void Show() override;
+  void Make() override;
+  void Typed() override;
+
+  // A figure by three points: the first two.
+  double m_x1 = 0, m_y1 = 0, m_x2 = 0, m_y2 = 0;
+  // The command's direction member, if it keeps one.
+  int32_t* m_counterClockwise = nullptr;
+
+ private:
+  DRW_SweepRubber m_rubber, m_make;
+  bool m_threePoints;
+};

@@ -1,6 +1,8 @@
 // The circle, arc and ellipse commands driven through the view: menu ids,
 // clicks, moves, keys and typed values; the stored prims and undo.
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "core/api/command.h"
 #include "core/commands/arcs.h"
@@ -22,6 +24,13 @@ const double kR = std::sqrt(5000.0);  // 100 at 45 degrees
   const double d = std::remainder(a - b, 2 * kPi);
   if (std::fabs(d) <= tol) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << a << " is not " << b;
+}
+
+// The element's values at the given places ({place, value}), each within
+// the tolerance.
+template <class Element>
+void ExpectAt(const Element& e, std::initializer_list<std::pair<int, double>> want, double tol = kTol) {
+  for (const auto& w : want) EXPECT_NEAR(e.v[w.first], w.second, tol) << "value " << w.first;
 }
 
 // The command objects keep their values from one figure (and test) to the
@@ -57,9 +66,7 @@ TEST_F(Circles, ARadiusPointMakesACircleAndItsRadiusCarriesOver) {
   auto els = Only();
   ASSERT_EQ(els.size(), 1u);
   EXPECT_EQ(els[0].kind, 4);
-  EXPECT_NEAR(els[0].v[0], 0, kTol);
-  EXPECT_NEAR(els[0].v[1], 0, kTol);
-  EXPECT_NEAR(els[0].v[2], 250, kTol);
+  ExpectAt(els[0], {{0, 0}, {1, 0}, {2, 250}});
   ExpectStyles(LastPrim(), true);
 
   // A new centre and Return before any move: the same radius.
@@ -67,8 +74,7 @@ TEST_F(Circles, ARadiusPointMakesACircleAndItsRadiusCarriesOver) {
   Type(1000, 1000, {});
   ASSERT_EQ(LivePrims().size(), 2u);
   auto second = Last();
-  EXPECT_NEAR(second[0].v[0], 1000, kTol);
-  EXPECT_NEAR(second[0].v[2], 250, kTol);
+  ExpectAt(second[0], {{0, 1000}, {2, 250}});
   // A typed radius of 1.0 is ignored; one above 1.0 is taken.
   Type(-500, 0, {{0, 1.0}});
   EXPECT_NEAR(Last()[0].v[2], 250, kTol);
@@ -107,8 +113,7 @@ TEST_F(Circles, TwoPointsOnADiameterAndThreePointsOnTheCircle) {
   Click(100, 0);
   auto els = Only();
   ASSERT_EQ(els.size(), 1u);
-  EXPECT_NEAR(els[0].v[0], 50, kTol);
-  EXPECT_NEAR(els[0].v[2], 50, kTol);
+  ExpectAt(els[0], {{0, 50}, {2, 50}});
 
   Menu(343);
   Click(0, 0);
@@ -123,9 +128,7 @@ TEST_F(Circles, TwoPointsOnADiameterAndThreePointsOnTheCircle) {
   Click(50, 50);
   ASSERT_EQ(LivePrims().size(), 2u);
   auto c = Last();
-  EXPECT_NEAR(c[0].v[0], 50, kTol);
-  EXPECT_NEAR(c[0].v[1], 0, kTol);
-  EXPECT_NEAR(c[0].v[2], 50, kTol);
+  ExpectAt(c[0], {{0, 50}, {1, 0}, {2, 50}});
   ExpectStyles(LastPrim(), true);
 }
 
@@ -137,8 +140,7 @@ TEST_F(Arcs, ByAngleTakesThePresetAndTypedSweeps) {
   auto els = Only();
   ASSERT_EQ(els.size(), 1u);
   EXPECT_EQ(els[0].kind, 5);
-  EXPECT_NEAR(els[0].v[2], 100, kTol);
-  EXPECT_NEAR(els[0].v[3], 0, kTol);
+  ExpectAt(els[0], {{2, 100}, {3, 0}});
   EXPECT_NEAR(els[0].v[5], 3.141592654, 1e-8);  // a half circle
   ExpectStyles(LastPrim(), false);
 
@@ -155,8 +157,7 @@ TEST_F(Arcs, ByAngleTakesThePresetAndTypedSweeps) {
     Type(500, 500, {{1, c.sweep}, {2, 0}});
     auto a = Last();
     ASSERT_EQ(a.size(), 1u);
-    EXPECT_NEAR(a[0].v[0], 500, kTol);
-    EXPECT_NEAR(a[0].v[2], 100, kTol);  // the radius of the last arc
+    ExpectAt(a[0], {{0, 500}, {2, 100}});  // 100: the radius of the last arc
     EXPECT_NEAR(a[0].v[3], c.wantStart * 6.283185307 / 360, 1e-8);
     EXPECT_NEAR(a[0].v[5], c.wantSweep * 6.283185307 / 360, 1e-8);
     EXPECT_GT(a[0].v[5], 0);
@@ -298,11 +299,7 @@ TEST_F(Ellipses, TwoCornersGiveTheInscribedEllipse) {
     auto e = Last();
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].kind, 10);
-    EXPECT_NEAR(e[0].v[0], c.cx, kTol);
-    EXPECT_NEAR(e[0].v[1], c.cy, kTol);
-    EXPECT_NEAR(e[0].v[2], c.ax, kTol);
-    EXPECT_NEAR(e[0].v[3], c.ay, kTol);
-    EXPECT_NEAR(e[0].v[4], std::sqrt(0.75), kTol);
+    ExpectAt(e[0], {{0, c.cx}, {1, c.cy}, {2, c.ax}, {3, c.ay}, {4, std::sqrt(0.75)}});
   }
   ExpectStyles(LastPrim(), true);
   // A second corner on the first's vertical is refused unturned, taken at 30.

@@ -831,6 +831,44 @@ TEST_F(Move, PickModesEndOnlyByTheirPointARightClickOrTheNextCommand) {
   EXPECT_TRUE(Shown(1000));
 }
 
+// Back Space after a pick mode's first pick takes the mode back to its
+// start (before it, it changes nothing), the running line keeping its
+// point; the picks then go on and the line takes their point.
+TEST_F(Move, PickModesGoBackToTheirStartByBackSpace) {
+  AddLine(-50, -50, 50, 50);
+  AddLine(-50, 50, 50, -50);
+  struct Case {
+    int id;
+    const int32_t* count;
+    const int32_t* on;
+    double x, y;  // the point the two picks give
+  } cases[] = {{1329, &PickCrossCom.m_count, &ViewInput.crossPickOn, 0, 0},
+               {1330, &PickMidCom.m_count, &ViewInput.midPickOn, 0, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Menu(311);
+    Click(200, 200);
+    Menu(c.id);
+    Key(2003);
+    EXPECT_EQ(*c.on, 1);
+    EXPECT_EQ(*c.count, 0);
+    Click(25, 25);
+    EXPECT_EQ(*c.count, 1);
+    Key(2003);
+    EXPECT_EQ(*c.count, 0);
+    EXPECT_EQ(*c.on, 1);
+    EXPECT_EQ(TwoPointLineCom.m_count, 1);
+    Click(-25, 25);  // a new first pick
+    Click(25, 25);
+    EXPECT_EQ(*c.on, 0);
+    Click(300, 300);
+    auto last = Elements(LivePrims().back());
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_NEAR(last[0].v[2], c.x, 1e-6);
+    EXPECT_NEAR(last[0].v[3], c.y, 1e-6);
+  }
+}
+
 TEST_F(Move, ZoomKeepsTheRunningLinesPoint) {
   Menu(311);
   Click(0, 0);

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/api/selection.h"
 #include "core/commands/lines.h"
@@ -15,11 +16,16 @@ namespace {
 
 using cmdtest::ShapeTest;
 
+// A line of the result dialog: its label and its result.
+using Line = std::pair<std::string, std::string>;
+
 // What the result dialog showed.
 struct Result {
   int shown = 0;
   std::string label1, result1, label2, result2;
   bool second = false;
+  Line First() const { return {label1, result1}; }
+  Line Second() const { return {label2, result2}; }
 };
 
 class Measure : public ShapeTest {
@@ -61,10 +67,8 @@ TEST_F(Measure, TheDistanceOfTwoPointsWithItsXAndYParts) {
   EXPECT_EQ(last_.shown, 0);
   MoveClick(3000, 4000);
   ASSERT_EQ(last_.shown, 1);
-  EXPECT_EQ(last_.label1, "２点間の長さ");
-  EXPECT_EQ(last_.result1, "5000㎜");
-  EXPECT_EQ(last_.label2, "X距離, Y距離");
-  EXPECT_EQ(last_.result2, "3000, 4000 ㎜");
+  EXPECT_EQ(last_.First(), Line("２点間の長さ", "5000㎜"));
+  EXPECT_EQ(last_.Second(), Line("X距離, Y距離", "3000, 4000 ㎜"));
   EXPECT_TRUE(last_.second);
   // Nothing is drawn; the command waits for the next measurement.
   EXPECT_TRUE(LivePrims().empty());
@@ -118,8 +122,7 @@ TEST_F(Measure, ThePrimitiveLengthOfEveryKindOfFigure) {
     SCOPED_TRACE(c.name);
     Click(c.x, c.y);
     ASSERT_EQ(last_.shown, ++shown);
-    EXPECT_EQ(last_.label1, "ﾌﾟﾘﾐﾃｨﾌﾞの延べ長さ");
-    EXPECT_EQ(last_.result1, c.shown);
+    EXPECT_EQ(last_.First(), Line("ﾌﾟﾘﾐﾃｨﾌﾞの延べ長さ", c.shown));
     EXPECT_FALSE(last_.second);
   }
   Click(5000, 5000);  // nothing there
@@ -165,8 +168,7 @@ TEST_F(Measure, TheAreaAPrimitiveEncloses) {
     Click(c.x, c.y);
     if (c.shown) {
       ASSERT_EQ(last_.shown, ++shown);
-      EXPECT_EQ(last_.label1, "面積");
-      EXPECT_EQ(last_.result1, c.shown);
+      EXPECT_EQ(last_.First(), Line("面積", c.shown));
       EXPECT_FALSE(last_.second);
     } else {
       EXPECT_EQ(last_.shown, shown);
@@ -268,8 +270,7 @@ TEST_F(Measure, TheAngleOfTwoLinesAndItsComplement) {
   EXPECT_EQ(last_.shown, 0);
   Click(0, 700);
   ASSERT_EQ(last_.shown, 1);
-  EXPECT_EQ(last_.label1, "角度１");
-  EXPECT_EQ(last_.result1, "90°");
+  EXPECT_EQ(last_.First(), Line("角度１", "90°"));
   EXPECT_EQ(last_.result2, "270°");
   // Counter-clockwise from the first line's ray to the second's.
   Click(0, 700);
@@ -289,15 +290,12 @@ TEST_F(Measure, TheRadiusOfACircleAndTheAxesOfAnEllipse) {
   EXPECT_TRUE(Shown(2310));
   Click(500, 0);
   ASSERT_EQ(last_.shown, 1);
-  EXPECT_EQ(last_.label1, "半径");
-  EXPECT_EQ(last_.result1, "500㎜");
+  EXPECT_EQ(last_.First(), Line("半径", "500㎜"));
   EXPECT_FALSE(last_.second);
   Click(5300, 400);  // the end of the major axis
   ASSERT_EQ(last_.shown, 2);
-  EXPECT_EQ(last_.label1, "長径");
-  EXPECT_EQ(last_.result1, "1000㎜");
-  EXPECT_EQ(last_.label2, "短径");
-  EXPECT_EQ(last_.result2, "800㎜");
+  EXPECT_EQ(last_.First(), Line("長径", "1000㎜"));
+  EXPECT_EQ(last_.Second(), Line("短径", "800㎜"));
   EXPECT_TRUE(last_.second);
   Click(2500, 2500);  // nothing there
   EXPECT_EQ(last_.shown, 2);

@@ -27,10 +27,12 @@ class TableApi : public EngineTest {
     r.name = name;
     return r;
   }
-  CRweLayerRecord* LastLayer() {
-    auto& t = Drawing(n)->layers;
-    return static_cast<CRweLayerRecord*>(t.GetRecord(t.Count() - 1));
+  // The table's last record, as the table keeps it.
+  template <class Record, class Table>
+  static Record* Last(Table& t) {
+    return static_cast<Record*>(t.GetRecord(t.Count() - 1));
   }
+  CRweLayerRecord* LastLayer() { return Last<CRweLayerRecord>(Drawing(n)->layers); }
   int32_t n = -1;
   RWE_LAYER_TBL layer;
 };
@@ -112,7 +114,7 @@ TEST_F(TableApi, LinetypeDashesCopiedWithTheirShapeAndStyle) {
   lt.dashes = nullptr;
   ASSERT_EQ(CDBLtypeTableAdd(n, &lt), 0);
   auto& t = Drawing(n)->ltypes;
-  auto* rec = static_cast<CRweLtypeRecord*>(t.GetRecord(t.Count() - 1));
+  auto* rec = Last<CRweLtypeRecord>(t);
   EXPECT_EQ(rec->dashCount, 0);
   EXPECT_EQ(rec->dashes, nullptr);
 
@@ -132,7 +134,7 @@ TEST_F(TableApi, LinetypeDashesCopiedWithTheirShapeAndStyle) {
   ASSERT_EQ(CDBLtypeTableAdd(n, &lt), 0);
   desc.assign(desc.size(), 'x');
   std::memset(dashes, 0x5A, sizeof dashes);
-  rec = static_cast<CRweLtypeRecord*>(t.GetRecord(t.Count() - 1));
+  rec = Last<CRweLtypeRecord>(t);
   ASSERT_EQ(rec->dashCount, 2);
   EXPECT_STREQ(rec->description, "dash dot");
   EXPECT_EQ(rec->dashes[0].length, 0.5);
@@ -155,7 +157,7 @@ TEST_F(TableApi, FlagsTheFillsSet) {
   vp.ucsFollow = 1e300;  // no 8-bit value: 0, and no overflow
   ASSERT_EQ(CDBVportTableAdd(n, &vp), 0);
   auto& vt = Drawing(n)->vports;
-  auto* v = static_cast<CRweVportRecord*>(vt.GetRecord(vt.Count() - 1));
+  auto* v = Last<CRweVportRecord>(vt);
   EXPECT_EQ(v->flags, 48);
   EXPECT_EQ(v->ucsPerViewport, 0);
 
@@ -169,7 +171,7 @@ TEST_F(TableApi, FlagsTheFillsSet) {
   ds.DIMTXSTY = nullptr;
   ASSERT_EQ(CDBDimStyleTableAdd(n, &ds), 0);
   auto& dt = Drawing(n)->dimStyles;
-  auto* d = static_cast<CRweDimStyleRecord*>(dt.GetRecord(dt.Count() - 1));
+  auto* d = Last<CRweDimStyleRecord>(dt);
   EXPECT_EQ(d->flags, 12);
   EXPECT_EQ(d->DIMALT, 1);
   EXPECT_EQ(d->DIMTXSTY, Drawing(n)->styles.GetRecordHandle(0));
@@ -192,7 +194,7 @@ TEST_F(TableApi, MultilineStyleKeepsItsOwnCopies) {
   desc.assign(desc.size(), 'x');
   els[0].offset = 9;
   auto& t = Drawing(n)->mlineStyles;
-  auto* m = static_cast<CRweMlineStyle*>(t.GetRecord(t.Count() - 1));
+  auto* m = Last<CRweMlineStyle>(t);
   EXPECT_STREQ(m->description, "two lines");
   ASSERT_EQ(m->elementCount, 2);
   EXPECT_EQ(m->elements[0].offset, 0.5);
