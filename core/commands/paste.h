@@ -5,6 +5,7 @@
 // the command stays ready for the next one.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "core/commands/drawcom.h"
@@ -21,7 +22,10 @@ class CAD_PasteComClass : public CAD_DrawComClass {
   int Return(double x, double y) override { return LButtonDown(x, y), LButtonUp(x, y); }
   int ParamList(char** labels) override;
   int GetParam(double* values) override;
-  void SetParam(double* values) override { m_angle = values[0]; }
+  // A NaN or an infinity typed into the box leaves the angle as it was.
+  void SetParam(double* values) override {
+    if (std::isfinite(values[0])) m_angle = values[0];
+  }
   int UseAngle() override { return 1; }
   void SetAngle(double degrees) override { m_angle = degrees; }
   void InputAngle(double radians) override { m_angle = radians / 6.283185307 * 360.0; }

@@ -604,6 +604,12 @@ TEST_F(Move, PasteCentresTheCopyOnThePressOrPutsAnEdgeThereByADrag) {
   ASSERT_TRUE(Starts(217, &PasteCom));
   EXPECT_EQ(CAD_CommandState, 4);
   EXPECT_EQ(CAD_ParamBox.Count, 1);
+  PasteCom.SetAngle(15);
+  for (double odd : {INFINITY, NAN}) {  // a non-number typed for the angle leaves it as it was
+    double typed[6] = {odd};
+    PasteCom.SetParam(typed);
+    EXPECT_EQ(PasteCom.m_angle, 15);
+  }
   const size_t before = LivePrims().size();
   auto placed = [&]() {
     auto els = Elements(LivePrims().back());
