@@ -268,6 +268,8 @@ int main(int argc, char** argv) {
               ratio(w12, bareDxf), ratio(w14, bareDxf), ratio(wdwg, bareDwg));
   std::printf("first round: R12 / walk %8.2f   R14 / walk %8.2f   DWG / walk %8.2f\n", ratio(first[1], first[0]),
               ratio(first[2], first[0]), ratio(first[4], first[3]));
+  std::printf("first round (s): DXF walk %.3f  R12 %.3f  R14 %.3f  DWG walk %.3f  DWG %.3f\n", first[0], first[1],
+              first[2], first[3], first[4]);
   CVX_SetFolder(nullptr);
   if (keep.empty()) benchutil::RemoveFolder(folder);
   return 0;
