@@ -1,9 +1,7 @@
 // The DXF writer's run, its name check and colour index, HEADER and TABLES.
 #include "plugins/convix/dxfout/writer.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -35,59 +34,55 @@ namespace dxfout {
 
 namespace {
 
-// Whether the system has free blocks of 2 MB and more for `bytes` at once
-// (twice over, as other programs take them too), from /proc/buddyinfo:
-// a fault in a region of large pages waits for the kernel to compact
-// memory when it has none at hand, far longer than small pages' faults
-// would have taken (a first export once took seven times its time).
-bool LargePagesAtHand(size_t bytes) {
-  const int fd = ::open("/proc/buddyinfo", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char text[4096];
-  const ssize_t got = ::read(fd, text, sizeof text - 1);
-  ::close(fd);
-  if (got <= 0) return false;
-  text[got] = '\0';
-  // "Node 0, zone   Normal  n0 n1 ... n10": free blocks of 4 KB << order.
-  size_t free = 0;
-  for (char* line = text; line && *line;) {
-    char* next = std::strchr(line, '\n');
-    if (next) *next++ = '\0';
-    const char* zone = std::strstr(line, "zone");
-    if (zone && !std::strstr(zone, " DMA ")) {
-      const char* p = zone + 4;
-      while (*p == ' ') ++p;
-      while (*p && *p != ' ') ++p;  // the zone's name
-      for (int order = 0; *p; ++order) {
-        char* end = nullptr;
-        const unsigned long n = std::strtoul(p, &end, 10);
-        if (end == p) break;
-        if (order >= 9) free += n * (size_t{4096} << order);
-        p = end;
-      }
-    }
-    line = next;
-  }
-  return free >= 2 * bytes;
+// The largest buffer of the run before (a file's worth), kept with its
+// pages: the next run's first buffer of no more than its size takes it
+// rather than faulting in fresh pages of its own. Its pages are the
+// system's to take back (MADV_FREE) while it lies unused.
+struct KeptBuffer {
+  std::mutex lock;
+  char* p = nullptr;
+  size_t cap = 0;
+};
+KeptBuffer& Kept() {
+  static KeptBuffer* kept = new KeptBuffer;  // never freed: a run may end during exit
+  return *kept;
 }
+constexpr size_t kKeptFrom = size_t{16} << 20;
 
 }  // namespace
+
+void Out::Free(char* p, size_t cap) {
+  if (p && cap >= kKeptFrom) {
+    KeptBuffer& k = Kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    if (cap > k.cap) {
+      std::free(k.p);
+      const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + 4095) & ~uintptr_t(4095);
+      const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + cap) & ~uintptr_t(4095);
+      if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_FREE);
+      k.p = p, k.cap = cap;
+      return;
+    }
+  }
+  std::free(p);
+}
 
 void Out::Grow(size_t n) {
   size_t cap = cap_ ? cap_ * 2 : 4096;
   while (cap - n_ < n) cap *= 2;
+  if (!p_ && cap >= kKeptFrom) {
+    KeptBuffer& k = Kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    if (k.p && k.cap >= cap) {
+      p_ = k.p, cap_ = k.cap;
+      k.p = nullptr, k.cap = 0;
+      return;
+    }
+  }
   char* p = static_cast<char*>(std::realloc(p_, cap));
   if (!p) throw std::bad_alloc();
   p_ = p;
   cap_ = cap;
-  // A file's buffer of tens of megabytes takes large pages where the
-  // system has them free: a fault per 2 MB, not per 4 KB.
-  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
-  if (cap >= 4 * kLarge && LargePagesAtHand(cap)) {
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
-    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + cap) & ~(kLarge - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-  }
 }
 
 void Out::Value(const char* value, size_t n) {
