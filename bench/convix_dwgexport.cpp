@@ -119,35 +119,10 @@ struct Project : benchconvix::Project {
   }
 };
 
-// One bare output iteration: every prim drawn and every element read, with
-// the output calls the export makes: the drawing's origin, each prim's
-// layer, colour and line style, the text and font of each text, the object
-// type where an object opens.
+// One bare output iteration: the output calls the export makes, every
+// element read (benchconvix::OutputWalk).
 double Iterate(long* elements, long* hatchings) {
-  *elements = *hatchings = 0;
-  return Seconds([&] {
-    CLI_SetCurProject(0);
-    short paper = 0, orientation = 0;
-    double w = 0, l = 0, scale = 0;
-    CLI_GetDrawing(&paper, &w, &l, &orientation, &scale);
-    CLI_OutputOrigin(-(w / 2) * scale, -(l / 2) * scale);
-    if (CLI_StartOutputPrim() == 0) {
-      double v[8];
-      char type[64];
-      for (LONG p; (p = CLI_GetOutputPrim()) >= 0;) {
-        if (CLI_StartOutputPrimData(p) != 0) continue;
-        CLI_GetOutputPrimLayer();
-        CLI_GetOutputPrimColor();
-        CLI_GetOutputPrimLStyle();
-        for (int16_t c; (c = CLI_GetOutputPrimData(v)) > 0; ++*elements) {
-          if (c == 5) CLI_GetOutputPrimText(), CLI_GetOutputPrimFont();
-          if (c == 16) CLI_GetOutputObjectType(type);
-          if (c == 18) ++*hatchings;
-        }
-      }
-    }
-    CLI_OutputOrigin(0, 0);
-  });
+  return Seconds([&] { benchconvix::OutputWalk(benchconvix::Walk::kDwg, elements, hatchings); });
 }
 
 double Export(const std::string& path) {
