@@ -119,23 +119,10 @@ struct Project : benchconvix::Project {
   }
 };
 
-// One bare output iteration: every prim drawn and every element read.
+// One bare output iteration: the output calls the export makes, every
+// element read (benchconvix::OutputWalk).
 double Iterate(long* elements, long* hatchings) {
-  *elements = *hatchings = 0;
-  return Seconds([&] {
-    CLI_StartOutputPrim();
-    double v[8];
-    for (LONG p; (p = CLI_GetOutputPrim()) >= 0;) {
-      if (CLI_StartOutputPrimData(p) != 0) continue;
-      CLI_GetOutputPrimLayer();
-      CLI_GetOutputPrimColor();
-      CLI_GetOutputPrimLStyle();
-      for (int16_t c; (c = CLI_GetOutputPrimData(v)) > 0; ++*elements) {
-        if (c == 5) CLI_GetOutputPrimText();
-        if (c == 18) ++*hatchings;
-      }
-    }
-  });
+  return Seconds([&] { benchconvix::OutputWalk(benchconvix::Walk::kDwg, elements, hatchings); });
 }
 
 double Export(const std::string& path) {

@@ -141,46 +141,10 @@ void Build(Project& p) {
   }
 }
 
-// The output walk of a writer, nothing written. The DXF writer asks each
-// prim's layer, colour, line style, object type and font, then its elements
-// and every text; the DWG export asks the layer, colour and line style, and
-// the font and text at each text, the object type at each object's start.
-enum class Walk { kDxf, kDwg };
+using benchconvix::Walk;
 
 double BareWalk(Walk kind, long* elements) {
-  long n = 0;
-  const double s = Seconds([&] {
-    CLI_SetCurProject(0);
-    short paper = 0, orientation = 0;
-    double width = 0, length = 0, scale = 0;
-    CLI_GetDrawing(&paper, &width, &length, &orientation, &scale);
-    if (CLI_StartOutputPrim() != 0) return;
-    CLI_OutputOrigin(-(width / 2 * scale), -(length / 2 * scale));
-    double v[8];
-    char type[64];
-    for (LONG prim; (prim = CLI_GetOutputPrim()) >= 0;) {
-      if (CLI_StartOutputPrimData(prim) != 0) continue;
-      CLI_GetOutputPrimLayer();
-      CLI_GetOutputPrimColor();
-      CLI_GetOutputPrimLStyle();
-      if (kind == Walk::kDxf) {
-        type[0] = '\0';
-        CLI_GetOutputObjectType(type);
-        CLI_GetOutputPrimFont();
-      }
-      for (short k; (k = CLI_GetOutputPrimData(v)) > 0;) {
-        ++n;
-        if (k == 5) {
-          CLI_GetOutputPrimText();
-          if (kind == Walk::kDwg) CLI_GetOutputPrimFont();
-        }
-        if (k == 16 && kind == Walk::kDwg) CLI_GetOutputObjectType(type);
-      }
-    }
-    CLI_OutputOrigin(0, 0);
-  });
-  *elements = n;
-  return s;
+  return Seconds([&] { benchconvix::OutputWalk(kind, elements); });
 }
 
 double Write(const std::string& folder, int version, long* bytes) {
@@ -268,6 +232,8 @@ int main(int argc, char** argv) {
               ratio(w12, bareDxf), ratio(w14, bareDxf), ratio(wdwg, bareDwg));
   std::printf("first round: R12 / walk %8.2f   R14 / walk %8.2f   DWG / walk %8.2f\n", ratio(first[1], first[0]),
               ratio(first[2], first[0]), ratio(first[4], first[3]));
+  std::printf("first round (s): DXF walk %.3f  R12 %.3f  R14 %.3f  DWG walk %.3f  DWG %.3f\n", first[0], first[1],
+              first[2], first[3], first[4]);
   CVX_SetFolder(nullptr);
   if (keep.empty()) benchutil::RemoveFolder(folder);
   return 0;

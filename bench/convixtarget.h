@@ -1,7 +1,7 @@
 // What the converter's benchmarks share: a project with a window and one
 // plan, made current, which an export writes or into which a drawing is
-// imported (and the same prims inserted), and whether a file made once is
-// there.
+// imported (and the same prims inserted), whether a file made once is
+// there, and the bare output walk an export is measured against.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,8 +10,10 @@
 #include <string>
 
 #include "core/api/frame.h"
+#include "core/api/info.h"
 #include "core/api/planlayer.h"
 #include "core/api/styles.h"
+#include "core/api/windows.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -77,5 +79,50 @@ struct Target : Project {
     DXF_ConvertState.PaperLength = paperLength;
   }
 };
+
+// The output walk of a writer, nothing written: the current project's
+// drawing origin, every prim drawn into its elements and read back. The DXF
+// writer asks each prim's layer, colour, line style, object type and font,
+// then its elements and every text; the DWG export asks the layer, colour
+// and line style, and the font and text at each text, the object type at
+// each object's start. The elements read are counted, and the hatchings
+// (code 18) where asked.
+enum class Walk { kDxf, kDwg };
+
+inline void OutputWalk(Walk kind, long* elements, long* hatchings = nullptr) {
+  long n = 0, h = 0;
+  CLI_SetCurProject(0);
+  short paper = 0, orientation = 0;
+  double width = 0, length = 0, scale = 0;
+  CLI_GetDrawing(&paper, &width, &length, &orientation, &scale);
+  if (CLI_StartOutputPrim() == 0) {
+    CLI_OutputOrigin(-(width / 2 * scale), -(length / 2 * scale));
+    double v[8];
+    char type[64];
+    for (LONG prim; (prim = CLI_GetOutputPrim()) >= 0;) {
+      if (CLI_StartOutputPrimData(prim) != 0) continue;
+      CLI_GetOutputPrimLayer();
+      CLI_GetOutputPrimColor();
+      CLI_GetOutputPrimLStyle();
+      if (kind == Walk::kDxf) {
+        type[0] = '\0';
+        CLI_GetOutputObjectType(type);
+        CLI_GetOutputPrimFont();
+      }
+      for (short k; (k = CLI_GetOutputPrimData(v)) > 0;) {
+        ++n;
+        if (k == 5) {
+          CLI_GetOutputPrimText();
+          if (kind == Walk::kDwg) CLI_GetOutputPrimFont();
+        }
+        if (k == 16 && kind == Walk::kDwg) CLI_GetOutputObjectType(type);
+        if (k == 18) ++h;
+      }
+    }
+    CLI_OutputOrigin(0, 0);
+  }
+  *elements = n;
+  if (hatchings) *hatchings = h;
+}
 
 }  // namespace benchconvix

@@ -143,6 +143,11 @@ short CBaseDrawing::GetShapeId(short& style, short& shape, char* name) {
   return m_shapeTable->GetShapeId(style, shape, name) < 0 ? short(KDW_FAIL) : short(0);
 }
 
+short CBaseDrawing::StreamEntities() {
+  SetError(KDW_ERR_BAD_ARGUMENT);
+  return KDW_FAIL;
+}
+
 short CBaseDrawing::EntityDefault(CDB_ENTITY* record, short type) {
   std::memset(static_cast<void*>(record), 0, sizeof *record);
   CommonDefaults(record->common);

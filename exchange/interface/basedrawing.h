@@ -151,6 +151,9 @@ class CBaseDrawing {
   // Clears the record and fills the defaults of the type; always 0.
   virtual short EntityDefault(CDB_ENTITY* record, short type);
   virtual int32_t EntityAdd(short block, CDB_ENTITY* record) = 0;
+  // Entities added to the entities section from now on only go to a DWG
+  // save (the R12 drawing's): 0, or -123 where the drawing cannot.
+  virtual short StreamEntities();
   virtual short EntityModify(int32_t id, CDB_ENTITY* record) = 0;
   virtual short EntityDelete(int32_t id) = 0;
   virtual short EntityDeleteCurrent() = 0;

@@ -80,6 +80,12 @@ int32_t CDBEntityAdd(short handle, short block, CDB_ENTITY* record) {
   return r < 0 ? KDW_FAIL : r;
 }
 
+short CDBStreamEntities(short handle) {
+  CLibDrawing* lib = KDW_DrawingOfHandle(handle);
+  if (!lib) return KDW_FAIL;
+  return lib->StreamEntities() == 0 ? 0 : KDW_FAIL;
+}
+
 short CDBEntityModify(short handle, int32_t id, CDB_ENTITY* record) {
   CLibDrawing* lib = KDW_DrawingOfHandle(handle);
   if (!lib) return KDW_FAIL;

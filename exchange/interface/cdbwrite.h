@@ -33,6 +33,14 @@ short CDBEntityDefault(short handle, CDB_ENTITY* record, short type);
 // The entity's index in its block (-1: the entities section), -123 (an
 // entity out of order leaves -425).
 int32_t CDBEntityAdd(short handle, short block, CDB_ENTITY* record);
+// For a caller that only adds entities and saves the drawing as DWG (an
+// export of a large drawing): the entities added to the entities section
+// from now on are encoded at once, not kept as objects. They are not
+// handed out again (the section's navigation sees only those before),
+// cannot be modified or deleted, and a DXF save is refused; the DWG saved
+// holds the same bytes. 0; -123 (error -421) for a drawing that is not
+// R12 or whose entities section holds anything a save would write.
+short CDBStreamEntities(short handle);
 short CDBEntityModify(short handle, int32_t id, CDB_ENTITY* record);
 short CDBEntityDelete(short handle, int32_t id);
 short CDBEntityDeleteCurrent(short handle);

@@ -251,17 +251,25 @@ int CDrawingFile::FlushWrite() {
   FillPending();
   int32_t n = m_writeBuffer->GetCount();
   if (n == 0) return 1;
-  UINT put = _lwrite(GetHandle(), m_writeBuffer->GetData(), static_cast<UINT>(n));
-  if (put != static_cast<UINT>(n)) return 0;
+  if (!Put(m_writeBuffer->GetData(), uint32_t(n))) return 0;
   m_writeBuffer->Reset();
   return 1;
+}
+
+int CDrawingFile::Put(const void* data, uint32_t n) {
+  if (m_memory) {
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    m_memory->emplace_back(p, p + n);
+    return 1;
+  }
+  return _lwrite(GetHandle(), static_cast<const char*>(data), n) == n ? 1 : 0;
 }
 
 int CDrawingFile::WriteBlock(const void* data, uint32_t n) {
   FillPending();
   if (n > m_writeBuffer->Size()) {
     if (!FlushWrite()) return 0;
-    return _lwrite(GetHandle(), static_cast<const char*>(data), n) == n ? 1 : 0;
+    return Put(data, n);
   }
   if (m_writeBuffer->Append(data, n)) return 1;
   if (!FlushWrite()) return 0;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/base/wintypes.h"
 #include "platform/kernel/files.h"
@@ -176,6 +177,10 @@ class CDrawingFile : public kadwix::CFile {
   bool Write(const void* data, UINT n) override;
   void WriteString(const char* text);
   int FlushWrite();
+  // Writes go into memory instead of the file: each flush appends the
+  // bytes written since the last to *pieces, in order (records encoded
+  // before the file they belong in exists). Null writes to the file again.
+  void WriteIntoMemory(std::vector<std::vector<unsigned char>>* pieces) { m_memory = pieces; }
 
   LONG Seek(LONG offset, UINT from) override;
 
@@ -209,6 +214,11 @@ class CDrawingFile : public kadwix::CFile {
   CWriteBuffer* m_writeBuffer;
   PendingFill m_pendingFill = nullptr;
   void* m_pendingOwner = nullptr;
+  std::vector<std::vector<unsigned char>>* m_memory = nullptr;
+
+ private:
+  // n bytes to the file, or to memory (WriteIntoMemory): 1, or 0.
+  int Put(const void* data, uint32_t n);
 };
 
 // The R13 form: reads DWG R13 object records.

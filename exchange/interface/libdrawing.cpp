@@ -702,6 +702,11 @@ int32_t CLibDrawing::EntityAdd(short block, CDB_ENTITY* record) {
   return m_drawing->EntityAdd(block, record);
 }
 
+short CLibDrawing::StreamEntities() {
+  if (!m_drawing) return NoDrawing(short(KDW_FAIL));
+  return m_drawing->StreamEntities();
+}
+
 short CLibDrawing::EntityModify(int32_t id, CDB_ENTITY* record) {
   if (!m_drawing) return NoDrawing(short(KDW_FAIL));
   return m_drawing->EntityModify(id, record);

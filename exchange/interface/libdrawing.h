@@ -153,6 +153,7 @@ class CLibDrawing {
   short BlockDefault(CDB_STARTBLOCK_ENTITY_type* r);
   short EntityDefault(CDB_ENTITY* record, short type);
   int32_t EntityAdd(short block, CDB_ENTITY* record);
+  short StreamEntities();
   short EntityModify(int32_t id, CDB_ENTITY* record);
   short EntityDelete(int32_t id);
   short EntityDeleteCurrent();

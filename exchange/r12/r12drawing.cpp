@@ -5,6 +5,7 @@
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/shapetable.h"
 #include "exchange/r12/r12eed.h"
+#include "exchange/r12/r12stream.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "tools/fuzz/fuzz.h"

@@ -236,6 +236,11 @@ class CR12Drawing : public CBaseDrawing {
   int BlockTableModify(short i, CDB_BLOCK_TBL* r) override;
   short BlockDefault(CDB_STARTBLOCK_ENTITY_type* b) override;
   int32_t EntityAdd(short block, CDB_ENTITY* e) override;
+  // From now on the entities added to the entities section are encoded at
+  // once and kept only as the DWG save's bytes (r12stream.h): they are not
+  // handed out again, modified or deleted, and a DXF save is refused. 0;
+  // -123 (error -421) while the section holds anything a save would write.
+  short StreamEntities() override;
   short EntityModify(int32_t id, CDB_ENTITY* e) override;
   short EntityDelete(int32_t id) override;
   short EntityDeleteCurrent() override;
@@ -286,6 +291,8 @@ class CR12Drawing : public CBaseDrawing {
   // The referenced drawing is the owner's (delete list) once merged.
   bool m_referencedOwned = false;
   CR12Table* m_tables[KDW_R12_TABLES] = {};
+  // The entities section's records of StreamEntities, once asked for.
+  std::unique_ptr<class CR12EntityStream> m_stream;
   // Entities taken out of their lists, freed with the drawing.
   std::vector<std::unique_ptr<CR12Entity>> m_removed;
   void EndEntitiesAtOnce();

@@ -572,7 +572,8 @@ int CR12Drawing::WriteDxf() {
 }
 
 short CR12Drawing::SaveAsDXF(const char* name, int binary) {
-  if (!name || !name[0]) {
+  // Streamed entities stand only as DWG records.
+  if (!name || !name[0] || m_stream) {
     SetError(KDW_ERR_BAD_ARGUMENT);
     return KDW_FAIL;
   }

@@ -7,6 +7,7 @@
 
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12records.h"
+#include "exchange/r12/r12stream.h"
 #include "exchange/r12/r12tables.h"
 #include "platform/base/sjis.h"
 
@@ -259,7 +260,11 @@ int32_t CR12Drawing::EntityAdd(short block, CDB_ENTITY* e) {
     return KDW_FAIL;
   }
   int32_t index;
-  if (block == -1 || list->Count() == 0) {
+  if (block == -1 && m_stream) {
+    index = list->Count() + m_stream->Count();
+    m_stream->Add(*o);
+    delete o;
+  } else if (block == -1 || list->Count() == 0) {
     index = list->Add(o);
   } else {
     // A block's entities stand before its ENDBLK.

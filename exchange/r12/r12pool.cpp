@@ -10,8 +10,9 @@ namespace {
 // Chunks of ended pools, kept for the next drawing up to a bound: handing
 // them back at once lets the heap give the pages to the system, and the
 // next drawing's objects would then fault on every fresh page.
-// 224 MiB in all: a large drawing's worth (the objects of a DWG export of
-// 200,000 prims take 177 MiB), no more kept idle.
+// 224 MiB in all: a large drawing's worth (the objects of 200,000 prims
+// with every entity kept as an object take 177 MiB; a DWG export streams
+// its entities section and keeps far fewer), no more kept idle.
 constexpr size_t kKeptChunks = 512;      // 32 MiB of the small ones
 constexpr size_t kKeptLargeChunks = 96;  // 192 MiB of the large ones
 std::mutex g_keptLock;

@@ -14,6 +14,7 @@
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12dwgwrite.h"
 #include "exchange/r12/r12records.h"
+#include "exchange/r12/r12stream.h"
 #include "exchange/r12/r12tables.h"
 #include "platform/kernel/save.h"
 
@@ -148,6 +149,9 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
       break;
     }
   }
+  // The records added since StreamEntities, encoded already (the objects
+  // before them write nothing).
+  if (ok && m_stream && !m_stream->WriteTo(f, &pos, &viewports)) ok = 0;
   writer.SetInEntities(false);
   if (m_input) m_input->m_inEntities = 0;
   if (!ok) return 0;
@@ -189,6 +193,23 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
   if (!f->FlushWrite()) return 0;
   if (locatorOut) std::memcpy(locatorOut, loc, 128);
   return 1;
+}
+
+short CR12Drawing::StreamEntities() {
+  if (!TriggerLoading()) return KDW_FAIL;
+  if (!m_entities || m_stream) return m_stream ? short(0) : short(KDW_FAIL);
+  // Records streamed take their addresses from the section's start: only
+  // objects that write nothing there (the ENDBLK a reading appends) may
+  // stand before them.
+  for (int32_t k = 0; k < m_entities->Count(); ++k) {
+    CR12Entity* e = m_entities->GetAt(k);
+    if (!e || e->GetType() != CDB_ENDBLK) {
+      SetError(KDW_ERR_BAD_ARGUMENT);
+      return KDW_FAIL;
+    }
+  }
+  m_stream = std::make_unique<CR12EntityStream>(int32_t(kR12HeaderBlockSize + sizeof kSentinel));
+  return 0;
 }
 
 short CR12Drawing::SaveAsDWG(const char* name) {

@@ -2,14 +2,16 @@
 """Makes an R12 DXF drawing with ezdxf, ASCII or binary, and prints ezdxf's
 reading of it: one line per header variable and per table record.
 
-usage: make_dxf.py OUT.dxf ascii|bin
+usage: make_dxf.py OUT.dxf ascii|bin [empty]
+
+With "empty" the entities section is left empty (the tables as ever).
 """
 import sys
 
 import ezdxf
 
 
-def build(path, form):
+def build(path, form, empty=False):
     doc = ezdxf.new("R12")
     doc.header["$MENU"] = "acad"
     doc.header["$LTSCALE"] = 2.5
@@ -34,7 +36,8 @@ def build(path, form):
     doc.views.new("PLAN", dxfattribs={"height": 10.0, "width": 20.0, "center": (5.0, 6.0)})
     doc.ucs.new("TILT", dxfattribs={"origin": (1.0, 2.0, 3.0), "xaxis": (0.0, 1.0, 0.0), "yaxis": (-1.0, 0.0, 0.0)})
     doc.appids.new("TEKUMA")
-    doc.modelspace().add_line((0, 0), (1, 1), dxfattribs={"layer": "WALL"})
+    if not empty:
+        doc.modelspace().add_line((0, 0), (1, 1), dxfattribs={"layer": "WALL"})
     doc.saveas(path, fmt="bin" if form == "bin" else "asc")
 
 
@@ -105,5 +108,5 @@ def dump(path):
 
 
 if __name__ == "__main__":
-    build(sys.argv[1], sys.argv[2])
+    build(sys.argv[1], sys.argv[2], len(sys.argv) > 3 and sys.argv[3] == "empty")
     dump(sys.argv[1])

@@ -599,6 +599,90 @@ TEST_F(R12Save, ViewportsKeepTheirNumbersThroughDwgSaves) {
   }
 }
 
+// A caller that only adds and saves has its entities encoded as they come
+// (CDBStreamEntities): the DWG holds the bytes of the same drawing whose
+// entities stood as objects, at every save; what the stream cannot serve
+// (a DXF save, changing an entity, a section that holds records already)
+// is refused.
+TEST_F(R12Save, StreamedEntitiesSaveTheSameBytes) {
+  int rc = -1;
+  std::string made = r12test::RunScript("exchange/r12/tests/make_dxf.py", t.Linux("empty.dxf") + " ascii empty", &rc);
+  ASSERT_EQ(rc, 0) << made;
+  short h = CDBStartFileReading(t.Windows("empty.dxf").c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(CDBSaveAsDWG(h, t.Windows("empty.dwg").c_str()), 0);
+  CDBEndOperation(h);
+
+  std::string saved[2];
+  std::vector<int> objects;  // the entities section of the drawing of objects
+  for (int streamed = 0; streamed < 2; ++streamed) {
+    SCOPED_TRACE(streamed);
+    h = CDBStartFileReading(t.Windows("empty.dwg").c_str(), nullptr);
+    ASSERT_GE(h, 0);
+    if (streamed) {
+      ASSERT_EQ(CDBStreamEntities(h), 0);
+      EXPECT_EQ(CDBStreamEntities(h), 0);  // asked again: nothing changes
+    }
+    const int entitiesBefore = int(Types(h, -1).size());
+    short b = -1;
+    int32_t brick = -1;
+    Fill(h, entitiesBefore, &b, &brick);
+    // A text with its value, viewports (the VX table is made from their
+    // addresses) and a run after them.
+    CDB_ENTITY e = Entity(h, CDB_TEXT);
+    char value[] = "R12 TEXT";
+    e.text.value = value;
+    e.text.height = 2.5;
+    ASSERT_GE(Add(h, -1, e), 0);
+    for (int16_t k : {1, 2}) {
+      e = Entity(h, CDB_VIEWPORT);
+      e.common.paperspace = 1;
+      e.viewport.vport.status = k;
+      e.viewport.vport.id = int16_t(k + 20);
+      e.viewport.width = 10.0 * k;
+      ASSERT_GE(Add(h, -1, e), 0);
+    }
+    e = Entity(h, CDB_POLYLINE);
+    e.polyline.vertices_follow = 1;
+    ASSERT_GE(Add(h, -1, e), 0);
+    e = Entity(h, CDB_VERTEX);
+    ASSERT_GE(Add(h, -1, e), 0);
+    e = Entity(h, CDB_SEQEND);
+    const int32_t last = Add(h, -1, e);
+    ASSERT_GE(last, 0);
+    if (!streamed) objects = Types(h, -1);
+    const std::string name = streamed ? "streamed" : "objects";
+    ASSERT_EQ(CDBSaveAsDWG(h, t.Windows(name + ".dwg").c_str()), 0);
+    saved[streamed] = t.Get(name + ".dwg");
+    ASSERT_EQ(CDBSaveAsDWG(h, t.Windows(name + "2.dwg").c_str()), 0);
+    EXPECT_EQ(t.Get(name + "2.dwg"), saved[streamed]);
+    if (streamed) {
+      EXPECT_EQ(CDBSaveAsDXF(h, t.Windows("streamed.dxf").c_str(), 0), KDW_FAIL);
+      EXPECT_EQ(CDBGetReadErrorNumber(h), -421);
+      EXPECT_EQ(t.Get("streamed.dxf"), "");
+      EXPECT_EQ(CDBEntityModify(h, CDBPackEntityId(-1, last), &e), 0);  // no entity there to replace
+    } else {
+      EXPECT_EQ(CDBStreamEntities(h), KDW_FAIL);  // the section holds records now
+      EXPECT_EQ(CDBGetReadErrorNumber(h), -421);
+    }
+    CDBEndOperation(h);
+  }
+  EXPECT_GT(saved[0].size(), 1743u + 154u);
+  EXPECT_TRUE(saved[0] == saved[1]) << "the streamed drawing's DWG differs";
+  if (r12test::HavePython()) {
+    std::string report = r12test::RunScript("exchange/r12/tests/check_dwg.py", t.Linux("streamed.dwg"), &rc);
+    EXPECT_EQ(rc, 0) << report;
+  }
+  // Read back, the streamed entities are there, the viewports numbered.
+  h = CDBStartFileReading(t.Windows("streamed.dwg").c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  const std::vector<std::pair<int, int>> viewports = Viewports(h);
+  ASSERT_GE(viewports.size(), 2u);
+  EXPECT_EQ(viewports.back(), std::make_pair(2, 22));
+  EXPECT_EQ(Types(h, -1), ReadBack(objects));
+  CDBEndOperation(h);
+}
+
 // Every entity's type, section and blocks, as the library reads a drawing.
 std::string Shape(short h) {
   std::ostringstream o;

@@ -368,6 +368,9 @@ void DWGwriteDrawing(const char* path) {
   CDB_VAR_VALUE_type v{};
   std::strcpy(v.text, "mac-roman");
   CDBSetVariableValue(h, const_cast<char*>("DWGCODEPAGE"), &v);
+  // Nothing reads the entities back: they go to the save as records, not
+  // as objects (where the template leaves this impossible, as objects).
+  CDBStreamEntities(h);
   DWGbuildColorIndex();
   DWGwriteTables(h);
   DWGwritePrims(h);

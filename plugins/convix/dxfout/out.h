@@ -32,7 +32,7 @@ class Out {
   Out(Out&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_), marks_(o.marks_) { o.p_ = nullptr, o.n_ = o.cap_ = o.marks_ = 0; }
   Out& operator=(Out&& o) noexcept {
     if (this != &o) {
-      std::free(p_);
+      Free(p_, cap_);
       p_ = o.p_, n_ = o.n_, cap_ = o.cap_, marks_ = o.marks_;
       o.p_ = nullptr, o.n_ = o.cap_ = o.marks_ = 0;
     }
@@ -40,7 +40,7 @@ class Out {
   }
   Out(const Out&) = delete;
   Out& operator=(const Out&) = delete;
-  ~Out() { std::free(p_); }
+  ~Out() { Free(p_, cap_); }
 
   // A line as it stands ("  0", "SECTION").
   void Line(const char* text) { Put(text, std::strlen(text)); }
@@ -112,6 +112,9 @@ class Out {
     if (cap_ - n_ < n) Grow(n);
   }
   void Grow(size_t n);
+  // A buffer of a file's size is kept for the next run, its pages left to
+  // the system to take back if it needs them; others are freed.
+  static void Free(char* p, size_t cap);
   // Text and its line end, room made.
   void Append(const char* text, size_t n) {
     std::memcpy(p_ + n_, text, n);

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -30,21 +32,57 @@ int DXFexportFailed = 0;
 
 namespace dxfout {
 
+namespace {
+
+// The largest buffer of the run before (a file's worth), kept with its
+// pages: the next run's first buffer of no more than its size takes it
+// rather than faulting in fresh pages of its own. Its pages are the
+// system's to take back (MADV_FREE) while it lies unused.
+struct KeptBuffer {
+  std::mutex lock;
+  char* p = nullptr;
+  size_t cap = 0;
+};
+KeptBuffer& Kept() {
+  static KeptBuffer* kept = new KeptBuffer;  // never freed: a run may end during exit
+  return *kept;
+}
+constexpr size_t kKeptFrom = size_t{16} << 20;
+
+}  // namespace
+
+void Out::Free(char* p, size_t cap) {
+  if (p && cap >= kKeptFrom) {
+    KeptBuffer& k = Kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    if (cap > k.cap) {
+      std::free(k.p);
+      const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + 4095) & ~uintptr_t(4095);
+      const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + cap) & ~uintptr_t(4095);
+      if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_FREE);
+      k.p = p, k.cap = cap;
+      return;
+    }
+  }
+  std::free(p);
+}
+
 void Out::Grow(size_t n) {
   size_t cap = cap_ ? cap_ * 2 : 4096;
   while (cap - n_ < n) cap *= 2;
+  if (!p_ && cap >= kKeptFrom) {
+    KeptBuffer& k = Kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    if (k.p && k.cap >= cap) {
+      p_ = k.p, cap_ = k.cap;
+      k.p = nullptr, k.cap = 0;
+      return;
+    }
+  }
   char* p = static_cast<char*>(std::realloc(p_, cap));
   if (!p) throw std::bad_alloc();
   p_ = p;
   cap_ = cap;
-  // A file's buffer of tens of megabytes takes large pages where the
-  // system gives them: a fault per 2 MB, not per 4 KB.
-  constexpr uintptr_t kLarge = uintptr_t{2} << 20;
-  if (cap >= 4 * kLarge) {
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + kLarge - 1) & ~(kLarge - 1);
-    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + cap) & ~(kLarge - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-  }
 }
 
 void Out::Value(const char* value, size_t n) {

@@ -19,6 +19,7 @@
 #include "platform/base/encoding.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
+#include "plugins/convix/dxfout/out.h"
 #include "plugins/convix/dxfout/writer.h"
 #include "plugins/convix/exportdlg.h"
 #include "plugins/convix/layertable.h"
@@ -553,6 +554,33 @@ TEST_F(DxfOut, ManyRunsOfOnePrimStaySeparateInTheEntitiesAndInABlock) {
   EXPECT_EQ(Named(es, "LINE").size(), 1100u);
   EXPECT_EQ(Named(es, "LINE", "BLOCK1").size(), 300u);
   EXPECT_TRUE(Named(es, "POLYLINE").empty());
+}
+
+// A file's buffer is kept for the next run: the run that takes it starts
+// empty, two buffers alive at once never share it, and the sanitizers see
+// no freed space used or freed twice.
+TEST(DxfOutBuffer, AKeptBufferServesTheNextRunEmptyAndOneBufferAtATime) {
+  const size_t big = size_t{20} << 20;
+  const char* before = nullptr;
+  {
+    dxfout::Out a;
+    a.Reserve(big);
+    const std::string filler(big - 16, 'x');
+    a.Raw(filler.data(), filler.size());
+    before = a.Data();
+  }
+  dxfout::Out b, c;
+  b.Reserve(big);
+  c.Reserve(big);
+  EXPECT_NE(b.Data(), c.Data());
+  EXPECT_TRUE(b.Data() == before || c.Data() == before);  // the kept one serves again
+  b.Line("  0");
+  c.Line("EOF");
+  EXPECT_EQ(std::string(b.Data(), b.Size()), "  0\r\n");
+  EXPECT_EQ(std::string(c.Data(), c.Size()), "EOF\r\n");
+  dxfout::Out d;
+  d = std::move(b);  // the buffer d had (none) goes, b's moves in
+  EXPECT_EQ(std::string(d.Data(), d.Size()), "  0\r\n");
 }
 
 TEST_F(DxfOut, TwoRunsAndAnArcInARingAreOnePolylineWritingEachPieceOnce) {
