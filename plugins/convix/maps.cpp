@@ -365,8 +365,10 @@ void DXF_WriteFontListEntry(CAD_FontStruct* font, double height, double widthFac
   char face[sizeof font->FaceName + 1] = {};
   std::memcpy(face, font->FaceName, sizeof font->FaceName);
   const double size = font->Size, width = font->Width;
+  // No line feed behind the face name: in the value it left a blank line
+  // behind at every replacement, so the file grew at every export.
   char value[512];
-  std::snprintf(value, sizeof value, "%f %f %f %f %d %d \"%s\"\n", size, width, height, widthFactor,
+  std::snprintf(value, sizeof value, "%f %f %f %f %d %d \"%s\"", size, width, height, widthFactor,
                 font->Italic == 1 ? 1 : 0, 0, face);
   if (g_holdFontList) {
     g_heldFontList.emplace_back(name, value);

@@ -682,6 +682,11 @@ TEST_F(DxfOut, TheFontListIsWrittenOncePerFontEndingAsOneWriteATextWould) {
   ASSERT_EQ(std::sscanf(fb, "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]), 4) << fb;
   EXPECT_FLOAT_EQ(v[2], 4.0f);
   EXPECT_FLOAT_EQ(v[3], 0.25f);
+  // Exports again replace the entries and leave the file as it was.
+  const std::string once = ReadAll(folder_ + "/DXF.FNT");
+  Write(12);
+  Write(12);
+  EXPECT_EQ(ReadAll(folder_ + "/DXF.FNT"), once);
 }
 
 // Walls, a door (a part), a hatched floor, a dimension, Japanese texts,
