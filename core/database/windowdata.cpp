@@ -440,22 +440,25 @@ LONG CAD_WindowData::SetLayer(const CAD_LayerRec* layer, LONG index) {
   return 0;
 }
 
+// The modes change in place: an import moves the drawing layer for many of
+// the entities it files, and only the two modes and the window's copies of
+// the records change.
 LONG CAD_WindowData::SetDrawLayer(LONG index) {
-  CAD_LayerRec l;
-  if (!cad::Get(m_layers, index, l)) {
+  CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, index);
+  if (!l) {
     m_drawLayerIdx = -1;
     return -1;
   }
+  LeaveStep();
   const LONG old = FirstOfMode(m_layers, CAD_LAYER_DRAW);
-  CAD_LayerRec o;
-  if (old >= 0 && cad::Get(m_layers, old, o)) {
-    o.Mode = static_cast<uint8_t>(m_demotedMode);
-    SetLayer(&o, old);
-  }
-  cad::Get(m_layers, index, l);
-  l.Mode = CAD_LAYER_DRAW;
-  SetLayer(&l, index);
-  m_drawLayer = l;
+  if (old != index)
+    if (CAD_LayerRec* o = cad::At<CAD_LayerRec>(m_layers, old)) {
+      o->Mode = static_cast<uint8_t>(m_demotedMode);
+      if (old == m_workLayerIdx) m_workLayer = *o;
+    }
+  l->Mode = CAD_LAYER_DRAW;
+  if (index == m_workLayerIdx) m_workLayer = *l;
+  m_drawLayer = *l;
   m_drawLayerIdx = index;
   return 0;
 }
