@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,55 +23,85 @@ template <class T>
 struct Store {
   T* head = nullptr;
   T* tail = nullptr;
-  std::unordered_map<std::string, T*> byName;
-  // Every entity asks for its layer and line type by name: the names asked
-  // for lately answer from a small table of their own (found or not),
-  // without a string made and hashed each time. A record added empties it.
+  // Every entity asks for its layer and line type by name: the names are
+  // found through an open-addressed table of their own (the first record of
+  // each name), hashed and measured in one pass over the name as read,
+  // without a string made for the question.
+  struct Slot {
+    uint32_t hash;
+    uint32_t length;
+    const char* name;  // null: an empty slot
+    T* record;
+  };
+  std::vector<Slot> slots;       // a power of two long, at most half full
+  size_t used = 0;
+  std::deque<std::string> keys;  // the names the slots point at
+  static uint32_t Hash(const char* n, size_t* length) {
+    uint32_t h = 2166136261u;
+    size_t k = 0;
+    for (; n[k]; ++k) h = (h ^ static_cast<unsigned char>(n[k])) * 16777619u;
+    *length = k;
+    return h ^ (h >> 15);
+  }
+  size_t mask = 0;  // the slots' count less one
+  static bool Same(const char* a, const char* b, size_t length) {
+    for (size_t k = 0; k < length; ++k)
+      if (a[k] != b[k]) return false;
+    return true;
+  }
+  Slot* Probe(const char* n, uint32_t h, size_t length) {
+    if (slots.empty()) return nullptr;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& s = slots[i];
+      if (!s.name || (s.hash == h && s.length == length && Same(s.name, n, length))) return &s;
+    }
+  }
+  void Index(const char* name, T* r) {
+    if ((used + 1) * 2 > slots.size()) {
+      std::vector<Slot> old(slots.size() < 64 ? 128 : slots.size() * 2, Slot{});
+      old.swap(slots);
+      mask = slots.size() - 1;
+      for (const Slot& s : old)
+        if (s.name) *Probe(s.name, s.hash, s.length) = s;
+    }
+    size_t length = 0;
+    const uint32_t h = Hash(name, &length);
+    Slot* s = Probe(name, h, length);
+    if (s->name) return;  // the first record of a name answers for it
+    keys.emplace_back(name, length);
+    *s = Slot{h, static_cast<uint32_t>(length), keys.back().c_str(), r};
+    ++used;
+  }
+  void Append(T* r, const char* name) {
+    r->next = nullptr;
+    (tail ? tail->next : head) = r;
+    tail = r;
+    if (name) Index(name, r);
+    Forget();
+  }
+  // The name asked for last, where most questions repeat it (most entities
+  // of a file ask for one line type, while their layers change).
   struct Recent {
     char name[40];
     T* record;
     bool known;
   };
-  static constexpr size_t kRecent = 256;
-  Recent recent[kRecent] = {};
-  void Append(T* r, const char* name) {
-    r->next = nullptr;
-    (tail ? tail->next : head) = r;
-    tail = r;
-    if (name) byName.emplace(name, r);
-    Forget();
-  }
-  // The name asked for last, where most questions repeat it (most entities
-  // of a file ask for one line type, while their layers change).
   bool keepLast = false;
   Recent last = {};
-  void Forget() {
-    for (Recent& e : recent) e.known = false;
-    last.known = false;
-  }
+  void Forget() { last.known = false; }
   T* Find(const char* name) {
     const char* n = name ? name : "";
     if (keepLast && last.known && std::strncmp(last.name, n, sizeof last.name) == 0) return last.record;
-    // The name's length and slot in one pass: names are short.
-    uint32_t h = 2166136261u;
     size_t length = 0;
-    for (; length < sizeof(Recent::name) && n[length]; ++length)
-      h = (h ^ static_cast<unsigned char>(n[length])) * 16777619u;
-    if (length == sizeof(Recent::name)) {
-      auto it = byName.find(n);
-      return it == byName.end() ? nullptr : it->second;
+    const uint32_t h = Hash(n, &length);
+    const Slot* s = Probe(n, h, length);
+    T* found = s && s->name ? s->record : nullptr;
+    if (keepLast && length < sizeof last.name) {
+      std::memcpy(last.name, n, length + 1);
+      last.record = found;
+      last.known = true;
     }
-    Recent& slot = recent[(h ^ (h >> 16)) & (kRecent - 1)];
-    bool same = slot.known;
-    for (size_t i = 0; same && i <= length; ++i) same = slot.name[i] == n[i];
-    if (!same) {
-      auto it = byName.find(std::string(n, length));
-      std::memcpy(slot.name, n, length + 1);
-      slot.record = it == byName.end() ? nullptr : it->second;
-      slot.known = true;
-    }
-    if (keepLast) last = slot;
-    return slot.record;
+    return found;
   }
   void Release() {
     while (head) {
@@ -79,7 +110,10 @@ struct Store {
       head = next;
     }
     tail = nullptr;
-    byName.clear();
+    slots.clear();
+    mask = 0;
+    used = 0;
+    keys.clear();
     Forget();
   }
 };

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
+#include <string>
 
 #include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/bulge.h"
@@ -293,6 +295,46 @@ TEST_F(Reader, LayersAreMadeSharedAndOnDemandWithTheirWarning) {
   EXPECT_STREQ(text,
                "ＤＸＦファイル内のレイヤー定義が誤っています.\n(定義されているレイヤー名で変換します。)\n"
                "ＤＸＦファイル内の線種定義が誤っています.\n(Tekumaの細線に変換します。)\n");
+}
+
+// Layers and line types are found by name through an index that grows with
+// the table and remembers the last answer: every name finds its first
+// record past many growths, and a record added after a miss is found.
+TEST_F(Reader, NamesFindTheirFirstRecordAsTheTablesGrow) {
+  DXF_ReleaseConvertedLayers();
+  auto layer = [](const std::string& name, int index) {
+    DXF_ConvertedLayer* r = DXF_NewConvertedLayer();
+    std::snprintf(r->Name, sizeof r->Name, "%s", name.c_str());
+    r->LayerIndex = index;
+    DXF_AppendConvertedLayer(r);
+  };
+  constexpr int kNames = 700;
+  for (int i = 0; i < kNames; ++i) layer("L" + std::to_string(i), i);
+  layer("L7", kNames);  // a second record of a name answers for nothing
+  layer(std::string(39, 'n'), kNames + 1);
+  for (int i = 0; i < kNames; ++i) {
+    const DXF_ConvertedLayer* r = DXF_FindConvertedLayer(("L" + std::to_string(i)).c_str());
+    ASSERT_NE(r, nullptr) << i;
+    EXPECT_EQ(r->LayerIndex, i);
+  }
+  for (const char* missing : {"L700", "", "l1", "L", "L01"}) EXPECT_EQ(DXF_FindConvertedLayer(missing), nullptr) << missing;
+  ASSERT_NE(DXF_FindConvertedLayer(std::string(39, 'n').c_str()), nullptr);
+  EXPECT_EQ(DXF_FindConvertedLayer(std::string(39, 'n').c_str())->LayerIndex, kNames + 1);
+  EXPECT_EQ(DXF_FindConvertedLayer(std::string(38, 'n').c_str()), nullptr);
+  DXF_ReleaseConvertedLayers();
+  EXPECT_EQ(DXF_FindConvertedLayer("L1"), nullptr);
+
+  DXF_ReleaseLineTypeMap();
+  EXPECT_EQ(DXF_FindLineTypeMap("DOT"), nullptr);
+  EXPECT_EQ(DXF_FindLineTypeMap("DOT"), nullptr);
+  DXF_LineTypeMap* dot = DXF_NewLineTypeMap();
+  std::strcpy(dot->Name, "DOT");
+  dot->Id = 9;
+  DXF_AppendLineTypeMap(dot);
+  ASSERT_NE(DXF_FindLineTypeMap("DOT"), nullptr);
+  EXPECT_EQ(DXF_FindLineTypeMap("DOT")->Id, 9);
+  DXF_ReleaseLineTypeMap();
+  EXPECT_EQ(DXF_FindLineTypeMap("DOT"), nullptr);
 }
 
 TEST_F(Reader, LinesAreCheckedColouredAndStyled) {
