@@ -103,6 +103,14 @@ TEST_F(Reader, PairsOfEveryWidthReadExactlyUpToTheFilesLastByte) {
       {" 7 ", 7, std::string(33, 'u'), "\n"},
       {"1\t2", 1, "", "\n"},
       {"   62", 62, "壁", "\n"},
+      // Right-aligned codes with values ending on either side of the
+      // sixteen bytes from the code line on.
+      {" 10", 10, "0123456789", "\r\n"},
+      {" 20", 20, "0123456789a", "\r\n"},
+      {" 11", 11, "0123456789a", "\n"},
+      {" 21", 21, "0123456789ab", "\n"},
+      {"  1", 1, "0123456789abcdef0123", "\r"},
+      {"  8", 8, "L1", "\n"},
   };
   std::string pairs;
   for (const Row& r : rows) pairs += std::string(r.code) + r.end + r.value + r.end;
