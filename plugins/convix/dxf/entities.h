@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 struct DXF_ConvertedLayer;
 struct DXF_InsertRec;
@@ -21,6 +22,17 @@ template <size_t N>
 inline bool DXF_FieldIs(const char (&field)[40], const char (&name)[N]) {
   static_assert(N <= 40, "a name within a field's width");
   return std::memcmp(field, name, N) == 0;
+}
+
+// A reader's vector kept from one record to the next, emptied: the readers
+// of a record do not nest, and a record's points then cost no allocation
+// once the first records have grown it. The room of an unusually long
+// record is given back.
+template <class T>
+inline std::vector<T>& DXF_Scratch(std::vector<T>& kept) {
+  if (kept.capacity() > 4096) std::vector<T>().swap(kept);
+  kept.clear();
+  return kept;
 }
 
 // The texts every member reads: layer (group 8), line type (6), colour (62).

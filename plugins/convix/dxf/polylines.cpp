@@ -88,7 +88,8 @@ void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object) {
   DXF_EntityTexts t;
   int flags = 0;
   double width = 0;
-  std::vector<DXF_Vertex> v;
+  static std::vector<DXF_Vertex> kept;
+  std::vector<DXF_Vertex>& v = DXF_Scratch(kept);
   int code = 0;
   char value[kDxfValueSize];
   for (;;) {
@@ -129,7 +130,8 @@ void DXF_ReadLwPolyline(int mode, FILE* file, void* parent, long object) {
   double width = 0;
   bool counted = false;
   size_t announced = 0, read = 0;  // vertices announced and started
-  std::vector<DXF_Vertex> v;
+  static std::vector<DXF_Vertex> kept;
+  std::vector<DXF_Vertex>& v = DXF_Scratch(kept);
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {

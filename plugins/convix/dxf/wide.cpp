@@ -267,7 +267,9 @@ void DXF_ReadSolid(int mode, FILE* file, void* parent, long object) {
 void DXF_ReadMline(int mode, FILE* file, void* parent, long object) {
   DXF_EntityTexts t;
   char style[40] = "BYLAYER";
-  std::vector<double> xs, ys;
+  static std::vector<double> keptX, keptY;
+  std::vector<double>& xs = DXF_Scratch(keptX);
+  std::vector<double>& ys = DXF_Scratch(keptY);
   bool counted = false;
   size_t index = 0;
   int code = 0;
@@ -328,7 +330,9 @@ void DXF_ReadMline(int mode, FILE* file, void* parent, long object) {
   if (color == -1) color = layer->Color;
   if (!DXF_StartPrim(object, DXF_ProjectColor(color), DXF_EffectiveLineType(t, layer))) return;
   // Repeated vertices make no segment.
-  std::vector<double> px, py;
+  static std::vector<double> keptPX, keptPY;
+  std::vector<double>& px = DXF_Scratch(keptPX);
+  std::vector<double>& py = DXF_Scratch(keptPY);
   for (size_t i = 0; i < n; ++i)
     if (px.empty() || std::fabs(xs[i] - px.back()) > 1e-9 || std::fabs(ys[i] - py.back()) > 1e-9)
       px.push_back(xs[i]), py.push_back(ys[i]);

@@ -162,7 +162,9 @@ void DXF_ReadRay(int mode, FILE* file, void* parent, long object) {
 void DXF_ReadSpline(int mode, FILE* file, void* parent, long object) {
   if (!DXF_GetOptions()) return;
   DXF_EntityTexts t;
-  std::vector<double> xs, ys;
+  static std::vector<double> keptX, keptY;
+  std::vector<double>& xs = DXF_Scratch(keptX);
+  std::vector<double>& ys = DXF_Scratch(keptY);
   size_t ix = 0, iy = 0;
   int code = 0;
   char value[kDxfValueSize];
