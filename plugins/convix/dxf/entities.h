@@ -101,7 +101,7 @@ struct DXF_AnonBlock;
 void DXF_KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p);
 // The layer of a file name, made on demand (with the layer warning); null
 // when it cannot be had.
-DXF_ConvertedLayer* DXF_ResolveLayer(const char* name);
+DXF_ConvertedLayer* DXF_ResolveLayer(const char (&name)[40]);
 // A colour text as a number: "BYBLOCK" 257, "BYLAYER" the layer's, else
 // its leading integer.
 int DXF_ColorNumber(const char (&text)[40], const DXF_ConvertedLayer* layer);
@@ -121,7 +121,7 @@ bool DXF_MakeCurrent(const DXF_ConvertedLayer* layer, bool input = false);
 // Forgets the input layer DXF_MakeCurrent knows (an import's start).
 void DXF_ForgetInputLayer();
 // The layer of a file name, made on demand without the layer warning.
-DXF_ConvertedLayer* DXF_ResolveLayerQuietly(const char* name);
+DXF_ConvertedLayer* DXF_ResolveLayerQuietly(const char (&name)[40]);
 // The insert record an entity of mode 2 goes through: its parent, else the
 // last top-level insert.
 DXF_InsertRec* DXF_InsertOf(void* parent);

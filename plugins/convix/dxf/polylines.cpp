@@ -44,7 +44,7 @@ void Finish(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector
     }
     if (mode == DXF_READ_INSERT) {
       if (DXF_FieldIs(t.Layer, "0")) {
-        layer = DXF_FindConvertedLayer(start->Layer);
+        layer = DXF_FindConvertedLayerField(start->Layer);
         if (!layer) return;
         DXF_CopyField(t.LineType, layer->LineType);
         t.LineTypeGiven = true;

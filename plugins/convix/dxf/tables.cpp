@@ -8,6 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/api/frame.h"
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
@@ -32,28 +36,47 @@ struct Store {
     uint32_t length;
     const char* name;  // null: an empty slot
     T* record;
+    uint64_t lo, hi;   // a name under sixteen bytes, zero-padded: compared as two words
   };
   std::vector<Slot> slots;       // a power of two long, at most half full
   size_t used = 0;
+  size_t mask = 0;               // the slots' count less one
   std::deque<std::string> keys;  // the names the slots point at
-  static uint32_t Hash(const char* n, size_t* length) {
-    uint32_t h = 2166136261u;
+  // A short name (under sixteen bytes) is hashed as its two zero-padded
+  // words, a longer one byte by byte.
+  static constexpr size_t kShort = 16;
+  static uint32_t WordHash(uint64_t lo, uint64_t hi) {
+    uint64_t x = lo * 0x9E3779B97F4A7C15ull ^ (hi + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    x ^= x >> 31;
+    return static_cast<uint32_t>(x ^ (x >> 29));
+  }
+  static void Words(const char* n, size_t length, uint64_t* lo, uint64_t* hi) {
+    char padded[kShort] = {};
+    std::memcpy(padded, n, length);
+    std::memcpy(lo, padded, 8);
+    std::memcpy(hi, padded + 8, 8);
+  }
+  static uint32_t Hash(const char* n, size_t* length, uint64_t* lo, uint64_t* hi) {
     size_t k = 0;
-    for (; n[k]; ++k) h = (h ^ static_cast<unsigned char>(n[k])) * 16777619u;
+    while (n[k]) ++k;
     *length = k;
+    *lo = *hi = 0;
+    if (k < kShort) {
+      Words(n, k, lo, hi);
+      return WordHash(*lo, *hi);
+    }
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < k; ++i) h = (h ^ static_cast<unsigned char>(n[i])) * 16777619u;
     return h ^ (h >> 15);
   }
-  size_t mask = 0;  // the slots' count less one
-  static bool Same(const char* a, const char* b, size_t length) {
-    for (size_t k = 0; k < length; ++k)
-      if (a[k] != b[k]) return false;
-    return true;
-  }
-  Slot* Probe(const char* n, uint32_t h, size_t length) {
+  static bool Same(const char* a, const char* b, size_t length) { return std::memcmp(a, b, length) == 0; }
+  Slot* Probe(const char* n, uint32_t h, size_t length, uint64_t lo, uint64_t hi) {
     if (slots.empty()) return nullptr;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
       Slot& s = slots[i];
-      if (!s.name || (s.hash == h && s.length == length && Same(s.name, n, length))) return &s;
+      if (!s.name) return &s;
+      if (s.hash != h || s.length != length) continue;
+      if (length < kShort ? s.lo == lo && s.hi == hi : Same(s.name, n, length)) return &s;
     }
   }
   void Index(const char* name, T* r) {
@@ -62,14 +85,15 @@ struct Store {
       old.swap(slots);
       mask = slots.size() - 1;
       for (const Slot& s : old)
-        if (s.name) *Probe(s.name, s.hash, s.length) = s;
+        if (s.name) *Probe(s.name, s.hash, s.length, s.lo, s.hi) = s;
     }
     size_t length = 0;
-    const uint32_t h = Hash(name, &length);
-    Slot* s = Probe(name, h, length);
+    uint64_t lo = 0, hi = 0;
+    const uint32_t h = Hash(name, &length, &lo, &hi);
+    Slot* s = Probe(name, h, length, lo, hi);
     if (s->name) return;  // the first record of a name answers for it
     keys.emplace_back(name, length);
-    *s = Slot{h, static_cast<uint32_t>(length), keys.back().c_str(), r};
+    *s = Slot{h, static_cast<uint32_t>(length), keys.back().c_str(), r, lo, hi};
     ++used;
   }
   void Append(T* r, const char* name) {
@@ -93,8 +117,9 @@ struct Store {
     const char* n = name ? name : "";
     if (keepLast && last.known && std::strncmp(last.name, n, sizeof last.name) == 0) return last.record;
     size_t length = 0;
-    const uint32_t h = Hash(n, &length);
-    const Slot* s = Probe(n, h, length);
+    uint64_t lo = 0, hi = 0;
+    const uint32_t h = Hash(n, &length, &lo, &hi);
+    const Slot* s = Probe(n, h, length, lo, hi);
     T* found = s && s->name ? s->record : nullptr;
     if (keepLast && length < sizeof last.name) {
       std::memcpy(last.name, n, length + 1);
@@ -102,6 +127,31 @@ struct Store {
       last.known = true;
     }
     return found;
+  }
+  // The same for a name in a field of which sixteen bytes may be read
+  // (the bytes after its end are no part of it): a short name's words are
+  // taken from the field at once.
+  T* FindField(const char* field) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    if (keepLast || !ends) return Find(field);
+    const unsigned length = static_cast<unsigned>(__builtin_ctz(ends));
+    uint64_t lo, hi;
+    std::memcpy(&lo, field, 8);
+    std::memcpy(&hi, field + 8, 8);
+    // Only the name's bytes: those from its end on are cleared.
+    if (length < 8) {
+      lo &= (uint64_t{1} << (8 * length)) - 1;
+      hi = 0;
+    } else {
+      hi &= (uint64_t{1} << (8 * (length - 8))) - 1;
+    }
+    const Slot* s = Probe(field, WordHash(lo, hi), length, lo, hi);
+    return s && s->name ? s->record : nullptr;
+#else
+    return Find(field);
+#endif
   }
   void Release() {
     while (head) {
@@ -282,6 +332,7 @@ void DXF_ReleaseConvertedLayers() {
   g_byNewName.clear();
 }
 DXF_ConvertedLayer* DXF_FindConvertedLayer(const char* name) { return g_layers.Find(name); }
+DXF_ConvertedLayer* DXF_FindConvertedLayerField(const char (&field)[40]) { return g_layers.FindField(field); }
 
 DXF_LineTypeMap* DXF_NewLineTypeMap() { return new DXF_LineTypeMap{}; }
 void DXF_AppendLineTypeMap(DXF_LineTypeMap* r) {

@@ -184,7 +184,7 @@ void DXF_ReadTrace(int mode, FILE* file, void* parent, long object) {
     if (!insert) return;
     DXF_TransformChain(2, p, 4, insert);
     if (DXF_FieldIs(t.Layer, "0")) {
-      layer = DXF_FindConvertedLayer(insert->Layer);
+      layer = DXF_FindConvertedLayerField(insert->Layer);
       if (!layer) return;
       color = layer->Color;
     } else {
@@ -238,7 +238,7 @@ void DXF_ReadSolid(int mode, FILE* file, void* parent, long object) {
   int color = 0;
   if (mode == DXF_READ_INSERT) {
     if (DXF_FieldIs(t.Layer, "0")) {
-      layer = DXF_FindConvertedLayer(DXF_InsertOf(parent)->Layer);
+      layer = DXF_FindConvertedLayerField(DXF_InsertOf(parent)->Layer);
       if (!layer) return;
       DXF_CopyField(t.LineType, layer->LineType);
       t.LineTypeGiven = true;
@@ -316,7 +316,7 @@ void DXF_ReadMline(int mode, FILE* file, void* parent, long object) {
       DXF_TransformChain(PRIMDATA_POINT, pt, 2, insert);
       xs[i] = pt[0], ys[i] = pt[1];
     }
-    layer = DXF_FindConvertedLayer(insert->Layer);
+    layer = DXF_FindConvertedLayerField(insert->Layer);
     if (!layer) return;
     if (DXF_FieldIs(t.LineType, "BYLAYER") || DXF_FieldIs(t.LineType, "BYBLOCK")) DXF_CopyField(t.LineType, layer->LineType);
     color = DXF_FieldIs(t.Layer, "0") || DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);

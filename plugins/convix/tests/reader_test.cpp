@@ -329,6 +329,31 @@ TEST_F(Reader, NamesFindTheirFirstRecordAsTheTablesGrow) {
   ASSERT_NE(DXF_FindConvertedLayer(std::string(39, 'n').c_str()), nullptr);
   EXPECT_EQ(DXF_FindConvertedLayer(std::string(39, 'n').c_str())->LayerIndex, kNames + 1);
   EXPECT_EQ(DXF_FindConvertedLayer(std::string(38, 'n').c_str()), nullptr);
+  // Found from a record's field, whatever its bytes after the name: names
+  // about the word sizes the field is read in.
+  for (size_t length : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), size_t(15), size_t(16), size_t(17),
+                        size_t(39)}) {
+    const std::string name = std::string(length, 'w');
+    layer(name, 2000 + static_cast<int>(length));
+    for (char after : {'\0', 'w', 'x'}) {
+      char field[40];
+      std::memset(field, after, sizeof field);
+      std::memcpy(field, name.c_str(), length + 1);
+      const DXF_ConvertedLayer* r = DXF_FindConvertedLayerField(field);
+      ASSERT_NE(r, nullptr) << length << after;
+      EXPECT_EQ(r->LayerIndex, 2000 + static_cast<int>(length)) << length << after;
+      EXPECT_EQ(r, DXF_FindConvertedLayer(name.c_str())) << length;
+    }
+  }
+  char field[40];
+  std::memset(field, 'w', sizeof field);
+  std::memcpy(field, "L7\0L8", 6);
+  ASSERT_NE(DXF_FindConvertedLayerField(field), nullptr);
+  EXPECT_EQ(DXF_FindConvertedLayerField(field)->LayerIndex, 7);
+  std::memcpy(field, "L70", 4);
+  EXPECT_EQ(DXF_FindConvertedLayerField(field)->LayerIndex, 70);
+  std::memcpy(field, "l7", 3);
+  EXPECT_EQ(DXF_FindConvertedLayerField(field), nullptr);
   DXF_ReleaseConvertedLayers();
   EXPECT_EQ(DXF_FindConvertedLayer("L1"), nullptr);
 
