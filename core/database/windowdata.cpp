@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -36,9 +37,17 @@ LONG FirstOfMode(C_DIM& layers, uint8_t mode) {
   const size_t length = layers.Length();
   for (LONG i = 0; i < n && per > 0;) {
     const LONG run = std::min(n - i, per - i % per);
-    if (const char* p = layers.Ptr(i))
-      for (LONG k = 0; k < run; ++k, p += length)
-        if (reinterpret_cast<const CAD_LayerRec*>(p)->Mode == mode) return i + k;
+    if (const char* p = layers.Ptr(i)) {
+      const size_t at = offsetof(CAD_LayerRec, Mode);
+      LONG k = 0;
+      // Four records a step, the mode bytes compared in place.
+      for (; k + 4 <= run; k += 4, p += 4 * length)
+        if (uint8_t(p[at]) == mode || uint8_t(p[at + length]) == mode || uint8_t(p[at + 2 * length]) == mode ||
+            uint8_t(p[at + 3 * length]) == mode)
+          break;
+      for (; k < run; ++k, p += length)
+        if (uint8_t(p[at]) == mode) return i + k;
+    }
     i += run;
   }
   return -1;
