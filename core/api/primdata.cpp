@@ -56,14 +56,16 @@ void Close(std::vector<double>& x, std::vector<double>& y) {
   }
 }
 
+// The turn's cosine and sine are worked out once for all the points.
 struct Converter {
   double ox, oy, bx, by, angle, sx, sy;
   int mirrorX, mirrorY;
+  double c = std::cos(angle), s = std::sin(angle);
   void Point(double* x, double* y) const {
     double px = *x + ox, py = *y + oy;
     px = (px - bx) * sx + bx;
     py = (py - by) * sy + by;
-    SGE_PosRotPnt_02(bx, by, px, py, angle, &px, &py);
+    SGE_PosRotPntBy_02(bx, by, px, py, c, s, &px, &py);
     if (mirrorX) px = 2 * bx - px;
     if (mirrorY) py = 2 * by - py;
     *x = px;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -36,9 +37,17 @@ LONG FirstOfMode(C_DIM& layers, uint8_t mode) {
   const size_t length = layers.Length();
   for (LONG i = 0; i < n && per > 0;) {
     const LONG run = std::min(n - i, per - i % per);
-    if (const char* p = layers.Ptr(i))
-      for (LONG k = 0; k < run; ++k, p += length)
-        if (reinterpret_cast<const CAD_LayerRec*>(p)->Mode == mode) return i + k;
+    if (const char* p = layers.Ptr(i)) {
+      const size_t at = offsetof(CAD_LayerRec, Mode);
+      LONG k = 0;
+      // Four records a step, the mode bytes compared in place.
+      for (; k + 4 <= run; k += 4, p += 4 * length)
+        if (uint8_t(p[at]) == mode || uint8_t(p[at + length]) == mode || uint8_t(p[at + 2 * length]) == mode ||
+            uint8_t(p[at + 3 * length]) == mode)
+          break;
+      for (; k < run; ++k, p += length)
+        if (uint8_t(p[at]) == mode) return i + k;
+    }
     i += run;
   }
   return -1;
@@ -440,22 +449,25 @@ LONG CAD_WindowData::SetLayer(const CAD_LayerRec* layer, LONG index) {
   return 0;
 }
 
+// The modes change in place: an import moves the drawing layer for many of
+// the entities it files, and only the two modes and the window's copies of
+// the records change.
 LONG CAD_WindowData::SetDrawLayer(LONG index) {
-  CAD_LayerRec l;
-  if (!cad::Get(m_layers, index, l)) {
+  CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, index);
+  if (!l) {
     m_drawLayerIdx = -1;
     return -1;
   }
+  LeaveStep();
   const LONG old = FirstOfMode(m_layers, CAD_LAYER_DRAW);
-  CAD_LayerRec o;
-  if (old >= 0 && cad::Get(m_layers, old, o)) {
-    o.Mode = static_cast<uint8_t>(m_demotedMode);
-    SetLayer(&o, old);
-  }
-  cad::Get(m_layers, index, l);
-  l.Mode = CAD_LAYER_DRAW;
-  SetLayer(&l, index);
-  m_drawLayer = l;
+  if (old != index)
+    if (CAD_LayerRec* o = cad::At<CAD_LayerRec>(m_layers, old)) {
+      o->Mode = static_cast<uint8_t>(m_demotedMode);
+      if (old == m_workLayerIdx) m_workLayer = *o;
+    }
+  l->Mode = CAD_LAYER_DRAW;
+  if (index == m_workLayerIdx) m_workLayer = *l;
+  m_drawLayer = *l;
   m_drawLayerIdx = index;
   return 0;
 }

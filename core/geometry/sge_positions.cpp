@@ -202,10 +202,13 @@ int SGE_PosVertLin_02(double* p1, double* p2, double len, int side, double* mid,
 }
 
 int SGE_PosRotPnt_02(double cx, double cy, double px, double py, double angle, double* x, double* y) {
+  return SGE_PosRotPntBy_02(cx, cy, px, py, std::cos(angle), std::sin(angle), x, y);
+}
+
+int SGE_PosRotPntBy_02(double cx, double cy, double px, double py, double c, double s, double* x, double* y) {
   *x = px;
   *y = py;
   if (Coincide(px, py, cx, cy)) return -1;
-  const double c = std::cos(angle), s = std::sin(angle);
   const double vx = px - cx, vy = py - cy;
   *x = cx + c * vx - s * vy;
   *y = cy + s * vx + c * vy;

@@ -31,6 +31,9 @@ int SGE_PosVertLin_02(double x1, double y1, double x2, double y2, double len, in
 
 int SGE_PosRotPnt_02(double* c, double* p, double angle, double* out);
 int SGE_PosRotPnt_02(double cx, double cy, double px, double py, double angle, double* x, double* y);
+// The same turn given the angle's cosine and sine, for many points turned
+// by one angle.
+int SGE_PosRotPntBy_02(double cx, double cy, double px, double py, double c, double s, double* x, double* y);
 
 int SGE_PosMinMax_02(int n, double* x, double* y, double* xmax, double* ymax, double* xmin, double* ymin);
 

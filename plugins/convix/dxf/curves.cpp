@@ -40,13 +40,13 @@ void TwoStep(char kind, double* v, int count, const DXF_InsertRec* r) {
 DXF_ConvertedLayer* InsertLayer(DXF_EntityTexts& t, const DXF_InsertRec* insert, int* color) {
   DXF_ConvertedLayer* layer = nullptr;
   if (DXF_FieldIs(t.Layer, "0")) {
-    layer = DXF_FindConvertedLayer(insert->Layer);
+    layer = DXF_FindConvertedLayerField(insert->Layer);
     if (!layer) return nullptr;
     DXF_CopyField(t.LineType, layer->LineType);
     t.LineTypeGiven = true;
     *color = layer->Color;
   } else {
-    layer = DXF_FindConvertedLayer(t.Layer);
+    layer = DXF_FindConvertedLayerField(t.Layer);
     if (!layer) return nullptr;
     if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType), t.LineTypeGiven = true;
     *color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
@@ -248,7 +248,7 @@ void DXF_ReadEllipse(int mode, FILE* file, void* parent, long object) {
     DXF_InsertRec* insert = DXF_InsertOf(parent);
     if (!insert) return;
     DXF_TransformChain(PRIMDATA_ELLARC, e, 7, insert);
-    layer = DXF_FindConvertedLayer(insert->Layer);
+    layer = DXF_FindConvertedLayerField(insert->Layer);
     if (!layer) return;
     if (DXF_FieldIs(t.Layer, "0") || DXF_FieldIs(t.LineType, "BYBLOCK")) {
       DXF_CopyField(t.LineType, layer->LineType);

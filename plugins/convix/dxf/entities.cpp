@@ -41,12 +41,12 @@ bool DXF_EntityTexts::TakeText(int code, const char* value) {
   return true;
 }
 
-DXF_ConvertedLayer* DXF_ResolveLayer(const char* name) {
-  DXF_ConvertedLayer* l = DXF_FindConvertedLayer(name);
+DXF_ConvertedLayer* DXF_ResolveLayer(const char (&name)[40]) {
+  DXF_ConvertedLayer* l = DXF_FindConvertedLayerField(name);
   if (l) return l;
   DXF_CreateLayer(name);
   DXF_SetWarning(kDxfWarnLayer);
-  return DXF_FindConvertedLayer(name);
+  return DXF_FindConvertedLayerField(name);
 }
 
 int DXF_ColorNumber(const char (&text)[40], const DXF_ConvertedLayer* layer) {
@@ -120,11 +120,11 @@ bool DXF_MakeCurrent(const DXF_ConvertedLayer* layer, bool input) {
   return CLI_SetCurLayer(index) == 0;
 }
 
-DXF_ConvertedLayer* DXF_ResolveLayerQuietly(const char* name) {
-  DXF_ConvertedLayer* l = DXF_FindConvertedLayer(name);
+DXF_ConvertedLayer* DXF_ResolveLayerQuietly(const char (&name)[40]) {
+  DXF_ConvertedLayer* l = DXF_FindConvertedLayerField(name);
   if (l) return l;
   DXF_CreateLayer(name);
-  return DXF_FindConvertedLayer(name);
+  return DXF_FindConvertedLayerField(name);
 }
 
 DXF_InsertRec* DXF_InsertOf(void* parent) {
@@ -254,13 +254,13 @@ void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r) {
   DXF_TransformChain(2, p, 4, insert);
   int color = 0;
   if (DXF_FieldIs(t.Layer, "0")) {
-    layer = DXF_FindConvertedLayer(insert->Layer);
+    layer = DXF_FindConvertedLayerField(insert->Layer);
     if (!layer) return;
     DXF_CopyField(t.LineType, layer->LineType);
     t.LineTypeGiven = true;
     color = layer->Color;
   } else {
-    layer = DXF_FindConvertedLayer(t.Layer);
+    layer = DXF_FindConvertedLayerField(t.Layer);
     if (!layer) return;
     color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
   }
@@ -293,7 +293,7 @@ void DXF_DrawPointRec(int mode, void* parent, long object, DXF_PointRec& r) {
     if (!insert) insert = DXF_GetLastInsert();
     if (!insert) return;
     DXF_TransformChain(9, p, 2, insert);
-    layer = DXF_FindConvertedLayer(insert->Layer);
+    layer = DXF_FindConvertedLayerField(insert->Layer);
     if (!layer) return;
     color = DXF_FieldIs(t.Layer, "0") || DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
   } else {

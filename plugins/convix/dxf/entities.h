@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 struct DXF_ConvertedLayer;
 struct DXF_InsertRec;
@@ -21,6 +22,17 @@ template <size_t N>
 inline bool DXF_FieldIs(const char (&field)[40], const char (&name)[N]) {
   static_assert(N <= 40, "a name within a field's width");
   return std::memcmp(field, name, N) == 0;
+}
+
+// A reader's vector kept from one record to the next, emptied: the readers
+// of a record do not nest, and a record's points then cost no allocation
+// once the first records have grown it. The room of an unusually long
+// record is given back.
+template <class T>
+inline std::vector<T>& DXF_Scratch(std::vector<T>& kept) {
+  if (kept.capacity() > 4096) std::vector<T>().swap(kept);
+  kept.clear();
+  return kept;
 }
 
 // The texts every member reads: layer (group 8), line type (6), colour (62).
@@ -89,7 +101,7 @@ struct DXF_AnonBlock;
 void DXF_KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p);
 // The layer of a file name, made on demand (with the layer warning); null
 // when it cannot be had.
-DXF_ConvertedLayer* DXF_ResolveLayer(const char* name);
+DXF_ConvertedLayer* DXF_ResolveLayer(const char (&name)[40]);
 // A colour text as a number: "BYBLOCK" 257, "BYLAYER" the layer's, else
 // its leading integer.
 int DXF_ColorNumber(const char (&text)[40], const DXF_ConvertedLayer* layer);
@@ -109,7 +121,7 @@ bool DXF_MakeCurrent(const DXF_ConvertedLayer* layer, bool input = false);
 // Forgets the input layer DXF_MakeCurrent knows (an import's start).
 void DXF_ForgetInputLayer();
 // The layer of a file name, made on demand without the layer warning.
-DXF_ConvertedLayer* DXF_ResolveLayerQuietly(const char* name);
+DXF_ConvertedLayer* DXF_ResolveLayerQuietly(const char (&name)[40]);
 // The insert record an entity of mode 2 goes through: its parent, else the
 // last top-level insert.
 DXF_InsertRec* DXF_InsertOf(void* parent);

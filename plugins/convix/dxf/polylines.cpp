@@ -44,7 +44,7 @@ void Finish(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector
     }
     if (mode == DXF_READ_INSERT) {
       if (DXF_FieldIs(t.Layer, "0")) {
-        layer = DXF_FindConvertedLayer(start->Layer);
+        layer = DXF_FindConvertedLayerField(start->Layer);
         if (!layer) return;
         DXF_CopyField(t.LineType, layer->LineType);
         t.LineTypeGiven = true;
@@ -88,7 +88,8 @@ void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object) {
   DXF_EntityTexts t;
   int flags = 0;
   double width = 0;
-  std::vector<DXF_Vertex> v;
+  static std::vector<DXF_Vertex> kept;
+  std::vector<DXF_Vertex>& v = DXF_Scratch(kept);
   int code = 0;
   char value[kDxfValueSize];
   for (;;) {
@@ -129,7 +130,8 @@ void DXF_ReadLwPolyline(int mode, FILE* file, void* parent, long object) {
   double width = 0;
   bool counted = false;
   size_t announced = 0, read = 0;  // vertices announced and started
-  std::vector<DXF_Vertex> v;
+  static std::vector<DXF_Vertex> kept;
+  std::vector<DXF_Vertex>& v = DXF_Scratch(kept);
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {

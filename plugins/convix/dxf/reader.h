@@ -147,7 +147,19 @@ inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZe
   const unsigned at = 4u + (c3 == '\r' && b[4] == '\n');
   const char* const valueAt = b + at;
   const unsigned later = ends >> at;
-  const char* p = later ? valueAt + __builtin_ctz(later) : b + 16 < end ? FindLineEnd(b + 16, end) : end;
+  const char* p;
+  size_t n;
+  // A value ending among the sixteen bytes ends inside the file (the
+  // padding holds no line end) and is shorter than one copy.
+  const bool shortValue = later != 0;
+  if (__builtin_expect(shortValue, 1)) {
+    p = valueAt + __builtin_ctz(later);
+    n = static_cast<size_t>(p - valueAt);
+  } else {
+    p = b + 16 < end ? FindLineEnd(b + 16, end) : end;
+    n = static_cast<size_t>(p - valueAt);
+    if (__builtin_expect(p >= end || n > 255, 0)) return ReadFully(file, acceptZero, code, value);
+  }
 #else
   if (__builtin_expect(tens < 0 || units >= 10 || (c3 != '\n' && c3 != '\r'), 0))
     return ReadFully(file, acceptZero, code, value);
@@ -155,9 +167,10 @@ inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZe
   // The byte after a code line's CR is the file's, or the zero padding.
   const char* const valueAt = b + 4 + (c3 == '\r' && b[4] == '\n');
   const char* p = FindLineEnd(valueAt, end);
-#endif
   const size_t n = static_cast<size_t>(p - valueAt);
   if (__builtin_expect(p >= end || n > 255, 0)) return ReadFully(file, acceptZero, code, value);
+  constexpr bool shortValue = false;
+#endif
   if (!acceptZero && parsed == 0) {
     *code = 0;
     return -1;
@@ -165,9 +178,9 @@ inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZe
   // Sixteen bytes at a time: the file's padding covers the reads past the
   // value, and the last write ends within the 256 bytes of a value.
   static_assert(kDxfValueSize >= 256, "a value's copy writes whole sixteen-byte pieces");
-  size_t k = 0;
-  do std::memcpy(value + k, valueAt + k, kPad);
-  while ((k += kPad) < n);
+  std::memcpy(value, valueAt, kPad);
+  if (!shortValue)
+    for (size_t k = kPad; k < n; k += kPad) std::memcpy(value + k, valueAt + k, kPad);
   value[n] = '\0';
   p += 1 + (*p == '\r' && p[1] == '\n');
   const size_t next = static_cast<size_t>(p - mem->data);

@@ -3,9 +3,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/api/frame.h"
 #include "core/api/objects.h"
@@ -22,55 +27,131 @@ template <class T>
 struct Store {
   T* head = nullptr;
   T* tail = nullptr;
-  std::unordered_map<std::string, T*> byName;
-  // Every entity asks for its layer and line type by name: the names asked
-  // for lately answer from a small table of their own (found or not),
-  // without a string made and hashed each time. A record added empties it.
+  // Every entity asks for its layer and line type by name: the names are
+  // found through an open-addressed table of their own (the first record of
+  // each name), hashed and measured in one pass over the name as read,
+  // without a string made for the question.
+  struct Slot {
+    uint32_t hash;
+    uint32_t length;
+    const char* name;  // null: an empty slot
+    T* record;
+    uint64_t lo, hi;   // a name under sixteen bytes, zero-padded: compared as two words
+  };
+  std::vector<Slot> slots;       // a power of two long, at most half full
+  size_t used = 0;
+  size_t mask = 0;               // the slots' count less one
+  std::deque<std::string> keys;  // the names the slots point at
+  // A short name (under sixteen bytes) is hashed as its two zero-padded
+  // words, a longer one byte by byte.
+  static constexpr size_t kShort = 16;
+  static uint32_t WordHash(uint64_t lo, uint64_t hi) {
+    uint64_t x = lo * 0x9E3779B97F4A7C15ull ^ (hi + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    x ^= x >> 31;
+    return static_cast<uint32_t>(x ^ (x >> 29));
+  }
+  static void Words(const char* n, size_t length, uint64_t* lo, uint64_t* hi) {
+    char padded[kShort] = {};
+    std::memcpy(padded, n, length);
+    std::memcpy(lo, padded, 8);
+    std::memcpy(hi, padded + 8, 8);
+  }
+  static uint32_t Hash(const char* n, size_t* length, uint64_t* lo, uint64_t* hi) {
+    size_t k = 0;
+    while (n[k]) ++k;
+    *length = k;
+    *lo = *hi = 0;
+    if (k < kShort) {
+      Words(n, k, lo, hi);
+      return WordHash(*lo, *hi);
+    }
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < k; ++i) h = (h ^ static_cast<unsigned char>(n[i])) * 16777619u;
+    return h ^ (h >> 15);
+  }
+  static bool Same(const char* a, const char* b, size_t length) { return std::memcmp(a, b, length) == 0; }
+  Slot* Probe(const char* n, uint32_t h, size_t length, uint64_t lo, uint64_t hi) {
+    if (slots.empty()) return nullptr;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& s = slots[i];
+      if (!s.name) return &s;
+      if (s.hash != h || s.length != length) continue;
+      if (length < kShort ? s.lo == lo && s.hi == hi : Same(s.name, n, length)) return &s;
+    }
+  }
+  void Index(const char* name, T* r) {
+    if ((used + 1) * 2 > slots.size()) {
+      std::vector<Slot> old(slots.size() < 64 ? 128 : slots.size() * 2, Slot{});
+      old.swap(slots);
+      mask = slots.size() - 1;
+      for (const Slot& s : old)
+        if (s.name) *Probe(s.name, s.hash, s.length, s.lo, s.hi) = s;
+    }
+    size_t length = 0;
+    uint64_t lo = 0, hi = 0;
+    const uint32_t h = Hash(name, &length, &lo, &hi);
+    Slot* s = Probe(name, h, length, lo, hi);
+    if (s->name) return;  // the first record of a name answers for it
+    keys.emplace_back(name, length);
+    *s = Slot{h, static_cast<uint32_t>(length), keys.back().c_str(), r, lo, hi};
+    ++used;
+  }
+  void Append(T* r, const char* name) {
+    r->next = nullptr;
+    (tail ? tail->next : head) = r;
+    tail = r;
+    if (name) Index(name, r);
+    Forget();
+  }
+  // The name asked for last, where most questions repeat it (most entities
+  // of a file ask for one line type, while their layers change).
   struct Recent {
     char name[40];
     T* record;
     bool known;
   };
-  static constexpr size_t kRecent = 256;
-  Recent recent[kRecent] = {};
-  void Append(T* r, const char* name) {
-    r->next = nullptr;
-    (tail ? tail->next : head) = r;
-    tail = r;
-    if (name) byName.emplace(name, r);
-    Forget();
-  }
-  // The name asked for last, where most questions repeat it (most entities
-  // of a file ask for one line type, while their layers change).
   bool keepLast = false;
   Recent last = {};
-  void Forget() {
-    for (Recent& e : recent) e.known = false;
-    last.known = false;
-  }
+  void Forget() { last.known = false; }
   T* Find(const char* name) {
     const char* n = name ? name : "";
     if (keepLast && last.known && std::strncmp(last.name, n, sizeof last.name) == 0) return last.record;
-    // The name's length and slot in one pass: names are short.
-    uint32_t h = 2166136261u;
     size_t length = 0;
-    for (; length < sizeof(Recent::name) && n[length]; ++length)
-      h = (h ^ static_cast<unsigned char>(n[length])) * 16777619u;
-    if (length == sizeof(Recent::name)) {
-      auto it = byName.find(n);
-      return it == byName.end() ? nullptr : it->second;
+    uint64_t lo = 0, hi = 0;
+    const uint32_t h = Hash(n, &length, &lo, &hi);
+    const Slot* s = Probe(n, h, length, lo, hi);
+    T* found = s && s->name ? s->record : nullptr;
+    if (keepLast && length < sizeof last.name) {
+      std::memcpy(last.name, n, length + 1);
+      last.record = found;
+      last.known = true;
     }
-    Recent& slot = recent[(h ^ (h >> 16)) & (kRecent - 1)];
-    bool same = slot.known;
-    for (size_t i = 0; same && i <= length; ++i) same = slot.name[i] == n[i];
-    if (!same) {
-      auto it = byName.find(std::string(n, length));
-      std::memcpy(slot.name, n, length + 1);
-      slot.record = it == byName.end() ? nullptr : it->second;
-      slot.known = true;
+    return found;
+  }
+  // The same for a name in a field of which sixteen bytes may be read
+  // (the bytes after its end are no part of it): a short name's words are
+  // taken from the field at once.
+  T* FindField(const char* field) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    if (keepLast || !ends) return Find(field);
+    const unsigned length = static_cast<unsigned>(__builtin_ctz(ends));
+    uint64_t lo, hi;
+    std::memcpy(&lo, field, 8);
+    std::memcpy(&hi, field + 8, 8);
+    // Only the name's bytes: those from its end on are cleared.
+    if (length < 8) {
+      lo &= (uint64_t{1} << (8 * length)) - 1;
+      hi = 0;
+    } else {
+      hi &= (uint64_t{1} << (8 * (length - 8))) - 1;
     }
-    if (keepLast) last = slot;
-    return slot.record;
+    const Slot* s = Probe(field, WordHash(lo, hi), length, lo, hi);
+    return s && s->name ? s->record : nullptr;
+#else
+    return Find(field);
+#endif
   }
   void Release() {
     while (head) {
@@ -79,7 +160,10 @@ struct Store {
       head = next;
     }
     tail = nullptr;
-    byName.clear();
+    slots.clear();
+    mask = 0;
+    used = 0;
+    keys.clear();
     Forget();
   }
 };
@@ -248,6 +332,7 @@ void DXF_ReleaseConvertedLayers() {
   g_byNewName.clear();
 }
 DXF_ConvertedLayer* DXF_FindConvertedLayer(const char* name) { return g_layers.Find(name); }
+DXF_ConvertedLayer* DXF_FindConvertedLayerField(const char (&field)[40]) { return g_layers.FindField(field); }
 
 DXF_LineTypeMap* DXF_NewLineTypeMap() { return new DXF_LineTypeMap{}; }
 void DXF_AppendLineTypeMap(DXF_LineTypeMap* r) {

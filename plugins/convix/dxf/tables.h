@@ -72,6 +72,9 @@ DXF_ConvertedLayer* DXF_GetConvertedLayers();
 void DXF_ReleaseConvertedLayers();
 // The first converted layer of a file name, or null.
 DXF_ConvertedLayer* DXF_FindConvertedLayer(const char* name);
+// The same for a name in a 40-byte field (the bytes after its end are no
+// part of it), found without measuring it byte by byte.
+DXF_ConvertedLayer* DXF_FindConvertedLayerField(const char (&field)[40]);
 
 DXF_LineTypeMap* DXF_NewLineTypeMap();
 void DXF_AppendLineTypeMap(DXF_LineTypeMap* record);

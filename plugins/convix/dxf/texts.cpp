@@ -521,7 +521,7 @@ void DXF_DrawTextRec(int mode, void* parent, long object, DXF_TextRec& r) {
   if (mode == DXF_READ_ANON_INSERT) return;
   int color = 0;
   if (insert && DXF_FieldIs(t.Layer, "0")) {
-    layer = DXF_FindConvertedLayer(insert->Layer);
+    layer = DXF_FindConvertedLayerField(insert->Layer);
     if (!layer) return;
     color = layer->Color;
   } else {
@@ -630,11 +630,11 @@ void DXF_ReadMText(int mode, FILE* file, void* parent, long object) {
   DXF_ConvertedLayer* layer = nullptr;
   int color = 0;
   if (insert && DXF_FieldIs(t.Layer, "0")) {
-    layer = DXF_FindConvertedLayer(insert->Layer);
+    layer = DXF_FindConvertedLayerField(insert->Layer);
     if (!layer) return;
     color = layer->Color;
   } else {
-    layer = DXF_FindConvertedLayer(t.Layer);
+    layer = DXF_FindConvertedLayerField(t.Layer);
     if (!layer) return;
     color = DXF_ColorNumber(t.Color, layer);
   }

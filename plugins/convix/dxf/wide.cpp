@@ -184,7 +184,7 @@ void DXF_ReadTrace(int mode, FILE* file, void* parent, long object) {
     if (!insert) return;
     DXF_TransformChain(2, p, 4, insert);
     if (DXF_FieldIs(t.Layer, "0")) {
-      layer = DXF_FindConvertedLayer(insert->Layer);
+      layer = DXF_FindConvertedLayerField(insert->Layer);
       if (!layer) return;
       color = layer->Color;
     } else {
@@ -238,7 +238,7 @@ void DXF_ReadSolid(int mode, FILE* file, void* parent, long object) {
   int color = 0;
   if (mode == DXF_READ_INSERT) {
     if (DXF_FieldIs(t.Layer, "0")) {
-      layer = DXF_FindConvertedLayer(DXF_InsertOf(parent)->Layer);
+      layer = DXF_FindConvertedLayerField(DXF_InsertOf(parent)->Layer);
       if (!layer) return;
       DXF_CopyField(t.LineType, layer->LineType);
       t.LineTypeGiven = true;
@@ -267,7 +267,9 @@ void DXF_ReadSolid(int mode, FILE* file, void* parent, long object) {
 void DXF_ReadMline(int mode, FILE* file, void* parent, long object) {
   DXF_EntityTexts t;
   char style[40] = "BYLAYER";
-  std::vector<double> xs, ys;
+  static std::vector<double> keptX, keptY;
+  std::vector<double>& xs = DXF_Scratch(keptX);
+  std::vector<double>& ys = DXF_Scratch(keptY);
   bool counted = false;
   size_t index = 0;
   int code = 0;
@@ -314,7 +316,7 @@ void DXF_ReadMline(int mode, FILE* file, void* parent, long object) {
       DXF_TransformChain(PRIMDATA_POINT, pt, 2, insert);
       xs[i] = pt[0], ys[i] = pt[1];
     }
-    layer = DXF_FindConvertedLayer(insert->Layer);
+    layer = DXF_FindConvertedLayerField(insert->Layer);
     if (!layer) return;
     if (DXF_FieldIs(t.LineType, "BYLAYER") || DXF_FieldIs(t.LineType, "BYBLOCK")) DXF_CopyField(t.LineType, layer->LineType);
     color = DXF_FieldIs(t.Layer, "0") || DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
@@ -328,7 +330,9 @@ void DXF_ReadMline(int mode, FILE* file, void* parent, long object) {
   if (color == -1) color = layer->Color;
   if (!DXF_StartPrim(object, DXF_ProjectColor(color), DXF_EffectiveLineType(t, layer))) return;
   // Repeated vertices make no segment.
-  std::vector<double> px, py;
+  static std::vector<double> keptPX, keptPY;
+  std::vector<double>& px = DXF_Scratch(keptPX);
+  std::vector<double>& py = DXF_Scratch(keptPY);
   for (size_t i = 0; i < n; ++i)
     if (px.empty() || std::fabs(xs[i] - px.back()) > 1e-9 || std::fabs(ys[i] - py.back()) > 1e-9)
       px.push_back(xs[i]), py.push_back(ys[i]);

@@ -109,18 +109,18 @@ void Segment(int mode, void* parent, long object, Construction& c, double* s) {
     if (!insert) return;
     NegatingChain(s, insert);
     if (DXF_FieldIs(t.Layer, "0")) {
-      layer = DXF_FindConvertedLayer(insert->Layer);
+      layer = DXF_FindConvertedLayerField(insert->Layer);
       if (!layer) return;
       DXF_CopyField(t.LineType, layer->LineType);
       t.LineTypeGiven = true;
       color = layer->Color;
     } else {
-      layer = DXF_FindConvertedLayer(t.Layer);
+      layer = DXF_FindConvertedLayerField(t.Layer);
       if (!layer) return;
       color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
     }
   } else {
-    layer = DXF_FindConvertedLayer(t.Layer);
+    layer = DXF_FindConvertedLayerField(t.Layer);
     if (!layer) return;
     if (DXF_FieldIs(t.LineType, "BYBLOCK")) std::strcpy(t.LineType, "CONTINUOUS");
     if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
@@ -162,7 +162,9 @@ void DXF_ReadRay(int mode, FILE* file, void* parent, long object) {
 void DXF_ReadSpline(int mode, FILE* file, void* parent, long object) {
   if (!DXF_GetOptions()) return;
   DXF_EntityTexts t;
-  std::vector<double> xs, ys;
+  static std::vector<double> keptX, keptY;
+  std::vector<double>& xs = DXF_Scratch(keptX);
+  std::vector<double>& ys = DXF_Scratch(keptY);
   size_t ix = 0, iy = 0;
   int code = 0;
   char value[kDxfValueSize];
@@ -200,7 +202,7 @@ void DXF_ReadSpline(int mode, FILE* file, void* parent, long object) {
       DXF_TransformChain(PRIMDATA_POINT, pt, 2, insert);
       xs[i] = pt[0] - ox, ys[i] = pt[1] - oy;
     }
-    layer = DXF_FindConvertedLayer(insert->Layer);
+    layer = DXF_FindConvertedLayerField(insert->Layer);
     if (!layer) return;
     if (DXF_FieldIs(t.Layer, "0") || DXF_FieldIs(t.LineType, "BYBLOCK")) {
       DXF_CopyField(t.LineType, layer->LineType);

@@ -336,6 +336,31 @@ TEST_F(Entity, SplinesOfManyPointsBecomePolygons) {
   for (const Element& l : e) EXPECT_EQ(l.kind, PRIMDATA_LINE);
 }
 
+// The point lists of these records are kept from one record to the next:
+// a record without its count after a full one of its kind draws nothing of
+// the one before.
+TEST_F(Entity, ARecordWithoutItsCountTakesNoPointsOfTheOneBefore) {
+  struct Case {
+    const char* kind;
+    L full, countless;
+  } cases[] = {
+      {"SPLINE", {"0", "SPLINE", "8", "A", "71", "3", "73", "4", "10", "0", "20", "0", "10", "1", "20", "2", "10", "2",
+                  "20", "0", "10", "3", "20", "2"},
+       {"0", "SPLINE", "8", "A", "71", "3", "10", "5", "20", "5", "10", "6", "20", "7"}},
+      {"MLINE", {"0", "MLINE", "8", "A", "2", "STANDARD", "40", "2", "72", "2", "11", "0", "21", "0", "11", "100", "21", "0"},
+       {"0", "MLINE", "8", "A", "2", "STANDARD", "40", "2", "11", "5", "21", "5", "11", "50", "21", "5"}},
+      {"LWPOLYLINE", {"0", "LWPOLYLINE", "8", "A", "90", "2", "70", "0", "10", "0", "20", "0", "10", "10", "20", "0"},
+       {"0", "LWPOLYLINE", "8", "A", "70", "0", "10", "5", "20", "5", "10", "6", "20", "7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::vector<LONG> made = Top(Cat({c.full, c.countless}));
+    ASSERT_FALSE(made.empty());
+    EXPECT_FALSE(Elements(made[0]).empty());
+    for (size_t i = 1; i < made.size(); ++i) EXPECT_TRUE(Elements(made[i]).empty());
+  }
+}
+
 TEST_F(Entity, TextsAlignConvertAndChooseTheirFonts) {
   auto text = [](const std::string& s, const L& more) {
     L t = {"0", "TEXT", "8", "A", "1", s, "10", "1", "20", "2", "40", "2.5"};

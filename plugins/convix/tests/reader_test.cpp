@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
+#include <string>
 
 #include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/bulge.h"
@@ -101,6 +103,14 @@ TEST_F(Reader, PairsOfEveryWidthReadExactlyUpToTheFilesLastByte) {
       {" 7 ", 7, std::string(33, 'u'), "\n"},
       {"1\t2", 1, "", "\n"},
       {"   62", 62, "壁", "\n"},
+      // Right-aligned codes with values ending on either side of the
+      // sixteen bytes from the code line on.
+      {" 10", 10, "0123456789", "\r\n"},
+      {" 20", 20, "0123456789a", "\r\n"},
+      {" 11", 11, "0123456789a", "\n"},
+      {" 21", 21, "0123456789ab", "\n"},
+      {"  1", 1, "0123456789abcdef0123", "\r"},
+      {"  8", 8, "L1", "\n"},
   };
   std::string pairs;
   for (const Row& r : rows) pairs += std::string(r.code) + r.end + r.value + r.end;
@@ -293,6 +303,71 @@ TEST_F(Reader, LayersAreMadeSharedAndOnDemandWithTheirWarning) {
   EXPECT_STREQ(text,
                "ＤＸＦファイル内のレイヤー定義が誤っています.\n(定義されているレイヤー名で変換します。)\n"
                "ＤＸＦファイル内の線種定義が誤っています.\n(Tekumaの細線に変換します。)\n");
+}
+
+// Layers and line types are found by name through an index that grows with
+// the table and remembers the last answer: every name finds its first
+// record past many growths, and a record added after a miss is found.
+TEST_F(Reader, NamesFindTheirFirstRecordAsTheTablesGrow) {
+  DXF_ReleaseConvertedLayers();
+  auto layer = [](const std::string& name, int index) {
+    DXF_ConvertedLayer* r = DXF_NewConvertedLayer();
+    std::snprintf(r->Name, sizeof r->Name, "%s", name.c_str());
+    r->LayerIndex = index;
+    DXF_AppendConvertedLayer(r);
+  };
+  constexpr int kNames = 700;
+  for (int i = 0; i < kNames; ++i) layer("L" + std::to_string(i), i);
+  layer("L7", kNames);  // a second record of a name answers for nothing
+  layer(std::string(39, 'n'), kNames + 1);
+  for (int i = 0; i < kNames; ++i) {
+    const DXF_ConvertedLayer* r = DXF_FindConvertedLayer(("L" + std::to_string(i)).c_str());
+    ASSERT_NE(r, nullptr) << i;
+    EXPECT_EQ(r->LayerIndex, i);
+  }
+  for (const char* missing : {"L700", "", "l1", "L", "L01"}) EXPECT_EQ(DXF_FindConvertedLayer(missing), nullptr) << missing;
+  ASSERT_NE(DXF_FindConvertedLayer(std::string(39, 'n').c_str()), nullptr);
+  EXPECT_EQ(DXF_FindConvertedLayer(std::string(39, 'n').c_str())->LayerIndex, kNames + 1);
+  EXPECT_EQ(DXF_FindConvertedLayer(std::string(38, 'n').c_str()), nullptr);
+  // Found from a record's field, whatever its bytes after the name: names
+  // about the word sizes the field is read in.
+  for (size_t length : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), size_t(15), size_t(16), size_t(17),
+                        size_t(39)}) {
+    const std::string name = std::string(length, 'w');
+    layer(name, 2000 + static_cast<int>(length));
+    for (char after : {'\0', 'w', 'x'}) {
+      char field[40];
+      std::memset(field, after, sizeof field);
+      std::memcpy(field, name.c_str(), length + 1);
+      const DXF_ConvertedLayer* r = DXF_FindConvertedLayerField(field);
+      ASSERT_NE(r, nullptr) << length << after;
+      EXPECT_EQ(r->LayerIndex, 2000 + static_cast<int>(length)) << length << after;
+      EXPECT_EQ(r, DXF_FindConvertedLayer(name.c_str())) << length;
+    }
+  }
+  char field[40];
+  std::memset(field, 'w', sizeof field);
+  std::memcpy(field, "L7\0L8", 6);
+  ASSERT_NE(DXF_FindConvertedLayerField(field), nullptr);
+  EXPECT_EQ(DXF_FindConvertedLayerField(field)->LayerIndex, 7);
+  std::memcpy(field, "L70", 4);
+  EXPECT_EQ(DXF_FindConvertedLayerField(field)->LayerIndex, 70);
+  std::memcpy(field, "l7", 3);
+  EXPECT_EQ(DXF_FindConvertedLayerField(field), nullptr);
+  DXF_ReleaseConvertedLayers();
+  EXPECT_EQ(DXF_FindConvertedLayer("L1"), nullptr);
+
+  DXF_ReleaseLineTypeMap();
+  EXPECT_EQ(DXF_FindLineTypeMap("DOT"), nullptr);
+  EXPECT_EQ(DXF_FindLineTypeMap("DOT"), nullptr);
+  DXF_LineTypeMap* dot = DXF_NewLineTypeMap();
+  std::strcpy(dot->Name, "DOT");
+  dot->Id = 9;
+  DXF_AppendLineTypeMap(dot);
+  ASSERT_NE(DXF_FindLineTypeMap("DOT"), nullptr);
+  EXPECT_EQ(DXF_FindLineTypeMap("DOT")->Id, 9);
+  DXF_ReleaseLineTypeMap();
+  EXPECT_EQ(DXF_FindLineTypeMap("DOT"), nullptr);
 }
 
 TEST_F(Reader, LinesAreCheckedColouredAndStyled) {
