@@ -90,7 +90,18 @@ class CR12DwgEntityWriter {
   // length added to *position; 0 (position unchanged) when the write fails
   // or the type has no DWG record. An ENDBLK inside the entities section
   // writes nothing and answers 1.
-  int WriteDwg(const CDB_ENTITY& e, int32_t* position);
+  int WriteDwg(const CDB_ENTITY& e, int32_t* position) {
+    if (!position) return 0;
+    const int16_t type = e.common.type;
+    if (type == CDB_ENDBLK && m_inEntities) return 1;
+    if (const int simple = m_file ? WriteSimple(e) : 0) {
+      if (simple < 0) return 0;
+      if (type == CDB_POLYLINE) m_ownerAddress = *position;
+      *position += simple;
+      return 1;
+    }
+    return WriteEncoded(e, position);
+  }
   // The record's bytes in the reused buffer; 0 for a type without record.
   int Encode(const CDB_ENTITY& e);
   // The block-start record of a block definition (a BLOCK entity record):
@@ -107,6 +118,8 @@ class CR12DwgEntityWriter {
 
  private:
   int EncodeRecord(const CDB_ENTITY& e);
+  // WriteDwg of a record WriteSimple does not take.
+  int WriteEncoded(const CDB_ENTITY& e, int32_t* position);
   // The common plain records straight into the file's write buffer: their
   // length, 0 for a record EncodeRecord must make, -1 when the write fails.
   int WriteSimple(const CDB_ENTITY& e);

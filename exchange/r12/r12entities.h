@@ -140,7 +140,7 @@ class CR12Entity : public CR12Object {
   virtual void AddDwgSize(int16_t* size, unsigned char* head);
   // The DWG record at the output position through the writer, *position
   // advanced; INSERT and POLYLINE remember where their record starts. 1, or 0.
-  virtual int WriteDwg(CR12DwgEntityWriter& writer, int32_t* position);
+  int WriteDwg(CR12DwgEntityWriter& writer, int32_t* position);
   // The caller's record copied in: the type's bytes and fresh copies of its
   // texts, arrays, handle and extended data (the object's own freed first).
   virtual void CopyIn(const CDB_ENTITY* record);

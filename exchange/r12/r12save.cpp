@@ -137,7 +137,10 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
       ok = 0;
       break;
     }
-    m_entities->PrefetchAhead(k);
+    // No asking ahead here: the objects mostly stand in the pool in list
+    // order and the processor's own prefetching keeps up (a save takes the
+    // same time per object with them all in the cache); the asking cost
+    // more than it saved.
     if (e->GetType() == CDB_SEQEND) writer.SetOwnerAddress(OwnerAddressBefore(m_entities, k));
     if (e->GetType() == CDB_VIEWPORT) {
       const CDB_VIEWPORT_ENTITY_type& v = e->GetRecord()->viewport;
