@@ -940,7 +940,8 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
 
 void CR12DwgEntityWriter::FillCrc(void* writer) {
   auto* w = static_cast<CR12DwgEntityWriter*>(writer);
-  const uint16_t crc = KDW_DwgCrc(w->m_crcRecord, w->m_crcLength);
+  // The write buffer's room has slack behind it.
+  const uint16_t crc = KDW_DwgCrcReadable16(w->m_crcRecord, w->m_crcLength);
   w->m_crcRecord[w->m_crcLength] = uint8_t(crc);
   w->m_crcRecord[w->m_crcLength + 1] = uint8_t(crc >> 8);
   w->m_crcRecord = nullptr;
