@@ -496,7 +496,7 @@ int WriteList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
   for (int32_t k = 0; k < count; ++k) {
     CR12Entity* e = static_cast<CR12Entity*>(list->ObjectAt(k));
     if (!e) return 0;
-    list->PrefetchAhead(k);
+    list->PrefetchAhead(k, count);
     CR12Entity* next = k + 1 < count ? static_cast<CR12Entity*>(list->ObjectAt(k + 1)) : nullptr;
     const int type = e->GetType();
     const int nextType = next ? next->GetType() : 0;

@@ -149,10 +149,7 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
       ok = 0;
       break;
     }
-    // No asking ahead here: the objects mostly stand in the pool in list
-    // order and the processor's own prefetching keeps up (a save takes the
-    // same time per object with them all in the cache); the asking cost
-    // more than it saved.
+    m_entities->PrefetchAhead(k, n);
     if (e->GetType() == CDB_VIEWPORT) {
       const CDB_VIEWPORT_ENTITY_type& v = e->GetRecord()->viewport;
       KDW_R12AddViewportHeader(&viewports, pos, v.vport.status, v.vport.id);
