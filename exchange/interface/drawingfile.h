@@ -166,6 +166,9 @@ class CDrawingFile : public kadwix::CFile {
     m_pendingFill = fill;
     m_pendingOwner = owner;
   }
+  // The owner of the pending fill has run it itself (it is about to write
+  // again): dropped without running.
+  void DropPending() { m_pendingFill = nullptr; }
   void FillPending() {
     if (__builtin_expect(m_pendingFill != nullptr, 0)) {
       const PendingFill fill = m_pendingFill;

@@ -775,6 +775,15 @@ inline unsigned char* StoreD(unsigned char* at, double d) {
 }
 }  // namespace
 
+inline void CR12DwgEntityWriter::FillCrc(void* writer) {
+  auto* w = static_cast<CR12DwgEntityWriter*>(writer);
+  // The write buffer's room has slack behind it.
+  const uint16_t crc = KDW_DwgCrcReadable16(w->m_crcRecord, w->m_crcLength);
+  w->m_crcRecord[w->m_crcLength] = uint8_t(crc);
+  w->m_crcRecord[w->m_crcLength + 1] = uint8_t(crc >> 8);
+  w->m_crcRecord = nullptr;
+}
+
 int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
   // The records most drawings are made of, in their plainest form (no
   // extended data, paper space, thickness or extrusion),
@@ -852,6 +861,12 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
   if (handleBytes) flags |= 0x20;
   const size_t length = 8 + (colour ? 1 : 0) + (c.ltype != -1 ? 2 : 0) + (elevation ? 8 : 0) +
                         (handleBytes ? 1 + handleBytes : 0) + body + 2;
+  if (m_crcRecord) {
+    // The last record's CRC is still the file's to fill: filled here, with
+    // no call through the file.
+    FillCrc(this);
+    m_file->DropPending();
+  }
   unsigned char* const start = reinterpret_cast<unsigned char*>(m_file->WriteRoom(uint32_t(length)));
   if (!start) return -1;
   unsigned char* at = start;
@@ -938,14 +953,6 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
   return int(length);
 }
 
-void CR12DwgEntityWriter::FillCrc(void* writer) {
-  auto* w = static_cast<CR12DwgEntityWriter*>(writer);
-  // The write buffer's room has slack behind it.
-  const uint16_t crc = KDW_DwgCrcReadable16(w->m_crcRecord, w->m_crcLength);
-  w->m_crcRecord[w->m_crcLength] = uint8_t(crc);
-  w->m_crcRecord[w->m_crcLength + 1] = uint8_t(crc >> 8);
-  w->m_crcRecord = nullptr;
-}
 
 CR12DwgEntityWriter::~CR12DwgEntityWriter() {
   if (m_file && m_crcRecord) m_file->FillPending();
