@@ -233,6 +233,8 @@ std::unique_ptr<CDrawingFile> CR12Drawing::CreateSaveFile(const std::string& tem
     SetError(KDW_ERR_OPEN);
     return nullptr;
   }
+  // With a second processor the kernel copies one block while the next is made.
+  file->WriteBehind();
   return file;
 }
 
