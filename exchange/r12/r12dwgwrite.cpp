@@ -753,20 +753,6 @@ void PutHandleBytes(const char* text, size_t n, unsigned char* out) {
   if (n % 2) *out++ = digit(i++);
   for (; i + 1 < n; i += 2) *out++ = uint8_t(digit(i) << 4 | digit(i + 1));
 }
-// The digits of a handle standing in the record's own room (at least
-// eight bytes there): its length from one word when it is under eight
-// characters, else strlen's.
-inline size_t HandleDigits(const CDB_COMMON_ENTITY_type& c) {
-  if (!c.handle) return 0;
-  if (c.handle == c.reserved2) {
-    uint64_t w;
-    std::memcpy(&w, c.reserved2, 8);
-    // The lowest zero byte is found exactly (borrows run only above it).
-    const uint64_t zero = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
-    if (zero) return size_t(__builtin_ctzll(zero)) >> 3;
-  }
-  return std::strlen(c.handle);
-}
 inline unsigned char* StoreD(unsigned char* at, double d) {
   uint64_t u;
   std::memcpy(&u, &d, 8);
@@ -855,7 +841,7 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
   if (c.ltype != -1) flags |= 0x02;
   const bool elevation = !ZInBody(type) && c.elevation != 0.0;
   if (elevation) flags |= 0x04;
-  const size_t digits = HandleDigits(c);
+  const size_t digits = KDW_R12HandleLength(c);
   if (digits > 64) return 0;
   const size_t handleBytes = (digits + 1) / 2;
   if (handleBytes) flags |= 0x20;

@@ -40,6 +40,20 @@ uint16_t KDW_R12ExtrusionBit(int type);
 // copied there and the record points at it.
 void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handleRoom = nullptr,
                       size_t roomSize = 0);
+// The length of the record's handle text (0 for none): for a handle
+// standing in the record's own room (at least eight bytes there) from one
+// word when it is under eight characters, else strlen's.
+inline size_t KDW_R12HandleLength(const CDB_COMMON_ENTITY_type& c) {
+  if (!c.handle) return 0;
+  if (c.handle == c.reserved2) {
+    uint64_t w;
+    std::memcpy(&w, c.reserved2, 8);
+    // The lowest zero byte is found exactly (borrows run only above it).
+    const uint64_t zero = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
+    if (zero) return size_t(__builtin_ctzll(zero)) >> 3;
+  }
+  return std::strlen(c.handle);
+}
 // Frees what KDW_R12SetRecord copied (texts, arrays, handle, extended data).
 void KDW_R12FreeRecordCopies(CDB_ENTITY* record);
 
