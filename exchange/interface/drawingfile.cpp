@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -108,9 +109,14 @@ int CDrawingFile::FlushFull() {
   if (n == 0) return 1;
   if (!WaitBehind()) return 0;
   if (!m_behind) {
-    m_spare = new (std::nothrow) CWriteBuffer(m_writeBuffer->Size());
-    if (!m_spare) return FlushWrite();
-    m_behind = new CBlockWriter(GetHandle());
+    try {
+      if (!m_spare) m_spare = new CWriteBuffer(m_writeBuffer->Size());
+      m_behind = new CBlockWriter(GetHandle());
+    } catch (const std::exception&) {
+      // No memory or no thread: the blocks are written in place.
+      m_writeBehind = false;
+      return FlushWrite();
+    }
   }
   m_behind->Start(m_writeBuffer->GetData(), static_cast<uint32_t>(n));
   std::swap(m_writeBuffer, m_spare);
