@@ -8,7 +8,9 @@
 //    the like-for-like comparison the figure of at least half the speed is
 //    judged by; the save's processor time beside its wall time;
 //    the bytes compared with those an earlier run kept (kept.* in the
-//    folder: delete them to keep a new build's).
+//    folder: delete them to keep a new build's). With two processors a
+//    save's file writes behind: a helper thread writes each full block
+//    while the next one is made.
 //  - Growth: 5,000 and 10,000 layer adds, 2,000 and 4,000 block adds; the
 //    time ratio of the larger to the smaller stays near 2 when the name
 //    checks use the index; CDBBlockGet of each of those blocks, which
@@ -214,8 +216,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("processors (affinity): %d   threads: 1 (the library runs on the caller's thread)\n",
-              kernel::ProcessorCount());
+  const int processors = kernel::ProcessorCount();
+  std::printf("processors (affinity): %d   threads: %s\n", processors,
+              processors >= 2 ? "2 (the caller's, and a helper that writes each full block of a save while the next "
+                                "is made)"
+                              : "1 (the library runs on the caller's thread)");
   const std::string tpl = winpath::ToWindows(tplLinux);
   short h = -1;
   const double made = Seconds([&] { h = CDBNew(tpl.c_str(), winpath::ToWindows(dir + "/new.dxf").c_str()); });

@@ -305,6 +305,21 @@ struct HeadShuffles {
 };
 const HeadShuffles kHeadShuffles;
 
+// The register of the message whose remainder the block x holds.
+__attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcOfBlock(__m128i x) {
+  // The block's first eight bytes H stand for H x^64, congruent to
+  // H (x^63 mod x^16 P) x: twice that brings the block down to its last
+  // eight bytes, whose register the tables give.
+  const __m128i k63 = _mm_set_epi64x(0, int64_t(0x0000FC0100000000ull));
+  const __m128i zero = _mm_setzero_si128();
+  x = _mm_xor_si128(_mm_unpackhi_epi64(zero, x), _mm_clmulepi64_si128(x, k63, 0x00));
+  x = _mm_xor_si128(x, _mm_clmulepi64_si128(x, k63, 0x00));
+  const uint64_t v = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)));
+  const auto& t = DwgCrcTables().t;
+  return (uint32_t(t[7][v & 0xFF]) ^ t[6][(v >> 8) & 0xFF] ^ t[5][(v >> 16) & 0xFF] ^ t[4][(v >> 24) & 0xFF]) ^
+         (uint32_t(t[3][(v >> 32) & 0xFF]) ^ t[2][(v >> 40) & 0xFF] ^ t[1][(v >> 48) & 0xFF] ^ t[0][v >> 56]);
+}
+
 // count >= 16.
 __attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcFolded(uint32_t r, const unsigned char* data, uint32_t count) {
   const __m128i k = _mm_set_epi64x(int64_t(0x0000C3FD00000000ull), int64_t(0x0000D13D00000000ull));
@@ -323,17 +338,17 @@ __attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcFolded(uint32_t r, const 
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     x = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
   }
-  // The block's first eight bytes H stand for H x^64, congruent to
-  // H (x^63 mod x^16 P) x: twice that brings the block down to its last
-  // eight bytes, whose register the tables give.
-  const __m128i k63 = _mm_set_epi64x(0, int64_t(0x0000FC0100000000ull));
-  const __m128i zero = _mm_setzero_si128();
-  x = _mm_xor_si128(_mm_unpackhi_epi64(zero, x), _mm_clmulepi64_si128(x, k63, 0x00));
-  x = _mm_xor_si128(x, _mm_clmulepi64_si128(x, k63, 0x00));
-  const uint64_t v = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)));
-  const auto& t = DwgCrcTables().t;
-  return (uint32_t(t[7][v & 0xFF]) ^ t[6][(v >> 8) & 0xFF] ^ t[5][(v >> 16) & 0xFF] ^ t[4][(v >> 24) & 0xFF]) ^
-         (uint32_t(t[3][(v >> 32) & 0xFF]) ^ t[2][(v >> 40) & 0xFF] ^ t[1][(v >> 48) & 0xFF] ^ t[0][v >> 56]);
+  return DwgCrcOfBlock(x);
+}
+
+// The register of a message of 2 to 15 bytes with 16 bytes readable from
+// its start: its bytes at the end of one block behind zeros, the starting
+// register over its first two.
+__attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcShort(uint32_t r, const unsigned char* data, uint32_t count) {
+  const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kHeadShuffles.m[count]));
+  return DwgCrcOfBlock(
+      _mm_shuffle_epi8(_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), _mm_cvtsi32_si128(int(r))),
+                       shuffle));
 }
 #endif
 }  // namespace
@@ -366,6 +381,14 @@ uint16_t KDW_DwgCrc(const unsigned char* data, uint32_t length) {
   if (length >= 16 && kHasClmul) return uint16_t(DwgCrcFolded(0xC0C1, data, length > 65535 ? 65535 : length));
 #endif
   return KDW_CrcCompute(0xC0C1, data, length, -1, 1, 0x8005);
+}
+
+uint16_t KDW_DwgCrcReadable16(const unsigned char* data, uint32_t length) {
+#if defined(__x86_64__)
+  if (length >= 2 && length <= 65535 && kHasClmul)
+    return uint16_t(length < 16 ? DwgCrcShort(0xC0C1, data, length) : DwgCrcFolded(0xC0C1, data, length));
+#endif
+  return KDW_DwgCrc(data, length);
 }
 
 void CEntityIdStack::Push(int32_t id) { m_list.AddHead(new CEntityIdNode(id)); }

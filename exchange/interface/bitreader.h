@@ -76,6 +76,10 @@ uint16_t KDW_CrcCompute(uint16_t initial, const unsigned char* data, uint32_t le
                         uint16_t polynomial);
 // The CRC of DWG records: polynomial 0x8005 reflected, register from 0xC0C1.
 uint16_t KDW_DwgCrc(const unsigned char* data, uint32_t length);
+// The same for a message with 16 bytes readable from its start whatever
+// its length (a record in a write buffer with room behind it): a short
+// one takes one folded block rather than the tables.
+uint16_t KDW_DwgCrcReadable16(const unsigned char* data, uint32_t length);
 
 class CEntityIdNode : public CObject {
  public:

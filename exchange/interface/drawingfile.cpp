@@ -1,12 +1,78 @@
 #include "exchange/interface/drawingfile.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "platform/base/bytes.h"
+#include "platform/kernel/cpus.h"
 #include "platform/kernel/lfile.h"
 #include "platform/kernel/memory.h"
+
+// The helper thread of a file that writes behind: one block at a time,
+// handed over by Start and waited for by Wait; it sleeps in between.
+class CDrawingFile::CBlockWriter {
+ public:
+  explicit CBlockWriter(HFILE file) : m_file(file), m_thread([this] { Run(); }) {}
+  ~CBlockWriter() {
+    Wait();
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+    }
+    m_changed.notify_all();
+    m_thread.join();
+  }
+  CBlockWriter(const CBlockWriter&) = delete;
+  CBlockWriter& operator=(const CBlockWriter&) = delete;
+  // The caller has waited for the block before.
+  void Start(const char* data, uint32_t n) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_data = data;
+      m_count = n;
+      m_busy = true;
+    }
+    m_changed.notify_all();
+  }
+  // Whether every block so far was written whole.
+  bool Wait() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_busy; });
+    return m_ok;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+      m_changed.wait(lock, [this] { return m_busy || m_stop; });
+      if (!m_busy) return;
+      const char* data = m_data;
+      const uint32_t n = m_count;
+      lock.unlock();
+      const bool ok = _lwrite(m_file, data, n) == n;
+      lock.lock();
+      m_ok = m_ok && ok;
+      m_busy = false;
+      m_changed.notify_all();
+    }
+  }
+
+  const HFILE m_file;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  const char* m_data = nullptr;
+  uint32_t m_count = 0;
+  bool m_busy = false;
+  bool m_stop = false;
+  bool m_ok = true;
+  std::thread m_thread;  // last: it starts once the rest is set up
+};
 
 CWriteBuffer::CWriteBuffer(uint32_t size) : m_size(size), m_data(new char[size + kSlack]) {}
 
@@ -26,8 +92,36 @@ CDrawingFile::CDrawingFile(uint32_t writeBlock) : m_writeBuffer(new CWriteBuffer
 }
 
 CDrawingFile::~CDrawingFile() {
+  delete m_behind;
   FreeBuffer();
   delete m_writeBuffer;
+  delete m_spare;
+}
+
+void CDrawingFile::WriteBehind() { m_writeBehind = kernel::ProcessorCount() >= 2; }
+
+int CDrawingFile::WaitBehind() { return m_behind ? (m_behind->Wait() ? 1 : 0) : 1; }
+
+int CDrawingFile::FlushFull() {
+  if (!m_writeBehind || m_memory) return FlushWrite();  // bytes kept in memory go there in order
+  FillPending();
+  const int32_t n = m_writeBuffer->GetCount();
+  if (n == 0) return 1;
+  if (!WaitBehind()) return 0;
+  if (!m_behind) {
+    try {
+      if (!m_spare) m_spare = new CWriteBuffer(m_writeBuffer->Size());
+      m_behind = new CBlockWriter(GetHandle());
+    } catch (const std::exception&) {
+      // No memory or no thread: the blocks are written in place.
+      m_writeBehind = false;
+      return FlushWrite();
+    }
+  }
+  m_behind->Start(m_writeBuffer->GetData(), static_cast<uint32_t>(n));
+  std::swap(m_writeBuffer, m_spare);
+  m_writeBuffer->Reset();
+  return 1;
 }
 
 void CDrawingFile::FreeBuffer() {
@@ -55,7 +149,11 @@ int CDrawingFile::GrowBuffer(int32_t size) {
   return 1;
 }
 
-LONG CDrawingFile::Seek(LONG offset, UINT from) { return kadwix::CFile::Seek(offset, from); }
+LONG CDrawingFile::Seek(LONG offset, UINT from) {
+  // A failed write behind fails the next flush.
+  WaitBehind();
+  return kadwix::CFile::Seek(offset, from);
+}
 
 int CDrawingFile::Open(const char* name, UINT flags) {
   if (!kadwix::CFile::Open(name, flags)) return 0;
@@ -74,6 +172,7 @@ int CDrawingFile::Create(const char* name) { return kadwix::CFile::Open(name, mo
 
 int CDrawingFile::CloseFile() {
   FillPending();
+  WaitBehind();
   try {
     Close();
   } catch (const CFileException&) {
@@ -84,6 +183,7 @@ int CDrawingFile::CloseFile() {
 HFILE CDrawingFile::GetHandle() const { return m_hFile ? HandleToHfile(m_hFile) : HFILE_ERROR; }
 
 int32_t CDrawingFile::GetFileLength() {
+  WaitBehind();
   try {
     uint64_t len = kadwix::CFile::GetLength();
     return len > 0x7FFFFFFFu ? -1 : static_cast<int32_t>(len);
@@ -249,6 +349,7 @@ int CDrawingFile::ReadZeroText(char* out, uint32_t max) {
 
 int CDrawingFile::FlushWrite() {
   FillPending();
+  if (!WaitBehind()) return 0;
   int32_t n = m_writeBuffer->GetCount();
   if (n == 0) return 1;
   if (!Put(m_writeBuffer->GetData(), uint32_t(n))) return 0;
@@ -272,13 +373,13 @@ int CDrawingFile::WriteBlock(const void* data, uint32_t n) {
     return Put(data, n);
   }
   if (m_writeBuffer->Append(data, n)) return 1;
-  if (!FlushWrite()) return 0;
+  if (!FlushFull()) return 0;
   return m_writeBuffer->Append(data, n);
 }
 
 char* CDrawingFile::WriteRoomAfterFlush(uint32_t n) {
   if (n > m_writeBuffer->Size()) return nullptr;
-  if (!FlushWrite()) return nullptr;
+  if (!FlushFull()) return nullptr;
   return m_writeBuffer->Extend(n);
 }
 

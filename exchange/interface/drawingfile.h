@@ -12,7 +12,11 @@
 // may ask for a larger block (kSaveBlock): the pieces never show in the
 // file, and each write call costs the kernel about as much again as the
 // bytes it copies when they are small. Bytes not flushed are lost at
-// CloseFile: writers end with FlushWrite.
+// CloseFile: writers end with FlushWrite. A save's file may also write
+// behind (WriteBehind): with two processors or more a full block goes to a
+// helper thread, which writes it while the next one fills; everything else
+// that reaches the file (FlushWrite, Seek, CloseFile, the length) waits for
+// it first, and a failed write fails the next flush.
 //
 // Nothing here throws: the class library's file exceptions end as a failed
 // result.
@@ -167,6 +171,9 @@ class CDrawingFile : public kadwix::CFile {
     m_pendingFill = fill;
     m_pendingOwner = owner;
   }
+  // The owner of the pending fill has run it itself (it is about to write
+  // again): dropped without running.
+  void DropPending() { m_pendingFill = nullptr; }
   void FillPending() {
     if (__builtin_expect(m_pendingFill != nullptr, 0)) {
       const PendingFill fill = m_pendingFill;
@@ -181,6 +188,10 @@ class CDrawingFile : public kadwix::CFile {
   // bytes written since the last to *pieces, in order (records encoded
   // before the file they belong in exists). Null writes to the file again.
   void WriteIntoMemory(std::vector<std::vector<unsigned char>>* pieces) { m_memory = pieces; }
+  // Full blocks from now on written by a helper thread while the next one
+  // fills, when the process has two processors or more (else as before):
+  // for a file that is only written, sequentially apart from Seek.
+  void WriteBehind();
 
   LONG Seek(LONG offset, UINT from) override;
 
@@ -200,6 +211,10 @@ class CDrawingFile : public kadwix::CFile {
   int EnsureBuffered(uint32_t n);
   int FillBuffer();
   char* WriteRoomAfterFlush(uint32_t n);
+  // The full block out (to the helper when writing behind); 1, or 0.
+  int FlushFull();
+  // Waits for the block the helper is writing: 0 when a write behind failed.
+  int WaitBehind();
   int GrowBuffer(int32_t size);
   void FreeBuffer();
 
@@ -212,6 +227,10 @@ class CDrawingFile : public kadwix::CFile {
   int32_t m_fileLength = 0;
   int32_t m_bufSize = kFirstBufferSize;
   CWriteBuffer* m_writeBuffer;
+  class CBlockWriter;
+  CBlockWriter* m_behind = nullptr;  // the helper, from the first full block on
+  CWriteBuffer* m_spare = nullptr;   // the block that fills while the helper writes
+  bool m_writeBehind = false;
   PendingFill m_pendingFill = nullptr;
   void* m_pendingOwner = nullptr;
   std::vector<std::vector<unsigned char>>* m_memory = nullptr;

@@ -37,8 +37,11 @@ inline __attribute__((always_inline)) int KDW_WholeReal8(double value, char* out
   if (double(u) != a) return -1;
   char* at = out;
   if (value < 0) *at++ = '-';
-  const int n = 1 + (u >= 10) + (u >= 100) + (u >= 1000) + (u >= 10000) + (u >= 100000) + (u >= 1000000) +
-                (u >= 10000000);
+  // The digits from the highest bit's place (log10 2 as 1233 / 4096), one
+  // less where u stands below that power of ten.
+  static constexpr uint32_t kPowers[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+  const int t = (32 - __builtin_clz(u)) * 1233 >> 12;
+  const int n = t + 1 - (u < kPowers[t]);
   crt_digits_backward(u, n, at + n);
   at += n;
   if (n < 8) {

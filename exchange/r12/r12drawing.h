@@ -227,9 +227,6 @@ class CR12Drawing : public CBaseDrawing {
   // The blocks section: each block whose BLOCK record is not deleted, its
   // record's block offset set first. 1, or 0.
   int WriteDwgBlocks(class CR12DwgEntityWriter& writer, int32_t blocksStart, int32_t* position);
-  // The record address of the INSERT or POLYLINE that opens the run a
-  // SEQEND at index closes (0 when none does).
-  static int32_t OwnerAddressBefore(CR12EntityList* list, int32_t index);
   short BlockAdd(CDB_STARTBLOCK_ENTITY_type* b) override;
   short BlockTableAdd(CDB_BLOCK_TBL* r) override;
   short BlockModify(short n, CDB_STARTBLOCK_ENTITY_type* b) override;

@@ -761,6 +761,15 @@ inline unsigned char* StoreD(unsigned char* at, double d) {
 }
 }  // namespace
 
+inline void CR12DwgEntityWriter::FillCrc(void* writer) {
+  auto* w = static_cast<CR12DwgEntityWriter*>(writer);
+  // The write buffer's room has slack behind it.
+  const uint16_t crc = KDW_DwgCrcReadable16(w->m_crcRecord, w->m_crcLength);
+  w->m_crcRecord[w->m_crcLength] = uint8_t(crc);
+  w->m_crcRecord[w->m_crcLength + 1] = uint8_t(crc >> 8);
+  w->m_crcRecord = nullptr;
+}
+
 int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
   // The records most drawings are made of, in their plainest form (no
   // extended data, paper space, thickness or extrusion),
@@ -832,12 +841,18 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
   if (c.ltype != -1) flags |= 0x02;
   const bool elevation = !ZInBody(type) && c.elevation != 0.0;
   if (elevation) flags |= 0x04;
-  const size_t digits = c.handle ? std::strlen(c.handle) : 0;
+  const size_t digits = KDW_R12HandleLength(c);
   if (digits > 64) return 0;
   const size_t handleBytes = (digits + 1) / 2;
   if (handleBytes) flags |= 0x20;
   const size_t length = 8 + (colour ? 1 : 0) + (c.ltype != -1 ? 2 : 0) + (elevation ? 8 : 0) +
                         (handleBytes ? 1 + handleBytes : 0) + body + 2;
+  if (m_crcRecord) {
+    // The last record's CRC is still the file's to fill: filled here, with
+    // no call through the file.
+    FillCrc(this);
+    m_file->DropPending();
+  }
   unsigned char* const start = reinterpret_cast<unsigned char*>(m_file->WriteRoom(uint32_t(length)));
   if (!start) return -1;
   unsigned char* at = start;
@@ -924,28 +939,13 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
   return int(length);
 }
 
-void CR12DwgEntityWriter::FillCrc(void* writer) {
-  auto* w = static_cast<CR12DwgEntityWriter*>(writer);
-  const uint16_t crc = KDW_DwgCrc(w->m_crcRecord, w->m_crcLength);
-  w->m_crcRecord[w->m_crcLength] = uint8_t(crc);
-  w->m_crcRecord[w->m_crcLength + 1] = uint8_t(crc >> 8);
-  w->m_crcRecord = nullptr;
-}
 
 CR12DwgEntityWriter::~CR12DwgEntityWriter() {
   if (m_file && m_crcRecord) m_file->FillPending();
 }
 
-int CR12DwgEntityWriter::WriteDwg(const CDB_ENTITY& e, int32_t* position) {
-  if (!position) return 0;
-  if (e.common.type == CDB_ENDBLK && m_inEntities) return 1;
+int CR12DwgEntityWriter::WriteEncoded(const CDB_ENTITY& e, int32_t* position) {
   const int32_t at = *position;
-  if (const int simple = m_file ? WriteSimple(e) : 0) {
-    if (simple < 0) return 0;
-    if (e.common.type == CDB_POLYLINE) m_ownerAddress = at;
-    *position += simple;
-    return 1;
-  }
   if (!Encode(e)) return 0;
   if (!m_file || !m_file->WriteBlock(m_buf.data(), uint32_t(m_buf.size()))) return 0;
   // The SEQEND that closes this one carries its address.

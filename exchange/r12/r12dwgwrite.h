@@ -40,6 +40,20 @@ uint16_t KDW_R12ExtrusionBit(int type);
 // copied there and the record points at it.
 void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handleRoom = nullptr,
                       size_t roomSize = 0);
+// The length of the record's handle text (0 for none): for a handle
+// standing in the record's own room (at least eight bytes there) from one
+// word when it is under eight characters, else strlen's.
+inline size_t KDW_R12HandleLength(const CDB_COMMON_ENTITY_type& c) {
+  if (!c.handle) return 0;
+  if (c.handle == c.reserved2) {
+    uint64_t w;
+    std::memcpy(&w, c.reserved2, 8);
+    // The lowest zero byte is found exactly (borrows run only above it).
+    const uint64_t zero = (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
+    if (zero) return size_t(__builtin_ctzll(zero)) >> 3;
+  }
+  return std::strlen(c.handle);
+}
 // Frees what KDW_R12SetRecord copied (texts, arrays, handle, extended data).
 void KDW_R12FreeRecordCopies(CDB_ENTITY* record);
 
@@ -90,7 +104,18 @@ class CR12DwgEntityWriter {
   // length added to *position; 0 (position unchanged) when the write fails
   // or the type has no DWG record. An ENDBLK inside the entities section
   // writes nothing and answers 1.
-  int WriteDwg(const CDB_ENTITY& e, int32_t* position);
+  int WriteDwg(const CDB_ENTITY& e, int32_t* position) {
+    if (!position) return 0;
+    const int16_t type = e.common.type;
+    if (type == CDB_ENDBLK && m_inEntities) return 1;
+    if (const int simple = m_file ? WriteSimple(e) : 0) {
+      if (simple < 0) return 0;
+      if (type == CDB_POLYLINE) m_ownerAddress = *position;
+      *position += simple;
+      return 1;
+    }
+    return WriteEncoded(e, position);
+  }
   // The record's bytes in the reused buffer; 0 for a type without record.
   int Encode(const CDB_ENTITY& e);
   // The block-start record of a block definition (a BLOCK entity record):
@@ -107,6 +132,8 @@ class CR12DwgEntityWriter {
 
  private:
   int EncodeRecord(const CDB_ENTITY& e);
+  // WriteDwg of a record WriteSimple does not take.
+  int WriteEncoded(const CDB_ENTITY& e, int32_t* position);
   // The common plain records straight into the file's write buffer: their
   // length, 0 for a record EncodeRecord must make, -1 when the write fails.
   int WriteSimple(const CDB_ENTITY& e);

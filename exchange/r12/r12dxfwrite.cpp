@@ -13,6 +13,7 @@
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/interface/dxfout.h"
 #include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12dwgwrite.h"
 #include "exchange/r12/r12dxfwrite.h"
 #include "exchange/r12/r12eed.h"
 #include "exchange/r12/r12tables.h"
@@ -157,7 +158,8 @@ KDW_DXF_INLINE void Common(Groups<kBinary>& g, CR12Drawing* d, const CDB_COMMON_
   }
   if (c.color != -1) g.Short(62, c.color);
   const CR12Header* h = d->GetHeader();
-  if (h && const_cast<CR12Header*>(h)->GetRecord()->handling == 1 && c.handle && c.handle[0]) g.Text(5, c.handle);
+  if (h && const_cast<CR12Header*>(h)->GetRecord()->handling == 1 && c.handle && c.handle[0])
+    g.Text(5, c.handle, KDW_R12HandleLength(c));
   // Negative values are as real as positive ones.
   if (c.elevation != 0.0 && !planar) g.Real(38, c.elevation);
   if (c.thickness != 0.0) g.Real(39, c.thickness);
@@ -496,7 +498,7 @@ int WriteList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
   for (int32_t k = 0; k < count; ++k) {
     CR12Entity* e = static_cast<CR12Entity*>(list->ObjectAt(k));
     if (!e) return 0;
-    list->PrefetchAhead(k);
+    list->PrefetchAhead(k, count);
     CR12Entity* next = k + 1 < count ? static_cast<CR12Entity*>(list->ObjectAt(k + 1)) : nullptr;
     const int type = e->GetType();
     const int nextType = next ? next->GetType() : 0;

@@ -73,6 +73,8 @@ class CR12Entity : public CR12Object {
                                std::vector<unsigned char>* data);
   // Passes over one record of a type that has no class.
   static int SkipDwgRecord(CR12Drawing* d);
+  // Where the object's DWG record starts: in the file read, or for an
+  // INSERT or POLYLINE in the last DWG save.
   int32_t m_dwgPosition = 0;
   // The object's place among its pool's noted objects (0: not noted).
   uint32_t m_ownerSlot = 0;
@@ -138,9 +140,6 @@ class CR12Entity : public CR12Object {
   // The type's share of the DWG record: its body size added to *size, its
   // flag and option bits set in the 8-byte head (ENDBLK adds nothing).
   virtual void AddDwgSize(int16_t* size, unsigned char* head);
-  // The DWG record at the output position through the writer, *position
-  // advanced; INSERT and POLYLINE remember where their record starts. 1, or 0.
-  virtual int WriteDwg(CR12DwgEntityWriter& writer, int32_t* position);
   // The caller's record copied in: the type's bytes and fresh copies of its
   // texts, arrays, handle and extended data (the object's own freed first).
   virtual void CopyIn(const CDB_ENTITY* record);

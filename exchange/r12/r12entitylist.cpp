@@ -61,18 +61,6 @@ CR12Entity* CR12EntityList::GetAt(int32_t index) const {
   return index >= 0 && index < m_entities.GetSize() ? static_cast<CR12Entity*>(m_entities.GetAt(index)) : nullptr;
 }
 
-void CR12EntityList::PrefetchAhead(int32_t index) const {
-  const int32_t n = m_entities.GetSize();
-  CObject* const* at = const_cast<CObArray&>(m_entities).GetData();
-  if (index + 16 < n) __builtin_prefetch(at[index + 16]);
-  if (index + 8 < n) {
-    const char* record = reinterpret_cast<const char*>(static_cast<CR12Entity*>(at[index + 8])->GetCommon());
-    // The common part and the type's first fields.
-    for (int line = 0; line < 5; ++line) __builtin_prefetch(record + 64 * line);
-  }
-  if (index + 4 < n) __builtin_prefetch(static_cast<CR12Entity*>(at[index + 4])->GetCommon()->handle);
-}
-
 int CR12EntityList::SetCurrent(int32_t index) {
   if (index < 0 || index >= m_entities.GetSize()) return 0;
   m_current = index;

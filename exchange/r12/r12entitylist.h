@@ -26,9 +26,22 @@ class CR12EntityList : public CObject {
   // The object at an index inside the list (0 <= index < Count()), without
   // GetAt's check: for the walks over a whole list.
   CObject* ObjectAt(int32_t index) const { return const_cast<CObArray&>(m_entities).GetData()[index]; }
-  // Asks the processor for the objects, records and handles a few entries
-  // after `index` (a walk that writes each entry waits on little else).
-  void PrefetchAhead(int32_t index) const;
+  // Asks the processor for the object eight entries after `index` of a
+  // list of `count` (its record and a short handle stand in it): six lines
+  // from its start, without loading anything (a walk that writes each
+  // entry waits on little else). Inlined always: as a function of its own
+  // the compiler finds it free of effects and drops the call.
+  __attribute__((always_inline)) void PrefetchAhead(int32_t index, int32_t count) const {
+    if (index + 8 >= count) return;
+    const char* p = reinterpret_cast<const char*>(ObjectAt(index + 8));
+    // Six instructions, no loop.
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+    __builtin_prefetch(p + 192);
+    __builtin_prefetch(p + 256);
+    __builtin_prefetch(p + 320);
+  }
   int SetCurrent(int32_t index);
   int32_t GetIndex() const { return m_current; }
   // Advances the index; whether it is still inside the list.

@@ -12,14 +12,6 @@ void CR12Entity::AddDwgSize(int16_t* size, unsigned char* head) {
   KDW_R12AddDwgSize(*GetRecord(), size, head);
 }
 
-int CR12Entity::WriteDwg(CR12DwgEntityWriter& writer, int32_t* position) {
-  if (!position) return 0;
-  const int16_t type = GetType();
-  // The SEQEND of a run points back at the record that opened it.
-  if (type == CDB_INSERT || type == CDB_POLYLINE) m_dwgPosition = *position;
-  return writer.WriteDwg(*GetRecord(), position);
-}
-
 void CR12Entity::CopyIn(const CDB_ENTITY* record) {
   if (!record) return;
   // The object's class decides which texts it frees; a record of another

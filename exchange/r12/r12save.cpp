@@ -58,6 +58,28 @@ class DrawingFileScope {
   CDrawingFile* m_keep;
 };
 
+// The records of a list's entities in turn through the writer. A SEQEND
+// carries the address of the INSERT or POLYLINE that opened its run
+// (through ATTRIB and VERTEX records; 0 when anything else came between or
+// nothing opened it), which also stays with that object.
+class EntityRun {
+ public:
+  explicit EntityRun(CR12DwgEntityWriter& writer) : m_writer(writer) {}
+  int Write(CR12Entity* e, int32_t* position) {
+    const int16_t type = e->GetType();
+    if (type == CDB_SEQEND) m_writer.SetOwnerAddress(m_owner);
+    if (type == CDB_INSERT || type == CDB_POLYLINE)
+      e->m_dwgPosition = m_owner = *position;
+    else if (type != CDB_ATTRIB && type != CDB_VERTEX)
+      m_owner = 0;
+    return m_writer.WriteDwg(*e->GetRecord(), position);
+  }
+
+ private:
+  CR12DwgEntityWriter& m_writer;
+  int32_t m_owner = 0;
+};
+
 }  // namespace
 
 int CR12Drawing::WriteDwgBlocks(CR12DwgEntityWriter& writer, int32_t blocksStart, int32_t* position) {
@@ -78,11 +100,11 @@ int CR12Drawing::WriteDwgBlocks(CR12DwgEntityWriter& writer, int32_t blocksStart
     if (!writer.WriteBlockStart(start, position)) return 0;
     CR12EntityList* list = b ? b->Entities() : nullptr;
     bool ended = false;
+    EntityRun run(writer);
     for (int32_t k = 0; list && k < list->Count(); ++k) {
       CR12Entity* e = list->GetAt(k);
       if (!e) return 0;
-      if (e->GetType() == CDB_SEQEND) writer.SetOwnerAddress(OwnerAddressBefore(list, k));
-      if (!e->WriteDwg(writer, position)) return 0;
+      if (!run.Write(e, position)) return 0;
       if (e->GetType() == CDB_ENDBLK) {
         ended = true;
         break;
@@ -100,17 +122,6 @@ int CR12Drawing::WriteDwgBlocks(CR12DwgEntityWriter& writer, int32_t blocksStart
     }
   }
   return 1;
-}
-
-int32_t CR12Drawing::OwnerAddressBefore(CR12EntityList* list, int32_t index) {
-  for (int32_t k = index - 1; k >= 0; --k) {
-    CR12Entity* e = list->GetAt(k);
-    if (!e) break;
-    const int16_t t = e->GetType();
-    if (t == CDB_INSERT || t == CDB_POLYLINE) return e->m_dwgPosition;
-    if (t != CDB_ATTRIB && t != CDB_VERTEX) break;
-  }
-  return 0;
 }
 
 int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
@@ -132,19 +143,19 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
   writer.SetInEntities(true);
   if (m_input) m_input->m_inEntities = 1;
   int ok = 1;
-  for (int32_t k = 0; k < m_entities->Count(); ++k) {
+  EntityRun run(writer);
+  for (int32_t k = 0, n = m_entities->Count(); k < n; ++k) {
     CR12Entity* e = static_cast<CR12Entity*>(m_entities->ObjectAt(k));
     if (!e) {
       ok = 0;
       break;
     }
-    m_entities->PrefetchAhead(k);
-    if (e->GetType() == CDB_SEQEND) writer.SetOwnerAddress(OwnerAddressBefore(m_entities, k));
+    m_entities->PrefetchAhead(k, n);
     if (e->GetType() == CDB_VIEWPORT) {
       const CDB_VIEWPORT_ENTITY_type& v = e->GetRecord()->viewport;
       KDW_R12AddViewportHeader(&viewports, pos, v.vport.status, v.vport.id);
     }
-    if (!e->WriteDwg(writer, &pos)) {
+    if (!run.Write(e, &pos)) {
       ok = 0;
       break;
     }
@@ -243,6 +254,8 @@ std::unique_ptr<CDrawingFile> CR12Drawing::CreateSaveFile(const std::string& tem
     SetError(KDW_ERR_OPEN);
     return nullptr;
   }
+  // With a second processor the kernel copies one block while the next is made.
+  file->WriteBehind();
   return file;
 }
 

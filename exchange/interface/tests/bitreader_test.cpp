@@ -153,7 +153,12 @@ TEST(DwgCrc, MatchesTheBitwiseRegister) {
     std::vector<unsigned char> d(n);
     for (auto& c : d) c = static_cast<unsigned char>(rng());
     EXPECT_EQ(KDW_DwgCrc(d.data(), uint32_t(n)), ReferenceCrc(d)) << n;
+    // With bytes behind the message that must not count.
+    std::vector<unsigned char> room(d);
+    room.resize(n + 16, 0xA5);
+    EXPECT_EQ(KDW_DwgCrcReadable16(room.data(), uint32_t(n)), ReferenceCrc(d)) << n;
   }
+  EXPECT_EQ(KDW_DwgCrcReadable16(nullptr, 0), 0xC0C1);
   // The fill byte stands in both halves of the starting register.
   unsigned char one = 0x31;
   EXPECT_EQ(KDW_CrcCompute(0, &one, 0, 0x12, 1, 0x8005), 0x1212);

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "exchange/interface/tests/fixture.h"
+#include "platform/kernel/cpus.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 
@@ -169,6 +172,54 @@ TEST(DrawingFile, WritesGatherInTheBufferAndLargeBlocksGoDirect) {
   EXPECT_EQ(closed.SeekEnd(), 0);
   EXPECT_EQ(closed.Tell(), -1);
   EXPECT_EQ(closed.GetFileLength(), -1);
+}
+
+// A file that writes behind (a helper thread writes each full block while
+// the next fills, given two processors) keeps the bytes and their order:
+// pieces and rooms across many blocks, a fill left pending over a block's
+// end, a seek back and a rewrite; a write that fails behind fails the
+// flush. With one processor the same steps take the plain way.
+TEST(DrawingFile, WritingBehindKeepsTheBytesAndFailsWithAFailedWrite) {
+  if (kernel::ProcessorCount() < 2) std::printf("one processor: the blocks are written in place\n");
+  TempFolder t;
+  const uint32_t block = 1u << 16;
+  CDrawingFile f(block);
+  ASSERT_EQ(f.Create(t.Windows("behind").c_str()), 1);
+  f.WriteBehind();
+  std::string want;
+  static char* pending = nullptr;
+  for (int i = 0; i < 400; ++i) {
+    const std::string piece = Bytes(size_t(i * 37 % 3001 + 1)).substr(i % 5);
+    if (i % 3) {
+      ASSERT_EQ(f.WriteBlock(piece.data(), uint32_t(piece.size())), 1) << i;
+    } else {
+      char* room = f.WriteRoom(uint32_t(piece.size()));
+      ASSERT_NE(room, nullptr) << i;
+      std::memcpy(room, piece.data(), piece.size());
+      // Its last byte filled only when the file writes next.
+      pending = room + piece.size() - 1;
+      *pending = '?';
+      f.SetPending([](void*) { *pending = '!'; }, nullptr);
+    }
+    want += piece;
+    if (i % 3 == 0) want.back() = '!';
+  }
+  ASSERT_GT(want.size(), 8u * block);
+  ASSERT_EQ(f.FlushWrite(), 1);
+  ASSERT_EQ(f.Seek(0, CDrawingFile::begin), 0);
+  ASSERT_EQ(f.WriteBlock("HEAD", 4), 1);
+  ASSERT_EQ(f.FlushWrite(), 1);
+  f.CloseFile();
+  want.replace(0, 4, "HEAD");
+  EXPECT_EQ(t.Get("behind"), want);
+
+  CDrawingFile full(block);
+  ASSERT_EQ(full.Create(winpath::ToWindows("/dev/full").c_str()), 1);
+  full.WriteBehind();
+  const std::string piece = Bytes(1000);
+  for (int i = 0; i < 300; ++i) full.WriteBlock(piece.data(), uint32_t(piece.size()));
+  EXPECT_EQ(full.FlushWrite(), 0);
+  full.CloseFile();
 }
 
 TEST(DrawingFile, OpenFailsForAMissingFile) {

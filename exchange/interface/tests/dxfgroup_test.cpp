@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/dxfout.h"
@@ -147,8 +148,11 @@ TEST(DxfCoding, RealsAsTheFormatterWritesThem) {
     const int n = KDW_WholeReal8(v, whole);
     if (n >= 0) ASSERT_EQ(std::string(whole, size_t(n)), buf) << v;
   }
-  // Its edges: the eighth digit (no decimal), below one, zero, fractions.
-  for (double v : {1.0, -1.0, 9999999.0, 10000000.0, -10000000.0, 99999999.0, 1e8, 0.0, -0.0, 0.5, 1.5, 1e300}) {
+  // Its edges: each power of ten and its neighbours, the eighth digit (no
+  // decimal), below one, zero, fractions.
+  std::vector<double> wholeEdges = {1.0, -1.0, 99999999.0, 1e8, 0.0, -0.0, 0.5, 1.5, 1e300};
+  for (double p = 10; p <= 1e7; p *= 10) wholeEdges.insert(wholeEdges.end(), {p - 1, p, -p, p + 1});
+  for (double v : wholeEdges) {
     char whole[64];
     const int n = KDW_WholeReal8(v, whole);
     KDW_FormatReal8(v, buf);

@@ -386,6 +386,20 @@ TEST(R12DwgEntity, RecordsWrittenInPlaceEqualTheEncodersBytes) {
     e.common.paperspace = 1;
     add(vary(e));
   }
+  // Handles standing in the record's own room (as the drawing's objects
+  // keep them), read there eight bytes at once: short and long, both
+  // cases, characters that are no digits, on a body of none to many bytes.
+  std::vector<size_t> inRoom;
+  const char* const roomHandles[] = {"", "7", "ab", "AbC", "f00D", "9aF3e", "1234567", "12345678", "c0ffee123",
+                                     "G1", "1g", "9z", "/:", "@`", "\x8e\xba", "a\x7f"};
+  for (const char* h : roomHandles)
+    for (int type : {CDB_LINE, CDB_POLYLINE, CDB_SEQEND, CDB_VERTEX}) {
+      CDB_ENTITY e = Base(int16_t(type));
+      std::strcpy(e.common.reserved2, h);
+      inRoom.push_back(records.size());
+      add(e);
+    }
+  for (size_t i : inRoom) records[i].common.handle = records[i].common.reserved2;
   TempFolder t;
   CDrawingFile f;
   ASSERT_EQ(f.Create(t.Windows("plain.bin").c_str()), 1);
