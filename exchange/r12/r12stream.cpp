@@ -21,7 +21,7 @@ void CR12EntityStream::Add(CR12Entity& e) {
     m_viewports.push_back(Viewport{m_position, v.vport.status, v.vport.id});
   }
   const int32_t at = m_position;
-  if (!e.WriteDwg(m_writer, &m_position)) {
+  if (!m_writer.WriteDwg(*e.GetRecord(), &m_position)) {
     m_failed = true;
     return;
   }
