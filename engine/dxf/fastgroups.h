@@ -25,19 +25,48 @@ enum RWE_DXF_FAST : uint8_t {
 };
 
 // What a sink wants of each code below the first extended-data code after
-// the last (1071), looked up as one byte instead of the sink's switch.
-template <class Sink>
+// the last (1071), looked up as one byte instead of the sink's switch. The
+// binary forms' table also holds what the code's value kind allows (a real
+// wanted of a code whose binary value is no real is left to the general
+// reader, as is a short of a 32-bit code), so that a binary group asks no
+// kind of its own.
+constexpr RWE_DXF_FAST RWE_DxfFastInBinary(RWE_DXF_FAST want, RWE_DXF_VALUE kind) {
+  switch (want) {
+    case RWE_FAST_REAL: return kind == RWE_DXF_REAL ? want : RWE_FAST_NONE;
+    case RWE_FAST_SHORT: return kind == RWE_DXF_INT16 ? want : RWE_FAST_NONE;
+    case RWE_FAST_LONG: return kind == RWE_DXF_INT32 ? want : RWE_FAST_NONE;
+    case RWE_FAST_TEXT:
+    case RWE_FAST_HANDLE: return kind == RWE_DXF_TEXT ? want : RWE_FAST_NONE;
+    default: return RWE_FAST_NONE;
+  }
+}
+
+template <class Sink, bool kBinary>
 struct RWE_DxfWantTable {
   static constexpr int kCodes = 1072;
   RWE_DXF_FAST want[kCodes];
-  constexpr RWE_DxfWantTable() : want() {
-    for (int c = 0; c < kCodes; ++c) want[c] = Sink::Want(c);
+  static constexpr RWE_DXF_FAST Want(int code) {
+    return kBinary ? RWE_DxfFastInBinary(Sink::Want(code), RWE_DxfValueKind(code)) : Sink::Want(code);
   }
-  static RWE_DXF_FAST Of(int code) {
-    static constexpr RWE_DxfWantTable table;
-    return code < kCodes ? table.want[code] : Sink::Want(code);
+  constexpr RWE_DxfWantTable() : want() {
+    for (int c = 0; c < kCodes; ++c) want[c] = Want(c);
+  }
+  static constexpr RWE_DxfWantTable table{};
+  // code: 0 or more.
+  static RWE_DXF_FAST Of(int code) { return code < kCodes ? table.want[code] : Want(code); }
+  // code: 0 to 999 (a code line of three places, or R12's one-byte code).
+  static RWE_DXF_FAST OfSmall(int code) { return table.want[code]; }
+};
+
+// The last place of a code line: its digit, or far below zero for any
+// other byte, so that one test of the sum finds every bad line.
+struct RWE_DxfCodeDigit {
+  int16_t value[256];
+  constexpr RWE_DxfCodeDigit() : value() {
+    for (int c = 0; c < 256; ++c) value[c] = int16_t(c >= '0' && c <= '9' ? c - '0' : -4000);
   }
 };
+inline constexpr RWE_DxfCodeDigit kRweDxfCodeDigit{};
 
 template <class Sink>
 bool CRweBitReader::FastGroups(Sink& sink) {
@@ -66,17 +95,13 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
   while (p <= lim) {
     uint8_t* q = p;
     int code;
-    // The value kind of a binary group's code, looked up with the code
-    // (ASCII values are all lines and need none).
-    RWE_DXF_VALUE kind = RWE_DXF_TEXT;
     if (!binary) {
       // Three places right-aligned and the line end, as ReadGroupCode's
       // first form; other code lines go to it.
       uint32_t w;
       std::memcpy(&w, q, 4);
-      unsigned c2 = (w >> 16) & 0xFF;
-      code = kRweDxfCodePrefix.value[w & 0xFFFF] + int(c2) - '0';
-      if (unsigned(c2 - '0') >= 10 || code < 0) break;
+      code = kRweDxfCodePrefix.value[w & 0xFFFF] + kRweDxfCodeDigit.value[(w >> 16) & 0xFF];
+      if (code < 0) break;
       unsigned c3 = w >> 24;
       if (c3 == '\n')
         q += 4;
@@ -88,14 +113,12 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
       code = *q;
       if (code == 255) break;  // an escaped wider code: the general reader's
       q += 1;
-      kind = RWE_DxfKindOf(code);
     } else {
       int16_t c16;
       std::memcpy(&c16, q, 2);  // little-endian on this platform
       code = c16;
       if (code < 0) break;
       q += 2;
-      kind = RWE_DxfKindOf(code);
     }
     if (code == 0) {
       if constexpr (Sink::kTakesVertices) {
@@ -115,24 +138,28 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
       kind_ = RWE_DxfKindOf(0);
       return true;
     }
-    const RWE_DXF_FAST want = RWE_DxfWantTable<Sink>::Of(code);
-    switch (want) {
-      case RWE_FAST_REAL: {
-        double v;
-        if (!binary) {
-          const uint8_t* r = q;
-          // (At least 16 bytes of window lie before all but the first lines.)
-          if (!(q - base >= 16 ? FastRealBack(r, &v) : FastReal(r, &v))) goto leave;
-          q = const_cast<uint8_t*>(r);
-        } else {
-          if (kind != RWE_DXF_REAL) goto leave;
-          std::memcpy(&v, q, 8);
-          q += 8;
-          v = v - v == 0.0 ? v : 0.0;  // not finite: 0
-        }
-        sink.Real(code, v);
-        break;
+    // What the sink wants of the code (in a binary form only what the
+    // code's value kind allows); reals, the commonest, first.
+    const RWE_DXF_FAST want = !binary ? RWE_DxfWantTable<Sink, false>::OfSmall(code)
+                              : narrow  ? RWE_DxfWantTable<Sink, true>::OfSmall(code)
+                                        : RWE_DxfWantTable<Sink, true>::Of(code);
+    if (want == RWE_FAST_REAL) {
+      double v;
+      if (!binary) {
+        const uint8_t* r = q;
+        // (At least 16 bytes of window lie before all but the first lines.)
+        if (!(q - base >= 16 ? FastRealBack(r, &v) : FastReal(r, &v))) goto leave;
+        q = const_cast<uint8_t*>(r);
+      } else {
+        std::memcpy(&v, q, 8);
+        q += 8;
+        v = v - v == 0.0 ? v : 0.0;  // not finite: 0
       }
+      sink.Real(code, v);
+      p = q;
+      continue;
+    }
+    switch (want) {
       case RWE_FAST_SHORT:
       case RWE_FAST_LONG: {
         int32_t v;
@@ -142,23 +169,20 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
           if (!FastInt(r, &i)) goto leave;
           q = const_cast<uint8_t*>(r);
           v = want == RWE_FAST_SHORT ? int32_t(int16_t(i)) : int32_t(i);
-        } else if (want == RWE_FAST_SHORT && kind == RWE_DXF_INT16) {
+        } else if (want == RWE_FAST_SHORT) {
           int16_t s;
           std::memcpy(&s, q, 2);
           q += 2;
           v = s;
-        } else if (want == RWE_FAST_LONG && kind == RWE_DXF_INT32) {
+        } else {
           std::memcpy(&v, q, 4);
           q += 4;
-        } else {
-          goto leave;
         }
         cursor_ = uint32_t(q - base);  // a count is checked against the bytes left
         sink.Int(code, v);
         break;
       }
       case RWE_FAST_HANDLE: {
-        if (binary && kind != RWE_DXF_TEXT) goto leave;
         const uint8_t* r = q;
         uint64_t v;
         if (!FastHex(r, &v, binary)) goto leave;
@@ -167,7 +191,6 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
         break;
       }
       case RWE_FAST_TEXT: {
-        if (binary && kind != RWE_DXF_TEXT) goto leave;
         // The terminator within 32 bytes, as the token reader's short scan
         // finds it: a CR before a line feed ends a line's text.
         const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
