@@ -146,10 +146,20 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
     if (want == RWE_FAST_REAL) {
       double v;
       if (!binary) {
-        const uint8_t* r = q;
-        // (At least 16 bytes of window lie before all but the first lines.)
-        if (!(q - base >= 16 ? FastRealBack(r, &v) : FastReal(r, &v))) goto leave;
-        q = const_cast<uint8_t*>(r);
+        // "0.0", a third of the reals of some files (every z of a flat
+        // drawing), is known by its four bytes; FastRealBack gives it the
+        // same value.
+        uint32_t w;
+        std::memcpy(&w, q, 4);
+        if (w == ('0' | '.' << 8 | '0' << 16 | '\n' << 24)) {
+          v = 0.0;
+          q += 4;
+        } else {
+          const uint8_t* r = q;
+          // (At least 16 bytes of window lie before all but the first lines.)
+          if (!(q - base >= 16 ? FastRealBack(r, &v) : FastReal(r, &v))) goto leave;
+          q = const_cast<uint8_t*>(r);
+        }
       } else {
         std::memcpy(&v, q, 8);
         q += 8;
