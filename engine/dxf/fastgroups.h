@@ -20,7 +20,8 @@ enum RWE_DXF_FAST : uint8_t {
   RWE_FAST_REAL,    // Sink::Real(code, double)
   RWE_FAST_SHORT,   // Sink::Int(code, value kept to 16 bits)
   RWE_FAST_LONG,    // Sink::Int(code, value kept to 32 bits)
-  RWE_FAST_TEXT,    // Sink::Text(code, zero-terminated text in the window, its length)
+  RWE_FAST_TEXT,    // Sink::Text(code, zero-terminated text in the window, its length,
+                    //            its first 16 bytes as read, before the terminator)
   RWE_FAST_HANDLE,  // Sink::Handle(code, uint64_t)
 };
 
@@ -223,7 +224,7 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
         const char* text = reinterpret_cast<const char*>(q);
         tokenEnd_ = text + len;
         q += at + 1;
-        sink.Text(code, text, len);
+        sink.Text(code, text, len, v0);
         break;
       }
       default: goto leave;
