@@ -1137,6 +1137,14 @@ int32_t CRweViewport::ReadDxf() {
 }
 
 namespace {
+// A vertex begun as a new one of its polyline's kind of vertex: every field
+// stored as a constant, not copied from a vertex made before (whose fields
+// the compiler stores anew and then loads whole, stalling each copy).
+inline void BeginVertex(CRweVertex* x, int16_t kind) {
+  *x = CRweVertex();
+  x->kind = kind;
+}
+
 // A vertex's plain groups straight from the window, read into the same
 // fields as the general loop below reads them; its common groups (which
 // the polyline's stand for) passed over.
@@ -1150,7 +1158,7 @@ struct VertexSink {
     CRweVertex** room;
     size_t* roomSize;
     size_t* gathered;
-    const CRweVertex* first;
+    int16_t kind;  // of each vertex (BeginVertex)
     bool newHandles;
     const bool* eedSeen;
     const CRweEntity* holder;
@@ -1168,7 +1176,7 @@ struct VertexSink {
       *loop.roomSize = loop.vertices->size();
     }
     x = &(*loop.room)[(*loop.gathered)++];
-    *x = *loop.first;
+    BeginVertex(x, loop.kind);
     return true;
   }
   static constexpr RWE_DXF_FAST Want(int code) {
@@ -1295,7 +1303,7 @@ int32_t CRwePolyline::ReadDxf() {
   std::vector<CRweVertexExtra>& extras = extraScratch;
   extras.clear();
   // The vertices go into the scratch's room, grown by doubling: each is
-  // one copy of the first vertex's fields, with no look-up of the scratch.
+  // begun in place (BeginVertex), with no look-up of the scratch.
   if (vertices.size() < 16) vertices.resize(16);
   CRweVertex* vertexRoom = vertices.data();
   size_t vertexRoomSize = vertices.size(), gathered = 0;
@@ -1312,8 +1320,6 @@ int32_t CRwePolyline::ReadDxf() {
   auto named = [](const char* t, const auto& name) {
     return t && (SameName(t, name, std::make_index_sequence<sizeof name>()) || RWE_StrCmpNoCase(t, name) == 0);
   };
-  CRweVertex first;
-  first.kind = vertexKind;
   while (named(v, "VERTEX")) {
     if (gathered == vertexRoomSize) {
       vertices.resize(2 * vertexRoomSize);
@@ -1321,14 +1327,14 @@ int32_t CRwePolyline::ReadDxf() {
       vertexRoomSize = vertices.size();
     }
     CRweVertex* x = &vertexRoom[gathered++];
-    *x = first;
+    BeginVertex(x, vertexKind);
     holder.eed = nullptr;
     bool eedSeen = false;
     rawCodes.clear();
     rawValues.clear();
     CRweBitReader& in = In();
     VertexSink sink{x, kind == RWE_PLINE_FACE,
-                    {&vertices, &vertexRoom, &vertexRoomSize, &gathered, &first, newHandles, &eedSeen, &holder,
+                    {&vertices, &vertexRoom, &vertexRoomSize, &gathered, vertexKind, newHandles, &eedSeen, &holder,
                      &rawCodes}};
     for (;;) {
       const bool ended = in.FastGroups(sink);
