@@ -1317,10 +1317,15 @@ int32_t CRwePolyline::ReadDxf() {
   const char* v = In().ReadValueText();
   // The name as writers give it first (byte by byte up to its end, no
   // call); other cases by the slower compare.
-  auto named = [](const char* t, const auto& name) {
-    return t && (SameName(t, name, std::make_index_sequence<sizeof name>()) || RWE_StrCmpNoCase(t, name) == 0);
+  auto exactly = [](const char* t, const auto& name) {
+    return t && SameName(t, name, std::make_index_sequence<sizeof name>());
   };
-  while (named(v, "VERTEX")) {
+  auto named = [exactly](const char* t, const auto& name) {
+    return exactly(t, name) || (t && RWE_StrCmpNoCase(t, name) == 0);
+  };
+  // (The SEQEND that ends the run, as writers give it, is no vertex in any
+  // case.)
+  while (!exactly(v, "SEQEND") && named(v, "VERTEX")) {
     if (gathered == vertexRoomSize) {
       vertices.resize(2 * vertexRoomSize);
       vertexRoom = vertices.data();

@@ -207,8 +207,16 @@ inline RWE_HANDLE RWE_DxfNewVertexHandle() {
   if (!h) throw CRweFailure(kRweOutOfMemory);
   return h;
 }
-// The handle of the linetype named "ByLayer" (0 when none).
-RWE_HANDLE RWE_DxfByLayerHandle();
+// The handle of the linetype named "ByLayer" (0 when none), looked up once
+// per read (again while it is 0). (Inline: every entity of a read without
+// a linetype of its own asks.)
+extern const CRweDrawing* g_rweByLayerOf;
+extern RWE_HANDLE g_rweByLayer;
+RWE_HANDLE RWE_DxfByLayerLookup();
+inline RWE_HANDLE RWE_DxfByLayerHandle() {
+  if (g_rweByLayerOf == RWE_CurrentDrawing() && g_rweByLayer) return g_rweByLayer;
+  return RWE_DxfByLayerLookup();
+}
 // A count that the file gives, checked against what the rest of the file
 // can hold (each item at least minBytes): a hostile count fails the read
 // with "Invalid dxf file" instead of taking memory.
