@@ -93,6 +93,10 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
   // on (a count is checked against the rest of the file); the sinks' other
   // steps do not read it.
   uint8_t* p = base + cursor_;
+  // An ASCII real is read back from its last digit, 16 bytes before it
+  // (FastRealBack): the groups of the window's first 16 bytes are the
+  // general reader's, and every later one has that room.
+  if (!binary && cursor_ < 16) return false;
   while (p <= lim) {
     uint8_t* q = p;
     int code;
@@ -157,8 +161,7 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
           q += 4;
         } else {
           const uint8_t* r = q;
-          // (At least 16 bytes of window lie before all but the first lines.)
-          if (!(q - base >= 16 ? FastRealBack(r, &v) : FastReal(r, &v))) goto leave;
+          if (!FastRealBack(r, &v)) goto leave;
           q = const_cast<uint8_t*>(r);
         }
       } else {
