@@ -484,8 +484,8 @@ struct CommonSink {
       case 5:
       case 330: return RWE_FAST_HANDLE;
       case 6:
-      case 8:
-      case 100: return RWE_FAST_TEXT;
+      case 8: return RWE_FAST_TEXT;
+      case 100: return RWE_FAST_SKIP;
       case 38:
       case 39:
       case 48:
@@ -1182,7 +1182,7 @@ struct VertexSink {
   static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 5: case 330: return RWE_FAST_HANDLE;
-      case 8: case 100: return RWE_FAST_TEXT;
+      case 8: case 100: return RWE_FAST_SKIP;  // the polyline's stand for them
       case 10: case 20: case 30: case 40: case 41: case 42: case 50: return RWE_FAST_REAL;
       case 70: case 71: case 72: case 73: case 74: return RWE_FAST_SHORT;
       default: return RWE_FAST_NONE;

@@ -23,6 +23,7 @@ enum RWE_DXF_FAST : uint8_t {
   RWE_FAST_TEXT,    // Sink::Text(code, zero-terminated text in the window, its length,
                     //            its first 16 bytes as read, before the terminator)
   RWE_FAST_HANDLE,  // Sink::Handle(code, uint64_t)
+  RWE_FAST_SKIP,    // a text the sink does not keep (a subclass marker): passed over
 };
 
 // What a sink wants of each code below the first extended-data code after
@@ -37,6 +38,7 @@ constexpr RWE_DXF_FAST RWE_DxfFastInBinary(RWE_DXF_FAST want, RWE_DXF_VALUE kind
     case RWE_FAST_SHORT: return kind == RWE_DXF_INT16 ? want : RWE_FAST_NONE;
     case RWE_FAST_LONG: return kind == RWE_DXF_INT32 ? want : RWE_FAST_NONE;
     case RWE_FAST_TEXT:
+    case RWE_FAST_SKIP:
     case RWE_FAST_HANDLE: return kind == RWE_DXF_TEXT ? want : RWE_FAST_NONE;
     default: return RWE_FAST_NONE;
   }
@@ -228,6 +230,18 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
         tokenEnd_ = text + len;
         q += at + 1;
         sink.Text(code, text, len, v0);
+        break;
+      }
+      case RWE_FAST_SKIP: {
+        // The line's end (a binary text's zero) within 32 bytes, as a text
+        // above finds it; nothing is stored.
+        const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
+        const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t))) |
+                           (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16);
+        if (!m) goto leave;
+        q += __builtin_ctz(m) + 1;
         break;
       }
       default: goto leave;
