@@ -71,6 +71,34 @@ struct RWE_DxfCodeDigit {
 };
 inline constexpr RWE_DxfCodeDigit kRweDxfCodeDigit{};
 
+// The code lines of the codes 0 to 999 as writers give them (three places
+// right-aligned, LF), by their four bytes: one multiply finds a line's
+// slot, and a line whose slot holds another (or none) is parsed place by
+// place, as every CR LF line is. The commonest codes take their slots first.
+struct RWE_DxfCodeLineSlots {
+  static constexpr int kSlots = 2048;
+  uint32_t key[kSlots];
+  int16_t code[kSlots];
+  static constexpr uint32_t Slot(uint32_t w) { return (w * 0x9E3779B1u) >> 21; }
+  static constexpr uint32_t Line(int c) {
+    const uint32_t b0 = c >= 100 ? '0' + c / 100 : ' ';
+    const uint32_t b1 = c >= 10 ? '0' + c / 10 % 10 : ' ';
+    const uint32_t b2 = '0' + c % 10;
+    return b0 | b1 << 8 | b2 << 16 | uint32_t('\n') << 24;
+  }
+  constexpr void Put(int c) {
+    const uint32_t w = Line(c), s = Slot(w);
+    if (!key[s]) key[s] = w, code[s] = int16_t(c);
+  }
+  constexpr RWE_DxfCodeLineSlots() : key(), code() {
+    constexpr int kFirst[] = {0,  1,  2,  3,  5,  6,  7,  8,  10, 11, 20,  21,  30,  31,  38,  39,  40,  41,
+                              42, 43, 50, 51, 62, 66, 70, 71, 72, 73, 74,  90,  100, 102, 210, 220, 230, 330};
+    for (int c : kFirst) Put(c);
+    for (int c = 0; c < 1000; ++c) Put(c);
+  }
+};
+inline constexpr RWE_DxfCodeLineSlots kRweDxfCodeLineSlots{};
+
 template <class Sink>
 bool CRweBitReader::FastGroups(Sink& sink) {
   // Every group taken here starts at least this far before the window's
@@ -107,15 +135,21 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
       // first form; other code lines go to it.
       uint32_t w;
       std::memcpy(&w, q, 4);
-      code = kRweDxfCodePrefix.value[w & 0xFFFF] + kRweDxfCodeDigit.value[(w >> 16) & 0xFF];
-      if (code < 0) break;
-      unsigned c3 = w >> 24;
-      if (c3 == '\n')
+      const uint32_t slot = RWE_DxfCodeLineSlots::Slot(w);
+      if (kRweDxfCodeLineSlots.key[slot] == w) {
+        code = kRweDxfCodeLineSlots.code[slot];
         q += 4;
-      else if (c3 == '\r' && q[4] == '\n')
-        q += 5;
-      else
-        break;
+      } else {
+        code = kRweDxfCodePrefix.value[w & 0xFFFF] + kRweDxfCodeDigit.value[(w >> 16) & 0xFF];
+        if (code < 0) break;
+        unsigned c3 = w >> 24;
+        if (c3 == '\n')
+          q += 4;
+        else if (c3 == '\r' && q[4] == '\n')
+          q += 5;
+        else
+          break;
+      }
     } else if (narrow) {
       code = *q;
       if (code == 255) break;  // an escaped wider code: the general reader's
@@ -161,6 +195,9 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
         if (w == ('0' | '.' << 8 | '0' << 16 | '\n' << 24)) {
           v = 0.0;
           q += 4;
+        } else if (w == ('0' | '.' << 8 | '0' << 16 | '\r' << 24) && q[4] == '\n') {
+          v = 0.0;
+          q += 5;
         } else {
           const uint8_t* r = q;
           if (!FastRealBack(r, &v)) goto leave;
