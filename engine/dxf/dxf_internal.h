@@ -187,8 +187,10 @@ inline void RWE_DxfEnterHandle(RWE_HANDLE h) {
     return;
   }
   CRweDrawing* d = RWE_CurrentDrawing();
-  if ((!d->handleMap && !d->MakeHandleMap()) || d->handleMap->Add(&h, kRweNoObject) != RWE_OK)
-    throw CRweFailure(kRweOutOfMemory);
+  if (!d->handleMap && !d->MakeHandleMap()) throw CRweFailure(kRweOutOfMemory);
+  // As CRweHandleMap::Add enters it: the seed past a handle at or above it.
+  if (d->seed <= h && h != UINT64_MAX) d->seed = h + 1;
+  if (d->handleMap->Append(h, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
 }
 // A new handle, failing the read when the map has no room.
 RWE_HANDLE RWE_DxfNewHandle();
