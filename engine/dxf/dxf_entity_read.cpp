@@ -173,26 +173,54 @@ RWE_HANDLE LayerOf(const char* name) {
   if (RWE_DxfPartReader* p = g_rweDxfPart) return PartLookup(p->lastLayer, D()->layers, name);
   return Lookup(c, D()->layers, name);
 }
-// The layer of a name of up to 16 bytes lying in the read window (with 16
-// bytes readable from its start), by the name's bytes: one layer name recurs
-// in nearly every entity, and names of equal bytes are one record, whose
-// handle stays the answer for the whole read.
-RWE_HANDLE LayerOfWindowText(const char* name, size_t n) {
-  if (n == 0 || n > 16) return LayerOf(name);
-  struct Slot {
-    uint64_t w0, w1;
-    size_t n;
-    RWE_HANDLE handle;
-  };
-  static Slot ownSlots[512];
+// The layer of a name of up to 16 bytes lying in the read window, by the
+// name's bytes (head: the 16 bytes from its start as the window held them
+// before the name was ended, so that they are not loaded again over the
+// terminator just stored): one layer name recurs in nearly every entity,
+// and names of equal bytes are one record, whose handle stays the answer
+// for the whole read.
+using LayerSlot = RWE_DxfPartReader::LayerSlot;
+
+// The bytes of a name of n bytes kept in each word (the rest cleared).
+struct NameWordMasks {
+  uint64_t word[17][2];
+  constexpr NameWordMasks() : word() {
+    for (int n = 0; n <= 16; ++n) {
+      word[n][0] = n >= 8 ? ~0ULL : ~(~0ULL << (8 * n));
+      word[n][1] = n >= 16 ? ~0ULL : n <= 8 ? 0 : ~(~0ULL << (8 * (n - 8)));
+    }
+  }
+};
+constexpr NameWordMasks kNameWordMasks;
+
+// Open addressing over four slots from home; a name that finds none free
+// takes its first.
+__attribute__((noinline)) RWE_HANDLE LayerOfNewWindowText(LayerSlot* slots, size_t mask, size_t home, uint64_t w0,
+                                                          uint64_t w1, const char* name, size_t n) {
+  LayerSlot* free = nullptr;
+  for (size_t k = 0; k < 4; ++k) {
+    LayerSlot& s = slots[(home + k) & mask];
+    if (!s.handle) {
+      free = &s;
+      break;
+    }
+    if (s.n == n && s.w0 == w0 && s.w1 == w1) return s.handle;
+  }
+  RWE_HANDLE h = LayerOf(name);
+  *(free ? free : &slots[home]) = LayerSlot{w0, w1, n, h};
+  return h;
+}
+
+inline RWE_HANDLE LayerOfWindowText(const char* name, size_t n, __m128i head) {
+  if (n - 1 >= 16) return LayerOf(name);  // empty or longer than 16 bytes
+  static LayerSlot ownSlots[512];
   static const CRweDrawing* drawing = nullptr;
   static uint64_t serial = 0;
-  Slot* slots = ownSlots;
+  LayerSlot* slots = ownSlots;
   size_t mask = 511;
   if (RWE_DxfPartReader* p = g_rweDxfPart) {
     // A part reader keeps its own.
-    static_assert(sizeof(RWE_DxfPartReader::LayerSlot) == sizeof(Slot), "one slot layout");
-    slots = reinterpret_cast<Slot*>(p->layers);
+    slots = p->layers;
     mask = RWE_DxfPartReader::kLayerSlots - 1;
   } else {
     CRweDrawing* d = D();
@@ -202,30 +230,13 @@ RWE_HANDLE LayerOfWindowText(const char* name, size_t n) {
       serial = g_readSerial;
     }
   }
-  uint64_t w[2];
-  std::memcpy(w, name, 16);
-  // The bytes after the name cleared.
-  if (n < 8) {
-    w[0] &= ~(~0ULL << (8 * n));
-    w[1] = 0;
-  } else if (n < 16) {
-    w[1] &= ~(~0ULL << (8 * (n - 8)));
-  }
-  // Open addressing over four slots; a name that finds none free takes
-  // its first.
-  size_t home = size_t(((w[0] ^ (w[1] * 31) ^ n) * 0x9E3779B97F4A7C15ULL) >> 55) & mask;
-  Slot* free = nullptr;
-  for (size_t k = 0; k < 4; ++k) {
-    Slot& s = slots[(home + k) & mask];
-    if (!s.handle) {
-      free = &s;
-      break;
-    }
-    if (s.n == n && s.w0 == w[0] && s.w1 == w[1]) return s.handle;
-  }
-  RWE_HANDLE h = LayerOf(name);
-  *(free ? free : &slots[home]) = Slot{w[0], w[1], n, h};
-  return h;
+  const uint64_t w0 = uint64_t(_mm_cvtsi128_si64(head)) & kNameWordMasks.word[n][0];
+  const uint64_t w1 = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(head, head))) & kNameWordMasks.word[n][1];
+  const size_t home = size_t(((w0 ^ (w1 * 31) ^ n) * 0x9E3779B97F4A7C15ULL) >> 55) & mask;
+  // The name found at home, as nearly every time; else the other slots.
+  const LayerSlot& s = slots[home];
+  if (s.handle && s.n == n && s.w0 == w0 && s.w1 == w1) return s.handle;
+  return LayerOfNewWindowText(slots, mask, home, w0, w1, name, n);
 }
 RWE_HANDLE LtypeOf(const char* name) {
   static NameCache c;
@@ -473,8 +484,8 @@ struct CommonSink {
       case 5:
       case 330: return RWE_FAST_HANDLE;
       case 6:
-      case 8:
-      case 100: return RWE_FAST_TEXT;
+      case 8: return RWE_FAST_TEXT;
+      case 100: return RWE_FAST_SKIP;
       case 38:
       case 39:
       case 48:
@@ -495,9 +506,9 @@ struct CommonSink {
       e->owner = v;
     }
   }
-  void CommonText(int code, const char* t, size_t n) {
+  void CommonText(int code, const char* t, size_t n, __m128i head) {
     if (code == 8)
-      e->layer = LayerOfWindowText(t, n);
+      e->layer = LayerOfWindowText(t, n, head);
     else if (code == 6)
       e->ltype = LtypeOf(t);
   }
@@ -557,7 +568,7 @@ struct LineSink : CommonSink {
     }
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
-  void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+  void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
 };
 
 struct CircleSink : CommonSink {
@@ -578,7 +589,7 @@ struct CircleSink : CommonSink {
     }
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
-  void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+  void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
 };
 
 struct ArcSink : CommonSink {
@@ -601,7 +612,7 @@ struct ArcSink : CommonSink {
     }
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
-  void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+  void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
 };
 
 // TEXT alone (ATTDEF and ATTRIB read 73 and 74 otherwise).
@@ -639,13 +650,13 @@ struct TextSink : CommonSink {
       default: CommonInt(code, v);
     }
   }
-  void Text(int code, const char* s, size_t n) {
+  void Text(int code, const char* s, size_t n, __m128i head) {
     if (code == 1)
       t->text = In().PoolCopy(s, strnlen(s, n));  // as ReadString copies a line holding a zero
     else if (code == 7)
       t->style = StyleOf(s);
     else
-      CommonText(code, s, n);
+      CommonText(code, s, n, head);
   }
 };
 
@@ -654,7 +665,7 @@ struct CommonOnlySink : CommonSink {
   static constexpr RWE_DXF_FAST Want(int code) { return WantCommon(code); }
   void Real(int code, double v) { CommonReal(code, v); }
   void Int(int code, int32_t v) { CommonInt(code, v); }
-  void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+  void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
 };
 
 }  // namespace
@@ -1126,6 +1137,14 @@ int32_t CRweViewport::ReadDxf() {
 }
 
 namespace {
+// A vertex begun as a new one of its polyline's kind of vertex: every field
+// stored as a constant, not copied from a vertex made before (whose fields
+// the compiler stores anew and then loads whole, stalling each copy).
+inline void BeginVertex(CRweVertex* x, int16_t kind) {
+  *x = CRweVertex();
+  x->kind = kind;
+}
+
 // A vertex's plain groups straight from the window, read into the same
 // fields as the general loop below reads them; its common groups (which
 // the polyline's stand for) passed over.
@@ -1139,7 +1158,7 @@ struct VertexSink {
     CRweVertex** room;
     size_t* roomSize;
     size_t* gathered;
-    const CRweVertex* first;
+    int16_t kind;  // of each vertex (BeginVertex)
     bool newHandles;
     const bool* eedSeen;
     const CRweEntity* holder;
@@ -1157,13 +1176,13 @@ struct VertexSink {
       *loop.roomSize = loop.vertices->size();
     }
     x = &(*loop.room)[(*loop.gathered)++];
-    *x = *loop.first;
+    BeginVertex(x, loop.kind);
     return true;
   }
   static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 5: case 330: return RWE_FAST_HANDLE;
-      case 8: case 100: return RWE_FAST_TEXT;
+      case 8: case 100: return RWE_FAST_SKIP;  // the polyline's stand for them
       case 10: case 20: case 30: case 40: case 41: case 42: case 50: return RWE_FAST_REAL;
       case 70: case 71: case 72: case 73: case 74: return RWE_FAST_SHORT;
       default: return RWE_FAST_NONE;
@@ -1174,7 +1193,7 @@ struct VertexSink {
     x->handle = v;
     RWE_DxfPassHandle(v);
   }
-  void Text(int, const char*, size_t) {}
+  void Text(int, const char*, size_t, __m128i) {}
   void Real(int code, double v) {
     switch (code) {
       case 40: x->startWidth = v; break;
@@ -1246,7 +1265,7 @@ int32_t CRwePolyline::ReadDxf() {
         default: CommonInt(code, v);
       }
     }
-    void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+    void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
   } head{{this}, this};
   int code = ReadGroupsFast(this, head, [this](int c) {
     CRweBitReader& in = In();
@@ -1284,7 +1303,7 @@ int32_t CRwePolyline::ReadDxf() {
   std::vector<CRweVertexExtra>& extras = extraScratch;
   extras.clear();
   // The vertices go into the scratch's room, grown by doubling: each is
-  // one copy of the first vertex's fields, with no look-up of the scratch.
+  // begun in place (BeginVertex), with no look-up of the scratch.
   if (vertices.size() < 16) vertices.resize(16);
   CRweVertex* vertexRoom = vertices.data();
   size_t vertexRoomSize = vertices.size(), gathered = 0;
@@ -1298,26 +1317,29 @@ int32_t CRwePolyline::ReadDxf() {
   const char* v = In().ReadValueText();
   // The name as writers give it first (byte by byte up to its end, no
   // call); other cases by the slower compare.
-  auto named = [](const char* t, const auto& name) {
-    return t && (SameName(t, name, std::make_index_sequence<sizeof name>()) || RWE_StrCmpNoCase(t, name) == 0);
+  auto exactly = [](const char* t, const auto& name) {
+    return t && SameName(t, name, std::make_index_sequence<sizeof name>());
   };
-  CRweVertex first;
-  first.kind = vertexKind;
-  while (named(v, "VERTEX")) {
+  auto named = [exactly](const char* t, const auto& name) {
+    return exactly(t, name) || (t && RWE_StrCmpNoCase(t, name) == 0);
+  };
+  // (The SEQEND that ends the run, as writers give it, is no vertex in any
+  // case.)
+  while (!exactly(v, "SEQEND") && named(v, "VERTEX")) {
     if (gathered == vertexRoomSize) {
       vertices.resize(2 * vertexRoomSize);
       vertexRoom = vertices.data();
       vertexRoomSize = vertices.size();
     }
     CRweVertex* x = &vertexRoom[gathered++];
-    *x = first;
+    BeginVertex(x, vertexKind);
     holder.eed = nullptr;
     bool eedSeen = false;
     rawCodes.clear();
     rawValues.clear();
     CRweBitReader& in = In();
     VertexSink sink{x, kind == RWE_PLINE_FACE,
-                    {&vertices, &vertexRoom, &vertexRoomSize, &gathered, &first, newHandles, &eedSeen, &holder,
+                    {&vertices, &vertexRoom, &vertexRoomSize, &gathered, vertexKind, newHandles, &eedSeen, &holder,
                      &rawCodes}};
     for (;;) {
       const bool ended = in.FastGroups(sink);
@@ -1471,7 +1493,7 @@ int32_t CRweLwpolyline::ReadDxf() {
         default: CommonInt(code, v);
       }
     }
-    void Text(int code, const char* t, size_t n) { CommonText(code, t, n); }
+    void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
   } sink{{this}, this, count, x, y};
   return ReadGroupsFast(this, sink, [&](int c) {
     CRweBitReader& in = In();

@@ -187,8 +187,10 @@ inline void RWE_DxfEnterHandle(RWE_HANDLE h) {
     return;
   }
   CRweDrawing* d = RWE_CurrentDrawing();
-  if ((!d->handleMap && !d->MakeHandleMap()) || d->handleMap->Add(&h, kRweNoObject) != RWE_OK)
-    throw CRweFailure(kRweOutOfMemory);
+  if (!d->handleMap && !d->MakeHandleMap()) throw CRweFailure(kRweOutOfMemory);
+  // As CRweHandleMap::Add enters it: the seed past a handle at or above it.
+  if (d->seed <= h && h != UINT64_MAX) d->seed = h + 1;
+  if (d->handleMap->Append(h, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
 }
 // A new handle, failing the read when the map has no room.
 RWE_HANDLE RWE_DxfNewHandle();
@@ -207,8 +209,16 @@ inline RWE_HANDLE RWE_DxfNewVertexHandle() {
   if (!h) throw CRweFailure(kRweOutOfMemory);
   return h;
 }
-// The handle of the linetype named "ByLayer" (0 when none).
-RWE_HANDLE RWE_DxfByLayerHandle();
+// The handle of the linetype named "ByLayer" (0 when none), looked up once
+// per read (again while it is 0). (Inline: every entity of a read without
+// a linetype of its own asks.)
+extern const CRweDrawing* g_rweByLayerOf;
+extern RWE_HANDLE g_rweByLayer;
+RWE_HANDLE RWE_DxfByLayerLookup();
+inline RWE_HANDLE RWE_DxfByLayerHandle() {
+  if (g_rweByLayerOf == RWE_CurrentDrawing() && g_rweByLayer) return g_rweByLayer;
+  return RWE_DxfByLayerLookup();
+}
 // A count that the file gives, checked against what the rest of the file
 // can hold (each item at least minBytes): a hostile count fails the read
 // with "Invalid dxf file" instead of taking memory.

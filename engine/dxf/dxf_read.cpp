@@ -25,20 +25,14 @@ RWE_HANDLE RWE_DxfNewHandle() {
   return h;
 }
 
-namespace {
-// The "ByLayer" linetype of the drawing being read, looked up once per read
-// (0 until a record of that name exists).
-const CRweDrawing* g_byLayerOf = nullptr;
-RWE_HANDLE g_byLayer = 0;
-}  // namespace
+const CRweDrawing* g_rweByLayerOf = nullptr;
+RWE_HANDLE g_rweByLayer = 0;
 
-RWE_HANDLE RWE_DxfByLayerHandle() {
+RWE_HANDLE RWE_DxfByLayerLookup() {
   CRweDrawing* d = RWE_CurrentDrawing();
-  if (g_byLayerOf != d || !g_byLayer) {
-    g_byLayer = d->ltypes.HandleByName("ByLayer");
-    g_byLayerOf = d;
-  }
-  return g_byLayer;
+  g_rweByLayer = d->ltypes.HandleByName("ByLayer");
+  g_rweByLayerOf = d;
+  return g_rweByLayer;
 }
 
 int32_t RWE_DxfCheckCount(int64_t count, int minBytes) {
@@ -60,7 +54,7 @@ uint64_t RWE_DxfCountLimit() { return 8 * RWE_DxfIn().FileSize() + 65536; }
 
 void RWE_DxfAllocReset() {
   g_countedBytes = 0;
-  g_byLayerOf = nullptr;
+  g_rweByLayerOf = nullptr;
   RWE_DxfEntityReadReset();
 }
 

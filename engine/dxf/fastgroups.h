@@ -20,24 +20,84 @@ enum RWE_DXF_FAST : uint8_t {
   RWE_FAST_REAL,    // Sink::Real(code, double)
   RWE_FAST_SHORT,   // Sink::Int(code, value kept to 16 bits)
   RWE_FAST_LONG,    // Sink::Int(code, value kept to 32 bits)
-  RWE_FAST_TEXT,    // Sink::Text(code, zero-terminated text in the window, its length)
+  RWE_FAST_TEXT,    // Sink::Text(code, zero-terminated text in the window, its length,
+                    //            its first 16 bytes as read, before the terminator)
   RWE_FAST_HANDLE,  // Sink::Handle(code, uint64_t)
+  RWE_FAST_SKIP,    // a text the sink does not keep (a subclass marker): passed over
 };
 
 // What a sink wants of each code below the first extended-data code after
-// the last (1071), looked up as one byte instead of the sink's switch.
-template <class Sink>
+// the last (1071), looked up as one byte instead of the sink's switch. The
+// binary forms' table also holds what the code's value kind allows (a real
+// wanted of a code whose binary value is no real is left to the general
+// reader, as is a short of a 32-bit code), so that a binary group asks no
+// kind of its own.
+constexpr RWE_DXF_FAST RWE_DxfFastInBinary(RWE_DXF_FAST want, RWE_DXF_VALUE kind) {
+  switch (want) {
+    case RWE_FAST_REAL: return kind == RWE_DXF_REAL ? want : RWE_FAST_NONE;
+    case RWE_FAST_SHORT: return kind == RWE_DXF_INT16 ? want : RWE_FAST_NONE;
+    case RWE_FAST_LONG: return kind == RWE_DXF_INT32 ? want : RWE_FAST_NONE;
+    case RWE_FAST_TEXT:
+    case RWE_FAST_SKIP:
+    case RWE_FAST_HANDLE: return kind == RWE_DXF_TEXT ? want : RWE_FAST_NONE;
+    default: return RWE_FAST_NONE;
+  }
+}
+
+template <class Sink, bool kBinary>
 struct RWE_DxfWantTable {
   static constexpr int kCodes = 1072;
   RWE_DXF_FAST want[kCodes];
-  constexpr RWE_DxfWantTable() : want() {
-    for (int c = 0; c < kCodes; ++c) want[c] = Sink::Want(c);
+  static constexpr RWE_DXF_FAST Want(int code) {
+    return kBinary ? RWE_DxfFastInBinary(Sink::Want(code), RWE_DxfValueKind(code)) : Sink::Want(code);
   }
-  static RWE_DXF_FAST Of(int code) {
-    static constexpr RWE_DxfWantTable table;
-    return code < kCodes ? table.want[code] : Sink::Want(code);
+  constexpr RWE_DxfWantTable() : want() {
+    for (int c = 0; c < kCodes; ++c) want[c] = Want(c);
+  }
+  static constexpr RWE_DxfWantTable table{};
+  // code: 0 or more.
+  static RWE_DXF_FAST Of(int code) { return code < kCodes ? table.want[code] : Want(code); }
+  // code: 0 to 999 (a code line of three places, or R12's one-byte code).
+  static RWE_DXF_FAST OfSmall(int code) { return table.want[code]; }
+};
+
+// The last place of a code line: its digit, or far below zero for any
+// other byte, so that one test of the sum finds every bad line.
+struct RWE_DxfCodeDigit {
+  int16_t value[256];
+  constexpr RWE_DxfCodeDigit() : value() {
+    for (int c = 0; c < 256; ++c) value[c] = int16_t(c >= '0' && c <= '9' ? c - '0' : -4000);
   }
 };
+inline constexpr RWE_DxfCodeDigit kRweDxfCodeDigit{};
+
+// The code lines of the codes 0 to 999 as writers give them (three places
+// right-aligned, LF), by their four bytes: one multiply finds a line's
+// slot, and a line whose slot holds another (or none) is parsed place by
+// place, as every CR LF line is. The commonest codes take their slots first.
+struct RWE_DxfCodeLineSlots {
+  static constexpr int kSlots = 2048;
+  uint32_t key[kSlots];
+  int16_t code[kSlots];
+  static constexpr uint32_t Slot(uint32_t w) { return (w * 0x9E3779B1u) >> 21; }
+  static constexpr uint32_t Line(int c) {
+    const uint32_t b0 = c >= 100 ? '0' + c / 100 : ' ';
+    const uint32_t b1 = c >= 10 ? '0' + c / 10 % 10 : ' ';
+    const uint32_t b2 = '0' + c % 10;
+    return b0 | b1 << 8 | b2 << 16 | uint32_t('\n') << 24;
+  }
+  constexpr void Put(int c) {
+    const uint32_t w = Line(c), s = Slot(w);
+    if (!key[s]) key[s] = w, code[s] = int16_t(c);
+  }
+  constexpr RWE_DxfCodeLineSlots() : key(), code() {
+    constexpr int kFirst[] = {0,  1,  2,  3,  5,  6,  7,  8,  10, 11, 20,  21,  30,  31,  38,  39,  40,  41,
+                              42, 43, 50, 51, 62, 66, 70, 71, 72, 73, 74,  90,  100, 102, 210, 220, 230, 330};
+    for (int c : kFirst) Put(c);
+    for (int c = 0; c < 1000; ++c) Put(c);
+  }
+};
+inline constexpr RWE_DxfCodeLineSlots kRweDxfCodeLineSlots{};
 
 template <class Sink>
 bool CRweBitReader::FastGroups(Sink& sink) {
@@ -63,39 +123,43 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
   // on (a count is checked against the rest of the file); the sinks' other
   // steps do not read it.
   uint8_t* p = base + cursor_;
+  // An ASCII real is read back from its last digit, 16 bytes before it
+  // (FastRealBack): the groups of the window's first 16 bytes are the
+  // general reader's, and every later one has that room.
+  if (!binary && cursor_ < 16) return false;
   while (p <= lim) {
     uint8_t* q = p;
     int code;
-    // The value kind of a binary group's code, looked up with the code
-    // (ASCII values are all lines and need none).
-    RWE_DXF_VALUE kind = RWE_DXF_TEXT;
     if (!binary) {
       // Three places right-aligned and the line end, as ReadGroupCode's
       // first form; other code lines go to it.
       uint32_t w;
       std::memcpy(&w, q, 4);
-      unsigned c2 = (w >> 16) & 0xFF;
-      code = kRweDxfCodePrefix.value[w & 0xFFFF] + int(c2) - '0';
-      if (unsigned(c2 - '0') >= 10 || code < 0) break;
-      unsigned c3 = w >> 24;
-      if (c3 == '\n')
+      const uint32_t slot = RWE_DxfCodeLineSlots::Slot(w);
+      if (kRweDxfCodeLineSlots.key[slot] == w) {
+        code = kRweDxfCodeLineSlots.code[slot];
         q += 4;
-      else if (c3 == '\r' && q[4] == '\n')
-        q += 5;
-      else
-        break;
+      } else {
+        code = kRweDxfCodePrefix.value[w & 0xFFFF] + kRweDxfCodeDigit.value[(w >> 16) & 0xFF];
+        if (code < 0) break;
+        unsigned c3 = w >> 24;
+        if (c3 == '\n')
+          q += 4;
+        else if (c3 == '\r' && q[4] == '\n')
+          q += 5;
+        else
+          break;
+      }
     } else if (narrow) {
       code = *q;
       if (code == 255) break;  // an escaped wider code: the general reader's
       q += 1;
-      kind = RWE_DxfKindOf(code);
     } else {
       int16_t c16;
       std::memcpy(&c16, q, 2);  // little-endian on this platform
       code = c16;
       if (code < 0) break;
       q += 2;
-      kind = RWE_DxfKindOf(code);
     }
     if (code == 0) {
       if constexpr (Sink::kTakesVertices) {
@@ -115,24 +179,40 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
       kind_ = RWE_DxfKindOf(0);
       return true;
     }
-    const RWE_DXF_FAST want = RWE_DxfWantTable<Sink>::Of(code);
-    switch (want) {
-      case RWE_FAST_REAL: {
-        double v;
-        if (!binary) {
-          const uint8_t* r = q;
-          // (At least 16 bytes of window lie before all but the first lines.)
-          if (!(q - base >= 16 ? FastRealBack(r, &v) : FastReal(r, &v))) goto leave;
-          q = const_cast<uint8_t*>(r);
+    // What the sink wants of the code (in a binary form only what the
+    // code's value kind allows); reals, the commonest, first.
+    const RWE_DXF_FAST want = !binary ? RWE_DxfWantTable<Sink, false>::OfSmall(code)
+                              : narrow  ? RWE_DxfWantTable<Sink, true>::OfSmall(code)
+                                        : RWE_DxfWantTable<Sink, true>::Of(code);
+    if (want == RWE_FAST_REAL) {
+      double v;
+      if (!binary) {
+        // "0.0", a third of the reals of some files (every z of a flat
+        // drawing), is known by its four bytes; FastRealBack gives it the
+        // same value.
+        uint32_t w;
+        std::memcpy(&w, q, 4);
+        if (w == ('0' | '.' << 8 | '0' << 16 | '\n' << 24)) {
+          v = 0.0;
+          q += 4;
+        } else if (w == ('0' | '.' << 8 | '0' << 16 | '\r' << 24) && q[4] == '\n') {
+          v = 0.0;
+          q += 5;
         } else {
-          if (kind != RWE_DXF_REAL) goto leave;
-          std::memcpy(&v, q, 8);
-          q += 8;
-          v = v - v == 0.0 ? v : 0.0;  // not finite: 0
+          const uint8_t* r = q;
+          if (!FastRealBack(r, &v)) goto leave;
+          q = const_cast<uint8_t*>(r);
         }
-        sink.Real(code, v);
-        break;
+      } else {
+        std::memcpy(&v, q, 8);
+        q += 8;
+        v = v - v == 0.0 ? v : 0.0;  // not finite: 0
       }
+      sink.Real(code, v);
+      p = q;
+      continue;
+    }
+    switch (want) {
       case RWE_FAST_SHORT:
       case RWE_FAST_LONG: {
         int32_t v;
@@ -142,23 +222,20 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
           if (!FastInt(r, &i)) goto leave;
           q = const_cast<uint8_t*>(r);
           v = want == RWE_FAST_SHORT ? int32_t(int16_t(i)) : int32_t(i);
-        } else if (want == RWE_FAST_SHORT && kind == RWE_DXF_INT16) {
+        } else if (want == RWE_FAST_SHORT) {
           int16_t s;
           std::memcpy(&s, q, 2);
           q += 2;
           v = s;
-        } else if (want == RWE_FAST_LONG && kind == RWE_DXF_INT32) {
+        } else {
           std::memcpy(&v, q, 4);
           q += 4;
-        } else {
-          goto leave;
         }
         cursor_ = uint32_t(q - base);  // a count is checked against the bytes left
         sink.Int(code, v);
         break;
       }
       case RWE_FAST_HANDLE: {
-        if (binary && kind != RWE_DXF_TEXT) goto leave;
         const uint8_t* r = q;
         uint64_t v;
         if (!FastHex(r, &v, binary)) goto leave;
@@ -167,7 +244,6 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
         break;
       }
       case RWE_FAST_TEXT: {
-        if (binary && kind != RWE_DXF_TEXT) goto leave;
         // The terminator within 32 bytes, as the token reader's short scan
         // finds it: a CR before a line feed ends a line's text.
         const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
@@ -190,7 +266,19 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
         const char* text = reinterpret_cast<const char*>(q);
         tokenEnd_ = text + len;
         q += at + 1;
-        sink.Text(code, text, len);
+        sink.Text(code, text, len, v0);
+        break;
+      }
+      case RWE_FAST_SKIP: {
+        // The line's end (a binary text's zero) within 32 bytes, as a text
+        // above finds it; nothing is stored.
+        const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
+        const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t))) |
+                           (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16);
+        if (!m) goto leave;
+        q += __builtin_ctz(m) + 1;
         break;
       }
       default: goto leave;

@@ -206,8 +206,8 @@ struct LaneMasks {
   }
 };
 inline constexpr LaneMasks kLaneMasks;
-inline __m128i LanesBelow(int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.below[k])); }
-inline __m128i LastLanes(int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.last[k])); }
+inline __m128i LanesBelow(unsigned k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.below[k])); }
+inline __m128i LastLanes(unsigned k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.last[k])); }
 
 // FastReal for a line with at least 16 readable bytes before it (the entity
 // loop's, inside the window): the shape found from one mask of the bytes
@@ -225,17 +225,21 @@ __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, do
   const unsigned nondigit =
       ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) & 0xFFFF;
   if (nondigit == 0) return FastRealGeneral(line, out);
-  const int a = __builtin_ctz(nondigit);
+  const unsigned a = unsigned(__builtin_ctz(nondigit));
   const bool point = p[a] == '.';
-  int e = a, f = 0;
+  unsigned e = a, f = 0;
+  // The digits number n = a + f, at most 15 here (with a point e - 1 of
+  // the 16 lanes, without one a of them); none goes to the general reader.
   if (point) {
     const unsigned rest = nondigit & (nondigit - 1);  // the point's bit cleared
     if (rest == 0) return FastRealGeneral(line, out);
-    e = __builtin_ctz(rest);
+    e = unsigned(__builtin_ctz(rest));
     f = e - a - 1;
+    if (e == 1) return FastRealGeneral(line, out);
+  } else if (a == 0) {
+    return FastRealGeneral(line, out);
   }
-  const int n = a + f;
-  if (n == 0 || n > 15) return FastRealGeneral(line, out);
+  const unsigned n = a + f;
   const uint8_t* q = p + e;
   if (!LineEnd(q)) return FastRealGeneral(line, out);
   // The last digit in lane 15; the point (when there is one) in lane 15 - f.

@@ -59,12 +59,6 @@ bool CRweDrawing::MakeHandleMap() {
   return true;
 }
 
-RWE_HANDLE CRweDrawing::NewHandle(RWE_MAPVALUE value) {
-  if (!MakeHandleMap() || seed == 0 || seed == UINT64_MAX) return 0;
-  if (handleMap->Append(seed, value) != RWE_OK) return 0;
-  return seed++;
-}
-
 char* CRweDrawing::CopyText(const char* text) { return pool ? pool->CopyText(text) : nullptr; }
 
 void CRweDrawing::ProgressTick() {

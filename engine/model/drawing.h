@@ -32,8 +32,12 @@ class CRweDrawing {
 
   // The next handle: entered into the handle map with no object, or with
   // the object that will own it; 0 when the map has no room (the caller
-  // answers -408).
-  RWE_HANDLE NewHandle(RWE_MAPVALUE value = kRweNoObject);
+  // answers -408). (Inline: every entity of an R12 read takes one.)
+  RWE_HANDLE NewHandle(RWE_MAPVALUE value = kRweNoObject) {
+    if ((!handleMap && !MakeHandleMap()) || seed == 0 || seed == UINT64_MAX) return 0;
+    if (handleMap->Append(seed, value) != RWE_OK) return 0;
+    return seed++;
+  }
   // The same for a handle that no lookup by handle ever asks for (a
   // polyline's vertices, which live in their polyline's store, not in a
   // chain): only the seed moves, the map takes no entry. 0 when the seed

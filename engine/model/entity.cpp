@@ -216,20 +216,33 @@ bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count) {
   vxCapacity = vertexCount = 0;
   vxFirstHandle = 0;
   if (count <= 0) return true;
-  bool flagsNeeded = false, kindsNeeded = false, widthsNeeded = false, facesNeeded = false, handlesNeeded = false;
-  bool colorsNeeded = false, ltypesNeeded = false;
-  const int16_t usual = UsualVertexKind(kind);
-  for (int32_t i = 0; i < count; ++i) {
-    flagsNeeded |= v[i].flags != 0;
-    kindsNeeded |= v[i].kind != usual;
-    widthsNeeded |= HasWidths(v[i]);
-    facesNeeded |= HasFaces(v[i]);
-    handlesNeeded |= v[i].handle != v[0].handle + RWE_HANDLE(i);
-    colorsNeeded |= HasColor(v[i]);
-    ltypesNeeded |= HasLtype(v[i]);
-  }
   CRweVector3* loc = PoolArray<CRweVector3>(count);
   if (!loc) return false;
+  // The locations copied, and which columns some vertex needs found as the
+  // bits in which a vertex differs from a plain one, gathered without a
+  // branch (a width's bits with its sign shifted out: -0.0 needs none, as
+  // it equals 0.0; HasWidths and the others say the same of one vertex).
+  const uint16_t usual = uint16_t(UsualVertexKind(kind));
+  uint16_t flagBits = 0, kindBits = 0, faceBits = 0, colorBits = 0;
+  uint64_t widthBits = 0, handleBits = 0, ltypeBits = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const CRweVertex& x = v[i];
+    loc[i] = x.location;
+    uint64_t w[4];
+    std::memcpy(&w[0], &x.startWidth, 8);
+    std::memcpy(&w[1], &x.endWidth, 8);
+    std::memcpy(&w[2], &x.bulge, 8);
+    std::memcpy(&w[3], &x.tangent, 8);
+    flagBits |= uint16_t(x.flags);
+    kindBits |= uint16_t(uint16_t(x.kind) ^ usual);
+    widthBits |= (w[0] | w[1] | w[2] | w[3]) << 1;
+    faceBits |= uint16_t(x.faceIndex[0] | x.faceIndex[1] | x.faceIndex[2] | x.faceIndex[3]);
+    handleBits |= x.handle ^ (v[0].handle + RWE_HANDLE(i));
+    colorBits |= uint16_t(uint16_t(x.color) ^ uint16_t(CRweVertex::kColorOfPolyline));
+    ltypeBits |= x.ltype ^ CRweVertex::kLtypeOfPolyline;
+  }
+  const bool flagsNeeded = flagBits, kindsNeeded = kindBits, widthsNeeded = widthBits, facesNeeded = faceBits;
+  const bool handlesNeeded = handleBits, colorsNeeded = colorBits, ltypesNeeded = ltypeBits;
   CRweVertexColumns m;
   if ((flagsNeeded && !(m.flags = PoolArray<int16_t>(count))) ||
       (kindsNeeded && !(m.kinds = PoolArray<uint8_t>(count))) ||
@@ -246,8 +259,8 @@ bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count) {
   vxLocation = loc;
   vxCapacity = vertexCount = count;
   vxFirstHandle = v[0].handle;
-  // Every array is there: each is filled in one pass.
-  for (int32_t i = 0; i < count; ++i) loc[i] = v[i].location;
+  // Every array is there: each is filled in one pass (the locations were
+  // with the look at the vertices).
   if (m.flags)
     for (int32_t i = 0; i < count; ++i) m.flags[i] = v[i].flags;
   if (m.kinds)

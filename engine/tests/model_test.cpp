@@ -242,6 +242,75 @@ TEST_F(Model, PolylineVerticesOfARead) {
   EXPECT_EQ(p->VertexExtra(2), nullptr);
 }
 
+// A read's vertices make exactly the columns one of them needs: each field
+// that differs from a plain vertex (in the last of three, its lowest and
+// highest bits alike) makes its own column and reads back; a width of -0.0
+// equals 0.0 and makes none.
+TEST_F(Model, PolylineColumnsOfARead) {
+  enum Column { kNone, kFlags, kKinds, kWidths, kFaces, kHandles, kColors, kLtypes };
+  struct Case {
+    const char* what;
+    void (*change)(CRweVertex&);
+    Column column;
+  };
+  const Case cases[] = {
+      {"plain", [](CRweVertex&) {}, kNone},
+      {"-0.0 widths", [](CRweVertex& v) { v.startWidth = v.endWidth = v.bulge = v.tangent = -0.0; }, kNone},
+      {"flag bit 0", [](CRweVertex& v) { v.flags = 1; }, kFlags},
+      {"flag bit 15", [](CRweVertex& v) { v.flags = INT16_MIN; }, kFlags},
+      {"kind", [](CRweVertex& v) { v.kind = 2; }, kKinds},
+      {"start width", [](CRweVertex& v) { v.startWidth = 0.5; }, kWidths},
+      {"end width", [](CRweVertex& v) { v.endWidth = -1e-300; }, kWidths},
+      {"bulge", [](CRweVertex& v) { v.bulge = 5e-324; }, kWidths},
+      {"tangent", [](CRweVertex& v) { v.tangent = -2.0; }, kWidths},
+      {"face 0", [](CRweVertex& v) { v.faceIndex[0] = 1; }, kFaces},
+      {"face 3", [](CRweVertex& v) { v.faceIndex[3] = INT16_MIN; }, kFaces},
+      {"handle low", [](CRweVertex& v) { v.handle ^= 1; }, kHandles},
+      {"handle high", [](CRweVertex& v) { v.handle ^= RWE_HANDLE(1) << 63; }, kHandles},
+      {"colour", [](CRweVertex& v) { v.color = 0; }, kColors},
+      {"linetype", [](CRweVertex& v) { v.ltype = 0; }, kLtypes},
+  };
+  for (const Case& c : cases) {
+    auto* p = new CRwePolyline(RWE_PLINE_2D);
+    ASSERT_NE(p, nullptr);
+    CRweVertex v[3];
+    for (int i = 0; i < 3; ++i) {
+      v[i].handle = 0x30 + RWE_HANDLE(i);
+      v[i].location = {double(i), -double(i), 0.25};
+    }
+    c.change(v[2]);
+    ASSERT_TRUE(p->SetVertices(v, 3)) << c.what;
+    const CRweVertexColumns* m = p->vxMore;
+    EXPECT_EQ(m != nullptr, c.column != kNone) << c.what;
+    if (m) {
+      EXPECT_EQ(m->flags != nullptr, c.column == kFlags) << c.what;
+      EXPECT_EQ(m->kinds != nullptr, c.column == kKinds) << c.what;
+      EXPECT_EQ(m->widths != nullptr, c.column == kWidths) << c.what;
+      EXPECT_EQ(m->faces != nullptr, c.column == kFaces) << c.what;
+      EXPECT_EQ(m->handles != nullptr, c.column == kHandles) << c.what;
+      EXPECT_EQ(m->colors != nullptr, c.column == kColors) << c.what;
+      EXPECT_EQ(m->ltypes != nullptr, c.column == kLtypes) << c.what;
+    }
+    for (int i = 0; i < 3; ++i) {
+      const CRweVertex got = p->Vertex(i);
+      EXPECT_EQ(got.location.x, v[i].location.x) << c.what;
+      EXPECT_EQ(got.location.y, v[i].location.y) << c.what;
+      EXPECT_EQ(got.location.z, v[i].location.z) << c.what;
+      EXPECT_EQ(got.handle, v[i].handle) << c.what;
+      EXPECT_EQ(got.flags, v[i].flags) << c.what;
+      EXPECT_EQ(got.kind, v[i].kind) << c.what;
+      EXPECT_EQ(got.startWidth, v[i].startWidth) << c.what;
+      EXPECT_EQ(got.endWidth, v[i].endWidth) << c.what;
+      EXPECT_EQ(got.bulge, v[i].bulge) << c.what;
+      EXPECT_EQ(got.tangent, v[i].tangent) << c.what;
+      EXPECT_EQ(got.faceIndex[0], v[i].faceIndex[0]) << c.what;
+      EXPECT_EQ(got.faceIndex[3], v[i].faceIndex[3]) << c.what;
+      EXPECT_EQ(got.color, v[i].color) << c.what;
+      EXPECT_EQ(got.ltype, v[i].ltype) << c.what;
+    }
+  }
+}
+
 TEST_F(Model, ClassesPreparedForR2000) {
   CRweClassList& cl = d->classes;  // R14: LWPOLYLINE 500, HATCH 501
   ASSERT_EQ(cl.PrepareForR2000(), 0);
