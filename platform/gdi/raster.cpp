@@ -209,16 +209,20 @@ void Raster::FillSpan(int y, int x0, int x1, const Ink& ink) const {
 }
 
 void Raster::FillRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink) const {
+  if (ink.none) return;
+  if (!ink.pat && s->bpp == 32 && ink.rop2 == R2_COPYPEN) return FillRectRaw(x0, y0, x1, y1, ink.raw);
   x0 = std::max<int64_t>(x0, box.left), x1 = std::min<int64_t>(x1, box.right);
   y0 = std::max<int64_t>(y0, box.top), y1 = std::min<int64_t>(y1, box.bottom);
-  if (ink.none || x0 >= x1 || y0 >= y1) return;
-  if (ink.pat || s->bpp != 32 || ink.rop2 != R2_COPYPEN) {
-    for (int64_t y = y0; y < y1; y++) FillSpan((int)y, (int)x0, (int)x1, ink);
-    return;
-  }
-  // Plain ink: each piece of the clip (they never overlap) filled row by row.
-  // What the rows need is read once: the stores may alias anything.
-  const uint32_t raw = ink.raw;
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int64_t y = y0; y < y1; y++) FillSpan((int)y, (int)x0, (int)x1, ink);
+}
+
+void Raster::FillRectRaw(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t raw) const {
+  x0 = std::max<int64_t>(x0, box.left), x1 = std::min<int64_t>(x1, box.right);
+  y0 = std::max<int64_t>(y0, box.top), y1 = std::min<int64_t>(y1, box.bottom);
+  if (x0 >= x1 || y0 >= y1) return;
+  // Each piece of the clip (they never overlap) filled row by row. What
+  // the rows need is read once: the stores may alias anything.
   const ptrdiff_t stride = s->stride;
   for (const RECT& r : *clip) {
     const int64_t a = std::max<int64_t>(x0, r.left), b = std::min<int64_t>(x1, r.right);
