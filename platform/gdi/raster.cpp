@@ -142,6 +142,10 @@ bool HasAvx2() {
   return __builtin_cpu_supports("avx2");
 }
 
+// Asked once, as the library loads (a fill before then takes the SSE2
+// stores, which store the same pixels).
+const bool kAvx2 = HasAvx2();
+
 }  // namespace
 
 void FillRows32(uint32_t* first, ptrdiff_t stride, int64_t rows, int64_t n, uint32_t v) {
@@ -150,8 +154,7 @@ void FillRows32(uint32_t* first, ptrdiff_t stride, int64_t rows, int64_t n, uint
     for (int64_t y = 0; y < rows; y++, row += stride) Fill32(reinterpret_cast<uint32_t*>(row), n, v);
     return;
   }
-  static const bool avx2 = HasAvx2();
-  if (avx2)
+  if (kAvx2)
     FillRowsAvx2(first, stride, rows, n, v);
   else
     FillRowsSse2(first, stride, rows, n, v);
