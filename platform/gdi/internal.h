@@ -363,7 +363,7 @@ struct Span {
 struct Raster {
   Surface* s = nullptr;
   const std::vector<RECT>* clip = nullptr;
-  RECT box{0, 0, 0, 0};
+  RECT box{0, 0, 0, 0};  // the bounds of the clip's pieces
   void FillSpan(int y, int x0, int x1, const Ink& ink) const;
   // The rectangle [x0, x1) x [y0, y1): the pixels of FillSpan row by row.
   void FillRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink) const;

@@ -227,6 +227,9 @@ void Raster::FillRectRaw(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_
   // Each piece of the clip (they never overlap) filled row by row. What
   // the rows need is read once: the stores may alias anything.
   const ptrdiff_t stride = s->stride;
+  // A clip of one piece is the box itself (the box bounds the pieces).
+  if (clip->size() == 1)
+    return FillRows32(reinterpret_cast<uint32_t*>(s->Row((int)y0)) + x0, stride, y1 - y0, x1 - x0, raw);
   for (const RECT& r : *clip) {
     const int64_t a = std::max<int64_t>(x0, r.left), b = std::min<int64_t>(x1, r.right);
     const int64_t top = std::max<int64_t>(y0, r.top), bottom = std::min<int64_t>(y1, r.bottom);
