@@ -522,10 +522,10 @@ bool UprightPointsBox(const POINT* q, int n, int64_t box[4]) {
   if (m == 5 && same(p[4], p[0])) --m;
   if (m == 4) {
     const POINT a = p[0], b = p[1], c = p[2], d = p[3];
-    const bool acrossFirst = a.y == b.y && a.x != b.x && b.x == c.x && b.y != c.y && c.y == d.y && c.x != d.x &&
-                             d.x == a.x && d.y != a.y;
-    const bool upFirst = a.x == b.x && a.y != b.y && b.y == c.y && b.x != c.x && c.x == d.x && c.y != d.y &&
-                         d.y == a.y && d.x != a.x;
+    const bool acrossFirst =
+        a.y == b.y && a.x != b.x && b.x == c.x && b.y != c.y && c.y == d.y && c.x != d.x && d.x == a.x && d.y != a.y;
+    const bool upFirst =
+        a.x == b.x && a.y != b.y && b.y == c.y && b.x != c.x && c.x == d.x && c.y != d.y && d.y == a.y && d.x != a.x;
     if (acrossFirst || upFirst) {
       box[0] = std::min(a.x, c.x);
       box[1] = std::min(a.y, c.y);
