@@ -766,7 +766,8 @@ TEST(Shapes, UprightRectanglesFillWhatTheScanFills) {
     ASSERT_EQ(fast.Snapshot(), slow.Snapshot());
   }
   // Not rectangles: the scan all the same (a sixth point off the corners,
-  // a corner left out, a slanted side).
+  // a corner left out, a slanted side; the first corner given twice, then a
+  // slanted side or a point past the closing one).
   Canvas fast(40, 40), slow(40, 40);
   for (Canvas* c : {&fast, &slow}) {
     SelectObject(c->dc, GetStockObject(NULL_PEN));
@@ -774,7 +775,9 @@ TEST(Shapes, UprightRectanglesFillWhatTheScanFills) {
   }
   const std::vector<std::vector<POINT>> odd = {{{2, 2}, {20, 2}, {20, 20}, {2, 20}, {2, 2}, {20, 2}},
                                                {{2, 2}, {20, 2}, {20, 20}},
-                                               {{2, 2}, {20, 3}, {20, 20}, {2, 20}}};
+                                               {{2, 2}, {20, 3}, {20, 20}, {2, 20}},
+                                               {{2, 2}, {2, 2}, {20, 2}, {20, 20}, {3, 20}},
+                                               {{2, 2}, {2, 2}, {20, 2}, {20, 20}, {2, 20}, {20, 2}}};
   for (const auto& ring : odd) {
     for (Canvas* c : {&fast, &slow}) c->Fill(kWhite);
     Polygon(fast.dc, ring.data(), int(ring.size()));
