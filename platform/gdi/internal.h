@@ -372,7 +372,15 @@ struct Raster {
   void Plot(int x, int y, const Ink& ink) const;
   void FillSpans(std::vector<Span>& spans, const Ink& ink) const;  // sorts and merges first
 };
-bool MakeRaster(DCObj& dc, Raster& r);
+// The context's pixels and clip for drawing; false when it draws nothing.
+inline bool MakeRaster(DCObj& dc, Raster& r) {
+  Surface* s = Target(dc);
+  if (!s || dc.eff.empty()) return false;
+  r.s = s;
+  r.clip = &dc.eff;
+  r.box = dc.effBox;
+  return true;
+}
 
 Ink PenInk(DCObj& dc, const Surface& s);
 Ink BrushInk(DCObj& dc, const Surface& s, const BrushObj* brush);

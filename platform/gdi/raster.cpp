@@ -261,15 +261,6 @@ void Raster::FillSpans(std::vector<Span>& spans, const Ink& ink) const {
   for (const Span& sp : spans) FillSpan(sp.y, sp.x0, sp.x1, ink);
 }
 
-bool MakeRaster(DCObj& dc, Raster& r) {
-  Surface* s = Target(dc);
-  if (!s || dc.eff.empty()) return false;
-  r.s = s;
-  r.clip = &dc.eff;
-  r.box = dc.effBox;
-  return true;
-}
-
 namespace {
 
 void Hatch(int style, int x, int y, bool& on) {
