@@ -510,6 +510,34 @@ bool UprightBox(const Ring& ring, int64_t box[4]) {
   return UprightBoxOf(ring.size(), [&](size_t i) { return ring[i]; }, box);
 }
 
+// UprightBoxOf of the caller's own points, unshifted: the usual four
+// corners, each apart from the one before, tested at once (the first given
+// twice, as the paint gives a closed outline, or again at the end), anything
+// else the long way.
+bool UprightPointsBox(const POINT* q, int n, int64_t box[4]) {
+  auto same = [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; };
+  const POINT* p = q;
+  int m = n;
+  if ((m == 5 || m == 6) && same(p[0], p[1])) ++p, --m;
+  if (m == 5 && same(p[4], p[0])) --m;
+  if (m == 4) {
+    const POINT a = p[0], b = p[1], c = p[2], d = p[3];
+    const bool acrossFirst =
+        a.y == b.y && a.x != b.x && b.x == c.x && b.y != c.y && c.y == d.y && c.x != d.x && d.x == a.x && d.y != a.y;
+    const bool upFirst =
+        a.x == b.x && a.y != b.y && b.y == c.y && b.x != c.x && c.x == d.x && c.y != d.y && d.y == a.y && d.x != a.x;
+    if (acrossFirst || upFirst) {
+      box[0] = std::min(a.x, c.x);
+      box[1] = std::min(a.y, c.y);
+      box[2] = std::max(a.x, c.x);
+      box[3] = std::max(a.y, c.y);
+      return true;
+    }
+  }
+  return UprightBoxOf(
+      size_t(n), [&](size_t i) { return std::pair<int64_t, int64_t>(q[i].x, q[i].y); }, box);
+}
+
 std::pair<double, double> Dev(DCObj& dc, int x, int y) {
   // One logical unit to one pixel (most contexts): LtoDX's own shift, here.
   const DCState& s = dc.st;
@@ -836,6 +864,68 @@ void FillDeviceRect(DCObj& dc, const Raster& r, int64_t x0, int64_t y0, int64_t 
   r.FillRect(x0, y0, x1, y1, ink);
 }
 
+// An upright rectangle of whole points where one logical unit is one pixel
+// (a wall, a room, a filled frame): its corners are whole device pixels, so
+// it is filled at once, with no ring of doubles made for it. False for any
+// other polygon.
+bool FillUpright(DCObj& dc, const Raster& r, const POINT* q, int n) {
+  const DCState& st = dc.st;
+  if (st.wExt.cx != st.vExt.cx || st.wExt.cy != st.vExt.cy) return false;
+  int64_t box[4];
+  if (!UprightPointsBox(q, n, box)) return false;
+  const int64_t dx = int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x;
+  const int64_t dy = int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y;
+  uint32_t raw;
+  if (PlainBrushRaw(dc, *r.s, st.brush.get(), raw))
+    r.FillRectRaw(box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy, raw);
+  else
+    r.FillRect(box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy, BrushInk(dc, *r.s, st.brush.get()));
+  // A filled outline's pen is mostly the null pen, which draws nothing.
+  if (st.pen && st.pen->Style() != PS_NULL) Stroke(dc, q, n, true, false);
+  return true;
+}
+
+// Polygon and PolyPolygon otherwise: the scan conversion of their rings.
+BOOL FillPolygons(DCObj& dc, const Raster& r, const Call& c) {
+  // The rings and spans of the last polygon this thread filled keep their
+  // memory for the next (the thread's own: any thread may fill).
+  thread_local std::vector<Ring> keptRings;
+  thread_local std::vector<Span> keptSpans;
+  std::vector<Ring>& rings = keptRings;  // each reached once (see PolygonSpans)
+  std::vector<Span>& spans = keptSpans;
+  const POINT* p = c.pts;
+  int polys = c.op == Op::Polygon ? 1 : c.nc;
+  rings.resize((size_t)polys);
+  for (int i = 0; i < polys; i++) {
+    int n = c.op == Op::Polygon ? c.n : c.counts[i];
+    Ring& ring = rings[(size_t)i];
+    ring.clear();
+    for (int k = 0; k < n; k++) ring.push_back(Dev(dc, p[k].x, p[k].y));
+    p += n;
+  }
+  Ink bi = BrushInk(dc, *r.s, dc.st.brush.get());
+  int64_t box[4];
+  if (!bi.none && c.op == Op::Polygon && UprightBox(rings[0], box)) {
+    // An upright rectangle (a wall, a room, a filled frame): the rows
+    // and columns the scan below would give, without its edge lists.
+    r.FillRect(box[0], box[1], box[2], box[3], bi);
+  } else if (!bi.none) {
+    spans.clear();
+    PolygonSpans(rings, dc.st.fillMode == WINDING, r.box, spans);
+    // The scan conversion gives each row's spans in order and apart
+    // (at most touching), rows top down: they go to the pixels as they
+    // are, with no sorting or merging, which would change no pixel.
+    for (const Span& sp : spans) r.FillSpan(sp.y, sp.x0, sp.x1, bi);
+  }
+  p = c.pts;
+  for (int i = 0; i < polys; i++) {
+    int n = c.op == Op::Polygon ? c.n : c.counts[i];
+    if (n >= 2) Stroke(dc, p, n, true, false);
+    p += n;
+  }
+  return TRUE;
+}
+
 BOOL Execute(DCObj& dc, const Call& c) {
   switch (c.op) {
     case Op::MoveTo:
@@ -869,60 +959,8 @@ BOOL Execute(DCObj& dc, const Call& c) {
     case Op::PolyPolygon: {
       Raster r;
       if (!MakeRaster(dc, r)) return TRUE;
-      const DCState& st = dc.st;
-      if (c.op == Op::Polygon && st.wExt.cx == st.vExt.cx && st.wExt.cy == st.vExt.cy) {
-        // An upright rectangle where one logical unit is one pixel (a wall,
-        // a room, a filled frame): its corners are whole device pixels, so
-        // no ring of doubles is made for it.
-        const int64_t dx = int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x;
-        const int64_t dy = int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y;
-        const POINT* q = c.pts;
-        int64_t box[4];
-        if (UprightBoxOf(
-                size_t(c.n), [&](size_t i) { return std::pair<int64_t, int64_t>(q[i].x + dx, q[i].y + dy); }, box)) {
-          const Ink bi = BrushInk(dc, *r.s, st.brush.get());
-          r.FillRect(box[0], box[1], box[2], box[3], bi);
-          Stroke(dc, c.pts, c.n, true, false);
-          return TRUE;
-        }
-      }
-      // The rings and spans of the last polygon this thread filled keep
-      // their memory for the next (the thread's own: any thread may fill).
-      thread_local std::vector<Ring> keptRings;
-      thread_local std::vector<Span> keptSpans;
-      std::vector<Ring>& rings = keptRings;  // each reached once (see PolygonSpans)
-      std::vector<Span>& spans = keptSpans;
-      const POINT* p = c.pts;
-      int polys = c.op == Op::Polygon ? 1 : c.nc;
-      rings.resize((size_t)polys);
-      for (int i = 0; i < polys; i++) {
-        int n = c.op == Op::Polygon ? c.n : c.counts[i];
-        Ring& ring = rings[(size_t)i];
-        ring.clear();
-        for (int k = 0; k < n; k++) ring.push_back(Dev(dc, p[k].x, p[k].y));
-        p += n;
-      }
-      Ink bi = BrushInk(dc, *r.s, dc.st.brush.get());
-      int64_t box[4];
-      if (!bi.none && c.op == Op::Polygon && UprightBox(rings[0], box)) {
-        // An upright rectangle (a wall, a room, a filled frame): the rows
-        // and columns the scan below would give, without its edge lists.
-        r.FillRect(box[0], box[1], box[2], box[3], bi);
-      } else if (!bi.none) {
-        spans.clear();
-        PolygonSpans(rings, dc.st.fillMode == WINDING, r.box, spans);
-        // The scan conversion gives each row's spans in order and apart
-        // (at most touching), rows top down: they go to the pixels as they
-        // are, with no sorting or merging, which would change no pixel.
-        for (const Span& sp : spans) r.FillSpan(sp.y, sp.x0, sp.x1, bi);
-      }
-      p = c.pts;
-      for (int i = 0; i < polys; i++) {
-        int n = c.op == Op::Polygon ? c.n : c.counts[i];
-        if (n >= 2) Stroke(dc, p, n, true, false);
-        p += n;
-      }
-      return TRUE;
+      if (c.op == Op::Polygon && FillUpright(dc, r, c.pts, c.n)) return TRUE;
+      return FillPolygons(dc, r, c);
     }
     case Op::Rectangle: {
       ShapeCall sc;
@@ -1100,10 +1138,14 @@ BOOL Polygon(HDC h, const POINT* pts, int n) {
   DCObj* dc = DCAt(h);
   if (!dc) return FALSE;
   if (dc->recorder) return dc->recorder->RecordPoly(*dc, Op::Polygon, pts, n);
+  // Execute's way, with no Call made for an upright rectangle.
+  Raster r;
+  if (!MakeRaster(*dc, r)) return TRUE;
+  if (FillUpright(*dc, r, pts, n)) return TRUE;
   Call c{Op::Polygon};
   c.pts = pts;
   c.n = n;
-  return Execute(*dc, c);
+  return FillPolygons(*dc, r, c);
 }
 
 BOOL PolyPolygon(HDC h, const POINT* pts, const INT* counts, int polys) {

@@ -66,6 +66,8 @@ struct Surface {
   uint32_t Get(int x, int y) const;
   void Put(int x, int y, uint32_t raw);
   uint32_t FromColor(COLORREF c) const;
+  // FromColor of a 24- or 32-bit picture.
+  static uint32_t RawRgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
   COLORREF ToColor(uint32_t raw) const;
   uint32_t Mask() const { return bpp >= 32 ? 0x00FFFFFFu : bpp == 24 ? 0x00FFFFFFu : ((1u << bpp) - 1u); }
   // Allocates top-down memory with rows aligned to four bytes.
@@ -361,14 +363,24 @@ struct Span {
 struct Raster {
   Surface* s = nullptr;
   const std::vector<RECT>* clip = nullptr;
-  RECT box{0, 0, 0, 0};
+  RECT box{0, 0, 0, 0};  // the bounds of the clip's pieces
   void FillSpan(int y, int x0, int x1, const Ink& ink) const;
   // The rectangle [x0, x1) x [y0, y1): the pixels of FillSpan row by row.
   void FillRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink) const;
+  // The same of a plain ink copied onto a 32-bit picture, given as its raw value.
+  void FillRectRaw(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t raw) const;
   void Plot(int x, int y, const Ink& ink) const;
   void FillSpans(std::vector<Span>& spans, const Ink& ink) const;  // sorts and merges first
 };
-bool MakeRaster(DCObj& dc, Raster& r);
+// The context's pixels and clip for drawing; false when it draws nothing.
+inline bool MakeRaster(DCObj& dc, Raster& r) {
+  Surface* s = Target(dc);
+  if (!s || dc.eff.empty()) return false;
+  r.s = s;
+  r.clip = &dc.eff;
+  r.box = dc.effBox;
+  return true;
+}
 
 Ink PenInk(DCObj& dc, const Surface& s);
 Ink BrushInk(DCObj& dc, const Surface& s, const BrushObj* brush);
@@ -539,6 +551,16 @@ inline COLORREF ResolveColor(const DCObj& dc, COLORREF c) {
     return 0;
   }
   return c & 0x00FFFFFF;
+}
+
+// Whether the brush is one plain colour copied onto the 32-bit picture s,
+// and then the raw value it stores (BrushInk's, without an Ink made for
+// it: its patterns and raster operations leave the ink to BrushInk).
+inline bool PlainBrushRaw(const DCObj& dc, const Surface& s, const BrushObj* b, uint32_t& raw) {
+  if (!b || s.bpp != 32 || dc.st.rop2 != R2_COPYPEN || b->style == BS_NULL || b->style == BS_HATCHED) return false;
+  if ((b->style == BS_PATTERN || b->style == BS_DIBPATTERN) && b->pattern) return false;
+  raw = Surface::RawRgb(ResolveColor(dc, b->dcBrush ? dc.st.dcBrushColor : b->color));
+  return true;
 }
 
 }  // namespace gdi_impl

@@ -142,6 +142,10 @@ bool HasAvx2() {
   return __builtin_cpu_supports("avx2");
 }
 
+// Asked once, as the library loads (a fill before then takes the SSE2
+// stores, which store the same pixels).
+const bool kAvx2 = HasAvx2();
+
 }  // namespace
 
 void FillRows32(uint32_t* first, ptrdiff_t stride, int64_t rows, int64_t n, uint32_t v) {
@@ -150,8 +154,7 @@ void FillRows32(uint32_t* first, ptrdiff_t stride, int64_t rows, int64_t n, uint
     for (int64_t y = 0; y < rows; y++, row += stride) Fill32(reinterpret_cast<uint32_t*>(row), n, v);
     return;
   }
-  static const bool avx2 = HasAvx2();
-  if (avx2)
+  if (kAvx2)
     FillRowsAvx2(first, stride, rows, n, v);
   else
     FillRowsSse2(first, stride, rows, n, v);
@@ -209,17 +212,24 @@ void Raster::FillSpan(int y, int x0, int x1, const Ink& ink) const {
 }
 
 void Raster::FillRect(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink) const {
+  if (ink.none) return;
+  if (!ink.pat && s->bpp == 32 && ink.rop2 == R2_COPYPEN) return FillRectRaw(x0, y0, x1, y1, ink.raw);
   x0 = std::max<int64_t>(x0, box.left), x1 = std::min<int64_t>(x1, box.right);
   y0 = std::max<int64_t>(y0, box.top), y1 = std::min<int64_t>(y1, box.bottom);
-  if (ink.none || x0 >= x1 || y0 >= y1) return;
-  if (ink.pat || s->bpp != 32 || ink.rop2 != R2_COPYPEN) {
-    for (int64_t y = y0; y < y1; y++) FillSpan((int)y, (int)x0, (int)x1, ink);
-    return;
-  }
-  // Plain ink: each piece of the clip (they never overlap) filled row by row.
-  // What the rows need is read once: the stores may alias anything.
-  const uint32_t raw = ink.raw;
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int64_t y = y0; y < y1; y++) FillSpan((int)y, (int)x0, (int)x1, ink);
+}
+
+void Raster::FillRectRaw(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t raw) const {
+  x0 = std::max<int64_t>(x0, box.left), x1 = std::min<int64_t>(x1, box.right);
+  y0 = std::max<int64_t>(y0, box.top), y1 = std::min<int64_t>(y1, box.bottom);
+  if (x0 >= x1 || y0 >= y1) return;
+  // Each piece of the clip (they never overlap) filled row by row. What
+  // the rows need is read once: the stores may alias anything.
   const ptrdiff_t stride = s->stride;
+  // A clip of one piece is the box itself (the box bounds the pieces).
+  if (clip->size() == 1)
+    return FillRows32(reinterpret_cast<uint32_t*>(s->Row((int)y0)) + x0, stride, y1 - y0, x1 - x0, raw);
   for (const RECT& r : *clip) {
     const int64_t a = std::max<int64_t>(x0, r.left), b = std::min<int64_t>(x1, r.right);
     const int64_t top = std::max<int64_t>(y0, r.top), bottom = std::min<int64_t>(y1, r.bottom);
@@ -249,15 +259,6 @@ void NormalizeSpans(std::vector<Span>& spans) {
 void Raster::FillSpans(std::vector<Span>& spans, const Ink& ink) const {
   NormalizeSpans(spans);
   for (const Span& sp : spans) FillSpan(sp.y, sp.x0, sp.x1, ink);
-}
-
-bool MakeRaster(DCObj& dc, Raster& r) {
-  Surface* s = Target(dc);
-  if (!s || dc.eff.empty()) return false;
-  r.s = s;
-  r.clip = &dc.eff;
-  r.box = dc.effBox;
-  return true;
 }
 
 namespace {

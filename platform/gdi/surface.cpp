@@ -117,7 +117,7 @@ uint32_t Surface::FromColor(COLORREF c) const {
   c &= 0x00FFFFFF;
   switch (bpp) {
     case 32:
-    case 24: return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    case 24: return RawRgb(c);
     case 16: return Pack(GetRValue(c), rmask) | Pack(GetGValue(c), gmask) | Pack(GetBValue(c), bmask);
     default: {
       if (c == lastColor) return lastRaw;

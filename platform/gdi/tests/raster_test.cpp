@@ -709,7 +709,8 @@ TEST(Lines, EveryChangeOfStateReachesTheNextLine) {
 // An upright rectangle given to Polygon is filled without the scan
 // conversion's edge lists: the same pixels as the scan (a one-ring
 // PolyPolygon), with its corners repeated or closed, in either direction
-// and fill mode, any brush, raster operation and clip, partly or wholly
+// and fill mode, any brush (plain, hatched, patterned, the context's own,
+// a palette index, hollow), raster operation and clip, partly or wholly
 // outside the picture, at a scaled mapping and at shifted origins.
 TEST(Shapes, UprightRectanglesFillWhatTheScanFills) {
   uint32_t s = 11;
@@ -718,16 +719,24 @@ TEST(Shapes, UprightRectanglesFillWhatTheScanFills) {
     return lo + int((s >> 8) % uint32_t(hi - lo + 1));
   };
   HBRUSH solid = CreateSolidBrush(RGB(20, 140, 200)), hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 0, 90));
+  WORD rows[8] = {0xF0, 0xF0, 0xF0, 0xF0, 0x0F, 0x0F, 0x0F, 0x0F};
+  HBITMAP bits = CreateBitmap(8, 8, 1, 1, rows);
+  HBRUSH pattern = CreatePatternBrush(bits), indexed = CreateSolidBrush(PALETTEINDEX(3));
+  DeleteObject(bits);
+  HBRUSH own = HBRUSH(GetStockObject(DC_BRUSH)), hollow = HBRUSH(GetStockObject(NULL_BRUSH));
+  const HBRUSH brushes[][2] = {{solid, hatch}, {own, pattern}, {indexed, hollow}};
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 90, 0));
   HRGN clip = CreateRectRgn(3, 2, 40, 30), hole = CreateRectRgn(12, 9, 25, 21);
   ASSERT_EQ(CombineRgn(clip, clip, hole, RGN_DIFF), COMPLEXREGION);
-  for (int variant = 0; variant < 16; ++variant) {
+  for (int variant = 0; variant < 16 * 3; ++variant) {
     SCOPED_TRACE(variant);
     Canvas fast(47, 35), slow(47, 35);
     for (Canvas* c : {&fast, &slow}) {
       for (int i = 0; i < c->w * c->h; i++) c->px[i] = (uint32_t)(i * 2654435761u) & 0xFFFFFF;
       SetPolyFillMode(c->dc, variant & 1 ? WINDING : ALTERNATE);
-      SelectObject(c->dc, variant & 2 ? hatch : solid);
+      SelectObject(c->dc, brushes[variant / 16][variant & 2 ? 1 : 0]);
+      SetDCBrushColor(c->dc, RGB(90, 30, 160));
+      SetTextColor(c->dc, RGB(250, 120, 0));
       SelectObject(c->dc, variant & 4 ? pen : GetStockObject(NULL_PEN));
       SetROP2(c->dc, variant & 8 ? R2_XORPEN : R2_COPYPEN);
       if (variant % 3 == 0) SelectClipRgn(c->dc, clip);
@@ -757,7 +766,8 @@ TEST(Shapes, UprightRectanglesFillWhatTheScanFills) {
     ASSERT_EQ(fast.Snapshot(), slow.Snapshot());
   }
   // Not rectangles: the scan all the same (a sixth point off the corners,
-  // a corner left out, a slanted side).
+  // a corner left out, a slanted side; the first corner given twice, then a
+  // slanted side or a point past the closing one).
   Canvas fast(40, 40), slow(40, 40);
   for (Canvas* c : {&fast, &slow}) {
     SelectObject(c->dc, GetStockObject(NULL_PEN));
@@ -765,7 +775,9 @@ TEST(Shapes, UprightRectanglesFillWhatTheScanFills) {
   }
   const std::vector<std::vector<POINT>> odd = {{{2, 2}, {20, 2}, {20, 20}, {2, 20}, {2, 2}, {20, 2}},
                                                {{2, 2}, {20, 2}, {20, 20}},
-                                               {{2, 2}, {20, 3}, {20, 20}, {2, 20}}};
+                                               {{2, 2}, {20, 3}, {20, 20}, {2, 20}},
+                                               {{2, 2}, {2, 2}, {20, 2}, {20, 20}, {3, 20}},
+                                               {{2, 2}, {2, 2}, {20, 2}, {20, 20}, {2, 20}, {20, 2}}};
   for (const auto& ring : odd) {
     for (Canvas* c : {&fast, &slow}) c->Fill(kWhite);
     Polygon(fast.dc, ring.data(), int(ring.size()));
@@ -777,6 +789,8 @@ TEST(Shapes, UprightRectanglesFillWhatTheScanFills) {
   DeleteObject(hole);
   DeleteObject(solid);
   DeleteObject(hatch);
+  DeleteObject(pattern);
+  DeleteObject(indexed);
   DeleteObject(pen);
 }
 
