@@ -5,6 +5,7 @@
 // dashes are laid along the polyline here instead of by the device pen. In
 // record mode the same calls append output records for the exporters. The
 // small device marks of points, crosses and rectangles live here too.
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -238,6 +239,37 @@ struct ScreenMap {
   }
 };
 
+// What PlotWholeRun reads of the window besides the pen's line type, taken
+// at once: held for the length of a paint, else read at each flush.
+struct WholeRunSettings {
+  const CAD_WindowData* w;
+  bool possible;     // not printing, the view not turned, a finite scale
+  bool wysiwygDash;  // dashes laid here for a line type of its own
+  double x0, y0, x1, y1;
+  ScreenMap map;
+  explicit WholeRunSettings(const CAD_WindowData& win)
+      : w(&win),
+        possible(!win.m_printing && !win.m_drawAngleOn && std::isfinite(win.m_drawLayer.Scale)),
+        wysiwygDash(win.m_wysiwygMode && !win.m_rubberMode),
+        x0(win.m_viewRect[0]),
+        y0(win.m_viewRect[1]),
+        x1(win.m_viewRect[2]),
+        y1(win.m_viewRect[3]),
+        map(win) {}
+  // Bit for bit the same settings.
+  bool Same(const WholeRunSettings& o) const {
+    const double mine[] = {x0,          y0,          x1,          y1,        map.scale,   map.offsetX,
+                           map.offsetY, map.originX, map.originY, map.ratio, map.centerX, map.centerY};
+    const double theirs[] = {o.x0,          o.y0,          o.x1,          o.y1,        o.map.scale,   o.map.offsetX,
+                             o.map.offsetY, o.map.originX, o.map.originY, o.map.ratio, o.map.centerX, o.map.centerY};
+    return w == o.w && possible == o.possible && wysiwygDash == o.wysiwygDash && map.divide == o.map.divide &&
+           std::memcmp(mine, theirs, sizeof mine) == 0;
+  }
+};
+
+// The settings a CAD_HeldPlotSettings holds now, null while none lives.
+const WholeRunSettings* g_heldWholeRun = nullptr;
+
 // PlotPolyBuffer for that buffer: nothing is cut, so each run is its
 // points in order, drawn where the next run starts and at the end.
 void PlotInsideBuffer(const CAD_WindowData& w) {
@@ -270,22 +302,17 @@ void PlotInsideBuffer(const CAD_WindowData& w) {
   }
 }
 
-// The commonest buffer, a prim's polyline seen whole, drawn at once: one
-// run (every point from the second on continues it) of solid or device
-// dashes, all inside the view on an unturned screen. There PlotPolyBuffer
-// and PlotInsideBuffer map the points in order and draw them as one device
-// polyline; this does the same with one test of each point. False, with
-// nothing done, for every other buffer.
-inline __attribute__((always_inline)) bool PlotWholeRun(const CAD_WindowData& w) {
+// PlotWholeRun with the window's settings read (held or just now).
+inline __attribute__((always_inline)) bool PlotWholeRunWith(const WholeRunSettings& st) {
   CAD_PolyBufferState& b = CAD_PolyBuffer;
   const int count = b.Count;
-  if (count < 2 || !CurGdi || w.m_printing || w.m_drawAngleOn || !std::isfinite(w.m_drawLayer.Scale)) return false;
-  const int lineType = w.m_lineStyle.LineType;
-  if (w.m_wysiwygMode && !w.m_rubberMode && lineType != 0 && lineType != 1) return false;
-  const double x0 = w.m_viewRect[0], y0 = w.m_viewRect[1], x1 = w.m_viewRect[2], y1 = w.m_viewRect[3];
+  if (!st.possible) return false;
+  const int lineType = st.w->m_lineStyle.LineType;
+  if (st.wysiwygDash && lineType != 0 && lineType != 1) return false;
+  const double x0 = st.x0, y0 = st.y0, x1 = st.x1, y1 = st.y1;
   // Each point tested and mapped in one step: the device points are
   // scratch, which a buffer not seen whole leaves to PlotPolyBuffer.
-  const ScreenMap map(w);
+  const ScreenMap& map = st.map;
   bool whole = (b.X[0] >= x0) & (b.X[0] <= x1) & (b.Y[0] >= y0) & (b.Y[0] <= y1);
   auto walk = [&](auto mapPoint) __attribute__((always_inline)) {
     mapPoint(0);
@@ -305,7 +332,33 @@ inline __attribute__((always_inline)) bool PlotWholeRun(const CAD_WindowData& w)
   return true;
 }
 
+// The commonest buffer, a prim's polyline seen whole, drawn at once: one
+// run (every point from the second on continues it) of solid or device
+// dashes, all inside the view on an unturned screen. There PlotPolyBuffer
+// and PlotInsideBuffer map the points in order and draw them as one device
+// polyline; this does the same with one test of each point. False, with
+// nothing done, for every other buffer.
+inline __attribute__((always_inline)) bool PlotWholeRun(const CAD_WindowData& w) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  const int count = b.Count;
+  if (count < 2 || !CurGdi) return false;
+  const WholeRunSettings* held = g_heldWholeRun;
+  if (!held || held->w != &w) return PlotWholeRunWith(WholeRunSettings(w));
+  // The checked builds (every test's paint) find a setting changed while held.
+  assert(held->Same(WholeRunSettings(w)));
+  return PlotWholeRunWith(*held);
+}
+
 }  // namespace
+
+CAD_HeldPlotSettings::CAD_HeldPlotSettings(const CAD_WindowData& w) : previous_(g_heldWholeRun) {
+  g_heldWholeRun = new WholeRunSettings(w);
+}
+
+CAD_HeldPlotSettings::~CAD_HeldPlotSettings() {
+  delete g_heldWholeRun;
+  g_heldWholeRun = static_cast<const WholeRunSettings*>(previous_);
+}
 
 int CAD_WindowData::FlushPolyBuffer() {
   if (CAD_PolyBuffer.Count > 0 && !PlotWholeRun(*this)) PlotPolyBuffer();
