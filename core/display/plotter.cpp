@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/classlib/gdi.h"
 #include "core/database/filelist.h"
 #include "core/database/viewmapping.h"
@@ -239,6 +243,32 @@ struct ScreenMap {
   }
 };
 
+// The whole run's points are mapped two coordinates at a time where the
+// processor has the pairs of doubles for it and no fused multiply-add
+// could make the compiler's single mapping round differently.
+#if defined(__SSE2__) && !defined(__FMA__)
+#define kPackedMap 1
+// ScreenMap's factors for an undivided layer as pairs (x, y), and the view
+// rectangle's corners.
+struct PackedMap {
+  __m128d low, high, offset, origin, ratio, center, negateY, intLow, intHigh, signBit, half;
+  PackedMap(const ScreenMap& m, double x0, double y0, double x1, double y1)
+      : low(_mm_set_pd(y0, x0)),
+        high(_mm_set_pd(y1, x1)),
+        offset(_mm_set_pd(m.offsetY, m.offsetX)),
+        origin(_mm_set_pd(m.originY, m.originX)),
+        ratio(_mm_set1_pd(m.ratio)),
+        center(_mm_set_pd(m.centerY, m.centerX)),
+        negateY(_mm_set_pd(-0.0, 0.0)),
+        intLow(_mm_set1_pd(-2147483648.0)),
+        intHigh(_mm_set1_pd(2147483647.0)),
+        signBit(_mm_set1_pd(-0.0)),
+        half(_mm_set1_pd(0.5)) {}
+};
+#else
+#define kPackedMap 0
+#endif
+
 // What PlotWholeRun reads of the window besides the pen's line type, taken
 // at once: held for the length of a paint, else read at each flush.
 struct WholeRunSettings {
@@ -255,7 +285,16 @@ struct WholeRunSettings {
         y0(win.m_viewRect[1]),
         x1(win.m_viewRect[2]),
         y1(win.m_viewRect[3]),
-        map(win) {}
+        map(win)
+#if kPackedMap
+        ,
+        packed(map, x0, y0, x1, y1)
+#endif
+  {
+  }
+#if kPackedMap
+  PackedMap packed;
+#endif
   // Bit for bit the same settings.
   bool Same(const WholeRunSettings& o) const {
     const double mine[] = {x0,          y0,          x1,          y1,        map.scale,   map.offsetX,
@@ -313,6 +352,34 @@ inline __attribute__((always_inline)) bool PlotWholeRunWith(const WholeRunSettin
   // Each point tested and mapped in one step: the device points are
   // scratch, which a buffer not seen whole leaves to PlotPolyBuffer.
   const ScreenMap& map = st.map;
+#if kPackedMap
+  if (!map.divide) {
+    // Both coordinates of a point at once: the same operations as
+    // ScreenMap and RoundDevice, lane by lane, so the same device points
+    // bit for bit.
+    const PackedMap& pm = st.packed;
+    int allIn = 3;
+    for (int i = 0; i < count; ++i) {
+      const __m128d p = _mm_set_pd(b.Y[i], b.X[i]);
+      // Every point from the second on continues the run.
+      const int continues = i == 0 || b.Kind[i] == CAD_POLY_LINE ? 3 : 0;
+      allIn &= _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, pm.low), _mm_cmple_pd(p, pm.high))) & continues;
+      __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, pm.offset), pm.origin), pm.ratio);
+      d = _mm_add_pd(_mm_xor_pd(d, pm.negateY), pm.center);
+      // RoundDevice: clamped (not a number to the low end), the half of the
+      // value's sign added, cut toward zero, not a number made 0.
+      const __m128d c = _mm_min_pd(_mm_max_pd(d, pm.intLow), pm.intHigh);
+      const __m128d half = _mm_or_pd(_mm_and_pd(c, pm.signBit), pm.half);
+      const __m128i n = _mm_cvttpd_epi32(_mm_add_pd(c, half));
+      const __m128i ordered = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpord_pd(d, d)), _MM_SHUFFLE(3, 1, 2, 0));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(&b.Device[i]), _mm_and_si128(n, ordered));
+    }
+    if (allIn != 3) return false;
+    DrawDeviceRun(count);
+    b.OutputFlag = 1;
+    return true;
+  }
+#endif
   bool whole = (b.X[0] >= x0) & (b.X[0] <= x1) & (b.Y[0] >= y0) & (b.Y[0] <= y1);
   auto walk = [&](auto mapPoint) __attribute__((always_inline)) {
     mapPoint(0);

@@ -185,13 +185,40 @@ class ListPainter {
   CAD_LayerRec layer_{};
 };
 
+// The prim and extension tables as they are now, read in place: a paint
+// changes neither (the checked builds find out otherwise), so their
+// addresses, sizes and counts are taken once, not asked of the tables at
+// every prim. Prim and Ext answer null outside, as cad::At would.
+struct PrimTables {
+  const char* prims;
+  const char* exts;
+  size_t primSize, extSize;
+  LONG primCount, extCount;
+  explicit PrimTables(const CAD_FileData& f)
+      : prims(f.m_prims.m_region),
+        exts(f.m_primExts.m_region),
+        primSize(f.m_prims.m_length),
+        extSize(f.m_primExts.m_length),
+        primCount(f.m_prims.m_region ? std::min<LONG>(f.m_prims.Count(), LONG(f.m_prims.m_reach)) : 0),
+        extCount(f.m_primExts.m_region ? std::min<LONG>(f.m_primExts.Count(), LONG(f.m_primExts.m_reach)) : 0) {}
+  bool Has(LONG i) const { return i >= 0 && i < primCount && i < extCount; }
+  // For an index that Has.
+  const CAD_PrimRec* Prim(LONG i) const { return reinterpret_cast<const CAD_PrimRec*>(prims + size_t(i) * primSize); }
+  const CAD_PrimExtRec* Ext(LONG i) const {
+    return reinterpret_cast<const CAD_PrimExtRec*>(exts + size_t(i) * extSize);
+  }
+  bool Same(const PrimTables& o) const {
+    return prims == o.prims && exts == o.exts && primSize == o.primSize && extSize == o.extSize &&
+           primCount == o.primCount && extCount == o.extCount;
+  }
+};
+
 // The walk over the collected prims in drawing order. What it reads at
 // every prim (the tables, the box the prims must meet, the layer drawn and
 // its scale, the visibility record) it takes once per paint into locals of
 // its own frame: the draw of a prim is a call, after which the paint's own
 // frame and the project's fields would be read back from memory at every
-// prim. Nothing a prim draws changes the prim tables (the checked builds
-// find out otherwise); a prim whose size is refreshed has them taken again.
+// prim. A prim whose size is refreshed has the tables taken again.
 class PrimWalk {
  public:
   PrimWalk(CAD_FileData& f, CAD_WindowData& w, LayerCache& drawn, const CAD_LayerRec& draw, const int* view, bool refer,
@@ -206,24 +233,6 @@ class PrimWalk {
   __attribute__((noinline)) void Paint(const std::vector<LONG>& bucket);
 
  private:
-  // The two tables as they are now.
-  struct Tables {
-    const char* prims;
-    const char* exts;
-    size_t primSize, extSize;
-    LONG primCount, extCount;
-    explicit Tables(const CAD_FileData& f)
-        : prims(f.m_prims.m_region),
-          exts(f.m_primExts.m_region),
-          primSize(f.m_prims.m_length),
-          extSize(f.m_primExts.m_length),
-          primCount(f.m_prims.m_region ? std::min<LONG>(f.m_prims.Count(), LONG(f.m_prims.m_reach)) : 0),
-          extCount(f.m_primExts.m_region ? std::min<LONG>(f.m_primExts.Count(), LONG(f.m_primExts.m_reach)) : 0) {}
-    bool Same(const Tables& o) const {
-      return prims == o.prims && exts == o.exts && primSize == o.primSize && extSize == o.extSize &&
-             primCount == o.primCount && extCount == o.extCount;
-    }
-  };
   CAD_FileData& f_;
   CAD_WindowData& w_;
   LayerCache& drawn_;
@@ -241,7 +250,7 @@ class PrimWalk {
 
 void PrimWalk::Paint(const std::vector<LONG>& bucket) {
   constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
-  Tables t(f_);
+  PrimTables t(f_);
   const LONG left = box_[0], bottom = box_[1], right = box_[2], top = box_[3];
   const bool test = test_;
   char* const setBits = setBits_;
@@ -252,9 +261,9 @@ void PrimWalk::Paint(const std::vector<LONG>& bucket) {
   double drawnScale = drawnScale_;
   for (const LONG i : bucket) {
     // In place: DrawPrim works on copies of its own.
-    if (i < 0 || i >= t.primCount || i >= t.extCount) continue;
-    const CAD_PrimRec* p = reinterpret_cast<const CAD_PrimRec*>(t.prims + size_t(i) * t.primSize);
-    const CAD_PrimExtRec* x = reinterpret_cast<const CAD_PrimExtRec*>(t.exts + size_t(i) * t.extSize);
+    if (!t.Has(i)) continue;
+    const CAD_PrimRec* p = t.Prim(i);
+    const CAD_PrimExtRec* x = t.Ext(i);
     if (p->Layer != layerSet) {
       layerSet = p->Layer;
       const LONG shown = refer_ ? 0 : p->Layer;
@@ -268,14 +277,14 @@ void PrimWalk::Paint(const std::vector<LONG>& bucket) {
     if (!drawnOk) continue;
     if (p->Flags & PRIM_SET_SIZE) {
       f_.RefreshPrimExtent(i);
-      t = Tables(f_);
-      if (i >= t.primCount || i >= t.extCount) continue;
-      p = reinterpret_cast<const CAD_PrimRec*>(t.prims + size_t(i) * t.primSize);
-      x = reinterpret_cast<const CAD_PrimExtRec*>(t.exts + size_t(i) * t.extSize);
+      t = PrimTables(f_);
+      if (!t.Has(i)) continue;
+      p = t.Prim(i);
+      x = t.Ext(i);
     }
     if (test && !(p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom)) continue;
     const LONG r = f_.DrawPrim(p, x, view, drawnScale, drawScale, 0, 0, 1);
-    assert(t.Same(Tables(f_)));
+    assert(t.Same(PrimTables(f_)));
     if (r != -1 && setBits && i < kBits) {
       const unsigned bit = unsigned(i & 7);
       char& byte = setBits[i >> 3];
@@ -391,18 +400,18 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   LayerCache collected, drawn;
   int layerIdx = -1;
   const LayerCache::Entry* layerEntry = nullptr;
-  // Both walks inline their step: called, it reads every captured setting
-  // back through the closure at each prim.
+  // The collection inlines its step: called, it reads every captured
+  // setting back through the closure at each prim.
   // The visibility bits, taken once: nothing in a paint changes the
   // reference mode or moves the bits.
   constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
   const char* shownBits = paintMode != 2 && !refer && !printing ? w->ShownBits() : nullptr;
+  const PrimTables tables(*this);
   auto collect = [&](LONG i) __attribute__((always_inline)) {
     if (shownBits && i < kBits && !((shownBits[i >> 3] >> (i & 7)) & 1)) return;
-    // Read in place: nothing here changes the tables.
-    const CAD_PrimRec* p = cad::At<const CAD_PrimRec>(m_prims, i);
-    const CAD_PrimExtRec* x = cad::At<const CAD_PrimExtRec>(m_primExts, i);
-    if (!p || !x) return;
+    if (!tables.Has(i)) return;
+    const CAD_PrimRec* p = tables.Prim(i);
+    const CAD_PrimExtRec* x = tables.Ext(i);
     if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) return;
     if (p->Layer != layerIdx || !layerEntry) {
       layerIdx = p->Layer;
