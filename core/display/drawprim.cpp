@@ -168,29 +168,37 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     // Its points straight into the empty buffer; at a point of any other
     // kind, a missing one, or a move after the first, nothing has reached
     // the device yet: the buffer is emptied and the outline's way draws it.
-    const CAD_LayerTransform& lt = LayerTransform();
-    const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
+    // The points read in place and counted here, the buffer's count set
+    // once: stored at every point, it would be read back at the next.
+    const LONG n = prim.PointCount;
+    const LONG held = std::min<LONG>(m_points.Count(), LONG(m_points.m_reach));
     CAD_PolyBufferState& b = CAD_PolyBuffer;
     b.Count = 0;
     b.OutputFlag = 0;
-    bool plain = true;
-    for (LONG k = 0; k < prim.PointCount; ++k) {
-      const CAD_PointRec* rec = cad::At<const CAD_PointRec>(m_points, prim.PointStart + k);
-      const uint32_t code = rec ? rec->Code : 0;
-      if (!rec || (code & (STRING_DATA | POINT_DATA)) != POINT_DATA || !(code & (POINT_MOVE | POINT_LINE)) ||
-          ((code & POINT_MOVE) && b.Count != 0)) {
-        plain = false;
-        break;
+    if (m_points.m_region && prim.PointStart <= held - n) {
+      const CAD_LayerTransform& lt = LayerTransform();
+      const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
+      const char* at = m_points.m_region + size_t(prim.PointStart) * m_points.m_length;
+      const size_t step = m_points.m_length;
+      bool plain = true;
+      for (LONG k = 0; k < n; ++k, at += step) {
+        const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(at);
+        const uint32_t code = rec.Code;
+        if ((code & (STRING_DATA | POINT_DATA)) != POINT_DATA || !(code & (POINT_MOVE | POINT_LINE)) ||
+            ((code & POINT_MOVE) && k != 0)) {
+          plain = false;
+          break;
+        }
+        b.Kind[k] = (code & POINT_MOVE) ? CAD_POLY_START : CAD_POLY_LINE;
+        b.X[k] = rec.X * ratio + offsetX;
+        b.Y[k] = rec.Y * ratio + offsetY;
       }
-      CAD_StorePolyPoint((code & POINT_MOVE) ? CAD_POLY_START : CAD_POLY_LINE, rec->X * ratio + offsetX,
-                         rec->Y * ratio + offsetY);
+      if (plain) {
+        b.Count = n;
+        m_paintDecoder.Dimension = 0;
+        return w->FlushPolyBuffer() ? 1 : 0;
+      }
     }
-    if (plain) {
-      m_paintDecoder.Dimension = 0;
-      return w->FlushPolyBuffer() ? 1 : 0;
-    }
-    b.Count = 0;
-    b.OutputFlag = 0;
   }
   return DrawOutlinedPrim(primIn, extIn, A, B, forceText, drawMode, keepFill, true);
 }

@@ -359,11 +359,10 @@ inline __attribute__((always_inline)) bool PlotWholeRunWith(const WholeRunSettin
     // bit for bit.
     const PackedMap& pm = st.packed;
     int allIn = 3;
-    for (int i = 0; i < count; ++i) {
+    bool breaks = false;  // a point after the first that starts a run
+    auto point = [&](int i) __attribute__((always_inline)) {
       const __m128d p = _mm_set_pd(b.Y[i], b.X[i]);
-      // Every point from the second on continues the run.
-      const int continues = i == 0 || b.Kind[i] == CAD_POLY_LINE ? 3 : 0;
-      allIn &= _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, pm.low), _mm_cmple_pd(p, pm.high))) & continues;
+      allIn &= _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, pm.low), _mm_cmple_pd(p, pm.high)));
       __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, pm.offset), pm.origin), pm.ratio);
       d = _mm_add_pd(_mm_xor_pd(d, pm.negateY), pm.center);
       // RoundDevice: clamped (not a number to the low end), the half of the
@@ -373,7 +372,13 @@ inline __attribute__((always_inline)) bool PlotWholeRunWith(const WholeRunSettin
       const __m128i n = _mm_cvttpd_epi32(_mm_add_pd(c, half));
       const __m128i ordered = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpord_pd(d, d)), _MM_SHUFFLE(3, 1, 2, 0));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(&b.Device[i]), _mm_and_si128(n, ordered));
+    };
+    point(0);
+    for (int i = 1; i < count; ++i) {
+      breaks |= b.Kind[i] != CAD_POLY_LINE;
+      point(i);
     }
+    if (breaks) return false;
     if (allIn != 3) return false;
     DrawDeviceRun(count);
     b.OutputFlag = 1;
