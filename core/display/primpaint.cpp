@@ -230,7 +230,10 @@ class PrimWalk {
     test_ = true;
     for (int k = 0; k < 4; ++k) box_[k] = LONG(box[k]);
   }
-  __attribute__((noinline)) void Paint(const std::vector<LONG>& bucket);
+  // unfilled: every prim of the bucket was collected as one without a fill
+  // or gradation, so that its extension need not be read again (the draw
+  // takes none for it).
+  __attribute__((noinline)) void Paint(const std::vector<LONG>& bucket, bool unfilled);
 
  private:
   CAD_FileData& f_;
@@ -248,7 +251,7 @@ class PrimWalk {
   double drawnScale_ = 1.0;
 };
 
-void PrimWalk::Paint(const std::vector<LONG>& bucket) {
+void PrimWalk::Paint(const std::vector<LONG>& bucket, bool unfilled) {
   constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
   PrimTables t(f_);
   const LONG left = box_[0], bottom = box_[1], right = box_[2], top = box_[3];
@@ -263,7 +266,7 @@ void PrimWalk::Paint(const std::vector<LONG>& bucket) {
     // In place: DrawPrim works on copies of its own.
     if (!t.Has(i)) continue;
     const CAD_PrimRec* p = t.Prim(i);
-    const CAD_PrimExtRec* x = t.Ext(i);
+    const CAD_PrimExtRec* x = unfilled ? nullptr : t.Ext(i);
     if (p->Layer != layerSet) {
       layerSet = p->Layer;
       const LONG shown = refer_ ? 0 : p->Layer;
@@ -280,7 +283,7 @@ void PrimWalk::Paint(const std::vector<LONG>& bucket) {
       t = PrimTables(f_);
       if (!t.Has(i)) continue;
       p = t.Prim(i);
-      x = t.Ext(i);
+      x = t.Ext(i);  // read as ever for a prim measured again
     }
     if (test && !(p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom)) continue;
     const LONG r = f_.DrawPrim(p, x, view, drawnScale, drawScale, 0, 0, 1);
@@ -460,9 +463,11 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   // A limit lies within the view (it was cut to it): a prim meeting it
   // meets the view, so one test of the box is enough.
   if (!printing) walk.TestBox(limited ? area : s.view);
-  walk.Paint(b.firstFill);
+  // In the fill-first mode every prim after the first-fill list was
+  // collected as unfilled.
+  walk.Paint(b.firstFill, false);
   for (auto* list : {&b.behind, &b.base, &b.front})
-    for (const std::vector<LONG>& bucket : *list) walk.Paint(bucket);
+    for (const std::vector<LONG>& bucket : *list) walk.Paint(bucket, mode == 1);
 
   if (paintMode == 1) w->SetViewState(1);
   SetCurObject(savedObject);
