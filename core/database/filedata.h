@@ -938,6 +938,11 @@ class CAD_FileData {
   // did, -1 when the draw mode excluded the prim.
   LONG DrawPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext, const int* view, double A, double B, int forceText,
                 int drawMode, int keepFill);
+  // DrawPrim past its plain polylines; prepared: the prim, neither filled,
+  // patterned nor linked, has its pen and brush selected and its points
+  // were found not to go straight into the buffer.
+  LONG DrawOutlinedPrim(const CAD_PrimRec* prim, const CAD_PrimExtRec* ext, double A, double B, int forceText,
+                        int drawMode, int keepFill, bool prepared);
   // The hatch pattern of the prim over its closed outline (a kind-coded
   // path in world units of the drawing layer), cut to the inside of it;
   // angle turns the pattern further. record 0 draws through the current

@@ -849,6 +849,24 @@ struct CAD_PolyBufferState {
 };
 extern CAD_PolyBufferState CAD_PolyBuffer;
 
+// While one lives, the plotter takes the window's settings that decide how
+// a buffer is drawn whole (its view rectangle and mapping, printing, the
+// turned view, the wysiwyg and rubber modes) as they were when it was made,
+// instead of reading them all again at every flush: the prim paint makes
+// one for its length, once the window is set for the paint, and nothing a
+// prim draws changes them (the checked builds stop at a flush that finds
+// one changed); the next paint takes them afresh.
+class CAD_HeldPlotSettings {
+ public:
+  explicit CAD_HeldPlotSettings(const CAD_WindowData& w);
+  ~CAD_HeldPlotSettings();
+  CAD_HeldPlotSettings(const CAD_HeldPlotSettings&) = delete;
+  CAD_HeldPlotSettings& operator=(const CAD_HeldPlotSettings&) = delete;
+
+ private:
+  const void* previous_;
+};
+
 // A point stored in the buffer, which has room for it.
 inline void CAD_StorePolyPoint(char kind, double x, double y) {
   CAD_PolyBufferState& b = CAD_PolyBuffer;

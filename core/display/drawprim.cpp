@@ -143,10 +143,70 @@ inline void QuickMoveTo(CAD_WindowData* w, bool plottable, double x, double y) {
 
 }  // namespace
 
+// Most prims of a drawing are plain polylines: such a prim is prepared and
+// drawn here, in a frame of its own, as DrawOutlinedPrim would prepare and
+// draw it (that frame, which every other prim needs, costs more to set up
+// than such a prim costs to draw). Any other prim, and one whose points
+// turn out not to be plain, goes on there.
 LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn, const int* /*view*/, double A,
                             double B, int forceText, int drawMode, int keepFill) {
   CAD_WindowData* w = CurWindow;
   if (!primIn || primIn->PointStart < 0 || !w) return 0;
+  const CAD_PrimRec& prim = *primIn;
+  if (prim.Back != 0 || (extIn && extIn->GradKind != 0) || prim.Pattern != 0 || (prim.Flags & PRIM_LINK))
+    return DrawOutlinedPrim(primIn, extIn, A, B, forceText, drawMode, keepFill, false);
+  if (drawMode == 2) return -1;  // not filled
+  const int erase = (prim.Flags & (PRIM_DELETE | PRIM_HIDE)) ? 1 : 0;
+  const int highlight = (prim.Flags & (PRIM_SELECT | PRIM_HIGHLIGHT)) ? 1 : 0;
+  const int selected = (prim.Flags & PRIM_SELECT) ? 1 : 0;
+  w->SelectLinePen(prim.LStyle, prim.Color, erase, highlight, 1);
+  const CAD_LStyleStruct& penStyle = *w->GetLineStyleRec();
+  const bool marks =
+      penStyle.StartPattern != LPAT_NOT || penStyle.MiddlePattern != LPAT_NOT || penStyle.EndPattern != LPAT_NOT;
+  w->SelectBrush(0, erase, selected);
+  if (!marks && w->GetHiddenMode() == 0 && prim.PointCount > 0 && prim.PointCount < CAD_POLY_POINTS && Plottable(w)) {
+    // Its points straight into the empty buffer; at a point of any other
+    // kind, a missing one, or a move after the first, nothing has reached
+    // the device yet: the buffer is emptied and the outline's way draws it.
+    // The points read in place and counted here, the buffer's count set
+    // once: stored at every point, it would be read back at the next.
+    const LONG n = prim.PointCount;
+    const LONG held = std::min<LONG>(m_points.Count(), LONG(m_points.m_reach));
+    CAD_PolyBufferState& b = CAD_PolyBuffer;
+    b.Count = 0;
+    b.OutputFlag = 0;
+    if (m_points.m_region && prim.PointStart <= held - n) {
+      const CAD_LayerTransform& lt = LayerTransform();
+      const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
+      const char* at = m_points.m_region + size_t(prim.PointStart) * m_points.m_length;
+      const size_t step = m_points.m_length;
+      bool plain = true;
+      for (LONG k = 0; k < n; ++k, at += step) {
+        const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(at);
+        const uint32_t code = rec.Code;
+        if ((code & (STRING_DATA | POINT_DATA)) != POINT_DATA || !(code & (POINT_MOVE | POINT_LINE)) ||
+            ((code & POINT_MOVE) && k != 0)) {
+          plain = false;
+          break;
+        }
+        b.Kind[k] = (code & POINT_MOVE) ? CAD_POLY_START : CAD_POLY_LINE;
+        b.X[k] = rec.X * ratio + offsetX;
+        b.Y[k] = rec.Y * ratio + offsetY;
+      }
+      if (plain) {
+        b.Count = n;
+        m_paintDecoder.Dimension = 0;
+        return w->FlushPolyBuffer() ? 1 : 0;
+      }
+    }
+  }
+  return DrawOutlinedPrim(primIn, extIn, A, B, forceText, drawMode, keepFill, true);
+}
+
+__attribute__((noinline)) LONG CAD_FileData::DrawOutlinedPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn,
+                                                              double A, double B, int forceText, int drawMode,
+                                                              int keepFill, bool prepared) {
+  CAD_WindowData* w = CurWindow;
   // The records are worked on as copies: what keep fill clears is the
   // caller's again on every way out. Of the extension only the gradation
   // is read, and only its kind for a prim without one.
@@ -185,8 +245,8 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     if (w->FlushPolyBuffer()) result = 1;
   };
 
-  // ----- Preparation -----
-  w->SelectLinePen(prim.LStyle, prim.Color, erase, highlight, 1);
+  // ----- Preparation (done by DrawPrim when prepared) -----
+  if (!prepared) w->SelectLinePen(prim.LStyle, prim.Color, erase, highlight, 1);
   // The prim's style is read again after other pens replaced it only for
   // its marks (the middle text among them): only then is it copied.
   const CAD_LStyleStruct& penStyle = *w->GetLineStyleRec();
@@ -198,48 +258,14 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
   else
     style.StartPattern = style.MiddlePattern = style.EndPattern = LPAT_NOT;
   if (prim.Pattern != 0) w->SelectPattern(prim.Pattern);
-  if (ext.GradKind == 0) {
+  if (prepared) {
+    // Pen and brush selected, the points tried.
+  } else if (ext.GradKind == 0) {
     w->SelectBrush(prim.Back, erase, selected);
   } else {
     w->SelectBrush(ext.GradColor1, erase, selected);
     w->SelectGradBrush(char(ext.GradKind), char(ext.GradPattern), char(ext.GradOutline), ext.GradColor1, ext.GradColor2,
                        ClampInt(ext.GradParam), 0, erase, selected);
-  }
-
-  // ----- A plain polyline -----
-  // A prim of move and line points alone, with no outline to collect, no
-  // pattern, link or hidden-line pass, and few enough points for the
-  // buffer: its points go straight into the empty buffer, as the pass below
-  // would put them there, without that pass's set-up for the other
-  // records. At a point of any other kind, a missing one, or a move after
-  // the first, nothing has reached the device yet: the buffer is emptied
-  // and the pass draws the prim.
-  if (!(prim.Pattern != 0 || filled || marks) && !(prim.Flags & PRIM_LINK) && w->GetHiddenMode() == 0 &&
-      prim.PointCount > 0 && prim.PointCount < CAD_POLY_POINTS && Plottable(w)) {
-    const CAD_LayerTransform& lt = LayerTransform();
-    const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
-    CAD_PolyBufferState& b = CAD_PolyBuffer;
-    b.Count = 0;
-    b.OutputFlag = 0;
-    bool plain = true;
-    for (LONG k = 0; k < prim.PointCount; ++k) {
-      const CAD_PointRec* rec = cad::At<const CAD_PointRec>(m_points, prim.PointStart + k);
-      const uint32_t code = rec ? rec->Code : 0;
-      if (!rec || (code & (STRING_DATA | POINT_DATA)) != POINT_DATA || !(code & (POINT_MOVE | POINT_LINE)) ||
-          ((code & POINT_MOVE) && b.Count != 0)) {
-        plain = false;
-        break;
-      }
-      CAD_StorePolyPoint((code & POINT_MOVE) ? CAD_POLY_START : CAD_POLY_LINE, rec->X * ratio + offsetX,
-                         rec->Y * ratio + offsetY);
-    }
-    if (plain) {
-      m_paintDecoder.Dimension = 0;
-      flush();
-      return result;
-    }
-    b.Count = 0;
-    b.OutputFlag = 0;
   }
 
   PaintScratch& s = Scratch();

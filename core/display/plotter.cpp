@@ -5,9 +5,14 @@
 // dashes are laid along the polyline here instead of by the device pen. In
 // record mode the same calls append output records for the exporters. The
 // small device marks of points, crosses and rectangles live here too.
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/classlib/gdi.h"
 #include "core/database/filelist.h"
@@ -238,6 +243,72 @@ struct ScreenMap {
   }
 };
 
+// The whole run's points are mapped two coordinates at a time where the
+// processor has the pairs of doubles for it and no fused multiply-add
+// could make the compiler's single mapping round differently.
+#if defined(__SSE2__) && !defined(__FMA__)
+#define kPackedMap 1
+// ScreenMap's factors for an undivided layer as pairs (x, y), and the view
+// rectangle's corners.
+struct PackedMap {
+  __m128d low, high, offset, origin, ratio, center, negateY, intLow, intHigh, signBit, half;
+  PackedMap(const ScreenMap& m, double x0, double y0, double x1, double y1)
+      : low(_mm_set_pd(y0, x0)),
+        high(_mm_set_pd(y1, x1)),
+        offset(_mm_set_pd(m.offsetY, m.offsetX)),
+        origin(_mm_set_pd(m.originY, m.originX)),
+        ratio(_mm_set1_pd(m.ratio)),
+        center(_mm_set_pd(m.centerY, m.centerX)),
+        negateY(_mm_set_pd(-0.0, 0.0)),
+        intLow(_mm_set1_pd(-2147483648.0)),
+        intHigh(_mm_set1_pd(2147483647.0)),
+        signBit(_mm_set1_pd(-0.0)),
+        half(_mm_set1_pd(0.5)) {}
+};
+#else
+#define kPackedMap 0
+#endif
+
+// What PlotWholeRun reads of the window besides the pen's line type, taken
+// at once: held for the length of a paint, else read at each flush.
+struct WholeRunSettings {
+  const CAD_WindowData* w;
+  bool possible;     // not printing, the view not turned, a finite scale
+  bool wysiwygDash;  // dashes laid here for a line type of its own
+  double x0, y0, x1, y1;
+  ScreenMap map;
+  explicit WholeRunSettings(const CAD_WindowData& win)
+      : w(&win),
+        possible(!win.m_printing && !win.m_drawAngleOn && std::isfinite(win.m_drawLayer.Scale)),
+        wysiwygDash(win.m_wysiwygMode && !win.m_rubberMode),
+        x0(win.m_viewRect[0]),
+        y0(win.m_viewRect[1]),
+        x1(win.m_viewRect[2]),
+        y1(win.m_viewRect[3]),
+        map(win)
+#if kPackedMap
+        ,
+        packed(map, x0, y0, x1, y1)
+#endif
+  {
+  }
+#if kPackedMap
+  PackedMap packed;
+#endif
+  // Bit for bit the same settings.
+  bool Same(const WholeRunSettings& o) const {
+    const double mine[] = {x0,          y0,          x1,          y1,        map.scale,   map.offsetX,
+                           map.offsetY, map.originX, map.originY, map.ratio, map.centerX, map.centerY};
+    const double theirs[] = {o.x0,          o.y0,          o.x1,          o.y1,        o.map.scale,   o.map.offsetX,
+                             o.map.offsetY, o.map.originX, o.map.originY, o.map.ratio, o.map.centerX, o.map.centerY};
+    return w == o.w && possible == o.possible && wysiwygDash == o.wysiwygDash && map.divide == o.map.divide &&
+           std::memcmp(mine, theirs, sizeof mine) == 0;
+  }
+};
+
+// The settings a CAD_HeldPlotSettings holds now, null while none lives.
+const WholeRunSettings* g_heldWholeRun = nullptr;
+
 // PlotPolyBuffer for that buffer: nothing is cut, so each run is its
 // points in order, drawn where the next run starts and at the end.
 void PlotInsideBuffer(const CAD_WindowData& w) {
@@ -270,22 +341,50 @@ void PlotInsideBuffer(const CAD_WindowData& w) {
   }
 }
 
-// The commonest buffer, a prim's polyline seen whole, drawn at once: one
-// run (every point from the second on continues it) of solid or device
-// dashes, all inside the view on an unturned screen. There PlotPolyBuffer
-// and PlotInsideBuffer map the points in order and draw them as one device
-// polyline; this does the same with one test of each point. False, with
-// nothing done, for every other buffer.
-inline __attribute__((always_inline)) bool PlotWholeRun(const CAD_WindowData& w) {
+// PlotWholeRun with the window's settings read (held or just now).
+inline __attribute__((always_inline)) bool PlotWholeRunWith(const WholeRunSettings& st) {
   CAD_PolyBufferState& b = CAD_PolyBuffer;
   const int count = b.Count;
-  if (count < 2 || !CurGdi || w.m_printing || w.m_drawAngleOn || !std::isfinite(w.m_drawLayer.Scale)) return false;
-  const int lineType = w.m_lineStyle.LineType;
-  if (w.m_wysiwygMode && !w.m_rubberMode && lineType != 0 && lineType != 1) return false;
-  const double x0 = w.m_viewRect[0], y0 = w.m_viewRect[1], x1 = w.m_viewRect[2], y1 = w.m_viewRect[3];
+  if (!st.possible) return false;
+  const int lineType = st.w->m_lineStyle.LineType;
+  if (st.wysiwygDash && lineType != 0 && lineType != 1) return false;
+  const double x0 = st.x0, y0 = st.y0, x1 = st.x1, y1 = st.y1;
   // Each point tested and mapped in one step: the device points are
   // scratch, which a buffer not seen whole leaves to PlotPolyBuffer.
-  const ScreenMap map(w);
+  const ScreenMap& map = st.map;
+#if kPackedMap
+  if (!map.divide) {
+    // Both coordinates of a point at once: the same operations as
+    // ScreenMap and RoundDevice, lane by lane, so the same device points
+    // bit for bit.
+    const PackedMap& pm = st.packed;
+    int allIn = 3;
+    bool breaks = false;  // a point after the first that starts a run
+    auto point = [&](int i) __attribute__((always_inline)) {
+      const __m128d p = _mm_set_pd(b.Y[i], b.X[i]);
+      allIn &= _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, pm.low), _mm_cmple_pd(p, pm.high)));
+      __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, pm.offset), pm.origin), pm.ratio);
+      d = _mm_add_pd(_mm_xor_pd(d, pm.negateY), pm.center);
+      // RoundDevice: clamped (not a number to the low end), the half of the
+      // value's sign added, cut toward zero, not a number made 0.
+      const __m128d c = _mm_min_pd(_mm_max_pd(d, pm.intLow), pm.intHigh);
+      const __m128d half = _mm_or_pd(_mm_and_pd(c, pm.signBit), pm.half);
+      const __m128i n = _mm_cvttpd_epi32(_mm_add_pd(c, half));
+      const __m128i ordered = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpord_pd(d, d)), _MM_SHUFFLE(3, 1, 2, 0));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(&b.Device[i]), _mm_and_si128(n, ordered));
+    };
+    point(0);
+    for (int i = 1; i < count; ++i) {
+      breaks |= b.Kind[i] != CAD_POLY_LINE;
+      point(i);
+    }
+    if (breaks) return false;
+    if (allIn != 3) return false;
+    DrawDeviceRun(count);
+    b.OutputFlag = 1;
+    return true;
+  }
+#endif
   bool whole = (b.X[0] >= x0) & (b.X[0] <= x1) & (b.Y[0] >= y0) & (b.Y[0] <= y1);
   auto walk = [&](auto mapPoint) __attribute__((always_inline)) {
     mapPoint(0);
@@ -305,7 +404,33 @@ inline __attribute__((always_inline)) bool PlotWholeRun(const CAD_WindowData& w)
   return true;
 }
 
+// The commonest buffer, a prim's polyline seen whole, drawn at once: one
+// run (every point from the second on continues it) of solid or device
+// dashes, all inside the view on an unturned screen. There PlotPolyBuffer
+// and PlotInsideBuffer map the points in order and draw them as one device
+// polyline; this does the same with one test of each point. False, with
+// nothing done, for every other buffer.
+inline __attribute__((always_inline)) bool PlotWholeRun(const CAD_WindowData& w) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  const int count = b.Count;
+  if (count < 2 || !CurGdi) return false;
+  const WholeRunSettings* held = g_heldWholeRun;
+  if (!held || held->w != &w) return PlotWholeRunWith(WholeRunSettings(w));
+  // The checked builds (every test's paint) find a setting changed while held.
+  assert(held->Same(WholeRunSettings(w)));
+  return PlotWholeRunWith(*held);
+}
+
 }  // namespace
+
+CAD_HeldPlotSettings::CAD_HeldPlotSettings(const CAD_WindowData& w) : previous_(g_heldWholeRun) {
+  g_heldWholeRun = new WholeRunSettings(w);
+}
+
+CAD_HeldPlotSettings::~CAD_HeldPlotSettings() {
+  delete g_heldWholeRun;
+  g_heldWholeRun = static_cast<const WholeRunSettings*>(previous_);
+}
 
 int CAD_WindowData::FlushPolyBuffer() {
   if (CAD_PolyBuffer.Count > 0 && !PlotWholeRun(*this)) PlotPolyBuffer();

@@ -4,6 +4,7 @@
 // negative order in front of them. Also the four painters of the selection
 // and repaint lists that the incremental paint of the window runs.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -184,6 +185,120 @@ class ListPainter {
   CAD_LayerRec layer_{};
 };
 
+// The prim and extension tables as they are now, read in place: a paint
+// changes neither (the checked builds find out otherwise), so their
+// addresses, sizes and counts are taken once, not asked of the tables at
+// every prim. Prim and Ext answer null outside, as cad::At would.
+struct PrimTables {
+  const char* prims;
+  const char* exts;
+  size_t primSize, extSize;
+  LONG primCount, extCount;
+  explicit PrimTables(const CAD_FileData& f)
+      : prims(f.m_prims.m_region),
+        exts(f.m_primExts.m_region),
+        primSize(f.m_prims.m_length),
+        extSize(f.m_primExts.m_length),
+        primCount(f.m_prims.m_region ? std::min<LONG>(f.m_prims.Count(), LONG(f.m_prims.m_reach)) : 0),
+        extCount(f.m_primExts.m_region ? std::min<LONG>(f.m_primExts.Count(), LONG(f.m_primExts.m_reach)) : 0) {}
+  bool Has(LONG i) const { return i >= 0 && i < primCount && i < extCount; }
+  // For an index that Has.
+  const CAD_PrimRec* Prim(LONG i) const { return reinterpret_cast<const CAD_PrimRec*>(prims + size_t(i) * primSize); }
+  const CAD_PrimExtRec* Ext(LONG i) const {
+    return reinterpret_cast<const CAD_PrimExtRec*>(exts + size_t(i) * extSize);
+  }
+  bool Same(const PrimTables& o) const {
+    return prims == o.prims && exts == o.exts && primSize == o.primSize && extSize == o.extSize &&
+           primCount == o.primCount && extCount == o.extCount;
+  }
+};
+
+// The walk over the collected prims in drawing order. What it reads at
+// every prim (the tables, the box the prims must meet, the layer drawn and
+// its scale, the visibility record) it takes once per paint into locals of
+// its own frame: the draw of a prim is a call, after which the paint's own
+// frame and the project's fields would be read back from memory at every
+// prim. A prim whose size is refreshed has the tables taken again.
+class PrimWalk {
+ public:
+  PrimWalk(CAD_FileData& f, CAD_WindowData& w, LayerCache& drawn, const CAD_LayerRec& draw, const int* view, bool refer,
+           char* setBits)
+      : f_(f), w_(w), drawn_(drawn), draw_(draw), view_(view), refer_(refer), setBits_(setBits) {}
+  // Only prims whose stored box meets box (left, bottom, right, top) draw.
+  template <class T>
+  void TestBox(const T* box) {
+    test_ = true;
+    for (int k = 0; k < 4; ++k) box_[k] = LONG(box[k]);
+  }
+  // unfilled: every prim of the bucket was collected as one without a fill
+  // or gradation, so that its extension need not be read again (the draw
+  // takes none for it).
+  __attribute__((noinline)) void Paint(const std::vector<LONG>& bucket, bool unfilled);
+
+ private:
+  CAD_FileData& f_;
+  CAD_WindowData& w_;
+  LayerCache& drawn_;
+  const CAD_LayerRec& draw_;
+  const int* view_;
+  const bool refer_;
+  char* const setBits_;
+  bool test_ = false;
+  LONG box_[4] = {0, 0, 0, 0};
+  // The layer of the last prim drawn, across the buckets.
+  int layerSet_ = -1;
+  bool drawnOk_ = false;
+  double drawnScale_ = 1.0;
+};
+
+void PrimWalk::Paint(const std::vector<LONG>& bucket, bool unfilled) {
+  constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
+  PrimTables t(f_);
+  const LONG left = box_[0], bottom = box_[1], right = box_[2], top = box_[3];
+  const bool test = test_;
+  char* const setBits = setBits_;
+  const int* const view = view_;
+  const double drawScale = draw_.Scale;
+  int layerSet = layerSet_;
+  bool drawnOk = drawnOk_;
+  double drawnScale = drawnScale_;
+  for (const LONG i : bucket) {
+    // In place: DrawPrim works on copies of its own.
+    if (!t.Has(i)) continue;
+    const CAD_PrimRec* p = t.Prim(i);
+    const CAD_PrimExtRec* x = unfilled ? nullptr : t.Ext(i);
+    if (p->Layer != layerSet) {
+      layerSet = p->Layer;
+      const LONG shown = refer_ ? 0 : p->Layer;
+      const LayerCache::Entry& e = drawn_.Get(shown, [&](CAD_LayerRec* out) { return w_.GetLayer(out, shown) >= 0; });
+      drawnOk = e.ok;
+      if (drawnOk) {
+        f_.m_layerTransform = drawn_.Transform(f_, shown, e, draw_);
+        drawnScale = e.rec.Scale;
+      }
+    }
+    if (!drawnOk) continue;
+    if (p->Flags & PRIM_SET_SIZE) {
+      f_.RefreshPrimExtent(i);
+      t = PrimTables(f_);
+      if (!t.Has(i)) continue;
+      p = t.Prim(i);
+      x = t.Ext(i);  // read as ever for a prim measured again
+    }
+    if (test && !(p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom)) continue;
+    const LONG r = f_.DrawPrim(p, x, view, drawnScale, drawScale, 0, 0, 1);
+    assert(t.Same(PrimTables(f_)));
+    if (r != -1 && setBits && i < kBits) {
+      const unsigned bit = unsigned(i & 7);
+      char& byte = setBits[i >> 3];
+      byte = char((unsigned(uint8_t(byte)) & ~(1u << bit)) | (unsigned(r != 0) << bit));
+    }
+  }
+  layerSet_ = layerSet;
+  drawnOk_ = drawnOk;
+  drawnScale_ = drawnScale;
+}
+
 std::vector<LONG> Entries(C_DIM& list, bool reversed) {
   std::vector<LONG> v;
   for (LONG i = 0; i < list.Count(); ++i) {
@@ -225,6 +340,7 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
 
   const bool printing = w->IsPrinting() != 0;
   PaintSetup s(w);
+  const CAD_HeldPlotSettings plotSettings(*w);
   const bool refer = paintMode == 3;
   int mode = GetNuriMode();
   if (mode < 1 || mode > 4) mode = 1;
@@ -287,18 +403,18 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   LayerCache collected, drawn;
   int layerIdx = -1;
   const LayerCache::Entry* layerEntry = nullptr;
-  // Both walks inline their step: called, it reads every captured setting
-  // back through the closure at each prim.
+  // The collection inlines its step: called, it reads every captured
+  // setting back through the closure at each prim.
   // The visibility bits, taken once: nothing in a paint changes the
   // reference mode or moves the bits.
   constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
   const char* shownBits = paintMode != 2 && !refer && !printing ? w->ShownBits() : nullptr;
+  const PrimTables tables(*this);
   auto collect = [&](LONG i) __attribute__((always_inline)) {
     if (shownBits && i < kBits && !((shownBits[i >> 3] >> (i & 7)) & 1)) return;
-    // Read in place: nothing here changes the tables.
-    const CAD_PrimRec* p = cad::At<const CAD_PrimRec>(m_prims, i);
-    const CAD_PrimExtRec* x = cad::At<const CAD_PrimExtRec>(m_primExts, i);
-    if (!p || !x) return;
+    if (!tables.Has(i)) return;
+    const CAD_PrimRec* p = tables.Prim(i);
+    const CAD_PrimExtRec* x = tables.Ext(i);
     if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) return;
     if (p->Layer != layerIdx || !layerEntry) {
       layerIdx = p->Layer;
@@ -343,44 +459,15 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   }
 
   // Painting.
-  int layerSet = -1;
-  char* setBits = w->ShownBitsToSet();
-  double drawnScale = 1.0;
-  bool drawnOk = false;
-  auto paint = [&](LONG i) __attribute__((always_inline)) {
-    // In place as well: DrawPrim works on copies of its own.
-    const CAD_PrimRec* p = cad::At<const CAD_PrimRec>(m_prims, i);
-    const CAD_PrimExtRec* x = cad::At<const CAD_PrimExtRec>(m_primExts, i);
-    if (!p || !x) return;
-    if (p->Layer != layerSet) {
-      layerSet = p->Layer;
-      const LONG shown = refer ? 0 : p->Layer;
-      const LayerCache::Entry& e = drawn.Get(shown, [&](CAD_LayerRec* out) { return w->GetLayer(out, shown) >= 0; });
-      drawnOk = e.ok;
-      if (drawnOk) {
-        m_layerTransform = drawn.Transform(*this, shown, e, s.draw);
-        drawnScale = e.rec.Scale;
-      }
-    }
-    if (!drawnOk) return;
-    if (p->Flags & PRIM_SET_SIZE) {
-      RefreshPrimExtent(i);
-      p = cad::At<const CAD_PrimRec>(m_prims, i);
-      x = cad::At<const CAD_PrimExtRec>(m_primExts, i);
-      if (!p || !x) return;
-    }
-    if (!printing && !IsPrimRectOverlap(p, s.view[0], s.view[1], s.view[2], s.view[3])) return;
-    if (limited && !IsPrimRectOverlap(p, area[0], area[1], area[2], area[3])) return;
-    const LONG r = DrawPrim(p, x, s.view, drawnScale, s.draw.Scale, 0, 0, 1);
-    if (r != -1 && setBits && i < kBits) {
-      const char mask = char(1 << (i & 7));
-      setBits[i >> 3] = char(r != 0 ? setBits[i >> 3] | mask : setBits[i >> 3] & ~mask);
-    }
-  };
-  for (LONG i : b.firstFill) paint(i);
+  PrimWalk walk(*this, *w, drawn, s.draw, s.view, refer, w->ShownBitsToSet());
+  // A limit lies within the view (it was cut to it): a prim meeting it
+  // meets the view, so one test of the box is enough.
+  if (!printing) walk.TestBox(limited ? area : s.view);
+  // In the fill-first mode every prim after the first-fill list was
+  // collected as unfilled.
+  walk.Paint(b.firstFill, false);
   for (auto* list : {&b.behind, &b.base, &b.front})
-    for (const std::vector<LONG>& bucket : *list)
-      for (LONG i : bucket) paint(i);
+    for (const std::vector<LONG>& bucket : *list) walk.Paint(bucket, mode == 1);
 
   if (paintMode == 1) w->SetViewState(1);
   SetCurObject(savedObject);

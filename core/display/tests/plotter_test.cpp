@@ -4,6 +4,7 @@
 // on the points the buffer holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -132,6 +133,36 @@ TEST(Plotter, APolylineSeenWholeIsDrawnAtTheMappingsPoints) {
     Polyline(two.dc, b, 2);
     EXPECT_EQ(std::memcmp(q.canvas.px, two.px, size_t(two.w) * two.h * 4), 0);
   }
+}
+
+// The whole run maps both coordinates of a point at once: its device points
+// are the mapping's own at half-pixel ties, on the view's edges (device
+// coordinates below zero among them) and with the view panned.
+TEST(Plotter, WholeRunsRoundTiesAndEdgesAsTheMapping) {
+  int negative = 0;
+  for (double zoom : {1.0, 2.0, 0.5}) {
+    for (double pan : {0.0, 0.25, -3.75}) {
+      SCOPED_TRACE(testing::Message() << "zoom " << zoom << " pan " << pan);
+      PlotWindow p(zoom);
+      p.w.m_offsetX = pan;
+      p.w.m_offsetY = -pan;
+      const double* r = p.w.m_viewRect;
+      // Quarter units, within the view: every tie of a half pixel comes.
+      auto at = [&](double lo, double hi, int k) { return std::min(hi, std::ceil((lo + (hi - lo) * k / 40) * 4) / 4); };
+      std::vector<std::pair<double, double>> pts = {{r[0], r[1]}, {r[2], r[3]}, {r[0], r[3]}, {r[2], r[1]}};
+      for (int k = 0; k <= 40; ++k) pts.push_back({at(r[0], r[2], k), at(r[1], r[3], (k * 7) % 41)});
+      p.w.PolyMoveTo(pts[0].first, pts[0].second);
+      for (size_t i = 1; i < pts.size(); ++i) p.w.PolyLineTo(pts[i].first, pts[i].second);
+      EXPECT_EQ(p.w.FlushPolyBuffer(), 1);
+      for (size_t i = 0; i < pts.size(); ++i) {
+        const POINT want = p.Dev(pts[i].first, pts[i].second);
+        EXPECT_EQ(CAD_PolyBuffer.Device[i].x, want.x) << pts[i].first;
+        EXPECT_EQ(CAD_PolyBuffer.Device[i].y, want.y) << pts[i].second;
+        negative += want.x < 0 || want.y < 0;
+      }
+    }
+  }
+  EXPECT_GT(negative, 0);
 }
 
 TEST(Plotter, SegmentsAreClippedToTheView) {

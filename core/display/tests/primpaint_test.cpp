@@ -238,6 +238,30 @@ TEST_F(PrimPaint, AlternatingLayersKeepTheirOwnTransforms) {
   EXPECT_EQ(Moves(2), alone);  // and again, from a new paint's layers
 }
 
+// The plotter holds the view's mapping for the length of one paint: each
+// paint after a pan or zoom draws the prims where the window now maps them.
+TEST_F(PrimPaint, EachPaintPlotsWithTheViewAsItIsThen) {
+  Line(0, 1, -20, 0, 20, 0);
+  const struct { double cx, cy, zoom; } cases[] = {{0, 0, 1}, {15, 10, 1}, {15, 10, 2}, {-12, 0, 0.5}, {0, 0, 1}};
+  POINT before{-1, -1};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cx << "," << c.cy << " zoom " << c.zoom);
+    w->SetStatus(c.cx, c.cy, c.zoom);
+    w->SetDrawSize(200, 200);
+    canvas_->Fill(kWhite);
+    w->ResetGdiCache();
+    f->PaintPrims(0, f->CountPrim() - 1, 2);
+    EXPECT_EQ(At(0, 0), kBlack);
+    EXPECT_EQ(At(-18, 0), kBlack);
+    EXPECT_EQ(At(18, 0), kBlack);
+    EXPECT_EQ(At(0, 6), kWhite);
+    POINT now;
+    w->PlotToDevice(0, 0, &now);
+    EXPECT_NE(now.x * 1000 + now.y, before.x * 1000 + before.y);  // each case moves the line
+    before = now;
+  }
+}
+
 // A paint that takes its prims from the index draws what a walk over every
 // prim draws, after each kind of change: prims moved into and out of the
 // view, deleted, added, made to be measured again, overlapping and filled.
