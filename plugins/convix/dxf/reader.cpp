@@ -160,10 +160,52 @@ OpenFile* g_last = nullptr;
 // pair held back.
 FILE*& g_fastFile = dxf_pairs::g_fast.file;
 
+// The bytes read since the progress window last heard, while it would only
+// add them to its count: every pair is reported, and a call for each would
+// cost as much as reading it. They are handed on before the report that
+// brings a refresh, and when the file closes.
+int32_t g_quiet = 0;       // bytes that may still be gathered
+int32_t g_unreported = 0;  // bytes gathered
+// While the short way is open its pairs are gathered by position: from
+// g_from on, up to g_fast.until (g_from and what may still be gathered).
+// Whatever else reads the count or moves the position first takes in what
+// the short way passed (Settle), and opens the gathering again after (Arm).
+bool g_armed = false;
+size_t g_from = 0;
+
+// Takes in the bytes the short way passed before `upTo`, the position of
+// its mem file.
+void SettleTo(size_t upTo) {
+  if (g_armed) {
+    const int32_t n = static_cast<int32_t>(upTo - g_from);
+    g_unreported += n;
+    g_quiet -= n;
+    g_armed = false;
+  }
+  dxf_pairs::g_fast.until = 0;  // every pair of the short way now reports
+}
+void Settle() {
+  if (g_armed) SettleTo(dxf_pairs::g_fast.mem->pos);
+}
+void Arm() {
+  if (g_fastFile == dxf_pairs::NoFile()) return;
+  g_from = dxf_pairs::g_fast.mem->pos;
+  dxf_pairs::g_fast.until = g_from + static_cast<size_t>(g_quiet > 0 ? g_quiet : 0);
+  g_armed = true;
+}
+// For an entry that reads the count or moves the position.
+struct Settled {
+  Settled() { Settle(); }
+  ~Settled() { Arm(); }
+  Settled(const Settled&) = delete;
+  Settled& operator=(const Settled&) = delete;
+};
+
 OpenFile* Find(FILE* f) {
   if (g_last && g_last->file == f) return g_last;
   for (OpenFile& o : g_open)
     if (o.file == f) {
+      Settle();
       g_fastFile = dxf_pairs::NoFile();
       g_last = &o;
       dxf_pairs::g_fast.mem = g_last;
@@ -237,13 +279,6 @@ inline __attribute__((always_inline)) size_t ReadLine(OpenFile& o, char* out, lo
   o.pos = static_cast<size_t>(p - base);
   return keep;
 }
-
-// The bytes read since the progress window last heard, while it would only
-// add them to its count: every pair is reported, and a call for each would
-// cost as much as reading it. They are handed on before the report that
-// brings a refresh, and when the file closes.
-int32_t& g_quiet = dxf_pairs::g_fast.quiet;            // bytes that may still be gathered
-int32_t& g_unreported = dxf_pairs::g_fast.unreported;  // bytes gathered
 
 // A replay's bytes were counted when the file first passed them: while one
 // runs, everything is gathered and then dropped, so the usual pair goes the
@@ -477,17 +512,20 @@ __attribute__((noinline)) int ReadStreamGroup(FILE* file, int acceptZero, int* c
 
 namespace dxf_pairs {
 
-Fast g_fast = {NoFile(), nullptr, 0, 0};
+Fast g_fast = {NoFile(), nullptr, 0};
 constexpr CodeHeads g_heads;
 
 // The bytes of a pair that the progress gathering cannot take.
 int Reported(int bytes) {
+  if (g_armed) SettleTo(g_fast.mem->pos - static_cast<size_t>(bytes));
   Report(bytes);
+  Arm();
   return 0;
 }
 
 int ReadFully(FILE* file, int acceptZero, int* code, char* value) {
   if (!file || !code || !value) return -1;
+  const Settled settled;
   if (g_pushed.file == file) {
     if (!acceptZero && g_pushed.code == 0) {
       *code = 0;
@@ -552,6 +590,7 @@ long DXF_Tell(FILE* file) {
 
 int DXF_Seek(FILE* file, long position) {
   if (!file || position < 0) return -1;
+  const Settled settled;
   if (g_pushed.file == file) g_pushed.file = nullptr;
   if (OpenFile* mem = Find(file)) {
     if (static_cast<size_t>(position) > mem->size) return -1;
@@ -564,15 +603,18 @@ int DXF_Seek(FILE* file, long position) {
 bool DXF_AtEnd() { return g_atEnd; }
 void DXF_ClearAtEnd() { g_atEnd = false; }
 void DXF_SetReportProgress(bool report) {
+  const Settled settled;
   FlushReport();
   g_report = report;
 }
 void DXF_EnterReplay() {
+  const Settled settled;
   if (g_replayDepth == 0) FlushReport();
   ++g_replayDepth;
   g_quiet = kReplayQuiet;
 }
 void DXF_LeaveReplay() {
+  const Settled settled;
   if (g_replayDepth > 0 && --g_replayDepth == 0) {
     g_unreported = 0;  // a replay's bytes, counted once already
     g_quiet = 0;
@@ -652,6 +694,7 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
     why = name + ": ファイルを読めません";
     return nullptr;
   }
+  Settle();
   g_last = nullptr;
   g_fastFile = dxf_pairs::NoFile();
   FlushReport();
@@ -662,6 +705,7 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
 
 void DXF_CloseFile(FILE* file) {
   if (!file) return;
+  Settle();
   FlushReport();
   if (g_pushed.file == file) g_pushed.file = nullptr;
   std::fclose(file);

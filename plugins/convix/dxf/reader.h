@@ -43,10 +43,13 @@ struct MemFile {
   size_t size;  // without the padding
 };
 struct Fast {
-  FILE* file;            // the file whose next pair may go the short way, or NoFile()
-  MemFile* mem;          // its bytes
-  int32_t quiet;         // bytes the progress count may still gather
-  int32_t unreported;    // bytes it gathered
+  FILE* file;    // the file whose next pair may go the short way, or NoFile()
+  MemFile* mem;  // its bytes
+  // The position from which a pair is no longer only gathered for the
+  // progress count: the bytes the short way passes before it are counted
+  // from the positions when the count is next looked at, so a pair costs
+  // one comparison.
+  size_t until;
 };
 extern Fast g_fast DXF_PAIRS_HIDDEN;
 // No stream's address (that of the state itself): with it in g_fast.file
@@ -186,10 +189,7 @@ inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZe
   const size_t next = static_cast<size_t>(p - mem->data);
   mem->pos = next;
   *code = parsed;
-  const int bytes = static_cast<int>(next - start);
-  if (__builtin_expect(bytes >= g_fast.quiet, 0)) return Reported(bytes);
-  g_fast.quiet -= bytes;
-  g_fast.unreported += bytes;
+  if (__builtin_expect(next >= g_fast.until, 0)) return Reported(static_cast<int>(next - start));
   return 0;
 }
 // The position of the next unread pair, and a move to a noted one.
