@@ -933,12 +933,17 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
     }
     default: break;
   }
+  // Writing behind, the helper thread fills the CRCs of a block before it
+  // writes it; else the CRC waits for the file's next write.
+  if (m_crcBehind && m_file->CrcBehind(reinterpret_cast<char*>(start), uint32_t(length - 2))) return int(length);
   m_crcRecord = start;
   m_crcLength = uint32_t(length - 2);
   m_file->SetPending(&CR12DwgEntityWriter::FillCrc, this);
   return int(length);
 }
 
+
+CR12DwgEntityWriter::CR12DwgEntityWriter(CDrawingFile* file) : m_file(file), m_crcBehind(file && file->CrcsBehind()) {}
 
 CR12DwgEntityWriter::~CR12DwgEntityWriter() {
   if (m_file && m_crcRecord) m_file->FillPending();
