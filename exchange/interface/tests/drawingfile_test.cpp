@@ -175,6 +175,18 @@ TEST(DrawingFile, WritesGatherInTheBufferAndLargeBlocksGoDirect) {
   EXPECT_EQ(closed.GetFileLength(), -1);
 }
 
+// Flushed, a seek back, "HEAD" written over the first four bytes and the
+// file closed: then it holds want with the same change.
+void RewriteHeadAndCompare(CDrawingFile& f, TempFolder& t, const char* name, std::string want) {
+  ASSERT_EQ(f.FlushWrite(), 1);
+  ASSERT_EQ(f.Seek(0, CDrawingFile::begin), 0);
+  ASSERT_EQ(f.WriteBlock("HEAD", 4), 1);
+  ASSERT_EQ(f.FlushWrite(), 1);
+  f.CloseFile();
+  want.replace(0, 4, "HEAD");
+  EXPECT_EQ(t.Get(name), want);
+}
+
 // A file that writes behind (a helper thread writes each full block while
 // the next fills, given two processors) keeps the bytes and their order:
 // pieces and rooms across many blocks, a fill left pending over a block's
@@ -206,13 +218,7 @@ TEST(DrawingFile, WritingBehindKeepsTheBytesAndFailsWithAFailedWrite) {
     if (i % 3 == 0) want.back() = '!';
   }
   ASSERT_GT(want.size(), 8u * block);
-  ASSERT_EQ(f.FlushWrite(), 1);
-  ASSERT_EQ(f.Seek(0, CDrawingFile::begin), 0);
-  ASSERT_EQ(f.WriteBlock("HEAD", 4), 1);
-  ASSERT_EQ(f.FlushWrite(), 1);
-  f.CloseFile();
-  want.replace(0, 4, "HEAD");
-  EXPECT_EQ(t.Get("behind"), want);
+  RewriteHeadAndCompare(f, t, "behind", want);
 
   CDrawingFile full(block);
   ASSERT_EQ(full.Create(winpath::ToWindows("/dev/full").c_str()), 1);
@@ -259,13 +265,7 @@ TEST(DrawingFile, CrcsMarkedBehindAreFilledBeforeTheirBlockLeaves) {
     }
   }
   ASSERT_GT(want.size(), 8u * block);
-  ASSERT_EQ(f.FlushWrite(), 1);
-  ASSERT_EQ(f.Seek(0, CDrawingFile::begin), 0);
-  ASSERT_EQ(f.WriteBlock("HEAD", 4), 1);
-  ASSERT_EQ(f.FlushWrite(), 1);
-  f.CloseFile();
-  want.replace(0, 4, "HEAD");
-  EXPECT_EQ(t.Get("crcs"), want);
+  RewriteHeadAndCompare(f, t, "crcs", want);
 }
 
 TEST(DrawingFile, OpenFailsForAMissingFile) {
