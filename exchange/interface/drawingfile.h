@@ -16,7 +16,9 @@
 // behind (WriteBehind): with two processors or more a full block goes to a
 // helper thread, which writes it while the next one fills; everything else
 // that reaches the file (FlushWrite, Seek, CloseFile, the length) waits for
-// it first, and a failed write fails the next flush.
+// it first, and a failed write fails the next flush. The DWG CRCs of records
+// marked in a block (CrcBehind) are filled by the helper before it writes
+// the block, or by FlushWrite.
 //
 // Nothing here throws: the class library's file exceptions end as a failed
 // result.
