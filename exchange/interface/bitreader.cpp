@@ -309,15 +309,22 @@ const HeadShuffles kHeadShuffles;
 __attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcOfBlock(__m128i x) {
   // The block's first eight bytes H stand for H x^64, congruent to
   // H (x^63 mod x^16 P) x: twice that brings the block down to its last
-  // eight bytes, whose register the tables give.
+  // eight bytes V. Their register, V x^16 mod P, by Barrett reduction in
+  // two more products: the quotient's low sixteen terms are V's plus those
+  // of V (floor(x^80 / P) - x^64) / x^64, and the register is the low
+  // sixteen terms of that quotient times P (bits reflected throughout: the
+  // constant is floor(x^80 / P) - x^64 reflected in 64 bits, 0xA001 is P's
+  // low terms reflected).
   const __m128i k63 = _mm_set_epi64x(0, int64_t(0x0000FC0100000000ull));
   const __m128i zero = _mm_setzero_si128();
   x = _mm_xor_si128(_mm_unpackhi_epi64(zero, x), _mm_clmulepi64_si128(x, k63, 0x00));
   x = _mm_xor_si128(x, _mm_clmulepi64_si128(x, k63, 0x00));
-  const uint64_t v = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(x, x)));
-  const auto& t = DwgCrcTables().t;
-  return (uint32_t(t[7][v & 0xFF]) ^ t[6][(v >> 8) & 0xFF] ^ t[5][(v >> 16) & 0xFF] ^ t[4][(v >> 24) & 0xFF]) ^
-         (uint32_t(t[3][(v >> 32) & 0xFF]) ^ t[2][(v >> 40) & 0xFF] ^ t[1][(v >> 48) & 0xFF] ^ t[0][v >> 56]);
+  const __m128i high = _mm_unpackhi_epi64(x, x);
+  const uint64_t v = uint64_t(_mm_cvtsi128_si64(high));
+  const __m128i mu = _mm_cvtsi64_si128(int64_t(0xF87FF5FFE7FFDFFFull));
+  const uint64_t q = (v ^ uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(high, mu, 0x00))) << 1) >> 48;
+  const __m128i r = _mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(q)), _mm_cvtsi32_si128(0xA001), 0x00);
+  return (uint32_t(_mm_cvtsi128_si32(r)) >> 15) & 0xFFFF;
 }
 
 // count >= 16.

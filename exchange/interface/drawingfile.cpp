@@ -8,6 +8,7 @@
 #include <new>
 #include <thread>
 
+#include "exchange/interface/bitreader.h"
 #include "platform/base/bytes.h"
 #include "platform/kernel/cpus.h"
 #include "platform/kernel/lfile.h"
@@ -30,11 +31,10 @@ class CDrawingFile::CBlockWriter {
   CBlockWriter(const CBlockWriter&) = delete;
   CBlockWriter& operator=(const CBlockWriter&) = delete;
   // The caller has waited for the block before.
-  void Start(const char* data, uint32_t n) {
+  void Start(CWriteBuffer* block) {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      m_data = data;
-      m_count = n;
+      m_block = block;
       m_busy = true;
     }
     m_changed.notify_all();
@@ -52,10 +52,11 @@ class CDrawingFile::CBlockWriter {
     for (;;) {
       m_changed.wait(lock, [this] { return m_busy || m_stop; });
       if (!m_busy) return;
-      const char* data = m_data;
-      const uint32_t n = m_count;
+      CWriteBuffer* const block = m_block;
       lock.unlock();
-      const bool ok = _lwrite(m_file, data, n) == n;
+      block->FillCrcs();
+      const uint32_t n = uint32_t(block->GetCount());
+      const bool ok = _lwrite(m_file, block->GetData(), n) == n;
       lock.lock();
       m_ok = m_ok && ok;
       m_busy = false;
@@ -66,8 +67,7 @@ class CDrawingFile::CBlockWriter {
   const HFILE m_file;
   std::mutex m_mutex;
   std::condition_variable m_changed;
-  const char* m_data = nullptr;
-  uint32_t m_count = 0;
+  CWriteBuffer* m_block = nullptr;
   bool m_busy = false;
   bool m_stop = false;
   bool m_ok = true;
@@ -76,7 +76,33 @@ class CDrawingFile::CBlockWriter {
 
 CWriteBuffer::CWriteBuffer(uint32_t size) : m_size(size), m_data(new char[size + kSlack]) {}
 
-CWriteBuffer::~CWriteBuffer() { delete[] m_data; }
+CWriteBuffer::~CWriteBuffer() {
+  delete[] m_data;
+  delete[] m_crcs;
+}
+
+bool CWriteBuffer::GrowCrcs() {
+  const uint32_t room = m_crcRoom ? m_crcRoom * 2 : 4096;
+  CrcMark* grown = new (std::nothrow) CrcMark[room];
+  if (!grown) return false;
+  if (m_crcCount) std::memcpy(grown, m_crcs, m_crcCount * sizeof(CrcMark));
+  delete[] m_crcs;
+  m_crcs = grown;
+  m_crcRoom = room;
+  return true;
+}
+
+void CWriteBuffer::FillCrcs() {
+  unsigned char* const data = reinterpret_cast<unsigned char*>(m_data);
+  for (uint32_t i = 0; i < m_crcCount; ++i) {
+    unsigned char* const record = data + m_crcs[i].offset;
+    const uint32_t n = m_crcs[i].length;
+    const uint16_t crc = KDW_DwgCrcReadable16(record, n);
+    record[n] = uint8_t(crc);
+    record[n + 1] = uint8_t(crc >> 8);
+  }
+  m_crcCount = 0;
+}
 
 int CWriteBuffer::Append(const void* bytes, uint32_t n) {
   if (n > m_size - uint32_t(m_count)) return 0;
@@ -118,7 +144,7 @@ int CDrawingFile::FlushFull() {
       return FlushWrite();
     }
   }
-  m_behind->Start(m_writeBuffer->GetData(), static_cast<uint32_t>(n));
+  m_behind->Start(m_writeBuffer);
   std::swap(m_writeBuffer, m_spare);
   m_writeBuffer->Reset();
   return 1;
@@ -352,6 +378,7 @@ int CDrawingFile::FlushWrite() {
   if (!WaitBehind()) return 0;
   int32_t n = m_writeBuffer->GetCount();
   if (n == 0) return 1;
+  m_writeBuffer->FillCrcs();
   if (!Put(m_writeBuffer->GetData(), uint32_t(n))) return 0;
   m_writeBuffer->Reset();
   return 1;

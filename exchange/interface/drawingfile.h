@@ -16,7 +16,9 @@
 // behind (WriteBehind): with two processors or more a full block goes to a
 // helper thread, which writes it while the next one fills; everything else
 // that reaches the file (FlushWrite, Seek, CloseFile, the length) waits for
-// it first, and a failed write fails the next flush.
+// it first, and a failed write fails the next flush. The DWG CRCs of records
+// marked in a block (CrcBehind) are filled by the helper before it writes
+// the block, or by FlushWrite.
 //
 // Nothing here throws: the class library's file exceptions end as a failed
 // result.
@@ -67,15 +69,36 @@ class CWriteBuffer {
   void GiveBack(uint32_t n) { m_count -= static_cast<int32_t>(n); }
   // The bytes left in the block.
   uint32_t Left() const { return m_size - uint32_t(m_count); }
-  void Reset() { m_count = 0; }
+  void Reset() {
+    m_count = 0;
+    m_crcCount = 0;
+  }
   int32_t GetCount() const { return m_count; }
   char* GetData() { return m_data; }
   uint32_t Size() const { return m_size; }
+  // The DWG CRC of the length bytes at offset goes in the two bytes after
+  // them when the block leaves (FillCrcs); 0 when no memory is left for the
+  // mark (nothing changes: the writer fills that CRC itself).
+  bool MarkCrc(uint32_t offset, uint32_t length) {
+    if (__builtin_expect(m_crcCount == m_crcRoom, 0) && !GrowCrcs()) return false;
+    m_crcs[m_crcCount++] = {offset, length};
+    return true;
+  }
+  // Every marked CRC filled; the marks dropped.
+  void FillCrcs();
 
  private:
+  struct CrcMark {
+    uint32_t offset, length;
+  };
+  bool GrowCrcs();
+
   uint32_t m_size;
   char* m_data;
   int32_t m_count = 0;
+  CrcMark* m_crcs = nullptr;
+  uint32_t m_crcCount = 0;
+  uint32_t m_crcRoom = 0;
 };
 
 class CDrawingFile : public kadwix::CFile {
@@ -170,6 +193,15 @@ class CDrawingFile : public kadwix::CFile {
     FillPending();
     m_pendingFill = fill;
     m_pendingOwner = owner;
+  }
+  // Whether CrcBehind may be used: the file writes behind, to the file.
+  bool CrcsBehind() const { return m_writeBehind && !m_memory; }
+  // A record put in the latest room whose last two bytes are the DWG CRC of
+  // the length bytes before them: the helper thread that writes its block
+  // fills the CRC first (a flush in place fills it on this thread). 0 when
+  // the mark cannot be kept: the caller fills the CRC.
+  bool CrcBehind(const char* record, uint32_t length) {
+    return m_writeBuffer->MarkCrc(uint32_t(record - m_writeBuffer->GetData()), length);
   }
   // The owner of the pending fill has run it itself (it is about to write
   // again): dropped without running.

@@ -777,8 +777,14 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
   // EncodeRecord makes, which takes every other record.
   const CDB_COMMON_ENTITY_type& c = e.common;
   const int type = c.type;
-  if ((c.eed && c.eed_size > 0) || c.paperspace || c.thickness != 0.0 || c.extrusion[0] != 0.0 ||
-      c.extrusion[1] != 0.0 || c.extrusion[2] != 1.0)
+  // Thickness and extrusion compared by their bits, in one test: a -0.0
+  // among them takes the long way, which writes the same bytes.
+  uint64_t thickness, x0, x1, x2;
+  std::memcpy(&thickness, &c.thickness, 8);
+  std::memcpy(&x0, &c.extrusion[0], 8);
+  std::memcpy(&x1, &c.extrusion[1], 8);
+  std::memcpy(&x2, &c.extrusion[2], 8);
+  if ((c.eed && c.eed_size > 0) || c.paperspace || (thickness | x0 | x1 | (x2 ^ 0x3FF0000000000000ull)) != 0)
     return 0;
   uint8_t flags = 0;
   uint16_t options = 0;
@@ -933,12 +939,17 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
     }
     default: break;
   }
+  // Writing behind, the helper thread fills the CRCs of a block before it
+  // writes it; else the CRC waits for the file's next write.
+  if (m_crcBehind && m_file->CrcBehind(reinterpret_cast<char*>(start), uint32_t(length - 2))) return int(length);
   m_crcRecord = start;
   m_crcLength = uint32_t(length - 2);
   m_file->SetPending(&CR12DwgEntityWriter::FillCrc, this);
   return int(length);
 }
 
+
+CR12DwgEntityWriter::CR12DwgEntityWriter(CDrawingFile* file) : m_file(file), m_crcBehind(file && file->CrcsBehind()) {}
 
 CR12DwgEntityWriter::~CR12DwgEntityWriter() {
   if (m_file && m_crcRecord) m_file->FillPending();

@@ -94,7 +94,7 @@ class KDW_ByteRun {
 
 class CR12DwgEntityWriter {
  public:
-  explicit CR12DwgEntityWriter(CDrawingFile* file) : m_file(file) {}
+  explicit CR12DwgEntityWriter(CDrawingFile* file);
   // The last record's CRC, if it is still to be filled, goes in first.
   ~CR12DwgEntityWriter();
   CR12DwgEntityWriter(const CR12DwgEntityWriter&) = delete;
@@ -145,6 +145,7 @@ class CR12DwgEntityWriter {
   static void FillCrc(void* writer);
 
   CDrawingFile* m_file;
+  const bool m_crcBehind;  // the file's helper thread fills WriteSimple's CRCs
   KDW_ByteRun m_buf;
   KDW_ByteRun m_extra;
   KDW_ByteRun m_handle;

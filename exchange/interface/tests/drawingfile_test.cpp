@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "exchange/interface/bitreader.h"
 #include "exchange/interface/tests/fixture.h"
 #include "platform/kernel/cpus.h"
 #include "platform/kernel/paths.h"
@@ -174,6 +175,18 @@ TEST(DrawingFile, WritesGatherInTheBufferAndLargeBlocksGoDirect) {
   EXPECT_EQ(closed.GetFileLength(), -1);
 }
 
+// Flushed, a seek back, "HEAD" written over the first four bytes and the
+// file closed: then it holds want with the same change.
+void RewriteHeadAndCompare(CDrawingFile& f, TempFolder& t, const char* name, std::string want) {
+  ASSERT_EQ(f.FlushWrite(), 1);
+  ASSERT_EQ(f.Seek(0, CDrawingFile::begin), 0);
+  ASSERT_EQ(f.WriteBlock("HEAD", 4), 1);
+  ASSERT_EQ(f.FlushWrite(), 1);
+  f.CloseFile();
+  want.replace(0, 4, "HEAD");
+  EXPECT_EQ(t.Get(name), want);
+}
+
 // A file that writes behind (a helper thread writes each full block while
 // the next fills, given two processors) keeps the bytes and their order:
 // pieces and rooms across many blocks, a fill left pending over a block's
@@ -205,13 +218,7 @@ TEST(DrawingFile, WritingBehindKeepsTheBytesAndFailsWithAFailedWrite) {
     if (i % 3 == 0) want.back() = '!';
   }
   ASSERT_GT(want.size(), 8u * block);
-  ASSERT_EQ(f.FlushWrite(), 1);
-  ASSERT_EQ(f.Seek(0, CDrawingFile::begin), 0);
-  ASSERT_EQ(f.WriteBlock("HEAD", 4), 1);
-  ASSERT_EQ(f.FlushWrite(), 1);
-  f.CloseFile();
-  want.replace(0, 4, "HEAD");
-  EXPECT_EQ(t.Get("behind"), want);
+  RewriteHeadAndCompare(f, t, "behind", want);
 
   CDrawingFile full(block);
   ASSERT_EQ(full.Create(winpath::ToWindows("/dev/full").c_str()), 1);
@@ -220,6 +227,45 @@ TEST(DrawingFile, WritingBehindKeepsTheBytesAndFailsWithAFailedWrite) {
   for (int i = 0; i < 300; ++i) full.WriteBlock(piece.data(), uint32_t(piece.size()));
   EXPECT_EQ(full.FlushWrite(), 0);
   full.CloseFile();
+}
+
+// Records whose CRCs the helper thread fills before it writes their block
+// (a flush in place fills them here): each CRC right and no other byte
+// touched, over many blocks, a record ending at a block's end, a flush in
+// between and a seek back.
+TEST(DrawingFile, CrcsMarkedBehindAreFilledBeforeTheirBlockLeaves) {
+  TempFolder t;
+  const uint32_t block = 1u << 14;
+  CDrawingFile f(block);
+  ASSERT_EQ(f.Create(t.Windows("crcs").c_str()), 1);
+  f.WriteBehind();
+  if (!f.CrcsBehind()) std::printf("one processor: no CRCs are left to the helper\n");
+  std::string want;
+  uint32_t inBlock = 0;  // the bytes in the block that fills
+  for (int i = 0; i < 3000; ++i) {
+    // Records of 8 to 97 bytes; where one fits the block's end, it fills the block.
+    const uint32_t left = block - inBlock;
+    const uint32_t length = left >= 8 && left <= 97 ? left - 2 : uint32_t(i * 13 % 90 + 6);
+    inBlock = inBlock + length + 2 > block ? length + 2 : inBlock + length + 2;
+    const std::string record = Bytes(length + 8).substr(3 + i % 4, length);
+    const uint16_t crc = KDW_DwgCrc(reinterpret_cast<const unsigned char*>(record.data()), length);
+    char* room = f.WriteRoom(length + 2);
+    ASSERT_NE(room, nullptr) << i;
+    std::memcpy(room, record.data(), length);
+    room[length] = room[length + 1] = '?';
+    if (f.CrcsBehind()) {
+      ASSERT_TRUE(f.CrcBehind(room, length)) << i;
+    } else {
+      room[length] = char(crc), room[length + 1] = char(crc >> 8);
+    }
+    want += record + char(crc) + char(crc >> 8);
+    if (i == 1700) {
+      ASSERT_EQ(f.FlushWrite(), 1);
+      inBlock = 0;
+    }
+  }
+  ASSERT_GT(want.size(), 8u * block);
+  RewriteHeadAndCompare(f, t, "crcs", want);
 }
 
 TEST(DrawingFile, OpenFailsForAMissingFile) {

@@ -379,6 +379,9 @@ TEST(R12DwgEntity, RecordsWrittenInPlaceEqualTheEncodersBytes) {
     add(vary(e));
     e.common.thickness = 0, e.common.extrusion[0] = 1;
     add(vary(e));
+    // Zeros of the other sign: plain to the encoder, not by their bits.
+    e.common.thickness = -0.0, e.common.extrusion[0] = -0.0, e.common.extrusion[1] = -0.0;
+    add(vary(e));
     e = Base(CDB_CIRCLE);
     e.common.eed = eed, e.common.eed_size = sizeof eed;
     add(vary(e));
