@@ -665,19 +665,20 @@ struct Angles {
     if (std::fabs(cs) <= tol || std::fabs(ce) <= tol) return InExact(px, py);
     return span < M_PI ? (cs > 0 && ce < 0) : (cs > 0 || ce < 0);
   }
-  // Whether the direction at angle a lies within the span.
-  bool Holds(double a) const {
-    double d = std::fmod(a - a0, 2 * M_PI);
-    if (d < 0) d += 2 * M_PI;
-    return d <= span;
+  // Whether the direction (c, s) lies within the span, from the sides it
+  // lies on of the two end directions (one along an end counts as within:
+  // the bounds below only grow by it).
+  bool Holds(double c, double s) const {
+    const double cs = sx * s - sy * c, ce = ex * s - ey * c;
+    return span < M_PI ? (cs >= 0 && ce <= 0) : (cs >= 0 || ce <= 0);
   }
   // The pixels [x0, x1] x [y0, y1] that hold every pixel centre at a
   // distance from rIn to rOut of the centre in a direction within the span
   // (a pixel to spare on each side): an arc or pie keeps no pixel outside.
   void Bounds(double rIn, double rOut, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) const {
     const double c0 = sx, c1 = ex, s0 = sy, s1 = ey;
-    const double cMax = Holds(0) ? 1 : std::max(c0, c1), cMin = Holds(M_PI) ? -1 : std::min(c0, c1);
-    const double sMax = Holds(M_PI / 2) ? 1 : std::max(s0, s1), sMin = Holds(-M_PI / 2) ? -1 : std::min(s0, s1);
+    const double cMax = Holds(1, 0) ? 1 : std::max(c0, c1), cMin = Holds(-1, 0) ? -1 : std::min(c0, c1);
+    const double sMax = Holds(0, 1) ? 1 : std::max(s0, s1), sMin = Holds(0, -1) ? -1 : std::min(s0, s1);
     auto most = [&](double v) { return v >= 0 ? rOut * v : rIn * v; };
     auto least = [&](double v) { return v <= 0 ? rOut * v : rIn * v; };
     // Page y runs down: a direction's sine lifts the point.
@@ -749,12 +750,15 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     double span = std::fmod(a1 - a0, 2 * M_PI);
     if (span <= 0) span += 2 * M_PI;
     ang.span = span;
-    double rx = std::max(0.5, (sc.r - sc.l) / 2.0), ry = std::max(0.5, (sc.b - sc.t) / 2.0);
-    auto p0 = OnEllipse(ang.cx, ang.cy, rx, ry, a0), p1 = OnEllipse(ang.cx, ang.cy, rx, ry, a0 + span);
-    ang.e0x = p0.first;
-    ang.e0y = p0.second;
-    ang.e1x = p1.first;
-    ang.e1y = p1.second;
+    if (sc.cut != Cut::Arc) {
+      // The ends on the ellipse: a pie's sides and a chord's line.
+      double rx = std::max(0.5, (sc.r - sc.l) / 2.0), ry = std::max(0.5, (sc.b - sc.t) / 2.0);
+      auto p0 = OnEllipse(ang.cx, ang.cy, rx, ry, a0), p1 = OnEllipse(ang.cx, ang.cy, rx, ry, a0 + span);
+      ang.e0x = p0.first;
+      ang.e0y = p0.second;
+      ang.e1x = p1.first;
+      ang.e1y = p1.second;
+    }
     ang.Prepare();
   }
   auto keep = [&](int x, int y, bool outline) {
