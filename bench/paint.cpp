@@ -9,7 +9,9 @@
 //     and on one thread, may each take at most 1.3 times as long;
 //   - the line calls of that paint replayed alone, against a plain
 //     Bresenham of the same segments into the same pixel memory (at most 2
-//     times as long);
+//     times as long; the sides taking turns, the picture cleared untimed;
+//     the pens' widths and styles and the pixels each side drew printed
+//     beside it);
 //   - each kind of call (lines, circles, arcs, polygons, fills, texts)
 //     replayed alone against cairo drawing the same shapes with
 //     antialiasing off (at most half its time; the picture cleared before
@@ -327,7 +329,7 @@ LineRun CompactLines(const KindRun& run) {
   return out;
 }
 
-void ReplayLines(HDC dc, const LineRun& run) {
+__attribute__((noinline)) void ReplayLines(HDC dc, const LineRun& run) {
   HGDIOBJ pen = nullptr;
   for (const LineStep& st : run.steps) {
     if (st.pen != pen) SelectObject(dc, pen = st.pen);
@@ -411,6 +413,12 @@ void Bresenham(uint32_t* px, const Seg& s) {
     if (e2 >= dy) err += dy, x0 += sx;
     if (e2 <= dx) err += dx, y0 += sy;
   }
+}
+
+// Kept apart (never inlined) so that a profiler can name it beside the
+// device's replay.
+__attribute__((noinline)) void PlainLines(uint32_t* px, const std::vector<Seg>& segs) {
+  for (const Seg& s : segs) Bresenham(px, s);
 }
 
 // A call of one kind for cairo, with the pen and brush colours in force at
@@ -804,17 +812,40 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   // Lines against a plain Bresenham.
   const std::vector<Seg> segs = Segments(log);
   const LineRun lineRun = CompactLines(RunOf(log, kinds, Kind::Line));
-  const double tLines = Best(runs, [&] {
+  auto lines = [&] {
     canvas.Clear();
     ReplayLines(canvas.dc, lineRun);
-  });
-  if (linesOnly) return std::printf("lines %.2f ms\n", tLines * 1e3), 0;
-  const double tBres = Best(runs, [&] {
+  };
+  if (linesOnly) return std::printf("lines %.2f ms\n", Best(runs, lines) * 1e3), 0;
+  lines();
+  const std::vector<uint32_t> linePixels = canvas.Pixels();
+  // The two sides take turns, so that a busy moment of the machine falls
+  // on both alike; each draws on a picture cleared untimed, as the kinds
+  // are timed (a clear timed on both sides would hide part of the
+  // difference).
+  double tLines = 1e9, tBres = 1e9, tClear = 1e9;
+  for (int i = 0; i < runs; ++i) {
+    tClear = std::min(tClear, Time([&] { canvas.Clear(); }));
+    tLines = std::min(tLines, Time([&] { ReplayLines(canvas.dc, lineRun); }));
     canvas.Clear();
-    for (const Seg& s : segs) Bresenham(canvas.px, s);
-  });
+    tBres = std::min(tBres, Time([&] { PlainLines(canvas.px, segs); }));
+  }
+  // Like for like: the pens the segments are drawn with (the Bresenham
+  // draws every one a pixel wide and solid), and the pixels each side drew.
+  size_t otherPens = 0;
+  for (const LineStep& st : lineRun.steps) {
+    const auto pen = gdi_impl::Lookup(st.pen);
+    const auto* p = pen && pen->kind == gdi_impl::Kind::Pen ? static_cast<const gdi_impl::PenObj*>(pen.get()) : nullptr;
+    otherPens += st.op != Op::MoveTo && p && (p->width > 1 || p->Style() != PS_SOLID);
+  }
+  size_t lineDiffer = 0;
+  for (size_t i = 0; i < linePixels.size(); ++i) lineDiffer += (linePixels[i] & 0xFFFFFF) != (canvas.px[i] & 0xFFFFFF);
   std::printf("lines (%zu segments)  %8.2f ms   Bresenham %.2f ms   ratio %.2f (at most 2: %s)\n", segs.size(),
               tLines * 1e3, tBres * 1e3, tLines / tBres, tLines / tBres <= 2 ? "met" : "NOT met");
+  std::printf("  line calls with a pen wider than a pixel or not solid: %zu; pixels the two sides drew differently: %zu\n",
+              otherPens, lineDiffer);
+  std::printf("  with a clear of the picture (%.2f ms) timed on both sides: ratio %.2f\n", tClear * 1e3,
+              (tLines + tClear) / (tBres + tClear));
 
   compareKinds();
 

@@ -665,6 +665,28 @@ struct Angles {
     if (std::fabs(cs) <= tol || std::fabs(ce) <= tol) return InExact(px, py);
     return span < M_PI ? (cs > 0 && ce < 0) : (cs > 0 || ce < 0);
   }
+  // Whether the direction (c, s) lies within the span, from the sides it
+  // lies on of the two end directions (one along an end counts as within:
+  // the bounds below only grow by it).
+  bool Holds(double c, double s) const {
+    const double cs = sx * s - sy * c, ce = ex * s - ey * c;
+    return span < M_PI ? (cs >= 0 && ce <= 0) : (cs >= 0 || ce <= 0);
+  }
+  // The pixels [x0, x1] x [y0, y1] that hold every pixel centre at a
+  // distance from rIn to rOut of the centre in a direction within the span
+  // (a pixel to spare on each side): an arc or pie keeps no pixel outside.
+  void Bounds(double rIn, double rOut, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) const {
+    const double c0 = sx, c1 = ex, s0 = sy, s1 = ey;
+    const double cMax = Holds(1, 0) ? 1 : std::max(c0, c1), cMin = Holds(-1, 0) ? -1 : std::min(c0, c1);
+    const double sMax = Holds(0, 1) ? 1 : std::max(s0, s1), sMin = Holds(0, -1) ? -1 : std::min(s0, s1);
+    auto most = [&](double v) { return v >= 0 ? rOut * v : rIn * v; };
+    auto least = [&](double v) { return v <= 0 ? rOut * v : rIn * v; };
+    // Page y runs down: a direction's sine lifts the point.
+    x0 = (int64_t)std::floor(cx + least(cMin) - 0.5) - 1;
+    x1 = (int64_t)std::ceil(cx + most(cMax) - 0.5) + 1;
+    y0 = (int64_t)std::floor(cy - most(sMax) - 0.5) - 1;
+    y1 = (int64_t)std::ceil(cy - least(sMin) - 0.5) + 1;
+  }
   bool ChordSide(double px, double py) const {
     double cr = (e1x - e0x) * (py - e0y) - (e1y - e0y) * (px - e0x);
     return cr >= 0;  // the arc runs counter-clockwise from e0 to e1 on the page (y down)
@@ -728,12 +750,15 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     double span = std::fmod(a1 - a0, 2 * M_PI);
     if (span <= 0) span += 2 * M_PI;
     ang.span = span;
-    double rx = std::max(0.5, (sc.r - sc.l) / 2.0), ry = std::max(0.5, (sc.b - sc.t) / 2.0);
-    auto p0 = OnEllipse(ang.cx, ang.cy, rx, ry, a0), p1 = OnEllipse(ang.cx, ang.cy, rx, ry, a0 + span);
-    ang.e0x = p0.first;
-    ang.e0y = p0.second;
-    ang.e1x = p1.first;
-    ang.e1y = p1.second;
+    if (sc.cut != Cut::Arc) {
+      // The ends on the ellipse: a pie's sides and a chord's line.
+      double rx = std::max(0.5, (sc.r - sc.l) / 2.0), ry = std::max(0.5, (sc.b - sc.t) / 2.0);
+      auto p0 = OnEllipse(ang.cx, ang.cy, rx, ry, a0), p1 = OnEllipse(ang.cx, ang.cy, rx, ry, a0 + span);
+      ang.e0x = p0.first;
+      ang.e0y = p0.second;
+      ang.e1x = p1.first;
+      ang.e1y = p1.second;
+    }
     ang.Prepare();
   }
   auto keep = [&](int x, int y, bool outline) {
@@ -755,10 +780,29 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
   if (!nullPen) penInk = PenInk(dc, *r.s);
   int y0 = std::max<int>((int)std::floor(outer.t) - 1, r.box.top),
       y1 = std::min<int>((int)std::ceil(outer.b) + 1, r.box.bottom);
+  // An arc or pie keeps only the pixels in directions within its span: the
+  // rows and columns of the rest are not looked at. Every pixel drawn lies
+  // inside the outer shape, within its largest half-width of its centre;
+  // a one-pixel outline's pixels have a neighbour outside the shape, so lie
+  // within a pixel of its edge.
+  int sx0 = r.box.left, sx1 = r.box.right;
+  if (sc.cut == Cut::Arc || sc.cut == Cut::Pie) {
+    const double orx = (outer.r - outer.l) / 2, ory = (outer.b - outer.t) / 2;
+    const double off = std::hypot((outer.l + outer.r) / 2 - ang.cx, (outer.t + outer.b) / 2 - ang.cy);
+    const double rOut = std::max(orx, ory) + off + 1;
+    const double rIn = sc.cut == Cut::Arc && !nullPen && !hasInner ? std::max(0.0, std::min(orx, ory) - off - 1.5) : 0;
+    int64_t bx0, by0, bx1, by1;
+    ang.Bounds(rIn, rOut, bx0, by0, bx1, by1);
+    auto within = [](int64_t v, int lo, int hi) { return (int)std::min<int64_t>(std::max<int64_t>(v, lo), hi); };
+    y0 = within(by0, y0, std::max(y0, y1));
+    y1 = within(by1 + 1, y0, std::max(y0, y1));
+    sx0 = within(bx0, sx0, sx1);
+    sx1 = within(bx1 + 1, sx0, sx1);
+  }
   auto addFiltered = [&](const Ink& ink, int y, int a, int bb, bool outline) {
     if (ink.none) return;
-    a = std::max<int>(a, r.box.left);
-    bb = std::min<int>(bb, r.box.right);
+    a = std::max<int>(a, sx0);
+    bb = std::min<int>(bb, sx1);
     if (a >= bb) return;
     if (sc.cut == Cut::None) {
       r.FillSpan(y, a, bb, ink);

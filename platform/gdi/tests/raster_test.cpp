@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -253,6 +254,68 @@ TEST(Shapes, ArcsPiesAndChordsTakeTheirSideCounterClockwise) {
   EXPECT_EQ(cv.At(24, 16), kWhite);  // the centre's side of the chord
   SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
   DeleteObject(red);
+}
+
+// An arc draws the pixels of its ellipse's outline whose centres lie in
+// directions within its span, and a pie without a pen those of the filled
+// ellipse: spans of every size and place, thin and wide pens, long and
+// tiny shapes, and shapes reaching past the picture.
+TEST(Shapes, ArcsAndPiesAreTheirEllipsesWithinTheSpan) {
+  struct Case {
+    int l, t, r, b, xs, ys, xe, ye, width;
+    bool clockwise;
+  } cases[] = {
+      {2, 2, 60, 60, 60, 31, 31, 2, 1, false},    {2, 2, 60, 60, 60, 31, 31, 2, 1, true},
+      {5, 9, 57, 30, 50, 0, 60, 25, 1, false},    {5, 9, 57, 30, 50, 0, 60, 25, 3, true},
+      {10, 10, 50, 50, 0, 31, 0, 29, 1, false},   {10, 10, 50, 50, 45, 0, 15, 63, 2, false},
+      {-20, 30, 40, 90, 40, 20, -30, 60, 1, false}, {30, 30, 33, 35, 34, 30, 29, 36, 1, false},
+      {20, 20, 44, 44, 44, 20, 44, 20, 1, false}, {12, 3, 52, 61, 0, 0, 63, 63, 4, true},
+      {2, 2, 60, 60, 68, 17, 44, -6, 1, false},   {2, 2, 60, 60, 11, -3, 17, 69, 1, false},
+      {3, 2, 60, 60, 17, 69, 11, -3, 1, true},
+  };
+  auto draw = [](Canvas& cv, const Case& c, bool arc) {
+    cv.Fill(kWhite);
+    HPEN pen = CreatePen(PS_SOLID, c.width, kBlack);
+    HGDIOBJ was = SelectObject(cv.dc, pen);
+    SetArcDirection(cv.dc, c.clockwise ? AD_CLOCKWISE : AD_COUNTERCLOCKWISE);
+    SelectObject(cv.dc, GetStockObject(NULL_BRUSH));
+    if (arc)
+      Arc(cv.dc, c.l, c.t, c.r, c.b, c.xs, c.ys, c.xe, c.ye);
+    else
+      Ellipse(cv.dc, c.l, c.t, c.r, c.b);
+    SelectObject(cv.dc, GetStockObject(NULL_PEN));
+    SelectObject(cv.dc, GetStockObject(BLACK_BRUSH));
+    if (arc)
+      Pie(cv.dc, c.l + 70, c.t, c.r + 70, c.b, c.xs + 70, c.ys, c.xe + 70, c.ye);
+    else
+      Ellipse(cv.dc, c.l + 70, c.t, c.r + 70, c.b);
+    SelectObject(cv.dc, was);
+    SetArcDirection(cv.dc, AD_COUNTERCLOCKWISE);
+    DeleteObject(pen);
+  };
+  const double kTurn = 2 * 3.14159265358979323846;
+  for (const Case& c : cases) {
+    Canvas whole(140, 64), cut(140, 64);
+    draw(whole, c, false);
+    draw(cut, c, true);
+    const double cx = (c.l + c.r) / 2.0, cy = (c.t + c.b) / 2.0;
+    double a0 = std::atan2(-(c.ys + 0.5 - cy), c.xs + 0.5 - cx), a1 = std::atan2(-(c.ye + 0.5 - cy), c.xe + 0.5 - cx);
+    if (c.clockwise) std::swap(a0, a1);
+    double span = std::fmod(a1 - a0, kTurn);
+    if (span <= 0) span += kTurn;
+    int differ = 0, drawn = 0;
+    for (int y = 0; y < 64; y++)
+      for (int x = 0; x < 140; x++) {
+        const double ox = x < (c.r + c.l + 70) / 2 ? cx : cx + 70;  // the arc's side, or the pie's
+        double d = std::fmod(std::atan2(-(y + 0.5 - cy), x + 0.5 - ox) - a0, kTurn);
+        if (d < 0) d += kTurn;
+        const bool want = whole.At(x, y) == kBlack && d <= span;
+        differ += want != (cut.At(x, y) == kBlack);
+        drawn += want;
+      }
+    EXPECT_EQ(differ, 0) << c.l << "," << c.t << " width " << c.width;
+    EXPECT_GT(drawn, 0) << c.l << "," << c.t;
+  }
 }
 
 TEST(Brushes, HatchesPatternsAndClipping) {
