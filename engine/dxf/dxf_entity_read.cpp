@@ -2066,6 +2066,12 @@ int CRweDrawing::ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper
   target->state = 2;
   if (paper) paper->state = 2;
   int code = 0;
+  // An R12 file's entities are read by one thread alone (they take new
+  // handles, which no part may), so the helper could only copy each window
+  // from the system's cache, where the hand-off and the bytes landing in
+  // another processor's cache cost more than the copy: the reader reads
+  // every window itself.
+  if (d->header.DXFVERSION == 12 || d->noHeader) d->stream.StopReadAhead();
   // The section itself (a block record of the BLOCKS section has no paper
   // space beside it).
   if (paper && target == &d->blocks.model && RWE_DxfReadEntitiesSplit(d, target, paper, &code)) return code;
