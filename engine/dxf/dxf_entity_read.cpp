@@ -1152,31 +1152,31 @@ struct VertexSink {
   CRweVertex* x;  // the vertex being read
   bool face;      // of a polyface mesh
   // The polyline's vertex loop, which the entity loop goes on with at the
-  // next VERTEX (NextVertex) when nothing of the vertex read is left to it.
-  struct Loop {
-    std::vector<CRweVertex>* vertices;  // the scratch and its room
-    CRweVertex** room;
-    size_t* roomSize;
-    size_t* gathered;
-    int16_t kind;  // of each vertex (BeginVertex)
-    bool newHandles;
-    const bool* eedSeen;
-    const CRweEntity* holder;
-    const std::vector<int16_t>* rawCodes;
-  } loop;
+  // next VERTEX (NextVertex) when nothing of the vertex read is left to it;
+  // the polyline's loop keeps its count and room here, so that the entity
+  // loop reaches them without a pointer each.
+  std::vector<CRweVertex>* vertices;  // the scratch and its room
+  CRweVertex* room;
+  size_t roomSize;
+  size_t gathered;
+  int16_t kind;  // of each vertex (BeginVertex)
+  bool newHandles;
+  // Set by the polyline's loop before each entity loop: no extended data
+  // and no kept group wait for the vertex being read.
+  bool plain;
   static constexpr bool kTakesVertices = true;
   // Ends the vertex read as the vertex loop ends it and begins the next;
   // false (nothing done) while extended data or kept groups wait for it.
   bool NextVertex() {
-    if (*loop.eedSeen || loop.holder->eed || !loop.rawCodes->empty()) return false;
-    if (loop.newHandles) x->handle = RWE_DxfNewVertexHandle();
-    if (*loop.gathered == *loop.roomSize) {
-      loop.vertices->resize(2 * *loop.roomSize);
-      *loop.room = loop.vertices->data();
-      *loop.roomSize = loop.vertices->size();
+    if (!plain) return false;
+    if (newHandles) x->handle = RWE_DxfNewVertexHandle();
+    if (gathered == roomSize) {
+      vertices->resize(2 * roomSize);
+      room = vertices->data();
+      roomSize = vertices->size();
     }
-    x = &(*loop.room)[(*loop.gathered)++];
-    BeginVertex(x, loop.kind);
+    x = &room[gathered++];
+    BeginVertex(x, kind);
     return true;
   }
   static constexpr RWE_DXF_FAST Want(int code) {
@@ -1305,10 +1305,12 @@ int32_t CRwePolyline::ReadDxf() {
   // The vertices go into the scratch's room, grown by doubling: each is
   // begun in place (BeginVertex), with no look-up of the scratch.
   if (vertices.size() < 16) vertices.resize(16);
-  CRweVertex* vertexRoom = vertices.data();
-  size_t vertexRoomSize = vertices.size(), gathered = 0;
   const bool newHandles = NeedsNewHandle();
   const int16_t vertexKind = kind == RWE_PLINE_2D ? 1 : kind == RWE_PLINE_FACE ? 3 : 2;
+  VertexSink sink{nullptr, kind == RWE_PLINE_FACE, &vertices, vertices.data(), vertices.size(), 0, vertexKind,
+                  newHandles, true};
+  CRweVertex*& vertexRoom = sink.room;
+  size_t &vertexRoomSize = sink.roomSize, &gathered = sink.gathered;
   // What few vertices carry: extended data (through the drawing's cursor,
   // into a holder entity) and groups the engine does not decode.
   CRweEntity holder;
@@ -1338,10 +1340,9 @@ int32_t CRwePolyline::ReadDxf() {
     rawCodes.clear();
     rawValues.clear();
     CRweBitReader& in = In();
-    VertexSink sink{x, kind == RWE_PLINE_FACE,
-                    {&vertices, &vertexRoom, &vertexRoomSize, &gathered, vertexKind, newHandles, &eedSeen, &holder,
-                     &rawCodes}};
+    sink.x = x;
     for (;;) {
+      sink.plain = !eedSeen && !holder.eed && rawCodes.empty();
       const bool ended = in.FastGroups(sink);
       x = sink.x;  // the entity loop may have gone on to later vertices
       if (ended) {
