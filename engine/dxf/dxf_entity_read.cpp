@@ -3,6 +3,7 @@
 // linetypes, text styles, dimension styles and blocks become handles of
 // records, made on the spot when missing. Counts that size arrays are checked
 // against the rest of the file first, and values beyond a count are dropped.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -1145,6 +1146,22 @@ inline void BeginVertex(CRweVertex* x, int16_t kind) {
   x->kind = kind;
 }
 
+// Where each real the vertex sink wants goes in the vertex: one store through
+// a table, not a branch for each code (a real of 50 is turned first).
+struct RealPlaces {
+  uint8_t at[51] = {};
+  constexpr RealPlaces() {
+    at[10] = offsetof(CRweVertex, location.x);
+    at[20] = offsetof(CRweVertex, location.y);
+    at[30] = offsetof(CRweVertex, location.z);
+    at[40] = offsetof(CRweVertex, startWidth);
+    at[41] = offsetof(CRweVertex, endWidth);
+    at[42] = offsetof(CRweVertex, bulge);
+    at[50] = offsetof(CRweVertex, tangent);
+  }
+};
+constexpr RealPlaces kRealPlaces{};
+
 // A vertex's plain groups straight from the window, read into the same
 // fields as the general loop below reads them; its common groups (which
 // the polyline's stand for) passed over.
@@ -1195,13 +1212,8 @@ struct VertexSink {
   }
   void Text(int, const char*, size_t, __m128i) {}
   void Real(int code, double v) {
-    switch (code) {
-      case 40: x->startWidth = v; break;
-      case 41: x->endWidth = v; break;
-      case 42: x->bulge = v; break;
-      case 50: x->tangent = RWE_DegToRad(v); break;
-      default: SetPt(x->location, code, 10, v); break;
-    }
+    if (code == 50) v = RWE_DegToRad(v);
+    std::memcpy(reinterpret_cast<char*>(x) + kRealPlaces.at[code], &v, sizeof v);
   }
   void Int(int code, int32_t v) {
     if (code != 70) {

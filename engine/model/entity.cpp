@@ -326,7 +326,7 @@ CRweViewport::CRweViewport() = default;
 CRweImage::CRweImage() { lineweightIndex = 28; }
 
 bool CRwePolyline::IsPlainSeqend(const CRweSeqend& s) const {
-  static const CRweSeqend d;  // made once: a read asks this of every polyline
+  const CRweSeqend d;
   return s.eed == nullptr && s.layer == layer && (s.owner == 0 || s.owner == handle) && s.ltype == d.ltype &&
          s.ltscale == d.ltscale && s.elevation == d.elevation && s.invisible == d.invisible &&
          s.paperSpace == d.paperSpace && s.mode == d.mode && s.dwgFlags == d.dwgFlags &&
