@@ -5,6 +5,7 @@
 // against the rest of the file first, and values beyond a count are dropped.
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -547,6 +548,36 @@ inline bool SetPt(CRweVector3& p, int code, int base, double v) {
   return true;
 }
 
+// Byte places in an entity of the reals its sink takes (its own and the
+// common ones), found once from an entity of the kind: a real is one store
+// through the table where a switch of its codes was. Every real code the
+// sink wants has its place (checked as the table is made).
+struct EntityRealPlaces {
+  uint16_t at[231] = {};
+  template <class Sink, class E, class Own>
+  static EntityRealPlaces Of(Own own) {
+    E probe;
+    EntityRealPlaces t;
+    const char* base = reinterpret_cast<const char*>(&probe);
+    auto put = [&](int code, const double& p) { t.at[code] = uint16_t(reinterpret_cast<const char*>(&p) - base); };
+    put(38, probe.elevation);
+    put(39, probe.thickness);
+    put(48, probe.ltscale);
+    put(210, probe.extrusion.x);
+    put(220, probe.extrusion.y);
+    put(230, probe.extrusion.z);
+    own(probe, put);
+    for (int c = 0; c < 231; ++c)
+      if (Sink::Want(c) == RWE_FAST_REAL && t.at[c] == 0) std::abort();
+    for (int c = 231; c < 1100; ++c)
+      if (Sink::Want(c) == RWE_FAST_REAL) std::abort();
+    return t;
+  }
+  void Store(void* entity, int code, double v) const {
+    std::memcpy(static_cast<char*>(entity) + at[code], &v, sizeof v);
+  }
+};
+
 struct LineSink : CommonSink {
   CRweLine* l;
   static constexpr RWE_DXF_FAST Want(int code) {
@@ -555,19 +586,8 @@ struct LineSink : CommonSink {
       default: return WantCommon(code);
     }
   }
-  // One switch of the entity's own codes (the commonest), the common ones
-  // after them: the two sets do not meet.
-  void Real(int code, double v) {
-    switch (code) {
-      case 10: l->start.x = v; break;
-      case 20: l->start.y = v; break;
-      case 30: l->start.z = v; break;
-      case 11: l->end.x = v; break;
-      case 21: l->end.y = v; break;
-      case 31: l->end.z = v; break;
-      default: CommonReal(code, v);
-    }
-  }
+  static const EntityRealPlaces kReals;
+  void Real(int code, double v) { kReals.Store(l, code, v); }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
 };
@@ -580,15 +600,8 @@ struct CircleSink : CommonSink {
       default: return WantCommon(code);
     }
   }
-  void Real(int code, double v) {
-    switch (code) {
-      case 10: c->center.x = v; break;
-      case 20: c->center.y = v; break;
-      case 30: c->center.z = v; break;
-      case 40: c->radius = v; break;
-      default: CommonReal(code, v);
-    }
-  }
+  static const EntityRealPlaces kReals;
+  void Real(int code, double v) { kReals.Store(c, code, v); }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
 };
@@ -601,16 +614,10 @@ struct ArcSink : CommonSink {
       default: return WantCommon(code);
     }
   }
+  static const EntityRealPlaces kReals;
   void Real(int code, double v) {
-    switch (code) {
-      case 10: a->center.x = v; break;
-      case 20: a->center.y = v; break;
-      case 30: a->center.z = v; break;
-      case 40: a->radius = v; break;
-      case 50: a->startAngle = RWE_DegToRad(v); break;
-      case 51: a->endAngle = RWE_DegToRad(v); break;
-      default: CommonReal(code, v);
-    }
+    if (code == 50 || code == 51) v = RWE_DegToRad(v);
+    kReals.Store(a, code, v);
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
@@ -628,20 +635,10 @@ struct TextSink : CommonSink {
       default: return WantCommon(code);
     }
   }
+  static const EntityRealPlaces kReals;
   void Real(int code, double v) {
-    switch (code) {
-      case 10: t->insertion.x = v; break;
-      case 20: t->insertion.y = v; break;
-      case 30: t->insertion.z = v; break;
-      case 11: t->alignment.x = v; break;
-      case 21: t->alignment.y = v; break;
-      case 31: t->alignment.z = v; break;
-      case 40: t->height = v; break;
-      case 41: t->widthFactor = v; break;
-      case 50: t->rotation = RWE_DegToRad(v); break;
-      case 51: t->oblique = RWE_DegToRad(v); break;
-      default: CommonReal(code, v);
-    }
+    if (code == 50 || code == 51) v = RWE_DegToRad(v);
+    kReals.Store(t, code, v);
   }
   void Int(int code, int32_t v) {
     switch (code) {
@@ -662,6 +659,24 @@ struct TextSink : CommonSink {
 };
 
 // An entity of the common groups alone (a SEQEND, an ENDBLK).
+const EntityRealPlaces LineSink::kReals = EntityRealPlaces::Of<LineSink, CRweLine>([](CRweLine& e, auto put) {
+  put(10, e.start.x), put(20, e.start.y), put(30, e.start.z);
+  put(11, e.end.x), put(21, e.end.y), put(31, e.end.z);
+});
+const EntityRealPlaces CircleSink::kReals = EntityRealPlaces::Of<CircleSink, CRweCircle>([](CRweCircle& e, auto put) {
+  put(10, e.center.x), put(20, e.center.y), put(30, e.center.z), put(40, e.radius);
+});
+const EntityRealPlaces ArcSink::kReals = EntityRealPlaces::Of<ArcSink, CRweArc>([](CRweArc& e, auto put) {
+  put(10, e.center.x), put(20, e.center.y), put(30, e.center.z), put(40, e.radius);
+  put(50, e.startAngle), put(51, e.endAngle);  // turned from degrees first
+});
+const EntityRealPlaces TextSink::kReals = EntityRealPlaces::Of<TextSink, CRweText>([](CRweText& e, auto put) {
+  put(10, e.insertion.x), put(20, e.insertion.y), put(30, e.insertion.z);
+  put(11, e.alignment.x), put(21, e.alignment.y), put(31, e.alignment.z);
+  put(40, e.height), put(41, e.widthFactor);
+  put(50, e.rotation), put(51, e.oblique);  // turned from degrees first
+});
+
 struct CommonOnlySink : CommonSink {
   static constexpr RWE_DXF_FAST Want(int code) { return WantCommon(code); }
   void Real(int code, double v) { CommonReal(code, v); }
