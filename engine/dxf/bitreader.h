@@ -106,6 +106,9 @@ class CRweBitReader {
   // The window's bytes are the file's either way. Detach stops it.
   void StartReadAhead();
   bool ReadingAhead() const { return ahead_ != nullptr; }
+  // Ends the read ahead (waiting for a read under way); the window keeps
+  // its bytes, and the reader reads every later window itself.
+  void StopReadAhead();
   // Tests read ahead whatever the file's size, and count the windows the
   // helper's bytes served.
   static bool readAheadAnySize;
@@ -343,7 +346,6 @@ class CRweBitReader {
   // The read ahead asked of the helper: the bytes from winStart_ + filled_ -
   // kAheadOverlap on (or from 0), into the spare buffer.
   void AskAhead();
-  void StopReadAhead();
 
   uint8_t* buffer_ = nullptr;  // the window's allocation
   uint32_t bufferSize_ = kBufferSize;  // the bytes it holds

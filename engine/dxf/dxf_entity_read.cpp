@@ -3,7 +3,9 @@
 // linetypes, text styles, dimension styles and blocks become handles of
 // records, made on the spot when missing. Counts that size arrays are checked
 // against the rest of the file first, and values beyond a count are dropped.
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -546,6 +548,36 @@ inline bool SetPt(CRweVector3& p, int code, int base, double v) {
   return true;
 }
 
+// Byte places in an entity of the reals its sink takes (its own and the
+// common ones), found once from an entity of the kind: a real is one store
+// through the table where a switch of its codes was. Every real code the
+// sink wants has its place (checked as the table is made).
+struct EntityRealPlaces {
+  uint16_t at[231] = {};
+  template <class Sink, class E, class Own>
+  static EntityRealPlaces Of(Own own) {
+    E probe;
+    EntityRealPlaces t;
+    const char* base = reinterpret_cast<const char*>(&probe);
+    auto put = [&](int code, const double& p) { t.at[code] = uint16_t(reinterpret_cast<const char*>(&p) - base); };
+    put(38, probe.elevation);
+    put(39, probe.thickness);
+    put(48, probe.ltscale);
+    put(210, probe.extrusion.x);
+    put(220, probe.extrusion.y);
+    put(230, probe.extrusion.z);
+    own(probe, put);
+    for (int c = 0; c < 231; ++c)
+      if (Sink::Want(c) == RWE_FAST_REAL && t.at[c] == 0) std::abort();
+    for (int c = 231; c < 1100; ++c)
+      if (Sink::Want(c) == RWE_FAST_REAL) std::abort();
+    return t;
+  }
+  void Store(void* entity, int code, double v) const {
+    std::memcpy(static_cast<char*>(entity) + at[code], &v, sizeof v);
+  }
+};
+
 struct LineSink : CommonSink {
   CRweLine* l;
   static constexpr RWE_DXF_FAST Want(int code) {
@@ -554,19 +586,8 @@ struct LineSink : CommonSink {
       default: return WantCommon(code);
     }
   }
-  // One switch of the entity's own codes (the commonest), the common ones
-  // after them: the two sets do not meet.
-  void Real(int code, double v) {
-    switch (code) {
-      case 10: l->start.x = v; break;
-      case 20: l->start.y = v; break;
-      case 30: l->start.z = v; break;
-      case 11: l->end.x = v; break;
-      case 21: l->end.y = v; break;
-      case 31: l->end.z = v; break;
-      default: CommonReal(code, v);
-    }
-  }
+  static const EntityRealPlaces kReals;
+  void Real(int code, double v) { kReals.Store(l, code, v); }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
 };
@@ -579,15 +600,8 @@ struct CircleSink : CommonSink {
       default: return WantCommon(code);
     }
   }
-  void Real(int code, double v) {
-    switch (code) {
-      case 10: c->center.x = v; break;
-      case 20: c->center.y = v; break;
-      case 30: c->center.z = v; break;
-      case 40: c->radius = v; break;
-      default: CommonReal(code, v);
-    }
-  }
+  static const EntityRealPlaces kReals;
+  void Real(int code, double v) { kReals.Store(c, code, v); }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
 };
@@ -600,16 +614,10 @@ struct ArcSink : CommonSink {
       default: return WantCommon(code);
     }
   }
+  static const EntityRealPlaces kReals;
   void Real(int code, double v) {
-    switch (code) {
-      case 10: a->center.x = v; break;
-      case 20: a->center.y = v; break;
-      case 30: a->center.z = v; break;
-      case 40: a->radius = v; break;
-      case 50: a->startAngle = RWE_DegToRad(v); break;
-      case 51: a->endAngle = RWE_DegToRad(v); break;
-      default: CommonReal(code, v);
-    }
+    if (code == 50 || code == 51) v = RWE_DegToRad(v);
+    kReals.Store(a, code, v);
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
@@ -627,20 +635,10 @@ struct TextSink : CommonSink {
       default: return WantCommon(code);
     }
   }
+  static const EntityRealPlaces kReals;
   void Real(int code, double v) {
-    switch (code) {
-      case 10: t->insertion.x = v; break;
-      case 20: t->insertion.y = v; break;
-      case 30: t->insertion.z = v; break;
-      case 11: t->alignment.x = v; break;
-      case 21: t->alignment.y = v; break;
-      case 31: t->alignment.z = v; break;
-      case 40: t->height = v; break;
-      case 41: t->widthFactor = v; break;
-      case 50: t->rotation = RWE_DegToRad(v); break;
-      case 51: t->oblique = RWE_DegToRad(v); break;
-      default: CommonReal(code, v);
-    }
+    if (code == 50 || code == 51) v = RWE_DegToRad(v);
+    kReals.Store(t, code, v);
   }
   void Int(int code, int32_t v) {
     switch (code) {
@@ -661,6 +659,24 @@ struct TextSink : CommonSink {
 };
 
 // An entity of the common groups alone (a SEQEND, an ENDBLK).
+const EntityRealPlaces LineSink::kReals = EntityRealPlaces::Of<LineSink, CRweLine>([](CRweLine& e, auto put) {
+  put(10, e.start.x), put(20, e.start.y), put(30, e.start.z);
+  put(11, e.end.x), put(21, e.end.y), put(31, e.end.z);
+});
+const EntityRealPlaces CircleSink::kReals = EntityRealPlaces::Of<CircleSink, CRweCircle>([](CRweCircle& e, auto put) {
+  put(10, e.center.x), put(20, e.center.y), put(30, e.center.z), put(40, e.radius);
+});
+const EntityRealPlaces ArcSink::kReals = EntityRealPlaces::Of<ArcSink, CRweArc>([](CRweArc& e, auto put) {
+  put(10, e.center.x), put(20, e.center.y), put(30, e.center.z), put(40, e.radius);
+  put(50, e.startAngle), put(51, e.endAngle);  // turned from degrees first
+});
+const EntityRealPlaces TextSink::kReals = EntityRealPlaces::Of<TextSink, CRweText>([](CRweText& e, auto put) {
+  put(10, e.insertion.x), put(20, e.insertion.y), put(30, e.insertion.z);
+  put(11, e.alignment.x), put(21, e.alignment.y), put(31, e.alignment.z);
+  put(40, e.height), put(41, e.widthFactor);
+  put(50, e.rotation), put(51, e.oblique);  // turned from degrees first
+});
+
 struct CommonOnlySink : CommonSink {
   static constexpr RWE_DXF_FAST Want(int code) { return WantCommon(code); }
   void Real(int code, double v) { CommonReal(code, v); }
@@ -1145,6 +1161,22 @@ inline void BeginVertex(CRweVertex* x, int16_t kind) {
   x->kind = kind;
 }
 
+// Where each real the vertex sink wants goes in the vertex: one store through
+// a table, not a branch for each code (a real of 50 is turned first).
+struct RealPlaces {
+  uint8_t at[51] = {};
+  constexpr RealPlaces() {
+    at[10] = offsetof(CRweVertex, location.x);
+    at[20] = offsetof(CRweVertex, location.y);
+    at[30] = offsetof(CRweVertex, location.z);
+    at[40] = offsetof(CRweVertex, startWidth);
+    at[41] = offsetof(CRweVertex, endWidth);
+    at[42] = offsetof(CRweVertex, bulge);
+    at[50] = offsetof(CRweVertex, tangent);
+  }
+};
+constexpr RealPlaces kRealPlaces{};
+
 // A vertex's plain groups straight from the window, read into the same
 // fields as the general loop below reads them; its common groups (which
 // the polyline's stand for) passed over.
@@ -1152,31 +1184,31 @@ struct VertexSink {
   CRweVertex* x;  // the vertex being read
   bool face;      // of a polyface mesh
   // The polyline's vertex loop, which the entity loop goes on with at the
-  // next VERTEX (NextVertex) when nothing of the vertex read is left to it.
-  struct Loop {
-    std::vector<CRweVertex>* vertices;  // the scratch and its room
-    CRweVertex** room;
-    size_t* roomSize;
-    size_t* gathered;
-    int16_t kind;  // of each vertex (BeginVertex)
-    bool newHandles;
-    const bool* eedSeen;
-    const CRweEntity* holder;
-    const std::vector<int16_t>* rawCodes;
-  } loop;
+  // next VERTEX (NextVertex) when nothing of the vertex read is left to it;
+  // the polyline's loop keeps its count and room here, so that the entity
+  // loop reaches them without a pointer each.
+  std::vector<CRweVertex>* vertices;  // the scratch and its room
+  CRweVertex* room;
+  size_t roomSize;
+  size_t gathered;
+  int16_t kind;  // of each vertex (BeginVertex)
+  bool newHandles;
+  // Set by the polyline's loop before each entity loop: no extended data
+  // and no kept group wait for the vertex being read.
+  bool plain;
   static constexpr bool kTakesVertices = true;
   // Ends the vertex read as the vertex loop ends it and begins the next;
   // false (nothing done) while extended data or kept groups wait for it.
   bool NextVertex() {
-    if (*loop.eedSeen || loop.holder->eed || !loop.rawCodes->empty()) return false;
-    if (loop.newHandles) x->handle = RWE_DxfNewVertexHandle();
-    if (*loop.gathered == *loop.roomSize) {
-      loop.vertices->resize(2 * *loop.roomSize);
-      *loop.room = loop.vertices->data();
-      *loop.roomSize = loop.vertices->size();
+    if (!plain) return false;
+    if (newHandles) x->handle = RWE_DxfNewVertexHandle();
+    if (gathered == roomSize) {
+      vertices->resize(2 * roomSize);
+      room = vertices->data();
+      roomSize = vertices->size();
     }
-    x = &(*loop.room)[(*loop.gathered)++];
-    BeginVertex(x, loop.kind);
+    x = &room[gathered++];
+    BeginVertex(x, kind);
     return true;
   }
   static constexpr RWE_DXF_FAST Want(int code) {
@@ -1195,13 +1227,8 @@ struct VertexSink {
   }
   void Text(int, const char*, size_t, __m128i) {}
   void Real(int code, double v) {
-    switch (code) {
-      case 40: x->startWidth = v; break;
-      case 41: x->endWidth = v; break;
-      case 42: x->bulge = v; break;
-      case 50: x->tangent = RWE_DegToRad(v); break;
-      default: SetPt(x->location, code, 10, v); break;
-    }
+    if (code == 50) v = RWE_DegToRad(v);
+    std::memcpy(reinterpret_cast<char*>(x) + kRealPlaces.at[code], &v, sizeof v);
   }
   void Int(int code, int32_t v) {
     if (code != 70) {
@@ -1305,10 +1332,12 @@ int32_t CRwePolyline::ReadDxf() {
   // The vertices go into the scratch's room, grown by doubling: each is
   // begun in place (BeginVertex), with no look-up of the scratch.
   if (vertices.size() < 16) vertices.resize(16);
-  CRweVertex* vertexRoom = vertices.data();
-  size_t vertexRoomSize = vertices.size(), gathered = 0;
   const bool newHandles = NeedsNewHandle();
   const int16_t vertexKind = kind == RWE_PLINE_2D ? 1 : kind == RWE_PLINE_FACE ? 3 : 2;
+  VertexSink sink{nullptr, kind == RWE_PLINE_FACE, &vertices, vertices.data(), vertices.size(), 0, vertexKind,
+                  newHandles, true};
+  CRweVertex*& vertexRoom = sink.room;
+  size_t &vertexRoomSize = sink.roomSize, &gathered = sink.gathered;
   // What few vertices carry: extended data (through the drawing's cursor,
   // into a holder entity) and groups the engine does not decode.
   CRweEntity holder;
@@ -1338,10 +1367,9 @@ int32_t CRwePolyline::ReadDxf() {
     rawCodes.clear();
     rawValues.clear();
     CRweBitReader& in = In();
-    VertexSink sink{x, kind == RWE_PLINE_FACE,
-                    {&vertices, &vertexRoom, &vertexRoomSize, &gathered, vertexKind, newHandles, &eedSeen, &holder,
-                     &rawCodes}};
+    sink.x = x;
     for (;;) {
+      sink.plain = !eedSeen && !holder.eed && rawCodes.empty();
       const bool ended = in.FastGroups(sink);
       x = sink.x;  // the entity loop may have gone on to later vertices
       if (ended) {
@@ -2066,6 +2094,12 @@ int CRweDrawing::ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper
   target->state = 2;
   if (paper) paper->state = 2;
   int code = 0;
+  // An R12 file's entities are read by one thread alone (they take new
+  // handles, which no part may), so the helper could only copy each window
+  // from the system's cache, where the hand-off and the bytes landing in
+  // another processor's cache cost more than the copy: the reader reads
+  // every window itself.
+  if (d->header.DXFVERSION == 12 || d->noHeader) d->stream.StopReadAhead();
   // The section itself (a block record of the BLOCKS section has no paper
   // space beside it).
   if (paper && target == &d->blocks.model && RWE_DxfReadEntitiesSplit(d, target, paper, &code)) return code;

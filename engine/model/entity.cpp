@@ -1,5 +1,6 @@
 #include "engine/model/entity.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -220,27 +221,37 @@ bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count) {
   if (!loc) return false;
   // The locations copied, and which columns some vertex needs found as the
   // bits in which a vertex differs from a plain one, gathered without a
-  // branch (a width's bits with its sign shifted out: -0.0 needs none, as
-  // it equals 0.0; HasWidths and the others say the same of one vertex).
-  const uint16_t usual = uint16_t(UsualVertexKind(kind));
-  uint16_t flagBits = 0, kindBits = 0, faceBits = 0, colorBits = 0;
-  uint64_t widthBits = 0, handleBits = 0, ltypeBits = 0;
+  // branch, each field group a word at once: kind and flags side by side,
+  // the four widths, the four face indices (a width's bits with its sign
+  // shifted out once at the end: -0.0 needs none, as it equals 0.0;
+  // HasWidths and the others say the same of one vertex).
+  static_assert(offsetof(CRweVertex, flags) == offsetof(CRweVertex, kind) + 2, "kind and flags one word");
+  static_assert(sizeof(CRweVertex::faceIndex) == 8, "face indices one word");
+  const uint32_t usual = uint16_t(UsualVertexKind(kind));
+  uint32_t kindFlagBits = 0;
+  uint16_t colorBits = 0;
+  uint64_t widthBits = 0, faceBits = 0, handleBits = 0, ltypeBits = 0;
+  const RWE_HANDLE firstHandle = v[0].handle;
   for (int32_t i = 0; i < count; ++i) {
     const CRweVertex& x = v[i];
     loc[i] = x.location;
-    uint64_t w[4];
+    uint32_t kf;
+    std::memcpy(&kf, &x.kind, 4);
+    uint64_t w[4], f;
     std::memcpy(&w[0], &x.startWidth, 8);
     std::memcpy(&w[1], &x.endWidth, 8);
     std::memcpy(&w[2], &x.bulge, 8);
     std::memcpy(&w[3], &x.tangent, 8);
-    flagBits |= uint16_t(x.flags);
-    kindBits |= uint16_t(uint16_t(x.kind) ^ usual);
-    widthBits |= (w[0] | w[1] | w[2] | w[3]) << 1;
-    faceBits |= uint16_t(x.faceIndex[0] | x.faceIndex[1] | x.faceIndex[2] | x.faceIndex[3]);
-    handleBits |= x.handle ^ (v[0].handle + RWE_HANDLE(i));
+    std::memcpy(&f, x.faceIndex, 8);
+    kindFlagBits |= kf ^ usual;
+    widthBits |= w[0] | w[1] | w[2] | w[3];
+    faceBits |= f;
+    handleBits |= x.handle ^ (firstHandle + RWE_HANDLE(i));
     colorBits |= uint16_t(uint16_t(x.color) ^ uint16_t(CRweVertex::kColorOfPolyline));
     ltypeBits |= x.ltype ^ CRweVertex::kLtypeOfPolyline;
   }
+  widthBits <<= 1;
+  const uint16_t kindBits = uint16_t(kindFlagBits), flagBits = uint16_t(kindFlagBits >> 16);
   const bool flagsNeeded = flagBits, kindsNeeded = kindBits, widthsNeeded = widthBits, facesNeeded = faceBits;
   const bool handlesNeeded = handleBits, colorsNeeded = colorBits, ltypesNeeded = ltypeBits;
   CRweVertexColumns m;

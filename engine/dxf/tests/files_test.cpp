@@ -107,12 +107,17 @@ TEST(DxfThreads, FollowTheAffinity) {
 // A file read ahead by the helper thread gives the drawing that the same
 // bytes give read from memory by the reader alone, in both forms; the long
 // texts make reloads at tokens that start before the bytes read ahead, and
-// a file cut short fails alike.
+// a file cut short fails alike. An R12 file's helper is stopped where its
+// entities begin, with a request perhaps under way, and the reader reads
+// on from the window it holds.
 TEST_F(DxfFiles, ReadAheadReadsAsTheSameBytesInMemory) {
   struct Case {
+    const char* version;
     int binary;
     bool longTexts, cut;
-  } cases[] = {{0, false, false}, {0, true, false}, {1, false, false}, {0, false, true}, {1, false, true}};
+  } cases[] = {{"R2000", 0, false, false}, {"R2000", 0, true, false}, {"R2000", 1, false, false},
+               {"R2000", 0, false, true},  {"R2000", 1, false, true}, {"R12", 0, false, false},
+               {"R12", 1, false, false},   {"R12", 0, true, false}};
   const bool helper = RWE_DxfReadThreads() > 1;
   CRweBitReader::readAheadAnySize = true;
   CRweBitReader::awaitHelper = true;  // a busy machine would leave the reader reading alone
@@ -120,11 +125,12 @@ TEST_F(DxfFiles, ReadAheadReadsAsTheSameBytesInMemory) {
     ~Reset() { CRweBitReader::awaitHelper = CRweBitReader::readAheadAnySize = false; }
   } reset;  // also when a check ends the test early: later tests hold the helper
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.binary ? "binary" : "ascii") + (c.longTexts ? " with long texts" : "") +
+    SCOPED_TRACE(std::string(c.version) + (c.binary ? " binary" : " ascii") + (c.longTexts ? " with long texts" : "") +
                  (c.cut ? " cut short" : ""));
     std::string path = Path("ahead.dxf");
-    ASSERT_EQ(Make(path, "R2000", c.binary, 6000, 7, true), "");
+    ASSERT_EQ(Make(path, c.version, c.binary, 6000, 7, true), "");
     std::string bytes = Bytes(path);
+    const bool r12 = std::string(c.version) == "R12";
     if (c.longTexts) {
       size_t at = bytes.find("ENTITIES\n");
       ASSERT_NE(at, std::string::npos);
@@ -141,7 +147,7 @@ TEST_F(DxfFiles, ReadAheadReadsAsTheSameBytesInMemory) {
     int before = CRweBitReader::windowsReadAhead;
     RWE_Registry().ClearMessage();
     int32_t n = CDBStartFileReading(path.c_str());
-    if (helper) {
+    if (helper && !r12) {
       EXPECT_GT(CRweBitReader::windowsReadAhead, before + 3);
     }
     CRweDrawing* memory = new CRweDrawing("ahead.dxf");
@@ -172,7 +178,7 @@ TEST_F(DxfFiles, ReadAheadReadsAsTheSameBytesInMemory) {
 TEST_F(DxfFiles, AHelperThatDoesNotRunLeavesTheReaderReadingByItself) {
   if (RWE_DxfReadThreads() < 2) GTEST_SKIP() << "one processor: no helper starts";
   std::string path = Path("held.dxf");
-  ASSERT_EQ(Make(path, "R12", 0, 6000, 7, true), "");
+  ASSERT_EQ(Make(path, "R2000", 0, 6000, 7, true), "");
   std::string bytes = Bytes(path);
   CRweBitReader::readAheadAnySize = true;
   CRweBitReader::helperHeld = true;
