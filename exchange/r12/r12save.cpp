@@ -58,27 +58,6 @@ class DrawingFileScope {
   CDrawingFile* m_keep;
 };
 
-// The records of a list's entities in turn through the writer. A SEQEND
-// carries the address of the INSERT or POLYLINE that opened its run
-// (through ATTRIB and VERTEX records; 0 when anything else came between or
-// nothing opened it), which also stays with that object.
-class EntityRun {
- public:
-  explicit EntityRun(CR12DwgEntityWriter& writer) : m_writer(writer) {}
-  int Write(CR12Entity* e, int32_t* position) {
-    const int16_t type = e->GetType();
-    if (type == CDB_SEQEND) m_writer.SetOwnerAddress(m_owner);
-    if (type == CDB_INSERT || type == CDB_POLYLINE)
-      e->m_dwgPosition = m_owner = *position;
-    else if (type != CDB_ATTRIB && type != CDB_VERTEX)
-      m_owner = 0;
-    return m_writer.WriteDwg(*e->GetRecord(), position);
-  }
-
- private:
-  CR12DwgEntityWriter& m_writer;
-  int32_t m_owner = 0;
-};
 
 }  // namespace
 
@@ -100,7 +79,7 @@ int CR12Drawing::WriteDwgBlocks(CR12DwgEntityWriter& writer, int32_t blocksStart
     if (!writer.WriteBlockStart(start, position)) return 0;
     CR12EntityList* list = b ? b->Entities() : nullptr;
     bool ended = false;
-    EntityRun run(writer);
+    CR12EntityRun run(writer);
     for (int32_t k = 0; list && k < list->Count(); ++k) {
       CR12Entity* e = list->GetAt(k);
       if (!e) return 0;
@@ -143,7 +122,7 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
   writer.SetInEntities(true);
   if (m_input) m_input->m_inEntities = 1;
   int ok = 1;
-  EntityRun run(writer);
+  CR12EntityRun run(writer);
   for (int32_t k = 0, n = m_entities->Count(); k < n; ++k) {
     CR12Entity* e = static_cast<CR12Entity*>(m_entities->ObjectAt(k));
     if (!e) {

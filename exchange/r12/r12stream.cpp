@@ -1,6 +1,5 @@
 #include "exchange/r12/r12stream.h"
 
-#include "exchange/r12/r12entities.h"
 #include "exchange/r12/r12tables.h"
 
 // Pieces of 256 KiB: the save copies them into its own block.
@@ -14,19 +13,11 @@ CR12EntityStream::CR12EntityStream(int32_t start)
 void CR12EntityStream::Add(CR12Entity& e) {
   ++m_count;
   if (m_failed) return;
-  const int16_t type = e.GetType();
-  if (type == CDB_SEQEND) m_writer.SetOwnerAddress(m_owner);
-  if (type == CDB_VIEWPORT) {
+  if (e.GetType() == CDB_VIEWPORT) {
     const CDB_VIEWPORT_ENTITY_type& v = e.GetRecord()->viewport;
     m_viewports.push_back(Viewport{m_position, v.vport.status, v.vport.id});
   }
-  const int32_t at = m_position;
-  if (!m_writer.WriteDwg(*e.GetRecord(), &m_position)) {
-    m_failed = true;
-    return;
-  }
-  if (type == CDB_INSERT || type == CDB_POLYLINE) m_owner = at;
-  else if (type != CDB_ATTRIB && type != CDB_VERTEX) m_owner = 0;
+  if (!m_run.Write(&e, &m_position)) m_failed = true;
 }
 
 int CR12EntityStream::WriteTo(CDrawingFile* f, int32_t* position, CR12Table* viewports) {

@@ -11,9 +11,31 @@
 
 #include "exchange/interface/drawingfile.h"
 #include "exchange/r12/r12dwgwrite.h"
+#include "exchange/r12/r12entities.h"
 
-class CR12Entity;
 class CR12Table;
+
+// The records of a list's entities in turn through the writer. A SEQEND
+// carries the address of the INSERT or POLYLINE that opened its run
+// (through ATTRIB and VERTEX records; 0 when anything else came between or
+// nothing opened it), which also stays with that object.
+class CR12EntityRun {
+ public:
+  explicit CR12EntityRun(CR12DwgEntityWriter& writer) : m_writer(writer) {}
+  int Write(CR12Entity* e, int32_t* position) {
+    const int16_t type = e->GetType();
+    if (type == CDB_SEQEND) m_writer.SetOwnerAddress(m_owner);
+    if (type == CDB_INSERT || type == CDB_POLYLINE)
+      e->m_dwgPosition = m_owner = *position;
+    else if (type != CDB_ATTRIB && type != CDB_VERTEX)
+      m_owner = 0;
+    return m_writer.WriteDwg(*e->GetRecord(), position);
+  }
+
+ private:
+  CR12DwgEntityWriter& m_writer;
+  int32_t m_owner = 0;
+};
 
 class CR12EntityStream {
  public:
@@ -41,11 +63,9 @@ class CR12EntityStream {
     int16_t status, id;
   };
   std::vector<Viewport> m_viewports;
+  CR12EntityRun m_run{m_writer};
   int32_t m_start;
   int32_t m_position;
-  // The record address the next SEQEND carries: the INSERT or POLYLINE of
-  // the open run, 0 once anything but an ATTRIB or VERTEX followed it.
-  int32_t m_owner = 0;
   int32_t m_count = 0;
   bool m_failed = false;
 };
