@@ -415,6 +415,25 @@ int32_t PlineKindFromApi(int16_t k, int32_t old) {
   }
 }
 
+// The groups of a vertex's fields that a polyline's kind carries, each in
+// the direction io (ToRecord or FromRecord): its place, the widths and
+// bulge of a 2-D vertex, the corners of a face record.
+template <class IO, class V, class X>
+void PlaceFields(IO io, V& v, X& x) {
+  io(v.flags, x.flags);
+  io(v.location, x.location);
+}
+template <class IO, class V, class X>
+void WidthFields(IO io, V& v, X& x) {
+  io(v.startWidth, x.startWidth);
+  io(v.endWidth, x.endWidth);
+  io(v.bulge, x.bulge);
+}
+template <class IO, class V, class X>
+void FaceFields(IO io, V& v, X& x) {
+  for (int i = 0; i < 4; ++i) io(v.faceIndex[i], x.faceIndex[i]);
+}
+
 void VertexToApi(CRwePolyline& p, int32_t i, const RWE_HANDLE* handle, RWE_ENTITY* r) {
   const CRweVertex v = p.Vertex(i);
   p.CommonToApi(r);
@@ -425,14 +444,12 @@ void VertexToApi(CRwePolyline& p, int32_t i, const RWE_HANDLE* handle, RWE_ENTIT
   r->handle = handle;
   r->hasEed = 0;
   RWE_VERTEX_PART& x = r->vertex;
-  x.flags = v.flags;
-  x.location = IfaceP3(v.location);
+  const ToRecord io{};
+  PlaceFields(io, v, x);
   switch (p.kind) {
     case RWE_PLINE_2D:
       x.kind = RWE_VXKIND_2D;
-      x.startWidth = v.startWidth;
-      x.endWidth = v.endWidth;
-      x.bulge = v.bulge;
+      WidthFields(io, v, x);
       x.tangent = v.tangent;
       break;
     case RWE_PLINE_3D:
@@ -441,60 +458,51 @@ void VertexToApi(CRwePolyline& p, int32_t i, const RWE_HANDLE* handle, RWE_ENTIT
       if (v.kind == RWE_VXKIND_FACE) {
         x.kind = RWE_VXKIND_FACE;
         x.flags = 128;
-        for (int i = 0; i < 4; ++i) x.faceIndex[i] = v.faceIndex[i];
+        FaceFields(io, v, x);
       } else {
         x.kind = RWE_VXKIND_PFACE;
       }
       break;
     default:
       x.kind = RWE_VXKIND_2D;
-      x.startWidth = v.startWidth;
-      x.endWidth = v.endWidth;
-      x.bulge = v.bulge;
-      for (int i = 0; i < 4; ++i) x.faceIndex[i] = v.faceIndex[i];
+      WidthFields(io, v, x);
+      FaceFields(io, v, x);
       break;
   }
 }
 
 // The fields of a vertex the polyline's kind takes from a record.
 void VertexFromApi(const CRwePolyline& p, CRweVertex& v, const RWE_VERTEX_PART& x, bool keepKind) {
+  const FromRecord io{};
   switch (p.kind) {
     case RWE_PLINE_2D:
       v.kind = RWE_VXKIND_2D;
-      v.flags = x.flags;
-      v.location = IfaceV3(x.location);
-      v.startWidth = x.startWidth;
-      v.endWidth = x.endWidth;
-      v.bulge = x.bulge;
+      PlaceFields(io, v, x);
+      WidthFields(io, v, x);
       v.tangent = x.tangent;
       break;
     case RWE_PLINE_3D:
     case RWE_PLINE_MESH:
       v.kind = RWE_VXKIND_3D;
-      v.flags = x.flags;
-      v.location = IfaceV3(x.location);
+      PlaceFields(io, v, x);
       break;
     case RWE_PLINE_FACE:
       if (x.kind == RWE_VXKIND_PFACE) {
         if (!keepKind) v.kind = RWE_VXKIND_PFACE;
-        v.flags = x.flags;
-        v.location = IfaceV3(x.location);
+        PlaceFields(io, v, x);
       } else {
         if (!keepKind) {
           v.kind = RWE_VXKIND_FACE;
           v.flags = 128;
         }
-        for (int i = 0; i < 4; ++i) v.faceIndex[i] = x.faceIndex[i];
+        FaceFields(io, v, x);
       }
       break;
     default:
       v.kind = RWE_VXKIND_2D;
-      v.flags = x.flags;
-      v.location = IfaceV3(x.location);
-      v.startWidth = x.startWidth;
-      v.endWidth = x.endWidth;
-      v.bulge = x.bulge;
-      for (int i = 0; i < 4; ++i) v.faceIndex[i] = x.faceIndex[i];
+      PlaceFields(io, v, x);
+      WidthFields(io, v, x);
+      FaceFields(io, v, x);
       break;
   }
 }
