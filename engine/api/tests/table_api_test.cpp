@@ -156,25 +156,31 @@ TEST_F(TableApi, FlagsTheFillsSet) {
   vp.flags = 1;
   vp.ucsFollow = 1e300;  // no 8-bit value: 0, and no overflow
   ASSERT_EQ(CDBVportTableAdd(n, &vp), 0);
-  auto& vt = Drawing(n)->vports;
-  auto* v = Last<CRweVportRecord>(vt);
-  EXPECT_EQ(v->flags, 48);
-  EXPECT_EQ(v->ucsPerViewport, 0);
-
   RWE_UCS_TBL u = Named(&CDBUCSTableDefault, "U1");
   u.flags = 3;
   ASSERT_EQ(CDBUcsTableAdd(n, &u), 0);
-  EXPECT_EQ(Drawing(n)->ucss.GetRecord(Drawing(n)->ucss.Count() - 1)->flags, 12);
-
   RWE_DIMSTYLE_TBL ds = Named(&CDBDimStyleTableDefault, "DS");
   ds.DIMALT = 1;
   ds.DIMTXSTY = nullptr;
   ASSERT_EQ(CDBDimStyleTableAdd(n, &ds), 0);
-  auto& dt = Drawing(n)->dimStyles;
+
+  CRweDrawing* dr = Drawing(n);
+  auto* v = Last<CRweVportRecord>(dr->vports);
+  auto& dt = dr->dimStyles;
   auto* d = Last<CRweDimStyleRecord>(dt);
-  EXPECT_EQ(d->flags, 12);
+  // Whatever flags the caller gives, the kind's own.
+  const struct {
+    const char* kind;
+    const CRweTableRecord* kept;
+    int flags;
+  } cases[] = {{"VPORT", v, 48}, {"UCS", Last<CRweUcsRecord>(dr->ucss), 12}, {"DIMSTYLE", d, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(c.kept->flags, c.flags);
+  }
+  EXPECT_EQ(v->ucsPerViewport, 0);
   EXPECT_EQ(d->DIMALT, 1);
-  EXPECT_EQ(d->DIMTXSTY, Drawing(n)->styles.GetRecordHandle(0));
+  EXPECT_EQ(d->DIMTXSTY, dr->styles.GetRecordHandle(0));
   RWE_DIMSTYLE_TBL back;
   ASSERT_EQ(CDBDimStyleTableGet(n, dt.Count() - 1, &back), 0);
   EXPECT_EQ(back.DIMALT, 1);
