@@ -131,6 +131,44 @@ int32_t AdoptFromApi(E& e, const RWE_ENTITY* r, bool ok, Adopt adopt) {
   return RWE_OK;
 }
 
+// One array a record hands in, and the member that adopts its pool copy
+// (a record's points are the model's, element for element). A negative
+// count is refused, and so is a positive one without elements unless the
+// array may be left out (kMayBeNone).
+template <class M>
+struct ArrayIn {
+  M*& member;
+  const M* from;
+  int64_t count;
+  bool mayBeNone;
+  M* copy;
+};
+constexpr bool kMayBeNone = true;
+template <class M, class R>
+ArrayIn<M> ArrayOf(M*& member, const R* from, int64_t count, bool mayBeNone = false) {
+  static_assert(sizeof(M) == sizeof(R) && std::is_trivially_copyable<R>::value, "the record's elements are the member's");
+  return {member, reinterpret_cast<const M*>(from), count, mayBeNone, nullptr};
+}
+template <class... M>
+bool BadArrays(const ArrayIn<M>&... a) {
+  return ((a.count < 0 || (a.count > 0 && !a.from && !a.mayBeNone)) || ...);
+}
+
+// The arrays copied in their order, then the plain fields taken and the
+// copies adopted as AdoptFromApi does.
+template <class E, class... M>
+int32_t AdoptArrays(E& e, const RWE_ENTITY* r, ArrayIn<M>... a) {
+  bool ok = true;
+  ((a.copy = IfaceCopyArray(a.from, a.count, &ok)), ...);
+  return AdoptFromApi(e, r, ok, [&] { ((a.member = a.copy), ...); });
+}
+// A type whose record part is its plain fields and arrays.
+template <class E, class... M>
+int32_t ArraysFromApi(E& e, const RWE_ENTITY* r, ArrayIn<M>... a) {
+  if (BadArrays(a...)) return RWE_INVALID_PARAMETER;
+  return AdoptArrays(e, r, a...);
+}
+
 // A type that cannot do without one handle besides its plain fields (the
 // style of a SHAPE, the block of an INSERT): missing when it is none.
 template <class E>
@@ -377,6 +415,25 @@ int32_t PlineKindFromApi(int16_t k, int32_t old) {
   }
 }
 
+// The groups of a vertex's fields that a polyline's kind carries, each in
+// the direction io (ToRecord or FromRecord): its place, the widths and
+// bulge of a 2-D vertex, the corners of a face record.
+template <class IO, class V, class X>
+void PlaceFields(IO io, V& v, X& x) {
+  io(v.flags, x.flags);
+  io(v.location, x.location);
+}
+template <class IO, class V, class X>
+void WidthFields(IO io, V& v, X& x) {
+  io(v.startWidth, x.startWidth);
+  io(v.endWidth, x.endWidth);
+  io(v.bulge, x.bulge);
+}
+template <class IO, class V, class X>
+void FaceFields(IO io, V& v, X& x) {
+  for (int i = 0; i < 4; ++i) io(v.faceIndex[i], x.faceIndex[i]);
+}
+
 void VertexToApi(CRwePolyline& p, int32_t i, const RWE_HANDLE* handle, RWE_ENTITY* r) {
   const CRweVertex v = p.Vertex(i);
   p.CommonToApi(r);
@@ -387,14 +444,12 @@ void VertexToApi(CRwePolyline& p, int32_t i, const RWE_HANDLE* handle, RWE_ENTIT
   r->handle = handle;
   r->hasEed = 0;
   RWE_VERTEX_PART& x = r->vertex;
-  x.flags = v.flags;
-  x.location = IfaceP3(v.location);
+  const ToRecord io{};
+  PlaceFields(io, v, x);
   switch (p.kind) {
     case RWE_PLINE_2D:
       x.kind = RWE_VXKIND_2D;
-      x.startWidth = v.startWidth;
-      x.endWidth = v.endWidth;
-      x.bulge = v.bulge;
+      WidthFields(io, v, x);
       x.tangent = v.tangent;
       break;
     case RWE_PLINE_3D:
@@ -403,60 +458,51 @@ void VertexToApi(CRwePolyline& p, int32_t i, const RWE_HANDLE* handle, RWE_ENTIT
       if (v.kind == RWE_VXKIND_FACE) {
         x.kind = RWE_VXKIND_FACE;
         x.flags = 128;
-        for (int i = 0; i < 4; ++i) x.faceIndex[i] = v.faceIndex[i];
+        FaceFields(io, v, x);
       } else {
         x.kind = RWE_VXKIND_PFACE;
       }
       break;
     default:
       x.kind = RWE_VXKIND_2D;
-      x.startWidth = v.startWidth;
-      x.endWidth = v.endWidth;
-      x.bulge = v.bulge;
-      for (int i = 0; i < 4; ++i) x.faceIndex[i] = v.faceIndex[i];
+      WidthFields(io, v, x);
+      FaceFields(io, v, x);
       break;
   }
 }
 
 // The fields of a vertex the polyline's kind takes from a record.
 void VertexFromApi(const CRwePolyline& p, CRweVertex& v, const RWE_VERTEX_PART& x, bool keepKind) {
+  const FromRecord io{};
   switch (p.kind) {
     case RWE_PLINE_2D:
       v.kind = RWE_VXKIND_2D;
-      v.flags = x.flags;
-      v.location = IfaceV3(x.location);
-      v.startWidth = x.startWidth;
-      v.endWidth = x.endWidth;
-      v.bulge = x.bulge;
+      PlaceFields(io, v, x);
+      WidthFields(io, v, x);
       v.tangent = x.tangent;
       break;
     case RWE_PLINE_3D:
     case RWE_PLINE_MESH:
       v.kind = RWE_VXKIND_3D;
-      v.flags = x.flags;
-      v.location = IfaceV3(x.location);
+      PlaceFields(io, v, x);
       break;
     case RWE_PLINE_FACE:
       if (x.kind == RWE_VXKIND_PFACE) {
         if (!keepKind) v.kind = RWE_VXKIND_PFACE;
-        v.flags = x.flags;
-        v.location = IfaceV3(x.location);
+        PlaceFields(io, v, x);
       } else {
         if (!keepKind) {
           v.kind = RWE_VXKIND_FACE;
           v.flags = 128;
         }
-        for (int i = 0; i < 4; ++i) v.faceIndex[i] = x.faceIndex[i];
+        FaceFields(io, v, x);
       }
       break;
     default:
       v.kind = RWE_VXKIND_2D;
-      v.flags = x.flags;
-      v.location = IfaceV3(x.location);
-      v.startWidth = x.startWidth;
-      v.endWidth = x.endWidth;
-      v.bulge = x.bulge;
-      for (int i = 0; i < 4; ++i) v.faceIndex[i] = x.faceIndex[i];
+      PlaceFields(io, v, x);
+      WidthFields(io, v, x);
+      FaceFields(io, v, x);
       break;
   }
 }
@@ -578,29 +624,20 @@ int32_t CRweLwpolyline::ToApi(RWE_ENTITY* r) {
 }
 int32_t CRweLwpolyline::FromApi(const RWE_ENTITY* r) {
   const RWE_LWPOLYLINE_PART& l = r->lwpolyline;
-  if (BadCount(l.vertexCount) || BadCount(l.bulgeCount) || BadCount(l.widthCount)) return RWE_INVALID_PARAMETER;
-  if ((l.vertexCount > 0 && !l.vertices) || (l.bulgeCount > 0 && !l.bulges) ||
-      (l.widthCount > 0 && (!l.startWidths || !l.endWidths)))
-    return RWE_INVALID_PARAMETER;
+  const auto pts = ArrayOf(vertices, l.vertices, l.vertexCount);
+  const auto bs = ArrayOf(bulges, l.bulges, l.bulgeCount);
+  const auto sw = ArrayOf(startWidths, l.startWidths, l.widthCount);
+  const auto ew = ArrayOf(endWidths, l.endWidths, l.widthCount);
+  if (BadArrays(pts, bs, sw, ew)) return RWE_INVALID_PARAMETER;
   CRweDrawing* d = IfaceDrawing();
   if (d) d->classes.DeclareBuiltin(RWE_CLASS_LWPOLYLINE);
-  bool ok = true;
-  static_assert(sizeof(CRweVector2) == sizeof(RWE_POINT2D), "2-D points match");
-  auto* pts = IfaceCopyArray(reinterpret_cast<const CRweVector2*>(l.vertices), l.vertexCount, &ok);
-  double* bs = IfaceCopyArray(l.bulges, l.bulgeCount, &ok);
-  double* sw = IfaceCopyArray(l.startWidths, l.widthCount, &ok);
-  double* ew = IfaceCopyArray(l.endWidths, l.widthCount, &ok);
-  int32_t rc = ok ? PlainFromApi(*this, r) : NoMemory();
+  const int32_t rc = AdoptArrays(*this, r, pts, bs, sw, ew);
   if (rc) return rc;
   if (FromDxf(d)) {
     flags = l.flags;
   } else {
     flags = ((l.flags & RWE_LWPLINE_CLOSED) ? 512 : 0) | ((l.flags & RWE_LWPLINE_PLINEGEN) ? 256 : 0);
   }
-  vertices = pts;
-  bulges = bs;
-  startWidths = sw;
-  endWidths = ew;
   return RWE_OK;
 }
 
@@ -615,21 +652,10 @@ int32_t CRweSpline::ToApi(RWE_ENTITY* r) {
 }
 int32_t CRweSpline::FromApi(const RWE_ENTITY* r) {
   const RWE_SPLINE_PART& s = r->spline;
-  if (BadCount(s.knotCount) || BadCount(s.controlCount) || BadCount(s.fitCount)) return RWE_INVALID_PARAMETER;
-  if ((s.knotCount > 0 && !s.knots) || (s.controlCount > 0 && !s.controlPoints) || (s.fitCount > 0 && !s.fitPoints))
-    return RWE_INVALID_PARAMETER;
-  static_assert(sizeof(CRweVector3) == sizeof(RWE_POINT3D), "points match");
-  bool ok = true;
-  auto* fit = IfaceCopyArray(reinterpret_cast<const CRweVector3*>(s.fitPoints), s.fitCount, &ok);
-  auto* ctl = IfaceCopyArray(reinterpret_cast<const CRweVector3*>(s.controlPoints), s.controlCount, &ok);
-  double* w = IfaceCopyArray(s.weights, s.controlCount, &ok);
-  double* k = IfaceCopyArray(s.knots, s.knotCount, &ok);
-  return AdoptFromApi(*this, r, ok, [&] {
-    fitPoints = fit;
-    ctrlPoints = ctl;
-    weights = w;
-    knots = k;
-  });
+  // The weights go with the control points and may be left out.
+  return ArraysFromApi(*this, r, ArrayOf(fitPoints, s.fitPoints, s.fitCount),
+                       ArrayOf(ctrlPoints, s.controlPoints, s.controlCount),
+                       ArrayOf(weights, s.weights, s.controlCount, kMayBeNone), ArrayOf(knots, s.knots, s.knotCount));
 }
 
 int32_t CRweMline::ToApi(RWE_ENTITY* r) {
@@ -677,13 +703,9 @@ int32_t CRweLeader::ToApi(RWE_ENTITY* r) {
 int32_t CRweLeader::FromApi(const RWE_ENTITY* r) {
   const RWE_LEADER_PART& l = r->leader;
   if (!l.dimStyle) return RWE_INVALID_DIMSTYLE;
-  if (BadCount(l.vertexCount) || (l.vertexCount > 0 && !l.vertices)) return RWE_INVALID_PARAMETER;
-  bool ok = true;
-  auto* vs = IfaceCopyArray(reinterpret_cast<const CRweVector3*>(l.vertices), l.vertexCount, &ok);
-  return AdoptFromApi(*this, r, ok, [&] {
-    vertices = vs;
-    dimStyle = *l.dimStyle;
-  });
+  const int32_t rc = ArraysFromApi(*this, r, ArrayOf(vertices, l.vertices, l.vertexCount));
+  if (rc == RWE_OK) dimStyle = *l.dimStyle;
+  return rc;
 }
 
 // ---- Hatches ---------------------------------------------------------------

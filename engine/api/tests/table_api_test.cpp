@@ -108,7 +108,7 @@ TEST_F(TableApi, ModifyKeepsTheHandleAndRefusesAnotherRecordsName) {
   EXPECT_TRUE(Refused(CDBLayerTableModify(n, &got), RWE_TABLE_NOT_FOUND));
 }
 
-TEST_F(TableApi, LinetypeDashesCopiedWithTheirShapeAndStyle) {
+TEST_F(TableApi, LinetypesAndMultilineStylesKeepTheirOwnCopies) {
   RWE_LTYPE_TBL lt = Named(&CDBLtypeTableDefault, "NODASH");
   lt.dashCount = 3;
   lt.dashes = nullptr;
@@ -126,29 +126,56 @@ TEST_F(TableApi, LinetypeDashesCopiedWithTheirShapeAndStyle) {
   dashes[0].complexType = 2;
   dashes[0].style = &style;
   dashes[1].length = -0.25;
-  std::string desc = "dash dot";
+  RWE_MLINE_TBL ml;
+  ASSERT_EQ(CDBMlineTableDefault(&ml), 0);
+  RWE_MLINE_ELEMENT els[2] = {{0.5, 256, 0}, {-0.5, 1, 0}};
+  // Each record's description and array come from the caller's buffers,
+  // which are spoilt once the records are added.
+  std::string descs[2] = {"dash dot", "two lines"};
   lt.name = "DASHED";
-  lt.description = desc.c_str();
+  lt.description = descs[0].c_str();
   lt.dashCount = 2;
   lt.dashes = dashes;
+  ml.name = "TWO";
+  ml.description = descs[1].c_str();
+  ml.elementCount = 2;
+  ml.elements = els;
   ASSERT_EQ(CDBLtypeTableAdd(n, &lt), 0);
-  desc.assign(desc.size(), 'x');
+  ASSERT_EQ(CDBMlineTableAdd(n, &ml), 0);
+  for (std::string& desc : descs) desc.assign(desc.size(), 'x');
   std::memset(dashes, 0x5A, sizeof dashes);
+  els[0].offset = 9;
   rec = Last<CRweLtypeRecord>(t);
-  ASSERT_EQ(rec->dashCount, 2);
-  EXPECT_STREQ(rec->description, "dash dot");
+  auto* m = Last<CRweMlineStyle>(Drawing(n)->mlineStyles);
+  const struct {
+    const char* kind;
+    const char* description;
+    int count;
+    const char* given;
+  } cases[] = {{"LTYPE", rec->description, rec->dashCount, "dash dot"},
+               {"MLINE", m->description, m->elementCount, "two lines"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_EQ(c.count, 2);
+    EXPECT_STREQ(c.description, c.given);
+  }
   EXPECT_EQ(rec->dashes[0].length, 0.5);
   EXPECT_EQ(rec->dashes[0].shapeNumber, 7);
   EXPECT_EQ(rec->dashes[1].shapeNumber, 0);
   EXPECT_EQ(rec->dashes[1].scale, 1.0);
   EXPECT_EQ(rec->dashStyles[0], style);
   EXPECT_EQ(rec->dashStyles[1], style);  // none given: text style 0
+  EXPECT_EQ(m->elements[0].offset, 0.5);
+  EXPECT_EQ(m->elements[0].color, 256);  // by layer stays by layer
 
   RWE_LTYPE_TBL back;
   ASSERT_EQ(CDBLtypeTableGet(n, t.Count() - 1, &back), 0);
   ASSERT_EQ(back.dashCount, 2);
   EXPECT_EQ(back.dashes[1].length, -0.25);
   EXPECT_EQ(*back.dashes[0].style, style);
+  ml.elementCount = -1;
+  ml.name = "BAD";
+  EXPECT_EQ(CDBMlineTableAdd(n, &ml), -1);
 }
 
 TEST_F(TableApi, FlagsTheFillsSet) {
@@ -156,52 +183,35 @@ TEST_F(TableApi, FlagsTheFillsSet) {
   vp.flags = 1;
   vp.ucsFollow = 1e300;  // no 8-bit value: 0, and no overflow
   ASSERT_EQ(CDBVportTableAdd(n, &vp), 0);
-  auto& vt = Drawing(n)->vports;
-  auto* v = Last<CRweVportRecord>(vt);
-  EXPECT_EQ(v->flags, 48);
-  EXPECT_EQ(v->ucsPerViewport, 0);
-
   RWE_UCS_TBL u = Named(&CDBUCSTableDefault, "U1");
   u.flags = 3;
   ASSERT_EQ(CDBUcsTableAdd(n, &u), 0);
-  EXPECT_EQ(Drawing(n)->ucss.GetRecord(Drawing(n)->ucss.Count() - 1)->flags, 12);
-
   RWE_DIMSTYLE_TBL ds = Named(&CDBDimStyleTableDefault, "DS");
   ds.DIMALT = 1;
   ds.DIMTXSTY = nullptr;
   ASSERT_EQ(CDBDimStyleTableAdd(n, &ds), 0);
-  auto& dt = Drawing(n)->dimStyles;
+
+  CRweDrawing* dr = Drawing(n);
+  auto* v = Last<CRweVportRecord>(dr->vports);
+  auto& dt = dr->dimStyles;
   auto* d = Last<CRweDimStyleRecord>(dt);
-  EXPECT_EQ(d->flags, 12);
+  // Whatever flags the caller gives, the kind's own.
+  const struct {
+    const char* kind;
+    const CRweTableRecord* kept;
+    int flags;
+  } cases[] = {{"VPORT", v, 48}, {"UCS", Last<CRweUcsRecord>(dr->ucss), 12}, {"DIMSTYLE", d, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(c.kept->flags, c.flags);
+  }
+  EXPECT_EQ(v->ucsPerViewport, 0);
   EXPECT_EQ(d->DIMALT, 1);
-  EXPECT_EQ(d->DIMTXSTY, Drawing(n)->styles.GetRecordHandle(0));
+  EXPECT_EQ(d->DIMTXSTY, dr->styles.GetRecordHandle(0));
   RWE_DIMSTYLE_TBL back;
   ASSERT_EQ(CDBDimStyleTableGet(n, dt.Count() - 1, &back), 0);
   EXPECT_EQ(back.DIMALT, 1);
   EXPECT_EQ(back.flags, 0);
-}
-
-TEST_F(TableApi, MultilineStyleKeepsItsOwnCopies) {
-  RWE_MLINE_TBL ml;
-  ASSERT_EQ(CDBMlineTableDefault(&ml), 0);
-  std::string desc = "two lines";
-  RWE_MLINE_ELEMENT els[2] = {{0.5, 256, 0}, {-0.5, 1, 0}};
-  ml.name = "TWO";
-  ml.description = desc.c_str();
-  ml.elementCount = 2;
-  ml.elements = els;
-  ASSERT_EQ(CDBMlineTableAdd(n, &ml), 0);
-  desc.assign(desc.size(), 'x');
-  els[0].offset = 9;
-  auto& t = Drawing(n)->mlineStyles;
-  auto* m = Last<CRweMlineStyle>(t);
-  EXPECT_STREQ(m->description, "two lines");
-  ASSERT_EQ(m->elementCount, 2);
-  EXPECT_EQ(m->elements[0].offset, 0.5);
-  EXPECT_EQ(m->elements[0].color, 256);  // by layer stays by layer
-  ml.elementCount = -1;
-  ml.name = "BAD";
-  EXPECT_EQ(CDBMlineTableAdd(n, &ml), -1);
 }
 
 TEST_F(TableApi, OtherTablesRoundTrip) {
