@@ -95,11 +95,7 @@ bool CWriteBuffer::GrowCrcs() {
 void CWriteBuffer::FillCrcs() {
   unsigned char* const data = reinterpret_cast<unsigned char*>(m_data);
   for (uint32_t i = 0; i < m_crcCount; ++i) {
-    unsigned char* const record = data + m_crcs[i].offset;
-    const uint32_t n = m_crcs[i].length;
-    const uint16_t crc = KDW_DwgCrcReadable16(record, n);
-    record[n] = uint8_t(crc);
-    record[n + 1] = uint8_t(crc >> 8);
+    KDW_DwgCrcFill(data + m_crcs[i].offset, m_crcs[i].length);
   }
   m_crcCount = 0;
 }
