@@ -57,6 +57,9 @@ class CDrawingFile::CBlockWriter {
       block->FillCrcs();
       const uint32_t n = uint32_t(block->GetCount());
       const bool ok = _lwrite(m_file, block->GetData(), n) == n;
+      // The disk takes it while the next block fills (a hint: the flush
+      // at the end reports what failed).
+      if (ok) kernel::StartWriteOut(m_file);
       lock.lock();
       m_ok = m_ok && ok;
       m_busy = false;
@@ -120,7 +123,10 @@ CDrawingFile::~CDrawingFile() {
   delete m_spare;
 }
 
-void CDrawingFile::WriteBehind() { m_writeBehind = kernel::ProcessorCount() >= 2; }
+void CDrawingFile::WriteBehind() {
+  m_writeBehind = kernel::ProcessorCount() >= 2;
+  m_writeOut = true;
+}
 
 int CDrawingFile::WaitBehind() { return m_behind ? (m_behind->Wait() ? 1 : 0) : 1; }
 
@@ -386,7 +392,11 @@ int CDrawingFile::Put(const void* data, uint32_t n) {
     m_memory->emplace_back(p, p + n);
     return 1;
   }
-  return _lwrite(GetHandle(), static_cast<const char*>(data), n) == n ? 1 : 0;
+  if (_lwrite(GetHandle(), static_cast<const char*>(data), n) != n) return 0;
+  // On its way to the disk while the next block fills (a hint: the flush
+  // at the end reports what failed).
+  if (m_writeOut) kernel::StartWriteOut(GetHandle());
+  return 1;
 }
 
 int CDrawingFile::WriteBlock(const void* data, uint32_t n) {
