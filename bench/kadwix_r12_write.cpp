@@ -10,7 +10,10 @@
 //    the bytes compared with those an earlier run kept (kept.* in the
 //    folder: delete them to keep a new build's). With two processors a
 //    save's file writes behind: a helper thread writes each full block
-//    while the next one is made.
+//    while the next one is made. Each block written is started toward the
+//    disk at once (on either count of processors), so the save's flush
+//    waits for its last blocks; the durable side has its bytes at once and
+//    writes them in one call before its flush.
 //  - Growth: 5,000 and 10,000 layer adds, 2,000 and 4,000 block adds; the
 //    time ratio of the larger to the smaller stays near 2 when the name
 //    checks use the index; CDBBlockGet of each of those blocks, which

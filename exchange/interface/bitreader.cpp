@@ -327,8 +327,10 @@ __attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcOfBlock(__m128i x) {
   return (uint32_t(_mm_cvtsi128_si32(r)) >> 15) & 0xFFFF;
 }
 
-// count >= 16.
-__attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcFolded(uint32_t r, const unsigned char* data, uint32_t count) {
+// count >= 16. Inlined into DwgCrcFolded and into the fill of a record's CRC.
+__attribute__((target("pclmul,ssse3"), always_inline)) inline uint32_t DwgCrcFoldedInline(uint32_t r,
+                                                                                         const unsigned char* data,
+                                                                                         uint32_t count) {
   const __m128i k = _mm_set_epi64x(int64_t(0x0000C3FD00000000ull), int64_t(0x0000D13D00000000ull));
   const uint32_t h = count % 16;
   const __m128i reg = _mm_cvtsi32_si128(int(r));
@@ -346,6 +348,9 @@ __attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcFolded(uint32_t r, const 
     x = _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
   }
   return DwgCrcOfBlock(x);
+}
+__attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcFolded(uint32_t r, const unsigned char* data, uint32_t count) {
+  return DwgCrcFoldedInline(r, data, count);
 }
 
 // The register of a message of 2 to 15 bytes with 16 bytes readable from
@@ -396,6 +401,33 @@ uint16_t KDW_DwgCrcReadable16(const unsigned char* data, uint32_t length) {
     return uint16_t(length < 16 ? DwgCrcShort(0xC0C1, data, length) : DwgCrcFolded(0xC0C1, data, length));
 #endif
   return KDW_DwgCrc(data, length);
+}
+
+#if defined(__x86_64__)
+namespace {
+// KDW_DwgCrcFill where the processor multiplies without carries: one call
+// a record with the folding inlined (every plain record of a DWG save).
+__attribute__((target("pclmul,ssse3"))) void DwgCrcFillFolded(unsigned char* data, uint32_t length) {
+  const uint32_t crc = length < 16 ? DwgCrcShort(0xC0C1, data, length) : DwgCrcFoldedInline(0xC0C1, data, length);
+  data[length] = uint8_t(crc);
+  data[length + 1] = uint8_t(crc >> 8);
+}
+}  // namespace
+#endif
+
+namespace {
+__attribute__((noinline)) void DwgCrcFillTables(unsigned char* data, uint32_t length) {
+  const uint16_t crc = KDW_DwgCrc(data, length);
+  data[length] = uint8_t(crc);
+  data[length + 1] = uint8_t(crc >> 8);
+}
+}  // namespace
+
+void KDW_DwgCrcFill(unsigned char* data, uint32_t length) {
+#if defined(__x86_64__)
+  if (length >= 2 && length <= 65535 && kHasClmul) return DwgCrcFillFolded(data, length);
+#endif
+  DwgCrcFillTables(data, length);
 }
 
 void CEntityIdStack::Push(int32_t id) { m_list.AddHead(new CEntityIdNode(id)); }

@@ -80,6 +80,9 @@ uint16_t KDW_DwgCrc(const unsigned char* data, uint32_t length);
 // its length (a record in a write buffer with room behind it): a short
 // one takes one folded block rather than the tables.
 uint16_t KDW_DwgCrcReadable16(const unsigned char* data, uint32_t length);
+// The same CRC stored in the two bytes after the data, least significant
+// first (a record's CRC filled in its write block).
+void KDW_DwgCrcFill(unsigned char* data, uint32_t length);
 
 class CEntityIdNode : public CObject {
  public:

@@ -57,6 +57,9 @@ class CDrawingFile::CBlockWriter {
       block->FillCrcs();
       const uint32_t n = uint32_t(block->GetCount());
       const bool ok = _lwrite(m_file, block->GetData(), n) == n;
+      // The disk takes it while the next block fills (a hint: the flush
+      // at the end reports what failed).
+      if (ok) kernel::StartWriteOut(m_file);
       lock.lock();
       m_ok = m_ok && ok;
       m_busy = false;
@@ -95,11 +98,7 @@ bool CWriteBuffer::GrowCrcs() {
 void CWriteBuffer::FillCrcs() {
   unsigned char* const data = reinterpret_cast<unsigned char*>(m_data);
   for (uint32_t i = 0; i < m_crcCount; ++i) {
-    unsigned char* const record = data + m_crcs[i].offset;
-    const uint32_t n = m_crcs[i].length;
-    const uint16_t crc = KDW_DwgCrcReadable16(record, n);
-    record[n] = uint8_t(crc);
-    record[n + 1] = uint8_t(crc >> 8);
+    KDW_DwgCrcFill(data + m_crcs[i].offset, m_crcs[i].length);
   }
   m_crcCount = 0;
 }
@@ -124,7 +123,10 @@ CDrawingFile::~CDrawingFile() {
   delete m_spare;
 }
 
-void CDrawingFile::WriteBehind() { m_writeBehind = kernel::ProcessorCount() >= 2; }
+void CDrawingFile::WriteBehind() {
+  m_writeBehind = kernel::ProcessorCount() >= 2;
+  m_writeOut = true;
+}
 
 int CDrawingFile::WaitBehind() { return m_behind ? (m_behind->Wait() ? 1 : 0) : 1; }
 
@@ -390,7 +392,11 @@ int CDrawingFile::Put(const void* data, uint32_t n) {
     m_memory->emplace_back(p, p + n);
     return 1;
   }
-  return _lwrite(GetHandle(), static_cast<const char*>(data), n) == n ? 1 : 0;
+  if (_lwrite(GetHandle(), static_cast<const char*>(data), n) != n) return 0;
+  // On its way to the disk while the next block fills (a hint: the flush
+  // at the end reports what failed).
+  if (m_writeOut) kernel::StartWriteOut(GetHandle());
+  return 1;
 }
 
 int CDrawingFile::WriteBlock(const void* data, uint32_t n) {

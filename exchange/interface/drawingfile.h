@@ -16,7 +16,8 @@
 // behind (WriteBehind): with two processors or more a full block goes to a
 // helper thread, which writes it while the next one fills; everything else
 // that reaches the file (FlushWrite, Seek, CloseFile, the length) waits for
-// it first, and a failed write fails the next flush. The DWG CRCs of records
+// it first, and a failed write fails the next flush; each block written
+// is started toward the disk at once. The DWG CRCs of records
 // marked in a block (CrcBehind) are filled by the helper before it writes
 // the block, or by FlushWrite.
 //
@@ -222,7 +223,9 @@ class CDrawingFile : public kadwix::CFile {
   void WriteIntoMemory(std::vector<std::vector<unsigned char>>* pieces) { m_memory = pieces; }
   // Full blocks from now on written by a helper thread while the next one
   // fills, when the process has two processors or more (else as before):
-  // for a file that is only written, sequentially apart from Seek.
+  // for a file that is only written, sequentially apart from Seek. Each
+  // block written is started toward the disk at once, so that the flush of
+  // a save waits only for its last ones rather than for the whole file.
   void WriteBehind();
 
   LONG Seek(LONG offset, UINT from) override;
@@ -263,6 +266,7 @@ class CDrawingFile : public kadwix::CFile {
   CBlockWriter* m_behind = nullptr;  // the helper, from the first full block on
   CWriteBuffer* m_spare = nullptr;   // the block that fills while the helper writes
   bool m_writeBehind = false;
+  bool m_writeOut = false;  // each block written started toward the disk (WriteBehind)
   PendingFill m_pendingFill = nullptr;
   void* m_pendingOwner = nullptr;
   std::vector<std::vector<unsigned char>>* m_memory = nullptr;

@@ -5,6 +5,9 @@
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
+#include "exchange/r12/r12entitylist.h"
+#include "exchange/r12/r12stream.h"
+#include "exchange/r12/r12tables.h"
 #include "platform/base/bytes.h"
 
 namespace {
@@ -747,11 +750,19 @@ struct HexNibbles {
   }
 };
 constexpr HexNibbles kHexNibbles;
-void PutHandleBytes(const char* text, size_t n, unsigned char* out) {
-  const auto digit = [text](size_t i) { return kHexNibbles.v[static_cast<unsigned char>(text[i])]; };
-  size_t i = 0;
-  if (n % 2) *out++ = digit(i++);
-  for (; i + 1 < n; i += 2) *out++ = uint8_t(digit(i) << 4 | digit(i + 1));
+// The byte of every two characters, indexed by the pair as a little-endian
+// 16-bit word (the first character low): one look-up a byte of a handle.
+struct HexPairs {
+  uint8_t v[65536];
+  constexpr HexPairs() : v() {
+    for (int w = 0; w < 65536; ++w) v[w] = uint8_t(kHexNibbles.v[w & 0xFF] << 4 | kHexNibbles.v[w >> 8]);
+  }
+};
+constexpr HexPairs kHexPairs;
+inline void PutHandleBytes(const char* text, size_t n, unsigned char* out) {
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text);
+  if (n % 2) *out++ = kHexNibbles.v[*t++];
+  for (size_t k = n / 2; k; --k, t += 2) *out++ = kHexPairs.v[unsigned(t[0]) | unsigned(t[1]) << 8];
 }
 inline unsigned char* StoreD(unsigned char* at, double d) {
   uint64_t u;
@@ -764,13 +775,11 @@ inline unsigned char* StoreD(unsigned char* at, double d) {
 inline void CR12DwgEntityWriter::FillCrc(void* writer) {
   auto* w = static_cast<CR12DwgEntityWriter*>(writer);
   // The write buffer's room has slack behind it.
-  const uint16_t crc = KDW_DwgCrcReadable16(w->m_crcRecord, w->m_crcLength);
-  w->m_crcRecord[w->m_crcLength] = uint8_t(crc);
-  w->m_crcRecord[w->m_crcLength + 1] = uint8_t(crc >> 8);
+  KDW_DwgCrcFill(w->m_crcRecord, w->m_crcLength);
   w->m_crcRecord = nullptr;
 }
 
-int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
+__attribute__((always_inline)) inline int CR12DwgEntityWriter::Simple(const CDB_ENTITY& e) {
   // The records most drawings are made of, in their plainest form (no
   // extended data, paper space, thickness or extrusion),
   // built straight in the file's write buffer: the same bytes as
@@ -790,13 +799,16 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
   uint16_t options = 0;
   size_t body;
   bool noZ = false;
+  bool zInBody = false;  // LINE and POINT: no elevation field (ZInBody)
   switch (type) {
     case CDB_LINE:
       noZ = e.line.start[2] == 0.0 && e.line.end[2] == 0.0;
+      zInBody = true;
       body = noZ ? 32 : 48;
       break;
     case CDB_POINT:
       noZ = e.point.point[2] == 0.0;
+      zInBody = true;
       body = noZ ? 16 : 24;
       if (e.point.xaxis_angle != 0.0) options |= 0x0010, body += 8;
       break;
@@ -844,14 +856,15 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
   if (noZ) flags |= 0x04;
   const bool colour = ColourWritten(c.color);
   if (colour) flags |= 0x01;
-  if (c.ltype != -1) flags |= 0x02;
-  const bool elevation = !ZInBody(type) && c.elevation != 0.0;
+  const bool ltype = c.ltype != -1;
+  if (ltype) flags |= 0x02;
+  const bool elevation = !zInBody && c.elevation != 0.0;
   if (elevation) flags |= 0x04;
   const size_t digits = KDW_R12HandleLength(c);
   if (digits > 64) return 0;
   const size_t handleBytes = (digits + 1) / 2;
   if (handleBytes) flags |= 0x20;
-  const size_t length = 8 + (colour ? 1 : 0) + (c.ltype != -1 ? 2 : 0) + (elevation ? 8 : 0) +
+  const size_t length = 8 + (colour ? 1 : 0) + (ltype ? 2 : 0) + (elevation ? 8 : 0) +
                         (handleBytes ? 1 + handleBytes : 0) + body + 2;
   if (m_crcRecord) {
     // The last record's CRC is still the file's to fill: filled here, with
@@ -862,21 +875,16 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
   unsigned char* const start = reinterpret_cast<unsigned char*>(m_file->WriteRoom(uint32_t(length)));
   if (!start) return -1;
   unsigned char* at = start;
-  at[0] = uint8_t(type);
-  at[1] = flags;
-  at[2] = uint8_t(length);
-  at[3] = uint8_t(length >> 8);
-  at[4] = uint8_t(c.layer);
-  at[5] = uint8_t(uint16_t(c.layer) >> 8);
-  at[6] = uint8_t(options);
-  at[7] = uint8_t(options >> 8);
+  // The head in one store: type, flags, length, layer, options.
+  bytes::StoreLE<8>(at, uint64_t(uint8_t(type)) | uint64_t(flags) << 8 | uint64_t(uint16_t(length)) << 16 |
+                            uint64_t(uint16_t(c.layer)) << 32 | uint64_t(options) << 48);
   at += 8;
-  if (colour) *at++ = uint8_t(c.color);
-  if (c.ltype != -1) {
-    const uint16_t lt = uint16_t(c.ltype == -2 ? int16_t(32766) : c.ltype);
-    *at++ = uint8_t(lt);
-    *at++ = uint8_t(lt >> 8);
-  }
+  // Colour and line type stored whether written or not (the room has
+  // slack behind it, and what follows overwrites them), counted when written.
+  *at = uint8_t(c.color);
+  at += colour ? 1 : 0;
+  bytes::StoreLE<2>(at, uint16_t(c.ltype == -2 ? int16_t(32766) : c.ltype));
+  at += ltype ? 2 : 0;
   if (elevation) at = StoreD(at, c.elevation);
   if (handleBytes) {
     *at++ = uint8_t(handleBytes);
@@ -948,6 +956,45 @@ int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) {
   return int(length);
 }
 
+
+int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) { return Simple(e); }
+
+int CR12EntityRun::WriteAll(const CR12EntityList& list, int32_t* position, CR12Table* viewports) {
+  CR12DwgEntityWriter& w = m_writer;
+  int32_t at = *position;
+  int32_t owner = m_owner;
+  int ok = 1;
+  for (int32_t k = 0, n = list.Count(); k < n; ++k) {
+    CR12Entity* e = static_cast<CR12Entity*>(list.ObjectAt(k));
+    if (!e) {
+      ok = 0;
+      break;
+    }
+    list.PrefetchAhead(k, n);
+    const CDB_ENTITY& r = *e->RecordToWrite();
+    const int16_t type = r.common.type;
+    if (type == CDB_VIEWPORT) KDW_R12AddViewportHeader(viewports, at, r.viewport.vport.status, r.viewport.vport.id);
+    // Write's run of owner addresses.
+    if (type == CDB_SEQEND) w.m_ownerAddress = owner;
+    if (type == CDB_INSERT || type == CDB_POLYLINE)
+      e->m_dwgPosition = owner = at;
+    else if (type != CDB_ATTRIB && type != CDB_VERTEX)
+      owner = 0;
+    // WriteDwg, with the plain records built inline.
+    if (type == CDB_ENDBLK && w.m_inEntities) continue;
+    const int simple = w.m_file ? w.Simple(r) : 0;
+    if (simple > 0) {
+      if (type == CDB_POLYLINE) w.m_ownerAddress = at;
+      at += simple;
+    } else if (simple < 0 || !w.WriteEncoded(r, &at)) {
+      ok = 0;
+      break;
+    }
+  }
+  *position = at;
+  m_owner = owner;
+  return ok;
+}
 
 CR12DwgEntityWriter::CR12DwgEntityWriter(CDrawingFile* file) : m_file(file), m_crcBehind(file && file->CrcsBehind()) {}
 

@@ -131,12 +131,16 @@ class CR12DwgEntityWriter {
   void SetInEntities(bool on) { m_inEntities = on; }
 
  private:
+  // Its walk of a whole list builds the plain records inline.
+  friend class CR12EntityRun;
   int EncodeRecord(const CDB_ENTITY& e);
   // WriteDwg of a record WriteSimple does not take.
   int WriteEncoded(const CDB_ENTITY& e, int32_t* position);
   // The common plain records straight into the file's write buffer: their
   // length, 0 for a record EncodeRecord must make, -1 when the write fails.
   int WriteSimple(const CDB_ENTITY& e);
+  // WriteSimple's body, inlined into it and into the list's walk.
+  inline int Simple(const CDB_ENTITY& e);
   void Body(const CDB_ENTITY& e, const unsigned char* head, int noZ);
   void ViewportExtra(const CDB_ENTITY& e);
   // The CRC of the record WriteSimple left in the write buffer, filled

@@ -88,6 +88,11 @@ class CR12Entity : public CR12Object {
   virtual int ReadDxf(char* name);
   // The record (INSERT and DIMENSION first resolve their block by name).
   virtual CDB_ENTITY* GetRecord() { return m_rec; }
+  // GetRecord without the call for the classes that resolve nothing (all
+  // but INSERT and DIMENSION): for the walks of a save.
+  CDB_ENTITY* RecordToWrite() {
+    return m_classType == CDB_INSERT || m_classType == CDB_DIMENSION ? GetRecord() : m_rec;
+  }
   // The type's bytes to the caller, with fresh copies of its texts and
   // arrays (unless viewing); handle and extended data stay the object's.
   virtual void CopyOut(CDB_ENTITY* out);

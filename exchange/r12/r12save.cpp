@@ -121,24 +121,8 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
   info.entitiesStart = pos;
   writer.SetInEntities(true);
   if (m_input) m_input->m_inEntities = 1;
-  int ok = 1;
   CR12EntityRun run(writer);
-  for (int32_t k = 0, n = m_entities->Count(); k < n; ++k) {
-    CR12Entity* e = static_cast<CR12Entity*>(m_entities->ObjectAt(k));
-    if (!e) {
-      ok = 0;
-      break;
-    }
-    m_entities->PrefetchAhead(k, n);
-    if (e->GetType() == CDB_VIEWPORT) {
-      const CDB_VIEWPORT_ENTITY_type& v = e->GetRecord()->viewport;
-      KDW_R12AddViewportHeader(&viewports, pos, v.vport.status, v.vport.id);
-    }
-    if (!run.Write(e, &pos)) {
-      ok = 0;
-      break;
-    }
-  }
+  int ok = run.WriteAll(*m_entities, &pos, &viewports);
   // The records added since StreamEntities, encoded already (the objects
   // before them write nothing).
   if (ok && m_stream && !m_stream->WriteTo(f, &pos, &viewports)) ok = 0;

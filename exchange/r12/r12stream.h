@@ -13,6 +13,7 @@
 #include "exchange/r12/r12dwgwrite.h"
 #include "exchange/r12/r12entities.h"
 
+class CR12EntityList;
 class CR12Table;
 
 // The records of a list's entities in turn through the writer. A SEQEND
@@ -31,6 +32,10 @@ class CR12EntityRun {
       m_owner = 0;
     return m_writer.WriteDwg(*e->GetRecord(), position);
   }
+  // Write of every object of a whole list (the entities section), each
+  // VIEWPORT's header added to `viewports` at its address: 1, or 0 at the
+  // first that fails (*position then past the records written).
+  int WriteAll(const CR12EntityList& list, int32_t* position, CR12Table* viewports);
 
  private:
   CR12DwgEntityWriter& m_writer;

@@ -20,6 +20,7 @@
 #include "platform/base/sjis.h"
 #include "platform/kernel/config.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/lfile.h"
 #include "platform/kernel/paths.h"
 
 using kernel::Fail;
@@ -415,6 +416,18 @@ BOOL FlushFileBuffers(HANDLE h) {
   if (fsync(f->fd) != 0 && errno != EINVAL) return FailErrno(errno);
   return TRUE;
 }
+
+namespace kernel {
+BOOL StartWriteOut(HFILE file) {
+  auto f = FileOf(HfileToHandle(file));
+  if (!f) return FALSE;
+  // The whole file: pages already on their way are not sent again. Where
+  // the file system has no such request (EINVAL, ESPIPE) the flush does it all.
+  if (sync_file_range(f->fd, 0, 0, SYNC_FILE_RANGE_WRITE) != 0 && errno != EINVAL && errno != ESPIPE)
+    return FailErrno(errno);
+  return TRUE;
+}
+}  // namespace kernel
 
 BOOL CloseHandle(HANDLE h) {
   auto o = kernel::Find(h);

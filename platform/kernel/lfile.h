@@ -14,6 +14,13 @@ UINT _lwrite(HFILE file, LPCSTR data, UINT bytes);
 // The HFILE of a kernel handle, and back.
 inline HFILE HandleToHfile(HANDLE h) { return static_cast<HFILE>(reinterpret_cast<intptr_t>(h)); }
 inline HANDLE HfileToHandle(HFILE f) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(f)); }
+namespace kernel {
+// Starts what was written to the file toward the disk without waiting for
+// it (a file written block by block and flushed at its end then waits there
+// only for what it wrote last). FALSE for a value that is no open file.
+// Defined with the files (files.cpp).
+BOOL StartWriteOut(HFILE file);
+}  // namespace kernel
 
 // A null text counts as empty; copies and appends of a null source do nothing.
 int lstrlenA(LPCSTR s);

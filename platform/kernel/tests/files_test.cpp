@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/lfile.h"
 
 namespace {
 
@@ -113,8 +114,10 @@ TEST_F(FilesTest, TransferPositionAndEnd) {
   LONG hi = 1;  // 64-bit form: 2^32 + 0 from the start is past 4 GiB and allowed
   EXPECT_EQ(SetFilePointer(h, 0, &hi, FILE_BEGIN), 0u);
   EXPECT_EQ(hi, 1);
+  EXPECT_TRUE(kernel::StartWriteOut(HandleToHfile(h)));
   EXPECT_TRUE(FlushFileBuffers(h));
   EXPECT_TRUE(CloseHandle(h));
+  EXPECT_FALSE(kernel::StartWriteOut(HandleToHfile(h))) << "a closed handle is no file";
   EXPECT_EQ(Slurp("t.bin"), "abcde");
 
   h = CreateFileA(W("t.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
