@@ -442,6 +442,18 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
   if (!held) return nullptr;
   const std::shared_ptr<Object>& o = *held;
   DCState& s = dc->st;
+  // The most of a paint's selections: a pen the context holds in its pin
+  // already, in place of one its state points at without a count (what
+  // Pinned gives it), with nothing recorded.
+  if (o->kind == Kind::Pen && !dc->recorder) {
+    const PenObj* was = s.pen.get();
+    if (was == o.get()) return obj;
+    if (dc->pins[o->serial % DCObj::kPins] == o && s.pen.use_count() == 0) {
+      const HGDIOBJ old = was ? (HGDIOBJ)was->handle : nullptr;
+      s.pen = std::shared_ptr<PenObj>(std::shared_ptr<PenObj>(), static_cast<PenObj*>(o.get()));
+      return old;
+    }
+  }
   // A deferred paint keeps the pens and brushes it selects itself, with no
   // count taken per selection.
   if ((o->kind == Kind::Pen || o->kind == Kind::Brush) && dc->recorder && dc->recorder->keepsSelection)
