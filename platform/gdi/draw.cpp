@@ -81,8 +81,19 @@ inline bool QuickInk(const Raster& r, const Ink& ink, const Dashes* dash) {
 // left off, stride pixels from a row to the next; how many it drew. Every
 // pixel lies between the ends, so none needs a test. The same pixels as
 // ThinLine's walk, stepped the same way.
-inline int64_t QuickWalk(uint32_t* px, ptrdiff_t stride, int64_t dx, int64_t dy, uint32_t raw) {
+__attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t stride, int64_t dx, int64_t dy, uint32_t raw) {
   const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+  // Most lines of a plan run along a row or a column: the pixels from the
+  // first towards the end, with no remainder kept.
+  if (ady == 0) {
+    Fill32(dx > 0 ? px : px - (adx - 1), adx, raw);
+    return adx;
+  }
+  if (adx == 0) {
+    const ptrdiff_t step = dy > 0 ? stride : -stride;
+    for (int64_t t = ady; t > 0; t--, px += step) *px = raw;
+    return ady;
+  }
   const bool xMajor = adx >= ady;
   const int64_t n = xMajor ? adx : ady;
   const int64_t dMinor = xMajor ? dy : dx;
@@ -628,13 +639,23 @@ __attribute__((noinline)) void ThinSolidPoly(DCObj& dc, const ThinPen& tp, const
                                              int* stylePos) {
   const DCObj::LinePixels& lp = *tp.lp;
   const int64_t sx = tp.shiftX, sy = tp.shiftY;
-  int64_t ax = p[0].x + sx, ay = p[0].y + sy;
-  for (int i = 1; i < n; i++) {
-    const int64_t bx = p[i].x + sx, by = p[i].y + sy;
-    ThinSolidLine(dc, lp, ax, ay, bx, by, tp.raw, stylePos);
-    ax = bx, ay = by;
-  }
-  if (closed) ThinSolidLine(dc, lp, ax, ay, p[0].x + sx, p[0].y + sy, tp.raw, stylePos);
+  // Each point is tested against the clip once, for both lines it ends.
+  auto inside = [&](int64_t x, int64_t y) { return uint64_t(x - lp.left) < lp.w && uint64_t(y - lp.top) < lp.h; };
+  const int64_t x0 = p[0].x + sx, y0 = p[0].y + sy;
+  int64_t ax = x0, ay = y0;
+  bool aIn = inside(ax, ay);
+  auto line = [&](int64_t bx, int64_t by) __attribute__((always_inline)) {
+    const bool bIn = inside(bx, by);
+    if (aIn && bIn) {
+      const int64_t drawn = QuickWalk(lp.base + ay * lp.stride + ax, lp.stride, bx - ax, by - ay, tp.raw);
+      if (stylePos) *stylePos += (int)drawn;
+    } else {
+      ThinClipped(dc, ax, ay, bx, by, stylePos);
+    }
+    ax = bx, ay = by, aIn = bIn;
+  };
+  for (int i = 1; i < n; i++) line(p[i].x + sx, p[i].y + sy);
+  if (closed) line(x0, y0);
 }
 
 // Strokes a polyline of logical points with the current pen, by the pen's
