@@ -81,7 +81,8 @@ inline bool QuickInk(const Raster& r, const Ink& ink, const Dashes* dash) {
 // left off, stride pixels from a row to the next; how many it drew. Every
 // pixel lies between the ends, so none needs a test. The same pixels as
 // ThinLine's walk, stepped the same way.
-__attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t stride, int64_t dx, int64_t dy, uint32_t raw) {
+__attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t stride, int64_t dx, int64_t dy,
+                                                        uint32_t raw) {
   const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
   // Most lines of a plan run along a row or a column: the pixels from the
   // first towards the end, with no remainder kept.
@@ -622,9 +623,8 @@ __attribute__((noinline)) void ThinClipped(DCObj& dc, int64_t ax, int64_t ay, in
 }
 
 // One line of a thin solid pen, in the bitmap's pixels.
-__attribute__((always_inline)) inline void ThinSolidLine(DCObj& dc, const DCObj::LinePixels& lp, int64_t ax,
-                                                         int64_t ay, int64_t bx, int64_t by, uint32_t raw,
-                                                         int* stylePos) {
+__attribute__((always_inline)) inline void ThinSolidLine(DCObj& dc, const DCObj::LinePixels& lp, int64_t ax, int64_t ay,
+                                                         int64_t bx, int64_t by, uint32_t raw, int* stylePos) {
   if (uint64_t(ax - lp.left) < lp.w && uint64_t(bx - lp.left) < lp.w && uint64_t(ay - lp.top) < lp.h &&
       uint64_t(by - lp.top) < lp.h) {
     const int64_t drawn = QuickWalk(lp.base + ay * lp.stride + ax, lp.stride, bx - ax, by - ay, raw);
