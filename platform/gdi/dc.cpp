@@ -435,12 +435,9 @@ std::shared_ptr<T> Pinned(DCObj& dc, const std::shared_ptr<Object>& o) {
 
 }  // namespace
 
-HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
-  DCObj* dc = DCAt(h);
-  if (!dc) return nullptr;
-  const std::shared_ptr<Object>* held = Cached(obj);
-  if (!held) return nullptr;
-  const std::shared_ptr<Object>& o = *held;
+namespace {
+
+__attribute__((noinline)) HGDIOBJ SelectAny(HDC h, DCObj* dc, HGDIOBJ obj, const std::shared_ptr<Object>& o) {
   DCState& s = dc->st;
   // A deferred paint keeps the pens and brushes it selects itself, with no
   // count taken per selection.
@@ -486,6 +483,30 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
     case Kind::Region: return (HGDIOBJ)(intptr_t)SelectClipRgn(h, (HRGN)obj);
     default: return nullptr;
   }
+}
+
+}  // namespace
+
+HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
+  DCObj* dc = DCAt(h);
+  if (!dc) return nullptr;
+  const std::shared_ptr<Object>* held = Cached(obj);
+  if (!held) return nullptr;
+  const std::shared_ptr<Object>& o = *held;
+  // The most of a paint's selections: a pen the context holds in its pin
+  // already, in place of one its state points at without a count (what
+  // Pinned gives it), with nothing recorded.
+  if (o->kind == Kind::Pen && !dc->recorder) {
+    DCState& s = dc->st;
+    const PenObj* was = s.pen.get();
+    if (was == o.get()) return obj;
+    if (dc->pins[o->serial % DCObj::kPins] == o && s.pen.use_count() == 0) {
+      const HGDIOBJ old = was ? (HGDIOBJ)was->handle : nullptr;
+      s.pen = std::shared_ptr<PenObj>(std::shared_ptr<PenObj>(), static_cast<PenObj*>(o.get()));
+      return old;
+    }
+  }
+  return SelectAny(h, dc, obj, o);
 }
 
 HGDIOBJ GetCurrentObject(HDC h, UINT type) {

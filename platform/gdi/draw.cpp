@@ -77,11 +77,49 @@ inline bool QuickInk(const Raster& r, const Ink& ink, const Dashes* dash) {
   return !dash && ink.rop2 == R2_COPYPEN && !ink.pat && !ink.none && r.s->bpp == 32 && r.clip->size() == 1;
 }
 
+// The walk of a quick line from the pixel at px by (dx, dy) pixels, the last
+// left off, stride pixels from a row to the next; how many it drew. Every
+// pixel lies between the ends, so none needs a test. The same pixels as
+// ThinLine's walk, stepped the same way.
+__attribute__((always_inline)) inline int64_t QuickWalk(uint32_t* px, ptrdiff_t stride, int64_t dx, int64_t dy,
+                                                        uint32_t raw) {
+  const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+  // Most lines of a plan run along a row or a column: the pixels from the
+  // first towards the end, with no remainder kept.
+  if (ady == 0) {
+    Fill32(dx > 0 ? px : px - (adx - 1), adx, raw);
+    return adx;
+  }
+  if (adx == 0) {
+    const ptrdiff_t step = dy > 0 ? stride : -stride;
+    for (int64_t t = ady; t > 0; t--, px += step) *px = raw;
+    return ady;
+  }
+  const bool xMajor = adx >= ady;
+  const int64_t n = xMajor ? adx : ady;
+  const int64_t dMinor = xMajor ? dy : dx;
+  const ptrdiff_t majorPtr = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? stride : -stride);
+  const ptrdiff_t minorPtr = xMajor ? (dMinor > 0 ? stride : -stride) : (dMinor > 0 ? 1 : -1);
+  const int64_t den = 2 * n, astep = 2 * std::llabs(dMinor);
+  // The remainder counted towards the side the minor coordinate moves
+  // to: a line going the other way rounds its halves the same way.
+  int64_t rem = dMinor >= 0 ? n : n - 1;
+  for (int64_t t = 0; t < n; t++) {
+    *px = raw;
+    px += majorPtr;
+    rem += astep;
+    if (rem >= den) {
+      rem -= den;
+      px += minorPtr;
+    }
+  }
+  return n;
+}
+
 // A line of a quick ink from (x0, y0) towards (x1, y1), drawn when both ends
 // lie inside the clip rectangle (false, drawing nothing, when not).
-// The usual line of a paint: every pixel lies between the ends, so none
-// needs a test, and the walk starts at the first without clipping. The same
-// pixels as ThinLine's walk, stepped the same way.
+// The usual line of a paint: the walk starts at the first pixel without
+// clipping.
 inline bool QuickLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t raw, int* stylePos) {
   const RECT& box = r.box;
   // Inside [left, right) as one unsigned comparison each.
@@ -89,33 +127,11 @@ inline bool QuickLine(const Raster& r, int64_t x0, int64_t y0, int64_t x1, int64
   if (!(uint64_t(x0 - box.left) < w && uint64_t(x1 - box.left) < w && uint64_t(y0 - box.top) < h &&
         uint64_t(y1 - box.top) < h))
     return false;
-  {
-    const int64_t dx = x1 - x0, dy = y1 - y0;
-    const int64_t adx = std::llabs(dx), ady = std::llabs(dy);
-    const bool xMajor = adx >= ady;
-    const int64_t n = xMajor ? adx : ady;
-    if (n == 0) return true;
-    if (stylePos) *stylePos += (int)n;  // n is below the picture's size
-    const ptrdiff_t stride = r.s->stride / 4;
-    const int64_t dMinor = xMajor ? dy : dx;
-    const ptrdiff_t majorPtr = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? stride : -stride);
-    const ptrdiff_t minorPtr = xMajor ? (dMinor > 0 ? stride : -stride) : (dMinor > 0 ? 1 : -1);
-    const int64_t den = 2 * n, astep = 2 * std::llabs(dMinor);
-    // The remainder counted towards the side the minor coordinate moves
-    // to: a line going the other way rounds its halves the same way.
-    int64_t rem = dMinor >= 0 ? n : n - 1;
-    uint32_t* px = reinterpret_cast<uint32_t*>(r.s->base) + (ptrdiff_t)y0 * stride + (ptrdiff_t)x0;
-    for (int64_t t = 0; t < n; t++) {
-      *px = raw;
-      px += majorPtr;
-      rem += astep;
-      if (rem >= den) {
-        rem -= den;
-        px += minorPtr;
-      }
-    }
-    return true;
-  }
+  const ptrdiff_t stride = r.s->stride / 4;
+  uint32_t* px = reinterpret_cast<uint32_t*>(r.s->base) + (ptrdiff_t)y0 * stride + (ptrdiff_t)x0;
+  const int64_t n = QuickWalk(px, stride, x1 - x0, y1 - y0, raw);
+  if (stylePos) *stylePos += (int)n;  // n is below the picture's size
+  return true;
 }
 
 // Draws from (x0, y0) towards (x1, y1) without the last pixel. The minor
@@ -546,7 +562,6 @@ std::pair<double, double> Dev(DCObj& dc, int x, int y) {
   return {(double)(dx + dc.origin.x), (double)(dy + dc.origin.y)};
 }
 
-// Strokes a polyline of logical points with the current pen.
 // A wide pen's stroke, apart from the one-pixel strokes, which need no
 // memory of their own.
 __attribute__((noinline)) void StrokeWide(DCObj& dc, const PenDraw& pd, const POINT* p, int n, bool closed) {
@@ -556,8 +571,96 @@ __attribute__((noinline)) void StrokeWide(DCObj& dc, const PenDraw& pd, const PO
   WidePolyline(dc, pd, pts, closed);
 }
 
-void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
-  if (n < 2) return;
+// The context's pixels for the walk of a thin solid line, made for its
+// clip as it is now: quick when they are 32 bits and the clip one rectangle.
+__attribute__((noinline)) const DCObj::LinePixels& MakeLinePixels(DCObj& dc) {
+  DCObj::LinePixels& lp = dc.linePixels;
+  lp = DCObj::LinePixels();
+  const Surface* s = Target(dc);  // brings the clip up to date
+  if (!s || dc.clipDirty) return lp;
+  lp.clipVersion = dc.clipVersion;
+  if (s->bpp != 32 || dc.eff.size() != 1) return lp;
+  lp.quick = true;
+  lp.base = reinterpret_cast<uint32_t*>(s->base);
+  lp.stride = s->stride / 4;
+  lp.left = dc.effBox.left;
+  lp.top = dc.effBox.top;
+  lp.w = uint64_t(int64_t(dc.effBox.right) - dc.effBox.left);
+  lp.h = uint64_t(int64_t(dc.effBox.bottom) - dc.effBox.top);
+  return lp;
+}
+
+// Most of a paint's lines: a thin solid pen copied onto 32-bit pixels
+// clipped to one rectangle, at one logical unit to a pixel. They go straight
+// into the walk, with no set-up of the pen looked up: what they take from
+// the pen was settled when it was made, and from the context the pixels
+// made for its clip, the raster operation and the mapping read here. The
+// same pixels as the set-up's quick walk.
+struct ThinPen {
+  const DCObj::LinePixels* lp;  // null: the stroke takes the pen's set-up
+  uint32_t raw;
+  int64_t shiftX, shiftY;  // from logical points to the bitmap's pixels
+};
+
+__attribute__((always_inline)) inline ThinPen ThinSolid(DCObj& dc) {
+  const DCState& st = dc.st;
+  const PenObj* pen = st.pen.get();
+  if (!pen || pen->thinRaw < 0 || st.rop2 != R2_COPYPEN || st.wExt.cx != st.vExt.cx || st.wExt.cy != st.vExt.cy)
+    return ThinPen{nullptr, 0, 0, 0};
+  const DCObj::LinePixels& lp =
+      !dc.clipDirty && dc.linePixels.clipVersion == dc.clipVersion ? dc.linePixels : MakeLinePixels(dc);
+  if (!lp.quick) return ThinPen{nullptr, 0, 0, 0};
+  // Target's wait for a deferred paint drawing into the bitmap.
+  SettleBitmap(*st.bitmap);
+  return ThinPen{&lp, uint32_t(pen->thinRaw), int64_t(st.vOrg.x) - st.wOrg.x + dc.origin.x,
+                 int64_t(st.vOrg.y) - st.wOrg.y + dc.origin.y};
+}
+
+// A line with an end outside the clip: the set-up's clipped walk.
+__attribute__((noinline)) void ThinClipped(DCObj& dc, int64_t ax, int64_t ay, int64_t bx, int64_t by, int* stylePos) {
+  const PenDraw& pd = PenFor(dc);
+  ThinLine(pd.r, ax, ay, bx, by, pd.ink, nullptr, nullptr, stylePos);
+}
+
+// One line of a thin solid pen, in the bitmap's pixels.
+__attribute__((always_inline)) inline void ThinSolidLine(DCObj& dc, const DCObj::LinePixels& lp, int64_t ax, int64_t ay,
+                                                         int64_t bx, int64_t by, uint32_t raw, int* stylePos) {
+  if (uint64_t(ax - lp.left) < lp.w && uint64_t(bx - lp.left) < lp.w && uint64_t(ay - lp.top) < lp.h &&
+      uint64_t(by - lp.top) < lp.h) {
+    const int64_t drawn = QuickWalk(lp.base + ay * lp.stride + ax, lp.stride, bx - ax, by - ay, raw);
+    if (stylePos) *stylePos += (int)drawn;
+  } else {
+    ThinClipped(dc, ax, ay, bx, by, stylePos);
+  }
+}
+
+// A polyline of a thin solid pen (closed: back to its first point).
+__attribute__((noinline)) void ThinSolidPoly(DCObj& dc, const ThinPen& tp, const POINT* p, int n, bool closed,
+                                             int* stylePos) {
+  const DCObj::LinePixels& lp = *tp.lp;
+  const int64_t sx = tp.shiftX, sy = tp.shiftY;
+  // Each point is tested against the clip once, for both lines it ends.
+  auto inside = [&](int64_t x, int64_t y) { return uint64_t(x - lp.left) < lp.w && uint64_t(y - lp.top) < lp.h; };
+  const int64_t x0 = p[0].x + sx, y0 = p[0].y + sy;
+  int64_t ax = x0, ay = y0;
+  bool aIn = inside(ax, ay);
+  auto line = [&](int64_t bx, int64_t by) __attribute__((always_inline)) {
+    const bool bIn = inside(bx, by);
+    if (aIn && bIn) {
+      const int64_t drawn = QuickWalk(lp.base + ay * lp.stride + ax, lp.stride, bx - ax, by - ay, tp.raw);
+      if (stylePos) *stylePos += (int)drawn;
+    } else {
+      ThinClipped(dc, ax, ay, bx, by, stylePos);
+    }
+    ax = bx, ay = by, aIn = bIn;
+  };
+  for (int i = 1; i < n; i++) line(p[i].x + sx, p[i].y + sy);
+  if (closed) line(x0, y0);
+}
+
+// Strokes a polyline of logical points with the current pen, by the pen's
+// set-up.
+__attribute__((noinline)) void StrokeSetUp(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
   // A null pen draws nothing (its set-up would say so): a filled outline's
   // usual pen.
   if (!dc.st.pen || dc.st.pen->Style() == PS_NULL) return;
@@ -599,6 +702,17 @@ void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
       ThinLine(pd.r, ax, ay, bx, by, pd.ink, pd.dash.n ? &pd.dash : nullptr, pd.hasGap ? &pd.gap : nullptr, pos);
     ax = bx, ay = by;
   }
+}
+
+// Strokes a polyline of logical points with the current pen (continueStyle:
+// the dash pattern goes on from the context's current position's).
+inline void Stroke(DCObj& dc, const POINT* p, int n, bool closed, bool continueStyle) {
+  if (n < 2) return;
+  const ThinPen tp = ThinSolid(dc);
+  if (tp.lp)
+    ThinSolidPoly(dc, tp, p, n, closed, continueStyle ? &dc.st.penStylePos : nullptr);
+  else
+    StrokeSetUp(dc, p, n, closed, continueStyle);
 }
 
 // ---- shapes in a bounding box ----
@@ -1137,7 +1251,13 @@ BOOL LineTo(HDC h, int x, int y) {
   if (!dc) return FALSE;
   if (!dc->recorder) {
     POINT p[2] = {dc->st.pos, POINT{x, y}};
-    Stroke(*dc, p, 2, false, true);
+    // The usual line, straight into the walk.
+    const ThinPen tp = ThinSolid(*dc);
+    if (tp.lp)
+      ThinSolidLine(*dc, *tp.lp, p[0].x + tp.shiftX, p[0].y + tp.shiftY, x + tp.shiftX, y + tp.shiftY, tp.raw,
+                    &dc->st.penStylePos);
+    else
+      StrokeSetUp(*dc, p, 2, false, true);
     dc->st.pos = p[1];
     return TRUE;
   }

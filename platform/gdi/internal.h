@@ -82,8 +82,16 @@ struct PenObj : Object {
   bool extended = false;
   bool dcPen = false;
   std::vector<DWORD> user;  // PS_USERSTYLE dash lengths
+  // What a 32-bit picture's pixels take from this pen when it draws one
+  // pixel wide and solid at one logical unit to a pixel in a colour of its
+  // own (not the context's pen colour, not a palette entry): the lines of a
+  // paint, walked without a set-up (draw.cpp). -1 for every other pen. Set
+  // by FinishPen as the pen is made; a pen never changes after.
+  int64_t thinRaw = -1;
   int Style() const { return (int)(style & PS_STYLE_MASK); }
 };
+// Sets what the pen's fields decide of its drawing (PenObj::thinRaw).
+void FinishPen(PenObj& p);
 
 struct BrushObj : Object {
   BrushObj() : Object(Kind::Brush) {}
@@ -224,6 +232,17 @@ struct DCObj : Object {
   RECT effBox{0, 0, 0, 0};
   uint64_t clipVersion = 0;  // raised by every remaking of eff
   std::unique_ptr<PenSetup, PenSetupFree> penSetup;
+  // The pixels and the one rectangle of clip that a thin solid pen's lines
+  // are walked into (draw.cpp), made again after the clip or the bitmap
+  // changed (both raise clipVersion).
+  struct LinePixels {
+    uint64_t clipVersion = ~uint64_t(0);  // the clip they were made for
+    bool quick = false;                   // 32-bit pixels and one rectangle of clip
+    uint32_t* base = nullptr;
+    ptrdiff_t stride = 0;  // pixels from a row to the next
+    int64_t left = 0, top = 0;
+    uint64_t w = 0, h = 0;  // the rectangle's size: x inside when uint64_t(x - left) < w
+  } linePixels;
   // Pens and brushes this context selected, held here so that its state
   // can point at them without a count taken at every selection (dc.cpp).
   static constexpr size_t kPins = 32;

@@ -170,6 +170,7 @@ std::shared_ptr<Object> MakeStockPen(UINT style, COLORREF c, bool dc = false) {
   p->color = c;
   p->stock = true;
   p->dcPen = dc;
+  FinishPen(*p);
   Register(p);
   return p;
 }
@@ -329,12 +330,20 @@ BOOL SetSysColors(int count, const INT* indexes, const COLORREF* colors) {
 }
 
 // ---- pens ----
+// One pixel wide at one logical unit to a pixel (a cosmetic pen is made a
+// pixel wide), solid, in a colour that no context's state changes.
+void gdi_impl::FinishPen(PenObj& p) {
+  const bool thin = p.width <= 1 && p.Style() == PS_SOLID && !p.dcPen && (p.color >> 24) != 1;
+  p.thinRaw = thin ? int64_t(Surface::RawRgb(p.color & 0x00FFFFFF)) : -1;
+}
+
 HPEN CreatePen(int style, int width, COLORREF color) {
   if (style < PS_SOLID || style > PS_INSIDEFRAME) style = PS_SOLID;
   auto p = std::make_shared<PenObj>();
   p->style = (UINT)style;
   p->width = width < 0 ? -width : width;
   p->color = color;
+  FinishPen(*p);
   return (HPEN)Register(p);
 }
 
@@ -356,6 +365,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD count, 
     if (!styles || count == 0 || count > 16) return nullptr;
     p->user.assign(styles, styles + count);
   }
+  FinishPen(*p);
   return (HPEN)Register(p);
 }
 

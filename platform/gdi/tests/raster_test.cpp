@@ -583,40 +583,73 @@ TEST(Lines, TheWalkInMemoryDrawsWhatThePixelWalkDraws) {
 // their own, without a test per pixel: one at a time on a clear picture (so
 // that no later line hides a wrong pixel), the same pixels as the walk that
 // a clip of several rectangles takes, in every direction and slope, ties of
-// the rounding included, short and long, and along the last column and row.
+// the rounding included, short and long, and along the last column and row;
+// for every pen a line may be one pixel wide with, and with the origins
+// moved (some lines then leave the picture).
 TEST(Lines, LinesInsideThePictureDrawWhatTheClippedWalkDraws) {
   const int W = 61, H = 47;
-  Canvas fast(W, H), slow(W, H);
-  // The picture less its last pixel: a clip of two rectangles.
-  HRGN most = CreateRectRgn(0, 0, W, H), corner = CreateRectRgn(W - 1, H - 1, W, H);
-  ASSERT_EQ(CombineRgn(most, most, corner, RGN_DIFF), COMPLEXREGION);
-  SelectClipRgn(slow.dc, most);
-  DeleteObject(most);
-  DeleteObject(corner);
-  uint32_t s = 11;
-  auto next = [&](int lo, int hi) {
-    s = s * 1664525u + 1013904223u;
-    return lo + int((s >> 8) % uint32_t(hi - lo + 1));
+  const LOGBRUSH green{BS_SOLID, RGB(0, 160, 0), 0};
+  const struct {
+    const char* name;
+    HPEN pen;
+    POINT viewportOrg, windowOrg;
+  } cases[] = {
+      {"stock black pen", (HPEN)GetStockObject(BLACK_PEN), {0, 0}, {0, 0}},
+      {"one pixel wide", CreatePen(PS_SOLID, 1, RGB(20, 40, 200)), {0, 0}, {0, 0}},
+      {"cosmetic", ExtCreatePen(PS_COSMETIC | PS_SOLID, 1, &green, 0, nullptr), {0, 0}, {0, 0}},
+      {"geometric, one wide",
+       ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 1, &green, 0, nullptr),
+       {0, 0},
+       {0, 0}},
+      {"inside the frame", CreatePen(PS_INSIDEFRAME, 1, RGB(200, 0, 100)), {0, 0}, {0, 0}},
+      {"origins moved", CreatePen(PS_SOLID, 0, RGB(120, 60, 0)), {5, -3}, {-2, 4}},
   };
-  for (int i = 0; i < 600; ++i) {
-    const int d = i % 3 == 0 ? 60 : i % 3 == 1 ? 8 : 2;
-    POINT pts[4];
-    pts[0] = POINT{next(0, W - 1), next(0, H - 1)};
-    for (int k = 1; k < 4; ++k)
-      pts[k] = POINT{std::clamp(int(pts[k - 1].x) + next(-d, d), 0, W - 1),
-                     std::clamp(int(pts[k - 1].y) + next(-d, d), 0, H - 1)};
-    if (i % 50 == 0) pts[1].x = pts[2].x = W - 1;  // down the last column
-    if (i % 50 == 1) pts[1].y = pts[2].y = H - 2;  // along the last row but one
-    for (Canvas* c : {&fast, &slow}) {
-      c->Fill(kWhite);
-      MoveToEx(c->dc, pts[0].x, pts[0].y, nullptr);
-      LineTo(c->dc, pts[1].x, pts[1].y);
-      Polyline(c->dc, pts + 1, 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Canvas fast(W, H), slow(W, H);
+    // The picture less its last pixel: a clip of two rectangles.
+    HRGN most = CreateRectRgn(0, 0, W, H), corner = CreateRectRgn(W - 1, H - 1, W, H);
+    ASSERT_EQ(CombineRgn(most, most, corner, RGN_DIFF), COMPLEXREGION);
+    SelectClipRgn(slow.dc, most);
+    DeleteObject(most);
+    DeleteObject(corner);
+    for (Canvas* cv : {&fast, &slow}) {
+      SelectObject(cv->dc, c.pen);
+      SetViewportOrgEx(cv->dc, c.viewportOrg.x, c.viewportOrg.y, nullptr);
+      SetWindowOrgEx(cv->dc, c.windowOrg.x, c.windowOrg.y, nullptr);
     }
-    int differ = 0;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) differ += (x != W - 1 || y != H - 1) && fast.At(x, y) != slow.At(x, y);
-    ASSERT_EQ(differ, 0) << "line " << i << " from " << pts[0].x << "," << pts[0].y;
+    uint32_t s = 11;
+    auto next = [&](int lo, int hi) {
+      s = s * 1664525u + 1013904223u;
+      return lo + int((s >> 8) % uint32_t(hi - lo + 1));
+    };
+    int drawn = 0;  // pixels the lines coloured, over all of them
+    for (int i = 0; i < 600; ++i) {
+      const int d = i % 3 == 0 ? 60 : i % 3 == 1 ? 8 : 2;
+      POINT pts[4];
+      pts[0] = POINT{next(0, W - 1), next(0, H - 1)};
+      for (int k = 1; k < 4; ++k)
+        pts[k] = POINT{std::clamp(int(pts[k - 1].x) + next(-d, d), 0, W - 1),
+                       std::clamp(int(pts[k - 1].y) + next(-d, d), 0, H - 1)};
+      if (i % 50 == 0) pts[1].x = pts[2].x = W - 1;  // down the last column
+      if (i % 50 == 1) pts[1].y = pts[2].y = H - 2;  // along the last row but one
+      for (Canvas* cv : {&fast, &slow}) {
+        cv->Fill(kWhite);
+        MoveToEx(cv->dc, pts[0].x, pts[0].y, nullptr);
+        LineTo(cv->dc, pts[1].x, pts[1].y);
+        Polyline(cv->dc, pts + 1, 3);
+      }
+      int differ = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          differ += (x != W - 1 || y != H - 1) && fast.At(x, y) != slow.At(x, y);
+          drawn += fast.At(x, y) != kWhite;
+        }
+      ASSERT_EQ(differ, 0) << "line " << i << " from " << pts[0].x << "," << pts[0].y;
+    }
+    EXPECT_GT(drawn, 600 * 3);
+    for (Canvas* cv : {&fast, &slow}) SelectObject(cv->dc, GetStockObject(BLACK_PEN));
+    DeleteObject(c.pen);
   }
 }
 
