@@ -396,6 +396,9 @@ const PenDraw& PenFor(DCObj& dc) {
   PenSetup& ps = *dc.penSetup;
   const bool reusable = !dc.clipDirty && !dc.recorder;
   if (reusable) {
+    // A kept set-up draws without passing Target: it waits here, as every
+    // way to the pixels does, for a deferred paint drawing into the bitmap.
+    if (dc.st.bitmap) SettleBitmap(*dc.st.bitmap);
     const PenKey key = KeyOf(dc);
     if (ps.slot[ps.last].valid && ps.slot[ps.last].key == key) return ps.slot[ps.last].pd;
     for (int i = 0; i < PenSetup::kSlots; i++)

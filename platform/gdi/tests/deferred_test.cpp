@@ -370,3 +370,39 @@ TEST(DeferredPaint, APaintTheWorkerDidNotShortenMakesTheNextOnesDrawAlone) {
   EXPECT_GT(alone, 0);
   EXPECT_LT(alone, 100);
 }
+
+// Two contexts on the same pixels (both the screen's): the second draws with
+// a pen set-up it kept from before the first one's deferred paint began. Its
+// line must land after every call of the paint before it, as when the paint
+// is drawn call by call, not under lines the worker draws later.
+TEST(DeferredPaint, AnotherContextsKeptPenWaitsForThePaintBeforeIt) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  auto row = [](bool defer) {
+    HDC a = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    HDC b = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    // Dashed: not a thin solid pen, so b draws through its kept set-up.
+    HPEN dashed = CreatePen(PS_DASH, 1, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(b, dashed);
+    MoveToEx(b, 0, 0, nullptr);
+    LineTo(b, 40, 0);  // the set-up is made and kept
+    if (defer) EXPECT_TRUE(TekumaBeginDeferredPaint(a));
+    for (int k = 0; k < 100; k++)
+      for (int y = 0; y < 100; y++) {
+        MoveToEx(a, 0, y, nullptr);
+        LineTo(a, 400, y);
+      }
+    MoveToEx(b, 0, 50, nullptr);
+    LineTo(b, 400, 50);
+    if (defer) TekumaEndDeferredPaint(a);
+    std::vector<COLORREF> got;
+    for (int x = 0; x < 400; x++) got.push_back(GetPixel(b, x, 50));
+    SelectObject(b, old);
+    DeleteObject(dashed);
+    DeleteDC(a);
+    DeleteDC(b);
+    return got;
+  };
+  const std::vector<COLORREF> sync = row(false);
+  ASSERT_EQ(std::count(sync.begin(), sync.end(), RGB(0, 0, 0)), 0) << "the dashed line lies over the paint's";
+  for (int i = 0; i < 5; i++) EXPECT_EQ(row(true), sync) << "run " << i;
+}
