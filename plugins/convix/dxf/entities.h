@@ -172,3 +172,9 @@ void DXF_ResetFontIndex();
 void DXF_CheckFontIndex(bool on);
 long DXF_FontIndexChecks();
 long DXF_FontIndexDifferences();
+// Whether the answers of font choices are kept while fonts are made, each
+// checked at its next use against the fonts made since (off: forgotten at
+// each font made); and how often a kept answer held past a font made since
+// it was given (tests). Switching resets the count.
+void DXF_KeepFontAnswers(bool keep);
+long DXF_FontAnswersHeldPastMade();
