@@ -84,7 +84,69 @@ void DXF_SetLineStyle(const char* lineType, bool warn) {
   if (warn) DXF_SetWarning(kDxfWarnLineType);
 }
 
-const char* DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer) {
+namespace {
+// The answers of the line-type names last asked for in fields: the name's
+// bytes zero-padded to the field's width, the style and whether the name
+// warns. Few line types serve most entities of a file.
+struct LineStyleAnswer {
+  uint64_t name[5];
+  short id;
+  bool warns;
+};
+constexpr int kLineStyleAnswers = 8;
+LineStyleAnswer g_lineStyles[kLineStyleAnswers];
+int g_lineStyleCount = 0, g_lineStyleNext = 0;
+unsigned g_lineStyleMap = ~0u;  // the map's change count the answers hold for
+
+// The style of a name and whether it warns, as DXF_SetLineStyle finds them.
+short LineStyleOf(const char* lineType, bool* warns) {
+  *warns = false;
+  if (Is(lineType, "STANDARD") || Is(lineType, "CONTINUOUS")) return 2;
+  if (DXF_LineTypeMap* m = DXF_FindLineTypeMap(lineType)) return static_cast<short>(m->Id);
+  *warns = true;
+  return 2;
+}
+}  // namespace
+
+void DXF_SetLineStyleField(const char (&lineType)[40], bool warn) {
+  uint64_t w[5];
+  std::memcpy(w, lineType, sizeof w);
+  // The name's end: bytes from it on are no part of it.
+  size_t end = 0;
+  for (; end < 5; ++end) {
+    const uint64_t v = w[end];
+    const uint64_t zero = (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull;
+    if (zero) {
+      const unsigned at = static_cast<unsigned>(__builtin_ctzll(zero)) / 8;
+      w[end] = at == 0 ? 0 : v & (~0ull >> (64 - 8 * at));
+      break;
+    }
+  }
+  if (end == 5) return DXF_SetLineStyle(lineType, warn);  // no end inside the field
+  for (size_t k = end + 1; k < 5; ++k) w[k] = 0;
+  const unsigned changes = DXF_LineTypeMapChanges();
+  if (changes != g_lineStyleMap) g_lineStyleMap = changes, g_lineStyleCount = 0;
+  for (int i = 0; i < g_lineStyleCount; ++i) {
+    const LineStyleAnswer& a = g_lineStyles[i];
+    if (a.name[0] == w[0] && a.name[1] == w[1] && a.name[2] == w[2] && a.name[3] == w[3] && a.name[4] == w[4]) {
+      CLI_SetLStyle(a.id);
+      if (a.warns && warn) DXF_SetWarning(kDxfWarnLineType);
+      return;
+    }
+  }
+  bool warns = false;
+  const short id = LineStyleOf(lineType, &warns);
+  LineStyleAnswer& a = g_lineStyles[g_lineStyleNext];
+  g_lineStyleNext = (g_lineStyleNext + 1) % kLineStyleAnswers;
+  if (g_lineStyleCount < kLineStyleAnswers) ++g_lineStyleCount;
+  std::memcpy(a.name, w, sizeof w);
+  a.id = id;
+  a.warns = warns;
+  CLI_SetLStyle(id);
+  if (warns && warn) DXF_SetWarning(kDxfWarnLineType);
+}
+
+const char (&DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer))[40] {
   if ((!t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER")) && layer) return layer->LineType;
   return t.LineType;
 }
@@ -193,10 +255,10 @@ void DXF_KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p) {
 
 namespace {
 
-void DrawLine(long object, DXF_ConvertedLayer* layer, int color, const char* lineType, const double* p) {
+void DrawLine(long object, DXF_ConvertedLayer* layer, int color, const char (&lineType)[40], const double* p) {
   if (color == -1) color = layer->Color;
   const short id = DXF_ProjectColor(color);
-  if (!DXF_StartPrim(object, id, lineType)) return;
+  if (!DXF_StartPrimField(object, id, lineType)) return;
   const double ox = DXF_ConvertState.DrawingOffsetX, oy = DXF_ConvertState.DrawingOffsetY;
   CLI_DrawLine(p[0] - ox, p[1] - oy, p[2] - ox, p[3] - oy);
 }
@@ -244,7 +306,7 @@ void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r) {
     if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     const int color = DXF_ColorNumber(t.Color, layer);
     if (CLI_SetCurLayer(static_cast<short>(layer->LayerIndex)) != 0) return;
-    const char* lt = !t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
+    const auto& lt = !t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
     return DrawLine(object, layer, color, lt, p);
   }
   // Inside an inserted block.
@@ -265,7 +327,7 @@ void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r) {
     color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
   }
   if (CLI_SetCurLayer(static_cast<short>(layer->LayerIndex)) != 0) return;
-  const char* lt = !t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
+  const auto& lt = !t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
   DrawLine(object, layer, color, lt, p);
 }
 

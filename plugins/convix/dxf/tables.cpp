@@ -334,12 +334,21 @@ void DXF_ReleaseConvertedLayers() {
 DXF_ConvertedLayer* DXF_FindConvertedLayer(const char* name) { return g_layers.Find(name); }
 DXF_ConvertedLayer* DXF_FindConvertedLayerField(const char (&field)[40]) { return g_layers.FindField(field); }
 
+namespace {
+unsigned g_lineTypeChanges = 0;
+}  // namespace
 DXF_LineTypeMap* DXF_NewLineTypeMap() { return new DXF_LineTypeMap{}; }
 void DXF_AppendLineTypeMap(DXF_LineTypeMap* r) {
-  if (r) g_lineTypes.Append(r, r->Name);
+  if (!r) return;
+  g_lineTypes.Append(r, r->Name);
+  ++g_lineTypeChanges;
 }
 DXF_LineTypeMap* DXF_GetLineTypeMap() { return g_lineTypes.head; }
-void DXF_ReleaseLineTypeMap() { g_lineTypes.Release(); }
+void DXF_ReleaseLineTypeMap() {
+  g_lineTypes.Release();
+  ++g_lineTypeChanges;
+}
+unsigned DXF_LineTypeMapChanges() { return g_lineTypeChanges; }
 DXF_LineTypeMap* DXF_FindLineTypeMap(const char* name) { return g_lineTypes.Find(name); }
 
 // ----- TABLES -----
