@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
@@ -85,11 +88,13 @@ void DXF_SetLineStyle(const char* lineType, bool warn) {
 }
 
 namespace {
-// The answers of the line-type names last asked for in fields: the name's
-// bytes zero-padded to the field's width, the style and whether the name
-// warns. Few line types serve most entities of a file.
+// The answers of the line-type names last asked for in fields: a name of
+// under sixteen bytes zero-padded, the bytes a field of it matches (its
+// characters and its end), the style and whether the name warns. Few line
+// types serve most entities of a file.
 struct LineStyleAnswer {
-  uint64_t name[5];
+  char name[16];
+  unsigned match;
   short id;
   bool warns;
 };
@@ -109,41 +114,38 @@ short LineStyleOf(const char* lineType, bool* warns) {
 }  // namespace
 
 void DXF_SetLineStyleField(const char (&lineType)[40], bool warn) {
-  uint64_t w[5];
-  std::memcpy(w, lineType, sizeof w);
-  // The name's end: bytes from it on are no part of it.
-  size_t end = 0;
-  for (; end < 5; ++end) {
-    const uint64_t v = w[end];
-    const uint64_t zero = (v - 0x0101010101010101ull) & ~v & 0x8080808080808080ull;
-    if (zero) {
-      const unsigned at = static_cast<unsigned>(__builtin_ctzll(zero)) / 8;
-      w[end] = at == 0 ? 0 : v & (~0ull >> (64 - 8 * at));
-      break;
-    }
-  }
-  if (end == 5) return DXF_SetLineStyle(lineType, warn);  // no end inside the field
-  for (size_t k = end + 1; k < 5; ++k) w[k] = 0;
+#if defined(__SSE2__)
+  const __m128i field = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineType));
   const unsigned changes = DXF_LineTypeMapChanges();
   if (changes != g_lineStyleMap) g_lineStyleMap = changes, g_lineStyleCount = 0;
   for (int i = 0; i < g_lineStyleCount; ++i) {
     const LineStyleAnswer& a = g_lineStyles[i];
-    if (a.name[0] == w[0] && a.name[1] == w[1] && a.name[2] == w[2] && a.name[3] == w[3] && a.name[4] == w[4]) {
+    const unsigned same = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(field, _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.name)))));
+    if ((same & a.match) == a.match) {
       CLI_SetLStyle(a.id);
       if (a.warns && warn) DXF_SetWarning(kDxfWarnLineType);
       return;
     }
   }
+  const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(field, _mm_setzero_si128())));
+  if (!ends) return DXF_SetLineStyle(lineType, warn);  // a long name: asked each time
+  const unsigned length = static_cast<unsigned>(__builtin_ctz(ends));
   bool warns = false;
   const short id = LineStyleOf(lineType, &warns);
   LineStyleAnswer& a = g_lineStyles[g_lineStyleNext];
   g_lineStyleNext = (g_lineStyleNext + 1) % kLineStyleAnswers;
   if (g_lineStyleCount < kLineStyleAnswers) ++g_lineStyleCount;
-  std::memcpy(a.name, w, sizeof w);
+  std::memset(a.name, 0, sizeof a.name);
+  std::memcpy(a.name, lineType, length);
+  a.match = (2u << length) - 1;
   a.id = id;
   a.warns = warns;
   CLI_SetLStyle(id);
   if (warns && warn) DXF_SetWarning(kDxfWarnLineType);
+#else
+  DXF_SetLineStyle(lineType, warn);
+#endif
 }
 
 const char (&DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer))[40] {

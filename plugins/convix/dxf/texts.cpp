@@ -528,6 +528,8 @@ short Choose(const char* style, double h, double w, double oblique, double sx, d
 
 // The replacement table's codes and the caret code "^ ".
 std::string Replace(const std::string& text) {
+  // Without codes, a text without the caret code is as it was.
+  if (!DXF_AnyReplaceCodes() && text.find("^ ") == std::string::npos) return text;
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -695,10 +697,11 @@ void DXF_DrawTextRec(int mode, void* parent, long object, DXF_TextRec& r) {
 std::string DXF_ConvertMText(const std::string& text) {
   std::string out;
   out.reserve(text.size());
+  const bool codes = DXF_AnyReplaceCodes();
   for (size_t i = 0; i < text.size() && out.size() < kMaxMText;) {
     const char* at = text.c_str() + i;
     int n = 0;
-    if (DXF_ReplaceCode* r = DXF_FindReplaceCode(at, &n)) {
+    if (DXF_ReplaceCode* r = codes ? DXF_FindReplaceCode(at, &n) : nullptr) {
       out += r->Replacement;
       i += static_cast<size_t>(n);
       continue;
@@ -723,7 +726,7 @@ std::string DXF_ConvertMText(const std::string& text) {
       i += 2;
     } else if (k == 'U' && i + 2 < text.size() && text[i + 2] == '+') {
       i += 3;
-      if (DXF_ReplaceCode* r = DXF_FindReplaceCode(text.c_str() + i, &n)) {
+      if (DXF_ReplaceCode* r = codes ? DXF_FindReplaceCode(text.c_str() + i, &n) : nullptr) {
         out += r->Replacement;
         i += static_cast<size_t>(n);
       }
