@@ -397,7 +397,11 @@ FontIndex g_fonts;
 
 void SetName(CAD_FontStruct& f, const std::string& name) {
   std::memset(f.Name, 0, sizeof f.Name);
-  sjis::CopyBounded(f.Name, sizeof f.Name, name.c_str());
+  // A name that fits is copied whole; a longer one is cut on a character
+  // boundary.
+  const size_t n = std::strlen(name.c_str());
+  if (n < sizeof f.Name) std::memcpy(f.Name, name.c_str(), n);
+  else sjis::CopyBounded(f.Name, sizeof f.Name, name.c_str());
 }
 
 bool BeginsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
