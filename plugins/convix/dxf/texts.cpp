@@ -55,6 +55,21 @@ bool PlainNumber(const char* s) {
   return true;
 }
 
+// The least number i whose name S followed by i (as Numbered makes it) is
+// `name`, 0 when there is none: the name is then no font of the run S1,
+// S2, ... (a smaller number is the one a run reaches first).
+int NumberIn(const std::string& name, const std::string& s) {
+  size_t digits = 0;
+  while (digits < name.size() && digits < 9 && name[name.size() - 1 - digits] >= '0' &&
+         name[name.size() - 1 - digits] <= '9')
+    ++digits;
+  for (size_t k = 1; k <= digits; ++k) {
+    const std::string tail = name.substr(name.size() - k);
+    if (PlainNumber(tail.c_str()) && Numbered(s, std::stoi(tail)) == name) return std::stoi(tail);
+  }
+  return 0;
+}
+
 // What a choice rested on, so that an answer kept while fonts are made can
 // be seen to hold still: the name S the style gave, whether the font named
 // S answered at once (then only a font of that name changes it), the name
@@ -236,16 +251,8 @@ struct FontIndex {
   }
   // A font of `name` went in front: the runs it belongs to take it.
   void RunsTake(const std::string& name) {
-    size_t digits = 0;
-    while (digits < name.size() && digits < 9 && name[name.size() - 1 - digits] >= '0' &&
-           name[name.size() - 1 - digits] <= '9')
-      ++digits;
     for (auto it = runs.begin(); it != runs.end();) {
-      size_t number = 0;
-      for (size_t k = 1; k <= digits && number == 0; ++k) {
-        const std::string tail = name.substr(name.size() - k);
-        if (PlainNumber(tail.c_str()) && Numbered(it->first, std::stoi(tail)) == name) number = std::stoul(tail);
-      }
+      const size_t number = static_cast<size_t>(NumberIn(name, it->first));
       NameRun& run = it->second;
       if (number == 0 || number > run.fromEnd.size() + 1) {
         ++it;
@@ -305,16 +312,8 @@ struct FontIndex {
   // it, the name begins with).
   void NoteMade(const std::string& name) {
     lastMade[name] = made;
-    size_t digits = 0;
-    while (digits < name.size() && digits < 9 && name[name.size() - 1 - digits] >= '0' &&
-           name[name.size() - 1 - digits] <= '9')
-      ++digits;
     for (auto& run : runMade)
-      for (size_t k = 1; k <= digits; ++k) {
-        const std::string tail = name.substr(name.size() - k);
-        if (PlainNumber(tail.c_str()) && Numbered(run.first, std::stoi(tail)) == name)
-          run.second.emplace_back(made, std::stoi(tail));
-      }
+      if (const int number = NumberIn(name, run.first)) run.second.emplace_back(made, number);
     ++made;
   }
   bool MadeSince(const std::string& name, size_t seen) const {
