@@ -437,6 +437,8 @@ void DXF_ReleaseOptions() {
 DXF_ConvOptionsRec* DXF_GetOptions() { return g_options; }
 short DXF_GetOutputStyle() { return g_outputStyle; }
 
+bool DXF_AnyReplaceCodes() { return g_replace != nullptr; }
+
 DXF_ReplaceCode* DXF_FindReplaceCode(const char* text, int* length) {
   if (!text || !*text) return nullptr;
   for (DXF_ReplaceCode* e = g_replace; e; e = e->next) {

@@ -120,6 +120,8 @@ void DXF_ReleaseOptions();
 DXF_ConvOptionsRec* DXF_GetOptions();
 short DXF_GetOutputStyle();
 DXF_ReplaceCode* DXF_FindReplaceCode(const char* text, int* length);
+// Whether the replacement table holds any code (none: no text has one).
+bool DXF_AnyReplaceCodes();
 
 // Reads the lines of a map file (Windows path), as the loads do: comment and
 // empty lines skipped, each piece at most 255 characters. False when the

@@ -74,11 +74,11 @@ void Append(T*& head, T* r) {
 // The line style of a circle: an empty text, too, gives style 2.
 bool Start(long object, int color, const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer) {
   if (!DXF_StartPrim(object, DXF_ProjectColor(color), nullptr)) return false;
-  const char* lt = DXF_EffectiveLineType(t, layer);
+  const auto& lt = DXF_EffectiveLineType(t, layer);
   if (!*lt)
     CLI_SetLStyle(static_cast<short>(2));
   else
-    DXF_SetLineStyle(lt);
+    DXF_SetLineStyleField(lt);
   return true;
 }
 
@@ -214,7 +214,7 @@ void DXF_DrawArcRec(int mode, void* parent, long object, DXF_ArcRec& rec) {
     }
     if (!DXF_FieldIs(t.Color, "BYLAYER")) color = DXF_ColorNumber(t.Color, layer);
   }
-  if (!DXF_StartPrim(object, DXF_ProjectColor(color), DXF_EffectiveLineType(t, layer))) return;
+  if (!DXF_StartPrimField(object, DXF_ProjectColor(color), DXF_EffectiveLineType(t, layer))) return;
   double sweep = a[4] - a[3];
   if (a[4] < a[3]) sweep += kTwoPi;
   CLI_DrawArc(a[0] - ox, a[1] - oy, a[2], a[3], a[4], sweep);
@@ -266,7 +266,7 @@ void DXF_ReadEllipse(int mode, FILE* file, void* parent, long object) {
   }
   if (color == -1) color = layer->Color;
   if (!DXF_StartPrim(object, DXF_ProjectColor(color), nullptr)) return;
-  DXF_SetLineStyle(DXF_EffectiveLineType(t, layer), false);
+  DXF_SetLineStyleField(DXF_EffectiveLineType(t, layer), false);
   const double ox = DXF_ConvertState.DrawingOffsetX, oy = DXF_ConvertState.DrawingOffsetY;
   if (std::fabs(e[5]) < 0.001)
     CLI_DrawEllipse(e[0] - ox, e[1] - oy, e[2], e[3], e[6]);

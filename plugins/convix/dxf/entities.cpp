@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
@@ -84,7 +87,68 @@ void DXF_SetLineStyle(const char* lineType, bool warn) {
   if (warn) DXF_SetWarning(kDxfWarnLineType);
 }
 
-const char* DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer) {
+namespace {
+// The answers of the line-type names last asked for in fields: a name of
+// under sixteen bytes zero-padded, the bytes a field of it matches (its
+// characters and its end), the style and whether the name warns. Few line
+// types serve most entities of a file.
+struct LineStyleAnswer {
+  char name[16];
+  unsigned match;
+  short id;
+  bool warns;
+};
+constexpr int kLineStyleAnswers = 8;
+LineStyleAnswer g_lineStyles[kLineStyleAnswers];
+int g_lineStyleCount = 0, g_lineStyleNext = 0;
+unsigned g_lineStyleMap = ~0u;  // the map's change count the answers hold for
+
+// The style of a name and whether it warns, as DXF_SetLineStyle finds them.
+short LineStyleOf(const char* lineType, bool* warns) {
+  *warns = false;
+  if (Is(lineType, "STANDARD") || Is(lineType, "CONTINUOUS")) return 2;
+  if (DXF_LineTypeMap* m = DXF_FindLineTypeMap(lineType)) return static_cast<short>(m->Id);
+  *warns = true;
+  return 2;
+}
+}  // namespace
+
+void DXF_SetLineStyleField(const char (&lineType)[40], bool warn) {
+#if defined(__SSE2__)
+  const __m128i field = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lineType));
+  const unsigned changes = DXF_LineTypeMapChanges();
+  if (changes != g_lineStyleMap) g_lineStyleMap = changes, g_lineStyleCount = 0;
+  for (int i = 0; i < g_lineStyleCount; ++i) {
+    const LineStyleAnswer& a = g_lineStyles[i];
+    const unsigned same = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(field, _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.name)))));
+    if ((same & a.match) == a.match) {
+      CLI_SetLStyle(a.id);
+      if (a.warns && warn) DXF_SetWarning(kDxfWarnLineType);
+      return;
+    }
+  }
+  const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(field, _mm_setzero_si128())));
+  if (!ends) return DXF_SetLineStyle(lineType, warn);  // a long name: asked each time
+  const unsigned length = static_cast<unsigned>(__builtin_ctz(ends));
+  bool warns = false;
+  const short id = LineStyleOf(lineType, &warns);
+  LineStyleAnswer& a = g_lineStyles[g_lineStyleNext];
+  g_lineStyleNext = (g_lineStyleNext + 1) % kLineStyleAnswers;
+  if (g_lineStyleCount < kLineStyleAnswers) ++g_lineStyleCount;
+  std::memset(a.name, 0, sizeof a.name);
+  std::memcpy(a.name, lineType, length);
+  a.match = (2u << length) - 1;
+  a.id = id;
+  a.warns = warns;
+  CLI_SetLStyle(id);
+  if (warns && warn) DXF_SetWarning(kDxfWarnLineType);
+#else
+  DXF_SetLineStyle(lineType, warn);
+#endif
+}
+
+const char (&DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer))[40] {
   if ((!t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER")) && layer) return layer->LineType;
   return t.LineType;
 }
@@ -193,10 +257,10 @@ void DXF_KeepLine(DXF_AnonBlock* block, DXF_EntityTexts& t, const double* p) {
 
 namespace {
 
-void DrawLine(long object, DXF_ConvertedLayer* layer, int color, const char* lineType, const double* p) {
+void DrawLine(long object, DXF_ConvertedLayer* layer, int color, const char (&lineType)[40], const double* p) {
   if (color == -1) color = layer->Color;
   const short id = DXF_ProjectColor(color);
-  if (!DXF_StartPrim(object, id, lineType)) return;
+  if (!DXF_StartPrimField(object, id, lineType)) return;
   const double ox = DXF_ConvertState.DrawingOffsetX, oy = DXF_ConvertState.DrawingOffsetY;
   CLI_DrawLine(p[0] - ox, p[1] - oy, p[2] - ox, p[3] - oy);
 }
@@ -244,7 +308,7 @@ void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r) {
     if (DXF_FieldIs(t.LineType, "BYLAYER")) DXF_CopyField(t.LineType, layer->LineType);
     const int color = DXF_ColorNumber(t.Color, layer);
     if (CLI_SetCurLayer(static_cast<short>(layer->LayerIndex)) != 0) return;
-    const char* lt = !t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
+    const auto& lt = !t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
     return DrawLine(object, layer, color, lt, p);
   }
   // Inside an inserted block.
@@ -265,7 +329,7 @@ void DXF_DrawLineRec(int mode, void* parent, long object, DXF_LineRec& r) {
     color = DXF_FieldIs(t.Color, "BYLAYER") ? layer->Color : DXF_Int(t.Color);
   }
   if (CLI_SetCurLayer(static_cast<short>(layer->LayerIndex)) != 0) return;
-  const char* lt = !t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
+  const auto& lt = !t.LineTypeGiven || DXF_FieldIs(t.LineType, "BYLAYER") ? layer->LineType : t.LineType;
   DrawLine(object, layer, color, lt, p);
 }
 

@@ -112,9 +112,13 @@ void DXF_ResetColorCache();
 // Sets the current primitive's line style of a DXF line-type name; a name
 // the line-type map lacks gives style 2 and, when `warn`, the warning.
 void DXF_SetLineStyle(const char* lineType, bool warn = true);
+// The same for a name in a 40-byte field (the bytes after its end are no
+// part of it), whose answers are kept by the name's bytes while the
+// line-type map stays as it is.
+void DXF_SetLineStyleField(const char (&lineType)[40], bool warn = true);
 // The line type a primitive takes: the entity's own when given and not
 // "BYLAYER", else its layer's.
-const char* DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer);
+const char (&DXF_EffectiveLineType(const DXF_EntityTexts& t, const DXF_ConvertedLayer* layer))[40];
 // Makes the layer current, and first the input layer of the plan (for the
 // members that move the input layer); false when it cannot be made current.
 bool DXF_MakeCurrent(const DXF_ConvertedLayer* layer, bool input = false);
@@ -129,6 +133,12 @@ DXF_InsertRec* DXF_InsertOf(void* parent);
 long DXF_TargetObject(long object);
 // Makes the primitive: object current, inserted, current, coloured, styled.
 bool DXF_StartPrim(long object, short color, const char* lineType);
+// The same with the line type of a 40-byte field.
+inline bool DXF_StartPrimField(long object, short color, const char (&lineType)[40]) {
+  if (!DXF_StartPrim(object, color, nullptr)) return false;
+  DXF_SetLineStyleField(lineType);
+  return true;
+}
 // Runs the points through the insert chain from `start` outwards.
 void DXF_TransformChain(char kind, double* points, int count, const DXF_InsertRec* start);
 // The same, each record in two steps: scaled and mirrored, then turned.
@@ -172,3 +182,9 @@ void DXF_ResetFontIndex();
 void DXF_CheckFontIndex(bool on);
 long DXF_FontIndexChecks();
 long DXF_FontIndexDifferences();
+// Whether the answers of font choices are kept while fonts are made, each
+// checked at its next use against the fonts made since (off: forgotten at
+// each font made); and how often a kept answer held past a font made since
+// it was given (tests). Switching resets the count.
+void DXF_KeepFontAnswers(bool keep);
+long DXF_FontAnswersHeldPastMade();

@@ -68,7 +68,7 @@ void Finish(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector
     return;
   }
   if (color == -1) color = layer->Color;
-  if (!DXF_StartPrim(object, DXF_ProjectColor(color), DXF_EffectiveLineType(t, layer))) return;
+  if (!DXF_StartPrimField(object, DXF_ProjectColor(color), DXF_EffectiveLineType(t, layer))) return;
   if (width != 0) {
     const short id = DXF_WidthStyle(width);
     if (id > 0) CLI_SetLStyle(id);

@@ -130,25 +130,26 @@ struct Store {
   }
   // The same for a name in a field of which sixteen bytes may be read
   // (the bytes after its end are no part of it): a short name's words are
-  // taken from the field at once.
+  // taken from the field at once, its bytes from its end on cleared in one
+  // step, and a slot answers when its words and length are the name's.
+  __attribute__((noinline)) T* FindWhole(const char* field) { return Find(field); }
   T* FindField(const char* field) {
 #if defined(__SSE2__)
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
     const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-    if (keepLast || !ends) return Find(field);
+    if (__builtin_expect(keepLast || !ends, 0)) return FindWhole(field);
     const unsigned length = static_cast<unsigned>(__builtin_ctz(ends));
-    uint64_t lo, hi;
-    std::memcpy(&lo, field, 8);
-    std::memcpy(&hi, field + 8, 8);
-    // Only the name's bytes: those from its end on are cleared.
-    if (length < 8) {
-      lo &= (uint64_t{1} << (8 * length)) - 1;
-      hi = 0;
-    } else {
-      hi &= (uint64_t{1} << (8 * (length - 8))) - 1;
+    const __m128i place = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i name = _mm_and_si128(bytes, _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)), place));
+    const uint64_t lo = static_cast<uint64_t>(_mm_cvtsi128_si64(name));
+    const uint64_t hi = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(name, name)));
+    if (slots.empty()) return nullptr;
+    // A long name's slot holds zero words and its length, sixteen or more.
+    for (size_t i = WordHash(lo, hi) & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots[i];
+      if (!s.name) return nullptr;
+      if (s.lo == lo && s.hi == hi && s.length == length) return s.record;
     }
-    const Slot* s = Probe(field, WordHash(lo, hi), length, lo, hi);
-    return s && s->name ? s->record : nullptr;
 #else
     return Find(field);
 #endif
@@ -334,12 +335,21 @@ void DXF_ReleaseConvertedLayers() {
 DXF_ConvertedLayer* DXF_FindConvertedLayer(const char* name) { return g_layers.Find(name); }
 DXF_ConvertedLayer* DXF_FindConvertedLayerField(const char (&field)[40]) { return g_layers.FindField(field); }
 
+namespace {
+unsigned g_lineTypeChanges = 0;
+}  // namespace
 DXF_LineTypeMap* DXF_NewLineTypeMap() { return new DXF_LineTypeMap{}; }
 void DXF_AppendLineTypeMap(DXF_LineTypeMap* r) {
-  if (r) g_lineTypes.Append(r, r->Name);
+  if (!r) return;
+  g_lineTypes.Append(r, r->Name);
+  ++g_lineTypeChanges;
 }
 DXF_LineTypeMap* DXF_GetLineTypeMap() { return g_lineTypes.head; }
-void DXF_ReleaseLineTypeMap() { g_lineTypes.Release(); }
+void DXF_ReleaseLineTypeMap() {
+  g_lineTypes.Release();
+  ++g_lineTypeChanges;
+}
+unsigned DXF_LineTypeMapChanges() { return g_lineTypeChanges; }
 DXF_LineTypeMap* DXF_FindLineTypeMap(const char* name) { return g_lineTypes.Find(name); }
 
 // ----- TABLES -----

@@ -81,6 +81,9 @@ void DXF_AppendLineTypeMap(DXF_LineTypeMap* record);
 DXF_LineTypeMap* DXF_GetLineTypeMap();
 void DXF_ReleaseLineTypeMap();
 DXF_LineTypeMap* DXF_FindLineTypeMap(const char* name);
+// Counts the changes of the line-type map (records appended, the map
+// released): an answer drawn from it holds while the count stays.
+unsigned DXF_LineTypeMapChanges();
 
 DXF_VerticalStyle* DXF_GetVerticalStyles();
 void DXF_ReleaseVerticalStyles();

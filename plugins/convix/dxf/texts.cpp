@@ -55,21 +55,46 @@ bool PlainNumber(const char* s) {
   return true;
 }
 
-// What a text asks for: its style, and its height, width factor, oblique
-// angle and scales as they are (compared bit for bit).
-struct FontQuestion {
-  uint64_t values[5];
-  std::string style;
-  bool operator==(const FontQuestion& o) const {
-    return std::memcmp(values, o.values, sizeof values) == 0 && style == o.style;
+// The least number i whose name S followed by i (as Numbered makes it) is
+// `name`, 0 when there is none: the name is then no font of the run S1,
+// S2, ... (a smaller number is the one a run reaches first).
+int NumberIn(const std::string& name, const std::string& s) {
+  size_t digits = 0;
+  while (digits < name.size() && digits < 9 && name[name.size() - 1 - digits] >= '0' &&
+         name[name.size() - 1 - digits] <= '9')
+    ++digits;
+  for (size_t k = 1; k <= digits; ++k) {
+    const std::string tail = name.substr(name.size() - k);
+    if (PlainNumber(tail.c_str()) && Numbered(s, std::stoi(tail)) == name) return std::stoi(tail);
   }
-  struct Hash {
-    size_t operator()(const FontQuestion& q) const {
-      size_t h = std::hash<std::string>()(q.style);
-      for (uint64_t v : q.values) h = (h ^ static_cast<size_t>(v ^ (v >> 29))) * 0x100000001b3ull;
-      return h;
-    }
-  };
+  return 0;
+}
+
+// What a choice rested on, so that an answer kept while fonts are made can
+// be seen to hold still: the name S the style gave, whether the font named
+// S answered at once (then only a font of that name changes it), the name
+// looked up for the table's search and whether a font of it answered
+// (else the nearest font by fields, which any font made may change), and
+// the run S1, S2, ... the first-near step looked at (its length, and
+// whether one of it fitted: then fonts numbered past the run change
+// nothing, the first fitting still coming first).
+struct FontBasis {
+  std::string s, keyName;
+  bool early = false, byName = false, ranRun = false, runFound = false;
+  size_t runLen = 0;
+  bool askOnly = false;  // a check's choice: -1 where a font would be made
+};
+
+// A kept answer: the question (its style by number, its height, width
+// factor, oblique angle and scales bit for bit), the font, its basis, and
+// how many of the fonts made since the table was read it was checked
+// against.
+struct FontAnswer {
+  uint64_t values[5];
+  int style;
+  short id;
+  size_t seen;
+  FontBasis basis;
 };
 
 // The indexes checked against the passes they stand for (tests).
@@ -82,6 +107,12 @@ struct IndexCheck {
   }
 };
 IndexCheck g_check;
+
+// Whether answers are kept while fonts are made (tests compare with their
+// being forgotten at each font made), and how often a kept answer was found
+// to hold past a font made since it was given.
+bool g_keepAnswers = true;
+long g_heldPastMade = 0;
 
 // The project's fonts in table order, with the first font of each name.
 struct FontIndex {
@@ -99,8 +130,21 @@ struct FontIndex {
     bool linear = false;                           // a size that is no number
   };
   std::unordered_map<std::string, NameRun> runs;
-  // The choices made since the table last changed, by their question.
-  std::unordered_map<FontQuestion, short, FontQuestion::Hash> chosen;
+  // The answers given, by their question, through an open-addressed table
+  // of their positions.
+  std::vector<FontAnswer> answers;
+  std::vector<int32_t> slots;  // -1 empty; a power of two long, at most half full
+  // The fonts made since the answers were first kept: how many, the last
+  // one made under each name (its place in that order), and for each name
+  // S whose run S1, S2, ... an answer looked at, the numbers of the fonts
+  // of its run made, with their places.
+  size_t made = 0;
+  std::unordered_map<std::string, size_t> lastMade;
+  std::unordered_map<std::string, std::vector<std::pair<size_t, int>>> runMade;
+  // The styles asked for, numbered; the last one asked for answers first.
+  std::unordered_map<std::string, int> styles;
+  std::string lastStyle;
+  int lastStyleNumber = -1;
   // For a name S, the first number whose S1, S2, ... name was free when a
   // font was last made of it: names below it are taken (a made font takes
   // its name, and fonts are not removed while the table is as we read it),
@@ -113,7 +157,7 @@ struct FontIndex {
   void Reindex() {
     byName.clear();
     runs.clear();
-    chosen.clear();
+    ForgetAnswers();
     search.Clear();
     maxId = 0;
     for (size_t i = 0; i < fonts.size(); ++i) {
@@ -154,8 +198,15 @@ struct FontIndex {
   }
   // The first of S1, S2, ... within 2 of a size and 0.1 of a width. Sizes
   // sorted: those within 2 are one stretch around the size.
-  const CAD_FontStruct* FirstNear(const std::string& s, double size, double width) {
+  const CAD_FontStruct* FirstNear(const std::string& s, double size, double width, FontBasis* basis) {
     NameRun& run = Run(s);
+    basis->ranRun = true;
+    basis->runLen = run.fromEnd.size();
+    const CAD_FontStruct* found = FirstNearIn(run, size, width);
+    basis->runFound = found != nullptr;
+    return found;
+  }
+  const CAD_FontStruct* FirstNearIn(NameRun& run, double size, double width) {
     auto fits = [&](size_t fromEnd) {
       const CAD_FontStruct& f = fonts[At(fromEnd)];
       return std::fabs(f.Size - size) < 2.0 && std::fabs(f.Width - width) < 0.1;
@@ -200,16 +251,8 @@ struct FontIndex {
   }
   // A font of `name` went in front: the runs it belongs to take it.
   void RunsTake(const std::string& name) {
-    size_t digits = 0;
-    while (digits < name.size() && digits < 9 && name[name.size() - 1 - digits] >= '0' &&
-           name[name.size() - 1 - digits] <= '9')
-      ++digits;
     for (auto it = runs.begin(); it != runs.end();) {
-      size_t number = 0;
-      for (size_t k = 1; k <= digits && number == 0; ++k) {
-        const std::string tail = name.substr(name.size() - k);
-        if (PlainNumber(tail.c_str()) && Numbered(it->first, std::stoi(tail)) == name) number = std::stoul(tail);
-      }
+      const size_t number = static_cast<size_t>(NumberIn(name, it->first));
       NameRun& run = it->second;
       if (number == 0 || number > run.fromEnd.size() + 1) {
         ++it;
@@ -227,9 +270,13 @@ struct FontIndex {
   }
   // The table's own search: a name finds its font; else the font of the
   // key's kind nearest in size, then in width (through the index).
-  const CAD_FontStruct* Scan(const CAD_FontStruct& key) {
+  const CAD_FontStruct* Scan(const CAD_FontStruct& key, FontBasis* basis) {
     if (key.Name[0]) {
-      if (const CAD_FontStruct* f = Named(Name(key))) return f;
+      basis->keyName = Name(key);
+      if (const CAD_FontStruct* f = Named(basis->keyName)) {
+        basis->byName = true;
+        return f;
+      }
     }
     const bool byFields =
         !(key.FaceName[0] == 0 && key.SizeType == 0 && key.Frame == 0 && key.Size < 0.01 && key.Width < 0.01);
@@ -246,17 +293,114 @@ struct FontIndex {
     byName[Name(f)] = fonts.size() - 1;  // the first of its name now
     if (f.Id > maxId) maxId = f.Id;
     RunsTake(Name(f));
-    chosen.clear();
+    if (g_keepAnswers) NoteMade(Name(f));
+    else ForgetAnswers();
     search.Added(fonts);
     return true;
   }
   size_t At(size_t fromEnd) const { return fonts.size() - 1 - fromEnd; }
+
+  void ForgetAnswers() {
+    answers.clear();
+    slots.clear();
+    made = 0;
+    lastMade.clear();
+    runMade.clear();
+  }
+  // A font was made under `name`: noted as the last of its name and in
+  // each run it is numbered in (a number whose stem S, cut as Numbered cuts
+  // it, the name begins with).
+  void NoteMade(const std::string& name) {
+    lastMade[name] = made;
+    for (auto& run : runMade)
+      if (const int number = NumberIn(name, run.first)) run.second.emplace_back(made, number);
+    ++made;
+  }
+  bool MadeSince(const std::string& name, size_t seen) const {
+    auto it = lastMade.find(name);
+    return it != lastMade.end() && it->second >= seen;
+  }
+  // Whether the fonts made since an answer was given or last checked leave
+  // what it rested on as it was: no font of the name S (it would answer
+  // first); for an answer past that step, one found by name (the nearest by
+  // fields may be any font made), no font of that name, and no font of the
+  // run it looked at numbered within it (it is another font now), or none
+  // at all when none of the run fitted (one might now).
+  bool Holds(const FontAnswer& a) const {
+    const FontBasis& b = a.basis;
+    if (MadeSince(b.s, a.seen)) return false;
+    if (b.early) return true;
+    if (!b.byName || MadeSince(b.keyName, a.seen)) return false;
+    if (!b.ranRun) return true;
+    auto it = runMade.find(b.s);
+    if (it == runMade.end()) return true;
+    for (auto m = it->second.rbegin(); m != it->second.rend() && m->first >= a.seen; ++m)
+      if (!b.runFound || static_cast<size_t>(m->second) <= b.runLen) return false;
+    return true;
+  }
+  int StyleNumber(const char* style) {
+    if (lastStyleNumber >= 0 && std::strcmp(lastStyle.c_str(), style) == 0) return lastStyleNumber;
+    lastStyle = style;
+    lastStyleNumber = styles.emplace(lastStyle, static_cast<int>(styles.size())).first->second;
+    return lastStyleNumber;
+  }
+  static size_t HashOf(int style, const uint64_t* v) {
+    uint64_t h = static_cast<uint64_t>(style) * 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 5; ++i) h = (h ^ v[i]) * 0x100000001B3ull, h ^= h >> 29;
+    return static_cast<size_t>(h);
+  }
+  // The slot of a question: its answer's, or the empty one where it goes.
+  int32_t* SlotOf(int style, const uint64_t* v) {
+    const size_t mask = slots.size() - 1;
+    for (size_t i = HashOf(style, v) & mask;; i = (i + 1) & mask) {
+      int32_t& at = slots[i];
+      if (at < 0) return &at;
+      const FontAnswer& a = answers[static_cast<size_t>(at)];
+      if (a.style == style && std::memcmp(a.values, v, sizeof a.values) == 0) return &at;
+    }
+  }
+  // The kept answer to a question that still holds, or null.
+  const FontAnswer* Kept(int style, const uint64_t* v) {
+    if (slots.empty()) return nullptr;
+    const int32_t at = *SlotOf(style, v);
+    if (at < 0) return nullptr;
+    FontAnswer& a = answers[static_cast<size_t>(at)];
+    if (a.seen != made) {
+      if (!Holds(a)) return nullptr;
+      a.seen = made;
+      ++g_heldPastMade;
+    }
+    return &a;
+  }
+  void Keep(int style, const uint64_t* v, short id, FontBasis&& basis) {
+    if ((answers.size() + 1) * 2 > slots.size()) {
+      slots.assign(slots.size() < 64 ? 128 : slots.size() * 2, -1);
+      for (size_t i = 0; i < answers.size(); ++i)
+        *SlotOf(answers[i].style, answers[i].values) = static_cast<int32_t>(i);
+    }
+    int32_t* at = SlotOf(style, v);
+    if (*at < 0) {
+      *at = static_cast<int32_t>(answers.size());
+      answers.push_back(FontAnswer{});
+    }
+    FontAnswer& a = answers[static_cast<size_t>(*at)];
+    std::memcpy(a.values, v, sizeof a.values);
+    a.style = style;
+    a.id = id;
+    a.seen = made;
+    if (basis.ranRun) runMade.emplace(basis.s, std::vector<std::pair<size_t, int>>{});
+    a.basis = std::move(basis);
+  }
 };
 FontIndex g_fonts;
 
 void SetName(CAD_FontStruct& f, const std::string& name) {
   std::memset(f.Name, 0, sizeof f.Name);
-  sjis::CopyBounded(f.Name, sizeof f.Name, name.c_str());
+  // A name that fits is copied whole; a longer one is cut on a character
+  // boundary.
+  const size_t n = std::strlen(name.c_str());
+  if (n < sizeof f.Name) std::memcpy(f.Name, name.c_str(), n);
+  else sjis::CopyBounded(f.Name, sizeof f.Name, name.c_str());
 }
 
 bool BeginsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
@@ -281,25 +425,33 @@ bool InFontList(const std::string& name) {
 }
 
 // The project font of a text: style S, height H, width factor W, oblique
-// angle O, the key scaled by (sx, sy).
-short Choose(const char* style, double h, double w, double oblique, double sx, double sy);
+// angle O, the key scaled by (sx, sy); what the choice rested on goes to
+// `basis`.
+short Choose(const char* style, double h, double w, double oblique, double sx, double sy, FontBasis* basis);
 
 short ChooseFont(const char* style, double h, double w, double oblique, double sx, double sy) {
   g_fonts.Sync();
-  // The same question gets the same answer while the fonts stay as they are.
+  // The same question gets the same answer while what it rested on stays.
   const double values[5] = {h, w, oblique, sx, sy};
-  FontQuestion key;
-  std::memcpy(key.values, values, sizeof values);
-  key.style = style;
-  auto it = g_fonts.chosen.find(key);
-  if (it != g_fonts.chosen.end()) return it->second;
+  uint64_t v[5];
+  std::memcpy(v, values, sizeof v);
+  const int number = g_fonts.StyleNumber(style);
+  if (const FontAnswer* a = g_fonts.Kept(number, v)) {
+    if (g_check.on) {
+      FontBasis ask;
+      ask.askOnly = true;
+      g_check.Note(Choose(style, h, w, oblique, sx, sy, &ask) == a->id);
+    }
+    return a->id;
+  }
   const int count = g_fonts.count;
-  const short id = Choose(style, h, w, oblique, sx, sy);
-  if (g_fonts.count == count) g_fonts.chosen.emplace(std::move(key), id);
+  FontBasis basis;
+  const short id = Choose(style, h, w, oblique, sx, sy, &basis);
+  if (g_fonts.count == count) g_fonts.Keep(number, v, id, std::move(basis));
   return id;
 }
 
-short Choose(const char* style, double h, double w, double oblique, double sx, double sy) {
+short Choose(const char* style, double h, double w, double oblique, double sx, double sy, FontBasis* basis) {
   std::string s = style;
   for (DXF_FontName* m = DXF_GetFontNames(); m; m = m->next)
     if (s == m->ExternalName) {
@@ -310,8 +462,12 @@ short Choose(const char* style, double h, double w, double oblique, double sx, d
   CAD_FontStruct probe{};
   SetName(probe, s);
   s = Name(probe);
+  basis->s = s;
   if (const CAD_FontStruct* f = g_fonts.Named(s))
-    if (f->SizeType != 1 || std::fabs(f->Size - h) <= 1.0) return f->Id;
+    if (f->SizeType != 1 || std::fabs(f->Size - h) <= 1.0) {
+      basis->early = true;
+      return f->Id;
+    }
   CAD_FontStruct key{};
   key.SizeType = 1;
   SetName(key, s);
@@ -334,10 +490,10 @@ short Choose(const char* style, double h, double w, double oblique, double sx, d
     key.Width = entry->FontWidth;
   }
   if (Name(key) == s) {
-    if (const CAD_FontStruct* f = g_fonts.FirstNear(s, key.Size, key.Width))
+    if (const CAD_FontStruct* f = g_fonts.FirstNear(s, key.Size, key.Width, basis))
       std::memcpy(key.Name, f->Name, sizeof key.Name);
   }
-  const CAD_FontStruct* found = g_fonts.Scan(key);
+  const CAD_FontStruct* found = g_fonts.Scan(key, basis);
   if (found && std::fabs(found->Size - key.Size) <= 2.0 && std::fabs(found->Width - key.Width) <= 0.1 &&
       (BeginsWith(Name(*found), s) || OfLongName(Name(*found), s)))
     return found->Id;
@@ -345,6 +501,7 @@ short Choose(const char* style, double h, double w, double oblique, double sx, d
   // Ids from 256 on are not made: the text takes the best font found.
   const int id = g_fonts.maxId + 1;
   if (id >= 256) return foundId;
+  if (basis->askOnly) return -1;
   CAD_FontStruct made = found ? *found : CAD_FontStruct{};
   made.Size = key.Size;
   made.LineSpace = key.Size;
@@ -374,6 +531,8 @@ short Choose(const char* style, double h, double w, double oblique, double sx, d
 
 // The replacement table's codes and the caret code "^ ".
 std::string Replace(const std::string& text) {
+  // Without codes, a text without the caret code is as it was.
+  if (!DXF_AnyReplaceCodes() && text.find("^ ") == std::string::npos) return text;
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -445,6 +604,11 @@ void Draw(long object, short color, short font, double x, double y, double angle
 
 void DXF_ResetFontIndex() { g_fonts = FontIndex{}; }
 void DXF_CheckFontIndex(bool on) { g_check = IndexCheck{on, 0, 0}; }
+void DXF_KeepFontAnswers(bool keep) {
+  g_keepAnswers = keep;
+  g_heldPastMade = 0;
+}
+long DXF_FontAnswersHeldPastMade() { return g_heldPastMade; }
 long DXF_FontIndexChecks() { return g_check.checks; }
 long DXF_FontIndexDifferences() { return g_check.differences; }
 
@@ -536,10 +700,11 @@ void DXF_DrawTextRec(int mode, void* parent, long object, DXF_TextRec& r) {
 std::string DXF_ConvertMText(const std::string& text) {
   std::string out;
   out.reserve(text.size());
+  const bool codes = DXF_AnyReplaceCodes();
   for (size_t i = 0; i < text.size() && out.size() < kMaxMText;) {
     const char* at = text.c_str() + i;
     int n = 0;
-    if (DXF_ReplaceCode* r = DXF_FindReplaceCode(at, &n)) {
+    if (DXF_ReplaceCode* r = codes ? DXF_FindReplaceCode(at, &n) : nullptr) {
       out += r->Replacement;
       i += static_cast<size_t>(n);
       continue;
@@ -564,7 +729,7 @@ std::string DXF_ConvertMText(const std::string& text) {
       i += 2;
     } else if (k == 'U' && i + 2 < text.size() && text[i + 2] == '+') {
       i += 3;
-      if (DXF_ReplaceCode* r = DXF_FindReplaceCode(text.c_str() + i, &n)) {
+      if (DXF_ReplaceCode* r = codes ? DXF_FindReplaceCode(text.c_str() + i, &n) : nullptr) {
         out += r->Replacement;
         i += static_cast<size_t>(n);
       }

@@ -259,7 +259,7 @@ void DXF_ReadSolid(int mode, FILE* file, void* parent, long object) {
   const short id = DXF_ProjectColor(color);
   if (!DXF_StartPrim(object, id, nullptr)) return;
   CLI_SetBack(id);
-  DXF_SetLineStyle(DXF_EffectiveLineType(t, layer));
+  DXF_SetLineStyleField(DXF_EffectiveLineType(t, layer));
   CLI_DrawMove(p[0] - ox, p[1] - oy);
   for (int i = 1; i <= n; ++i) CLI_DrawLine(p[2 * i] - ox, p[2 * i + 1] - oy);
 }
@@ -328,7 +328,7 @@ void DXF_ReadMline(int mode, FILE* file, void* parent, long object) {
   }
   if (!DXF_MakeCurrent(layer)) return;
   if (color == -1) color = layer->Color;
-  if (!DXF_StartPrim(object, DXF_ProjectColor(color), DXF_EffectiveLineType(t, layer))) return;
+  if (!DXF_StartPrimField(object, DXF_ProjectColor(color), DXF_EffectiveLineType(t, layer))) return;
   // Repeated vertices make no segment.
   static std::vector<double> keptPX, keptPY;
   std::vector<double>& px = DXF_Scratch(keptPX);

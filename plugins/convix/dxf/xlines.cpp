@@ -129,7 +129,7 @@ void Segment(int mode, void* parent, long object, Construction& c, double* s) {
   }
   if (color == -1) color = layer->Color;
   if (!DXF_StartPrim(object, DXF_ProjectColor(color), nullptr)) return;
-  DXF_SetLineStyle(DXF_EffectiveLineType(t, layer), false);
+  DXF_SetLineStyleField(DXF_EffectiveLineType(t, layer), false);
   const double ox = DXF_ConvertState.DrawingOffsetX, oy = DXF_ConvertState.DrawingOffsetY;
   CLI_DrawLine(s[0] - ox, s[1] - oy, s[2] - ox, s[3] - oy);
 }
@@ -221,7 +221,7 @@ void DXF_ReadSpline(int mode, FILE* file, void* parent, long object) {
   }
   if (color == -1) color = layer->Color;
   if (!DXF_StartPrim(object, DXF_ProjectColor(color), nullptr)) return;
-  DXF_SetLineStyle(DXF_EffectiveLineType(t, layer), false);
+  DXF_SetLineStyleField(DXF_EffectiveLineType(t, layer), false);
   if (n < 101) {
     CLI_DrawSpline(static_cast<LONG>(n), xs.data(), ys.data());
     return;

@@ -443,6 +443,66 @@ TEST_F(Entity, FontsOfThousandsOfHeightsAreThoseThePassesFind) {
   EXPECT_LE(*fonts.rbegin(), 255);
 }
 
+TEST_F(Entity, KeptFontAnswersGoOnlyWhileWhatTheyRestOnStays) {
+  auto text = [](const std::string& style, double h, double oblique = 0, double widthFactor = 1) {
+    return L{"0", "TEXT", "8", "A", "7", style, "1", "T", "10", "0", "20", "0", "40", N(h), "51", N(oblique),
+             "41", N(widthFactor)};
+  };
+  auto name = [this](LONG prim) {
+    CAD_FontStruct f{};
+    EXPECT_EQ(CLI_GetFont(Attr(prim).Font, &f), 0);
+    return std::string(f.Name, strnlen(f.Name, sizeof f.Name));
+  };
+  // "ST" 5.1 first takes STANDARD1 (the nearest font, whose name begins
+  // with ST); once SX1 of that very size is made the nearest is SX1, which
+  // "ST" may not take: the answer given before is not used again, ST1 is made.
+  std::vector<LONG> made = Top(Cat({text("STANDARD", 5), text("ST", 5.1), text("SX", 5.1), text("ST", 5.1)}));
+  ASSERT_EQ(made.size(), 4u);
+  EXPECT_EQ(name(made[1]), "STANDARD1");
+  EXPECT_EQ(name(made[2]), "SX1");
+  EXPECT_EQ(name(made[3]), "ST1");
+  // A font made under a name the run looked at before the one it answered
+  // (a noted STANDARD1 of 7.1, for slanted texts, made anew): the upright
+  // 7.1 then finds the new STANDARD1. And one made under the name a style
+  // gives (SY1, made for a wide "SY"), which answers that style first.
+  Map("DXF.FNT", "[Font-List]\r\nSTANDARD1=7.100000 3.550000 7.100000 1.000000 1 0 \"\"\r\n");
+  made = Top(Cat({text("STANDARD", 7), text("STANDARD", 7.1), text("STANDARD", 7.15, 10), text("STANDARD", 7.1),
+                  text("SY1", 5), text("SY1", 5.1), text("SY", 5.5, 0, 2), text("SY1", 5.1)}));
+  ASSERT_EQ(made.size(), 8u);
+  EXPECT_EQ(name(made[1]), "STANDARD2");
+  EXPECT_EQ(name(made[2]), "STANDARD1");
+  EXPECT_EQ(Attr(made[3]).Font, Attr(made[2]).Font);
+  EXPECT_EQ(name(made[5]), "SY11");
+  EXPECT_EQ(name(made[6]), "SY1");
+  EXPECT_EQ(Attr(made[7]).Font, Attr(made[6]).Font);
+
+  // Scrambled heights, met again while fonts are still made, of styles that
+  // are prefixes of one another and noted fonts whose names the numbering
+  // meets: every kept answer used is the font a fresh choice finds, and
+  // answers do outlive the fonts made after them.
+  Map("DXF.FNT", "[Font-List]\r\nSTANDARD3=12.000000 6.000000 12.000000 1.000000 0 0 \"\"\r\n"
+                 "ST2=30.000000 15.000000 30.000000 1.000000 0 0 \"\"\r\n");
+  L texts;
+  const char* styles[] = {"STANDARD", "ST", "SX", "STANDARD3"};
+  uint32_t r = 777;
+  for (int k = 0; k < 3000; ++k) {
+    r = r * 1103515245u + 12345u;
+    const double h = 0.5 + static_cast<double>((r >> 8) % 400) / 10.0;
+    const L t = text(styles[(r >> 20) % 4], h);
+    texts.insert(texts.end(), t.begin(), t.end());
+  }
+  DXF_CheckFontIndex(true);
+  DXF_KeepFontAnswers(true);
+  made = Top(texts);
+  const long checks = DXF_FontIndexChecks(), differences = DXF_FontIndexDifferences();
+  const long held = DXF_FontAnswersHeldPastMade();
+  DXF_CheckFontIndex(false);
+  ASSERT_EQ(made.size(), 3000u);
+  EXPECT_GT(held, 100);
+  EXPECT_GT(checks, 3000);
+  EXPECT_EQ(differences, 0) << checks;
+}
+
 TEST_F(Entity, LongStyleNamesGetNumberedFontsThatEndInTheirWholeNumber) {
   // Font names hold 21 bytes: a style of 24 (and one of 20, whose tenth
   // font needs two digits) still gets a new name for each height, and a
@@ -580,7 +640,10 @@ TEST(Numbers, DecimalValuesReadAsTheRunTimeReadsThem) {
       "9007199254740993", "9007199254740992.5", "-9007199254740993.000000000000001", "1.7976931348623157e308",
       "2.2250738585072011e-308", "4.9e-324", "2e-324", "1e-400", "-3e-330", "0.1000000000000000055511151231257827",
       "1.00000000000000011102230246251565404236316680908203125", "123456789012345678901234567890.5e-10",
-      "1.15000000000000002", "+0.30000000000000004", "  -2.4999999999999999e3", "7.0000000000000000000001E+2"};
+      "1.15000000000000002", "+0.30000000000000004", "  -2.4999999999999999e3", "7.0000000000000000000001E+2",
+      "9007199254740995", "9007199254740993.0", "18014398509481986", "18014398509481987", "1234567890123456789",
+      "9999999999999999999", "0.1234567890123456789", "0.0001234567890123456789", "12345678901234567890",
+      "1.0000000000000001", "0.99999999999999994", "4503599627370497.5", "-0.00000000000000001", "1.1500000000000001"};
   uint64_t seed = 88172645463325252ull;
   auto next = [&] { return seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17; };
   for (int i = 0; i < 20000; ++i) {

@@ -269,6 +269,15 @@ TEST_F(Reader, LineTypesBecomeLineStylesOrReuseAnEqualOne) {
   const int count = CLI_CountLStyle();
   Import(File({Section("HEADER", header), Tables({{"W", "DASHED", 3}}, dashed)}), "again.dxf");
   EXPECT_EQ(CLI_CountLStyle(), count);
+  // A line type first met unmapped, then defined by a later table: the
+  // lines before take style 2, those after the table's style.
+  made = Import(File({Section("HEADER", header), Tables({{"W", "CONTINUOUS", 3}}),
+                      Section("ENTITIES", Line("W", 0, 0, 10, 0, {"6", "DASHED"})),
+                      Tables({}, dashed), Section("ENTITIES", Line("W", 0, 0, 10, 0, {"6", "DASHED"}))}),
+                "later.dxf");
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(Style(made[0]), 2);
+  EXPECT_EQ(Style(made[1]), id);
 }
 
 TEST_F(Reader, LayersAreMadeSharedAndOnDemandWithTheirWarning) {
