@@ -1,7 +1,10 @@
 #include "platform/x11/tests/foreign.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace foreign {
 namespace {
@@ -32,6 +35,23 @@ void TakeFocus() {
 void WarpPointer(int x, int y) {
   XWarpPointer(g_display, None, DefaultRootWindow(g_display), 0, 0, 0, 0, x, y);
   XSync(g_display, False);
+}
+
+bool DestroyWindowNamed(const char* name) {
+  Window root = DefaultRootWindow(g_display), parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(g_display, root, &root, &parent, &children, &n)) return false;
+  Window found = 0;
+  for (unsigned i = 0; i < n && !found; ++i) {
+    char* title = nullptr;
+    if (XFetchName(g_display, children[i], &title) && title && std::strcmp(title, name) == 0) found = children[i];
+    if (title) XFree(title);
+  }
+  if (children) XFree(children);
+  if (!found) return false;
+  XDestroyWindow(g_display, found);
+  XSync(g_display, False);
+  return true;
 }
 
 void Close() {

@@ -11,6 +11,9 @@ bool Open();
 void TakeFocus();
 // Moves the pointer to a point of the screen.
 void WarpPointer(int x, int y);
+// Destroys the top-level window of that name, whoever made it, as any
+// client may; false when there is none.
+bool DestroyWindowNamed(const char* name);
 void Close();
 
 }  // namespace foreign
