@@ -523,3 +523,29 @@ TEST(X11Presenter, AScreenWindowGoneUnderTheProgramEndsNothingAndLosesNoInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drivers' window finder sees a window however many others come and go
+// during its walk of the tree (the distribution's xdotool search ends with
+// BadWindow then).
+TEST(X11Presenter, TheDriversFindAWindowWhileOthersComeAndGo) {
+  Watchdog dog(120);
+  ASSERT_TRUE(foreign::Open());
+  volatile bool stop = false;
+  std::thread churn([&stop] { foreign::Churn(&stop); });
+  const std::string want = std::to_string(foreign::WindowId()) + "\n";
+  for (int i = 0; i < 20; ++i) {
+    FILE* p = popen("\"$TEKUMA_XWINDOW\" -t 10 --name '^Another program$'", "r");
+    ASSERT_TRUE(p);
+    char line[64] = "";
+    const bool read = std::fgets(line, sizeof line, p) != nullptr;
+    EXPECT_EQ(pclose(p), 0) << "search " << i;
+    EXPECT_TRUE(read && line == want) << "search " << i << ": " << line;
+  }
+  stop = true;
+  churn.join();
+  foreign::Close();
+}
+
+}  // namespace

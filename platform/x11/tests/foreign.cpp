@@ -17,6 +17,7 @@ bool Open() {
   if (!g_display) return false;
   Window root = DefaultRootWindow(g_display);
   g_window = XCreateSimpleWindow(g_display, root, 0, 0, 60, 60, 0, 0, 0);
+  XStoreName(g_display, g_window, "Another program");
   XSelectInput(g_display, g_window, StructureNotifyMask);
   XMapWindow(g_display, g_window);
   for (int i = 0; i < 200; ++i) {  // at most two seconds for the map
@@ -25,6 +26,27 @@ bool Open() {
     usleep(10000);
   }
   return false;
+}
+
+unsigned long WindowId() { return g_window; }
+
+void Churn(const bool volatile* stop) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return;
+  Window root = DefaultRootWindow(d), windows[32] = {};
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  for (unsigned k = 0; !*stop; ++k) {
+    Window& w = windows[k % 32];
+    if (w) XDestroyWindow(d, w);
+    w = XCreateWindow(d, root, 1200, 1000, 4, 4, 0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect,
+                      &a);
+    XCreateSimpleWindow(d, w, 0, 0, 2, 2, 0, 0, 0);
+    XMapWindow(d, w);
+    XSync(d, False);
+    usleep(5000);
+  }
+  XCloseDisplay(d);
 }
 
 void TakeFocus() {
