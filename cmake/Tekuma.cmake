@@ -138,6 +138,8 @@ function(tekuma_x11_tests name dir)
   if(NOT ${name}_made)
     return()
   endif()
+  # Its drivers find windows through the tool beside it (see scripts/xvfb-test.sh).
+  add_dependencies(${name} tekuma_xwindow)
   tekuma_add_test_shards(${name} ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:${name}> --gtest_brief=1)
   # Each run (each shard) has a display of its own, so they may run side by side.
   tekuma_shard_properties(${name} "" TIMEOUT 900)

@@ -14,6 +14,14 @@ for t in Xvfb xdotool import xwininfo xauth xprop openbox; do
   fi
 done
 export TEKUMA_TESTING=1
+# The drivers find the windows they work through the tool built beside the
+# test program (tools/testing/xwindow.cpp).
+TEKUMA_XWINDOW="$(cd "$(dirname "${1:-.}")" && pwd)/tekuma_xwindow"
+if [ ! -x "$TEKUMA_XWINDOW" ]; then
+  echo "xvfb-test: $TEKUMA_XWINDOW is missing (it is built with the X tests); the X tests cannot run" >&2
+  exit 1
+fi
+export TEKUMA_XWINDOW
 unset TEKUMA_PRESENTER
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/tekuma-xvfb-XXXXXX")

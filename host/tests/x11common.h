@@ -5,6 +5,7 @@
 #pragma once
 
 #include <png.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -84,6 +86,49 @@ inline pid_t Spawn(const std::vector<std::string>& args) {
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
   return pid;
+}
+
+// The driver's words that print the X id of the first visible window a
+// search finds (`search`: --name or --class and an extended regular
+// expression, as xdotool search takes them), once one shows; with
+// `focused`, once keys typed reach the program too (they go to one of its
+// windows, and it hands them to its own focus window); with `all`, every
+// window found, one a line. The driver fails when none does in `seconds`.
+// The tool (tools/testing/xwindow.cpp) walks the window tree untroubled by
+// windows that go during the walk; the X test runner names it in
+// TEKUMA_XWINDOW.
+inline std::string XWindow(const std::string& search, bool focused = false, int seconds = 20, bool all = false) {
+  return "\"$TEKUMA_XWINDOW\" -t " + std::to_string(seconds) + (focused ? " -f tekuma" : "") + (all ? " -a " : " ") +
+         search;
+}
+
+// openbox, up once it announces itself on the root window; -1 when three
+// tries fail. On a loaded machine it can be slow to start, or quit at once
+// when its display refuses a connection for a moment: a try that quits or
+// is not up in 20 s is stopped and made again.
+// The driver's words that wait until keys typed reach the program: one of
+// its windows holds the keyboard focus, or lies under the pointer while the
+// focus follows it (the program hands them to its own focus window).
+inline std::string UntilKeysReachTheProgram() { return XWindow("--class tekuma", true) + " >/dev/null; "; }
+
+inline pid_t StartWindowManager() {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const pid_t wm = Spawn({"openbox", "--sm-disable"});
+    if (wm <= 0) continue;
+    bool quit = false;
+    for (int i = 0; i < 200 && !quit; ++i) {
+      if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0) return wm;
+      quit = waitpid(wm, nullptr, WNOHANG) == wm;
+      if (!quit) usleep(100 * 1000);
+    }
+    std::fprintf(stderr, "openbox %s; trying again\n", quit ? "quit before it came up" : "not up after 20 s");
+    if (!quit) {
+      kill(wm, SIGTERM);
+      waitpid(wm, nullptr, 0);
+    }
+    sleep(1);
+  }
+  return -1;
 }
 
 inline int WaitExit(pid_t pid) {

@@ -52,7 +52,7 @@ using namespace x11app;
 
 // The main window is on the screen, titled after its project: one window, not two.
 void Shown(Session& s) {
-  const std::string list = "xdotool search --onlyvisible --name 'Tekuma' | wc -l > '" + s.Dir() + "/count'";
+  const std::string list = CountShown("Tekuma", s.Dir() + "/count");
   ASSERT_TRUE(s.Do("count the windows", list, [] { return true; }));
   char title[256] = "";
   GetWindowTextA(s.Main(), title, sizeof title);
@@ -177,10 +177,9 @@ void TextByMenu(Session& s) {
                          GetWindowRect(edit, &r);
                          GetWindowRect(dlg, &wr);
                          RECT a = present::ShownArea(dlg);
-                         return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8("テキスト") +
-                                "$' | head -1); xdotool mousemove --window $D " + N(r.left + 20 - wr.left - a.left) +
-                                " " + N(r.top + 10 - wr.top - a.top) + " sleep 0.2 click 1 sleep 0.2 type --delay 80 '" +
-                                enc::Cp932ToUtf8("壁芯") + "'";
+                         return ShownWindow("テキスト") + "xdotool mousemove --window $D " +
+                                N(r.left + 20 - wr.left - a.left) + " " + N(r.top + 10 - wr.top - a.top) +
+                                " sleep 0.2 click 1 sleep 0.2 type --delay 80 '" + enc::Cp932ToUtf8("壁芯") + "'";
                        },
                        [typed] {
                          HWND dlg = FindWindowA(nullptr, "テキスト");

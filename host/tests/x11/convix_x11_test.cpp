@@ -66,18 +66,31 @@ Found OpenLists(Session& s) {
   return f;
 }
 
+std::string TitleOf(HWND w) {
+  char title[256] = "";
+  GetWindowTextA(w, title, sizeof title);
+  return title;
+}
+
 void OpenDialogListsTheType(Session& s) {
   Found found;
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
-  ASSERT_TRUE(s.Do("File, Open", clicks, [&] {
-    found = OpenLists(s);
-    return found.items.find("(*.kmd") != std::string::npos;
+  const std::string before = TitleOf(s.Main());
+  // One run of steps: a run that ends leaves the dialog's loop, which
+  // closes the dialog.
+  ASSERT_TRUE(s.Run({
+      Step{"File, Open", [clicks] { return clicks; },
+           [&] {
+             found = OpenLists(s);
+             return found.items.find("(*.kmd") != std::string::npos;
+           }},
+      // Escape closes the dialog and opens nothing.
+      Step{"Escape", [&found] { return ShownWindow(found.title, "D", true) + "xdotool key Escape"; },
+           [&found] { return !FindWindowA(nullptr, found.title.c_str()); }},
   }));
   EXPECT_NE(found.items.find("Flexa Plus/Modanoﾌｧｲﾙ(*.fxd)|"), std::string::npos) << found.items;
-  const std::string title = found.title;
-  // Escape closes the dialog and opens nothing.
-  EXPECT_TRUE(s.Do("Escape", "xdotool key Escape", [title] { return !FindWindowA(nullptr, title.c_str()); }));
+  EXPECT_EQ(TitleOf(s.Main()), before);
 }
 
 TEST(X11Convix, TheOpenDialogOfTheFileMenuListsTheConvertersType) { InChild("convix", false, OpenDialogListsTheType); }
@@ -139,8 +152,7 @@ void OpenDxfThroughTheDialog(Session& s) {
              found = OpenLists(s);
              return found.items.find("(*.kmd") != std::string::npos;
            }},
-      Step{"the drawing's name",
-           [winDxf] { return "sleep 0.5; xdotool type --delay 30 '" + winDxf + "'; sleep 0.3; xdotool key Return"; },
+      Step{"the drawing's name", [&found, winDxf] { return TypeAndReturn(found.title, winDxf); },
            [] { return ImportShown(); }},
       Step{"project name",
            [&] {
@@ -230,14 +242,15 @@ bool OpenThroughDialog(Session& s, const std::string& path, const char* title, c
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
   if (clicks.empty()) return s.Fail("no File, Open: " + BarTexts(s));
   const std::string win = winpath::ToWindows(path), want = project + "|" + drawing;
+  Found found;
   return s.Run({
       Step{"File, Open", [clicks] { return clicks; },
-           [&s, listed] {
-             *listed = OpenLists(s).items;
+           [&s, &found, listed] {
+             found = OpenLists(s);
+             *listed = found.items;
              return listed->find("(*.kmd") != std::string::npos;
            }},
-      Step{"the drawing's name",
-           [win] { return "sleep 0.5; xdotool type --delay 30 '" + win + "'; sleep 0.3; xdotool key Return"; },
+      Step{"the drawing's name", [&found, win] { return TypeAndReturn(found.title, win); },
            [title] { return ImportShown(title); }},
       Step{"project name", [project, title] { return AtControl(1044, project, title); },
            [project, title] { return FieldOf(1044, title) == project; }},
@@ -264,12 +277,14 @@ void RefusedByItsDialog(Session& s, const std::string& path, const char* text) {
       if (p.text.find(text) != std::string::npos) return true;
     return false;
   };
+  Found found;
   ASSERT_TRUE(s.Run({
       Step{"File, Open", [clicks] { return clicks; },
-           [&s] { return OpenLists(s).items.find("(*.kmd") != std::string::npos; }},
-      Step{"the late drawing's name",
-           [win] { return "sleep 0.5; xdotool type --delay 30 '" + win + "'; sleep 0.3; xdotool key Return"; },
-           refused},
+           [&] {
+             found = OpenLists(s);
+             return found.items.find("(*.kmd") != std::string::npos;
+           }},
+      Step{"the late drawing's name", [&found, win] { return TypeAndReturn(found.title, win); }, refused},
   })) << ShownBoxes();
   EXPECT_TRUE(s.Do("settle", "sleep 0.5", [] { return true; }));
   EXPECT_EQ(ViewProject(), before);
@@ -362,9 +377,7 @@ void SaveFlxThroughSaveAs(Session& s) {
              found = OpenLists(s);
              return found.items.find("(*.fxd)") != std::string::npos;
            }},
-      Step{"the file's name",
-           [winFxd] { return "sleep 0.5; xdotool type --delay 30 '" + winFxd + "'; sleep 0.3; xdotool key Return"; },
-           FlxDialogShown},
+      Step{"the file's name", [&found, winFxd] { return TypeAndReturn(found.title, winFxd); }, FlxDialogShown},
       Step{"OK", [] { return AtControl(11, "", kFlxTitle); }, [fxd] { return !FlxDialogShown() && Exists(fxd); }},
   });
   ASSERT_TRUE(ran) << ShownBoxes() << found.items;

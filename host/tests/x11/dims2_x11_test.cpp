@@ -60,8 +60,7 @@ std::string ClickInDialog(const std::string& title, int id, bool middle) {
   GetWindowRect(dlg, &wr);
   RECT a = present::ShownArea(dlg);
   const long x = middle ? (r.left + r.right) / 2 : r.left + 20, y = middle ? (r.top + r.bottom) / 2 : r.top + 10;
-  return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(title) +
-         "$' | head -1); xdotool mousemove --window $D " + N(x - wr.left - a.left) + " " + N(y - wr.top - a.top) +
+  return ShownWindow(title) + "xdotool mousemove --window $D " + N(x - wr.left - a.left) + " " + N(y - wr.top - a.top) +
          " sleep 0.2 click 1";
 }
 

@@ -62,9 +62,9 @@ std::string TypeInto(const char* title, int id, const std::string& text) {
   GetWindowRect(c, &r);
   GetWindowRect(dlg, &wr);
   RECT a = present::ShownArea(dlg);
-  return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(title) + "$' | head -1); xdotool mousemove --window $D " +
-         N(r.left + 10 - wr.left - a.left) + " " + N((r.top + r.bottom) / 2 - wr.top - a.top) +
-         " sleep 0.2 click 1 sleep 0.2 type --delay 30 '" + enc::Cp932ToUtf8(text) + "'";
+  return ShownWindow(title) + "xdotool mousemove --window $D " + N(r.left + 10 - wr.left - a.left) + " " +
+         N((r.top + r.bottom) / 2 - wr.top - a.top) + " sleep 0.2 click 1 sleep 0.2 type --delay 30 '" +
+         enc::Cp932ToUtf8(text) + "'";
 }
 std::string NameBoxText(const char* title) {
   HWND dlg = FindWindowA(nullptr, title);

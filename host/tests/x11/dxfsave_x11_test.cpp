@@ -59,16 +59,17 @@ void SaveAsDxf(Session& s) {
   const std::string winDxf = winpath::ToWindows(dxf);
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "名前を付けて保存");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
-  std::string plan;
+  std::string plan, saveTitle;
   const bool ran = s.Run({
       Step{"File, Save As", [clicks] { return clicks; },
-           [] {
+           [&saveTitle] {
              HWND h = GetForegroundWindow();
              char title[128] = {};
              if (h) GetWindowTextA(h, title, sizeof title);
-             return h && std::string(title).find("保存") != std::string::npos;
+             saveTitle = title;
+             return h && saveTitle.find("保存") != std::string::npos;
            }},
-      Step{"the DXF name", [winDxf] { return "sleep 0.5; xdotool type --delay 30 '" + winDxf + "'; sleep 0.3; xdotool key Return"; },
+      Step{"the DXF name", [&saveTitle, winDxf] { return TypeAndReturn(saveTitle, winDxf); },
            [] { return ExportDialog() != nullptr; }},
       Step{"OK",
            [&] {
@@ -79,7 +80,7 @@ void SaveAsDxf(Session& s) {
            },
            [] { return !ExportDialog() && FindWindowA(nullptr, "Warning"); }},
       // The project's own line styles and fonts have Japanese names: go on.
-      Step{"the warning's OK", [] { return std::string("sleep 0.5; xdotool key Return"); },
+      Step{"the warning's OK", [] { return ShownWindow("Warning", "D", true) + "xdotool key Return"; },
            [dxf] { return !FindWindowA(nullptr, "Warning") && Exists(dxf); }},
   });
   std::string shown;

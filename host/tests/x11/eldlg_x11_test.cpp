@@ -45,9 +45,8 @@ std::string ClickControl(const std::string& title, int id) {
   GetWindowRect(c, &r);
   GetWindowRect(dlg, &wr);
   RECT a = present::ShownArea(dlg);
-  return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(title.c_str()) +
-         "$' | head -1); xdotool mousemove --window $D " + N((r.left + r.right) / 2 - wr.left - a.left) + " " +
-         N((r.top + r.bottom) / 2 - wr.top - a.top) + " sleep 0.2 click 1";
+  return ShownWindow(title.c_str()) + "xdotool mousemove --window $D " + N((r.left + r.right) / 2 - wr.left - a.left) +
+         " " + N((r.top + r.bottom) / 2 - wr.top - a.top) + " sleep 0.2 click 1";
 }
 
 // The commands that click row `row` of list box id of a shown dialog.
@@ -61,8 +60,7 @@ std::string ClickListRow(const std::string& title, int id, int row) {
   RECT wr;
   GetWindowRect(dlg, &wr);
   RECT a = present::ShownArea(dlg);
-  return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(title.c_str()) +
-         "$' | head -1); xdotool mousemove --window $D " + N(mid.x - wr.left - a.left) + " " +
+  return ShownWindow(title.c_str()) + "xdotool mousemove --window $D " + N(mid.x - wr.left - a.left) + " " +
          N(mid.y - wr.top - a.top) + " sleep 0.2 click 1";
 }
 

@@ -64,10 +64,9 @@ Step TypeInto(const char* title, int field, const std::string& text) {
                 GetWindowRect(edit, &r);
                 GetWindowRect(dlg, &wr);
                 RECT a = present::ShownArea(dlg);
-                return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(t.c_str()) +
-                       "$' | head -1); xdotool mousemove --window $D " + N(r.left + 4 - wr.left - a.left) + " " +
-                       N(r.top + 6 - wr.top - a.top) + " sleep 0.2 click --repeat 3 1 sleep 0.2 type --delay 60 '" +
-                       text + "'";
+                return ShownWindow(t.c_str()) + "xdotool mousemove --window $D " + N(r.left + 4 - wr.left - a.left) +
+                       " " + N(r.top + 6 - wr.top - a.top) +
+                       " sleep 0.2 click --repeat 3 1 sleep 0.2 type --delay 60 '" + text + "'";
               },
               [t, field, text] {
                 HWND dlg = FindWindowA(nullptr, t.c_str());
@@ -90,8 +89,7 @@ Step ButtonById(const char* title, int id, std::function<bool()> done) {
     GetWindowRect(top, &wr);
     RECT a = present::ShownArea(top);
     const long x = (r.left + r.right) / 2 - wr.left - a.left, y = (r.top + r.bottom) / 2 - wr.top - a.top;
-    return "B=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(t.c_str()) +
-           "$' | head -1); xdotool mousemove --window $B " + N(x) + " " + N(y) + " sleep 0.2 click 1";
+    return ShownWindow(t.c_str(), "B") + "xdotool mousemove --window $B " + N(x) + " " + N(y) + " sleep 0.2 click 1";
   };
   return Step{"click button " + std::to_string(id) + " of " + t, commands, std::move(done)};
 }

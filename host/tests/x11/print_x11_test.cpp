@@ -85,8 +85,7 @@ Step ControlStep(const char* title, int id, std::function<bool()> done) {
     GetWindowRect(top, &wr);
     RECT a = present::ShownArea(top);
     const long x = (r.left + r.right) / 2 - wr.left - a.left, y = (r.top + r.bottom) / 2 - wr.top - a.top;
-    return "B=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(t) + "$' | head -1); xdotool mousemove --window $B " +
-           N(x) + " " + N(y) + " sleep 0.2 click 1";
+    return ShownWindow(t, "B") + "xdotool mousemove --window $B " + N(x) + " " + N(y) + " sleep 0.2 click 1";
   };
   return Step{"click " + std::to_string(id) + " of " + enc::Cp932ToUtf8(t), commands, std::move(done)};
 }

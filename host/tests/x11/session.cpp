@@ -136,6 +136,9 @@ bool Session::Run(const std::vector<Step>& steps) {
       failure = steps[at].what + ": nothing to do (not found where it should be)";
       return false;
     }
+    // The screen is told first of what the program did (a window closed, one
+    // opened): what the driver finds there is what the step begins from.
+    present::Sync();
     const std::string script = "set -e; W=$(cat '" + dir_ + "/wid' 2>/dev/null || true); " + commands;
     driver = Spawn({"/bin/bash", "-c", script});
     if (driver <= 0) {
@@ -260,10 +263,22 @@ void Session::Close() {
   present::Stop();
 }
 
+std::string ShownWindow(const std::string& title, const char* var, bool focused) {
+  return std::string(var) + "=$(" + x11test::XWindow("--name '^" + enc::Cp932ToUtf8(title) + "$'", focused) + "); ";
+}
+
+std::string TypeAndReturn(const std::string& title, const std::string& text) {
+  return ShownWindow(title, "D", true) + "xdotool type --delay 30 '" + text + "'; sleep 0.3; xdotool key Return";
+}
+
+std::string CountShown(const std::string& name, const std::string& file) {
+  return "shown=$(" + x11test::XWindow("--name '" + name + "'", false, 20, true) + "); echo \"$shown\" | wc -l > '" +
+         file + "'";
+}
+
 bool FindMainWindow(Session& s, int* windowsShown) {
-  const std::string find = "W=$(timeout 20 xdotool search --sync --onlyvisible --name ' - Tekuma$' | head -1); "
-                           "[ -n \"$W\" ]; echo $W > '" + s.Dir() + "/wid'; "
-                           "xdotool search --onlyvisible --name 'Tekuma' | wc -l > '" + s.Dir() + "/count'";
+  const std::string find = "W=$(" + x11test::XWindow("--name ' - Tekuma$'") + "); echo $W > '" + s.Dir() + "/wid'; " +
+                           CountShown("Tekuma", s.Dir() + "/count");
   if (!s.Do("the main window shows", find, [] { return true; })) return false;
   if (windowsShown) {
     std::ifstream count(s.Dir() + "/count");
@@ -440,8 +455,7 @@ Step ButtonStep(Session& s, const char* windowTitle, const char* buttonText, std
     GetWindowRect(top, &wr);
     RECT a = present::ShownArea(top);
     const long x = (r.left + r.right) / 2 - wr.left - a.left, y = (r.top + r.bottom) / 2 - wr.top - a.top;
-    return "B=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8(title) +
-           "$' | head -1); xdotool mousemove --window $B " + N(x) + " " + N(y) + " sleep 0.2 click 1";
+    return ShownWindow(title, "B") + "xdotool mousemove --window $B " + N(x) + " " + N(y) + " sleep 0.2 click 1";
   };
   return Step{"click " + text + " of " + title, commands, std::move(done)};
 }
@@ -457,8 +471,7 @@ std::string ControlClick(HWND dialog, const char* title, int id, int dx, int dy,
   GetWindowRect(c, &r);
   GetWindowRect(dialog, &wr);
   RECT a = present::ShownArea(dialog);
-  return "D=$(timeout 10 xdotool search --sync --onlyvisible --name '^" + enc::Cp932ToUtf8(title) +
-         "$' | head -1); xdotool mousemove --window $D " + N(r.left + dx - wr.left - a.left) + " " +
+  return ShownWindow(title) + "xdotool mousemove --window $D " + N(r.left + dx - wr.left - a.left) + " " +
          N(r.top + dy - wr.top - a.top) + " sleep 0.2 click 1" + (then.empty() ? "" : " " + then);
 }
 
@@ -497,30 +510,6 @@ size_t LivePrims() {
   return n;
 }
 
-// openbox, up once it announces itself on the root window; -1 when three
-// tries fail. On a loaded machine it can be slow to start, or quit at once
-// when its display refuses a connection for a moment: a try that quits or
-// is not up in 20 s is stopped and made again.
-static pid_t StartWindowManager() {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const pid_t wm = Spawn({"openbox", "--sm-disable"});
-    if (wm <= 0) continue;
-    bool quit = false;
-    for (int i = 0; i < 200 && !quit; ++i) {
-      if (std::system("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0) return wm;
-      quit = waitpid(wm, nullptr, WNOHANG) == wm;
-      if (!quit) usleep(100 * 1000);
-    }
-    std::fprintf(stderr, "openbox %s; trying again\n", quit ? "quit before it came up" : "not up after 20 s");
-    if (!quit) {
-      kill(wm, SIGTERM);
-      waitpid(wm, nullptr, 0);
-    }
-    sleep(1);
-  }
-  return -1;
-}
-
 void InChild(const char* name, bool withWindowManager, std::function<void(Session&)> body) {
   std::fflush(stdout);
   pid_t pid = fork();
@@ -533,7 +522,7 @@ void InChild(const char* name, bool withWindowManager, std::function<void(Sessio
     pid_t wm = -1;
     if (!mkdtemp(tmpl)) {
       ADD_FAILURE() << "no folder for the session";
-    } else if (withWindowManager && (wm = StartWindowManager()) <= 0) {
+    } else if (withWindowManager && (wm = x11test::StartWindowManager()) <= 0) {
       ADD_FAILURE() << "openbox did not come up";
     } else {
       Session s(tmpl);

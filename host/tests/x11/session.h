@@ -97,6 +97,21 @@ class Session {
 // the steps' $W: one window of the application.
 bool FindMainWindow(Session& s, int* windowsShown = nullptr);
 
+// The driver's words that set $var to the X window of the top-level window
+// of that title (as the program spells it) once it shows on the screen;
+// with `focused`, once the program holds the keyboard focus as well, so that
+// keys typed next reach it. The driver fails when it does not show in time.
+std::string ShownWindow(const std::string& title, const char* var = "D", bool focused = false);
+
+// The driver's words that type `text` once the top-level window of that
+// title shows and the program holds the keyboard focus (into a file
+// dialog's name field, say), then press Return.
+std::string TypeAndReturn(const std::string& title, const std::string& text);
+
+// The driver's words that write into `file` how many windows whose names
+// hold `name` (an xdotool search pattern) show on the screen.
+std::string CountShown(const std::string& name, const std::string& file);
+
 // ---- Menus --------------------------------------------------------------
 
 // The position of the item of that text in a menu (popups included, not

@@ -192,9 +192,9 @@ void FindReplaceByMenu(Session& s) {
                   GetWindowRect(box, &r);
                   GetWindowRect(dlg, &wr);
                   RECT a = present::ShownArea(dlg);
-                  return "D=$(xdotool search --onlyvisible --name '^" + enc::Cp932ToUtf8("文字列の置換") +
-                         "$' | head -1); xdotool mousemove --window $D " + N(r.left + 10 - wr.left - a.left) + " " +
-                         N(r.top + 8 - wr.top - a.top) + " sleep 0.2 click 1 sleep 0.2 type --delay 80 '" + text + "'";
+                  return ShownWindow("文字列の置換") + "xdotool mousemove --window $D " +
+                         N(r.left + 10 - wr.left - a.left) + " " + N(r.top + 8 - wr.top - a.top) +
+                         " sleep 0.2 click 1 sleep 0.2 type --delay 80 '" + text + "'";
                 },
                 [id, text] {
                   HWND dlg = FindWindowA(nullptr, "文字列の置換");

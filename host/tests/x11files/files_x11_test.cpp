@@ -102,10 +102,9 @@ TEST(X11Files, NewLineSaveCloseOpenPrintAndTheQuestionOnClose) {
   TekumaSetPrintFolder((dir + "/print").c_str());
   script::Reset();
   script::SetEcho(false);
-  // A plain window manager, as a desktop has one.
-  pid_t wm = access("/usr/bin/openbox", X_OK) == 0 ? Spawn({"/usr/bin/openbox"}) : -1;
-  ASSERT_GT(wm, 0) << "openbox is missing (scripts/setup.sh installs it)";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // A plain window manager, as a desktop has one, up before the first window.
+  pid_t wm = x11test::StartWindowManager();
+  ASSERT_GT(wm, 0) << "openbox did not come up";
 
   ASSERT_EQ(Vantic_DllMain(nullptr, 0, nullptr), 1);
   AfxSetArguments({});
@@ -157,22 +156,26 @@ TEST(X11Files, NewLineSaveCloseOpenPrintAndTheQuestionOnClose) {
   auto clickView = [&](int i) {
     return "xdotool mousemove --window $host " + inView[i] + " sleep 0.2 click 1 || exit 4; sleep 0.3; ";
   };
+  // Keys typed into a modal window once they reach the program.
+  const std::string keys = x11test::UntilKeysReachTheProgram();
   const std::string script =
       "trap 'echo $? > \"$D/driver-end\"; [ -n \"$host\" ] && xdotool mousemove --window $host 3 3' EXIT; "
       "ready() { for i in $(seq 300); do [ -e \"$D/$1\" ] && return 0; sleep 0.1; done; echo \"never: $1\" >&2; "
       "exit 3; }; "
-      "host=$(timeout 20 xdotool search --sync --onlyvisible --name '^TekumaFiles$' | head -1); "
-      "[ -n \"$host\" ] || exit 2; ready shown; " +
-      menu(fileBar, newItem) + "ready modal-1; sleep 0.5; xdotool key Return; ready new; " + menu(drawBar, lineItem) + "ready line; " + clickView(0) +
-      clickView(1) + "ready drawn; xdotool key Escape; sleep 0.3; xdotool key ctrl+s; ready modal-2; sleep 0.5; " +
-      "xdotool type --delay 30 \"$1\"; sleep 0.3; xdotool key Return; ready modal-3; sleep 0.3; xdotool key Return; " +
+      "host=$(" + x11test::XWindow("--name '^TekumaFiles$'") + "); [ -n \"$host\" ] || exit 2; ready shown; " +
+      menu(fileBar, newItem) + "ready modal-1; " + keys + "xdotool key Return; ready new; " + menu(drawBar, lineItem) +
+      "ready line; " + clickView(0) + clickView(1) +
+      "ready drawn; xdotool key Escape; sleep 0.3; xdotool key ctrl+s; ready modal-2; " + keys +
+      "xdotool type --delay 30 \"$1\"; sleep 0.3; xdotool key Return; ready modal-3; " + keys + "xdotool key Return; " +
       "ready saved; " + menu(fileBar, closeItem) + "ready closed; " + menu(fileBar, openItem) +
-      "ready modal-4; sleep 0.5; xdotool type --delay 30 \"$1\"; sleep 0.3; xdotool key Return; ready opened; " +
-      menu(fileBar, printItem) + "ready modal-5; sleep 0.3; xdotool key Return; ready printed; " + menu(drawBar, lineItem) + "ready line2; " + clickView(2) +
-      clickView(3) + "ready drawn2; xdotool key Escape; sleep 0.3; " +
+      "ready modal-4; " + keys + "xdotool type --delay 30 \"$1\"; sleep 0.3; xdotool key Return; ready opened; " +
+      menu(fileBar, printItem) + "ready modal-5; " + keys + "xdotool key Return; ready printed; " +
+      menu(drawBar, lineItem) + "ready line2; " + clickView(2) + clickView(3) +
+      "ready drawn2; xdotool key Escape; sleep 0.3; " +
       "xdotool windowactivate --sync $host; sleep 0.3; xdotool key alt+F4; ready modal-6; "
-      "sleep 0.5; import -window root \"$D/question.png\"; box=$(xdotool getwindowfocus); read x y < \"$D/modal-6\"; "
-      "xdotool mousemove --window $box $x $y sleep 0.2 click 1 || exit 4; ready asked";
+      "{ read x y; read title; } < \"$D/modal-6\"; box=$(\"$TEKUMA_XWINDOW\" -f tekuma --name \"^$title\\$\"); "
+      "import -window root \"$D/question.png\"; xdotool mousemove --window $box $x $y sleep 0.2 click 1 || exit 4; "
+      "ready asked";
   setenv("D", dir.c_str(), 1);
   pid_t driver = Spawn({"/bin/bash", "-c", script, "driver", winKmd});
   ASSERT_GT(driver, 0);
@@ -203,7 +206,10 @@ TEST(X11Files, NewLineSaveCloseOpenPrintAndTheQuestionOnClose) {
         RECT r;
         if (HWND cancel = GetDlgItem(active, IDCANCEL); cancel && GetWindowRect(cancel, &r))
           at = pt(InShown(active, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
-        std::ofstream(dir + "/modal-" + std::to_string(modals)) << at << "\n";
+        // And its title, by which the driver finds it on the screen.
+        char title[128] = "";
+        GetWindowTextA(active, title, sizeof title);
+        std::ofstream(dir + "/modal-" + std::to_string(modals)) << at << "\n" << enc::Cp932ToUtf8(title) << "\n";
       }
       return false;
     }

@@ -139,7 +139,7 @@ INT_PTR Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
     // The driver: a person's clicks and keys, bounded in every wait.
     POINT c = CentreInShown(dlg, kCheck), e = CentreInShown(dlg, kEdit), ok = CentreInShown(dlg, IDOK);
     std::string script =
-        "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Presenter test' | head -1); "
+        "id=$(\"$TEKUMA_XWINDOW\" --name 'Presenter test'); "
         "[ -n \"$id\" ] || exit 2; "
         "xdotool mousemove --window $id $1 $2 click 1 || exit 4; "
         "xdotool mousemove --window $id $3 $4 click 1 || exit 4; "
@@ -345,7 +345,7 @@ TEST(X11Presenter, AClickOnTheMenuBarAndItsMenuReachesTheCommand) {
   // The menu drops below its item; its first item is the first 20 pixels after a 2-pixel edge.
   int mx = wr.left + item.left + 30, my = wr.top + item.bottom + 2 + 10;
   std::string script =
-      "id=$(timeout 20 xdotool search --sync --onlyvisible --name 'Presenter menu test' | head -1); "
+      "id=$(\"$TEKUMA_XWINDOW\" --name 'Presenter menu test'); "
       "[ -n \"$id\" ] || exit 2; "
       "xdotool mousemove --window $id $1 $2 click 1 || exit 4; sleep 0.3; "
       "xdotool mousemove $3 $4 || exit 4; sleep 0.2; import -window root \"$5\" || exit 5; xdotool click 1 || exit 4";
@@ -458,6 +458,94 @@ TEST(X11Presenter, FocusToAnotherProgramDeactivatesAndACaptureHoldsThePointer) {
   g_seen = nullptr;
   DestroyWindow(frame);
   present::Stop();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<HWND> g_clicked;
+
+LRESULT ClickFrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_LBUTTONDOWN) g_clicked.push_back(h);
+  return DefWindowProcA(h, m, w, l);
+}
+
+// A screen window can go without the program's say (any client may destroy
+// it): what the window layer then asks of it (a title, a move, pixels, a
+// hide and show, the focus) fails with BadWindow, and the events of its end
+// still come. None of that ends the program or loses a person's input: a
+// click on another of its windows arrives.
+TEST(X11Presenter, AScreenWindowGoneUnderTheProgramEndsNothingAndLosesNoInput) {
+  Watchdog dog(60);
+  std::string why;
+  ASSERT_TRUE(present::Start("x11", &why)) << why;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = ClickFrameProc;
+  wc.lpszClassName = "X11ClickFrame";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  RegisterClassA(&wc);
+  HWND gone = CreateWindowExA(0, "X11ClickFrame", "Presenter gone test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                              300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND other = CreateWindowExA(0, "X11ClickFrame", "Presenter other test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 300,
+                               300, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(gone && other);
+  PumpUntil([] { return false; }, 500);
+
+  ASSERT_TRUE(foreign::Open());
+  ASSERT_TRUE(foreign::DestroyWindowNamed("Presenter gone test"));
+  SetWindowTextA(gone, "Presenter gone test, renamed");
+  MoveWindow(gone, 120, 110, 320, 220, TRUE);
+  ShowWindow(gone, SW_HIDE);
+  ShowWindow(gone, SW_SHOW);
+  SetActiveWindow(gone);
+  PumpUntil([] { return false; }, 300);
+
+  RECT wr;
+  GetWindowRect(other, &wr);
+  RECT a = present::ShownArea(other);
+  POINT mid{150, 100};
+  ClientToScreen(other, &mid);
+  g_clicked.clear();
+  pid_t driver = Spawn({"/bin/bash", "-c",
+                        "id=$(\"$TEKUMA_XWINDOW\" --name '^Presenter other test$') || exit 2; "
+                        "xdotool mousemove --window $id $1 $2 sleep 0.2 click 1 || exit 4",
+                        "driver", std::to_string(mid.x - wr.left - a.left), std::to_string(mid.y - wr.top - a.top)});
+  EXPECT_TRUE(PumpUntil([] { return !g_clicked.empty(); }, 20000));
+  EXPECT_EQ(WaitExit(driver), 0);
+  EXPECT_EQ(g_clicked, std::vector<HWND>{other});
+
+  DestroyWindow(gone);
+  DestroyWindow(other);
+  PumpUntil([] { return false; }, 200);
+  foreign::Close();
+  present::Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// The drivers' window finder sees a window however many others come and go
+// during its walk of the tree (the distribution's xdotool search ends with
+// BadWindow then).
+TEST(X11Presenter, TheDriversFindAWindowWhileOthersComeAndGo) {
+  Watchdog dog(120);
+  ASSERT_TRUE(foreign::Open());
+  volatile bool stop = false;
+  std::thread churn([&stop] { foreign::Churn(&stop); });
+  const std::string want = std::to_string(foreign::WindowId()) + "\n";
+  for (int i = 0; i < 20; ++i) {
+    FILE* p = popen("\"$TEKUMA_XWINDOW\" -t 10 --name '^Another program$'", "r");
+    ASSERT_TRUE(p);
+    char line[64] = "";
+    const bool read = std::fgets(line, sizeof line, p) != nullptr;
+    EXPECT_EQ(pclose(p), 0) << "search " << i;
+    EXPECT_TRUE(read && line == want) << "search " << i << ": " << line;
+  }
+  stop = true;
+  churn.join();
+  foreign::Close();
 }
 
 }  // namespace

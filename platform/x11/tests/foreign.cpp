@@ -1,7 +1,10 @@
 #include "platform/x11/tests/foreign.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace foreign {
 namespace {
@@ -14,6 +17,7 @@ bool Open() {
   if (!g_display) return false;
   Window root = DefaultRootWindow(g_display);
   g_window = XCreateSimpleWindow(g_display, root, 0, 0, 60, 60, 0, 0, 0);
+  XStoreName(g_display, g_window, "Another program");
   XSelectInput(g_display, g_window, StructureNotifyMask);
   XMapWindow(g_display, g_window);
   for (int i = 0; i < 200; ++i) {  // at most two seconds for the map
@@ -24,6 +28,27 @@ bool Open() {
   return false;
 }
 
+unsigned long WindowId() { return g_window; }
+
+void Churn(const bool volatile* stop) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return;
+  Window root = DefaultRootWindow(d), windows[32] = {};
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  for (unsigned k = 0; !*stop; ++k) {
+    Window& w = windows[k % 32];
+    if (w) XDestroyWindow(d, w);
+    w = XCreateWindow(d, root, 1200, 1000, 4, 4, 0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect,
+                      &a);
+    XCreateSimpleWindow(d, w, 0, 0, 2, 2, 0, 0, 0);
+    XMapWindow(d, w);
+    XSync(d, False);
+    usleep(5000);
+  }
+  XCloseDisplay(d);
+}
+
 void TakeFocus() {
   XSetInputFocus(g_display, g_window, RevertToParent, CurrentTime);
   XSync(g_display, False);
@@ -32,6 +57,23 @@ void TakeFocus() {
 void WarpPointer(int x, int y) {
   XWarpPointer(g_display, None, DefaultRootWindow(g_display), 0, 0, 0, 0, x, y);
   XSync(g_display, False);
+}
+
+bool DestroyWindowNamed(const char* name) {
+  Window root = DefaultRootWindow(g_display), parent = 0, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(g_display, root, &root, &parent, &children, &n)) return false;
+  Window found = 0;
+  for (unsigned i = 0; i < n && !found; ++i) {
+    char* title = nullptr;
+    if (XFetchName(g_display, children[i], &title) && title && std::strcmp(title, name) == 0) found = children[i];
+    if (title) XFree(title);
+  }
+  if (children) XFree(children);
+  if (!found) return false;
+  XDestroyWindow(g_display, found);
+  XSync(g_display, False);
+  return true;
 }
 
 void Close() {

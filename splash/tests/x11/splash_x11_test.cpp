@@ -92,7 +92,7 @@ TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
 
-  std::string id = Output("timeout 10 xdotool search --sync --onlyvisible --class tekuma 2>/dev/null | head -1");
+  std::string id = Output("\"$TEKUMA_XWINDOW\" -t 10 --class tekuma 2>/dev/null");
   while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
   auto appeared = std::chrono::steady_clock::now();
   std::string info = id.empty() ? "" : Output("xwininfo -id " + id);
