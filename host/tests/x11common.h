@@ -102,15 +102,15 @@ inline std::string XWindow(const std::string& search, bool focused = false, int 
          search;
 }
 
-// openbox, up once it announces itself on the root window; -1 when three
-// tries fail. On a loaded machine it can be slow to start, or quit at once
-// when its display refuses a connection for a moment: a try that quits or
-// is not up in 20 s is stopped and made again.
 // The driver's words that wait until keys typed reach the program: one of
 // its windows holds the keyboard focus, or lies under the pointer while the
 // focus follows it (the program hands them to its own focus window).
 inline std::string UntilKeysReachTheProgram() { return XWindow("--class tekuma", true) + " >/dev/null; "; }
 
+// openbox, up once it announces itself on the root window; -1 when three
+// tries fail. On a loaded machine it can be slow to start, or quit at once
+// when its display refuses a connection for a moment: a try that quits or
+// is not up in 20 s is stopped and made again.
 inline pid_t StartWindowManager() {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const pid_t wm = Spawn({"openbox", "--sm-disable"});
