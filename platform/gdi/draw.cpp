@@ -620,9 +620,20 @@ struct RowShape {
       if (d > 1) return false;
       inset = rx * (1 - std::sqrt(std::max(0.0, 1 - d * d)));
     }
-    x0 = (int)std::ceil(l + inset - 0.5);
-    x1 = (int)std::floor(r - inset - 0.5) + 1;
+    x0 = CeilInt(l + inset - 0.5);
+    x1 = FloorInt(r - inset - 0.5) + 1;
     return x0 < x1;
+  }
+  // (int)std::ceil(v) and (int)std::floor(v) for the edges of a shape (any
+  // |v| < 2^63, and the same conversion beyond an int), in a few
+  // instructions where the processor has no rounding of its own.
+  static int CeilInt(double v) {
+    const double f = double(int64_t(v));
+    return int(f < v ? f + 1 : f);
+  }
+  static int FloorInt(double v) {
+    const double f = double(int64_t(v));
+    return int(f > v ? f - 1 : f);
   }
 };
 
@@ -766,6 +777,11 @@ struct Angles {
                   1};
     };
     const Zone zs = zoneOf(sx, sy), ze = zoneOf(ex, ey);
+    auto inside = [&](int ss, int se) { return span < M_PI ? (ss > 0 && se < 0) : (ss > 0 || se < 0); };
+    if (zs.lo == b && ze.lo == b) {  // mostly: neither end's direction crosses the row here
+      if (inside(zs.before, ze.before)) fn(a, b);
+      return;
+    }
     // The zones' ends in order (a few values: sorted by insertion).
     int cuts[6] = {a, zs.lo, zs.hi, ze.lo, ze.hi, b};
     for (int i = 2; i < 5; ++i)
@@ -784,7 +800,7 @@ struct Angles {
       if (ss == 0 || se == 0) {
         for (int x = p; x < q; ++x) put(x, x + 1, In(x + 0.5, y + 0.5));
       } else {
-        put(p, q, span < M_PI ? (ss > 0 && se < 0) : (ss > 0 || se < 0));
+        put(p, q, inside(ss, se));
       }
     }
     if (start >= 0) fn(start, b);
@@ -928,7 +944,17 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     else
       Fill32(row, bb - a, ink.raw);
   };
-  auto addFiltered = [&](const Ink& ink, int y, int a, int bb, bool outline) {
+  // An arc's or pie's pixels of a row within its span's directions, worked
+  // out once for all of the row's spans (over the row's whole width: only
+  // a few more pixels are asked one by one where an end's direction
+  // crosses it); a row of more runs than are held asks for each span.
+  struct Kept {
+    int n = 0;
+    bool over = false;
+    int x0[8], x1[8];
+  } kept;
+  const bool rowRuns = sc.cut == Cut::Arc || sc.cut == Cut::Pie;
+  auto addFiltered = [&](const Ink& ink, int y, int a, int bb, bool outline) __attribute__((always_inline)) {
     if (ink.none) return;
     a = std::max<int>(a, sx0);
     bb = std::min<int>(bb, sx1);
@@ -936,6 +962,13 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     const bool direct = &ink == &penInk ? penPlain : fillPlain;
     if (sc.cut == Cut::None) {
       put(y, a, bb, ink, direct);
+      return;
+    }
+    if (rowRuns && !kept.over) {
+      for (int i = 0; i < kept.n; ++i) {
+        const int x0 = std::max(a, kept.x0[i]), x1 = std::min(bb, kept.x1[i]);
+        if (x0 < x1) put(y, x0, x1, ink, direct);
+      }
       return;
     }
     if (sc.cut != Cut::Chord || outline) {
@@ -969,6 +1002,15 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     below = outerRow(y + 1);
     if (!here.in) continue;
     const int ox0 = here.x0, ox1 = here.x1;
+    if (rowRuns) {
+      kept.n = 0, kept.over = false;
+      const int a = std::max(ox0, sx0), bb = std::min(ox1, sx1);
+      if (a < bb)
+        ang.Runs(y, a, bb, [&](int x0, int x1) {
+          if (kept.n == 8) return void(kept.over = true);
+          kept.x0[kept.n] = x0, kept.x1[kept.n++] = x1;
+        });
+    }
     int ix0 = 0, ix1 = 0;
     bool innerRow;
     if (nullPen) {
