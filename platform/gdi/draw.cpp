@@ -944,16 +944,6 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     else
       Fill32(row, bb - a, ink.raw);
   };
-  // An arc's or pie's pixels of a row within its span's directions, worked
-  // out once for all of the row's spans (over the row's whole width: only
-  // a few more pixels are asked one by one where an end's direction
-  // crosses it); a row of more runs than are held asks for each span.
-  struct Kept {
-    int n = 0;
-    bool over = false;
-    int x0[8], x1[8];
-  } kept;
-  const bool rowRuns = sc.cut == Cut::Arc || sc.cut == Cut::Pie;
   auto addFiltered = [&](const Ink& ink, int y, int a, int bb, bool outline) __attribute__((always_inline)) {
     if (ink.none) return;
     a = std::max<int>(a, sx0);
@@ -964,15 +954,14 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
       put(y, a, bb, ink, direct);
       return;
     }
-    if (rowRuns && !kept.over) {
-      for (int i = 0; i < kept.n; ++i) {
-        const int x0 = std::max(a, kept.x0[i]), x1 = std::min(bb, kept.x1[i]);
-        if (x0 < x1) put(y, x0, x1, ink, direct);
-      }
-      return;
-    }
     if (sc.cut != Cut::Chord || outline) {
-      ang.Runs(y, a, bb, [&](int x0, int x1) { put(y, x0, x1, ink, direct); });
+      // A few pixels (an outline's sides) are asked one by one, as the
+      // runs would cost more.
+      auto fn = [&](int x0, int x1) { put(y, x0, x1, ink, direct); };
+      if (bb - a <= 8)
+        ang.RunsOf(a, bb, y, fn);
+      else
+        ang.Runs(y, a, bb, fn);
       return;
     }
     int start = -1;
@@ -1002,15 +991,6 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     below = outerRow(y + 1);
     if (!here.in) continue;
     const int ox0 = here.x0, ox1 = here.x1;
-    if (rowRuns) {
-      kept.n = 0, kept.over = false;
-      const int a = std::max(ox0, sx0), bb = std::min(ox1, sx1);
-      if (a < bb)
-        ang.Runs(y, a, bb, [&](int x0, int x1) {
-          if (kept.n == 8) return void(kept.over = true);
-          kept.x0[kept.n] = x0, kept.x1[kept.n++] = x1;
-        });
-    }
     int ix0 = 0, ix1 = 0;
     bool innerRow;
     if (nullPen) {
