@@ -920,7 +920,8 @@ int main(int argc, char** argv) {
     const Options plain;
     status |= RunPlan(canvas, gdi, 4, runs, plain, &oneLayer, nullptr);
   }
-  if (ellipses || !o.Alone()) status |= PaintEllipses(canvas.dc, canvas.px, runs, ellipses ? o.save : "", ellipses ? o.check : "");
+  if (ellipses || !o.Alone())
+    status |= PaintEllipses(canvas.dc, canvas.px, runs, ellipses ? o.save : "", ellipses ? o.check : "");
   FileWindowList.SetCurGdi(nullptr);
   return status;
 }

@@ -48,9 +48,8 @@ struct Call {
 };
 
 // The colours a plan's layers and kinds of prim are drawn in.
-const COLORREF kPalette[] = {RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(0, 128, 0),   RGB(0, 0, 255),
-                             RGB(128, 64, 0),  RGB(0, 128, 128), RGB(128, 0, 128), RGB(96, 96, 96),
-                             RGB(255, 192, 0), RGB(192, 220, 255)};
+const COLORREF kPalette[] = {RGB(0, 0, 0),     RGB(255, 0, 0),   RGB(0, 128, 0),  RGB(0, 0, 255),   RGB(128, 64, 0),
+                             RGB(0, 128, 128), RGB(128, 0, 128), RGB(96, 96, 96), RGB(255, 192, 0), RGB(192, 220, 255)};
 constexpr int kColors = int(sizeof kPalette / sizeof kPalette[0]);
 
 // Uniform in [0, 1) from the generator's own words (the standard's
@@ -101,7 +100,8 @@ struct Objects {
   HPEN pens[kColors];
   HBRUSH brushes[kColors];
   Objects() {
-    for (int i = 0; i < kColors; ++i) pens[i] = CreatePen(PS_SOLID, 1, kPalette[i]), brushes[i] = CreateSolidBrush(kPalette[i]);
+    for (int i = 0; i < kColors; ++i)
+      pens[i] = CreatePen(PS_SOLID, 1, kPalette[i]), brushes[i] = CreateSolidBrush(kPalette[i]);
   }
   ~Objects() {
     for (int i = 0; i < kColors; ++i) DeleteObject(pens[i]), DeleteObject(brushes[i]);
@@ -274,8 +274,8 @@ int PaintEllipses(HDC dc, uint32_t* px, int runs, const std::string& save, const
               kernel::ProcessorCount());
   std::printf("ellipses  %7zu calls %8.3f ms   cairo %8.3f ms   ratio %.2f (at most 0.5: %s)\n", set.size(),
               tOurs * 1e3, tCairo * 1e3, tOurs / tCairo, tOurs / tCairo <= 0.5 ? "met" : "NOT met");
-  std::printf("  %zu outlined and %zu filled ellipses, %zu arcs, %zu pies; %.0f ns a call\n", outlines, fills, arcs, pies,
-              tOurs * 1e9 / double(set.size()));
+  std::printf("  %zu outlined and %zu filled ellipses, %zu arcs, %zu pies; %.0f ns a call\n", outlines, fills, arcs,
+              pies, tOurs * 1e9 / double(set.size()));
   std::printf("  pixels the device drew: %zu; pixels the two sides drew differently: %zu\n", drawn, differ);
 
   int status = 0;
@@ -288,7 +288,8 @@ int PaintEllipses(HDC dc, uint32_t* px, int runs, const std::string& save, const
     std::vector<uint32_t> ref(ours.size());
     std::ifstream in(check, std::ios::binary);
     in.read(reinterpret_cast<char*>(ref.data()), std::streamsize(ref.size() * 4));
-    if (in.gcount() != std::streamsize(ref.size() * 4)) return std::fprintf(stderr, "cannot read %s\n", check.c_str()), 1;
+    if (in.gcount() != std::streamsize(ref.size() * 4))
+      return std::fprintf(stderr, "cannot read %s\n", check.c_str()), 1;
     size_t changed = 0;
     for (size_t i = 0; i < ref.size(); ++i) changed += (ref[i] & 0xFFFFFF) != (ours[i] & 0xFFFFFF);
     std::printf("  device pixels differing from %s: %zu\n", check.c_str(), changed);

@@ -771,10 +771,10 @@ struct Angles {
       // Where the real cross product is t.
       auto at = [&](double t) { return (ux * vy - t) / uy + cx - 0.5; };
       if (uy < 0)  // rising along the row: negative, zone, positive
-        return Zone{first([&](int x) { return cross(x) >= -T; }, at(-T)), first([&](int x) { return cross(x) > T; }, at(T)),
-                    -1};
-      return Zone{first([&](int x) { return cross(x) <= T; }, at(T)), first([&](int x) { return cross(x) < -T; }, at(-T)),
-                  1};
+        return Zone{first([&](int x) { return cross(x) >= -T; }, at(-T)),
+                    first([&](int x) { return cross(x) > T; }, at(T)), -1};
+      return Zone{first([&](int x) { return cross(x) <= T; }, at(T)),
+                  first([&](int x) { return cross(x) < -T; }, at(-T)), 1};
     };
     const Zone zs = zoneOf(sx, sy), ze = zoneOf(ex, ey);
     auto inside = [&](int ss, int se) { return span < M_PI ? (ss > 0 && se < 0) : (ss > 0 || se < 0); };
@@ -787,10 +787,9 @@ struct Angles {
     for (int i = 2; i < 5; ++i)
       for (int j = i; j > 1 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
     int start = -1;
-    auto put = [&](int x0, int x1, bool k) {
-      if (k && start < 0) start = x0;
-      if (!k && start >= 0) fn(start, x0), start = -1;
-      (void)x1;
+    auto put = [&](int x, bool k) {  // the pixels from x on are kept or not
+      if (k && start < 0) start = x;
+      if (!k && start >= 0) fn(start, x), start = -1;
     };
     for (int i = 0; i + 1 < 6; ++i) {
       const int p = std::max(cuts[i], a), q = std::min(cuts[i + 1], b);
@@ -798,9 +797,9 @@ struct Angles {
       auto sign = [&](const Zone& z) { return p < z.lo ? z.before : p >= z.hi ? -z.before : 0; };
       const int ss = sign(zs), se = sign(ze);
       if (ss == 0 || se == 0) {
-        for (int x = p; x < q; ++x) put(x, x + 1, In(x + 0.5, y + 0.5));
+        for (int x = p; x < q; ++x) put(x, In(x + 0.5, y + 0.5));
       } else {
-        put(p, q, inside(ss, se));
+        put(p, inside(ss, se));
       }
     }
     if (start >= 0) fn(start, b);
