@@ -20,7 +20,8 @@
 //     given only the calls of that kind, their pens, brushes, fonts,
 //     colours and positions taken from the log beforehand (texts in the IPA
 //     Gothic face the device gives the drawing's fonts). The device's
-//     ellipse calls are the plan's circles (the filled ones count as fills).
+//     ellipse calls are the plan's circles (the filled ones count as fills);
+//     ellipses of unequal axes are a set of their own (paint_ellipses.cpp).
 // The calls are recorded inside the device layer (a recorder on the
 // context), so the replay makes exactly the calls the paint made, through
 // the same entry points, with no file format in between.
@@ -41,7 +42,8 @@
 //   the one-layer plan). The profiler's options paint one plan alone (the
 //   one-layer plan, or that of --layers): the paints, the paints without
 //   the device, the replay of their calls, the lines' replay, or one kind
-//   of call (lines, circles, arcs, polygons, fills, texts) against cairo.
+//   of call (lines, circles, arcs, polygons, fills, texts, ellipses) against
+//   cairo.
 #include <cairo.h>
 #include <iconv.h>
 
@@ -871,6 +873,8 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
 }
 }  // namespace
 
+int PaintEllipses(HDC dc, uint32_t* px, int runs, const std::string& save, const std::string& check);
+
 int main(int argc, char** argv) {
   int runs = 9;
   Options o;
@@ -909,12 +913,15 @@ int main(int argc, char** argv) {
   gdi.Init();
   FileWindowList.SetCurGdi(&gdi);
   std::vector<uint32_t> oneLayer;
-  int status = RunPlan(canvas, gdi, o.Alone() ? o.layers : 1, runs, o, nullptr, &oneLayer);
+  const bool ellipses = o.kindOnly == "ellipses";
+  int status = ellipses ? 0 : RunPlan(canvas, gdi, o.Alone() ? o.layers : 1, runs, o, nullptr, &oneLayer);
   if (!o.Alone()) {
     // The other plan writes and checks no files.
     const Options plain;
     status |= RunPlan(canvas, gdi, 4, runs, plain, &oneLayer, nullptr);
   }
+  if (ellipses || !o.Alone())
+    status |= PaintEllipses(canvas.dc, canvas.px, runs, ellipses ? o.save : "", ellipses ? o.check : "");
   FileWindowList.SetCurGdi(nullptr);
   return status;
 }

@@ -737,9 +737,20 @@ struct RowShape {
       if (d > 1) return false;
       inset = rx * (1 - std::sqrt(std::max(0.0, 1 - d * d)));
     }
-    x0 = (int)std::ceil(l + inset - 0.5);
-    x1 = (int)std::floor(r - inset - 0.5) + 1;
+    x0 = CeilInt(l + inset - 0.5);
+    x1 = FloorInt(r - inset - 0.5) + 1;
     return x0 < x1;
+  }
+  // (int)std::ceil(v) and (int)std::floor(v) for the edges of a shape (any
+  // |v| < 2^63, and the same conversion beyond an int), in a few
+  // instructions where the processor has no rounding of its own.
+  static int CeilInt(double v) {
+    const double f = double(int64_t(v));
+    return int(f < v ? f + 1 : f);
+  }
+  static int FloorInt(double v) {
+    const double f = double(int64_t(v));
+    return int(f > v ? f - 1 : f);
   }
 };
 
@@ -803,6 +814,123 @@ struct Angles {
     x1 = (int64_t)std::ceil(cx + most(cMax) - 0.5) + 1;
     y0 = (int64_t)std::floor(cy - most(sMax) - 0.5) - 1;
     y1 = (int64_t)std::ceil(cy - least(sMin) - 0.5) + 1;
+  }
+  // The pixels of row y within [a, b) that In keeps, as runs [x0, x1) to
+  // fn, left to right: the answer of In at every pixel, from the few
+  // pixels where it can change. Along a row each end's cross product is
+  // monotonic in x (each of its roundings is), so it stays beyond the
+  // widest tolerance of the row (T) on either side of one zone; between the
+  // zones' ends the signs, and so the answer, hold, and only the zones'
+  // pixels are asked one by one.
+  template <class F>
+  void Runs(int y, int a, int b, F&& fn) const {
+    if (!quick) {
+      RunsOf(a, b, y, fn);
+      return;
+    }
+    const double vy = -((y + 0.5) - cy);
+    auto vxAt = [&](int x) { return (x + 0.5) - cx; };
+    const double T = 1e-9 * (std::max(std::fabs(vxAt(a)), std::fabs(vxAt(b - 1))) + std::fabs(vy));
+    // For each end: pixels before lo have the sign `before`, those from hi
+    // the other one, those in [lo, hi) lie in the zone.
+    struct Zone {
+      int lo, hi;
+      int before;
+    };
+    auto zoneOf = [&](double ux, double uy) {
+      auto cross = [&](int x) { return ux * vy - uy * vxAt(x); };
+      if (uy == 0) {
+        const double c = cross(a);
+        return std::fabs(c) <= T ? Zone{a, b, 0} : Zone{b, b, c > 0 ? 1 : -1};
+      }
+      // Mostly the end's line misses the span: beyond T on one side at both
+      // of its ends, so throughout.
+      const double ca = cross(a), cb = cross(b - 1);
+      if ((ca > T && cb > T) || (ca < -T && cb < -T)) return Zone{b, b, ca > 0 ? 1 : -1};
+      // The first pixel from which pred holds (b if none); pred is monotonic
+      // along the row, the guess where the real line says it turns.
+      auto first = [&](auto pred, double guess) {
+        int g = a;
+        if (guess > a) g = guess < b - 1 ? int(guess) : b - 1;
+        int lo, hi;  // the answer lies in (lo, hi]
+        int step = 1;
+        if (pred(g)) {
+          hi = g;
+          for (;;) {
+            const int t = hi - step;
+            if (t < a) {
+              lo = a - 1;
+              break;
+            }
+            if (!pred(t)) {
+              lo = t;
+              break;
+            }
+            hi = t, step *= 2;
+          }
+        } else {
+          lo = g;
+          for (;;) {
+            const int t = step < b - lo ? lo + step : b;
+            if (t == b || pred(t)) {
+              hi = t;
+              break;
+            }
+            lo = t, step *= 2;
+          }
+        }
+        while (hi - lo > 1) {
+          const int mid = lo + (hi - lo) / 2;
+          (pred(mid) ? hi : lo) = mid;
+        }
+        return hi;
+      };
+      // Where the real cross product is t.
+      auto at = [&](double t) { return (ux * vy - t) / uy + cx - 0.5; };
+      if (uy < 0)  // rising along the row: negative, zone, positive
+        return Zone{first([&](int x) { return cross(x) >= -T; }, at(-T)),
+                    first([&](int x) { return cross(x) > T; }, at(T)), -1};
+      return Zone{first([&](int x) { return cross(x) <= T; }, at(T)),
+                  first([&](int x) { return cross(x) < -T; }, at(-T)), 1};
+    };
+    const Zone zs = zoneOf(sx, sy), ze = zoneOf(ex, ey);
+    auto inside = [&](int ss, int se) { return span < M_PI ? (ss > 0 && se < 0) : (ss > 0 || se < 0); };
+    if (zs.lo == b && ze.lo == b) {  // mostly: neither end's direction crosses the row here
+      if (inside(zs.before, ze.before)) fn(a, b);
+      return;
+    }
+    // The zones' ends in order (a few values: sorted by insertion).
+    int cuts[6] = {a, zs.lo, zs.hi, ze.lo, ze.hi, b};
+    for (int i = 2; i < 5; ++i)
+      for (int j = i; j > 1 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+    int start = -1;
+    auto put = [&](int x, bool k) {  // the pixels from x on are kept or not
+      if (k && start < 0) start = x;
+      if (!k && start >= 0) fn(start, x), start = -1;
+    };
+    for (int i = 0; i + 1 < 6; ++i) {
+      const int p = std::max(cuts[i], a), q = std::min(cuts[i + 1], b);
+      if (p >= q) continue;
+      auto sign = [&](const Zone& z) { return p < z.lo ? z.before : p >= z.hi ? -z.before : 0; };
+      const int ss = sign(zs), se = sign(ze);
+      if (ss == 0 || se == 0) {
+        for (int x = p; x < q; ++x) put(x, In(x + 0.5, y + 0.5));
+      } else {
+        put(p, inside(ss, se));
+      }
+    }
+    if (start >= 0) fn(start, b);
+  }
+  // Runs of In pixel by pixel.
+  template <class F>
+  void RunsOf(int a, int b, int y, F&& fn) const {
+    int start = -1;
+    for (int x = a; x < b; x++) {
+      const bool k = In(x + 0.5, y + 0.5);
+      if (k && start < 0) start = x;
+      if (!k && start >= 0) fn(start, x), start = -1;
+    }
+    if (start >= 0) fn(start, b);
   }
   bool ChordSide(double px, double py) const {
     double cr = (e1x - e0x) * (py - e0y) - (e1y - e0y) * (px - e0x);
@@ -916,13 +1044,40 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
     sx0 = within(bx0, sx0, sx1);
     sx1 = within(bx1 + 1, sx0, sx1);
   }
-  auto addFiltered = [&](const Ink& ink, int y, int a, int bb, bool outline) {
+  // A plain ink copied onto a 32-bit picture whose clip is one piece (the
+  // box itself, as a paint mostly has it) is stored into the row at once:
+  // the rows and columns looked at lie within the box, so these are the
+  // pixels FillSpan gives, without its way through the clip for each of an
+  // outline's short spans.
+  const bool oneBox = r.clip->size() == 1 && r.s->bpp == 32;
+  auto plain = [&](const Ink& ink) { return oneBox && !ink.none && !ink.pat && ink.rop2 == R2_COPYPEN; };
+  const bool penPlain = !nullPen && plain(penInk), fillPlain = drawFill && plain(fillInk);
+  auto put = [&](int y, int a, int bb, const Ink& ink, bool direct) {
+    if (!direct) return r.FillSpan(y, a, bb, ink);
+    uint32_t* row = reinterpret_cast<uint32_t*>(r.s->Row(y)) + a;
+    if (bb - a >= 16)
+      FillRows32(row, 0, 1, bb - a, ink.raw);
+    else
+      Fill32(row, bb - a, ink.raw);
+  };
+  auto addFiltered = [&](const Ink& ink, int y, int a, int bb, bool outline) __attribute__((always_inline)) {
     if (ink.none) return;
     a = std::max<int>(a, sx0);
     bb = std::min<int>(bb, sx1);
     if (a >= bb) return;
+    const bool direct = &ink == &penInk ? penPlain : fillPlain;
     if (sc.cut == Cut::None) {
-      r.FillSpan(y, a, bb, ink);
+      put(y, a, bb, ink, direct);
+      return;
+    }
+    if (sc.cut != Cut::Chord || outline) {
+      // A few pixels (an outline's sides) are asked one by one, as the
+      // runs would cost more.
+      auto fn = [&](int x0, int x1) { put(y, x0, x1, ink, direct); };
+      if (bb - a <= 8)
+        ang.RunsOf(a, bb, y, fn);
+      else
+        ang.Runs(y, a, bb, fn);
       return;
     }
     int start = -1;

@@ -272,6 +272,11 @@ TEST(Shapes, ArcsAndPiesAreTheirEllipsesWithinTheSpan) {
       {20, 20, 44, 44, 44, 20, 44, 20, 1, false}, {12, 3, 52, 61, 0, 0, 63, 63, 4, true},
       {2, 2, 60, 60, 68, 17, 44, -6, 1, false},   {2, 2, 60, 60, 11, -3, 17, 69, 1, false},
       {3, 2, 60, 60, 17, 69, 11, -3, 1, true},
+      // Ends along a row or a column through the centre, a half turn, and
+      // thin slivers of long rows, of ellipses of unequal axes.
+      {5, 10, 61, 41, 61, 25, 33, 0, 1, false},   {5, 10, 61, 41, 61, 25, 5, 25, 1, false},
+      {5, 10, 62, 41, 33, 0, 62, 40, 1, false},   {5, 10, 62, 41, 33, 63, 33, 0, 1, true},
+      {0, 0, 60, 63, 60, 30, 60, 33, 1, false},   {0, 20, 64, 40, 0, 31, 64, 27, 1, true},
   };
   auto draw = [](Canvas& cv, const Case& c, bool arc) {
     cv.Fill(kWhite);
