@@ -59,6 +59,7 @@
 #include <vector>
 
 #include "bench/benchutil.h"
+#include "bench/cairopicture.h"
 #include "bench/floorplan.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
@@ -483,14 +484,8 @@ std::vector<CairoStep> CairoRunOf(const std::vector<Logged>& log, const std::vec
 
 // The same shapes through cairo, antialiasing off, one-pixel strokes at
 // pixel centres.
-struct Cairo {
-  cairo_surface_t* surface;
-  cairo_t* cr;
-  Cairo() {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_line_width(cr, 1.0);
+struct Cairo : CairoPicture {
+  Cairo() : CairoPicture(kWidth, kHeight) {
     // Texts in the face the device gives the drawing's fonts, without
     // antialiasing, as the device draws them.
     cairo_select_font_face(cr, "IPAGothic", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -498,14 +493,6 @@ struct Cairo {
     cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_NONE);
     cairo_set_font_options(cr, fo);
     cairo_font_options_destroy(fo);
-  }
-  ~Cairo() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  void Clear() {
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
   }
   static void Source(cairo_t* cr, COLORREF c) {
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
@@ -748,7 +735,6 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
         }
         for (int j = 0; j < kTurn; ++j) {
           cairo.Clear();
-          cairo_surface_flush(cairo.surface);
           tCairo = std::min(tCairo, Time([&] {
                               cairo.Draw(cairoRun, k.kind);
                               cairo_surface_flush(cairo.surface);

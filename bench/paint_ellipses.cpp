@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bench/benchutil.h"
+#include "bench/cairopicture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/cpus.h"
 
@@ -166,24 +167,8 @@ std::vector<CairoCall> CairoSet(const std::vector<Call>& set) {
   return out;
 }
 
-struct Cairo {
-  cairo_surface_t* surface;
-  cairo_t* cr;
-  Cairo() {
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_line_width(cr, 1.0);
-  }
-  ~Cairo() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
-  void Clear() {
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_surface_flush(surface);
-  }
+struct Cairo : CairoPicture {
+  Cairo() : CairoPicture(kWidth, kHeight) {}
   // The path is made in the scaled space and stroked or filled in the
   // picture's, so that the stroke stays a pixel wide.
   __attribute__((noinline)) void Draw(const std::vector<CairoCall>& set) {
