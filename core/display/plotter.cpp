@@ -19,6 +19,7 @@
 #include "core/database/viewmapping.h"
 #include "core/database/windowdata.h"
 #include "core/display/damage.h"
+#include "core/display/plotrun.h"
 #include "core/geometry/geo_clip.h"
 #include "core/geometry/sge_positions.h"
 #include "core/geometry/sge_spline.h"
@@ -421,7 +422,80 @@ inline __attribute__((always_inline)) bool PlotWholeRun(const CAD_WindowData& w)
   return PlotWholeRunWith(*held);
 }
 
+// Whether a point record is a plain start (k == 0) or line of a run.
+inline bool PlainPoint(uint32_t code, LONG k) {
+  return (code & (STRING_DATA | POINT_DATA)) == POINT_DATA && (code & (POINT_MOVE | POINT_LINE)) &&
+         !((code & POINT_MOVE) && k != 0);
+}
+
+// The points of the run into the buffer, as PolyMoveTo and PolyLineTo put
+// them there; false, with the buffer left empty, at a point that is not
+// plain.
+bool StorePlainRun(const char* at, size_t step, LONG n, double ratio, double offsetX, double offsetY) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  for (LONG k = 0; k < n; ++k, at += step) {
+    const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(at);
+    const uint32_t code = rec.Code;
+    if (!PlainPoint(code, k)) {
+      b.Count = 0;
+      return false;
+    }
+    b.Kind[k] = (code & POINT_MOVE) ? CAD_POLY_START : CAD_POLY_LINE;
+    b.X[k] = rec.X * ratio + offsetX;
+    b.Y[k] = rec.Y * ratio + offsetY;
+  }
+  b.Count = int(n);
+  return true;
+}
+
 }  // namespace
+
+int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, double ratio, double offsetX,
+                     double offsetY) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  b.Count = 0;
+  b.OutputFlag = 0;
+#if kPackedMap
+  // PlotWholeRun's way decided before the points are read: a run of two or
+  // more points on an unturned, undivided view with the settings held.
+  const WholeRunSettings* held = g_heldWholeRun;
+  if (n >= 2 && held && held->w == &w && held->possible && !held->map.divide && CurGdi &&
+      !(held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1)) {
+    assert(held->Same(WholeRunSettings(w)));
+    const PackedMap& pm = held->packed;
+    int allIn = 3;
+    const char* from = at;
+    for (LONG k = 0; k < n; ++k, from += step) {
+      const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(from);
+      if (!PlainPoint(rec.Code, k)) return -1;
+      // The buffer's point and PlotWholeRunWith's packed step for it.
+      const __m128d p = _mm_set_pd(rec.Y * ratio + offsetY, rec.X * ratio + offsetX);
+      allIn &= _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, pm.low), _mm_cmple_pd(p, pm.high)));
+      __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, pm.offset), pm.origin), pm.ratio);
+      d = _mm_add_pd(_mm_xor_pd(d, pm.negateY), pm.center);
+      const __m128d c = _mm_min_pd(_mm_max_pd(d, pm.intLow), pm.intHigh);
+      const __m128d half = _mm_or_pd(_mm_and_pd(c, pm.signBit), pm.half);
+      const __m128i v = _mm_cvttpd_epi32(_mm_add_pd(c, half));
+      const __m128i ordered = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpord_pd(d, d)), _MM_SHUFFLE(3, 1, 2, 0));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(&b.Device[k]), _mm_and_si128(v, ordered));
+    }
+    if (allIn == 3) {
+      // Every point after the first continues the run: drawn at once, as
+      // PlotWholeRun draws it.
+      DrawDeviceRun(int(n));
+      b.OutputFlag = 1;
+      return 1;
+    }
+    // Not seen whole: the buffer's own way, from the stored points.
+    StorePlainRun(at, step, n, ratio, offsetX, offsetY);
+    w.PlotPolyBuffer();
+    b.Count = 0;
+    return b.OutputFlag;
+  }
+#endif
+  if (!StorePlainRun(at, step, n, ratio, offsetX, offsetY)) return -1;
+  return w.FlushPolyBuffer();
+}
 
 CAD_HeldPlotSettings::CAD_HeldPlotSettings(const CAD_WindowData& w) : previous_(g_heldWholeRun) {
   g_heldWholeRun = new WholeRunSettings(w);
