@@ -265,6 +265,23 @@ struct PackedMap {
         intHigh(_mm_set1_pd(2147483647.0)),
         signBit(_mm_set1_pd(-0.0)),
         half(_mm_set1_pd(0.5)) {}
+  // Both coordinates of a world point (x low, y high) mapped at once into
+  // *out: the same operations as ScreenMap and RoundDevice, lane by lane,
+  // so the same device point bit for bit. Answers the lanes inside the
+  // view's rectangle as bits (3: both).
+  inline __attribute__((always_inline)) int Map(__m128d p, POINT* out) const {
+    const int in = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, low), _mm_cmple_pd(p, high)));
+    __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio);
+    d = _mm_add_pd(_mm_xor_pd(d, negateY), center);
+    // RoundDevice: clamped (not a number to the low end), the half of the
+    // value's sign added, cut toward zero, not a number made 0.
+    const __m128d c = _mm_min_pd(_mm_max_pd(d, intLow), intHigh);
+    const __m128d h = _mm_or_pd(_mm_and_pd(c, signBit), half);
+    const __m128i n = _mm_cvttpd_epi32(_mm_add_pd(c, h));
+    const __m128i ordered = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpord_pd(d, d)), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_and_si128(n, ordered));
+    return in;
+  }
 };
 #else
 #define kPackedMap 0
@@ -362,17 +379,7 @@ inline __attribute__((always_inline)) bool PlotWholeRunWith(const WholeRunSettin
     int allIn = 3;
     bool breaks = false;  // a point after the first that starts a run
     auto point = [&](int i) __attribute__((always_inline)) {
-      const __m128d p = _mm_set_pd(b.Y[i], b.X[i]);
-      allIn &= _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, pm.low), _mm_cmple_pd(p, pm.high)));
-      __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, pm.offset), pm.origin), pm.ratio);
-      d = _mm_add_pd(_mm_xor_pd(d, pm.negateY), pm.center);
-      // RoundDevice: clamped (not a number to the low end), the half of the
-      // value's sign added, cut toward zero, not a number made 0.
-      const __m128d c = _mm_min_pd(_mm_max_pd(d, pm.intLow), pm.intHigh);
-      const __m128d half = _mm_or_pd(_mm_and_pd(c, pm.signBit), pm.half);
-      const __m128i n = _mm_cvttpd_epi32(_mm_add_pd(c, half));
-      const __m128i ordered = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpord_pd(d, d)), _MM_SHUFFLE(3, 1, 2, 0));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(&b.Device[i]), _mm_and_si128(n, ordered));
+      allIn &= pm.Map(_mm_set_pd(b.Y[i], b.X[i]), &b.Device[i]);
     };
     point(0);
     for (int i = 1; i < count; ++i) {
@@ -468,16 +475,8 @@ int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, dou
     for (LONG k = 0; k < n; ++k, from += step) {
       const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(from);
       if (!PlainPoint(rec.Code, k)) return -1;
-      // The buffer's point and PlotWholeRunWith's packed step for it.
-      const __m128d p = _mm_set_pd(rec.Y * ratio + offsetY, rec.X * ratio + offsetX);
-      allIn &= _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, pm.low), _mm_cmple_pd(p, pm.high)));
-      __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, pm.offset), pm.origin), pm.ratio);
-      d = _mm_add_pd(_mm_xor_pd(d, pm.negateY), pm.center);
-      const __m128d c = _mm_min_pd(_mm_max_pd(d, pm.intLow), pm.intHigh);
-      const __m128d half = _mm_or_pd(_mm_and_pd(c, pm.signBit), pm.half);
-      const __m128i v = _mm_cvttpd_epi32(_mm_add_pd(c, half));
-      const __m128i ordered = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpord_pd(d, d)), _MM_SHUFFLE(3, 1, 2, 0));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(&b.Device[k]), _mm_and_si128(v, ordered));
+      // The buffer's point, mapped as PlotWholeRunWith maps it.
+      allIn &= pm.Map(_mm_set_pd(rec.Y * ratio + offsetY, rec.X * ratio + offsetX), &b.Device[k]);
     }
     if (allIn == 3) {
       // Every point after the first continues the run: drawn at once, as
