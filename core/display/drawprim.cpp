@@ -15,6 +15,7 @@
 #include "core/database/outline.h"
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
+#include "core/display/plotrun.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_ellipse.h"
 #include "core/geometry/sge_positions.h"
@@ -177,26 +178,12 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     b.OutputFlag = 0;
     if (m_points.m_region && prim.PointStart <= held - n) {
       const CAD_LayerTransform& lt = LayerTransform();
-      const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
-      const char* at = m_points.m_region + size_t(prim.PointStart) * m_points.m_length;
-      const size_t step = m_points.m_length;
-      bool plain = true;
-      for (LONG k = 0; k < n; ++k, at += step) {
-        const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(at);
-        const uint32_t code = rec.Code;
-        if ((code & (STRING_DATA | POINT_DATA)) != POINT_DATA || !(code & (POINT_MOVE | POINT_LINE)) ||
-            ((code & POINT_MOVE) && k != 0)) {
-          plain = false;
-          break;
-        }
-        b.Kind[k] = (code & POINT_MOVE) ? CAD_POLY_START : CAD_POLY_LINE;
-        b.X[k] = rec.X * ratio + offsetX;
-        b.Y[k] = rec.Y * ratio + offsetY;
-      }
-      if (plain) {
-        b.Count = n;
+      const int r = CAD_PlotPlainRun(*w, m_points.m_region + size_t(prim.PointStart) * m_points.m_length,
+                                     m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
+      if (r >= 0) {
+        // The plotter reads nothing of the decoder.
         m_paintDecoder.Dimension = 0;
-        return w->FlushPolyBuffer() ? 1 : 0;
+        return r ? 1 : 0;
       }
     }
   }

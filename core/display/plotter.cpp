@@ -19,6 +19,7 @@
 #include "core/database/viewmapping.h"
 #include "core/database/windowdata.h"
 #include "core/display/damage.h"
+#include "core/display/plotrun.h"
 #include "core/geometry/geo_clip.h"
 #include "core/geometry/sge_positions.h"
 #include "core/geometry/sge_spline.h"
@@ -264,6 +265,23 @@ struct PackedMap {
         intHigh(_mm_set1_pd(2147483647.0)),
         signBit(_mm_set1_pd(-0.0)),
         half(_mm_set1_pd(0.5)) {}
+  // Both coordinates of a world point (x low, y high) mapped at once into
+  // *out: the same operations as ScreenMap and RoundDevice, lane by lane,
+  // so the same device point bit for bit. Answers the lanes inside the
+  // view's rectangle as bits (3: both).
+  inline __attribute__((always_inline)) int Map(__m128d p, POINT* out) const {
+    const int in = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, low), _mm_cmple_pd(p, high)));
+    __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio);
+    d = _mm_add_pd(_mm_xor_pd(d, negateY), center);
+    // RoundDevice: clamped (not a number to the low end), the half of the
+    // value's sign added, cut toward zero, not a number made 0.
+    const __m128d c = _mm_min_pd(_mm_max_pd(d, intLow), intHigh);
+    const __m128d h = _mm_or_pd(_mm_and_pd(c, signBit), half);
+    const __m128i n = _mm_cvttpd_epi32(_mm_add_pd(c, h));
+    const __m128i ordered = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpord_pd(d, d)), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_and_si128(n, ordered));
+    return in;
+  }
 };
 #else
 #define kPackedMap 0
@@ -361,17 +379,7 @@ inline __attribute__((always_inline)) bool PlotWholeRunWith(const WholeRunSettin
     int allIn = 3;
     bool breaks = false;  // a point after the first that starts a run
     auto point = [&](int i) __attribute__((always_inline)) {
-      const __m128d p = _mm_set_pd(b.Y[i], b.X[i]);
-      allIn &= _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, pm.low), _mm_cmple_pd(p, pm.high)));
-      __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, pm.offset), pm.origin), pm.ratio);
-      d = _mm_add_pd(_mm_xor_pd(d, pm.negateY), pm.center);
-      // RoundDevice: clamped (not a number to the low end), the half of the
-      // value's sign added, cut toward zero, not a number made 0.
-      const __m128d c = _mm_min_pd(_mm_max_pd(d, pm.intLow), pm.intHigh);
-      const __m128d half = _mm_or_pd(_mm_and_pd(c, pm.signBit), pm.half);
-      const __m128i n = _mm_cvttpd_epi32(_mm_add_pd(c, half));
-      const __m128i ordered = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpord_pd(d, d)), _MM_SHUFFLE(3, 1, 2, 0));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(&b.Device[i]), _mm_and_si128(n, ordered));
+      allIn &= pm.Map(_mm_set_pd(b.Y[i], b.X[i]), &b.Device[i]);
     };
     point(0);
     for (int i = 1; i < count; ++i) {
@@ -421,7 +429,72 @@ inline __attribute__((always_inline)) bool PlotWholeRun(const CAD_WindowData& w)
   return PlotWholeRunWith(*held);
 }
 
+// Whether a point record is a plain start (k == 0) or line of a run.
+inline bool PlainPoint(uint32_t code, LONG k) {
+  return (code & (STRING_DATA | POINT_DATA)) == POINT_DATA && (code & (POINT_MOVE | POINT_LINE)) &&
+         !((code & POINT_MOVE) && k != 0);
+}
+
+// The points of the run into the buffer, as PolyMoveTo and PolyLineTo put
+// them there; false, with the buffer left empty, at a point that is not
+// plain.
+bool StorePlainRun(const char* at, size_t step, LONG n, double ratio, double offsetX, double offsetY) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  for (LONG k = 0; k < n; ++k, at += step) {
+    const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(at);
+    const uint32_t code = rec.Code;
+    if (!PlainPoint(code, k)) {
+      b.Count = 0;
+      return false;
+    }
+    b.Kind[k] = (code & POINT_MOVE) ? CAD_POLY_START : CAD_POLY_LINE;
+    b.X[k] = rec.X * ratio + offsetX;
+    b.Y[k] = rec.Y * ratio + offsetY;
+  }
+  b.Count = int(n);
+  return true;
+}
+
 }  // namespace
+
+int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, double ratio, double offsetX,
+                     double offsetY) {
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  b.Count = 0;
+  b.OutputFlag = 0;
+#if kPackedMap
+  // PlotWholeRun's way decided before the points are read: a run of two or
+  // more points on an unturned, undivided view with the settings held.
+  const WholeRunSettings* held = g_heldWholeRun;
+  if (n >= 2 && held && held->w == &w && held->possible && !held->map.divide && CurGdi &&
+      !(held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1)) {
+    assert(held->Same(WholeRunSettings(w)));
+    const PackedMap& pm = held->packed;
+    int allIn = 3;
+    const char* from = at;
+    for (LONG k = 0; k < n; ++k, from += step) {
+      const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(from);
+      if (!PlainPoint(rec.Code, k)) return -1;
+      // The buffer's point, mapped as PlotWholeRunWith maps it.
+      allIn &= pm.Map(_mm_set_pd(rec.Y * ratio + offsetY, rec.X * ratio + offsetX), &b.Device[k]);
+    }
+    if (allIn == 3) {
+      // Every point after the first continues the run: drawn at once, as
+      // PlotWholeRun draws it.
+      DrawDeviceRun(int(n));
+      b.OutputFlag = 1;
+      return 1;
+    }
+    // Not seen whole: the buffer's own way, from the stored points.
+    StorePlainRun(at, step, n, ratio, offsetX, offsetY);
+    w.PlotPolyBuffer();
+    b.Count = 0;
+    return b.OutputFlag;
+  }
+#endif
+  if (!StorePlainRun(at, step, n, ratio, offsetX, offsetY)) return -1;
+  return w.FlushPolyBuffer();
+}
 
 CAD_HeldPlotSettings::CAD_HeldPlotSettings(const CAD_WindowData& w) : previous_(g_heldWholeRun) {
   g_heldWholeRun = new WholeRunSettings(w);

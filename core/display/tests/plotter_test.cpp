@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "core/display/plotrun.h"
 #include "core/display/tests/plotfixture.h"
 
 using plotfix::PlotWindow;
@@ -163,6 +165,60 @@ TEST(Plotter, WholeRunsRoundTiesAndEdgesAsTheMapping) {
     }
   }
   EXPECT_GT(negative, 0);
+}
+
+// A prim's plain run plots as its points put into the buffer one by one
+// and flushed, with the paint's settings held or not: runs seen whole, cut
+// by the view's edge, with a move of their own first or not, through a
+// layer transform; a run with any other point draws nothing and answers -1.
+TEST(Plotter, APlainRunPlotsAsItsPointsFlushed) {
+  auto rec = [](uint32_t code, double x, double y) {
+    CAD_PointRec r{};
+    r.Code = code;
+    r.X = x;
+    r.Y = y;
+    return r;
+  };
+  constexpr uint32_t kMove = POINT_DATA | POINT_MOVE, kLine = POINT_DATA | POINT_LINE;
+  const struct {
+    const char* name;
+    std::vector<CAD_PointRec> run;
+    bool plain;
+  } cases[] = {
+      {"inside", {rec(kMove, -60.3, -40.7), rec(kLine, 20.6, 30.9), rec(kLine, 45.2, -12.25)}, true},
+      {"no move of its own", {rec(kLine, -10.5, 4.25), rec(kLine, 30.75, 8.5)}, true},
+      {"cut by the edge", {rec(kMove, -20.0, 5.0), rec(kLine, 150.0, 40.0), rec(kLine, 20.0, -130.0)}, true},
+      {"one point", {rec(kMove, 3.0, 4.0)}, true},
+      {"a move after the first", {rec(kMove, -20.0, 5.0), rec(kLine, 10.0, 5.0), rec(kMove, 10.0, 30.0)}, false},
+      {"a text piece", {rec(kMove, -20.0, 5.0), rec(STRING_DATA | POINT_DATA | POINT_LINE, 10.0, 5.0)}, false},
+  };
+  for (bool held : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (held ? ", held" : ""));
+      const double ratio = 1.25, offsetX = -3.5, offsetY = 2.75;
+      PlotWindow want(1.37);
+      int wanted = -1;
+      if (c.plain) {
+        want.w.ResetPolyBuffer();
+        for (size_t k = 0; k < c.run.size(); ++k) {
+          const double x = c.run[k].X * ratio + offsetX, y = c.run[k].Y * ratio + offsetY;
+          if (c.run[k].Code & POINT_MOVE)
+            want.w.PolyMoveTo(x, y);
+          else
+            want.w.PolyLineTo(x, y);
+        }
+        wanted = want.w.FlushPolyBuffer();
+      }
+      PlotWindow p(1.37);
+      std::unique_ptr<CAD_HeldPlotSettings> settings;
+      if (held) settings = std::make_unique<CAD_HeldPlotSettings>(p.w);
+      const int got = CAD_PlotPlainRun(p.w, reinterpret_cast<const char*>(c.run.data()), sizeof(CAD_PointRec),
+                                       LONG(c.run.size()), ratio, offsetX, offsetY);
+      EXPECT_EQ(got, wanted);
+      EXPECT_EQ(CAD_PolyBuffer.Count, 0);
+      EXPECT_EQ(std::memcmp(p.canvas.px, want.canvas.px, size_t(p.canvas.w) * p.canvas.h * 4), 0);
+      if (c.plain && c.run.size() > 1) EXPECT_EQ(BlackOutside(p), 0);
+    }
 }
 
 TEST(Plotter, SegmentsAreClippedToTheView) {
