@@ -1324,10 +1324,15 @@ int32_t CRwePolyline::ReadDxf() {
   if (code != 0) return code;
   // The vertices are gathered unpacked and packed into the polyline's store
   // at the end, in arrays of their number.
-  static thread_local std::vector<CRweVertex> vertexScratch;
-  static thread_local std::vector<CRweVertexExtra> extraScratch;
-  std::vector<CRweVertex>& vertices = vertexScratch;  // one look-up of each a polyline
-  std::vector<CRweVertexExtra>& extras = extraScratch;
+  // Both in one thread-local, found by one look-up a polyline.
+  struct Scratch {
+    std::vector<CRweVertex> vertices;
+    std::vector<CRweVertexExtra> extras;
+  };
+  static thread_local Scratch scratch;
+  Scratch& own = scratch;
+  std::vector<CRweVertex>& vertices = own.vertices;
+  std::vector<CRweVertexExtra>& extras = own.extras;
   extras.clear();
   // The vertices go into the scratch's room, grown by doubling: each is
   // begun in place (BeginVertex), with no look-up of the scratch.
@@ -2005,6 +2010,11 @@ int32_t CRweHatch::ReadDxf() {
 
 namespace {
 
+template <class E>
+struct KindTag {
+  using type = E;
+};
+
 CRweEntity* MakeEntity(const char* v) {
   struct Kind {
     const char* name;
@@ -2050,29 +2060,36 @@ CRweEntity* MakeEntity(const char* v) {
   // once without a walk of the table; every other name (other cases too)
   // by the table.
   auto is = [v](const auto& name) { return SameName(v, name, std::make_index_sequence<sizeof name>()); };
-  auto made = [](CRweEntity* e) {
-    if (!e) throw CRweFailure(kRweOutOfMemory);
-    return e;
+  // Each made in pool memory taken as the entity's operator new takes it,
+  // the call and the size's checks left out: the size is known here.
+  auto made = [](auto kind, auto... arg) -> CRweEntity* {
+    using E = typename decltype(kind)::type;
+    void* m = RWE_CurrentPoolAlloc(sizeof(E));
+    if (!m) throw CRweFailure(kRweOutOfMemory);
+    if constexpr (sizeof...(arg) == 0)
+      return new (m) E;  // as new E: default-initialised
+    else
+      return new (m) E(arg...);
   };
   switch (v[0]) {
     case 'L':
-      if (is("LINE")) return made(new CRweLine);
-      if (is("LWPOLYLINE")) return made(new CRweLwpolyline);
+      if (is("LINE")) return made(KindTag<CRweLine>{});
+      if (is("LWPOLYLINE")) return made(KindTag<CRweLwpolyline>{});
       break;
     case 'T':
-      if (is("TEXT")) return made(new CRweText);
+      if (is("TEXT")) return made(KindTag<CRweText>{});
       break;
     case 'C':
-      if (is("CIRCLE")) return made(new CRweCircle);
+      if (is("CIRCLE")) return made(KindTag<CRweCircle>{});
       break;
     case 'A':
-      if (is("ARC")) return made(new CRweArc);
+      if (is("ARC")) return made(KindTag<CRweArc>{});
       break;
     case 'P':
-      if (is("POLYLINE")) return made(new CRwePolyline(RWE_PLINE_2D));
+      if (is("POLYLINE")) return made(KindTag<CRwePolyline>{}, RWE_PLINE_2D);
       break;
     case 'I':
-      if (is("INSERT")) return made(new CRweInsert(0));
+      if (is("INSERT")) return made(KindTag<CRweInsert>{}, 0);
       break;
     default: break;
   }

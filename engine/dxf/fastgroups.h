@@ -204,9 +204,12 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
           q = const_cast<uint8_t*>(r);
         }
       } else {
-        std::memcpy(&v, q, 8);
+        // Not finite (every exponent bit set): 0, told by the bits alone.
+        uint64_t bits;
+        std::memcpy(&bits, q, 8);
         q += 8;
-        v = v - v == 0.0 ? v : 0.0;  // not finite: 0
+        if (__builtin_expect(bits << 1 >= 0xFFE0000000000000ULL, 0)) bits = 0;
+        std::memcpy(&v, &bits, 8);
       }
       sink.Real(code, v);
       p = q;
