@@ -2010,10 +2010,18 @@ int32_t CRweHatch::ReadDxf() {
 
 namespace {
 
-template <class E>
-struct KindTag {
-  using type = E;
-};
+// An entity made in pool memory taken as its operator new takes it, inline:
+// its size is known here, so the call and the size's checks go. Null when
+// refused.
+template <class E, class... Arg>
+E* NewEntity(Arg... arg) {
+  void* m = RWE_CurrentPoolAlloc(sizeof(E));
+  if (!m) return nullptr;
+  if constexpr (sizeof...(arg) == 0)
+    return new (m) E;  // as new E: default-initialised
+  else
+    return new (m) E(arg...);
+}
 
 CRweEntity* MakeEntity(const char* v) {
   struct Kind {
@@ -2060,36 +2068,29 @@ CRweEntity* MakeEntity(const char* v) {
   // once without a walk of the table; every other name (other cases too)
   // by the table.
   auto is = [v](const auto& name) { return SameName(v, name, std::make_index_sequence<sizeof name>()); };
-  // Each made in pool memory taken as the entity's operator new takes it,
-  // the call and the size's checks left out: the size is known here.
-  auto made = [](auto kind, auto... arg) -> CRweEntity* {
-    using E = typename decltype(kind)::type;
-    void* m = RWE_CurrentPoolAlloc(sizeof(E));
-    if (!m) throw CRweFailure(kRweOutOfMemory);
-    if constexpr (sizeof...(arg) == 0)
-      return new (m) E;  // as new E: default-initialised
-    else
-      return new (m) E(arg...);
+  auto made = [](CRweEntity* e) {
+    if (!e) throw CRweFailure(kRweOutOfMemory);
+    return e;
   };
   switch (v[0]) {
     case 'L':
-      if (is("LINE")) return made(KindTag<CRweLine>{});
-      if (is("LWPOLYLINE")) return made(KindTag<CRweLwpolyline>{});
+      if (is("LINE")) return made(NewEntity<CRweLine>());
+      if (is("LWPOLYLINE")) return made(NewEntity<CRweLwpolyline>());
       break;
     case 'T':
-      if (is("TEXT")) return made(KindTag<CRweText>{});
+      if (is("TEXT")) return made(NewEntity<CRweText>());
       break;
     case 'C':
-      if (is("CIRCLE")) return made(KindTag<CRweCircle>{});
+      if (is("CIRCLE")) return made(NewEntity<CRweCircle>());
       break;
     case 'A':
-      if (is("ARC")) return made(KindTag<CRweArc>{});
+      if (is("ARC")) return made(NewEntity<CRweArc>());
       break;
     case 'P':
-      if (is("POLYLINE")) return made(KindTag<CRwePolyline>{}, RWE_PLINE_2D);
+      if (is("POLYLINE")) return made(NewEntity<CRwePolyline>(RWE_PLINE_2D));
       break;
     case 'I':
-      if (is("INSERT")) return made(KindTag<CRweInsert>{}, 0);
+      if (is("INSERT")) return made(NewEntity<CRweInsert>(0));
       break;
     default: break;
   }

@@ -32,6 +32,14 @@ __attribute__((always_inline)) inline bool LineEnd(const uint8_t*& p) {
 
 inline bool FastInt(const uint8_t*& line, int64_t* out) {
   const uint8_t* p = line;
+  // One digit and LF, the commonest line of all (flags, counts of 0 to 9):
+  // the same value as the loop below gives it.
+  const unsigned first = unsigned(p[0] - '0');
+  if (first < 10 && p[1] == '\n') {
+    *out = int64_t(first);
+    line = p + 2;
+    return true;
+  }
   while (*p == ' ') ++p;
   bool neg = *p == '-';
   if (neg) ++p;
