@@ -99,6 +99,19 @@ struct RWE_DxfCodeLineSlots {
 };
 inline constexpr RWE_DxfCodeLineSlots kRweDxfCodeLineSlots{};
 
+// What a sink wants of the code of each slot of the code lines (ASCII),
+// so that a code line found by its slot gives its want by the same index
+// as its code, not by a second look-up through the code.
+template <class Sink>
+struct RWE_DxfWantBySlot {
+  RWE_DXF_FAST want[RWE_DxfCodeLineSlots::kSlots];
+  constexpr RWE_DxfWantBySlot() : want() {
+    for (int s = 0; s < RWE_DxfCodeLineSlots::kSlots; ++s)
+      want[s] = kRweDxfCodeLineSlots.key[s] ? Sink::Want(kRweDxfCodeLineSlots.code[s]) : RWE_FAST_NONE;
+  }
+  static constexpr RWE_DxfWantBySlot table{};
+};
+
 template <class Sink>
 bool CRweBitReader::FastGroups(Sink& sink) {
   // Every group taken here starts at least this far before the window's
@@ -130,6 +143,7 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
   while (p <= lim) {
     uint8_t* q = p;
     int code;
+    RWE_DXF_FAST want = RWE_FAST_NONE;
     if (!binary) {
       // Three places right-aligned and the line end, as ReadGroupCode's
       // first form; other code lines go to it.
@@ -138,6 +152,7 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
       const uint32_t slot = RWE_DxfCodeLineSlots::Slot(w);
       if (kRweDxfCodeLineSlots.key[slot] == w) {
         code = kRweDxfCodeLineSlots.code[slot];
+        want = RWE_DxfWantBySlot<Sink>::table.want[slot];
         q += 4;
       } else {
         code = kRweDxfCodePrefix.value[w & 0xFFFF] + kRweDxfCodeDigit.value[(w >> 16) & 0xFF];
@@ -149,6 +164,7 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
           q += 5;
         else
           break;
+        want = RWE_DxfWantTable<Sink, false>::OfSmall(code);
       }
     } else if (narrow) {
       code = *q;
@@ -180,10 +196,9 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
       return true;
     }
     // What the sink wants of the code (in a binary form only what the
-    // code's value kind allows); reals, the commonest, first.
-    const RWE_DXF_FAST want = !binary ? RWE_DxfWantTable<Sink, false>::OfSmall(code)
-                              : narrow  ? RWE_DxfWantTable<Sink, true>::OfSmall(code)
-                                        : RWE_DxfWantTable<Sink, true>::Of(code);
+    // code's value kind allows; an ASCII code line's was found with its
+    // code); reals, the commonest, first.
+    if (binary) want = narrow ? RWE_DxfWantTable<Sink, true>::OfSmall(code) : RWE_DxfWantTable<Sink, true>::Of(code);
     if (want == RWE_FAST_REAL) {
       double v;
       if (!binary) {
