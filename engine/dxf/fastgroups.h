@@ -263,19 +263,22 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
       }
       case RWE_FAST_TEXT: {
         // The terminator within 32 bytes, as the token reader's short scan
-        // finds it: a CR before a line feed ends a line's text.
+        // finds it: a CR before a line feed ends a line's text. The second
+        // 16 bytes are looked at only for a longer text.
         const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
+        const __m128i cr = _mm_set1_epi8('\r');
         __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
-        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t))) |
-                     (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16);
-        if (!m) goto leave;
+        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t)));
+        unsigned c = binary ? 0 : unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, cr)));
+        if (!m) {
+          const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
+          m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16;
+          if (!m) goto leave;
+          if (!binary) c |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, cr))) << 16;
+        }
         unsigned at = unsigned(__builtin_ctz(m));
         unsigned len = at;
         if (!binary) {
-          const __m128i cr = _mm_set1_epi8('\r');
-          unsigned c = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, cr))) |
-                       (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, cr))) << 16);
           c &= (1u << at) - 1;
           if (c) len = unsigned(__builtin_ctz(c));
           q[len] = 0;
@@ -292,10 +295,12 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
         // above finds it; nothing is stored.
         const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
         const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
-        const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t))) |
-                           (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16);
-        if (!m) goto leave;
+        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t)));
+        if (!m) {
+          const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
+          m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16;
+          if (!m) goto leave;
+        }
         q += __builtin_ctz(m) + 1;
         break;
       }
