@@ -150,7 +150,7 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
       uint32_t w;
       std::memcpy(&w, q, 4);
       const uint32_t slot = RWE_DxfCodeLineSlots::Slot(w);
-      if (kRweDxfCodeLineSlots.key[slot] == w) {
+      if (__builtin_expect(kRweDxfCodeLineSlots.key[slot] == w, 1)) {
         code = kRweDxfCodeLineSlots.code[slot];
         want = RWE_DxfWantBySlot<Sink>::table.want[slot];
         q += 4;

@@ -19,7 +19,7 @@ namespace rwe_dxf_fast {
 constexpr uint32_t kFastRoom = 64;
 
 __attribute__((always_inline)) inline bool LineEnd(const uint8_t*& p) {
-  if (p[0] == '\n') {
+  if (__builtin_expect(p[0] == '\n', 1)) {
     p += 1;
     return true;
   }
@@ -232,24 +232,24 @@ __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, do
   const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zeroChar);
   const unsigned nondigit =
       ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) & 0xFFFF;
-  if (nondigit == 0) return FastRealGeneral(line, out);
+  if (__builtin_expect(nondigit == 0, 0)) return FastRealGeneral(line, out);
   const unsigned a = unsigned(__builtin_ctz(nondigit));
   const bool point = p[a] == '.';
   unsigned e = a, f = 0;
   // The digits number n = a + f, at most 15 here (with a point e - 1 of
   // the 16 lanes, without one a of them); none goes to the general reader.
-  if (point) {
+  if (__builtin_expect(point, 1)) {
     const unsigned rest = nondigit & (nondigit - 1);  // the point's bit cleared
-    if (rest == 0) return FastRealGeneral(line, out);
+    if (__builtin_expect(rest == 0, 0)) return FastRealGeneral(line, out);
     e = unsigned(__builtin_ctz(rest));
     f = e - a - 1;
-    if (e == 1) return FastRealGeneral(line, out);
+    if (__builtin_expect(e == 1, 0)) return FastRealGeneral(line, out);
   } else if (a == 0) {
     return FastRealGeneral(line, out);
   }
   const unsigned n = a + f;
   const uint8_t* q = p + e;
-  if (!LineEnd(q)) return FastRealGeneral(line, out);
+  if (__builtin_expect(!LineEnd(q), 0)) return FastRealGeneral(line, out);
   // The last digit in lane 15; the point (when there is one) in lane 15 - f.
   const __m128i r = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + e - 16)), zeroChar);
   // The last f lanes (the fraction) keep their digits, the lanes before
