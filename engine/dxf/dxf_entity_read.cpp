@@ -2125,6 +2125,22 @@ int CRweDrawing::ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper
   return code;
 }
 
+namespace {
+// RWE_DxfLinkEntity, inline in the entity loop.
+__attribute__((always_inline)) inline void LinkEntity(CRweEntity* e, CRweBlockRecord* target,
+                                                      CRweBlockRecord* paper) {
+  if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
+  // An entity without a layer lies on layer "0", as in every DXF reader.
+  if (e->layer == 0) e->layer = LayerOf("0");
+  CRweBlockRecord* to = target;
+  if (e->paperSpace && paper) {
+    to = paper;
+    e->paperSpace = 0;
+  }
+  to->Append(e);
+}
+}  // namespace
+
 bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, uint64_t stopAt,
                              int* result) {
   CRweBitReader& in = In();
@@ -2166,21 +2182,13 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
     d->eedCursor.Reset(e);
     code = e->ReadDxf();
     if (d->header.DXFVERSION == 12 || d->noHeader) e->handle = RWE_DxfNewHandle();
-    RWE_DxfLinkEntity(e, target, paper);
+    LinkEntity(e, target, paper);
     if (code == -1) return *result = -1, false;
   }
 }
 
 void RWE_DxfLinkEntity(CRweEntity* e, CRweBlockRecord* target, CRweBlockRecord* paper) {
-  if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
-  // An entity without a layer lies on layer "0", as in every DXF reader.
-  if (e->layer == 0) e->layer = LayerOf("0");
-  CRweBlockRecord* to = target;
-  if (e->paperSpace && paper) {
-    to = paper;
-    e->paperSpace = 0;
-  }
-  to->Append(e);
+  LinkEntity(e, target, paper);
 }
 
 CRweEntity* RWE_DxfMakePartEntity(const char* v) {
