@@ -1324,12 +1324,13 @@ int32_t CRwePolyline::ReadDxf() {
   if (code != 0) return code;
   // The vertices are gathered unpacked and packed into the polyline's store
   // at the end, in arrays of their number.
-  // Both in one thread-local, found by one look-up a polyline.
+  // Both in one thread-local of the library's static block (as the pool
+  // cursor), found without a call of the dynamic look-up.
   struct Scratch {
     std::vector<CRweVertex> vertices;
     std::vector<CRweVertexExtra> extras;
   };
-  static thread_local Scratch scratch;
+  static thread_local Scratch scratch __attribute__((tls_model("initial-exec")));
   Scratch& own = scratch;
   std::vector<CRweVertex>& vertices = own.vertices;
   std::vector<CRweVertexExtra>& extras = own.extras;
