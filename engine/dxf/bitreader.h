@@ -363,11 +363,6 @@ class CRweBitReader {
   RWE_DXF_VALUE kind_ = RWE_DXF_TEXT;  // of code_ (binary only: ASCII values are all text lines)
   const char* pushed_ = nullptr;
   const char* tokenEnd_ = nullptr;  // the zero that ends the last text token
-  // The entity loop's last owner line (group 330, nearly always the same
-  // handle): its digits (at most 7, 0 for none yet) and their value, so
-  // that a line of the same bytes gives the value without a parse.
-  uint64_t ownerBytes_ = 0, ownerValue_ = 0;
-  uint32_t ownerDigits_ = 0;
   uint8_t* bitPtr_ = nullptr;
   int bitOffset_ = 0;
   TextAlloc alloc_ = nullptr;

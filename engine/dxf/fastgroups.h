@@ -254,32 +254,10 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
         break;
       }
       case RWE_FAST_HANDLE: {
+        const uint8_t* r = q;
         uint64_t v;
-        constexpr uint8_t kEnd = binary ? 0 : '\n';
-        if (code == 330) {
-          // An owner line of the bytes of the last one read here (its
-          // digits and the end, LF or a binary text's zero): the same value.
-          uint64_t w;
-          std::memcpy(&w, q, 8);
-          if (ownerDigits_ && (w & ~(~0ULL << (8 * ownerDigits_))) == ownerBytes_ && q[ownerDigits_] == kEnd) {
-            v = ownerValue_;
-            q += ownerDigits_ + 1;
-          } else {
-            const uint8_t* r = q;
-            if (!FastHex(r, &v, binary)) goto leave;
-            const uint32_t digits = uint32_t(r - q) - 1;
-            if (digits <= 7 && q[digits] == kEnd) {
-              ownerDigits_ = digits;
-              ownerBytes_ = w & ~(~0ULL << (8 * digits));
-              ownerValue_ = v;
-            }
-            q = const_cast<uint8_t*>(r);
-          }
-        } else {
-          const uint8_t* r = q;
-          if (!FastHex(r, &v, binary)) goto leave;
-          q = const_cast<uint8_t*>(r);
-        }
+        if (!FastHex(r, &v, binary)) goto leave;
+        q = const_cast<uint8_t*>(r);
         sink.Handle(code, v);
         break;
       }

@@ -177,11 +177,6 @@ TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
        {10, "1"}, {20, "2"}, {30, "3"}, {70, "64"}, {0, "VERTEX"}, {5, "92"}, {8, "LAYER06"}, {10, "4"},
        {20, "5"}, {30, "6"}, {70, "64"}, {0, "SEQEND"}, {5, "93"}, {330, "90"}, {100, "AcDbEntity"},
        {8, "LAYER07"}, {62, "2"}, {6, "DASHED"}, {39, "2.5"}, {48, "0.5"}},
-      // Owners whose digits begin as the one before: a SEQEND owned by its
-      // polyline after an owner of its first digit.
-      {{0, "POLYLINE"}, {5, "9A"}, {330, "9"}, {8, "0"}, {66, "1"}, {0, "VERTEX"}, {5, "9B"}, {330, "9A0"},
-       {8, "0"}, {10, "1"}, {20, "2"}, {0, "VERTEX"}, {5, "9C"}, {330, "9"}, {8, "0"}, {10, "3"}, {20, "4"},
-       {0, "SEQEND"}, {5, "9D"}, {330, "9A"}, {8, "0"}},
   };
   // A count beyond the rest of the file fails both reads alike.
   const Groups bad = {{0, "LWPOLYLINE"}, {5, "77"}, {8, "0"}, {90, "100000000"}, {10, "1"}, {20, "2"}};
