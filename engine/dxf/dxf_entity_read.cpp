@@ -1324,10 +1324,16 @@ int32_t CRwePolyline::ReadDxf() {
   if (code != 0) return code;
   // The vertices are gathered unpacked and packed into the polyline's store
   // at the end, in arrays of their number.
-  static thread_local std::vector<CRweVertex> vertexScratch;
-  static thread_local std::vector<CRweVertexExtra> extraScratch;
-  std::vector<CRweVertex>& vertices = vertexScratch;  // one look-up of each a polyline
-  std::vector<CRweVertexExtra>& extras = extraScratch;
+  // Both in one thread-local of the library's static block (as the pool
+  // cursor), found without a call of the dynamic look-up.
+  struct Scratch {
+    std::vector<CRweVertex> vertices;
+    std::vector<CRweVertexExtra> extras;
+  };
+  static thread_local Scratch scratch __attribute__((tls_model("initial-exec")));
+  Scratch& own = scratch;
+  std::vector<CRweVertex>& vertices = own.vertices;
+  std::vector<CRweVertexExtra>& extras = own.extras;
   extras.clear();
   // The vertices go into the scratch's room, grown by doubling: each is
   // begun in place (BeginVertex), with no look-up of the scratch.
@@ -2005,6 +2011,19 @@ int32_t CRweHatch::ReadDxf() {
 
 namespace {
 
+// An entity made in pool memory taken as its operator new takes it, inline:
+// its size is known here, so the call and the size's checks go. Null when
+// refused.
+template <class E, class... Arg>
+E* NewEntity(Arg... arg) {
+  void* m = RWE_CurrentPoolAlloc(sizeof(E));
+  if (!m) return nullptr;
+  if constexpr (sizeof...(arg) == 0)
+    return new (m) E;  // as new E: default-initialised
+  else
+    return new (m) E(arg...);
+}
+
 CRweEntity* MakeEntity(const char* v) {
   struct Kind {
     const char* name;
@@ -2056,23 +2075,23 @@ CRweEntity* MakeEntity(const char* v) {
   };
   switch (v[0]) {
     case 'L':
-      if (is("LINE")) return made(new CRweLine);
-      if (is("LWPOLYLINE")) return made(new CRweLwpolyline);
+      if (is("LINE")) return made(NewEntity<CRweLine>());
+      if (is("LWPOLYLINE")) return made(NewEntity<CRweLwpolyline>());
       break;
     case 'T':
-      if (is("TEXT")) return made(new CRweText);
+      if (is("TEXT")) return made(NewEntity<CRweText>());
       break;
     case 'C':
-      if (is("CIRCLE")) return made(new CRweCircle);
+      if (is("CIRCLE")) return made(NewEntity<CRweCircle>());
       break;
     case 'A':
-      if (is("ARC")) return made(new CRweArc);
+      if (is("ARC")) return made(NewEntity<CRweArc>());
       break;
     case 'P':
-      if (is("POLYLINE")) return made(new CRwePolyline(RWE_PLINE_2D));
+      if (is("POLYLINE")) return made(NewEntity<CRwePolyline>(RWE_PLINE_2D));
       break;
     case 'I':
-      if (is("INSERT")) return made(new CRweInsert(0));
+      if (is("INSERT")) return made(NewEntity<CRweInsert>(0));
       break;
     default: break;
   }
@@ -2106,6 +2125,22 @@ int CRweDrawing::ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper
   RWE_DxfReadEntitiesUpTo(d, target, paper, UINT64_MAX, &code);
   return code;
 }
+
+namespace {
+// RWE_DxfLinkEntity, inline in the entity loop.
+__attribute__((always_inline)) inline void LinkEntity(CRweEntity* e, CRweBlockRecord* target,
+                                                      CRweBlockRecord* paper) {
+  if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
+  // An entity without a layer lies on layer "0", as in every DXF reader.
+  if (e->layer == 0) e->layer = LayerOf("0");
+  CRweBlockRecord* to = target;
+  if (e->paperSpace && paper) {
+    to = paper;
+    e->paperSpace = 0;
+  }
+  to->Append(e);
+}
+}  // namespace
 
 bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, uint64_t stopAt,
                              int* result) {
@@ -2148,21 +2183,13 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
     d->eedCursor.Reset(e);
     code = e->ReadDxf();
     if (d->header.DXFVERSION == 12 || d->noHeader) e->handle = RWE_DxfNewHandle();
-    RWE_DxfLinkEntity(e, target, paper);
+    LinkEntity(e, target, paper);
     if (code == -1) return *result = -1, false;
   }
 }
 
 void RWE_DxfLinkEntity(CRweEntity* e, CRweBlockRecord* target, CRweBlockRecord* paper) {
-  if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
-  // An entity without a layer lies on layer "0", as in every DXF reader.
-  if (e->layer == 0) e->layer = LayerOf("0");
-  CRweBlockRecord* to = target;
-  if (e->paperSpace && paper) {
-    to = paper;
-    e->paperSpace = 0;
-  }
-  to->Append(e);
+  LinkEntity(e, target, paper);
 }
 
 CRweEntity* RWE_DxfMakePartEntity(const char* v) {

@@ -192,8 +192,14 @@ inline void RWE_DxfEnterHandle(RWE_HANDLE h) {
   if (d->seed <= h && h != UINT64_MAX) d->seed = h + 1;
   if (d->handleMap->Append(h, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
 }
-// A new handle, failing the read when the map has no room.
-RWE_HANDLE RWE_DxfNewHandle();
+// A new handle, failing the read when the map has no room; refused in a
+// part. (Inline: every entity of an R12 read takes one.)
+inline RWE_HANDLE RWE_DxfNewHandle() {
+  if (g_rweDxfPart) throw CRweDxfPartRefused();
+  RWE_HANDLE h = RWE_CurrentDrawing()->NewHandle();
+  if (!h) throw CRweFailure(kRweOutOfMemory);
+  return h;
+}
 // A handle of the file the map need not hold (a vertex's, or one the read
 // replaces by a new one): only the seed moves past it. A part reader takes
 // it as it takes every other handle. (Inline: every vertex of an R12 read

@@ -18,13 +18,6 @@ const char kInvalid[] = "Invalid dxf file";
 
 __thread RWE_DxfPartReader* g_rweDxfPart = nullptr;
 
-RWE_HANDLE RWE_DxfNewHandle() {
-  if (g_rweDxfPart) throw CRweDxfPartRefused();
-  RWE_HANDLE h = RWE_CurrentDrawing()->NewHandle();
-  if (!h) throw CRweFailure(kRweOutOfMemory);
-  return h;
-}
-
 const CRweDrawing* g_rweByLayerOf = nullptr;
 RWE_HANDLE g_rweByLayer = 0;
 

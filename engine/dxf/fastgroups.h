@@ -99,6 +99,19 @@ struct RWE_DxfCodeLineSlots {
 };
 inline constexpr RWE_DxfCodeLineSlots kRweDxfCodeLineSlots{};
 
+// What a sink wants of the code of each slot of the code lines (ASCII),
+// so that a code line found by its slot gives its want by the same index
+// as its code, not by a second look-up through the code.
+template <class Sink>
+struct RWE_DxfWantBySlot {
+  RWE_DXF_FAST want[RWE_DxfCodeLineSlots::kSlots];
+  constexpr RWE_DxfWantBySlot() : want() {
+    for (int s = 0; s < RWE_DxfCodeLineSlots::kSlots; ++s)
+      want[s] = kRweDxfCodeLineSlots.key[s] ? Sink::Want(kRweDxfCodeLineSlots.code[s]) : RWE_FAST_NONE;
+  }
+  static constexpr RWE_DxfWantBySlot table{};
+};
+
 template <class Sink>
 bool CRweBitReader::FastGroups(Sink& sink) {
   // Every group taken here starts at least this far before the window's
@@ -130,14 +143,16 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
   while (p <= lim) {
     uint8_t* q = p;
     int code;
+    RWE_DXF_FAST want = RWE_FAST_NONE;
     if (!binary) {
       // Three places right-aligned and the line end, as ReadGroupCode's
       // first form; other code lines go to it.
       uint32_t w;
       std::memcpy(&w, q, 4);
       const uint32_t slot = RWE_DxfCodeLineSlots::Slot(w);
-      if (kRweDxfCodeLineSlots.key[slot] == w) {
+      if (__builtin_expect(kRweDxfCodeLineSlots.key[slot] == w, 1)) {
         code = kRweDxfCodeLineSlots.code[slot];
+        want = RWE_DxfWantBySlot<Sink>::table.want[slot];
         q += 4;
       } else {
         code = kRweDxfCodePrefix.value[w & 0xFFFF] + kRweDxfCodeDigit.value[(w >> 16) & 0xFF];
@@ -149,6 +164,7 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
           q += 5;
         else
           break;
+        want = RWE_DxfWantTable<Sink, false>::OfSmall(code);
       }
     } else if (narrow) {
       code = *q;
@@ -180,10 +196,9 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
       return true;
     }
     // What the sink wants of the code (in a binary form only what the
-    // code's value kind allows); reals, the commonest, first.
-    const RWE_DXF_FAST want = !binary ? RWE_DxfWantTable<Sink, false>::OfSmall(code)
-                              : narrow  ? RWE_DxfWantTable<Sink, true>::OfSmall(code)
-                                        : RWE_DxfWantTable<Sink, true>::Of(code);
+    // code's value kind allows; an ASCII code line's was found with its
+    // code); reals, the commonest, first.
+    if (binary) want = narrow ? RWE_DxfWantTable<Sink, true>::OfSmall(code) : RWE_DxfWantTable<Sink, true>::Of(code);
     if (want == RWE_FAST_REAL) {
       double v;
       if (!binary) {
@@ -204,9 +219,12 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
           q = const_cast<uint8_t*>(r);
         }
       } else {
-        std::memcpy(&v, q, 8);
+        // Not finite (every exponent bit set): 0, told by the bits alone.
+        uint64_t bits;
+        std::memcpy(&bits, q, 8);
         q += 8;
-        v = v - v == 0.0 ? v : 0.0;  // not finite: 0
+        if (__builtin_expect(bits << 1 >= 0xFFE0000000000000ULL, 0)) bits = 0;
+        std::memcpy(&v, &bits, 8);
       }
       sink.Real(code, v);
       p = q;
@@ -245,19 +263,22 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
       }
       case RWE_FAST_TEXT: {
         // The terminator within 32 bytes, as the token reader's short scan
-        // finds it: a CR before a line feed ends a line's text.
+        // finds it: a CR before a line feed ends a line's text. The second
+        // 16 bytes are looked at only for a longer text.
         const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
+        const __m128i cr = _mm_set1_epi8('\r');
         __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
-        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t))) |
-                     (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16);
-        if (!m) goto leave;
+        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t)));
+        unsigned c = binary ? 0 : unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, cr)));
+        if (!m) {
+          const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
+          m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16;
+          if (!m) goto leave;
+          if (!binary) c |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, cr))) << 16;
+        }
         unsigned at = unsigned(__builtin_ctz(m));
         unsigned len = at;
         if (!binary) {
-          const __m128i cr = _mm_set1_epi8('\r');
-          unsigned c = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, cr))) |
-                       (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, cr))) << 16);
           c &= (1u << at) - 1;
           if (c) len = unsigned(__builtin_ctz(c));
           q[len] = 0;
@@ -274,10 +295,12 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
         // above finds it; nothing is stored.
         const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
         const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
-        const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t))) |
-                           (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16);
-        if (!m) goto leave;
+        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t)));
+        if (!m) {
+          const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
+          m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16;
+          if (!m) goto leave;
+        }
         q += __builtin_ctz(m) + 1;
         break;
       }

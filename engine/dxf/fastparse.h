@@ -19,7 +19,7 @@ namespace rwe_dxf_fast {
 constexpr uint32_t kFastRoom = 64;
 
 __attribute__((always_inline)) inline bool LineEnd(const uint8_t*& p) {
-  if (p[0] == '\n') {
+  if (__builtin_expect(p[0] == '\n', 1)) {
     p += 1;
     return true;
   }
@@ -32,6 +32,14 @@ __attribute__((always_inline)) inline bool LineEnd(const uint8_t*& p) {
 
 inline bool FastInt(const uint8_t*& line, int64_t* out) {
   const uint8_t* p = line;
+  // One digit and LF, the commonest line of all (flags, counts of 0 to 9):
+  // the same value as the loop below gives it.
+  const unsigned first = unsigned(p[0] - '0');
+  if (first < 10 && p[1] == '\n') {
+    *out = int64_t(first);
+    line = p + 2;
+    return true;
+  }
   while (*p == ' ') ++p;
   bool neg = *p == '-';
   if (neg) ++p;
@@ -59,6 +67,24 @@ struct HexValues {
   }
 };
 constexpr HexValues kHexValue;
+
+// Vector lane masks: below[k] has lanes 0 to k - 1 set (k from 0 to 16), so
+// that a mask by a count is one load; last[k] has the last k lanes set,
+// below[16 - k] the others, so that a count needs no subtraction.
+struct LaneMasks {
+  alignas(16) uint8_t below[17][16];
+  alignas(16) uint8_t last[17][16];
+  constexpr LaneMasks() : below(), last() {
+    for (int k = 0; k <= 16; ++k)
+      for (int i = 0; i < 16; ++i) {
+        below[k][i] = i < k ? 0xFF : 0;
+        last[k][i] = i >= 16 - k ? 0xFF : 0;
+      }
+  }
+};
+inline constexpr LaneMasks kLaneMasks;
+inline __m128i LanesBelow(unsigned k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.below[k])); }
+inline __m128i LastLanes(unsigned k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.last[k])); }
 
 // binary: the digits end at a zero byte instead of a line end. Up to 15
 // digits are found and joined in one vector step (FastHex); sixteen go byte
@@ -101,12 +127,12 @@ __attribute__((always_inline)) inline bool FastHex(const uint8_t*& line, uint64_
   } else if (!LineEnd(q)) {
     return false;
   }
-  // Each byte's digit value, those after the digits cleared; pairs of them
-  // joined to bytes, the eight read from the most significant as sixteen
-  // digits, and the cleared places shifted out.
-  __m128i nib = _mm_or_si128(_mm_and_si128(isDigit, d), _mm_andnot_si128(isDigit, _mm_add_epi8(l, _mm_set1_epi8(10))));
-  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  nib = _mm_and_si128(nib, _mm_cmplt_epi8(index, _mm_set1_epi8(char(n))));
+  // Each byte's digit value (its low four bits, and 9 more for a letter of
+  // either case), those after the digits cleared; pairs of them joined to
+  // bytes, the eight read from the most significant as sixteen digits, and
+  // the cleared places shifted out.
+  __m128i nib = _mm_add_epi8(_mm_and_si128(v, _mm_set1_epi8(0x0F)), _mm_and_si128(isLetter, _mm_set1_epi8(9)));
+  nib = _mm_and_si128(nib, LanesBelow(unsigned(n)));
   __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(nib, _mm_set1_epi16(0xFF)), 4), _mm_srli_epi16(nib, 8));
   __m128i bytes = _mm_packus_epi16(pairs, pairs);
   *out = __builtin_bswap64(uint64_t(_mm_cvtsi128_si64(bytes))) >> (4 * (16 - n));
@@ -191,24 +217,6 @@ __attribute__((always_inline)) inline bool FastReal(const uint8_t*& line, double
   return true;
 }
 
-// Vector lane masks: below[k] has lanes 0 to k - 1 set (k from 0 to 16), so
-// that a mask by a count is one load; last[k] has the last k lanes set,
-// below[16 - k] the others, so that a count needs no subtraction.
-struct LaneMasks {
-  alignas(16) uint8_t below[17][16];
-  alignas(16) uint8_t last[17][16];
-  constexpr LaneMasks() : below(), last() {
-    for (int k = 0; k <= 16; ++k)
-      for (int i = 0; i < 16; ++i) {
-        below[k][i] = i < k ? 0xFF : 0;
-        last[k][i] = i >= 16 - k ? 0xFF : 0;
-      }
-  }
-};
-inline constexpr LaneMasks kLaneMasks;
-inline __m128i LanesBelow(unsigned k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.below[k])); }
-inline __m128i LastLanes(unsigned k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.last[k])); }
-
 // FastReal for a line with at least 16 readable bytes before it (the entity
 // loop's, inside the window): the shape found from one mask of the bytes
 // that are no digits (the point is its lowest bit when it follows the
@@ -224,24 +232,24 @@ __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, do
   const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zeroChar);
   const unsigned nondigit =
       ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) & 0xFFFF;
-  if (nondigit == 0) return FastRealGeneral(line, out);
+  if (__builtin_expect(nondigit == 0, 0)) return FastRealGeneral(line, out);
   const unsigned a = unsigned(__builtin_ctz(nondigit));
   const bool point = p[a] == '.';
   unsigned e = a, f = 0;
   // The digits number n = a + f, at most 15 here (with a point e - 1 of
   // the 16 lanes, without one a of them); none goes to the general reader.
-  if (point) {
+  if (__builtin_expect(point, 1)) {
     const unsigned rest = nondigit & (nondigit - 1);  // the point's bit cleared
-    if (rest == 0) return FastRealGeneral(line, out);
+    if (__builtin_expect(rest == 0, 0)) return FastRealGeneral(line, out);
     e = unsigned(__builtin_ctz(rest));
     f = e - a - 1;
-    if (e == 1) return FastRealGeneral(line, out);
+    if (__builtin_expect(e == 1, 0)) return FastRealGeneral(line, out);
   } else if (a == 0) {
     return FastRealGeneral(line, out);
   }
   const unsigned n = a + f;
   const uint8_t* q = p + e;
-  if (!LineEnd(q)) return FastRealGeneral(line, out);
+  if (__builtin_expect(!LineEnd(q), 0)) return FastRealGeneral(line, out);
   // The last digit in lane 15; the point (when there is one) in lane 15 - f.
   const __m128i r = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + e - 16)), zeroChar);
   // The last f lanes (the fraction) keep their digits, the lanes before

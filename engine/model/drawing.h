@@ -194,8 +194,9 @@ inline CRweDrawing* RWE_CurrentDrawing() { return g_rweCurrentDrawing; }
 void RWE_SetCurrentDrawing(CRweDrawing* d);
 
 // Memory from the current drawing's pool; null without a current drawing or
-// when refused.
-inline void* RWE_CurrentPoolAlloc(size_t size) noexcept {
+// when refused. Always inline: an entity's size is known where it is made,
+// so that the size's checks fold away.
+__attribute__((always_inline)) inline void* RWE_CurrentPoolAlloc(size_t size) noexcept {
   if (CRwePoolCursor* c = g_rwePoolCursor) return size > static_cast<size_t>(INT32_MAX) ? nullptr : c->Alloc(int32_t(size));
   if (!g_rweCurrentDrawing || !g_rweCurrentDrawing->pool || size > static_cast<size_t>(INT32_MAX)) return nullptr;
   return g_rweCurrentDrawing->pool->Alloc(static_cast<int32_t>(size));

@@ -148,6 +148,11 @@ TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
        {51, "15"}, {71, "2"}, {72, "1"}, {73, "3"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}},
       {{0, "TEXT"}, {5, "75"}, {8, "0"}, {1, ""}, {7, "ROMANS"}, {72, "+1"}, {73, "2"}},
       {{0, "TEXT"}, {5, "76"}, {8, "0"}, {1, "a text longer than the thirty-two bytes looked at"}, {40, "1"}},
+      // Texts and markers ending in the second 16 bytes, a CR in the first
+      // 16 or the second.
+      {{0, "TEXT"}, {5, "77"}, {100, "AcDbEntitySixteen"}, {8, "Layer Of 21 Bytes"}, {1, "fifteen bytes!!\rtail"},
+       {7, "Style Of Sixteen"}, {40, "1"}},
+      {{0, "TEXT"}, {5, "78"}, {8, "0123456789abcdef"}, {1, "seventeen bytes!!\rtail"}, {100, "AcDbText Of Thirty One B"}},
       // Polylines as ezdxf writes them in R12 and R2000, vertices with
       // every field, extended data and groups the engine keeps as text.
       {{0, "POLYLINE"}, {5, "80"}, {8, "LAYER05"}, {66, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
