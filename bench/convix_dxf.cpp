@@ -6,7 +6,9 @@
 //    layers, imported with the progress window open, against
 //    ezdxf.readfile of the same file (at least ten times as fast) and
 //    against the core's own insertion of the same prims through the
-//    interface's calls (at most twice as long).
+//    interface's calls (at most twice as long). The first run of each side
+//    is measured twice: in turns in this process, and each in a child of
+//    its own forked from the same prepared process, cold alike.
 //
 // Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf] (the file is made once,
 // in the build tree, which takes python3-ezdxf a few minutes).
