@@ -6,12 +6,15 @@
 //    layers, imported with the progress window open, against
 //    ezdxf.readfile of the same file (at least ten times as fast) and
 //    against the core's own insertion of the same prims through the
-//    interface's calls (at most twice as long).
+//    interface's calls (at most twice as long). The first run of each side
+//    is measured twice: in turns in this process, and each in a child of
+//    its own forked from the same prepared process, cold alike.
 //
 // Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf] (the file is made once,
 // in the build tree, which takes python3-ezdxf a few minutes).
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -342,6 +345,62 @@ Time Insert(LONG* prims, Made* made, Time* tables) {
   return s;
 }
 
+// What a first run in a child sends back: its time, and what it made.
+struct ChildRun {
+  Time time;
+  long prims = 0;
+  bool progress = false;
+  uint64_t digest = 0;
+  bool done = false;
+};
+
+// Runs `side` in a child forked from this process, as it is now, and
+// answers what the child measured. Each side's first run so starts from the
+// same prepared process, cold alike: neither meets memory the other left,
+// neither pays the other's growth of the heap, as a person's first import
+// of a session runs in a fresh program.
+ChildRun InChild(const std::function<ChildRun()>& side) {
+  ChildRun r;
+  int fds[2];
+  if (pipe(fds) != 0) return r;
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    ChildRun made = side();
+    made.done = true;
+    const char* b = reinterpret_cast<const char*>(&made);
+    for (size_t at = 0; at < sizeof made;) {
+      const ssize_t n = write(fds[1], b + at, sizeof made - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    std::fflush(stdout);
+    _exit(0);
+  }
+  close(fds[1]);
+  if (pid > 0) {
+    char* b = reinterpret_cast<char*>(&r);
+    size_t at = 0;
+    for (ssize_t n; at < sizeof r && (n = read(fds[0], b + at, sizeof r - at)) > 0;) at += static_cast<size_t>(n);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (at != sizeof r) r = ChildRun{};
+  }
+  close(fds[0]);
+  return r;
+}
+
+// Reads the file through once, so that every run finds it in the page cache.
+void ReadThrough(const std::string& path) {
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    static char buffer[1 << 16];
+    while (std::fread(buffer, 1, sizeof buffer, f) == sizeof buffer) {
+    }
+    std::fclose(f);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -385,12 +444,38 @@ int main(int argc, char** argv) {
   HINSTANCE self = GetModuleHandleA(nullptr);
   App.m_modules.Add(&self);
   // Each side runs kRuns times, in turns, each import into a new plan with
-  // the font list empty again. The first runs are a user's first import of
-  // the session and the core's first insertion, both cold (each touches its
-  // memory first); the fastest runs are both warm (a loaded machine slows a
-  // run, never speeds it). Both ratios are shown.
+  // the font list empty again; the fastest runs are both warm (a loaded
+  // machine slows a run, never speeds it). The first runs of these turns
+  // share one heap: the insertion, run after the import, finds memory the
+  // import left behind, and the import pays the process's first growth.
+  // So each side's first run is also measured in a child of its own, both
+  // forked from the same prepared process, cold alike as a person's first
+  // import of a session is. Every ratio is shown.
   constexpr int kRuns = 3;
   const std::string fontList = config + "/tekuma/qzPlugins/DXF.FNT";
+  // First the first runs of each side, each in a child of this process as
+  // it stands here (the same plan state, the file in the page cache).
+  ReadThrough(path);
+  std::remove(fontList.c_str());
+  const ChildRun coldRead = InChild([&] {
+    ChildRun r;
+    Made made;
+    LONG n = 0;
+    r.time = Import(path, &n, &r.progress, &made);
+    r.prims = n;
+    r.digest = made.digest;
+    return r;
+  });
+  std::remove(fontList.c_str());
+  const ChildRun coldInsert = InChild([&] {
+    ChildRun r;
+    Time tablesNow;
+    LONG n = 0;
+    r.time = Insert(&n, nullptr, &tablesNow);
+    r.time = r.time + tablesNow;
+    r.prims = n;
+    return r;
+  });
   LONG imported = 0, inserted = 0;
   bool progress = true;
   Made fromFile, fromCalls;
@@ -436,6 +521,21 @@ int main(int argc, char** argv) {
               "(first runs; %.2f against the prims alone; by processor time %.2f and %.2f)\n",
               ratio(ezdxf, read.wall), ratio(read.wall, insert.wall), ratio(read.wall, prims.wall),
               ratio(read.cpu, insert.cpu), ratio(read.cpu, prims.cpu));
+  if (coldRead.done && coldInsert.done) {
+    std::printf("first runs each in a child forked from one prepared process (the old measure above runs both in one "
+                "process, the insertion after the import):\n");
+    std::printf("  import %.3f s (%.3f s of processor, %ld prims, digest %016llx%s), insertion %.3f s (%.3f s of "
+                "processor, %ld prims); pages first touched: %ld importing, %ld inserting\n",
+                coldRead.time.wall, coldRead.time.cpu, coldRead.prims, static_cast<unsigned long long>(coldRead.digest),
+                coldRead.digest == fromFile.digest ? ", as in-process" : ", NOT AS IN-PROCESS", coldInsert.time.wall,
+                coldInsert.time.cpu, coldInsert.prims, coldRead.time.faults, coldInsert.time.faults);
+    std::printf("  import / insertion %8.2f (at most 2)   (first runs in fresh children; by processor time %.2f; "
+                "processors (affinity): %d, threads: 1)   old measure %.2f\n",
+                ratio(coldRead.time.wall, coldInsert.time.wall), ratio(coldRead.time.cpu, coldInsert.time.cpu),
+                kernel::ProcessorCount(), ratio(read.wall, insert.wall));
+  } else {
+    std::printf("first runs in children: NOT MEASURED (a child did not answer)\n");
+  }
   std::printf("warm, the fastest of %d runs each: import %.3f s, insertion %.3f s, import / insertion %.2f\n", kRuns,
               fastestRead.wall, fastestInsert.wall, ratio(fastestRead.wall, fastestInsert.wall));
   std::fflush(stdout);

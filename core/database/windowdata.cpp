@@ -28,14 +28,14 @@ bool SameLayer(const CAD_LayerRec& a, const CAD_LayerRec& b) {
          a.Width == b.Width && a.Length == b.Length && a.DisplayRatio == b.DisplayRatio;
 }
 
-// The first window layer of a mode, or -1. The records of one block lie side
-// by side, so a block is looked through without a look-up per record: the
-// import asks this for every entity it files.
-LONG FirstOfMode(C_DIM& layers, uint8_t mode) {
+// The first window layer of a mode from `from` on, or -1. The records of one
+// block lie side by side, so a block is looked through without a look-up per
+// record.
+LONG FirstOfMode(C_DIM& layers, uint8_t mode, LONG from = 0) {
   const LONG n = layers.Count();
   const LONG per = static_cast<LONG>(layers.m_perBlock);
   const size_t length = layers.Length();
-  for (LONG i = 0; i < n && per > 0;) {
+  for (LONG i = std::max<LONG>(from, 0); i < n && per > 0;) {
     const LONG run = std::min(n - i, per - i % per);
     if (const char* p = layers.Ptr(i)) {
       const size_t at = offsetof(CAD_LayerRec, Mode);
@@ -146,6 +146,7 @@ void CAD_WindowData::Init() {
   ApplySettings();
   m_planLayers.Init(sizeof(CAD_PlanLayer), kLayerBlock);
   m_layers.Init(sizeof(CAD_LayerRec), kLayerBlock);
+  ForgetDrawLayer();
   m_curPlan = 0;
   m_drawLayerIdx = -1;
   std::memset(&m_drawLayer, 0, sizeof m_drawLayer);
@@ -221,6 +222,7 @@ void CAD_WindowData::ApplySettings() {
 void CAD_WindowData::Release() {
   m_planLayers.Term();
   m_layers.Term();
+  ForgetDrawLayer();
   m_visibility.Term();
   m_visibilityBits = nullptr;
   m_visibilityValid = 0;
@@ -389,6 +391,7 @@ LONG CAD_WindowData::SetCurPlan(int16_t planId) {
     entries.push_back(e);
   }
   SortKeys(firstOf);
+  ForgetDrawLayer();  // the plan's entries give the modes
   for (LONG i = 0; i < m_layers.Count(); ++i) {
     CAD_LayerRec l;
     if (!cad::Get(m_layers, i, l)) continue;
@@ -443,7 +446,9 @@ LONG CAD_WindowData::GetLayer(CAD_LayerRec* out, LONG index) {
 
 LONG CAD_WindowData::SetLayer(const CAD_LayerRec* layer, LONG index) {
   LeaveStep();
+  const LONG mode = GetLayerMode(index);
   if (!layer || !cad::Put(m_layers, index, *layer)) return -1;
+  if ((mode == CAD_LAYER_DRAW) != (layer->Mode == CAD_LAYER_DRAW)) ForgetDrawLayer();
   if (index == m_drawLayerIdx) m_drawLayer = *layer;
   if (index == m_workLayerIdx) m_workLayer = *layer;
   return 0;
@@ -459,7 +464,11 @@ LONG CAD_WindowData::SetDrawLayer(LONG index) {
     return -1;
   }
   LeaveStep();
-  const LONG old = FirstOfMode(m_layers, CAD_LAYER_DRAW);
+  const LONG old = FirstDrawLayer();
+  // Whether it is the only one: asked only where the answer depends on it.
+  if (old >= 0 && index > old && m_firstDraw.alone == FirstDraw::kUnknown)
+    m_firstDraw.alone = FirstOfMode(m_layers, CAD_LAYER_DRAW, old + 1) < 0 ? FirstDraw::kYes : FirstDraw::kNo;
+  const bool alone = m_firstDraw.alone == FirstDraw::kYes;
   if (old != index)
     if (CAD_LayerRec* o = cad::At<CAD_LayerRec>(m_layers, old)) {
       o->Mode = static_cast<uint8_t>(m_demotedMode);
@@ -469,11 +478,38 @@ LONG CAD_WindowData::SetDrawLayer(LONG index) {
   if (index == m_workLayerIdx) m_workLayer = *l;
   m_drawLayer = *l;
   m_drawLayerIdx = index;
+  // The first of the drawing mode now: the new one, when it was the only
+  // one before or comes before the one it replaced (which may keep the
+  // mode when that is the demoted mode, or be followed by others).
+  if (old == index) return 0;
+  if (old < 0 || (alone && m_demotedMode != CAD_LAYER_DRAW)) {
+    m_firstDraw.index = index;
+    m_firstDraw.alone = FirstDraw::kYes;
+  } else if (index < old) {
+    const bool more = m_demotedMode == CAD_LAYER_DRAW || m_firstDraw.alone == FirstDraw::kNo;
+    m_firstDraw.index = index;
+    m_firstDraw.alone = more ? FirstDraw::kNo : FirstDraw::kUnknown;
+  } else {
+    ForgetDrawLayer();
+  }
   return 0;
 }
 
+LONG CAD_WindowData::FirstDrawLayer() {
+  FirstDraw& k = m_firstDraw;
+  if (k.count == m_layers.Count() && k.count >= 0) {
+    if (k.index < 0) return -1;
+    if (const CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, k.index); l && l->Mode == CAD_LAYER_DRAW)
+      return k.index;
+  }
+  k.index = FirstOfMode(m_layers, CAD_LAYER_DRAW);
+  k.alone = k.index < 0 ? FirstDraw::kYes : FirstDraw::kUnknown;
+  k.count = m_layers.Count();
+  return k.index;
+}
+
 LONG CAD_WindowData::FindDrawLayer() {
-  const LONG i = FirstOfMode(m_layers, CAD_LAYER_DRAW);
+  const LONG i = FirstDrawLayer();
   if (i >= 0) m_drawLayerIdx = i;
   return i;
 }
@@ -531,6 +567,7 @@ LONG CAD_WindowData::UpdateLayers(CAD_FileData* file, int afresh) {
   for (size_t k = 0; k < old.size(); ++k) firstOf.emplace_back(uint64_t(uint32_t(old[k].Id)), k);
   SortKeys(firstOf);
   m_layers.Clear();
+  ForgetDrawLayer();
   m_drawLayerIdx = -1;
   for (LONG i = 0; i < file->CountLayer(); ++i) {
     CAD_LayerRec l;
@@ -607,6 +644,7 @@ LONG CAD_WindowData::AppendNewLayer(CAD_FileData* file, uint64_t before) {
     m_planLayers.Count(m_planLayers.Count() - 1);
     return -1;
   }
+  ForgetDrawLayer();
   const bool marks = found && (made.OriginX != l.OriginX || made.OriginY != l.OriginY || made.Unit != l.Unit);
   if (step.marks || (found && !SameLayer(made, l))) {
     SetHiddenMode(0);
@@ -653,6 +691,7 @@ LONG CAD_WindowData::RestoreLayerState() {
   LeaveStep();
   LONG result = 0;
   m_layers.Clear();
+  ForgetDrawLayer();
   for (const CAD_LayerRec& l : s.layers)
     if (cad::Append(m_layers, l) < 0) result = -1;
   m_planLayers.Clear();

@@ -210,6 +210,7 @@ class CAD_WindowData {
   // caller refreshes them whole).
   LONG AppendNewLayer(CAD_FileData* file, uint64_t before);
   LONG SetDrawLayer(LONG index);
+  // The first layer of the drawing mode (-1: none).
   LONG FindDrawLayer();
   LONG GetDrawLayer();
   LONG GetDrawLayerIdx() const { return m_drawLayerIdx; }
@@ -685,6 +686,19 @@ class CAD_WindowData {
     LONG topId = 0;                            // the largest layer id in the lists
     bool marks = false;                        // a refresh would mark the texts again
   } m_layerStep;
+  // The first layer of the drawing mode as last found or set (-1: none),
+  // whether no later layer has that mode too (found out when a change needs
+  // it), and the count of layers then (-1: not known). Every member that
+  // changes a layer's mode or the layers keeps it or drops it; it is trusted
+  // only while the count is the same and the layer it names still has the
+  // mode, so records added or removed through the list itself drop it too.
+  struct FirstDraw {
+    LONG index = -1;
+    LONG count = -1;
+    enum Alone : char { kUnknown, kYes, kNo } alone = kUnknown;
+  } m_firstDraw;
+  void ForgetDrawLayer() { m_firstDraw.count = -1; }
+  LONG FirstDrawLayer();
   // The last SetCurPlan found a layer of the plan whose origin or unit
   // differs from its entry's (after a refresh: the project record's).
   bool m_planMarks = false;

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "core/database/colortable.h"
 #include "core/database/custmdata.h"
@@ -262,6 +264,157 @@ TEST_F(Window, DrawingLayerSearchAndChange) {
   EXPECT_EQ(w->GetLayer(&l, 3), -1);
   ASSERT_EQ(w->GetLayer(&l, -2), 0);  // the mode-1 layer
   EXPECT_EQ(std::string(l.Name), "A");
+}
+
+// The window keeps its answer to "which is the first drawing layer" from
+// call to call. After every kind of change of a mode or of the layers, the
+// answer, and the layer each move of the drawing layer demotes, are those a
+// look at every layer's mode gives.
+TEST_F(Window, TheKeptDrawingLayerFollowsEveryChange) {
+  auto firstDrawing = [&] {
+    for (LONG i = 0; i < w->CountLayer(); ++i)
+      if (w->GetLayerMode(i) == CAD_LAYER_DRAW) return i;
+    return LONG(-1);
+  };
+  auto setMode = [&](LONG i, uint8_t mode) {
+    CAD_LayerRec l;
+    ASSERT_EQ(w->GetLayer(&l, i), 0);
+    l.Mode = mode;
+    ASSERT_EQ(w->SetLayer(&l, i), 0);
+  };
+  auto addLayer = [&](uint8_t planMode) {
+    CAD_LayerRec l = fixture::Layer("N", 100.0);
+    CAD_PlanLayer e;
+    std::memset(&e, 0, sizeof e);
+    e.PlanId = planId_;
+    e.LayerId = f->InsertLayer(&l);
+    e.Mode = planMode;
+    f->InsertPlanLayer(planId_, &e, -1);
+  };
+  struct Row {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const std::vector<Row> rows = {
+      {"moved on to a later layer", [&] { ASSERT_EQ(w->SetDrawLayer(2), 0); }},
+      {"moved back to an earlier one", [&] {
+         ASSERT_EQ(w->SetDrawLayer(2), 0);
+         ASSERT_EQ(w->SetDrawLayer(1), 0);
+       }},
+      {"a second drawing layer set after the first", [&] { setMode(1, CAD_LAYER_DRAW); }},
+      {"a second drawing layer set last", [&] { setMode(2, CAD_LAYER_DRAW); }},
+      {"a second drawing layer set before the first", [&] {
+         ASSERT_EQ(w->SetDrawLayer(2), 0);
+         setMode(0, CAD_LAYER_DRAW);
+       }},
+      {"the drawing mode taken from the only one", [&] { setMode(0, CAD_LAYER_EDIT); }},
+      {"another field changed, the mode kept", [&] {
+         CAD_LayerRec l;
+         ASSERT_EQ(w->GetLayer(&l, 0), 0);
+         l.Scale = 7.0;
+         ASSERT_EQ(w->SetLayer(&l, 0), 0);
+       }},
+      {"the demoted mode is the drawing mode", [&] {
+         w->m_demotedMode = CAD_LAYER_DRAW;
+         ASSERT_EQ(w->SetDrawLayer(1), 0);
+       }},
+      {"layers taken afresh from the project", [&] { ASSERT_EQ(w->UpdateLayers(1), 0); }},
+      {"the plan's entries give another drawing layer", [&] {
+         ASSERT_EQ(w->SetPLayerMode(planId_, 2, static_cast<char>(CAD_LAYER_DRAW)), 0);
+         ASSERT_EQ(w->SetCurPlan(planId_), 0);
+       }},
+      {"the plan's entries give two drawing layers, one before the kept one", [&] {
+         CAD_PlanLayer e;
+         ASSERT_EQ(w->GetPlanLayer(planId_, &e, 2), 0);
+         e.Mode = CAD_LAYER_DRAW;
+         ASSERT_EQ(w->SetPlanLayer(planId_, &e, 2), 0);
+         ASSERT_EQ(w->SetDrawLayer(2), 0);
+         ASSERT_EQ(w->FindDrawLayer(), 2);
+         ASSERT_EQ(w->SetCurPlan(planId_), 0);
+       }},
+      {"a saved state of two drawing layers comes back", [&] {
+         setMode(2, CAD_LAYER_DRAW);
+         ASSERT_EQ(w->SaveLayerState(), 0);
+         ASSERT_EQ(w->SetDrawLayer(2), 0);
+         ASSERT_EQ(w->FindDrawLayer(), 2);
+         ASSERT_EQ(w->RestoreLayerState(), 0);
+       }},
+      {"a saved layer state comes back", [&] {
+         ASSERT_EQ(w->SaveLayerState(), 0);
+         ASSERT_EQ(w->SetDrawLayer(2), 0);
+         setMode(1, CAD_LAYER_DRAW);
+         ASSERT_EQ(w->RestoreLayerState(), 0);
+       }},
+      {"a new layer taken alone, of the drawing mode", [&] {
+         ASSERT_EQ(w->UpdatePlanLayers(0), 0);
+         ASSERT_EQ(w->SetCurPlan(planId_), 0);
+         w->MarkLayersInStep(f);
+         setMode(0, CAD_LAYER_EDIT);
+         w->MarkLayersInStep(f);
+         const uint64_t before = f->LayerRevision();
+         addLayer(CAD_LAYER_DRAW);
+         ASSERT_EQ(w->AppendNewLayer(f, before), 0);
+       }},
+      {"a new layer taken in a rebuild", [&] {
+         addLayer(CAD_LAYER_EDIT);
+         ASSERT_EQ(w->UpdateLayers(0), 0);
+       }},
+      {"a record of the drawing mode added to the list itself", [&] {
+         setMode(0, CAD_LAYER_EDIT);
+         CAD_LayerRec l = fixture::Layer("X", 100.0);
+         l.Mode = CAD_LAYER_DRAW;
+         std::memcpy(w->m_layers.Add(), &l, sizeof l);
+       }},
+      {"the list emptied and filled again through itself", [&] {
+         std::vector<CAD_LayerRec> all(static_cast<size_t>(w->CountLayer()));
+         for (LONG i = 0; i < w->CountLayer(); ++i) ASSERT_EQ(w->GetLayer(&all[size_t(i)], i), 0);
+         all[0].Mode = CAD_LAYER_EDIT;
+         all[1].Mode = CAD_LAYER_DRAW;
+         w->m_layers.Clear();
+         for (const CAD_LayerRec& l : all) std::memcpy(w->m_layers.Add(), &l, sizeof l);
+       }},
+      // The rows before leave the project its layers; these take them away.
+      {"the first layer removed from the project", [&] {
+         CAD_LayerRec l;
+         ASSERT_EQ(w->GetLayer(&l, 0), 0);
+         ASSERT_EQ(f->DeleteLayer(l.Id), 0);
+         ASSERT_EQ(w->UpdateLayers(0), 0);
+       }},
+      {"every layer but one removed", [&] {
+         while (f->CountLayer() > 1) {
+           CAD_LayerRec l;
+           ASSERT_EQ(f->GetLayerAt(&l, 0), 0);
+           ASSERT_EQ(f->DeleteLayer(l.Id), 0);
+         }
+         ASSERT_EQ(w->UpdateLayers(0), 0);
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.change);
+    ASSERT_EQ(w->UpdateLayers(1), 0);
+    ASSERT_EQ(w->UpdatePlanLayers(1), 0);
+    ASSERT_EQ(w->SetCurPlan(planId_), 0);
+    w->m_demotedMode = CAD_LAYER_EDIT;
+    // The answer known before the change: A, found and set.
+    ASSERT_EQ(w->SetDrawLayer(1), 0);
+    ASSERT_EQ(w->SetDrawLayer(0), 0);
+    ASSERT_EQ(w->FindDrawLayer(), 0);
+    r.apply();
+    EXPECT_EQ(w->FindDrawLayer(), firstDrawing());
+    // Every move from there (to the last layer, then forwards and back)
+    // demotes the first drawing layer a look finds, and leaves the answer a
+    // look gives.
+    const LONG n = w->CountLayer();
+    for (LONG step = -1; step < 2 * n; ++step) {
+      const LONG to = step < 0 ? n - 1 : step < n ? step : 2 * n - 1 - step, first = firstDrawing();
+      ASSERT_EQ(w->SetDrawLayer(to), 0);
+      if (first >= 0 && first != to) {
+        EXPECT_EQ(w->GetLayerMode(first), w->m_demotedMode) << "to " << to;
+      }
+      EXPECT_EQ(w->FindDrawLayer(), firstDrawing()) << "to " << to;
+      EXPECT_EQ(w->GetDrawLayer(), firstDrawing()) << "to " << to;
+    }
+  }
 }
 
 TEST_F(Window, WorkLayerIsASnapshotRefreshedThroughSetLayer) {
