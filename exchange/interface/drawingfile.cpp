@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -14,67 +15,104 @@
 #include "platform/kernel/lfile.h"
 #include "platform/kernel/memory.h"
 
-// The helper thread of a file that writes behind: one block at a time,
-// handed over by Start and waited for by Wait; it sleeps in between.
+// The helper thread of the files that write behind, started at the first
+// one and kept for the process (a save does not pay for a thread, nor for
+// the faults of new blocks: the spare blocks of a file go back to it when
+// the file ends and serve the next). It writes the blocks handed over by
+// Start in order and sleeps while there are none. Start does not wait:
+// WaitRoom waits until fewer than n of a file's blocks are left to write.
 class CDrawingFile::CBlockWriter {
  public:
-  explicit CBlockWriter(HFILE file) : m_file(file), m_thread([this] { Run(); }) {}
-  ~CBlockWriter() {
-    Wait();
+  // Null when no thread can be had.
+  static CBlockWriter* Get() {
+    // Never destroyed: a file that ends during the process's exit still
+    // finds it.
+    static CBlockWriter* const writer = Make();
+    return writer;
+  }
+  void Start(CDrawingFile* file, CWriteBuffer* block) {
+    bool wake;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      m_stop = true;
+      wake = m_queue.empty();
+      m_queue.push_back({file, block});
+      ++file->m_queued;
     }
-    m_changed.notify_all();
-    m_thread.join();
+    // A helper with blocks still to write looks at the queue again itself.
+    if (wake) m_changed.notify_all();
   }
-  CBlockWriter(const CBlockWriter&) = delete;
-  CBlockWriter& operator=(const CBlockWriter&) = delete;
-  // The caller has waited for the block before.
-  void Start(CWriteBuffer* block) {
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      m_block = block;
-      m_busy = true;
-    }
-    m_changed.notify_all();
-  }
-  // Whether every block so far was written whole.
-  bool Wait() {
+  // Whether every block of the file so far was written whole.
+  bool WaitRoom(CDrawingFile* file, size_t n) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_busy; });
-    return m_ok;
+    m_changed.wait(lock, [file, n] { return file->m_queued < n; });
+    return file->m_behindOk;
+  }
+  // A free block of the size, or a new one (which may throw).
+  CWriteBuffer* TakeBlock(uint32_t size) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      for (size_t i = 0; i < m_free.size(); ++i) {
+        if (m_free[i]->Size() == size) {
+          CWriteBuffer* block = m_free[i];
+          m_free.erase(m_free.begin() + long(i));
+          return block;
+        }
+      }
+    }
+    return new CWriteBuffer(size);
+  }
+  // Blocks no file writes any more, kept for the next (a file's spares).
+  void GiveBack(CWriteBuffer* block) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_free.size() < kBlocksInFlight) {
+        block->Reset();
+        m_free.push_back(block);
+        return;
+      }
+    }
+    delete block;
   }
 
  private:
+  struct Job {
+    CDrawingFile* file;
+    CWriteBuffer* block;
+  };
+  CBlockWriter() { std::thread([this] { Run(); }).detach(); }
+  static CBlockWriter* Make() {
+    try {
+      return new CBlockWriter;
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }
   void Run() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-      m_changed.wait(lock, [this] { return m_busy || m_stop; });
-      if (!m_busy) return;
-      CWriteBuffer* const block = m_block;
+      m_changed.wait(lock, [this] { return !m_queue.empty(); });
+      // It stays in the queue, its file's count not yet lowered, until it is written.
+      const Job job = m_queue.front();
+      const HFILE handle = job.file->GetHandle();
       lock.unlock();
-      block->FillCrcs();
-      const uint32_t n = uint32_t(block->GetCount());
-      const bool ok = _lwrite(m_file, block->GetData(), n) == n;
+      job.block->FillCrcs();
+      const uint32_t n = uint32_t(job.block->GetCount());
+      const bool ok = _lwrite(handle, job.block->GetData(), n) == n;
       // The disk takes it while the next block fills (a hint: the flush
       // at the end reports what failed).
-      if (ok) kernel::StartWriteOut(m_file);
+      if (ok) kernel::StartWriteOut(handle);
       lock.lock();
-      m_ok = m_ok && ok;
-      m_busy = false;
+      job.file->m_behindOk = job.file->m_behindOk && ok;
+      --job.file->m_queued;
+      m_queue.pop_front();
       m_changed.notify_all();
     }
   }
 
-  const HFILE m_file;
   std::mutex m_mutex;
   std::condition_variable m_changed;
-  CWriteBuffer* m_block = nullptr;
-  bool m_busy = false;
-  bool m_stop = false;
-  bool m_ok = true;
-  std::thread m_thread;  // last: it starts once the rest is set up
+  std::deque<Job> m_queue;             // the first is being written
+  std::vector<CWriteBuffer*> m_free;   // spare blocks of files that ended
 };
 
 CWriteBuffer::CWriteBuffer(uint32_t size) : m_size(size), m_data(new char[size + kSlack]) {}
@@ -117,10 +155,11 @@ CDrawingFile::CDrawingFile(uint32_t writeBlock) : m_writeBuffer(new CWriteBuffer
 }
 
 CDrawingFile::~CDrawingFile() {
-  delete m_behind;
+  WaitBehind();
   FreeBuffer();
-  delete m_writeBuffer;
-  delete m_spare;
+  // The first of the ring is the file's own block; the others go back.
+  delete (m_blocks.empty() ? m_writeBuffer : m_blocks[0]);
+  for (size_t i = 1; i < m_blocks.size(); ++i) m_behind->GiveBack(m_blocks[i]);
 }
 
 void CDrawingFile::WriteBehind() {
@@ -128,28 +167,36 @@ void CDrawingFile::WriteBehind() {
   m_writeOut = true;
 }
 
-int CDrawingFile::WaitBehind() { return m_behind ? (m_behind->Wait() ? 1 : 0) : 1; }
+int CDrawingFile::WaitBehind() { return m_behind ? (m_behind->WaitRoom(this, 1) ? 1 : 0) : 1; }
 
 int CDrawingFile::FlushFull() {
   if (!m_writeBehind || m_memory) return FlushWrite();  // bytes kept in memory go there in order
   FillPending();
   const int32_t n = m_writeBuffer->GetCount();
   if (n == 0) return 1;
-  if (!WaitBehind()) return 0;
   if (!m_behind) {
+    CBlockWriter* const writer = CBlockWriter::Get();
     try {
-      if (!m_spare) m_spare = new CWriteBuffer(m_writeBuffer->Size());
-      m_behind = new CBlockWriter(GetHandle());
+      if (!writer) throw std::bad_alloc();
+      m_blocks.reserve(kBlocksInFlight);
+      m_blocks.push_back(m_writeBuffer);
+      while (m_blocks.size() < kBlocksInFlight) m_blocks.push_back(writer->TakeBlock(m_writeBuffer->Size()));
     } catch (const std::exception&) {
       // No memory or no thread: the blocks are written in place.
+      for (size_t i = 1; i < m_blocks.size(); ++i) writer->GiveBack(m_blocks[i]);
+      m_blocks.clear();
       m_writeBehind = false;
       return FlushWrite();
     }
+    m_behind = writer;
   }
-  m_behind->Start(m_writeBuffer);
-  std::swap(m_writeBuffer, m_spare);
+  m_behind->Start(this, m_writeBuffer);
+  // The ring's next block is free once fewer than all of them wait.
+  m_blockAt = (m_blockAt + 1) % m_blocks.size();
+  const bool ok = m_behind->WaitRoom(this, m_blocks.size());
+  m_writeBuffer = m_blocks[m_blockAt];
   m_writeBuffer->Reset();
-  return 1;
+  return ok ? 1 : 0;
 }
 
 void CDrawingFile::FreeBuffer() {

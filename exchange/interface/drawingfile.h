@@ -14,7 +14,9 @@
 // bytes it copies when they are small. Bytes not flushed are lost at
 // CloseFile: writers end with FlushWrite. A save's file may also write
 // behind (WriteBehind): with two processors or more a full block goes to a
-// helper thread, which writes it while the next one fills; everything else
+// helper thread, which writes it while the next ones fill (up to four
+// blocks in flight; one helper for the process, started at the first such
+// file and waiting on a condition in between); everything else
 // that reaches the file (FlushWrite, Seek, CloseFile, the length) waits for
 // it first, and a failed write fails the next flush; each block written
 // is started toward the disk at once. The DWG CRCs of records
@@ -221,8 +223,8 @@ class CDrawingFile : public kadwix::CFile {
   // bytes written since the last to *pieces, in order (records encoded
   // before the file they belong in exists). Null writes to the file again.
   void WriteIntoMemory(std::vector<std::vector<unsigned char>>* pieces) { m_memory = pieces; }
-  // Full blocks from now on written by a helper thread while the next one
-  // fills, when the process has two processors or more (else as before):
+  // Full blocks from now on written by a helper thread while the next ones
+  // fill, when the process has two processors or more (else as before):
   // for a file that is only written, sequentially apart from Seek. Each
   // block written is started toward the disk at once, so that the flush of
   // a save waits only for its last ones rather than for the whole file.
@@ -264,7 +266,15 @@ class CDrawingFile : public kadwix::CFile {
   CWriteBuffer* m_writeBuffer;
   class CBlockWriter;
   CBlockWriter* m_behind = nullptr;  // the helper, from the first full block on
-  CWriteBuffer* m_spare = nullptr;   // the block that fills while the helper writes
+  size_t m_queued = 0;               // blocks handed to it, not yet written (its lock)
+  bool m_behindOk = true;            // every one of them written whole (its lock)
+  // Writing behind: the blocks that take turns, m_writeBuffer the one at
+  // m_blockAt, the others filled and waiting for the helper, or free.
+  // Four: the helper's slow writes (the disk's queue full) pass while the
+  // caller fills the next blocks, instead of stopping it at each one.
+  enum : size_t { kBlocksInFlight = 4 };
+  std::vector<CWriteBuffer*> m_blocks;
+  size_t m_blockAt = 0;
   bool m_writeBehind = false;
   bool m_writeOut = false;  // each block written started toward the disk (WriteBehind)
   PendingFill m_pendingFill = nullptr;

@@ -229,6 +229,39 @@ TEST(DrawingFile, WritingBehindKeepsTheBytesAndFailsWithAFailedWrite) {
   full.CloseFile();
 }
 
+// Files writing behind at once share one helper, kept between files with
+// their spare blocks: each file's blocks go to its own file in order, a
+// failed write fails only its file, and a file that ends with blocks still
+// in flight (a save given up) leaves the helper and its blocks whole for
+// the next file.
+TEST(DrawingFile, FilesWritingBehindAtOnceKeepTheirOwnBytesAndFailures) {
+  TempFolder t;
+  const uint32_t block = 1u << 16;
+  const std::string piece = Bytes(5000);
+  {
+    CDrawingFile given_up(block);
+    ASSERT_EQ(given_up.Create(t.Windows("given_up").c_str()), 1);
+    given_up.WriteBehind();
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(given_up.WriteBlock(piece.data(), uint32_t(piece.size())), 1);
+  }
+  CDrawingFile a(block), full(block);
+  ASSERT_EQ(a.Create(t.Windows("a").c_str()), 1);
+  ASSERT_EQ(full.Create(winpath::ToWindows("/dev/full").c_str()), 1);
+  a.WriteBehind();
+  full.WriteBehind();
+  std::string want;
+  for (int i = 0; i < 300; ++i) {
+    const std::string p = piece.substr(size_t(i % 7), size_t(1000 + i * 31 % 4000));
+    ASSERT_EQ(a.WriteBlock(p.data(), uint32_t(p.size())), 1) << i;
+    full.WriteBlock(p.data(), uint32_t(p.size()));
+    want += p;
+  }
+  ASSERT_GT(want.size(), 8u * block);
+  EXPECT_EQ(full.FlushWrite(), 0);
+  full.CloseFile();
+  RewriteHeadAndCompare(a, t, "a", want);
+}
+
 // Records whose CRCs the helper thread fills before it writes their block
 // (a flush in place fills them here): each CRC right and no other byte
 // touched, over many blocks, a record ending at a block's end, a flush in
