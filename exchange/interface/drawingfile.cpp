@@ -1,5 +1,7 @@
 #include "exchange/interface/drawingfile.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -28,7 +30,9 @@ class CDrawingFile::CBlockWriter {
     // Never destroyed: a file that ends during the process's exit still
     // finds it.
     static CBlockWriter* const writer = Make();
-    return writer;
+    // A child forked from this process has no such thread: its files write
+    // in place (their blocks would wait for a helper that is not there).
+    return writer && writer->m_process == getpid() ? writer : nullptr;
   }
   void Start(CDrawingFile* file, CWriteBuffer* block) {
     bool wake;
@@ -79,7 +83,7 @@ class CDrawingFile::CBlockWriter {
     CDrawingFile* file;
     CWriteBuffer* block;
   };
-  CBlockWriter() { std::thread([this] { Run(); }).detach(); }
+  CBlockWriter() : m_process(getpid()) { std::thread([this] { Run(); }).detach(); }
   static CBlockWriter* Make() {
     try {
       return new CBlockWriter;
@@ -111,6 +115,7 @@ class CDrawingFile::CBlockWriter {
 
   std::mutex m_mutex;
   std::condition_variable m_changed;
+  const pid_t m_process;               // the process the thread runs in
   std::deque<Job> m_queue;             // the first is being written
   std::vector<CWriteBuffer*> m_free;   // spare blocks of files that ended
 };

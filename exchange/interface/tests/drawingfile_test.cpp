@@ -3,6 +3,9 @@
 #include "exchange/interface/drawingfile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -260,6 +263,43 @@ TEST(DrawingFile, FilesWritingBehindAtOnceKeepTheirOwnBytesAndFailures) {
   EXPECT_EQ(full.FlushWrite(), 0);
   full.CloseFile();
   RewriteHeadAndCompare(a, t, "a", want);
+}
+
+// A child forked after the helper started (a test's child, a program's
+// fork before it runs another) has no helper thread: its files that write
+// behind write in place and end, instead of waiting for it for ever.
+TEST(DrawingFile, AForkedChildWritesInPlaceWithoutTheHelper) {
+  if (kernel::ProcessorCount() < 2) GTEST_SKIP() << "one processor: no helper to leave behind";
+  TempFolder t;
+  const uint32_t block = 1u << 16;
+  const std::string piece = Bytes(4000);
+  auto write = [&](const char* name) {
+    CDrawingFile f(block);
+    if (f.Create(t.Windows(name).c_str()) != 1) return std::string();
+    f.WriteBehind();
+    std::string want;
+    for (int i = 0; i < 100; ++i) {
+      if (f.WriteBlock(piece.data(), uint32_t(piece.size())) != 1) return std::string();
+      want += piece;
+    }
+    if (f.FlushWrite() != 1) return std::string();
+    f.CloseFile();
+    return want;
+  };
+  const std::string want = write("parent");  // the helper runs from here on
+  ASSERT_FALSE(want.empty());
+  EXPECT_EQ(t.Get("parent"), want);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(write("child") == want && t.Get("child") == want ? 0 : 1);
+  int status = -1;
+  for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) == 0; ++i) usleep(10 * 1000);
+  if (waitpid(child, &status, WNOHANG) == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the child's file waited for a helper it does not have";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // Records whose CRCs the helper thread fills before it writes their block
