@@ -10,7 +10,8 @@
 // through the layer transform (x * ratio + offsetX, y * ratio + offsetY)
 // and plotted as PolyMoveTo / PolyLineTo into the empty buffer followed by
 // FlushPolyBuffer would plot them: the answer is FlushPolyBuffer's. A run
-// of any other point than a plain start (first only) or line answers -1
+// of any other point than a plain start (first only) or line, or of more
+// points than the buffer holds (CAD_POLY_POINTS), answers -1
 // with the buffer left empty and nothing drawn. Where the window's plot
 // settings are held for the paint, each point is tested against the view
 // and mapped to the device as it is read, rather than stored and read

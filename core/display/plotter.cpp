@@ -462,6 +462,8 @@ int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, dou
   CAD_PolyBufferState& b = CAD_PolyBuffer;
   b.Count = 0;
   b.OutputFlag = 0;
+  // The buffer's arrays hold CAD_POLY_POINTS; a longer run takes the caller's other way.
+  if (n < 0 || n > CAD_POLY_POINTS) return -1;
 #if kPackedMap
   // PlotWholeRun's way decided before the points are read: a run of two or
   // more points on an unturned, undivided view with the settings held.

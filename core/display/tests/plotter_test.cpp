@@ -191,6 +191,7 @@ TEST(Plotter, APlainRunPlotsAsItsPointsFlushed) {
       {"one point", {rec(kMove, 3.0, 4.0)}, true},
       {"a move after the first", {rec(kMove, -20.0, 5.0), rec(kLine, 10.0, 5.0), rec(kMove, 10.0, 30.0)}, false},
       {"a text piece", {rec(kMove, -20.0, 5.0), rec(STRING_DATA | POINT_DATA | POINT_LINE, 10.0, 5.0)}, false},
+      {"more than the buffer holds", std::vector<CAD_PointRec>(CAD_POLY_POINTS + 1, rec(kLine, 1.0, 2.0)), false},
   };
   for (bool held : {false, true})
     for (const auto& c : cases) {
