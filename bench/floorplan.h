@@ -71,7 +71,7 @@ inline void Table(CAD_FileData* f) {
   const int rgb[6][3] = {{0, 0, 0}, {200, 0, 0}, {0, 140, 0}, {0, 0, 220}, {150, 150, 150}, {230, 210, 160}};
   for (int i = 0; i < 6; ++i) {
     CAD_ColorStruct c{};
-    std::snprintf(c.Name, sizeof c.Name, "c%d", i + 1);
+    std::snprintf(c.Name, sizeof c.Name, "c%c", char('1' + i));  // one digit: the compiler sees it fits
     c.Id = int16_t(i + 1);
     c.Red = int16_t(rgb[i][0]);
     c.Green = int16_t(rgb[i][1]);
