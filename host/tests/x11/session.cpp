@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "core/database/filedata.h"
@@ -535,7 +536,14 @@ void InChild(const char* name, bool withWindowManager, std::function<void(Sessio
         for (const std::string& f : s.Faults()) ADD_FAILURE() << f;
         s.Close();
       }
-      std::printf("%s: screenshots and settings kept in %s\n", name, tmpl);
+      // A passing session's folder is of no further use; a failing one's
+      // screenshots and settings are what tells why.
+      if (::testing::Test::HasFailure()) {
+        std::printf("%s: screenshots and settings kept in %s\n", name, tmpl);
+      } else {
+        std::error_code gone;
+        std::filesystem::remove_all(tmpl, gone);
+      }
     }
     if (wm > 0) {
       kill(wm, SIGTERM);
