@@ -580,6 +580,7 @@ struct EntityRealPlaces {
 
 struct LineSink : CommonSink {
   CRweLine* l;
+  using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 11, 21, 31>;
   static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 11: case 21: case 31: return RWE_FAST_REAL;
@@ -594,6 +595,7 @@ struct LineSink : CommonSink {
 
 struct CircleSink : CommonSink {
   CRweCircle* c;
+  using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 40>;
   static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 40: return RWE_FAST_REAL;
@@ -608,6 +610,7 @@ struct CircleSink : CommonSink {
 
 struct ArcSink : CommonSink {
   CRweArc* a;
+  using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 40, 100, 50, 51>;
   static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 40: case 50: case 51: return RWE_FAST_REAL;
@@ -626,6 +629,7 @@ struct ArcSink : CommonSink {
 // TEXT alone (ATTDEF and ATTRIB read 73 and 74 otherwise).
 struct TextSink : CommonSink {
   CRweText* t;
+  using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 40, 1, 50, 41, 51, 7, 71, 72, 11, 21, 31, 100, 73>;
   static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 11: case 21: case 31:
@@ -678,6 +682,7 @@ const EntityRealPlaces TextSink::kReals = EntityRealPlaces::Of<TextSink, CRweTex
 });
 
 struct CommonOnlySink : CommonSink {
+  using Run = RWE_DxfRun<5, 330, 100, 8>;
   static constexpr RWE_DXF_FAST Want(int code) { return WantCommon(code); }
   void Real(int code, double v) { CommonReal(code, v); }
   void Int(int code, int32_t v) { CommonInt(code, v); }
@@ -1197,6 +1202,7 @@ struct VertexSink {
   // and no kept group wait for the vertex being read.
   bool plain;
   static constexpr bool kTakesVertices = true;
+  using Run = RWE_DxfRun<5, 330, 100, 8, 100, 100, 10, 20, 30, 40, 41, 42, 50, 70>;
   // Ends the vertex read as the vertex loop ends it and begins the next;
   // false (nothing done) while extended data or kept groups wait for it.
   bool NextVertex() {
@@ -1264,6 +1270,7 @@ int32_t CRwePolyline::ReadDxf() {
   // general loop below reads them into.
   struct HeadSink : CommonSink {
     CRwePolyline* pl;
+    using Run [[maybe_unused]] = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 66, 10, 20, 30, 70, 40, 41>;
     static constexpr RWE_DXF_FAST Want(int code) {
       switch (code) {
         case 10: case 20: case 30: case 40: case 41: return RWE_FAST_REAL;
@@ -1501,6 +1508,8 @@ int32_t CRweLwpolyline::ReadDxf() {
   // window; widths and bulges by the general loop.
   struct Sink : CommonSink {
     CRweLwpolyline* pl;
+    using Run [[maybe_unused]] = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 90, 70, 43, 38, 39>;
+    using Repeat [[maybe_unused]] = RWE_DxfRun<10, 20>;
     decltype(count)& onCount;
     decltype(x)& onX;
     decltype(y)& onY;
