@@ -252,43 +252,53 @@ __attribute__((always_inline)) inline uint8_t* CRweBitReader::FastValue(uint8_t*
   }
 }
 
-// One code of a sink's run: when the group at p has that code, in the form
-// writers give it, its value is taken as the loop below takes it; any
-// other group is left where it is for the later codes of the run and the
-// loop. false when the group's value is the general reader's.
+// The code at p as a run compares it (an ASCII code line's four bytes, a
+// binary code's value), or 0, which no run's code is, past lim.
+template <int kForm>
+__attribute__((always_inline)) inline uint32_t RWE_DxfRunCodeAt(const uint8_t* p, const uint8_t* lim) {
+  if (p > lim) return 0;
+  if constexpr (kForm == 0) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+  } else if constexpr (kForm == 1) {
+    uint16_t c;
+    std::memcpy(&c, p, 2);  // little-endian on this platform
+    return c;
+  } else {
+    return *p;
+  }
+}
+
+// One code of a sink's run: when the group at p (its code at p is at) has
+// that code, in the form writers give it, its value is taken as the loop
+// below takes it; any other group is left where it is for the later codes
+// of the run and the loop. false when the group's value is the general
+// reader's.
 template <int kForm, int kCode, class Sink>
-__attribute__((always_inline)) inline bool CRweBitReader::FastRunStep(uint8_t* base, uint8_t*& p, const uint8_t* lim,
-                                                                      Sink& sink) {
+__attribute__((always_inline)) inline bool CRweBitReader::FastRunStep(uint8_t* base, uint8_t*& p, uint32_t& at,
+                                                                      const uint8_t* lim, Sink& sink) {
   constexpr RWE_DXF_FAST want = kForm ? RWE_DxfWantTable<Sink, true>::Want(kCode) : Sink::Want(kCode);
   static_assert(kCode > 0 && kCode < 1000, "a run's codes are those of three-place lines");
   if constexpr (want == RWE_FAST_NONE || (kForm == 2 && kCode >= 255)) {
     return true;  // a code the loop leaves to the general reader in this form
   } else {
-    if (p > lim) return true;
-    if constexpr (kForm == 0) {
-      uint32_t w;
-      std::memcpy(&w, p, 4);
-      if (w != RWE_DxfCodeLineSlots::Line(kCode)) return true;
-    } else if constexpr (kForm == 1) {
-      uint16_t c;
-      std::memcpy(&c, p, 2);  // little-endian on this platform
-      if (c != kCode) return true;
-    } else {
-      if (*p != kCode) return true;
-    }
+    constexpr uint32_t expected = kForm == 0 ? RWE_DxfCodeLineSlots::Line(kCode) : uint32_t(kCode);
+    if (at != expected) return true;
     uint8_t* r = FastValue<kForm, want>(base, p + (kForm == 0 ? 4 : kForm == 1 ? 2 : 1), kCode, sink);
     if (!r) return false;
     p = r;
+    at = RWE_DxfRunCodeAt<kForm>(p, lim);
     return true;
   }
 }
 
 template <int kForm, class Run, class Sink, size_t... K>
 __attribute__((always_inline)) inline bool CRweBitReader::FastRun([[maybe_unused]] uint8_t* base, uint8_t*& p,
-                                                                  [[maybe_unused]] const uint8_t* lim,
-                                                                  [[maybe_unused]] Sink& sink,
+                                                                  const uint8_t* lim, [[maybe_unused]] Sink& sink,
                                                                   std::index_sequence<K...>) {
-  return (FastRunStep<kForm, Run::kCodes[K]>(base, p, lim, sink) && ...);
+  uint32_t at = RWE_DxfRunCodeAt<kForm>(p, lim);
+  return (FastRunStep<kForm, Run::kCodes[K]>(base, p, at, lim, sink) && ...);
 }
 
 // kForm: 0 ASCII, 1 binary, 2 binary with the one-byte codes of R12.
