@@ -158,15 +158,12 @@ __attribute__((always_inline)) inline uint8_t* CRweBitReader::FastValue(uint8_t*
     if (!binary) {
       // "0.0", a third of the reals of some files (every z of a flat
       // drawing), is known by its four bytes; FastRealBack gives it the
-      // same value.
+      // same value (and takes it with CR LF).
       uint32_t w;
       std::memcpy(&w, q, 4);
       if (w == ('0' | '.' << 8 | '0' << 16 | '\n' << 24)) {
         v = 0.0;
         q += 4;
-      } else if (w == ('0' | '.' << 8 | '0' << 16 | '\r' << 24) && q[4] == '\n') {
-        v = 0.0;
-        q += 5;
       } else {
         const uint8_t* r = q;
         if (!FastRealBack(r, &v)) return nullptr;

@@ -243,11 +243,9 @@ __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, do
     if (__builtin_expect(rest == 0, 0)) return FastRealGeneral(line, out);
     e = unsigned(__builtin_ctz(rest));
     f = e - a - 1;
-    if (__builtin_expect(e == 1, 0)) return FastRealGeneral(line, out);
-  } else if (a == 0) {
-    return FastRealGeneral(line, out);
   }
   const unsigned n = a + f;
+  if (__builtin_expect(n == 0, 0)) return FastRealGeneral(line, out);
   const uint8_t* q = p + e;
   if (__builtin_expect(!LineEnd(q), 0)) return FastRealGeneral(line, out);
   // The last digit in lane 15; the point (when there is one) in lane 15 - f.
