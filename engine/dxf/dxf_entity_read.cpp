@@ -481,10 +481,13 @@ namespace {
 struct CommonSink {
   static constexpr bool kTakesVertices = false;  // see VertexSink
   CRweEntity* e;
-  static constexpr RWE_DXF_FAST WantCommon(int code) {
+  // The owner (330) of an entity that its block record links is set there
+  // (CRweBlockRecord::Append), so the file's is passed over; ownerKept for
+  // the entities no block record links (a SEQEND, an ENDBLK).
+  static constexpr RWE_DXF_FAST WantCommon(int code, bool ownerKept = false) {
     switch (code) {
-      case 5:
-      case 330: return RWE_FAST_HANDLE;
+      case 5: return RWE_FAST_HANDLE;
+      case 330: return ownerKept ? RWE_FAST_HANDLE : RWE_FAST_SKIP;
       case 6:
       case 8: return RWE_FAST_TEXT;
       case 100: return RWE_FAST_SKIP;
@@ -683,7 +686,7 @@ const EntityRealPlaces TextSink::kReals = EntityRealPlaces::Of<TextSink, CRweTex
 
 struct CommonOnlySink : CommonSink {
   using Run = RWE_DxfRun<5, 330, 100, 8>;
-  static constexpr RWE_DXF_FAST Want(int code) { return WantCommon(code); }
+  static constexpr RWE_DXF_FAST Want(int code) { return WantCommon(code, true); }
   void Real(int code, double v) { CommonReal(code, v); }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
@@ -1219,8 +1222,8 @@ struct VertexSink {
   }
   static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
-      case 5: case 330: return RWE_FAST_HANDLE;
-      case 8: case 100: return RWE_FAST_SKIP;  // the polyline's stand for them
+      case 5: return RWE_FAST_HANDLE;
+      case 8: case 100: case 330: return RWE_FAST_SKIP;  // the polyline's stand for them
       case 10: case 20: case 30: case 40: case 41: case 42: case 50: return RWE_FAST_REAL;
       case 70: case 71: case 72: case 73: case 74: return RWE_FAST_SHORT;
       default: return RWE_FAST_NONE;
