@@ -277,8 +277,10 @@ __attribute__((always_inline)) inline bool CRweBitReader::FastRunStep(uint8_t* b
                                                                       const uint8_t* lim, Sink& sink) {
   constexpr RWE_DXF_FAST want = kForm ? RWE_DxfWantTable<Sink, true>::Want(kCode) : Sink::Want(kCode);
   static_assert(kCode > 0 && kCode < 1000, "a run's codes are those of three-place lines");
-  if constexpr (want == RWE_FAST_NONE || (kForm == 2 && kCode >= 255)) {
-    return true;  // a code the loop leaves to the general reader in this form
+  // Codes the loop leaves to the general reader in this form, and those an
+  // R12 file (the only one of one-byte codes) has none of: subclass markers.
+  if constexpr (want == RWE_FAST_NONE || (kForm == 2 && (kCode >= 255 || kCode == 100))) {
+    return true;
   } else {
     constexpr uint32_t expected = kForm == 0 ? RWE_DxfCodeLineSlots::Line(kCode) : uint32_t(kCode);
     if (at != expected) return true;
