@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "engine/dxf/dxf_codes.h"
 #include "engine/model/rwe_types.h"
@@ -282,6 +283,12 @@ class CRweBitReader {
   bool FastGroups(Sink& sink);
   template <int kForm, class Sink>
   bool FastGroupsOf(Sink& sink);
+  template <int kForm, int kWant, class Sink>
+  uint8_t* FastValue(uint8_t* base, uint8_t* q, int code, Sink& sink);
+  template <int kForm, int kCode, class Sink>
+  bool FastRunStep(uint8_t* base, uint8_t*& p, uint32_t& at, const uint8_t* lim, Sink& sink);
+  template <int kForm, class Run, class Sink, size_t... K>
+  bool FastRun(uint8_t* base, uint8_t*& p, const uint8_t* lim, Sink& sink, std::index_sequence<K...>);
   static constexpr uint32_t kGroupRoom = 128;  // FastGroups' room before the filled end
   // Tests turn that loop off, to compare its reading with the general one.
   static bool generalOnly;

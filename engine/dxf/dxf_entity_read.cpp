@@ -481,10 +481,13 @@ namespace {
 struct CommonSink {
   static constexpr bool kTakesVertices = false;  // see VertexSink
   CRweEntity* e;
-  static constexpr RWE_DXF_FAST WantCommon(int code) {
+  // The owner (330) of an entity that its block record links is set there
+  // (CRweBlockRecord::Append), so the file's is passed over; ownerKept for
+  // the entities no block record links (a SEQEND, an ENDBLK).
+  static constexpr RWE_DXF_FAST WantCommon(int code, bool ownerKept = false) {
     switch (code) {
-      case 5:
-      case 330: return RWE_FAST_HANDLE;
+      case 5: return RWE_FAST_HANDLE;
+      case 330: return ownerKept ? RWE_FAST_HANDLE : RWE_FAST_SKIP;
       case 6:
       case 8: return RWE_FAST_TEXT;
       case 100: return RWE_FAST_SKIP;
@@ -580,6 +583,7 @@ struct EntityRealPlaces {
 
 struct LineSink : CommonSink {
   CRweLine* l;
+  using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 11, 21, 31>;
   static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 11: case 21: case 31: return RWE_FAST_REAL;
@@ -594,6 +598,7 @@ struct LineSink : CommonSink {
 
 struct CircleSink : CommonSink {
   CRweCircle* c;
+  using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 40>;
   static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 40: return RWE_FAST_REAL;
@@ -608,6 +613,7 @@ struct CircleSink : CommonSink {
 
 struct ArcSink : CommonSink {
   CRweArc* a;
+  using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 40, 100, 50, 51>;
   static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 40: case 50: case 51: return RWE_FAST_REAL;
@@ -626,6 +632,7 @@ struct ArcSink : CommonSink {
 // TEXT alone (ATTDEF and ATTRIB read 73 and 74 otherwise).
 struct TextSink : CommonSink {
   CRweText* t;
+  using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 40, 1, 50, 41, 51, 7, 71, 72, 11, 21, 31, 100, 73>;
   static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
       case 10: case 20: case 30: case 11: case 21: case 31:
@@ -678,7 +685,8 @@ const EntityRealPlaces TextSink::kReals = EntityRealPlaces::Of<TextSink, CRweTex
 });
 
 struct CommonOnlySink : CommonSink {
-  static constexpr RWE_DXF_FAST Want(int code) { return WantCommon(code); }
+  using Run = RWE_DxfRun<5, 330, 100, 8>;
+  static constexpr RWE_DXF_FAST Want(int code) { return WantCommon(code, true); }
   void Real(int code, double v) { CommonReal(code, v); }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
@@ -1197,6 +1205,7 @@ struct VertexSink {
   // and no kept group wait for the vertex being read.
   bool plain;
   static constexpr bool kTakesVertices = true;
+  using Run = RWE_DxfRun<5, 330, 100, 8, 100, 100, 10, 20, 30, 40, 41, 42, 50, 70>;
   // Ends the vertex read as the vertex loop ends it and begins the next;
   // false (nothing done) while extended data or kept groups wait for it.
   bool NextVertex() {
@@ -1213,8 +1222,8 @@ struct VertexSink {
   }
   static constexpr RWE_DXF_FAST Want(int code) {
     switch (code) {
-      case 5: case 330: return RWE_FAST_HANDLE;
-      case 8: case 100: return RWE_FAST_SKIP;  // the polyline's stand for them
+      case 5: return RWE_FAST_HANDLE;
+      case 8: case 100: case 330: return RWE_FAST_SKIP;  // the polyline's stand for them
       case 10: case 20: case 30: case 40: case 41: case 42: case 50: return RWE_FAST_REAL;
       case 70: case 71: case 72: case 73: case 74: return RWE_FAST_SHORT;
       default: return RWE_FAST_NONE;
@@ -1264,6 +1273,7 @@ int32_t CRwePolyline::ReadDxf() {
   // general loop below reads them into.
   struct HeadSink : CommonSink {
     CRwePolyline* pl;
+    using Run [[maybe_unused]] = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 66, 10, 20, 30, 70, 40, 41>;
     static constexpr RWE_DXF_FAST Want(int code) {
       switch (code) {
         case 10: case 20: case 30: case 40: case 41: return RWE_FAST_REAL;
@@ -1501,6 +1511,8 @@ int32_t CRweLwpolyline::ReadDxf() {
   // window; widths and bulges by the general loop.
   struct Sink : CommonSink {
     CRweLwpolyline* pl;
+    using Run [[maybe_unused]] = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 90, 70, 43, 38, 39>;
+    using Repeat [[maybe_unused]] = RWE_DxfRun<10, 20>;
     decltype(count)& onCount;
     decltype(x)& onX;
     decltype(y)& onY;

@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "engine/dxf/bitreader.h"
 #include "engine/dxf/fastparse.h"
@@ -112,6 +114,25 @@ struct RWE_DxfWantBySlot {
   static constexpr RWE_DxfWantBySlot table{};
 };
 
+// A sink's usual run of codes (Sink::Run, in the order writers give them),
+// which the loop takes first, each code compared with the one expected
+// instead of being looked up (a code the file does not give is passed
+// over); and a run repeated while its first code comes (Sink::Repeat).
+// None for a sink without them.
+template <int16_t... kCode>
+struct RWE_DxfRun {
+  static constexpr int16_t kCodes[sizeof...(kCode) + 1] = {kCode..., -1};
+  static constexpr size_t kCount = sizeof...(kCode);
+};
+template <class Sink, class = void>
+struct RWE_DxfRunOf : RWE_DxfRun<> {};
+template <class Sink>
+struct RWE_DxfRunOf<Sink, std::void_t<typename Sink::Run>> : Sink::Run {};
+template <class Sink, class = void>
+struct RWE_DxfRepeatOf : RWE_DxfRun<> {};
+template <class Sink>
+struct RWE_DxfRepeatOf<Sink, std::void_t<typename Sink::Repeat>> : Sink::Repeat {};
+
 template <class Sink>
 bool CRweBitReader::FastGroups(Sink& sink) {
   // Every group taken here starts at least this far before the window's
@@ -122,6 +143,161 @@ bool CRweBitReader::FastGroups(Sink& sink) {
   // The loop made for each form, so that no group asks which form it is.
   if (!binary_) return FastGroupsOf<0>(sink);
   return codeWidth_ == 1 ? FastGroupsOf<2>(sink) : FastGroupsOf<1>(sink);
+}
+
+// The value at q of a group of the given code that the sink wants as
+// kWant, handed to the sink: the position after it, or null (nothing
+// taken) when the value is in no form taken here.
+template <int kForm, int kWant, class Sink>
+__attribute__((always_inline)) inline uint8_t* CRweBitReader::FastValue(uint8_t* base, uint8_t* q, int code,
+                                                                        Sink& sink) {
+  using namespace rwe_dxf_fast;
+  constexpr bool binary = kForm != 0;
+  if constexpr (kWant == RWE_FAST_REAL) {
+    double v;
+    if (!binary) {
+      // "0.0", a third of the reals of some files (every z of a flat
+      // drawing), is known by its four bytes; FastRealBack gives it the
+      // same value (and takes it with CR LF).
+      uint32_t w;
+      std::memcpy(&w, q, 4);
+      if (w == ('0' | '.' << 8 | '0' << 16 | '\n' << 24)) {
+        v = 0.0;
+        q += 4;
+      } else {
+        const uint8_t* r = q;
+        if (!FastRealBack(r, &v)) return nullptr;
+        q = const_cast<uint8_t*>(r);
+      }
+    } else {
+      // Not finite (every exponent bit set): 0, told by the bits alone.
+      uint64_t bits;
+      std::memcpy(&bits, q, 8);
+      q += 8;
+      if (__builtin_expect(bits << 1 >= 0xFFE0000000000000ULL, 0)) bits = 0;
+      std::memcpy(&v, &bits, 8);
+    }
+    sink.Real(code, v);
+    return q;
+  } else if constexpr (kWant == RWE_FAST_SHORT || kWant == RWE_FAST_LONG) {
+    int32_t v;
+    if (!binary) {
+      const uint8_t* r = q;
+      int64_t i;
+      if (!FastInt(r, &i)) return nullptr;
+      q = const_cast<uint8_t*>(r);
+      v = kWant == RWE_FAST_SHORT ? int32_t(int16_t(i)) : int32_t(i);
+    } else if (kWant == RWE_FAST_SHORT) {
+      int16_t s;
+      std::memcpy(&s, q, 2);
+      q += 2;
+      v = s;
+    } else {
+      std::memcpy(&v, q, 4);
+      q += 4;
+    }
+    cursor_ = uint32_t(q - base);  // a count is checked against the bytes left
+    sink.Int(code, v);
+    return q;
+  } else if constexpr (kWant == RWE_FAST_HANDLE) {
+    const uint8_t* r = q;
+    uint64_t v;
+    if (!FastHex(r, &v, binary)) return nullptr;
+    sink.Handle(code, v);
+    return const_cast<uint8_t*>(r);
+  } else if constexpr (kWant == RWE_FAST_TEXT) {
+    // The terminator within 32 bytes, as the token reader's short scan
+    // finds it: a CR before a line feed ends a line's text. The second
+    // 16 bytes are looked at only for a longer text.
+    const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t)));
+    unsigned c = binary ? 0 : unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, cr)));
+    if (!m) {
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
+      m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16;
+      if (!m) return nullptr;
+      if (!binary) c |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, cr))) << 16;
+    }
+    unsigned at = unsigned(__builtin_ctz(m));
+    unsigned len = at;
+    if (!binary) {
+      c &= (1u << at) - 1;
+      if (c) len = unsigned(__builtin_ctz(c));
+      q[len] = 0;
+      q[at] = 0;
+    }
+    const char* text = reinterpret_cast<const char*>(q);
+    tokenEnd_ = text + len;
+    sink.Text(code, text, len, v0);
+    return q + at + 1;
+  } else if constexpr (kWant == RWE_FAST_SKIP) {
+    // The line's end (a binary text's zero) within 32 bytes, as a text
+    // above finds it; nothing is stored.
+    const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t)));
+    if (!m) {
+      const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
+      m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16;
+      if (!m) return nullptr;
+    }
+    return q + __builtin_ctz(m) + 1;
+  } else {
+    return nullptr;
+  }
+}
+
+// The code at p as a run compares it (an ASCII code line's four bytes, a
+// binary code's value), or 0, which no run's code is, past lim.
+template <int kForm>
+__attribute__((always_inline)) inline uint32_t RWE_DxfRunCodeAt(const uint8_t* p, const uint8_t* lim) {
+  if (p > lim) return 0;
+  if constexpr (kForm == 0) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+  } else if constexpr (kForm == 1) {
+    uint16_t c;
+    std::memcpy(&c, p, 2);  // little-endian on this platform
+    return c;
+  } else {
+    return *p;
+  }
+}
+
+// One code of a sink's run: when the group at p (its code at p is at) has
+// that code, in the form writers give it, its value is taken as the loop
+// below takes it; any other group is left where it is for the later codes
+// of the run and the loop. false when the group's value is the general
+// reader's.
+template <int kForm, int kCode, class Sink>
+__attribute__((always_inline)) inline bool CRweBitReader::FastRunStep(uint8_t* base, uint8_t*& p, uint32_t& at,
+                                                                      const uint8_t* lim, Sink& sink) {
+  constexpr RWE_DXF_FAST want = kForm ? RWE_DxfWantTable<Sink, true>::Want(kCode) : Sink::Want(kCode);
+  static_assert(kCode > 0 && kCode < 1000, "a run's codes are those of three-place lines");
+  // Codes the loop leaves to the general reader in this form, and those an
+  // R12 file (the only one of one-byte codes) has none of: subclass markers.
+  if constexpr (want == RWE_FAST_NONE || (kForm == 2 && (kCode >= 255 || kCode == 100))) {
+    return true;
+  } else {
+    constexpr uint32_t expected = kForm == 0 ? RWE_DxfCodeLineSlots::Line(kCode) : uint32_t(kCode);
+    if (at != expected) return true;
+    uint8_t* r = FastValue<kForm, want>(base, p + (kForm == 0 ? 4 : kForm == 1 ? 2 : 1), kCode, sink);
+    if (!r) return false;
+    p = r;
+    at = RWE_DxfRunCodeAt<kForm>(p, lim);
+    return true;
+  }
+}
+
+template <int kForm, class Run, class Sink, size_t... K>
+__attribute__((always_inline)) inline bool CRweBitReader::FastRun([[maybe_unused]] uint8_t* base, uint8_t*& p,
+                                                                  const uint8_t* lim, [[maybe_unused]] Sink& sink,
+                                                                  std::index_sequence<K...>) {
+  uint32_t at = RWE_DxfRunCodeAt<kForm>(p, lim);
+  return (FastRunStep<kForm, Run::kCodes[K]>(base, p, at, lim, sink) && ...);
 }
 
 // kForm: 0 ASCII, 1 binary, 2 binary with the one-byte codes of R12.
@@ -140,6 +316,19 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
   // (FastRealBack): the groups of the window's first 16 bytes are the
   // general reader's, and every later one has that room.
   if (!binary && cursor_ < 16) return false;
+run:  // (not reached again by a sink that takes no vertices)
+  __attribute__((unused));
+  // The sink's usual run first, then group by group.
+  if (!FastRun<kForm, RWE_DxfRunOf<Sink>>(base, p, lim, sink, std::make_index_sequence<RWE_DxfRunOf<Sink>::kCount>()))
+    goto leave;
+  if constexpr (RWE_DxfRepeatOf<Sink>::kCount > 0) {
+    using Repeat = RWE_DxfRepeatOf<Sink>;
+    for (;;) {
+      uint8_t* const at = p;
+      if (!FastRun<kForm, Repeat>(base, p, lim, sink, std::make_index_sequence<Repeat::kCount>())) goto leave;
+      if (p == at) break;  // its first code did not come
+    }
+  }
   while (p <= lim) {
     uint8_t* q = p;
     int code;
@@ -186,7 +375,7 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
           const bool ends = binary ? *r++ == 0 : LineEnd(r);
           if (ends && sink.NextVertex()) {
             p = const_cast<uint8_t*>(r);
-            continue;
+            goto run;
           }
         }
       }
@@ -199,114 +388,31 @@ bool CRweBitReader::FastGroupsOf(Sink& sink) {
     // code's value kind allows; an ASCII code line's was found with its
     // code); reals, the commonest, first.
     if (binary) want = narrow ? RWE_DxfWantTable<Sink, true>::OfSmall(code) : RWE_DxfWantTable<Sink, true>::Of(code);
+    uint8_t* r;
     if (want == RWE_FAST_REAL) {
-      double v;
-      if (!binary) {
-        // "0.0", a third of the reals of some files (every z of a flat
-        // drawing), is known by its four bytes; FastRealBack gives it the
-        // same value.
-        uint32_t w;
-        std::memcpy(&w, q, 4);
-        if (w == ('0' | '.' << 8 | '0' << 16 | '\n' << 24)) {
-          v = 0.0;
-          q += 4;
-        } else if (w == ('0' | '.' << 8 | '0' << 16 | '\r' << 24) && q[4] == '\n') {
-          v = 0.0;
-          q += 5;
-        } else {
-          const uint8_t* r = q;
-          if (!FastRealBack(r, &v)) goto leave;
-          q = const_cast<uint8_t*>(r);
-        }
-      } else {
-        // Not finite (every exponent bit set): 0, told by the bits alone.
-        uint64_t bits;
-        std::memcpy(&bits, q, 8);
-        q += 8;
-        if (__builtin_expect(bits << 1 >= 0xFFE0000000000000ULL, 0)) bits = 0;
-        std::memcpy(&v, &bits, 8);
-      }
-      sink.Real(code, v);
-      p = q;
+      if (!(r = FastValue<kForm, RWE_FAST_REAL>(base, q, code, sink))) goto leave;
+      p = r;
       continue;
     }
     switch (want) {
       case RWE_FAST_SHORT:
-      case RWE_FAST_LONG: {
-        int32_t v;
-        if (!binary) {
-          const uint8_t* r = q;
-          int64_t i;
-          if (!FastInt(r, &i)) goto leave;
-          q = const_cast<uint8_t*>(r);
-          v = want == RWE_FAST_SHORT ? int32_t(int16_t(i)) : int32_t(i);
-        } else if (want == RWE_FAST_SHORT) {
-          int16_t s;
-          std::memcpy(&s, q, 2);
-          q += 2;
-          v = s;
-        } else {
-          std::memcpy(&v, q, 4);
-          q += 4;
-        }
-        cursor_ = uint32_t(q - base);  // a count is checked against the bytes left
-        sink.Int(code, v);
+        if (!(r = FastValue<kForm, RWE_FAST_SHORT>(base, q, code, sink))) goto leave;
         break;
-      }
-      case RWE_FAST_HANDLE: {
-        const uint8_t* r = q;
-        uint64_t v;
-        if (!FastHex(r, &v, binary)) goto leave;
-        q = const_cast<uint8_t*>(r);
-        sink.Handle(code, v);
+      case RWE_FAST_LONG:
+        if (!(r = FastValue<kForm, RWE_FAST_LONG>(base, q, code, sink))) goto leave;
         break;
-      }
-      case RWE_FAST_TEXT: {
-        // The terminator within 32 bytes, as the token reader's short scan
-        // finds it: a CR before a line feed ends a line's text. The second
-        // 16 bytes are looked at only for a longer text.
-        const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
-        const __m128i cr = _mm_set1_epi8('\r');
-        __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t)));
-        unsigned c = binary ? 0 : unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, cr)));
-        if (!m) {
-          const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
-          m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16;
-          if (!m) goto leave;
-          if (!binary) c |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, cr))) << 16;
-        }
-        unsigned at = unsigned(__builtin_ctz(m));
-        unsigned len = at;
-        if (!binary) {
-          c &= (1u << at) - 1;
-          if (c) len = unsigned(__builtin_ctz(c));
-          q[len] = 0;
-          q[at] = 0;
-        }
-        const char* text = reinterpret_cast<const char*>(q);
-        tokenEnd_ = text + len;
-        q += at + 1;
-        sink.Text(code, text, len, v0);
+      case RWE_FAST_HANDLE:
+        if (!(r = FastValue<kForm, RWE_FAST_HANDLE>(base, q, code, sink))) goto leave;
         break;
-      }
-      case RWE_FAST_SKIP: {
-        // The line's end (a binary text's zero) within 32 bytes, as a text
-        // above finds it; nothing is stored.
-        const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
-        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, t)));
-        if (!m) {
-          const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
-          m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, t))) << 16;
-          if (!m) goto leave;
-        }
-        q += __builtin_ctz(m) + 1;
+      case RWE_FAST_TEXT:
+        if (!(r = FastValue<kForm, RWE_FAST_TEXT>(base, q, code, sink))) goto leave;
         break;
-      }
+      case RWE_FAST_SKIP:
+        if (!(r = FastValue<kForm, RWE_FAST_SKIP>(base, q, code, sink))) goto leave;
+        break;
       default: goto leave;
     }
-    p = q;
+    p = r;
   }
 leave:
   // The group at p is the general reader's.

@@ -30,16 +30,22 @@ __attribute__((always_inline)) inline bool LineEnd(const uint8_t*& p) {
   return false;
 }
 
-inline bool FastInt(const uint8_t*& line, int64_t* out) {
-  const uint8_t* p = line;
-  // One digit and LF, the commonest line of all (flags, counts of 0 to 9):
-  // the same value as the loop below gives it.
-  const unsigned first = unsigned(p[0] - '0');
-  if (first < 10 && p[1] == '\n') {
+inline bool FastIntLong(const uint8_t*& line, int64_t* out);
+
+// One digit and LF, the commonest line of all (flags, counts of 0 to 9),
+// taken inline: the same value as the loop of FastIntLong gives it.
+__attribute__((always_inline)) inline bool FastInt(const uint8_t*& line, int64_t* out) {
+  const unsigned first = unsigned(line[0] - '0');
+  if (first < 10 && line[1] == '\n') {
     *out = int64_t(first);
-    line = p + 2;
+    line += 2;
     return true;
   }
+  return FastIntLong(line, out);
+}
+
+inline bool FastIntLong(const uint8_t*& line, int64_t* out) {
+  const uint8_t* p = line;
   while (*p == ' ') ++p;
   bool neg = *p == '-';
   if (neg) ++p;
@@ -243,11 +249,9 @@ __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, do
     if (__builtin_expect(rest == 0, 0)) return FastRealGeneral(line, out);
     e = unsigned(__builtin_ctz(rest));
     f = e - a - 1;
-    if (__builtin_expect(e == 1, 0)) return FastRealGeneral(line, out);
-  } else if (a == 0) {
-    return FastRealGeneral(line, out);
   }
   const unsigned n = a + f;
+  if (__builtin_expect(n == 0, 0)) return FastRealGeneral(line, out);
   const uint8_t* q = p + e;
   if (__builtin_expect(!LineEnd(q), 0)) return FastRealGeneral(line, out);
   // The last digit in lane 15; the point (when there is one) in lane 15 - f.

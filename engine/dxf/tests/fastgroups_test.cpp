@@ -177,6 +177,15 @@ TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
        {10, "1"}, {20, "2"}, {30, "3"}, {70, "64"}, {0, "VERTEX"}, {5, "92"}, {8, "LAYER06"}, {10, "4"},
        {20, "5"}, {30, "6"}, {70, "64"}, {0, "SEQEND"}, {5, "93"}, {330, "90"}, {100, "AcDbEntity"},
        {8, "LAYER07"}, {62, "2"}, {6, "DASHED"}, {39, "2.5"}, {48, "0.5"}},
+      // The usual runs of codes broken: a code twice, codes out of their
+      // order, a repeated pair cut short, codes of the run missing.
+      {{0, "LINE"}, {5, "94"}, {8, "0"}, {8, "LAYER00"}, {10, "1"}, {10, "2"}, {31, "3"}, {20, "4"}, {5, "95"}},
+      {{0, "CIRCLE"}, {8, "LAYER01"}, {5, "96"}, {40, "2.5"}, {330, "17"}, {10, "1"}, {100, "AcDbCircle"},
+       {20, "2"}},
+      {{0, "LWPOLYLINE"}, {5, "97"}, {90, "3"}, {10, "1"}, {20, "2"}, {20, "3"}, {10, "4"}, {42, "0.5"},
+       {10, "5"}, {90, "2"}, {10, "6"}, {20, "7"}},
+      {{0, "POLYLINE"}, {5, "98"}, {8, "0"}, {70, "1"}, {66, "1"}, {0, "VERTEX"}, {5, "99"}, {70, "1"},
+       {10, "1"}, {5, "9A"}, {20, "2"}, {8, "0"}, {0, "VERTEX"}, {8, "0"}, {30, "3"}, {10, "4"}, {0, "SEQEND"}},
   };
   // A count beyond the rest of the file fails both reads alike.
   const Groups bad = {{0, "LWPOLYLINE"}, {5, "77"}, {8, "0"}, {90, "100000000"}, {10, "1"}, {20, "2"}};
