@@ -6,7 +6,10 @@
 //    the same bytes and against the durable write every save must do (the
 //    platform's save steps: fwrite, fsync, rename, fsync of the folder),
 //    the like-for-like comparison the figure of at least half the speed is
-//    judged by; the save's processor time beside its wall time;
+//    judged by; the save's processor time beside its wall time, and the
+//    median processor time of the save and of the durable write with the
+//    part of each spent in the kernel (what is left of a side's time is
+//    waiting for the disk);
 //    the bytes compared with those an earlier run kept (kept.* in the
 //    folder: delete them to keep a new build's). With two processors a
 //    save's file writes behind: a helper thread writes each full block
@@ -22,6 +25,7 @@
 // Run by hand: build/release/bin/bench_kadwix_r12_write (the template is
 // made once, in the build tree, with python3-ezdxf).
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -88,11 +92,17 @@ double DurableWrite(const std::string& bytes, const std::string& target) {
 
 // Processor time of the process (user and system) spent in fn: a save's
 // time less this is time spent waiting, mostly for the disk.
-double CpuSeconds(const std::function<void()>& fn) {
+// *system takes the part of it spent in the kernel (the copies into the
+// page cache, the flushes), from the process's resource use.
+double CpuSeconds(const std::function<void()>& fn, double* system) {
   timespec a, b;
+  rusage ua, ub;
+  getrusage(RUSAGE_SELF, &ua);
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
   fn();
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+  getrusage(RUSAGE_SELF, &ub);
+  *system = double(ub.ru_stime.tv_sec - ua.ru_stime.tv_sec) + 1e-6 * double(ub.ru_stime.tv_usec - ua.ru_stime.tv_usec);
   return double(b.tv_sec - a.tv_sec) + 1e-9 * double(b.tv_nsec - a.tv_nsec);
 }
 
@@ -263,7 +273,7 @@ int main(int argc, char** argv) {
     if (only && std::strcmp(only, s.only) != 0) continue;
     const std::string path = dir + "/" + s.file;
     short r = 0;
-    double t[kRuns], cpu[kRuns], bare[kRuns], durable[kRuns];
+    double t[kRuns], cpu[kRuns], sys[kRuns], dcpu[kRuns], dsys[kRuns], bare[kRuns], durable[kRuns];
     std::string bytes;
     for (int run = 0; run < kRuns; ++run) {
       cpu[run] = CpuSeconds([&] {
@@ -271,10 +281,10 @@ int main(int argc, char** argv) {
           r |= s.form == 2 ? CDBSaveAsDWG(h, winpath::ToWindows(path).c_str())
                            : CDBSaveAsDXF(h, winpath::ToWindows(path).c_str(), s.form);
         });
-      });
+      }, &sys[run]);
       bytes = Slurp(path);
       bare[run] = BareWrite(bytes, dir + "/plain.bytes");
-      durable[run] = DurableWrite(bytes, dir + "/plain.durable");
+      dcpu[run] = CpuSeconds([&] { durable[run] = DurableWrite(bytes, dir + "/plain.durable"); }, &dsys[run]);
     }
     std::printf("  %-20s %9zu bytes%s\n", s.label, bytes.size(), r == 0 ? "" : ", FAILED");
     const auto line = [](const char* what, double save, double cpuTime, double b, double d) {
@@ -285,6 +295,8 @@ int main(int argc, char** argv) {
     line("median:", median(t), median(cpu), median(bare), median(durable));
     line("best:", *std::min_element(t, t + kRuns), *std::min_element(cpu, cpu + kRuns),
          *std::min_element(bare, bare + kRuns), *std::min_element(durable, durable + kRuns));
+    std::printf("    median processor time: save %7.4f s (system %7.4f s)   durable %7.4f s (system %7.4f s)\n",
+                median(cpu), median(sys), median(dcpu), median(dsys));
     std::printf("    %s\n", CompareWithKept(bytes, dir + "/kept." + s.file).c_str());
   }
   if (only) {

@@ -430,6 +430,13 @@ void KDW_DwgCrcFill(unsigned char* data, uint32_t length) {
   DwgCrcFillTables(data, length);
 }
 
+KDW_DwgCrcFiller KDW_DwgRecordCrcFiller() {
+#if defined(__x86_64__)
+  if (kHasClmul) return &DwgCrcFillFolded;
+#endif
+  return &DwgCrcFillTables;
+}
+
 void CEntityIdStack::Push(int32_t id) { m_list.AddHead(new CEntityIdNode(id)); }
 
 int32_t CEntityIdStack::Pop() {

@@ -83,6 +83,11 @@ uint16_t KDW_DwgCrcReadable16(const unsigned char* data, uint32_t length);
 // The same CRC stored in the two bytes after the data, least significant
 // first (a record's CRC filled in its write block).
 void KDW_DwgCrcFill(unsigned char* data, uint32_t length);
+// KDW_DwgCrcFill for data of 2 to 65535 bytes with 16 bytes readable from
+// its start, without its tests: this processor's fill, chosen once, for a
+// writer that fills a CRC behind each of many records.
+using KDW_DwgCrcFiller = void (*)(unsigned char* data, uint32_t length);
+KDW_DwgCrcFiller KDW_DwgRecordCrcFiller();
 
 class CEntityIdNode : public CObject {
  public:

@@ -140,8 +140,12 @@ bool CWriteBuffer::GrowCrcs() {
 
 void CWriteBuffer::FillCrcs() {
   unsigned char* const data = reinterpret_cast<unsigned char*>(m_data);
+  // The block has slack behind its bytes: 16 are readable from each record.
+  const KDW_DwgCrcFiller fill = KDW_DwgRecordCrcFiller();
   for (uint32_t i = 0; i < m_crcCount; ++i) {
-    KDW_DwgCrcFill(data + m_crcs[i].offset, m_crcs[i].length);
+    const CrcMark& m = m_crcs[i];
+    if (m.length - 2 <= 65535 - 2) fill(data + m.offset, m.length);
+    else KDW_DwgCrcFill(data + m.offset, m.length);
   }
   m_crcCount = 0;
 }

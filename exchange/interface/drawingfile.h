@@ -171,6 +171,10 @@ class CDrawingFile : public kadwix::CFile {
     if (char* at = m_writeBuffer->Extend(n)) return at;
     return WriteRoomAfterFlush(n);
   }
+  // Room for n bytes when they fit in the block, else null (nothing
+  // flushed), leaving a pending fill pending: for its owner, whose earlier
+  // bytes it fills (a flush, which WriteRoom may make, runs it first).
+  char* RoomInBlock(uint32_t n) { return m_writeBuffer->Extend(n); }
   // The last n bytes of the latest room were not filled: they are not written.
   void GiveBackRoom(uint32_t n) { m_writeBuffer->GiveBack(n); }
   // All the room left in the write buffer, at least n bytes (at most the

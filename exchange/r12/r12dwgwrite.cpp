@@ -774,11 +774,14 @@ inline unsigned char* StoreD(unsigned char* at, double d) {
 
 inline void CR12DwgEntityWriter::FillCrc(void* writer) {
   auto* w = static_cast<CR12DwgEntityWriter*>(writer);
+  // None when the writer filled it itself and then flushed.
+  if (!w->m_crcRecord) return;
   // The write buffer's room has slack behind it.
-  KDW_DwgCrcFill(w->m_crcRecord, w->m_crcLength);
+  w->m_fillCrc(w->m_crcRecord, w->m_crcLength);
   w->m_crcRecord = nullptr;
 }
 
+template <bool behind>
 __attribute__((always_inline)) inline int CR12DwgEntityWriter::Simple(const CDB_ENTITY& e) {
   // The records most drawings are made of, in their plainest form (no
   // extended data, paper space, thickness or extrusion),
@@ -866,13 +869,22 @@ __attribute__((always_inline)) inline int CR12DwgEntityWriter::Simple(const CDB_
   if (handleBytes) flags |= 0x20;
   const size_t length = 8 + (colour ? 1 : 0) + (ltype ? 2 : 0) + (elevation ? 8 : 0) +
                         (handleBytes ? 1 + handleBytes : 0) + body + 2;
-  if (m_crcRecord) {
-    // The last record's CRC is still the file's to fill: filled here, with
-    // no call through the file.
-    FillCrc(this);
-    m_file->DropPending();
+  // The file's pending fill is this writer's while a CRC waits (never
+  // when the helper fills them).
+  bool fillSet = !behind && m_crcRecord != nullptr;
+  if (fillSet) {
+    // The last record's CRC: filled here, with no call through the file,
+    // whose fill stays set for the record made now.
+    m_fillCrc(m_crcRecord, m_crcLength);
+    m_crcRecord = nullptr;
   }
-  unsigned char* const start = reinterpret_cast<unsigned char*>(m_file->WriteRoom(uint32_t(length)));
+  // Room in the block, or a flush first (which runs the fill: it finds
+  // nothing to fill, and is set again below).
+  unsigned char* start = reinterpret_cast<unsigned char*>(m_file->RoomInBlock(uint32_t(length)));
+  if (!start) {
+    fillSet = false;
+    start = reinterpret_cast<unsigned char*>(m_file->WriteRoom(uint32_t(length)));
+  }
   if (!start) return -1;
   unsigned char* at = start;
   // The head in one store: type, flags, length, layer, options.
@@ -948,18 +960,28 @@ __attribute__((always_inline)) inline int CR12DwgEntityWriter::Simple(const CDB_
     default: break;
   }
   // Writing behind, the helper thread fills the CRCs of a block before it
-  // writes it; else the CRC waits for the file's next write.
-  if (m_crcBehind && m_file->CrcBehind(reinterpret_cast<char*>(start), uint32_t(length - 2))) return int(length);
+  // writes it (one it has no room to mark for is filled now); else the CRC
+  // waits for the file's next write.
+  if (behind) {
+    if (!m_file->CrcBehind(reinterpret_cast<char*>(start), uint32_t(length - 2))) m_fillCrc(start, uint32_t(length - 2));
+    return int(length);
+  }
   m_crcRecord = start;
   m_crcLength = uint32_t(length - 2);
-  m_file->SetPending(&CR12DwgEntityWriter::FillCrc, this);
+  if (!fillSet) m_file->SetPending(&CR12DwgEntityWriter::FillCrc, this);
   return int(length);
 }
 
 
-int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) { return Simple(e); }
+int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) { return m_crcBehind ? Simple<true>(e) : Simple<false>(e); }
 
 int CR12EntityRun::WriteAll(const CR12EntityList& list, int32_t* position, CR12Table* viewports) {
+  return m_writer.m_crcBehind ? WriteAllWith<true>(list, position, viewports)
+                              : WriteAllWith<false>(list, position, viewports);
+}
+
+template <bool behind>
+int CR12EntityRun::WriteAllWith(const CR12EntityList& list, int32_t* position, CR12Table* viewports) {
   CR12DwgEntityWriter& w = m_writer;
   int32_t at = *position;
   int32_t owner = m_owner;
@@ -982,7 +1004,7 @@ int CR12EntityRun::WriteAll(const CR12EntityList& list, int32_t* position, CR12T
       owner = 0;
     // WriteDwg, with the plain records built inline.
     if (type == CDB_ENDBLK && w.m_inEntities) continue;
-    const int simple = w.m_file ? w.Simple(r) : 0;
+    const int simple = w.m_file ? w.Simple<behind>(r) : 0;
     if (simple > 0) {
       if (type == CDB_POLYLINE) w.m_ownerAddress = at;
       at += simple;
@@ -996,7 +1018,8 @@ int CR12EntityRun::WriteAll(const CR12EntityList& list, int32_t* position, CR12T
   return ok;
 }
 
-CR12DwgEntityWriter::CR12DwgEntityWriter(CDrawingFile* file) : m_file(file), m_crcBehind(file && file->CrcsBehind()) {}
+CR12DwgEntityWriter::CR12DwgEntityWriter(CDrawingFile* file)
+    : m_file(file), m_crcBehind(file && file->CrcsBehind()), m_fillCrc(KDW_DwgRecordCrcFiller()) {}
 
 CR12DwgEntityWriter::~CR12DwgEntityWriter() {
   if (m_file && m_crcRecord) m_file->FillPending();

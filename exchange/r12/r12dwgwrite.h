@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "exchange/interface/bitreader.h"
 #include "exchange/interface/cdbrecords.h"
 
 class CDrawingFile;
@@ -139,7 +140,9 @@ class CR12DwgEntityWriter {
   // The common plain records straight into the file's write buffer: their
   // length, 0 for a record EncodeRecord must make, -1 when the write fails.
   int WriteSimple(const CDB_ENTITY& e);
-  // WriteSimple's body, inlined into it and into the list's walk.
+  // WriteSimple's body, inlined into it and into the list's walk; behind:
+  // the file's helper fills the CRCs (m_crcBehind).
+  template <bool behind>
   inline int Simple(const CDB_ENTITY& e);
   void Body(const CDB_ENTITY& e, const unsigned char* head, int noZ);
   void ViewportExtra(const CDB_ENTITY& e);
@@ -150,11 +153,14 @@ class CR12DwgEntityWriter {
 
   CDrawingFile* m_file;
   const bool m_crcBehind;  // the file's helper thread fills WriteSimple's CRCs
+  const KDW_DwgCrcFiller m_fillCrc;  // this processor's fill of a record's CRC
   KDW_ByteRun m_buf;
   KDW_ByteRun m_extra;
   KDW_ByteRun m_handle;
   int32_t m_ownerAddress = 0;
   bool m_inEntities = false;
-  unsigned char* m_crcRecord = nullptr;  // the record whose CRC is pending
+  // The record whose CRC is pending: while it is set (between records) the
+  // file's pending fill is this writer's FillCrc.
+  unsigned char* m_crcRecord = nullptr;
   uint32_t m_crcLength = 0;               // its bytes before the CRC
 };

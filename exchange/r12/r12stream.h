@@ -38,6 +38,9 @@ class CR12EntityRun {
   int WriteAll(const CR12EntityList& list, int32_t* position, CR12Table* viewports);
 
  private:
+  // WriteAll for a writer whose file's helper fills the CRCs, or not.
+  template <bool behind>
+  int WriteAllWith(const CR12EntityList& list, int32_t* position, CR12Table* viewports);
   CR12DwgEntityWriter& m_writer;
   int32_t m_owner = 0;
 };
