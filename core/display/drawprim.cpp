@@ -142,6 +142,55 @@ inline void QuickMoveTo(CAD_WindowData* w, bool plottable, double x, double y) {
     w->PolyMoveTo(x, y);
 }
 
+// The circles and arcs of a prim made of their records alone (centre,
+// radius, radius and sweep, angles), drawn as the outline's pass draws them
+// for a prim without fill, pattern, link or marks on an unhidden view: the
+// decoder steps each record and a completed circle or arc is drawn at once.
+// The pass's frame, which such a prim would otherwise set up, costs more
+// than the prim. -1 with nothing done when a record is of another kind.
+int DrawPlainCurves(CAD_WindowData& w, CAD_DecoderState& decoder, const char* at, size_t step, LONG n,
+                    const CAD_LayerTransform& lt) {
+  constexpr uint32_t kOther = POINT_MOVE | POINT_LINE | RAY_START | RAY_END | POINT_POINT | POINT_WLINE | STRING_DATA;
+  constexpr uint32_t kRoles = CENTER_POINT | CIRCLE_RADIUS | RADIUS_DATA | ARC_ANGLE;
+  const char* from = at;
+  for (LONG k = 0; k < n; ++k, from += step) {
+    const uint32_t code = reinterpret_cast<const CAD_PointRec*>(from)->Code;
+    if ((code & kOther) || !(code & kRoles)) return -1;
+  }
+  // The decoder's step for these records (CAD_DecodePaintCurvePoint on an
+  // unlinked, unturned walk) in registers: lengths scale, angles stay.
+  const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
+  double e0 = 0, e1 = 0, e2 = 0, e3 = 0, e4 = 0, e5 = 0;
+  int result = 0;
+  for (LONG k = 0; k < n; ++k, at += step) {
+    const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(at);
+    const uint32_t code = rec.Code;
+    double x = rec.X, y = rec.Y;
+    if (code & POINT_DATA) x = x * ratio + offsetX, y = y * ratio + offsetY;
+    if (code & LENGTH1_DATA) x *= ratio;
+    if (code & LENGTH2_DATA) y *= ratio;
+    // The roles in CAD_StoreCurveRole's order.
+    if (code & CENTER_POINT) {
+      e0 = x, e1 = y;
+    } else if (code & CIRCLE_RADIUS) {
+      e2 = x;
+      decoder.Dimension = 0;
+      w.DrawArc(e0, e1, e2, 0, 0, kTwoPi);
+      result = 1;
+    } else if (code & RADIUS_DATA) {
+      e2 = x, e5 = y;
+    } else {
+      e3 = x, e4 = y;
+      decoder.Dimension = 0;
+      w.DrawArc(e0, e1, e2, e3, e4, e5);
+      result = 1;
+    }
+  }
+  // FlushPolyBuffer, which of an empty buffer answers only its flag.
+  if (CAD_PolyBuffer.Count > 0 ? w.FlushPolyBuffer() : CAD_PolyBuffer.OutputFlag) result = 1;
+  return result;
+}
+
 }  // namespace
 
 // Most prims of a drawing are plain polylines: such a prim is prepared and
@@ -178,8 +227,12 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     b.OutputFlag = 0;
     if (m_points.m_region && prim.PointStart <= held - n) {
       const CAD_LayerTransform& lt = LayerTransform();
-      const int r = CAD_PlotPlainRun(*w, m_points.m_region + size_t(prim.PointStart) * m_points.m_length,
-                                     m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
+      const char* at = m_points.m_region + size_t(prim.PointStart) * m_points.m_length;
+      if (reinterpret_cast<const CAD_PointRec*>(at)->Code & CENTER_POINT) {
+        const int r = DrawPlainCurves(*w, m_paintDecoder, at, m_points.m_length, n, lt);
+        if (r >= 0) return r;
+      }
+      const int r = CAD_PlotPlainRun(*w, at, m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
       if (r >= 0) {
         // The plotter reads nothing of the decoder.
         m_paintDecoder.Dimension = 0;

@@ -234,8 +234,18 @@ class PrimWalk {
   // or gradation, so that its extension need not be read again (the draw
   // takes none for it).
   __attribute__((noinline)) void Paint(const std::vector<LONG>& bucket, bool unfilled);
+  // Every prim of first..last in order that accept(i, tables) takes, but
+  // those of skip (ascending), as prims without fill: the walk of a paint
+  // whose one bucket would hold them all in that order, without the
+  // bucket.
+  template <class Accept>
+  __attribute__((noinline)) void PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, Accept accept);
 
  private:
+  // The walk over the prims source.Next(i, tables) gives.
+  template <class Source>
+  inline __attribute__((always_inline)) void Walk(Source& source, bool unfilled);
+
   CAD_FileData& f_;
   CAD_WindowData& w_;
   LayerCache& drawn_;
@@ -251,7 +261,49 @@ class PrimWalk {
   double drawnScale_ = 1.0;
 };
 
+// The prims of a bucket in its order.
+struct BucketSource {
+  std::vector<LONG>::const_iterator at, end;
+  bool Next(LONG& i, const PrimTables&) {
+    if (at == end) return false;
+    i = *at++;
+    return true;
+  }
+};
+
+template <class Accept>
+struct RangeSource {
+  LONG i, last;
+  std::vector<LONG>::const_iterator skip, skipEnd;
+  Accept& accept;
+  bool Next(LONG& out, const PrimTables& t) {
+    for (; i <= last; ++i) {
+      if (skip != skipEnd && *skip == i) {
+        ++skip;
+        continue;
+      }
+      if (accept(i, t)) {
+        out = i++;
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
 void PrimWalk::Paint(const std::vector<LONG>& bucket, bool unfilled) {
+  BucketSource source{bucket.begin(), bucket.end()};
+  Walk(source, unfilled);
+}
+
+template <class Accept>
+void PrimWalk::PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, Accept accept) {
+  RangeSource<Accept> source{first, last, std::lower_bound(skip.begin(), skip.end(), first), skip.end(), accept};
+  Walk(source, true);
+}
+
+template <class Source>
+void PrimWalk::Walk(Source& source, bool unfilled) {
   constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
   PrimTables t(f_);
   const LONG left = box_[0], bottom = box_[1], right = box_[2], top = box_[3];
@@ -262,7 +314,7 @@ void PrimWalk::Paint(const std::vector<LONG>& bucket, bool unfilled) {
   int layerSet = layerSet_;
   bool drawnOk = drawnOk_;
   double drawnScale = drawnScale_;
-  for (const LONG i : bucket) {
+  for (LONG i; source.Next(i, t);) {
     // In place: DrawPrim works on copies of its own.
     if (!t.Has(i)) continue;
     const CAD_PrimRec* p = t.Prim(i);
@@ -410,20 +462,26 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
   const char* shownBits = paintMode != 2 && !refer && !printing ? w->ShownBits() : nullptr;
   const PrimTables tables(*this);
-  auto collect = [&](LONG i) __attribute__((always_inline)) {
-    if (shownBits && i < kBits && !((shownBits[i >> 3] >> (i & 7)) & 1)) return;
-    if (!tables.Has(i)) return;
-    const CAD_PrimRec* p = tables.Prim(i);
-    const CAD_PrimExtRec* x = tables.Ext(i);
-    if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) return;
+  // Whether prim i is shown and on a shown layer (its layer's entry left
+  // in layerEntry).
+  auto shown = [&](LONG i, const PrimTables& t) __attribute__((always_inline)) {
+    if (shownBits && i < kBits && !((shownBits[i >> 3] >> (i & 7)) & 1)) return false;
+    if (!t.Has(i)) return false;
+    const CAD_PrimRec* p = t.Prim(i);
+    if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) return false;
     if (p->Layer != layerIdx || !layerEntry) {
       layerIdx = p->Layer;
       layerEntry = &collected.Get(p->Layer, [&](CAD_LayerRec* out) {
         return refer ? GetLayerAt(out, p->Layer) >= 0 : w->GetLayer(out, p->Layer) >= 0;
       });
     }
+    return layerEntry->ok && layerEntry->rec.Mode != CAD_LAYER_HIDDEN;
+  };
+  auto collect = [&](LONG i) __attribute__((always_inline)) {
+    if (!shown(i, tables)) return;
+    const CAD_PrimRec* p = tables.Prim(i);
+    const CAD_PrimExtRec* x = tables.Ext(i);
     const CAD_LayerRec& layer = layerEntry->rec;
-    if (!layerEntry->ok || layer.Mode == CAD_LAYER_HIDDEN) return;
     const bool filled = Filled(*p, *x);
     const int fo = refer ? 0 : layer.FillOrder;
     const int lo = refer ? 0 : layer.LineOrder;
@@ -451,9 +509,21 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
       }
     }
   };
+  // Fills first with no layer ordered, over the whole range (the commonest
+  // paint of a whole view): every prim without fill would go to one bucket
+  // in drawing order, so only the filled ones are collected, and the rest
+  // are painted straight from the range, tested as the collection tests
+  // them (nothing a paint draws changes what those tests read of a prim not
+  // yet drawn).
+  const bool straight = mode == 1 && ranks.P == 0 && ranks.N == 0 && !byIndex;
+  std::vector<LONG> filled;  // ascending
   if (byIndex) {
     for (auto it = std::lower_bound(near.begin(), near.end(), first); it != near.end() && *it <= last; ++it)
       collect(*it);
+  } else if (straight) {
+    for (LONG i = first; i <= last; ++i)
+      if (tables.Has(i) && Filled(*tables.Prim(i), *tables.Ext(i))) filled.push_back(i);
+    for (const LONG i : filled) collect(i);
   } else {
     for (LONG i = first; i <= last; ++i) collect(i);
   }
@@ -466,8 +536,12 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   // In the fill-first mode every prim after the first-fill list was
   // collected as unfilled.
   walk.Paint(b.firstFill, false);
-  for (auto* list : {&b.behind, &b.base, &b.front})
-    for (const std::vector<LONG>& bucket : *list) walk.Paint(bucket, mode == 1);
+  if (straight) {
+    walk.PaintRange(first, last, filled, shown);
+  } else {
+    for (auto* list : {&b.behind, &b.base, &b.front})
+      for (const std::vector<LONG>& bucket : *list) walk.Paint(bucket, mode == 1);
+  }
 
   if (paintMode == 1) w->SetViewState(1);
   SetCurObject(savedObject);
