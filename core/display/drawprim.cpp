@@ -191,7 +191,79 @@ int DrawPlainCurves(CAD_WindowData& w, CAD_DecoderState& decoder, const char* at
   return result;
 }
 
+// Whether the paint decoder's own step (CAD_DecodePaintCurvePoint) takes a
+// record of this code on an unlinked, unturned walk: its tests, on the code
+// alone.
+bool PaintStepTakes(uint32_t code) {
+  constexpr uint32_t kOther = POINT_MOVE | POINT_LINE | RAY_START | RAY_END | POINT_POINT | POINT_WLINE;
+  constexpr uint32_t kRoles = CENTER_POINT | CIRCLE_RADIUS | RADIUS_DATA | ARC_ANGLE;
+  constexpr uint32_t kTextParts = TEXT_ORIGIN | TEXT_ROTATION | TEXT_RECT_SIZE;
+  if (code & kOther) return false;
+  if (code & STRING_DATA) return !(code & (kRoles | SUNPO_START | SUNPO_END | kTextParts)) && (code & (TEXT_DATA | TEXT_END));
+  if (code & kRoles) return true;
+  if (code & (SUNPO_START | SUNPO_END)) return false;
+  return (code & kTextParts) != 0;
+}
+
 }  // namespace
+
+// The texts (and circles and arcs) of a prim made of those records alone,
+// drawn as the outline's pass draws them for a prim without fill, pattern,
+// link or marks on an unhidden view, without that pass's frame; -1 with
+// nothing done when a record is of another kind.
+static int DrawPlainTexts(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const char* at, size_t step,
+                          LONG n, double A, double B, int forceText, int erase, int highlight) {
+  const char* from = at;
+  for (LONG k = 0; k < n; ++k, from += step)
+    if (!PaintStepTakes(reinterpret_cast<const CAD_PointRec*>(from)->Code)) return -1;
+  PaintScratch& s = Scratch();
+  s.text[0] = '\0';
+  const CAD_LayerTransform& lt = f.LayerTransform();
+  CAD_PrimTransform t = FreshTransform();
+  t.Ratio = lt.Ratio;
+  t.OffsetX = lt.OffsetX;
+  t.OffsetY = lt.OffsetY;
+  t.Cursor = prim.PointStart;
+  t.Count = prim.PointCount;
+  CAD_DrawElement el;
+  int result = 0;
+  for (LONG k = 0; k < n; ++k, at += step) {
+    const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(at);
+    t.Cursor = prim.PointStart + k;
+    const int kind = CAD_DecodePaintCurvePoint(f.m_paintDecoder, t, rec, el, s.text, &f.m_sunpoText);
+    const double* e = el.E;
+    switch (kind) {
+      case 4:
+        w.DrawArc(e[0], e[1], e[2], 0, 0, kTwoPi);
+        result = 1;
+        break;
+      case 5:
+        w.DrawArc(e[0], e[1], e[2], e[3], e[4], e[5]);
+        result = 1;
+        break;
+      case 7: {
+        if (CustmData.GetSetSunpoRound() && CustmData.GetRoundSunpo() > 0 && IsNumberText(s.text) &&
+            std::strchr(s.text, '.'))
+          CAD_TrimDecimalZeros(s.text);
+        if (prim.Font != 0) {
+          const short font = f.m_fonts.Has(prim.Font) ? prim.Font : 1;
+          w.SelectTextFontLater(font, prim.Color, erase, highlight, A);
+        }
+        const int alignment = AlignmentOf(e[5]);
+        if (w.GetFontRec()->Frame != 0) {
+          const CAD_FontStruct font = *w.GetFontRec();
+          f.DrawTextFrame(e[0], e[1], e[2], e[3], e[4], alignment, &font, A, B, erase, highlight);
+        }
+        w.DrawText(e[0], e[1], e[2], e[3], e[4], s.text, alignment, forceText, A);
+        result = 1;
+        break;
+      }
+      default: break;
+    }
+  }
+  if (CAD_PolyBuffer.Count > 0 ? w.FlushPolyBuffer() : CAD_PolyBuffer.OutputFlag) result = 1;
+  return result;
+}
 
 // Most prims of a drawing are plain polylines: such a prim is prepared and
 // drawn here, in a frame of its own, as DrawOutlinedPrim would prepare and
@@ -228,8 +300,12 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     if (m_points.m_region && prim.PointStart <= held - n) {
       const CAD_LayerTransform& lt = LayerTransform();
       const char* at = m_points.m_region + size_t(prim.PointStart) * m_points.m_length;
-      if (reinterpret_cast<const CAD_PointRec*>(at)->Code & CENTER_POINT) {
+      const uint32_t code = reinterpret_cast<const CAD_PointRec*>(at)->Code;
+      if (code & CENTER_POINT) {
         const int r = DrawPlainCurves(*w, m_paintDecoder, at, m_points.m_length, n, lt);
+        if (r >= 0) return r;
+      } else if (code & TEXT_ORIGIN) {
+        const int r = DrawPlainTexts(*this, *w, prim, at, m_points.m_length, n, A, B, forceText, erase, highlight);
         if (r >= 0) return r;
       }
       const int r = CAD_PlotPlainRun(*w, at, m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
