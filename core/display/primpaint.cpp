@@ -213,6 +213,34 @@ struct PrimTables {
   }
 };
 
+// Whether a prim is to be painted at all: shown in the window's visibility
+// bits (when kept), in the tables, neither deleted nor hidden, on a layer
+// that exists and is not hidden (a reference's own layer record, else the
+// window's). Its values are its own, not the caller's frame read back
+// through references at every prim.
+struct ShownTest {
+  const char* bits;  // null: every prim counts as shown
+  CAD_FileData* f;
+  CAD_WindowData* w;
+  bool refer;
+  LayerCache* cache;
+  int layer = -1;
+  const LayerCache::Entry* entry = nullptr;  // of the last prim's layer
+  inline __attribute__((always_inline)) bool operator()(LONG i, const PrimTables& t) {
+    constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
+    if (bits && i < kBits && !((bits[i >> 3] >> (i & 7)) & 1)) return false;
+    if (!t.Has(i)) return false;
+    const CAD_PrimRec* p = t.Prim(i);
+    if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) return false;
+    if (p->Layer != layer || !entry) {
+      layer = p->Layer;
+      const int16_t l = p->Layer;
+      entry = &cache->Get(l, [&](CAD_LayerRec* out) { return refer ? f->GetLayerAt(out, l) >= 0 : w->GetLayer(out, l) >= 0; });
+    }
+    return entry->ok && entry->rec.Mode != CAD_LAYER_HIDDEN;
+  }
+};
+
 // The walk over the collected prims in drawing order. What it reads at
 // every prim (the tables, the box the prims must meet, the layer drawn and
 // its scale, the visibility record) it takes once per paint into locals of
@@ -453,32 +481,16 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
     m_primIndex.Query(*this, area[0], area[1], area[2], area[3], near);
   }
   LayerCache collected, drawn;
-  int layerIdx = -1;
-  const LayerCache::Entry* layerEntry = nullptr;
   // The collection inlines its step: called, it reads every captured
   // setting back through the closure at each prim.
   // The visibility bits, taken once: nothing in a paint changes the
   // reference mode or moves the bits.
-  constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
   const char* shownBits = paintMode != 2 && !refer && !printing ? w->ShownBits() : nullptr;
   const PrimTables tables(*this);
-  // Whether prim i is shown and on a shown layer (its layer's entry left
-  // in layerEntry).
-  auto shown = [&](LONG i, const PrimTables& t) __attribute__((always_inline)) {
-    if (shownBits && i < kBits && !((shownBits[i >> 3] >> (i & 7)) & 1)) return false;
-    if (!t.Has(i)) return false;
-    const CAD_PrimRec* p = t.Prim(i);
-    if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) return false;
-    if (p->Layer != layerIdx || !layerEntry) {
-      layerIdx = p->Layer;
-      layerEntry = &collected.Get(p->Layer, [&](CAD_LayerRec* out) {
-        return refer ? GetLayerAt(out, p->Layer) >= 0 : w->GetLayer(out, p->Layer) >= 0;
-      });
-    }
-    return layerEntry->ok && layerEntry->rec.Mode != CAD_LAYER_HIDDEN;
-  };
+  ShownTest shown{shownBits, this, w, refer, &collected};
   auto collect = [&](LONG i) __attribute__((always_inline)) {
     if (!shown(i, tables)) return;
+    const LayerCache::Entry* layerEntry = shown.entry;
     const CAD_PrimRec* p = tables.Prim(i);
     const CAD_PrimExtRec* x = tables.Ext(i);
     const CAD_LayerRec& layer = layerEntry->rec;
