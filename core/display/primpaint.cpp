@@ -270,9 +270,9 @@ class PrimWalk {
   __attribute__((noinline)) void PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, Accept accept);
 
  private:
-  // The walk over the prims source.Next(i, tables) gives.
-  template <class Source>
-  inline __attribute__((always_inline)) void Walk(Source& source, bool unfilled);
+  // The walk over the prims loop(step, tables) steps through.
+  template <class Loop>
+  inline __attribute__((always_inline)) void Walk(Loop loop, bool unfilled);
 
   CAD_FileData& f_;
   CAD_WindowData& w_;
@@ -289,49 +289,33 @@ class PrimWalk {
   double drawnScale_ = 1.0;
 };
 
-// The prims of a bucket in its order.
-struct BucketSource {
-  std::vector<LONG>::const_iterator at, end;
-  bool Next(LONG& i, const PrimTables&) {
-    if (at == end) return false;
-    i = *at++;
-    return true;
-  }
-};
-
-template <class Accept>
-struct RangeSource {
-  LONG i, last;
-  std::vector<LONG>::const_iterator skip, skipEnd;
-  Accept& accept;
-  bool Next(LONG& out, const PrimTables& t) {
-    for (; i <= last; ++i) {
-      if (skip != skipEnd && *skip == i) {
-        ++skip;
-        continue;
-      }
-      if (accept(i, t)) {
-        out = i++;
-        return true;
-      }
-    }
-    return false;
-  }
-};
-
 void PrimWalk::Paint(const std::vector<LONG>& bucket, bool unfilled) {
-  BucketSource source{bucket.begin(), bucket.end()};
-  Walk(source, unfilled);
+  Walk(
+      [&](auto&& step, const PrimTables&) __attribute__((always_inline)) {
+        for (const LONG i : bucket) step(i);
+      },
+      unfilled);
 }
 
 template <class Accept>
 void PrimWalk::PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, Accept accept) {
-  RangeSource<Accept> source{first, last, std::lower_bound(skip.begin(), skip.end(), first), skip.end(), accept};
-  Walk(source, true);
+  Walk(
+      [&](auto&& step, const PrimTables& t) __attribute__((always_inline)) {
+        auto next = std::lower_bound(skip.begin(), skip.end(), first);
+        const auto end = skip.end();
+        for (LONG i = first; i <= last; ++i) {
+          if (next != end && *next == i) {
+            ++next;
+            continue;
+          }
+          if (accept(i, t)) step(i);
+        }
+      },
+      true);
 }
 
-template <class Source>
-void PrimWalk::Walk(Source& source, bool unfilled) {
+template <class Loop>
+void PrimWalk::Walk(Loop loop, bool unfilled) {
   constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
   PrimTables t(f_);
   const LONG left = box_[0], bottom = box_[1], right = box_[2], top = box_[3];
@@ -342,9 +326,9 @@ void PrimWalk::Walk(Source& source, bool unfilled) {
   int layerSet = layerSet_;
   bool drawnOk = drawnOk_;
   double drawnScale = drawnScale_;
-  for (LONG i; source.Next(i, t);) {
+  auto step = [&](const LONG i) __attribute__((always_inline)) {
     // In place: DrawPrim works on copies of its own.
-    if (!t.Has(i)) continue;
+    if (!t.Has(i)) return;
     const CAD_PrimRec* p = t.Prim(i);
     const CAD_PrimExtRec* x = unfilled ? nullptr : t.Ext(i);
     if (p->Layer != layerSet) {
@@ -357,15 +341,15 @@ void PrimWalk::Walk(Source& source, bool unfilled) {
         drawnScale = e.rec.Scale;
       }
     }
-    if (!drawnOk) continue;
+    if (!drawnOk) return;
     if (p->Flags & PRIM_SET_SIZE) {
       f_.RefreshPrimExtent(i);
       t = PrimTables(f_);
-      if (!t.Has(i)) continue;
+      if (!t.Has(i)) return;
       p = t.Prim(i);
       x = t.Ext(i);  // read as ever for a prim measured again
     }
-    if (test && !(p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom)) continue;
+    if (test && !(p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom)) return;
     const LONG r = f_.DrawPrim(p, x, view, drawnScale, drawScale, 0, 0, 1);
     assert(t.Same(PrimTables(f_)));
     if (r != -1 && setBits && i < kBits) {
@@ -373,7 +357,8 @@ void PrimWalk::Walk(Source& source, bool unfilled) {
       char& byte = setBits[i >> 3];
       byte = char((unsigned(uint8_t(byte)) & ~(1u << bit)) | (unsigned(r != 0) << bit));
     }
-  }
+  };
+  loop(step, t);
   layerSet_ = layerSet;
   drawnOk_ = drawnOk;
   drawnScale_ = drawnScale;
