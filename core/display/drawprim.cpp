@@ -218,20 +218,45 @@ static int DrawPlainTexts(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec&
     if (!PaintStepTakes(reinterpret_cast<const CAD_PointRec*>(from)->Code)) return -1;
   PaintScratch& s = Scratch();
   s.text[0] = '\0';
+  // CAD_DecodePaintCurvePoint's step for these records on an unlinked,
+  // unturned walk, the element's values in registers.
   const CAD_LayerTransform& lt = f.LayerTransform();
-  CAD_PrimTransform t = FreshTransform();
-  t.Ratio = lt.Ratio;
-  t.OffsetX = lt.OffsetX;
-  t.OffsetY = lt.OffsetY;
-  t.Cursor = prim.PointStart;
-  t.Count = prim.PointCount;
-  CAD_DrawElement el;
+  const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
+  CAD_DecoderState& decoder = f.m_paintDecoder;
+  double e[6] = {0, 0, 0, 0, 0, 0};
   int result = 0;
   for (LONG k = 0; k < n; ++k, at += step) {
     const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(at);
-    t.Cursor = prim.PointStart + k;
-    const int kind = CAD_DecodePaintCurvePoint(f.m_paintDecoder, t, rec, el, s.text, &f.m_sunpoText);
-    const double* e = el.E;
+    const uint32_t code = rec.Code;
+    int kind = 0;
+    if (code & STRING_DATA) {
+      CAD_AppendPrimText(decoder, rec, s.text, &f.m_sunpoText);
+      if (code & TEXT_END) kind = 7;
+    } else {
+      double x = rec.X, y = rec.Y;
+      if (code & POINT_DATA) x = x * ratio + offsetX, y = y * ratio + offsetY;
+      if (code & LENGTH1_DATA) x *= ratio;
+      if (code & LENGTH2_DATA) y *= ratio;
+      if (code & CENTER_POINT) {
+        e[0] = x, e[1] = y;
+      } else if (code & CIRCLE_RADIUS) {
+        e[2] = x;
+        kind = 4;
+      } else if (code & RADIUS_DATA) {
+        e[2] = x, e[5] = y;
+      } else if (code & ARC_ANGLE) {
+        e[3] = x, e[4] = y;
+        kind = 5;
+      } else if (code & TEXT_ORIGIN) {
+        e[0] = x, e[1] = y;
+        decoder.TextLength = 0;
+      } else if (code & TEXT_ROTATION) {
+        e[2] = x, e[5] = y;
+      } else {
+        e[3] = x, e[4] = y;  // the text's box
+      }
+    }
+    if (kind != 0) decoder.Dimension = 0;
     switch (kind) {
       case 4:
         w.DrawArc(e[0], e[1], e[2], 0, 0, kTwoPi);
