@@ -321,6 +321,8 @@ void PrimWalk::Walk(Loop loop, bool unfilled) {
   const LONG left = box_[0], bottom = box_[1], right = box_[2], top = box_[3];
   const bool test = test_;
   char* const setBits = setBits_;
+  // The prims whose bit is kept: none without the bits.
+  const LONG bitsEnd = setBits ? kBits : 0;
   const int* const view = view_;
   const double drawScale = draw_.Scale;
   int layerSet = layerSet_;
@@ -352,7 +354,7 @@ void PrimWalk::Walk(Loop loop, bool unfilled) {
     if (test && !(p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom)) return;
     const LONG r = f_.DrawPrim(p, x, view, drawnScale, drawScale, 0, 0, 1);
     assert(t.Same(PrimTables(f_)));
-    if (r != -1 && setBits && i < kBits) {
+    if (r != -1 && i < bitsEnd) {
       const unsigned bit = unsigned(i & 7);
       char& byte = setBits[i >> 3];
       byte = char((unsigned(uint8_t(byte)) & ~(1u << bit)) | (unsigned(r != 0) << bit));
