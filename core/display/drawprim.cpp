@@ -5,6 +5,7 @@
 // lines with the pattern's pen; pattern hatching over a closed outline and
 // the marks along an open one.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -295,13 +296,17 @@ static int DrawPlainTexts(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec&
 // draw it (that frame, which every other prim needs, costs more to set up
 // than such a prim costs to draw). Any other prim, and one whose points
 // turn out not to be plain, goes on there.
-LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn, const int* /*view*/, double A,
-                            double B, int forceText, int drawMode, int keepFill) {
-  CAD_WindowData* w = CurWindow;
+// DrawPrim of the project f into w (the current window), inline in its two
+// entries: the paint's walk of prims without fill takes the one whose
+// constant arguments leave out their tests.
+static inline __attribute__((always_inline)) LONG DrawPrimInto(CAD_FileData& f, CAD_WindowData* w,
+                                                               const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn,
+                                                               double A, double B, int forceText, int drawMode,
+                                                               int keepFill) {
   if (!primIn || primIn->PointStart < 0 || !w) return 0;
   const CAD_PrimRec& prim = *primIn;
   if (prim.Back != 0 || (extIn && extIn->GradKind != 0) || prim.Pattern != 0 || (prim.Flags & PRIM_LINK))
-    return DrawOutlinedPrim(primIn, extIn, A, B, forceText, drawMode, keepFill, false);
+    return f.DrawOutlinedPrim(primIn, extIn, A, B, forceText, drawMode, keepFill, false);
   if (drawMode == 2) return -1;  // not filled
   const int erase = (prim.Flags & (PRIM_DELETE | PRIM_HIDE)) ? 1 : 0;
   const int highlight = (prim.Flags & (PRIM_SELECT | PRIM_HIGHLIGHT)) ? 1 : 0;
@@ -318,30 +323,40 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     // The points read in place and counted here, the buffer's count set
     // once: stored at every point, it would be read back at the next.
     const LONG n = prim.PointCount;
-    const LONG held = std::min<LONG>(m_points.Count(), LONG(m_points.m_reach));
+    const LONG held = std::min<LONG>(f.m_points.Count(), LONG(f.m_points.m_reach));
     CAD_PolyBufferState& b = CAD_PolyBuffer;
     b.Count = 0;
     b.OutputFlag = 0;
-    if (m_points.m_region && prim.PointStart <= held - n) {
-      const CAD_LayerTransform& lt = LayerTransform();
-      const char* at = m_points.m_region + size_t(prim.PointStart) * m_points.m_length;
+    if (f.m_points.m_region && prim.PointStart <= held - n) {
+      const CAD_LayerTransform& lt = f.LayerTransform();
+      const char* at = f.m_points.m_region + size_t(prim.PointStart) * f.m_points.m_length;
       const uint32_t code = reinterpret_cast<const CAD_PointRec*>(at)->Code;
       if (code & CENTER_POINT) {
-        const int r = DrawPlainCurves(*w, m_paintDecoder, at, m_points.m_length, n, lt);
+        const int r = DrawPlainCurves(*w, f.m_paintDecoder, at, f.m_points.m_length, n, lt);
         if (r >= 0) return r;
       } else if (code & TEXT_ORIGIN) {
-        const int r = DrawPlainTexts(*this, *w, prim, at, m_points.m_length, n, A, B, forceText, erase, highlight);
+        const int r = DrawPlainTexts(f, *w, prim, at, f.m_points.m_length, n, A, B, forceText, erase, highlight);
         if (r >= 0) return r;
       }
-      const int r = CAD_PlotPlainRun(*w, at, m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
+      const int r = CAD_PlotPlainRun(*w, at, f.m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
       if (r >= 0) {
         // The plotter reads nothing of the decoder.
-        m_paintDecoder.Dimension = 0;
+        f.m_paintDecoder.Dimension = 0;
         return r ? 1 : 0;
       }
     }
   }
-  return DrawOutlinedPrim(primIn, extIn, A, B, forceText, drawMode, keepFill, true);
+  return f.DrawOutlinedPrim(primIn, extIn, A, B, forceText, drawMode, keepFill, true);
+}
+
+LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn, const int* /*view*/, double A,
+                            double B, int forceText, int drawMode, int keepFill) {
+  return DrawPrimInto(*this, CurWindow, primIn, extIn, A, B, forceText, drawMode, keepFill);
+}
+
+LONG CAD_PaintUnfilledPrim(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, double A, double B) {
+  assert(CurWindow == &w);
+  return DrawPrimInto(f, &w, &prim, nullptr, A, B, 0, 0, 1);
 }
 
 __attribute__((noinline)) LONG CAD_FileData::DrawOutlinedPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn,

@@ -15,6 +15,7 @@
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
 #include "core/display/damage.h"
+#include "core/display/plotrun.h"
 
 namespace {
 
@@ -352,7 +353,8 @@ void PrimWalk::Walk(Loop loop, bool unfilled) {
       x = t.Ext(i);  // read as ever for a prim measured again
     }
     if (test && !(p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom)) return;
-    const LONG r = f_.DrawPrim(p, x, view, drawnScale, drawScale, 0, 0, 1);
+    const LONG r = x ? f_.DrawPrim(p, x, view, drawnScale, drawScale, 0, 0, 1)
+                     : CAD_PaintUnfilledPrim(f_, w_, *p, drawnScale, drawScale);
     assert(t.Same(PrimTables(f_)));
     if (r != -1 && i < bitsEnd) {
       const unsigned bit = unsigned(i & 7);
