@@ -208,6 +208,26 @@ bool PaintStepTakes(uint32_t code) {
 
 }  // namespace
 
+// A text element of the prim drawn (its values e as the decoder left them):
+// a number's trailing zeros trimmed when asked for, the prim's font, the
+// frame the font puts around it, the text.
+static void DrawTextElement(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const double* e, char* text,
+                            double A, double B, int forceText, int erase, int highlight) {
+  if (CustmData.GetSetSunpoRound() && CustmData.GetRoundSunpo() > 0 && IsNumberText(text) && std::strchr(text, '.'))
+    CAD_TrimDecimalZeros(text);
+  if (prim.Font != 0) {
+    const short font = f.m_fonts.Has(prim.Font) ? prim.Font : 1;
+    w.SelectTextFontLater(font, prim.Color, erase, highlight, A);
+  }
+  const int alignment = AlignmentOf(e[5]);
+  // The font copied for its frame only: most texts have none.
+  if (w.GetFontRec()->Frame != 0) {
+    const CAD_FontStruct font = *w.GetFontRec();
+    f.DrawTextFrame(e[0], e[1], e[2], e[3], e[4], alignment, &font, A, B, erase, highlight);
+  }
+  w.DrawText(e[0], e[1], e[2], e[3], e[4], text, alignment, forceText, A);
+}
+
 // The texts (and circles and arcs) of a prim made of those records alone,
 // drawn as the outline's pass draws them for a prim without fill, pattern,
 // link or marks on an unhidden view, without that pass's frame; -1 with
@@ -267,23 +287,10 @@ static int DrawPlainTexts(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec&
         w.DrawArc(e[0], e[1], e[2], e[3], e[4], e[5]);
         result = 1;
         break;
-      case 7: {
-        if (CustmData.GetSetSunpoRound() && CustmData.GetRoundSunpo() > 0 && IsNumberText(s.text) &&
-            std::strchr(s.text, '.'))
-          CAD_TrimDecimalZeros(s.text);
-        if (prim.Font != 0) {
-          const short font = f.m_fonts.Has(prim.Font) ? prim.Font : 1;
-          w.SelectTextFontLater(font, prim.Color, erase, highlight, A);
-        }
-        const int alignment = AlignmentOf(e[5]);
-        if (w.GetFontRec()->Frame != 0) {
-          const CAD_FontStruct font = *w.GetFontRec();
-          f.DrawTextFrame(e[0], e[1], e[2], e[3], e[4], alignment, &font, A, B, erase, highlight);
-        }
-        w.DrawText(e[0], e[1], e[2], e[3], e[4], s.text, alignment, forceText, A);
+      case 7:
+        DrawTextElement(f, w, prim, e, s.text, A, B, forceText, erase, highlight);
         result = 1;
         break;
-      }
       default: break;
     }
   }
@@ -702,24 +709,10 @@ __attribute__((noinline)) LONG CAD_FileData::DrawOutlinedPrim(const CAD_PrimRec*
             }
             result = 1;
             break;
-          case 7: {
-            if (CustmData.GetSetSunpoRound() && CustmData.GetRoundSunpo() > 0 && IsNumberText(s.text) &&
-                std::strchr(s.text, '.'))
-              CAD_TrimDecimalZeros(s.text);
-            if (prim.Font != 0) {
-              const short font = m_fonts.Has(prim.Font) ? prim.Font : 1;
-              w->SelectTextFontLater(font, prim.Color, erase, highlight, A);
-            }
-            const int alignment = AlignmentOf(e[5]);
-            // The font copied for its frame only: most texts have none.
-            if (w->GetFontRec()->Frame != 0) {
-              const CAD_FontStruct font = *w->GetFontRec();
-              DrawTextFrame(e[0], e[1], e[2], e[3], e[4], alignment, &font, A, B, erase, highlight);
-            }
-            w->DrawText(e[0], e[1], e[2], e[3], e[4], s.text, alignment, forceText, A);
+          case 7:
+            DrawTextElement(*this, *w, prim, e, s.text, A, B, forceText, erase, highlight);
             result = 1;
             break;
-          }
           case 8:
             w->PolySegMoveTo(e[0], e[1]);
             w->PolySegLineTo(e[2], e[3]);

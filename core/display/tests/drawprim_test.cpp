@@ -85,6 +85,16 @@ class PrimDrawing : public fixture::Project {
     fixture::Project::TearDown();
   }
 
+  // Font 2: large enough to be drawn as text, not as its box.
+  void PutTextFont() {
+    CAD_FontStruct big = fixture::Font("text", 2);
+    std::strcpy(big.FaceName, "ＭＳ ゴシック");
+    big.SizeType = 2;
+    big.Size = 12.0;
+    big.Width = 8.0;
+    big.Weight = 400;
+    Put(f->m_fonts, big);
+  }
   CAD_PrimRec& P(LONG i) { return *f->PrimAt(i); }
   LONG NewPrim() {
     LONG p = f->InsertPrim();
@@ -417,13 +427,7 @@ TEST_F(PrimDrawing, TextsAlignmentAndDimensionZeros) {
 
   // Trailing zeros go from number texts only, and only when asked for: the
   // canvas shows the same as the shorter text drawn directly.
-  CAD_FontStruct big = fixture::Font("text", 2);
-  std::strcpy(big.FaceName, "ＭＳ ゴシック");
-  big.SizeType = 2;
-  big.Size = 12.0;
-  big.Width = 8.0;
-  big.Weight = 400;
-  Put(f->m_fonts, big);
+  PutTextFont();
   CustmData.SetRoundSunpo(2);
   struct Case {
     const char* stored;
@@ -466,13 +470,7 @@ TEST_F(PrimDrawing, CurveAndTextPrimsDrawAsTheOutlinesPassDrawsThem) {
     Add(LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE, 60, 12);
     f->AppendTextPoint(STRING_DATA | TEXT_END, s, nullptr);
   };
-  CAD_FontStruct big = fixture::Font("text", 2);
-  std::strcpy(big.FaceName, "ＭＳ ゴシック");
-  big.SizeType = 2;
-  big.Size = 12.0;
-  big.Width = 8.0;
-  big.Weight = 400;
-  Put(f->m_fonts, big);
+  PutTextFont();
   const struct {
     const char* name;
     std::function<void()> make;
