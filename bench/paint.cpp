@@ -136,6 +136,41 @@ void Revive(std::vector<Logged>& log) {
     if (e.obj && gdi_impl::Lookup(reinterpret_cast<void*>(e.obj->handle)) != e.obj) gdi_impl::Register(e.obj);
 }
 
+// A digest of the calls (their arguments, points, texts and what each
+// selects: a pen, brush or font by its settings, never by its handle), so
+// that two builds of the paint can be seen to make the same calls.
+uint64_t Digest(const std::vector<Logged>& log) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](const void* p, size_t n) {
+    const unsigned char* c = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
+  };
+  for (const Logged& e : log) {
+    mix(&e.op, sizeof e.op);
+    mix(e.a, sizeof e.a);
+    mix(e.pts.data(), e.pts.size() * sizeof(POINT));
+    mix(e.counts.data(), e.counts.size() * sizeof(INT));
+    mix(e.text.data(), e.text.size());
+    mix(e.dx.data(), e.dx.size() * sizeof(INT));
+    if (e.hasRect) mix(&e.rect, sizeof e.rect);
+    mix(&e.flags, sizeof e.flags);
+    if (!e.obj) continue;
+    mix(&e.obj->kind, sizeof e.obj->kind);
+    if (e.obj->kind == gdi_impl::Kind::Pen) {
+      const auto& pen = static_cast<const gdi_impl::PenObj&>(*e.obj);
+      mix(&pen.style, sizeof pen.style);
+      mix(&pen.width, sizeof pen.width);
+      mix(&pen.color, sizeof pen.color);
+    } else if (e.obj->kind == gdi_impl::Kind::Brush) {
+      const auto& brush = static_cast<const gdi_impl::BrushObj&>(*e.obj);
+      mix(&brush.style, sizeof brush.style);
+      mix(&brush.color, sizeof brush.color);
+      mix(&brush.hatch, sizeof brush.hatch);
+    }
+  }
+  return h;
+}
+
 // What a call is, for the comparisons by kind.
 enum class Kind { Line, Circle, Arc, Polygon, Fill, Text, State, Other };
 
@@ -778,6 +813,7 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
 
   std::printf("device calls: %zu (lines %zu, circles %zu, arcs %zu, polygons %zu, fills %zu, texts %zu, state %zu)\n",
               log.size(), counts[0], counts[1], counts[2], counts[3], counts[4], counts[5], counts[6]);
+  std::printf("digest of the calls: %016llx\n", static_cast<unsigned long long>(Digest(log)));
   std::printf("replay draws the paint's pixels: %s\n", replayed ? "yes" : "NO");
   std::printf("paint on one thread draws the same pixels: %s\n", oneThreadSame ? "yes" : "NO");
   // Both paints against the replay on one thread (the replay draws call by

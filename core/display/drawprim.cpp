@@ -5,6 +5,7 @@
 // lines with the pattern's pen; pattern hatching over a closed outline and
 // the marks along an open one.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -142,20 +143,177 @@ inline void QuickMoveTo(CAD_WindowData* w, bool plottable, double x, double y) {
     w->PolyMoveTo(x, y);
 }
 
+// The circles and arcs of a prim made of their records alone (centre,
+// radius, radius and sweep, angles), drawn as the outline's pass draws them
+// for a prim without fill, pattern, link or marks on an unhidden view: the
+// decoder steps each record and a completed circle or arc is drawn at once.
+// The pass's frame, which such a prim would otherwise set up, costs more
+// than the prim. -1 with nothing done when a record is of another kind.
+int DrawPlainCurves(CAD_WindowData& w, CAD_DecoderState& decoder, const char* at, size_t step, LONG n,
+                    const CAD_LayerTransform& lt) {
+  constexpr uint32_t kOther = POINT_MOVE | POINT_LINE | RAY_START | RAY_END | POINT_POINT | POINT_WLINE | STRING_DATA;
+  constexpr uint32_t kRoles = CENTER_POINT | CIRCLE_RADIUS | RADIUS_DATA | ARC_ANGLE;
+  const char* from = at;
+  for (LONG k = 0; k < n; ++k, from += step) {
+    const uint32_t code = reinterpret_cast<const CAD_PointRec*>(from)->Code;
+    if ((code & kOther) || !(code & kRoles)) return -1;
+  }
+  // The decoder's step for these records (CAD_DecodePaintCurvePoint on an
+  // unlinked, unturned walk) in registers: lengths scale, angles stay.
+  const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
+  double e0 = 0, e1 = 0, e2 = 0, e3 = 0, e4 = 0, e5 = 0;
+  int result = 0;
+  for (LONG k = 0; k < n; ++k, at += step) {
+    const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(at);
+    const uint32_t code = rec.Code;
+    double x = rec.X, y = rec.Y;
+    if (code & POINT_DATA) x = x * ratio + offsetX, y = y * ratio + offsetY;
+    if (code & LENGTH1_DATA) x *= ratio;
+    if (code & LENGTH2_DATA) y *= ratio;
+    // The roles in CAD_StoreCurveRole's order.
+    if (code & CENTER_POINT) {
+      e0 = x, e1 = y;
+    } else if (code & CIRCLE_RADIUS) {
+      e2 = x;
+      decoder.Dimension = 0;
+      w.DrawArc(e0, e1, e2, 0, 0, kTwoPi);
+      result = 1;
+    } else if (code & RADIUS_DATA) {
+      e2 = x, e5 = y;
+    } else {
+      e3 = x, e4 = y;
+      decoder.Dimension = 0;
+      w.DrawArc(e0, e1, e2, e3, e4, e5);
+      result = 1;
+    }
+  }
+  // FlushPolyBuffer, which of an empty buffer answers only its flag.
+  if (CAD_PolyBuffer.Count > 0 ? w.FlushPolyBuffer() : CAD_PolyBuffer.OutputFlag) result = 1;
+  return result;
+}
+
+// Whether the paint decoder's own step (CAD_DecodePaintCurvePoint) takes a
+// record of this code on an unlinked, unturned walk: its tests, on the code
+// alone.
+bool PaintStepTakes(uint32_t code) {
+  constexpr uint32_t kOther = POINT_MOVE | POINT_LINE | RAY_START | RAY_END | POINT_POINT | POINT_WLINE;
+  constexpr uint32_t kRoles = CENTER_POINT | CIRCLE_RADIUS | RADIUS_DATA | ARC_ANGLE;
+  constexpr uint32_t kTextParts = TEXT_ORIGIN | TEXT_ROTATION | TEXT_RECT_SIZE;
+  if (code & kOther) return false;
+  if (code & STRING_DATA) return !(code & (kRoles | SUNPO_START | SUNPO_END | kTextParts)) && (code & (TEXT_DATA | TEXT_END));
+  if (code & kRoles) return true;
+  if (code & (SUNPO_START | SUNPO_END)) return false;
+  return (code & kTextParts) != 0;
+}
+
 }  // namespace
+
+// A text element of the prim drawn (its values e as the decoder left them):
+// a number's trailing zeros trimmed when asked for, the prim's font, the
+// frame the font puts around it, the text.
+static void DrawTextElement(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const double* e, char* text,
+                            double A, double B, int forceText, int erase, int highlight) {
+  if (CustmData.GetSetSunpoRound() && CustmData.GetRoundSunpo() > 0 && IsNumberText(text) && std::strchr(text, '.'))
+    CAD_TrimDecimalZeros(text);
+  if (prim.Font != 0) {
+    const short font = f.m_fonts.Has(prim.Font) ? prim.Font : 1;
+    w.SelectTextFontLater(font, prim.Color, erase, highlight, A);
+  }
+  const int alignment = AlignmentOf(e[5]);
+  // The font copied for its frame only: most texts have none.
+  if (w.GetFontRec()->Frame != 0) {
+    const CAD_FontStruct font = *w.GetFontRec();
+    f.DrawTextFrame(e[0], e[1], e[2], e[3], e[4], alignment, &font, A, B, erase, highlight);
+  }
+  w.DrawText(e[0], e[1], e[2], e[3], e[4], text, alignment, forceText, A);
+}
+
+// The texts (and circles and arcs) of a prim made of those records alone,
+// drawn as the outline's pass draws them for a prim without fill, pattern,
+// link or marks on an unhidden view, without that pass's frame; -1 with
+// nothing done when a record is of another kind.
+static int DrawPlainTexts(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const char* at, size_t step,
+                          LONG n, double A, double B, int forceText, int erase, int highlight) {
+  const char* from = at;
+  for (LONG k = 0; k < n; ++k, from += step)
+    if (!PaintStepTakes(reinterpret_cast<const CAD_PointRec*>(from)->Code)) return -1;
+  PaintScratch& s = Scratch();
+  s.text[0] = '\0';
+  // CAD_DecodePaintCurvePoint's step for these records on an unlinked,
+  // unturned walk, the element's values in registers.
+  const CAD_LayerTransform& lt = f.LayerTransform();
+  const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
+  CAD_DecoderState& decoder = f.m_paintDecoder;
+  double e[6] = {0, 0, 0, 0, 0, 0};
+  int result = 0;
+  for (LONG k = 0; k < n; ++k, at += step) {
+    const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(at);
+    const uint32_t code = rec.Code;
+    int kind = 0;
+    if (code & STRING_DATA) {
+      CAD_AppendPrimText(decoder, rec, s.text, &f.m_sunpoText);
+      if (code & TEXT_END) kind = 7;
+    } else {
+      double x = rec.X, y = rec.Y;
+      if (code & POINT_DATA) x = x * ratio + offsetX, y = y * ratio + offsetY;
+      if (code & LENGTH1_DATA) x *= ratio;
+      if (code & LENGTH2_DATA) y *= ratio;
+      if (code & CENTER_POINT) {
+        e[0] = x, e[1] = y;
+      } else if (code & CIRCLE_RADIUS) {
+        e[2] = x;
+        kind = 4;
+      } else if (code & RADIUS_DATA) {
+        e[2] = x, e[5] = y;
+      } else if (code & ARC_ANGLE) {
+        e[3] = x, e[4] = y;
+        kind = 5;
+      } else if (code & TEXT_ORIGIN) {
+        e[0] = x, e[1] = y;
+        decoder.TextLength = 0;
+      } else if (code & TEXT_ROTATION) {
+        e[2] = x, e[5] = y;
+      } else {
+        e[3] = x, e[4] = y;  // the text's box
+      }
+    }
+    if (kind != 0) decoder.Dimension = 0;
+    switch (kind) {
+      case 4:
+        w.DrawArc(e[0], e[1], e[2], 0, 0, kTwoPi);
+        result = 1;
+        break;
+      case 5:
+        w.DrawArc(e[0], e[1], e[2], e[3], e[4], e[5]);
+        result = 1;
+        break;
+      case 7:
+        DrawTextElement(f, w, prim, e, s.text, A, B, forceText, erase, highlight);
+        result = 1;
+        break;
+      default: break;
+    }
+  }
+  if (CAD_PolyBuffer.Count > 0 ? w.FlushPolyBuffer() : CAD_PolyBuffer.OutputFlag) result = 1;
+  return result;
+}
 
 // Most prims of a drawing are plain polylines: such a prim is prepared and
 // drawn here, in a frame of its own, as DrawOutlinedPrim would prepare and
 // draw it (that frame, which every other prim needs, costs more to set up
 // than such a prim costs to draw). Any other prim, and one whose points
 // turn out not to be plain, goes on there.
-LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn, const int* /*view*/, double A,
-                            double B, int forceText, int drawMode, int keepFill) {
-  CAD_WindowData* w = CurWindow;
+// DrawPrim of the project f into w (the current window), inline in its two
+// entries: the paint's walk of prims without fill takes the one whose
+// constant arguments leave out their tests.
+static inline __attribute__((always_inline)) LONG DrawPrimInto(CAD_FileData& f, CAD_WindowData* w,
+                                                               const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn,
+                                                               double A, double B, int forceText, int drawMode,
+                                                               int keepFill) {
   if (!primIn || primIn->PointStart < 0 || !w) return 0;
   const CAD_PrimRec& prim = *primIn;
   if (prim.Back != 0 || (extIn && extIn->GradKind != 0) || prim.Pattern != 0 || (prim.Flags & PRIM_LINK))
-    return DrawOutlinedPrim(primIn, extIn, A, B, forceText, drawMode, keepFill, false);
+    return f.DrawOutlinedPrim(primIn, extIn, A, B, forceText, drawMode, keepFill, false);
   if (drawMode == 2) return -1;  // not filled
   const int erase = (prim.Flags & (PRIM_DELETE | PRIM_HIDE)) ? 1 : 0;
   const int highlight = (prim.Flags & (PRIM_SELECT | PRIM_HIGHLIGHT)) ? 1 : 0;
@@ -172,22 +330,40 @@ LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* ext
     // The points read in place and counted here, the buffer's count set
     // once: stored at every point, it would be read back at the next.
     const LONG n = prim.PointCount;
-    const LONG held = std::min<LONG>(m_points.Count(), LONG(m_points.m_reach));
+    const LONG held = std::min<LONG>(f.m_points.Count(), LONG(f.m_points.m_reach));
     CAD_PolyBufferState& b = CAD_PolyBuffer;
     b.Count = 0;
     b.OutputFlag = 0;
-    if (m_points.m_region && prim.PointStart <= held - n) {
-      const CAD_LayerTransform& lt = LayerTransform();
-      const int r = CAD_PlotPlainRun(*w, m_points.m_region + size_t(prim.PointStart) * m_points.m_length,
-                                     m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
+    if (f.m_points.m_region && prim.PointStart <= held - n) {
+      const CAD_LayerTransform& lt = f.LayerTransform();
+      const char* at = f.m_points.m_region + size_t(prim.PointStart) * f.m_points.m_length;
+      const uint32_t code = reinterpret_cast<const CAD_PointRec*>(at)->Code;
+      if (code & CENTER_POINT) {
+        const int r = DrawPlainCurves(*w, f.m_paintDecoder, at, f.m_points.m_length, n, lt);
+        if (r >= 0) return r;
+      } else if (code & TEXT_ORIGIN) {
+        const int r = DrawPlainTexts(f, *w, prim, at, f.m_points.m_length, n, A, B, forceText, erase, highlight);
+        if (r >= 0) return r;
+      }
+      const int r = CAD_PlotPlainRun(*w, at, f.m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
       if (r >= 0) {
         // The plotter reads nothing of the decoder.
-        m_paintDecoder.Dimension = 0;
+        f.m_paintDecoder.Dimension = 0;
         return r ? 1 : 0;
       }
     }
   }
-  return DrawOutlinedPrim(primIn, extIn, A, B, forceText, drawMode, keepFill, true);
+  return f.DrawOutlinedPrim(primIn, extIn, A, B, forceText, drawMode, keepFill, true);
+}
+
+LONG CAD_FileData::DrawPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn, const int* /*view*/, double A,
+                            double B, int forceText, int drawMode, int keepFill) {
+  return DrawPrimInto(*this, CurWindow, primIn, extIn, A, B, forceText, drawMode, keepFill);
+}
+
+LONG CAD_PaintUnfilledPrim(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, double A, double B) {
+  assert(CurWindow == &w);
+  return DrawPrimInto(f, &w, &prim, nullptr, A, B, 0, 0, 1);
 }
 
 __attribute__((noinline)) LONG CAD_FileData::DrawOutlinedPrim(const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn,
@@ -533,24 +709,10 @@ __attribute__((noinline)) LONG CAD_FileData::DrawOutlinedPrim(const CAD_PrimRec*
             }
             result = 1;
             break;
-          case 7: {
-            if (CustmData.GetSetSunpoRound() && CustmData.GetRoundSunpo() > 0 && IsNumberText(s.text) &&
-                std::strchr(s.text, '.'))
-              CAD_TrimDecimalZeros(s.text);
-            if (prim.Font != 0) {
-              const short font = m_fonts.Has(prim.Font) ? prim.Font : 1;
-              w->SelectTextFontLater(font, prim.Color, erase, highlight, A);
-            }
-            const int alignment = AlignmentOf(e[5]);
-            // The font copied for its frame only: most texts have none.
-            if (w->GetFontRec()->Frame != 0) {
-              const CAD_FontStruct font = *w->GetFontRec();
-              DrawTextFrame(e[0], e[1], e[2], e[3], e[4], alignment, &font, A, B, erase, highlight);
-            }
-            w->DrawText(e[0], e[1], e[2], e[3], e[4], s.text, alignment, forceText, A);
+          case 7:
+            DrawTextElement(*this, *w, prim, e, s.text, A, B, forceText, erase, highlight);
             result = 1;
             break;
-          }
           case 8:
             w->PolySegMoveTo(e[0], e[1]);
             w->PolySegLineTo(e[2], e[3]);

@@ -6,6 +6,8 @@
 
 #include "core/database/windowdata.h"
 
+class CAD_FileData;
+
 // A prim's run of point records (n of them, step bytes apart from at) put
 // through the layer transform (x * ratio + offsetX, y * ratio + offsetY)
 // and plotted as PolyMoveTo / PolyLineTo into the empty buffer followed by
@@ -18,3 +20,8 @@
 // back for the flush.
 int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, double ratio, double offsetX,
                      double offsetY);
+
+// DrawPrim(&prim, nullptr, view, A, B, 0, 0, 1) into w, the current window:
+// the paint's walk draws its prims without fill so, and the tests of the
+// arguments it never gives are left out.
+LONG CAD_PaintUnfilledPrim(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, double A, double B);

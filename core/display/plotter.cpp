@@ -474,9 +474,12 @@ int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, dou
     const PackedMap& pm = held->packed;
     int allIn = 3;
     const char* from = at;
+    // The first point a start or a line, every later one a line (PlainPoint
+    // with its test of a start after the first folded into one compare).
+    constexpr uint32_t kLineMask = STRING_DATA | POINT_DATA | POINT_MOVE | POINT_LINE;
     for (LONG k = 0; k < n; ++k, from += step) {
       const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(from);
-      if (!PlainPoint(rec.Code, k)) return -1;
+      if (k == 0 ? !PlainPoint(rec.Code, 0) : (rec.Code & kLineMask) != (POINT_DATA | POINT_LINE)) return -1;
       // The buffer's point, mapped as PlotWholeRunWith maps it.
       allIn &= pm.Map(_mm_set_pd(rec.Y * ratio + offsetY, rec.X * ratio + offsetX), &b.Device[k]);
     }

@@ -15,6 +15,7 @@
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
 #include "core/display/damage.h"
+#include "core/display/plotrun.h"
 
 namespace {
 
@@ -213,6 +214,34 @@ struct PrimTables {
   }
 };
 
+// Whether a prim is to be painted at all: shown in the window's visibility
+// bits (when kept), in the tables, neither deleted nor hidden, on a layer
+// that exists and is not hidden (a reference's own layer record, else the
+// window's). Its values are its own, not the caller's frame read back
+// through references at every prim.
+struct ShownTest {
+  const char* bits;  // null: every prim counts as shown
+  CAD_FileData* f;
+  CAD_WindowData* w;
+  bool refer;
+  LayerCache* cache;
+  int layer = -1;
+  const LayerCache::Entry* entry = nullptr;  // of the last prim's layer
+  inline __attribute__((always_inline)) bool operator()(LONG i, const PrimTables& t) {
+    constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
+    if (bits && i < kBits && !((bits[i >> 3] >> (i & 7)) & 1)) return false;
+    if (!t.Has(i)) return false;
+    const CAD_PrimRec* p = t.Prim(i);
+    if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) return false;
+    if (p->Layer != layer || !entry) {
+      layer = p->Layer;
+      const int16_t l = p->Layer;
+      entry = &cache->Get(l, [&](CAD_LayerRec* out) { return refer ? f->GetLayerAt(out, l) >= 0 : w->GetLayer(out, l) >= 0; });
+    }
+    return entry->ok && entry->rec.Mode != CAD_LAYER_HIDDEN;
+  }
+};
+
 // The walk over the collected prims in drawing order. What it reads at
 // every prim (the tables, the box the prims must meet, the layer drawn and
 // its scale, the visibility record) it takes once per paint into locals of
@@ -234,8 +263,18 @@ class PrimWalk {
   // or gradation, so that its extension need not be read again (the draw
   // takes none for it).
   __attribute__((noinline)) void Paint(const std::vector<LONG>& bucket, bool unfilled);
+  // Every prim of first..last in order that accept(i, tables) takes, but
+  // those of skip (ascending), as prims without fill: the walk of a paint
+  // whose one bucket would hold them all in that order, without the
+  // bucket.
+  template <class Accept>
+  __attribute__((noinline)) void PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, Accept accept);
 
  private:
+  // The walk over the prims loop(step, tables) steps through.
+  template <class Loop>
+  inline __attribute__((always_inline)) void Walk(Loop loop, bool unfilled);
+
   CAD_FileData& f_;
   CAD_WindowData& w_;
   LayerCache& drawn_;
@@ -252,19 +291,47 @@ class PrimWalk {
 };
 
 void PrimWalk::Paint(const std::vector<LONG>& bucket, bool unfilled) {
+  Walk(
+      [&](auto&& step, const PrimTables&) __attribute__((always_inline)) {
+        for (const LONG i : bucket) step(i);
+      },
+      unfilled);
+}
+
+template <class Accept>
+void PrimWalk::PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, Accept accept) {
+  Walk(
+      [&](auto&& step, const PrimTables& t) __attribute__((always_inline)) {
+        auto next = std::lower_bound(skip.begin(), skip.end(), first);
+        const auto end = skip.end();
+        for (LONG i = first; i <= last; ++i) {
+          if (next != end && *next == i) {
+            ++next;
+            continue;
+          }
+          if (accept(i, t)) step(i);
+        }
+      },
+      true);
+}
+
+template <class Loop>
+void PrimWalk::Walk(Loop loop, bool unfilled) {
   constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
   PrimTables t(f_);
   const LONG left = box_[0], bottom = box_[1], right = box_[2], top = box_[3];
   const bool test = test_;
   char* const setBits = setBits_;
+  // The prims whose bit is kept: none without the bits.
+  const LONG bitsEnd = setBits ? kBits : 0;
   const int* const view = view_;
   const double drawScale = draw_.Scale;
   int layerSet = layerSet_;
   bool drawnOk = drawnOk_;
   double drawnScale = drawnScale_;
-  for (const LONG i : bucket) {
+  auto step = [&](const LONG i) __attribute__((always_inline)) {
     // In place: DrawPrim works on copies of its own.
-    if (!t.Has(i)) continue;
+    if (!t.Has(i)) return;
     const CAD_PrimRec* p = t.Prim(i);
     const CAD_PrimExtRec* x = unfilled ? nullptr : t.Ext(i);
     if (p->Layer != layerSet) {
@@ -277,23 +344,25 @@ void PrimWalk::Paint(const std::vector<LONG>& bucket, bool unfilled) {
         drawnScale = e.rec.Scale;
       }
     }
-    if (!drawnOk) continue;
+    if (!drawnOk) return;
     if (p->Flags & PRIM_SET_SIZE) {
       f_.RefreshPrimExtent(i);
       t = PrimTables(f_);
-      if (!t.Has(i)) continue;
+      if (!t.Has(i)) return;
       p = t.Prim(i);
       x = t.Ext(i);  // read as ever for a prim measured again
     }
-    if (test && !(p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom)) continue;
-    const LONG r = f_.DrawPrim(p, x, view, drawnScale, drawScale, 0, 0, 1);
+    if (test && !(p->MinX <= right && p->MaxX >= left && p->MinY <= top && p->MaxY >= bottom)) return;
+    const LONG r = x ? f_.DrawPrim(p, x, view, drawnScale, drawScale, 0, 0, 1)
+                     : CAD_PaintUnfilledPrim(f_, w_, *p, drawnScale, drawScale);
     assert(t.Same(PrimTables(f_)));
-    if (r != -1 && setBits && i < kBits) {
+    if (r != -1 && i < bitsEnd) {
       const unsigned bit = unsigned(i & 7);
       char& byte = setBits[i >> 3];
       byte = char((unsigned(uint8_t(byte)) & ~(1u << bit)) | (unsigned(r != 0) << bit));
     }
-  }
+  };
+  loop(step, t);
   layerSet_ = layerSet;
   drawnOk_ = drawnOk;
   drawnScale_ = drawnScale;
@@ -401,29 +470,19 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
     m_primIndex.Query(*this, area[0], area[1], area[2], area[3], near);
   }
   LayerCache collected, drawn;
-  int layerIdx = -1;
-  const LayerCache::Entry* layerEntry = nullptr;
   // The collection inlines its step: called, it reads every captured
   // setting back through the closure at each prim.
   // The visibility bits, taken once: nothing in a paint changes the
   // reference mode or moves the bits.
-  constexpr LONG kBits = LONG(kVisibilityBytes) * 8;
   const char* shownBits = paintMode != 2 && !refer && !printing ? w->ShownBits() : nullptr;
   const PrimTables tables(*this);
+  ShownTest shown{shownBits, this, w, refer, &collected};
   auto collect = [&](LONG i) __attribute__((always_inline)) {
-    if (shownBits && i < kBits && !((shownBits[i >> 3] >> (i & 7)) & 1)) return;
-    if (!tables.Has(i)) return;
+    if (!shown(i, tables)) return;
+    const LayerCache::Entry* layerEntry = shown.entry;
     const CAD_PrimRec* p = tables.Prim(i);
     const CAD_PrimExtRec* x = tables.Ext(i);
-    if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) return;
-    if (p->Layer != layerIdx || !layerEntry) {
-      layerIdx = p->Layer;
-      layerEntry = &collected.Get(p->Layer, [&](CAD_LayerRec* out) {
-        return refer ? GetLayerAt(out, p->Layer) >= 0 : w->GetLayer(out, p->Layer) >= 0;
-      });
-    }
     const CAD_LayerRec& layer = layerEntry->rec;
-    if (!layerEntry->ok || layer.Mode == CAD_LAYER_HIDDEN) return;
     const bool filled = Filled(*p, *x);
     const int fo = refer ? 0 : layer.FillOrder;
     const int lo = refer ? 0 : layer.LineOrder;
@@ -451,9 +510,21 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
       }
     }
   };
+  // Fills first with no layer ordered, over the whole range (the commonest
+  // paint of a whole view): every prim without fill would go to one bucket
+  // in drawing order, so only the filled ones are collected, and the rest
+  // are painted straight from the range, tested as the collection tests
+  // them (nothing a paint draws changes what those tests read of a prim not
+  // yet drawn).
+  const bool straight = mode == 1 && ranks.P == 0 && ranks.N == 0 && !byIndex;
+  std::vector<LONG> filled;  // ascending
   if (byIndex) {
     for (auto it = std::lower_bound(near.begin(), near.end(), first); it != near.end() && *it <= last; ++it)
       collect(*it);
+  } else if (straight) {
+    for (LONG i = first; i <= last; ++i)
+      if (tables.Has(i) && Filled(*tables.Prim(i), *tables.Ext(i))) filled.push_back(i);
+    for (const LONG i : filled) collect(i);
   } else {
     for (LONG i = first; i <= last; ++i) collect(i);
   }
@@ -466,8 +537,12 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   // In the fill-first mode every prim after the first-fill list was
   // collected as unfilled.
   walk.Paint(b.firstFill, false);
-  for (auto* list : {&b.behind, &b.base, &b.front})
-    for (const std::vector<LONG>& bucket : *list) walk.Paint(bucket, mode == 1);
+  if (straight) {
+    walk.PaintRange(first, last, filled, shown);
+  } else {
+    for (auto* list : {&b.behind, &b.base, &b.front})
+      for (const std::vector<LONG>& bucket : *list) walk.Paint(bucket, mode == 1);
+  }
 
   if (paintMode == 1) w->SetViewState(1);
   SetCurObject(savedObject);

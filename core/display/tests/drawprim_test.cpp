@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,16 @@ class PrimDrawing : public fixture::Project {
     fixture::Project::TearDown();
   }
 
+  // Font 2: large enough to be drawn as text, not as its box.
+  void PutTextFont() {
+    CAD_FontStruct big = fixture::Font("text", 2);
+    std::strcpy(big.FaceName, "ＭＳ ゴシック");
+    big.SizeType = 2;
+    big.Size = 12.0;
+    big.Width = 8.0;
+    big.Weight = 400;
+    Put(f->m_fonts, big);
+  }
   CAD_PrimRec& P(LONG i) { return *f->PrimAt(i); }
   LONG NewPrim() {
     LONG p = f->InsertPrim();
@@ -416,13 +427,7 @@ TEST_F(PrimDrawing, TextsAlignmentAndDimensionZeros) {
 
   // Trailing zeros go from number texts only, and only when asked for: the
   // canvas shows the same as the shorter text drawn directly.
-  CAD_FontStruct big = fixture::Font("text", 2);
-  std::strcpy(big.FaceName, "ＭＳ ゴシック");
-  big.SizeType = 2;
-  big.Size = 12.0;
-  big.Width = 8.0;
-  big.Weight = 400;
-  Put(f->m_fonts, big);
+  PutTextFont();
   CustmData.SetRoundSunpo(2);
   struct Case {
     const char* stored;
@@ -446,6 +451,82 @@ TEST_F(PrimDrawing, TextsAlignmentAndDimensionZeros) {
     std::string shown = c.shown;
     w->DrawText(-60, 0, 0, 40, 10, &shown[0], 0x11, 0, 1.0);
     EXPECT_EQ(canvas_->Snapshot(), drawn);
+    EXPECT_LT(canvas_->Count(kWhite), 200 * 200);  // something was drawn
+  }
+}
+
+// A prim of circle, arc or text records alone is drawn by the paint's own
+// way for them: the same pixels, answer and decoder state as the outline's
+// pass, which every other prim takes.
+TEST_F(PrimDrawing, CurveAndTextPrimsDrawAsTheOutlinesPassDrawsThem) {
+  auto arc = [&](double cx, double cy, double r, double a, double sweep) {
+    Add(POINT_DATA | CENTER_POINT, cx, cy);
+    Add(LENGTH1_DATA | RADIUS_DATA, r, sweep);
+    Add(ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE, a, std::fmod(a + sweep, 2 * kPi));
+  };
+  auto text = [&](const char* s, double x, double y) {
+    Add(POINT_DATA | TEXT_ORIGIN, x, y);
+    Add(ANGLE1_DATA | TEXT_ROTATION, 0.3, 0x11);
+    Add(LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE, 60, 12);
+    f->AppendTextPoint(STRING_DATA | TEXT_END, s, nullptr);
+  };
+  PutTextFont();
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    int font;
+  } cases[] = {
+      {"circle", [&] { Add(POINT_DATA | CENTER_POINT, 10, -5), Add(LENGTH1_DATA | CIRCLE_RADIUS, 30, 0); }, 0},
+      {"arc", [&] { arc(-20, 10, 40, 0.5, 2.0); }, 0},
+      {"small arc", [&] { arc(0, 0, 3, 1.0, 0.4); }, 0},
+      {"arc larger than the device draws", [&] { arc(0, -2950, 3000, 1.4, 0.35); }, 0},
+      {"two arcs and a circle",
+       [&] {
+         arc(-30, 0, 20, 0, 1.5);
+         arc(30, 0, 25, 3.0, 4.0);
+         Add(LENGTH1_DATA | CIRCLE_RADIUS, 10, 0);
+       },
+       0},
+      {"radius before its centre", [&] { Add(LENGTH1_DATA | CIRCLE_RADIUS, 15, 0); }, 0},
+      {"small text as its box", [&] { text("AB", -40, 20); }, 1},
+      {"text in pieces", [&] { text("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", -90, -20); }, 2},
+      {"two texts", [&] { text("12.50", -50, 30), text("XY", 10, -60); }, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CustmData.SetRoundSunpo(2);
+    CustmData.SetSetSunpoRound(1);
+    const LONG p = NewPrim();
+    P(p).Font = int16_t(c.font);
+    P(p).Color = 2;
+    c.make();
+    CAD_PrimRec prim = P(p);
+    CAD_PrimExtRec ext = Ext(p);
+    struct Drawn {
+      LONG answer;
+      std::vector<uint32_t> pixels;
+      CAD_DecoderState decoder;
+      std::string text;
+    };
+    auto drawn = [&](bool general) {
+      w->ResetGdiCache();
+      canvas_->Fill(kWhite);
+      f->m_paintDecoder = CAD_DecoderState{};
+      CAD_LayerRec l;
+      w->GetLayer(&l, 0);
+      f->SetLayerTransform(&w->DrawLayer(), &l);
+      int view[4];
+      w->GetViewRect(&view[0], &view[1], &view[2], &view[3]);
+      const LONG r = general ? f->DrawOutlinedPrim(&prim, &ext, 1.0, 1.0, 0, 0, 1, false)
+                             : f->DrawPrim(&prim, &ext, view, 1.0, 1.0, 0, 0, 1);
+      return Drawn{r, canvas_->Snapshot(), f->m_paintDecoder, f->GetPrimSunpoText() ? f->GetPrimSunpoText() : ""};
+    };
+    const Drawn paint = drawn(false), pass = drawn(true);
+    EXPECT_EQ(paint.answer, pass.answer);
+    EXPECT_EQ(paint.pixels, pass.pixels);
+    EXPECT_EQ(paint.decoder.TextLength, pass.decoder.TextLength);
+    EXPECT_EQ(paint.decoder.Dimension, pass.decoder.Dimension);
+    EXPECT_EQ(paint.text, pass.text);
     EXPECT_LT(canvas_->Count(kWhite), 200 * 200);  // something was drawn
   }
 }
