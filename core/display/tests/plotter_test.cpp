@@ -218,7 +218,9 @@ TEST(Plotter, APlainRunPlotsAsItsPointsFlushed) {
       EXPECT_EQ(got, wanted);
       EXPECT_EQ(CAD_PolyBuffer.Count, 0);
       EXPECT_EQ(std::memcmp(p.canvas.px, want.canvas.px, size_t(p.canvas.w) * p.canvas.h * 4), 0);
-      if (c.plain && c.run.size() > 1) EXPECT_EQ(BlackOutside(p), 0);
+      if (c.plain && c.run.size() > 1) {
+        EXPECT_EQ(BlackOutside(p), 0);
+      }
     }
 }
 
