@@ -146,7 +146,9 @@ TEST(DxfCoding, RealsAsTheFormatterWritesThem) {
     // The entity writer's way for whole numbers writes the same text.
     char whole[64];
     const int n = KDW_WholeReal8(v, whole);
-    if (n >= 0) ASSERT_EQ(std::string(whole, size_t(n)), buf) << v;
+    if (n >= 0) {
+      ASSERT_EQ(std::string(whole, size_t(n)), buf) << v;
+    }
   }
   // Its edges: each power of ten and its neighbours, the eighth digit (no
   // decimal), below one, zero, fractions.
@@ -158,7 +160,9 @@ TEST(DxfCoding, RealsAsTheFormatterWritesThem) {
     KDW_FormatReal8(v, buf);
     const bool taken = std::fabs(v) >= 1.0 && std::fabs(v) < 1e8 && v == std::floor(v);
     ASSERT_EQ(n >= 0, taken) << v;
-    if (taken) EXPECT_EQ(std::string(whole, size_t(n)), buf) << v;
+    if (taken) {
+      EXPECT_EQ(std::string(whole, size_t(n)), buf) << v;
+    }
   }
 }
 
