@@ -41,6 +41,12 @@ struct MemFile {
   const char* data;
   size_t pos;   // never past size
   size_t size;  // without the padding
+  // The bytes are looked through for CR ahead of the read, a piece at a
+  // time: a pair starting below lfBelow has no CR among its first sixteen
+  // bytes, so its line ends are LFs alone (most files hold no CR at all).
+  size_t lfBelow = 0;
+  size_t scanned = 0;     // the bytes looked through, from the start
+  bool crFound = false;   // a CR met: nothing after it is looked through
 };
 struct Fast {
   FILE* file;    // the file whose next pair may go the short way, or NoFile()
@@ -140,6 +146,27 @@ inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZe
   // the line ends among the sixteen bytes from the code line on (they lie
   // in the file or its padding, which holds none).
   const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  // Sixteen bytes without CR: the code line ends at its fourth byte, and a
+  // value ending among them at its first LF, followed by the next pair.
+  if (__builtin_expect(start < mem->lfBelow, 1)) {
+    const unsigned lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\n'))));
+    const unsigned later = lfs >> 4;
+    if (__builtin_expect(tens >= 0 && units < 10 && (lfs & 8u) && later != 0, 1)) {
+      const int parsed = tens * 10 + static_cast<int>(units);
+      if (!acceptZero && parsed == 0) {
+        *code = 0;
+        return -1;
+      }
+      const unsigned n = static_cast<unsigned>(__builtin_ctz(later));
+      std::memcpy(value, b + 4, kPad);
+      value[n] = '\0';
+      const size_t next = start + 5 + n;
+      mem->pos = next;
+      *code = parsed;
+      if (__builtin_expect(next >= g_fast.until, 0)) return Reported(static_cast<int>(next - start));
+      return 0;
+    }
+  }
   const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
       _mm_or_si128(_mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\r')))));
   // Blanks and digits are no line ends: the code line's first three bytes

@@ -154,6 +154,62 @@ TEST_F(Reader, PairsOfEveryWidthReadExactlyUpToTheFilesLastByte) {
   }
 }
 
+TEST_F(Reader, PairsReadAlikeWhereverTheFileFirstHoldsACr) {
+  // The bytes are looked through for CR ahead of the read, a piece at a
+  // time; pairs before, about and after the first CR, and across the
+  // pieces, read as their lines stand. Pairs of varied widths, LF alone up
+  // to the first CR (at `from`), then each line end of the kind the row
+  // gives for the code lines or the values, by turns (a code line ending
+  // in LF before a value ending in CR LF or CR is the case to catch).
+  struct Case {
+    size_t from;      // the first pair whose lines end otherwise
+    const char* end;  // their line end
+  };
+  const size_t pairs = 30000;  // about 400 KB, several pieces
+  const std::vector<Case> cases = {{pairs, "\n"}, {0, "\r\n"}, {1, "\r"},        {4000, "\r\n"},
+                                   {8191, "\r"},  {8192, "\r\n"}, {pairs - 1, "\r"}};
+  for (const Case& c : cases) {
+    std::string text;
+    std::vector<std::pair<int, std::string>> expected;
+    for (size_t i = 0; i < pairs; ++i) {
+      const int code = static_cast<int>(i % 7 == 0 ? 8 : i % 3 == 0 ? 330 : 10 + i % 3);
+      std::string value = std::to_string(i * 7919 % 100003) + (i % 5 == 0 ? ".25" : "");
+      if (i % 11 == 0) value += std::string(i % 23, 'x');
+      const bool lf = i < c.from;
+      char line[8];
+      std::snprintf(line, sizeof line, "%3d", code);
+      text += std::string(line) + (lf || i % 2 ? "\n" : c.end) + value + (lf || i % 2 == 0 ? "\n" : c.end);
+      expected.emplace_back(code, value);
+    }
+    const std::string path = dir_ + "/firstcr.dxf";
+    shelltest::WriteText(path, text);
+    std::string why;
+    FILE* f = DXF_OpenFile(Win(path).c_str(), why);
+    ASSERT_NE(f, nullptr) << why;
+    int code = -7;
+    char value[kDxfValueSize];
+    size_t read = 0;
+    for (; read < pairs && DXF_ReadGroup(f, 1, &code, value) == 0; ++read) {
+      if (code != expected[read].first || value != expected[read].second) {
+        ADD_FAILURE() << "from " << c.from << ": pair " << read << " read as " << code << " \"" << value << "\"";
+        break;
+      }
+    }
+    EXPECT_EQ(read, pairs) << "from " << c.from;
+    EXPECT_EQ(DXF_ReadGroup(f, 1, &code, value), -99) << "from " << c.from;
+    // Read again from a position noted midway: the same pairs.
+    ASSERT_EQ(DXF_Seek(f, 0), 0);
+    for (size_t i = 0; i < pairs / 2; ++i) ASSERT_EQ(DXF_ReadGroup(f, 1, &code, value), 0);
+    const long middle = DXF_Tell(f);
+    for (size_t i = pairs / 2; i < pairs; ++i) ASSERT_EQ(DXF_ReadGroup(f, 1, &code, value), 0);
+    ASSERT_EQ(DXF_Seek(f, middle), 0);
+    ASSERT_EQ(DXF_ReadGroup(f, 1, &code, value), 0);
+    EXPECT_EQ(code, expected[pairs / 2].first);
+    EXPECT_EQ(std::string(value), expected[pairs / 2].second);
+    DXF_CloseFile(f);
+  }
+}
+
 TEST_F(Reader, AFileShortenedWhileItIsReadEndsTheRead) {
   // Another program cuts the file while it is read: the pairs it lost are
   // not read, and the read ends as at a file's end.
