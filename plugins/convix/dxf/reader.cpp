@@ -949,7 +949,10 @@ void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
       if (mode == DXF_READ_INSERT || mode == DXF_READ_ANON_INSERT) return;
       continue;
     }
-    if (const EntityReader reader = ReaderOf<true>(value)) reader(mode, file, parent, object);
+    if (const EntityReader reader = ReaderOf<true>(value)) {
+      DXF_SkipRecordHead(file);
+      reader(mode, file, parent, object);
+    }
   }
 }
 

@@ -223,6 +223,37 @@ inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZe
   if (__builtin_expect(next >= g_fast.until, 0)) return Reported(static_cast<int>(next - start));
   return 0;
 }
+// Passes over the handle (5), owner (330) and subclass (100) pairs that
+// lead most records, which no reader of a drawing entity takes, at the
+// start of such a record: while they come the short way below the first CR
+// (their code lines right-aligned, values ending among the sixteen bytes)
+// and short of the next progress count, exactly as reading them would.
+inline void DXF_SkipRecordHead(FILE* file) {
+#if defined(__SSE2__)
+  using namespace dxf_pairs;
+  if (file != g_fast.file) return;
+  MemFile* const mem = g_fast.mem;
+  size_t pos = mem->pos;
+  // The code lines "  5", "330" and "100" with their LF, as little-endian words.
+  constexpr uint32_t kHandle = 0x0A352020u, kOwner = 0x0A303333u, kSubclass = 0x0A303031u;
+  while (pos < mem->lfBelow) {
+    const char* const b = mem->data + pos;
+    uint32_t head;
+    std::memcpy(&head, b, sizeof head);
+    if (head != kHandle && head != kOwner && head != kSubclass) break;
+    const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const unsigned later =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\n')))) >> 4;
+    if (!later) break;
+    const size_t next = pos + 5 + static_cast<unsigned>(__builtin_ctz(later));
+    if (next >= g_fast.until) break;
+    pos = next;
+  }
+  mem->pos = pos;
+#else
+  (void)file;
+#endif
+}
 // The position of the next unread pair, and a move to a noted one.
 long DXF_Tell(FILE* file);
 int DXF_Seek(FILE* file, long position);

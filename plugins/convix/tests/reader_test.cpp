@@ -12,6 +12,7 @@
 #include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/bulge.h"
 #include "plugins/convix/dxf/entities.h"
+#include "plugins/convix/progress.h"
 #include "plugins/convix/tests/convixfixture.h"
 #include "plugins/convix/tests/dxfbuild.h"
 
@@ -433,6 +434,58 @@ TEST_F(Reader, NamesFindTheirFirstRecordAsTheTablesGrow) {
   EXPECT_EQ(DXF_FindLineTypeMap("DOT")->Id, 9);
   DXF_ReleaseLineTypeMap();
   EXPECT_EQ(DXF_FindLineTypeMap("DOT"), nullptr);
+}
+
+TEST_F(Reader, RecordHeadsOfHandlesOwnersAndSubclassesArePassedAsRead) {
+  // The handle, owner and subclass pairs that lead a record are passed over
+  // in place: whatever their widths and order, whatever follows them (the
+  // record's end among it), the records read as their pairs stand, and the
+  // progress window hears of every byte once. LF files, where the pairs go
+  // the short way, and CR LF alike; records enough that the read runs
+  // between progress counts.
+  const std::string eleven(11, 'h'), twelve(12, 'h');
+  struct Case {
+    const char* name;
+    L head;  // after "0 LINE", before the layer and points
+  } cases[] = {
+      {"as ezdxf writes it", {"  5", "1A", "330", "1F", "100", "AcDbEntity"}},
+      {"a value ending on the sixteenth byte", {"  5", eleven, "330", eleven, "100", "AcDbEntity"}},
+      {"a value past the sixteen bytes", {"  5", twelve, "330", "1F", "100", "AcDbEntity"}},
+      {"empty values", {"  5", "", "330", "", "100", ""}},
+      {"reactors between", {"  5", "2B", "102", "{ACAD_REACTORS", "330", "9", "102", "}", "330", "1F", "100", "AcDbEntity"}},
+      {"codes of other widths", {"5", "2C", "  330", "1F", " 100", "AcDbEntity", "  5", "2D"}},
+      {"no head", {}},
+  };
+  for (const char* end : {"\n", "\r\n"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (end[0] == '\r' ? " CR LF" : " LF"));
+      constexpr int kRecords = 60;
+      L body;
+      for (int i = 0; i < kRecords; ++i) {
+        body = Cat({body, {"0", "LINE"}, c.head,
+                    {"8", "A", "100", "AcDbLine", "10", std::to_string(i), "20", "2", "11", "3", "21", "4"},
+                    // A record that is its head alone ends where the next record begins.
+                    {"0", "LINE", "  5", "3E", "330", "1F"},
+                    {"0", "POINT", "  5", "3F", "8", "B", "10", "7", "20", std::to_string(i)}});
+      }
+      const std::string text = Entities(body, end);
+      std::vector<LONG> made = Import(text);
+      EXPECT_EQ(CVX_GetProgress(CVX_DXF_READ).Done, static_cast<int>(text.size()));
+      ASSERT_EQ(made.size(), 2u * kRecords);
+      for (int i = 0; i < kRecords; ++i) {
+        const LONG line = made[2 * static_cast<size_t>(i)], point = made[2 * static_cast<size_t>(i) + 1];
+        const Element e = OnlyLine(line);
+        EXPECT_EQ(e.kind, PRIMDATA_LINE);
+        EXPECT_DOUBLE_EQ(e.v[0], i);
+        EXPECT_DOUBLE_EQ(e.v[1], 2);
+        EXPECT_DOUBLE_EQ(e.v[2], 3);
+        EXPECT_DOUBLE_EQ(e.v[3], 4);
+        EXPECT_EQ(LayerOf(line), "A");
+        EXPECT_EQ(LayerOf(point), "B");
+        EXPECT_DOUBLE_EQ(OnlyLine(point).v[1], i);
+      }
+    }
+  }
 }
 
 TEST_F(Reader, LinesAreCheckedColouredAndStyled) {
