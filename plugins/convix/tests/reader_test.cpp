@@ -30,6 +30,15 @@ class Reader : public ConvixTest {
     EXPECT_EQ(e.size(), 1u);
     return e.empty() ? Element{} : e[0];
   }
+  // Writes the text to a file of the test's folder and opens it for reading.
+  FILE* Open(const std::string& name, const std::string& text) {
+    const std::string path = dir_ + "/" + name;
+    shelltest::WriteText(path, text);
+    std::string why;
+    FILE* f = DXF_OpenFile(Win(path).c_str(), why);
+    EXPECT_NE(f, nullptr) << why;
+    return f;
+  }
 };
 
 TEST_F(Reader, LineEndsOfEveryKindReadAlike) {
@@ -131,11 +140,8 @@ TEST_F(Reader, PairsOfEveryWidthReadExactlyUpToTheFilesLastByte) {
     if (size) {
       ASSERT_EQ(text.size(), size);
     }
-    const std::string path = dir_ + "/pairs.dxf";
-    shelltest::WriteText(path, text);
-    std::string why;
-    FILE* f = DXF_OpenFile(Win(path).c_str(), why);
-    ASSERT_NE(f, nullptr) << why;
+    FILE* f = Open("pairs.dxf", text);
+    ASSERT_NE(f, nullptr);
     int code = -7;
     char value[kDxfValueSize];
     for (const std::string& comment : comments) {
@@ -182,11 +188,8 @@ TEST_F(Reader, PairsReadAlikeWhereverTheFileFirstHoldsACr) {
       text += std::string(line) + (lf || i % 2 ? "\n" : c.end) + value + (lf || i % 2 == 0 ? "\n" : c.end);
       expected.emplace_back(code, value);
     }
-    const std::string path = dir_ + "/firstcr.dxf";
-    shelltest::WriteText(path, text);
-    std::string why;
-    FILE* f = DXF_OpenFile(Win(path).c_str(), why);
-    ASSERT_NE(f, nullptr) << why;
+    FILE* f = Open("firstcr.dxf", text);
+    ASSERT_NE(f, nullptr);
     int code = -7;
     char value[kDxfValueSize];
     size_t read = 0;
