@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "core/api/primdata.h"
+#include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/entities.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/fullwidth.h"
@@ -657,6 +659,46 @@ TEST(Numbers, DecimalValuesReadAsTheRunTimeReadsThem) {
     longForms.push_back(v);
   }
   for (const std::string& v : longForms) EXPECT_EQ(Bits(DXF_Double(v.c_str())), Bits(std::strtod(v.c_str(), nullptr))) << v;
+}
+
+// The points of lines and points in inserts are placed as the core's
+// conversion places them, bit for bit, through chains of inserts of every
+// angle (zeros of either sign, repeated and alternating, as the kept turn
+// meets them), scale and mirror.
+TEST(Transforms, LinesAndPointsArePlacedAsTheCoreConversionPlacesThem) {
+  auto core = [](char kind, double* points, int count, const DXF_InsertRec* start) {
+    double out[16];
+    for (const DXF_InsertRec* r = start; r; r = r->Outer) {
+      double offset[2] = {r->DX, r->DY}, base[2] = {r->X, r->Y};
+      double scale[2] = {std::fabs(r->ScaleX), std::fabs(r->ScaleY)};
+      std::memset(out, 0, sizeof out);
+      CLI_ConvertPrim(kind, points, offset, base, r->Angle, scale, out, r->ScaleX < 0, r->ScaleY < 0, nullptr);
+      std::memcpy(points, out, sizeof(double) * static_cast<size_t>(count));
+    }
+  };
+  uint64_t seed = 0x2545F4914F6CDD1Dull;
+  auto next = [&] { return seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17; };
+  auto real = [&](double span) { return (static_cast<double>(next() % 2000001) / 1000000.0 - 1.0) * span; };
+  const double angles[] = {0.0, -0.0, 0.0, 1.5707963267948966, 3.141592653589793, -2.5, 0.5, 0.5, 1e-300, 6.283185307179586};
+  const double scales[] = {1, 2, -1, -0.5, 0.25, 1e-9, 0};
+  for (int i = 0; i < 4000; ++i) {
+    DXF_InsertRec outer{}, inner{};
+    for (DXF_InsertRec* r : {&inner, &outer}) {
+      r->X = real(1000), r->Y = real(1000), r->DX = real(100), r->DY = real(100);
+      r->ScaleX = i % 3 ? scales[next() % 7] : real(10);
+      r->ScaleY = i % 5 ? r->ScaleX : scales[next() % 7];
+      r->Angle = i % 4 ? angles[(i + (r == &outer)) % 10] : real(7);
+    }
+    inner.Outer = i % 2 ? &outer : nullptr;
+    for (char kind : {char(PRIMDATA_LINE), char(PRIMDATA_POINT)}) {
+      const int count = kind == PRIMDATA_LINE ? 4 : 2;
+      double mine[4], theirs[4];
+      for (int k = 0; k < count; ++k) mine[k] = theirs[k] = i % 7 ? real(500) : (k % 2 ? inner.Y : inner.X) - (k % 2 ? inner.DY : inner.DX);
+      DXF_TransformChain(kind, mine, count, &inner);
+      core(kind, theirs, count, &inner);
+      for (int k = 0; k < count; ++k) ASSERT_EQ(Bits(mine[k]), Bits(theirs[k])) << i << " " << int(kind) << " " << k;
+    }
+  }
 }
 
 // Integers: as strtol reads them, clamped to int, 0 without digits.
