@@ -253,6 +253,10 @@ void DXF_TransformChain(char kind, double* points, int count, const DXF_InsertRe
     }
     return;
   }
+  DXF_ConvertChain(kind, points, count, start);
+}
+
+void DXF_ConvertChain(char kind, double* points, int count, const DXF_InsertRec* start) {
   double out[16];
   for (const DXF_InsertRec* r = start; r; r = r->Outer) {
     double offset[2] = {r->DX, r->DY}, base[2] = {r->X, r->Y};

@@ -666,16 +666,6 @@ TEST(Numbers, DecimalValuesReadAsTheRunTimeReadsThem) {
 // angle (zeros of either sign, repeated and alternating, as the kept turn
 // meets them), scale and mirror.
 TEST(Transforms, LinesAndPointsArePlacedAsTheCoreConversionPlacesThem) {
-  auto core = [](char kind, double* points, int count, const DXF_InsertRec* start) {
-    double out[16];
-    for (const DXF_InsertRec* r = start; r; r = r->Outer) {
-      double offset[2] = {r->DX, r->DY}, base[2] = {r->X, r->Y};
-      double scale[2] = {std::fabs(r->ScaleX), std::fabs(r->ScaleY)};
-      std::memset(out, 0, sizeof out);
-      CLI_ConvertPrim(kind, points, offset, base, r->Angle, scale, out, r->ScaleX < 0, r->ScaleY < 0, nullptr);
-      std::memcpy(points, out, sizeof(double) * static_cast<size_t>(count));
-    }
-  };
   uint64_t seed = 0x2545F4914F6CDD1Dull;
   auto next = [&] { return seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17; };
   auto real = [&](double span) { return (static_cast<double>(next() % 2000001) / 1000000.0 - 1.0) * span; };
@@ -695,7 +685,7 @@ TEST(Transforms, LinesAndPointsArePlacedAsTheCoreConversionPlacesThem) {
       double mine[4], theirs[4];
       for (int k = 0; k < count; ++k) mine[k] = theirs[k] = i % 7 ? real(500) : (k % 2 ? inner.Y : inner.X) - (k % 2 ? inner.DY : inner.DX);
       DXF_TransformChain(kind, mine, count, &inner);
-      core(kind, theirs, count, &inner);
+      DXF_ConvertChain(kind, theirs, count, &inner);
       for (int k = 0; k < count; ++k) ASSERT_EQ(Bits(mine[k]), Bits(theirs[k])) << i << " " << int(kind) << " " << k;
     }
   }
