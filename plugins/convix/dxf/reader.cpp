@@ -423,7 +423,9 @@ double dxf_pairs::LongDouble(const char* text) {
     count += static_cast<int>(q - first);
     scale += static_cast<int>(q - first);
   }
-  if (count <= 15 && scale <= 22 && *q != 'e' && *q != 'E') {
+  // Digits of at most 2^53 are a double exactly, as is a power of ten up to
+  // 10^22: their quotient is the correctly rounded value.
+  if ((count <= 15 || (count <= 19 && digits <= (uint64_t{1} << 53))) && scale <= 22 && *q != 'e' && *q != 'E') {
     const double v = static_cast<double>(digits) / kTen[scale];
     return negative ? -v : v;
   }
