@@ -1,6 +1,7 @@
 #include "plugins/convix/dxf/entities.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,6 +13,7 @@
 #include "core/api/planlayer.h"
 #include "core/api/primdata.h"
 #include "core/api/styles.h"
+#include "core/geometry/sge_positions.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/reader.h"
@@ -210,7 +212,51 @@ bool DXF_StartPrim(long object, short color, const char* lineType) {
   return true;
 }
 
+namespace {
+// The turn of the last insert angle the points were placed by: most
+// records of a block's replay share their insert's.
+struct Turn {
+  uint64_t angle = 0;
+  bool known = false;
+  double c = 1, s = 0;
+};
+Turn g_turn;
+}  // namespace
+
 void DXF_TransformChain(char kind, double* points, int count, const DXF_InsertRec* start) {
+  // The points of lines and points are placed here as the core's conversion
+  // places them (offset, scaled about the base, turned about it by the
+  // angle's cosine and sine, mirrored), step for step, so the same bits
+  // come out; its cosine and sine are worked out once an angle.
+  if ((kind == PRIMDATA_LINE && count == 4) || (kind == PRIMDATA_POINT && count == 2)) {
+    for (const DXF_InsertRec* r = start; r; r = r->Outer) {
+      uint64_t bits;
+      std::memcpy(&bits, &r->Angle, sizeof bits);
+      if (!g_turn.known || g_turn.angle != bits) {
+        g_turn.c = std::cos(r->Angle);
+        g_turn.s = std::sin(r->Angle);
+        g_turn.angle = bits;
+        g_turn.known = true;
+      }
+      const double bx = r->X, by = r->Y, sx = std::fabs(r->ScaleX), sy = std::fabs(r->ScaleY);
+      const bool mirrorX = r->ScaleX < 0, mirrorY = r->ScaleY < 0;
+      for (int i = 0; i < count; i += 2) {
+        double px = points[i] + r->DX, py = points[i + 1] + r->DY;
+        px = (px - bx) * sx + bx;
+        py = (py - by) * sy + by;
+        SGE_PosRotPntBy_02(bx, by, px, py, g_turn.c, g_turn.s, &px, &py);
+        if (mirrorX) px = 2 * bx - px;
+        if (mirrorY) py = 2 * by - py;
+        points[i] = px;
+        points[i + 1] = py;
+      }
+    }
+    return;
+  }
+  DXF_ConvertChain(kind, points, count, start);
+}
+
+void DXF_ConvertChain(char kind, double* points, int count, const DXF_InsertRec* start) {
   double out[16];
   for (const DXF_InsertRec* r = start; r; r = r->Outer) {
     double offset[2] = {r->DX, r->DY}, base[2] = {r->X, r->Y};

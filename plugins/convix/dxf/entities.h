@@ -141,6 +141,9 @@ inline bool DXF_StartPrimField(long object, short color, const char (&lineType)[
 }
 // Runs the points through the insert chain from `start` outwards.
 void DXF_TransformChain(char kind, double* points, int count, const DXF_InsertRec* start);
+// The same through the core's conversion, a call for each record, for
+// every kind (DXF_TransformChain places lines and points itself, alike).
+void DXF_ConvertChain(char kind, double* points, int count, const DXF_InsertRec* start);
 // The same, each record in two steps: scaled and mirrored, then turned.
 void DXF_TransformChainTwoStep(char kind, double* points, int count, const DXF_InsertRec* start);
 

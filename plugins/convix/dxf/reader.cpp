@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -187,10 +188,31 @@ void SettleTo(size_t upTo) {
 void Settle() {
   if (g_armed) SettleTo(dxf_pairs::g_fast.mem->pos);
 }
+// The piece of a file looked through for CR at a time, ahead of the read:
+// the read then finds those bytes in the cache.
+constexpr size_t kLookAhead = size_t(64) << 10;
+// Looks through the bytes past what was looked through, up to a piece past
+// the read's position, and moves lfBelow; stops for good at a CR.
+void LookAhead(dxf_pairs::MemFile& m) {
+  if (m.crFound || m.scanned >= m.size || m.pos < m.lfBelow) return;
+  const size_t to = std::min(m.size, std::max(m.scanned, m.pos) + kLookAhead);
+  const void* cr = std::memchr(m.data + m.scanned, '\r', to - m.scanned);
+  m.scanned = cr ? static_cast<size_t>(static_cast<const char*>(cr) - m.data) : to;
+  m.crFound = cr != nullptr;
+  // A pair's sixteen bytes lie before the first byte not looked through;
+  // past the file's end lies the padding, which holds no CR.
+  m.lfBelow = !m.crFound && m.scanned == m.size ? SIZE_MAX : m.scanned >= kPad ? m.scanned - (kPad - 1) : 0;
+}
 void Arm() {
   if (g_fastFile == dxf_pairs::NoFile()) return;
-  g_from = dxf_pairs::g_fast.mem->pos;
-  dxf_pairs::g_fast.until = g_from + static_cast<size_t>(g_quiet > 0 ? g_quiet : 0);
+  dxf_pairs::MemFile& m = *dxf_pairs::g_fast.mem;
+  LookAhead(m);
+  g_from = m.pos;
+  size_t until = g_from + static_cast<size_t>(g_quiet > 0 ? g_quiet : 0);
+  // While bytes are left to look through, the pair that passes lfBelow
+  // comes here again (through Reported) to look further.
+  if (!m.crFound && m.lfBelow != SIZE_MAX) until = std::min(until, m.lfBelow);
+  dxf_pairs::g_fast.until = until;
   g_armed = true;
 }
 // For an entry that reads the count or moves the position.
@@ -401,7 +423,9 @@ double dxf_pairs::LongDouble(const char* text) {
     count += static_cast<int>(q - first);
     scale += static_cast<int>(q - first);
   }
-  if (count <= 15 && scale <= 22 && *q != 'e' && *q != 'E') {
+  // Digits of at most 2^53 are a double exactly, as is a power of ten up to
+  // 10^22: their quotient is the correctly rounded value.
+  if ((count <= 15 || (count <= 19 && digits <= (uint64_t{1} << 53))) && scale <= 22 && *q != 'e' && *q != 'E') {
     const double v = static_cast<double>(digits) / kTen[scale];
     return negative ? -v : v;
   }
@@ -927,7 +951,10 @@ void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
       if (mode == DXF_READ_INSERT || mode == DXF_READ_ANON_INSERT) return;
       continue;
     }
-    if (const EntityReader reader = ReaderOf<true>(value)) reader(mode, file, parent, object);
+    if (const EntityReader reader = ReaderOf<true>(value)) {
+      DXF_SkipRecordHead(file);
+      reader(mode, file, parent, object);
+    }
   }
 }
 

@@ -41,6 +41,12 @@ struct MemFile {
   const char* data;
   size_t pos;   // never past size
   size_t size;  // without the padding
+  // The bytes are looked through for CR ahead of the read, a piece at a
+  // time: a pair starting below lfBelow has no CR among its first sixteen
+  // bytes, so its line ends are LFs alone (most files hold no CR at all).
+  size_t lfBelow = 0;
+  size_t scanned = 0;     // the bytes looked through, from the start
+  bool crFound = false;   // a CR met: nothing after it is looked through
 };
 struct Fast {
   FILE* file;    // the file whose next pair may go the short way, or NoFile()
@@ -57,18 +63,23 @@ extern Fast g_fast DXF_PAIRS_HIDDEN;
 // by one comparison.
 inline FILE* NoFile() { return reinterpret_cast<FILE*>(&g_fast); }
 // The first two characters of a code line right-aligned in three, as the
-// code's tens: "  " 0, " 4" 4, "10" 10; -1 for anything else.
+// code less its units: "  " 0, " 4" 40, "10" 100; and its third, as the
+// units. Anything else is kBadCodePart, so that a code line passes when the sum of
+// its two parts is under 1000.
+constexpr int16_t kBadCodePart = -2000;
 struct CodeHeads {
-  int8_t tens[65536];
-  constexpr CodeHeads() : tens{} {
+  int16_t tens[65536];
+  int16_t units[256];
+  constexpr CodeHeads() : tens{}, units{} {
     for (int i = 0; i < 65536; ++i) {
       const int c0 = i & 0xFF, c1 = i >> 8;  // the bytes in file order
       const bool d0 = c0 >= '0' && c0 <= '9', d1 = c1 >= '0' && c1 <= '9';
-      tens[i] = static_cast<int8_t>(c0 == ' ' && c1 == ' ' ? 0
-                                    : c0 == ' ' && d1     ? c1 - '0'
-                                    : d0 && d1            ? (c0 - '0') * 10 + (c1 - '0')
-                                                          : -1);
+      tens[i] = static_cast<int16_t>(c0 == ' ' && c1 == ' ' ? 0
+                                     : c0 == ' ' && d1     ? (c1 - '0') * 10
+                                     : d0 && d1            ? ((c0 - '0') * 10 + (c1 - '0')) * 10
+                                                           : kBadCodePart);
     }
+    for (int c = 0; c < 256; ++c) units[c] = static_cast<int16_t>(c >= '0' && c <= '9' ? c - '0' : kBadCodePart);
   }
 };
 extern const CodeHeads g_heads DXF_PAIRS_HIDDEN;
@@ -131,21 +142,41 @@ inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZe
   const size_t start = mem->pos;
   const char* const b = mem->data + start;
   const unsigned head = static_cast<unsigned char>(b[0]) | static_cast<unsigned>(static_cast<unsigned char>(b[1])) << 8;
-  const int tens = g_heads.tens[head];
-  const unsigned units = static_cast<unsigned>(static_cast<unsigned char>(b[2])) - '0';
-  const unsigned c3 = static_cast<unsigned char>(b[3]);
-  const char* const end = mem->data + mem->size;
+  // The code, or a number outside 0 to 999 for a code line of another form.
+  const int parsed = g_heads.tens[head] + g_heads.units[static_cast<unsigned char>(b[2])];
+  const bool usual = static_cast<unsigned>(parsed) < 1000;
 #if defined(__SSE2__)
   // One load finds the code line's end and, for most pairs, the value's:
   // the line ends among the sixteen bytes from the code line on (they lie
   // in the file or its padding, which holds none).
   const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  // Sixteen bytes without CR: the code line ends at its fourth byte, and a
+  // value ending among them at its first LF, followed by the next pair.
+  if (__builtin_expect(start < mem->lfBelow, 1)) {
+    const unsigned lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\n'))));
+    const unsigned later = lfs >> 4;
+    if (__builtin_expect(usual && (lfs & 8u) && later != 0, 1)) {
+      if (!acceptZero && parsed == 0) {
+        *code = 0;
+        return -1;
+      }
+      const unsigned n = static_cast<unsigned>(__builtin_ctz(later));
+      std::memcpy(value, b + 4, kPad);
+      value[n] = '\0';
+      const size_t next = start + 5 + n;
+      mem->pos = next;
+      *code = parsed;
+      if (__builtin_expect(next >= g_fast.until, 0)) return Reported(static_cast<int>(next - start));
+      return 0;
+    }
+  }
+  const unsigned c3 = static_cast<unsigned char>(b[3]);
+  const char* const end = mem->data + mem->size;
   const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
       _mm_or_si128(_mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\r')))));
   // Blanks and digits are no line ends: the code line's first three bytes
   // hold none when they pass.
-  if (__builtin_expect(tens < 0 || units >= 10 || !(ends & 8u), 0)) return ReadFully(file, acceptZero, code, value);
-  const int parsed = tens * 10 + static_cast<int>(units);
+  if (__builtin_expect(!usual || !(ends & 8u), 0)) return ReadFully(file, acceptZero, code, value);
   // The byte after a code line's CR is the file's, or the zero padding.
   const unsigned at = 4u + (c3 == '\r' && b[4] == '\n');
   const char* const valueAt = b + at;
@@ -164,9 +195,9 @@ inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZe
     if (__builtin_expect(p >= end || n > 255, 0)) return ReadFully(file, acceptZero, code, value);
   }
 #else
-  if (__builtin_expect(tens < 0 || units >= 10 || (c3 != '\n' && c3 != '\r'), 0))
-    return ReadFully(file, acceptZero, code, value);
-  const int parsed = tens * 10 + static_cast<int>(units);
+  const unsigned c3 = static_cast<unsigned char>(b[3]);
+  const char* const end = mem->data + mem->size;
+  if (__builtin_expect(!usual || (c3 != '\n' && c3 != '\r'), 0)) return ReadFully(file, acceptZero, code, value);
   // The byte after a code line's CR is the file's, or the zero padding.
   const char* const valueAt = b + 4 + (c3 == '\r' && b[4] == '\n');
   const char* p = FindLineEnd(valueAt, end);
@@ -191,6 +222,37 @@ inline __attribute__((always_inline)) int DXF_ReadGroup(FILE* file, int acceptZe
   *code = parsed;
   if (__builtin_expect(next >= g_fast.until, 0)) return Reported(static_cast<int>(next - start));
   return 0;
+}
+// Passes over the handle (5), owner (330) and subclass (100) pairs that
+// lead most records, which no reader of a drawing entity takes, at the
+// start of such a record: while they come the short way below the first CR
+// (their code lines right-aligned, values ending among the sixteen bytes)
+// and short of the next progress count, exactly as reading them would.
+inline void DXF_SkipRecordHead(FILE* file) {
+#if defined(__SSE2__)
+  using namespace dxf_pairs;
+  if (file != g_fast.file) return;
+  MemFile* const mem = g_fast.mem;
+  size_t pos = mem->pos;
+  // The code lines "  5", "330" and "100" with their LF, as little-endian words.
+  constexpr uint32_t kHandle = 0x0A352020u, kOwner = 0x0A303333u, kSubclass = 0x0A303031u;
+  while (pos < mem->lfBelow) {
+    const char* const b = mem->data + pos;
+    uint32_t head;
+    std::memcpy(&head, b, sizeof head);
+    if (head != kHandle && head != kOwner && head != kSubclass) break;
+    const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const unsigned later =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\n')))) >> 4;
+    if (!later) break;
+    const size_t next = pos + 5 + static_cast<unsigned>(__builtin_ctz(later));
+    if (next >= g_fast.until) break;
+    pos = next;
+  }
+  mem->pos = pos;
+#else
+  (void)file;
+#endif
 }
 // The position of the next unread pair, and a move to a noted one.
 long DXF_Tell(FILE* file);
@@ -278,8 +340,11 @@ inline double DXF_Double(const char* text) {
   const long whole = q - p;
   long fraction = 0;
   if (*q == '.') {
-    if (q[1] == '0' && static_cast<unsigned>(static_cast<unsigned char>(q[2])) - '0' >= 10 &&
-        static_cast<unsigned long>(whole) < 15 && (q[2] | 0x20) != 'e' && (q[2] | 0x20) != 'x') {
+    // Most often the text ends there ("12.0"): no digit, exponent or
+    // hexadecimal mark to look for after the zero.
+    if (q[1] == '0' && (q[2] == '\0' || (static_cast<unsigned>(static_cast<unsigned char>(q[2])) - '0' >= 10 &&
+                                         (q[2] | 0x20) != 'e' && (q[2] | 0x20) != 'x')) &&
+        static_cast<unsigned long>(whole) < 15) {
       const double v = static_cast<double>(digits);
       return negative ? -v : v;
     }

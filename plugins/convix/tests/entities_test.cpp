@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "core/api/primdata.h"
+#include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/entities.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/fullwidth.h"
@@ -643,7 +645,11 @@ TEST(Numbers, DecimalValuesReadAsTheRunTimeReadsThem) {
       "1.15000000000000002", "+0.30000000000000004", "  -2.4999999999999999e3", "7.0000000000000000000001E+2",
       "9007199254740995", "9007199254740993.0", "18014398509481986", "18014398509481987", "1234567890123456789",
       "9999999999999999999", "0.1234567890123456789", "0.0001234567890123456789", "12345678901234567890",
-      "1.0000000000000001", "0.99999999999999994", "4503599627370497.5", "-0.00000000000000001", "1.1500000000000001"};
+      "1.0000000000000001", "0.99999999999999994", "4503599627370497.5", "-0.00000000000000001", "1.1500000000000001",
+      // Digits about 2^53, the largest the quotient of two doubles takes
+      // exactly, at powers of ten about 10^22.
+      "9007199254740992", "0.9007199254740992", "-0.0000009007199254740992", "0.00000009007199254740992",
+      "9007199254740991.9", "0.09007199254740993", "1234567890123456.7"};
   uint64_t seed = 88172645463325252ull;
   auto next = [&] { return seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17; };
   for (int i = 0; i < 20000; ++i) {
@@ -657,6 +663,36 @@ TEST(Numbers, DecimalValuesReadAsTheRunTimeReadsThem) {
     longForms.push_back(v);
   }
   for (const std::string& v : longForms) EXPECT_EQ(Bits(DXF_Double(v.c_str())), Bits(std::strtod(v.c_str(), nullptr))) << v;
+}
+
+// The points of lines and points in inserts are placed as the core's
+// conversion places them, bit for bit, through chains of inserts of every
+// angle (zeros of either sign, repeated and alternating, as the kept turn
+// meets them), scale and mirror.
+TEST(Transforms, LinesAndPointsArePlacedAsTheCoreConversionPlacesThem) {
+  uint64_t seed = 0x2545F4914F6CDD1Dull;
+  auto next = [&] { return seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17; };
+  auto real = [&](double span) { return (static_cast<double>(next() % 2000001) / 1000000.0 - 1.0) * span; };
+  const double angles[] = {0.0, -0.0, 0.0, 1.5707963267948966, 3.141592653589793, -2.5, 0.5, 0.5, 1e-300, 6.283185307179586};
+  const double scales[] = {1, 2, -1, -0.5, 0.25, 1e-9, 0};
+  for (int i = 0; i < 4000; ++i) {
+    DXF_InsertRec outer{}, inner{};
+    for (DXF_InsertRec* r : {&inner, &outer}) {
+      r->X = real(1000), r->Y = real(1000), r->DX = real(100), r->DY = real(100);
+      r->ScaleX = i % 3 ? scales[next() % 7] : real(10);
+      r->ScaleY = i % 5 ? r->ScaleX : scales[next() % 7];
+      r->Angle = i % 4 ? angles[(i + (r == &outer)) % 10] : real(7);
+    }
+    inner.Outer = i % 2 ? &outer : nullptr;
+    for (char kind : {char(PRIMDATA_LINE), char(PRIMDATA_POINT)}) {
+      const int count = kind == PRIMDATA_LINE ? 4 : 2;
+      double mine[4], theirs[4];
+      for (int k = 0; k < count; ++k) mine[k] = theirs[k] = i % 7 ? real(500) : (k % 2 ? inner.Y : inner.X) - (k % 2 ? inner.DY : inner.DX);
+      DXF_TransformChain(kind, mine, count, &inner);
+      DXF_ConvertChain(kind, theirs, count, &inner);
+      for (int k = 0; k < count; ++k) ASSERT_EQ(Bits(mine[k]), Bits(theirs[k])) << i << " " << int(kind) << " " << k;
+    }
+  }
 }
 
 // Integers: as strtol reads them, clamped to int, 0 without digits.

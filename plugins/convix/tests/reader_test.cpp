@@ -12,6 +12,7 @@
 #include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/bulge.h"
 #include "plugins/convix/dxf/entities.h"
+#include "plugins/convix/progress.h"
 #include "plugins/convix/tests/convixfixture.h"
 #include "plugins/convix/tests/dxfbuild.h"
 
@@ -28,6 +29,15 @@ class Reader : public ConvixTest {
     std::vector<Element> e = Elements(p);
     EXPECT_EQ(e.size(), 1u);
     return e.empty() ? Element{} : e[0];
+  }
+  // Writes the text to a file of the test's folder and opens it for reading.
+  FILE* Open(const std::string& name, const std::string& text) {
+    const std::string path = dir_ + "/" + name;
+    shelltest::WriteText(path, text);
+    std::string why;
+    FILE* f = DXF_OpenFile(Win(path).c_str(), why);
+    EXPECT_NE(f, nullptr) << why;
+    return f;
   }
 };
 
@@ -130,11 +140,8 @@ TEST_F(Reader, PairsOfEveryWidthReadExactlyUpToTheFilesLastByte) {
     if (size) {
       ASSERT_EQ(text.size(), size);
     }
-    const std::string path = dir_ + "/pairs.dxf";
-    shelltest::WriteText(path, text);
-    std::string why;
-    FILE* f = DXF_OpenFile(Win(path).c_str(), why);
-    ASSERT_NE(f, nullptr) << why;
+    FILE* f = Open("pairs.dxf", text);
+    ASSERT_NE(f, nullptr);
     int code = -7;
     char value[kDxfValueSize];
     for (const std::string& comment : comments) {
@@ -150,6 +157,59 @@ TEST_F(Reader, PairsOfEveryWidthReadExactlyUpToTheFilesLastByte) {
     }
     EXPECT_EQ(CVX_FileBytesLeft(f), 0);
     EXPECT_EQ(DXF_ReadGroup(f, 1, &code, value), -99);
+    DXF_CloseFile(f);
+  }
+}
+
+TEST_F(Reader, PairsReadAlikeWhereverTheFileFirstHoldsACr) {
+  // The bytes are looked through for CR ahead of the read, a piece at a
+  // time; pairs before, about and after the first CR, and across the
+  // pieces, read as their lines stand. Pairs of varied widths, LF alone up
+  // to the first CR (at `from`), then each line end of the kind the row
+  // gives for the code lines or the values, by turns (a code line ending
+  // in LF before a value ending in CR LF or CR is the case to catch).
+  struct Case {
+    size_t from;      // the first pair whose lines end otherwise
+    const char* end;  // their line end
+  };
+  const size_t pairs = 30000;  // about 400 KB, several pieces
+  const std::vector<Case> cases = {{pairs, "\n"}, {0, "\r\n"}, {1, "\r"},        {4000, "\r\n"},
+                                   {8191, "\r"},  {8192, "\r\n"}, {pairs - 1, "\r"}};
+  for (const Case& c : cases) {
+    std::string text;
+    std::vector<std::pair<int, std::string>> expected;
+    for (size_t i = 0; i < pairs; ++i) {
+      const int code = static_cast<int>(i % 7 == 0 ? 8 : i % 3 == 0 ? 330 : 10 + i % 3);
+      std::string value = std::to_string(i * 7919 % 100003) + (i % 5 == 0 ? ".25" : "");
+      if (i % 11 == 0) value += std::string(i % 23, 'x');
+      const bool lf = i < c.from;
+      char line[8];
+      std::snprintf(line, sizeof line, "%3d", code);
+      text += std::string(line) + (lf || i % 2 ? "\n" : c.end) + value + (lf || i % 2 == 0 ? "\n" : c.end);
+      expected.emplace_back(code, value);
+    }
+    FILE* f = Open("firstcr.dxf", text);
+    ASSERT_NE(f, nullptr);
+    int code = -7;
+    char value[kDxfValueSize];
+    size_t read = 0;
+    for (; read < pairs && DXF_ReadGroup(f, 1, &code, value) == 0; ++read) {
+      if (code != expected[read].first || value != expected[read].second) {
+        ADD_FAILURE() << "from " << c.from << ": pair " << read << " read as " << code << " \"" << value << "\"";
+        break;
+      }
+    }
+    EXPECT_EQ(read, pairs) << "from " << c.from;
+    EXPECT_EQ(DXF_ReadGroup(f, 1, &code, value), -99) << "from " << c.from;
+    // Read again from a position noted midway: the same pairs.
+    ASSERT_EQ(DXF_Seek(f, 0), 0);
+    for (size_t i = 0; i < pairs / 2; ++i) ASSERT_EQ(DXF_ReadGroup(f, 1, &code, value), 0);
+    const long middle = DXF_Tell(f);
+    for (size_t i = pairs / 2; i < pairs; ++i) ASSERT_EQ(DXF_ReadGroup(f, 1, &code, value), 0);
+    ASSERT_EQ(DXF_Seek(f, middle), 0);
+    ASSERT_EQ(DXF_ReadGroup(f, 1, &code, value), 0);
+    EXPECT_EQ(code, expected[pairs / 2].first);
+    EXPECT_EQ(std::string(value), expected[pairs / 2].second);
     DXF_CloseFile(f);
   }
 }
@@ -377,6 +437,58 @@ TEST_F(Reader, NamesFindTheirFirstRecordAsTheTablesGrow) {
   EXPECT_EQ(DXF_FindLineTypeMap("DOT")->Id, 9);
   DXF_ReleaseLineTypeMap();
   EXPECT_EQ(DXF_FindLineTypeMap("DOT"), nullptr);
+}
+
+TEST_F(Reader, RecordHeadsOfHandlesOwnersAndSubclassesArePassedAsRead) {
+  // The handle, owner and subclass pairs that lead a record are passed over
+  // in place: whatever their widths and order, whatever follows them (the
+  // record's end among it), the records read as their pairs stand, and the
+  // progress window hears of every byte once. LF files, where the pairs go
+  // the short way, and CR LF alike; records enough that the read runs
+  // between progress counts.
+  const std::string eleven(11, 'h'), twelve(12, 'h');
+  struct Case {
+    const char* name;
+    L head;  // after "0 LINE", before the layer and points
+  } cases[] = {
+      {"as ezdxf writes it", {"  5", "1A", "330", "1F", "100", "AcDbEntity"}},
+      {"a value ending on the sixteenth byte", {"  5", eleven, "330", eleven, "100", "AcDbEntity"}},
+      {"a value past the sixteen bytes", {"  5", twelve, "330", "1F", "100", "AcDbEntity"}},
+      {"empty values", {"  5", "", "330", "", "100", ""}},
+      {"reactors between", {"  5", "2B", "102", "{ACAD_REACTORS", "330", "9", "102", "}", "330", "1F", "100", "AcDbEntity"}},
+      {"codes of other widths", {"5", "2C", "  330", "1F", " 100", "AcDbEntity", "  5", "2D"}},
+      {"no head", {}},
+  };
+  for (const char* end : {"\n", "\r\n"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (end[0] == '\r' ? " CR LF" : " LF"));
+      constexpr int kRecords = 60;
+      L body;
+      for (int i = 0; i < kRecords; ++i) {
+        body = Cat({body, {"0", "LINE"}, c.head,
+                    {"8", "A", "100", "AcDbLine", "10", std::to_string(i), "20", "2", "11", "3", "21", "4"},
+                    // A record that is its head alone ends where the next record begins.
+                    {"0", "LINE", "  5", "3E", "330", "1F"},
+                    {"0", "POINT", "  5", "3F", "8", "B", "10", "7", "20", std::to_string(i)}});
+      }
+      const std::string text = Entities(body, end);
+      std::vector<LONG> made = Import(text);
+      EXPECT_EQ(CVX_GetProgress(CVX_DXF_READ).Done, static_cast<int>(text.size()));
+      ASSERT_EQ(made.size(), 2u * kRecords);
+      for (int i = 0; i < kRecords; ++i) {
+        const LONG line = made[2 * static_cast<size_t>(i)], point = made[2 * static_cast<size_t>(i) + 1];
+        const Element e = OnlyLine(line);
+        EXPECT_EQ(e.kind, PRIMDATA_LINE);
+        EXPECT_DOUBLE_EQ(e.v[0], i);
+        EXPECT_DOUBLE_EQ(e.v[1], 2);
+        EXPECT_DOUBLE_EQ(e.v[2], 3);
+        EXPECT_DOUBLE_EQ(e.v[3], 4);
+        EXPECT_EQ(LayerOf(line), "A");
+        EXPECT_EQ(LayerOf(point), "B");
+        EXPECT_DOUBLE_EQ(OnlyLine(point).v[1], i);
+      }
+    }
+  }
 }
 
 TEST_F(Reader, LinesAreCheckedColouredAndStyled) {
