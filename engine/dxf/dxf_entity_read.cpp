@@ -1204,7 +1204,33 @@ struct VertexSink {
   // Set by the polyline's loop before each entity loop: no extended data
   // and no kept group wait for the vertex being read.
   bool plain;
+  // While every vertex read has nothing but its location and handle (as
+  // most have), each is begun with those two alone and the rest of its
+  // fields are left unwritten: packing then reads the locations and handles
+  // alone. Widen gives every vertex read its usual fields once some vertex
+  // needs another (a group other than those two, or a value other than the
+  // usual one), before that vertex's field is stored.
+  bool bare = true;
   static constexpr bool kTakesVertices = true;
+  void Begin(CRweVertex* v) {
+    if (bare) {
+      v->handle = 0;
+      v->location = CRweVector3();
+    } else {
+      BeginVertex(v, kind);
+    }
+  }
+  __attribute__((noinline)) void Widen() {
+    for (size_t i = 0; i < gathered; ++i) {
+      CRweVertex& v = room[i];
+      const RWE_HANDLE h = v.handle;
+      const CRweVector3 at = v.location;
+      BeginVertex(&v, kind);
+      v.handle = h;
+      v.location = at;
+    }
+    bare = false;
+  }
   using Run = RWE_DxfRun<5, 330, 100, 8, 100, 100, 10, 20, 30, 40, 41, 42, 50, 70>;
   // Ends the vertex read as the vertex loop ends it and begins the next;
   // false (nothing done) while extended data or kept groups wait for it.
@@ -1217,7 +1243,7 @@ struct VertexSink {
       roomSize = vertices->size();
     }
     x = &room[gathered++];
-    BeginVertex(x, kind);
+    Begin(x);
     return true;
   }
   static constexpr RWE_DXF_FAST Want(int code) {
@@ -1237,15 +1263,30 @@ struct VertexSink {
   void Text(int, const char*, size_t, __m128i) {}
   void Real(int code, double v) {
     if (code == 50) v = RWE_DegToRad(v);
+    if (code >= 40 && bare) {
+      // A width, bulge or tangent of 0.0 is the usual one (-0.0 is kept
+      // where some vertex makes the column).
+      uint64_t bits;
+      std::memcpy(&bits, &v, sizeof v);
+      if (!bits) return;
+      Widen();
+    }
     std::memcpy(reinterpret_cast<char*>(x) + kRealPlaces.at[code], &v, sizeof v);
   }
   void Int(int code, int32_t v) {
     if (code != 70) {
+      if (bare) Widen();
       x->faceIndex[code - 71] = int16_t(v);
     } else if (face && v == 128) {
+      if (bare) Widen();
       x->kind = 4;
     } else {
-      x->flags = face ? int16_t(v) : int16_t(int8_t(v & 0xFF));
+      const int16_t f = face ? int16_t(v) : int16_t(int8_t(v & 0xFF));
+      if (bare) {
+        if (!f) return;
+        Widen();
+      }
+      x->flags = f;
     }
   }
 };
@@ -1377,7 +1418,7 @@ int32_t CRwePolyline::ReadDxf() {
       vertexRoomSize = vertices.size();
     }
     CRweVertex* x = &vertexRoom[gathered++];
-    BeginVertex(x, vertexKind);
+    sink.Begin(x);
     holder.eed = nullptr;
     bool eedSeen = false;
     rawCodes.clear();
@@ -1393,6 +1434,7 @@ int32_t CRwePolyline::ReadDxf() {
         break;
       }
       if ((code = in.ReadGroupCode()) <= 0) break;
+      if (sink.bare) sink.Widen();  // every group here is stored as before
       switch (code) {
         case 5:
           x->handle = in.ReadHandle();
@@ -1459,7 +1501,7 @@ int32_t CRwePolyline::ReadDxf() {
     if (code != 0) break;
     v = In().ReadValueText();
   }
-  if (!SetVertices(vertexRoom, int32_t(gathered))) throw CRweFailure(kRweOutOfMemory);
+  if (!SetVertices(vertexRoom, int32_t(gathered), sink.bare)) throw CRweFailure(kRweOutOfMemory);
   for (const CRweVertexExtra& e : extras)
     if (!AddExtra(e)) throw CRweFailure(kRweOutOfMemory);
   if (code != 0) return code;

@@ -211,7 +211,7 @@ bool CRwePolyline::AppendVertex(const CRweVertex& v) {
   return false;
 }
 
-bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count) {
+bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count, bool bare) {
   vxLocation = nullptr;
   vxMore = nullptr;
   vxCapacity = vertexCount = 0;
@@ -232,6 +232,24 @@ bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count) {
   uint16_t colorBits = 0;
   uint64_t widthBits = 0, faceBits = 0, handleBits = 0, ltypeBits = 0;
   const RWE_HANDLE firstHandle = v[0].handle;
+  if (bare) {
+    // The locations, and the handles when they break their run: no other
+    // column is needed.
+    for (int32_t i = 0; i < count; ++i) {
+      loc[i] = v[i].location;
+      handleBits |= v[i].handle ^ (firstHandle + RWE_HANDLE(i));
+    }
+    if (handleBits) {
+      RWE_HANDLE* h = PoolArray<RWE_HANDLE>(count);
+      if (!h || !More()) return false;
+      for (int32_t i = 0; i < count; ++i) h[i] = v[i].handle;
+      vxMore->handles = h;
+    }
+    vxLocation = loc;
+    vxCapacity = vertexCount = count;
+    vxFirstHandle = firstHandle;
+    return true;
+  }
   for (int32_t i = 0; i < count; ++i) {
     const CRweVertex& x = v[i];
     loc[i] = x.location;

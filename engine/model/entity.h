@@ -412,7 +412,9 @@ class CRwePolyline : public CRweEntity {
   // Room for one more vertex; false when refused.
   bool ReserveVertex() { return vertexCount < vxCapacity || Grow(vxCapacity ? 2 * vxCapacity : 4); }
   // The vertices of a read, packed at once into arrays of their number.
-  bool SetVertices(const CRweVertex* v, int32_t count);
+  // bare: only each vertex's location and handle hold values, every other
+  // field is its usual one, and those bytes of v are not read.
+  bool SetVertices(const CRweVertex* v, int32_t count, bool bare = false);
   // Where the handle of vertex i lies (the handles get their array first);
   // null when refused. The interface hands this out as the vertex's handle.
   const RWE_HANDLE* VertexHandleSlot(int32_t i);

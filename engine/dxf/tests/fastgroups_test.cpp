@@ -177,6 +177,22 @@ TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
        {10, "1"}, {20, "2"}, {30, "3"}, {70, "64"}, {0, "VERTEX"}, {5, "92"}, {8, "LAYER06"}, {10, "4"},
        {20, "5"}, {30, "6"}, {70, "64"}, {0, "SEQEND"}, {5, "93"}, {330, "90"}, {100, "AcDbEntity"},
        {8, "LAYER07"}, {62, "2"}, {6, "DASHED"}, {39, "2.5"}, {48, "0.5"}},
+      // Vertices of nothing but a location and a handle before those that
+      // need more (a bulge, a flag, a colour of their own, a face record),
+      // widths of 0 of either sign, which need nothing, and handles that
+      // break their run.
+      {{0, "POLYLINE"}, {5, "A0"}, {8, "0"}, {66, "1"}, {0, "VERTEX"}, {5, "A1"}, {8, "0"}, {10, "1"},
+       {20, "2"}, {30, "0.0"}, {70, "0"}, {40, "0.0"}, {42, "-0.0"}, {0, "VERTEX"}, {5, "A2"}, {8, "0"},
+       {10, "3"}, {20, "4"}, {70, "0"}, {0, "VERTEX"}, {5, "A3"}, {8, "0"}, {10, "5"}, {20, "6"}, {42, "0.5"},
+       {0, "VERTEX"}, {5, "A4"}, {10, "7"}, {20, "8"}, {0, "SEQEND"}, {5, "A5"}, {8, "0"}},
+      {{0, "POLYLINE"}, {5, "B0"}, {8, "0"}, {66, "1"}, {0, "VERTEX"}, {5, "B1"}, {8, "0"}, {10, "1"},
+       {20, "2"}, {0, "VERTEX"}, {5, "B3"}, {8, "0"}, {10, "3"}, {20, "4"}, {70, "0"}, {0, "VERTEX"}, {5, "B4"},
+       {8, "0"}, {62, "3"}, {10, "5"}, {20, "6"}, {0, "VERTEX"}, {5, "B5"}, {8, "0"}, {10, "7"}, {70, "1"},
+       {0, "SEQEND"}, {5, "B6"}, {8, "0"}},
+      {{0, "POLYLINE"}, {5, "C0"}, {8, "0"}, {66, "1"}, {70, "64"}, {71, "2"}, {72, "1"}, {0, "VERTEX"},
+       {5, "C1"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "3"}, {0, "VERTEX"}, {5, "C2"}, {8, "0"}, {10, "4"},
+       {20, "5"}, {30, "6"}, {0, "VERTEX"}, {5, "C3"}, {8, "0"}, {70, "128"}, {71, "1"}, {72, "2"},
+       {0, "SEQEND"}, {5, "C4"}, {8, "0"}},
       // The usual runs of codes broken: a code twice, codes out of their
       // order, a repeated pair cut short, codes of the run missing.
       {{0, "LINE"}, {5, "94"}, {8, "0"}, {8, "LAYER00"}, {10, "1"}, {10, "2"}, {31, "3"}, {20, "4"}, {5, "95"}},
