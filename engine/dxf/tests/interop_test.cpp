@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -538,4 +539,57 @@ TEST_F(DxfInterop, AVertexKeepsItsOwnColourAndLinetype) {
     }
     CDBEndOperation(n);
   }
+}
+
+TEST_F(DxfInterop, EveryHandleWrittenIsUniqueAndTheFirstOfEachKeepsIt) {
+  // Entity handles near and far: a run from 0x100, the two sides of 2^23,
+  // far ones in their thousands, each kind also repeated, and entities
+  // without one. A far handle moves the counter past 2^23. (ezdxf gives a
+  // repeated handle a new one as it reads, so the file itself is looked at.)
+  std::vector<std::string> handles;
+  auto hex = [](uint64_t h) {
+    char b[24];
+    std::snprintf(b, sizeof b, "%llX", static_cast<unsigned long long>(h));
+    return std::string(b);
+  };
+  for (int i = 0; i < 500; ++i) handles.push_back(hex(0x100 + i));
+  handles.push_back(hex((1u << 23) - 1));
+  handles.push_back(hex(1u << 23));
+  for (int i = 0; i < 3000; ++i) handles.push_back(hex(0x10000000ULL + 7 * uint64_t(i)));
+  handles.push_back(hex(0xFFFFFFFFFFFFULL));
+  const size_t distinct = handles.size();
+  for (size_t i = 0; i < distinct; i += 50) handles.push_back(handles[i]);
+  handles.push_back(hex(1u << 23));
+  handles.push_back("");
+  handles.push_back("0");
+  Groups g = Header("AC1015", nullptr);
+  g.insert(g.end(), {{0, "SECTION"}, {2, "ENTITIES"}});
+  for (const std::string& h : handles) {
+    g.push_back({0, "LINE"});
+    if (!h.empty()) g.push_back({5, h});
+    g.insert(g.end(), {{8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {11, "3"}, {21, "4"}, {31, "0"}});
+  }
+  g.insert(g.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+  int32_t n = ReadGroups(g);
+  ASSERT_GE(n, 0);
+  // Twice: the second save meets the handles the first one gave out.
+  for (int save = 0; save < 2; ++save) {
+    SCOPED_TRACE(save);
+    const std::string out = Path("out.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    std::set<std::string> seen;
+    std::vector<std::string> lines;
+    std::string type;
+    for (const auto& [code, value] : AsciiGroups(Bytes(out))) {
+      if (code == 0) type = value;
+      if (code != 5 && !(code == 105 && type == "DIMSTYLE")) continue;
+      EXPECT_NE(value, "0");
+      EXPECT_TRUE(seen.insert(value).second) << value << " written twice";
+      if (type == "LINE") lines.push_back(value);
+    }
+    ASSERT_EQ(lines.size(), handles.size());
+    // The first entity of each handle keeps it, in file order.
+    for (size_t i = 0; i < distinct; ++i) EXPECT_EQ(lines[i], handles[i]) << i;
+  }
+  CDBEndOperation(n);
 }
