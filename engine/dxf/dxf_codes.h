@@ -106,7 +106,8 @@ int RWE_StrNCmpNoCase(const char* a, const char* b, int n);
 uint64_t RWE_HexToHandle(const char* text);
 
 // Upper-case hexadecimal without leading zeros ("0" for 0); returns the
-// length written (at most 16, no terminating zero).
+// length (at most 16, no terminating zero). Needs 16 bytes of room: the
+// digits are stored eight at a time.
 int RWE_FormatHandle(uint64_t h, char* out);
 // Signed decimal; returns the length (at most 20, no terminating zero).
 int RWE_FormatInt(int64_t v, char* out);

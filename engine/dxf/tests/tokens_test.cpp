@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -246,6 +247,24 @@ TEST(DxfTokens, HandlesAndComparisons) {
   char buf[24];
   EXPECT_EQ(std::string(buf, size_t(RWE_FormatHandle(0x2F, buf))), "2F");
   EXPECT_EQ(std::string(buf, size_t(RWE_FormatHandle(0, buf))), "0");
+  // Every length, both sides of each digit step and of the word's middle,
+  // every digit, and random values, as printf writes them.
+  std::vector<uint64_t> values{0xFFFFFFFFFFFFFFFFull, 0xABCDEF0123456789ull, 0x9A0F00000000ull, 0x100000000ull};
+  for (int bits = 1; bits <= 64; ++bits) {
+    const uint64_t top = bits == 64 ? ~0ull : (1ull << bits) - 1;
+    values.insert(values.end(), {top, 1ull << (bits - 1), top & 0xA5A5A5A5A5A5A5A5ull});
+  }
+  for (uint64_t d = 0; d < 16; ++d) values.push_back(d * 0x1111111111111111ull);
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    values.push_back(x >> (x & 63));
+  }
+  for (uint64_t v : values) {
+    char want[24];
+    std::snprintf(want, sizeof want, "%llX", static_cast<unsigned long long>(v));
+    ASSERT_EQ(std::string(buf, size_t(RWE_FormatHandle(v, buf))), want);
+  }
   EXPECT_EQ(RWE_StrCmpNoCase("Header", "HEADER"), 0);
   EXPECT_NE(RWE_StrCmpNoCase("HEADERS", "HEADER"), 0);
   // Katakana whose trail bytes are letters (A, a) stay apart; letters after
