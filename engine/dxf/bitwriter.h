@@ -121,39 +121,14 @@ class CRweBitWriter {
   // Shorthands: code and value together.
   // Kept inline: constant texts then need no length count or copy call.
   __attribute__((always_inline)) void Text(int code, const char* text) {
-    // A group of a short text: the code (its line in ASCII), the text and
-    // its end at once; in ASCII a line break in the text becomes a blank
-    // (binary text is its bytes and a zero byte).
-    if (text && code >= 0 && code < 1072) {
-      size_t n = std::strlen(text);
-      if (n <= 64 && fill_ + 8 + 64 + 2 <= kWindowSize) {
-        code_ = code;
-        if (binary_) {
-          window_[fill_] = uint8_t(code & 0xFF);
-          window_[fill_ + 1] = uint8_t(code >> 8);
-          fill_ += 2;
-        } else {
-          std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
-          fill_ += kRweDxfCodeLines.length[code];
-        }
-        uint8_t* o = window_ + fill_;
-        std::memcpy(o, text, n);
-        // The line breaks are looked for in the caller's text, not in the
-        // copy just stored (a wide load of bytes just stored in pieces
-        // waits for the stores).
-        if (!binary_ && RWE_HasLineBreak(reinterpret_cast<const uint8_t*>(text), n))
-          for (size_t i = 0; i < n; ++i)
-            if (o[i] == '\r' || o[i] == '\n') o[i] = ' ';
-        if (binary_) {
-          o[n] = 0;
-          fill_ += uint32_t(n + 1);
-        } else {
-          o[n] = '\r';
-          o[n + 1] = '\n';
-          fill_ += uint32_t(n + 2);
-        }
-        return;
-      }
+    if (text) {
+      const size_t n = std::strlen(text);
+      // In ASCII a line break in a short text becomes a blank; it is looked
+      // for in the caller's text, not in the copy just stored (a wide load
+      // of bytes just stored in pieces waits for the stores). A longer text
+      // is looked at as it is copied.
+      ShortText(code, text, n, !binary_ && n <= 64 && RWE_HasLineBreak(reinterpret_cast<const uint8_t*>(text), n));
+      return;
     }
     PutCode(code);
     if (binary_)
@@ -161,6 +136,15 @@ class CRweBitWriter {
     else
       PutAsciiLine(text);
   }
+  // A text of the writer's own, a literal without CR or LF: its length is
+  // known where it is written, and nothing is looked for in it.
+  template <size_t N>
+  __attribute__((always_inline)) void Literal(int code, const char (&text)[N]) {
+    ShortText(code, text, N - 1, false);
+  }
+  // A text of n bytes known to hold no CR or LF (a name looked at once for
+  // the whole write).
+  __attribute__((always_inline)) void Clean(int code, const char* text, size_t n) { ShortText(code, text, n, false); }
   void Handle(int code, uint64_t h) {
     // The code and the handle's digits formatted in place.
     if (fill_ + 8 + 16 + 2 <= kWindowSize && code >= 0 && code < 1072) {
@@ -221,6 +205,41 @@ class CRweBitWriter {
   }
 
  private:
+  // A group of a text of n bytes: the code (its line in ASCII), the text and
+  // its end at once for a short one; breaks tells that a CR or LF in it is
+  // to become a blank (binary text is its bytes and a zero byte).
+  __attribute__((always_inline)) void ShortText(int code, const char* text, size_t n, bool breaks) {
+    if (n <= 64 && fill_ + 8 + 64 + 2 <= kWindowSize && code >= 0 && code < 1072) {
+      code_ = code;
+      if (binary_) {
+        window_[fill_] = uint8_t(code & 0xFF);
+        window_[fill_ + 1] = uint8_t(code >> 8);
+        fill_ += 2;
+      } else {
+        std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
+        fill_ += kRweDxfCodeLines.length[code];
+      }
+      uint8_t* o = window_ + fill_;
+      std::memcpy(o, text, n);
+      if (breaks)
+        for (size_t i = 0; i < n; ++i)
+          if (o[i] == '\r' || o[i] == '\n') o[i] = ' ';
+      if (binary_) {
+        o[n] = 0;
+        fill_ += uint32_t(n + 1);
+      } else {
+        o[n] = '\r';
+        o[n + 1] = '\n';
+        fill_ += uint32_t(n + 2);
+      }
+      return;
+    }
+    PutCode(code);
+    if (binary_)
+      PutBinaryString(text);
+    else
+      PutAsciiLine(text);
+  }
   void PutCode(int code) {
     code_ = code;
     if (binary_)

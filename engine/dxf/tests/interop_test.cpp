@@ -593,3 +593,51 @@ TEST_F(DxfInterop, EveryHandleWrittenIsUniqueAndTheFirstOfEachKeepsIt) {
   }
   CDBEndOperation(n);
 }
+
+TEST_F(DxfInterop, ALineBreakInALayerOrLinetypeNameIsWrittenAsABlank) {
+  // Names as a caller may have set them, short and past 64 bytes; the
+  // entities name them by handle.
+  Groups g = Header("AC1015", nullptr);
+  g.insert(g.end(), {{0, "SECTION"}, {2, "ENTITIES"}});
+  for (int i = 0; i < 3; ++i)
+    g.insert(g.end(), {{0, "LINE"}, {8, "L" + std::to_string(i)}, {6, "T" + std::to_string(i)}, {10, "0"}, {20, "0"},
+                       {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}});
+  g.insert(g.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+  int32_t n = ReadGroups(g);
+  ASSERT_GE(n, 0);
+  CRweDrawing* d = Drawing(n);
+  const std::string longName = std::string(70, 'x') + "\r\n" + std::string(5, 'y');
+  const std::string names[3] = {"two\nlines", longName, "plain"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string layer = "L" + std::to_string(i), ltype = "T" + std::to_string(i);
+    CRweObject* l = d->layers.FindByName(layer.c_str());
+    ASSERT_NE(l, nullptr) << layer;
+    l->name = d->CopyText(names[i].c_str());
+    if (!d->ltypes.FindByName(ltype.c_str())) ASSERT_NE(d->ltypes.MakeRecord(ltype.c_str()), nullptr);
+    CRweObject* t = d->ltypes.FindByName(ltype.c_str());
+    ASSERT_NE(t, nullptr);
+    t->name = d->CopyText(("lt " + names[i]).c_str());
+  }
+  const std::string out = Path("out.dxf");
+  ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+  std::vector<std::string> layers, ltypes;
+  std::string type;
+  for (const auto& [code, value] : AsciiGroups(Bytes(out))) {
+    if (code == 0) type = value;
+    if (type != "LINE") continue;
+    if (code == 8) layers.push_back(value);
+    if (code == 6) ltypes.push_back(value);
+  }
+  auto blank = [](std::string s) {
+    for (char& c : s)
+      if (c == '\r' || c == '\n') c = ' ';
+    return s;
+  };
+  ASSERT_EQ(layers.size(), 3u);
+  ASSERT_EQ(ltypes.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(layers[i], blank(names[i]));
+    EXPECT_EQ(ltypes[i], blank("lt " + names[i]));
+  }
+  CDBEndOperation(n);
+}
