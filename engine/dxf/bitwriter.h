@@ -149,22 +149,9 @@ class CRweBitWriter {
     // The code and the handle's digits formatted in place.
     if (fill_ + 8 + 16 + 2 <= kWindowSize && code >= 0 && code < 1072) {
       code_ = code;
-      if (binary_) {
-        window_[fill_] = uint8_t(code & 0xFF);
-        window_[fill_ + 1] = uint8_t(code >> 8);
-        fill_ += 2;
-      } else {
-        std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
-        fill_ += kRweDxfCodeLines.length[code];
-      }
-      fill_ += uint32_t(RWE_FormatHandle(h, reinterpret_cast<char*>(window_ + fill_)));
-      if (binary_) {
-        window_[fill_++] = 0;
-      } else {
-        window_[fill_] = '\r';
-        window_[fill_ + 1] = '\n';
-        fill_ += 2;
-      }
+      uint8_t* p = PutCodeAt(window_ + fill_, code);
+      p += RWE_FormatHandle(h, reinterpret_cast<char*>(p));
+      fill_ = uint32_t(PutEndAt(p) - window_);
       return;
     }
     PutCode(code);
@@ -180,21 +167,21 @@ class CRweBitWriter {
     // A binary real group goes straight into the window.
     if (binary_ && fill_ + 10 <= kWindowSize && code >= 0 && code < 1072 && kRweDxfKinds.kind[code] == RWE_DXF_REAL) {
       code_ = code;
-      window_[fill_] = uint8_t(code & 0xFF);
-      window_[fill_ + 1] = uint8_t(code >> 8);
-      std::memcpy(window_ + fill_ + 2, &v, 8);  // little-endian on this platform
+      uint8_t* p = window_ + fill_;
+      p[0] = uint8_t(code & 0xFF);
+      p[1] = uint8_t(code >> 8);
+      std::memcpy(p + 2, &v, 8);  // little-endian on this platform
       fill_ += 10;
       return;
     }
     // An ASCII one: the code's line and the value formatted in place.
     if (!binary_ && fill_ + kRealRoom <= kWindowSize && code >= 0 && code < 1072) {
       code_ = code;
-      std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
-      fill_ += kRweDxfCodeLines.length[code];
-      fill_ += uint32_t(RWE_FormatDxfReal(v, reinterpret_cast<char*>(window_ + fill_)));
-      window_[fill_] = '\r';
-      window_[fill_ + 1] = '\n';
-      fill_ += 2;
+      uint8_t* p = PutCodeAt(window_ + fill_, code);
+      p += RWE_FormatDxfReal(v, reinterpret_cast<char*>(p));
+      p[0] = '\r';
+      p[1] = '\n';
+      fill_ = uint32_t(p + 2 - window_);
       return;
     }
     PutCode(code);
@@ -211,27 +198,15 @@ class CRweBitWriter {
   __attribute__((always_inline)) void ShortText(int code, const char* text, size_t n, bool breaks) {
     if (n <= 64 && fill_ + 8 + 64 + 2 <= kWindowSize && code >= 0 && code < 1072) {
       code_ = code;
-      if (binary_) {
-        window_[fill_] = uint8_t(code & 0xFF);
-        window_[fill_ + 1] = uint8_t(code >> 8);
-        fill_ += 2;
-      } else {
-        std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
-        fill_ += kRweDxfCodeLines.length[code];
-      }
-      uint8_t* o = window_ + fill_;
-      std::memcpy(o, text, n);
+      uint8_t* o = PutCodeAt(window_ + fill_, code);
+      if (__builtin_constant_p(n))
+        std::memcpy(o, text, n);
+      else
+        CopyShort(o, text, n);
       if (breaks)
         for (size_t i = 0; i < n; ++i)
           if (o[i] == '\r' || o[i] == '\n') o[i] = ' ';
-      if (binary_) {
-        o[n] = 0;
-        fill_ += uint32_t(n + 1);
-      } else {
-        o[n] = '\r';
-        o[n + 1] = '\n';
-        fill_ += uint32_t(n + 2);
-      }
+      fill_ = uint32_t(PutEndAt(o + n) - window_);
       return;
     }
     PutCode(code);
@@ -239,6 +214,47 @@ class CRweBitWriter {
       PutBinaryString(text);
     else
       PutAsciiLine(text);
+  }
+  // The hot writers store through a local pointer and set the fill once:
+  // a byte stored through the window may alias the writer's own members,
+  // which would otherwise be loaded again after every store.
+  // The code at p, as two bytes or as its line; the place after it.
+  __attribute__((always_inline)) uint8_t* PutCodeAt(uint8_t* p, int code) const {
+    if (binary_) {
+      p[0] = uint8_t(code & 0xFF);
+      p[1] = uint8_t(code >> 8);
+      return p + 2;
+    }
+    std::memcpy(p, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
+    return p + kRweDxfCodeLines.length[code];
+  }
+  // A value's end at p: a zero byte in binary, CR LF in ASCII.
+  __attribute__((always_inline)) uint8_t* PutEndAt(uint8_t* p) const {
+    if (binary_) {
+      p[0] = 0;
+      return p + 1;
+    }
+    p[0] = '\r';
+    p[1] = '\n';
+    return p + 2;
+  }
+  // n <= 64 bytes copied in a few words that may overlap, reading only
+  // the n bytes of the text.
+  static __attribute__((always_inline)) void CopyShort(uint8_t* o, const char* t, size_t n) {
+    if (n >= 16) {
+      for (size_t i = 0; i + 16 <= n; i += 16) std::memcpy(o + i, t + i, 16);
+      std::memcpy(o + n - 16, t + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(o, t, 8);
+      std::memcpy(o + n - 8, t + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(o, t, 4);
+      std::memcpy(o + n - 4, t + n - 4, 4);
+    } else if (n > 0) {
+      o[0] = uint8_t(t[0]);
+      o[n / 2] = uint8_t(t[n / 2]);
+      o[n - 1] = uint8_t(t[n - 1]);
+    }
   }
   void PutCode(int code) {
     code_ = code;

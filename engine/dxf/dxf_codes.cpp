@@ -98,42 +98,6 @@ uint64_t RWE_HexToHandle(const char* text) {
   return result;
 }
 
-namespace {
-// The two upper-case hexadecimal digits of each byte, the first in the
-// lower byte of its pair.
-struct HexPairs {
-  uint16_t pair[256];
-  constexpr HexPairs() : pair() {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    for (int b = 0; b < 256; ++b) pair[b] = uint16_t(uint8_t(kHex[b >> 4]) | (uint8_t(kHex[b & 15]) << 8));
-  }
-};
-constexpr HexPairs kHexPairs{};
-
-// The eight hexadecimal digits of v, the first (most significant) in the
-// lowest byte of the word.
-inline uint64_t HexDigits(uint32_t v) {
-  const uint16_t* t = kHexPairs.pair;
-  return uint64_t(t[v >> 24]) | (uint64_t(t[(v >> 16) & 0xFF]) << 16) | (uint64_t(t[(v >> 8) & 0xFF]) << 32) |
-         (uint64_t(t[v & 0xFF]) << 48);
-}
-}  // namespace
-
-int RWE_FormatHandle(uint64_t h, char* out) {
-  // As many digits as the highest set bit needs (one for 0), made eight at
-  // a time and stored as whole words: the leading zeros are shifted out.
-  const int n = (64 - __builtin_clzll(h | 1) + 3) / 4;
-  if (n <= 8) {
-    const uint64_t w = HexDigits(uint32_t(h)) >> (8 * (8 - n));
-    std::memcpy(out, &w, 8);
-    return n;
-  }
-  const uint64_t high = HexDigits(uint32_t(h >> 32)) >> (8 * (16 - n)), low = HexDigits(uint32_t(h));
-  std::memcpy(out, &high, 8);
-  std::memcpy(out + n - 8, &low, 8);
-  return n;
-}
-
 static int FormatUnsigned(uint64_t v, char* out) {
   char tmp[20];
   int n = 0;

@@ -126,6 +126,11 @@ struct RWE_DxfWrite {
     }
   };
   NameIndex layerNames, ltypeNames;
+  struct NameMemo {
+    RWE_HANDLE handle;
+    const Name* name;
+    bool valid;
+  } lastLtype{0, nullptr, false};
   // The text style an entity names last, with the name it writes (null for
   // none or "STANDARD"): texts mostly name one style after another.
   struct StyleMemo {
@@ -158,9 +163,12 @@ struct RWE_DxfWrite {
     out.Text(8, name ? name : zeroForNone ? "0" : "");
   }
   // The linetype group of an entity, none for no linetype or by layer.
+  // Entities mostly name one linetype after another (by layer): the last
+  // one looked up is kept.
   void LtypeGroup(RWE_HANDLE h) {
     if (!ltypeNames.empty()) {
-      const Name* n = ltypeNames.Find(h);
+      if (!lastLtype.valid || lastLtype.handle != h) lastLtype = {h, ltypeNames.Find(h), true};
+      const Name* n = lastLtype.name;
       if (!n || n->byLayer || !n->name) return;
       if (n->clean)
         out.Clean(6, n->name, n->length);

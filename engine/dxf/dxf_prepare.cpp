@@ -48,7 +48,7 @@ class HandleSet {
   HandleSet& operator=(const HandleSet&) = delete;
   // Adds h (not 0): true when it was not there yet. A handle that cannot be
   // kept (memory refused) sets refused and counts as new.
-  bool Insert(RWE_HANDLE h) {
+  __attribute__((always_inline)) bool Insert(RWE_HANDLE h) {
     if (h < limit_) {
       uint64_t& w = bits_[h >> 6];
       const uint64_t bit = uint64_t(1) << (h & 63);
@@ -56,6 +56,12 @@ class HandleSet {
       w |= bit;
       return true;
     }
+    return InsertFar(h);
+  }
+  bool refused = false;
+
+ private:
+  bool InsertFar(RWE_HANDLE h) {
     if ((used_ + 1) * 2 > capacity_ && !Grow()) {
       refused = true;
       return true;
@@ -69,9 +75,6 @@ class HandleSet {
       }
     }
   }
-  bool refused = false;
-
- private:
   size_t Slot(RWE_HANDLE h) const { return size_t((h * 0x9E3779B97F4A7C15ULL) >> 32) & (capacity_ - 1); }
   bool Grow() {
     const size_t old = capacity_;
@@ -100,8 +103,11 @@ class HandleFixer {
  public:
   explicit HandleFixer(CRweDrawing* d) : d_(d), seen_(d->seed) {}
   // Keeps the handle when it is new to this write, else gives a new one.
-  void Fix(RWE_HANDLE& h) {
+  __attribute__((always_inline)) void Fix(RWE_HANDLE& h) {
     if (h != 0 && seen_.Insert(h)) return;
+    Renumber(h);
+  }
+  __attribute__((noinline)) void Renumber(RWE_HANDLE& h) {
     h = d_->NewHandle();
     if (h != 0) seen_.Insert(h);
   }

@@ -64,6 +64,7 @@ int32_t WriteFailed(const char* path, int error) {
 
 void RWE_DxfWrite::IndexNames() {
   lastStyle = {0, nullptr, false};
+  lastLtype = {0, nullptr, false};
   layerNames.Reset(drawing->layers.count);
   ltypeNames.Reset(drawing->ltypes.count);
   for (int32_t i = 0; i < drawing->layers.count; ++i)

@@ -641,3 +641,41 @@ TEST_F(DxfInterop, ALineBreakInALayerOrLinetypeNameIsWrittenAsABlank) {
   }
   CDBEndOperation(n);
 }
+
+TEST_F(DxfInterop, EachSaveNamesTheLinetypesOfItsOwnDrawing) {
+  // Two drawings whose linetypes share a handle under other names; the
+  // second has many more linetypes. Saved one after the other, each entity
+  // names its own drawing's linetype.
+  auto drawing = [&](const char* name, int others) {
+    Groups g = Header("AC1015", nullptr);
+    g.insert(g.end(), {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {70, "1"}});
+    for (int i = -1; i < others; ++i) {
+      char h[16];
+      std::snprintf(h, sizeof h, "%X", i < 0 ? 0x30 : 0x100 + i);
+      g.insert(g.end(), {{0, "LTYPE"}, {5, h}, {2, i < 0 ? name : "EXTRA" + std::to_string(i)}, {70, "0"}, {3, ""},
+                         {72, "65"}, {73, "0"}, {40, "0"}});
+    }
+    g.insert(g.end(), {{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+    for (int i = 0; i < 3; ++i)
+      g.insert(g.end(), {{0, "LINE"}, {8, "0"}, {6, name}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"},
+                         {31, "0"}});
+    g.insert(g.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    return ReadGroups(g);
+  };
+  const int32_t a = drawing("DASHED", 0), b = drawing("CENTER", 200);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  for (int32_t n : {a, b, a}) {
+    const std::string out = Path("out.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    std::vector<std::string> names;
+    std::string type;
+    for (const auto& [code, value] : AsciiGroups(Bytes(out))) {
+      if (code == 0) type = value;
+      if (type == "LINE" && code == 6) names.push_back(value);
+    }
+    EXPECT_EQ(names, std::vector<std::string>(3, n == a ? "DASHED" : "CENTER"));
+  }
+  CDBEndOperation(a);
+  CDBEndOperation(b);
+}
