@@ -122,7 +122,9 @@ class HandleFixer {
 
 void FixEntity(HandleFixer& f, CRweEntity* e, RWE_HANDLE owner) {
   f.Fix(e->handle);
-  e->owner = owner;
+  // Stored only when it changes: an entity's memory left clean is not
+  // written back, and a save passes over every entity.
+  if (e->owner != owner) e->owner = owner;
   switch (e->GetType()) {
     case RWE_INSERT: {
       auto* i = static_cast<CRweInsert*>(e);

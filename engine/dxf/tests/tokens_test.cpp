@@ -510,6 +510,65 @@ TEST(DxfRealFormat, TheWritersExamples) {
   EXPECT_EQ(std::string(buf, size_t(RWE_FormatDxfReal(NAN, buf))), "0.0");
 }
 
+// The fixed form as the real format describes it for 0.1 <= |v| < 2^40,
+// from the exact decimal expansion of the double: 6 decimals from 1 up, 7
+// below, a half (or more) rounded away from zero, trailing zeros cut.
+std::string FixedReference(double v) {
+  const int p = std::fabs(v) >= 1.0 ? 6 : 7;
+  char exact[128];
+  std::snprintf(exact, sizeof exact, "%.70f", std::fabs(v));  // exact: no double here has more than 56 decimals
+  std::string s(exact);
+  const size_t dot = s.find('.');
+  std::string digits = s.substr(0, dot) + s.substr(dot + 1, size_t(p));
+  if (s[dot + 1 + size_t(p)] >= '5') {
+    int i = int(digits.size()) - 1;
+    while (i >= 0 && digits[size_t(i)] == '9') digits[size_t(i--)] = '0';
+    if (i < 0)
+      digits.insert(digits.begin(), '1');
+    else
+      ++digits[size_t(i)];
+  }
+  std::string whole = digits.substr(0, digits.size() - size_t(p)), frac = digits.substr(digits.size() - size_t(p));
+  while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  return (v < 0 ? "-" : "") + whole + "." + (frac.empty() ? "0" : frac);
+}
+
+TEST(DxfRealFormat, FixedFormAsItsDecimalExpansionRounds) {
+  std::vector<double> values;
+  auto both = [&](double v) {
+    if (v < 0.1 || v >= 1099511627776.0) return;  // the form's range
+    values.push_back(v);
+    values.push_back(-v);
+  };
+  // Edges of the form and of the digits' making: the range's ends, the
+  // change from 7 to 6 decimals, whole parts about 10^8, powers of ten,
+  // exact halves of the last decimal and the values just beside them,
+  // carries through nines, zeros inside the fraction.
+  for (double v : {0.1, 1.0, 1e8, 1099511627776.0, 12345678.5, 99999999.9999995, 0.99999995, 1.0078125, 0.5078125,
+                   1.000001, 1.0100101, 7.000000499999, 0.10000005})
+    for (double w : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)}) both(w);
+  for (int e = -1; e <= 12; ++e) {
+    const double ten = std::pow(10.0, e);
+    for (double w : {ten, std::nextafter(ten, 0.0), std::nextafter(ten, 1e300), ten - 5e-7, ten - 5e-8}) both(w);
+  }
+  for (int m = 1; m < 4096; m += 2) both(m / 128.0 + 1.0);  // exact halves at 6 decimals
+  for (int m = 1; m < 2048; m += 2) both(m / 256.0 + 0.1);
+  // Coordinates as drawings hold them, and random doubles of every
+  // exponent in the range.
+  for (int i = 0; i < 20000; ++i) both((i % 1000) * 1.25 + (i % 97) * 0.0012345678);
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 100000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    both(std::ldexp(1.0 + double(x >> 12) / 4503599627370496.0, int(x % 44) - 4));
+  }
+  for (double v : values) {
+    char buf[420];
+    const int n = RWE_FormatDxfReal(v, buf);
+    ASSERT_EQ(std::string(buf, size_t(n)), FixedReference(v)) << std::hexfloat << v;
+  }
+}
+
 // A write into a file of the test's temporary folder, read back whole.
 struct WrittenFile {
   std::string path;
