@@ -6,7 +6,11 @@
 // is the writer's own, larger than the reader's 20,480 bytes: each write to
 // the file costs the system about as much as formatting a few kilobytes, so
 // fewer and larger writes make a save markedly faster (1 MB against 256 KB
-// took a tenth off a save of 40 MB); the bytes written are the same. ASCII
+// took a tenth off a save of 40 MB); the bytes written are the same. With
+// two or more processors a save writes behind: a helper thread writes each
+// filled window (and starts it toward the disk) while the next one is
+// formatted in a second window; the helper waits on a condition between
+// windows and ends with the save. ASCII
 // lines end in CR LF; binary output writes each numeric value in the width that its
 // code's kind gives (dxf_codes.h), the same table the reader uses.
 //
@@ -24,8 +28,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "engine/dxf/dxf_codes.h"
 
@@ -83,7 +90,16 @@ class CRweBitWriter {
   // Starts a write to the open file: fill position 0, nothing written.
   void Reset(int fd);
   // Writes the filled part of the window; false once a write has failed.
+  // Writing behind, the window is handed to the helper and formatting goes
+  // on in a second one; a failure shows at a later flush or at Finish.
   bool Flush();
+  // Writes each filled window behind, by a helper thread, while the next
+  // one is formatted (with two or more processors; with one, or when no
+  // thread or second window can be had, every write stays the caller's).
+  void WriteBehind();
+  // Waits for the helper's last write and ends it; false once a write has
+  // failed. Called before the file is flushed to disk, and by Reset.
+  bool Finish();
   bool Failed() const { return failed_; }
   int ErrorNumber() const { return errno_; }
   uint64_t BytesWritten() const { return written_; }
@@ -279,8 +295,22 @@ class CRweBitWriter {
   void PutText(const char* text, bool binary);
   void PutHandle(uint64_t handle, bool binary);
 
+  // The bytes written to the file (by the helper when writing behind), the
+  // start of their write to disk every few megabytes.
+  void WriteOut(const uint8_t* bytes, uint32_t count);
+  void Helper();
+
   uint8_t* window_;
   uint32_t fill_ = 0;
+  // Writing behind: the second window, the helper and its one job (the
+  // window handed over and its bytes), guarded by mutex_.
+  uint8_t* spare_ = nullptr;
+  std::thread helper_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const uint8_t* job_ = nullptr;
+  uint32_t jobBytes_ = 0;
+  bool stop_ = false;
   uint64_t written_ = 0;
   uint64_t kicked_ = 0;  // bytes whose write to disk has been started
   int fd_ = -1;

@@ -210,8 +210,9 @@ CRweEntity* RWE_DxfMakePartEntity(const char* v);
 // of CRweDrawing::ReadDxfEntities; false (nothing read) where it does not apply: a
 // small section, one thread, an R12 or header-less file.
 bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, int* code);
-// Threads for reading (a split read's parts; a second one reads ahead):
-// KADRIX40_THREADS when set, else the machine's processors up to 4.
+// Threads for reading (a split read's parts; a second one reads ahead) and
+// writing (a second one writes behind): KADRIX40_THREADS when set, else the
+// processors this process may run on, up to 4.
 int RWE_DxfReadThreads();
 // Part sizes for a split read and the section size from which it applies
 // (tests make both small).

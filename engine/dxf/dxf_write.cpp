@@ -103,8 +103,10 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   w.IndexNames();
   // Every write hands out this drawing's anonymous dimension names afresh.
   dimNameCursor = 0;
+  w.out.WriteBehind();
   WriteDxfSections();
   bool ok = w.out.Flush();
+  ok = w.out.Finish() && ok;
   RWE_SetCurrentDrawing(was);
   if (!ok) return WriteFailed(path, w.out.ErrorNumber());
   if (!file.Commit()) return WriteFailed(path, file.ErrorNumber());

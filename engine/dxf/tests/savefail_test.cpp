@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
@@ -38,23 +39,32 @@ TEST_F(SaveFailure, FileSizeLimitGivesAWriteErrorAndKeepsTheOldFile) {
   ASSERT_GE(n, 0);
   RWE_HANDLE* model = nullptr;
   ASSERT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
-  for (int i = 0; i < 2000; ++i) {
+  // Output of several windows, so that a write behind fails after others
+  // went through.
+  for (int i = 0; i < 30000; ++i) {
     RWE_ENTITY e;
     ASSERT_EQ(CDBEntityDefault(n, &e, RWE_LINE), 0);
     e.line.start = {double(i), 0, 0};
     e.line.end = {double(i), 1, 0};
     ASSERT_EQ(CDBEntityAdd(n, model, &e), 0);
   }
+  // Each form written by the saving thread alone and behind it by a
+  // helper, failing at the first write or a later one.
   struct Case {
     const char* name;
     int binary;
-  } cases[] = {{"ascii", 0}, {"binary", 1}};
+    const char* threads;
+    rlim_t limit;
+  } cases[] = {{"ascii", 0, "1", 64 * 1024},         {"binary", 1, "1", 64 * 1024},
+               {"ascii behind", 0, "2", 64 * 1024},  {"binary behind", 1, "2", 64 * 1024},
+               {"ascii later", 0, "1", 1536 * 1024}, {"ascii behind later", 0, "2", 1536 * 1024},
+               {"binary behind later", 1, "2", 1536 * 1024}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = Path(c.binary ? "plan-bin.dxf" : "plan.dxf");
     ASSERT_EQ(CDBSaveAsDxf15(n, path.c_str(), c.binary), 0);
     const std::string before = Bytes(path);
-    ASSERT_GT(before.size(), 64u * 1024);
+    ASSERT_GT(before.size(), 2 * c.limit);
     const int filesBefore = FilesIn(dir);
 
     int pipeFd[2];
@@ -64,7 +74,8 @@ TEST_F(SaveFailure, FileSizeLimitGivesAWriteErrorAndKeepsTheOldFile) {
     if (child == 0) {
       // Past the limit a write fails with EFBIG instead of ending the process.
       signal(SIGXFSZ, SIG_IGN);
-      rlimit lim{64 * 1024, 64 * 1024};
+      setenv("KADRIX40_THREADS", c.threads, 1);
+      rlimit lim{c.limit, c.limit};
       setrlimit(RLIMIT_FSIZE, &lim);
       int32_t result = CDBSaveAsDxf15(n, path.c_str(), c.binary);
       char msg[512] = {};
@@ -89,6 +100,35 @@ TEST_F(SaveFailure, FileSizeLimitGivesAWriteErrorAndKeepsTheOldFile) {
   char text[64];
   ASSERT_EQ(CDBGetErrorMessage(RWE_FILE_WRITE_ERROR, text, sizeof text), 0);
   EXPECT_STREQ(text, "File write error");
+  CDBEndOperation(n);
+}
+
+TEST_F(SaveFailure, WrittenBehindOrNotASaveHasTheSameBytes) {
+  int32_t n = CDBNew(Path("new.tmp").c_str(), 15);
+  ASSERT_GE(n, 0);
+  RWE_HANDLE* model = nullptr;
+  ASSERT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
+  for (int i = 0; i < 30000; ++i) {
+    RWE_ENTITY e;
+    ASSERT_EQ(CDBEntityDefault(n, &e, RWE_LINE), 0);
+    e.line.start = {i * 0.37, i * 1.1, 0};
+    e.line.end = {i * 0.5, 1, 0};
+    ASSERT_EQ(CDBEntityAdd(n, model, &e), 0);
+  }
+  for (int binary = 0; binary < 2; ++binary) {
+    SCOPED_TRACE(binary);
+    std::string saved[2];
+    for (int behind = 0; behind < 2; ++behind) {
+      setenv("KADRIX40_THREADS", behind ? "2" : "1", 1);
+      // An R14 save leaves the handles as they are, so both saves are alike.
+      const std::string path = Path(behind ? "behind.dxf" : "alone.dxf");
+      EXPECT_EQ(CDBSaveAsDxf14(n, path.c_str(), binary), 0);
+      unsetenv("KADRIX40_THREADS");
+      saved[behind] = Bytes(path);
+    }
+    EXPECT_GT(saved[0].size(), 3u << 20);  // several windows
+    EXPECT_TRUE(saved[0] == saved[1]);
+  }
   CDBEndOperation(n);
 }
 
