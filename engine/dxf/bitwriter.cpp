@@ -74,13 +74,12 @@ bool CRweBitWriter::Flush() {
     fill_ = 0;
     return !failed_;
   }
-  // The helper's write before goes on until it ends; its window is then
-  // the one to fill next.
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return job_ == nullptr; });
+  TakeBack(lock);
   if (!failed_ && fill_ > 0) {
     job_ = window_;
     jobBytes_ = fill_;
+    taken_ = false;
     std::swap(window_, spare_);
     wake_.notify_one();
   }
@@ -88,11 +87,28 @@ bool CRweBitWriter::Flush() {
   return !failed_;
 }
 
+void CRweBitWriter::TakeBack(std::unique_lock<std::mutex>& lock) {
+  // A window the helper has not begun to write (its processor busy with
+  // other work) is written here, so that the save never waits for the
+  // helper to be given a processor; one it is writing is waited for.
+  if (job_ && !taken_) {
+    const uint8_t* bytes = job_;
+    const uint32_t count = jobBytes_;
+    job_ = nullptr;
+    lock.unlock();
+    WriteOut(bytes, count);
+    lock.lock();
+    return;
+  }
+  done_.wait(lock, [this] { return job_ == nullptr; });
+}
+
 void CRweBitWriter::Helper() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return job_ != nullptr || stop_; });
+    wake_.wait(lock, [this] { return (job_ != nullptr && !taken_) || stop_; });
     if (!job_) return;  // stopped, nothing left
+    taken_ = true;
     const uint8_t* bytes = job_;
     const uint32_t count = jobBytes_;
     lock.unlock();
@@ -109,6 +125,7 @@ void CRweBitWriter::WriteBehind() {
   if (!spare_) return;
   stop_ = false;
   job_ = nullptr;
+  taken_ = false;
   try {
     helper_ = std::thread(&CRweBitWriter::Helper, this);
   } catch (...) {
@@ -120,7 +137,7 @@ bool CRweBitWriter::Finish() {
   if (helper_.joinable()) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      done_.wait(lock, [this] { return job_ == nullptr; });
+      TakeBack(lock);
       stop_ = true;
       wake_.notify_one();
     }

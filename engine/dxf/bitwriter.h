@@ -10,7 +10,9 @@
 // two or more processors a save writes behind: a helper thread writes each
 // filled window (and starts it toward the disk) while the next one is
 // formatted in a second window; the helper waits on a condition between
-// windows and ends with the save. ASCII
+// windows and ends with the save. A window the helper has not begun when
+// the next is full (its processor busy with other work) is written by the
+// save itself, so a busy helper never holds the save up. ASCII
 // lines end in CR LF; binary output writes each numeric value in the width that its
 // code's kind gives (dxf_codes.h), the same table the reader uses.
 //
@@ -299,6 +301,9 @@ class CRweBitWriter {
   // start of their write to disk every few megabytes.
   void WriteOut(const uint8_t* bytes, uint32_t count);
   void Helper();
+  // With the lock held: the job before is written (by the helper, or here
+  // when the helper has not begun it) and none is left.
+  void TakeBack(std::unique_lock<std::mutex>& lock);
 
   uint8_t* window_;
   uint32_t fill_ = 0;
@@ -310,6 +315,7 @@ class CRweBitWriter {
   std::condition_variable wake_, done_;
   const uint8_t* job_ = nullptr;
   uint32_t jobBytes_ = 0;
+  bool taken_ = false;  // the helper has begun the job
   bool stop_ = false;
   uint64_t written_ = 0;
   uint64_t kicked_ = 0;  // bytes whose write to disk has been started

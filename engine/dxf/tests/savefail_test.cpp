@@ -2,6 +2,7 @@
 // disk gives) reports a write error that names the file and the reason,
 // and the old file stays as it was.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -115,19 +116,34 @@ TEST_F(SaveFailure, WrittenBehindOrNotASaveHasTheSameBytes) {
     e.line.end = {i * 0.5, 1, 0};
     ASSERT_EQ(CDBEntityAdd(n, model, &e), 0);
   }
+  // Alone; behind; and behind with the helper sharing the saving thread's
+  // one processor, where the save takes back windows the helper has not
+  // begun.
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
   for (int binary = 0; binary < 2; ++binary) {
     SCOPED_TRACE(binary);
-    std::string saved[2];
-    for (int behind = 0; behind < 2; ++behind) {
-      setenv("KADRIX40_THREADS", behind ? "2" : "1", 1);
-      // An R14 save leaves the handles as they are, so both saves are alike.
-      const std::string path = Path(behind ? "behind.dxf" : "alone.dxf");
+    std::string saved[3];
+    for (int way = 0; way < 3; ++way) {
+      setenv("KADRIX40_THREADS", way ? "2" : "1", 1);
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+          CPU_SET(cpu, &one);
+          break;
+        }
+      if (way == 2) ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+      // An R14 save leaves the handles as they are, so the saves are alike.
+      const std::string path = Path(("save" + std::to_string(way) + ".dxf").c_str());
       EXPECT_EQ(CDBSaveAsDxf14(n, path.c_str(), binary), 0);
+      sched_setaffinity(0, sizeof all, &all);
       unsetenv("KADRIX40_THREADS");
-      saved[behind] = Bytes(path);
+      saved[way] = Bytes(path);
     }
     EXPECT_GT(saved[0].size(), 3u << 20);  // several windows
     EXPECT_TRUE(saved[0] == saved[1]);
+    EXPECT_TRUE(saved[0] == saved[2]);
   }
   CDBEndOperation(n);
 }
