@@ -25,6 +25,7 @@ CRweBitWriter::~CRweBitWriter() {
 
 void CRweBitWriter::Reset(int fd) {
   Finish();
+  memo_.length = 0;
   fd_ = fd;
   fill_ = 0;
   written_ = 0;

@@ -178,6 +178,29 @@ class CRweBitWriter {
     else
       PutAsciiHandle(h);
   }
+  // The same for a group that mostly repeats the one before it (an
+  // entity's owner, its block record): the last group's bytes are kept and
+  // copied again while code and handle stay the same.
+  void RepeatedHandle(int code, uint64_t h) {
+    if (!(memo_.length && memo_.code == code && memo_.handle == h && memo_.binary == binary_)) {
+      const uint32_t at = fill_;
+      Handle(code, h);
+      if (fill_ < at || fill_ - at > sizeof memo_.bytes) {
+        memo_.length = 0;  // a flush came between: nothing kept
+        return;
+      }
+      memo_ = {code, h, binary_, uint8_t(fill_ - at), {}};
+      std::memcpy(memo_.bytes, window_ + at, memo_.length);
+      return;
+    }
+    if (fill_ + sizeof memo_.bytes > kWindowSize) {
+      Handle(code, h);
+      return;
+    }
+    code_ = code;
+    std::memcpy(window_ + fill_, memo_.bytes, sizeof memo_.bytes);  // the window has room; only length bytes count
+    fill_ += memo_.length;
+  }
   void Int16(int code, int v) { Integer(code, int16_t(v)); }
   void Int8(int code, int v) { Integer(code, int8_t(v)); }
   void Int32(int code, int32_t v) { Integer(code, v); }
@@ -324,6 +347,13 @@ class CRweBitWriter {
   bool failed_ = false;
   int errno_ = 0;
   int code_ = 0;  // the code of the value being written
+  struct HandleMemo {
+    int code;
+    uint64_t handle;
+    bool binary;
+    uint8_t length;  // 0: none kept
+    uint8_t bytes[32];
+  } memo_{0, 0, false, 0, {}};
 };
 
 // A file written whole or not at all.

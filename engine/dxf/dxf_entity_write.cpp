@@ -19,17 +19,20 @@ void Deg(int code, double rad) { O().Real(code, RWE_RadToDeg(rad)); }
 
 }  // namespace
 
-void CRweEntity::WriteDxfCommon(const char* type) const {
+void CRweEntity::WriteDxfCommon(const char* type, bool outside) const {
   const CRweEntity* e = this;
   CRweBitWriter& o = O();
-  o.Text(0, type);
+  if (outside)
+    o.Text(0, type);
+  else
+    o.Clean(0, type, std::strlen(type));
   o.Handle(5, e->handle);
   if (R2000() && e->reactor) {
     o.Literal(102, "{ACAD_REACTORS");
     o.Handle(330, e->reactor);
     o.Literal(102, "}");
   }
-  o.Handle(330, e->owner);
+  o.RepeatedHandle(330, e->owner);
   o.Literal(100, "AcDbEntity");
   RWE_DxfWrite& w = RWE_DxfOut();
   if (w.space == 2) o.Int16(67, 1);
@@ -153,7 +156,7 @@ namespace {
 void WriteRaw(const CRweEntity* e, const char* kind, const CRweRawGroups& raw) {
   RWE_DxfWrite& w = RWE_DxfOut();
   if (raw.version != w.target || !kind) return;
-  e->WriteDxfCommon(kind);
+  e->WriteDxfCommon(kind, true);
   RWE_DxfWriteRawGroups(raw);
   e->WriteDxfExtendedData();
 }

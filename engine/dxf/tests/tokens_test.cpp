@@ -621,6 +621,29 @@ TEST(DxfWriter, AsciiLinesEndInCrLf) {
 // Every CR and LF of a short text becomes a blank, wherever it stands and
 // whatever the text's length (each length takes its own word reads), and
 // no other byte changes.
+TEST(DxfWriter, ARepeatedHandleGroupIsWrittenAsItsOwnGroup) {
+  // The kept bytes of the group before are used only for the same code,
+  // handle and form.
+  WrittenFile f("dxf_w_repeat.dxf");
+  int fd = ::open(f.path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  CRweBitWriter w;
+  w.Reset(fd);
+  w.RepeatedHandle(330, 0x1F);
+  w.RepeatedHandle(330, 0x1F);
+  w.RepeatedHandle(330, 0x2A0);
+  w.RepeatedHandle(340, 0x2A0);
+  w.SetBinary(true);
+  w.RepeatedHandle(340, 0x2A0);
+  w.RepeatedHandle(340, 0x2A0);
+  w.SetBinary(false);
+  w.RepeatedHandle(340, 0x2A0);
+  EXPECT_TRUE(w.Flush());
+  ::close(fd);
+  EXPECT_EQ(f.Bytes(), std::string("330\r\n1F\r\n330\r\n1F\r\n330\r\n2A0\r\n340\r\n2A0\r\n") +
+                           std::string("\x54\x01" "2A0\0\x54\x01" "2A0\0", 12) + "340\r\n2A0\r\n");
+}
+
 TEST(DxfWriter, ShortTextsLoseTheirLineBreaks) {
   WrittenFile f("dxf_w_breaks.dxf");
   std::string expected;
