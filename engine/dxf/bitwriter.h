@@ -139,20 +139,12 @@ class CRweBitWriter {
   // Shorthands: code and value together.
   // Kept inline: constant texts then need no length count or copy call.
   __attribute__((always_inline)) void Text(int code, const char* text) {
-    if (text) {
-      const size_t n = std::strlen(text);
-      // In ASCII a line break in a short text becomes a blank; it is looked
-      // for in the caller's text, not in the copy just stored (a wide load
-      // of bytes just stored in pieces waits for the stores). A longer text
-      // is looked at as it is copied.
-      ShortText(code, text, n, !binary_ && n <= 64 && RWE_HasLineBreak(reinterpret_cast<const uint8_t*>(text), n));
-      return;
-    }
-    PutCode(code);
-    if (binary_)
-      PutBinaryString(text);
-    else
-      PutAsciiLine(text);
+    // No text is an empty one. In ASCII a line break in a short text
+    // becomes a blank; it is looked for in the caller's text, not in the
+    // copy just stored (a wide load of bytes just stored in pieces waits
+    // for the stores). A longer text is looked at as it is copied.
+    const size_t n = text ? std::strlen(text) : 0;
+    ShortText(code, text, n, !binary_ && n <= 64 && RWE_HasLineBreak(reinterpret_cast<const uint8_t*>(text), n));
   }
   // A text of the writer's own, a literal without CR or LF: its length is
   // known where it is written, and nothing is looked for in it.
@@ -240,10 +232,11 @@ class CRweBitWriter {
     if (n <= 64 && fill_ + 8 + 64 + 2 <= kWindowSize && code >= 0 && code < 1072) {
       code_ = code;
       uint8_t* o = PutCodeAt(window_ + fill_, code);
-      if (__builtin_constant_p(n))
-        std::memcpy(o, text, n);
-      else
+      if (__builtin_constant_p(n)) {
+        if (n) std::memcpy(o, text, n);
+      } else {
         CopyShort(o, text, n);
+      }
       if (breaks)
         for (size_t i = 0; i < n; ++i)
           if (o[i] == '\r' || o[i] == '\n') o[i] = ' ';

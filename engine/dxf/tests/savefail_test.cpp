@@ -35,20 +35,24 @@ int FilesIn(const std::string& dir) {
   return n;
 }
 
-TEST_F(SaveFailure, FileSizeLimitGivesAWriteErrorAndKeepsTheOldFile) {
-  int32_t n = CDBNew(Path("new.tmp").c_str(), 15);
-  ASSERT_GE(n, 0);
+// A new drawing of 30,000 lines: output of several windows, so that a write
+// behind can fail after others went through.
+void AddLines(int32_t n) {
   RWE_HANDLE* model = nullptr;
   ASSERT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
-  // Output of several windows, so that a write behind fails after others
-  // went through.
   for (int i = 0; i < 30000; ++i) {
     RWE_ENTITY e;
     ASSERT_EQ(CDBEntityDefault(n, &e, RWE_LINE), 0);
-    e.line.start = {double(i), 0, 0};
-    e.line.end = {double(i), 1, 0};
+    e.line.start = {i * 0.37, i * 1.1, 0};
+    e.line.end = {i * 0.5, 1, 0};
     ASSERT_EQ(CDBEntityAdd(n, model, &e), 0);
   }
+}
+
+TEST_F(SaveFailure, FileSizeLimitGivesAWriteErrorAndKeepsTheOldFile) {
+  int32_t n = CDBNew(Path("new.tmp").c_str(), 15);
+  ASSERT_GE(n, 0);
+  ASSERT_NO_FATAL_FAILURE(AddLines(n));
   // Each form written by the saving thread alone and behind it by a
   // helper, failing at the first write or a later one.
   struct Case {
@@ -107,15 +111,7 @@ TEST_F(SaveFailure, FileSizeLimitGivesAWriteErrorAndKeepsTheOldFile) {
 TEST_F(SaveFailure, WrittenBehindOrNotASaveHasTheSameBytes) {
   int32_t n = CDBNew(Path("new.tmp").c_str(), 15);
   ASSERT_GE(n, 0);
-  RWE_HANDLE* model = nullptr;
-  ASSERT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
-  for (int i = 0; i < 30000; ++i) {
-    RWE_ENTITY e;
-    ASSERT_EQ(CDBEntityDefault(n, &e, RWE_LINE), 0);
-    e.line.start = {i * 0.37, i * 1.1, 0};
-    e.line.end = {i * 0.5, 1, 0};
-    ASSERT_EQ(CDBEntityAdd(n, model, &e), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(AddLines(n));
   // Alone; behind; and behind with the helper sharing the saving thread's
   // one processor, where the save takes back windows the helper has not
   // begun.
