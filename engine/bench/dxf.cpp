@@ -16,6 +16,8 @@
 //   - writing ASCII and binary: against fwrite of the same bytes to a file
 //     in the same folder, so on the same file system (at least half its
 //     speed); both are flushed to disk, as every save of the engine is.
+//     With two processors or more the engine's save writes behind with a
+//     helper thread; the line after each write figure says which.
 // The engine reads a large file with a helper thread reading ahead; the
 // read by one thread alone (KADRIX40_THREADS=1) is printed beside it.
 // Times are the best of nine runs (ezdxf's of one), so that other work on
@@ -380,6 +382,9 @@ int main(int argc, char** argv) {
     std::printf("write %s, %.1f MB: engine %.3f s (%.0f MB/s), fwrite %.3f s (%.0f MB/s), both into %s (%s)\n",
                 binaryOut ? "binary" : "ASCII", mb, engine, mb / engine, plain, mb / plain, kDir.c_str(),
                 sameFs ? "one file system" : "NOT one file system");
+    // The engine writes behind with a helper thread when it may use two
+    // processors or more (as it counts them for reading).
+    std::printf("  write threads: %d%s\n", threads >= 2 ? 2 : 1, threads >= 2 ? " (a helper writes behind)" : "");
     if (!sameFs) ++failures;
     Report("write speed / fwrite", plain / engine, 0.5, true);
     unlink(out.c_str());

@@ -8,16 +8,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/dxf/dxf_codes.h"
+#include "engine/dxf/dxf_internal.h"
 
 // Cleared once, so that every byte of the window is defined when a word
 // read covers bytes not yet written.
 CRweBitWriter::CRweBitWriter() : window_(new uint8_t[kWindowSize]()) {}
 
-CRweBitWriter::~CRweBitWriter() { delete[] window_; }
+CRweBitWriter::~CRweBitWriter() {
+  Finish();
+  delete[] window_;
+  delete[] spare_;
+}
 
 void CRweBitWriter::Reset(int fd) {
+  Finish();
+  memo_.length = 0;
   fd_ = fd;
   fill_ = 0;
   written_ = 0;
@@ -42,23 +50,99 @@ uint32_t RWE_WriteFile(int fd, const void* buffer, uint32_t count) {
   return done;
 }
 
-bool CRweBitWriter::Flush() {
+void CRweBitWriter::WriteOut(const uint8_t* bytes, uint32_t count) {
   uint32_t done = 0;
-  if (!failed_ && fill_ > 0) {
-    done = RWE_WriteFile(fd_, window_, fill_);
-    if (done < fill_) {
+  if (!failed_ && count > 0) {
+    done = RWE_WriteFile(fd_, bytes, count);
+    if (done < count) {
       failed_ = true;
       errno_ = errno;
     }
   }
   written_ += done;
-  fill_ = 0;
   // The disk starts on every few megabytes written while the rest is still
   // being formatted, so that the flush of the save finds little left to
   // wait for. Only a start: errors are the final flush's to report.
   if (!failed_ && written_ - kicked_ >= kKickBytes) {
     ::sync_file_range(fd_, off64_t(kicked_), off64_t(written_ - kicked_), SYNC_FILE_RANGE_WRITE);
     kicked_ = written_;
+  }
+}
+
+bool CRweBitWriter::Flush() {
+  if (!helper_.joinable()) {
+    WriteOut(window_, fill_);
+    fill_ = 0;
+    return !failed_;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  TakeBack(lock);
+  if (!failed_ && fill_ > 0) {
+    job_ = window_;
+    jobBytes_ = fill_;
+    taken_ = false;
+    std::swap(window_, spare_);
+    wake_.notify_one();
+  }
+  fill_ = 0;
+  return !failed_;
+}
+
+void CRweBitWriter::TakeBack(std::unique_lock<std::mutex>& lock) {
+  // A window the helper has not begun to write (its processor busy with
+  // other work) is written here, so that the save never waits for the
+  // helper to be given a processor; one it is writing is waited for.
+  if (job_ && !taken_) {
+    const uint8_t* bytes = job_;
+    const uint32_t count = jobBytes_;
+    job_ = nullptr;
+    lock.unlock();
+    WriteOut(bytes, count);
+    lock.lock();
+    return;
+  }
+  done_.wait(lock, [this] { return job_ == nullptr; });
+}
+
+void CRweBitWriter::Helper() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return (job_ != nullptr && !taken_) || stop_; });
+    if (!job_) return;  // stopped, nothing left
+    taken_ = true;
+    const uint8_t* bytes = job_;
+    const uint32_t count = jobBytes_;
+    lock.unlock();
+    WriteOut(bytes, count);
+    lock.lock();
+    job_ = nullptr;
+    done_.notify_one();
+  }
+}
+
+void CRweBitWriter::WriteBehind() {
+  if (helper_.joinable() || RWE_DxfReadThreads() < 2) return;
+  if (!spare_) spare_ = new (std::nothrow) uint8_t[kWindowSize]();
+  if (!spare_) return;
+  stop_ = false;
+  job_ = nullptr;
+  taken_ = false;
+  try {
+    helper_ = std::thread(&CRweBitWriter::Helper, this);
+  } catch (...) {
+    // No thread: every write stays the caller's.
+  }
+}
+
+bool CRweBitWriter::Finish() {
+  if (helper_.joinable()) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      TakeBack(lock);
+      stop_ = true;
+      wake_.notify_one();
+    }
+    helper_.join();
   }
   return !failed_;
 }

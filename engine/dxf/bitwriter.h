@@ -1,13 +1,19 @@
 // The DXF output buffer and group writers.
 //
-// Output goes through one window of 256 KB, flushed when the next line or
+// Output goes through one window of 1 MB, flushed when the next line or
 // token would not fit, so a line or token is never split between two writes
 // (a single text longer than the window is the one exception). The window
 // is the writer's own, larger than the reader's 20,480 bytes: each write to
 // the file costs the system about as much as formatting a few kilobytes, so
-// fewer and larger writes make a save markedly faster; the bytes written are
-// the same. ASCII lines
-// end in CR LF; binary output writes each numeric value in the width that its
+// fewer and larger writes make a save markedly faster (1 MB against 256 KB
+// took a tenth off a save of 40 MB); the bytes written are the same. With
+// two or more processors a save writes behind: a helper thread writes each
+// filled window (and starts it toward the disk) while the next one is
+// formatted in a second window; the helper waits on a condition between
+// windows and ends with the save. A window the helper has not begun when
+// the next is full (its processor busy with other work) is written by the
+// save itself, so a busy helper never holds the save up. ASCII
+// lines end in CR LF; binary output writes each numeric value in the width that its
 // code's kind gives (dxf_codes.h), the same table the reader uses.
 //
 // Texts are written as they stand except that a CR or LF inside a text
@@ -24,8 +30,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "engine/dxf/dxf_codes.h"
 
@@ -71,7 +80,7 @@ uint32_t RWE_WriteFile(int fd, const void* buffer, uint32_t count);
 
 class CRweBitWriter {
  public:
-  static constexpr uint32_t kWindowSize = 262144;
+  static constexpr uint32_t kWindowSize = 1048576;
   // Written bytes after which their write to disk is started.
   static constexpr uint64_t kKickBytes = 4u << 20;
 
@@ -83,7 +92,16 @@ class CRweBitWriter {
   // Starts a write to the open file: fill position 0, nothing written.
   void Reset(int fd);
   // Writes the filled part of the window; false once a write has failed.
+  // Writing behind, the window is handed to the helper and formatting goes
+  // on in a second one; a failure shows at a later flush or at Finish.
   bool Flush();
+  // Writes each filled window behind, by a helper thread, while the next
+  // one is formatted (with two or more processors; with one, or when no
+  // thread or second window can be had, every write stays the caller's).
+  void WriteBehind();
+  // Waits for the helper's last write and ends it; false once a write has
+  // failed. Called before the file is flushed to disk, and by Reset.
+  bool Finish();
   bool Failed() const { return failed_; }
   int ErrorNumber() const { return errno_; }
   uint64_t BytesWritten() const { return written_; }
@@ -121,52 +139,59 @@ class CRweBitWriter {
   // Shorthands: code and value together.
   // Kept inline: constant texts then need no length count or copy call.
   __attribute__((always_inline)) void Text(int code, const char* text) {
-    // A group of a short text: the code (its line in ASCII), the text and
-    // its end at once; in ASCII a line break in the text becomes a blank
-    // (binary text is its bytes and a zero byte).
-    if (text && code >= 0 && code < 1072) {
-      size_t n = std::strlen(text);
-      if (n <= 64 && fill_ + 8 + 64 + 2 <= kWindowSize) {
-        code_ = code;
-        if (binary_) {
-          window_[fill_] = uint8_t(code & 0xFF);
-          window_[fill_ + 1] = uint8_t(code >> 8);
-          fill_ += 2;
-        } else {
-          std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
-          fill_ += kRweDxfCodeLines.length[code];
-        }
-        uint8_t* o = window_ + fill_;
-        std::memcpy(o, text, n);
-        // The line breaks are looked for in the caller's text, not in the
-        // copy just stored (a wide load of bytes just stored in pieces
-        // waits for the stores).
-        if (!binary_ && RWE_HasLineBreak(reinterpret_cast<const uint8_t*>(text), n))
-          for (size_t i = 0; i < n; ++i)
-            if (o[i] == '\r' || o[i] == '\n') o[i] = ' ';
-        if (binary_) {
-          o[n] = 0;
-          fill_ += uint32_t(n + 1);
-        } else {
-          o[n] = '\r';
-          o[n + 1] = '\n';
-          fill_ += uint32_t(n + 2);
-        }
-        return;
-      }
-    }
-    PutCode(code);
-    if (binary_)
-      PutBinaryString(text);
-    else
-      PutAsciiLine(text);
+    // No text is an empty one. In ASCII a line break in a short text
+    // becomes a blank; it is looked for in the caller's text, not in the
+    // copy just stored (a wide load of bytes just stored in pieces waits
+    // for the stores). A longer text is looked at as it is copied.
+    const size_t n = text ? std::strlen(text) : 0;
+    ShortText(code, text, n, !binary_ && n <= 64 && RWE_HasLineBreak(reinterpret_cast<const uint8_t*>(text), n));
   }
+  // A text of the writer's own, a literal without CR or LF: its length is
+  // known where it is written, and nothing is looked for in it.
+  template <size_t N>
+  __attribute__((always_inline)) void Literal(int code, const char (&text)[N]) {
+    ShortText(code, text, N - 1, false);
+  }
+  // A text of n bytes known to hold no CR or LF (a name looked at once for
+  // the whole write).
+  __attribute__((always_inline)) void Clean(int code, const char* text, size_t n) { ShortText(code, text, n, false); }
   void Handle(int code, uint64_t h) {
+    // The code and the handle's digits formatted in place.
+    if (fill_ + 8 + 16 + 2 <= kWindowSize && code >= 0 && code < 1072) {
+      code_ = code;
+      uint8_t* p = PutCodeAt(window_ + fill_, code);
+      p += RWE_FormatHandle(h, reinterpret_cast<char*>(p));
+      fill_ = uint32_t(PutEndAt(p) - window_);
+      return;
+    }
     PutCode(code);
     if (binary_)
       PutBinaryHandle(h);
     else
       PutAsciiHandle(h);
+  }
+  // The same for a group that mostly repeats the one before it (an
+  // entity's owner, its block record): the last group's bytes are kept and
+  // copied again while code and handle stay the same.
+  void RepeatedHandle(int code, uint64_t h) {
+    if (!(memo_.length && memo_.code == code && memo_.handle == h && memo_.binary == binary_)) {
+      const uint32_t at = fill_;
+      Handle(code, h);
+      if (fill_ < at || fill_ - at > sizeof memo_.bytes) {
+        memo_.length = 0;  // a flush came between: nothing kept
+        return;
+      }
+      memo_ = {code, h, binary_, uint8_t(fill_ - at), {}};
+      std::memcpy(memo_.bytes, window_ + at, memo_.length);
+      return;
+    }
+    if (fill_ + sizeof memo_.bytes > kWindowSize) {
+      Handle(code, h);
+      return;
+    }
+    code_ = code;
+    std::memcpy(window_ + fill_, memo_.bytes, sizeof memo_.bytes);  // the window has room; only length bytes count
+    fill_ += memo_.length;
   }
   void Int16(int code, int v) { Integer(code, int16_t(v)); }
   void Int8(int code, int v) { Integer(code, int8_t(v)); }
@@ -175,21 +200,21 @@ class CRweBitWriter {
     // A binary real group goes straight into the window.
     if (binary_ && fill_ + 10 <= kWindowSize && code >= 0 && code < 1072 && kRweDxfKinds.kind[code] == RWE_DXF_REAL) {
       code_ = code;
-      window_[fill_] = uint8_t(code & 0xFF);
-      window_[fill_ + 1] = uint8_t(code >> 8);
-      std::memcpy(window_ + fill_ + 2, &v, 8);  // little-endian on this platform
+      uint8_t* p = window_ + fill_;
+      p[0] = uint8_t(code & 0xFF);
+      p[1] = uint8_t(code >> 8);
+      std::memcpy(p + 2, &v, 8);  // little-endian on this platform
       fill_ += 10;
       return;
     }
     // An ASCII one: the code's line and the value formatted in place.
     if (!binary_ && fill_ + kRealRoom <= kWindowSize && code >= 0 && code < 1072) {
       code_ = code;
-      std::memcpy(window_ + fill_, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
-      fill_ += kRweDxfCodeLines.length[code];
-      fill_ += uint32_t(RWE_FormatDxfReal(v, reinterpret_cast<char*>(window_ + fill_)));
-      window_[fill_] = '\r';
-      window_[fill_ + 1] = '\n';
-      fill_ += 2;
+      uint8_t* p = PutCodeAt(window_ + fill_, code);
+      p += RWE_FormatDxfReal(v, reinterpret_cast<char*>(p));
+      p[0] = '\r';
+      p[1] = '\n';
+      fill_ = uint32_t(p + 2 - window_);
       return;
     }
     PutCode(code);
@@ -200,6 +225,71 @@ class CRweBitWriter {
   }
 
  private:
+  // A group of a text of n bytes: the code (its line in ASCII), the text and
+  // its end at once for a short one; breaks tells that a CR or LF in it is
+  // to become a blank (binary text is its bytes and a zero byte).
+  __attribute__((always_inline)) void ShortText(int code, const char* text, size_t n, bool breaks) {
+    if (n <= 64 && fill_ + 8 + 64 + 2 <= kWindowSize && code >= 0 && code < 1072) {
+      code_ = code;
+      uint8_t* o = PutCodeAt(window_ + fill_, code);
+      if (__builtin_constant_p(n)) {
+        if (n) std::memcpy(o, text, n);
+      } else {
+        CopyShort(o, text, n);
+      }
+      if (breaks)
+        for (size_t i = 0; i < n; ++i)
+          if (o[i] == '\r' || o[i] == '\n') o[i] = ' ';
+      fill_ = uint32_t(PutEndAt(o + n) - window_);
+      return;
+    }
+    PutCode(code);
+    if (binary_)
+      PutBinaryString(text);
+    else
+      PutAsciiLine(text);
+  }
+  // The hot writers store through a local pointer and set the fill once:
+  // a byte stored through the window may alias the writer's own members,
+  // which would otherwise be loaded again after every store.
+  // The code at p, as two bytes or as its line; the place after it.
+  __attribute__((always_inline)) uint8_t* PutCodeAt(uint8_t* p, int code) const {
+    if (binary_) {
+      p[0] = uint8_t(code & 0xFF);
+      p[1] = uint8_t(code >> 8);
+      return p + 2;
+    }
+    std::memcpy(p, kRweDxfCodeLines.text[code], 8);  // 8 bytes, the line's length counts
+    return p + kRweDxfCodeLines.length[code];
+  }
+  // A value's end at p: a zero byte in binary, CR LF in ASCII.
+  __attribute__((always_inline)) uint8_t* PutEndAt(uint8_t* p) const {
+    if (binary_) {
+      p[0] = 0;
+      return p + 1;
+    }
+    p[0] = '\r';
+    p[1] = '\n';
+    return p + 2;
+  }
+  // n <= 64 bytes copied in a few words that may overlap, reading only
+  // the n bytes of the text.
+  static __attribute__((always_inline)) void CopyShort(uint8_t* o, const char* t, size_t n) {
+    if (n >= 16) {
+      for (size_t i = 0; i + 16 <= n; i += 16) std::memcpy(o + i, t + i, 16);
+      std::memcpy(o + n - 16, t + n - 16, 16);
+    } else if (n >= 8) {
+      std::memcpy(o, t, 8);
+      std::memcpy(o + n - 8, t + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(o, t, 4);
+      std::memcpy(o + n - 4, t + n - 4, 4);
+    } else if (n > 0) {
+      o[0] = uint8_t(t[0]);
+      o[n / 2] = uint8_t(t[n / 2]);
+      o[n - 1] = uint8_t(t[n - 1]);
+    }
+  }
   void PutCode(int code) {
     code_ = code;
     if (binary_)
@@ -223,8 +313,26 @@ class CRweBitWriter {
   void PutText(const char* text, bool binary);
   void PutHandle(uint64_t handle, bool binary);
 
+  // The bytes written to the file (by the helper when writing behind), the
+  // start of their write to disk every few megabytes.
+  void WriteOut(const uint8_t* bytes, uint32_t count);
+  void Helper();
+  // With the lock held: the job before is written (by the helper, or here
+  // when the helper has not begun it) and none is left.
+  void TakeBack(std::unique_lock<std::mutex>& lock);
+
   uint8_t* window_;
   uint32_t fill_ = 0;
+  // Writing behind: the second window, the helper and its one job (the
+  // window handed over and its bytes), guarded by mutex_.
+  uint8_t* spare_ = nullptr;
+  std::thread helper_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const uint8_t* job_ = nullptr;
+  uint32_t jobBytes_ = 0;
+  bool taken_ = false;  // the helper has begun the job
+  bool stop_ = false;
   uint64_t written_ = 0;
   uint64_t kicked_ = 0;  // bytes whose write to disk has been started
   int fd_ = -1;
@@ -232,6 +340,13 @@ class CRweBitWriter {
   bool failed_ = false;
   int errno_ = 0;
   int code_ = 0;  // the code of the value being written
+  struct HandleMemo {
+    int code;
+    uint64_t handle;
+    bool binary;
+    uint8_t length;  // 0: none kept
+    uint8_t bytes[32];
+  } memo_{0, 0, false, 0, {}};
 };
 
 // A file written whole or not at all.

@@ -98,15 +98,6 @@ uint64_t RWE_HexToHandle(const char* text) {
   return result;
 }
 
-int RWE_FormatHandle(uint64_t h, char* out) {
-  static const char kHex[] = "0123456789ABCDEF";
-  // As many digits as the highest set bit needs (one for 0), written from
-  // the last.
-  int n = (64 - __builtin_clzll(h | 1) + 3) / 4;
-  for (int i = n - 1; i >= 0; --i, h >>= 4) out[i] = kHex[h & 15];
-  return n;
-}
-
 static int FormatUnsigned(uint64_t v, char* out) {
   char tmp[20];
   int n = 0;
@@ -229,16 +220,35 @@ inline char* DigitsBackward(uint64_t v, char* end) {
   return end;
 }
 
+// The two decimal digits of 0 to 99, the first in the lower byte.
+struct DecimalPairs {
+  uint16_t pair[100];
+  constexpr DecimalPairs() : pair() {
+    for (int i = 0; i < 100; ++i) pair[i] = uint16_t(('0' + i / 10) | (('0' + i % 10) << 8));
+  }
+};
+constexpr DecimalPairs kDecimalPairs{};
+
 // The eight decimal digits of v < 10^8 as characters, the first in the
-// lowest byte: the halves, pairs and single digits are split in lanes of
-// one word (each product stays inside its lane).
+// lowest byte. v / 10^6 is taken as a fixed-point number with 57 bits of
+// fraction (the multiplier rounded up, so it is never too small and too
+// little too large to reach the next integer for any v below 10^8), and
+// each pair of digits is the whole part of the fraction times 100: one
+// multiply after another, with the table lookups beside them rather than
+// in the chain.
 inline uint64_t EightDigits(uint32_t v) {
-  uint64_t x = uint64_t(v / 10000) | (uint64_t(v % 10000) << 32);
-  uint64_t y = ((x * 10486) >> 20) & 0x0000007F0000007FULL;  // /100 in each 32-bit lane
-  x = y | ((x - y * 100) << 16);
-  uint64_t z = ((x * 103) >> 10) & 0x000F000F000F000FULL;  // /10 in each 16-bit lane
-  x = z | ((x - z * 10) << 8);
-  return x + 0x3030303030303030ULL;
+  constexpr uint64_t kScale = ((uint64_t(1) << 57) + 999999) / 1000000;
+  constexpr uint64_t kFraction = (uint64_t(1) << 57) - 1;
+  uint64_t t = uint64_t(v) * kScale;
+  const uint64_t d0 = t >> 57;
+  t = (t & kFraction) * 100;
+  const uint64_t d1 = t >> 57;
+  t = (t & kFraction) * 100;
+  const uint64_t d2 = t >> 57;
+  t = (t & kFraction) * 100;
+  const uint64_t d3 = t >> 57;
+  const uint16_t* p = kDecimalPairs.pair;
+  return uint64_t(p[d0]) | (uint64_t(p[d1]) << 16) | (uint64_t(p[d2]) << 32) | (uint64_t(p[d3]) << 48);
 }
 
 // Fixed form with p decimals (6 or 7) for 0.1 <= |v| < 2^40, exactly rounded

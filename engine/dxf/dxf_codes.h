@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Kind of the value of a group, as binary DXF stores it.
 enum RWE_DXF_VALUE : uint8_t {
@@ -105,9 +106,41 @@ int RWE_StrNCmpNoCase(const char* a, const char* b, int n);
 // empty or null text gives 0.
 uint64_t RWE_HexToHandle(const char* text);
 
+// The two upper-case hexadecimal digits of each byte, the first in the
+// lower byte of its pair.
+struct RWE_HexPairs {
+  uint16_t pair[256];
+  constexpr RWE_HexPairs() : pair() {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (int b = 0; b < 256; ++b) pair[b] = uint16_t(uint8_t(kHex[b >> 4]) | (uint8_t(kHex[b & 15]) << 8));
+  }
+};
+inline constexpr RWE_HexPairs kRweHexPairs{};
+
+// The eight hexadecimal digits of v, the first (most significant) in the
+// lowest byte of the word.
+inline uint64_t RWE_HexDigits(uint32_t v) {
+  const uint16_t* t = kRweHexPairs.pair;
+  return uint64_t(t[v >> 24]) | (uint64_t(t[(v >> 16) & 0xFF]) << 16) | (uint64_t(t[(v >> 8) & 0xFF]) << 32) |
+         (uint64_t(t[v & 0xFF]) << 48);
+}
+
 // Upper-case hexadecimal without leading zeros ("0" for 0); returns the
-// length written (at most 16, no terminating zero).
-int RWE_FormatHandle(uint64_t h, char* out);
+// length (at most 16, no terminating zero). Needs 16 bytes of room: the
+// digits are made eight at a time and stored as words, the leading zeros
+// shifted out. Inline: every entity writes two or more.
+__attribute__((always_inline)) inline int RWE_FormatHandle(uint64_t h, char* out) {
+  const int n = (64 - __builtin_clzll(h | 1) + 3) / 4;
+  if (n <= 8) {
+    const uint64_t w = RWE_HexDigits(uint32_t(h)) >> (8 * (8 - n));
+    std::memcpy(out, &w, 8);
+    return n;
+  }
+  const uint64_t high = RWE_HexDigits(uint32_t(h >> 32)) >> (8 * (16 - n)), low = RWE_HexDigits(uint32_t(h));
+  std::memcpy(out, &high, 8);
+  std::memcpy(out + n - 8, &low, 8);
+  return n;
+}
 // Signed decimal; returns the length (at most 20, no terminating zero).
 int RWE_FormatInt(int64_t v, char* out);
 // The writer's real format: d = n + 7 significant digits (n the count of

@@ -19,23 +19,25 @@ void Deg(int code, double rad) { O().Real(code, RWE_RadToDeg(rad)); }
 
 }  // namespace
 
-void CRweEntity::WriteDxfCommon(const char* type) const {
+void CRweEntity::WriteDxfCommon(const char* type, bool outside) const {
   const CRweEntity* e = this;
   CRweBitWriter& o = O();
-  o.Text(0, type);
+  if (outside)
+    o.Text(0, type);
+  else
+    o.Clean(0, type, std::strlen(type));
   o.Handle(5, e->handle);
   if (R2000() && e->reactor) {
-    o.Text(102, "{ACAD_REACTORS");
+    o.Literal(102, "{ACAD_REACTORS");
     o.Handle(330, e->reactor);
-    o.Text(102, "}");
+    o.Literal(102, "}");
   }
-  o.Handle(330, e->owner);
-  o.Text(100, "AcDbEntity");
-  const RWE_DxfWrite& w = RWE_DxfOut();
+  o.RepeatedHandle(330, e->owner);
+  o.Literal(100, "AcDbEntity");
+  RWE_DxfWrite& w = RWE_DxfOut();
   if (w.space == 2) o.Int16(67, 1);
-  const char* layer = w.LayerName(e->layer);
-  o.Text(8, layer ? layer : "0");
-  if (const char* lt = w.LtypeName(e->ltype)) o.Text(6, lt);
+  w.LayerGroup(e->layer, true);
+  w.LtypeGroup(e->ltype);
   if (e->color != -1) o.Int16(62, e->color);
   if (e->ltscale != 1.0) o.Real(48, e->ltscale);
   if (e->invisible != 0) o.Int16(60, e->invisible);
@@ -154,7 +156,7 @@ namespace {
 void WriteRaw(const CRweEntity* e, const char* kind, const CRweRawGroups& raw) {
   RWE_DxfWrite& w = RWE_DxfOut();
   if (raw.version != w.target || !kind) return;
-  e->WriteDxfCommon(kind);
+  e->WriteDxfCommon(kind, true);
   RWE_DxfWriteRawGroups(raw);
   e->WriteDxfExtendedData();
 }
@@ -195,7 +197,7 @@ int32_t CRweSeqend::WriteDxf() {
 
 int32_t CRweLine::WriteDxf() {
   WriteDxfCommon("LINE");
-  O().Text(100, "AcDbLine");
+  O().Literal(100, "AcDbLine");
   Thickness(this);
   P3(10, start);
   P3(11, end);
@@ -206,7 +208,7 @@ int32_t CRweLine::WriteDxf() {
 
 int32_t CRweCircle::WriteDxf() {
   WriteDxfCommon("CIRCLE");
-  O().Text(100, "AcDbCircle");
+  O().Literal(100, "AcDbCircle");
   Thickness(this);
   P3(10, center);
   O().Real(40, radius);
@@ -217,12 +219,12 @@ int32_t CRweCircle::WriteDxf() {
 
 int32_t CRweArc::WriteDxf() {
   WriteDxfCommon("ARC");
-  O().Text(100, "AcDbCircle");
+  O().Literal(100, "AcDbCircle");
   Thickness(this);
   P3(10, center);
   O().Real(40, radius);
   WriteDxfExtrusion();
-  O().Text(100, "AcDbArc");
+  O().Literal(100, "AcDbArc");
   Deg(50, startAngle);
   Deg(51, endAngle);
   WriteDxfExtendedData();
@@ -231,7 +233,7 @@ int32_t CRweArc::WriteDxf() {
 
 int32_t CRwePoint::WriteDxf() {
   WriteDxfCommon("POINT");
-  O().Text(100, "AcDbPoint");
+  O().Literal(100, "AcDbPoint");
   P3(10, location);
   Thickness(this);
   WriteDxfExtrusion();
@@ -242,7 +244,7 @@ int32_t CRwePoint::WriteDxf() {
 
 int32_t CRweEllipse::WriteDxf() {
   WriteDxfCommon("ELLIPSE");
-  O().Text(100, "AcDbEllipse");
+  O().Literal(100, "AcDbEllipse");
   P3(10, center);
   // The axis ratio of DXF is at most 1: an ellipse kept with a longer minor
   // axis is written with its axes swapped, the same curve (its parameters a
@@ -282,7 +284,7 @@ int32_t CRweXline::WriteDxf() {
 int32_t CRweAttdef::WriteDxf() {
   CRweBitWriter& o = O();
   WriteDxfCommon("ATTDEF");
-  o.Text(100, "AcDbText");
+  o.Literal(100, "AcDbText");
   Thickness(this);
   P3(10, insertion);
   o.Real(40, height);
@@ -295,7 +297,7 @@ int32_t CRweAttdef::WriteDxf() {
   if (hJustify) o.Int16(72, hJustify);
   if (hJustify || vJustify) P3(11, alignment);
   WriteDxfExtrusion();
-  o.Text(100, "AcDbAttributeDefinition");
+  o.Literal(100, "AcDbAttributeDefinition");
   o.Text(3, prompt);
   o.Text(2, tag);
   o.Int16(70, attFlags);
@@ -308,7 +310,7 @@ int32_t CRweAttdef::WriteDxf() {
 int32_t CRweAttrib::WriteDxf() {
   CRweBitWriter& o = O();
   WriteDxfCommon("ATTRIB");
-  o.Text(100, "AcDbText");
+  o.Literal(100, "AcDbText");
   Thickness(this);
   P3(10, insertion);
   o.Real(40, height);
@@ -320,7 +322,7 @@ int32_t CRweAttrib::WriteDxf() {
   if (generation) o.Int16(71, generation);
   if (hJustify) o.Int16(72, hJustify);
   P3(11, alignment);
-  o.Text(100, "AcDbAttribute");
+  o.Literal(100, "AcDbAttribute");
   o.Text(2, tag);
   o.Int16(70, attFlags);
   if (fieldLength) o.Int16(73, fieldLength);
@@ -333,7 +335,7 @@ int32_t CRweAttrib::WriteDxf() {
 int32_t CRweText::WriteDxf() {
   CRweBitWriter& o = O();
   WriteDxfCommon("TEXT");
-  o.Text(100, "AcDbText");
+  o.Literal(100, "AcDbText");
   Thickness(this);
   P3(10, insertion);
   o.Real(40, height);
@@ -346,7 +348,7 @@ int32_t CRweText::WriteDxf() {
   if (hJustify) o.Int16(72, hJustify);
   if (hJustify || vJustify) P3(11, alignment);
   WriteDxfExtrusion();
-  o.Text(100, "AcDbText");
+  o.Literal(100, "AcDbText");
   if (vJustify) o.Int16(73, vJustify);
   WriteDxfExtendedData();
   return 0;
@@ -355,7 +357,7 @@ int32_t CRweText::WriteDxf() {
 int32_t CRweShape::WriteDxf() {
   CRweBitWriter& o = O();
   WriteDxfCommon("SHAPE");
-  o.Text(100, "AcDbShape");
+  o.Literal(100, "AcDbShape");
   Thickness(this);
   P3(10, insertion);
   o.Real(40, size);
@@ -372,7 +374,7 @@ int32_t CRweShape::WriteDxf() {
 int32_t CRweMtext::WriteDxf() {
   CRweBitWriter& o = O();
   WriteDxfCommon("MTEXT");
-  o.Text(100, "AcDbMText");
+  o.Literal(100, "AcDbMText");
   P3(10, insertion);
   o.Real(40, height);
   o.Real(41, rectWidth);
@@ -441,7 +443,7 @@ int32_t CRwe3dFace::WriteDxf() {
 int32_t CRweInsert::WriteDxf() {
   CRweBitWriter& o = O();
   WriteDxfCommon("INSERT");
-  o.Text(100, "AcDbBlockReference");
+  o.Literal(100, "AcDbBlockReference");
   if (attribsFollow) o.Int16(66, attribsFollow);
   if (CRweBlockRecord* b = D()->blocks.FindByHandle(block)) {
     const char* n = RWE_DxfBlockName(b);
@@ -469,7 +471,7 @@ int32_t CRweDimension::WriteDxf() {
   CRweBitWriter& o = O();
   CRweDrawing* d = D();
   WriteDxfCommon("DIMENSION");
-  o.Text(100, "AcDbDimension");
+  o.Literal(100, "AcDbDimension");
   if (CRweBlockRecord* b = d->blocks.FindByHandle(block)) {
     if (d->version == 15 && b->name && std::strcmp(b->name, "*D") == 0) {
       // The names the reader collected, in order; once they run out, the
@@ -512,7 +514,7 @@ int32_t CRweDimension::WriteDxf() {
   auto nonZero = [](const CRweVector3& p) { return p.x != 0.0 || p.y != 0.0 || p.z != 0.0; };
   switch (type) {
     case 33:
-      o.Text(100, "AcDbAlignedDimension");
+      o.Literal(100, "AcDbAlignedDimension");
       if (nonZero(defPoint[3])) P3(13, defPoint[3]);
       P3(14, defPoint[4]);
       break;
@@ -524,21 +526,21 @@ int32_t CRweDimension::WriteDxf() {
       break;
     case 34:
     case 37:
-      o.Text(100, "AcDb2LineAngularDimension");
+      o.Literal(100, "AcDb2LineAngularDimension");
       for (int i = 3; i <= 6; ++i) P3(10 + i, defPoint[i]);
       break;
     case 38:
     case 102:
-      o.Text(100, "AcDbOrdinateDimension");
+      o.Literal(100, "AcDbOrdinateDimension");
       P3(13, defPoint[3]);
       P3(14, defPoint[4]);
       break;
     default:
-      o.Text(100, "AcDbAlignedDimension");
+      o.Literal(100, "AcDbAlignedDimension");
       P3(13, defPoint[3]);
       P3(14, defPoint[4]);
       Deg(50, dimRotation);
-      o.Text(100, "AcDbRotatedDimension");
+      o.Literal(100, "AcDbRotatedDimension");
       break;
   }
   WriteDxfExtendedData();
@@ -547,7 +549,7 @@ int32_t CRweDimension::WriteDxf() {
 
 int32_t CRweTolerance::WriteDxf() {
   WriteDxfCommon("TOLERANCE");
-  O().Text(100, "AcDbFcf");
+  O().Literal(100, "AcDbFcf");
   const char* ds = D()->dimStyles.NameOfHandle(dimStyle);
   O().Text(3, ds ? ds : "");
   P3(10, insertion);
@@ -561,7 +563,7 @@ int32_t CRweTolerance::WriteDxf() {
 int32_t CRweLeader::WriteDxf() {
   CRweBitWriter& o = O();
   WriteDxfCommon("LEADER");
-  o.Text(100, "AcDbLeader");
+  o.Literal(100, "AcDbLeader");
   const char* ds = D()->dimStyles.NameOfHandle(dimStyle);
   o.Text(3, ds ? ds : "");
   o.Int16(71, arrowhead);
@@ -586,7 +588,7 @@ int32_t CRweLeader::WriteDxf() {
 int32_t CRweViewport::WriteDxf() {
   CRweBitWriter& o = O();
   WriteDxfCommon("VIEWPORT");
-  o.Text(100, "AcDbViewport");
+  o.Literal(100, "AcDbViewport");
   P3(10, center);
   o.Real(40, width);
   o.Real(41, height);
@@ -621,7 +623,7 @@ int32_t CRweViewport::WriteDxf() {
 int32_t CRweMline::WriteDxf() {
   CRweBitWriter& o = O();
   WriteDxfCommon("MLINE");
-  o.Text(100, "AcDbMline");
+  o.Literal(100, "AcDbMline");
   if (const char* n = D()->mlineStyles.NameOfHandle(mlineStyle)) o.Text(2, n);
   o.Handle(340, mlineStyle);
   o.Real(40, scale);
@@ -653,12 +655,11 @@ int32_t CRweMline::WriteDxf() {
 void CRwePolyline::WriteDxfVertexCommon(const CRweVertex& v) const {
   CRweBitWriter& o = O();
   if (R2000()) o.Handle(330, handle);
-  o.Text(100, "AcDbEntity");
-  const RWE_DxfWrite& w = RWE_DxfOut();
+  o.Literal(100, "AcDbEntity");
+  RWE_DxfWrite& w = RWE_DxfOut();
   if (w.space == 2) o.Int16(67, 1);
-  const char* name = w.LayerName(layer);
-  o.Text(8, name ? name : "");
-  if (const char* lt = w.LtypeName(VertexLtype(v))) o.Text(6, lt);
+  w.LayerGroup(layer, false);
+  w.LtypeGroup(VertexLtype(v));
   const int16_t c = VertexColor(v);
   if (c != -1) o.Int16(62, c);
   if (ltscale != 1.0) o.Real(48, ltscale);
@@ -669,7 +670,7 @@ namespace {
 // What every vertex writes first: its type, its handle, the common groups.
 CRweBitWriter& VertexHead(const CRwePolyline* p, const CRweVertex& v) {
   CRweBitWriter& o = O();
-  o.Text(0, "VERTEX");
+  o.Literal(0, "VERTEX");
   o.Handle(5, v.handle);
   p->WriteDxfVertexCommon(v);
   return o;
@@ -693,8 +694,8 @@ void CRwePolyline::WriteDxf2dVertices() const {
   for (int32_t i = 0; i < vertexCount; ++i) {
     const CRweVertex v = Vertex(i);
     CRweBitWriter& o = VertexHead(this, v);
-    o.Text(100, "AcDbVertex");
-    o.Text(100, "AcDb2dVertex");
+    o.Literal(100, "AcDbVertex");
+    o.Literal(100, "AcDb2dVertex");
     P3(10, v.location);
     if (v.startWidth != 0.0) o.Real(40, v.startWidth);
     if (v.endWidth != 0.0) o.Real(41, v.endWidth);
@@ -710,7 +711,7 @@ void CRwePolyline::WriteDxf3dVertices() const {
   for (int32_t i = 0; i < vertexCount; ++i) {
     const CRweVertex v = Vertex(i);
     CRweBitWriter& o = VertexHead(this, v);
-    o.Text(100, "AcDbVertex");
+    o.Literal(100, "AcDbVertex");
     o.Text(100, (flags & 8) ? "AcDb3dPolylineVertex" : "AcDbPolygonMeshVertex");
     P3(10, v.location);
     if (v.flags) o.Int16(70, v.flags);
@@ -724,12 +725,12 @@ void CRwePolyline::WriteDxfFaceVertices() const {
     const CRweVertex v = Vertex(i);
     CRweBitWriter& o = VertexHead(this, v);
     if (v.kind != 4) {
-      o.Text(100, "AcDbVertex");
-      o.Text(100, "AcDbPolyFaceMeshVertex");
+      o.Literal(100, "AcDbVertex");
+      o.Literal(100, "AcDbPolyFaceMeshVertex");
       P3(10, v.location);
       if (v.flags) o.Int16(70, v.flags);
     } else {
-      o.Text(100, "AcDbFaceRecord");
+      o.Literal(100, "AcDbFaceRecord");
       D()->WriteDxfPoint3(10, 0.0, 0.0, 0.0);
       o.Int16(70, 128);
       for (int k = 0; k < 4; ++k)
@@ -785,7 +786,7 @@ int32_t CRwePolyline::WriteDxf() {
 int32_t CRweSpline::WriteDxf() {
   CRweBitWriter& o = O();
   WriteDxfCommon("SPLINE");
-  o.Text(100, "AcDbSpline");
+  o.Literal(100, "AcDbSpline");
   WriteDxfExtrusion(R2000());
   o.Int16(70, splineFlags);
   o.Int16(71, degree);
@@ -809,7 +810,7 @@ int32_t CRweSpline::WriteDxf() {
 int32_t CRweLwpolyline::WriteDxf() {
   CRweBitWriter& o = O();
   WriteDxfCommon("LWPOLYLINE");
-  o.Text(100, "AcDbPolyline");
+  o.Literal(100, "AcDbPolyline");
   o.Int32(90, vertexCount);
   if (R2000()) {
     o.Int16(70, flags);
@@ -836,7 +837,7 @@ int32_t CRweLwpolyline::WriteDxf() {
 int32_t CRweImage::WriteDxf() {
   CRweBitWriter& o = O();
   WriteDxfCommon("IMAGE");
-  o.Text(100, "AcDbRasterImage");
+  o.Literal(100, "AcDbRasterImage");
   P3(10, insertion);
   P3(11, u);
   P3(12, v);
@@ -858,7 +859,7 @@ int32_t CRweImage::WriteDxf() {
 int32_t CRweHatch::WriteDxf() {
   CRweBitWriter& o = O();
   WriteDxfCommon("HATCH");
-  o.Text(100, "AcDbHatch");
+  o.Literal(100, "AcDbHatch");
   D()->WriteDxfPoint3(10, 0.0, 0.0, elevation);
   WriteDxfExtrusion(true);
   o.Text(2, pattern);

@@ -64,10 +64,23 @@ struct RWE_DxfWrite {
   // them (the first record of a handle), made once per write: every entity
   // writes both. A linetype's flag tells that it is "BYLAYER" (case
   // ignored), whose name entities leave out.
+  // Each name is looked at once for the whole write: its length, and
+  // whether it holds a CR or LF (which the group writer makes a blank).
   struct Name {
     const char* name;
     bool byLayer;
+    bool clean = false;
+    uint32_t length = 0;
   };
+  static Name NameOf(const char* name, bool byLayer) {
+    Name n{name, byLayer};
+    if (name) {
+      const size_t length = std::strlen(name);
+      n.length = uint32_t(length);
+      n.clean = length == n.length && !RWE_HasLineBreak(reinterpret_cast<const uint8_t*>(name), length);
+    }
+    return n;
+  }
   // A small open-addressed table of handles (a power of two in size, at
   // most half full); the handle 0 is kept apart.
   struct NameIndex {
@@ -113,6 +126,11 @@ struct RWE_DxfWrite {
     }
   };
   NameIndex layerNames, ltypeNames;
+  struct NameMemo {
+    RWE_HANDLE handle;
+    const Name* name;
+    bool valid;
+  } lastLtype{0, nullptr, false};
   // The text style an entity names last, with the name it writes (null for
   // none or "STANDARD"): texts mostly name one style after another.
   struct StyleMemo {
@@ -125,6 +143,40 @@ struct RWE_DxfWrite {
     if (layerNames.empty()) return drawing->layers.NameOfHandle(h);
     const Name* n = layerNames.Find(h);
     return n ? n->name : nullptr;
+  }
+  // The layer group of an entity: its layer's name, or when it has none
+  // "0" (zeroForNone) or an empty text.
+  void LayerGroup(RWE_HANDLE h, bool zeroForNone) {
+    if (!layerNames.empty()) {
+      const Name* n = layerNames.Find(h);
+      if (n && n->name && n->clean)
+        out.Clean(8, n->name, n->length);
+      else if (n && n->name)
+        out.Text(8, n->name);
+      else if (zeroForNone)
+        out.Literal(8, "0");
+      else
+        out.Literal(8, "");
+      return;
+    }
+    const char* name = drawing->layers.NameOfHandle(h);
+    out.Text(8, name ? name : zeroForNone ? "0" : "");
+  }
+  // The linetype group of an entity, none for no linetype or by layer.
+  // Entities mostly name one linetype after another (by layer): the last
+  // one looked up is kept.
+  void LtypeGroup(RWE_HANDLE h) {
+    if (!ltypeNames.empty()) {
+      if (!lastLtype.valid || lastLtype.handle != h) lastLtype = {h, ltypeNames.Find(h), true};
+      const Name* n = lastLtype.name;
+      if (!n || n->byLayer || !n->name) return;
+      if (n->clean)
+        out.Clean(6, n->name, n->length);
+      else
+        out.Text(6, n->name);
+      return;
+    }
+    if (const char* lt = LtypeName(h)) out.Text(6, lt);
   }
   // The linetype name an entity writes, or null (none, or by layer).
   const char* LtypeName(RWE_HANDLE h) const {
@@ -158,8 +210,9 @@ CRweEntity* RWE_DxfMakePartEntity(const char* v);
 // of CRweDrawing::ReadDxfEntities; false (nothing read) where it does not apply: a
 // small section, one thread, an R12 or header-less file.
 bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, int* code);
-// Threads for reading (a split read's parts; a second one reads ahead):
-// KADRIX40_THREADS when set, else the machine's processors up to 4.
+// Threads for reading (a split read's parts; a second one reads ahead) and
+// writing (a second one writes behind): KADRIX40_THREADS when set, else the
+// processors this process may run on, up to 4.
 int RWE_DxfReadThreads();
 // Part sizes for a split read and the section size from which it applies
 // (tests make both small).

@@ -8,9 +8,8 @@
 // first object of a handle keeps it, so references to it still find it;
 // every other one takes a new handle from the drawing's counter, which is
 // past every handle the drawing holds.
-#include <unordered_set>
-
 #include "engine/dxf/dxf_internal.h"
+#include "engine/model/heap.h"
 #include "engine/model/strings.h"
 
 bool RWE_DxfStartsNoCase(const char* s, const char* prefix) {
@@ -25,26 +24,107 @@ bool RWE_DxfStartsNoCase(const char* s, const char* prefix) {
 
 namespace {
 
+// The handles met so far in one write. A drawing's handles run mostly
+// densely from 1 up to its counter, so those below a limit set from the
+// counter are bits of one array; the rest (far handles of other writers,
+// new ones past the limit) are kept in an open-addressed table. Every
+// handle is one lookup without a node to allocate, which a write of many
+// entities would otherwise pay once for each.
+class HandleSet {
+ public:
+  // Bits for the handles below the counter and a quarter more, at most
+  // 2^23 (1 MB, cleared on every write).
+  explicit HandleSet(RWE_HANDLE seed) {
+    const uint64_t most = uint64_t(1) << 23;
+    uint64_t limit = seed < most ? seed + seed / 4 + 1024 : most;
+    bits_ = static_cast<uint64_t*>(RWE_New(size_t((limit + 63) / 64) * 8));
+    if (bits_) limit_ = (limit + 63) / 64 * 64;
+  }
+  ~HandleSet() {
+    RWE_Delete(bits_);
+    RWE_Delete(table_);
+  }
+  HandleSet(const HandleSet&) = delete;
+  HandleSet& operator=(const HandleSet&) = delete;
+  // Adds h (not 0): true when it was not there yet. A handle that cannot be
+  // kept (memory refused) sets refused and counts as new.
+  __attribute__((always_inline)) bool Insert(RWE_HANDLE h) {
+    if (h < limit_) {
+      uint64_t& w = bits_[h >> 6];
+      const uint64_t bit = uint64_t(1) << (h & 63);
+      if (w & bit) return false;
+      w |= bit;
+      return true;
+    }
+    return InsertFar(h);
+  }
+  bool refused = false;
+
+ private:
+  bool InsertFar(RWE_HANDLE h) {
+    if ((used_ + 1) * 2 > capacity_ && !Grow()) {
+      refused = true;
+      return true;
+    }
+    for (size_t i = Slot(h);; i = (i + 1) & (capacity_ - 1)) {
+      if (table_[i] == h) return false;
+      if (table_[i] == 0) {
+        table_[i] = h;
+        ++used_;
+        return true;
+      }
+    }
+  }
+  size_t Slot(RWE_HANDLE h) const { return size_t((h * 0x9E3779B97F4A7C15ULL) >> 32) & (capacity_ - 1); }
+  bool Grow() {
+    const size_t old = capacity_;
+    RWE_HANDLE* was = table_;
+    const size_t capacity = old ? old * 2 : 1024;
+    auto* t = static_cast<RWE_HANDLE*>(RWE_New(capacity * sizeof(RWE_HANDLE)));
+    if (!t) return false;
+    table_ = t;
+    capacity_ = capacity;
+    for (size_t k = 0; k < old; ++k)
+      if (RWE_HANDLE h = was[k]) {
+        size_t i = Slot(h);
+        while (table_[i] != 0) i = (i + 1) & (capacity_ - 1);
+        table_[i] = h;
+      }
+    RWE_Delete(was);
+    return true;
+  }
+  uint64_t* bits_ = nullptr;
+  uint64_t limit_ = 0;  // handles below it are bits
+  RWE_HANDLE* table_ = nullptr;
+  size_t capacity_ = 0, used_ = 0;
+};
+
 class HandleFixer {
  public:
-  explicit HandleFixer(CRweDrawing* d) : d_(d) {}
+  explicit HandleFixer(CRweDrawing* d) : d_(d), seen_(d->seed) {}
   // Keeps the handle when it is new to this write, else gives a new one.
-  void Fix(RWE_HANDLE& h) {
-    if (h != 0 && seen_.insert(h).second) return;
+  __attribute__((always_inline)) void Fix(RWE_HANDLE& h) {
+    if (h != 0 && seen_.Insert(h)) return;
+    Renumber(h);
+  }
+  __attribute__((noinline)) void Renumber(RWE_HANDLE& h) {
     h = d_->NewHandle();
-    if (h != 0) seen_.insert(h);
+    if (h != 0) seen_.Insert(h);
   }
   // Set when a handle could not be stored (memory refused).
+  bool Refused() const { return refused || seen_.refused; }
   bool refused = false;
 
  private:
   CRweDrawing* d_;
-  std::unordered_set<RWE_HANDLE> seen_;
+  HandleSet seen_;
 };
 
 void FixEntity(HandleFixer& f, CRweEntity* e, RWE_HANDLE owner) {
   f.Fix(e->handle);
-  e->owner = owner;
+  // Stored only when it changes: an entity's memory left clean is not
+  // written back, and a save passes over every entity.
+  if (e->owner != owner) e->owner = owner;
   switch (e->GetType()) {
     case RWE_INSERT: {
       auto* i = static_cast<CRweInsert*>(e);
@@ -185,7 +265,7 @@ bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
       f.Fix(s->handle);
       s->owner = mlDict;
     }
-  if (target != 15) return !f.refused;
+  if (target != 15) return !f.Refused();
   CRweLayoutTable& lt = d->layouts;
   f.Fix(lt.handle);
   h.DICTLAYOUTS = lt.handle;
@@ -229,5 +309,5 @@ bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
     if (RWE_StrCmpNoCase(n, "ACAD_PLOTSETTINGS") == 0) nod.handles[i] = ps.handle;
     if (RWE_StrCmpNoCase(n, "ACAD_PLOTSTYLENAME") == 0) nod.handles[i] = st.handle;
   }
-  return !f.refused;
+  return !f.Refused();
 }

@@ -64,13 +64,14 @@ int32_t WriteFailed(const char* path, int error) {
 
 void RWE_DxfWrite::IndexNames() {
   lastStyle = {0, nullptr, false};
+  lastLtype = {0, nullptr, false};
   layerNames.Reset(drawing->layers.count);
   ltypeNames.Reset(drawing->ltypes.count);
   for (int32_t i = 0; i < drawing->layers.count; ++i)
-    if (CRweObject* r = drawing->layers.GetRecord(i)) layerNames.Add(r->handle, Name{r->name, false});
+    if (CRweObject* r = drawing->layers.GetRecord(i)) layerNames.Add(r->handle, NameOf(r->name, false));
   for (int32_t i = 0; i < drawing->ltypes.count; ++i)
     if (CRweObject* r = drawing->ltypes.GetRecord(i))
-      ltypeNames.Add(r->handle, Name{r->name, r->name && RWE_StrCmpNoCase(r->name, "BYLAYER") == 0});
+      ltypeNames.Add(r->handle, NameOf(r->name, r->name && RWE_StrCmpNoCase(r->name, "BYLAYER") == 0));
 }
 
 int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
@@ -102,8 +103,10 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   w.IndexNames();
   // Every write hands out this drawing's anonymous dimension names afresh.
   dimNameCursor = 0;
+  w.out.WriteBehind();
   WriteDxfSections();
   bool ok = w.out.Flush();
+  ok = w.out.Finish() && ok;
   RWE_SetCurrentDrawing(was);
   if (!ok) return WriteFailed(path, w.out.ErrorNumber());
   if (!file.Commit()) return WriteFailed(path, file.ErrorNumber());
@@ -224,23 +227,23 @@ bool R2000() { return RWE_DxfOut().R2000(); }
 void CRweSymbolTable::WriteDxfTable(const char* name) {
   CRweSymbolTable& t = *this;
   CRweBitWriter& o = O();
-  o.Text(0, "TABLE");
+  o.Literal(0, "TABLE");
   o.Text(2, name);
   o.Handle(5, t.handle);
   if (R2000()) o.Handle(330, t.owner);
-  o.Text(100, "AcDbSymbolTable");
+  o.Literal(100, "AcDbSymbolTable");
   o.Int16(70, RWE_StrCmpNoCase(name, "LTYPE") == 0 ? t.count - 2 : t.count);
   if (RWE_StrCmpNoCase(name, "DIMSTYLE") == 0 && R2000()) {
     auto& ds = static_cast<CRweDimStyleTable&>(t);
     int16_t own;
     std::memcpy(&own, ds.extra, sizeof own);
-    o.Text(100, "AcDbDimStyleTable");
+    o.Literal(100, "AcDbDimStyleTable");
     o.Int16(71, own);
     o.Handle(340, ds.second);
   }
   for (int32_t i = 0; i < t.count; ++i)
     if (CRweObject* r = t.GetRecord(i)) r->WriteDxf();
-  o.Text(0, "ENDTAB");
+  o.Literal(0, "ENDTAB");
 }
 
 int32_t CRweVportTable::WriteDxf() { WriteDxfTable("VPORT"); return 0; }
@@ -259,7 +262,7 @@ void RecordStart(const CRweObject* r, const char* type, const char* marker) {
   o.Text(0, type);
   o.Handle(5, r->handle);
   if (R2000()) o.Handle(330, r->owner);
-  o.Text(100, "AcDbSymbolTableRecord");
+  o.Literal(100, "AcDbSymbolTableRecord");
   o.Text(100, marker);
   o.Text(2, r->name);
   o.Int16(70, r->flags);
@@ -377,11 +380,11 @@ int32_t CRweViewRecord::WriteDxf() {
 
 int32_t CRweUcsRecord::WriteDxf() {
   CRweBitWriter& o = O();
-  o.Text(0, "UCS");
+  o.Literal(0, "UCS");
   o.Handle(5, handle);
-  o.Text(100, "AcDbSymbolTableRecord");
+  o.Literal(100, "AcDbSymbolTableRecord");
   if (R2000()) o.Handle(330, owner);
-  o.Text(100, "AcDbUCSTableRecord");
+  o.Literal(100, "AcDbUCSTableRecord");
   o.Text(2, name);
   o.Int16(70, flags);
   D()->WriteDxfPoint3(10, origin.x, origin.y, origin.z);
@@ -401,11 +404,11 @@ int32_t CRweVxRecord::WriteDxf() { return 0; }
 
 int32_t CRweDimStyleRecord::WriteDxf() {
   CRweBitWriter& o = O();
-  o.Text(0, "DIMSTYLE");
+  o.Literal(0, "DIMSTYLE");
   o.Handle(105, handle);
   if (R2000()) o.Handle(330, owner);
-  o.Text(100, "AcDbSymbolTableRecord");
-  o.Text(100, "AcDbDimStyleTableRecord");
+  o.Literal(100, "AcDbSymbolTableRecord");
+  o.Literal(100, "AcDbDimStyleTableRecord");
   o.Text(2, name);
   o.Int16(70, flags);
   o.Text(3, DIMPOST);
@@ -460,11 +463,11 @@ const char* RWE_DxfBlockName(const CRweBlockRecord* r) {
 int32_t CRweBlockRecord::WriteDxf() {
   if (Skip(*this)) return 0;
   CRweBitWriter& o = O();
-  o.Text(0, "BLOCK_RECORD");
+  o.Literal(0, "BLOCK_RECORD");
   o.Handle(5, handle);
   if (R2000()) o.Handle(330, owner);
-  o.Text(100, "AcDbSymbolTableRecord");
-  o.Text(100, "AcDbBlockTableRecord");
+  o.Literal(100, "AcDbSymbolTableRecord");
+  o.Literal(100, "AcDbBlockTableRecord");
   o.Text(2, RWE_DxfBlockName(this));
   if (R2000()) {
     o.Handle(340, layout);
@@ -480,15 +483,15 @@ void CRweDrawing::WriteDxfSections() {
   WriteDxfBlocksSection();
   WriteDxfEntitiesSection();
   WriteDxfObjectsSection();
-  RWE_DxfOut().out.Text(0, "EOF");
+  RWE_DxfOut().out.Literal(0, "EOF");
 }
 
 void CRweDrawing::WriteDxfTablesSection() {
   RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
   CRweBitWriter& o = w.out;
-  o.Text(0, "SECTION");
-  o.Text(2, "TABLES");
+  o.Literal(0, "SECTION");
+  o.Literal(2, "TABLES");
   d->vports.WriteDxf();
   d->ltypes.WriteDxf();
   d->layers.WriteDxf();
@@ -498,7 +501,7 @@ void CRweDrawing::WriteDxfTablesSection() {
   d->appids.WriteDxf();
   d->dimStyles.WriteDxf();
   d->blocks.WriteDxfTable();
-  o.Text(0, "ENDSEC");
+  o.Literal(0, "ENDSEC");
 }
 
 // The BLOCK_RECORD table: model space, paper space, then every block.
@@ -506,17 +509,17 @@ void CRweBlockTable::WriteDxfTable() {
   RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
   CRweBitWriter& o = w.out;
-  o.Text(0, "TABLE");
-  o.Text(2, "BLOCK_RECORD");
+  o.Literal(0, "TABLE");
+  o.Literal(2, "BLOCK_RECORD");
   o.Handle(5, d->header.BLOCKCTRL);
   if (w.R2000()) o.Handle(330, 0);
-  o.Text(100, "AcDbSymbolTable");
+  o.Literal(100, "AcDbSymbolTable");
   o.Int16(70, count);
   model.WriteDxf();
   paper.WriteDxf();
   for (int32_t i = 0; i < count; ++i)
     if (CRweBlockRecord* r = RecordAt(i)) r->WriteDxf();
-  o.Text(0, "ENDTAB");
+  o.Literal(0, "ENDTAB");
 }
 
 // --- blocks ---
@@ -530,7 +533,7 @@ void BlockEntityHead(const char* type, RWE_HANDLE handle, RWE_HANDLE owner, RWE_
   o.Text(0, type);
   o.Handle(5, handle);
   if (w.R2000()) o.Handle(330, owner);
-  o.Text(100, "AcDbEntity");
+  o.Literal(100, "AcDbEntity");
   if (w.space == 2) o.Int16(67, 1);
   const char* name = w.drawing->layers.NameOfHandle(layer);
   o.Text(8, name ? name : "0");
@@ -539,7 +542,7 @@ void BlockEntityHead(const char* type, RWE_HANDLE handle, RWE_HANDLE owner, RWE_
 
 int32_t CRweEndblk::WriteDxf() {
   BlockEntityHead("ENDBLK", handle, owner, layer);
-  O().Text(100, "AcDbBlockEnd");
+  O().Literal(100, "AcDbBlockEnd");
   return 0;
 }
 
@@ -553,7 +556,7 @@ void CRweBlockRecord::WriteDxfBlock(bool entities) {
     BlockEntityHead("BLOCK", b->handle, b->owner, b->layer);
   else
     BlockEntityHead("BLOCK", r.blockHandle, r.handle, d->defaultLayer);
-  o.Text(100, "AcDbBlockBegin");
+  o.Literal(100, "AcDbBlockBegin");
   o.Text(2, RWE_DxfBlockName(&r));
   o.Int16(70, r.flags);
   D()->WriteDxfPoint3(10, r.base.x, r.base.y, r.base.z);
@@ -565,7 +568,7 @@ void CRweBlockRecord::WriteDxfBlock(bool entities) {
     r.endblkEntity->WriteDxf();
   } else {
     BlockEntityHead("ENDBLK", r.endblkHandle, r.handle, d->defaultLayer);
-    o.Text(100, "AcDbBlockEnd");
+    o.Literal(100, "AcDbBlockEnd");
   }
 }
 
@@ -584,22 +587,22 @@ void CRweBlockTable::WriteDxfBlocks() {
 
 void CRweDrawing::WriteDxfBlocksSection() {
   RWE_DxfWrite& w = RWE_DxfOut();
-  w.out.Text(0, "SECTION");
-  w.out.Text(2, "BLOCKS");
+  w.out.Literal(0, "SECTION");
+  w.out.Literal(2, "BLOCKS");
   w.drawing->blocks.WriteDxfBlocks();
-  w.out.Text(0, "ENDSEC");
+  w.out.Literal(0, "ENDSEC");
 }
 
 void CRweDrawing::WriteDxfEntitiesSection() {
   RWE_DxfWrite& w = RWE_DxfOut();
   CRweDrawing* d = w.drawing;
-  w.out.Text(0, "SECTION");
-  w.out.Text(2, "ENTITIES");
+  w.out.Literal(0, "SECTION");
+  w.out.Literal(2, "ENTITIES");
   w.space = 1;
   d->blocks.model.WriteDxfEntities();
   w.space = 2;
   d->blocks.paper.WriteDxfEntities();
-  w.out.Text(0, "ENDSEC");
+  w.out.Literal(0, "ENDSEC");
 }
 
 void CRweBlockRecord::WriteDxfEntities() const {
@@ -612,9 +615,9 @@ namespace {
 
 void ReactorGroups(RWE_HANDLE reactor, bool write330) {
   CRweBitWriter& o = O();
-  o.Text(102, "{ACAD_REACTORS");
+  o.Literal(102, "{ACAD_REACTORS");
   if (write330) o.Handle(330, reactor);
-  o.Text(102, "}");
+  o.Literal(102, "}");
 }
 
 // The dictionary name of an image definition: its file's name without the
@@ -648,11 +651,11 @@ const char* ElementLtype(int16_t index) {
 int32_t CRweMlineStyle::WriteDxf() {
   CRweBitWriter& o = O();
   CRweDrawing* d = RWE_CurrentDrawing();
-  o.Text(0, "MLINESTYLE");
+  o.Literal(0, "MLINESTYLE");
   o.Handle(5, handle);
   ReactorGroups(d->namedObjects.FindHandle("ACAD_MLINESTYLE"), true);
   o.Handle(330, owner);
-  o.Text(100, "AcDbMlineStyle");
+  o.Literal(100, "AcDbMlineStyle");
   o.Text(2, name);
   o.Int16(70, flags);
   o.Text(3, description);
@@ -671,12 +674,12 @@ int32_t CRweMlineStyle::WriteDxf() {
 
 int32_t CRweLayout::WriteDxf() {
   CRweBitWriter& o = O();
-  o.Text(0, "LAYOUT");
+  o.Literal(0, "LAYOUT");
   o.Handle(5, handle);
   ReactorGroups(further, true);
   o.Handle(330, owner);
-  o.Text(100, "AcDbPlotSettings");
-  o.Text(100, "AcDbLayout");
+  o.Literal(100, "AcDbPlotSettings");
+  o.Literal(100, "AcDbLayout");
   o.Text(1, name);
   o.Int16(70, layoutFlags);
   o.Int16(71, tabOrder);
@@ -703,7 +706,7 @@ void DictionaryHead(const char* type, RWE_HANDLE handle, RWE_HANDLE reactor, RWE
   o.Handle(5, handle);
   ReactorGroups(reactor, true);
   o.Handle(330, owner);
-  o.Text(100, "AcDbDictionary");
+  o.Literal(100, "AcDbDictionary");
   if (R2000()) o.Int16(281, cloning);
 }
 }  // namespace
@@ -711,12 +714,12 @@ void DictionaryHead(const char* type, RWE_HANDLE handle, RWE_HANDLE reactor, RWE
 void CRweNamedObjectDictionary::WriteDxf() {
   CRweBitWriter& o = O();
   bool r2000 = R2000();
-  o.Text(0, "DICTIONARY");
+  o.Literal(0, "DICTIONARY");
   o.Handle(5, handle);
   // Objects name their owners in every release: a reader mends a dictionary
   // without one.
   o.Handle(330, owner);
-  o.Text(100, "AcDbDictionary");
+  o.Literal(100, "AcDbDictionary");
   if (r2000) o.Int16(281, cloning);
   for (int32_t i = 0; i < count && names && handles; ++i) {
     // R13 and R14 files have no layout, plot-settings or plot-style objects:
@@ -776,12 +779,12 @@ void CRweDictionary::WriteDxf() { DictionaryHead("DICTIONARY", handle, reactor, 
 void CRweDictionaryWithDefault::WriteDxf() {
   CRweBitWriter& o = O();
   DictionaryHead("ACDBDICTIONARYWDFLT", handle, reactor, owner, cloning);
-  o.Text(3, "Normal");
+  o.Literal(3, "Normal");
   o.Handle(350, normal);
-  o.Text(100, "AcDbDictionaryWithDefault");
+  o.Literal(100, "AcDbDictionaryWithDefault");
   o.Handle(340, defaultEntry);
   // The entry's object: without it the dictionary names nothing.
-  o.Text(0, "ACDBPLACEHOLDER");
+  o.Literal(0, "ACDBPLACEHOLDER");
   o.Handle(5, normal);
   ReactorGroups(handle, true);
   o.Handle(330, handle);
@@ -792,8 +795,8 @@ void CRweDrawing::WriteDxfObjectsSection() {
   CRweDrawing* d = w.drawing;
   CRweBitWriter& o = w.out;
   bool r2000 = w.R2000();
-  o.Text(0, "SECTION");
-  o.Text(2, "OBJECTS");
+  o.Literal(0, "SECTION");
+  o.Literal(2, "OBJECTS");
   CRweNamedObjectDictionary& nod = d->namedObjects;
   nod.WriteDxf();
   d->groups.WriteDxf();
@@ -826,5 +829,5 @@ void CRweDrawing::WriteDxfObjectsSection() {
     o.Handle(330, def ? imageDict : r->owner);
     RWE_DxfWriteRawGroups(r->raw);
   }
-  o.Text(0, "ENDSEC");
+  o.Literal(0, "ENDSEC");
 }

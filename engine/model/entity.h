@@ -55,8 +55,10 @@ class CRweEntity {
 
   // What the DXF writers of every class share (engine/dxf): the type, handle,
   // owner and common groups; the extrusion (unless it is the default, or
-  // always); the extended data, through the drawing's cursor.
-  void WriteDxfCommon(const char* type) const;
+  // always); the extended data, through the drawing's cursor. The type is
+  // the writer's own name of the kind, without CR or LF, unless outside is
+  // set (a kind kept as a file named it).
+  void WriteDxfCommon(const char* type, bool outside = false) const;
   void WriteDxfExtrusion(bool always = false) const;
   void WriteDxfExtendedData() const;
   // What the DXF readers of every class share: a group common to every

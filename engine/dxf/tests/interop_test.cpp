@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -538,4 +539,143 @@ TEST_F(DxfInterop, AVertexKeepsItsOwnColourAndLinetype) {
     }
     CDBEndOperation(n);
   }
+}
+
+TEST_F(DxfInterop, EveryHandleWrittenIsUniqueAndTheFirstOfEachKeepsIt) {
+  // Entity handles near and far: a run from 0x100, the two sides of 2^23,
+  // far ones in their thousands, each kind also repeated, and entities
+  // without one. A far handle moves the counter past 2^23. (ezdxf gives a
+  // repeated handle a new one as it reads, so the file itself is looked at.)
+  std::vector<std::string> handles;
+  auto hex = [](uint64_t h) {
+    char b[24];
+    std::snprintf(b, sizeof b, "%llX", static_cast<unsigned long long>(h));
+    return std::string(b);
+  };
+  for (int i = 0; i < 500; ++i) handles.push_back(hex(0x100 + i));
+  handles.push_back(hex((1u << 23) - 1));
+  handles.push_back(hex(1u << 23));
+  for (int i = 0; i < 3000; ++i) handles.push_back(hex(0x10000000ULL + 7 * uint64_t(i)));
+  handles.push_back(hex(0xFFFFFFFFFFFFULL));
+  const size_t distinct = handles.size();
+  for (size_t i = 0; i < distinct; i += 50) handles.push_back(handles[i]);
+  handles.push_back(hex(1u << 23));
+  handles.push_back("");
+  handles.push_back("0");
+  Groups g = Header("AC1015", nullptr);
+  g.insert(g.end(), {{0, "SECTION"}, {2, "ENTITIES"}});
+  for (const std::string& h : handles) {
+    g.push_back({0, "LINE"});
+    if (!h.empty()) g.push_back({5, h});
+    g.insert(g.end(), {{8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {11, "3"}, {21, "4"}, {31, "0"}});
+  }
+  g.insert(g.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+  int32_t n = ReadGroups(g);
+  ASSERT_GE(n, 0);
+  // Twice: the second save meets the handles the first one gave out.
+  for (int save = 0; save < 2; ++save) {
+    SCOPED_TRACE(save);
+    const std::string out = Path("out.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    std::set<std::string> seen;
+    std::vector<std::string> lines;
+    std::string type;
+    for (const auto& [code, value] : AsciiGroups(Bytes(out))) {
+      if (code == 0) type = value;
+      if (code != 5 && !(code == 105 && type == "DIMSTYLE")) continue;
+      EXPECT_NE(value, "0");
+      EXPECT_TRUE(seen.insert(value).second) << value << " written twice";
+      if (type == "LINE") lines.push_back(value);
+    }
+    ASSERT_EQ(lines.size(), handles.size());
+    // The first entity of each handle keeps it, in file order.
+    for (size_t i = 0; i < distinct; ++i) EXPECT_EQ(lines[i], handles[i]) << i;
+  }
+  CDBEndOperation(n);
+}
+
+TEST_F(DxfInterop, ALineBreakInALayerOrLinetypeNameIsWrittenAsABlank) {
+  // Names as a caller may have set them, short and past 64 bytes; the
+  // entities name them by handle.
+  Groups g = Header("AC1015", nullptr);
+  g.insert(g.end(), {{0, "SECTION"}, {2, "ENTITIES"}});
+  for (int i = 0; i < 3; ++i)
+    g.insert(g.end(), {{0, "LINE"}, {8, "L" + std::to_string(i)}, {6, "T" + std::to_string(i)}, {10, "0"}, {20, "0"},
+                       {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}});
+  g.insert(g.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+  int32_t n = ReadGroups(g);
+  ASSERT_GE(n, 0);
+  CRweDrawing* d = Drawing(n);
+  const std::string longName = std::string(70, 'x') + "\r\n" + std::string(5, 'y');
+  const std::string names[3] = {"two\nlines", longName, "plain"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string layer = "L" + std::to_string(i), ltype = "T" + std::to_string(i);
+    CRweObject* l = d->layers.FindByName(layer.c_str());
+    ASSERT_NE(l, nullptr) << layer;
+    l->name = d->CopyText(names[i].c_str());
+    if (!d->ltypes.FindByName(ltype.c_str())) ASSERT_NE(d->ltypes.MakeRecord(ltype.c_str()), nullptr);
+    CRweObject* t = d->ltypes.FindByName(ltype.c_str());
+    ASSERT_NE(t, nullptr);
+    t->name = d->CopyText(("lt " + names[i]).c_str());
+  }
+  const std::string out = Path("out.dxf");
+  ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+  std::vector<std::string> layers, ltypes;
+  std::string type;
+  for (const auto& [code, value] : AsciiGroups(Bytes(out))) {
+    if (code == 0) type = value;
+    if (type != "LINE") continue;
+    if (code == 8) layers.push_back(value);
+    if (code == 6) ltypes.push_back(value);
+  }
+  auto blank = [](std::string s) {
+    for (char& c : s)
+      if (c == '\r' || c == '\n') c = ' ';
+    return s;
+  };
+  ASSERT_EQ(layers.size(), 3u);
+  ASSERT_EQ(ltypes.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(layers[i], blank(names[i]));
+    EXPECT_EQ(ltypes[i], blank("lt " + names[i]));
+  }
+  CDBEndOperation(n);
+}
+
+TEST_F(DxfInterop, EachSaveNamesTheLinetypesOfItsOwnDrawing) {
+  // Two drawings whose linetypes share a handle under other names; the
+  // second has many more linetypes. Saved one after the other, each entity
+  // names its own drawing's linetype.
+  auto drawing = [&](const char* name, int others) {
+    Groups g = Header("AC1015", nullptr);
+    g.insert(g.end(), {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {70, "1"}});
+    for (int i = -1; i < others; ++i) {
+      char h[16];
+      std::snprintf(h, sizeof h, "%X", i < 0 ? 0x30 : 0x100 + i);
+      g.insert(g.end(), {{0, "LTYPE"}, {5, h}, {2, i < 0 ? name : "EXTRA" + std::to_string(i)}, {70, "0"}, {3, ""},
+                         {72, "65"}, {73, "0"}, {40, "0"}});
+    }
+    g.insert(g.end(), {{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+    for (int i = 0; i < 3; ++i)
+      g.insert(g.end(), {{0, "LINE"}, {8, "0"}, {6, name}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"},
+                         {31, "0"}});
+    g.insert(g.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    return ReadGroups(g);
+  };
+  const int32_t a = drawing("DASHED", 0), b = drawing("CENTER", 200);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  for (int32_t n : {a, b, a}) {
+    const std::string out = Path("out.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    std::vector<std::string> names;
+    std::string type;
+    for (const auto& [code, value] : AsciiGroups(Bytes(out))) {
+      if (code == 0) type = value;
+      if (type == "LINE" && code == 6) names.push_back(value);
+    }
+    EXPECT_EQ(names, std::vector<std::string>(3, n == a ? "DASHED" : "CENTER"));
+  }
+  CDBEndOperation(a);
+  CDBEndOperation(b);
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -246,6 +247,24 @@ TEST(DxfTokens, HandlesAndComparisons) {
   char buf[24];
   EXPECT_EQ(std::string(buf, size_t(RWE_FormatHandle(0x2F, buf))), "2F");
   EXPECT_EQ(std::string(buf, size_t(RWE_FormatHandle(0, buf))), "0");
+  // Every length, both sides of each digit step and of the word's middle,
+  // every digit, and random values, as printf writes them.
+  std::vector<uint64_t> values{0xFFFFFFFFFFFFFFFFull, 0xABCDEF0123456789ull, 0x9A0F00000000ull, 0x100000000ull};
+  for (int bits = 1; bits <= 64; ++bits) {
+    const uint64_t top = bits == 64 ? ~0ull : (1ull << bits) - 1;
+    values.insert(values.end(), {top, 1ull << (bits - 1), top & 0xA5A5A5A5A5A5A5A5ull});
+  }
+  for (uint64_t d = 0; d < 16; ++d) values.push_back(d * 0x1111111111111111ull);
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 20000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    values.push_back(x >> (x & 63));
+  }
+  for (uint64_t v : values) {
+    char want[24];
+    std::snprintf(want, sizeof want, "%llX", static_cast<unsigned long long>(v));
+    ASSERT_EQ(std::string(buf, size_t(RWE_FormatHandle(v, buf))), want);
+  }
   EXPECT_EQ(RWE_StrCmpNoCase("Header", "HEADER"), 0);
   EXPECT_NE(RWE_StrCmpNoCase("HEADERS", "HEADER"), 0);
   // Katakana whose trail bytes are letters (A, a) stay apart; letters after
@@ -491,6 +510,65 @@ TEST(DxfRealFormat, TheWritersExamples) {
   EXPECT_EQ(std::string(buf, size_t(RWE_FormatDxfReal(NAN, buf))), "0.0");
 }
 
+// The fixed form as the real format describes it for 0.1 <= |v| < 2^40,
+// from the exact decimal expansion of the double: 6 decimals from 1 up, 7
+// below, a half (or more) rounded away from zero, trailing zeros cut.
+std::string FixedReference(double v) {
+  const int p = std::fabs(v) >= 1.0 ? 6 : 7;
+  char exact[128];
+  std::snprintf(exact, sizeof exact, "%.70f", std::fabs(v));  // exact: no double here has more than 56 decimals
+  std::string s(exact);
+  const size_t dot = s.find('.');
+  std::string digits = s.substr(0, dot) + s.substr(dot + 1, size_t(p));
+  if (s[dot + 1 + size_t(p)] >= '5') {
+    int i = int(digits.size()) - 1;
+    while (i >= 0 && digits[size_t(i)] == '9') digits[size_t(i--)] = '0';
+    if (i < 0)
+      digits.insert(digits.begin(), '1');
+    else
+      ++digits[size_t(i)];
+  }
+  std::string whole = digits.substr(0, digits.size() - size_t(p)), frac = digits.substr(digits.size() - size_t(p));
+  while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
+  while (!frac.empty() && frac.back() == '0') frac.pop_back();
+  return (v < 0 ? "-" : "") + whole + "." + (frac.empty() ? "0" : frac);
+}
+
+TEST(DxfRealFormat, FixedFormAsItsDecimalExpansionRounds) {
+  std::vector<double> values;
+  auto both = [&](double v) {
+    if (v < 0.1 || v >= 1099511627776.0) return;  // the form's range
+    values.push_back(v);
+    values.push_back(-v);
+  };
+  // Edges of the form and of the digits' making: the range's ends, the
+  // change from 7 to 6 decimals, whole parts about 10^8, powers of ten,
+  // exact halves of the last decimal and the values just beside them,
+  // carries through nines, zeros inside the fraction.
+  for (double v : {0.1, 1.0, 1e8, 1099511627776.0, 12345678.5, 99999999.9999995, 0.99999995, 1.0078125, 0.5078125,
+                   1.000001, 1.0100101, 7.000000499999, 0.10000005})
+    for (double w : {v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)}) both(w);
+  for (int e = -1; e <= 12; ++e) {
+    const double ten = std::pow(10.0, e);
+    for (double w : {ten, std::nextafter(ten, 0.0), std::nextafter(ten, 1e300), ten - 5e-7, ten - 5e-8}) both(w);
+  }
+  for (int m = 1; m < 4096; m += 2) both(m / 128.0 + 1.0);  // exact halves at 6 decimals
+  for (int m = 1; m < 2048; m += 2) both(m / 256.0 + 0.1);
+  // Coordinates as drawings hold them, and random doubles of every
+  // exponent in the range.
+  for (int i = 0; i < 20000; ++i) both((i % 1000) * 1.25 + (i % 97) * 0.0012345678);
+  uint64_t x = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 100000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    both(std::ldexp(1.0 + double(x >> 12) / 4503599627370496.0, int(x % 44) - 4));
+  }
+  for (double v : values) {
+    char buf[420];
+    const int n = RWE_FormatDxfReal(v, buf);
+    ASSERT_EQ(std::string(buf, size_t(n)), FixedReference(v)) << std::hexfloat << v;
+  }
+}
+
 // A write into a file of the test's temporary folder, read back whole.
 struct WrittenFile {
   std::string path;
@@ -543,6 +621,29 @@ TEST(DxfWriter, AsciiLinesEndInCrLf) {
 // Every CR and LF of a short text becomes a blank, wherever it stands and
 // whatever the text's length (each length takes its own word reads), and
 // no other byte changes.
+TEST(DxfWriter, ARepeatedHandleGroupIsWrittenAsItsOwnGroup) {
+  // The kept bytes of the group before are used only for the same code,
+  // handle and form.
+  WrittenFile f("dxf_w_repeat.dxf");
+  int fd = ::open(f.path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  CRweBitWriter w;
+  w.Reset(fd);
+  w.RepeatedHandle(330, 0x1F);
+  w.RepeatedHandle(330, 0x1F);
+  w.RepeatedHandle(330, 0x2A0);
+  w.RepeatedHandle(340, 0x2A0);
+  w.SetBinary(true);
+  w.RepeatedHandle(340, 0x2A0);
+  w.RepeatedHandle(340, 0x2A0);
+  w.SetBinary(false);
+  w.RepeatedHandle(340, 0x2A0);
+  EXPECT_TRUE(w.Flush());
+  ::close(fd);
+  EXPECT_EQ(f.Bytes(), std::string("330\r\n1F\r\n330\r\n1F\r\n330\r\n2A0\r\n340\r\n2A0\r\n") +
+                           std::string("\x54\x01" "2A0\0\x54\x01" "2A0\0", 12) + "340\r\n2A0\r\n");
+}
+
 TEST(DxfWriter, ShortTextsLoseTheirLineBreaks) {
   WrittenFile f("dxf_w_breaks.dxf");
   std::string expected;
