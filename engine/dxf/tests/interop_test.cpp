@@ -613,7 +613,9 @@ TEST_F(DxfInterop, ALineBreakInALayerOrLinetypeNameIsWrittenAsABlank) {
     CRweObject* l = d->layers.FindByName(layer.c_str());
     ASSERT_NE(l, nullptr) << layer;
     l->name = d->CopyText(names[i].c_str());
-    if (!d->ltypes.FindByName(ltype.c_str())) ASSERT_NE(d->ltypes.MakeRecord(ltype.c_str()), nullptr);
+    if (!d->ltypes.FindByName(ltype.c_str())) {
+      ASSERT_NE(d->ltypes.MakeRecord(ltype.c_str()), nullptr);
+    }
     CRweObject* t = d->ltypes.FindByName(ltype.c_str());
     ASSERT_NE(t, nullptr);
     t->name = d->CopyText(("lt " + names[i]).c_str());

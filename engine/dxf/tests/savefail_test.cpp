@@ -129,7 +129,9 @@ TEST_F(SaveFailure, WrittenBehindOrNotASaveHasTheSameBytes) {
           CPU_SET(cpu, &one);
           break;
         }
-      if (way == 2) ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+      if (way == 2) {
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+      }
       // An R14 save leaves the handles as they are, so the saves are alike.
       const std::string path = Path(("save" + std::to_string(way) + ".dxf").c_str());
       EXPECT_EQ(CDBSaveAsDxf14(n, path.c_str(), binary), 0);
