@@ -74,6 +74,30 @@ bool ReadPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgb)
   return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
 }
 
+// How many of the four pictures the screenshot shows, pixel for pixel;
+// -1 when a picture cannot be read or the shot has another size.
+int PicturesShown(const std::string& shot) {
+  int pw = 0, ph = 0;
+  std::vector<uint8_t> rgb;
+  if (!ReadPng(shot, pw, ph, rgb) || pw != 556 || ph != 413) return -1;
+  int matched = 0;
+  for (int i = 1; i <= 4; ++i) {
+    int bw = 0, bh = 0;
+    std::vector<uint32_t> bmp;
+    if (!ReadBmp8(std::string(TEKUMA_SOURCE_DIR) + "/splash/pictures/splash" + std::to_string(i) + ".bmp", bw, bh, bmp))
+      return -1;
+    bool same = bw == 556 && bh >= 413;
+    for (int yy = 0; same && yy < 413; ++yy)
+      for (int xx = 0; same && xx < 556; ++xx) {
+        size_t k = static_cast<size_t>(yy) * 556 + xx;
+        uint32_t p = uint32_t(rgb[k * 3]) << 16 | uint32_t(rgb[k * 3 + 1]) << 8 | rgb[k * 3 + 2];
+        same = bmp[static_cast<size_t>(yy) * bw + xx] == p;
+      }
+    matched += same ? 1 : 0;
+  }
+  return matched;
+}
+
 TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
   std::string exe = std::string(TEKUMA_BINARY_DIR) + "/lib/qzPlugins/QzStart.exe";
   char dir[] = "/tmp/tekuma-splash-XXXXXX";
@@ -98,7 +122,15 @@ TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
   std::string info = id.empty() ? "" : Output("xwininfo -id " + id);
   std::string stack = Output("xwininfo -root -children");
   std::string root = Output("xwininfo -root");
-  bool shotTaken = !id.empty() && std::system(("import -window " + id + " " + shot).c_str()) == 0;
+  // The window is mapped before its first paint: it is taken again until
+  // it shows one of the pictures, or until half its life has gone.
+  bool shotTaken = false;
+  int matched = 0;
+  for (int tries = 0; !id.empty() && tries < 15 && matched != 1; ++tries) {
+    if (tries) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    shotTaken = std::system(("import -window " + id + " " + shot).c_str()) == 0;
+    if (shotTaken) matched = PicturesShown(shot);
+  }
 
   // The program ends by itself; a bounded wait, then it is stopped.
   int status = -1;
@@ -134,26 +166,6 @@ TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
   EXPECT_EQ(std::stoul(stack.substr(last), nullptr, 16), std::stoul(id, nullptr, 0));
 
   ASSERT_TRUE(shotTaken);
-  int pw = 0, ph = 0;
-  std::vector<uint8_t> rgb;
-  ASSERT_TRUE(ReadPng(shot, pw, ph, rgb));
-  ASSERT_EQ(pw, 556);
-  ASSERT_EQ(ph, 413);
-  int matched = 0;
-  for (int i = 1; i <= 4; ++i) {
-    int bw = 0, bh = 0;
-    std::vector<uint32_t> bmp;
-    ASSERT_TRUE(
-        ReadBmp8(std::string(TEKUMA_SOURCE_DIR) + "/splash/pictures/splash" + std::to_string(i) + ".bmp", bw, bh, bmp));
-    bool same = bw == 556 && bh >= 413;
-    for (int yy = 0; same && yy < 413; ++yy)
-      for (int xx = 0; same && xx < 556; ++xx) {
-        size_t k = static_cast<size_t>(yy) * 556 + xx;
-        uint32_t p = uint32_t(rgb[k * 3]) << 16 | uint32_t(rgb[k * 3 + 1]) << 8 | rgb[k * 3 + 2];
-        same = bmp[static_cast<size_t>(yy) * bw + xx] == p;
-      }
-    matched += same ? 1 : 0;
-  }
   EXPECT_EQ(matched, 1) << "the window shows exactly one of the four pictures";
   std::printf("splash screenshot kept at %s\n", shot.c_str());
 }
