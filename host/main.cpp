@@ -151,7 +151,7 @@ void DrawingStyles(CAD_FileData* f) {
   const int rgb[4][3] = {{0, 0, 0}, {220, 0, 0}, {0, 0, 200}, {190, 220, 255}};
   for (int i = 0; i < 4; ++i) {
     CAD_ColorStruct c{};
-    std::snprintf(c.Name, sizeof c.Name, "colour%d", i + 1);
+    std::snprintf(c.Name, sizeof c.Name, "colour%c", char('1' + i));  // one digit: it fits
     c.Id = static_cast<int16_t>(i + 1);
     c.Red = static_cast<int16_t>(rgb[i][0]);
     c.Green = static_cast<int16_t>(rgb[i][1]);

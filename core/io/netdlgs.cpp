@@ -233,7 +233,7 @@ void CNetBrowseDlg::LoadAddressHistory() {
   const int n = static_cast<int>(GetPrivateProfileIntA(kHistorySection, "UrlListNo", 0, ini.c_str()));
   HWND combo = GetDlgItem(m_dlg, m_ids.address);
   for (int i = 1; i <= n && i <= kHistoryMax; ++i) {
-    char key[16], value[2047] = {};
+    char key[24], value[2047] = {};
     std::snprintf(key, sizeof key, "UrlList%d", i);
     GetPrivateProfileStringA(kHistorySection, key, "", value, sizeof value, ini.c_str());
     SendMessageA(combo, CB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value));

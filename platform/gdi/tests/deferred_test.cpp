@@ -385,7 +385,9 @@ TEST(DeferredPaint, AnotherContextsKeptPenWaitsForThePaintBeforeIt) {
     HGDIOBJ old = SelectObject(b, dashed);
     MoveToEx(b, 0, 0, nullptr);
     LineTo(b, 40, 0);  // the set-up is made and kept
-    if (defer) EXPECT_TRUE(TekumaBeginDeferredPaint(a));
+    if (defer) {
+      EXPECT_TRUE(TekumaBeginDeferredPaint(a));
+    }
     for (int k = 0; k < 100; k++)
       for (int y = 0; y < 100; y++) {
         MoveToEx(a, 0, y, nullptr);

@@ -197,7 +197,7 @@ TEST_F(ListBoxTest, MultipleAndExtendedSelection) {
 TEST_F(ListBoxTest, TopIndexExtentAndTabStops) {
   HWND lb = Make(LBS_USETABSTOPS | WS_HSCROLL);
   for (int i = 0; i < 20; ++i) {
-    char t[16];
+    char t[32];
     std::snprintf(t, sizeof t, "%d\t項目", i);
     Send(lb, LB_ADDSTRING, 0, Str(t));
   }
