@@ -13,8 +13,8 @@
 //    the bytes compared with those an earlier run kept (kept.* in the
 //    folder: delete them to keep a new build's). With two processors a
 //    save's file writes behind: a helper thread writes each full block
-//    while the next one is made. Each block written is started toward the
-//    disk at once (on either count of processors), so the save's flush
+//    while the next one is made. Each full block written is started toward
+//    the disk at once (on either count of processors), so the save's flush
 //    waits for its last blocks; the durable side has its bytes at once and
 //    writes them in one call before its flush.
 //  - Growth: 5,000 and 10,000 layer adds, 2,000 and 4,000 block adds; the
@@ -93,8 +93,12 @@ double DurableWrite(const std::string& bytes, const std::string& target) {
 // Processor time of the process (user and system) spent in fn: a save's
 // time less this is time spent waiting, mostly for the disk.
 // *system takes the part of it spent in the kernel (the copies into the
-// page cache, the flushes), from the process's resource use.
-double CpuSeconds(const std::function<void()>& fn, double* system) {
+// page cache, the flushes), from the process's resource use; *faults the
+// minor page faults taken meanwhile (fresh memory touched). The kernel
+// splits a process's time into user and system by the clock tick it
+// falls in (4 ms at 250 Hz), so one save's system time is a few ticks'
+// guess: the kernel's share is printed over all runs together as well.
+double CpuSeconds(const std::function<void()>& fn, double* system, double* faults) {
   timespec a, b;
   rusage ua, ub;
   getrusage(RUSAGE_SELF, &ua);
@@ -103,6 +107,7 @@ double CpuSeconds(const std::function<void()>& fn, double* system) {
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
   getrusage(RUSAGE_SELF, &ub);
   *system = double(ub.ru_stime.tv_sec - ua.ru_stime.tv_sec) + 1e-6 * double(ub.ru_stime.tv_usec - ua.ru_stime.tv_usec);
+  *faults = double(ub.ru_minflt - ua.ru_minflt);
   return double(b.tv_sec - a.tv_sec) + 1e-9 * double(b.tv_nsec - a.tv_nsec);
 }
 
@@ -273,18 +278,22 @@ int main(int argc, char** argv) {
     if (only && std::strcmp(only, s.only) != 0) continue;
     const std::string path = dir + "/" + s.file;
     short r = 0;
-    double t[kRuns], cpu[kRuns], sys[kRuns], dcpu[kRuns], dsys[kRuns], bare[kRuns], durable[kRuns];
+    double t[kRuns], cpu[kRuns], sys[kRuns], flt[kRuns], dcpu[kRuns], dsys[kRuns], dflt[kRuns], bare[kRuns],
+        durable[kRuns];
     std::string bytes;
     for (int run = 0; run < kRuns; ++run) {
-      cpu[run] = CpuSeconds([&] {
-        t[run] = Seconds([&] {
-          r |= s.form == 2 ? CDBSaveAsDWG(h, winpath::ToWindows(path).c_str())
-                           : CDBSaveAsDXF(h, winpath::ToWindows(path).c_str(), s.form);
-        });
-      }, &sys[run]);
+      cpu[run] = CpuSeconds(
+          [&] {
+            t[run] = Seconds([&] {
+              r |= s.form == 2 ? CDBSaveAsDWG(h, winpath::ToWindows(path).c_str())
+                               : CDBSaveAsDXF(h, winpath::ToWindows(path).c_str(), s.form);
+            });
+          },
+          &sys[run], &flt[run]);
       bytes = Slurp(path);
       bare[run] = BareWrite(bytes, dir + "/plain.bytes");
-      dcpu[run] = CpuSeconds([&] { durable[run] = DurableWrite(bytes, dir + "/plain.durable"); }, &dsys[run]);
+      dcpu[run] =
+          CpuSeconds([&] { durable[run] = DurableWrite(bytes, dir + "/plain.durable"); }, &dsys[run], &dflt[run]);
     }
     std::printf("  %-20s %9zu bytes%s\n", s.label, bytes.size(), r == 0 ? "" : ", FAILED");
     const auto line = [](const char* what, double save, double cpuTime, double b, double d) {
@@ -297,6 +306,12 @@ int main(int argc, char** argv) {
          *std::min_element(bare, bare + kRuns), *std::min_element(durable, durable + kRuns));
     std::printf("    median processor time: save %7.4f s (system %7.4f s)   durable %7.4f s (system %7.4f s)\n",
                 median(cpu), median(sys), median(dcpu), median(dsys));
+    double cpuAll = 0, sysAll = 0, dcpuAll = 0, dsysAll = 0;
+    for (int run = 0; run < kRuns; ++run)
+      cpuAll += cpu[run], sysAll += sys[run], dcpuAll += dcpu[run], dsysAll += dsys[run];
+    std::printf("    kernel's share over all runs: save %4.1f%% of %7.4f s   durable %4.1f%% of %7.4f s\n",
+                100 * sysAll / cpuAll, cpuAll, 100 * dsysAll / dcpuAll, dcpuAll);
+    std::printf("    median minor page faults: save %.0f   durable %.0f\n", median(flt), median(dflt));
     std::printf("    %s\n", CompareWithKept(bytes, dir + "/kept." + s.file).c_str());
   }
   if (only) {

@@ -319,11 +319,12 @@ __attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcOfBlock(__m128i x) {
   const __m128i zero = _mm_setzero_si128();
   x = _mm_xor_si128(_mm_unpackhi_epi64(zero, x), _mm_clmulepi64_si128(x, k63, 0x00));
   x = _mm_xor_si128(x, _mm_clmulepi64_si128(x, k63, 0x00));
+  // The quotient is made in the vector register (its low half), not moved
+  // out and back: two moves fewer between the register files a record.
   const __m128i high = _mm_unpackhi_epi64(x, x);
-  const uint64_t v = uint64_t(_mm_cvtsi128_si64(high));
-  const __m128i mu = _mm_cvtsi64_si128(int64_t(0xF87FF5FFE7FFDFFFull));
-  const uint64_t q = (v ^ uint64_t(_mm_cvtsi128_si64(_mm_clmulepi64_si128(high, mu, 0x00))) << 1) >> 48;
-  const __m128i r = _mm_clmulepi64_si128(_mm_cvtsi64_si128(int64_t(q)), _mm_cvtsi32_si128(0xA001), 0x00);
+  const __m128i mu = _mm_set_epi64x(0, int64_t(0xF87FF5FFE7FFDFFFull));
+  const __m128i q = _mm_srli_epi64(_mm_xor_si128(high, _mm_slli_epi64(_mm_clmulepi64_si128(high, mu, 0x00), 1)), 48);
+  const __m128i r = _mm_clmulepi64_si128(q, _mm_cvtsi32_si128(0xA001), 0x00);
   return (uint32_t(_mm_cvtsi128_si32(r)) >> 15) & 0xFFFF;
 }
 

@@ -179,7 +179,12 @@ void CDrawingFile::WriteBehind() {
 int CDrawingFile::WaitBehind() { return m_behind ? (m_behind->WaitRoom(this, 1) ? 1 : 0) : 1; }
 
 int CDrawingFile::FlushFull() {
-  if (!m_writeBehind || m_memory) return FlushWrite();  // bytes kept in memory go there in order
+  if (m_memory) return FlushWrite();  // bytes kept in memory go there in order
+  if (!m_writeBehind) {
+    if (!FlushWrite()) return 0;
+    StartOut();
+    return 1;
+  }
   FillPending();
   const int32_t n = m_writeBuffer->GetCount();
   if (n == 0) return 1;
@@ -448,18 +453,21 @@ int CDrawingFile::Put(const void* data, uint32_t n) {
     m_memory->emplace_back(p, p + n);
     return 1;
   }
-  if (_lwrite(GetHandle(), static_cast<const char*>(data), n) != n) return 0;
+  return _lwrite(GetHandle(), static_cast<const char*>(data), n) == n ? 1 : 0;
+}
+
+void CDrawingFile::StartOut() {
   // On its way to the disk while the next block fills (a hint: the flush
   // at the end reports what failed).
   if (m_writeOut) kernel::StartWriteOut(GetHandle());
-  return 1;
 }
 
 int CDrawingFile::WriteBlock(const void* data, uint32_t n) {
   FillPending();
   if (n > m_writeBuffer->Size()) {
-    if (!FlushWrite()) return 0;
-    return Put(data, n);
+    if (!FlushWrite() || !Put(data, n)) return 0;
+    if (!m_memory) StartOut();
+    return 1;
   }
   if (m_writeBuffer->Append(data, n)) return 1;
   if (!FlushFull()) return 0;

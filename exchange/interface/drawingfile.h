@@ -18,8 +18,9 @@
 // blocks in flight; one helper for the process, started at the first such
 // file and waiting on a condition in between); everything else
 // that reaches the file (FlushWrite, Seek, CloseFile, the length) waits for
-// it first, and a failed write fails the next flush; each block written
-// is started toward the disk at once. The DWG CRCs of records
+// it first, and a failed write fails the next flush; each full block
+// written is started toward the disk at once (what a flush writes is not:
+// the save's own flush follows it and sends it). The DWG CRCs of records
 // marked in a block (CrcBehind) are filled by the helper before it writes
 // the block, or by FlushWrite.
 //
@@ -230,8 +231,10 @@ class CDrawingFile : public kadwix::CFile {
   // Full blocks from now on written by a helper thread while the next ones
   // fill, when the process has two processors or more (else as before):
   // for a file that is only written, sequentially apart from Seek. Each
-  // block written is started toward the disk at once, so that the flush of
-  // a save waits only for its last ones rather than for the whole file.
+  // full block written is started toward the disk at once, so that the
+  // flush of a save waits only for its last ones rather than for the whole
+  // file; the bytes of FlushWrite are not (the save's commit flushes them
+  // at once: a start there is a call more with nothing left to overlap).
   void WriteBehind();
 
   LONG Seek(LONG offset, UINT from) override;
@@ -280,7 +283,7 @@ class CDrawingFile : public kadwix::CFile {
   std::vector<CWriteBuffer*> m_blocks;
   size_t m_blockAt = 0;
   bool m_writeBehind = false;
-  bool m_writeOut = false;  // each block written started toward the disk (WriteBehind)
+  bool m_writeOut = false;  // each full block written started toward the disk (WriteBehind)
   PendingFill m_pendingFill = nullptr;
   void* m_pendingOwner = nullptr;
   std::vector<std::vector<unsigned char>>* m_memory = nullptr;
@@ -288,6 +291,9 @@ class CDrawingFile : public kadwix::CFile {
  private:
   // n bytes to the file, or to memory (WriteIntoMemory): 1, or 0.
   int Put(const void* data, uint32_t n);
+  // The bytes written so far started toward the disk, for a file that
+  // writes out (WriteBehind).
+  void StartOut();
 };
 
 // The R13 form: reads DWG R13 object records.
