@@ -143,55 +143,6 @@ inline void QuickMoveTo(CAD_WindowData* w, bool plottable, double x, double y) {
     w->PolyMoveTo(x, y);
 }
 
-// The circles and arcs of a prim made of their records alone (centre,
-// radius, radius and sweep, angles), drawn as the outline's pass draws them
-// for a prim without fill, pattern, link or marks on an unhidden view: the
-// decoder steps each record and a completed circle or arc is drawn at once.
-// The pass's frame, which such a prim would otherwise set up, costs more
-// than the prim. -1 with nothing done when a record is of another kind.
-int DrawPlainCurves(CAD_WindowData& w, CAD_DecoderState& decoder, const char* at, size_t step, LONG n,
-                    const CAD_LayerTransform& lt) {
-  constexpr uint32_t kOther = POINT_MOVE | POINT_LINE | RAY_START | RAY_END | POINT_POINT | POINT_WLINE | STRING_DATA;
-  constexpr uint32_t kRoles = CENTER_POINT | CIRCLE_RADIUS | RADIUS_DATA | ARC_ANGLE;
-  const char* from = at;
-  for (LONG k = 0; k < n; ++k, from += step) {
-    const uint32_t code = reinterpret_cast<const CAD_PointRec*>(from)->Code;
-    if ((code & kOther) || !(code & kRoles)) return -1;
-  }
-  // The decoder's step for these records (CAD_DecodePaintCurvePoint on an
-  // unlinked, unturned walk) in registers: lengths scale, angles stay.
-  const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
-  double e0 = 0, e1 = 0, e2 = 0, e3 = 0, e4 = 0, e5 = 0;
-  int result = 0;
-  for (LONG k = 0; k < n; ++k, at += step) {
-    const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(at);
-    const uint32_t code = rec.Code;
-    double x = rec.X, y = rec.Y;
-    if (code & POINT_DATA) x = x * ratio + offsetX, y = y * ratio + offsetY;
-    if (code & LENGTH1_DATA) x *= ratio;
-    if (code & LENGTH2_DATA) y *= ratio;
-    // The roles in CAD_StoreCurveRole's order.
-    if (code & CENTER_POINT) {
-      e0 = x, e1 = y;
-    } else if (code & CIRCLE_RADIUS) {
-      e2 = x;
-      decoder.Dimension = 0;
-      w.DrawArc(e0, e1, e2, 0, 0, kTwoPi);
-      result = 1;
-    } else if (code & RADIUS_DATA) {
-      e2 = x, e5 = y;
-    } else {
-      e3 = x, e4 = y;
-      decoder.Dimension = 0;
-      w.DrawArc(e0, e1, e2, e3, e4, e5);
-      result = 1;
-    }
-  }
-  // FlushPolyBuffer, which of an empty buffer answers only its flag.
-  if (CAD_PolyBuffer.Count > 0 ? w.FlushPolyBuffer() : CAD_PolyBuffer.OutputFlag) result = 1;
-  return result;
-}
-
 // Whether the paint decoder's own step (CAD_DecodePaintCurvePoint) takes a
 // record of this code on an unlinked, unturned walk: its tests, on the code
 // alone.
@@ -228,11 +179,14 @@ static void DrawTextElement(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRe
   w.DrawText(e[0], e[1], e[2], e[3], e[4], text, alignment, forceText, A);
 }
 
-// The texts (and circles and arcs) of a prim made of those records alone,
-// drawn as the outline's pass draws them for a prim without fill, pattern,
-// link or marks on an unhidden view, without that pass's frame; -1 with
-// nothing done when a record is of another kind.
-static int DrawPlainTexts(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const char* at, size_t step,
+// The texts, circles and arcs of a prim made of those records alone (text
+// parts and strings; centre, radius, radius and sweep, angles), drawn as the
+// outline's pass draws them for a prim without fill, pattern, link or marks
+// on an unhidden view: the decoder steps each record and a completed
+// element is drawn at once. The pass's frame, which such a prim would
+// otherwise set up, costs more than the prim. -1 with nothing done when a
+// record is of another kind.
+static int DrawPlainElements(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const char* at, size_t step,
                           LONG n, double A, double B, int forceText, int erase, int highlight) {
   const char* from = at;
   for (LONG k = 0; k < n; ++k, from += step)
@@ -338,11 +292,8 @@ static inline __attribute__((always_inline)) LONG DrawPrimInto(CAD_FileData& f, 
       const CAD_LayerTransform& lt = f.LayerTransform();
       const char* at = f.m_points.m_region + size_t(prim.PointStart) * f.m_points.m_length;
       const uint32_t code = reinterpret_cast<const CAD_PointRec*>(at)->Code;
-      if (code & CENTER_POINT) {
-        const int r = DrawPlainCurves(*w, f.m_paintDecoder, at, f.m_points.m_length, n, lt);
-        if (r >= 0) return r;
-      } else if (code & TEXT_ORIGIN) {
-        const int r = DrawPlainTexts(f, *w, prim, at, f.m_points.m_length, n, A, B, forceText, erase, highlight);
+      if (code & (CENTER_POINT | TEXT_ORIGIN)) {
+        const int r = DrawPlainElements(f, *w, prim, at, f.m_points.m_length, n, A, B, forceText, erase, highlight);
         if (r >= 0) return r;
       }
       const int r = CAD_PlotPlainRun(*w, at, f.m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
