@@ -572,6 +572,13 @@ LRESULT CALLBACK StatusBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case SB_SETMINHEIGHT: s->minHeight = static_cast<int>(wp); return 0;
     case SB_SIMPLE: return 0;
+    case WM_GETFONT: {
+      // Until a font is set, a status bar writes in the system's status
+      // font (the GUI font), not in the device context's larger system font,
+      // which the panes' widths were never made for.
+      LRESULT f = DefWindowProcA(h, msg, wp, lp);
+      return f ? f : reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT));
+    }
     default: return DefWindowProcA(h, msg, wp, lp);
   }
 }

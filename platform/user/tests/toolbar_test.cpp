@@ -237,4 +237,29 @@ TEST_F(Bars, StatusPartsTextsAndOwnerDrawnParts) {
   EXPECT_FALSE(SendMessageA(sb, SB_SETPARTS, 300, reinterpret_cast<LPARAM>(rights)));  // too many parts
 }
 
+TEST_F(Bars, AStatusBarWithoutASetFontWritesInTheGuiFont) {
+  HWND sb = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 280, 400, 20, parent_, nullptr,
+                            nullptr, nullptr);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(sb, WM_GETFONT, 0, 0));
+  EXPECT_EQ(font, GetStockObject(DEFAULT_GUI_FONT));
+  // The widest view rectangle a drawing shows fits a 200-pixel pane in it,
+  // as it does on the system the panes were sized for; in the device
+  // context's own system font it does not.
+  static const char rect[] = "(-15391,-10834)-(15391,10834)";
+  HDC dc = GetDC(sb);
+  SIZE gui{}, system{};
+  HGDIOBJ old = SelectObject(dc, font);
+  GetTextExtentPoint32A(dc, rect, int(sizeof rect - 1), &gui);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  GetTextExtentPoint32A(dc, rect, int(sizeof rect - 1), &system);
+  SelectObject(dc, old);
+  ReleaseDC(sb, dc);
+  EXPECT_LT(gui.cx, 200 - 4);
+  EXPECT_GT(system.cx, 200);
+  // A font set is the one given back.
+  HGDIOBJ other = GetStockObject(ANSI_VAR_FONT);
+  SendMessageA(sb, WM_SETFONT, reinterpret_cast<WPARAM>(other), FALSE);
+  EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(sb, WM_GETFONT, 0, 0)), other);
+}
+
 }  // namespace
