@@ -159,7 +159,8 @@ class CRweBitReader {
   // "AC1009" (any case); sets the one-byte code width then.
   bool IsR12BinaryDxf();
 
-  // Pooled texts come from this allocator (the drawing's pool).
+  // Pooled texts come from this allocator (the drawing's pool); a copy
+  // writes every byte it asks for, so the memory need not be cleared.
   using TextAlloc = char* (*)(void* ctx, size_t bytes);
   void SetTextAllocator(TextAlloc alloc, void* ctx) {
     alloc_ = alloc;

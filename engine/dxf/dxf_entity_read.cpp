@@ -2067,10 +2067,11 @@ namespace {
 
 // An entity made in pool memory taken as its operator new takes it, inline:
 // its size is known here, so the call and the size's checks go. Null when
-// refused.
+// refused. Every field of these kinds has its initialiser, so the
+// constructor writes the whole entity: its memory is not cleared first.
 template <class E, class... Arg>
 E* NewEntity(Arg... arg) {
-  void* m = RWE_CurrentPoolAlloc(sizeof(E));
+  void* m = RWE_CurrentPoolAllocFilled(sizeof(E));
   if (!m) return nullptr;
   if constexpr (sizeof...(arg) == 0)
     return new (m) E;  // as new E: default-initialised
