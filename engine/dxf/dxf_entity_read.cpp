@@ -33,7 +33,7 @@ bool NeedsNewHandle() {
 // An entity's handle from the file: entered, unless the read gives the
 // entity a new one anyway (then the seed only moves past it, and the map
 // holds the new handle alone).
-void EnterEntityHandle(RWE_HANDLE h) {
+inline void EnterEntityHandle(RWE_HANDLE h) {
   if (NeedsNewHandle())
     RWE_DxfPassHandle(h);
   else
@@ -503,7 +503,8 @@ struct CommonSink {
       default: return RWE_FAST_NONE;
     }
   }
-  void Handle(int code, uint64_t v) {
+  // Inline: every entity's handle comes here.
+  __attribute__((always_inline)) void Handle(int code, uint64_t v) {
     if (code == 5) {
       e->handle = v;
       EnterEntityHandle(v);
@@ -538,6 +539,21 @@ struct CommonSink {
     }
   }
 };
+
+// A pooled copy of a text the loop took from the window, as ReadString
+// copies it: one of up to 15 bytes, as nearly every one is, from the 16
+// bytes the loop holds already, stored whole into 16 bytes of pool with the
+// terminator after it (no length to find, no copy call; a zero the line
+// holds ends the copy there as it ends ReadString's); a longer one by the
+// reader.
+inline char* CopyWindowText(const char* s, size_t n, __m128i head) {
+  if (n >= 16) return In().PoolCopy(s, strnlen(s, n));
+  auto* copy = static_cast<char*>(RWE_CurrentPoolAllocFilled(16));
+  if (!copy) throw CRweFailure(kRweOutOfMemory);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(copy), head);
+  copy[n] = 0;
+  return copy;
+}
 
 inline bool SetPt(CRweVector3& p, int code, int base, double v) {
   if (code == base)
@@ -657,7 +673,7 @@ struct TextSink : CommonSink {
   }
   void Text(int code, const char* s, size_t n, __m128i head) {
     if (code == 1)
-      t->text = In().PoolCopy(s, strnlen(s, n));  // as ReadString copies a line holding a zero
+      t->text = CopyWindowText(s, n, head);
     else if (code == 7)
       t->style = StyleOf(s);
     else
@@ -2182,10 +2198,12 @@ int CRweDrawing::ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper
 }
 
 namespace {
-// RWE_DxfLinkEntity, inline in the entity loop.
+// RWE_DxfLinkEntity, inline in the entity loop. byLayer: the "ByLayer"
+// handle once found (0 before), kept by the loop: it stays the answer for
+// the whole read.
 __attribute__((always_inline)) inline void LinkEntity(CRweEntity* e, CRweBlockRecord* target,
-                                                      CRweBlockRecord* paper) {
-  if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
+                                                      CRweBlockRecord* paper, RWE_HANDLE& byLayer) {
+  if (e->ltype == 0) e->ltype = byLayer ? byLayer : (byLayer = RWE_DxfByLayerHandle());
   // An entity without a layer lies on layer "0", as in every DXF reader.
   if (e->layer == 0) e->layer = LayerOf("0");
   CRweBlockRecord* to = target;
@@ -2200,6 +2218,7 @@ __attribute__((always_inline)) inline void LinkEntity(CRweEntity* e, CRweBlockRe
 bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, uint64_t stopAt,
                              int* result) {
   CRweBitReader& in = In();
+  RWE_HANDLE byLayer = 0;
   // Positioned at the value of a group 0.
   int code = 0;
   for (;;) {
@@ -2238,13 +2257,14 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
     d->eedCursor.Reset(e);
     code = e->ReadDxf();
     if (d->header.DXFVERSION == 12 || d->noHeader) e->handle = RWE_DxfNewHandle();
-    LinkEntity(e, target, paper);
+    LinkEntity(e, target, paper, byLayer);
     if (code == -1) return *result = -1, false;
   }
 }
 
 void RWE_DxfLinkEntity(CRweEntity* e, CRweBlockRecord* target, CRweBlockRecord* paper) {
-  LinkEntity(e, target, paper);
+  RWE_HANDLE byLayer = 0;
+  LinkEntity(e, target, paper, byLayer);
 }
 
 CRweEntity* RWE_DxfMakePartEntity(const char* v) {
