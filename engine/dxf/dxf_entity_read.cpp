@@ -33,7 +33,7 @@ bool NeedsNewHandle() {
 // An entity's handle from the file: entered, unless the read gives the
 // entity a new one anyway (then the seed only moves past it, and the map
 // holds the new handle alone).
-inline void EnterEntityHandle(RWE_HANDLE h) {
+__attribute__((always_inline)) inline void EnterEntityHandle(RWE_HANDLE h) {
   if (NeedsNewHandle())
     RWE_DxfPassHandle(h);
   else
@@ -2177,6 +2177,45 @@ CRweEntity* MakeEntity(const char* v) {
   return nullptr;
 }
 
+// The commonest kinds by their name lines as writers give them (upper
+// case, the line's end right after the name), known from the 16 bytes at
+// the reader's cursor by the first byte, the length and one compare, and
+// made at once: no text is made of the name and no table is searched. The
+// reader is moved past the name; null (nothing read) for any other value,
+// which ReadValueText and MakeEntity then take.
+CRweEntity* MakeCommonEntity(CRweBitReader& in) {
+  __m128i head;
+  unsigned at;
+  if (!in.PeekShortText(&head, &at)) return nullptr;
+  // Each name zero-padded to 16 bytes.
+  alignas(16) static constexpr char kNames[][16] = {"LINE", "LWPOLYLINE", "TEXT", "CIRCLE", "ARC", "POLYLINE"};
+  int k;
+  switch (char(_mm_cvtsi128_si32(head))) {
+    case 'L': k = at == 4 ? 0 : at == 10 ? 1 : -1; break;
+    case 'T': k = at == 4 ? 2 : -1; break;
+    case 'C': k = at == 6 ? 3 : -1; break;
+    case 'A': k = at == 3 ? 4 : -1; break;
+    case 'P': k = at == 8 ? 5 : -1; break;
+    default: return nullptr;
+  }
+  if (k < 0) return nullptr;
+  const unsigned name = (1u << at) - 1;
+  const __m128i want = _mm_load_si128(reinterpret_cast<const __m128i*>(kNames[k]));
+  if ((unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(head, want))) & name) != name) return nullptr;
+  CRweEntity* e;
+  switch (k) {
+    case 0: e = NewEntity<CRweLine>(); break;
+    case 1: e = NewEntity<CRweLwpolyline>(); break;
+    case 2: e = NewEntity<CRweText>(); break;
+    case 3: e = NewEntity<CRweCircle>(); break;
+    case 4: e = NewEntity<CRweArc>(); break;
+    default: e = NewEntity<CRwePolyline>(RWE_PLINE_2D); break;
+  }
+  if (!e) throw CRweFailure(kRweOutOfMemory);
+  in.PassText(at);
+  return e;
+}
+
 }  // namespace
 
 int CRweDrawing::ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper) {
@@ -2219,6 +2258,10 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
                              int* result) {
   CRweBitReader& in = In();
   RWE_HANDLE byLayer = 0;
+  // Asked once, not for every entity: the header is read before the
+  // entities, and most reads run to the section's end.
+  const bool newHandles = d->header.DXFVERSION == 12 || d->noHeader;
+  const bool bounded = stopAt != UINT64_MAX;
   // Positioned at the value of a group 0.
   int code = 0;
   for (;;) {
@@ -2228,35 +2271,38 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
       code = in.ReadGroupCode();
       continue;
     }
-    if (in.Position() >= stopAt && !in.HasPushedValue()) return *result = 0, true;
-    const char* v = in.ReadValueText();
-    if (!v) return *result = -1, false;
-    if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDSEC")) return *result = in.ReadGroupCode(), false;
-    if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDBLK")) {
-      CRweEndblk* e = new CRweEndblk;
-      if (!e) throw CRweFailure(kRweOutOfMemory);
-      d->eedCursor.Reset(e);
-      code = e->ReadDxf();
-      if (d->header.DXFVERSION == 12) e->handle = RWE_DxfNewHandle();
-      e->linked = 1;
-      target->endblkEntity = e;
-      target->endblkHandle = e->handle;
-      return *result = code, false;
-    }
-    CRweEntity* e = MakeEntity(v);
-    if (!e && !RWE_DxfIsKeyword(v, "SEQEND") && !RWE_DxfIsKeyword(v, "VERTEX")) {
-      // A kind the engine does not model is kept as its groups.
-      auto* r = new CRweRawEntity;
-      if (!r || !(r->kind = d->CopyText(v))) throw CRweFailure(kRweOutOfMemory);
-      e = r;
-    }
+    if (bounded && in.Position() >= stopAt && !in.HasPushedValue()) return *result = 0, true;
+    CRweEntity* e = MakeCommonEntity(in);
     if (!e) {
-      code = in.ReadGroupCode();
-      continue;
+      const char* v = in.ReadValueText();
+      if (!v) return *result = -1, false;
+      if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDSEC")) return *result = in.ReadGroupCode(), false;
+      if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDBLK")) {
+        CRweEndblk* end = new CRweEndblk;
+        if (!end) throw CRweFailure(kRweOutOfMemory);
+        d->eedCursor.Reset(end);
+        code = end->ReadDxf();
+        if (d->header.DXFVERSION == 12) end->handle = RWE_DxfNewHandle();
+        end->linked = 1;
+        target->endblkEntity = end;
+        target->endblkHandle = end->handle;
+        return *result = code, false;
+      }
+      e = MakeEntity(v);
+      if (!e && !RWE_DxfIsKeyword(v, "SEQEND") && !RWE_DxfIsKeyword(v, "VERTEX")) {
+        // A kind the engine does not model is kept as its groups.
+        auto* r = new CRweRawEntity;
+        if (!r || !(r->kind = d->CopyText(v))) throw CRweFailure(kRweOutOfMemory);
+        e = r;
+      }
+      if (!e) {
+        code = in.ReadGroupCode();
+        continue;
+      }
     }
     d->eedCursor.Reset(e);
     code = e->ReadDxf();
-    if (d->header.DXFVERSION == 12 || d->noHeader) e->handle = RWE_DxfNewHandle();
+    if (newHandles) e->handle = RWE_DxfNewHandle();
     LinkEntity(e, target, paper, byLayer);
     if (code == -1) return *result = -1, false;
   }
