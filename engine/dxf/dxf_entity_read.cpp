@@ -2086,7 +2086,7 @@ namespace {
 // refused. Every field of these kinds has its initialiser, so the
 // constructor writes the whole entity: its memory is not cleared first.
 template <class E, class... Arg>
-E* NewEntity(Arg... arg) {
+__attribute__((always_inline)) inline E* NewEntity(Arg... arg) {
   void* m = RWE_CurrentPoolAllocFilled(sizeof(E));
   if (!m) return nullptr;
   if constexpr (sizeof...(arg) == 0)
