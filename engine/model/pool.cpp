@@ -14,14 +14,14 @@ char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPie
     // taken at once: its pages are there already, where a small piece would
     // cost fresh pages, each faulted in on first use.
     if (CRweHeap::HasKept()) perPiece = maxPerPiece;
-    bool cleared0 = true;
-    char* p = static_cast<char*>(heap.AllocUncleared(blockSize * static_cast<size_t>(perPiece), &cleared0));
+    bool fresh = true;
+    char* p = static_cast<char*>(heap.AllocUncleared(blockSize * static_cast<size_t>(perPiece), &fresh));
     if (!p) return nullptr;
     // Blocks not yet taken are nobody's: poisoned until Take hands them out.
     RWE_PoisonPool(p, blockSize * static_cast<size_t>(perPiece));
     next = p;
     left = perPiece;
-    cleared = cleared0;
+    cleared = fresh;
     if (perPiece < maxPerPiece) perPiece = perPiece * 2 < maxPerPiece ? perPiece * 2 : maxPerPiece;
   }
   char* b = next;
