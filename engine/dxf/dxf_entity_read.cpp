@@ -33,11 +33,21 @@ bool NeedsNewHandle() {
 // An entity's handle from the file: entered, unless the read gives the
 // entity a new one anyway (then the seed only moves past it, and the map
 // holds the new handle alone).
+// The common case (the reading thread's own read, the map made) inline,
+// with the drawing and the part asked once: the seed moves past the handle
+// either way, and the map enters it when it counts.
 __attribute__((always_inline)) inline void EnterEntityHandle(RWE_HANDLE h) {
-  if (NeedsNewHandle())
-    RWE_DxfPassHandle(h);
-  else
-    RWE_DxfEnterHandle(h);
+  CRweDrawing* d = D();
+  if (g_rweDxfPart || !d->handleMap) {
+    if (NeedsNewHandle())
+      RWE_DxfPassHandle(h);
+    else
+      RWE_DxfEnterHandle(h);
+    return;
+  }
+  d->PassHandle(h);
+  if (d->header.DXFVERSION != 12 && !d->noHeader && d->handleMap->Append(h, kRweNoObject) != RWE_OK)
+    throw CRweFailure(kRweOutOfMemory);
 }
 
 // Zero-filled pool arrays for counts already checked.
