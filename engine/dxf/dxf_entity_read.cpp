@@ -33,11 +33,21 @@ bool NeedsNewHandle() {
 // An entity's handle from the file: entered, unless the read gives the
 // entity a new one anyway (then the seed only moves past it, and the map
 // holds the new handle alone).
-void EnterEntityHandle(RWE_HANDLE h) {
-  if (NeedsNewHandle())
-    RWE_DxfPassHandle(h);
-  else
-    RWE_DxfEnterHandle(h);
+// The common case (the reading thread's own read, the map made) inline,
+// with the drawing and the part asked once: the seed moves past the handle
+// either way, and the map enters it when it counts.
+__attribute__((always_inline)) inline void EnterEntityHandle(RWE_HANDLE h) {
+  CRweDrawing* d = D();
+  if (g_rweDxfPart || !d->handleMap) {
+    if (NeedsNewHandle())
+      RWE_DxfPassHandle(h);
+    else
+      RWE_DxfEnterHandle(h);
+    return;
+  }
+  d->PassHandle(h);
+  if (d->header.DXFVERSION != 12 && !d->noHeader && d->handleMap->Append(h, kRweNoObject) != RWE_OK)
+    throw CRweFailure(kRweOutOfMemory);
 }
 
 // Zero-filled pool arrays for counts already checked.
@@ -503,7 +513,8 @@ struct CommonSink {
       default: return RWE_FAST_NONE;
     }
   }
-  void Handle(int code, uint64_t v) {
+  // Inline: every entity's handle comes here.
+  __attribute__((always_inline)) void Handle(int code, uint64_t v) {
     if (code == 5) {
       e->handle = v;
       EnterEntityHandle(v);
@@ -538,6 +549,21 @@ struct CommonSink {
     }
   }
 };
+
+// A pooled copy of a text the loop took from the window, as ReadString
+// copies it: one of up to 15 bytes, as nearly every one is, from the 16
+// bytes the loop holds already, stored whole into 16 bytes of pool with the
+// terminator after it (no length to find, no copy call; a zero the line
+// holds ends the copy there as it ends ReadString's); a longer one by the
+// reader.
+inline char* CopyWindowText(const char* s, size_t n, __m128i head) {
+  if (n >= 16) return In().PoolCopy(s, strnlen(s, n));
+  auto* copy = static_cast<char*>(RWE_CurrentPoolAllocFilled(16));
+  if (!copy) throw CRweFailure(kRweOutOfMemory);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(copy), head);
+  copy[n] = 0;
+  return copy;
+}
 
 inline bool SetPt(CRweVector3& p, int code, int base, double v) {
   if (code == base)
@@ -657,7 +683,7 @@ struct TextSink : CommonSink {
   }
   void Text(int code, const char* s, size_t n, __m128i head) {
     if (code == 1)
-      t->text = In().PoolCopy(s, strnlen(s, n));  // as ReadString copies a line holding a zero
+      t->text = CopyWindowText(s, n, head);
     else if (code == 7)
       t->style = StyleOf(s);
     else
@@ -2067,10 +2093,11 @@ namespace {
 
 // An entity made in pool memory taken as its operator new takes it, inline:
 // its size is known here, so the call and the size's checks go. Null when
-// refused.
+// refused. Every field of these kinds has its initialiser, so the
+// constructor writes the whole entity: its memory is not cleared first.
 template <class E, class... Arg>
-E* NewEntity(Arg... arg) {
-  void* m = RWE_CurrentPoolAlloc(sizeof(E));
+__attribute__((always_inline)) inline E* NewEntity(Arg... arg) {
+  void* m = RWE_CurrentPoolAllocFilled(sizeof(E));
   if (!m) return nullptr;
   if constexpr (sizeof...(arg) == 0)
     return new (m) E;  // as new E: default-initialised
@@ -2160,6 +2187,45 @@ CRweEntity* MakeEntity(const char* v) {
   return nullptr;
 }
 
+// The commonest kinds by their name lines as writers give them (upper
+// case, the line's end right after the name), known from the 16 bytes at
+// the reader's cursor by the first byte, the length and one compare, and
+// made at once: no text is made of the name and no table is searched. The
+// reader is moved past the name; null (nothing read) for any other value,
+// which ReadValueText and MakeEntity then take.
+CRweEntity* MakeCommonEntity(CRweBitReader& in) {
+  __m128i head;
+  unsigned at;
+  if (!in.PeekShortText(&head, &at)) return nullptr;
+  // Each name zero-padded to 16 bytes.
+  alignas(16) static constexpr char kNames[][16] = {"LINE", "LWPOLYLINE", "TEXT", "CIRCLE", "ARC", "POLYLINE"};
+  int k;
+  switch (char(_mm_cvtsi128_si32(head))) {
+    case 'L': k = at == 4 ? 0 : at == 10 ? 1 : -1; break;
+    case 'T': k = at == 4 ? 2 : -1; break;
+    case 'C': k = at == 6 ? 3 : -1; break;
+    case 'A': k = at == 3 ? 4 : -1; break;
+    case 'P': k = at == 8 ? 5 : -1; break;
+    default: return nullptr;
+  }
+  if (k < 0) return nullptr;
+  const unsigned name = (1u << at) - 1;
+  const __m128i want = _mm_load_si128(reinterpret_cast<const __m128i*>(kNames[k]));
+  if ((unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(head, want))) & name) != name) return nullptr;
+  CRweEntity* e;
+  switch (k) {
+    case 0: e = NewEntity<CRweLine>(); break;
+    case 1: e = NewEntity<CRweLwpolyline>(); break;
+    case 2: e = NewEntity<CRweText>(); break;
+    case 3: e = NewEntity<CRweCircle>(); break;
+    case 4: e = NewEntity<CRweArc>(); break;
+    default: e = NewEntity<CRwePolyline>(RWE_PLINE_2D); break;
+  }
+  if (!e) throw CRweFailure(kRweOutOfMemory);
+  in.PassText(at);
+  return e;
+}
+
 }  // namespace
 
 int CRweDrawing::ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper) {
@@ -2181,10 +2247,12 @@ int CRweDrawing::ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper
 }
 
 namespace {
-// RWE_DxfLinkEntity, inline in the entity loop.
+// RWE_DxfLinkEntity, inline in the entity loop. byLayer: the "ByLayer"
+// handle once found (0 before), kept by the loop: it stays the answer for
+// the whole read.
 __attribute__((always_inline)) inline void LinkEntity(CRweEntity* e, CRweBlockRecord* target,
-                                                      CRweBlockRecord* paper) {
-  if (e->ltype == 0) e->ltype = RWE_DxfByLayerHandle();
+                                                      CRweBlockRecord* paper, RWE_HANDLE& byLayer) {
+  if (e->ltype == 0) e->ltype = byLayer ? byLayer : (byLayer = RWE_DxfByLayerHandle());
   // An entity without a layer lies on layer "0", as in every DXF reader.
   if (e->layer == 0) e->layer = LayerOf("0");
   CRweBlockRecord* to = target;
@@ -2199,6 +2267,11 @@ __attribute__((always_inline)) inline void LinkEntity(CRweEntity* e, CRweBlockRe
 bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, uint64_t stopAt,
                              int* result) {
   CRweBitReader& in = In();
+  RWE_HANDLE byLayer = 0;
+  // Asked once, not for every entity: the header is read before the
+  // entities, and most reads run to the section's end.
+  const bool newHandles = d->header.DXFVERSION == 12 || d->noHeader;
+  const bool bounded = stopAt != UINT64_MAX;
   // Positioned at the value of a group 0.
   int code = 0;
   for (;;) {
@@ -2208,42 +2281,46 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
       code = in.ReadGroupCode();
       continue;
     }
-    if (in.Position() >= stopAt && !in.HasPushedValue()) return *result = 0, true;
-    const char* v = in.ReadValueText();
-    if (!v) return *result = -1, false;
-    if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDSEC")) return *result = in.ReadGroupCode(), false;
-    if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDBLK")) {
-      CRweEndblk* e = new CRweEndblk;
-      if (!e) throw CRweFailure(kRweOutOfMemory);
-      d->eedCursor.Reset(e);
-      code = e->ReadDxf();
-      if (d->header.DXFVERSION == 12) e->handle = RWE_DxfNewHandle();
-      e->linked = 1;
-      target->endblkEntity = e;
-      target->endblkHandle = e->handle;
-      return *result = code, false;
-    }
-    CRweEntity* e = MakeEntity(v);
-    if (!e && !RWE_DxfIsKeyword(v, "SEQEND") && !RWE_DxfIsKeyword(v, "VERTEX")) {
-      // A kind the engine does not model is kept as its groups.
-      auto* r = new CRweRawEntity;
-      if (!r || !(r->kind = d->CopyText(v))) throw CRweFailure(kRweOutOfMemory);
-      e = r;
-    }
+    if (bounded && in.Position() >= stopAt && !in.HasPushedValue()) return *result = 0, true;
+    CRweEntity* e = MakeCommonEntity(in);
     if (!e) {
-      code = in.ReadGroupCode();
-      continue;
+      const char* v = in.ReadValueText();
+      if (!v) return *result = -1, false;
+      if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDSEC")) return *result = in.ReadGroupCode(), false;
+      if ((v[0] | 0x20) == 'e' && RWE_DxfIsKeyword(v, "ENDBLK")) {
+        CRweEndblk* end = new CRweEndblk;
+        if (!end) throw CRweFailure(kRweOutOfMemory);
+        d->eedCursor.Reset(end);
+        code = end->ReadDxf();
+        if (d->header.DXFVERSION == 12) end->handle = RWE_DxfNewHandle();
+        end->linked = 1;
+        target->endblkEntity = end;
+        target->endblkHandle = end->handle;
+        return *result = code, false;
+      }
+      e = MakeEntity(v);
+      if (!e && !RWE_DxfIsKeyword(v, "SEQEND") && !RWE_DxfIsKeyword(v, "VERTEX")) {
+        // A kind the engine does not model is kept as its groups.
+        auto* r = new CRweRawEntity;
+        if (!r || !(r->kind = d->CopyText(v))) throw CRweFailure(kRweOutOfMemory);
+        e = r;
+      }
+      if (!e) {
+        code = in.ReadGroupCode();
+        continue;
+      }
     }
     d->eedCursor.Reset(e);
     code = e->ReadDxf();
-    if (d->header.DXFVERSION == 12 || d->noHeader) e->handle = RWE_DxfNewHandle();
-    LinkEntity(e, target, paper);
+    if (newHandles) e->handle = RWE_DxfNewHandle();
+    LinkEntity(e, target, paper, byLayer);
     if (code == -1) return *result = -1, false;
   }
 }
 
 void RWE_DxfLinkEntity(CRweEntity* e, CRweBlockRecord* target, CRweBlockRecord* paper) {
-  LinkEntity(e, target, paper);
+  RWE_HANDLE byLayer = 0;
+  LinkEntity(e, target, paper, byLayer);
 }
 
 CRweEntity* RWE_DxfMakePartEntity(const char* v) {

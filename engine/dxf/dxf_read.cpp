@@ -1262,7 +1262,7 @@ int CRweDrawing::ReadDxfObjects() {
 int32_t CRweDrawing::ReadDxf() {
   CRweBitReader& in = stream;
   // The load has attached the file and detected its form.
-  in.SetTextAllocator([](void*, size_t n) { return static_cast<char*>(RWE_CurrentPoolAlloc(n)); }, nullptr);
+  in.SetTextAllocator([](void*, size_t n) { return static_cast<char*>(RWE_CurrentPoolAllocFilled(n)); }, nullptr);
   in.Seek(0);
   RWE_DxfAllocReset();
   if (version == RWE_VERSION_DXF_BINARY) {

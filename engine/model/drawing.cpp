@@ -27,11 +27,12 @@ CRweDrawing::CRweDrawing(const char* p, CRweDrawing* sharePool) {
   size_t len = p ? std::strlen(p) : 0;
   path = static_cast<char*>(RWE_New(len + 1));
   if (path && p) std::memcpy(path, p, len + 1);
-  // Pooled texts of the reader come from this drawing's pool.
+  // Pooled texts of the reader come from this drawing's pool (each copy
+  // fills all its bytes).
   stream.SetTextAllocator(
       [](void* ctx, size_t n) -> char* {
         auto* pl = static_cast<CRwePool*>(ctx);
-        return pl && n <= INT32_MAX ? static_cast<char*>(pl->Alloc(static_cast<int32_t>(n))) : nullptr;
+        return pl && n <= INT32_MAX ? static_cast<char*>(pl->AllocFilled(static_cast<int32_t>(n))) : nullptr;
       },
       pool);
   seed = 1;

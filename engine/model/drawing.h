@@ -196,8 +196,15 @@ void RWE_SetCurrentDrawing(CRweDrawing* d);
 // Memory from the current drawing's pool; null without a current drawing or
 // when refused. Always inline: an entity's size is known where it is made,
 // so that the size's checks fold away.
+template <bool kFilled = false>
 __attribute__((always_inline)) inline void* RWE_CurrentPoolAlloc(size_t size) noexcept {
-  if (CRwePoolCursor* c = g_rwePoolCursor) return size > static_cast<size_t>(INT32_MAX) ? nullptr : c->Alloc(int32_t(size));
-  if (!g_rweCurrentDrawing || !g_rweCurrentDrawing->pool || size > static_cast<size_t>(INT32_MAX)) return nullptr;
-  return g_rweCurrentDrawing->pool->Alloc(static_cast<int32_t>(size));
+  if (size > static_cast<size_t>(INT32_MAX)) return nullptr;
+  const int32_t n = static_cast<int32_t>(size);
+  if (CRwePoolCursor* c = g_rwePoolCursor) return kFilled ? c->AllocFilled(n) : c->Alloc(n);
+  if (!g_rweCurrentDrawing || !g_rweCurrentDrawing->pool) return nullptr;
+  return kFilled ? g_rweCurrentDrawing->pool->AllocFilled(n) : g_rweCurrentDrawing->pool->Alloc(n);
+}
+// The same for memory its caller fills whole at once (CRwePool::AllocFilled).
+__attribute__((always_inline)) inline void* RWE_CurrentPoolAllocFilled(size_t size) noexcept {
+  return RWE_CurrentPoolAlloc<true>(size);
 }

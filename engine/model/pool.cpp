@@ -8,47 +8,45 @@ namespace {
 constexpr int32_t kMaxMapBlocksPerPiece = 127;
 }  // namespace
 
-char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* clear) noexcept {
+char* CRwePool::Pieces::Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* zero) noexcept {
   if (left == 0) {
     // While the heap keeps pieces of a closed drawing, the largest piece is
     // taken at once: its pages are there already, where a small piece would
     // cost fresh pages, each faulted in on first use.
     if (CRweHeap::HasKept()) perPiece = maxPerPiece;
-    bool zero = true;
-    char* p = static_cast<char*>(heap.AllocUncleared(blockSize * static_cast<size_t>(perPiece), &zero));
+    bool fresh = true;
+    char* p = static_cast<char*>(heap.AllocUncleared(blockSize * static_cast<size_t>(perPiece), &fresh));
     if (!p) return nullptr;
     // Blocks not yet taken are nobody's: poisoned until Take hands them out.
     RWE_PoisonPool(p, blockSize * static_cast<size_t>(perPiece));
     next = p;
     left = perPiece;
-    cleared = zero;
+    cleared = fresh;
     if (perPiece < maxPerPiece) perPiece = perPiece * 2 < maxPerPiece ? perPiece * 2 : maxPerPiece;
   }
   char* b = next;
   next += blockSize;
   --left;
   RWE_UnpoisonPool(b, blockSize);
-  // A kept piece is cleared block by block, when each is about to be filled
-  // (its bytes then are in the cache for the filling).
-  if (clear)
-    *clear = !cleared;
-  else if (!cleared)
-    std::memset(b, 0, blockSize);
+  // A block of a kept piece is not cleared here: its takers clear what
+  // needs it as they hand it out (the pool's pieces), or write every byte
+  // they read (the handle map's).
+  *zero = cleared;
   return b;
 }
 
-CRwePool::CRwePool() { block_ = NewBlock(); }
+CRwePool::CRwePool() { block_ = NewBlock(&blockZero_); }
 
 // A pool block is poisoned whole; each allocation unpoisons its own bytes.
-char* CRwePool::NewBlock() noexcept {
-  char* b = blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks);
+char* CRwePool::NewBlock(bool* zero) noexcept {
+  char* b = blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, zero);
   if (b) RWE_PoisonPool(b, kBlockSize);
   return b;
 }
 
 CRwePool::~CRwePool() = default;  // both heaps release everything
 
-void* CRwePool::AllocSlow(int32_t size) noexcept {
+void* CRwePool::AllocSlow(int32_t size, bool filled) noexcept {
   if (size < 0 || !block_) return nullptr;
   // Sizes are kept multiples of 8 so that every piece is aligned for the
   // doubles and pointers the records hold.
@@ -56,25 +54,26 @@ void* CRwePool::AllocSlow(int32_t size) noexcept {
   if (size >= kDirectSize) return poolHeap_.Alloc(static_cast<size_t>(size));
   if (n < tailSize_) {
     tailSize_ -= n;
-    return RWE_GivePool(tail_ + tailSize_, size);
+    return RWE_GivePool(tail_ + tailSize_, size, filled || tailZero_);
   }
   if (used_ + n > kBlockSize) {
     // The block is finished; keep the larger of the old tail and its rest.
     // Only once a new block is had: a refused block leaves the rest the
     // block's own, so that no memory is handed out twice.
-    char* b = NewBlock();
+    bool zero = true;
+    char* b = NewBlock(&zero);
     if (!b) return nullptr;
-    RWE_MoveToBlock(block_, used_, tail_, tailSize_, b, kBlockSize);
+    RWE_MoveToBlock(block_, used_, blockZero_, tail_, tailSize_, tailZero_, b, zero, kBlockSize);
   }
   used_ += n;
-  return RWE_GivePool(block_ + used_ - n, size);
+  return RWE_GivePool(block_ + used_ - n, size, filled || blockZero_);
 }
 
 char* CRwePool::CopyText(const char* text) noexcept {
   if (!text) return nullptr;
   size_t len = std::strlen(text);
   if (len >= static_cast<size_t>(INT32_MAX)) return nullptr;
-  auto* p = static_cast<char*>(Alloc(static_cast<int32_t>(len + 1)));
+  auto* p = static_cast<char*>(AllocFilled(static_cast<int32_t>(len + 1)));  // every byte copied
   if (p) std::memcpy(p, text, len + 1);
   return p;
 }
@@ -104,20 +103,19 @@ void CRwePool::MapFree(void* p) noexcept {
 
 void* CRwePool::MapBlock(size_t size) noexcept {
   SharedHold hold(sharedLock_);
-  return mapBlocks_.Take(mapHeap_, size, kMaxMapBlocksPerPiece);
+  bool zero;
+  return mapBlocks_.Take(mapHeap_, size, kMaxMapBlocksPerPiece, &zero);
 }
 
 __thread CRwePoolCursor* g_rwePoolCursor = nullptr;
 
-char* CRwePool::TakeBlock(bool* clear) noexcept {
+char* CRwePool::TakeBlock(bool* zero) noexcept {
   SharedHold hold(sharedLock_);
-  return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, clear);
+  return blocks_.Take(poolHeap_, static_cast<size_t>(kBlockSize), kMaxBlocks, zero);
 }
 
-char* CRwePoolCursor::NextBlock() noexcept {
-  bool clear = false;
-  char* b = pool->TakeBlock(&clear);
-  if (b && clear) std::memset(b, 0, CRwePool::kBlockSize);
+char* CRwePoolCursor::NextBlock(bool* zero) noexcept {
+  char* b = pool->TakeBlock(zero);
   if (b) RWE_PoisonPool(b, CRwePool::kBlockSize);
   return b;
 }

@@ -3,7 +3,12 @@
 // goes with its drawing. A second heap of the pool holds the handle map.
 //
 // Memory from the pool is zero-filled and aligned to 8 bytes (blocks are
-// never reused, so the zeros of a fresh block are what it hands out).
+// never reused, so the zeros of a fresh block are what it hands out). A
+// block kept from a closed drawing holds that drawing's bytes: each piece
+// of it is cleared as it is handed out, unless its caller fills it whole
+// (AllocFilled: an object whose constructor sets every field), so that the
+// memory an entity takes is written once, by its constructor, instead of
+// being cleared first in a pass of its own over the whole block.
 //
 // In the sanitizer build every byte of a pool block that no allocation has
 // been given is poisoned, and each allocation unpoisons exactly its own
@@ -16,24 +21,30 @@
 
 #include "engine/model/heap.h"
 
-// The piece of a pool block that one allocation of size bytes takes.
-inline void* RWE_GivePool(char* p, int32_t size) noexcept {
+// The piece of a pool block that one allocation of size bytes takes,
+// cleared when its block was not (zero false) and the caller does not fill
+// it itself. (The bytes of its rounding to 8 are nobody's: the sanitizer
+// build keeps them poisoned.)
+inline void* RWE_GivePool(char* p, int32_t size, bool zero) noexcept {
   RWE_UnpoisonPool(p, static_cast<size_t>(size));
+  if (!zero) __builtin_memset(p, 0, static_cast<size_t>(size));
   return p;
 }
 
-// A bump allocator's move to a fresh block b: the rest of the block it
-// leaves (none when it had none) becomes its tail for small requests when
-// that is larger than the tail it keeps.
-inline void RWE_MoveToBlock(char*& block, int32_t& used, char*& tail, int32_t& tailSize, char* b,
-                            int32_t blockSize) noexcept {
+// A bump allocator's move to a fresh block b (zero: its bytes read as
+// zero): the rest of the block it leaves (none when it had none) becomes
+// its tail for small requests when that is larger than the tail it keeps.
+inline void RWE_MoveToBlock(char*& block, int32_t& used, bool& blockZero, char*& tail, int32_t& tailSize,
+                            bool& tailZero, char* b, bool zero, int32_t blockSize) noexcept {
   const int32_t rest = block ? (blockSize - used) & ~7 : 0;
   if (rest > tailSize) {
     tail = block + used;
     tailSize = rest;
+    tailZero = blockZero;
   }
   block = b;
   used = 0;
+  blockZero = zero;
 }
 
 class CRwePool {
@@ -57,21 +68,10 @@ class CRwePool {
 
   // size bytes, zero-filled and aligned; null for a negative size or when
   // the heap refuses.
-  // The common case inline: a piece of the tail or of the current block.
-  void* Alloc(int32_t size) noexcept {
-    if (size >= 0 && size < kDirectSize && block_) {
-      int32_t n = size == 0 ? 8 : (size + 7) & ~7;
-      if (n < tailSize_) {
-        tailSize_ -= n;
-        return RWE_GivePool(tail_ + tailSize_, size);
-      }
-      if (used_ + n <= kBlockSize) {
-        used_ += n;
-        return RWE_GivePool(block_ + used_ - n, size);
-      }
-    }
-    return AllocSlow(size);
-  }
+  void* Alloc(int32_t size) noexcept { return Give<false>(size); }
+  // The same for memory its caller fills whole at once (an object whose
+  // constructor sets every field): its bytes are undefined until then.
+  void* AllocFilled(int32_t size) noexcept { return Give<true>(size); }
   // A pool copy of a text (its length plus one bytes); null for a null text
   // or when refused.
   char* CopyText(const char* text) noexcept;
@@ -84,12 +84,12 @@ class CRwePool {
   void MapFree(void* p) noexcept;
   // A block of handle-map entries (size bytes, always the same size), cut
   // from pieces of the map heap that grow with the map; null when refused.
+  // Its bytes are undefined: the map reads no entry it has not written.
   void* MapBlock(size_t size) noexcept;
 
   // A fresh block for a pool cursor (below), under the shared lock; null
-  // when refused. The caller clears the block itself when *clear comes back
-  // true (outside the lock).
-  char* TakeBlock(bool* clear) noexcept;
+  // when refused. *zero comes back false when its bytes are undefined.
+  char* TakeBlock(bool* zero) noexcept;
 
   CRweHeap& PoolHeap() { return poolHeap_; }
   CRweHeap& MapHeap() { return mapHeap_; }
@@ -110,14 +110,30 @@ class CRwePool {
     int32_t left = 0;      // blocks left in the current piece
     int32_t perPiece = 1;  // blocks of the next piece
     bool cleared = true;   // the current piece's memory reads as zero
-    // The next block; one of a kept piece is cleared here, or left to the
-    // caller when clear is given (*clear then tells).
-    char* Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* clear = nullptr) noexcept;
+    // The next block; *zero false when it is of a kept piece (its bytes
+    // undefined).
+    char* Take(CRweHeap& heap, size_t blockSize, int32_t maxPerPiece, bool* zero) noexcept;
   };
 
-  // The next block of the pool; null when refused.
-  char* NewBlock() noexcept;
-  void* AllocSlow(int32_t size) noexcept;
+  // The common case inline: a piece of the tail or of the current block.
+  template <bool kFilled>
+  __attribute__((always_inline)) void* Give(int32_t size) noexcept {
+    if (size >= 0 && size < kDirectSize && block_) {
+      int32_t n = size == 0 ? 8 : (size + 7) & ~7;
+      if (n < tailSize_) {
+        tailSize_ -= n;
+        return RWE_GivePool(tail_ + tailSize_, size, kFilled || tailZero_);
+      }
+      if (used_ + n <= kBlockSize) {
+        used_ += n;
+        return RWE_GivePool(block_ + used_ - n, size, kFilled || blockZero_);
+      }
+    }
+    return AllocSlow(size, kFilled);
+  }
+  // The next block of the pool (*zero as Pieces::Take); null when refused.
+  char* NewBlock(bool* zero) noexcept;
+  void* AllocSlow(int32_t size, bool filled) noexcept;
 
   CRweHeap poolHeap_;
   Pieces blocks_;
@@ -128,12 +144,14 @@ class CRwePool {
   char* block_ = nullptr;
   int32_t used_ = 0;
   int32_t tailSize_ = 0;
+  bool blockZero_ = true;  // the current block's bytes not yet handed out read as zero
+  bool tailZero_ = true;   // the same for the tail
 };
 
 // A bump allocator of its own over blocks of a pool, for a thread that
 // builds part of a drawing beside others (a DXF section read in parts): it
 // takes whole blocks of the pool under the pool's shared lock and hands out their memory as the pool would (zero-filled,
-// aligned to 8). Requests of a block's size or more are refused, and so
+// aligned to 8; AllocFilled as the pool's). Requests of a block's size or more are refused, and so
 // marked; the reader then reads that part by the general path.
 struct CRwePoolCursor {
   CRwePool* pool = nullptr;  // with its shared lock set
@@ -144,7 +162,11 @@ struct CRwePoolCursor {
   char* tail = nullptr;
   int32_t tailSize = 0;
   bool refused = false;
-  void* Alloc(int32_t size) noexcept {
+  bool blockZero = true, tailZero = true;  // as the pool's
+  void* Alloc(int32_t size) noexcept { return Give<false>(size); }
+  void* AllocFilled(int32_t size) noexcept { return Give<true>(size); }
+  template <bool kFilled>
+  __attribute__((always_inline)) void* Give(int32_t size) noexcept {
     int32_t n = size <= 0 ? 8 : (size + 7) & ~7;
     if (size < 0 || n > CRwePool::kBlockSize / 4) {
       refused = true;
@@ -152,20 +174,21 @@ struct CRwePoolCursor {
     }
     if (n <= tailSize) {
       tailSize -= n;
-      return RWE_GivePool(tail + tailSize, size < 0 ? 0 : size);
+      return RWE_GivePool(tail + tailSize, size, kFilled || tailZero);
     }
     if (!block || used + n > CRwePool::kBlockSize) {
-      char* b = NextBlock();
+      bool zero = true;
+      char* b = NextBlock(&zero);
       if (!b) {
         refused = true;
         return nullptr;
       }
-      RWE_MoveToBlock(block, used, tail, tailSize, b, CRwePool::kBlockSize);
+      RWE_MoveToBlock(block, used, blockZero, tail, tailSize, tailZero, b, zero, CRwePool::kBlockSize);
     }
     used += n;
-    return RWE_GivePool(block + used - n, size < 0 ? 0 : size);
+    return RWE_GivePool(block + used - n, size, kFilled || blockZero);
   }
-  char* NextBlock() noexcept;
+  char* NextBlock(bool* zero) noexcept;
 };
 
 // The cursor that the pool allocations of this thread go through while it

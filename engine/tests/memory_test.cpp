@@ -165,27 +165,48 @@ TEST(EnginePool, ManyBlocksAreZeroDistinctAndCutFromFewPieces) {
 }
 
 // The largest pieces of a closed drawing's pool are kept for the next one;
-// whatever the old drawing left in them, the new one finds zeros, in pool
-// and map blocks alike.
+// whatever the old drawing left in them, the new one's pool memory comes
+// back zero: pieces of a block, of the tail a finished block leaves, and of
+// a split read's cursor alike. (Map blocks are the handle map's to fill:
+// it reads no entry it has not written.)
 TEST(EnginePool, MemoryKeptFromAClosedPoolComesBackZero) {
   constexpr int kBlocks = 300;  // several of the largest pieces
   constexpr int32_t kPiece = 30000;
   constexpr size_t kMapBlock = 16384;
+  auto zero = [](const unsigned char* p, int32_t n) {
+    for (int32_t k = 0; k < n; ++k)
+      if (p[k]) return false;
+    return true;
+  };
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     CRwePool pool;
     for (int i = 0; i < kBlocks; ++i) {
-      auto* p = static_cast<unsigned char*>(pool.Alloc(kPiece));
+      // A block's piece, then small ones: from the tail the last block left
+      // while it lasts, then from the block.
+      for (int32_t n : {kPiece, 24, 1000, 13}) {
+        auto* p = static_cast<unsigned char*>(pool.Alloc(n));
+        ASSERT_NE(p, nullptr) << i;
+        ASSERT_TRUE(zero(p, n)) << i << " size " << n;
+        std::memset(p, 0xA5, static_cast<size_t>(n));
+      }
       auto* m = static_cast<unsigned char*>(pool.MapBlock(kMapBlock));
-      ASSERT_NE(p, nullptr) << i;
       ASSERT_NE(m, nullptr) << i;
-      for (int32_t k = 0; k < kPiece; k += 61) ASSERT_EQ(p[k], 0) << i << " at " << k;
-      for (size_t k = 0; k < kMapBlock; k += 61) ASSERT_EQ(m[k], 0) << i << " at " << k;
-      ASSERT_EQ(p[kPiece - 1], 0) << i;
-      ASSERT_EQ(m[kMapBlock - 1], 0) << i;
-      std::memset(p, 0xA5, kPiece);
       std::memset(m, 0x5A, kMapBlock);
     }
+    std::mutex lock;
+    pool.SetSharedLock(&lock);
+    CRwePoolCursor cursor;
+    cursor.pool = &pool;
+    for (int i = 0; i < 400; ++i) {
+      for (int32_t n : {5000, 24, 3000}) {
+        auto* p = static_cast<unsigned char*>(cursor.Alloc(n));
+        ASSERT_NE(p, nullptr) << i;
+        ASSERT_TRUE(zero(p, n)) << "cursor " << i << " size " << n;
+        std::memset(p, 0xA5, static_cast<size_t>(n));
+      }
+    }
+    pool.SetSharedLock(nullptr);
   }
 }
 

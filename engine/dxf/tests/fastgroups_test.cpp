@@ -256,4 +256,39 @@ TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
   EXPECT_GT(compared, 300);
 }
 
+// A text line holding a zero byte (ASCII only: in binary the zero ends the
+// value) is kept up to the zero, by the loop as by the general reader.
+TEST(DxfEntityLoop, ATextLineHoldingAZeroEndsAtIt) {
+  struct Case {
+    std::string line, kept;
+  };
+  const Case cases[] = {{std::string("AB\0CD", 5), "AB"},
+                        {std::string("fourteen bytes\0", 15), "fourteen bytes"},
+                        {std::string("\0", 1), ""},
+                        {std::string("sixteen bytes!\0!", 16), "sixteen bytes!"}};
+  for (Form form : {kLf, kCrLf}) {
+    for (const Case& c : cases) {
+      const Groups text = {{0, "TEXT"}, {5, "65"}, {8, "LAYER04"}, {10, "1"}, {20, "2"}, {40, "0.35"}, {1, c.line}};
+      std::string bytes = Encode(kHead, form);
+      for (int copy = 0; copy < 3; ++copy) bytes += Encode(text, form);
+      bytes += Encode(kTail, form);
+      const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+      for (bool general : {false, true}) {
+        SCOPED_TRACE(std::to_string(form) + " " + c.kept + (general ? " general" : " loop"));
+        CRweDrawing* d = new CRweDrawing("t.dxf");
+        CRweBitReader::generalOnly = general;
+        EXPECT_EQ(RWE_DxfLoadMemory(d, data, bytes.size()), 0);
+        CRweBitReader::generalOnly = false;
+        int texts = 0;
+        for (CRweEntity* e = d->blocks.model.first; e; e = e->next, ++texts) {
+          ASSERT_EQ(e->GetType(), RWE_TEXT);
+          EXPECT_STREQ(static_cast<CRweText*>(e)->text, c.kept.c_str());
+        }
+        EXPECT_EQ(texts, 3);
+        delete d;
+      }
+    }
+  }
+}
+
 }  // namespace
