@@ -1257,10 +1257,9 @@ struct VertexSink {
     }
     bare = false;
   }
-  using Run = RWE_DxfRun<5, 330, 100, 8, 100, 100, 10, 20, 30, 40, 41, 42, 50, 70>;
   // Ends the vertex read as the vertex loop ends it and begins the next;
   // false (nothing done) while extended data or kept groups wait for it.
-  bool NextVertex() {
+  __attribute__((always_inline)) bool NextVertex() {
     if (!plain) return false;
     if (newHandles) x->handle = RWE_DxfNewVertexHandle();
     if (gathered == roomSize) {
@@ -1315,6 +1314,44 @@ struct VertexSink {
       x->flags = f;
     }
   }
+};
+
+// The usual runs of a vertex's groups: an R12 file's have no owner or
+// subclass markers and seldom widths or a tangent (which the loop then
+// takes), so that its run compares none of those codes.
+using VertexRunR12 = RWE_DxfRun<5, 8, 10, 20, 30, 42, 70>;
+using VertexRun = RWE_DxfRun<5, 330, 100, 8, 100, 100, 10, 20, 30, 40, 41, 42, 50, 70>;
+template <class VertexRunOf>
+struct VertexSinkOf : VertexSink {
+  using Run = VertexRunOf;
+};
+
+// The groups of a SEQEND as writers give them (its handle, owner, layer and
+// subclass markers), taken with no entity: ended when they were all it had.
+struct SeqendSink {
+  static constexpr bool kTakesVertices = false;
+  using Run = RWE_DxfRun<5, 330, 100, 8>;
+  RWE_HANDLE handle = 0, owner = 0, layer = 0;
+  // As CommonOnlySink takes them.
+  static constexpr RWE_DXF_FAST Want(int code) {
+    switch (code) {
+      case 5: case 330: return RWE_FAST_HANDLE;
+      case 8: return RWE_FAST_TEXT;
+      case 100: return RWE_FAST_SKIP;
+      default: return RWE_FAST_NONE;
+    }
+  }
+  void Handle(int code, uint64_t v) {
+    if (code == 5) {
+      handle = v;
+      EnterEntityHandle(v);
+    } else {
+      owner = v;
+    }
+  }
+  void Text(int, const char* t, size_t n, __m128i head) { layer = LayerOfWindowText(t, n, head); }
+  void Real(int, double) {}
+  void Int(int, int32_t) {}
 };
 
 // The groups of a vertex that its polyline's stand for: the common groups
@@ -1400,12 +1437,18 @@ int32_t CRwePolyline::ReadDxf() {
     kind = RWE_PLINE_2D;
   if (code != 0) return code;
   // The vertices are gathered unpacked and packed into the polyline's store
-  // at the end, in arrays of their number.
-  // Both in one thread-local of the library's static block (as the pool
+  // at the end, in arrays of their number. The scratch also holds what few
+  // vertices carry: extended data (through the drawing's cursor, into a
+  // holder entity) and groups the engine does not decode; kept for the
+  // next polyline, so that none is made (or cleared) for one without them.
+  // All in one thread-local of the library's static block (as the pool
   // cursor), found without a call of the dynamic look-up.
   struct Scratch {
     std::vector<CRweVertex> vertices;
     std::vector<CRweVertexExtra> extras;
+    CRweEntity holder;
+    std::vector<int16_t> rawCodes;
+    std::vector<const char*> rawValues;
   };
   static thread_local Scratch scratch __attribute__((tls_model("initial-exec")));
   Scratch& own = scratch;
@@ -1417,15 +1460,6 @@ int32_t CRwePolyline::ReadDxf() {
   if (vertices.size() < 16) vertices.resize(16);
   const bool newHandles = NeedsNewHandle();
   const int16_t vertexKind = kind == RWE_PLINE_2D ? 1 : kind == RWE_PLINE_FACE ? 3 : 2;
-  VertexSink sink{nullptr, kind == RWE_PLINE_FACE, &vertices, vertices.data(), vertices.size(), 0, vertexKind,
-                  newHandles, true};
-  CRweVertex*& vertexRoom = sink.room;
-  size_t &vertexRoomSize = sink.roomSize, &gathered = sink.gathered;
-  // What few vertices carry: extended data (through the drawing's cursor,
-  // into a holder entity) and groups the engine does not decode.
-  CRweEntity holder;
-  std::vector<int16_t> rawCodes;
-  std::vector<const char*> rawValues;
   const char* v = In().ReadValueText();
   // The name as writers give it first (byte by byte up to its end, no
   // call); other cases by the slower compare.
@@ -1435,109 +1469,144 @@ int32_t CRwePolyline::ReadDxf() {
   auto named = [exactly](const char* t, const auto& name) {
     return exactly(t, name) || (t && RWE_StrCmpNoCase(t, name) == 0);
   };
-  // (The SEQEND that ends the run, as writers give it, is no vertex in any
-  // case.)
-  while (!exactly(v, "SEQEND") && named(v, "VERTEX")) {
-    if (gathered == vertexRoomSize) {
-      vertices.resize(2 * vertexRoomSize);
-      vertexRoom = vertices.data();
-      vertexRoomSize = vertices.size();
-    }
-    CRweVertex* x = &vertexRoom[gathered++];
-    sink.Begin(x);
-    holder.eed = nullptr;
-    bool eedSeen = false;
-    rawCodes.clear();
-    rawValues.clear();
-    CRweBitReader& in = In();
-    sink.x = x;
-    for (;;) {
-      sink.plain = !eedSeen && !holder.eed && rawCodes.empty();
-      const bool ended = in.FastGroups(sink);
-      x = sink.x;  // the entity loop may have gone on to later vertices
-      if (ended) {
-        code = 0;
-        break;
+  // The vertices, by the sink of the file's release; the packing's bare
+  // case out (see VertexSink).
+  auto gather = [&](auto& sink) {
+    CRweVertex*& vertexRoom = sink.room;
+    size_t &vertexRoomSize = sink.roomSize, &gathered = sink.gathered;
+    CRweEntity& holder = own.holder;
+    std::vector<int16_t>& rawCodes = own.rawCodes;
+    std::vector<const char*>& rawValues = own.rawValues;
+    // (The SEQEND that ends the run, as writers give it, is no vertex in
+    // any case.)
+    while (!exactly(v, "SEQEND") && named(v, "VERTEX")) {
+      if (gathered == vertexRoomSize) {
+        vertices.resize(2 * vertexRoomSize);
+        vertexRoom = vertices.data();
+        vertexRoomSize = vertices.size();
       }
-      if ((code = in.ReadGroupCode()) <= 0) break;
-      if (sink.bare) sink.Widen();  // every group here is stored as before
-      switch (code) {
-        case 5:
-          x->handle = in.ReadHandle();
-          RWE_DxfPassHandle(x->handle);
-          break;
-        case 40: x->startWidth = in.ReadReal(); break;
-        case 41: x->endWidth = in.ReadReal(); break;
-        case 42: x->bulge = in.ReadReal(); break;
-        case 50: x->tangent = RWE_DegToRad(in.ReadReal()); break;
-        case 70: {
-          int16_t f = in.ReadShort();
-          if (kind == RWE_PLINE_FACE && f == 128)
-            x->kind = 4;
-          else
-            x->flags = kind == RWE_PLINE_FACE ? f : int16_t(int8_t(f & 0xFF));
+      CRweVertex* x = &vertexRoom[gathered++];
+      sink.Begin(x);
+      holder.eed = nullptr;
+      bool eedSeen = false;
+      bool rawSeen = false;
+      CRweBitReader& in = In();
+      sink.x = x;
+      for (;;) {
+        sink.plain = !eedSeen && !holder.eed && !rawSeen;
+        const bool ended = in.FastGroups(sink);
+        x = sink.x;  // the entity loop may have gone on to later vertices
+        if (ended) {
+          code = 0;
           break;
         }
-        case 71:
-        case 72:
-        case 73:
-        case 74: x->faceIndex[code - 71] = in.ReadShort(); break;
-        case 62: {
-          // A colour or linetype of the vertex's own; the polyline's is
-          // kept once.
-          const int16_t c = in.ReadShort();
-          if (c != color) x->color = c;
-          break;
-        }
-        case 6: {
-          const RWE_HANDLE h = LtypeOf(in.ReadValueText());
-          if (h != ltype) x->ltype = h;
-          break;
-        }
-        default:
-          if (Pt(x->location, code, 10)) break;
-          if (code >= 1000) {
-            if (!eedSeen) D()->eedCursor.Reset(&holder);
-            eedSeen = true;
-            CRweEntity::ReadDxfEed(code);
-          } else if (IsVertexCommonGroup(code)) {
-            // A vertex is written with its polyline's common groups.
-            in.SkipGroupValue();
-          } else {
-            rawCodes.push_back(int16_t(code));
-            rawValues.push_back(RawValue(code));
+        if ((code = in.ReadGroupCode()) <= 0) break;
+        if (sink.bare) sink.Widen();  // every group here is stored as before
+        switch (code) {
+          case 5:
+            x->handle = in.ReadHandle();
+            RWE_DxfPassHandle(x->handle);
+            break;
+          case 40: x->startWidth = in.ReadReal(); break;
+          case 41: x->endWidth = in.ReadReal(); break;
+          case 42: x->bulge = in.ReadReal(); break;
+          case 50: x->tangent = RWE_DegToRad(in.ReadReal()); break;
+          case 70: {
+            int16_t f = in.ReadShort();
+            if (kind == RWE_PLINE_FACE && f == 128)
+              x->kind = 4;
+            else
+              x->flags = kind == RWE_PLINE_FACE ? f : int16_t(int8_t(f & 0xFF));
+            break;
           }
-          break;
+          case 71:
+          case 72:
+          case 73:
+          case 74: x->faceIndex[code - 71] = in.ReadShort(); break;
+          case 62: {
+            // A colour or linetype of the vertex's own; the polyline's is
+            // kept once.
+            const int16_t c = in.ReadShort();
+            if (c != color) x->color = c;
+            break;
+          }
+          case 6: {
+            const RWE_HANDLE h = LtypeOf(in.ReadValueText());
+            if (h != ltype) x->ltype = h;
+            break;
+          }
+          default:
+            if (Pt(x->location, code, 10)) break;
+            if (code >= 1000) {
+              if (!eedSeen) D()->eedCursor.Reset(&holder);
+              eedSeen = true;
+              CRweEntity::ReadDxfEed(code);
+            } else if (IsVertexCommonGroup(code)) {
+              // A vertex is written with its polyline's common groups.
+              in.SkipGroupValue();
+            } else {
+              if (!rawSeen) rawCodes.clear(), rawValues.clear();
+              rawSeen = true;
+              rawCodes.push_back(int16_t(code));
+              rawValues.push_back(RawValue(code));
+            }
+            break;
+        }
       }
+      if (newHandles) x->handle = RWE_DxfNewVertexHandle();
+      if (holder.eed || rawSeen) {
+        if (g_rweDxfPart) throw CRweDxfPartRefused();
+        CRweVertexExtra e;
+        e.index = int32_t(gathered - 1);
+        e.eed = holder.eed;
+        e.raw.version = int16_t(D()->header.DXFVERSION);
+        e.raw.count = rawSeen ? int32_t(rawCodes.size()) : 0;
+        e.raw.codes = Array<int16_t>(e.raw.count);
+        e.raw.values = Array<const char*>(e.raw.count);
+        for (int32_t i = 0; i < e.raw.count; ++i) e.raw.codes[i] = rawCodes[size_t(i)], e.raw.values[i] = rawValues[size_t(i)];
+        extras.push_back(e);
+      }
+      if (eedSeen) D()->eedCursor.Reset(nullptr);
+      if (code != 0) break;
+      v = In().ReadValueText();
     }
-    if (newHandles) x->handle = RWE_DxfNewVertexHandle();
-    if (holder.eed || !rawCodes.empty()) {
-      if (g_rweDxfPart) throw CRweDxfPartRefused();
-      CRweVertexExtra e;
-      e.index = int32_t(gathered - 1);
-      e.eed = holder.eed;
-      e.raw.version = int16_t(D()->header.DXFVERSION);
-      e.raw.count = int32_t(rawCodes.size());
-      e.raw.codes = Array<int16_t>(e.raw.count);
-      e.raw.values = Array<const char*>(e.raw.count);
-      for (int32_t i = 0; i < e.raw.count; ++i) e.raw.codes[i] = rawCodes[size_t(i)], e.raw.values[i] = rawValues[size_t(i)];
-      extras.push_back(e);
-    }
-    if (eedSeen) D()->eedCursor.Reset(nullptr);
-    if (code != 0) break;
-    v = In().ReadValueText();
+    if (!SetVertices(vertexRoom, int32_t(gathered), sink.bare)) throw CRweFailure(kRweOutOfMemory);
+  };
+  if (D()->header.DXFVERSION == 12) {
+    VertexSinkOf<VertexRunR12> sink{{nullptr, kind == RWE_PLINE_FACE, &vertices, vertices.data(), vertices.size(), 0,
+                                     vertexKind, newHandles, true}};
+    gather(sink);
+  } else {
+    VertexSinkOf<VertexRun> sink{{nullptr, kind == RWE_PLINE_FACE, &vertices, vertices.data(), vertices.size(), 0,
+                                  vertexKind, newHandles, true}};
+    gather(sink);
   }
-  if (!SetVertices(vertexRoom, int32_t(gathered), sink.bare)) throw CRweFailure(kRweOutOfMemory);
   for (const CRweVertexExtra& e : extras)
     if (!AddExtra(e)) throw CRweFailure(kRweOutOfMemory);
   if (code != 0) return code;
   if (named(v, "SEQEND")) {
-    // Read in place first: a plain one is kept as its handle alone.
+    // Its plain groups first, with no entity made: a plain one is kept as
+    // its handle alone. Any other is read into an entity on the stack, on
+    // from the first group the sink left.
+    SeqendSink plain;
+    const bool ended = In().FastGroups(plain);
+    if (ended && NeedsNewHandle()) plain.handle = RWE_DxfNewHandle();
+    if (ended && IsPlainSeqendOf(plain.layer, plain.owner)) {
+      D()->eedCursor.Reset(nullptr);
+      plainSeqend = plain.handle;
+      return 0;
+    }
     CRweSeqend s;
-    D()->eedCursor.Reset(&s);
-    code = s.ReadDxf();
+    D()->eedCursor.Reset(&s);  // as for an entity of no handle yet
+    s.handle = plain.handle;
+    s.owner = plain.owner;
+    s.layer = plain.layer;
+    code = 0;
+    if (!ended) {
+      code = s.ReadDxf();
+      if (NeedsNewHandle()) s.handle = RWE_DxfNewHandle();
+    }
     D()->eedCursor.Reset(nullptr);
-    if (NeedsNewHandle()) s.handle = RWE_DxfNewHandle();
     if (IsPlainSeqend(s)) {
       plainSeqend = s.handle;
       return code;

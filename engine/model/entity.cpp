@@ -345,7 +345,7 @@ CRweImage::CRweImage() { lineweightIndex = 28; }
 
 bool CRwePolyline::IsPlainSeqend(const CRweSeqend& s) const {
   const CRweSeqend d;
-  return s.eed == nullptr && s.layer == layer && (s.owner == 0 || s.owner == handle) && s.ltype == d.ltype &&
+  return s.eed == nullptr && IsPlainSeqendOf(s.layer, s.owner) && s.ltype == d.ltype &&
          s.ltscale == d.ltscale && s.elevation == d.elevation && s.invisible == d.invisible &&
          s.paperSpace == d.paperSpace && s.mode == d.mode && s.dwgFlags == d.dwgFlags &&
          s.lineweight == d.lineweight && s.lineweightIndex == d.lineweightIndex && s.reactor == d.reactor &&

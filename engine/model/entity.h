@@ -451,6 +451,10 @@ class CRwePolyline : public CRweEntity {
   // of the plain one (owned by the polyline); the stored one made from it
   // (false when refused).
   bool IsPlainSeqend(const CRweSeqend& s) const;
+  // The same for one that has nothing but these (and a handle).
+  bool IsPlainSeqendOf(RWE_HANDLE seqendLayer, RWE_HANDLE seqendOwner) const {
+    return seqendLayer == layer && (seqendOwner == 0 || seqendOwner == handle);
+  }
   void SeqendEntity(CRweSeqend* out) const;
   bool StoreSeqend();
   CRweVector3* vxLocation = nullptr;

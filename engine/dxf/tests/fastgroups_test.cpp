@@ -202,19 +202,37 @@ TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
        {10, "5"}, {90, "2"}, {10, "6"}, {20, "7"}},
       {{0, "POLYLINE"}, {5, "98"}, {8, "0"}, {70, "1"}, {66, "1"}, {0, "VERTEX"}, {5, "99"}, {70, "1"},
        {10, "1"}, {5, "9A"}, {20, "2"}, {8, "0"}, {0, "VERTEX"}, {8, "0"}, {30, "3"}, {10, "4"}, {0, "SEQEND"}},
+      // SEQENDs of the usual groups alone but not plain (another layer,
+      // another owner), with extended data, with their groups in another
+      // order; R12 vertices with widths and a tangent after their run.
+      {{0, "POLYLINE"}, {5, "D0"}, {8, "LAYER08"}, {66, "1"}, {0, "VERTEX"}, {5, "D1"}, {8, "LAYER08"},
+       {10, "1"}, {20, "2"}, {30, "0.0"}, {40, "0.5"}, {41, "0.25"}, {50, "30"}, {70, "0"}, {0, "SEQEND"},
+       {5, "D2"}, {8, "LAYER09"}},
+      {{0, "POLYLINE"}, {5, "D3"}, {8, "0"}, {66, "1"}, {0, "VERTEX"}, {5, "D4"}, {8, "0"}, {10, "1"},
+       {20, "2"}, {70, "0"}, {0, "SEQEND"}, {5, "D5"}, {330, "17"}, {100, "AcDbEntity"}, {8, "0"}},
+      {{0, "POLYLINE"}, {5, "D6"}, {8, "0"}, {66, "1"}, {0, "VERTEX"}, {5, "D7"}, {8, "0"}, {10, "1"},
+       {20, "2"}, {0, "SEQEND"}, {5, "D8"}, {8, "0"}, {1001, "APP"}, {1000, "a SEQEND"}},
+      {{0, "POLYLINE"}, {5, "D9"}, {8, "0"}, {66, "1"}, {0, "VERTEX"}, {5, "DA"}, {8, "0"}, {10, "1"},
+       {20, "2"}, {0, "SEQEND"}, {8, "0"}, {5, "DB"}, {62, "1"}, {330, "D9"}},
   };
   // A count beyond the rest of the file fails both reads alike.
   const Groups bad = {{0, "LWPOLYLINE"}, {5, "77"}, {8, "0"}, {90, "100000000"}, {10, "1"}, {20, "2"}};
 
   const size_t window = CRweBitReader::kBufferSize;
   int compared = 0;
-  for (Form form : {kLf, kCrLf, kBinary, kBinaryR12}) {
+  // Each form, and ASCII of R12 too (whose vertices have runs of their own).
+  struct Way {
+    Form form;
+    bool r12;
+  };
+  for (Way way : {Way{kLf, false}, Way{kCrLf, false}, Way{kBinary, false}, Way{kBinaryR12, true}, Way{kLf, true}}) {
+    const Form form = way.form;
     // A binary file of R12 is known by its release at byte 50, so its
     // header comes first.
     const Groups r12Header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}};
     const std::string start =
         (form >= kBinary ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') : std::string()) +
-        (form == kBinaryR12 ? Encode(r12Header, form) : std::string()) + Encode(kHead, form);
+        (way.r12 ? Encode(r12Header, form) : std::string()) + Encode(kHead, form);
     for (size_t k = 0; k <= entities.size(); ++k) {
       const std::string body = k < entities.size() ? Encode(entities[k], form) : Encode(bad, form);
       // The entity three times, the first starting before the window's end
@@ -225,7 +243,7 @@ TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
         std::string bytes = start + (at > start.size() + 40 ? Filler(at - start.size(), form) : std::string());
         for (int copy = 0; copy < 3; ++copy) bytes += body;
         bytes += Encode(kTail, form);
-        std::string where = "form " + std::to_string(form) + " entity " + std::to_string(k) + " at " +
+        std::string where = "form " + std::to_string(form) + (way.r12 ? " R12" : "") + " entity " + std::to_string(k) + " at " +
                             std::to_string(at);
         CRweDrawing* fast = new CRweDrawing("t.dxf");
         CRweDrawing* general = new CRweDrawing("t.dxf");
