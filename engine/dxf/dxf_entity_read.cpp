@@ -1370,6 +1370,145 @@ bool IsVertexCommonGroup(int code) {
 }
 }  // namespace
 
+namespace {
+// R12 vertices of the shape writers give them: "5, 8, 10, 20, then 30 and
+// 70 or not", ending at the group 0 of the next entity. Each is read by
+// one straight path, whole or not at all: its values into locals, stored
+// (as the vertex sink stores them) only once the group 0 after it is seen;
+// the next VERTEX goes on here as in the entity loop (NextVertex). A
+// vertex of any other shape or form (a CR LF line, a flag, a value in
+// another form, a group near the window's end) is left where it starts
+// to the entity loop.
+struct PlainR12Vertices {
+  VertexSink& sink;
+};
+
+// The vertices from base + cursor on (kForm 0 ASCII, 2 binary of one-byte
+// codes): true when a vertex ended on a group 0 that no VERTEX follows
+// (cursor after its code), false when the vertex at the cursor is left.
+template <int kForm>
+bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, VertexSink& sink) {
+  using namespace rwe_dxf_fast;
+  constexpr bool binary = kForm != 0;
+  // Every group starts at least the entity loop's room before the filled
+  // end (no parse below reads further from its start), and an ASCII real
+  // has its 16 bytes before it (FastRealBack).
+  const uint8_t* const lim = base + (filled - CRweBitReader::kGroupRoom);
+  uint8_t* p = base + cursor;
+  if (!binary && cursor < 16) return false;
+  // The code at q, moved past when it is c.
+  auto code = [lim](uint8_t*& q, int c) __attribute__((always_inline)) {
+    if (q > lim) return false;
+    if constexpr (binary) {
+      if (*q != c) return false;
+      q += 1;
+    } else {
+      uint32_t w;
+      std::memcpy(&w, q, 4);
+      if (w != RWE_DxfCodeLineSlots::Line(c)) return false;
+      q += 4;
+    }
+    return true;
+  };
+  // A real as the entity loop reads it.
+  auto real = [](uint8_t*& q, double* v) __attribute__((always_inline)) {
+    if constexpr (binary) {
+      uint64_t bits;
+      std::memcpy(&bits, q, 8);
+      q += 8;
+      if (__builtin_expect(bits << 1 >= 0xFFE0000000000000ULL, 0)) bits = 0;  // not finite: 0
+      std::memcpy(v, &bits, 8);
+    } else {
+      uint32_t w;
+      std::memcpy(&w, q, 4);
+      if (w == ('0' | '.' << 8 | '0' << 16 | '\n' << 24)) {
+        *v = 0.0;
+        q += 4;
+        return true;
+      }
+      const uint8_t* r = q;
+      if (!FastRealBack(r, v)) return false;
+      q = const_cast<uint8_t*>(r);
+    }
+    return true;
+  };
+  for (;;) {
+    if (!sink.bare || !sink.plain) break;
+    uint8_t* q = p;
+    uint64_t handle;
+    if (!code(q, 5)) break;
+    const uint8_t* r = q;
+    if (!FastHex(r, &handle, binary)) break;
+    q = const_cast<uint8_t*>(r);
+    // The layer: the polyline's stands for it (passed over as the sink
+    // passes it, its line end within 32 bytes).
+    if (!code(q, 8)) break;
+    {
+      const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
+      unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), t)));
+      if (!m) {
+        m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16)), t))) << 16;
+        if (!m) break;
+      }
+      q += __builtin_ctz(m) + 1;
+    }
+    CRweVector3 at;
+    if (!code(q, 10) || !real(q, &at.x) || !code(q, 20) || !real(q, &at.y)) break;
+    at.z = 0.0;
+    if (code(q, 30) && !real(q, &at.z)) break;
+    if (code(q, 70)) {
+      // Only the usual flags (none): any other widens the vertices.
+      int16_t f;
+      if constexpr (binary) {
+        std::memcpy(&f, q, 2);
+        q += 2;
+      } else {
+        const uint8_t* s = q;
+        int64_t i;
+        if (!FastInt(s, &i)) break;
+        q = const_cast<uint8_t*>(s);
+        f = int16_t(i);
+      }
+      if (!sink.face) f = int16_t(int8_t(f & 0xFF));
+      if (f) break;
+    }
+    if (!code(q, 0)) break;
+    // The vertex whole: stored as the sink stores its groups.
+    CRweVertex* x = sink.x;
+    x->handle = handle;
+    RWE_DxfPassHandle(handle);
+    x->location = at;
+    if (std::memcmp(q, binary ? "VERTEX\0" : "VERTEX\n", 7) != 0 || !sink.NextVertex()) {
+      cursor = uint32_t(q - base);
+      return true;
+    }
+    p = q + 7;
+  }
+  cursor = uint32_t(p - base);
+  return false;
+}
+}  // namespace
+
+// The straight path of R12 vertices: the entity readers' loop of their
+// sink (with the same conditions on the window), which takes no group of
+// its own but a vertex whole.
+template <>
+bool CRweBitReader::FastGroups<PlainR12Vertices>(PlainR12Vertices& v) {
+  if (generalOnly || pushed_ || !window_ || filled_ < kGroupRoom) return false;
+  bool ended;
+  if (!binary_)
+    ended = ReadPlainR12Vertices<0>(window_, cursor_, filled_, v.sink);
+  else if (codeWidth_ == 1)
+    ended = ReadPlainR12Vertices<2>(window_, cursor_, filled_, v.sink);
+  else
+    return false;
+  if (ended) {
+    code_ = 0;
+    kind_ = RWE_DxfKindOf(0);
+  }
+  return ended;
+}
+
 int32_t CRwePolyline::ReadDxf() {
   flags = curveType = mCount = nCount = mDensity = nDensity = 0;
   startWidth = endWidth = 0.0;
@@ -1471,7 +1610,7 @@ int32_t CRwePolyline::ReadDxf() {
   };
   // The vertices, by the sink of the file's release; the packing's bare
   // case out (see VertexSink).
-  auto gather = [&](auto& sink) {
+  auto gather = [&](auto& sink, bool straight) {
     CRweVertex*& vertexRoom = sink.room;
     size_t &vertexRoomSize = sink.roomSize, &gathered = sink.gathered;
     CRweEntity& holder = own.holder;
@@ -1494,8 +1633,13 @@ int32_t CRwePolyline::ReadDxf() {
       sink.x = x;
       for (;;) {
         sink.plain = !eedSeen && !holder.eed && !rawSeen;
-        const bool ended = in.FastGroups(sink);
-        x = sink.x;  // the entity loop may have gone on to later vertices
+        // The straight path first (at a vertex's start), until the first
+        // vertex it leaves: the entity loop takes the rest of the polyline.
+        PlainR12Vertices plainVertices{sink};
+        bool ended = straight && in.FastGroups(plainVertices);
+        straight = false;
+        if (!ended) ended = in.FastGroups(sink);
+        x = sink.x;  // either loop may have gone on to later vertices
         if (ended) {
           code = 0;
           break;
@@ -1575,11 +1719,11 @@ int32_t CRwePolyline::ReadDxf() {
   if (D()->header.DXFVERSION == 12) {
     VertexSinkOf<VertexRunR12> sink{{nullptr, kind == RWE_PLINE_FACE, &vertices, vertices.data(), vertices.size(), 0,
                                      vertexKind, newHandles, true}};
-    gather(sink);
+    gather(sink, true);
   } else {
     VertexSinkOf<VertexRun> sink{{nullptr, kind == RWE_PLINE_FACE, &vertices, vertices.data(), vertices.size(), 0,
                                   vertexKind, newHandles, true}};
-    gather(sink);
+    gather(sink, false);
   }
   for (const CRweVertexExtra& e : extras)
     if (!AddExtra(e)) throw CRweFailure(kRweOutOfMemory);
