@@ -1381,13 +1381,21 @@ namespace {
 // to the entity loop.
 struct PlainR12Vertices {
   VertexSink& sink;
+  // The polyline's layer name as read (its first 16 bytes and its length;
+  // 0 when its layer comes from no name of at most 15 bytes): a plain
+  // SEQEND of that name after the last vertex is read here too (its
+  // handle out), the group 0 after it ending the path.
+  __m128i layerName;
+  size_t layerLength;
+  bool seqendRead = false;
+  uint64_t seqendHandle = 0;
 };
 
 // The vertices from base + cursor on (kForm 0 ASCII, 2 binary of one-byte
 // codes): true when a vertex ended on a group 0 that no VERTEX follows
 // (cursor after its code), false when the vertex at the cursor is left.
 template <int kForm>
-bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, VertexSink& sink) {
+bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, PlainR12Vertices& plain) {
   using namespace rwe_dxf_fast;
   constexpr bool binary = kForm != 0;
   // Every group starts at least the entity loop's room before the filled
@@ -1395,6 +1403,7 @@ bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, Vert
   // has its 16 bytes before it (FastRealBack).
   const uint8_t* const lim = base + (filled - CRweBitReader::kGroupRoom);
   uint8_t* p = base + cursor;
+  VertexSink& sink = plain.sink;
   if (!binary && cursor < 16) return false;
   // The code at q, moved past when it is c.
   auto code = [lim](uint8_t*& q, int c) __attribute__((always_inline)) {
@@ -1478,11 +1487,32 @@ bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, Vert
     x->handle = handle;
     RWE_DxfPassHandle(handle);
     x->location = at;
-    if (std::memcmp(q, binary ? "VERTEX\0" : "VERTEX\n", 7) != 0 || !sink.NextVertex()) {
-      cursor = uint32_t(q - base);
-      return true;
+    if (std::memcmp(q, binary ? "VERTEX\0" : "VERTEX\n", 7) == 0 && sink.NextVertex()) {
+      p = q + 7;
+      continue;
     }
-    p = q + 7;
+    cursor = uint32_t(q - base);
+    // A SEQEND of a handle and the polyline's layer name alone.
+    uint8_t* e = q + 7;
+    uint64_t seqendHandle;
+    if (plain.layerLength - 1 < 15 && std::memcmp(q, binary ? "SEQEND\0" : "SEQEND\n", 7) == 0 && code(e, 5)) {
+      r = e;
+      if (FastHex(r, &seqendHandle, binary) && code(e = const_cast<uint8_t*>(r), 8)) {
+        const __m128i name = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e));
+        const unsigned end = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(name, _mm_set1_epi8(binary ? 0 : '\n'))));
+        const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(name, plain.layerName)));
+        const unsigned n = unsigned(plain.layerLength);
+        if (end && unsigned(__builtin_ctz(end)) == n && (~same & ((1u << n) - 1)) == 0) {
+          e += n + 1;
+          if (code(e, 0)) {
+            plain.seqendRead = true;
+            plain.seqendHandle = seqendHandle;
+            cursor = uint32_t(e - base);
+          }
+        }
+      }
+    }
+    return true;
   }
   cursor = uint32_t(p - base);
   return false;
@@ -1497,9 +1527,9 @@ bool CRweBitReader::FastGroups<PlainR12Vertices>(PlainR12Vertices& v) {
   if (generalOnly || pushed_ || !window_ || filled_ < kGroupRoom) return false;
   bool ended;
   if (!binary_)
-    ended = ReadPlainR12Vertices<0>(window_, cursor_, filled_, v.sink);
+    ended = ReadPlainR12Vertices<0>(window_, cursor_, filled_, v);
   else if (codeWidth_ == 1)
-    ended = ReadPlainR12Vertices<2>(window_, cursor_, filled_, v.sink);
+    ended = ReadPlainR12Vertices<2>(window_, cursor_, filled_, v);
   else
     return false;
   if (ended) {
@@ -1545,7 +1575,14 @@ int32_t CRwePolyline::ReadDxf() {
         default: CommonInt(code, v);
       }
     }
-    void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
+    // The layer's name as read and the layer it gave (see PlainR12Vertices).
+    __m128i layerName = _mm_setzero_si128();
+    size_t layerLength = 0;
+    RWE_HANDLE layerOfName = 0;
+    void Text(int code, const char* t, size_t n, __m128i head) {
+      CommonText(code, t, n, head);
+      if (code == 8) layerName = head, layerLength = n, layerOfName = pl->layer;
+    }
   } head{{this}, this};
   int code = ReadGroupsFast(this, head, [this](int c) {
     CRweBitReader& in = In();
@@ -1608,6 +1645,9 @@ int32_t CRwePolyline::ReadDxf() {
   auto named = [exactly](const char* t, const auto& name) {
     return exactly(t, name) || (t && RWE_StrCmpNoCase(t, name) == 0);
   };
+  // A plain SEQEND read with the vertices (see PlainR12Vertices).
+  bool seqendRead = false;
+  uint64_t seqendHandle = 0;
   // The vertices, by the sink of the file's release; the packing's bare
   // case out (see VertexSink).
   auto gather = [&](auto& sink, bool straight) {
@@ -1635,9 +1675,10 @@ int32_t CRwePolyline::ReadDxf() {
         sink.plain = !eedSeen && !holder.eed && !rawSeen;
         // The straight path first (at a vertex's start), until the first
         // vertex it leaves: the entity loop takes the rest of the polyline.
-        PlainR12Vertices plainVertices{sink};
+        PlainR12Vertices plainVertices{sink, head.layerName, layer == head.layerOfName ? head.layerLength : 0};
         bool ended = straight && in.FastGroups(plainVertices);
         straight = false;
+        if (plainVertices.seqendRead) seqendRead = true, seqendHandle = plainVertices.seqendHandle;
         if (!ended) ended = in.FastGroups(sink);
         x = sink.x;  // either loop may have gone on to later vertices
         if (ended) {
@@ -1711,7 +1752,7 @@ int32_t CRwePolyline::ReadDxf() {
         extras.push_back(e);
       }
       if (eedSeen) D()->eedCursor.Reset(nullptr);
-      if (code != 0) break;
+      if (code != 0 || seqendRead) break;
       v = In().ReadValueText();
     }
     if (!SetVertices(vertexRoom, int32_t(gathered), sink.bare)) throw CRweFailure(kRweOutOfMemory);
@@ -1728,6 +1769,14 @@ int32_t CRwePolyline::ReadDxf() {
   for (const CRweVertexExtra& e : extras)
     if (!AddExtra(e)) throw CRweFailure(kRweOutOfMemory);
   if (code != 0) return code;
+  if (seqendRead) {
+    // As its groups are read below: its handle entered, a new one taken.
+    EnterEntityHandle(seqendHandle);
+    if (NeedsNewHandle()) seqendHandle = RWE_DxfNewHandle();
+    D()->eedCursor.Reset(nullptr);
+    plainSeqend = seqendHandle;
+    return 0;
+  }
   if (named(v, "SEQEND")) {
     // Its plain groups first, with no entity made: a plain one is kept as
     // its handle alone. Any other is read into an entity on the stack, on

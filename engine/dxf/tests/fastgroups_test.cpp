@@ -214,6 +214,23 @@ TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
        {20, "2"}, {0, "SEQEND"}, {5, "D8"}, {8, "0"}, {1001, "APP"}, {1000, "a SEQEND"}},
       {{0, "POLYLINE"}, {5, "D9"}, {8, "0"}, {66, "1"}, {0, "VERTEX"}, {5, "DA"}, {8, "0"}, {10, "1"},
        {20, "2"}, {0, "SEQEND"}, {8, "0"}, {5, "DB"}, {62, "1"}, {330, "D9"}},
+      // The polyline's layer named otherwise by its SEQEND (case), names of
+      // 15 and 16 bytes.
+      {{0, "POLYLINE"}, {5, "E0"}, {8, "Layer0A"}, {66, "1"}, {0, "VERTEX"}, {5, "E1"}, {8, "0"}, {10, "1"},
+       {20, "2"}, {0, "SEQEND"}, {5, "E2"}, {8, "LAYER0A"}},
+      {{0, "POLYLINE"}, {5, "E3"}, {8, "LAYER FIFTEEN B"}, {66, "1"}, {0, "VERTEX"}, {5, "E4"}, {8, "0"},
+       {10, "1"}, {20, "2"}, {0, "SEQEND"}, {5, "E5"}, {8, "LAYER FIFTEEN B"}},
+      {{0, "POLYLINE"}, {5, "E6"}, {8, "LAYER SIXTEEN BY"}, {66, "1"}, {0, "VERTEX"}, {5, "E7"}, {8, "0"},
+       {10, "1"}, {20, "2"}, {0, "SEQEND"}, {5, "E8"}, {8, "LAYER SIXTEEN BY"}},
+      // A SEQEND's name differing in its first byte alone, a polyline whose
+      // layer is named twice (the second name too long for the entity
+      // loop), a SEQEND handle above every other.
+      {{0, "POLYLINE"}, {5, "E9"}, {8, "LAYER0C"}, {66, "1"}, {0, "VERTEX"}, {5, "EA"}, {8, "0"}, {10, "1"},
+       {20, "2"}, {0, "SEQEND"}, {5, "EB"}, {8, "MAYER0C"}},
+      {{0, "POLYLINE"}, {5, "EC"}, {8, "LAYER0D"}, {8, "A LAYER NAME LONGER THAN THIRTY-TWO BYTES"}, {66, "1"},
+       {0, "VERTEX"}, {5, "ED"}, {8, "0"}, {10, "1"}, {20, "2"}, {0, "SEQEND"}, {5, "EE"}, {8, "LAYER0D"}},
+      {{0, "POLYLINE"}, {5, "EF"}, {8, "0"}, {66, "1"}, {0, "VERTEX"}, {5, "F0"}, {8, "0"}, {10, "1"},
+       {20, "2"}, {0, "SEQEND"}, {5, "FFF0"}, {8, "0"}},
   };
   // A count beyond the rest of the file fails both reads alike.
   const Groups bad = {{0, "LWPOLYLINE"}, {5, "77"}, {8, "0"}, {90, "100000000"}, {10, "1"}, {20, "2"}};
