@@ -1238,6 +1238,22 @@ struct VertexSink {
   // usual one), before that vertex's field is stored.
   bool bare = true;
   static constexpr bool kTakesVertices = true;
+  // The drawing whose seed gives and passes the vertices' handles, outside
+  // a part reader (which refuses new handles): both without the reader's
+  // look-ups for each vertex.
+  CRweDrawing* drawing = nullptr;
+  RWE_HANDLE NewVertexHandle() {
+    if (!drawing) return RWE_DxfNewVertexHandle();
+    const RWE_HANDLE h = drawing->TakeHandle();
+    if (!h) throw CRweFailure(kRweOutOfMemory);
+    return h;
+  }
+  void PassHandle(RWE_HANDLE h) {
+    if (drawing)
+      drawing->PassHandle(h);
+    else
+      RWE_DxfPassHandle(h);
+  }
   void Begin(CRweVertex* v) {
     if (bare) {
       v->handle = 0;
@@ -1261,7 +1277,7 @@ struct VertexSink {
   // false (nothing done) while extended data or kept groups wait for it.
   __attribute__((always_inline)) bool NextVertex() {
     if (!plain) return false;
-    if (newHandles) x->handle = RWE_DxfNewVertexHandle();
+    if (newHandles) x->handle = NewVertexHandle();
     if (gathered == roomSize) {
       vertices->resize(2 * roomSize);
       room = vertices->data();
@@ -1283,7 +1299,7 @@ struct VertexSink {
   void Handle(int code, uint64_t v) {
     if (code != 5) return;
     x->handle = v;
-    RWE_DxfPassHandle(v);
+    PassHandle(v);
   }
   void Text(int, const char*, size_t, __m128i) {}
   void Real(int code, double v) {
@@ -1485,7 +1501,7 @@ bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, Plai
     // The vertex whole: stored as the sink stores its groups.
     CRweVertex* x = sink.x;
     x->handle = handle;
-    RWE_DxfPassHandle(handle);
+    sink.PassHandle(handle);
     x->location = at;
     if (std::memcmp(q, binary ? "VERTEX\0" : "VERTEX\n", 7) == 0 && sink.NextVertex()) {
       p = q + 7;
@@ -1651,6 +1667,7 @@ int32_t CRwePolyline::ReadDxf() {
   // The vertices, by the sink of the file's release; the packing's bare
   // case out (see VertexSink).
   auto gather = [&](auto& sink, bool straight) {
+    if (!g_rweDxfPart) sink.drawing = D();
     CRweVertex*& vertexRoom = sink.room;
     size_t &vertexRoomSize = sink.roomSize, &gathered = sink.gathered;
     CRweEntity& holder = own.holder;
@@ -1738,7 +1755,7 @@ int32_t CRwePolyline::ReadDxf() {
             break;
         }
       }
-      if (newHandles) x->handle = RWE_DxfNewVertexHandle();
+      if (newHandles) x->handle = sink.NewVertexHandle();
       if (holder.eed || rawSeen) {
         if (g_rweDxfPart) throw CRweDxfPartRefused();
         CRweVertexExtra e;
