@@ -1387,8 +1387,9 @@ bool IsVertexCommonGroup(int code) {
 }  // namespace
 
 namespace {
-// R12 vertices of the shape writers give them: "5, 8, 10, 20, then 30 and
-// 70 or not", ending at the group 0 of the next entity. Each is read by
+// R12 vertices of the shape writers give them: "5 (unless the file has no
+// handles), 8, 10, 20, then 30 and 70 or not", ending at the group 0 of
+// the next entity. Each is read by
 // one straight path, whole or not at all: its values into locals, stored
 // (as the vertex sink stores them) only once the group 0 after it is seen;
 // the next VERTEX goes on here as in the entity loop (NextVertex). A
@@ -1404,13 +1405,16 @@ struct PlainR12Vertices {
   __m128i layerName;
   size_t layerLength;
   bool seqendRead = false;
+  bool seqendHandled = false;  // it had a handle
   uint64_t seqendHandle = 0;
 };
 
 // The vertices from base + cursor on (kForm 0 ASCII, 2 binary of one-byte
 // codes): true when a vertex ended on a group 0 that no VERTEX follows
 // (cursor after its code), false when the vertex at the cursor is left.
-template <int kForm>
+// kHandled: the vertices have handles (as the first one shows); one of
+// the other kind is left to the entity loop.
+template <int kForm, bool kHandled>
 bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, PlainR12Vertices& plain) {
   using namespace rwe_dxf_fast;
   constexpr bool binary = kForm != 0;
@@ -1460,11 +1464,15 @@ bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, Plai
   for (;;) {
     if (!sink.bare || !sink.plain) break;
     uint8_t* q = p;
-    uint64_t handle;
-    if (!code(q, 5)) break;
+    // No handle in a file written without them.
+    uint64_t handle = 0;
     const uint8_t* r = q;
-    if (!FastHex(r, &handle, binary)) break;
-    q = const_cast<uint8_t*>(r);
+    if (kHandled) {
+      if (!code(q, 5)) break;
+      r = q;
+      if (!FastHex(r, &handle, binary)) break;
+      q = const_cast<uint8_t*>(r);
+    }
     // The layer: the polyline's stands for it (passed over as the sink
     // passes it, its line end within 32 bytes).
     if (!code(q, 8)) break;
@@ -1500,8 +1508,10 @@ bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, Plai
     if (!code(q, 0)) break;
     // The vertex whole: stored as the sink stores its groups.
     CRweVertex* x = sink.x;
-    x->handle = handle;
-    sink.PassHandle(handle);
+    if (kHandled) {
+      x->handle = handle;
+      sink.PassHandle(handle);
+    }
     x->location = at;
     if (std::memcmp(q, binary ? "VERTEX\0" : "VERTEX\n", 7) == 0 && sink.NextVertex()) {
       p = q + 7;
@@ -1510,10 +1520,11 @@ bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, Plai
     cursor = uint32_t(q - base);
     // A SEQEND of a handle and the polyline's layer name alone.
     uint8_t* e = q + 7;
-    uint64_t seqendHandle;
-    if (plain.layerLength - 1 < 15 && std::memcmp(q, binary ? "SEQEND\0" : "SEQEND\n", 7) == 0 && code(e, 5)) {
+    uint64_t seqendHandle = 0;
+    if (plain.layerLength - 1 < 15 && std::memcmp(q, binary ? "SEQEND\0" : "SEQEND\n", 7) == 0) {
+      const bool seqendHandled = code(e, 5);
       r = e;
-      if (FastHex(r, &seqendHandle, binary) && code(e = const_cast<uint8_t*>(r), 8)) {
+      if ((!seqendHandled || FastHex(r, &seqendHandle, binary)) && code(e = const_cast<uint8_t*>(r), 8)) {
         const __m128i name = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e));
         const unsigned end = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(name, _mm_set1_epi8(binary ? 0 : '\n'))));
         const unsigned same = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(name, plain.layerName)));
@@ -1522,6 +1533,7 @@ bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, Plai
           e += n + 1;
           if (code(e, 0)) {
             plain.seqendRead = true;
+            plain.seqendHandled = seqendHandled;
             plain.seqendHandle = seqendHandle;
             cursor = uint32_t(e - base);
           }
@@ -1541,11 +1553,16 @@ bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, Plai
 template <>
 bool CRweBitReader::FastGroups<PlainR12Vertices>(PlainR12Vertices& v) {
   if (generalOnly || pushed_ || !window_ || filled_ < kGroupRoom) return false;
+  // (A vertex's first group starts where the path may read it.)
+  if (cursor_ + kGroupRoom > filled_) return false;
   bool ended;
+  const uint8_t* p = window_ + cursor_;
   if (!binary_)
-    ended = ReadPlainR12Vertices<0>(window_, cursor_, filled_, v);
+    ended = std::memcmp(p, "  5\n", 4) == 0 ? ReadPlainR12Vertices<0, true>(window_, cursor_, filled_, v)
+                                             : ReadPlainR12Vertices<0, false>(window_, cursor_, filled_, v);
   else if (codeWidth_ == 1)
-    ended = ReadPlainR12Vertices<2>(window_, cursor_, filled_, v);
+    ended = *p == 5 ? ReadPlainR12Vertices<2, true>(window_, cursor_, filled_, v)
+                    : ReadPlainR12Vertices<2, false>(window_, cursor_, filled_, v);
   else
     return false;
   if (ended) {
@@ -1662,7 +1679,7 @@ int32_t CRwePolyline::ReadDxf() {
     return exactly(t, name) || (t && RWE_StrCmpNoCase(t, name) == 0);
   };
   // A plain SEQEND read with the vertices (see PlainR12Vertices).
-  bool seqendRead = false;
+  bool seqendRead = false, seqendHandled = false;
   uint64_t seqendHandle = 0;
   // The vertices, by the sink of the file's release; the packing's bare
   // case out (see VertexSink).
@@ -1695,7 +1712,8 @@ int32_t CRwePolyline::ReadDxf() {
         PlainR12Vertices plainVertices{sink, head.layerName, layer == head.layerOfName ? head.layerLength : 0};
         bool ended = straight && in.FastGroups(plainVertices);
         straight = false;
-        if (plainVertices.seqendRead) seqendRead = true, seqendHandle = plainVertices.seqendHandle;
+        if (plainVertices.seqendRead)
+          seqendRead = true, seqendHandled = plainVertices.seqendHandled, seqendHandle = plainVertices.seqendHandle;
         if (!ended) ended = in.FastGroups(sink);
         x = sink.x;  // either loop may have gone on to later vertices
         if (ended) {
@@ -1788,7 +1806,7 @@ int32_t CRwePolyline::ReadDxf() {
   if (code != 0) return code;
   if (seqendRead) {
     // As its groups are read below: its handle entered, a new one taken.
-    EnterEntityHandle(seqendHandle);
+    if (seqendHandled) EnterEntityHandle(seqendHandle);
     if (NeedsNewHandle()) seqendHandle = RWE_DxfNewHandle();
     D()->eedCursor.Reset(nullptr);
     plainSeqend = seqendHandle;

@@ -231,6 +231,12 @@ TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
        {0, "VERTEX"}, {5, "ED"}, {8, "0"}, {10, "1"}, {20, "2"}, {0, "SEQEND"}, {5, "EE"}, {8, "LAYER0D"}},
       {{0, "POLYLINE"}, {5, "EF"}, {8, "0"}, {66, "1"}, {0, "VERTEX"}, {5, "F0"}, {8, "0"}, {10, "1"},
        {20, "2"}, {0, "SEQEND"}, {5, "FFF0"}, {8, "0"}},
+      // As a file without handles gives them, a vertex's handle above
+      // every other.
+      {{0, "POLYLINE"}, {8, "LAYER0E"}, {66, "1"}, {0, "VERTEX"}, {8, "LAYER0E"}, {10, "1"}, {20, "2"},
+       {30, "0.0"}, {0, "VERTEX"}, {8, "LAYER0E"}, {10, "3"}, {20, "4"}, {0, "SEQEND"}, {8, "LAYER0E"}},
+      {{0, "POLYLINE"}, {5, "F1"}, {8, "0"}, {66, "1"}, {0, "VERTEX"}, {5, "FFFF1"}, {8, "0"}, {10, "1"},
+       {20, "2"}, {0, "VERTEX"}, {8, "0"}, {10, "3"}, {20, "4"}, {0, "SEQEND"}, {8, "0"}},
   };
   // A count beyond the rest of the file fails both reads alike.
   const Groups bad = {{0, "LWPOLYLINE"}, {5, "77"}, {8, "0"}, {90, "100000000"}, {10, "1"}, {20, "2"}};
