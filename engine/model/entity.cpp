@@ -52,6 +52,13 @@ T* PoolArray(int32_t count) {
   return static_cast<T*>(CRweEntity::AllocData(sizeof(T) * size_t(count)));
 }
 
+// An array its caller fills whole before anything reads it (the vertices
+// of a read, packed at once): the pool need not clear it first.
+template <class T>
+T* FilledPoolArray(int32_t count) {
+  return static_cast<T*>(RWE_CurrentPoolAllocFilled(sizeof(T) * size_t(count)));
+}
+
 // A copy of n of old into a new array of capacity cap (none for no old).
 template <class T>
 bool Regrow(T*& a, int32_t n, int32_t cap) {
@@ -217,7 +224,7 @@ bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count, bool bare) {
   vxCapacity = vertexCount = 0;
   vxFirstHandle = 0;
   if (count <= 0) return true;
-  CRweVector3* loc = PoolArray<CRweVector3>(count);
+  CRweVector3* loc = FilledPoolArray<CRweVector3>(count);
   if (!loc) return false;
   // The locations copied, and which columns some vertex needs found as the
   // bits in which a vertex differs from a plain one, gathered without a
@@ -240,7 +247,7 @@ bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count, bool bare) {
       handleBits |= v[i].handle ^ (firstHandle + RWE_HANDLE(i));
     }
     if (handleBits) {
-      RWE_HANDLE* h = PoolArray<RWE_HANDLE>(count);
+      RWE_HANDLE* h = FilledPoolArray<RWE_HANDLE>(count);
       if (!h || !More()) return false;
       for (int32_t i = 0; i < count; ++i) h[i] = v[i].handle;
       vxMore->handles = h;
@@ -273,13 +280,13 @@ bool CRwePolyline::SetVertices(const CRweVertex* v, int32_t count, bool bare) {
   const bool flagsNeeded = flagBits, kindsNeeded = kindBits, widthsNeeded = widthBits, facesNeeded = faceBits;
   const bool handlesNeeded = handleBits, colorsNeeded = colorBits, ltypesNeeded = ltypeBits;
   CRweVertexColumns m;
-  if ((flagsNeeded && !(m.flags = PoolArray<int16_t>(count))) ||
-      (kindsNeeded && !(m.kinds = PoolArray<uint8_t>(count))) ||
-      (widthsNeeded && !(m.widths = PoolArray<double>(4 * count))) ||
-      (facesNeeded && !(m.faces = PoolArray<int16_t>(4 * count))) ||
-      (handlesNeeded && !(m.handles = PoolArray<RWE_HANDLE>(count))) ||
-      (colorsNeeded && !(m.colors = PoolArray<int16_t>(count))) ||
-      (ltypesNeeded && !(m.ltypes = PoolArray<RWE_HANDLE>(count))))
+  if ((flagsNeeded && !(m.flags = FilledPoolArray<int16_t>(count))) ||
+      (kindsNeeded && !(m.kinds = FilledPoolArray<uint8_t>(count))) ||
+      (widthsNeeded && !(m.widths = FilledPoolArray<double>(4 * count))) ||
+      (facesNeeded && !(m.faces = FilledPoolArray<int16_t>(4 * count))) ||
+      (handlesNeeded && !(m.handles = FilledPoolArray<RWE_HANDLE>(count))) ||
+      (colorsNeeded && !(m.colors = FilledPoolArray<int16_t>(count))) ||
+      (ltypesNeeded && !(m.ltypes = FilledPoolArray<RWE_HANDLE>(count))))
     return false;
   if (flagsNeeded || kindsNeeded || widthsNeeded || facesNeeded || handlesNeeded || colorsNeeded || ltypesNeeded) {
     if (!More()) return false;
