@@ -240,25 +240,23 @@ __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, do
       ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) & 0xFFFF;
   if (__builtin_expect(nondigit == 0, 0)) return FastRealGeneral(line, out);
   const unsigned a = unsigned(__builtin_ctz(nondigit));
-  const bool point = p[a] == '.';
-  unsigned e = a, f = 0;
-  // The digits number n = a + f, at most 15 here (with a point e - 1 of
-  // the 16 lanes, without one a of them); none goes to the general reader.
-  if (__builtin_expect(point, 1)) {
-    const unsigned rest = nondigit & (nondigit - 1);  // the point's bit cleared
-    if (__builtin_expect(rest == 0, 0)) return FastRealGeneral(line, out);
-    e = unsigned(__builtin_ctz(rest));
-    f = e - a - 1;
-  }
-  const unsigned n = a + f;
+  // A line of digits alone (no point) is the general reader's, which gives
+  // it the same value: the usual line then asks for its point once.
+  if (__builtin_expect(p[a] != '.', 0)) return FastRealGeneral(line, out);
+  // The digits number n = e - 1 (of the 16 lanes, the point's excepted), at
+  // most 15 here; none goes to the general reader.
+  const unsigned rest = nondigit & (nondigit - 1);  // the point's bit cleared
+  if (__builtin_expect(rest == 0, 0)) return FastRealGeneral(line, out);
+  const unsigned e = unsigned(__builtin_ctz(rest));
+  const unsigned n = e - 1, f = n - a;
   if (__builtin_expect(n == 0, 0)) return FastRealGeneral(line, out);
   const uint8_t* q = p + e;
   if (__builtin_expect(!LineEnd(q), 0)) return FastRealGeneral(line, out);
-  // The last digit in lane 15; the point (when there is one) in lane 15 - f.
+  // The last digit in lane 15, the point in lane 15 - f.
   const __m128i r = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + e - 16)), zeroChar);
   // The last f lanes (the fraction) keep their digits, the lanes before
-  // them move; without a point every lane keeps its digit.
-  const __m128i stay = LastLanes(point ? f : 16);
+  // them move one on over the point.
+  const __m128i stay = LastLanes(f);
   __m128i c = _mm_or_si128(_mm_andnot_si128(stay, _mm_slli_si128(r, 1)), _mm_and_si128(stay, r));
   c = _mm_and_si128(LastLanes(n), c);  // the n digits alone
   // Pairs, fours and eights of digits.
