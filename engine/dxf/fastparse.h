@@ -223,13 +223,49 @@ __attribute__((always_inline)) inline bool FastReal(const uint8_t*& line, double
   return true;
 }
 
+// Whether the processor has SSSE3's byte shuffle and byte multiply-add,
+// asked once: with them an ASCII real's digits are gathered over the point
+// and paired in one step each (FastRealBack); without them by SSE2 alone.
+// The two give every value alike (tests set it either way).
+inline bool HasSsse3() {
+  __builtin_cpu_init();  // (asked while the library's own objects are made)
+  return __builtin_cpu_supports("ssse3");
+}
+inline bool useSsse3 = HasSsse3();
+// The two SSSE3 instructions, written out so that the code around them
+// needs no other target (the SSE2 form of the same step stays beside them).
+inline __m128i ShuffleBytes(__m128i v, __m128i lanes) {
+  asm("pshufb %1, %0" : "+x"(v) : "xm"(lanes));
+  return v;
+}
+inline __m128i MultiplyAddBytes(__m128i bytes, __m128i weights) {
+  asm("pmaddubsw %1, %0" : "+x"(bytes) : "xm"(weights));
+  return bytes;
+}
+// For a real of a integer digits, a point and f fraction digits in lanes
+// 0 to a + f: the lanes that put its a + f digits in the last lanes without
+// the point, the lanes before them zero (0x80).
+struct PointDrops {
+  alignas(16) uint8_t lanes[16][16][16];
+  constexpr PointDrops() : lanes() {
+    for (int a = 0; a < 16; ++a)
+      for (int f = 0; f < 16; ++f)
+        for (int j = 0; j < 16; ++j) {
+          const int k = j - (16 - (a + f));  // the digit's place in the number
+          lanes[a][f][j] = k < 0 ? uint8_t(0x80) : uint8_t(k < a ? k : k + 1);
+        }
+  }
+};
+inline constexpr PointDrops kPointDrops;
+
 // FastReal for a line with at least 16 readable bytes before it (the entity
 // loop's, inside the window): the shape found from one mask of the bytes
 // that are no digits (the point is its lowest bit when it follows the
-// integer digits), the 16 bytes ending at the last digit loaded, the integer
-// digits moved one place on over the point, and the digits joined in three
-// vector steps; the value is computed as FastReal computes it, every other
-// line goes the same way as there.
+// integer digits), the digits gathered without the point into the last
+// lanes (by one shuffle, or by SSE2 from the 16 bytes ending at the last
+// digit, the integer digits moved one place on over the point), and joined
+// in three vector steps; the value is computed as FastReal computes it,
+// every other line goes the same way as there.
 __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, double* out) {
   static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool neg = *line == '-';
@@ -252,18 +288,26 @@ __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, do
   if (__builtin_expect(n == 0, 0)) return FastRealGeneral(line, out);
   const uint8_t* q = p + e;
   if (__builtin_expect(!LineEnd(q), 0)) return FastRealGeneral(line, out);
-  // The last digit in lane 15, the point in lane 15 - f.
-  const __m128i r = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + e - 16)), zeroChar);
-  // The last f lanes (the fraction) keep their digits, the lanes before
-  // them move one on over the point.
-  const __m128i stay = LastLanes(f);
-  __m128i c = _mm_or_si128(_mm_andnot_si128(stay, _mm_slli_si128(r, 1)), _mm_and_si128(stay, r));
-  c = _mm_and_si128(LastLanes(n), c);  // the n digits alone
-  // Pairs, fours and eights of digits.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i w10 = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
-  __m128i pairs =
-      _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(c, zero), w10), _mm_madd_epi16(_mm_unpackhi_epi8(c, zero), w10));
+  // The n digits alone in the last n lanes (the last in lane 15), the
+  // lanes before them zero; then pairs of them.
+  __m128i pairs;
+  if (__builtin_expect(useSsse3, 1)) {
+    const __m128i c = ShuffleBytes(d, _mm_load_si128(reinterpret_cast<const __m128i*>(kPointDrops.lanes[a][f])));
+    pairs = MultiplyAddBytes(c, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
+  } else {
+    // The 16 bytes ending at the last digit: the last f lanes (the
+    // fraction) keep their digits, the lanes before them move one on over
+    // the point (in lane 15 - f).
+    const __m128i r = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + e - 16)), zeroChar);
+    const __m128i stay = LastLanes(f);
+    __m128i c = _mm_or_si128(_mm_andnot_si128(stay, _mm_slli_si128(r, 1)), _mm_and_si128(stay, r));
+    c = _mm_and_si128(LastLanes(n), c);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w10 = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
+    pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(c, zero), w10),
+                            _mm_madd_epi16(_mm_unpackhi_epi8(c, zero), w10));
+  }
+  // Fours and eights of digits.
   __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
   __m128i eights =
       _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));

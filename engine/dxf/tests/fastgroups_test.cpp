@@ -15,6 +15,7 @@
 #include "engine/dxf/bitreader.h"
 #include "engine/dxf/dxf_codes.h"
 #include "engine/dxf/dxf_load.h"
+#include "engine/dxf/fastparse.h"
 #include "engine/dxf/tests/compare.h"
 #include "engine/dxf/tests/groups.h"
 #include "engine/model/drawing.h"
@@ -143,6 +144,11 @@ TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
       {{0, "LWPOLYLINE"}, {5, "72"}, {8, "0"}, {90, "2"}, {70, "129"}, {43, "0.5"}, {38, "2.5"}, {10, "1"},
        {20, "2"}, {42, "0.25"}, {10, "3"}, {20, "4"}, {40, "0.1"}, {41, "0.2"}, {10, "5"}, {20, "6"}},
       {{0, "LWPOLYLINE"}, {5, "73"}, {8, "0"}, {20, "7"}, {10, "1"}, {90, "3"}, {10, "2"}, {20, "3"}},
+      // Vertex pairs broken after their x (by another group, a real in
+      // another form, the next pair's x), and more pairs than the count.
+      {{0, "LWPOLYLINE"}, {5, "79"}, {8, "0"}, {90, "5"}, {70, "0"}, {10, "1.5"}, {20, "2.5"}, {10, "3.5"},
+       {42, "0.5"}, {20, "4.5"}, {10, "5.5"}, {20, "6e1"}, {10, "7.5"}, {10, "8.5"}, {20, "9.5"}, {10, "-1.5"},
+       {20, "-2.5"}, {10, "3"}, {20, "4"}, {10, "5.25"}, {20, "6.25"}},
       // Styles, justification, texts with a CR, empty and long.
       {{0, "TEXT"}, {5, "74"}, {8, "0"}, {7, "Standard"}, {1, "AB\rCD"}, {40, "2"}, {41, "0.8"}, {50, "30"},
        {51, "15"}, {71, "2"}, {72, "1"}, {73, "3"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}},
@@ -271,7 +277,10 @@ TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
         CRweDrawing* fast = new CRweDrawing("t.dxf");
         CRweDrawing* general = new CRweDrawing("t.dxf");
         const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        // Every other place read without SSSE3's steps for ASCII reals.
+        rwe_dxf_fast::useSsse3 = rwe_dxf_fast::HasSsse3() && (&at - places.data()) % 2 == 0;
         int32_t rf = RWE_DxfLoadMemory(fast, data, bytes.size());
+        rwe_dxf_fast::useSsse3 = rwe_dxf_fast::HasSsse3();
         CRweBitReader::generalOnly = true;
         int32_t rg = RWE_DxfLoadMemory(general, data, bytes.size());
         CRweBitReader::generalOnly = false;

@@ -138,13 +138,21 @@ TEST(DxfTokens, QuickCodeAndRealFormsReadAsTheGeneralOnes) {
       EXPECT_EQ(std::memcmp(&got, &want, 8), 0) << t << " read " << got << ", library " << want;
       EXPECT_EQ(rd.r.ReadGroupCode(), 0) << t;  // the line end was taken whole
       // The entity loop's form, with bytes before the line: the same value,
-      // or the line left to the general reader.
+      // or the line left to the general reader; with SSSE3 (where the
+      // processor has it) and without.
       std::string line = std::string(16, 'x') + t + end + std::string(64, '\0');
-      const uint8_t* p = reinterpret_cast<const uint8_t*>(line.data()) + 16;
-      double back = 0.0;
-      if (rwe_dxf_fast::FastRealBack(p, &back)) {
-        EXPECT_EQ(std::memcmp(&back, &want, 8), 0) << t << " read " << back << ", library " << want;
-        EXPECT_EQ(p - reinterpret_cast<const uint8_t*>(line.data()), ptrdiff_t(16 + t.size() + std::strlen(end))) << t;
+      for (bool ssse3 : {false, true}) {
+        if (ssse3 && !rwe_dxf_fast::HasSsse3()) continue;
+        rwe_dxf_fast::useSsse3 = ssse3;
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(line.data()) + 16;
+        double back = 0.0;
+        const bool taken = rwe_dxf_fast::FastRealBack(p, &back);
+        rwe_dxf_fast::useSsse3 = rwe_dxf_fast::HasSsse3();
+        ASSERT_TRUE(taken || (p == reinterpret_cast<const uint8_t*>(line.data()) + 16)) << t;
+        if (taken) {
+          EXPECT_EQ(std::memcmp(&back, &want, 8), 0) << t << " read " << back << ", library " << want << ", ssse3 " << ssse3;
+          EXPECT_EQ(p - reinterpret_cast<const uint8_t*>(line.data()), ptrdiff_t(16 + t.size() + std::strlen(end))) << t;
+        }
       }
     }
   }
