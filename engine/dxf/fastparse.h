@@ -92,6 +92,41 @@ inline constexpr LaneMasks kLaneMasks;
 inline __m128i LanesBelow(unsigned k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.below[k])); }
 inline __m128i LastLanes(unsigned k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kLaneMasks.last[k])); }
 
+// Whether the processor has SSSE3's byte shuffle and byte multiply-add,
+// asked once: with them an ASCII real's digits are gathered over the point
+// and paired in one step each (FastRealBack), a handle's put in order and
+// joined (FastHex); without them by SSE2 alone.
+// The two give every value alike (tests set it either way).
+inline bool HasSsse3() {
+  __builtin_cpu_init();  // (asked while the library's own objects are made)
+  return __builtin_cpu_supports("ssse3");
+}
+inline bool useSsse3 = HasSsse3();
+// The two SSSE3 instructions, written out so that the code around them
+// needs no other target (the SSE2 form of the same step stays beside them).
+inline __m128i ShuffleBytes(__m128i v, __m128i lanes) {
+  asm("pshufb %1, %0" : "+x"(v) : "xm"(lanes));
+  return v;
+}
+inline __m128i MultiplyAddBytes(__m128i bytes, __m128i weights) {
+  asm("pmaddubsw %1, %0" : "+x"(bytes) : "xm"(weights));
+  return bytes;
+}
+// For n hexadecimal digits in lanes 0 to n - 1: the lanes that put them
+// last digit first, so that each pair of lanes makes one byte of the value
+// (the earlier digit its high half), the lanes past the first digit zero.
+struct HexOrders {
+  alignas(16) uint8_t lanes[16][16];
+  constexpr HexOrders() : lanes() {
+    for (int n = 0; n < 16; ++n)
+      for (int j = 0; j < 16; ++j) {
+        const int k = n - 1 - j;  // lane 2i the lower digit of byte i, 2i + 1 the higher
+        lanes[n][j] = k < 0 ? uint8_t(0x80) : uint8_t(k);
+      }
+  }
+};
+inline constexpr HexOrders kHexOrders;
+
 // binary: the digits end at a zero byte instead of a line end. Up to 15
 // digits are found and joined in one vector step (FastHex); sixteen go byte
 // by byte (FastHexLong), and the two read every line alike.
@@ -134,10 +169,20 @@ __attribute__((always_inline)) inline bool FastHex(const uint8_t*& line, uint64_
     return false;
   }
   // Each byte's digit value (its low four bits, and 9 more for a letter of
-  // either case), those after the digits cleared; pairs of them joined to
-  // bytes, the eight read from the most significant as sixteen digits, and
-  // the cleared places shifted out.
+  // either case).
   __m128i nib = _mm_add_epi8(_mm_and_si128(v, _mm_set1_epi8(0x0F)), _mm_and_si128(isLetter, _mm_set1_epi8(9)));
+  if (__builtin_expect(useSsse3, 1)) {
+    // The digits from the last, each pair joined to a byte of the value,
+    // the places past the first digit zero: the value's own bytes.
+    const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(kHexOrders.lanes[n]));
+    const __m128i pairs = MultiplyAddBytes(ShuffleBytes(nib, order), _mm_set1_epi16(0x1001));
+    *out = uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(pairs, pairs)));
+    line = q;
+    return true;
+  }
+  // Those after the digits cleared; pairs of them joined to bytes, the
+  // eight read from the most significant as sixteen digits, and the
+  // cleared places shifted out.
   nib = _mm_and_si128(nib, LanesBelow(unsigned(n)));
   __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(nib, _mm_set1_epi16(0xFF)), 4), _mm_srli_epi16(nib, 8));
   __m128i bytes = _mm_packus_epi16(pairs, pairs);
@@ -223,25 +268,6 @@ __attribute__((always_inline)) inline bool FastReal(const uint8_t*& line, double
   return true;
 }
 
-// Whether the processor has SSSE3's byte shuffle and byte multiply-add,
-// asked once: with them an ASCII real's digits are gathered over the point
-// and paired in one step each (FastRealBack); without them by SSE2 alone.
-// The two give every value alike (tests set it either way).
-inline bool HasSsse3() {
-  __builtin_cpu_init();  // (asked while the library's own objects are made)
-  return __builtin_cpu_supports("ssse3");
-}
-inline bool useSsse3 = HasSsse3();
-// The two SSSE3 instructions, written out so that the code around them
-// needs no other target (the SSE2 form of the same step stays beside them).
-inline __m128i ShuffleBytes(__m128i v, __m128i lanes) {
-  asm("pshufb %1, %0" : "+x"(v) : "xm"(lanes));
-  return v;
-}
-inline __m128i MultiplyAddBytes(__m128i bytes, __m128i weights) {
-  asm("pmaddubsw %1, %0" : "+x"(bytes) : "xm"(weights));
-  return bytes;
-}
 // For a real of a integer digits, a point and f fraction digits in lanes
 // 0 to a + f: the lanes that put its a + f digits in the last lanes without
 // the point, the lanes before them zero (0x80).

@@ -228,7 +228,10 @@ TEST(DxfTokens, QuickHandlesReadAsTheGeneralOnes) {
     if (next() % 8 == 0) t += "x";  // not a handle's line
     texts.push_back(t);
   }
-  for (const std::string& t : texts) {
+  // With SSSE3 (where the processor has it) and without.
+  for (const std::string& t : texts) for (bool ssse3 : {false, true}) {
+    if (ssse3 && !rwe_dxf_fast::HasSsse3()) continue;
+    rwe_dxf_fast::useSsse3 = ssse3;
     std::string general = t;
     general.erase(0, general.find_first_not_of(' '));
     const uint64_t want = RWE_HexToHandle(general.c_str());
@@ -241,8 +244,9 @@ TEST(DxfTokens, QuickHandlesReadAsTheGeneralOnes) {
     Reader bin(kSentinel + Bin16(5) + BinText(t) + Bin16(0) + BinText("EOF") + tail, true);
     bin.r.Seek(22);
     ASSERT_EQ(bin.r.ReadGroupCode(), 5);
-    EXPECT_EQ(bin.r.ReadHandle(), want) << "'" << t << "'";
+    EXPECT_EQ(bin.r.ReadHandle(), want) << "'" << t << "'" << ", ssse3 " << ssse3;
     EXPECT_EQ(bin.r.ReadGroupCode(), 0) << t;
+    rwe_dxf_fast::useSsse3 = rwe_dxf_fast::HasSsse3();
   }
 }
 
