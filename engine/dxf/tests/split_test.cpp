@@ -119,7 +119,7 @@ std::string Section(Form form, int count, int refusedEvery) {
 }
 
 std::string WithSentinel(const std::string& body, Form form) {
-  return form == kBinary ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') + body : body;
+  return form == kBinary || form == kBinaryR12 ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') + body : body;
 }
 
 struct Read {
@@ -204,6 +204,122 @@ int CompareSplit(const std::string& bytes, const std::string& name) {
 }
 
 class DxfSplit : public EngineTest {};
+
+// An R12 drawing: every entity, vertex and SEQEND gets a new handle from
+// the seed, which the file's handles (when it has them) move past.
+// POLYLINE runs of many lengths (parts of every size cut them everywhere),
+// among them: vertex handles out of order (the seed jumps inside a run, so
+// the new handles break their run), a SEQEND of its own (another layer),
+// a vertex with extended data, no vertices; and kinds the parts leave to
+// the general path (an INSERT of a block the file never defines makes its
+// record; a handle of 0).
+struct R12 {
+  bool header = true;   // else no HEADER section at all
+  bool handles = true;  // $HANDLING 1 and a handle on every object
+  int next = 0x100;
+  std::string Handle() { return Hex(next++); }
+  Groups Head() const {
+    Groups g;
+    if (header) {
+      g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}};
+      if (handles) g.insert(g.end(), {{9, "$HANDLING"}, {70, "1"}, {9, "$HANDSEED"}, {5, "FF"}});
+      g.insert(g.end(), {{0, "ENDSEC"}});
+    }
+    g.insert(g.end(),
+             {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "1"}, {0, "LTYPE"},
+              {2, "CONTINUOUS"}, {70, "0"}, {3, "Solid"}, {72, "65"}, {73, "0"}, {40, "0.0"}, {0, "ENDTAB"},
+              {0, "TABLE"}, {2, "LAYER"}, {70, "3"}, {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"},
+              {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "L1"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}, {0, "LAYER"},
+              {2, "Layer Two"}, {70, "0"}, {62, "2"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "TABLE"},
+              {2, "STYLE"}, {70, "1"}, {0, "STYLE"}, {2, "STANDARD"}, {70, "0"}, {40, "0.0"}, {41, "1.0"},
+              {3, "txt"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+    return g;
+  }
+  // An object's first groups: its name, its handle (when the file has
+  // them) and its layer.
+  Groups Open(const char* name, const std::string& layer) {
+    Groups g = {{0, name}};
+    if (handles) g.push_back({5, Handle()});
+    g.push_back({8, layer});
+    return g;
+  }
+  Groups Entity(int i) {
+    const std::string x = std::to_string(i) + ".5", layer = i % 3 == 0 ? "L1" : "Layer Two";
+    auto with = [&](const char* name, Groups own) {
+      Groups g = Open(name, layer);
+      g.insert(g.end(), own.begin(), own.end());
+      return g;
+    };
+    switch (i % 9) {
+      case 0: return with("LINE", {{10, x}, {20, "1.5"}, {30, "0.0"}, {11, "2"}, {21, "3"}, {31, "0"}});
+      case 1: return with("ARC", {{10, x}, {20, "2"}, {40, "1.75"}, {50, "15"}, {51, "165"}});
+      case 2: return with("CIRCLE", {{10, x}, {20, "2"}, {30, "0"}, {40, "0.875"}, {62, "3"}});
+      case 3: return with("TEXT", {{10, x}, {20, "2"}, {40, "0.35"}, {1, "  0"}, {7, "STANDARD"}});
+      case 4: return with("POINT", {{10, x}, {20, "1"}});
+      default: {
+        // A polyline of (i / 9) % 6 vertices (0 to 5).
+        const int n = (i / 9) % 6, kind = (i / 54) % 5;
+        Groups g = with("POLYLINE", {{66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, i % 2 ? "1" : "0"}});
+        for (int v = 0; v < n; ++v) {
+          Groups vx = Open("VERTEX", layer);
+          if (kind == 1 && v == 1 && handles) vx[1].value = Hex(0x70000 + i * 8 + v);  // the seed jumps
+          vx.insert(vx.end(), {{10, std::to_string(v) + ".25"}, {20, x}, {30, "0.0"}, {70, "0"}});
+          if (kind == 2 && v == 0) vx.push_back({42, "0.5"});
+          if (kind == 3 && v == n - 1 && i % 4 == 1) vx.insert(vx.end(), {{1001, "ACAD"}, {1000, "data"}});
+          g.insert(g.end(), vx.begin(), vx.end());
+        }
+        Groups end = Open("SEQEND", kind == 4 && i % 4 == 3 ? "L1" : layer);
+        g.insert(g.end(), end.begin(), end.end());
+        return g;
+      }
+    }
+  }
+  Groups Refused(int i) {
+    if (i % 2 == 0) {
+      Groups g = Open("INSERT", "L1");
+      g.insert(g.end(), {{2, "NOBLOCK" + std::to_string(i)}, {10, "1"}, {20, "2"}});
+      return g;
+    }
+    Groups g = {{0, "LINE"}, {5, handles ? "0" : Handle()}, {8, "L1"}, {10, "1"}, {11, "2"}};
+    return g;
+  }
+  std::string Bytes(Form form, int count, int refusedEvery) {
+    next = 0x100;
+    std::string s = Encode(Head(), form);
+    for (int i = 0; i < count; ++i) {
+      s += Encode(Entity(i), form);
+      if (refusedEvery > 0 && i % refusedEvery == refusedEvery - 1) s += Encode(Refused(i / refusedEvery), form);
+    }
+    return WithSentinel(s + Encode(kTail, form), form);
+  }
+};
+
+TEST_F(DxfSplit, R12ReadsAsOnePass) {
+  struct Case {
+    const char* name;
+    bool header, handles;
+    int refusedEvery;
+  };
+  const Case cases[] = {
+      {"R12 with handles", true, true, 0},
+      {"R12 without handles", true, false, 0},
+      {"R12 with kinds left to the general path", true, true, 7},
+      {"no header, no handles", false, false, 11},
+  };
+  for (const Case& c : cases) {
+    for (Form form : {kLf, kCrLf, kBinaryR12}) {
+      // (A binary file is of one-byte codes by its header's version.)
+      if (!c.header && form == kBinaryR12) continue;
+      const std::string name = std::string(c.name) + " (" + (form == kBinaryR12 ? "binary" : kFormNames[form]) + ")";
+      SCOPED_TRACE(name);
+      R12 r12;
+      r12.header = c.header;
+      r12.handles = c.handles;
+      const int taken = CompareSplit(r12.Bytes(form, 500, c.refusedEvery), name);
+      EXPECT_GT(taken, 8) << name;
+    }
+  }
+}
 
 TEST_F(DxfSplit, ReadsAsOnePass) {
   struct Case {
