@@ -35,7 +35,7 @@ bool NeedsNewHandle() {
 RWE_HANDLE NewSeqendHandle() {
   if (RWE_DxfPartReader* p = g_rweDxfPart) {
     if (!p->handleLog) throw CRweDxfPartRefused();
-    p->handleLog->push_back(RWE_DxfPartReader::kLogNew);
+    p->LogNew(RWE_DxfPartReader::kLogNew);
     ++p->news;
     return 1;
   }

@@ -158,6 +158,7 @@ void ReadPart(Part& p, uint64_t bound, bool newHandles, CRweBitReader& in, RWE_D
               CRwePoolCursor& cursor) {
   CRweEntity* last = nullptr;
   reader.handleLog = newHandles ? &p.handleLog : nullptr;
+  reader.logSeed = 0;
   try {
     in.SeekValue(p.start, 0);
     for (;;) {
@@ -191,7 +192,7 @@ void ReadPart(Part& p, uint64_t bound, bool newHandles, CRweBitReader& in, RWE_D
           seqends = pl->plainSeqend ? 1 : 0;
         }
         if (reader.takes != vertices || reader.news != seqends) throw CRweDxfPartRefused();
-        p.handleLog.push_back(RWE_DxfPartReader::kLogNew);
+        reader.LogNew(RWE_DxfPartReader::kLogNew);
       }
       e->next = nullptr;
       if (last)

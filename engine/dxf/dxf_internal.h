@@ -49,10 +49,17 @@ struct RWE_DxfPartReader {
   // for a new one entered or not), for the merge to replay on the seed.
   // Null in other reads. The new handles of the entity being read: those
   // it took for vertices (each given its index, a run from 0 for now) and
-  // the others.
+  // the others. logSeed: the least the seed can be at this point of the
+  // log, whatever it was at the part's start; a handle below it moves
+  // nothing and is left out (as most are, the seed running ahead).
   static constexpr uint64_t kLogNew = 0, kLogTake = UINT64_MAX;
   std::vector<uint64_t>* handleLog = nullptr;
+  uint64_t logSeed = 0;
   int32_t takes = 0, news = 0;
+  void LogNew(uint64_t mark) {
+    handleLog->push_back(mark);
+    ++logSeed;
+  }
 };
 struct CRweDxfPartRefused {};
 extern __thread RWE_DxfPartReader* g_rweDxfPart __attribute__((tls_model("initial-exec")));
@@ -272,6 +279,8 @@ inline void RWE_DxfPassHandle(RWE_HANDLE h) {
     if (!p->handleLog) return RWE_DxfEnterHandle(h);
     // (0 and the last handle are the log's marks.)
     if (h == RWE_DxfPartReader::kLogNew || h == RWE_DxfPartReader::kLogTake) throw CRweDxfPartRefused();
+    if (h < p->logSeed) return;
+    p->logSeed = h + 1;
     p->handleLog->push_back(h);
     return;
   }
@@ -282,7 +291,7 @@ inline void RWE_DxfPassHandle(RWE_HANDLE h) {
 inline RWE_HANDLE RWE_DxfNewVertexHandle() {
   if (RWE_DxfPartReader* p = g_rweDxfPart) {
     if (!p->handleLog) throw CRweDxfPartRefused();
-    p->handleLog->push_back(RWE_DxfPartReader::kLogTake);
+    p->LogNew(RWE_DxfPartReader::kLogTake);
     return RWE_HANDLE(p->takes++);
   }
   RWE_HANDLE h = RWE_CurrentDrawing()->TakeHandle();
