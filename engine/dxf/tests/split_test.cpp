@@ -29,7 +29,7 @@
 namespace {
 
 using namespace dxf_test;
-const char* const kFormNames[] = {"LF", "CR LF", "binary"};
+const char* const kFormNames[] = {"LF", "CR LF", "binary", "binary of one-byte codes"};
 
 std::string Hex(int v) {
   char b[16];
@@ -310,7 +310,7 @@ TEST_F(DxfSplit, R12ReadsAsOnePass) {
     for (Form form : {kLf, kCrLf, kBinaryR12}) {
       // (A binary file is of one-byte codes by its header's version.)
       if (!c.header && form == kBinaryR12) continue;
-      const std::string name = std::string(c.name) + " (" + (form == kBinaryR12 ? "binary" : kFormNames[form]) + ")";
+      const std::string name = std::string(c.name) + " (" + kFormNames[form] + ")";
       SCOPED_TRACE(name);
       R12 r12;
       r12.header = c.header;
@@ -376,14 +376,22 @@ TEST_F(DxfSplit, ReadsAsOnePass) {
   }
 }
 
-// Damaged sections of every kind (mutants of a section of all kinds, the
-// mutations inside the section): the split read fails or reads exactly as
-// the one-thread read, never otherwise.
+// Damaged sections of every kind (mutants of a section of all kinds, R2000
+// and R12 with its POLYLINE runs, the mutations inside the section): the
+// split read fails or reads exactly as the one-thread read, never otherwise.
 TEST_F(DxfSplit, MutantsReadAsOnePass) {
   std::mt19937 rng(4242);
-  for (Form form : {kLf, kBinary}) {
-    const std::string head = WithSentinel(Encode(Head(), form), form);
-    const std::string body = WithSentinel(Section(form, 150, 4) + Encode(kTail, form), form).substr(head.size());
+  const struct {
+    Form form;
+    bool r12;
+  } sources[] = {{kLf, false}, {kBinary, false}, {kLf, true}, {kBinaryR12, true}};
+  for (const auto& source : sources) {
+    const Form form = source.form;
+    R12 r12;
+    const std::string head = WithSentinel(Encode(source.r12 ? r12.Head() : Head(), form), form);
+    const std::string body =
+        (source.r12 ? r12.Bytes(form, 150, 4) : WithSentinel(Section(form, 150, 4) + Encode(kTail, form), form))
+            .substr(head.size());
     for (int i = 0; i < 150; ++i) {
       std::vector<uint8_t> b(body.begin(), body.end());
       for (int r = 1 + int(rng() % 3); r > 0; --r) fuzz::Mutate(b, rng);
@@ -395,7 +403,8 @@ TEST_F(DxfSplit, MutantsReadAsOnePass) {
       }
       for (uint32_t part : {64u, 500u}) {
         const std::string where =
-            std::string(kFormNames[form]) + " mutant " + std::to_string(i) + ", parts of " + std::to_string(part);
+            std::string(kFormNames[form]) + (source.r12 ? " R12" : "") + " mutant " + std::to_string(i) + ", parts of " +
+            std::to_string(part);
         SplitKnobs k(part, 3);
         Read split = ReadBytes(bytes);
         EXPECT_EQ(split.result, one.result) << where;
@@ -413,34 +422,38 @@ TEST_F(DxfSplit, MutantsReadAsOnePass) {
 // refusal fell on something the general path does again, reads exactly as
 // by one thread.
 TEST_F(DxfSplit, RefusedMemoryFailsCleanly) {
-  const std::string bytes = Section(kLf, 600, 9) + Encode(kTail, kLf);
-  Read one;
-  {
-    SplitKnobs k(64, 1);
-    one = ReadBytes(bytes);
-  }
-  ASSERT_EQ(one.result, 0);
-  // One thread as well: the default records a file without OBJECTS gets
-  // are made last, and a refusal there must fail the read too.
-  for (int threads : {4, 1}) {
-    int failed = 0;
-    for (long n = 0; n < 120; n += threads == 1 ? 1 : 3) {
-      SplitKnobs k(512, threads);
-      Read split = ReadBytes(bytes, n);
-      const std::string where = "refused after " + std::to_string(n) + ", " + std::to_string(threads) + " threads";
-      if (split.result == 0) {
-        SameDrawing(split.drawing, one.drawing, where);
-      } else {
-        EXPECT_EQ(split.result, RWE_DRAWING_CORRUPTED) << where;
-        ++failed;
-      }
-      delete split.drawing;
+  R12 r12;
+  for (const std::string& bytes : {Section(kLf, 600, 9) + Encode(kTail, kLf), r12.Bytes(kLf, 600, 9)}) {
+    const char* what = bytes.find("AC1009") != std::string::npos ? "R12" : "R2000";
+    Read one;
+    {
+      SplitKnobs k(64, 1);
+      one = ReadBytes(bytes);
     }
-    // Both outcomes were met: the refusals reached into the read.
-    EXPECT_GT(failed, 0) << threads;
-    EXPECT_LT(failed, threads == 1 ? 120 : 40) << threads;
+    ASSERT_EQ(one.result, 0) << what;
+    // One thread as well: the default records a file without OBJECTS gets
+    // are made last, and a refusal there must fail the read too.
+    for (int threads : {4, 1}) {
+      int failed = 0;
+      for (long n = 0; n < 120; n += threads == 1 ? 1 : 3) {
+        SplitKnobs k(512, threads);
+        Read split = ReadBytes(bytes, n);
+        const std::string where =
+            std::string(what) + ", refused after " + std::to_string(n) + ", " + std::to_string(threads) + " threads";
+        if (split.result == 0) {
+          SameDrawing(split.drawing, one.drawing, where);
+        } else {
+          EXPECT_EQ(split.result, RWE_DRAWING_CORRUPTED) << where;
+          ++failed;
+        }
+        delete split.drawing;
+      }
+      // Both outcomes were met: the refusals reached into the read.
+      EXPECT_GT(failed, 0) << what << ", " << threads;
+      EXPECT_LT(failed, threads == 1 ? 120 : 40) << what << ", " << threads;
+    }
+    delete one.drawing;
   }
-  delete one.drawing;
 }
 
 // A file read through its descriptor (part readers read it beside the read
