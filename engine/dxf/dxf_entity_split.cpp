@@ -375,6 +375,12 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
     HandleReplay replay{d, p.handleLog.data(), {}};
     for (CRweEntity* e = p.first; e;) {
       CRweEntity* following = e->next;
+      // Another thread wrote the part's entities: the next one's lines are
+      // asked for while this one is linked.
+      if (following) {
+        __builtin_prefetch(following, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(following) + 64, 1);
+      }
       if (newHandles)
         replay.Entity(e);
       else if (e->handle)
