@@ -119,7 +119,8 @@ std::string Section(Form form, int count, int refusedEvery) {
 }
 
 std::string WithSentinel(const std::string& body, Form form) {
-  return form == kBinary || form == kBinaryR12 ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') + body : body;
+  if (form != kBinary && form != kBinaryR12) return body;
+  return std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') + body;
 }
 
 struct Read {
@@ -402,9 +403,8 @@ TEST_F(DxfSplit, MutantsReadAsOnePass) {
         one = ReadBytes(bytes);
       }
       for (uint32_t part : {64u, 500u}) {
-        const std::string where =
-            std::string(kFormNames[form]) + (source.r12 ? " R12" : "") + " mutant " + std::to_string(i) + ", parts of " +
-            std::to_string(part);
+        const std::string where = std::string(kFormNames[form]) + (source.r12 ? " R12" : "") + " mutant " +
+                                  std::to_string(i) + ", parts of " + std::to_string(part);
         SplitKnobs k(part, 3);
         Read split = ReadBytes(bytes);
         EXPECT_EQ(split.result, one.result) << where;
