@@ -30,6 +30,17 @@ bool NeedsNewHandle() {
   CRweDrawing* d = D();
   return d->header.DXFVERSION == 12 || d->noHeader;
 }
+// The new handle of a polyline's SEQEND; a part reader's stands in (any
+// but 0, as the read takes) for the one the merge gives it.
+RWE_HANDLE NewSeqendHandle() {
+  if (RWE_DxfPartReader* p = g_rweDxfPart) {
+    if (!p->handleLog) throw CRweDxfPartRefused();
+    p->LogNew(RWE_DxfPartReader::kLogNew);
+    ++p->news;
+    return 1;
+  }
+  return RWE_DxfNewHandle();
+}
 // An entity's handle from the file: entered, unless the read gives the
 // entity a new one anyway (then the seed only moves past it, and the map
 // holds the new handle alone).
@@ -1758,6 +1769,7 @@ int32_t CRwePolyline::ReadDxf() {
           default:
             if (Pt(x->location, code, 10)) break;
             if (code >= 1000) {
+              if (g_rweDxfPart) throw CRweDxfPartRefused();  // the drawing's cursor
               if (!eedSeen) D()->eedCursor.Reset(&holder);
               eedSeen = true;
               CRweEntity::ReadDxfEed(code);
@@ -1807,8 +1819,8 @@ int32_t CRwePolyline::ReadDxf() {
   if (seqendRead) {
     // As its groups are read below: its handle entered, a new one taken.
     if (seqendHandled) EnterEntityHandle(seqendHandle);
-    if (NeedsNewHandle()) seqendHandle = RWE_DxfNewHandle();
-    D()->eedCursor.Reset(nullptr);
+    if (NeedsNewHandle()) seqendHandle = NewSeqendHandle();
+    if (!g_rweDxfPart) D()->eedCursor.Reset(nullptr);
     plainSeqend = seqendHandle;
     return 0;
   }
@@ -1818,27 +1830,30 @@ int32_t CRwePolyline::ReadDxf() {
     // from the first group the sink left.
     SeqendSink plain;
     const bool ended = In().FastGroups(plain);
-    if (ended && NeedsNewHandle()) plain.handle = RWE_DxfNewHandle();
+    if (ended && NeedsNewHandle()) plain.handle = NewSeqendHandle();
     if (ended && IsPlainSeqendOf(plain.layer, plain.owner)) {
-      D()->eedCursor.Reset(nullptr);
+      if (!g_rweDxfPart) D()->eedCursor.Reset(nullptr);
       plainSeqend = plain.handle;
       return 0;
     }
     CRweSeqend s;
-    D()->eedCursor.Reset(&s);  // as for an entity of no handle yet
+    // (A part reader refuses extended data, which alone uses the drawing's
+    // cursor.)
+    if (!g_rweDxfPart) D()->eedCursor.Reset(&s);  // as for an entity of no handle yet
     s.handle = plain.handle;
     s.owner = plain.owner;
     s.layer = plain.layer;
     code = 0;
     if (!ended) {
       code = s.ReadDxf();
-      if (NeedsNewHandle()) s.handle = RWE_DxfNewHandle();
+      if (NeedsNewHandle()) s.handle = NewSeqendHandle();
     }
-    D()->eedCursor.Reset(nullptr);
+    if (!g_rweDxfPart) D()->eedCursor.Reset(nullptr);
     if (IsPlainSeqend(s)) {
       plainSeqend = s.handle;
       return code;
     }
+    if (g_rweDxfPart) throw CRweDxfPartRefused();  // kept as an entity of its own
     auto* kept = new CRweSeqend(s);
     if (!kept) throw CRweFailure(kRweOutOfMemory);
     seqend = kept;
@@ -2530,11 +2545,10 @@ int CRweDrawing::ReadDxfEntities(CRweBlockRecord* target, CRweBlockRecord* paper
   target->state = 2;
   if (paper) paper->state = 2;
   int code = 0;
-  // An R12 file's entities are read by one thread alone (they take new
-  // handles, which no part may), so the helper could only copy each window
-  // from the system's cache, where the hand-off and the bytes landing in
-  // another processor's cache cost more than the copy: the reader reads
-  // every window itself.
+  // The reader of an R12 file's entities reads every window itself: the
+  // helper could only copy each window from the system's cache, where the
+  // hand-off and the bytes landing in another processor's cache cost more
+  // than the copy (a split read's parts have readers of their own).
   if (d->header.DXFVERSION == 12 || d->noHeader) d->stream.StopReadAhead();
   // The section itself (a block record of the BLOCKS section has no paper
   // space beside it).
@@ -2651,8 +2665,12 @@ CRweEntity* RWE_DxfMakePartEntity(const char* v) {
       e = new CRweArc;
       break;
     case 'P':
-      if (!is("POINT")) return nullptr;
-      e = new CRwePoint;
+      if (is("POINT"))
+        e = new CRwePoint;
+      else if (is("POLYLINE") && g_rweDxfPart && g_rweDxfPart->handleLog)
+        e = new CRwePolyline(RWE_PLINE_2D);  // its vertices' new handles logged
+      else
+        return nullptr;
       break;
     case 'E':
       if (!is("ELLIPSE")) return nullptr;

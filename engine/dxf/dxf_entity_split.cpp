@@ -23,6 +23,14 @@
 // its second reading. Tables do not change while parts are read (a name
 // with no record refuses the part), so each answer a part reader found is
 // the one the general path finds at that entity.
+//
+// A read that gives every entity a new handle (an R12 or header-less file)
+// takes them from the drawing's seed, which each handle of the file moves
+// past: a part logs what it passes and takes in order, and the merge
+// replays the log on the drawing's seed, giving each entity the handles the
+// general path gives it. Such a read takes POLYLINE too (its VERTEX and SEQEND
+// runs read with it, never a part's start); its vertices hold their index
+// meanwhile.
 #include <sched.h>
 
 #include <algorithm>
@@ -73,25 +81,30 @@ struct Part {
   CRweEntity* first = nullptr;
   uint64_t countedBytes = 0;
   PartEnd how = kNotRead;
+  std::vector<uint64_t> handleLog;  // see RWE_DxfPartReader::handleLog
   std::atomic<bool> done{false};  // set by the thread that read it, last
 };
 
 // The names a guessed start may give (upper case, as files write them).
-bool PartKindName(const uint8_t* s, size_t n) {
+// polylines: the read takes POLYLINE (see the top).
+bool PartKindName(const uint8_t* s, size_t n, bool polylines) {
   static const char* const kNames[] = {"LINE", "LWPOLYLINE", "TEXT", "CIRCLE", "ARC", "POINT",
                                        "ELLIPSE", "TRACE", "SOLID", "3DFACE", "3DLINE"};
   for (const char* k : kNames)
     if (std::strlen(k) == n && std::memcmp(k, s, n) == 0) return true;
-  return false;
+  return polylines && n == 8 && std::memcmp(s, "POLYLINE", 8) == 0;
 }
 
 // The first guessed entity start (the position of its name) in [from, to),
 // read through the reader's window; false when there is none.
-bool FindEntityStart(CRweBitReader& in, uint64_t from, uint64_t to, uint64_t* at) {
+bool FindEntityStart(CRweBitReader& in, uint64_t from, uint64_t to, bool polylines, uint64_t* at) {
   constexpr uint32_t kLook = 32;  // a code line, a name and their line ends
   const bool binary = in.IsBinary();
-  // ASCII starts one byte early, for the line end before the code line.
-  uint64_t pos = binary ? from : from - 1;
+  const bool oneByte = binary && in.CodeWidth() == 1;  // R12's codes
+  // The scan starts early by a code line and the line end before it, so
+  // that a name at or just after from is found (as a part ends at it).
+  const uint64_t early = binary ? 2 : 6;
+  uint64_t pos = from > early ? from - early : 0;
   while (pos < to && pos < in.FileSize()) {
     if (!in.FillReadBuffer(pos)) return false;
     const uint8_t* b = in.GetBuffer();
@@ -104,8 +117,13 @@ bool FindEntityStart(CRweBitReader& in, uint64_t from, uint64_t to, uint64_t* at
     for (uint32_t j = 0; j < scan; ++j) {
       uint32_t name;
       if (binary) {
-        if (b[j] != 0 || j + 1 >= n || b[j + 1] != 0) continue;
-        name = j + 2;
+        if (b[j] != 0) continue;
+        if (oneByte) {
+          name = j + 1;
+        } else {
+          if (j + 1 >= n || b[j + 1] != 0) continue;
+          name = j + 2;
+        }
       } else {
         if (b[j] != '\n' || j + 5 >= n || b[j + 1] != ' ' || b[j + 2] != ' ' || b[j + 3] != '0') continue;
         if (b[j + 4] == '\n')
@@ -123,7 +141,7 @@ bool FindEntityStart(CRweBitReader& in, uint64_t from, uint64_t to, uint64_t* at
       if (e >= n || b[e] != stop) continue;
       uint32_t len = e - name;
       if (!binary && len > 0 && b[e - 1] == '\r') --len;
-      if (PartKindName(b + name, len)) {
+      if (PartKindName(b + name, len, polylines)) {
         *at = pos + name;
         return true;
       }
@@ -136,8 +154,11 @@ bool FindEntityStart(CRweBitReader& in, uint64_t from, uint64_t to, uint64_t* at
 
 // Reads a part from its start up to the first group 0 at or after bound, or
 // the section's end; the entities in a list of its own (linked by next).
-void ReadPart(Part& p, uint64_t bound, CRweBitReader& in, RWE_DxfPartReader& reader, CRwePoolCursor& cursor) {
+void ReadPart(Part& p, uint64_t bound, bool newHandles, CRweBitReader& in, RWE_DxfPartReader& reader,
+              CRwePoolCursor& cursor) {
   CRweEntity* last = nullptr;
+  reader.handleLog = newHandles ? &p.handleLog : nullptr;
+  reader.logSeed = 0;
   try {
     in.SeekValue(p.start, 0);
     for (;;) {
@@ -156,8 +177,23 @@ void ReadPart(Part& p, uint64_t bound, CRweBitReader& in, RWE_DxfPartReader& rea
       CRweEntity* e = RWE_DxfMakePartEntity(v);
       if (!e) throw CRweDxfPartRefused();
       reader.entered = 0;
+      reader.takes = reader.news = 0;
       int code = e->ReadDxf();
       if (code != 0 || cursor.refused || in.HasPushedValue()) throw CRweDxfPartRefused();
+      if (newHandles) {
+        // The new handles the merge gives it: one for each vertex and the
+        // SEQEND, which the polyline's store holds as a run and a handle
+        // alone, then its own.
+        int32_t vertices = 0, seqends = 0;
+        if (e->GetType() == RWE_POLYLINE) {
+          const auto* pl = static_cast<const CRwePolyline*>(e);
+          if (pl->seqend || (pl->vxMore && pl->vxMore->handles)) throw CRweDxfPartRefused();
+          vertices = pl->vertexCount;
+          seqends = pl->plainSeqend ? 1 : 0;
+        }
+        if (reader.takes != vertices || reader.news != seqends) throw CRweDxfPartRefused();
+        reader.LogNew(RWE_DxfPartReader::kLogNew);
+      }
       e->next = nullptr;
       if (last)
         last->next = e;
@@ -169,16 +205,72 @@ void ReadPart(Part& p, uint64_t bound, CRweBitReader& in, RWE_DxfPartReader& rea
     // Whatever it was, the general path meets it again in its place.
     p.how = kRefused;
   }
+  reader.handleLog = nullptr;
+  if (p.how == kRefused) std::vector<uint64_t>().swap(p.handleLog);
   p.countedBytes = reader.countedBytes;
   reader.countedBytes = 0;
 }
+
+// A part's handle log replayed on the drawing's seed for its entities in
+// turn, each given the handles the general path gives it.
+struct HandleReplay {
+  CRweDrawing* d;
+  const uint64_t* op;
+  std::vector<RWE_HANDLE> given;  // a polyline's vertices' when no run
+  // The next new handle, after the handles of the file passed before it
+  // (the part logged one for each it counts on).
+  RWE_HANDLE Next() {
+    for (;; ++op) {
+      if (*op == RWE_DxfPartReader::kLogNew) return ++op, RWE_DxfNewHandle();
+      if (*op == RWE_DxfPartReader::kLogTake) {
+        ++op;
+        const RWE_HANDLE h = d->TakeHandle();
+        if (!h) throw CRweFailure(kRweOutOfMemory);
+        return h;
+      }
+      d->PassHandle(*op);
+    }
+  }
+  void Entity(CRweEntity* e) {
+    if (e->GetType() == RWE_POLYLINE) {
+      auto* pl = static_cast<CRwePolyline*>(e);
+      // The vertices' handles a run from the first, as nearly always (the
+      // part's store holds one from 0); else each in its place, as the
+      // general path's store then holds them.
+      const int32_t n = pl->vertexCount;
+      bool run = true;
+      RWE_HANDLE first = 0;
+      for (int32_t i = 0; i < n; ++i) {
+        const RWE_HANDLE h = Next();
+        if (i == 0) {
+          first = h;
+        } else if (h != first + RWE_HANDLE(i)) {
+          if (run) given.assign(size_t(n), 0);
+          run = false;
+        }
+        if (!run) given[size_t(i)] = h;  // (those before: the run)
+      }
+      if (n > 0) pl->vxFirstHandle = first;
+      if (!run) {
+        for (int32_t i = 0; i < n; ++i) {
+          const RWE_HANDLE h = given[size_t(i)] ? given[size_t(i)] : first + RWE_HANDLE(i);
+          if (!pl->SetVertexHandle(i, h)) throw CRweFailure(kRweOutOfMemory);
+        }
+      }
+      if (pl->plainSeqend) pl->plainSeqend = Next();
+    }
+    e->handle = Next();
+  }
+};
 
 }  // namespace
 
 bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, int* code) {
   CRweBitReader& in = d->stream;
-  if (d->header.DXFVERSION == 12 || d->noHeader) return false;
-  if (in.CurrentCode() != 0 || in.HasPushedValue() || (in.IsBinary() && in.CodeWidth() != 2)) return false;
+  // As the general path asks it (RWE_DxfReadEntitiesUpTo).
+  const bool newHandles = d->header.DXFVERSION == 12 || d->noHeader;
+  if (in.CurrentCode() != 0 || in.HasPushedValue()) return false;
+  if (in.IsBinary() && in.CodeWidth() != 2 && !(in.CodeWidth() == 1 && d->header.DXFVERSION == 12)) return false;
   const uint64_t s0 = in.Position(), size = in.FileSize();
   if (s0 >= size || size - s0 < g_rweDxfSplitMinBytes) return false;
   const int threads = RWE_DxfReadThreads();
@@ -202,7 +294,7 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
   } catch (...) {
     // Without memory for it, the general path reads alone.
     in.SeekValue(s0, 0);
-    in.StartReadAhead();
+    if (!newHandles) in.StartReadAhead();
     return false;
   }
 
@@ -236,7 +328,7 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
     bool found = true;
     if (k > 0) {
       try {
-        found = FindEntityStart(own, bound(k), std::min(bound(k + 1), size), &p.start);
+        found = FindEntityStart(own, bound(k), std::min(bound(k + 1), size), newHandles, &p.start);
       } catch (...) {
         found = false;
       }
@@ -247,7 +339,7 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
       r.cursor.refused = false;
       g_rweDxfPart = &r.reader;
       g_rwePoolCursor = &r.cursor;
-      ReadPart(p, bound(k + 1), own, r.reader, r.cursor);
+      ReadPart(p, bound(k + 1), newHandles, own, r.reader, r.cursor);
       g_rweDxfPart = nullptr;
       g_rwePoolCursor = nullptr;
       if (p.how == kAtEndsec) {
@@ -280,14 +372,26 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
     RWE_DxfAddCountedBytes(p.countedBytes);
     ++g_rweDxfPartsTaken;
     CRweEntity* lastEntity = nullptr;
+    HandleReplay replay{d, p.handleLog.data(), {}};
     for (CRweEntity* e = p.first; e;) {
       CRweEntity* following = e->next;
-      if (e->handle) RWE_DxfEnterHandle(e->handle);
+      // Another thread wrote the part's entities: the next one's lines are
+      // asked for while this one is linked.
+      if (following) {
+        __builtin_prefetch(following, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(following) + 64, 1);
+      }
+      if (newHandles)
+        replay.Entity(e);
+      else if (e->handle)
+        RWE_DxfEnterHandle(e->handle);
       RWE_DxfLinkEntity(e, target, paper);
       lastEntity = e;
       e = following;
     }
-    if (lastEntity) d->eedCursor.Reset(lastEntity);
+    std::vector<uint64_t>().swap(p.handleLog);
+    // As the general path leaves the cursor (a polyline's read ends it).
+    if (lastEntity) d->eedCursor.Reset(lastEntity->GetType() == RWE_POLYLINE ? nullptr : lastEntity);
     pos = p.end;
     if (p.how == kAtEndsec) {
       ended = true;
@@ -354,7 +458,7 @@ bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlock
   d->pool->SetSharedLock(nullptr);
   readers.clear();
 
-  in.StartReadAhead();
+  if (!newHandles) in.StartReadAhead();
   for (size_t k = merged;; ++k) {
     if (ended) break;
     Part* p = k < count ? &parts[k] : nullptr;

@@ -43,6 +43,23 @@ struct RWE_DxfPartReader {
   const CRweObject* lastStyle = nullptr;
   const CRweObject* lastDimStyle = nullptr;
   const CRweObject* lastLayer = nullptr;
+  // A read that gives every entity a new handle (R12, no header) takes
+  // them from the drawing's seed, which the handles of the file before move
+  // on: the part logs both in order (a handle passed, or kLogNew, kLogTake
+  // for a new one entered or not), for the merge to replay on the seed.
+  // Null in other reads. The new handles of the entity being read: those
+  // it took for vertices (each given its index, a run from 0 for now) and
+  // the others. logSeed: the least the seed can be at this point of the
+  // log, whatever it was at the part's start; a handle below it moves
+  // nothing and is left out (as most are, the seed running ahead).
+  static constexpr uint64_t kLogNew = 0, kLogTake = UINT64_MAX;
+  std::vector<uint64_t>* handleLog = nullptr;
+  uint64_t logSeed = 0;
+  int32_t takes = 0, news = 0;
+  void LogNew(uint64_t mark) {
+    handleLog->push_back(mark);
+    ++logSeed;
+  }
 };
 struct CRweDxfPartRefused {};
 extern __thread RWE_DxfPartReader* g_rweDxfPart __attribute__((tls_model("initial-exec")));
@@ -208,7 +225,7 @@ void RWE_DxfLinkEntity(CRweEntity* e, CRweBlockRecord* target, CRweBlockRecord* 
 CRweEntity* RWE_DxfMakePartEntity(const char* v);
 // The ENTITIES section read in parts by several threads, the result that
 // of CRweDrawing::ReadDxfEntities; false (nothing read) where it does not apply: a
-// small section, one thread, an R12 or header-less file.
+// small section, one thread.
 bool RWE_DxfReadEntitiesSplit(CRweDrawing* d, CRweBlockRecord* target, CRweBlockRecord* paper, int* code);
 // Threads for reading (a split read's parts; a second one reads ahead) and
 // writing (a second one writes behind): KADRIX40_THREADS when set, else the
@@ -254,16 +271,29 @@ inline RWE_HANDLE RWE_DxfNewHandle() {
   return h;
 }
 // A handle of the file the map need not hold (a vertex's, or one the read
-// replaces by a new one): only the seed moves past it. A part reader takes
-// it as it takes every other handle. (Inline: every vertex of an R12 read
-// passes one.)
+// replaces by a new one): only the seed moves past it. A part reader logs
+// it where the merge replays the seed, else takes it as every other handle.
+// (Inline: every vertex of an R12 read passes one.)
 inline void RWE_DxfPassHandle(RWE_HANDLE h) {
-  if (g_rweDxfPart) return RWE_DxfEnterHandle(h);
+  if (RWE_DxfPartReader* p = g_rweDxfPart) {
+    if (!p->handleLog) return RWE_DxfEnterHandle(h);
+    // (0 and the last handle are the log's marks.)
+    if (h == RWE_DxfPartReader::kLogNew || h == RWE_DxfPartReader::kLogTake) throw CRweDxfPartRefused();
+    if (h < p->logSeed) return;
+    p->logSeed = h + 1;
+    p->handleLog->push_back(h);
+    return;
+  }
   RWE_CurrentDrawing()->PassHandle(h);
 }
-// A new handle for a vertex (CRweDrawing::TakeHandle); refused in a part.
+// A new handle for a vertex (CRweDrawing::TakeHandle); in a part, logged
+// for the merge (see RWE_DxfPartReader::handleLog), else refused.
 inline RWE_HANDLE RWE_DxfNewVertexHandle() {
-  if (g_rweDxfPart) throw CRweDxfPartRefused();
+  if (RWE_DxfPartReader* p = g_rweDxfPart) {
+    if (!p->handleLog) throw CRweDxfPartRefused();
+    p->LogNew(RWE_DxfPartReader::kLogTake);
+    return RWE_HANDLE(p->takes++);
+  }
   RWE_HANDLE h = RWE_CurrentDrawing()->TakeHandle();
   if (!h) throw CRweFailure(kRweOutOfMemory);
   return h;

@@ -29,7 +29,7 @@
 namespace {
 
 using namespace dxf_test;
-const char* const kFormNames[] = {"LF", "CR LF", "binary"};
+const char* const kFormNames[] = {"LF", "CR LF", "binary", "binary of one-byte codes"};
 
 std::string Hex(int v) {
   char b[16];
@@ -119,7 +119,8 @@ std::string Section(Form form, int count, int refusedEvery) {
 }
 
 std::string WithSentinel(const std::string& body, Form form) {
-  return form == kBinary ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') + body : body;
+  if (form != kBinary && form != kBinaryR12) return body;
+  return std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') + body;
 }
 
 struct Read {
@@ -205,6 +206,122 @@ int CompareSplit(const std::string& bytes, const std::string& name) {
 
 class DxfSplit : public EngineTest {};
 
+// An R12 drawing: every entity, vertex and SEQEND gets a new handle from
+// the seed, which the file's handles (when it has them) move past.
+// POLYLINE runs of many lengths (parts of every size cut them everywhere),
+// among them: vertex handles out of order (the seed jumps inside a run, so
+// the new handles break their run), a SEQEND of its own (another layer),
+// a vertex with extended data, no vertices; and kinds the parts leave to
+// the general path (an INSERT of a block the file never defines makes its
+// record; a handle of 0).
+struct R12 {
+  bool header = true;   // else no HEADER section at all
+  bool handles = true;  // $HANDLING 1 and a handle on every object
+  int next = 0x100;
+  std::string Handle() { return Hex(next++); }
+  Groups Head() const {
+    Groups g;
+    if (header) {
+      g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}};
+      if (handles) g.insert(g.end(), {{9, "$HANDLING"}, {70, "1"}, {9, "$HANDSEED"}, {5, "FF"}});
+      g.insert(g.end(), {{0, "ENDSEC"}});
+    }
+    g.insert(g.end(),
+             {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "1"}, {0, "LTYPE"},
+              {2, "CONTINUOUS"}, {70, "0"}, {3, "Solid"}, {72, "65"}, {73, "0"}, {40, "0.0"}, {0, "ENDTAB"},
+              {0, "TABLE"}, {2, "LAYER"}, {70, "3"}, {0, "LAYER"}, {2, "0"}, {70, "0"}, {62, "7"},
+              {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "L1"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"}, {0, "LAYER"},
+              {2, "Layer Two"}, {70, "0"}, {62, "2"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "TABLE"},
+              {2, "STYLE"}, {70, "1"}, {0, "STYLE"}, {2, "STANDARD"}, {70, "0"}, {40, "0.0"}, {41, "1.0"},
+              {3, "txt"}, {0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+    return g;
+  }
+  // An object's first groups: its name, its handle (when the file has
+  // them) and its layer.
+  Groups Open(const char* name, const std::string& layer) {
+    Groups g = {{0, name}};
+    if (handles) g.push_back({5, Handle()});
+    g.push_back({8, layer});
+    return g;
+  }
+  Groups Entity(int i) {
+    const std::string x = std::to_string(i) + ".5", layer = i % 3 == 0 ? "L1" : "Layer Two";
+    auto with = [&](const char* name, Groups own) {
+      Groups g = Open(name, layer);
+      g.insert(g.end(), own.begin(), own.end());
+      return g;
+    };
+    switch (i % 9) {
+      case 0: return with("LINE", {{10, x}, {20, "1.5"}, {30, "0.0"}, {11, "2"}, {21, "3"}, {31, "0"}});
+      case 1: return with("ARC", {{10, x}, {20, "2"}, {40, "1.75"}, {50, "15"}, {51, "165"}});
+      case 2: return with("CIRCLE", {{10, x}, {20, "2"}, {30, "0"}, {40, "0.875"}, {62, "3"}});
+      case 3: return with("TEXT", {{10, x}, {20, "2"}, {40, "0.35"}, {1, "  0"}, {7, "STANDARD"}});
+      case 4: return with("POINT", {{10, x}, {20, "1"}});
+      default: {
+        // A polyline of (i / 9) % 6 vertices (0 to 5).
+        const int n = (i / 9) % 6, kind = (i / 54) % 5;
+        Groups g = with("POLYLINE", {{66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, i % 2 ? "1" : "0"}});
+        for (int v = 0; v < n; ++v) {
+          Groups vx = Open("VERTEX", layer);
+          if (kind == 1 && v == 1 && handles) vx[1].value = Hex(0x70000 + i * 8 + v);  // the seed jumps
+          vx.insert(vx.end(), {{10, std::to_string(v) + ".25"}, {20, x}, {30, "0.0"}, {70, "0"}});
+          if (kind == 2 && v == 0) vx.push_back({42, "0.5"});
+          if (kind == 3 && v == n - 1 && i % 4 == 1) vx.insert(vx.end(), {{1001, "ACAD"}, {1000, "data"}});
+          g.insert(g.end(), vx.begin(), vx.end());
+        }
+        Groups end = Open("SEQEND", kind == 4 && i % 4 == 3 ? "L1" : layer);
+        g.insert(g.end(), end.begin(), end.end());
+        return g;
+      }
+    }
+  }
+  Groups Refused(int i) {
+    if (i % 2 == 0) {
+      Groups g = Open("INSERT", "L1");
+      g.insert(g.end(), {{2, "NOBLOCK" + std::to_string(i)}, {10, "1"}, {20, "2"}});
+      return g;
+    }
+    Groups g = {{0, "LINE"}, {5, handles ? "0" : Handle()}, {8, "L1"}, {10, "1"}, {11, "2"}};
+    return g;
+  }
+  std::string Bytes(Form form, int count, int refusedEvery) {
+    next = 0x100;
+    std::string s = Encode(Head(), form);
+    for (int i = 0; i < count; ++i) {
+      s += Encode(Entity(i), form);
+      if (refusedEvery > 0 && i % refusedEvery == refusedEvery - 1) s += Encode(Refused(i / refusedEvery), form);
+    }
+    return WithSentinel(s + Encode(kTail, form), form);
+  }
+};
+
+TEST_F(DxfSplit, R12ReadsAsOnePass) {
+  struct Case {
+    const char* name;
+    bool header, handles;
+    int refusedEvery;
+  };
+  const Case cases[] = {
+      {"R12 with handles", true, true, 0},
+      {"R12 without handles", true, false, 0},
+      {"R12 with kinds left to the general path", true, true, 7},
+      {"no header, no handles", false, false, 11},
+  };
+  for (const Case& c : cases) {
+    for (Form form : {kLf, kCrLf, kBinaryR12}) {
+      // (A binary file is of one-byte codes by its header's version.)
+      if (!c.header && form == kBinaryR12) continue;
+      const std::string name = std::string(c.name) + " (" + kFormNames[form] + ")";
+      SCOPED_TRACE(name);
+      R12 r12;
+      r12.header = c.header;
+      r12.handles = c.handles;
+      const int taken = CompareSplit(r12.Bytes(form, 500, c.refusedEvery), name);
+      EXPECT_GT(taken, 8) << name;
+    }
+  }
+}
+
 TEST_F(DxfSplit, ReadsAsOnePass) {
   struct Case {
     const char* name;
@@ -260,14 +377,22 @@ TEST_F(DxfSplit, ReadsAsOnePass) {
   }
 }
 
-// Damaged sections of every kind (mutants of a section of all kinds, the
-// mutations inside the section): the split read fails or reads exactly as
-// the one-thread read, never otherwise.
+// Damaged sections of every kind (mutants of a section of all kinds, R2000
+// and R12 with its POLYLINE runs, the mutations inside the section): the
+// split read fails or reads exactly as the one-thread read, never otherwise.
 TEST_F(DxfSplit, MutantsReadAsOnePass) {
   std::mt19937 rng(4242);
-  for (Form form : {kLf, kBinary}) {
-    const std::string head = WithSentinel(Encode(Head(), form), form);
-    const std::string body = WithSentinel(Section(form, 150, 4) + Encode(kTail, form), form).substr(head.size());
+  const struct {
+    Form form;
+    bool r12;
+  } sources[] = {{kLf, false}, {kBinary, false}, {kLf, true}, {kBinaryR12, true}};
+  for (const auto& source : sources) {
+    const Form form = source.form;
+    R12 r12;
+    const std::string head = WithSentinel(Encode(source.r12 ? r12.Head() : Head(), form), form);
+    const std::string body =
+        (source.r12 ? r12.Bytes(form, 150, 4) : WithSentinel(Section(form, 150, 4) + Encode(kTail, form), form))
+            .substr(head.size());
     for (int i = 0; i < 150; ++i) {
       std::vector<uint8_t> b(body.begin(), body.end());
       for (int r = 1 + int(rng() % 3); r > 0; --r) fuzz::Mutate(b, rng);
@@ -278,8 +403,8 @@ TEST_F(DxfSplit, MutantsReadAsOnePass) {
         one = ReadBytes(bytes);
       }
       for (uint32_t part : {64u, 500u}) {
-        const std::string where =
-            std::string(kFormNames[form]) + " mutant " + std::to_string(i) + ", parts of " + std::to_string(part);
+        const std::string where = std::string(kFormNames[form]) + (source.r12 ? " R12" : "") + " mutant " +
+                                  std::to_string(i) + ", parts of " + std::to_string(part);
         SplitKnobs k(part, 3);
         Read split = ReadBytes(bytes);
         EXPECT_EQ(split.result, one.result) << where;
@@ -297,34 +422,38 @@ TEST_F(DxfSplit, MutantsReadAsOnePass) {
 // refusal fell on something the general path does again, reads exactly as
 // by one thread.
 TEST_F(DxfSplit, RefusedMemoryFailsCleanly) {
-  const std::string bytes = Section(kLf, 600, 9) + Encode(kTail, kLf);
-  Read one;
-  {
-    SplitKnobs k(64, 1);
-    one = ReadBytes(bytes);
-  }
-  ASSERT_EQ(one.result, 0);
-  // One thread as well: the default records a file without OBJECTS gets
-  // are made last, and a refusal there must fail the read too.
-  for (int threads : {4, 1}) {
-    int failed = 0;
-    for (long n = 0; n < 120; n += threads == 1 ? 1 : 3) {
-      SplitKnobs k(512, threads);
-      Read split = ReadBytes(bytes, n);
-      const std::string where = "refused after " + std::to_string(n) + ", " + std::to_string(threads) + " threads";
-      if (split.result == 0) {
-        SameDrawing(split.drawing, one.drawing, where);
-      } else {
-        EXPECT_EQ(split.result, RWE_DRAWING_CORRUPTED) << where;
-        ++failed;
-      }
-      delete split.drawing;
+  R12 r12;
+  for (const std::string& bytes : {Section(kLf, 600, 9) + Encode(kTail, kLf), r12.Bytes(kLf, 600, 9)}) {
+    const char* what = bytes.find("AC1009") != std::string::npos ? "R12" : "R2000";
+    Read one;
+    {
+      SplitKnobs k(64, 1);
+      one = ReadBytes(bytes);
     }
-    // Both outcomes were met: the refusals reached into the read.
-    EXPECT_GT(failed, 0) << threads;
-    EXPECT_LT(failed, threads == 1 ? 120 : 40) << threads;
+    ASSERT_EQ(one.result, 0) << what;
+    // One thread as well: the default records a file without OBJECTS gets
+    // are made last, and a refusal there must fail the read too.
+    for (int threads : {4, 1}) {
+      int failed = 0;
+      for (long n = 0; n < 120; n += threads == 1 ? 1 : 3) {
+        SplitKnobs k(512, threads);
+        Read split = ReadBytes(bytes, n);
+        const std::string where =
+            std::string(what) + ", refused after " + std::to_string(n) + ", " + std::to_string(threads) + " threads";
+        if (split.result == 0) {
+          SameDrawing(split.drawing, one.drawing, where);
+        } else {
+          EXPECT_EQ(split.result, RWE_DRAWING_CORRUPTED) << where;
+          ++failed;
+        }
+        delete split.drawing;
+      }
+      // Both outcomes were met: the refusals reached into the read.
+      EXPECT_GT(failed, 0) << what << ", " << threads;
+      EXPECT_LT(failed, threads == 1 ? 120 : 40) << what << ", " << threads;
+    }
+    delete one.drawing;
   }
-  delete one.drawing;
 }
 
 // A file read through its descriptor (part readers read it beside the read
