@@ -606,3 +606,53 @@ TEST_F(WindowTest, InputMethodStateIsKept) {
 }
 
 }  // namespace
+
+// Where a child window was, its parent paints again once the child is
+// hidden or moved away; a moved child paints at its new place. Before, the
+// parameter box kept showing the values of fields the next command hid.
+TEST_F(WindowTest, AHiddenOrMovedChildLeavesItsPlaceToTheParentsPaint) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "WhiteParent";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    wc.lpszClassName = "BlackChild";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    registered = true;
+  }
+  HWND top = CreateWindowExA(0, "WhiteParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+  made_.push_back(top);
+  HWND child = CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 30, top, nullptr, nullptr,
+                               nullptr);
+  auto pump = [] {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  };
+  auto at = [top](int x, int y) {
+    int width = 0, height = 0;
+    ptrdiff_t stride = 0;
+    const uint32_t* px = TekumaBitmapPixels(userimpl::WindowSurface(top), &width, &height, &stride);
+    return px ? px[y * stride / 4 + x] & 0xFFFFFF : 0x123456u;
+  };
+  pump();
+  ASSERT_EQ(at(20, 20), 0x000000u);
+  ASSERT_EQ(at(100, 20), 0xFFFFFFu);
+  ShowWindow(child, SW_HIDE);
+  pump();
+  EXPECT_EQ(at(20, 20), 0xFFFFFFu) << "the hidden child's place";
+  ShowWindow(child, SW_SHOW);
+  pump();
+  ASSERT_EQ(at(20, 20), 0x000000u);
+  MoveWindow(child, 90, 10, 50, 30, TRUE);
+  pump();
+  EXPECT_EQ(at(20, 20), 0xFFFFFFu) << "the place the child left";
+  EXPECT_EQ(at(100, 20), 0x000000u) << "the child at its new place";
+  // A move asked not to redraw leaves the pixels to the caller.
+  MoveWindow(child, 10, 10, 50, 30, FALSE);
+  pump();
+  EXPECT_EQ(at(100, 20), 0x000000u);
+}
