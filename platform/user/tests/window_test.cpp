@@ -638,12 +638,26 @@ TEST_F(WindowTest, AHiddenOrMovedChildLeavesItsPlaceToTheParentsPaint) {
     const uint32_t* px = TekumaBitmapPixels(userimpl::WindowSurface(top), &width, &height, &stride);
     return px ? px[y * stride / 4 + x] & 0xFFFFFF : 0x123456u;
   };
+  // A frame round the child, made first (so above it), stays drawn.
+  HWND frame = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 5, 5, 60, 40, top, nullptr,
+                               nullptr, nullptr);
+  SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   pump();
   ASSERT_EQ(at(20, 20), 0x000000u);
   ASSERT_EQ(at(100, 20), 0xFFFFFFu);
+  ASSERT_NE(at(5, 20), 0xFFFFFFu);
+  // A sibling elsewhere is not painted again: the parent's erase must not reach it.
+  HWND far = CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 150, 60, 20, 20, top, nullptr, nullptr,
+                             nullptr);
+  pump();
+  ASSERT_EQ(at(160, 70), 0x000000u);
   ShowWindow(child, SW_HIDE);
   pump();
   EXPECT_EQ(at(20, 20), 0xFFFFFFu) << "the hidden child's place";
+  EXPECT_NE(at(5, 20), 0xFFFFFFu) << "the frame over it";
+  EXPECT_EQ(at(160, 70), 0x000000u) << "a sibling away from it";
+  DestroyWindow(frame);
+  DestroyWindow(far);
   ShowWindow(child, SW_SHOW);
   pump();
   ASSERT_EQ(at(20, 20), 0x000000u);
