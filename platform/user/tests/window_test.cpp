@@ -670,3 +670,53 @@ TEST_F(WindowTest, AHiddenOrMovedChildLeavesItsPlaceToTheParentsPaint) {
   pump();
   EXPECT_EQ(at(100, 20), 0x000000u);
 }
+
+// A child with WS_CLIPSIBLINGS paints around the siblings above it: the
+// page of a property sheet lies on the tab control, which painted its face
+// over the page's controls.
+TEST_F(WindowTest, AClipSiblingsChildPaintsAroundTheSiblingsAboveIt) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "ClipParent";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    wc.lpszClassName = "ClipUnder";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    wc.lpszClassName = "ClipAbove";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    registered = true;
+  }
+  HWND top = CreateWindowExA(0, "ClipParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+  made_.push_back(top);
+  auto pump = [] {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  };
+  auto at = [top](int x, int y) {
+    int width = 0, height = 0;
+    ptrdiff_t stride = 0;
+    const uint32_t* px = TekumaBitmapPixels(userimpl::WindowSurface(top), &width, &height, &stride);
+    return px ? px[y * stride / 4 + x] & 0xFFFFFF : 0x123456u;
+  };
+  for (DWORD clip : {DWORD(WS_CLIPSIBLINGS), DWORD(0)}) {
+    HWND under = CreateWindowExA(0, "ClipUnder", "", WS_CHILD | WS_VISIBLE | clip, 10, 10, 100, 60, top, nullptr,
+                                 nullptr, nullptr);
+    HWND above = CreateWindowExA(0, "ClipAbove", "", WS_CHILD | WS_VISIBLE, 20, 20, 30, 20, top, nullptr, nullptr,
+                                 nullptr);
+    SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    pump();
+    EXPECT_EQ(at(80, 50), 0x000000u);
+    if (clip)
+      EXPECT_EQ(at(25, 25), 0x808080u) << "the sibling above stays on top";
+    else
+      EXPECT_EQ(at(25, 25), 0x000000u) << "without the style the later paint wins, as before";
+    DestroyWindow(above);
+    DestroyWindow(under);
+  }
+}
