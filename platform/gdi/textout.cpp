@@ -463,7 +463,10 @@ struct Line {
   int prefixAt = -1;  // byte of the character to underline
 };
 
-// Removes '&' prefixes ("&&" stands for one '&').
+// Removes '&' prefixes ("&&" stands for one '&'). The system's dialog
+// templates mark an access key as 0x1E, the key letter, 0x1F ("OK(\x1EY\x1Fﾊ)"
+// reads "OK(Yﾊ)" with the Y underlined): the marks are prefixes as well,
+// never drawn as characters of their own.
 Line StripPrefix(const std::string& s, bool prefix) {
   Line l;
   if (!prefix) {
@@ -481,6 +484,11 @@ Line StripPrefix(const std::string& s, bool prefix) {
         continue;
       }
       l.prefixAt = (int)l.text.size();
+      i++;
+      continue;
+    }
+    if (n == 1 && (p[i] == 0x1E || p[i] == 0x1F)) {
+      if (p[i] == 0x1E && i + 1 < s.size()) l.prefixAt = (int)l.text.size();
       i++;
       continue;
     }

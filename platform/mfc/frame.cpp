@@ -227,15 +227,17 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT side, const RECT* rect) {
     f->DestroyWindow();
     delete f;
   }
-  // A rectangle that starts inside a line already docked at that side puts
-  // the bar in that line (after its bars); otherwise the bar opens a line.
+  // A rectangle whose middle lies inside a line already docked at that side
+  // puts the bar in that line (after its bars); otherwise the bar opens a
+  // line. The middle, not the edge: a line is as thick as its thickest bar,
+  // and a wider bar's saved place starts outside a line of narrower ones.
   int line = 0;
   if (rect) {
     for (CControlBar* b : m_bars) {
       if (b == bar || b->IsFloating() || b->m_dockSide != s || !b->IsBarVisible()) continue;
       RECT w = ScreenRect(b->m_hWnd);
       bool across = s == CBRS_ALIGN_TOP || s == CBRS_ALIGN_BOTTOM;
-      LONG at = across ? rect->top : rect->left;
+      LONG at = across ? rect->top + (rect->bottom - rect->top) / 2 : rect->left + (rect->right - rect->left) / 2;
       LONG lo = across ? w.top : w.left, hi = across ? w.bottom : w.right;
       if (at >= lo && at < hi) {
         line = b->m_dockLine;

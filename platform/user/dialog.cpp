@@ -98,6 +98,60 @@ void SetDialogFocus(HWND dlg, HWND ctl) {
   (void)dlg;
 }
 
+// The access key of a label: the character after a single '&', or after
+// the 0x1E mark of the system's templates; 0 when it has none.
+int AccessKey(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c == '&' || c == 0x1E) && i + 1 < text.size()) {
+      const unsigned char k = static_cast<unsigned char>(text[i + 1]);
+      if (c == '&' && k == '&') {
+        i += 2;
+        continue;
+      }
+      return sjis::IsLead(k) ? 0 : (k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k);
+    }
+    i += sjis::IsLead(c) && i + 1 < text.size() ? 2 : 1;
+  }
+  return 0;
+}
+
+// A typed access key: a button whose label has it is pressed (a check box
+// or radio button is clicked and takes the focus); a label's or a group
+// box's key moves the focus to the control after it. False when no
+// control of the dialog has that key.
+bool UseAccessKey(HWND dlg, WPARAM ch) {
+  if (ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
+  if (ch <= ' ' || ch > 0x7E) return false;
+  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!CanFocus(c) && !(GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE)) continue;
+    char text[256] = "";
+    GetWindowTextA(c, text, sizeof text);
+    if (AccessKey(text) != static_cast<int>(ch)) continue;
+    const LRESULT code = Code(c, nullptr);
+    if ((code & DLGC_BUTTON) || IsPushButtonCode(code) || (code & DLGC_RADIOBUTTON)) {
+      const DWORD type = static_cast<DWORD>(GetWindowLongA(c, GWL_STYLE)) & BS_TYPEMASK;
+      if (type == BS_GROUPBOX) {
+        if (HWND next = GetNextDlgTabItem(dlg, c, FALSE)) SetDialogFocus(dlg, next);
+        return true;
+      }
+      if (!CanFocus(c)) return true;
+      if (IsPushButtonCode(code)) {
+        script::PressButton(dlg, GetDlgCtrlID(c));
+      } else {
+        SetDialogFocus(dlg, c);
+        SendMessageA(c, BM_CLICK, 0, 0);
+      }
+      return true;
+    }
+    if (code & DLGC_STATIC) {
+      if (HWND next = GetNextDlgTabItem(dlg, c, FALSE)) SetDialogFocus(dlg, next);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 LONG GetDialogBaseUnits() {
@@ -556,6 +610,14 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
       if ((msg->wParam == '\r' || msg->wParam == 0x1B || msg->wParam == '\t') &&
           !(Code(target, msg) & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)))
         return TRUE;
+      // A character that the control under the focus does not take is an
+      // access key ("いいえ(&N)" answers N).
+      if (!(Code(target, msg) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) &&
+          UseAccessKey(dlg, msg->wParam))
+        return TRUE;
+      break;
+    case WM_SYSCHAR:
+      if (UseAccessKey(dlg, msg->wParam)) return TRUE;
       break;
   }
   TranslateMessage(msg);

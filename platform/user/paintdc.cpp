@@ -120,6 +120,18 @@ HDC Make(HWND hwnd, bool client) {
   }
   HDC dc = TekumaCreateBitmapDC(bm, o.x - ro.x, o.y - ro.y, &area);
   if (dc) P().ours[reinterpret_cast<uintptr_t>(dc)] = PaintState::Made{root, area};
+  // A child with WS_CLIPSIBLINGS draws nowhere a visible sibling above it
+  // lies (a sheet's tab control painted over the page laid on it).
+  if (dc && (w->style & (WS_CHILD | WS_CLIPSIBLINGS)) == (WS_CHILD | WS_CLIPSIBLINGS))
+    if (Window* parent = Find(w->parent))
+      for (HWND k : parent->children) {
+        if (k == hwnd) break;  // the children are kept from the top of the Z order down
+        Window* kw = Find(k);
+        if (!kw || !(kw->style & WS_VISIBLE)) continue;
+        RECT kr;
+        GetWindowRect(k, &kr);
+        ExcludeClipRect(dc, kr.left - o.x, kr.top - o.y, kr.right - o.x, kr.bottom - o.y);
+      }
   return dc;
 }
 

@@ -142,8 +142,18 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (wp.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (wp.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
   bool shown = (wp.flags & SWP_SHOWWINDOW) != 0;
-  if (!(wp.flags & SWP_NOREDRAW) && (shown || sized || (wp.flags & SWP_FRAMECHANGED)) && (w->style & WS_VISIBLE))
+  if (!(wp.flags & SWP_NOREDRAW) && (shown || sized || moved || (wp.flags & SWP_FRAMECHANGED)) &&
+      (w->style & WS_VISIBLE))
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  // A child draws on its top-level window's pixels: the place it leaves,
+  // hidden or moved away, is its parent's to paint again (and the siblings'
+  // that lie there).
+  if (!(wp.flags & SWP_NOREDRAW) && wasVisible && (w->style & WS_CHILD) &&
+      ((wp.flags & SWP_HIDEWINDOW) || moved || sized))
+    if (Window* parent = Find(w->parent)) {
+      RedrawWindow(parent->handle, &old, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      if ((w = Find(hwnd)) == nullptr) return TRUE;
+    }
   if (wp.flags & SWP_HIDEWINDOW) {
     LeaveHidden(hwnd);
     if ((w = Find(hwnd)) == nullptr) return TRUE;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/base/sjis.h"
+#include "platform/gdi/gdifuncs.h"
 #include "platform/user/clock.h"
 #include "platform/user/internal.h"
 #include "platform/user/presenter.h"
@@ -722,6 +723,10 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   HDC dc = GetDC(hwnd);
   ps->hdc = dc;
   if (w->hasUpdate) ps->rcPaint = w->update;
+  // Painting, the erase included, stays inside what needs it: a parent that
+  // paints again where a child was must not wipe the siblings elsewhere,
+  // which are not painted again.
+  if (dc && w->hasUpdate) IntersectClipRect(dc, ps->rcPaint.left, ps->rcPaint.top, ps->rcPaint.right, ps->rcPaint.bottom);
   bool erase = w->erase;
   w->hasUpdate = false;
   w->erase = false;

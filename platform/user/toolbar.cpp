@@ -13,6 +13,12 @@ namespace userimpl {
 namespace {
 
 constexpr int kSeparator = 8;  // a separator's extent along the row
+// While a button is raised or its tip shows, the bar looks every so often
+// whether the pointer is still over it: the pointer that moves on into
+// another window sends the bar no further move, and without the look the
+// button stayed raised and its tip stayed over the next window.
+constexpr UINT_PTR kLeaveTimer = 0x7B01;
+constexpr UINT kLeaveMs = 100;
 
 struct Image {
   HBITMAP bitmap = nullptr;  // the bar's own copy, one image wide
@@ -415,6 +421,20 @@ LRESULT CALLBACK ToolbarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (StyleOf(h) & TBSTYLE_FLAT) Redraw(h);
       }
       if (t->pressed < 0) ShowTip(h, t, i);
+      if (t->hot >= 0 || t->tipFor >= 0) SetTimer(h, kLeaveTimer, kLeaveMs, nullptr);
+      return 0;
+    }
+    case WM_TIMER: {
+      if (wp != kLeaveTimer) return DefWindowProcA(h, msg, wp, lp);
+      POINT at{};
+      GetCursorPos(&at);
+      if (GetCapture() == h || WindowFromPoint(at) == h) return 0;
+      KillTimer(h, kLeaveTimer);
+      ShowTip(h, t, -1);
+      if (t->hot >= 0) {
+        t->hot = -1;
+        if (StyleOf(h) & TBSTYLE_FLAT) Redraw(h);
+      }
       return 0;
     }
     case WM_CAPTURECHANGED:

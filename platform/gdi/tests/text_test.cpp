@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -365,4 +367,44 @@ TEST(Text, AGlyphShapedOnceKeepsTheImageOfItsOutline) {
           DeleteObject(f);
         }
   EXPECT_EQ(compared, 3 * 2 * 2 * 3 * 11);
+}
+
+// A dialog template's access key, 0x1E, the letter, 0x1F, reads and
+// measures as the same label with '&' before the letter: the marks are
+// never drawn (they showed as two empty boxes in every such button).
+TEST(Text, AccessKeyMarksOfTemplatesDrawAsTheAmpersandPrefix) {
+  HFONT f = Gothic(-12);
+  auto draw = [f](const char* text, UINT fmt, RECT* calc) {
+    auto cv = std::make_unique<Canvas>(160, 20);
+    SelectObject(cv->dc, f);
+    SetBkMode(cv->dc, TRANSPARENT);
+    RECT rc{0, 0, 160, 20};
+    DrawTextA(cv->dc, text, -1, &rc, fmt);
+    *calc = RECT{0, 0, 0, 0};
+    DrawTextA(cv->dc, text, -1, calc, fmt | DT_CALCRECT);
+    SelectObject(cv->dc, GetStockObject(SYSTEM_FONT));
+    return cv;
+  };
+  struct Case {
+    const char* marked;
+    const char* ampersand;
+  } cases[] = {
+      {"OK(\x1EY\x1Fﾊ)", "OK(&Yﾊ)"},
+      {"ｷｬﾝｾﾙ(\x1EN\x1Fｲ)", "ｷｬﾝｾﾙ(&Nｲ)"},
+      {"変更(\x1EH\x1Fｼ)", "変更(&Hｼ)"},
+  };
+  for (const Case& c : cases) {
+    RECT a, b;
+    auto marked = draw(c.marked, DT_SINGLELINE, &a);
+    auto plain = draw(c.ampersand, DT_SINGLELINE, &b);
+    EXPECT_EQ(a.right, b.right) << c.ampersand;
+    EXPECT_TRUE(std::equal(marked->px, marked->px + 160 * 20, plain->px)) << c.ampersand;
+    EXPECT_GT(marked->Count(kBlack), 0);
+  }
+  // Without prefix processing the text is drawn as it is.
+  RECT a, b;
+  draw("OK(\x1EY\x1Fﾊ)", DT_SINGLELINE | DT_NOPREFIX, &a);
+  draw("OK(Yﾊ)", DT_SINGLELINE | DT_NOPREFIX, &b);
+  EXPECT_GT(a.right, b.right);
+  DeleteObject(f);
 }

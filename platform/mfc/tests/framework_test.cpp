@@ -62,7 +62,7 @@ class TestMain : public CMDIFrameWnd {
 
 class TestBar : public CControlBar {
  public:
-  explicit TestBar(int h) { m_sizeDefault = CSize(50, h); }
+  explicit TestBar(int h, int w = 50) { m_sizeDefault = CSize(w, h); }
 };
 
 class TestApp : public CWinApp {
@@ -281,6 +281,42 @@ TEST_F(Framework, DockedBarsTakeTheirSidesAndTheClientGetsTheRest) {
   EXPECT_TRUE(bottom.IsFloating());
   GetWindowRect(Main()->m_hWndMDIClient, &m);
   EXPECT_EQ(m.bottom - m.top, client.bottom - client.top);
+}
+
+// Bars saved in one line come back to it: a line is as thick as its
+// thickest bar, so a narrower bar docked first leaves the line's edge a
+// pixel or more inside the place a wider one saved (the personal box came
+// back beside the coordinate box, in a line of its own).
+TEST_F(Framework, ABarDockedAtItsSavedPlaceJoinsTheLineThatPlaceLiesIn) {
+  Main()->ShowWindow(SW_SHOW);
+  MoveWindow(Main()->m_hWnd, 0, 0, 400, 300, TRUE);
+  Main()->EnableDocking(CBRS_ALIGN_ANY);
+  TestBar narrow(40, 49), wide(40, 50), apart(40, 50);
+  ASSERT_TRUE(narrow.CreateBar(Main(), WS_VISIBLE | CBRS_ALIGN_RIGHT, 0xE804));
+  ASSERT_TRUE(wide.CreateBar(Main(), WS_VISIBLE | CBRS_ALIGN_RIGHT, 0xE805));
+  ASSERT_TRUE(apart.CreateBar(Main(), WS_VISIBLE | CBRS_ALIGN_RIGHT, 0xE806));
+  Main()->DockControlBar(&narrow, AFX_IDW_DOCKBAR_RIGHT);
+  RECT n, client, m;
+  GetWindowRect(narrow.m_hWnd, &n);
+  ASSERT_EQ(n.right - n.left, 49);
+  // The wide bar's saved place: below the narrow one, one pixel further left.
+  RECT saved{n.right - 50, n.bottom + 1, n.right, n.bottom + 41};
+  Main()->DockControlBar(&wide, AFX_IDW_DOCKBAR_RIGHT, &saved);
+  RECT w;
+  GetWindowRect(wide.m_hWnd, &w);
+  GetWindowRect(narrow.m_hWnd, &n);
+  EXPECT_LT(w.left, n.right) << "one line";
+  EXPECT_GT(w.right, n.left) << "one line";
+  EXPECT_GE(w.top, n.bottom) << "below the narrow bar";
+  GetClientRect(Main()->m_hWndMDIClient, &m);
+  GetClientRect(Main()->m_hWnd, &client);
+  EXPECT_EQ(m.right - m.left, client.right - client.left - 50);
+  // A place left of the line opens a line of its own.
+  RECT left{w.left - 60, n.top, w.left - 10, n.top + 40};
+  Main()->DockControlBar(&apart, AFX_IDW_DOCKBAR_RIGHT, &left);
+  RECT a;
+  GetWindowRect(apart.m_hWnd, &a);
+  EXPECT_LT(a.left, n.left);
 }
 
 TEST_F(Framework, RunPreTranslatesDispatchesIdlesAndEndsOnQuit) {

@@ -325,6 +325,46 @@ TEST_F(DialogTest, KeyboardNavigationFollowsTabStopsGroupsAndTheDefaultButton) {
   DestroyWindow(dlg);
 }
 
+// Access keys: the letter after '&' or after the templates' 0x1E mark. A
+// character the focused control does not take, or one typed with Alt,
+// presses the button of that key, clicks a check box, or moves the focus on
+// from a label; the edit under the focus keeps its plain characters.
+TEST_F(DialogTest, AccessKeysPressClickOrMoveOnFromTheirControls) {
+  Answer a;
+  HWND dlg = CreateDialogParamA(nullptr, "TEST_DLG", frame_, SettingsProc, reinterpret_cast<LPARAM>(&a));
+  ASSERT_NE(dlg, nullptr);
+  ShowWindow(dlg, SW_SHOW);
+  SetDlgItemTextA(dlg, 101, "塗りつぶし(\x1EP\x1Fﾇ)");
+  SetDlgItemTextA(dlg, 104, "説明(&D)");
+  SetDlgItemTextA(dlg, IDCANCEL, "ｷｬﾝｾﾙ(&N)");
+  SetDlgItemTextA(dlg, IDOK, "R&&D");  // "&&" is a plain '&': no key
+  auto type = [&](UINT msg, char ch) {
+    MSG m{GetFocus(), msg, static_cast<WPARAM>(ch), 0, 0, {0, 0}};
+    return IsDialogMessageA(dlg, &m);
+  };
+  HWND edit = GetDlgItem(dlg, 100);
+  SetFocus(edit);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  type(WM_CHAR, 'p');
+  char buf[16];
+  GetDlgItemTextA(dlg, 100, buf, sizeof buf);
+  EXPECT_STREQ(buf, "p") << "the edit takes its characters";
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 101), static_cast<UINT>(BST_UNCHECKED));
+  type(WM_SYSCHAR, 'p');  // Alt+P
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 101), static_cast<UINT>(BST_CHECKED));
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), 101);
+  type(WM_CHAR, 'P');  // the check box takes no characters: its own key again
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 101), static_cast<UINT>(BST_UNCHECKED));
+  type(WM_CHAR, 'd');  // the label's key: the focus goes to the control after it
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDOK);
+  type(WM_CHAR, 'd');  // from OK ("R&&D" has no key): the label's again, nothing is pressed
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDOK);
+  EXPECT_TRUE(IsWindowVisible(dlg));
+  type(WM_CHAR, 'n');
+  EXPECT_FALSE(IsWindowVisible(dlg)) << "cancel pressed";
+  DestroyWindow(dlg);
+}
+
 TEST_F(DialogTest, DialogItemIntegers) {
   Answer a;
   HWND dlg = CreateDialogParamA(nullptr, "TEST_DLG", frame_, SettingsProc, reinterpret_cast<LPARAM>(&a));

@@ -192,6 +192,35 @@ TEST_F(Bars, TheMouseOverAButtonAsksForItsTipAndLeavingItPopsIt) {
   EXPECT_FALSE(IsWindowVisible(tip));
 }
 
+// The pointer that leaves the bar for another window sends the bar no move
+// of its own: the tip still goes (it stayed over the drawing view before).
+TEST_F(Bars, ATipGoesWhenThePointerMovesOnIntoAnotherWindow) {
+  HWND tb = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_FLAT, 0, 0,
+                            300, 30, parent_, reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  Add(tb, 0, 601);
+  RECT a = Item(tb, 0);
+  vclock::Advance(0);
+  ASSERT_TRUE(script::MouseMove(tb, a.left + 3, a.top + 3));
+  Pump();
+  HWND tip = reinterpret_cast<HWND>(SendMessageA(tb, TB_GETTOOLTIPS, 0, 0));
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  // Over the parent below the bar, no move reaches the bar at all.
+  ASSERT_TRUE(script::MouseMove(parent_, 200, 150));
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(tip)) << "nothing told the bar yet";
+  vclock::Advance(500);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(tip));
+  EXPECT_EQ(seen_.notes.back(), TTN_POP);
+  EXPECT_EQ(vclock::NextTimerIn(), -1) << "the bar stops looking once the pointer is gone";
+  // Back over the button, the tip shows again.
+  ASSERT_TRUE(script::MouseMove(tb, a.left + 4, a.top + 4));
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(tip));
+  DestroyWindow(tb);
+}
+
 TEST_F(Bars, PicturesAreCopiedAndPaintedOnTheirButtons) {
   HWND tb = Toolbar();
   HBITMAP pic = Picture();

@@ -606,3 +606,117 @@ TEST_F(WindowTest, InputMethodStateIsKept) {
 }
 
 }  // namespace
+
+// Where a child window was, its parent paints again once the child is
+// hidden or moved away; a moved child paints at its new place. Before, the
+// parameter box kept showing the values of fields the next command hid.
+TEST_F(WindowTest, AHiddenOrMovedChildLeavesItsPlaceToTheParentsPaint) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "WhiteParent";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    wc.lpszClassName = "BlackChild";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    registered = true;
+  }
+  HWND top = CreateWindowExA(0, "WhiteParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+  made_.push_back(top);
+  HWND child = CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 30, top, nullptr, nullptr,
+                               nullptr);
+  auto pump = [] {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  };
+  auto at = [top](int x, int y) {
+    int width = 0, height = 0;
+    ptrdiff_t stride = 0;
+    const uint32_t* px = TekumaBitmapPixels(userimpl::WindowSurface(top), &width, &height, &stride);
+    return px ? px[y * stride / 4 + x] & 0xFFFFFF : 0x123456u;
+  };
+  // A frame round the child, made first (so above it), stays drawn.
+  HWND frame = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 5, 5, 60, 40, top, nullptr,
+                               nullptr, nullptr);
+  SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  pump();
+  ASSERT_EQ(at(20, 20), 0x000000u);
+  ASSERT_EQ(at(100, 20), 0xFFFFFFu);
+  ASSERT_NE(at(5, 20), 0xFFFFFFu);
+  // A sibling elsewhere is not painted again: the parent's erase must not reach it.
+  HWND far = CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 150, 60, 20, 20, top, nullptr, nullptr,
+                             nullptr);
+  pump();
+  ASSERT_EQ(at(160, 70), 0x000000u);
+  ShowWindow(child, SW_HIDE);
+  pump();
+  EXPECT_EQ(at(20, 20), 0xFFFFFFu) << "the hidden child's place";
+  EXPECT_NE(at(5, 20), 0xFFFFFFu) << "the frame over it";
+  EXPECT_EQ(at(160, 70), 0x000000u) << "a sibling away from it";
+  DestroyWindow(frame);
+  DestroyWindow(far);
+  ShowWindow(child, SW_SHOW);
+  pump();
+  ASSERT_EQ(at(20, 20), 0x000000u);
+  MoveWindow(child, 90, 10, 50, 30, TRUE);
+  pump();
+  EXPECT_EQ(at(20, 20), 0xFFFFFFu) << "the place the child left";
+  EXPECT_EQ(at(100, 20), 0x000000u) << "the child at its new place";
+  // A move asked not to redraw leaves the pixels to the caller.
+  MoveWindow(child, 10, 10, 50, 30, FALSE);
+  pump();
+  EXPECT_EQ(at(100, 20), 0x000000u);
+}
+
+// A child with WS_CLIPSIBLINGS paints around the siblings above it: the
+// page of a property sheet lies on the tab control, which painted its face
+// over the page's controls.
+TEST_F(WindowTest, AClipSiblingsChildPaintsAroundTheSiblingsAboveIt) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "ClipParent";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    wc.lpszClassName = "ClipUnder";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    wc.lpszClassName = "ClipAbove";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    registered = true;
+  }
+  HWND top = CreateWindowExA(0, "ClipParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+  made_.push_back(top);
+  auto pump = [] {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  };
+  auto at = [top](int x, int y) {
+    int width = 0, height = 0;
+    ptrdiff_t stride = 0;
+    const uint32_t* px = TekumaBitmapPixels(userimpl::WindowSurface(top), &width, &height, &stride);
+    return px ? px[y * stride / 4 + x] & 0xFFFFFF : 0x123456u;
+  };
+  for (DWORD clip : {DWORD(WS_CLIPSIBLINGS), DWORD(0)}) {
+    HWND under = CreateWindowExA(0, "ClipUnder", "", WS_CHILD | WS_VISIBLE | clip, 10, 10, 100, 60, top, nullptr,
+                                 nullptr, nullptr);
+    HWND above = CreateWindowExA(0, "ClipAbove", "", WS_CHILD | WS_VISIBLE, 20, 20, 30, 20, top, nullptr, nullptr,
+                                 nullptr);
+    SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    pump();
+    EXPECT_EQ(at(80, 50), 0x000000u);
+    if (clip)
+      EXPECT_EQ(at(25, 25), 0x808080u) << "the sibling above stays on top";
+    else
+      EXPECT_EQ(at(25, 25), 0x000000u) << "without the style the later paint wins, as before";
+    DestroyWindow(above);
+    DestroyWindow(under);
+  }
+}
