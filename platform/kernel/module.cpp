@@ -26,9 +26,12 @@ struct Loaded {
 };
 
 // Modules that LoadLibraryA loaded, by link map, with their dlopen handle.
+// Never destroyed: objects of static life (the application object among
+// them) free their modules while the process ends, after a map of static
+// life would be gone.
 std::map<link_map*, Loaded>& LoadedModules() {
-  static std::map<link_map*, Loaded> m;
-  return m;
+  static auto* m = new std::map<link_map*, Loaded>;
+  return *m;
 }
 
 link_map* MainMap() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/base/sjis.h"
@@ -46,6 +47,26 @@ TEST(EntryName, TranslatesDecoratedNamesToGccNames) {
 
 std::string PluginHostPath() { return std::string(TEKUMA_BINARY_DIR) + "/testplugins/TestPlug.dll"; }
 std::string PluginWinPath() { return winpath::ToWindows(PluginHostPath()); }
+
+// An object of static life made before any module was loaded, so that it
+// is destroyed after everything the module layer made for itself.
+struct FreedAtExit {
+  HMODULE module = nullptr;
+  ~FreedAtExit() {
+    if (module) FreeLibrary(module);
+  }
+} g_freedAtExit;
+
+TEST(Module, AModuleFreedWhileTheProcessEndsIsFreedSafely) {
+  // The application object frees its plug-ins from its destructor, as the
+  // process ends.
+  EXPECT_EXIT(
+      {
+        g_freedAtExit.module = LoadLibraryA(PluginWinPath().c_str());
+        std::exit(g_freedAtExit.module ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 TEST(Module, LoadsAPlugInAndFindsItsEntries) {
   HMODULE m = LoadLibraryA(PluginWinPath().c_str());
