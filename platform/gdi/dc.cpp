@@ -169,21 +169,21 @@ bool Visible(DCObj& dc, int x, int y) {
 
 int64_t LtoDX(const DCState& s, int64_t x) {
   if (s.wExt.cx == s.vExt.cx) return x - s.wOrg.x + s.vOrg.x;
-  return s.vOrg.x + RoundDiv((x - s.wOrg.x) * s.vExt.cx, s.wExt.cx);
+  return int64_t(s.vOrg.x) + RoundDiv((x - s.wOrg.x) * s.vExt.cx, s.wExt.cx);
 }
 int64_t LtoDY(const DCState& s, int64_t y) {
   if (s.wExt.cy == s.vExt.cy) return y - s.wOrg.y + s.vOrg.y;
-  return s.vOrg.y + RoundDiv((y - s.wOrg.y) * s.vExt.cy, s.wExt.cy);
+  return int64_t(s.vOrg.y) + RoundDiv((y - s.wOrg.y) * s.vExt.cy, s.wExt.cy);
 }
 double LtoDXf(const DCState& s, double x) { return s.vOrg.x + (x - s.wOrg.x) * s.vExt.cx / s.wExt.cx; }
 double LtoDYf(const DCState& s, double y) { return s.vOrg.y + (y - s.wOrg.y) * s.vExt.cy / s.wExt.cy; }
 int64_t DtoLX(const DCState& s, int64_t x) {
   if (s.wExt.cx == s.vExt.cx) return x - s.vOrg.x + s.wOrg.x;
-  return s.wOrg.x + RoundDiv((x - s.vOrg.x) * s.wExt.cx, s.vExt.cx);
+  return int64_t(s.wOrg.x) + RoundDiv((x - s.vOrg.x) * s.wExt.cx, s.vExt.cx);
 }
 int64_t DtoLY(const DCState& s, int64_t y) {
   if (s.wExt.cy == s.vExt.cy) return y - s.vOrg.y + s.wOrg.y;
-  return s.wOrg.y + RoundDiv((y - s.vOrg.y) * s.wExt.cy, s.vExt.cy);
+  return int64_t(s.wOrg.y) + RoundDiv((y - s.vOrg.y) * s.wExt.cy, s.vExt.cy);
 }
 double ScaleX(const DCState& s) { return std::fabs((double)s.vExt.cx / s.wExt.cx); }
 double ScaleY(const DCState& s) { return std::fabs((double)s.vExt.cy / s.wExt.cy); }

@@ -1160,15 +1160,46 @@ void DrawShape(DCObj& dc, const ShapeCall& sc) {
   }
 }
 
+// A shape's device box, as ints whose sums and differences stay ints. A
+// mapping that scales a metafile's few units onto a small viewport can put
+// a box far past 32 bits: such a box keeps its centre (within 29 bits) and
+// is cut to a half-size of 2^29 pixels, which on any bitmap draws as the
+// whole shape would.
+constexpr int64_t kShapeLimit = (int64_t(1) << 30) - 1;
+constexpr int64_t kShapeHalf = int64_t(1) << 29;
+
+void FitSpan(int64_t a, int64_t b, int& lo, int& hi) {
+  if (a < -kShapeLimit || b > kShapeLimit) {
+    const int64_t c = std::min(std::max(a / 2 + b / 2, -kShapeHalf), kShapeHalf);
+    const int64_t h = std::min(b / 2 - a / 2, kShapeHalf);
+    a = c - h;
+    b = c + h;
+  }
+  lo = (int)a;
+  hi = (int)b;
+}
+
 void NormBox(DCObj& dc, int l, int t, int r, int b, ShapeCall& sc) {
   int64_t x0 = LtoDX(dc.st, l) + dc.origin.x, y0 = LtoDY(dc.st, t) + dc.origin.y;
   int64_t x1 = LtoDX(dc.st, r) + dc.origin.x, y1 = LtoDY(dc.st, b) + dc.origin.y;
   if (x0 > x1) std::swap(x0, x1);
   if (y0 > y1) std::swap(y0, y1);
-  sc.l = (int)x0;
-  sc.t = (int)y0;
-  sc.r = (int)x1;
-  sc.b = (int)y1;
+  FitSpan(x0, x1, sc.l, sc.r);
+  FitSpan(y0, y1, sc.t, sc.b);
+}
+
+// A radial point of an arc, pie or chord: only its direction from the centre
+// counts, so a far one is brought nearer along that direction.
+void FitRay(const ShapeCall& sc, int64_t x, int64_t y, int& ox, int& oy) {
+  if (std::llabs(x) > kShapeLimit || std::llabs(y) > kShapeLimit) {
+    const double cx = (double(sc.l) + sc.r) / 2, cy = (double(sc.t) + sc.b) / 2;
+    const double dx = double(x) - cx, dy = double(y) - cy;
+    const double k = double(kShapeHalf) / std::max(std::fabs(dx), std::fabs(dy));
+    x = std::llround(cx + dx * k);
+    y = std::llround(cy + dy * k);
+  }
+  ox = (int)x;
+  oy = (int)y;
 }
 
 // Fills a device rectangle (bitmap coordinates) with a brush, raster operation copy.
@@ -1302,10 +1333,8 @@ BOOL Execute(DCObj& dc, const Call& c) {
       sc.ellipse = true;
       if (c.op != Op::Ellipse) {
         sc.cut = c.op == Op::Arc ? Cut::Arc : c.op == Op::Pie ? Cut::Pie : Cut::Chord;
-        sc.xs = (int)(LtoDX(dc.st, c.a[4]) + dc.origin.x);
-        sc.ys = (int)(LtoDY(dc.st, c.a[5]) + dc.origin.y);
-        sc.xe = (int)(LtoDX(dc.st, c.a[6]) + dc.origin.x);
-        sc.ye = (int)(LtoDY(dc.st, c.a[7]) + dc.origin.y);
+        FitRay(sc, LtoDX(dc.st, c.a[4]) + dc.origin.x, LtoDY(dc.st, c.a[5]) + dc.origin.y, sc.xs, sc.ys);
+        FitRay(sc, LtoDX(dc.st, c.a[6]) + dc.origin.x, LtoDY(dc.st, c.a[7]) + dc.origin.y, sc.xe, sc.ye);
         sc.fill = c.op != Op::Arc;
       }
       DrawShape(dc, sc);

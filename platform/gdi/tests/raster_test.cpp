@@ -51,6 +51,26 @@ TEST(Lines, FarCoordinatesAreSafe) {
   SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
 }
 
+TEST(Shapes, MappingFarPastTheBitmapIsSafe) {
+  // A metafile's window of a few units on a 20-pixel viewport: its shapes'
+  // device boxes reach past 32 bits and are still drawn as seen.
+  Canvas cv(20, 20);
+  SetMapMode(cv.dc, MM_ANISOTROPIC);
+  SetWindowExtEx(cv.dc, 1, 1, nullptr);
+  SetViewportExtEx(cv.dc, 1 << 30, 1 << 30, nullptr);
+  SetViewportOrgEx(cv.dc, 10, 10, nullptr);
+  SelectObject(cv.dc, GetStockObject(BLACK_BRUSH));
+  Ellipse(cv.dc, -2, -2, 2, 2);
+  EXPECT_EQ(cv.Count(kBlack), 400);
+  cv.Fill(kWhite);
+  // From the ray downwards counter-clockwise to the ray to the right.
+  Pie(cv.dc, -2, -2, 2, 2, 0, 2, 2, 0);
+  EXPECT_EQ(cv.At(15, 15), kBlack);
+  EXPECT_EQ(cv.At(4, 4), kWhite);
+  EXPECT_EQ(cv.At(15, 4), kWhite);
+  SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
+}
+
 TEST(Lines, PolylineJoinsDrawEachPixelOnceSoXorTwiceRestores) {
   Canvas cv(64, 48);
   // A busy background, so a wrong pixel shows.
