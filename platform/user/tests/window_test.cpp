@@ -607,37 +607,46 @@ TEST_F(WindowTest, InputMethodStateIsKept) {
 
 }  // namespace
 
+namespace {
+
+// A window class of one background brush, registered once.
+void RegisterBrushClass(const char* name, int brush) {
+  WNDCLASSA wc{};
+  if (GetClassInfoA(nullptr, name, &wc)) return;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = name;
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(brush));
+  ASSERT_NE(RegisterClassA(&wc), 0);
+}
+
+void PumpAll() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+// The colour of a pixel of a top-level window's surface.
+uint32_t PixelAt(HWND top, int x, int y) {
+  int width = 0, height = 0;
+  ptrdiff_t stride = 0;
+  const uint32_t* px = TekumaBitmapPixels(userimpl::WindowSurface(top), &width, &height, &stride);
+  return px ? px[y * stride / 4 + x] & 0xFFFFFF : 0x123456u;
+}
+
+}  // namespace
+
 // Where a child window was, its parent paints again once the child is
 // hidden or moved away; a moved child paints at its new place. Before, the
 // parameter box kept showing the values of fields the next command hid.
 TEST_F(WindowTest, AHiddenOrMovedChildLeavesItsPlaceToTheParentsPaint) {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "WhiteParent";
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    wc.lpszClassName = "BlackChild";
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    registered = true;
-  }
+  RegisterBrushClass("WhiteParent", WHITE_BRUSH);
+  RegisterBrushClass("BlackChild", BLACK_BRUSH);
   HWND top = CreateWindowExA(0, "WhiteParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
                              nullptr);
   made_.push_back(top);
   HWND child = CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 30, top, nullptr, nullptr,
                                nullptr);
-  auto pump = [] {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-  };
-  auto at = [top](int x, int y) {
-    int width = 0, height = 0;
-    ptrdiff_t stride = 0;
-    const uint32_t* px = TekumaBitmapPixels(userimpl::WindowSurface(top), &width, &height, &stride);
-    return px ? px[y * stride / 4 + x] & 0xFFFFFF : 0x123456u;
-  };
+  auto pump = PumpAll;
+  auto at = [top](int x, int y) { return PixelAt(top, x, y); };
   // A frame round the child, made first (so above it), stays drawn.
   HWND frame = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 5, 5, 60, 40, top, nullptr,
                                nullptr, nullptr);
@@ -675,34 +684,14 @@ TEST_F(WindowTest, AHiddenOrMovedChildLeavesItsPlaceToTheParentsPaint) {
 // page of a property sheet lies on the tab control, which painted its face
 // over the page's controls.
 TEST_F(WindowTest, AClipSiblingsChildPaintsAroundTheSiblingsAboveIt) {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "ClipParent";
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    wc.lpszClassName = "ClipUnder";
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    wc.lpszClassName = "ClipAbove";
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    registered = true;
-  }
+  RegisterBrushClass("ClipParent", WHITE_BRUSH);
+  RegisterBrushClass("ClipUnder", BLACK_BRUSH);
+  RegisterBrushClass("ClipAbove", GRAY_BRUSH);
   HWND top = CreateWindowExA(0, "ClipParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
                              nullptr);
   made_.push_back(top);
-  auto pump = [] {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-  };
-  auto at = [top](int x, int y) {
-    int width = 0, height = 0;
-    ptrdiff_t stride = 0;
-    const uint32_t* px = TekumaBitmapPixels(userimpl::WindowSurface(top), &width, &height, &stride);
-    return px ? px[y * stride / 4 + x] & 0xFFFFFF : 0x123456u;
-  };
+  auto pump = PumpAll;
+  auto at = [top](int x, int y) { return PixelAt(top, x, y); };
   for (DWORD clip : {DWORD(WS_CLIPSIBLINGS), DWORD(0)}) {
     HWND under = CreateWindowExA(0, "ClipUnder", "", WS_CHILD | WS_VISIBLE | clip, 10, 10, 100, 60, top, nullptr,
                                  nullptr, nullptr);
