@@ -23,8 +23,14 @@ int SaveAnswer() {
 void AnswerByItsKey(Session& s) {
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{100, 300}, {400, 300}}));
   ASSERT_TRUE(s.Run({
+      // The question is there once it holds the keyboard focus: a key typed
+      // before its dialog has given the focus to a button is not its own.
       Step{"close the project", [] { return std::string("xdotool key --window $W ctrl+q"); },
-           [] { return FindWindowA(nullptr, "Tekuma") != nullptr; }, 10},
+           [] {
+             HWND box = FindWindowA(nullptr, "Tekuma"), focus = GetFocus();
+             return box && focus && (focus == box || IsChild(box, focus));
+           },
+           10},
       Step{"press N in the question", [] { return ShownWindow("Tekuma", "D", true) + "sleep 0.3; xdotool key n"; },
            [] { return SaveAnswer() != 0; }, 10},
   })) << "the question was not answered by its key";
@@ -34,8 +40,10 @@ void AnswerByItsKey(Session& s) {
 
 }  // namespace
 
-// Disabled: on a loaded display, and always when run alone, the typed N
-// does not reach the question (it shows, and stays unanswered); until the
-// cause is found the dialog's access keys are shown by the unit test of
-// the dialog manager (DialogTest.AccessKeysPressClickOrMoveOnFromTheirControls).
+// Disabled: a key typed 0.3 s after the question holds both the X focus and
+// the dialog's keyboard focus is still lost in about one run in four (in
+// every run alone when only the X focus is awaited), so some step of the box's
+// activation takes the key; a wait of 0.8 s passes. Until that is found the dialog's
+// access keys are shown by the dialog manager's unit test
+// (DialogTest.AccessKeysPressClickOrMoveOnFromTheirControls).
 TEST(X11AccessKey, DISABLED_TheSaveQuestionIsAnsweredByTheKeyItsButtonShows) { InChild("accesskey", false, AnswerByItsKey); }
