@@ -98,24 +98,6 @@ void SetDialogFocus(HWND dlg, HWND ctl) {
   (void)dlg;
 }
 
-// The access key of a label: the character after a single '&', or after
-// the 0x1E mark of the system's templates; 0 when it has none.
-int AccessKey(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if ((c == '&' || c == 0x1E) && i + 1 < text.size()) {
-      const unsigned char k = static_cast<unsigned char>(text[i + 1]);
-      if (c == '&' && k == '&') {
-        i += 2;
-        continue;
-      }
-      return sjis::IsLead(k) ? 0 : (k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k);
-    }
-    i += sjis::IsLead(c) && i + 1 < text.size() ? 2 : 1;
-  }
-  return 0;
-}
-
 // A typed access key: a button whose label has it is pressed (a check box
 // or radio button is clicked and takes the focus); a label's or a group
 // box's key moves the focus to the control after it. False when no
@@ -127,7 +109,7 @@ bool UseAccessKey(HWND dlg, WPARAM ch) {
     if (!CanFocus(c) && !(GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE)) continue;
     char text[256] = "";
     GetWindowTextA(c, text, sizeof text);
-    if (AccessKey(text) != static_cast<int>(ch)) continue;
+    if (userimpl::AccessKey(text) != static_cast<int>(ch)) continue;
     const LRESULT code = Code(c, nullptr);
     if ((code & DLGC_BUTTON) || IsPushButtonCode(code) || (code & DLGC_RADIOBUTTON)) {
       const DWORD type = static_cast<DWORD>(GetWindowLongA(c, GWL_STYLE)) & BS_TYPEMASK;
@@ -411,6 +393,24 @@ bool& NoDialogScripts() {
 }
 
 void ForgetDialog(HWND hwnd) { Dialogs().erase(reinterpret_cast<uintptr_t>(hwnd)); }
+
+// The access key of a label: the character after a single '&', or after
+// the 0x1E mark of the system's templates; 0 when it has none.
+int AccessKey(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c == '&' || c == 0x1E) && i + 1 < text.size()) {
+      const unsigned char k = static_cast<unsigned char>(text[i + 1]);
+      if (c == '&' && k == '&') {
+        i += 2;
+        continue;
+      }
+      return sjis::IsLead(k) ? 0 : (k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k);
+    }
+    i += sjis::IsLead(c) && i + 1 < text.size() ? 2 : 1;
+  }
+  return 0;
+}
 
 }  // namespace userimpl
 

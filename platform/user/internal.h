@@ -144,6 +144,11 @@ HWND WindowFromPointIn(HWND root, POINT screen);
 void SetKeyChar(int scan, int ch);
 int KeyCharOf(int scan);
 
+// The access key of a control's or a menu item's label, upper-cased: the
+// character after a single '&' (or after the 0x1E mark of the system's
+// dialog templates); 0 when it has none.
+int AccessKey(const std::string& text);
+
 // Draws a top-level window's frame, caption and menu bar into its surface.
 void PaintFrame(HWND hwnd);
 // A person's click on the menu bar at a screen point: tracks the menu.

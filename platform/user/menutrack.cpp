@@ -317,12 +317,7 @@ void Key(int vk) {
   // A mnemonic: the item whose '&' letter it is.
   if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
     for (int i = 0; i < n; ++i) {
-      std::string label = MenuItemLabel(l.menu, i);
-      size_t amp = label.find('&');
-      if (amp == std::string::npos || amp + 1 >= label.size()) continue;
-      char c = label[amp + 1];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (c == vk) {
+      if (userimpl::AccessKey(MenuItemLabel(l.menu, i)) == vk) {
         l.hot = i;
         Redraw(l);
         Choose(last, i);
