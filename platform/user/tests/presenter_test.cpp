@@ -279,6 +279,10 @@ TEST_F(Presenting, CaptionAndMenuBarAreDrawnAndTheMenuIsTrackedByMouse) {
   EXPECT_EQ(TrackPopupMenu(pop, TPM_RETURNCMD, 300, 300, 0, frame, nullptr), 302);
   rec.steps.push_back([] { present::KeyInput(true, VK_ESCAPE, 9, 0x1B); });
   EXPECT_EQ(TrackPopupMenu(pop, TPM_RETURNCMD, 300, 300, 0, frame, nullptr), 0);
+  // An item's letter after a single '&' chooses it; "&&" is a plain '&'.
+  AppendMenuA(pop, MF_STRING, 303, "R&&D(&D)");
+  rec.steps.push_back([] { present::KeyInput(true, 'D', 40, 'd'); });
+  EXPECT_EQ(TrackPopupMenu(pop, TPM_RETURNCMD, 300, 300, 0, frame, nullptr), 303);
   DestroyMenu(pop);
 }
 
