@@ -280,10 +280,12 @@ int main(int argc, char** argv) {
   long count = 240000;
   bool ezdxf = true;
   for (int i = 1; i < argc; ++i) {
+    char* end = nullptr;
     if (std::string(argv[i]) == "--no-ezdxf")
       ezdxf = false;
-    else
-      count = std::atol(argv[i]);
+    else if ((count = std::strtol(argv[i], &end, 10)) <= 0 || *end)
+      // Anything else (--help too) would otherwise make and time drawings of no entities.
+      return std::fprintf(stderr, "usage: bench_dxf [ENTITIES (240000)] [--no-ezdxf]\n"), 2;
   }
   struct Form {
     const char* name;
