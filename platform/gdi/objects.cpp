@@ -206,7 +206,10 @@ struct Stocks {
     obj[ANSI_VAR_FONT] = MakeStockFont("ＭＳ Ｐゴシック", -12, VARIABLE_PITCH | FF_SWISS);
     obj[SYSTEM_FONT] = MakeStockFont("System", 18, VARIABLE_PITCH | FF_SWISS);
     obj[DEVICE_DEFAULT_FONT] = MakeStockFont("System", 18, VARIABLE_PITCH | FF_SWISS);
-    obj[SYSTEM_FIXED_FONT] = MakeStockFont("FixedSys", 18, FIXED_PITCH | FF_MODERN);
+    // The system's fixed-pitch font has the cell of the dialogs' font (6 by
+    // 12 pixels): the layer lists of its dialogs take it so that a name
+    // padded to 30 bytes puts the next column under its heading.
+    obj[SYSTEM_FIXED_FONT] = MakeStockFont("ＭＳ ゴシック", -12, FIXED_PITCH | FF_MODERN);
     obj[DEFAULT_GUI_FONT] = MakeStockFont("ＭＳ Ｐゴシック", -12, VARIABLE_PITCH | FF_SWISS);
     auto pal = std::make_shared<PaletteObj>();
     static const BYTE sys[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},

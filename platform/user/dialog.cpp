@@ -601,7 +601,18 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
           script::PressButton(dlg, id);
           return TRUE;
         }
-        case VK_ESCAPE: script::PressButton(dlg, IDCANCEL); return TRUE;
+        case VK_ESCAPE: {
+          // Escape cancels. A modal dialog whose Cancel button has an id of
+          // its own (the class library's dialogs route command 2 to no
+          // control) is cancelled as its close box does it, so that the
+          // dialog's own close handling decides.
+          DialogState* d = State(dlg);
+          if (!GetDlgItem(dlg, IDCANCEL) && d && d->modal && (GetWindowLongA(dlg, GWL_STYLE) & WS_SYSMENU))
+            SendMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+          else
+            script::PressButton(dlg, IDCANCEL);
+          return TRUE;
+        }
       }
       break;
     }

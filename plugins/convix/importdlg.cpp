@@ -73,6 +73,7 @@ int g_paperRow[4] = {0, 0, 0, 0};
 DXF_LayerDef* g_dxfLayers = nullptr;
 DWGlayerDef* g_dwgLayers = nullptr;
 short g_previousPlan = -1;
+bool g_runStarted = false;  // the OK processing reached the import run
 int g_orientation = 2;  // 1 portrait, 2 landscape
 
 bool IsDxfFamily() { return g_format == CVX_DXF || g_format == CVX_OKMD; }
@@ -352,6 +353,7 @@ int OkProcessing() {
   sjis::CopyBounded(plan.Name, sizeof plan.Name, drawing.c_str());
   DXF_ConvertState.TargetPlan = CLI_InsertPlan(&plan, -1);
   g_dialog.Close();
+  g_runStarted = true;
   if (g_format == CVX_OKMD) {
     CVX_RunOkmdImport(g_dxfLayers);
   } else if (IsDxfFamily()) {
@@ -419,7 +421,11 @@ void CVX_SetNewName(char (&field)[40], const char* text) {
 int CVX_ImportDialog(CVX_Format format) {
   g_format = format;
   g_dwgLayers = nullptr;
+  g_runStarted = false;
   const int ran = g_dialog.Create();
   if (format == CVX_DWG || format == CVX_FLX) DWGreleaseLayerTable();
+  // Closed by Escape or the close box, the dialog imported nothing: the
+  // caller is told so, as after Cancel, and keeps no empty project.
+  if (ran && !g_runStarted && DXF_ConvertState.Result == 0) DXF_ConvertState.Result = -1;
   return ran ? 0 : -1;
 }

@@ -132,6 +132,53 @@ TEST(ModalDialog, CloseHandlerAnsweringZeroKeepsItOpen) {
 }
 
 namespace {
+INT_PTR Cancel12Proc(HWND, UINT, WPARAM, LPARAM);
+C_DIALOGBOX Cancel12Dialog(36, Cancel12Proc, "CANCEL12_DLG");
+INT_PTR Cancel12Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return Cancel12Dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
+int cancel12Allow = 1, cancel12Closes = 0;
+int Cancel12Close(unsigned int, unsigned int, long) {
+  ++cancel12Closes;
+  return cancel12Allow;
+}
+C_EVENT cancel12Close(&Cancel12Dialog, Cancel12Close, unsigned(CLIB_EV_CLOSE));
+
+// Escape typed into the dialog's field, and what it has queued run.
+void TypeEscape(HWND dlg) {
+  MSG key{GetDlgItem(dlg, 101), WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+  IsDialogMessageA(dlg, &key);
+  for (MSG m; IsWindowVisible(dlg) && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
+}
+}  // namespace
+
+// Escape in a dialog without a control of the Cancel id is the close box:
+// the close handler decides, and is asked once.
+TEST(ModalDialog, EscapeWithoutACancelIdAsksTheCloseHandler) {
+  UseTestModule use;
+  script::Reset();
+  cancel12Closes = 0;
+  bool stayed = false;
+  int askedWhenRefused = 0;
+  script::OnDialog("CANCEL12_DLG", [&](HWND dlg) {
+    SetFocus(GetDlgItem(dlg, 101));
+    cancel12Allow = 0;
+    TypeEscape(dlg);
+    stayed = IsWindowVisible(dlg) && Cancel12Dialog.Hwnd() == dlg;
+    askedWhenRefused = cancel12Closes;
+    cancel12Allow = 1;
+    TypeEscape(dlg);
+  });
+  EXPECT_EQ(Cancel12Dialog.Create(), 1);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(askedWhenRefused, 1);
+  EXPECT_EQ(cancel12Closes, 2);
+  ASSERT_EQ(script::History().size(), 1u);
+  EXPECT_EQ(script::History()[0].answer, 1) << "ended by its close handling";
+  script::Reset();
+}
+
+namespace {
 INT_PTR SizeProc(HWND, UINT, WPARAM, LPARAM);
 C_DIALOGBOX SizeDialog(31, SizeProc, "SIZE_DLG");
 INT_PTR SizeProc(HWND h, UINT m, WPARAM w, LPARAM l) { return SizeDialog.DefWndProc(h, m, unsigned(w), long(l)); }

@@ -168,6 +168,23 @@ TEST_F(Import, InputErrorsKeepTheDialogOpenAndCancelKeepsNothing) {
   EXPECT_DOUBLE_EQ(CVX_ScaleOf("  2.5e1x"), 25);
 }
 
+// Closed by its close box (or Escape, which asks the same), before OK or
+// after OK refused the input, the dialog is cancelled: nothing is imported
+// and the caller keeps no project.
+TEST_F(Import, TheCloseBoxCancelsTheImport) {
+  const std::string path = Write("plan.dxf", Drawing());
+  const LONG plans = CLI_CountPlan();
+  for (const char* scale : {"100", "0"}) {
+    script::OnDialog("DXFEXISTPROJ", [scale](HWND d) {
+      Fill(d, "House", "1F", scale, 8, 2);
+      if (std::string(scale) == "0") script::PressButton(d, 11);
+      SendMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    EXPECT_EQ(Open(path), -1) << scale;
+    EXPECT_EQ(CLI_CountPlan(), plans) << scale;
+  }
+}
+
 TEST_F(Import, APaperOutsideTheTableSelectsTheFirstRow) {
   const std::string path = Write("plan.dxf", Drawing());
   ASSERT_EQ(CLI_SetDrawing(20, 500, 400, 2, 50), 0);
