@@ -474,6 +474,10 @@ class X11Presenter : public present::Presenter {
         if (mem != reinterpret_cast<void*>(-1)) {
           w.seg.shmaddr = img->data = static_cast<char*>(mem);
           w.seg.readOnly = False;
+          // Errors of earlier requests still on their way are taken in first:
+          // one of them read after the attach would turn shared memory off
+          // for the session.
+          XSync(d_, False);
           g_xerror = 0;
           XShmAttach(d_, &w.seg);
           XSync(d_, False);
