@@ -227,6 +227,14 @@ void Sync() {
     if (!w) continue;
     Known& k = s.known[h];
     bool shown = (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE);
+    if (shown && !k.shown) {
+      // What the window has still to paint is painted before it goes on the
+      // screen: its first frame is its picture, not an unpainted surface
+      // (the splash showed white until the loop came to its WM_PAINT).
+      UpdateWindow(h);
+      if ((w = Find(h)) == nullptr) continue;
+      shown = (w->style & WS_VISIBLE) && !(w->style & WS_MINIMIZE);
+    }
     RECT screen = Screen(h);
     Look look = LookOf(h);
     if (k.open && k.topmost != look.topmost) {

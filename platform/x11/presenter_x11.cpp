@@ -199,13 +199,16 @@ class X11Presenter : public present::Presenter {
     w.topmost = look.topmost;
     XSetWindowAttributes a{};
     a.override_redirect = look.managed ? False : True;
-    a.background_pixel = WhitePixel(d_, screen_);
+    // No background of the server's own: every pixel of the window comes
+    // from its surface, and one painted white at the map would show until
+    // the first copy arrives (a white flash before the splash's picture).
+    a.background_pixmap = None;
     a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                    KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
     a.bit_gravity = NorthWestGravity;
     int width = std::max<int>(1, s.right - s.left), height = std::max<int>(1, s.bottom - s.top);
     w.x = XCreateWindow(d_, root_, s.left, s.top, width, height, 0, CopyFromParent, InputOutput, CopyFromParent,
-                        CWOverrideRedirect | CWBackPixel | CWEventMask | CWBitGravity, &a);
+                        CWOverrideRedirect | CWBackPixmap | CWEventMask | CWBitGravity, &a);
     byX_[w.x] = hwnd;
     XClassHint cls{const_cast<char*>("tekuma"), const_cast<char*>("Tekuma")};
     XSetClassHint(d_, w.x, &cls);
@@ -265,10 +268,16 @@ class X11Presenter : public present::Presenter {
                         reinterpret_cast<unsigned char*>(&zero), 1);
       }
     }
-    if (shown)
+    if (shown) {
+      // The image is made before the map: its making waits for the server,
+      // and the first pixels are to follow the map at once, not a round
+      // trip later with the window empty meanwhile.
+      RECT a = present::ShownArea(hwnd);
+      EnsureImage(*w, a.right - a.left, a.bottom - a.top);
       XMapRaised(d_, w->x);
-    else
+    } else {
       XUnmapWindow(d_, w->x);
+    }
   }
 
   void Move(HWND hwnd, const RECT& s) override {
@@ -474,6 +483,10 @@ class X11Presenter : public present::Presenter {
         if (mem != reinterpret_cast<void*>(-1)) {
           w.seg.shmaddr = img->data = static_cast<char*>(mem);
           w.seg.readOnly = False;
+          // Errors of earlier requests still on their way are taken in first:
+          // one of them read after the attach would turn shared memory off
+          // for the session.
+          XSync(d_, False);
           g_xerror = 0;
           XShmAttach(d_, &w.seg);
           XSync(d_, False);

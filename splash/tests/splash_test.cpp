@@ -2,6 +2,7 @@
 // window, its picture and its three ticks.
 #include <gtest/gtest.h>
 
+#include "platform/user/presenter.h"
 #include "splash/splash.h"
 
 namespace {
@@ -82,6 +83,58 @@ TEST(Splash, ShowsOnePictureCentredOnTopAndEndsOnTheThirdTick) {
   ASSERT_EQ(script::History().size(), 1u);
   EXPECT_EQ(script::History()[0].answer, IDCANCEL);
   EXPECT_FALSE(IsWindow(app.m_pMainWnd));  // destroyed after the modal loop
+}
+
+// A screen that notes what the window's surface holds each time pixels are
+// copied to it, and lets a second go by whenever the loop waits.
+class FirstFrames : public present::Presenter {
+ public:
+  const char* Name() const override { return "first frames"; }
+  bool Visible() const override { return true; }
+  void Open(HWND, const present::Look&, const RECT&) override {}
+  void Close(HWND) override {}
+  void Show(HWND h, bool shown, bool) override {
+    if (shown && copies.empty()) shownBeforeAnyCopy = h;
+  }
+  void Move(HWND, const RECT&) override {}
+  void Title(HWND, const std::string&) override {}
+  void Copy(HWND h, const RECT&) override {
+    int picture = 0;
+    for (int id = 130; id <= 133 && !picture; ++id)
+      if (IsPicture(h, id)) picture = id;
+    copies.push_back(picture);
+  }
+  void Activate(HWND) override {}
+  bool Wait(int) override {
+    if (++waits > 10) return false;  // the dialog ends on its third tick long before
+    vclock::Advance(1000);
+    return true;
+  }
+  void Cursor(int) override {}
+  void Commit(const std::string&) override {}
+  void InputMethod(bool) override {}
+  void Flush() override {}
+
+  std::vector<int> copies;  // the picture each copy showed, 0 for none
+  HWND shownBeforeAnyCopy = nullptr;
+  int waits = 0;
+};
+
+// The first pixels the screen gets are a picture: the window is painted
+// before it is shown (they were its unpainted, white surface before).
+TEST(Splash, TheFirstFrameOnTheScreenIsAPicture) {
+  script::Reset();
+  script::SetEcho(false);
+  vclock::Advance(0);
+  FirstFrames screen;
+  present::Install(&screen);
+  CSplashApp app;
+  EXPECT_FALSE(app.InitInstance());
+  present::Install(nullptr);
+  EXPECT_NE(screen.shownBeforeAnyCopy, nullptr);
+  ASSERT_FALSE(screen.copies.empty());
+  EXPECT_GE(screen.copies.front(), 130) << "the first frame copied to the screen is no picture";
+  EXPECT_LE(screen.waits, 4) << "three ticks end the dialog";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/shell/globals.h"
 #include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
 #include "platform/user/script.h"
 
 namespace {
@@ -25,7 +26,12 @@ void AnswerByItsKey(Session& s) {
   ASSERT_TRUE(s.Run({
       // The question is there once it holds the keyboard focus: a key typed
       // before its dialog has given the focus to a button is not its own.
-      Step{"close the project", [] { return std::string("xdotool key --window $W ctrl+q"); },
+      // The chord goes through the server's own keyboard: pressed with
+      // --window, xdotool sends each release that comes after the question
+      // took the X focus as an event to the main window, and the server,
+      // which never sees Ctrl go up, makes the next N a Ctrl+N (0x0E), which
+      // is no access key.
+      Step{"close the project", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key ctrl+q"; },
            [] {
              HWND box = FindWindowA(nullptr, "Tekuma"), focus = GetFocus();
              return box && focus && (focus == box || IsChild(box, focus));
@@ -40,10 +46,4 @@ void AnswerByItsKey(Session& s) {
 
 }  // namespace
 
-// Disabled: a key typed 0.3 s after the question holds both the X focus and
-// the dialog's keyboard focus is still lost in about one run in four (in
-// every run alone when only the X focus is awaited), so some step of the box's
-// activation takes the key; a wait of 0.8 s passes. Until that is found the dialog's
-// access keys are shown by the dialog manager's unit test
-// (DialogTest.AccessKeysPressClickOrMoveOnFromTheirControls).
-TEST(X11AccessKey, DISABLED_TheSaveQuestionIsAnsweredByTheKeyItsButtonShows) { InChild("accesskey", false, AnswerByItsKey); }
+TEST(X11AccessKey, TheSaveQuestionIsAnsweredByTheKeyItsButtonShows) { InChild("accesskey", false, AnswerByItsKey); }

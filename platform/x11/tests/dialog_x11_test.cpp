@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -546,6 +547,80 @@ TEST(X11Presenter, TheDriversFindAWindowWhileOthersComeAndGo) {
   stop = true;
   churn.join();
   foreign::Close();
+}
+
+}  // namespace
+
+namespace {
+
+// The shared segments this process made that are still attached (a
+// segment marked for removal stays listed until both sides let go).
+int OwnSegments() {
+  std::ifstream in("/proc/sysvipc/shm");
+  std::string line;
+  std::getline(in, line);  // the header
+  int n = 0;
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    long long key = 0, id = 0, perms = 0, size = 0, cpid = 0;
+    if (f >> key >> id >> perms >> size >> cpid && cpid == getpid()) ++n;
+  }
+  return n;
+}
+
+HWND g_failFocusOf = nullptr;
+
+// The frame of a window opening on the screen is painted between its screen
+// window's making and its first pixels: the focus given here to a window
+// just unmapped fails (BadMatch) after the server last answered.
+LRESULT FailingFocusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCPAINT && g_failFocusOf && h != g_failFocusOf) {
+    present::Current().Show(g_failFocusOf, false, false);
+    present::Current().Activate(g_failFocusOf);
+    g_failFocusOf = nullptr;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+// An error of an earlier request, still unread when a window's pixels are
+// given shared memory, is not the attach's: the windows after it still get
+// shared segments (shared memory was off for the rest of the session).
+TEST(X11Presenter, AnEarlierErrorIsNotTakenForARefusedSharedSegment) {
+  Watchdog dog(60);
+  std::string why;
+  ASSERT_TRUE(present::Start("x11", &why)) << why;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = FailingFocusProc;
+  wc.lpszClassName = "X11ShmFrame";
+  RegisterClassA(&wc);
+  const int none = OwnSegments();
+  HWND first = CreateWindowExA(0, "X11ShmFrame", "Presenter shm test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                               300, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(first, nullptr);
+  PumpUntil([] { return false; }, 500);  // mapped, its MapNotify taken
+  const int one = OwnSegments();
+  ASSERT_GT(one, none) << "the first window's pixels do not go through shared memory";
+
+  g_failFocusOf = first;
+  HWND second = CreateWindowExA(0, "X11ShmFrame", "Presenter shm test 2", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500,
+                                100, 340, 260, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(second, nullptr);
+  present::Sync();
+  EXPECT_EQ(g_failFocusOf, nullptr) << "the failing request was not made";
+  // The server keeps a segment it attached whatever the client concluded:
+  // the window opened next shows whether shared memory is still in use.
+  const int two = OwnSegments();
+  HWND third = CreateWindowExA(0, "X11ShmFrame", "Presenter shm test 3", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300,
+                               400, 280, 180, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(third, nullptr);
+  PumpUntil([] { return false; }, 300);
+  EXPECT_GT(OwnSegments(), two) << "the earlier error turned shared memory off";
+
+  DestroyWindow(first);
+  DestroyWindow(second);
+  DestroyWindow(third);
+  PumpUntil([] { return false; }, 200);
+  present::Stop();
 }
 
 }  // namespace

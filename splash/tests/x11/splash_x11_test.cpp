@@ -3,6 +3,7 @@
 // shows one of the four pictures, and the program ends three ticks later.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// Xlib after the test library: its macros (None, Bool) clash with it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -74,12 +79,11 @@ bool ReadPng(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgb)
   return png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
 }
 
-// How many of the four pictures the screenshot shows, pixel for pixel;
-// -1 when a picture cannot be read or the shot has another size.
-int PicturesShown(const std::string& shot) {
-  int pw = 0, ph = 0;
-  std::vector<uint8_t> rgb;
-  if (!ReadPng(shot, pw, ph, rgb) || pw != 556 || ph != 413) return -1;
+// How many of the four pictures a frame of 556 x 413 pixels (0xRRGGBB,
+// rows top first) shows, pixel for pixel; -1 when a picture cannot be read
+// or the frame has another size.
+int PicturesIn(int pw, int ph, const std::vector<uint32_t>& frame) {
+  if (pw != 556 || ph != 413 || frame.size() != size_t(556) * 413) return -1;
   int matched = 0;
   for (int i = 1; i <= 4; ++i) {
     int bw = 0, bh = 0;
@@ -88,22 +92,26 @@ int PicturesShown(const std::string& shot) {
       return -1;
     bool same = bw == 556 && bh >= 413;
     for (int yy = 0; same && yy < 413; ++yy)
-      for (int xx = 0; same && xx < 556; ++xx) {
-        size_t k = static_cast<size_t>(yy) * 556 + xx;
-        uint32_t p = uint32_t(rgb[k * 3]) << 16 | uint32_t(rgb[k * 3 + 1]) << 8 | rgb[k * 3 + 2];
-        same = bmp[static_cast<size_t>(yy) * bw + xx] == p;
-      }
+      for (int xx = 0; same && xx < 556; ++xx)
+        same = bmp[static_cast<size_t>(yy) * bw + xx] == frame[static_cast<size_t>(yy) * 556 + xx];
     matched += same ? 1 : 0;
   }
   return matched;
 }
 
-TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
+int PicturesShown(const std::string& shot) {
+  int pw = 0, ph = 0;
+  std::vector<uint8_t> rgb;
+  if (!ReadPng(shot, pw, ph, rgb)) return -1;
+  std::vector<uint32_t> frame(rgb.size() / 3);
+  for (size_t k = 0; k < frame.size(); ++k)
+    frame[k] = uint32_t(rgb[k * 3]) << 16 | uint32_t(rgb[k * 3 + 1]) << 8 | rgb[k * 3 + 2];
+  return PicturesIn(pw, ph, frame);
+}
+
+// QzStart as the core starts it: no arguments, real time, the X11 presenter asked for.
+pid_t StartSplash() {
   std::string exe = std::string(TEKUMA_BINARY_DIR) + "/lib/qzPlugins/QzStart.exe";
-  char dir[] = "/tmp/tekuma-splash-XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
-  std::string shot = std::string(dir) + "/splash.png";
-  // The splash runs as the core starts it: no arguments, real time, the X11 presenter asked for.
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("TEKUMA_TESTING=", 0) != 0) env.push_back(*e);
@@ -112,9 +120,17 @@ TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
   for (auto& s : env) envp.push_back(&s[0]);
   envp.push_back(nullptr);
   char* argv[] = {&exe[0], nullptr};
-  auto started = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  return posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
+}
+
+TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
+  char dir[] = "/tmp/tekuma-splash-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  std::string shot = std::string(dir) + "/splash.png";
+  auto started = std::chrono::steady_clock::now();
+  pid_t pid = StartSplash();
+  ASSERT_GT(pid, 0);
 
   std::string id = Output("\"$TEKUMA_XWINDOW\" -t 10 --class tekuma 2>/dev/null");
   while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
@@ -122,8 +138,8 @@ TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
   std::string info = id.empty() ? "" : Output("xwininfo -id " + id);
   std::string stack = Output("xwininfo -root -children");
   std::string root = Output("xwininfo -root");
-  // The window is mapped before its first paint: it is taken again until
-  // it shows one of the pictures, or until half its life has gone.
+  // A shot that comes before the server has drawn what it was sent is taken
+  // again until it shows one of the pictures, or until half its life has gone.
   bool shotTaken = false;
   int matched = 0;
   for (int tries = 0; !id.empty() && tries < 15 && matched != 1; ++tries) {
@@ -168,6 +184,62 @@ TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
   ASSERT_TRUE(shotTaken);
   EXPECT_EQ(matched, 1) << "the window shows exactly one of the four pictures";
   std::printf("splash screenshot kept at %s\n", shot.c_str());
+}
+
+// The first frame the screen shows of the window is a picture: a client of
+// the test's own takes the window's pixels the moment the server tells it
+// the window is mapped (they were the server's white background then, the
+// picture coming a round trip and a paint later).
+TEST(SplashOnScreen, TheFirstFrameMappedIsAPicture) {
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  // A window gone before it is looked at fails a request: no reason to end the test.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  ::Window root = DefaultRootWindow(d);
+  XSelectInput(d, root, SubstructureNotifyMask);
+  XSync(d, False);
+  pid_t pid = StartSplash();
+  ASSERT_GT(pid, 0);
+  std::vector<uint32_t> frame;
+  int fw = 0, fh = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (frame.empty() && std::chrono::steady_clock::now() < until) {
+    if (!XPending(d)) {
+      pollfd p{ConnectionNumber(d), POLLIN, 0};
+      poll(&p, 1, 100);
+      continue;
+    }
+    XEvent e;
+    XNextEvent(d, &e);
+    if (e.type != MapNotify || !e.xmap.override_redirect) continue;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, e.xmap.window, &a)) continue;
+    XImage* img = XGetImage(d, root, a.x, a.y, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
+    if (!img) break;
+    fw = a.width;
+    fh = a.height;
+    frame.resize(static_cast<size_t>(fw) * fh);
+    for (int y = 0; y < fh; ++y)
+      for (int x = 0; x < fw; ++x) frame[static_cast<size_t>(y) * fw + x] = XGetPixel(img, x, y) & 0xFFFFFF;
+    XDestroyImage(img);
+  }
+  XCloseDisplay(d);
+  int status = -1;
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_FALSE(frame.empty()) << "the splash window was never mapped";
+  long white = 0;
+  for (uint32_t v : frame) white += v == 0xFFFFFF;
+  EXPECT_EQ(PicturesIn(fw, fh, frame), 1) << fw << " x " << fh << ", " << white << " pixels white";
+  EXPECT_TRUE(ended);
 }
 
 }  // namespace
