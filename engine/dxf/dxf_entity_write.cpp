@@ -478,12 +478,12 @@ int32_t CRweDimension::WriteDxf() {
       // next name "*Dn" that no block has yet.
       const char* name = nullptr;
       if (d->dimNames && d->dimNameCursor < d->dimNameCount) name = d->dimNames[d->dimNameCursor++];
-      for (int32_t n = 1; !name && n < INT32_MAX; ++n) {
-        std::string t = "*D" + std::to_string(n);
+      for (; !name && d->dimNameNumber < INT32_MAX; ++d->dimNameNumber) {
+        std::string t = "*D" + std::to_string(d->dimNameNumber);
         if (!d->blocks.FindByName(t.c_str())) name = d->CopyText(t.c_str());
       }
       if (name) {
-        b->name = name;
+        d->blocks.SetRecordName(b, name);
         if (b->blockEntity) b->blockEntity->name = b->name;
       }
     }

@@ -426,10 +426,7 @@ int ReadDimStyle(CRweDimStyleRecord* r) {
 
 // Puts a record at a position of the array (appended beyond the count).
 void CRweSymbolTable::InsertRecord(CRweObject* r, int32_t pos) {
-  if (AddRecord(r, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
-  if (pos < 0 || pos >= count - 1) return;
-  std::memmove(records + pos + 1, records + pos, sizeof(CRweObject*) * size_t(count - 1 - pos));
-  records[pos] = r;
+  if (AddRecordAt(r, pos, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
 }
 
 namespace {
@@ -611,7 +608,7 @@ int CRweBlockTable::ReadDxfRecord() {
     r = d->blocks.NewRecord();
     if (!r) throw CRweFailure(kRweOutOfMemory);
   }
-  r->name = name;
+  d->blocks.SetRecordName(r, name);
   r->flags = flags;
   r->handle = handle;
   r->owner = owner;
@@ -769,7 +766,7 @@ int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
           if (!d->blocks.FindByName(name)) {
             CRweBlockRecord* nr = d->blocks.NewRecord();
             if (!nr) throw CRweFailure(kRweOutOfMemory);
-            nr->name = name;
+            d->blocks.SetRecordName(nr, name);
             nr->flags = 0;
             nr->handle = RWE_DxfNewHandle();
             nr->state = 2;
@@ -1088,7 +1085,7 @@ int32_t CRweLayoutTable::ReadRecordDxf() {
       }
       case 1:
         if (layoutPart)
-          l->name = RWE_DxfString();
+          t.SetRecordName(l, RWE_DxfString());
         else
           l->pageSetup = RWE_DxfString();
         break;

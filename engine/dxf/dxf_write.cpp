@@ -103,6 +103,7 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   w.IndexNames();
   // Every write hands out this drawing's anonymous dimension names afresh.
   dimNameCursor = 0;
+  dimNameNumber = 1;
   w.out.WriteBehind();
   WriteDxfSections();
   bool ok = w.out.Flush();
