@@ -135,7 +135,8 @@ int32_t CRweSymbolTable::AddRecordAt(CRweObject* record, int32_t position, int32
     capacity = cap;
   }
   if (position < 0 || position > count) position = count;
-  if (position < count) std::memmove(records + position + 1, records + position, sizeof(CRweObject*) * size_t(count - position));
+  if (position < count)
+    std::memmove(records + position + 1, records + position, sizeof(CRweObject*) * size_t(count - position));
   records[position] = record;
   ++count;
   record->changed = mark;

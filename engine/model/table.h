@@ -67,6 +67,8 @@ class CRweSymbolTable {
   void SetRecordName(CRweObject* record, const char* name);
   // A record of the table had the old name and now has its own.
   void Renamed(CRweObject* record, const char* oldName);
+  // Whether lookups answer from the name index (tests).
+  bool NameIndexed() const { return nameIndex.Active(); }
   // The DXF table of the name (engine/dxf): its head, every record and
   // ENDTAB. Each table's WriteDxf calls it with its own name.
   void WriteDxfTable(const char* name);
@@ -312,6 +314,7 @@ class CRweBlockTable {
   // array record had the old name and now has its own.
   void SetRecordName(CRweBlockRecord* record, const char* name);
   void Renamed(CRweBlockRecord* record, const char* oldName);
+  bool NameIndexed() const { return nameIndex.Active(); }
   // A named record with its BLOCK and ENDBLK entities; null when refused.
   CRweBlockRecord* MakeRecord(const char* name);
   // One BLOCK_RECORD of a DXF file, made or placed by its name (engine/dxf);
