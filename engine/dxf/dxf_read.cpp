@@ -619,7 +619,7 @@ int CRweBlockTable::ReadDxfRecord() {
     for (int i = 0; i < nChunks; ++i) all[i] = i < 64 ? chunks[i] : more[i - 64];
     r->preview = all;
   }
-  r->previewCount = int16_t(nChunks);
+  r->previewCount = nChunks;
   r->previewSize = model ? int16_t(total / 2) : total;
   return code;
 }
