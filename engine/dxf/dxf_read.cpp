@@ -52,29 +52,44 @@ namespace {
 // entity gave when ENTITIES or BLOCKS came first. The file's record of such
 // a name fills that record (which the entities already name) instead of
 // becoming a second record of the name after it, which every lookup passed
-// over and every save wrote as a repeated name. Kept per table, sorted by
-// address; each stand-in is filled once, and records the file repeats are
-// kept as they come.
+// over and every save wrote as a repeated name. Kept per table (the block
+// table among them), sorted by address; each stand-in is filled once, and
+// records the file repeats are kept as they come.
 struct StandIns {
-  const CRweSymbolTable* table;
+  const void* table;
   CRweObject** records;
   uint8_t* filled;
   int32_t count;
 };
-constexpr int kStandInTables = 8;
+constexpr int kStandInTables = 9;
 StandIns g_standIns[kStandInTables];
 int g_standInTables = 0;
 bool g_tablesSeen = false;
 
-void TakeStandIns(CRweSymbolTable* t) {
-  if (g_standInTables == kStandInTables || t->Count() == 0) return;
+template <class Record>
+void TakeStandIns(const void* table, int32_t count, Record* (*at)(const void*, int32_t)) {
+  if (g_standInTables == kStandInTables || count <= 0) return;
   StandIns& s = g_standIns[g_standInTables++];
-  s.table = t;
-  s.count = t->Count();
+  s.table = table;
+  s.count = count;
   s.records = static_cast<CRweObject**>(RWE_DxfAlloc(s.count, sizeof(CRweObject*)));
   s.filled = static_cast<uint8_t*>(RWE_DxfAlloc(s.count, 1));
-  for (int32_t i = 0; i < s.count; ++i) s.records[i] = t->GetRecord(i);
+  for (int32_t i = 0; i < s.count; ++i) s.records[i] = at(table, i);
   std::sort(s.records, s.records + s.count);
+}
+
+// The record r (the first of its name) when it is a stand-in of the table
+// not filled yet; it counts as filled from then on.
+CRweObject* TakeStandIn(const void* table, CRweObject* r) {
+  for (int k = 0; r && k < g_standInTables; ++k) {
+    StandIns& s = g_standIns[k];
+    if (s.table != table) continue;
+    CRweObject** at = std::lower_bound(s.records, s.records + s.count, r);
+    if (at == s.records + s.count || *at != r || s.filled[at - s.records]) return nullptr;
+    s.filled[at - s.records] = 1;
+    return r;
+  }
+  return nullptr;
 }
 }  // namespace
 
@@ -88,17 +103,7 @@ void RWE_DxfAllocReset() {
 
 // The record of the name the read made before the file's tables, once.
 static CRweObject* StandInOf(CRweSymbolTable* t, const char* name) {
-  if (!name) return nullptr;
-  for (int k = 0; k < g_standInTables; ++k) {
-    StandIns& s = g_standIns[k];
-    if (s.table != t) continue;
-    CRweObject* r = t->FindByName(name);
-    CRweObject** at = std::lower_bound(s.records, s.records + s.count, r);
-    if (!r || at == s.records + s.count || *at != r || s.filled[at - s.records]) return nullptr;
-    s.filled[at - s.records] = 1;
-    return r;
-  }
-  return nullptr;
+  return name ? TakeStandIn(t, t->FindByName(name)) : nullptr;
 }
 
 void* RWE_DxfAlloc(int64_t count, size_t size) {
@@ -673,6 +678,11 @@ int CRweBlockTable::ReadDxfRecord() {
     d->header.PSPACEBLOCK = handle;
     d->blocks.paperHandle = handle;
     state = 1;
+  } else if (TakeStandIn(&d->blocks, d->blocks.FindByName(name))) {
+    // A block an entity named before the file's tables: its record, whose
+    // handle the entities hold.
+    r = d->blocks.FindByName(name);
+    handle = r->handle;
   } else {
     r = d->blocks.NewRecord();
     if (!r) throw CRweFailure(kRweOutOfMemory);
@@ -776,7 +786,12 @@ int CRweDrawing::ReadDxfTables() {
                                static_cast<CRweSymbolTable*>(&d->styles), static_cast<CRweSymbolTable*>(&d->dimStyles),
                                static_cast<CRweSymbolTable*>(&d->vports), static_cast<CRweSymbolTable*>(&d->ucss),
                                static_cast<CRweSymbolTable*>(&d->views), static_cast<CRweSymbolTable*>(&d->appids)})
-      TakeStandIns(t);
+      TakeStandIns<CRweObject>(t, t->Count(), [](const void* tt, int32_t i) {
+        return static_cast<const CRweSymbolTable*>(tt)->GetRecord(i);
+      });
+    TakeStandIns<CRweBlockRecord>(&d->blocks, d->blocks.count, [](const void* tt, int32_t i) {
+      return static_cast<const CRweBlockTable*>(tt)->RecordAt(i);
+    });
   }
   int code = in.ReadGroupCode();
   while (code != -1) {

@@ -281,8 +281,9 @@ TEST_F(DxfFiles, EntitiesOnlyAndMissingEntities) {
 // read made for the entities' names (and the defaults) take the file's
 // records of those names, in any letter case, so that a lookup finds the
 // file's colour and linetype and a save writes each name once. Before, the
-// file's records came second (two "0" layers, "Walls" and "WALLS") and no
-// lookup found them. Records the file itself repeats are still kept.
+// file's records came second (two "0" layers, "Walls" and "WALLS", block
+// records "Door" with the file's block and an empty "DOOR") and no lookup
+// found them. Records the file itself repeats are still kept.
 TEST_F(DxfFiles, TablesAfterTheEntitiesFillTheRecordsTheEntitiesMade) {
   const std::string late = std::string(TEKUMA_SOURCE_DIR) + "/engine/tests/corpus/dxf/tables_after_entities.dxf";
   int32_t n = CDBStartFileReading(late.c_str());
@@ -300,9 +301,14 @@ TEST_F(DxfFiles, TablesAfterTheEntitiesFillTheRecordsTheEntitiesMade) {
   EXPECT_EQ(walls->ltype, dashed->handle);
   EXPECT_EQ(d->ltypes.Count(), 4);  // BYBLOCK, BYLAYER, CONTINUOUS and DASHED
   const CRweEntity* line = d->blocks.model.first;
-  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(line && line->next);
   EXPECT_EQ(line->layer, walls->handle);
   EXPECT_EQ(line->ltype, dashed->handle);
+  ASSERT_EQ(d->blocks.count, 1);
+  const CRweBlockRecord* door = d->blocks.RecordAt(0);
+  EXPECT_STREQ(door->name, "DOOR");
+  EXPECT_EQ(Count(*door), 1);  // the file's block
+  EXPECT_EQ(static_cast<const CRweInsert*>(line->next)->block, door->handle);
   CDBEndOperation(n);
 
   // In the usual order a record the file repeats stays a record of its own.
