@@ -100,7 +100,6 @@ bool CRweSymbolTable::SetRecord(int32_t index, CRweObject* record) {
 
 void CRweSymbolTable::SetCount(int32_t n) {
   count = n < 0 ? 0 : (n > capacity ? capacity : n);
-  nameIndex.Clear();
   IndexAll();
 }
 

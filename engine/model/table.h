@@ -89,6 +89,11 @@ class CRweSymbolTable {
   void IndexAll();
   CRweNameIndex nameIndex;
   int32_t indexFrom = CRweNameIndex::kFromRecords;
+  // The index's members grow the table by a whole cache line, so that the
+  // drawing's members after its tables (the eed cursor, the handle seed)
+  // keep their places on their lines: grown by 32 bytes, the tables and
+  // the block table made a binary read 3 to 5% slower.
+  char lineFill_[32] = {};
 };
 
 class CRweLayerTable : public CRweSymbolTable {
@@ -339,6 +344,9 @@ class CRweBlockTable {
   void IndexAll();
   CRweNameIndex nameIndex;
   int32_t indexFrom = CRweNameIndex::kFromRecords;
+  // To a whole cache line with the members above (see the symbol table):
+  // the drawing's reader follows the block table.
+  char lineFill_[24] = {};
 };
 
 // A class declaration of the drawing.
