@@ -72,6 +72,23 @@ TEST_F(DxfManyNames, FilesOfTwentyThousandNamesReadInLinearTime) {
          EXPECT_EQ(CDBBlockTableCount(n), kNames);
          EXPECT_NE(d->blocks.FindByName("*d19999"), nullptr);
        }},
+      {"layers of the tables, each naming its own linetype",
+       std::string(kHead15) + "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLTYPE\n 70\n0\n" +
+           [] {
+             std::string s;
+             for (int i = 0; i < kNames; ++i)
+               s += "  0\nLTYPE\n  2\nT" + to_string(i) + "\n 70\n0\n  3\n\n 72\n65\n 73\n0\n 40\n0\n";
+             s += "  0\nENDTAB\n  0\nTABLE\n  2\nLAYER\n 70\n0\n";
+             for (int i = 0; i < kNames; ++i)
+               s += "  0\nLAYER\n  2\nY" + to_string(i) + "\n 70\n0\n  6\nt" + to_string(i) + "\n";
+             return s;
+           }() +
+           "  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
+       [](int32_t, CRweDrawing* d) {
+         auto* y = static_cast<CRweLayerRecord*>(d->layers.FindByName("y19999"));
+         ASSERT_NE(y, nullptr);
+         EXPECT_EQ(y->ltype, d->ltypes.HandleByName("T19999"));
+       }},
       {"application names of one entity's extended data",
        Entities(
            kHead15, [](int i) { return "1001\nAPP" + to_string(i) + "\n1000\nx\n"; },
