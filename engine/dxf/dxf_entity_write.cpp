@@ -445,7 +445,7 @@ int32_t CRweInsert::WriteDxf() {
   WriteDxfCommon("INSERT");
   o.Literal(100, "AcDbBlockReference");
   if (attribsFollow) o.Int16(66, attribsFollow);
-  if (CRweBlockRecord* b = D()->blocks.FindByHandle(block)) {
+  if (CRweBlockRecord* b = RWE_DxfOut().BlockRecord(block)) {
     const char* n = RWE_DxfBlockName(b);
     o.Text(2, n);
   }
@@ -472,7 +472,7 @@ int32_t CRweDimension::WriteDxf() {
   CRweDrawing* d = D();
   WriteDxfCommon("DIMENSION");
   o.Literal(100, "AcDbDimension");
-  if (CRweBlockRecord* b = d->blocks.FindByHandle(block)) {
+  if (CRweBlockRecord* b = RWE_DxfOut().BlockRecord(block)) {
     if (d->version == 15 && b->name && std::strcmp(b->name, "*D") == 0) {
       // The names the reader collected, in order; once they run out, the
       // next name "*Dn" that no block has yet.

@@ -72,6 +72,11 @@ void RWE_DxfWrite::IndexNames() {
   for (int32_t i = 0; i < drawing->ltypes.count; ++i)
     if (CRweObject* r = drawing->ltypes.GetRecord(i))
       ltypeNames.Add(r->handle, NameOf(r->name, r->name && RWE_StrCmpNoCase(r->name, "BYLAYER") == 0));
+  CRweBlockTable& bt = drawing->blocks;
+  blockRecords.Reset(bt.count + 2);
+  blockRecords.Add(bt.model.handle, &bt.model);
+  blockRecords.Add(bt.paper.handle, &bt.paper);
+  for (int32_t i = 0; i < bt.count; ++i) blockRecords.Add(bt.records[i]->handle, bt.records[i]);
 }
 
 int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
@@ -106,6 +111,8 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   dimNameNumber = 1;
   w.out.WriteBehind();
   WriteDxfSections();
+  // Its records' pointers do not outlive the write (the drawing may end).
+  w.blockRecords.Clear();
   bool ok = w.out.Flush();
   ok = w.out.Finish() && ok;
   RWE_SetCurrentDrawing(was);
