@@ -211,6 +211,13 @@ struct RWE_DxfWrite {
     }
     if (const char* lt = LtypeName(h)) out.Text(6, lt);
   }
+  // The name of the linetype record of a handle, as NameOfHandle gives it
+  // (a layer names its linetype, "BYLAYER" too).
+  const char* LtypeRecordName(RWE_HANDLE h) const {
+    if (ltypeNames.empty()) return drawing->ltypes.NameOfHandle(h);
+    const Name* n = ltypeNames.Find(h);
+    return n ? n->name : nullptr;
+  }
   // The linetype name an entity writes, or null (none, or by layer).
   const char* LtypeName(RWE_HANDLE h) const {
     if (ltypeNames.empty()) {

@@ -344,7 +344,7 @@ int32_t CRweLayerRecord::WriteDxf() {
   RecordStart(this, "LAYER", "AcDbLayerTableRecord");
   CRweBitWriter& o = O();
   o.Int16(62, color);
-  const char* lt = RWE_CurrentDrawing()->ltypes.NameOfHandle(ltype);
+  const char* lt = RWE_DxfOut().LtypeRecordName(ltype);
   o.Text(6, lt ? lt : "");
   if (R2000()) {
     o.Int16(290, plot);
