@@ -86,7 +86,7 @@ int32_t AddBlock(CRweDrawing* d, const RWE_BLOCK_TBL* rec) {
   b->owner = d->header.BLOCKCTRL;
   b->base = IfaceV3(rec->basePoint);
   b->path = path;
-  b->name = name;
+  d->blocks.SetRecordName(b, name);
   b->state = 2;
   b->flags = rec->flags & (RWE_BLOCK_XREF | RWE_BLOCK_OVERLAY | RWE_BLOCK_RESOLVED);
   b->loaded = (rec->flags & RWE_BLOCK_RESOLVED) ? 1 : 0;

@@ -226,7 +226,7 @@ int32_t Modify(Table& t, const Api* r) {
   auto* m = static_cast<Record*>(found);
   int32_t rc = m->FromApi(r);
   if (rc) return rc;
-  m->name = name;
+  t.SetRecordName(m, name);
   m->changed = 1;
   return RWE_OK;
 }

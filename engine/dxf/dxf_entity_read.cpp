@@ -286,7 +286,7 @@ RWE_HANDLE BlockOf(const char* name, bool r12Branch) {
   if (r12Branch && d->header.DXFVERSION == 12) {
     CRweBlockRecord* b = d->blocks.NewRecord();
     if (!b) throw CRweFailure(kRweOutOfMemory);
-    b->name = d->CopyText(name);
+    d->blocks.SetRecordName(b, d->CopyText(name));
     b->handle = RWE_DxfNewHandle();
     b->state = 2;
     return b->handle;
@@ -294,7 +294,7 @@ RWE_HANDLE BlockOf(const char* name, bool r12Branch) {
   CRweBlockRecord* b = d->blocks.MakeRecord(name);
   if (!b) throw CRweFailure(kRweOutOfMemory);
   b->state = 2;
-  if (b->name && std::strcmp(b->name, "*Paper_Space0") == 0) b->name = "*Paper_Space";
+  if (b->name && std::strcmp(b->name, "*Paper_Space0") == 0) d->blocks.SetRecordName(b, "*Paper_Space");
   return b->handle;
 }
 

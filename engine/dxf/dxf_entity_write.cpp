@@ -445,7 +445,7 @@ int32_t CRweInsert::WriteDxf() {
   WriteDxfCommon("INSERT");
   o.Literal(100, "AcDbBlockReference");
   if (attribsFollow) o.Int16(66, attribsFollow);
-  if (CRweBlockRecord* b = D()->blocks.FindByHandle(block)) {
+  if (CRweBlockRecord* b = RWE_DxfOut().BlockRecord(block)) {
     const char* n = RWE_DxfBlockName(b);
     o.Text(2, n);
   }
@@ -472,18 +472,18 @@ int32_t CRweDimension::WriteDxf() {
   CRweDrawing* d = D();
   WriteDxfCommon("DIMENSION");
   o.Literal(100, "AcDbDimension");
-  if (CRweBlockRecord* b = d->blocks.FindByHandle(block)) {
+  if (CRweBlockRecord* b = RWE_DxfOut().BlockRecord(block)) {
     if (d->version == 15 && b->name && std::strcmp(b->name, "*D") == 0) {
       // The names the reader collected, in order; once they run out, the
       // next name "*Dn" that no block has yet.
       const char* name = nullptr;
       if (d->dimNames && d->dimNameCursor < d->dimNameCount) name = d->dimNames[d->dimNameCursor++];
-      for (int32_t n = 1; !name && n < INT32_MAX; ++n) {
-        std::string t = "*D" + std::to_string(n);
+      for (; !name && d->dimNameNumber < INT32_MAX; ++d->dimNameNumber) {
+        std::string t = "*D" + std::to_string(d->dimNameNumber);
         if (!d->blocks.FindByName(t.c_str())) name = d->CopyText(t.c_str());
       }
       if (name) {
-        b->name = name;
+        d->blocks.SetRecordName(b, name);
         if (b->blockEntity) b->blockEntity->name = b->name;
       }
     }

@@ -100,49 +100,65 @@ struct RWE_DxfWrite {
   }
   // A small open-addressed table of handles (a power of two in size, at
   // most half full); the handle 0 is kept apart.
-  struct NameIndex {
+  template <class Value>
+  struct HandleIndex {
     struct Slot {
       RWE_HANDLE handle;
-      Name name;
+      Value value;
       bool used;
     };
     std::vector<Slot> slots;
-    Name zero{nullptr, false};
+    Value zero{};
     bool hasZero = false;
     uint32_t mask = 0;
     bool empty() const { return slots.empty() && !hasZero; }
     void Reset(int32_t count) {
       uint32_t n = 16;
       while (n < uint32_t(count) * 2 + 2) n *= 2;
-      slots.assign(n, Slot{0, {nullptr, false}, false});
+      slots.assign(n, Slot{0, Value{}, false});
       mask = n - 1;
+      hasZero = false;
+    }
+    void Clear() {
+      std::vector<Slot>().swap(slots);
       hasZero = false;
     }
     uint32_t At(RWE_HANDLE h) const { return uint32_t((h * 0x9E3779B97F4A7C15ULL) >> 40) & mask; }
     // The first record of a handle wins, as in the table's own search.
-    void Add(RWE_HANDLE h, Name n) {
+    void Add(RWE_HANDLE h, Value v) {
       if (h == 0) {
-        if (!hasZero) zero = n, hasZero = true;
+        if (!hasZero) zero = v, hasZero = true;
         return;
       }
       for (uint32_t i = At(h);; i = (i + 1) & mask) {
         if (!slots[i].used) {
-          slots[i] = Slot{h, n, true};
+          slots[i] = Slot{h, v, true};
           return;
         }
         if (slots[i].handle == h) return;
       }
     }
-    const Name* Find(RWE_HANDLE h) const {
+    const Value* Find(RWE_HANDLE h) const {
       if (h == 0) return hasZero ? &zero : nullptr;
       if (slots.empty()) return nullptr;
       for (uint32_t i = At(h);; i = (i + 1) & mask) {
         if (!slots[i].used) return nullptr;
-        if (slots[i].handle == h) return &slots[i].name;
+        if (slots[i].handle == h) return &slots[i].value;
       }
     }
   };
+  using NameIndex = HandleIndex<Name>;
   NameIndex layerNames, ltypeNames;
+  // The block records of handles, as the block table's FindByHandle gives
+  // them (model space, paper space, then the first array record), made once
+  // per write: every INSERT and DIMENSION names its block by handle, and a
+  // walk of the table for each made a save quadratic in blocks.
+  HandleIndex<CRweBlockRecord*> blockRecords;
+  CRweBlockRecord* BlockRecord(RWE_HANDLE h) const {
+    if (blockRecords.empty()) return drawing->blocks.FindByHandle(h);
+    CRweBlockRecord* const* r = blockRecords.Find(h);
+    return r ? *r : nullptr;
+  }
   struct NameMemo {
     RWE_HANDLE handle;
     const Name* name;
@@ -194,6 +210,13 @@ struct RWE_DxfWrite {
       return;
     }
     if (const char* lt = LtypeName(h)) out.Text(6, lt);
+  }
+  // The name of the linetype record of a handle, as NameOfHandle gives it
+  // (a layer names its linetype, "BYLAYER" too).
+  const char* LtypeRecordName(RWE_HANDLE h) const {
+    if (ltypeNames.empty()) return drawing->ltypes.NameOfHandle(h);
+    const Name* n = ltypeNames.Find(h);
+    return n ? n->name : nullptr;
   }
   // The linetype name an entity writes, or null (none, or by layer).
   const char* LtypeName(RWE_HANDLE h) const {

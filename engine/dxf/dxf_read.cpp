@@ -7,6 +7,7 @@
 // as "LINE" or "EOF" inside an unknown object cannot start an entity or end
 // the file. Counts from the file are checked against the bytes that remain
 // before anything is allocated for them.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/dxf/dxf_internal.h"
@@ -45,10 +46,64 @@ uint64_t RWE_DxfCountedBytes() { return g_countedBytes; }
 void RWE_DxfAddCountedBytes(uint64_t n) { g_countedBytes += n; }
 uint64_t RWE_DxfCountLimit() { return 8 * RWE_DxfIn().FileSize() + 65536; }
 
+namespace {
+// Records the read made before the file's first TABLES section: the
+// defaults of the sections it lacked so far, and one for each name an
+// entity gave when ENTITIES or BLOCKS came first. The file's record of such
+// a name fills that record (which the entities already name) instead of
+// becoming a second record of the name after it, which every lookup passed
+// over and every save wrote as a repeated name. Kept per table (the block
+// table among them), sorted by address; each stand-in is filled once, and
+// records the file repeats are kept as they come.
+struct StandIns {
+  const void* table;
+  CRweObject** records;
+  uint8_t* filled;
+  int32_t count;
+};
+constexpr int kStandInTables = 9;
+StandIns g_standIns[kStandInTables];
+int g_standInTables = 0;
+bool g_tablesSeen = false;
+
+template <class Record>
+void TakeStandIns(const void* table, int32_t count, Record* (*at)(const void*, int32_t)) {
+  if (g_standInTables == kStandInTables || count <= 0) return;
+  StandIns& s = g_standIns[g_standInTables++];
+  s.table = table;
+  s.count = count;
+  s.records = static_cast<CRweObject**>(RWE_DxfAlloc(s.count, sizeof(CRweObject*)));
+  s.filled = static_cast<uint8_t*>(RWE_DxfAlloc(s.count, 1));
+  for (int32_t i = 0; i < s.count; ++i) s.records[i] = at(table, i);
+  std::sort(s.records, s.records + s.count);
+}
+
+// The record r (the first of its name) when it is a stand-in of the table
+// not filled yet; it counts as filled from then on.
+CRweObject* TakeStandIn(const void* table, CRweObject* r) {
+  for (int k = 0; r && k < g_standInTables; ++k) {
+    StandIns& s = g_standIns[k];
+    if (s.table != table) continue;
+    CRweObject** at = std::lower_bound(s.records, s.records + s.count, r);
+    if (at == s.records + s.count || *at != r || s.filled[at - s.records]) return nullptr;
+    s.filled[at - s.records] = 1;
+    return r;
+  }
+  return nullptr;
+}
+}  // namespace
+
 void RWE_DxfAllocReset() {
   g_countedBytes = 0;
   g_rweByLayerOf = nullptr;
+  g_standInTables = 0;
+  g_tablesSeen = false;
   RWE_DxfEntityReadReset();
+}
+
+// The record of the name the read made before the file's tables, once.
+static CRweObject* StandInOf(CRweSymbolTable* t, const char* name) {
+  return name ? TakeStandIn(t, t->FindByName(name)) : nullptr;
 }
 
 void* RWE_DxfAlloc(int64_t count, size_t size) {
@@ -426,13 +481,25 @@ int ReadDimStyle(CRweDimStyleRecord* r) {
 
 // Puts a record at a position of the array (appended beyond the count).
 void CRweSymbolTable::InsertRecord(CRweObject* r, int32_t pos) {
-  if (AddRecord(r, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
-  if (pos < 0 || pos >= count - 1) return;
-  std::memmove(records + pos + 1, records + pos, sizeof(CRweObject*) * size_t(count - 1 - pos));
-  records[pos] = r;
+  if (AddRecordAt(r, pos, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
 }
 
 namespace {
+
+// The file's record into the stand-in of its name, which keeps its own
+// handle (the entities read before name it); the file's spelling of the
+// name is taken. The stand-in, or null when there is none.
+template <class Record>
+Record* FillStandIn(CRweSymbolTable* table, Record* r) {
+  auto* s = static_cast<Record*>(StandInOf(table, r->name));
+  if (!s) return nullptr;
+  const RWE_HANDLE handle = s->handle;
+  const char* old = s->name;
+  *s = *r;
+  s->handle = handle;
+  table->Renamed(s, old);
+  return s;
+}
 
 template <class Record, class Reader>
 int ReadRecordInto(CRweSymbolTable* table, Reader reader) {
@@ -441,6 +508,7 @@ int ReadRecordInto(CRweSymbolTable* table, Reader reader) {
   RWE_CurrentDrawing()->eedCursor.SetObject(r);
   int code = reader(r);
   r->NewHandleIfR12();
+  if (FillStandIn(table, r)) return code;
   if (table->AddRecord(r, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
   return code;
 }
@@ -452,16 +520,19 @@ int ReadLtypeRecord(CRweDrawing* d) {
   int code = ReadLtype(r);
   r->NewHandleIfR12();
   CRweLtypeTable& t = d->ltypes;
+  // A stand-in of the name stays where it is.
+  CRweLtypeRecord* standIn = FillStandIn(&t, r);
+  const RWE_HANDLE h = standIn ? standIn->handle : r->handle;
   if (RWE_StrCmpNoCase(r->name, "ByLayer") == 0) {
-    d->header.LTYPEBYLAYER = r->handle;
-    t.InsertRecord(r, INT32_MAX);
+    d->header.LTYPEBYLAYER = h;
+    if (!standIn) t.InsertRecord(r, INT32_MAX);
   } else if (RWE_StrCmpNoCase(r->name, "ByBlock") == 0) {
-    d->header.LTYPEBYBLOCK = r->handle;
-    t.InsertRecord(r, INT32_MAX);
+    d->header.LTYPEBYBLOCK = h;
+    if (!standIn) t.InsertRecord(r, INT32_MAX);
   } else if (RWE_StrCmpNoCase(r->name, "Continuous") == 0) {
-    d->header.LTYPECONTINUOUS = r->handle;
-    t.InsertRecord(r, d->header.DXFVERSION == 15 ? 2 : 0);
-  } else {
+    d->header.LTYPECONTINUOUS = h;
+    if (!standIn) t.InsertRecord(r, d->header.DXFVERSION == 15 ? 2 : 0);
+  } else if (!standIn) {
     t.InsertRecord(r, t.insertPosition++);
   }
   return code;
@@ -607,11 +678,16 @@ int CRweBlockTable::ReadDxfRecord() {
     d->header.PSPACEBLOCK = handle;
     d->blocks.paperHandle = handle;
     state = 1;
+  } else if (TakeStandIn(&d->blocks, d->blocks.FindByName(name))) {
+    // A block an entity named before the file's tables: its record, whose
+    // handle the entities hold.
+    r = d->blocks.FindByName(name);
+    handle = r->handle;
   } else {
     r = d->blocks.NewRecord();
     if (!r) throw CRweFailure(kRweOutOfMemory);
   }
-  r->name = name;
+  d->blocks.SetRecordName(r, name);
   r->flags = flags;
   r->handle = handle;
   r->owner = owner;
@@ -622,7 +698,7 @@ int CRweBlockTable::ReadDxfRecord() {
     for (int i = 0; i < nChunks; ++i) all[i] = i < 64 ? chunks[i] : more[i - 64];
     r->preview = all;
   }
-  r->previewCount = int16_t(nChunks);
+  r->previewCount = nChunks;
   r->previewSize = model ? int16_t(total / 2) : total;
   return code;
 }
@@ -704,6 +780,19 @@ void CRweDrawing::ResolveHeaderTableNames() {
 int CRweDrawing::ReadDxfTables() {
   CRweDrawing* d = this;
   CRweBitReader& in = In();
+  if (!g_tablesSeen) {
+    g_tablesSeen = true;
+    for (CRweSymbolTable* t : {static_cast<CRweSymbolTable*>(&d->layers), static_cast<CRweSymbolTable*>(&d->ltypes),
+                               static_cast<CRweSymbolTable*>(&d->styles), static_cast<CRweSymbolTable*>(&d->dimStyles),
+                               static_cast<CRweSymbolTable*>(&d->vports), static_cast<CRweSymbolTable*>(&d->ucss),
+                               static_cast<CRweSymbolTable*>(&d->views), static_cast<CRweSymbolTable*>(&d->appids)})
+      TakeStandIns<CRweObject>(t, t->Count(), [](const void* tt, int32_t i) {
+        return static_cast<const CRweSymbolTable*>(tt)->GetRecord(i);
+      });
+    TakeStandIns<CRweBlockRecord>(&d->blocks, d->blocks.count, [](const void* tt, int32_t i) {
+      return static_cast<const CRweBlockTable*>(tt)->RecordAt(i);
+    });
+  }
   int code = in.ReadGroupCode();
   while (code != -1) {
     if (code != 0 && code != 2) {
@@ -769,7 +858,7 @@ int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
           if (!d->blocks.FindByName(name)) {
             CRweBlockRecord* nr = d->blocks.NewRecord();
             if (!nr) throw CRweFailure(kRweOutOfMemory);
-            nr->name = name;
+            d->blocks.SetRecordName(nr, name);
             nr->flags = 0;
             nr->handle = RWE_DxfNewHandle();
             nr->state = 2;
@@ -1088,7 +1177,7 @@ int32_t CRweLayoutTable::ReadRecordDxf() {
       }
       case 1:
         if (layoutPart)
-          l->name = RWE_DxfString();
+          t.SetRecordName(l, RWE_DxfString());
         else
           l->pageSetup = RWE_DxfString();
         break;

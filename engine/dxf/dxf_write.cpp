@@ -72,6 +72,11 @@ void RWE_DxfWrite::IndexNames() {
   for (int32_t i = 0; i < drawing->ltypes.count; ++i)
     if (CRweObject* r = drawing->ltypes.GetRecord(i))
       ltypeNames.Add(r->handle, NameOf(r->name, r->name && RWE_StrCmpNoCase(r->name, "BYLAYER") == 0));
+  CRweBlockTable& bt = drawing->blocks;
+  blockRecords.Reset(bt.count + 2);
+  blockRecords.Add(bt.model.handle, &bt.model);
+  blockRecords.Add(bt.paper.handle, &bt.paper);
+  for (int32_t i = 0; i < bt.count; ++i) blockRecords.Add(bt.records[i]->handle, bt.records[i]);
 }
 
 int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
@@ -103,8 +108,11 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   w.IndexNames();
   // Every write hands out this drawing's anonymous dimension names afresh.
   dimNameCursor = 0;
+  dimNameNumber = 1;
   w.out.WriteBehind();
   WriteDxfSections();
+  // Its records' pointers do not outlive the write (the drawing may end).
+  w.blockRecords.Clear();
   bool ok = w.out.Flush();
   ok = w.out.Finish() && ok;
   RWE_SetCurrentDrawing(was);
@@ -336,7 +344,7 @@ int32_t CRweLayerRecord::WriteDxf() {
   RecordStart(this, "LAYER", "AcDbLayerTableRecord");
   CRweBitWriter& o = O();
   o.Int16(62, color);
-  const char* lt = RWE_CurrentDrawing()->ltypes.NameOfHandle(ltype);
+  const char* lt = RWE_DxfOut().LtypeRecordName(ltype);
   o.Text(6, lt ? lt : "");
   if (R2000()) {
     o.Int16(290, plot);

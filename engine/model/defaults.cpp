@@ -202,13 +202,18 @@ CRweBlockRecord* CRweBlockTable::MakeRecord(const char* name) {
   CRweBlockRecord* r = NewRecord();
   if (!r) return Fail(d), nullptr;
   r->SetName(name ? name : "");
+  Renamed(r, nullptr);
   r->flags = 0;
   r->handle = d->NewHandle();
   r->state = 2;
   if (!r->name || !r->handle) return Fail(d), nullptr;
   if (!d->MakeBlockEntities(r)) return nullptr;
   // The R2000 paper-space block keeps its BLOCK name "*Paper_Space0".
-  if (std::strcmp(r->name, "*Paper_Space0") == 0) r->SetName("*Paper_Space");
+  if (std::strcmp(r->name, "*Paper_Space0") == 0) {
+    const char* old = r->name;
+    r->SetName("*Paper_Space");
+    Renamed(r, old);
+  }
   if (!r->name) return Fail(d), nullptr;
   return r;
 }

@@ -180,6 +180,10 @@ class CRweDrawing {
   int32_t dimNameCount = 0;
   int32_t dimNameCapacity = 0;
   int32_t dimNameCursor = 0;
+  // The number a write tries first for a new "*Dn" name once the read's
+  // names run out: names only get taken during a write, so each search
+  // goes on from the last name given.
+  int32_t dimNameNumber = 1;
   // Objects kept as their groups, in file order (pool memory).
   CRweRawObject* rawObjects = nullptr;
   CRweRawObject* rawObjectsLast = nullptr;

@@ -320,7 +320,10 @@ class CRweBlockRecord : public CRweTableRecord {
   int32_t state = 1;  // 2 for a block added through the interface
   int32_t count = 0;
   const char** preview = nullptr;
-  int16_t previewCount = 0;
+  // The chunks' count is 32-bit here: cut to 16 bits, a record of 32,768
+  // chunks or more lost them on saving (all of them, or all but the count
+  // beyond a multiple of 65,536).
+  int32_t previewCount = 0;
   int16_t previewSize = 0;
   RWE_HANDLE layout = 0;
   int32_t modified = 0;

@@ -27,6 +27,7 @@ RWE_HANDLE CRweSymbolTable::GetRecordHandle(int32_t index) const {
 
 CRweObject* CRweSymbolTable::FindByName(const char* name) const {
   if (!name) return nullptr;
+  if (nameIndex.Active()) return nameIndex.Find(name);
   for (int32_t i = 0; i < count; ++i) {
     CRweObject* r = records[i];
     if (r && r->name && RWE_StrCmpNoCase(r->name, name) == 0) return r;
@@ -41,6 +42,13 @@ RWE_HANDLE CRweSymbolTable::HandleByName(const char* name) const {
 
 int16_t CRweSymbolTable::IndexOfName(const char* name) const {
   if (!name) return -1;
+  if (nameIndex.Active()) {
+    // The record by the index; its place by a walk of pointers only.
+    CRweObject* r = nameIndex.Find(name);
+    for (int32_t i = 0; r && i < count; ++i)
+      if (records[i] == r) return static_cast<int16_t>(i);
+    return -1;
+  }
   for (int32_t i = 0; i < count; ++i) {
     CRweObject* r = records[i];
     if (r && r->name && RWE_StrCmpNoCase(r->name, name) == 0) return static_cast<int16_t>(i);
@@ -77,18 +85,42 @@ bool CRweSymbolTable::SetCapacity(int32_t n) {
   records = a;
   capacity = n;
   count = n;
+  nameIndex.Clear();
   return true;
 }
 
+// Rare changes of whole places (the default layouts): the index is made
+// again rather than mended.
 bool CRweSymbolTable::SetRecord(int32_t index, CRweObject* record) {
   if (index < 0 || index >= capacity) return false;
   records[index] = record;
+  if (nameIndex.Active()) IndexAll();
   return true;
 }
 
-void CRweSymbolTable::SetCount(int32_t n) { count = n < 0 ? 0 : (n > capacity ? capacity : n); }
+void CRweSymbolTable::SetCount(int32_t n) {
+  count = n < 0 ? 0 : (n > capacity ? capacity : n);
+  IndexAll();
+}
 
-int32_t CRweSymbolTable::AddRecord(CRweObject* record, int32_t mark) {
+void CRweSymbolTable::IndexAll() {
+  nameIndex.Clear();
+  if (count < indexFrom) return;
+  // Refused: the table is walked until it has grown to twice its size.
+  if (!nameIndex.Build(records, count)) indexFrom = count > INT32_MAX / 2 ? INT32_MAX : count * 2;
+}
+
+void CRweSymbolTable::IndexAdded(int32_t position) {
+  if (!nameIndex.Active()) {
+    if (count >= indexFrom) IndexAll();
+  } else if (!nameIndex.Added(records, count, position)) {
+    indexFrom = count > INT32_MAX / 2 ? INT32_MAX : count * 2;
+  }
+}
+
+int32_t CRweSymbolTable::AddRecord(CRweObject* record, int32_t mark) { return AddRecordAt(record, INT32_MAX, mark); }
+
+int32_t CRweSymbolTable::AddRecordAt(CRweObject* record, int32_t position, int32_t mark) {
   if (!record) return RWE_DRAWING_CORRUPTED;
   if (count == capacity) {
     // Grown by doubling: appending many records stays linear.
@@ -101,10 +133,27 @@ int32_t CRweSymbolTable::AddRecord(CRweObject* record, int32_t mark) {
     records = a;
     capacity = cap;
   }
-  records[count++] = record;
+  if (position < 0 || position > count) position = count;
+  if (position < count)
+    std::memmove(records + position + 1, records + position, sizeof(CRweObject*) * size_t(count - position));
+  records[position] = record;
+  ++count;
   record->changed = mark;
   if (mark) changed = 1;
+  IndexAdded(position);
   return RWE_OK;
+}
+
+void CRweSymbolTable::SetRecordName(CRweObject* record, const char* name) {
+  if (!record) return;
+  const char* old = record->name;
+  record->name = name;
+  Renamed(record, old);
+}
+
+void CRweSymbolTable::Renamed(CRweObject* record, const char* oldName) {
+  if (nameIndex.Active() && !nameIndex.Renamed(records, count, record, oldName))
+    indexFrom = count > INT32_MAX / 2 ? INT32_MAX : count * 2;
 }
 
 CRweObject* CRweLayerTable::NewRecord() { return new CRweLayerRecord; }
@@ -189,6 +238,7 @@ CRweBlockRecord* CRweBlockTable::FindByName(const char* name) const {
   if (!name) return nullptr;
   if (IsModelName(name)) return const_cast<CRweBlockRecord*>(&model);
   if (IsPaperName(name)) return const_cast<CRweBlockRecord*>(&paper);
+  if (nameIndex.Active()) return static_cast<CRweBlockRecord*>(nameIndex.Find(name));
   for (int32_t i = 0; i < count; ++i)
     if (records[i]->name && RWE_StrCmpNoCase(records[i]->name, name) == 0) return records[i];
   return nullptr;
@@ -230,18 +280,42 @@ CRweBlockRecord* CRweBlockTable::RecordAt(int32_t index) const {
 
 CRweBlockRecord* CRweBlockTable::NewRecord() {
   if (count == INT32_MAX) return nullptr;
-  auto** a = static_cast<CRweBlockRecord**>(RWE_New(sizeof(CRweBlockRecord*) * (count + 1)));
-  if (!a) return nullptr;
-  auto* r = new CRweBlockRecord;
-  if (!r) {
-    RWE_Delete(a);
-    return nullptr;
+  if (count == capacity) {
+    // Grown by doubling: a read that adds a block for each name it meets
+    // stays linear.
+    int32_t cap = capacity < 4 ? 4 : capacity > INT32_MAX / 2 ? INT32_MAX : capacity * 2;
+    auto** a = static_cast<CRweBlockRecord**>(RWE_New(sizeof(CRweBlockRecord*) * size_t(cap)));
+    if (!a) return nullptr;
+    if (count) std::memcpy(a, records, sizeof(CRweBlockRecord*) * count);
+    RWE_Delete(records);
+    records = a;
+    capacity = cap;
   }
-  if (count) std::memcpy(a, records, sizeof(CRweBlockRecord*) * count);
-  RWE_Delete(records);
-  records = a;
+  auto* r = new CRweBlockRecord;
+  if (!r) return nullptr;
   records[count++] = r;
+  // Nameless, it enters the index when it is named.
+  if (!nameIndex.Active() && count >= indexFrom) IndexAll();
   return r;
+}
+
+void CRweBlockTable::IndexAll() {
+  nameIndex.Clear();
+  if (count < indexFrom) return;
+  if (!nameIndex.Build(records, count)) indexFrom = count > INT32_MAX / 2 ? INT32_MAX : count * 2;
+}
+
+void CRweBlockTable::SetRecordName(CRweBlockRecord* record, const char* name) {
+  if (!record) return;
+  const char* old = record->name;
+  record->name = name;
+  Renamed(record, old);
+}
+
+void CRweBlockTable::Renamed(CRweBlockRecord* record, const char* oldName) {
+  if (record == &model || record == &paper) return;  // found by their fixed names
+  if (nameIndex.Active() && !nameIndex.Renamed(records, count, record, oldName))
+    indexFrom = count > INT32_MAX / 2 ? INT32_MAX : count * 2;
 }
 
 // --- classes -------------------------------------------------------------

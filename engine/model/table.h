@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/model/nameindex.h"
 #include "engine/model/object.h"
 #include "engine/model/rwe_types.h"
 
@@ -23,7 +24,7 @@ class CRweSymbolTable {
 
   // DXF reading (engine/dxf): the groups of the TABLE head up to its first
   // group 0 (0 there, -1 at the end of data); a record put at a position of
-  // the array (appended beyond the count).
+  // the array (appended beyond the count), CRweFailure when refused.
   int32_t ReadDxfTableHead();
   void InsertRecord(CRweObject* record, int32_t position);
 
@@ -33,6 +34,11 @@ class CRweSymbolTable {
   // The record's handle; the handle of record 0 for an index out of range
   // (0 for an empty table).
   RWE_HANDLE GetRecordHandle(int32_t index) const;
+  // The first record of the name in table order (case ignored; records
+  // without a name passed over), null when none. A table of many records
+  // answers from its name index, which every change below keeps current:
+  // a record's name changes only through SetRecordName (or, for a name
+  // given by SetName, with Renamed after it).
   CRweObject* FindByName(const char* name) const;
   RWE_HANDLE HandleByName(const char* name) const;
   const char* NameOfHandle(RWE_HANDLE h) const;
@@ -54,6 +60,15 @@ class CRweSymbolTable {
   // Appends a record; its changed mark takes the mark. RWE_OK, or -408 when
   // no memory is left.
   int32_t AddRecord(CRweObject* record, int32_t mark);
+  // The same at a position of the array (the records from there move up
+  // one; beyond the count or negative: appended).
+  int32_t AddRecordAt(CRweObject* record, int32_t position, int32_t mark);
+  // A record of the table gets the name (kept as given: a pool text).
+  void SetRecordName(CRweObject* record, const char* name);
+  // A record of the table had the old name and now has its own.
+  void Renamed(CRweObject* record, const char* oldName);
+  // Whether lookups answer from the name index (tests).
+  bool NameIndexed() const { return nameIndex.Active(); }
   // The DXF table of the name (engine/dxf): its head, every record and
   // ENDTAB. Each table's WriteDxf calls it with its own name.
   void WriteDxfTable(const char* name);
@@ -66,6 +81,19 @@ class CRweSymbolTable {
   int32_t changed = 0;
   RWE_HANDLE second = 0;   // DXF 340
   int16_t maxEntries = 0;  // DXF 70
+
+ private:
+  // The index after a record was put at the position; it is built once
+  // the table reaches indexFrom records (again later when refused).
+  void IndexAdded(int32_t position);
+  void IndexAll();
+  CRweNameIndex nameIndex;
+  int32_t indexFrom = CRweNameIndex::kFromRecords;
+  // The index's members grow the table by a whole cache line, so that the
+  // drawing's members after its tables (the eed cursor, the handle seed)
+  // keep their places on their lines: grown by 32 bytes, the tables and
+  // the block table made a binary read 3 to 5% slower.
+  char lineFill_[32] = {};
 };
 
 class CRweLayerTable : public CRweSymbolTable {
@@ -273,16 +301,25 @@ class CRweBlockTable {
   CRweBlockTable& operator=(const CRweBlockTable&) = delete;
 
   // Model space for its three names, paper space for its three, else the
-  // first array record of that name (case ignored); null when absent.
+  // first array record of that name (case ignored); null when absent. A
+  // table of many records answers from its name index: an array record's
+  // name changes only through SetRecordName (or Renamed after SetName).
   CRweBlockRecord* FindByName(const char* name) const;
-  // As FindByName, and an array record named "_" plus the name.
+  // As FindByName, and an array record named "_" plus the name (a walk:
+  // the header's leader block alone is looked up so).
   CRweBlockRecord* FindByNameOrUnderscore(const char* name) const;
   CRweBlockRecord* FindByHandle(RWE_HANDLE h) const;
   RWE_HANDLE HandleAt(int32_t index) const;
   int16_t IndexOfHandle(RWE_HANDLE h) const;
   CRweBlockRecord* RecordAt(int32_t index) const;
-  // A new empty record appended to the array; null when refused.
+  // A new empty record appended to the array (which grows by doubling);
+  // null when refused. Its name is given by SetRecordName.
   CRweBlockRecord* NewRecord();
+  // An array record gets the name (kept as given: a pool text); and an
+  // array record had the old name and now has its own.
+  void SetRecordName(CRweBlockRecord* record, const char* name);
+  void Renamed(CRweBlockRecord* record, const char* oldName);
+  bool NameIndexed() const { return nameIndex.Active(); }
   // A named record with its BLOCK and ENDBLK entities; null when refused.
   CRweBlockRecord* MakeRecord(const char* name);
   // One BLOCK_RECORD of a DXF file, made or placed by its name (engine/dxf);
@@ -301,6 +338,15 @@ class CRweBlockTable {
   CRweBlockRecord** records = nullptr;
   int32_t count = 0;
   int32_t iteration = 0;
+  int32_t capacity = 0;  // of the array
+
+ private:
+  void IndexAll();
+  CRweNameIndex nameIndex;
+  int32_t indexFrom = CRweNameIndex::kFromRecords;
+  // To a whole cache line with the members above (see the symbol table):
+  // the drawing's reader follows the block table.
+  char lineFill_[24] = {};
 };
 
 // A class declaration of the drawing.

@@ -277,6 +277,52 @@ TEST_F(DxfFiles, EntitiesOnlyAndMissingEntities) {
   EXPECT_STREQ(msg, "Invalid dxf file");  // what the caller is shown
 }
 
+// A damaged file whose TABLES come after its ENTITIES: the records the
+// read made for the entities' names (and the defaults) take the file's
+// records of those names, in any letter case, so that a lookup finds the
+// file's colour and linetype and a save writes each name once. Before, the
+// file's records came second (two "0" layers, "Walls" and "WALLS", block
+// records "Door" with the file's block and an empty "DOOR") and no lookup
+// found them. Records the file itself repeats are still kept.
+TEST_F(DxfFiles, TablesAfterTheEntitiesFillTheRecordsTheEntitiesMade) {
+  const std::string late = std::string(TEKUMA_SOURCE_DIR) + "/engine/tests/corpus/dxf/tables_after_entities.dxf";
+  int32_t n = CDBStartFileReading(late.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  CRweDrawing* d = Drawing(n);
+  EXPECT_EQ(d->layers.Count(), 2);
+  auto* walls = static_cast<CRweLayerRecord*>(d->layers.FindByName("walls"));
+  auto* zero = static_cast<CRweLayerRecord*>(d->layers.FindByName("0"));
+  auto* dashed = static_cast<CRweLtypeRecord*>(d->ltypes.FindByName("dashed"));
+  ASSERT_TRUE(walls && zero && dashed);
+  EXPECT_STREQ(walls->name, "WALLS");
+  EXPECT_EQ(walls->color, 3);
+  EXPECT_EQ(zero->color, 5);
+  EXPECT_STREQ(dashed->description, "Dashed __ __");
+  EXPECT_EQ(walls->ltype, dashed->handle);
+  EXPECT_EQ(d->ltypes.Count(), 4);  // BYBLOCK, BYLAYER, CONTINUOUS and DASHED
+  const CRweEntity* line = d->blocks.model.first;
+  ASSERT_TRUE(line && line->next);
+  EXPECT_EQ(line->layer, walls->handle);
+  EXPECT_EQ(line->ltype, dashed->handle);
+  ASSERT_EQ(d->blocks.count, 1);
+  const CRweBlockRecord* door = d->blocks.RecordAt(0);
+  EXPECT_STREQ(door->name, "DOOR");
+  EXPECT_EQ(Count(*door), 1);  // the file's block
+  EXPECT_EQ(static_cast<const CRweInsert*>(line->next)->block, door->handle);
+  CDBEndOperation(n);
+
+  // In the usual order a record the file repeats stays a record of its own.
+  std::string twice = Path("twice.dxf");
+  std::ofstream(twice) << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nA\n62\n1\n0\nLAYER\n2\na\n62\n2\n"
+                          "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nA\n0\nENDSEC\n0\nEOF\n";
+  n = CDBStartFileReading(twice.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  d = Drawing(n);
+  EXPECT_EQ(d->layers.Count(), 2);
+  EXPECT_EQ(static_cast<CRweLayerRecord*>(d->layers.FindByName("a"))->color, 1);
+  CDBEndOperation(n);
+}
+
 // Extended data naming an application the APPID table lacks: the
 // application is registered only once the whole file is read, so its new
 // handle is none that the file gives later (here the next line's, which

@@ -208,6 +208,32 @@ TEST_F(DxfInterop, BinaryPreviewsAreALengthByteAndTheRawBytes) {
   CDBEndOperation(n);
 }
 
+// A block record keeps every preview chunk, however many: a count cut to
+// 16 bits wrote none of 40,000 and 5 of 65,541.
+TEST_F(DxfInterop, EveryPreviewChunkOfABlockRecordIsWrittenAgain) {
+  for (int chunks : {100, 40000, 65541}) {
+    SCOPED_TRACE(chunks);
+    Groups g = Header("AC1015", nullptr);
+    g.insert(g.end(), {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "BLOCK_RECORD"}, {0, "BLOCK_RECORD"},
+                       {5, "1F"}, {2, "*Model_Space"}, {0, "BLOCK_RECORD"}, {5, "20"}, {2, "PV"}});
+    for (int i = 0; i < chunks; ++i) g.push_back({310, i == chunks - 1 ? "FF" : "00"});
+    g.insert(g.end(), {{0, "ENDTAB"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {5, "21"},
+                       {8, "0"}, {2, "PV"}, {70, "0"}, {10, "0"}, {20, "0"}, {0, "ENDBLK"}, {5, "22"}, {8, "0"},
+                       {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}, {0, "ENDSEC"}, {0, "EOF"}});
+    int32_t n = ReadGroups(g, dxf_test::kLf);
+    ASSERT_GE(n, 0);
+    std::string out = Path("chunks.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    int written = 0;
+    std::string last;
+    for (const auto& [code, value] : AsciiGroups(Bytes(out)))
+      if (code == 310) ++written, last = value;
+    EXPECT_EQ(written, chunks);
+    EXPECT_EQ(last, "FF");
+    CDBEndOperation(n);
+  }
+}
+
 // Departure kept in engine/README.md: the words for this section say that
 // R13 and R14 output "never contain LAYOUT, ACDBDICTIONARYWDFLT or the layout
 // and plot-settings dictionaries, even when the named-object dictionary lists

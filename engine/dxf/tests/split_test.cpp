@@ -7,6 +7,7 @@
 // read by 2 and 4 threads, each compared with the read by one thread: the
 // result and its message, every field, the handle map in order and the
 // handle seed.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +115,28 @@ std::string Section(Form form, int count, int refusedEvery) {
   for (int i = 0; i < count; ++i) {
     s += Encode(Taken(i), form);
     if (refusedEvery > 0 && i % refusedEvery == refusedEvery - 1) s += Encode(Refused(i / refusedEvery), form);
+  }
+  return s;
+}
+
+// Layers past the size from which a table answers from its name index,
+// named by the entities in other letter cases: the parts look them up in
+// the index at once, and the general path adds new layers between parts.
+std::string ManyLayers(Form form, int count) {
+  Groups head = Head(), layers;
+  for (int k = 0; k < 48; ++k)
+    layers.insert(layers.end(), {{0, "LAYER"}, {5, Hex(0x40 + k)}, {2, "Many " + std::to_string(k)}, {70, "0"},
+                                 {62, "3"}, {6, "CONTINUOUS"}});
+  auto at = std::find_if(head.begin(), head.end(), [](const Group& g) { return g.value == "Layer Two"; });
+  at = std::find_if(at, head.end(), [](const Group& g) { return g.code == 0 && g.value == "ENDTAB"; });
+  head.insert(at, layers.begin(), layers.end());
+  std::string s = Encode(head, form);
+  for (int i = 0; i < count; ++i) {
+    Groups g = Taken(i);
+    for (Group& x : g)
+      if (x.code == 8) x.value = (i % 2 ? "MANY " : "many ") + std::to_string(i % 48);
+    s += Encode(g, form);
+    if (i % 5 == 4) s += Encode(Refused(i / 5), form);
   }
   return s;
 }
@@ -332,6 +355,7 @@ TEST_F(DxfSplit, ReadsAsOnePass) {
       {"kinds the parts take", [](Form f) { return Section(f, 400, 0) + Encode(kTail, f); }, true},
       {"with kinds and groups left to the general path",
        [](Form f) { return Section(f, 400, 5) + Encode(kTail, f); }, true},
+      {"layers of an indexed table", [](Form f) { return ManyLayers(f, 400) + Encode(kTail, f); }, true},
       {"the section's end right after the first entity", [](Form f) { return Section(f, 1, 0) + Encode(kTail, f); },
        false},
       {"no entities", [](Form f) { return Section(f, 0, 0) + Encode(kTail, f); }, false},

@@ -1,0 +1,128 @@
+// Files of many distinct names read in time proportional to their size:
+// each name a read meets is looked up before its record is made, so a
+// lookup that walked its table made these reads quadratic (20,000 names
+// took seconds to a quarter of a minute). The files are those of the
+// fuzzing session's generator, made here.
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/tests/fixture.h"
+
+namespace {
+
+constexpr int kNames = 20000;
+
+const char kHead12[] = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n";
+const char kHead15[] = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n";
+
+std::string Entities(const char* head, const std::function<std::string(int)>& entity, const std::string& first = "") {
+  std::string s = std::string(head) + "  0\nSECTION\n  2\nENTITIES\n" + first;
+  for (int i = 0; i < kNames; ++i) s += entity(i);
+  return s + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+class DxfManyNames : public EngineTest {};
+
+TEST_F(DxfManyNames, FilesOfTwentyThousandNamesReadInLinearTime) {
+  using std::to_string;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::function<void(int32_t, CRweDrawing*)> check;
+  } files[] = {
+      {"R12 blocks",
+       // (A file without an ENTITIES section is refused: an empty one.)
+       std::string(kHead12) + "  0\nSECTION\n  2\nBLOCKS\n" +
+           [] {
+             std::string s;
+             for (int i = 0; i < kNames; ++i)
+               s += "  0\nBLOCK\n  8\n0\n  2\nB" + to_string(i) + "\n 70\n0\n 10\n0\n 20\n0\n  0\nENDBLK\n  8\n0\n";
+             return s;
+           }() +
+           "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
+       [](int32_t n, CRweDrawing* d) {
+         EXPECT_EQ(CDBBlockTableCount(n), kNames);
+         EXPECT_EQ(d->blocks.FindByName("b12345"), d->blocks.RecordAt(12345));
+       }},
+      {"entity layers",
+       Entities(kHead15,
+                [](int i) { return "  0\nLINE\n  8\nN" + to_string(i) + "\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n"; }),
+       [](int32_t n, CRweDrawing* d) {
+         EXPECT_EQ(CDBLayerTableCount(n), kNames + 1);
+         EXPECT_EQ(d->blocks.model.last->layer, d->layers.HandleByName("n19999"));
+       }},
+      {"entity linetypes",
+       Entities(kHead15, [](int i) { return "  0\nLINE\n  8\n0\n  6\nLT" + to_string(i) + "\n 10\n0\n 20\n0\n"; }),
+       [](int32_t n, CRweDrawing* d) {
+         EXPECT_EQ(CDBLineTypeTableCount(n), kNames + 3);
+         EXPECT_EQ(d->blocks.model.last->ltype, d->ltypes.HandleByName("lt19999"));
+       }},
+      {"undefined INSERT blocks",
+       Entities(kHead15, [](int i) { return "  0\nINSERT\n  8\n0\n  2\nU" + to_string(i) + "\n 10\n0\n 20\n0\n"; }),
+       [](int32_t n, CRweDrawing* d) {
+         EXPECT_EQ(CDBBlockTableCount(n), kNames);
+         EXPECT_NE(d->blocks.FindByName("u19999"), nullptr);
+       }},
+      {"DIMENSION blocks",
+       Entities(kHead15,
+                [](int i) { return "  0\nDIMENSION\n  8\n0\n  2\n*D" + to_string(i) + "\n 10\n0\n 20\n0\n 70\n0\n"; }),
+       [](int32_t n, CRweDrawing* d) {
+         EXPECT_EQ(CDBBlockTableCount(n), kNames);
+         EXPECT_NE(d->blocks.FindByName("*d19999"), nullptr);
+       }},
+      {"layers of the tables, each naming its own linetype",
+       std::string(kHead15) + "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLTYPE\n 70\n0\n" +
+           [] {
+             std::string s;
+             for (int i = 0; i < kNames; ++i)
+               s += "  0\nLTYPE\n  2\nT" + to_string(i) + "\n 70\n0\n  3\n\n 72\n65\n 73\n0\n 40\n0\n";
+             s += "  0\nENDTAB\n  0\nTABLE\n  2\nLAYER\n 70\n0\n";
+             for (int i = 0; i < kNames; ++i)
+               s += "  0\nLAYER\n  2\nY" + to_string(i) + "\n 70\n0\n  6\nt" + to_string(i) + "\n";
+             return s;
+           }() +
+           "  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
+       [](int32_t, CRweDrawing* d) {
+         auto* y = static_cast<CRweLayerRecord*>(d->layers.FindByName("y19999"));
+         ASSERT_NE(y, nullptr);
+         EXPECT_EQ(y->ltype, d->ltypes.HandleByName("T19999"));
+       }},
+      {"application names of one entity's extended data",
+       Entities(
+           kHead15, [](int i) { return "1001\nAPP" + to_string(i) + "\n1000\nx\n"; },
+           "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n"),
+       [](int32_t n, CRweDrawing* d) {
+         EXPECT_EQ(CDBAppidTableCount(n), kNames + 1);  // and "ACAD"
+         // Every block bound to its own application, in order.
+         RWE_HANDLE* h = nullptr;
+         ASSERT_EQ(CDBFirstEntity(n, &d->blocks.model.handle, &h), 0);
+         RWE_EED app{};
+         int apps = 0;
+         for (int32_t r = CDBGetFirstEedAppid(n, &app); r == 0; r = CDBGetNextEedAppid(n, &app)) {
+           if (apps % 4999 == 0) {
+             EXPECT_EQ(std::string(app.value.text), "APP" + to_string(apps));
+           }
+           ++apps;
+         }
+         EXPECT_EQ(apps, kNames);
+       }},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string path = Path("names.dxf");
+    std::ofstream(path, std::ios::binary) << f.bytes;
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t n = CDBStartFileReading(path.c_str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    // Under the sanitizers these take a tenth of a second or so; a walk per
+    // lookup took many seconds.
+    EXPECT_LT(seconds, 3.0);
+    f.check(n, Drawing(n));
+    EXPECT_EQ(CDBEndOperation(n), 0);
+  }
+}
+
+}  // namespace
