@@ -245,7 +245,10 @@ void Mouse(UINT msg, POINT p) {
       if (PtInRect(&t.levels[i].items[k], c) && !IsSeparator(t.levels[i].menu, static_cast<int>(k)))
         item = static_cast<int>(k);
     SetHot(i, item);
-    if (up || down) Choose(i, item);
+    // A press only highlights; the release over the item chooses it. Chosen
+    // on the press, the menu went before its release came, and the button
+    // stayed down for every window after it.
+    if (up) Choose(i, item);
     return;
   }
   if (t.fromBar && IsWindow(t.owner)) {
