@@ -418,6 +418,13 @@ UINT Track(HWND owner, HMENU menu, POINT at, UINT flags, bool fromBar, int barIt
 
 namespace userimpl {
 
+void PointerAfterMenu() {
+  // As a person sees it: the command just chosen (a preset, a mode) shows in
+  // the view and its boxes at once, not at the next move of the mouse.
+  POINT at{0, 0};
+  if (present::Visible() && GetCursorPos(&at)) PostMouse(WM_MOUSEMOVE, at, 0, true);
+}
+
 UINT TrackMenuOnScreen(HMENU menu, UINT flags, int x, int y, HWND owner) {
   if (!present::Visible() || g_track) return 0;
   UINT cmd = Track(owner, menu, POINT{x, y}, flags, false, -1);
@@ -470,6 +477,7 @@ void TrackMenuBar(HWND hwnd, POINT screen) {
     SendMessageA(hwnd, WM_EXITMENULOOP, FALSE, 0);
     if (cmd && IsWindow(hwnd)) PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
   }
+  PointerAfterMenu();
 }
 
 }  // namespace userimpl
