@@ -186,6 +186,8 @@ bool MakeMainWindow(HWND frame) {
 
 std::string MainTitle() {
   CTkmdDoc* doc = APP_GetViewDocument();
+  // A closed project leaves its document without one: nothing is named.
+  if (doc && !FileWindowList.FindFile(doc->m_fileId)) return "Tekuma";
   std::string name;
   bool modified = false;
   if (doc) {

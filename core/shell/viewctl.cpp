@@ -1174,6 +1174,11 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
       }
       m_paintCursor = at;
     }
+  } else if (view->m_windowId <= 0 || !FileWindowList.FindWindow(view->m_windowId)) {
+    // The project was closed: the view shows nothing (not the closed
+    // drawing's pixels) until another project comes.
+    KeptPictures()[view->m_hWnd].valid = false;
+    FillRect(dc->GetSafeHdc(), &r, GetSysColorBrush(COLOR_APPWORKSPACE));
   }
   if (keep > 0) SelectWindowId(keep);
   APP_CallAddOnHook("TKMD_CustmPaint");

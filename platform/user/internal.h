@@ -155,6 +155,9 @@ void PaintFrame(HWND hwnd);
 void TrackMenuBar(HWND hwnd, POINT screen);
 // A shortcut menu tracked with the mouse and keys; the command chosen or 0.
 UINT TrackMenuOnScreen(HMENU menu, UINT flags, int x, int y, HWND owner);
+// Once a menu on the screen is gone, the window now under the pointer hears
+// where it is, after what the menu's choice queued.
+void PointerAfterMenu();
 // Set while the platform runs a modal window of its own (a message box or
 // file dialog drawn for a person): dialog scripts do not answer it.
 bool& NoDialogScripts();

@@ -406,9 +406,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
   script::Record(shown);
   if (script::Echo()) std::fprintf(stderr, "[menu %s] -> %u\n", enc::Cp932ToUtf8(shown.caption).c_str(), cmd);
   if (!(flags & TPM_NONOTIFY) && IsWindow(owner)) SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
-  if (flags & TPM_RETURNCMD) return static_cast<BOOL>(cmd);
-  if (cmd && IsWindow(owner)) PostMessageA(owner, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
-  return TRUE;
+  if (!(flags & TPM_RETURNCMD) && cmd && IsWindow(owner)) PostMessageA(owner, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
+  if (!shown.scripted) PointerAfterMenu();
+  return (flags & TPM_RETURNCMD) ? static_cast<BOOL>(cmd) : TRUE;
 }
 
 namespace script {

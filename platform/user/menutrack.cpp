@@ -245,7 +245,10 @@ void Mouse(UINT msg, POINT p) {
       if (PtInRect(&t.levels[i].items[k], c) && !IsSeparator(t.levels[i].menu, static_cast<int>(k)))
         item = static_cast<int>(k);
     SetHot(i, item);
-    if (up || down) Choose(i, item);
+    // A press only highlights; the release over the item chooses it. Chosen
+    // on the press, the menu went before its release came, and the button
+    // stayed down for every window after it.
+    if (up) Choose(i, item);
     return;
   }
   if (t.fromBar && IsWindow(t.owner)) {
@@ -415,6 +418,13 @@ UINT Track(HWND owner, HMENU menu, POINT at, UINT flags, bool fromBar, int barIt
 
 namespace userimpl {
 
+void PointerAfterMenu() {
+  // As a person sees it: the command just chosen (a preset, a mode) shows in
+  // the view and its boxes at once, not at the next move of the mouse.
+  POINT at{0, 0};
+  if (present::Visible() && GetCursorPos(&at)) PostMouse(WM_MOUSEMOVE, at, 0, true);
+}
+
 UINT TrackMenuOnScreen(HMENU menu, UINT flags, int x, int y, HWND owner) {
   if (!present::Visible() || g_track) return 0;
   UINT cmd = Track(owner, menu, POINT{x, y}, flags, false, -1);
@@ -467,6 +477,7 @@ void TrackMenuBar(HWND hwnd, POINT screen) {
     SendMessageA(hwnd, WM_EXITMENULOOP, FALSE, 0);
     if (cmd && IsWindow(hwnd)) PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
   }
+  PointerAfterMenu();
 }
 
 }  // namespace userimpl

@@ -727,6 +727,21 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   // paints again where a child was must not wipe the siblings elsewhere,
   // which are not painted again.
   if (dc && w->hasUpdate) IntersectClipRect(dc, ps->rcPaint.left, ps->rcPaint.top, ps->rcPaint.right, ps->rcPaint.bottom);
+  // The update is one rectangle round everything asked for, and a parent
+  // paints over its children: each visible child paints again where the
+  // parent paints (a frame between two hidden fields was wiped, and only
+  // the fields' own places were painted again).
+  if (w->hasUpdate) {
+    const POINT po = ClientOrigin(*w);
+    for (HWND k : w->children) {
+      Window* kw = Find(k);
+      if (!kw || !(kw->style & WS_VISIBLE)) continue;
+      RECT local = ps->rcPaint;
+      const POINT ko = ClientOrigin(*kw);
+      OffsetRect(&local, po.x - ko.x, po.y - ko.y);
+      AddUpdate(kw, &local, w->erase);
+    }
+  }
   bool erase = w->erase;
   w->hasUpdate = false;
   w->erase = false;

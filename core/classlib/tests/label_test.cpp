@@ -175,12 +175,13 @@ TEST(Label, FrameWithoutIdInvalidatesItsOldPlace) {
     EXPECT_LE(u.left, 10);
     EXPECT_GE(u.right, 40);
     EXPECT_EQ(drawn.Left(), 50);
-    // Painted by the dialog where it is now.
+    // Painted by the dialog where it is now (inside, below the fixed text,
+    // which as a child lies over the dialog's own drawing).
     InvalidateRect(dlg, nullptr, FALSE);
     UpdateWindow(dlg);
     HDC dc = GetDC(dlg);
     EXPECT_EQ(GetPixel(dc, 50, 10), GetSysColor(COLOR_WINDOWFRAME));
-    EXPECT_EQ(GetPixel(dc, 55, 15), GetSysColor(COLOR_APPWORKSPACE));
+    EXPECT_EQ(GetPixel(dc, 55, 27), GetSysColor(COLOR_APPWORKSPACE));
     ReleaseDC(dlg, dc);
   });
 }

@@ -4,9 +4,12 @@
 // dialog, whose classification becomes the region's texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/api/objects.h"
+#include "core/api/primdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -45,6 +48,22 @@ std::string Attr(LONG object, const char* name) {
     for (int k = 0; k < n; ++k)
       if (std::string(a[k].Name) == name) return a[k].Value;
   return "<none>";
+}
+
+// Whether the lines of the object's prims span the point, in drawing units.
+bool Spans(LONG object, double x, double y) {
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  if (CLI_StartObjectPrim(object) != 0) return false;
+  std::vector<LONG> prims;
+  for (LONG p; (p = CLI_GetObjectPrim()) >= 0;) prims.push_back(p);
+  for (LONG p : prims) {
+    double v[7];
+    if (CLI_StartPrimData(p) != 0) continue;
+    for (char k; (k = CLI_GetPrimData(v)) != 0;)
+      if (k == 2)
+        for (int e = 0; e < 4; ++e) lo[e % 2] = std::min(lo[e % 2], v[e]), hi[e % 2] = std::max(hi[e % 2], v[e]);
+  }
+  return lo[0] <= x && x <= hi[0] && lo[1] - 1 <= y && y <= hi[1] + 1;
 }
 
 POINT ViewPoint(Session& s, double x, double y) {
@@ -114,6 +133,7 @@ void DoorAndRegion(Session& s) {
   const LONG d = OfType("TKMD:片側開き（平面）")[0];
   EXPECT_EQ(Attr(d, "開口巾１"), "800");
   EXPECT_EQ(Attr(d, "配置原点"), "中央");
+  EXPECT_TRUE(Spans(d, mid, face)) << "the door lies in the wall where it was clicked";
 
   // A room outline, picked for the region; the finish button opens the
   // region dialog.

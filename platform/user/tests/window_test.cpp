@@ -680,6 +680,37 @@ TEST_F(WindowTest, AHiddenOrMovedChildLeavesItsPlaceToTheParentsPaint) {
   EXPECT_EQ(at(100, 20), 0x000000u);
 }
 
+// Two fields hidden together: the parent paints the one rectangle round
+// both places, and the frames there (lying between the fields, outside each
+// field's own place) are painted again too. Before, the parameter box lost
+// the lines between its cells whenever a command's fields went.
+TEST_F(WindowTest, FieldsHiddenTogetherLeaveTheFramesBetweenThemDrawn) {
+  RegisterBrushClass("WhiteParent", WHITE_BRUSH);
+  RegisterBrushClass("BlackChild", BLACK_BRUSH);
+  HWND top = CreateWindowExA(0, "WhiteParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr,
+                             nullptr);
+  made_.push_back(top);
+  auto at = [top](int x, int y) { return PixelAt(top, x, y); };
+  // Two cells side by side, sharing the column x = 64, each with a field.
+  for (int x : {5, 64})
+    CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, x, 5, 60, 40, top, nullptr, nullptr,
+                    nullptr);
+  HWND left = CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20, top, nullptr, nullptr,
+                              nullptr);
+  HWND right = CreateWindowExA(0, "BlackChild", "", WS_CHILD | WS_VISIBLE, 70, 10, 40, 20, top, nullptr, nullptr,
+                               nullptr);
+  PumpAll();
+  ASSERT_EQ(at(64, 20), 0x000000u);
+  ShowWindow(left, SW_HIDE);
+  ShowWindow(right, SW_HIDE);
+  PumpAll();
+  EXPECT_EQ(at(20, 20), 0xFFFFFFu) << "the hidden fields' places";
+  EXPECT_EQ(at(80, 20), 0xFFFFFFu);
+  EXPECT_EQ(at(60, 20), 0xFFFFFFu) << "inside the cells, between the fields";
+  EXPECT_EQ(at(64, 20), 0x000000u) << "the frames' shared column between the fields";
+  EXPECT_EQ(at(5, 20), 0x000000u) << "the left frame's outer edge";
+}
+
 // A child with WS_CLIPSIBLINGS paints around the siblings above it: the
 // page of a property sheet lies on the tab control, which painted its face
 // over the page's controls.

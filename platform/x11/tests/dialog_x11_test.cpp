@@ -364,6 +364,9 @@ TEST(X11Presenter, AClickOnTheMenuBarAndItsMenuReachesTheCommand) {
   EXPECT_EQ(WaitExit(driver), 0);
   ASSERT_EQ(g_menuCommands.size(), 1u);
   EXPECT_EQ(LOWORD(g_menuCommands[0]), 101);
+  // The item is chosen by the release that ends the click, so the button is
+  // up for the windows after the menu (a view would take moves as a drag).
+  EXPECT_FALSE(GetKeyState(VK_LBUTTON) & 0x8000) << "the left button stays down after the menu's click";
   for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT)) {
     char cls[32] = "";
     GetClassNameA(t, cls, sizeof cls);
