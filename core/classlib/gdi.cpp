@@ -177,13 +177,6 @@ int C_GDI::EndPage() {
 
 // ---- selections -----------------------------------------------------------
 
-HPEN C_GDI::Pen(HPEN pen) {
-  if (!Drawing() || !pen) return nullptr;
-  HPEN old = static_cast<HPEN>(SelectObject(m_dc, pen));
-  m_pen = pen;
-  return old;
-}
-
 HBRUSH C_GDI::Brush(HBRUSH brush) {
   if (!Drawing() || !brush) return nullptr;
   HBRUSH old = static_cast<HBRUSH>(SelectObject(m_dc, brush));
@@ -256,24 +249,6 @@ void C_GDI::ViewportOrg(int x, int y) {
 
 // ---- drawing --------------------------------------------------------------
 
-void C_GDI::Move(int x, int y) {
-  if (Drawing()) MoveToEx(m_dc, x, y, nullptr);
-}
-
-void C_GDI::Line(int x, int y) {
-  if (Drawing()) LineTo(m_dc, x, y);
-}
-
-void C_GDI::Polyline(POINT* points, int n) {
-  if (!Drawing() || !points) return;
-  if (n == 2) {
-    MoveToEx(m_dc, points[0].x, points[0].y, nullptr);
-    LineTo(m_dc, points[1].x, points[1].y);
-    return;
-  }
-  ::Polyline(m_dc, points, n);
-}
-
 void C_GDI::Polygon(POINT* points, int n) {
   if (!Drawing() || !points || n <= 0) return;
   ::Polygon(m_dc, points, n);
@@ -302,13 +277,6 @@ void C_GDI::RectFill(int x1, int y1, int x2, int y2) {
 
 void C_GDI::Circle(int cx, int cy, int r) { Circle(cx - r, cy - r, cx + r + 1, cy + r + 1); }
 
-void C_GDI::Circle(int left, int top, int right, int bottom) {
-  if (!Drawing()) return;
-  HGDIOBJ old = SelectObject(m_dc, GetStockObject(NULL_BRUSH));
-  Ellipse(m_dc, left, top, right, bottom);
-  if (old) SelectObject(m_dc, old);
-}
-
 void C_GDI::CircleFill(int cx, int cy, int r) { CircleFill(cx - r, cy - r, cx + r + 1, cy + r + 1); }
 
 void C_GDI::CircleFill(int left, int top, int right, int bottom) {
@@ -317,10 +285,6 @@ void C_GDI::CircleFill(int left, int top, int right, int bottom) {
 
 void C_GDI::Arc(int cx, int cy, int r, int x1, int y1, int x2, int y2) {
   Arc(cx - r, cy - r, cx + r, cy + r, x1, y1, x2, y2);
-}
-
-void C_GDI::Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
-  if (Drawing()) ::Arc(m_dc, left, top, right, bottom, x1, y1, x2, y2);
 }
 
 void C_GDI::TextStyle(unsigned int style) {

@@ -169,6 +169,44 @@ class C_GDI {
   void ClearPageSetup();
 };
 
+// The wrappers a paint calls for nearly every prim, inline: the calls
+// themselves would cost the paint more than their tests.
+inline HPEN C_GDI::Pen(HPEN pen) {
+  if (!Drawing() || !pen) return nullptr;
+  HPEN old = static_cast<HPEN>(SelectObject(m_dc, pen));
+  m_pen = pen;
+  return old;
+}
+
+inline void C_GDI::Move(int x, int y) {
+  if (Drawing()) MoveToEx(m_dc, x, y, nullptr);
+}
+
+inline void C_GDI::Line(int x, int y) {
+  if (Drawing()) LineTo(m_dc, x, y);
+}
+
+inline void C_GDI::Polyline(POINT* points, int n) {
+  if (!Drawing() || !points) return;
+  if (n == 2) {
+    MoveToEx(m_dc, points[0].x, points[0].y, nullptr);
+    LineTo(m_dc, points[1].x, points[1].y);
+    return;
+  }
+  ::Polyline(m_dc, points, n);
+}
+
+inline void C_GDI::Circle(int left, int top, int right, int bottom) {
+  if (!Drawing()) return;
+  HGDIOBJ old = SelectObject(m_dc, GetStockObject(NULL_BRUSH));
+  Ellipse(m_dc, left, top, right, bottom);
+  if (old) SelectObject(m_dc, old);
+}
+
+inline void C_GDI::Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+  if (Drawing()) ::Arc(m_dc, left, top, right, bottom, x1, y1, x2, y2);
+}
+
 extern C_GDI Gdi;
 extern C_GDI Print;
 extern C_DRAWMODE DrawMode;

@@ -24,6 +24,25 @@ inline int RoundDevice(double v) {
 // A scale that a division may take: a layer without one is read as 1.
 inline double LayerScale(double s) { return std::fabs(s) < 1e-10 ? 1.0 : s; }
 
+// Truncates toward zero and keeps the result inside int; not a number
+// gives 0.
+inline int TruncDevice(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
+// CAD_WindowData::LengthToDevice: a world length in device units under the
+// window's current view. Inline for the curves of a paint; the usual layer
+// of scale 1 skips the division, which gives its dividend bit for bit.
+inline int LengthToDevice(const CAD_WindowData& w, double length) {
+  const double k = w.m_printing ? 10.0 : w.m_drawLayer.DisplayRatio;
+  const double s = LayerScale(w.m_workLayer.Scale);
+  if (s != 1.0) length /= s;
+  return TruncDevice(length * k + 0.5);
+}
+
 // The device point of a world point under the window's current view; rotate
 // turns it by the drawing angle first when that is on. Reads the window's
 // view fields only, on the thread that paints it.

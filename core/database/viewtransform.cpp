@@ -118,14 +118,14 @@ double TextRatio(double u) {
 
 }  // namespace
 
-int CAD_WindowData::LengthToDevice(double length) {
-  const double k = m_printing ? 10.0 : m_drawLayer.DisplayRatio;
-  return Trunc(length / Scale(m_workLayer.Scale) * k + 0.5);
-}
+int CAD_WindowData::LengthToDevice(double length) { return cad_view::LengthToDevice(*this, length); }
 
 int CAD_WindowData::TextLengthToDevice(double length) {
   const double k = m_printing ? 10.0 : TextRatio(m_drawLayer.DisplayRatio);
-  return Trunc(length / Scale(m_workLayer.Scale) * k + 0.5);
+  // A division by 1 gives its dividend bit for bit.
+  const double s = Scale(m_workLayer.Scale);
+  if (s != 1.0) length /= s;
+  return Trunc(length * k + 0.5);
 }
 
 int CAD_WindowData::PaperLengthToDevice(double mm) {

@@ -11,6 +11,7 @@
 #include "core/database/viewmapping.h"
 #include "core/database/windowdata.h"
 #include "core/display/damage.h"
+#include "core/display/plotrun.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/geo_boxes.h"
 #include "core/geometry/sge_lines.h"
@@ -73,27 +74,40 @@ int CAD_WindowData::LargestDeviceRadius() const {
   return m_printCircleMode == 0 ? 3000 : 32000;
 }
 
-void CAD_WindowData::CircleDeviceBox(double cx, double cy, double r, RECT* box) {
+namespace {
+
+// CircleDeviceBox inline, for the curves of a paint.
+inline __attribute__((always_inline)) void DeviceBox(const CAD_WindowData& w, double cx, double cy, double r,
+                                                     RECT* box) {
   double x1 = cx - r, y1 = cy - r, x2 = cx + r, y2 = cy + r;
   // The conversion turns the view by the drawing angle; corners turned the
   // other way first come out as the axis-parallel box of the circle.
-  if (m_drawAngleOn) {
-    GEO_RotPntInPlace(cx, cy, -m_drawAngle, &x1, &y1);
-    GEO_RotPntInPlace(cx, cy, -m_drawAngle, &x2, &y2);
+  if (w.m_drawAngleOn) {
+    GEO_RotPntInPlace(cx, cy, -w.m_drawAngle, &x1, &y1);
+    GEO_RotPntInPlace(cx, cy, -w.m_drawAngle, &x2, &y2);
   }
   POINT a, b;
-  DevicePoint(*this, x1, y1, &a);
-  DevicePoint(*this, x2, y2, &b);
+  DevicePoint(w, x1, y1, &a);
+  DevicePoint(w, x2, y2, &b);
   box->left = a.x;
   box->top = a.y;
   box->right = b.x;
   box->bottom = b.y;
 }
 
+}  // namespace
+
+void CAD_WindowData::CircleDeviceBox(double cx, double cy, double r, RECT* box) { DeviceBox(*this, cx, cy, r, box); }
+
 void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a1, double sweep) {
   if (!CurGdi) return;
-  double v[4];
-  paintarea::CullRect(*this, v);
+  // The paint holds the cull rectangle; another caller works it out.
+  double cull[4];
+  const double* v = CAD_HeldCullRect(*this);
+  if (!v) {
+    paintarea::CullRect(*this, cull);
+    v = cull;
+  }
   if (cx - r > v[2] || cx + r < v[0] || cy - r > v[3] || cy + r < v[1]) return;
   if (IsPlotSuppressed()) {
     CAD_PolyBuffer.OutputFlag = 1;
@@ -101,7 +115,7 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
   }
   if (std::fabs(sweep) < 1e-5) return;
   const int largest = LargestDeviceRadius();
-  const int rd = LengthToDevice(r);
+  const int rd = cad_view::LengthToDevice(*this, r);
   POINT c;
   DevicePoint(*this, cx, cy, &c);
   if (sweep > kTwoPi - 1e-5) {
@@ -114,7 +128,7 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
       }
     } else {
       RECT box;
-      CircleDeviceBox(cx, cy, r, &box);
+      DeviceBox(*this, cx, cy, r, &box);
       CurGdi->Circle(box.left, box.top, box.right, box.bottom);
     }
     CAD_PolyBuffer.OutputFlag = 1;
@@ -157,7 +171,7 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
     const double dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
     if (dx * dx + dy * dy > 4.0 || std::fabs(sweep) > M_PI) {
       RECT box;
-      CircleDeviceBox(cx, cy, r, &box);
+      DeviceBox(*this, cx, cy, r, &box);
       CurGdi->Arc(box.left, box.top, box.right, box.bottom, p0.x, p0.y, p1.x, p1.y);
     } else {
       // Too short for the device's arc: a line and its last pixel.

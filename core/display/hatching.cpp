@@ -249,7 +249,28 @@ void WalkLattice(CAD_FileData& file, int16_t id, const CAD_PatternStruct& pat, c
                  const double* cv, OnLine onLine, OnArc onArc) {
   double xs[kCutPoints], ys[kCutPoints];
   double starts[kCutPoints], ends[kCutPoints], sweeps[kCutPoints];
+  // An outline of edges alone and its greatest x and y. A line wholly to
+  // the right of it or above it (the lattice reaches two cells beyond the
+  // outline on every side) meets no edge within the cut's tolerance (a
+  // few thousandths), and the middle of such a piece tests outside: the
+  // rays of the point test go right and up, away from every edge. So
+  // nothing of it would be drawn, and it is not cut.
+  bool edgesOnly = cn > 0;
+  double maxX = -1e300, maxY = -1e300;
+  for (int k = 0; k < cn && edgesOnly; ++k) {
+    if (ck[k] != CAD_PATH_VERTEX) {
+      edgesOnly = false;
+      break;
+    }
+    maxX = std::max(maxX, cv[2 * k]);
+    maxY = std::max(maxY, cv[2 * k + 1]);
+  }
   auto cutLine = [&](double x1, double y1, double x2, double y2) {
+    if (edgesOnly) {
+      const double lowX = std::min(x1, x2), lowY = std::min(y1, y2);
+      const double margin = 0.01 + 1e-9 * (std::fabs(lowX) + std::fabs(lowY) + std::fabs(maxX) + std::fabs(maxY));
+      if (lowX > maxX + margin || lowY > maxY + margin) return;
+    }
     double p1[2] = {x1, y1}, p2[2] = {x2, y2};
     int m = 0;
     if (GEO_InterLinPath(p1, p2, cn, ck, cv, &m, xs, ys, kCutPoints) != 0) return;

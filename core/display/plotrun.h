@@ -2,11 +2,12 @@
 // painter (drawprim.cpp) and the plotter (plotter.cpp).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
 #include "core/database/windowdata.h"
-
-class CAD_FileData;
 
 // A prim's run of point records (n of them, step bytes apart from at) put
 // through the layer transform (x * ratio + offsetX, y * ratio + offsetY)
@@ -21,7 +22,87 @@ class CAD_FileData;
 int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, double ratio, double offsetX,
                      double offsetY);
 
+// paintarea::CullRect of w as the paint holds it (CAD_HeldPlotSettings),
+// or null while none holds w's settings: the curves and texts of a paint
+// test their boxes against it without working it out again.
+const double* CAD_HeldCullRect(const CAD_WindowData& w);
+
+// The texts, circles and arcs of a prim made of those records alone, drawn
+// as the outline's way draws them for a prim without fill, pattern, link
+// or marks on an unhidden view; -1 with nothing done when a record is of
+// another kind (drawprim.cpp).
+int CAD_DrawPlainElements(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const char* at, size_t step,
+                          LONG n, double A, double B, int forceText, int erase, int highlight);
+
+// Whether the points of a run may go straight into the buffer: a device to
+// draw on, no record mode and the style drawn. Asked once per stretch of
+// plain points; whatever else a prim draws may change the pen, so it is
+// asked again after it.
+inline bool CAD_Plottable(const CAD_WindowData* w) {
+  return CurGdi && !w->m_recordMode && !w->IsPlotSuppressed();
+}
+
+// DrawPrim of the project f into w (the current window). Most prims of a
+// drawing are plain polylines: such a prim is prepared and drawn here, in a
+// frame of its own, as DrawOutlinedPrim would prepare and draw it (that
+// frame, which every other prim needs, costs more to set up than such a
+// prim costs to draw); so are the prims of circles, arcs and texts alone.
+// Any other prim, and one whose points turn out not to be plain, goes on
+// there. Inline in its entries: CAD_FileData::DrawPrim, and the paint's
+// walk of prims without fill, whose constant arguments leave out their
+// tests and which would otherwise make a call of its own for every prim.
+inline __attribute__((always_inline)) LONG CAD_DrawPrimInto(CAD_FileData& f, CAD_WindowData* w,
+                                                            const CAD_PrimRec* primIn, const CAD_PrimExtRec* extIn,
+                                                            double A, double B, int forceText, int drawMode,
+                                                            int keepFill) {
+  if (!primIn || primIn->PointStart < 0 || !w) return 0;
+  const CAD_PrimRec& prim = *primIn;
+  if (prim.Back != 0 || (extIn && extIn->GradKind != 0) || prim.Pattern != 0 || (prim.Flags & PRIM_LINK))
+    return f.DrawOutlinedPrim(primIn, extIn, A, B, forceText, drawMode, keepFill, false);
+  if (drawMode == 2) return -1;  // not filled
+  const int erase = (prim.Flags & (PRIM_DELETE | PRIM_HIDE)) ? 1 : 0;
+  const int highlight = (prim.Flags & (PRIM_SELECT | PRIM_HIGHLIGHT)) ? 1 : 0;
+  const int selected = (prim.Flags & PRIM_SELECT) ? 1 : 0;
+  w->SelectLinePen(prim.LStyle, prim.Color, erase, highlight, 1);
+  const CAD_LStyleStruct& penStyle = *w->GetLineStyleRec();
+  const bool marks =
+      penStyle.StartPattern != LPAT_NOT || penStyle.MiddlePattern != LPAT_NOT || penStyle.EndPattern != LPAT_NOT;
+  w->SelectBrush(0, erase, selected);
+  if (!marks && w->GetHiddenMode() == 0 && prim.PointCount > 0 && prim.PointCount < CAD_POLY_POINTS &&
+      CAD_Plottable(w)) {
+    // Its points straight into the empty buffer; at a point of any other
+    // kind, a missing one, or a move after the first, nothing has reached
+    // the device yet: the buffer is emptied and the outline's way draws it.
+    // The points read in place and counted here, the buffer's count set
+    // once: stored at every point, it would be read back at the next.
+    const LONG n = prim.PointCount;
+    const LONG held = f.m_points.Count() < LONG(f.m_points.m_reach) ? f.m_points.Count() : LONG(f.m_points.m_reach);
+    CAD_PolyBufferState& b = CAD_PolyBuffer;
+    b.Count = 0;
+    b.OutputFlag = 0;
+    if (f.m_points.m_region && prim.PointStart <= held - n) {
+      const CAD_LayerTransform& lt = f.LayerTransform();
+      const char* at = f.m_points.m_region + size_t(prim.PointStart) * f.m_points.m_length;
+      const uint32_t code = reinterpret_cast<const CAD_PointRec*>(at)->Code;
+      if (code & (CENTER_POINT | TEXT_ORIGIN)) {
+        const int r = CAD_DrawPlainElements(f, *w, prim, at, f.m_points.m_length, n, A, B, forceText, erase, highlight);
+        if (r >= 0) return r;
+      }
+      const int r = CAD_PlotPlainRun(*w, at, f.m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
+      if (r >= 0) {
+        // The plotter reads nothing of the decoder.
+        f.m_paintDecoder.Dimension = 0;
+        return r ? 1 : 0;
+      }
+    }
+  }
+  return f.DrawOutlinedPrim(primIn, extIn, A, B, forceText, drawMode, keepFill, true);
+}
+
 // DrawPrim(&prim, nullptr, view, A, B, 0, 0, 1) into w, the current window:
-// the paint's walk draws its prims without fill so, and the tests of the
-// arguments it never gives are left out.
-LONG CAD_PaintUnfilledPrim(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, double A, double B);
+// the paint's walk draws its prims without fill so.
+inline __attribute__((always_inline)) LONG CAD_PaintUnfilledPrim(CAD_FileData& f, CAD_WindowData& w,
+                                                                 const CAD_PrimRec& prim, double A, double B) {
+  assert(CurWindow == &w);
+  return CAD_DrawPrimInto(f, &w, &prim, nullptr, A, B, 0, 0, 1);
+}

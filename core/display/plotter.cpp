@@ -295,6 +295,7 @@ struct WholeRunSettings {
   bool wysiwygDash;  // dashes laid here for a line type of its own
   double x0, y0, x1, y1;
   ScreenMap map;
+  double cull[4];  // paintarea::CullRect's, for the curves and texts
   explicit WholeRunSettings(const CAD_WindowData& win)
       : w(&win),
         possible(!win.m_printing && !win.m_drawAngleOn && std::isfinite(win.m_drawLayer.Scale)),
@@ -309,6 +310,7 @@ struct WholeRunSettings {
         packed(map, x0, y0, x1, y1)
 #endif
   {
+    paintarea::CullRect(win, cull);
   }
 #if kPackedMap
   PackedMap packed;
@@ -316,9 +318,11 @@ struct WholeRunSettings {
   // Bit for bit the same settings.
   bool Same(const WholeRunSettings& o) const {
     const double mine[] = {x0,          y0,          x1,          y1,        map.scale,   map.offsetX,
-                           map.offsetY, map.originX, map.originY, map.ratio, map.centerX, map.centerY};
+                           map.offsetY, map.originX, map.originY, map.ratio, map.centerX, map.centerY,
+                           cull[0],     cull[1],     cull[2],     cull[3]};
     const double theirs[] = {o.x0,          o.y0,          o.x1,          o.y1,        o.map.scale,   o.map.offsetX,
-                             o.map.offsetY, o.map.originX, o.map.originY, o.map.ratio, o.map.centerX, o.map.centerY};
+                             o.map.offsetY, o.map.originX, o.map.originY, o.map.ratio, o.map.centerX, o.map.centerY,
+                             o.cull[0],     o.cull[1],     o.cull[2],     o.cull[3]};
     return w == o.w && possible == o.possible && wysiwygDash == o.wysiwygDash && map.divide == o.map.divide &&
            std::memcmp(mine, theirs, sizeof mine) == 0;
   }
@@ -499,6 +503,13 @@ int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, dou
 #endif
   if (!StorePlainRun(at, step, n, ratio, offsetX, offsetY)) return -1;
   return w.FlushPolyBuffer();
+}
+
+const double* CAD_HeldCullRect(const CAD_WindowData& w) {
+  const WholeRunSettings* held = g_heldWholeRun;
+  if (!held || held->w != &w) return nullptr;
+  assert(held->Same(WholeRunSettings(w)));
+  return held->cull;
 }
 
 CAD_HeldPlotSettings::CAD_HeldPlotSettings(const CAD_WindowData& w) : previous_(g_heldWholeRun) {

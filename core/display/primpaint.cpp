@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/classlib/gdi.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/groupgeom.h"
@@ -267,8 +268,12 @@ class PrimWalk {
   // those of skip (ascending), as prims without fill: the walk of a paint
   // whose one bucket would hold them all in that order, without the
   // bucket.
+  // With verify, the walk stops before the first prim that accept takes
+  // and that has a fill or gradation (false): one that skip should have
+  // held. True when it went through.
   template <class Accept>
-  __attribute__((noinline)) void PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, Accept accept);
+  __attribute__((noinline)) bool PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, Accept accept,
+                                            bool verify = false);
 
  private:
   // The walk over the prims loop(step, tables) steps through.
@@ -299,7 +304,8 @@ void PrimWalk::Paint(const std::vector<LONG>& bucket, bool unfilled) {
 }
 
 template <class Accept>
-void PrimWalk::PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, Accept accept) {
+bool PrimWalk::PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, Accept accept, bool verify) {
+  bool through = true;
   Walk(
       [&](auto&& step, const PrimTables& t) __attribute__((always_inline)) {
         auto next = std::lower_bound(skip.begin(), skip.end(), first);
@@ -309,10 +315,16 @@ void PrimWalk::PaintRange(LONG first, LONG last, const std::vector<LONG>& skip, 
             ++next;
             continue;
           }
-          if (accept(i, t)) step(i);
+          if (!accept(i, t)) continue;
+          if (verify && Filled(*t.Prim(i), *t.Ext(i))) {
+            through = false;
+            return;
+          }
+          step(i);
         }
       },
       true);
+  return through;
 }
 
 template <class Loop>
@@ -517,14 +529,43 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   // them (nothing a paint draws changes what those tests read of a prim not
   // yet drawn).
   const bool straight = mode == 1 && ranks.P == 0 && ranks.N == 0 && !byIndex;
+  // The filled prims are found by a pass over the whole range before any
+  // is painted, which on a large drawing costs about as much as reading the
+  // tables from memory (1.5 ms of a 36 ms paint of 200,000 prims). A screen
+  // paint takes the filled prims of the last straight paint of the same
+  // project and range instead, those still filled first; its walk then
+  // checks every other prim it paints, and at the first filled one among
+  // them (a fill added since) it stops and the paint starts again the
+  // usual way, over what it drew: every prim drawn again in the right
+  // order gives each pixel its right last value, as a paint's drawing is
+  // opaque or leaves a pixel as it was: so only on a device that copies the
+  // pen (not the exclusive-or of rubber bands), and neither printing nor
+  // recording, which keep every call.
+  struct FilledHint {
+    const CAD_FileData* f = nullptr;
+    LONG first = -1, last = -1, count = -1;
+    std::vector<LONG> prims;
+  };
+  static FilledHint hint;
+  const bool hinted = straight && !printing && !w->m_recordMode && !w->m_rubberMode && !w->m_metafile &&
+                      hint.f == this && hint.first == first && hint.last == last && hint.count == count &&
+                      CurGdi && GetROP2(CurGdi->DC()) == R2_COPYPEN;
   std::vector<LONG> filled;  // ascending
-  if (byIndex) {
-    for (auto it = std::lower_bound(near.begin(), near.end(), first); it != near.end() && *it <= last; ++it)
-      collect(*it);
-  } else if (straight) {
+  auto collectFilled = [&] {
+    filled.clear();
     for (LONG i = first; i <= last; ++i)
       if (tables.Has(i) && Filled(*tables.Prim(i), *tables.Ext(i))) filled.push_back(i);
     for (const LONG i : filled) collect(i);
+  };
+  if (byIndex) {
+    for (auto it = std::lower_bound(near.begin(), near.end(), first); it != near.end() && *it <= last; ++it)
+      collect(*it);
+  } else if (hinted) {
+    for (const LONG i : hint.prims)
+      if (tables.Has(i) && Filled(*tables.Prim(i), *tables.Ext(i))) filled.push_back(i);
+    for (const LONG i : filled) collect(i);
+  } else if (straight) {
+    collectFilled();
   } else {
     for (LONG i = first; i <= last; ++i) collect(i);
   }
@@ -538,7 +579,20 @@ void CAD_FileData::PaintPrims(LONG first, LONG last, char paintMode) {
   // collected as unfilled.
   walk.Paint(b.firstFill, false);
   if (straight) {
-    walk.PaintRange(first, last, filled, shown);
+    if (!walk.PaintRange(first, last, filled, shown, hinted)) {
+      // A filled prim the hint did not hold: everything again, in order.
+      b.firstFill.clear();
+      collectFilled();
+      walk.Paint(b.firstFill, false);
+      walk.PaintRange(first, last, filled, shown);
+    }
+    if (!printing && !w->m_recordMode) {
+      hint.f = this;
+      hint.first = first;
+      hint.last = last;
+      hint.count = count;
+      hint.prims = filled;
+    }
   } else {
     for (auto* list : {&b.behind, &b.base, &b.front})
       for (const std::vector<LONG>& bucket : *list) walk.Paint(bucket, mode == 1);

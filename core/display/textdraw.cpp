@@ -13,6 +13,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/display/damage.h"
+#include "core/display/plotrun.h"
 #include "core/display/outputprim.h"
 #include "platform/base/sjis.h"
 
@@ -161,8 +162,13 @@ LONG CAD_WindowData::IsTextRatioClamped() {
 // ----- Text drawing -----
 
 int CAD_WindowData::TextVisible(double x, double y, double extentX, double extentY) const {
-  double v[4];
-  paintarea::CullRect(*this, v);
+  // The paint holds the cull rectangle; another caller works it out.
+  double cull[4];
+  const double* v = CAD_HeldCullRect(*this);
+  if (!v) {
+    paintarea::CullRect(*this, cull);
+    v = cull;
+  }
   const double xmin = v[0], ymin = v[1], xmax = v[2], ymax = v[3];
   return xmin < x + extentX && x - extentX < xmax && ymin < y + extentY && y - extentY < ymax;
 }

@@ -96,4 +96,58 @@ TEST_F(PaintPicture, ACloseViewPaintsAsTheStoredPicture) {
   Check("paint_close");
 }
 
+// A full paint takes the fills of the last one as they were: fills added
+// and taken away since (no paint between saw them) draw as a paint of a
+// project that was never painted, fills first.
+TEST_F(PaintPicture, FillsChangedAfterAPaintPaintAsAFreshProject) {
+  auto paint = [&](floorplan::Plan& p) {
+    canvas.Fill(RGB(255, 255, 255));
+    p.w->ResetGdiCache();
+    p.w->Paint();
+    return std::vector<uint32_t>(canvas.px, canvas.px + size_t(kW) * kH);
+  };
+  // The walls of rooms 3 and 150 filled, that of room 5 (filled) left
+  // empty: an early and a late fill the last paint did not know of.
+  auto change = [](floorplan::Plan& p) {
+    ASSERT_EQ(p.f->PrimAt(500)->Back, 6);
+    p.f->PrimAt(300)->Back = 5;
+    p.f->PrimAt(15000)->Back = 2;
+    p.f->PrimAt(500)->Back = 0;
+  };
+  const char* was = std::getenv("TEKUMA_PAINT_THREADS");
+  const std::string keep = was ? was : "";
+  for (const bool oneThread : {false, true}) {
+    SCOPED_TRACE(oneThread ? "one thread" : "as it runs");
+    if (oneThread) setenv("TEKUMA_PAINT_THREADS", "1", 1);
+    floorplan::Plan fresh;
+    ASSERT_TRUE(floorplan::Build(fresh, floorplan::Size{kW, kH, 16, 12}));
+    change(fresh);
+    paint(fresh);  // the first paint measures the extents
+    const std::vector<uint32_t> want = paint(fresh);
+    FileWindowList.DeleteWindow(fresh.window);
+    FileWindowList.DeleteFile(fresh.file);
+    ASSERT_EQ(FileWindowList.SetCurFile(plan.file), 0);
+    ASSERT_EQ(FileWindowList.SetCurWindow(plan.window), 0);
+    paint(plan);
+    const std::vector<uint32_t> before = paint(plan);
+    change(plan);
+    const std::vector<uint32_t> got = paint(plan);
+    size_t differ = 0, changed = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      differ += (got[i] & 0xFFFFFF) != (want[i] & 0xFFFFFF);
+      changed += (got[i] & 0xFFFFFF) != (before[i] & 0xFFFFFF);
+    }
+    EXPECT_GT(changed, 100u) << "the changed fills show";
+    EXPECT_EQ(differ, 0u);
+    // Back as the plan was built, for the other pass.
+    plan.f->PrimAt(300)->Back = 0;
+    plan.f->PrimAt(15000)->Back = 0;
+    plan.f->PrimAt(500)->Back = 6;
+  }
+  if (was)
+    setenv("TEKUMA_PAINT_THREADS", keep.c_str(), 1);
+  else
+    unsetenv("TEKUMA_PAINT_THREADS");
+}
+
 }  // namespace
