@@ -348,6 +348,46 @@ bool FlxDialogShown() {
 
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
+// The export dialog's bottom row: label 1005, field 1002 and button 1003
+// (client coordinates of the dialog), how wide the label's text is in the
+// label's font, and where the label is in a screenshot of the dialog.
+struct BottomRow {
+  std::string label;
+  LONG textWidth = 0;
+  RECT label1005{}, edit{}, button{}, client{}, shownLabel{};
+};
+bool MeasureRow(BottomRow* row) {
+  HWND dlg = FindWindowA(nullptr, kFlxTitle);
+  HWND label = dlg ? GetDlgItem(dlg, 1005) : nullptr;
+  if (!label) return false;
+  auto rectOf = [dlg](int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dlg, id), &r);
+    MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  row->label1005 = rectOf(1005);
+  row->edit = rectOf(1002);
+  row->button = rectOf(1003);
+  GetClientRect(dlg, &row->client);
+  RECT wr{};
+  GetWindowRect(dlg, &wr);
+  const RECT a = present::ShownArea(dlg);
+  GetWindowRect(label, &row->shownLabel);
+  OffsetRect(&row->shownLabel, -wr.left - a.left, -wr.top - a.top);
+  char text[128] = "";
+  GetWindowTextA(label, text, sizeof text);
+  row->label = text;
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &size);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  row->textWidth = size.cx;
+  return true;
+}
+
 // File → Save As of a drawn plan under an fxd name: the save dialog lists
 // the FLX type, the FLX export dialog opens and its OK writes the drawing,
 // which the exchange library reads back with the plan's layer and line.
@@ -371,6 +411,9 @@ void SaveFlxThroughSaveAs(Session& s) {
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "名前を付けて保存");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
   Found found;
+  const std::string png = s.Dir() + "/flx.png";
+  Picture pic;
+  BottomRow row;
   const bool ran = s.Run({
       Step{"File, Save As", [clicks] { return clicks; },
            [&] {
@@ -378,6 +421,9 @@ void SaveFlxThroughSaveAs(Session& s) {
              return found.items.find("(*.fxd)") != std::string::npos;
            }},
       Step{"the file's name", [&found, winFxd] { return TypeAndReturn(found.title, winFxd); }, FlxDialogShown},
+      Step{"the dialog as shown",
+           [png] { return ShownWindow(kFlxTitle, "D", true) + "sleep 0.5; import -window \"$D\" '" + png + "'"; },
+           [&] { return MeasureRow(&row) && ReadPng(png, &pic); }},
       Step{"OK", [] { return AtControl(11, "", kFlxTitle); }, [fxd] { return !FlxDialogShown() && Exists(fxd); }},
   });
   ASSERT_TRUE(ran) << ShownBoxes() << found.items;
@@ -387,6 +433,19 @@ void SaveFlxThroughSaveAs(Session& s) {
   EXPECT_NE(found.items.find("DXFﾌｧｲﾙ(*.dxf)|"), std::string::npos) << found.items;
   EXPECT_TRUE(Exists(s.Dir() + "/plan.fxl"));
   EXPECT_FALSE(Exists(s.Dir() + "/plan.dwg"));
+  // The label of the name to change holds the FLX member's whole text on
+  // one line, clear of the field and the button beside it.
+  EXPECT_EQ(row.label, "変更するFlexa/Modanoﾚｲﾔ名:");
+  EXPECT_LE(row.textWidth, row.label1005.right - row.label1005.left);
+  RECT both;
+  EXPECT_FALSE(IntersectRect(&both, &row.label1005, &row.edit));
+  EXPECT_FALSE(IntersectRect(&both, &row.edit, &row.button));
+  EXPECT_LE(row.button.right, row.client.right);
+  // On the screen the text reaches into the label's right half (a label
+  // too narrow broke it after "変更する" and clipped the rest).
+  RECT right = row.shownLabel;
+  right.left = (right.left + right.right) / 2;
+  EXPECT_GT(InkIn(pic, right, pic.At(2, 2)), 0);
 
   const short h = CDBStartFileReading(winFxd.c_str(), nullptr);
   ASSERT_GE(h, 0);

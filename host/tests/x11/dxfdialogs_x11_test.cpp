@@ -115,15 +115,6 @@ Step ShotOf(Session& s, const char* title, const std::string& name, std::vector<
               }};
 }
 
-// Pixels of a rectangle of the picture unlike `face`.
-int InkIn(const Picture& p, RECT r, uint32_t face) {
-  int n = 0;
-  for (LONG y = std::max(0L, long(r.top)); y < std::min(long(p.h), long(r.bottom)); ++y)
-    for (LONG x = std::max(0L, long(r.left)); x < std::min(long(p.w), long(r.right)); ++x)
-      n += p.At(int(x), int(y)) != face;
-  return n;
-}
-
 void WriteDxf(const std::string& path) {
   std::ofstream(path, std::ios::binary)
       << "0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n1\r\n"

@@ -3,7 +3,10 @@
 // moves over each cascade where it is drawn and clicks the item. An enabled
 // item must run its command (the central execution takes it); a greyed item
 // must do nothing. Dialogs a command opens, and commands that wait for
-// points, are cancelled with Escape so that the walk goes on.
+// points, are cancelled with Escape so that the walk goes on: each must end
+// by it, and the drawing view must outlive the walk. A question without
+// Cancel is left alone by Escape, as on Windows, and answered with its No
+// button's access key.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +24,7 @@
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "platform/mfc/afxwin.h"
+#include "platform/user/internal.h"
 #include "platform/user/menubar.h"
 #include "platform/user/presenter.h"
 #include "platform/user/script.h"
@@ -116,7 +120,7 @@ int ExitStatus(pid_t pid) {
 class Walk {
  public:
   Walk(std::string dir, std::vector<Item> items, HWND wake)
-      : dir_(std::move(dir)), items_(std::move(items)), wake_(wake) {}
+      : dir_(std::move(dir)), items_(std::move(items)), wake_(wake), view_(ViewWindow()) {}
 
   void Step(bool inModalLoop) {
     if (finished_) return;
@@ -134,6 +138,9 @@ class Walk {
     }
     switch (phase_) {
       case kOpen: {
+        // The drawing view is there for every item until the project closes.
+        if (!viewLostAt_ && index_ > 0 && items_[index_ - 1].id != 105 && !IsWindow(view_))
+          viewLostAt_ = items_[index_ - 1].id;
         if (index_ >= items_.size()) {
           Issue("quit");
           finished_ = true;
@@ -205,29 +212,51 @@ class Walk {
       case kSettle:
         if (!MenuWindows().empty()) return Issue("key Escape");
         if (inModalLoop) return EscapeAt(ModalWindow());
+        // Escape typed into the view ends the command (the key may take a
+        // moment to arrive after the driver typed it).
+        if (CommandState.Command && IsWindow(view_) && ++settleWaits_ < 50) return;
+        if (CommandState.Command && IsWindow(view_)) {
+          std::fprintf(stderr, "walk: item %u: command not ended by Escape\n", Current().id);
+          notEnded_.push_back(Current().id);
+        }
         CLI_CancelCommand(0);
         return Next();
     }
   }
 
   // Escape typed with the pointer over the window that is to get it (the
-  // dialog of a modal loop, else the drawing view).
+  // dialog of a modal loop, else the drawing view). The tries are counted
+  // for one window within one item: the view takes one Escape for each
+  // command that waits for points, and counted across items they once had
+  // the walk close the view itself.
   void EscapeAt(HWND target) {
     RECT r{};
     if (target) GetWindowRect(target, &r);
-    // A window that Escape does not close (a question without Cancel, or one
-    // that never takes the focus) is answered as its Cancel or No button would.
+    // A question without Cancel ("はい(&Y)", "いいえ(&N)"): Escape does
+    // nothing there, as on Windows; the No button's access key answers it.
+    std::string key = "Escape";
+    if (HWND no = target && !GetDlgItem(target, IDCANCEL) ? GetDlgItem(target, IDNO) : nullptr) {
+      char label[64] = "";
+      GetWindowTextA(no, label, sizeof label);
+      const int k = userimpl::AccessKey(label);
+      if (k >= 'A' && k <= 'Z') key = std::string(1, char(k - 'A' + 'a'));
+    }
+    // A window that Escape does not close (one that never takes the focus,
+    // say) is noted and answered as its Cancel button would; the drawing
+    // view is never closed.
     if (target && target == escaped_ && ++escapes_ > 4) {
       std::fprintf(stderr, "walk: item %u: window not closed by Escape, cancelled\n", Current().id);
-      PostMessageA(target, WM_COMMAND, IDCANCEL, 0);
-      PostMessageA(target, WM_COMMAND, IDNO, 0);  // a question without Cancel
-      PostMessageA(target, WM_CLOSE, 0, 0);
+      notClosed_.push_back(Current().id);
+      if (target != view_) {
+        PostMessageA(target, WM_COMMAND, IDCANCEL, 0);
+        PostMessageA(target, WM_CLOSE, 0, 0);
+      }
       escapes_ = 0;
     }
     if (target != escaped_) escapes_ = 0;
     escaped_ = target;
     const LONG x = std::clamp<LONG>((r.left + r.right) / 2, 1, 1278), y = std::clamp<LONG>(r.top + 12, 1, 1022);
-    Issue("keyat " + std::to_string(x) + " " + std::to_string(y) + " Escape");
+    Issue("keyat " + std::to_string(x) + " " + std::to_string(y) + " " + key);
   }
   static HWND ModalWindow() {
     HWND active = GetActiveWindow();
@@ -249,6 +278,9 @@ class Walk {
   bool Finished() const { return finished_; }
   const std::vector<Outcome>& Outcomes() const { return outcomes_; }
   const std::vector<UINT>& Missing() const { return missing_; }
+  const std::vector<UINT>& NotClosed() const { return notClosed_; }
+  const std::vector<UINT>& NotEnded() const { return notEnded_; }
+  UINT ViewLostAt() const { return viewLostAt_; }
 
  private:
   enum Phase { kOpen, kDown, kRan, kClose, kSettle };
@@ -266,6 +298,9 @@ class Walk {
   void Next() {
     ++index_;
     phase_ = kOpen;
+    escaped_ = nullptr;
+    escapes_ = 0;
+    settleWaits_ = 0;
     Step(false);
   }
 
@@ -276,6 +311,11 @@ class Walk {
   int escapes_ = 0;
   std::vector<Outcome> outcomes_;
   std::vector<UINT> missing_;
+  std::vector<UINT> notClosed_;  // items whose window Escape did not close
+  std::vector<UINT> notEnded_;   // items whose command Escape did not end
+  HWND view_;                    // the drawing view the walk began with
+  UINT viewLostAt_ = 0;          // the item after which it was gone
+  int settleWaits_ = 0;
   size_t index_ = 0;
   int level_ = 0;
   HMENU menu_ = nullptr;
@@ -389,6 +429,14 @@ void WalkEveryItem() {
   // Each item: enabled and run through the central execution, or greyed and
   // doing nothing when clicked.
   EXPECT_TRUE(walk.Missing().empty()) << walk.Missing().size() << " items not drawn on the bar";
+  auto ids = [](const std::vector<UINT>& v) {
+    std::string s;
+    for (UINT id : v) s += " " + std::to_string(id);
+    return s;
+  };
+  EXPECT_TRUE(walk.NotClosed().empty()) << "windows not closed by Escape, items" << ids(walk.NotClosed());
+  EXPECT_TRUE(walk.NotEnded().empty()) << "commands not ended by Escape, items" << ids(walk.NotEnded());
+  EXPECT_EQ(walk.ViewLostAt(), 0u) << "the drawing view was gone after an item";
   int enabled = 0, greyed = 0;
   for (const Outcome& o : walk.Outcomes()) {
     SCOPED_TRACE("command " + std::to_string(o.id));

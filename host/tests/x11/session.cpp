@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,13 @@ bool ReadPng(const std::string& path, Picture* out) {
   for (size_t i = 0; i < out->px.size(); ++i)
     out->px[i] = (uint32_t(rgb[i * 3]) << 16) | (uint32_t(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
   return true;
+}
+
+int InkIn(const Picture& p, RECT r, uint32_t face) {
+  int n = 0;
+  for (LONG y = std::max<LONG>(0, r.top); y < std::min<LONG>(p.h, r.bottom); ++y)
+    for (LONG x = std::max<LONG>(0, r.left); x < std::min<LONG>(p.w, r.right); ++x) n += p.At(int(x), int(y)) != face;
+  return n;
 }
 
 Session::Session(const std::string& dir) : dir_(dir) {}

@@ -31,6 +31,8 @@ struct Picture {
   uint32_t At(int x, int y) const { return px.at(size_t(y) * size_t(w) + size_t(x)); }
 };
 bool ReadPng(const std::string& path, Picture* out);
+// Pixels of a rectangle of the picture (clipped to it) unlike `face`.
+int InkIn(const Picture& p, RECT r, uint32_t face);
 
 std::string N(long v);
 
