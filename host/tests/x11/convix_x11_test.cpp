@@ -117,16 +117,6 @@ std::string FieldOf(int id, const char* title = kImportTitle) {
   return got;
 }
 
-// The project and current plan of the drawing view.
-std::string ViewProject() {
-  CTkmdView* v = APP_GetView();
-  if (!v || v->m_windowId <= 0 || CLI_SetCurProject(v->m_windowId) != 0) return "";
-  char name[300] = {};
-  CLI_GetProjectName(name);
-  const char* plan = CLI_GetCurPlanName();
-  return std::string(name) + "|" + (plan ? plan : "");
-}
-
 // File → Open of a DXF drawing: the import dialog answered by typing and
 // clicking, then the view shows the new plan of the named project.
 void OpenDxfThroughTheDialog(Session& s) {

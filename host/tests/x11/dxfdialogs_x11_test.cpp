@@ -42,16 +42,6 @@ std::string ForegroundTitle() {
   return t;
 }
 
-// The project and current plan of the drawing view, and its plan count.
-std::string ViewProject() {
-  CTkmdView* v = APP_GetView();
-  if (!v || v->m_windowId <= 0 || CLI_SetCurProject(v->m_windowId) != 0) return "";
-  char name[300] = {};
-  CLI_GetProjectName(name);
-  const char* plan = CLI_GetCurPlanName();
-  return std::string(name) + "|" + (plan ? plan : "") + "|" + N(CLI_CountPlan());
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -131,7 +121,7 @@ void EndImportByKeys(Session& s) {
   script::OnMessageBox("", IDOK, false);
   const std::string dxf = s.Dir() + "/plan.dxf";
   WriteDxf(dxf);
-  const std::string before = ViewProject();
+  const std::string before = ViewProject(true);
   std::string fileDialog;
   int itemHeight = 0, fontHeight = 0;
   std::vector<Step> steps = OpenConverterDialog(s, "開く", dxf, kImportTitle, &fileDialog);
@@ -152,7 +142,7 @@ void EndImportByKeys(Session& s) {
                        }});
   steps.push_back(KeyInto(kImportTitle, "Escape"));
   ASSERT_TRUE(s.Run(steps)) << ShownBoxes();
-  EXPECT_EQ(ViewProject(), before) << "Escape imported nothing";
+  EXPECT_EQ(ViewProject(true), before) << "Escape imported nothing";
   EXPECT_GT(fontHeight, 0);
   EXPECT_EQ(itemHeight, fontHeight);
   // The list shows its one row, in its fixed-pitch font, inside the box.
@@ -161,7 +151,7 @@ void EndImportByKeys(Session& s) {
   steps = OpenConverterDialog(s, "開く", dxf, kImportTitle, &fileDialog);
   steps.push_back(KeyInto(kImportTitle, "alt+F4"));
   ASSERT_TRUE(s.Run(steps)) << ShownBoxes();
-  EXPECT_EQ(ViewProject(), before) << "the close box imported nothing";
+  EXPECT_EQ(ViewProject(true), before) << "the close box imported nothing";
 }
 
 TEST(X11DxfDialogs, EscapeAndTheCloseBoxEndTheImportDialogWithNothingImported) {

@@ -16,6 +16,8 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
+#include "core/api/frame.h"
+#include "core/api/planlayer.h"
 #include "core/database/windowdata.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
@@ -49,6 +51,16 @@ LRESULT CALLBACK Filter(int code, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 std::string N(long v) { return std::to_string(v); }
+
+std::string ViewProject(bool counted) {
+  CTkmdView* v = APP_GetView();
+  if (!v || v->m_windowId <= 0 || CLI_SetCurProject(v->m_windowId) != 0) return "";
+  char name[300] = {};
+  CLI_GetProjectName(name);
+  const char* plan = CLI_GetCurPlanName();
+  std::string shown = std::string(name) + "|" + (plan ? plan : "");
+  return counted ? shown + "|" + N(CLI_CountPlan()) : shown;
+}
 
 bool ReadPng(const std::string& path, Picture* out) {
   png_image img{};

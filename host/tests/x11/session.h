@@ -35,6 +35,9 @@ bool ReadPng(const std::string& path, Picture* out);
 int InkIn(const Picture& p, RECT r, uint32_t face);
 
 std::string N(long v);
+// The project and current plan of the drawing view ("name|plan"; with
+// counted, "|" and its count of plans after them), empty without a view.
+std::string ViewProject(bool counted = false);
 
 // One step: the driver's commands, made when the step starts (so that they
 // may use where windows opened by the step before are), and what ends it.
