@@ -1412,6 +1412,9 @@ int32_t CRweDrawing::ReadDxf() {
   }
   FinishPlaceholders(plotStyles);
   RWE_DxfBindPendingApps();
+  // Without a TABLES section the header's names find the records the
+  // entities made.
+  if (!g_tablesSeen) ResolveHeaderNamesFound();
   // A file without $ACADVER (R12 files often have no HEADER) is of R12.
   if (!header.ACADVER[0]) std::strcpy(header.ACADVER, "AC1009");
   header.CMLSTYLE = mlineStyles.HandleByName(header.CMLSTYLESTR);

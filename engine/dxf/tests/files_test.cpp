@@ -323,6 +323,50 @@ TEST_F(DxfFiles, TablesAfterTheEntitiesFillTheRecordsTheEntitiesMade) {
   CDBEndOperation(n);
 }
 
+// The header read before late tables (or without any) keeps its current
+// layer, linetype and text style and $SNAPANG: the defaults made for the
+// entities set them to "0", BYLAYER, STANDARD and 0, and a save wrote those.
+TEST_F(DxfFiles, TheHeaderReadBeforeTheTablesKeepsItsCurrentRecords) {
+  const std::string head =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$CLAYER\n8\nWalls\n9\n$CELTYPE\n6\nDashed\n"
+      "9\n$TEXTSTYLE\n7\nNotes\n9\n$SNAPANG\n50\n30.0\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n100\n8\nWalls\n6\nDashed\n10\n0\n20\n0\n11\n1\n21\n1\n"
+      "0\nTEXT\n5\n101\n8\n0\n7\nNotes\n10\n0\n20\n0\n40\n1\n1\nx\n0\nENDSEC\n";
+  const std::string tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n5\n14\n2\nDASHED\n70\n0\n3\nD\n72\n65\n73\n0\n40\n0\n"
+      "0\nENDTAB\n0\nTABLE\n2\nLAYER\n0\nLAYER\n5\n10\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n"
+      "0\nLAYER\n5\n11\n2\nWALLS\n70\n0\n62\n3\n6\nDASHED\n0\nENDTAB\n"
+      "0\nTABLE\n2\nSTYLE\n0\nSTYLE\n5\n12\n2\nNOTES\n70\n0\n40\n0\n41\n1\n3\ntxt\n0\nENDTAB\n0\nENDSEC\n";
+  const struct {
+    const char* name;
+    std::string text;
+  } files[] = {{"tables_last.dxf", head + tables + "0\nEOF\n"}, {"no_tables.dxf", head + "0\nEOF\n"}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string in = Path(f.name), out = Path((std::string("saved_") + f.name).c_str());
+    std::ofstream(in) << f.text;
+    int32_t n = CDBStartFileReading(in.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    CRweDrawing* d = Drawing(n);
+    const CRweObject* walls = d->layers.FindByName("walls");
+    const CRweObject* dashed = d->ltypes.FindByName("dashed");
+    const CRweObject* notes = d->styles.FindByName("notes");
+    ASSERT_TRUE(walls && dashed && notes);
+    EXPECT_EQ(d->header.CLAYER, walls->handle);
+    EXPECT_EQ(d->defaultLayer, walls->handle);
+    EXPECT_EQ(d->header.CELTYPE, dashed->handle);
+    EXPECT_EQ(d->header.TEXTSTYLE, notes->handle);
+    EXPECT_DOUBLE_EQ(d->header.SNAPANG, 30.0);
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    CDBEndOperation(n);
+    std::string saved = Bytes(out);
+    saved.erase(std::remove(saved.begin(), saved.end(), '\r'), saved.end());
+    std::transform(saved.begin(), saved.end(), saved.begin(), [](char c) { return char(std::tolower(c)); });
+    for (const char* v : {"$clayer\n8\nwalls\n", "$celtype\n6\ndashed\n", "$textstyle\n7\nnotes\n"})
+      EXPECT_NE(saved.find(v), std::string::npos) << v;
+  }
+}
+
 // Extended data naming an application the APPID table lacks: the
 // application is registered only once the whole file is read, so its new
 // handle is none that the file gives later (here the next line's, which
