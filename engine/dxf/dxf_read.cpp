@@ -1348,6 +1348,37 @@ int CRweDrawing::ReadDxfObjects() {
 
 // --- the main loop ---
 
+namespace {
+// BLOCKS or ENTITIES before any TABLES: the read is about to make records
+// (the defaults, and one for each name an entity gives) whose handles come
+// from the counter, which so far is past only the handles read. A handle
+// the file gives later (an entity's, a record's) would then be held twice,
+// and a save renumbered the file's object. One pass over the rest of the
+// file's groups moves the counter past every handle in it first; only such
+// files pay for it. An R12 read gives every object a new handle anyway.
+void SeedPastTheFileHandles(CRweDrawing* d) {
+  if (IsR12(d)) return;
+  CRweBitReader& in = In();
+  const uint64_t at = in.Position();
+  RWE_HANDLE most = 0;
+  bool dimStyle = false;  // its group 5 is an arrow block's name
+  for (int code = in.ReadGroupCode(); code != -1; code = in.ReadGroupCode()) {
+    if ((code == 5 && !dimStyle) || code == 105) {
+      most = std::max(most, RWE_HANDLE(in.ReadHandle()));
+    } else if (code == 0) {
+      const char* v = in.ReadValueText();
+      if (!v || RWE_StrCmpNoCase(v, "EOF") == 0) break;
+      dimStyle = RWE_StrCmpNoCase(v, "DIMSTYLE") == 0;
+    } else {
+      in.SkipGroupValue();
+    }
+  }
+  in.Seek(at);
+  d->PassHandle(most);
+}
+}  // namespace
+
+
 int32_t CRweDrawing::ReadDxf() {
   CRweBitReader& in = stream;
   // The load has attached the file and detected its form.
@@ -1394,10 +1425,12 @@ int32_t CRweDrawing::ReadDxf() {
       code = ReadDxfTables();
       ResolveHeaderTableNames();
     } else if (RWE_StrCmpNoCase(v, "BLOCKS") == 0) {
+      if (!(sectionMarks & kMarkTables)) SeedPastTheFileHandles(this);
       MakeMissingDefaults(3);
       code = ReadDxfBlocks();
       sectionMarks |= kMarkBlocks;
     } else if (RWE_StrCmpNoCase(v, "ENTITIES") == 0) {
+      if (!(sectionMarks & kMarkTables)) SeedPastTheFileHandles(this);
       code = in.ReadGroupCode();  // the 0 before the first entity
       if (code == -1) return 0;
       MakeMissingDefaults(4);

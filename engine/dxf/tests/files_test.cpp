@@ -367,6 +367,33 @@ TEST_F(DxfFiles, TheHeaderReadBeforeTheTablesKeepsItsCurrentRecords) {
   }
 }
 
+// The records a read makes before late tables (the defaults, a layer an
+// entity names) took handles from the counter that the file gives later:
+// the stand-in layer took the INSERT's 101 and a save renumbered the INSERT.
+// Every handle of the file's entities is written again, none twice.
+TEST_F(DxfFiles, EntitiesBeforeTheTablesKeepTheirHandles) {
+  const std::string late = std::string(TEKUMA_SOURCE_DIR) + "/engine/tests/corpus/dxf/tables_after_entities.dxf";
+  const std::string out = Path("saved.dxf");
+  int32_t n = CDBStartFileReading(late.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+  CDBEndOperation(n);
+  std::string saved = Bytes(out);
+  saved.erase(std::remove(saved.begin(), saved.end(), '\r'), saved.end());
+  std::istringstream groups(saved);
+  std::map<std::string, std::string> entityOf;  // handle -> the kind written with it
+  std::string code, value, kind;
+  while (std::getline(groups, code) && std::getline(groups, value)) {
+    if (code == "0") kind = value;
+    if ((code == "5" && kind != "DIMSTYLE") || code == "105")
+      EXPECT_TRUE(entityOf.emplace(value, kind).second) << "handle " << value << " of " << kind << " and "
+                                                        << entityOf[value];
+  }
+  EXPECT_EQ(entityOf["100"], "LINE");
+  EXPECT_EQ(entityOf["101"], "INSERT");
+  EXPECT_EQ(entityOf["30"], "LINE");  // the block's
+}
+
 // Extended data naming an application the APPID table lacks: the
 // application is registered only once the whole file is read, so its new
 // handle is none that the file gives later (here the next line's, which
