@@ -154,6 +154,10 @@ struct RWE_DxfWrite {
   // per write: every INSERT and DIMENSION names its block by handle, and a
   // walk of the table for each made a save quadratic in blocks.
   HandleIndex<CRweBlockRecord*> blockRecords;
+  // The application and layer records of handles, made once per write for
+  // the extended-data cursor (RWE_EedSetRecordFinder): every block of
+  // extended data names its application by handle.
+  HandleIndex<CRweObject*> appRecords, layerRecords;
   CRweBlockRecord* BlockRecord(RWE_HANDLE h) const {
     if (blockRecords.empty()) return drawing->blocks.FindByHandle(h);
     CRweBlockRecord* const* r = blockRecords.Find(h);

@@ -385,9 +385,10 @@ TEST_F(DxfFiles, EntitiesBeforeTheTablesKeepTheirHandles) {
   std::string code, value, kind;
   while (std::getline(groups, code) && std::getline(groups, value)) {
     if (code == "0") kind = value;
-    if ((code == "5" && kind != "DIMSTYLE") || code == "105")
+    if ((code == "5" && kind != "DIMSTYLE") || code == "105") {
       EXPECT_TRUE(entityOf.emplace(value, kind).second) << "handle " << value << " of " << kind << " and "
                                                         << entityOf[value];
+    }
   }
   EXPECT_EQ(entityOf["100"], "LINE");
   EXPECT_EQ(entityOf["101"], "INSERT");
