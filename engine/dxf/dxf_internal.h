@@ -274,6 +274,10 @@ int RWE_DxfReadRawObject(CRweDrawing* d, const char* kind);
 // A DICTIONARY of the OBJECTS section after the named-object dictionary,
 // read by the dictionary whose handle it has; the code that ended it.
 int32_t RWE_ReadDxfDictionary();
+// The handle the late TABLES of the file being read give the record of the
+// name in the table (a symbol table or the block table), once; 0 when they
+// give none.
+RWE_HANDLE RWE_DxfLateRecordHandle(const void* table, const char* name);
 // Enters a handle read from the file into the drawing's handle map.
 // (Inline: every entity of a read enters one.)
 inline void RWE_DxfEnterHandle(RWE_HANDLE h) {

@@ -9,6 +9,8 @@
 // before anything is allocated for them.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/strings.h"
@@ -65,6 +67,8 @@ constexpr int kStandInTables = 9;
 StandIns g_standIns[kStandInTables];
 int g_standInTables = 0;
 bool g_tablesSeen = false;
+// The handles of the records of late tables by name (SeedPastTheFileHandles).
+std::unordered_map<std::string, RWE_HANDLE> g_lateHandles;  // kind letter and upper-cased name
 
 template <class Record>
 void TakeStandIns(const void* table, int32_t count, Record* (*at)(const void*, int32_t)) {
@@ -98,6 +102,7 @@ void RWE_DxfAllocReset() {
   g_rweByLayerOf = nullptr;
   g_standInTables = 0;
   g_tablesSeen = false;
+  g_lateHandles.clear();
   RWE_DxfEntityReadReset();
 }
 
@@ -1356,27 +1361,78 @@ namespace {
 // and a save renumbered the file's object. One pass over the rest of the
 // file's groups moves the counter past every handle in it first; only such
 // files pay for it. An R12 read gives every object a new handle anyway.
+//
+// The same pass notes the handle of each layer, linetype, text style,
+// dimension style and block record of the late TABLES by its name (the
+// first record of a name), so that the record the read makes for a name an
+// entity gives takes the handle the file's record of that name has: the
+// record that fills it later keeps the file's handle.
+const char* const kLateKinds[] = {"LAYER", "LTYPE", "STYLE", "DIMSTYLE", "BLOCK_RECORD"};
+
+std::string LateKey(int kind, const char* name) {
+  std::string key = char('0' + kind) + std::string(name);
+  RWE_StrUpper(&key[1]);
+  return key;
+}
+
 void SeedPastTheFileHandles(CRweDrawing* d) {
   if (IsR12(d)) return;
   CRweBitReader& in = In();
   const uint64_t at = in.Position();
   RWE_HANDLE most = 0;
-  bool dimStyle = false;  // its group 5 is an arrow block's name
+  bool sectionName = false, inTables = false;
+  int kind = -1;  // of the record being passed, in kLateKinds
+  std::string name;
+  RWE_HANDLE handle = 0;
+  auto note = [&] {
+    if (kind >= 0 && !name.empty() && handle) g_lateHandles.emplace(LateKey(kind, name.c_str()), handle);
+  };
   for (int code = in.ReadGroupCode(); code != -1; code = in.ReadGroupCode()) {
-    if ((code == 5 && !dimStyle) || code == 105) {
+    if ((code == 5 && kind != 3) || (code == 105 && kind == 3)) {
+      handle = in.ReadHandle();
+      most = std::max(most, handle);
+    } else if (code == 5 || code == 105) {
       most = std::max(most, RWE_HANDLE(in.ReadHandle()));
     } else if (code == 0) {
       const char* v = in.ReadValueText();
       if (!v || RWE_StrCmpNoCase(v, "EOF") == 0) break;
-      dimStyle = RWE_StrCmpNoCase(v, "DIMSTYLE") == 0;
+      note();
+      sectionName = RWE_StrCmpNoCase(v, "SECTION") == 0;
+      kind = -1;
+      for (int k = 0; inTables && k < 5; ++k)
+        if (RWE_StrCmpNoCase(v, kLateKinds[k]) == 0) kind = k;
+      name.clear();
+      handle = 0;
+    } else if (code == 2 && (sectionName || kind >= 0)) {
+      const char* v = in.ReadValueText();
+      if (!v) break;
+      if (sectionName) inTables = RWE_StrCmpNoCase(v, "TABLES") == 0;
+      sectionName = false;
+      if (kind >= 0) name = v;
     } else {
       in.SkipGroupValue();
     }
   }
+  note();
   in.Seek(at);
   d->PassHandle(most);
 }
 }  // namespace
+
+RWE_HANDLE RWE_DxfLateRecordHandle(const void* table, const char* name) {
+  if (g_lateHandles.empty() || !name || !*name) return 0;
+  CRweDrawing* d = RWE_CurrentDrawing();
+  const void* const tables[] = {&d->layers, &d->ltypes, &d->styles, &d->dimStyles, &d->blocks};
+  for (int k = 0; k < 5; ++k) {
+    if (tables[k] != table) continue;
+    auto it = g_lateHandles.find(LateKey(k, name));
+    if (it == g_lateHandles.end()) return 0;
+    const RWE_HANDLE h = it->second;
+    g_lateHandles.erase(it);  // one record takes it
+    return h;
+  }
+  return 0;
+}
 
 
 int32_t CRweDrawing::ReadDxf() {
@@ -1444,6 +1500,7 @@ int32_t CRweDrawing::ReadDxf() {
     }
   }
   FinishPlaceholders(plotStyles);
+  g_lateHandles.clear();
   RWE_DxfBindPendingApps();
   // Without a TABLES section the header's names find the records the
   // entities made.

@@ -370,7 +370,9 @@ TEST_F(DxfFiles, TheHeaderReadBeforeTheTablesKeepsItsCurrentRecords) {
 // The records a read makes before late tables (the defaults, a layer an
 // entity names) took handles from the counter that the file gives later:
 // the stand-in layer took the INSERT's 101 and a save renumbered the INSERT.
-// Every handle of the file's entities is written again, none twice.
+// Every handle of the file's entities is written again, none twice, and the
+// records the entities' names made keep the handles of the file's records
+// that fill them.
 TEST_F(DxfFiles, EntitiesBeforeTheTablesKeepTheirHandles) {
   const std::string late = std::string(TEKUMA_SOURCE_DIR) + "/engine/tests/corpus/dxf/tables_after_entities.dxf";
   const std::string out = Path("saved.dxf");
@@ -381,18 +383,25 @@ TEST_F(DxfFiles, EntitiesBeforeTheTablesKeepTheirHandles) {
   std::string saved = Bytes(out);
   saved.erase(std::remove(saved.begin(), saved.end(), '\r'), saved.end());
   std::istringstream groups(saved);
-  std::map<std::string, std::string> entityOf;  // handle -> the kind written with it
-  std::string code, value, kind;
+  std::map<std::string, std::string> kindOf;    // handle -> the kind written with it
+  std::map<std::string, std::string> handleOf;  // kind and name of a record -> its handle
+  std::string code, value, kind, handle;
   while (std::getline(groups, code) && std::getline(groups, value)) {
-    if (code == "0") kind = value;
+    if (code == "0") kind = value, handle.clear();
     if ((code == "5" && kind != "DIMSTYLE") || code == "105") {
-      EXPECT_TRUE(entityOf.emplace(value, kind).second) << "handle " << value << " of " << kind << " and "
-                                                        << entityOf[value];
+      handle = value;
+      EXPECT_TRUE(kindOf.emplace(value, kind).second) << "handle " << value << " of " << kind << " and "
+                                                      << kindOf[value];
     }
+    if (code == "2" && kind != "TABLE" && kind != "SECTION") handleOf.emplace(kind + " " + value, handle);
   }
-  EXPECT_EQ(entityOf["100"], "LINE");
-  EXPECT_EQ(entityOf["101"], "INSERT");
-  EXPECT_EQ(entityOf["30"], "LINE");  // the block's
+  EXPECT_EQ(kindOf["100"], "LINE");
+  EXPECT_EQ(kindOf["101"], "INSERT");
+  EXPECT_EQ(kindOf["30"], "LINE");  // the block's
+  EXPECT_EQ(handleOf["LAYER WALLS"], "11");
+  EXPECT_EQ(handleOf["LTYPE DASHED"], "14");
+  EXPECT_EQ(handleOf["BLOCK_RECORD DOOR"], "20");
+  EXPECT_EQ(handleOf["BLOCK_RECORD *Model_Space"], "1F");
 }
 
 // Extended data naming an application the APPID table lacks: the
