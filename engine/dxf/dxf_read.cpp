@@ -9,6 +9,7 @@
 // before anything is allocated for them.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -1385,7 +1386,12 @@ void SeedPastTheFileHandles(CRweDrawing* d) {
   std::string name;
   RWE_HANDLE handle = 0;
   auto note = [&] {
-    if (kind >= 0 && !name.empty() && handle) g_lateHandles.emplace(LateKey(kind, name.c_str()), handle);
+    if (kind < 0 || name.empty() || !handle) return;
+    try {
+      g_lateHandles.emplace(LateKey(kind, name.c_str()), handle);
+    } catch (const std::bad_alloc&) {
+      throw CRweFailure(kRweOutOfMemory);
+    }
   };
   for (int code = in.ReadGroupCode(); code != -1; code = in.ReadGroupCode()) {
     if ((code == 5 && kind != 3) || (code == 105 && kind == 3)) {
@@ -1408,7 +1414,13 @@ void SeedPastTheFileHandles(CRweDrawing* d) {
       if (!v) break;
       if (sectionName) inTables = RWE_StrCmpNoCase(v, "TABLES") == 0;
       sectionName = false;
-      if (kind >= 0) name = v;
+      if (kind >= 0) {
+        try {
+          name = v;
+        } catch (const std::bad_alloc&) {
+          throw CRweFailure(kRweOutOfMemory);
+        }
+      }
     } else {
       in.SkipGroupValue();
     }
@@ -1425,7 +1437,12 @@ RWE_HANDLE RWE_DxfLateRecordHandle(const void* table, const char* name) {
   const void* const tables[] = {&d->layers, &d->ltypes, &d->styles, &d->dimStyles, &d->blocks};
   for (int k = 0; k < 5; ++k) {
     if (tables[k] != table) continue;
-    auto it = g_lateHandles.find(LateKey(k, name));
+    std::unordered_map<std::string, RWE_HANDLE>::iterator it;
+    try {
+      it = g_lateHandles.find(LateKey(k, name));
+    } catch (const std::bad_alloc&) {
+      throw CRweFailure(kRweOutOfMemory);
+    }
     if (it == g_lateHandles.end()) return 0;
     const RWE_HANDLE h = it->second;
     g_lateHandles.erase(it);  // one record takes it
@@ -1433,7 +1450,6 @@ RWE_HANDLE RWE_DxfLateRecordHandle(const void* table, const char* name) {
   }
   return 0;
 }
-
 
 int32_t CRweDrawing::ReadDxf() {
   CRweBitReader& in = stream;
