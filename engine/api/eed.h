@@ -38,6 +38,15 @@ struct CRweEedBlock {
   uint16_t dataSize = 0;  // the item bytes, without the application reference
 };
 
+class CRweSymbolTable;
+
+// The record of the handle in the table, as CRweSymbolTable::FindByHandle
+// gives it. A DXF write sets one (and clears it after) that answers from
+// indexes it builds once, since the cursor meets an application reference
+// in every block and a walk of the table for each made a save quadratic.
+using RWE_EedRecordFinder = CRweObject* (*)(const CRweSymbolTable& table, RWE_HANDLE handle);
+void RWE_EedSetRecordFinder(RWE_EedRecordFinder finder) noexcept;
+
 class CRweEedCursor {
  public:
   // Points the cursor before the first block of an entity's (or an

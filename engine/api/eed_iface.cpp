@@ -14,6 +14,12 @@
 
 namespace {
 
+RWE_EedRecordFinder g_recordFinder = nullptr;
+
+CRweObject* RecordOf(const CRweSymbolTable& t, RWE_HANDLE h) {
+  return g_recordFinder ? g_recordFinder(t, h) : t.FindByHandle(h);
+}
+
 constexpr uint8_t kCodeText = 0;
 constexpr uint8_t kCodeBrace = 2;
 constexpr uint8_t kCodeLayer = 3;
@@ -175,6 +181,8 @@ int EncodeAppRef(const CRweObject* app, uint8_t* out) {
 
 }  // namespace
 
+void RWE_EedSetRecordFinder(RWE_EedRecordFinder finder) noexcept { g_recordFinder = finder; }
+
 void* CRweEedBlock::operator new(size_t size) noexcept { return RWE_CurrentPoolAlloc(size); }
 
 bool CRweEedBlock::Append(const uint8_t* data, uint16_t count) noexcept {
@@ -252,7 +260,7 @@ int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
       return RWE_EED_CODING;
     }
     RWE_HANDLE h = GetBE(p + 1, n);
-    CRweObject* app = d ? d->appids.FindByHandle(h) : nullptr;
+    CRweObject* app = d ? RecordOf(d->appids, h) : nullptr;
     if (!app) return RWE_EED_CODING;
     offset_ += 1 + n;
     rec->code = RWE_EED_APPNAME;
@@ -270,7 +278,7 @@ int32_t CRweEedCursor::ReadItem(RWE_EED* rec) noexcept {
         offset_ = b->length;
         return RWE_OK;
       }
-      CRweObject* layer = d ? d->layers.FindByHandle(GetBE(p + 1, 8)) : nullptr;
+      CRweObject* layer = d ? RecordOf(d->layers, GetBE(p + 1, 8)) : nullptr;
       if (!layer) return RWE_EED_CODING;
       offset_ += 9;
       rec->code = RWE_EED_LAYER;

@@ -169,6 +169,12 @@ RWE_HANDLE Lookup(NameCache& c, Table& t, const char* name) {
   if (!r) {
     r = t.MakeRecord(name);
     if (!r) throw CRweFailure(kRweOutOfMemory);
+    // The handle of the file's record of the name, when its tables come
+    // later: that record fills this one and keeps it.
+    if (RWE_HANDLE late = RWE_DxfLateRecordHandle(&t, name)) {
+      RWE_DxfEnterHandle(late);
+      r->handle = late;
+    }
   } else if (!r->handle) {
     r->handle = RWE_DxfNewHandle();  // the file's record, without a handle
   }
@@ -293,6 +299,10 @@ RWE_HANDLE BlockOf(const char* name, bool r12Branch) {
   }
   CRweBlockRecord* b = d->blocks.MakeRecord(name);
   if (!b) throw CRweFailure(kRweOutOfMemory);
+  if (RWE_HANDLE late = RWE_DxfLateRecordHandle(&d->blocks, name)) {
+    RWE_DxfEnterHandle(late);
+    b->handle = late;
+  }
   b->state = 2;
   if (b->name && std::strcmp(b->name, "*Paper_Space0") == 0) d->blocks.SetRecordName(b, "*Paper_Space");
   return b->handle;

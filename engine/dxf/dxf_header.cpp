@@ -1,7 +1,9 @@
 // The HEADER section, read and written, and the CLASSES section.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/strings.h"
@@ -411,8 +413,24 @@ void CRweDrawing::WriteDxfClassesSection() {
   CRweBitWriter& o = w.out;
   o.Text(0, "SECTION");
   o.Text(2, "CLASSES");
-  for (int16_t n = 500;; ++n) {
-    CRweClassRecord* r = w.drawing->classes.FindByNumber(n);
+  // The classes numbered from 500 on, up to the first number missing, each
+  // the record FindByNumber gives (the chain's first, then a built-in one),
+  // placed by one pass: a search of the chain for every number made a
+  // save quadratic in classes.
+  CRweClassList& classes = w.drawing->classes;
+  int32_t most = -1;
+  auto reach = [&](const CRweClassRecord& r) {
+    if (r.number >= 500) most = std::max(most, int32_t(r.number) - 500);
+  };
+  for (const CRweClassRecord* r = classes.chain; r; r = r->next) reach(*r);
+  for (const CRweClassRecord& b : classes.builtin) reach(b);
+  std::vector<CRweClassRecord*> byNumber(size_t(most + 1), nullptr);
+  auto place = [&](CRweClassRecord& r) {
+    if (r.number >= 500 && !byNumber[size_t(r.number - 500)]) byNumber[size_t(r.number - 500)] = &r;
+  };
+  for (CRweClassRecord* r = classes.chain; r; r = r->next) place(*r);
+  for (CRweClassRecord& b : classes.builtin) place(b);
+  for (CRweClassRecord* r : byNumber) {
     if (!r) break;
     r->WriteDxf();
   }

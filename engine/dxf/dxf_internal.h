@@ -154,6 +154,10 @@ struct RWE_DxfWrite {
   // per write: every INSERT and DIMENSION names its block by handle, and a
   // walk of the table for each made a save quadratic in blocks.
   HandleIndex<CRweBlockRecord*> blockRecords;
+  // The application and layer records of handles, made once per write for
+  // the extended-data cursor (RWE_EedSetRecordFinder): every block of
+  // extended data names its application by handle.
+  HandleIndex<CRweObject*> appRecords, layerRecords;
   CRweBlockRecord* BlockRecord(RWE_HANDLE h) const {
     if (blockRecords.empty()) return drawing->blocks.FindByHandle(h);
     CRweBlockRecord* const* r = blockRecords.Find(h);
@@ -270,6 +274,10 @@ int RWE_DxfReadRawObject(CRweDrawing* d, const char* kind);
 // A DICTIONARY of the OBJECTS section after the named-object dictionary,
 // read by the dictionary whose handle it has; the code that ended it.
 int32_t RWE_ReadDxfDictionary();
+// The handle the late TABLES of the file being read give the record of the
+// name in the table (a symbol table or the block table), once; 0 when they
+// give none.
+RWE_HANDLE RWE_DxfLateRecordHandle(const void* table, const char* name);
 // Enters a handle read from the file into the drawing's handle map.
 // (Inline: every entity of a read enters one.)
 inline void RWE_DxfEnterHandle(RWE_HANDLE h) {

@@ -9,6 +9,9 @@
 // before anything is allocated for them.
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
 
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/strings.h"
@@ -65,6 +68,8 @@ constexpr int kStandInTables = 9;
 StandIns g_standIns[kStandInTables];
 int g_standInTables = 0;
 bool g_tablesSeen = false;
+// The handles of the records of late tables by name (SeedPastTheFileHandles).
+std::unordered_map<std::string, RWE_HANDLE> g_lateHandles;  // kind letter and upper-cased name
 
 template <class Record>
 void TakeStandIns(const void* table, int32_t count, Record* (*at)(const void*, int32_t)) {
@@ -98,6 +103,7 @@ void RWE_DxfAllocReset() {
   g_rweByLayerOf = nullptr;
   g_standInTables = 0;
   g_tablesSeen = false;
+  g_lateHandles.clear();
   RWE_DxfEntityReadReset();
 }
 
@@ -1348,6 +1354,103 @@ int CRweDrawing::ReadDxfObjects() {
 
 // --- the main loop ---
 
+namespace {
+// BLOCKS or ENTITIES before any TABLES: the read is about to make records
+// (the defaults, and one for each name an entity gives) whose handles come
+// from the counter, which so far is past only the handles read. A handle
+// the file gives later (an entity's, a record's) would then be held twice,
+// and a save renumbered the file's object. One pass over the rest of the
+// file's groups moves the counter past every handle in it first; only such
+// files pay for it. An R12 read gives every object a new handle anyway.
+//
+// The same pass notes the handle of each layer, linetype, text style,
+// dimension style and block record of the late TABLES by its name (the
+// first record of a name), so that the record the read makes for a name an
+// entity gives takes the handle the file's record of that name has: the
+// record that fills it later keeps the file's handle.
+const char* const kLateKinds[] = {"LAYER", "LTYPE", "STYLE", "DIMSTYLE", "BLOCK_RECORD"};
+
+std::string LateKey(int kind, const char* name) {
+  std::string key = char('0' + kind) + std::string(name);
+  RWE_StrUpper(&key[1]);
+  return key;
+}
+
+void SeedPastTheFileHandles(CRweDrawing* d) {
+  if (IsR12(d)) return;
+  CRweBitReader& in = In();
+  const uint64_t at = in.Position();
+  RWE_HANDLE most = 0;
+  bool sectionName = false, inTables = false;
+  int kind = -1;  // of the record being passed, in kLateKinds
+  std::string name;
+  RWE_HANDLE handle = 0;
+  auto note = [&] {
+    if (kind < 0 || name.empty() || !handle) return;
+    try {
+      g_lateHandles.emplace(LateKey(kind, name.c_str()), handle);
+    } catch (const std::bad_alloc&) {
+      throw CRweFailure(kRweOutOfMemory);
+    }
+  };
+  for (int code = in.ReadGroupCode(); code != -1; code = in.ReadGroupCode()) {
+    if ((code == 5 && kind != 3) || (code == 105 && kind == 3)) {
+      handle = in.ReadHandle();
+      most = std::max(most, handle);
+    } else if (code == 5 || code == 105) {
+      most = std::max(most, RWE_HANDLE(in.ReadHandle()));
+    } else if (code == 0) {
+      const char* v = in.ReadValueText();
+      if (!v || RWE_StrCmpNoCase(v, "EOF") == 0) break;
+      note();
+      sectionName = RWE_StrCmpNoCase(v, "SECTION") == 0;
+      kind = -1;
+      for (int k = 0; inTables && k < 5; ++k)
+        if (RWE_StrCmpNoCase(v, kLateKinds[k]) == 0) kind = k;
+      name.clear();
+      handle = 0;
+    } else if (code == 2 && (sectionName || kind >= 0)) {
+      const char* v = in.ReadValueText();
+      if (!v) break;
+      if (sectionName) inTables = RWE_StrCmpNoCase(v, "TABLES") == 0;
+      sectionName = false;
+      if (kind >= 0) {
+        try {
+          name = v;
+        } catch (const std::bad_alloc&) {
+          throw CRweFailure(kRweOutOfMemory);
+        }
+      }
+    } else {
+      in.SkipGroupValue();
+    }
+  }
+  note();
+  in.Seek(at);
+  d->PassHandle(most);
+}
+}  // namespace
+
+RWE_HANDLE RWE_DxfLateRecordHandle(const void* table, const char* name) {
+  if (g_lateHandles.empty() || !name || !*name) return 0;
+  CRweDrawing* d = RWE_CurrentDrawing();
+  const void* const tables[] = {&d->layers, &d->ltypes, &d->styles, &d->dimStyles, &d->blocks};
+  for (int k = 0; k < 5; ++k) {
+    if (tables[k] != table) continue;
+    std::unordered_map<std::string, RWE_HANDLE>::iterator it;
+    try {
+      it = g_lateHandles.find(LateKey(k, name));
+    } catch (const std::bad_alloc&) {
+      throw CRweFailure(kRweOutOfMemory);
+    }
+    if (it == g_lateHandles.end()) return 0;
+    const RWE_HANDLE h = it->second;
+    g_lateHandles.erase(it);  // one record takes it
+    return h;
+  }
+  return 0;
+}
+
 int32_t CRweDrawing::ReadDxf() {
   CRweBitReader& in = stream;
   // The load has attached the file and detected its form.
@@ -1394,10 +1497,12 @@ int32_t CRweDrawing::ReadDxf() {
       code = ReadDxfTables();
       ResolveHeaderTableNames();
     } else if (RWE_StrCmpNoCase(v, "BLOCKS") == 0) {
+      if (!(sectionMarks & kMarkTables)) SeedPastTheFileHandles(this);
       MakeMissingDefaults(3);
       code = ReadDxfBlocks();
       sectionMarks |= kMarkBlocks;
     } else if (RWE_StrCmpNoCase(v, "ENTITIES") == 0) {
+      if (!(sectionMarks & kMarkTables)) SeedPastTheFileHandles(this);
       code = in.ReadGroupCode();  // the 0 before the first entity
       if (code == -1) return 0;
       MakeMissingDefaults(4);
@@ -1411,7 +1516,11 @@ int32_t CRweDrawing::ReadDxf() {
     }
   }
   FinishPlaceholders(plotStyles);
+  g_lateHandles.clear();
   RWE_DxfBindPendingApps();
+  // Without a TABLES section the header's names find the records the
+  // entities made.
+  if (!g_tablesSeen) ResolveHeaderNamesFound();
   // A file without $ACADVER (R12 files often have no HEADER) is of R12.
   if (!header.ACADVER[0]) std::strcpy(header.ACADVER, "AC1009");
   header.CMLSTYLE = mlineStyles.HandleByName(header.CMLSTYLESTR);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/api/eed.h"
 #include "engine/api/registry.h"
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/strings.h"
@@ -77,7 +78,38 @@ void RWE_DxfWrite::IndexNames() {
   blockRecords.Add(bt.model.handle, &bt.model);
   blockRecords.Add(bt.paper.handle, &bt.paper);
   for (int32_t i = 0; i < bt.count; ++i) blockRecords.Add(bt.records[i]->handle, bt.records[i]);
+  auto records = [](const CRweSymbolTable& t, HandleIndex<CRweObject*>& index) {
+    index.Reset(t.count);
+    for (int32_t i = 0; i < t.count; ++i)
+      if (CRweObject* r = t.GetRecord(i)) index.Add(r->handle, r);
+  };
+  records(drawing->appids, appRecords);
+  records(drawing->layers, layerRecords);
 }
+
+namespace {
+// The extended-data cursor's records of handles during a write.
+CRweObject* WriteRecordOf(const CRweSymbolTable& t, RWE_HANDLE h) {
+  RWE_DxfWrite& w = RWE_DxfOut();
+  const RWE_DxfWrite::HandleIndex<CRweObject*>* index = &t == &w.drawing->appids   ? &w.appRecords
+                                                        : &t == &w.drawing->layers ? &w.layerRecords
+                                                                                   : nullptr;
+  if (!index || index->empty()) return t.FindByHandle(h);
+  CRweObject* const* r = index->Find(h);
+  return r ? *r : nullptr;
+}
+
+// The cursor answers from the write's indexes until the write ends, however
+// it ends; the records' pointers do not outlive it (the drawing may end).
+struct WriteRecordFinder {
+  WriteRecordFinder() { RWE_EedSetRecordFinder(WriteRecordOf); }
+  ~WriteRecordFinder() {
+    RWE_EedSetRecordFinder(nullptr);
+    RWE_DxfOut().appRecords.Clear();
+    RWE_DxfOut().layerRecords.Clear();
+  }
+};
+}  // namespace
 
 int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   int32_t target = (ver == 13 || ver == 14 || ver == 15) ? ver : header.DXFVERSION;
@@ -110,7 +142,10 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   dimNameCursor = 0;
   dimNameNumber = 1;
   w.out.WriteBehind();
-  WriteDxfSections();
+  {
+    WriteRecordFinder finder;
+    WriteDxfSections();
+  }
   // Its records' pointers do not outlive the write (the drawing may end).
   w.blockRecords.Clear();
   bool ok = w.out.Flush();

@@ -486,13 +486,40 @@ void CRweDrawing::MakeMissingDefaults(int32_t level) {
   if (level >= 3 && !(sectionMarks & kMarkTables)) {
     MakeHandleMap();
     MakeDefaultTableRecords();
+    // A HEADER read before names the current records and holds $SNAPANG:
+    // the file's values win over the defaults' (the names are turned into
+    // handles once their records exist).
+    const char* const names[] = {header.CLAYERSTR, header.TEXTSTYLESTR, header.CELTYPESTR, header.DIMSTYLESTR,
+                                 header.DIMTXSTYSTR};
+    const double snapAngle = header.SNAPANG;
     SetHeaderReferences();
+    header.SNAPANG = snapAngle;
+    if (names[0]) header.CLAYERSTR = names[0];
+    if (names[1]) header.TEXTSTYLESTR = names[1];
+    if (names[2]) header.CELTYPESTR = names[2];
+    if (names[3]) header.DIMSTYLESTR = names[3];
+    if (names[4]) header.DIMTXSTYSTR = names[4];
+    ResolveHeaderNamesFound();
     sectionMarks |= kMarkTables;
   }
   if (level == 4 && !(sectionMarks & kMarkBlocks)) {
     MakeSpaceBlockRecords();
     sectionMarks |= kMarkBlocks;
   }
+}
+
+void CRweDrawing::ResolveHeaderNamesFound() {
+  // A name without a record (yet) keeps the handle it has.
+  auto resolve = [](const CRweSymbolTable& t, const char* name, RWE_HANDLE& h) {
+    if (CRweObject* r = name ? t.FindByName(name) : nullptr) h = r->handle;
+  };
+  resolve(layers, header.CLAYERSTR, header.CLAYER);
+  defaultLayer = header.CLAYER;
+  resolve(styles, header.TEXTSTYLESTR, header.TEXTSTYLE);
+  resolve(ltypes, header.CELTYPESTR, header.CELTYPE);
+  defaultLtype = header.CELTYPE;
+  resolve(dimStyles, header.DIMSTYLESTR, header.DIMSTYLE);
+  resolve(styles, header.DIMTXSTYSTR, header.DIMTXSTY);
 }
 
 int32_t CRweDrawing::FinishDxfRead() {

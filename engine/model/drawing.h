@@ -120,6 +120,8 @@ class CRweDrawing {
   void MakeDefaultObjects();
   void MakeR2000Objects();
   void MakeMissingDefaults(int32_t level);
+  // The header's current-record names of records that exist, into their handles.
+  void ResolveHeaderNamesFound();
   int32_t FinishDxfRead();
   // BLOCK and ENDBLK entities of a block record; 1, or 0 when refused.
   int32_t MakeBlockEntities(CRweBlockRecord* record);

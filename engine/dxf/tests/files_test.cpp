@@ -323,6 +323,87 @@ TEST_F(DxfFiles, TablesAfterTheEntitiesFillTheRecordsTheEntitiesMade) {
   CDBEndOperation(n);
 }
 
+// The header read before late tables (or without any) keeps its current
+// layer, linetype and text style and $SNAPANG: the defaults made for the
+// entities set them to "0", BYLAYER, STANDARD and 0, and a save wrote those.
+TEST_F(DxfFiles, TheHeaderReadBeforeTheTablesKeepsItsCurrentRecords) {
+  const std::string head =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$CLAYER\n8\nWalls\n9\n$CELTYPE\n6\nDashed\n"
+      "9\n$TEXTSTYLE\n7\nNotes\n9\n$SNAPANG\n50\n30.0\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n5\n100\n8\nWalls\n6\nDashed\n10\n0\n20\n0\n11\n1\n21\n1\n"
+      "0\nTEXT\n5\n101\n8\n0\n7\nNotes\n10\n0\n20\n0\n40\n1\n1\nx\n0\nENDSEC\n";
+  const std::string tables =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLTYPE\n0\nLTYPE\n5\n14\n2\nDASHED\n70\n0\n3\nD\n72\n65\n73\n0\n40\n0\n"
+      "0\nENDTAB\n0\nTABLE\n2\nLAYER\n0\nLAYER\n5\n10\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n"
+      "0\nLAYER\n5\n11\n2\nWALLS\n70\n0\n62\n3\n6\nDASHED\n0\nENDTAB\n"
+      "0\nTABLE\n2\nSTYLE\n0\nSTYLE\n5\n12\n2\nNOTES\n70\n0\n40\n0\n41\n1\n3\ntxt\n0\nENDTAB\n0\nENDSEC\n";
+  const struct {
+    const char* name;
+    std::string text;
+  } files[] = {{"tables_last.dxf", head + tables + "0\nEOF\n"}, {"no_tables.dxf", head + "0\nEOF\n"}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string in = Path(f.name), out = Path((std::string("saved_") + f.name).c_str());
+    std::ofstream(in) << f.text;
+    int32_t n = CDBStartFileReading(in.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    CRweDrawing* d = Drawing(n);
+    const CRweObject* walls = d->layers.FindByName("walls");
+    const CRweObject* dashed = d->ltypes.FindByName("dashed");
+    const CRweObject* notes = d->styles.FindByName("notes");
+    ASSERT_TRUE(walls && dashed && notes);
+    EXPECT_EQ(d->header.CLAYER, walls->handle);
+    EXPECT_EQ(d->defaultLayer, walls->handle);
+    EXPECT_EQ(d->header.CELTYPE, dashed->handle);
+    EXPECT_EQ(d->header.TEXTSTYLE, notes->handle);
+    EXPECT_DOUBLE_EQ(d->header.SNAPANG, 30.0);
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    CDBEndOperation(n);
+    std::string saved = Bytes(out);
+    saved.erase(std::remove(saved.begin(), saved.end(), '\r'), saved.end());
+    std::transform(saved.begin(), saved.end(), saved.begin(), [](char c) { return char(std::tolower(c)); });
+    for (const char* v : {"$clayer\n8\nwalls\n", "$celtype\n6\ndashed\n", "$textstyle\n7\nnotes\n"})
+      EXPECT_NE(saved.find(v), std::string::npos) << v;
+  }
+}
+
+// The records a read makes before late tables (the defaults, a layer an
+// entity names) took handles from the counter that the file gives later:
+// the stand-in layer took the INSERT's 101 and a save renumbered the INSERT.
+// Every handle of the file's entities is written again, none twice, and the
+// records the entities' names made keep the handles of the file's records
+// that fill them.
+TEST_F(DxfFiles, EntitiesBeforeTheTablesKeepTheirHandles) {
+  const std::string late = std::string(TEKUMA_SOURCE_DIR) + "/engine/tests/corpus/dxf/tables_after_entities.dxf";
+  const std::string out = Path("saved.dxf");
+  int32_t n = CDBStartFileReading(late.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+  CDBEndOperation(n);
+  std::string saved = Bytes(out);
+  saved.erase(std::remove(saved.begin(), saved.end(), '\r'), saved.end());
+  std::istringstream groups(saved);
+  std::map<std::string, std::string> kindOf;    // handle -> the kind written with it
+  std::map<std::string, std::string> handleOf;  // kind and name of a record -> its handle
+  std::string code, value, kind, handle;
+  while (std::getline(groups, code) && std::getline(groups, value)) {
+    if (code == "0") kind = value, handle.clear();
+    if ((code == "5" && kind != "DIMSTYLE") || code == "105") {
+      handle = value;
+      EXPECT_TRUE(kindOf.emplace(value, kind).second) << "handle " << value << " of " << kind << " and "
+                                                      << kindOf[value];
+    }
+    if (code == "2" && kind != "TABLE" && kind != "SECTION") handleOf.emplace(kind + " " + value, handle);
+  }
+  EXPECT_EQ(kindOf["100"], "LINE");
+  EXPECT_EQ(kindOf["101"], "INSERT");
+  EXPECT_EQ(kindOf["30"], "LINE");  // the block's
+  EXPECT_EQ(handleOf["LAYER WALLS"], "11");
+  EXPECT_EQ(handleOf["LTYPE DASHED"], "14");
+  EXPECT_EQ(handleOf["BLOCK_RECORD DOOR"], "20");
+  EXPECT_EQ(handleOf["BLOCK_RECORD *Model_Space"], "1F");
+}
+
 // Extended data naming an application the APPID table lacks: the
 // application is registered only once the whole file is read, so its new
 // handle is none that the file gives later (here the next line's, which

@@ -125,4 +125,51 @@ TEST_F(DxfManyNames, FilesOfTwentyThousandNamesReadInLinearTime) {
   }
 }
 
+// Saving is linear too: each application of extended data was found by a
+// walk of the APPID table for its handle, and each CLASS by a walk of the
+// class list for its number.
+TEST_F(DxfManyNames, FilesOfTwentyThousandNamesSaveInLinearTime) {
+  using std::to_string;
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* last;  // a text that only a whole file holds
+  } files[] = {
+      {"application names of one entity's extended data",
+       Entities(
+           kHead15, [](int i) { return "1001\nAPP" + to_string(i) + "\n1000\nx\n"; },
+           "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n"),
+       "\nAPP19999\r\n1000\r\nx\r\n"},
+      {"classes",
+       std::string(kHead15) + "  0\nSECTION\n  2\nCLASSES\n" +
+           [] {
+             std::string s;
+             // As many as class numbers (500 on, 16-bit) allow, nearly.
+             for (int i = 0; i < 30000; ++i)
+               s += "  0\nCLASS\n  1\nKIND" + to_string(i) + "\n  2\nAcDbKind" + to_string(i) +
+                    "\n  3\nApp\n 90\n0\n280\n0\n281\n0\n";
+             return s;
+           }() +
+           "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
+       "\nKIND29999\r\n2\r\nAcDbKind29999\r\n"},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string path = Path("names.dxf"), out = Path("saved.dxf");
+    std::ofstream(path, std::ios::binary) << f.bytes;
+    const int32_t n = CDBStartFileReading(path.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(CDBEndOperation(n), 0);
+    // Under the sanitizers 0.02 s each; the walks took 2.7 s (applications)
+    // and 1.2 s (classes).
+    EXPECT_LT(seconds, 0.4);
+    std::ifstream in(out, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find(f.last), std::string::npos);
+  }
+}
+
 }  // namespace
