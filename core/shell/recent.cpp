@@ -180,7 +180,11 @@ int APP_BuildRecentMenu() {
   // A plug-in's own recent-file menu holds its items outside the main menu:
   // it is asked too, so that a second build changes the items it made.
   auto has = [&](UINT id) { return HasItem(main, id) || HasItem(recent, id); };
-  if (!has(kFirstRecentId)) AppendMenuA(recent, MF_SEPARATOR, 0, nullptr);
+  // The list gets a line of its own above it, unless the menu already ends
+  // with one (the main menu's File pop-up does: two lines showed).
+  const int count = GetMenuItemCount(recent);
+  const bool endsWithLine = count > 0 && (GetMenuState(recent, UINT(count - 1), MF_BYPOSITION) & MF_SEPARATOR);
+  if (!has(kFirstRecentId) && !endsWithLine) AppendMenuA(recent, MF_SEPARATOR, 0, nullptr);
   for (int i = 0; i < g_count; ++i) {
     char text[512];
     APP_RecentMenuText(i, g_list[i].Path, g_list[i].Name, text, sizeof text);

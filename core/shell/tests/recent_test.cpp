@@ -137,13 +137,17 @@ TEST_F(Recent, MenuItemsFollowTheListWithoutDoubling) {
   APP_AddRecentFile(0, "C:\\b.kmd", "B");
   int before = GetMenuItemCount(menu);
   ASSERT_EQ(APP_BuildRecentMenu(), 1);
-  EXPECT_EQ(GetMenuItemCount(menu), before + 3);  // separator and two items
+  EXPECT_EQ(GetMenuItemCount(menu), before + 2);  // two items after the menu's closing line
   EXPECT_EQ(ItemText(menu, 21), "&1 C:\\b.kmd (B)");
   EXPECT_EQ(ItemText(menu, 22), "&2 C:\\a.kmd (A)");
   APP_AddRecentFile(0, "C:\\a.kmd", "A");
   ASSERT_EQ(APP_BuildRecentMenu(), 1);
-  EXPECT_EQ(GetMenuItemCount(menu), before + 3);
+  EXPECT_EQ(GetMenuItemCount(menu), before + 2);
   EXPECT_EQ(ItemText(menu, 21), "&1 C:\\a.kmd (A)");
+  // One line between the menu's last command and the list: the File menu
+  // once ended with a separator of its own, and the list added another.
+  auto separator = [&](int at) { return (GetMenuState(menu, UINT(at), MF_BYPOSITION) & MF_SEPARATOR) != 0; };
+  for (int i = 1; i < GetMenuItemCount(menu); ++i) EXPECT_FALSE(separator(i - 1) && separator(i)) << "at " << i;
 }
 
 // ---- The address list ----------------------------------------------------------------
