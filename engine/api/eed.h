@@ -91,6 +91,14 @@ class CRweEedCursor {
   // Points a pending block at the application of that name, registering it
   // when the drawing has none; false when it cannot be registered.
   static bool BindApp(CRweEedBlock* b, const char* name) noexcept;
+  // Codes a layer item at the end of the current block whose layer has no
+  // record yet (a reader meets the name before the layer, or the file never
+  // gives it): its handle is held as zeros until BindLayer sets it. The
+  // block, with the item's offset in it, or null without a current block or
+  // when memory is refused.
+  CRweEedBlock* AppendPendingLayer(uint32_t* offset) noexcept;
+  // Sets the handle of the pending layer item at offset of the block.
+  static void BindLayer(CRweEedBlock* b, uint32_t offset, RWE_HANDLE layer) noexcept;
 
   // Decodes the item at the cursor into rec (cleared first).
   int32_t ReadItem(RWE_EED* rec) noexcept;

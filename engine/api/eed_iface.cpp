@@ -451,6 +451,19 @@ bool CRweEedCursor::BindApp(CRweEedBlock* b, const char* name) noexcept {
   return true;
 }
 
+CRweEedBlock* CRweEedCursor::AppendPendingLayer(uint32_t* offset) noexcept {
+  if (!head_ || !block_) return nullptr;
+  uint8_t item[9] = {kCodeLayer};
+  uint32_t at = block_->length;
+  if (!block_->Append(item, sizeof item)) return nullptr;
+  *offset = at;
+  return block_;
+}
+
+void CRweEedCursor::BindLayer(CRweEedBlock* b, uint32_t offset, RWE_HANDLE layer) noexcept {
+  if (b && offset + 9 <= b->length && b->bytes[offset] == kCodeLayer) PutBE(b->bytes + offset + 1, layer, 8);
+}
+
 int32_t CRweEedCursor::AddApp(const RWE_EED* app, const RWE_EED* data) noexcept {
   if (!app || !data || !head_) return RWE_INVALID_PARAMETER;
   if (!ValidAppName(app) || data->code == RWE_EED_APPNAME) return RWE_INVALID_PARAMETER;

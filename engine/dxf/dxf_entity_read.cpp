@@ -331,12 +331,40 @@ void OpenPendingApp(const char* name) {
   g_pendingEnd = &p->next;
 }
 
+// Layer items of extended data whose layer had no record when they were
+// read, in the order met: the layer may come later in the file (a table
+// record's data naming a later layer, or TABLES after ENTITIES), or never.
+// Each is bound once the whole file is read, to the layer of its name or,
+// when the file has none, to one made for it as for an entity's layer name,
+// so that the file's reference is kept.
+struct PendingLayer {
+  CRweEedBlock* block;  // null when the item could not be coded
+  uint32_t offset;      // of the item in the block
+  const char* name;
+  PendingLayer* next;
+};
+PendingLayer* g_pendingLayerFirst = nullptr;
+PendingLayer** g_pendingLayerEnd = &g_pendingLayerFirst;
+
+void AppendPendingLayer(const char* name) {
+  CRweDrawing* d = D();
+  if (!d->eedCursor.Block()) return;  // data before any application
+  auto* p = static_cast<PendingLayer*>(RWE_DxfAlloc(1, sizeof(PendingLayer)));
+  p->name = d->CopyText(name);
+  if (!p->name) throw CRweFailure(kRweOutOfMemory);
+  // A full block drops the item, as it drops any other.
+  p->block = d->eedCursor.AppendPendingLayer(&p->offset);
+  *g_pendingLayerEnd = p;
+  g_pendingLayerEnd = &p->next;
+}
+
 }  // namespace
 
 // Extended data: each group becomes one item that the drawing's cursor
 // (pointed at the entity being read) codes into the entity's blocks; 1001
 // opens a block of its own. Items the cursor refuses (data before any
-// application, a layer not in the table) are dropped, as are unknown codes.
+// application) are dropped, as are unknown codes; a layer not in the table
+// yet waits for the end of the read (PendingLayer).
 // A text longer than an item holds is cut to its 255 characters; a binary
 // chunk longer than an item holds is dropped whole rather than cut.
 void CRweEntity::ReadDxfEed(int code) {
@@ -357,8 +385,15 @@ void CRweEntity::ReadDxfEed(int code) {
         return;
       }
       break;
-    case 1000:
-    case 1003: text(in.ReadValueText()); break;
+    case 1000: text(in.ReadValueText()); break;
+    case 1003:
+      text(in.ReadValueText());
+      // An empty name names no layer, and no layer is made for it.
+      if (rec.value.text[0] && !D()->layers.FindByName(rec.value.text)) {
+        AppendPendingLayer(rec.value.text);
+        return;
+      }
+      break;
     case 1002: {
       const char* t = in.ReadValueText();
       rec.value.text[0] = t ? t[0] : 0;
@@ -400,10 +435,18 @@ void RWE_DxfEntityReadReset() {
   ++g_readSerial;
   g_pendingFirst = nullptr;
   g_pendingEnd = &g_pendingFirst;
+  g_pendingLayerFirst = nullptr;
+  g_pendingLayerEnd = &g_pendingLayerFirst;
 }
 
 
-void RWE_DxfBindPendingApps() {
+void RWE_DxfBindPendingEed() {
+  // Layers first: binding an application shortens its block's reference,
+  // which moves the items behind it.
+  for (PendingLayer* p = g_pendingLayerFirst; p; p = p->next)
+    if (p->block) CRweEedCursor::BindLayer(p->block, p->offset, LayerOf(p->name));
+  g_pendingLayerFirst = nullptr;
+  g_pendingLayerEnd = &g_pendingLayerFirst;
   for (PendingApp* p = g_pendingFirst; p; p = p->next)
     if (!CRweEedCursor::BindApp(p->block, p->name)) throw CRweFailure(kRweOutOfMemory);
   g_pendingFirst = nullptr;

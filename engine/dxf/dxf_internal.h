@@ -350,9 +350,10 @@ void* RWE_DxfAlloc(int64_t count, size_t size);
 void RWE_DxfAllocReset();
 // Forgets the record names the entity readers looked up (a new read).
 void RWE_DxfEntityReadReset();
-// Binds the blocks of extended data read before their application's record
-// (registering applications the file never gave); at the end of a read.
-void RWE_DxfBindPendingApps();
+// Binds the layer items and the blocks of extended data read before their
+// layer's or application's record (making the layers and registering the
+// applications the file never gave); at the end of a read.
+void RWE_DxfBindPendingEed();
 // The value of the current group as a pooled text.
 char* RWE_DxfString();
 

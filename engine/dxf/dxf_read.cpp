@@ -1517,7 +1517,7 @@ int32_t CRweDrawing::ReadDxf() {
   }
   FinishPlaceholders(plotStyles);
   g_lateHandles.clear();
-  RWE_DxfBindPendingApps();
+  RWE_DxfBindPendingEed();
   // Without a TABLES section the header's names find the records the
   // entities made.
   if (!g_tablesSeen) ResolveHeaderNamesFound();

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/dxf/dxf_internal.h"
 #include "engine/dxf/dxf_load.h"
@@ -457,6 +458,72 @@ TEST_F(DxfFiles, UnregisteredApplicationTakesAFreeHandle) {
     CDBEndOperation(m);
   }
   CDBEndOperation(n);
+}
+
+// The records of a saved ASCII file ("LINE", or a table record as "LAYER
+// name") with their extended-data groups in file order, as "code value".
+std::map<std::string, std::vector<std::string>> EedGroupsOf(const std::string& path) {
+  std::string text = Bytes(path);
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  std::istringstream groups(text);
+  std::map<std::string, std::vector<std::string>> of;
+  std::string code, value, kind, key;
+  while (std::getline(groups, code) && std::getline(groups, value)) {
+    const int c = std::atoi(code.c_str());
+    if (c == 0) kind = key = value;
+    if (c == 2 && key == kind && kind != "SECTION" && kind != "TABLE") of[key = kind + " " + value];
+    if (c >= 1000) of[key].push_back(std::to_string(c) + " " + value);
+  }
+  return of;
+}
+
+// A layer that extended data names (1003) before the read has met its
+// record was dropped from the data: one the file's late TABLES give, one a
+// later record of the same table gives (the usual order), and one the file
+// never gives. Each is kept now, bound by name once the whole file is read;
+// a layer the file lacks is made, as for an entity's layer. The saved
+// file, and that file's binary form read and saved again, hold every group
+// in its place (the applications here are bound at the end too, which
+// moves the items behind their reference).
+TEST_F(DxfFiles, ExtendedDataKeepsLayersNamedBeforeTheirRecords) {
+  using Groups = std::vector<std::string>;
+  const std::string corpus = std::string(TEKUMA_SOURCE_DIR) + "/engine/tests/corpus/dxf/";
+  const struct {
+    const char* file;
+    std::map<std::string, Groups> eed;
+  } cases[] = {
+      {"eed_layers_before_late_tables.dxf",
+       {{"LINE", {"1001 APP1", "1003 LATER", "1000 note", "1003 NEVER", "1003 0", "1070 7"}}}},
+      {"eed_layer_later_in_its_table.dxf",
+       {{"LAYER A", {"1001 APP1", "1003 B", "1003 A"}},
+        {"LINE", {"1001 APP1", "1003 B", "1003 Never", "1000 after"}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string ascii = Path("eed.dxf"), binary = Path("eed_b.dxf"), again = Path("eed_again.dxf");
+    int32_t n = CDBStartFileReading((corpus + c.file).c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    ASSERT_EQ(CDBSaveAsDxf15(n, ascii.c_str(), 0), 0);
+    ASSERT_EQ(CDBSaveAsDxf15(n, binary.c_str(), 1), 0);
+    CDBEndOperation(n);
+    int32_t m = CDBStartFileReading(binary.c_str());
+    ASSERT_GE(m, 0) << RWE_Registry().Message();
+    ASSERT_EQ(CDBSaveAsDxf15(m, again.c_str(), 0), 0);
+    CDBEndOperation(m);
+    for (const std::string& out : {ascii, again}) {
+      SCOPED_TRACE(out);
+      auto saved = EedGroupsOf(out);
+      for (const auto& [owner, groups] : c.eed) {
+        EXPECT_EQ(saved[owner], groups) << owner;
+        // Every layer named has its record in the saved table.
+        for (const std::string& g : groups)
+          if (g.compare(0, 5, "1003 ") == 0) EXPECT_EQ(saved.count("LAYER " + g.substr(5)), 1u) << g;
+      }
+    }
+    Outside o = Check(ascii);
+    EXPECT_EQ(o.errors, 0);
+    EXPECT_EQ(o.entities, 1);
+  }
 }
 
 // A second outside reader: GDAL's ogrinfo lists every entity of the
