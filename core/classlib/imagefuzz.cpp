@@ -17,9 +17,15 @@ namespace {
 
 // A private folder of the process for the input and output files.
 const std::string& Folder() {
+  // Removed again at exit (each input's files are removed after it), so
+  // that runs leave no folders behind in /tmp.
+  static char made[32];
   static const std::string folder = [] {
     char tmpl[] = "/tmp/tekuma-imagefuzz-XXXXXX";
-    return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
+    if (!mkdtemp(tmpl)) return std::string("/tmp");
+    std::snprintf(made, sizeof made, "%s", tmpl);
+    std::atexit([] { ::rmdir(made); });
+    return std::string(tmpl);
   }();
   return folder;
 }

@@ -120,6 +120,23 @@ LONG CAD_FileData::LoadPathFile(const char* path) {
     for (LONG got; (got = File.Read(chunk, kChunk)) > 0;) bytes.append(chunk, static_cast<size_t>(got));
     const char* const all = bytes.data();
     size_t offset = 0;
+    // Where the next line feed and the next "[" lie at or after a place,
+    // kept while the records before them are read: searched from each
+    // record, a file without line breaks was read in time that grew with
+    // the square of its length (2.3 MB took 9 s).
+    struct Next {
+      char c;
+      size_t at = 0;
+      bool known = false;
+    } feed{'\n'}, bracket{'['};
+    auto after = [&](Next& x, size_t from) {
+      if (!x.known || x.at < from) {
+        const void* q = std::memchr(all + from, x.c, bytes.size() - from);
+        x.at = q ? static_cast<size_t>(static_cast<const char*>(q) - all) : bytes.size();
+        x.known = true;
+      }
+      return x.at - from;
+    };
     while (offset < bytes.size() && bytes.size() - offset >= 6) {
       const char* buf = all + offset;
       const size_t n = bytes.size() - offset;
@@ -137,9 +154,9 @@ LONG CAD_FileData::LoadPathFile(const char* path) {
         std::string recorded;
         // The path opens on its own line (a line without one never takes
         // a later line's path); it runs to its "]", however far that is.
-        const void* lineEnd = std::memchr(buf, '\n', n);
-        size_t line = lineEnd ? static_cast<size_t>(static_cast<const char*>(lineEnd) - buf) : n;
-        const char* open = static_cast<const char*>(std::memchr(buf, '[', line));
+        const size_t line = after(feed, offset);
+        const size_t bracketAt = after(bracket, offset);
+        const char* open = bracketAt < line ? buf + bracketAt : nullptr;
         if (open) {
           size_t p = static_cast<size_t>(open - buf) + 1;
           bool closed = false;

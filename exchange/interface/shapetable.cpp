@@ -449,8 +449,12 @@ int CShapeTable::LoadControlFont(int entry, int at) {
   CopyName(font->fileName, sizeof font->fileName, d.name);
   font->dataOffset = d.offset;
   auto set = std::make_shared<KDW_ShapeSet>();
+  // The shapes of a font lie apart in the file, so their definitions
+  // together are no longer than it: offsets that name one long shape again
+  // and again (32767 times 64 KB from a 200 KB file) are damage.
+  uint64_t taken = 0;
   // One shape at an offset: length, width, definition.
-  auto readShape = [this](uint32_t offset, KDW_Shape& s, bool withNumber) {
+  auto readShape = [this, &taken](uint32_t offset, KDW_Shape& s, bool withNumber) {
     unsigned char h[12];
     uint32_t head = withNumber ? 12 : 10;
     if (!ControlRead(offset, h, head)) return false;
@@ -458,6 +462,8 @@ int CShapeTable::LoadControlFont(int entry, int at) {
     if (withNumber) s.number = r.U16();
     s.length = r.U16();
     s.width = r.F64();
+    taken += head + s.length;
+    if (taken > m_controlLength) return false;
     s.definition.reset(new unsigned char[s.length + 1u]);
     s.definition[s.length] = 0;
     return ControlRead(offset + head, s.definition.get(), s.length);

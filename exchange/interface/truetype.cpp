@@ -291,6 +291,10 @@ int CTrueTypeFont::SetChar(uint16_t code) {
     return true;
   };
   uint16_t flags = 0;
+  // TrueType numbers the points of a glyph, its components' together, in
+  // 16 bits: more is damage. Without the bound, a few kilobytes of
+  // components naming one glyph of 65535 points made gigabytes of points.
+  size_t points = 0;
   do {
     Record r;
     uint16_t component, a, b;
@@ -315,6 +319,8 @@ int CTrueTypeFont::SetChar(uint16_t code) {
       r.xScale = int16_t(s[0]), r.scale01 = int16_t(s[1]), r.scale10 = int16_t(s[2]), r.yScale = int16_t(s[3]);
     }
     if (!ReadSimple(component, r)) return m_records.clear(), -1;
+    points += r.xs.size();
+    if (points > 65535) return m_records.clear(), -1;
     r.charGlyph = glyph;
     r.compFlags = flags;
     m_records.push_back(std::move(r));

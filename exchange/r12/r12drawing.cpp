@@ -122,6 +122,7 @@ int CR12Drawing::OpenDWG(const char* name, CDB_OPEN_MODE mode) {
   }
   m_fileName = name;
   m_input->m_inEntities = 0;
+  m_blockRecords.clear();
   const int32_t length = m_input->GetFileLength();
   if (length != 0) {
     auto fail = [this](short error) {

@@ -17,6 +17,7 @@
 #include <set>
 #include <vector>
 #include <string>
+#include <unordered_map>
 
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/dxfgroup.h"
@@ -71,6 +72,14 @@ class CR12Drawing : public CBaseDrawing {
   // DWG jumps: a jump record met twice in one walk is a loop (0).
   void ResetJumps() { m_jumps.clear(); }
   bool NoteJump(int32_t position) { return m_jumps.insert(position).second; }
+  // DWG blocks: each record of the blocks area belongs to one block. A
+  // record that another block's walk already met is damage (0): block
+  // records that all point into one long run would read it once per block.
+  bool NoteBlockRecord(int32_t position) {
+    if (m_blockReading < 0) return true;
+    auto seen = m_blockRecords.emplace(position, m_blockReading);
+    return seen.second || seen.first->second == m_blockReading;
+  }
   // Locator words of a DWG file (0 without a file): 0 entities start,
   // 1 entities end, 2 blocks start, 3 extras start.
   int32_t Locator(int word) const;
@@ -281,6 +290,10 @@ class CR12Drawing : public CBaseDrawing {
   // count down to the pool's end.
   CR12EntityPool* m_entityPool = new CR12EntityPool;
   std::set<int32_t> m_jumps;
+  // The block ReadDwgBlock walks (-1 none) and the block each record
+  // position met by such a walk belongs to.
+  int m_blockReading = -1;
+  std::unordered_map<int32_t, int> m_blockRecords;
   std::set<int> m_numberedAnonymous;
   // The files this drawing's references reached (upper-cased Windows
   // paths, its own included): a file met again is a cycle.

@@ -74,6 +74,10 @@ int16_t CR12Entity::ReadDwgHeader(CR12Drawing* d, unsigned char* h, bool peek, i
     if (f->m_inEntities && at >= end && at < extras) return -2;
     if (!ReadExact(f, h, 8)) return 0;
     const uint16_t length = Length(h);
+    // A record a peek stops at is claimed when it is read or passed over:
+    // the record after a block's ENDBLK is the next block's.
+    if (((h[0] & 0x80) || h[0] == 18 || !peek) && !d->NoteBlockRecord(at))
+      return d->SetError(KDW_ERR_DXF_VERSION), int16_t(0);
     if (h[0] & 0x80) {
       // A deleted record; a length that does not pass its header is damage.
       if (length < 8) return d->SetError(KDW_ERR_DXF_VERSION), int16_t(0);
@@ -109,6 +113,7 @@ int CR12Entity::SkipDwgRecord(CR12Drawing* d) {
   if (ReadDwgHeader(d, h, true, 0, nullptr) != 1) return 0;
   CDrawingFile* f = d->GetInputFile();
   if (Length(h) < 8) return 0;
+  if (!d->NoteBlockRecord(f->GetPos())) return d->SetError(KDW_ERR_DXF_VERSION), 0;
   f->SetPos(Length(h), 1);
   return 1;
 }
@@ -491,6 +496,12 @@ CR12Block* CR12Drawing::ReadDwgBlock(int n) {
   int32_t offset = int32_t(uint32_t(dwg[35]) | uint32_t(dwg[36]) << 8 | uint32_t(dwg[37]) << 16);
   m_input->SetPos(Locator(2) + offset, 0);
   ResetJumps();
+  struct Walk {
+    int& reading;
+    int before;
+    ~Walk() { reading = before; }
+  } walk{m_blockReading, m_blockReading};
+  m_blockReading = n;
   const bool viewing = m_viewFlag != 0;
   CR12EntBlock start(this);
   char next = ' ';

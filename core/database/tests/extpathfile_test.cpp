@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -222,6 +223,31 @@ TEST_F(PathFileTest, ReaderSkipsBadLinesAndStaysWithinWhatItRead) {
   EXPECT_EQ(e[0].path, "");
   EXPECT_EQ(e[1].id, 7);
   EXPECT_EQ(e[1].path, Home() + "R.TXT");
+}
+
+// Records that follow one another without line breaks read as with them
+// (each resynchronises three bytes after its "]"), in time that grows with
+// the file: 160,000 of them (2.3 MB) took 9 s when every record searched
+// the rest of the file for its line's end.
+TEST_F(PathFileTest, RecordsWithoutLineBreaksReadInOnePass) {
+  std::string glued = "1:TEXT[C:\\A.TXT]xx3:JPEG[C:\\B.JPG]xx";
+  WriteFile(dir.Host("g.PTH"), Bytes(glued));
+  ASSERT_EQ(f->LoadPathFile(dir.Win("g.PTH").c_str()), 0);
+  std::vector<Entry> e = Entries();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].path, Home() + "A.TXT");
+  EXPECT_EQ(e[1].id, 3);
+  EXPECT_EQ(e[1].kind, EXTERNAL_JPEG);
+  EXPECT_EQ(e[1].path, Home() + "B.JPG");
+
+  std::string many;
+  for (int i = 1; i <= 160000; ++i) many += std::to_string(i) + ":TEXT[]xx";
+  WriteFile(dir.Host("m.PTH"), Bytes(many));
+  f->m_extPaths.Count(0);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(f->LoadPathFile(dir.Win("m.PTH").c_str()), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  EXPECT_EQ(f->CountExternalPath(), 160000);
 }
 
 TEST_F(PathFileTest, ALineLongerThanAnyBufferReadsBackAsWritten) {

@@ -6,7 +6,8 @@ usage: make_fonts.py KIND OUT JSON
   unifont  [[number, "name", "hex"], ...]                    (file order)
   bigfont  {"ranges": [[first, last], ...], "index": [[code, length, offset], ...]}
   control  {"header": "ZQNT Control Shapes", "fonts": [
-             {"name": "TXT", "kind": k >= 0, "shapes": [[number, width, "name", "hex"], ...]},
+             {"name": "TXT", "kind": k >= 0, "shapes": [[number, width, "name", "hex"], ...],
+              "alias": true (optional: every other slot names the first shape)},
              {"name": "BIG", "kind": -1, "highest": m, "shapes": [...]},
              {"name": "KANJI.SHX", "kind": -2, "ranges": [...], "index": [...]}]}
 A definition is the shape's name, a zero byte, then its bytes. All numbers
@@ -67,10 +68,14 @@ def control(desc):
         if kind >= 0:
             table_at = len(data)
             data += bytes(4 * (kind + 1))
+            slots = {}
             for n, width, name, h in f["shapes"]:
                 d = definition(name, h)
-                struct.pack_into("<I", data, table_at + 4 * n, directory_end + len(data))
+                slots[n] = directory_end + len(data)
                 data += struct.pack("<Hd", len(d), width) + d
+            for n in range(kind + 1):
+                at = slots.get(n, slots[f["shapes"][0][0]] if f.get("alias") else 0)
+                struct.pack_into("<I", data, table_at + 4 * n, at)
         elif kind == -1:
             ss = f["shapes"]
             data += struct.pack("<HH", f["highest"], len(ss))

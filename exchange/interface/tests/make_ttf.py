@@ -9,6 +9,8 @@ make_ttf.py build small|many|nomap OUT
   many:  the same maps over 300 glyphs; code 300 maps to the last glyph,
          whose advance is 777.
   nomap: only a format-6 map.
+  crowded: the small font with "P", one contour of 30000 points, "D" a
+         composite of P twice (60000 points) and "E" of P three times (90000).
 make_ttf.py dump FONT CODE...
   one line per code whose glyph is simple or empty:
   "code advance lsb contours [ends e,e,...] [steps x:y:on,...]"
@@ -44,6 +46,17 @@ def build(kind, out):
     pen.addComponent("A", (1, 0, 0, 1, 10, 20))
     pen.addComponent("B", (0.5, 0, 0, 0.75, 300, -5))
     glyphs["C"] = pen.glyph()
+    if kind == "crowded":
+        order += ["P", "D", "E"]
+        fb.setupGlyphOrder(order)
+        glyphs["P"] = outline([[(i % 7, i % 5) for i in range(30000)]])
+        for name, parts in (("D", ["P", "P"]), ("E", ["P", "P", "P"])):
+            pen = TTGlyphPen(glyphs)
+            for part in parts:
+                pen.addComponent(part, (1, 0, 0, 1, 0, 0))
+            glyphs[name] = pen.glyph()
+        # E has more points than maxp can count: left as set up.
+        fb.font.recalcBBoxes = False
     fb.setupGlyf(glyphs)
     metrics = {n: (500, 0) for n in order}
     metrics["A"] = (600, 100)
@@ -53,6 +66,8 @@ def build(kind, out):
     fb.setupHorizontalMetrics(metrics)
     fb.setupHorizontalHeader(ascent=800, descent=-200)
     cmap = {32: "space", 65: "A", 66: "B", 67: "C", 300: order[-1] if kind == "many" else "B"}
+    if kind == "crowded":
+        cmap.update({68: "D", 69: "E", 80: "P"})
     fb.setupCharacterMap(cmap)
     fb.setupNameTable({"familyName": "Fixture", "styleName": "Regular"})
     fb.setupOS2()

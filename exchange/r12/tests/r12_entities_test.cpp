@@ -868,6 +868,35 @@ TEST(R12DwgEntities, DamagedSectionsEnd) {
   }
 }
 
+// BLOCK records that point into another block's records: read once per
+// record, 1000 of them over 2000 LINEs took 30 s and 900 MB for a 160 KB
+// file. The first block keeps its records; a block that meets them again is
+// damaged, and the blocks before it stay.
+TEST(R12DwgEntities, BlocksSharingRecordsAreDamaged) {
+  std::string lines;
+  for (int i = 0; i < 2000; ++i) lines += std::string(i ? ", " : "") + "{\"type\": 1}";
+  std::string sharing;
+  for (int i = 0; i < 1000; ++i) sharing += std::string(i ? ", " : "") + "{\"name\": \"C" + std::to_string(i) + "\"}";
+  DwgLoaded l("{\"tables\": {\"BLOCK\": [" + sharing + "]}, \"blocks\": [{\"name\": \"B\", \"entities\": [" + lines +
+              "]}]}");
+  ASSERT_EQ(l.ok, 1);
+  ASSERT_EQ(l.d.GetBlockTableCount(), 1001);
+  std::vector<std::string> names;
+  CDB_STARTBLOCK_ENTITY_type b;
+  for (short r = l.d.GetFirstBlock(&b); r >= 0; r = l.d.GetNextBlock(&b)) {
+    names.push_back(Text(b.name));
+    delete[] b.name;
+    delete[] b.name2;
+    delete[] b.xref_path;
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"C0"}));
+  EXPECT_EQ(l.d.EntityCount(0), 2000 + 1);
+  // Read again on its own, a block keeps its records; the next one does not.
+  ASSERT_NE(l.d.LoadBlock(0), nullptr);
+  EXPECT_EQ(l.d.LoadBlock(1), nullptr);
+  EXPECT_EQ(l.d.LoadBlock(1000), nullptr);
+}
+
 TEST(R12DwgEntities, ViewModeHandsEveryRecordOnce) {
   Viewer owner;
   DwgLoaded l("{\"entities\": [{\"type\": 1}, {\"type\": 24, \"raw\": \"" + std::string(88, '0') +

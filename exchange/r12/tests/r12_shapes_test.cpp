@@ -250,6 +250,25 @@ TEST_F(ShapeFonts, ControlShapeFile) {
   e.CloseDWGFile();
 }
 
+// Slots that all name one shape: a few fit in the file and load; 1000 over a
+// shape of 1000 bytes cannot lie apart in it and are damage (such offsets
+// made 2.6 GB from a 200 KB file).
+TEST_F(ShapeFonts, ControlShapesSharingOneDefinition) {
+  const std::string big = std::string(2000, '1');
+  MakeFont(t, "control", "KADWX.SDX",
+           R"({"fonts": [{"name": "FEW", "kind": 3, "alias": true, "shapes": [[0, 1.0, "S", "00"]]},
+                         {"name": "MANY", "kind": 999, "alias": true, "shapes": [[0, 1.0, "L", ")" + big + R"("]]}]})");
+  kernel::SetWindowsFolders(t.Linux("").c_str(), t.Linux("").c_str());
+  CShapeTable s(nullptr);
+  ASSERT_EQ(s.OpenControlShapes(), 1);
+  ASSERT_EQ(s.LoadFont("FEW", nullptr), 1);
+  char name[64];
+  EXPECT_EQ(s.GetShapeName(0, 3, name), 1);
+  EXPECT_STREQ(name, "S");
+  EXPECT_EQ(s.LoadFont("MANY", nullptr), 0);
+  EXPECT_EQ(s.GetFontCount(), 1);
+}
+
 // A style's font replaced at its index; a replacement found nowhere leaves
 // the empty stand-in there.
 TEST_F(ShapeFonts, LoadFontAtReplacesInPlace) {

@@ -107,6 +107,22 @@ TEST_F(FontTest, SimpleEmptyAndCompositeGlyphs) {
   EXPECT_TRUE(script::History().empty());
 }
 
+// A composite's points are numbered in 16 bits: 60000 are read, 90000 are
+// damage (components naming one large glyph again and again made gigabytes).
+TEST_F(FontTest, CompositePointsPastSixteenBitsAreDamage) {
+  const short f = InitFont(h, Build("crowded").c_str());
+  ASSERT_EQ(f, 0);
+  ASSERT_EQ(SetCurrentChar(h, f, 'D'), 2);
+  ASSERT_EQ(SetGlyf(h, f, 2), 0);
+  EXPECT_EQ(GetPointCount(h, f), 30000);
+  EXPECT_EQ(SetCurrentChar(h, f, 'E'), -123);
+  EXPECT_EQ(SetGlyf(h, f, 1), -123);
+  // The font still reads its other characters.
+  EXPECT_EQ(SetCurrentChar(h, f, 'P'), 1);
+  EXPECT_EQ(GetPointCount(h, f), 30000);
+  EXPECT_TRUE(script::History().empty());
+}
+
 TEST_F(FontTest, MapChoiceFollowsTheGlyphCount) {
   // Both maps and at most 256 glyphs: format 0 answers, so 300 is unmapped.
   const short small = InitFont(h, Build("small").c_str());
