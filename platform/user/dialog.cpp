@@ -24,6 +24,7 @@ struct DialogState {
   int baseY = 12;
   bool modal = false;
   bool ended = false;
+  bool enablesOwner = false;  // the modal loop disabled the owner and gives it back
   INT_PTR result = 0;
   WORD defId = 0;  // 0: look for a BS_DEFPUSHBUTTON
   HWND savedFocus = nullptr;
@@ -298,6 +299,7 @@ static INT_PTR RunModal(HWND dlg, HWND owner) {
     ownerWasEnabled = true;
     EnableWindow(owner, FALSE);
   }
+  if (DialogState* st = State(dlg)) st->enablesOwner = ownerWasEnabled;
   if (!Ended(dlg) && !IsWindowVisible(dlg)) ShowWindow(dlg, SW_SHOWNORMAL);
   script::Shown shown;
   shown.kind = "dialog";
@@ -374,8 +376,10 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   if (!d || !IsWindow(dialog)) return FALSE;
   d->ended = true;
   d->result = result;
-  // The owner comes back before the dialog goes, so the activation returns to it.
-  if (d->modal) {
+  // The owner comes back before the dialog goes, so the activation returns
+  // to it; an owner that was disabled already (by a modal dialog under this
+  // one) stays so, and the activation goes to the window above it.
+  if (d->modal && d->enablesOwner) {
     HWND owner = GetWindow(dialog, GW_OWNER);
     if (owner && IsWindow(owner) && !IsWindowEnabled(owner)) EnableWindow(owner, TRUE);
   }

@@ -546,6 +546,16 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: PaintList(h, lb); return 0;
     case WM_ENABLE: Redraw(h); return 0;
+    case WM_SETREDRAW:
+      // While the flag is off the changes paint nothing and drop what was
+      // pending; turned back on, the list paints all of itself, as a list
+      // box does: callers fill it between the two and invalidate nothing.
+      DefWindowProcA(h, msg, wp, lp);
+      if (wp) {
+        UpdateScroll(h, lb);
+        Redraw(h);
+      }
+      return 0;
     case WM_SETFOCUS:
       lb->focused = true;
       Redraw(h);

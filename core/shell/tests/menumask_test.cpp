@@ -11,6 +11,8 @@
 #include "core/database/windowdata.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/menumask.h"
+#include "core/shell/menus.h"
+#include "core/shell/personal.h"
 #include "core/shell/shell.h"
 #include "core/shell/buildmode.h"
 #include "core/shell/tests/shellfixture.h"
@@ -283,6 +285,21 @@ TEST_F(MenuMask, UpdateHandlerEnablesByTheRowAndNamesTheSaveItems) {
   parts.m_nIndex = static_cast<UINT>(pos);
   parts.m_nID = 393;
   EXPECT_EQ(APP_UpdateCommandUI(&parts, 393), 1);
+  // The menu's parts placement, registered for the personal box's parts
+  // buttons as the start-up does, is greyed: its parts sheet is not built.
+  char empty[1] = "";
+  CLI_AddCommand(391, 1, APP_PartsPlaceCommand, empty, empty, empty);
+  APP_SetDesktopApplication(1);  // as the program runs: the whole menu
+  ASSERT_EQ(APP_IsCommandBuilt(391), 1);
+  CCmdUI place;
+  place.m_hMenu = APP_FindMenuItem(full_, 391, &pos);
+  place.m_nIndex = static_cast<UINT>(pos);
+  place.m_nID = 391;
+  ASSERT_NE(place.m_hMenu, nullptr);
+  EnableMenuItem(place.m_hMenu, 391, MF_BYCOMMAND | MF_ENABLED);
+  EXPECT_EQ(APP_UpdateCommandUI(&place, 391), 1);
+  EXPECT_TRUE(GetMenuState(place.m_hMenu, 391, MF_BYCOMMAND) & MF_GRAYED);
+  APP_SetDesktopApplication(0);
   // Nothing changes while a plug-in builds a shortcut menu.
   APP_ShortcutMenuBuilding = 1;
   EXPECT_EQ(APP_UpdateCommandUI(&ui, 103), 0);

@@ -276,6 +276,31 @@ TEST_F(ListBoxTest, OwnerDrawFixedAsksOnceForTheHeight) {
   EXPECT_EQ(LbText(lb, 1), "y");  // owner-drawn with strings keeps its texts
 }
 
+// A list refilled with its redraw flag off paints nothing meanwhile and
+// all of its new items once the flag is back on, with nothing invalidated
+// by the caller (the plan and layer dialog showed a new layer only after
+// something else repainted the list).
+TEST_F(ListBoxTest, ItemsAddedWithRedrawOffArePaintedOnceItIsBackOn) {
+  rec.measureHeight = 16;
+  HWND lb = Make(LBS_OWNERDRAWFIXED | LBS_NOTIFY, 100);
+  ASSERT_TRUE(lb);
+  Send(lb, LB_ADDSTRING, 0, 1);
+  UpdateWindow(dlg);
+  rec.draws.clear();
+  Send(lb, WM_SETREDRAW, FALSE);
+  Send(lb, LB_RESETCONTENT);
+  Send(lb, LB_ADDSTRING, 0, 1);
+  Send(lb, LB_ADDSTRING, 0, 2);
+  UpdateWindow(dlg);
+  EXPECT_TRUE(rec.draws.empty());
+  Send(lb, WM_SETREDRAW, TRUE);
+  UpdateWindow(dlg);
+  ASSERT_EQ(rec.draws.size(), 2u);
+  EXPECT_EQ(rec.draws[0].itemData, 1u);
+  EXPECT_EQ(rec.draws[1].itemData, 2u);
+  EXPECT_EQ(rec.draws[1].rcItem.top, 16);
+}
+
 TEST_F(ListBoxTest, AFullListAnswersErrSpaceAndKeepsItsItems) {
   HWND lb = Make(LBS_NOTIFY);
   for (int i = 0; i < TEKUMA_LIST_MAX_ITEMS; ++i) ASSERT_GE(Send(lb, LB_ADDSTRING, 0, Str("x")), 0);

@@ -210,6 +210,31 @@ TEST_F(DialogTest, ModalDialogFromTemplateIsAnsweredByItsScript) {
   EXPECT_EQ(s.answer, IDOK);
 }
 
+// A modal dialog opened from another, both owned by the frame: its end
+// leaves the frame disabled under the first one, which becomes active
+// again (the frame took the keys, and its clicks, while the first dialog
+// still ran).
+TEST_F(DialogTest, ANestedDialogEndingLeavesTheFrameDisabledAndTheOuterOneActive) {
+  Answer a, b;
+  bool frameEnabledAfterInner = true;
+  HWND activeAfterInner = nullptr, outer = nullptr;
+  INT_PTR inner = 0;
+  script::OnDialog("TEST_DLG", [&](HWND dlg) {
+    outer = dlg;
+    script::OnDialog("TEST_DLG", [](HWND d) { script::PressButton(d, IDOK); });
+    inner = DialogBoxParamA(nullptr, "TEST_DLG", frame_, SettingsProc, reinterpret_cast<LPARAM>(&b));
+    frameEnabledAfterInner = IsWindowEnabled(frame_);
+    activeAfterInner = GetActiveWindow();
+    script::PressButton(dlg, IDOK);
+  });
+  EXPECT_EQ(DialogBoxParamA(nullptr, "TEST_DLG", frame_, SettingsProc, reinterpret_cast<LPARAM>(&a)), IDOK);
+  EXPECT_EQ(inner, IDOK);
+  EXPECT_FALSE(frameEnabledAfterInner);
+  EXPECT_EQ(activeAfterInner, outer);
+  EXPECT_TRUE(IsWindowEnabled(frame_));
+  EXPECT_EQ(GetActiveWindow(), frame_);
+}
+
 TEST_F(DialogTest, UnscriptedDialogsAnswerTheirDefaultAndNeverBlock) {
   Answer a;
   a.name = "既定";
