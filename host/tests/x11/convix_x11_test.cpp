@@ -382,14 +382,9 @@ bool MeasureRow(BottomRow* row) {
 // the FLX type, the FLX export dialog opens and its OK writes the drawing,
 // which the exchange library reads back with the plan's layer and line.
 void SaveFlxThroughSaveAs(Session& s) {
-  CTkmdView* v = APP_GetView();
-  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
-  const short plan = CLI_GetCurPlan();
-  CLI_LayerStruct l{};
-  std::strcpy(l.Name, "Wall");
-  l.Mode = 2;
-  const LONG at = CLI_InsertLayer(plan, &l, 1);
+  const LONG at = AddViewLayer("Wall");
   ASSERT_GE(at, 0);
+  const short plan = CLI_GetCurPlan();
   CLI_SetCurLayer(static_cast<short>(CLI_GetLayerIdx(plan, CLI_CountLayer(plan) - 1)));
   const LONG prim = CLI_InsertPrim();
   ASSERT_GE(prim, 0);

@@ -162,13 +162,7 @@ TEST(X11DxfDialogs, EscapeAndTheCloseBoxEndTheImportDialogWithNothingImported) {
 // draws inside its own rectangle; Escape and the close box end it with
 // nothing written.
 void EndExportByKeys(Session& s) {
-  CTkmdView* v = APP_GetView();
-  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
-  const short plan = CLI_GetCurPlan();
-  CLI_LayerStruct l{};
-  std::strcpy(l.Name, "Wall");
-  l.Mode = 2;
-  ASSERT_GE(CLI_InsertLayer(plan, &l, 1), 0);
+  ASSERT_GE(AddViewLayer("Wall"), 0);
   script::OnMessageBox("", IDOK, false);
   const std::string out = s.Dir() + "/out.dxf";
   std::string fileDialog;

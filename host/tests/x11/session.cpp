@@ -26,6 +26,7 @@
 #include "host/mainwindow.h"
 #include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
+#include "platform/base/sjis.h"
 #include "platform/mfc/afxext.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/user/menubar.h"
@@ -60,6 +61,16 @@ std::string ViewProject(bool counted) {
   const char* plan = CLI_GetCurPlanName();
   std::string shown = std::string(name) + "|" + (plan ? plan : "");
   return counted ? shown + "|" + N(CLI_CountPlan()) : shown;
+}
+
+LONG AddViewLayer(const char* name) {
+  CTkmdView* v = APP_GetView();
+  if (!v || CLI_SetCurProject(v->m_windowId) != 0) return -1;
+  const short plan = CLI_GetCurPlan();
+  CLI_LayerStruct l{};
+  sjis::CopyBounded(l.Name, sizeof l.Name, name);
+  l.Mode = 2;
+  return CLI_InsertLayer(plan, &l, 1);
 }
 
 bool ReadPng(const std::string& path, Picture* out) {

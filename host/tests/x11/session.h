@@ -38,6 +38,9 @@ std::string N(long v);
 // The project and current plan of the drawing view ("name|plan"; with
 // counted, "|" and its count of plans after them), empty without a view.
 std::string ViewProject(bool counted = false);
+// A drawing layer of that name added to the current plan of the drawing
+// view's project; the insert's answer, below 0 on failure.
+LONG AddViewLayer(const char* name);
 
 // One step: the driver's commands, made when the step starts (so that they
 // may use where windows opened by the step before are), and what ends it.
