@@ -1,11 +1,20 @@
 #include "engine/model/table.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
 #include "engine/model/strings.h"
+
+namespace {
+
+// Memory refused to a table's name index: the table is walked until it has
+// grown to twice its size, and the index is tried again then.
+int32_t RetryIndexFrom(int32_t count) { return count > INT32_MAX / 2 ? INT32_MAX : count * 2; }
+
+}  // namespace
 
 // --- symbol tables -------------------------------------------------------
 
@@ -106,15 +115,14 @@ void CRweSymbolTable::SetCount(int32_t n) {
 void CRweSymbolTable::IndexAll() {
   nameIndex.Clear();
   if (count < indexFrom) return;
-  // Refused: the table is walked until it has grown to twice its size.
-  if (!nameIndex.Build(records, count)) indexFrom = count > INT32_MAX / 2 ? INT32_MAX : count * 2;
+  if (!nameIndex.Build(records, count)) indexFrom = RetryIndexFrom(count);
 }
 
 void CRweSymbolTable::IndexAdded(int32_t position) {
   if (!nameIndex.Active()) {
     if (count >= indexFrom) IndexAll();
   } else if (!nameIndex.Added(records, count, position)) {
-    indexFrom = count > INT32_MAX / 2 ? INT32_MAX : count * 2;
+    indexFrom = RetryIndexFrom(count);
   }
 }
 
@@ -153,7 +161,7 @@ void CRweSymbolTable::SetRecordName(CRweObject* record, const char* name) {
 
 void CRweSymbolTable::Renamed(CRweObject* record, const char* oldName) {
   if (nameIndex.Active() && !nameIndex.Renamed(records, count, record, oldName))
-    indexFrom = count > INT32_MAX / 2 ? INT32_MAX : count * 2;
+    indexFrom = RetryIndexFrom(count);
 }
 
 CRweObject* CRweLayerTable::NewRecord() { return new CRweLayerRecord; }
@@ -302,7 +310,7 @@ CRweBlockRecord* CRweBlockTable::NewRecord() {
 void CRweBlockTable::IndexAll() {
   nameIndex.Clear();
   if (count < indexFrom) return;
-  if (!nameIndex.Build(records, count)) indexFrom = count > INT32_MAX / 2 ? INT32_MAX : count * 2;
+  if (!nameIndex.Build(records, count)) indexFrom = RetryIndexFrom(count);
 }
 
 void CRweBlockTable::SetRecordName(CRweBlockRecord* record, const char* name) {
@@ -315,7 +323,7 @@ void CRweBlockTable::SetRecordName(CRweBlockRecord* record, const char* name) {
 void CRweBlockTable::Renamed(CRweBlockRecord* record, const char* oldName) {
   if (record == &model || record == &paper) return;  // found by their fixed names
   if (nameIndex.Active() && !nameIndex.Renamed(records, count, record, oldName))
-    indexFrom = count > INT32_MAX / 2 ? INT32_MAX : count * 2;
+    indexFrom = RetryIndexFrom(count);
 }
 
 // --- classes -------------------------------------------------------------
