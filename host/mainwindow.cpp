@@ -7,6 +7,7 @@
 #include "core/database/filelist.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/shell.h"
 #include "platform/base/sjis.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/user/script.h"
@@ -168,6 +169,9 @@ bool MakeMainWindow(HWND frame) {
   SendMessageA(frame, kHostCreateView, 0, reinterpret_cast<LPARAM>(g_pane));
   CTkmdView* view = APP_GetView();
   if (!view) return false;
+  // The start-up's first document sits in the hidden client window; the
+  // view's project is the one a person works on.
+  APP_DropUnseenStartupDocuments();
   // Placed once the view is inside: the frame lays itself out around it.
   PlaceMainWindow(frame);
   ShowBars(f);

@@ -317,6 +317,10 @@ void APP_UpdateMenuMask(int full) {
       ShellControl.SetParamLabels(none, 0, 1);
       ShellControl.SetParamMask(none, flags, 0);
       ShellControl.ClearPositionValues();
+      ViewControl.UpdateTerminateButton();
+      // No view is left, so neither its rectangle nor its zoom means anything.
+      APP_ClearViewRect();
+      APP_ClearZoom();
     }
     Conditions c = Gather();
     for (CAD_CommandMaskStruct& r : Table()) {

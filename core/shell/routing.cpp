@@ -551,7 +551,9 @@ int APP_ExecBuiltinCommand(int id) {
   int answer = 0;
   if (row) answer = row->run ? row->run(id) : 1;
   CMainFrame* frame = APP_GetMainFrame();
-  if (row && answer && frame && FileWindowList.CountWindow() > 0) APP_UpdateMenuMask(1);
+  // Also once the last window has closed: the masking then ends the command
+  // and empties the boxes and the status bar.
+  if (row && answer && frame && frame->m_hWnd) APP_UpdateMenuMask(1);
   return answer;
 }
 

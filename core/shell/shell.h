@@ -54,6 +54,9 @@ extern std::string APP_StartupFile;
 // own that nobody sees. Nothing when there is no such project, when the
 // view shows it already or when it holds changes.
 void APP_ShowStartupFileInView();
+// Closes the start-up's documents nobody sees once the drawing view shows a
+// project of its own (unnamed and unchanged ones only).
+void APP_DropUnseenStartupDocuments();
 
 // Previous command id and menu number of the central execution.
 extern int32_t APP_PrevCommand;

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <thread>
+#include <vector>
 
 #include "core/classlib/app.h"
 #include "core/classlib/control.h"
@@ -537,6 +538,31 @@ void APP_ShowStartupFileInView() {
       FileWindowList.DeleteFile(fileId);
     if (!FileWindowList.FindFile(fileId)) APP_OpenFilePath(APP_StartupFile.c_str());
     return;
+  }
+}
+
+void APP_DropUnseenStartupDocuments() {
+  CTkmdView* view = APP_GetView();
+  CWinApp* app = AfxGetApp();
+  if (!view || !app) return;
+  // The start-up's first document went to a frame the desktop hides; with the
+  // drawing view showing its own project it would only linger unseen, keep
+  // the menus as if a drawing were open once the view's project closes, and
+  // give the status bar its rectangle. Only an unnamed, unchanged one goes:
+  // a recovered or opened project is a person's work.
+  std::vector<CTkmdDoc*> unseen;
+  for (CDocTemplate* t : app->DocTemplates())
+    for (CDocument* d : t->Documents()) {
+      CTkmdDoc* doc = dynamic_cast<CTkmdDoc*>(d);
+      if (!doc || doc == view->GetDocument() || doc->IsEmbeddedDoc() || doc->IsModified()) continue;
+      CAD_FileData* f = FileWindowList.FindFile(doc->m_fileId);
+      if (!f || *f->FileName() || f->GetEditFlag()) continue;
+      unseen.push_back(doc);
+    }
+  for (CTkmdDoc* doc : unseen) doc->OnCloseDocument();
+  if (CTkmdDoc* shown = view->GetDocument(); shown && FileWindowList.FindFile(shown->m_fileId)) {
+    FileWindowList.SetCurFile(shown->m_fileId);
+    FileWindowList.SetCurWindow(view->m_windowId);
   }
 }
 

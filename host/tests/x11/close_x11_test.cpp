@@ -6,9 +6,11 @@
 #include <set>
 #include <string>
 
+#include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/statusbar.h"
 #include "host/tests/x11/session.h"
 
 namespace {
@@ -18,6 +20,12 @@ using namespace x11app;
 bool ViewShowsAProject(Session& s) {
   CTkmdView* v = s.View();
   return v && FileWindowList.FindWindow(v->m_windowId) != nullptr;
+}
+
+// The status bar's rectangle and zoom panes.
+std::string ViewPanes() {
+  CPromptStatusBar* bar = APP_GetStatusBar();
+  return bar ? bar->GetPaneText(2) + "|" + bar->GetPaneText(3) : "no bar";
 }
 
 std::string Title(Session& s) {
@@ -41,13 +49,17 @@ size_t ViewColours(Session& s, const char* name) {
 
 void CloseThenNew(Session& s) {
   ASSERT_TRUE(ViewShowsAProject(s));
+  EXPECT_EQ(FileWindowList.CountFile(), 1) << "a project nobody sees is open beside the view's";
   ASSERT_GT(ViewColours(s, "open"), 1u) << "the paper and its navigation frame";
+  EXPECT_NE(ViewPanes(), "|") << "an open view shows its rectangle and zoom";
   std::vector<Step> close = MenuPathSteps(s, "ﾌｧｲﾙ", {"閉じる"});
   ASSERT_FALSE(close.empty());
   close.back().done = [&s] { return !ViewShowsAProject(s); };
   ASSERT_TRUE(s.Run(close));
   EXPECT_EQ(ViewColours(s, "closed"), 1u) << "the closed drawing is still on the screen";
   EXPECT_EQ(Title(s), "Tekuma");
+  EXPECT_EQ(ViewPanes(), "|") << "the closed view's rectangle and zoom stay in the status bar";
+  EXPECT_TRUE(GetMenuState(GetMenu(s.Main()), 103, MF_BYCOMMAND) & MF_GRAYED) << "上書き保存 with no project";
 
   std::vector<Step> made = MenuPathSteps(s, "ﾌｧｲﾙ", {"新規作成"});
   ASSERT_FALSE(made.empty());
