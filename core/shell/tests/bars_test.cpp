@@ -3,6 +3,7 @@
 // registry, the status bars and the dialog bars.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/api/frame.h"
 #include "core/api/shellsvc.h"
@@ -406,6 +407,60 @@ TEST_F(BarsTest, TheMainBarShowsItsPictures) {
   EXPECT_TRUE(AnyPixel(f->m_mainBar.m_hWnd, save, RGB(0, 0, 128)));  // the diskette
   EXPECT_FALSE(AnyPixel(f->m_mainBar.m_hWnd, save, RGB(255, 0, 0)));
   EXPECT_TRUE(AnyPixel(f->m_mainBar.m_hWnd, del, RGB(255, 0, 0)));  // the red cross of delete
+}
+
+// The 16 x 15 pixels of a button picture resource, row by row.
+std::vector<COLORREF> PicturePixels(UINT id) {
+  std::vector<COLORREF> px;
+  HBITMAP bm = LoadBitmapA(App.Instance(), MAKEINTRESOURCEA(id));
+  if (!bm) return px;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bm);
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 16; ++x) px.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bm);
+  return px;
+}
+
+// What the resource script draws for a command without a picture of its
+// own: its number in the text band (rows 5 to 9) under a coloured mark
+// across row 1 (columns 2 to 13), and nothing else.
+bool IsNumberLabel(const std::vector<COLORREF>& px) {
+  const COLORREF face = RGB(192, 192, 192);
+  const COLORREF mark = px[1 * 16 + 2];
+  if (mark == face) return false;
+  for (int y = 0; y < 15; ++y)
+    for (int x = 0; x < 16; ++x) {
+      COLORREF c = px[static_cast<size_t>(y * 16 + x)];
+      if (y == 1) {
+        if ((x >= 2 && x <= 13) != (c == mark)) return false;
+      } else if ((y < 5 || y > 9) && c != face) {
+        return false;
+      }
+    }
+  return true;
+}
+
+TEST_F(BarsTest, EveryGroupBarButtonHasAPictureOfItsOwn) {
+  CMainFrame* f = Started();
+  ASSERT_NE(f, nullptr);
+  for (int i = 0; i < 8; ++i) {
+    const APP_GroupBarDef& def = kGroupBars[i];
+    // A button whose picture does not load is left off its bar.
+    EXPECT_EQ(f->m_groupBars[i].CountButtons(), def.Count) << "bar " << def.OpenedBy;
+    std::vector<std::vector<COLORREF>> pictures;
+    for (int k = 0; k < def.Count; ++k) {
+      const UINT cmd = def.Commands[k];
+      std::vector<COLORREF> px = PicturePixels(cmd);
+      ASSERT_EQ(px.size(), 240u) << cmd;
+      EXPECT_FALSE(IsNumberLabel(px)) << cmd << " is drawn as its number";
+      for (int j = 0; j < k; ++j)
+        EXPECT_TRUE(px != pictures[static_cast<size_t>(j)]) << cmd << " looks like " << def.Commands[j];
+      pictures.push_back(px);
+    }
+  }
 }
 
 TEST_F(BarsTest, TheBitmapBarTakesFiftyButtons) {
