@@ -172,6 +172,8 @@ bool MakeMainWindow(HWND frame) {
   // The start-up's first document sits in the hidden client window; the
   // view's project is the one a person works on.
   APP_DropUnseenStartupDocuments();
+  // Projects the start-up recovered went there too: the first is shown.
+  APP_ShowHiddenProjectInView();
   // Placed once the view is inside: the frame lays itself out around it.
   PlaceMainWindow(frame);
   ShowBars(f);

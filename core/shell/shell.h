@@ -57,6 +57,10 @@ void APP_ShowStartupFileInView();
 // Closes the start-up's documents nobody sees once the drawing view shows a
 // project of its own (unnamed and unchanged ones only).
 void APP_DropUnseenStartupDocuments();
+// Gives the drawing view the first project of a hidden frame (the start-up
+// opens recovered projects before the view exists), when the view's own is
+// fresh; the hidden frame closes.
+void APP_ShowHiddenProjectInView();
 
 // Previous command id and menu number of the central execution.
 extern int32_t APP_PrevCommand;

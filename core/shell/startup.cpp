@@ -566,6 +566,59 @@ void APP_DropUnseenStartupDocuments() {
   }
 }
 
+void APP_ShowHiddenProjectInView() {
+  CTkmdView* view = APP_GetView();
+  CTkmdDoc* mine = view ? view->GetDocument() : nullptr;
+  CWinApp* app = AfxGetApp();
+  if (!mine || !app || mine->IsEmbeddedDoc()) return;
+  // Only a fresh project of the view makes room: never a person's work.
+  CAD_FileData* own = FileWindowList.FindFile(mine->m_fileId);
+  if (own && (*own->FileName() || own->GetEditFlag() || mine->IsModified() || !mine->ClientItems().empty())) return;
+  CTkmdDoc* hidden = nullptr;
+  CTkmdView* hiddenView = nullptr;
+  for (CDocTemplate* t : app->DocTemplates())
+    for (CDocument* d : t->Documents()) {
+      CTkmdDoc* doc = dynamic_cast<CTkmdDoc*>(d);
+      if (hidden || !doc || doc == mine || doc->IsEmbeddedDoc() || !FileWindowList.FindFile(doc->m_fileId)) continue;
+      for (CView* v : doc->Views()) {
+        CTkmdView* tv = dynamic_cast<CTkmdView*>(v);
+        if (tv && tv != view && FileWindowList.FindWindow(tv->m_windowId)) {
+          hidden = doc;
+          hiddenView = tv;
+          break;
+        }
+      }
+    }
+  if (!hidden) return;
+  const LONG fileId = hidden->m_fileId;
+  const LONG windowId = static_cast<LONG>(hiddenView->m_windowId);
+  // The view's fresh project goes first (its window and its record).
+  if (own) ViewControl.OnDestroy(view);
+  // The hidden frame hands its window, project and items over and closes
+  // without touching them.
+  hiddenView->m_windowId = -1;
+  hidden->m_fileId = 0;
+  for (COleClientItem* item : hidden->ClientItems()) {
+    hidden->RemoveItem(item);
+    mine->AddItem(item);
+  }
+  mine->m_lastItemId = hidden->m_lastItemId;
+  mine->m_fileId = fileId;
+  view->m_windowId = windowId;
+  mine->SetPathName(hidden->GetPathName().c_str(), FALSE);
+  mine->SetTitle(hidden->GetTitle().c_str());
+  mine->SetModifiedFlag(hidden->IsModified());
+  hidden->SetModifiedFlag(FALSE);
+  hidden->OnCloseDocument();
+  FileWindowList.SetCurFile(fileId);
+  if (FileWindowList.SetCurWindow(windowId) == 0 && view->m_hWnd) {
+    RECT r;
+    GetClientRect(view->m_hWnd, &r);
+    CurWindow->SetDrawSize(r.right - r.left, r.bottom - r.top);
+    view->Invalidate(TRUE);
+  }
+}
+
 // ---- Application message -------------------------------------------------
 
 BOOL CAD_ShellControl::OnUserMessage(int code, int value) {

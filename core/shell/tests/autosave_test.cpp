@@ -22,6 +22,7 @@
 #include "core/shell/autosave.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/shell.h"
 #include "core/shell/statusbar.h"
 #include "core/shell/tests/shellfixture.h"
 #include "platform/kernel/files.h"
@@ -306,6 +307,44 @@ TEST_F(Recovery, AnsweringNoDropsTheListAtOnceAndTheCopiesAtTheExit) {
   EXPECT_EQ(APP_CountDocuments(), 1);  // only the first document
   CloseApplication();
   EXPECT_FALSE(Exists(copy));
+}
+
+// The desktop's drawing view comes after the start-up: the recovered
+// project, opened into a frame the desktop hides, is the one it shows; the
+// view's own fresh project and the start-up's unseen one go.
+TEST_F(Recovery, TheDrawingViewShowsTheRecoveredProject) {
+  std::string copy = LeaveCopy("KDT0A2B.KMC");
+  const std::string plan = Win(dir_ + "/plan.kmd");
+  LeaveList("KIF00A2.TMP", ";This File Created by Tekuma\n" + plan + "," + Win(copy) + "\n");
+  script::OnMessageBox("前回異常終了", IDYES);
+  ASSERT_NE(Start(), nullptr);
+  Drain();
+  ASSERT_EQ(APP_CountDocuments(), 2);  // the start-up's first one and the recovered one
+  ASSERT_NE(MakeHostWithView("RecoveryHost"), nullptr);
+  Drain();
+  CTkmdView* view = APP_GetView();
+  ASSERT_NE(view, nullptr);
+  APP_DropUnseenStartupDocuments();
+  APP_ShowHiddenProjectInView();
+  Drain();
+  EXPECT_EQ(APP_CountDocuments(), 1);
+  EXPECT_EQ(FileWindowList.CountFile(), 1);
+  EXPECT_EQ(FileWindowList.CountWindow(), 1);
+  CTkmdDoc* doc = APP_GetViewDocument();
+  ASSERT_NE(doc, nullptr);
+  CAD_FileData* shown = FileWindowList.FindFile(doc->m_fileId);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(std::string(shown->FileName()), plan);
+  EXPECT_EQ(shown->GetEditFlag(), 1);  // still to be saved
+  EXPECT_EQ(doc->GetPathName(), plan);
+  EXPECT_TRUE(doc->IsModified());
+  ASSERT_NE(FileWindowList.FindWindow(view->m_windowId), nullptr);
+  EXPECT_EQ(FileWindowList.FindWindow(view->m_windowId)->GetFileId(), doc->m_fileId);
+  // A view showing a person's project keeps it.
+  APP_ShowHiddenProjectInView();
+  EXPECT_EQ(APP_GetViewDocument()->m_fileId, doc->m_fileId);
+  script::OnMessageBox("", IDNO);  // the exit's save question
+  CloseApplication();
 }
 
 TEST_F(Recovery, OnlyOwnListsAndCopiesInTheFolderAreTouched) {
