@@ -137,6 +137,8 @@ def drawn(cmd):
     """The picture of a command: a figure where one says more than a label."""
     if cmd in GROUP_PICTURES:
         return GROUP_PICTURES[cmd]()
+    if cmd in COORD_PICTURES:
+        return COORD_PICTURES[cmd]()
     p = Pic()
     if cmd == 103:  # save: a diskette
         p.rect(2, 1, 13, 13, K, DBLUE)
@@ -807,14 +809,254 @@ def attributes(p, cmd):
     p.line(6, 5, 11, 5, GREY)
 
 
-# Short labels for the commands of the coordinate box and a few others.
-LABELS = {
-    1301: "P", 1302: "PR", 1303: "OB", 1304: "GR", 1312: "ALL", 1309: "1", 1311: "RC", 1314: "PG", 1319: "SC",
-    1313: "CLR", 1321: "-", 1322: "END", 1324: "X", 1323: "MID", 1328: "GRD", 1325: "ON", 1326: "DIV",
-    1329: "X2", 1327: "OFS", 705: "G+", 1331: "LR", 1332: "UD", 1341: "HV", 1342: "ANG", 706: "G-",
-    1351: "0", 1352: "90", 1353: "180", 1354: "270", 719: "A?", 1364: "M", 1361: "1", 1362: "2", 1363: "3",
-    1366: "4", 169: "?", 99: " ",
-}
+# ---- The coordinate box's pictures ----------------------------------------------------
+# Inside the box's grey frame: black for the drawing, blue for what the
+# button selects or makes, grey for guides, red where the point is taken.
+
+COORD_PICTURES = {}
+
+
+def coordinate(*cmds):
+    """Registers f(pic, cmd) for the coordinate box's buttons cmds, framed."""
+    def register(f):
+        def draw(cmd):
+            p = Pic()
+            p.rect(0, 0, 15, 14, GREY)
+            f(p, cmd)
+            return p
+        for cmd in cmds:
+            COORD_PICTURES[cmd] = lambda cmd=cmd: draw(cmd)
+        return f
+    return register
+
+
+def snap(p, x, y):
+    """The point a pick takes: a small red square."""
+    p.rect(x - 1, y - 1, x + 1, y + 1, RED)
+
+
+def cursor(p, x, y):
+    """The mouse pointer with its tip at (x, y)."""
+    rows = ["K", "KK", "KWK", "KWWK", "KWWWK", "KWWWWK", "KWWKKK", "KKWK", "K KWK", "   K"]
+    for j, row in enumerate(rows):
+        for i, ch in enumerate(row):
+            if ch != " ":
+                p.dot(x + i, y + j, K if ch == "K" else WHITE)
+
+
+@coordinate(1301, 1302, 1303, 1304)
+def selection_kind(p, cmd):
+    if cmd == 1301:  # points: the ends and corners, one of them taken
+        p.poly([(2, 12), (6, 3), (13, 8)], GREY, closed=False)
+        for x, y in ((2, 12), (13, 8)):
+            p.rect(x - 1, y - 1, x + 1, y + 1, K)
+        p.rect(5, 2, 7, 4, BLUE, BLUE)
+    elif cmd == 1302:  # one primitive of the figure
+        p.rect(2, 2, 8, 8, K)
+        p.line(5, 12, 13, 4, BLUE)
+        p.line(6, 12, 14, 4, BLUE)
+    elif cmd == 1303:  # a whole object in its box
+        dashed_rect(p, 2, 2, 13, 12, BLUE)
+        p.line(4, 10, 7, 4, K)
+        p.line(7, 4, 11, 10, K)
+        p.line(4, 10, 11, 10, K)
+    else:  # objects held together as one group
+        dashed_rect(p, 1, 1, 14, 13, BLUE)
+        p.rect(3, 3, 7, 7, K)
+        p.ring(10, 9, 2, K)
+        p.line(7, 7, 8, 8, BLUE)
+
+
+def figures(p, c):
+    p.rect(2, 2, 6, 5, c)
+    p.ring(10, 5, 2, c)
+    p.line(3, 12, 12, 9, c)
+
+
+@coordinate(1312, 1313)
+def select_all(p, cmd):
+    if cmd == 1312:  # everything taken
+        figures(p, BLUE)
+    else:  # nothing taken any more
+        figures(p, K)
+        p.line(9, 9, 13, 13, RED)
+        p.line(13, 9, 9, 13, RED)
+
+
+@coordinate(1309, 1311, 1314)
+def selection_shape(p, cmd):
+    if cmd == 1309:  # one element clicked
+        p.line(1, 3, 14, 3, BLUE)
+        cursor(p, 6, 4)
+    elif cmd == 1311:  # a dragged rectangle
+        dashed_rect(p, 2, 2, 10, 8, K)
+        cursor(p, 9, 4)
+    else:  # a polygon clicked point by point
+        pts = [(2, 3), (12, 2), (9, 7), (13, 12), (3, 11)]
+        p.poly(pts, K)
+        p.marks(*pts)
+
+
+@coordinate(1319)
+def scan_range(p, cmd):
+    # what the rectangle's edge crosses is taken as well
+    dashed_rect(p, 1, 3, 9, 11, K)
+    p.line(4, 7, 14, 7, BLUE)
+    p.ring(11, 11, 2, BLUE)
+    p.ring(5, 7, 0, BLUE)
+
+
+@coordinate(1321)
+def free_point(p, cmd):
+    # no snapping: the cross-hair's point as it is
+    p.line(7, 2, 7, 12, K)
+    p.line(2, 7, 12, 7, K)
+    p.dot(7, 7, GROUND)
+    p.dot(8, 7, RED)
+    p.dot(6, 7, RED)
+    p.dot(7, 8, RED)
+    p.dot(7, 6, RED)
+
+
+@coordinate(1322, 1323, 1325, 1326)
+def on_a_line(p, cmd):
+    if cmd == 1322:  # end point
+        p.line(2, 12, 11, 3, K)
+        snap(p, 12, 2)
+    elif cmd == 1323:  # middle point
+        p.line(1, 10, 14, 10, K)
+        for x in (1, 14):
+            p.line(x, 8, x, 12, K)
+        snap(p, 7, 10)
+        p.dashed(7, 2, 7, 7, GREY, 1, 1)
+    elif cmd == 1325:  # nearest point on the line
+        p.line(1, 11, 14, 11, K)
+        p.ring(9, 3, 1, K)
+        p.dashed(9, 5, 9, 9, GREY, 1, 1)
+        snap(p, 9, 11)
+    else:  # division points
+        p.line(1, 8, 14, 8, K)
+        for x in (1, 14):
+            p.line(x, 6, x, 10, K)
+        for x in (5, 10):
+            snap(p, x, 8)
+        p.text("3", DBLUE, 1, 6)
+
+
+@coordinate(1324, 1329)
+def crossings(p, cmd):
+    if cmd == 1324:  # where two lines cross
+        p.line(2, 12, 12, 2, K)
+        p.line(2, 2, 12, 12, K)
+        snap(p, 7, 7)
+    else:  # where two chosen elements would meet, drawn on
+        p.line(1, 12, 5, 8, K)
+        p.line(13, 13, 10, 9, K)
+        p.dashed(6, 7, 7, 6, GREY, 1, 1)
+        p.dashed(9, 8, 8, 6, GREY, 1, 1)
+        snap(p, 8, 4)
+        p.text("2", DBLUE, 1, 1)
+
+
+@coordinate(1328, 705, 706)
+def grid(p, cmd):
+    c = GREY if cmd == 706 else K
+    for y in range(2, 14, 3):
+        for x in range(2, 15, 3):
+            p.dot(x, y, c)
+    if cmd == 1328:  # picking on the grid
+        snap(p, 8, 8)
+    elif cmd == 705:  # its spacing set
+        p.line(2, 12, 11, 12, BLUE)
+        arrow(p, 2, 12, -1, 0, BLUE, 1)
+        arrow(p, 11, 12, 1, 0, BLUE, 1)
+        for x in (2, 11):
+            p.line(x, 10, x, 13, BLUE)
+    else:  # released
+        p.line(2, 2, 13, 12, RED)
+        p.line(3, 2, 14, 12, RED)
+
+
+@coordinate(1327)
+def offset(p, cmd):
+    # a given distance away from the picked point
+    p.rect(2, 11, 4, 13, K, K)
+    p.dashed(4, 10, 10, 4, BLUE, 1, 1)
+    arrow(p, 10, 4, 1, -1, BLUE)
+    snap(p, 12, 2)
+
+
+@coordinate(1331, 1332)
+def mirror(p, cmd):
+    flag = [(0, 0), (0, 5), (4, 5)]
+    if cmd == 1331:  # left and right swapped about a vertical axis
+        p.dashed(7, 1, 7, 13, GREY, 2, 1)
+        p.poly([(5 - x, 4 + y) for x, y in flag], K, K)
+        p.poly([(9 + x, 4 + y) for x, y in flag], BLUE, BLUE)
+    else:  # top and bottom swapped about a level axis
+        p.dashed(1, 7, 14, 7, GREY, 2, 1)
+        p.poly([(5 + y, 5 - x) for x, y in flag], K, K)
+        p.poly([(5 + y, 9 + x) for x, y in flag], BLUE, BLUE)
+
+
+@coordinate(1341)
+def level_plumb(p, cmd):
+    p.line(2, 7, 13, 7, BLUE)
+    p.line(7, 2, 7, 12, BLUE)
+    for d in DIRECTIONS[::2]:
+        arrow(p, 7 + d[0] * 6, 7 + d[1] * 5, d[0], d[1], BLUE)
+
+
+@coordinate(1342, 719)
+def angles(p, cmd):
+    if cmd == 1342:  # the pointer kept on a line at a fixed angle
+        p.line(2, 12, 14, 12, K)
+        p.line(2, 12, 10, 4, BLUE)
+        p.circle(2, 12, 6, K, 0, 45)
+        p.line(11, 1, 11, 5, K)
+        p.line(9, 3, 13, 3, K)
+    else:  # the angle of a picked element handed to the command
+        p.line(2, 12, 14, 12, GREY)
+        p.line(2, 12, 12, 2, K)
+        p.circle(2, 12, 8, BLUE, 0, 45)
+        snap(p, 9, 5)
+
+
+@coordinate(1351, 1352, 1353, 1354)
+def preset_angle(p, cmd):
+    # the angle in digits over an arrow pointing that way
+    degrees = {1351: 0, 1352: 90, 1353: 180, 1354: 270}[cmd]
+    p.text(str(degrees), DBLUE, 1)
+    dx, dy = {0: (1, 0), 90: (0, -1), 180: (-1, 0), 270: (0, 1)}[degrees]
+    if dy == 0:
+        p.line(2, 10, 13, 10, K)
+        arrow(p, 13 if dx > 0 else 2, 10, dx, 0, K)
+    else:
+        p.line(7, 7, 7, 13, K)
+        arrow(p, 7, 7 if dy < 0 else 13, 0, dy, K)
+
+
+def screen(p):
+    """A small display: the view whose place is kept."""
+    p.rect(2, 1, 13, 10, K, WHITE)
+    p.line(6, 11, 9, 11, K)
+    p.line(4, 12, 11, 12, K)
+
+
+@coordinate(1364, 1361, 1362, 1363, 1366)
+def stored_view(p, cmd):
+    screen(p)
+    if cmd == 1364:  # keep the view: an arrow into the display
+        p.line(7, 2, 7, 7, RED)
+        p.line(8, 2, 8, 7, RED)
+        arrow(p, 7, 8, 0, 1, RED)
+        arrow(p, 8, 8, 0, 1, RED)
+    else:
+        p.text(str({1361: 1, 1362: 2, 1363: 3, 1366: 4}[cmd]), DBLUE, 3)
+
+
+# Short labels for the commands drawn without a figure.
+LABELS = {169: "?", 99: " "}
 
 MAIN = [103, 131, 713, 210, 219, 300, 330, 340, 370, 381, 500, 520, 601, 714, 803, 804, 211, 212, 1001]
 COORDINATE = [1301, 1302, 1303, 1304, 1312, 1309, 1311, 1314, 1319, 1313, 1321, 1322, 1324, 1323, 1328, 1325,
@@ -834,10 +1076,8 @@ def picture(cmd):
     label = LABELS.get(cmd, str(cmd % 1000))
     if cmd == 99:
         return p  # an empty slot
-    if cmd in COORDINATE:
-        p.rect(0, 0, 15, 14, GREY)
-    p.text(label, DBLUE if cmd in COORDINATE else K)
-    if cmd not in COORDINATE and cmd not in LABELS:
+    p.text(label, K)
+    if cmd not in LABELS:
         # Group-bar commands: the hundreds as a coloured mark above the number.
         p.line(2, 1, 13, 1, [K, RED, DGREEN, BLUE, DMAG, DRED, DCYAN][(cmd // 100) % 7])
     return p

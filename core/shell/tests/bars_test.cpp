@@ -463,6 +463,48 @@ TEST_F(BarsTest, EveryGroupBarButtonHasAPictureOfItsOwn) {
   }
 }
 
+// A coordinate-box picture that is only a short label: its frame and, inside
+// it, ink of one colour in the text band (rows 5 to 9) alone.
+bool IsFramedLabel(const std::vector<COLORREF>& px) {
+  const COLORREF face = RGB(192, 192, 192);
+  COLORREF ink = face;
+  for (int y = 1; y < 14; ++y)
+    for (int x = 1; x < 15; ++x) {
+      COLORREF c = px[static_cast<size_t>(y * 16 + x)];
+      if (c == face) continue;
+      if (y < 5 || y > 9 || (ink != face && c != ink)) return false;
+      ink = c;
+    }
+  return true;
+}
+
+TEST_F(BarsTest, EveryCoordinateBoxButtonHasAFramedPictureOfItsOwn) {
+  CMainFrame* f = Started();
+  ASSERT_NE(f, nullptr);
+  CCommandToolBar& box = f->m_coordinateBox;
+  ASSERT_EQ(box.GetCount(), 35);
+  std::vector<std::vector<COLORREF>> pictures;
+  std::vector<int> commands;
+  for (int k = 0; k < 35; ++k) {
+    const int cmd = Button(box, k).idCommand;
+    std::vector<COLORREF> px = PicturePixels(static_cast<UINT>(cmd));
+    ASSERT_EQ(px.size(), 240u) << cmd << " has no picture of its own";
+    // The box's grey frame round the edge.
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(px[static_cast<size_t>(i)], RGB(128, 128, 128)) << cmd << " top " << i;
+      EXPECT_EQ(px[static_cast<size_t>(14 * 16 + i)], RGB(128, 128, 128)) << cmd << " bottom " << i;
+    }
+    for (int j = 0; j < 15; ++j) {
+      EXPECT_EQ(px[static_cast<size_t>(j * 16)], RGB(128, 128, 128)) << cmd << " left " << j;
+      EXPECT_EQ(px[static_cast<size_t>(j * 16 + 15)], RGB(128, 128, 128)) << cmd << " right " << j;
+    }
+    EXPECT_FALSE(IsFramedLabel(px)) << cmd << " is drawn as a short label";
+    for (size_t j = 0; j < pictures.size(); ++j) EXPECT_TRUE(px != pictures[j]) << cmd << " looks like " << commands[j];
+    pictures.push_back(px);
+    commands.push_back(cmd);
+  }
+}
+
 TEST_F(BarsTest, TheBitmapBarTakesFiftyButtons) {
   CMainFrame* f = Started();
   ASSERT_NE(f, nullptr);
