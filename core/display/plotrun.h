@@ -21,6 +21,17 @@
 // back for the flush.
 int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, double ratio, double offsetX,
                      double offsetY);
+// CAD_PlotPlainRun of a run of two points (n 2), the commonest prim of a
+// drawing: a line seen whole goes to the device as a move and a line
+// without the run's loop and the buffer's way of drawing it.
+int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double ratio, double offsetX, double offsetY);
+
+// A run of n world points (a start and lines) into an empty buffer, as
+// the stores of PolyMoveTo and PolyLineTo and FlushPolyBuffer would draw
+// it, when the paint holds w's settings and every point lies in the view:
+// drawn at once as one device polyline, true. False with nothing drawn and
+// the buffer as it was, for the buffer's own way.
+bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int n);
 
 // paintarea::CullRect of w as the paint holds it (CAD_HeldPlotSettings),
 // or null while none holds w's settings: the curves and texts of a paint
@@ -88,7 +99,8 @@ inline __attribute__((always_inline)) LONG CAD_DrawPrimInto(CAD_FileData& f, CAD
         const int r = CAD_DrawPlainElements(f, *w, prim, at, f.m_points.m_length, n, A, B, forceText, erase, highlight);
         if (r >= 0) return r;
       }
-      const int r = CAD_PlotPlainRun(*w, at, f.m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
+      const int r = n == 2 ? CAD_PlotPlainLine(*w, at, f.m_points.m_length, lt.Ratio, lt.OffsetX, lt.OffsetY)
+                           : CAD_PlotPlainRun(*w, at, f.m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
       if (r >= 0) {
         // The plotter reads nothing of the decoder.
         f.m_paintDecoder.Dimension = 0;

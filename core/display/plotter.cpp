@@ -7,6 +7,7 @@
 // small device marks of points, crosses and rectangles live here too.
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -282,7 +283,27 @@ struct PackedMap {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_and_si128(n, ordered));
     return in;
   }
+  // Map for a point whose device point is used only when both lanes lie in
+  // the view (answer 3): such a point is a number, so the test of not a
+  // number is left out; a point outside leaves *out undefined.
+  inline __attribute__((always_inline)) int MapSeen(__m128d p, POINT* out) const {
+    const int in = _mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(p, low), _mm_cmple_pd(p, high)));
+    __m128d d = _mm_mul_pd(_mm_add_pd(_mm_add_pd(p, offset), origin), ratio);
+    d = _mm_add_pd(_mm_xor_pd(d, negateY), center);
+    const __m128d c = _mm_min_pd(_mm_max_pd(d, intLow), intHigh);
+    const __m128d h = _mm_or_pd(_mm_and_pd(c, signBit), half);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_cvttpd_epi32(_mm_add_pd(c, h)));
+    return in;
+  }
 };
+
+// A point record's X and Y (adjacent doubles) through the layer transform
+// (x * ratio + offsetX, y * ratio + offsetY) as a pair: the same two
+// products and sums as the scalar transform, lane by lane.
+inline __attribute__((always_inline)) __m128d LayerPoint(const CAD_PointRec& rec, __m128d ratio, __m128d offset) {
+  static_assert(offsetof(CAD_PointRec, Y) == offsetof(CAD_PointRec, X) + sizeof(double), "X and Y adjacent");
+  return _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(&rec.X), ratio), offset);
+}
 #else
 #define kPackedMap 0
 #endif
@@ -476,6 +497,7 @@ int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, dou
       !(held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1)) {
     assert(held->Same(WholeRunSettings(w)));
     const PackedMap& pm = held->packed;
+    const __m128d ratio2 = _mm_set1_pd(ratio), offset2 = _mm_set_pd(offsetY, offsetX);
     int allIn = 3;
     const char* from = at;
     // The first point a start or a line, every later one a line (PlainPoint
@@ -485,7 +507,7 @@ int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, dou
       const CAD_PointRec& rec = *reinterpret_cast<const CAD_PointRec*>(from);
       if (k == 0 ? !PlainPoint(rec.Code, 0) : (rec.Code & kLineMask) != (POINT_DATA | POINT_LINE)) return -1;
       // The buffer's point, mapped as PlotWholeRunWith maps it.
-      allIn &= pm.Map(_mm_set_pd(rec.Y * ratio + offsetY, rec.X * ratio + offsetX), &b.Device[k]);
+      allIn &= pm.MapSeen(LayerPoint(rec, ratio2, offset2), &b.Device[k]);
     }
     if (allIn == 3) {
       // Every point after the first continues the run: drawn at once, as
@@ -503,6 +525,61 @@ int CAD_PlotPlainRun(CAD_WindowData& w, const char* at, size_t step, LONG n, dou
 #endif
   if (!StorePlainRun(at, step, n, ratio, offsetX, offsetY)) return -1;
   return w.FlushPolyBuffer();
+}
+
+int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double ratio, double offsetX, double offsetY) {
+#if kPackedMap
+  const WholeRunSettings* held = g_heldWholeRun;
+  if (held && held->w == &w && held->possible && !held->map.divide && CurGdi &&
+      !(held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1)) {
+    assert(held->Same(WholeRunSettings(w)));
+    CAD_PolyBufferState& b = CAD_PolyBuffer;
+    b.Count = 0;
+    b.OutputFlag = 0;
+    const CAD_PointRec& p0 = *reinterpret_cast<const CAD_PointRec*>(at);
+    const CAD_PointRec& p1 = *reinterpret_cast<const CAD_PointRec*>(at + step);
+    constexpr uint32_t kLineMask = STRING_DATA | POINT_DATA | POINT_MOVE | POINT_LINE;
+    if (!PlainPoint(p0.Code, 0) || (p1.Code & kLineMask) != (POINT_DATA | POINT_LINE)) return -1;
+    const PackedMap& pm = held->packed;
+    const __m128d ratio2 = _mm_set1_pd(ratio), offset2 = _mm_set_pd(offsetY, offsetX);
+    const int in = pm.MapSeen(LayerPoint(p0, ratio2, offset2), &b.Device[0]) &
+                   pm.MapSeen(LayerPoint(p1, ratio2, offset2), &b.Device[1]);
+    if (in == 3) {
+      // The device polyline of two points, as DrawDeviceRun draws it.
+      CurGdi->Move(b.Device[0].x, b.Device[0].y);
+      CurGdi->Line(b.Device[1].x, b.Device[1].y);
+      b.OutputFlag = 1;
+      return 1;
+    }
+    StorePlainRun(at, step, 2, ratio, offsetX, offsetY);
+    w.PlotPolyBuffer();
+    b.Count = 0;
+    return b.OutputFlag;
+  }
+#endif
+  return CAD_PlotPlainRun(w, at, step, 2, ratio, offsetX, offsetY);
+}
+
+bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int n) {
+#if kPackedMap
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  const WholeRunSettings* held = g_heldWholeRun;
+  if (n < 2 || n > CAD_POLY_POINTS || b.Count != 0 || !held || held->w != &w || !held->possible ||
+      held->map.divide || !CurGdi || (held->wysiwygDash && w.m_lineStyle.LineType != 0 && w.m_lineStyle.LineType != 1))
+    return false;
+  assert(held->Same(WholeRunSettings(w)));
+  // The points mapped as PlotWholeRunWith maps the buffer's.
+  const PackedMap& pm = held->packed;
+  int allIn = 3;
+  for (int i = 0; i < n; ++i) allIn &= pm.MapSeen(_mm_set_pd(ys[i], xs[i]), &b.Device[i]);
+  if (allIn != 3) return false;
+  DrawDeviceRun(n);
+  b.OutputFlag = 1;
+  return true;
+#else
+  (void)w, (void)xs, (void)ys, (void)n;
+  return false;
+#endif
 }
 
 const double* CAD_HeldCullRect(const CAD_WindowData& w) {

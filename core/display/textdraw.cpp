@@ -226,11 +226,11 @@ void CAD_WindowData::DrawTextBox(double x, double y, double angle, double extent
       PlotPolyBuffer();
       CAD_PolyBuffer.Count = 0;
     }
-    for (int i = 0; i < 5; ++i) {
-      double px, py;
-      Turn(cx[i], cy[i], x, y, c, s, &px, &py);
-      CAD_StorePolyPoint(i == 0 ? CAD_POLY_START : CAD_POLY_LINE, px, py);
-    }
+    double px[5], py[5];
+    for (int i = 0; i < 5; ++i) Turn(cx[i], cy[i], x, y, c, s, &px[i], &py[i]);
+    // A box seen whole in a paint goes to the device at once.
+    if (CAD_PlotSeenRun(*this, px, py, 5)) return;
+    for (int i = 0; i < 5; ++i) CAD_StorePolyPoint(i == 0 ? CAD_POLY_START : CAD_POLY_LINE, px[i], py[i]);
   } else {
     for (int i = 0; i < 5; ++i) {
       double px, py;
