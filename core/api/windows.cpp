@@ -411,6 +411,12 @@ void CLI_RedrawProject() {
   FileWindowList.SetCurWindow(keep);
 }
 
+// The model's own changes that no command paints (a reference loaded or
+// closed, layers imported, the grid set, the data condensed) repaint every
+// window of the project through this hook; without it they stayed unseen
+// until the next repaint.
+[[maybe_unused]] const bool g_redrawHooked = (CAD_Hooks().redrawProject = CLI_RedrawProject, true);
+
 void CLI_RedrawWindow() {
   if (!CurWindow) return;
   CTkmdView* view = APP_FindViewByWindow(CurWindow->GetWindowId());

@@ -93,7 +93,9 @@ int OnOk(unsigned int, unsigned int, long) {
   const double kept[4] = {g_pitchX, g_pitchY, g_originX, g_originY};
   CustmData.SetGrid(static_cast<int16_t>(g_shape), kept);
   std::string text = crt_format("%d,%f,%f,%f,%f", g_shape, g_pitchX, g_pitchY, g_originX, g_originY);
-  WritePrivateProfileStringA(kGridSection, kGridKey, text.c_str(), kGridProfile);
+  // Into the settings file the settings object reads at the next start
+  // (a bare "Tkmd.ini" named a file of its own, which nothing read again).
+  CustmData.WriteProfileString(kGridSection, kGridKey, text.c_str());
   CLI_SetGrid(ModeOf(g_shape), g_pitchX, g_pitchY, g_originX, g_originY);
   CLI_UnsetInterruptCommand();
   CLI_UpdateSystemMenu();

@@ -28,8 +28,8 @@ extern CAD_GridOriginComClass GridOriginCommand;
 // The modeless dialog "GRIDEDIT".
 C_DIALOG& GridEditDialog();
 
-// The grid setting's key and its text, "%d,%f,%f,%f,%f": shape index 0
-// lines or 1 dots, pitch x and y, origin x and y.
+// The grid setting's key in the settings file "Tkmd.ini" and its text,
+// "%d,%f,%f,%f,%f": shape index 0 lines or 1 dots, pitch x and y, origin x
+// and y.
 constexpr const char* kGridSection = "その他";
 constexpr const char* kGridKey = "Grid";
-constexpr const char* kGridProfile = "Tkmd.ini";

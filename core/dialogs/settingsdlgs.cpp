@@ -53,6 +53,14 @@ void ArmTrap(bool arm) {
     APP_ResetErrorTrap();
 }
 
+// The controls of page "動作", the one page built: shown on its tab only, so
+// that the other tabs show an empty page rather than this one's remains.
+const int kPageZeroControls[] = {103, kAutoOn, kAutoOff, 1070, kInterval, 1071, 1072, kFolder};
+
+void ShowPageZero(HWND dlg, bool shown) {
+  for (int id : kPageZeroControls) ShowWindow(GetDlgItem(dlg, id), shown ? SW_SHOW : SW_HIDE);
+}
+
 void EnableAutoFields(HWND dlg) {
   BOOL on = IsDlgButtonChecked(dlg, kAutoOn) == BST_CHECKED;
   EnableWindow(GetDlgItem(dlg, kInterval), on);
@@ -71,6 +79,7 @@ int SheetLoad(unsigned, unsigned, long) {
   }
   g_shownPage = g_startPage;
   SendMessageA(tabs, TCM_SETCURSEL, WPARAM(g_shownPage), 0);
+  ShowPageZero(dlg, g_shownPage == 0);
   int on = CustmData.GetAutoSave() == 1;
   CheckDlgButton(dlg, kAutoOn, on ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, kAutoOff, on ? BST_UNCHECKED : BST_CHECKED);
@@ -143,8 +152,10 @@ INT_PTR SheetProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       EnableAutoFields(h);
     if (m == WM_NOTIFY) {
       const NMHDR* n = reinterpret_cast<const NMHDR*>(l);
-      if (n && n->idFrom == UINT_PTR(kTabs) && int(n->code) == TCN_SELCHANGE)
+      if (n && n->idFrom == UINT_PTR(kTabs) && int(n->code) == TCN_SELCHANGE) {
         g_shownPage = int(SendDlgItemMessageA(h, kTabs, TCM_GETCURSEL, 0, 0));
+        ShowPageZero(h, g_shownPage == 0);
+      }
     }
   }
   return g_sheet.DefWndProc(h, m, unsigned(w), long(l));

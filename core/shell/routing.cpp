@@ -416,7 +416,11 @@ const BuiltinRow kBuiltin[] = {
     {102, 102, [](int) { return APP_OpenProject(102), 1; }},
     {104, 104, [](int) { return APP_SaveProjectAs(104), 1; }},
     {105, 105, [](int) { return APP_CloseProject(105) == -1 ? 0 : 1; }},
-    {107, 107, [](int) { return APP_MoveProjectFiles(), 1; }},
+    // ﾌｧｲﾙ入出力 asks for a project and would write it with its companion
+    // files to another folder, but that output (the "FILEMOVE_MSG" dialog)
+    // is not built: chosen, the file dialog came and went and nothing was
+    // written, so the item is greyed until the output is there.
+    {107, 107, nullptr},
     {108, 108, [](int) { return APP_DeleteProjects(108), 1; }},
     {109, 109, [](int) { return APP_CheckProjectData(), 1; }},
     {111, 111,

@@ -110,9 +110,11 @@ BOOL PostMouse(UINT msg, POINT screen, int wheel, bool fromScreen, HWND root) {
     LRESULT hit = HTCLIENT;
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || fromScreen)
       hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-    // A window that lets the mouse through (a plain static) leaves it to its parent.
+    // A window that lets the mouse through (a plain static, such as the
+    // grey frame drawn round a field) leaves it to what lies under it: a
+    // sibling stacked below it there, else its parent.
     while (fromScreen && hit == HTTRANSPARENT && (GetWindowLongA(target, GWL_STYLE) & WS_CHILD)) {
-      target = GetParent(target);
+      target = WindowBeneath(target, screen);
       hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
     }
     if (!IsWindow(target)) return FALSE;

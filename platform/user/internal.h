@@ -138,6 +138,11 @@ BOOL PostMouse(UINT msg, POINT screen, int wheel, bool fromScreen, HWND root = n
 // The deepest visible, enabled window of `root` (itself included) at a
 // screen point; `root` itself when the point lies outside it.
 HWND WindowFromPointIn(HWND root, POINT screen);
+// What lies under a child window that lets the mouse through (its hit test
+// answered HTTRANSPARENT) at a screen point: the first sibling stacked below
+// it there, searched down to its deepest child, else its parent; null for a
+// top-level window.
+HWND WindowBeneath(HWND covered, POINT screen);
 // The character a keyboard makes for a key of this scan code, as the
 // presenter last saw it (-1: none); -2 when no keyboard told (the virtual
 // key decides then).

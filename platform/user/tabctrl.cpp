@@ -27,6 +27,7 @@ struct Tab : ControlState {
   int fixedW = 0, fixedH = 0;  // TCM_SETITEMSIZE
   int padX = 6, padY = 3;
   HANDLE images = nullptr;
+  int first = 0;  // the first tab shown on a single row too short for all
 };
 
 Tab* TB(HWND h) { return StateOf<Tab>(h); }
@@ -45,17 +46,44 @@ int TextWidth(HWND h, const std::string& s) {
   return sz.cx;
 }
 
-// The rectangles of the tabs, in rows from the top (multi-line wraps).
+int WidthOf(HWND h, const Tab* t, const TabItem& it) {
+  bool fixed = (StyleOf(h) & TCS_FIXEDWIDTH) && t->fixedW > 0;
+  return fixed ? t->fixedW : std::max(TextWidth(h, it.text) + 2 * t->padX, 2 * t->padX + 8);
+}
+
+// A single row of tabs wider than the control gets a pair of arrow buttons
+// at its right end that scroll the row a tab at a time; without them the
+// tabs past the edge could not be reached with the mouse.
+constexpr int kArrowW = 16;
+bool Scrolls(HWND h, const Tab* t) {
+  if (StyleOf(h) & (TCS_MULTILINE | TCS_BUTTONS)) return false;
+  RECT c;
+  GetClientRect(h, &c);
+  int x = 2;
+  for (const TabItem& it : t->items) x += WidthOf(h, t, it);
+  return x > c.right - 2;
+}
+// The arrows' place (left arrow, right arrow), on the row of the tabs.
+RECT ArrowsRect(HWND h, const Tab* t) {
+  RECT c;
+  GetClientRect(h, &c);
+  return RECT{c.right - 2 * kArrowW, 2, c.right, 2 + TabHeight(h, t) - 2};
+}
+
+// The rectangles of the tabs, in rows from the top (multi-line wraps); a
+// scrolled row begins with the first tab shown, those before it lie left of
+// the control.
 std::vector<RECT> Layout(HWND h, const Tab* t, int* rows = nullptr) {
   RECT c;
   GetClientRect(h, &c);
   int th = TabHeight(h, t);
-  bool fixed = (StyleOf(h) & TCS_FIXEDWIDTH) && t->fixedW > 0;
   bool multi = (StyleOf(h) & TCS_MULTILINE) != 0;
   std::vector<RECT> out;
   int x = 2, row = 0;
+  if (Scrolls(h, t))
+    for (int i = 0; i < t->first && i < Count(t); ++i) x -= WidthOf(h, t, t->items[static_cast<size_t>(i)]);
   for (const TabItem& it : t->items) {
-    int w = fixed ? t->fixedW : std::max(TextWidth(h, it.text) + 2 * t->padX, 2 * t->padX + 8);
+    int w = WidthOf(h, t, it);
     if (multi && x > 2 && x + w > c.right - 2) {
       x = 2;
       ++row;
@@ -65,6 +93,17 @@ std::vector<RECT> Layout(HWND h, const Tab* t, int* rows = nullptr) {
   }
   if (rows) *rows = t->items.empty() ? 1 : row + 1;
   return out;
+}
+
+// Scrolls the row so that tab i shows whole left of the arrows (or first).
+void ShowTab(HWND h, Tab* t, int i) {
+  if (!Scrolls(h, t) || i < 0 || i >= Count(t)) {
+    t->first = 0;
+    return;
+  }
+  if (i < t->first) t->first = i;
+  const LONG limit = ArrowsRect(h, t).left;
+  while (t->first < i && Layout(h, t)[static_cast<size_t>(i)].right > limit) ++t->first;
 }
 
 int RowsOf(HWND h, const Tab* t) {
@@ -103,6 +142,7 @@ void UserSelect(HWND h, int i) {
   if (i >= Count(t)) return;
   t->cur = i;
   t->focusItem = i;
+  ShowTab(h, t, i);
   InvalidateRect(h, nullptr, TRUE);
   NotifyParentTab(h, TCN_SELCHANGE);
 }
@@ -134,8 +174,13 @@ void PaintTabs(HWND h, Tab* t) {
     HLine(p.dc, body.left, body.right, body.bottom - 1, darker);
     HLine(p.dc, body.left + 1, body.right - 1, body.bottom - 2, dark);
   }
+  const bool scrolls = Scrolls(h, t);
+  const RECT arrows = ArrowsRect(h, t);
+  const int saved = scrolls ? SaveDC(p.dc) : 0;
+  if (scrolls) ExcludeClipRect(p.dc, arrows.left, 0, arrows.right, arrows.bottom + 2);
   for (int i = 0; i < Count(t); ++i) {
     RECT r = rects[i];
+    if (r.right <= 0) continue;  // scrolled out on the left
     bool sel = i == t->cur;
     if (buttons) {
       Edge(p.dc, r, !sel, true);
@@ -158,6 +203,23 @@ void PaintTabs(HWND h, Tab* t) {
       RECT f = r;
       InflateRect(&f, -3, -3);
       FocusRect(p.dc, f);
+    }
+  }
+  if (!scrolls) return;
+  RestoreDC(p.dc, saved);
+  // Two raised buttons, each with a small triangle pointing its way; an
+  // arrow that cannot scroll further is drawn grey.
+  const bool more = rects.back().right > arrows.left;
+  for (int k = 0; k < 2; ++k) {
+    RECT b{arrows.left + k * kArrowW, arrows.top, arrows.left + (k + 1) * kArrowW, arrows.bottom};
+    FillSolid(p.dc, b, GetSysColor(COLOR_BTNFACE));
+    Edge(p.dc, b, true, true);
+    const bool can = k == 0 ? t->first > 0 : more;
+    const COLORREF mark = can && enabled ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
+    const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+    for (int d = 0; d < 4; ++d) {
+      const int x = k == 0 ? cx - 2 + d : cx + 1 - d;
+      VLine(p.dc, x, cy - d, cy + d + 1, mark);
     }
   }
 }
@@ -192,6 +254,7 @@ LRESULT CALLBACK TabControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       else if (t->cur > i)
         --t->cur;
       t->focusItem = std::max(0, std::min(t->focusItem, Count(t) - 1));
+      t->first = std::max(0, std::min(t->first, Count(t) - 1));
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     }
@@ -199,6 +262,7 @@ LRESULT CALLBACK TabControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       t->items.clear();
       t->cur = -1;
       t->focusItem = 0;
+      t->first = 0;
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     case TCM_GETITEMA: {
@@ -228,6 +292,7 @@ LRESULT CALLBACK TabControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       int old = t->cur;
       t->cur = static_cast<int>(i);
       t->focusItem = t->cur;
+      ShowTab(h, t, t->cur);
       if (old != t->cur) InvalidateRect(h, nullptr, TRUE);
       return old;
     }
@@ -248,6 +313,13 @@ LRESULT CALLBACK TabControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto* hi = reinterpret_cast<TCHITTESTINFO*>(lp);
       if (!hi) return -1;
       std::vector<RECT> rects = Layout(h, t);
+      if (Scrolls(h, t)) {
+        const RECT arrows = ArrowsRect(h, t);
+        if (hi->pt.x >= arrows.left) {
+          hi->flags = TCHT_NOWHERE;
+          return -1;
+        }
+      }
       for (int i = 0; i < Count(t); ++i)
         if (PtInRect(&rects[i], hi->pt)) {
           hi->flags = TCHT_ONITEMLABEL;
@@ -302,6 +374,18 @@ LRESULT CALLBACK TabControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_LBUTTONDOWN: {
       POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      if (Scrolls(h, t)) {
+        const RECT arrows = ArrowsRect(h, t);
+        if (PtInRect(&arrows, p)) {
+          if (p.x < arrows.left + kArrowW) {
+            if (t->first > 0) --t->first;
+          } else if (Layout(h, t).back().right > arrows.left) {
+            ++t->first;
+          }
+          InvalidateRect(h, nullptr, TRUE);
+          return 0;
+        }
+      }
       TCHITTESTINFO hi{p, 0};
       int i = static_cast<int>(TabControlProc(h, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi)));
       if (i < 0) return 0;

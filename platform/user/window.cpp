@@ -649,10 +649,21 @@ static bool Contains(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+// The first of the children from `from` on (in stacking order, the top one
+// first) that can take the mouse at the point, searched down to its deepest
+// child; null when none lies there.
+static HWND ChildAt(Window* w, std::vector<HWND>::const_iterator from, POINT screen);
+
 static HWND DeepestAt(HWND hwnd, POINT screen) {
   Window* w = Find(hwnd);
   if (!w) return nullptr;
-  for (HWND k : w->children) {
+  HWND k = ChildAt(w, w->children.begin(), screen);
+  return k ? k : hwnd;
+}
+
+static HWND ChildAt(Window* w, std::vector<HWND>::const_iterator from, POINT screen) {
+  for (auto i = from; i != w->children.end(); ++i) {
+    HWND k = *i;
     Window* kw = Find(k);
     if (!kw || !(kw->style & WS_VISIBLE) || (kw->style & WS_DISABLED)) continue;
     // A group box lets the mouse through to what lies under it (its radio
@@ -662,7 +673,7 @@ static HWND DeepestAt(HWND hwnd, POINT screen) {
     GetWindowRect(k, &r);
     if (Contains(r, screen)) return DeepestAt(k, screen);
   }
-  return hwnd;
+  return nullptr;
 }
 
 HWND WindowFromPoint(POINT pt) {
@@ -677,6 +688,15 @@ HWND WindowFromPoint(POINT pt) {
 }
 
 namespace userimpl {
+HWND WindowBeneath(HWND covered, POINT screen) {
+  Window* w = Find(covered);
+  Window* p = w ? Find(w->parent) : nullptr;
+  if (!p || !(w->style & WS_CHILD)) return nullptr;
+  auto at = std::find(p->children.begin(), p->children.end(), covered);
+  HWND k = at == p->children.end() ? nullptr : ChildAt(p, at + 1, screen);
+  return k ? k : w->parent;
+}
+
 HWND WindowFromPointIn(HWND root, POINT screen) {
   if (!Find(root)) return nullptr;
   RECT r;

@@ -11,6 +11,7 @@
 #include "core/classlib/app.h"
 #include "core/classlib/dialog.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/paths.h"
 #include "core/database/custmdata.h"
 #include "core/database/tests/fixture.h"
 #include "core/dialogs/griddlg.h"
@@ -46,6 +47,11 @@ class GridDialog : public fixture::Project {
     oldConfig_ = old ? old : "";
     hadConfig_ = old != nullptr;
     setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    // The settings file of the start-up: the one the next start reads.
+    keepIni_ = CustmData.GetIniPath();
+    std::filesystem::create_directories(dir_ + "/tekuma/qzPlugins");
+    ini_ = winpath::ToWindows(dir_ + "/tekuma/qzPlugins/Tkmd.ini");
+    CustmData.SetIniPath(ini_.c_str());
     script::Reset();
     const double grid[4] = {7.5, 8.5, 1.0, 2.0};
     CustmData.SetGrid(1, grid);
@@ -55,6 +61,7 @@ class GridDialog : public fixture::Project {
   }
   void TearDown() override {
     GridEditDialog().Close();
+    CustmData.SetIniPath(keepIni_.c_str());
     App.Instance(savedInstance_);
     if (hadConfig_)
       setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
@@ -68,7 +75,7 @@ class GridDialog : public fixture::Project {
     w->GetGridPitch(&v[0], &v[1]);
     w->GetGridOrigin(&v[2], &v[3]);
   }
-  std::string dir_, oldConfig_;
+  std::string dir_, oldConfig_, keepIni_, ini_;
   bool hadConfig_ = false;
   HINSTANCE savedInstance_ = nullptr;
 };
@@ -99,9 +106,18 @@ TEST_F(GridDialog, OkStoresTheGridAndTheDefault) {
   Pump();
   EXPECT_EQ(GridEditDialog().Hwnd(), nullptr);
   char text[128] = {};
-  GetPrivateProfileStringA("その他", "Grid", "", text, sizeof text, "Tkmd.ini");
+  GetPrivateProfileStringA("その他", "Grid", "", text, sizeof text, ini_.c_str());
   EXPECT_STREQ(text, "0,5.000000,5.000000,12.000000,34.000000");
-  EXPECT_TRUE(std::filesystem::exists(dir_ + "/tekuma/Tkmd.ini"));
+  // A later start reads the grid back from that file.
+  static CAD_CustmData later;
+  later.SetIniPath(ini_.c_str());
+  later.Read();
+  int16_t laterShape = -1;
+  double laterGrid[4] = {};
+  later.GetGrid(&laterShape, laterGrid);
+  EXPECT_EQ(laterShape, 0);
+  EXPECT_EQ(laterGrid[0], 5.0);
+  EXPECT_EQ(laterGrid[3], 34.0);
   int16_t shape;
   double d[4];
   CustmData.GetGrid(&shape, d);
@@ -130,7 +146,7 @@ TEST_F(GridDialog, APitchBelowOneMillimetreIsRefused) {
   EXPECT_EQ(script::History().back().text, "グリッド間隔は１㎜以上を指定して下さい");
   EXPECT_NE(GridEditDialog().Hwnd(), nullptr);  // still open
   char text[128] = {};
-  GetPrivateProfileStringA("その他", "Grid", "", text, sizeof text, "Tkmd.ini");
+  GetPrivateProfileStringA("その他", "Grid", "", text, sizeof text, ini_.c_str());
   EXPECT_STREQ(text, "");
   Type(1002, "2");
   script::PressButton(GridEditDialog().Hwnd(), IDOK);

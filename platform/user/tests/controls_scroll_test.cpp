@@ -258,4 +258,48 @@ TEST_F(TabTest, AdjustRectConvertsBothWays) {
   EXPECT_LE(r0.bottom, area.top);
 }
 
+// Eight tabs on a row that holds about three: arrows at the right end
+// scroll the row, the last tab becomes reachable by a click, and a tab
+// chosen by the keys is scrolled into view.
+TEST_F(TabTest, ATooLongRowScrollsByItsArrowsToEveryTab) {
+  Make();
+  const char* more[] = {"寸法線の設定", "通り芯・寸法線", "ﾊﾟｰｿﾅﾙﾎﾞｯｸｽ", "ｲﾝﾃﾘﾏｳｽ", "最後のﾍﾟｰｼﾞ"};
+  for (int i = 0; i < 5; ++i) {
+    TCITEMA it{};
+    it.mask = TCIF_TEXT;
+    it.pszText = const_cast<char*>(more[i]);
+    ASSERT_EQ(TabCtrl_InsertItem(tab, 3 + i, &it), 3 + i);
+  }
+  RECT c;
+  GetClientRect(tab, &c);
+  auto rectOf = [&](int i) {
+    RECT r{};
+    Send(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  ASSERT_GT(rectOf(7).left, c.right);  // past the edge: no click can reach it
+  // The right arrow, at the right end of the tabs' row, until the last tab shows.
+  const int y = (rectOf(0).top + rectOf(0).bottom) / 2;
+  for (int n = 0; n < 8 && rectOf(7).right > c.right - 32; ++n) script::Click(tab, c.right - 4, y);
+  EXPECT_LE(rectOf(7).right, c.right - 32);
+  EXPECT_LT(rectOf(0).right, 0);  // the first tabs scrolled out on the left
+  EXPECT_EQ(TabCtrl_GetCurSel(tab), 0);  // scrolling selects nothing
+  const RECT last = rectOf(7);
+  script::Click(tab, (last.left + last.right) / 2, y);
+  EXPECT_EQ(TabCtrl_GetCurSel(tab), 7);
+  // A click on the arrows is no click on the tab beneath them.
+  TCHITTESTINFO hi{POINT{c.right - 4, y}, 0};
+  EXPECT_EQ(Send(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hi)), -1);
+  // The left arrow scrolls back, and Home chosen by the keys shows the first tab.
+  script::Click(tab, c.right - 20, y);
+  EXPECT_GT(rectOf(7).right, last.right);
+  SetFocus(tab);
+  script::Key(VK_HOME);
+  EXPECT_EQ(TabCtrl_GetCurSel(tab), 0);
+  EXPECT_EQ(rectOf(0).left, 2);
+  script::Key(VK_END);
+  EXPECT_EQ(TabCtrl_GetCurSel(tab), 7);
+  EXPECT_LE(rectOf(7).right, c.right - 32);
+}
+
 }  // namespace

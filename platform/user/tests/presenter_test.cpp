@@ -413,6 +413,15 @@ TEST_F(Presenting, InputGoesToTheWindowTheScreenShowedItIn) {
                                nullptr, nullptr);
   HWND child = CreateWindowExA(0, "PresClicks", "", WS_CHILD | WS_VISIBLE, 10, 10, 80, 40, below, nullptr, nullptr,
                                nullptr);
+  // A field drawn inside a grey frame made before it, so stacked above it,
+  // as the dialog templates have them: the frame lets the mouse through.
+  HWND frame = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_GRAYFRAME, 150, 100, 100, 60, below,
+                               nullptr, nullptr, nullptr);
+  HWND field = CreateWindowExA(0, "PresClicks", "", WS_CHILD | WS_VISIBLE, 160, 120, 60, 20, below, nullptr, nullptr,
+                               nullptr);
+  RECT fr;
+  GetWindowRect(field, &fr);
+  ASSERT_TRUE(frame && field);
   made = {below, above};
   SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetFocus(above);
@@ -428,6 +437,8 @@ TEST_F(Presenting, InputGoesToTheWindowTheScreenShowedItIn) {
       {"a click on its child", below, {65, 65}, WM_LBUTTONDOWN, child},
       {"a click on the upper window", above, {150, 100}, WM_LBUTTONDOWN, above},
       {"the wheel under the pointer, not at the focus", below, {65, 65}, WM_MOUSEWHEEL, child},
+      {"a click through a frame on the field under it", below, {fr.left + 5, fr.top + 5}, WM_LBUTTONDOWN, field},
+      {"a click on a frame with nothing under it", below, {fr.left - 5, fr.top - 5}, WM_LBUTTONDOWN, below},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

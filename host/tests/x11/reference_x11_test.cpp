@@ -1,0 +1,67 @@
+// Another project shown under the drawing, as a person asks for it on a
+// virtual X display: File → 別ﾌﾟﾛｼﾞｪｸﾄ参照 with the project's name typed
+// into the file dialog and its layer confirmed shows that project's line at
+// once, and 別ﾌﾟﾛｼﾞｪｸﾄ参照解除 takes it away at once, with no redraw asked.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "host/tests/x11/session.h"
+#include "platform/kernel/paths.h"
+#include "platform/windows.h"
+
+namespace {
+
+using namespace x11app;
+
+CAD_FileData* ViewFile() {
+  CTkmdDoc* doc = APP_GetViewDocument();
+  return doc ? FileWindowList.FindFile(doc->m_fileId) : nullptr;
+}
+
+// Pixels unlike the view's white in a band round the line from (100, 300)
+// to (500, 300) of the view, its ends left out, on the screen.
+int InkOnTheLine(Session& s, const std::string& name) {
+  Picture shot;
+  if (!s.Screenshot(name, &shot)) return -1;
+  const POINT a = s.InView(120, 297), b = s.InView(480, 304);
+  return InkIn(shot, RECT{a.x, a.y, b.x, b.y}, 0xFFFFFF);
+}
+
+void ReferAndEnd(Session& s) {
+  // The project to refer to: one line, saved, then taken back from the
+  // drawing by undo, so that only the reference can show it.
+  ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{100, 300}, {500, 300}}));
+  const std::string other = winpath::ToWindows(s.Dir() + "/other.kmd");
+  ASSERT_EQ(ViewFile()->SaveProjectFile(other.c_str()), 0);
+  ASSERT_TRUE(s.Do("undo by its key", "xdotool key ctrl+u", [] { return LivePrims() == 0; }));
+  ASSERT_EQ(InkOnTheLine(s, "undone"), 0);
+
+  std::vector<Step> refer = MenuPathSteps(s, "ﾌｧｲﾙ", {"別ﾌﾟﾛｼﾞｪｸﾄ参照"});
+  ASSERT_FALSE(refer.empty());
+  refer.back().done = [] { return FindWindowA(nullptr, "参照するプロジェクトの指定") != nullptr; };
+  refer.push_back(Step{"the project's name", [other] { return TypeAndReturn("参照するプロジェクトの指定", other); },
+                       [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") != nullptr; }});
+  refer.push_back(ButtonStep(s, "別ﾌﾟﾛｼﾞｪｸﾄ参照", "OK",
+                             [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") == nullptr; }));
+  ASSERT_TRUE(s.Run(refer));
+  ASSERT_GE(ViewFile()->GetCurRefer(), 0);
+  EXPECT_GT(InkOnTheLine(s, "referred"), 100);
+
+  std::vector<Step> end = MenuPathSteps(s, "ﾌｧｲﾙ", {"別ﾌﾟﾛｼﾞｪｸﾄ参照解除"});
+  ASSERT_FALSE(end.empty());
+  end.back().done = [] { return ViewFile()->GetCurRefer() < 0; };
+  ASSERT_TRUE(s.Run(end));
+  EXPECT_EQ(InkOnTheLine(s, "ended"), 0);
+}
+
+TEST(X11Reference, AReferredProjectShowsAtOnceAndGoesAtOnceWhenItsReferenceEnds) {
+  InChild("reference", true, ReferAndEnd);
+}
+
+}  // namespace
