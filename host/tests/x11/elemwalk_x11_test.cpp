@@ -7,7 +7,12 @@
 #include <vector>
 
 #include "core/elements/axisdlgs.h"
+#include "core/elements/stairs.h"
+#include "core/elements/straight.h"
+#include "core/shell/globals.h"
 #include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
+#include "platform/user/menubar.h"
 #include "platform/user/presenter.h"
 
 namespace {
@@ -68,7 +73,36 @@ void MarkPositionGroupsAreApart(Session& s) {
   EXPECT_EQ(ELM_MarkPos.yfl, 3);
 }
 
+// The building menu reached from the keyboard as its bar shows it: Alt+B
+// drops "建築作図(&B)" and W chooses "壁(&W)"; F10 puts the bar into keyboard
+// mode, the arrows walk to the menu, F opens "階段(&F)" and T chooses its
+// "片方向(&T)"; Alt alone highlights the bar and Escape leaves it. (Before,
+// the keys did nothing.)
+void BuildingMenuByKeys(Session& s) {
+  const HWND main = s.Main();
+  ASSERT_TRUE(s.Run({
+      Step{"Alt+B, W",
+           [] { return x11test::UntilKeysReachTheProgram() + "xdotool key alt+b; sleep 0.5; xdotool key w"; },
+           [] { return CommandState.Command == &WallCom; }},
+      Step{"F10, three to the right, Down, F, T",
+           [] {
+             return std::string("xdotool key Escape F10; sleep 0.3; xdotool key Right Right Right Down; sleep 0.3; ") +
+                    "xdotool key f; sleep 0.3; xdotool key t";
+           },
+           [] { return CommandState.Command == &StairStraightCom; }},
+      Step{"Alt alone", [] { return std::string("xdotool key alt"); },
+           [main] { return userimpl::MenuBarHot(main) == 0; }},
+      Step{"Escape", [] { return std::string("xdotool key Escape"); },
+           [main] { return userimpl::MenuBarHot(main) == -1; }},
+  }));
+  EXPECT_EQ(CommandState.Command, &StairStraightCom) << "leaving the bar starts nothing";
+}
+
 }  // namespace
+
+TEST(X11ElementWalk, TheBuildingMenuIsReachedByItsAccessKeysAndF10) {
+  InChild("elemwalk-keys", false, BuildingMenuByKeys);
+}
 
 TEST(X11ElementWalk, TheGridMarkDialogKeepsOneChoiceInEachPositionGroup) {
   InChild("elemwalk-marks", false, MarkPositionGroupsAreApart);
