@@ -101,7 +101,8 @@ void PaintLevel(HWND hwnd, HDC dc) {
     }
     bool hot = idx == lv->hot, grayed = IsGrayed(lv->menu, idx);
     if (hot) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-    COLORREF ink = GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : grayed ? COLOR_GRAYTEXT : COLOR_MENUTEXT);
+    // A greyed item stays grey under the highlight: it is no choice.
+    COLORREF ink = GetSysColor(grayed ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     SetTextColor(dc, ink);
     std::string t, a;
     Split(MenuItemLabel(lv->menu, idx), t, a);
