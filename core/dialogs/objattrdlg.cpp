@@ -9,10 +9,12 @@
 
 #include "core/api/frame.h"
 #include "core/api/objects.h"
+#include "core/api/primdata.h"
 #include "core/api/selection.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
+#include "core/elements/fittings.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
@@ -150,19 +152,23 @@ std::string FieldText(HWND dlg) {
 // Writes the changed rows into the current object; the project counts as
 // edited and the writes close the open undo step. Nothing changed, nothing
 // written.
-void WriteBack(Edit& e) {
+// The changed rows written into the current object (the project counts as
+// edited); false when nothing changed.
+bool WriteRows(Edit& e) {
   CLI_SetCurProject(0);
-  if (!e.Changed()) return;
-  {
-    CLI_SetEditFlag(1);
-    if (e.object > 0 && CLI_SetCurObject(e.object) == 0 && CLI_GetCurObjectType() == e.type) {
-      for (Row& r : e.system)
-        if (r.changed) CLI_SetSystemAttribute(r.number, const_cast<char*>(r.value.c_str()), r.copy, r.mask, r.seq);
-      for (Row& r : e.user)
-        if (r.changed) CLI_SetUserAttribute(r.number, const_cast<char*>(r.value.c_str()), r.copy, r.mask, r.seq);
-    }
+  if (!e.Changed()) return false;
+  CLI_SetEditFlag(1);
+  if (e.object > 0 && CLI_SetCurObject(e.object) == 0 && CLI_GetCurObjectType() == e.type) {
+    for (Row& r : e.system)
+      if (r.changed) CLI_SetSystemAttribute(r.number, const_cast<char*>(r.value.c_str()), r.copy, r.mask, r.seq);
+    for (Row& r : e.user)
+      if (r.changed) CLI_SetUserAttribute(r.number, const_cast<char*>(r.value.c_str()), r.copy, r.mask, r.seq);
   }
-  CLI_SetUndo();
+  return true;
+}
+
+void WriteBack(Edit& e) {
+  if (WriteRows(e)) CLI_SetUndo();
 }
 
 // Cancel asks first when an edit would be lost; true when the dialog may close.
@@ -257,6 +263,159 @@ C_PUSHBUTTON g_modifyOk(&g_modify, kOk);
 C_PUSHBUTTON g_modifyCancel(&g_modify, IDCANCEL);
 Edit g_modifyEdit;
 
+// The fitting that OK rebuilds: its group, sizes as read and as edited (the
+// six slots of the fitting commands), origin, display type, shutter and the
+// reference point it is placed at again.
+struct Shape {
+  int group = 0;  // 0 plan, 1 section, 2 arc wall
+  std::string plain;
+  std::vector<std::string> params;
+  double read[6] = {}, edited[6] = {};
+  int origin = 1;
+  short subtype = 0, shutter = 0;
+  double ref[2] = {0, 0};
+};
+Shape g_shape;
+
+const char* const kSectTypes[] = {"開口（断面）",     "片側開き（断面）", "引違い（断面）",
+                                  "ＦＩＸ窓（断面）", "面格子（断面）",   "ガラリ（断面）"};
+const char* const kArcFix = "円弧ＦＩＸ窓（平面）";
+const char* const kOrigins[] = {"中央", "左", "右", "下", "左下", "右下", "上", "左上", "右上"};
+
+bool IsSection(const std::string& plain) {
+  for (const char* t : kSectTypes)
+    if (plain == t) return true;
+  return false;
+}
+
+// The size attributes of a type, in the order of their slots.
+std::vector<std::string> ParamsOf(const std::string& t) {
+  if (t == "角柱（平面）") return {"Ｘ方向寸法", "Ｙ方向寸法", "Ｘ方向寄寸", "Ｙ方向寄寸"};
+  if (t == "壁（平面）") return {"Ｘ方向寸法", "Ｙ方向寸法"};
+  if (t == "開口（平面）") return {"開口巾"};
+  if (t == "片側開き（平面）" || t == "スイング（平面）") return {"開口巾１", "開口巾２", "枠厚", "枠出"};
+  if (t == "折戸（平面）" || t == "ＦＩＸ窓（平面）" || t == "回転ドア（平面）" || t == kArcFix)
+    return {"開口巾", "枠厚", "枠出"};
+  if (t == "引違い（平面）") return {"開口巾", "枠厚", "枠出", "繰り返し"};
+  if (t == "開口（断面）" || t == "片側開き（断面）" || t == "引違い（断面）" || t == "ＦＩＸ窓（断面）")
+    return {"開口巾", "開口高"};
+  if (t == "面格子（断面）" || t == "ガラリ（断面）") return {"開口巾", "開口高", "分割数"};
+  return {};
+}
+
+// The slot of a size attribute of the type, -1 for none.
+int SlotOf(const Shape& sh, const std::string& name) {
+  bool known = false;
+  for (size_t i = 0; i < sh.params.size(); ++i)
+    if (sh.params[i] == name) known = true;
+  if (!known) return -1;
+  if (name == "開口巾" || name == "開口巾１") return 0;
+  if (name == "開口巾２" || name == "開口高") return 1;
+  if (name == "枠厚" || name == "分割数") return 2;
+  if (name == "枠出") return 3;
+  if (name == "繰り返し") return 5;
+  for (size_t i = 0; i < sh.params.size(); ++i)  // the columns' and walls' sizes by their order
+    if (sh.params[i] == name) return int(i);
+  return -1;
+}
+
+short SubtypeOf(const std::string& t) {
+  if (t == "タイプ２" || t == "２本引違い" || t == "４枚折戸" || t == "壁厚の1/2表示") return 1;
+  if (t == "タイプ３" || t == "３本引違い" || t == "表示なし" || t == "表示無し") return 2;
+  if (t == "タイプ４" || t == "４本引違い") return 3;
+  return 0;
+}
+
+// Where the fitting is placed again. A plan or arc-wall fitting: on its
+// first line (middle, or the frame thickness in from the end of its origin),
+// or on the arc that follows it; a section fitting: the point of its origin
+// on the box of the selection.
+void ReferencePoint(Shape& sh, LONG object) {
+  if (sh.group == 1) {
+    double x1 = 1e10, y1 = 1e10, x2 = -1e10, y2 = -1e10;
+    int g = 0, o = 0, e = 0;
+    if (CLI_GetSelectedRect(&x1, &y1, &x2, &y2, &g, &o, &e) <= 0 || x1 > x2) {
+      sh.ref[0] = sh.ref[1] = 0;
+      return;
+    }
+    const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+    const double xs[9] = {cx, x1, x2, cx, x1, x2, cx, x1, x2}, ys[9] = {cy, cy, cy, y1, y1, y1, y2, y2, y2};
+    const int k = sh.origin >= 1 && sh.origin <= 9 ? sh.origin - 1 : 0;
+    sh.ref[0] = xs[k], sh.ref[1] = ys[k];
+    return;
+  }
+  if (object <= 0 || CLI_StartObjectPrim(object) != 0) return;
+  std::vector<LONG> prims;
+  for (LONG p = CLI_GetObjectPrim(); p >= 0; p = CLI_GetObjectPrim()) prims.push_back(p);
+  int seen = 0;
+  for (LONG p : prims) {
+    if (CLI_StartPrimData(p) != 0) continue;
+    double v[8] = {};
+    for (char k = CLI_GetPrimData(v); k != 0; k = CLI_GetPrimData(v)) {
+      if (seen == 0 && k == 2) {
+        const double len = std::hypot(v[2] - v[0], v[3] - v[1]), d = sh.edited[2];
+        if (sh.origin == 2 && len > 0) {
+          sh.ref[0] = v[0] + (v[2] - v[0]) * d / len, sh.ref[1] = v[1] + (v[3] - v[1]) * d / len;
+        } else if (sh.origin == 3 && len > 0) {
+          sh.ref[0] = v[2] + (v[0] - v[2]) * d / len, sh.ref[1] = v[3] + (v[1] - v[3]) * d / len;
+        } else {
+          sh.ref[0] = (v[0] + v[2]) / 2, sh.ref[1] = (v[1] + v[3]) / 2;
+        }
+      } else if (seen == 1 && k == 5) {
+        const double r = v[2] - (sh.edited[3] != 0 ? sh.edited[3] : 30);
+        const double mid = (v[3] + v[4]) / 2, half = r != 0 ? sh.edited[0] / r / 2 : 0;
+        const double a = sh.origin == 2 ? mid + half : sh.origin == 3 ? mid - half : mid;
+        sh.ref[0] = v[0] + std::cos(a) * r, sh.ref[1] = v[1] + std::sin(a) * r;
+      } else {
+        return;
+      }
+      if (++seen == 2) return;
+    }
+  }
+}
+
+// The sizes, choices and reference point of the object the dialog opened on.
+void ReadShape(const Edit& e) {
+  Shape sh;
+  char name[256] = {};
+  if (CLI_GetObjectTypeName(e.type, name) == 0) sh.plain = name + DLG_PrefixLength(name);
+  sh.group = sh.plain == kArcFix ? 2 : IsSection(sh.plain) ? 1 : 0;
+  sh.params = ParamsOf(sh.plain);
+  for (const Row& r : e.system) {
+    const int slot = SlotOf(sh, r.name);
+    if (slot >= 0) sh.read[slot] = sh.edited[slot] = std::atof(r.value.c_str());
+    if (r.name == "配置原点") {
+      sh.origin = 1;
+      for (int k = 0; k < (sh.group == 1 ? 9 : 3); ++k)
+        if (r.value == kOrigins[k]) sh.origin = k + 1;
+    } else if (r.name == "開口部表示タイプ" || r.name == "タイプ") {
+      sh.subtype = SubtypeOf(r.value);
+    } else if (r.name == "シャッター") {
+      sh.shutter = r.value == "有り" ? 1 : 0;
+    }
+  }
+  ReferencePoint(sh, e.object);
+  g_shape = sh;
+}
+
+// The fitting built again from the edited sizes at its reference point by
+// its command (mode 1: the old object goes); false for a type no fitting
+// command builds.
+bool Rebuild(LONG object) {
+  Shape& sh = g_shape;
+  std::string plain = sh.plain;
+  char* type = &plain[0];
+  if (sh.plain == kArcFix) {
+    CLI_DrawFitArcObject(object, type, sh.edited, sh.read, sh.ref, sh.origin, 1, sh.shutter);
+  } else if (IsSection(sh.plain)) {
+    CLI_DrawFitSectObject(object, type, sh.edited, sh.read, sh.ref, sh.origin, 1, sh.subtype);
+  } else {
+    if (sh.params.empty() || sh.plain == "角柱（平面）" || sh.plain == "壁（平面）") return false;
+    CLI_DrawFitPlaneObject(object, type, sh.edited, sh.read, sh.ref, sh.origin, 1, sh.shutter, sh.subtype);
+  }
+  return true;
+}
+
 // The display type, shutter and origin are choices that only a rebuild of
 // the fitting uses, and the object's name is fixed: none is typed here.
 bool Typed(const Row& r) {
@@ -311,6 +470,7 @@ int ModifyLoad(unsigned, unsigned, long) {
     g_modify.Close();
     return 1;
   }
+  ReadShape(g_modifyEdit);
   FillTypes(dlg, g_modifyEdit.type);
   SendDlgItemMessageA(dlg, kValue, EM_LIMITTEXT, 255, 0);
   FillList(dlg, g_modifyEdit.system, -1);
@@ -319,9 +479,12 @@ int ModifyLoad(unsigned, unsigned, long) {
   return 1;
 }
 
+// The changed rows written, then the fitting rebuilt from its sizes in the
+// same undo step (the rebuild's selection command opens the next one).
 int ModifyAccept(unsigned, unsigned, long) {
-  WriteBack(g_modifyEdit);
+  const bool wrote = WriteRows(g_modifyEdit);
   g_modify.Close();
+  if (!Rebuild(g_modifyEdit.object) && wrote) CLI_SetUndo();
   return 1;
 }
 
@@ -342,6 +505,8 @@ INT_PTR ModifyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     } else if (id == kChange && code == BN_CLICKED && r && Typed(*r)) {
       if (TakeSize(h, *r, FieldText(h))) {
         r->changed = true;
+        const int slot = SlotOf(g_shape, r->name);
+        if (slot >= 0) g_shape.edited[slot] = std::atof(FieldText(h).c_str());
         FillList(h, rows, s);
         SetFocus(GetDlgItem(h, kOk));
       }

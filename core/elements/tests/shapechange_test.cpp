@@ -1,0 +1,70 @@
+// The shape change dialog (command 773) on a fitting set in a wall: the
+// sizes typed there build the fitting again, in its wall and at its place.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/api/selection.h"
+#include "core/elements/fittings.h"
+#include "core/elements/tests/elementfixture.h"
+#include "platform/user/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/script.h"
+
+namespace elmtest {
+namespace {
+
+class ShapeChange : public ElementTest {
+ protected:
+  void SetUp() override {
+    ElementTest::SetUp();
+    FitPlaneCom.ForgetCurrent();
+  }
+};
+
+// A width typed and OK build a new sliding fitting of that width where the
+// old one was, which goes (before, only the attribute took the number and
+// the drawing kept the old width).
+TEST_F(ShapeChange, ANewWidthBuildsTheFittingAgainInItsWall) {
+  ELM_Setting("壁", "param", 0) = 150;
+  Menu(505);
+  TwoPoints(0, 0, 4000, 0, 4000, 0);
+  Menu(513);
+  Step(2000, 75);
+  MoveClick(2000, 40);
+  std::vector<ElementObject> fits = OfType("TKMD:引違い（平面）");
+  ASSERT_EQ(fits.size(), 1u);
+  const LONG old = fits[0].object;
+  ASSERT_EQ(fits[0].Attr("開口巾"), "800");
+  const Box before = Extent(fits[0].prims[0]);
+  CLI_ResetSelect();
+  CLI_SelectObject(old);
+  bool typed = false;
+  script::OnDialog("MODIFY_OBJ", [&typed](HWND dlg) {
+    for (int row = 0; row < int(SendDlgItemMessageA(dlg, 102, LB_GETCOUNT, 0, 0)); ++row) {
+      char line[256] = {};
+      SendDlgItemMessageA(dlg, 102, LB_GETTEXT, WPARAM(row), LPARAM(line));
+      if (std::string(line).rfind("開口巾\t", 0) != 0) continue;
+      SendDlgItemMessageA(dlg, 102, LB_SETCURSEL, WPARAM(row), 0);
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(102, LBN_SELCHANGE), LPARAM(GetDlgItem(dlg, 102)));
+      SetDlgItemTextA(dlg, 104, "1600");
+      script::PressButton(dlg, 105);
+      typed = true;
+    }
+    script::PressButton(dlg, 11);
+  });
+  Menu(773);
+  ASSERT_TRUE(typed);
+  fits = OfType("TKMD:引違い（平面）");
+  ASSERT_EQ(fits.size(), 1u) << "the old fitting gone, one new one in";
+  EXPECT_NE(fits[0].object, old);
+  EXPECT_EQ(fits[0].Attr("開口巾"), "1600");
+  const Box after = Extent(fits[0].prims[0]);
+  EXPECT_NEAR((after.x2 - after.x1) - (before.x2 - before.x1), 800, 1e-6) << "the cut-out 800 wider";
+  EXPECT_NEAR((after.x1 + after.x2) / 2, (before.x1 + before.x2) / 2, 1e-6) << "about the same centre";
+  EXPECT_NEAR(after.y1, before.y1, 1e-6) << "in the same wall";
+}
+
+}  // namespace
+}  // namespace elmtest
