@@ -34,6 +34,8 @@ enum : int {
   kLabel = 103,
   kValue = 104,
   kChange = 105,
+  kChoiceLabel = 106,
+  kChoice = 205,
   kSystem = 201,
   kUser = 202,
   kCopy = 300,
@@ -326,6 +328,34 @@ short SubtypeOf(const std::string& t) {
   return 0;
 }
 
+// The display types a type offers, index 0 first.
+std::vector<std::string> DisplayTypes(const std::string& t) {
+  if (t == "片側開き（平面）") return {"単線表示", "壁厚の1/2表示", "表示なし"};
+  if (t == "引違い（平面）") return {"片引き", "２本引き", "３本引き", "４本引き"};
+  if (t == "折戸（平面）") return {"２枚折戸", "４枚折戸"};
+  if (t == "ＦＩＸ窓（平面）") return {"ＦＩＸ"};
+  if (t == "回転ドア（平面）") return {"回転ドア"};
+  if (t == "開口（断面）" || t == kArcFix) return {"タイプ１", "タイプ２"};
+  if (t == "片側開き（断面）" || t == "引違い（断面）") return {"タイプ１", "タイプ２", "タイプ３", "タイプ４"};
+  if (t == "ＦＩＸ窓（断面）" || t == "面格子（断面）" || t == "ガラリ（断面）")
+    return {"タイプ１", "タイプ２", "タイプ３"};
+  return {};
+}
+
+// A special row's choices and the one the fitting has.
+std::vector<std::string> ChoicesOf(const Shape& sh, const Row& r, int* current) {
+  if (r.name == "シャッター") {
+    *current = sh.shutter;
+    return {"無し", "有り"};
+  }
+  if (r.name == "配置原点") {
+    *current = sh.origin - 1;
+    return std::vector<std::string>(kOrigins, kOrigins + (sh.group == 1 ? 9 : 3));
+  }
+  *current = sh.subtype;
+  return DisplayTypes(sh.plain);
+}
+
 // Where the fitting is placed again. A plan or arc-wall fitting: on its
 // first line (middle, or the frame thickness in from the end of its origin),
 // or on the arc that follows it; a section fitting: the point of its origin
@@ -416,13 +446,12 @@ bool Rebuild(LONG object) {
   return true;
 }
 
-// The display type, shutter and origin are choices that only a rebuild of
-// the fitting uses, and the object's name is fixed: none is typed here.
-bool Typed(const Row& r) {
-  for (const char* n : {"開口部表示タイプ", "タイプ", "シャッター", "配置原点", "オブジェクト名"})
-    if (r.name == n) return false;
-  return true;
+// The display type, shutter and origin are chosen from a list, and the
+// object's name is fixed: none is typed here.
+bool Special(const Row& r) {
+  return r.name == "開口部表示タイプ" || r.name == "タイプ" || r.name == "シャッター" || r.name == "配置原点";
 }
+bool Typed(const Row& r) { return !Special(r) && r.name != "オブジェクト名"; }
 
 // A typed size: read as a number, checked against the range of its kind and
 // written back in the shortest form (900.000000 as 900, 12.500000 as 12.5);
@@ -457,11 +486,47 @@ bool TakeSize(HWND dlg, Row& r, const std::string& text) {
   return true;
 }
 
+// The selected row: a size or text in the value field, a special row's
+// choices in the choice box, the object's name in neither.
 void ModifyShow(HWND dlg) {
   std::vector<Row>& rows = g_modifyEdit.system;
   int s = g_modifyEdit.selected;
   const Row* r = s >= 0 && s < int(rows.size()) ? &rows[size_t(s)] : nullptr;
+  SendDlgItemMessageA(dlg, kChoice, CB_RESETCONTENT, 0, 0);
+  SetDlgItemTextA(dlg, kChoiceLabel, "");
+  EnableWindow(GetDlgItem(dlg, kChoice), FALSE);
+  if (r && Special(*r)) {
+    ShowRow(dlg, nullptr, false, false);
+    SetDlgItemTextA(dlg, kChoiceLabel, (r->name + ":").c_str());
+    int current = 0;
+    for (const std::string& c : ChoicesOf(g_shape, *r, &current))
+      SendDlgItemMessageA(dlg, kChoice, CB_ADDSTRING, 0, LPARAM(c.c_str()));
+    SendDlgItemMessageA(dlg, kChoice, CB_SETCURSEL, WPARAM(current), 0);
+    EnableWindow(GetDlgItem(dlg, kChoice), TRUE);
+    EnableWindow(GetDlgItem(dlg, kChange), TRUE);
+    return;
+  }
   ShowRow(dlg, r, r && Typed(*r), false);
+  if (r && !Typed(*r)) SetDlgItemTextA(dlg, kLabel, "");
+}
+
+// A special row takes the choice: its text shows in the row and the
+// fitting's display type, shutter or origin (and with it the reference
+// point) follow; the row is not counted as changed, the rebuild uses them.
+void TakeChoice(HWND dlg, Row& r) {
+  const int pick = int(SendDlgItemMessageA(dlg, kChoice, CB_GETCURSEL, 0, 0));
+  if (pick < 0) return;
+  char text[128] = {};
+  SendDlgItemMessageA(dlg, kChoice, CB_GETLBTEXT, WPARAM(pick), LPARAM(text));
+  r.value = text;
+  if (r.name == "シャッター") {
+    g_shape.shutter = short(pick);
+  } else if (r.name == "配置原点") {
+    g_shape.origin = pick + 1;
+    ReferencePoint(g_shape, g_modifyEdit.object);
+  } else {
+    g_shape.subtype = short(pick);
+  }
 }
 
 int ModifyLoad(unsigned, unsigned, long) {
@@ -502,6 +567,12 @@ INT_PTR ModifyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (id == kList && code == LBN_SELCHANGE) {
       g_modifyEdit.selected = int(SendDlgItemMessageA(h, kList, LB_GETCURSEL, 0, 0));
       ModifyShow(h);
+    } else if (id == kChange && code == BN_CLICKED && r && Special(*r)) {
+      TakeChoice(h, *r);
+      g_modifyEdit.selected = -1;
+      FillList(h, rows, -1);
+      ModifyShow(h);
+      SetFocus(GetDlgItem(h, kOk));
     } else if (id == kChange && code == BN_CLICKED && r && Typed(*r)) {
       if (TakeSize(h, *r, FieldText(h))) {
         r->changed = true;
