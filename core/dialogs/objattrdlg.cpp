@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
+#include "core/elements/catalogue.h"
 #include "core/elements/fittings.h"
+#include "platform/base/crtfmt.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
@@ -269,8 +272,9 @@ Edit g_modifyEdit;
 // six slots of the fitting commands), origin, display type, shutter and the
 // reference point it is placed at again.
 struct Shape {
-  int group = 0;  // 0 plan, 1 section, 2 arc wall
-  std::string plain;
+  int group = 0;      // 0 plan, 1 section, 2 arc wall
+  std::string plain;  // the chosen type's plain name (the object's until another is chosen)
+  std::string name;   // the object's name (オブジェクト名)
   std::vector<std::string> params;
   double read[6] = {}, edited[6] = {};
   int origin = 1;
@@ -414,6 +418,7 @@ void ReadShape(const Edit& e) {
   for (const Row& r : e.system) {
     const int slot = SlotOf(sh, r.name);
     if (slot >= 0) sh.read[slot] = sh.edited[slot] = std::atof(r.value.c_str());
+    if (r.name == "オブジェクト名") sh.name = r.value;
     if (r.name == "配置原点") {
       sh.origin = 1;
       for (int k = 0; k < (sh.group == 1 ? 9 : 3); ++k)
@@ -486,6 +491,100 @@ bool TakeSize(HWND dlg, Row& r, const std::string& text) {
   return true;
 }
 
+// The fitting types of the group the object belongs to, by their plain
+// names, the object's own chosen: the type the fitting is to become.
+void FillFittingTypes(HWND dlg, const Shape& sh, short type) {
+  static const char* const kPlan[] = {"開口（平面）",     "片側開き（平面）", "引違い（平面）",  "折戸（平面）",
+                                      "スイング（平面）", "ＦＩＸ窓（平面）", "回転ドア（平面）"};
+  std::vector<std::string> names;
+  if (sh.group == 1)
+    names.assign(std::begin(kSectTypes), std::end(kSectTypes));
+  else
+    names.assign(std::begin(kPlan), std::end(kPlan));
+  if (sh.group == 2) names.push_back(kArcFix);
+  SendDlgItemMessageA(dlg, kType, CB_RESETCONTENT, 0, 0);
+  CLI_StartObjectType();
+  short id = 0;
+  char name[256] = {};
+  while (CLI_GetObjectType(&id, name) == 0) {
+    const std::string plain = name + DLG_PrefixLength(name);
+    name[0] = 0;
+    if (id <= 0) continue;
+    bool offered = false;
+    for (const std::string& n : names) offered = offered || n == plain;
+    if (!offered) continue;
+    const int i = int(SendDlgItemMessageA(dlg, kType, CB_ADDSTRING, 0, LPARAM(plain.c_str())));
+    SendDlgItemMessageA(dlg, kType, CB_SETITEMDATA, WPARAM(i), LPARAM(id));
+    if (id == type) SendDlgItemMessageA(dlg, kType, CB_SETCURSEL, WPARAM(i), 0);
+  }
+}
+
+// Another type chosen: the rows become the chosen kind's attributes, made
+// from the sizes as edited (with defaults for empty frame sizes and repeat)
+// and the fitting's choices; the edits of the rows are dropped.
+void ChooseType(HWND dlg, const std::string& plain) {
+  static const struct {
+    const char* name;
+    int kind;
+  } kKinds[] = {{"開口（平面）", 14},     {"片側開き（平面）", 16}, {"引違い（平面）", 18},   {"折戸（平面）", 20},
+                {"スイング（平面）", 21}, {"ＦＩＸ窓（平面）", 23}, {"回転ドア（平面）", 25}, {"開口（断面）", 15},
+                {"片側開き（断面）", 17}, {"引違い（断面）", 19},   {"ＦＩＸ窓（断面）", 24}, {"面格子（断面）", 26},
+                {"ガラリ（断面）", 27}};
+  Shape& sh = g_shape;
+  sh.plain = plain;
+  const CAD_ElementKind* kind = nullptr;
+  for (const auto& k : kKinds)
+    if (plain == k.name) kind = ELM_FindKind(k.kind);
+  std::vector<Row> rows;
+  for (size_t i = 0; kind && i < kind->Attrs.size(); ++i) {
+    const CAD_ElemAttrDef& a = kind->Attrs[i];
+    const std::string n = a.Name;
+    double* v = sh.edited;
+    if (v[2] == 0) v[2] = n == "枠厚" ? 30 : 10;
+    if (v[3] == 0) v[3] = n == "枠出" ? 10 : 0;
+    if (v[5] == 0) v[5] = 1;
+    Row r;
+    r.number = short(i + 1);
+    r.name = n;
+    r.prefix = "TKMD:";
+    r.copy = a.Copy, r.mask = a.NoEdit, r.seq = a.Numbering;
+    auto whole = [](double x) { return crt_format("%d", int(x)); };
+    if (n == "オブジェクト名")
+      r.value = sh.name;
+    else if (n == "開口巾" || n == "開口巾１")
+      r.value = whole(v[0]);
+    else if (n == "開口巾２" || n == "開口高")
+      r.value = whole(v[1]);
+    else if (n == "枠厚" || n == "分割数")
+      r.value = whole(v[2]);
+    else if (n == "枠出")
+      r.value = whole(v[3]);
+    else if (n == "繰り返し")
+      r.value = whole(v[5]);
+    else if (n == "タイプ") {
+      r.value = plain == "引違い（平面）"     ? "片引き"
+                : plain == "ＦＩＸ窓（平面）" ? "ＦＩＸ"
+                : plain == "回転ドア（平面）" ? "回転ドア"
+                : plain == "折戸（平面）"     ? "２枚折戸"
+                                              : "タイプ１";
+      sh.subtype = 0;
+    } else if (n == "開口部表示タイプ") {
+      r.value = "単線表示";
+      sh.subtype = 0;
+    } else if (n == "シャッター") {
+      r.value = "無し";
+      sh.shutter = 0;
+    } else if (n == "配置原点") {
+      r.value = sh.origin >= 1 && sh.origin <= 3 ? kOrigins[sh.origin - 1] : kOrigins[0];
+    }
+    rows.push_back(std::move(r));
+  }
+  sh.params = ParamsOf(plain);
+  g_modifyEdit.system = std::move(rows);
+  g_modifyEdit.selected = -1;
+  FillList(dlg, g_modifyEdit.system, -1);
+}
+
 // The selected row: a size or text in the value field, a special row's
 // choices in the choice box, the object's name in neither.
 void ModifyShow(HWND dlg) {
@@ -536,7 +635,7 @@ int ModifyLoad(unsigned, unsigned, long) {
     return 1;
   }
   ReadShape(g_modifyEdit);
-  FillTypes(dlg, g_modifyEdit.type);
+  FillFittingTypes(dlg, g_shape, g_modifyEdit.type);
   SendDlgItemMessageA(dlg, kValue, EM_LIMITTEXT, 255, 0);
   FillList(dlg, g_modifyEdit.system, -1);
   ModifyShow(dlg);
@@ -567,6 +666,14 @@ INT_PTR ModifyProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (id == kList && code == LBN_SELCHANGE) {
       g_modifyEdit.selected = int(SendDlgItemMessageA(h, kList, LB_GETCURSEL, 0, 0));
       ModifyShow(h);
+    } else if (id == kType && code == CBN_SELCHANGE) {
+      const int pick = int(SendDlgItemMessageA(h, kType, CB_GETCURSEL, 0, 0));
+      char text[256] = {};
+      if (pick >= 0 && SendDlgItemMessageA(h, kType, CB_GETLBTEXT, WPARAM(pick), LPARAM(text)) > 0 &&
+          g_shape.plain != text) {
+        ChooseType(h, text);
+        ModifyShow(h);
+      }
     } else if (id == kChange && code == BN_CLICKED && r && Special(*r)) {
       TakeChoice(h, *r);
       g_modifyEdit.selected = -1;

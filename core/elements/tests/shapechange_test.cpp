@@ -123,5 +123,41 @@ TEST_F(ShapeChange, DisplayTypeAndShutterAreChosenAndTheFittingHasThem) {
   EXPECT_EQ(fits[0].Attr("開口巾"), "800");
 }
 
+// Another type chosen: the list becomes that kind's attributes made from
+// the sizes, and OK puts a fitting of that kind in the old one's place.
+TEST_F(ShapeChange, AnotherTypeChosenReplacesTheFittingByOneOfThatKind) {
+  const LONG old = SlidingInAWall();
+  ASSERT_GT(old, 0);
+  const Box before = Extent(OfType("TKMD:引違い（平面）")[0].prims[0]);
+  std::vector<std::string> offered, rows;
+  script::OnDialog("MODIFY_OBJ", [&](HWND dlg) {
+    const int n = int(SendDlgItemMessageA(dlg, 101, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[128] = {};
+      SendDlgItemMessageA(dlg, 101, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+      offered.push_back(text);
+      if (offered.back() != "ＦＩＸ窓（平面）") continue;
+      SendDlgItemMessageA(dlg, 101, CB_SETCURSEL, WPARAM(i), 0);
+      SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(101, CBN_SELCHANGE), LPARAM(GetDlgItem(dlg, 101)));
+    }
+    for (int row = 0; row < int(SendDlgItemMessageA(dlg, 102, LB_GETCOUNT, 0, 0)); ++row) {
+      char line[256] = {};
+      SendDlgItemMessageA(dlg, 102, LB_GETTEXT, WPARAM(row), LPARAM(line));
+      rows.push_back(line);
+    }
+    script::PressButton(dlg, 11);
+  });
+  Menu(773);
+  EXPECT_EQ(offered.size(), 7u) << "the plan fittings";
+  EXPECT_EQ(rows, (std::vector<std::string>{"オブジェクト名\tPHIKI:1", "タイプ\tＦＩＸ", "開口巾\t800", "枠厚\t30",
+                                            "枠出\t10", "シャッター\t無し", "配置原点\t中央"}));
+  EXPECT_TRUE(OfType("TKMD:引違い（平面）").empty()) << "the sliding fitting gone";
+  const std::vector<ElementObject> fix = OfType("TKMD:ＦＩＸ窓（平面）");
+  ASSERT_EQ(fix.size(), 1u);
+  EXPECT_EQ(fix[0].Attr("開口巾"), "800");
+  const Box after = Extent(fix[0].prims[0]);
+  EXPECT_NEAR((after.x1 + after.x2) / 2, (before.x1 + before.x2) / 2, 1e-6) << "in its place";
+}
+
 }  // namespace
 }  // namespace elmtest
