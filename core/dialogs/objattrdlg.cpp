@@ -1,5 +1,6 @@
 #include "core/dialogs/objattrdlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "core/classlib/event.h"
 #include "core/elements/catalogue.h"
 #include "core/elements/fittings.h"
+#include "core/elements/wallscan.h"
 #include "platform/base/crtfmt.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls.h"
@@ -458,6 +460,33 @@ bool Special(const Row& r) {
 }
 bool Typed(const Row& r) { return !Special(r) && r.name != "オブジェクト名"; }
 
+// A plan or arc-wall fitting made wider than the wall under its reference
+// point by the value typed for a size (equal is allowed; without a wall
+// there, nothing to compare).
+bool TooWideForItsWall(const std::string& name, double value) {
+  Shape& sh = g_shape;
+  const int slot = SlotOf(sh, name);
+  if (sh.group == 1 || slot < 0) return false;
+  double p[6];
+  std::copy(std::begin(sh.edited), std::end(sh.edited), p);
+  p[slot] = value;
+  if (p[5] == 0) p[5] = 1;
+  const double width = p[0] * p[5] + p[1];
+  if (width <= 0) return false;
+  double length = -1;
+  double T = 0, angle = 0, a[4], b[4], cs[2] = {NAN, NAN}, ce[2] = {NAN, NAN}, c[4][2] = {};
+  int arc = 0;
+  if (ELM_ScanWallOutline(-1, -1, sh.ref[0], sh.ref[1], &T, &angle, a, b, cs, ce, c[0], c[1], c[2], c[3], &arc) >= 0 &&
+      !std::isnan(cs[0])) {
+    length = std::hypot(ce[0] - cs[0], ce[1] - cs[1]);
+  } else {
+    double centre[2] = {0, 0}, radius = 0, start = 0, end = 0, sweep = 0;
+    if (CLI_ScanArcWall(sh.ref[0], sh.ref[1], centre, &T, &radius, &start, &end, &sweep) >= 0)
+      length = std::fabs(sweep) * radius;
+  }
+  return length >= 0 && width + 2 * p[2] > length;
+}
+
 // A typed size: read as a number, checked against the range of its kind and
 // written back in the shortest form (900.000000 as 900, 12.500000 as 12.5);
 // false after the refusal was said.
@@ -474,6 +503,10 @@ bool TakeSize(HWND dlg, Row& r, const std::string& text) {
     bad = bad || v < 2 || v > 16960;
   if (bad) {
     MessageBoxA(dlg, "範囲外の値です。", "メッセージ", MB_OK);
+    return false;
+  }
+  if (TooWideForItsWall(r.name, v)) {
+    MessageBoxA(dlg, "建具の幅が壁の長さを越えています。", "メッセージ", MB_OK);
     return false;
   }
   char buf[512];

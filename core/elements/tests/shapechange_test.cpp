@@ -159,5 +159,29 @@ TEST_F(ShapeChange, AnotherTypeChosenReplacesTheFittingByOneOfThatKind) {
   EXPECT_NEAR((after.x1 + after.x2) / 2, (before.x1 + before.x2) / 2, 1e-6) << "in its place";
 }
 
+// The fitting may not outgrow its wall (4000 long): 3950 with its two
+// 30 frames is refused, 3940 fills it exactly and is taken.
+TEST_F(ShapeChange, AWidthBeyondTheWallsLengthIsRefused) {
+  ASSERT_GT(SlidingInAWall(), 0);
+  script::OnDialog("MODIFY_OBJ", [](HWND dlg) {
+    for (const char* typed : {"3950", "3940"}) {
+      if (!PickRow(dlg, "開口巾")) break;
+      SetDlgItemTextA(dlg, 104, typed);
+      script::PressButton(dlg, 105);
+    }
+    script::PressButton(dlg, 11);
+  });
+  bool refused = false;
+  script::OnMessageBox("建具の幅が壁の長さを越えています。", [&refused](const std::string&, const std::string&, UINT) {
+    refused = true;
+    return IDOK;
+  });
+  Menu(773);
+  EXPECT_TRUE(refused);
+  const std::vector<ElementObject> fits = OfType("TKMD:引違い（平面）");
+  ASSERT_EQ(fits.size(), 1u);
+  EXPECT_EQ(fits[0].Attr("開口巾"), "3940");
+}
+
 }  // namespace
 }  // namespace elmtest
