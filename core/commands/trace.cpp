@@ -1149,6 +1149,7 @@ int CAD_TraceComClass::RButtonDown(double, double) {
     label += buf.data();
     CLI_SetShortCutMenuItem(kRestart + 1 + k, const_cast<char*>(label.c_str()));
   }
+  CLI_SetShortCutMenuSeparator();
   CLI_SetShortCutMenuItem(kSettings, const_cast<char*>("設定．．．"));
   CLI_PopupShortCutMenu();
   CLI_DestroyShortCutMenu();

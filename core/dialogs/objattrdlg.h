@@ -2,7 +2,8 @@
 // (caption "オブジェクト属性編集", command 714) and the shape change dialog
 // "MODIFY_OBJ" (caption "オブジェクト形状変更", command 773). Both list the
 // object's attributes, take a new value into a row and write the changed rows
-// back on OK; Cancel leaves the object as it was.
+// back on OK; the shape change dialog then has the fitting command build the
+// fitting again from its sizes at its place. Cancel leaves the object as it was.
 #pragma once
 
 class C_DIALOGBOX;

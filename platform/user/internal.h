@@ -158,6 +158,10 @@ int AccessKey(const std::string& text);
 void PaintFrame(HWND hwnd);
 // A person's click on the menu bar at a screen point: tracks the menu.
 void TrackMenuBar(HWND hwnd, POINT screen);
+// The menu bar worked by keys (SC_KEYMENU): with a character, the drop-down
+// menu of the bar item whose access key it is; with 0 (F10, Alt alone), the
+// bar in keyboard mode. The bar is that of the window's top-level window.
+void KeyMenu(HWND hwnd, int ch);
 // A shortcut menu tracked with the mouse and keys; the command chosen or 0.
 UINT TrackMenuOnScreen(HMENU menu, UINT flags, int x, int y, HWND owner);
 // Once a menu on the screen is gone, the window now under the pointer hears

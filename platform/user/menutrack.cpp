@@ -101,7 +101,8 @@ void PaintLevel(HWND hwnd, HDC dc) {
     }
     bool hot = idx == lv->hot, grayed = IsGrayed(lv->menu, idx);
     if (hot) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-    COLORREF ink = GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : grayed ? COLOR_GRAYTEXT : COLOR_MENUTEXT);
+    // A greyed item stays grey under the highlight: it is no choice.
+    COLORREF ink = GetSysColor(grayed ? COLOR_GRAYTEXT : hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     SetTextColor(dc, ink);
     std::string t, a;
     Split(MenuItemLabel(lv->menu, idx), t, a);
@@ -271,7 +272,18 @@ void Mouse(UINT msg, POINT p) {
   if (down) t.done = true;  // a click elsewhere cancels
 }
 
-void Key(int vk) {
+// A menu opened by a key starts with its first item highlighted.
+void HotFirst(Level& l) {
+  for (int i = 0; i < static_cast<int>(l.items.size()); ++i)
+    if (!IsSeparator(l.menu, i)) {
+      l.hot = i;
+      Redraw(l);
+      NoteHot(l);
+      return;
+    }
+}
+
+void MenuKey(int vk) {
   Tracker& t = *g_track;
   if (t.levels.empty()) return;
   size_t last = t.levels.size() - 1;
@@ -327,6 +339,13 @@ void Key(int vk) {
         return;
       }
     }
+}
+
+void Key(int vk) {
+  const size_t open = g_track->levels.size();
+  MenuKey(vk);
+  // A submenu opened by the key (Right, Enter, its access key).
+  if (g_track->levels.size() > open) HotFirst(g_track->levels.back());
 }
 
 LRESULT MenuProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -395,7 +414,9 @@ void Loop() {
   }
 }
 
-UINT Track(HWND owner, HMENU menu, POINT at, UINT flags, bool fromBar, int barItem) {
+// With `firstHot` (a menu dropped by a key) its first item starts highlighted,
+// so that Enter chooses it.
+UINT Track(HWND owner, HMENU menu, POINT at, UINT flags, bool fromBar, int barItem, bool firstHot = false) {
   EnsureMenuClass();
   Tracker t;
   t.owner = owner;
@@ -403,7 +424,10 @@ UINT Track(HWND owner, HMENU menu, POINT at, UINT flags, bool fromBar, int barIt
   t.barItem = barItem;
   Tracker* outer = g_track;
   g_track = &t;
-  if (Open(menu, at, flags, -1)) Loop();
+  if (Open(menu, at, flags, -1)) {
+    if (firstHot) HotFirst(t.levels.front());
+    Loop();
+  }
   CloseFrom(0);
   // The menu closed (flags 0xFFFF, no menu).
   if (IsWindow(owner)) SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
@@ -431,24 +455,17 @@ UINT TrackMenuOnScreen(HMENU menu, UINT flags, int x, int y, HWND owner) {
   return (cmd & 0xFFFF0000u) == 0xFFFF0000u ? 0 : cmd;
 }
 
-void TrackMenuBar(HWND hwnd, POINT screen) {
-  if (!present::Visible() || g_track) return;
-  HMENU bar = GetMenu(hwnd);
-  if (!bar) return;
-  RECT wr;
-  GetWindowRect(hwnd, &wr);
-  std::vector<RECT> items = MenuBarItems(hwnd);
-  int item = -1;
-  for (size_t k = 0; k < items.size(); ++k) {
-    RECT r = items[k];
-    OffsetRect(&r, wr.left, wr.top);
-    if (PtInRect(&r, screen)) item = static_cast<int>(k);
-  }
-  if (item < 0) return;
-  SendMessageA(hwnd, WM_ENTERMENULOOP, FALSE, 0);
-  SendMessageA(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
+}  // namespace userimpl
+
+namespace {
+
+// The drop-down menus of a window's menu bar from bar item `item`, the
+// next one replacing the open one as the pointer or the arrow keys move
+// along the bar; the command chosen, or 0.
+UINT DropDowns(HWND hwnd, int item, bool byKey) {
   UINT cmd = 0;
-  int n = GetMenuItemCount(bar);
+  HMENU bar = GetMenu(hwnd);
+  int n = bar ? GetMenuItemCount(bar) : 0;
   for (int guard = 0; guard < 64 && item >= 0 && item < n && IsWindow(hwnd); ++guard) {
     MenuBarHot(hwnd) = item;
     PaintFrame(hwnd);
@@ -460,9 +477,13 @@ void TrackMenuBar(HWND hwnd, POINT screen) {
       if (!(state & (MF_GRAYED | MF_DISABLED))) cmd = GetMenuItemID(bar, item);
       break;
     }
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    std::vector<RECT> items = MenuBarItems(hwnd);
+    if (item >= static_cast<int>(items.size())) break;
     RECT r = items[item];
     OffsetRect(&r, wr.left, wr.top);
-    UINT got = Track(hwnd, sub, POINT{r.left, r.bottom}, 0, true, item);
+    UINT got = Track(hwnd, sub, POINT{r.left, r.bottom}, 0, true, item, byKey);
     if ((got & 0xFFFF0000u) == 0xFFFF0000u) {
       item = static_cast<int>(got & 0xFFFF);
       if (item >= n) item = 0;
@@ -471,6 +492,15 @@ void TrackMenuBar(HWND hwnd, POINT screen) {
     cmd = got;
     break;
   }
+  return cmd;
+}
+
+void EnterBar(HWND hwnd) {
+  SendMessageA(hwnd, WM_ENTERMENULOOP, FALSE, 0);
+  SendMessageA(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(hwnd)), 0);
+}
+
+void LeaveBar(HWND hwnd, UINT cmd) {
   if (IsWindow(hwnd)) {
     MenuBarHot(hwnd) = -1;
     PaintFrame(hwnd);
@@ -478,6 +508,107 @@ void TrackMenuBar(HWND hwnd, POINT screen) {
     if (cmd && IsWindow(hwnd)) PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(cmd, 0), 0);
   }
   PointerAfterMenu();
+}
+
+// The bar item whose access key a character is, or -1.
+int BarItemOfKey(HWND hwnd, int ch) {
+  HMENU bar = GetMenu(hwnd);
+  if (ch >= 'a' && ch <= 'z') ch -= 'a' - 'A';
+  for (int i = 0, n = bar ? GetMenuItemCount(bar) : 0; i < n; ++i)
+    if (AccessKey(MenuItemLabel(bar, i)) == ch) return i;
+  return -1;
+}
+
+// The bar in keyboard mode (after F10 or Alt alone): an item highlighted,
+// the arrow keys move along the bar, Enter, Down or an access key drops the
+// item's menu, Escape, Alt or a click leaves.
+UINT KeyboardBar(HWND hwnd) {
+  HMENU bar = GetMenu(hwnd);
+  const int n = bar ? GetMenuItemCount(bar) : 0;
+  if (n <= 0) return 0;
+  int hot = 0;
+  for (;;) {
+    MenuBarHot(hwnd) = hot;
+    PaintFrame(hwnd);
+    MSG m;
+    if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (!present::WaitForInput()) return 0;
+      continue;
+    }
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return 0;
+    }
+    if (CallMsgFilterA(&m, MSGF_MENU)) continue;
+    if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+      const int vk = static_cast<int>(m.wParam);
+      if (vk == VK_LEFT || vk == VK_RIGHT) {
+        hot = (hot + (vk == VK_RIGHT ? 1 : n - 1)) % n;
+      } else if (vk == VK_RETURN || vk == VK_DOWN || vk == VK_UP) {
+        return DropDowns(hwnd, hot, true);
+      } else if (vk == VK_ESCAPE || vk == VK_MENU || vk == VK_F10) {
+        return 0;
+      } else if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+        const int item = BarItemOfKey(hwnd, vk);
+        if (item >= 0) return DropDowns(hwnd, item, true);
+        MessageBeep(0);
+      }
+      continue;
+    }
+    if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP || m.message == WM_CHAR || m.message == WM_SYSCHAR) continue;
+    const bool press = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN ||
+                       m.message == WM_NCLBUTTONDOWN || m.message == WM_NCRBUTTONDOWN;
+    if (press) {
+      // The click leaves the mode and does what it does (on the bar, drops that menu).
+      MenuBarHot(hwnd) = -1;
+      PaintFrame(hwnd);
+      PostMessageA(m.hwnd, m.message, m.wParam, m.lParam);
+      return 0;
+    }
+    DispatchMessageA(&m);
+  }
+}
+
+}  // namespace
+
+namespace userimpl {
+
+void TrackMenuBar(HWND hwnd, POINT screen) {
+  if (!present::Visible() || g_track) return;
+  if (!GetMenu(hwnd)) return;
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  std::vector<RECT> items = MenuBarItems(hwnd);
+  int item = -1;
+  for (size_t k = 0; k < items.size(); ++k) {
+    RECT r = items[k];
+    OffsetRect(&r, wr.left, wr.top);
+    if (PtInRect(&r, screen)) item = static_cast<int>(k);
+  }
+  if (item < 0) return;
+  EnterBar(hwnd);
+  LeaveBar(hwnd, DropDowns(hwnd, item, false));
+}
+
+void KeyMenu(HWND hwnd, int ch) {
+  if (!present::Visible() || g_track) return;
+  // The menu bar is the top-level window's, whichever of its children has the focus.
+  HWND top = hwnd;
+  while (top && (GetWindowLongA(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+  if (!top || !GetMenu(top)) {
+    if (ch) MessageBeep(0);
+    return;
+  }
+  int item = -1;
+  if (ch) {
+    item = BarItemOfKey(top, ch);
+    if (item < 0) {
+      MessageBeep(0);
+      return;
+    }
+  }
+  EnterBar(top);
+  LeaveBar(top, ch ? DropDowns(top, item, true) : KeyboardBar(top));
 }
 
 }  // namespace userimpl

@@ -146,22 +146,38 @@ HWND FindPaint(const std::vector<HWND>& list, HWND filter) {
   return nullptr;
 }
 
+// Alt or F10 pressed with no key or click after it yet: its release puts
+// the menu bar into keyboard mode.
+bool g_menuKey = false;
+
 void TrackKeys(const MSG& m) {
   switch (m.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       BYTE& k = KeyState(static_cast<int>(m.wParam));
       if (!(k & 0x80)) k ^= 0x01;
+      if (!(k & 0x80))
+        g_menuKey = m.wParam == VK_MENU ||
+                    (m.wParam == VK_F10 && !(KeyState(VK_SHIFT) & 0x80) && !(KeyState(VK_CONTROL) & 0x80));
       k |= 0x80;
       break;
     }
     case WM_KEYUP:
     case WM_SYSKEYUP: KeyState(static_cast<int>(m.wParam)) &= ~0x80; break;
-    case WM_LBUTTONDOWN: KeyState(VK_LBUTTON) |= 0x80; break;
+    case WM_LBUTTONDOWN:
+      g_menuKey = false;
+      KeyState(VK_LBUTTON) |= 0x80;
+      break;
     case WM_LBUTTONUP: KeyState(VK_LBUTTON) &= ~0x80; break;
-    case WM_RBUTTONDOWN: KeyState(VK_RBUTTON) |= 0x80; break;
+    case WM_RBUTTONDOWN:
+      g_menuKey = false;
+      KeyState(VK_RBUTTON) |= 0x80;
+      break;
     case WM_RBUTTONUP: KeyState(VK_RBUTTON) &= ~0x80; break;
-    case WM_MBUTTONDOWN: KeyState(VK_MBUTTON) |= 0x80; break;
+    case WM_MBUTTONDOWN:
+      g_menuKey = false;
+      KeyState(VK_MBUTTON) |= 0x80;
+      break;
     case WM_MBUTTONUP: KeyState(VK_MBUTTON) &= ~0x80; break;
   }
 }
@@ -902,6 +918,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SYSCOMMAND:
       switch (wp & 0xFFF0) {
+        case SC_KEYMENU: userimpl::KeyMenu(hwnd, static_cast<int>(lp)); break;
         case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
@@ -910,6 +927,24 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SYSKEYDOWN:
       if (wp == VK_F4 && (lp & (1 << 29)) && !(w->style & WS_CHILD)) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      // Alt or F10 released alone: the menu bar in keyboard mode.
+      if ((wp == VK_MENU || wp == VK_F10) && g_menuKey) {
+        g_menuKey = false;
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      }
+      return 0;
+    case WM_SYSCHAR:
+      // Alt with a character drops the menu of the bar item whose access key
+      // it is (Alt+Space, the window menu, is the parent's in a child window).
+      if (!(lp & (1 << 29)) || wp == '\t' || wp == 0x1B) return 0;
+      g_menuKey = false;
+      if (wp == ' ' && (w->style & WS_CHILD))
+        SendMessageA(GetParent(hwnd), msg, wp, lp);
+      else if (wp != ' ')
+        SendMessageA(hwnd, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wp));
       return 0;
     case WM_MOUSEWHEEL:
     case WM_CONTEXTMENU:

@@ -16,6 +16,7 @@
 #include "core/commands/tests/elementfixture.h"
 #include "core/shell/buildmode.h"
 #include "core/shell/globals.h"
+#include "platform/user/menu.h"
 
 namespace {
 
@@ -264,6 +265,25 @@ TEST_F(Floor, PresetsAreTheFloorThicknessesAndAreCheckedByNumber) {
   double v[2];
   TraceCom.GetParam(v);
   EXPECT_EQ(v[1], 175);
+}
+
+// The floor's shortcut menu is the element commands' preset menu: 取り消し,
+// a separator, the four presets, a separator and 設定．．． (the second
+// separator was missing).
+TEST_F(Floor, TheShortcutMenuSetsTheSettingsItemApart) {
+  Start(507, {});
+  std::vector<std::string> offered;
+  script::OnPopupMenu("", [&offered](HMENU m) {
+    for (int i = 0; i < GetMenuItemCount(m); ++i) {
+      char text[128] = {};
+      GetMenuStringA(m, UINT(i), text, sizeof text, MF_BYPOSITION);
+      offered.push_back((GetMenuState(m, UINT(i), MF_BYPOSITION) & MF_SEPARATOR) ? "-" : text);
+    }
+    return UINT(0);
+  });
+  TraceCom.RButtonDown(0, 0);
+  EXPECT_EQ(offered, (std::vector<std::string>{"取り消し", "-", "床１(厚:120)", "床２(厚:150)", "床３(厚:180)",
+                                               "床４(厚:200)", "-", "設定．．．"}));
 }
 
 }  // namespace

@@ -209,6 +209,51 @@ TEST_F(Presenting, ScreenWindowsFollowTheTopLevelWindows) {
   EXPECT_EQ(rec.Of("close")[0].hwnd, pop);
 }
 
+// A greyed item under the pointer is highlighted with its text still grey,
+// so that it does not look like a choice (it took the highlight's text
+// colour, and a click on it did nothing).
+TEST_F(Presenting, AGreyedItemUnderThePointerKeepsItsGreyText) {
+  Register("PresGreyFrame", Commands);
+  HMENU bar = CreateMenu(), file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 101, "開く(&O)");
+  AppendMenuA(file, MF_STRING | MF_GRAYED, 102, "保存(&S)");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "ファイル(&F)");
+  HWND frame = CreateWindowExA(0, "PresGreyFrame", "図面", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 400, 300, nullptr,
+                               bar, nullptr, nullptr);
+  made = {frame};
+  SetActiveWindow(frame);
+  present::Sync();
+  RECT wr;
+  GetWindowRect(frame, &wr);
+  int b = GetSystemMetrics(SM_CXFRAME), cap = GetSystemMetrics(SM_CYCAPTION), mh = GetSystemMetrics(SM_CYMENU);
+  HWND menu = nullptr;
+  int lit = 0, grey = 0, white = 0;  // pixels of the greyed item's row
+  rec.steps.push_back([&] {
+    menu = TopOfClass("#32768");
+    ASSERT_NE(menu, nullptr);
+    RECT a = present::ShownArea(menu);
+    present::MouseInput(menu, WM_MOUSEMOVE, 30 - a.left, 2 + 20 + 10 - a.top);  // onto 保存
+  });
+  rec.steps.push_back([&] {
+    HDC dc = GetWindowDC(menu);
+    for (int y = 22; y < 42; ++y)
+      for (int x = 22; x < 60; ++x) {  // where its text is
+        const COLORREF c = GetPixel(dc, x, y);
+        lit += c == GetSysColor(COLOR_HIGHLIGHT);
+        grey += c == GetSysColor(COLOR_GRAYTEXT);
+        white += c == GetSysColor(COLOR_HIGHLIGHTTEXT);
+      }
+    ReleaseDC(menu, dc);
+    present::KeyInput(true, VK_ESCAPE, 9, 0x1B);
+  });
+  ClickScreen(frame, POINT{wr.left + b + 10, wr.top + b + cap + mh / 2});
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_GT(lit, 300) << "the item under the pointer is highlighted";
+  EXPECT_GT(grey, 10) << "its text is grey";
+  EXPECT_EQ(white, 0) << "and not in the highlight's text colour";
+}
+
 TEST_F(Presenting, CaptionAndMenuBarAreDrawnAndTheMenuIsTrackedByMouse) {
   Register("PresMenuFrame", Commands);
   HMENU bar = CreateMenu(), file = CreatePopupMenu();
