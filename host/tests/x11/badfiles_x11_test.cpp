@@ -1,0 +1,165 @@
+// Damaged and foreign files chosen the way a person chooses them: the
+// name typed into the File menu's dialogs with a changed project open,
+// the box that follows answered by a key. What the box says, and that the
+// open project is as it was.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
+#include "platform/base/encoding.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/script.h"
+
+namespace {
+
+using namespace x11app;
+
+std::string TitleOf(HWND w) {
+  char title[256] = "";
+  GetWindowTextA(w, title, sizeof title);
+  return title;
+}
+
+// The visible top-level windows but the main window.
+struct Tops {
+  HWND main;
+  std::vector<HWND> found;
+};
+BOOL CALLBACK EachTop(HWND w, LPARAM p) {
+  Tops* t = reinterpret_cast<Tops*>(p);
+  if (w != t->main && IsWindowVisible(w)) t->found.push_back(w);
+  return TRUE;
+}
+std::vector<HWND> Others(Session& s) {
+  Tops t{s.Main(), {}};
+  EnumWindows(EachTop, reinterpret_cast<LPARAM>(&t));
+  return t.found;
+}
+bool Shows(const char* title) {
+  HWND h = FindWindowA(nullptr, title);
+  return h && IsWindowVisible(h);
+}
+
+CAD_FileData* ShownFile() {
+  CTkmdView* v = APP_GetView();
+  CAD_WindowData* w = v ? FileWindowList.FindWindow(v->m_windowId) : nullptr;
+  return w ? FileWindowList.FindFile(w->GetFileId()) : nullptr;
+}
+
+// What a person can tell of the open project, and what undo would take back.
+struct Kept {
+  std::string title;
+  size_t prims = 0;
+  LONG edit = -1, undo = -1, refer = -1, files = -1;
+  bool operator==(const Kept& o) const {
+    return title == o.title && prims == o.prims && edit == o.edit && undo == o.undo && refer == o.refer &&
+           files == o.files;
+  }
+};
+Kept Now(Session& s) {
+  Kept k;
+  k.title = TitleOf(s.Main());
+  k.prims = LivePrims();
+  k.files = FileWindowList.CountFile();
+  if (CAD_FileData* f = ShownFile()) {
+    k.edit = f->GetEditFlag();
+    k.undo = f->GetUndoStep();
+    k.refer = f->GetCurRefer();
+  }
+  return k;
+}
+std::string Said(const Kept& k) {
+  return enc::Cp932ToUtf8(k.title) + ", " + N(long(k.prims)) + " prims, edited " + N(k.edit) + ", undo step " +
+         N(k.undo) + ", reference " + N(k.refer) + ", " + N(k.files) + " projects";
+}
+
+// The menu item chosen, the name typed into its dialog, the box that comes
+// answered with Return. The box's text, "" when none came.
+std::string ChooseAndAnswer(Session& s, const char* item, const char* dialogTitle, const std::string& path) {
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", item);
+  if (clicks.empty()) return s.Fail(std::string("no File item ") + item + ": " + BarTexts(s)), "";
+  const size_t before = script::History().size();
+  const std::string typed = enc::Cp932ToUtf8(winpath::ToWindows(path));
+  const bool ran = s.Run({
+      Step{"File, " + std::string(item), [clicks] { return clicks; }, [dialogTitle] { return Shows(dialogTitle); }},
+      Step{"the name", [dialogTitle, typed] { return TypeAndReturn(dialogTitle, typed); },
+           [&s, dialogTitle] { return !Shows(dialogTitle) && !Others(s).empty(); }},
+      Step{"Return on the box", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+           [&s] { return Others(s).empty(); }},
+  });
+  if (!ran) return "";
+  for (size_t i = before; i < script::History().size(); ++i)
+    if (script::History()[i].kind == "messagebox") return script::History()[i].text;
+  return "";
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// File → 別ﾌﾟﾛｼﾞｪｸﾄ参照 and 別ﾌﾟﾛｼﾞｪｸﾄ取込 of files that are not whole
+// projects: each is named in a box with why it cannot be read (it used to
+// end the command without a word), and the changed project keeps its
+// drawing, its mark, its undo and has no reference.
+void ReferAndImportOfDamagedFiles(Session& s) {
+  ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
+  CAD_FileData* f = ShownFile();
+  ASSERT_NE(f, nullptr);
+  // A real project of this one, cut in the middle.
+  const std::string whole = s.Dir() + "/whole.kmd";
+  ASSERT_EQ(f->SaveProjectFile(winpath::ToWindows(whole).c_str()), 0);
+  std::ifstream in(whole, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WriteBytes(s.Dir() + "/cut.kmd", bytes.substr(0, bytes.size() / 2));
+  WriteBytes(s.Dir() + "/photo.kmc", "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00 a picture named as a project");
+  WriteBytes(s.Dir() + "/empty.kmd2", "");
+  WriteBytes(s.Dir() + "/plan.dxf", "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
+  // The project changed after that copy.
+  ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{150, 120}, {400, 320}}));
+  ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
+  const Kept before = Now(s);
+  ASSERT_EQ(before.edit, 1);
+  ASSERT_EQ(before.title.rfind("*", 0), 0u) << before.title;
+
+  const char kRefer[] = "別ﾌﾟﾛｼﾞｪｸﾄ参照", kImport[] = "別ﾌﾟﾛｼﾞｪｸﾄ取込";
+  const char kReferDialog[] = "参照するプロジェクトの指定", kImportDialog[] = "取り込むプロジェクトの指定";
+  struct Case {
+    const char *item, *dialog, *file, *reason;
+  } cases[] = {
+      {kRefer, kReferDialog, "cut.kmd", "プロジェクトファイルではないか、壊れています。"},
+      {kImport, kImportDialog, "photo.kmc", "プロジェクトファイルではないか、壊れています。"},
+      {kRefer, kReferDialog, "empty.kmd2", "ファイルが空です。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = s.Dir() + "/" + c.file;
+    const std::string text = ChooseAndAnswer(s, c.item, c.dialog, path);
+    EXPECT_EQ(text.rfind("読み込めません。\n" + enc::Utf8ToCp932(path) + "\n" + c.reason, 0), 0u)
+        << enc::Cp932ToUtf8(text);
+    const Kept after = Now(s);
+    EXPECT_TRUE(after == before) << "before: " << Said(before) << "\nafter: " << Said(after);
+  }
+  // A drawing of another kind is refused by name of its kind.
+  const std::string text = ChooseAndAnswer(s, kRefer, kReferDialog, s.Dir() + "/plan.dxf");
+  EXPECT_EQ(text, "処理できないﾌｧｲﾙの種類です。");
+  const Kept after = Now(s);
+  EXPECT_TRUE(after == before) << "before: " << Said(before) << "\nafter: " << Said(after);
+}
+
+TEST(X11BadFiles, ReferenceAndImportOfADamagedProjectSayWhyAndKeepTheOpenProject) {
+  InChild("badfiles-refer", true, ReferAndImportOfDamagedFiles);
+}
+
+}  // namespace
