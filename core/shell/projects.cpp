@@ -46,6 +46,7 @@
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
 #include "core/shell/viewctl.h"
+#include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/commdlg.h"
@@ -950,7 +951,9 @@ int APP_NewProject() {
 
 std::string APP_CannotReadText(const char* path, const std::string& detail) {
   if (path && !g_givenPath.empty() && winpath::EqualNoCase(g_givenPath.c_str(), path)) path = g_givenPath.c_str();
-  std::string shown = winpath::LinuxOf(path ? path : "");
+  // The file as Linux names it, in the box's own Shift-JIS (a Japanese name
+  // in UTF-8 bytes showed as other characters).
+  std::string shown = enc::Utf8ToCp932(winpath::LinuxOf(path ? path : ""));
   if (shown.empty()) shown = path ? path : "";
   return std::string("読み込めません。\n") + shown + "\n" + ReadProblem(path, detail);
 }

@@ -125,6 +125,7 @@ void ReferAndImportOfDamagedFiles(Session& s) {
   WriteBytes(s.Dir() + "/cut.kmd", bytes.substr(0, bytes.size() / 2));
   WriteBytes(s.Dir() + "/photo.kmc", "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00 a picture named as a project");
   WriteBytes(s.Dir() + "/empty.kmd2", "");
+  WriteBytes(s.Dir() + u8"/古い 図面.kmd", "KMD? a note, not a project");
   WriteBytes(s.Dir() + "/plan.dxf", "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n");
   // The project changed after that copy.
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{150, 120}, {400, 320}}));
@@ -141,6 +142,8 @@ void ReferAndImportOfDamagedFiles(Session& s) {
       {kRefer, kReferDialog, "cut.kmd", "プロジェクトファイルではないか、壊れています。"},
       {kImport, kImportDialog, "photo.kmc", "プロジェクトファイルではないか、壊れています。"},
       {kRefer, kReferDialog, "empty.kmd2", "ファイルが空です。"},
+      // A Japanese name with a space is shown as it is spelt.
+      {kImport, kImportDialog, u8"古い 図面.kmd", "プロジェクトファイルではないか、壊れています。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
