@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -237,8 +238,23 @@ std::string ReadProblem(const char* path, const std::string& detail) {
   if (S_ISDIR(st.st_mode)) return "フォルダです。ファイルではありません。";
   if (access(lf.c_str(), R_OK) != 0) return "ファイルを開く権限がありません。";
   if (st.st_size == 0) return "ファイルが空です。";
+  // The readers note what they found in the developer's words (English, and
+  // what their tests check); the person is told its kind in Japanese. A
+  // failure that is not the file's fault does not call the file damaged.
+  // Only the note's own words: a file or member name it quotes is no verdict.
+  const std::string note = detail.substr(0, detail.find_first_of(":\"("));
+  auto says = [&note](std::initializer_list<const char*> words) {
+    for (const char* w : words)
+      if (note.find(w) != std::string::npos) return true;
+    return false;
+  };
+  if (says({"memory"})) return "メモリが足りません。";
+  if (says({"temporary", "cannot be written", "cannot be created", "is too long", "no buffer"}))
+    return "作業用の一時ファイルを作れません。";
+  if (says({"cannot be read", "cannot be opened", "cannot be closed", "cannot be had"}))
+    return "ファイルの読み込み中にエラーが起きました。";
   std::string why = "プロジェクトファイルではないか、壊れています。";
-  if (!detail.empty()) why += "\n(" + detail + ")";
+  if (says({"cut short", "past the end", "too short", "ends early"})) why += "\n(ファイルが途中で切れています)";
   return why;
 }
 
