@@ -254,7 +254,7 @@ std::string ReadProblem(const char* path, const std::string& detail) {
   if (says({"cannot be read", "cannot be opened", "cannot be closed", "cannot be had"}))
     return "ファイルの読み込み中にエラーが起きました。";
   std::string why = "プロジェクトファイルではないか、壊れています。";
-  if (says({"cut short", "past the end", "too short", "ends early"})) why += "\n(ファイルが途中で切れています)";
+  if (says({"cut short", "past the end", "ends early"})) why += "\n(ファイルが途中で切れています)";
   return why;
 }
 
@@ -966,12 +966,16 @@ int APP_NewProject() {
 }
 
 std::string APP_CannotReadText(const char* path, const std::string& detail) {
+  return std::string("読み込めません。\n") + APP_FileAndWhy(path, detail);
+}
+
+std::string APP_FileAndWhy(const char* path, const std::string& detail) {
   if (path && !g_givenPath.empty() && winpath::EqualNoCase(g_givenPath.c_str(), path)) path = g_givenPath.c_str();
   // The file as Linux names it, in the box's own Shift-JIS (a Japanese name
   // in UTF-8 bytes showed as other characters).
   std::string shown = enc::Utf8ToCp932(winpath::LinuxOf(path ? path : ""));
   if (shown.empty()) shown = path ? path : "";
-  return std::string("読み込めません。\n") + shown + "\n" + ReadProblem(path, detail);
+  return shown + "\n" + ReadProblem(path, detail);
 }
 
 // ---- Checks -----------------------------------------------------------------------------

@@ -64,6 +64,8 @@ int APP_QuerySaveAll();
 // "読み込めません。", then the file as Linux names it and why (detail: the
 // reader's own reason, when it gave one).
 std::string APP_CannotReadText(const char* path, const std::string& detail);
+// The part after the system's text: the file and why, on lines of their own.
+std::string APP_FileAndWhy(const char* path, const std::string& detail);
 
 // Opens the layer box when the registry's "LBoxVisible" says it was open as
 // the last project closed and it is not open now.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/packed.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
@@ -163,6 +165,34 @@ void ReferAndImportOfDamagedFiles(Session& s) {
 
 TEST(X11BadFiles, ReferenceAndImportOfADamagedProjectSayWhyAndKeepTheOpenProject) {
   InChild("badfiles-refer", true, ReferAndImportOfDamagedFiles);
+}
+
+// File → 保存図面印刷 of a packed project cut in the middle: the box says
+// which file and why (it said only that a drawing could not be read), and
+// the changed project is as it was.
+void PrintOfADamagedSavedProject(Session& s) {
+  ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
+  CAD_FileData* f = ShownFile();
+  ASSERT_NE(f, nullptr);
+  const std::string kmd = s.Dir() + "/whole.kmd", packed = s.Dir() + u8"/一階 平面.kmd2";
+  ASSERT_EQ(f->SaveProjectFile(winpath::ToWindows(kmd).c_str()), 0);
+  ASSERT_EQ(PKD_CompressKMD2(winpath::ToWindows(kmd).c_str(), winpath::ToWindows(packed).c_str()), 0);
+  ASSERT_EQ(truncate(packed.c_str(), 40), 0);
+  ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{150, 120}, {400, 320}}));
+  ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
+  const Kept before = Now(s);
+  ASSERT_EQ(before.edit, 1);
+  const std::string text = ChooseAndAnswer(s, "保存図面印刷", "保存図面印刷", packed);
+  EXPECT_EQ(text, "図面が読み込めないため、印刷できません。\n" + enc::Utf8ToCp932(packed) +
+                      "\nプロジェクトファイルではないか、壊れています。\n(ファイルが途中で切れています)")
+      << enc::Cp932ToUtf8(text);
+  const Kept after = Now(s);
+  EXPECT_TRUE(after == before) << "before: " << Said(before) << "\nafter: " << Said(after);
+}
+
+TEST(X11BadFiles, PrintOfADamagedSavedProjectNamesTheFileAndKeepsTheOpenProject) {
+  InChild("badfiles-print", true, PrintOfADamagedSavedProject);
 }
 
 }  // namespace
