@@ -195,4 +195,60 @@ TEST(X11BadFiles, PrintOfADamagedSavedProjectNamesTheFileAndKeepsTheOpenProject)
   InChild("badfiles-print", true, PrintOfADamagedSavedProject);
 }
 
+// 編集 → 外部画像ﾌｧｲﾙ取り込み: a picture chosen in the dialog, its file
+// removed before the click that places it. The click says the file is no
+// usable picture and places nothing (it placed an object with no file,
+// which showed nothing and was only found missing at the next save).
+void APictureWhoseFileWentIsNotPlaced(Session& s) {
+  ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
+  // A picture of 2 × 2 pixels, 24 bits.
+  std::string bmp = "BM";
+  auto le = [&bmp](uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) bmp += char((v >> (8 * i)) & 0xFF);
+  };
+  le(70, 4), le(0, 4), le(54, 4), le(40, 4), le(2, 4), le(2, 4), le(1, 2), le(24, 2), le(0, 4), le(16, 4);
+  le(2835, 4), le(2835, 4), le(0, 4), le(0, 4);
+  bmp += std::string(16, '\x40');
+  const std::string picture = s.Dir() + u8"/写真 1.bmp";
+  WriteBytes(picture, bmp);
+  const Kept before = Now(s);
+  CAD_FileData* f = ShownFile();
+  ASSERT_NE(f, nullptr);
+  const LONG externals = f->CountExternal();
+  const char kDialog[] = "取り込む外部画像ﾌｧｲﾙの指定";
+  const std::string clicks = MenuClicks(s, "編集", "外部画像ﾌｧｲﾙ取り込み");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  const size_t shown = script::History().size();
+  const POINT at = s.InView(300, 200);
+  long quiet = 0;
+  ASSERT_TRUE(s.Run({
+      Step{"編集, 外部画像ﾌｧｲﾙ取り込み", [clicks] { return clicks; }, [&] { return Shows(kDialog); }},
+      Step{"the picture's name",
+           [&] { return TypeAndReturn(kDialog, enc::Cp932ToUtf8(winpath::ToWindows(picture))); },
+           [&] { return !Shows(kDialog) && Others(s).empty() && ++quiet > 10; }},
+      Step{"the file removed, then the click that places it",
+           [&] {
+             return "rm -f '" + picture + "'; xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) +
+                    " sleep 0.2 click 1";
+           },
+           [&] { return !Others(s).empty(); }},
+      Step{"Return on the box", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+           [&] { return Others(s).empty(); }},
+  }));
+  std::string text;
+  for (size_t i = shown; i < script::History().size(); ++i)
+    if (script::History()[i].kind == "messagebox") text = script::History()[i].text;
+  EXPECT_EQ(text, "指定されたファイルは、有効な画像ﾌｧｲﾙではありません。\n" + winpath::ToWindows(picture))
+      << enc::Cp932ToUtf8(text);
+  EXPECT_EQ(ShownFile()->CountExternal(), externals);
+  const Kept after = Now(s);
+  EXPECT_TRUE(after == before) << "before: " << Said(before) << "\nafter: " << Said(after);
+  s.Do("Escape", "xdotool key Escape", [] { return true; });
+}
+
+TEST(X11BadFiles, APictureWhoseFileWentAfterTheDialogIsNotPlaced) {
+  InChild("badfiles-picture", true, APictureWhoseFileWentIsNotPlaced);
+}
+
 }  // namespace
