@@ -251,4 +251,71 @@ TEST(X11BadFiles, APictureWhoseFileWentAfterTheDialogIsNotPlaced) {
   InChild("badfiles-picture", true, APictureWhoseFileWentIsNotPlaced);
 }
 
+// File → Open of a text named .dxf, taken into the open project by its
+// name in the import dialog: the import makes no layer and says the format
+// is wrong, and the project keeps its drawing settings and stays unchanged
+// (it was marked changed, its paper and scale the dialog's).
+void AFailedDxfImportLeavesTheProjectAsItWas(Session& s) {
+  const char kImport[] = "ＤＸＦ読み込み／編集";
+  const std::string dxf = s.Dir() + "/note.dxf";
+  WriteBytes(dxf, "a note, not a drawing\r\n");
+  CAD_FileData* f = ShownFile();
+  ASSERT_NE(f, nullptr);
+  CAD_ProjectInfo info{};
+  f->GetInfo(&info);
+  const Kept before = Now(s);
+  ASSERT_EQ(before.edit, 0);
+  ASSERT_EQ(ViewProject().rfind("noname|", 0), 0u) << ViewProject();
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  auto field = [kImport](int id, const std::string& text) {
+    return ControlClick(FindWindowA(nullptr, kImport), kImport, id, 6, 6,
+                        "sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" + text + "'");
+  };
+  const size_t shown = script::History().size();
+  const char kOpen[] = "プロジェクトを開く";
+  const bool ran = s.Run({
+      Step{"File, Open", [clicks] { return clicks; }, [&] { return Shows(kOpen); }},
+      Step{"the name", [&] { return TypeAndReturn(kOpen, winpath::ToWindows(dxf)); },
+           [&] { return !Shows(kOpen) && !Others(s).empty(); }},
+      // "ＤＸＦファイルにレイヤ名が設定されていません。続行しますか？"
+      Step{"go on", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+           [&] { return Shows(kImport); }},
+      Step{"into the open project", [&] { return field(1044, "noname"); },
+           [&] {
+             char got[64] = "";
+             GetDlgItemTextA(FindWindowA(nullptr, kImport), 1044, got, sizeof got);
+             return std::string(got) == "noname";
+           }},
+      Step{"scale", [&] { return field(1043, "50"); },
+           [&] {
+             char got[64] = "";
+             GetDlgItemTextA(FindWindowA(nullptr, kImport), 1043, got, sizeof got);
+             return std::string(got) == "50";
+           }},
+      Step{"OK", [&] { return ControlClick(FindWindowA(nullptr, kImport), kImport, 11); },
+           [&] { return !Shows(kImport) && !Others(s).empty(); }},
+      Step{"Return on the box", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+           [&] { return Others(s).empty(); }},
+  });
+  std::string boxes;
+  for (size_t i = shown; i < script::History().size(); ++i) boxes += script::History()[i].text + "\n";
+  ASSERT_TRUE(ran) << enc::Cp932ToUtf8(boxes);
+  EXPECT_NE(boxes.find("ＤＸＦファイルのフォーマットが正しくありません"), std::string::npos) << enc::Cp932ToUtf8(boxes);
+  const Kept after = Now(s);
+  EXPECT_TRUE(after == before) << "before: " << Said(before) << "\nafter: " << Said(after);
+  EXPECT_EQ(after.title.find('*'), std::string::npos) << after.title;
+  CAD_ProjectInfo now{};
+  ShownFile()->GetInfo(&now);
+  EXPECT_EQ(now.PaperNo, info.PaperNo);
+  EXPECT_EQ(now.Width, info.Width);
+  EXPECT_EQ(now.Length, info.Length);
+  EXPECT_EQ(now.Orientation, info.Orientation);
+  EXPECT_EQ(now.Scale, info.Scale);
+}
+
+TEST(X11BadFiles, AFailedDxfImportIntoTheOpenProjectLeavesItAsItWas) {
+  InChild("badfiles-dxf", true, AFailedDxfImportLeavesTheProjectAsItWas);
+}
+
 }  // namespace
