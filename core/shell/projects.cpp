@@ -971,11 +971,14 @@ std::string APP_CannotReadText(const char* path, const std::string& detail) {
 
 std::string APP_FileAndWhy(const char* path, const std::string& detail) {
   if (path && !g_givenPath.empty() && winpath::EqualNoCase(g_givenPath.c_str(), path)) path = g_givenPath.c_str();
+  return APP_ShownPath(path) + "\n" + ReadProblem(path, detail);
+}
+
+std::string APP_ShownPath(const char* path) {
   // The file as Linux names it, in the box's own Shift-JIS (a Japanese name
   // in UTF-8 bytes showed as other characters).
   std::string shown = enc::Utf8ToCp932(winpath::LinuxOf(path ? path : ""));
-  if (shown.empty()) shown = path ? path : "";
-  return shown + "\n" + ReadProblem(path, detail);
+  return shown.empty() ? std::string(path ? path : "") : shown;
 }
 
 // ---- Checks -----------------------------------------------------------------------------

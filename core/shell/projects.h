@@ -66,6 +66,8 @@ int APP_QuerySaveAll();
 std::string APP_CannotReadText(const char* path, const std::string& detail);
 // The part after the system's text: the file and why, on lines of their own.
 std::string APP_FileAndWhy(const char* path, const std::string& detail);
+// A file's name as a box shows it: as Linux names it, in Shift-JIS.
+std::string APP_ShownPath(const char* path);
 
 // Opens the layer box when the registry's "LBoxVisible" says it was open as
 // the last project closed and it is not open now.

@@ -695,10 +695,12 @@ TEST_F(OleItems, ADamagedItemRecordIsSaidAndTheProjectStillOpens) {
   script::Reset();
   EXPECT_EQ(doc_->OnOpenDocument(bad.c_str()), TRUE);
   EXPECT_NE(doc_->m_itemProblem.find("object id 0"), std::string::npos) << doc_->m_itemProblem;
+  // Said in Japanese, with the file: the note above is the developer's.
   bool said = false;
   for (const script::Shown& s : script::History())
-    said = said || s.text.find("埋め込みオブジェクトを読み込めません。") == 0;
-  EXPECT_TRUE(said);
+    said = said || s.text == "埋め込みオブジェクトを読み込めません。\n" + dir_ +
+                                 "/bad.KMC\n埋め込みオブジェクトのデータが壊れています。図面だけを読み込みました。";
+  EXPECT_TRUE(said) << (script::History().empty() ? "" : script::History().back().text);
   // The items the document had stay.
   EXPECT_EQ(CLI_CountOleObject(), 1);
 }
