@@ -32,6 +32,7 @@
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/shell/projects.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "platform/base/sjis.h"
@@ -132,6 +133,9 @@ int CAD_DtpImageComClass::ChooseImageFile(C_WINDOW* parent) {
 
 void CAD_DtpImageComClass::NotAPicture(C_WINDOW* parent) const {
   std::string text = std::string("指定されたファイルは、有効な画像ﾌｧｲﾙではありません。\n") + m_path;
+  // A file that is not there or may not be read is not called a bad picture.
+  const std::string why = APP_FileSystemProblem(m_path);
+  if (!why.empty()) text += "\n" + why;
   MessageBoxA(parent ? parent->Hwnd() : nullptr, text.c_str(), "", MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -227,17 +227,8 @@ bool MayReplace(LONG fileId) {
 
 // The reason a project file cannot be read, as the file system tells it.
 std::string ReadProblem(const char* path, const std::string& detail) {
-  std::string lf = winpath::LinuxOf(path ? path : "");
-  struct stat st;
-  if (lf.empty()) return "ファイル名が正しくありません。";
-  if (stat(lf.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return "ファイルがありません。";
-    if (errno == EACCES) return "ファイルを開く権限がありません。";
-    return std::string("ファイルを開けません (") + std::strerror(errno) + ")。";
-  }
-  if (S_ISDIR(st.st_mode)) return "フォルダです。ファイルではありません。";
-  if (access(lf.c_str(), R_OK) != 0) return "ファイルを開く権限がありません。";
-  if (st.st_size == 0) return "ファイルが空です。";
+  const std::string system = APP_FileSystemProblem(path);
+  if (!system.empty()) return system;
   // The readers note what they found in the developer's words (English, and
   // what their tests check); the person is told its kind in Japanese. A
   // failure that is not the file's fault does not call the file damaged.
@@ -972,6 +963,21 @@ std::string APP_CannotReadText(const char* path, const std::string& detail) {
 std::string APP_FileAndWhy(const char* path, const std::string& detail) {
   if (path && !g_givenPath.empty() && winpath::EqualNoCase(g_givenPath.c_str(), path)) path = g_givenPath.c_str();
   return APP_ShownPath(path) + "\n" + ReadProblem(path, detail);
+}
+
+std::string APP_FileSystemProblem(const char* path) {
+  std::string lf = winpath::LinuxOf(path ? path : "");
+  struct stat st;
+  if (lf.empty()) return "ファイル名が正しくありません。";
+  if (stat(lf.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "ファイルがありません。";
+    if (errno == EACCES) return "ファイルを開く権限がありません。";
+    return std::string("ファイルを開けません (") + std::strerror(errno) + ")。";
+  }
+  if (S_ISDIR(st.st_mode)) return "フォルダです。ファイルではありません。";
+  if (access(lf.c_str(), R_OK) != 0) return "ファイルを開く権限がありません。";
+  if (st.st_size == 0) return "ファイルが空です。";
+  return "";
 }
 
 std::string APP_ShownPath(const char* path) {

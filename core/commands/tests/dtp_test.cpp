@@ -651,6 +651,12 @@ TEST_F(Dtp, APictureOfAnotherKindIsRefusedAndTheFilterIsKeptAcrossARestart) {
   Menu(106);
   EXPECT_FALSE(Current106());
   EXPECT_TRUE(Boxed("指定されたファイルは、有効な画像ﾌｧｲﾙではありません。\n" + Win(File("notes.txt"))));
+  // An empty file is said to be empty, not taken for a picture of a bad kind.
+  Write("empty.bmp", "");
+  Choose(File("empty.bmp"));
+  Menu(106);
+  EXPECT_FALSE(Current106());
+  EXPECT_TRUE(Boxed("指定されたファイルは、有効な画像ﾌｧｲﾙではありません。\n" + Win(File("empty.bmp")) + "\nファイルが空です。"));
   // The dialog does not take ".JPE"; a given file does.
   Choose(File("d.JPE"));
   Menu(106);

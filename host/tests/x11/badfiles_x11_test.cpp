@@ -239,7 +239,8 @@ void APictureWhoseFileWentIsNotPlaced(Session& s) {
   std::string text;
   for (size_t i = shown; i < script::History().size(); ++i)
     if (script::History()[i].kind == "messagebox") text = script::History()[i].text;
-  EXPECT_EQ(text, "指定されたファイルは、有効な画像ﾌｧｲﾙではありません。\n" + winpath::ToWindows(picture))
+  EXPECT_EQ(text, "指定されたファイルは、有効な画像ﾌｧｲﾙではありません。\n" + winpath::ToWindows(picture) +
+                      "\nファイルがありません。")
       << enc::Cp932ToUtf8(text);
   EXPECT_EQ(ShownFile()->CountExternal(), externals);
   const Kept after = Now(s);
