@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,29 @@ bool IsProjectKind(const std::string& ext) {
   return ext == ".KMD" || ext == ".KMT" || ext == ".KMP" || ext == ".KMD2" || ext == ".KMC";
 }
 bool IsPacked(const std::string& ext) { return ext == ".KMD2" || ext == ".KMC"; }
+
+// A compound file unpacked and its project read apart, into a project of
+// its own that goes again with the unpacked copy: whether the document's
+// read of it would get as far. False with why not.
+bool CompoundReadsApart(const char* path, std::string* why) {
+  char unpacked[MAX_PATH] = {};
+  if (PKD_ExpandKMC(path, unpacked, 1, sizeof unpacked) != 0) {
+    *why = PKD_Problem();
+    return false;
+  }
+  std::unique_ptr<CAD_FileData> scratch(new (std::nothrow) CAD_FileData);
+  bool read = false;
+  if (scratch) {
+    scratch->Init();
+    read = scratch->LoadProjectFile(unpacked, 1) == 0;
+    if (!read) *why = CAD_FileProblem();
+    scratch->Release();
+  } else {
+    *why = "no memory for the project";
+  }
+  PKD_DeleteTempKMD2(path);
+  return read;
+}
 
 std::string Today() {
   std::time_t now = std::time(nullptr);
@@ -459,19 +484,27 @@ int APP_OpenProject(int mode) {
       if (!ok) Exclamation(APP_CannotReadText(path.c_str(), CAD_FileProblem()));
     } else if (ext == ".KMD2" || ext == ".KMC") {
       char unpacked[MAX_PATH] = {};
+      std::string packedWhy;  // why a compound file read apart failed
       bool expanded;
       if (ext == ".KMD2") {
         expanded = PKD_ExpandKMD2(path.c_str(), unpacked, 1, sizeof unpacked) == 0;
       } else if (doc) {
         // The drawing view's document opens the compound file, which unpacks
-        // it and reads its items: the items of the project it gives up go first.
-        if (replaced > 0 && doc->m_fileId == replaced) APP_DropDocumentItems(doc);
-        LONG keptFile = doc->m_fileId;
-        doc->m_fileId = fileId;
-        f->SetFileName(path.c_str());
-        expanded = doc->OnOpenDocument(path.c_str()) == TRUE;
-        if (expanded) sjis::CopyBounded(unpacked, sizeof unpacked, doc->GetProjectPath());
-        doc->m_fileId = keptFile;
+        // it and reads its items: the items of the project it gives up go
+        // first. A file that cannot be read must not cost the shown project
+        // its items: with items to lose, the file is read apart first.
+        const bool itemsGo = replaced > 0 && doc->m_fileId == replaced && !doc->ClientItems().empty();
+        if (itemsGo && !CompoundReadsApart(path.c_str(), &packedWhy)) {
+          expanded = false;
+        } else {
+          if (itemsGo) APP_DropDocumentItems(doc);
+          LONG keptFile = doc->m_fileId;
+          doc->m_fileId = fileId;
+          f->SetFileName(path.c_str());
+          expanded = doc->OnOpenDocument(path.c_str()) == TRUE;
+          if (expanded) sjis::CopyBounded(unpacked, sizeof unpacked, doc->GetProjectPath());
+          doc->m_fileId = keptFile;
+        }
       } else {
         expanded = PKD_ExpandKMC(path.c_str(), unpacked, 1, sizeof unpacked) == 0;
         itemsLeftInFile = expanded;
@@ -485,7 +518,7 @@ int APP_OpenProject(int mode) {
         }
       } else {
         // A packed file that cannot be unpacked is said too, not passed over.
-        Exclamation(APP_CannotReadText(path.c_str(), ext == ".KMD2" ? PKD_Problem() : std::string()));
+        Exclamation(APP_CannotReadText(path.c_str(), ext == ".KMD2" ? PKD_Problem() : packedWhy));
       }
       ext = ".KMD";
     } else if (CAD_FileReader reader = FileDialogs.FindReader(ext.c_str())) {
