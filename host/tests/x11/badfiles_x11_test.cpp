@@ -267,6 +267,7 @@ void AFailedDxfImportLeavesTheProjectAsItWas(Session& s) {
   const Kept before = Now(s);
   ASSERT_EQ(before.edit, 0);
   ASSERT_EQ(ViewProject().rfind("noname|", 0), 0u) << ViewProject();
+  const std::string plans = ViewProject(true);  // its current plan and count of plans
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
   auto field = [kImport](int id, const std::string& text) {
@@ -306,6 +307,7 @@ void AFailedDxfImportLeavesTheProjectAsItWas(Session& s) {
   const Kept after = Now(s);
   EXPECT_TRUE(after == before) << "before: " << Said(before) << "\nafter: " << Said(after);
   EXPECT_EQ(after.title.find('*'), std::string::npos) << after.title;
+  EXPECT_EQ(ViewProject(true), plans);  // the plan made for the drawing went again
   CAD_ProjectInfo now{};
   ShownFile()->GetInfo(&now);
   EXPECT_EQ(now.PaperNo, info.PaperNo);
