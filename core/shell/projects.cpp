@@ -78,6 +78,25 @@ bool IsProjectKind(const std::string& ext) {
 }
 bool IsPacked(const std::string& ext) { return ext == ".KMD2" || ext == ".KMC"; }
 
+// A setting file beside a project read that is there but cannot be read:
+// the project keeps the standard styles, the person is told so (a save
+// would write them over the file without a word), and the file is kept
+// beside with ".bad" added. No setting file at all is no fault. `shown` is
+// the file the person knows: the setting file, or the packed project.
+void SettingFileRefused(const std::string& set, const std::string& shown) {
+  const std::string lf = winpath::LinuxOf(set.c_str());
+  struct stat st;
+  if (lf.empty() || stat(lf.c_str(), &st) != 0) return;
+  std::string why = APP_FileSystemProblem(set.c_str());
+  if (why.empty()) why = "設定ファイルではないか、壊れています。";
+  std::string text = "設定ファイルが読み込めません。\n" + APP_ShownPath(shown.c_str()) + "\n" + why +
+                     "\n線種・文字・色・ﾊｯﾁﾝｸﾞは標準のもので開きます。";
+  // Beside the file as it is spelt (the opened path may be upper-cased).
+  if (S_ISREG(st.st_mode) && shown == set && CopyFileA(set.c_str(), winpath::ToWindows(lf + ".bad").c_str(), FALSE))
+    text += "元のファイルは名前の後に.badを付けて残しました。";
+  Exclamation(text);
+}
+
 // A compound file unpacked and its project read apart, into a project of
 // its own that goes again with the unpacked copy: whether the document's
 // read of it would get as far. False with why not.
@@ -584,7 +603,8 @@ int APP_OpenProject(int mode) {
   }
   // 9.
   if (ext == ".KMD" || ext == ".KMT") {
-    f->LoadSetFile(PKD_WithExtension(read.c_str(), ".SET").c_str());
+    const std::string set = PKD_WithExtension(read.c_str(), ".SET");
+    if (f->LoadSetFile(set.c_str()) != 0) SettingFileRefused(set, read == path ? set : path);
     f->LoadPathFile(PKD_WithExtension(read.c_str(), ".PTH").c_str());
   } else if (ext == ".KMP") {
     char parts[MAX_PATH];

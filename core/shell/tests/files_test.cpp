@@ -274,6 +274,34 @@ TEST_F(Files, AFileThatCannotBeReadIsNamedWithItsReason) {
   }
 }
 
+// A setting file beside the project that cannot be read: the project opens
+// with the standard styles and says so, and the file is kept as ".bad"
+// before a save writes over it. Without a setting file nothing is said.
+TEST_F(Files, ADamagedSettingFileIsSaidAndKeptBeside) {
+  StartWithView();
+  CAD_FileData* shown = Shown();
+  const std::string kmd = dir_ + "/styled.kmd", set = dir_ + "/styled.SET";
+  ASSERT_EQ(shown->SaveProjectFile(Win(kmd).c_str()), 0);
+  ASSERT_EQ(shown->SaveSetFile(Win(set).c_str()), 0);
+  const std::string bytes = shelltest::ReadText(set);
+  shelltest::WriteText(set, bytes.substr(0, bytes.size() / 2));
+  script::Reset();
+  ASSERT_EQ(APP_OpenFilePath(Win(kmd).c_str()), 0);
+  EXPECT_NE(Shown(), shown);
+  ASSERT_EQ(script::History().size(), 1u);
+  EXPECT_EQ(script::History()[0].text, "設定ファイルが読み込めません。\n" + set +
+                                           "\n設定ファイルではないか、壊れています。\n"
+                                           "線種・文字・色・ﾊｯﾁﾝｸﾞは標準のもので開きます。"
+                                           "元のファイルは名前の後に.badを付けて残しました。");
+  EXPECT_EQ(shelltest::ReadText(set + ".bad"), bytes.substr(0, bytes.size() / 2));
+  // The same project without a setting file opens without a word.
+  const std::string plain = dir_ + "/plain.kmd";
+  ASSERT_EQ(std::system(("cp '" + kmd + "' '" + plain + "'").c_str()), 0);
+  script::Reset();
+  ASSERT_EQ(APP_OpenFilePath(Win(plain).c_str()), 0);
+  EXPECT_TRUE(script::History().empty()) << script::History().front().text;
+}
+
 // A whole file that a read gave up on for want of memory or of room to
 // unpack is not called damaged; a name the note quotes decides nothing.
 TEST_F(Files, AReadThatFailedForWantOfMemoryOrRoomDoesNotCallTheFileDamaged) {
