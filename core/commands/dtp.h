@@ -83,6 +83,10 @@ class CAD_DtpImageComClass : public CAD_DtpComClass {
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
   int RButtonDown(double x, double y) override;
+
+ private:
+  // The box of a file that is no usable picture, naming it.
+  void NotAPicture(C_WINDOW* parent) const;
 };
 
 extern CAD_DtpTextComClass DtpTextCom;

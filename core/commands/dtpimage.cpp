@@ -32,6 +32,7 @@
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/shell/projects.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "platform/base/sjis.h"
@@ -124,11 +125,18 @@ int CAD_DtpImageComClass::ChooseImageFile(C_WINDOW* parent) {
     CustmData.WriteProfileLong("その他", "LoadDtpFilterIndex", kind);
   }
   if (m_state == 0) {
-    std::string text = std::string("指定されたファイルは、有効な画像ﾌｧｲﾙではありません。\n") + m_path;
-    MessageBoxA(parent ? parent->Hwnd() : nullptr, text.c_str(), "", MB_OK | MB_ICONEXCLAMATION);
+    NotAPicture(parent);
     return 0;
   }
   return 1;
+}
+
+void CAD_DtpImageComClass::NotAPicture(C_WINDOW* parent) const {
+  std::string text = std::string("指定されたファイルは、有効な画像ﾌｧｲﾙではありません。\n") + m_path;
+  // A file that is not there or may not be read is not called a bad picture.
+  const std::string why = APP_FileSystemProblem(m_path);
+  if (!why.empty()) text += "\n" + why;
+  MessageBoxA(parent ? parent->Hwnd() : nullptr, text.c_str(), "", MB_OK | MB_ICONEXCLAMATION);
 }
 
 int CAD_DtpImageComClass::LoadImagePath(const char* path) {
@@ -157,6 +165,15 @@ int CAD_DtpImageComClass::LButtonUpMove(double x, double y) {
 int CAD_DtpImageComClass::LButtonUp(double x, double y) {
   if (!Upright()) return Init(), 0;
   if (m_state < 1 || m_state > 4) return 0;
+  // The file was read when it was chosen; it may have gone or changed since.
+  // A picture placed without its file shows nothing and is only found
+  // missing at the next save: refused here as the dialog refuses it, and
+  // not placed again until another file is chosen.
+  if (Measure(*this, m_state) == 0) {
+    m_state = 0;
+    NotAPicture(App.Window());
+    return 0;
+  }
   if (kKinds[m_state - 1].insert(x, y, m_width, m_height, m_path) < 0) return 0;
   CLI_SetEditFlag(1);
   CLI_SetUndo();

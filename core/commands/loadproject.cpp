@@ -82,8 +82,19 @@ bool Choose(unsigned id, CAD_ProjectChoice& choice) {
     return false;
   }
   if (QPR_SetCurProject(0) != 0) return false;
-  if (!Accepted(PKD_Extension(choice.path.c_str()))) return false;
-  if (PKD_InfoLoad(choice.path.c_str()) != 0) return false;
+  // A file chosen and then refused is said, not passed over in silence: the
+  // person would otherwise wait for a selection dialog that never comes.
+  const std::string ext = PKD_Extension(choice.path.c_str());
+  if (!Accepted(ext)) {
+    MessageBoxA(App.Hwnd(), "処理できないﾌｧｲﾙの種類です。", "", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (PKD_InfoLoad(choice.path.c_str()) != 0) {
+    // A packed file that did not unpack says why; else the project file read.
+    const bool packed = ext == ".KMD2" || ext == ".KMC";
+    CannotRead(choice.path, packed && !PKD_Problem().empty() ? PKD_Problem() : CAD_FileProblem());
+    return false;
+  }
   bool (*layers)(CAD_ProjectChoice&) =
       d.chooseLayers ? d.chooseLayers : id == kCmdLoadRefer ? FDLG_ChooseReferLayers : FDLG_ChooseIncludeLayers;
   return layers(choice) && !choice.sourceLayers.empty();

@@ -23,8 +23,12 @@ CAD_ProjectInfoReader::CAD_ProjectInfoReader() {
 }
 
 LONG CAD_ProjectInfoReader::Load(const char* path) {
+  cad::SetFileProblem("");
   cad::BlockReader rd;
-  if (!path || !rd.Open(path)) return -1;
+  if (!path || !rd.Open(path)) {
+    cad::SetFileProblem("the file cannot be opened");
+    return -1;
+  }
   m_plans.clear();
   m_planLayers.clear();
   m_layers.clear();
@@ -57,13 +61,18 @@ LONG CAD_ProjectInfoReader::Load(const char* path) {
   }
   bool closed = rd.Close();
   if (!ok) {
-    // A damaged file answers nothing rather than a project without plans.
+    // A damaged file answers nothing rather than a project without plans;
+    // what was wrong is kept for the caller's message.
+    cad::SetFileProblem(rd.Problem());
     m_plans.clear();
     m_planLayers.clear();
     m_layers.clear();
     return -1;
   }
-  if (!closed) return -1;
+  if (!closed) {
+    cad::SetFileProblem("the file cannot be closed");
+    return -1;
+  }
   m_loaded = 1;
   return 0;
 }

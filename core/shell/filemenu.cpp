@@ -26,6 +26,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/packed.h"
+#include "core/database/projectfile.h"
 #include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
 #include "core/io/filedialog.h"
@@ -33,6 +34,7 @@
 #include "core/shell/defaultparams.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/projects.h"
 #include "core/shell/shell.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
@@ -519,6 +521,7 @@ int APP_PrintSavedProject(HWND owner, char* path) {
   // of the file, so that the removal never takes that project's files.
   std::string source = path, privateFolder;
   bool unpacked = true;
+  std::string why;  // what the unpacking found, for the box of a failed read
   if (packed) {
     char copy[MAX_PATH] = {};
     char folder[MAX_PATH] = {};
@@ -527,15 +530,19 @@ int APP_PrintSavedProject(HWND owner, char* path) {
         privateFolder = folder;
         source = privateFolder + "\\print" + ext;
         unpacked = CopyFileA(path, source.c_str(), TRUE) != 0;
+        if (!unpacked) why = "the private copy cannot be written";
       } else {
         unpacked = false;
+        why = "no temporary folder can be made";
       }
     }
     copy[0] = '\0';
     WaitCursor wait;
-    if (unpacked)
+    if (unpacked) {
       unpacked = (ext == ".KMD2" ? PKD_ExpandKMD2(source.c_str(), copy, 1, sizeof copy)
                                  : PKD_ExpandKMC(source.c_str(), copy, 1, sizeof copy)) == 0;
+      if (!unpacked) why = PKD_Problem();
+    }
     work = copy;
   }
   // 3.
@@ -550,7 +557,10 @@ int APP_PrintSavedProject(HWND owner, char* path) {
       read = unpacked && f->LoadProjectFile(work.c_str(), 1) == 0;
     }
     if (!read) {
-      if (C_WINDOW* main = APP_LibMainWindow()) main->ExclamationO("図面が読み込めないため、印刷できません。");
+      // Which of the chosen files, and why: a list prints several.
+      if (unpacked) why = CAD_FileProblem();
+      const std::string text = std::string("図面が読み込めないため、印刷できません。\n") + APP_FileAndWhy(path, why);
+      if (C_WINDOW* main = APP_LibMainWindow()) main->ExclamationO(text.c_str());
     } else {
       // 6.
       FileWindowList.SetCurFile(fileId);

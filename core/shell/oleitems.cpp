@@ -25,6 +25,7 @@
 #include "core/shell/globals.h"
 #include "core/shell/menumask.h"
 #include "core/shell/menus.h"
+#include "core/shell/projects.h"
 #include "core/shell/shell.h"
 #include "core/shell/urldrop.h"
 #include "core/shell/viewctl.h"
@@ -518,7 +519,12 @@ void CTkmdDoc::SerializeItemsWithReport(CArchive& ar) {
     // The project was read; the damaged items are not taken and the user hears why.
     m_itemProblem = AfxItemProblem().empty() ? "the items are damaged" : AfxItemProblem();
     if (C_WINDOW* w = APP_LibMainWindow()) {
-      std::string text = "埋め込みオブジェクトを読み込めません。\n" + m_itemProblem;
+      // The note is the developer's, in English; the person is told which
+      // file, and that its drawing was read without the items.
+      std::string text = "埋め込みオブジェクトを読み込めません。\n";
+      CAD_FileData* f = m_fileId > 0 ? FileWindowList.FindFile(m_fileId) : nullptr;
+      if (f && *f->FileName()) text += APP_ShownPath(f->FileName()) + "\n";
+      text += "埋め込みオブジェクトのデータが壊れています。図面だけを読み込みました。";
       w->ExclamationO(text.c_str(), nullptr);
     }
   }

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,7 @@
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
 #include "core/shell/viewctl.h"
+#include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/commdlg.h"
@@ -73,6 +77,48 @@ bool IsProjectKind(const std::string& ext) {
   return ext == ".KMD" || ext == ".KMT" || ext == ".KMP" || ext == ".KMD2" || ext == ".KMC";
 }
 bool IsPacked(const std::string& ext) { return ext == ".KMD2" || ext == ".KMC"; }
+
+// A setting file beside a project read that is there but cannot be read:
+// the project keeps the standard styles, the person is told so (a save
+// would write them over the file without a word), and the file is kept
+// beside with ".bad" added. No setting file at all is no fault. `shown` is
+// the file the person knows: the setting file, or the packed project.
+void SettingFileRefused(const std::string& set, const std::string& shown) {
+  const std::string lf = winpath::LinuxOf(set.c_str());
+  struct stat st;
+  if (lf.empty() || stat(lf.c_str(), &st) != 0) return;
+  std::string why = APP_FileSystemProblem(set.c_str());
+  if (why.empty()) why = "設定ファイルではないか、壊れています。";
+  std::string text = "設定ファイルが読み込めません。\n" + APP_ShownPath(shown.c_str()) + "\n" + why +
+                     "\n線種・文字・色・ﾊｯﾁﾝｸﾞは標準のもので開きます。";
+  // Beside the file as it is spelt (the opened path may be upper-cased).
+  if (S_ISREG(st.st_mode) && shown == set && CopyFileA(set.c_str(), winpath::ToWindows(lf + ".bad").c_str(), FALSE))
+    text += "元のファイルは名前の後に.badを付けて残しました。";
+  Exclamation(text);
+}
+
+// A compound file unpacked and its project read apart, into a project of
+// its own that goes again with the unpacked copy: whether the document's
+// read of it would get as far. False with why not.
+bool CompoundReadsApart(const char* path, std::string* why) {
+  char unpacked[MAX_PATH] = {};
+  if (PKD_ExpandKMC(path, unpacked, 1, sizeof unpacked) != 0) {
+    *why = PKD_Problem();
+    return false;
+  }
+  std::unique_ptr<CAD_FileData> scratch(new (std::nothrow) CAD_FileData);
+  bool read = false;
+  if (scratch) {
+    scratch->Init();
+    read = scratch->LoadProjectFile(unpacked, 1) == 0;
+    if (!read) *why = CAD_FileProblem();
+    scratch->Release();
+  } else {
+    *why = "no memory for the project";
+  }
+  PKD_DeleteTempKMD2(path);
+  return read;
+}
 
 std::string Today() {
   std::time_t now = std::time(nullptr);
@@ -225,19 +271,25 @@ bool MayReplace(LONG fileId) {
 
 // The reason a project file cannot be read, as the file system tells it.
 std::string ReadProblem(const char* path, const std::string& detail) {
-  std::string lf = winpath::LinuxOf(path ? path : "");
-  struct stat st;
-  if (lf.empty()) return "ファイル名が正しくありません。";
-  if (stat(lf.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return "ファイルがありません。";
-    if (errno == EACCES) return "ファイルを開く権限がありません。";
-    return std::string("ファイルを開けません (") + std::strerror(errno) + ")。";
-  }
-  if (S_ISDIR(st.st_mode)) return "フォルダです。ファイルではありません。";
-  if (access(lf.c_str(), R_OK) != 0) return "ファイルを開く権限がありません。";
-  if (st.st_size == 0) return "ファイルが空です。";
+  const std::string system = APP_FileSystemProblem(path);
+  if (!system.empty()) return system;
+  // The readers note what they found in the developer's words (English, and
+  // what their tests check); the person is told its kind in Japanese. A
+  // failure that is not the file's fault does not call the file damaged.
+  // Only the note's own words: a file or member name it quotes is no verdict.
+  const std::string note = detail.substr(0, detail.find_first_of(":\"("));
+  auto says = [&note](std::initializer_list<const char*> words) {
+    for (const char* w : words)
+      if (note.find(w) != std::string::npos) return true;
+    return false;
+  };
+  if (says({"memory"})) return "メモリが足りません。";
+  if (says({"temporary", "cannot be written", "cannot be created", "is too long", "no buffer"}))
+    return "作業用の一時ファイルを作れません。";
+  if (says({"cannot be read", "cannot be opened", "cannot be closed", "cannot be had"}))
+    return "ファイルの読み込み中にエラーが起きました。";
   std::string why = "プロジェクトファイルではないか、壊れています。";
-  if (!detail.empty()) why += "\n(" + detail + ")";
+  if (says({"cut short", "past the end", "ends early"})) why += "\n(ファイルが途中で切れています)";
   return why;
 }
 
@@ -451,19 +503,27 @@ int APP_OpenProject(int mode) {
       if (!ok) Exclamation(APP_CannotReadText(path.c_str(), CAD_FileProblem()));
     } else if (ext == ".KMD2" || ext == ".KMC") {
       char unpacked[MAX_PATH] = {};
+      std::string packedWhy;  // why a compound file read apart failed
       bool expanded;
       if (ext == ".KMD2") {
         expanded = PKD_ExpandKMD2(path.c_str(), unpacked, 1, sizeof unpacked) == 0;
       } else if (doc) {
         // The drawing view's document opens the compound file, which unpacks
-        // it and reads its items: the items of the project it gives up go first.
-        if (replaced > 0 && doc->m_fileId == replaced) APP_DropDocumentItems(doc);
-        LONG keptFile = doc->m_fileId;
-        doc->m_fileId = fileId;
-        f->SetFileName(path.c_str());
-        expanded = doc->OnOpenDocument(path.c_str()) == TRUE;
-        if (expanded) sjis::CopyBounded(unpacked, sizeof unpacked, doc->GetProjectPath());
-        doc->m_fileId = keptFile;
+        // it and reads its items: the items of the project it gives up go
+        // first. A file that cannot be read must not cost the shown project
+        // its items: with items to lose, the file is read apart first.
+        const bool itemsGo = replaced > 0 && doc->m_fileId == replaced && !doc->ClientItems().empty();
+        if (itemsGo && !CompoundReadsApart(path.c_str(), &packedWhy)) {
+          expanded = false;
+        } else {
+          if (itemsGo) APP_DropDocumentItems(doc);
+          LONG keptFile = doc->m_fileId;
+          doc->m_fileId = fileId;
+          f->SetFileName(path.c_str());
+          expanded = doc->OnOpenDocument(path.c_str()) == TRUE;
+          if (expanded) sjis::CopyBounded(unpacked, sizeof unpacked, doc->GetProjectPath());
+          doc->m_fileId = keptFile;
+        }
       } else {
         expanded = PKD_ExpandKMC(path.c_str(), unpacked, 1, sizeof unpacked) == 0;
         itemsLeftInFile = expanded;
@@ -477,7 +537,7 @@ int APP_OpenProject(int mode) {
         }
       } else {
         // A packed file that cannot be unpacked is said too, not passed over.
-        Exclamation(APP_CannotReadText(path.c_str(), ext == ".KMD2" ? PKD_Problem() : std::string()));
+        Exclamation(APP_CannotReadText(path.c_str(), ext == ".KMD2" ? PKD_Problem() : packedWhy));
       }
       ext = ".KMD";
     } else if (CAD_FileReader reader = FileDialogs.FindReader(ext.c_str())) {
@@ -543,7 +603,8 @@ int APP_OpenProject(int mode) {
   }
   // 9.
   if (ext == ".KMD" || ext == ".KMT") {
-    f->LoadSetFile(PKD_WithExtension(read.c_str(), ".SET").c_str());
+    const std::string set = PKD_WithExtension(read.c_str(), ".SET");
+    if (f->LoadSetFile(set.c_str()) != 0) SettingFileRefused(set, read == path ? set : path);
     f->LoadPathFile(PKD_WithExtension(read.c_str(), ".PTH").c_str());
   } else if (ext == ".KMP") {
     char parts[MAX_PATH];
@@ -949,10 +1010,34 @@ int APP_NewProject() {
 }
 
 std::string APP_CannotReadText(const char* path, const std::string& detail) {
+  return std::string("読み込めません。\n") + APP_FileAndWhy(path, detail);
+}
+
+std::string APP_FileAndWhy(const char* path, const std::string& detail) {
   if (path && !g_givenPath.empty() && winpath::EqualNoCase(g_givenPath.c_str(), path)) path = g_givenPath.c_str();
-  std::string shown = winpath::LinuxOf(path ? path : "");
-  if (shown.empty()) shown = path ? path : "";
-  return std::string("読み込めません。\n") + shown + "\n" + ReadProblem(path, detail);
+  return APP_ShownPath(path) + "\n" + ReadProblem(path, detail);
+}
+
+std::string APP_FileSystemProblem(const char* path) {
+  std::string lf = winpath::LinuxOf(path ? path : "");
+  struct stat st;
+  if (lf.empty()) return "ファイル名が正しくありません。";
+  if (stat(lf.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "ファイルがありません。";
+    if (errno == EACCES) return "ファイルを開く権限がありません。";
+    return std::string("ファイルを開けません (") + std::strerror(errno) + ")。";
+  }
+  if (S_ISDIR(st.st_mode)) return "フォルダです。ファイルではありません。";
+  if (access(lf.c_str(), R_OK) != 0) return "ファイルを開く権限がありません。";
+  if (st.st_size == 0) return "ファイルが空です。";
+  return "";
+}
+
+std::string APP_ShownPath(const char* path) {
+  // The file as Linux names it, in the box's own Shift-JIS (a Japanese name
+  // in UTF-8 bytes showed as other characters).
+  std::string shown = enc::Utf8ToCp932(winpath::LinuxOf(path ? path : ""));
+  return shown.empty() ? std::string(path ? path : "") : shown;
 }
 
 // ---- Checks -----------------------------------------------------------------------------

@@ -64,6 +64,13 @@ int APP_QuerySaveAll();
 // "読み込めません。", then the file as Linux names it and why (detail: the
 // reader's own reason, when it gave one).
 std::string APP_CannotReadText(const char* path, const std::string& detail);
+// The part after the system's text: the file and why, on lines of their own.
+std::string APP_FileAndWhy(const char* path, const std::string& detail);
+// A file's name as a box shows it: as Linux names it, in Shift-JIS.
+std::string APP_ShownPath(const char* path);
+// Why a file cannot be read that lies with the file system (none there, a
+// folder, no permission, empty), in Japanese; "" for a readable file.
+std::string APP_FileSystemProblem(const char* path);
 
 // Opens the layer box when the registry's "LBoxVisible" says it was open as
 // the last project closed and it is not open now.

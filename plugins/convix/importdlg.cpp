@@ -26,6 +26,8 @@ const DXF_PaperSize DXF_PaperSizes[12] = {
     {"Ａ４", 210, 297},  {"Ｂ４", 257, 364},   {"Ａ５", 148, 210}, {"Ｂ５", 182, 257},
 };
 
+CVX_KeptProject CVX_Kept;
+
 namespace {
 
 const int kScaleList[] = {1, 10, 20, 50, 100, 200, 500};
@@ -291,6 +293,7 @@ int OkProcessing() {
   const short orientation = IsDlgButtonChecked(h, kPortrait) == BST_CHECKED ? 1 : 2;
   const bool placement = DXF_ConvertState.EntryMode == 3 && (g_format == CVX_DXF || g_format == CVX_DWG);
   g_previousPlan = -1;
+  CVX_Kept = CVX_KeptProject();
   if (!placement) {
     if (project.empty()) {
       Mouse.BackCursor();
@@ -329,6 +332,9 @@ int OkProcessing() {
           return 1;
         }
       }
+      CVX_Kept.kept = CLI_GetEditFlag(&CVX_Kept.edit) == 0 &&
+                      CLI_GetDrawing(&CVX_Kept.paper, &CVX_Kept.width, &CVX_Kept.length, &CVX_Kept.orientation,
+                                     &CVX_Kept.scale) == 0;
       std::string title = drawing + "/" + project;
       CLI_SetTitle(&title[0]);
       DXF_ConvertState.TargetProject = static_cast<int32_t>(CLI_GetCurFile());

@@ -35,6 +35,17 @@ double CVX_ScaleOf(const char* text);
 // character boundary.
 void CVX_SetNewName(char (&field)[40], const char* text);
 
+// What the dialog changes in an open project it imports into before the
+// read (its drawing settings, and its edit mark through the plan it adds):
+// kept, so that an import that makes nothing leaves the project as it was.
+struct CVX_KeptProject {
+  bool kept = false;
+  int edit = 0;
+  short paper = 0, orientation = 0;
+  double width = 0, length = 0, scale = 0;
+};
+extern CVX_KeptProject CVX_Kept;
+
 // The import runs into TargetPlan, as the dialogs start them. The DXF run
 // releases the layer records; previousPlan is the plan made current again
 // when the import fails (-1 none).

@@ -33,11 +33,16 @@ void TargetCurrent() {
 }
 
 // A drawing that gave nothing: its plan goes again, with the one before it
-// current.
+// current; an open project it was read into gets back its drawing settings
+// and its edit mark (a failed open marked an unchanged project changed).
 void DropPlan(short previousPlan) {
   DXF_ConvertState.Result = -1;
   CLI_DeletePlan(DXF_ConvertState.TargetPlan);
   if (previousPlan > 0) CLI_SetCurPlan(previousPlan);
+  if (CVX_Kept.kept) {
+    CLI_SetDrawing(CVX_Kept.paper, CVX_Kept.width, CVX_Kept.length, CVX_Kept.orientation, CVX_Kept.scale);
+    CLI_SetEditFlag(CVX_Kept.edit);
+  }
 }
 
 // Whether the first line ends in CR LF (an empty file, or one without any

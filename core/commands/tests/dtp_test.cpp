@@ -188,6 +188,19 @@ TEST_F(Dtp, TheLoaderTestsTheFirst256BytesAndAsksAboveTheLimit) {
   EXPECT_EQ(DtpTextCom.LoadTextFile(nullptr, 0), 0);
   DtpTextCom.SetPath(Win(dir_).c_str());  // a folder is no text
   EXPECT_EQ(DtpTextCom.LoadTextFile(nullptr, 1), 0);
+  // A file refused in the dialog is named, with the reason when it is the
+  // file system's (one gone between the dialog and the read).
+  const struct {
+    std::string path, why;
+  } refused[] = {{Write("form.txt", early), ""}, {File("gone.txt"), "\nファイルがありません。"}};
+  for (const auto& r : refused) {
+    script::Reset();
+    Choose(r.path);
+    EXPECT_EQ(DtpTextCom.ChooseTextFile(nullptr), 0);
+    ASSERT_FALSE(script::History().empty());
+    EXPECT_EQ(script::History().back().text,
+              "指定されたファイルは、テキストファイルではありません。\n" + Win(r.path) + r.why);
+  }
 
   // 31,998 bytes load whole without a question; 31,999 ask, and the
   // answer cuts or refuses.
@@ -651,6 +664,12 @@ TEST_F(Dtp, APictureOfAnotherKindIsRefusedAndTheFilterIsKeptAcrossARestart) {
   Menu(106);
   EXPECT_FALSE(Current106());
   EXPECT_TRUE(Boxed("指定されたファイルは、有効な画像ﾌｧｲﾙではありません。\n" + Win(File("notes.txt"))));
+  // An empty file is said to be empty, not taken for a picture of a bad kind.
+  Write("empty.bmp", "");
+  Choose(File("empty.bmp"));
+  Menu(106);
+  EXPECT_FALSE(Current106());
+  EXPECT_TRUE(Boxed("指定されたファイルは、有効な画像ﾌｧｲﾙではありません。\n" + Win(File("empty.bmp")) + "\nファイルが空です。"));
   // The dialog does not take ".JPE"; a given file does.
   Choose(File("d.JPE"));
   Menu(106);

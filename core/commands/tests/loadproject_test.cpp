@@ -116,9 +116,13 @@ TEST_F(LoadProject, NothingChosenOrNothingReadableDoesNothing) {
   EXPECT_EQ(CMD_LoadProject(kCmdCloseRefer), 1);
   EXPECT_LT(f->GetCurRefer(), 0);
   g_window = windowId_;
+  // A file that went between the dialog and the read is named, with why.
   g_path = "C:\\nowhere\\x.kmd2";
+  script::Reset();
   EXPECT_EQ(CMD_LoadProject(kCmdLoadIntoDrawing), 1);
   EXPECT_EQ(LivePrims(f), 0);
+  ASSERT_EQ(script::History().size(), 1u);
+  EXPECT_EQ(script::History()[0].text, "読み込めません。\n/nowhere/x.kmd2\nファイルがありません。");
 }
 
 }  // namespace

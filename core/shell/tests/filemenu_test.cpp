@@ -16,6 +16,7 @@
 #include "core/shell/filemenu.h"
 #include "core/shell/shell.h"
 #include "platform/gdi/printer.h"
+#include "platform/base/encoding.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/script.h"
@@ -156,14 +157,24 @@ TEST_F(FileMenu, ACancelledOrUnreadablePrintLeavesNothingEither) {
   // Bytes that are no project: the message, no dialog, nothing kept.
   std::system(("printf 'not a project' > '" + dir_ + "/bad.kmd'").c_str());
   std::system(("printf 'not packed' > '" + dir_ + "/bad.kmd2'").c_str());
-  for (const char* name : {"bad.kmd", "bad.kmd2"}) {
-    SCOPED_TRACE(name);
+  std::system(("printf '' > '" + dir_ + u8"/空の 図面.kmc'").c_str());
+  // The message names which of the chosen files and why (a list prints several).
+  const struct {
+    const char *name, *why;
+  } cases[] = {
+      {"bad.kmd", "プロジェクトファイルではないか、壊れています。"},
+      {"bad.kmd2", "プロジェクトファイルではないか、壊れています。"},
+      {u8"空の 図面.kmc", "ファイルが空です。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     script::Reset();
-    std::string bad = winpath::ToWindows(dir_ + "/" + name);
+    std::string bad = winpath::ToWindows(dir_ + "/" + c.name);
     EXPECT_EQ(APP_PrintSavedProject(nullptr, &bad[0]), 1);
     EXPECT_FALSE(WasShown("SAVEPRINT_LAYER"));
     ASSERT_FALSE(script::History().empty());
-    EXPECT_EQ(script::History().back().text, "図面が読み込めないため、印刷できません。");
+    EXPECT_EQ(script::History().back().text, "図面が読み込めないため、印刷できません。\n" +
+                                                 enc::Utf8ToCp932(dir_ + "/" + c.name) + "\n" + c.why);
     EXPECT_TRUE(Now() == before);
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "core/shell/statusbar.h"
 #include "core/shell/tests/shellfixture.h"
 #include "platform/base/encoding.h"
+#include "platform/base/sjis.h"
 #include "platform/gdi/printer.h"
 #include "platform/user/commdlg.h"
 
@@ -250,7 +252,7 @@ TEST_F(Files, AFileThatCannotBeReadIsNamedWithItsReason) {
       {"a folder", "folder.kmd", "フォルダです。ファイルではありません。"},
       {"empty", "empty.kmd", "ファイルが空です。"},
       {"foreign bytes", "foreign.kmd", "プロジェクトファイルではないか、壊れています。"},
-      {"cut short", "damaged.kmd", "プロジェクトファイルではないか、壊れています。"},
+      {"cut short", "damaged.kmd", "プロジェクトファイルではないか、壊れています。\n(ファイルが途中で切れています)"},
       {"a packed file that does not unpack", "packed.kmd2", "プロジェクトファイルではないか、壊れています。"},
   };
   for (const Case& c : cases) {
@@ -262,9 +264,61 @@ TEST_F(Files, AFileThatCannotBeReadIsNamedWithItsReason) {
     const std::string& text = script::History()[0].text;
     // The system's text first, then the file as Linux names it, then why.
     EXPECT_EQ(text.rfind("読み込めません。\n" + path + "\n" + c.reason, 0), 0u) << text;
+    // Why, in the person's language: the readers' own notes are English.
+    const std::string why = text.substr(std::min(text.size(), std::string("読み込めません。\n" + path).size()));
+    bool latin = false;
+    for (const char* p = why.c_str(); *p; p = sjis::Next(p)) latin = latin || (!sjis::IsLead(*p) && std::isalpha(*p));
+    EXPECT_FALSE(latin) << text;
     // The drawing view keeps what it showed.
     EXPECT_EQ(Shown(), shown);
   }
+}
+
+// A setting file beside the project that cannot be read: the project opens
+// with the standard styles and says so, and the file is kept as ".bad"
+// before a save writes over it. Without a setting file nothing is said.
+TEST_F(Files, ADamagedSettingFileIsSaidAndKeptBeside) {
+  StartWithView();
+  CAD_FileData* shown = Shown();
+  const std::string kmd = dir_ + "/styled.kmd", set = dir_ + "/styled.SET";
+  ASSERT_EQ(shown->SaveProjectFile(Win(kmd).c_str()), 0);
+  ASSERT_EQ(shown->SaveSetFile(Win(set).c_str()), 0);
+  const std::string bytes = shelltest::ReadText(set);
+  shelltest::WriteText(set, bytes.substr(0, bytes.size() / 2));
+  script::Reset();
+  ASSERT_EQ(APP_OpenFilePath(Win(kmd).c_str()), 0);
+  EXPECT_NE(Shown(), shown);
+  ASSERT_EQ(script::History().size(), 1u);
+  EXPECT_EQ(script::History()[0].text, "設定ファイルが読み込めません。\n" + set +
+                                           "\n設定ファイルではないか、壊れています。\n"
+                                           "線種・文字・色・ﾊｯﾁﾝｸﾞは標準のもので開きます。"
+                                           "元のファイルは名前の後に.badを付けて残しました。");
+  EXPECT_EQ(shelltest::ReadText(set + ".bad"), bytes.substr(0, bytes.size() / 2));
+  // The same project without a setting file opens without a word.
+  const std::string plain = dir_ + "/plain.kmd";
+  ASSERT_EQ(std::system(("cp '" + kmd + "' '" + plain + "'").c_str()), 0);
+  script::Reset();
+  ASSERT_EQ(APP_OpenFilePath(Win(plain).c_str()), 0);
+  EXPECT_TRUE(script::History().empty()) << script::History().front().text;
+}
+
+// A whole file that a read gave up on for want of memory or of room to
+// unpack is not called damaged; a name the note quotes decides nothing.
+TEST_F(Files, AReadThatFailedForWantOfMemoryOrRoomDoesNotCallTheFileDamaged) {
+  const std::string path = dir_ + "/whole.kmd2";
+  shelltest::WriteText(path, "bytes of a project");
+  const struct {
+    const char *note, *reason;
+  } cases[] = {
+      {"block 5 does not fit in memory", "メモリが足りません。"},
+      {"the member cannot be written (No space left on device): C:\\tmp\\x.KMD", "作業用の一時ファイルを作れません。"},
+      {"no temporary folder can be made", "作業用の一時ファイルを作れません。"},
+      {"the packed file cannot be read (Input/output error): C:\\a.kmd2", "ファイルの読み込み中にエラーが起きました。"},
+      {"the member name \"memory cannot be read\" is not a plain file name",
+       "プロジェクトファイルではないか、壊れています。"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(APP_CannotReadText(Win(path).c_str(), c.note), "読み込めません。\n" + path + "\n" + c.reason) << c.note;
 }
 
 TEST_F(Files, PrintingNamesThePdfAfterTheProjectFileSaysWhereAndKeepsEarlierOnes) {

@@ -695,12 +695,48 @@ TEST_F(OleItems, ADamagedItemRecordIsSaidAndTheProjectStillOpens) {
   script::Reset();
   EXPECT_EQ(doc_->OnOpenDocument(bad.c_str()), TRUE);
   EXPECT_NE(doc_->m_itemProblem.find("object id 0"), std::string::npos) << doc_->m_itemProblem;
+  // Said in Japanese, with the file: the note above is the developer's.
   bool said = false;
   for (const script::Shown& s : script::History())
-    said = said || s.text.find("埋め込みオブジェクトを読み込めません。") == 0;
-  EXPECT_TRUE(said);
+    said = said || s.text == "埋め込みオブジェクトを読み込めません。\n" + dir_ +
+                                 "/bad.KMC\n埋め込みオブジェクトのデータが壊れています。図面だけを読み込みました。";
+  EXPECT_TRUE(said) << (script::History().empty() ? "" : script::History().back().text);
   // The items the document had stay.
   EXPECT_EQ(CLI_CountOleObject(), 1);
+}
+
+// A compound file that cannot be read, opened over a project with an
+// item: the project keeps its item (it was dropped before the read).
+TEST_F(OleItems, AnUnreadableCompoundFileOpenedOverAProjectKeepsItsItems) {
+  ASSERT_EQ(Insert(200, 150, 60, 40), 1);
+  CAD_FileData* shown = CurFile;
+  shown->SetEditFlag(1);
+  const std::string cut = dir_ + "/cut.kmc", photo = dir_ + "/photo.kmc";
+  {
+    std::string kmd = Win(dir_ + "/p.KMD"), kmc = Win(dir_ + "/whole.KMC");
+    ASSERT_EQ(QPR_SaveProject(kmd.c_str()), 0);
+    doc_->SetProjectPath(kmd.c_str());
+    ASSERT_EQ(doc_->OnSaveDocument(kmc.c_str()), TRUE);
+    const std::string bytes = shelltest::ReadText(dir_ + "/whole.KMC");
+    shelltest::WriteText(cut, bytes.substr(0, bytes.size() / 2));
+  }
+  shelltest::WriteText(photo, "\xFF\xD8\xFF\xE0 a picture named as a project");
+  for (const std::string& bad : {photo, cut}) {
+    SCOPED_TRACE(bad);
+    script::Reset();
+    script::OnMessageBox("", IDNO, false);
+    EXPECT_EQ(APP_OpenFilePath(Win(bad).c_str()), -1);
+    ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+    EXPECT_EQ(CurFile, shown);
+    EXPECT_EQ(CLI_CountOleObject(), 1);
+    EXPECT_NE(Item(1), nullptr);
+    EXPECT_EQ(doc_->ClientItems().size(), 1u);
+    // And the file is named with why.
+    bool said = false;
+    for (const script::Shown& s : script::History())
+      said = said || s.text.rfind("読み込めません。\n" + bad + "\nプロジェクトファイルではないか、壊れています。", 0) == 0;
+    EXPECT_TRUE(said);
+  }
 }
 
 TEST_F(OleItems, TheServerItemDrawsTheProjectAtItsFixedExtent) {
