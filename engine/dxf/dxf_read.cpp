@@ -70,6 +70,15 @@ int g_standInTables = 0;
 bool g_tablesSeen = false;
 // The handles of the records of late tables by name (SeedPastTheFileHandles).
 std::unordered_map<std::string, RWE_HANDLE> g_lateHandles;  // kind letter and upper-cased name
+// Layers that name a linetype the LTYPE table has not given (yet): a file
+// may give its LTYPE table after its LAYER table, or none, its entities
+// naming the linetypes. Resolved once the whole file is read.
+struct PendingLayerLtype {
+  const char* layer;
+  const char* ltype;
+  PendingLayerLtype* next;
+};
+PendingLayerLtype* g_pendingLayerLtypes = nullptr;
 
 template <class Record>
 void TakeStandIns(const void* table, int32_t count, Record* (*at)(const void*, int32_t)) {
@@ -104,6 +113,7 @@ void RWE_DxfAllocReset() {
   g_standInTables = 0;
   g_tablesSeen = false;
   g_lateHandles.clear();
+  g_pendingLayerLtypes = nullptr;
   RWE_DxfEntityReadReset();
 }
 
@@ -194,6 +204,7 @@ bool RecordGroup(CRweObject* r, int code) {
 int ReadLayer(CRweLayerRecord* r) {
   CRweDrawing* d = RWE_CurrentDrawing();
   int code;
+  char* unknownLtype = nullptr;
   while ((code = In().ReadGroupCode()) > 0) {
     if (RecordGroup(r, code)) continue;
     switch (code) {
@@ -201,6 +212,12 @@ int ReadLayer(CRweLayerRecord* r) {
       case 6: {
         const char* t = In().ReadValueText();
         r->ltype = t ? d->ltypes.HandleByName(t) : 0;
+        unknownLtype = nullptr;
+        if (t && *t && !r->ltype) {
+          const size_t n = std::strlen(t) + 1;
+          unknownLtype = static_cast<char*>(RWE_DxfAlloc(int64_t(n), 1));
+          std::memcpy(unknownLtype, t, n);
+        }
         break;
       }
       case 290: r->plot = In().ReadShort(); break;
@@ -219,8 +236,33 @@ int ReadLayer(CRweLayerRecord* r) {
       default: In().SkipGroupValue(); break;
     }
   }
+  if (unknownLtype && r->name) {
+    auto* p = static_cast<PendingLayerLtype*>(RWE_DxfAlloc(1, sizeof(PendingLayerLtype)));
+    *p = {r->name, unknownLtype, g_pendingLayerLtypes};
+    g_pendingLayerLtypes = p;
+  }
   return code;
 }
+
+namespace {
+// Each layer that named a linetype unknown when it was read takes the
+// record of that name, made when the whole file gave none (as for an
+// entity that names one).
+void ResolvePendingLayerLtypes(CRweDrawing* d) {
+  for (PendingLayerLtype* p = g_pendingLayerLtypes; p; p = p->next) {
+    auto* layer = static_cast<CRweLayerRecord*>(d->layers.FindByName(p->layer));
+    if (!layer || layer->ltype) continue;
+    RWE_HANDLE h = d->ltypes.HandleByName(p->ltype);
+    if (!h) {
+      CRweLtypeRecord* made = d->ltypes.MakeRecord(p->ltype);
+      if (!made) throw CRweFailure(kRweOutOfMemory);
+      h = made->handle;
+    }
+    layer->ltype = h;
+  }
+  g_pendingLayerLtypes = nullptr;
+}
+}  // namespace
 
 int ReadLtype(CRweLtypeRecord* r) {
   int code;
@@ -1518,6 +1560,7 @@ int32_t CRweDrawing::ReadDxf() {
   FinishPlaceholders(plotStyles);
   g_lateHandles.clear();
   RWE_DxfBindPendingEed();
+  ResolvePendingLayerLtypes(this);
   // Without a TABLES section the header's names find the records the
   // entities made.
   if (!g_tablesSeen) ResolveHeaderNamesFound();

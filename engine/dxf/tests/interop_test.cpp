@@ -868,3 +868,56 @@ TEST_F(DxfInterop, AFileWithoutTheStandardTablesIsWrittenWithThem) {
     CDBEndOperation(n);
   }
 }
+
+TEST_F(DxfInterop, ALayerKeepsTheLinetypeItNamesWhereverTheFileGivesIt) {
+  const Groups head{{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
+                    {0, "SECTION"}, {2, "TABLES"}};
+  const Groups layers{{0, "TABLE"}, {2, "LAYER"},  {70, "1"}, {0, "LAYER"},  {2, "WALLS"},
+                      {70, "0"},    {62, "3"},     {6, "DASHED"}, {0, "ENDTAB"}};
+  const Groups ltypes{{0, "TABLE"}, {2, "LTYPE"}, {70, "1"},   {0, "LTYPE"}, {2, "DASHED"}, {70, "0"}, {3, "__ __"},
+                      {72, "65"},   {73, "2"},    {40, "0.75"}, {49, "0.5"}, {49, "-0.25"}, {0, "ENDTAB"}};
+  const Groups endTables{{0, "ENDSEC"}};
+  const Groups line{{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "WALLS"}, {6, "DASHED"}, {10, "0"},
+                    {20, "0"},      {11, "1"},       {21, "1"},   {0, "ENDSEC"}, {0, "EOF"}};
+  const Groups none{{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "WALLS"}, {10, "0"}, {20, "0"},
+                    {11, "1"},      {21, "1"},       {0, "ENDSEC"}, {0, "EOF"}};
+  auto cat = [](std::initializer_list<Groups> parts) {
+    Groups all;
+    for (const Groups& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  struct Case {
+    const char* name;
+    Groups file;
+    int dashes;  // of the layer's linetype record
+  } cases[] = {
+      {"the LTYPE table after the LAYER table", cat({head, layers, ltypes, endTables, none}), 2},
+      {"no LTYPE table, an entity names it", cat({head, layers, endTables, line}), 0},
+      {"no LTYPE table, nothing else names it", cat({head, layers, endTables, none}), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t n = ReadGroups(c.file);
+    ASSERT_GE(n, 0);
+    CRweDrawing* d = Drawing(n);
+    auto* walls = static_cast<CRweLayerRecord*>(d->layers.FindByName("WALLS"));
+    ASSERT_NE(walls, nullptr);
+    auto* lt = static_cast<CRweLtypeRecord*>(d->ltypes.FindByHandle(walls->ltype));
+    ASSERT_NE(lt, nullptr);
+    EXPECT_STREQ(lt->name, "DASHED");
+    EXPECT_EQ(lt->dashCount, c.dashes);
+    EXPECT_EQ(d->ltypes.FindByName("DASHED"), lt);  // one record of the name
+    const std::string out = Path("out.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    for (const std::string& f : TableFaults(Bytes(out))) ADD_FAILURE() << f;
+    const auto groups = AsciiGroups(Bytes(out));
+    bool inWalls = false, named = false;
+    for (const auto& [code, value] : groups) {
+      if (code == 0) inWalls = false;
+      if (code == 2 && value == "WALLS") inWalls = true;
+      if (inWalls && code == 6) named = value == "DASHED";
+    }
+    EXPECT_TRUE(named) << "layer WALLS is not written with DASHED";
+    CDBEndOperation(n);
+  }
+}
