@@ -327,3 +327,61 @@ TEST_F(PlansAndLayers, TheEntriesOfAPlanAreFoundByNumberAsAWalkFindsThem) {
   f->DeletePlan(other);
   same("the other plan deleted with its entries");
 }
+
+// The same of a window's copy of the entries (its own list).
+TEST(WindowPlanLayers, TheEntriesOfAPlanAreFoundByNumberAsAWalkFindsThem) {
+  CAD_WindowData w;
+  w.Init();
+  const int kEntries = 20000;
+  for (int i = 0; i < kEntries; ++i) {
+    CAD_PlanLayer e;
+    std::memset(&e, 0, sizeof e);
+    e.PlanId = i % 7 ? 2 : 3;
+    e.LayerId = 100 + i;
+    e.Mode = CAD_LAYER_EDIT;
+    std::memcpy(w.m_planLayers.Add(), &e, sizeof e);
+  }
+  auto same = [&](const char* step) {
+    std::map<LONG, std::vector<LONG>> walked;
+    for (LONG i = 0; i < w.CountPlanLayerAll(); ++i) {
+      CAD_PlanLayer e;
+      if (w.GetPlanLayerAt(&e, i) == 0) walked[e.PlanId].push_back(e.LayerId);
+    }
+    for (int16_t plan : {2, 3, 4}) {
+      const std::vector<LONG>& ids = walked[plan];
+      EXPECT_EQ(w.CountPlanLayer(plan), LONG(ids.size())) << step;
+      for (LONG n = -1; n <= LONG(ids.size()); ++n) {
+        CAD_PlanLayer e{};
+        const LONG got = w.GetPlanLayer(plan, &e, n) == 0 ? e.LayerId : -1;
+        const LONG want = n >= 0 && n < LONG(ids.size()) ? ids[size_t(n)] : -1;
+        if (got != want) {
+          ADD_FAILURE() << step << ": plan " << plan << " entry " << n << ": " << got << " != " << want;
+          return;
+        }
+      }
+    }
+  };
+  const LONG inTwo = w.CountPlanLayer(2);
+  const auto start = std::chrono::steady_clock::now();
+  for (LONG n = 0; n < inTwo; ++n) {
+    CAD_PlanLayer e{};
+    ASSERT_EQ(w.GetPlanLayer(2, &e, n), 0);
+    e.Mode = CAD_LAYER_HIDDEN;
+    ASSERT_EQ(w.SetPlanLayer(2, &e, n), 0);
+    ASSERT_EQ(w.GetPLayerMode(2, n), CAD_LAYER_HIDDEN);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("a window's 20,000 entries got and changed by number in %.3f s\n", seconds);
+  EXPECT_LT(seconds, 2.0);
+  same("each entry changed");
+  CAD_PlanLayer e{};
+  ASSERT_EQ(w.GetPlanLayer(2, &e, 4), 0);
+  e.PlanId = 3;
+  ASSERT_EQ(w.SetPlanLayer(2, &e, 4), 0);
+  same("the fifth moved to another plan in place");
+  ASSERT_EQ(w.SaveLayerState(), 0);
+  w.m_planLayers.Count(10);
+  ASSERT_EQ(w.RestoreLayerState(), 0);
+  same("a saved state restored");
+  w.Release();
+}
