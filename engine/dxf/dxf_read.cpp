@@ -79,6 +79,9 @@ struct PendingLayerLtype {
   PendingLayerLtype* next;
 };
 PendingLayerLtype* g_pendingLayerLtypes = nullptr;
+// Set once a block without a BLOCK_RECORD has moved the handle counter past
+// the file's handles (one scan a read).
+bool g_seededForBlocks = false;
 
 template <class Record>
 void TakeStandIns(const void* table, int32_t count, Record* (*at)(const void*, int32_t)) {
@@ -114,6 +117,7 @@ void RWE_DxfAllocReset() {
   g_tablesSeen = false;
   g_lateHandles.clear();
   g_pendingLayerLtypes = nullptr;
+  g_seededForBlocks = false;
   RWE_DxfEntityReadReset();
 }
 
@@ -887,6 +891,10 @@ int CRweDrawing::ReadDxfTables() {
 
 // --- BLOCKS ---
 
+namespace {
+void SeedPastTheFileHandles(CRweDrawing* d);
+}  // namespace
+
 // The BLOCK entity's groups; the record found by its name, or null.
 int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
   CRweDrawing* d = RWE_CurrentDrawing();
@@ -912,6 +920,20 @@ int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
             nr->state = 2;
           }
           b->handle = RWE_DxfNewHandle();
+        } else if (!d->blocks.FindByName(name)) {
+          // A file of R13 or later whose BLOCK_RECORD table lacks the block
+          // (or which has none): its record is made, as other readers do,
+          // with a handle past every handle of the file.
+          if (!g_seededForBlocks) {
+            g_seededForBlocks = true;
+            SeedPastTheFileHandles(d);
+          }
+          CRweBlockRecord* nr = d->blocks.NewRecord();
+          if (!nr) throw CRweFailure(kRweOutOfMemory);
+          d->blocks.SetRecordName(nr, name);
+          nr->flags = 0;
+          nr->handle = RWE_DxfNewHandle();
+          nr->state = 2;
         }
         r = d->blocks.FindByName(name);
         if (!r) return -1;
@@ -965,6 +987,35 @@ int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
   return code;
 }
 
+namespace {
+// The model and paper spaces of a file of R13 or later that gave neither a
+// BLOCK_RECORD nor a block of them: made as a new drawing has them, with
+// handles past every handle of the file, so that the file written names
+// both (other programs refuse one without).
+void MakeMissingSpaceBlocks(CRweDrawing* d) {
+  struct Space {
+    CRweBlockRecord* record;
+    RWE_HANDLE* headerHandle;
+    RWE_HANDLE* tableHandle;
+    const char* name;
+  } spaces[] = {{&d->blocks.model, &d->header.MSPACEBLOCK, &d->blocks.modelHandle, "*MODEL_SPACE"},
+                {&d->blocks.paper, &d->header.PSPACEBLOCK, &d->blocks.paperHandle, "*PAPER_SPACE"}};
+  for (Space& s : spaces) {
+    CRweBlockRecord* r = s.record;
+    if (!r->name) {
+      if (!g_seededForBlocks) {
+        g_seededForBlocks = true;
+        SeedPastTheFileHandles(d);
+      }
+      *s.headerHandle = *s.tableHandle = r->handle = RWE_DxfNewHandle();
+      r->name = d->CopyText(s.name);
+      if (!r->name) throw CRweFailure(kRweOutOfMemory);
+    }
+    if ((!r->blockEntity || !r->endblkEntity) && !d->MakeBlockEntities(r)) throw CRweFailure(kRweOutOfMemory);
+  }
+}
+}  // namespace
+
 int CRweDrawing::ReadDxfBlocks() {
   CRweDrawing* d = this;
   CRweBitReader& in = In();
@@ -972,7 +1023,10 @@ int CRweDrawing::ReadDxfBlocks() {
   const char* value;
   if (NextZeroValue(&value) < 0) return -1;
   for (;;) {
-    if (RWE_StrCmpNoCase(value, "ENDSEC") == 0) return in.ReadGroupCode();
+    if (RWE_StrCmpNoCase(value, "ENDSEC") == 0) {
+      if (!IsR12(d)) MakeMissingSpaceBlocks(d);
+      return in.ReadGroupCode();
+    }
     if (RWE_StrCmpNoCase(value, "BLOCK") != 0) return -1;
     CRweBlock* b = new CRweBlock;
     if (!b) throw CRweFailure(kRweOutOfMemory);

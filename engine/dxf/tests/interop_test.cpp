@@ -921,3 +921,35 @@ TEST_F(DxfInterop, ALayerKeepsTheLinetypeItNamesWhereverTheFileGivesIt) {
     CDBEndOperation(n);
   }
 }
+
+TEST_F(DxfInterop, BlocksOfAnR2000FileWithoutTheirBlockRecordsGetRecords) {
+  // ezdxf reads such a file (it makes the records); the engine refused it.
+  const Groups file{{0, "SECTION"}, {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1015"},  {0, "ENDSEC"},
+                    {0, "SECTION"}, {2, "TABLES"},   {0, "TABLE"},    {2, "LAYER"},   {5, "2"},
+                    {70, "1"},      {0, "LAYER"},    {5, "10"},       {2, "0"},       {70, "0"},
+                    {62, "7"},      {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "ENDSEC"},  {0, "SECTION"},
+                    {2, "BLOCKS"},  {0, "BLOCK"},    {5, "20"},       {8, "0"},       {2, "B1"},
+                    {70, "0"},      {10, "0"},       {20, "0"},       {30, "0"},      {3, "B1"},
+                    {0, "LINE"},    {5, "21"},       {8, "0"},        {10, "0"},      {20, "0"},
+                    {11, "1"},      {21, "1"},       {0, "ENDBLK"},   {5, "22"},      {8, "0"},
+                    {0, "ENDSEC"},  {0, "SECTION"},  {2, "ENTITIES"}, {0, "INSERT"},  {5, "30"},
+                    {8, "0"},       {2, "B1"},       {10, "0"},       {20, "0"},      {0, "LINE"},
+                    {5, "9A"},      {8, "0"},        {10, "0"},       {20, "0"},      {11, "1"},
+                    {21, "1"},      {0, "ENDSEC"},   {0, "EOF"}};
+  const int32_t n = ReadGroups(file);
+  ASSERT_GE(n, 0);
+  CRweDrawing* d = Drawing(n);
+  CRweBlockRecord* b = d->blocks.FindByName("B1");
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(b->first, nullptr);
+  EXPECT_EQ(b->first->handle, 0x21u);
+  // The record's handle is past every handle of the file (the last entity's 9A).
+  EXPECT_GT(b->handle, 0x9Au);
+  const std::string out = Path("out.dxf");
+  ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+  for (const std::string& f : TableFaults(Bytes(out))) ADD_FAILURE() << f;
+  const std::string said = Shell("/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); "
+                                 "print(len(d.blocks.get('B1')), len(d.audit().errors))\" '" + out + "' 2>&1");
+  EXPECT_EQ(said, "1 0\n");
+  CDBEndOperation(n);
+}
