@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -1234,6 +1235,20 @@ class CAD_FileData {
   C_DIM m_userAttTypes;       // CAD_AttTypeRec
   C_LIST m_plans;             // CAD_PlanRec
   C_LIST m_planLayers;        // CAD_PlanLayer
+  // The list places of each plan's entries, made from the list once for a
+  // layer revision: the n-th entry of a plan (PlanPlace) was a walk of the
+  // whole list, so a caller that walks a plan's entries by number, or
+  // changes each in turn, was quadratic in them.
+  struct PlanPlaces {
+    uint64_t revision = ~uint64_t(0);  // none made
+    std::unordered_map<LONG, std::vector<LONG>> places;  // by the entries' plan id
+  };
+  PlanPlaces m_planPlaces;
+  // The list place of the n-th entry of the plan, -1 when it has none.
+  LONG PlanPlace(int16_t planId, LONG n);
+  // The entries of the plan (0 for none), from the places when they are
+  // current.
+  const std::vector<LONG>* PlacesOf(int16_t planId);
   C_LIST m_layers;            // CAD_LayerRec
   C_DIM m_layerIndex;         // LONG position at a layer id
   C_DIMEXT m_envPoints;       // CAD_PointRec

@@ -1,5 +1,6 @@
 // Plans, plan-layer entries and layers of a project.
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/database/cmdlog.h"
@@ -103,7 +104,8 @@ LONG CAD_FileData::SetPlan(const CAD_PlanRec* plan, LONG position) {
 
 namespace {
 
-// List position of the n-th entry of a plan, -1 when it has no n-th.
+// List position of the n-th entry of a plan, -1 when it has no n-th (a walk:
+// when no places can be made).
 LONG PlanEntry(C_LIST& list, int16_t planId, LONG n) {
   if (n < 0) return -1;
   LONG k = 0;
@@ -119,9 +121,38 @@ LONG PlanEntry(C_LIST& list, int16_t planId, LONG n) {
 
 }  // namespace
 
+const std::vector<LONG>* CAD_FileData::PlacesOf(int16_t planId) {
+  // Every change of the entries notes a layer revision (NoteLayersChanged):
+  // places of another revision are made again, all plans in one pass.
+  if (m_planPlaces.revision != m_layerRevision) {
+    m_planPlaces.revision = ~uint64_t(0);
+    try {
+      m_planPlaces.places.clear();
+      for (LONG i = 0; i < m_planLayers.Count(); ++i) {
+        CAD_PlanLayer e;
+        if (ListGet(m_planLayers, i, e)) m_planPlaces.places[e.PlanId].push_back(i);
+      }
+    } catch (const std::bad_alloc&) {
+      m_planPlaces.places.clear();
+      return nullptr;
+    }
+    m_planPlaces.revision = m_layerRevision;
+  }
+  static const std::vector<LONG> kNone;
+  auto it = m_planPlaces.places.find(LONG(planId));
+  return it == m_planPlaces.places.end() ? &kNone : &it->second;
+}
+
+LONG CAD_FileData::PlanPlace(int16_t planId, LONG n) {
+  if (n < 0) return -1;
+  const std::vector<LONG>* places = PlacesOf(planId);
+  if (!places) return PlanEntry(m_planLayers, planId, n);
+  return n < LONG(places->size()) ? (*places)[size_t(n)] : -1;
+}
+
 LONG CAD_FileData::InsertPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LONG n) {
   if (!entry) return -1;
-  LONG pos = n < 0 ? -1 : PlanEntry(m_planLayers, planId, n);
+  LONG pos = n < 0 ? -1 : PlanPlace(planId, n);
   LONG at = ListInsert(m_planLayers, pos, *entry);
   NoteLayersChanged();
   if (at < 0) return -1;
@@ -130,7 +161,7 @@ LONG CAD_FileData::InsertPlanLayer(int16_t planId, const CAD_PlanLayer* entry, L
 }
 
 LONG CAD_FileData::DeletePlanLayer(int16_t planId, LONG n) {
-  LONG pos = PlanEntry(m_planLayers, planId, n);
+  LONG pos = PlanPlace(planId, n);
   CAD_PlanLayer e;
   if (pos < 0 || !ListGet(m_planLayers, pos, e)) return -1;
   m_planLayers.Del(pos);
@@ -153,21 +184,26 @@ LONG CAD_FileData::GetPlanLayerAt(CAD_PlanLayer* out, LONG position) {
 }
 
 LONG CAD_FileData::GetPlanLayer(int16_t planId, CAD_PlanLayer* out, LONG n) {
-  return GetPlanLayerAt(out, PlanEntry(m_planLayers, planId, n));
+  return GetPlanLayerAt(out, PlanPlace(planId, n));
 }
 
 LONG CAD_FileData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LONG n) {
-  LONG pos = PlanEntry(m_planLayers, planId, n);
+  LONG pos = PlanPlace(planId, n);
   CAD_PlanLayer old;
   if (!entry || pos < 0 || !ListGet(m_planLayers, pos, old)) return -1;
   ListPut(m_planLayers, pos, *entry);
+  // An entry that stays in its plan leaves every place as it was: a caller
+  // that changes each entry of a plan in turn keeps them.
+  const bool placesKept = m_planPlaces.revision == m_layerRevision && old.PlanId == entry->PlanId;
   NoteLayersChanged();
+  if (placesKept) m_planPlaces.revision = m_layerRevision;
   if (std::memcmp(&old, entry, sizeof old) != 0) SetEdited();
   return 0;
 }
 
 LONG CAD_FileData::CountPlanLayer(int16_t planId) {
   if (planId == 0) return m_layers.Count();
+  if (const std::vector<LONG>* places = PlacesOf(planId)) return LONG(places->size());
   LONG n = 0;
   for (LONG i = 0; i < m_planLayers.Count(); ++i) {
     CAD_PlanLayer e;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/classlib/input.h"
 #include "core/database/packed.h"
@@ -31,6 +32,7 @@ LONG CAD_ProjectInfoReader::Load(const char* path) {
   }
   m_plans.clear();
   m_planLayers.clear();
+  m_planPlaces.clear();
   m_layers.clear();
   m_loaded = 0;
   uint8_t info[kProjectInfoSize];
@@ -73,6 +75,12 @@ LONG CAD_ProjectInfoReader::Load(const char* path) {
     cad::SetFileProblem("the file cannot be closed");
     return -1;
   }
+  try {
+    for (size_t i = 0; i < m_planLayers.size(); ++i) m_planPlaces[m_planLayers[i].PlanId].push_back(i);
+  } catch (const std::bad_alloc&) {
+    m_planPlaces.clear();
+    return -1;
+  }
   m_loaded = 1;
   return 0;
 }
@@ -92,25 +100,18 @@ LONG CAD_ProjectInfoReader::GetPlan(CAD_PlanRec* out, LONG index) const {
 LONG CAD_ProjectInfoReader::CountPlan() const { return m_loaded ? static_cast<LONG>(m_plans.size()) : -1; }
 
 LONG CAD_ProjectInfoReader::GetPlanLayer(int16_t planId, CAD_PlanLayer* out, LONG n) const {
-  if (!m_loaded) return -1;
-  LONG k = 0;
-  for (const CAD_PlanLayer& e : m_planLayers) {
-    if (e.PlanId != planId) continue;
-    if (k++ == n) {
-      if (out) *out = e;
-      return 0;
-    }
-  }
-  return -1;
+  if (!m_loaded || n < 0) return -1;
+  auto it = m_planPlaces.find(LONG(planId));
+  if (it == m_planPlaces.end() || size_t(n) >= it->second.size()) return -1;
+  if (out) *out = m_planLayers[it->second[size_t(n)]];
+  return 0;
 }
 
 LONG CAD_ProjectInfoReader::CountPlanLayer(int16_t planId) const {
   if (!m_loaded) return -1;
   if (planId == 0) return static_cast<LONG>(m_layers.size());
-  LONG k = 0;
-  for (const CAD_PlanLayer& e : m_planLayers)
-    if (e.PlanId == planId) ++k;
-  return k;
+  auto it = m_planPlaces.find(LONG(planId));
+  return it == m_planPlaces.end() ? 0 : static_cast<LONG>(it->second.size());
 }
 
 LONG CAD_ProjectInfoReader::CountLayer() const { return m_loaded ? static_cast<LONG>(m_layers.size()) : -1; }

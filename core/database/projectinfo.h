@@ -5,6 +5,7 @@
 // whole; a load that cannot open its file keeps the earlier answers.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "core/database/records.h"
@@ -30,6 +31,9 @@ class CAD_ProjectInfoReader {
   LONG m_loaded = 0;
   std::vector<CAD_PlanRec> m_plans;
   std::vector<CAD_PlanLayer> m_planLayers;
+  // The places of each plan's entries in m_planLayers, made by Load: the
+  // n-th entry of a plan was a walk of all of them.
+  std::unordered_map<LONG, std::vector<size_t>> m_planPlaces;
   std::vector<CAD_LayerRec> m_layers;
   char m_header[kHeaderBlockSize];
   CAD_ProjectInfo m_info;

@@ -145,6 +145,7 @@ void CAD_WindowData::Init() {
   m_zoomMin = CustmData.GetZoomMin();
   ApplySettings();
   m_planLayers.Init(sizeof(CAD_PlanLayer), kLayerBlock);
+  ForgetPlanPlaces();
   m_layers.Init(sizeof(CAD_LayerRec), kLayerBlock);
   ForgetDrawLayer();
   m_curPlan = 0;
@@ -221,6 +222,7 @@ void CAD_WindowData::ApplySettings() {
 
 void CAD_WindowData::Release() {
   m_planLayers.Term();
+  ForgetPlanPlaces();
   m_layers.Term();
   ForgetDrawLayer();
   m_visibility.Term();
@@ -270,7 +272,32 @@ LONG PlanEntry(C_DIM& list, int16_t planId, LONG n) {
 
 }  // namespace
 
+const std::vector<LONG>* CAD_WindowData::PlacesOf(int16_t planId) {
+  if (!m_planPlaces.made) {
+    try {
+      m_planPlaces.places.clear();
+      for (LONG i = 0; i < m_planLayers.Count(); ++i)
+        if (const CAD_PlanLayer* e = cad::At<CAD_PlanLayer>(m_planLayers, i)) m_planPlaces.places[e->PlanId].push_back(i);
+    } catch (const std::bad_alloc&) {
+      m_planPlaces.places.clear();
+      return nullptr;
+    }
+    m_planPlaces.made = true;
+  }
+  static const std::vector<LONG> kNone;
+  auto it = m_planPlaces.places.find(LONG(planId));
+  return it == m_planPlaces.places.end() ? &kNone : &it->second;
+}
+
+LONG CAD_WindowData::PlanPlace(int16_t planId, LONG n) {
+  if (n < 0) return -1;
+  const std::vector<LONG>* places = PlacesOf(planId);
+  if (!places) return PlanEntry(m_planLayers, planId, n);
+  return n < LONG(places->size()) ? (*places)[size_t(n)] : -1;
+}
+
 LONG CAD_WindowData::CountPlanLayer(int16_t planId) {
+  if (const std::vector<LONG>* places = PlacesOf(planId)) return LONG(places->size());
   LONG n = 0;
   for (LONG i = 0; i < m_planLayers.Count(); ++i) {
     CAD_PlanLayer* e = cad::At<CAD_PlanLayer>(m_planLayers, i);
@@ -287,12 +314,12 @@ LONG CAD_WindowData::GetPlanLayerAt(CAD_PlanLayer* out, LONG index) {
 }
 
 LONG CAD_WindowData::GetPlanLayer(int16_t planId, CAD_PlanLayer* out, LONG n) {
-  return GetPlanLayerAt(out, PlanEntry(m_planLayers, planId, n));
+  return GetPlanLayerAt(out, PlanPlace(planId, n));
 }
 
 LONG CAD_WindowData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LONG n) {
   LeaveStep();
-  LONG pos = PlanEntry(m_planLayers, planId, n);
+  LONG pos = PlanPlace(planId, n);
   CAD_PlanLayer old;
   if (!entry || !cad::Get(m_planLayers, pos, old)) return -1;
   if (planId == m_curPlan) {
@@ -307,6 +334,7 @@ LONG CAD_WindowData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LO
   CAD_PlanLayer e = *entry;
   e.LayerId = old.LayerId;
   cad::Put(m_planLayers, pos, e);
+  if (e.PlanId != old.PlanId) ForgetPlanPlaces();
   return 0;
 }
 
@@ -357,6 +385,7 @@ LONG CAD_WindowData::UpdatePlanLayers(int afresh) {
   for (size_t k = 0; k < old.size(); ++k) firstOf.emplace_back(PlanLayerKey(old[k].PlanId, old[k].LayerId), k);
   SortKeys(firstOf);
   m_planLayers.Clear();
+  ForgetPlanPlaces();
   for (LONG i = 0; i < file->CountPlanLayerAll(); ++i) {
     CAD_PlanLayer e;
     if (file->GetPlanLayerAt(&e, i) < 0) continue;
@@ -639,6 +668,7 @@ LONG CAD_WindowData::AppendNewLayer(CAD_FileData* file, uint64_t before) {
   } else if (l.Mode != CAD_LAYER_HIDDEN) {
     l.Mode = CAD_LAYER_HIDDEN;
   }
+  ForgetPlanPlaces();
   if (cad::Append(m_planLayers, e) < 0) return -1;
   if (cad::Append(m_layers, l) < 0) {
     m_planLayers.Count(m_planLayers.Count() - 1);
@@ -695,6 +725,7 @@ LONG CAD_WindowData::RestoreLayerState() {
   for (const CAD_LayerRec& l : s.layers)
     if (cad::Append(m_layers, l) < 0) result = -1;
   m_planLayers.Clear();
+  ForgetPlanPlaces();
   for (const CAD_PlanLayer& e : s.planLayers)
     if (cad::Append(m_planLayers, e) < 0) result = -1;
   size_t at = 0;

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "core/classlib/containers.h"
 #include "core/database/records.h"
@@ -671,6 +673,20 @@ class CAD_WindowData {
   double m_zoomMax = 100.0;
   double m_zoomMin = 10.0;
   C_DIM m_planLayers;  // CAD_PlanLayer
+  // The list places of each plan's entries, made in one pass when asked and
+  // forgotten by every change of the entries that can move one
+  // (ForgetPlanPlaces): the n-th entry of a plan was a walk of the whole
+  // list, so a walk of a plan's entries by number was quadratic in them.
+  struct PlanPlaces {
+    bool made = false;
+    std::unordered_map<LONG, std::vector<LONG>> places;  // by the entries' plan id
+  };
+  PlanPlaces m_planPlaces;
+  void ForgetPlanPlaces() { m_planPlaces.made = false; }
+  // The places of the plan's entries; null when memory is refused.
+  const std::vector<LONG>* PlacesOf(int16_t planId);
+  // The list place of the n-th entry of the plan, -1 when it has none.
+  LONG PlanPlace(int16_t planId, LONG n);
   C_DIM m_layers;      // CAD_LayerRec
   int16_t m_curPlan = 0;
   LONG m_drawLayerIdx = -1;

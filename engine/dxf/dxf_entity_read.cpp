@@ -121,10 +121,11 @@ struct NameCache {
 };
 uint64_t g_readSerial = 0;
 
-// FNV-1a over the name with the letters a to z upper-cased; the name's
-// length out.
+// FNV-1a over the name with the letters a to z upper-cased, keyed and mixed
+// as the tables' name indexes are (a crafted file cannot make its names
+// share a slot); the name's length out.
 inline uint64_t NameHash(const char* name, size_t* length) {
-  uint64_t h = 1469598103934665603ULL;
+  uint64_t h = 1469598103934665603ULL ^ CRweNameIndex::Key();
   const char* s = name;
   for (; *s; ++s) {
     unsigned char c = static_cast<unsigned char>(*s);
@@ -132,7 +133,7 @@ inline uint64_t NameHash(const char* name, size_t* length) {
     h = (h ^ c) * 1099511628211ULL;
   }
   *length = size_t(s - name);
-  return h;
+  return CRweNameIndex::Mix(h);
 }
 
 // A part reader's lookup: the record the table has now (tables do not

@@ -213,9 +213,9 @@ bool RWE_DxfSkipLayout(const CRweDrawing* d, const CRweObject& layout) {
 bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
   HandleFixer f(d);
   CRweHeader& h = d->header;
-  // Every DXF file has the layer "0": a block or entity without a layer is
-  // written on it.
-  if (!d->layers.FindByName("0")) d->layers.MakeRecord("0");
+  // Every DXF file has the standard records (layer "0" among them: a block
+  // or entity without a layer is written on it).
+  if (!d->MakeMissingStandardRecords()) return false;
   CRweSymbolTable* tables[] = {&d->vports, &d->ltypes, &d->layers, &d->styles,
                                &d->views,  &d->ucss,   &d->appids, &d->dimStyles};
   for (CRweSymbolTable* t : tables) FixTable(f, *t);

@@ -70,6 +70,18 @@ int g_standInTables = 0;
 bool g_tablesSeen = false;
 // The handles of the records of late tables by name (SeedPastTheFileHandles).
 std::unordered_map<std::string, RWE_HANDLE> g_lateHandles;  // kind letter and upper-cased name
+// Layers that name a linetype the LTYPE table has not given (yet): a file
+// may give its LTYPE table after its LAYER table, or none, its entities
+// naming the linetypes. Resolved once the whole file is read.
+struct PendingLayerLtype {
+  const char* layer;
+  const char* ltype;
+  PendingLayerLtype* next;
+};
+PendingLayerLtype* g_pendingLayerLtypes = nullptr;
+// Set once a block without a BLOCK_RECORD has moved the handle counter past
+// the file's handles (one scan a read).
+bool g_seededForBlocks = false;
 
 template <class Record>
 void TakeStandIns(const void* table, int32_t count, Record* (*at)(const void*, int32_t)) {
@@ -104,6 +116,8 @@ void RWE_DxfAllocReset() {
   g_standInTables = 0;
   g_tablesSeen = false;
   g_lateHandles.clear();
+  g_pendingLayerLtypes = nullptr;
+  g_seededForBlocks = false;
   RWE_DxfEntityReadReset();
 }
 
@@ -194,6 +208,7 @@ bool RecordGroup(CRweObject* r, int code) {
 int ReadLayer(CRweLayerRecord* r) {
   CRweDrawing* d = RWE_CurrentDrawing();
   int code;
+  char* unknownLtype = nullptr;
   while ((code = In().ReadGroupCode()) > 0) {
     if (RecordGroup(r, code)) continue;
     switch (code) {
@@ -201,6 +216,12 @@ int ReadLayer(CRweLayerRecord* r) {
       case 6: {
         const char* t = In().ReadValueText();
         r->ltype = t ? d->ltypes.HandleByName(t) : 0;
+        unknownLtype = nullptr;
+        if (t && *t && !r->ltype) {
+          const size_t n = std::strlen(t) + 1;
+          unknownLtype = static_cast<char*>(RWE_DxfAlloc(int64_t(n), 1));
+          std::memcpy(unknownLtype, t, n);
+        }
         break;
       }
       case 290: r->plot = In().ReadShort(); break;
@@ -219,8 +240,33 @@ int ReadLayer(CRweLayerRecord* r) {
       default: In().SkipGroupValue(); break;
     }
   }
+  if (unknownLtype && r->name) {
+    auto* p = static_cast<PendingLayerLtype*>(RWE_DxfAlloc(1, sizeof(PendingLayerLtype)));
+    *p = {r->name, unknownLtype, g_pendingLayerLtypes};
+    g_pendingLayerLtypes = p;
+  }
   return code;
 }
+
+namespace {
+// Each layer that named a linetype unknown when it was read takes the
+// record of that name, made when the whole file gave none (as for an
+// entity that names one).
+void ResolvePendingLayerLtypes(CRweDrawing* d) {
+  for (PendingLayerLtype* p = g_pendingLayerLtypes; p; p = p->next) {
+    auto* layer = static_cast<CRweLayerRecord*>(d->layers.FindByName(p->layer));
+    if (!layer || layer->ltype) continue;
+    RWE_HANDLE h = d->ltypes.HandleByName(p->ltype);
+    if (!h) {
+      CRweLtypeRecord* made = d->ltypes.MakeRecord(p->ltype);
+      if (!made) throw CRweFailure(kRweOutOfMemory);
+      h = made->handle;
+    }
+    layer->ltype = h;
+  }
+  g_pendingLayerLtypes = nullptr;
+}
+}  // namespace
 
 int ReadLtype(CRweLtypeRecord* r) {
   int code;
@@ -845,6 +891,10 @@ int CRweDrawing::ReadDxfTables() {
 
 // --- BLOCKS ---
 
+namespace {
+void SeedPastTheFileHandles(CRweDrawing* d);
+}  // namespace
+
 // The BLOCK entity's groups; the record found by its name, or null.
 int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
   CRweDrawing* d = RWE_CurrentDrawing();
@@ -870,6 +920,20 @@ int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
             nr->state = 2;
           }
           b->handle = RWE_DxfNewHandle();
+        } else if (!d->blocks.FindByName(name)) {
+          // A file of R13 or later whose BLOCK_RECORD table lacks the block
+          // (or which has none): its record is made, as other readers do,
+          // with a handle past every handle of the file.
+          if (!g_seededForBlocks) {
+            g_seededForBlocks = true;
+            SeedPastTheFileHandles(d);
+          }
+          CRweBlockRecord* nr = d->blocks.NewRecord();
+          if (!nr) throw CRweFailure(kRweOutOfMemory);
+          d->blocks.SetRecordName(nr, name);
+          nr->flags = 0;
+          nr->handle = RWE_DxfNewHandle();
+          nr->state = 2;
         }
         r = d->blocks.FindByName(name);
         if (!r) return -1;
@@ -923,6 +987,35 @@ int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
   return code;
 }
 
+namespace {
+// The model and paper spaces of a file of R13 or later that gave neither a
+// BLOCK_RECORD nor a block of them: made as a new drawing has them, with
+// handles past every handle of the file, so that the file written names
+// both (other programs refuse one without).
+void MakeMissingSpaceBlocks(CRweDrawing* d) {
+  struct Space {
+    CRweBlockRecord* record;
+    RWE_HANDLE* headerHandle;
+    RWE_HANDLE* tableHandle;
+    const char* name;
+  } spaces[] = {{&d->blocks.model, &d->header.MSPACEBLOCK, &d->blocks.modelHandle, "*MODEL_SPACE"},
+                {&d->blocks.paper, &d->header.PSPACEBLOCK, &d->blocks.paperHandle, "*PAPER_SPACE"}};
+  for (Space& s : spaces) {
+    CRweBlockRecord* r = s.record;
+    if (!r->name) {
+      if (!g_seededForBlocks) {
+        g_seededForBlocks = true;
+        SeedPastTheFileHandles(d);
+      }
+      *s.headerHandle = *s.tableHandle = r->handle = RWE_DxfNewHandle();
+      r->name = d->CopyText(s.name);
+      if (!r->name) throw CRweFailure(kRweOutOfMemory);
+    }
+    if ((!r->blockEntity || !r->endblkEntity) && !d->MakeBlockEntities(r)) throw CRweFailure(kRweOutOfMemory);
+  }
+}
+}  // namespace
+
 int CRweDrawing::ReadDxfBlocks() {
   CRweDrawing* d = this;
   CRweBitReader& in = In();
@@ -930,7 +1023,10 @@ int CRweDrawing::ReadDxfBlocks() {
   const char* value;
   if (NextZeroValue(&value) < 0) return -1;
   for (;;) {
-    if (RWE_StrCmpNoCase(value, "ENDSEC") == 0) return in.ReadGroupCode();
+    if (RWE_StrCmpNoCase(value, "ENDSEC") == 0) {
+      if (!IsR12(d)) MakeMissingSpaceBlocks(d);
+      return in.ReadGroupCode();
+    }
     if (RWE_StrCmpNoCase(value, "BLOCK") != 0) return -1;
     CRweBlock* b = new CRweBlock;
     if (!b) throw CRweFailure(kRweOutOfMemory);
@@ -1518,6 +1614,7 @@ int32_t CRweDrawing::ReadDxf() {
   FinishPlaceholders(plotStyles);
   g_lateHandles.clear();
   RWE_DxfBindPendingEed();
+  ResolvePendingLayerLtypes(this);
   // Without a TABLES section the header's names find the records the
   // entities made.
   if (!g_tablesSeen) ResolveHeaderNamesFound();

@@ -1,7 +1,10 @@
 // What a drawing holds before anybody has drawn anything: the default
 // tables and records of a new drawing, the makers of records named in data
 // that does not exist, and what a DXF file lacks.
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
@@ -268,6 +271,59 @@ void CRweDrawing::MakeDefaultTableRecords() {
   record(dimStyles, "STANDARD");
   tableHandle(views, header.VIEWCTRL);
   tableHandle(ucss, header.UCSCTRL);
+}
+
+bool CRweDrawing::MakeMissingStandardRecords() {
+  // Other programs refuse a file whose tables lack these (a linetype every
+  // layer can name, the layer and styles that entities fall back on), and
+  // a file may give its tables without them: an R12 writer's file often
+  // has no LTYPE table at all. Appended, so records a file gave keep their
+  // places and handles.
+  bool ok = true;
+  auto record = [&ok](auto& t, const char* name) {
+    if (!t.FindByName(name) && !t.MakeRecord(name)) ok = false;
+  };
+  record(vports, "*ACTIVE");
+  record(ltypes, "BYBLOCK");
+  record(ltypes, "BYLAYER");
+  record(ltypes, "CONTINUOUS");
+  record(layers, "0");
+  record(styles, "STANDARD");
+  record(appids, "ACAD");
+  record(dimStyles, "STANDARD");
+  // A layer without a linetype record (a file's empty group 6, or a name
+  // its LTYPE table lacks) is drawn solid: an empty linetype name makes
+  // other programs refuse the file. The linetypes' handles sorted once, so
+  // that many layers and linetypes stay quick.
+  if (CRweObject* continuous = ltypes.FindByName("CONTINUOUS")) {
+    std::vector<RWE_HANDLE> known;
+    try {
+      known.reserve(size_t(ltypes.count));
+      for (int32_t i = 0; i < ltypes.count; ++i)
+        if (CRweObject* r = ltypes.GetRecord(i)) known.push_back(r->handle);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    std::sort(known.begin(), known.end());
+    for (int32_t i = 0; i < layers.count; ++i)
+      if (auto* l = static_cast<CRweLayerRecord*>(layers.GetRecord(i)))
+        if (!l->ltype || !std::binary_search(known.begin(), known.end(), l->ltype)) l->ltype = continuous->handle;
+  }
+  // A current record that names nothing the file holds: the standard one.
+  // (Drawings read from DXF write the names; the others their handles.)
+  auto current = [](const CRweSymbolTable& t, RWE_HANDLE& h, const char*& name, const char* standard) {
+    if ((h && t.FindByHandle(h)) || (name && *name && t.FindByName(name))) return;
+    if (CRweObject* r = t.FindByName(standard)) {
+      h = r->handle;
+      name = r->name;
+    }
+  };
+  current(layers, header.CLAYER, header.CLAYERSTR, "0");
+  current(ltypes, header.CELTYPE, header.CELTYPESTR, "BYLAYER");
+  current(styles, header.TEXTSTYLE, header.TEXTSTYLESTR, "STANDARD");
+  current(dimStyles, header.DIMSTYLE, header.DIMSTYLESTR, "STANDARD");
+  current(styles, header.DIMTXSTY, header.DIMTXSTYSTR, "STANDARD");
+  return ok;
 }
 
 void CRweDrawing::SetHeaderReferences() {

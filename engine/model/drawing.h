@@ -115,6 +115,12 @@ class CRweDrawing {
   // New drawing and DXF completion.
   int32_t MakeDefaults(int32_t version);
   void MakeDefaultTableRecords();
+  // The records a new drawing's tables hold (the active viewport, the
+  // linetypes BYBLOCK, BYLAYER and CONTINUOUS, layer "0", text and
+  // dimension style STANDARD, application ACAD), made where missing, and
+  // the header's current records pointed at them where it names none that
+  // exists; false when memory was refused.
+  bool MakeMissingStandardRecords();
   void SetHeaderReferences();
   void MakeSpaceBlockRecords();
   void MakeDefaultObjects();

@@ -1,5 +1,9 @@
 #include "engine/model/nameindex.h"
 
+#include <chrono>
+#include <cstdint>
+#include <random>
+
 #include "engine/model/heap.h"
 
 namespace {
@@ -9,11 +13,28 @@ inline bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0
 
 CRweNameIndex::~CRweNameIndex() { Clear(); }
 
+uint64_t CRweNameIndex::Key() noexcept {
+  static const uint64_t key = [] {
+    uint64_t k = 0;
+    try {
+      std::random_device rd;
+      k = (uint64_t(rd()) << 32) ^ rd();
+    } catch (...) {
+      // No source of randomness: the clock and an address still differ
+      // from run to run.
+    }
+    k ^= uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) * 0x9E3779B97F4A7C15ULL;
+    k ^= uint64_t(reinterpret_cast<uintptr_t>(&k));
+    return k;
+  }();
+  return key;
+}
+
 uint64_t CRweNameIndex::Hash(const char* name) noexcept {
   // FNV-1a over the bytes the compare sees: a letter upper-cased, a
   // double-byte character's two bytes as they are (the compare ends at a
   // lead byte whose trail is the terminator).
-  uint64_t h = 1469598103934665603ULL;
+  uint64_t h = 1469598103934665603ULL ^ Key();
   const auto* p = reinterpret_cast<const unsigned char*>(name);
   while (*p) {
     unsigned char c = *p++;
@@ -26,7 +47,7 @@ uint64_t CRweNameIndex::Hash(const char* name) noexcept {
     }
     h = (h ^ c) * 1099511628211ULL;
   }
-  return h;
+  return Mix(h);
 }
 
 void CRweNameIndex::Clear() noexcept {

@@ -32,8 +32,21 @@ class CRweNameIndex {
   CRweNameIndex(const CRweNameIndex&) = delete;
   CRweNameIndex& operator=(const CRweNameIndex&) = delete;
 
-  // The hash of a name as RWE_StrCmpNoCase folds it.
+  // The hash of a name as RWE_StrCmpNoCase folds it, keyed by Key() and
+  // mixed by Mix().
   static uint64_t Hash(const char* name) noexcept;
+  // The key of this process's name hashes: random, made once, so that the
+  // names of a crafted file cannot be made to share a slot (FNV-1a's low
+  // bits, which choose the slot, were the same for everyone).
+  static uint64_t Key() noexcept;
+  // A hash's last step: every bit of it reaches the low bits.
+  static uint64_t Mix(uint64_t h) noexcept {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ULL;
+    return h ^ (h >> 33);
+  }
 
   bool Active() const noexcept { return slots_ != nullptr; }
   // Drops the index (memory given back).

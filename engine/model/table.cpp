@@ -70,9 +70,8 @@ void CRweSymbolTable::SetLastHandle(RWE_HANDLE h) {
 }
 
 CRweObject* CRweSymbolTable::FindByHandle(RWE_HANDLE h) const {
-  for (int32_t i = 0; i < count; ++i)
-    if (records[i] && records[i]->handle == h) return records[i];
-  return nullptr;
+  const int32_t i = handleIndex.Find(records, count, h);
+  return i >= 0 ? records[i] : nullptr;
 }
 
 const char* CRweSymbolTable::NameOfHandle(RWE_HANDLE h) const {
@@ -81,9 +80,8 @@ const char* CRweSymbolTable::NameOfHandle(RWE_HANDLE h) const {
 }
 
 int16_t CRweSymbolTable::IndexOfHandle(RWE_HANDLE h) const {
-  for (int32_t i = 0; i < count; ++i)
-    if (records[i] && records[i]->handle == h) return static_cast<int16_t>(i);
-  return -1;
+  const int32_t i = handleIndex.Find(records, count, h);
+  return i >= 0 ? static_cast<int16_t>(i) : int16_t(-1);
 }
 
 bool CRweSymbolTable::SetCapacity(int32_t n) {
@@ -95,6 +93,7 @@ bool CRweSymbolTable::SetCapacity(int32_t n) {
   capacity = n;
   count = n;
   nameIndex.Clear();
+  handleIndex.Clear();
   return true;
 }
 
@@ -104,12 +103,14 @@ bool CRweSymbolTable::SetRecord(int32_t index, CRweObject* record) {
   if (index < 0 || index >= capacity) return false;
   records[index] = record;
   if (nameIndex.Active()) IndexAll();
+  handleIndex.Clear();
   return true;
 }
 
 void CRweSymbolTable::SetCount(int32_t n) {
   count = n < 0 ? 0 : (n > capacity ? capacity : n);
   IndexAll();
+  handleIndex.Clear();
 }
 
 void CRweSymbolTable::IndexAll() {
@@ -142,8 +143,10 @@ int32_t CRweSymbolTable::AddRecordAt(CRweObject* record, int32_t position, int32
     capacity = cap;
   }
   if (position < 0 || position > count) position = count;
-  if (position < count)
+  if (position < count) {
     std::memmove(records + position + 1, records + position, sizeof(CRweObject*) * size_t(count - position));
+    handleIndex.Clear();  // the records after it moved
+  }
   records[position] = record;
   ++count;
   record->changed = mark;
@@ -267,9 +270,8 @@ CRweBlockRecord* CRweBlockTable::FindByNameOrUnderscore(const char* name) const 
 CRweBlockRecord* CRweBlockTable::FindByHandle(RWE_HANDLE h) const {
   if (model.handle == h) return const_cast<CRweBlockRecord*>(&model);
   if (paper.handle == h) return const_cast<CRweBlockRecord*>(&paper);
-  for (int32_t i = 0; i < count; ++i)
-    if (records[i]->handle == h) return records[i];
-  return nullptr;
+  const int32_t i = handleIndex.Find(records, count, h);
+  return i >= 0 ? records[i] : nullptr;
 }
 
 RWE_HANDLE CRweBlockTable::HandleAt(int32_t index) const {
@@ -277,9 +279,8 @@ RWE_HANDLE CRweBlockTable::HandleAt(int32_t index) const {
 }
 
 int16_t CRweBlockTable::IndexOfHandle(RWE_HANDLE h) const {
-  for (int32_t i = 0; i < count; ++i)
-    if (records[i]->handle == h) return static_cast<int16_t>(i);
-  return -1;
+  const int32_t i = handleIndex.Find(records, count, h);
+  return i >= 0 ? static_cast<int16_t>(i) : int16_t(-1);
 }
 
 CRweBlockRecord* CRweBlockTable::RecordAt(int32_t index) const {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/model/handleindex.h"
 #include "engine/model/nameindex.h"
 #include "engine/model/object.h"
 #include "engine/model/rwe_types.h"
@@ -89,11 +90,13 @@ class CRweSymbolTable {
   void IndexAll();
   CRweNameIndex nameIndex;
   int32_t indexFrom = CRweNameIndex::kFromRecords;
-  // The index's members grow the table by a whole cache line, so that the
+  // FindByHandle, NameOfHandle and IndexOfHandle answer from it.
+  CRweHandleIndex handleIndex;
+  // The indexes' members grow the table by a whole cache line, so that the
   // drawing's members after its tables (the eed cursor, the handle seed)
   // keep their places on their lines: grown by 32 bytes, the tables and
   // the block table made a binary read 3 to 5% slower.
-  char lineFill_[32] = {};
+  char lineFill_[32 - sizeof(CRweHandleIndex)] = {};
 };
 
 class CRweLayerTable : public CRweSymbolTable {
@@ -344,9 +347,11 @@ class CRweBlockTable {
   void IndexAll();
   CRweNameIndex nameIndex;
   int32_t indexFrom = CRweNameIndex::kFromRecords;
-  // To a whole cache line with the members above (see the symbol table):
-  // the drawing's reader follows the block table.
-  char lineFill_[24] = {};
+  // FindByHandle and IndexOfHandle answer from it for the array's records;
+  // with the members above a whole cache line (see the symbol table): the
+  // drawing's reader follows the block table.
+  CRweHandleIndex handleIndex;
+  static_assert(sizeof(CRweHandleIndex) == 24, "the block table's line");
 };
 
 // A class declaration of the drawing.

@@ -2,10 +2,14 @@
 // put before others, set in place, renamed, memory refused for the index),
 // a lookup answers what a walk of the table answers, below and above the
 // size from which a table keeps a name index.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/model/nameindex.h"
 #include "engine/model/strings.h"
 #include "engine/tests/fixture.h"
 
@@ -210,6 +214,49 @@ TEST_F(Names, BlockTableLookupsEqualAWalkAfterEveryChange) {
     EXPECT_EQ(t.NameIndexed(), s.indexed) << s.step;
     SameAsWalk(t, s.step);
   }
+}
+
+// Names a file can craft to share a slot of an index whose hash is not
+// keyed: the low bits of FNV-1a, which choose the slot, depend on nothing
+// else. With the process's random key they scatter, and each process has
+// its own.
+TEST(NameHash, CraftedCollisionsOfTheUnkeyedHashScatter) {
+  auto unkeyed = [](const std::string& name) {
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : name) h = (h ^ (c >= 'a' && c <= 'z' ? c - 32 : c)) * 1099511628211ULL;
+    return h;
+  };
+  // 64 names whose unkeyed hashes agree in their low 12 bits (an index of
+  // 4,096 slots would have put them all in one run).
+  std::vector<std::string> crafted;
+  const uint64_t target = unkeyed("N0") & 0xFFF;
+  for (int i = 0; crafted.size() < 64; ++i) {
+    std::string n = "N" + std::to_string(i);
+    if ((unkeyed(n) & 0xFFF) == target) crafted.push_back(n);
+  }
+  std::vector<uint64_t> slots;
+  for (const std::string& n : crafted) slots.push_back(CRweNameIndex::Hash(n.c_str()) & 0xFFF);
+  std::sort(slots.begin(), slots.end());
+  const size_t distinct = size_t(std::unique(slots.begin(), slots.end()) - slots.begin());
+  EXPECT_GT(distinct, 40u) << "the crafted names still share slots";
+  // Folded as the compare folds them, whatever the key.
+  EXPECT_EQ(CRweNameIndex::Hash("Layer\x83\x61"), CRweNameIndex::Hash("LAYER\x83\x61"));
+  EXPECT_NE(CRweNameIndex::Hash("\x83\x61"), CRweNameIndex::Hash("\x83\x41"));
+  // Another process hashes with another key.
+  const char* child = std::getenv("TEKUMA_NAME_HASH_OF");
+  if (child) {
+    std::printf("hash=%llu\n", static_cast<unsigned long long>(CRweNameIndex::Hash(child)));
+    return;
+  }
+  auto other = [] {
+    return Shell("TEKUMA_NAME_HASH_OF=WALLS /proc/" + std::to_string(getpid()) +
+                 "/exe --gtest_filter=NameHash.CraftedCollisionsOfTheUnkeyedHashScatter 2>&1 | grep '^hash='");
+  };
+  const std::string mine = "hash=" + std::to_string(CRweNameIndex::Hash("WALLS")) + "\n";
+  const std::string first = other(), second = other();
+  ASSERT_EQ(first.rfind("hash=", 0), 0u) << first;
+  EXPECT_NE(first, mine);
+  EXPECT_NE(first, second);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -504,6 +506,50 @@ TEST_F(Packed, KmcSizesAreCheckedAgainstTheStream) {
   }
   WriteFile(H("junk.kmc"), Bytes(600, 9));
   EXPECT_EQ(PKD_ExpandKMC(W("junk.kmc").c_str(), project, 1), -1);
+}
+
+// The reader finds a plan's n-th entry without a walk of all entries: a
+// caller that asked each of 60,000 took a walk for every one (3 s under the
+// sanitizers).
+TEST_F(Packed, TheInformationReaderFindsAPlansEntriesByNumber) {
+  CAD_PlanRec plan{};
+  std::strcpy(plan.Name, "big");
+  const int16_t big = static_cast<int16_t>(f->InsertPlan(&plan, -1));
+  CAD_PlanLayer first{};
+  ASSERT_EQ(f->GetPlanLayer(planId_, &first, 0), 0);
+  const int kEntries = 60000;
+  for (int i = 0; i < kEntries; ++i) {
+    CAD_PlanLayer e = first;
+    e.PlanId = i % 5 ? big : planId_;
+    e.OriginX = i;  // tells the entries apart
+    ASSERT_GE(f->InsertPlanLayer(static_cast<int16_t>(e.PlanId), &e, -1), 0);
+  }
+  ASSERT_EQ(f->SaveProjectFile(W("many.kmd").c_str()), 0);
+  CAD_ProjectInfoReader r;
+  ASSERT_EQ(r.Load(W("many.kmd").c_str()), 0);
+  // What a walk of the file's entries gives, in order.
+  std::map<LONG, std::vector<double>> walked;
+  for (LONG i = 0; i < f->CountPlanLayerAll(); ++i) {
+    CAD_PlanLayer e{};
+    ASSERT_EQ(f->GetPlanLayerAt(&e, i), 0);
+    walked[e.PlanId].push_back(e.OriginX);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (int16_t p : {planId_, big, int16_t(99)}) {
+    const std::vector<double>& want = walked[p];
+    ASSERT_EQ(r.CountPlanLayer(p), LONG(want.size()));
+    for (LONG n = -1; n <= LONG(want.size()); ++n) {
+      CAD_PlanLayer e{};
+      const bool inside = n >= 0 && n < LONG(want.size());
+      ASSERT_EQ(r.GetPlanLayer(p, &e, n), inside ? 0 : -1) << n;
+      if (inside) {
+        ASSERT_EQ(e.OriginX, want[size_t(n)]) << n;
+      }
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("the reader gave 60,000 entries by number in %.3f s\n", seconds);
+  EXPECT_LT(seconds, 1.0);
 }
 
 TEST_F(Packed, TheInformationReaderCountsPlansWithoutOpening) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "core/database/tests/fixture.h"
@@ -254,4 +257,131 @@ TEST(WindowDrawLayer, TheFirstDrawingLayerIsFoundAndDemotedAcrossBlocks) {
     EXPECT_EQ(w.GetDrawLayerIdx(), w.FindDrawLayer());
     EXPECT_EQ(w.SetDrawLayer(kLayers), -1);
   }
+}
+
+// The n-th entry of a plan is found without a walk of the whole list: a
+// caller that walked the 20,000 entries of a plan by number, changing each,
+// took a walk for every one.
+TEST_F(PlansAndLayers, TheEntriesOfAPlanAreFoundByNumberAsAWalkFindsThem) {
+  CAD_PlanRec p = Plan("big");
+  const int16_t big = static_cast<int16_t>(f->InsertPlan(&p, -1));
+  const int16_t other = static_cast<int16_t>(f->InsertPlan(&p, -1));
+  auto entry = [](LONG plan, LONG layer) {
+    CAD_PlanLayer e;
+    std::memset(&e, 0, sizeof e);
+    e.PlanId = plan;
+    e.LayerId = layer;
+    e.Mode = CAD_LAYER_EDIT;
+    return e;
+  };
+  // What a walk of the list gives: each plan's entries' layer ids in order.
+  auto same = [&](const char* step) {
+    std::map<LONG, std::vector<LONG>> walked;
+    for (LONG i = 0; i < f->CountPlanLayerAll(); ++i) {
+      CAD_PlanLayer e;
+      if (f->GetPlanLayerAt(&e, i) == 0) walked[e.PlanId].push_back(e.LayerId);
+    }
+    for (int16_t plan : {planId_, big, other, int16_t(99)}) {
+      const std::vector<LONG>& ids = walked[plan];
+      EXPECT_EQ(f->CountPlanLayer(plan), LONG(ids.size())) << step;
+      for (LONG n = -1; n <= LONG(ids.size()); ++n) {
+        CAD_PlanLayer e{};
+        const LONG got = f->GetPlanLayer(plan, &e, n) == 0 ? e.LayerId : -1;
+        const LONG want = n >= 0 && n < LONG(ids.size()) ? ids[size_t(n)] : -1;
+        if (got != want) {
+          ADD_FAILURE() << step << ": plan " << plan << " entry " << n << ": " << got << " != " << want;
+          return;
+        }
+      }
+    }
+  };
+  const int kEntries = 20000;
+  for (int i = 0; i < kEntries; ++i) {
+    CAD_PlanLayer e = entry(i % 7 ? big : other, 100 + i);
+    f->InsertPlanLayer(static_cast<int16_t>(e.PlanId), &e, -1);
+  }
+  const LONG inBig = f->CountPlanLayer(big);
+  ASSERT_EQ(inBig, kEntries - (kEntries + 6) / 7);
+  const auto start = std::chrono::steady_clock::now();
+  for (LONG n = 0; n < inBig; ++n) {
+    CAD_PlanLayer e{};
+    ASSERT_EQ(f->GetPlanLayer(big, &e, n), 0);
+    e.Mode = CAD_LAYER_HIDDEN;
+    ASSERT_EQ(f->SetPlanLayer(big, &e, n), 0);
+    ASSERT_EQ(f->CountPlanLayer(big), inBig);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Under the sanitizers: 50 s with a walk for each entry.
+  std::printf("20,000 entries of a plan got and changed by number in %.3f s\n", seconds);
+  EXPECT_LT(seconds, 2.0);
+  same("20,000 entries of two plans, each entry changed");
+
+  CAD_PlanLayer e = entry(big, 7);
+  f->InsertPlanLayer(big, &e, 3);
+  same("an entry put before the plan's fourth");
+  f->DeletePlanLayer(big, 10);
+  same("the plan's eleventh deleted");
+  e = entry(other, 8);
+  f->SetPlanLayer(big, &e, 5);
+  same("the plan's sixth moved to another plan in place");
+  f->DeletePlan(other);
+  same("the other plan deleted with its entries");
+}
+
+// The same of a window's copy of the entries (its own list).
+TEST(WindowPlanLayers, TheEntriesOfAPlanAreFoundByNumberAsAWalkFindsThem) {
+  CAD_WindowData w;
+  w.Init();
+  const int kEntries = 20000;
+  for (int i = 0; i < kEntries; ++i) {
+    CAD_PlanLayer e;
+    std::memset(&e, 0, sizeof e);
+    e.PlanId = i % 7 ? 2 : 3;
+    e.LayerId = 100 + i;
+    e.Mode = CAD_LAYER_EDIT;
+    std::memcpy(w.m_planLayers.Add(), &e, sizeof e);
+  }
+  auto same = [&](const char* step) {
+    std::map<LONG, std::vector<LONG>> walked;
+    for (LONG i = 0; i < w.CountPlanLayerAll(); ++i) {
+      CAD_PlanLayer e;
+      if (w.GetPlanLayerAt(&e, i) == 0) walked[e.PlanId].push_back(e.LayerId);
+    }
+    for (int16_t plan : {2, 3, 4}) {
+      const std::vector<LONG>& ids = walked[plan];
+      EXPECT_EQ(w.CountPlanLayer(plan), LONG(ids.size())) << step;
+      for (LONG n = -1; n <= LONG(ids.size()); ++n) {
+        CAD_PlanLayer e{};
+        const LONG got = w.GetPlanLayer(plan, &e, n) == 0 ? e.LayerId : -1;
+        const LONG want = n >= 0 && n < LONG(ids.size()) ? ids[size_t(n)] : -1;
+        if (got != want) {
+          ADD_FAILURE() << step << ": plan " << plan << " entry " << n << ": " << got << " != " << want;
+          return;
+        }
+      }
+    }
+  };
+  const LONG inTwo = w.CountPlanLayer(2);
+  const auto start = std::chrono::steady_clock::now();
+  for (LONG n = 0; n < inTwo; ++n) {
+    CAD_PlanLayer e{};
+    ASSERT_EQ(w.GetPlanLayer(2, &e, n), 0);
+    e.Mode = CAD_LAYER_HIDDEN;
+    ASSERT_EQ(w.SetPlanLayer(2, &e, n), 0);
+    ASSERT_EQ(w.GetPLayerMode(2, n), CAD_LAYER_HIDDEN);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("a window's 20,000 entries got and changed by number in %.3f s\n", seconds);
+  EXPECT_LT(seconds, 2.0);
+  same("each entry changed");
+  CAD_PlanLayer e{};
+  ASSERT_EQ(w.GetPlanLayer(2, &e, 4), 0);
+  e.PlanId = 3;
+  ASSERT_EQ(w.SetPlanLayer(2, &e, 4), 0);
+  same("the fifth moved to another plan in place");
+  ASSERT_EQ(w.SaveLayerState(), 0);
+  w.m_planLayers.Count(10);
+  ASSERT_EQ(w.RestoreLayerState(), 0);
+  same("a saved state restored");
+  w.Release();
 }

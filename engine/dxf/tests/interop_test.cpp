@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -706,4 +707,249 @@ TEST_F(DxfInterop, EachSaveNamesTheLinetypesOfItsOwnDrawing) {
   }
   CDBEndOperation(a);
   CDBEndOperation(b);
+}
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+  return s;
+}
+
+// What a reader such as AutoCAD needs of a file's tables, checked on its
+// groups (ezdxf quietly makes the missing records itself, so its audit
+// cannot tell): the standard records, no negative table count, and every
+// layer, linetype and text style that the header, a layer or an entity
+// names found in its table. Each fault as a line; none for a good file.
+std::vector<std::string> TableFaults(const std::string& bytes) {
+  const auto groups = AsciiGroups(bytes);
+  std::map<std::string, std::set<std::string>> records;  // table -> names
+  std::vector<std::pair<std::string, std::string>> refs;  // table, name named
+  std::vector<std::string> faults;
+  std::string section, table, kind;
+  bool head = false, named = false;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const auto& [code, value] = groups[i];
+    if (code == 0 && value == "SECTION" && i + 1 < groups.size()) {
+      section = groups[i + 1].second;
+      continue;
+    }
+    if (code == 0) {
+      kind = value;
+      named = false;
+      if (section == "TABLES" && value == "TABLE" && i + 1 < groups.size()) {
+        table = groups[++i].second;
+        records[table];
+        head = true;
+      } else if (value == "ENDTAB") {
+        table.clear();
+      } else {
+        head = false;
+      }
+      continue;
+    }
+    if (section == "HEADER" && code == 9 && i + 1 < groups.size()) {
+      const char* t = value == "$CLAYER" ? "LAYER" : value == "$CELTYPE" ? "LTYPE"
+                      : value == "$TEXTSTYLE" ? "STYLE" : value == "$DIMSTYLE" ? "DIMSTYLE" : nullptr;
+      if (t) refs.emplace_back(t, groups[++i].second);
+    } else if (section == "TABLES" && !table.empty()) {
+      if (head && code == 70 && std::stoi(value) < 0) faults.push_back(table + " table count " + value);
+      if (!head && code == 2 && !named) records[table].insert(Upper(value)), named = true;
+      if (!head && table == "LAYER" && code == 6) refs.emplace_back("LTYPE", value);
+    } else if (section == "BLOCKS" || section == "ENTITIES") {
+      if (code == 8) refs.emplace_back("LAYER", value);
+      if (code == 6) refs.emplace_back("LTYPE", value);
+      if (code == 7 && kind == "TEXT") refs.emplace_back("STYLE", value);
+    }
+  }
+  const std::pair<const char*, std::vector<const char*>> standard[] = {
+      {"VPORT", {"*ACTIVE"}},        {"LTYPE", {"BYBLOCK", "BYLAYER", "CONTINUOUS"}},
+      {"LAYER", {"0"}},              {"STYLE", {"STANDARD"}},
+      {"APPID", {"ACAD"}},           {"DIMSTYLE", {"STANDARD"}},
+      {"BLOCK_RECORD", {"*MODEL_SPACE", "*PAPER_SPACE"}}};
+  for (const auto& [t, names] : standard) {
+    if (!records.count(t)) faults.push_back(std::string("no ") + t + " table");
+    for (const char* n : names)
+      if (records.count(t) && !records[t].count(n)) faults.push_back(std::string(t) + " without " + n);
+  }
+  for (const auto& [t, name] : refs)
+    if (!records[t].count(Upper(name))) faults.push_back(t + " \"" + name + "\" named but not in the table");
+  return faults;
+}
+
+}  // namespace
+
+TEST_F(DxfInterop, AFileWithoutTheStandardTablesIsWrittenWithThem) {
+  const Groups r12{{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}};
+  const Groups r2000{{0, "SECTION"}, {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1015"},
+                     {9, "$DIMSTYLE"}, {2, "ISO-25"}, {0, "ENDSEC"}};
+  auto layer = [](const char* name, const char* handle, const char* ltype) {
+    Groups g{{0, "LAYER"}};
+    if (handle) g.push_back({5, handle});
+    g.insert(g.end(), {{2, name}, {70, "0"}, {62, "7"}});
+    if (ltype) g.push_back({6, ltype});
+    return g;
+  };
+  auto ltype = [](const char* name) {
+    return Groups{{0, "LTYPE"}, {2, name}, {70, "0"}, {3, ""}, {72, "65"}, {73, "0"}, {40, "0"}};
+  };
+  auto cat = [](std::initializer_list<Groups> parts) {
+    Groups all;
+    for (const Groups& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  const Groups lines{{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},  {8, "WALLS"}, {10, "0"}, {20, "0"},
+                     {11, "1"},      {21, "1"},       {0, "TEXT"},  {8, "WALLS"}, {10, "0"}, {20, "0"},
+                     {40, "2.5"},    {1, "a"},        {0, "ENDSEC"}, {0, "EOF"}};
+  const Groups tablesEnd{{0, "ENDTAB"}, {0, "ENDSEC"}};
+  struct Case {
+    const char* name;
+    Groups file;
+    int32_t madeRecords;  // records the save adds to the drawing's tables
+  } cases[] = {
+      {"R2000 tables of one LAYER table: a layer with an empty linetype, one naming CONTINUOUS",
+       cat({r2000, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {70, "2"}},
+            layer("0", "10", "CONTINUOUS"), layer("WALLS", "11", ""), tablesEnd, lines}),
+       -1},
+      {"R12 LAYER table only (an R12 writer's file), a block on a layer no table holds",
+       cat({r12, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"}},
+            layer("1", nullptr, "CONTINUOUS"), tablesEnd,
+            {{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "BLK"}, {2, "B1"}, {70, "0"}, {10, "0"}, {20, "0"},
+             {30, "0"}, {3, "B1"}, {0, "LINE"}, {8, "1"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}, {0, "ENDBLK"},
+             {8, "BLK"}, {0, "ENDSEC"}},
+            {{0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {8, "1"}, {2, "B1"}, {10, "0"}, {20, "0"}, {0, "LINE"},
+             {8, "1"}, {6, "CONTINUOUS"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}, {0, "ENDSEC"}, {0, "EOF"}}}),
+       -1},
+      {"R12 LTYPE table of DASHED alone, a layer without group 6",
+       cat({r12, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "1"}, {0, "LTYPE"}, {2, "DASHED"},
+                  {70, "0"}, {3, "__ __"}, {72, "65"}, {73, "2"}, {40, "0.75"}, {49, "0.5"}, {49, "-0.25"}},
+            {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "2"}}, layer("0", nullptr, "DASHED"),
+            layer("WALLS", nullptr, nullptr), tablesEnd, lines}),
+       -1},
+      {"R12 file that has every standard record: nothing is made",
+       cat({r12, {{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "VPORT"}, {70, "1"}, {0, "VPORT"}, {2, "*ACTIVE"},
+                  {70, "0"}, {0, "ENDTAB"}, {0, "TABLE"}, {2, "LTYPE"}, {70, "1"}},
+            ltype("BYBLOCK"), ltype("BYLAYER"), ltype("CONTINUOUS"),
+            {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {70, "2"}}, layer("0", nullptr, "CONTINUOUS"),
+            layer("WALLS", nullptr, "CONTINUOUS"),
+            {{0, "ENDTAB"}, {0, "TABLE"}, {2, "STYLE"}, {70, "1"}, {0, "STYLE"}, {2, "STANDARD"}, {70, "0"},
+             {40, "0"}, {41, "1"}, {3, "txt"}, {0, "ENDTAB"}, {0, "TABLE"}, {2, "APPID"}, {70, "1"}, {0, "APPID"},
+             {2, "ACAD"}, {70, "0"}, {0, "ENDTAB"}, {0, "TABLE"}, {2, "DIMSTYLE"}, {70, "1"}, {0, "DIMSTYLE"},
+             {2, "STANDARD"}, {70, "0"}},
+            tablesEnd, lines}),
+       0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t n = ReadGroups(c.file);
+    ASSERT_GE(n, 0);
+    CRweDrawing* d = Drawing(n);
+    auto records = [d] {
+      return d->vports.count + d->ltypes.count + d->layers.count + d->styles.count + d->appids.count +
+             d->dimStyles.count;
+    };
+    const int32_t before = records();
+    for (int32_t version : {13, 14, 15}) {
+      SCOPED_TRACE(version);
+      const std::string out = Path("out.dxf");
+      ASSERT_EQ(CDBSaveAsDxf(n, out.c_str(), version), 0);
+      for (const std::string& f : TableFaults(Bytes(out))) ADD_FAILURE() << f;
+      // ezdxf reads it without a complaint (its audit mends nothing).
+      const std::string said = Shell("/usr/bin/python3 " + std::string(TEKUMA_TEST_DATA) + "/check_dxf.py '" + out + "' 2>/dev/null");
+      EXPECT_EQ(said.substr(0, 2), "0 ") << said;
+    }
+    if (c.madeRecords >= 0) {
+      EXPECT_EQ(records() - before, c.madeRecords);
+    }
+    // The layer that named no linetype is drawn solid.
+    if (auto* walls = static_cast<CRweLayerRecord*>(d->layers.FindByName("WALLS"))) {
+      EXPECT_STRCASEEQ(d->ltypes.NameOfHandle(walls->ltype), "CONTINUOUS");
+    }
+    CDBEndOperation(n);
+  }
+}
+
+TEST_F(DxfInterop, ALayerKeepsTheLinetypeItNamesWhereverTheFileGivesIt) {
+  const Groups head{{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
+                    {0, "SECTION"}, {2, "TABLES"}};
+  const Groups layers{{0, "TABLE"}, {2, "LAYER"},  {70, "1"}, {0, "LAYER"},  {2, "WALLS"},
+                      {70, "0"},    {62, "3"},     {6, "DASHED"}, {0, "ENDTAB"}};
+  const Groups ltypes{{0, "TABLE"}, {2, "LTYPE"}, {70, "1"},   {0, "LTYPE"}, {2, "DASHED"}, {70, "0"}, {3, "__ __"},
+                      {72, "65"},   {73, "2"},    {40, "0.75"}, {49, "0.5"}, {49, "-0.25"}, {0, "ENDTAB"}};
+  const Groups endTables{{0, "ENDSEC"}};
+  const Groups line{{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "WALLS"}, {6, "DASHED"}, {10, "0"},
+                    {20, "0"},      {11, "1"},       {21, "1"},   {0, "ENDSEC"}, {0, "EOF"}};
+  const Groups none{{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "WALLS"}, {10, "0"}, {20, "0"},
+                    {11, "1"},      {21, "1"},       {0, "ENDSEC"}, {0, "EOF"}};
+  auto cat = [](std::initializer_list<Groups> parts) {
+    Groups all;
+    for (const Groups& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  struct Case {
+    const char* name;
+    Groups file;
+    int dashes;  // of the layer's linetype record
+  } cases[] = {
+      {"the LTYPE table after the LAYER table", cat({head, layers, ltypes, endTables, none}), 2},
+      {"no LTYPE table, an entity names it", cat({head, layers, endTables, line}), 0},
+      {"no LTYPE table, nothing else names it", cat({head, layers, endTables, none}), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t n = ReadGroups(c.file);
+    ASSERT_GE(n, 0);
+    CRweDrawing* d = Drawing(n);
+    auto* walls = static_cast<CRweLayerRecord*>(d->layers.FindByName("WALLS"));
+    ASSERT_NE(walls, nullptr);
+    auto* lt = static_cast<CRweLtypeRecord*>(d->ltypes.FindByHandle(walls->ltype));
+    ASSERT_NE(lt, nullptr);
+    EXPECT_STREQ(lt->name, "DASHED");
+    EXPECT_EQ(lt->dashCount, c.dashes);
+    EXPECT_EQ(d->ltypes.FindByName("DASHED"), lt);  // one record of the name
+    const std::string out = Path("out.dxf");
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    for (const std::string& f : TableFaults(Bytes(out))) ADD_FAILURE() << f;
+    const auto groups = AsciiGroups(Bytes(out));
+    bool inWalls = false, named = false;
+    for (const auto& [code, value] : groups) {
+      if (code == 0) inWalls = false;
+      if (code == 2 && value == "WALLS") inWalls = true;
+      if (inWalls && code == 6) named = value == "DASHED";
+    }
+    EXPECT_TRUE(named) << "layer WALLS is not written with DASHED";
+    CDBEndOperation(n);
+  }
+}
+
+TEST_F(DxfInterop, BlocksOfAnR2000FileWithoutTheirBlockRecordsGetRecords) {
+  // ezdxf reads such a file (it makes the records); the engine refused it.
+  const Groups file{{0, "SECTION"}, {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1015"},  {0, "ENDSEC"},
+                    {0, "SECTION"}, {2, "TABLES"},   {0, "TABLE"},    {2, "LAYER"},   {5, "2"},
+                    {70, "1"},      {0, "LAYER"},    {5, "10"},       {2, "0"},       {70, "0"},
+                    {62, "7"},      {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "ENDSEC"},  {0, "SECTION"},
+                    {2, "BLOCKS"},  {0, "BLOCK"},    {5, "20"},       {8, "0"},       {2, "B1"},
+                    {70, "0"},      {10, "0"},       {20, "0"},       {30, "0"},      {3, "B1"},
+                    {0, "LINE"},    {5, "21"},       {8, "0"},        {10, "0"},      {20, "0"},
+                    {11, "1"},      {21, "1"},       {0, "ENDBLK"},   {5, "22"},      {8, "0"},
+                    {0, "ENDSEC"},  {0, "SECTION"},  {2, "ENTITIES"}, {0, "INSERT"},  {5, "30"},
+                    {8, "0"},       {2, "B1"},       {10, "0"},       {20, "0"},      {0, "LINE"},
+                    {5, "9A"},      {8, "0"},        {10, "0"},       {20, "0"},      {11, "1"},
+                    {21, "1"},      {0, "ENDSEC"},   {0, "EOF"}};
+  const int32_t n = ReadGroups(file);
+  ASSERT_GE(n, 0);
+  CRweDrawing* d = Drawing(n);
+  CRweBlockRecord* b = d->blocks.FindByName("B1");
+  ASSERT_NE(b, nullptr);
+  ASSERT_NE(b->first, nullptr);
+  EXPECT_EQ(b->first->handle, 0x21u);
+  // The record's handle is past every handle of the file (the last entity's 9A).
+  EXPECT_GT(b->handle, 0x9Au);
+  const std::string out = Path("out.dxf");
+  ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+  for (const std::string& f : TableFaults(Bytes(out))) ADD_FAILURE() << f;
+  const std::string said = Shell("/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); "
+                                 "print(len(d.blocks.get('B1')), len(d.audit().errors))\" '" + out + "' 2>&1");
+  EXPECT_EQ(said, "1 0\n");
+  CDBEndOperation(n);
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/tests/fixture.h"
 
@@ -170,6 +171,82 @@ TEST_F(DxfManyNames, FilesOfTwentyThousandNamesSaveInLinearTime) {
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find(f.last), std::string::npos);
   }
+}
+
+// Lookups by handle through the interface answer from the tables' handle
+// indexes: a caller that looks every layer and block up by its handle, or
+// walks extended data that names 20,000 applications and layers, took a
+// walk per lookup (under the sanitizers 1.2 to 1.4 s for each of the five
+// kinds below; now a hundredth of a second in all).
+TEST_F(DxfManyNames, TwentyThousandRecordsAreLookedUpByHandleInLinearTime) {
+  using std::to_string;
+  std::string s = std::string(kHead12) + "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n0\n";
+  for (int i = 0; i < kNames; ++i) s += "  0\nLAYER\n  2\nL" + to_string(i) + "\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n";
+  s += "  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nBLOCKS\n";
+  for (int i = 0; i < kNames; ++i)
+    s += "  0\nBLOCK\n  8\n0\n  2\nB" + to_string(i) + "\n 70\n0\n 10\n0\n 20\n0\n  0\nENDBLK\n  8\n0\n";
+  s += "  0\nENDSEC\n";
+  s += Entities("", [](int i) { return "1001\nAPP" + to_string(i) + "\n1003\nL" + to_string(i) + "\n"; },
+                "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n");
+  const std::string path = Path("handles.dxf");
+  std::ofstream(path, std::ios::binary) << s;
+  const int32_t n = CDBStartFileReading(path.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  std::vector<RWE_HANDLE> layers, blocks;
+  std::vector<std::string> layerNames, blockNames;
+  for (int32_t i = 0; i < CDBLayerTableCount(n); ++i) {
+    RWE_LAYER_TBL l{};
+    ASSERT_EQ(CDBLayerTableGet(n, i, &l), 0);
+    layers.push_back(*l.handle);
+    layerNames.push_back(l.name);
+  }
+  for (int32_t i = 0; i < CDBBlockTableCount(n); ++i) {
+    RWE_BLOCK_ENTRY b{};
+    ASSERT_EQ(CDBBlockTableGet(n, i, &b), 0);
+    blocks.push_back(*b.handle);
+    blockNames.push_back(b.name);
+  }
+  ASSERT_EQ(layers.size(), size_t(kNames + 1));
+  ASSERT_EQ(blocks.size(), size_t(kNames));
+  const auto start = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < layers.size(); ++i) {
+    RWE_LAYER_TBL l{};
+    ASSERT_EQ(CDBGetLayerTable(n, &layers[i], &l), 0);
+    ASSERT_EQ(l.name, layerNames[i]);
+    // (Layer "0", made for the blocks that name it, has a handle within
+    // the blocks' range, which decides first.)
+    if (i == size_t(kNames)) continue;
+    CDBGetTableIndex(n, &layers[i]);
+    ASSERT_EQ(CDBGetLastError(), int32_t(i));
+  }
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    RWE_BLOCK_ENTRY b{};
+    ASSERT_EQ(CDBGetBlockTable(n, &blocks[i], &b), 0);
+    ASSERT_EQ(b.name, blockNames[i]);
+    int32_t entities = -1;
+    ASSERT_EQ(CDBEntityCount(n, &blocks[i], &entities), 0);
+    ASSERT_EQ(entities, 0);
+  }
+  RWE_HANDLE* model = nullptr;
+  ASSERT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
+  RWE_HANDLE* line = nullptr;
+  ASSERT_EQ(CDBFirstEntity(n, model, &line), 0);
+  RWE_EED app{};
+  int apps = 0, layerItems = 0;
+  for (int32_t r = CDBGetFirstEedAppid(n, &app); r == 0; r = CDBGetNextEedAppid(n, &app), ++apps) {
+    ASSERT_EQ(std::string(app.value.text), "APP" + to_string(apps));
+    RWE_EED item{};
+    // Every application's layer item of a tenth of them (each names its own layer).
+    if (apps % 10) continue;
+    ASSERT_EQ(CDBGetFirstEedData(n, &item), 0);
+    ASSERT_EQ(item.code, RWE_EED_LAYER);
+    ++layerItems;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(apps, kNames);
+  EXPECT_EQ(layerItems, kNames / 10);
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_EQ(CDBEndOperation(n), 0);
 }
 
 }  // namespace
