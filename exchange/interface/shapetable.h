@@ -169,6 +169,14 @@ class CShapeTable : public kadwix::CFile {
   // The drawing's folder ("C:\dir\") and the support path's folders.
   std::string DrawingFolder() const;
   std::vector<std::string> SupportFolders() const;
+  // The indexes of the fonts by file and big-font name: font i learnt, all
+  // fonts learnt again (after an insertion or removal moved them), a font put
+  // in at `at` (-1 appends) into a list of sizeBefore fonts, and a font that
+  // took a big font.
+  void IndexFont(int i);
+  void ReindexFonts();
+  void FontPlaced(int at, int sizeBefore);
+  void BigFontTaken(const CShapeFont* font);
 
   CBaseDrawing* m_drawing;
   CShapeFontList m_fonts;
@@ -176,6 +184,12 @@ class CShapeTable : public kadwix::CFile {
   uint64_t m_fontsVersion = 0;
   uint64_t m_indexedVersion = ~uint64_t(0);
   std::unordered_map<std::string, std::pair<short, short>> m_nameIndex;
+  // The first font of the list read from each file and the first holding
+  // each big font of its own: the ones a later style shares. Every style of
+  // a drawing asks them, so a list walk each time made a table of n styles
+  // cost n squared (a DXF of 30000 styles whose font is missing took 14 s).
+  std::unordered_map<std::string, int> m_byFile;
+  std::unordered_map<std::string, int> m_byBigFont;
   int16_t m_directoryCount = 0;
   std::vector<KDW_ControlEntry> m_directory;
   int16_t m_controlFailed = 0;
