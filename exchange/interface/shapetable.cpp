@@ -238,6 +238,8 @@ int CShapeTable::LoadFontAt(const char* fontName, int index, const char* bigFont
   m_fonts.RemoveAt(index);
   ++m_fontsVersion;
   ReindexFonts();
+  m_noShapes.clear();
+  m_noBigFont.clear();
   if (LoadInto(fontName, index, bigFontName)) return 1;
   // The style keeps its index, so the styles behind it keep theirs.
   AddEmptyFont(index);
@@ -312,9 +314,8 @@ int CShapeTable::LoadInto(const char* fontName, int at, const char* bigFontName)
     if (bigFontName && *bigFontName) AttachBigFont(bigFontName, added);
     return 1;
   }
-  bool loaded = ReadShapeFile(candidate.c_str(), at) != 0;
-  for (size_t i = 0; !loaded && i < supportCandidates.size(); ++i)
-    loaded = ReadShapeFile(supportCandidates[i].c_str(), at) != 0;
+  bool loaded = ReadShapeFileOnce(candidate, at);
+  for (size_t i = 0; !loaded && i < supportCandidates.size(); ++i) loaded = ReadShapeFileOnce(supportCandidates[i], at);
   if (!loaded) {
     // Found in no folder: the control-shape file, when it is open.
     if (m_controlFailed) return 0;
@@ -343,12 +344,26 @@ int CShapeTable::AttachBigFont(const char* bigFontName, CShapeFont* font) {
       return 1;
     }
   }
-  if (ReadBigFontFile(candidate.c_str(), font)) return 1;
+  if (ReadBigFontFileOnce(candidate, font)) return 1;
   for (const std::string& s : SupportFolders())
-    if (ReadBigFontFile(Upper(s + base + (ext.empty() ? ".SHX" : ext)).c_str(), font)) return 1;
+    if (ReadBigFontFileOnce(Upper(s + base + (ext.empty() ? ".SHX" : ext)), font)) return 1;
   if (m_controlFailed) return 0;
   int entry = FindControlEntry((base + (ext.empty() ? ".SHX" : ext)).c_str());
   return entry >= 0 ? LoadControlBigFont(entry, font) : 0;
+}
+
+bool CShapeTable::ReadShapeFileOnce(const std::string& path, int at) {
+  if (m_noShapes.count(path)) return false;
+  if (ReadShapeFile(path.c_str(), at)) return true;
+  m_noShapes.insert(path);
+  return false;
+}
+
+bool CShapeTable::ReadBigFontFileOnce(const std::string& path, CShapeFont* font) {
+  if (m_noBigFont.count(path)) return false;
+  if (ReadBigFontFile(path.c_str(), font)) return true;
+  m_noBigFont.insert(path);
+  return false;
 }
 
 int CShapeTable::ReadShapeFile(const char* path, int at) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -160,6 +161,10 @@ class CShapeTable : public kadwix::CFile {
   int BuildShapes(const std::vector<unsigned char>& file, std::vector<KDW_Shape>& inOrder, CShapeFont* font,
                   bool measure);
   int ReadBigFontFile(const char* path, CShapeFont* font);
+  // The two readers for the styles' loads: a file refused once is not asked
+  // again (m_noShapes, m_noBigFont).
+  bool ReadShapeFileOnce(const std::string& path, int at);
+  bool ReadBigFontFileOnce(const std::string& path, CShapeFont* font);
   int AttachBigFont(const char* bigFontName, CShapeFont* font);
   int FindControlEntry(const char* name) const;
   int LoadControlFont(int entry, int at);
@@ -190,6 +195,12 @@ class CShapeTable : public kadwix::CFile {
   // cost n squared (a DXF of 30000 styles whose font is missing took 14 s).
   std::unordered_map<std::string, int> m_byFile;
   std::unordered_map<std::string, int> m_byBigFont;
+  // Files that held no shape font, and no big font, when a style asked: a
+  // missing font is looked for once, not by every style naming it (each look
+  // walks the folders of the path without regard to case). An edit of a
+  // style's font (LoadFontAt) looks again; LoadFontFile always reads.
+  std::unordered_set<std::string> m_noShapes;
+  std::unordered_set<std::string> m_noBigFont;
   int16_t m_directoryCount = 0;
   std::vector<KDW_ControlEntry> m_directory;
   int16_t m_controlFailed = 0;
