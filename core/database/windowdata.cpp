@@ -340,13 +340,20 @@ LONG CAD_WindowData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LO
 
 LONG CAD_WindowData::SetDrawPLayer(int16_t planId, LONG n) {
   if (n < 0 || n >= CountPlanLayer(planId)) return -1;
-  for (LONG k = 0;; ++k) {
-    CAD_PlanLayer e;
-    if (GetPlanLayer(planId, &e, k) < 0) break;
-    if (e.Mode != CAD_LAYER_DRAW) continue;
-    e.Mode = static_cast<uint8_t>(m_demotedMode);
-    SetPlanLayer(planId, &e, k);
-    break;
+  // The plan's drawing entry is demoted: found in one pass over the entries
+  // (asking for each of the plan's entries by number walked the list each
+  // time, so a DXF read that adds a layer per name took n^3 steps).
+  LONG k = 0;
+  for (LONG i = 0; i < m_planLayers.Count(); ++i) {
+    const CAD_PlanLayer* at = cad::At<CAD_PlanLayer>(m_planLayers, i);
+    if (!at || at->PlanId != planId) continue;
+    if (at->Mode == CAD_LAYER_DRAW) {
+      CAD_PlanLayer e = *at;
+      e.Mode = static_cast<uint8_t>(m_demotedMode);
+      SetPlanLayer(planId, &e, k);
+      break;
+    }
+    ++k;
   }
   CAD_PlanLayer e;
   if (GetPlanLayer(planId, &e, n) < 0) return -1;

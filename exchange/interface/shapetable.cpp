@@ -237,6 +237,9 @@ int CShapeTable::LoadFontAt(const char* fontName, int index, const char* bigFont
   delete m_fonts.Font(index);
   m_fonts.RemoveAt(index);
   ++m_fontsVersion;
+  ReindexFonts();
+  m_noShapes.clear();
+  m_noBigFont.clear();
   if (LoadInto(fontName, index, bigFontName)) return 1;
   // The style keeps its index, so the styles behind it keep theirs.
   AddEmptyFont(index);
@@ -250,7 +253,39 @@ int CShapeTable::LoadFontFile(const char* path, const char* bigFontPath) {
   return shapes || big;
 }
 
-void CShapeTable::AddEmptyFont(int at) { m_fonts.Put(new CShapeFont, at); }
+void CShapeTable::AddEmptyFont(int at) {
+  const int before = m_fonts.GetSize();
+  m_fonts.Put(new CShapeFont, at);
+  FontPlaced(at, before);
+}
+
+void CShapeTable::IndexFont(int i) {
+  const CShapeFont* f = m_fonts.Font(i);
+  // A name already known belongs to an earlier font, which stays the one shared.
+  if (f->fileName[0]) m_byFile.emplace(f->fileName, i);
+  if (f->bigFont && f->bigFontName[0]) m_byBigFont.emplace(f->bigFontName, i);
+}
+
+void CShapeTable::ReindexFonts() {
+  m_byFile.clear();
+  m_byBigFont.clear();
+  for (int i = 0; i < m_fonts.GetSize(); ++i) IndexFont(i);
+}
+
+void CShapeTable::FontPlaced(int at, int sizeBefore) {
+  if (at < 0 || at >= sizeBefore)
+    IndexFont(m_fonts.GetSize() - 1);
+  else
+    ReindexFonts();
+}
+
+void CShapeTable::BigFontTaken(const CShapeFont* font) {
+  const int last = m_fonts.GetSize() - 1;
+  if (last >= 0 && m_fonts.Font(last) == font)
+    IndexFont(last);
+  else
+    ReindexFonts();
+}
 
 int CShapeTable::LoadInto(const char* fontName, int at, const char* bigFontName) {
   if (!fontName) return 0;
@@ -261,23 +296,26 @@ int CShapeTable::LoadInto(const char* fontName, int at, const char* bigFontName)
   std::vector<std::string> supportCandidates;
   for (const std::string& f : support) supportCandidates.push_back(Upper(f + base + (ext.empty() ? ".SHX" : ext)));
 
-  // A font already read from the same file shares its shapes.
-  for (int i = 0; i < m_fonts.GetSize(); ++i) {
-    const CShapeFont* f = m_fonts.Font(i);
-    if (!f->fileName[0]) continue;
-    bool same = candidate == f->fileName;
-    for (const std::string& s : supportCandidates) same = same || s == f->fileName;
-    if (same) {
-      m_fonts.AddClone(f, at);
-      ++m_fontsVersion;
-      CShapeFont* added = m_fonts.Font(at < 0 ? m_fonts.GetSize() - 1 : at);
-      if (bigFontName && *bigFontName) AttachBigFont(bigFontName, added);
-      return 1;
-    }
+  // A font already read from the same file shares its shapes: the first of
+  // the list read from any of the candidates.
+  int first = -1;
+  auto look = [&](const std::string& file) {
+    auto it = m_byFile.find(file);
+    if (it != m_byFile.end() && (first < 0 || it->second < first)) first = it->second;
+  };
+  look(candidate);
+  for (const std::string& s : supportCandidates) look(s);
+  if (first >= 0) {
+    const int before = m_fonts.GetSize();
+    m_fonts.AddClone(m_fonts.Font(first), at);
+    FontPlaced(at, before);
+    ++m_fontsVersion;
+    CShapeFont* added = m_fonts.Font(at < 0 ? m_fonts.GetSize() - 1 : at);
+    if (bigFontName && *bigFontName) AttachBigFont(bigFontName, added);
+    return 1;
   }
-  bool loaded = ReadShapeFile(candidate.c_str(), at) != 0;
-  for (size_t i = 0; !loaded && i < supportCandidates.size(); ++i)
-    loaded = ReadShapeFile(supportCandidates[i].c_str(), at) != 0;
+  bool loaded = ReadShapeFileOnce(candidate, at);
+  for (size_t i = 0; !loaded && i < supportCandidates.size(); ++i) loaded = ReadShapeFileOnce(supportCandidates[i], at);
   if (!loaded) {
     // Found in no folder: the control-shape file, when it is open.
     if (m_controlFailed) return 0;
@@ -293,19 +331,39 @@ int CShapeTable::AttachBigFont(const char* bigFontName, CShapeFont* font) {
   std::string folder, base, ext;
   SplitPath(Upper(bigFontName), folder, base, ext);
   const std::string candidate = Upper(DrawingFolder() + base + (ext.empty() ? ".shx" : ext));
-  for (int i = 0; i < m_fonts.GetSize(); ++i) {
-    const CShapeFont* f = m_fonts.Font(i);
-    if (f != font && f->bigFont && candidate == f->bigFontName) {
+  auto shared = m_byBigFont.find(candidate);
+  // A font that read another big font since it was indexed no longer holds this one.
+  if (shared != m_byBigFont.end() && candidate != m_fonts.Font(shared->second)->bigFontName) {
+    ReindexFonts();
+    shared = m_byBigFont.find(candidate);
+  }
+  if (shared != m_byBigFont.end()) {
+    const CShapeFont* f = m_fonts.Font(shared->second);
+    if (f != font && f->bigFont) {
       m_fonts.ShareBigFont(font, f);
       return 1;
     }
   }
-  if (ReadBigFontFile(candidate.c_str(), font)) return 1;
+  if (ReadBigFontFileOnce(candidate, font)) return 1;
   for (const std::string& s : SupportFolders())
-    if (ReadBigFontFile(Upper(s + base + (ext.empty() ? ".SHX" : ext)).c_str(), font)) return 1;
+    if (ReadBigFontFileOnce(Upper(s + base + (ext.empty() ? ".SHX" : ext)), font)) return 1;
   if (m_controlFailed) return 0;
   int entry = FindControlEntry((base + (ext.empty() ? ".SHX" : ext)).c_str());
   return entry >= 0 ? LoadControlBigFont(entry, font) : 0;
+}
+
+bool CShapeTable::ReadShapeFileOnce(const std::string& path, int at) {
+  if (m_noShapes.count(path)) return false;
+  if (ReadShapeFile(path.c_str(), at)) return true;
+  m_noShapes.insert(path);
+  return false;
+}
+
+bool CShapeTable::ReadBigFontFileOnce(const std::string& path, CShapeFont* font) {
+  if (m_noBigFont.count(path)) return false;
+  if (ReadBigFontFile(path.c_str(), font)) return true;
+  m_noBigFont.insert(path);
+  return false;
 }
 
 int CShapeTable::ReadShapeFile(const char* path, int at) {
@@ -322,7 +380,9 @@ int CShapeTable::ReadShapeFile(const char* path, int at) {
   else if (std::strcmp(head, "AutoCAD-86 unifont 1.") == 0)
     ok = ReadUnifont(file, font.get());
   if (!ok) return 0;
+  const int before = m_fonts.GetSize();
   m_fonts.Put(font.release(), at);
+  FontPlaced(at, before);
   ++m_fontsVersion;
   return 1;
 }
@@ -433,6 +493,7 @@ int CShapeTable::ReadBigFontFile(const char* path, CShapeFont* font) {
   big->indexCount = int16_t(big->index.size());
   font->bigFont = big;
   CopyName(font->bigFontName, sizeof font->bigFontName, path);
+  BigFontTaken(font);
   return 1;
 }
 
@@ -517,7 +578,9 @@ int CShapeTable::LoadControlFont(int entry, int at) {
     return 0;
   }
   font->shapes = set;
+  const int before = m_fonts.GetSize();
   m_fonts.Put(font.release(), at);
+  FontPlaced(at, before);
   ++m_fontsVersion;
   return 1;
 }
@@ -555,6 +618,7 @@ int CShapeTable::LoadControlBigFont(int entry, CShapeFont* font) {
   big->rangeCount = int16_t(ranges);
   big->indexCount = int16_t(big->index.size());
   font->bigFont = big;
+  BigFontTaken(font);
   return 1;
 }
 

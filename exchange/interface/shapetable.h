@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -160,6 +161,10 @@ class CShapeTable : public kadwix::CFile {
   int BuildShapes(const std::vector<unsigned char>& file, std::vector<KDW_Shape>& inOrder, CShapeFont* font,
                   bool measure);
   int ReadBigFontFile(const char* path, CShapeFont* font);
+  // The two readers for the styles' loads: a file refused once is not asked
+  // again (m_noShapes, m_noBigFont).
+  bool ReadShapeFileOnce(const std::string& path, int at);
+  bool ReadBigFontFileOnce(const std::string& path, CShapeFont* font);
   int AttachBigFont(const char* bigFontName, CShapeFont* font);
   int FindControlEntry(const char* name) const;
   int LoadControlFont(int entry, int at);
@@ -169,6 +174,14 @@ class CShapeTable : public kadwix::CFile {
   // The drawing's folder ("C:\dir\") and the support path's folders.
   std::string DrawingFolder() const;
   std::vector<std::string> SupportFolders() const;
+  // The indexes of the fonts by file and big-font name: font i learnt, all
+  // fonts learnt again (after an insertion or removal moved them), a font put
+  // in at `at` (-1 appends) into a list of sizeBefore fonts, and a font that
+  // took a big font.
+  void IndexFont(int i);
+  void ReindexFonts();
+  void FontPlaced(int at, int sizeBefore);
+  void BigFontTaken(const CShapeFont* font);
 
   CBaseDrawing* m_drawing;
   CShapeFontList m_fonts;
@@ -176,6 +189,18 @@ class CShapeTable : public kadwix::CFile {
   uint64_t m_fontsVersion = 0;
   uint64_t m_indexedVersion = ~uint64_t(0);
   std::unordered_map<std::string, std::pair<short, short>> m_nameIndex;
+  // The first font of the list read from each file and the first holding
+  // each big font of its own: the ones a later style shares. Every style of
+  // a drawing asks them, so a list walk each time made a table of n styles
+  // cost n squared (a DXF of 30000 styles whose font is missing took 14 s).
+  std::unordered_map<std::string, int> m_byFile;
+  std::unordered_map<std::string, int> m_byBigFont;
+  // Files that held no shape font, and no big font, when a style asked: a
+  // missing font is looked for once, not by every style naming it (each look
+  // walks the folders of the path without regard to case). An edit of a
+  // style's font (LoadFontAt) looks again; LoadFontFile always reads.
+  std::unordered_set<std::string> m_noShapes;
+  std::unordered_set<std::string> m_noBigFont;
   int16_t m_directoryCount = 0;
   std::vector<KDW_ControlEntry> m_directory;
   int16_t m_controlFailed = 0;

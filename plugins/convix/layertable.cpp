@@ -99,12 +99,17 @@ void DWGreadLayerTable(const char* path) {
   DWGreleaseLayerTable();
   const std::string name = CVX_LayerTablePath(path, DwgForm());
   if (name.empty()) return;
+  // Each line goes after the last one, kept: walking the chain for its end
+  // at every line made a table of n lines take n^2 steps.
+  DWGlayerPair** tail = &g_dwgTable;
   CVX_ReadMapLines(name.c_str(),
-                   [](const char* line, void*) {
-                     DWGlayerPair* r = AppendTo(g_dwgTable, new DWGlayerPair{});
+                   [](const char* line, void* at) {
+                     DWGlayerPair**& end = *static_cast<DWGlayerPair***>(at);
+                     DWGlayerPair* r = *end = new DWGlayerPair{};
+                     end = &r->next;
                      TwoWords(line, r->TekumaLayer, sizeof r->TekumaLayer, r->FileLayer, sizeof r->FileLayer);
                    },
-                   nullptr);
+                   &tail);
 }
 
 DWGlayerPair* DWGgetLayerTable() { return g_dwgTable; }
@@ -123,12 +128,17 @@ void DXF_WriteLayerTable(const DXF_LayerDef* first) {
 
 void DXF_ReadLayerTable(const char* path) {
   if (!path) return;
+  // After the entries already there, the end kept (as for DWG tables).
+  DXF_LayerDef** tail = &g_dxfTable;
+  while (*tail) tail = &(*tail)->next;
   CVX_ReadMapLines(path,
-                   [](const char* line, void*) {
-                     DXF_LayerDef* r = DXF_NewLayerTableEntry();
+                   [](const char* line, void* at) {
+                     DXF_LayerDef**& end = *static_cast<DXF_LayerDef***>(at);
+                     DXF_LayerDef* r = *end = new DXF_LayerDef{};
+                     end = &r->next;
                      TwoWords(line, r->NewName, sizeof r->NewName, r->Name, sizeof r->Name);
                    },
-                   nullptr);
+                   &tail);
 }
 
 DXF_LayerDef* DXF_NewLayerTableEntry() { return AppendTo(g_dxfTable, new DXF_LayerDef{}); }

@@ -37,6 +37,23 @@ void Append(T*& head, T* rec) {
   *at = rec;
 }
 
+// The end of a chain that a map file's lines fill: each record goes after
+// the last one without a walk from the head (which made a file of n lines
+// take n^2 steps). Passed to the line reader as its data.
+template <class T>
+struct ChainEnd {
+  explicit ChainEnd(T*& head) : at(&head) {
+    while (*at) at = &(*at)->next;
+  }
+  static void Add(void* end, T* rec) {
+    T**& at = static_cast<ChainEnd*>(end)->at;
+    rec->next = nullptr;
+    *at = rec;
+    at = &rec->next;
+  }
+  T** at;
+};
+
 // A name pair: the first blank-delimited word, and the text after as many
 // characters of the line as the word has, less leading blanks and tabs.
 bool ParsePair(const char* line, std::string& external, std::string& tekuma) {
@@ -206,16 +223,17 @@ void DWGreleaseColorIndex() {
 
 DWGlineStyle* DWGloadLineTypeNames() {
   CVX_FreeChain(g_dwgLineTypes);
+  ChainEnd<DWGlineStyle> end(g_dwgLineTypes);
   CVX_ReadMapLines(CVX_MapPath("DWGCONV.LIN"),
-                   [](const char* text, void*) {
+                   [](const char* text, void* end) {
                      std::string ext, tek;
                      if (!ParsePair(text, ext, tek)) return;
                      DWGlineStyle* r = new DWGlineStyle{};
                      sjis::CopyBounded(r->Name, sizeof r->Name, tek.c_str());
                      sjis::CopyBounded(r->DwgName, sizeof r->DwgName, ext.c_str());
-                     Append(g_dwgLineTypes, r);
+                     ChainEnd<DWGlineStyle>::Add(end, r);
                    },
-                   nullptr);
+                   &end);
   return g_dwgLineTypes;
 }
 
@@ -229,16 +247,17 @@ void DWGreleaseLineTypeNames() {
 DXF_LineTypeName* DXF_LoadLineTypeNames() {
   CVX_FreeChain(g_dxfLineTypes);
   if (DXF_ConvertState.LinkKind == 2) {
+    ChainEnd<DXF_LineTypeName> end(g_dxfLineTypes);
     CVX_ReadMapLines(CVX_MapPath("DXFCONV.LIN"),
-                     [](const char* text, void*) {
+                     [](const char* text, void* end) {
                        std::string ext, tek;
                        if (!ParsePair(text, ext, tek)) return;
                        DXF_LineTypeName* r = new DXF_LineTypeName{};
                        sjis::CopyBounded(r->TekumaName, sizeof r->TekumaName, tek.c_str());
                        sjis::CopyBounded(r->DxfName, sizeof r->DxfName, ext.c_str());
-                       Append(g_dxfLineTypes, r);
+                       ChainEnd<DXF_LineTypeName>::Add(end, r);
                      },
-                     nullptr);
+                     &end);
     return g_dxfLineTypes;
   }
   // A link file's names come from the project's own line styles. The
@@ -265,16 +284,17 @@ DXF_LineTypeName* DXF_GetLineTypeNames() { return g_dxfLineTypes; }
 
 DXF_FontName* DXF_LoadFontNames(int kind) {
   if (g_fontNames) return g_fontNames;
+  ChainEnd<DXF_FontName> end(g_fontNames);
   CVX_ReadMapLines(CVX_MapPath(kind == 2 ? "DXFCONV.FNT" : "DWGCONV.FNT"),
-                   [](const char* text, void*) {
+                   [](const char* text, void* end) {
                      std::string ext, tek;
                      if (!ParsePair(text, ext, tek)) return;
                      DXF_FontName* r = new DXF_FontName{};
                      sjis::CopyBounded(r->FontName, sizeof r->FontName, tek.c_str());
                      sjis::CopyBounded(r->ExternalName, sizeof r->ExternalName, ext.c_str());
-                     Append(g_fontNames, r);
+                     ChainEnd<DXF_FontName>::Add(end, r);
                    },
-                   nullptr);
+                   &end);
   return g_fontNames;
 }
 

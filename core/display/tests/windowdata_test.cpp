@@ -3,10 +3,12 @@
 // stored views.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/database/colortable.h"
@@ -213,6 +215,37 @@ TEST_F(Window, PlanDrawingLayerDemotesTheFormerOne) {
   EXPECT_EQ(w->GetLayerMode(0), 2);
   EXPECT_EQ(w->GetLayerMode(1), 1);
   EXPECT_EQ(w->GetLayerMode(2), 2);
+}
+
+// A reader that adds a layer per name makes each new one the drawing layer:
+// the former one was searched for by asking for every entry of the plan by
+// number, each a walk of the list, so n layers took n^3 steps (a DXF of
+// 2,000 layer names took 13 s to read). Here 1,500 entries, each made the
+// drawing layer in turn, and one drawing layer at the end.
+TEST_F(Window, DrawingLayerMovesAlongManyEntriesInLinearTime) {
+  constexpr int kMore = 1500;
+  std::vector<CAD_LayerRec> layers;
+  for (int i = 0; i < kMore; ++i) layers.push_back(fixture::Layer(("N" + std::to_string(i)).c_str(), 100.0));
+  for (CAD_LayerRec& l : layers) fixture::ShowLayers(f, planId_, {&l});
+  // An entry of another plan between them is not counted.
+  CAD_PlanLayer other{};
+  other.PlanId = static_cast<int16_t>(planId_ + 1);
+  other.LayerId = 1;
+  other.Mode = 1;
+  f->InsertPlanLayer(other.PlanId, &other, 5);
+  ASSERT_EQ(w->UpdatePlanLayers(1), 0);
+  const LONG n = w->CountPlanLayer(planId_);
+  ASSERT_EQ(n, kMore + 3);
+  const auto start = std::chrono::steady_clock::now();
+  for (LONG k = 0; k < n; ++k) ASSERT_EQ(w->SetDrawPLayer(planId_, k), 0);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 3.0);  // a tenth of a second under the sanitizers; the walks took 15 s
+  LONG drawing = 0;
+  for (LONG k = 0; k < n; ++k) drawing += w->GetPLayerMode(planId_, k) == CAD_LAYER_DRAW;
+  EXPECT_EQ(drawing, 1);
+  EXPECT_EQ(w->GetPLayerMode(planId_, n - 1), CAD_LAYER_DRAW);
+  EXPECT_EQ(w->GetPLayerMode(planId_, n - 2), 2);
+  EXPECT_EQ(w->GetPLayerMode(other.PlanId, 0), 1);
 }
 
 TEST_F(Window, PlanWithoutLayersHidesEveryLayer) {

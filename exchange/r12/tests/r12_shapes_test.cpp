@@ -3,6 +3,7 @@
 // test script from the file layouts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -267,6 +268,37 @@ TEST_F(ShapeFonts, ControlShapesSharingOneDefinition) {
   EXPECT_STREQ(name, "S");
   EXPECT_EQ(s.LoadFont("MANY", nullptr), 0);
   EXPECT_EQ(s.GetFontCount(), 1);
+}
+
+// A table of 20,000 styles, most naming a font and a big font that are
+// nowhere: each style walked every font before it for one to share and
+// looked for the missing files again (a DXF of 30,000 such styles took 14 s).
+// The styles of the font that is there still share the first one's shapes.
+TEST_F(ShapeFonts, ManyStylesOfMissingFontsLoadInLinearTime) {
+  MakeFont(t, "shapes", "txt.shx", kFont);
+  constexpr int kStyles = 20000;
+  std::vector<std::string> names;
+  for (int i = 0; i < kStyles; ++i) names.push_back("S" + std::to_string(i));
+  std::vector<Style> styles;
+  for (int i = 0; i < kStyles; ++i)
+    styles.push_back(i % 1000 == 999 ? Style{names[size_t(i)].c_str(), "txt", nullptr}
+                                     : Style{names[size_t(i)].c_str(), "gone", "gonebig"});
+  CR12Drawing d(nullptr, 0);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Load(d, styles));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Under the sanitizers a second or so; with the walks and the lookups a minute.
+  EXPECT_LT(seconds, 10.0);
+  CShapeTable* s = d.GetShapeTable();
+  ASSERT_EQ(s->GetFontCount(), kStyles);
+  // The missing font falls back to TXT.SHX, read once by the first style.
+  EXPECT_EQ(std::string(s->GetFont(0)->fileName), Upper(t.Windows("TXT.SHX")));
+  EXPECT_EQ(s->GetFont(0)->bigFont, nullptr);
+  for (int i : {1, 999, kStyles - 1}) {
+    EXPECT_STREQ(s->GetFont(i)->fileName, "") << i;
+    EXPECT_EQ(s->GetFont(i)->shapes, s->GetFont(0)->shapes) << i;
+  }
+  d.CloseDWGFile();
 }
 
 // A style's font replaced at its index; a replacement found nowhere leaves

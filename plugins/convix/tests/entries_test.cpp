@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "core/database/filelist.h"
@@ -181,6 +182,50 @@ TEST_F(Entries, MapFilesTakeTheirLinesAsTheirPartsSay) {
   EXPECT_STREQ(e->FaceName, "明朝");
   EXPECT_EQ(e->next, nullptr);
   DXF_ReleaseFontList();
+}
+
+// Name maps of 60,000 lines read in linear time and in order: each line was
+// appended by walking the chain from its head (a 400 KB map took 5 s;
+// these took 32 s under the sanitizers, now half a second).
+TEST_F(Entries, LongNameMapsReadInLinearTime) {
+  constexpr int kLines = 60000;
+  std::string lin, fnt;
+  for (int i = 0; i < kLines; ++i) {
+    lin += "L" + std::to_string(i) + " T" + std::to_string(i) + "\r\n";
+    fnt += "F" + std::to_string(i) + " G" + std::to_string(i) + "\r\n";
+  }
+  Map("DXFCONV.LIN", lin);
+  Map("DWGCONV.LIN", lin);
+  Map("DXFCONV.FNT", fnt);
+  DXF_SetLinkKind(2);
+  DXF_ConvertState.FlxFlag = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const DXF_LineTypeName* dxf = DXF_LoadLineTypeNames();
+  const DWGlineStyle* dwg = DWGloadLineTypeNames();
+  const DXF_FontName* fonts = DXF_LoadFontNames(2);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 3.0);
+  int n = 0;
+  for (const DXF_LineTypeName* m = dxf; m; m = m->next, ++n)
+    if (n == kLines - 1) {
+      EXPECT_STREQ(m->TekumaName, ("T" + std::to_string(n)).c_str());
+    }
+  EXPECT_EQ(n, kLines);
+  n = 0;
+  for (const DWGlineStyle* m = dwg; m; m = m->next, ++n)
+    if (n == kLines - 1) {
+      EXPECT_STREQ(m->DwgName, ("L" + std::to_string(n)).c_str());
+    }
+  EXPECT_EQ(n, kLines);
+  n = 0;
+  for (const DXF_FontName* m = fonts; m; m = m->next, ++n)
+    if (n == kLines - 1) {
+      EXPECT_STREQ(m->ExternalName, ("F" + std::to_string(n)).c_str());
+    }
+  EXPECT_EQ(n, kLines);
+  DXF_ReleaseLineTypeNames();
+  DWGreleaseLineTypeNames();
+  DXF_ReleaseFontNames();
 }
 
 TEST_F(Entries, ReadProgressRefreshesPastTheFirstThousandBytesThenPerPercent) {

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/layertable.h"
@@ -83,6 +85,39 @@ TEST_F(LayerTables, TablesKeepTheirPairsBesideTheDrawing) {
   EXPECT_STREQ(DWGgetLayerTable()->TekumaLayer, "T");
   EXPECT_STREQ(DWGgetLayerTable()->FileLayer, "F");
   EXPECT_NE(Slurp(dir_ + "/plan.dtl").find("DWG-File LayerTable"), std::string::npos);
+}
+
+// Tables of 60,000 pairs read in linear time and in order: each line was
+// appended by walking the chain to its end (an 800 KB table took 16 s).
+// The DXF table goes after the entries already there.
+TEST_F(LayerTables, LongTablesReadInLinearTime) {
+  constexpr int kPairs = 60000;
+  std::string lines = "#\r\n# Tekuma => DXF LayerTable\r\n#\r\n\r\n";
+  for (int i = 0; i < kPairs; ++i) lines += "T" + std::to_string(i) + "\tF" + std::to_string(i) + "\r\n";
+  std::ofstream(dir_ + "/Long.kml", std::ios::binary) << lines;
+  std::ofstream(dir_ + "/long.dtl", std::ios::binary) << lines;
+  DXF_ConvertState.FlxFlag = 0;
+  DXF_LayerDef* first = DXF_NewLayerTableEntry();
+  std::strcpy(first->NewName, "KEPT");
+  const auto start = std::chrono::steady_clock::now();
+  DXF_ReadLayerTable(Win(dir_ + "/Long.kml").c_str());
+  DWGreadLayerTable(Win(dir_ + "/long.dwg").c_str());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 3.0);  // a fifth of a second under the sanitizers; the walks took 27 s
+  int n = 0;
+  const DXF_LayerDef* last = nullptr;
+  for (const DXF_LayerDef* r = DXF_GetLayerTable(); r; r = r->next, ++n) last = r;
+  EXPECT_EQ(n, kPairs + 1);
+  EXPECT_STREQ(DXF_GetLayerTable()->NewName, "KEPT");
+  EXPECT_STREQ(DXF_GetLayerTable()->next->NewName, "T0");
+  ASSERT_NE(last, nullptr);
+  EXPECT_STREQ(last->Name, ("F" + std::to_string(kPairs - 1)).c_str());
+  n = 0;
+  const DWGlayerPair* lastPair = nullptr;
+  for (const DWGlayerPair* r = DWGgetLayerTable(); r; r = r->next, ++n) lastPair = r;
+  EXPECT_EQ(n, kPairs);
+  ASSERT_NE(lastPair, nullptr);
+  EXPECT_STREQ(lastPair->TekumaLayer, ("T" + std::to_string(kPairs - 1)).c_str());
 }
 
 TEST_F(LayerTables, ExportListsNumberTheirLayers) {
