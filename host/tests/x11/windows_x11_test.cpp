@@ -3,13 +3,17 @@
 // there, or the item is greyed.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <string>
 
+#include "core/database/filelist.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "host/tests/x11/session.h"
 #include "host/tests/x11common.h"
+#include "platform/mfc/afxwin.h"
 
 namespace {
 
@@ -20,8 +24,7 @@ bool OpenMenu(Session& s, const char* barText) {
   POINT bar{}, item{};
   bool enabled = false;
   if (!MenuItemPoints(s, barText, "ﾚｲﾔBOX", &bar, &item, &enabled)) return s.Fail(std::string("no ") + barText);
-  return s.Do(std::string("open ") + barText,
-              "xdotool mousemove --window $W " + N(bar.x) + " " + N(bar.y) + " click 1",
+  return s.Do(std::string("open ") + barText, "xdotool mousemove --window $W " + N(bar.x) + " " + N(bar.y) + " click 1",
               [] { return x11test::MenuWindows().size() == 1; });
 }
 
@@ -49,5 +52,94 @@ void TileAndCascadeAreGreyed(Session& s) {
 }
 
 TEST(X11Windows, TileAndCascadeAreGreyed) { InChild("wtile", false, TileAndCascadeAreGreyed); }
+
+// The items after the menu's last separator: the window list.
+std::vector<std::string> ListedWindows(HMENU menu, std::vector<UINT>* states = nullptr) {
+  std::vector<std::string> out;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    if (!GetSubMenu(menu, i) && (state & MF_SEPARATOR)) {
+      out.clear();
+      if (states) states->clear();
+      continue;
+    }
+    char text[128] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    out.push_back(text);
+    if (states) states->push_back(state);
+  }
+  return out;
+}
+
+// A visible combo box or edit field of the frame's bars.
+HWND FocusableBox(HWND frame) {
+  struct Found {
+    HWND h = nullptr;
+  } found;
+  EnumChildWindows(
+      frame,
+      [](HWND h, LPARAM p) -> BOOL {
+        char cls[64] = "";
+        GetClassNameA(h, cls, sizeof cls);
+        if ((!strcasecmp(cls, "ComboBox") || !strcasecmp(cls, "Edit")) && IsWindowVisible(h) && IsWindowEnabled(h)) {
+          reinterpret_cast<Found*>(p)->h = h;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.h;
+}
+
+HMENU WindowMenu(Session& s) {
+  HMENU bar = GetMenu(s.Main());
+  return GetSubMenu(bar, ItemPos(bar, "ｳｲﾝﾄﾞｳ"));
+}
+
+// The list names the drawing view's project and nothing of the hidden
+// client window (where the start-up puts a project window of its own).
+void TheListNamesTheView(Session& s) {
+  CWinApp* app = AfxGetApp();
+  ASSERT_NE(app, nullptr);
+  const size_t documents = app->DocTemplates().front()->Documents().size();
+  app->OnFileNew();  // a project window in the hidden client, as the start-up makes one
+  ASSERT_GT(app->DocTemplates().front()->Documents().size(), documents);
+  CTkmdView* view = s.View();
+  ASSERT_NE(view, nullptr);
+  const std::string shown = ViewProject();
+
+  ASSERT_TRUE(OpenMenu(s, "ｳｲﾝﾄﾞｳ"));
+  std::vector<UINT> states;
+  const std::vector<std::string> listed = ListedWindows(WindowMenu(s), &states);
+  ASSERT_EQ(listed, std::vector<std::string>{"&1 noname"}) << "the list offers windows nobody sees";
+  EXPECT_TRUE(states[0] & MF_CHECKED) << "the view's window is the active one";
+  EXPECT_FALSE(states[0] & (MF_GRAYED | MF_DISABLED));
+
+  // Chosen, it keeps the view and its project, and the keys end in the view.
+  POINT bar{}, item{};
+  bool enabled = false;
+  ASSERT_TRUE(MenuItemPoints(s, "ｳｲﾝﾄﾞｳ", "&1 noname", &bar, &item, &enabled));
+  // The keys start in a box of a bar: the choice takes them to the view.
+  HWND box = FocusableBox(s.Main());
+  ASSERT_NE(box, nullptr);
+  ::SetFocus(box);
+  ASSERT_EQ(GetFocus(), box);
+  ASSERT_TRUE(s.Do("choose 1 noname",
+                   "xdotool mousemove --window $W " + N(item.x) + " " + N(item.y) + "; sleep 0.2; xdotool click 1",
+                   [&] { return x11test::MenuWindows().empty() && GetFocus() == view->m_hWnd; }));
+  EXPECT_EQ(s.View(), view);
+  EXPECT_EQ(ViewProject(), shown);
+
+  // A closed project leaves no window to list.
+  std::vector<Step> close = MenuPathSteps(s, "ﾌｧｲﾙ", {"閉じる"});
+  ASSERT_FALSE(close.empty());
+  close.back().done = [&s] { return !FileWindowList.FindWindow(s.View()->m_windowId); };
+  ASSERT_TRUE(s.Run(close));
+  ASSERT_TRUE(OpenMenu(s, "ｳｲﾝﾄﾞｳ"));
+  EXPECT_TRUE(ListedWindows(WindowMenu(s)).empty());
+  ASSERT_TRUE(s.Do("close the menu", "xdotool key Escape", [] { return x11test::MenuWindows().empty(); }));
+}
+
+TEST(X11Windows, TheWindowListNamesTheDrawingViewsProject) { InChild("wlist", false, TheListNamesTheView); }
 
 }  // namespace
