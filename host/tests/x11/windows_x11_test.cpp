@@ -6,13 +6,19 @@
 #include <strings.h>
 
 #include <string>
+#include <vector>
 
+#include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "host/tests/x11/session.h"
+#include "core/shell/projects.h"
 #include "host/tests/x11common.h"
+#include "platform/base/encoding.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/script.h"
 #include "platform/mfc/afxwin.h"
 
 namespace {
@@ -141,5 +147,66 @@ void TheListNamesTheView(Session& s) {
 }
 
 TEST(X11Windows, TheWindowListNamesTheDrawingViewsProject) { InChild("wlist", false, TheListNamesTheView); }
+
+// The visible top-level windows but the main window (a box, a dialog).
+std::vector<HWND> Others(Session& s) {
+  struct Tops {
+    HWND main;
+    std::vector<HWND> found;
+  } t{s.Main(), {}};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        Tops* t = reinterpret_cast<Tops*>(p);
+        if (w != t->main && IsWindowVisible(w)) t->found.push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&t));
+  return t.found;
+}
+
+bool Shows(const char* title) {
+  HWND h = FindWindowA(nullptr, title);
+  return h && IsWindowVisible(h);
+}
+
+// File → 開く of the project the view shows: the box says it is open and
+// names it, and points at no プラス１, which the desktop greys.
+void OpenOfTheShownProject(Session& s) {
+  CTkmdDoc* doc = APP_GetViewDocument();
+  ASSERT_NE(doc, nullptr);
+  CAD_FileData* fresh = FileWindowList.FindFile(doc->m_fileId);
+  ASSERT_NE(fresh, nullptr);
+  const std::string win = winpath::ToWindows(s.Dir() + "/shown.kmd");
+  ASSERT_EQ(fresh->SaveProjectFile(win.c_str()), 0);
+  ASSERT_EQ(APP_OpenFilePath(win.c_str()), 0);  // as the program opens FILE
+  ASSERT_EQ(FileWindowList.CountFile(), 1);
+  const std::string shown = ViewProject();
+  const LONG fileId = APP_GetViewDocument()->m_fileId;
+
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
+  ASSERT_FALSE(clicks.empty());
+  const char kOpen[] = "プロジェクトを開く";
+  const size_t before = script::History().size();
+  ASSERT_TRUE(s.Run({
+      Step{"File, Open", [clicks] { return clicks; }, [&] { return Shows(kOpen); }},
+      Step{"the name", [&] { return TypeAndReturn(kOpen, enc::Cp932ToUtf8(win)); },
+           [&] { return !Shows(kOpen) && !Others(s).empty(); }},
+      Step{"Return on the box", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+           [&] { return Others(s).empty(); }},
+  }));
+  std::string said;
+  for (size_t i = before; i < script::History().size(); ++i)
+    if (script::History()[i].kind == "messagebox") said = script::History()[i].text;
+  EXPECT_NE(said.find("プロジェクトがすでに開かれています。"), std::string::npos) << enc::Cp932ToUtf8(said);
+  // Named as the other boxes name files: as it is spelt on the disk.
+  EXPECT_NE(said.find(s.Dir() + "/shown.kmd"), std::string::npos)
+      << "the box names the file: " << enc::Cp932ToUtf8(said);
+  EXPECT_EQ(said.find("プラス１"), std::string::npos) << "the box sends a person to a greyed command";
+  EXPECT_EQ(FileWindowList.CountFile(), 1);
+  EXPECT_EQ(APP_GetViewDocument()->m_fileId, fileId);
+  EXPECT_EQ(ViewProject(), shown);
+}
+
+TEST(X11Windows, OpenOfTheShownProjectNamesIt) { InChild("wopen", false, OpenOfTheShownProject); }
 
 }  // namespace
