@@ -19,6 +19,14 @@ namespace {
 HWND g_frame = nullptr;
 HWND g_pane = nullptr;
 WNDPROC g_clientProc = nullptr;
+WNDPROC g_frameProc = nullptr;
+// The client window lists its project windows here, in a menu nobody
+// opens: they are hidden with it, and their items in the ｳｲﾝﾄﾞｳ menu only
+// activated windows no one could see.
+HMENU g_unseenList = nullptr;
+// The ｳｲﾝﾄﾞｳ menu's item of the drawing view: above the client window's
+// own list ids (0xFF00 on), which its hidden windows would take.
+constexpr UINT kViewListItem = 0xFF80;
 
 // The last part of a Windows path.
 std::string BaseName(const std::string& path) {
@@ -59,9 +67,47 @@ void FitPane(HWND client) {
 }
 
 LRESULT CALLBACK ClientProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  // Whoever moves the window menu (a plug-in's CLI_SetWindowMenu), the
+  // hidden windows stay out of the menus a person sees.
+  if (m == WM_MDISETMENU && g_unseenList) l = reinterpret_cast<LPARAM>(g_unseenList);
   LRESULT r = CallWindowProcA(g_clientProc, h, m, w, l);
   if (m == WM_SIZE || m == WM_MOVE) FitPane(h);
   return r;
+}
+
+// The pop-up of the bar titled ｳｲﾝﾄﾞｳ, wherever a plug-in put it.
+HMENU WindowMenu() {
+  HMENU bar = g_frame ? GetMenu(g_frame) : nullptr;
+  for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+    char text[64] = {};
+    GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    if (APP_CutAtParenthesis(text) == "ｳｲﾝﾄﾞｳ") return GetSubMenu(bar, i);
+  }
+  return nullptr;
+}
+
+// The window list of the ｳｲﾝﾄﾞｳ menu: the one window a person sees, the
+// drawing view, named after its project and checked; nothing once the
+// project is closed. The menu ends with its separator before the list.
+void ListViewWindow(HMENU menu) {
+  DeleteMenu(menu, kViewListItem, MF_BYCOMMAND);
+  const std::string name = ViewProjectName(nullptr);
+  if (name.empty()) return;
+  const int n = GetMenuItemCount(menu);
+  const bool endsInSeparator =
+      n > 0 && !GetSubMenu(menu, n - 1) && (GetMenuState(menu, static_cast<UINT>(n - 1), MF_BYPOSITION) & MF_SEPARATOR);
+  if (n > 0 && !endsInSeparator) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  std::string text = "&1 ";
+  for (char c : name) text += c == '&' ? std::string("&&") : std::string(1, c);  // no access key of the name
+  AppendMenuA(menu, MF_STRING | MF_CHECKED, kViewListItem, text.c_str());
+}
+
+LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(w) == WindowMenu())
+    ListViewWindow(reinterpret_cast<HMENU>(w));
+  // The view's window is the active one already: nothing to switch to.
+  if (m == WM_COMMAND && LOWORD(w) == kViewListItem) return 0;
+  return CallWindowProcA(g_frameProc, h, m, w, l);
 }
 
 // Where the window goes: as it was left (the frame saves its placement when
@@ -164,6 +210,11 @@ bool MakeMainWindow(HWND frame) {
   FitPane(f->m_hWndMDIClient);
   g_clientProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(f->m_hWndMDIClient, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ClientProc)));
+  if (!g_unseenList) g_unseenList = CreatePopupMenu();
+  SendMessageA(f->m_hWndMDIClient, WM_MDISETMENU, 0, 0);
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(frame, GWLP_WNDPROC)) != &FrameProc)
+    g_frameProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
   // The host messages: the view in the pane, at the pane's size. The
   // project of the command line is the start-up's to open.
   SendMessageA(frame, kHostCreateView, 0, reinterpret_cast<LPARAM>(g_pane));
@@ -190,10 +241,10 @@ bool MakeMainWindow(HWND frame) {
   return true;
 }
 
-std::string MainTitle() {
+std::string ViewProjectName(bool* modifiedOut) {
   CTkmdDoc* doc = APP_GetViewDocument();
   // A closed project leaves its document without one: nothing is named.
-  if (doc && !FileWindowList.FindFile(doc->m_fileId)) return "Tekuma";
+  if (doc && !FileWindowList.FindFile(doc->m_fileId)) return "";
   std::string name;
   bool modified = false;
   if (doc) {
@@ -213,6 +264,14 @@ std::string MainTitle() {
     modified = doc->IsProjectModified() != FALSE;
   }
   if (name.empty()) name = "noname";
+  if (modifiedOut) *modifiedOut = modified;
+  return name;
+}
+
+std::string MainTitle() {
+  bool modified = false;
+  const std::string name = ViewProjectName(&modified);
+  if (name.empty()) return "Tekuma";
   return (modified ? "*" : "") + name + " - Tekuma";
 }
 

@@ -23,6 +23,9 @@ namespace host {
 // False when the frame has no client area for the pane or no view could be made.
 bool MakeMainWindow(HWND frame);
 
+// The name of the drawing view's project (its file's, else its own,
+// else "noname"), with whether it has unsaved changes; empty once closed.
+std::string ViewProjectName(bool* modified);
 // The window's title for the drawing view's project: "<file name> - Tekuma",
 // the name marked with a leading "*" while the project has unsaved changes.
 std::string MainTitle();

@@ -467,9 +467,18 @@ int APP_OpenProject(int mode) {
     for (LONG i = 0; i < FileWindowList.CountWindow(); ++i) {
       CAD_FileData* f = FileWindowList.FindFile(FileWindowList.GetWindowFileId(i));
       if (f && *f->FileName() && winpath::EqualNoCase(f->FileName(), path.c_str())) {
-        Exclamation(
-            "プロジェクトがすでに開かれています。\n 同一プロジェクトを複数画面で操作する場合は、\n "
-            "プラス１機能を使用して下さい。");
+        // The desktop shows a project in its one drawing view, where
+        // プラス１ is greyed: the box names the file instead of sending a
+        // person to a command that is not there.
+        if (APP_DesktopApplication) {
+          const bool given = !g_givenPath.empty() && winpath::EqualNoCase(g_givenPath.c_str(), path.c_str());
+          Exclamation(std::string("プロジェクトがすでに開かれています。\n") +
+                      APP_ShownPath(given ? g_givenPath.c_str() : path.c_str()));
+        } else {
+          Exclamation(
+              "プロジェクトがすでに開かれています。\n 同一プロジェクトを複数画面で操作する場合は、\n "
+              "プラス１機能を使用して下さい。");
+        }
         return 1;
       }
     }

@@ -565,6 +565,11 @@ int APP_IsCommandBuilt(int id) {
   if (id <= 0) return 0;
   bool dropped = In(std::begin(kDropped), std::end(kDropped), id);
   if (dropped && !APP_DesktopApplication) return 0;  // the command handler drops it
+  // 並べて表示 and 重ねて表示 arrange the project windows of the frame's
+  // client window, which the desktop hides behind its one drawing view:
+  // chosen, they moved nothing a person could see. Greyed there; a
+  // plug-in's CLI_TileWindow still reaches the client window.
+  if (APP_DesktopApplication && (id == 901 || id == 902)) return 0;
   // The running command's shortcut-menu items and keys go to the command.
   if (InTable(APP_ShortcutItems, 100, id) || InTable(APP_CommandAccels, 20, id)) return 1;
   if (const BuiltinRow* row = BuiltinRowOf(id)) return row->run ? 1 : 0;

@@ -1,0 +1,212 @@
+// The ｳｲﾝﾄﾞｳ menu of the desktop application, chosen with real X input: the
+// desktop shows one drawing view, so what its items offer must be seen
+// there, or the item is greyed.
+#include <gtest/gtest.h>
+
+#include <strings.h>
+
+#include <string>
+#include <vector>
+
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "core/shell/shell.h"
+#include "host/tests/x11/session.h"
+#include "core/shell/projects.h"
+#include "host/tests/x11common.h"
+#include "platform/base/encoding.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/script.h"
+#include "platform/mfc/afxwin.h"
+
+namespace {
+
+using namespace x11app;
+
+// The drop-down of the bar opened by a click on its bar item.
+bool OpenMenu(Session& s, const char* barText) {
+  POINT bar{}, item{};
+  bool enabled = false;
+  if (!MenuItemPoints(s, barText, "ﾚｲﾔBOX", &bar, &item, &enabled)) return s.Fail(std::string("no ") + barText);
+  return s.Do(std::string("open ") + barText, "xdotool mousemove --window $W " + N(bar.x) + " " + N(bar.y) + " click 1",
+              [] { return x11test::MenuWindows().size() == 1; });
+}
+
+// Tile and cascade arrange the windows of the client window the desktop
+// hides: greyed, and a click on them runs nothing.
+void TileAndCascadeAreGreyed(Session& s) {
+  ASSERT_TRUE(OpenMenu(s, "ｳｲﾝﾄﾞｳ"));
+  for (const char* text : {"並べて表示", "重ねて表示"}) {
+    POINT bar{}, item{};
+    bool enabled = true;
+    ASSERT_TRUE(MenuItemPoints(s, "ｳｲﾝﾄﾞｳ", text, &bar, &item, &enabled)) << text;
+    EXPECT_FALSE(enabled) << text << " is offered, yet moves nothing a person sees";
+  }
+  POINT bar{}, tile{};
+  bool enabled = true;
+  ASSERT_TRUE(MenuItemPoints(s, "ｳｲﾝﾄﾞｳ", "並べて表示", &bar, &tile, &enabled));
+  ShellControl.m_lastCommand = 0;
+  // A greyed item keeps its menu open: Escape closes it.
+  ASSERT_TRUE(s.Do("click 並べて表示",
+                   "xdotool mousemove --window $W " + N(tile.x) + " " + N(tile.y) +
+                       "; sleep 0.2; xdotool click 1; sleep 0.4; xdotool key Escape",
+                   [] { return x11test::MenuWindows().empty(); }));
+  EXPECT_NE(ShellControl.m_lastCommand, 901);
+  EXPECT_NE(s.View(), nullptr);
+}
+
+TEST(X11Windows, TileAndCascadeAreGreyed) { InChild("wtile", false, TileAndCascadeAreGreyed); }
+
+// The items after the menu's last separator: the window list.
+std::vector<std::string> ListedWindows(HMENU menu, std::vector<UINT>* states = nullptr) {
+  std::vector<std::string> out;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    if (!GetSubMenu(menu, i) && (state & MF_SEPARATOR)) {
+      out.clear();
+      if (states) states->clear();
+      continue;
+    }
+    char text[128] = "";
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    out.push_back(text);
+    if (states) states->push_back(state);
+  }
+  return out;
+}
+
+// A visible combo box or edit field of the frame's bars.
+HWND FocusableBox(HWND frame) {
+  struct Found {
+    HWND h = nullptr;
+  } found;
+  EnumChildWindows(
+      frame,
+      [](HWND h, LPARAM p) -> BOOL {
+        char cls[64] = "";
+        GetClassNameA(h, cls, sizeof cls);
+        if ((!strcasecmp(cls, "ComboBox") || !strcasecmp(cls, "Edit")) && IsWindowVisible(h) && IsWindowEnabled(h)) {
+          reinterpret_cast<Found*>(p)->h = h;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.h;
+}
+
+HMENU WindowMenu(Session& s) {
+  HMENU bar = GetMenu(s.Main());
+  return GetSubMenu(bar, ItemPos(bar, "ｳｲﾝﾄﾞｳ"));
+}
+
+// The list names the drawing view's project and nothing of the hidden
+// client window (where the start-up puts a project window of its own).
+void TheListNamesTheView(Session& s) {
+  CWinApp* app = AfxGetApp();
+  ASSERT_NE(app, nullptr);
+  const size_t documents = app->DocTemplates().front()->Documents().size();
+  app->OnFileNew();  // a project window in the hidden client, as the start-up makes one
+  ASSERT_GT(app->DocTemplates().front()->Documents().size(), documents);
+  CTkmdView* view = s.View();
+  ASSERT_NE(view, nullptr);
+  const std::string shown = ViewProject();
+
+  ASSERT_TRUE(OpenMenu(s, "ｳｲﾝﾄﾞｳ"));
+  std::vector<UINT> states;
+  const std::vector<std::string> listed = ListedWindows(WindowMenu(s), &states);
+  ASSERT_EQ(listed, std::vector<std::string>{"&1 noname"}) << "the list offers windows nobody sees";
+  EXPECT_TRUE(states[0] & MF_CHECKED) << "the view's window is the active one";
+  EXPECT_FALSE(states[0] & (MF_GRAYED | MF_DISABLED));
+
+  // Chosen, it keeps the view and its project, and the keys end in the view.
+  POINT bar{}, item{};
+  bool enabled = false;
+  ASSERT_TRUE(MenuItemPoints(s, "ｳｲﾝﾄﾞｳ", "&1 noname", &bar, &item, &enabled));
+  // The keys start in a box of a bar: the choice takes them to the view.
+  HWND box = FocusableBox(s.Main());
+  ASSERT_NE(box, nullptr);
+  ::SetFocus(box);
+  ASSERT_EQ(GetFocus(), box);
+  ASSERT_TRUE(s.Do("choose 1 noname",
+                   "xdotool mousemove --window $W " + N(item.x) + " " + N(item.y) + "; sleep 0.2; xdotool click 1",
+                   [&] { return x11test::MenuWindows().empty() && GetFocus() == view->m_hWnd; }));
+  EXPECT_EQ(s.View(), view);
+  EXPECT_EQ(ViewProject(), shown);
+
+  // A closed project leaves no window to list.
+  std::vector<Step> close = MenuPathSteps(s, "ﾌｧｲﾙ", {"閉じる"});
+  ASSERT_FALSE(close.empty());
+  close.back().done = [&s] { return !FileWindowList.FindWindow(s.View()->m_windowId); };
+  ASSERT_TRUE(s.Run(close));
+  ASSERT_TRUE(OpenMenu(s, "ｳｲﾝﾄﾞｳ"));
+  EXPECT_TRUE(ListedWindows(WindowMenu(s)).empty());
+  ASSERT_TRUE(s.Do("close the menu", "xdotool key Escape", [] { return x11test::MenuWindows().empty(); }));
+}
+
+TEST(X11Windows, TheWindowListNamesTheDrawingViewsProject) { InChild("wlist", false, TheListNamesTheView); }
+
+// The visible top-level windows but the main window (a box, a dialog).
+std::vector<HWND> Others(Session& s) {
+  struct Tops {
+    HWND main;
+    std::vector<HWND> found;
+  } t{s.Main(), {}};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        Tops* t = reinterpret_cast<Tops*>(p);
+        if (w != t->main && IsWindowVisible(w)) t->found.push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&t));
+  return t.found;
+}
+
+bool Shows(const char* title) {
+  HWND h = FindWindowA(nullptr, title);
+  return h && IsWindowVisible(h);
+}
+
+// File → 開く of the project the view shows: the box says it is open and
+// names it, and points at no プラス１, which the desktop greys.
+void OpenOfTheShownProject(Session& s) {
+  CTkmdDoc* doc = APP_GetViewDocument();
+  ASSERT_NE(doc, nullptr);
+  CAD_FileData* fresh = FileWindowList.FindFile(doc->m_fileId);
+  ASSERT_NE(fresh, nullptr);
+  const std::string win = winpath::ToWindows(s.Dir() + "/shown.kmd");
+  ASSERT_EQ(fresh->SaveProjectFile(win.c_str()), 0);
+  ASSERT_EQ(APP_OpenFilePath(win.c_str()), 0);  // as the program opens FILE
+  ASSERT_EQ(FileWindowList.CountFile(), 1);
+  const std::string shown = ViewProject();
+  const LONG fileId = APP_GetViewDocument()->m_fileId;
+
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
+  ASSERT_FALSE(clicks.empty());
+  const char kOpen[] = "プロジェクトを開く";
+  const size_t before = script::History().size();
+  ASSERT_TRUE(s.Run({
+      Step{"File, Open", [clicks] { return clicks; }, [&] { return Shows(kOpen); }},
+      Step{"the name", [&] { return TypeAndReturn(kOpen, enc::Cp932ToUtf8(win)); },
+           [&] { return !Shows(kOpen) && !Others(s).empty(); }},
+      Step{"Return on the box", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+           [&] { return Others(s).empty(); }},
+  }));
+  std::string said;
+  for (size_t i = before; i < script::History().size(); ++i)
+    if (script::History()[i].kind == "messagebox") said = script::History()[i].text;
+  EXPECT_NE(said.find("プロジェクトがすでに開かれています。"), std::string::npos) << enc::Cp932ToUtf8(said);
+  // Named as the other boxes name files: as it is spelt on the disk.
+  EXPECT_NE(said.find(s.Dir() + "/shown.kmd"), std::string::npos)
+      << "the box names the file: " << enc::Cp932ToUtf8(said);
+  EXPECT_EQ(said.find("プラス１"), std::string::npos) << "the box sends a person to a greyed command";
+  EXPECT_EQ(FileWindowList.CountFile(), 1);
+  EXPECT_EQ(APP_GetViewDocument()->m_fileId, fileId);
+  EXPECT_EQ(ViewProject(), shown);
+}
+
+TEST(X11Windows, OpenOfTheShownProjectNamesIt) { InChild("wopen", false, OpenOfTheShownProject); }
+
+}  // namespace
