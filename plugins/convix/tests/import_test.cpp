@@ -4,6 +4,7 @@
 
 #include "core/api/frame.h"
 #include "core/api/windows.h"
+#include "platform/base/encoding.h"
 #include "platform/user/dialog.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
@@ -279,7 +280,8 @@ TEST_F(Import, ADrawingWithoutLayersAsksAndOneThatMakesNoneLeavesNoPlan) {
   });
   EXPECT_EQ(Open(bare), -1);
   EXPECT_EQ(rows, 0);
-  EXPECT_EQ(LastBox(), "ＤＸＦファイルのフォーマットが正しくありません");
+  EXPECT_EQ(LastBox(), "ＤＸＦファイルのフォーマットが正しくありません\n" + enc::Utf8ToCp932(dir_ + "/bare.dxf") +
+                           "\nＤＸＦファイルではないか、壊れています。");
   EXPECT_EQ(CLI_CountPlan(), plans);
   EXPECT_EQ(PlanNamed("1F"), 0);
   // A line on a layer the table lacks makes it, with one warning box of no
@@ -340,6 +342,51 @@ TEST_F(Import, WithoutDialogTheFileNamesProjectAndPlanAndPlacementMakesOnePart) 
     EXPECT_EQ(script::History()[i].kind, "dialog") << script::History()[i].text;
 }
 
+// A drawing that cannot be read: the format's message names the file (a
+// Japanese name as it is spelt) and why, and no plan is left.
+TEST_F(Import, ABadDrawingIsNamedWithWhyAndLeavesNoPlan) {
+  const std::string binary("AutoCAD Binary DXF\r\n\x1a\0\0\0", 25);
+  struct Case {
+    int (*entry)(char*, LONG, LONG, int);
+    const char *file, *bytes, *message, *why;
+    size_t size;
+  } cases[] = {
+      {DXF_main, u8"古い 図面.dxf", "a note, not a drawing\r\n", "ＤＸＦファイルのフォーマットが正しくありません",
+       "ＤＸＦファイルではないか、壊れています。", 0},
+      {DXF_main, "bin.dxf", binary.data(), "ＤＸＦファイルのフォーマットが正しくありません",
+       "バイナリ形式のＤＸＦファイルは読み込めません。", binary.size()},
+      {DXF_main, "empty.dxf", "", "ＤＸＦファイルのフォーマットが正しくありません", "ファイルが空です。", 0},
+      {DWG_main, "r2000.dwg", "AC1015 a later release", "ＤＷＧファイルのフォーマットが正しくありません",
+       "このＤＷＧファイルの版(R13以降)は読み込めません。", 0},
+      {DWG_main, u8"壊れた.dwg", "AC1009 cut", "ＤＷＧファイルのフォーマットが正しくありません",
+       "ＤＷＧファイルではないか、壊れています。", 0},
+      {DWG_main, "gone.dwg", nullptr, "ＤＷＧファイルのフォーマットが正しくありません", "ファイルがありません。", 0},
+      {FLX_main, "plan.fxd", "FLX?", "Flexa/Modanoファイルのフォーマットが正しくありません",
+       "Flexa/Modanoファイルではないか、壊れています。", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string linux = dir_ + "/" + c.file;
+    if (c.bytes) shelltest::WriteText(linux, c.size ? std::string(c.bytes, c.size) : std::string(c.bytes));
+    const LONG plans = CLI_CountPlan();
+    // A DXF file without layers is asked about and goes on to the run; a
+    // DWG one is refused as the dialog opens.
+    if (c.entry == DXF_main) {
+      script::OnMessageBox("レイヤ名が設定されていません", IDYES);
+      script::OnDialog("DXFEXISTPROJ", [&](HWND d) {
+        Fill(d, "House", "1F", "100", 0, 2);
+        script::PressButton(d, 11);
+      });
+    }
+    std::string path = Win(linux);
+    EXPECT_EQ(c.entry(&path[0], project_, window_, 0), -1);
+    EXPECT_EQ(LastBox(), std::string(c.message) + "\n" + enc::Utf8ToCp932(linux) + "\n" + c.why)
+        << enc::Cp932ToUtf8(LastBox());
+    EXPECT_EQ(CLI_CountPlan(), plans);
+    EXPECT_EQ(PlanNamed("1F"), 0);
+  }
+}
+
 TEST_F(Import, ADwgRunWhoseDrawingCannotBeReadLeavesNoPlan) {
   for (int flx : {0, 1}) {
     SCOPED_TRACE(flx);
@@ -398,7 +445,8 @@ TEST_F(Import, ALinkFileOpensThroughItsDialogWhereItsClassesLie) {
   // A link file without layers is refused by the dialog.
   std::string empty = Write("none.opd", File({Section("ENTITIES", Line("0", 0, 0, 1, 1))}));
   EXPECT_EQ(OKMD_main(&empty[0], project_, window_, 0), -1);
-  EXPECT_EQ(LastBox(), "ＯＰＤファイルのフォーマットが正しくありません");
+  EXPECT_EQ(LastBox(), "ＯＰＤファイルのフォーマットが正しくありません\n" + enc::Utf8ToCp932(dir_ + "/none.opd") +
+                           "\nｸﾗｽの定義がありません。");
 }
 
 }  // namespace
