@@ -81,6 +81,9 @@ void CVX_RunDxfImport(DXF_LayerDef* layers, short previousPlan) {
   const bool quiet = DXF_ConvertState.EntryMode == 2;
   DXF_SetImportLayers(layers);
   DXF_ConvertState.PlacementObject = -1;
+  // The table beside the source as it was: a file that gives no drawing
+  // leaves none behind (nor a changed one).
+  const CVX_KeptTable table(DXF_LayerTableFile());
   DXF_WriteLayerTable(layers);
   CLI_MaskPaint(1);
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
@@ -102,6 +105,7 @@ void CVX_RunDxfImport(DXF_LayerDef* layers, short previousPlan) {
   // layer, is no drawing.
   if (read != 0 || CLI_CountLayer(DXF_ConvertState.TargetPlan) <= 0) {
     DropPlan(previousPlan);
+    table.Restore();
     if (!quiet) {
       const std::string text = CVX_BadFileText("ＤＸＦファイルのフォーマットが正しくありません",
                                                DXF_ConvertState.SourcePath.c_str(), DxfProblem(read));
@@ -157,6 +161,7 @@ void CVX_RunDwgImport(DWGlayerDef* layers) {
   CLI_MaskPaint(1);
   TargetCurrent();
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  const CVX_KeptTable table(DWG_LayerTableFile(DXF_ConvertState.SourcePath.c_str()));
   DWGwriteLayerTable(DXF_ConvertState.SourcePath.c_str(), layers);
   if (!DXF_ConvertState.FlxFlag) DXF_LoadOptions(1);
   if (DXF_ConvertState.FlxFlag) FLXinitInserts();
@@ -170,6 +175,7 @@ void CVX_RunDwgImport(DWGlayerDef* layers) {
   // named with why (the run used to end in silence).
   if (read != 0) {
     DropPlan(-1);
+    table.Restore();
     if (DXF_ConvertState.EntryMode != 2) {
       const char* path = DXF_ConvertState.SourcePath.c_str();
       const bool flx = DXF_ConvertState.FlxFlag != 0;

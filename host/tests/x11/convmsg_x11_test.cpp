@@ -37,6 +37,11 @@ bool OthersShow(Session& s) {
   EnumWindows(EachTop, reinterpret_cast<LPARAM>(&t));
   return t.second > 0;
 }
+std::string TitleOf(HWND w) {
+  char title[256] = "";
+  GetWindowTextA(w, title, sizeof title);
+  return title;
+}
 bool Shows(const char* title) {
   HWND h = FindWindowA(nullptr, title);
   return h && IsWindowVisible(h);
@@ -145,5 +150,35 @@ void DamagedDxfFilesAreNamedWithWhy(Session& s) {
 }
 
 TEST(X11ConvMsg, ADamagedDxfImportNamesTheFileAndWhy) { InChild("convmsg-named", true, DamagedDxfFilesAreNamedWithWhy); }
+
+// A failed import leaves nothing beside the file: the layer table it
+// wrote before the read goes again (it stayed as plan.kml), one of an
+// earlier import is kept as it was, and the project keeps its plans, its
+// drawing and its edit mark.
+void AFailedImportLeavesNoFileBehind(Session& s) {
+  ASSERT_NE(ShownFile(), nullptr);
+  const std::string plans = ViewProject(true);
+  const size_t prims = LivePrims();
+  const std::string note = s.Dir() + "/note.dxf", kept = s.Dir() + "/kept.dxf";
+  WriteBytes(note, "a note, not a drawing\r\n");
+  WriteBytes(kept, "a note, not a drawing\r\n");
+  const std::string table = "#\n# Tekuma => DXF LayerTable\n#\n\nWALL2\t\t\t\tWALL\n";
+  WriteBytes(s.Dir() + "/kept.kml", table);
+  const std::set<std::string> before = FilesIn(s.Dir());
+  for (const std::string& path : {note, kept}) {
+    SCOPED_TRACE(path);
+    const std::string boxes = ImportIntoTheOpenProject(s, path, true);
+    EXPECT_NE(boxes.find("ＤＸＦファイルのフォーマットが正しくありません\n"), std::string::npos) << enc::Cp932ToUtf8(boxes);
+    EXPECT_EQ(FilesIn(s.Dir()), before);
+    EXPECT_EQ(ViewProject(true), plans);
+    EXPECT_EQ(LivePrims(), prims);
+    EXPECT_EQ(ShownFile()->GetEditFlag(), 0);
+    EXPECT_EQ(TitleOf(s.Main()).find('*'), std::string::npos) << TitleOf(s.Main());
+  }
+  std::ifstream in(s.Dir() + "/kept.kml", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), table);
+}
+
+TEST(X11ConvMsg, AFailedDxfImportLeavesNoFileBehind) { InChild("convmsg-leaves", true, AFailedImportLeavesNoFileBehind); }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The import dialog as a script answers it, the runs it starts and the DXF
 // import without dialog.
+#include <unistd.h>
+
 #include <cmath>
 
 #include "core/api/frame.h"
@@ -284,6 +286,7 @@ TEST_F(Import, ADrawingWithoutLayersAsksAndOneThatMakesNoneLeavesNoPlan) {
                            "\nＤＸＦファイルではないか、壊れています。");
   EXPECT_EQ(CLI_CountPlan(), plans);
   EXPECT_EQ(PlanNamed("1F"), 0);
+  EXPECT_NE(access((dir_ + "/bare.kml").c_str(), F_OK), 0);
   // A line on a layer the table lacks makes it, with one warning box of no
   // caption after the repaint.
   const std::string loose = Write("loose.dxf", File({Section("ENTITIES", Line("ODD", 0, 0, 10, 10))}));
@@ -384,10 +387,16 @@ TEST_F(Import, ABadDrawingIsNamedWithWhyAndLeavesNoPlan) {
         << enc::Cp932ToUtf8(LastBox());
     EXPECT_EQ(CLI_CountPlan(), plans);
     EXPECT_EQ(PlanNamed("1F"), 0);
+    // The run wrote the layer table before the read: it goes again.
+    EXPECT_NE(access((linux.substr(0, linux.size() - 3) + "kml").c_str(), F_OK), 0);
   }
 }
 
 TEST_F(Import, ADwgRunWhoseDrawingCannotBeReadLeavesNoPlan) {
+  // The DWG's table of an earlier import is kept as it was; the FLX file
+  // had none, and is left none.
+  const std::string mine = "#\n# Tekuma => DWG-File LayerTable\n#\n\nWALL2\t\t\t\tWALL\n";
+  Write("bad.dtl", mine);
   for (int flx : {0, 1}) {
     SCOPED_TRACE(flx);
     DXF_ConvertState.SourcePath = Write(flx ? "bad.fxd" : "bad.dwg", "AC1015 not a drawing");
@@ -404,6 +413,8 @@ TEST_F(Import, ADwgRunWhoseDrawingCannotBeReadLeavesNoPlan) {
     EXPECT_EQ(PlanNamed("DWG"), 0);
     EXPECT_FALSE(CVX_Running());
   }
+  EXPECT_EQ(shelltest::ReadText(dir_ + "/bad.dtl"), mine);
+  EXPECT_NE(access((dir_ + "/bad.fxl").c_str(), F_OK), 0);
 }
 
 TEST_F(Import, ALinkFileOpensThroughItsDialogWhereItsClassesLie) {
