@@ -103,7 +103,8 @@ void CVX_RunDxfImport(DXF_LayerDef* layers, short previousPlan) {
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
   // A file that could not be read, or whose tables and entities made no
   // layer, is no drawing.
-  if (read != 0 || CLI_CountLayer(DXF_ConvertState.TargetPlan) <= 0) {
+  const bool drawing = read == 0 && CLI_CountLayer(DXF_ConvertState.TargetPlan) > 0;
+  if (!drawing) {
     DropPlan(previousPlan);
     table.Restore();
     if (!quiet) {
@@ -116,6 +117,11 @@ void CVX_RunDxfImport(DXF_LayerDef* layers, short previousPlan) {
     CLI_RedrawProject();
     CLI_RedrawProject();
   }
+  // A file cut short keeps what was read (the person may want it), and is
+  // said to be so over the drawing it gave; it was taken in silence.
+  if (!quiet && drawing && DXF_EndedEarly())
+    MessageBoxA(GetFocus(), CVX_CutDxfText(DXF_ConvertState.SourcePath.c_str()).c_str(), "",
+                MB_OK | MB_ICONEXCLAMATION);
   char warnings[512] = {};
   DXF_GetDefinitionWarnings(warnings);
   DXF_EndImport();

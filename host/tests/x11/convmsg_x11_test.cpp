@@ -181,4 +181,25 @@ void AFailedImportLeavesNoFileBehind(Session& s) {
 
 TEST(X11ConvMsg, AFailedDxfImportLeavesNoFileBehind) { InChild("convmsg-leaves", true, AFailedImportLeavesNoFileBehind); }
 
+// A drawing cut in the middle of its ENTITIES section: what was read is
+// taken in as a new plan, and a box over it names the file and says that it
+// ends early (the import said nothing).
+void ACutDxfIsImportedAsFarAsItGoesAndSaysSo(Session& s) {
+  ASSERT_NE(ShownFile(), nullptr);
+  const size_t prims = LivePrims();
+  const std::string whole = DrawingOfOneLine();
+  const std::string path = s.Dir() + u8"/一階 平面.dxf";
+  WriteBytes(path, whole.substr(0, whole.rfind("ENDSEC")));
+  const std::string boxes = ImportIntoTheOpenProject(s, path, false);
+  EXPECT_EQ(boxes, "ＤＸＦファイルが途中で終わっています。\n" + enc::Utf8ToCp932(path) +
+                       "\n読み込めたところまでを取り込みました。\n")
+      << enc::Cp932ToUtf8(boxes);
+  EXPECT_EQ(ViewProject(), "noname|DXF");
+  EXPECT_EQ(LivePrims(), prims + 1);
+}
+
+TEST(X11ConvMsg, ACutDxfIsImportedAsFarAsItGoesAndSaysSo) {
+  InChild("convmsg-cut", true, ACutDxfIsImportedAsFarAsItGoesAndSaysSo);
+}
+
 }  // namespace

@@ -392,6 +392,52 @@ TEST_F(Import, ABadDrawingIsNamedWithWhyAndLeavesNoPlan) {
   }
 }
 
+// A drawing cut before its EOF keeps what was read and says so in a box
+// over it that names the file; a whole one, or one without dialog, gets
+// no such box.
+TEST_F(Import, ACutDrawingKeepsWhatWasReadAndSaysItEndsEarly) {
+  const std::string whole = Drawing();
+  const std::string cut = whole.substr(0, whole.rfind("ENDSEC"));
+  // The texts of the boxes shown since, that say the file ends early.
+  auto cutBoxes = [](size_t from) {
+    std::vector<std::string> texts;
+    for (size_t i = from; i < script::History().size(); ++i)
+      if (script::History()[i].text.find("途中で終わっています") != std::string::npos)
+        texts.push_back(script::History()[i].text);
+    return texts;
+  };
+  struct Case {
+    const char *file, *plan;
+    std::string text;
+    int mode;
+    size_t boxes;
+  } cases[] = {
+      {u8"切れた 図面.dxf", "Cut", cut, 0, 1},
+      {"whole.dxf", "Whole", whole, 0, 0},
+      {"quiet.dxf", "", cut, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Write(c.file, c.text);
+    if (c.mode != 2)
+      script::OnDialog("DXFEXISTPROJ", [&](HWND d) {
+        Fill(d, c.plan, c.plan, "100", 0, 2);  // a project of its own
+        script::PressButton(d, 11);
+      });
+    const size_t before = script::History().size();
+    const std::vector<LONG> old = LivePrims();
+    EXPECT_EQ(Open(path, c.mode), 0);
+    EXPECT_EQ(LivePrims().size(), old.size() + 2);  // both lines were read
+    const std::vector<std::string> said = cutBoxes(before);
+    ASSERT_EQ(said.size(), c.boxes);
+    if (c.boxes)
+      EXPECT_EQ(said[0], "ＤＸＦファイルが途中で終わっています。\n" + enc::Utf8ToCp932(dir_ + "/" + c.file) +
+                             "\n読み込めたところまでを取り込みました。")
+          << enc::Cp932ToUtf8(said[0]);
+    if (c.mode == 0) EXPECT_GT(PlanNamed(c.plan), 0);
+  }
+}
+
 TEST_F(Import, ADwgRunWhoseDrawingCannotBeReadLeavesNoPlan) {
   // The DWG's table of an earlier import is kept as it was; the FLX file
   // had none, and is left none.
