@@ -430,11 +430,14 @@ TEST_F(Import, ACutDrawingKeepsWhatWasReadAndSaysItEndsEarly) {
     EXPECT_EQ(LivePrims().size(), old.size() + 2);  // both lines were read
     const std::vector<std::string> said = cutBoxes(before);
     ASSERT_EQ(said.size(), c.boxes);
-    if (c.boxes)
+    if (c.boxes) {
       EXPECT_EQ(said[0], "ＤＸＦファイルが途中で終わっています。\n" + enc::Utf8ToCp932(dir_ + "/" + c.file) +
                              "\n読み込めたところまでを取り込みました。")
           << enc::Cp932ToUtf8(said[0]);
-    if (c.mode == 0) EXPECT_GT(PlanNamed(c.plan), 0);
+    }
+    if (c.mode == 0) {
+      EXPECT_GT(PlanNamed(c.plan), 0);
+    }
   }
 }
 
