@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/api/frame.h"
@@ -16,6 +17,7 @@
 #include "core/classlib/listbox.h"
 #include "platform/base/sjis.h"
 #include "platform/windows.h"
+#include "plugins/convix/badfile.h"
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dxf/tables.h"
 #include "plugins/convix/layertable.h"
@@ -164,6 +166,25 @@ std::string NumberText(double v) {
 
 int OkProcessing();
 
+// The box of a source that gives no layer list: the format's message, the
+// file and why (the message alone did not say which file, nor why).
+void RefuseBadFile() {
+  const std::string& source = DXF_ConvertState.SourcePath;
+  std::string why = CVX_FileProblem(source.c_str());
+  if (why.empty()) {
+    // A link file that reads gives no list only without classes.
+    if (g_format == CVX_OKMD)
+      why = "ｸﾗｽの定義がありません。";
+    else if (DWGreadLayersResult() == -404)
+      why = "このＤＷＧファイルの版(R13以降)は読み込めません。";
+    else if (DWGreadLayersResult() == 0)
+      why = "名前の付いたレイヤがありません。";
+    else
+      why = std::string(g_format == CVX_DWG ? "ＤＷＧ" : "Flexa/Modano") + "ファイルではないか、壊れています。";
+  }
+  Refuse(CVX_BadFileText(K().badFile, source.c_str(), why).c_str());
+}
+
 int Open(unsigned, unsigned, long) {
   HWND h = D();
   SendDlgItemMessageA(h, kLayers, LB_RESETCONTENT, 0, 0);
@@ -187,7 +208,7 @@ int Open(unsigned, unsigned, long) {
     g_dxfLayers = DXF_PreReadLayers(source.c_str());
     if (!g_dxfLayers) {
       if (K().badFile) {
-        Refuse(K().badFile);
+        RefuseBadFile();
         return 1;
       }
       if (g_dialog.QuestionYN("ＤＸＦファイルにレイヤ名が設定されていません。\n続行しますか？") == IDNO) {
@@ -198,7 +219,7 @@ int Open(unsigned, unsigned, long) {
   } else {
     g_dwgLayers = DWGreadLayers(source.c_str());
     if (!g_dwgLayers) {
-      Refuse(K().badFile);
+      RefuseBadFile();
       return 1;
     }
   }

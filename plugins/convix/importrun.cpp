@@ -1,6 +1,7 @@
 // The import runs that the dialogs start, and the DXF import without dialog.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/api/frame.h"
 #include "core/api/planlayer.h"
@@ -10,6 +11,7 @@
 #include "core/classlib/input.h"
 #include "platform/kernel/stdfile.h"
 #include "platform/windows.h"
+#include "plugins/convix/badfile.h"
 #include "plugins/convix/dwg/blocks.h"
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dxf/reader.h"
@@ -56,6 +58,22 @@ bool FirstLineEndsInCrLf(const std::string& windowsPath) {
   return c == '\n' && before == '\r';
 }
 
+// Why the DXF file gave no drawing: what keeps the file from being read,
+// else what the reader met (its note names the file first), else that the
+// file holds no drawing of its own.
+std::string DxfProblem(int read) {
+  const char* path = DXF_ConvertState.SourcePath.c_str();
+  std::string why = CVX_FileProblem(path);
+  if (!why.empty()) return why;
+  if (read != 0) {
+    why = DXF_ReadError();
+    const size_t named = why.rfind(": ");
+    if (named != std::string::npos) why.erase(0, named + 2);
+    if (!why.empty()) return why + "。";
+  }
+  return "ＤＸＦファイルではないか、壊れています。";
+}
+
 }  // namespace
 
 void CVX_RunDxfImport(DXF_LayerDef* layers, short previousPlan) {
@@ -63,6 +81,9 @@ void CVX_RunDxfImport(DXF_LayerDef* layers, short previousPlan) {
   const bool quiet = DXF_ConvertState.EntryMode == 2;
   DXF_SetImportLayers(layers);
   DXF_ConvertState.PlacementObject = -1;
+  // The table beside the source as it was: a file that gives no drawing
+  // leaves none behind (nor a changed one).
+  const CVX_KeptTable table(DXF_LayerTableFile());
   DXF_WriteLayerTable(layers);
   CLI_MaskPaint(1);
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
@@ -82,14 +103,25 @@ void CVX_RunDxfImport(DXF_LayerDef* layers, short previousPlan) {
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
   // A file that could not be read, or whose tables and entities made no
   // layer, is no drawing.
-  if (read != 0 || CLI_CountLayer(DXF_ConvertState.TargetPlan) <= 0) {
+  const bool drawing = read == 0 && CLI_CountLayer(DXF_ConvertState.TargetPlan) > 0;
+  if (!drawing) {
     DropPlan(previousPlan);
-    if (!quiet) MessageBoxA(GetFocus(), "ＤＸＦファイルのフォーマットが正しくありません", "Error", MB_OK);
+    table.Restore();
+    if (!quiet) {
+      const std::string text = CVX_BadFileText("ＤＸＦファイルのフォーマットが正しくありません",
+                                               DXF_ConvertState.SourcePath.c_str(), DxfProblem(read));
+      MessageBoxA(GetFocus(), text.c_str(), "Error", MB_OK);
+    }
   }
   if (!quiet) {
     CLI_RedrawProject();
     CLI_RedrawProject();
   }
+  // A file cut short keeps what was read (the person may want it), and is
+  // said to be so over the drawing it gave; it was taken in silence.
+  if (!quiet && drawing && DXF_EndedEarly())
+    MessageBoxA(GetFocus(), CVX_CutDxfText(DXF_ConvertState.SourcePath.c_str()).c_str(), "",
+                MB_OK | MB_ICONEXCLAMATION);
   char warnings[512] = {};
   DXF_GetDefinitionWarnings(warnings);
   DXF_EndImport();
@@ -135,6 +167,7 @@ void CVX_RunDwgImport(DWGlayerDef* layers) {
   CLI_MaskPaint(1);
   TargetCurrent();
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
+  const CVX_KeptTable table(DWG_LayerTableFile(DXF_ConvertState.SourcePath.c_str()));
   DWGwriteLayerTable(DXF_ConvertState.SourcePath.c_str(), layers);
   if (!DXF_ConvertState.FlxFlag) DXF_LoadOptions(1);
   if (DXF_ConvertState.FlxFlag) FLXinitInserts();
@@ -144,9 +177,21 @@ void CVX_RunDwgImport(DWGlayerDef* layers) {
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
   CLI_MaskPaint(0);
   CLI_SetCurProject(DXF_ConvertState.TargetWindow);
-  // A drawing that cannot be read leaves no empty plan behind.
+  // A drawing that cannot be read leaves no empty plan behind, and is
+  // named with why (the run used to end in silence).
   if (read != 0) {
     DropPlan(-1);
+    table.Restore();
+    if (DXF_ConvertState.EntryMode != 2) {
+      const char* path = DXF_ConvertState.SourcePath.c_str();
+      const bool flx = DXF_ConvertState.FlxFlag != 0;
+      std::string why = CVX_FileProblem(path);
+      if (why.empty()) why = flx ? "Flexa/Modanoファイルではないか、壊れています。" : "ＤＷＧファイルではないか、壊れています。";
+      const std::string text = CVX_BadFileText(
+          flx ? "Flexa/Modanoファイルのフォーマットが正しくありません" : "ＤＷＧファイルのフォーマットが正しくありません",
+          path, why);
+      MessageBoxA(GetFocus(), text.c_str(), "Error", MB_OK);
+    }
   } else {
     CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
   }

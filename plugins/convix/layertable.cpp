@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/api/frame.h"
 #include "core/api/planlayer.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/stdfile.h"
+#include "platform/windows.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dxf/reader.h"
@@ -214,3 +216,30 @@ DXF_LayerDef* DXF_BuildClassList() {
   }
   return g_classes;
 }
+
+// ----- the table of a failed import -----
+
+CVX_KeptTable::CVX_KeptTable(std::string path) : path_(std::move(path)) {
+  if (path_.empty()) return;
+  FILE* f = kernel::OpenStream(path_.c_str(), "rb");
+  if (!f) return;
+  existed_ = true;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes_.append(chunk, n);
+  std::fclose(f);
+}
+
+void CVX_KeptTable::Restore() const {
+  if (path_.empty()) return;
+  if (!existed_) {
+    DeleteFileA(path_.c_str());
+    return;
+  }
+  if (FILE* f = kernel::OpenStream(path_.c_str(), "wb")) {
+    std::fwrite(bytes_.data(), 1, bytes_.size(), f);
+    std::fclose(f);
+  }
+}
+
+std::string DXF_LayerTableFile() { return CVX_LayerTablePath(DXF_ConvertState.SourcePath.c_str(), DxfForm()); }
+std::string DWG_LayerTableFile(const char* path) { return CVX_LayerTablePath(path, DwgForm()); }

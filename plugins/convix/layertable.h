@@ -51,3 +51,19 @@ DWGlayerPair* DWGgetExportLayers();
 short DWGexportLayerIndex(short layerPosition, char* fileLayer);
 DXF_LayerDef* DXF_BuildExportLayers();
 DXF_LayerDef* DXF_BuildClassList();
+
+// The layer-table file of an import's source, as it was before the import
+// wrote it: Restore puts it back, or removes the one the import made, so
+// that a failed import leaves nothing beside its source.
+class CVX_KeptTable {
+ public:
+  explicit CVX_KeptTable(std::string path);
+  void Restore() const;
+
+ private:
+  std::string path_, bytes_;
+  bool existed_ = false;
+};
+// The files DXF_WriteLayerTable and DWGwriteLayerTable write.
+std::string DXF_LayerTableFile();
+std::string DWG_LayerTableFile(const char* path);

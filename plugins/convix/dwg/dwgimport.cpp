@@ -31,6 +31,7 @@ std::vector<short> g_styleAt;         // by table position; 0: none delivered
 double g_ltScale = 1.0;
 DWGlineStyle* g_lineMap = nullptr;  // the line-type map while an import runs
 bool g_lineMapLoaded = false;
+short g_readLayersResult = 0;
 
 std::string Text(const char* p, size_t max) { return p ? std::string(p, strnlen(p, max)) : std::string(); }
 
@@ -79,6 +80,7 @@ void DWGappendLayer(int position, const char* name, int color, int lineType) {
 DWGlayerDef* DWGreadLayers(const char* path) {
   DWGfreeLayers();
   const short h = DWGopenDrawing(path);
+  g_readLayersResult = h < 0 ? h : 0;
   if (h < 0) return nullptr;
   const short n = CDBLayerTableCount(h);
   for (short i = 0; i < n; ++i) {
@@ -91,6 +93,8 @@ DWGlayerDef* DWGreadLayers(const char* path) {
   CDBEndOperation(h);
   return g_first;
 }
+
+short DWGreadLayersResult() { return g_readLayersResult; }
 
 DWGlayerDef* DWGgetLayers() { return g_first; }
 

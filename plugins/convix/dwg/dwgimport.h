@@ -28,6 +28,9 @@ short DWGopenDrawing(const char* path);
 // The named layers of the drawing in table order, null when it cannot be
 // read or names none. The process's current directory stays as it was.
 DWGlayerDef* DWGreadLayers(const char* path);
+// What the last DWGreadLayers met: 0 the drawing was read (null then means
+// it names no layer), else DWGopenDrawing's negative result.
+short DWGreadLayersResult();
 DWGlayerDef* DWGgetLayers();
 void DWGfreeLayers();
 // A layer record at its table position (those without a name make none).

@@ -237,6 +237,7 @@ OpenFile* Find(FILE* f) {
 }
 
 bool g_atEnd = false;
+bool g_sawEof = false;  // the EOF group came after the last section begun
 bool g_report = true;
 int g_replayDepth = 0;
 std::string g_error;
@@ -792,10 +793,13 @@ long CVX_FileBytesLeft(FILE* file) {
 }
 
 const char* DXF_ReadError() { return g_error.c_str(); }
+bool DXF_EndedEarly() { return !g_sawEof; }
+void DXF_NoteEof() { g_sawEof = true; }
 
 int DXF_ReadFile() {
   g_error.clear();
   g_atEnd = false;
+  g_sawEof = false;
   g_replayDepth = 0;
   DXF_LoadColorMap();
   FILE* f = DXF_OpenFile(DXF_ConvertState.SourcePath.c_str(), g_error);
@@ -808,7 +812,9 @@ int DXF_ReadFile() {
       started = code == 0 && std::strcmp(value, "SECTION") == 0;
       continue;
     }
+    if (code == 0 && std::strcmp(value, "EOF") == 0) g_sawEof = true;
     if (code != 2) continue;
+    g_sawEof = false;
     if (std::strcmp(value, "HEADER") == 0)
       DXF_ReadHeader(f);
     else if (std::strcmp(value, "TABLES") == 0)

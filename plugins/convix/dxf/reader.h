@@ -263,6 +263,12 @@ int DXF_Seek(FILE* file, long position);
 // which file and why).
 int DXF_ReadFile();
 const char* DXF_ReadError();
+// Whether the last DXF_ReadFile that read the file came to the end of its
+// data without the EOF group after the last section (a file cut short, a
+// section cut in the middle). A reader that stops at the EOF group notes
+// it with DXF_NoteEof.
+bool DXF_EndedEarly();
+void DXF_NoteEof();
 void DXF_ReadHeader(FILE* file);
 void DXF_ReadEntities(FILE* file, int mode, void* parent, long object);
 // True once a read met the end of the file: every reader then stops.

@@ -483,6 +483,7 @@ void DXF_ReadObjects(FILE* file) {
     }
     open = DXF_ReadGroup(file, 1, &code, value) == 0;
   }
+  if (open) DXF_NoteEof();
 }
 
 void DXF_ReadMlineStyle(FILE* file) {

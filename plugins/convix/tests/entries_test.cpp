@@ -43,9 +43,10 @@ TEST(DefaultName, IsTheLastNameUpToItsFirstDot) {
 
 class Entries : public ConvixTest {};
 
+// A box that opens with the text (the file and why follow it).
 bool BoxShown(const std::string& text) {
   for (const script::Shown& s : script::History())
-    if (s.kind == "messagebox" && s.text == text) return true;
+    if (s.kind == "messagebox" && s.text.rfind(text + "\n", 0) == 0) return true;
   return false;
 }
 

@@ -1,9 +1,12 @@
 // The import dialog as a script answers it, the runs it starts and the DXF
 // import without dialog.
+#include <unistd.h>
+
 #include <cmath>
 
 #include "core/api/frame.h"
 #include "core/api/windows.h"
+#include "platform/base/encoding.h"
 #include "platform/user/dialog.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
@@ -279,9 +282,11 @@ TEST_F(Import, ADrawingWithoutLayersAsksAndOneThatMakesNoneLeavesNoPlan) {
   });
   EXPECT_EQ(Open(bare), -1);
   EXPECT_EQ(rows, 0);
-  EXPECT_EQ(LastBox(), "ＤＸＦファイルのフォーマットが正しくありません");
+  EXPECT_EQ(LastBox(), "ＤＸＦファイルのフォーマットが正しくありません\n" + enc::Utf8ToCp932(dir_ + "/bare.dxf") +
+                           "\nＤＸＦファイルではないか、壊れています。");
   EXPECT_EQ(CLI_CountPlan(), plans);
   EXPECT_EQ(PlanNamed("1F"), 0);
+  EXPECT_NE(access((dir_ + "/bare.kml").c_str(), F_OK), 0);
   // A line on a layer the table lacks makes it, with one warning box of no
   // caption after the repaint.
   const std::string loose = Write("loose.dxf", File({Section("ENTITIES", Line("ODD", 0, 0, 10, 10))}));
@@ -340,7 +345,107 @@ TEST_F(Import, WithoutDialogTheFileNamesProjectAndPlanAndPlacementMakesOnePart) 
     EXPECT_EQ(script::History()[i].kind, "dialog") << script::History()[i].text;
 }
 
+// A drawing that cannot be read: the format's message names the file (a
+// Japanese name as it is spelt) and why, and no plan is left.
+TEST_F(Import, ABadDrawingIsNamedWithWhyAndLeavesNoPlan) {
+  const std::string binary("AutoCAD Binary DXF\r\n\x1a\0\0\0", 25);
+  struct Case {
+    int (*entry)(char*, LONG, LONG, int);
+    const char *file, *bytes, *message, *why;
+    size_t size;
+  } cases[] = {
+      {DXF_main, u8"古い 図面.dxf", "a note, not a drawing\r\n", "ＤＸＦファイルのフォーマットが正しくありません",
+       "ＤＸＦファイルではないか、壊れています。", 0},
+      {DXF_main, "bin.dxf", binary.data(), "ＤＸＦファイルのフォーマットが正しくありません",
+       "バイナリ形式のＤＸＦファイルは読み込めません。", binary.size()},
+      {DXF_main, "empty.dxf", "", "ＤＸＦファイルのフォーマットが正しくありません", "ファイルが空です。", 0},
+      {DWG_main, "r2000.dwg", "AC1015 a later release", "ＤＷＧファイルのフォーマットが正しくありません",
+       "このＤＷＧファイルの版(R13以降)は読み込めません。", 0},
+      {DWG_main, u8"壊れた.dwg", "AC1009 cut", "ＤＷＧファイルのフォーマットが正しくありません",
+       "ＤＷＧファイルではないか、壊れています。", 0},
+      {DWG_main, "gone.dwg", nullptr, "ＤＷＧファイルのフォーマットが正しくありません", "ファイルがありません。", 0},
+      {FLX_main, "plan.fxd", "FLX?", "Flexa/Modanoファイルのフォーマットが正しくありません",
+       "Flexa/Modanoファイルではないか、壊れています。", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string linux = dir_ + "/" + c.file;
+    if (c.bytes) shelltest::WriteText(linux, c.size ? std::string(c.bytes, c.size) : std::string(c.bytes));
+    const LONG plans = CLI_CountPlan();
+    // A DXF file without layers is asked about and goes on to the run; a
+    // DWG one is refused as the dialog opens.
+    if (c.entry == DXF_main) {
+      script::OnMessageBox("レイヤ名が設定されていません", IDYES);
+      script::OnDialog("DXFEXISTPROJ", [&](HWND d) {
+        Fill(d, "House", "1F", "100", 0, 2);
+        script::PressButton(d, 11);
+      });
+    }
+    std::string path = Win(linux);
+    EXPECT_EQ(c.entry(&path[0], project_, window_, 0), -1);
+    EXPECT_EQ(LastBox(), std::string(c.message) + "\n" + enc::Utf8ToCp932(linux) + "\n" + c.why)
+        << enc::Cp932ToUtf8(LastBox());
+    EXPECT_EQ(CLI_CountPlan(), plans);
+    EXPECT_EQ(PlanNamed("1F"), 0);
+    // The run wrote the layer table before the read: it goes again.
+    EXPECT_NE(access((linux.substr(0, linux.size() - 3) + "kml").c_str(), F_OK), 0);
+  }
+}
+
+// A drawing cut before its EOF keeps what was read and says so in a box
+// over it that names the file; a whole one, or one without dialog, gets
+// no such box.
+TEST_F(Import, ACutDrawingKeepsWhatWasReadAndSaysItEndsEarly) {
+  const std::string whole = Drawing();
+  const std::string cut = whole.substr(0, whole.rfind("ENDSEC"));
+  // The texts of the boxes shown since, that say the file ends early.
+  auto cutBoxes = [](size_t from) {
+    std::vector<std::string> texts;
+    for (size_t i = from; i < script::History().size(); ++i)
+      if (script::History()[i].text.find("途中で終わっています") != std::string::npos)
+        texts.push_back(script::History()[i].text);
+    return texts;
+  };
+  struct Case {
+    const char *file, *plan;
+    std::string text;
+    int mode;
+    size_t boxes;
+  } cases[] = {
+      {u8"切れた 図面.dxf", "Cut", cut, 0, 1},
+      {"whole.dxf", "Whole", whole, 0, 0},
+      {"quiet.dxf", "", cut, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Write(c.file, c.text);
+    if (c.mode != 2)
+      script::OnDialog("DXFEXISTPROJ", [&](HWND d) {
+        Fill(d, c.plan, c.plan, "100", 0, 2);  // a project of its own
+        script::PressButton(d, 11);
+      });
+    const size_t before = script::History().size();
+    const std::vector<LONG> old = LivePrims();
+    EXPECT_EQ(Open(path, c.mode), 0);
+    EXPECT_EQ(LivePrims().size(), old.size() + 2);  // both lines were read
+    const std::vector<std::string> said = cutBoxes(before);
+    ASSERT_EQ(said.size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(said[0], "ＤＸＦファイルが途中で終わっています。\n" + enc::Utf8ToCp932(dir_ + "/" + c.file) +
+                             "\n読み込めたところまでを取り込みました。")
+          << enc::Cp932ToUtf8(said[0]);
+    }
+    if (c.mode == 0) {
+      EXPECT_GT(PlanNamed(c.plan), 0);
+    }
+  }
+}
+
 TEST_F(Import, ADwgRunWhoseDrawingCannotBeReadLeavesNoPlan) {
+  // The DWG's table of an earlier import is kept as it was; the FLX file
+  // had none, and is left none.
+  const std::string mine = "#\n# Tekuma => DWG-File LayerTable\n#\n\nWALL2\t\t\t\tWALL\n";
+  Write("bad.dtl", mine);
   for (int flx : {0, 1}) {
     SCOPED_TRACE(flx);
     DXF_ConvertState.SourcePath = Write(flx ? "bad.fxd" : "bad.dwg", "AC1015 not a drawing");
@@ -357,6 +462,8 @@ TEST_F(Import, ADwgRunWhoseDrawingCannotBeReadLeavesNoPlan) {
     EXPECT_EQ(PlanNamed("DWG"), 0);
     EXPECT_FALSE(CVX_Running());
   }
+  EXPECT_EQ(shelltest::ReadText(dir_ + "/bad.dtl"), mine);
+  EXPECT_NE(access((dir_ + "/bad.fxl").c_str(), F_OK), 0);
 }
 
 TEST_F(Import, ALinkFileOpensThroughItsDialogWhereItsClassesLie) {
@@ -398,7 +505,8 @@ TEST_F(Import, ALinkFileOpensThroughItsDialogWhereItsClassesLie) {
   // A link file without layers is refused by the dialog.
   std::string empty = Write("none.opd", File({Section("ENTITIES", Line("0", 0, 0, 1, 1))}));
   EXPECT_EQ(OKMD_main(&empty[0], project_, window_, 0), -1);
-  EXPECT_EQ(LastBox(), "ＯＰＤファイルのフォーマットが正しくありません");
+  EXPECT_EQ(LastBox(), "ＯＰＤファイルのフォーマットが正しくありません\n" + enc::Utf8ToCp932(dir_ + "/none.opd") +
+                           "\nｸﾗｽの定義がありません。");
 }
 
 }  // namespace

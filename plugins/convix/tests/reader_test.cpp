@@ -272,6 +272,40 @@ TEST_F(Reader, BinaryDxfIsRefusedWithTheFileNamed) {
   EXPECT_NE(std::string(DXF_ReadError()).find("missing.dxf"), std::string::npos);
 }
 
+// A file that ends before its EOF group is read as far as it goes, and
+// the reader tells so; one that reaches its EOF does not.
+TEST_F(Reader, AFileCutBeforeItsEofIsReadAsFarAsItGoesAndSaysSo) {
+  const L layers = Tables({{"A", "CONTINUOUS", 1}});
+  const L two = Cat({Line("A", 0, 0, 10, 0), Line("A", 0, 0, 0, 10)});
+  const std::string whole = File({layers, Section("ENTITIES", two)});
+  // Cut after the second LINE's layer, inside its start point.
+  const std::string cutRecord = whole.substr(0, whole.rfind("0\r\nLINE") + 20);
+  struct Case {
+    const char* what;
+    std::string text;
+    size_t lines;
+    bool early;
+  } cases[] = {
+      {"whole", whole, 2, false},
+      {"sections whole, no EOF", Dxf(Cat({layers, Section("ENTITIES", two)})), 2, true},
+      {"cut after a record", Dxf(Cat({layers, {"0", "SECTION", "2", "ENTITIES"}, Line("A", 0, 0, 10, 0)})), 1, true},
+      {"cut inside the second record", cutRecord, 1, true},
+      {"cut inside the tables", whole.substr(0, whole.find("ENDTAB")), 0, true},
+      // OBJECTS is the last section: it ends at the EOF group.
+      {"objects up to EOF", Dxf(Cat({layers, Section("ENTITIES", two), {"0", "SECTION", "2", "OBJECTS", "0", "EOF"}})),
+       2, false},
+      {"objects cut", Dxf(Cat({layers, Section("ENTITIES", two), {"0", "SECTION", "2", "OBJECTS", "0", "DICTIONARY"}})),
+       2, true},
+      {"a section after EOF, cut", whole + Dxf({"0", "SECTION", "2", "ENTITIES"}), 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Import(c.text).size(), c.lines);
+    EXPECT_EQ(result_, 0);
+    EXPECT_EQ(DXF_EndedEarly(), c.early);
+  }
+}
+
 TEST_F(Reader, HeaderSetsTheOffsetFromTheLimitsAndTheLineTypeScale) {
   struct Case {
     const char* name;
