@@ -558,7 +558,16 @@ HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
     else
       i = previous ? (start + n - k) % n : (start + k) % n;
     HWND c = list[i];
-    if ((GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && CanFocus(c)) return c;
+    if (!(GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) || !CanFocus(c)) continue;
+    // Into a radio group, Tab goes to its checked button.
+    if (Code(c, nullptr) & DLGC_RADIOBUTTON)
+      for (HWND r = c; r;) {
+        if ((Code(r, nullptr) & DLGC_RADIOBUTTON) && CanFocus(r) && SendMessageA(r, BM_GETCHECK, 0, 0) == BST_CHECKED)
+          return r;
+        r = GetWindow(r, GW_HWNDNEXT);
+        if (r && (GetWindowLongA(r, GWL_STYLE) & WS_GROUP)) break;
+      }
+    return c;
   }
   return ctl;
 }
@@ -613,10 +622,17 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
           HWND next = GetNextDlgGroupItem(dlg, focus, prev);
           if (next && next != focus) {
             SetDialogFocus(dlg, next);
-            // Moving onto an automatic radio button selects it.
-            if ((Code(next, nullptr) & DLGC_RADIOBUTTON) &&
-                (GetWindowLongA(next, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-              SendMessageA(next, BM_CLICK, 0, 0);
+            // Moving onto a radio button selects it: an automatic one is
+            // clicked, a plain one tells its parent it was clicked (as it does
+            // when it takes the focus from a key), which checks it.
+            if (Code(next, nullptr) & DLGC_RADIOBUTTON) {
+              const DWORD type = static_cast<DWORD>(GetWindowLongA(next, GWL_STYLE)) & BS_TYPEMASK;
+              if (type == BS_AUTORADIOBUTTON)
+                SendMessageA(next, BM_CLICK, 0, 0);
+              else if (type == BS_RADIOBUTTON && SendMessageA(next, BM_GETCHECK, 0, 0) != BST_CHECKED)
+                SendMessageA(GetParent(next), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(next), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(next));
+            }
           }
           return TRUE;
         }

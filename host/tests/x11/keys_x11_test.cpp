@@ -11,6 +11,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
+#include "core/api/grid.h"
 #include "core/commands/transform.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
@@ -399,6 +400,37 @@ void PrintSheetByKeys(Session& s) {
   steps.push_back({"Escape", [] { return Keys("Escape"); }, [] { return !FocusedDialogItem(102); }, 10});
   EXPECT_TRUE(s.Run(steps)) << "the focus on " << GetDlgCtrlID(GetFocus());
 }
+
+// The grid dialog (設定 → ｸﾞﾘｯﾄﾞ → 設定, reached by its menu letters) done
+// from the keyboard: Down moves to the dots and chooses them, Tab moves into
+// the pitch fields (their text selected, so typing replaces it), Shift+Tab
+// goes back (into the group on its checked button), and Enter in a field
+// presses the default OK.
+void GridDialogByKeys(Session& s) {
+  auto shown = [] {
+    HWND d = FindWindowA(nullptr, "グリッド設定");
+    return d && IsWindowVisible(d) && GetFocus() && IsChild(d, GetFocus());
+  };
+  ASSERT_TRUE(s.Run({
+      {"Alt+S, R, S", [] { return Keys("alt+s r s"); }, [shown] { return shown() && FocusIs(1000); }},
+      {"Down", [] { return Keys("Down"); }, [] { return FocusIs(1001) && Checked(1001) && !Checked(1000); }, 10},
+      {"Tab, 250", [] { return Keys("Tab") + "; xdotool type --delay 60 250"; }, [] { return FocusIs(1002); }, 10},
+      {"Tab, 125", [] { return Keys("Tab") + "; xdotool type --delay 60 125"; }, [] { return FocusIs(1003); }, 10},
+      {"Shift+Tab", [] { return Keys("shift+Tab"); }, [] { return FocusIs(1002); }, 10},
+      // Back into the shape group: on its checked button, which stays chosen.
+      {"Shift+Tab again", [] { return Keys("shift+Tab"); }, [] { return FocusIs(1001) && Checked(1001); }, 10},
+      {"Tab", [] { return Keys("Tab"); }, [] { return FocusIs(1002); }, 10},
+      {"Enter", [] { return Keys("Return"); }, [] { return !FindWindowA(nullptr, "グリッド設定"); }, 10},
+  })) << "the focus on " << GetDlgCtrlID(GetFocus());
+  char mode = 0;
+  double px = 0, py = 0, ox = 0, oy = 0;
+  ASSERT_EQ(CLI_GetGrid(&mode, &px, &py, &ox, &oy), 0);
+  EXPECT_EQ(mode, 2) << "dots";
+  EXPECT_EQ(px, 250);
+  EXPECT_EQ(py, 125);
+}
+
+TEST(X11Keys, TheGridDialogIsDoneFromTheKeyboard) { InChild("keys-grid", false, GridDialogByKeys); }
 
 TEST(X11Keys, ThePrintSheetIsWalkedByTabAndArrows) { InChild("keys-print", false, PrintSheetByKeys); }
 
