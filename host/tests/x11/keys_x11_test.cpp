@@ -1,6 +1,7 @@
-// The program worked from the keyboard, as a draftsman does: Alt with the
-// letter a menu shows opens that menu (from the drawing view and with the
-// focus in a bar), and the letters of its items choose them.
+// The program worked from the keyboard, as a draftsman does, through real
+// X key presses: menus by their access keys, points and lengths typed into
+// the positioning and parameter boxes, the commands' accelerators, and
+// dialogs walked by Tab, Shift+Tab, the arrows and Enter.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "core/api/grid.h"
+#include "core/commands/transform.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
-#include "core/api/grid.h"
-#include "core/commands/transform.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
