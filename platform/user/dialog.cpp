@@ -82,13 +82,31 @@ WORD DefaultId(HWND dlg) {
 }
 
 // The direct child of the dialog that holds a window (controls may nest).
-HWND DialogChild(HWND dlg, HWND h) {
-  while (h && GetParent(h) != dlg) {
+bool HoldsControls(HWND h) { return (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) != 0; }
+
+// The controls of a dialog in the order Tab walks them: a child that holds
+// controls of its own (WS_EX_CONTROLPARENT: a property page, a DS_CONTROL
+// dialog) gives its controls in its place while it is shown and enabled.
+void TabOrder(HWND parent, std::vector<HWND>& out) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (HoldsControls(c) && CanFocus(c))
+      TabOrder(c, out);
+    else
+      out.push_back(c);
+  }
+}
+
+// The control of the dialog's order that is or holds h (the combo box of
+// its edit field, say); null when h is not in the dialog.
+HWND DialogControl(HWND dlg, HWND h) {
+  while (h && h != dlg) {
     Window* w = Find(h);
     if (!w || !(w->style & WS_CHILD)) return nullptr;
-    h = w->parent;
+    HWND up = w->parent;
+    if (up == dlg || (up && HoldsControls(up) && IsChild(dlg, up))) return h;
+    h = up;
   }
-  return h;
+  return nullptr;
 }
 
 void SetDialogFocus(HWND dlg, HWND ctl) {
@@ -106,7 +124,9 @@ void SetDialogFocus(HWND dlg, HWND ctl) {
 bool UseAccessKey(HWND dlg, WPARAM ch) {
   if (ch >= 'a' && ch <= 'z') ch = ch - 'a' + 'A';
   if (ch <= ' ' || ch > 0x7E) return false;
-  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+  std::vector<HWND> controls;
+  TabOrder(dlg, controls);
+  for (HWND c : controls) {
     if (!CanFocus(c) && !(GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE)) continue;
     char text[256] = "";
     GetWindowTextA(c, text, sizeof text);
@@ -120,7 +140,7 @@ bool UseAccessKey(HWND dlg, WPARAM ch) {
       }
       if (!CanFocus(c)) return true;
       if (IsPushButtonCode(code)) {
-        script::PressButton(dlg, GetDlgCtrlID(c));
+        script::PressButton(GetParent(c), GetDlgCtrlID(c));
       } else {
         SetDialogFocus(dlg, c);
         SendMessageA(c, BM_CLICK, 0, 0);
@@ -450,7 +470,7 @@ static LRESULT DefDlgDefault(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       if (LOWORD(lp))
         target = reinterpret_cast<HWND>(wp);
       else
-        target = GetNextDlgTabItem(dlg, DialogChild(dlg, GetFocus()), wp != 0);
+        target = GetNextDlgTabItem(dlg, DialogControl(dlg, GetFocus()), wp != 0);
       if (target && IsWindow(target)) SetDialogFocus(dlg, target);
       return 0;
     }
@@ -514,6 +534,8 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       return w ? w->msgResult : 0;
     }
     if (!Find(dlg)) return 0;
+    // FALSE from WM_INITDIALOG: the procedure has placed the focus itself.
+    if (msg == WM_INITDIALOG) return FALSE;
   }
   if (msg == WM_INITDIALOG) return TRUE;  // no procedure: the first control takes the focus
   return DefDlgDefault(dlg, msg, wp, lp);
@@ -523,7 +545,7 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
   std::vector<HWND> list;
-  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) list.push_back(c);
+  TabOrder(dlg, list);
   if (list.empty()) return nullptr;
   size_t n = list.size();
   size_t start = n;
@@ -536,14 +558,25 @@ HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
     else
       i = previous ? (start + n - k) % n : (start + k) % n;
     HWND c = list[i];
-    if ((GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && CanFocus(c)) return c;
+    if (!(GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) || !CanFocus(c)) continue;
+    // Into a radio group, Tab goes to its checked button.
+    if (Code(c, nullptr) & DLGC_RADIOBUTTON)
+      for (HWND r = c; r;) {
+        if ((Code(r, nullptr) & DLGC_RADIOBUTTON) && CanFocus(r) && SendMessageA(r, BM_GETCHECK, 0, 0) == BST_CHECKED)
+          return r;
+        r = GetWindow(r, GW_HWNDNEXT);
+        if (r && (GetWindowLongA(r, GWL_STYLE) & WS_GROUP)) break;
+      }
+    return c;
   }
   return ctl;
 }
 
 HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
   std::vector<HWND> list;
-  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) list.push_back(c);
+  // A group lies among its control's siblings, inside a page as well.
+  HWND owner = ctl && IsChild(dlg, ctl) && GetParent(ctl) != dlg ? GetParent(ctl) : dlg;
+  for (HWND c = GetWindow(owner, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) list.push_back(c);
   if (list.empty()) return nullptr;
   size_t n = list.size(), at = 0;
   bool found = false;
@@ -574,7 +607,7 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
     case WM_KEYDOWN: {
       LRESULT code = Code(target, msg);
       if (code & DLGC_WANTALLKEYS) break;
-      HWND focus = DialogChild(dlg, GetFocus());
+      HWND focus = DialogControl(dlg, GetFocus());
       switch (msg->wParam) {
         case VK_TAB:
           if (code & DLGC_WANTTAB) break;
@@ -589,20 +622,28 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
           HWND next = GetNextDlgGroupItem(dlg, focus, prev);
           if (next && next != focus) {
             SetDialogFocus(dlg, next);
-            // Moving onto an automatic radio button selects it.
-            if ((Code(next, nullptr) & DLGC_RADIOBUTTON) &&
-                (GetWindowLongA(next, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-              SendMessageA(next, BM_CLICK, 0, 0);
+            // Moving onto a radio button selects it: an automatic one is
+            // clicked, a plain one tells its parent it was clicked (as it does
+            // when it takes the focus from a key), which checks it.
+            if (Code(next, nullptr) & DLGC_RADIOBUTTON) {
+              const DWORD type = static_cast<DWORD>(GetWindowLongA(next, GWL_STYLE)) & BS_TYPEMASK;
+              if (type == BS_AUTORADIOBUTTON)
+                SendMessageA(next, BM_CLICK, 0, 0);
+              else if (type == BS_RADIOBUTTON && SendMessageA(next, BM_GETCHECK, 0, 0) != BST_CHECKED)
+                SendMessageA(GetParent(next), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(next), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(next));
+            }
           }
           return TRUE;
         }
         case VK_RETURN: {
-          int id;
-          if (focus && IsPushButtonCode(Code(focus, nullptr)) && IsWindowEnabled(focus))
-            id = GetDlgCtrlID(focus);
-          else
-            id = DefaultId(dlg) ? DefaultId(dlg) : IDOK;
-          script::PressButton(dlg, id);
+          // The focused push button (on a page, pressed in its page), else
+          // the default one.
+          if (focus && IsPushButtonCode(Code(focus, nullptr)) && IsWindowEnabled(focus)) {
+            script::PressButton(GetParent(focus), GetDlgCtrlID(focus));
+            return TRUE;
+          }
+          script::PressButton(dlg, DefaultId(dlg) ? DefaultId(dlg) : IDOK);
           return TRUE;
         }
         case VK_ESCAPE: {

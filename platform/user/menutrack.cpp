@@ -329,16 +329,26 @@ void MenuKey(int vk) {
       return;
     case VK_RETURN: Choose(last, l.hot); return;
   }
-  // A mnemonic: the item whose '&' letter it is.
-  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
-    for (int i = 0; i < n; ++i) {
-      if (userimpl::AccessKey(MenuItemLabel(l.menu, i)) == vk) {
-        l.hot = i;
-        Redraw(l);
-        Choose(last, i);
-        return;
-      }
+  // A mnemonic: the item whose '&' letter it is. When several items share
+  // the letter, it only moves the highlight to the next of them, so that
+  // each can be reached and none is chosen by surprise.
+  if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return;
+  std::vector<int> with;
+  for (int i = 0; i < n; ++i)
+    if (!IsSeparator(l.menu, i) && userimpl::AccessKey(MenuItemLabel(l.menu, i)) == vk) with.push_back(i);
+  if (with.empty()) return;
+  int to = with.front();
+  for (int i : with)
+    if (i > l.hot) {
+      to = i;
+      break;
     }
+  if (to != l.hot) {
+    l.hot = to;
+    Redraw(l);
+    NoteHot(l);
+  }
+  if (with.size() == 1) Choose(last, to);
 }
 
 void Key(int vk) {

@@ -88,12 +88,23 @@ void ShowPage(Sheet& s, int index) {
   if (index < 0 || index >= static_cast<int>(s.pages.size())) return;
   if (!MakePage(s, index)) return;
   if (!Of(s.hwnd)) return;
+  // A focus inside the page that goes (or nowhere in the sheet yet) moves
+  // to the first control of the page that comes; a focus on the tab or a
+  // button stays there.
+  HWND focus = GetFocus();
+  const bool focusMoves = !focus || !IsChild(s.hwnd, focus) || (s.cur >= 0 && s.pages[s.cur].hwnd &&
+                                                                 IsChild(s.pages[s.cur].hwnd, focus));
   if (s.cur >= 0 && s.cur != index && s.pages[s.cur].hwnd) ShowWindow(s.pages[s.cur].hwnd, SW_HIDE);
   s.cur = index;
   HWND tab = GetDlgItem(s.hwnd, PSH_TABCONTROL_ID);
   if (tab && TabCtrl_GetCurSel(tab) != index) (void)TabCtrl_SetCurSel(tab, index);
   Notify(s, index, PSN_SETACTIVE);
-  if (Of(s.hwnd) && s.pages[index].hwnd && IsWindow(s.pages[index].hwnd)) ShowWindow(s.pages[index].hwnd, SW_SHOW);
+  if (Of(s.hwnd) && s.pages[index].hwnd && IsWindow(s.pages[index].hwnd)) {
+    ShowWindow(s.pages[index].hwnd, SW_SHOW);
+    if (focusMoves)
+      if (HWND first = GetNextDlgTabItem(s.pages[index].hwnd, nullptr, FALSE))
+        SendMessageA(s.hwnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+  }
 }
 
 bool KillActive(Sheet& s) { return s.cur < 0 || Notify(s, s.cur, PSN_KILLACTIVE) == 0; }
@@ -142,8 +153,9 @@ INT_PTR CALLBACK SheetProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         (void)TabCtrl_InsertItem(tab, static_cast<int>(i), &item);
       }
       const int start = std::min<int>(static_cast<int>(s->header.nStartPage), static_cast<int>(s->pages.size()) - 1);
+      // The keyboard starts in the page, at its first control.
       ShowPage(*s, std::max(0, start));
-      return TRUE;
+      return FALSE;
     }
     case WM_COMMAND:
       if (!s) return FALSE;

@@ -75,8 +75,9 @@ void MarkPositionGroupsAreApart(Session& s) {
 
 // The building menu reached from the keyboard as its bar shows it: Alt+B
 // drops "建築作図(&B)" and W chooses "壁(&W)"; F10 puts the bar into keyboard
-// mode, the arrows walk to the menu, F opens "階段(&F)" and T chooses its
-// "片方向(&T)"; Alt alone highlights the bar and Escape leaves it. (Before,
+// mode, the arrows walk to the menu, F highlights "階段(&F)" (the menu has a
+// second F item, so the letter only moves the highlight), Enter opens it and
+// T chooses its "片方向(&T)"; Alt alone highlights the bar and Escape leaves it. (Before,
 // the keys did nothing.)
 void BuildingMenuByKeys(Session& s) {
   const HWND main = s.Main();
@@ -84,10 +85,10 @@ void BuildingMenuByKeys(Session& s) {
       Step{"Alt+B, W",
            [] { return x11test::UntilKeysReachTheProgram() + "xdotool key alt+b; sleep 0.5; xdotool key w"; },
            [] { return CommandState.Command == &WallCom; }},
-      Step{"F10, three to the right, Down, F, T",
+      Step{"F10, three to the right, Down, F, Enter, T",
            [] {
              return std::string("xdotool key Escape F10; sleep 0.3; xdotool key Right Right Right Down; sleep 0.3; ") +
-                    "xdotool key f; sleep 0.3; xdotool key t";
+                    "xdotool key f; sleep 0.3; xdotool key Return; sleep 0.3; xdotool key t";
            },
            [] { return CommandState.Command == &StairStraightCom; }},
       Step{"Alt alone", [] { return std::string("xdotool key alt"); },
