@@ -1,5 +1,10 @@
 #include "core/classlib/file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -7,6 +12,7 @@
 #include "core/classlib/containers.h"
 #include "core/classlib/error.h"
 #include "platform/base/bytes.h"
+#include "platform/kernel/paths.h"
 
 namespace clib_record {
 
@@ -665,4 +671,19 @@ int C_FILE::Load(C_LIST* list, int id, Filter filter) {
   list->Clear();
   ListSink sink{list, nullptr};
   return LoadElements(h, filter, sink);
+}
+
+std::string C_FileSystemProblem(const char* path) {
+  const std::string lf = winpath::LinuxOf(path ? path : "");
+  if (lf.empty()) return "ファイル名が正しくありません。";
+  struct stat st;
+  if (stat(lf.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "ファイルがありません。";
+    if (errno == EACCES) return "ファイルを開く権限がありません。";
+    return std::string("ファイルを開けません (") + std::strerror(errno) + ")。";
+  }
+  if (S_ISDIR(st.st_mode)) return "フォルダです。ファイルではありません。";
+  if (access(lf.c_str(), R_OK) != 0) return "ファイルを開く権限がありません。";
+  if (st.st_size == 0) return "ファイルが空です。";
+  return "";
 }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/classlib/recordformat.h"
 
@@ -191,3 +192,8 @@ class C_FILE {
 };
 
 extern C_FILE File;
+
+// Why the file system keeps a person from reading the file (a Windows-style
+// path), in the words of the program's boxes: a bad name, missing, no
+// permission, a folder, empty; "" when nothing stands in the way.
+std::string C_FileSystemProblem(const char* path);

@@ -24,6 +24,7 @@
 #include "core/api/windows.h"
 #include "core/dialogs/layerdlgs.h"
 #include "core/classlib/app.h"
+#include "core/classlib/file.h"
 #include "core/classlib/input.h"
 #include "core/classlib/printer.h"
 #include "core/classlib/registry.h"
@@ -1027,20 +1028,7 @@ std::string APP_FileAndWhy(const char* path, const std::string& detail) {
   return APP_ShownPath(path) + "\n" + ReadProblem(path, detail);
 }
 
-std::string APP_FileSystemProblem(const char* path) {
-  std::string lf = winpath::LinuxOf(path ? path : "");
-  struct stat st;
-  if (lf.empty()) return "ファイル名が正しくありません。";
-  if (stat(lf.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return "ファイルがありません。";
-    if (errno == EACCES) return "ファイルを開く権限がありません。";
-    return std::string("ファイルを開けません (") + std::strerror(errno) + ")。";
-  }
-  if (S_ISDIR(st.st_mode)) return "フォルダです。ファイルではありません。";
-  if (access(lf.c_str(), R_OK) != 0) return "ファイルを開く権限がありません。";
-  if (st.st_size == 0) return "ファイルが空です。";
-  return "";
-}
+std::string APP_FileSystemProblem(const char* path) { return C_FileSystemProblem(path); }
 
 std::string APP_ShownPath(const char* path) {
   // The file as Linux names it, in the box's own Shift-JIS (a Japanese name

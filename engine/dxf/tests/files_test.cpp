@@ -516,8 +516,11 @@ TEST_F(DxfFiles, ExtendedDataKeepsLayersNamedBeforeTheirRecords) {
       for (const auto& [owner, groups] : c.eed) {
         EXPECT_EQ(saved[owner], groups) << owner;
         // Every layer named has its record in the saved table.
-        for (const std::string& g : groups)
-          if (g.compare(0, 5, "1003 ") == 0) EXPECT_EQ(saved.count("LAYER " + g.substr(5)), 1u) << g;
+        for (const std::string& g : groups) {
+          if (g.compare(0, 5, "1003 ") == 0) {
+            EXPECT_EQ(saved.count("LAYER " + g.substr(5)), 1u) << g;
+          }
+        }
       }
     }
     Outside o = Check(ascii);

@@ -21,21 +21,7 @@ namespace {
 
 using namespace x11app;
 
-using Line = std::array<double, 4>;
-
-std::vector<Line> Lines() {
-  std::vector<Line> out;
-  CTkmdDoc* doc = APP_GetViewDocument();
-  CAD_FileData* f = doc ? FileWindowList.FindFile(doc->m_fileId) : nullptr;
-  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
-    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
-    f->StartPrimData(i);
-    double v[10];
-    for (char k; (k = f->GetPrimData(v)) != 0;)
-      if (k == 2) out.push_back({v[0], v[1], v[2], v[3]});
-  }
-  return out;
-}
+using Line = ViewLine;
 
 std::string TextOf(HWND h) {
   char t[101] = "";
@@ -77,9 +63,9 @@ void TypedLine(Session& s) {
   steps.push_back(Return([] { return FixPoint.X == 1500 && FixPoint.Y == 2500; }));
   steps.push_back(TypeInto(s, 0, "4500"));
   steps.push_back(TypeInto(s, 1, "-500"));
-  steps.push_back(Return([] { return Lines().size() == 1; }));
+  steps.push_back(Return([] { return ViewLines().size() == 1; }));
   ASSERT_TRUE(s.Run(steps));
-  const Line l = Lines().at(0);
+  const Line l = ViewLines().at(0);
   EXPECT_EQ(l, (Line{1500, 2500, 4500, -500}));
 }
 

@@ -53,6 +53,20 @@ LRESULT CALLBACK Filter(int code, WPARAM wp, LPARAM lp) {
 
 std::string N(long v) { return std::to_string(v); }
 
+std::vector<ViewLine> ViewLines() {
+  std::vector<ViewLine> out;
+  CTkmdDoc* doc = APP_GetViewDocument();
+  CAD_FileData* f = doc ? FileWindowList.FindFile(doc->m_fileId) : nullptr;
+  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
+    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
+    f->StartPrimData(i);
+    double v[10];
+    for (char k; (k = f->GetPrimData(v)) != 0;)
+      if (k == 2) out.push_back({v[0], v[1], v[2], v[3]});
+  }
+  return out;
+}
+
 std::string ViewProject(bool counted) {
   CTkmdView* v = APP_GetView();
   if (!v || v->m_windowId <= 0 || CLI_SetCurProject(v->m_windowId) != 0) return "";

@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ std::string ViewProject(bool counted = false);
 // A drawing layer of that name added to the current plan of the drawing
 // view's project; the insert's answer, below 0 on failure.
 LONG AddViewLayer(const char* name);
+// The pen lines (element kind 2) of the live prims of the view's drawing,
+// in prim order, as x1 y1 x2 y2.
+using ViewLine = std::array<double, 4>;
+std::vector<ViewLine> ViewLines();
 
 // One step: the driver's commands, made when the step starts (so that they
 // may use where windows opened by the step before are), and what ends it.

@@ -37,22 +37,7 @@ namespace {
 
 using namespace x11app;
 
-using Line = std::array<double, 4>;
-
-// The lines of the live prims of the view's drawing, in prim order.
-std::vector<Line> Lines() {
-  std::vector<Line> out;
-  CTkmdDoc* doc = APP_GetViewDocument();
-  CAD_FileData* f = doc ? FileWindowList.FindFile(doc->m_fileId) : nullptr;
-  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
-    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
-    f->StartPrimData(i);
-    double v[10];
-    for (char k; (k = f->GetPrimData(v)) != 0;)
-      if (k == 2) out.push_back({v[0], v[1], v[2], v[3]});
-  }
-  return out;
-}
+using Line = ViewLine;
 
 // The line of the list that starts or ends nearest the point.
 Line Near(const std::vector<Line>& lines, double x, double y) {
@@ -79,7 +64,7 @@ void TwoLines(Session& s) {
 
 void StretchByMenu(Session& s) {
   TwoLines(s);
-  const std::vector<Line> drawn = Lines();
+  const std::vector<Line> drawn = ViewLines();
   ASSERT_EQ(drawn.size(), 2u);
   const Line horizontal = drawn[0], vertical = drawn[1];
 
@@ -90,8 +75,8 @@ void StretchByMenu(Session& s) {
   ASSERT_TRUE(s.Run(steps));
   ASSERT_TRUE(ClickButtonOf(s, "ストレッチ", "終了", [] { return StretchCom.m_phase == 1; }));
   ASSERT_TRUE(s.Run({ClicksInView(s, "base and target", {{420, 300}, {480, 300}},
-                                  [] { return StretchCom.m_phase == 0 && Lines().size() == 2; })}));
-  const std::vector<Line> moved = Lines();
+                                  [] { return StretchCom.m_phase == 0 && ViewLines().size() == 2; })}));
+  const std::vector<Line> moved = ViewLines();
   ASSERT_EQ(moved.size(), 2u);
   // The left end of the horizontal line stays; its right end and the
   // vertical line go right by the same amount.
@@ -138,16 +123,16 @@ void ScaleRotateByMenu(Session& s) {
   // The factors and the angle as the parameter box would take them.
   double values[3] = {2, 1, 90};
   ScaleRotateCom.SetParam(values);
-  const Line before = Lines()[0];
+  const Line before = ViewLines()[0];
   std::vector<Step> steps = MenuPathSteps(s, "編集", {"縮小／拡大／回転"});
   ASSERT_FALSE(steps.empty());
   steps.push_back(ClicksInView(s, "base point and confirmation", {{120, 300}, {120, 300}}, [before] {
-    const std::vector<Line> now = Lines();
+    const std::vector<Line> now = ViewLines();
     return now.size() == 2 && std::fabs(Near(now, before[0], before[1])[2] - before[2]) > 1;
   }));
   ASSERT_TRUE(s.Run(steps));
   // Twice as long and turned upright about its start.
-  const Line after = Near(Lines(), before[0], before[1]);
+  const Line after = Near(ViewLines(), before[0], before[1]);
   EXPECT_NEAR(after[0], before[0], 1e-3);
   EXPECT_NEAR(after[1], before[1], 1e-3);
   EXPECT_NEAR(after[2], before[0], 1e-3);
@@ -221,7 +206,7 @@ void Clear(Session& s) {
   f->ResetSelectPrim();
   f->SetUndo();
   InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
-  ASSERT_TRUE(Lines().empty());
+  ASSERT_TRUE(ViewLines().empty());
 }
 
 // One session for all four: the program that holds these tests starts X
