@@ -48,16 +48,7 @@ std::vector<HWND> Others(Session& s) {
   EnumWindows(EachTop, reinterpret_cast<LPARAM>(&t));
   return t.found;
 }
-bool Shows(const char* title) {
-  HWND h = FindWindowA(nullptr, title);
-  return h && IsWindowVisible(h);
-}
 
-CAD_FileData* ShownFile() {
-  CTkmdView* v = APP_GetView();
-  CAD_WindowData* w = v ? FileWindowList.FindWindow(v->m_windowId) : nullptr;
-  return w ? FileWindowList.FindFile(w->GetFileId()) : nullptr;
-}
 
 // What a person can tell of the open project, and what undo would take back.
 struct Kept {
@@ -74,7 +65,7 @@ Kept Now(Session& s) {
   k.title = TitleOf(s.Main());
   k.prims = LivePrims();
   k.files = FileWindowList.CountFile();
-  if (CAD_FileData* f = ShownFile()) {
+  if (CAD_FileData* f = ViewFile()) {
     k.edit = f->GetEditFlag();
     k.undo = f->GetUndoStep();
     k.refer = f->GetCurRefer();
@@ -94,9 +85,9 @@ std::string ChooseAndAnswer(Session& s, const char* item, const char* dialogTitl
   const size_t before = script::History().size();
   const std::string typed = enc::Cp932ToUtf8(winpath::ToWindows(path));
   const bool ran = s.Run({
-      Step{"File, " + std::string(item), [clicks] { return clicks; }, [dialogTitle] { return Shows(dialogTitle); }},
+      Step{"File, " + std::string(item), [clicks] { return clicks; }, [dialogTitle] { return TopShows(dialogTitle); }},
       Step{"the name", [dialogTitle, typed] { return TypeAndReturn(dialogTitle, typed); },
-           [&s, dialogTitle] { return !Shows(dialogTitle) && !Others(s).empty(); }},
+           [&s, dialogTitle] { return !TopShows(dialogTitle) && !Others(s).empty(); }},
       Step{"Return on the box", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
            [&s] { return Others(s).empty(); }},
   });
@@ -117,7 +108,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 void ReferAndImportOfDamagedFiles(Session& s) {
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
   ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
-  CAD_FileData* f = ShownFile();
+  CAD_FileData* f = ViewFile();
   ASSERT_NE(f, nullptr);
   // A real project of this one, cut in the middle.
   const std::string whole = s.Dir() + "/whole.kmd";
@@ -173,7 +164,7 @@ TEST(X11BadFiles, ReferenceAndImportOfADamagedProjectSayWhyAndKeepTheOpenProject
 void PrintOfADamagedSavedProject(Session& s) {
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
   ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
-  CAD_FileData* f = ShownFile();
+  CAD_FileData* f = ViewFile();
   ASSERT_NE(f, nullptr);
   const std::string kmd = s.Dir() + "/whole.kmd", packed = s.Dir() + u8"/一階 平面.kmd2";
   ASSERT_EQ(f->SaveProjectFile(winpath::ToWindows(kmd).c_str()), 0);
@@ -213,7 +204,7 @@ void APictureWhoseFileWentIsNotPlaced(Session& s) {
   const std::string picture = s.Dir() + u8"/写真 1.bmp";
   WriteBytes(picture, bmp);
   const Kept before = Now(s);
-  CAD_FileData* f = ShownFile();
+  CAD_FileData* f = ViewFile();
   ASSERT_NE(f, nullptr);
   const LONG externals = f->CountExternal();
   const char kDialog[] = "取り込む外部画像ﾌｧｲﾙの指定";
@@ -223,10 +214,10 @@ void APictureWhoseFileWentIsNotPlaced(Session& s) {
   const POINT at = s.InView(300, 200);
   long quiet = 0;
   ASSERT_TRUE(s.Run({
-      Step{"編集, 外部画像ﾌｧｲﾙ取り込み", [clicks] { return clicks; }, [&] { return Shows(kDialog); }},
+      Step{"編集, 外部画像ﾌｧｲﾙ取り込み", [clicks] { return clicks; }, [&] { return TopShows(kDialog); }},
       Step{"the picture's name",
            [&] { return TypeAndReturn(kDialog, enc::Cp932ToUtf8(winpath::ToWindows(picture))); },
-           [&] { return !Shows(kDialog) && Others(s).empty() && ++quiet > 10; }},
+           [&] { return !TopShows(kDialog) && Others(s).empty() && ++quiet > 10; }},
       Step{"the file removed, then the click that places it",
            [&] {
              return "rm -f '" + picture + "'; xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) +
@@ -242,7 +233,7 @@ void APictureWhoseFileWentIsNotPlaced(Session& s) {
   EXPECT_EQ(text, "指定されたファイルは、有効な画像ﾌｧｲﾙではありません。\n" + winpath::ToWindows(picture) +
                       "\nファイルがありません。")
       << enc::Cp932ToUtf8(text);
-  EXPECT_EQ(ShownFile()->CountExternal(), externals);
+  EXPECT_EQ(ViewFile()->CountExternal(), externals);
   const Kept after = Now(s);
   EXPECT_TRUE(after == before) << "before: " << Said(before) << "\nafter: " << Said(after);
   s.Do("Escape", "xdotool key Escape", [] { return true; });
@@ -260,7 +251,7 @@ void AFailedDxfImportLeavesTheProjectAsItWas(Session& s) {
   const char kImport[] = "ＤＸＦ読み込み／編集";
   const std::string dxf = s.Dir() + "/note.dxf";
   WriteBytes(dxf, "a note, not a drawing\r\n");
-  CAD_FileData* f = ShownFile();
+  CAD_FileData* f = ViewFile();
   ASSERT_NE(f, nullptr);
   CAD_ProjectInfo info{};
   f->GetInfo(&info);
@@ -277,12 +268,12 @@ void AFailedDxfImportLeavesTheProjectAsItWas(Session& s) {
   const size_t shown = script::History().size();
   const char kOpen[] = "プロジェクトを開く";
   const bool ran = s.Run({
-      Step{"File, Open", [clicks] { return clicks; }, [&] { return Shows(kOpen); }},
+      Step{"File, Open", [clicks] { return clicks; }, [&] { return TopShows(kOpen); }},
       Step{"the name", [&] { return TypeAndReturn(kOpen, winpath::ToWindows(dxf)); },
-           [&] { return !Shows(kOpen) && !Others(s).empty(); }},
+           [&] { return !TopShows(kOpen) && !Others(s).empty(); }},
       // "ＤＸＦファイルにレイヤ名が設定されていません。続行しますか？"
       Step{"go on", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
-           [&] { return Shows(kImport); }},
+           [&] { return TopShows(kImport); }},
       Step{"into the open project", [&] { return field(1044, "noname"); },
            [&] {
              char got[64] = "";
@@ -296,7 +287,7 @@ void AFailedDxfImportLeavesTheProjectAsItWas(Session& s) {
              return std::string(got) == "50";
            }},
       Step{"OK", [&] { return ControlClick(FindWindowA(nullptr, kImport), kImport, 11); },
-           [&] { return !Shows(kImport) && !Others(s).empty(); }},
+           [&] { return !TopShows(kImport) && !Others(s).empty(); }},
       Step{"Return on the box", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
            [&] { return Others(s).empty(); }},
   });
@@ -309,7 +300,7 @@ void AFailedDxfImportLeavesTheProjectAsItWas(Session& s) {
   EXPECT_EQ(after.title.find('*'), std::string::npos) << after.title;
   EXPECT_EQ(ViewProject(true), plans);  // the plan made for the drawing went again
   CAD_ProjectInfo now{};
-  ShownFile()->GetInfo(&now);
+  ViewFile()->GetInfo(&now);
   EXPECT_EQ(now.PaperNo, info.PaperNo);
   EXPECT_EQ(now.Width, info.Width);
   EXPECT_EQ(now.Length, info.Length);

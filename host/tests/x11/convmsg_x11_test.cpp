@@ -42,16 +42,7 @@ std::string TitleOf(HWND w) {
   GetWindowTextA(w, title, sizeof title);
   return title;
 }
-bool Shows(const char* title) {
-  HWND h = FindWindowA(nullptr, title);
-  return h && IsWindowVisible(h);
-}
 
-CAD_FileData* ShownFile() {
-  CTkmdView* v = APP_GetView();
-  CAD_WindowData* w = v ? FileWindowList.FindWindow(v->m_windowId) : nullptr;
-  return w ? FileWindowList.FindFile(w->GetFileId()) : nullptr;
-}
 
 std::set<std::string> FilesIn(const std::string& dir) {
   std::set<std::string> names;
@@ -98,20 +89,20 @@ std::string ImportIntoTheOpenProject(Session& s, const std::string& path, bool a
   };
   const size_t shown = script::History().size();
   std::vector<Step> steps{
-      Step{"File, Open", [clicks] { return clicks; }, [&] { return Shows(kOpen); }},
+      Step{"File, Open", [clicks] { return clicks; }, [&] { return TopShows(kOpen); }},
       Step{"the name", [&] { return TypeAndReturn(kOpen, enc::Cp932ToUtf8(winpath::ToWindows(path))); },
-           [&] { return !Shows(kOpen) && OthersShow(s); }},
+           [&] { return !TopShows(kOpen) && OthersShow(s); }},
   };
   // "ＤＸＦファイルにレイヤ名が設定されていません。続行しますか？"
   if (asked)
     steps.push_back(Step{"go on", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
-                         [&] { return Shows(kImport); }});
+                         [&] { return TopShows(kImport); }});
   steps.push_back(Step{"into the open project", [&] { return field(1044, "noname"); },
                        [&] { return holds(1044, "noname"); }});
   steps.push_back(Step{"a plan of its own", [&] { return field(1045, "DXF"); }, [&] { return holds(1045, "DXF"); }});
   steps.push_back(Step{"scale", [&] { return field(1043, "50"); }, [&] { return holds(1043, "50"); }});
   steps.push_back(Step{"OK", [&] { return ControlClick(FindWindowA(nullptr, kImport), kImport, 11); },
-                       [&] { return !Shows(kImport) && OthersShow(s); }});
+                       [&] { return !TopShows(kImport) && OthersShow(s); }});
   steps.push_back(Step{"Return on the box", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
                        [&] { return !OthersShow(s); }});
   const bool ran = s.Run(steps);
@@ -126,7 +117,7 @@ std::string ImportIntoTheOpenProject(Session& s, const std::string& path, bool a
 // the converter's words and adds the file (a Japanese name as it is spelt)
 // and why; it named neither.
 void DamagedDxfFilesAreNamedWithWhy(Session& s) {
-  ASSERT_NE(ShownFile(), nullptr);
+  ASSERT_NE(ViewFile(), nullptr);
   const std::string plans = ViewProject(true);
   struct Case {
     const char *file, *why;
@@ -145,7 +136,7 @@ void DamagedDxfFilesAreNamedWithWhy(Session& s) {
               std::string::npos)
         << enc::Cp932ToUtf8(boxes);
     EXPECT_EQ(ViewProject(true), plans);
-    EXPECT_EQ(ShownFile()->GetEditFlag(), 0);
+    EXPECT_EQ(ViewFile()->GetEditFlag(), 0);
   }
 }
 
@@ -156,7 +147,7 @@ TEST(X11ConvMsg, ADamagedDxfImportNamesTheFileAndWhy) { InChild("convmsg-named",
 // earlier import is kept as it was, and the project keeps its plans, its
 // drawing and its edit mark.
 void AFailedImportLeavesNoFileBehind(Session& s) {
-  ASSERT_NE(ShownFile(), nullptr);
+  ASSERT_NE(ViewFile(), nullptr);
   const std::string plans = ViewProject(true);
   const size_t prims = LivePrims();
   const std::string note = s.Dir() + "/note.dxf", kept = s.Dir() + "/kept.dxf";
@@ -172,7 +163,7 @@ void AFailedImportLeavesNoFileBehind(Session& s) {
     EXPECT_EQ(FilesIn(s.Dir()), before);
     EXPECT_EQ(ViewProject(true), plans);
     EXPECT_EQ(LivePrims(), prims);
-    EXPECT_EQ(ShownFile()->GetEditFlag(), 0);
+    EXPECT_EQ(ViewFile()->GetEditFlag(), 0);
     EXPECT_EQ(TitleOf(s.Main()).find('*'), std::string::npos) << TitleOf(s.Main());
   }
   std::ifstream in(s.Dir() + "/kept.kml", std::ios::binary);
@@ -185,7 +176,7 @@ TEST(X11ConvMsg, AFailedDxfImportLeavesNoFileBehind) { InChild("convmsg-leaves",
 // taken in as a new plan, and a box over it names the file and says that it
 // ends early (the import said nothing).
 void ACutDxfIsImportedAsFarAsItGoesAndSaysSo(Session& s) {
-  ASSERT_NE(ShownFile(), nullptr);
+  ASSERT_NE(ViewFile(), nullptr);
   const size_t prims = LivePrims();
   const std::string whole = DrawingOfOneLine();
   const std::string path = s.Dir() + u8"/一階 平面.dxf";

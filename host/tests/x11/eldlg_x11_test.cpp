@@ -30,10 +30,6 @@ namespace {
 
 using namespace x11app;
 
-bool Shows(const char* title) {
-  HWND h = FindWindowA(nullptr, title);
-  return h && IsWindowVisible(h);
-}
 
 // The commands that click a control of a shown dialog at its middle; empty
 // while there is none.
@@ -97,7 +93,7 @@ Step ShortcutSettings(Session& s, const char* title) {
                 return "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) +
                        " sleep 0.3 click 3 sleep 0.5 key Down Down Down Down Down Down sleep 0.2 key Return";
               },
-              [t] { return Shows(t.c_str()); }};
+              [t] { return TopShows(t.c_str()); }};
 }
 
 struct Wall {
@@ -132,7 +128,7 @@ void WallPresetTakesEffect(Session& s) {
   steps.push_back(ShortcutSettings(s, title));
   steps.push_back(TypeInto(title, 1017, "150"));
   steps.push_back(TypeInto(title, 1018, "75"));
-  steps.push_back(Click(title, 1, [title] { return !Shows(title); }));
+  steps.push_back(Click(title, 1, [title] { return !TopShows(title); }));
   ASSERT_TRUE(s.Run(steps));
   // The current preset is the one set: the next wall has its sizes.
   EXPECT_TRUE(DrawByMenu(s, "建築作図", {"壁"}, {{120, 300}, {420, 300}}));
@@ -149,11 +145,11 @@ void LayerAddedThroughTheDialogs(Session& s) {
   const LONG before = CLI_CountLayer(plan);
   std::vector<Step> steps = MenuPathSteps(s, "設定", {"図面・ﾚｲﾔ編集"});
   ASSERT_FALSE(steps.empty());
-  steps.back().done = [editTitle] { return Shows(editTitle); };
-  steps.push_back(Click(editTitle, 131, [layerTitle] { return Shows(layerTitle); }));
+  steps.back().done = [editTitle] { return TopShows(editTitle); };
+  steps.push_back(Click(editTitle, 131, [layerTitle] { return TopShows(layerTitle); }));
   steps.push_back(TypeInto(layerTitle, 101, "2F-壁"));
-  steps.push_back(Click(layerTitle, 1, [layerTitle] { return !Shows(layerTitle); }));
-  steps.push_back(Click(editTitle, 1, [editTitle] { return !Shows(editTitle); }));
+  steps.push_back(Click(layerTitle, 1, [layerTitle] { return !TopShows(layerTitle); }));
+  steps.push_back(Click(editTitle, 1, [editTitle] { return !TopShows(editTitle); }));
   ASSERT_TRUE(s.Run(steps));
   CLI_SetCurProject(0);
   ASSERT_EQ(CLI_CountLayer(plan), before + 1);
@@ -170,7 +166,7 @@ void DoorPresetSetInItsDialog(Session& s) {
   steps.back().done = [] { return CommandState.Command == &FitPlaneCom; };
   steps.push_back(ShortcutSettings(s, title));
   steps.push_back(TypeInto(title, 1038, "850"));  // preset 1's 開口幅１
-  steps.push_back(Click(title, 1, [title] { return !Shows(title); }));
+  steps.push_back(Click(title, 1, [title] { return !TopShows(title); }));
   ASSERT_TRUE(s.Run(steps));
   CAD_FitPlanePresetRec p;
   ASSERT_EQ(FitPlaneCom.GetPreset(1, &p), 1);
@@ -188,7 +184,7 @@ void StairAndArcSizesSetInTheirDialogs(Session& s) {
   steps.back().done = [] { return CommandState.Command == &StairTurnCom; };
   steps.push_back(ShortcutSettings(s, stairTitle));
   steps.push_back(TypeInto(stairTitle, 1004, "250"));  // preset 1's Ｐ１
-  steps.push_back(Click(stairTitle, 1, [stairTitle] { return !Shows(stairTitle); }));
+  steps.push_back(Click(stairTitle, 1, [stairTitle] { return !TopShows(stairTitle); }));
   ASSERT_TRUE(s.Run(steps));
   short counts[4] = {};
   double lengths[9] = {};
@@ -201,7 +197,7 @@ void StairAndArcSizesSetInTheirDialogs(Session& s) {
   steps.back().done = [] { return CommandState.Command == &ArcElemAngleCom; };
   steps.push_back(ShortcutSettings(s, arcTitle));
   steps.push_back(TypeInto(arcTitle, 1017, "70"));  // 壁１'s 壁厚
-  steps.push_back(Click(arcTitle, 1, [arcTitle] { return !Shows(arcTitle); }));
+  steps.push_back(Click(arcTitle, 1, [arcTitle] { return !TopShows(arcTitle); }));
   ASSERT_TRUE(s.Run(steps));
   CAD_ElemPresetRec p{};
   ASSERT_EQ(ArcElemStore.GetPreset(1, &p), 1);
@@ -212,10 +208,10 @@ void ProjectChangedInItsDialog(Session& s) {
   const char* title = "プロジェクト変更設定";
   std::vector<Step> steps = MenuPathSteps(s, "設定", {"ﾌﾟﾛｼﾞｪｸﾄ変更"});
   ASSERT_FALSE(steps.empty());
-  steps.back().done = [title] { return Shows(title); };
+  steps.back().done = [title] { return TopShows(title); };
   steps.push_back(TypeInto(title, 102, "2026/12/18"));
   steps.push_back(TypeInto(title, 103, "木造二階建"));
-  steps.push_back(Click(title, 11, [title] { return !Shows(title); }));
+  steps.push_back(Click(title, 11, [title] { return !TopShows(title); }));
   ASSERT_TRUE(s.Run(steps));
   CLI_SetCurProject(0);
   char comment[256] = {};
@@ -253,7 +249,7 @@ void LayerBoxOpenedAndClosed(Session& s) {
   };
   std::vector<Step> steps = MenuPathSteps(s, "ｳｲﾝﾄﾞｳ", {"ﾚｲﾔBOX"});
   ASSERT_FALSE(steps.empty());
-  steps.back().done = [title, row] { return Shows(title) && row() >= 0; };
+  steps.back().done = [title, row] { return TopShows(title) && row() >= 0; };
   steps.push_back(Step{"click the row of " + name, [title, row] { return ClickListRow(title, 102, row()); },
                        [title, row] {
                          HWND box = FindWindowA(nullptr, title);
@@ -263,7 +259,7 @@ void LayerBoxOpenedAndClosed(Session& s) {
     CLI_SetCurProject(0);
     return CLI_GetLayerMode(plan, pos) == 5;
   }));
-  steps.push_back(Click(title, 1, [title] { return !Shows(title); }));  // ｸﾛｰｽﾞ
+  steps.push_back(Click(title, 1, [title] { return !TopShows(title); }));  // ｸﾛｰｽﾞ
   ASSERT_TRUE(s.Run(steps));
   EXPECT_EQ(APP_IsButtonChecked(903), 0);
 }

@@ -85,10 +85,6 @@ double ArcCentreY(Session& s, int x, int y) {
   return wy;
 }
 
-bool Shows(const char* title) {
-  HWND h = FindWindowA(nullptr, title);
-  return h && IsWindowVisible(h);
-}
 
 // A click into a field of a dialog and the text typed there.
 Step TypeInto(const char* title, int field, const std::string& text) {
@@ -114,24 +110,6 @@ Step TypeInto(const char* title, int field, const std::string& text) {
               }};
 }
 
-// A click at the middle of a control of a shown dialog.
-Step ClickControlStep(const char* title, int id, std::function<bool()> done) {
-  const std::string t = title;
-  return Step{"click " + std::to_string(id) + " of " + t,
-              [t, id] {
-                HWND dlg = FindWindowA(nullptr, t.c_str());
-                HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
-                if (!c || !IsWindowVisible(dlg)) return std::string();
-                RECT r, wr;
-                GetWindowRect(c, &r);
-                GetWindowRect(dlg, &wr);
-                RECT a = present::ShownArea(dlg);
-                return ShownWindow(t.c_str()) + "xdotool mousemove --window $D " +
-                       N((r.left + r.right) / 2 - wr.left - a.left) + " " + N((r.top + r.bottom) / 2 - wr.top - a.top) +
-                       " sleep 0.2 click 1";
-              },
-              std::move(done)};
-}
 
 // The view point of a drawing point.
 POINT ViewPoint(Session& s, double x, double y) {
@@ -152,7 +130,7 @@ void GridColumnsAxisAuxiliary(Session& s) {
   const char* title = "通り芯（一括）設定";
   std::vector<Step> steps = MenuPathSteps(s, "建築作図", {"通り芯設定（一括）"});
   ASSERT_FALSE(steps.empty());
-  steps.back().done = [title] { return Shows(title); };
+  steps.back().done = [title] { return TopShows(title); };
   // One span each way: first and last axis, the span, "追加".
   const struct {
     int first, add;
@@ -168,7 +146,7 @@ void GridColumnsAxisAuxiliary(Session& s) {
       return dlg && SendDlgItemMessageA(dlg, first + 3, LB_GETCOUNT, 0, 0) == 1;
     }));
   }
-  steps.push_back(ClickControlStep(title, 1, [title] { return !Shows(title); }));
+  steps.push_back(ClickControlStep(title, 1, [title] { return !TopShows(title); }));
   const POINT origin = ViewPoint(s, ax, ay);
   steps.push_back(ClicksInView(s, "place the grid", {origin}, [] { return CountOf("TKMD:通り芯") == 4; }));
   EXPECT_TRUE(s.Run(steps));
@@ -182,7 +160,7 @@ void GridColumnsAxisAuxiliary(Session& s) {
   std::vector<Step> axis = MenuPathSteps(s, "建築作図", {"通り芯設定（個別）"});
   ASSERT_FALSE(axis.empty());
   axis.push_back(
-      ClicksInView(s, "the base axis and the points", {onAxis, {150, 300}, {350, 300}}, [] { return Shows("通り符号設定"); }));
+      ClicksInView(s, "the base axis and the points", {onAxis, {150, 300}, {350, 300}}, [] { return TopShows("通り符号設定"); }));
   axis.push_back(TypeInto("通り符号設定", 1123, "A"));
   axis.push_back(ClickControlStep("通り符号設定", 1, [] { return CountOf("TKMD:通り芯") == 5; }));
   EXPECT_TRUE(s.Run(axis));

@@ -24,24 +24,6 @@ HWND Shown(const char* title) {
   return h && IsWindowVisible(h) ? h : nullptr;
 }
 
-// A click at the middle of a control of a shown dialog.
-Step ClickControlStep(const char* title, int id, std::function<bool()> done) {
-  const std::string t = title;
-  return Step{"click " + std::to_string(id) + " of " + t,
-              [t, id] {
-                HWND dlg = Shown(t.c_str());
-                HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
-                if (!c) return std::string();
-                RECT r, wr;
-                GetWindowRect(c, &r);
-                GetWindowRect(dlg, &wr);
-                RECT a = present::ShownArea(dlg);
-                return ShownWindow(t.c_str()) + "xdotool mousemove --window $D " +
-                       N((r.left + r.right) / 2 - wr.left - a.left) + " " + N((r.top + r.bottom) / 2 - wr.top - a.top) +
-                       " sleep 0.2 click 1";
-              },
-              std::move(done)};
-}
 
 // The mark dialog's two position groups, X marks (下側 1109 to 表示しない
 // 1112) and Y marks (左側 1119 to 表示しない 1122), are groups of their own:

@@ -24,10 +24,6 @@ namespace {
 
 using namespace x11app;
 
-bool Shows(const char* title) {
-  HWND h = FindWindowA(nullptr, title);
-  return h && IsWindowVisible(h);
-}
 
 // The live element objects of the type in the view's drawing.
 std::vector<LONG> OfType(const char* type) {
@@ -141,8 +137,8 @@ void DoorAndRegion(Session& s) {
   const char* dialog = "部分領域設定";
   std::vector<Step> region = MenuPathSteps(s, "建築作図", {"部分領域", "領域作成"});
   ASSERT_FALSE(region.empty());
-  region.push_back(ClicksInView(s, "the room outline", {{250, 100}}, [] { return Shows("部分領域"); }));
-  region.push_back(ButtonStep(s, "部分領域", "終了", [dialog] { return Shows(dialog); }));
+  region.push_back(ClicksInView(s, "the room outline", {{250, 100}}, [] { return TopShows("部分領域"); }));
+  region.push_back(ButtonStep(s, "部分領域", "終了", [dialog] { return TopShows(dialog); }));
   region.push_back(TypeInto(dialog, 101, "A"));
   region.push_back(ButtonById(dialog, 1, [] { return OfType("TKMD:部分領域").size() == 1; }));
   ASSERT_TRUE(s.Run(region));

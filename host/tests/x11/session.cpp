@@ -67,6 +67,17 @@ std::vector<ViewLine> ViewLines() {
   return out;
 }
 
+CAD_FileData* ViewFile() {
+  CTkmdView* v = APP_GetView();
+  CAD_WindowData* w = v ? FileWindowList.FindWindow(v->m_windowId) : nullptr;
+  return w ? FileWindowList.FindFile(w->GetFileId()) : nullptr;
+}
+
+bool TopShows(const char* title) {
+  HWND h = FindWindowA(nullptr, title);
+  return h && IsWindowVisible(h);
+}
+
 std::string ViewProject(bool counted) {
   CTkmdView* v = APP_GetView();
   if (!v || v->m_windowId <= 0 || CLI_SetCurProject(v->m_windowId) != 0) return "";
@@ -600,6 +611,24 @@ void InChild(const char* name, bool withWindowManager, std::function<void(Sessio
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": the session failed (see above)";
+}
+
+Step ClickControlStep(const char* title, int id, std::function<bool()> done) {
+  const std::string t = title;
+  return Step{"click " + std::to_string(id) + " of " + t,
+              [t, id] {
+                HWND dlg = FindWindowA(nullptr, t.c_str());
+                HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
+                if (!c || !IsWindowVisible(dlg)) return std::string();
+                RECT r, wr;
+                GetWindowRect(c, &r);
+                GetWindowRect(dlg, &wr);
+                RECT a = present::ShownArea(dlg);
+                return ShownWindow(t.c_str()) + "xdotool mousemove --window $D " +
+                       N((r.left + r.right) / 2 - wr.left - a.left) + " " + N((r.top + r.bottom) / 2 - wr.top - a.top) +
+                       " sleep 0.2 click 1";
+              },
+              std::move(done)};
 }
 
 }  // namespace x11app

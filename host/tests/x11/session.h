@@ -20,6 +20,7 @@
 #include "core/shell/frames.h"
 #include "platform/windows.h"
 
+class CAD_FileData;
 class CAD_WindowData;
 class CToolBar;
 
@@ -46,6 +47,10 @@ LONG AddViewLayer(const char* name);
 // in prim order, as x1 y1 x2 y2.
 using ViewLine = std::array<double, 4>;
 std::vector<ViewLine> ViewLines();
+// The project the drawing view shows, null without one.
+CAD_FileData* ViewFile();
+// Whether a top-level window of that title exists and is visible.
+bool TopShows(const char* title);
 
 // One step: the driver's commands, made when the step starts (so that they
 // may use where windows opened by the step before are), and what ends it.
@@ -163,6 +168,8 @@ std::string ControlClick(HWND dialog, const char* title, int id, int dx = 6, int
                          const std::string& then = "");
 // A button of one of the main window's tool bars, by its command.
 Step ToolButtonStep(Session& s, CToolBar* bar, UINT command, std::function<bool()> done);
+// A click at the middle of a control of a shown dialog.
+Step ClickControlStep(const char* title, int id, std::function<bool()> done);
 
 // The lines of a list box of the top-level window of that title (none
 // while there is no such window or control).

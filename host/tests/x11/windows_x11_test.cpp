@@ -164,10 +164,6 @@ std::vector<HWND> Others(Session& s) {
   return t.found;
 }
 
-bool Shows(const char* title) {
-  HWND h = FindWindowA(nullptr, title);
-  return h && IsWindowVisible(h);
-}
 
 // File → 開く of the project the view shows: the box says it is open and
 // names it, and points at no プラス１, which the desktop greys.
@@ -188,9 +184,9 @@ void OpenOfTheShownProject(Session& s) {
   const char kOpen[] = "プロジェクトを開く";
   const size_t before = script::History().size();
   ASSERT_TRUE(s.Run({
-      Step{"File, Open", [clicks] { return clicks; }, [&] { return Shows(kOpen); }},
+      Step{"File, Open", [clicks] { return clicks; }, [&] { return TopShows(kOpen); }},
       Step{"the name", [&] { return TypeAndReturn(kOpen, enc::Cp932ToUtf8(win)); },
-           [&] { return !Shows(kOpen) && !Others(s).empty(); }},
+           [&] { return !TopShows(kOpen) && !Others(s).empty(); }},
       Step{"Return on the box", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
            [&] { return Others(s).empty(); }},
   }));
