@@ -896,6 +896,16 @@ void SeedPastTheFileHandles(CRweDrawing* d);
 }  // namespace
 
 // The BLOCK entity's groups; the record found by its name, or null.
+// A BLOCK_RECORD made by the read for a block the file gives none.
+static void AddBlockRecord(CRweDrawing* d, const char* name) {
+  CRweBlockRecord* nr = d->blocks.NewRecord();
+  if (!nr) throw CRweFailure(kRweOutOfMemory);
+  d->blocks.SetRecordName(nr, name);
+  nr->flags = 0;
+  nr->handle = RWE_DxfNewHandle();
+  nr->state = 2;
+}
+
 int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
   CRweDrawing* d = RWE_CurrentDrawing();
   CRweBlock* b = this;
@@ -912,12 +922,7 @@ int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
         b->name = name;
         if (IsR12(d)) {
           if (!d->blocks.FindByName(name)) {
-            CRweBlockRecord* nr = d->blocks.NewRecord();
-            if (!nr) throw CRweFailure(kRweOutOfMemory);
-            d->blocks.SetRecordName(nr, name);
-            nr->flags = 0;
-            nr->handle = RWE_DxfNewHandle();
-            nr->state = 2;
+            AddBlockRecord(d, name);
           }
           b->handle = RWE_DxfNewHandle();
         } else if (!d->blocks.FindByName(name)) {
@@ -928,12 +933,7 @@ int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
             g_seededForBlocks = true;
             SeedPastTheFileHandles(d);
           }
-          CRweBlockRecord* nr = d->blocks.NewRecord();
-          if (!nr) throw CRweFailure(kRweOutOfMemory);
-          d->blocks.SetRecordName(nr, name);
-          nr->flags = 0;
-          nr->handle = RWE_DxfNewHandle();
-          nr->state = 2;
+          AddBlockRecord(d, name);
         }
         r = d->blocks.FindByName(name);
         if (!r) return -1;
