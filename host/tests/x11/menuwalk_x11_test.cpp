@@ -30,6 +30,7 @@
 #include "platform/user/script.h"
 #include "platform/windows.h"
 #include "host/tests/x11common.h"
+#include "tools/testing/scratchdir.h"
 
 namespace {
 
@@ -337,9 +338,9 @@ void WalkEveryItem() {
   std::string why;
   ASSERT_TRUE(present::Start("x11", &why)) << why;
   // Settings of its own, without the error trap and the opening picture.
-  char tmpl[] = "/tmp/tekuma-x11walk-XXXXXX";
-  ASSERT_TRUE(mkdtemp(tmpl));
-  const std::string dir = tmpl, settings = dir + "/tekuma/qzPlugins";
+  testing_support::ScratchDir scratch("/tmp/tekuma-x11walk");
+  ASSERT_TRUE(scratch.ok());
+  const std::string dir = scratch.path(), settings = dir + "/tekuma/qzPlugins";
   ASSERT_EQ(std::system(("mkdir -p '" + settings + "'").c_str()), 0);
   std::ofstream(settings + "/Tkmd.ini", std::ios::binary) << "[その他]\r\nErrorTrap=0\r\nInitialBitmap=0\r\n";
   setenv("XDG_CONFIG_HOME", dir.c_str(), 1);

@@ -40,6 +40,7 @@
 #include "platform/user/script.h"
 #include "platform/windows.h"
 #include "host/tests/x11common.h"
+#include "tools/testing/scratchdir.h"
 
 namespace {
 
@@ -92,9 +93,9 @@ TEST(X11Files, NewLineSaveCloseOpenPrintAndTheQuestionOnClose) {
   Watchdog dog(200);
   std::string why;
   ASSERT_TRUE(present::Start("x11", &why)) << why;
-  char tmpl[] = "/tmp/tekuma-x11files-XXXXXX";
-  ASSERT_TRUE(mkdtemp(tmpl));
-  const std::string dir = tmpl;
+  testing_support::ScratchDir scratch("/tmp/tekuma-x11files");
+  ASSERT_TRUE(scratch.ok());
+  const std::string dir = scratch.path();
   setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
   std::system(("mkdir -p '" + dir + "/tekuma/qzPlugins' '" + dir + "/print'").c_str());
   std::ofstream(dir + "/tekuma/qzPlugins/Tkmd.ini", std::ios::binary)

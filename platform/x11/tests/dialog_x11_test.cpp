@@ -26,6 +26,8 @@
 #include "platform/user/progress.h"
 #include "platform/windows.h"
 
+#include "tools/testing/scratchdir.h"
+
 extern char** environ;
 
 namespace {
@@ -189,8 +191,9 @@ TEST(X11Presenter, DialogWorkedByAPersonReadsBackAndShowsItsSurface) {
   Watchdog dog(120);
   std::string why;
   ASSERT_TRUE(present::Start("x11", &why)) << why;
-  char dir[] = "/tmp/tekuma-x11-XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
+  testing_support::ScratchDir scratch("/tmp/tekuma-x11");
+  ASSERT_TRUE(scratch.ok());
+  const char* dir = scratch.path().c_str();
   DriveState run;
   run.tmp = dir;
   g_run = &run;
@@ -350,8 +353,9 @@ TEST(X11Presenter, AClickOnTheMenuBarAndItsMenuReachesTheCommand) {
       "[ -n \"$id\" ] || exit 2; "
       "xdotool mousemove --window $id $1 $2 click 1 || exit 4; sleep 0.3; "
       "xdotool mousemove $3 $4 || exit 4; sleep 0.2; import -window root \"$5\" || exit 5; xdotool click 1 || exit 4";
-  char dir[] = "/tmp/tekuma-x11menu-XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
+  testing_support::ScratchDir scratch("/tmp/tekuma-x11menu");
+  ASSERT_TRUE(scratch.ok());
+  const char* dir = scratch.path().c_str();
   std::string shot = std::string(dir) + "/screen.png";
   pid_t driver = Spawn({"/bin/bash", "-c", script, "driver", std::to_string(bx), std::to_string(by), std::to_string(mx),
                         std::to_string(my), shot});

@@ -21,6 +21,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "tools/testing/scratchdir.h"
+
 extern char** environ;
 
 namespace {
@@ -125,8 +127,9 @@ pid_t StartSplash() {
 }
 
 TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
-  char dir[] = "/tmp/tekuma-splash-XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
+  testing_support::ScratchDir scratch("/tmp/tekuma-splash");
+  ASSERT_TRUE(scratch.ok());
+  const char* dir = scratch.path().c_str();
   std::string shot = std::string(dir) + "/splash.png";
   auto started = std::chrono::steady_clock::now();
   pid_t pid = StartSplash();
