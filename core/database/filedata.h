@@ -33,6 +33,7 @@
 #include "core/database/primindex.h"
 #include "core/database/records.h"
 #include "core/database/styletables.h"
+#include "core/database/planplaces.h"
 #include "platform/base/wintypes.h"
 
 class CAD_WindowData;
@@ -1241,7 +1242,7 @@ class CAD_FileData {
   // changes each in turn, was quadratic in them.
   struct PlanPlaces {
     uint64_t revision = ~uint64_t(0);  // none made
-    std::unordered_map<LONG, std::vector<LONG>> places;  // by the entries' plan id
+    CAD_PlanPlaces places;
   };
   PlanPlaces m_planPlaces;
   // The list place of the n-th entry of the plan, -1 when it has none.

@@ -126,21 +126,16 @@ const std::vector<LONG>* CAD_FileData::PlacesOf(int16_t planId) {
   // places of another revision are made again, all plans in one pass.
   if (m_planPlaces.revision != m_layerRevision) {
     m_planPlaces.revision = ~uint64_t(0);
-    try {
-      m_planPlaces.places.clear();
-      for (LONG i = 0; i < m_planLayers.Count(); ++i) {
-        CAD_PlanLayer e;
-        if (ListGet(m_planLayers, i, e)) m_planPlaces.places[e.PlanId].push_back(i);
-      }
-    } catch (const std::bad_alloc&) {
-      m_planPlaces.places.clear();
-      return nullptr;
-    }
+    const bool made = m_planPlaces.places.Make(m_planLayers.Count(), [this](LONG i, LONG* id) {
+      CAD_PlanLayer e;
+      if (!ListGet(m_planLayers, i, e)) return false;
+      *id = e.PlanId;
+      return true;
+    });
+    if (!made) return nullptr;
     m_planPlaces.revision = m_layerRevision;
   }
-  static const std::vector<LONG> kNone;
-  auto it = m_planPlaces.places.find(LONG(planId));
-  return it == m_planPlaces.places.end() ? &kNone : &it->second;
+  return &m_planPlaces.places.Of(planId);
 }
 
 LONG CAD_FileData::PlanPlace(int16_t planId, LONG n) {

@@ -32,7 +32,7 @@ LONG CAD_ProjectInfoReader::Load(const char* path) {
   }
   m_plans.clear();
   m_planLayers.clear();
-  m_planPlaces.clear();
+  m_planPlaces.Clear();
   m_layers.clear();
   m_loaded = 0;
   uint8_t info[kProjectInfoSize];
@@ -75,12 +75,11 @@ LONG CAD_ProjectInfoReader::Load(const char* path) {
     cad::SetFileProblem("the file cannot be closed");
     return -1;
   }
-  try {
-    for (size_t i = 0; i < m_planLayers.size(); ++i) m_planPlaces[m_planLayers[i].PlanId].push_back(i);
-  } catch (const std::bad_alloc&) {
-    m_planPlaces.clear();
-    return -1;
-  }
+  const bool made = m_planPlaces.Make(LONG(m_planLayers.size()), [this](LONG i, LONG* id) {
+    *id = m_planLayers[size_t(i)].PlanId;
+    return true;
+  });
+  if (!made) return -1;
   m_loaded = 1;
   return 0;
 }
@@ -101,17 +100,16 @@ LONG CAD_ProjectInfoReader::CountPlan() const { return m_loaded ? static_cast<LO
 
 LONG CAD_ProjectInfoReader::GetPlanLayer(int16_t planId, CAD_PlanLayer* out, LONG n) const {
   if (!m_loaded || n < 0) return -1;
-  auto it = m_planPlaces.find(LONG(planId));
-  if (it == m_planPlaces.end() || size_t(n) >= it->second.size()) return -1;
-  if (out) *out = m_planLayers[it->second[size_t(n)]];
+  const std::vector<LONG>& places = m_planPlaces.Of(planId);
+  if (size_t(n) >= places.size()) return -1;
+  if (out) *out = m_planLayers[size_t(places[size_t(n)])];
   return 0;
 }
 
 LONG CAD_ProjectInfoReader::CountPlanLayer(int16_t planId) const {
   if (!m_loaded) return -1;
   if (planId == 0) return static_cast<LONG>(m_layers.size());
-  auto it = m_planPlaces.find(LONG(planId));
-  return it == m_planPlaces.end() ? 0 : static_cast<LONG>(it->second.size());
+  return static_cast<LONG>(m_planPlaces.Of(planId).size());
 }
 
 LONG CAD_ProjectInfoReader::CountLayer() const { return m_loaded ? static_cast<LONG>(m_layers.size()) : -1; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/database/records.h"
+#include "core/database/planplaces.h"
 #include "platform/base/wintypes.h"
 
 class CAD_ProjectInfoReader {
@@ -33,7 +34,7 @@ class CAD_ProjectInfoReader {
   std::vector<CAD_PlanLayer> m_planLayers;
   // The places of each plan's entries in m_planLayers, made by Load: the
   // n-th entry of a plan was a walk of all of them.
-  std::unordered_map<LONG, std::vector<size_t>> m_planPlaces;
+  CAD_PlanPlaces m_planPlaces;
   std::vector<CAD_LayerRec> m_layers;
   char m_header[kHeaderBlockSize];
   CAD_ProjectInfo m_info;

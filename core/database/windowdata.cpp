@@ -274,19 +274,14 @@ LONG PlanEntry(C_DIM& list, int16_t planId, LONG n) {
 
 const std::vector<LONG>* CAD_WindowData::PlacesOf(int16_t planId) {
   if (!m_planPlaces.made) {
-    try {
-      m_planPlaces.places.clear();
-      for (LONG i = 0; i < m_planLayers.Count(); ++i)
-        if (const CAD_PlanLayer* e = cad::At<CAD_PlanLayer>(m_planLayers, i)) m_planPlaces.places[e->PlanId].push_back(i);
-    } catch (const std::bad_alloc&) {
-      m_planPlaces.places.clear();
-      return nullptr;
-    }
-    m_planPlaces.made = true;
+    m_planPlaces.made = m_planPlaces.places.Make(m_planLayers.Count(), [this](LONG i, LONG* id) {
+      const CAD_PlanLayer* e = cad::At<CAD_PlanLayer>(m_planLayers, i);
+      if (e) *id = e->PlanId;
+      return e != nullptr;
+    });
+    if (!m_planPlaces.made) return nullptr;
   }
-  static const std::vector<LONG> kNone;
-  auto it = m_planPlaces.places.find(LONG(planId));
-  return it == m_planPlaces.places.end() ? &kNone : &it->second;
+  return &m_planPlaces.places.Of(planId);
 }
 
 LONG CAD_WindowData::PlanPlace(int16_t planId, LONG n) {

@@ -18,6 +18,7 @@
 
 #include "core/classlib/containers.h"
 #include "core/database/records.h"
+#include "core/database/planplaces.h"
 #include "platform/base/wintypes.h"
 
 class CAD_FileData;
@@ -679,7 +680,7 @@ class CAD_WindowData {
   // list, so a walk of a plan's entries by number was quadratic in them.
   struct PlanPlaces {
     bool made = false;
-    std::unordered_map<LONG, std::vector<LONG>> places;  // by the entries' plan id
+    CAD_PlanPlaces places;
   };
   PlanPlaces m_planPlaces;
   void ForgetPlanPlaces() { m_planPlaces.made = false; }

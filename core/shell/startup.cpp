@@ -541,6 +541,15 @@ void APP_ShowStartupFileInView() {
   }
 }
 
+namespace {
+
+// A new project nobody has named or changed: closing it loses nothing.
+bool IsFreshProject(CTkmdDoc* doc, CAD_FileData* f) {
+  return doc && f && !*f->FileName() && !f->GetEditFlag() && !doc->IsModified();
+}
+
+}  // namespace
+
 void APP_DropUnseenStartupDocuments() {
   CTkmdView* view = APP_GetView();
   CWinApp* app = AfxGetApp();
@@ -554,10 +563,8 @@ void APP_DropUnseenStartupDocuments() {
   for (CDocTemplate* t : app->DocTemplates())
     for (CDocument* d : t->Documents()) {
       CTkmdDoc* doc = dynamic_cast<CTkmdDoc*>(d);
-      if (!doc || doc == view->GetDocument() || doc->IsEmbeddedDoc() || doc->IsModified()) continue;
-      CAD_FileData* f = FileWindowList.FindFile(doc->m_fileId);
-      if (!f || *f->FileName() || f->GetEditFlag()) continue;
-      unseen.push_back(doc);
+      if (!doc || doc == view->GetDocument() || doc->IsEmbeddedDoc()) continue;
+      if (IsFreshProject(doc, FileWindowList.FindFile(doc->m_fileId))) unseen.push_back(doc);
     }
   for (CTkmdDoc* doc : unseen) doc->OnCloseDocument();
   if (CTkmdDoc* shown = view->GetDocument(); shown && FileWindowList.FindFile(shown->m_fileId)) {
@@ -573,7 +580,7 @@ void APP_ShowHiddenProjectInView() {
   if (!mine || !app || mine->IsEmbeddedDoc()) return;
   // Only a fresh project of the view makes room: never a person's work.
   CAD_FileData* own = FileWindowList.FindFile(mine->m_fileId);
-  if (own && (*own->FileName() || own->GetEditFlag() || mine->IsModified() || !mine->ClientItems().empty())) return;
+  if (own && (!IsFreshProject(mine, own) || !mine->ClientItems().empty())) return;
   CTkmdDoc* hidden = nullptr;
   CTkmdView* hiddenView = nullptr;
   for (CDocTemplate* t : app->DocTemplates())
