@@ -347,11 +347,6 @@ bool CRweBitReader::IsR12BinaryDxf() {
   return true;
 }
 
-uint64_t CRweBitReader::Remaining() const {
-  uint64_t pos = winStart_ + cursor_;
-  return pos < fileSize_ ? fileSize_ - pos : 0;
-}
-
 // n bytes at the cursor, the window reloaded at them when they would cross
 // its end; null (nothing consumed) when the file has fewer.
 const uint8_t* CRweBitReader::Take(uint32_t n) {

@@ -321,7 +321,10 @@ class CRweBitReader {
   const uint8_t* ReadAsciiChunk(int* count);
 
   // Bytes of the file after the cursor: the bound for counts a file gives.
-  uint64_t Remaining() const;
+  uint64_t Remaining() const {
+    const uint64_t pos = winStart_ + cursor_;
+    return pos < fileSize_ ? fileSize_ - pos : 0;
+  }
   uint64_t FileSize() const { return fileSize_; }
   uint64_t Position() const { return winStart_ + cursor_; }
 

@@ -341,12 +341,34 @@ inline RWE_HANDLE RWE_DxfByLayerHandle() {
 }
 // A count that the file gives, checked against what the rest of the file
 // can hold (each item at least minBytes): a hostile count fails the read
-// with "Invalid dxf file" instead of taking memory.
-int32_t RWE_DxfCheckCount(int64_t count, int minBytes);
+// with "Invalid dxf file" instead of taking memory. (Inline: a count that
+// holds, as every polyline of a read gives one, asks no call.)
+[[noreturn]] void RWE_DxfRefuseCount();
+inline int32_t RWE_DxfCheckCount(int64_t count, int minBytes) {
+  if (count <= 0) return 0;
+  const uint64_t room = RWE_DxfIn().Remaining() / uint64_t(minBytes > 0 ? minBytes : 1);
+  if (uint64_t(count) > room || count > INT32_MAX / 64) RWE_DxfRefuseCount();
+  return int32_t(count);
+}
 // Pool memory for count items of size bytes, zero-filled; fails the read
 // when refused, or when the counts of the file together would take more
-// than a few times the file's size.
-void* RWE_DxfAlloc(int64_t count, size_t size);
+// than a few times the file's size. The reading thread's own request that
+// stays within the bound and gets its memory is taken inline; a part
+// reader's, or one that fails, by RWE_DxfAllocSlow.
+extern uint64_t g_rweDxfCountedBytes;
+void* RWE_DxfAllocSlow(int64_t count, size_t size);
+inline void* RWE_DxfAlloc(int64_t count, size_t size) {
+  if (count <= 0) return nullptr;
+  if (!g_rweDxfPart) {
+    const uint64_t counted = g_rweDxfCountedBytes + uint64_t(count) * size;
+    if (counted <= 8 * RWE_CurrentDrawing()->stream.FileSize() + 65536)
+      if (void* p = RWE_CurrentPoolAlloc(size_t(count) * size)) {
+        g_rweDxfCountedBytes = counted;
+        return p;
+      }
+  }
+  return RWE_DxfAllocSlow(count, size);
+}
 void RWE_DxfAllocReset();
 // Forgets the record names the entity readers looked up (a new read).
 void RWE_DxfEntityReadReset();

@@ -32,21 +32,14 @@ RWE_HANDLE RWE_DxfByLayerLookup() {
   return g_rweByLayer;
 }
 
-int32_t RWE_DxfCheckCount(int64_t count, int minBytes) {
-  if (count <= 0) return 0;
-  uint64_t room = RWE_DxfIn().Remaining() / uint64_t(minBytes > 0 ? minBytes : 1);
-  if (uint64_t(count) > room || count > INT32_MAX / 64) throw CRweFailure(kInvalid);
-  return int32_t(count);
-}
+void RWE_DxfRefuseCount() { throw CRweFailure(kInvalid); }
 
-namespace {
 // Bytes that counts from the file have taken in this read: together they
 // stay within a few times the file's size, however many counts it repeats.
-uint64_t g_countedBytes = 0;
-}  // namespace
+uint64_t g_rweDxfCountedBytes = 0;
 
-uint64_t RWE_DxfCountedBytes() { return g_countedBytes; }
-void RWE_DxfAddCountedBytes(uint64_t n) { g_countedBytes += n; }
+uint64_t RWE_DxfCountedBytes() { return g_rweDxfCountedBytes; }
+void RWE_DxfAddCountedBytes(uint64_t n) { g_rweDxfCountedBytes += n; }
 uint64_t RWE_DxfCountLimit() { return 8 * RWE_DxfIn().FileSize() + 65536; }
 
 namespace {
@@ -111,7 +104,7 @@ CRweObject* TakeStandIn(const void* table, CRweObject* r) {
 }  // namespace
 
 void RWE_DxfAllocReset() {
-  g_countedBytes = 0;
+  g_rweDxfCountedBytes = 0;
   g_rweByLayerOf = nullptr;
   g_standInTables = 0;
   g_tablesSeen = false;
@@ -126,7 +119,7 @@ static CRweObject* StandInOf(CRweSymbolTable* t, const char* name) {
   return name ? TakeStandIn(t, t->FindByName(name)) : nullptr;
 }
 
-void* RWE_DxfAlloc(int64_t count, size_t size) {
+void* RWE_DxfAllocSlow(int64_t count, size_t size) {
   if (count <= 0) return nullptr;
   if (RWE_DxfPartReader* p = g_rweDxfPart) {
     // Counted at the merge; a part that would pass the bound is read again
@@ -134,8 +127,8 @@ void* RWE_DxfAlloc(int64_t count, size_t size) {
     p->countedBytes += uint64_t(count) * size;
     if (p->countedBefore + p->countedBytes > RWE_DxfCountLimit()) throw CRweDxfPartRefused();
   } else {
-    g_countedBytes += uint64_t(count) * size;
-    if (g_countedBytes > RWE_DxfCountLimit()) throw CRweFailure(kInvalid);
+    g_rweDxfCountedBytes += uint64_t(count) * size;
+    if (g_rweDxfCountedBytes > RWE_DxfCountLimit()) throw CRweFailure(kInvalid);
   }
   void* p = CRweEntity::AllocData(size_t(count) * size);
   if (!p) throw CRweFailure(kRweOutOfMemory);

@@ -32,7 +32,7 @@ class CRweHandleMap {
   int32_t Add(const RWE_HANDLE* h, RWE_MAPVALUE v) noexcept;
   // The same without touching the seed (CRweDrawing::NewHandle's own entry).
   // Inline while the last block has room; AppendSlow opens the next.
-  int32_t Append(RWE_HANDLE h, RWE_MAPVALUE v) noexcept {
+  __attribute__((always_inline)) int32_t Append(RWE_HANDLE h, RWE_MAPVALUE v) noexcept {
     if (!blocks_ || used_ == kBlockEntries) return AppendSlow(h, v);
     blocks_[lastBlock_][used_] = CRweHandleEntry{h, v};
     ++used_;
