@@ -241,24 +241,18 @@ __attribute__((noinline)) RWE_HANDLE LayerOfNewWindowText(LayerSlot* slots, size
   return h;
 }
 
+// The reading thread's slots, emptied as each read begins
+// (RWE_DxfEntityReadReset), so that no entity asks which read it is in.
+LayerSlot g_ownLayerSlots[512];
+
 inline RWE_HANDLE LayerOfWindowText(const char* name, size_t n, __m128i head) {
   if (n - 1 >= 16) return LayerOf(name);  // empty or longer than 16 bytes
-  static LayerSlot ownSlots[512];
-  static const CRweDrawing* drawing = nullptr;
-  static uint64_t serial = 0;
-  LayerSlot* slots = ownSlots;
+  LayerSlot* slots = g_ownLayerSlots;
   size_t mask = 511;
   if (RWE_DxfPartReader* p = g_rweDxfPart) {
     // A part reader keeps its own.
     slots = p->layers;
     mask = RWE_DxfPartReader::kLayerSlots - 1;
-  } else {
-    CRweDrawing* d = D();
-    if (drawing != d || serial != g_readSerial) {
-      std::memset(ownSlots, 0, sizeof ownSlots);
-      drawing = d;
-      serial = g_readSerial;
-    }
   }
   const uint64_t w0 = uint64_t(_mm_cvtsi128_si64(head)) & kNameWordMasks.word[n][0];
   const uint64_t w1 = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(head, head))) & kNameWordMasks.word[n][1];
@@ -434,6 +428,7 @@ void CRweEntity::ReadDxfEed(int code) {
 
 void RWE_DxfEntityReadReset() {
   ++g_readSerial;
+  std::memset(g_ownLayerSlots, 0, sizeof g_ownLayerSlots);
   g_pendingFirst = nullptr;
   g_pendingEnd = &g_pendingFirst;
   g_pendingLayerFirst = nullptr;
