@@ -232,22 +232,16 @@ class CRweBitReader {
     }
     return ReadValueTextSlow();
   }
-  // The text value at the cursor where ReadValueText would take it from the
-  // window's next 16 bytes, only looked at: those bytes and the place of the
-  // form's terminator (LF, or the zero in binary; a CR before it is part of
-  // the bytes then); false (nothing looked at) for any other value.
-  // PassText(at) then passes over it, leaving the window's bytes as they
-  // are, for a caller that needs no text of it (an entity's kind known by
-  // its bytes).
-  __attribute__((always_inline)) bool PeekShortText(__m128i* head, unsigned* at) const {
-    if (pushed_ || (binary_ && kind_ != RWE_DXF_TEXT)) return false;
-    if (cursor_ + kTextGuard >= bufferSize_ || cursor_ + 16 > filled_) return false;
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window_ + cursor_));
-    const unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(binary_ ? 0 : '\n'))));
-    if (!m) return false;
-    *head = v;
-    *at = unsigned(__builtin_ctz(m));
-    return true;
+  // The window's next 16 bytes at the cursor, where ReadValueText would
+  // take a short text value from them, only looked at; null (nothing looked
+  // at) for any other value. PassText(at), with the place of the form's
+  // terminator (LF, or the zero in binary) the caller found there, then
+  // passes over the text, leaving the window's bytes as they are, for a
+  // caller that needs no text of it (an entity's kind known by its bytes).
+  __attribute__((always_inline)) const uint8_t* PeekWindow() const {
+    if (pushed_ || (binary_ && kind_ != RWE_DXF_TEXT)) return nullptr;
+    if (cursor_ + kTextGuard >= bufferSize_ || cursor_ + 16 > filled_) return nullptr;
+    return window_ + cursor_;
   }
   void PassText(unsigned at) { cursor_ += at + 1; }
   // Hands a text value just read back, so that the next value read gives it

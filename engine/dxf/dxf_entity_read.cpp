@@ -957,9 +957,12 @@ int32_t CRwe3dFace::ReadDxf() {
 
 namespace {
 
+// The handle of the first style record, as GetRecordHandle(0) answers it,
+// without its call: every text asks it.
 RWE_HANDLE FirstStyle() {
-  CRweDrawing* d = D();
-  return d->styles.count > 0 ? d->styles.GetRecordHandle(0) : 0;
+  const CRweSymbolTable& s = D()->styles;
+  const CRweObject* r = s.count > 0 && s.records ? s.records[0] : nullptr;
+  return r ? r->handle : 0;
 }
 
 // TEXT, ATTDEF and ATTRIB: which of 73 and 74 is the vertical justification.
@@ -2456,14 +2459,19 @@ namespace {
 // its size is known here, so the call and the size's checks go. Null when
 // refused. Every field of these kinds has its initialiser, so the
 // constructor writes the whole entity: its memory is not cleared first.
+// The entity loop passes the pool it asked once (null: asked here).
 template <class E, class... Arg>
-__attribute__((always_inline)) inline E* NewEntity(Arg... arg) {
-  void* m = RWE_CurrentPoolAllocFilled(sizeof(E));
+__attribute__((always_inline)) inline E* NewEntityIn(CRwePool* pool, Arg... arg) {
+  void* m = pool ? pool->AllocFilled(sizeof(E)) : RWE_CurrentPoolAllocFilled(sizeof(E));
   if (!m) return nullptr;
   if constexpr (sizeof...(arg) == 0)
     return new (m) E;  // as new E: default-initialised
   else
     return new (m) E(arg...);
+}
+template <class E, class... Arg>
+__attribute__((always_inline)) inline E* NewEntity(Arg... arg) {
+  return NewEntityIn<E>(nullptr, arg...);
 }
 
 CRweEntity* MakeEntity(const char* v) {
@@ -2548,39 +2556,74 @@ CRweEntity* MakeEntity(const char* v) {
   return nullptr;
 }
 
+// The name lines of the commonest kinds as the window holds them: the name
+// and its line's end (LF in ASCII, the zero in binary) as little-endian
+// words of up to 8 bytes, the rest of LWPOLYLINE's after its first 8.
+struct KindWords {
+  uint64_t line, text, circle, arc, polyline, lwpolyline;
+  uint32_t lwpolylineRest;
+  uint8_t end;
+};
+template <size_t N>
+constexpr uint64_t NameWord(const char (&name)[N], size_t from, char end) {
+  uint64_t w = 0;
+  size_t i = 0;
+  for (; i < 8 && from + i < N - 1; ++i) w |= uint64_t(uint8_t(name[from + i])) << (8 * i);
+  if (i < 8) w |= uint64_t(uint8_t(end)) << (8 * i);
+  return w;
+}
+constexpr KindWords KindWordsOf(char end) {
+  return KindWords{NameWord("LINE", 0, end),       NameWord("TEXT", 0, end),
+                   NameWord("CIRCLE", 0, end),     NameWord("ARC", 0, end),
+                   NameWord("POLYLINE", 0, end),   NameWord("LWPOLYLINE", 0, end),
+                   uint32_t(NameWord("LWPOLYLINE", 8, end)), uint8_t(end)};
+}
+constexpr KindWords kKindWords[2] = {KindWordsOf('\n'), KindWordsOf('\0')};
+
 // The commonest kinds by their name lines as writers give them (upper
-// case, the line's end right after the name), known from the 16 bytes at
-// the reader's cursor by the first byte, the length and one compare, and
-// made at once: no text is made of the name and no table is searched. The
-// reader is moved past the name; null (nothing read) for any other value,
-// which ReadValueText and MakeEntity then take.
-CRweEntity* MakeCommonEntity(CRweBitReader& in) {
-  __m128i head;
-  unsigned at;
-  if (!in.PeekShortText(&head, &at)) return nullptr;
-  // Each name zero-padded to 16 bytes.
-  alignas(16) static constexpr char kNames[][16] = {"LINE", "LWPOLYLINE", "TEXT", "CIRCLE", "ARC", "POLYLINE"};
-  int k;
-  switch (char(_mm_cvtsi128_si32(head))) {
-    case 'L': k = at == 4 ? 0 : at == 10 ? 1 : -1; break;
-    case 'T': k = at == 4 ? 2 : -1; break;
-    case 'C': k = at == 6 ? 3 : -1; break;
-    case 'A': k = at == 3 ? 4 : -1; break;
-    case 'P': k = at == 8 ? 5 : -1; break;
-    default: return nullptr;
-  }
-  if (k < 0) return nullptr;
-  const unsigned name = (1u << at) - 1;
-  const __m128i want = _mm_load_si128(reinterpret_cast<const __m128i*>(kNames[k]));
-  if ((unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(head, want))) & name) != name) return nullptr;
+// case, the line's end right after the name), known from the bytes at the
+// reader's cursor by their first byte and one compare of a word (two for
+// LWPOLYLINE), and made at once: no text is made of the name, no table is
+// searched and no line's end looked for. The reader is moved past the
+// name; null (nothing read) for any other value, which ReadValueText and
+// MakeEntity then take. pool: the current pool, as the loop asked it once.
+CRweEntity* MakeCommonEntity(CRweBitReader& in, CRwePool* pool) {
+  const uint8_t* p = in.PeekWindow();
+  if (!p) return nullptr;
+  const KindWords& k = kKindWords[in.IsBinary()];
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  constexpr uint64_t k4 = 0xFFFFFFFFULL, k5 = 0xFFFFFFFFFFULL, k7 = 0xFFFFFFFFFFFFFFULL;
   CRweEntity* e;
-  switch (k) {
-    case 0: e = NewEntity<CRweLine>(); break;
-    case 1: e = NewEntity<CRweLwpolyline>(); break;
-    case 2: e = NewEntity<CRweText>(); break;
-    case 3: e = NewEntity<CRweCircle>(); break;
-    case 4: e = NewEntity<CRweArc>(); break;
-    default: e = NewEntity<CRwePolyline>(RWE_PLINE_2D); break;
+  unsigned at;  // the name's length: the place of its line's end
+  switch (uint8_t(w)) {
+    case 'L':
+      if ((w & k5) == k.line) {
+        e = NewEntityIn<CRweLine>(pool), at = 4;
+      } else {
+        uint32_t rest;
+        std::memcpy(&rest, p + 8, 4);
+        if (w != k.lwpolyline || (rest & 0xFFFFFF) != k.lwpolylineRest) return nullptr;
+        e = NewEntityIn<CRweLwpolyline>(pool), at = 10;
+      }
+      break;
+    case 'T':
+      if ((w & k5) != k.text) return nullptr;
+      e = NewEntityIn<CRweText>(pool), at = 4;
+      break;
+    case 'C':
+      if ((w & k7) != k.circle) return nullptr;
+      e = NewEntityIn<CRweCircle>(pool), at = 6;
+      break;
+    case 'A':
+      if ((w & k4) != k.arc) return nullptr;
+      e = NewEntityIn<CRweArc>(pool), at = 3;
+      break;
+    case 'P':
+      if (w != k.polyline || p[8] != k.end) return nullptr;
+      e = NewEntityIn<CRwePolyline>(pool, RWE_PLINE_2D), at = 8;
+      break;
+    default: return nullptr;
   }
   if (!e) throw CRweFailure(kRweOutOfMemory);
   in.PassText(at);
@@ -2632,6 +2675,9 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
   // entities, and most reads run to the section's end.
   const bool newHandles = d->header.DXFVERSION == 12 || d->noHeader;
   const bool bounded = stopAt != UINT64_MAX;
+  // The pool every entity of the loop is made in (a drawing's pool stays
+  // while it is read), as RWE_CurrentPoolAlloc would find it.
+  CRwePool* const pool = g_rwePoolCursor || !RWE_CurrentDrawing() ? nullptr : RWE_CurrentDrawing()->pool;
   // Positioned at the value of a group 0.
   int code = 0;
   for (;;) {
@@ -2642,7 +2688,7 @@ bool RWE_DxfReadEntitiesUpTo(CRweDrawing* d, CRweBlockRecord* target, CRweBlockR
       continue;
     }
     if (bounded && in.Position() >= stopAt && !in.HasPushedValue()) return *result = 0, true;
-    CRweEntity* e = MakeCommonEntity(in);
+    CRweEntity* e = MakeCommonEntity(in, pool);
     if (!e) {
       const char* v = in.ReadValueText();
       if (!v) return *result = -1, false;

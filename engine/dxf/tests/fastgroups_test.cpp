@@ -342,3 +342,47 @@ TEST(DxfEntityLoop, ATextLineHoldingAZeroEndsAtIt) {
 }
 
 }  // namespace
+
+// The entity loop knows the commonest kinds by their name lines' bytes;
+// every other spelling (other cases, a longer or shorter name that shares
+// the first bytes, a CR before the line's end) goes to the table of kinds,
+// which makes the kind whatever the case, or keeps an unknown kind as its
+// groups under the name the file gave.
+TEST(DxfEntityLoop, KnowsAKindByItsWholeName) {
+  struct Case {
+    const char* name;
+    int16_t type;  // RWE_OTHER: kept as groups
+  };
+  const Case cases[] = {
+      {"LINE", RWE_LINE},         {"line", RWE_LINE},          {"Line", RWE_LINE},
+      {"LINES", RWE_OTHER},       {"LIN", RWE_OTHER},          {"LWPOLYLINE", RWE_LWPOLYLINE},
+      {"lwpolyline", RWE_LWPOLYLINE}, {"LWPOLYLINEX", RWE_OTHER}, {"LWPOLYLIN", RWE_OTHER},
+      {"LWPOLYLI", RWE_OTHER},    {"TEXT", RWE_TEXT},          {"TEXTS", RWE_OTHER},
+      {"CIRCLE", RWE_CIRCLE},     {"CIRCLES", RWE_OTHER},      {"CIRCL", RWE_OTHER},
+      {"ARC", RWE_ARC},           {"arc", RWE_ARC},            {"ARCS", RWE_OTHER},
+      {"POLYLINE", RWE_POLYLINE}, {"POLYLINES", RWE_OTHER},    {"POLYLIN", RWE_OTHER},
+  };
+  for (Form form : {kLf, kCrLf, kBinary}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(form) + " " + c.name);
+      const Groups entity = {{0, c.name}, {5, "61"}, {8, "LAYER00"}, {10, "1.5"}, {20, "2.5"}, {30, "0.0"}};
+      const std::string start =
+          form == kBinary ? std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string(1, '\0') : std::string();
+      const std::string bytes = start + Encode(kHead, form) + Encode(entity, form) + Encode(kTail, form);
+      CRweDrawing* d = new CRweDrawing("t.dxf");
+      ASSERT_EQ(RWE_DxfLoadMemory(d, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
+      CRweEntity* e = d->blocks.model.first;
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->next, nullptr);
+      EXPECT_EQ(e->GetType(), c.type);
+      if (c.type == RWE_OTHER) {
+        EXPECT_STREQ(static_cast<CRweRawEntity*>(e)->kind, c.name);
+      }
+      if (c.type == RWE_LINE) {
+        EXPECT_EQ(static_cast<CRweLine*>(e)->start.x, 1.5);
+        EXPECT_EQ(static_cast<CRweLine*>(e)->start.y, 2.5);
+      }
+      delete d;
+    }
+  }
+}
