@@ -891,6 +891,10 @@ int APP_CloseProject(int mode) {
   }
   // 5. The view's window, then the project's other windows from the end of the list.
   CloseProjectWindows(fileId);
+  // On the desktop the frames beside the drawing view are hidden: a project
+  // waiting in one (recovered after an abnormal end) comes into the view,
+  // or a person would meet it only in the exit's question.
+  if (APP_DesktopApplication) APP_ShowHiddenProjectInView();
   // 6. A project that was closed is a close done, whether it was saved or not.
   return 0;
 }
