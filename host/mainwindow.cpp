@@ -9,6 +9,7 @@
 #include "core/database/filelist.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/projects.h"
 #include "core/shell/shell.h"
 #include "platform/base/sjis.h"
 #include "platform/mfc/afxwin.h"
@@ -34,6 +35,22 @@ constexpr UINT kViewListItem = 0xFF80;
 std::string BaseName(const std::string& path) {
   const char* slash = sjis::FindLastChar(path.c_str(), '\\');
   return slash ? std::string(slash + 1) : path;
+}
+
+// The file's name as the disk spells it. A project opened by its path (the
+// command line, the recent projects, a drop) keeps the path upper-cased, as
+// the open decides the file's kind by it; the person knows the file by its
+// own name, which on Linux is not the same file in other letters. Looked up
+// again only when the path changes: the title is asked for at every idle.
+std::string ShownFileName(const std::string& windowsPath) {
+  static std::string lastPath, lastName;
+  if (windowsPath != lastPath || lastName.empty()) {
+    lastPath = windowsPath;
+    const std::string shown = APP_ShownPath(windowsPath.c_str());  // Shift-JIS: '/' is never a trail byte
+    const size_t slash = shown.rfind('/');
+    lastName = slash == std::string::npos ? BaseName(windowsPath) : shown.substr(slash + 1);
+  }
+  return lastName;
 }
 
 // The pane follows the frame's client area; the view follows the pane.
@@ -295,12 +312,12 @@ std::string ProjectNameOf(CTkmdDoc* doc, bool* modifiedOut) {
   std::string name;
   bool modified = false;
   if (doc) {
-    name = BaseName(doc->GetPathName());
+    if (!doc->GetPathName().empty()) name = ShownFileName(doc->GetPathName());
     CAD_FileData* file = FileWindowList.FindFile(doc->m_fileId);
     if (name.empty() && file) {
       char path[260] = {};
       file->GetFileName(path);
-      name = BaseName(path);
+      if (*path) name = ShownFileName(path);
     }
     if (name.empty() && file) {
       // A project never saved goes by its own name.

@@ -22,6 +22,7 @@
 #include "core/shell/shell.h"
 #include "host/tests/x11/session.h"
 #include "core/shell/projects.h"
+#include "core/shell/recent.h"
 #include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
 #include "platform/kernel/paths.h"
@@ -376,5 +377,33 @@ void BothRecoveredProjectsAreSaved(Session& s) {
 TEST(X11Windows, TwoRecoveredProjectsAreBothReachedAndSaved) {
   InChild("wrecover2", false, BothRecoveredProjectsAreSaved, [](Session& s) { LeaveRecovered(s, 2); });
 }
+
+// A project chosen from the recent projects opens by its path, which the
+// open upper-cases to decide the file's kind: the title and the window
+// list name the file as the disk spells it.
+void TheTitleSpellsTheFileAsTheDiskDoes(Session& s) {
+  CTkmdDoc* doc = APP_GetViewDocument();
+  ASSERT_NE(doc, nullptr);
+  CAD_FileData* fresh = FileWindowList.FindFile(doc->m_fileId);
+  ASSERT_NE(fresh, nullptr);
+  const std::string win = winpath::ToWindows(s.Dir() + "/Plan-a.kmd");
+  ASSERT_EQ(fresh->SaveProjectFile(win.c_str()), 0);
+  APP_AddRecentFile(0, win.c_str(), "recent");
+  APP_BuildRecentMenu();
+  char text[512] = "";
+  APP_RecentMenuText(0, win.c_str(), "recent", text, sizeof text);
+  const std::string item = APP_CutAtParenthesis(text);  // as menu items are matched
+  std::vector<Step> open = MenuPathSteps(s, "ﾌｧｲﾙ", {item.c_str()});
+  ASSERT_FALSE(open.empty());
+  open.back().done = [&] {
+    return winpath::EqualNoCase(ShownPath().c_str(), win.c_str()) && Title(s) == "Plan-a.kmd - Tekuma";
+  };
+  ASSERT_TRUE(s.Run(open)) << "shown: " << ShownPath() << ", titled " << Title(s);
+  ASSERT_TRUE(OpenMenu(s, "ｳｲﾝﾄﾞｳ"));
+  EXPECT_EQ(ListedWindows(WindowMenu(s)), std::vector<std::string>{"&1 Plan-a.kmd"});
+  ASSERT_TRUE(CloseMenu(s));
+}
+
+TEST(X11Windows, TheTitleSpellsTheFileAsTheDiskDoes) { InChild("wtitle", false, TheTitleSpellsTheFileAsTheDiskDoes); }
 
 }  // namespace
