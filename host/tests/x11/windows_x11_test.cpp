@@ -42,6 +42,12 @@ bool OpenMenu(Session& s, const char* barText) {
               [] { return x11test::MenuWindows().size() == 1; });
 }
 
+// Escape for an open menu; the pause lets the key arrive before the next
+// step, whose click it would otherwise meet (the menu may be closed already).
+bool CloseMenu(Session& s) {
+  return s.Do("close the menu", "xdotool key Escape; sleep 0.5", [] { return x11test::MenuWindows().empty(); });
+}
+
 // Tile and cascade arrange the windows of the client window the desktop
 // hides: greyed, and a click on them runs nothing.
 void TileAndCascadeAreGreyed(Session& s) {
@@ -130,17 +136,16 @@ void TheListNamesTheView(Session& s) {
   EXPECT_FALSE(states[0] & (MF_GRAYED | MF_DISABLED));
 
   // Chosen, it keeps the view and its project, and the keys end in the view.
-  POINT bar{}, item{};
-  bool enabled = false;
-  ASSERT_TRUE(MenuItemPoints(s, "ｳｲﾝﾄﾞｳ", "&1 noname", &bar, &item, &enabled));
+  ASSERT_TRUE(CloseMenu(s));
   // The keys start in a box of a bar: the choice takes them to the view.
   HWND box = FocusableBox(s.Main());
   ASSERT_NE(box, nullptr);
   ::SetFocus(box);
   ASSERT_EQ(GetFocus(), box);
-  ASSERT_TRUE(s.Do("choose 1 noname",
-                   "xdotool mousemove --window $W " + N(item.x) + " " + N(item.y) + "; sleep 0.2; xdotool click 1",
-                   [&] { return x11test::MenuWindows().empty() && GetFocus() == view->m_hWnd; }));
+  std::vector<Step> choose = MenuPathSteps(s, "ｳｲﾝﾄﾞｳ", {"&1 noname"});
+  ASSERT_FALSE(choose.empty());
+  choose.back().done = [&] { return x11test::MenuWindows().empty() && GetFocus() == view->m_hWnd; };
+  ASSERT_TRUE(s.Run(choose));
   EXPECT_EQ(s.View(), view);
   EXPECT_EQ(ViewProject(), shown);
 
@@ -239,12 +244,6 @@ void LeaveRecovered(Session& s, int count) {
   }
   std::ofstream(temp + "/KIF00F1.TMP", std::ios::binary) << list;
   script::OnMessageBox("前回異常終了", IDYES);
-}
-
-// Escape for an open menu; the pause lets the key arrive before the next
-// step, whose click it would otherwise meet (the menu may be closed already).
-bool CloseMenu(Session& s) {
-  return s.Do("close the menu", "xdotool key Escape; sleep 0.5", [] { return x11test::MenuWindows().empty(); });
 }
 
 std::string ShownPath() {
