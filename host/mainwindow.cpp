@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/projects.h"
 #include "core/shell/shell.h"
 #include "platform/base/sjis.h"
 #include "platform/mfc/afxwin.h"
@@ -32,6 +35,22 @@ constexpr UINT kViewListItem = 0xFF80;
 std::string BaseName(const std::string& path) {
   const char* slash = sjis::FindLastChar(path.c_str(), '\\');
   return slash ? std::string(slash + 1) : path;
+}
+
+// The file's name as the disk spells it. A project opened by its path (the
+// command line, the recent projects, a drop) keeps the path upper-cased, as
+// the open decides the file's kind by it; the person knows the file by its
+// own name, which on Linux is not the same file in other letters. Looked up
+// again only when the path changes: the title is asked for at every idle.
+std::string ShownFileName(const std::string& windowsPath) {
+  static std::string lastPath, lastName;
+  if (windowsPath != lastPath || lastName.empty()) {
+    lastPath = windowsPath;
+    const std::string shown = APP_ShownPath(windowsPath.c_str());  // Shift-JIS: '/' is never a trail byte
+    const size_t slash = shown.rfind('/');
+    lastName = slash == std::string::npos ? BaseName(windowsPath) : shown.substr(slash + 1);
+  }
+  return lastName;
 }
 
 // The pane follows the frame's client area; the view follows the pane.
@@ -86,27 +105,73 @@ HMENU WindowMenu() {
   return nullptr;
 }
 
-// The window list of the ｳｲﾝﾄﾞｳ menu: the one window a person sees, the
-// drawing view, named after its project and checked; nothing once the
-// project is closed. The menu ends with its separator before the list.
+// The window list of the ｳｲﾝﾄﾞｳ menu: the drawing view, named after its
+// project and checked, then each project waiting in a frame nobody sees
+// (recovered after an abnormal end), which choosing brings into the view;
+// nothing for a closed project. The menu ends with its separator before
+// the list.
+std::vector<LONG> g_listedFiles;  // the file ids of the waiting projects listed, in item order
+
+std::string ListText(int number, const std::string& name) {
+  std::string text = "&" + std::to_string(number) + " ";
+  for (char c : name) text += c == '&' ? std::string("&&") : std::string(1, c);  // no access key of the name
+  return text;
+}
+
 void ListViewWindow(HMENU menu) {
   DeleteMenu(menu, kViewListItem, MF_BYCOMMAND);
+  for (size_t i = 0; i < g_listedFiles.size(); ++i)
+    DeleteMenu(menu, kViewListItem + 1 + static_cast<UINT>(i), MF_BYCOMMAND);
+  g_listedFiles.clear();
   const std::string name = ViewProjectName(nullptr);
-  if (name.empty()) return;
+  std::vector<std::pair<LONG, std::string>> waiting;
+  // Items below the one the view's frame may take later: at most 9, as a
+  // window list numbers them.
+  for (CTkmdDoc* doc : APP_HiddenProjectDocuments())
+    if (waiting.size() + (name.empty() ? 0 : 1) < 9) waiting.emplace_back(doc->m_fileId, ProjectNameOf(doc, nullptr));
+  if (name.empty() && waiting.empty()) return;
   const int n = GetMenuItemCount(menu);
   const bool endsInSeparator =
       n > 0 && !GetSubMenu(menu, n - 1) && (GetMenuState(menu, static_cast<UINT>(n - 1), MF_BYPOSITION) & MF_SEPARATOR);
   if (n > 0 && !endsInSeparator) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  std::string text = "&1 ";
-  for (char c : name) text += c == '&' ? std::string("&&") : std::string(1, c);  // no access key of the name
-  AppendMenuA(menu, MF_STRING | MF_CHECKED, kViewListItem, text.c_str());
+  int number = 1;
+  if (!name.empty()) AppendMenuA(menu, MF_STRING | MF_CHECKED, kViewListItem, ListText(number++, name).c_str());
+  for (const auto& w : waiting) {
+    AppendMenuA(menu, MF_STRING, kViewListItem + 1 + static_cast<UINT>(g_listedFiles.size()),
+                ListText(number++, w.second).c_str());
+    g_listedFiles.push_back(w.first);
+  }
+}
+
+// A waiting project chosen from the list comes into the drawing view, the
+// view's own (when it has a person's work) going where that one waited.
+void BringListedProject(UINT id) {
+  const size_t at = id - kViewListItem - 1;
+  if (at >= g_listedFiles.size()) return;
+  const LONG fileId = g_listedFiles[at];
+  for (CTkmdDoc* doc : APP_HiddenProjectDocuments())
+    if (doc->m_fileId == fileId) {
+      APP_BringProjectIntoView(doc);
+      break;
+    }
+  UpdateTitle();
+  if (CTkmdView* v = APP_GetView()) ::SetFocus(v->m_hWnd);
 }
 
 LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(w) == WindowMenu())
     ListViewWindow(reinterpret_cast<HMENU>(w));
-  // The view's window is the active one already: nothing to switch to.
-  if (m == WM_COMMAND && LOWORD(w) == kViewListItem) return 0;
+  if (m == WM_COMMAND && HIWORD(w) == 0) {
+    // The view's window is the active one already: only the keys go to it.
+    if (LOWORD(w) == kViewListItem) {
+      if (CTkmdView* v = APP_GetView()) ::SetFocus(v->m_hWnd);
+      return 0;
+    }
+    if (LOWORD(w) > kViewListItem && LOWORD(w) <= kViewListItem + 9) {
+      BringListedProject(LOWORD(w));
+      return 0;
+    }
+  }
   return CallWindowProcA(g_frameProc, h, m, w, l);
 }
 
@@ -241,19 +306,18 @@ bool MakeMainWindow(HWND frame) {
   return true;
 }
 
-std::string ViewProjectName(bool* modifiedOut) {
-  CTkmdDoc* doc = APP_GetViewDocument();
+std::string ProjectNameOf(CTkmdDoc* doc, bool* modifiedOut) {
   // A closed project leaves its document without one: nothing is named.
   if (doc && !FileWindowList.FindFile(doc->m_fileId)) return "";
   std::string name;
   bool modified = false;
   if (doc) {
-    name = BaseName(doc->GetPathName());
+    if (!doc->GetPathName().empty()) name = ShownFileName(doc->GetPathName());
     CAD_FileData* file = FileWindowList.FindFile(doc->m_fileId);
     if (name.empty() && file) {
       char path[260] = {};
       file->GetFileName(path);
-      name = BaseName(path);
+      if (*path) name = ShownFileName(path);
     }
     if (name.empty() && file) {
       // A project never saved goes by its own name.
@@ -267,6 +331,8 @@ std::string ViewProjectName(bool* modifiedOut) {
   if (modifiedOut) *modifiedOut = modified;
   return name;
 }
+
+std::string ViewProjectName(bool* modifiedOut) { return ProjectNameOf(APP_GetViewDocument(), modifiedOut); }
 
 std::string MainTitle() {
   bool modified = false;

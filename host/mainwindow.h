@@ -16,6 +16,8 @@
 
 #include "platform/base/wintypes.h"
 
+class CTkmdDoc;
+
 namespace host {
 
 // Makes `frame` (the core's main frame, made by the start-up) the main
@@ -23,8 +25,10 @@ namespace host {
 // False when the frame has no client area for the pane or no view could be made.
 bool MakeMainWindow(HWND frame);
 
-// The name of the drawing view's project (its file's, else its own,
-// else "noname"), with whether it has unsaved changes; empty once closed.
+// The name of a document's project (its file's, else its own, else
+// "noname"), with whether it has unsaved changes; empty once closed.
+std::string ProjectNameOf(CTkmdDoc* doc, bool* modified);
+// The same for the drawing view's project.
 std::string ViewProjectName(bool* modified);
 // The window's title for the drawing view's project: "<file name> - Tekuma",
 // the name marked with a leading "*" while the project has unsaved changes.

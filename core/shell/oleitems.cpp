@@ -971,6 +971,31 @@ void APP_DropDocumentItems(CTkmdDoc* doc) {
   doc->UpdateAllViews(nullptr);
 }
 
+APP_DetachedItems::APP_DetachedItems(CTkmdDoc* doc) : doc_(doc) {
+  if (!doc_) return;
+  lastItemId_ = doc_->m_lastItemId;
+  doc_->ClearItemSelections();
+  items_ = doc_->ClientItems();
+  for (COleClientItem* item : items_) doc_->RemoveItem(item);
+  if (!items_.empty()) doc_->UpdateAllViews(nullptr);
+}
+
+APP_DetachedItems::~APP_DetachedItems() {
+  // Out of any document, an item's destructor touches nothing else.
+  for (COleClientItem* item : items_) delete item;
+}
+
+void APP_DetachedItems::PutBack() {
+  if (!doc_) return;
+  // What the failed read took in belongs to the file that failed.
+  doc_->ClearItemSelections();
+  doc_->DeleteItems();
+  for (COleClientItem* item : items_) doc_->AddItem(item);
+  items_.clear();
+  doc_->m_lastItemId = lastItemId_;
+  doc_->UpdateAllViews(nullptr);
+}
+
 int APP_SaveCompoundWithItems(CTkmdDoc* doc, const char* project, const char* path) {
   if (!project || !path) return -1;
   // An embedded document packs its own project, not the copy: the packer alone.

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/shell/frames.h"
 #include "platform/mfc/afxext.h"
@@ -123,6 +124,27 @@ void APP_DeleteLayerItems(LONG fileId, LONG index, int lowerAbove);
 
 // The document no longer stands for a project: its items go with it.
 void APP_DropDocumentItems(CTkmdDoc* doc);
+
+// The items of a document held out of it while a file is read into it (a
+// read that fails half-way must not cost the project its items, and
+// dropping them first would): taken out whole, selection cleared, on
+// construction; PutBack, after a failed read, lets go of whatever items
+// the read left in the document and returns the kept ones with the highest
+// id; otherwise the kept ones go when this goes.
+class APP_DetachedItems {
+ public:
+  explicit APP_DetachedItems(CTkmdDoc* doc);
+  ~APP_DetachedItems();
+  APP_DetachedItems(const APP_DetachedItems&) = delete;
+  APP_DetachedItems& operator=(const APP_DetachedItems&) = delete;
+  void PutBack();
+  size_t Count() const { return items_.size(); }
+
+ private:
+  CTkmdDoc* doc_;
+  std::vector<COleClientItem*> items_;
+  long lastItemId_ = 0;
+};
 
 // The compound file at path written by the document: the project packed
 // from its unpacked copy, then the document's items. The document keeps

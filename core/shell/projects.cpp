@@ -98,29 +98,6 @@ void SettingFileRefused(const std::string& set, const std::string& shown) {
   Exclamation(text);
 }
 
-// A compound file unpacked and its project read apart, into a project of
-// its own that goes again with the unpacked copy: whether the document's
-// read of it would get as far. False with why not.
-bool CompoundReadsApart(const char* path, std::string* why) {
-  char unpacked[MAX_PATH] = {};
-  if (PKD_ExpandKMC(path, unpacked, 1, sizeof unpacked) != 0) {
-    *why = PKD_Problem();
-    return false;
-  }
-  std::unique_ptr<CAD_FileData> scratch(new (std::nothrow) CAD_FileData);
-  bool read = false;
-  if (scratch) {
-    scratch->Init();
-    read = scratch->LoadProjectFile(unpacked, 1) == 0;
-    if (!read) *why = CAD_FileProblem();
-    scratch->Release();
-  } else {
-    *why = "no memory for the project";
-  }
-  PKD_DeleteTempKMD2(path);
-  return read;
-}
-
 std::string Today() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -505,6 +482,9 @@ int APP_OpenProject(int mode) {
   // A compound file unpacked without a document: its embedded items are
   // taken by the document made for it below.
   bool itemsLeftInFile = false;
+  // The view document's items while it reads a compound file.
+  std::unique_ptr<APP_DetachedItems> oldItems;
+  std::string keptProjectPath;
   {
     WaitCursor wait;
     // 5.
@@ -519,21 +499,20 @@ int APP_OpenProject(int mode) {
         expanded = PKD_ExpandKMD2(path.c_str(), unpacked, 1, sizeof unpacked) == 0;
       } else if (doc) {
         // The drawing view's document opens the compound file, which unpacks
-        // it and reads its items: the items of the project it gives up go
-        // first. A file that cannot be read must not cost the shown project
-        // its items: with items to lose, the file is read apart first.
-        const bool itemsGo = replaced > 0 && doc->m_fileId == replaced && !doc->ClientItems().empty();
-        if (itemsGo && !CompoundReadsApart(path.c_str(), &packedWhy)) {
-          expanded = false;
-        } else {
-          if (itemsGo) APP_DropDocumentItems(doc);
-          LONG keptFile = doc->m_fileId;
-          doc->m_fileId = fileId;
-          f->SetFileName(path.c_str());
-          expanded = doc->OnOpenDocument(path.c_str()) == TRUE;
-          if (expanded) sjis::CopyBounded(unpacked, sizeof unpacked, doc->GetProjectPath());
-          doc->m_fileId = keptFile;
-        }
+        // it and reads its items. The items of the project it shows stay out
+        // of it meanwhile: a file that fails on the way gets them back, one
+        // that reads lets them go.
+        oldItems.reset(new APP_DetachedItems(doc));
+        keptProjectPath = doc->GetProjectPath();
+        LONG keptFile = doc->m_fileId;
+        doc->m_fileId = fileId;
+        f->SetFileName(path.c_str());
+        expanded = doc->OnOpenDocument(path.c_str()) == TRUE;
+        if (expanded)
+          sjis::CopyBounded(unpacked, sizeof unpacked, doc->GetProjectPath());
+        else
+          packedWhy = doc->m_archiveFailed ? PKD_Problem() : std::string("not a compound file");
+        doc->m_fileId = keptFile;
       } else {
         expanded = PKD_ExpandKMC(path.c_str(), unpacked, 1, sizeof unpacked) == 0;
         itemsLeftInFile = expanded;
@@ -564,8 +543,13 @@ int APP_OpenProject(int mode) {
       Exclamation("処理できないﾌｧｲﾙの種類です。");
     }
   }
-  // 7. A failed open leaves no empty project behind.
+  // 7. A failed open leaves no empty project behind, and the shown project
+  // its items.
   if (!ok) {
+    if (oldItems) {
+      oldItems->PutBack();
+      doc->SetProjectPath(keptProjectPath.c_str());
+    }
     FileWindowList.DeleteWindow(windowId);
     FileWindowList.DeleteFile(fileId);
     return 0;
@@ -907,6 +891,10 @@ int APP_CloseProject(int mode) {
   }
   // 5. The view's window, then the project's other windows from the end of the list.
   CloseProjectWindows(fileId);
+  // On the desktop the frames beside the drawing view are hidden: a project
+  // waiting in one (recovered after an abnormal end) comes into the view,
+  // or a person would meet it only in the exit's question.
+  if (APP_DesktopApplication) APP_ShowHiddenProjectInView();
   // 6. A project that was closed is a close done, whether it was saved or not.
   return 0;
 }

@@ -11,11 +11,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/shell/shellcontrol.h"
 #include "platform/mfc/afxwin.h"
 
 class CAD_DrawComClass;
+class CTkmdDoc;
 
 // ---- The application object ---------------------------------------------
 class CTkmdApp : public CWinApp {
@@ -59,8 +61,16 @@ void APP_ShowStartupFileInView();
 void APP_DropUnseenStartupDocuments();
 // Gives the drawing view the first project of a hidden frame (the start-up
 // opens recovered projects before the view exists), when the view's own is
-// fresh; the hidden frame closes.
+// fresh or closed; the hidden frame closes.
 void APP_ShowHiddenProjectInView();
+// The documents whose projects show in frames of their own beside the
+// drawing view (frames nobody sees on the desktop), in the template's order.
+std::vector<CTkmdDoc*> APP_HiddenProjectDocuments();
+// The project of such a document comes into the drawing view. A fresh or
+// closed project of the view makes room (the frame closes); a person's
+// project trades places with it, going to that frame with its window,
+// items, names and unsaved state. 1 when it came, else 0.
+int APP_BringProjectIntoView(CTkmdDoc* doc);
 
 // Previous command id and menu number of the central execution.
 extern int32_t APP_PrevCommand;

@@ -573,57 +573,126 @@ void APP_DropUnseenStartupDocuments() {
   }
 }
 
-void APP_ShowHiddenProjectInView() {
-  CTkmdView* view = APP_GetView();
-  CTkmdDoc* mine = view ? view->GetDocument() : nullptr;
-  CWinApp* app = AfxGetApp();
-  if (!mine || !app || mine->IsEmbeddedDoc()) return;
-  // Only a fresh project of the view makes room: never a person's work.
-  CAD_FileData* own = FileWindowList.FindFile(mine->m_fileId);
-  if (own && (!IsFreshProject(mine, own) || !mine->ClientItems().empty())) return;
-  CTkmdDoc* hidden = nullptr;
-  CTkmdView* hiddenView = nullptr;
-  for (CDocTemplate* t : app->DocTemplates())
-    for (CDocument* d : t->Documents()) {
-      CTkmdDoc* doc = dynamic_cast<CTkmdDoc*>(d);
-      if (hidden || !doc || doc == mine || doc->IsEmbeddedDoc() || !FileWindowList.FindFile(doc->m_fileId)) continue;
-      for (CView* v : doc->Views()) {
-        CTkmdView* tv = dynamic_cast<CTkmdView*>(v);
-        if (tv && tv != view && FileWindowList.FindWindow(tv->m_windowId)) {
-          hidden = doc;
-          hiddenView = tv;
-          break;
-        }
-      }
-    }
-  if (!hidden) return;
-  const LONG fileId = hidden->m_fileId;
-  const LONG windowId = static_cast<LONG>(hiddenView->m_windowId);
-  // The view's fresh project goes first (its window and its record).
-  if (own) ViewControl.OnDestroy(view);
-  // The hidden frame hands its window, project and items over and closes
-  // without touching them.
-  hiddenView->m_windowId = -1;
-  hidden->m_fileId = 0;
-  for (COleClientItem* item : hidden->ClientItems()) {
-    hidden->RemoveItem(item);
-    mine->AddItem(item);
+namespace {
+
+// The view of a document that shows a project window other than the
+// drawing view's: a frame of the template nobody sees on the desktop.
+CTkmdView* HiddenViewOf(CTkmdDoc* doc, CTkmdView* drawingView) {
+  if (!doc || doc->IsEmbeddedDoc() || !FileWindowList.FindFile(doc->m_fileId)) return nullptr;
+  for (CView* v : doc->Views()) {
+    CTkmdView* tv = dynamic_cast<CTkmdView*>(v);
+    if (tv && tv != drawingView && FileWindowList.FindWindow(tv->m_windowId)) return tv;
   }
-  mine->m_lastItemId = hidden->m_lastItemId;
-  mine->m_fileId = fileId;
-  view->m_windowId = windowId;
-  mine->SetPathName(hidden->GetPathName().c_str(), FALSE);
-  mine->SetTitle(hidden->GetTitle().c_str());
-  mine->SetModifiedFlag(hidden->IsModified());
-  hidden->SetModifiedFlag(FALSE);
-  hidden->OnCloseDocument();
+  return nullptr;
+}
+
+// The items of one document handed to another, in their order.
+void MoveItems(CTkmdDoc* from, CTkmdDoc* to) {
+  for (COleClientItem* item : from->ClientItems()) {
+    from->RemoveItem(item);
+    to->AddItem(item);
+  }
+}
+
+// The drawing view's window made current at the view's size, and shown.
+void ShowViewWindow(CTkmdView* view, LONG fileId) {
   FileWindowList.SetCurFile(fileId);
-  if (FileWindowList.SetCurWindow(windowId) == 0 && view->m_hWnd) {
+  if (FileWindowList.SetCurWindow(static_cast<LONG>(view->m_windowId)) == 0 && view->m_hWnd) {
     RECT r;
     GetClientRect(view->m_hWnd, &r);
     CurWindow->SetDrawSize(r.right - r.left, r.bottom - r.top);
     view->Invalidate(TRUE);
   }
+  ShellControl.RefreshPlanLayerBar(0);
+  APP_UpdateMenuMask(1);
+}
+
+}  // namespace
+
+std::vector<CTkmdDoc*> APP_HiddenProjectDocuments() {
+  std::vector<CTkmdDoc*> out;
+  CTkmdView* view = APP_GetView();
+  CTkmdDoc* mine = view ? view->GetDocument() : nullptr;
+  CWinApp* app = AfxGetApp();
+  if (!app) return out;
+  for (CDocTemplate* t : app->DocTemplates())
+    for (CDocument* d : t->Documents()) {
+      CTkmdDoc* doc = dynamic_cast<CTkmdDoc*>(d);
+      if (doc && doc != mine && HiddenViewOf(doc, view)) out.push_back(doc);
+    }
+  return out;
+}
+
+int APP_BringProjectIntoView(CTkmdDoc* hidden) {
+  CTkmdView* view = APP_GetView();
+  CTkmdDoc* mine = view ? view->GetDocument() : nullptr;
+  CTkmdView* hiddenView = HiddenViewOf(hidden, view);
+  if (!mine || !hiddenView || hidden == mine || mine->IsEmbeddedDoc()) return 0;
+  // A command under way belongs to the window it started in.
+  ViewControl.CancelCommand();
+  mine->ClearItemSelections();
+  hidden->ClearItemSelections();
+  ViewControl.ForgetPicture(view);
+  const LONG fileId = hidden->m_fileId;
+  const LONG windowId = static_cast<LONG>(hiddenView->m_windowId);
+  CAD_FileData* own = FileWindowList.FindFile(mine->m_fileId);
+  const bool ownShown = own && FileWindowList.FindWindow(view->m_windowId);
+  if (ownShown && (!IsFreshProject(mine, own) || !mine->ClientItems().empty())) {
+    // A person's project in the view: the two trade places, the view's
+    // going to the frame the other leaves, with its window, items, names
+    // and unsaved state, so that each is still there to save or be asked
+    // about at the exit.
+    std::swap(view->m_windowId, hiddenView->m_windowId);
+    std::swap(mine->m_fileId, hidden->m_fileId);
+    std::swap(mine->m_lastItemId, hidden->m_lastItemId);
+    std::vector<COleClientItem*> mineItems = mine->ClientItems();
+    for (COleClientItem* item : mineItems) mine->RemoveItem(item);
+    MoveItems(hidden, mine);
+    for (COleClientItem* item : mineItems) hidden->AddItem(item);
+    const std::string path = mine->GetPathName(), title = mine->GetTitle(), project = mine->GetProjectPath();
+    const BOOL modified = mine->IsModified();
+    mine->SetPathName(hidden->GetPathName().c_str(), FALSE);
+    mine->SetTitle(hidden->GetTitle().c_str());
+    mine->SetProjectPath(hidden->GetProjectPath());
+    mine->SetModifiedFlag(hidden->IsModified());
+    hidden->SetPathName(path.c_str(), FALSE);
+    hidden->SetTitle(title.c_str());
+    hidden->SetProjectPath(project.c_str());
+    hidden->SetModifiedFlag(modified);
+    ShowViewWindow(view, fileId);
+    return 1;
+  }
+  // The view's fresh project (or none, once closed) makes room: its window
+  // and record go, and the hidden frame hands its window, project and items
+  // over and closes without touching them.
+  if (own) ViewControl.OnDestroy(view);
+  hiddenView->m_windowId = -1;
+  hidden->m_fileId = 0;
+  MoveItems(hidden, mine);
+  mine->m_lastItemId = hidden->m_lastItemId;
+  mine->m_fileId = fileId;
+  view->m_windowId = windowId;
+  mine->SetPathName(hidden->GetPathName().c_str(), FALSE);
+  mine->SetTitle(hidden->GetTitle().c_str());
+  mine->SetProjectPath(hidden->GetProjectPath());
+  mine->SetModifiedFlag(hidden->IsModified());
+  hidden->SetModifiedFlag(FALSE);
+  hidden->OnCloseDocument();
+  ShowViewWindow(view, fileId);
+  return 1;
+}
+
+void APP_ShowHiddenProjectInView() {
+  CTkmdView* view = APP_GetView();
+  CTkmdDoc* mine = view ? view->GetDocument() : nullptr;
+  if (!mine || mine->IsEmbeddedDoc()) return;
+  // Only a fresh project of the view, or none, makes room: never a person's work.
+  CAD_FileData* own = FileWindowList.FindFile(mine->m_fileId);
+  if (own && FileWindowList.FindWindow(view->m_windowId) &&
+      (!IsFreshProject(mine, own) || !mine->ClientItems().empty()))
+    return;
+  const std::vector<CTkmdDoc*> hidden = APP_HiddenProjectDocuments();
+  if (!hidden.empty()) APP_BringProjectIntoView(hidden.front());
 }
 
 // ---- Application message -------------------------------------------------

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,6 +23,7 @@
 #include "core/shell/autosave.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/projects.h"
 #include "core/shell/shell.h"
 #include "core/shell/statusbar.h"
 #include "core/shell/tests/shellfixture.h"
@@ -284,11 +286,17 @@ class Recovery : public AutoSave {
     WriteText(Folder() + "/" + name, text);
     return Folder() + "/" + name;
   }
-  std::string LeaveCopy(const std::string& name) {
+  std::string LeaveCopy(const std::string& name, const char* projectName = nullptr) {
     // A real packed project: the first document's, written before the start.
     std::system(("mkdir -p '" + Folder() + "'").c_str());
     std::string path = Folder() + "/" + name;
     CAD_FileData f;
+    if (projectName) {
+      CAD_ProjectInfo info;
+      f.GetInfo(&info);
+      std::snprintf(info.Name, sizeof info.Name, "%s", projectName);
+      f.SetInfo(&info);
+    }
     std::string kmd = dir_ + "/seed.kmd";
     EXPECT_EQ(f.SaveProjectFile(Win(kmd).c_str()), 0);
     EXPECT_EQ(PKD_SaveKMC(Win(kmd).c_str(), Win(path).c_str()), 0);
@@ -345,6 +353,66 @@ TEST_F(Recovery, TheDrawingViewShowsTheRecoveredProject) {
   EXPECT_EQ(APP_GetViewDocument()->m_fileId, doc->m_fileId);
   script::OnMessageBox("", IDNO);  // the exit's save question
   CloseApplication();
+}
+
+// Three recovered projects: the first shown, the others waiting in frames
+// nobody sees. One chosen trades places with the view's; the view's closed
+// gives its place to the next. Each keeps its file and unsaved state, and
+// every question (the close's, the exit's) asks about a project once.
+TEST_F(Recovery, EachRecoveredProjectComesIntoTheViewAndIsAskedAboutOnce) {
+  const std::vector<std::string> paths = {Win(dir_ + "/a.kmd"), Win(dir_ + "/b.kmd"), Win(dir_ + "/c.kmd")};
+  const char* names[] = {"recA", "recB", "recC"};
+  std::string list = ";This File Created by Tekuma\n";
+  for (size_t i = 0; i < paths.size(); ++i)
+    list += paths[i] + "," + Win(LeaveCopy("KDT0E" + std::to_string(i) + ".KMC", names[i])) + "\n";
+  LeaveList("KIF00E5.TMP", list);
+  script::OnMessageBox("前回異常終了", IDYES);
+  ASSERT_NE(Start(), nullptr);
+  Drain();
+  ASSERT_NE(MakeHostWithView("RecoveredThreeHost"), nullptr);
+  Drain();
+  APP_DropUnseenStartupDocuments();
+  APP_ShowHiddenProjectInView();
+  Drain();
+  // What a document holds: its path, its project's file and whether unsaved.
+  auto held = [](CTkmdDoc* doc) {
+    CAD_FileData* f = doc ? FileWindowList.FindFile(doc->m_fileId) : nullptr;
+    if (!f) return std::string("none");
+    const bool oneWindow = FileWindowList.CountFileWindow(doc->m_fileId) == 1;
+    return doc->GetPathName() + (doc->GetPathName() == f->FileName() ? "" : " file " + std::string(f->FileName())) +
+           (doc->IsProjectModified() ? " unsaved" : "") + (oneWindow ? "" : " windows?");
+  };
+  auto waiting = [&] {
+    std::vector<std::string> out;
+    for (CTkmdDoc* d : APP_HiddenProjectDocuments()) out.push_back(held(d));
+    return out;
+  };
+  const std::string a = paths[0] + " unsaved", b = paths[1] + " unsaved", c = paths[2] + " unsaved";
+  EXPECT_EQ(held(APP_GetViewDocument()), a);
+  ASSERT_EQ(waiting(), (std::vector<std::string>{b, c}));
+
+  // The third chosen: the first waits in its frame.
+  ASSERT_EQ(APP_BringProjectIntoView(APP_HiddenProjectDocuments()[1]), 1);
+  EXPECT_EQ(held(APP_GetViewDocument()), c);
+  EXPECT_EQ(waiting(), (std::vector<std::string>{b, a}));
+  CTkmdView* view = APP_GetView();
+  ASSERT_NE(FileWindowList.FindWindow(view->m_windowId), nullptr);
+  EXPECT_EQ(FileWindowList.FindWindow(view->m_windowId)->GetFileId(), APP_GetViewDocument()->m_fileId);
+  EXPECT_EQ(FileWindowList.CountFile(), 3);
+
+  // The view's closed (not saved): the next waiting one comes.
+  script::Reset();
+  script::OnMessageBox("", IDNO, false);
+  APP_DesktopApplication = 1;
+  EXPECT_EQ(APP_CloseProject(105), 0);
+  APP_DesktopApplication = 0;
+  EXPECT_EQ(held(APP_GetViewDocument()), b);
+  EXPECT_EQ(waiting(), (std::vector<std::string>{a}));
+  CloseApplication();
+  std::vector<std::string> asked;
+  for (const script::Shown& s : script::History())
+    if (s.text.find("が変更されています。") != std::string::npos) asked.push_back(s.text.substr(0, s.text.find(' ')));
+  EXPECT_EQ(asked, (std::vector<std::string>{"/recC", "/recB", "/recA"}));
 }
 
 TEST_F(Recovery, OnlyOwnListsAndCopiesInTheFolderAreTouched) {

@@ -706,12 +706,15 @@ TEST_F(OleItems, ADamagedItemRecordIsSaidAndTheProjectStillOpens) {
 }
 
 // A compound file that cannot be read, opened over a project with an
-// item: the project keeps its item (it was dropped before the read).
+// item: the project keeps its item, the very one, with its place and the
+// highest id given out. One file unpacks and holds items but no project
+// that reads: its items were in the document when the read failed.
 TEST_F(OleItems, AnUnreadableCompoundFileOpenedOverAProjectKeepsItsItems) {
   ASSERT_EQ(Insert(200, 150, 60, 40), 1);
+  ASSERT_EQ(Insert(100, 100, 30, 30), 2);
   CAD_FileData* shown = CurFile;
   shown->SetEditFlag(1);
-  const std::string cut = dir_ + "/cut.kmc", photo = dir_ + "/photo.kmc";
+  const std::string cut = dir_ + "/cut.kmc", photo = dir_ + "/photo.kmc", junk = dir_ + "/junk.kmc";
   {
     std::string kmd = Win(dir_ + "/p.KMD"), kmc = Win(dir_ + "/whole.KMC");
     ASSERT_EQ(QPR_SaveProject(kmd.c_str()), 0);
@@ -719,9 +722,21 @@ TEST_F(OleItems, AnUnreadableCompoundFileOpenedOverAProjectKeepsItsItems) {
     ASSERT_EQ(doc_->OnSaveDocument(kmc.c_str()), TRUE);
     const std::string bytes = shelltest::ReadText(dir_ + "/whole.KMC");
     shelltest::WriteText(cut, bytes.substr(0, bytes.size() / 2));
+    // Packed whole, with the items (the second under a higher id), around
+    // a project file that is none.
+    shelltest::WriteText(dir_ + "/junk.KMD", "no project at all, but packed as one");
+    Item(2)->m_objectId = 9;
+    doc_->SetProjectPath(Win(dir_ + "/junk.KMD").c_str());
+    ASSERT_EQ(doc_->OnSaveDocument(Win(junk).c_str()), TRUE);
   }
+  ASSERT_EQ(CLI_DeleteOleObject(9), 1);
   shelltest::WriteText(photo, "\xFF\xD8\xFF\xE0 a picture named as a project");
-  for (const std::string& bad : {photo, cut}) {
+  doc_->SetProjectPath("C:\\kept\\project.KMD");
+  CTkmdCntrItem* item = Item(1);
+  ASSERT_NE(item, nullptr);
+  const std::vector<double> place = {item->m_x, item->m_y, item->m_width, item->m_height};
+  const long lastId = doc_->m_lastItemId;
+  for (const std::string& bad : {photo, cut, junk}) {
     SCOPED_TRACE(bad);
     script::Reset();
     script::OnMessageBox("", IDNO, false);
@@ -729,14 +744,56 @@ TEST_F(OleItems, AnUnreadableCompoundFileOpenedOverAProjectKeepsItsItems) {
     ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
     EXPECT_EQ(CurFile, shown);
     EXPECT_EQ(CLI_CountOleObject(), 1);
-    EXPECT_NE(Item(1), nullptr);
-    EXPECT_EQ(doc_->ClientItems().size(), 1u);
+    ASSERT_EQ(doc_->ClientItems().size(), 1u);
+    EXPECT_EQ(Item(1), item) << "the item is not the one the project had";
+    EXPECT_EQ(item->GetDocument(), doc_);
+    EXPECT_EQ(std::vector<double>({item->m_x, item->m_y, item->m_width, item->m_height}), place);
+    EXPECT_EQ(doc_->m_lastItemId, lastId) << "the failed file's ids count as given out";
+    EXPECT_STREQ(doc_->GetProjectPath(), "C:\\kept\\project.KMD");
     // And the file is named with why.
     bool said = false;
     for (const script::Shown& s : script::History())
       said = said || s.text.rfind("読み込めません。\n" + bad + "\nプロジェクトファイルではないか、壊れています。", 0) == 0;
     EXPECT_TRUE(said);
   }
+  EXPECT_EQ(Insert(50, 50, 20, 20), static_cast<int>(lastId) + 1);
+}
+
+// A compound file that reads, opened over a project with an item: its own
+// items take the place of the old ones, which go.
+TEST_F(OleItems, AReadableCompoundFileOpenedOverAProjectBringsItsOwnItems) {
+  ASSERT_EQ(Insert(100, 100, 30, 30), 1);
+  ASSERT_EQ(Insert(120, 80, 20, 20), 2);
+  Item(1)->m_objectId = 5;
+  Item(2)->m_objectId = 7;
+  const std::string kmc = Win(dir_ + "/other.KMC");
+  {
+    std::string kmd = Win(dir_ + "/other.KMD");
+    ASSERT_EQ(QPR_SaveProject(kmd.c_str()), 0);
+    doc_->SetProjectPath(kmd.c_str());
+    ASSERT_EQ(doc_->OnSaveDocument(kmc.c_str()), TRUE);
+  }
+  const std::vector<double> place = {Item(7)->m_x, Item(7)->m_y, Item(7)->m_width, Item(7)->m_height};
+  ASSERT_EQ(CLI_DeleteOleObject(5), 1);
+  ASSERT_EQ(CLI_DeleteOleObject(7), 1);
+  // The project shown has an item of its own.
+  ASSERT_EQ(Insert(200, 150, 60, 40), 3);
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  const LONG before = CurFile->GetFileId();
+  CurFile->SetEditFlag(0);
+  doc_->SetModifiedFlag(FALSE);
+  script::Reset();
+  ASSERT_EQ(APP_OpenFilePath(kmc.c_str()), 0);
+  ASSERT_EQ(CLI_SetCurProject(static_cast<LONG>(view_->m_windowId)), 0);
+  EXPECT_NE(CurFile->GetFileId(), before);
+  EXPECT_EQ(FileWindowList.FindFile(before), nullptr) << "the project given up is still open";
+  ASSERT_EQ(CLI_CountOleObject(), 2);
+  EXPECT_EQ(Item(3), nullptr) << "the old project's item stayed";
+  ASSERT_NE(Item(5), nullptr);
+  ASSERT_NE(Item(7), nullptr);
+  EXPECT_EQ(std::vector<double>({Item(7)->m_x, Item(7)->m_y, Item(7)->m_width, Item(7)->m_height}), place);
+  EXPECT_EQ(Insert(50, 50, 20, 20), 8);
+  for (const script::Shown& s : script::History()) ADD_FAILURE() << "said: " << s.text;
 }
 
 TEST_F(OleItems, TheServerItemDrawsTheProjectAtItsFixedExtent) {

@@ -145,6 +145,7 @@ bool Session::Start() {
   script::Reset();
   script::SetEcho(false);
   script::OnIdle([this] { return Check(); });
+  if (prepare) prepare(*this);
   if (Vantic_DllMain(nullptr, 0, nullptr) != 1) return Fail("the core did not load");
   AfxSetArguments({});
   APP_SetDesktopApplication(1);  // as the program starts: the whole menu
@@ -248,6 +249,8 @@ bool Session::Run(const std::vector<Step>& steps) {
     DispatchMessageA(&m);
   }
   check_ = nullptr;
+  // The application's end ends the loop before any idle time could see it.
+  if (!over && at + 1 == steps.size() && !AfxGetMainWnd() && steps[at].done()) ok = over = true;
   if (wake_) KillTimer(wake_, kWakeTimer);
   if (driver > 0 && !ended) {
     kill(driver, SIGKILL);
@@ -567,7 +570,8 @@ size_t LivePrims() {
   return n;
 }
 
-void InChild(const char* name, bool withWindowManager, std::function<void(Session&)> body) {
+void InChild(const char* name, bool withWindowManager, std::function<void(Session&)> body,
+             std::function<void(Session&)> prepare) {
   std::fflush(stdout);
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
@@ -583,6 +587,7 @@ void InChild(const char* name, bool withWindowManager, std::function<void(Sessio
       ADD_FAILURE() << "openbox did not come up";
     } else {
       Session s(tmpl);
+      s.prepare = prepare;
       if (!s.Start()) {
         ADD_FAILURE() << s.Faults().back();
       } else if (!FindMainWindow(s)) {

@@ -73,11 +73,17 @@ class Session {
 
   // Runs the driver's commands (bash with xdotool; $W is the main window's
   // X id once Shown found it) while the message loop runs, until `done`
-  // holds. False, with the reason noted, when the driver failed or the
+  // holds (a last step that ends the application, and the loop with it,
+  // is done when `done` holds then). False, with the reason noted, when the driver failed or the
   // time ran out.
   bool Do(const std::string& what, const std::string& commands, std::function<bool()> done, int seconds = 30);
   // Steps one after another, each begun once the one before is done.
   bool Run(const std::vector<Step>& steps);
+
+  // What is to be there before the core starts (files an earlier run left,
+  // answers to the start-up's questions), run by Start once the settings
+  // are written and the script reset.
+  std::function<void(Session&)> prepare;
 
   HWND Main() const { return main_; }
   CTkmdView* View() const;
@@ -181,6 +187,8 @@ size_t LivePrims();
 // A session in a forked child (the core starts once per process), with or
 // without a window manager (openbox); its failures are the child's exit
 // status. `body` gets a started session whose main window was found.
-void InChild(const char* name, bool withWindowManager, std::function<void(Session&)> body);
+// `prepare`, when given, becomes the session's prepare.
+void InChild(const char* name, bool withWindowManager, std::function<void(Session&)> body,
+             std::function<void(Session&)> prepare = nullptr);
 
 }  // namespace x11app
