@@ -1,5 +1,6 @@
 #include "plugins/convix/dwgout/dwgexport.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/base/sjis.h"
 #include "platform/kernel/save.h"
 #include "platform/windows.h"
+#include "plugins/convix/badfile.h"
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/layertable.h"
 #include "plugins/convix/maps.h"
@@ -201,6 +203,13 @@ bool Locate(short layerId, short* plan, LONG* pos) {
 
 DWGbyId<unsigned char> g_hidden;  // 1: hidden
 
+// A drawing that could not be saved: the box names the file and why, not
+// the template, which was read.
+void SaveFailed(const char* path, int err) {
+  MessageBoxA(GetFocus(), CVX_SaveFailedText(path, err).c_str(), "Error", MB_OK);
+  DWGexportFailed = 1;
+}
+
 bool ShowError() {
   MessageBoxA(GetFocus(), "保存に失敗しました（Template Error)", "Error", MB_OK);
   DWGexportFailed = 1;
@@ -358,8 +367,13 @@ void DWGwriteDrawing(const char* path) {
   // The drawing is made and saved beside the target; only a whole save
   // takes the target's name.
   kernel::SaveBeside beside(path);
+  if (beside.TempPath().empty()) {
+    SaveFailed(path, errno);
+    release();
+    return;
+  }
   const std::string tpl = std::string(CVX_Folder()) + "\\TEMPLATE.DWG";
-  const short h = beside.TempPath().empty() ? short(KDW_FAIL) : CDBStartFileReading(tpl.c_str(), nullptr);
+  const short h = CDBStartFileReading(tpl.c_str(), nullptr);
   if (h < 0) {
     release();
     ShowError();
@@ -374,8 +388,11 @@ void DWGwriteDrawing(const char* path) {
   DWGbuildColorIndex();
   DWGwriteTables(h);
   DWGwritePrims(h);
-  const bool saved = CDBSaveAsDWG(h, beside.TempPath().c_str()) == 0 && beside.Commit();
+  errno = 0;
+  bool saved = CDBSaveAsDWG(h, beside.TempPath().c_str()) == 0;
+  int err = errno;
+  if (saved && !beside.Commit()) saved = false, err = errno;
   release();
   CDBEndOperation(h);
-  if (!saved) ShowError();
+  if (!saved) SaveFailed(path, err);
 }

@@ -544,7 +544,22 @@ LayerInfo& LayerOf(Lookups& l, short id) {
   }
   // A layer outside the export list keeps its own name.
   info.name = own.empty() ? "0" : own;
-  for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r; r = r->next)
+  const DXF_LayerDef* first = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers());
+  // The list holds the current plan's layers in plan order: a layer of that
+  // plan takes its record by position, since the record keeps its Tekuma
+  // name cut to 39 bytes (a longer name found no record and its prims went
+  // to a layer the table did not hold, under a name not chosen).
+  const short plan = CLI_GetCurPlan();
+  const LONG layers = CLI_CountLayer(plan);
+  const DXF_LayerDef* r = first;
+  bool placed = false;
+  for (LONG k = 0; k < layers && r; ++k, r = r->next)
+    if (CLI_GetLayerId(plan, k) == id) {
+      info.name = r->Name;
+      placed = true;
+      break;
+    }
+  for (r = first; r && !placed; r = r->next)
     if (own == r->NewName) {
       info.name = r->Name;
       break;

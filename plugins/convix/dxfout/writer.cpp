@@ -22,6 +22,7 @@
 #include "platform/kernel/save.h"
 #include "platform/kernel/stdfile.h"
 #include "platform/windows.h"
+#include "plugins/convix/badfile.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/dxf/tables.h"
@@ -350,7 +351,15 @@ void WriteLayers(Out& o, const dxfout::LayerLineTypes& lineTypes) {
   if (r13) o.Lit("100", "AcDbSymbolTable");
   std::string fallback;
   bool fallbackRead = false;
+  std::vector<const char*> written;
   for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r; r = r->next) {
+    // Two layers given one DXF name (or names that differ only in case,
+    // which DXF does not tell apart) share one record: readers refuse or
+    // drop a table that names a layer twice.
+    if (std::any_of(written.begin(), written.end(),
+                    [r](const char* w) { return sjis::CompareNoCase(w, r->Name) == 0; }))
+      continue;
+    written.push_back(r->Name);
     o.Lit("  0", "LAYER");
     if (r13) {
       o.Handle(dxfout::kTableHandleMark);
@@ -439,22 +448,32 @@ bool Fail() {
 // Writes HEADER and TABLES, then the pieces, to a temporary file beside the
 // target and puts it in place; false (the old file whole) when any step
 // fails. The tables' handles follow those of the blocks and entities.
-bool Save(const char* path, const Out& head, const std::vector<Out>& pieces) {
+bool Save(const char* path, const Out& head, const std::vector<Out>& pieces, int* err) {
   kernel::SaveBeside save(path);
+  *err = errno;
   if (save.TempPath().empty()) return false;
   FILE* f = kernel::OpenStream(save.TempPath().c_str(), "wb");
-  if (!f) return false;
+  if (!f) {
+    *err = errno;
+    return false;
+  }
   size_t handles = 0;
   for (const Out& p : pieces) handles += p.Marks();
   g_handle = static_cast<int>(handles);
+  errno = 0;
   bool wrote = dxfout::WriteResolved(f, head, dxfout::kTableHandleMark);
   g_handle = 0;
   for (const Out& p : pieces) wrote = wrote && dxfout::WriteResolved(f, p, dxfout::kHandleMark);
   const char eof[] = "  0\r\nEOF\r\n";
   wrote = wrote && std::fwrite(eof, 1, sizeof eof - 1, f) == sizeof eof - 1;
   const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+  *err = errno;
   const bool closed = std::fclose(f) == 0;
-  return wrote && flushed && closed && save.Commit();
+  if (closed && !*err) *err = errno;
+  if (!(wrote && flushed && closed)) return false;
+  if (save.Commit()) return true;
+  *err = errno;
+  return false;
 }
 
 }  // namespace
@@ -591,7 +610,10 @@ int DXF_WriteDrawing(char* path) {
   WriteTables(head, layerLineTypes);
   DXF_ReleaseColorIndex();
   DXF_ReleaseLineTypeNames();
-  if (!Save(path, head, pieces)) {
+  int err = 0;
+  if (!Save(path, head, pieces, &err)) {
+    // The person hears which file was not saved and why; the old one stands.
+    MessageBoxA(GetFocus(), CVX_SaveFailedText(path, err).c_str(), "Error", MB_OK);
     Fail();
     return -1;
   }

@@ -550,6 +550,12 @@ TEST_F(DwgExport, OnlyAJapaneseNameAsksAndCancelOrFailureKeepsTheOldFile) {
   EXPECT_EQ(SaveDwg("keep.dwg"), 0);
   EXPECT_EQ(shelltest::ReadText(dir_ + "/keep.dwg").substr(0, 6), "AC1009");
   EXPECT_TRUE(Exists(dir_ + "/keep.dtl"));
+
+  // A folder that is not there: the box names the file and why, not the
+  // template (which was read whole).
+  script::OnMessageBox("出力を続けますか", IDOK);
+  EXPECT_EQ(SaveDwg("none/new.dwg"), 1);
+  EXPECT_EQ(LastBox(), "ファイルを保存できませんでした。\n" + dir_ + "/none/new.dwg\n保存先のフォルダがありません。");
 }
 
 TEST_F(DwgExport, TheDialogShowsThePairsAndRefusesARepeatedName) {

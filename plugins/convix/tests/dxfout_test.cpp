@@ -4,6 +4,7 @@
 // our own reader.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -622,6 +623,37 @@ TEST_F(DxfOut, ALayerOutsideTheExportListWritesItsOwnName) {
   DXF_ClearExportLayers();
 }
 
+// Layer names longer than the 39 bytes an export record keeps: each prim
+// goes to the name the record gives its layer, a name the LAYER table holds
+// once (prims went to the whole Tekuma name, a layer the table lacked, and
+// two layers cut to one name made two records of it).
+TEST_F(DxfOut, LongLayerNamesKeepTheirPrimsOnTheLayersTheTableHolds) {
+  const std::string stem = "一階平面図の外壁と内壁と建具と家具と設備";  // 40 bytes
+  const short a = AddLayer((stem + " A").c_str(), 100), b = AddLayer((stem + " B").c_str(), 100);
+  UseLayer(a);
+  Poly({0, 0, 10, 0});
+  UseLayer(b);
+  Poly({0, 10, 10, 10});
+  script::OnMessageBox("", IDOK, false);
+  const auto g = Groups(Write(12));
+  ASSERT_EQ(result_, 0);
+  const std::vector<Entity> es = Entities(g);
+  std::vector<std::string> table;
+  for (size_t i = 1; i < g.size(); ++i)
+    if (g[i - 1].code == "0" && g[i - 1].value == "LAYER" && g[i].code == "2") table.push_back(g[i].value);
+  const std::vector<Entity> lines = Named(es, "LINE");
+  ASSERT_EQ(lines.size(), 2u);
+  // Cut on a character boundary to 39 bytes: the stem less its last kanji.
+  const std::string cut = stem.substr(0, 38);
+  EXPECT_EQ(lines[0].Get("8"), cut);
+  EXPECT_EQ(lines[1].Get("8"), cut);
+  EXPECT_EQ(std::count(table.begin(), table.end(), cut), 1) << table.size();
+  const std::vector<std::string> got =
+      Lines("PYTHONIOENCODING=cp932 /usr/bin/python3 '" + kChecker + "' check '" + path_ + "' 2>&1");
+  ASSERT_FALSE(got.empty());
+  for (const std::string& l : got) EXPECT_NE(l.rfind("audit ", 0), 0u) << l;
+}
+
 TEST_F(DxfOut, CancelAtTheJapaneseNameWarningOrAFailedWriteLeavesTheOldFileWhole) {
   const short kanji = AddLayer("壁", 100);
   UseLayer(kanji);
@@ -647,14 +679,28 @@ TEST_F(DxfOut, CancelAtTheJapaneseNameWarningOrAFailedWriteLeavesTheOldFileWhole
   EXPECT_EQ(result_, 0);
   EXPECT_NE(ReadAll(dir_ + "/keep.dxf").find("ENTITIES"), std::string::npos);
   // A target that cannot be replaced (a folder) and one in a folder that
-  // does not exist: a failure, nothing left behind.
-  script::OnMessageBox("", IDOK, false);
+  // does not exist: a failure, nothing left behind, and a box that names
+  // the file and why (the failure was silent).
+  script::OnMessageBox("Warning", IDOK, false);
+  std::vector<std::string> errors;
+  script::OnMessageBox("Error", [&](const std::string& text, const std::string&, UINT) {
+    errors.push_back(text);
+    return IDOK;
+  }, false);
   std::system(("mkdir -p '" + dir_ + "/sub/taken.dxf'").c_str());
-  for (const std::string& target : {dir_ + "/sub/taken.dxf", dir_ + "/none/x.dxf"}) {
-    std::string win = Win(target);
+  const struct {
+    std::string target;
+    const char* why;
+  } failing[] = {{dir_ + "/sub/taken.dxf", "同じ名前のフォルダがあります。"},
+                 {dir_ + "/none/x.dxf", "保存先のフォルダがありません。"}};
+  for (const auto& f : failing) {
+    std::string win = Win(f.target);
     DXFexportFailed = 0;
-    EXPECT_EQ(DXF_WriteDrawing(&win[0]), -1) << target;
+    errors.clear();
+    EXPECT_EQ(DXF_WriteDrawing(&win[0]), -1) << f.target;
     EXPECT_EQ(DXFexportFailed, 1);
+    ASSERT_EQ(errors.size(), 1u) << f.target;
+    EXPECT_EQ(errors[0], "ファイルを保存できませんでした。\n" + f.target + "\n" + f.why);
   }
   struct stat st;
   EXPECT_TRUE(stat((dir_ + "/sub/taken.dxf").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
