@@ -184,9 +184,14 @@ DWGlayerPair* DWGbuildExportLayers() {
     DWGlayerPair* r = AppendTo(g_dwgExport, new DWGlayerPair{});
     const std::string name = LayerName(plan, i);
     sjis::CopyBounded(r->TekumaLayer, sizeof r->TekumaLayer, name.c_str());
-    sjis::CopyBounded(r->FileLayer, sizeof r->FileLayer, name.c_str());
+    sjis::CopyBounded(r->FileLayer, sizeof r->FileLayer, DWGlayerName(name.c_str()).c_str());
   }
   return g_dwgExport;
+}
+
+std::string DWGlayerName(const char* name) {
+  const std::string n = name ? name : "";
+  return n.substr(0, sjis::CutLength(n.c_str(), 31));
 }
 
 DWGlayerPair* DWGgetExportLayers() { return g_dwgExport; }

@@ -250,6 +250,11 @@ void ExportEveryKind(Session& s) {
   EXPECT_TRUE(Has(fromDwg, u8"text 一階平面図")) << fromDwg;
   EXPECT_TRUE(Has(fromDwg, u8"text PLAN ｶﾅ")) << fromDwg;
   EXPECT_TRUE(Has(fromDwg, u8"layer 壁 1F")) << fromDwg;
+  // The long name, cut to the 31 bytes a DWG layer name keeps, once.
+  const std::string dwgLong = enc::Cp932ToUtf8(std::string(kLong).substr(0, 30));
+  size_t longLayers = 0;
+  for (size_t at = 0; (at = fromDwg.find("\nlayer " + dwgLong + "\n", at)) != std::string::npos; ++at) ++longLayers;
+  EXPECT_EQ(longLayers, 1u) << fromDwg;
   // The wall and the part as blocks of their own, each inserted.
   EXPECT_NE(fromDwg.find("ARC=1 CIRCLE="), std::string::npos) << fromDwg;
   EXPECT_NE(fromDwg.find("DIMENSION=1 INSERT=3 LINE=1 POLYLINE=4 TEXT=2"), std::string::npos) << fromDwg;

@@ -145,16 +145,30 @@ void WriteLineTypes() {
   }
 }
 
+std::vector<std::string> g_layerNames;  // the LAYER records added, as spelt
+
+// The name a layer goes under: as the drawing keeps it, in the spelling of
+// the record already made for it when one differs only in case.
+std::string Spelled(const char* fileLayer) {
+  const std::string name = DWGlayerName(fileLayer);
+  for (const std::string& n : g_layerNames)
+    if (Same(n, name.c_str())) return n;
+  return name;
+}
+
+// Layers given one name (as the drawing keeps it, case aside) share one
+// record: a drawing that names a layer twice is refused by its readers.
 void WriteLayers() {
   g_layerOf.Clear();
+  g_layerNames.clear();
   for (const DWGlayerPair* r = DWGgetExportLayers(); r; r = r->next) {
-    if (std::strcmp(r->FileLayer, "0") == 0) continue;
+    std::string name = Spelled(r->FileLayer);
+    if (Same(name, "0") || CDBLayerTableFind(g_drawing, name.c_str()) >= 0) continue;
     CDB_LAYER_TBL_type l;
     CDBLayerTableDefault(&l);
-    char name[sizeof r->FileLayer];
-    std::memcpy(name, r->FileLayer, sizeof name);
-    l.name = name;
+    l.name = &name[0];
     CDBLayerTableAdd(g_drawing, &l);
+    g_layerNames.push_back(name);
   }
 }
 
@@ -311,6 +325,7 @@ short DWGlayerIndex(short layerId) {
     else if (CLI_GetLayer(plan, &l, pos) == 0)
       name = l.Name;
   }
+  name = Spelled(name.c_str());
   short index = 0;
   if (!name.empty() && name != "0") {
     const short found = CDBLayerTableFind(g_drawing, name.c_str());
@@ -336,6 +351,7 @@ bool DWGlayerHidden(short layerId) {
 }
 
 void DWGreleaseTables() {
+  g_layerNames.clear();
   g_hidden.Clear();
   DWGresetTextCache();
   g_lineTypes.clear();

@@ -558,10 +558,33 @@ TEST_F(DwgExport, OnlyAJapaneseNameAsksAndCancelOrFailureKeepsTheOldFile) {
   EXPECT_EQ(LastBox(), "ファイルを保存できませんでした。\n" + dir_ + "/none/new.dwg\n保存先のフォルダがありません。");
 }
 
+// Two layers whose names run past the 31 bytes a DWG layer name keeps, and
+// share those: one LAYER record of the cut name holds both layers' lines
+// (the export told them apart by their whole names, and the save cut each:
+// four records of one name, two made for lines whose layers it missed).
+TEST_F(DwgExport, LayersCutToOneNameShareOneRecord) {
+  const std::string stem = "一階平面図の外壁と内壁と建具と家具と設備";  // 40 bytes
+  const std::string a = stem + " A", b = stem + " B";
+  Plan("LONG", {a.c_str(), b.c_str()});
+  Prim(0);
+  CLI_DrawLine(0, 0, 10, 0);
+  Prim(1);
+  CLI_DrawLine(0, 10, 10, 10);
+  script::OnMessageBox("出力を続けますか", IDOK);
+  ASSERT_EQ(SaveDwg("long.dwg"), 0);
+  const Drawing d = Back("long.dwg");
+  // 31 bytes cut on a character: fifteen of them.
+  EXPECT_EQ(d.layers, (std::vector<std::string>{"0", stem.substr(0, 30)}));
+  const std::vector<Ent> lines = d.Of(CDB_LINE, d.entities);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].layer, 1);
+  EXPECT_EQ(lines[1].layer, 1);
+}
+
 TEST_F(DwgExport, TheDialogShowsThePairsAndRefusesARepeatedName) {
   Plan("EXPORT", {"Wall", "Door"});
   shelltest::WriteText(dir_ + "/named.dtl", "#\nDoor\t\t\t\tD-01\n");
-  std::string title, plan, row0, row1, repeated, changed;
+  std::string title, plan, row0, row1, repeated, caseOnly, changed;
   script::OnDialog("DXFSAVEPROJ", [&](HWND d) {
     char t[100] = {};
     GetWindowTextA(d, t, sizeof t);
@@ -573,6 +596,11 @@ TEST_F(DwgExport, TheDialogShowsThePairsAndRefusesARepeatedName) {
     SetDlgItemTextA(d, 1002, "D-01");
     script::PressButton(d, 1003);
     repeated = LastBox();
+    // DWG tells no case apart.
+    const size_t boxes = script::History().size();
+    SetDlgItemTextA(d, 1002, "d-01");
+    script::PressButton(d, 1003);
+    caseOnly = script::History().size() > boxes ? LastBox() : "";
     SetDlgItemTextA(d, 1002, "W-01");
     script::PressButton(d, 1003);
     changed = RowText(d, 0);
@@ -585,6 +613,7 @@ TEST_F(DwgExport, TheDialogShowsThePairsAndRefusesARepeatedName) {
   EXPECT_EQ(row0, "Wall" + std::string(26, ' ') + "Wall");
   EXPECT_EQ(row1, "Door" + std::string(26, ' ') + "D-01");
   EXPECT_EQ(repeated, "同一のレイヤ名が指定されています");
+  EXPECT_EQ(caseOnly, "同一のレイヤ名が指定されています");
   EXPECT_EQ(changed, "Wall" + std::string(26, ' ') + "W-01");
   EXPECT_EQ(Back("named.dwg").layers, (std::vector<std::string>{"0", "W-01", "D-01"}));
 }
