@@ -194,9 +194,11 @@ CAD_LStyleStruct StyleAt(int index) {
 }
 
 
-void WriteHeader(Out& o) {
-  DXF_LoadOptions(0);
-  DXF_ResetHandles();
+// The extents are those of what the walk wrote, in the file's coordinates
+// (the core's data area, written as it stood, lay off the entities by half
+// the paper, or at 0, 0 without a current window: a reader zooming to them
+// showed nothing). The options, read before the walk, give the version.
+void WriteHeader(Out& o, const dxfout::Extent& extent) {
   const short style = DXF_GetOutputStyle();
   o.Line("  0");
   o.Line("SECTION");
@@ -206,8 +208,7 @@ void WriteHeader(Out& o) {
   // Names and texts are code page 932: readers told so show them as written.
   o.Lit("  9", "$DWGCODEPAGE");
   o.Lit("  3", "ANSI_932");
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  if (CLI_GetDataArea(&x1, &y1, &x2, &y2) != 0) x1 = y1 = x2 = y2 = 0;
+  const double x1 = extent.x1, y1 = extent.y1, x2 = extent.x2, y2 = extent.y2;
   o.Lit("  9", "$EXTMIN");
   o.Real(" 10", x1);
   o.Real(" 20", y1);
@@ -600,13 +601,17 @@ int DXF_WriteDrawing(char* path) {
   }
   DXF_BuildColorIndex();
   dxfout::ResetRunCache();
-  // The tables follow the walk that finds each layer's line type; the
-  // header first, since it reads the version the walk writes.
+  // The header and tables follow the walk that finds the extents and each
+  // layer's line type; the options first, which give the version the walk
+  // writes.
+  DXF_LoadOptions(0);
+  DXF_ResetHandles();
   Out head;
-  WriteHeader(head);
   std::vector<Out> pieces;
   dxfout::LayerLineTypes layerLineTypes;
-  dxfout::WriteBlocksAndEntities(pieces, layerLineTypes);
+  dxfout::Extent extent;
+  dxfout::WriteBlocksAndEntities(pieces, layerLineTypes, &extent);
+  WriteHeader(head, extent);
   WriteTables(head, layerLineTypes);
   DXF_ReleaseColorIndex();
   DXF_ReleaseLineTypeNames();

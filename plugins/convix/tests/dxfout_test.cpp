@@ -545,6 +545,31 @@ TEST_F(DxfOut, ASplineOfMoreControlPointsThanACurveTakesLeavesAsItsPolygonInR12)
   EXPECT_EQ(Named(r14, "VERTEX").size(), 120u);
 }
 
+// The header's extents are the box round what the file holds, as ezdxf
+// measures it (they were the core's data area without the paper's offset,
+// or 0, 0 when no window was current).
+TEST_F(DxfOut, TheHeaderExtentsHoldTheEntities) {
+  Poly({0, 0, 100, 50});
+  Prim();
+  CLI_DrawCircle(200, 200, 10);
+  const std::string eval = dir_ + "/extents.py";
+  std::ofstream(eval) << "import sys\nimport ezdxf\nfrom ezdxf import bbox, recover\n"
+                         "doc, auditor = recover.readfile(sys.argv[1])\nbox = bbox.extents(doc.modelspace())\n"
+                         "h = doc.header\nprint('%.1f %.1f %.1f %.1f' % (h['$EXTMIN'][0], h['$EXTMIN'][1], "
+                         "h['$EXTMAX'][0], h['$EXTMAX'][1]))\n"
+                         "print('%.1f %.1f %.1f %.1f' % (box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y))\n";
+  for (int version : {12, 14}) {
+    Written(version);
+    ASSERT_EQ(result_, 0);
+    const std::vector<std::string> got = Lines("/usr/bin/python3 '" + eval + "' '" + path_ + "' 2>&1");
+    ASSERT_EQ(got.size(), 2u) << (got.empty() ? "" : got[0]);
+    EXPECT_EQ(got[0], got[1]) << version;
+    char want[100];
+    std::snprintf(want, sizeof want, "%.1f %.1f %.1f %.1f", ox_, oy_, 210 + ox_, 210 + oy_);
+    EXPECT_EQ(got[0], want) << version;
+  }
+}
+
 // A plan with nothing drawn gives a file that ezdxf and ogr read without
 // a word, in both forms.
 TEST_F(DxfOut, AnEmptyPlanIsAFileOtherProgramsReadClean) {
