@@ -404,6 +404,16 @@ void DWGwriteDrawing(const char* path) {
   DWGbuildColorIndex();
   DWGwriteTables(h);
   DWGwritePrims(h);
+  // The extents are those of what was written: the template's stood
+  // elsewhere, and a reader zooming to them showed an empty place.
+  if (DWGwrittenExtent().any) {
+    const CVX_Extent& e = DWGwrittenExtent();
+    CDB_VAR_VALUE_type lo{}, hi{};
+    lo.point3d[0] = e.x1, lo.point3d[1] = e.y1;
+    hi.point3d[0] = e.x2, hi.point3d[1] = e.y2;
+    CDBSetVariableValue(h, const_cast<char*>("extmin"), &lo);
+    CDBSetVariableValue(h, const_cast<char*>("extmax"), &hi);
+  }
   errno = 0;
   bool saved = CDBSaveAsDWG(h, beside.TempPath().c_str()) == 0;
   int err = errno;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "plugins/convix/extent.h"
+
 #include "core/database/records.h"
 
 namespace dxfout {
@@ -222,12 +224,7 @@ std::string StyleName(const char* fontName);
 // written name.
 using LayerLineTypes = std::map<std::string, std::string>;
 
-// The box round what the walk wrote, in the file's coordinates.
-struct Extent {
-  bool any = false;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  void Add(double x, double y, double r = 0.0);
-};
+using Extent = CVX_Extent;
 
 // walks.cpp: BLOCKS and ENTITIES from one output iteration, as pieces in
 // the file's order; extent gets the box round every prim written.

@@ -644,36 +644,6 @@ void Reference(Out& o, const char* entity, const std::string& layer, const char*
 
 }  // namespace
 
-void Extent::Add(double x, double y, double r) {
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r)) return;
-  r = std::fabs(r);
-  if (!any) {
-    x1 = x - r, y1 = y - r, x2 = x + r, y2 = y + r;
-    any = true;
-    return;
-  }
-  x1 = std::min(x1, x - r), y1 = std::min(y1, y - r);
-  x2 = std::max(x2, x + r), y2 = std::max(y2, y + r);
-}
-
-namespace {
-
-// What a prim's elements reach: points, circles and arcs by their radius,
-// ellipses by their major axis, texts by their place.
-void Reach(Extent& e, const std::vector<Element>& els) {
-  for (const Element& el : els) {
-    const double* d = el.v;
-    switch (el.kind) {
-      case 1: case 2: case 5: case 6: case 9: case 10: case 13: e.Add(d[0], d[1]); break;
-      case 3: case 4: e.Add(d[0], d[1], d[2]); break;
-      case 11: case 12: e.Add(d[0], d[1], std::hypot(d[2], d[3])); break;
-      default: break;
-    }
-  }
-}
-
-}  // namespace
-
 void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineTypes, Extent* extent) {
   Walks w;
   // Room for what a prim usually writes: the buffers then grow seldom.
@@ -712,7 +682,8 @@ void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineT
         }
         els.push_back(e);
       }
-      if (written && extent) Reach(*extent, els);
+      if (written && extent)
+        for (const Element& el : els) extent->Reach(el.kind, el.v);
       w.Anonymous(a, !written, els, texts, font);
       w.Parts(a, !written, type, els, texts, font);
       w.Entities(a, !written, type, els, texts, font);

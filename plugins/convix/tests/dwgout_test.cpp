@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 
 #include "core/api/drawing.h"
@@ -13,6 +14,7 @@
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "exchange/interface/cdb.h"
+#include "exchange/interface/cdbwrite.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
 #include "plugins/convix/dwg/dwgimport.h"
@@ -556,6 +558,35 @@ TEST_F(DwgExport, OnlyAJapaneseNameAsksAndCancelOrFailureKeepsTheOldFile) {
   script::OnMessageBox("出力を続けますか", IDOK);
   EXPECT_EQ(SaveDwg("none/new.dwg"), 1);
   EXPECT_EQ(LastBox(), "ファイルを保存できませんでした。\n" + dir_ + "/none/new.dwg\n保存先のフォルダがありません。");
+}
+
+// The drawing's extents are the box round what it holds, as ezdxf measures
+// it in the exchange library's DXF of it (they were the template's).
+TEST_F(DwgExport, TheExtentsHoldTheEntities) {
+  Plan("BOX", {"Wall"});
+  Prim(0);
+  CLI_DrawLine(0, 0, 100, 50);
+  Prim(0);
+  CLI_DrawCircle(200, 200, 10);
+  ASSERT_EQ(SaveDwg("box.dwg"), 0);
+  const short h = CDBStartFileReading(Win(dir_ + "/box.dwg").c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(CDBSaveAsDXF(h, Win(dir_ + "/box.dxf").c_str(), 0), 0);
+  CDBEndOperation(h);
+  const std::string eval = dir_ + "/extents.py";
+  std::ofstream(eval) << "import sys\nimport ezdxf\nfrom ezdxf import bbox\ndoc = ezdxf.readfile(sys.argv[1])\n"
+                         "box = bbox.extents(doc.modelspace())\nh = doc.header\n"
+                         "print('%.1f %.1f %.1f %.1f' % (h['$EXTMIN'][0], h['$EXTMIN'][1], h['$EXTMAX'][0], "
+                         "h['$EXTMAX'][1]))\n"
+                         "print('%.1f %.1f %.1f %.1f' % (box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y))\n";
+  std::vector<std::string> got;
+  FILE* p = popen(("/usr/bin/python3 '" + eval + "' '" + dir_ + "/box.dxf' 2>&1").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[400];
+  while (std::fgets(line, sizeof line, p)) got.push_back(line);
+  pclose(p);
+  ASSERT_EQ(got.size(), 2u) << (got.empty() ? "" : got[0]);
+  EXPECT_EQ(got[0], got[1]);
 }
 
 // Two layers whose names run past the 31 bytes a DWG layer name keeps, and
