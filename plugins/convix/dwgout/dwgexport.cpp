@@ -346,7 +346,11 @@ bool DWGlayerHidden(short layerId) {
   if (const unsigned char* known = g_hidden.Find(layerId)) return *known != 0;
   short plan = 0;
   LONG pos = -1;
-  const bool hidden = Locate(layerId, &plan, &pos) && plan == CLI_GetCurPlan() && CLI_GetLayerMode(plan, pos) == 5;
+  // The export writes the current plan, as the dialog names it: a layer of
+  // another plan is not shown there and writes nothing (its prims went out
+  // over the plan's own), as a hidden layer of the plan writes nothing.
+  const bool located = Locate(layerId, &plan, &pos);
+  const bool hidden = !located || plan != CLI_GetCurPlan() || CLI_GetLayerMode(plan, pos) == 5;
   return g_hidden.Put(layerId, hidden ? 1 : 0) != 0;
 }
 

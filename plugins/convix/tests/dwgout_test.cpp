@@ -275,7 +275,7 @@ class DwgExport : public ConvixTest {
 TEST_F(DwgExport, PrimsBecomeLinesPolylinesArcsAndTextsOnTheirLayers) {
   const short other = Plan("OTHER", {"Roof"});
   Prim(0);
-  CLI_DrawLine(0, 0, 10, 10);  // a layer of another plan keeps its own name
+  CLI_DrawLine(0, 0, 10, 10);  // on another plan: not written
   Plan("EXPORT", {"Wall", "Door"});
   const LONG line = Prim(0, 102);
   CLI_DrawLine(1, 2, 3, 4);
@@ -298,7 +298,7 @@ TEST_F(DwgExport, PrimsBecomeLinesPolylinesArcsAndTextsOnTheirLayers) {
   EXPECT_EQ(Check("out.dwg"), "");
   const Drawing d = Back("out.dwg");
   ASSERT_TRUE(d.read);
-  EXPECT_EQ(d.layers, (std::vector<std::string>{"0", "WALL", "DOOR", "ROOF"}));
+  EXPECT_EQ(d.layers, (std::vector<std::string>{"0", "WALL", "DOOR"}));
   EXPECT_EQ(d.styles, (std::vector<std::string>{"STANDARD", "STD"}));
   // CONTINUOUS of the template; SOLID, a kind-1 style of its own name,
   // without elements; DASH.
@@ -308,12 +308,11 @@ TEST_F(DwgExport, PrimsBecomeLinesPolylinesArcsAndTextsOnTheirLayers) {
   Offset(&ox, &oy);
 
   const std::vector<Ent> lines = d.Of(CDB_LINE, d.entities);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].layer, d.LayerIndex("ROOF"));
-  EXPECT_EQ(lines[1].layer, d.LayerIndex("WALL"));
-  EXPECT_EQ(lines[1].ltype, 2);
-  EXPECT_NEAR(lines[1].p[0], 1 + ox, 1e-9);
-  EXPECT_NEAR(lines[1].p[1], 2 + oy, 1e-9);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].layer, d.LayerIndex("WALL"));
+  EXPECT_EQ(lines[0].ltype, 2);
+  EXPECT_NEAR(lines[0].p[0], 1 + ox, 1e-9);
+  EXPECT_NEAR(lines[0].p[1], 2 + oy, 1e-9);
 
   // The square: flag 1, four VERTEX and a SEQEND; the open run three.
   std::vector<int> runs;
