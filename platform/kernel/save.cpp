@@ -46,6 +46,15 @@ std::string TempBeside(const std::string& target) {
   size_t slash = target.find_last_of('/');
   std::string folder = FolderOf(target);
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  // The temporary name adds eight bytes to the target's: a name near the
+  // file system's limit of 255 is cut (before a UTF-8 character, not inside
+  // one), or a name the target may bear could not be saved at all.
+  constexpr size_t kNameMax = 255 - 8;
+  if (name.size() > kNameMax) {
+    size_t cut = kNameMax;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
   std::string tmpl = folder + (folder == "/" ? "" : "/") + "." + name + ".XXXXXX";
   std::vector<char> t(tmpl.begin(), tmpl.end());
   t.push_back('\0');

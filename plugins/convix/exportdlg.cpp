@@ -17,6 +17,7 @@
 #include "core/classlib/event.h"
 #include "core/classlib/input.h"
 #include "core/classlib/listbox.h"
+#include "platform/base/sjis.h"
 #include "platform/windows.h"
 #include "plugins/convix/dwgout/dwgexport.h"
 #include "plugins/convix/dxf/reader.h"
@@ -233,10 +234,12 @@ int ChangeName(unsigned, unsigned, long) {
   }
   const std::vector<Row> rows = K().rows();
   char name[40];
-  CVX_SetNewName(name, text);
+  // A DWG layer name is kept to 31 bytes, and DWG tells no case apart: the
+  // names are told apart as the drawing will hold them.
+  CVX_SetNewName(name, K().distinct ? DWGlayerName(text).c_str() : text);
   if (K().distinct)
     for (const Row& r : rows)
-      if (std::strcmp(*r.file, name) == 0) {
+      if (sjis::CompareNoCase(DWGlayerName(*r.file).c_str(), name) == 0) {
         g_dialog.ExclamationO("同一のレイヤ名が指定されています");
         return 1;
       }

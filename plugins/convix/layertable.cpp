@@ -8,6 +8,7 @@
 #include "core/api/frame.h"
 #include "core/api/planlayer.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/save.h"
 #include "platform/kernel/stdfile.h"
 #include "platform/windows.h"
 #include "plugins/convix/convix.h"
@@ -32,20 +33,46 @@ T* AppendTo(T*& head, T* r) {
   return r;
 }
 
-// The two words of a pair line, each cut to its field on a character.
+// The two names of a pair line, each cut to its field on a character. The
+// writer puts tabs between them, so a line with a tab is cut there and a
+// name holding blanks comes back whole (split at the blank, a layer 1F 壁
+// lost the name chosen for it); a line without one, typed by hand, is two
+// words parted by blanks. No trail byte of a double-byte character is a
+// tab or a blank.
 void TwoWords(const char* line, char* first, size_t firstSize, char* second, size_t secondSize) {
+  if (const char* tab = std::strchr(line, '\t')) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const char* a = line;
+    while (a < tab && *a == ' ') ++a;
+    const char* aEnd = tab;
+    while (aEnd > a && aEnd[-1] == ' ') --aEnd;
+    const char* b = tab;
+    while (*b && blank(*b)) ++b;
+    const char* bEnd = b + std::strlen(b);
+    while (bEnd > b && blank(bEnd[-1])) --bEnd;
+    if (aEnd > a) {
+      sjis::CopyBounded(first, firstSize, std::string(a, aEnd).c_str());
+      sjis::CopyBounded(second, secondSize, std::string(b, bEnd).c_str());
+      return;
+    }
+  }
   char a[256] = {}, b[256] = {};
   std::sscanf(line, "%255s%255s", a, b);
   sjis::CopyBounded(first, firstSize, a);
   sjis::CopyBounded(second, secondSize, b);
 }
 
+// Written beside the table and renamed over it once whole: a table cut by a
+// failed write lost the pairs of the one before.
 bool Write(const std::string& path, CVX_LayerTableForm form, const std::string& pairs) {
-  FILE* f = kernel::OpenStream(path.c_str(), "w");
+  kernel::SaveBeside save(path.c_str());
+  if (save.TempPath().empty()) return false;
+  FILE* f = kernel::OpenStream(save.TempPath().c_str(), "w");
   if (!f) return false;
   std::fputs(CVX_LayerTableHeader(form), f);
   std::fputs(pairs.c_str(), f);
-  return std::fclose(f) == 0;
+  const bool written = std::fflush(f) == 0 && !std::ferror(f);
+  return std::fclose(f) == 0 && written && save.Commit();
 }
 
 std::string LayerName(short plan, LONG pos) {
@@ -157,9 +184,14 @@ DWGlayerPair* DWGbuildExportLayers() {
     DWGlayerPair* r = AppendTo(g_dwgExport, new DWGlayerPair{});
     const std::string name = LayerName(plan, i);
     sjis::CopyBounded(r->TekumaLayer, sizeof r->TekumaLayer, name.c_str());
-    sjis::CopyBounded(r->FileLayer, sizeof r->FileLayer, name.c_str());
+    sjis::CopyBounded(r->FileLayer, sizeof r->FileLayer, DWGlayerName(name.c_str()).c_str());
   }
   return g_dwgExport;
+}
+
+std::string DWGlayerName(const char* name) {
+  const std::string n = name ? name : "";
+  return n.substr(0, sjis::CutLength(n.c_str(), 31));
 }
 
 DWGlayerPair* DWGgetExportLayers() { return g_dwgExport; }

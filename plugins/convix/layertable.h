@@ -4,8 +4,8 @@
 // plan's layer.
 //
 // A file holds a header of comment lines, then one pair a line: the Tekuma
-// layer name, tabs to column 33, the file's layer name. Readers split a line
-// into two words at white space, so names with blanks do not survive.
+// layer name, tabs to column 33, the file's layer name. Readers cut a line
+// at its tabs (one without a tab, typed by hand, at white space).
 #pragma once
 
 #include <string>
@@ -43,6 +43,10 @@ DXF_LayerDef* DXF_GetLayerTable();
 void DXF_ReleaseLayerTable();
 
 // Export layer lists of the current plan.
+// A DWG layer name as the drawing keeps it: at most 31 bytes, cut on a
+// character (a longer name was cut by the save alone, after the export had
+// told its layers apart by the whole name).
+std::string DWGlayerName(const char* name);
 DWGlayerPair* DWGbuildExportLayers();
 DWGlayerPair* DWGgetExportLayers();
 // The DWG layer index of the layer at a plan position (the layer "0" is 0,

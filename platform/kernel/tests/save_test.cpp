@@ -104,4 +104,19 @@ TEST_F(Saves, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_TRUE(kernel::TempBeside(Host("none/a.ini")).empty());
 }
 
+// A name as long as a file's name may be is saved: its temporary name
+// beside it, eight bytes longer, was refused as too long. The cut falls
+// before a character of two bytes, not inside it.
+TEST_F(Saves, ANameOfTheLongestLengthIsSaved) {
+  for (const std::string& name : {std::string(251, 'n') + ".dxf", std::string(u8"\u00e9") + std::string(249, 'n') + ".dxf",
+                                  std::string(246, 'n') + u8"\u00e9\u00e9.dxf"}) {
+    ASSERT_LE(name.size(), 255u);
+    const std::string path = Host(name.c_str());
+    EXPECT_TRUE(kernel::WriteFileAtomic(path, "x")) << name.size();
+    EXPECT_EQ(Get(path), "x");
+    EXPECT_EQ(Names().size(), 1u);  // no temporary file left
+    std::remove(path.c_str());
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "plugins/convix/dwgout/dwgexport.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/base/sjis.h"
 #include "platform/kernel/save.h"
 #include "platform/windows.h"
+#include "plugins/convix/badfile.h"
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/layertable.h"
 #include "plugins/convix/maps.h"
@@ -143,16 +145,30 @@ void WriteLineTypes() {
   }
 }
 
+std::vector<std::string> g_layerNames;  // the LAYER records added, as spelt
+
+// The name a layer goes under: as the drawing keeps it, in the spelling of
+// the record already made for it when one differs only in case.
+std::string Spelled(const char* fileLayer) {
+  const std::string name = DWGlayerName(fileLayer);
+  for (const std::string& n : g_layerNames)
+    if (Same(n, name.c_str())) return n;
+  return name;
+}
+
+// Layers given one name (as the drawing keeps it, case aside) share one
+// record: a drawing that names a layer twice is refused by its readers.
 void WriteLayers() {
   g_layerOf.Clear();
+  g_layerNames.clear();
   for (const DWGlayerPair* r = DWGgetExportLayers(); r; r = r->next) {
-    if (std::strcmp(r->FileLayer, "0") == 0) continue;
+    std::string name = Spelled(r->FileLayer);
+    if (Same(name, "0") || CDBLayerTableFind(g_drawing, name.c_str()) >= 0) continue;
     CDB_LAYER_TBL_type l;
     CDBLayerTableDefault(&l);
-    char name[sizeof r->FileLayer];
-    std::memcpy(name, r->FileLayer, sizeof name);
-    l.name = name;
+    l.name = &name[0];
     CDBLayerTableAdd(g_drawing, &l);
+    g_layerNames.push_back(name);
   }
 }
 
@@ -200,6 +216,13 @@ bool Locate(short layerId, short* plan, LONG* pos) {
 }
 
 DWGbyId<unsigned char> g_hidden;  // 1: hidden
+
+// A drawing that could not be saved: the box names the file and why, not
+// the template, which was read.
+void SaveFailed(const char* path, int err) {
+  MessageBoxA(GetFocus(), CVX_SaveFailedText(path, err).c_str(), "Error", MB_OK);
+  DWGexportFailed = 1;
+}
 
 bool ShowError() {
   MessageBoxA(GetFocus(), "保存に失敗しました（Template Error)", "Error", MB_OK);
@@ -302,6 +325,7 @@ short DWGlayerIndex(short layerId) {
     else if (CLI_GetLayer(plan, &l, pos) == 0)
       name = l.Name;
   }
+  name = Spelled(name.c_str());
   short index = 0;
   if (!name.empty() && name != "0") {
     const short found = CDBLayerTableFind(g_drawing, name.c_str());
@@ -322,11 +346,16 @@ bool DWGlayerHidden(short layerId) {
   if (const unsigned char* known = g_hidden.Find(layerId)) return *known != 0;
   short plan = 0;
   LONG pos = -1;
-  const bool hidden = Locate(layerId, &plan, &pos) && plan == CLI_GetCurPlan() && CLI_GetLayerMode(plan, pos) == 5;
+  // The export writes the current plan, as the dialog names it: a layer of
+  // another plan is not shown there and writes nothing (its prims went out
+  // over the plan's own), as a hidden layer of the plan writes nothing.
+  const bool located = Locate(layerId, &plan, &pos);
+  const bool hidden = !located || plan != CLI_GetCurPlan() || CLI_GetLayerMode(plan, pos) == 5;
   return g_hidden.Put(layerId, hidden ? 1 : 0) != 0;
 }
 
 void DWGreleaseTables() {
+  g_layerNames.clear();
   g_hidden.Clear();
   DWGresetTextCache();
   g_lineTypes.clear();
@@ -358,8 +387,13 @@ void DWGwriteDrawing(const char* path) {
   // The drawing is made and saved beside the target; only a whole save
   // takes the target's name.
   kernel::SaveBeside beside(path);
+  if (beside.TempPath().empty()) {
+    SaveFailed(path, errno);
+    release();
+    return;
+  }
   const std::string tpl = std::string(CVX_Folder()) + "\\TEMPLATE.DWG";
-  const short h = beside.TempPath().empty() ? short(KDW_FAIL) : CDBStartFileReading(tpl.c_str(), nullptr);
+  const short h = CDBStartFileReading(tpl.c_str(), nullptr);
   if (h < 0) {
     release();
     ShowError();
@@ -374,8 +408,21 @@ void DWGwriteDrawing(const char* path) {
   DWGbuildColorIndex();
   DWGwriteTables(h);
   DWGwritePrims(h);
-  const bool saved = CDBSaveAsDWG(h, beside.TempPath().c_str()) == 0 && beside.Commit();
+  // The extents are those of what was written: the template's stood
+  // elsewhere, and a reader zooming to them showed an empty place.
+  if (DWGwrittenExtent().any) {
+    const CVX_Extent& e = DWGwrittenExtent();
+    CDB_VAR_VALUE_type lo{}, hi{};
+    lo.point3d[0] = e.x1, lo.point3d[1] = e.y1;
+    hi.point3d[0] = e.x2, hi.point3d[1] = e.y2;
+    CDBSetVariableValue(h, const_cast<char*>("extmin"), &lo);
+    CDBSetVariableValue(h, const_cast<char*>("extmax"), &hi);
+  }
+  errno = 0;
+  bool saved = CDBSaveAsDWG(h, beside.TempPath().c_str()) == 0;
+  int err = errno;
+  if (saved && !beside.Commit()) saved = false, err = errno;
   release();
   CDBEndOperation(h);
-  if (!saved) ShowError();
+  if (!saved) SaveFailed(path, err);
 }

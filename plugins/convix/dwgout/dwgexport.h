@@ -14,6 +14,7 @@
 
 #include "exchange/interface/cdbrecords.h"
 #include "plugins/convix/convix.h"
+#include "plugins/convix/extent.h"
 
 // Answers kept by a 16-bit id (layer, colour, style, font) in a table over
 // every id: an export asks them once an entity, and a hash look-up each time
@@ -85,6 +86,8 @@ struct DWGvertex {
   double X, Y, Bulge;
 };
 int DWGwritePrims(short drawing);
+// The box round what the last walk wrote, in the drawing's coordinates.
+const CVX_Extent& DWGwrittenExtent();
 void DWGaddPolyline(short drawing, short layerId, short colour, const DWGvertex* vertices, int count, short block,
                     short lineStyle);
 

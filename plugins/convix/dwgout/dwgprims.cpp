@@ -246,7 +246,14 @@ void DWGaddPolyline(short d, short layerId, short colour, const DWGvertex* v, in
   DWGadd(d, block, s);
 }
 
+namespace {
+CVX_Extent g_extent;
+}  // namespace
+
+const CVX_Extent& DWGwrittenExtent() { return g_extent; }
+
 int DWGwritePrims(short d) {
+  g_extent = CVX_Extent();
   g_colourOf.Clear();
   g_styleOf.Clear();
   ForgetRecords();
@@ -309,6 +316,7 @@ int DWGwritePrims(short d) {
       for (int16_t code; (code = CLI_GetOutputPrimData(v)) > 0;) {
         // A prim that is not written still opens and closes its object.
         if (skip && code != 16 && code != 17) continue;
+        g_extent.Reach(code, v);
         switch (code) {
           case 1:
             Flush(d, a, run, block);

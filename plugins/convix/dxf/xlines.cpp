@@ -162,10 +162,12 @@ void DXF_ReadRay(int mode, FILE* file, void* parent, long object) {
 void DXF_ReadSpline(int mode, FILE* file, void* parent, long object) {
   if (!DXF_GetOptions()) return;
   DXF_EntityTexts t;
-  static std::vector<double> keptX, keptY;
+  static std::vector<double> keptX, keptY, keptFitX, keptFitY;
   std::vector<double>& xs = DXF_Scratch(keptX);
   std::vector<double>& ys = DXF_Scratch(keptY);
-  size_t ix = 0, iy = 0;
+  std::vector<double>& fx = DXF_Scratch(keptFitX);
+  std::vector<double>& fy = DXF_Scratch(keptFitY);
+  size_t ix = 0, iy = 0, jx = 0, jy = 0;
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
@@ -185,8 +187,29 @@ void DXF_ReadSpline(int mode, FILE* file, void* parent, long object) {
       case 20:
         if (iy < ys.size()) ys[iy++] = DXF_Double(value);
         break;
+      case 74: {
+        long n = DXF_Int(value);
+        if (n < 0 || n > CVX_FileBytesLeft(file) / 8) n = 0;
+        fx.assign(static_cast<size_t>(n), 0.0);
+        fy.assign(static_cast<size_t>(n), 0.0);
+        jx = jy = 0;
+        break;
+      }
+      case 11:
+        if (jx < fx.size()) fx[jx++] = DXF_Double(value);
+        break;
+      case 21:
+        if (jy < fy.size()) fy[jy++] = DXF_Double(value);
+        break;
       case 8: case 6: case 62: t.Take(code, value); break;
     }
+  }
+  // The points a spline passes through, when the record gives them all,
+  // are the points of the spline drawn: its control points lie off the
+  // curve, but for its ends.
+  if (fx.size() >= 2 && jx == fx.size() && jy == fy.size()) {
+    xs.swap(fx);
+    ys.swap(fy);
   }
   DXF_ConvertedLayer* layer = DXF_ResolveLayerQuietly(t.Layer);
   const size_t n = xs.size();

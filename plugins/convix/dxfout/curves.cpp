@@ -25,6 +25,8 @@ namespace dxfout {
 namespace {
 
 constexpr double kTwoPi = 6.283185307;
+// A whole turn of an ellipse's parameter, as readers take it.
+constexpr double kFullTurn = 6.283185307179586;
 
 struct RunCache {
   bool baseRead = false;
@@ -46,6 +48,49 @@ bool HasDoubleByte(const char* line, size_t length) {
 double WidthFactor(const CAD_FontStruct& f) { return f.Size != 0.0 ? f.Width / f.Size : 1.0; }
 
 const DXF_ConvOptionsRec* Options() { return DXF_GetOptions(); }
+
+// The curve the drawing shows through a spline's points: the natural cubic
+// (periodic when the last point lies on the first) over knots spaced by
+// chord length from 0 to 1, as one cubic Bezier piece a span: ctrl gets
+// the 3 pieces + 1 points (x, y). Spans of no length are left out. False
+// when the points give no curve.
+bool BezierPieces(const Run& run, std::vector<double>& ctrl) {
+  const int n = run.Count();
+  if (n < 2 || n > SGE_SPLINE_MAX) return false;
+  std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n)), t(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) x[i] = run.xy[2 * i], y[i] = run.xy[2 * i + 1];
+  t[0] = 0.0;
+  for (int i = 1; i < n; ++i) t[i] = t[i - 1] + std::hypot(x[i] - x[i - 1], y[i] - y[i - 1]);
+  if (!(t[n - 1] > 0.0)) return false;
+  for (int i = 1; i < n; ++i) t[i] /= t[n - 1];
+  t[n - 1] = 1.0;
+  const bool closed = std::fabs(x[n - 1] - x[0]) <= 0.0001 && std::fabs(y[n - 1] - y[0]) <= 0.0001;
+  std::vector<double> zx(static_cast<size_t>(n) + 1, 0.0), zy(static_cast<size_t>(n) + 1, 0.0);
+  if (closed) {
+    SGE_ClsSplMkTbl_02(t.data(), x.data(), n - 1, zx.data());
+    SGE_ClsSplMkTbl_02(t.data(), y.data(), n - 1, zy.data());
+  } else {
+    SGE_OpnSplMkTbl_02(t.data(), x.data(), n, zx.data());
+    SGE_OpnSplMkTbl_02(t.data(), y.data(), n, zy.data());
+  }
+  ctrl.clear();
+  for (int i = 0; i + 1 < n; ++i) {
+    const double h = t[i + 1] - t[i];
+    if (!(h > 0.0)) continue;
+    // The slopes at the span's ends of v + d (s - (2 z0 + z1) h + d (3 z0 + d (z1 - z0) / h)).
+    const auto ends = [h](double v0, double v1, double z0, double z1, double* a, double* b) {
+      const double slope = (v1 - v0) / h;
+      *a = v0 + h / 3.0 * (slope - (2.0 * z0 + z1) * h);
+      *b = v1 - h / 3.0 * (slope + (z0 + 2.0 * z1) * h);
+    };
+    double ax, bx, ay, by;
+    ends(x[i], x[i + 1], zx[i], zx[i + 1], &ax, &bx);
+    ends(y[i], y[i + 1], zy[i], zy[i + 1], &ay, &by);
+    if (ctrl.empty()) ctrl.insert(ctrl.end(), {x[i], y[i]});
+    ctrl.insert(ctrl.end(), {ax, ay, bx, by, x[i + 1], y[i + 1]});
+  }
+  return !ctrl.empty();
+}
 
 }  // namespace
 
@@ -217,7 +262,17 @@ void NoteFonts(const std::vector<short>& notes) {
 void WriteSpline(Out& o, const PrimAttr& a, const Run& run) {
   const int n = run.Count();
   if (n <= 2) return;
-  if (DXF_R13Form()) {
+  std::vector<double> ctrl;
+  if (DXF_R13Form() && BezierPieces(run, ctrl)) {
+    // The curve the drawing shows, passing through the points: degree 3,
+    // piece i over the knots i to i + 1, each inner knot three times (the
+    // points taken as control points of a curve of degree 2 gave another
+    // curve, through none of them but the ends). Whole knots print exactly.
+    const int count = static_cast<int>(ctrl.size() / 2);
+    const int pieces = (count - 1) / 3;
+    std::vector<double> knots(4, 0.0);
+    for (int i = 1; i < pieces; ++i) knots.insert(knots.end(), 3, static_cast<double>(i));
+    knots.insert(knots.end(), 4, static_cast<double>(pieces));
     o.Lit("  0", "SPLINE");
     o.Lit("100", "AcDbEntity");
     o.Str("  8", a.LayerName.c_str());
@@ -228,21 +283,24 @@ void WriteSpline(Out& o, const PrimAttr& a, const Run& run) {
     o.Line(" 70");
     o.Line("8");
     o.Line(" 71");
-    o.Line("2");
-    // The knots of a clamped curve of degree 2: readers refuse a spline of
-    // control points without them.
-    o.Int(" 72", n + 3);
-    o.Int(" 73", n);
-    o.Line(" 74");
-    o.Line("0");
+    o.Line("3");
+    o.Int(" 72", static_cast<int>(knots.size()));
+    o.Int(" 73", count);
+    // The points themselves as fit points, which readers that redraw a
+    // spline through its points (this system's among them) take.
+    o.Int(" 74", n);
     o.Line(" 42");
     o.Line("0.0");
     o.Line(" 43");
     o.Line("0.0");
-    for (int i = 0; i < n + 3; ++i) o.Real(" 40", i < 3 ? 0.0 : i >= n ? n - 2.0 : i - 2.0);
+    for (double k : knots) o.Real(" 40", k);
+    for (int i = 0; i < count; ++i) {
+      o.Real("  10", ctrl[2 * i]);
+      o.Real("  20", ctrl[2 * i + 1]);
+    }
     for (int i = 0; i < n; ++i) {
-      o.Real("  10", run.xy[2 * i]);
-      o.Real("  20", run.xy[2 * i + 1]);
+      o.Real(" 11", run.xy[2 * i]);
+      o.Real(" 21", run.xy[2 * i + 1]);
     }
     return;
   }
@@ -282,9 +340,29 @@ void WriteEllipses(Out& o, const PrimAttr& a, const std::vector<EllipseRec>& ell
       o.Real("  20", r.CY);
       o.Real("  11", r.AX);
       o.Real("  21", r.AY);
-      o.Real("  40", std::sqrt((1 - r.Eccentricity * r.Eccentricity) * l2) / std::sqrt(l2));
-      o.Real("  41", r.Start);
-      o.Real("  42", r.Start + r.Sweep);
+      const double ratio = std::sqrt((1 - r.Eccentricity * r.Eccentricity) * l2) / std::sqrt(l2);
+      o.Real("  40", ratio);
+      double from = 0.0, to = kFullTurn;
+      if (r.Sweep != 0.0 && std::fabs(r.Sweep) < kFullTurn) {
+        // The drawing gives the arc's ends as directions from the centre,
+        // and its sweep either way; DXF wants the ellipse's own parameters
+        // of its ends, counter-clockwise from the first (written as the
+        // directions, the arc ended elsewhere on any but a circle along x).
+        const double axis = std::atan2(r.AY, r.AX);
+        const auto param = [axis, ratio](double direction) {
+          const double local = direction - axis;
+          const double u = std::atan2(std::sin(local), ratio * std::cos(local));
+          return u < 0.0 ? u + kFullTurn : u;
+        };
+        from = param(r.Sweep > 0.0 ? r.Start : r.Start + r.Sweep);
+        to = param(r.Sweep > 0.0 ? r.Start + r.Sweep : r.Start);
+      }
+      o.Real("  41", from);
+      // A whole ellipse ends a whole turn on (0 to 0 was read as a point).
+      if (to == kFullTurn)
+        o.Lit("  42", "6.283185307179586");
+      else
+        o.Real("  42", to);
       continue;
     }
     const DXF_ConvOptionsRec* opt = Options();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "plugins/convix/extent.h"
+
 #include "core/database/records.h"
 
 namespace dxfout {
@@ -222,8 +224,10 @@ std::string StyleName(const char* fontName);
 // written name.
 using LayerLineTypes = std::map<std::string, std::string>;
 
+using Extent = CVX_Extent;
+
 // walks.cpp: BLOCKS and ENTITIES from one output iteration, as pieces in
-// the file's order.
-void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineTypes);
+// the file's order; extent gets the box round every prim written.
+void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineTypes, Extent* extent = nullptr);
 
 }  // namespace dxfout

@@ -5,6 +5,7 @@
 // The output iteration runs once; each prim's elements are read once and
 // given to the three walks in turn, each writing into its own buffer, so
 // the file holds what three iterations would have written.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -544,7 +545,22 @@ LayerInfo& LayerOf(Lookups& l, short id) {
   }
   // A layer outside the export list keeps its own name.
   info.name = own.empty() ? "0" : own;
-  for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r; r = r->next)
+  const DXF_LayerDef* first = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers());
+  // The list holds the current plan's layers in plan order: a layer of that
+  // plan takes its record by position, since the record keeps its Tekuma
+  // name cut to 39 bytes (a longer name found no record and its prims went
+  // to a layer the table did not hold, under a name not chosen).
+  const short plan = CLI_GetCurPlan();
+  const LONG layers = CLI_CountLayer(plan);
+  const DXF_LayerDef* r = first;
+  bool placed = false;
+  for (LONG k = 0; k < layers && r; ++k, r = r->next)
+    if (CLI_GetLayerId(plan, k) == id) {
+      info.name = r->Name;
+      placed = true;
+      break;
+    }
+  for (r = first; r && !placed; r = r->next)
     if (own == r->NewName) {
       info.name = r->Name;
       break;
@@ -628,7 +644,7 @@ void Reference(Out& o, const char* entity, const std::string& layer, const char*
 
 }  // namespace
 
-void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineTypes) {
+void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineTypes, Extent* extent) {
   Walks w;
   // Room for what a prim usually writes: the buffers then grow seldom.
   w.ents.Reserve(static_cast<size_t>(CLI_CountPrim()) * (DXF_R13Form() ? 320 : 220));
@@ -666,6 +682,8 @@ void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineT
         }
         els.push_back(e);
       }
+      if (written && extent)
+        for (const Element& el : els) extent->Reach(el.kind, el.v);
       w.Anonymous(a, !written, els, texts, font);
       w.Parts(a, !written, type, els, texts, font);
       w.Entities(a, !written, type, els, texts, font);

@@ -22,6 +22,7 @@
 #include "platform/kernel/save.h"
 #include "platform/kernel/stdfile.h"
 #include "platform/windows.h"
+#include "plugins/convix/badfile.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/dxf/tables.h"
@@ -193,9 +194,11 @@ CAD_LStyleStruct StyleAt(int index) {
 }
 
 
-void WriteHeader(Out& o) {
-  DXF_LoadOptions(0);
-  DXF_ResetHandles();
+// The extents are those of what the walk wrote, in the file's coordinates
+// (the core's data area, written as it stood, lay off the entities by half
+// the paper, or at 0, 0 without a current window: a reader zooming to them
+// showed nothing). The options, read before the walk, give the version.
+void WriteHeader(Out& o, const dxfout::Extent& extent) {
   const short style = DXF_GetOutputStyle();
   o.Line("  0");
   o.Line("SECTION");
@@ -205,8 +208,7 @@ void WriteHeader(Out& o) {
   // Names and texts are code page 932: readers told so show them as written.
   o.Lit("  9", "$DWGCODEPAGE");
   o.Lit("  3", "ANSI_932");
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  if (CLI_GetDataArea(&x1, &y1, &x2, &y2) != 0) x1 = y1 = x2 = y2 = 0;
+  const double x1 = extent.x1, y1 = extent.y1, x2 = extent.x2, y2 = extent.y2;
   o.Lit("  9", "$EXTMIN");
   o.Real(" 10", x1);
   o.Real(" 20", y1);
@@ -350,7 +352,15 @@ void WriteLayers(Out& o, const dxfout::LayerLineTypes& lineTypes) {
   if (r13) o.Lit("100", "AcDbSymbolTable");
   std::string fallback;
   bool fallbackRead = false;
+  std::vector<const char*> written;
   for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r; r = r->next) {
+    // Two layers given one DXF name (or names that differ only in case,
+    // which DXF does not tell apart) share one record: readers refuse or
+    // drop a table that names a layer twice.
+    if (std::any_of(written.begin(), written.end(),
+                    [r](const char* w) { return sjis::CompareNoCase(w, r->Name) == 0; }))
+      continue;
+    written.push_back(r->Name);
     o.Lit("  0", "LAYER");
     if (r13) {
       o.Handle(dxfout::kTableHandleMark);
@@ -439,22 +449,32 @@ bool Fail() {
 // Writes HEADER and TABLES, then the pieces, to a temporary file beside the
 // target and puts it in place; false (the old file whole) when any step
 // fails. The tables' handles follow those of the blocks and entities.
-bool Save(const char* path, const Out& head, const std::vector<Out>& pieces) {
+bool Save(const char* path, const Out& head, const std::vector<Out>& pieces, int* err) {
   kernel::SaveBeside save(path);
+  *err = errno;
   if (save.TempPath().empty()) return false;
   FILE* f = kernel::OpenStream(save.TempPath().c_str(), "wb");
-  if (!f) return false;
+  if (!f) {
+    *err = errno;
+    return false;
+  }
   size_t handles = 0;
   for (const Out& p : pieces) handles += p.Marks();
   g_handle = static_cast<int>(handles);
+  errno = 0;
   bool wrote = dxfout::WriteResolved(f, head, dxfout::kTableHandleMark);
   g_handle = 0;
   for (const Out& p : pieces) wrote = wrote && dxfout::WriteResolved(f, p, dxfout::kHandleMark);
   const char eof[] = "  0\r\nEOF\r\n";
   wrote = wrote && std::fwrite(eof, 1, sizeof eof - 1, f) == sizeof eof - 1;
   const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+  *err = errno;
   const bool closed = std::fclose(f) == 0;
-  return wrote && flushed && closed && save.Commit();
+  if (closed && !*err) *err = errno;
+  if (!(wrote && flushed && closed)) return false;
+  if (save.Commit()) return true;
+  *err = errno;
+  return false;
 }
 
 }  // namespace
@@ -581,17 +601,24 @@ int DXF_WriteDrawing(char* path) {
   }
   DXF_BuildColorIndex();
   dxfout::ResetRunCache();
-  // The tables follow the walk that finds each layer's line type; the
-  // header first, since it reads the version the walk writes.
+  // The header and tables follow the walk that finds the extents and each
+  // layer's line type; the options first, which give the version the walk
+  // writes.
+  DXF_LoadOptions(0);
+  DXF_ResetHandles();
   Out head;
-  WriteHeader(head);
   std::vector<Out> pieces;
   dxfout::LayerLineTypes layerLineTypes;
-  dxfout::WriteBlocksAndEntities(pieces, layerLineTypes);
+  dxfout::Extent extent;
+  dxfout::WriteBlocksAndEntities(pieces, layerLineTypes, &extent);
+  WriteHeader(head, extent);
   WriteTables(head, layerLineTypes);
   DXF_ReleaseColorIndex();
   DXF_ReleaseLineTypeNames();
-  if (!Save(path, head, pieces)) {
+  int err = 0;
+  if (!Save(path, head, pieces, &err)) {
+    // The person hears which file was not saved and why; the old one stands.
+    MessageBoxA(GetFocus(), CVX_SaveFailedText(path, err).c_str(), "Error", MB_OK);
     Fail();
     return -1;
   }

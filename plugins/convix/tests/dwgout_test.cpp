@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 
 #include "core/api/drawing.h"
@@ -13,6 +14,7 @@
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "exchange/interface/cdb.h"
+#include "exchange/interface/cdbwrite.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
 #include "plugins/convix/dwg/dwgimport.h"
@@ -273,7 +275,7 @@ class DwgExport : public ConvixTest {
 TEST_F(DwgExport, PrimsBecomeLinesPolylinesArcsAndTextsOnTheirLayers) {
   const short other = Plan("OTHER", {"Roof"});
   Prim(0);
-  CLI_DrawLine(0, 0, 10, 10);  // a layer of another plan keeps its own name
+  CLI_DrawLine(0, 0, 10, 10);  // on another plan: not written
   Plan("EXPORT", {"Wall", "Door"});
   const LONG line = Prim(0, 102);
   CLI_DrawLine(1, 2, 3, 4);
@@ -296,7 +298,7 @@ TEST_F(DwgExport, PrimsBecomeLinesPolylinesArcsAndTextsOnTheirLayers) {
   EXPECT_EQ(Check("out.dwg"), "");
   const Drawing d = Back("out.dwg");
   ASSERT_TRUE(d.read);
-  EXPECT_EQ(d.layers, (std::vector<std::string>{"0", "WALL", "DOOR", "ROOF"}));
+  EXPECT_EQ(d.layers, (std::vector<std::string>{"0", "WALL", "DOOR"}));
   EXPECT_EQ(d.styles, (std::vector<std::string>{"STANDARD", "STD"}));
   // CONTINUOUS of the template; SOLID, a kind-1 style of its own name,
   // without elements; DASH.
@@ -306,12 +308,11 @@ TEST_F(DwgExport, PrimsBecomeLinesPolylinesArcsAndTextsOnTheirLayers) {
   Offset(&ox, &oy);
 
   const std::vector<Ent> lines = d.Of(CDB_LINE, d.entities);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].layer, d.LayerIndex("ROOF"));
-  EXPECT_EQ(lines[1].layer, d.LayerIndex("WALL"));
-  EXPECT_EQ(lines[1].ltype, 2);
-  EXPECT_NEAR(lines[1].p[0], 1 + ox, 1e-9);
-  EXPECT_NEAR(lines[1].p[1], 2 + oy, 1e-9);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].layer, d.LayerIndex("WALL"));
+  EXPECT_EQ(lines[0].ltype, 2);
+  EXPECT_NEAR(lines[0].p[0], 1 + ox, 1e-9);
+  EXPECT_NEAR(lines[0].p[1], 2 + oy, 1e-9);
 
   // The square: flag 1, four VERTEX and a SEQEND; the open run three.
   std::vector<int> runs;
@@ -550,12 +551,70 @@ TEST_F(DwgExport, OnlyAJapaneseNameAsksAndCancelOrFailureKeepsTheOldFile) {
   EXPECT_EQ(SaveDwg("keep.dwg"), 0);
   EXPECT_EQ(shelltest::ReadText(dir_ + "/keep.dwg").substr(0, 6), "AC1009");
   EXPECT_TRUE(Exists(dir_ + "/keep.dtl"));
+
+  // A folder that is not there: the box names the file and why, not the
+  // template (which was read whole).
+  script::OnMessageBox("出力を続けますか", IDOK);
+  EXPECT_EQ(SaveDwg("none/new.dwg"), 1);
+  EXPECT_EQ(LastBox(), "ファイルを保存できませんでした。\n" + dir_ + "/none/new.dwg\n保存先のフォルダがありません。");
+}
+
+// The drawing's extents are the box round what it holds, as ezdxf measures
+// it in the exchange library's DXF of it (they were the template's).
+TEST_F(DwgExport, TheExtentsHoldTheEntities) {
+  Plan("BOX", {"Wall"});
+  Prim(0);
+  CLI_DrawLine(0, 0, 100, 50);
+  Prim(0);
+  CLI_DrawCircle(200, 200, 10);
+  ASSERT_EQ(SaveDwg("box.dwg"), 0);
+  const short h = CDBStartFileReading(Win(dir_ + "/box.dwg").c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(CDBSaveAsDXF(h, Win(dir_ + "/box.dxf").c_str(), 0), 0);
+  CDBEndOperation(h);
+  const std::string eval = dir_ + "/extents.py";
+  std::ofstream(eval) << "import sys\nimport ezdxf\nfrom ezdxf import bbox\ndoc = ezdxf.readfile(sys.argv[1])\n"
+                         "box = bbox.extents(doc.modelspace())\nh = doc.header\n"
+                         "print('%.1f %.1f %.1f %.1f' % (h['$EXTMIN'][0], h['$EXTMIN'][1], h['$EXTMAX'][0], "
+                         "h['$EXTMAX'][1]))\n"
+                         "print('%.1f %.1f %.1f %.1f' % (box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y))\n";
+  std::vector<std::string> got;
+  FILE* p = popen(("/usr/bin/python3 '" + eval + "' '" + dir_ + "/box.dxf' 2>&1").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[400];
+  while (std::fgets(line, sizeof line, p)) got.push_back(line);
+  pclose(p);
+  ASSERT_EQ(got.size(), 2u) << (got.empty() ? "" : got[0]);
+  EXPECT_EQ(got[0], got[1]);
+}
+
+// Two layers whose names run past the 31 bytes a DWG layer name keeps, and
+// share those: one LAYER record of the cut name holds both layers' lines
+// (the export told them apart by their whole names, and the save cut each:
+// four records of one name, two made for lines whose layers it missed).
+TEST_F(DwgExport, LayersCutToOneNameShareOneRecord) {
+  const std::string stem = "一階平面図の外壁と内壁と建具と家具と設備";  // 40 bytes
+  const std::string a = stem + " A", b = stem + " B";
+  Plan("LONG", {a.c_str(), b.c_str()});
+  Prim(0);
+  CLI_DrawLine(0, 0, 10, 0);
+  Prim(1);
+  CLI_DrawLine(0, 10, 10, 10);
+  script::OnMessageBox("出力を続けますか", IDOK);
+  ASSERT_EQ(SaveDwg("long.dwg"), 0);
+  const Drawing d = Back("long.dwg");
+  // 31 bytes cut on a character: fifteen of them.
+  EXPECT_EQ(d.layers, (std::vector<std::string>{"0", stem.substr(0, 30)}));
+  const std::vector<Ent> lines = d.Of(CDB_LINE, d.entities);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].layer, 1);
+  EXPECT_EQ(lines[1].layer, 1);
 }
 
 TEST_F(DwgExport, TheDialogShowsThePairsAndRefusesARepeatedName) {
   Plan("EXPORT", {"Wall", "Door"});
   shelltest::WriteText(dir_ + "/named.dtl", "#\nDoor\t\t\t\tD-01\n");
-  std::string title, plan, row0, row1, repeated, changed;
+  std::string title, plan, row0, row1, repeated, caseOnly, changed;
   script::OnDialog("DXFSAVEPROJ", [&](HWND d) {
     char t[100] = {};
     GetWindowTextA(d, t, sizeof t);
@@ -567,6 +626,11 @@ TEST_F(DwgExport, TheDialogShowsThePairsAndRefusesARepeatedName) {
     SetDlgItemTextA(d, 1002, "D-01");
     script::PressButton(d, 1003);
     repeated = LastBox();
+    // DWG tells no case apart.
+    const size_t boxes = script::History().size();
+    SetDlgItemTextA(d, 1002, "d-01");
+    script::PressButton(d, 1003);
+    caseOnly = script::History().size() > boxes ? LastBox() : "";
     SetDlgItemTextA(d, 1002, "W-01");
     script::PressButton(d, 1003);
     changed = RowText(d, 0);
@@ -579,6 +643,7 @@ TEST_F(DwgExport, TheDialogShowsThePairsAndRefusesARepeatedName) {
   EXPECT_EQ(row0, "Wall" + std::string(26, ' ') + "Wall");
   EXPECT_EQ(row1, "Door" + std::string(26, ' ') + "D-01");
   EXPECT_EQ(repeated, "同一のレイヤ名が指定されています");
+  EXPECT_EQ(caseOnly, "同一のレイヤ名が指定されています");
   EXPECT_EQ(changed, "Wall" + std::string(26, ' ') + "W-01");
   EXPECT_EQ(Back("named.dwg").layers, (std::vector<std::string>{"0", "W-01", "D-01"}));
 }

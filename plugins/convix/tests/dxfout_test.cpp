@@ -4,6 +4,7 @@
 // our own reader.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "core/api/objects.h"
 #include "core/api/primdata.h"
 #include "core/api/windows.h"
+#include "core/geometry/sge_spline.h"
 #include "platform/base/encoding.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
@@ -537,10 +539,154 @@ TEST_F(DxfOut, ASplineOfMoreControlPointsThanACurveTakesLeavesAsItsPolygonInR12)
   int points = 0;
   for (const std::string& l : got) points += l.rfind("geometry ", 0) == 0;
   EXPECT_EQ(points, 120);
-  // The R13 form keeps it a spline of its control points.
-  const std::vector<Entity> splines = Named(Written(14), "SPLINE");
-  ASSERT_EQ(splines.size(), 1u);
-  EXPECT_EQ(splines[0].Get("73"), "120");
+  // So does the R13 form: the drawing shows no curve of so many points.
+  const std::vector<Entity> r14 = Written(14);
+  EXPECT_TRUE(Named(r14, "SPLINE").empty());
+  EXPECT_EQ(Named(r14, "VERTEX").size(), 120u);
+}
+
+// The header's extents are the box round what the file holds, as ezdxf
+// measures it (they were the core's data area without the paper's offset,
+// or 0, 0 when no window was current).
+TEST_F(DxfOut, TheHeaderExtentsHoldTheEntities) {
+  Poly({0, 0, 100, 50});
+  Prim();
+  CLI_DrawCircle(200, 200, 10);
+  const std::string eval = dir_ + "/extents.py";
+  std::ofstream(eval) << "import sys\nimport ezdxf\nfrom ezdxf import bbox, recover\n"
+                         "doc, auditor = recover.readfile(sys.argv[1])\nbox = bbox.extents(doc.modelspace())\n"
+                         "h = doc.header\nprint('%.1f %.1f %.1f %.1f' % (h['$EXTMIN'][0], h['$EXTMIN'][1], "
+                         "h['$EXTMAX'][0], h['$EXTMAX'][1]))\n"
+                         "print('%.1f %.1f %.1f %.1f' % (box.extmin.x, box.extmin.y, box.extmax.x, box.extmax.y))\n";
+  for (int version : {12, 14}) {
+    Written(version);
+    ASSERT_EQ(result_, 0);
+    const std::vector<std::string> got = Lines("/usr/bin/python3 '" + eval + "' '" + path_ + "' 2>&1");
+    ASSERT_EQ(got.size(), 2u) << (got.empty() ? "" : got[0]);
+    EXPECT_EQ(got[0], got[1]) << version;
+    char want[100];
+    std::snprintf(want, sizeof want, "%.1f %.1f %.1f %.1f", ox_, oy_, 210 + ox_, 210 + oy_);
+    EXPECT_EQ(got[0], want) << version;
+  }
+}
+
+// A plan with nothing drawn gives a file that ezdxf and ogr read without
+// a word, in both forms.
+TEST_F(DxfOut, AnEmptyPlanIsAFileOtherProgramsReadClean) {
+  for (int version : {12, 14}) {
+    Written(version);
+    ASSERT_EQ(result_, 0) << version;
+    const std::vector<std::string> got =
+        Lines("PYTHONIOENCODING=cp932 /usr/bin/python3 '" + kChecker + "' check '" + path_ + "' 2>&1");
+    ASSERT_FALSE(got.empty());
+    for (const std::string& l : got) {
+      EXPECT_NE(l.rfind("audit ", 0), 0u) << version << ": " << l;
+      EXPECT_NE(l.rfind("entity ", 0), 0u) << version << ": " << l;
+      EXPECT_EQ(l.find("Error"), std::string::npos) << version << ": " << l;
+    }
+    for (const std::string& l : Lines("ogrinfo -ro -al -q '" + path_ + "' 2>&1"))
+      EXPECT_EQ(l.find("ERROR"), std::string::npos) << version << ": " << l;
+  }
+}
+
+// In the R13 form an elliptic arc ends where the drawing's does: on the
+// rays from the centre at its start and at start plus sweep, either way
+// round (the directions went out as the ellipse's parameters); a whole
+// ellipse runs a whole turn (0 to 0 was one point to ogr).
+TEST_F(DxfOut, EllipsesInTheR13FormEndWhereTheDrawingsDo) {
+  const double deg = 3.14159265358979323846 / 180;
+  const struct {
+    double ax, ay, start, sweep;  // degrees; sweep 0: the whole ellipse
+  } cases[] = {{400, 0, 30, 120}, {300, 400, 10, 200}, {300, 400, 100, -70}, {400, 300, 0, 0}};
+  const double cx = 1000, cy = 1000, e = 0.8;
+  for (const auto& c : cases) {
+    Prim();
+    if (c.sweep == 0)
+      CLI_DrawEllipse(cx, cy, c.ax, c.ay, e);
+    else
+      CLI_DrawEllipseArc(cx, cy, c.ax, c.ay, c.start * deg, c.sweep * deg, e);
+  }
+  Written(14);
+  ASSERT_EQ(result_, 0);
+  const std::string eval = dir_ + "/ends.py";
+  std::ofstream(eval) << "import math, sys\nfrom ezdxf import recover\ndoc, auditor = recover.readfile(sys.argv[1])\n"
+                         "for e in auditor.errors + doc.audit().errors: print('audit', e.message)\n"
+                         "c = (float(sys.argv[2]), float(sys.argv[3]))\n"
+                         "d = lambda p: round(math.degrees(math.atan2(p[1] - c[1], p[0] - c[0])) % 360, 2)\n"
+                         "for s in doc.modelspace().query('ELLIPSE'):\n"
+                         "    span = (s.dxf.end_param - s.dxf.start_param) % math.tau or math.tau\n"
+                         "    print(d(s.start_point), d(s.end_point), round(span, 4) if span > 6.28 else 'arc')\n";
+  std::string said;
+  for (const std::string& l : Lines("/usr/bin/python3 '" + eval + "' '" + path_ + "' " + std::to_string(cx + ox_) + " " +
+                                    std::to_string(cy + oy_) + " 2>&1"))
+    said += l + "\n";
+  // Counter-clockwise from the first end: the third arc from 30 to 100.
+  EXPECT_EQ(said, "30.0 150.0 arc\n10.0 210.0 arc\n30.0 100.0 arc\n36.87 36.87 6.2832\n");
+  // ogr draws each as a curve of many points (the whole ellipse was two
+  // equal points).
+  std::vector<size_t> commas;
+  for (const std::string& l : Lines("ogrinfo -ro -al -q '" + path_ + "' 2>&1"))
+    if (l.find("LINESTRING") != std::string::npos) commas.push_back(std::count(l.begin(), l.end(), ','));
+  ASSERT_EQ(commas.size(), 4u);
+  for (size_t n : commas) EXPECT_GE(n, 8u);
+}
+
+// In the R13 form a spline is the curve the drawing shows, through its
+// points, as ezdxf evaluates it (its points were written as the control
+// points of a curve of degree 2, which passes through none but the ends).
+TEST_F(DxfOut, ASplineInTheR13FormIsTheCurveThroughItsPoints) {
+  const struct {
+    const char* what;
+    std::vector<double> x, y;
+  } cases[] = {{"open", {0, 500, 1000, 1500, 2000}, {0, 500, 0, 500, 0}},
+               {"closed", {0, 1000, 1000, 0, 0}, {0, 0, 800, 800, 0}}};
+  const std::string eval = dir_ + "/eval.py";
+  std::ofstream(eval) << "import sys\nfrom ezdxf import recover\ndoc, auditor = recover.readfile(sys.argv[1])\n"
+                         "for e in auditor.errors + doc.audit().errors: print('audit', e.message)\n"
+                         "for s in doc.modelspace().query('SPLINE'):\n"
+                         "    print('fit', len(s.fit_points))\n"
+                         "    t = s.construction_tool()\n"
+                         "    for u in sys.argv[2:]:\n"
+                         "        p = t.point(float(u))\n"
+                         "        print('%.3f %.3f' % (p[0], p[1]))\n";
+  LONG last = -1;
+  for (const auto& c : cases) {
+    if (last >= 0) CLI_DeletePrim(last);
+    const int n = static_cast<int>(c.x.size());
+    std::vector<double> x = c.x, y = c.y;
+    last = Prim();
+    CLI_DrawSpline(n, x.data(), y.data());
+    const std::vector<Entity> splines = Named(Written(14), "SPLINE");
+    ASSERT_EQ(splines.size(), 1u) << c.what;
+    EXPECT_EQ(splines[0].Get("71"), "3");
+    // Piece i spans the knots i to i + 1: at i the curve is at point i, at
+    // i + 0.5 where the drawing's curve is halfway through that span.
+    std::vector<double> t{0};
+    for (int i = 1; i < n; ++i) t.push_back(t.back() + std::hypot(x[i] - x[i - 1], y[i] - y[i - 1]));
+    double px = 0, py = 0;
+    const bool closed = c.x.front() == c.x.back() && c.y.front() == c.y.back();
+    auto at = [&](double T) {
+      closed ? SGE_CloseSplin_02(T, n, x.data(), y.data(), &px, &py) : SGE_OpenSplin_02(T, n, x.data(), y.data(), &px, &py);
+    };
+    at(0.0);
+    std::string params, want;
+    char line[80];
+    for (int i = 0; i < n; ++i) {
+      params += " " + std::to_string(i);
+      std::snprintf(line, sizeof line, "%.3f %.3f\n", x[i] + ox_, y[i] + oy_);
+      want += line;
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+      params += " " + std::to_string(i) + ".5";
+      at((t[i] + t[i + 1]) / 2 / t.back());
+      std::snprintf(line, sizeof line, "%.3f %.3f\n", px + ox_, py + oy_);
+      want += line;
+    }
+    std::string said;
+    for (const std::string& l : Lines("/usr/bin/python3 '" + eval + "' '" + path_ + "'" + params + " 2>&1"))
+      said += l + "\n";
+    EXPECT_EQ(said, "fit " + std::to_string(n) + "\n" + want) << c.what;
+  }
 }
 
 TEST_F(DxfOut, ManyRunsOfOnePrimStaySeparateInTheEntitiesAndInABlock) {
@@ -622,6 +768,37 @@ TEST_F(DxfOut, ALayerOutsideTheExportListWritesItsOwnName) {
   DXF_ClearExportLayers();
 }
 
+// Layer names longer than the 39 bytes an export record keeps: each prim
+// goes to the name the record gives its layer, a name the LAYER table holds
+// once (prims went to the whole Tekuma name, a layer the table lacked, and
+// two layers cut to one name made two records of it).
+TEST_F(DxfOut, LongLayerNamesKeepTheirPrimsOnTheLayersTheTableHolds) {
+  const std::string stem = "一階平面図の外壁と内壁と建具と家具と設備";  // 40 bytes
+  const short a = AddLayer((stem + " A").c_str(), 100), b = AddLayer((stem + " B").c_str(), 100);
+  UseLayer(a);
+  Poly({0, 0, 10, 0});
+  UseLayer(b);
+  Poly({0, 10, 10, 10});
+  script::OnMessageBox("", IDOK, false);
+  const auto g = Groups(Write(12));
+  ASSERT_EQ(result_, 0);
+  const std::vector<Entity> es = Entities(g);
+  std::vector<std::string> table;
+  for (size_t i = 1; i < g.size(); ++i)
+    if (g[i - 1].code == "0" && g[i - 1].value == "LAYER" && g[i].code == "2") table.push_back(g[i].value);
+  const std::vector<Entity> lines = Named(es, "LINE");
+  ASSERT_EQ(lines.size(), 2u);
+  // Cut on a character boundary to 39 bytes: the stem less its last kanji.
+  const std::string cut = stem.substr(0, 38);
+  EXPECT_EQ(lines[0].Get("8"), cut);
+  EXPECT_EQ(lines[1].Get("8"), cut);
+  EXPECT_EQ(std::count(table.begin(), table.end(), cut), 1) << table.size();
+  const std::vector<std::string> got =
+      Lines("PYTHONIOENCODING=cp932 /usr/bin/python3 '" + kChecker + "' check '" + path_ + "' 2>&1");
+  ASSERT_FALSE(got.empty());
+  for (const std::string& l : got) EXPECT_NE(l.rfind("audit ", 0), 0u) << l;
+}
+
 TEST_F(DxfOut, CancelAtTheJapaneseNameWarningOrAFailedWriteLeavesTheOldFileWhole) {
   const short kanji = AddLayer("壁", 100);
   UseLayer(kanji);
@@ -647,14 +824,28 @@ TEST_F(DxfOut, CancelAtTheJapaneseNameWarningOrAFailedWriteLeavesTheOldFileWhole
   EXPECT_EQ(result_, 0);
   EXPECT_NE(ReadAll(dir_ + "/keep.dxf").find("ENTITIES"), std::string::npos);
   // A target that cannot be replaced (a folder) and one in a folder that
-  // does not exist: a failure, nothing left behind.
-  script::OnMessageBox("", IDOK, false);
+  // does not exist: a failure, nothing left behind, and a box that names
+  // the file and why (the failure was silent).
+  script::OnMessageBox("Warning", IDOK, false);
+  std::vector<std::string> errors;
+  script::OnMessageBox("Error", [&](const std::string& text, const std::string&, UINT) {
+    errors.push_back(text);
+    return IDOK;
+  }, false);
   std::system(("mkdir -p '" + dir_ + "/sub/taken.dxf'").c_str());
-  for (const std::string& target : {dir_ + "/sub/taken.dxf", dir_ + "/none/x.dxf"}) {
-    std::string win = Win(target);
+  const struct {
+    std::string target;
+    const char* why;
+  } failing[] = {{dir_ + "/sub/taken.dxf", "同じ名前のフォルダがあります。"},
+                 {dir_ + "/none/x.dxf", "保存先のフォルダがありません。"}};
+  for (const auto& f : failing) {
+    std::string win = Win(f.target);
     DXFexportFailed = 0;
-    EXPECT_EQ(DXF_WriteDrawing(&win[0]), -1) << target;
+    errors.clear();
+    EXPECT_EQ(DXF_WriteDrawing(&win[0]), -1) << f.target;
     EXPECT_EQ(DXFexportFailed, 1);
+    ASSERT_EQ(errors.size(), 1u) << f.target;
+    EXPECT_EQ(errors[0], "ファイルを保存できませんでした。\n" + f.target + "\n" + f.why);
   }
   struct stat st;
   EXPECT_TRUE(stat((dir_ + "/sub/taken.dxf").c_str(), &st) == 0 && S_ISDIR(st.st_mode));

@@ -338,6 +338,24 @@ TEST_F(Entity, SplinesOfManyPointsBecomePolygons) {
   for (const Element& l : e) EXPECT_EQ(l.kind, PRIMDATA_LINE);
 }
 
+// A spline that gives the points it passes through is drawn through them;
+// one without (or with some missing) through its control points as before.
+TEST_F(Entity, ASplineWithFitPointsIsDrawnThroughThem) {
+  const L control = {"73", "4", "10", "0", "20", "0", "10", "1", "20", "5", "10", "3", "20", "5", "10", "4", "20", "0"};
+  L whole = {"0", "SPLINE", "8", "A", "71", "3"}, cut = whole;
+  whole.insert(whole.end(), control.begin(), control.end());
+  cut.insert(cut.end(), control.begin(), control.end());
+  for (const char* p : {"74", "3", "11", "0", "21", "0", "11", "2", "21", "4", "11", "4", "21", "0"}) whole.push_back(p);
+  for (const char* p : {"74", "3", "11", "0", "21", "0", "11", "2", "21", "4"}) cut.push_back(p);
+  const std::vector<LONG> made = Top(Cat({whole, cut}));
+  ASSERT_EQ(made.size(), 2u);
+  std::vector<std::vector<double>> points[2];
+  for (int k = 0; k < 2; ++k)
+    for (const Element& e : Elements(made[static_cast<size_t>(k)])) points[k].push_back({e.v[0], e.v[1]});
+  EXPECT_EQ(points[0], (std::vector<std::vector<double>>{{0, 0}, {2, 4}, {4, 0}}));
+  EXPECT_EQ(points[1], (std::vector<std::vector<double>>{{0, 0}, {1, 5}, {3, 5}, {4, 0}}));
+}
+
 // The point lists of these records are kept from one record to the next:
 // a record without its count after a full one of its kind draws nothing of
 // the one before.

@@ -58,7 +58,7 @@ TEST_F(LayerTables, TablesKeepTheirPairsBesideTheDrawing) {
   DXF_ConvertState.SourcePath = drawing;
   DXF_SetLinkKind(2);
   DXF_LayerDef* a = DXF_NewLayerTableEntry();
-  std::strcpy(a->NewName, "1F \x95\xc7");  // a blank: read back as two words
+  std::strcpy(a->NewName, "1F \x95\xc7");  // a blank: read back whole
   std::strcpy(a->Name, "WALL");
   DXF_LayerDef* b = DXF_NewLayerTableEntry();
   std::strcpy(b->NewName, "\x8c\x9a\x8b\xef");  // 建具
@@ -71,8 +71,17 @@ TEST_F(LayerTables, TablesKeepTheirPairsBesideTheDrawing) {
   DXF_ReadLayerTable(Win(dir_ + "/Plan.kml").c_str());
   std::vector<std::pair<std::string, std::string>> pairs;
   for (DXF_LayerDef* r = DXF_GetLayerTable(); r; r = r->next) pairs.push_back({r->NewName, r->Name});
-  const std::vector<std::pair<std::string, std::string>> want = {{"1F", "\x95\xc7"}, {"\x8c\x9a\x8b\xef", "DOOR"}};
+  const std::vector<std::pair<std::string, std::string>> want = {{"1F \x95\xc7", "WALL"},
+                                                                 {"\x8c\x9a\x8b\xef", "DOOR"}};
   EXPECT_EQ(pairs, want);
+  // Lines typed by hand: names parted by tabs keep their blanks, names
+  // parted by blanks alone are two words; blanks round them go.
+  std::ofstream(dir_ + "/hand.kml", std::ios::binary) << "#\r\n  A B \t\t C D \r\nE  F\r\n\tG\tH\r\n";
+  DXF_ReleaseLayerTable();
+  DXF_ReadLayerTable(Win(dir_ + "/hand.kml").c_str());
+  pairs.clear();
+  for (DXF_LayerDef* r = DXF_GetLayerTable(); r; r = r->next) pairs.push_back({r->NewName, r->Name});
+  EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{{"A B", "C D"}, {"E", "F"}, {"G", "H"}}));
 
   // The DWG side names its file by the form.
   DXF_ConvertState.FlxFlag = 0;
