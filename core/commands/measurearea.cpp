@@ -238,12 +238,14 @@ int CAD_SurveyAreaComClass::LButtonUp(double x, double y) {
     if (m_count % 2 == 0) m_px.push_back(x), m_py.push_back(y), ++m_count;
     CLI_OutputMessage(2305);
     if (m_count == 5) CLI_OpenTerminateButton("計測", "終了");
+    LButtonUpMove(x, y);  // the edges show at once, not only after the pointer moves
     return 0;
   }
   if (m_count == 0) {
     m_x1 = x, m_y1 = y, m_count = 1;
     CLI_SetFixPoint(x, y);
     CLI_OutputMessage(2306);
+    LButtonUpMove(x, y);
     return 0;
   }
   m_x2 = x, m_y2 = y;
