@@ -126,8 +126,32 @@ void TakeSelected() {
   RowsColumnsOf(id, rec);
 }
 
+// The text box keeps the Tab key: a table's columns are the tabs typed
+// between its fields. Shift+Tab still leaves the box.
+WNDPROC g_editBoxBase = nullptr;
+LRESULT CALLBACK TextBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  WNDPROC base = g_editBoxBase;
+  LRESULT r = base ? CallWindowProcA(base, h, m, w, l) : DefWindowProcA(h, m, w, l);
+  if (m == WM_GETDLGCODE) {
+    const MSG* msg = reinterpret_cast<const MSG*>(l);
+    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && !(GetKeyState(VK_SHIFT) & 0x8000))
+      r |= DLGC_WANTTAB;
+  }
+  return r;
+}
+
+void KeepTabs(HWND dialog) {
+  HWND box = GetDlgItem(dialog, kEditBox);
+  if (!box) return;
+  const LONG_PTR now = GetWindowLongPtrA(box, GWLP_WNDPROC);
+  if (now == reinterpret_cast<LONG_PTR>(&TextBoxProc)) return;
+  g_editBoxBase = reinterpret_cast<WNDPROC>(now);
+  SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextBoxProc));
+}
+
 int EditOpening(unsigned, unsigned, long) {
   HWND h = EditHwnd();
+  KeepTabs(h);
   if (TableCommand()) {
     for (int id : kTableHidden) ShowWindow(GetDlgItem(h, id), SW_HIDE);
     SetWindowTextA(h, "ＤＴＰ簡易機能－表作成");
