@@ -1,0 +1,521 @@
+// Measuring and the table insertion as a new user meets them on a virtual X
+// display: figures of known shapes measured from the menu (the numbers the
+// result dialog shows, whole in their fields), the area of clicked points
+// whose edges show as each point is clicked, the prompt line after a
+// rectangle zoom taken in the middle of a measurement, and a table typed
+// with the Tab key between its fields.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/api/drawing.h"
+#include "core/api/extobj.h"
+#include "core/api/primcreate.h"
+#include "core/commands/dtp.h"
+#include "core/commands/measure.h"
+#include "core/commands/measurearea.h"
+#include "core/commands/pickmodes.h"
+#include "core/commands/transform.h"
+#include "core/shell/frames.h"
+#include "core/database/custmdata.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/records.h"
+#include "core/database/tables.h"
+#include "core/database/windowdata.h"
+#include "core/geometry/sge_split.h"
+#include "core/shell/globals.h"
+#include "core/shell/shellcontrol.h"
+#include "core/shell/viewctl.h"
+#include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
+#include "platform/base/encoding.h"
+#include "platform/kernel/paths.h"
+#include "platform/windows.h"
+
+namespace {
+
+using namespace x11app;
+
+const char kResult[] = "計測結果";
+
+HWND Shown(const std::string& title) {
+  HWND w = FindWindowA(nullptr, title.c_str());
+  return w && IsWindowVisible(w) ? w : nullptr;
+}
+
+std::string ItemText(const std::string& title, int id) {
+  HWND dlg = Shown(title);
+  HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
+  if (!c) return "";
+  std::string t(size_t(GetWindowTextLengthA(c)) + 1, '\0');
+  GetWindowTextA(c, &t[0], int(t.size()));
+  t.resize(std::strlen(t.c_str()));
+  return t;
+}
+
+// How far the text of a shown static runs past its control (0 when whole).
+int Overrun(const std::string& title, int id) {
+  HWND dlg = Shown(title);
+  HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
+  if (!c || !IsWindowVisible(c)) return 0;
+  char text[256] = "";
+  GetWindowTextA(c, text, sizeof text);
+  HDC dc = GetDC(c);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(c, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &size);
+  SelectObject(dc, old);
+  ReleaseDC(c, dc);
+  RECT r{};
+  GetClientRect(c, &r);
+  return size.cx > r.right ? int(size.cx - r.right) : 0;
+}
+
+Step ReadStep(const std::string& what, std::function<bool()> read) {
+  return Step{what, [] { return std::string("sleep 0.2"); }, std::move(read)};
+}
+
+Step ClickControl(const std::string& title, int id, std::function<bool()> done, int dx = 20, int dy = 6,
+                  const std::string& then = "") {
+  return Step{"click control " + N(id) + " of " + enc::Cp932ToUtf8(title),
+              [title, id, dx, dy, then] {
+                HWND dlg = Shown(title);
+                return dlg ? ControlClick(dlg, title.c_str(), id, dx, dy, then) : std::string();
+              },
+              std::move(done)};
+}
+
+POINT ViewPoint(Session& s, double x, double y) {
+  int sx = 0, sy = 0;
+  s.ViewWindow()->WorldToScreen(x, y, &sx, &sy, 1);
+  return POINT{sx, sy};
+}
+
+void Repaint(Session& s) {
+  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
+  UpdateWindow(s.View()->m_hWnd);
+}
+
+// A figure with the decimals the results show (halves away from zero).
+std::string Fixed(double v) {
+  const char* t = SGE_RoundOff2_02(v, CustmData.GetRoundSurvey());
+  return t ? t : "";
+}
+
+// One measurement: a click at a view point, the result dialog's two
+// results read, its OK pressed.
+struct Shown2 {
+  std::string label1, result1, label2, result2;
+  int overrun = 0;
+};
+std::vector<Step> MeasureAt(Session& s, POINT at, Shown2* out) {
+  std::vector<Step> steps;
+  steps.push_back(ClicksInView(s, "the figure", {at}, [] { return Shown(kResult) != nullptr; }));
+  steps.push_back(ReadStep("read the result", [out] {
+    out->label1 = ItemText(kResult, 1039), out->result1 = ItemText(kResult, 1042);
+    HWND second = GetDlgItem(Shown(kResult), 1043);
+    const bool two = second && IsWindowVisible(second);
+    out->label2 = two ? ItemText(kResult, 1041) : "", out->result2 = two ? ItemText(kResult, 1043) : "";
+    out->overrun = 0;
+    for (int id : {1039, 1042, 1041, 1043}) out->overrun += Overrun(kResult, id);
+    return !out->result1.empty();
+  }));
+  steps.push_back(ClickControl(kResult, 2, [] { return !Shown(kResult); }));
+  return steps;
+}
+
+// Known figures side by side in the view, each about a fifth of its height.
+struct Figures {
+  double r = 0;                       // the radius of the round ones
+  double cx[4] = {}, cy = 0;          // circle, fan, circular segment, ellipse centres
+};
+Figures Draw(Session& s) {
+  Figures f;
+  RECT client;
+  GetClientRect(s.View()->m_hWnd, &client);
+  double x0, y0, x1, y1;
+  s.ViewWindow()->ScreenToWorld(client.right / 10, client.bottom / 2, &x0, &y0);
+  s.ViewWindow()->ScreenToWorld(client.right * 9 / 10, client.bottom / 2, &x1, &y1);
+  const double step = (x1 - x0) / 4;
+  f.r = std::floor(step / 3 / 100) * 100;
+  f.cy = std::round(y0);
+  for (int i = 0; i < 4; ++i) f.cx[i] = std::round(x0 + step * (i + 0.5));
+  EXPECT_GE(CLI_CreatePrimCircle(f.cx[0], f.cy, f.r, 0, 0), 0);
+  EXPECT_GE(CLI_CreatePrimFan(f.cx[1], f.cy, f.r, 0, 90, 0, 0), 0);
+  // A circular segment: a quarter arc and its chord from the arc's end to
+  // its start.
+  const LONG seg = CLI_InsertPrim();
+  EXPECT_GE(seg, 0);
+  CLI_SetCurPrim(seg);
+  CLI_DrawArc(f.cx[2], f.cy, f.r, 0, 1.570796327, 1.570796327);
+  CLI_DrawLine(f.cx[2], f.cy + f.r, f.cx[2] + f.r, f.cy);
+  // An ellipse 2r wide and r high.
+  EXPECT_GE(CLI_CreatePrimEllipse(f.cx[3], f.cy, 2 * f.r, f.r, 0, 0, 0), 0);
+  Repaint(s);
+  return f;
+}
+
+void FiguresMeasured(Session& s) {
+  const Figures f = Draw(s);
+  ASSERT_GT(f.r, 0);
+  const double pi = 3.141592654, r = f.r;
+  Shown2 circle, fan, segment, radius, ellipseLength, arcLength;
+  // The area of one prim each (the area command starts on one prim).
+  std::vector<Step> steps = MenuPathSteps(s, "応用", {"計測", "面積"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &SurveyAreaCom && SurveyAreaCom.m_mode == 1; };
+  for (auto [at, out] : {std::pair{ViewPoint(s, f.cx[0] - r, f.cy), &circle},
+                         std::pair{ViewPoint(s, f.cx[1] + r * std::cos(0.7), f.cy + r * std::sin(0.7)), &fan},
+                         std::pair{ViewPoint(s, f.cx[2] + r * std::cos(0.7), f.cy + r * std::sin(0.7)), &segment}}) {
+    std::vector<Step> m = MeasureAt(s, at, out);
+    steps.insert(steps.end(), m.begin(), m.end());
+  }
+  EXPECT_TRUE(s.Run(steps));
+  EXPECT_EQ(circle.label1, "面積");
+  EXPECT_EQ(circle.result1, Fixed(pi * r * r / 1e6) + "㎡") << enc::Cp932ToUtf8(circle.result1);
+  EXPECT_EQ(fan.result1, Fixed(pi * r * r / 4 / 1e6) + "㎡") << enc::Cp932ToUtf8(fan.result1);
+  EXPECT_EQ(segment.result1, Fixed((pi / 4 - 0.5) * r * r / 1e6) + "㎡") << enc::Cp932ToUtf8(segment.result1);
+  EXPECT_EQ(circle.overrun + fan.overrun + segment.overrun, 0);
+
+  // The two axes of the ellipse, then the lengths of the ellipse and the
+  // quarter arc with its chord.
+  steps = MenuPathSteps(s, "応用", {"計測", "半径"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &SurveyRadiusCom; };
+  std::vector<Step> m = MeasureAt(s, ViewPoint(s, f.cx[3], f.cy + r / 2), &radius);
+  steps.insert(steps.end(), m.begin(), m.end());
+  std::vector<Step> next = MenuPathSteps(s, "応用", {"計測", "ﾌﾟﾘﾐﾃｨﾌﾞ長さ"});
+  ASSERT_FALSE(next.empty());
+  next.back().done = [] { return CommandState.Command == &SurveyPrimLengthCom; };
+  steps.insert(steps.end(), next.begin(), next.end());
+  m = MeasureAt(s, ViewPoint(s, f.cx[3] + r, f.cy), &ellipseLength);
+  steps.insert(steps.end(), m.begin(), m.end());
+  m = MeasureAt(s, ViewPoint(s, f.cx[2] + r * std::cos(0.7), f.cy + r * std::sin(0.7)), &arcLength);
+  steps.insert(steps.end(), m.begin(), m.end());
+  EXPECT_TRUE(s.Run(steps));
+  EXPECT_EQ(radius.label1, "長径");
+  EXPECT_EQ(radius.result1, Fixed(2 * r) + "㎜") << enc::Cp932ToUtf8(radius.result1);
+  EXPECT_EQ(radius.label2, "短径");
+  EXPECT_EQ(radius.result2, Fixed(r) + "㎜") << enc::Cp932ToUtf8(radius.result2);
+  // The ellipse's perimeter (Ramanujan's formula is exact to far below the
+  // 360 chords' own shortfall), and the quarter arc plus its chord.
+  const double a = r, b = r / 2, h = (a - b) * (a - b) / ((a + b) * (a + b));
+  const double perimeter = pi * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
+  EXPECT_EQ(ellipseLength.label1, "ﾌﾟﾘﾐﾃｨﾌﾞの延べ長さ");
+  EXPECT_NEAR(std::atof(ellipseLength.result1.c_str()), perimeter, perimeter * 1e-4)
+      << enc::Cp932ToUtf8(ellipseLength.result1);
+  EXPECT_EQ(arcLength.result1, Fixed(r * 1.570796327 + r * std::sqrt(2.0)) + "㎜")
+      << enc::Cp932ToUtf8(arcLength.result1);
+  EXPECT_EQ(radius.overrun + ellipseLength.overrun + arcLength.overrun, 0)
+      << "a result text runs past its field";
+}
+
+TEST(X11MeasureWalk, KnownFiguresShowTheirAreasAxesAndLengths) { InChild("measurewalk-figures", false, FiguresMeasured); }
+
+// The pixels of a view strip that differ between two pictures of the view.
+int Changed(const Picture& a, const Picture& b, RECT r) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (x < a.w && y < a.h && x < b.w && y < b.h && a.At(x, y) != b.At(x, y)) ++n;
+  return n;
+}
+
+// The area of points clicked one by one: after each click, with the
+// pointer held still, the edges clicked so far show; End closes the
+// outline and the result is the area of the points taken. In the middle a
+// rectangle zoom is chosen from the menu: once it is done the prompt line
+// asks for the measurement's next point again, before the pointer moves.
+void ClickedArea(Session& s) {
+  std::string started;
+  std::vector<Step> steps = MenuPathSteps(s, "応用", {"計測", "面積"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &SurveyAreaCom; };
+  // F9 steps the way of measuring on: from one prim to clicked points.
+  const POINT in = s.InView(300, 300);
+  steps.push_back(Step{"F9 in the view",
+                       [in] { return "xdotool mousemove --window $W " + N(in.x) + " " + N(in.y) + " sleep 0.3 key F9"; },
+                       [] { return SurveyAreaCom.m_mode == 2; }});
+  EXPECT_TRUE(s.Run(steps));
+  if (SurveyAreaCom.m_mode != 2) return;
+
+  const POINT p1{150, 300}, p2{450, 300}, p3{450, 150};
+  Picture before, after;
+  steps.clear();
+  steps.push_back(ClicksInView(s, "the first point", {p1}, [] { return SurveyAreaCom.m_count == 1; }));
+  steps.push_back(ReadStep("the view with one point", [&] {
+    before = s.Surface();
+    return before.w > 0;
+  }));
+  steps.push_back(ClicksInView(s, "the second point", {p2}, [] { return SurveyAreaCom.m_count == 3; }));
+  steps.push_back(ReadStep("the view held still after the second point", [&] {
+    after = s.Surface();
+    return after.w > 0;
+  }));
+  EXPECT_TRUE(s.Run(steps));
+  // The middle of the first edge, away from both points' marks.
+  const POINT from = s.InView(220, 297), to = s.InView(380, 304);
+  const RECT strip{from.x, from.y, to.x, to.y};
+  EXPECT_GT(Changed(before, after, strip), 40) << "the first edge does not show after the second click";
+
+  // The rectangle zoom from the menu, its two corners, then the prompt.
+  started = ShellControl.GetShownPrompt();
+  std::string during;
+  steps = MenuPathSteps(s, "表示", {"矩形拡大"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return ViewInput.zoomRectOn != 0; };
+  steps.push_back(ClicksInView(s, "the zoom's first corner", {{100, 100}}, [] { return ZoomRectCom.m_count == 1; }));
+  steps.push_back(ReadStep("the prompt during the zoom", [&] {
+    during = ShellControl.GetShownPrompt();
+    return true;
+  }));
+  steps.push_back(ClicksInView(s, "the zoom's second corner", {{600, 450}}, [] { return !ViewInput.zoomRectOn; }));
+  std::string afterZoom;
+  steps.push_back(ReadStep("the prompt after the zoom", [&] {
+    afterZoom = ShellControl.GetShownPrompt();
+    return true;
+  }));
+  EXPECT_TRUE(s.Run(steps));
+  EXPECT_NE(during.find("矩形拡大"), std::string::npos) << "during the zoom: \"" << enc::Cp932ToUtf8(during) << "\"";
+  EXPECT_EQ(afterZoom, started) << "the prompt line shows \"" << enc::Cp932ToUtf8(afterZoom) << "\"";
+  EXPECT_EQ(CommandState.Command, &SurveyAreaCom);
+  ASSERT_EQ(SurveyAreaCom.m_count, 3) << "the zoom took a point of the measurement";
+
+  // The third point in the zoomed view, then End.
+  std::vector<double> xs, ys;
+  Shown2 area;
+  steps.clear();
+  steps.push_back(ClicksInView(s, "the third point", {p3}, [&] {
+    if (SurveyAreaCom.m_count != 5) return false;
+    for (int i : {0, 1, 4}) xs.push_back(SurveyAreaCom.m_px[size_t(i)]), ys.push_back(SurveyAreaCom.m_py[size_t(i)]);
+    return true;
+  }));
+  steps.push_back(Step{"End", [] { return std::string("xdotool key End"); }, [] { return Shown(kResult) != nullptr; }});
+  steps.push_back(ReadStep("read the area", [&] {
+    area.result1 = ItemText(kResult, 1042);
+    return !area.result1.empty();
+  }));
+  steps.push_back(ClickControl(kResult, 2, [] { return !Shown(kResult); }));
+  EXPECT_TRUE(s.Run(steps));
+  ASSERT_EQ(xs.size(), 3u);
+  const double shoelace = std::fabs((xs[1] - xs[0]) * (ys[2] - ys[0]) - (xs[2] - xs[0]) * (ys[1] - ys[0])) / 2;
+  EXPECT_GT(shoelace, 0);
+  EXPECT_EQ(area.result1, Fixed(shoelace / 1e6) + "㎡") << enc::Cp932ToUtf8(area.result1);
+}
+
+TEST(X11MeasureWalk, ClickedPointsShowTheirEdgesAndAZoomGivesThePromptBack) {
+  InChild("measurewalk-area", false, ClickedArea);
+}
+
+// ---- The attributes of one prim -------------------------------------------------------
+
+const char kInfo[] = "計測－属性表示";
+
+std::vector<std::string> InfoLines() { return ListBoxLines(kInfo, 1053); }
+
+// The numbers after each of the labels in a line ("始角:" ...).
+double After(const std::string& line, const char* label) {
+  const size_t at = line.find(label);
+  return at == std::string::npos ? -1e300 : std::atof(line.c_str() + at + std::strlen(label));
+}
+
+// 属性表示 of an arc picked by the coordinate box's prim selection names the
+// kind and lists the centre, radius and angles; Ctrl held on OK adds the
+// prim's number on top.
+void PrimInformation(Session& s) {
+  double cx, cy, ex, ey;
+  s.ViewWindow()->ScreenToWorld(300, 300, &cx, &cy);
+  s.ViewWindow()->ScreenToWorld(450, 300, &ex, &ey);
+  cx = std::round(cx), cy = std::round(cy);
+  const double r = std::round(ex - cx);
+  ASSERT_GE(CLI_CreatePrimArc(cx, cy, r, 30, 60, 0, 0), 0);
+  Repaint(s);
+  CMainFrame* frame = APP_GetMainFrame();
+  ASSERT_NE(frame, nullptr);
+  const POINT onArc = ViewPoint(s, cx + r * std::cos(1.0), cy + r * std::sin(1.0));
+  std::vector<std::string> lines, numbered;
+  std::string kind;
+  std::vector<Step> steps = {ToolButtonStep(s, &frame->m_coordinateBox, 1302, [] { return ShellControl.m_lastCommand == 1302; }),
+           ClicksInView(s, "pick the arc", {onArc}, [] { return EDT_CountSelection() == 1; })};
+  std::vector<Step> menu = MenuPathSteps(s, "応用", {"計測", "属性表示"});
+  ASSERT_FALSE(menu.empty());
+  menu.back().done = [] { return !InfoLines().empty(); };
+  steps.insert(steps.end(), menu.begin(), menu.end());
+  steps.push_back(ReadStep("read the information", [&] {
+    kind = ItemText(kInfo, 1056);
+    lines = InfoLines();
+    return !lines.empty();
+  }));
+  steps.push_back(ClickControl(kInfo, 2, [] { return InfoLines().size() == 4; }, 20, 6,
+                               "" /* the click below holds Ctrl */));
+  steps.back().commands = [] {
+    HWND dlg = Shown(kInfo);
+    return dlg ? "xdotool keydown ctrl; sleep 0.2; " + ControlClick(dlg, kInfo, 2, 20, 6) + "; sleep 0.3; xdotool keyup ctrl"
+               : std::string();
+  };
+  steps.push_back(ReadStep("read the numbered list", [&] {
+    numbered = InfoLines();
+    return true;
+  }));
+  steps.push_back(ClickControl(kInfo, 2, [] { return !Shown(kInfo); }));
+  EXPECT_TRUE(s.Run(steps));
+  EXPECT_EQ(kind, "円弧");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NEAR(After(lines[0], "X="), cx, 0.01);
+  EXPECT_NEAR(After(lines[0], "Y="), cy, 0.01);
+  EXPECT_NEAR(After(lines[1], "="), r, 0.01) << enc::Cp932ToUtf8(lines[1]);
+  EXPECT_NEAR(After(lines[2], "始角:"), 30, 0.01) << enc::Cp932ToUtf8(lines[2]);
+  EXPECT_NEAR(After(lines[2], "終角:"), 90, 0.01) << enc::Cp932ToUtf8(lines[2]);
+  EXPECT_NEAR(After(lines[2], "相対:"), 60, 0.01) << enc::Cp932ToUtf8(lines[2]);
+  ASSERT_EQ(numbered.size(), 4u);
+  EXPECT_EQ(numbered[0].rfind("ﾌﾟﾘﾐﾃｨﾌﾞ番号=", 0), 0u) << enc::Cp932ToUtf8(numbered[0]);
+}
+
+TEST(X11MeasureWalk, PrimInformationOfAnArcWithCtrlOk) { InChild("measurewalk-info", false, PrimInformation); }
+
+// ---- Odd input to the distance, angle, count and the counting dialogs ---------------
+
+// A second click on the first point is refused and the first point stays;
+// an L of two lines measures 90 and 270 degrees; parallel lines are
+// refused; a cancelled count leaves no command; the element count lists
+// the drawing's lines; the area sum of a drawing without regions says so.
+void OddInput(Session& s) {
+  std::vector<Step> steps = MenuPathSteps(s, "応用", {"計測", "２点長さ"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &SurveyDistanceCom; };
+  steps.push_back(ClicksInView(s, "one point twice", {{200, 200}, {200, 200}}, [] {
+    return SurveyDistanceCom.m_state == 1 && std::string(ShellControl.GetErrorText()).find("始点と同じ点") != std::string::npos;
+  }));
+  EXPECT_TRUE(s.Run(steps)) << "the error line shows \"" << enc::Cp932ToUtf8(ShellControl.GetErrorText()) << "\"";
+  EXPECT_FALSE(Shown(kResult));
+
+  // The angle: an L, picked near the far ends; then two parallel lines.
+  double ox, oy, ex, ey;
+  s.ViewWindow()->ScreenToWorld(150, 400, &ox, &oy);
+  s.ViewWindow()->ScreenToWorld(350, 400, &ex, &ey);
+  ox = std::round(ox), oy = std::round(oy);
+  const double len = std::round(ex - ox);
+  ASSERT_GE(CLI_CreatePrimLine(ox, oy, ox + len, oy, 0, 0), 0);
+  ASSERT_GE(CLI_CreatePrimLine(ox, oy, ox, oy + len, 0, 0), 0);
+  ASSERT_GE(CLI_CreatePrimLine(ox + 2 * len, oy, ox + 3 * len, oy, 0, 0), 0);
+  ASSERT_GE(CLI_CreatePrimLine(ox + 2 * len, oy + len / 2, ox + 3 * len, oy + len / 2, 0, 0), 0);
+  Repaint(s);
+  Shown2 angle;
+  steps = MenuPathSteps(s, "応用", {"計測", "角度"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &SurveyAngleCom; };
+  steps.push_back(ClicksInView(s, "the L's first side", {ViewPoint(s, ox + len * 0.8, oy)},
+                               [] { return SurveyAngleCom.m_state == 1; }));
+  std::vector<Step> m = MeasureAt(s, ViewPoint(s, ox, oy + len * 0.8), &angle);
+  steps.insert(steps.end(), m.begin(), m.end());
+  steps.push_back(ClicksInView(s, "the parallel lines", {ViewPoint(s, ox + 2.5 * len, oy), ViewPoint(s, ox + 2.5 * len, oy + len / 2)},
+                               [] {
+                                 return SurveyAngleCom.m_state == 1 &&
+                                        std::string(ShellControl.GetErrorText()).find("交わりません") != std::string::npos;
+                               }));
+  EXPECT_TRUE(s.Run(steps)) << "the error line shows \"" << enc::Cp932ToUtf8(ShellControl.GetErrorText()) << "\"";
+  EXPECT_EQ(angle.label1, "角度１");
+  EXPECT_EQ(angle.result1, Fixed(90) + "°") << enc::Cp932ToUtf8(angle.result1);
+  EXPECT_EQ(angle.result2, Fixed(270) + "°") << enc::Cp932ToUtf8(angle.result2);
+  EXPECT_FALSE(Shown(kResult));
+
+  // The count's options cancelled: the angle command ends with it.
+  const std::string options = "計測－数";
+  steps = MenuPathSteps(s, "応用", {"計測", "数"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [options] { return Shown(options) != nullptr; };
+  steps.push_back(ClickControl(options, 2, [options] { return !Shown(options) && !CommandState.Command; }));
+  EXPECT_TRUE(s.Run(steps)) << "a cancelled count leaves no command";
+
+  // The element count of the project: the four lines and nothing else.
+  const std::string counts = "使用要素数表示";
+  std::vector<std::string> listed;
+  steps = MenuPathSteps(s, "応用", {"使用要素数ｶｳﾝﾄ"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [&] {
+    listed = ListBoxLines(counts.c_str(), 1004);
+    return listed.size() == 9;
+  };
+  steps.push_back(ClickControl(counts, 2, [counts] { return !Shown(counts); }));
+  EXPECT_TRUE(s.Run(steps));
+  ASSERT_EQ(listed.size(), 9u);
+  EXPECT_EQ(listed[0], "線分　　　： 4");
+  EXPECT_EQ(listed[3], "円弧　　　： 0");
+
+  // The area sum of a drawing without partial regions.
+  const std::string sum = "部分面積表示";
+  std::string text;
+  steps = MenuPathSteps(s, "建築作図", {"部分領域", "面積表示"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [&] {
+    text = ItemText(sum, 101);
+    return !text.empty();
+  };
+  steps.push_back(ClickControl(sum, 1, [sum] { return !Shown(sum); }));
+  EXPECT_TRUE(s.Run(steps));
+  EXPECT_EQ(text, "部分領域が設定されていません。");
+  EXPECT_EQ(CommandState.Command, nullptr);
+}
+
+TEST(X11MeasureWalk, OddInputIsRefusedAndEmptyCountsSaySo) { InChild("measurewalk-odd", false, OddInput); }
+
+// ---- The table ---------------------------------------------------------------------
+
+const char kTableTitle[] = "ＤＴＰ簡易機能－表作成";
+const char kSaveTitle[] = "書き込むﾃｷｽﾄﾌｧｲﾙの指定";
+
+CAD_FileData* Drawing() {
+  CTkmdDoc* doc = APP_GetViewDocument();
+  return doc ? FileWindowList.FindFile(doc->m_fileId) : nullptr;
+}
+
+// The live tables of the drawing.
+std::vector<LONG> Tables() {
+  std::vector<LONG> out;
+  CAD_FileData* f = Drawing();
+  for (LONG i = 0; f && i < f->CountExternal(); ++i) {
+    const CAD_ExternalRec* r = cad::At<CAD_ExternalRec>(f->m_externals, i);
+    if (r && r->Id != 0 && !(r->Flag & EXTERNAL_DELETE) && r->Kind == EXTERNAL_TABLE) out.push_back(r->Id);
+  }
+  return out;
+}
+
+void TableTyped(Session& s) {
+  const std::string file = s.Dir() + "/table.txt", winFile = winpath::ToWindows(file);
+  std::vector<Step> steps = MenuPathSteps(s, "編集", {"表作成"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return Shown(kTableTitle) != nullptr; };
+  // Two rows of two fields: Tab between the fields, Return between the rows.
+  steps.push_back(ClickControl(
+      kTableTitle, 101, [] { return ItemText(kTableTitle, 101) == "room\tarea\r\nhall\t12"; }, 20, 20,
+      "sleep 0.2; xdotool type --delay 40 room; xdotool key Tab; xdotool type --delay 40 area; xdotool key Return; "
+      "xdotool type --delay 40 hall; xdotool key Tab; xdotool type --delay 40 12"));
+  steps.push_back(ButtonStep(s, kTableTitle, "OK(\x1EY\x1Fﾊ)", [] { return Shown(kSaveTitle) != nullptr; }));
+  steps.push_back(Step{"name the table's file", [winFile] { return TypeAndReturn(kSaveTitle, winFile); },
+                       [] { return !Shown(kSaveTitle) && !Shown(kTableTitle) && CommandState.Command == &DtpTextCom; }});
+  steps.push_back(ClicksInView(s, "place the table", {{300, 250}}, [] { return Tables().size() == 1; }));
+  const bool ran = s.Run(steps);
+  EXPECT_TRUE(ran) << "the text box holds \"" << enc::Cp932ToUtf8(ItemText(kTableTitle, 101)) << "\"";
+  if (!ran) return;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_EQ(written.str(), "room\tarea\r\nhall\t12");
+  int16_t columns = 0, rows = 0;
+  ASSERT_EQ(CLI_GetTableClmRow(Tables()[0], &columns, &rows), 0);
+  EXPECT_EQ(columns, 2);
+  EXPECT_EQ(rows, 2);
+}
+
+TEST(X11MeasureWalk, ATableIsTypedWithTabsBetweenItsFields) { InChild("measurewalk-table", false, TableTyped); }
+
+}  // namespace
