@@ -502,7 +502,10 @@ void TableTyped(Session& s) {
   steps.push_back(ButtonStep(s, kTableTitle, "OK(\x1EY\x1Fﾊ)", [] { return Shown(kSaveTitle) != nullptr; }));
   steps.push_back(Step{"name the table's file", [winFile] { return TypeAndReturn(kSaveTitle, winFile); },
                        [] { return !Shown(kSaveTitle) && !Shown(kTableTitle) && CommandState.Command == &DtpTextCom; }});
-  steps.push_back(ClicksInView(s, "place the table", {{300, 250}}, [] { return Tables().size() == 1; }));
+  RECT client;
+  GetClientRect(s.View()->m_hWnd, &client);
+  const POINT centre{client.right / 2, client.bottom / 2};
+  steps.push_back(ClicksInView(s, "place the table", {centre}, [] { return Tables().size() == 1; }));
   const bool ran = s.Run(steps);
   EXPECT_TRUE(ran) << "the text box holds \"" << enc::Cp932ToUtf8(ItemText(kTableTitle, 101)) << "\"";
   if (!ran) return;
@@ -510,10 +513,47 @@ void TableTyped(Session& s) {
   std::stringstream written;
   written << in.rdbuf();
   EXPECT_EQ(written.str(), "room\tarea\r\nhall\t12");
+  const LONG table = Tables()[0];
   int16_t columns = 0, rows = 0;
-  ASSERT_EQ(CLI_GetTableClmRow(Tables()[0], &columns, &rows), 0);
+  ASSERT_EQ(CLI_GetTableClmRow(table, &columns, &rows), 0);
   EXPECT_EQ(columns, 2);
   EXPECT_EQ(rows, 2);
+
+  // Escape ends the placing; PageUp twice zooms in on the table, a click
+  // selects it; its inner rule dragged far past the left border leaves no
+  // column of negative width.
+  auto pixels = [&s] { return ViewPoint(s, 1000, 0).x - ViewPoint(s, 0, 0).x; };
+  const int before = pixels();
+  EXPECT_TRUE(s.Run({Step{"Escape, then PageUp twice",
+                          [] { return std::string("xdotool key Escape sleep 0.3 key Page_Up sleep 0.5 key Page_Up"); },
+                          [before, pixels] { return !CommandState.Command && pixels() >= 1.8 * before; }}})) << before << " -> " << pixels();
+  double t[4] = {}, c0[4] = {};
+  ASSERT_EQ(CLI_SizeExternalObject(table, &t[0], &t[1], &t[2], &t[3]), 0);
+  ASSERT_EQ(CLI_GetCellSize(table, 0, 0, &c0[0], &c0[1], &c0[2], &c0[3]), 0);
+  const POINT inside = ViewPoint(s, (c0[0] + c0[2]) / 2, (c0[1] + c0[3]) / 2);
+  const POINT rule = ViewPoint(s, c0[2], (c0[1] + c0[3]) / 2), far = ViewPoint(s, t[0] - (t[2] - t[0]), (c0[1] + c0[3]) / 2);
+  const POINT a = s.InView(rule.x, rule.y), b = s.InView(far.x, far.y);
+  steps = {ClicksInView(s, "select the table", {inside}, [table] { return CLI_GetSelectExternal() == table; }),
+           Step{"drag the inner rule far to the left",
+                [a, b] {
+                  return "xdotool mousemove --window $W " + N(a.x) + " " + N(a.y) + " sleep 0.4 mousedown 1 sleep 0.3 " +
+                         "mousemove --window $W " + N((a.x + b.x) / 2) + " " + N(a.y) + " sleep 0.3 mousemove --window $W " +
+                         N(b.x) + " " + N(b.y) + " sleep 0.3 mouseup 1 sleep 0.3";
+                },
+                [table, t] {
+                  double now[4] = {};
+                  return CLI_SizeExternalObject(table, &now[0], &now[1], &now[2], &now[3]) == 0 && now[2] != t[2];
+                }}};
+  EXPECT_TRUE(s.Run(steps)) << "the rule did not move";
+  double after[4] = {};
+  ASSERT_EQ(CLI_SizeExternalObject(table, &after[0], &after[1], &after[2], &after[3]), 0);
+  EXPECT_LT(after[0], after[2]) << "the table turned inside out";
+  EXPECT_NEAR(after[0], t[0], 1e-6) << "the left border moved; table " << t[0] << " " << t[2] << " -> " << after[0] << " " << after[2] << " rule from " << c0[2];
+  for (int16_t col = 0; col < 2; ++col) {
+    double c[4] = {};
+    ASSERT_EQ(CLI_GetCellSize(table, col, 0, &c[0], &c[1], &c[2], &c[3]), 0);
+    EXPECT_GT(c[2] - c[0], 0) << "column " << col << " from " << c[0] << " to " << c[2];
+  }
 }
 
 TEST(X11MeasureWalk, ATableIsTypedWithTabsBetweenItsFields) { InChild("measurewalk-table", false, TableTyped); }
