@@ -554,6 +554,45 @@ void TableTyped(Session& s) {
     ASSERT_EQ(CLI_GetCellSize(table, col, 0, &c[0], &c[1], &c[2], &c[3]), 0);
     EXPECT_GT(c[2] - c[0], 0) << "column " << col << " from " << c[0] << " to " << c[2];
   }
+
+  // The cell menu of the lower right cell: 右寄せ for that cell; then the
+  // scope 列全体を変更 and 水平線を非表示 for its whole column.
+  double c11[4] = {};
+  ASSERT_EQ(CLI_GetCellSize(table, 1, 1, &c11[0], &c11[1], &c11[2], &c11[3]), 0);
+  const POINT cell = s.InView(ViewPoint(s, (c11[0] + c11[2]) / 2, (c11[1] + c11[3]) / 2).x,
+                              ViewPoint(s, (c11[0] + c11[2]) / 2, (c11[1] + c11[3]) / 2).y);
+  // The right button on the cell, then the item after `items` items and
+  // `separators` separators of the menu.
+  auto menuItem = [&s, cell](int items, int separators, std::function<bool()> done) {
+    return std::vector<Step>{
+        Step{"the right button on the cell",
+             [cell] {
+               return "xdotool mousemove --window $W " + N(cell.x - 2) + " " + N(cell.y) + " sleep 0.2 mousemove --window $W " +
+                      N(cell.x) + " " + N(cell.y) + " sleep 0.3 click 3";
+             },
+             [] { return x11test::MenuWindows().size() == 1; }},
+        Step{"the cell menu's item " + N(items),
+             [&s, items, separators] {
+               const std::vector<HWND> open = x11test::MenuWindows();
+               if (open.size() != 1) return std::string();
+               RECT r;
+               GetWindowRect(open[0], &r);
+               const POINT p = s.OnScreen(POINT{r.left + 30, r.top + 2 + 20 * items + 8 * separators + 10});
+               return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1";
+             },
+             [done] { return x11test::MenuWindows().empty() && done(); }}};
+  };
+  const int before00 = CLI_GetCellAlign(table, 0, 0), line00 = CLI_GetCellLine(table, 0, 0);
+  steps = menuItem(2, 0, [table] { return (CLI_GetCellAlign(table, 1, 1) & 0xF) == 0x4; });
+  for (const std::vector<Step>& more : {menuItem(10, 3, [] { return true; }), menuItem(7, 2, [table] {
+         return (CLI_GetCellLine(table, 1, 0) & 0x100) && (CLI_GetCellLine(table, 1, 1) & 0x100);
+       })})
+    steps.insert(steps.end(), more.begin(), more.end());
+  EXPECT_TRUE(s.Run(steps)) << "align " << CLI_GetCellAlign(table, 1, 1) << " lines " << CLI_GetCellLine(table, 1, 0)
+                            << " " << CLI_GetCellLine(table, 1, 1);
+  EXPECT_EQ(CLI_GetCellAlign(table, 1, 0) & 0xF, 0x1) << "the cell above changed too";
+  EXPECT_EQ(CLI_GetCellAlign(table, 0, 0), before00);
+  EXPECT_EQ(CLI_GetCellLine(table, 0, 0), line00);
 }
 
 TEST(X11MeasureWalk, ATableIsTypedWithTabsBetweenItsFields) { InChild("measurewalk-table", false, TableTyped); }
