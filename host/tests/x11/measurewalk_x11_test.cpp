@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "core/api/drawing.h"
+#include "core/api/dtptext.h"
+#include "core/api/styles.h"
 #include "core/api/extobj.h"
 #include "core/api/primcreate.h"
 #include "core/commands/dtp.h"
@@ -39,6 +41,7 @@
 #include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/script.h"
 #include "platform/windows.h"
 
 namespace {
@@ -594,6 +597,90 @@ void TableTyped(Session& s) {
   EXPECT_EQ(CLI_GetCellAlign(table, 0, 0), before00);
   EXPECT_EQ(CLI_GetCellLine(table, 0, 0), line00);
 }
+
+// The live text objects of the drawing.
+std::vector<LONG> Texts() {
+  std::vector<LONG> out;
+  CAD_FileData* f = Drawing();
+  for (LONG i = 0; f && i < f->CountExternal(); ++i) {
+    const CAD_ExternalRec* r = cad::At<CAD_ExternalRec>(f->m_externals, i);
+    if (r && r->Id != 0 && !(r->Flag & EXTERNAL_DELETE) && r->Kind == EXTERNAL_TEXT) out.push_back(r->Id);
+  }
+  return out;
+}
+
+const char kTextTitle[] = "ＤＴＰ簡易機能－文字列編集";
+
+// Whether a message box beginning with that text was shown since the history's entry
+// `from`, and what was shown, for a failure.
+bool Told(size_t from, const std::string& text) {
+  for (size_t i = from; i < script::History().size(); ++i)
+    if (script::History()[i].kind == "messagebox" && script::History()[i].text.rfind(text, 0) == 0) return true;
+  return false;
+}
+std::string Boxes(size_t from) {
+  std::string shown;
+  for (size_t i = from; i < script::History().size(); ++i)
+    shown += script::History()[i].kind + ": " + enc::Cp932ToUtf8(script::History()[i].text) + "\n";
+  return shown;
+}
+
+// A text mask: 0 by 0 is refused with the dialog left open, 3 rows by 10
+// columns places an empty frame of that block; a chosen file that is no
+// text is refused by name of the reason.
+void TextMask(Session& s) {
+  const size_t boxes = script::History().size();
+  script::OnMessageBox("", IDOK, false);
+  std::vector<Step> steps = MenuPathSteps(s, "編集", {"文字列編集"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return Shown(kTextTitle) != nullptr; };
+  steps.push_back(ClickControl(kTextTitle, 1019, [] {
+    return IsDlgButtonChecked(Shown(kTextTitle), 1019) == BST_CHECKED && !IsWindowEnabled(GetDlgItem(Shown(kTextTitle), 13));
+  }, 4, 4));
+  steps.push_back(ButtonStep(s, kTextTitle, "OK(\x1EY\x1Fﾊ)", [boxes] { return Told(boxes, "行数又は桁数を正しく入力して下さい。"); }));
+  steps.push_back(ReadStep("the dialog stays", [] { return Shown(kTextTitle) != nullptr; }));
+  steps.push_back(ClickControl(kTextTitle, 1020, [] { return ItemText(kTextTitle, 1020) == "3"; }, 10, 6,
+                               "sleep 0.2 key ctrl+a sleep 0.1 type 3"));
+  steps.push_back(ClickControl(kTextTitle, 1021, [] { return ItemText(kTextTitle, 1021) == "10"; }, 10, 6,
+                               "sleep 0.2 key ctrl+a sleep 0.1 type 10"));
+  steps.push_back(ButtonStep(s, kTextTitle, "OK(\x1EY\x1Fﾊ)",
+                             [] { return !Shown(kTextTitle) && CommandState.Command == &DtpTextCom; }));
+  steps.push_back(ClicksInView(s, "place the mask", {{300, 250}}, [] { return Texts().size() == 1; }));
+  const bool ran = s.Run(steps);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(Told(boxes, "行数又は桁数を正しく入力して下さい。")) << Boxes(boxes);
+  if (!ran) return;
+  double r[4] = {}, w = 0, h = 0;
+  ASSERT_EQ(CLI_SizeExternalObject(Texts()[0], &r[0], &r[1], &r[2], &r[3]), 0);
+  ASSERT_EQ(CLI_DtpGetTextRect(CLI_GetCurFont(), 10, 3, &w, &h), 0);
+  ASSERT_GT(w, 0);
+  ASSERT_GT(h, 0);
+  EXPECT_NEAR((r[2] - r[0]) / (r[3] - r[1]), w / h, 0.01 * w / h) << "the frame is not a block of 10 by 3";
+
+  // A file with a form feed near its start is no text: the read refuses it.
+  const std::string file = s.Dir() + "/page.txt", winFile = winpath::ToWindows(file);
+  std::ofstream(file, std::ios::binary) << "first page\f second page";
+  const size_t before = script::History().size();
+  const char kOpenTitle[] = "取り込むﾃｷｽﾄﾌｧｲﾙの指定";
+  steps = {Step{"Escape", [] { return std::string("xdotool key Escape"); }, [] { return !CommandState.Command; }}};
+  std::vector<Step> menu = MenuPathSteps(s, "編集", {"文字列編集"});
+  ASSERT_FALSE(menu.empty());
+  menu.back().done = [] { return Shown(kTextTitle) != nullptr; };
+  steps.insert(steps.end(), menu.begin(), menu.end());
+  steps.push_back(ClickControl(kTextTitle, 1018, [] { return IsWindowEnabled(GetDlgItem(Shown(kTextTitle), 13)) != 0; }, 4, 4));
+  steps.push_back(ButtonStep(s, kTextTitle, "読み込み(\x1ER\x1Fﾖ)", [kOpenTitle] { return Shown(kOpenTitle) != nullptr; }));
+  steps.push_back(Step{"name the file", [winFile, kOpenTitle] { return TypeAndReturn(kOpenTitle, winFile); },
+                       [before, kOpenTitle] {
+                         return !Shown(kOpenTitle) && Told(before, "指定されたファイルは、テキストファイルではありません。");
+                       }});
+  steps.push_back(ButtonStep(s, kTextTitle, "ｷｬﾝｾﾙ(\x1EN\x1Fｲ)", [] { return !Shown(kTextTitle) && !CommandState.Command; }));
+  EXPECT_TRUE(s.Run(steps));
+  EXPECT_TRUE(Told(before, "指定されたファイルは、テキストファイルではありません。")) << Boxes(before);
+  EXPECT_EQ(Texts().size(), 1u);
+  script::Reset();
+}
+
+TEST(X11MeasureWalk, ATextMaskOfRowsAndColumnsAndARefusedFile) { InChild("measurewalk-mask", false, TextMask); }
 
 TEST(X11MeasureWalk, ATableIsTypedWithTabsBetweenItsFields) { InChild("measurewalk-table", false, TableTyped); }
 
