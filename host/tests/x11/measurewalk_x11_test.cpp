@@ -319,6 +319,99 @@ TEST(X11MeasureWalk, ClickedPointsShowTheirEdgesAndAZoomGivesThePromptBack) {
   InChild("measurewalk-area", false, ClickedArea);
 }
 
+// The item of a right-button menu in the view after `items` items and
+// `separators` separators (the menu opened by the step before).
+Step PopupItem(Session& s, int items, int separators, std::function<bool()> done) {
+  return Step{"menu item " + N(items),
+              [&s, items, separators] {
+                const std::vector<HWND> open = x11test::MenuWindows();
+                if (open.size() != 1) return std::string();
+                RECT r;
+                GetWindowRect(open[0], &r);
+                const POINT p = s.OnScreen(POINT{r.left + 30, r.top + 2 + 20 * items + 8 * separators + 10});
+                return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1";
+              },
+              [done] { return x11test::MenuWindows().empty() && done(); }};
+}
+Step RightClick(Session& s, POINT at) {
+  const POINT p = s.InView(at.x, at.y);
+  return Step{"the right button in the view",
+              [p] { return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 3"; },
+              [] { return x11test::MenuWindows().size() == 1; }};
+}
+
+// The area of every prim in a rectangle: a rectangle over nothing is
+// refused and its first corner stays; the next corner takes in two closed
+// rectangles and a text, and the sum is of the two. Then points clicked on
+// one line enclose nothing: End says so instead of doing nothing.
+void AreaModes(Session& s) {
+  double x0, y0, x1, y1;
+  s.ViewWindow()->ScreenToWorld(150, 350, &x0, &y0);
+  s.ViewWindow()->ScreenToWorld(250, 350, &x1, &y1);
+  x0 = std::round(x0), y0 = std::round(y0);
+  const double a = std::round(x1 - x0);  // a side of the first rectangle
+  double xs[] = {x0, x0 + a, x0 + a, x0, x0}, ys[] = {y0, y0, y0 + a / 2, y0 + a / 2, y0};
+  ASSERT_GE(CLI_CreatePrimPolyLine(5, xs, ys, 0, 0), 0);
+  double xs2[] = {x0 + 2 * a, x0 + 3 * a, x0 + 3 * a, x0 + 2 * a, x0 + 2 * a}, ys2[] = {y0, y0, y0 + a, y0 + a, y0};
+  ASSERT_GE(CLI_CreatePrimPolyLine(5, xs2, ys2, 0, 0), 0);
+  ASSERT_GE(CLI_CreatePrimText(x0 + a * 1.5, y0 + a / 4, 0, const_cast<char*>("ABC"), 1, 1, 0, 0), 0);
+  Repaint(s);
+  const POINT empty1 = ViewPoint(s, x0 - a / 2, y0 + 2 * a), empty2 = ViewPoint(s, x0 + a, y0 + 3 * a);
+  const POINT all = ViewPoint(s, x0 + 3.5 * a, y0 - a / 2);
+  Shown2 sum;
+  std::vector<Step> steps = MenuPathSteps(s, "応用", {"計測", "面積"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &SurveyAreaCom; };
+  steps.push_back(RightClick(s, {300, 200}));
+  steps.push_back(PopupItem(s, 3, 1, [] { return SurveyAreaCom.m_mode == 3; }));
+  steps.push_back(ClicksInView(s, "a rectangle over nothing", {empty1, empty2}, [] {
+    return SurveyAreaCom.m_count == 1 && std::string(ShellControl.GetErrorText()).find("ありません") != std::string::npos;
+  }));
+  std::vector<Step> m = MeasureAt(s, all, &sum);
+  steps.insert(steps.end(), m.begin(), m.end());
+  EXPECT_TRUE(s.Run(steps)) << "the error line: " << enc::Cp932ToUtf8(ShellControl.GetErrorText());
+  EXPECT_EQ(sum.result1, Fixed((a * a / 2 + a * a) / 1e6) + "㎡") << enc::Cp932ToUtf8(sum.result1);
+
+  // Points on one line.
+  steps = {RightClick(s, {300, 200}), PopupItem(s, 2, 1, [] { return SurveyAreaCom.m_mode == 2; }),
+           ClicksInView(s, "three points on a line", {{150, 150}, {250, 150}, {350, 150}},
+                        [] { return SurveyAreaCom.m_count == 5; }),
+           Step{"End", [] { return std::string("xdotool key End"); },
+                [] { return std::string(ShellControl.GetErrorText()).find("閉じません") != std::string::npos; }}};
+  EXPECT_TRUE(s.Run(steps)) << "End over points on a line: the error line shows \""
+                            << enc::Cp932ToUtf8(ShellControl.GetErrorText()) << "\", " << SurveyAreaCom.m_count
+                            << " entries";
+  EXPECT_FALSE(Shown(kResult));
+  // The three points stay as clicked: a fourth off the line and End
+  // measure the triangle they make.
+  EXPECT_EQ(SurveyAreaCom.m_count, 5);
+  std::vector<double> px, py;
+  Shown2 triangle;
+  steps = {ClicksInView(s, "a point off the line", {{250, 300}}, [&] {
+             if (SurveyAreaCom.m_count != 7) return false;
+             for (int i = 0; i < 7; ++i)
+               if (i == 0 || i % 2 == 1) px.push_back(SurveyAreaCom.m_px[size_t(i)]), py.push_back(SurveyAreaCom.m_py[size_t(i)]);
+             return true;
+           }),
+           Step{"End", [] { return std::string("xdotool key End"); }, [] { return Shown(kResult) != nullptr; }},
+           ReadStep("read the area", [&] {
+             triangle.result1 = ItemText(kResult, 1042);
+             return !triangle.result1.empty();
+           }),
+           ClickControl(kResult, 2, [] { return !Shown(kResult); })};
+  EXPECT_TRUE(s.Run(steps));
+  ASSERT_EQ(px.size(), 4u);
+  double twice = 0;
+  for (size_t i = 0; i < px.size(); ++i) {
+    const size_t j = (i + 1) % px.size();
+    twice += px[i] * py[j] - px[j] * py[i];
+  }
+  EXPECT_GT(std::fabs(twice), 0);
+  EXPECT_EQ(triangle.result1, Fixed(std::fabs(twice) / 2 / 1e6) + "㎡") << enc::Cp932ToUtf8(triangle.result1);
+}
+
+TEST(X11MeasureWalk, AreasInARectangleAndOfPointsOnALine) { InChild("measurewalk-modes", false, AreaModes); }
+
 // ---- The attributes of one prim -------------------------------------------------------
 
 const char kInfo[] = "計測－属性表示";
