@@ -28,6 +28,7 @@
 #include "core/commands/transform.h"
 #include "core/shell/frames.h"
 #include "core/database/custmdata.h"
+#include "core/elements/regions.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
@@ -411,6 +412,84 @@ void AreaModes(Session& s) {
 }
 
 TEST(X11MeasureWalk, AreasInARectangleAndOfPointsOnALine) { InChild("measurewalk-modes", false, AreaModes); }
+
+// ---- Partial regions ----------------------------------------------------------------
+
+const char kSetTitle[] = "部分領域設定";
+
+std::string ComboItem(const char* title, int id, int index) {
+  HWND dlg = Shown(title);
+  HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
+  char t[256] = "";
+  if (!c || SendMessageA(c, CB_GETLBTEXTLEN, WPARAM(index), 0) >= LRESULT(sizeof t)) return "";
+  if (SendMessageA(c, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(t)) < 0) return "";
+  return t;
+}
+
+// A closed outline made a partial region: the setting dialog shows its
+// area, takes the names typed and 減算; the sum lists the region with a
+// minus sign and its formula. The next region offers the typed room name
+// first; its Cancel makes nothing.
+void RegionSet(Session& s) {
+  double x0, y0;
+  s.ViewWindow()->ScreenToWorld(200, 400, &x0, &y0);
+  x0 = std::round(x0 / 100) * 100, y0 = std::round(y0 / 100) * 100;
+  double xs[] = {x0, x0 + 3600, x0 + 3600, x0, x0}, ys[] = {y0, y0, y0 + 2700, y0 + 2700, y0};
+  ASSERT_GE(CLI_CreatePrimPolyLine(5, xs, ys, 0, 0), 0);
+  double xs2[] = {x0 + 5000, x0 + 7700, x0 + 7700, x0 + 5000, x0 + 5000}, ys2[] = {y0, y0, y0 + 3600, y0 + 3600, y0};
+  ASSERT_GE(CLI_CreatePrimPolyLine(5, xs2, ys2, 0, 0), 0);
+  Repaint(s);
+  std::string area;
+  std::vector<Step> steps = MenuPathSteps(s, "建築作図", {"部分領域", "領域作成"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &AreaCom; };
+  steps.push_back(ClicksInView(s, "the outline", {ViewPoint(s, x0 + 1800, y0)}, [] { return AreaCom.Chosen().size() == 1; }));
+  steps.push_back(Step{"End", [] { return std::string("xdotool key End"); }, [] { return Shown(kSetTitle) != nullptr; }});
+  steps.push_back(ReadStep("the area shown", [&] {
+    area = ItemText(kSetTitle, 104);
+    return !area.empty();
+  }));
+  steps.push_back(ClickControl(kSetTitle, 101, [] { return ItemText(kSetTitle, 101) == "A"; }, 10, 6,
+                               "sleep 0.2 type --delay 40 A"));
+  steps.push_back(ClickControl(kSetTitle, 102, [] { return ItemText(kSetTitle, 102) == "1F"; }, 10, 6,
+                               "sleep 0.2 type --delay 40 1F"));
+  steps.push_back(ClickControl(kSetTitle, 103, [] { return ItemText(kSetTitle, 103) == "LDK"; }, 10, 6,
+                               "sleep 0.2 type --delay 40 LDK"));
+  steps.push_back(ClickControl(kSetTitle, 202, [] { return IsDlgButtonChecked(Shown(kSetTitle), 202) == BST_CHECKED; }, 4, 4));
+  steps.push_back(ClickControl(kSetTitle, 1, [] { return !Shown(kSetTitle); }));
+  EXPECT_TRUE(s.Run(steps));
+  EXPECT_EQ(area, "9.72 m2");
+
+  const std::string sum = "部分面積表示";
+  std::string text;
+  steps = MenuPathSteps(s, "建築作図", {"部分領域", "面積表示"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [&] {
+    text = ItemText(sum, 101);
+    return text.find("LDK") != std::string::npos;
+  };
+  steps.push_back(ClickControl(sum, 1, [sum] { return !Shown(sum); }));
+  EXPECT_TRUE(s.Run(steps)) << enc::Cp932ToUtf8(ItemText(sum, 101));
+  EXPECT_NE(text.find("A\t1F\tLDK\t-9.72 m2\t3.6x2.7\t["), std::string::npos) << enc::Cp932ToUtf8(text);
+
+  std::string first;
+  const size_t regions = LivePrims();
+  steps = MenuPathSteps(s, "建築作図", {"部分領域", "領域作成"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &AreaCom; };
+  steps.push_back(ClicksInView(s, "the second outline", {ViewPoint(s, x0 + 6350, y0)}, [] { return AreaCom.Chosen().size() == 1; }));
+  steps.push_back(Step{"End", [] { return std::string("xdotool key End"); }, [] { return Shown(kSetTitle) != nullptr; }});
+  steps.push_back(ReadStep("the rooms offered", [&] {
+    first = ComboItem(kSetTitle, 103, 0);
+    return true;
+  }));
+  steps.push_back(ClickControl(kSetTitle, 2, [] { return !Shown(kSetTitle); }));
+  EXPECT_TRUE(s.Run(steps));
+  EXPECT_EQ(first, "LDK");
+  EXPECT_EQ(LivePrims(), regions) << "the cancelled region was made";
+}
+
+TEST(X11MeasureWalk, APartialRegionNamedInItsDialogIsSummed) { InChild("measurewalk-region", false, RegionSet); }
 
 // ---- The attributes of one prim -------------------------------------------------------
 
