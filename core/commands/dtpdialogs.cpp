@@ -87,8 +87,13 @@ void RowsColumnsOf(LONG id, const CAD_ExternalRec& rec) {
   if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
   CAD_FontStruct font{};
   if (CLI_GetFont(rec.Font, &font) != 0 || !(font.Width > 0) || !(font.Size > 0)) return;
+  // Rows are counted at the pitch the frame was sized and is laid out
+  // with, the font's line spacing (its character height for a frame of one
+  // row): by the height alone a mask of 3 rows read back as 4.
+  const double height = std::fabs(y2 - y1) / scale;
+  const double pitch = font.LineSpace > 0 && height > font.LineSpace ? font.LineSpace : font.Size;
   g_columns = int(std::fabs(x2 - x1) / scale / font.Width + 0.5);
-  g_rows = int(std::fabs(y2 - y1) / scale / font.Size + 0.5);
+  g_rows = int(height / pitch + 0.5);
   if (font.SizeType != 2) {
     g_columns *= int(scale);
     g_rows *= int(scale);

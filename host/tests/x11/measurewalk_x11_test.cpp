@@ -829,12 +829,31 @@ void TextMask(Session& s) {
   ASSERT_GT(h, 0);
   EXPECT_NEAR((r[2] - r[0]) / (r[3] - r[1]), w / h, 0.01 * w / h) << "the frame is not a block of 10 by 3";
 
+  // The mask selected and the dialog opened on it: its rows and columns
+  // are read back from its frame.
+  std::string rowsShown, columnsShown;
+  const POINT mask = ViewPoint(s, (r[0] + r[2]) / 2, (r[1] + r[3]) / 2);
+  steps = {Step{"Escape", [] { return std::string("xdotool key Escape"); }, [] { return !CommandState.Command; }},
+           ClicksInView(s, "select the mask", {mask}, [] { return CLI_GetSelectExternal() == Texts()[0]; })};
+  std::vector<Step> again = MenuPathSteps(s, "編集", {"文字列編集"});
+  ASSERT_FALSE(again.empty());
+  again.back().done = [] { return Shown(kTextTitle) != nullptr; };
+  steps.insert(steps.end(), again.begin(), again.end());
+  steps.push_back(ReadStep("rows and columns", [&] {
+    rowsShown = ItemText(kTextTitle, 1020), columnsShown = ItemText(kTextTitle, 1021);
+    return true;
+  }));
+  steps.push_back(ButtonStep(s, kTextTitle, "ｷｬﾝｾﾙ(\x1EN\x1Fｲ)", [] { return !Shown(kTextTitle) && !CommandState.Command; }));
+  EXPECT_TRUE(s.Run(steps));
+  EXPECT_EQ(rowsShown, "3");
+  EXPECT_EQ(columnsShown, "10");
+
   // A file with a form feed near its start is no text: the read refuses it.
   const std::string file = s.Dir() + "/page.txt", winFile = winpath::ToWindows(file);
   std::ofstream(file, std::ios::binary) << "first page\f second page";
   const size_t before = script::History().size();
   const char kOpenTitle[] = "取り込むﾃｷｽﾄﾌｧｲﾙの指定";
-  steps = {Step{"Escape", [] { return std::string("xdotool key Escape"); }, [] { return !CommandState.Command; }}};
+  steps = {ClicksInView(s, "paper", {{60, 60}}, [] { return CLI_GetSelectExternal() <= 0; })};
   std::vector<Step> menu = MenuPathSteps(s, "編集", {"文字列編集"});
   ASSERT_FALSE(menu.empty());
   menu.back().done = [] { return Shown(kTextTitle) != nullptr; };
