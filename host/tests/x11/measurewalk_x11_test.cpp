@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -872,6 +873,87 @@ void TextMask(Session& s) {
 }
 
 TEST(X11MeasureWalk, ATextMaskOfRowsAndColumnsAndARefusedFile) { InChild("measurewalk-mask", false, TextMask); }
+
+// The overwrite question (the text dialog's caption, its file's name in
+// 1156), shown.
+HWND OverwriteBox() {
+  struct Find {
+    HWND found = nullptr;
+  } find;
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        char t[128] = "";
+        GetWindowTextA(w, t, sizeof t);
+        if (IsWindowVisible(w) && std::strcmp(t, kTextTitle) == 0 && GetDlgItem(w, 1157)) {
+          reinterpret_cast<Find*>(p)->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// A text read from its file and placed, then selected and edited: the
+// overwrite question's OK writes the file and the object shows the new
+// text where the old one began.
+void TextEdited(Session& s) {
+  const std::string file = s.Dir() + "/memo.txt", winFile = winpath::ToWindows(file);
+  std::ofstream(file, std::ios::binary) << "first line";
+  const char kOpenTitle[] = "取り込むﾃｷｽﾄﾌｧｲﾙの指定";
+  std::vector<Step> steps = MenuPathSteps(s, "編集", {"文字列編集"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return Shown(kTextTitle) != nullptr; };
+  steps.push_back(ClickControl(kTextTitle, 1018, [] { return IsWindowEnabled(GetDlgItem(Shown(kTextTitle), 13)) != 0; }, 4, 4));
+  steps.push_back(ButtonStep(s, kTextTitle, "読み込み(\x1ER\x1Fﾖ)", [kOpenTitle] { return Shown(kOpenTitle) != nullptr; }));
+  steps.push_back(Step{"name the file", [winFile, kOpenTitle] { return TypeAndReturn(kOpenTitle, winFile); },
+                       [kOpenTitle] { return !Shown(kOpenTitle) && ItemText(kTextTitle, 101) == "first line"; }});
+  steps.push_back(ButtonStep(s, kTextTitle, "OK(\x1EY\x1Fﾊ)", [] { return !Shown(kTextTitle) && CommandState.Command == &DtpTextCom; }));
+  steps.push_back(ClicksInView(s, "place the text", {{300, 250}}, [] { return Texts().size() == 1; }));
+  EXPECT_TRUE(s.Run(steps));
+  ASSERT_EQ(Texts().size(), 1u);
+  double r[4] = {};
+  ASSERT_EQ(CLI_SizeExternalObject(Texts()[0], &r[0], &r[1], &r[2], &r[3]), 0);
+
+  steps = {Step{"Escape", [] { return std::string("xdotool key Escape"); }, [] { return !CommandState.Command; }},
+           ClicksInView(s, "select the text", {ViewPoint(s, (r[0] + r[2]) / 2, (r[1] + r[3]) / 2)},
+                        [] { return CLI_GetSelectExternal() == Texts()[0]; })};
+  std::vector<Step> again = MenuPathSteps(s, "編集", {"文字列編集"});
+  ASSERT_FALSE(again.empty());
+  again.back().done = [] { return ItemText(kTextTitle, 101) == "first line"; };
+  steps.insert(steps.end(), again.begin(), again.end());
+  steps.push_back(ClickControl(kTextTitle, 101, [] { return ItemText(kTextTitle, 101) == "first line\r\nsecond\tline"; },
+                               60, 6, "sleep 0.2 key ctrl+End sleep 0.1 key Return type --delay 40 second; xdotool key Tab; "
+                                      "xdotool type --delay 40 line"));
+  std::string named;
+  steps.push_back(ButtonStep(s, kTextTitle, "OK(\x1EY\x1Fﾊ)", [&named] {
+    HWND box = OverwriteBox();
+    char t[300] = "";
+    if (box) GetDlgItemTextA(box, 1156, t, sizeof t);
+    named = t;
+    return box != nullptr;
+  }));
+  // The question has the text dialog's caption: its default button, OK,
+  // is pressed by the Return key.
+  steps.push_back(Step{"Return in the question", [] { return std::string("sleep 0.3; xdotool key Return"); },
+                       [] { return !OverwriteBox() && !Shown(kTextTitle); }});
+  EXPECT_TRUE(s.Run(steps)) << "the box holds \"" << enc::Cp932ToUtf8(ItemText(kTextTitle, 101)) << "\"";
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_EQ(written.str(), "first line\r\nsecond\tline");
+  EXPECT_EQ(strcasecmp(named.c_str(), winFile.c_str()), 0) << "the question names " << enc::Cp932ToUtf8(named);
+  ASSERT_EQ(Texts().size(), 1u);
+  std::vector<char> text(32001, '\0');
+  ASSERT_GE(Drawing()->GetExternalText(Texts()[0], text.data()), 0);
+  EXPECT_STREQ(text.data(), "first line\r\nsecond\tline");
+  double now[4] = {};
+  ASSERT_EQ(CLI_SizeExternalObject(Texts()[0], &now[0], &now[1], &now[2], &now[3]), 0);
+  EXPECT_NEAR(now[0], r[0], 1e-6);
+  EXPECT_NEAR(now[1], r[1], 1e-6);
+}
+
+TEST(X11MeasureWalk, ATextReadFromItsFileIsEditedAndWrittenBack) { InChild("measurewalk-edit", false, TextEdited); }
 
 TEST(X11MeasureWalk, ATableIsTypedWithTabsBetweenItsFields) { InChild("measurewalk-table", false, TableTyped); }
 
