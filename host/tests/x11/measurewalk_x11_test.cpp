@@ -226,6 +226,62 @@ void FiguresMeasured(Session& s) {
 
 TEST(X11MeasureWalk, KnownFiguresShowTheirAreasAxesAndLengths) { InChild("measurewalk-figures", false, FiguresMeasured); }
 
+// A closed spline through 24 points of a circle measures about the
+// circle's area and length; an infinite line's length is named, not
+// numbered; two lines crossing in their middles measure the angle between
+// the halves where they were picked.
+void CurvesAndRays(Session& s) {
+  RECT client;
+  GetClientRect(s.View()->m_hWnd, &client);
+  double cx, cy, ex, ey;
+  s.ViewWindow()->ScreenToWorld(client.right / 4, client.bottom / 2, &cx, &cy);
+  s.ViewWindow()->ScreenToWorld(client.right / 4 + client.bottom / 5, client.bottom / 2, &ex, &ey);
+  cx = std::round(cx), cy = std::round(cy);
+  const double r = std::round(ex - cx), pi = 3.141592654;
+  std::vector<double> xs, ys;
+  for (int i = 0; i <= 24; ++i) xs.push_back(cx + r * std::cos(2 * pi * (i % 24) / 24)), ys.push_back(cy + r * std::sin(2 * pi * (i % 24) / 24));
+  ASSERT_GE(CLI_CreatePrimSpline(int(xs.size()), xs.data(), ys.data(), 0, 0), 0);
+  // The ray, upwards right of the spline; the cross, right of it.
+  const double rx = cx + 1.6 * r, kx = cx + 3.2 * r;
+  ASSERT_GE(CLI_CreatePrimInfinityLine(rx, cy - r, rx + 1, cy + r, 0, 0), 0);
+  ASSERT_GE(CLI_CreatePrimLine(kx - r, cy - r, kx + r, cy + r, 0, 0), 0);  // 45 degrees
+  ASSERT_GE(CLI_CreatePrimLine(kx - r, cy, kx + r, cy, 0, 0), 0);          // level
+  Repaint(s);
+  Shown2 area, length, ray, angle;
+  std::vector<Step> steps = MenuPathSteps(s, "応用", {"計測", "面積"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &SurveyAreaCom && SurveyAreaCom.m_mode == 1; };
+  std::vector<Step> m = MeasureAt(s, ViewPoint(s, cx + r * std::cos(0.13), cy + r * std::sin(0.13)), &area);
+  steps.insert(steps.end(), m.begin(), m.end());
+  std::vector<Step> next = MenuPathSteps(s, "応用", {"計測", "ﾌﾟﾘﾐﾃｨﾌﾞ長さ"});
+  ASSERT_FALSE(next.empty());
+  next.back().done = [] { return CommandState.Command == &SurveyPrimLengthCom; };
+  steps.insert(steps.end(), next.begin(), next.end());
+  for (auto [at, out] : {std::pair{ViewPoint(s, cx + r * std::cos(0.13), cy + r * std::sin(0.13)), &length},
+                         std::pair{ViewPoint(s, rx + 0.25, cy - r / 2), &ray}}) {
+    m = MeasureAt(s, at, out);
+    steps.insert(steps.end(), m.begin(), m.end());
+  }
+  next = MenuPathSteps(s, "応用", {"計測", "角度"});
+  ASSERT_FALSE(next.empty());
+  next.back().done = [] { return CommandState.Command == &SurveyAngleCom; };
+  steps.insert(steps.end(), next.begin(), next.end());
+  // The level line's right half, then the slanting line's upper half.
+  steps.push_back(ClicksInView(s, "the level line's right half", {ViewPoint(s, kx + r * 0.7, cy)},
+                               [] { return SurveyAngleCom.m_state == 1; }));
+  m = MeasureAt(s, ViewPoint(s, kx + r * 0.6, cy + r * 0.6), &angle);
+  steps.insert(steps.end(), m.begin(), m.end());
+  EXPECT_TRUE(s.Run(steps));
+  const double circleArea = pi * r * r / 1e6, circleLength = 2 * pi * r;
+  EXPECT_NEAR(std::atof(area.result1.c_str()), circleArea, circleArea * 0.005) << enc::Cp932ToUtf8(area.result1);
+  EXPECT_NEAR(std::atof(length.result1.c_str()), circleLength, circleLength * 0.005) << enc::Cp932ToUtf8(length.result1);
+  EXPECT_EQ(ray.result1, "［無限線］");
+  EXPECT_EQ(angle.result1, Fixed(45) + "°") << enc::Cp932ToUtf8(angle.result1);
+  EXPECT_EQ(angle.result2, Fixed(315) + "°") << enc::Cp932ToUtf8(angle.result2);
+}
+
+TEST(X11MeasureWalk, ASplineCircleARayAndACross) { InChild("measurewalk-curves", false, CurvesAndRays); }
+
 // The pixels of a view strip that differ between two pictures of the view.
 int Changed(const Picture& a, const Picture& b, RECT r) {
   int n = 0;
