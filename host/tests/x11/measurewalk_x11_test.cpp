@@ -440,8 +440,8 @@ void AreaModes(Session& s) {
                             << enc::Cp932ToUtf8(ShellControl.GetErrorText()) << "\", " << SurveyAreaCom.m_count
                             << " entries";
   EXPECT_FALSE(Shown(kResult));
-  // The three points stay as clicked: a fourth off the line and End
-  // measure the triangle they make.
+  // The three points stay as clicked: a fourth off the line and the finish
+  // button measure the triangle they make.
   EXPECT_EQ(SurveyAreaCom.m_count, 5);
   std::vector<double> px, py;
   Shown2 triangle;
@@ -451,7 +451,8 @@ void AreaModes(Session& s) {
                if (i == 0 || i % 2 == 1) px.push_back(SurveyAreaCom.m_px[size_t(i)]), py.push_back(SurveyAreaCom.m_py[size_t(i)]);
              return true;
            }),
-           Step{"End", [] { return std::string("xdotool key End"); }, [] { return Shown(kResult) != nullptr; }},
+           // This time the finish button, offered again after the refusal.
+           ButtonStep(s, "計測", "終了", [] { return Shown(kResult) != nullptr; }),
            ReadStep("read the area", [&] {
              triangle.result1 = ItemText(kResult, 1042);
              return !triangle.result1.empty();
