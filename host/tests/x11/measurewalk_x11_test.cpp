@@ -21,10 +21,12 @@
 #include "core/api/dtptext.h"
 #include "core/api/styles.h"
 #include "core/api/extobj.h"
+#include "core/api/objects.h"
 #include "core/api/primcreate.h"
 #include "core/commands/dtp.h"
 #include "core/commands/measure.h"
 #include "core/commands/measurearea.h"
+#include "core/commands/measurecount.h"
 #include "core/commands/pickmodes.h"
 #include "core/commands/transform.h"
 #include "core/shell/frames.h"
@@ -548,6 +550,62 @@ void RegionSet(Session& s) {
 }
 
 TEST(X11MeasureWalk, APartialRegionNamedInItsDialogIsSummed) { InChild("measurewalk-region", false, RegionSet); }
+
+// ---- The object count in a rectangle --------------------------------------------------
+
+CLI_ObjectTypeAttrTag Attr(const char* name, const char* value) {
+  CLI_ObjectTypeAttrTag a{};
+  std::snprintf(a.Name, sizeof a.Name, "%s", name);
+  std::snprintf(a.Value, sizeof a.Value, "%s", value);
+  return a;
+}
+
+// A partial region of a square, as the region command makes it.
+void Region(double x, double y, double side) {
+  std::vector<CLI_ObjectTypeAttrTag> sys = {Attr("区分", "A"), Attr("階", "1F"), Attr("部屋", "R"), Attr("面積", "0"),
+                                            Attr("面積計算方法", "加算")};
+  ASSERT_GT(CLI_CreateObjectStart(const_cast<char*>("TKMD:部分領域"), int(sys.size()), 0, sys.data(), nullptr,
+                                  const_cast<char*>("部分領域:")),
+            0);
+  double xs[] = {x, x + side, x + side, x, x}, ys[] = {y, y, y + side, y + side, y};
+  EXPECT_GE(CLI_CreatePrimPolyLine(5, xs, ys, 0, 0), 0);
+  CLI_CreateObjectEnd();
+}
+
+// The type taken from a clicked object, counted inside a rectangle of two
+// more clicks: the first click picks, it is no corner.
+void CountInRectangle(Session& s) {
+  double x0, y0, x1, y1;
+  s.ViewWindow()->ScreenToWorld(150, 400, &x0, &y0);
+  s.ViewWindow()->ScreenToWorld(200, 400, &x1, &y1);
+  x0 = std::round(x0), y0 = std::round(y0);
+  const double side = std::round(x1 - x0);
+  for (int i = 0; i < 3; ++i) Region(x0 + 2 * side * i, y0, side);
+  Repaint(s);
+  const std::string options = "計測－数";
+  std::vector<std::string> lines;
+  std::vector<Step> steps = MenuPathSteps(s, "応用", {"計測", "数"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [options] { return Shown(options) != nullptr; };
+  steps.push_back(ClickControl(options, 1061, [options] { return IsDlgButtonChecked(Shown(options), 1061) == BST_CHECKED; }, 4, 4));
+  steps.push_back(ClickControl(options, 1059, [options] { return IsDlgButtonChecked(Shown(options), 1059) == BST_CHECKED; }, 4, 4));
+  steps.push_back(ClickControl(options, 1, [options] { return !Shown(options) && CommandState.Command == &SurveyCountCom; }));
+  steps.push_back(ClicksInView(s, "pick a region", {ViewPoint(s, x0 + side / 2, y0)}, [] { return SurveyCountCom.m_type > 0; }));
+  steps.push_back(ClicksInView(s, "the rectangle round two", {ViewPoint(s, x0 - side / 2, y0 - side / 2), ViewPoint(s, x0 + 3.5 * side, y0 + 1.5 * side)},
+                               [&] {
+                                 lines = ListBoxLines(kResult, 1053);
+                                 return !lines.empty();
+                               }));
+  steps.push_back(ClickControl(kResult, 2, [] { return !Shown(kResult); }));
+  EXPECT_TRUE(s.Run(steps));
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "%-30s %d", s.ViewWindow()->DrawLayer().Name, 2);
+  bool found = false;
+  for (const std::string& l : lines) found = found || l == expected;
+  EXPECT_TRUE(found) << "no line \"" << enc::Cp932ToUtf8(expected) << "\" among " << lines.size();
+}
+
+TEST(X11MeasureWalk, ObjectsOfAPickedTypeCountedInARectangle) { InChild("measurewalk-count", false, CountInRectangle); }
 
 // ---- The attributes of one prim -------------------------------------------------------
 
