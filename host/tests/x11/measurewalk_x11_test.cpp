@@ -1023,10 +1023,20 @@ void TextEdited(Session& s) {
   steps.push_back(ButtonStep(s, kTextTitle, "読み込み(\x1ER\x1Fﾖ)", [kOpenTitle] { return Shown(kOpenTitle) != nullptr; }));
   steps.push_back(Step{"name the file", [winFile, kOpenTitle] { return TypeAndReturn(kOpenTitle, winFile); },
                        [kOpenTitle] { return !Shown(kOpenTitle) && ItemText(kTextTitle, 101) == "first line"; }});
+  // Its format: centred (the paragraph choices go grey), tabs of 4.
+  const char kFormat[] = "ＤＴＰ簡易機能－文字列編集／表示ﾌｫｰﾏｯﾄ";
+  steps.push_back(ClickControl(kTextTitle, 14, [kFormat] { return Shown(kFormat) != nullptr; }));
+  steps.push_back(ClickControl(kFormat, 202, [kFormat] { return !IsWindowEnabled(GetDlgItem(Shown(kFormat), 208)); }, 4, 4));
+  steps.push_back(ClickControl(kFormat, 1013, [kFormat] { return IsDlgButtonChecked(Shown(kFormat), 1013) == BST_CHECKED; }, 4, 4));
+  steps.push_back(ClickControl(kFormat, 1, [kFormat] { return !Shown(kFormat); }));
   steps.push_back(ButtonStep(s, kTextTitle, "OK(\x1EY\x1Fﾊ)", [] { return !Shown(kTextTitle) && CommandState.Command == &DtpTextCom; }));
   steps.push_back(ClicksInView(s, "place the text", {{300, 250}}, [] { return Texts().size() == 1; }));
   EXPECT_TRUE(s.Run(steps));
   ASSERT_EQ(Texts().size(), 1u);
+  CAD_ExternalRec placed{};
+  ASSERT_EQ(Drawing()->GetExternal(&placed, Texts()[0]), 0);
+  EXPECT_EQ(placed.Dtp & 0xF, 2u) << "not centred: " << placed.Dtp;
+  EXPECT_EQ(placed.Tab, 4);
   double r[4] = {};
   ASSERT_EQ(CLI_SizeExternalObject(Texts()[0], &r[0], &r[1], &r[2], &r[3]), 0);
 
