@@ -22,6 +22,7 @@
 #include "core/api/styles.h"
 #include "core/api/extobj.h"
 #include "core/api/objects.h"
+#include "core/api/planlayer.h"
 #include "core/api/primcreate.h"
 #include "core/commands/dtp.h"
 #include "core/commands/measure.h"
@@ -283,6 +284,40 @@ void CurvesAndRays(Session& s) {
 }
 
 TEST(X11MeasureWalk, ASplineCircleARayAndACross) { InChild("measurewalk-curves", false, CurvesAndRays); }
+
+// A hatched rectangle: its area and length are those of its outline
+// alone, whatever hatching the view draws inside it.
+void HatchedRectangle(Session& s) {
+  double x0, y0, x1, y1;
+  s.ViewWindow()->ScreenToWorld(200, 400, &x0, &y0);
+  s.ViewWindow()->ScreenToWorld(400, 250, &x1, &y1);
+  x0 = std::round(x0), y0 = std::round(y0), x1 = std::round(x1), y1 = std::round(y1);
+  CAD_PatternStruct pattern{};
+  ASSERT_EQ(CLI_GetPattern(short(1), &pattern), 0) << "no hatch pattern 1";
+  CLI_PrimAttrTag attr{CLI_GetCurLStyle(), CLI_GetCurFont(), CLI_GetCurColor(), CLI_GetCurColor(), 1, 0, 0};
+  double xs[] = {x0, x1, x1, x0, x0}, ys[] = {y0, y0, y1, y1, y0};
+  ASSERT_GE(CLI_CreatePrimPolyLine(5, xs, ys, CLI_GetDrawLayer(), attr), 0);
+  Repaint(s);
+  Shown2 area, length;
+  const POINT edge = ViewPoint(s, (x0 + x1) / 2, y0);
+  std::vector<Step> steps = MenuPathSteps(s, "応用", {"計測", "面積"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &SurveyAreaCom && SurveyAreaCom.m_mode == 1; };
+  std::vector<Step> m = MeasureAt(s, edge, &area);
+  steps.insert(steps.end(), m.begin(), m.end());
+  std::vector<Step> next = MenuPathSteps(s, "応用", {"計測", "ﾌﾟﾘﾐﾃｨﾌﾞ長さ"});
+  ASSERT_FALSE(next.empty());
+  next.back().done = [] { return CommandState.Command == &SurveyPrimLengthCom; };
+  steps.insert(steps.end(), next.begin(), next.end());
+  m = MeasureAt(s, edge, &length);
+  steps.insert(steps.end(), m.begin(), m.end());
+  EXPECT_TRUE(s.Run(steps));
+  const double w = std::fabs(x1 - x0), h = std::fabs(y1 - y0);
+  EXPECT_EQ(area.result1, Fixed(w * h / 1e6) + "㎡") << enc::Cp932ToUtf8(area.result1);
+  EXPECT_EQ(length.result1, Fixed(2 * (w + h)) + "㎜") << enc::Cp932ToUtf8(length.result1);
+}
+
+TEST(X11MeasureWalk, AHatchedRectangleMeasuresItsOutline) { InChild("measurewalk-hatch", false, HatchedRectangle); }
 
 // The pixels of a view strip that differ between two pictures of the view.
 int Changed(const Picture& a, const Picture& b, RECT r) {
