@@ -6,6 +6,7 @@
 // with the Tab key between its fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +87,34 @@ int Overrun(const std::string& title, int id) {
   RECT r{};
   GetClientRect(c, &r);
   return size.cx > r.right ? int(size.cx - r.right) : 0;
+}
+
+// How far the widest line of a shown list box runs past what the list can
+// show, scrolled sideways as far as it goes (0 when every line is whole).
+int ListOverrun(const std::string& title, int id) {
+  HWND dlg = Shown(title);
+  HWND list = dlg ? GetDlgItem(dlg, id) : nullptr;
+  if (!list) return 0;
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+  int widest = 0;
+  const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    char t[512] = "";
+    if (SendMessageA(list, LB_GETTEXTLEN, WPARAM(i), 0) >= LRESULT(sizeof t)) continue;
+    SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(t));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, t, int(std::strlen(t)), &size);
+    widest = std::max(widest, int(size.cx));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  RECT r{};
+  GetClientRect(list, &r);
+  int reach = r.right;
+  if (GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL)
+    reach = std::max(reach, int(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0)));
+  return widest > reach ? widest - reach : 0;
 }
 
 Step ReadStep(const std::string& what, std::function<bool()> read) {
@@ -616,9 +645,12 @@ void CountInRectangle(Session& s) {
   x0 = std::round(x0), y0 = std::round(y0);
   const double side = std::round(x1 - x0);
   for (int i = 0; i < 3; ++i) Region(x0 + 2 * side * i, y0, side);
+  // A layer of the longest name a layer takes: its line is reachable whole.
+  ASSERT_GE(AddViewLayer(std::string(60, 'L').c_str()), 0);
   Repaint(s);
   const std::string options = "計測－数";
   std::vector<std::string> lines;
+  int hidden = 0;  // pixels of the widest line that the list cannot show
   std::vector<Step> steps = MenuPathSteps(s, "応用", {"計測", "数"});
   ASSERT_FALSE(steps.empty());
   steps.back().done = [options] { return Shown(options) != nullptr; };
@@ -629,7 +661,9 @@ void CountInRectangle(Session& s) {
   steps.push_back(ClicksInView(s, "the rectangle round two", {ViewPoint(s, x0 - side / 2, y0 - side / 2), ViewPoint(s, x0 + 3.5 * side, y0 + 1.5 * side)},
                                [&] {
                                  lines = ListBoxLines(kResult, 1053);
-                                 return !lines.empty();
+                                 if (lines.empty()) return false;
+                                 hidden = ListOverrun(kResult, 1053);
+                                 return true;
                                }));
   steps.push_back(ClickControl(kResult, 2, [] { return !Shown(kResult); }));
   EXPECT_TRUE(s.Run(steps));
@@ -638,6 +672,7 @@ void CountInRectangle(Session& s) {
   bool found = false;
   for (const std::string& l : lines) found = found || l == expected;
   EXPECT_TRUE(found) << "no line \"" << enc::Cp932ToUtf8(expected) << "\" among " << lines.size();
+  EXPECT_EQ(hidden, 0) << "the long layer's line is cut";
 }
 
 TEST(X11MeasureWalk, ObjectsOfAPickedTypeCountedInARectangle) { InChild("measurewalk-count", false, CountInRectangle); }
