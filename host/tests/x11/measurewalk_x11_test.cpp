@@ -48,6 +48,7 @@
 #include "platform/base/encoding.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/script.h"
+#include "platform/user/treeview.h"
 #include "platform/windows.h"
 
 namespace {
@@ -806,11 +807,29 @@ void OddInput(Session& s) {
     listed = ListBoxLines(counts.c_str(), 1004);
     return listed.size() == 9;
   };
+  // Down in the tree: the plan, whose layers hold the same lines; then
+  // per object type: there are none.
+  std::vector<std::string> plan, objects;
+  steps.push_back(Step{"Down in the tree", [counts] { return ShownWindow(counts, "D", true) + "xdotool key Down"; },
+                       [&] {
+                         HWND tree = GetDlgItem(Shown(counts), 1161);
+                         HTREEITEM at = tree ? TreeView_GetSelection(tree) : nullptr;
+                         if (!at || at == TreeView_GetRoot(tree)) return false;
+                         plan = ListBoxLines(counts.c_str(), 1004);
+                         return true;
+                       }});
+  steps.push_back(ClickControl(counts, 1162, [&] {
+    objects = ListBoxLines(counts.c_str(), 1004);
+    return objects.size() == 1;
+  }, 4, 4));
   steps.push_back(ClickControl(counts, 2, [counts] { return !Shown(counts); }));
   EXPECT_TRUE(s.Run(steps));
   ASSERT_EQ(listed.size(), 9u);
   EXPECT_EQ(listed[0], "線分　　　： 4");
   EXPECT_EQ(listed[3], "円弧　　　： 0");
+  ASSERT_EQ(plan.size(), 9u);
+  EXPECT_EQ(plan[0], "線分　　　： 4");
+  EXPECT_EQ(objects, std::vector<std::string>{"ｵﾌﾞｼﾞｪｸﾄはありません"});
 
   // The area sum of a drawing without partial regions.
   const std::string sum = "部分面積表示";
