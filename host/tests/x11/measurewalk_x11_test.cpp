@@ -757,6 +757,11 @@ void OddInput(Session& s) {
   steps.push_back(ClicksInView(s, "one point twice", {{200, 200}, {200, 200}}, [] {
     return SurveyDistanceCom.m_state == 1 && std::string(ShellControl.GetErrorText()).find("始点と同じ点") != std::string::npos;
   }));
+  // The next point measures; Escape closes the result and the command
+  // waits for the next first point.
+  steps.push_back(ClicksInView(s, "another point", {{350, 200}}, [] { return Shown(kResult) != nullptr; }));
+  steps.push_back(Step{"Escape into the result", [] { return ShownWindow(kResult, "D", true) + "sleep 0.3; xdotool key Escape"; },
+                       [] { return !Shown(kResult) && CommandState.Command == &SurveyDistanceCom && SurveyDistanceCom.m_state == 0; }});
   EXPECT_TRUE(s.Run(steps)) << "the error line shows \"" << enc::Cp932ToUtf8(ShellControl.GetErrorText()) << "\"";
   EXPECT_FALSE(Shown(kResult));
 
@@ -1168,6 +1173,53 @@ void TextEdited(Session& s) {
 }
 
 TEST(X11MeasureWalk, ATextReadFromItsFileIsEditedAndWrittenBack) { InChild("measurewalk-edit", false, TextEdited); }
+
+// Closed by the window manager's close (Alt+F4), each dialog is a
+// Cancel: the count's options end the running command, the table dialog
+// places nothing, the region dialog makes no region.
+void ClosedByTheCloseBox(Session& s) {
+  const std::string options = "計測－数";
+  auto closeBox = [](const std::string& title, std::function<bool()> done) {
+    return Step{"Alt+F4 into " + enc::Cp932ToUtf8(title),
+                [title] { return ShownWindow(title, "D", true) + "sleep 0.3; xdotool key alt+F4"; }, std::move(done)};
+  };
+  std::vector<Step> steps = MenuPathSteps(s, "応用", {"計測", "２点長さ"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return CommandState.Command == &SurveyDistanceCom; };
+  std::vector<Step> more = MenuPathSteps(s, "応用", {"計測", "数"});
+  ASSERT_FALSE(more.empty());
+  more.back().done = [options] { return Shown(options) != nullptr; };
+  steps.insert(steps.end(), more.begin(), more.end());
+  steps.push_back(closeBox(options, [options] { return !Shown(options) && !CommandState.Command; }));
+  EXPECT_TRUE(s.Run(steps)) << "the count's options closed by the close box";
+
+  more = MenuPathSteps(s, "編集", {"表作成"});
+  ASSERT_FALSE(more.empty());
+  more.back().done = [] { return Shown(kTableTitle) != nullptr; };
+  more.push_back(closeBox(kTableTitle, [] { return !Shown(kTableTitle) && !CommandState.Command; }));
+  more.push_back(ClicksInView(s, "a click on the paper", {{300, 250}}, [] { return true; }));
+  EXPECT_TRUE(s.Run(more)) << "the table dialog closed by the close box";
+  EXPECT_TRUE(Tables().empty());
+
+  // A closed outline, the region dialog closed.
+  double x0, y0;
+  s.ViewWindow()->ScreenToWorld(200, 400, &x0, &y0);
+  x0 = std::round(x0), y0 = std::round(y0);
+  double xs[] = {x0, x0 + 3000, x0 + 3000, x0, x0}, ys[] = {y0, y0, y0 + 2000, y0 + 2000, y0};
+  ASSERT_GE(CLI_CreatePrimPolyLine(5, xs, ys, 0, 0), 0);
+  Repaint(s);
+  const size_t prims = LivePrims();
+  more = MenuPathSteps(s, "建築作図", {"部分領域", "領域作成"});
+  ASSERT_FALSE(more.empty());
+  more.back().done = [] { return CommandState.Command == &AreaCom; };
+  more.push_back(ClicksInView(s, "the outline", {ViewPoint(s, x0 + 1500, y0)}, [] { return AreaCom.Chosen().size() == 1; }));
+  more.push_back(ButtonStep(s, "部分領域", "終了", [] { return Shown(kSetTitle) != nullptr; }));
+  more.push_back(closeBox(kSetTitle, [] { return !Shown(kSetTitle); }));
+  EXPECT_TRUE(s.Run(more)) << "the region dialog closed by the close box";
+  EXPECT_EQ(LivePrims(), prims) << "a region was made";
+}
+
+TEST(X11MeasureWalk, DialogsClosedByTheCloseBoxAreCancelled) { InChild("measurewalk-close", true, ClosedByTheCloseBox); }
 
 TEST(X11MeasureWalk, ATableIsTypedWithTabsBetweenItsFields) { InChild("measurewalk-table", false, TableTyped); }
 
