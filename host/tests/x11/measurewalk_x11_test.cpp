@@ -31,6 +31,7 @@
 #include "core/commands/measurecount.h"
 #include "core/commands/pickmodes.h"
 #include "core/commands/transform.h"
+#include "core/shell/bitmapbar.h"
 #include "core/shell/frames.h"
 #include "core/database/custmdata.h"
 #include "core/elements/regions.h"
@@ -348,6 +349,36 @@ void HatchedRectangle(Session& s) {
 }
 
 TEST(X11MeasureWalk, AHatchedRectangleMeasuresItsOutline) { InChild("measurewalk-hatch", false, HatchedRectangle); }
+
+// The measuring bar, opened from its button of the main bar: its area
+// button measures a circle, its sum button opens the area sum.
+void FromTheMeasuringBar(Session& s) {
+  CMainFrame* f = APP_GetMainFrame();
+  ASSERT_NE(f, nullptr);
+  CGroupToolBar& bar = f->m_groupBars[7];
+  ASSERT_EQ(bar.m_openedBy, 601u);
+  double cx, cy, ex, ey;
+  s.ViewWindow()->ScreenToWorld(250, 300, &cx, &cy);
+  s.ViewWindow()->ScreenToWorld(350, 300, &ex, &ey);
+  cx = std::round(cx), cy = std::round(cy);
+  const double r = std::round(ex - cx);
+  ASSERT_GE(CLI_CreatePrimCircle(cx, cy, r, 0, 0), 0);
+  Repaint(s);
+  Shown2 circle;
+  std::vector<Step> steps = {ToolButtonStep(s, &f->m_mainBar, 601, [&bar] { return bar.IsBarVisible() != 0; }),
+                             ToolButtonStep(s, &bar, 606, [] { return CommandState.Command == &SurveyAreaCom; })};
+  std::vector<Step> m = MeasureAt(s, ViewPoint(s, cx, cy - r), &circle);
+  steps.insert(steps.end(), m.begin(), m.end());
+  const std::string sum = "部分面積表示";
+  // The bar went with its choice: it is opened again.
+  steps.push_back(ToolButtonStep(s, &f->m_mainBar, 601, [&bar] { return bar.IsBarVisible() != 0; }));
+  steps.push_back(ToolButtonStep(s, &bar, 609, [sum] { return Shown(sum) != nullptr; }));
+  steps.push_back(ClickControl(sum, 1, [sum] { return !Shown(sum) && !CommandState.Command; }));
+  EXPECT_TRUE(s.Run(steps));
+  EXPECT_EQ(circle.result1, Fixed(3.141592654 * r * r / 1e6) + "㎡") << enc::Cp932ToUtf8(circle.result1);
+}
+
+TEST(X11MeasureWalk, TheMeasuringBarsButtons) { InChild("measurewalk-bar", false, FromTheMeasuringBar); }
 
 // The pixels of a view strip that differ between two pictures of the view.
 int Changed(const Picture& a, const Picture& b, RECT r) {
