@@ -1,9 +1,12 @@
-// Measuring and the table insertion as a new user meets them on a virtual X
-// display: figures of known shapes measured from the menu (the numbers the
-// result dialog shows, whole in their fields), the area of clicked points
-// whose edges show as each point is clicked, the prompt line after a
-// rectangle zoom taken in the middle of a measurement, and a table typed
-// with the Tab key between its fields.
+// Measuring, partial regions and the simple-DTP texts and tables as a new
+// user meets them on a virtual X display, from the menus, the measuring bar
+// and the keys: the figures the result dialogs show for known shapes
+// (computed here, and whole in their fields), the area of clicked points
+// and of a rectangle's prims, the prompt after a rectangle zoom, odd input
+// (a point twice, parallel lines, points on one line, cancelled and closed
+// dialogs), the counts, the prim information, a region named in its dialog
+// and summed; a table typed with tabs, its rules dragged and its cells set
+// from its menu; a text mask, a refused file, a text edited and written back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
