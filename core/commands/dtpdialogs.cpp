@@ -87,8 +87,13 @@ void RowsColumnsOf(LONG id, const CAD_ExternalRec& rec) {
   if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
   CAD_FontStruct font{};
   if (CLI_GetFont(rec.Font, &font) != 0 || !(font.Width > 0) || !(font.Size > 0)) return;
+  // Rows are counted at the pitch the frame was sized and is laid out
+  // with, the font's line spacing (its character height for a frame of one
+  // row): by the height alone a mask of 3 rows read back as 4.
+  const double height = std::fabs(y2 - y1) / scale;
+  const double pitch = font.LineSpace > 0 && height > font.LineSpace ? font.LineSpace : font.Size;
   g_columns = int(std::fabs(x2 - x1) / scale / font.Width + 0.5);
-  g_rows = int(std::fabs(y2 - y1) / scale / font.Size + 0.5);
+  g_rows = int(height / pitch + 0.5);
   if (font.SizeType != 2) {
     g_columns *= int(scale);
     g_rows *= int(scale);
@@ -126,8 +131,32 @@ void TakeSelected() {
   RowsColumnsOf(id, rec);
 }
 
+// The text box keeps the Tab key: a table's columns are the tabs typed
+// between its fields. Shift+Tab still leaves the box.
+WNDPROC g_editBoxBase = nullptr;
+LRESULT CALLBACK TextBoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  WNDPROC base = g_editBoxBase;
+  LRESULT r = base ? CallWindowProcA(base, h, m, w, l) : DefWindowProcA(h, m, w, l);
+  if (m == WM_GETDLGCODE) {
+    const MSG* msg = reinterpret_cast<const MSG*>(l);
+    if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && !(GetKeyState(VK_SHIFT) & 0x8000))
+      r |= DLGC_WANTTAB;
+  }
+  return r;
+}
+
+void KeepTabs(HWND dialog) {
+  HWND box = GetDlgItem(dialog, kEditBox);
+  if (!box) return;
+  const LONG_PTR now = GetWindowLongPtrA(box, GWLP_WNDPROC);
+  if (now == reinterpret_cast<LONG_PTR>(&TextBoxProc)) return;
+  g_editBoxBase = reinterpret_cast<WNDPROC>(now);
+  SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextBoxProc));
+}
+
 int EditOpening(unsigned, unsigned, long) {
   HWND h = EditHwnd();
+  KeepTabs(h);
   if (TableCommand()) {
     for (int id : kTableHidden) ShowWindow(GetDlgItem(h, id), SW_HIDE);
     SetWindowTextA(h, "ＤＴＰ簡易機能－表作成");

@@ -95,14 +95,33 @@ int CAD_ExtFrameComClass::LButtonDown(double x, double y) {
   m_offsetX = x - (m_rect[0] + m_rect[2]) / 2, m_offsetY = y - (m_rect[1] + m_rect[3]) / 2;
   m_pressX = x;
   m_lineShift = 0.0;
+  if (touched == kTableRule) RuleBounds(selected);
   return 0;
+}
+
+void CAD_ExtFrameComClass::RuleBounds(long table) {
+  // The left border widens or narrows the first column, any other rule the
+  // column before it. The column never gets narrower than the pick margin
+  // (or than it is): past that it would turn inside out, and the table with
+  // it when the rule crossed the opposite border.
+  m_shiftMin = -HUGE_VAL, m_shiftMax = HUGE_VAL;
+  const int16_t rule = CLI_GetSelectVLine();
+  double l = 0, t = 0, r = 0, b = 0;
+  if (rule < 0 || CLI_GetCellSize(table, rule == 0 ? 0 : int16_t(rule - 1), 0, &l, &t, &r, &b) != 0) return;
+  const double width = std::fabs(r - l);
+  const double keep = std::min(width, CurWindow ? CurWindow->GetPickMargin() : 0.0);
+  if (rule == 0)
+    m_shiftMax = width - keep;
+  else
+    m_shiftMin = keep - width;
 }
 
 int CAD_ExtFrameComClass::LButtonDownMove(double x, double y) {
   if (Turned() || !m_id || !m_handle) return 0;
   APP_SetHandleCursor(m_handle);
   if (m_handle == kTableRule) {
-    m_lineShift = x - m_pressX;
+    m_lineShift = std::min(std::max(x - m_pressX, m_shiftMin), m_shiftMax);
+    x = m_pressX + m_lineShift;
     double rule[4] = {x, m_rect[1], x, m_rect[3]};
     CLI_PrimRubber(2, rule);
     return 0;

@@ -30,6 +30,8 @@ class CAD_ExtFrameComClass : public CAD_DrawComClass {
   int DraggedHandle() const { return m_handle; }
 
  private:
+  void RuleBounds(long table);
+
   double m_rect[4] = {};  // x1, y1, x2, y2 with x1 <= x2 and y1 <= y2
   double m_aspect = 0;    // width over height as the drag began; 0 for a flat frame
   double m_offsetX = 0.0, m_offsetY = 0.0;  // the press from the frame's centre
@@ -37,6 +39,9 @@ class CAD_ExtFrameComClass : public CAD_DrawComClass {
   int m_handle = 0;
   int m_scope = 0;  // the cells a cell item changes (5009 to 5012); 0 before the first menu
   double m_pressX = 0.0, m_lineShift = 0.0;
+  // How far the pressed table rule may be dragged: the column that takes up
+  // the change keeps a width of its own.
+  double m_shiftMin = 0.0, m_shiftMax = 0.0;
   int m_cellAlign = -1, m_cellLine = -1;  // the chosen cell's flags as the menu opened
 };
 extern CAD_ExtFrameComClass ExternalEditCom;

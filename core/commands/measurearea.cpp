@@ -238,12 +238,14 @@ int CAD_SurveyAreaComClass::LButtonUp(double x, double y) {
     if (m_count % 2 == 0) m_px.push_back(x), m_py.push_back(y), ++m_count;
     CLI_OutputMessage(2305);
     if (m_count == 5) CLI_OpenTerminateButton("計測", "終了");
+    LButtonUpMove(x, y);  // the edges show at once, not only after the pointer moves
     return 0;
   }
   if (m_count == 0) {
     m_x1 = x, m_y1 = y, m_count = 1;
     CLI_SetFixPoint(x, y);
     CLI_OutputMessage(2306);
+    LButtonUpMove(x, y);
     return 0;
   }
   m_x2 = x, m_y2 = y;
@@ -271,13 +273,26 @@ int CAD_SurveyAreaComClass::LButtonUp(double x, double y) {
 int CAD_SurveyAreaComClass::Term() {
   if (m_mode != kRegion || m_count < 3) return 0;
   m_px.pop_back(), m_py.pop_back(), --m_count;  // the trailing duplicate
+  const int open = m_count;
   if (Apart(m_px.front(), m_py.front(), m_px.back(), m_py.back())) {
     m_px.push_back(m_px.back()), m_py.push_back(m_py.back());
     m_px.push_back(m_px.front()), m_py.push_back(m_py.front());
     m_count += 2;
   }
   CLI_CloseTerminateButton();
-  if (SGE_AreaCrsPnts_02(m_px.data(), m_py.data(), m_count, &m_area) < 0) return 0;
+  if (SGE_AreaCrsPnts_02(m_px.data(), m_py.data(), m_count, &m_area) < 0) {
+    // The outline encloses nothing (its edges overlap, all points on one
+    // line): the user is told, and the clicked points stay as they were,
+    // without the closing edge, so that the next click or BackSpace goes on
+    // from the last point instead of from an edge that was never clicked.
+    m_px.resize(size_t(open)), m_py.resize(size_t(open));
+    m_px.push_back(m_px.back()), m_py.push_back(m_py.back());
+    m_count = open + 1;
+    m_area = 0;
+    if (m_count >= 5) CLI_OpenTerminateButton("計測", "終了");
+    CLI_OutputMessage(2308);
+    return 0;
+  }
   for (int i = 0; i + 1 < m_count; ++i) CLI_LineMarker(m_px[i], m_py[i], m_px[i + 1], m_py[i + 1], 1.0);
   CLI_IndicateMarker();
   if (MSR_ShowSurveyResult) MSR_ShowSurveyResult();

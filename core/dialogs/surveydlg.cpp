@@ -1,5 +1,6 @@
 #include "core/dialogs/surveydlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -230,6 +231,24 @@ int CountResultOpen(unsigned, unsigned, long) {
       line.resize(std::snprintf(&line[0], line.size(), "%-30s %d", l.Name, n));
     }
     SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  }
+  // A layer name may run to 60 bytes: the list scrolls sideways to its count.
+  if (HDC dc = GetDC(list)) {
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    int widest = 0;
+    const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      char text[512] = "";
+      if (SendMessageA(list, LB_GETTEXTLEN, WPARAM(i), 0) >= LRESULT(sizeof text)) continue;
+      SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+      SIZE size{0, 0};
+      GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &size);
+      widest = std::max(widest, int(size.cx));
+    }
+    if (old) SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    SendMessageA(list, LB_SETHORIZONTALEXTENT, WPARAM(widest + 4), 0);
   }
   g_countResult.Center();
   g_countResult.Update();

@@ -87,6 +87,13 @@ void ApplyZoomRect() {
   APP_CallAddOnHook("TKMD_CustmWindowCntl2");
 }
 
+// Once the zoom is over, the cursor and the prompt line are the running
+// command's again at once, not only after the pointer next moves.
+void ZoomEnded(CTkmdView* view) {
+  ViewControl.OnSetCursor(view, false);
+  ShellControl.ShowZoneTip(ViewInput.cursorZone);
+}
+
 }  // namespace
 
 bool CAD_ViewControl::SelectWindow(CTkmdView* view) { return view && SelectWindowId(view->m_windowId); }
@@ -324,6 +331,7 @@ int CAD_ViewControl::LButtonUp(CTkmdView* view) {
       int done = mode->LButtonUp(x, y);
       if (mode == &ZoomRectCom) {
         if (done) ApplyZoomRect();
+        if (!ViewInput.zoomRectOn) ZoomEnded(view);
       } else if (mode != &AngleCom) {  // the angle command gives no point back
         double px, py;
         DRW_TakeModePoint(&px, &py);
@@ -472,6 +480,7 @@ int CAD_ViewControl::RButtonEvent(CTkmdView* view, unsigned message) {
     const bool press = message == WM_RBUTTONDOWN, release = message == WM_RBUTTONUP;
     if (CAD_DrawComClass* mode = DRW_ActiveMode()) {
       if (press) changed = mode->RButtonDown(x, y);
+      if (mode == &ZoomRectCom && !ViewInput.zoomRectOn) ZoomEnded(view);
     } else if (ViewInput.interrupt) {
       changed = ViewInput.interrupt->RButtonDown(x, y);
     } else {
@@ -608,6 +617,7 @@ int CAD_ViewControl::Return(double x, double y, double* values) {
     int done = mode->Return(x, y);
     if (mode == &ZoomRectCom) {
       if (done) ApplyZoomRect();
+      if (!ViewInput.zoomRectOn) ZoomEnded(view);
     } else {
       double px, py;
       DRW_TakeModePoint(&px, &py);
