@@ -33,6 +33,22 @@ int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double rat
 // the buffer as it was, for the buffer's own way.
 bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int n);
 
+// The circle or arc of a prim of those records alone (a centre and a
+// radius, or a centre, a radius with its sweep and the two angles, each
+// record of exactly the code the recorders give it), transformed as the
+// paint's decoder transforms it and drawn as DrawArc would draw it, from
+// the settings the paint holds: 1. -1 with nothing done while none holds
+// w's settings, for a turned, divided or dashed view, for other records,
+// and for a curve that PlotArc would divide into points.
+int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, double ratio, double offsetX,
+                       double offsetY);
+
+// The sine and cosine of an angle of up to 64 either way, each within
+// 1e-12 of the library's (sin, cos); false with nothing set for any other.
+// The plain curves find most of their device points from these, faster
+// than the library's and the same points.
+bool CAD_NearSinCos(double a, double* s, double* c);
+
 // paintarea::CullRect of w as the paint holds it (CAD_HeldPlotSettings),
 // or null while none holds w's settings: the curves and texts of a paint
 // test their boxes against it without working it out again.
@@ -96,6 +112,13 @@ inline __attribute__((always_inline)) LONG CAD_DrawPrimInto(CAD_FileData& f, CAD
       const char* at = f.m_points.m_region + size_t(prim.PointStart) * f.m_points.m_length;
       const uint32_t code = reinterpret_cast<const CAD_PointRec*>(at)->Code;
       if (code & (CENTER_POINT | TEXT_ORIGIN)) {
+        if (code & CENTER_POINT) {
+          const int r = CAD_PlotPlainCurve(*w, at, f.m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
+          if (r >= 0) {
+            f.m_paintDecoder.Dimension = 0;
+            return r;
+          }
+        }
         const int r = CAD_DrawPlainElements(f, *w, prim, at, f.m_points.m_length, n, A, B, forceText, erase, highlight);
         if (r >= 0) return r;
       }
