@@ -112,13 +112,6 @@ inline __attribute__((always_inline)) LONG CAD_DrawPrimInto(CAD_FileData& f, CAD
       const char* at = f.m_points.m_region + size_t(prim.PointStart) * f.m_points.m_length;
       const uint32_t code = reinterpret_cast<const CAD_PointRec*>(at)->Code;
       if (code & (CENTER_POINT | TEXT_ORIGIN)) {
-        if (code & CENTER_POINT) {
-          const int r = CAD_PlotPlainCurve(*w, at, f.m_points.m_length, n, lt.Ratio, lt.OffsetX, lt.OffsetY);
-          if (r >= 0) {
-            f.m_paintDecoder.Dimension = 0;
-            return r;
-          }
-        }
         const int r = CAD_DrawPlainElements(f, *w, prim, at, f.m_points.m_length, n, A, B, forceText, erase, highlight);
         if (r >= 0) return r;
       }

@@ -630,10 +630,10 @@ bool CAD_NearSinCos(double a, double* s, double* c) {
   const int q = int(a * kTwoOverPi + (a >= 0.0 ? 0.5 : -0.5));
   const double t = (a - q * kQuarterHigh) - q * kQuarterLow, t2 = t * t;
   // The Taylor series of sin t to t^17 and of cos t to t^16, by Horner.
-  constexpr double kSin[] = {-1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800, 1.0 / 6227020800,
-                             -1.0 / 1307674368000, 1.0 / 355687428096000};
-  constexpr double kCos[] = {-1.0 / 2, 1.0 / 24, -1.0 / 720, 1.0 / 40320, -1.0 / 3628800, 1.0 / 479001600,
-                             -1.0 / 87178291200, 1.0 / 20922789888000};
+  constexpr double kSin[] = {-1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
+                             -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
+  constexpr double kCos[] = {-1.0 / 2,       1.0 / 24,        -1.0 / 720,         1.0 / 40320,
+                             -1.0 / 3628800, 1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
   double ps = kSin[7], pc = kCos[7];
   for (int k = 6; k >= 0; --k) {
     ps = kSin[k] + t2 * ps;

@@ -241,7 +241,9 @@ TEST(Plotter, APlainCurvePlotsAsDrawArcDrawsIt) {
   };
   constexpr uint32_t kCentre = POINT_DATA | CENTER_POINT, kRadius = LENGTH1_DATA | CIRCLE_RADIUS;
   constexpr uint32_t kArcRadius = LENGTH1_DATA | RADIUS_DATA, kAngles = ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE;
-  auto circle = [&](double x, double y, double r) { return std::vector<CAD_PointRec>{rec(kCentre, x, y), rec(kRadius, r, 0)}; };
+  auto circle = [&](double x, double y, double r) {
+    return std::vector<CAD_PointRec>{rec(kCentre, x, y), rec(kRadius, r, 0)};
+  };
   auto arc = [&](double x, double y, double r, double a0, double a1, double sweep) {
     return std::vector<CAD_PointRec>{rec(kCentre, x, y), rec(kArcRadius, r, sweep), rec(kAngles, a0, a1)};
   };
@@ -269,7 +271,9 @@ TEST(Plotter, APlainCurvePlotsAsDrawArcDrawsIt) {
       {"arc beyond the device's radius", arc(0.0, 0.0, 1700.0, 0.3, 2.0, 1.7), false},
       {"centre of another code", {rec(kCentre | LENGTH2_DATA, 1.0, 2.0), rec(kRadius, 5.0, 0)}, false},
       {"radius of another code", {rec(kCentre, 1.0, 2.0), rec(kRadius | LENGTH2_DATA, 5.0, 0)}, false},
-      {"angles of another code", {rec(kCentre, 1.0, 2.0), rec(kArcRadius, 30.0, 1.0), rec(kAngles | POINT_DATA, 0.5, 1.5)}, false},
+      {"angles of another code",
+       {rec(kCentre, 1.0, 2.0), rec(kArcRadius, 30.0, 1.0), rec(kAngles | POINT_DATA, 0.5, 1.5)},
+       false},
       {"a circle followed by a record", {rec(kCentre, 1.0, 2.0), rec(kRadius, 5.0, 0), rec(kAngles, 0.5, 1.5)}, false},
   };
   for (bool held : {false, true})
