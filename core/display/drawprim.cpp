@@ -184,14 +184,45 @@ static void DrawTextElement(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRe
 // record is of another kind.
 int CAD_DrawPlainElements(CAD_FileData& f, CAD_WindowData& w, const CAD_PrimRec& prim, const char* at, size_t step,
                           LONG n, double A, double B, int forceText, int erase, int highlight) {
+  const CAD_LayerTransform& lt = f.LayerTransform();
+  PaintScratch& s = Scratch();
+  // A circle or an arc alone, drawn from the paint's held settings where it
+  // can be.
+  if ((reinterpret_cast<const CAD_PointRec*>(at)->Code & CENTER_POINT) &&
+      CAD_PlotPlainCurve(w, at, step, n, lt.Ratio, lt.OffsetX, lt.OffsetY) >= 0) {
+    s.text[0] = '\0';
+    f.m_paintDecoder.Dimension = 0;
+    return 1;
+  }
+  // A text of one piece as the recorders write it (the commonest text of a
+  // drawing: labels): its four records decoded as the loop below decodes
+  // them, without the tests of every role at every record.
+  if (n == 4) {
+    const CAD_PointRec& origin = *reinterpret_cast<const CAD_PointRec*>(at);
+    const CAD_PointRec& turn = *reinterpret_cast<const CAD_PointRec*>(at + step);
+    const CAD_PointRec& size = *reinterpret_cast<const CAD_PointRec*>(at + 2 * step);
+    const CAD_PointRec& piece = *reinterpret_cast<const CAD_PointRec*>(at + 3 * step);
+    if (origin.Code == (POINT_DATA | TEXT_ORIGIN) && turn.Code == (ANGLE1_DATA | TEXT_ROTATION) &&
+        size.Code == (LENGTH1_DATA | LENGTH2_DATA | TEXT_RECT_SIZE) && piece.Code == (STRING_DATA | TEXT_END)) {
+      s.text[0] = '\0';
+      CAD_DecoderState& decoder = f.m_paintDecoder;
+      const double ratio = lt.Ratio;
+      const double e[6] = {
+          origin.X * ratio + lt.OffsetX, origin.Y * ratio + lt.OffsetY, turn.X, size.X * ratio, size.Y * ratio, turn.Y};
+      decoder.TextLength = 0;
+      CAD_AppendPrimText(decoder, piece, s.text, &f.m_sunpoText);
+      decoder.Dimension = 0;
+      DrawTextElement(f, w, prim, e, s.text, A, B, forceText, erase, highlight);
+      if (CAD_PolyBuffer.Count > 0) w.FlushPolyBuffer();
+      return 1;
+    }
+  }
   const char* from = at;
   for (LONG k = 0; k < n; ++k, from += step)
     if (!PaintStepTakes(reinterpret_cast<const CAD_PointRec*>(from)->Code)) return -1;
-  PaintScratch& s = Scratch();
   s.text[0] = '\0';
   // CAD_DecodePaintCurvePoint's step for these records on an unlinked,
   // unturned walk, the element's values in registers.
-  const CAD_LayerTransform& lt = f.LayerTransform();
   const double ratio = lt.Ratio, offsetX = lt.OffsetX, offsetY = lt.OffsetY;
   CAD_DecoderState& decoder = f.m_paintDecoder;
   double e[6] = {0, 0, 0, 0, 0, 0};

@@ -33,6 +33,22 @@ int CAD_PlotPlainLine(CAD_WindowData& w, const char* at, size_t step, double rat
 // the buffer as it was, for the buffer's own way.
 bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int n);
 
+// The circle or arc of a prim of those records alone (a centre and a
+// radius, or a centre, a radius with its sweep and the two angles, each
+// record of exactly the code the recorders give it), transformed as the
+// paint's decoder transforms it and drawn as DrawArc would draw it, from
+// the settings the paint holds: 1. -1 with nothing done while none holds
+// w's settings, for a turned, divided or dashed view, for other records,
+// and for a curve that PlotArc would divide into points.
+int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, double ratio, double offsetX,
+                       double offsetY);
+
+// The sine and cosine of an angle of up to 64 either way, each within
+// 1e-12 of the library's (sin, cos); false with nothing set for any other.
+// The plain curves find most of their device points from these, faster
+// than the library's and the same points.
+bool CAD_NearSinCos(double a, double* s, double* c);
+
 // paintarea::CullRect of w as the paint holds it (CAD_HeldPlotSettings),
 // or null while none holds w's settings: the curves and texts of a paint
 // test their boxes against it without working it out again.

@@ -8,7 +8,9 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -579,6 +581,186 @@ bool CAD_PlotSeenRun(CAD_WindowData& w, const double* xs, const double* ys, int 
 #else
   (void)w, (void)xs, (void)ys, (void)n;
   return false;
+#endif
+}
+
+namespace {
+
+constexpr double kFullTurn = 6.283185307179586;
+
+// The device box of a circle leaves the device's range (in 64 bits: far
+// points convert to the ends of the int range).
+inline bool CircleBoxOutOfRange(const POINT& c, int rd) {
+  const int64_t X = c.x, Y = c.y, R = rd;
+  return X + R > kDeviceLimit || X - R < -kDeviceLimit || Y + R > kDeviceLimit || Y - R < -kDeviceLimit;
+}
+
+// Within this of the library's sine and cosine, CAD_NearSinCos's are
+// (their own error is below 1e-15).
+constexpr double kTrigSlack = 1e-12;
+
+#if kPackedMap
+// The device point of the point at sine s and cosine c on the circle about
+// (cx, cy) of radius r, as the mapping gives it from the library's sine and
+// cosine, taken from CAD_NearSinCos's: the point is mapped from both ends
+// of the slack around them, and where both ends give one device point (and
+// lie in the view when seen is asked for) so does every value between, the
+// library's among them, for each step of the mapping keeps the order of
+// its values. False where they differ.
+inline __attribute__((always_inline)) bool NearDevicePoint(const PackedMap& pm, double cx, double cy, double r,
+                                                           double s, double c, bool seen, POINT* out) {
+  POINT low, high;
+  const int inLow = pm.Map(_mm_set_pd(cy + r * (s - kTrigSlack), cx + r * (c - kTrigSlack)), &low);
+  const int inHigh = pm.Map(_mm_set_pd(cy + r * (s + kTrigSlack), cx + r * (c + kTrigSlack)), &high);
+  if (low.x != high.x || low.y != high.y || (seen && (inLow & inHigh) != 3)) return false;
+  *out = low;
+  return true;
+}
+#endif
+
+}  // namespace
+
+bool CAD_NearSinCos(double a, double* s, double* c) {
+  // A few turns either way, reduced by quarter turns (the quarter turn in
+  // two parts, the first exact in any multiple met here) to within an
+  // eighth of a turn, where the series need few terms.
+  if (!(std::fabs(a) <= 64.0)) return false;
+  constexpr double kTwoOverPi = 0.63661977236758134308, kQuarterHigh = 1.5707963267341256,
+                   kQuarterLow = 6.077100506506192e-11;
+  const int q = int(a * kTwoOverPi + (a >= 0.0 ? 0.5 : -0.5));
+  const double t = (a - q * kQuarterHigh) - q * kQuarterLow, t2 = t * t;
+  // The Taylor series of sin t to t^17 and of cos t to t^16, by Horner.
+  constexpr double kSin[] = {-1.0 / 6,        1.0 / 120,        -1.0 / 5040,          1.0 / 362880,
+                             -1.0 / 39916800, 1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
+  constexpr double kCos[] = {-1.0 / 2,       1.0 / 24,        -1.0 / 720,         1.0 / 40320,
+                             -1.0 / 3628800, 1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000};
+  double ps = kSin[7], pc = kCos[7];
+  for (int k = 6; k >= 0; --k) {
+    ps = kSin[k] + t2 * ps;
+    pc = kCos[k] + t2 * pc;
+  }
+  const double sinT = t + t * t2 * ps, cosT = 1.0 + t2 * pc;
+  switch (q & 3) {
+    case 0: *s = sinT, *c = cosT; break;
+    case 1: *s = cosT, *c = -sinT; break;
+    case 2: *s = -sinT, *c = -cosT; break;
+    default: *s = -cosT, *c = sinT; break;
+  }
+  return true;
+}
+
+int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, double ratio, double offsetX,
+                       double offsetY) {
+#if kPackedMap
+  const WholeRunSettings* held = g_heldWholeRun;
+  if ((n != 2 && n != 3) || !held || held->w != &w || !held->possible || held->map.divide || held->wysiwygDash ||
+      !CurGdi || w.m_recordMode)
+    return -1;
+  assert(held->Same(WholeRunSettings(w)));
+  assert(!w.IsPlotSuppressed());
+  const CAD_PointRec& centre = *reinterpret_cast<const CAD_PointRec*>(at);
+  const CAD_PointRec& size = *reinterpret_cast<const CAD_PointRec*>(at + step);
+  if (centre.Code != (POINT_DATA | CENTER_POINT)) return -1;
+  // The element as the paint's decoder makes it, and DrawArc's arguments.
+  double a0 = 0.0, a1 = 0.0, sweep = kFullTurn;
+  if (n == 2) {
+    if (size.Code != (LENGTH1_DATA | CIRCLE_RADIUS)) return -1;
+  } else {
+    const CAD_PointRec& angles = *reinterpret_cast<const CAD_PointRec*>(at + 2 * step);
+    if (size.Code != (LENGTH1_DATA | RADIUS_DATA) || angles.Code != (ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE)) return -1;
+    a0 = angles.X, a1 = angles.Y, sweep = size.Y;
+    if (std::fabs(a1) < 1e-5 && std::fabs(sweep - 0.001) < 1e-5) a1 = kFullTurn;
+  }
+  const double cx = centre.X * ratio + offsetX, cy = centre.Y * ratio + offsetY;
+  const double r = size.X * ratio;
+  CAD_PolyBufferState& b = CAD_PolyBuffer;
+  // Outside the cull rectangle, or of no sweep: nothing drawn, as PlotArc
+  // draws nothing; the prim counts as drawn all the same.
+  const double* v = held->cull;
+  if (cx - r > v[2] || cx + r < v[0] || cy - r > v[3] || cy + r < v[1]) return 1;
+  if (std::fabs(sweep) < 1e-5) return 1;
+  const PackedMap& pm = held->packed;
+  // LengthToDevice and the centre's device point, as PlotArc takes them (a
+  // layer of scale 1: no division).
+  const int rd = cad_view::TruncDevice(r * held->map.ratio + 0.5);
+  constexpr int kLargest = 2000;  // on screen
+  POINT c;
+  pm.Map(_mm_set_pd(cy, cx), &c);
+  auto box = [&](RECT* out) {
+    POINT lowCorner, highCorner;
+    pm.Map(_mm_set_pd(cy - r, cx - r), &lowCorner);
+    pm.Map(_mm_set_pd(cy + r, cx + r), &highCorner);
+    out->left = lowCorner.x;
+    out->top = lowCorner.y;
+    out->right = highCorner.x;
+    out->bottom = highCorner.y;
+  };
+  if (sweep > kFullTurn - 1e-5) {
+    // A circle too large for the device is divided: PlotArc's own way.
+    if (rd > kLargest || CircleBoxOutOfRange(c, rd)) return -1;
+    RECT rc;
+    box(&rc);
+    CurGdi->Circle(rc.left, rc.top, rc.right, rc.bottom);
+    b.OutputFlag = 1;
+    return 1;
+  }
+  if (sweep < -1e-10) std::swap(a0, a1);
+  if (rd < 5) {
+    // A chord from the start to the end point, put into the empty buffer
+    // and flushed as PolyMoveTo, PolyLineTo and the flush after the prim
+    // would: seen whole it is one device polyline.
+    // Seen whole, only the device points count: the library's sine and
+    // cosine are asked for only where the near ones could move one.
+    double s0, c0, s1, c1;
+    if (CAD_NearSinCos(a0, &s0, &c0) && CAD_NearSinCos(a1, &s1, &c1) &&
+        NearDevicePoint(pm, cx, cy, r, s0, c0, true, &b.Device[0]) &&
+        NearDevicePoint(pm, cx, cy, r, s1, c1, true, &b.Device[1])) {
+      CurGdi->Polyline(b.Device, 2);
+      b.OutputFlag = 1;
+      return 1;
+    }
+    const double x0 = cx + r * std::cos(a0), y0 = cy + r * std::sin(a0);
+    const double x1 = cx + r * std::cos(a1), y1 = cy + r * std::sin(a1);
+    if ((pm.MapSeen(_mm_set_pd(y0, x0), &b.Device[0]) & pm.MapSeen(_mm_set_pd(y1, x1), &b.Device[1])) == 3) {
+      CurGdi->Polyline(b.Device, 2);
+      b.OutputFlag = 1;
+      return 1;
+    }
+    b.Count = 0;
+    CAD_StorePolyPoint(CAD_POLY_START, x0, y0);
+    CAD_StorePolyPoint(CAD_POLY_LINE, x1, y1);
+    w.FlushPolyBuffer();
+    return 1;
+  }
+  constexpr double kOneDegree = 0.017453292522;
+  // Divided into points: PlotArc's own way.
+  if (rd > kLargest || CircleBoxOutOfRange(c, rd) || std::fabs(sweep) < kOneDegree) return -1;
+  // Only the device points of the ends count.
+  double s0, c0, s1, c1;
+  POINT p0, p1;
+  if (!(CAD_NearSinCos(a0, &s0, &c0) && CAD_NearSinCos(a1, &s1, &c1) &&
+        NearDevicePoint(pm, cx, cy, r, s0, c0, false, &p0) && NearDevicePoint(pm, cx, cy, r, s1, c1, false, &p1))) {
+    ::sincos(a0, &s0, &c0);
+    ::sincos(a1, &s1, &c1);
+    pm.Map(_mm_set_pd(cy + r * s0, cx + r * c0), &p0);
+    pm.Map(_mm_set_pd(cy + r * s1, cx + r * c1), &p1);
+  }
+  const double dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
+  if (dx * dx + dy * dy > 4.0 || std::fabs(sweep) > M_PI) {
+    RECT rc;
+    box(&rc);
+    CurGdi->Arc(rc.left, rc.top, rc.right, rc.bottom, p0.x, p0.y, p1.x, p1.y);
+  } else {
+    // Too short for the device's arc: a line and its last pixel.
+    CurGdi->Move(p0.x, p0.y);
+    CurGdi->Line(p1.x, p1.y);
+    CurGdi->Line(p1.x, p1.y + 1);
+  }
+  b.OutputFlag = 1;
+  return 1;
+#else
+  (void)w, (void)at, (void)step, (void)n, (void)ratio, (void)offsetX, (void)offsetY;
+  return -1;
 #endif
 }
 

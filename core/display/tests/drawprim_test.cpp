@@ -457,7 +457,8 @@ TEST_F(PrimDrawing, TextsAlignmentAndDimensionZeros) {
 
 // A prim of circle, arc or text records alone is drawn by the paint's own
 // way for them: the same pixels, answer and decoder state as the outline's
-// pass, which every other prim takes.
+// pass, which every other prim takes; so too while the paint's settings
+// are held, when a prim of one circle or arc is drawn from them.
 TEST_F(PrimDrawing, CurveAndTextPrimsDrawAsTheOutlinesPassDrawsThem) {
   auto arc = [&](double cx, double cy, double r, double a, double sweep) {
     Add(POINT_DATA | CENTER_POINT, cx, cy);
@@ -479,6 +480,11 @@ TEST_F(PrimDrawing, CurveAndTextPrimsDrawAsTheOutlinesPassDrawsThem) {
       {"circle", [&] { Add(POINT_DATA | CENTER_POINT, 10, -5), Add(LENGTH1_DATA | CIRCLE_RADIUS, 30, 0); }, 0},
       {"arc", [&] { arc(-20, 10, 40, 0.5, 2.0); }, 0},
       {"small arc", [&] { arc(0, 0, 3, 1.0, 0.4); }, 0},
+      {"clockwise arc", [&] { arc(-20, 10, 40, 2.5, -2.0); }, 0},
+      {"whole turn as an arc", [&] { arc(5, 5, 30, 0.0, 2 * kPi); }, 0},
+      {"small arc over the view's edge", [&] { arc(98, 0, 3, 2.0, 2.5); }, 0},
+      {"circle over the view's edge",
+       [&] { Add(POINT_DATA | CENTER_POINT, 90, 40), Add(LENGTH1_DATA | CIRCLE_RADIUS, 30, 0); }, 0},
       {"arc larger than the device draws", [&] { arc(0, -2950, 3000, 1.4, 0.35); }, 0},
       {"two arcs and a circle",
        [&] {
@@ -489,46 +495,50 @@ TEST_F(PrimDrawing, CurveAndTextPrimsDrawAsTheOutlinesPassDrawsThem) {
        0},
       {"radius before its centre", [&] { Add(LENGTH1_DATA | CIRCLE_RADIUS, 15, 0); }, 0},
       {"small text as its box", [&] { text("AB", -40, 20); }, 1},
+      {"number text", [&] { text("12.50", -50, 30); }, 2},
       {"text in pieces", [&] { text("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", -90, -20); }, 2},
       {"two texts", [&] { text("12.50", -50, 30), text("XY", 10, -60); }, 2},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    CustmData.SetRoundSunpo(2);
-    CustmData.SetSetSunpoRound(1);
-    const LONG p = NewPrim();
-    P(p).Font = int16_t(c.font);
-    P(p).Color = 2;
-    c.make();
-    CAD_PrimRec prim = P(p);
-    CAD_PrimExtRec ext = Ext(p);
-    struct Drawn {
-      LONG answer;
-      std::vector<uint32_t> pixels;
-      CAD_DecoderState decoder;
-      std::string text;
-    };
-    auto drawn = [&](bool general) {
-      w->ResetGdiCache();
-      canvas_->Fill(kWhite);
-      f->m_paintDecoder = CAD_DecoderState{};
-      CAD_LayerRec l;
-      w->GetLayer(&l, 0);
-      f->SetLayerTransform(&w->DrawLayer(), &l);
-      int view[4];
-      w->GetViewRect(&view[0], &view[1], &view[2], &view[3]);
-      const LONG r = general ? f->DrawOutlinedPrim(&prim, &ext, 1.0, 1.0, 0, 0, 1, false)
-                             : f->DrawPrim(&prim, &ext, view, 1.0, 1.0, 0, 0, 1);
-      return Drawn{r, canvas_->Snapshot(), f->m_paintDecoder, f->GetPrimSunpoText() ? f->GetPrimSunpoText() : ""};
-    };
-    const Drawn paint = drawn(false), pass = drawn(true);
-    EXPECT_EQ(paint.answer, pass.answer);
-    EXPECT_EQ(paint.pixels, pass.pixels);
-    EXPECT_EQ(paint.decoder.TextLength, pass.decoder.TextLength);
-    EXPECT_EQ(paint.decoder.Dimension, pass.decoder.Dimension);
-    EXPECT_EQ(paint.text, pass.text);
-    EXPECT_LT(canvas_->Count(kWhite), 200 * 200);  // something was drawn
-  }
+  for (const bool held : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (held ? ", settings held" : ""));
+      CustmData.SetRoundSunpo(2);
+      CustmData.SetSetSunpoRound(1);
+      const LONG p = NewPrim();
+      P(p).Font = int16_t(c.font);
+      P(p).Color = 2;
+      c.make();
+      CAD_PrimRec prim = P(p);
+      CAD_PrimExtRec ext = Ext(p);
+      struct Drawn {
+        LONG answer;
+        std::vector<uint32_t> pixels;
+        CAD_DecoderState decoder;
+        std::string text;
+      };
+      auto drawn = [&](bool general) {
+        w->ResetGdiCache();
+        canvas_->Fill(kWhite);
+        f->m_paintDecoder = CAD_DecoderState{};
+        CAD_LayerRec l;
+        w->GetLayer(&l, 0);
+        f->SetLayerTransform(&w->DrawLayer(), &l);
+        int view[4];
+        w->GetViewRect(&view[0], &view[1], &view[2], &view[3]);
+        std::unique_ptr<CAD_HeldPlotSettings> settings;
+        if (held && !general) settings = std::make_unique<CAD_HeldPlotSettings>(*w);
+        const LONG r = general ? f->DrawOutlinedPrim(&prim, &ext, 1.0, 1.0, 0, 0, 1, false)
+                               : f->DrawPrim(&prim, &ext, view, 1.0, 1.0, 0, 0, 1);
+        return Drawn{r, canvas_->Snapshot(), f->m_paintDecoder, f->GetPrimSunpoText() ? f->GetPrimSunpoText() : ""};
+      };
+      const Drawn paint = drawn(false), pass = drawn(true);
+      EXPECT_EQ(paint.answer, pass.answer);
+      EXPECT_EQ(paint.pixels, pass.pixels);
+      EXPECT_EQ(paint.decoder.TextLength, pass.decoder.TextLength);
+      EXPECT_EQ(paint.decoder.Dimension, pass.decoder.Dimension);
+      EXPECT_EQ(paint.text, pass.text);
+      EXPECT_LT(canvas_->Count(kWhite), 200 * 200);  // something was drawn
+    }
 }
 
 TEST_F(PrimDrawing, StoredHatchLinesTakeThePatternsPen) {

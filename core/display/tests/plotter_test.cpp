@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/display/plotrun.h"
@@ -222,6 +223,177 @@ TEST(Plotter, APlainRunPlotsAsItsPointsFlushed) {
         EXPECT_EQ(BlackOutside(p), 0);
       }
     }
+}
+
+// A prim's plain circle or arc plots as its records decoded and drawn by
+// DrawArc, then flushed: device circles and arcs, seen whole, cut by the
+// view's edge or outside it, chords of small arcs, arcs too short for the
+// device, clockwise arcs, the arc that ends at 0 with the smallest sweep.
+// Curves that DrawArc divides into points, records of other codes and a
+// paint without its settings held answer -1 and draw nothing.
+TEST(Plotter, APlainCurvePlotsAsDrawArcDrawsIt) {
+  auto rec = [](uint32_t code, double x, double y) {
+    CAD_PointRec r{};
+    r.Code = code;
+    r.X = x;
+    r.Y = y;
+    return r;
+  };
+  constexpr uint32_t kCentre = POINT_DATA | CENTER_POINT, kRadius = LENGTH1_DATA | CIRCLE_RADIUS;
+  constexpr uint32_t kArcRadius = LENGTH1_DATA | RADIUS_DATA, kAngles = ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE;
+  auto circle = [&](double x, double y, double r) {
+    return std::vector<CAD_PointRec>{rec(kCentre, x, y), rec(kRadius, r, 0)};
+  };
+  auto arc = [&](double x, double y, double r, double a0, double a1, double sweep) {
+    return std::vector<CAD_PointRec>{rec(kCentre, x, y), rec(kArcRadius, r, sweep), rec(kAngles, a0, a1)};
+  };
+  const struct {
+    const char* name;
+    std::vector<CAD_PointRec> run;
+    bool plain;
+  } cases[] = {
+      {"circle inside", circle(10.3, -5.6, 30.2), true},
+      {"circle over the edge", circle(72.0, 3.4, 30.0), true},
+      {"circle outside", circle(300.0, 260.0, 10.0), true},
+      {"circle beyond the device's radius", circle(0.0, 0.0, 1700.0), false},
+      {"arc inside", arc(1.5, -2.25, 40.0, 0.3, 2.0, 1.7), true},
+      {"arc over the edge", arc(70.0, 0.0, 40.0, -1.0, 1.0, 2.0), true},
+      {"arc of more than half a turn", arc(-4.0, 6.0, 30.0, 0.5, 0.2, 5.98), true},
+      {"clockwise arc", arc(1.5, -2.25, 40.0, 2.0, 0.3, -1.7), true},
+      {"whole turn as an arc", arc(1.5, -2.25, 20.0, 0.0, 0.0, 6.2831853), true},
+      {"small arc: a chord", arc(-20.0, 10.0, 3.0, 0.4, 2.9, 2.5), true},
+      {"clockwise chord", arc(-20.0, 10.0, 3.0, 2.9, 0.4, -2.5), true},
+      {"chord over the edge", arc(80.1, 10.0, 3.0, 0.4, 2.9, 2.5), true},
+      {"chord ending at 0 with the smallest sweep", arc(-20.0, 10.0, 3.0, 1.0, 0.0, 0.001), true},
+      {"too short for the device's arc", arc(5.0, 5.0, 40.0, 1.0, 1.02, 0.02), true},
+      {"no sweep", arc(5.0, 5.0, 40.0, 1.0, 1.0, 5e-6), true},
+      {"sweep under a degree", arc(5.0, 5.0, 40.0, 1.0, 1.01, 0.01), false},
+      {"arc beyond the device's radius", arc(0.0, 0.0, 1700.0, 0.3, 2.0, 1.7), false},
+      {"centre of another code", {rec(kCentre | LENGTH2_DATA, 1.0, 2.0), rec(kRadius, 5.0, 0)}, false},
+      {"radius of another code", {rec(kCentre, 1.0, 2.0), rec(kRadius | LENGTH2_DATA, 5.0, 0)}, false},
+      {"angles of another code",
+       {rec(kCentre, 1.0, 2.0), rec(kArcRadius, 30.0, 1.0), rec(kAngles | POINT_DATA, 0.5, 1.5)},
+       false},
+      {"a circle followed by a record", {rec(kCentre, 1.0, 2.0), rec(kRadius, 5.0, 0), rec(kAngles, 0.5, 1.5)}, false},
+  };
+  for (bool held : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (held ? ", held" : ""));
+      const double ratio = 1.25, offsetX = -3.5, offsetY = 2.75;
+      const bool drawn = held && c.plain;
+      PlotWindow want;
+      int wantedFlag = 0;
+      if (drawn) {
+        const CAD_PointRec& centre = c.run[0];
+        const double cx = centre.X * ratio + offsetX, cy = centre.Y * ratio + offsetY, r = c.run[1].X * ratio;
+        want.w.ResetPolyBuffer();
+        if (c.run.size() == 2)
+          want.w.DrawArc(cx, cy, r, 0, 0, 6.283185307);
+        else
+          want.w.DrawArc(cx, cy, r, c.run[2].X, c.run[2].Y, c.run[1].Y);
+        want.w.FlushPolyBuffer();
+        wantedFlag = CAD_PolyBuffer.OutputFlag;
+      }
+      PlotWindow p;
+      std::unique_ptr<CAD_HeldPlotSettings> settings;
+      if (held) settings = std::make_unique<CAD_HeldPlotSettings>(p.w);
+      const int got = CAD_PlotPlainCurve(p.w, reinterpret_cast<const char*>(c.run.data()), sizeof(CAD_PointRec),
+                                         LONG(c.run.size()), ratio, offsetX, offsetY);
+      EXPECT_EQ(got, drawn ? 1 : -1);
+      EXPECT_EQ(CAD_PolyBuffer.Count, 0);
+      EXPECT_EQ(CAD_PolyBuffer.OutputFlag, wantedFlag);
+      EXPECT_EQ(std::memcmp(p.canvas.px, want.canvas.px, size_t(p.canvas.w) * p.canvas.h * 4), 0);
+      if (drawn && std::string(c.name) != "circle outside" && std::string(c.name) != "no sweep") {
+        EXPECT_GT(p.BlackCount(), 0);
+      }
+    }
+}
+
+// The near sine and cosine stay well within their slack of the library's
+// over the angles they take, quarter and eighth turns among them, and take
+// no other.
+TEST(Plotter, NearSinesAndCosinesAreTheLibrarys) {
+  std::vector<double> angles;
+  for (int k = -81; k <= 81; ++k)
+    for (double d : {-1e-15, 0.0, 1e-15, 1e-9}) angles.push_back(k * M_PI / 4 + d);
+  for (int i = 0; i <= 200000; ++i) angles.push_back(-64.0 + 128.0 * i / 200000);
+  double worst = 0.0;
+  for (const double a : angles) {
+    if (std::fabs(a) > 64.0) continue;
+    double s = 9, c = 9;
+    ASSERT_TRUE(CAD_NearSinCos(a, &s, &c)) << a;
+    worst = std::max({worst, std::fabs(s - std::sin(a)), std::fabs(c - std::cos(a))});
+  }
+  EXPECT_LT(worst, 1e-14);
+  for (const double a : {64.5, -100.0, 1e300, std::nan(""), HUGE_VAL}) {
+    double s = 9, c = 9;
+    EXPECT_FALSE(CAD_NearSinCos(a, &s, &c)) << a;
+    EXPECT_EQ(s, 9);
+  }
+}
+
+// Arcs and circles of every size, place and sweep, as the recorders store
+// them (the end angle brought into one turn), drawn by the plain way and by
+// DrawArc into pictures of their own, 40 at a time: the same pixels.
+TEST(Plotter, PlainCurvesOfEverySortDrawAsDrawArc) {
+  uint32_t seed = 7;
+  auto next = [&](double lo, double hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * ((seed >> 8) / 16777216.0);
+  };
+  const double ratio = 1.25, offsetX = -3.5, offsetY = 2.75;
+  int plain = 0;
+  for (int batch = 0; batch < 25; ++batch) {
+    std::vector<std::vector<CAD_PointRec>> curves;
+    for (int k = 0; k < 40; ++k) {
+      CAD_PointRec c{}, r{}, a{};
+      c.Code = POINT_DATA | CENTER_POINT;
+      c.X = next(-95, 95), c.Y = next(-95, 95);
+      r.X = k % 3 == 0 ? next(0.3, 4.0) : next(0.3, 70.0);
+      if (k % 5 == 0) {
+        r.Code = LENGTH1_DATA | CIRCLE_RADIUS;
+        curves.push_back({c, r});
+        continue;
+      }
+      r.Code = LENGTH1_DATA | RADIUS_DATA;
+      const double start = next(0, 6.283185307179586), sweep = next(-6.3, 6.3);
+      r.Y = sweep;
+      a.Code = ANGLE1_DATA | ANGLE2_DATA | ARC_ANGLE;
+      a.X = start;
+      a.Y = std::fmod(start + sweep + 6.283185307179586, 6.283185307179586);
+      curves.push_back({c, r, a});
+    }
+    PlotWindow want;
+    for (const auto& run : curves) {
+      const double cx = run[0].X * ratio + offsetX, cy = run[0].Y * ratio + offsetY, r = run[1].X * ratio;
+      want.w.ResetPolyBuffer();
+      if (run.size() == 2)
+        want.w.DrawArc(cx, cy, r, 0, 0, 6.283185307);
+      else
+        want.w.DrawArc(cx, cy, r, run[2].X, run[2].Y, run[1].Y);
+      want.w.FlushPolyBuffer();
+    }
+    PlotWindow p;
+    CAD_HeldPlotSettings settings(p.w);
+    for (const auto& run : curves) {
+      p.w.ResetPolyBuffer();
+      if (CAD_PlotPlainCurve(p.w, reinterpret_cast<const char*>(run.data()), sizeof(CAD_PointRec), LONG(run.size()),
+                             ratio, offsetX, offsetY) < 0) {
+        const double cx = run[0].X * ratio + offsetX, cy = run[0].Y * ratio + offsetY, r = run[1].X * ratio;
+        if (run.size() == 2)
+          p.w.DrawArc(cx, cy, r, 0, 0, 6.283185307);
+        else
+          p.w.DrawArc(cx, cy, r, run[2].X, run[2].Y, run[1].Y);
+        p.w.FlushPolyBuffer();
+      } else {
+        ++plain;
+      }
+    }
+    SCOPED_TRACE(batch);
+    EXPECT_EQ(std::memcmp(p.canvas.px, want.canvas.px, size_t(p.canvas.w) * p.canvas.h * 4), 0);
+  }
+  // Nearly all of them take the plain way (the others are under a degree).
+  EXPECT_GT(plain, 25 * 40 * 9 / 10);
 }
 
 TEST(Plotter, SegmentsAreClippedToTheView) {
