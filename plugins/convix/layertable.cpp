@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "core/api/frame.h"
@@ -14,6 +15,7 @@
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/importdlg.h"
 #include "plugins/convix/maps.h"
 
 namespace {
@@ -115,6 +117,17 @@ void DWGreadLayerTable(const char* path) {
 }
 
 DWGlayerPair* DWGgetLayerTable() { return g_dwgTable; }
+
+// Each layer finds its entry through a map of the last entry of each name
+// (asking every entry for every layer took layers x entries steps).
+void DWGapplyLayerTable(DWGlayerDef* layers) {
+  std::unordered_map<std::string, const char*> last;
+  for (const DWGlayerPair* e = g_dwgTable; e; e = e->next) last[e->FileLayer] = e->TekumaLayer;
+  for (DWGlayerDef* d = layers; d; d = d->Next) {
+    auto it = last.find(d->Name);
+    if (it != last.end()) CVX_SetNewName(d->NewName, it->second);
+  }
+}
 void DWGreleaseLayerTable() { CVX_FreeChain(g_dwgTable); }
 
 // ----- DXF and link files -----
@@ -145,6 +158,14 @@ void DXF_ReadLayerTable(const char* path) {
 
 DXF_LayerDef* DXF_NewLayerTableEntry() { return AppendTo(g_dxfTable, new DXF_LayerDef{}); }
 DXF_LayerDef* DXF_GetLayerTable() { return g_dxfTable; }
+void DXF_ApplyLayerTable(DXF_LayerDef* layers) {
+  std::unordered_map<std::string, const char*> last;
+  for (const DXF_LayerDef* e = g_dxfTable; e; e = e->next) last[e->Name] = e->NewName;
+  for (DXF_LayerDef* d = layers; d; d = d->next) {
+    auto it = last.find(d->Name);
+    if (it != last.end()) CVX_SetNewName(d->NewName, it->second);
+  }
+}
 void DXF_ReleaseLayerTable() { CVX_FreeChain(g_dxfTable); }
 
 // ----- export lists -----

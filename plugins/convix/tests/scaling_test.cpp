@@ -5,6 +5,9 @@
 #include <string>
 
 #include "core/api/objects.h"
+#include "exchange/interface/cdb.h"
+#include "exchange/interface/cdbwrite.h"
+#include "plugins/convix/dwg/dwgimport.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "plugins/convix/tests/convixfixture.h"
@@ -201,6 +204,98 @@ TEST_F(Scaling, LineTypesOfOneTableGoInFrontLastMadeFirst) {
   EXPECT_EQ(Style(LivePrims().back()), max + 1);
 }
 
+// The line types of a DWG drawing find, through the index of one read,
+// the styles the table's own search finds for each in turn (by name, else
+// by kind and nearest thickness, the last in table order among equals),
+// and make the same styles in the same order.
+TEST_F(Scaling, DwgLineTypesFindWhatTheTableSearchFinds) {
+  DwgState(42000, 29700);
+  // Styles the search by fields compares, with thicknesses on both sides of
+  // the import's (0.2 x 100 = 20) and equally far, a name twice, and one
+  // with patterns the search passes over.
+  CAD_FileData& f = Current();
+  short id = static_cast<short>(CLI_GetLStyleMaxId() + 1);
+  auto style = [&](const char* name, char kind, double thickness, double dash, char pattern = 0) {
+    CAD_LStyleStruct r{};
+    std::strcpy(r.Name, name);
+    r.Id = id++;
+    r.SizeType = 1;
+    r.LineType = kind;
+    r.Thickness = thickness;
+    r.Pitch[0] = dash;
+    r.Pitch[1] = 0.25;
+    r.MiddlePattern = pattern;
+    ASSERT_EQ(CLI_SetLStyle(&r, -1L), 0);
+  };
+  style("K1", 2, 19.0, 1.25);
+  style("K2", 2, 21.0, 1.25);  // as far as K1: the later wins
+  style("K3", 2, 25.0, 1.5);
+  style("T3", 2, 19.5, 9.0);  // the name of a line type, other dashes
+  const short alike = id;
+  style("T3", 2, 20.5, 1.0);  // T0's dashes, as far as the one before
+  style("K4", 4, 20.0, 1.25, 15);
+  const std::string dxf = dir_ + "/lt.dxf", dwg = Win(dir_ + "/lt.dwg");
+  ASSERT_EQ(std::system(("/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/dwgmake.py' tables '" + dxf +
+                         "' 0 12 0")
+                            .c_str()),
+            0);
+  short h = CDBStartFileReading(Win(dxf).c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(CDBSaveAsDWG(h, dwg.c_str()), 0);
+  CDBEndOperation(h);
+  // The table as it was, to read the drawing again without the index.
+  std::vector<CAD_LStyleStruct> before;
+  for (LONG i = 0; i < CLI_CountLStyle(); ++i) {
+    CAD_LStyleStruct r{};
+    ASSERT_EQ(CLI_GetLStyle(i, &r), 0);
+    before.push_back(r);
+  }
+  auto table = [] {
+    std::string t;
+    for (LONG i = 0; i < CLI_CountLStyle(); ++i) {
+      CAD_LStyleStruct r{};
+      CLI_GetLStyle(i, &r);
+      t.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    return t;
+  };
+  h = DWGopenDrawing(dwg.c_str());
+  ASSERT_GE(h, 0);
+  CDB_HEADER_type header{};
+  CDBGetAllVariables(h, &header);
+  DWGsetLineTypeScale(header.ltscale);
+  DWGreadLineTypes(h);
+  std::vector<short> indexed;
+  for (short i = 0; i < CDBLineTypeTableCount(h); ++i) indexed.push_back(DWGlineStyleOf(i));
+  const std::string made = table();
+  // Again, each line type asking the table itself.
+  f.m_lstyles.Dim()->Count(0);
+  ASSERT_EQ(CLI_SetLStyles(before.data(), static_cast<LONG>(before.size()), 0L), 0);
+  std::vector<short> searched;
+  size_t t0 = 0;
+  DWGeachTableRecord(h, CDBLineTypeTableCount, CDBLineTypeTableGet,
+                     [&](short, short got, const CDB_LTYPE_TBL_type& rec) {
+                       if (got == 0 && rec.name && std::strcmp(rec.name, "T0") == 0) t0 = searched.size();
+                       if (got != 0) {
+                         searched.push_back(2);
+                         return;
+                       }
+                       std::vector<double> lengths(static_cast<size_t>(std::max<int>(rec.dash_count, 0)));
+                       for (size_t k = 0; k < lengths.size() && rec.dashes; ++k) lengths[k] = rec.dashes[k];
+                       const short s = DWGimportLineType(rec.name, static_cast<int>(lengths.size()), lengths.data());
+                       searched.push_back(s > 0 ? s : 2);
+                     });
+  CDBEndOperation(h);
+  DWGreleaseLineStyles();
+  EXPECT_EQ(indexed, searched);
+  ASSERT_LT(t0, indexed.size());
+  EXPECT_EQ(indexed[t0], alike);  // T0: no style of its name; of the nearest, the later
+  EXPECT_TRUE(table() == made);
+  // Some reused a style, some made one.
+  EXPECT_GT(CLI_CountLStyle(), static_cast<int>(before.size()));
+  EXPECT_LT(CLI_CountLStyle(), static_cast<int>(before.size()) + 12 + 4);
+}
+
 // Imports at n and at 4n of each kind of big table: a step whose cost grows
 // with the square of a table takes sixteen times as long at 4n, a linear one
 // four times (the bound leaves room for a loaded machine and the sanitizers).
@@ -209,12 +304,16 @@ TEST_F(Scaling, LineTypesOfOneTableGoInFrontLastMadeFirst) {
 TEST_F(Scaling, BigTablesImportInTimeInProportionToTheirSize) {
   struct Case {
     const char* what;
+    bool dwg;
     int n;
     int layers, ltypes;  // per n
   };
-  const Case cases[] = {{"layers", 2000, 1, 0}, {"line types", 2000, 0, 1}};
+  const Case cases[] = {{"layers", false, 2000, 1, 0}, {"line types", false, 2000, 0, 1},
+                        {"DWG layers", true, 2000, 1, 0}, {"DWG line types", true, 2000, 0, 1}};
+  DwgState(42000, 29700);
   for (const Case& c : cases) {
     double seconds[2] = {0, 0};
+    LONG others[2] = {0, 0};  // layers besides the n of the table
     for (int k = 0; k < 2; ++k) {
       const int n = c.n * (k ? 4 : 1);
       CLI_PlanStruct p{};
@@ -222,12 +321,29 @@ TEST_F(Scaling, BigTablesImportInTimeInProportionToTheirSize) {
       plan_ = CLI_InsertPlan(&p, -1);
       DXF_ConvertState.TargetPlan = plan_;
       ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
-      const std::string text = BigTables(n * c.layers, n * c.ltypes, 0, true, std::to_string(n) + "_");
       const int styles = CLI_CountLStyle();
-      seconds[k] = Seconds([&] { Import(text); });
-      EXPECT_EQ(CLI_CountLayer(plan_), n * c.layers) << c.what;
-      EXPECT_EQ(CLI_CountLStyle() - styles, n * c.ltypes) << c.what;
+      if (c.dwg) {
+        // The drawing as ezdxf writes it, saved as DWG by the exchange library.
+        const std::string dxf = dir_ + "/big.dxf", dwg = Win(dir_ + "/big" + std::to_string(n) + ".dwg");
+        const std::string make = "/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/dwgmake.py' tables '" + dxf +
+                                 "' " + std::to_string(n * c.layers) + " " + std::to_string(n * c.ltypes) + " 0";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        const short h = CDBStartFileReading(Win(dxf).c_str(), nullptr);
+        ASSERT_GE(h, 0);
+        ASSERT_EQ(CDBSaveAsDWG(h, dwg.c_str()), 0);
+        CDBEndOperation(h);
+        seconds[k] = Seconds([&] {
+          ASSERT_NE(DWGreadLayers(dwg.c_str()), nullptr);
+          EXPECT_EQ(DWGimport(dwg.c_str()), 0);
+        });
+      } else {
+        const std::string text = BigTables(n * c.layers, n * c.ltypes, 0, true, std::to_string(n) + "_");
+        seconds[k] = Seconds([&] { Import(text); });
+        EXPECT_EQ(CLI_CountLStyle() - styles, n * c.ltypes) << c.what;
+      }
+      others[k] = CLI_CountLayer(plan_) - n * c.layers;
     }
+    EXPECT_EQ(others[0], others[1]) << c.what;
     EXPECT_LT(seconds[1], 9 * seconds[0] + 0.2) << c.what << ": " << seconds[0] << " s at " << c.n << ", "
                                                << seconds[1] << " s at " << 4 * c.n;
   }
