@@ -1,6 +1,7 @@
 // Imports of drawings with big tables (thousands of layers, line types and
 // text styles, as real drawings have) take time in proportion to their size.
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -93,6 +94,20 @@ class Scaling : public ConvixTest {
       s += "object " + std::to_string(o.Type) + "/" + std::to_string(o.Serial) + " ";
     }
     return s;
+  }
+  // A DWG drawing of big tables (dwgmake.py "tables"), as ezdxf writes it
+  // and the exchange library saves it: its Windows path.
+  std::string MakeDwg(const std::string& name, int layers, int ltypes, int texts) {
+    const std::string dxf = dir_ + "/" + name + ".dxf", dwg = Win(dir_ + "/" + name + ".dwg");
+    const std::string make = "/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/dwgmake.py' tables '" + dxf +
+                             "' " + std::to_string(layers) + " " + std::to_string(ltypes) + " " + std::to_string(texts);
+    EXPECT_EQ(std::system(make.c_str()), 0);
+    const short h = CDBStartFileReading(Win(dxf).c_str(), nullptr);
+    EXPECT_GE(h, 0);
+    if (h < 0) return "";
+    EXPECT_EQ(CDBSaveAsDWG(h, dwg.c_str()), 0);
+    CDBEndOperation(h);
+    return dwg;
   }
   // Each window as a rebuild of its lists from the project leaves it.
   void ExpectRebuilt(const std::vector<LONG>& windows) {
@@ -234,15 +249,8 @@ TEST_F(Scaling, DwgLineTypesFindWhatTheTableSearchFinds) {
   const short alike = id;
   style("T3", 2, 20.5, 1.0);  // T0's dashes, as far as the one before
   style("K4", 4, 20.0, 1.25, 15);
-  const std::string dxf = dir_ + "/lt.dxf", dwg = Win(dir_ + "/lt.dwg");
-  ASSERT_EQ(std::system(("/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/dwgmake.py' tables '" + dxf +
-                         "' 0 12 0")
-                            .c_str()),
-            0);
-  short h = CDBStartFileReading(Win(dxf).c_str(), nullptr);
-  ASSERT_GE(h, 0);
-  ASSERT_EQ(CDBSaveAsDWG(h, dwg.c_str()), 0);
-  CDBEndOperation(h);
+  const std::string dwg = MakeDwg("lt", 0, 12, 0);
+  ASSERT_FALSE(dwg.empty());
   // The table as it was, to read the drawing again without the index.
   std::vector<CAD_LStyleStruct> before;
   for (LONG i = 0; i < CLI_CountLStyle(); ++i) {
@@ -259,7 +267,7 @@ TEST_F(Scaling, DwgLineTypesFindWhatTheTableSearchFinds) {
     }
     return t;
   };
-  h = DWGopenDrawing(dwg.c_str());
+  const short h = DWGopenDrawing(dwg.c_str());
   ASSERT_GE(h, 0);
   CDB_HEADER_type header{};
   CDBGetAllVariables(h, &header);
@@ -296,6 +304,37 @@ TEST_F(Scaling, DwgLineTypesFindWhatTheTableSearchFinds) {
   EXPECT_LT(CLI_CountLStyle(), static_cast<int>(before.size()) + 12 + 4);
 }
 
+// Texts of a DWG drawing that each want a font of their own: fonts are made
+// up to the largest id a primitive holds (255), then the texts take the
+// nearest found; every text's font is one of the table's. (Fonts were
+// made on, and a text of font 300 came out in font 44.)
+TEST_F(Scaling, DwgTextsMakeFontsUpToTheIdsAPrimitiveHolds) {
+  DwgState(42000, 29700);
+  const std::string dwg = MakeDwg("texts", 1, 0, 400);
+  ASSERT_FALSE(dwg.empty());
+  ASSERT_NE(DWGreadLayers(dwg.c_str()), nullptr);
+  const std::vector<LONG> before = LivePrims();
+  ASSERT_EQ(DWGimport(dwg.c_str()), 0);
+  EXPECT_EQ(CLI_GetFontMaxId(), 255);
+  CAD_FontStruct last{};
+  ASSERT_EQ(CLI_GetFont(short(255), &last), 0);
+  // Text i stands i-th from the left with the height 2.5 + i / 2: its own
+  // font while fonts were made, then the last made, the nearest.
+  std::vector<std::pair<double, double>> sizes;  // x, font size
+  for (LONG p : LivePrims()) {
+    if (std::find(before.begin(), before.end(), p) != before.end()) continue;
+    const std::vector<Element> e = Elements(p, true);
+    if (e.empty() || e[0].kind != PRIMDATA_TEXT) continue;
+    CAD_FontStruct font{};
+    ASSERT_EQ(CLI_GetFont(short(Attr(p).Font), &font), 0);
+    sizes.push_back({e[0].v[0], font.Size});
+  }
+  ASSERT_EQ(sizes.size(), 400u);
+  std::sort(sizes.begin(), sizes.end());
+  for (size_t i = 0; i < sizes.size(); ++i)
+    EXPECT_NEAR(sizes[i].second, std::min(2.5 + double(i) / 2, double(last.Size)), 0.01) << "text " << i;
+}
+
 // Imports at n and at 4n of each kind of big table: a step whose cost grows
 // with the square of a table takes sixteen times as long at 4n, a linear one
 // four times (the bound leaves room for a loaded machine and the sanitizers).
@@ -306,10 +345,11 @@ TEST_F(Scaling, BigTablesImportInTimeInProportionToTheirSize) {
     const char* what;
     bool dwg;
     int n;
-    int layers, ltypes;  // per n
+    int layers, ltypes, texts;  // per n
   };
-  const Case cases[] = {{"layers", false, 2000, 1, 0}, {"line types", false, 2000, 0, 1},
-                        {"DWG layers", true, 2000, 1, 0}, {"DWG line types", true, 2000, 0, 1}};
+  const Case cases[] = {{"layers", false, 2000, 1, 0, 0},     {"line types", false, 2000, 0, 1, 0},
+                        {"texts", false, 2000, 0, 0, 1},      {"DWG layers", true, 2000, 1, 0, 0},
+                        {"DWG line types", true, 2000, 0, 1, 0}, {"DWG texts", true, 500, 0, 0, 1}};
   DwgState(42000, 29700);
   for (const Case& c : cases) {
     double seconds[2] = {0, 0};
@@ -323,24 +363,18 @@ TEST_F(Scaling, BigTablesImportInTimeInProportionToTheirSize) {
       ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
       const int styles = CLI_CountLStyle();
       if (c.dwg) {
-        // The drawing as ezdxf writes it, saved as DWG by the exchange library.
-        const std::string dxf = dir_ + "/big.dxf", dwg = Win(dir_ + "/big" + std::to_string(n) + ".dwg");
-        const std::string make = "/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/dwgmake.py' tables '" + dxf +
-                                 "' " + std::to_string(n * c.layers) + " " + std::to_string(n * c.ltypes) + " 0";
-        ASSERT_EQ(std::system(make.c_str()), 0);
-        const short h = CDBStartFileReading(Win(dxf).c_str(), nullptr);
-        ASSERT_GE(h, 0);
-        ASSERT_EQ(CDBSaveAsDWG(h, dwg.c_str()), 0);
-        CDBEndOperation(h);
+        const std::string dwg = MakeDwg("big" + std::to_string(n), n * c.layers, n * c.ltypes, n * c.texts);
+        ASSERT_FALSE(dwg.empty());
         seconds[k] = Seconds([&] {
           ASSERT_NE(DWGreadLayers(dwg.c_str()), nullptr);
           EXPECT_EQ(DWGimport(dwg.c_str()), 0);
         });
       } else {
-        const std::string text = BigTables(n * c.layers, n * c.ltypes, 0, true, std::to_string(n) + "_");
+        const std::string text = BigTables(n * c.layers, n * c.ltypes, n * c.texts, true, std::to_string(n) + "_");
         seconds[k] = Seconds([&] { Import(text); });
         EXPECT_EQ(CLI_CountLStyle() - styles, n * c.ltypes) << c.what;
       }
+      // (The texts' layer is made on demand.)
       others[k] = CLI_CountLayer(plan_) - n * c.layers;
     }
     EXPECT_EQ(others[0], others[1]) << c.what;
