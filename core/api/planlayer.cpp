@@ -436,6 +436,8 @@ LONG CLI_InsertLayer(short planId, CLI_LayerStruct* layer, int refresh) {
   return id;
 }
 
+void CLI_RefreshLayerLists() { RefreshWindows(); }
+
 LONG CLI_CommonLayer(short newPlan, short ownPlan, CLI_LayerStruct* layer) {
   CAD_FileData* f = CurFile;
   if (!f || !layer) return -1;

@@ -75,6 +75,10 @@ short CLI_GetControlPlanId();
 // ----- Layers of a plan -----
 LONG CLI_InsertLayer(short planId, CLI_LayerStruct* layer);
 LONG CLI_InsertLayer(short planId, CLI_LayerStruct* layer, int refresh);
+// After a run of insertions with refresh 0: every window of the current
+// project rebuilt once, as an insertion with refresh leaves it (a refresh
+// after each of n new layers rebuilt n lists of up to n layers).
+void CLI_RefreshLayerLists();
 LONG CLI_CommonLayer(short newPlan, short ownPlan, CLI_LayerStruct* layer);
 int CLI_DeleteLayer(short planId, LONG pos);
 int CLI_DeleteLayer(short planId, LONG pos, int refresh);

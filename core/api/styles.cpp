@@ -190,6 +190,10 @@ int CLI_SetLStyle(CAD_LStyleStruct* record, LONG index) {
   auto* t = ForChange(LStyles(), SystemLStyleTable);
   return t ? Status(t->Set(record, index)) : -1;
 }
+int CLI_SetLStyles(CAD_LStyleStruct* records, LONG n, LONG index) {
+  auto* t = ForChange(LStyles(), SystemLStyleTable);
+  return t ? Status(t->SetRun(records, n, index)) : -1;
+}
 int CLI_ModifyLStyle(CAD_LStyleStruct* record) {
   auto* t = ForChange(LStyles(), SystemLStyleTable);
   return t ? Status(t->Modify(record)) : -1;

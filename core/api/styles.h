@@ -58,6 +58,9 @@ short CLI_GetLStyleMaxId();
 int CLI_GetLStyle(short id, CAD_LStyleStruct* out);
 int CLI_GetLStyle(LONG index, CAD_LStyleStruct* out);
 int CLI_SetLStyle(CAD_LStyleStruct* record, LONG index);
+// n records put before the record at index in their order, in one move of
+// the table (as n calls of the above, each at index + k, leave it).
+int CLI_SetLStyles(CAD_LStyleStruct* records, LONG n, LONG index);
 int CLI_ModifyLStyle(CAD_LStyleStruct* record);
 int CLI_DeleteLStyle(short id);
 short CLI_ScanLStyle(CAD_LStyleStruct* key, CAD_LStyleStruct* out);

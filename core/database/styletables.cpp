@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/database/initdata.h"
 #include "core/database/tables.h"
@@ -65,6 +66,27 @@ LONG CAD_StyleTableBase<Rec>::Set(const Rec* rec, LONG index) {
   if (!p) return -1;
   std::memcpy(p, rec, sizeof *rec);
   return 0;
+}
+
+template <class Rec>
+LONG CAD_StyleTableBase<Rec>::SetRun(const Rec* recs, LONG n, LONG index) {
+  const LONG count = m_dim.Count();
+  if (!recs || n < 0 || index < 0 || index > count) return -1;
+  if (n == 0) return 0;
+  std::vector<Rec> after;
+  after.reserve(static_cast<size_t>(count - index));
+  for (LONG i = index; i < count; ++i) {
+    Rec r;
+    if (!cad::Get(m_dim, i, r)) return -1;
+    after.push_back(r);
+  }
+  m_firstOfCount = -1;
+  m_dim.Count(index);
+  bool whole = true;
+  for (LONG k = 0; k < n && whole; ++k) whole = cad::Append(m_dim, recs[k]) >= 0;
+  if (!whole) m_dim.Count(index);  // out of memory: the table as it was
+  for (const Rec& r : after) cad::Append(m_dim, r);
+  return whole ? 0 : -1;
 }
 
 template <class Rec>

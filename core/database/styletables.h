@@ -18,6 +18,10 @@ class CAD_StyleTableBase {
 
   C_DIM* Dim() { return &m_dim; }
   LONG Set(const Rec* rec, LONG index);
+  // n records put before the record at index (Count() appends them), in
+  // their order, with the records after them moved once: putting each in
+  // front in turn moved the whole table for every record.
+  LONG SetRun(const Rec* recs, LONG n, LONG index);
   LONG Modify(const Rec* rec);
   LONG Delete(int16_t id);
   LONG SetCur(int16_t id);

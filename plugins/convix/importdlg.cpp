@@ -146,15 +146,11 @@ void ApplyLayerTable() {
                                             : source.substr(0, source.size() - 1) + "l";
     DXF_ReleaseLayerTable();
     DXF_ReadLayerTable(table.c_str());
-    for (DXF_LayerDef* d = g_dxfLayers; d; d = d->next)
-      for (DXF_LayerDef* e = DXF_GetLayerTable(); e; e = e->next)
-        if (std::strcmp(e->Name, d->Name) == 0) CVX_SetNewName(d->NewName, e->NewName);
+    DXF_ApplyLayerTable(g_dxfLayers);
     DXF_ReleaseLayerTable();
   } else {
     DWGreadLayerTable(source.c_str());
-    for (DWGlayerDef* d = g_dwgLayers; d; d = d->Next)
-      for (DWGlayerPair* e = DWGgetLayerTable(); e; e = e->next)
-        if (std::strcmp(e->FileLayer, d->Name) == 0) CVX_SetNewName(d->NewName, e->TekumaLayer);
+    DWGapplyLayerTable(g_dwgLayers);
   }
 }
 

@@ -211,9 +211,7 @@ int DXF_ImportNoDialog() {
   const std::string table = st.SourcePath.substr(0, st.SourcePath.size() - 3) + "kml";
   DXF_ReleaseLayerTable();
   DXF_ReadLayerTable(table.c_str());
-  for (DXF_LayerDef* d = layers; d; d = d->next)
-    for (DXF_LayerDef* e = DXF_GetLayerTable(); e; e = e->next)
-      if (std::strcmp(e->Name, d->Name) == 0) CVX_SetNewName(d->NewName, e->NewName);
+  DXF_ApplyLayerTable(layers);
   DXF_ReleaseLayerTable();
   const char* name = DXFgetDefaultName(&st.SourcePath[0]);
   const std::string drawing = name ? name : "";

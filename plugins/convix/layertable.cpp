@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "core/api/frame.h"
@@ -15,6 +16,7 @@
 #include "plugins/convix/dwg/dwgimport.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/importdlg.h"
 #include "plugins/convix/maps.h"
 
 namespace {
@@ -142,6 +144,17 @@ void DWGreadLayerTable(const char* path) {
 }
 
 DWGlayerPair* DWGgetLayerTable() { return g_dwgTable; }
+
+// Each layer finds its entry through a map of the last entry of each name
+// (asking every entry for every layer took layers x entries steps).
+void DWGapplyLayerTable(DWGlayerDef* layers) {
+  std::unordered_map<std::string, const char*> last;
+  for (const DWGlayerPair* e = g_dwgTable; e; e = e->next) last[e->FileLayer] = e->TekumaLayer;
+  for (DWGlayerDef* d = layers; d; d = d->Next) {
+    auto it = last.find(d->Name);
+    if (it != last.end()) CVX_SetNewName(d->NewName, it->second);
+  }
+}
 void DWGreleaseLayerTable() { CVX_FreeChain(g_dwgTable); }
 
 // ----- DXF and link files -----
@@ -172,6 +185,14 @@ void DXF_ReadLayerTable(const char* path) {
 
 DXF_LayerDef* DXF_NewLayerTableEntry() { return AppendTo(g_dxfTable, new DXF_LayerDef{}); }
 DXF_LayerDef* DXF_GetLayerTable() { return g_dxfTable; }
+void DXF_ApplyLayerTable(DXF_LayerDef* layers) {
+  std::unordered_map<std::string, const char*> last;
+  for (const DXF_LayerDef* e = g_dxfTable; e; e = e->next) last[e->Name] = e->NewName;
+  for (DXF_LayerDef* d = layers; d; d = d->next) {
+    auto it = last.find(d->Name);
+    if (it != last.end()) CVX_SetNewName(d->NewName, it->second);
+  }
+}
 void DXF_ReleaseLayerTable() { CVX_FreeChain(g_dxfTable); }
 
 // ----- export lists -----

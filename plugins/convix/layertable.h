@@ -33,6 +33,9 @@ void DWGwriteLayerTable(const char* path, const DWGlayerDef* first);
 void DWGreadLayerTable(const char* path);
 DWGlayerPair* DWGgetLayerTable();
 void DWGreleaseLayerTable();
+// The new name the entries read give each layer of the drawing: of the
+// entries whose file layer name is the layer's, the last one's.
+void DWGapplyLayerTable(DWGlayerDef* layers);
 
 // The DXF and link-file side (the form by LinkKind), beside SourcePath;
 // SourcePath ends in "dxf" or "opd" after every write.
@@ -41,6 +44,8 @@ void DXF_ReadLayerTable(const char* path);
 DXF_LayerDef* DXF_NewLayerTableEntry();
 DXF_LayerDef* DXF_GetLayerTable();
 void DXF_ReleaseLayerTable();
+// The same for the DXF and link-file side.
+void DXF_ApplyLayerTable(DXF_LayerDef* layers);
 
 // Export layer lists of the current plan.
 // A DWG layer name as the drawing keeps it: at most 31 bytes, cut on a

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/api/drawing.h"
@@ -26,6 +28,7 @@
 namespace {
 
 DWGlayerDef* g_first = nullptr;
+DWGlayerDef* g_last = nullptr;  // the list's last record
 std::vector<DWGlayerDef*> g_layerAt;  // by table position; null: no record
 std::vector<short> g_styleAt;         // by table position; 0: none delivered
 double g_ltScale = 1.0;
@@ -71,9 +74,10 @@ void DWGappendLayer(int position, const char* name, int color, int lineType) {
   r->LayerIndex = -1;
   r->Color = color;
   r->LineTypeIndex = lineType;
-  DWGlayerDef** at = &g_first;
-  while (*at) at = &(*at)->Next;
-  *at = r;
+  // After the last record, kept (a walk to the end for each made n layers
+  // cost n^2 steps).
+  (g_last ? g_last->Next : g_first) = r;
+  g_last = r;
   g_layerAt[static_cast<size_t>(position)] = r;
 }
 
@@ -104,38 +108,156 @@ void DWGfreeLayers() {
     delete g_first;
     g_first = next;
   }
+  g_last = nullptr;
   g_layerAt.clear();
 }
 
 void DWGmakeLayers() {
   CLI_SetCurProject(DXF_ConvertState.TargetWindow);
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
-  bool first = true;
+  // The project layers go in first, all of them, and the windows' lists are
+  // rebuilt once after them (a rebuild after each of n layers cost n
+  // rebuilds of up to n layers); then, in the same order, the first becomes
+  // the current layer with its object, and the placement object is made.
+  // Layers the dialog gave one name share one project layer.
+  std::unordered_map<std::string, long> byName;
+  std::vector<DWGlayerDef*> made;
+  bool inserted = false;
   for (DWGlayerDef* r = g_first; r; r = r->Next) {
     if (r->LayerIndex != -1) continue;
+    auto shared = byName.find(r->NewName);
+    if (shared != byName.end()) {
+      r->LayerIndex = shared->second;
+      continue;
+    }
     CLI_LayerStruct rec;
     std::memset(&rec, 0, sizeof rec);
     sjis::CopyBounded(rec.Name, sizeof rec.Name, r->NewName);
     rec.Mode = 2;
-    const LONG id = CLI_InsertLayer(DXF_ConvertState.TargetPlan, &rec, 1);
+    const LONG id = CLI_InsertLayer(DXF_ConvertState.TargetPlan, &rec, 0);
     if (id < 0) continue;
+    inserted = true;
     r->LayerIndex = CLI_GetLayerIdx(id);
-    if (first) {
-      CLI_SetCurLayer(static_cast<short>(r->LayerIndex));
+    if (r->LayerIndex != -1) byName.emplace(r->NewName, r->LayerIndex);
+    made.push_back(r);
+  }
+  if (inserted) CLI_RefreshLayerLists();
+  for (size_t k = 0; k < made.size(); ++k) {
+    if (k == 0) {
+      CLI_SetCurLayer(static_cast<short>(made[k]->LayerIndex));
       CLI_InsertObject(0);
-      first = false;
     }
     if (DXF_ConvertState.EntryMode == 3 && DXF_ConvertState.PlacementObject == -1) {
       const LONG obj = CLI_InsertObject(CVX_PartType());
       if (obj >= 0) DXF_ConvertState.PlacementObject = static_cast<int32_t>(obj);
     }
-    // Layers the dialog gave one name share one project layer.
-    for (DWGlayerDef* o = r->Next; o; o = o->Next)
-      if (o->LayerIndex == -1 && std::strcmp(o->NewName, r->NewName) == 0) o->LayerIndex = r->LayerIndex;
   }
   CLI_SetCurProject(DXF_ConvertState.TargetWindow);
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
 }
+
+namespace {
+
+// The project's line styles as the line types of one drawing see them,
+// while DWGreadLineTypes runs: the first style of each name in table
+// order, and per pattern kind the styles the search by fields compares
+// (size kind 1, no patterns) by thickness, the last in table order of each
+// thickness; the largest id; and the styles made, which go in front of the
+// table together at the end (the last made first). Asking the table by
+// name and by fields and for its largest id, and putting each style in
+// front of it, went over the whole table for every line type.
+struct LineStyleIndex {
+  bool on = false;
+  std::unordered_map<std::string, CAD_LStyleStruct> firstOf;
+  struct Entry {
+    long order;  // table order: the styles made are before every other
+    CAD_LStyleStruct rec;
+  };
+  std::map<int, std::map<double, Entry>> byKind;
+  std::vector<CAD_LStyleStruct> made;
+  short maxId = 0;
+  long front = -1;
+
+  static std::string NameOf(const CAD_LStyleStruct& r) { return std::string(r.Name, strnlen(r.Name, sizeof r.Name)); }
+  static bool Compared(const CAD_LStyleStruct& r) {
+    return r.SizeType == 1 && r.StartPattern == 0 && r.MiddlePattern == 0 && r.EndPattern == 0;
+  }
+  void Take(const CAD_LStyleStruct& r, long order) {
+    if (!Compared(r)) return;
+    const double t = r.Thickness;
+    auto& at = byKind[r.LineType];
+    auto it = at.find(t);
+    if (it == at.end() || order > it->second.order) at[t] = Entry{order, r};
+  }
+  // Off (the table's own search answers) for a thickness the nearest-value
+  // order does not describe.
+  void Load(double thickness) {
+    *this = LineStyleIndex{};
+    if (!(thickness > 0.01) || !std::isfinite(thickness)) return;
+    const int n = CLI_CountLStyle();
+    for (int i = 0; i < n; ++i) {
+      CAD_LStyleStruct r{};
+      if (CLI_GetLStyle(static_cast<LONG>(i), &r) != 0) continue;
+      if (!std::isfinite(r.Thickness)) return;
+      firstOf.emplace(NameOf(r), r);
+      Take(r, i);
+    }
+    maxId = CLI_GetLStyleMaxId();
+    on = true;
+  }
+  // What the table's search finds for a key of a name, or of size kind 1,
+  // a pattern kind and a thickness with no patterns: the first style of the
+  // name, else of the compared styles the nearest in thickness, the last
+  // in table order among equals. Its id, 0 for none.
+  short Scan(const CAD_LStyleStruct& key, CAD_LStyleStruct* out) const {
+    if (key.Name[0]) {
+      auto named = firstOf.find(std::string(key.Name, strnlen(key.Name, sizeof key.Name)));
+      if (named != firstOf.end()) {
+        *out = named->second;
+        return named->second.Id;
+      }
+    }
+    if (key.SizeType != 1) return 0;  // a name alone
+    auto kind = byKind.find(key.LineType);
+    if (kind == byKind.end() || kind->second.empty()) return 0;
+    const auto& at = kind->second;
+    const double t = key.Thickness;
+    auto up = at.lower_bound(t);
+    double least = 1e300;
+    if (up != at.end()) least = std::fabs(t - up->first);
+    if (up != at.begin()) least = std::min(least, std::fabs(t - std::prev(up)->first));
+    const Entry* best = nullptr;
+    auto consider = [&](const Entry& e) {
+      if (!best || e.order > best->order) best = &e;
+    };
+    for (auto it = up; it != at.end() && std::fabs(t - it->first) == least; ++it) consider(it->second);
+    for (auto it = up; it != at.begin() && std::fabs(t - std::prev(it)->first) == least; --it)
+      consider(std::prev(it)->second);
+    if (!best) return 0;
+    *out = best->rec;
+    return best->rec.Id;
+  }
+  void Add(const CAD_LStyleStruct& r) {
+    made.push_back(r);
+    firstOf[NameOf(r)] = r;
+    Take(r, front--);
+    if (r.Id > maxId) maxId = r.Id;
+  }
+  void Flush() {
+    if (!made.empty()) {
+      std::vector<CAD_LStyleStruct> inFront(made.rbegin(), made.rend());
+      CLI_SetLStyles(inFront.data(), static_cast<LONG>(inFront.size()), 0L);
+    }
+    *this = LineStyleIndex{};
+  }
+};
+LineStyleIndex g_styleIndex;
+
+short ScanLStyle(CAD_LStyleStruct* key, CAD_LStyleStruct* out) {
+  return g_styleIndex.on ? g_styleIndex.Scan(*key, out) : CLI_ScanLStyle(key, out);
+}
+
+}  // namespace
 
 short DWGimportLineType(const char* name, int n, const double* lengths) {
   const char* own = name ? name : "";
@@ -143,7 +265,7 @@ short DWGimportLineType(const char* name, int n, const double* lengths) {
     if (std::strcmp(m->DwgName, own) != 0) continue;
     CAD_LStyleStruct key{}, found{};
     sjis::CopyBounded(key.Name, sizeof key.Name, m->Name);
-    const short id = CLI_ScanLStyle(&key, &found);
+    const short id = ScanLStyle(&key, &found);
     if (id > 0 && std::strncmp(found.Name, key.Name, sizeof key.Name) == 0) return id;
     break;
   }
@@ -160,11 +282,16 @@ short DWGimportLineType(const char* name, int n, const double* lengths) {
     key.Pitch[i] = d * g_ltScale;
   }
   CAD_LStyleStruct found{};
-  const short id = CLI_ScanLStyle(&key, &found);
+  const short id = ScanLStyle(&key, &found);
   const int compared = kind == 1 ? 0 : kind == 2 ? 2 : kind == 4 ? 4 : 6;
   bool same = id > 0 && found.LineType == key.LineType && found.MiddlePattern == 0;
   for (int i = 0; same && i < compared; ++i) same = std::fabs(found.Pitch[i] - key.Pitch[i]) <= 0.0001;
   if (same) return id;
+  if (g_styleIndex.on) {
+    key.Id = static_cast<short>(g_styleIndex.maxId + 1);
+    g_styleIndex.Add(key);
+    return key.Id;
+  }
   key.Id = static_cast<short>(CLI_GetLStyleMaxId() + 1);
   return CLI_SetLStyle(&key, 0L) == 0 ? key.Id : static_cast<short>(2);
 }
@@ -179,6 +306,7 @@ void DWGreleaseLineStyles() { g_styleAt.clear(); }
 
 void DWGreadLineTypes(short drawing) {
   DWGreleaseLineStyles();
+  g_styleIndex.Load(0.2 * DXF_ConvertState.Scale);
   DWGeachTableRecord(drawing, CDBLineTypeTableCount, CDBLineTypeTableGet,
                      [](short i, short got, const CDB_LTYPE_TBL_type& rec) {
                        // A record the library marks as deleted, or cannot
@@ -192,6 +320,7 @@ void DWGreadLineTypes(short drawing) {
                        for (int k = 0; k < items && rec.dashes; ++k) lengths[static_cast<size_t>(k)] = rec.dashes[k];
                        DWGappendLineStyle(i, DWGimportLineType(Text(rec.name, 256).c_str(), items, lengths.data()));
                      });
+  g_styleIndex.Flush();
 }
 
 int DWGimport(const char* path) {

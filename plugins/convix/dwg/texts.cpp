@@ -21,6 +21,7 @@
 namespace {
 
 std::vector<DWGstyleEntry*> g_styles;
+constexpr short kMaxFontId = 255;  // the largest a primitive's font field holds
 
 bool Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -85,6 +86,10 @@ short FontFor(short styleIndex, double height, double width, double heightTolera
   if (id > 0 && std::fabs(found.Size - height) <= heightTolerance && std::fabs(found.Width - width) <= 0.1) return id;
   // The face of the last font met: a font of the style's name, else the
   // one of the nearest sizes.
+  // A primitive holds font ids up to 255: from there on no font is made
+  // (one would reach its texts as another font), the text takes the
+  // nearest found.
+  if (CLI_GetFontMaxId() >= kMaxFontId) return id > 0 ? id : static_cast<short>(0);
   const char* base = style ? style->FontName : "DwgFont";
   CAD_FontStruct named{};
   const char* face = FontNamed(base, &named) ? named.FaceName : (id > 0 ? found.FaceName : "");
@@ -261,6 +266,7 @@ short DWGscaledFont(short fontId, double sx, double sy) {
   CAD_FontStruct found{};
   const short id = CLI_ScanFont(&key, &found);
   if (id > 0 && std::fabs(found.Size - key.Size) <= 0.1 && std::fabs(found.Width - key.Width) <= 0.1) return id;
+  if (CLI_GetFontMaxId() >= kMaxFontId) return id > 0 ? id : fontId;
   char name[32];
   for (int n = 1;; ++n) {
     std::snprintf(name, sizeof name, "BlockFont%d", n);

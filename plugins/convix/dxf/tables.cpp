@@ -201,13 +201,20 @@ void MakePlacementObject() {
   if (obj >= 0) DXF_ConvertState.PlacementObject = static_cast<int32_t>(obj);
 }
 
-// A new project layer of the name in the plan, made the current and the
-// plan's input layer; its index, or -1.
-int InsertLayer(const char* name, short plan) {
+// A layer record of the name as the import makes them: mode 2, the
+// project's sizes.
+CLI_LayerStruct LayerRecord(const char* name) {
   CLI_LayerStruct rec;
   std::memset(&rec, 0, sizeof rec);
   sjis::CopyBounded(rec.Name, sizeof rec.Name, name);
   rec.Mode = 2;
+  return rec;
+}
+
+// A new project layer of the name in the plan, made the current and the
+// plan's input layer; its index, or -1.
+int InsertLayer(const char* name, short plan) {
+  CLI_LayerStruct rec = LayerRecord(name);
   const LONG id = CLI_InsertLayer(plan, &rec, 1);
   if (id < 0) return -1;
   const LONG index = CLI_GetLayerIdx(id);
@@ -283,23 +290,53 @@ void DXF_ReleaseLayerDefs(DXF_LayerDef* head) {
 
 void DXF_CreateLayers(DXF_LayerDef* head, short plan) {
   g_inputPos = -1;
+  // The project layers go in first, all of them, and the windows' lists are
+  // rebuilt once after them: a rebuild after each layer made n layers cost
+  // n rebuilds of up to n layers. Then each new layer in turn becomes the
+  // current layer and gets its object, as if made one by one.
+  struct Made {
+    int index;
+    LONG pos;
+  };
+  std::vector<Made> made;
+  LONG pos = CLI_CountLayer(plan);
+  bool inserted = false;
   for (DXF_LayerDef* d = head; d; d = d->next) {
     DXF_ConvertedLayer* r = DXF_NewConvertedLayer();
     auto shared = g_byNewName.find(d->NewName);
     if (shared != g_byNewName.end()) {
       r->LayerIndex = shared->second->LayerIndex;
     } else {
-      r->LayerIndex = InsertLayer(d->NewName, plan);
-      if (r->LayerIndex < 0) {
+      CLI_LayerStruct rec = LayerRecord(d->NewName);
+      const LONG id = CLI_InsertLayer(plan, &rec, 0);
+      const LONG index = id < 0 ? -1 : CLI_GetLayerIdx(id);
+      if (id >= 0) ++pos, inserted = true;
+      if (index < 0) {
         delete r;
         continue;
       }
+      r->LayerIndex = static_cast<int>(index);
+      made.push_back(Made{r->LayerIndex, pos - 1});
     }
     std::memcpy(r->Name, d->Name, sizeof r->Name);
     std::memcpy(r->NewName, d->NewName, sizeof r->NewName);
     std::memcpy(r->LineType, d->LineType, sizeof r->LineType);
     r->Color = d->Color;
     DXF_AppendConvertedLayer(r);
+  }
+  if (inserted) CLI_RefreshLayerLists();
+  // Each new layer in turn was the input layer only until the next: the
+  // modes end as that run leaves them (the last new layer the input layer,
+  // the one before it back in display mode), set once.
+  if (!made.empty()) DropInputLayer(plan);
+  for (const Made& m : made) {
+    CLI_SetCurLayer(static_cast<short>(m.index));
+    CLI_InsertObject(0);
+    MakePlacementObject();
+  }
+  if (!made.empty()) {
+    g_inputPos = made.back().pos;
+    CLI_SetLayerMode(plan, g_inputPos, static_cast<char>(1));
   }
   CLI_SetCurProject(DXF_ConvertState.TargetWindow);
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);
@@ -380,20 +417,66 @@ namespace {
 int KindOf(int dashes) { return dashes == 0 ? 1 : dashes <= 2 ? 2 : dashes <= 4 ? 4 : 5; }
 int DashesOf(int kind) { return kind == 1 ? 0 : kind == 2 ? 2 : kind == 4 ? 4 : 6; }
 
+// The project's line styles as one LTYPE table's definitions see them: the
+// first style of each name in table order and the largest id, with the
+// styles the table makes, which go in front of the table together at its
+// end (the last made first, as putting each in front in turn leaves them).
+// Asking the table for a name and its largest id, and putting each style
+// in front of it, went over the whole table for every definition.
+struct LineStyles {
+  std::unordered_map<std::string, CAD_LStyleStruct> firstOf;
+  std::vector<CAD_LStyleStruct> made;
+  short maxId = 0;
+
+  static std::string NameOf(const CAD_LStyleStruct& r) { return std::string(r.Name, strnlen(r.Name, sizeof r.Name)); }
+  void Load() {
+    firstOf.clear();
+    made.clear();
+    maxId = CLI_GetLStyleMaxId();
+    const int n = CLI_CountLStyle();
+    for (int i = 0; i < n; ++i) {
+      CAD_LStyleStruct r{};
+      if (CLI_GetLStyle(static_cast<LONG>(i), &r) == 0) firstOf.emplace(NameOf(r), r);
+    }
+  }
+  // The table's search by a name alone: the first style of the name, its id.
+  short Scan(const char* name, CAD_LStyleStruct* out) const {
+    if (!name[0]) return 0;
+    auto it = firstOf.find(name);
+    if (it == firstOf.end()) return 0;
+    *out = it->second;
+    return it->second.Id;
+  }
+  void Add(const CAD_LStyleStruct& r) {
+    made.push_back(r);
+    firstOf[NameOf(r)] = r;
+    if (r.Id > maxId) maxId = r.Id;
+  }
+  void Flush() {
+    if (made.empty()) return;
+    std::vector<CAD_LStyleStruct> front(made.rbegin(), made.rend());
+    CLI_SetLStyles(front.data(), static_cast<LONG>(front.size()), 0L);
+    made.clear();
+  }
+};
+
 // The project line style this definition reuses, 0 for none.
-short ReuseStyle(const CAD_LStyleStruct& rec, const char* name) {
+short ReuseStyle(const LineStyles& styles, const CAD_LStyleStruct& rec, const char* name) {
   for (DXF_LineTypeName* m = DXF_GetLineTypeNames(); m; m = m->next) {
     if (!Is(m->DxfName, name)) continue;
-    CAD_LStyleStruct key{}, found{};
-    sjis::CopyBounded(key.Name, sizeof key.Name, m->TekumaName);
-    short id = CLI_ScanLStyle(&key, &found);
+    char key[sizeof rec.Name];
+    sjis::CopyBounded(key, sizeof key, m->TekumaName);
+    CAD_LStyleStruct found{};
+    short id = styles.Scan(key, &found);
     found.Name[sizeof found.Name - 1] = '\0';
     if (id > 0 && Is(found.Name, m->TekumaName)) return id;
     break;
   }
-  CAD_LStyleStruct key{}, found{};
-  std::memcpy(key.Name, rec.Name, sizeof key.Name);
-  short id = CLI_ScanLStyle(&key, &found);
+  char key[sizeof rec.Name];
+  std::memcpy(key, rec.Name, sizeof key);
+  key[sizeof key - 1] = '\0';
+  CAD_LStyleStruct found{};
+  short id = styles.Scan(key, &found);
   if (id <= 0 || found.LineType != rec.LineType || found.MiddlePattern != rec.MiddlePattern) return 0;
   for (int i = 0; i < DashesOf(rec.LineType); ++i) {
     const double a = found.Pitch[i], b = rec.Pitch[i];
@@ -405,6 +488,8 @@ short ReuseStyle(const CAD_LStyleStruct& rec, const char* name) {
 
 void DXF_ReadLineTypes(FILE* file) {
   DXF_LoadLineTypeNames();
+  LineStyles styles;
+  styles.Load();
   int code = 0;
   char value[kDxfValueSize];
   bool open = DXF_ReadGroup(file, 1, &code, value) == 0;
@@ -437,17 +522,18 @@ void DXF_ReadLineTypes(FILE* file) {
     }
     for (int i = 0; i < 6; ++i) rec.Pitch[i] = pitch[i];
     rec.LineType = static_cast<char>(KindOf(dashes));
-    short id = ReuseStyle(rec, map->Name);
+    short id = ReuseStyle(styles, rec, map->Name);
     if (id <= 0) {
-      id = static_cast<short>(CLI_GetLStyleMaxId() + 1);
+      id = static_cast<short>(styles.maxId + 1);
       rec.Id = id;
-      CLI_SetLStyle(&rec, 0L);
+      styles.Add(rec);
     }
     map->Id = id;
     DXF_AppendLineTypeMap(map);
     if (DXF_AtEnd()) break;
     open = DXF_ReadGroup(file, 1, &code, value) == 0;
   }
+  styles.Flush();
   DXF_ReleaseLineTypeNames();
 }
 

@@ -63,4 +63,17 @@ elif kind == 'many':
         b.add_line((i, 0), (i, 10))
     for i in range(int(sys.argv[3])):
         msp.add_blockref('CKABE1', (i * 30, 0))
+elif kind == 'tables':
+    # Big tables: layers (a line on each), line types of distinct dashes,
+    # and texts of distinct styles and heights (each wants a font; no style
+    # name is that of another's font made, a style name and a number).
+    layers, ltypes, texts = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+    for i in range(ltypes):
+        doc.linetypes.add('T%d' % i, pattern=[1.25 + i * 0.001, 1 + i * 0.001, -0.25])
+    for i in range(layers):
+        doc.layers.add('L%d' % i, color=1 + i % 8)
+        msp.add_line((i, 0), (i, 10), dxfattribs={'layer': 'L%d' % i})
+    for i in range(texts):
+        doc.styles.add('S%dX' % i, font='txt')
+        msp.add_text('A', dxfattribs={'style': 'S%dX' % i, 'height': 2.5 + i * 0.5, 'insert': (i, 0)})
 doc.saveas(out)

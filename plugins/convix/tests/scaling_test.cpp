@@ -1,0 +1,387 @@
+// Imports of drawings with big tables (thousands of layers, line types and
+// text styles, as real drawings have) take time in proportion to their size.
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "core/api/objects.h"
+#include "exchange/interface/cdb.h"
+#include "exchange/interface/cdbwrite.h"
+#include "plugins/convix/dwg/dwgimport.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
+#include "plugins/convix/tests/convixfixture.h"
+#include "plugins/convix/tests/dxfbuild.h"
+
+#undef GetObject  // the project's, not the platform's
+
+namespace convixtest {
+namespace {
+
+double Seconds(const std::function<void()>& fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A drawing of n layers (each with a line of its own), n line types of
+// distinct dashes (named with the tag) and n texts of n distinct styles
+// that no font has.
+std::string BigTables(int layers, int ltypes, int styles, bool layerTable = true, const std::string& tag = "") {
+  L t = {"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LTYPE", "70", std::to_string(ltypes)};
+  for (int i = 0; i < ltypes; ++i)
+    t.insert(t.end(), {"0", "LTYPE", "2", "T" + tag + std::to_string(i), "70", "0", "3", "", "72", "65", "73", "2", "40",
+                       "1.0", "49", std::to_string(1 + i * 0.001), "49", "-0.25"});
+  t.insert(t.end(), {"0", "ENDTAB", "0", "TABLE", "2", "LAYER", "70", std::to_string(layers)});
+  for (int i = 0; i < layers && layerTable; ++i)
+    t.insert(t.end(), {"0", "LAYER", "2", "L" + std::to_string(i), "70", "0", "62", std::to_string(1 + i % 8), "6",
+                       "T" + tag + std::to_string(ltypes ? i % ltypes : 0)});
+  t.insert(t.end(), {"0", "ENDTAB", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"});
+  for (int i = 0; i < layers; ++i) {
+    L l = Line("L" + std::to_string(i), i, 0, i, 10);
+    t.insert(t.end(), l.begin(), l.end());
+  }
+  for (int i = 0; i < styles; ++i)
+    t.insert(t.end(), {"0", "TEXT", "8", "L0", "10", std::to_string(i), "20", "0", "40", "2.5", "1", "A", "7",
+                       "S" + std::to_string(i)});
+  t.insert(t.end(), {"0", "ENDSEC", "0", "EOF"});
+  return Dxf(t);
+}
+
+// What a window holds of the layers, byte for byte.
+std::string LayerState(CAD_WindowData* w) {
+  std::string s;
+  auto add = [&s](const void* p, size_t n) { s.append(static_cast<const char*>(p), n); };
+  for (LONG i = 0; i < w->m_layers.Count(); ++i) add(w->m_layers.Ptr(i), sizeof(CAD_LayerRec));
+  for (LONG i = 0; i < w->m_planLayers.Count(); ++i) add(w->m_planLayers.Ptr(i), sizeof(CAD_PlanLayer));
+  const LONG fields[] = {w->m_curPlan, w->m_drawLayerIdx, w->m_workLayerIdx};
+  add(fields, sizeof fields);
+  return s;
+}
+
+class Scaling : public ConvixTest {
+ protected:
+  // A second window onto the project, its lists made from the project.
+  LONG SecondWindow() {
+    const LONG w = FileWindowList.InsertWindow(CLI_GetCurFile());
+    FileWindowList.SetCurWindow(w);
+    CurWindow->UpdateLayers(CurFile, 1);
+    CurWindow->UpdatePlanLayers(1);
+    CurWindow->SetCurPlan(plan_);
+    CLI_SetCurProject(window_);
+    return w;
+  }
+  // What each window shows of a plan: per position the name and mode, then
+  // the drawing and current layers' names; and the objects made since.
+  std::string View(short plan, const std::vector<LONG>& windows, LONG objectsBefore) {
+    std::string s;
+    for (LONG w : windows) {
+      CLI_SetCurProject(w);
+      for (LONG i = 0; i < CLI_CountLayer(plan); ++i) {
+        CLI_LayerStruct l{};
+        CLI_GetLayer(plan, &l, i);
+        s += std::string(l.Name) + ":" + std::to_string(CLI_GetLayerMode(plan, i)) + " ";
+      }
+      CAD_LayerRec cur{};
+      Current().GetLayerAt(&cur, Current().GetCurLayerIdx());
+      s += std::string("| draw ") + CLI_GetDrawLayerName() + " current " + cur.Name + "\n";
+    }
+    CLI_SetCurProject(window_);
+    for (LONG i = objectsBefore; i < Current().CountObject(); ++i) {
+      CAD_ObjectRec o{};
+      Current().GetObject(i, &o);
+      s += "object " + std::to_string(o.Type) + "/" + std::to_string(o.Serial) + " ";
+    }
+    return s;
+  }
+  // A DWG drawing of big tables (dwgmake.py "tables"), as ezdxf writes it
+  // and the exchange library saves it: its Windows path.
+  std::string MakeDwg(const std::string& name, int layers, int ltypes, int texts) {
+    const std::string dxf = dir_ + "/" + name + ".dxf", dwg = Win(dir_ + "/" + name + ".dwg");
+    const std::string make = "/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/dwgmake.py' tables '" + dxf +
+                             "' " + std::to_string(layers) + " " + std::to_string(ltypes) + " " + std::to_string(texts);
+    EXPECT_EQ(std::system(make.c_str()), 0);
+    const short h = CDBStartFileReading(Win(dxf).c_str(), nullptr);
+    EXPECT_GE(h, 0);
+    if (h < 0) return "";
+    EXPECT_EQ(CDBSaveAsDWG(h, dwg.c_str()), 0);
+    CDBEndOperation(h);
+    return dwg;
+  }
+  // Each window as a rebuild of its lists from the project leaves it.
+  void ExpectRebuilt(const std::vector<LONG>& windows) {
+    for (LONG w : windows) {
+      CLI_SetCurProject(w);
+      const std::string got = LayerState(CurWindow);
+      CurWindow->UpdateLayers(CurFile, 0);
+      CurWindow->UpdatePlanLayers(0);
+      CurWindow->SetCurPlan(CurWindow->GetCurPlan());
+      EXPECT_TRUE(got == LayerState(CurWindow)) << "window " << w;
+    }
+    CLI_SetCurProject(window_);
+  }
+};
+
+// The layers of a LAYER table go into the plan in one run and the windows'
+// lists are rebuilt once: the plan, its modes, the drawing and current
+// layers and the objects end as one insertion after another (each with its
+// windows rebuilt) leaves them, in every window of the project.
+TEST_F(Scaling, TableLayersEndAsOneByOneInsertionLeavesThem) {
+  const LONG second = SecondWindow();
+  const std::vector<LONG> windows = {window_, second};
+  // Names as a dialog may leave them: two file layers sharing one name.
+  const std::vector<std::string> names = {"A", "B", "A", "C", "D", "B", "E"};
+  auto planNamed = [](const char* name) {
+    CLI_PlanStruct p{};
+    std::strcpy(p.Name, name);
+    return CLI_InsertPlan(&p, -1);
+  };
+  // One by one, each insertion refreshing the windows.
+  const short byOne = planNamed("ONE");
+  ASSERT_EQ(CLI_SetCurPlan(byOne), 0);
+  LONG objects = Current().CountObject();
+  std::vector<std::string> seen;
+  LONG input = -1;
+  for (const std::string& n : names) {
+    if (std::find(seen.begin(), seen.end(), n) != seen.end()) continue;
+    seen.push_back(n);
+    CLI_LayerStruct rec{};
+    std::strcpy(rec.Name, n.c_str());
+    rec.Mode = 2;
+    const LONG index = CLI_GetLayerIdx(CLI_InsertLayer(byOne, &rec, 1));
+    ASSERT_GE(index, 0);
+    CLI_SetCurLayer(static_cast<short>(index));
+    for (LONG i = 0; i < CLI_CountLayer(byOne); ++i)
+      if ((input < 0 || i == input) && CLI_GetLayerMode(byOne, i) == 1) CLI_SetLayerMode(byOne, i, char(2));
+    input = CLI_CountLayer(byOne) - 1;
+    CLI_SetLayerMode(byOne, input, char(1));
+    CLI_InsertObject(0);
+  }
+  CLI_SetCurProject(window_);
+  CLI_SetCurPlan(byOne);
+  const std::string want = View(byOne, windows, objects);
+
+  const short inRun = planNamed("RUN");
+  ASSERT_EQ(CLI_SetCurPlan(inRun), 0);
+  DXF_ConvertState.TargetPlan = inRun;
+  objects = Current().CountObject();
+  DXF_LayerDef* head = nullptr;
+  for (auto n = names.rbegin(); n != names.rend(); ++n) {
+    DXF_LayerDef* d = new DXF_LayerDef{};
+    std::snprintf(d->Name, sizeof d->Name, "F%s", n->c_str());
+    std::strcpy(d->NewName, n->c_str());
+    d->next = head;
+    head = d;
+  }
+  DXF_CreateLayers(head, inRun);
+  // Both file layers of a shared name find its one project layer.
+  std::vector<int> indexOf;
+  for (DXF_ConvertedLayer* c = DXF_GetConvertedLayers(); c; c = c->next) indexOf.push_back(c->LayerIndex);
+  ASSERT_EQ(indexOf.size(), names.size());
+  EXPECT_EQ(indexOf[0], indexOf[2]);
+  EXPECT_EQ(indexOf[1], indexOf[5]);
+  EXPECT_NE(indexOf[0], indexOf[1]);
+  DXF_ReleaseConvertedLayers();
+  DXF_ReleaseLayerDefs(head);
+  EXPECT_EQ(View(inRun, windows, objects), want);
+  ExpectRebuilt(windows);
+  FileWindowList.DeleteWindow(second);
+  CLI_SetCurProject(window_);
+}
+
+// The line styles one LTYPE table makes go in front of the table together,
+// the last made first, each with the next id; a definition finds the styles
+// made before it in the same table as the first of their name.
+TEST_F(Scaling, LineTypesOfOneTableGoInFrontLastMadeFirst) {
+  auto ltype = [](const std::string& name, const std::string& dash) {
+    return L{"0", "LTYPE", "2", name, "70", "0", "3", "", "72", "65", "73", "2", "40", "1", "49", dash, "49", "-0.25"};
+  };
+  const short max = CLI_GetLStyleMaxId();
+  const int count = CLI_CountLStyle();
+  CAD_LStyleStruct oldFirst{};
+  ASSERT_EQ(CLI_GetLStyle(LONG(0), &oldFirst), 0);
+  // P; Q; P again alike (reused); P with other dashes (a new P, now the
+  // first of its name); P alike that one (reused).
+  const L ltypes = Cat({ltype("P", "0.5"), ltype("Q", "0.5"), ltype("P", "0.5"), ltype("P", "0.75"), ltype("P", "0.75")});
+  Import(File({Tables({{"W", "P", 3}}, ltypes), Section("ENTITIES", Line("W", 0, 0, 10, 0))}));
+  ASSERT_EQ(CLI_CountLStyle(), count + 3);
+  std::vector<std::pair<std::string, int>> front;
+  for (LONG i = 0; i < 4; ++i) {
+    CAD_LStyleStruct r{};
+    ASSERT_EQ(CLI_GetLStyle(i, &r), 0);
+    front.push_back({r.Name, r.Id});
+  }
+  const std::vector<std::pair<std::string, int>> want = {
+      {"P", max + 3}, {"Q", max + 2}, {"P", max + 1}, {oldFirst.Name, oldFirst.Id}};
+  EXPECT_EQ(front, want);
+  // The line on W (line type P) takes the first P of the map: the first made.
+  EXPECT_EQ(Style(LivePrims().back()), max + 1);
+}
+
+// The line types of a DWG drawing find, through the index of one read,
+// the styles the table's own search finds for each in turn (by name, else
+// by kind and nearest thickness, the last in table order among equals),
+// and make the same styles in the same order.
+TEST_F(Scaling, DwgLineTypesFindWhatTheTableSearchFinds) {
+  DwgState(42000, 29700);
+  // Styles the search by fields compares, with thicknesses on both sides of
+  // the import's (0.2 x 100 = 20) and equally far, a name twice, and one
+  // with patterns the search passes over.
+  CAD_FileData& f = Current();
+  short id = static_cast<short>(CLI_GetLStyleMaxId() + 1);
+  auto style = [&](const char* name, char kind, double thickness, double dash, char pattern = 0) {
+    CAD_LStyleStruct r{};
+    std::strcpy(r.Name, name);
+    r.Id = id++;
+    r.SizeType = 1;
+    r.LineType = kind;
+    r.Thickness = thickness;
+    r.Pitch[0] = dash;
+    r.Pitch[1] = 0.25;
+    r.MiddlePattern = pattern;
+    ASSERT_EQ(CLI_SetLStyle(&r, -1L), 0);
+  };
+  style("K1", 2, 19.0, 1.25);
+  style("K2", 2, 21.0, 1.25);  // as far as K1: the later wins
+  style("K3", 2, 25.0, 1.5);
+  style("T3", 2, 19.5, 9.0);  // the name of a line type, other dashes
+  const short alike = id;
+  style("T3", 2, 20.5, 1.0);  // T0's dashes, as far as the one before
+  style("K4", 4, 20.0, 1.25, 15);
+  const std::string dwg = MakeDwg("lt", 0, 12, 0);
+  ASSERT_FALSE(dwg.empty());
+  // The table as it was, to read the drawing again without the index.
+  std::vector<CAD_LStyleStruct> before;
+  for (LONG i = 0; i < CLI_CountLStyle(); ++i) {
+    CAD_LStyleStruct r{};
+    ASSERT_EQ(CLI_GetLStyle(i, &r), 0);
+    before.push_back(r);
+  }
+  auto table = [] {
+    std::string t;
+    for (LONG i = 0; i < CLI_CountLStyle(); ++i) {
+      CAD_LStyleStruct r{};
+      CLI_GetLStyle(i, &r);
+      t.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    return t;
+  };
+  const short h = DWGopenDrawing(dwg.c_str());
+  ASSERT_GE(h, 0);
+  CDB_HEADER_type header{};
+  CDBGetAllVariables(h, &header);
+  DWGsetLineTypeScale(header.ltscale);
+  DWGreadLineTypes(h);
+  std::vector<short> indexed;
+  for (short i = 0; i < CDBLineTypeTableCount(h); ++i) indexed.push_back(DWGlineStyleOf(i));
+  const std::string made = table();
+  // Again, each line type asking the table itself.
+  f.m_lstyles.Dim()->Count(0);
+  ASSERT_EQ(CLI_SetLStyles(before.data(), static_cast<LONG>(before.size()), 0L), 0);
+  std::vector<short> searched;
+  size_t t0 = 0;
+  DWGeachTableRecord(h, CDBLineTypeTableCount, CDBLineTypeTableGet,
+                     [&](short, short got, const CDB_LTYPE_TBL_type& rec) {
+                       if (got == 0 && rec.name && std::strcmp(rec.name, "T0") == 0) t0 = searched.size();
+                       if (got != 0) {
+                         searched.push_back(2);
+                         return;
+                       }
+                       std::vector<double> lengths(static_cast<size_t>(std::max<int>(rec.dash_count, 0)));
+                       for (size_t k = 0; k < lengths.size() && rec.dashes; ++k) lengths[k] = rec.dashes[k];
+                       const short s = DWGimportLineType(rec.name, static_cast<int>(lengths.size()), lengths.data());
+                       searched.push_back(s > 0 ? s : 2);
+                     });
+  CDBEndOperation(h);
+  DWGreleaseLineStyles();
+  EXPECT_EQ(indexed, searched);
+  ASSERT_LT(t0, indexed.size());
+  EXPECT_EQ(indexed[t0], alike);  // T0: no style of its name; of the nearest, the later
+  EXPECT_TRUE(table() == made);
+  // Some reused a style, some made one.
+  EXPECT_GT(CLI_CountLStyle(), static_cast<int>(before.size()));
+  EXPECT_LT(CLI_CountLStyle(), static_cast<int>(before.size()) + 12 + 4);
+}
+
+// Texts of a DWG drawing that each want a font of their own: fonts are made
+// up to the largest id a primitive holds (255), then the texts take the
+// nearest found; every text's font is one of the table's. (Fonts were
+// made on, and a text of font 300 came out in font 44.)
+TEST_F(Scaling, DwgTextsMakeFontsUpToTheIdsAPrimitiveHolds) {
+  DwgState(42000, 29700);
+  const std::string dwg = MakeDwg("texts", 1, 0, 400);
+  ASSERT_FALSE(dwg.empty());
+  ASSERT_NE(DWGreadLayers(dwg.c_str()), nullptr);
+  const std::vector<LONG> before = LivePrims();
+  ASSERT_EQ(DWGimport(dwg.c_str()), 0);
+  EXPECT_EQ(CLI_GetFontMaxId(), 255);
+  CAD_FontStruct last{};
+  ASSERT_EQ(CLI_GetFont(short(255), &last), 0);
+  // Text i stands i-th from the left with the height 2.5 + i / 2: its own
+  // font while fonts were made, then the last made, the nearest.
+  std::vector<std::pair<double, double>> sizes;  // x, font size
+  for (LONG p : LivePrims()) {
+    if (std::find(before.begin(), before.end(), p) != before.end()) continue;
+    const std::vector<Element> e = Elements(p, true);
+    if (e.empty() || e[0].kind != PRIMDATA_TEXT) continue;
+    CAD_FontStruct font{};
+    ASSERT_EQ(CLI_GetFont(short(Attr(p).Font), &font), 0);
+    sizes.push_back({e[0].v[0], font.Size});
+  }
+  ASSERT_EQ(sizes.size(), 400u);
+  std::sort(sizes.begin(), sizes.end());
+  for (size_t i = 0; i < sizes.size(); ++i)
+    EXPECT_NEAR(sizes[i].second, std::min(2.5 + double(i) / 2, double(last.Size)), 0.01) << "text " << i;
+}
+
+// Imports at n and at 4n of each kind of big table: a step whose cost grows
+// with the square of a table takes sixteen times as long at 4n, a linear one
+// four times (the bound leaves room for a loaded machine and the sanitizers).
+// Each import goes into a plan of its own and makes every layer and line
+// type of its file.
+TEST_F(Scaling, BigTablesImportInTimeInProportionToTheirSize) {
+  struct Case {
+    const char* what;
+    bool dwg;
+    int n;
+    int layers, ltypes, texts;  // per n
+  };
+  const Case cases[] = {{"layers", false, 2000, 1, 0, 0},     {"line types", false, 2000, 0, 1, 0},
+                        {"texts", false, 2000, 0, 0, 1},      {"DWG layers", true, 2000, 1, 0, 0},
+                        {"DWG line types", true, 2000, 0, 1, 0}, {"DWG texts", true, 500, 0, 0, 1}};
+  DwgState(42000, 29700);
+  for (const Case& c : cases) {
+    double seconds[2] = {0, 0};
+    LONG others[2] = {0, 0};  // layers besides the n of the table
+    for (int k = 0; k < 2; ++k) {
+      const int n = c.n * (k ? 4 : 1);
+      CLI_PlanStruct p{};
+      std::snprintf(p.Name, sizeof p.Name, "%s%d", c.what, n);
+      plan_ = CLI_InsertPlan(&p, -1);
+      DXF_ConvertState.TargetPlan = plan_;
+      ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
+      const int styles = CLI_CountLStyle();
+      if (c.dwg) {
+        const std::string dwg = MakeDwg("big" + std::to_string(n), n * c.layers, n * c.ltypes, n * c.texts);
+        ASSERT_FALSE(dwg.empty());
+        seconds[k] = Seconds([&] {
+          ASSERT_NE(DWGreadLayers(dwg.c_str()), nullptr);
+          EXPECT_EQ(DWGimport(dwg.c_str()), 0);
+        });
+      } else {
+        const std::string text = BigTables(n * c.layers, n * c.ltypes, n * c.texts, true, std::to_string(n) + "_");
+        seconds[k] = Seconds([&] { Import(text); });
+        EXPECT_EQ(CLI_CountLStyle() - styles, n * c.ltypes) << c.what;
+      }
+      // (The texts' layer is made on demand.)
+      others[k] = CLI_CountLayer(plan_) - n * c.layers;
+    }
+    EXPECT_EQ(others[0], others[1]) << c.what;
+    EXPECT_LT(seconds[1], 9 * seconds[0] + 0.2) << c.what << ": " << seconds[0] << " s at " << c.n << ", "
+                                               << seconds[1] << " s at " << 4 * c.n;
+  }
+}
+
+}  // namespace
+}  // namespace convixtest
