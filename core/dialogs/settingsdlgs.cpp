@@ -9,6 +9,7 @@
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
 #include "core/database/custmdata.h"
+#include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "core/shell/toolbars.h"
@@ -168,20 +169,131 @@ C_EVENT g_onSheetCancel(&g_sheetCancel, SheetCancel, unsigned(CLIB_EV_CLICKED));
 
 // ---- The tool-bar settings ----------------------------------------------------------------
 
-enum : int { kTips = 1019, kAccelInTips = 1020 };
+enum : int { kBarList = 1008, kTips = 1019, kAccelInTips = 1020, kBarsReset = 1281 };
+
+// The rows of the check list and the frame's bar of each.
+const char* const kBarRows[8] = {"ﾒｲﾝﾊﾞｰ",      "ｼｽﾃﾑﾒﾆｭｰﾊﾞｰ",   "図面ﾚｲﾔﾊﾞｰ",    "ﾎﾟｼﾞｼｮﾆﾝｸﾞﾎﾞｯｸｽ",
+                                 "ﾊﾟﾗﾒﾀﾎﾞｯｸｽ", "ｺｰﾃﾞｨﾈｰﾄﾎﾞｯｸｽ", "ﾊﾟｰｿﾅﾙﾎﾞｯｸｽ", "ﾒｯｾｰｼﾞﾊﾞｰ"};
+
+CControlBar* BarOfRow(int row) {
+  CMainFrame* f = APP_GetMainFrame();
+  if (!f || row < 0 || row > 7) return nullptr;
+  return row < 7 ? f->Bars(row) : static_cast<CControlBar*>(&f->m_statusBar);
+}
 
 INT_PTR BarProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_bars(908, BarProc, MAKEINTRESOURCEA(131));
 C_PUSHBUTTON g_barsClose(&g_bars, IDOK);
 C_PUSHBUTTON g_barsEsc(&g_bars, IDCANCEL);
+C_PUSHBUTTON g_barsReset(&g_bars, kBarsReset);
 int g_barsResult = 0;
+WNDPROC g_barListBase = nullptr;
+
+bool RowChecked(HWND list, int row) { return SendMessageA(list, LB_GETITEMDATA, WPARAM(row), 0) == 1; }
+
+// The bar of a row shown or hidden as its check mark says, at once.
+void ApplyRow(HWND list, int row) {
+  CMainFrame* f = APP_GetMainFrame();
+  CControlBar* bar = BarOfRow(row);
+  if (!f || !bar || !bar->m_hWnd) return;
+  f->ShowControlBar(bar, RowChecked(list, row) ? TRUE : FALSE, FALSE);
+}
+
+// The width of a row's check box, from its left edge.
+int CheckWidth(HWND list) {
+  RECT r{};
+  SendMessageA(list, LB_GETITEMRECT, 0, LPARAM(&r));
+  return r.bottom - r.top;
+}
+
+void ToggleRow(HWND list, int row) {
+  if (row < 0 || row >= int(SendMessageA(list, LB_GETCOUNT, 0, 0))) return;
+  SendMessageA(list, LB_SETITEMDATA, WPARAM(row), RowChecked(list, row) ? 0 : 1);
+  RECT r{};
+  SendMessageA(list, LB_GETITEMRECT, WPARAM(row), LPARAM(&r));
+  InvalidateRect(list, &r, FALSE);
+  ApplyRow(list, row);
+}
+
+// A click on a row's check box, or the space bar on the selected row,
+// turns its mark over.
+LRESULT CALLBACK BarListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK) {
+    const LRESULT hit = SendMessageA(h, LB_ITEMFROMPOINT, 0, l);
+    if (HIWORD(hit) == 0 && GET_X_LPARAM(l) < CheckWidth(h)) ToggleRow(h, int(LOWORD(hit)));
+  } else if (m == WM_KEYDOWN && w == VK_SPACE) {
+    ToggleRow(h, int(SendMessageA(h, LB_GETCURSEL, 0, 0)));
+    return 0;
+  } else if (m == WM_CHAR && w == ' ') {
+    return 0;
+  }
+  return CallWindowProcA(g_barListBase, h, m, w, l);
+}
+
+void DrawBarRow(const DRAWITEMSTRUCT& di) {
+  if (int(di.itemID) < 0) return;
+  HDC dc = di.hDC;
+  RECT r = di.rcItem;
+  const bool selected = (di.itemState & ODS_SELECTED) != 0;
+  FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  // The check box: a square as high as the row, less a margin.
+  const int side = r.bottom - r.top - 4;
+  RECT box{r.left + 2, r.top + 2, r.left + 2 + side, r.top + 2 + side};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255)), edge = CreateSolidBrush(RGB(0, 0, 0));
+  FillRect(dc, &box, white);
+  FrameRect(dc, &box, edge);
+  DeleteObject(white);
+  DeleteObject(edge);
+  if (di.itemData == 1) {
+    HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, box.left + 2, box.top + side / 2, nullptr);
+    LineTo(dc, box.left + side / 2 - 1, box.bottom - 3);
+    LineTo(dc, box.right - 3, box.top + 2);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  }
+  char text[64] = "";
+  SendMessageA(di.hwndItem, LB_GETTEXT, di.itemID, LPARAM(text));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  RECT t = r;
+  t.left = box.right + 4;
+  DrawTextA(dc, text, -1, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
 
 int BarsLoad(unsigned, unsigned, long) {
   HWND dlg = g_bars.Hwnd();
+  HWND list = GetDlgItem(dlg, kBarList);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  for (int row = 0; row < 8; ++row) {
+    SendMessageA(list, LB_ADDSTRING, 0, LPARAM(kBarRows[row]));
+    CControlBar* bar = BarOfRow(row);
+    SendMessageA(list, LB_SETITEMDATA, WPARAM(row), bar && bar->m_hWnd && IsWindowVisible(bar->m_hWnd) ? 1 : 0);
+  }
+  g_barListBase = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BarListProc)));
   CheckDlgButton(dlg, kTips, APP_ShowToolTips ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, kAccelInTips, APP_ShowAccelInTips ? BST_CHECKED : BST_UNCHECKED);
   EnableWindow(GetDlgItem(dlg, kAccelInTips), APP_ShowToolTips != 0);
   g_bars.Center();
+  return 1;
+}
+
+// Every bar shown, at the places the program starts with.
+int BarsReset(unsigned, unsigned, long) {
+  HWND list = GetDlgItem(g_bars.Hwnd(), kBarList);
+  CMainFrame* f = APP_GetMainFrame();
+  for (int row = 0; row < 8; ++row) {
+    SendMessageA(list, LB_SETITEMDATA, WPARAM(row), 1);
+    ApplyRow(list, row);
+  }
+  InvalidateRect(list, nullptr, FALSE);
+  if (f && f->m_hWnd) {
+    APP_DockBarsAtDefaults(f);
+    f->RecalcLayout(TRUE);
+    ::RedrawWindow(f->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  }
   return 1;
 }
 
@@ -201,14 +313,26 @@ int BarsEsc(unsigned, unsigned, long) {
 }
 
 INT_PTR BarProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_bars.Hwnd() && LOWORD(w) == kTips && HIWORD(w) == BN_CLICKED)
-    EnableWindow(GetDlgItem(h, kAccelInTips), IsDlgButtonChecked(h, kTips) == BST_CHECKED);
+  if (h == g_bars.Hwnd()) {
+    if (m == WM_COMMAND && LOWORD(w) == kTips && HIWORD(w) == BN_CLICKED)
+      EnableWindow(GetDlgItem(h, kAccelInTips), IsDlgButtonChecked(h, kTips) == BST_CHECKED);
+    // The newly selected row's bar follows its mark.
+    if (m == WM_COMMAND && LOWORD(w) == kBarList && HIWORD(w) == LBN_SELCHANGE) {
+      HWND list = GetDlgItem(h, kBarList);
+      ApplyRow(list, int(SendMessageA(list, LB_GETCURSEL, 0, 0)));
+    }
+    if (m == WM_DRAWITEM && w == kBarList && l) {
+      DrawBarRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+      return TRUE;
+    }
+  }
   return g_bars.DefWndProc(h, m, unsigned(w), long(l));
 }
 
 C_EVENT g_onBarsLoad(&g_bars, BarsLoad, unsigned(CLIB_EV_CREATE));
 C_EVENT g_onBarsClose(&g_barsClose, BarsClose, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onBarsEsc(&g_barsEsc, BarsEsc, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onBarsReset(&g_barsReset, BarsReset, unsigned(CLIB_EV_CLICKED));
 
 // ---- About -----------------------------------------------------------------------------------
 
