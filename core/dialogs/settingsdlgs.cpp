@@ -1,6 +1,7 @@
 #include "core/dialogs/settingsdlgs.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/api/windows.h"
@@ -13,6 +14,7 @@
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "core/shell/toolbars.h"
+#include "platform/base/crtfmt.h"
 #include "platform/kernel/profile.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/gdi/gdi.h"
@@ -23,6 +25,8 @@
 int32_t APP_Customizing = 0;
 
 namespace {
+
+extern C_DIALOGBOX g_advanced;
 
 // ---- The customisation sheet --------------------------------------------------------
 
@@ -116,6 +120,8 @@ int SheetOk(unsigned, unsigned, long) {
   }
   // The page into the settings object: the trap follows a changed switch,
   // the timer the interval (a non-zero one is kept even with auto-save off).
+  // With Ctrl held the sheet's OK first opens the advanced settings.
+  if (GetKeyState(VK_CONTROL) < 0) g_advanced.Create();
   if (CustmData.GetAutoSave() != autoSave) ArmTrap(autoSave != 1);
   CustmData.SetAutoSave(uint8_t(autoSave));
   CustmData.SetAutoSaveTimer(read ? int(interval) : 0);
@@ -166,6 +172,136 @@ C_EVENT g_onSheetLoad(&g_sheet, SheetLoad, unsigned(CLIB_EV_CREATE));
 C_EVENT g_onSheetClose(&g_sheet, SheetClosing, unsigned(CLIB_EV_CLOSE));
 C_EVENT g_onSheetOk(&g_sheetOk, SheetOk, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onSheetCancel(&g_sheetCancel, SheetCancel, unsigned(CLIB_EV_CLICKED));
+
+// ---- The advanced settings -------------------------------------------------------------
+
+// Start-up switches and sizes of "Tkmd.ini"; they take effect at the next
+// start. A switch is a check box; a size an edit field with its lower bound.
+struct AdvancedSwitch {
+  int id;
+  const char* key;
+  const char* fallback;
+};
+const AdvancedSwitch kAdvancedSwitches[] = {
+    {1037, "InitialBitmap", "1"}, {1038, "CmdLog", "0"}, {1039, "ErrorTrap", "1"}, {1041, "JWC", "0"}};
+
+struct AdvancedField {
+  int id;
+  const char* section;
+  const char* key;
+  const char* fallback;
+  bool real;
+  double bound;
+  const char* name;  // in the refusal
+};
+// In the order the keys are written.
+const AdvancedField kAdvancedFields[] = {
+    {1042, CUSTM_SEC_OTHER, "CmdLogSize", "1", false, 1, "ｺﾏﾝﾄﾞﾛｸﾞの最大ﾌｧｲﾙｻｲｽﾞ"},
+    {1029, CUSTM_SEC_OTHER, "RubberMax", "1000", false, 1, "移動複写時に矩形ﾗﾊﾞｰで表示する要素数"},
+    {1030, CUSTM_SEC_WINDOW, "ZoomMax", "100", true, 1.0, "最大拡大倍率"},
+    {1031, CUSTM_SEC_WINDOW, "ZoomMin", "100", true, 1.0, "最小縮小倍率"},
+    {1032, CUSTM_SEC_SYSTEM, "Object", "256", false, 256, "ｵﾌﾞｼﾞｪｸﾄの初期確保ﾌﾞﾛｯｸ数"},
+    {1033, CUSTM_SEC_SYSTEM, "Prim", "1024", false, 1024, "ﾌﾟﾘﾐﾃｨﾌﾞの初期確保ﾌﾞﾛｯｸ数"},
+    {1034, CUSTM_SEC_SYSTEM, "Point", "512", false, 512, "ﾎﾟｲﾝﾄの初期確保ﾌﾞﾛｯｸ数"},
+    {1035, CUSTM_SEC_SYSTEM, "SystemAttr", "256", false, 256, "ｼｽﾃﾑ属性の初期確保ﾌﾞﾛｯｸ数"},
+    {1036, CUSTM_SEC_SYSTEM, "UserAttr", "128", false, 128, "ﾕｰｻﾞ属性の初期確保ﾌﾞﾛｯｸ数"},
+};
+constexpr const char* kAdvancedCaption = "高度な設定";
+
+INT_PTR AdvancedProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_advanced(146, AdvancedProc, MAKEINTRESOURCEA(146));
+C_PUSHBUTTON g_advancedOk(&g_advanced, IDOK);
+C_PUSHBUTTON g_advancedCancel(&g_advanced, IDCANCEL);
+
+void EnableLogSize(HWND dlg) {
+  EnableWindow(GetDlgItem(dlg, 1042), IsDlgButtonChecked(dlg, 1038) == BST_CHECKED);
+}
+
+int AdvancedLoad(unsigned, unsigned, long) {
+  HWND dlg = g_advanced.Hwnd();
+  for (const AdvancedSwitch& k : kAdvancedSwitches) {
+    const int on = std::atoi(CustmData.GetProfileString(CUSTM_SEC_OTHER, k.key, k.fallback));
+    CheckDlgButton(dlg, k.id, on ? BST_CHECKED : BST_UNCHECKED);
+  }
+  for (const AdvancedField& f : kAdvancedFields) {
+    const char* text = CustmData.GetProfileString(f.section, f.key, f.fallback);
+    const std::string shown =
+        f.real ? crt_format("%g", std::atof(text)) : crt_format("%d", int(std::strtol(text, nullptr, 10)));
+    SetDlgItemTextA(dlg, f.id, shown.c_str());
+  }
+  EnableLogSize(dlg);
+  g_advanced.Center();
+  return 1;
+}
+
+// A field's number: the whole text must be one.
+bool ReadNumber(HWND dlg, const AdvancedField& f, double* out) {
+  char text[64] = "";
+  GetDlgItemTextA(dlg, f.id, text, sizeof text);
+  char* end = nullptr;
+  const double v = f.real ? std::strtod(text, &end) : double(std::strtol(text, &end, 10));
+  while (end && (*end == ' ' || *end == '\t')) ++end;
+  if (!end || end == text || *end) return false;
+  *out = v;
+  return true;
+}
+
+int AdvancedOk(unsigned, unsigned, long) {
+  HWND dlg = g_advanced.Hwnd();
+  // Every field is checked before anything is written: a value the start-up
+  // would not take is refused, never dropped in silence.
+  double values[sizeof kAdvancedFields / sizeof kAdvancedFields[0]] = {};
+  for (size_t i = 0; i < sizeof kAdvancedFields / sizeof kAdvancedFields[0]; ++i) {
+    const AdvancedField& f = kAdvancedFields[i];
+    const bool used = IsWindowEnabled(GetDlgItem(dlg, f.id));
+    if (!ReadNumber(dlg, f, &values[i])) {
+      if (!used) {
+        values[i] = -1;  // a disabled field keeps the file's value
+        continue;
+      }
+      MessageBoxA(dlg, f.real ? "数値を入力してください。" : "整数を入力してください。", kAdvancedCaption,
+                  MB_OK | MB_ICONEXCLAMATION);
+      SetFocus(GetDlgItem(dlg, f.id));
+      return 1;
+    }
+    if (values[i] < f.bound) {
+      if (!used) continue;
+      const std::string bound = f.real ? crt_format("%.1f", f.bound) : crt_format("%d", int(f.bound));
+      MessageBoxA(dlg, crt_format("%sには%s以上の値を入力して下さい。", f.name, bound.c_str()).c_str(),
+                  kAdvancedCaption, MB_OK | MB_ICONEXCLAMATION);
+      SetFocus(GetDlgItem(dlg, f.id));
+      return 1;
+    }
+  }
+  for (const AdvancedSwitch& k : kAdvancedSwitches)
+    CustmData.WriteProfileLong(CUSTM_SEC_OTHER, k.key, IsDlgButtonChecked(dlg, k.id) == BST_CHECKED ? 1 : 0);
+  for (size_t i = 0; i < sizeof kAdvancedFields / sizeof kAdvancedFields[0]; ++i) {
+    const AdvancedField& f = kAdvancedFields[i];
+    if (values[i] < f.bound) continue;
+    if (f.real)
+      CustmData.WriteProfileDouble(f.section, f.key, values[i]);
+    else
+      CustmData.WriteProfileLong(f.section, f.key, int32_t(values[i]));
+  }
+  MessageBoxA(dlg, "設定した項目を有効にするために、TKMDを再起動して下さい。", kAdvancedCaption,
+              MB_OK | MB_ICONINFORMATION);
+  g_advanced.Close();
+  return 1;
+}
+
+int AdvancedCancel(unsigned, unsigned, long) {
+  g_advanced.Close();
+  return 1;
+}
+
+INT_PTR AdvancedProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (h == g_advanced.Hwnd() && m == WM_COMMAND && LOWORD(w) == 1038 && HIWORD(w) == BN_CLICKED) EnableLogSize(h);
+  return g_advanced.DefWndProc(h, m, unsigned(w), long(l));
+}
+
+C_EVENT g_onAdvancedLoad(&g_advanced, AdvancedLoad, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onAdvancedOk(&g_advancedOk, AdvancedOk, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onAdvancedCancel(&g_advancedCancel, AdvancedCancel, unsigned(CLIB_EV_CLICKED));
 
 // ---- The tool-bar settings ----------------------------------------------------------------
 

@@ -23,44 +23,6 @@ HWND Shown(const std::string& title) {
   return h && IsWindowVisible(h) ? h : nullptr;
 }
 
-// The texts of buttons, boxes and labels wider than the room their control
-// gives them: a push button's face less its edges, a check or radio box
-// less its mark, a frame's title less its corners.
-std::vector<std::string> CutTexts(HWND dlg) {
-  std::vector<std::string> cut;
-  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    char cls[32] = "", raw[256] = "";
-    GetClassNameA(c, cls, sizeof cls);
-    GetWindowTextA(c, raw, sizeof raw);
-    const std::string kind = cls;
-    const bool button = kind == "Button" || kind == "button", label = kind == "Static" || kind == "static";
-    if (!(button || label) || !IsWindowVisible(c)) continue;
-    std::string text;
-    for (const char* p = raw; *p; ++p)
-      if (*p != '&') text += *p;
-    const LONG style = GetWindowLongA(c, GWL_STYLE);
-    const int type = int(style & 0xF);
-    // Multi-line labels wrap; pictures and frames carry no text.
-    if (text.empty() || (label && (type != SS_LEFT || (style & SS_CENTER)))) continue;
-    HDC dc = GetDC(c);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(c, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(c, dc);
-    RECT r{};
-    GetClientRect(c, &r);
-    int room = r.right - r.left;
-    if (button) {
-      const bool mark = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
-                        type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE;
-      room -= type == BS_GROUPBOX ? 16 : mark ? 16 : 4;
-    }
-    if (size.cx > room) cut.push_back(enc::Cp932ToUtf8(text) + " (" + N(GetDlgCtrlID(c)) + ")");
-  }
-  return cut;
-}
-
 std::string Joined(const std::vector<std::string>& v) {
   std::string out;
   for (const std::string& s : v) out += (out.empty() ? "" : ", ") + s;

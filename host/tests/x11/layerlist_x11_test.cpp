@@ -46,23 +46,6 @@ HWND List() {
   return f.h;
 }
 
-int WindowsTitled(const char* title) {
-  struct Count {
-    const char* title;
-    int n = 0;
-  } c{title};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* c = reinterpret_cast<Count*>(p);
-        char t[64] = "";
-        GetWindowTextA(w, t, sizeof t);
-        if (std::string(t) == c->title && IsWindowVisible(w)) ++c->n;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&c));
-  return c.n;
-}
-
 std::string Text(int id) {
   char t[128] = "";
   if (HWND h = List()) GetDlgItemTextA(h, id, t, sizeof t);
