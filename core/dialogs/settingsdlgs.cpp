@@ -1,5 +1,6 @@
 #include "core/dialogs/settingsdlgs.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -476,6 +477,29 @@ INT_PTR AboutProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_about(1003, AboutProc, MAKEINTRESOURCEA(100));
 C_PUSHBUTTON g_aboutOk(&g_about, IDOK);
 
+// The box's own look: white texts on black, the product name large and
+// pink, the web address cyan.
+HBRUSH g_aboutBack = nullptr;
+HFONT g_aboutName = nullptr, g_aboutLink = nullptr;
+
+HFONT DialogFontLike(HWND dlg, int height, const char* face) {
+  LOGFONTA lf{};
+  HFONT base = reinterpret_cast<HFONT>(SendMessageA(dlg, WM_GETFONT, 0, 0));
+  if (!base || !GetObjectA(base, sizeof lf, &lf)) return nullptr;
+  lf.lfUnderline = 0;
+  if (height) lf.lfHeight = height;
+  if (face) std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
+  return CreateFontIndirectA(&lf);
+}
+
+void AboutLook(HWND dlg) {
+  if (!g_aboutBack) g_aboutBack = CreateSolidBrush(RGB(0, 0, 0));
+  if (!g_aboutName) g_aboutName = DialogFontLike(dlg, 30, "ＭＳ　ゴシック");
+  if (!g_aboutLink) g_aboutLink = DialogFontLike(dlg, 0, nullptr);
+  if (g_aboutName) SendDlgItemMessageA(dlg, 1022, WM_SETFONT, WPARAM(g_aboutName), TRUE);
+  if (g_aboutLink) SendDlgItemMessageA(dlg, 1020, WM_SETFONT, WPARAM(g_aboutLink), TRUE);
+}
+
 int AboutLoad(unsigned, unsigned, long) {
   HWND dlg = g_about.Hwnd();
   SetDlgItemTextA(dlg, 1023, "Rel. 5.0");
@@ -487,6 +511,8 @@ int AboutLoad(unsigned, unsigned, long) {
   char url[256] = {};
   GetPrivateProfileStringA("InternetShortcut", "URL", "", url, sizeof url, path.c_str());
   SetDlgItemTextA(dlg, 1020, url);
+  AboutLook(dlg);
+  InvalidateRect(dlg, nullptr, TRUE);
   g_about.Center();
   return 1;
 }
@@ -496,7 +522,24 @@ int AboutOk(unsigned, unsigned, long) {
   return 1;
 }
 
-INT_PTR AboutProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_about.DefWndProc(h, m, unsigned(w), long(l)); }
+INT_PTR AboutProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (h == g_about.Hwnd()) {
+    if (m == WM_ERASEBKGND && g_aboutBack) {
+      RECT r{};
+      GetClientRect(h, &r);
+      FillRect(reinterpret_cast<HDC>(w), &r, g_aboutBack);
+      return TRUE;
+    }
+    if ((m == WM_CTLCOLORDLG || m == WM_CTLCOLORSTATIC) && g_aboutBack) {
+      HDC dc = reinterpret_cast<HDC>(w);
+      const int id = m == WM_CTLCOLORSTATIC ? GetDlgCtrlID(reinterpret_cast<HWND>(l)) : 0;
+      SetTextColor(dc, id == 1022 ? RGB(255, 74, 187) : id == 1020 ? RGB(0, 255, 255) : RGB(255, 255, 255));
+      SetBkColor(dc, RGB(0, 0, 0));
+      return reinterpret_cast<INT_PTR>(g_aboutBack);
+    }
+  }
+  return g_about.DefWndProc(h, m, unsigned(w), long(l));
+}
 
 C_EVENT g_onAboutLoad(&g_about, AboutLoad, unsigned(CLIB_EV_CREATE));
 C_EVENT g_onAboutOk(&g_aboutOk, AboutOk, unsigned(CLIB_EV_CLICKED));
