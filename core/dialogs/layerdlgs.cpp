@@ -1,11 +1,18 @@
 #include "core/dialogs/layerdlgs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/api/frame.h"
+#include "core/api/info.h"
 #include "core/api/planlayer.h"
+#include "core/api/primdata.h"
+#include "core/api/selection.h"
+#include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
@@ -16,6 +23,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/dialogs/planlayerdlgs.h"
+#include "core/geometry/sge_split.h"
 #include "core/shell/addons.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
@@ -26,6 +34,7 @@
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/msgbox.h"
+#include "platform/user/updown.h"
 
 namespace {
 
@@ -576,6 +585,8 @@ struct BoxMailSlot {
 // ---- The layer list -------------------------------------------------------------------
 
 constexpr int kRows = 6;
+constexpr int kFirstBox = 2013;  // the preview boxes of rows 0 to 5
+constexpr int kSpin = 2032;
 constexpr const char* kListCaption = "レイヤ一覧";
 
 INT_PTR ListProc(HWND h, UINT m, WPARAM w, LPARAM l);
@@ -598,6 +609,23 @@ std::vector<ListEntry> g_entries;
 short g_listPlan = -1;
 int g_page = 0, g_row = 0;
 
+// What the previews draw: the output elements of every prim on a listed
+// layer, read once for the plan, with the extent they share.
+struct PreviewElement {
+  int16_t code;
+  double v[7];
+};
+struct PreviewPrim {
+  size_t entry;  // into g_entries
+  COLORREF colour;
+  std::vector<PreviewElement> elements;
+};
+struct Preview {
+  std::vector<PreviewPrim> prims;
+  bool hasExtent = false;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+} g_preview;
+
 int Pages() { return int((g_entries.size() + kRows - 1) / kRows); }
 
 std::string ModeText(short plan, LONG pos) {
@@ -609,6 +637,233 @@ std::string ModeText(short plan, LONG pos) {
   return crt_format(kFormats[int(mode)], shared);
 }
 
+void RepaintPreviews(HWND dlg) {
+  for (int r = 0; r < kRows; ++r) InvalidateRect(GetDlgItem(dlg, kFirstBox + r), nullptr, FALSE);
+}
+
+// The prims of the listed layers through the output walk, each with its
+// row's entry and colour; the extent leaves out prims holding a text, whose
+// frames are only a guess of their size.
+void ReadPreview() {
+  g_preview = Preview();
+  if (!CurFile || !CurWindow) return;
+  std::vector<std::pair<LONG, size_t>> layers;  // layer number, entry
+  for (size_t i = 0; i < g_entries.size(); ++i) layers.push_back({CLI_GetLayerIdx(g_listPlan, g_entries[i].pos), i});
+  CLI_OutputOrigin(0.0, 0.0);
+  if (CLI_StartOutputPrim() != 0) return;
+  for (LONG prim; (prim = CLI_GetOutputPrim()) >= 0;) {
+    CLI_PrimAttrInfoTag attr{};
+    if (CLI_GetPrimAttr(prim, &attr) != 0) continue;
+    size_t entry = g_entries.size();
+    for (const auto& l : layers)
+      if (l.first == attr.Layer) entry = l.second;
+    if (entry == g_entries.size()) continue;
+    CAD_ColorStruct colour{};
+    const bool coloured = CLI_GetColor(short(attr.Color), &colour) == 0;
+    if (CLI_StartOutputPrimData(prim) != 0) continue;
+    PreviewPrim p{entry, coloured ? RGB(colour.Red, colour.Green, colour.Blue) : COLORREF(0), {}};
+    bool text = false;
+    PreviewElement e{};
+    while ((e.code = CLI_GetOutputPrimData(e.v)) > 0) {
+      if (e.code == 5) text = true;
+      p.elements.push_back(e);
+    }
+    if (text) {
+      // The output gives a text's place, angle and alignment; its frame's
+      // size comes from the prim's own elements, in the same order.
+      std::vector<std::pair<double, double>> sizes;
+      double d[10] = {};
+      if (CLI_StartPrimData(prim) == 0)
+        for (char kind; (kind = CLI_GetPrimData(d)) > 0;)
+          if (kind == PRIMDATA_TEXT) sizes.push_back({d[3], d[4]});
+      size_t k = 0;
+      for (PreviewElement& t : p.elements)
+        if (t.code == 5) {
+          t.v[4] = k < sizes.size() ? sizes[k].first : 0.0;
+          t.v[5] = k < sizes.size() ? sizes[k].second : 0.0;
+          ++k;
+        }
+    } else {
+      double cx, cy, x0, y0, x1, y1;
+      if (CLI_GetPrimCenterRect(prim, &cx, &cy, &x0, &y0, &x1, &y1) == 0) {
+        Preview& v = g_preview;
+        if (!v.hasExtent) {
+          v.minX = x0, v.minY = y0, v.maxX = x1, v.maxY = y1;
+          v.hasExtent = true;
+        } else {
+          v.minX = std::min(v.minX, x0), v.minY = std::min(v.minY, y0);
+          v.maxX = std::max(v.maxX, x1), v.maxY = std::max(v.maxY, y1);
+        }
+      }
+    }
+    // An unreadable colour leaves the prim out of the pictures.
+    if (coloured) g_preview.prims.push_back(std::move(p));
+  }
+}
+
+// One scale for all six boxes, so that the layers' pictures line up: the
+// extent fits the first box with 10 pixels to spare on each side.
+double PreviewScale(int w, int h) {
+  const Preview& v = g_preview;
+  const double ew = v.maxX - v.minX, eh = v.maxY - v.minY;
+  double scale = 0;
+  bool any = false;
+  // A flat extent (one straight line) is fitted along its length only.
+  if (ew > 1e-9) scale = (w - 20) / ew, any = true;
+  if (eh > 1e-9) scale = any ? std::min(scale, (h - 20) / eh) : (h - 20) / eh, any = true;
+  return any && scale > 0 ? scale : 1.0;
+}
+
+void PaintPreviewBox(HWND dlg, int row, HDC dc, const RECT& box) {
+  const size_t entry = size_t(g_page) * kRows + size_t(row);
+  const bool held = entry < g_entries.size();
+  HBRUSH fill = CreateSolidBrush(held ? RGB(255, 255, 255) : RGB(200, 200, 200));
+  FillRect(dc, &box, fill);
+  DeleteObject(fill);
+  HBRUSH edge = CreateSolidBrush(RGB(0, 0, 0));
+  FrameRect(dc, &box, edge);
+  DeleteObject(edge);
+  if (held && g_preview.hasExtent) {
+    RECT first{};
+    GetClientRect(GetDlgItem(dlg, kFirstBox), &first);
+    const int fw = first.right - first.left, fh = first.bottom - first.top;
+    const double scale = PreviewScale(fw, fh);
+    auto map = [&](double x, double y) {
+      return POINT{box.left + int(std::lround((x - g_preview.minX) * scale + 10)),
+                   box.top + int(std::lround((g_preview.minY - y) * scale + fh - 10))};
+    };
+    HRGN clip = CreateRectRgn(box.left, box.top, box.right, box.bottom);
+    SelectClipRgn(dc, clip);
+    auto polyline = [&](const std::vector<double>& xs, const std::vector<double>& ys) {
+      for (size_t i = 0; i < xs.size(); ++i) {
+        POINT p = map(xs[i], ys[i]);
+        if (i == 0)
+          MoveToEx(dc, p.x, p.y, nullptr);
+        else
+          LineTo(dc, p.x, p.y);
+      }
+    };
+    // Points along a circle's arc, one about every 3 pixels.
+    auto arc = [&](double cx, double cy, double r, double start, double sweep) {
+      int n = int(std::fabs(sweep) * r * scale / 3);
+      n = std::max(8, std::min(360, n));
+      std::vector<double> xs, ys;
+      for (int i = 0; i <= n; ++i) {
+        const double a = start + sweep * i / n;
+        xs.push_back(cx + r * std::cos(a));
+        ys.push_back(cy + r * std::sin(a));
+      }
+      polyline(xs, ys);
+    };
+    auto ellipseSegments = [&](double ax, double ay) {
+      int n = int(2 * M_PI * std::hypot(ax, ay) * scale / 3);
+      n = std::max(16, std::min(360, n));
+      return n / 2 * 2;
+    };
+    for (const PreviewPrim& p : g_preview.prims) {
+      if (p.entry != entry) continue;
+      HPEN pen = CreatePen(PS_SOLID, 1, p.colour);
+      HGDIOBJ old = SelectObject(dc, pen);
+      bool run = false;
+      POINT last{};
+      for (const PreviewElement& e : p.elements) {
+        const double* v = e.v;
+        switch (e.code) {
+          case 1:  // start point
+          case 9:  // start of a dimension's segment
+            last = map(v[0], v[1]);
+            run = true;
+            break;
+          case 2:
+          case 10:
+          case 13:  // line to
+            if (run) {
+              POINT to = map(v[0], v[1]);
+              MoveToEx(dc, last.x, last.y, nullptr);
+              LineTo(dc, to.x, to.y);
+              last = to;
+            }
+            break;
+          case 3:  // circle: centre, radius
+            run = false;
+            arc(v[0], v[1], v[2], 0.0, 2 * M_PI);
+            break;
+          case 4: {  // arc: centre, radius, start, end, sweep
+            run = false;
+            POINT a = map(v[0] + v[2] * std::cos(v[3]), v[1] + v[2] * std::sin(v[3]));
+            POINT b = map(v[0] + v[2] * std::cos(v[3] + v[5]), v[1] + v[2] * std::sin(v[3] + v[5]));
+            if (std::hypot(double(a.x - b.x), double(a.y - b.y)) >= 1.0) arc(v[0], v[1], v[2], v[3], v[5]);
+            break;
+          }
+          case 5: {  // text: its frame, turned by its angle
+            run = false;
+            const double ex = v[4], ey = v[5], angle = v[2];
+            const int align = int(v[3]);
+            double left = 0, right = ex, up = 0, down = ey;
+            if (align & 0x2)
+              left = right = ex / 2;
+            else if (align & 0x4)
+              left = ex, right = 0;
+            if (align & 0x20)
+              up = down = ey / 2;
+            else if (align & 0x40)
+              up = ey, down = 0;
+            const double px[5] = {-left, right, right, -left, -left}, py[5] = {up, up, -down, -down, up};
+            std::vector<double> xs, ys;
+            for (int i = 0; i < 5; ++i) {
+              xs.push_back(v[0] + px[i] * std::cos(angle) - py[i] * std::sin(angle));
+              ys.push_back(v[1] + px[i] * std::sin(angle) + py[i] * std::cos(angle));
+            }
+            polyline(xs, ys);
+            break;
+          }
+          case 11: {  // ellipse: centre, axis, ratio
+            run = false;
+            const int n = ellipseSegments(v[2], v[3]);
+            std::vector<double> xs(size_t(n) + 2), ys(size_t(n) + 2);
+            if (SGE_SplitEllipse_02(v[0], v[1], v[2], v[3], v[4], n, xs.data(), ys.data()) == 0) {
+              xs.resize(size_t(n) + 1), ys.resize(size_t(n) + 1);
+              polyline(xs, ys);
+            }
+            break;
+          }
+          case 12: {  // elliptic arc: centre, axis, start, sweep, ratio
+            run = false;
+            int n = ellipseSegments(v[2], v[3]);
+            std::vector<double> xs(size_t(n) + 3), ys(size_t(n) + 3);
+            if (SGE_SplitEArc_02(v[0], v[1], v[2], v[3], v[4], v[5], v[6], &n, xs.data(), ys.data()) == 0) {
+              xs.resize(size_t(std::max(n, 0))), ys.resize(size_t(std::max(n, 0)));
+              polyline(xs, ys);
+            }
+            break;
+          }
+          default: run = false; break;
+        }
+      }
+      SelectObject(dc, old);
+      DeleteObject(pen);
+    }
+    SelectClipRgn(dc, nullptr);
+    DeleteObject(clip);
+  }
+  // The selection frame: two 10-pixel red strokes at each corner, 3 pixels in.
+  if (row == g_row) {
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int l = box.left + 3, t = box.top + 3, r = box.right - 4, b = box.bottom - 4;
+    const int corners[4][4] = {{l, t, 1, 1}, {r, t, -1, 1}, {l, b, 1, -1}, {r, b, -1, -1}};
+    for (const auto& c : corners) {
+      MoveToEx(dc, c[0] + 10 * c[2], c[1], nullptr);
+      LineTo(dc, c[0], c[1]);
+      LineTo(dc, c[0], c[1] + 10 * c[3]);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  }
+}
+
+void SetSpin(HWND dlg, int page) { SendDlgItemMessageA(dlg, kSpin, UDM_SETPOS, 0, MAKELPARAM(WORD(page + 1), 0)); }
+
 void ShowPage(HWND dlg, int page) {
   g_page = page;
   for (int r = 0; r < kRows; ++r) {
@@ -617,12 +872,22 @@ void ShowPage(HWND dlg, int page) {
     SetDlgItemTextA(dlg, 2006 + r, i < g_entries.size() ? g_entries[i].mode.c_str() : "");
   }
   SetDlgItemInt(dlg, 2027, UINT(page + 1), FALSE);
+  SetSpin(dlg, page);
   EnableWindow(GetDlgItem(dlg, 3), page > 0);
   EnableWindow(GetDlgItem(dlg, 4), page + 1 < Pages());
 }
 
-void ListFill(HWND dlg, short plan) {
-  g_listPlan = plan;
+// A page move: the page, the selection back on its first row, the pictures
+// drawn again. A page typed into the field keeps the row while it holds a
+// layer there.
+void MoveToPage(HWND dlg, int page, bool typed = false) {
+  ShowPage(dlg, page);
+  if (!typed || size_t(page) * kRows + size_t(g_row) >= g_entries.size()) g_row = 0;
+  RepaintPreviews(dlg);
+}
+
+// The names and mode texts of the plan's listed layers.
+void ReadEntries(short plan) {
   g_entries.clear();
   LONG control = CLI_GetControlLayerId();
   for (LONG pos = 0; pos < CLI_CountLayer(plan); ++pos) {
@@ -631,11 +896,30 @@ void ListFill(HWND dlg, short plan) {
     if (CLI_GetLayer(plan, &layer, pos) != 0) continue;
     g_entries.push_back({pos, layer.Name, ModeText(plan, pos)});
   }
-  SetDlgItemTextA(dlg, 2030, crt_format("/%d", Pages()).c_str());
+}
+
+void ShowDrawingLayer(HWND dlg) {
   std::string drawing = std::string("作図レイヤ ： ") + (CLI_GetDrawLayerName() ? CLI_GetDrawLayerName() : "");
   SetDlgItemTextA(dlg, 2031, drawing.c_str());
-  g_row = 0;
-  ShowPage(dlg, 0);
+}
+
+void ListFill(HWND dlg, short plan) {
+  g_listPlan = plan;
+  ReadEntries(plan);
+  ReadPreview();
+  SetDlgItemTextA(dlg, 2030, crt_format("/%d", Pages()).c_str());
+  ShowDrawingLayer(dlg);
+  const int pages = Pages();
+  SendDlgItemMessageA(dlg, kSpin, UDM_SETRANGE, 0, MAKELPARAM(WORD(pages > 0 ? pages : 1), 1));
+  EnableWindow(GetDlgItem(dlg, kSpin), pages > 1);
+  MoveToPage(dlg, 0);
+}
+
+// After a mode change: the texts again, on the page and row shown.
+void ListRefresh(HWND dlg) {
+  ReadEntries(g_listPlan);
+  ShowDrawingLayer(dlg);
+  ShowPage(dlg, std::min(g_page, std::max(Pages() - 1, 0)));
 }
 
 int ListLoad(unsigned, unsigned, long) {
@@ -643,14 +927,17 @@ int ListLoad(unsigned, unsigned, long) {
   CLI_SetCurProject(0);
   short plan = CLI_GetCurPlan();
   SendDlgItemMessageA(dlg, 2012, CB_RESETCONTENT, 0, 0);
+  const bool control = ShowControl();
   for (LONG i = 0; i < CLI_CountPlan(); ++i) {
     CLI_PlanStruct p{};
     if (CLI_GetPlan(&p, i) != 0) continue;
+    if (!control && std::strcmp(p.Name, kControlPlanName) == 0) continue;
     short id = CLI_GetPlanId(i);
     int row = int(SendDlgItemMessageA(dlg, 2012, CB_ADDSTRING, 0, LPARAM(p.Name)));
     SendDlgItemMessageA(dlg, 2012, CB_SETITEMDATA, WPARAM(row), LPARAM(id));
     if (id == plan) SendDlgItemMessageA(dlg, 2012, CB_SETCURSEL, WPARAM(row), 0);
   }
+  g_row = 0;
   ListFill(dlg, plan);
   g_list.Center();
   return 1;
@@ -670,30 +957,28 @@ void ListSetMode(char mode) {
   LONG pos = e->pos;
   if (CLI_GetLayerMode(g_listPlan, pos) == CAD_LAYER_DRAW) return;
   CLI_SetLayerMode(g_listPlan, pos, mode);
-  int keepPage = g_page, keepRow = g_row;
   CLI_SetCurPlan(g_listPlan);
   if (mode == 2) CLI_RedrawWindow();
-  ListFill(dlg, g_listPlan);
-  g_row = keepRow;
-  ShowPage(dlg, keepPage);
+  ListRefresh(dlg);
 }
 
-int ListDraw(unsigned, unsigned, long) {
-  HWND dlg = g_list.Hwnd();
+// The selected row's layer becomes the drawing layer; the one before it is
+// edited from then on.
+void ListMakeDrawing(HWND dlg) {
   CLI_SetCurProject(0);
   const ListEntry* e = SelectedEntry();
-  if (!e || !CurFile) return 1;
+  if (!e || !CurFile) return;
   short before = CLI_GetDrawLayer();
-  int keepPage = g_page, keepRow = g_row;
   CLI_SetLayerMode(g_listPlan, e->pos, char(CAD_LAYER_DRAW));
-  // The former drawing layer becomes an edited one.
   for (LONG pos = 0; pos < CLI_CountLayer(g_listPlan); ++pos)
     if (pos != e->pos && before >= 0 && CLI_GetLayerIdx(g_listPlan, pos) == before)
       CLI_SetLayerMode(g_listPlan, pos, char(2));
   CLI_SetCurPlan(g_listPlan);
-  ListFill(dlg, g_listPlan);
-  g_row = keepRow;
-  ShowPage(dlg, keepPage);
+  ListRefresh(dlg);
+}
+
+int ListDraw(unsigned, unsigned, long) {
+  ListMakeDrawing(g_list.Hwnd());
   return 1;
 }
 int ListMode2(unsigned, unsigned, long) { return ListSetMode(2), 1; }
@@ -702,13 +987,11 @@ int ListMode4(unsigned, unsigned, long) { return ListSetMode(4), 1; }
 int ListMode5(unsigned, unsigned, long) { return ListSetMode(5), 1; }
 
 int ListTop(unsigned, unsigned, long) {
-  g_row = 0;
-  ShowPage(g_list.Hwnd(), 0);
+  MoveToPage(g_list.Hwnd(), 0);
   return 1;
 }
 int ListLast(unsigned, unsigned, long) {
-  g_row = 0;
-  ShowPage(g_list.Hwnd(), Pages() > 0 ? Pages() - 1 : 0);
+  MoveToPage(g_list.Hwnd(), Pages() > 0 ? Pages() - 1 : 0);
   return 1;
 }
 int ListClose(unsigned, unsigned, long) {
@@ -717,16 +1000,24 @@ int ListClose(unsigned, unsigned, long) {
 }
 
 // Leaving the page field: a number from 1 to the page count shows that page.
+// The message box takes the focus from the field, and gives it back when
+// it goes: those moves are not a person leaving the field again.
+bool g_pageRefused = false;
+constexpr UINT kPageLeft = WM_APP + 1;
+
 void ListPageTyped(HWND dlg) {
+  if (g_pageRefused) return;
   BOOL ok = FALSE;
   UINT n = GetDlgItemInt(dlg, 2027, &ok, FALSE);
   if (ok && n >= 1 && int(n) <= Pages()) {
-    if (int(n) - 1 != g_page) ShowPage(dlg, int(n) - 1);
+    if (int(n) - 1 != g_page) MoveToPage(dlg, int(n) - 1, true);
     return;
   }
+  g_pageRefused = true;
   MessageBoxA(dlg, "ページ範囲外です。", kListCaption, MB_OK | MB_ICONEXCLAMATION);
   SetDlgItemInt(dlg, 2027, UINT(g_page + 1), FALSE);
   SetFocus(GetDlgItem(dlg, 2027));
+  g_pageRefused = false;
 }
 
 void ListPlanChanged(HWND dlg) {
@@ -738,15 +1029,67 @@ void ListPlanChanged(HWND dlg) {
   ListFill(dlg, plan);
 }
 
+// The row whose preview box holds a point of the dialog's client area, or -1.
+int BoxRowAt(HWND dlg, LPARAM at) {
+  POINT p{short(LOWORD(at)), short(HIWORD(at))};
+  ClientToScreen(dlg, &p);
+  for (int r = 0; r < kRows; ++r) {
+    RECT box{};
+    GetWindowRect(GetDlgItem(dlg, kFirstBox + r), &box);
+    if (PtInRect(&box, p)) return r;
+  }
+  return -1;
+}
+
+// Picks a row that holds a layer; the frame moves with it.
+bool PickRow(HWND dlg, int row) {
+  if (row < 0 || size_t(g_page) * kRows + size_t(row) >= g_entries.size()) return false;
+  if (row != g_row) {
+    InvalidateRect(GetDlgItem(dlg, kFirstBox + g_row), nullptr, FALSE);
+    g_row = row;
+    InvalidateRect(GetDlgItem(dlg, kFirstBox + g_row), nullptr, FALSE);
+  }
+  return true;
+}
+
 INT_PTR ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == WM_COMMAND && h == g_list.Hwnd()) {
-    int id = LOWORD(w), code = HIWORD(w);
-    if (id == 2012 && code == CBN_SELCHANGE) ListPlanChanged(h);
-    if (id == 2027 && code == EN_KILLFOCUS) ListPageTyped(h);
-    // A click on a row's name or mode selects that row.
-    if (code == STN_CLICKED && ((id >= 2000 && id < 2000 + kRows) || (id >= 2006 && id < 2006 + kRows))) {
-      int r = (id >= 2006 ? id - 2006 : id - 2000);
-      if (size_t(g_page) * kRows + r < g_entries.size()) g_row = r;
+  if (h == g_list.Hwnd()) {
+    if (m == WM_COMMAND) {
+      int id = LOWORD(w), code = HIWORD(w);
+      if (id == 2012 && code == CBN_SELCHANGE) ListPlanChanged(h);
+      // Read once the focus has moved on, so that a refusal can give the
+      // field its focus back.
+      if (id == 2027 && code == EN_KILLFOCUS && !g_pageRefused) PostMessageA(h, kPageLeft, 0, 0);
+      // A click on a row's name or mode picks that row too.
+      if ((code == STN_CLICKED || code == STN_DBLCLK) &&
+          ((id >= 2000 && id < 2000 + kRows) || (id >= 2006 && id < 2006 + kRows))) {
+        if (PickRow(h, id >= 2006 ? id - 2006 : id - 2000) && code == STN_DBLCLK) ListMakeDrawing(h);
+      }
+    } else if (m == kPageLeft) {
+      ListPageTyped(h);
+      return TRUE;
+    } else if (m == WM_LBUTTONUP) {
+      if (PickRow(h, BoxRowAt(h, l))) return TRUE;
+    } else if (m == WM_LBUTTONDBLCLK) {
+      if (PickRow(h, BoxRowAt(h, l))) {
+        ListMakeDrawing(h);
+        return TRUE;
+      }
+    } else if (m == WM_DRAWITEM) {
+      auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+      if (di && int(di->CtlID) >= kFirstBox && int(di->CtlID) < kFirstBox + kRows) {
+        PaintPreviewBox(h, int(di->CtlID) - kFirstBox, di->hDC, di->rcItem);
+        return TRUE;
+      }
+    } else if (m == WM_NOTIFY) {
+      auto* nm = reinterpret_cast<NMUPDOWN*>(l);
+      if (nm && int(nm->hdr.idFrom) == kSpin && int(nm->hdr.code) == UDN_DELTAPOS) {
+        // A step within the pages shows that page; one past either end is
+        // ignored. The dialog places the spin itself.
+        const int next = g_page + 1 + nm->iDelta;
+        if (next >= 1 && next <= Pages() && next - 1 != g_page) MoveToPage(h, next - 1);
+        return TRUE;
+      }
     }
   }
   return g_list.DefWndProc(h, m, unsigned(w), long(l));

@@ -5,6 +5,7 @@
 
 #include "platform/user/dialog.h"
 #include "platform/user/progress.h"
+#include "platform/user/updown.h"
 #include "platform/user/toolbar.h"
 #include "platform/user/treeview.h"
 #include "platform/user/internal.h"
@@ -23,6 +24,7 @@ void RegisterControlClasses() {
   RegisterSystemClass("static", StaticProc, 0, CS_DBLCLKS);
   RegisterSystemClass("edit", EditProc, 0, CS_DBLCLKS);
   RegisterSystemClass("msctls_progress32", ProgressProc, 0, CS_DBLCLKS);
+  RegisterSystemClass(UPDOWN_CLASSA, UpDownProc, 0, CS_DBLCLKS);
   RegisterSystemClass("listbox", ListBoxProc, 0, CS_DBLCLKS);
   RegisterSystemClass("combobox", ComboBoxProc, 0, CS_DBLCLKS);
   RegisterSystemClass("ComboLBox", ComboListProc, 0, CS_DBLCLKS | CS_SAVEBITS);

@@ -367,6 +367,15 @@ const std::map<std::string, uint32_t>& Constants() {
       {"SBS_VERT", 0x1},
       {"PBS_SMOOTH", 0x1},
       {"PBS_VERTICAL", 0x4},
+      // Up-down control.
+      {"UDS_WRAP", 0x1},
+      {"UDS_SETBUDDYINT", 0x2},
+      {"UDS_ALIGNRIGHT", 0x4},
+      {"UDS_ALIGNLEFT", 0x8},
+      {"UDS_AUTOBUDDY", 0x10},
+      {"UDS_ARROWKEYS", 0x20},
+      {"UDS_HORZ", 0x40},
+      {"UDS_NOTHOUSANDS", 0x80},
   };
   return m;
 }

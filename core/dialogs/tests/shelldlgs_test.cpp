@@ -406,6 +406,8 @@ TEST_F(ShellDialogs, LayerListPagesSixLayersAndSetsTheSelectedRowsMode) {
     lastEnabled = IsWindowEnabled(GetDlgItem(dlg, 4));
     SetDlgItemTextA(dlg, 2027, "9");
     SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(2027, EN_KILLFOCUS), 0);
+    // The field is read once the focus has moved on: after what is queued.
+    for (MSG m; PeekMessageA(&m, dlg, 0, 0, PM_REMOVE);) DispatchMessageA(&m);
     script::PressButton(dlg, 3);  // TOP
     SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(2001, STN_CLICKED), 0);
     script::PressButton(dlg, 9);  // 非表示 on row 1

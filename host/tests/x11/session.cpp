@@ -562,6 +562,60 @@ std::vector<std::string> ListBoxLines(const char* windowTitle, int id) {
   return out;
 }
 
+int WindowsTitled(const char* title) {
+  struct Count {
+    const char* title;
+    int n = 0;
+  } c{title};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* c = reinterpret_cast<Count*>(p);
+        char t[128] = "";
+        GetWindowTextA(w, t, sizeof t);
+        if (std::string(t) == c->title && IsWindowVisible(w)) ++c->n;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&c));
+  return c.n;
+}
+
+// The room a control gives its text: a push button's face less its edges,
+// a check or radio box less its mark, a frame's title less its corners.
+std::vector<std::string> CutTexts(HWND dlg) {
+  std::vector<std::string> cut;
+  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[32] = "", raw[256] = "";
+    GetClassNameA(c, cls, sizeof cls);
+    GetWindowTextA(c, raw, sizeof raw);
+    const std::string kind = cls;
+    const bool button = kind == "Button" || kind == "button", label = kind == "Static" || kind == "static";
+    if (!(button || label) || !IsWindowVisible(c)) continue;
+    std::string text;
+    for (const char* p = raw; *p; ++p)
+      if (*p != '&') text += *p;
+    const LONG style = GetWindowLongA(c, GWL_STYLE);
+    const int type = int(style & 0xF);
+    // Multi-line labels wrap; pictures and frames carry no text.
+    if (text.empty() || (label && (type != SS_LEFT || (style & SS_CENTER)))) continue;
+    HDC dc = GetDC(c);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(c, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(c, dc);
+    RECT r{};
+    GetClientRect(c, &r);
+    int room = r.right - r.left;
+    if (button) {
+      const bool mark = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                        type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE;
+      room -= type == BS_GROUPBOX ? 16 : mark ? 16 : 4;
+    }
+    if (size.cx > room) cut.push_back(enc::Cp932ToUtf8(text) + " (" + N(GetDlgCtrlID(c)) + ")");
+  }
+  return cut;
+}
+
 size_t LivePrims() {
   CTkmdDoc* doc = APP_GetViewDocument();
   CAD_FileData* f = doc ? FileWindowList.FindFile(doc->m_fileId) : nullptr;

@@ -181,6 +181,14 @@ Step ClickControlStep(const char* title, int id, std::function<bool()> done);
 // while there is no such window or control).
 std::vector<std::string> ListBoxLines(const char* windowTitle, int id);
 
+// How many visible top-level windows have that title (a dialog and the
+// message box it shows under its own caption make two).
+int WindowsTitled(const char* title);
+
+// The texts of a dialog's buttons, boxes and single-line labels wider than
+// the room their control gives them, each with its control's id (UTF-8).
+std::vector<std::string> CutTexts(HWND dialog);
+
 // The prims of the view's drawing not deleted.
 size_t LivePrims();
 
