@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,17 @@
 #include <vector>
 
 #include "core/io/print.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/api/shellsvc.h"
+#include "platform/kernel/paths.h"
+#include <cmath>
+#include "core/shell/folders.h"
+#include "core/shell/statusbar.h"
+#include "core/shell/globals.h"
+#include "core/shell/frames.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/script.h"
 #include "core/shell/shellcontrol.h"
 #include "platform/base/encoding.h"
 #include "host/tests/x11/session.h"
@@ -146,5 +158,301 @@ void PrintsFromThePreview(Session& s) {
 }
 
 TEST(X11Print, ThePreviewOfTheSheetPrintsTheWorkProject) { InChild("printpreview", false, PrintsFromThePreview); }
+
+}  // namespace
+
+namespace {
+
+// The first PDF of the folder, "" when none.
+std::string PdfIn(const std::string& dir) {
+  const std::string pdf = Run("ls '" + dir + "'/*.pdf 2>/dev/null | head -1");
+  return pdf.substr(0, pdf.find('\n'));
+}
+
+// The page of a PDF in millimetres and where its ink lies on it (left, top,
+// right, bottom, from the page's top left corner), rendered at 100 dpi.
+struct Inked {
+  double w = 0, h = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+};
+Inked InkOf(const std::string& pdf, const std::string& dir) {
+  Inked k;
+  const std::string out = Run("rm -f '" + dir + "'/ink*.png; pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + dir +
+                              "/ink' && /usr/bin/python3 -c \"import glob; from PIL import Image; "
+                              "im = Image.open(sorted(glob.glob('" + dir + "/ink*.png'))[0]).convert('L'); "
+                              "w, h = im.size; box = im.point(lambda v: 255 if v < 200 else 0).getbbox(); "
+                              "mm = 25.4 / 100; print(w * mm, h * mm, *(v * mm for v in (box or (0, 0, 0, 0))), "
+                              "1 if box else 0)\"");
+  int any = 0;
+  if (std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lf %d", &k.w, &k.h, &k.x0, &k.y0, &k.x1, &k.y1, &any) == 7)
+    k.any = any != 0;
+  return k;
+}
+
+std::string StatusError() {
+  CPromptStatusBar* bar = APP_GetStatusBar();
+  return bar ? bar->GetPaneText(1) : std::string();
+}
+
+HWND Top(const char* title) {
+  HWND h = FindWindowA(nullptr, title);
+  return h && IsWindowVisible(h) ? h : nullptr;
+}
+
+std::string TextOf(HWND dialog, int id) {
+  char text[256] = "";
+  if (dialog) GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+const char kSetup[] = "プリンタの設定";
+
+// The sheet's printer set-up button opens the printer's dialog on the
+// screen: cancelled, nothing changes; A3 landscape chosen there is what the
+// sheet shows, what the settings file keeps and the paper the PDF has.
+void ChoosesThePaperAndOrientation(Session& s) {
+  const std::string out = s.Dir() + "/pdf";
+  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
+  TekumaSetPrintFolder(out.c_str());
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  auto paperShown = [](const char* paper, const char* orient) {
+    return [paper, orient] {
+      HWND page = ControlOf("印刷", 201) ? GetParent(ControlOf("印刷", 201)) : nullptr;
+      return !Top(kSetup) && TextOf(page, 201).find(paper) == 0 && TextOf(page, 202) == orient;
+    };
+  };
+  auto landscapeChecked = [] {
+    HWND b = Top(kSetup) ? GetDlgItem(Top(kSetup), 1104) : nullptr;
+    return b && SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  };
+  auto a3Chosen = [] {
+    HWND c = Top(kSetup) ? GetDlgItem(Top(kSetup), 1102) : nullptr;
+    char text[64] = "";
+    if (c) GetWindowTextA(c, text, sizeof text);
+    return std::string(text) == "A3";
+  };
+  EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
+                     ControlStep("印刷", 108, [] { return Top(kSetup) != nullptr; }),
+                     ClickControlStep(kSetup, 1104, landscapeChecked),
+                     ClickControlStep(kSetup, IDCANCEL, paperShown("A4", "縦")),
+                     ControlStep("印刷", 108, [] { return Top(kSetup) != nullptr; }),
+                     Step{"A3 from the paper list",
+                          [] { return ShownWindow(kSetup, "D", true) + "xdotool key Down"; }, a3Chosen},
+                     ClickControlStep(kSetup, 1104, landscapeChecked),
+                     ClickControlStep(kSetup, IDOK, paperShown("A3", "横")),
+                     ButtonStep(s, "印刷", "OK", [&out] { return PdfsIn(out) == 1 && !SheetShown(); })}));
+  char orient[16] = "";
+  GetPrivateProfileStringA("Printer", "Orient", "", orient, sizeof orient, APP_SettingsPath().c_str());
+  EXPECT_STREQ(orient, "横");
+  ASSERT_EQ(PdfsIn(out), 1);
+  const Inked k = InkOf(PdfIn(out), out);
+  EXPECT_NEAR(k.w, 420, 1.5);
+  EXPECT_NEAR(k.h, 297, 1.5);
+  EXPECT_TRUE(k.any);
+  TekumaSetPrintFolder(nullptr);
+}
+
+TEST(X11Print, ThePrinterSetUpChoosesThePaperAndOrientation) {
+  InChild("printsetup", false, ChoosesThePaperAndOrientation);
+}
+
+// A range picked in the drawing with the mouse: the sheet comes back, and
+// the page holds the range fitted into it, centred, without what lies
+// outside it.
+void PrintsAPickedRange(Session& s) {
+  const std::string out = s.Dir() + "/pdf";
+  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
+  TekumaSetPrintFolder(out.c_str());
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  auto checked = [] {
+    HWND b = ControlOf("印刷", 105);
+    return b && SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED && IsWindowEnabled(ControlOf("印刷", 110));
+  };
+  EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown}, ControlStep("印刷", 105, checked),
+                     ControlStep("印刷", 110, [] { return !SheetShown() && PrintCom.Count() == 0; }),
+                     ClicksInView(s, "the first corner", {{100, 320}}, [] { return PrintCom.Count() == 1; }),
+                     ClicksInView(s, "the second corner", {{440, 120}}, SheetShown),
+                     ButtonStep(s, "印刷", "OK", [&out] { return PdfsIn(out) == 1 && !SheetShown(); })}));
+  ASSERT_EQ(PdfsIn(out), 1);
+  const Inked k = InkOf(PdfIn(out), out);
+  // 340 x 200 pixels fitted into A4 with a twentieth to spare: the range's
+  // width is 200 mm, the line's 300 of its 340 pixels.
+  EXPECT_NEAR(k.x1 - k.x0, 200.0 * 300 / 340, 2);
+  EXPECT_NEAR(k.y1 - k.y0, 200.0 * 160 / 340, 2);
+  EXPECT_NEAR((k.x0 + k.x1) / 2, 105, 2);
+  EXPECT_NEAR((k.y0 + k.y1) / 2, 148.5, 2);
+  TekumaSetPrintFolder(nullptr);
+}
+
+TEST(X11Print, ARangePickedWithTheMouseFillsThePage) { InChild("printrange", false, PrintsAPickedRange); }
+
+// The preview's scale field and position correction, with odd inputs: a
+// scale below 1, an endless or absurd one are refused and the field shows
+// the scale in force; a doubled scale halves the image and four presses of
+// → move it 40 mm to the right on the printed page.
+void ScalesAndMovesInThePreview(Session& s) {
+  const std::string out = s.Dir() + "/pdf";
+  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
+  TekumaSetPrintFolder(out.c_str());
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  const char* preview = "印刷プレビュー";
+  const char* adjust = "印刷位置の補正";
+  auto checked = [] {
+    HWND b = ControlOf("印刷", 103);
+    return b && SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  };
+  // The scale the preview opened with, fitted to the paper.
+  std::string first;
+  std::vector<Step> steps{Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
+                          ControlStep("印刷", 103, checked), ControlStep("印刷", 109, [&] {
+                            if (!Top(preview)) return false;
+                            first = TextOf(Top(preview), 212);
+                            return std::atof(first.c_str()) > 0;
+                          })};
+  // Typed into the field, then the focus leaves it with Tab.
+  auto typed = [&](std::function<std::string()> text, std::function<bool()> done) {
+    return Step{"a scale",
+                [text, preview] {
+                  HWND d = Top(preview);
+                  return ControlClick(d, preview, 212, 6, 6, "key ctrl+a BackSpace type --delay 30 '" + text() +
+                                                               "'; sleep 0.2; xdotool key Tab");
+                },
+                std::move(done)};
+  };
+  auto showsFirst = [&] { return Top(preview) && TextOf(Top(preview), 212) == first; };
+  auto doubled = [&first] {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", std::atof(first.c_str()) * 2);
+    return std::string(text);
+  };
+  for (const char* odd : {"0.5", "inf", " -3", "1e300", "abc"})
+    steps.push_back(typed([odd] { return std::string(odd); }, showsFirst));
+  steps.push_back(typed(doubled, [&] { return std::fabs(PRN_GetRun().printScale - std::atof(first.c_str()) * 2) < 0.01; }));
+  steps.push_back(ClickControlStep(preview, 213, [adjust] { return Top(adjust) != nullptr; }));
+  // A move beyond the paper's reach is refused and the step in force shown again.
+  steps.push_back(Step{"step 1e300",
+                       [adjust] {
+                         return ControlClick(Top(adjust), adjust, 105, 6, 6,
+                                             "key ctrl+a BackSpace type --delay 30 1e300");
+                       },
+                       [adjust] { return TextOf(Top(adjust), 105) == "1e300"; }});
+  steps.push_back(ClickControlStep(adjust, 101, [adjust] { return TextOf(Top(adjust), 105) == "10"; }));
+  for (int i = 0; i < 4; ++i) steps.push_back(ClickControlStep(adjust, 101, [] { return true; }));
+  steps.push_back(ClickControlStep(adjust, IDCANCEL, [adjust] { return !Top(adjust); }));
+  steps.push_back(ClickControlStep(preview, IDOK, [&out, preview] { return PdfsIn(out) == 1 && !Top(preview); }));
+  EXPECT_TRUE(s.Run(steps));
+  ASSERT_EQ(PdfsIn(out), 1);
+  const Inked k = InkOf(PdfIn(out), out);
+  EXPECT_NEAR(k.x1 - k.x0, 210 / 1.05 / 2, 1.5);
+  EXPECT_NEAR((k.x0 + k.x1) / 2, 105 + 40, 1.5);
+  EXPECT_NEAR((k.y0 + k.y1) / 2, 148.5, 1.5);
+  TekumaSetPrintFolder(nullptr);
+}
+
+TEST(X11Print, ThePreviewRefusesOddScalesAndMovesTheImage) { InChild("printscale", false, ScalesAndMovesInThePreview); }
+
+// A print folder that cannot be written: the status line says so in red
+// and names no PDF; a print of an empty drawing's whole data prints its
+// paper frame's area without failing.
+void SaysWhenThePrintFails(Session& s) {
+  const std::string blocked = s.Dir() + "/afile";
+  ASSERT_EQ(system(("touch '" + blocked + "'").c_str()), 0);
+  TekumaSetPrintFolder((blocked + "/pdf").c_str());
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
+                     ButtonStep(s, "印刷", "OK", [] { return !SheetShown(); })}));
+  EXPECT_EQ(StatusError().find("印刷できません"), 0u) << enc::Cp932ToUtf8(StatusError());
+  const std::string out = s.Dir() + "/pdf";
+  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
+  TekumaSetPrintFolder(out.c_str());
+  auto checked = [] {
+    HWND b = ControlOf("印刷", 103);
+    return b && SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  };
+  EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown}, ControlStep("印刷", 103, checked),
+                     ButtonStep(s, "印刷", "OK", [&out] { return PdfsIn(out) == 1 && !SheetShown(); })}));
+  EXPECT_EQ(StatusError(), "");
+  TekumaSetPrintFolder(nullptr);
+}
+
+TEST(X11Print, AFolderThatCannotBeWrittenIsSaidOnTheStatusLine) { InChild("printfail", false, SaysWhenThePrintFails); }
+
+// A damaged overrides file beside the plug-ins: the sheet opens and prints
+// all the same, and the file is written whole again.
+void PrintsOverADamagedOverridesFile(Session& s) {
+  const std::string out = s.Dir() + "/pdf";
+  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
+  TekumaSetPrintFolder(out.c_str());
+  const std::string file = winpath::LinuxOf((std::string(CLI_GetTkmdDirectory()) + "\\tkmdprnt.sys").c_str());
+  {
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << file;
+    std::fwrite("\x05\x07\xff\xff\x10\x00garbage", 1, 13, f);
+    std::fclose(f);
+  }
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
+                     ButtonStep(s, "印刷", "OK", [&out] { return PdfsIn(out) == 1 && !SheetShown(); })}));
+  struct stat st{};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 6);
+  std::remove(file.c_str());
+  TekumaSetPrintFolder(nullptr);
+}
+
+TEST(X11Print, ADamagedOverridesFileIsWrittenAgain) { InChild("printbadsys", false, PrintsOverADamagedOverridesFile); }
+
+}  // namespace
+
+namespace {
+
+// File → 保存図面印刷: the project file chosen in the file dialog, the plan
+// and layer choice on the screen; its Cancel prints nothing, its Ok prints
+// the saved drawing (not the one the view holds now) on one page.
+void PrintsASavedDrawing(Session& s) {
+  const std::string out = s.Dir() + "/pdf";
+  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
+  TekumaSetPrintFolder(out.c_str());
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
+  CAD_FileData* f = ViewFile();
+  ASSERT_NE(f, nullptr);
+  const std::string saved = s.Dir() + "/saved.kmd";
+  ASSERT_EQ(f->SaveProjectFile(winpath::ToWindows(saved).c_str()), 0);
+  const size_t prims = LivePrims();
+  const LONG files = FileWindowList.CountFile();
+  const char* layers = "保存図面印刷  図面・レイヤ選択";
+  const std::string typed = enc::Cp932ToUtf8(winpath::ToWindows(saved));
+  for (const int button : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(button == IDOK ? "Ok" : "Cancel");
+    const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "保存図面印刷");
+    ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+    auto ended = [&out, layers, button] { return !Top(layers) && PdfsIn(out) == (button == IDOK ? 1 : 0); };
+    EXPECT_TRUE(s.Run({Step{"File, 保存図面印刷", [clicks] { return clicks; }, [] { return Top("保存図面印刷") != nullptr; }},
+                       Step{"the file's name", [typed] { return TypeAndReturn("保存図面印刷", typed); },
+                            [layers] {
+                              HWND d = Top(layers);
+                              return d && SendDlgItemMessageA(d, 101, LB_GETCOUNT, 0, 0) > 0;
+                            }},
+                       ClickControlStep(layers, button, ended)}));
+    EXPECT_EQ(LivePrims(), prims);
+    EXPECT_EQ(FileWindowList.CountFile(), files) << "the quiet project is gone";
+  }
+  ASSERT_EQ(PdfsIn(out), 1);
+  const Inked k = InkOf(PdfIn(out), out);
+  EXPECT_TRUE(k.any);
+  TekumaSetPrintFolder(nullptr);
+}
+
+TEST(X11Print, ASavedDrawingPrintsThroughItsPlanAndLayerChoice) { InChild("printsaved", false, PrintsASavedDrawing); }
 
 }  // namespace
