@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "core/io/print.h"
+#include "core/api/styles.h"
+#include "core/shell/toolbars.h"
+#include "platform/user/controls.h"
+#include "platform/user/propsheet.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/api/shellsvc.h"
@@ -27,6 +31,8 @@
 #include "core/shell/shellcontrol.h"
 #include "platform/base/encoding.h"
 #include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
+#include "core/classlib/printer.h"
 #include "platform/gdi/printer.h"
 #include "platform/user/presenter.h"
 #include "platform/windows.h"
@@ -86,9 +92,9 @@ HWND ControlOf(const char* title, int id) {
 
 // A click on the control `id` of the window titled `title` (on a page of a
 // sheet too).
-Step ControlStep(const char* title, int id, std::function<bool()> done) {
+Step ControlStep(const char* title, int id, std::function<bool()> done, const std::string& then = "") {
   const std::string t = title;
-  auto commands = [t, id]() -> std::string {
+  auto commands = [t, id, then]() -> std::string {
     HWND top = FindWindowA(nullptr, t.c_str());
     HWND c = ControlOf(t.c_str(), id);
     if (!c) return "";
@@ -97,7 +103,8 @@ Step ControlStep(const char* title, int id, std::function<bool()> done) {
     GetWindowRect(top, &wr);
     RECT a = present::ShownArea(top);
     const long x = (r.left + r.right) / 2 - wr.left - a.left, y = (r.top + r.bottom) / 2 - wr.top - a.top;
-    return ShownWindow(t, "B") + "xdotool mousemove --window $B " + N(x) + " " + N(y) + " sleep 0.2 click 1";
+    return ShownWindow(t, "B") + "xdotool mousemove --window $B " + N(x) + " " + N(y) + " sleep 0.2 click 1" +
+           (then.empty() ? "" : " " + then);
   };
   return Step{"click " + std::to_string(id) + " of " + enc::Cp932ToUtf8(t), commands, std::move(done)};
 }
@@ -454,5 +461,181 @@ void PrintsASavedDrawing(Session& s) {
 }
 
 TEST(X11Print, ASavedDrawingPrintsThroughItsPlanAndLayerChoice) { InChild("printsaved", false, PrintsASavedDrawing); }
+
+}  // namespace
+
+namespace {
+
+// A click on the tab of the sheet's page `index`.
+Step TabStep(int index, std::function<bool()> done) {
+  return Step{"tab " + std::to_string(index),
+              [index] {
+                HWND sheet = Top("印刷");
+                HWND tab = sheet ? GetDlgItem(sheet, PSH_TABCONTROL_ID) : nullptr;
+                RECT r{};
+                if (!tab || !SendMessageA(tab, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r)))
+                  return std::string();
+                POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                ClientToScreen(tab, &c);
+                RECT wr;
+                GetWindowRect(sheet, &wr);
+                RECT a = present::ShownArea(sheet);
+                return ShownWindow("印刷", "B") + "xdotool mousemove --window $B " + N(c.x - wr.left - a.left) + " " +
+                       N(c.y - wr.top - a.top) + " sleep 0.2 click 1";
+              },
+              std::move(done)};
+}
+
+// The colours of a PDF page's ink, as "RRGGBB" texts, most used first.
+std::vector<std::string> InkColours(const std::string& pdf, const std::string& dir) {
+  const std::string out = Run("rm -f '" + dir + "'/col*.png; pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + dir +
+                              "/col' && /usr/bin/python3 -c \"import glob, collections; from PIL import Image; "
+                              "im = Image.open(sorted(glob.glob('" + dir + "/col*.png'))[0]).convert('RGB'); "
+                              "c = collections.Counter(p for p in im.getdata() if min(p) < 200); "
+                              "print(' '.join('%02X%02X%02X' % k for k, n in c.most_common(3)))\"");
+  std::vector<std::string> colours;
+  for (size_t at = 0; at < out.size();) {
+    const size_t end = out.find_first_of(" \n", at);
+    if (end != at) colours.push_back(out.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return colours;
+}
+
+// The sheet's second page worked with the mouse and keys: a mono colour
+// chosen in its list prints the drawing in that colour; a solid-frame
+// colour chosen meanwhile is refused in a box and its list keeps "なし".
+void PrintsInMono(Session& s) {
+  const std::string out = s.Dir() + "/pdf";
+  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
+  TekumaSetPrintFolder(out.c_str());
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  HWND modePage = nullptr;
+  LONG mono = 0;
+  auto selOf = [&modePage](int id) {
+    return modePage ? static_cast<int>(SendDlgItemMessageA(modePage, id, LB_GETCURSEL, 0, 0)) : -2;
+  };
+  const size_t boxes = script::History().size();
+  auto boxCame = [boxes] {
+    for (size_t i = boxes; i < script::History().size(); ++i)
+      if (script::History()[i].kind == "messagebox") return true;
+    return false;
+  };
+  EXPECT_TRUE(s.Run({
+      Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
+      TabStep(1,
+              [&] {
+                HWND list = ControlOf("印刷", 1008);
+                modePage = list ? GetParent(list) : nullptr;
+                return modePage && IsWindowVisible(modePage);
+              }),
+      ControlStep("印刷", 1008,
+           [&] {
+             if (selOf(1008) != 2) return false;
+             mono = static_cast<LONG>(SendDlgItemMessageA(modePage, 1008, LB_GETITEMDATA, 2, 0));
+             return !IsWindowEnabled(GetDlgItem(modePage, 1025));
+           }, "key Home Down Down"),
+      ControlStep("印刷", 1005, [] { return Top("Error") != nullptr; }),
+      Step{"the box answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+           [&] { return boxCame() && SheetShown() && selOf(1005) == 0 && selOf(1008) == 2; }},
+      ButtonStep(s, "印刷", "OK", [&out] { return PdfsIn(out) == 1 && !SheetShown(); }),
+  }));
+  ASSERT_EQ(PdfsIn(out), 1);
+  CAD_ColorStruct c{};
+  ASSERT_EQ(CLI_GetColor(static_cast<short>(mono), &c), 0) << mono;
+  char want[8];
+  std::snprintf(want, sizeof want, "%02X%02X%02X", c.Red & 0xFF, c.Green & 0xFF, c.Blue & 0xFF);
+  const std::vector<std::string> inks = InkColours(PdfIn(out), out);
+  ASSERT_FALSE(inks.empty());
+  EXPECT_EQ(inks[0], want);
+  TekumaSetPrintFolder(nullptr);
+}
+
+TEST(X11Print, TheSecondPagePrintsInTheMonoColourChosen) { InChild("printmono", false, PrintsInMono); }
+
+// The main bar's print button, a paper frame placed with the mouse: a
+// right click first gives the sheet back with nothing placed (its print is
+// refused with the box that says so), then the frame placed by a click is
+// printed at the drawing's scale round the click.
+void PlacesThePaperFrame(Session& s) {
+  const std::string out = s.Dir() + "/pdf";
+  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
+  TekumaSetPrintFolder(out.c_str());
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
+  CMainFrame* f = APP_GetMainFrame();
+  ASSERT_NE(f, nullptr);
+  auto moved = [] {
+    HWND b = ControlOf("印刷", 113);
+    return b && SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED && IsWindowEnabled(ControlOf("印刷", 114));
+  };
+  const size_t boxes = script::History().size();
+  auto refusal = [boxes] {
+    for (size_t i = boxes; i < script::History().size(); ++i)
+      if (script::History()[i].kind == "messagebox" &&
+          script::History()[i].text.find("印刷する用紙枠が指定されていません") != std::string::npos)
+        return true;
+    return false;
+  };
+  POINT at = s.InView(270, 220);
+  EXPECT_TRUE(s.Run({
+      ToolButtonStep(s, &f->m_mainBar, 131, SheetShown),
+      ControlStep("印刷", 113, moved),
+      ControlStep("印刷", 114, [] { return !SheetShown() && PrintCom.GetMode() == PRN_RANGE_MOVED_PAPER; }),
+      Step{"a right click", [at] { return "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) + " sleep 0.2 click 3"; },
+           [] { return SheetShown() && PrintCom.Count() == 0; }},
+      ButtonStep(s, "印刷", "OK", [] { return Top("Error") != nullptr; }),
+      Step{"the box answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+           [&out, refusal] { return refusal() && SheetShown() && PdfsIn(out) == 0; }},
+      ControlStep("印刷", 114, [] { return !SheetShown(); }),
+      ClicksInView(s, "the frame's centre", {{270, 220}}, SheetShown),
+      ButtonStep(s, "印刷", "OK", [&out] { return PdfsIn(out) == 1 && !SheetShown(); }),
+  }));
+  ASSERT_EQ(PdfsIn(out), 1);
+  const Inked k = InkOf(PdfIn(out), out);
+  EXPECT_TRUE(k.any);
+  // The frame's centre (the line's middle) is the paper's.
+  EXPECT_NEAR((k.x0 + k.x1) / 2, 105, 2);
+  EXPECT_NEAR((k.y0 + k.y1) / 2, 148.5, 2);
+  TekumaSetPrintFolder(nullptr);
+}
+
+TEST(X11Print, APaperFramePlacedWithTheMouseIsPrintedRoundItsCentre) {
+  InChild("printframe", false, PlacesThePaperFrame);
+}
+
+// File → ﾌﾟﾘﾝﾀ設定 on its own: landscape chosen there is the paper of the
+// next print.
+void SetsThePrinterUpFromTheFileMenu(Session& s) {
+  const std::string out = s.Dir() + "/pdf";
+  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
+  TekumaSetPrintFolder(out.c_str());
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string setup = MenuClicks(s, "ﾌｧｲﾙ", "ﾌﾟﾘﾝﾀ設定");
+  const std::string print = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
+  ASSERT_FALSE(setup.empty() || print.empty()) << BarTexts(s);
+  auto landscapeChecked = [] {
+    HWND b = Top(kSetup) ? GetDlgItem(Top(kSetup), 1104) : nullptr;
+    return b && SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  };
+  EXPECT_TRUE(s.Run({Step{"menu ﾌﾟﾘﾝﾀ設定", [setup] { return setup; }, [] { return Top(kSetup) != nullptr; }},
+                     ClickControlStep(kSetup, 1104, landscapeChecked),
+                     ClickControlStep(kSetup, IDOK, [] { return !Top(kSetup); })}));
+  EXPECT_EQ(Printer.Orientation(), DMORIENT_LANDSCAPE);
+  EXPECT_TRUE(s.Run({Step{"menu 印刷", [print] { return print; }, SheetShown},
+                     ButtonStep(s, "印刷", "OK", [&out] { return PdfsIn(out) == 1 && !SheetShown(); })}));
+  ASSERT_EQ(PdfsIn(out), 1);
+  const Inked k = InkOf(PdfIn(out), out);
+  EXPECT_NEAR(k.w, 297, 1.5);
+  EXPECT_NEAR(k.h, 210, 1.5);
+  TekumaSetPrintFolder(nullptr);
+}
+
+TEST(X11Print, TheFileMenusPrinterSetUpGivesTheNextPrintItsPaper) {
+  InChild("printsetupmenu", false, SetsThePrinterUpFromTheFileMenu);
+}
 
 }  // namespace
