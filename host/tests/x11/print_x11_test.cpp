@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "core/io/print.h"
+#include "core/api/planlayer.h"
+#include "core/database/windowdata.h"
 #include "core/api/styles.h"
 #include "core/shell/toolbars.h"
 #include "platform/user/controls.h"
@@ -637,5 +641,190 @@ void SetsThePrinterUpFromTheFileMenu(Session& s) {
 TEST(X11Print, TheFileMenusPrinterSetUpGivesTheNextPrintItsPaper) {
   InChild("printsetupmenu", false, SetsThePrinterUpFromTheFileMenu);
 }
+
+}  // namespace
+
+namespace {
+
+// A base layer whose origin is not (0, 0): the print-origin layer that
+// stands in for it while the sheet is open goes again, and the project is
+// left unchanged, whether the sheet is cancelled, its range pick is ended
+// with Escape (the range stays chosen, its corner is forgotten), or it
+// prints.
+void GivesTheOriginLayerBack(Session& s) {
+  const std::string out = s.Dir() + "/pdf";
+  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
+  TekumaSetPrintFolder(out.c_str());
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
+  CAD_FileData* f = ViewFile();
+  ASSERT_NE(f, nullptr);
+  const short plan = CLI_GetCurPlan();
+  const LONG layers = CLI_CountLayer(plan);
+  CLI_LayerStruct base{};
+  LONG pos = -1;
+  for (LONG p = 0; p < layers; ++p)
+    if (CLI_GetLayerIdx(plan, p) == s.ViewWindow()->GetDrawLayerIdx()) pos = p;
+  ASSERT_GE(pos, 0);
+  ASSERT_EQ(CLI_GetLayer(plan, &base, pos), 0);
+  base.OriginX = 50, base.OriginY = 30;
+  ASSERT_EQ(CLI_SetLayer(plan, &base, pos), 0);
+  f->SetEditFlag(0);
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  auto given = [f, plan, layers] {
+    return PRN_HasOriginLayer() == 0 && CLI_CountLayer(plan) == layers && f->GetEditFlag() == 0 &&
+           CommandState.Command == nullptr;
+  };
+  auto opened = [plan, layers] { return SheetShown() && PRN_HasOriginLayer() == 1 && CLI_CountLayer(plan) == layers + 1; };
+  auto rectChecked = [] {
+    HWND b = ControlOf("印刷", 105);
+    return b && SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  };
+  EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, opened},
+                     ButtonStep(s, "印刷", "ｷｬﾝｾﾙ", [given] { return !SheetShown() && given(); }),
+                     Step{"menu 印刷 again", [clicks] { return clicks; }, opened},
+                     ControlStep("印刷", 105, rectChecked),
+                     ControlStep("印刷", 110, [] { return !SheetShown() && CommandState.Command == &PrintCom; }),
+                     ClicksInView(s, "the first corner", {{100, 320}}, [] { return PrintCom.Count() == 1; }),
+                     Step{"Escape", [] { return std::string("xdotool key Escape"); }, given},
+                     Step{"menu 印刷 once more", [clicks] { return clicks; }, opened},
+                     // The range stays chosen, its corner is forgotten: refused.
+                     ButtonStep(s, "印刷", "OK", [] { return Top("Error") != nullptr; }),
+                     Step{"the box answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+                          [] { return !Top("Error") && SheetShown(); }},
+                     ControlStep("印刷", 102,
+                                 [] {
+                                   HWND b = ControlOf("印刷", 102);
+                                   return b && SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
+                                 }),
+                     ButtonStep(s, "印刷", "OK", [&out, given] { return PdfsIn(out) == 1 && !SheetShown() && given(); })}));
+  EXPECT_EQ(f->GetEditFlag(), 0);
+  EXPECT_EQ(CLI_CountLayer(plan), layers);
+  EXPECT_EQ(PdfsIn(out), 1) << enc::Cp932ToUtf8(StatusError()) << " | " << TekumaLastPrintedFile() << " | "
+                            << enc::Cp932ToUtf8(APP_GetStatusBar()->GetPaneText(0));
+  EXPECT_EQ(PRN_HasOriginLayer(), 0);
+  EXPECT_EQ(CommandState.Command, nullptr);
+  EXPECT_FALSE(SheetShown());
+  TekumaSetPrintFolder(nullptr);
+}
+
+TEST(X11Print, TheOriginLayerGoesAgainHoweverTheSheetEnds) { InChild("printorigin", false, GivesTheOriginLayerBack); }
+
+}  // namespace
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// 編集 → 外部画像ﾌｧｲﾙ出力: a name typed without extension under the bitmap
+// type is written as that name with ".bmp", 800 x 480 as the size dialog
+// offers, holding the drawing; the EPS type chosen in the file dialog with
+// the smallest size writes the EPS file of 200 x 120 pixels, 32 samples a
+// line, with the line's dark pixels among them.
+void WritesThePictures(Session& s) {
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
+  const std::string clicks = MenuClicks(s, "編集", "外部画像ﾌｧｲﾙ出力");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  const char* dialog = "外部画像ファイルの出力";
+  const std::string base = s.Dir() + "/plan";
+  const std::string typed = enc::Cp932ToUtf8(winpath::ToWindows(base));
+  const size_t before = script::History().size();
+  auto told = [before](const char* text) {
+    return [before, text] {
+      for (size_t i = before; i < script::History().size(); ++i)
+        if (script::History()[i].kind == "messagebox" && script::History()[i].text == text) return true;
+      return false;
+    };
+  };
+  EXPECT_TRUE(s.Run({
+      Step{"編集, 外部画像ﾌｧｲﾙ出力", [clicks] { return clicks; }, [dialog] { return Top(dialog) != nullptr; }},
+      Step{"the name", [dialog, typed] { return TypeAndReturn(dialog, typed); },
+           [] { return Top("ビットマップの指定") != nullptr; }},
+      ClickControlStep("ビットマップの指定", IDOK, [] { return Top("Error") != nullptr; }),
+      Step{"the box answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+           told("出力が終了しました。")},
+  }));
+  Picture bmp;
+  {
+    // The bitmap read as a PNG through ImageMagick, to judge it by another program.
+    ASSERT_EQ(system(("convert '" + base + ".bmp' '" + base + ".png'").c_str()), 0);
+    ASSERT_TRUE(ReadPng(base + ".png", &bmp));
+  }
+  EXPECT_EQ(bmp.w, 800);
+  EXPECT_EQ(bmp.h, 480);
+  int dark = 0;
+  for (uint32_t px : bmp.px) dark += ((px >> 16 & 0xFF) + (px >> 8 & 0xFF) + (px & 0xFF)) < 300;
+  EXPECT_GT(dark, 100);
+  const std::string typed2 = enc::Cp932ToUtf8(winpath::ToWindows(s.Dir() + "/small"));
+  const char* eps = "ＥＰＳファイルの指定";
+  const size_t before2 = script::History().size();
+  auto toldAgain = [before2] {
+    for (size_t i = before2; i < script::History().size(); ++i)
+      if (script::History()[i].kind == "messagebox") return script::History()[i].text;
+    return std::string();
+  };
+  EXPECT_TRUE(s.Run({
+      Step{"編集, 外部画像ﾌｧｲﾙ出力 again", [clicks] { return clicks; }, [dialog] { return Top(dialog) != nullptr; }},
+      Step{"the name and the EPS type",
+           [dialog, typed2] {
+             return ShownWindow(dialog, "D", true) + "xdotool type --delay 30 '" + typed2 +
+                    "'; sleep 0.3; xdotool key Tab End; sleep 0.3; xdotool key Return";
+           },
+           [eps] { return Top(eps) != nullptr; }},
+      ClickControlStep(eps, 111,
+                       [eps] { return SendDlgItemMessageA(Top(eps), 111, BM_GETCHECK, 0, 0) == BST_CHECKED; }),
+      ClickControlStep(eps, IDOK, [] { return Top("Error") != nullptr; }),
+      Step{"the box answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+           [toldAgain] { return !toldAgain().empty() && !Top("Error"); }},
+  }));
+  EXPECT_EQ(toldAgain(), "出力が終了しました。");
+  const std::string text = Slurp(s.Dir() + "/small.eps");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.compare(0, 25, "%!PS-Adobe-3.0 EPSF-3.0\r\n"), 0);
+  EXPECT_NE(text.find("\r\n%%BoundingBox: 0 0 200 120\r\n"), std::string::npos);
+  EXPECT_NE(text.find("%ImageData: 200 120 8 3 0 200 2 \"beginimage\"\r\nbeginimage\r\n"), std::string::npos);
+  const size_t at = text.find("\r\nbeginimage\r\n");
+  ASSERT_NE(at, std::string::npos);
+  const size_t end = text.find("\r\n%%EndBinary");
+  ASSERT_NE(end, std::string::npos);
+  std::string hex;
+  int lines = 0;
+  for (size_t i = at + 14; i < end; ++i) {
+    if (text[i] == '\r') continue;
+    if (text[i] == '\n') {
+      ++lines;
+      continue;
+    }
+    hex += text[i];
+  }
+  EXPECT_EQ(hex.size(), size_t(200 * 120 * 3 * 2));
+  EXPECT_EQ(lines, 200 * 120 * 3 / 32);
+  int darkSamples = 0;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) darkSamples += std::strtol(hex.substr(i, 2).c_str(), nullptr, 16) < 100;
+  EXPECT_GT(darkSamples, 30);
+  // The JPEG type, third in the list, at the size chosen last.
+  const std::string typed3 = enc::Cp932ToUtf8(winpath::ToWindows(s.Dir() + "/photo"));
+  const size_t before3 = script::History().size();
+  EXPECT_TRUE(s.Run({
+      Step{"編集, 外部画像ﾌｧｲﾙ出力 once more", [clicks] { return clicks; }, [dialog] { return Top(dialog) != nullptr; }},
+      Step{"the name and the JPEG type",
+           [dialog, typed3] {
+             return ShownWindow(dialog, "D", true) + "xdotool type --delay 30 '" + typed3 +
+                    "'; sleep 0.3; xdotool key Tab Home Down Down; sleep 0.3; xdotool key Return";
+           },
+           [] { return Top("ＪＰＥＧファイルの指定") != nullptr; }},
+      ClickControlStep("ＪＰＥＧファイルの指定", IDOK, [] { return Top("Error") != nullptr; }),
+      Step{"the box answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+           [before3] { return script::History().size() > before3 && !Top("Error"); }},
+  }));
+  EXPECT_EQ(Run("identify -format '%m %w %h' '" + s.Dir() + "/photo.jpg'"), "JPEG 200 120");
+}
+
+TEST(X11Print, TheEditMenuWritesTheDrawingAsABitmapAndAnEpsFile) { InChild("imageout", false, WritesThePictures); }
 
 }  // namespace
