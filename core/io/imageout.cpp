@@ -153,13 +153,11 @@ INT_PTR CALLBACK SizeProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
         static const int kBits[4] = {1, 4, 8, 24};
         g_colourChoice = IMG_BitmapBits = kBits[id - 201];
       } else if (id == 121 && code == EN_KILLFOCUS && g_sizeChoice == 7) {
+        // A width that is no size is refused by OK, which names it; leaving
+        // the field only keeps the size in force (a box here would come
+        // again with every click that takes the focus away).
         int width = g_customWidth;
-        if (!ReadWidth(h, &width)) {
-          MessageBoxA(h, "1 から 32767 までの整数を入力してください。", nullptr, MB_OK | MB_ICONEXCLAMATION);
-          ShowCustom(h);
-          SetFocus(GetDlgItem(h, 121));
-          return TRUE;
-        }
+        if (!ReadWidth(h, &width)) return TRUE;
         if (width != IMG_BitmapWidth) {
           g_customHeight = std::max(1, static_cast<int>(std::lround(width / 1.6666)));
           SetDlgItemInt(h, 122, static_cast<UINT>(g_customHeight), TRUE);

@@ -722,9 +722,11 @@ std::string Slurp(const std::string& path) {
 
 // 編集 → 外部画像ﾌｧｲﾙ出力: a name typed without extension under the bitmap
 // type is written as that name with ".bmp", 800 x 480 as the size dialog
-// offers, holding the drawing; the EPS type chosen in the file dialog with
-// the smallest size writes the EPS file of 200 x 120 pixels, 32 samples a
-// line, with the line's dark pixels among them.
+// offers, holding the drawing; the same name typed again asks before it
+// overwrites, and No leaves the picture alone; the EPS type chosen in the
+// file dialog, a custom width of 0 refused, then the smallest size writes
+// the EPS file of 200 x 120 pixels, 32 samples a line, with the line's
+// dark pixels among them; the JPEG type writes a JPEG.
 void WritesThePictures(Session& s) {
   EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
   ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
@@ -760,13 +762,38 @@ void WritesThePictures(Session& s) {
   int dark = 0;
   for (uint32_t px : bmp.px) dark += ((px >> 16 & 0xFF) + (px >> 8 & 0xFF) + (px & 0xFF)) < 300;
   EXPECT_GT(dark, 100);
+  // The same name again: the overwrite question comes, and answered No it
+  // leaves the picture as it was and asks for no size.
+  struct stat was{}, now{};
+  ASSERT_EQ(stat((base + ".bmp").c_str(), &was), 0);
+  const size_t asked = script::History().size();
+  auto shownSince = [asked](const char* kind, const char* text) {
+    for (size_t i = asked; i < script::History().size(); ++i)
+      if (script::History()[i].kind == kind && (script::History()[i].text == text || script::History()[i].caption == text))
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(s.Run({
+      Step{"編集, 外部画像ﾌｧｲﾙ出力 to the same name", [clicks] { return clicks; },
+           [dialog] { return Top(dialog) != nullptr; }},
+      Step{"the same name", [dialog, typed] { return TypeAndReturn(dialog, typed); },
+           [] { return Top("Error") != nullptr; }},
+      Step{"No", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key n"; },
+           [&] { return !Top("Error") && shownSince("messagebox", "ファイルがすでに存在します。上書きしてよいですか？"); }},
+  }));
+  EXPECT_FALSE(shownSince("dialog", "EDT_BMPFILE_SIZE"));
+  ASSERT_EQ(stat((base + ".bmp").c_str(), &now), 0);
+  EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+  EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
   const std::string typed2 = enc::Cp932ToUtf8(winpath::ToWindows(s.Dir() + "/small"));
   const char* eps = "ＥＰＳファイルの指定";
   const size_t before2 = script::History().size();
+  // The last box since, "" when none.
   auto toldAgain = [before2] {
+    std::string last;
     for (size_t i = before2; i < script::History().size(); ++i)
-      if (script::History()[i].kind == "messagebox") return script::History()[i].text;
-    return std::string();
+      if (script::History()[i].kind == "messagebox") last = script::History()[i].text;
+    return last;
   };
   EXPECT_TRUE(s.Run({
       Step{"編集, 外部画像ﾌｧｲﾙ出力 again", [clicks] { return clicks; }, [dialog] { return Top(dialog) != nullptr; }},
@@ -776,11 +803,19 @@ void WritesThePictures(Session& s) {
                     "'; sleep 0.3; xdotool key Tab End; sleep 0.3; xdotool key Return";
            },
            [eps] { return Top(eps) != nullptr; }},
+      // A custom width of 0 gives no picture: refused, the size dialog stays.
+      ClickControlStep(eps, 120, [eps] { return IsWindowEnabled(GetDlgItem(Top(eps), 121)) != FALSE; }),
+      Step{"width 0",
+           [eps] { return ControlClick(Top(eps), eps, 121, 6, 6, "key ctrl+a BackSpace type 0"); },
+           [eps] { return TextOf(Top(eps), 121) == "0"; }},
+      ClickControlStep(eps, IDOK, [] { return Top("Error") != nullptr; }),
+      Step{"the refusal answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+           [eps] { return !Top("Error") && Top(eps) != nullptr; }},
       ClickControlStep(eps, 111,
                        [eps] { return SendDlgItemMessageA(Top(eps), 111, BM_GETCHECK, 0, 0) == BST_CHECKED; }),
       ClickControlStep(eps, IDOK, [] { return Top("Error") != nullptr; }),
       Step{"the box answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
-           [toldAgain] { return !toldAgain().empty() && !Top("Error"); }},
+           [toldAgain] { return toldAgain() == "出力が終了しました。" && !Top("Error"); }},
   }));
   EXPECT_EQ(toldAgain(), "出力が終了しました。");
   const std::string text = Slurp(s.Dir() + "/small.eps");
