@@ -58,13 +58,19 @@ void Repaint() {
   if (g_preview) InvalidateRect(GetDlgItem(g_preview, kPicture), nullptr, TRUE);
 }
 
-// The scale field left: a scale whose whole part is not positive is
-// refused; another scales the work layers, its objects and styles.
+// The largest scale (1/N) the field takes, and the largest move of the
+// position correction in paper millimetres: beyond them the page's numbers
+// lose all meaning (an endless scale made every work layer's scale endless).
+constexpr double kMaxScale = 1e6, kMaxStep = 1e4;
+
+// The scale field left: a scale whose whole part is not positive, or that
+// is endless or beyond the largest, is refused; another scales the work
+// layers, its objects and styles.
 void TakeScale(HWND h) {
   char text[64] = "";
   GetDlgItemTextA(h, kScaleText, text, sizeof text);
   const double v = std::atof(text);
-  if (!(std::trunc(v) > 0)) {
+  if (!(std::trunc(v) > 0) || !(v <= kMaxScale)) {
     ShowScale(h);
     return;
   }
@@ -79,6 +85,11 @@ void TakeScale(HWND h) {
     CLI_LayerStruct layer{};
     if (CLI_GetLayer(plan, &layer, p) != 0) continue;
     layer.Scale = layer.Scale * (v / old);
+    // The page zooms about its centre: what lies there stays there, as a
+    // build at the new scale would place it (the range's centre stayed
+    // where it was on the drawing and wandered off the paper).
+    layer.OriginX = layer.OriginX * (old / v);
+    layer.OriginY = layer.OriginY * (old / v);
     CLI_SetLayer(plan, &layer, p);
   }
   if (CurWindow) CurWindow->UpdateLayers(0);
@@ -175,7 +186,14 @@ INT_PTR CALLBACK AdjustProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
       char text[32] = "";
       GetDlgItemTextA(h, kStep, text, sizeof text);
       const double step = std::atof(text);
-      if (std::isfinite(step)) g_step = step;
+      // A move beyond the paper's reach is refused: the field shows the step in force.
+      if (std::isfinite(step) && std::fabs(step) <= kMaxStep) {
+        g_step = step;
+      } else {
+        std::snprintf(text, sizeof text, "%g", g_step);
+        SetDlgItemTextA(h, kStep, text);
+        return TRUE;
+      }
       const double dx = id == kRight ? g_step : id == kLeft ? -g_step : 0;
       const double dy = id == kUp ? g_step : id == kDown ? -g_step : 0;
       PRN_ShiftWorkLayers(dx, dy);

@@ -627,6 +627,7 @@ BOOL PrintDlgA(LPPRINTDLGA pd) {
       shown.scripted = true;
       ok = entry.first && entry.first(dm, *pd);
     }
+    if (!shown.scripted && present::Visible()) ok = AskPrinterOnScreen(dm, shown.caption, pd->hwndOwner);
     shown.answer = ok ? IDOK : IDCANCEL;
     script::Record(shown);
     Echo(shown);

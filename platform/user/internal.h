@@ -174,6 +174,7 @@ bool& NoDialogScripts();
 namespace script {
 struct FileRequest;
 }
+struct DEVMODEA;
 namespace userimpl {
 // The text that TekumaSwapWindowText hands to a window (and the window):
 // the default handling of WM_SETTEXT exchanges it in place of a copy when
@@ -185,6 +186,9 @@ struct TextSwap {
 extern thread_local TextSwap g_textSwap;
 // The open or save dialog drawn for a person; true when a file was chosen (req.path).
 bool AskFileOnScreen(script::FileRequest& req, HWND owner);
+// The print or print-setup dialog drawn for a person: the paper and the
+// orientation of dm chosen; true on OK (dm changed), false on Cancel.
+bool AskPrinterOnScreen(DEVMODEA& dm, const std::string& caption, HWND owner);
 
 }  // namespace userimpl
 

@@ -205,18 +205,18 @@ TEST_F(Edit, EditCommandsOfLaterWorkStartInTheEditingState) {
 }
 
 TEST_F(Edit, HandlerIdsRunTheirHandlerAndStartNoCommand) {
-  // Find and replace opens its dialog and is taken, and so is the picture
-  // paste, which with nothing on the clipboard does nothing. The image
-  // output and the address-list editor have no handler here yet: they are
-  // not taken (and not built, so their items are greyed) rather than taken
-  // doing nothing.
+  // Find and replace opens its dialog and is taken, and so are the picture
+  // paste, which with nothing on the clipboard does nothing, and the image
+  // output, whose file dialog is cancelled. The address-list editor has no
+  // handler here yet: it is not taken (and not built, so its item is greyed)
+  // rather than taken doing nothing.
   script::OnDialog("EDIT_REPLACE", IDCANCEL);
   OpenClipboard(nullptr);
   EmptyClipboard();
   CloseClipboard();
   struct Case {
     int id, taken;
-  } cases[] = {{238, 1}, {235, 0}, {613, 0}, {239, 1}};
+  } cases[] = {{238, 1}, {235, 1}, {613, 0}, {239, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(EDT_DispatchEditCommand(c.id), c.taken);

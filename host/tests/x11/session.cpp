@@ -190,6 +190,7 @@ bool Session::Run(const std::vector<Step>& steps) {
   std::chrono::steady_clock::time_point until, endedAt;
   auto begin = [&]() -> bool {
     const std::string commands = steps[at].commands ? steps[at].commands() : "";
+    if (std::getenv("TEKUMA_STEP_TRACE")) std::fprintf(stderr, "step: %s\n", steps[at].what.c_str());
     if (commands.empty()) {
       failure = steps[at].what + ": nothing to do (not found where it should be)";
       return false;
