@@ -15,6 +15,7 @@
 #include "core/api/messages.h"
 #include "core/api/primdata.h"
 #include "core/api/styles.h"
+#include "core/commands/dimensions.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -23,6 +24,7 @@
 #include "host/tests/x11/session.h"
 #include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
+#include "core/shell/shellcontrol.h"
 #include "core/shell/systembar.h"
 
 namespace {
@@ -78,10 +80,11 @@ Pt World(Session& s, POINT p) {
   return w;
 }
 
-// A drawing length of one pixel, for comparing clicked places.
+// How far a clicked place may lie from the pixel's drawing point: a pixel,
+// and the rounding of clicked points to the 100 of the point pitch.
 double Pixel(Session& s) {
   Pt a = World(s, {100, 100}), b = World(s, {101, 100});
-  return std::fabs(b.x - a.x);
+  return std::fabs(b.x - a.x) + 100.0;
 }
 
 Step Clicks(Session& s, const std::string& what, const std::vector<POINT>& points, std::function<bool()> done) {
@@ -149,11 +152,71 @@ void AngleOfParallelLines(Session& s) {
   EXPECT_TRUE(s.Do("right button restarts", "xdotool click 3", [] { return true; }));
 }
 
+void RadiusFromTheCentreAndSlopeOfAFlatLine(Session& s) {
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"円・円弧", "円半径"}, {{650, 300}, {700, 300}}));
+  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{600, 420}, {800, 420}}));
+  g_messages.clear();
+  const size_t before = LivePrims();
+  // The circle picked, then its centre as the start: no point of the circle
+  // lies that way.
+  EXPECT_TRUE(ByMenu(s, {"寸法線", "半径"},
+                     {Clicks(s, "the circle and its centre", {{700, 300}, {650, 300}}, [] { return Told(1744); })}));
+  EXPECT_TRUE(s.Do("right button restarts", "xdotool click 3", [] { return true; }));
+  EXPECT_TRUE(ByMenu(s, {"寸法線", "勾配"}, {Clicks(s, "a flat line", {{700, 420}}, [] { return Told(1752); })}));
+  EXPECT_EQ(LivePrims(), before);
+}
+
+bool ErrorShown(const char* text) {
+  const char* shown = ShellControl.GetErrorText();
+  return shown && std::string(shown) == text;
+}
+
+void SteppedOnOneRow(Session& s) {
+  // Three points on one row and the default interval of 3000: the inner
+  // line stands 3000 in from the pointer. Placed nearer the row than that,
+  // it would come out on the far side of the points (and the rubber band
+  // showed nothing there): refused. Farther off, the stack stands between.
+  const size_t dims = OfKind(8).size();
+  const POINT A{100, 600}, B{200, 600}, C{350, 600}, tooNear{250, 570}, place{250, 420};
+  const char* refused = "［寸法線/段違い］寸法線の位置が正しくありません。";
+  ShellControl.ClearErrorText();
+  EXPECT_TRUE(ByMenu(s, {"寸法線", "段違い寸法線"},
+                     {Clicks(s, "three points, the last twice", {A, B, C, C}, [] { return SunpoStepCom.m_placing == 1; }),
+                      Clicks(s, "too near the row", {tooNear}, [refused] { return ErrorShown(refused); }),
+                      Clicks(s, "the outer line", {place}, [dims] { return OfKind(8).size() == dims + 2; })}));
+  const std::vector<Element> all = OfKind(8);
+  ASSERT_EQ(all.size(), dims + 2);
+  const Pt a = World(s, A), b = World(s, B), c = World(s, C), p = World(s, place);
+  const double px = Pixel(s), w = 3000.0;
+  // Drawn from the last point down: A-C at the pointer, A-B one interval in.
+  EXPECT_NEAR(all[dims].v[0], a.x, px);
+  EXPECT_NEAR(all[dims].v[2], c.x, px);
+  EXPECT_NEAR(all[dims].v[1], p.y, px);
+  EXPECT_NEAR(all[dims + 1].v[0], a.x, px);
+  EXPECT_NEAR(all[dims + 1].v[2], b.x, px);
+  EXPECT_NEAR(all[dims + 1].v[1], p.y - w, px);
+  EXPECT_GT(all[dims + 1].v[1], a.y) << "the inner line stands between the outer one and the points";
+}
+
+void LeaderCancelled(Session& s) {
+  const size_t before = LivePrims();
+  std::vector<Step> steps = MenuPathSteps(s, "汎用作図", {"寸法線", "引き出し線"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return TopShows("引き出し線"); };
+  steps.push_back(ButtonStep(s, "引き出し線", "ｷｬﾝｾﾙ", [] { return !TopShows("引き出し線"); }));
+  steps.push_back(Clicks(s, "clicks after the cancel", {{600, 150}, {700, 100}}, [] { return true; }));
+  EXPECT_TRUE(s.Run(steps));
+  EXPECT_EQ(LivePrims(), before) << "a cancelled leader draws nothing";
+}
+
 void DimensionsWalk(Session& s) {
   CLI_MessageHook = [](DWORD n) { g_messages.push_back(n); };
   PointToPointTwiceOnOnePoint(s);
   ChainWithAStraightPair(s);
   AngleOfParallelLines(s);
+  RadiusFromTheCentreAndSlopeOfAFlatLine(s);
+  SteppedOnOneRow(s);
+  LeaderCancelled(s);
   CLI_MessageHook = nullptr;
 }
 
