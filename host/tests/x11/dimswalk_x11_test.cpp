@@ -209,6 +209,32 @@ void LeaderCancelled(Session& s) {
   EXPECT_EQ(LivePrims(), before) << "a cancelled leader draws nothing";
 }
 
+// The point-to-point dimension's text moved past its right end twice, then
+// back to the middle: its two extra lines are made once, replaced, then
+// taken away with the dimension's group.
+void EditOutAndBack(Session& s) {
+  const size_t lines = OfKind(2).size();
+  auto Edit = [&s](POINT to, std::function<bool()> done) {
+    return ByMenu(s, {"寸法線", "寸法線編集"}, {Clicks(s, "the dimension and the text's place", {{300, 450}, to}, done)});
+  };
+  auto TextAt = [](double x) {
+    for (const Element& e : OfKind(7))
+      if (std::fabs(e.v[0] - x) < 1.0) return true;
+    return false;
+  };
+  EXPECT_TRUE(Edit({560, 450}, [lines] { return OfKind(2).size() == lines + 2; }));
+  // A rewritten prim comes last: the edited dimension.
+  const std::vector<Element> dims = OfKind(8);
+  ASSERT_FALSE(dims.empty());
+  EXPECT_NEAR(dims.back().v[1], World(s, {300, 450}).y, Pixel(s));
+  const double end = std::fmax(dims.back().v[0], dims.back().v[2]);
+  EXPECT_GT(OfKind(7).back().v[0], end) << "the text stands beyond the right end";
+  const double first = OfKind(7).back().v[0];
+  EXPECT_TRUE(Edit({620, 450}, [first, TextAt] { return !TextAt(first); }));
+  EXPECT_EQ(OfKind(2).size(), lines + 2) << "the extra lines are replaced, not added";
+  EXPECT_TRUE(Edit({300, 480}, [lines] { return OfKind(2).size() == lines; }));
+}
+
 void DimensionsWalk(Session& s) {
   CLI_MessageHook = [](DWORD n) { g_messages.push_back(n); };
   PointToPointTwiceOnOnePoint(s);
@@ -217,6 +243,7 @@ void DimensionsWalk(Session& s) {
   RadiusFromTheCentreAndSlopeOfAFlatLine(s);
   SteppedOnOneRow(s);
   LeaderCancelled(s);
+  EditOutAndBack(s);
   CLI_MessageHook = nullptr;
 }
 
