@@ -16,6 +16,7 @@
 #include "core/api/primdata.h"
 #include "core/api/styles.h"
 #include "core/commands/dimensions.h"
+#include "core/commands/hatchcmds.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -261,6 +262,21 @@ void RectangleWithoutWidth(Session& s) {
   EXPECT_EQ(LivePrims(), before + 1);
 }
 
+// Turned by 30 degrees (as typed into the parameter box), a rectangle whose
+// second corner is its first has no area either: refused, nothing drawn.
+void TurnedRectangleOnOnePoint(Session& s) {
+  g_messages.clear();
+  const size_t before = LivePrims();
+  double angle[1] = {30};
+  HatchRectCom.SetParam(angle);
+  EXPECT_TRUE(ByMenu(s, {"ﾊｯﾁﾝｸﾞ", "矩形"},
+                     {Clicks(s, "one corner twice", {{650, 200}, {650, 200}}, [] { return Told(1792); })}));
+  EXPECT_EQ(LivePrims(), before);
+  double flat[1] = {0};
+  HatchRectCom.SetParam(flat);
+  EXPECT_TRUE(s.Do("right button restarts", "xdotool click 3", [] { return true; }));
+}
+
 void CircleWithoutRadius(Session& s) {
   g_messages.clear();
   const size_t before = LivePrims();
@@ -303,6 +319,7 @@ void OpenOutlinePicked(Session& s) {
 void HatchingWalk(Session& s) {
   CLI_MessageHook = [](DWORD n) { g_messages.push_back(n); };
   RectangleWithoutWidth(s);
+  TurnedRectangleOnOnePoint(s);
   CircleWithoutRadius(s);
   SelfCrossingPolygon(s);
   OpenOutlinePicked(s);
