@@ -8,6 +8,7 @@
 #include "core/classlib/input.h"
 #include "core/commands/lines.h"
 #include "core/dialogs/gradation.h"
+#include "core/geometry/sge_positions.h"
 #include "core/shell/systembar.h"
 
 CAD_OnePointFillComClass OnePointFillCom;
@@ -26,9 +27,27 @@ LONG DRW_PrimPickInput::Scan(double x, double y, LONG* prim, LONG* element) {
   return CLI_ScanElementPoint(x, y, prim, element, &kind, v, 0);
 }
 
+namespace {
+
+// The point of the picked element nearest the click: the foot on a line,
+// the point of a circle or arc towards the click. False for other kinds or
+// when there is none (a click on a circle's centre).
+bool OnElement(char kind, const double* v, double x, double y, double* ox, double* oy) {
+  if (kind == 2 || kind == 3) {
+    double d = 0;
+    return SGE_LengthLinPnt_02(v[0], v[1], v[2], v[3], x, y, &d, ox, oy) >= 0;
+  }
+  if (kind == 4 || kind == 5) return SGE_PosPntPnt_02(v[0], v[1], x, y, v[2], ox, oy) >= 0;
+  return false;
+}
+
+}  // namespace
+
 int CAD_OnePointFillComClass::LButtonUp(double x, double y) {
   LONG prim = -1, element = -1;
-  const LONG found = Scan(x, y, &prim, &element);
+  char kind = 0;
+  double v[7] = {};
+  const LONG found = CLI_ScanElementPoint(x, y, &prim, &element, &kind, v, 0);
   if (found == 0) {
     CLI_OutputMessage(2353);
     return 1;
@@ -36,7 +55,11 @@ int CAD_OnePointFillComClass::LButtonUp(double x, double y) {
   if (found < 0) return 1;  // several candidates: the first is marked
   CLI_OutputMessage(2350);
   Mouse.Wait();
-  const int r = CLI_CreateArea(element, prim, x, y, nullptr, 0);  // element first, as a scan gives them
+  int r = CLI_CreateArea(element, prim, x, y, nullptr, 0);  // element first, as a scan gives them
+  // A click on an edge lands a little to one side of it, often outside the
+  // area it bounds: then the area beside the picked element is taken.
+  double ex, ey;
+  if (r == -1 && OnElement(kind, v, x, y, &ex, &ey)) r = CLI_CreateArea(element, prim, ex, ey, nullptr, 0);
   Mouse.BackCursor();
   if (r == -2) {
     CLI_OutputMessage(2352);

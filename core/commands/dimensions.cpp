@@ -237,12 +237,13 @@ int DRW_SunpoPlacedInput::Start() {
 
 int DRW_SunpoPlacedInput::Click(double x, double y) {
   if (m_placing) {
+    // The click places what the rubber band showed.
     const int mode = Mode(x, y);
-    if (!m_extent.Flat() && mode == 0) {
+    if (mode == 0) {
       DRW_Tell(m_badPlace);
       return 0;
     }
-    Figure(m_extent.Flat() ? m_extent.Mode(x, y) : mode, x, y, false);
+    Figure(mode, x, y, false);
     return m_command.FinishedAt(x, y);
   }
   switch (m_points.Take(x, y)) {
@@ -505,6 +506,17 @@ CAD_SunpoStepComClass::CAD_SunpoStepComClass()
 
 int CAD_SunpoStepComClass::Mode(double x, double y) const {
   const int mode = m_extent.Mode(x, y);
+  if (m_extent.Flat()) {
+    // Points in one row: any place gives a direction, but a stack whose
+    // inner line would reach the row or cross it (the place too near the
+    // row for the interval) draws dimensions on the far side of the points.
+    const int n = m_points.Count();
+    if (mode == 0 || n < 3) return mode;
+    const double c = mode == 1 ? y : x;
+    const double lo = mode == 1 ? m_extent.ymin : m_extent.xmin, hi = mode == 1 ? m_extent.ymax : m_extent.xmax;
+    const double inner = (n - 2) * Interval();
+    return (c >= lo ? c - inner <= hi : c + inner >= lo) ? 0 : mode;
+  }
   const double r = (m_points.Count() - 1) * Interval();
   if (mode == 1 && m_extent.ymin - r <= y && y <= m_extent.ymax + r) return 0;
   if (mode == 2 && m_extent.xmin - r <= x && x <= m_extent.xmax + r) return 0;

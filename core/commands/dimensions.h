@@ -74,8 +74,9 @@ struct DRW_SunpoExtent {
 // The chains placed against the points' extent (371, 380): the points
 // clicked, ending places the chain, backspace first takes the placement
 // back; a click places it where Mode gives a direction (any click on a
-// flat extent). Each command says what refuses a place and a point past
-// the last (a message number, or with a text an error) and draws Figure.
+// flat extent, unless the stepped stack would reach over the points).
+// Each command says what refuses a place and a point past the last (a
+// message number, or with a text an error) and draws Figure.
 class DRW_SunpoPlacedInput : public DRW_StepInput {
  public:
   DRW_SunpoPlacedInput(DRW_StepComClass* command, DRW_Say badPlace, DRW_Say full)

@@ -110,8 +110,17 @@ int DRW_DiagonalRectInput::Click(double x, double y) {
     m_command.Advance(x, y);
     return 0;
   }
-  // Only the unturned rectangle is tested for a missing width or height.
-  if (std::fabs(DRW_DegToRad(m_angle)) < kTurned && (std::fabs(x - m_x1) < kSamePoint || std::fabs(y - m_y1) < kSamePoint)) {
+  // A rectangle without width or height is refused; a turned one is
+  // measured along its own sides (its second corner may lie straight
+  // above the first), so that one clicked twice on a point is refused too.
+  const double a = DRW_DegToRad(m_angle);
+  double u = x - m_x1, v = y - m_y1;
+  if (std::fabs(a) >= kTurned) {
+    double qx, qy;
+    SGE_PosRotPnt_02(m_x1, m_y1, x, y, -a, &qx, &qy);
+    u = qx - m_x1, v = qy - m_y1;
+  }
+  if (std::fabs(u) < kSamePoint || std::fabs(v) < kSamePoint) {
     CLI_OutputMessage(Message(2));
     return 0;
   }

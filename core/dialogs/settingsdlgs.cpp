@@ -59,12 +59,53 @@ void ArmTrap(bool arm) {
     APP_ResetErrorTrap();
 }
 
-// The controls of page "動作", the one page built: shown on its tab only, so
-// that the other tabs show an empty page rather than this one's remains.
+// The controls of page "動作": shown on its tab only, so that the other
+// tabs show their own page or an empty one rather than this one's remains.
 const int kPageZeroControls[] = {103, kAutoOn, kAutoOff, 1070, kInterval, 1071, 1072, kFolder};
 
 void ShowPageZero(HWND dlg, bool shown) {
   for (int id : kPageZeroControls) ShowWindow(GetDlgItem(dlg, id), shown ? SW_SHOW : SW_HIDE);
+}
+
+// ---- Page "通り芯・寸法線": the seven distances A to G of the dimension
+// and grid-axis figures, millimetres on paper.
+constexpr int kSunpoPage = 5;
+enum : int { kSunpoFirst = 1151, kSunpoReset = 1010 };
+constexpr double kSunpoDefaults[7] = {2.5, 10, 10, 2.5, 7.5, 10, 2.5};
+
+void ShowSunpoPage(HWND dlg, bool shown) {
+  const int show = shown ? SW_SHOW : SW_HIDE;
+  for (int i = 0; i < 7; ++i)
+    for (int id : {kSunpoFirst + i, 1160 + i, 1170 + i}) ShowWindow(GetDlgItem(dlg, id), show);
+  for (int id : {1158, 1159, int(kSunpoReset)}) ShowWindow(GetDlgItem(dlg, id), show);
+}
+
+void ShowPage(HWND dlg, int page) {
+  ShowPageZero(dlg, page == 0);
+  ShowSunpoPage(dlg, page == kSunpoPage);
+}
+
+void WriteSunpoFields(HWND dlg, const double* v) {
+  for (int i = 0; i < 7; ++i) SetDlgItemTextA(dlg, kSunpoFirst + i, crt_format("%g", v[i]).c_str());
+}
+
+// The seven fields read; false, with the field focused and the reason
+// shown, when one is no number or below 0 (values above -0.01 pass as 0
+// would).
+bool ReadSunpoFields(HWND dlg, double* v) {
+  for (int i = 0; i < 7; ++i) {
+    char text[32] = {};
+    GetDlgItemTextA(dlg, kSunpoFirst + i, text, sizeof text);
+    char* end = nullptr;
+    v[i] = std::strtod(text, &end);
+    while (end && (*end == ' ' || *end == '\t')) ++end;
+    if (end == text || !end || *end != '\0' || !(v[i] > -0.01)) {
+      MessageBoxA(dlg, "０以上の実数値を入力して下さい", kSheetCaption, MB_OK | MB_ICONEXCLAMATION);
+      SetFocus(GetDlgItem(dlg, kSunpoFirst + i));
+      return false;
+    }
+  }
+  return true;
 }
 
 void EnableAutoFields(HWND dlg) {
@@ -85,7 +126,11 @@ int SheetLoad(unsigned, unsigned, long) {
   }
   g_shownPage = g_startPage;
   SendMessageA(tabs, TCM_SETCURSEL, WPARAM(g_shownPage), 0);
-  ShowPageZero(dlg, g_shownPage == 0);
+  ShowPage(dlg, g_shownPage);
+  double sunpo[7] = {};
+  CustmData.GetSunpoParam(sunpo);
+  WriteSunpoFields(dlg, sunpo);
+  for (int i = 0; i < 7; ++i) SendDlgItemMessageA(dlg, kSunpoFirst + i, EM_LIMITTEXT, 16, 0);
   int on = CustmData.GetAutoSave() == 1;
   CheckDlgButton(dlg, kAutoOn, on ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(dlg, kAutoOff, on ? BST_UNCHECKED : BST_CHECKED);
@@ -119,6 +164,16 @@ int SheetOk(unsigned, unsigned, long) {
     SetFocus(GetDlgItem(dlg, kFolder));
     return 1;
   }
+  double sunpo[7] = {};
+  if (!ReadSunpoFields(dlg, sunpo)) {
+    if (g_shownPage != kSunpoPage) {
+      g_shownPage = kSunpoPage;
+      SendDlgItemMessageA(dlg, kTabs, TCM_SETCURSEL, WPARAM(kSunpoPage), 0);
+      ShowPage(dlg, kSunpoPage);
+    }
+    return 1;
+  }
+  CustmData.SetSunpoParam(sunpo);
   // The page into the settings object: the trap follows a changed switch,
   // the timer the interval (a non-zero one is kept even with auto-save off).
   // With Ctrl held the sheet's OK first opens the advanced settings.
@@ -158,11 +213,19 @@ INT_PTR SheetProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (h == g_sheet.Hwnd()) {
     if (m == WM_COMMAND && (LOWORD(w) == kAutoOn || LOWORD(w) == kAutoOff) && HIWORD(w) == BN_CLICKED)
       EnableAutoFields(h);
+    if (m == WM_COMMAND && LOWORD(w) == kSunpoReset && HIWORD(w) == BN_CLICKED) WriteSunpoFields(h, kSunpoDefaults);
     if (m == WM_NOTIFY) {
       const NMHDR* n = reinterpret_cast<const NMHDR*>(l);
+      // The distances page is left only with seven valid values.
+      double sunpo[7];
+      if (n && n->idFrom == UINT_PTR(kTabs) && int(n->code) == TCN_SELCHANGING && g_shownPage == kSunpoPage &&
+          !ReadSunpoFields(h, sunpo)) {
+        SetWindowLongA(h, DWL_MSGRESULT, TRUE);
+        return TRUE;
+      }
       if (n && n->idFrom == UINT_PTR(kTabs) && int(n->code) == TCN_SELCHANGE) {
         g_shownPage = int(SendDlgItemMessageA(h, kTabs, TCM_GETCURSEL, 0, 0));
-        ShowPageZero(h, g_shownPage == 0);
+        ShowPage(h, g_shownPage);
       }
     }
   }

@@ -103,3 +103,64 @@ TEST(X11CustomizeSheet, TheIntervalTypedIntoTheFirstPageIsKeptAndThePageShowsWho
 }
 
 }  // namespace
+
+namespace {
+
+enum { kDistanceA = 1151, kDistancesReset = 1010 };
+
+std::string DistanceA() {
+  char t[32] = "";
+  if (HWND h = Sheet()) GetDlgItemTextA(h, kDistanceA, t, sizeof t);
+  return t;
+}
+
+bool DistanceShown() {
+  HWND h = Sheet();
+  return h && IsWindowVisible(GetDlgItem(h, kDistanceA)) && !IsWindowVisible(GetDlgItem(h, kInterval));
+}
+
+double SettingA() {
+  double v[7] = {};
+  CustmData.GetSunpoParam(v);
+  return v[0];
+}
+
+// Page "通り芯・寸法線": distance A typed and kept by OK; opened again, the
+// reset button brings the defaults into the fields and Cancel keeps what
+// was set.
+void DistancesTypedAndKept(Session& s) {
+  std::vector<Step> steps = MenuPathSteps(s, "設定", {"ｶｽﾀﾏｲｽﾞ"});
+  ASSERT_FALSE(steps.empty()) << BarTexts(s);
+  steps.back().done = [] { return Sheet() != nullptr; };
+  steps.push_back(TabStep(5, [] { return DistanceShown() && DistanceA() == "2.5"; }));
+  steps.push_back(Step{"distance A typed",
+                       [] {
+                         HWND h = Sheet();
+                         RECT r{};
+                         GetClientRect(GetDlgItem(h, kDistanceA), &r);
+                         return ControlClick(h, kSheet, kDistanceA, r.right - 3, r.bottom / 2,
+                                             "sleep 0.2 key BackSpace BackSpace BackSpace sleep 0.2 type 5");
+                       },
+                       [] { return DistanceA() == "5"; }});
+  steps.push_back(ButtonStep(s, kSheet, "OK", [] { return Sheet() == nullptr; }));
+  ASSERT_TRUE(s.Run(steps));
+  EXPECT_EQ(SettingA(), 5.0);
+  EXPECT_NE(SettingsFile(s).find("SunpoParam=5"), std::string::npos);
+
+  steps = MenuPathSteps(s, "設定", {"ｶｽﾀﾏｲｽﾞ"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return Sheet() != nullptr; };
+  steps.push_back(TabStep(5, [] { return DistanceShown() && DistanceA() == "5"; }));
+  steps.push_back(Step{"the reset button",
+                       [] { return ControlClick(Sheet(), kSheet, kDistancesReset, 10, 6); },
+                       [] { return DistanceA() == "2.5"; }});
+  steps.push_back(ButtonStep(s, kSheet, "ｷｬﾝｾﾙ", [] { return Sheet() == nullptr; }));
+  ASSERT_TRUE(s.Run(steps));
+  EXPECT_EQ(SettingA(), 5.0) << "Cancel keeps the distances set before";
+}
+
+TEST(X11CustomizeSheet, TheDimensionDistancesAreTypedOnTheirPageAndKeptByOk) {
+  InChild("custsunpo", true, DistancesTypedAndKept);
+}
+
+}  // namespace
