@@ -29,13 +29,6 @@ constexpr int kDashPieceMax = 100000;
 double g_ellipseX[kEllipsePoints];
 double g_ellipseY[kEllipsePoints];
 
-// The device box of a circle leaves the device's range (in 64 bits: far
-// points convert to the ends of the int range).
-bool BoxOutOfRange(int x, int y, int rd) {
-  const int64_t X = x, Y = y, R = rd;
-  return X + R > kDeviceLimit || X - R < -kDeviceLimit || Y + R > kDeviceLimit || Y - R < -kDeviceLimit;
-}
-
 // Geometry divides ellipses (for boxes and distances) as the current
 // window draws them.
 int CurrentWindowDivisions(double ax, double ay, double e) {
@@ -119,7 +112,7 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
   POINT c;
   DevicePoint(*this, cx, cy, &c);
   if (sweep > kTwoPi - 1e-5) {
-    if (rd > largest || BoxOutOfRange(c.x, c.y, rd)) {
+    if (rd > largest || CAD_CircleBoxOutOfRange(c.x, c.y, rd)) {
       const int n = m_circleDivCount;
       PolyMoveTo(cx + r, cy);
       for (int i = 1; i <= n; ++i) {
@@ -139,7 +132,7 @@ void CAD_WindowData::PlotArc(double cx, double cy, double r, double a0, double a
     a0 = a1;
     a1 = t;
   }
-  const bool outOfRange = BoxOutOfRange(c.x, c.y, rd) || std::fabs(sweep) < kOneDegree;
+  const bool outOfRange = CAD_CircleBoxOutOfRange(c.x, c.y, rd) || std::fabs(sweep) < kOneDegree;
   const bool divide = m_printing ? (rd > largest || outOfRange) : (rd > largest || rd < 5 || outOfRange);
   if (divide) {
     double span = a1 - a0;

@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -48,6 +49,13 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
 // The plain curves find most of their device points from these, faster
 // than the library's and the same points.
 bool CAD_NearSinCos(double a, double* s, double* c);
+
+// The device box of a circle about (x, y) of radius rd leaves the device's
+// range (in 64 bits: far points convert to the ends of the int range).
+inline bool CAD_CircleBoxOutOfRange(int x, int y, int rd) {
+  const int64_t X = x, Y = y, R = rd;
+  return X + R > kDeviceLimit || X - R < -kDeviceLimit || Y + R > kDeviceLimit || Y - R < -kDeviceLimit;
+}
 
 // paintarea::CullRect of w as the paint holds it (CAD_HeldPlotSettings),
 // or null while none holds w's settings: the curves and texts of a paint

@@ -588,13 +588,6 @@ namespace {
 
 constexpr double kFullTurn = 6.283185307179586;
 
-// The device box of a circle leaves the device's range (in 64 bits: far
-// points convert to the ends of the int range).
-inline bool CircleBoxOutOfRange(const POINT& c, int rd) {
-  const int64_t X = c.x, Y = c.y, R = rd;
-  return X + R > kDeviceLimit || X - R < -kDeviceLimit || Y + R > kDeviceLimit || Y - R < -kDeviceLimit;
-}
-
 // Within this of the library's sine and cosine, CAD_NearSinCos's are
 // (their own error is below 1e-15).
 constexpr double kTrigSlack = 1e-12;
@@ -697,7 +690,7 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
   };
   if (sweep > kFullTurn - 1e-5) {
     // A circle too large for the device is divided: PlotArc's own way.
-    if (rd > kLargest || CircleBoxOutOfRange(c, rd)) return -1;
+    if (rd > kLargest || CAD_CircleBoxOutOfRange(c.x, c.y, rd)) return -1;
     RECT rc;
     box(&rc);
     CurGdi->Circle(rc.left, rc.top, rc.right, rc.bottom);
@@ -734,7 +727,7 @@ int CAD_PlotPlainCurve(CAD_WindowData& w, const char* at, size_t step, LONG n, d
   }
   constexpr double kOneDegree = 0.017453292522;
   // Divided into points: PlotArc's own way.
-  if (rd > kLargest || CircleBoxOutOfRange(c, rd) || std::fabs(sweep) < kOneDegree) return -1;
+  if (rd > kLargest || CAD_CircleBoxOutOfRange(c.x, c.y, rd) || std::fabs(sweep) < kOneDegree) return -1;
   // Only the device points of the ends count.
   double s0, c0, s1, c1;
   POINT p0, p1;

@@ -13,6 +13,14 @@
 #include "platform/user/internal.h"
 #include "platform/user/msgbox.h"
 
+HWND userimpl::MakeDialogControl(HWND dlg, const char* cls, const char* text, DWORD style, int id, int x, int y,
+                                 int w, int h) {
+  HWND c = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dlg,
+                           reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
+  SendMessageA(c, WM_SETFONT, SendMessageA(dlg, WM_GETFONT, 0, 0), FALSE);
+  return c;
+}
+
 namespace {
 
 enum { kFolder = 1001, kList = 1002, kName = 1003, kTypes = 1004 };
@@ -110,34 +118,27 @@ bool Selected(HWND dlg, Ask& a, std::string& name) {
   return false;
 }
 
-HWND Make(HWND dlg, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h) {
-  HWND c = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dlg,
-                           reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
-  SendMessageA(c, WM_SETFONT, SendMessageA(dlg, WM_GETFONT, 0, 0), FALSE);
-  return c;
-}
-
 INT_PTR Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   Ask* a = reinterpret_cast<Ask*>(GetWindowLongA(dlg, DWL_USER));
   if (msg == WM_INITDIALOG) {
     a = reinterpret_cast<Ask*>(lp);
     SetWindowLongA(dlg, DWL_USER, lp);
-    Make(dlg, "static", "場所:", SS_LEFT, -1, 8, 10, 60, 16);
-    Make(dlg, "static", "", SS_LEFT | SS_NOPREFIX, kFolder, 70, 10, 342, 16);
-    Make(dlg, "listbox", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, kList, 8, 32, 404, 196);
-    Make(dlg, "static", "ファイル名(&N):", SS_LEFT, -1, 8, 242, 110, 16);
+    userimpl::MakeDialogControl(dlg, "static", "場所:", SS_LEFT, -1, 8, 10, 60, 16);
+    userimpl::MakeDialogControl(dlg, "static", "", SS_LEFT | SS_NOPREFIX, kFolder, 70, 10, 342, 16);
+    userimpl::MakeDialogControl(dlg, "listbox", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, kList, 8, 32, 404, 196);
+    userimpl::MakeDialogControl(dlg, "static", "ファイル名(&N):", SS_LEFT, -1, 8, 242, 110, 16);
     HWND name =
-        Make(dlg, "edit", a->req->file.c_str(), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kName, 120, 238, 292, 22);
-    Make(dlg, "static", "ファイルの種類(&T):", SS_LEFT, -1, 8, 272, 110, 16);
-    HWND types = Make(dlg, "combobox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kTypes, 120, 268, 292, 160);
+        userimpl::MakeDialogControl(dlg, "edit", a->req->file.c_str(), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kName, 120, 238, 292, 22);
+    userimpl::MakeDialogControl(dlg, "static", "ファイルの種類(&T):", SS_LEFT, -1, 8, 272, 110, 16);
+    HWND types = userimpl::MakeDialogControl(dlg, "combobox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kTypes, 120, 268, 292, 160);
     for (const auto& f : a->req->filters)
       SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
     if (!a->req->filters.empty()) {
       DWORD i = a->req->filterIndex;
       SendMessageA(types, CB_SETCURSEL, i >= 1 && i <= a->req->filters.size() ? i - 1 : 0, 0);
     }
-    Make(dlg, "button", a->req->save ? "保存(&S)" : "開く(&O)", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 236, 302, 84, 24);
-    Make(dlg, "button", "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 328, 302, 84, 24);
+    userimpl::MakeDialogControl(dlg, "button", a->req->save ? "保存(&S)" : "開く(&O)", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 236, 302, 84, 24);
+    userimpl::MakeDialogControl(dlg, "button", "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 328, 302, 84, 24);
     Fill(dlg, *a);
     SetFocus(name);
     return FALSE;

@@ -189,6 +189,8 @@ bool AskFileOnScreen(script::FileRequest& req, HWND owner);
 // The print or print-setup dialog drawn for a person: the paper and the
 // orientation of dm chosen; true on OK (dm changed), false on Cancel.
 bool AskPrinterOnScreen(DEVMODEA& dm, const std::string& caption, HWND owner);
+// A control of a dialog drawn for a person, shown, in the dialog's font.
+HWND MakeDialogControl(HWND dlg, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h);
 
 }  // namespace userimpl
 

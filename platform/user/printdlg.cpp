@@ -22,23 +22,16 @@ struct Ask {
   std::vector<WORD> papers;  // the paper numbers in the list's order
 };
 
-HWND Make(HWND dlg, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h) {
-  HWND c = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dlg,
-                           reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
-  SendMessageA(c, WM_SETFONT, SendMessageA(dlg, WM_GETFONT, 0, 0), FALSE);
-  return c;
-}
-
 INT_PTR Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   Ask* a = reinterpret_cast<Ask*>(GetWindowLongA(dlg, DWL_USER));
   if (msg == WM_INITDIALOG) {
     a = reinterpret_cast<Ask*>(lp);
     SetWindowLongA(dlg, DWL_USER, lp);
     const char* device = reinterpret_cast<const char*>(a->dm->dmDeviceName);
-    Make(dlg, "static", "プリンタ名:", SS_LEFT, -1, 8, 12, 90, 16);
-    Make(dlg, "static", device, SS_LEFT | SS_NOPREFIX, kPrinter, 100, 12, 232, 16);
-    Make(dlg, "static", "用紙サイズ(&Z):", SS_LEFT, -1, 8, 42, 90, 16);
-    HWND list = Make(dlg, "combobox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kPapers, 100, 38, 232, 200);
+    userimpl::MakeDialogControl(dlg, "static", "プリンタ名:", SS_LEFT, -1, 8, 12, 90, 16);
+    userimpl::MakeDialogControl(dlg, "static", device, SS_LEFT | SS_NOPREFIX, kPrinter, 100, 12, 232, 16);
+    userimpl::MakeDialogControl(dlg, "static", "用紙サイズ(&Z):", SS_LEFT, -1, 8, 42, 90, 16);
+    HWND list = userimpl::MakeDialogControl(dlg, "combobox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, kPapers, 100, 38, 232, 200);
     // The printer's papers by the names its driver gives them.
     const int n = DeviceCapabilitiesA(device, nullptr, DC_PAPERS, nullptr, a->dm);
     if (n > 0 && DeviceCapabilitiesA(device, nullptr, DC_PAPERNAMES, nullptr, a->dm) == n) {
@@ -55,13 +48,13 @@ INT_PTR Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         if (id == a->dm->dmPaperSize) SendMessageA(list, CB_SETCURSEL, WPARAM(i), 0);
       }
     }
-    Make(dlg, "button", "印刷の向き", BS_GROUPBOX, -1, 8, 72, 324, 52);
-    Make(dlg, "button", "縦(&O)", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kPortrait, 24, 94, 120, 20);
-    Make(dlg, "button", "横(&A)", BS_AUTORADIOBUTTON, kLandscape, 160, 94, 120, 20);
+    userimpl::MakeDialogControl(dlg, "button", "印刷の向き", BS_GROUPBOX, -1, 8, 72, 324, 52);
+    userimpl::MakeDialogControl(dlg, "button", "縦(&O)", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kPortrait, 24, 94, 120, 20);
+    userimpl::MakeDialogControl(dlg, "button", "横(&A)", BS_AUTORADIOBUTTON, kLandscape, 160, 94, 120, 20);
     CheckRadioButton(dlg, kPortrait, kLandscape,
                      a->dm->dmOrientation == DMORIENT_LANDSCAPE ? kLandscape : kPortrait);
-    Make(dlg, "button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 156, 136, 84, 24);
-    Make(dlg, "button", "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 248, 136, 84, 24);
+    userimpl::MakeDialogControl(dlg, "button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 156, 136, 84, 24);
+    userimpl::MakeDialogControl(dlg, "button", "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 248, 136, 84, 24);
     SetFocus(list);
     return FALSE;
   }

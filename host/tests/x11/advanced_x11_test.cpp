@@ -24,23 +24,7 @@ constexpr const char* kAdvanced = "高度な設定";
 enum { kCmdLog = 1038, kCmdLogSize = 1042, kPrim = 1033 };
 
 // The dialog, not a message box under its caption.
-HWND Advanced() {
-  struct Found {
-    HWND h = nullptr;
-  } f;
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        char t[64] = "";
-        GetWindowTextA(w, t, sizeof t);
-        if (std::string(t) == kAdvanced && IsWindowVisible(w) && GetDlgItem(w, kPrim)) {
-          reinterpret_cast<Found*>(p)->h = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.h;
-}
+HWND Advanced() { return ShownWithControl(kAdvanced, kPrim); }
 
 std::string Field(int id) {
   char t[64] = "";

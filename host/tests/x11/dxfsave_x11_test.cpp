@@ -43,16 +43,6 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && st.st_size > 0;
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
 void SaveAsDxf(Session& s) {
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
   const std::string dxf = s.Dir() + "/plan.dxf";
@@ -88,7 +78,7 @@ void SaveAsDxf(Session& s) {
   ASSERT_TRUE(ran) << shown;
   EXPECT_FALSE(plan.empty());
   const std::string checked =
-      Output("/usr/bin/python3 -c \"import ezdxf,sys\ndoc=ezdxf.readfile(sys.argv[1],encoding='cp932')\n"
+      CommandOutput("/usr/bin/python3 -c \"import ezdxf,sys\ndoc=ezdxf.readfile(sys.argv[1],encoding='cp932')\n"
              "a=doc.audit()\nprint(doc.dxfversion,len(a.errors),' '.join(e.dxftype() for e in doc.modelspace()))\" '" +
              dxf + "' 2>&1");
   EXPECT_EQ(checked, "AC1009 0 LINE\n");

@@ -45,35 +45,11 @@ std::string TitleOf(HWND w) {
 
 // The export dialog of that title (the DXF progress window shares the
 // DXF caption but has no OK).
-struct Find {
-  const char* title;
-  HWND found;
-};
-BOOL CALLBACK IsExport(HWND h, LPARAM p) {
-  Find* f = reinterpret_cast<Find*>(p);
-  if (TitleOf(h) != f->title || !IsWindowVisible(h) || !GetDlgItem(h, 11)) return TRUE;
-  f->found = h;
-  return FALSE;
-}
-HWND ExportDialog(const char* title) {
-  Find f{title, nullptr};
-  EnumWindows(IsExport, reinterpret_cast<LPARAM>(&f));
-  return f.found;
-}
+HWND ExportDialog(const char* title) { return ShownWithControl(title, 11); }
 
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && st.st_size > 0;
-}
-
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
 }
 
 // What ezdxf, told nothing of the code page, makes of a DXF file: version
@@ -107,7 +83,7 @@ for l in doc.layers:
 std::string Judge(const std::string& dir, const std::string& dxf, const std::string& encoding = "") {
   const std::string script = dir + "/judge.py";
   std::ofstream(script) << kJudge;
-  return Output("PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + script + "' '" + dxf + "' " + encoding + " 2>&1");
+  return CommandOutput("PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + script + "' '" + dxf + "' " + encoding + " 2>&1");
 }
 
 bool Has(const std::string& text, const std::string& utf8Line) {
@@ -305,7 +281,7 @@ void UnwritableFolder(Session& s) {
     EXPECT_EQ(said, "ファイルを保存できませんでした。\n" + enc::Utf8ToCp932(target) +
                         "\nフォルダに書き込む権限がありません。")
         << enc::Cp932ToUtf8(said);
-    EXPECT_EQ(Output("ls -A '" + folder + "'"), "") << c.first;
+    EXPECT_EQ(CommandOutput("ls -A '" + folder + "'"), "") << c.first;
   }
 }
 

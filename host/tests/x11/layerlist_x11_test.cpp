@@ -28,23 +28,7 @@ constexpr int kFirstBox = 2013, kPageField = 2027, kSpin = 2032;
 
 // The dialog itself: of the windows of that title, the one holding the boxes
 // (a message box of the dialog has the same caption).
-HWND List() {
-  struct Found {
-    HWND h = nullptr;
-  } f;
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        char t[64] = "";
-        GetWindowTextA(w, t, sizeof t);
-        if (std::string(t) == kList && IsWindowVisible(w) && GetDlgItem(w, kFirstBox)) {
-          reinterpret_cast<Found*>(p)->h = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&f));
-  return f.h;
-}
+HWND List() { return ShownWithControl(kList, kFirstBox); }
 
 std::string Text(int id) {
   char t[128] = "";

@@ -24,27 +24,12 @@ namespace {
 
 using namespace x11app;
 
-HWND Shown(const std::string& title) {
-  HWND w = FindWindowA(nullptr, title.c_str());
-  return w && IsWindowVisible(w) ? w : nullptr;
-}
-
-std::string ItemText(const std::string& title, int id) {
-  HWND dlg = Shown(title);
-  HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
-  if (!c) return "";
-  std::string t(size_t(GetWindowTextLengthA(c)) + 1, '\0');
-  GetWindowTextA(c, &t[0], int(t.size()));
-  t.resize(std::strlen(t.c_str()));
-  return t;
-}
-
 // A click at a control of a shown dialog (near its top left corner: the box
 // of a check box, inside a button or a field).
 Step ClickControl(const std::string& title, int id, std::function<bool()> done, int dx = 6, int dy = 6) {
   return Step{"click control " + N(id) + " of " + enc::Cp932ToUtf8(title),
               [title, id, dx, dy] {
-                HWND dlg = Shown(title);
+                HWND dlg = ShownTop(title);
                 return dlg ? ControlClick(dlg, title.c_str(), id, dx, dy) : std::string();
               },
               std::move(done)};
@@ -114,24 +99,24 @@ void AreaSum(Session& s) {
   const std::string title = "部分面積表示";
   std::vector<Step> steps = MenuPathSteps(s, "建築作図", {"部分領域", "面積表示"});
   ASSERT_FALSE(steps.empty());
-  steps.back().done = [title] { return ItemText(title, 101).find("3.6x2.7") != std::string::npos; };
+  steps.back().done = [title] { return TopItemText(title, 101).find("3.6x2.7") != std::string::npos; };
   // By floor, and the grand total: each click rebuilds the list.
   steps.push_back(
-      ClickControl(title, 202, [title] { return ItemText(title, 101).find("1F合計") != std::string::npos; }));
-  steps.push_back(ClickControl(title, 204, [title] { return SumsShown(ItemText(title, 101)); }));
+      ClickControl(title, 202, [title] { return TopItemText(title, 101).find("1F合計") != std::string::npos; }));
+  steps.push_back(ClickControl(title, 204, [title] { return SumsShown(TopItemText(title, 101)); }));
   // Return in the list's field presses the dialog's default button, OK.
   steps.push_back(ClickControl(
       title, 101,
       [title] {
-        HWND dlg = Shown(title);
+        HWND dlg = ShownTop(title);
         return dlg && GetFocus() == GetDlgItem(dlg, 101);
       },
       40, 40));
   steps.push_back(Step{"Return closes " + enc::Cp932ToUtf8(title), [] { return std::string("xdotool key Return"); },
-                       [title] { return !Shown(title); }});
+                       [title] { return !ShownTop(title); }});
   const bool ran = s.Run(steps);
   EXPECT_TRUE(ran);
-  if (!ran) ADD_FAILURE() << "the list shown: " << enc::Cp932ToUtf8(ItemText(title, 101));
+  if (!ran) ADD_FAILURE() << "the list shown: " << enc::Cp932ToUtf8(TopItemText(title, 101));
 }
 
 // The number of a result text, and what follows it.
@@ -150,16 +135,16 @@ void Distance(Session& s) {
   s.ViewWindow()->ScreenToWorld(b.x, b.y, &bx, &by);
   std::vector<Step> steps = MenuPathSteps(s, "応用", {"計測", "２点長さ"});
   ASSERT_FALSE(steps.empty());
-  steps.push_back(ClicksInView(s, "the two points", {a, b}, [title] { return Shown(title) != nullptr; }));
+  steps.push_back(ClicksInView(s, "the two points", {a, b}, [title] { return ShownTop(title) != nullptr; }));
   std::string label, result, second;
   steps.push_back(ReadStep("read the result", [&] {
-    label = ItemText(title, 1039);
-    result = ItemText(title, 1042);
-    second = ItemText(title, 1043);
+    label = TopItemText(title, 1039);
+    result = TopItemText(title, 1042);
+    second = TopItemText(title, 1043);
     return !result.empty();
   }));
   steps.push_back(ClickControl(
-      title, 2, [title] { return !Shown(title); }, 20, 6));
+      title, 2, [title] { return !ShownTop(title); }, 20, 6));
   EXPECT_TRUE(s.Run(steps));
   EXPECT_EQ(label, "２点間の長さ");
   std::string unit;
@@ -189,13 +174,13 @@ void ObjectCount(Session& s, const Origin& o) {
   const std::string options = "計測－数", result = "計測結果";
   std::vector<Step> steps = MenuPathSteps(s, "応用", {"計測", "数"});
   ASSERT_FALSE(steps.empty());
-  steps.back().done = [options] { return Shown(options) != nullptr; };
+  steps.back().done = [options] { return ShownTop(options) != nullptr; };
   steps.push_back(ClickControl(options, 1061, [options] {
-    HWND dlg = Shown(options);
+    HWND dlg = ShownTop(options);
     return dlg && SendMessageA(GetDlgItem(dlg, 1061), BM_GETCHECK, 0, 0) == BST_CHECKED;
   }));
   steps.push_back(ClickControl(
-      options, 1, [options] { return !Shown(options); }, 20, 6));
+      options, 1, [options] { return !ShownTop(options); }, 20, 6));
   // The lower edge of the first region.
   const POINT edge = ViewPoint(s, o.x + 1800, o.y);
   RECT client;
@@ -209,11 +194,11 @@ void ObjectCount(Session& s, const Origin& o) {
   std::string type;
   steps.push_back(ReadStep("read the counts", [&] {
     lines = ListBoxLines(result.c_str(), 1053);
-    type = ItemText(result, 1059);
+    type = TopItemText(result, 1059);
     return !lines.empty();
   }));
   steps.push_back(ClickControl(
-      result, 2, [result] { return !Shown(result); }, 20, 6));
+      result, 2, [result] { return !ShownTop(result); }, 20, 6));
   EXPECT_TRUE(s.Run(steps));
   EXPECT_EQ(type, "部分領域");
   // One line per layer of the plan: the drawing layer holds the three.

@@ -61,24 +61,9 @@ using namespace x11app;
 
 const char kResult[] = "計測結果";
 
-HWND Shown(const std::string& title) {
-  HWND w = FindWindowA(nullptr, title.c_str());
-  return w && IsWindowVisible(w) ? w : nullptr;
-}
-
-std::string ItemText(const std::string& title, int id) {
-  HWND dlg = Shown(title);
-  HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
-  if (!c) return "";
-  std::string t(size_t(GetWindowTextLengthA(c)) + 1, '\0');
-  GetWindowTextA(c, &t[0], int(t.size()));
-  t.resize(std::strlen(t.c_str()));
-  return t;
-}
-
 // How far the text of a shown static runs past its control (0 when whole).
 int Overrun(const std::string& title, int id) {
-  HWND dlg = Shown(title);
+  HWND dlg = ShownTop(title);
   HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
   if (!c || !IsWindowVisible(c)) return 0;
   char text[256] = "";
@@ -97,7 +82,7 @@ int Overrun(const std::string& title, int id) {
 // How far the widest line of a shown list box runs past what the list can
 // show, scrolled sideways as far as it goes (0 when every line is whole).
 int ListOverrun(const std::string& title, int id) {
-  HWND dlg = Shown(title);
+  HWND dlg = ShownTop(title);
   HWND list = dlg ? GetDlgItem(dlg, id) : nullptr;
   if (!list) return 0;
   HDC dc = GetDC(list);
@@ -130,7 +115,7 @@ Step ClickControl(const std::string& title, int id, std::function<bool()> done, 
                   const std::string& then = "") {
   return Step{"click control " + N(id) + " of " + enc::Cp932ToUtf8(title),
               [title, id, dx, dy, then] {
-                HWND dlg = Shown(title);
+                HWND dlg = ShownTop(title);
                 return dlg ? ControlClick(dlg, title.c_str(), id, dx, dy, then) : std::string();
               },
               std::move(done)};
@@ -161,17 +146,17 @@ struct Shown2 {
 };
 std::vector<Step> MeasureAt(Session& s, POINT at, Shown2* out) {
   std::vector<Step> steps;
-  steps.push_back(ClicksInView(s, "the figure", {at}, [] { return Shown(kResult) != nullptr; }));
+  steps.push_back(ClicksInView(s, "the figure", {at}, [] { return ShownTop(kResult) != nullptr; }));
   steps.push_back(ReadStep("read the result", [out] {
-    out->label1 = ItemText(kResult, 1039), out->result1 = ItemText(kResult, 1042);
-    HWND second = GetDlgItem(Shown(kResult), 1043);
+    out->label1 = TopItemText(kResult, 1039), out->result1 = TopItemText(kResult, 1042);
+    HWND second = GetDlgItem(ShownTop(kResult), 1043);
     const bool two = second && IsWindowVisible(second);
-    out->label2 = two ? ItemText(kResult, 1041) : "", out->result2 = two ? ItemText(kResult, 1043) : "";
+    out->label2 = two ? TopItemText(kResult, 1041) : "", out->result2 = two ? TopItemText(kResult, 1043) : "";
     out->overrun = 0;
     for (int id : {1039, 1042, 1041, 1043}) out->overrun += Overrun(kResult, id);
     return !out->result1.empty();
   }));
-  steps.push_back(ClickControl(kResult, 2, [] { return !Shown(kResult); }));
+  steps.push_back(ClickControl(kResult, 2, [] { return !ShownTop(kResult); }));
   return steps;
 }
 
@@ -375,8 +360,8 @@ void FromTheMeasuringBar(Session& s) {
   const std::string sum = "部分面積表示";
   // The bar went with its choice: it is opened again.
   steps.push_back(ToolButtonStep(s, &f->m_mainBar, 601, [&bar] { return bar.IsBarVisible() != 0; }));
-  steps.push_back(ToolButtonStep(s, &bar, 609, [sum] { return Shown(sum) != nullptr; }));
-  steps.push_back(ClickControl(sum, 1, [sum] { return !Shown(sum) && !CommandState.Command; }));
+  steps.push_back(ToolButtonStep(s, &bar, 609, [sum] { return ShownTop(sum) != nullptr; }));
+  steps.push_back(ClickControl(sum, 1, [sum] { return !ShownTop(sum) && !CommandState.Command; }));
   EXPECT_TRUE(s.Run(steps));
   EXPECT_EQ(circle.result1, Fixed(3.141592654 * r * r / 1e6) + "㎡") << enc::Cp932ToUtf8(circle.result1);
 }
@@ -461,12 +446,12 @@ void ClickedArea(Session& s) {
     for (int i : {0, 1, 4}) xs.push_back(SurveyAreaCom.m_px[size_t(i)]), ys.push_back(SurveyAreaCom.m_py[size_t(i)]);
     return true;
   }));
-  steps.push_back(Step{"End", [] { return std::string("xdotool key End"); }, [] { return Shown(kResult) != nullptr; }});
+  steps.push_back(Step{"End", [] { return std::string("xdotool key End"); }, [] { return ShownTop(kResult) != nullptr; }});
   steps.push_back(ReadStep("read the area", [&] {
-    area.result1 = ItemText(kResult, 1042);
+    area.result1 = TopItemText(kResult, 1042);
     return !area.result1.empty();
   }));
-  steps.push_back(ClickControl(kResult, 2, [] { return !Shown(kResult); }));
+  steps.push_back(ClickControl(kResult, 2, [] { return !ShownTop(kResult); }));
   EXPECT_TRUE(s.Run(steps));
   ASSERT_EQ(xs.size(), 3u);
   const double shoelace = std::fabs((xs[1] - xs[0]) * (ys[2] - ys[0]) - (xs[2] - xs[0]) * (ys[1] - ys[0])) / 2;
@@ -540,7 +525,7 @@ void AreaModes(Session& s) {
   EXPECT_TRUE(s.Run(steps)) << "End over points on a line: the error line shows \""
                             << enc::Cp932ToUtf8(ShellControl.GetErrorText()) << "\", " << SurveyAreaCom.m_count
                             << " entries";
-  EXPECT_FALSE(Shown(kResult));
+  EXPECT_FALSE(ShownTop(kResult));
   // The three points stay as clicked: a fourth off the line and the finish
   // button measure the triangle they make.
   EXPECT_EQ(SurveyAreaCom.m_count, 5);
@@ -553,12 +538,12 @@ void AreaModes(Session& s) {
              return true;
            }),
            // This time the finish button, offered again after the refusal.
-           ButtonStep(s, "計測", "終了", [] { return Shown(kResult) != nullptr; }),
+           ButtonStep(s, "計測", "終了", [] { return ShownTop(kResult) != nullptr; }),
            ReadStep("read the area", [&] {
-             triangle.result1 = ItemText(kResult, 1042);
+             triangle.result1 = TopItemText(kResult, 1042);
              return !triangle.result1.empty();
            }),
-           ClickControl(kResult, 2, [] { return !Shown(kResult); })};
+           ClickControl(kResult, 2, [] { return !ShownTop(kResult); })};
   EXPECT_TRUE(s.Run(steps));
   ASSERT_EQ(px.size(), 4u);
   double twice = 0;
@@ -577,7 +562,7 @@ TEST(X11MeasureWalk, AreasInARectangleAndOfPointsOnALine) { InChild("measurewalk
 const char kSetTitle[] = "部分領域設定";
 
 std::string ComboItem(const char* title, int id, int index) {
-  HWND dlg = Shown(title);
+  HWND dlg = ShownTop(title);
   HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
   char t[256] = "";
   if (!c || SendMessageA(c, CB_GETLBTEXTLEN, WPARAM(index), 0) >= LRESULT(sizeof t)) return "";
@@ -603,19 +588,19 @@ void RegionSet(Session& s) {
   ASSERT_FALSE(steps.empty());
   steps.back().done = [] { return CommandState.Command == &AreaCom; };
   steps.push_back(ClicksInView(s, "the outline", {ViewPoint(s, x0 + 1800, y0)}, [] { return AreaCom.Chosen().size() == 1; }));
-  steps.push_back(Step{"End", [] { return std::string("xdotool key End"); }, [] { return Shown(kSetTitle) != nullptr; }});
+  steps.push_back(Step{"End", [] { return std::string("xdotool key End"); }, [] { return ShownTop(kSetTitle) != nullptr; }});
   steps.push_back(ReadStep("the area shown", [&] {
-    area = ItemText(kSetTitle, 104);
+    area = TopItemText(kSetTitle, 104);
     return !area.empty();
   }));
-  steps.push_back(ClickControl(kSetTitle, 101, [] { return ItemText(kSetTitle, 101) == "A"; }, 10, 6,
+  steps.push_back(ClickControl(kSetTitle, 101, [] { return TopItemText(kSetTitle, 101) == "A"; }, 10, 6,
                                "sleep 0.2 type --delay 40 A"));
-  steps.push_back(ClickControl(kSetTitle, 102, [] { return ItemText(kSetTitle, 102) == "1F"; }, 10, 6,
+  steps.push_back(ClickControl(kSetTitle, 102, [] { return TopItemText(kSetTitle, 102) == "1F"; }, 10, 6,
                                "sleep 0.2 type --delay 40 1F"));
-  steps.push_back(ClickControl(kSetTitle, 103, [] { return ItemText(kSetTitle, 103) == "LDK"; }, 10, 6,
+  steps.push_back(ClickControl(kSetTitle, 103, [] { return TopItemText(kSetTitle, 103) == "LDK"; }, 10, 6,
                                "sleep 0.2 type --delay 40 LDK"));
-  steps.push_back(ClickControl(kSetTitle, 202, [] { return IsDlgButtonChecked(Shown(kSetTitle), 202) == BST_CHECKED; }, 4, 4));
-  steps.push_back(ClickControl(kSetTitle, 1, [] { return !Shown(kSetTitle); }));
+  steps.push_back(ClickControl(kSetTitle, 202, [] { return IsDlgButtonChecked(ShownTop(kSetTitle), 202) == BST_CHECKED; }, 4, 4));
+  steps.push_back(ClickControl(kSetTitle, 1, [] { return !ShownTop(kSetTitle); }));
   EXPECT_TRUE(s.Run(steps));
   EXPECT_EQ(area, "9.72 m2");
 
@@ -624,11 +609,11 @@ void RegionSet(Session& s) {
   steps = MenuPathSteps(s, "建築作図", {"部分領域", "面積表示"});
   ASSERT_FALSE(steps.empty());
   steps.back().done = [&] {
-    text = ItemText(sum, 101);
+    text = TopItemText(sum, 101);
     return text.find("LDK") != std::string::npos;
   };
-  steps.push_back(ClickControl(sum, 1, [sum] { return !Shown(sum); }));
-  EXPECT_TRUE(s.Run(steps)) << enc::Cp932ToUtf8(ItemText(sum, 101));
+  steps.push_back(ClickControl(sum, 1, [sum] { return !ShownTop(sum); }));
+  EXPECT_TRUE(s.Run(steps)) << enc::Cp932ToUtf8(TopItemText(sum, 101));
   EXPECT_NE(text.find("A\t1F\tLDK\t-9.72 m2\t3.6x2.7\t["), std::string::npos) << enc::Cp932ToUtf8(text);
 
   std::string first;
@@ -637,12 +622,12 @@ void RegionSet(Session& s) {
   ASSERT_FALSE(steps.empty());
   steps.back().done = [] { return CommandState.Command == &AreaCom; };
   steps.push_back(ClicksInView(s, "the second outline", {ViewPoint(s, x0 + 6350, y0)}, [] { return AreaCom.Chosen().size() == 1; }));
-  steps.push_back(Step{"End", [] { return std::string("xdotool key End"); }, [] { return Shown(kSetTitle) != nullptr; }});
+  steps.push_back(Step{"End", [] { return std::string("xdotool key End"); }, [] { return ShownTop(kSetTitle) != nullptr; }});
   steps.push_back(ReadStep("the rooms offered", [&] {
     first = ComboItem(kSetTitle, 103, 0);
     return true;
   }));
-  steps.push_back(ClickControl(kSetTitle, 2, [] { return !Shown(kSetTitle); }));
+  steps.push_back(ClickControl(kSetTitle, 2, [] { return !ShownTop(kSetTitle); }));
   EXPECT_TRUE(s.Run(steps));
   EXPECT_EQ(first, "LDK");
   EXPECT_EQ(LivePrims(), regions) << "the cancelled region was made";
@@ -688,10 +673,10 @@ void CountInRectangle(Session& s) {
   int hidden = 0;  // pixels of the widest line that the list cannot show
   std::vector<Step> steps = MenuPathSteps(s, "応用", {"計測", "数"});
   ASSERT_FALSE(steps.empty());
-  steps.back().done = [options] { return Shown(options) != nullptr; };
-  steps.push_back(ClickControl(options, 1061, [options] { return IsDlgButtonChecked(Shown(options), 1061) == BST_CHECKED; }, 4, 4));
-  steps.push_back(ClickControl(options, 1059, [options] { return IsDlgButtonChecked(Shown(options), 1059) == BST_CHECKED; }, 4, 4));
-  steps.push_back(ClickControl(options, 1, [options] { return !Shown(options) && CommandState.Command == &SurveyCountCom; }));
+  steps.back().done = [options] { return ShownTop(options) != nullptr; };
+  steps.push_back(ClickControl(options, 1061, [options] { return IsDlgButtonChecked(ShownTop(options), 1061) == BST_CHECKED; }, 4, 4));
+  steps.push_back(ClickControl(options, 1059, [options] { return IsDlgButtonChecked(ShownTop(options), 1059) == BST_CHECKED; }, 4, 4));
+  steps.push_back(ClickControl(options, 1, [options] { return !ShownTop(options) && CommandState.Command == &SurveyCountCom; }));
   steps.push_back(ClicksInView(s, "pick a region", {ViewPoint(s, x0 + side / 2, y0)}, [] { return SurveyCountCom.m_type > 0; }));
   steps.push_back(ClicksInView(s, "the rectangle round two", {ViewPoint(s, x0 - side / 2, y0 - side / 2), ViewPoint(s, x0 + 3.5 * side, y0 + 1.5 * side)},
                                [&] {
@@ -700,7 +685,7 @@ void CountInRectangle(Session& s) {
                                  hidden = ListOverrun(kResult, 1053);
                                  return true;
                                }));
-  steps.push_back(ClickControl(kResult, 2, [] { return !Shown(kResult); }));
+  steps.push_back(ClickControl(kResult, 2, [] { return !ShownTop(kResult); }));
   EXPECT_TRUE(s.Run(steps));
   char expected[128];
   std::snprintf(expected, sizeof expected, "%-30s %d", s.ViewWindow()->DrawLayer().Name, 2);
@@ -747,14 +732,14 @@ void PrimInformation(Session& s) {
   menu.back().done = [] { return !InfoLines().empty(); };
   steps.insert(steps.end(), menu.begin(), menu.end());
   steps.push_back(ReadStep("read the information", [&] {
-    kind = ItemText(kInfo, 1056);
+    kind = TopItemText(kInfo, 1056);
     lines = InfoLines();
     return !lines.empty();
   }));
   steps.push_back(ClickControl(kInfo, 2, [] { return InfoLines().size() == 4; }, 20, 6,
                                "" /* the click below holds Ctrl */));
   steps.back().commands = [] {
-    HWND dlg = Shown(kInfo);
+    HWND dlg = ShownTop(kInfo);
     return dlg ? "xdotool keydown ctrl; sleep 0.2; " + ControlClick(dlg, kInfo, 2, 20, 6) + "; sleep 0.3; xdotool keyup ctrl"
                : std::string();
   };
@@ -762,7 +747,7 @@ void PrimInformation(Session& s) {
     numbered = InfoLines();
     return true;
   }));
-  steps.push_back(ClickControl(kInfo, 2, [] { return !Shown(kInfo); }));
+  steps.push_back(ClickControl(kInfo, 2, [] { return !ShownTop(kInfo); }));
   EXPECT_TRUE(s.Run(steps));
   EXPECT_EQ(kind, "円弧");
   ASSERT_EQ(lines.size(), 3u);
@@ -793,11 +778,11 @@ void OddInput(Session& s) {
   }));
   // The next point measures; Escape closes the result and the command
   // waits for the next first point.
-  steps.push_back(ClicksInView(s, "another point", {{350, 200}}, [] { return Shown(kResult) != nullptr; }));
+  steps.push_back(ClicksInView(s, "another point", {{350, 200}}, [] { return ShownTop(kResult) != nullptr; }));
   steps.push_back(Step{"Escape into the result", [] { return ShownWindow(kResult, "D", true) + "sleep 0.3; xdotool key Escape"; },
-                       [] { return !Shown(kResult) && CommandState.Command == &SurveyDistanceCom && SurveyDistanceCom.m_state == 0; }});
+                       [] { return !ShownTop(kResult) && CommandState.Command == &SurveyDistanceCom && SurveyDistanceCom.m_state == 0; }});
   EXPECT_TRUE(s.Run(steps)) << "the error line shows \"" << enc::Cp932ToUtf8(ShellControl.GetErrorText()) << "\"";
-  EXPECT_FALSE(Shown(kResult));
+  EXPECT_FALSE(ShownTop(kResult));
 
   // The angle: an L, picked near the far ends; then two parallel lines.
   double ox, oy, ex, ey;
@@ -827,14 +812,14 @@ void OddInput(Session& s) {
   EXPECT_EQ(angle.label1, "角度１");
   EXPECT_EQ(angle.result1, Fixed(90) + "°") << enc::Cp932ToUtf8(angle.result1);
   EXPECT_EQ(angle.result2, Fixed(270) + "°") << enc::Cp932ToUtf8(angle.result2);
-  EXPECT_FALSE(Shown(kResult));
+  EXPECT_FALSE(ShownTop(kResult));
 
   // The count's options cancelled: the angle command ends with it.
   const std::string options = "計測－数";
   steps = MenuPathSteps(s, "応用", {"計測", "数"});
   ASSERT_FALSE(steps.empty());
-  steps.back().done = [options] { return Shown(options) != nullptr; };
-  steps.push_back(ClickControl(options, 2, [options] { return !Shown(options) && !CommandState.Command; }));
+  steps.back().done = [options] { return ShownTop(options) != nullptr; };
+  steps.push_back(ClickControl(options, 2, [options] { return !ShownTop(options) && !CommandState.Command; }));
   EXPECT_TRUE(s.Run(steps)) << "a cancelled count leaves no command";
 
   // The element count of the project: the four lines and nothing else.
@@ -851,7 +836,7 @@ void OddInput(Session& s) {
   std::vector<std::string> plan, objects;
   steps.push_back(Step{"Down in the tree", [counts] { return ShownWindow(counts, "D", true) + "xdotool key Down"; },
                        [&] {
-                         HWND tree = GetDlgItem(Shown(counts), 1161);
+                         HWND tree = GetDlgItem(ShownTop(counts), 1161);
                          HTREEITEM at = tree ? TreeView_GetSelection(tree) : nullptr;
                          if (!at || at == TreeView_GetRoot(tree)) return false;
                          plan = ListBoxLines(counts.c_str(), 1004);
@@ -861,7 +846,7 @@ void OddInput(Session& s) {
     objects = ListBoxLines(counts.c_str(), 1004);
     return objects.size() == 1;
   }, 4, 4));
-  steps.push_back(ClickControl(counts, 2, [counts] { return !Shown(counts); }));
+  steps.push_back(ClickControl(counts, 2, [counts] { return !ShownTop(counts); }));
   EXPECT_TRUE(s.Run(steps));
   ASSERT_EQ(listed.size(), 9u);
   EXPECT_EQ(listed[0], "線分　　　： 4");
@@ -876,10 +861,10 @@ void OddInput(Session& s) {
   steps = MenuPathSteps(s, "建築作図", {"部分領域", "面積表示"});
   ASSERT_FALSE(steps.empty());
   steps.back().done = [&] {
-    text = ItemText(sum, 101);
+    text = TopItemText(sum, 101);
     return !text.empty();
   };
-  steps.push_back(ClickControl(sum, 1, [sum] { return !Shown(sum); }));
+  steps.push_back(ClickControl(sum, 1, [sum] { return !ShownTop(sum); }));
   EXPECT_TRUE(s.Run(steps));
   EXPECT_EQ(text, "部分領域が設定されていません。");
   EXPECT_EQ(CommandState.Command, nullptr);
@@ -912,21 +897,21 @@ void TableTyped(Session& s) {
   const std::string file = s.Dir() + "/table.txt", winFile = winpath::ToWindows(file);
   std::vector<Step> steps = MenuPathSteps(s, "編集", {"表作成"});
   ASSERT_FALSE(steps.empty());
-  steps.back().done = [] { return Shown(kTableTitle) != nullptr; };
+  steps.back().done = [] { return ShownTop(kTableTitle) != nullptr; };
   // Two rows of two fields: Tab between the fields, Return between the rows.
   steps.push_back(ClickControl(
-      kTableTitle, 101, [] { return ItemText(kTableTitle, 101) == "room\tarea\r\nhall\t12"; }, 20, 20,
+      kTableTitle, 101, [] { return TopItemText(kTableTitle, 101) == "room\tarea\r\nhall\t12"; }, 20, 20,
       "sleep 0.2; xdotool type --delay 40 room; xdotool key Tab; xdotool type --delay 40 area; xdotool key Return; "
       "xdotool type --delay 40 hall; xdotool key Tab; xdotool type --delay 40 12"));
-  steps.push_back(ButtonStep(s, kTableTitle, "OK(\x1EY\x1Fﾊ)", [] { return Shown(kSaveTitle) != nullptr; }));
+  steps.push_back(ButtonStep(s, kTableTitle, "OK(\x1EY\x1Fﾊ)", [] { return ShownTop(kSaveTitle) != nullptr; }));
   steps.push_back(Step{"name the table's file", [winFile] { return TypeAndReturn(kSaveTitle, winFile); },
-                       [] { return !Shown(kSaveTitle) && !Shown(kTableTitle) && CommandState.Command == &DtpTextCom; }});
+                       [] { return !ShownTop(kSaveTitle) && !ShownTop(kTableTitle) && CommandState.Command == &DtpTextCom; }});
   RECT client;
   GetClientRect(s.View()->m_hWnd, &client);
   const POINT centre{client.right / 2, client.bottom / 2};
   steps.push_back(ClicksInView(s, "place the table", {centre}, [] { return Tables().size() == 1; }));
   const bool ran = s.Run(steps);
-  EXPECT_TRUE(ran) << "the text box holds \"" << enc::Cp932ToUtf8(ItemText(kTableTitle, 101)) << "\"";
+  EXPECT_TRUE(ran) << "the text box holds \"" << enc::Cp932ToUtf8(TopItemText(kTableTitle, 101)) << "\"";
   if (!ran) return;
   std::ifstream in(file, std::ios::binary);
   std::stringstream written;
@@ -1049,18 +1034,18 @@ void TextMask(Session& s) {
   script::OnMessageBox("", IDOK, false);
   std::vector<Step> steps = MenuPathSteps(s, "編集", {"文字列編集"});
   ASSERT_FALSE(steps.empty());
-  steps.back().done = [] { return Shown(kTextTitle) != nullptr; };
+  steps.back().done = [] { return ShownTop(kTextTitle) != nullptr; };
   steps.push_back(ClickControl(kTextTitle, 1019, [] {
-    return IsDlgButtonChecked(Shown(kTextTitle), 1019) == BST_CHECKED && !IsWindowEnabled(GetDlgItem(Shown(kTextTitle), 13));
+    return IsDlgButtonChecked(ShownTop(kTextTitle), 1019) == BST_CHECKED && !IsWindowEnabled(GetDlgItem(ShownTop(kTextTitle), 13));
   }, 4, 4));
   steps.push_back(ButtonStep(s, kTextTitle, "OK(\x1EY\x1Fﾊ)", [boxes] { return Told(boxes, "行数又は桁数を正しく入力して下さい。"); }));
-  steps.push_back(ReadStep("the dialog stays", [] { return Shown(kTextTitle) != nullptr; }));
-  steps.push_back(ClickControl(kTextTitle, 1020, [] { return ItemText(kTextTitle, 1020) == "3"; }, 10, 6,
+  steps.push_back(ReadStep("the dialog stays", [] { return ShownTop(kTextTitle) != nullptr; }));
+  steps.push_back(ClickControl(kTextTitle, 1020, [] { return TopItemText(kTextTitle, 1020) == "3"; }, 10, 6,
                                "sleep 0.2 key ctrl+a sleep 0.1 type 3"));
-  steps.push_back(ClickControl(kTextTitle, 1021, [] { return ItemText(kTextTitle, 1021) == "10"; }, 10, 6,
+  steps.push_back(ClickControl(kTextTitle, 1021, [] { return TopItemText(kTextTitle, 1021) == "10"; }, 10, 6,
                                "sleep 0.2 key ctrl+a sleep 0.1 type 10"));
   steps.push_back(ButtonStep(s, kTextTitle, "OK(\x1EY\x1Fﾊ)",
-                             [] { return !Shown(kTextTitle) && CommandState.Command == &DtpTextCom; }));
+                             [] { return !ShownTop(kTextTitle) && CommandState.Command == &DtpTextCom; }));
   steps.push_back(ClicksInView(s, "place the mask", {{300, 250}}, [] { return Texts().size() == 1; }));
   const bool ran = s.Run(steps);
   EXPECT_TRUE(ran);
@@ -1081,13 +1066,13 @@ void TextMask(Session& s) {
            ClicksInView(s, "select the mask", {mask}, [] { return CLI_GetSelectExternal() == Texts()[0]; })};
   std::vector<Step> again = MenuPathSteps(s, "編集", {"文字列編集"});
   ASSERT_FALSE(again.empty());
-  again.back().done = [] { return Shown(kTextTitle) != nullptr; };
+  again.back().done = [] { return ShownTop(kTextTitle) != nullptr; };
   steps.insert(steps.end(), again.begin(), again.end());
   steps.push_back(ReadStep("rows and columns", [&] {
-    rowsShown = ItemText(kTextTitle, 1020), columnsShown = ItemText(kTextTitle, 1021);
+    rowsShown = TopItemText(kTextTitle, 1020), columnsShown = TopItemText(kTextTitle, 1021);
     return true;
   }));
-  steps.push_back(ButtonStep(s, kTextTitle, "ｷｬﾝｾﾙ(\x1EN\x1Fｲ)", [] { return !Shown(kTextTitle) && !CommandState.Command; }));
+  steps.push_back(ButtonStep(s, kTextTitle, "ｷｬﾝｾﾙ(\x1EN\x1Fｲ)", [] { return !ShownTop(kTextTitle) && !CommandState.Command; }));
   EXPECT_TRUE(s.Run(steps));
   EXPECT_EQ(rowsShown, "3");
   EXPECT_EQ(columnsShown, "10");
@@ -1100,15 +1085,15 @@ void TextMask(Session& s) {
   steps = {ClicksInView(s, "paper", {{60, 60}}, [] { return CLI_GetSelectExternal() <= 0; })};
   std::vector<Step> menu = MenuPathSteps(s, "編集", {"文字列編集"});
   ASSERT_FALSE(menu.empty());
-  menu.back().done = [] { return Shown(kTextTitle) != nullptr; };
+  menu.back().done = [] { return ShownTop(kTextTitle) != nullptr; };
   steps.insert(steps.end(), menu.begin(), menu.end());
-  steps.push_back(ClickControl(kTextTitle, 1018, [] { return IsWindowEnabled(GetDlgItem(Shown(kTextTitle), 13)) != 0; }, 4, 4));
-  steps.push_back(ButtonStep(s, kTextTitle, "読み込み(\x1ER\x1Fﾖ)", [kOpenTitle] { return Shown(kOpenTitle) != nullptr; }));
+  steps.push_back(ClickControl(kTextTitle, 1018, [] { return IsWindowEnabled(GetDlgItem(ShownTop(kTextTitle), 13)) != 0; }, 4, 4));
+  steps.push_back(ButtonStep(s, kTextTitle, "読み込み(\x1ER\x1Fﾖ)", [kOpenTitle] { return ShownTop(kOpenTitle) != nullptr; }));
   steps.push_back(Step{"name the file", [winFile, kOpenTitle] { return TypeAndReturn(kOpenTitle, winFile); },
                        [before, kOpenTitle] {
-                         return !Shown(kOpenTitle) && Told(before, "指定されたファイルは、テキストファイルではありません。");
+                         return !ShownTop(kOpenTitle) && Told(before, "指定されたファイルは、テキストファイルではありません。");
                        }});
-  steps.push_back(ButtonStep(s, kTextTitle, "ｷｬﾝｾﾙ(\x1EN\x1Fｲ)", [] { return !Shown(kTextTitle) && !CommandState.Command; }));
+  steps.push_back(ButtonStep(s, kTextTitle, "ｷｬﾝｾﾙ(\x1EN\x1Fｲ)", [] { return !ShownTop(kTextTitle) && !CommandState.Command; }));
   EXPECT_TRUE(s.Run(steps));
   EXPECT_TRUE(Told(before, "指定されたファイルは、テキストファイルではありません。")) << Boxes(before);
   EXPECT_EQ(Texts().size(), 1u);
@@ -1119,23 +1104,7 @@ TEST(X11MeasureWalk, ATextMaskOfRowsAndColumnsAndARefusedFile) { InChild("measur
 
 // The overwrite question (the text dialog's caption, its file's name in
 // 1156), shown.
-HWND OverwriteBox() {
-  struct Find {
-    HWND found = nullptr;
-  } find;
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        char t[128] = "";
-        GetWindowTextA(w, t, sizeof t);
-        if (IsWindowVisible(w) && std::strcmp(t, kTextTitle) == 0 && GetDlgItem(w, 1157)) {
-          reinterpret_cast<Find*>(p)->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&find));
-  return find.found;
-}
+HWND OverwriteBox() { return ShownWithControl(kTextTitle, 1157); }
 
 // A text read from its file and placed, then selected and edited: the
 // overwrite question's OK writes the file and the object shows the new
@@ -1146,18 +1115,18 @@ void TextEdited(Session& s) {
   const char kOpenTitle[] = "取り込むﾃｷｽﾄﾌｧｲﾙの指定";
   std::vector<Step> steps = MenuPathSteps(s, "編集", {"文字列編集"});
   ASSERT_FALSE(steps.empty());
-  steps.back().done = [] { return Shown(kTextTitle) != nullptr; };
-  steps.push_back(ClickControl(kTextTitle, 1018, [] { return IsWindowEnabled(GetDlgItem(Shown(kTextTitle), 13)) != 0; }, 4, 4));
-  steps.push_back(ButtonStep(s, kTextTitle, "読み込み(\x1ER\x1Fﾖ)", [kOpenTitle] { return Shown(kOpenTitle) != nullptr; }));
+  steps.back().done = [] { return ShownTop(kTextTitle) != nullptr; };
+  steps.push_back(ClickControl(kTextTitle, 1018, [] { return IsWindowEnabled(GetDlgItem(ShownTop(kTextTitle), 13)) != 0; }, 4, 4));
+  steps.push_back(ButtonStep(s, kTextTitle, "読み込み(\x1ER\x1Fﾖ)", [kOpenTitle] { return ShownTop(kOpenTitle) != nullptr; }));
   steps.push_back(Step{"name the file", [winFile, kOpenTitle] { return TypeAndReturn(kOpenTitle, winFile); },
-                       [kOpenTitle] { return !Shown(kOpenTitle) && ItemText(kTextTitle, 101) == "first line"; }});
+                       [kOpenTitle] { return !ShownTop(kOpenTitle) && TopItemText(kTextTitle, 101) == "first line"; }});
   // Its format: centred (the paragraph choices go grey), tabs of 4.
   const char kFormat[] = "ＤＴＰ簡易機能－文字列編集／表示ﾌｫｰﾏｯﾄ";
-  steps.push_back(ClickControl(kTextTitle, 14, [kFormat] { return Shown(kFormat) != nullptr; }));
-  steps.push_back(ClickControl(kFormat, 202, [kFormat] { return !IsWindowEnabled(GetDlgItem(Shown(kFormat), 208)); }, 4, 4));
-  steps.push_back(ClickControl(kFormat, 1013, [kFormat] { return IsDlgButtonChecked(Shown(kFormat), 1013) == BST_CHECKED; }, 4, 4));
-  steps.push_back(ClickControl(kFormat, 1, [kFormat] { return !Shown(kFormat); }));
-  steps.push_back(ButtonStep(s, kTextTitle, "OK(\x1EY\x1Fﾊ)", [] { return !Shown(kTextTitle) && CommandState.Command == &DtpTextCom; }));
+  steps.push_back(ClickControl(kTextTitle, 14, [kFormat] { return ShownTop(kFormat) != nullptr; }));
+  steps.push_back(ClickControl(kFormat, 202, [kFormat] { return !IsWindowEnabled(GetDlgItem(ShownTop(kFormat), 208)); }, 4, 4));
+  steps.push_back(ClickControl(kFormat, 1013, [kFormat] { return IsDlgButtonChecked(ShownTop(kFormat), 1013) == BST_CHECKED; }, 4, 4));
+  steps.push_back(ClickControl(kFormat, 1, [kFormat] { return !ShownTop(kFormat); }));
+  steps.push_back(ButtonStep(s, kTextTitle, "OK(\x1EY\x1Fﾊ)", [] { return !ShownTop(kTextTitle) && CommandState.Command == &DtpTextCom; }));
   steps.push_back(ClicksInView(s, "place the text", {{300, 250}}, [] { return Texts().size() == 1; }));
   EXPECT_TRUE(s.Run(steps));
   ASSERT_EQ(Texts().size(), 1u);
@@ -1173,9 +1142,9 @@ void TextEdited(Session& s) {
                         [] { return CLI_GetSelectExternal() == Texts()[0]; })};
   std::vector<Step> again = MenuPathSteps(s, "編集", {"文字列編集"});
   ASSERT_FALSE(again.empty());
-  again.back().done = [] { return ItemText(kTextTitle, 101) == "first line"; };
+  again.back().done = [] { return TopItemText(kTextTitle, 101) == "first line"; };
   steps.insert(steps.end(), again.begin(), again.end());
-  steps.push_back(ClickControl(kTextTitle, 101, [] { return ItemText(kTextTitle, 101) == "first line\r\nsecond\tline"; },
+  steps.push_back(ClickControl(kTextTitle, 101, [] { return TopItemText(kTextTitle, 101) == "first line\r\nsecond\tline"; },
                                60, 6, "sleep 0.2 key ctrl+End sleep 0.1 key Return type --delay 40 second; xdotool key Tab; "
                                       "xdotool type --delay 40 line"));
   std::string named;
@@ -1189,8 +1158,8 @@ void TextEdited(Session& s) {
   // The question has the text dialog's caption: its default button, OK,
   // is pressed by the Return key.
   steps.push_back(Step{"Return in the question", [] { return std::string("sleep 0.3; xdotool key Return"); },
-                       [] { return !OverwriteBox() && !Shown(kTextTitle); }});
-  EXPECT_TRUE(s.Run(steps)) << "the box holds \"" << enc::Cp932ToUtf8(ItemText(kTextTitle, 101)) << "\"";
+                       [] { return !OverwriteBox() && !ShownTop(kTextTitle); }});
+  EXPECT_TRUE(s.Run(steps)) << "the box holds \"" << enc::Cp932ToUtf8(TopItemText(kTextTitle, 101)) << "\"";
   std::ifstream in(file, std::ios::binary);
   std::stringstream written;
   written << in.rdbuf();
@@ -1222,15 +1191,15 @@ void ClosedByTheCloseBox(Session& s) {
   steps.back().done = [] { return CommandState.Command == &SurveyDistanceCom; };
   std::vector<Step> more = MenuPathSteps(s, "応用", {"計測", "数"});
   ASSERT_FALSE(more.empty());
-  more.back().done = [options] { return Shown(options) != nullptr; };
+  more.back().done = [options] { return ShownTop(options) != nullptr; };
   steps.insert(steps.end(), more.begin(), more.end());
-  steps.push_back(closeBox(options, [options] { return !Shown(options) && !CommandState.Command; }));
+  steps.push_back(closeBox(options, [options] { return !ShownTop(options) && !CommandState.Command; }));
   EXPECT_TRUE(s.Run(steps)) << "the count's options closed by the close box";
 
   more = MenuPathSteps(s, "編集", {"表作成"});
   ASSERT_FALSE(more.empty());
-  more.back().done = [] { return Shown(kTableTitle) != nullptr; };
-  more.push_back(closeBox(kTableTitle, [] { return !Shown(kTableTitle) && !CommandState.Command; }));
+  more.back().done = [] { return ShownTop(kTableTitle) != nullptr; };
+  more.push_back(closeBox(kTableTitle, [] { return !ShownTop(kTableTitle) && !CommandState.Command; }));
   more.push_back(ClicksInView(s, "a click on the paper", {{300, 250}}, [] { return true; }));
   EXPECT_TRUE(s.Run(more)) << "the table dialog closed by the close box";
   EXPECT_TRUE(Tables().empty());
@@ -1247,8 +1216,8 @@ void ClosedByTheCloseBox(Session& s) {
   ASSERT_FALSE(more.empty());
   more.back().done = [] { return CommandState.Command == &AreaCom; };
   more.push_back(ClicksInView(s, "the outline", {ViewPoint(s, x0 + 1500, y0)}, [] { return AreaCom.Chosen().size() == 1; }));
-  more.push_back(ButtonStep(s, "部分領域", "終了", [] { return Shown(kSetTitle) != nullptr; }));
-  more.push_back(closeBox(kSetTitle, [] { return !Shown(kSetTitle); }));
+  more.push_back(ButtonStep(s, "部分領域", "終了", [] { return ShownTop(kSetTitle) != nullptr; }));
+  more.push_back(closeBox(kSetTitle, [] { return !ShownTop(kSetTitle); }));
   EXPECT_TRUE(s.Run(more)) << "the region dialog closed by the close box";
   EXPECT_EQ(LivePrims(), prims) << "a region was made";
 }

@@ -57,16 +57,25 @@ int PdfsIn(const std::string& dir) {
   return n;
 }
 
+// The folder a test's prints go to, made and set as the print folder.
+std::string PrintFolder(Session& s) {
+  const std::string out = s.Dir() + "/pdf";
+  EXPECT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
+  TekumaSetPrintFolder(out.c_str());
+  return out;
+}
+
+// The line the prints are measured by, drawn from the menu.
+bool DrawTheLine(Session& s) { return DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}); }
+
 bool SheetShown() {
   HWND sheet = FindWindowA(nullptr, "印刷");
   return sheet && IsWindowVisible(sheet);
 }
 
 void PrintsThroughTheSheet(Session& s) {
-  const std::string out = s.Dir() + "/pdf";
-  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
-  TekumaSetPrintFolder(out.c_str());
-  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string out = PrintFolder(s);
+  EXPECT_TRUE(DrawTheLine(s));
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
   EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
@@ -113,24 +122,12 @@ Step ControlStep(const char* title, int id, std::function<bool()> done, const st
   return Step{"click " + std::to_string(id) + " of " + enc::Cp932ToUtf8(t), commands, std::move(done)};
 }
 
-std::string Run(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  return out;
-}
-
 // The whole drawing through the sheet's preview: the preview shows a work
 // project of its own, its print button prints it fitted on A4 and ends the
 // command; nothing of the work project stays.
 void PrintsFromThePreview(Session& s) {
-  const std::string out = s.Dir() + "/pdf";
-  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
-  TekumaSetPrintFolder(out.c_str());
-  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string out = PrintFolder(s);
+  EXPECT_TRUE(DrawTheLine(s));
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
   auto previewShown = [] {
@@ -156,11 +153,11 @@ void PrintsFromThePreview(Session& s) {
   EXPECT_EQ(PRN_GetWorkWindow(), -1);
   EXPECT_EQ(ShellControl.m_lastCommand, 131);
   ASSERT_EQ(PdfsIn(out), 1);
-  const std::string pdf = Run("ls '" + out + "'/*.pdf | head -1");
+  const std::string pdf = CommandOutput("ls '" + out + "'/*.pdf | head -1");
   const std::string file = pdf.substr(0, pdf.find('\n'));
-  EXPECT_EQ(Run("pdfinfo '" + file + "' | awk '/^Pages:/ {print $2}'"), "1\n");
+  EXPECT_EQ(CommandOutput("pdfinfo '" + file + "' | awk '/^Pages:/ {print $2}'"), "1\n");
   // Fitted: the line's width is the A4 paper's over 1.05.
-  const std::string seen = Run("pdftoppm -r 100 -png '" + file + "' '" + out + "/m' && /usr/bin/python3 -c \"import glob; "
+  const std::string seen = CommandOutput("pdftoppm -r 100 -png '" + file + "' '" + out + "/m' && /usr/bin/python3 -c \"import glob; "
                                "from PIL import Image; im = Image.open(sorted(glob.glob('" + out +
                                "/m*.png'))[0]).convert('L'); w, h = im.size; px = im.load(); xs = [x for x in range(w) "
                                "for y in range(h) if px[x, y] < 200] or [0]; print((max(xs) + 1 - min(xs)) * 25.4 / 100)\"");
@@ -176,7 +173,7 @@ namespace {
 
 // The first PDF of the folder, "" when none.
 std::string PdfIn(const std::string& dir) {
-  const std::string pdf = Run("ls '" + dir + "'/*.pdf 2>/dev/null | head -1");
+  const std::string pdf = CommandOutput("ls '" + dir + "'/*.pdf 2>/dev/null | head -1");
   return pdf.substr(0, pdf.find('\n'));
 }
 
@@ -188,7 +185,7 @@ struct Inked {
 };
 Inked InkOf(const std::string& pdf, const std::string& dir) {
   Inked k;
-  const std::string out = Run("rm -f '" + dir + "'/ink*.png; pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + dir +
+  const std::string out = CommandOutput("rm -f '" + dir + "'/ink*.png; pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + dir +
                               "/ink' && /usr/bin/python3 -c \"import glob; from PIL import Image; "
                               "im = Image.open(sorted(glob.glob('" + dir + "/ink*.png'))[0]).convert('L'); "
                               "w, h = im.size; box = im.point(lambda v: 255 if v < 200 else 0).getbbox(); "
@@ -222,10 +219,8 @@ const char kSetup[] = "プリンタの設定";
 // screen: cancelled, nothing changes; A3 landscape chosen there is what the
 // sheet shows, what the settings file keeps and the paper the PDF has.
 void ChoosesThePaperAndOrientation(Session& s) {
-  const std::string out = s.Dir() + "/pdf";
-  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
-  TekumaSetPrintFolder(out.c_str());
-  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string out = PrintFolder(s);
+  EXPECT_TRUE(DrawTheLine(s));
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
   auto paperShown = [](const char* paper, const char* orient) {
@@ -273,10 +268,8 @@ TEST(X11Print, ThePrinterSetUpChoosesThePaperAndOrientation) {
 // the page holds the range fitted into it, centred, without what lies
 // outside it.
 void PrintsAPickedRange(Session& s) {
-  const std::string out = s.Dir() + "/pdf";
-  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
-  TekumaSetPrintFolder(out.c_str());
-  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string out = PrintFolder(s);
+  EXPECT_TRUE(DrawTheLine(s));
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
   auto checked = [] {
@@ -306,10 +299,8 @@ TEST(X11Print, ARangePickedWithTheMouseFillsThePage) { InChild("printrange", fal
 // the scale in force; a doubled scale halves the image and four presses of
 // → move it 40 mm to the right on the printed page.
 void ScalesAndMovesInThePreview(Session& s) {
-  const std::string out = s.Dir() + "/pdf";
-  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
-  TekumaSetPrintFolder(out.c_str());
-  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string out = PrintFolder(s);
+  EXPECT_TRUE(DrawTheLine(s));
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
   const char* preview = "印刷プレビュー";
@@ -380,9 +371,7 @@ void SaysWhenThePrintFails(Session& s) {
   EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
                      ButtonStep(s, "印刷", "OK", [] { return !SheetShown(); })}));
   EXPECT_EQ(StatusError().find("印刷できません"), 0u) << enc::Cp932ToUtf8(StatusError());
-  const std::string out = s.Dir() + "/pdf";
-  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
-  TekumaSetPrintFolder(out.c_str());
+  const std::string out = PrintFolder(s);
   auto checked = [] {
     HWND b = ControlOf("印刷", 103);
     return b && SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -398,9 +387,7 @@ TEST(X11Print, AFolderThatCannotBeWrittenIsSaidOnTheStatusLine) { InChild("print
 // A damaged overrides file beside the plug-ins: the sheet opens and prints
 // all the same, and the file is written whole again.
 void PrintsOverADamagedOverridesFile(Session& s) {
-  const std::string out = s.Dir() + "/pdf";
-  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
-  TekumaSetPrintFolder(out.c_str());
+  const std::string out = PrintFolder(s);
   const std::string file = winpath::LinuxOf((std::string(CLI_GetTkmdDirectory()) + "\\tkmdprnt.sys").c_str());
   {
     FILE* f = std::fopen(file.c_str(), "wb");
@@ -408,7 +395,7 @@ void PrintsOverADamagedOverridesFile(Session& s) {
     std::fwrite("\x05\x07\xff\xff\x10\x00garbage", 1, 13, f);
     std::fclose(f);
   }
-  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  EXPECT_TRUE(DrawTheLine(s));
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
   EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
@@ -430,10 +417,8 @@ namespace {
 // and layer choice on the screen; its Cancel prints nothing, its Ok prints
 // the saved drawing (not the one the view holds now) on one page.
 void PrintsASavedDrawing(Session& s) {
-  const std::string out = s.Dir() + "/pdf";
-  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
-  TekumaSetPrintFolder(out.c_str());
-  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string out = PrintFolder(s);
+  EXPECT_TRUE(DrawTheLine(s));
   ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
   CAD_FileData* f = ViewFile();
   ASSERT_NE(f, nullptr);
@@ -492,7 +477,7 @@ Step TabStep(int index, std::function<bool()> done) {
 
 // The colours of a PDF page's ink, as "RRGGBB" texts, most used first.
 std::vector<std::string> InkColours(const std::string& pdf, const std::string& dir) {
-  const std::string out = Run("rm -f '" + dir + "'/col*.png; pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + dir +
+  const std::string out = CommandOutput("rm -f '" + dir + "'/col*.png; pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + dir +
                               "/col' && /usr/bin/python3 -c \"import glob, collections; from PIL import Image; "
                               "im = Image.open(sorted(glob.glob('" + dir + "/col*.png'))[0]).convert('RGB'); "
                               "c = collections.Counter(p for p in im.getdata() if min(p) < 200); "
@@ -511,10 +496,8 @@ std::vector<std::string> InkColours(const std::string& pdf, const std::string& d
 // chosen in its list prints the drawing in that colour; a solid-frame
 // colour chosen meanwhile is refused in a box and its list keeps "なし".
 void PrintsInMono(Session& s) {
-  const std::string out = s.Dir() + "/pdf";
-  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
-  TekumaSetPrintFolder(out.c_str());
-  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string out = PrintFolder(s);
+  EXPECT_TRUE(DrawTheLine(s));
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
   HWND modePage = nullptr;
@@ -565,10 +548,8 @@ TEST(X11Print, TheSecondPagePrintsInTheMonoColourChosen) { InChild("printmono", 
 // refused with the box that says so), then the frame placed by a click is
 // printed at the drawing's scale round the click.
 void PlacesThePaperFrame(Session& s) {
-  const std::string out = s.Dir() + "/pdf";
-  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
-  TekumaSetPrintFolder(out.c_str());
-  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string out = PrintFolder(s);
+  EXPECT_TRUE(DrawTheLine(s));
   ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
   CMainFrame* f = APP_GetMainFrame();
   ASSERT_NE(f, nullptr);
@@ -614,10 +595,8 @@ TEST(X11Print, APaperFramePlacedWithTheMouseIsPrintedRoundItsCentre) {
 // File → ﾌﾟﾘﾝﾀ設定 on its own: landscape chosen there is the paper of the
 // next print.
 void SetsThePrinterUpFromTheFileMenu(Session& s) {
-  const std::string out = s.Dir() + "/pdf";
-  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
-  TekumaSetPrintFolder(out.c_str());
-  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string out = PrintFolder(s);
+  EXPECT_TRUE(DrawTheLine(s));
   const std::string setup = MenuClicks(s, "ﾌｧｲﾙ", "ﾌﾟﾘﾝﾀ設定");
   const std::string print = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
   ASSERT_FALSE(setup.empty() || print.empty()) << BarTexts(s);
@@ -652,10 +631,8 @@ namespace {
 // with Escape (the range stays chosen, its corner is forgotten), or it
 // prints.
 void GivesTheOriginLayerBack(Session& s) {
-  const std::string out = s.Dir() + "/pdf";
-  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
-  TekumaSetPrintFolder(out.c_str());
-  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const std::string out = PrintFolder(s);
+  EXPECT_TRUE(DrawTheLine(s));
   ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
   CAD_FileData* f = ViewFile();
   ASSERT_NE(f, nullptr);
@@ -728,7 +705,7 @@ std::string Slurp(const std::string& path) {
 // the EPS file of 200 x 120 pixels, 32 samples a line, with the line's
 // dark pixels among them; the JPEG type writes a JPEG.
 void WritesThePictures(Session& s) {
-  EXPECT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  EXPECT_TRUE(DrawTheLine(s));
   ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
   const std::string clicks = MenuClicks(s, "編集", "外部画像ﾌｧｲﾙ出力");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
@@ -857,7 +834,7 @@ void WritesThePictures(Session& s) {
       Step{"the box answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
            [before3] { return script::History().size() > before3 && !Top("Error"); }},
   }));
-  EXPECT_EQ(Run("identify -format '%m %w %h' '" + s.Dir() + "/photo.jpg'"), "JPEG 200 120");
+  EXPECT_EQ(CommandOutput("identify -format '%m %w %h' '" + s.Dir() + "/photo.jpg'"), "JPEG 200 120");
 }
 
 TEST(X11Print, TheEditMenuWritesTheDrawingAsABitmapAndAnEpsFile) { InChild("imageout", false, WritesThePictures); }

@@ -580,6 +580,52 @@ int WindowsTitled(const char* title) {
   return c.n;
 }
 
+HWND ShownWithControl(const char* title, int id) {
+  struct Find {
+    const char* title;
+    int id;
+    HWND found = nullptr;
+  } f{title, id};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(p);
+        char t[128] = "";
+        GetWindowTextA(w, t, sizeof t);
+        if (std::string(t) == f->title && IsWindowVisible(w) && GetDlgItem(w, f->id)) {
+          f->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
+HWND ShownTop(const std::string& title) {
+  HWND w = FindWindowA(nullptr, title.c_str());
+  return w && IsWindowVisible(w) ? w : nullptr;
+}
+
+std::string TopItemText(const std::string& title, int id) {
+  HWND dlg = ShownTop(title);
+  HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
+  if (!c) return "";
+  std::string t(size_t(GetWindowTextLengthA(c)) + 1, '\0');
+  GetWindowTextA(c, &t[0], int(t.size()));
+  t.resize(std::strlen(t.c_str()));
+  return t;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
 // The room a control gives its text: a push button's face less its edges,
 // a check or radio box less its mark, a frame's title less its corners.
 std::vector<std::string> CutTexts(HWND dlg) {

@@ -185,6 +185,18 @@ std::vector<std::string> ListBoxLines(const char* windowTitle, int id);
 // message box it shows under its own caption make two).
 int WindowsTitled(const char* title);
 
+// The visible top-level window of that title that holds the control `id`
+// (of a dialog and the message box under its caption, the dialog), or null.
+HWND ShownWithControl(const char* title, int id);
+
+// The visible top-level window of that title, or null; the text of its
+// control `id` ("" while there is none).
+HWND ShownTop(const std::string& title);
+std::string TopItemText(const std::string& title, int id);
+
+// What a shell command prints on its standard output.
+std::string CommandOutput(const std::string& command);
+
 // The texts of a dialog's buttons, boxes and single-line labels wider than
 // the room their control gives them, each with its control's id (UTF-8).
 std::vector<std::string> CutTexts(HWND dialog);
