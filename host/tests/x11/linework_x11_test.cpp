@@ -3,7 +3,8 @@
 // menu: a line's end dragged outward, the middle of a line and a quarter of
 // a circle cut away, a line copied three times on a grid (each taken back by
 // the undo key while its command is current, the only time the edit menu
-// offers undo), and a Japanese word typed and replaced inside a text.
+// offers undo), and a Japanese word typed and replaced inside a text (the
+// dialog's buttons waiting for both texts).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -245,7 +247,23 @@ void FindJapanese(Session& s) {
   };
   // A double-byte word typed through the keyboard, replaced in the middle
   // of a text whose other characters stay.
+  // Nothing selected: the find text starts empty and neither find nor
+  // replace-all can be pressed; a find text alone allows finding only.
+  // The dialog's own loop runs through the steps: the states are checked
+  // as steps of the same run.
+  auto enabled = [title](int id) {
+    HWND dlg = FindWindowA(nullptr, title);
+    HWND b = dlg ? GetDlgItem(dlg, id) : nullptr;
+    return b && IsWindowEnabled(b);
+  };
+  auto check = [](const char* what, std::function<bool()> holds) {
+    return Step{what, [] { return std::string("true"); }, holds, 5};
+  };
+  steps.push_back(check("nothing to find yet", [enabled, title] {
+    return FindWindowA(nullptr, title) && !enabled(104) && !enabled(106);
+  }));
   steps.push_back(typeInto(102, "芯"));
+  steps.push_back(check("a find text alone", [enabled] { return enabled(104) && !enabled(106); }));
   steps.push_back(typeInto(103, "心"));
   steps.push_back(ButtonStep(s, title, "すべて置換", [] { return Texts() == std::vector<std::string>{"壁心ソ表"}; }));
   steps.push_back(ButtonStep(s, title, "閉じる(&C)", [title] { return !FindWindowA(nullptr, title); }));
