@@ -113,18 +113,6 @@ bool Shows(const char* title) {
   return w && IsWindowVisible(w);
 }
 
-// The key a menu item shows after its tab, as xdotool names it ("Ctrl+Z"
-// is ctrl+z).
-std::string KeyOf(Session& s, UINT command) {
-  char text[128] = "";
-  GetMenuStringA(GetMenu(s.Main()), command, text, sizeof text, MF_BYCOMMAND);
-  const char* tab = std::strchr(text, '\t');
-  if (!tab) return "";
-  std::string key;
-  for (const char* c = tab + 1; *c; ++c) key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  return key;
-}
-
 // A continuous line through the menu: three clicks in the view and the
 // finish button's 終了 make one prim of three points; a second one is
 // ended by the End key.
@@ -218,7 +206,7 @@ void SelectMoveUndoRedo(Session& s) {
   const auto a = sorted(drawn), b = sorted(moved);
   std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
   EXPECT_EQ(gone.size(), 1u) << "only the selected line moves";
-  const std::string undo = KeyOf(s, 211), redo = KeyOf(s, 212);
+  const std::string undo = MenuKeyOf(s, 211), redo = MenuKeyOf(s, 212);
   ASSERT_FALSE(undo.empty()) << "the undo item shows no key";
   ASSERT_FALSE(redo.empty()) << "the redo item shows no key";
   EXPECT_TRUE(s.Do("undo key " + undo, "xdotool key " + undo, [a, sorted] { return sorted(Extents()) == a; }));

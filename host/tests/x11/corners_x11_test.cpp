@@ -54,16 +54,6 @@ std::vector<Arc> Arcs() {
   return out;
 }
 
-// The key the edit menu shows for a command, as xdotool names it.
-std::string KeyOf(Session& s, UINT command) {
-  char text[128] = "";
-  GetMenuStringA(GetMenu(s.Main()), command, text, sizeof text, MF_BYCOMMAND);
-  const char* tab = std::strchr(text, '\t');
-  std::string key;
-  for (const char* c = tab ? tab + 1 : ""; *c; ++c) key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  return key;
-}
-
 bool Same(const std::vector<Line>& a, const std::vector<Line>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -101,23 +91,6 @@ void DrawCorner(Session& s, Corner* c) {
   ASSERT_GT(c->v[3] - c->v[1], 1);
 }
 
-// What a scenario left taken away through the model (it is not what the
-// scenarios show) and the view painted anew.
-void Clear(Session& s) {
-  CAD_FileData* f = ViewFile();
-  ASSERT_NE(f, nullptr);
-  for (LONG i = 0; i < f->CountPrim(); ++i)
-    if (!(f->PrimAt(i)->Flags & PRIM_DELETE)) f->DeletePrim(i);
-  f->ResetSelectPrim();
-  f->SetUndo();
-  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
-  ASSERT_TRUE(ViewLines().empty());
-}
-
-void Escape(Session& s) {
-  ASSERT_TRUE(s.Do("escape", "xdotool key Escape", [] { return CommandState.Command == nullptr; }));
-}
-
 void ChamferByMenu(Session& s) {
   Corner c;
   DrawCorner(s, &c);
@@ -144,7 +117,7 @@ void ChamferByMenu(Session& s) {
     joined |= &l != h && &l != v && EndingAt({l}, px, py) && EndingAt({l}, qx, qy);
   EXPECT_TRUE(joined) << "no segment from the cut end of one line to the other's";
 
-  const std::string undo = KeyOf(s, 211), redo = KeyOf(s, 212);
+  const std::string undo = MenuKeyOf(s, 211), redo = MenuKeyOf(s, 212);
   ASSERT_FALSE(undo.empty());
   ASSERT_FALSE(redo.empty());
   EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [drawn] { return Same(ViewLines(), drawn); }));
@@ -152,7 +125,7 @@ void ChamferByMenu(Session& s) {
 
   // A line parallel to the first cannot make a corner with it: the drawing
   // stays and the command waits for another second line.
-  Clear(s);
+  ClearDrawing(s);
   DrawCorner(s, &c);
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 400}, {420, 400}}));
   const std::vector<Line> three = ViewLines();
@@ -165,13 +138,13 @@ void ChamferByMenu(Session& s) {
   // It still takes a second line that does make a corner.
   ASSERT_TRUE(s.Run({ClicksInView(s, "second line", {{420, 220}}, [] { return ChamferCom.m_step == 2; }),
                      ClicksInView(s, "confirm", {{300, 200}}, [] { return ViewLines().size() == 4; })}));
-  Escape(s);
+  EscapeCommand(s);
   double reset[1] = {100};
   ChamferCom.SetParam(reset);
 }
 
 void RoundByMenu(Session& s) {
-  Clear(s);
+  ClearDrawing(s);
   Corner c;
   DrawCorner(s, &c);
   const std::vector<Line> drawn = ViewLines();
@@ -187,7 +160,7 @@ void RoundByMenu(Session& s) {
   EXPECT_EQ(RoundCom.m_step, 1);
   EXPECT_TRUE(Same(ViewLines(), drawn));
   EXPECT_TRUE(Arcs().empty());
-  Escape(s);
+  EscapeCommand(s);
 
   const double r = length / 4;
   radius[0] = r;
@@ -207,10 +180,10 @@ void RoundByMenu(Session& s) {
   EXPECT_TRUE(EndingAt(cut, c.h[2] - r, c.h[3]));
   EXPECT_TRUE(EndingAt(cut, c.v[0], c.v[1] + up * r));
 
-  const std::string undo = KeyOf(s, 211), redo = KeyOf(s, 212);
+  const std::string undo = MenuKeyOf(s, 211), redo = MenuKeyOf(s, 212);
   EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [drawn] { return Same(ViewLines(), drawn) && Arcs().empty(); }));
   EXPECT_TRUE(s.Do("redo", "xdotool key " + redo, [] { return Arcs().size() == 1; }));
-  Escape(s);
+  EscapeCommand(s);
   double reset[1] = {100};
   RoundCom.SetParam(reset);
 }
@@ -218,7 +191,7 @@ void RoundByMenu(Session& s) {
 // A line of no length offered as the axis: nothing can be reflected about
 // it, so the pick is refused and nothing is copied.
 void MirrorAboutAPoint(Session& s) {
-  Clear(s);
+  ClearDrawing(s);
   Corner c;
   DrawCorner(s, &c);
   CAD_FileData* f = ViewFile();
@@ -259,7 +232,7 @@ void MirrorAboutAPoint(Session& s) {
   ASSERT_TRUE(s.Run(steps));
   const std::vector<Line> now = ViewLines();
   EXPECT_TRUE(EndingAt(now, c.h[2] + (c.h[2] - c.h[0]), c.h[1]));
-  Escape(s);
+  EscapeCommand(s);
 }
 
 void Corners(Session& s) {

@@ -47,15 +47,6 @@ std::vector<Values> Elements(char kind) {
   return out;
 }
 
-std::string KeyOf(Session& s, UINT command) {
-  char text[128] = "";
-  GetMenuStringA(GetMenu(s.Main()), command, text, sizeof text, MF_BYCOMMAND);
-  const char* tab = std::strchr(text, '\t');
-  std::string key;
-  for (const char* c = tab ? tab + 1 : ""; *c; ++c) key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  return key;
-}
-
 void TrimCurves(Session& s) {
   CLI_MessageHook = Record;
   // The line to trim, from (120,300) to (420,300) of the view: it also
@@ -122,7 +113,7 @@ void TrimCurves(Session& s) {
   (void)X, (void)Y;
 
   // Undo takes the arc's trim back, then the chord's; redo brings both.
-  const std::string undo = KeyOf(s, 211), redo = KeyOf(s, 212);
+  const std::string undo = MenuKeyOf(s, 211), redo = MenuKeyOf(s, 212);
   ASSERT_FALSE(undo.empty());
   const Values whole = arc;
   EXPECT_TRUE(s.Do("undo the arc", "xdotool key " + undo, [whole] {

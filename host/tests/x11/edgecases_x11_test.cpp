@@ -31,15 +31,6 @@ using namespace x11app;
 
 using Line = ViewLine;
 
-std::string KeyOf(Session& s, UINT command) {
-  char text[128] = "";
-  GetMenuStringA(GetMenu(s.Main()), command, text, sizeof text, MF_BYCOMMAND);
-  const char* tab = std::strchr(text, '\t');
-  std::string key;
-  for (const char* c = tab ? tab + 1 : ""; *c; ++c) key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  return key;
-}
-
 size_t Arcs() {
   size_t n = 0;
   CAD_FileData* f = ViewFile();
@@ -50,20 +41,6 @@ size_t Arcs() {
     for (char k; (k = f->GetPrimData(v)) != 0;) n += k == 5;
   }
   return n;
-}
-
-void Clear(Session& s) {
-  CAD_FileData* f = ViewFile();
-  ASSERT_NE(f, nullptr);
-  for (LONG i = 0; i < f->CountPrim(); ++i)
-    if (!(f->PrimAt(i)->Flags & PRIM_DELETE)) f->DeletePrim(i);
-  f->ResetSelectPrim();
-  f->SetUndo();
-  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
-}
-
-void Escape(Session& s) {
-  ASSERT_TRUE(s.Do("escape", "xdotool key Escape", [] { return CommandState.Command == nullptr; }));
 }
 
 // The L of (120,300)-(420,300) and (420,300)-(420,140), as drawn.
@@ -78,7 +55,7 @@ void DrawCorner(Session& s, Line* h, Line* v) {
 // distance or radius 0: both lines end at their crossing, nothing joins them.
 template <class Command>
 void ZeroCorner(Session& s, Command& command, const char* item, std::function<bool()> built) {
-  Clear(s);
+  ClearDrawing(s);
   Line h, v;
   DrawCorner(s, &h, &v);
   double zero[1] = {0};
@@ -96,11 +73,11 @@ void ZeroCorner(Session& s, Command& command, const char* item, std::function<bo
                           (std::fabs(l[2] - h[2]) < 1e-6 && std::fabs(l[3] - h[3]) < 1e-6);
     EXPECT_TRUE(atCorner) << item << ": " << l[0] << " " << l[1] << " " << l[2] << " " << l[3];
   }
-  Escape(s);
+  EscapeCommand(s);
 }
 
 void ExtendBackwards(Session& s) {
-  Clear(s);
+  ClearDrawing(s);
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 300}}));
   const Line line = ViewLines()[0];
   const double scale = (line[2] - line[0]) / 300.0;
@@ -116,11 +93,11 @@ void ExtendBackwards(Session& s) {
   EXPECT_NEAR(l[2], line[0], 1e-9);
   EXPECT_NEAR(l[1], line[1], 1e-9);
   EXPECT_NEAR(l[3], line[1], 1e-9);
-  Escape(s);
+  EscapeCommand(s);
 }
 
 void LayerChange(Session& s) {
-  Clear(s);
+  ClearDrawing(s);
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 300}}));
   CAD_FileData* f = ViewFile();
   ASSERT_NE(f, nullptr);
@@ -152,10 +129,10 @@ void LayerChange(Session& s) {
   EXPECT_EQ(LivePrims(), 1u);
   const Line moved = ViewLines().at(0);
   for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(moved[k], drawn[k], 1e-9);
-  const std::string undo = KeyOf(s, 211);
+  const std::string undo = MenuKeyOf(s, 211);
   EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [before, layerOfLine] { return layerOfLine() == before; }));
   EXPECT_EQ(LivePrims(), 1u);
-  Escape(s);
+  EscapeCommand(s);
   w->SetDrawLayer(oldDrawLayer);
 }
 

@@ -65,35 +65,12 @@ std::vector<std::string> Texts() {
   return out;
 }
 
-std::string KeyOf(Session& s, UINT command) {
-  char text[128] = "";
-  GetMenuStringA(GetMenu(s.Main()), command, text, sizeof text, MF_BYCOMMAND);
-  const char* tab = std::strchr(text, '\t');
-  std::string key;
-  for (const char* c = tab ? tab + 1 : ""; *c; ++c) key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  return key;
-}
-
 bool Same(const std::vector<Line>& a, const std::vector<Line>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     for (size_t k = 0; k < 4; ++k)
       if (std::fabs(a[i][k] - b[i][k]) > 1e-6) return false;
   return true;
-}
-
-void Clear(Session& s) {
-  CAD_FileData* f = ViewFile();
-  ASSERT_NE(f, nullptr);
-  for (LONG i = 0; i < f->CountPrim(); ++i)
-    if (!(f->PrimAt(i)->Flags & PRIM_DELETE)) f->DeletePrim(i);
-  f->ResetSelectPrim();
-  f->SetUndo();
-  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
-}
-
-void Escape(Session& s) {
-  ASSERT_TRUE(s.Do("escape", "xdotool key Escape", [] { return CommandState.Command == nullptr; }));
 }
 
 // The line from (120,300) to (420,300) of the view, drawn from the menu;
@@ -126,14 +103,14 @@ void Extend(Session& s) {
   EXPECT_NEAR(l[1], line[1], 1e-9);
   EXPECT_NEAR(l[3], line[1], 1e-9);
   // Undo while the command is current (the edit menu offers it only then).
-  const std::string undo = KeyOf(s, 211);
+  const std::string undo = MenuKeyOf(s, 211);
   ASSERT_FALSE(undo.empty());
   EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [drawn] { return Same(ViewLines(), drawn); }));
-  Escape(s);
+  EscapeCommand(s);
 }
 
 void PartDelete(Session& s) {
-  Clear(s);
+  ClearDrawing(s);
   Line line;
   double scale;
   DrawLine(s, &line, &scale);
@@ -153,7 +130,7 @@ void PartDelete(Session& s) {
   EXPECT_NEAR(pieces[0][2], line[0] + 80 * scale, 1.5 * scale);
   EXPECT_NEAR(pieces[1][0], line[0] + 180 * scale, 1.5 * scale);
   EXPECT_NEAR(pieces[1][2], line[2], 1e-9);
-  Escape(s);
+  EscapeCommand(s);
 
   // A circle about (600,300) of radius 80: cut from its top to its left,
   // counter-clockwise, it becomes the arc of the other three quarters.
@@ -171,13 +148,13 @@ void PartDelete(Session& s) {
   EXPECT_NEAR(std::fabs(arc[5]), 1.5 * M_PI, 0.03);
   // It starts at the left, where the removal ended.
   EXPECT_NEAR(std::cos(arc[3]), -1, 1e-3);
-  const std::string undo = KeyOf(s, 211);
+  const std::string undo = MenuKeyOf(s, 211);
   EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [] { return Elements(4).size() == 1 && Elements(5).empty(); }));
-  Escape(s);
+  EscapeCommand(s);
 }
 
 void ArrayCopy(Session& s) {
-  Clear(s);
+  ClearDrawing(s);
   Line line;
   double scale;
   DrawLine(s, &line, &scale);
@@ -205,14 +182,14 @@ void ArrayCopy(Session& s) {
   std::sort(starts.begin(), starts.end());
   ASSERT_EQ(starts.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(starts[i], double(i + 1) * 50 * scale, 1.5 * scale * double(i + 1));
-  const std::string undo = KeyOf(s, 211);
+  const std::string undo = MenuKeyOf(s, 211);
   EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [] { return ViewLines().size() == 1; }));
-  Escape(s);
+  EscapeCommand(s);
   ArrayCopyCom.m_nx = 1;
 }
 
 void FindJapanese(Session& s) {
-  Clear(s);
+  ClearDrawing(s);
   CAD_FileData* f = ViewFile();
   ASSERT_NE(f, nullptr);
   f->SetCurLayerIdx(s.ViewWindow()->FindDrawLayer());

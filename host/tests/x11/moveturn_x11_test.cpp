@@ -63,20 +63,6 @@ Step TypeAndTab(Session& s, int field, const std::string& text, std::function<bo
   return Step{"field " + N(field) + " typed " + text, commands, done};
 }
 
-void Clear(Session& s) {
-  CAD_FileData* f = ViewFile();
-  ASSERT_NE(f, nullptr);
-  for (LONG i = 0; i < f->CountPrim(); ++i)
-    if (!(f->PrimAt(i)->Flags & PRIM_DELETE)) f->DeletePrim(i);
-  f->ResetSelectPrim();
-  f->SetUndo();
-  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
-}
-
-void Escape(Session& s) {
-  ASSERT_TRUE(s.Do("escape", "xdotool key Escape", [] { return CommandState.Command == nullptr; }));
-}
-
 void Pick(Session& s, POINT at) {
   CMainFrame* frame = APP_GetMainFrame();
   ASSERT_NE(frame, nullptr);
@@ -106,12 +92,12 @@ void MoveTurned(Session& s) {
   EXPECT_NEAR(l[1], before[1], 12 * scale);
   EXPECT_NEAR(l[2], l[0], 1e-6);
   EXPECT_NEAR(l[3] - l[1], before[2] - before[0], 1e-6);
-  Escape(s);
+  EscapeCommand(s);
   MoveRotateCom.m_angle = 0;
 }
 
 void CircleToEllipse(Session& s) {
-  Clear(s);
+  ClearDrawing(s);
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"円・円弧", "円半径"}, {{270, 300}, {270, 240}}));
   const Values circle = Elements(4).at(0);
   Pick(s, {270, 240});
@@ -129,12 +115,12 @@ void CircleToEllipse(Session& s) {
   EXPECT_NEAR(std::fabs(e[3]), 0, 1e-6);
   // The fifth value is the eccentricity: minor = major * sqrt(1 - e * e).
   EXPECT_NEAR(e[4], std::sqrt(1 - 0.25), 1e-6);
-  Escape(s);
+  EscapeCommand(s);
   MoveRotateCom.m_sx = 1;
 }
 
 void MirrorArc(Session& s) {
-  Clear(s);
+  ClearDrawing(s);
   // An arc over (500,300)-(620,300) through (560,240), and a vertical axis right of it.
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"円・円弧", "円弧３点"}, {{500, 300}, {560, 240}, {620, 300}}));
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{660, 150}, {660, 400}}));
@@ -156,7 +142,7 @@ void MirrorArc(Session& s) {
   const double endX = arc[0] + arc[2] * std::cos(arc[3] + arc[5]), endY = arc[1] + arc[2] * std::sin(arc[3] + arc[5]);
   EXPECT_NEAR(copy[0] + copy[2] * std::cos(copy[3]), 2 * axis[0] - endX, 1e-6);
   EXPECT_NEAR(copy[1] + copy[2] * std::sin(copy[3]), endY, 1e-6);
-  Escape(s);
+  EscapeCommand(s);
 }
 
 void MoveTurn(Session& s) {

@@ -47,29 +47,6 @@ std::vector<Element> OnlyPrim() {
   return out;
 }
 
-std::string KeyOf(Session& s, UINT command) {
-  char text[128] = "";
-  GetMenuStringA(GetMenu(s.Main()), command, text, sizeof text, MF_BYCOMMAND);
-  const char* tab = std::strchr(text, '\t');
-  std::string key;
-  for (const char* c = tab ? tab + 1 : ""; *c; ++c) key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  return key;
-}
-
-void Clear(Session& s) {
-  CAD_FileData* f = ViewFile();
-  ASSERT_NE(f, nullptr);
-  for (LONG i = 0; i < f->CountPrim(); ++i)
-    if (!(f->PrimAt(i)->Flags & PRIM_DELETE)) f->DeletePrim(i);
-  f->ResetSelectPrim();
-  f->SetUndo();
-  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
-}
-
-void Escape(Session& s) {
-  ASSERT_TRUE(s.Do("escape", "xdotool key Escape", [] { return CommandState.Command == nullptr; }));
-}
-
 bool Near(double a, double b) { return std::fabs(a - b) < 1e-6; }
 
 void ChamferPolyline(Session& s) {
@@ -79,7 +56,7 @@ void ChamferPolyline(Session& s) {
                                [] { return FindWindowA(nullptr, "連続線") != nullptr; }));
   steps.push_back(ButtonStep(s, "連続線", "終了", [] { return OnlyPrim().size() == 2; }));
   ASSERT_TRUE(s.Run(steps));
-  Escape(s);
+  EscapeCommand(s);
   const std::vector<Element> drawn = OnlyPrim();
   const auto& a = drawn[0].v;
   const auto& b = drawn[1].v;
@@ -99,20 +76,20 @@ void ChamferPolyline(Session& s) {
               Near(now[1].v[3], b[1] + up * d))
       << now[1].v[0] << " " << now[1].v[1] << " " << now[1].v[2] << " " << now[1].v[3];
   EXPECT_TRUE(Near(now[2].v[1], b[1] + up * d) && Near(now[2].v[3], b[3]));
-  const std::string undo = KeyOf(s, 211);
+  const std::string undo = MenuKeyOf(s, 211);
   EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [] { return OnlyPrim().size() == 2; }));
-  Escape(s);
+  EscapeCommand(s);
   double reset[1] = {100};
   ChamferCom.SetParam(reset);
 }
 
 void RoundRectangle(Session& s) {
-  Clear(s);
+  ClearDrawing(s);
   std::vector<Step> steps = MenuPathSteps(s, "汎用作図", {"多角形", "長方形・対角"});
   ASSERT_FALSE(steps.empty());
   steps.push_back(ClicksInView(s, "two corners", {{120, 140}, {420, 300}}, [] { return OnlyPrim().size() == 4; }));
   ASSERT_TRUE(s.Run(steps));
-  Escape(s);
+  EscapeCommand(s);
   const std::vector<Element> drawn = OnlyPrim();
   ASSERT_EQ(drawn.size(), 4u);
   // The first side's start is where the last side ends: the corner to round.
@@ -148,9 +125,9 @@ void RoundRectangle(Session& s) {
   EXPECT_NEAR(now[4].v[2], r, 1e-6);
   EXPECT_FALSE(Near(now[0].v[0], cx) && Near(now[0].v[1], cy)) << "the first side still starts at the corner";
   EXPECT_FALSE(Near(now[3].v[2], cx) && Near(now[3].v[3], cy)) << "the last side still ends at the corner";
-  const std::string undo = KeyOf(s, 211);
+  const std::string undo = MenuKeyOf(s, 211);
   EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [] { return OnlyPrim().size() == 4; }));
-  Escape(s);
+  EscapeCommand(s);
   double reset[1] = {100};
   RoundCom.SetParam(reset);
 }

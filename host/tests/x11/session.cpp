@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -624,6 +626,30 @@ std::string CommandOutput(const std::string& command) {
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
   pclose(p);
   return out;
+}
+
+std::string MenuKeyOf(Session& s, UINT command) {
+  char text[128] = "";
+  GetMenuStringA(GetMenu(s.Main()), command, text, sizeof text, MF_BYCOMMAND);
+  const char* tab = std::strchr(text, '\t');
+  std::string key;
+  for (const char* c = tab ? tab + 1 : ""; *c; ++c) key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  return key;
+}
+
+void ClearDrawing(Session& s) {
+  CAD_FileData* f = ViewFile();
+  ASSERT_NE(f, nullptr);
+  for (LONG i = 0; i < f->CountPrim(); ++i)
+    if (!(f->PrimAt(i)->Flags & PRIM_DELETE)) f->DeletePrim(i);
+  f->ResetSelectPrim();
+  f->SetUndo();
+  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
+  ASSERT_TRUE(ViewLines().empty());
+}
+
+void EscapeCommand(Session& s) {
+  ASSERT_TRUE(s.Do("escape", "xdotool key Escape", [] { return CommandState.Command == nullptr; }));
 }
 
 // The room a control gives its text: a push button's face less its edges,

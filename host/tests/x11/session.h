@@ -197,6 +197,15 @@ std::string TopItemText(const std::string& title, int id);
 // What a shell command prints on its standard output.
 std::string CommandOutput(const std::string& command);
 
+// The key a menu item of the main window shows after its tab, lower-cased
+// as xdotool names keys ("ctrl+u"), or "" for none.
+std::string MenuKeyOf(Session& s, UINT command);
+// What a scenario left in the view's drawing taken away (through the model:
+// it is not what the scenarios show) and the view painted anew.
+void ClearDrawing(Session& s);
+// Escape pressed until no command runs.
+void EscapeCommand(Session& s);
+
 // The texts of a dialog's buttons, boxes and single-line labels wider than
 // the room their control gives them, each with its control's id (UTF-8).
 std::vector<std::string> CutTexts(HWND dialog);

@@ -196,29 +196,16 @@ void FindReplaceByMenu(Session& s) {
   EXPECT_EQ(Texts(), std::vector<std::string>{"LDK A"});
 }
 
-// What a scenario left in the drawing taken away (through the model: it is
-// not what the scenarios show) and the view painted anew.
-void Clear(Session& s) {
-  CAD_FileData* f = ViewFile();
-  ASSERT_NE(f, nullptr);
-  for (LONG i = 0; i < f->CountPrim(); ++i)
-    if (!(f->PrimAt(i)->Flags & PRIM_DELETE)) f->DeletePrim(i);
-  f->ResetSelectPrim();
-  f->SetUndo();
-  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
-  ASSERT_TRUE(ViewLines().empty());
-}
-
 // One session for all four: the program that holds these tests starts X
 // sessions in forked children, and one child after the other shares what
 // the parent holds of the display.
 void EditByMenu(Session& s) {
   StretchByMenu(s);
-  Clear(s);
+  ClearDrawing(s);
   TraceByMenu(s);
-  Clear(s);
+  ClearDrawing(s);
   ScaleRotateByMenu(s);
-  Clear(s);
+  ClearDrawing(s);
   FindReplaceByMenu(s);
 }
 
