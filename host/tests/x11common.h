@@ -102,6 +102,20 @@ inline std::string XWindow(const std::string& search, bool focused = false, int 
          search;
 }
 
+// The driver's words that bind each character of `text` no key gives yet
+// to a key of its own, for the display's life, before xdotool types it.
+// xdotool binds such a character only while it presses it; a program slow
+// to read its keys looks it up in the map already restored and gets
+// nothing. Put before every `xdotool type` of text beyond ASCII; `text`
+// holds no single quote.
+inline std::string KeysFor(const std::string& text) { return "\"$TEKUMA_XWINDOW\" --keys '" + text + "'; "; }
+
+// `driver` with the keys of `text` bound first; nothing while there is no
+// driver yet (its window not shown).
+inline std::string WithKeysFor(const std::string& text, const std::string& driver) {
+  return driver.empty() ? driver : KeysFor(text) + driver;
+}
+
 // The driver's words that wait until keys typed reach the program: one of
 // its windows holds the keyboard focus, or lies under the pointer while the
 // focus follows it (the program hands them to its own focus window).

@@ -1,6 +1,7 @@
 // tekuma_xwindow: how the drivers of the X tests find a window they work.
 //
 //   tekuma_xwindow [-t SECONDS] [-f CLASS] [-a] (--name RE | --class RE)
+//   tekuma_xwindow --keys TEXT
 //
 // Prints the id of the first shown window whose name (--name) or class
 // (--class) matches the extended regular expression (case ignored), as
@@ -16,6 +17,17 @@
 // error handler then, whatever window was asked for.) Between walks the
 // tool waits for what the server says changed: windows mapped, unmapped,
 // made, destroyed, renamed, the focus moved.
+//
+// With --keys, every character of TEXT (UTF-8) that no key gives yet is
+// bound to a key that gives nothing, and stays bound for the display's
+// life; then the tool exits. `xdotool type` binds such a character to a
+// spare key only while it presses it and restores the map at once, while
+// the program's Xlib fetches the map when it looks the key up: a program
+// slow to read its input reads the restored map and the key means nothing.
+// Bound beforehand, xdotool finds the character in the map and types it
+// without remapping. The server tells every client of the change before
+// any key pressed after it, so the program never looks such a key up in
+// the map from before.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -113,8 +125,107 @@ bool Matches(const std::regex& re, const std::string& text) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: tekuma_xwindow [-t SECONDS] [-f CLASS] [-a] (--name RE | --class RE)\n");
+  std::fprintf(stderr,
+               "usage: tekuma_xwindow [-t SECONDS] [-f CLASS] [-a] (--name RE | --class RE)\n"
+               "       tekuma_xwindow --keys TEXT\n");
   return 2;
+}
+
+// The code points of UTF-8 text; false on a malformed sequence.
+bool CodePoints(const std::string& text, std::vector<unsigned long>* out) {
+  static const unsigned long least[] = {0, 0x80, 0x800, 0x10000};
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0 || i + more >= text.size()) return false;
+    unsigned long cp = more == 0 ? c : c & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      const unsigned char t = static_cast<unsigned char>(text[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      cp = cp << 6 | (t & 0x3F);
+    }
+    if (cp < least[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    out->push_back(cp);
+    i += more + 1;
+  }
+  return true;
+}
+
+// The Unicode keysym of a character: xdotool finds a character by what
+// the keysyms of the map stand for, and Xlib gives it from this one. None
+// for control characters, which no key types.
+KeySym KeysymOf(unsigned long cp) {
+  if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) return NoSymbol;
+  return 0x01000000 | cp;
+}
+
+bool IsUnicodeKeysym(KeySym s) { return s >= 0x01000000 && s <= 0x0110FFFF; }
+
+int BindKeys(const std::string& text) {
+  std::vector<unsigned long> cps;
+  if (!CodePoints(text, &cps)) {
+    std::fprintf(stderr, "tekuma_xwindow: --keys: not UTF-8: %s\n", text.c_str());
+    return 2;
+  }
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) {
+    std::fprintf(stderr, "tekuma_xwindow: no display\n");
+    return 1;
+  }
+  int low = 0, high = 0, per = 0;
+  XDisplayKeycodes(d, &low, &high);
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &per);
+  XModifierKeymap* mods = XGetModifierMapping(d);
+  std::set<KeySym> needed;
+  for (unsigned long cp : cps)
+    if (KeysymOf(cp) != NoSymbol) needed.insert(KeysymOf(cp));
+  // Keys that give nothing come first; then keys an earlier call bound
+  // (Unicode keysyms only) to characters this text does not hold: a long
+  // run of tests types more characters than there are keys to spare.
+  std::set<KeySym> have;
+  std::vector<KeyCode> spare, reused;
+  for (int k = low; map && k <= high; ++k) {
+    bool none = true, ours = true, keep = false;
+    for (int j = 0; j < per; ++j) {
+      const KeySym s = map[(k - low) * per + j];
+      if (s == NoSymbol) continue;
+      none = false;
+      // Latin-1 keysyms stand for their own code points.
+      const KeySym u = s < 0x100 ? 0x01000000 | s : s;
+      have.insert(u);
+      ours = ours && IsUnicodeKeysym(s) && s > 0x010000FF;
+      keep = keep || needed.count(u);
+    }
+    bool modifier = false;
+    for (int m = 0; mods && m < 8 * mods->max_keypermod; ++m)
+      if (mods->modifiermap[m] == k) modifier = true;
+    if (modifier) continue;
+    if (none) spare.push_back(static_cast<KeyCode>(k));
+    else if (ours && !keep) reused.push_back(static_cast<KeyCode>(k));
+  }
+  std::vector<KeySym> wanted;
+  for (KeySym s : needed)
+    if (!have.count(s)) wanted.push_back(s);
+  int rc = 0;
+  // One key that gives nothing is left for xdotool, which binds there what
+  // it cannot find.
+  if (!spare.empty()) spare.pop_back();
+  spare.insert(spare.end(), reused.begin(), reused.end());
+  if (wanted.size() > spare.size()) {
+    std::fprintf(stderr, "tekuma_xwindow: --keys: %zu characters to bind, %zu spare keys\n", wanted.size(),
+                 spare.size());
+    rc = 1;
+  } else {
+    for (size_t i = 0; i < wanted.size(); ++i) {
+      KeySym both[] = {wanted[i], wanted[i]};  // unshifted and shifted, as xdotool binds
+      XChangeKeyboardMapping(d, spare[i], 2, both, 1);
+    }
+    XSync(d, False);
+  }
+  if (mods) XFreeModifiermap(mods);
+  if (map) XFree(map);
+  XCloseDisplay(d);
+  return rc;
 }
 
 }  // namespace
@@ -124,6 +235,7 @@ int main(int argc, char** argv) {
   bool all = false, byName = true;
   std::string focusClass, pattern;
   bool havePattern = false;
+  if (argc >= 2 && std::string(argv[1]) == "--keys") return argc == 3 ? BindKeys(argv[2]) : Usage();
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "-t" && i + 1 < argc) {

@@ -38,6 +38,7 @@
 #include "core/shell/toolbars.h"
 #include "core/shell/viewctl.h"
 #include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/afxwin.h"
@@ -165,7 +166,8 @@ void TextByMenu(Session& s) {
                          GetWindowRect(edit, &r);
                          GetWindowRect(dlg, &wr);
                          RECT a = present::ShownArea(dlg);
-                         return ShownWindow("テキスト") + "xdotool mousemove --window $D " +
+                         return x11test::KeysFor(enc::Cp932ToUtf8("壁芯")) + ShownWindow("テキスト") +
+                                "xdotool mousemove --window $D " +
                                 N(r.left + 20 - wr.left - a.left) + " " + N(r.top + 10 - wr.top - a.top) +
                                 " sleep 0.2 click 1 sleep 0.2 type --delay 80 '" + enc::Cp932ToUtf8("壁芯") + "'";
                        },

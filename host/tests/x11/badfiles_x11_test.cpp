@@ -262,8 +262,9 @@ void AFailedDxfImportLeavesTheProjectAsItWas(Session& s) {
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
   auto field = [kImport](int id, const std::string& text) {
-    return ControlClick(FindWindowA(nullptr, kImport), kImport, id, 6, 6,
-                        "sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" + text + "'");
+    return x11test::WithKeysFor(
+        text, ControlClick(FindWindowA(nullptr, kImport), kImport, id, 6, 6,
+                           "sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" + text + "'"));
   };
   const size_t shown = script::History().size();
   const char kOpen[] = "プロジェクトを開く";

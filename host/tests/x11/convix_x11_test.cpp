@@ -20,6 +20,7 @@
 #include "exchange/interface/cdb.h"
 #include "exchange/interface/cdbwrite.h"
 #include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/presenter.h"
@@ -105,9 +106,11 @@ bool ImportShown(const char* title = kImportTitle) {
 // A click at a control of the import dialog; with a text, what the field
 // holds is erased and the text typed.
 std::string AtControl(int id, const std::string& text = "", const char* title = kImportTitle) {
-  return ControlClick(FindWindowA(nullptr, title), title, id, 6, 6,
-                      text.empty() ? "" : "sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" +
-                                              text + "'");
+  return x11test::WithKeysFor(
+      text, ControlClick(FindWindowA(nullptr, title), title, id, 6, 6,
+                         text.empty() ? ""
+                                      : "sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" +
+                                            text + "'"));
 }
 
 std::string FieldOf(int id, const char* title = kImportTitle) {

@@ -79,8 +79,9 @@ std::string ImportIntoTheOpenProject(Session& s, const std::string& path, bool a
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
   if (clicks.empty()) return s.Fail("no File, Open: " + BarTexts(s)), "";
   auto field = [kImport](int id, const std::string& text) {
-    return ControlClick(FindWindowA(nullptr, kImport), kImport, id, 6, 6,
-                        "sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" + text + "'");
+    return x11test::WithKeysFor(
+        text, ControlClick(FindWindowA(nullptr, kImport), kImport, id, 6, 6,
+                           "sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" + text + "'"));
   };
   auto holds = [kImport](int id, const std::string& text) {
     char got[64] = "";

@@ -19,6 +19,7 @@
 #include "core/database/filelist.h"
 #include "core/database/records.h"
 #include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
 #include "platform/user/presenter.h"
 
@@ -108,7 +109,8 @@ void Leader(Session& s) {
                        [] {
                          const std::string click = ClickInDialog("引き出し線", 101, false);
                          return click.empty() ? click
-                                              : click + " sleep 0.2 type --delay 80 '" + enc::Cp932ToUtf8("壁") + "'";
+                                              : x11test::KeysFor(enc::Cp932ToUtf8("壁")) + click +
+                                                    " sleep 0.2 type --delay 80 '" + enc::Cp932ToUtf8("壁") + "'";
                        },
                        [typed] {
                          HWND dlg = FindWindowA(nullptr, "引き出し線");

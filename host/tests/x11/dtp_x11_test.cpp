@@ -19,6 +19,7 @@
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/presenter.h"
@@ -62,8 +63,9 @@ std::string TypeInto(const char* title, int id, const std::string& text) {
   GetWindowRect(c, &r);
   GetWindowRect(dlg, &wr);
   RECT a = present::ShownArea(dlg);
-  return ShownWindow(title) + "xdotool mousemove --window $D " + N(r.left + 10 - wr.left - a.left) + " " +
-         N((r.top + r.bottom) / 2 - wr.top - a.top) + " sleep 0.2 click 1 sleep 0.2 type --delay 30 '" +
+  return x11test::KeysFor(enc::Cp932ToUtf8(text)) + ShownWindow(title) + "xdotool mousemove --window $D " +
+         N(r.left + 10 - wr.left - a.left) + " " + N((r.top + r.bottom) / 2 - wr.top - a.top) +
+         " sleep 0.2 click 1 sleep 0.2 type --delay 30 '" +
          enc::Cp932ToUtf8(text) + "'";
 }
 std::string NameBoxText(const char* title) {

@@ -23,6 +23,7 @@
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
 #include "platform/user/presenter.h"
 
@@ -72,7 +73,8 @@ Step TypeInto(const char* title, int field, const std::string& text) {
               [t, field, text] {
                 const std::string click = ClickControl(t, field);
                 return click.empty() ? click
-                                     : click + " sleep 0.2 key ctrl+a BackSpace sleep 0.2 type --delay 60 '" +
+                                     : x11test::KeysFor(enc::Cp932ToUtf8(text.c_str())) + click +
+                                           " sleep 0.2 key ctrl+a BackSpace sleep 0.2 type --delay 60 '" +
                                            enc::Cp932ToUtf8(text.c_str()) + "'";
               },
               [t, field, text] {

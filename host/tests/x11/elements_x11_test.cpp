@@ -18,6 +18,7 @@
 #include "core/shell/shell.h"
 #include "core/database/windowdata.h"
 #include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
 #include "platform/user/presenter.h"
 
@@ -98,7 +99,8 @@ Step TypeInto(const char* title, int field, const std::string& text) {
                 GetWindowRect(edit, &r);
                 GetWindowRect(dlg, &wr);
                 RECT a = present::ShownArea(dlg);
-                return ShownWindow(t.c_str()) + "xdotool mousemove --window $D " + N(r.left + 4 - wr.left - a.left) +
+                return x11test::KeysFor(text) + ShownWindow(t.c_str()) + "xdotool mousemove --window $D " +
+                       N(r.left + 4 - wr.left - a.left) +
                        " " + N(r.top + 6 - wr.top - a.top) +
                        " sleep 0.2 click --repeat 3 1 sleep 0.2 type --delay 60 '" + text + "'";
               },

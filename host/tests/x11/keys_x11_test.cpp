@@ -175,7 +175,8 @@ std::string Fields() {
 // What is in the focused field replaced by `text` (the caret stands at its
 // start once the program has written it).
 std::string Typed(const std::string& text) {
-  return x11test::UntilKeysReachTheProgram() + "xdotool key shift+End; xdotool type --delay 60 -- '" + text + "'; ";
+  return x11test::KeysFor(text) + x11test::UntilKeysReachTheProgram() +
+         "xdotool key shift+End; xdotool type --delay 60 -- '" + text + "'; ";
 }
 
 // A command chosen by its menu keys takes its first point typed as X and Y

@@ -331,7 +331,8 @@ std::string ShownWindow(const std::string& title, const char* var, bool focused)
 }
 
 std::string TypeAndReturn(const std::string& title, const std::string& text) {
-  return ShownWindow(title, "D", true) + "xdotool type --delay 30 '" + text + "'; sleep 0.3; xdotool key Return";
+  return x11test::KeysFor(text) + ShownWindow(title, "D", true) + "xdotool type --delay 30 '" + text +
+         "'; sleep 0.3; xdotool key Return";
 }
 
 std::string CountShown(const std::string& name, const std::string& file) {

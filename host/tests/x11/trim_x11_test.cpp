@@ -31,6 +31,7 @@
 #include "core/database/windowdata.h"
 #include "core/shell/globals.h"
 #include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
 #include "platform/windows.h"
 
 namespace {
@@ -177,7 +178,7 @@ void FindReplaceByMenu(Session& s) {
                   GetWindowRect(box, &r);
                   GetWindowRect(dlg, &wr);
                   RECT a = present::ShownArea(dlg);
-                  return ShownWindow("文字列の置換") + "xdotool mousemove --window $D " +
+                  return x11test::KeysFor(text) + ShownWindow("文字列の置換") + "xdotool mousemove --window $D " +
                          N(r.left + 10 - wr.left - a.left) + " " + N(r.top + 8 - wr.top - a.top) +
                          " sleep 0.2 click 1 sleep 0.2 type --delay 80 '" + text + "'";
                 },
