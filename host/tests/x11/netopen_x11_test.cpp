@@ -4,7 +4,8 @@
 // connection is refused in a box under the application's title; the dialog stays, not connected), then
 // with the right one: the server's files are listed, the address goes into
 // the history, and a double-click on the file opens it. No password is ever
-// written to a file.
+// written to a file, and the main window takes no input while the open
+// dialog runs, also after the login dialog inside it has closed.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/classlib/dialog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/shell/frames.h"
@@ -127,10 +129,13 @@ void FetchAProject(Session& s) {
     steps.push_back(st);
   // The server's address is kept for the next time.
   std::string path, kept;
+  bool mainTakesInput = true;
   steps.push_back(Step{"the file clicked",
                        [] { return ControlClick(FindWindowA(nullptr, kOpen), kOpen, 40007, 20, 6); },
                        [&] {
                          path = Field(kOpen, 40003);
+                         // The login dialog has come and gone: the open dialog is still modal.
+                         mainTakesInput = IsWindowEnabled(s.Main()) || ModalActive == 0;
                          std::ifstream ini(s.Dir() + "/tekuma/Tkmd.ini", std::ios::binary);
                          std::stringstream all;
                          all << ini.rdbuf();
@@ -152,6 +157,7 @@ void FetchAProject(Session& s) {
     boxes += script::History()[i].caption + ": " + script::History()[i].text + "\n";
   ASSERT_TRUE(ran) << enc::Cp932ToUtf8(boxes) << enc::Cp932ToUtf8(path);
   EXPECT_TRUE(refusedAndEmpty);
+  EXPECT_FALSE(mainTakesInput);
   EXPECT_NE(kept.find("UrlList1=ftp://127.0.0.1"), std::string::npos) << kept;
   EXPECT_EQ(ViewLines().size(), 1u);
 
@@ -162,6 +168,58 @@ void FetchAProject(Session& s) {
 
 TEST(X11NetOpen, AWrongPasswordIsRefusedAndTheRightOneListsAndOpensTheServersProject) {
   InChild("netopen", true, FetchAProject);
+}
+
+// A folder made on the server through the folder dialog, then removed by the
+// Delete key on it after the question; the dialog ends with its Cancel.
+void MakeAndRemoveAFolder(Session& s) {
+  const std::string srv = s.Dir() + "/srv";
+  ASSERT_EQ(mkdir(srv.c_str(), 0700), 0);
+  std::ofstream(srv + "/plan.kmd") << "x";
+  loopback::FtpServer server(srv, "tekuma", kRight);
+  ASSERT_GT(server.Port(), 0);
+  const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+  const char kFolder[] = "フォルダ作成ﾀﾞｲｱﾛｸﾞ";
+  struct stat st {};
+  std::vector<Step> steps = MenuPathSteps(s, "ﾌｧｲﾙ", {"ｻｰﾊﾞ上のﾌｧｲﾙを開く"});
+  ASSERT_FALSE(steps.empty()) << BarTexts(s);
+  steps.back().done = [] { return TopShows(kOpen); };
+  steps.push_back(Step{"the address", [&] { return ShownWindow(kOpen) + TypeInto(kOpen, 40001, address); },
+                       [&] { return Field(kOpen, 40001) == address; }});
+  steps.push_back(Step{"接続", [] { return ControlClick(FindWindowA(nullptr, kOpen), kOpen, 40008); },
+                       [] { return TopShows(kLogin); }});
+  for (Step& l : Login(kRight, [] { return ListBoxLines(kOpen, 40007).size() == 1; })) steps.push_back(l);
+  steps.push_back(Step{"フォルダの作成", [] { return ControlClick(FindWindowA(nullptr, kOpen), kOpen, 40009); },
+                       [&] { return TopShows(kFolder); }});
+  steps.push_back(Step{"its name", [&] { return ShownWindow(kFolder) + TypeInto(kFolder, 1011, "drafts"); },
+                       [&] { return Field(kFolder, 1011) == "drafts"; }});
+  steps.push_back(Step{"OK", [&] { return ControlClick(FindWindowA(nullptr, kFolder), kFolder, IDOK); },
+                       [&] {
+                         const std::vector<std::string> l = ListBoxLines(kOpen, 40007);
+                         return !TopShows(kFolder) && l.size() == 2 && l[0] == "drafts" &&
+                                stat((srv + "/drafts").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+                       }});
+  steps.push_back(
+      Step{"Delete on it",
+           [] { return ControlClick(FindWindowA(nullptr, kOpen), kOpen, 40007, 20, 6, "sleep 0.3 key Delete"); },
+           [] { return TopShows("フォルダ削除確認ダイアログ"); }});
+  steps.push_back(Step{"OK to the question",
+                       [] { return ShownWindow("フォルダ削除確認ダイアログ", "D", true) + "xdotool key Return"; },
+                       [] { return TopShows("フォルダ削除済み"); }});
+  steps.push_back(Step{"OK to the news",
+                       [] { return ShownWindow("フォルダ削除済み", "D", true) + "xdotool key Return"; },
+                       [&] {
+                         const std::vector<std::string> l = ListBoxLines(kOpen, 40007);
+                         return !TopShows("フォルダ削除済み") && l.size() == 1 && l[0] == "plan.kmd" &&
+                                stat((srv + "/drafts").c_str(), &st) != 0;
+                       }});
+  steps.push_back(Step{"ｷｬﾝｾﾙ", [] { return ControlClick(FindWindowA(nullptr, kOpen), kOpen, IDCANCEL); },
+                       [] { return !TopShows(kOpen); }});
+  ASSERT_TRUE(s.Run(steps));
+}
+
+TEST(X11NetOpen, AFolderMadeOnTheServerIsListedAndTheDeleteKeyRemovesItAfterAsking) {
+  InChild("netfolder", true, MakeAndRemoveAFolder);
 }
 
 }  // namespace
