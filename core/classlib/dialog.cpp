@@ -143,14 +143,19 @@ int C_DIALOGBOX::Create(C_WINDOW* parent) {
     Activate();
     return 1;
   }
+  // A dialog opened from another modal dialog leaves the main window
+  // disabled and the modal state set when it ends: the outer one still runs.
+  const int32_t outerModal = ModalActive;
   ModalActive = 1;
   C_WINDOW* main = App.Window();
+  const bool mainWasEnabled = main && main->Hwnd() && IsWindowEnabled(main->Hwnd());
   if (main && main->Hwnd()) main->Enabled(0);
   m_parent = parent;
   m_proc = AsDlgProc(m_class.WndProc());
   // The template is searched for in the plug-ins too, like the other forms.
   int r = Run(App.Instance(RT_DIALOG, TemplateName()), parent ? parent->Hwnd() : App.Hwnd());
-  if (main && main->Hwnd()) main->Enabled(1);
+  if (mainWasEnabled && main->Hwnd()) main->Enabled(1);
+  ModalActive = outerModal;
   return r;
 }
 

@@ -380,7 +380,7 @@ int CNetBrowseDlg::ConnectAndList(const std::string& url) {
   }
   if (!m_connection) {
     SetCursor(old);
-    MessageBoxA(m_dlg, "サーバに接続できませんでした。", "", MB_OK);
+    MessageBoxA(m_dlg, "サーバに接続できませんでした。", "Tekuma", MB_OK);
     return 0;
   }
   ListFolder(false);
