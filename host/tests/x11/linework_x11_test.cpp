@@ -28,6 +28,7 @@
 #include "core/shell/shellcontrol.h"
 #include "core/shell/toolbars.h"
 #include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
 #include "platform/user/presenter.h"
 #include "platform/windows.h"
@@ -211,7 +212,8 @@ void FindJapanese(Session& s) {
                   GetWindowRect(box, &r);
                   GetWindowRect(dlg, &wr);
                   RECT a = present::ShownArea(dlg);
-                  return ShownWindow(title) + "xdotool mousemove --window $D " + N(r.left + 10 - wr.left - a.left) +
+                  return x11test::KeysFor(enc::Cp932ToUtf8(text)) + ShownWindow(title) +
+                         "xdotool mousemove --window $D " + N(r.left + 10 - wr.left - a.left) +
                          " " + N(r.top + 8 - wr.top - a.top) + " sleep 0.2 click 1 sleep 0.2 type --delay 80 '" +
                          enc::Cp932ToUtf8(text) + "'";
                 },
