@@ -54,14 +54,6 @@ std::vector<Arc> Arcs() {
   return out;
 }
 
-bool Same(const std::vector<Line>& a, const std::vector<Line>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    for (size_t k = 0; k < 4; ++k)
-      if (std::fabs(a[i][k] - b[i][k]) > 1e-6) return false;
-  return true;
-}
-
 // The line of the list with an end within 1e-6 of the point, or none.
 const Line* EndingAt(const std::vector<Line>& lines, double x, double y) {
   for (const Line& l : lines)
@@ -120,7 +112,7 @@ void ChamferByMenu(Session& s) {
   const std::string undo = MenuKeyOf(s, 211), redo = MenuKeyOf(s, 212);
   ASSERT_FALSE(undo.empty());
   ASSERT_FALSE(redo.empty());
-  EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [drawn] { return Same(ViewLines(), drawn); }));
+  EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [drawn] { return SameLines(ViewLines(), drawn); }));
   EXPECT_TRUE(s.Do("redo", "xdotool key " + redo, [cut] { return ViewLines().size() == 3; }));
 
   // A line parallel to the first cannot make a corner with it: the drawing
@@ -134,7 +126,7 @@ void ChamferByMenu(Session& s) {
   steps.push_back(ClicksInView(s, "the parallel line", {{270, 400}}, [] { return ChamferCom.m_failed == 1; }));
   ASSERT_TRUE(s.Run(steps));
   EXPECT_EQ(ChamferCom.m_step, 1);
-  EXPECT_TRUE(Same(ViewLines(), three));
+  EXPECT_TRUE(SameLines(ViewLines(), three));
   // It still takes a second line that does make a corner.
   ASSERT_TRUE(s.Run({ClicksInView(s, "second line", {{420, 220}}, [] { return ChamferCom.m_step == 2; }),
                      ClicksInView(s, "confirm", {{300, 200}}, [] { return ViewLines().size() == 4; })}));
@@ -158,7 +150,7 @@ void RoundByMenu(Session& s) {
   steps.push_back(ClicksInView(s, "second line", {{420, 220}}, [] { return RoundCom.m_failed == 1; }));
   ASSERT_TRUE(s.Run(steps));
   EXPECT_EQ(RoundCom.m_step, 1);
-  EXPECT_TRUE(Same(ViewLines(), drawn));
+  EXPECT_TRUE(SameLines(ViewLines(), drawn));
   EXPECT_TRUE(Arcs().empty());
   EscapeCommand(s);
 
@@ -181,7 +173,7 @@ void RoundByMenu(Session& s) {
   EXPECT_TRUE(EndingAt(cut, c.v[0], c.v[1] + up * r));
 
   const std::string undo = MenuKeyOf(s, 211), redo = MenuKeyOf(s, 212);
-  EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [drawn] { return Same(ViewLines(), drawn) && Arcs().empty(); }));
+  EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [drawn] { return SameLines(ViewLines(), drawn) && Arcs().empty(); }));
   EXPECT_TRUE(s.Do("redo", "xdotool key " + redo, [] { return Arcs().size() == 1; }));
   EscapeCommand(s);
   double reset[1] = {100};

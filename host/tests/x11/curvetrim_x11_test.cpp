@@ -33,19 +33,7 @@ void Record(DWORD number) { g_messages.push_back(number); }
 bool Told(DWORD number) { return std::find(g_messages.begin(), g_messages.end(), number) != g_messages.end(); }
 
 // The drawing elements of one kind among the live prims, seven values each.
-using Values = std::array<double, 7>;
-std::vector<Values> Elements(char kind) {
-  std::vector<Values> out;
-  CAD_FileData* f = ViewFile();
-  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
-    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
-    f->StartPrimData(i);
-    double v[10];
-    for (char k; (k = f->GetPrimData(v)) != 0;)
-      if (k == kind) out.push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
-  }
-  return out;
-}
+using Values = PrimValues;
 
 void TrimCurves(Session& s) {
   CLI_MessageHook = Record;
@@ -61,15 +49,15 @@ void TrimCurves(Session& s) {
 
   // A circle about (270,300) through (270,220): the cutting edge.
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"円・円弧", "円半径"}, {{270, 300}, {270, 220}}));
-  ASSERT_EQ(Elements(4).size(), 1u);
-  const Values circle = Elements(4)[0];
+  ASSERT_EQ(PrimElements(4).size(), 1u);
+  const Values circle = PrimElements(4)[0];
   EXPECT_NEAR(circle[0], X(270), 2 * scale);
   // Another circle apart, and a vertical line with an arc across it.
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"円・円弧", "円半径"}, {{600, 420}, {600, 380}}));
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{560, 100}, {560, 330}}));
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"円・円弧", "円弧３点"}, {{500, 300}, {560, 240}, {620, 300}}));
-  ASSERT_EQ(Elements(5).size(), 1u);
-  const Values arc = Elements(5)[0];
+  ASSERT_EQ(PrimElements(5).size(), 1u);
+  const Values arc = PrimElements(5)[0];
   const size_t prims = LivePrims();
 
   // The cutting edge, then the line picked inside the circle: it keeps the chord.
@@ -101,8 +89,8 @@ void TrimCurves(Session& s) {
   steps.push_back(ClicksInView(s, "the arc's left part", {{ax, ay}}, [] { return TrimCom.m_count == 2; }));
   ASSERT_TRUE(s.Run(steps)) << ax << " " << ay;
   ASSERT_TRUE(ClickButtonOf(s, "トリミング", "終了", [] { return TrimCom.m_count == 0; }));
-  ASSERT_EQ(Elements(5).size(), 1u);
-  const Values cut = Elements(5)[0];
+  ASSERT_EQ(PrimElements(5).size(), 1u);
+  const Values cut = PrimElements(5)[0];
   EXPECT_NEAR(cut[0], arc[0], 1e-9);
   EXPECT_NEAR(cut[2], arc[2], 1e-9);
   // It now runs from the crossing with the line to where it ended.
@@ -117,7 +105,7 @@ void TrimCurves(Session& s) {
   ASSERT_FALSE(undo.empty());
   const Values whole = arc;
   EXPECT_TRUE(s.Do("undo the arc", "xdotool key " + undo, [whole] {
-    const auto arcs = Elements(5);
+    const auto arcs = PrimElements(5);
     return arcs.size() == 1 && std::fabs(arcs[0][5] - whole[5]) < 1e-9;
   }));
   EXPECT_TRUE(s.Do("undo the chord", "xdotool key " + undo, [line] {
@@ -132,7 +120,7 @@ void TrimCurves(Session& s) {
     return false;
   }));
   EXPECT_TRUE(s.Do("redo the arc", "xdotool key " + redo, [cut] {
-    const auto arcs = Elements(5);
+    const auto arcs = PrimElements(5);
     return arcs.size() == 1 && std::fabs(arcs[0][5] - cut[5]) < 1e-9;
   }));
   EXPECT_EQ(LivePrims(), prims);

@@ -38,41 +38,7 @@ namespace {
 using namespace x11app;
 
 using Line = ViewLine;
-using Values = std::array<double, 7>;
-
-std::vector<Values> Elements(char kind) {
-  std::vector<Values> out;
-  CAD_FileData* f = ViewFile();
-  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
-    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
-    f->StartPrimData(i);
-    double v[10];
-    for (char k; (k = f->GetPrimData(v)) != 0;)
-      if (k == kind) out.push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
-  }
-  return out;
-}
-
-std::vector<std::string> Texts() {
-  std::vector<std::string> out;
-  CAD_FileData* f = ViewFile();
-  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
-    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
-    f->StartPrimData(i);
-    double v[10];
-    for (char k; (k = f->GetPrimData(v)) != 0;)
-      if (k == 7) out.push_back(f->GetPrimText());
-  }
-  return out;
-}
-
-bool Same(const std::vector<Line>& a, const std::vector<Line>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    for (size_t k = 0; k < 4; ++k)
-      if (std::fabs(a[i][k] - b[i][k]) > 1e-6) return false;
-  return true;
-}
+using Values = PrimValues;
 
 // The line from (120,300) to (420,300) of the view, drawn from the menu;
 // scale is the drawing's length of one pixel.
@@ -93,7 +59,7 @@ void Extend(Session& s) {
   ASSERT_FALSE(steps.empty()) << BarTexts(s);
   // Picked near its right end; the end follows the pointer along the line.
   steps.push_back(ClicksInView(s, "pick near the end, then the new end", {{400, 300}, {500, 300}},
-                               [drawn] { return !Same(ViewLines(), drawn); }));
+                               [drawn] { return !SameLines(ViewLines(), drawn); }));
   ASSERT_TRUE(s.Run(steps));
   const std::vector<Line> now = ViewLines();
   ASSERT_EQ(now.size(), 1u);
@@ -106,7 +72,7 @@ void Extend(Session& s) {
   // Undo while the command is current (the edit menu offers it only then).
   const std::string undo = MenuKeyOf(s, 211);
   ASSERT_FALSE(undo.empty());
-  EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [drawn] { return Same(ViewLines(), drawn); }));
+  EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [drawn] { return SameLines(ViewLines(), drawn); }));
   EscapeCommand(s);
 }
 
@@ -136,13 +102,13 @@ void PartDelete(Session& s) {
   // A circle about (600,300) of radius 80: cut from its top to its left,
   // counter-clockwise, it becomes the arc of the other three quarters.
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"円・円弧", "円半径"}, {{600, 300}, {600, 220}}));
-  ASSERT_EQ(Elements(4).size(), 1u);
-  const Values circle = Elements(4)[0];
+  ASSERT_EQ(PrimElements(4).size(), 1u);
+  const Values circle = PrimElements(4)[0];
   steps = MenuPathSteps(s, "編集", {"部分削除"});
   steps.push_back(ClicksInView(s, "top, left and confirm", {{600, 220}, {520, 300}, {520, 300}},
-                               [] { return Elements(4).empty() && Elements(5).size() == 1; }));
+                               [] { return PrimElements(4).empty() && PrimElements(5).size() == 1; }));
   ASSERT_TRUE(s.Run(steps));
-  const Values arc = Elements(5)[0];
+  const Values arc = PrimElements(5)[0];
   EXPECT_NEAR(arc[0], circle[0], 1e-9);
   EXPECT_NEAR(arc[1], circle[1], 1e-9);
   EXPECT_NEAR(arc[2], circle[2], 1e-9);
@@ -150,7 +116,7 @@ void PartDelete(Session& s) {
   // It starts at the left, where the removal ended.
   EXPECT_NEAR(std::cos(arc[3]), -1, 1e-3);
   const std::string undo = MenuKeyOf(s, 211);
-  EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [] { return Elements(4).size() == 1 && Elements(5).empty(); }));
+  EXPECT_TRUE(s.Do("undo", "xdotool key " + undo, [] { return PrimElements(4).size() == 1 && PrimElements(5).empty(); }));
   EscapeCommand(s);
 }
 
@@ -244,10 +210,10 @@ void FindJapanese(Session& s) {
   steps.push_back(typeInto(102, "芯"));
   steps.push_back(check("a find text alone", [enabled] { return enabled(104) && !enabled(106); }));
   steps.push_back(typeInto(103, "心"));
-  steps.push_back(ButtonStep(s, title, "すべて置換", [] { return Texts() == std::vector<std::string>{"壁心ソ表"}; }));
+  steps.push_back(ButtonStep(s, title, "すべて置換", [] { return PrimTexts() == std::vector<std::string>{"壁心ソ表"}; }));
   steps.push_back(ButtonStep(s, title, "閉じる(&C)", [title] { return !FindWindowA(nullptr, title); }));
   EXPECT_TRUE(s.Run(steps));
-  EXPECT_EQ(Texts(), std::vector<std::string>{"壁心ソ表"});
+  EXPECT_EQ(PrimTexts(), std::vector<std::string>{"壁心ソ表"});
 }
 
 void LineWork(Session& s) {

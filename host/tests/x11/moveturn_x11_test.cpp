@@ -29,39 +29,7 @@ namespace {
 using namespace x11app;
 
 using Line = ViewLine;
-using Values = std::array<double, 7>;
-
-std::vector<Values> Elements(char kind) {
-  std::vector<Values> out;
-  CAD_FileData* f = ViewFile();
-  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
-    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
-    f->StartPrimData(i);
-    double v[10];
-    for (char k; (k = f->GetPrimData(v)) != 0;)
-      if (k == kind) out.push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
-  }
-  return out;
-}
-
-HWND Field(int i) {
-  CParameterBox* box = APP_GetParamBox();
-  return box ? box->m_fields[i] : nullptr;
-}
-
-Step TypeAndTab(Session& s, int field, const std::string& text, std::function<bool()> done) {
-  auto commands = [&s, field, text]() -> std::string {
-    HWND h = Field(field);
-    if (!h || !IsWindowVisible(h)) return "";
-    SetWindowTextA(h, "");
-    RECT r;
-    GetWindowRect(h, &r);
-    const POINT p = s.OnScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1 sleep 0.2 type -- " + text +
-           "; sleep 0.3; xdotool key Tab";
-  };
-  return Step{"field " + N(field) + " typed " + text, commands, done};
-}
+using Values = PrimValues;
 
 void Pick(Session& s, POINT at) {
   CMainFrame* frame = APP_GetMainFrame();
@@ -77,8 +45,8 @@ void MoveTurned(Session& s) {
   Pick(s, {170, 300});
   std::vector<Step> steps = MenuPathSteps(s, "編集", {"移動／回転"});
   ASSERT_FALSE(steps.empty()) << BarTexts(s);
-  steps.back().done = [] { return CommandState.Command == &MoveRotateCom && Field(2) && IsWindowVisible(Field(2)); };
-  steps.push_back(TypeAndTab(s, 2, "90", [] { return MoveRotateCom.m_angle == 90; }));
+  steps.back().done = [] { return CommandState.Command == &MoveRotateCom && ParamBoxField(2) && IsWindowVisible(ParamBoxField(2)); };
+  steps.push_back(TypeIntoParamBox(s, 2, "90", [] { return MoveRotateCom.m_angle == 90; }));
   steps.push_back(ClicksInView(s, "base and target", {{120, 300}, {420, 300}}, [before] {
     const std::vector<Line> now = ViewLines();
     return now.size() == 1 && std::fabs(now[0][0] - before[0]) > 1e-6;
@@ -99,16 +67,16 @@ void MoveTurned(Session& s) {
 void CircleToEllipse(Session& s) {
   ClearDrawing(s);
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"円・円弧", "円半径"}, {{270, 300}, {270, 240}}));
-  const Values circle = Elements(4).at(0);
+  const Values circle = PrimElements(4).at(0);
   Pick(s, {270, 240});
   std::vector<Step> steps = MenuPathSteps(s, "編集", {"移動／回転"});
-  steps.back().done = [] { return CommandState.Command == &MoveRotateCom && Field(0) && IsWindowVisible(Field(0)); };
-  steps.push_back(TypeAndTab(s, 0, "2", [] { return MoveRotateCom.m_sx == 2; }));
-  steps.push_back(ClicksInView(s, "base and target", {{270, 300}, {270, 300}}, [] { return Elements(10).size() == 1; }));
+  steps.back().done = [] { return CommandState.Command == &MoveRotateCom && ParamBoxField(0) && IsWindowVisible(ParamBoxField(0)); };
+  steps.push_back(TypeIntoParamBox(s, 0, "2", [] { return MoveRotateCom.m_sx == 2; }));
+  steps.push_back(ClicksInView(s, "base and target", {{270, 300}, {270, 300}}, [] { return PrimElements(10).size() == 1; }));
   ASSERT_TRUE(s.Run(steps));
-  EXPECT_TRUE(Elements(4).empty());
+  EXPECT_TRUE(PrimElements(4).empty());
   // Centre kept; the long axis along X, twice the radius; half as wide across.
-  const Values e = Elements(10).at(0);
+  const Values e = PrimElements(10).at(0);
   EXPECT_NEAR(e[0], circle[0], 1e-6);
   EXPECT_NEAR(e[1], circle[1], 1e-6);
   EXPECT_NEAR(std::hypot(e[2], e[3]), 2 * circle[2], 1e-6);
@@ -124,14 +92,14 @@ void MirrorArc(Session& s) {
   // An arc over (500,300)-(620,300) through (560,240), and a vertical axis right of it.
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"円・円弧", "円弧３点"}, {{500, 300}, {560, 240}, {620, 300}}));
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{660, 150}, {660, 400}}));
-  const Values arc = Elements(5).at(0);
+  const Values arc = PrimElements(5).at(0);
   const Line axis = ViewLines().at(0);
   Pick(s, {560, 240});
   std::vector<Step> steps = MenuPathSteps(s, "編集", {"鏡映反転"});
   ASSERT_FALSE(steps.empty());
-  steps.push_back(ClicksInView(s, "axis and confirm", {{660, 200}, {660, 200}}, [] { return Elements(5).size() == 2; }));
+  steps.push_back(ClicksInView(s, "axis and confirm", {{660, 200}, {660, 200}}, [] { return PrimElements(5).size() == 2; }));
   ASSERT_TRUE(s.Run(steps));
-  const std::vector<Values> arcs = Elements(5);
+  const std::vector<Values> arcs = PrimElements(5);
   const Values& copy = std::fabs(arcs[0][0] - arc[0]) > 1e-6 ? arcs[0] : arcs[1];
   EXPECT_NEAR(copy[0], 2 * axis[0] - arc[0], 1e-6);
   EXPECT_NEAR(copy[1], arc[1], 1e-6);

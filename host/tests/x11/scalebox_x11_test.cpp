@@ -40,27 +40,6 @@ std::string TextOf(HWND h) {
   return t;
 }
 
-HWND Field(int i) {
-  CParameterBox* box = APP_GetParamBox();
-  return box ? box->m_fields[i] : nullptr;
-}
-
-// A field of the parameter box clicked and typed into, then Tab, which
-// hands the box's values to the command; `done` ends it.
-Step TypeAndTab(Session& s, int field, const std::string& text, std::function<bool()> done) {
-  auto commands = [&s, field, text]() -> std::string {
-    HWND h = Field(field);
-    if (!h || !IsWindowVisible(h)) return "";
-    SetWindowTextA(h, "");
-    RECT r;
-    GetWindowRect(h, &r);
-    const POINT p = s.OnScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1 sleep 0.2 type -- " + text +
-           "; sleep 0.3; xdotool key Tab";
-  };
-  return Step{"field " + N(field) + " typed " + text, commands, done};
-}
-
 double Value(HWND h) { return std::atof(TextOf(h).c_str()); }
 
 void ScaleTyped(Session& s) {
@@ -73,11 +52,11 @@ void ScaleTyped(Session& s) {
                      ClicksInView(s, "pick the line", {{270, 300}}, [] { return EDT_CountSelection() == 1; })}));
   std::vector<Step> steps = MenuPathSteps(s, "編集", {"縮小／拡大／回転"});
   ASSERT_FALSE(steps.empty()) << BarTexts(s);
-  steps.back().done = [] { return CommandState.Command == &ScaleRotateCom && Field(0) && IsWindowVisible(Field(0)); };
+  steps.back().done = [] { return CommandState.Command == &ScaleRotateCom && ParamBoxField(0) && IsWindowVisible(ParamBoxField(0)); };
   // Refused: the factor stays 1 and the box shows it again.
-  steps.push_back(TypeAndTab(s, 0, "0", [] { return TextOf(Field(0)) != "" && Value(Field(0)) == 1.0; }));
-  steps.push_back(TypeAndTab(s, 0, "-2", [] { return TextOf(Field(0)) != "-2" && Value(Field(0)) == 1.0; }));
-  steps.push_back(TypeAndTab(s, 0, "2", [] { return ScaleRotateCom.m_sx == 2.0; }));
+  steps.push_back(TypeIntoParamBox(s, 0, "0", [] { return TextOf(ParamBoxField(0)) != "" && Value(ParamBoxField(0)) == 1.0; }));
+  steps.push_back(TypeIntoParamBox(s, 0, "-2", [] { return TextOf(ParamBoxField(0)) != "-2" && Value(ParamBoxField(0)) == 1.0; }));
+  steps.push_back(TypeIntoParamBox(s, 0, "2", [] { return ScaleRotateCom.m_sx == 2.0; }));
   ASSERT_TRUE(s.Run(steps));
   EXPECT_EQ(ScaleRotateCom.m_sy, 1.0);
   ASSERT_TRUE(s.Run({ClicksInView(s, "base point and confirmation", {{120, 300}, {120, 300}}, [before] {
@@ -95,8 +74,8 @@ void ScaleTyped(Session& s) {
   std::snprintf(typed, sizeof typed, "%.3g", 0.0001 / (after[2] - after[0]));
   const double tiny = std::atof(typed);
   g_messages.clear();
-  steps = {TypeAndTab(s, 0, typed, [tiny] { return std::fabs(ScaleRotateCom.m_sx - tiny) < 1e-12; }),
-           TypeAndTab(s, 1, "0.5", [] { return ScaleRotateCom.m_sy == 0.5; }),
+  steps = {TypeIntoParamBox(s, 0, typed, [tiny] { return std::fabs(ScaleRotateCom.m_sx - tiny) < 1e-12; }),
+           TypeIntoParamBox(s, 1, "0.5", [] { return ScaleRotateCom.m_sy == 0.5; }),
            ClicksInView(s, "base point", {{120, 300}}, [] {
              return std::find(g_messages.begin(), g_messages.end(), DWORD(1282)) != g_messages.end();
            })};

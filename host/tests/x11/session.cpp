@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "core/api/frame.h"
 #include "core/api/planlayer.h"
 #include "core/database/windowdata.h"
+#include "core/shell/dialogbars.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
@@ -651,6 +653,59 @@ void ClearDrawing(Session& s) {
 
 void EscapeCommand(Session& s) {
   ASSERT_TRUE(s.Do("escape", "xdotool key Escape", [] { return CommandState.Command == nullptr; }));
+}
+
+std::vector<PrimValues> PrimElements(char kind) {
+  std::vector<PrimValues> out;
+  CAD_FileData* f = ViewFile();
+  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
+    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
+    f->StartPrimData(i);
+    double v[10];
+    for (char k; (k = f->GetPrimData(v)) != 0;)
+      if (k == kind) out.push_back({v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
+  }
+  return out;
+}
+
+std::vector<std::string> PrimTexts() {
+  std::vector<std::string> out;
+  CAD_FileData* f = ViewFile();
+  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
+    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
+    f->StartPrimData(i);
+    double v[10];
+    for (char k; (k = f->GetPrimData(v)) != 0;)
+      if (k == 7) out.push_back(f->GetPrimText());
+  }
+  return out;
+}
+
+bool SameLines(const std::vector<ViewLine>& a, const std::vector<ViewLine>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (size_t k = 0; k < 4; ++k)
+      if (std::fabs(a[i][k] - b[i][k]) > 1e-6) return false;
+  return true;
+}
+
+HWND ParamBoxField(int i) {
+  CParameterBox* box = APP_GetParamBox();
+  return box ? box->m_fields[i] : nullptr;
+}
+
+Step TypeIntoParamBox(Session& s, int field, const std::string& text, std::function<bool()> done) {
+  auto commands = [&s, field, text]() -> std::string {
+    HWND h = ParamBoxField(field);
+    if (!h || !IsWindowVisible(h)) return "";
+    SetWindowTextA(h, "");
+    RECT r;
+    GetWindowRect(h, &r);
+    const POINT p = s.OnScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1 sleep 0.2 type -- " + text +
+           "; sleep 0.3; xdotool key Tab";
+  };
+  return Step{"field " + N(field) + " typed " + text, commands, done};
 }
 
 // The room a control gives its text: a push button's face less its edges,

@@ -206,6 +206,21 @@ void ClearDrawing(Session& s);
 // Escape pressed until no command runs.
 void EscapeCommand(Session& s);
 
+// The values of every element of that kind (as GetPrimData codes them) of
+// the view's prims not deleted, in drawing order; their texts (elements of
+// kind 7).
+using PrimValues = std::array<double, 7>;
+std::vector<PrimValues> PrimElements(char kind);
+std::vector<std::string> PrimTexts();
+// Two lists of the view's lines alike, end for end, within 1e-6.
+bool SameLines(const std::vector<ViewLine>& a, const std::vector<ViewLine>& b);
+
+// Field i of the parameter box (null while the box has none), and a step
+// that clicks it, types text and presses Tab, which hands the box's values
+// to the command; `done` ends it.
+HWND ParamBoxField(int i);
+Step TypeIntoParamBox(Session& s, int field, const std::string& text, std::function<bool()> done);
+
 // The texts of a dialog's buttons, boxes and single-line labels wider than
 // the room their control gives them, each with its control's id (UTF-8).
 std::vector<std::string> CutTexts(HWND dialog);

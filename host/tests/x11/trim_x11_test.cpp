@@ -142,20 +142,6 @@ void ScaleRotateByMenu(Session& s) {
   ScaleRotateCom.SetParam(reset);
 }
 
-// The texts of the drawing.
-std::vector<std::string> Texts() {
-  std::vector<std::string> out;
-  CAD_FileData* f = ViewFile();
-  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
-    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
-    f->StartPrimData(i);
-    double v[10];
-    for (char k; (k = f->GetPrimData(v)) != 0;)
-      if (k == 7) out.push_back(f->GetPrimText());
-  }
-  return out;
-}
-
 void FindReplaceByMenu(Session& s) {
   CAD_FileData* f = ViewFile();
   ASSERT_NE(f, nullptr);
@@ -191,10 +177,10 @@ void FindReplaceByMenu(Session& s) {
   };
   steps.push_back(typeInto(102, "Room"));
   steps.push_back(typeInto(103, "LDK"));
-  steps.push_back(ButtonStep(s, "文字列の置換", "すべて置換", [] { return Texts() == std::vector<std::string>{"LDK A"}; }));
+  steps.push_back(ButtonStep(s, "文字列の置換", "すべて置換", [] { return PrimTexts() == std::vector<std::string>{"LDK A"}; }));
   steps.push_back(ButtonStep(s, "文字列の置換", "閉じる(&C)", [] { return !FindWindowA(nullptr, "文字列の置換"); }));
   EXPECT_TRUE(s.Run(steps));
-  EXPECT_EQ(Texts(), std::vector<std::string>{"LDK A"});
+  EXPECT_EQ(PrimTexts(), std::vector<std::string>{"LDK A"});
 }
 
 // One session for all four: the program that holds these tests starts X
