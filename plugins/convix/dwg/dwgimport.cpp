@@ -252,6 +252,7 @@ struct LineStyleIndex {
   }
 };
 LineStyleIndex g_styleIndex;
+constexpr short kMaxLStyleId = 255;  // the largest a primitive's line-style field holds
 
 short ScanLStyle(CAD_LStyleStruct* key, CAD_LStyleStruct* out) {
   return g_styleIndex.on ? g_styleIndex.Scan(*key, out) : CLI_ScanLStyle(key, out);
@@ -287,6 +288,18 @@ short DWGimportLineType(const char* name, int n, const double* lengths) {
   bool same = id > 0 && found.LineType == key.LineType && found.MiddlePattern == 0;
   for (int i = 0; same && i < compared; ++i) same = std::fabs(found.Pitch[i] - key.Pitch[i]) <= 0.0001;
   if (same) return id;
+  // A primitive holds line-style ids up to 255: past that no style is made
+  // (its entities would show another's), the line type takes the style the
+  // table's search finds for its kind and thickness, else the thin line.
+  const short maxId = g_styleIndex.on ? g_styleIndex.maxId : CLI_GetLStyleMaxId();
+  if (maxId >= kMaxLStyleId) {
+    CAD_LStyleStruct plain{}, nearest{};
+    plain.SizeType = 1;
+    plain.LineType = key.LineType;
+    plain.Thickness = key.Thickness;
+    const short nearId = ScanLStyle(&plain, &nearest);
+    return nearId > 0 ? nearId : static_cast<short>(2);
+  }
   if (g_styleIndex.on) {
     key.Id = static_cast<short>(g_styleIndex.maxId + 1);
     g_styleIndex.Add(key);

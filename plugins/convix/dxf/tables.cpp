@@ -416,6 +416,7 @@ void DXF_ReadTable(FILE* file) {
 namespace {
 int KindOf(int dashes) { return dashes == 0 ? 1 : dashes <= 2 ? 2 : dashes <= 4 ? 4 : 5; }
 int DashesOf(int kind) { return kind == 1 ? 0 : kind == 2 ? 2 : kind == 4 ? 4 : 6; }
+constexpr short kMaxLStyleId = 255;  // the largest a primitive's line-style field holds
 
 // The project's line styles as one LTYPE table's definitions see them: the
 // first style of each name in table order and the largest id, with the
@@ -457,6 +458,26 @@ struct LineStyles {
     std::vector<CAD_LStyleStruct> front(made.rbegin(), made.rend());
     CLI_SetLStyles(front.data(), static_cast<LONG>(front.size()), 0L);
     made.clear();
+  }
+  // A primitive holds line-style ids up to 255: past that no style is made
+  // (its entities would show another's), a definition takes the style the
+  // table's search finds for its kind and thickness, else the thin line.
+  // Nothing more is made once there, so the styles made are put in front
+  // now and the table itself answers; the thickness is one per import, so
+  // each kind is asked once.
+  std::unordered_map<int, short> nearestOf;
+  short Nearest(const CAD_LStyleStruct& rec) {
+    Flush();
+    auto known = nearestOf.find(rec.LineType);
+    if (known != nearestOf.end()) return known->second;
+    CAD_LStyleStruct key{}, found{};
+    key.SizeType = 1;
+    key.LineType = rec.LineType;
+    key.Thickness = rec.Thickness;
+    short id = CLI_ScanLStyle(&key, &found);
+    if (id <= 0) id = 2;
+    nearestOf[rec.LineType] = id;
+    return id;
   }
 };
 
@@ -523,10 +544,12 @@ void DXF_ReadLineTypes(FILE* file) {
     for (int i = 0; i < 6; ++i) rec.Pitch[i] = pitch[i];
     rec.LineType = static_cast<char>(KindOf(dashes));
     short id = ReuseStyle(styles, rec, map->Name);
-    if (id <= 0) {
+    if (id <= 0 && styles.maxId < kMaxLStyleId) {
       id = static_cast<short>(styles.maxId + 1);
       rec.Id = id;
       styles.Add(rec);
+    } else if (id <= 0) {
+      id = styles.Nearest(rec);
     }
     map->Id = id;
     DXF_AppendLineTypeMap(map);

@@ -97,10 +97,12 @@ class Scaling : public ConvixTest {
   }
   // A DWG drawing of big tables (dwgmake.py "tables"), as ezdxf writes it
   // and the exchange library saves it: its Windows path.
-  std::string MakeDwg(const std::string& name, int layers, int ltypes, int texts) {
+  // With lineTypeLines, a line in each line type, at x = its number.
+  std::string MakeDwg(const std::string& name, int layers, int ltypes, int texts, bool lineTypeLines = false) {
     const std::string dxf = dir_ + "/" + name + ".dxf", dwg = Win(dir_ + "/" + name + ".dwg");
     const std::string make = "/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/dwgmake.py' tables '" + dxf +
-                             "' " + std::to_string(layers) + " " + std::to_string(ltypes) + " " + std::to_string(texts);
+                             "' " + std::to_string(layers) + " " + std::to_string(ltypes) + " " +
+                             std::to_string(texts) + (lineTypeLines ? " lines" : "");
     EXPECT_EQ(std::system(make.c_str()), 0);
     const short h = CDBStartFileReading(Win(dxf).c_str(), nullptr);
     EXPECT_GE(h, 0);
@@ -335,6 +337,87 @@ TEST_F(Scaling, DwgTextsMakeFontsUpToTheIdsAPrimitiveHolds) {
     EXPECT_NEAR(sizes[i].second, std::min(2.5 + double(i) / 2, double(last.Size)), 0.01) << "text " << i;
 }
 
+// Drawings of 300 line types, each with a line in its own (DXF: line i on
+// layer Li of line type Ti; DWG: line i in Ti), made from a project whose
+// largest style id is below 255. Styles are made up to id 255, the largest a
+// primitive holds, the first line types each their own; every later line
+// takes the style the table's own search finds for its kind (two dashes) and
+// thickness. Every line's style exists. (Styles were made on, and the line
+// of style 300 showed style 44.)
+TEST_F(Scaling, LineTypesMakeStylesUpToTheIdsAPrimitiveHolds) {
+  DwgState(42000, 29700);
+  std::vector<CAD_LStyleStruct> table;  // as the project had it
+  for (LONG i = 0; i < CLI_CountLStyle(); ++i) {
+    CAD_LStyleStruct r{};
+    ASSERT_EQ(CLI_GetLStyle(i, &r), 0);
+    table.push_back(r);
+  }
+  const short maxBefore = CLI_GetLStyleMaxId();
+  ASSERT_LT(maxBefore, 200);
+  for (const bool dwg : {false, true}) {
+    SCOPED_TRACE(dwg ? "DWG" : "DXF");
+    CLI_PlanStruct p{};
+    std::snprintf(p.Name, sizeof p.Name, "lt%d", int(dwg));
+    plan_ = CLI_InsertPlan(&p, -1);
+    DXF_ConvertState.TargetPlan = plan_;
+    ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
+    // Each drawing meets the project's own styles.
+    Current().m_lstyles.Dim()->Count(0);
+    ASSERT_EQ(CLI_SetLStyles(table.data(), static_cast<LONG>(table.size()), 0L), 0);
+    std::vector<LONG> made;
+    if (dwg) {
+      const std::string file = MakeDwg("lt300", 0, 300, 0, true);
+      ASSERT_FALSE(file.empty());
+      const std::vector<LONG> before = LivePrims();
+      ASSERT_NE(DWGreadLayers(file.c_str()), nullptr);
+      ASSERT_EQ(DWGimport(file.c_str()), 0);
+      for (LONG q : LivePrims())
+        if (std::find(before.begin(), before.end(), q) == before.end()) made.push_back(q);
+    } else {
+      made = Import(BigTables(300, 300, 0));
+    }
+    EXPECT_EQ(CLI_GetLStyleMaxId(), 255);
+    CAD_LStyleStruct key{}, nearest{};
+    key.SizeType = 1;
+    key.LineType = 2;
+    key.Thickness = 0.2 * DXF_ConvertState.Scale;
+    const short rule = CLI_ScanLStyle(&key, &nearest);
+    ASSERT_GT(rule, 0);
+    std::vector<int> seen(300, 0);
+    int own = 0, ownTop = 0, firstTaken = 300;
+    for (LONG q : made) {
+      const std::vector<Element> e = Elements(q, true);
+      ASSERT_FALSE(e.empty());
+      const int i = int(std::lround(e[0].v[0]));
+      ASSERT_TRUE(i >= 0 && i < 300) << i;
+      ++seen[size_t(i)];
+      // The DWG's table holds ByBlock, ByLayer and Continuous before T0: T253
+      // stands at position 256, the number entities give for "by layer".
+      if (dwg && i == 253) continue;
+      const short id = Style(q);
+      CAD_LStyleStruct s{};
+      ASSERT_EQ(CLI_GetLStyle(id, &s), 0) << "line " << i << " style " << id;
+      ASSERT_LE(id, 255);
+      // Its own style while styles were made, else the table search's answer.
+      if (std::string(s.Name) == "T" + std::to_string(i)) {
+        EXPECT_GT(id, maxBefore);
+        EXPECT_EQ(s.LineType, 2);
+        ++own;
+        ownTop = std::max(ownTop, int(id));
+      } else {
+        EXPECT_EQ(id, rule) << "line " << i << " took " << s.Name;
+        firstTaken = std::min(firstTaken, i);
+      }
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 300);
+    // The first line types made their styles, up to id 255; the rest took one.
+    EXPECT_EQ(ownTop, 255);
+    EXPECT_EQ(own, firstTaken);
+    EXPECT_GT(own, 255 - maxBefore - 3);
+    EXPECT_LT(own, 300);
+  }
+}
+
 // Imports at n and at 4n of each kind of big table: a step whose cost grows
 // with the square of a table takes sixteen times as long at 4n, a linear one
 // four times (the bound leaves room for a loaded machine and the sanitizers).
@@ -362,6 +445,7 @@ TEST_F(Scaling, BigTablesImportInTimeInProportionToTheirSize) {
       DXF_ConvertState.TargetPlan = plan_;
       ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
       const int styles = CLI_CountLStyle();
+      const int maxId = CLI_GetLStyleMaxId();
       if (c.dwg) {
         const std::string dwg = MakeDwg("big" + std::to_string(n), n * c.layers, n * c.ltypes, n * c.texts);
         ASSERT_FALSE(dwg.empty());
@@ -372,7 +456,8 @@ TEST_F(Scaling, BigTablesImportInTimeInProportionToTheirSize) {
       } else {
         const std::string text = BigTables(n * c.layers, n * c.ltypes, n * c.texts, true, std::to_string(n) + "_");
         seconds[k] = Seconds([&] { Import(text); });
-        EXPECT_EQ(CLI_CountLStyle() - styles, n * c.ltypes) << c.what;
+        // Styles are made up to the largest id a primitive holds.
+        EXPECT_EQ(CLI_CountLStyle() - styles, std::min(n * c.ltypes, 255 - maxId)) << c.what;
       }
       // (The texts' layer is made on demand.)
       others[k] = CLI_CountLayer(plan_) - n * c.layers;

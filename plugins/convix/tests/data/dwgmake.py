@@ -70,6 +70,10 @@ elif kind == 'tables':
     layers, ltypes, texts = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
     for i in range(ltypes):
         doc.linetypes.add('T%d' % i, pattern=[1.25 + i * 0.001, 1 + i * 0.001, -0.25])
+    # With "lines" after the counts, a line in each line type (at x = i).
+    if len(sys.argv) > 6 and sys.argv[6] == 'lines':
+        for i in range(ltypes):
+            msp.add_line((i, 20), (i, 30), dxfattribs={'linetype': 'T%d' % i})
     for i in range(layers):
         doc.layers.add('L%d' % i, color=1 + i % 8)
         msp.add_line((i, 0), (i, 10), dxfattribs={'layer': 'L%d' % i})
