@@ -17,6 +17,10 @@
 
 struct DXF_LayerDef;
 
+// The largest line-style or font id a primitive holds (a byte each): an
+// import makes none past it.
+constexpr short CVX_MaxPrimStyleId = 255;
+
 struct DXF_ConvertStateType {
   std::string SourcePath;       // the file being converted (any length)
   int32_t FlxFlag = 0;          // 1 while an FLX file is converted

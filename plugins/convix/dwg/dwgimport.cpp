@@ -252,7 +252,6 @@ struct LineStyleIndex {
   }
 };
 LineStyleIndex g_styleIndex;
-constexpr short kMaxLStyleId = 255;  // the largest a primitive's line-style field holds
 
 short ScanLStyle(CAD_LStyleStruct* key, CAD_LStyleStruct* out) {
   return g_styleIndex.on ? g_styleIndex.Scan(*key, out) : CLI_ScanLStyle(key, out);
@@ -292,7 +291,7 @@ short DWGimportLineType(const char* name, int n, const double* lengths) {
   // (its entities would show another's), the line type takes the style the
   // table's search finds for its kind and thickness, else the thin line.
   const short maxId = g_styleIndex.on ? g_styleIndex.maxId : CLI_GetLStyleMaxId();
-  if (maxId >= kMaxLStyleId) {
+  if (maxId >= CVX_MaxPrimStyleId) {
     CAD_LStyleStruct plain{}, nearest{};
     plain.SizeType = 1;
     plain.LineType = key.LineType;

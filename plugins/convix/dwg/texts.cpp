@@ -21,7 +21,6 @@
 namespace {
 
 std::vector<DWGstyleEntry*> g_styles;
-constexpr short kMaxFontId = 255;  // the largest a primitive's font field holds
 
 bool Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -89,7 +88,7 @@ short FontFor(short styleIndex, double height, double width, double heightTolera
   // A primitive holds font ids up to 255: from there on no font is made
   // (one would reach its texts as another font), the text takes the
   // nearest found.
-  if (CLI_GetFontMaxId() >= kMaxFontId) return id > 0 ? id : static_cast<short>(0);
+  if (CLI_GetFontMaxId() >= CVX_MaxPrimStyleId) return id > 0 ? id : static_cast<short>(0);
   const char* base = style ? style->FontName : "DwgFont";
   CAD_FontStruct named{};
   const char* face = FontNamed(base, &named) ? named.FaceName : (id > 0 ? found.FaceName : "");
@@ -266,7 +265,7 @@ short DWGscaledFont(short fontId, double sx, double sy) {
   CAD_FontStruct found{};
   const short id = CLI_ScanFont(&key, &found);
   if (id > 0 && std::fabs(found.Size - key.Size) <= 0.1 && std::fabs(found.Width - key.Width) <= 0.1) return id;
-  if (CLI_GetFontMaxId() >= kMaxFontId) return id > 0 ? id : fontId;
+  if (CLI_GetFontMaxId() >= CVX_MaxPrimStyleId) return id > 0 ? id : fontId;
   char name[32];
   for (int n = 1;; ++n) {
     std::snprintf(name, sizeof name, "BlockFont%d", n);

@@ -416,7 +416,6 @@ void DXF_ReadTable(FILE* file) {
 namespace {
 int KindOf(int dashes) { return dashes == 0 ? 1 : dashes <= 2 ? 2 : dashes <= 4 ? 4 : 5; }
 int DashesOf(int kind) { return kind == 1 ? 0 : kind == 2 ? 2 : kind == 4 ? 4 : 6; }
-constexpr short kMaxLStyleId = 255;  // the largest a primitive's line-style field holds
 
 // The project's line styles as one LTYPE table's definitions see them: the
 // first style of each name in table order and the largest id, with the
@@ -544,7 +543,7 @@ void DXF_ReadLineTypes(FILE* file) {
     for (int i = 0; i < 6; ++i) rec.Pitch[i] = pitch[i];
     rec.LineType = static_cast<char>(KindOf(dashes));
     short id = ReuseStyle(styles, rec, map->Name);
-    if (id <= 0 && styles.maxId < kMaxLStyleId) {
+    if (id <= 0 && styles.maxId < CVX_MaxPrimStyleId) {
       id = static_cast<short>(styles.maxId + 1);
       rec.Id = id;
       styles.Add(rec);

@@ -98,7 +98,6 @@ struct StyleIndex {
   }
 };
 StyleIndex g_styles;
-constexpr int kMaxStyleId = 255;
 
 }  // namespace
 
@@ -124,7 +123,7 @@ short DXF_TraceStyle(double w) {
   if (id != 0 && std::fabs(width - w) <= 0.1) return id;
   // A primitive holds line-style ids up to 255: a style beyond would give
   // it another's; the nearest width serves then.
-  if (g_styles.maxId >= kMaxStyleId) return id;
+  if (g_styles.maxId >= CVX_MaxPrimStyleId) return id;
   const std::string name = g_styles.FreeSolidName();
   std::memcpy(key.Name, name.c_str(), name.size() + 1);
   key.Id = static_cast<short>(g_styles.maxId + 1);
@@ -138,7 +137,7 @@ short DXF_WidthStyle(double w) {
   if (w > 0.01) id = StyleIndex::Nearest(g_styles.plain, w, &width);
   if (id > 0 && std::fabs(width - w) < 0.0001) return id;
   const int next = g_styles.maxId + 1;
-  if (next > kMaxStyleId) return id;
+  if (next > CVX_MaxPrimStyleId) return id;
   CAD_LStyleStruct rec{};
   const std::string name = g_styles.FreeSolidName();
   std::memcpy(rec.Name, name.c_str(), name.size() + 1);
