@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -39,8 +41,6 @@
 
 namespace x11app {
 
-using x11test::Spawn;
-
 namespace {
 
 constexpr UINT_PTR kWakeTimer = 0x7758;
@@ -51,6 +51,36 @@ Session* g_session = nullptr;
 LRESULT CALLBACK Filter(int code, WPARAM wp, LPARAM lp) {
   if (g_session && code >= 0) g_session->Check();
   return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// The driver in a process group of its own, so that stopping it stops the
+// xdotool and window searches it started as well.
+pid_t SpawnDriver(const std::string& script) {
+  char* argv[] = {const_cast<char*>("/bin/bash"), const_cast<char*>("-c"), const_cast<char*>(script.c_str()), nullptr};
+  posix_spawnattr_t attr;
+  if (posix_spawnattr_init(&attr) != 0) return -1;
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  pid_t pid = 0;
+  const int e = posix_spawn(&pid, argv[0], nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  return e == 0 ? pid : -1;
+}
+
+// The dialogs a person could answer now: visible, enabled top-level dialog
+// windows (a modal dialog under another one is disabled until that goes).
+std::vector<HWND> AnswerableDialogs() {
+  std::vector<HWND> out;
+  EnumWindows(
+      [](HWND h, LPARAM lp) -> BOOL {
+        char cls[16] = "";
+        GetClassNameA(h, cls, sizeof cls);
+        if (std::strcmp(cls, "#32770") == 0 && IsWindowVisible(h) && IsWindowEnabled(h))
+          reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  return out;
 }
 
 }  // namespace
@@ -186,12 +216,21 @@ bool Session::Do(const std::string& what, const std::string& commands, std::func
 
 bool Session::Run(const std::vector<Step>& steps) {
   if (steps.empty()) return true;
+  using Clock = std::chrono::steady_clock;
   size_t at = 0;
   pid_t driver = -1;
   int status = -1;
-  bool ended = false, ok = false, over = false;
+  bool ended = false, ok = false, over = false, failing = false;
   std::string failure;
-  std::chrono::steady_clock::time_point until, endedAt;
+  Clock::time_point until, endedAt, failedAt;
+  std::map<HWND, Clock::time_point> cancelled;
+  auto stopDriver = [&] {
+    if (driver <= 0 || ended) return;
+    kill(-driver, SIGKILL);
+    kill(driver, SIGKILL);
+    waitpid(driver, &status, 0);
+    ended = true;
+  };
   auto begin = [&]() -> bool {
     const std::string commands = steps[at].commands ? steps[at].commands() : "";
     if (std::getenv("TEKUMA_STEP_TRACE")) std::fprintf(stderr, "step: %s\n", steps[at].what.c_str());
@@ -202,14 +241,13 @@ bool Session::Run(const std::vector<Step>& steps) {
     // The screen is told first of what the program did (a window closed, one
     // opened): what the driver finds there is what the step begins from.
     present::Sync();
-    const std::string script = "set -e; W=$(cat '" + dir_ + "/wid' 2>/dev/null || true); " + commands;
-    driver = Spawn({"/bin/bash", "-c", script});
+    driver = SpawnDriver("set -e; W=$(cat '" + dir_ + "/wid' 2>/dev/null || true); " + commands);
     if (driver <= 0) {
       failure = steps[at].what + ": the driver did not start";
       return false;
     }
     ended = false;
-    until = std::chrono::steady_clock::now() + std::chrono::seconds(steps[at].seconds);
+    until = Clock::now() + std::chrono::seconds(steps[at].seconds);
     return true;
   };
   auto finish = [&](bool success) {
@@ -218,29 +256,57 @@ bool Session::Run(const std::vector<Step>& steps) {
     PostQuitMessage(0);
     return true;
   };
+  // A failed step ends the run only once no dialog is left open: the quit
+  // would have each open dialog answer its default button (a print, a save)
+  // behind the person's back. Each is cancelled instead, as Escape does;
+  // one that ignores that is ended with Cancel a moment later, and so is
+  // every one still open once a command has gone on opening them too long.
+  auto windUp = [&]() -> bool {
+    const auto now = Clock::now();
+    const std::vector<HWND> open = AnswerableDialogs();
+    const bool tooLong = now - failedAt > std::chrono::seconds(10);
+    if (open.empty() || tooLong) {
+      for (HWND d : open) EndDialog(d, IDCANCEL);
+      return finish(false);
+    }
+    for (HWND d : open) {
+      auto asked = cancelled.find(d);
+      if (asked == cancelled.end()) {
+        cancelled[d] = now;
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDCANCEL)));
+      } else if (now - asked->second > std::chrono::seconds(1)) {
+        EndDialog(d, IDCANCEL);
+      }
+    }
+    return false;
+  };
+  auto fail = [&](const std::string& why) {
+    failing = true;
+    failure = why;
+    failedAt = Clock::now();
+    stopDriver();
+    std::fprintf(stderr, "step failed: %s\n", why.c_str());
+    return windUp();
+  };
   if (!begin()) return Fail(failure);
   check_ = [&] {
     if (over) return true;
+    if (failing) return windUp();
     if (!ended && waitpid(driver, &status, WNOHANG) == driver) {
       ended = true;
-      endedAt = std::chrono::steady_clock::now();
+      endedAt = Clock::now();
     }
     const bool driverOk = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     if (driverOk && steps[at].done()) {
       if (++at == steps.size()) return finish(true);
-      if (!begin()) return finish(false);
+      if (!begin()) return fail(failure);
       return false;
     }
-    if (ended && !driverOk) {
-      failure = steps[at].what + ": the driver failed";
-      return finish(false);
-    }
+    if (ended && !driverOk) return fail(steps[at].what + ": the driver failed");
     // What the driver did may take a moment to arrive after it ended.
-    if (now > until || (ended && now - endedAt > std::chrono::seconds(5))) {
-      failure = steps[at].what + ": it did not happen in time";
-      return finish(false);
-    }
+    if (now > until || (ended && now - endedAt > std::chrono::seconds(5)))
+      return fail(steps[at].what + ": it did not happen in time");
     return false;
   };
   CWinApp* app = GetDllApp();
@@ -257,10 +323,7 @@ bool Session::Run(const std::vector<Step>& steps) {
   // The application's end ends the loop before any idle time could see it.
   if (!over && at + 1 == steps.size() && !AfxGetMainWnd() && steps[at].done()) ok = over = true;
   if (wake_) KillTimer(wake_, kWakeTimer);
-  if (driver > 0 && !ended) {
-    kill(driver, SIGKILL);
-    waitpid(driver, &status, 0);
-  }
+  stopDriver();
   if (!over) failure = (at < steps.size() ? steps[at].what : std::string("steps")) + ": the loop ended early";
   return ok ? true : Fail(failure);
 }
@@ -753,11 +816,11 @@ size_t LivePrims() {
   return n;
 }
 
-void InChild(const char* name, bool withWindowManager, std::function<void(Session&)> body,
-             std::function<void(Session&)> prepare) {
+pid_t StartChild(const char* name, bool withWindowManager, std::function<void(Session&)> body,
+                 std::function<void(Session&)> prepare) {
   std::fflush(stdout);
+  std::fflush(stderr);
   pid_t pid = fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     // The application's own time: its timers run as they do for a person.
     unsetenv("TEKUMA_TESTING");
@@ -796,6 +859,13 @@ void InChild(const char* name, bool withWindowManager, std::function<void(Sessio
     std::fflush(stdout);
     _exit(::testing::Test::HasFailure() ? 1 : 0);
   }
+  return pid;
+}
+
+void InChild(const char* name, bool withWindowManager, std::function<void(Session&)> body,
+             std::function<void(Session&)> prepare) {
+  const pid_t pid = StartChild(name, withWindowManager, std::move(body), std::move(prepare));
+  ASSERT_GT(pid, 0);
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": the session failed (see above)";

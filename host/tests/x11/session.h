@@ -75,7 +75,7 @@ class Session {
   // X id once Shown found it) while the message loop runs, until `done`
   // holds (a last step that ends the application, and the loop with it,
   // is done when `done` holds then). False, with the reason noted, when the driver failed or the
-  // time ran out.
+  // time ran out; then the driver is stopped and open dialogs cancelled (never their default button).
   bool Do(const std::string& what, const std::string& commands, std::function<bool()> done, int seconds = 30);
   // Steps one after another, each begun once the one before is done.
   bool Run(const std::vector<Step>& steps);
@@ -234,5 +234,9 @@ size_t LivePrims();
 // `prepare`, when given, becomes the session's prepare.
 void InChild(const char* name, bool withWindowManager, std::function<void(Session&)> body,
              std::function<void(Session&)> prepare = nullptr);
+// The same child started and left running: its process id (-1 when the
+// fork failed), for a test that waits for it itself.
+pid_t StartChild(const char* name, bool withWindowManager, std::function<void(Session&)> body,
+                 std::function<void(Session&)> prepare = nullptr);
 
 }  // namespace x11app
