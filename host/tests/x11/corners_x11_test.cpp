@@ -40,19 +40,8 @@ std::vector<DWORD> g_messages;
 void Record(DWORD number) { g_messages.push_back(number); }
 
 // An arc of the drawing: centre, radius, start angle, end angle, sweep.
-using Arc = std::array<double, 6>;
-std::vector<Arc> Arcs() {
-  std::vector<Arc> out;
-  CAD_FileData* f = ViewFile();
-  for (LONG i = 0; f && i < f->CountPrim(); ++i) {
-    if (f->PrimAt(i)->Flags & PRIM_DELETE) continue;
-    f->StartPrimData(i);
-    double v[10];
-    for (char k; (k = f->GetPrimData(v)) != 0;)
-      if (k == 5) out.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
-  }
-  return out;
-}
+using Arc = PrimValues;
+std::vector<Arc> Arcs() { return PrimElements(5); }
 
 // The line of the list with an end within 1e-6 of the point, or none.
 const Line* EndingAt(const std::vector<Line>& lines, double x, double y) {

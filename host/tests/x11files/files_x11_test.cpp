@@ -5,6 +5,8 @@
 // shows the line, and, after another change, the window closed through the
 // window manager, which brings the save question naming the project.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <png.h>
 #include <signal.h>
 #include <spawn.h>
@@ -267,9 +269,10 @@ TEST(X11Files, NewLineSaveCloseOpenPrintAndTheQuestionOnClose) {
   int w = 0, h = 0;
   std::vector<uint8_t> rgb;
   ASSERT_TRUE(ReadPng(dir + "/page.png", w, h, rgb));
-  long dark = 0;
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3) dark += rgb[i] < 128 && rgb[i + 1] < 128 && rgb[i + 2] < 128;
-  EXPECT_GT(dark, 10) << "the printed page is blank";
+  // Ink of any colour: the line prints in its own colour, which need not be dark.
+  long ink = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) ink += std::min({rgb[i], rgb[i + 1], rgb[i + 2]}) < 128;
+  EXPECT_GT(ink, 10) << "the printed page is blank";
   // Closing the window with the second line unsaved asked, naming the
   // project; the cancel kept the application and the change.
   bool asked = false;
