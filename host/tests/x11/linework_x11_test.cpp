@@ -168,28 +168,6 @@ void FindJapanese(Session& s) {
   std::vector<Step> steps = MenuPathSteps(s, "編集", {"文字列検索/置換"});
   ASSERT_FALSE(steps.empty());
   steps.back().done = [title] { return FindWindowA(nullptr, title) != nullptr; };
-  auto typeInto = [title](int id, const char* text) {
-    return Step{std::string("type into ") + N(id),
-                [title, id, text] {
-                  HWND dlg = FindWindowA(nullptr, title);
-                  HWND box = dlg ? GetDlgItem(dlg, id) : nullptr;
-                  if (!box) return std::string();
-                  RECT r, wr;
-                  GetWindowRect(box, &r);
-                  GetWindowRect(dlg, &wr);
-                  RECT a = present::ShownArea(dlg);
-                  return x11test::KeysFor(enc::Cp932ToUtf8(text)) + ShownWindow(title) +
-                         "xdotool mousemove --window $D " + N(r.left + 10 - wr.left - a.left) +
-                         " " + N(r.top + 8 - wr.top - a.top) + " sleep 0.2 click 1 sleep 0.2 type --delay 80 '" +
-                         enc::Cp932ToUtf8(text) + "'";
-                },
-                [title, id, text] {
-                  HWND dlg = FindWindowA(nullptr, title);
-                  char now[64] = "";
-                  if (dlg) GetDlgItemTextA(dlg, id, now, sizeof now);
-                  return std::string(now) == text;
-                }};
-  };
   // A double-byte word typed through the keyboard, replaced in the middle
   // of a text whose other characters stay.
   // Nothing selected: the find text starts empty and neither find nor
@@ -207,9 +185,9 @@ void FindJapanese(Session& s) {
   steps.push_back(check("nothing to find yet", [enabled, title] {
     return FindWindowA(nullptr, title) && !enabled(104) && !enabled(106);
   }));
-  steps.push_back(typeInto(102, "芯"));
+  steps.push_back(TypeIntoDialogField(title, 102, "芯"));
   steps.push_back(check("a find text alone", [enabled] { return enabled(104) && !enabled(106); }));
-  steps.push_back(typeInto(103, "心"));
+  steps.push_back(TypeIntoDialogField(title, 103, "心"));
   steps.push_back(ButtonStep(s, title, "すべて置換", [] { return PrimTexts() == std::vector<std::string>{"壁心ソ表"}; }));
   steps.push_back(ButtonStep(s, title, "閉じる(&C)", [title] { return !FindWindowA(nullptr, title); }));
   EXPECT_TRUE(s.Run(steps));

@@ -771,6 +771,29 @@ Step TypeIntoParamBox(Session& s, int field, const std::string& text, std::funct
   return Step{"field " + N(field) + " typed " + text, commands, done};
 }
 
+Step TypeIntoDialogField(const char* title, int id, const std::string& text) {
+  const std::string typed = enc::Cp932ToUtf8(text);
+  auto commands = [title, id, typed]() -> std::string {
+    HWND dlg = FindWindowA(nullptr, title);
+    HWND box = dlg ? GetDlgItem(dlg, id) : nullptr;
+    if (!box) return "";
+    RECT r, wr;
+    GetWindowRect(box, &r);
+    GetWindowRect(dlg, &wr);
+    RECT a = present::ShownArea(dlg);
+    return x11test::KeysFor(typed) + ShownWindow(title) + "xdotool mousemove --window $D " +
+           N(r.left + 10 - wr.left - a.left) + " " + N(r.top + 8 - wr.top - a.top) +
+           " sleep 0.2 click 1 sleep 0.2 type --delay 80 '" + typed + "'";
+  };
+  auto holds = [title, id, text] {
+    HWND dlg = FindWindowA(nullptr, title);
+    char now[64] = "";
+    if (dlg) GetDlgItemTextA(dlg, id, now, sizeof now);
+    return std::string(now) == text;
+  };
+  return Step{"type into " + N(id), commands, holds};
+}
+
 // The room a control gives its text: a push button's face less its edges,
 // a check or radio box less its mark, a frame's title less its corners.
 std::vector<std::string> CutTexts(HWND dlg) {

@@ -220,6 +220,9 @@ bool SameLines(const std::vector<ViewLine>& a, const std::vector<ViewLine>& b);
 // to the command; `done` ends it.
 HWND ParamBoxField(int i);
 Step TypeIntoParamBox(Session& s, int field, const std::string& text, std::function<bool()> done);
+// A step that clicks field `id` of the dialog of that title and types
+// `text` (Shift-JIS, its characters bound first); done once the field holds it.
+Step TypeIntoDialogField(const char* title, int id, const std::string& text);
 
 // The texts of a dialog's buttons, boxes and single-line labels wider than
 // the room their control gives them, each with its control's id (UTF-8).

@@ -154,29 +154,8 @@ void FindReplaceByMenu(Session& s) {
   std::vector<Step> steps = MenuPathSteps(s, "編集", {"文字列検索/置換"});
   ASSERT_FALSE(steps.empty());
   steps.back().done = [] { return FindWindowA(nullptr, "文字列の置換") != nullptr; };
-  auto typeInto = [&s](int id, const char* text) {
-    return Step{std::string("type into ") + N(id),
-                [&s, id, text] {
-                  HWND dlg = FindWindowA(nullptr, "文字列の置換");
-                  HWND box = dlg ? GetDlgItem(dlg, id) : nullptr;
-                  if (!box) return std::string();
-                  RECT r, wr;
-                  GetWindowRect(box, &r);
-                  GetWindowRect(dlg, &wr);
-                  RECT a = present::ShownArea(dlg);
-                  return x11test::KeysFor(text) + ShownWindow("文字列の置換") + "xdotool mousemove --window $D " +
-                         N(r.left + 10 - wr.left - a.left) + " " + N(r.top + 8 - wr.top - a.top) +
-                         " sleep 0.2 click 1 sleep 0.2 type --delay 80 '" + text + "'";
-                },
-                [id, text] {
-                  HWND dlg = FindWindowA(nullptr, "文字列の置換");
-                  char now[64] = "";
-                  if (dlg) GetDlgItemTextA(dlg, id, now, sizeof now);
-                  return std::string(now) == text;
-                }};
-  };
-  steps.push_back(typeInto(102, "Room"));
-  steps.push_back(typeInto(103, "LDK"));
+  steps.push_back(TypeIntoDialogField("文字列の置換", 102, "Room"));
+  steps.push_back(TypeIntoDialogField("文字列の置換", 103, "LDK"));
   steps.push_back(ButtonStep(s, "文字列の置換", "すべて置換", [] { return PrimTexts() == std::vector<std::string>{"LDK A"}; }));
   steps.push_back(ButtonStep(s, "文字列の置換", "閉じる(&C)", [] { return !FindWindowA(nullptr, "文字列の置換"); }));
   EXPECT_TRUE(s.Run(steps));
