@@ -68,7 +68,12 @@ void Vertex(Out& o, const PrimAttr& a, double x, double y) {
   o.Real(" 20", y);
 }
 
-void SeqEnd(Out& o, const PrimAttr& a) { EntityStart(o, "SEQEND", a.LayerName, '\r', kParentOwner); }
+void SeqEnd(Out& o, const PrimAttr& a) {
+  if (DXF_R13Form())
+    EntityStart(o, "SEQEND", a.LayerName, '\r', kParentOwner);
+  else
+    o.Lit("  0", "SEQEND");
+}
 
 void ZeroBulge(Out& o) {
   o.Line(" 42");
