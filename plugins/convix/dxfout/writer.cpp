@@ -323,11 +323,14 @@ void WriteLineTypeBody(Out& o, CAD_LStyleStruct& s, double scale) {
   o.Int(" 73", count);
   const double k = s.SizeType == 2 ? scale : 1.0;
   o.Real(" 40", sum * k);
+  const bool r13 = DXF_R13Form();
   for (int i = 0; i < count; ++i) {
     if (i % 2 == 0)
       o.Real(" 49", lengths[i] * k);
     else
       o.NegReal(" 49", lengths[i] * k);
+    // The R13 form gives each dash its kind: a plain one.
+    if (r13) o.Lit(" 74", "0");
   }
 }
 
