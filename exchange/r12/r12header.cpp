@@ -363,10 +363,45 @@ const Look kLookups[] = {
     {"pinsbase", offsetof(CDB_HEADER_type, pinsbase), L_P3},
 };
 
-const char* const kCodePages[24] = {
-    "undefined", "ascii",  "iso8859-1", "iso8859-2", "iso8859-3", "iso8859-4",    "iso8859-5", "iso8859-6",
-    "iso8859-7", "iso8859-8", "iso8859-9", "dos437", "dos850",    "dos852",       "dos855",    "dos857",
-    "dos860",    "dos861dos863", "dos864", "dos865", "dos869",    "dos932",       "mac-roman", ""};
+// The drawing's code page by the number DWG files carry, as AutoCAD
+// numbers them (0 to 44); the names are those DXF files carry. Number 17
+// and 18 are two code pages: a table that joined them under one name put
+// every later number one too low, so that dos932 stood at 21 (Greek to
+// other programs) and number 22, Japanese to them, read as mac-roman.
+const char* const kCodePages[] = {
+    "undefined", "ascii",     "iso8859-1", "iso8859-2", "iso8859-3", "iso8859-4", "iso8859-5", "iso8859-6",
+    "iso8859-7", "iso8859-8", "iso8859-9", "dos437",    "dos850",    "dos852",    "dos855",    "dos857",
+    "dos860",    "dos861",    "dos863",    "dos864",    "dos865",    "dos869",    "dos932",    "mac-roman",
+    "big5",      "ksc5601",   "johab",     "dos866",    "ANSI_1250", "ANSI_1251", "ANSI_1252", "gb2312",
+    "ANSI_1253", "ANSI_1254", "ANSI_1255", "ANSI_1256", "ANSI_1257", "ANSI_874",  "ANSI_932",  "ANSI_936",
+    "ANSI_949",  "ANSI_950",  "ANSI_1361", "ANSI_1200", "ANSI_1258"};
+constexpr int kCodePageCount = int(sizeof kCodePages / sizeof kCodePages[0]);
+
+// The name older files of this library carry for number 17.
+struct CodePageAlias {
+  const char* name;
+  int16_t number;
+};
+const CodePageAlias kCodePageAliases[] = {{"dos861dos863", 17}};
+
+// The name a DXF file carries for a code page, such that other programs
+// (AutoCAD, ezdxf, GDAL) decode the texts as the bytes are: the Windows
+// name of the same bytes where there is one (ezdxf knows those alone and
+// takes any other name for Western European), else the table's own.
+const char* DxfCodePageName(int16_t number) {
+  switch (number) {
+    case 1:  // seven-bit texts read alike in any of them
+    case 2:  // ISO 8859-1's characters stand at the same bytes in 1252
+    case 30: return "ANSI_1252";
+    case 22:  // DOS and Windows Japanese are both code page 932
+    case 38: return "ANSI_932";
+    case 24: return "ANSI_950";
+    case 25: return "ANSI_949";
+    case 26: return "ANSI_1361";
+    case 31: return "ANSI_936";
+    default: return kCodePages[number];
+  }
+}
 
 // The text members and their capacities, terminator included.
 struct TextMember {
@@ -634,15 +669,29 @@ int CR12Header::ConvertCodePage(int16_t* number, char* name, uint8_t toName) {
   if (!number || !name) return 0;
   if (toName) {
     // A number the table does not hold names no code page.
-    std::strcpy(name, *number >= 0 && *number < 24 ? kCodePages[*number] : "undefined");
+    std::strcpy(name, *number >= 0 && *number < kCodePageCount ? kCodePages[*number] : "undefined");
     return 1;
   }
-  for (int i = 0; i < 24; ++i)
-    if (std::strcmp(kCodePages[i], name) == 0) {
+  // Names in any case: AutoCAD writes "ANSI_932", older files "dos932".
+  for (int i = 0; i < kCodePageCount; ++i)
+    if (kCodePages[i][0] && EqualNoCase(kCodePages[i], name)) {
       *number = int16_t(i);
       return 1;
     }
+  for (const CodePageAlias& a : kCodePageAliases)
+    if (EqualNoCase(a.name, name)) {
+      *number = a.number;
+      return 1;
+    }
   return 0;
+}
+
+const char* CR12Header::DxfCodePage(const char* name) {
+  int16_t number = 0;
+  char own[40] = "";
+  sjis::CopyBounded(own, sizeof own, name ? name : "");
+  // A name no table holds goes out as it came.
+  return ConvertCodePage(&number, own, 0) && number > 0 ? DxfCodePageName(number) : (name ? name : "");
 }
 
 char* CR12Header::NextHandle() {
@@ -1015,8 +1064,8 @@ int CR12Header::WriteDxf() {
       case K_T:
       case K_MENU1:
       case K_MENU2:
-      case K_ACADVER:
-      case K_CODEPAGE: ok = text(x.code, At<char*>(r, v->member)); break;
+      case K_ACADVER: ok = text(x.code, At<char*>(r, v->member)); break;
+      case K_CODEPAGE: ok = text(x.code, DxfCodePage(At<char*>(r, v->member))); break;
       case K_SEED: {
         // A drawing that never had a seed starts from 0: readers refuse an
         // empty handle.

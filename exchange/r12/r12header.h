@@ -32,8 +32,12 @@ class CR12Header : public CObject {
   void DecodeHeaderBlock(const unsigned char* block, const char* handseed);
   int ResolveTableNames();
   // toName: the name of *number ("undefined" outside the table); else the
-  // number of name (exact), 0 when the table has no such name.
+  // number of name (any case; the names older files carry too), 0 when no
+  // code page has that name.
   static int ConvertCodePage(int16_t* number, char* name, uint8_t toName);
+  // The name a DXF file carries for the code page of that name: one that
+  // other programs decode the texts' bytes by.
+  static const char* DxfCodePage(const char* name);
   short HandlingEnabled() const { return m_record.handling; }
   char* HandleSeed() { return m_record.handseed; }
   // Advances the seed by one (64-bit hexadecimal) and returns its text.

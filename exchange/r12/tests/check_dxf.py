@@ -5,6 +5,10 @@ ezdxf's audit finds), one line per error, then the header and table lines.
 
 usage: check_dxf.py FILE.dxf [entities]
 
+With "texts" it prints the header's code page ("CODEPAGE name"), "AUDIT n",
+then each layer's name ("L") and each model-space TEXT's value ("T") as
+ezdxf decoded them, in UTF-8 hexadecimal.
+
 With "entities" it prints instead: "AUDIT n", "RECOVER n" (what
 ezdxf.recover had to fix; text files only), one "B name count" line per block and one
 "E type layer" line per model-space entity (POLYLINE vertices and INSERT
@@ -42,7 +46,20 @@ def entities(path):
                 print("A", a.dxf.tag, a.dxf.text)
 
 
+def texts(path):
+    doc = ezdxf.readfile(path)
+    print("CODEPAGE", doc.header.get("$DWGCODEPAGE", ""))
+    print("AUDIT", len(doc.audit().errors))
+    for layer in doc.layers:
+        print("L", layer.dxf.name.encode("utf-8").hex())
+    for e in doc.modelspace().query("TEXT"):
+        print("T", e.dxf.text.encode("utf-8").hex())
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[2] == "texts":
+        texts(sys.argv[1])
+        return
     if len(sys.argv) > 2 and sys.argv[2] == "entities":
         entities(sys.argv[1])
         return

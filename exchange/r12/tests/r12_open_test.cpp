@@ -231,9 +231,15 @@ TEST(R12DwgHeader, BlockFieldsDecode) {
       {R"([[344, "h", 0]])", "treedepth", nullptr, 3020},
       {R"([[344, "h", 100]])", "treedepth", nullptr, 100},
       {R"([[499, "b", -1]])", "dimtol", nullptr, -1},
-      {R"([[1017, "h", 21]])", "dwgcodepage", "dos932", 0},
-      {R"([[1017, "h", 22]])", "dwgcodepage", "mac-roman", 0},
-      {R"([[1017, "h", 17]])", "dwgcodepage", "dos861dos863", 0},
+      // The numbers as AutoCAD gives them: 17 and 18 are two code pages.
+      {R"([[1017, "h", 21]])", "dwgcodepage", "dos869", 0},
+      {R"([[1017, "h", 22]])", "dwgcodepage", "dos932", 0},
+      {R"([[1017, "h", 23]])", "dwgcodepage", "mac-roman", 0},
+      {R"([[1017, "h", 17]])", "dwgcodepage", "dos861", 0},
+      {R"([[1017, "h", 18]])", "dwgcodepage", "dos863", 0},
+      {R"([[1017, "h", 30]])", "dwgcodepage", "ANSI_1252", 0},
+      {R"([[1017, "h", 38]])", "dwgcodepage", "ANSI_932", 0},
+      {R"([[1017, "h", 45]])", "dwgcodepage", "undefined", 0},
       {R"([[1017, "h", 99]])", "dwgcodepage", "undefined", 0},
       {R"([[1017, "h", -3]])", "dwgcodepage", "undefined", 0},
       {R"([[404, "raw", "414243444546474849505152535455"], [508, "raw", "5657585960"]])", "menu",
@@ -340,13 +346,32 @@ TEST(R12Header, LookupAndNextHandle) {
     std::snprintf(text, sizeof text, "%llx", want);
     ASSERT_STREQ(h.NextHandle(), text);
   }
-  int16_t number = 5;
-  char name[40] = "mac-roman";
-  EXPECT_EQ(CR12Header::ConvertCodePage(&number, name, 0), 1);
-  EXPECT_EQ(number, 22);
-  std::strcpy(name, "MAC-ROMAN");
-  EXPECT_EQ(CR12Header::ConvertCodePage(&number, name, 0), 0);
-  EXPECT_EQ(number, 22);
+  // Names in any case, and the joined name older files carry; a name of
+  // no code page leaves the number as it was.
+  const struct {
+    const char* name;
+    int result;
+    int16_t number;
+  } pages[] = {{"dos932", 1, 22},      {"DOS932", 1, 22},       {"ANSI_932", 1, 38}, {"ansi_1252", 1, 30},
+               {"mac-roman", 1, 23},   {"dos861dos863", 1, 17}, {"dos863", 1, 18},   {"EBCDIC", 0, 5},
+               {"", 0, 5}};
+  for (const auto& p : pages) {
+    int16_t number = 5;
+    char name[40];
+    std::strcpy(name, p.name);
+    EXPECT_EQ(CR12Header::ConvertCodePage(&number, name, 0), p.result) << p.name;
+    EXPECT_EQ(number, p.number) << p.name;
+  }
+  // What a DXF file says for each: a name other programs decode the bytes
+  // by (the Windows name of the same code page where there is one).
+  const struct {
+    const char* name;
+    const char* dxf;
+  } dxf[] = {{"dos932", "ANSI_932"},   {"ANSI_932", "ANSI_932"},   {"iso8859-1", "ANSI_1252"},
+             {"ascii", "ANSI_1252"},   {"ansi_1250", "ANSI_1250"}, {"dos850", "dos850"},
+             {"mac-roman", "mac-roman"}, {"gb2312", "ANSI_936"}, {"undefined", "undefined"},
+             {"EBCDIC", "EBCDIC"},     {"", ""}};
+  for (const auto& d : dxf) EXPECT_STREQ(CR12Header::DxfCodePage(d.name), d.dxf) << d.name;
 }
 
 // DXF table records: points whose later coordinates come by position, the

@@ -18,6 +18,7 @@
 #include "exchange/interface/cdbwrite.h"
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r12/tests/r12fixture.h"
+#include "platform/base/encoding.h"
 #include "platform/kernel/paths.h"
 
 namespace {
@@ -282,6 +283,87 @@ TEST_F(R12Save, NewDxfDrawingsOpenInEzdxfAndReadBack) {
     EXPECT_STREQ(cp.text, "mac-roman");
     EXPECT_GE(CDBLayerTableFind(h, "BRICK"), 0);
     CDBEndOperation(h);
+  }
+}
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  char two[3];
+  for (unsigned char c : bytes) std::snprintf(two, sizeof two, "%02x", c), out += two;
+  return out;
+}
+std::string Latin1ToUtf8(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x80) {
+      out += char(c);
+    } else {
+      out += char(0xC0 | c >> 6);
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// A drawing of a code page by its DWG number (22 is Japanese to AutoCAD),
+// given a layer and texts in that code page's bytes and saved as DXF, reads
+// in ezdxf with the same characters: the header names the code page by a
+// name that decodes its bytes.
+TEST(R12SaveCodePage, DxfTextsReadInEzdxfAsTheDrawingHoldsThem) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  r12test::NoControlFile nc;
+  TempFolder t;
+  const struct {
+    int number;
+    const char* page;  // as the library names it
+    const char* dxf;   // as the file names it
+    std::string layer, text1, text2, layerUtf8, text1Utf8, text2Utf8;
+  } cases[] = {
+      {22, "dos932", "ANSI_932", "壁", "日本語の文字", "ｶﾀｶﾅ ﾃｷｽﾄ", enc::Cp932ToUtf8("壁"),
+       enc::Cp932ToUtf8("日本語の文字"), enc::Cp932ToUtf8("ｶﾀｶﾅ ﾃｷｽﾄ")},
+      {38, "ANSI_932", "ANSI_932", "設備", "配管・ダクト", "１２３", enc::Cp932ToUtf8("設備"),
+       enc::Cp932ToUtf8("配管・ダクト"), enc::Cp932ToUtf8("１２３")},
+      {30, "ANSI_1252", "ANSI_1252", "CAF\xC9", "Caf\xE9 cr\xE8me", "\xC0 la fa\xE7on", Latin1ToUtf8("CAF\xC9"),
+       Latin1ToUtf8("Caf\xE9 cr\xE8me"), Latin1ToUtf8("\xC0 la fa\xE7on")},
+      {2, "iso8859-1", "ANSI_1252", "STRA\xDF" "E", "Gr\xF6\xDF" "e", "\xFC" "ber", Latin1ToUtf8("STRA\xDF" "E"),
+       Latin1ToUtf8("Gr\xF6\xDF" "e"), Latin1ToUtf8("\xFC" "ber")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::string n = std::to_string(c.number);
+    const std::string dwg = r12test::MakeDwg(
+        t, "cp" + n + ".dwg",
+        R"({"header": [[1017, "h", )" + n + R"(]], "tables": {"LAYER": [{"name": "0"}], "LTYPE": [{"name": "CONTINUOUS"}],
+            "STYLE": [{"name": "STANDARD", "font": "txt"}]}})");
+    const std::string out = "cp" + n + ".dxf";
+    short h = CDBNew(dwg.c_str(), t.Windows(out).c_str());
+    ASSERT_GE(h, 0);
+    CDB_VAR_VALUE_type cp{};
+    CDBGetVariableValue(h, const_cast<char*>("DWGCODEPAGE"), &cp);
+    EXPECT_STREQ(cp.text, c.page);
+    CDB_LAYER_TBL_type layer;
+    CDBLayerTableDefault(&layer);
+    std::string name = c.layer;
+    layer.name = &name[0];
+    const int32_t index = CDBLayerTableAdd(h, &layer);
+    ASSERT_GE(index, 0);
+    std::string values[2] = {c.text1, c.text2};
+    for (std::string& v : values) {
+      CDB_ENTITY e = Entity(h, CDB_TEXT);
+      e.common.layer = short(index);
+      e.text.value = &v[0];
+      e.text.height = 2.5;
+      ASSERT_GE(Add(h, -1, e), 0);
+    }
+    ASSERT_EQ(CDBSaveAsDXF(h, t.Windows(out).c_str(), 0), 0);
+    CDBEndOperation(h);
+
+    int rc = -1;
+    const std::string seen = r12test::RunScript("exchange/r12/tests/check_dxf.py", t.Linux(out) + " texts", &rc);
+    ASSERT_EQ(rc, 0) << seen;
+    EXPECT_EQ(seen.find(std::string("CODEPAGE ") + c.dxf + "\nAUDIT 0\n"), 0u) << seen;
+    EXPECT_NE(seen.find("\nL " + Hex(c.layerUtf8) + "\n"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\nT " + Hex(c.text1Utf8) + "\nT " + Hex(c.text2Utf8) + "\n"), std::string::npos) << seen;
   }
 }
 

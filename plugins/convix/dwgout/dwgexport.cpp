@@ -400,7 +400,9 @@ void DWGwriteDrawing(const char* path) {
     return;
   }
   CDB_VAR_VALUE_type v{};
-  std::strcpy(v.text, "mac-roman");
+  // The project's texts are code page 932: number 22 in the file, which
+  // other programs read as Japanese.
+  std::strcpy(v.text, "dos932");
   CDBSetVariableValue(h, const_cast<char*>("DWGCODEPAGE"), &v);
   // Nothing reads the entities back: they go to the save as records, not
   // as objects (where the template leaves this impossible, as objects).

@@ -152,6 +152,7 @@ int WriteText(Out& o, const PrimAttr& a, char* text, const double* d, short font
   const std::string& style = info.style;
   const double degrees = d[2] / kTwoPi * 360.0;
   const bool turned = std::fabs(degrees) > 0.0001;
+  const bool r13 = DXF_R13Form();
   // The lines, split at CR LF, a bare CR and a bare LF alike, are written
   // from the text as it stands; it is emptied after them.
   size_t n = 0;
@@ -160,14 +161,9 @@ int WriteText(Out& o, const PrimAttr& a, char* text, const double* d, short font
     while (*end && *end != '\r' && *end != '\n') ++end;
     const size_t length = static_cast<size_t>(end - p);
     if (length) {
-      o.Lit("  0", "TEXT");
-      o.Str("  8", a.LayerName.c_str());
+      EntityStart(o, "TEXT", a.LayerName);
       o.Int(" 62", color);
-      if (DXF_R13Form()) {
-        o.Lit("100", "AcDbEntity");
-        o.Lit("100", "AcDbText");
-        o.Handle();
-      }
+      if (r13) o.Lit("100", "AcDbText");
       double fx = ax, fy = ay - static_cast<double>(n) * h, sx = d[0], sy = d[1] - static_cast<double>(n) * h;
       if (n > 0 && turned) {
         SGE_PosRotPnt_02(ax, ay, fx, fy, d[2], &fx, &fy);
@@ -181,9 +177,17 @@ int WriteText(Out& o, const PrimAttr& a, char* text, const double* d, short font
       o.Real(" 41", WidthFactor(font) * (HasDoubleByte(p, length) ? 2.0 : 1.0));
       o.Str("  7", style.c_str());
       o.Int(" 72", g72);
-      o.Int(" 73", g73);
-      o.Real(" 11", sx);
-      o.Real(" 21", sy);
+      if (r13) {
+        // The vertical alignment stands in a second marker of its own.
+        o.Real(" 11", sx);
+        o.Real(" 21", sy);
+        o.Lit("100", "AcDbText");
+        o.Int(" 73", g73);
+      } else {
+        o.Int(" 73", g73);
+        o.Real(" 11", sx);
+        o.Real(" 21", sy);
+      }
     }
     if (!*end) break;
     p = end + (end[0] == '\r' && end[1] == '\n' ? 2 : 1);
@@ -273,13 +277,10 @@ void WriteSpline(Out& o, const PrimAttr& a, const Run& run) {
     std::vector<double> knots(4, 0.0);
     for (int i = 1; i < pieces; ++i) knots.insert(knots.end(), 3, static_cast<double>(i));
     knots.insert(knots.end(), 4, static_cast<double>(pieces));
-    o.Lit("  0", "SPLINE");
-    o.Lit("100", "AcDbEntity");
-    o.Str("  8", a.LayerName.c_str());
-    o.Lit("100", "AcDbSpline");
+    EntityStart(o, "SPLINE", a.LayerName);
     o.Str("  6", a.LineTypeName.c_str());
-    o.Handle();
     o.Int(" 62", a.ColorNumber);
+    o.Lit("100", "AcDbSpline");
     o.Line(" 70");
     o.Line("8");
     o.Line(" 71");
@@ -329,13 +330,10 @@ void WriteEllipses(Out& o, const PrimAttr& a, const std::vector<EllipseRec>& ell
     // A zero axis or an eccentricity outside 0 to 1 has no ellipse to write.
     if (!(l2 > 0.0) || !(r.Eccentricity >= 0.0 && r.Eccentricity < 1.0)) continue;
     if (DXF_R13Form()) {
-      o.Lit("  0", "ELLIPSE");
-      o.Lit("100", "AcDbEntity");
-      o.Str("  8", a.LayerName.c_str());
-      o.Lit("100", "AcDbEllipse");
-      o.Handle();
+      EntityStart(o, "ELLIPSE", a.LayerName);
       o.Str("  6", a.LineTypeName.c_str());
       o.Int(" 62", a.ColorNumber);
+      o.Lit("100", "AcDbEllipse");
       o.Real("  10", r.CX);
       o.Real("  20", r.CY);
       o.Real("  11", r.AX);

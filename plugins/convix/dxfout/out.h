@@ -19,11 +19,20 @@
 
 namespace dxfout {
 
-// Stand for a handle in a buffer; no written value holds a control byte.
+// Stands for a handle in a buffer; no written value holds a control byte.
 // Blocks and entities take the counter's handles in writing order, the
-// tables of the R13 form those after them.
+// tables and objects of the R13 form those after them. The byte after the
+// mark says which handle: a line end the next one; kParent the next one,
+// kept as the owner of the vertices and the SEQEND that follow; or an
+// owner's (group 330): kNextBlock the record of the next block in the
+// file's order (a BLOCK), kBlock that of the block begun last, kModel the
+// model space's, kParentOwner the handle kept by kParent.
 constexpr char kHandleMark = '\x01';
-constexpr char kTableHandleMark = '\x02';
+constexpr char kParent = 'R';
+constexpr char kNextBlock = 'B';
+constexpr char kBlock = 'C';
+constexpr char kModel = 'M';
+constexpr char kParentOwner = 'P';
 
 // Group lines are appended whole into a buffer of its own that grows by
 // realloc (the system moves large blocks without copying): a file holds
@@ -31,11 +40,15 @@ constexpr char kTableHandleMark = '\x02';
 class Out {
  public:
   Out() = default;
-  Out(Out&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_), marks_(o.marks_) { o.p_ = nullptr, o.n_ = o.cap_ = o.marks_ = 0; }
+  // owner: whose entities this buffer holds (kBlock or kModel).
+  explicit Out(char owner) : owner_(owner) {}
+  Out(Out&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_), marks_(o.marks_), owner_(o.owner_) {
+    o.p_ = nullptr, o.n_ = o.cap_ = o.marks_ = 0;
+  }
   Out& operator=(Out&& o) noexcept {
     if (this != &o) {
       Free(p_, cap_);
-      p_ = o.p_, n_ = o.n_, cap_ = o.cap_, marks_ = o.marks_;
+      p_ = o.p_, n_ = o.n_, cap_ = o.cap_, marks_ = o.marks_, owner_ = o.owner_;
       o.p_ = nullptr, o.n_ = o.cap_ = o.marks_ = 0;
     }
     return *this;
@@ -93,18 +106,41 @@ class Out {
     Append(code, N - 1);
     RealValue(value, true);
   }
-  // "  5" and a handle numbered when the file is put together.
-  void Handle(char mark = kHandleMark) {
-    const char h[] = {' ', ' ', '5', '\r', '\n', mark, '\r', '\n'};
-    Raw(h, sizeof h);
+  // "  5" and a handle numbered when the file is put together (kParent:
+  // kept as the owner of the vertices after it).
+  void Handle(char kind = '\r') {
+    if (kind == '\r') {
+      const char h[] = {' ', ' ', '5', '\r', '\n', kHandleMark, '\r', '\n'};
+      Raw(h, sizeof h);
+    } else {
+      const char h[] = {' ', ' ', '5', '\r', '\n', kHandleMark, kind, '\r', '\n'};
+      Raw(h, sizeof h);
+    }
     ++marks_;
+  }
+  // "330" and an owner's handle, put in when the file is put together; 0:
+  // the owner of this buffer's entities.
+  void Owner(char kind = 0) {
+    const char h[] = {'3', '3', '0', '\r', '\n', kHandleMark, kind ? kind : owner_, '\r', '\n'};
+    Raw(h, sizeof h);
+  }
+  // A handle written as it stands (the tables and objects of the R13 form).
+  template <size_t N>
+  void HandleValue(const char (&code)[N], int handle) {
+    char hex[16];
+    char* p = hex + sizeof hex;
+    for (unsigned v = static_cast<unsigned>(handle);; v >>= 4) {
+      *--p = "0123456789ABCDEF"[v & 15];
+      if (v < 16) break;
+    }
+    Str(code, p, static_cast<size_t>(hex + sizeof hex - p));
   }
   void Reserve(size_t n) {
     if (n > cap_) Grow(n - n_);
   }
   const char* Data() const { return p_; }
   size_t Size() const { return n_; }
-  // The handle marks written (of either kind).
+  // The handles asked for (owners not counted).
   size_t Marks() const { return marks_; }
 
  private:
@@ -134,11 +170,21 @@ class Out {
   void RealValue(double value, bool negative);
   char* p_ = nullptr;
   size_t n_ = 0, cap_ = 0, marks_ = 0;
+  char owner_ = kBlock;
 };
 
-// Writes text with each handle mark replaced by the next handle
-// (DXF_NextHandle) in lower-case hexadecimal; false when a write failed.
-bool WriteResolved(std::FILE* f, const Out& text, char mark);
+// The owners' handles as the marks name them: the block records in the
+// order of the BLOCKS section (the model space's first), the block begun
+// last, and the handle kParent kept.
+struct Owners {
+  std::vector<int> blocks;
+  size_t next = 0;
+  int block = 0, parent = 0;
+};
+
+// Writes text with each handle mark replaced by its handle (the next one,
+// DXF_NextHandle, or an owner's) in hexadecimal; false when a write failed.
+bool WriteResolved(std::FILE* f, const Out& text, Owners& owners);
 
 struct Run {
   std::vector<double> xy;  // x, y pairs
@@ -197,7 +243,10 @@ struct Collected {
   }
 };
 
-// The entity writers (walks.cpp).
+// The entity writers (walks.cpp). EntityStart writes an entity's type and
+// layer; in the R13 form between them its handle (handleKind as Handle
+// takes it), its owner (0: the buffer's) and the entity's marker.
+void EntityStart(Out& o, const char* type, const std::string& layer, char handleKind = '\r', char owner = 0);
 void WriteLine(Out& o, const PrimAttr& a, double x1, double y1, double x2, double y2);
 void WriteCircle(Out& o, const PrimAttr& a, double cx, double cy, double r);
 void WritePoint(Out& o, const PrimAttr& a, double x, double y);
@@ -227,7 +276,10 @@ using LayerLineTypes = std::map<std::string, std::string>;
 using Extent = CVX_Extent;
 
 // walks.cpp: BLOCKS and ENTITIES from one output iteration, as pieces in
-// the file's order; extent gets the box round every prim written.
-void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineTypes, Extent* extent = nullptr);
+// the file's order; extent gets the box round every prim written. In the
+// R13 form the BLOCKS section begins with the model and paper spaces'
+// blocks, and blockNames gets the names of the blocks after them in order.
+void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineTypes, Extent* extent = nullptr,
+                            std::vector<std::string>* blockNames = nullptr);
 
 }  // namespace dxfout

@@ -35,15 +35,10 @@ constexpr double kTwoPiSweep = 6.283185308;
 constexpr double kNear = 0.0001;
 
 void Entity(Out& o, const char* name, const PrimAttr& a, bool lineType, const char* subclass) {
-  o.Str("  0", name);
-  o.Str("  8", a.LayerName.c_str());
+  EntityStart(o, name, a.LayerName);
   if (lineType) o.Str("  6", a.LineTypeName.c_str());
   o.Int(" 62", a.ColorNumber);
-  if (DXF_R13Form()) {
-    o.Lit("100", "AcDbEntity");
-    o.Str("100", subclass);
-    o.Handle();
-  }
+  if (DXF_R13Form()) o.Str("100", subclass);
 }
 
 // One vertex of a POLYLINE: a line node or an arc node.
@@ -62,16 +57,22 @@ void ArcEnds(const ArcRec& a, double* s, double* e) {
   e[1] = a.CY + a.Radius * std::sin(a.Start + sweep);
 }
 
+// A vertex and the SEQEND belong to their POLYLINE.
 void Vertex(Out& o, const PrimAttr& a, double x, double y) {
-  o.Lit("  0", "VERTEX");
-  o.Str("  8", a.LayerName.c_str());
+  EntityStart(o, "VERTEX", a.LayerName, '\r', kParentOwner);
   if (DXF_R13Form()) {
-    o.Lit("100", "AcDbEntity");
     o.Lit("100", "AcDbVertex");
-    o.Handle();
+    o.Lit("100", "AcDb2dVertex");
   }
   o.Real(" 10", x);
   o.Real(" 20", y);
+}
+
+void SeqEnd(Out& o, const PrimAttr& a) {
+  if (DXF_R13Form())
+    EntityStart(o, "SEQEND", a.LayerName, '\r', kParentOwner);
+  else
+    o.Lit("  0", "SEQEND");
 }
 
 void ZeroBulge(Out& o) {
@@ -114,21 +115,22 @@ void WriteVertices(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
       ZeroBulge(o);
     }
   }
-  o.Lit("  0", "SEQEND");
+  SeqEnd(o, a);
 }
 
 void PolylineHead(Out& o, const PrimAttr& a) {
-  o.Lit("  0", "POLYLINE");
-  o.Str("  8", a.LayerName.c_str());
+  EntityStart(o, "POLYLINE", a.LayerName, kParent);
   o.Str("  6", a.LineTypeName.c_str());
   if (DXF_R13Form()) {
-    o.Lit("100", "AcDbEntity");
+    o.Int(" 62", a.ColorNumber);
     o.Lit("100", "AcDb2dPolyline");
-    o.Handle();
+    o.Line(" 66");
+    o.Line("1");
+  } else {
+    o.Line(" 66");
+    o.Line("1");
+    o.Int(" 62", a.ColorNumber);
   }
-  o.Line(" 66");
-  o.Line("1");
-  o.Int(" 62", a.ColorNumber);
   o.Line(" 10");
   o.Line("0");
   o.Line(" 20");
@@ -173,7 +175,7 @@ void WriteRun(Out& o, const PrimAttr& a, const Run& r) {
     ZeroBulge(o);
     px = x, py = y;
   }
-  o.Lit("  0", "SEQEND");
+  SeqEnd(o, a);
 }
 
 namespace {
@@ -202,18 +204,12 @@ void WritePoint(Out& o, const PrimAttr& a, double x, double y) {
 }
 
 void WriteArc(Out& o, const PrimAttr& a, const ArcRec& arc) {
-  o.Lit("  0", "ARC");
-  o.Str("  8", a.LayerName.c_str());
-  o.Str("  6", a.LineTypeName.c_str());
-  if (DXF_R13Form()) {
-    o.Lit("100", "AcDbEntity");
-    o.Lit("100", "AcDbArc");
-    o.Handle();
-  }
-  o.Int(" 62", a.ColorNumber);
+  // The R13 form's ARC is a circle's groups and then the arc's angles.
+  Entity(o, "ARC", a, true, "AcDbCircle");
   o.Real("  10", arc.CX);
   o.Real("  20", arc.CY);
   o.Real("  40", arc.Radius);
+  if (DXF_R13Form()) o.Lit("100", "AcDbArc");
   o.Real("  50", arc.Start / kTwoPi * 360.0);
   o.Real("  51", arc.End / kTwoPi * 360.0);
 }
@@ -362,40 +358,42 @@ void Draw(Out& o, const PrimAttr& a, Collected& c, const Element& e, std::vector
 
 bool Drawing(short k) { return (k >= 1 && k <= 6) || (k >= 11 && k <= 13); }
 
-void BlockHeader(Out& o, const char* name, bool anonymous) {
-  o.Lit("  0", "BLOCK");
-  o.Lit("  8", "0");
-  o.Str("  2", name);
+// A block's head; in the R13 form its owner is the block's record (the
+// records stand in the order of the BLOCKS section) and names go in
+// `names` in that order.
+void BlockHeader(Out& o, const char* name, bool anonymous, std::vector<std::string>& names) {
   const bool r13 = DXF_R13Form();
-  if (anonymous) {
-    if (r13) {
-      o.Lit("100", "AcDbEntity");
-      o.Lit("100", "AcDbBlockBegin");
-      o.Handle();
-    }
-    o.Line(" 70");
-    o.Line("65");
+  if (r13) {
+    names.push_back(name);
+    EntityStart(o, "BLOCK", "0", '\r', kNextBlock);
+    o.Lit("100", "AcDbBlockBegin");
   } else {
-    o.Line(" 70");
-    o.Line("64");
-    if (r13) {
-      o.Lit("100", "AcDbEntity");
-      o.Lit("100", "AcDbBlockBegin");
-      o.Handle();
-    }
+    o.Lit("  0", "BLOCK");
+    o.Lit("  8", "0");
   }
+  o.Str("  2", name);
+  o.Line(" 70");
+  if (anonymous)
+    o.Line("65");
+  else
+    o.Line("64");
   o.Line(" 10");
   o.Line("0.0");
   o.Line(" 20");
   o.Line("0.0");
+  if (r13) {
+    o.Line(" 30");
+    o.Line("0.0");
+    o.Str("  3", name);
+  }
 }
 
 void BlockEnd(Out& o) {
-  o.Lit("  0", "ENDBLK");
   if (DXF_R13Form()) {
-    o.Handle();
-    o.Lit("100", "AcDbEntity");
+    EntityStart(o, "ENDBLK", "0", '\r', kBlock);
     o.Lit("100", "AcDbBlockEnd");
+  } else {
+    o.Lit("  0", "ENDBLK");
   }
 }
 
@@ -403,7 +401,8 @@ std::string Numbered(const char* prefix, int n) { return prefix + std::to_string
 
 // The three walks' state and buffers.
 struct Walks {
-  Out anon, parts, ents;
+  Out anon, parts, ents{kModel};
+  std::vector<std::string> anonNames, partNames;
   std::vector<short> anonFonts, partFonts, entFonts;
   std::vector<std::string> hatchLayers, dimLayers, partLayers;
   // Entities walk.
@@ -450,11 +449,11 @@ struct Walks {
       const short k = e.kind;
       if (k == 19) break;
       if (k == 18) {
-        BlockHeader(anon, Numbered("*X", static_cast<int>(hatchLayers.size())).c_str(), true);
+        BlockHeader(anon, Numbered("*X", static_cast<int>(hatchLayers.size())).c_str(), true, anonNames);
         hatchLayers.push_back(a.LayerName);
         hatch = true;
       } else if (k == 9) {
-        BlockHeader(anon, Numbered("*D", static_cast<int>(dimLayers.size())).c_str(), true);
+        BlockHeader(anon, Numbered("*D", static_cast<int>(dimLayers.size())).c_str(), true, anonNames);
         dimLayers.push_back(a.LayerName);
         dim = true;
         Element move = e;
@@ -492,7 +491,7 @@ struct Walks {
       if (k == 17 && pPart) pEnd = true;
       if (k == 16 && IsPart(type)) {
         ++partCounter;
-        BlockHeader(parts, Numbered("BLOCK", partCounter).c_str(), false);
+        BlockHeader(parts, Numbered("BLOCK", partCounter).c_str(), false, partNames);
         pPart = true;
         partLayers.push_back("0");
       }
@@ -617,16 +616,11 @@ void Step() {
 
 void Reference(Out& o, const char* entity, const std::string& layer, const char* subclass, const std::string& block,
                bool dimension) {
-  o.Str("  0", entity);
-  o.Str("  8", layer.c_str());
+  EntityStart(o, entity, layer);
   const bool r13 = DXF_R13Form();
   // The R13 form's readers take the block name inside the dimension's subclass.
   if (dimension && !r13) o.Str("  2", block.c_str());
-  if (r13) {
-    o.Lit("100", "AcDbEntity");
-    o.Str("100", subclass);
-    o.Handle();
-  }
+  if (r13) o.Str("100", subclass);
   if (dimension) {
     if (r13) o.Str("  2", block.c_str());
     for (const char* code : {" 10", " 20", " 11", " 21", " 12", " 22", " 13", " 23", " 14", " 24"}) {
@@ -644,7 +638,18 @@ void Reference(Out& o, const char* entity, const std::string& layer, const char*
 
 }  // namespace
 
-void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineTypes, Extent* extent) {
+void EntityStart(Out& o, const char* type, const std::string& layer, char handleKind, char owner) {
+  o.Str("  0", type);
+  if (DXF_R13Form()) {
+    o.Handle(handleKind);
+    o.Owner(owner);
+    o.Lit("100", "AcDbEntity");
+  }
+  o.Str("  8", layer.c_str());
+}
+
+void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineTypes, Extent* extent,
+                            std::vector<std::string>* blockNames) {
   Walks w;
   // Room for what a prim usually writes: the buffers then grow seldom.
   w.ents.Reserve(static_cast<size_t>(CLI_CountPrim()) * (DXF_R13Form() ? 320 : 220));
@@ -691,7 +696,7 @@ void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineT
   }
   // A part left open by the last prim still ends its block.
   if (w.pPart) BlockEnd(w.parts);
-  Out refs;
+  Out refs(kModel);
   for (size_t i = 0; i < w.dimLayers.size(); ++i)
     Reference(refs, "DIMENSION", w.dimLayers[i], "AcDbDimension", Numbered("*D", static_cast<int>(i)), true);
   for (size_t i = 0; i < w.hatchLayers.size(); ++i)
@@ -704,6 +709,40 @@ void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineT
     pieces.back().Raw(text, std::strlen(text));
   };
   literal("  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n");
+  if (DXF_R13Form()) {
+    // The two spaces' blocks, empty: their entities stand in ENTITIES. Their
+    // records are the first of the table.
+    Out spaces;
+    for (const char* space : {"*Model_Space", "*Paper_Space"}) {
+      const bool paper = space[1] == 'P';
+      spaces.Lit("  0", "BLOCK");
+      spaces.Handle();
+      spaces.Owner(kNextBlock);
+      spaces.Lit("100", "AcDbEntity");
+      if (paper) spaces.Lit(" 67", "1");
+      spaces.Lit("  8", "0");
+      spaces.Lit("100", "AcDbBlockBegin");
+      spaces.Str("  2", space);
+      spaces.Lit(" 70", "0");
+      for (const char* code : {" 10", " 20", " 30"}) {
+        spaces.Line(code);
+        spaces.Line("0.0");
+      }
+      spaces.Str("  3", space);
+      spaces.Lit("  0", "ENDBLK");
+      spaces.Handle();
+      spaces.Owner(kBlock);
+      spaces.Lit("100", "AcDbEntity");
+      if (paper) spaces.Lit(" 67", "1");
+      spaces.Lit("  8", "0");
+      spaces.Lit("100", "AcDbBlockEnd");
+    }
+    pieces.push_back(std::move(spaces));
+  }
+  if (blockNames) {
+    blockNames->assign(w.anonNames.begin(), w.anonNames.end());
+    blockNames->insert(blockNames->end(), w.partNames.begin(), w.partNames.end());
+  }
   pieces.push_back(std::move(w.anon));
   pieces.push_back(std::move(w.parts));
   literal("  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n");

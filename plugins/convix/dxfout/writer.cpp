@@ -123,10 +123,11 @@ void Out::RealValue(double value, bool negative) {
   n_ += len + 2;
 }
 
-bool WriteResolved(std::FILE* f, const Out& out, char mark) {
+bool WriteResolved(std::FILE* f, const Out& out, Owners& owners) {
   const char* text = out.Data();
   const size_t size = out.Size();
-  if (!out.Marks()) return size == 0 || std::fwrite(text, 1, size, f) == size;
+  if (size == 0) return true;
+  if (!out.Marks() && !std::memchr(text, kHandleMark, size)) return std::fwrite(text, 1, size, f) == size;
   // The text between marks and the handles go out through a buffer of
   // their own: one write a block, not one a handle.
   std::vector<char> buffer(size_t{1} << 18);
@@ -138,7 +139,7 @@ bool WriteResolved(std::FILE* f, const Out& out, char mark) {
   };
   size_t from = 0;
   for (;;) {
-    const char* found = static_cast<const char*>(std::memchr(text + from, mark, size - from));
+    const char* found = static_cast<const char*>(std::memchr(text + from, kHandleMark, size - from));
     const size_t at = found ? static_cast<size_t>(found - text) : size;
     size_t n = at - from;
     if (used + n + 16 > buffer.size()) {
@@ -152,16 +153,29 @@ bool WriteResolved(std::FILE* f, const Out& out, char mark) {
     std::memcpy(buffer.data() + used, text + from, n);
     used += n;
     if (!found) return flush();
+    // The mark's kind follows it (a line end: the next handle).
+    const char kind = at + 1 < size ? text[at + 1] : '\r';
+    int handle = 0;
+    switch (kind) {
+      case kParent: handle = owners.parent = DXF_NextHandle(); break;
+      case kNextBlock:
+        handle = owners.block = owners.next < owners.blocks.size() ? owners.blocks[owners.next++] : 0;
+        break;
+      case kBlock: handle = owners.block; break;
+      case kModel: handle = owners.blocks.empty() ? 0 : owners.blocks[0]; break;
+      case kParentOwner: handle = owners.parent; break;
+      default: handle = DXF_NextHandle(); break;
+    }
     char hex[16];
     char* p = hex + sizeof hex;
-    for (unsigned v = static_cast<unsigned>(DXF_NextHandle());; v >>= 4) {
-      *--p = "0123456789abcdef"[v & 15];
+    for (unsigned v = static_cast<unsigned>(handle);; v >>= 4) {
+      *--p = "0123456789ABCDEF"[v & 15];
       if (v < 16) break;
     }
     const size_t len = static_cast<size_t>(hex + sizeof hex - p);
     std::memcpy(buffer.data() + used, p, len);
     used += len;
-    from = at + 1;
+    from = at + (kind == '\r' ? 1 : 2);
   }
 }
 
@@ -172,6 +186,13 @@ using dxfout::Out;
 namespace {
 
 int g_handle = 0;
+
+// The handles of the R13 form's tables and objects, written as they
+// stand: they follow the blocks' and entities', whose count the walk gives.
+struct HeadHandles {
+  int next = 1;
+  int Take() { return next++; }
+};
 
 struct ColorPair {
   int ColorId, Number;
@@ -198,7 +219,7 @@ CAD_LStyleStruct StyleAt(int index) {
 // (the core's data area, written as it stood, lay off the entities by half
 // the paper, or at 0, 0 without a current window: a reader zooming to them
 // showed nothing). The options, read before the walk, give the version.
-void WriteHeader(Out& o, const dxfout::Extent& extent) {
+void WriteHeader(Out& o, const dxfout::Extent& extent, int handleSeed) {
   const short style = DXF_GetOutputStyle();
   o.Line("  0");
   o.Line("SECTION");
@@ -215,7 +236,18 @@ void WriteHeader(Out& o, const dxfout::Extent& extent) {
   o.Lit("  9", "$EXTMAX");
   o.Real(" 10", x2);
   o.Real(" 20", y2);
+  if (style == 13 || style == 14) {
+    // Above every handle of the file: where a reader's own begin.
+    o.Lit("  9", "$HANDSEED");
+    o.HandleValue("  5", handleSeed);
+  }
   o.Lit("  0", "ENDSEC");
+  // The R13 form has a CLASSES section, empty here.
+  if (style == 13 || style == 14) {
+    o.Lit("  0", "SECTION");
+    o.Lit("  2", "CLASSES");
+    o.Lit("  0", "ENDSEC");
+  }
 }
 
 // The characters of one pattern length in the picture of group 3.
@@ -238,15 +270,31 @@ std::string Picture(const double* lengths, int count) {
   return pic;
 }
 
-// A table's head; in the R13 form with its handle and marker (the tables'
-// handles follow those of the blocks and entities).
-void TableHead(Out& o, const char* name) {
+// A table's head; in the R13 form with its handle, its owner (none) and
+// marker; the table's handle, 0 in R12.
+int TableHead(Out& o, const char* name, HeadHandles& h) {
   o.Lit("  0", "TABLE");
   o.Str("  2", name);
-  if (DXF_R13Form()) {
-    o.Handle(dxfout::kTableHandleMark);
-    o.Lit("100", "AcDbSymbolTable");
-  }
+  if (!DXF_R13Form()) return 0;
+  const int table = h.Take();
+  o.HandleValue("  5", table);
+  o.Lit("330", "0");
+  o.Lit("100", "AcDbSymbolTable");
+  return table;
+}
+
+// A record's head in the R13 form: its type, handle (group 105 for a
+// DIMSTYLE), the table as its owner and the two markers.
+template <size_t N>
+void RecordHead(Out& o, const char* type, const char (&subclass)[N], int table, HeadHandles& h) {
+  o.Str("  0", type);
+  if (std::strcmp(type, "DIMSTYLE") == 0)
+    o.HandleValue("105", h.Take());
+  else
+    o.HandleValue("  5", h.Take());
+  o.HandleValue("330", table);
+  o.Lit("100", "AcDbSymbolTableRecord");
+  o.Lit("100", subclass);
 }
 
 void WriteLineTypeBody(Out& o, CAD_LStyleStruct& s, double scale) {
@@ -275,21 +323,56 @@ void WriteLineTypeBody(Out& o, CAD_LStyleStruct& s, double scale) {
   o.Int(" 73", count);
   const double k = s.SizeType == 2 ? scale : 1.0;
   o.Real(" 40", sum * k);
+  const bool r13 = DXF_R13Form();
   for (int i = 0; i < count; ++i) {
     if (i % 2 == 0)
       o.Real(" 49", lengths[i] * k);
     else
       o.NegReal(" 49", lengths[i] * k);
+    // The R13 form gives each dash its kind: a plain one.
+    if (r13) o.Lit(" 74", "0");
   }
 }
 
-void WriteLineTypes(Out& o) {
+// The line types every reader of the R13 form looks for: the table's own
+// unless a style of the project is one of them.
+const char* const kR13LineTypes[3] = {"ByBlock", "ByLayer", "Continuous"};
+
+void PlainLineType(Out& o, const char* name, int table, HeadHandles& h) {
+  RecordHead(o, "LTYPE", "AcDbLinetypeTableRecord", table, h);
+  o.Str("  2", name);
+  o.Lit(" 70", "0");
+  o.Str("  3", std::strcmp(name, "Continuous") == 0 ? "Solid line" : "");
+  o.Lit(" 72", "65");
+  o.Lit(" 73", "0");
+  o.Lit(" 40", "0.0");
+}
+
+void WriteLineTypes(Out& o, HeadHandles& h) {
   const double scale = dxfout::BaseLayerScale();
   const bool r13 = DXF_R13Form();
-  TableHead(o, "LTYPE");
+  const int table = TableHead(o, "LTYPE", h);
   const int n = CLI_CountLStyle();
-  o.Int(" 70", n);
+  // The names the project's styles give, to leave out the standard ones
+  // they already are.
+  bool have[3] = {false, false, false};
+  std::vector<std::string> names;
   const bool okmd = DXF_ConvertState.LinkKind != 2;
+  if (r13) {
+    for (int i = 0; i < n; ++i) {
+      CAD_LStyleStruct s = StyleAt(i);
+      if (s.LineType == 6) continue;
+      const std::string name = okmd ? (s.LineType == 1 ? "CONTINUOUS" : "")
+                                    : LineTypeNameOf(Cut(s.Name, sizeof s.Name).c_str());
+      for (int k = 0; k < 3; ++k)
+        if (sjis::CompareNoCase(name.c_str(), kR13LineTypes[k]) == 0) have[k] = true;
+    }
+    o.Int(" 70", n + !have[0] + !have[1] + !have[2]);
+    for (int k = 0; k < 2; ++k)
+      if (!have[k]) PlainLineType(o, kR13LineTypes[k], table, h);
+  } else {
+    o.Int(" 70", n);
+  }
   bool written[4] = {false, false, false, false};
   static const char* const kGroupNames[4] = {"CONTINUOUS", "DASHED", "CENTER", "PHANTOM"};
   for (int i = 0; i < n; ++i) {
@@ -300,21 +383,23 @@ void WriteLineTypes(Out& o) {
                                                                                        : s.LineType == 5 ? 3 : -1;
       if (group < 0 || written[group]) continue;
       written[group] = true;
-      o.Lit("  0", "LTYPE");
+      // Readers of the R13 form take the name inside the record's subclass.
+      if (r13)
+        RecordHead(o, "LTYPE", "AcDbLinetypeTableRecord", table, h);
+      else
+        o.Lit("  0", "LTYPE");
       o.Str("  2", kGroupNames[group]);
     } else {
-      o.Lit("  0", "LTYPE");
-      // Readers of the R13 form take the name inside the record's subclass.
-      if (r13) {
-        o.Handle(dxfout::kTableHandleMark);
-        o.Lit("100", "AcDbSymbolTableRecord");
-        o.Lit("100", "AcDbLinetypeTableRecord");
-      }
+      if (r13)
+        RecordHead(o, "LTYPE", "AcDbLinetypeTableRecord", table, h);
+      else
+        o.Lit("  0", "LTYPE");
       o.Str("  2", LineTypeNameOf(Cut(s.Name, sizeof s.Name).c_str()).c_str());
     }
     WriteLineTypeBody(o, s, scale);
     if (okmd && written[0] && written[1] && written[2] && written[3]) break;
   }
+  if (r13 && !have[2]) PlainLineType(o, kR13LineTypes[2], table, h);
   o.Lit("  0", "ENDTAB");
 }
 
@@ -343,17 +428,26 @@ std::string LayerFallbackLineType() {
 
 // Each layer takes the line type of its first prim written (one the LTYPE
 // table holds), so that no record names a line type the file lacks.
-void WriteLayers(Out& o, const dxfout::LayerLineTypes& lineTypes) {
+void WriteLayers(Out& o, const dxfout::LayerLineTypes& lineTypes, HeadHandles& h) {
   const bool r13 = DXF_R13Form();
-  o.Lit("  0", "TABLE");
-  o.Lit("  2", "LAYER");
-  if (r13) o.Handle(dxfout::kTableHandleMark);
-  o.Int(" 70", static_cast<int>(CLI_CountLayer(CLI_GetCurPlan())));
-  if (r13) o.Lit("100", "AcDbSymbolTable");
+  const int table = TableHead(o, "LAYER", h);
   std::string fallback;
   bool fallbackRead = false;
   std::vector<const char*> written;
-  for (const DXF_LayerDef* r = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers()); r; r = r->next) {
+  const auto* layers = static_cast<const DXF_LayerDef*>(DXF_GetExportLayers());
+  // Layer 0 is one every reader of the R13 form looks for, and the one the
+  // blocks stand on: the table's own when the export gives none of that name.
+  bool zero = !r13;
+  for (const DXF_LayerDef* r = layers; r && !zero; r = r->next) zero = std::strcmp(r->Name, "0") == 0;
+  o.Int(" 70", static_cast<int>(CLI_CountLayer(CLI_GetCurPlan())) + (zero ? 0 : 1));
+  if (!zero) {
+    RecordHead(o, "LAYER", "AcDbLayerTableRecord", table, h);
+    o.Lit("  2", "0");
+    o.Lit(" 70", "0");
+    o.Lit(" 62", "7");
+    o.Lit("  6", "Continuous");
+  }
+  for (const DXF_LayerDef* r = layers; r; r = r->next) {
     // Two layers given one DXF name (or names that differ only in case,
     // which DXF does not tell apart) share one record: readers refuse or
     // drop a table that names a layer twice.
@@ -361,12 +455,10 @@ void WriteLayers(Out& o, const dxfout::LayerLineTypes& lineTypes) {
                     [r](const char* w) { return sjis::CompareNoCase(w, r->Name) == 0; }))
       continue;
     written.push_back(r->Name);
-    o.Lit("  0", "LAYER");
-    if (r13) {
-      o.Handle(dxfout::kTableHandleMark);
-      o.Lit("100", "AcDbSymbolTableRecord");
-      o.Lit("100", "AcDbLayerTableRecord");
-    }
+    if (r13)
+      RecordHead(o, "LAYER", "AcDbLayerTableRecord", table, h);
+    else
+      o.Lit("  0", "LAYER");
     o.Str("  2", r->Name);
     o.Line(" 70");
     o.Line("0");
@@ -383,21 +475,42 @@ void WriteLayers(Out& o, const dxfout::LayerLineTypes& lineTypes) {
   o.Lit("  0", "ENDTAB");
 }
 
-void WriteTextStyles(Out& o) {
+void WriteTextStyles(Out& o, HeadHandles& h) {
   const bool r13 = DXF_R13Form();
-  TableHead(o, "STYLE");
-  o.Line(" 70");
-  o.Line("1");
+  const int table = TableHead(o, "STYLE", h);
   const int n = CLI_CountFont();
+  // STANDARD is a style every reader of the R13 form looks for.
+  bool standard = !r13;
+  for (int i = 0; i < n && !standard; ++i) {
+    CAD_FontStruct f{};
+    CLI_GetFont(static_cast<LONG>(i), &f);
+    standard = sjis::CompareNoCase(dxfout::StyleName(Cut(f.Name, sizeof f.Name).c_str()).c_str(), "STANDARD") == 0;
+  }
+  if (r13) {
+    o.Int(" 70", n + (standard ? 0 : 1));
+  } else {
+    o.Line(" 70");
+    o.Line("1");
+  }
+  if (!standard) {
+    RecordHead(o, "STYLE", "AcDbTextStyleTableRecord", table, h);
+    o.Lit("  2", "STANDARD");
+    o.Lit(" 70", "0");
+    o.Lit(" 40", "0.0");
+    o.Lit(" 41", "1.0");
+    o.Lit(" 50", "0.0");
+    o.Lit(" 71", "0");
+    o.Lit(" 42", "2.5");
+    o.Lit("  3", "txt");
+    o.Lit("  4", "");
+  }
   for (int i = 0; i < n; ++i) {
     CAD_FontStruct f{};
     CLI_GetFont(static_cast<LONG>(i), &f);
-    o.Lit("  0", "STYLE");
-    if (r13) {
-      o.Handle(dxfout::kTableHandleMark);
-      o.Lit("100", "AcDbSymbolTableRecord");
-      o.Lit("100", "AcDbTextStyleTableRecord");
-    }
+    if (r13)
+      RecordHead(o, "STYLE", "AcDbTextStyleTableRecord", table, h);
+    else
+      o.Lit("  0", "STYLE");
     o.Str("  2", dxfout::StyleName(Cut(f.Name, sizeof f.Name).c_str()).c_str());
     o.Line(" 70");
     o.Line("0");
@@ -416,28 +529,92 @@ void WriteTextStyles(Out& o) {
   o.Lit("  0", "ENDTAB");
 }
 
-void WriteTables(Out& o, const dxfout::LayerLineTypes& layerLineTypes) {
+// The TABLES section. The R13 form has every table a reader looks for,
+// in their usual order, with the records they need (the viewport *ACTIVE,
+// the application ACAD, the dimension style STANDARD, the records of the
+// two spaces and of each block, whose handles owners gets in the order of
+// the BLOCKS section).
+void WriteTables(Out& o, const dxfout::LayerLineTypes& layerLineTypes, HeadHandles& h,
+                 const std::vector<std::string>& blockNames, dxfout::Owners& owners, const dxfout::Extent& extent) {
+  const bool r13 = DXF_R13Form();
   o.Lit("  0", "SECTION");
   o.Lit("  2", "TABLES");
-  if (DXF_R13Form()) {
-    // The APPID table and record take the tables' handles too: fixed
-    // numbers would meet those of the blocks and entities.
-    o.Lit("  0", "TABLE");
-    o.Lit("  2", "APPID");
-    o.Handle(dxfout::kTableHandleMark);
-    o.Lit("100", "AcDbSymbolTable");
-    o.Lit("  0", "APPID");
-    o.Handle(dxfout::kTableHandleMark);
-    o.Lit("100", "AcDbSymbolTableRecord");
-    o.Lit("100", "AcDbRegAppTableRecord");
-    o.Lit("  2", "ACAD");
-    o.Line(" 70");
-    o.Line("0");
+  if (r13) {
+    const int table = TableHead(o, "VPORT", h);
+    o.Lit(" 70", "1");
+    RecordHead(o, "VPORT", "AcDbViewportTableRecord", table, h);
+    o.Lit("  2", "*ACTIVE");
+    o.Lit(" 70", "0");
+    o.Lit(" 10", "0.0");
+    o.Lit(" 20", "0.0");
+    o.Lit(" 11", "1.0");
+    o.Lit(" 21", "1.0");
+    // The view shows what the file holds.
+    const bool any = extent.x2 > extent.x1 && extent.y2 > extent.y1;
+    o.Real(" 12", any ? (extent.x1 + extent.x2) / 2 : 0.0);
+    o.Real(" 22", any ? (extent.y1 + extent.y2) / 2 : 0.0);
+    for (const char* g : {" 13", "0.0", " 23", "0.0", " 14", "10.0", " 24", "10.0", " 15", "10.0", " 25", "10.0", " 16",
+                          "0.0", " 26", "0.0", " 36", "1.0", " 17", "0.0", " 27", "0.0", " 37", "0.0"})
+      o.Line(g);
+    o.Real(" 40", any ? std::max(extent.y2 - extent.y1, (extent.x2 - extent.x1) / 1.5) * 1.1 : 10.0);
+    for (const char* g : {" 41", "1.5", " 42", "50.0", " 43", "0.0", " 44", "0.0", " 50", "0.0", " 51", "0.0", " 71",
+                          "0", " 72", "100", " 73", "1", " 74", "3", " 75", "0", " 76", "0", " 77", "0", " 78", "0"})
+      o.Line(g);
     o.Lit("  0", "ENDTAB");
   }
-  WriteLineTypes(o);
-  WriteLayers(o, layerLineTypes);
-  WriteTextStyles(o);
+  WriteLineTypes(o, h);
+  WriteLayers(o, layerLineTypes, h);
+  WriteTextStyles(o, h);
+  if (r13) {
+    for (const char* name : {"VIEW", "UCS"}) {
+      TableHead(o, name, h);
+      o.Lit(" 70", "0");
+      o.Lit("  0", "ENDTAB");
+    }
+    int table = TableHead(o, "APPID", h);
+    o.Lit(" 70", "1");
+    RecordHead(o, "APPID", "AcDbRegAppTableRecord", table, h);
+    o.Lit("  2", "ACAD");
+    o.Lit(" 70", "0");
+    o.Lit("  0", "ENDTAB");
+    table = TableHead(o, "DIMSTYLE", h);
+    o.Lit(" 70", "1");
+    RecordHead(o, "DIMSTYLE", "AcDbDimStyleTableRecord", table, h);
+    o.Lit("  2", "STANDARD");
+    o.Lit(" 70", "0");
+    o.Lit("  0", "ENDTAB");
+    table = TableHead(o, "BLOCK_RECORD", h);
+    o.Int(" 70", static_cast<int>(blockNames.size()) + 2);
+    owners.blocks.clear();
+    const auto record = [&](const char* name) {
+      owners.blocks.push_back(h.next);
+      RecordHead(o, "BLOCK_RECORD", "AcDbBlockTableRecord", table, h);
+      o.Str("  2", name);
+    };
+    record("*Model_Space");
+    record("*Paper_Space");
+    for (const std::string& name : blockNames) record(name.c_str());
+    o.Lit("  0", "ENDTAB");
+  }
+  o.Lit("  0", "ENDSEC");
+}
+
+// The R13 form's OBJECTS section: the root dictionary, which owns the
+// (empty) group dictionary.
+void WriteObjects(Out& o, HeadHandles& h) {
+  const int root = h.Take(), groups = h.Take();
+  o.Lit("  0", "SECTION");
+  o.Lit("  2", "OBJECTS");
+  o.Lit("  0", "DICTIONARY");
+  o.HandleValue("  5", root);
+  o.Lit("330", "0");
+  o.Lit("100", "AcDbDictionary");
+  o.Lit("  3", "ACAD_GROUP");
+  o.HandleValue("350", groups);
+  o.Lit("  0", "DICTIONARY");
+  o.HandleValue("  5", groups);
+  o.HandleValue("330", root);
+  o.Lit("100", "AcDbDictionary");
   o.Lit("  0", "ENDSEC");
 }
 
@@ -446,10 +623,11 @@ bool Fail() {
   return false;
 }
 
-// Writes HEADER and TABLES, then the pieces, to a temporary file beside the
-// target and puts it in place; false (the old file whole) when any step
-// fails. The tables' handles follow those of the blocks and entities.
-bool Save(const char* path, const Out& head, const std::vector<Out>& pieces, int* err) {
+// Writes HEADER and TABLES, then the pieces and the tail (OBJECTS), to a
+// temporary file beside the target and puts it in place; false (the old
+// file whole) when any step fails. The pieces' handles count from 1.
+bool Save(const char* path, const Out& head, const std::vector<Out>& pieces, const Out& tail, dxfout::Owners& owners,
+          int* err) {
   kernel::SaveBeside save(path);
   *err = errno;
   if (save.TempPath().empty()) return false;
@@ -458,13 +636,11 @@ bool Save(const char* path, const Out& head, const std::vector<Out>& pieces, int
     *err = errno;
     return false;
   }
-  size_t handles = 0;
-  for (const Out& p : pieces) handles += p.Marks();
-  g_handle = static_cast<int>(handles);
   errno = 0;
-  bool wrote = dxfout::WriteResolved(f, head, dxfout::kTableHandleMark);
   g_handle = 0;
-  for (const Out& p : pieces) wrote = wrote && dxfout::WriteResolved(f, p, dxfout::kHandleMark);
+  bool wrote = dxfout::WriteResolved(f, head, owners);
+  for (const Out& p : pieces) wrote = wrote && dxfout::WriteResolved(f, p, owners);
+  wrote = wrote && dxfout::WriteResolved(f, tail, owners);
   const char eof[] = "  0\r\nEOF\r\n";
   wrote = wrote && std::fwrite(eof, 1, sizeof eof - 1, f) == sizeof eof - 1;
   const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
@@ -606,17 +782,25 @@ int DXF_WriteDrawing(char* path) {
   // writes.
   DXF_LoadOptions(0);
   DXF_ResetHandles();
-  Out head;
+  Out head, tables, tail;
   std::vector<Out> pieces;
+  std::vector<std::string> blockNames;
   dxfout::LayerLineTypes layerLineTypes;
   dxfout::Extent extent;
-  dxfout::WriteBlocksAndEntities(pieces, layerLineTypes, &extent);
-  WriteHeader(head, extent);
-  WriteTables(head, layerLineTypes);
+  dxfout::WriteBlocksAndEntities(pieces, layerLineTypes, &extent, &blockNames);
+  // The tables' and objects' handles follow those of the blocks and
+  // entities; the header's seed follows them all.
+  HeadHandles handles;
+  for (const Out& p : pieces) handles.next += static_cast<int>(p.Marks());
+  dxfout::Owners owners;
+  WriteTables(tables, layerLineTypes, handles, blockNames, owners, extent);
+  if (DXF_R13Form()) WriteObjects(tail, handles);
+  WriteHeader(head, extent, handles.next);
+  head.Raw(tables.Data(), tables.Size());
   DXF_ReleaseColorIndex();
   DXF_ReleaseLineTypeNames();
   int err = 0;
-  if (!Save(path, head, pieces, &err)) {
+  if (!Save(path, head, pieces, tail, owners, &err)) {
     // The person hears which file was not saved and why; the old one stands.
     MessageBoxA(GetFocus(), CVX_SaveFailedText(path, err).c_str(), "Error", MB_OK);
     Fail();

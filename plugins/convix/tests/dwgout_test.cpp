@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 
@@ -15,6 +16,7 @@
 #include "core/api/windows.h"
 #include "exchange/interface/cdb.h"
 #include "exchange/interface/cdbwrite.h"
+#include "platform/base/encoding.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
 #include "plugins/convix/dwg/dwgimport.h"
@@ -586,6 +588,45 @@ TEST_F(DwgExport, TheExtentsHoldTheEntities) {
   pclose(p);
   ASSERT_EQ(got.size(), 2u) << (got.empty() ? "" : got[0]);
   EXPECT_EQ(got[0], got[1]);
+}
+
+// The export's drawing is code page 932, number 22 in the file (Japanese
+// to AutoCAD); the library's DXF of it names a code page by which ezdxf
+// reads the Japanese layer and text as the project holds them.
+TEST_F(DwgExport, TheCodePageIsJapaneseSoTheTextsReadBackInOtherPrograms) {
+  script::OnMessageBox("出力を続けますか", IDOK);
+  Plan("JP", {"壁"});
+  Prim(0);
+  CLI_DrawText(100, 200, 0, S("一階平面図"), 0x41);
+  ASSERT_EQ(SaveDwg("jp.dwg"), 0);
+  const std::string bytes = shelltest::ReadText(dir_ + "/jp.dwg");
+  ASSERT_GT(bytes.size(), 1019u);
+  EXPECT_EQ(uint8_t(bytes[1017]) | uint8_t(bytes[1018]) << 8, 22);
+  const short h = CDBStartFileReading(Win(dir_ + "/jp.dwg").c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(CDBSaveAsDXF(h, Win(dir_ + "/jp.dxf").c_str(), 0), 0);
+  CDBEndOperation(h);
+  const std::string eval = dir_ + "/texts.py";
+  std::ofstream(eval) << "import sys\nimport ezdxf\ndoc = ezdxf.readfile(sys.argv[1])\n"
+                         "print(doc.header['$DWGCODEPAGE'])\n"
+                         "print(' '.join(sorted(l.dxf.name.encode('utf-8').hex() for l in doc.layers)))\n"
+                         "print(' '.join(t.dxf.text.encode('utf-8').hex() for t in doc.modelspace().query('TEXT')))\n";
+  std::vector<std::string> got;
+  FILE* p = popen(("/usr/bin/python3 '" + eval + "' '" + dir_ + "/jp.dxf' 2>&1").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[2000];
+  while (std::fgets(line, sizeof line, p)) got.push_back(std::string(line, strcspn(line, "\n")));
+  pclose(p);
+  const auto hex = [](const std::string& text) {
+    std::string out;
+    char two[3];
+    for (unsigned char c : enc::Cp932ToUtf8(text)) std::snprintf(two, sizeof two, "%02x", c), out += two;
+    return out;
+  };
+  ASSERT_EQ(got.size(), 3u) << (got.empty() ? "" : got[0]);
+  EXPECT_EQ(got[0], "ANSI_932");
+  EXPECT_NE(got[1].find(hex("壁")), std::string::npos) << got[1];
+  EXPECT_EQ(got[2], hex("一階平面図"));
 }
 
 // Two layers whose names run past the 31 bytes a DWG layer name keeps, and

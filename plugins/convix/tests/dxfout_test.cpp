@@ -240,30 +240,36 @@ TEST_F(DxfOut, TheVersionComesFromTheOptionFileAndOnlyTheR13FormHasMarkersAndHan
         ASSERT_EQ(text[i - 1], '\r') << c.style << " at " << i;
       }
     bool markers = false, blocks = false;
-    std::vector<std::string> handles, appid;
+    std::vector<std::string> handles, tables;
     for (const Group& x : g) {
       if (x.code == "100") markers = true;
-      if (x.code == "2" && x.value == "BLOCKS") blocks = true;
-      if (x.code == "5") (blocks ? handles : appid).push_back(x.value);
+      if (x.code == "2" && (x.value == "BLOCKS" || x.value == "OBJECTS")) blocks = x.value == "BLOCKS";
+      if (x.code == "5" || x.code == "105") (blocks ? handles : tables).push_back(x.value);
     }
     const bool r13 = c.style == 13 || c.style == 14;
     EXPECT_EQ(markers, r13) << c.style;
     if (!r13) {
       EXPECT_TRUE(handles.empty());
+      EXPECT_TRUE(tables.empty());
       continue;
     }
-    // Blocks and entities from 1 in writing order, the tables' handles,
-    // APPID's first, after theirs: no two alike, though the 20 lines'
-    // handles pass 9 and 10 (hexadecimal 10 is the sixteenth).
-    ASSERT_GE(appid.size(), 2u);
-    ASSERT_GE(handles.size(), 16u);
+    // Blocks and entities from 1 in writing order (the two spaces' blocks
+    // first), the tables' and objects' handles after theirs, the header's
+    // seed after all: no two alike, though the 20 lines' handles pass 9 and
+    // 10 (hexadecimal 10 is the sixteenth).
+    ASSERT_GE(tables.size(), 10u);
+    ASSERT_GE(handles.size(), 24u);
     EXPECT_EQ(handles[0], "1");
-    EXPECT_EQ(handles[9], "a");
-    EXPECT_EQ(std::strtol(appid[0].c_str(), nullptr, 16), static_cast<long>(handles.size()) + 1);
-    EXPECT_EQ(std::strtol(appid[1].c_str(), nullptr, 16), static_cast<long>(handles.size()) + 2);
+    EXPECT_EQ(handles[9], "A");
+    const std::string seed = tables[0];  // $HANDSEED stands in the header
+    tables.erase(tables.begin());
+    long last = 0;
+    for (const std::string& h : handles) EXPECT_EQ(std::strtol(h.c_str(), nullptr, 16), ++last) << h;
+    for (const std::string& h : tables) EXPECT_GT(std::strtol(h.c_str(), nullptr, 16), last) << h;
     std::set<std::string> all(handles.begin(), handles.end());
-    all.insert(appid.begin(), appid.end());
-    EXPECT_EQ(all.size(), handles.size() + appid.size());
+    all.insert(tables.begin(), tables.end());
+    EXPECT_EQ(all.size(), handles.size() + tables.size());
+    EXPECT_EQ(std::strtol(seed.c_str(), nullptr, 16), static_cast<long>(all.size()) + 1);
   }
   // Without an option file the last version read stays.
   std::remove((folder_ + "/DXFCONV.INI").c_str());
@@ -961,6 +967,55 @@ TEST_F(DxfOutPlan, EzdxfAndOgrReadEveryVersionWithTheSameEntitiesAndAuditsOnlyWh
     EXPECT_NE(ogrAll.find(enc::Cp932ToUtf8("Text (String) = 一階平面図")), std::string::npos) << ogrAll.substr(0, 3000);
     EXPECT_EQ(ogrAll.find("ERROR"), std::string::npos) << ogrAll.substr(0, 3000);
     EXPECT_GE(features, static_cast<int>(es.size() / 10)) << ogrAll.substr(0, 3000);
+  }
+}
+
+// The R13 and R14 forms hold what AutoCAD needs of such a file: every
+// table with the records readers look for, a record for each block, owners
+// and markers on every record and entity, the objects' root and group
+// dictionaries. ezdxf reads them without a fix or a made object, and ogr
+// without an error; the entities stay as the R12 form writes them.
+TEST_F(DxfOutPlan, TheR13FormsHoldEveryTableBlockRecordAndObjectReadersNeed) {
+  Draw();
+  // Each record of BLOCKS and ENTITIES but vertices and the two spaces'
+  // blocks: its type (an ellipse's and a spline's as R12 writes them), block
+  // and layer (a block's own aside).
+  const auto kinds = [](const std::vector<Entity>& es) {
+    std::vector<std::string> out;
+    bool space = false;
+    for (const Entity& e : es) {
+      if (e.name == "BLOCK") space = e.Get("2") == "*Model_Space" || e.Get("2") == "*Paper_Space";
+      const bool skip = space || e.name == "VERTEX" || e.name == "SEQEND" || e.name == "EOF";
+      if (e.name == "ENDBLK") space = false;
+      const std::string name = e.name == "ELLIPSE" || e.name == "SPLINE" ? "POLYLINE" : e.name;
+      const bool block = e.name == "BLOCK" || e.name == "ENDBLK";
+      if (!skip) out.push_back(name + " " + e.block + " " + (block ? e.Get("2") : e.Get("8")));
+    }
+    return out;
+  };
+  const std::vector<std::string> r12 = kinds(Written(12));
+  for (int version : {13, 14}) {
+    SCOPED_TRACE(version);
+    const std::vector<Entity> es = Written(version);
+    ASSERT_EQ(result_, 0);
+    EXPECT_EQ(kinds(es), r12);
+    std::vector<std::string> got = Lines("/usr/bin/python3 '" + kChecker + "' structure '" + path_ + "' 2>&1");
+    ASSERT_FALSE(got.empty()) << "python3-ezdxf is needed";
+    std::string all;
+    for (const std::string& l : got) all += l + "\n";
+    for (const std::string& l : got)
+      if (l.rfind("structure ", 0) == 0 || l.rfind("audit ", 0) == 0 || l.rfind("log ", 0) == 0 ||
+          l.rfind("Traceback", 0) == 0)
+        ADD_FAILURE() << l;
+    size_t top = 0;
+    for (const Entity& e : es) top += e.block.empty() && e.name != "BLOCK" && e.name != "ENDBLK" && e.name != "VERTEX" &&
+                                      e.name != "SEQEND" && e.name != "EOF";
+    EXPECT_EQ(got.back(), "entities " + std::to_string(top)) << all;
+    const std::vector<std::string> ogr = Lines("ogrinfo --config DXF_ENCODING CP932 -ro -al -q '" + path_ + "' 2>&1");
+    std::string ogrAll;
+    for (const std::string& l : ogr) ogrAll += l + "\n";
+    EXPECT_EQ(ogrAll.find("ERROR"), std::string::npos) << ogrAll.substr(0, 3000);
+    EXPECT_NE(ogrAll.find(enc::Cp932ToUtf8("Text (String) = 一階平面図")), std::string::npos) << ogrAll.substr(0, 3000);
   }
 }
 
