@@ -7,6 +7,7 @@
 #include "platform/user/remote.h"
 #include "platform/user/internal.h"
 #include "platform/user/presenter.h"
+#include "platform/user/beeps.h"
 
 using namespace userimpl;
 
@@ -284,7 +285,11 @@ UINT MapVirtualKeyA(UINT code, UINT mapType) {
   return 0;
 }
 
-void MessageBeep(UINT) {}
+namespace {
+int g_beeps = 0;
+}  // namespace
+void MessageBeep(UINT) { ++g_beeps; }
+int script::Beeps() { return g_beeps; }
 
 // ---- Metrics -------------------------------------------------------------
 
