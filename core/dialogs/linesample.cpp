@@ -5,6 +5,8 @@
 
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
+#include "core/dialogs/regfields.h"
+#include "platform/windows.h"
 
 const DLG_LineEndSymbol DLG_LineEndSymbols[DLG_LineEndRows] = {
     {LPAT_NOT, 1, "なし", 0, {}, 0, 0, 0, 0},
@@ -104,17 +106,6 @@ void DLG_PaintLineSample(HDC dc, int type, const double pitch[6], const DLG_Line
   DeleteObject(back);
 }
 
-namespace {
-
-// The drawing object of the owner-drawn items.
-C_GDI& ItemGdi() {
-  static C_GDI gdi;
-  return gdi;
-}
-COLORREF HighlightText() { return GetSysColor(COLOR_HIGHLIGHTTEXT); }
-
-}  // namespace
-
 void DLG_DrawLineEndItem(HDC dc, int index, int left, int top, int right, int bottom, int selected) {
   (void)right;
   (void)bottom;
@@ -125,13 +116,14 @@ void DLG_DrawLineEndItem(HDC dc, int index, int left, int top, int right, int bo
   const int dy = inList ? top : 0;
   const int dx = inList ? left : 0;
   auto scaled = [s](int v) { return int(v * s); };
-  C_GDI& gdi = ItemGdi();
+  C_GDI& gdi = DLG_ItemGdi;
   gdi.DC(dc);
-  const COLORREF ink = selected ? HighlightText() : RGB(0, 0, 0);
+  const COLORREF ink = selected ? DLG_HighlightTextColor : RGB(0, 0, 0);
   if (row.Kind == 1) {
     const int saved = SaveDC(dc);
+    gdi.Font(DLG_ListFont());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, inList && selected ? HighlightText() : RGB(0, 0, 0));
+    SetTextColor(dc, inList && selected ? DLG_HighlightTextColor : RGB(0, 0, 0));
     const int x = inList ? left + 3 : left, y = inList ? top + 3 : top;
     TextOutA(dc, x, y, row.Label, int(std::strlen(row.Label)));
     RestoreDC(dc, saved);
