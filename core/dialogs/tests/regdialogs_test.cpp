@@ -246,6 +246,31 @@ TEST_F(RegistrationDialogs, APickedDashedStyleShowsAsDottedAndIsStoredSo) {
   EXPECT_EQ(after.Flags, 1);
 }
 
+// With a colour deleted, the table's last colour has an id above the
+// table's length: it is still a colour, shown and kept by an update.
+TEST_F(RegistrationDialogs, AColourIdAboveTheTablesLengthIsKept) {
+  ASSERT_EQ(CLI_DeleteColor(short(5)), 0);
+  CAD_ColorStruct last{};
+  ASSERT_EQ(CLI_GetColor(LONG(CLI_CountColor() - 1), &last), 0);
+  ASSERT_GT(last.Id, CLI_CountColor());
+  CAD_LStyleStruct s{};
+  std::strcpy(s.Name, "色付き");
+  s.Id = short(CLI_GetLStyleMaxId() + 1);
+  s.LineType = 1;
+  s.Thickness = 0.2;
+  s.Font = 1;
+  s.Color = char(last.Id);
+  ASSERT_EQ(CLI_SetLStyle(&s, 0), 0);
+  long shown = -1;
+  ASSERT_TRUE(Run(121, "REGISTER_LINE", [&](HWND dlg) {
+    Pick(dlg, 101, 0);
+    shown = Datum(dlg, 272);
+    Press(dlg, 13);
+  }));
+  EXPECT_EQ(shown, last.Id);
+  EXPECT_EQ(LStyleAt(0).Color, char(last.Id));
+}
+
 TEST_F(RegistrationDialogs, DefaultLineStylesCanBeShownButNotChanged) {
   const LONG count = CLI_CountLStyle();
   ASSERT_GE(count, 14);
