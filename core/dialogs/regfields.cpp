@@ -9,7 +9,12 @@
 #include "core/classlib/gdiobj.h"
 #include "core/classlib/input.h"
 #include "core/classlib/window.h"
+#include "core/database/colortable.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
 #include "core/database/records.h"
+#include "core/database/styletables.h"
+#include "core/shell/shellcontrol.h"
 #include "platform/base/sjis.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
@@ -175,4 +180,35 @@ void DLG_DrawColorItem(HDC dc, int index, int left, int top, int right, int bott
     }
   }
   DLG_ItemGdi.DC(nullptr);
+}
+
+// ----- Current attributes -----
+
+namespace {
+
+template <class Table>
+void ResetCur(Table& system, Table CAD_FileData::*own, int16_t id) {
+  if (FileWindowList.CountFile() == 0)
+    system.SetCur(id);
+  else if (CurFile)
+    (CurFile->*own).SetCur(id);
+}
+
+}  // namespace
+
+void DLG_ResetCurLStyle() {
+  ResetCur(SystemLStyleTable, &CAD_FileData::m_lstyles, 1);
+  ShellControl.RefreshLStyleCombo();
+}
+void DLG_ResetCurFont() {
+  ResetCur(SystemFontTable, &CAD_FileData::m_fonts, 1);
+  ShellControl.RefreshFontCombo();
+}
+void DLG_ResetCurColor() {
+  ResetCur(SystemColorTable, &CAD_FileData::m_colors, 1);
+  ShellControl.RefreshColorCombo();
+}
+void DLG_ResetCurPattern() {
+  ResetCur(SystemPatternTable, &CAD_FileData::m_patterns, 0);
+  ShellControl.RefreshPatternCombo();
 }

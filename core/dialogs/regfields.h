@@ -67,3 +67,16 @@ HFONT DLG_ListFont();
 // the text sits at (3, top + 3); in the closed field the item's rectangle
 // is used as it is.
 void DLG_DrawColorItem(HDC dc, int index, int left, int top, int right, int bottom, int selected);
+
+// ----- Current attributes -----
+
+// Make a fixed entry of one attribute table current again (line style 1,
+// font 1, colour 1, pattern 0) and refill the system menu bar's list of that
+// table: the system table while no project is open, else the current
+// project's (no table is touched when projects are open but none is
+// current). A registration dialog calls its own when it closes after a
+// change, since the entry that was current may have gone.
+void DLG_ResetCurLStyle();
+void DLG_ResetCurFont();
+void DLG_ResetCurColor();
+void DLG_ResetCurPattern();

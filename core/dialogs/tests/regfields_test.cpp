@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/database/colortable.h"
+#include "core/database/filelist.h"
+#include "core/database/styletables.h"
 #include "core/database/records.h"
 #include "core/dialogs/regfields.h"
 #include "platform/gdi/gdi.h"
@@ -205,6 +207,34 @@ TEST_F(ColourPieces, ColourItemsShowUndefinedAndTheTablesSwatches) {
   EXPECT_GT(plain.Count(0, 0, 0, 60, 20), 10);
   EXPECT_GT(chosen.Count(DLG_HighlightTextColor & 0xFFFFFF, 0, 0, 60, 20), 10);
   EXPECT_EQ(nothing.Count(0xFFFFFF, 0, 0, 60, 20), 60 * 20);
+}
+
+}  // namespace
+
+namespace {
+
+// With no project open, each reset makes its fixed entry of the system
+// table current again.
+template <class Table, class Rec>
+int16_t ResetOf(Table& table, int16_t fixed, void (*reset)()) {
+  for (int16_t id : {fixed, int16_t(fixed + 7)}) {
+    Rec r{};
+    if (table.Get(&r, id) == 0) continue;
+    r.Id = id;
+    std::strcpy(r.Name, "t");
+    table.Set(&r, -1);
+  }
+  table.SetCur(int16_t(fixed + 7));
+  reset();
+  return table.GetCur();
+}
+
+TEST(CurrentAttributeReset, TheSystemTablesGetTheirFixedEntryWithNoProjectOpen) {
+  ASSERT_EQ(FileWindowList.CountFile(), 0);
+  EXPECT_EQ((ResetOf<CAD_LStyleTable, CAD_LStyleStruct>(SystemLStyleTable, 1, DLG_ResetCurLStyle)), 1);
+  EXPECT_EQ((ResetOf<CAD_FontTable, CAD_FontStruct>(SystemFontTable, 1, DLG_ResetCurFont)), 1);
+  EXPECT_EQ((ResetOf<CAD_ColorTable, CAD_ColorStruct>(SystemColorTable, 1, DLG_ResetCurColor)), 1);
+  EXPECT_EQ((ResetOf<CAD_PatternTable, CAD_PatternStruct>(SystemPatternTable, 0, DLG_ResetCurPattern)), 0);
 }
 
 }  // namespace
