@@ -13,7 +13,6 @@
 #include "core/classlib/text.h"
 #include "core/dialogs/linesample.h"
 #include "core/dialogs/regfields.h"
-#include "core/dialogs/regfields_pending.h"
 #include "core/shell/projects.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"

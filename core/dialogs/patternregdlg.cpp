@@ -15,7 +15,6 @@
 #include "core/classlib/event.h"
 #include "core/classlib/text.h"
 #include "core/dialogs/regfields.h"
-#include "core/dialogs/regfields_pending.h"
 #include "core/shell/projects.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
