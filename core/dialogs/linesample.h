@@ -8,27 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/database/windowdata.h"  // the line-end codes LPAT_NOT ... LPAT_TEXT
 #include "platform/windows.h"
-
-// Line-end pattern codes of a line style's start and end.
-enum DLG_LineEndCode : int32_t {
-  LPAT_NOT = 0,
-  LPAT_DOT = 1,
-  LPAT_B_DOT = 2,
-  LPAT_I_ARROW = 3,
-  LPAT_T_I_ARROW = 4,
-  LPAT_B_I_ARROW = 5,
-  LPAT_O_ARROW = 6,
-  LPAT_T_O_ARROW = 7,
-  LPAT_B_O_ARROW = 8,
-  LPAT_I_F_ARROW = 9,
-  LPAT_T_I_F_ARROW = 10,
-  LPAT_B_I_F_ARROW = 11,
-  LPAT_O_F_ARROW = 12,
-  LPAT_T_O_F_ARROW = 13,
-  LPAT_B_O_F_ARROW = 14,
-  LPAT_TEXT = 15,
-};
 
 // One row of the symbol table, in symbol units (a box 58 wide and 26 high,
 // the line's end at x 8 or 18, the stem running to x 58).

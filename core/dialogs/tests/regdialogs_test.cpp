@@ -12,6 +12,7 @@
 #include "core/api/styles.h"
 #include "core/classlib/dialog.h"
 #include "core/commands/tests/viewfixture.h"
+#include "core/dialogs/linesample.h"
 #include "core/dialogs/lineregdlg.h"
 #include "core/dialogs/patternregdlg.h"
 #include "core/dialogs/tests/dlgitems.h"
@@ -56,6 +57,21 @@ std::vector<std::string> Said(size_t from) {
   for (size_t i = from; i < script::History().size(); ++i)
     if (script::History()[i].kind == "messagebox") out.push_back(script::History()[i].text);
   return out;
+}
+
+// The runs of black along the dialog's sample row, as the dialog shows it.
+int SampleRuns(HWND dlg) {
+  const DLG_SampleRow row = DLG_SampleRowOf(DLG_LineScale);
+  HDC dc = GetDC(dlg);
+  int runs = 0;
+  bool in = false;
+  for (int x = row.x0 - 2; x <= row.x0 + row.length + 2; ++x) {
+    const bool ink = GetPixel(dc, x, row.y) == RGB(0, 0, 0);
+    runs += ink && !in;
+    in = ink;
+  }
+  ReleaseDC(dlg, dc);
+  return runs;
 }
 
 class RegistrationDialogs : public cmdtest::ViewTest {
@@ -109,6 +125,16 @@ TEST_F(RegistrationDialogs, ANewLineStyleGoesToTheFrontWithItsFields) {
     onlyTwoIntervals = On(dlg, 121) && On(dlg, 122) && !On(dlg, 123) && !On(dlg, 126);
     Type(dlg, 121, "2");
     Type(dlg, 122, "1");
+    // The sample follows the intervals as they are typed: 15 whole periods
+    // and what the rest of the row takes.
+    const double typed[6] = {2, 1};
+    EXPECT_EQ(SampleRuns(dlg), int(DLG_SampleDashes(3, typed, DLG_LineScale).size()));
+    EXPECT_GT(SampleRuns(dlg), 15);
+    Press(dlg, 111);
+    EXPECT_EQ(SampleRuns(dlg), 1) << "solid: one line";
+    Press(dlg, 115);
+    EXPECT_EQ(SampleRuns(dlg), 0) << "transparent: the row erased";
+    Press(dlg, 112);
     Type(dlg, 141, "0.35");
     Pick(dlg, 255, 15);  // 文字 at the end
     EXPECT_TRUE(On(dlg, 156));
