@@ -23,6 +23,8 @@
 #include "core/classlib/input.h"
 #include "core/classlib/window.h"
 #include "core/database/custmdata.h"
+#include "core/dialogs/lineregdlg.h"
+#include "core/dialogs/patternregdlg.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/packed.h"
@@ -44,24 +46,12 @@ namespace {
 
 // ----- the registration dialogs -----
 
-// Each lists the current project's entries of its table (list 101); OK
-// keeps the tables in "tkmd.sys".
-void FillLineStyles(HWND list) {
-  for (LONG i = 0; i < CLI_CountLStyle(); ++i) {
-    CAD_LStyleStruct s{};
-    if (CLI_GetLStyle(i, &s) == 0) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.Name));
-  }
-}
+// The font registration lists the current project's entries of its table
+// (list 101); OK keeps the tables in "tkmd.sys".
 void FillFonts(HWND list) {
   for (LONG i = 0; i < CLI_CountFont(); ++i) {
     CAD_FontStruct s{};
     if (CLI_GetFont(i, &s) == 0) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.Name));
-  }
-}
-void FillPatterns(HWND list) {
-  for (LONG i = 0; i < CLI_CountPattern(); ++i) {
-    CAD_PatternStruct s{};
-    if (CLI_GetPattern(i, &s) == 0) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.Name));
   }
 }
 
@@ -89,26 +79,35 @@ void FillPatterns(HWND list) {
   C_EVENT g_on##name##Ok(&g_##name##Ok, name##Ok, unsigned(CLIB_EV_CLICKED));                                        \
   C_EVENT g_on##name##Cancel(&g_##name##Cancel, name##Cancel, unsigned(CLIB_EV_CLICKED));
 
-TEKUMA_REGISTRATION(Line, 121, "REGISTER_LINE", FillLineStyles)
 TEKUMA_REGISTRATION(Font, 122, "REGINIT_FONT", FillFonts)
-TEKUMA_REGISTRATION(Pattern, 124, "REGISTER_PATTERN", FillPatterns)
 #undef TEKUMA_REGISTRATION
 
 // The drawing view's window and its project become current, then the
 // dialog runs on them.
-int RunRegistration(C_DIALOGBOX& box) {
+void ViewCurrent() {
   CTkmdView* view = APP_GetView();
   if (view && view->m_windowId > 0 && FileWindowList.SetCurWindow(view->m_windowId) == 0 && CurWindow)
     FileWindowList.SetCurFile(CurWindow->GetFileId());
+}
+int RunRegistration(C_DIALOGBOX& box) {
+  ViewCurrent();
   box.Create();
   return 1;
 }
 
 }  // namespace
 
-int APP_OpenLineStyleRegistration() { return RunRegistration(g_Line); }
+int APP_OpenLineStyleRegistration() {
+  ViewCurrent();
+  DLG_LineStyleRegistration();
+  return 1;
+}
 int APP_OpenFontRegistration() { return RunRegistration(g_Font); }
-int APP_OpenPatternRegistration() { return RunRegistration(g_Pattern); }
+int APP_OpenPatternRegistration() {
+  ViewCurrent();
+  DLG_PatternRegistration();
+  return 1;
+}
 
 // ----- file lists -----
 

@@ -323,8 +323,13 @@ TEST_F(FileMenu, TheRegistrationsRunOnTheDrawingViewsProject) {
     LONG current = 0, entries = -1;
     script::OnDialog(c.dialog, [&](HWND dlg) {
       current = CurWindow ? CurWindow->GetWindowId() : 0;
-      entries = static_cast<LONG>(SendDlgItemMessageA(dlg, 101, LB_GETCOUNT, 0, 0));
-      script::PressButton(dlg, IDCANCEL);
+      // The names are listed in a list box or in the list of a combo box;
+      // the line-style and pattern dialogs close with their button 11.
+      char kind[16] = "";
+      GetClassNameA(GetDlgItem(dlg, 101), kind, sizeof kind);
+      const UINT count = std::string(kind) == "ComboBox" || std::string(kind) == "combobox" ? CB_GETCOUNT : LB_GETCOUNT;
+      entries = static_cast<LONG>(SendDlgItemMessageA(dlg, 101, count, 0, 0));
+      script::PressButton(dlg, GetDlgItem(dlg, 11) ? 11 : IDCANCEL);
     });
     EXPECT_EQ(ShellControl.ExecCommand(c.id, 0, 0), 1);
     EXPECT_TRUE(WasShown(c.dialog));
