@@ -1,0 +1,365 @@
+// The structure dump: how it decodes flag words, point codes and the code
+// tables, what a typed position comes to, where its links and 検索 lead, and
+// the record windows browsed as a person does, answered by scripts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/api/drawing.h"
+#include "core/api/objects.h"
+#include "core/api/planlayer.h"
+#include "core/api/primcreate.h"
+#include "core/classlib/dialog.h"
+#include "core/commands/tests/viewfixture.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/dialogs/structdump.h"
+#include "core/dialogs/structdumpfields.h"
+#include "core/dialogs/tests/dlgitems.h"
+#include "platform/base/crtfmt.h"
+#include "platform/user/dialog.h"
+#include "platform/user/script.h"
+#include "platform/user/updown.h"
+
+namespace {
+
+using dlgtest::Item;
+using dlgtest::ListLine;
+using dlgtest::Rows;
+
+using Names = std::vector<std::string>;
+
+TEST(StructDumpFields, FlagWordsAsTheirNamesInTableOrder) {
+  struct Case {
+    uint32_t word;
+    const dump::FlagName* table;
+    size_t n;
+    Names names;
+  } cases[] = {
+      {0x0421, dump::kPrimFlags, 16, {"PRIM_DELETE", "PRIM_OBJECT", "PRIM_GROUP"}},
+      {0x8000, dump::kPrimFlags, 16, {"PRIM_DOT_HIDE"}},
+      {0, dump::kPrimFlags, 16, {}},
+      // The point codes list the data kinds first, RAY_START (bit 3) last but one.
+      {POINT_DATA | POINT_LINE | RAY_START, dump::kPointCodes, 31, {"POINT_DATA", "POINT_LINE", "RAY_START"}},
+      {LENGTH2_DATA | LENGTH1_DATA, dump::kPointCodes, 31, {"LENGTH1_DATA", "LENGTH2_DATA"}},
+      {0x0F, dump::kObjectFlags, 4, {"OBJECT_DELETE", "OBJECT_SELECT", "OBJECT_ORIGIN", "OBJECT_LINK"}},
+      {0x3, dump::kGroupFlags, 1, {"GROUP_DELETE"}},
+      {0xFA, dump::kAttrFlags, 4, {"ATTRIBUTE_COPY", "ATTRIBUTE_SEQNO"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(dump::FlagNames(c.word, c.table, c.n), c.names);
+  }
+  EXPECT_EQ(dump::Hex8(0x421), "00000421");
+}
+
+TEST(StructDumpFields, APointCodeShowsTheValuesOfItsBits) {
+  using dump::kShowText;
+  using dump::kShowX;
+  using dump::kShowY;
+  struct Case {
+    uint32_t code;
+    unsigned shows;
+  } cases[] = {
+      {LENGTH1_DATA, 0},
+      {LENGTH1_DATA | HATCHING_DATA | LENGTH2_DATA, 0},
+      {TEXT_DATA, kShowText},
+      {STRING_DATA | TEXT_END, kShowX | kShowY | kShowText},
+      {ANGLE1_DATA, kShowX},
+      {ANGLE2_DATA, kShowY},
+      {ANGLE1_DATA | ANGLE2_DATA, kShowX | kShowY},
+      {LENGTH1_DATA | CIRCLE_RADIUS, kShowX},
+      {POINT_DATA | POINT_LINE, kShowX | kShowY},
+      {RAY_END, kShowX | kShowY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(dump::Hex8(c.code));
+    EXPECT_EQ(dump::PointFields(c.code), c.shows);
+  }
+}
+
+TEST(StructDumpFields, TheTextOfAPointRecord) {
+  struct Case {
+    const char bytes[16];
+    std::string shown;
+  } cases[] = {
+      {{'a', 'b', 0, 'c'}, "ab"},
+      // Sixteen bytes and no terminator: all of them.
+      {{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'}, "0123456789abcdef"},
+      // A double-byte character cut by the record's end is left out.
+      {{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', char(0x83)}, "abcdefghijklmno"},
+      {{char(0x83), char(0x41), 0}, "ア"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dump::PointText(c.bytes), c.shown);
+}
+
+TEST(StructDumpFields, TheCodeTables) {
+  struct Case {
+    std::string got, want;
+  } cases[] = {
+      {dump::LayerModeText(1), "作図"},
+      {dump::LayerModeText(6), "未使用"},
+      {dump::LayerModeText(7), "Unknown"},
+      {dump::LayerModeText(0), "Unknown"},
+      {dump::LayerPaperText(0), "Ａ０"},
+      {dump::LayerPaperText(11), "Ｂ５"},
+      {dump::LayerPaperText(12), ""},
+      {dump::OrientationText(2), "横"},
+      {dump::OrientationText(3), ""},
+      {dump::DisplayOrderText(0), "指定なし"},
+      {dump::DisplayOrderText(2), "先に表示 (2)"},
+      {dump::DisplayOrderText(-3), "後で表示 (3)"},
+      {dump::EditFlagText(5), "編集"},
+      {dump::FillOrderText(3), "ﾚｲﾔ単位で塗りが先"},
+      {dump::FillOrderText(4), ""},
+      {dump::SizeTypeText(2), "印刷ｻｲｽﾞ"},
+      {dump::SizeTypeText(0), "実寸ｻｲｽﾞ"},
+      {dump::LineTypeText(3), ""},
+      {dump::LineTypeText(6), "透明線"},
+      {dump::LineEndText(15), "LPAT_TEXT"},
+      {dump::LineEndText(16), ""},
+      {dump::FontOptionText(3), "建具記号"},
+      {dump::OriginXText(0x3), "座標指定"},
+      {dump::OriginXText(0x0C), "中央"},
+      {dump::OriginXText(0xF0), "設定なし"},
+      // 0x20 is the lower edge and 0x80 the upper one.
+      {dump::OriginYText(0x20), "下端"},
+      {dump::OriginYText(0x80), "上端"},
+      {dump::OriginYText(0x60), "下端"},
+      {dump::OriginYText(0x0F), "設定なし"},
+      {dump::FormatKindText(2), "ARC"},
+      {dump::FormatKindText(4), "不明 (4)"},
+      {dump::ConstFlagText(3), "DX/2"},
+      {dump::ConstFlagText(6), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+  EXPECT_EQ(dump::RepeatCount(2.9), 2);
+  EXPECT_EQ(dump::RepeatCount(-2.9), -2);
+  EXPECT_EQ(dump::RepeatCount(1e300), INT32_MAX);
+}
+
+TEST(StructDumpFields, ATypedPosition) {
+  struct Case {
+    const char* text;
+    int32_t first, last;
+    bool clampTop;
+    int32_t pos;
+  } cases[] = {
+      {"4", 0, 9, true, 4},     {"10", 0, 9, true, 9},     {"99999999999", 0, 9, true, 9},
+      {"-3", 0, 9, true, 0},    {"", 0, 9, true, 0},       {"x", 0, 9, true, 0},
+      {"0", 1, 5, true, 1},     {"5", 1, 5, true, 5},      {"12", 0, 3, false, 12},
+      {"99999999999", 0, 3, false, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(dump::TypedPosition(c.text, c.first, c.last, c.clampTop), c.pos);
+  }
+}
+
+// ---- With a drawing -----------------------------------------------------------------
+
+class StructDump : public cmdtest::ViewTest {
+ protected:
+  void SetUp() override {
+    cmdtest::ViewTest::SetUp();
+    if (HasFatalFailure()) return;
+    Current();
+    for (int i = 0; i < 3; ++i) lines_.push_back(CLI_CreatePrimLine(10.0 * i, 0, 10.0 * i + 5, 5, 0, 0));
+    script::Reset();
+  }
+  void TearDown() override {
+    if (StructDumpDialog().Hwnd()) StructDumpDialog().Close();
+    cmdtest::ViewTest::TearDown();
+  }
+  CAD_PrimRec Prim(LONG i) {
+    CAD_PrimRec p{};
+    EXPECT_EQ(CurFile->GetPrim(i, &p), 0);
+    return p;
+  }
+  std::vector<LONG> lines_;
+};
+
+TEST_F(StructDump, APointLeadsToThePrimHoldingIt) {
+  ASSERT_EQ(lines_.size(), 3u);
+  for (LONG prim : lines_) {
+    ASSERT_GE(prim, 0);
+    const CAD_PrimRec p = Prim(prim);
+    ASSERT_GT(p.PointCount, 0);
+    EXPECT_EQ(DumpFindPrimOfPoint(0, p.PointStart), prim);
+    EXPECT_EQ(DumpFindPrimOfPoint(0, p.PointStart + p.PointCount - 1), prim);
+  }
+  EXPECT_EQ(DumpFindPrimOfPoint(0, CurFile->CountPoint(0)), -1);
+  EXPECT_EQ(DumpFindPrimOfPoint(0, -1), -1);
+  // A deleted prim holds no point any more.
+  CAD_PrimRec gone = Prim(lines_[1]);
+  gone.Flags |= PRIM_DELETE;
+  CurFile->PutPrim(lines_[1], &gone);
+  EXPECT_EQ(DumpFindPrimOfPoint(0, gone.PointStart), -1);
+  EXPECT_EQ(DumpLocatePrim(lines_[1]), 0);
+  EXPECT_EQ(DumpLocatePoint(0, gone.PointStart), 0);
+}
+
+TEST_F(StructDump, LocatingOutsideTheTablesFails) {
+  EXPECT_EQ(DumpLocatePrim(-1), 0);
+  EXPECT_EQ(DumpLocatePrim(CLI_CountPrim()), 0);
+  EXPECT_EQ(DumpLocateObject(0), 0);  // the sentinel
+  EXPECT_EQ(DumpLocateObject(CLI_CountObject()), 0);
+  EXPECT_EQ(DumpLocateGroup(12345), 0);
+  EXPECT_EQ(DumpLocatePoint(0, CurFile->CountPoint(0)), 0);
+  EXPECT_EQ(DumpLocatePoint(1, -1), 0);
+  EXPECT_EQ(DumpLocatePrim(lines_[2]), 1);
+}
+
+TEST_F(StructDump, AnEditedPrimMustNameRecordsThatExist) {
+  const LONG at = lines_[0];
+  const CAD_PrimRec stored = Prim(at);
+  struct Case {
+    const char* what;
+    void (*edit)(CAD_PrimRec&, LONG self, LONG count);
+    bool refused;
+  } cases[] = {
+      {"unchanged", [](CAD_PrimRec&, LONG, LONG) {}, false},
+      {"next -1", [](CAD_PrimRec& p, LONG, LONG) { p.Next = -1; }, false},
+      {"next another prim", [](CAD_PrimRec& p, LONG, LONG count) { p.Next = count - 1; }, false},
+      {"next itself", [](CAD_PrimRec& p, LONG self, LONG) { p.Next = self; }, true},
+      {"next past the table", [](CAD_PrimRec& p, LONG, LONG count) { p.Next = count; }, true},
+      {"next below -1", [](CAD_PrimRec& p, LONG, LONG) { p.Next = -2; }, true},
+      {"layer past the layers", [](CAD_PrimRec& p, LONG, LONG) { p.Layer = int16_t(CurFile->CountLayer()); }, true},
+      {"layer below 0", [](CAD_PrimRec& p, LONG, LONG) { p.Layer = -1; }, true},
+      {"no line style", [](CAD_PrimRec& p, LONG, LONG) { p.LStyle = 0; }, false},
+      {"a line style no record has", [](CAD_PrimRec& p, LONG, LONG) { p.LStyle = 250; }, true},
+      {"a colour no record has", [](CAD_PrimRec& p, LONG, LONG) { p.Color = 251; }, true},
+      {"a pattern no record has", [](CAD_PrimRec& p, LONG, LONG) { p.Pattern = 9999; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CAD_PrimRec edited = stored;
+    c.edit(edited, at, CLI_CountPrim());
+    EXPECT_EQ(!DumpCheckPrimEdit(at, stored, edited).empty(), c.refused);
+  }
+  // A next prim whose own chain comes back here would loop for ever.
+  CAD_PrimRec second = Prim(lines_[1]);
+  second.Next = at;
+  CurFile->PutPrim(lines_[1], &second);
+  CAD_PrimRec edited = stored;
+  edited.Next = lines_[1];
+  EXPECT_EQ(DumpCheckPrimEdit(at, stored, edited), "次のﾌﾟﾘﾐﾃｨﾌﾞが不正です。");
+  // A stored value that is already wrong is no reason to refuse another edit.
+  CAD_PrimRec bad = stored;
+  bad.LStyle = 250;
+  edited = bad;
+  edited.Next = -1;
+  EXPECT_EQ(DumpCheckPrimEdit(at, bad, edited), "");
+}
+
+// Presses a button of a dialog as its click does.
+void Press(HWND d, int id) { SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(d, id))); }
+// Steps the spin by delta as its arrows do.
+void Spin(HWND d, int delta) {
+  NMUPDOWN nm{};
+  nm.hdr.hwndFrom = GetDlgItem(d, 1044);
+  nm.hdr.idFrom = 1044;
+  nm.hdr.code = UINT(UDN_DELTAPOS);
+  nm.iPos = int(SendDlgItemMessageA(d, 1044, UDM_GETPOS32, 0, 0));
+  nm.iDelta = delta;
+  SendMessageA(d, WM_NOTIFY, 1044, LPARAM(&nm));
+}
+// Types into the position box and leaves it.
+void TypePosition(HWND d, int box, const char* text) {
+  SetDlgItemTextA(d, box, text);
+  SendMessageA(d, WM_COMMAND, MAKEWPARAM(box, EN_KILLFOCUS), LPARAM(GetDlgItem(d, box)));
+}
+void CloseRecord(HWND d) { script::PressButton(d, IDCANCEL); }
+
+TEST_F(StructDump, BrowsingThePrimsAndFollowingTheirLinks) {
+  DLG_StructDump();
+  HWND main = StructDumpDialog().Hwnd();
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, 1166)));   // ﾌﾟﾘﾐﾃｨﾌﾞ
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, 1167)));  // no groups
+  const CAD_PrimRec last = Prim(lines_[2]);
+  CAD_LayerRec layer{};
+  CurFile->GetLayerAt(&layer, last.Layer);
+  CAD_PointRec point{};
+  CurFile->GetPointAt(0, last.PointStart, &point);
+  std::string count, firstId, afterSpinPast, typedPast, typedBelow, layerName, pointRange, update, locate;
+  std::string pointCode, pointX, layerShown, deletedLocate;
+  script::OnDialog("ﾌﾟﾘﾐﾃｨﾌﾞ構造", [&](HWND d) {
+    count = Item(d, 1167);
+    firstId = Item(d, 1045);
+    update = IsWindowEnabled(GetDlgItem(d, 6)) ? "on" : "off";
+    Spin(d, -1);  // past the first: the record stays
+    afterSpinPast = Item(d, 1043);
+    TypePosition(d, 1043, "99");
+    typedPast = Item(d, 1043);
+    layerName = Item(d, 1060);
+    pointRange = Item(d, 1061) + "-" + Item(d, 1062);
+    locate = IsWindowEnabled(GetDlgItem(d, 3)) ? "on" : "off";
+    Press(d, 1076);  // its points
+    Press(d, 1075);  // its layer
+    TypePosition(d, 1043, "-4");
+    typedBelow = Item(d, 1043);
+    CloseRecord(d);
+  });
+  script::OnDialog("ﾎﾟｲﾝﾄ構造", [&](HWND d) {
+    pointCode = ListLine(d, 1264, 0);
+    pointX = Item(d, 1265);
+    CloseRecord(d);
+  });
+  script::OnDialog("ﾚｲﾔ構造", [&](HWND d) {
+    layerShown = Item(d, 1166);
+    CloseRecord(d);
+  });
+  Press(main, 1166);
+  EXPECT_EQ(count, std::to_string(CLI_CountPrim()));
+  EXPECT_EQ(firstId, std::to_string(Prim(0).Id));
+  EXPECT_EQ(update, "off");
+  EXPECT_EQ(afterSpinPast, "0");
+  EXPECT_EQ(typedPast, std::to_string(CLI_CountPrim() - 1));
+  EXPECT_EQ(typedBelow, "0");
+  EXPECT_EQ(layerName, std::string(layer.Name));
+  EXPECT_EQ(pointRange, std::to_string(last.PointStart) + "-" + std::to_string(last.PointStart + last.PointCount - 1));
+  EXPECT_EQ(locate, "on");
+  EXPECT_EQ(pointCode, "POINT_DATA");
+  EXPECT_EQ(pointX, crt_format("%f", double(point.X)));
+  EXPECT_EQ(layerShown, std::string(layer.Name));
+}
+
+TEST_F(StructDump, TheEditModeRefusesANextPrimThatLoops) {
+  DLG_StructDump();
+  HWND main = StructDumpDialog().Hwnd();
+  ASSERT_NE(main, nullptr);
+  const CAD_PrimRec before = Prim(lines_[0]);
+  std::string refused;
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  script::OnMessageBox("変更しますか", IDYES, false);
+  script::OnMessageBox("不正", IDOK, false);
+  script::OnDialog("ﾌﾟﾘﾐﾃｨﾌﾞ構造", [&](HWND d) {
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 6)));
+    TypePosition(d, 1043, std::to_string(lines_[0]).c_str());
+    SetDlgItemTextA(d, 1080, std::to_string(lines_[0]).c_str());  // itself
+    Press(d, 6);
+    refused = Item(d, 1080);
+    SetDlgItemTextA(d, 1080, std::to_string(lines_[2]).c_str());
+    Press(d, 6);
+    CloseRecord(d);
+  });
+  Press(main, 1166);
+  keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(refused, std::to_string(lines_[0]));  // left as typed, not written
+  bool sawRefusal = false;
+  for (const script::Shown& s : script::History())
+    if (s.kind == "messagebox" && s.text.find("次のﾌﾟﾘﾐﾃｨﾌﾞが不正です") != std::string::npos) sawRefusal = true;
+  EXPECT_TRUE(sawRefusal);
+  const CAD_PrimRec after = Prim(lines_[0]);
+  EXPECT_EQ(after.Next, lines_[2]);
+  EXPECT_EQ(after.Layer, before.Layer);
+  EXPECT_EQ(after.LStyle, before.LStyle);
+}
+
+}  // namespace
