@@ -284,7 +284,7 @@ TEST_F(StructDump, BrowsingThePrimsAndFollowingTheirLinks) {
   CAD_PointRec point{};
   CurFile->GetPointAt(0, last.PointStart, &point);
   std::string count, firstId, afterSpinPast, typedPast, typedBelow, layerName, pointRange, update, locate;
-  std::string pointCode, pointX, layerShown, deletedLocate;
+  std::string pointCode, pointX, layerShown, enterShown;
   script::OnDialog("ﾌﾟﾘﾐﾃｨﾌﾞ構造", [&](HWND d) {
     count = Item(d, 1167);
     firstId = Item(d, 1045);
@@ -300,6 +300,12 @@ TEST_F(StructDump, BrowsingThePrimsAndFollowingTheirLinks) {
     Press(d, 1075);  // its layer
     TypePosition(d, 1043, "-4");
     typedBelow = Item(d, 1043);
+    // Enter in the position box shows the typed record and keeps the window.
+    SetFocus(GetDlgItem(d, 1043));
+    SetDlgItemTextA(d, 1043, "1");
+    MSG key{GetDlgItem(d, 1043), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    IsDialogMessageA(d, &key);
+    enterShown = Item(d, 1045) + (IsWindowVisible(d) ? " open" : " closed");
     CloseRecord(d);
   });
   script::OnDialog("ﾎﾟｲﾝﾄ構造", [&](HWND d) {
@@ -318,6 +324,7 @@ TEST_F(StructDump, BrowsingThePrimsAndFollowingTheirLinks) {
   EXPECT_EQ(afterSpinPast, "0");
   EXPECT_EQ(typedPast, std::to_string(CLI_CountPrim() - 1));
   EXPECT_EQ(typedBelow, "0");
+  EXPECT_EQ(enterShown, std::to_string(Prim(1).Id) + " open");
   EXPECT_EQ(layerName, std::string(layer.Name));
   EXPECT_EQ(pointRange, std::to_string(last.PointStart) + "-" + std::to_string(last.PointStart + last.PointCount - 1));
   EXPECT_EQ(locate, "on");
