@@ -116,6 +116,8 @@ class TableKind : public Kind {
   bool (*locatable)(const Rec&) = nullptr;
   int (*locate)(LONG, const Rec&) = nullptr;
   std::string caption;
+  // What the fields say when the record cannot be read (empty otherwise).
+  std::vector<std::pair<int, std::string>> unreadable;
 
   std::string Caption() const override { return caption; }
   LONG Count() const override { return CurFile && count ? count() : 0; }
@@ -129,7 +131,10 @@ class TableKind : public Kind {
       page.checks.push_back({x.off, s == 0});
     }
     if (locate) page.buttons.push_back({kLocate, ok && (!locatable || locatable(r))});
-    if (!ok) return false;
+    if (!ok) {
+      page.texts = unreadable;
+      return false;
+    }
     for (const Row& row : rows) page.texts.push_back({row.id, row.text(r)});
     for (const List& l : lists) page.lists.push_back({l.id, l.lines(r)});
     return true;
@@ -535,10 +540,8 @@ Kind& PrimKind() {
          },
          [](const PrimAt& r) { OpenRecord(LayerKind(), r.p.Layer); }},
         {1084, [](const PrimAt& r) { return ObjectOwner(r.p) && LiveObject(r.p.Owner); },
-         [](const PrimAt& r) {
-           CAD_ObjectRec o{};
-           if (CurFile->GetObject(r.p.Owner, &o) == 0) OpenObjectAtId(o.Id);
-         }},
+         // The owner is the object's position, not its id.
+         [](const PrimAt& r) { OpenRecord(ObjectKind(), r.p.Owner); }},
         {1085, [](const PrimAt& r) { return !ObjectOwner(r.p) && !GroupName(r.p.Owner).empty(); },
          [](const PrimAt& r) { OpenGroupAtId(r.p.Owner); }},
         {1086, [](const PrimAt& r) { return r.p.Next >= 0 && r.p.Next < CurFile->CountPrim(); },
@@ -615,14 +618,11 @@ Kind& PointKind(int table) {
     made = true;
     for (int i = 0; i < 2; ++i) {
       TableKind<PointAt>& t = kinds[i];
-      t.caption = i ? "ﾎﾟｲﾝﾄ構造 (包絡)" : "ﾎﾟｲﾝﾄ構造";
       t.count = [i] { return CurFile->CountPoint(i); };
       t.read = [i](LONG pos, PointAt& r) {
         r.table = i;
         return CurFile->GetPointAt(i, pos, &r.p) == 0;
       };
-      auto shows = [](const PointAt& r, unsigned what) { return (dump::PointFields(r.p.Code) & what) != 0; };
-      (void)shows;
       t.rows = {
           {1263, [](const PointAt& r) { return Hex8(r.p.Code); }},
           {1265,
@@ -933,21 +933,27 @@ Kind& ProjectKind() {
 }
 
 // A plan's or layer's paper, with the project's drawing settings standing
-// in for paper 0.
+// in for paper 0. Plans and layers number their papers from 1 (Ａ０), the
+// project from 0, so the name is looked up by the numbering it came in.
 struct Paper {
   int number;
   double width, length, scale;
   int orientation;
+  std::string Text() const { return crt_format("%s (no=%d)", name.c_str(), number); }
+  std::string name;
 };
-Paper PaperOf(int number, double width, double length, int orientation, double scale) {
-  Paper p{number, width, length, scale, orientation};
-  if (number == 0) {
+template <class R>
+Paper PaperOf(const R& r, double scale) {
+  Paper p{r.PaperNo, r.Width, r.Length, scale, r.Orientation, dump::LayerPaperText(int(r.PaperNo) - 1)};
+  if (r.PaperNo == 0) {
     short paper = 0, orient = 0;
     double w = 0, l = 0, s = 0;
-    if (CLI_GetDrawing(&paper, &w, &l, &orient, &s) == 0) p = Paper{paper, w, l, s, orient};
+    if (CLI_GetDrawing(&paper, &w, &l, &orient, &s) == 0) p = Paper{paper, w, l, s, orient, dump::LayerPaperText(paper)};
   }
   return p;
 }
+Paper PlanPaper(const CAD_PlanRec& r) { return PaperOf(r, 0.0); }
+Paper LayerPaper(const CAD_LayerRec& r) { return PaperOf(r, r.Scale); }
 
 TableKind<CAD_PlanRec>& PlanKind() {
   static TableKind<CAD_PlanRec> k = [] {
@@ -955,29 +961,26 @@ TableKind<CAD_PlanRec>& PlanKind() {
     t.clampTop = false;
     t.count = [] { return CurFile->CountPlan(); };
     t.read = [](LONG pos, CAD_PlanRec& r) { return CurFile->GetPlan(&r, pos) == 0; };
-    auto paper = [](const CAD_PlanRec& r) { return PaperOf(r.PaperNo, r.Width, r.Length, r.Orientation, 0); };
-    (void)paper;
     t.rows = {
         {1209, [](const CAD_PlanRec& r) { return Dec(r.Id); }},
         {1210, [](const CAD_PlanRec& r) { return Text(r.Name); }},
         {1167, [](const CAD_PlanRec& r) { return Text(r.Comment); }},
         {1211, [](const CAD_PlanRec& r) { return Text(r.Date); }},
-        {1197,
-         [](const CAD_PlanRec& r) { return PaperName(PaperOf(r.PaperNo, r.Width, r.Length, r.Orientation, 0).number); }},
-        {1198,
-         [](const CAD_PlanRec& r) {
-           return std::string(dump::OrientationText(PaperOf(r.PaperNo, r.Width, r.Length, r.Orientation, 0).orientation));
-         }},
-        {1203, [](const CAD_PlanRec& r) { return Fix2(PaperOf(r.PaperNo, r.Width, r.Length, r.Orientation, 0).width); }},
-        {1204,
-         [](const CAD_PlanRec& r) { return Fix2(PaperOf(r.PaperNo, r.Width, r.Length, r.Orientation, 0).length); }},
+        {1197, [](const CAD_PlanRec& r) { return PlanPaper(r).Text(); }},
+        {1198, [](const CAD_PlanRec& r) { return std::string(dump::OrientationText(PlanPaper(r).orientation)); }},
+        {1203, [](const CAD_PlanRec& r) { return Fix2(PlanPaper(r).width); }},
+        {1204, [](const CAD_PlanRec& r) { return Fix2(PlanPaper(r).length); }},
     };
     t.lists = {{1212, [](const CAD_PlanRec& r) {
                   std::vector<std::string> names;
-                  const LONG n = CLI_CountLayer(r.Id);
+                  // The project's own entries of the plan, as the database
+                  // holds them (a window keeps copies of its plan's).
+                  const LONG n = CurFile->CountPlanLayer(r.Id);
                   for (LONG i = 0; i < n; ++i) {
-                    CLI_LayerStruct l{};
-                    if (CLI_GetLayer(r.Id, &l, i) == 0) names.push_back(Text(l.Name));
+                    CAD_PlanLayer e{};
+                    CAD_LayerRec l{};
+                    if (CurFile->GetPlanLayer(r.Id, &e, i) == 0 && CurFile->GetLayer(&l, e.LayerId) >= 0)
+                      names.push_back(Text(l.Name));
                   }
                   return names;
                 }}};
@@ -991,9 +994,7 @@ TableKind<CAD_LayerRec>& LayerKind() {
     TableKind<CAD_LayerRec> t(159, 1192, 1193);
     t.count = [] { return CurFile->CountLayer(); };
     t.read = [](LONG pos, CAD_LayerRec& r) { return ReadLayer(pos, r); };
-    auto paper = [](const CAD_LayerRec& r) { return PaperOf(r.PaperNo, r.Width, r.Length, r.Orientation, r.Scale); };
-    (void)paper;
-#define LAYER_PAPER(r) PaperOf((r).PaperNo, (r).Width, (r).Length, (r).Orientation, (r).Scale)
+    t.unreadable = {{1194, "-1"}, {1166, "ﾚｲﾔ情報が取得できません"}};
     t.rows = {
         {1194, [](const CAD_LayerRec& r) { return Dec(r.Id); }},
         {1208, [](const CAD_LayerRec& r) { return Dec(CLI_GetLayerIdx(LONG(r.Id))); }},
@@ -1001,23 +1002,18 @@ TableKind<CAD_LayerRec>& LayerKind() {
         {1166, [](const CAD_LayerRec& r) { return Text(r.Name); }},
         {1167, [](const CAD_LayerRec& r) { return Text(r.Comment); }},
         {1196, [](const CAD_LayerRec& r) { return std::string(dump::LayerModeText(r.Mode)); }},
-        {1197,
-         [](const CAD_LayerRec& r) {
-           const int n = LAYER_PAPER(r).number;
-           return crt_format("%s (no=%d)", dump::LayerPaperText(n), n);
-         }},
-        {1198, [](const CAD_LayerRec& r) { return std::string(dump::OrientationText(LAYER_PAPER(r).orientation)); }},
+        {1197, [](const CAD_LayerRec& r) { return LayerPaper(r).Text(); }},
+        {1198, [](const CAD_LayerRec& r) { return std::string(dump::OrientationText(LayerPaper(r).orientation)); }},
         {1199, [](const CAD_LayerRec& r) { return crt_format("%d", int(r.Unit)); }},
         {1200, [](const CAD_LayerRec& r) { return Fix2(r.OriginX); }},
         {1201, [](const CAD_LayerRec& r) { return Fix2(r.OriginY); }},
-        {1202, [](const CAD_LayerRec& r) { return Fix2(LAYER_PAPER(r).scale); }},
-        {1203, [](const CAD_LayerRec& r) { return Fix2(LAYER_PAPER(r).width); }},
-        {1204, [](const CAD_LayerRec& r) { return Fix2(LAYER_PAPER(r).length); }},
+        {1202, [](const CAD_LayerRec& r) { return Fix2(LayerPaper(r).scale); }},
+        {1203, [](const CAD_LayerRec& r) { return Fix2(LayerPaper(r).width); }},
+        {1204, [](const CAD_LayerRec& r) { return Fix2(LayerPaper(r).length); }},
         {1207, [](const CAD_LayerRec& r) { return dump::DisplayOrderText(r.FillOrder); }},
         {1209, [](const CAD_LayerRec& r) { return dump::DisplayOrderText(r.LineOrder); }},
         {1205, [](const CAD_LayerRec&) { return std::string(); }},
     };
-#undef LAYER_PAPER
     t.lists = {{1206, [](const CAD_LayerRec& r) {
                   std::vector<std::string> lines{"識別番号\tﾚｲﾔ位置\t図面名"};
                   const LONG number = CLI_GetLayerIdx(LONG(r.Id));

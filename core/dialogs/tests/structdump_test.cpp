@@ -10,6 +10,7 @@
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/api/primcreate.h"
+#include "core/api/windows.h"
 #include "core/classlib/dialog.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/filedata.h"
@@ -367,6 +368,189 @@ TEST_F(StructDump, TheEditModeRefusesANextPrimThatLoops) {
   EXPECT_EQ(after.Next, lines_[2]);
   EXPECT_EQ(after.Layer, before.Layer);
   EXPECT_EQ(after.LStyle, before.LStyle);
+}
+
+}  // namespace
+
+namespace {
+
+// The sheets: the project, a plan on its own paper and one on the project's,
+// a layer in both plans and one in none.
+class StructDumpSheets : public StructDump {
+ protected:
+  void SetUp() override {
+    StructDump::SetUp();
+    if (HasFatalFailure()) return;
+    // The project's paper: Ａ３ (the project counts from Ａ０ = 0) landscape, 1/50.
+    CLI_SetDrawing(6, 420, 297, 2, 50);
+    basePlan_ = CLI_GetCurPlan();
+    CLI_PlanStruct p{};
+    std::strcpy(p.Name, "2F");
+    p.PaperNo = 1;  // plans count from Ａ０ = 1
+    p.Orientation = 1;
+    p.Width = 841;
+    p.Length = 1189;
+    ownPlan_ = CLI_InsertPlan(&p, -1);
+    ASSERT_GT(ownPlan_, 0);
+    CLI_LayerStruct l{};
+    std::strcpy(l.Name, "shared");
+    l.Mode = 2;
+    l.Scale = 100;
+    ASSERT_GE(CLI_InsertLayer(basePlan_, &l), 0);
+    shared_ = CLI_GetLayerIdx(basePlan_, CLI_CountLayer(basePlan_) - 1);
+    CAD_LayerRec r{};
+    ASSERT_EQ(CurFile->GetLayerAt(&r, shared_), 0);
+    r.FillOrder = -3;
+    r.LineOrder = 0;
+    r.PaperNo = 0;
+    ASSERT_EQ(CurFile->SetLayerAt(&r, shared_), 0);
+    CAD_PlanLayer entry{};
+    entry.PlanId = ownPlan_;
+    entry.LayerId = r.Id;
+    entry.Mode = 2;
+    ASSERT_GE(CurFile->InsertPlanLayer(ownPlan_, &entry, -1), 0);
+    CAD_LayerRec alone{};
+    std::strcpy(alone.Name, "alone");
+    alone.Mode = 7;
+    alone.PaperNo = 3;  // Ａ１
+    alone.FillOrder = 2;
+    ASSERT_GE(CurFile->InsertLayer(&alone), 0);
+    alone_ = CurFile->CountLayer() - 1;
+    ASSERT_EQ(CurFile->GetLayerAt(&alone, alone_), 0);
+    alone.Mode = 7;
+    alone.PaperNo = 3;
+    alone.FillOrder = 2;
+    ASSERT_EQ(CurFile->SetLayerAt(&alone, alone_), 0);
+  }
+  LONG PlanPosition(short id) {
+    for (LONG i = 0; i < CLI_CountPlan(); ++i)
+      if (CLI_GetPlanId(i) == id) return i;
+    return -1;
+  }
+  short basePlan_ = 0, ownPlan_ = 0;
+  LONG shared_ = -1, alone_ = -1;
+};
+
+struct Fields {
+  std::string paper, width, length, orientation, scale, fill, line, mode, name, id;
+  std::vector<std::string> list;
+};
+
+TEST_F(StructDumpSheets, PlansShowTheirPaperOrTheProjects) {
+  DLG_StructDump();
+  HWND main = StructDumpDialog().Hwnd();
+  ASSERT_NE(main, nullptr);
+  const LONG own = PlanPosition(ownPlan_), base = PlanPosition(basePlan_);
+  ASSERT_GE(own, 0);
+  Fields a, b, past;
+  script::OnDialog("図面構造", [&](HWND d) {
+    auto take = [d](Fields& s) {
+      s = Fields{Item(d, 1197), Item(d, 1203), Item(d, 1204), Item(d, 1198), "", "", "", "", Item(d, 1210),
+                Item(d, 1209), {}};
+      for (int i = 0; i < Rows(d, 1212); ++i) s.list.push_back(ListLine(d, 1212, i));
+    };
+    TypePosition(d, 1207, std::to_string(own).c_str());
+    take(a);
+    TypePosition(d, 1207, std::to_string(base).c_str());
+    take(b);
+    // Past the last plan nothing shows: the plan window clamps only below.
+    TypePosition(d, 1207, std::to_string(CLI_CountPlan() + 3).c_str());
+    take(past);
+    past.id += "|" + Item(d, 1207);
+    CloseRecord(d);
+  });
+  Press(main, 1174);
+  EXPECT_EQ(a.name, "2F");
+  EXPECT_EQ(a.paper, "Ａ０ (no=1)");
+  EXPECT_EQ(a.width + " " + a.length + " " + a.orientation, "841.00 1189.00 縦");
+  EXPECT_EQ(a.list, (Names{"shared"}));
+  EXPECT_EQ(b.paper, "Ａ３ (no=6)");
+  EXPECT_EQ(b.width + " " + b.length + " " + b.orientation, "420.00 297.00 横");
+  EXPECT_FALSE(b.list.empty());
+  EXPECT_EQ(b.list.back(), "shared");
+  EXPECT_EQ(past.id, "|" + std::to_string(CLI_CountPlan() + 3));
+  EXPECT_EQ(past.name, "");
+  EXPECT_TRUE(past.list.empty());
+}
+
+TEST_F(StructDumpSheets, LayersShowTheirPlansOrdersAndModes) {
+  DLG_StructDump();
+  HWND main = StructDumpDialog().Hwnd();
+  ASSERT_NE(main, nullptr);
+  Fields shared, alone;
+  std::string count;
+  script::OnDialog("ﾚｲﾔ構造", [&](HWND d) {
+    auto take = [d](Fields& s) {
+      s = Fields{Item(d, 1197), Item(d, 1203), Item(d, 1204), Item(d, 1198), Item(d, 1202), Item(d, 1207),
+                Item(d, 1209), Item(d, 1196), Item(d, 1166), Item(d, 1194), {}};
+      for (int i = 0; i < Rows(d, 1206); ++i) s.list.push_back(ListLine(d, 1206, i));
+    };
+    count = Item(d, 1193);
+    TypePosition(d, 1192, std::to_string(shared_).c_str());
+    take(shared);
+    TypePosition(d, 1192, std::to_string(alone_ + 10).c_str());  // the last
+    take(alone);
+    CloseRecord(d);
+  });
+  Press(main, 1175);
+  EXPECT_EQ(count, std::to_string(CurFile->CountLayer()));
+  EXPECT_EQ(shared.name, "shared");
+  // Paper 0: the project's paper, sizes and scale.
+  EXPECT_EQ(shared.paper, "Ａ３ (no=6)");
+  EXPECT_EQ(shared.width + " " + shared.length + " " + shared.scale, "420.00 297.00 50.00");
+  EXPECT_EQ(shared.fill, "後で表示 (3)");
+  EXPECT_EQ(shared.line, "指定なし");
+  EXPECT_EQ(shared.mode, "編集");
+  const LONG base = PlanPosition(basePlan_), own = PlanPosition(ownPlan_);
+  char plan1[64], plan2[64];
+  std::snprintf(plan1, sizeof plan1, "%03hd\t%03ld\t", basePlan_, long(CLI_CountLayer(basePlan_) - 1));
+  std::snprintf(plan2, sizeof plan2, "%03hd\t%03ld\t2F", ownPlan_, long(CLI_CountLayer(ownPlan_) - 1));
+  ASSERT_EQ(shared.list.size(), 3u);
+  EXPECT_EQ(shared.list[0], "識別番号\tﾚｲﾔ位置\t図面名");
+  EXPECT_EQ(shared.list[base < own ? 1 : 2].substr(0, std::strlen(plan1)), plan1);
+  EXPECT_EQ(shared.list[base < own ? 2 : 1], plan2);
+  // Its own paper, counted from Ａ０ = 1; a mode of 7; in no plan.
+  EXPECT_EQ(alone.name, "alone");
+  EXPECT_EQ(alone.paper, "Ａ１ (no=3)");
+  EXPECT_EQ(alone.mode, "Unknown");
+  EXPECT_EQ(alone.fill, "先に表示 (2)");
+  EXPECT_EQ(alone.list, (Names{"識別番号\tﾚｲﾔ位置\t図面名"}));
+}
+
+TEST_F(StructDumpSheets, TheProjectsSavedPlanLeadsToThatPlan) {
+  DLG_StructDump();
+  HWND main = StructDumpDialog().Hwnd();
+  ASSERT_NE(main, nullptr);
+  CAD_ProjectInfo info{};
+  CurFile->GetInfo(&info);
+  struct Case {
+    int16_t saved;
+    std::string link, planShown;
+  } cases[] = {{0, "off", ""}, {ownPlan_, "on", "2F"}, {int16_t(ownPlan_ + 50), "on", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    info.SavedPlan = c.saved;
+    CurFile->SetInfo(&info);
+    std::string link, paper, planShown = "not opened";
+    script::Reset();
+    script::OnDialog("ﾌﾟﾛｼﾞｪｸﾄ構造", [&](HWND d) {
+      link = IsWindowEnabled(GetDlgItem(d, 1231)) ? "on" : "off";
+      paper = Item(d, 1197);
+      Press(d, 1231);
+      CloseRecord(d);
+    });
+    script::OnDialog("図面構造", [&](HWND d) {
+      planShown = Item(d, 1210);
+      CloseRecord(d);
+    });
+    Press(main, 1173);
+    EXPECT_EQ(link, c.link);
+    EXPECT_EQ(paper, "Ａ３ (no=6)");
+    // A saved plan that no longer exists opens on no plan, not the first.
+    if (c.link == "on") {
+      EXPECT_EQ(planShown, c.planShown);
+    }
+  }
 }
 
 }  // namespace
