@@ -10,6 +10,7 @@
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/api/primcreate.h"
+#include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/classlib/dialog.h"
 #include "core/commands/tests/viewfixture.h"
@@ -22,6 +23,9 @@
 #include "platform/user/dialog.h"
 #include "platform/user/script.h"
 #include "platform/user/updown.h"
+
+// The project's object records, not the GDI's.
+#undef GetObject
 
 namespace {
 
@@ -551,6 +555,210 @@ TEST_F(StructDumpSheets, TheProjectsSavedPlanLeadsToThatPlan) {
       EXPECT_EQ(planShown, c.planShown);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An object of a type of its own with a name, a user value and two prims,
+// and a group holding it.
+class StructDumpObjects : public StructDump {
+ protected:
+  void SetUp() override {
+    StructDump::SetUp();
+    if (HasFatalFailure()) return;
+    type_ = CLI_SetObjectType(const_cast<char*>("TEST:扉"), const_cast<char*>("TEST:"));
+    ASSERT_GT(type_, 0);
+    nameNo_ = CLI_SetSystemAttType(type_, const_cast<char*>("TEST:オブジェクト名"));
+    userNo_ = CLI_SetUserAttType(type_, const_cast<char*>("U:メモ"));
+    ASSERT_GT(nameNo_, 0);
+    ASSERT_GT(userNo_, 0);
+    object_ = CLI_InsertObject(type_);
+    ASSERT_GT(object_, 0);
+    ASSERT_EQ(CLI_SetCurObject(object_), 0);
+    for (int i = 0; i < 2; ++i) {
+      const LONG prim = CLI_InsertPrim();
+      ASSERT_GE(prim, 0);
+      CLI_SetCurPrim(prim);
+      CLI_DrawLine(100.0 * i, 50, 100.0 * i + 40, 90);
+      prims_.push_back(prim);
+    }
+    ASSERT_EQ(CLI_SetCurObject(object_), 0);
+    ASSERT_GE(CLI_SetSystemAttribute(nameNo_, const_cast<char*>("D1"), 0, 0, 0), 0);
+    ASSERT_GE(CLI_SetUserAttribute(userNo_, const_cast<char*>("ABCDEFGHIJKLMN"), 0, 0, 0), 0);  // 14 bytes
+    ASSERT_EQ(Prim(prims_[0]).Owner, object_);
+    CAD_ObjectRec o{};
+    ASSERT_EQ(CurFile->GetObject(object_, &o), 0);
+    objectId_ = o.Id;
+  }
+  short type_ = 0, nameNo_ = 0, userNo_ = 0;
+  LONG object_ = 0, objectId_ = 0;
+  std::vector<LONG> prims_;
+};
+
+TEST_F(StructDumpObjects, APrimLeadsToItsObjectAndTheObjectToItsTypeAndFirstPrim) {
+  DLG_StructDump();
+  HWND main = StructDumpDialog().Hwnd();
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, 1176)));  // ｵﾌﾞｼﾞｪｸﾄ
+  std::string owner, ownerName, group, objectId, typeName, firstPrim, typeShown, typeDefault, primShown, flags;
+  int primWindows = 0;
+  script::OnDialog("ﾌﾟﾘﾐﾃｨﾌﾞ構造", [&](HWND d) {
+    ++primWindows;
+    if (primWindows == 2) {  // the one opened from the object's first prim
+      primShown = Item(d, 1043);
+      return CloseRecord(d);
+    }
+    TypePosition(d, 1043, std::to_string(prims_[1]).c_str());
+    owner = Item(d, 1079);
+    ownerName = Item(d, 1081);
+    group = Item(d, 1082) + " " + Item(d, 1083);
+    Press(d, 1084);
+    CloseRecord(d);
+  }, false);
+  script::OnDialog("ｵﾌﾞｼﾞｪｸﾄ構造", [&](HWND d) {
+    objectId = Item(d, 1155);
+    typeName = Item(d, 1158);
+    firstPrim = Item(d, 1161);
+    flags = std::to_string(Rows(d, 1156));
+    Press(d, 1159);
+    Press(d, 1162);
+    CloseRecord(d);
+  });
+  script::OnDialog("ｵﾌﾞｼﾞｪｸﾄﾀｲﾌﾟ構造", [&](HWND d) {
+    typeShown = Item(d, 1158);
+    typeDefault = Item(d, 1218);
+    CloseRecord(d);
+  });
+  Press(main, 1166);
+  EXPECT_EQ(owner, std::to_string(object_));
+  EXPECT_EQ(ownerName, "D1");
+  EXPECT_EQ(group, "0 無し");
+  EXPECT_EQ(objectId, std::to_string(objectId_));
+  EXPECT_EQ(typeName, "TEST:扉");
+  EXPECT_EQ(flags, "0");
+  EXPECT_EQ(typeShown, "TEST:扉");
+  EXPECT_EQ(typeDefault, "TEST:");
+  // The object's first prim, opened from its "..".
+  EXPECT_EQ(firstPrim, std::to_string(prims_[0]));  // the first drawn into it
+  EXPECT_EQ(primShown, firstPrim);
+  EXPECT_EQ(primWindows, 2);
+}
+
+TEST_F(StructDumpObjects, TheAttributeValuesTheirTypesAndTheirExport) {
+  DLG_StructDump();
+  HWND main = StructDumpDialog().Hwnd();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(main, 1180)));  // ﾕｰｻﾞ values
+  std::string caption, objectShown, number, value, attType, attCaption;
+  char captionText[128] = "", attCaptionText[128] = "";
+  const std::string out = Config("values.txt");
+  script::OnDialog("ｵﾌﾞｼﾞｪｸﾄ属性構造", [&](HWND d) {
+    GetWindowTextA(d, captionText, sizeof captionText);
+    for (LONG pos = 0; pos < std::stol(Item(d, 1225)); ++pos) {
+      TypePosition(d, 1224, std::to_string(pos).c_str());
+      if (Item(d, 1155) == std::to_string(objectId_)) break;
+    }
+    objectShown = Item(d, 1155);
+    number = Item(d, 1161);
+    value = Item(d, 1228);
+    Press(d, 1163);
+    Press(d, 3);
+    Press(d, 3);  // the second into a folder that is not there
+    CloseRecord(d);
+  });
+  script::OnDialog("ｵﾌﾞｼﾞｪｸﾄ属性ﾀｲﾌﾟ構造", [&](HWND d) {
+    GetWindowTextA(d, attCaptionText, sizeof attCaptionText);
+    attType = Item(d, 1217) + " " + Item(d, 1222);
+    CloseRecord(d);
+  });
+  script::OnFileDialog("", Win(out));
+  script::OnFileDialog("", Win(Config("gone/values.txt")));
+  script::OnMessageBox("", IDOK);
+  Press(main, 1180);
+  bool told = false;
+  for (const script::Shown& s : script::History())
+    if (s.kind == "messagebox" && s.text.find("gone") != std::string::npos &&
+        s.text.find("書き込めませんでした") != std::string::npos)
+      told = true;
+  EXPECT_TRUE(told) << "a failed export is told, with the file";
+  EXPECT_EQ(std::string(captionText), "ｵﾌﾞｼﾞｪｸﾄ属性構造 (ﾕｰｻﾞ)");
+  EXPECT_EQ(objectShown, std::to_string(objectId_));
+  EXPECT_EQ(number, std::to_string(userNo_));
+  EXPECT_EQ(value, "ABCDEFGHIJKLMN");  // fourteen bytes, in full
+  EXPECT_EQ(std::string(attCaptionText), "ｵﾌﾞｼﾞｪｸﾄ属性ﾀｲﾌﾟ構造 (ﾕｰｻﾞ)");
+  EXPECT_EQ(attType, std::to_string(type_) + " U:メモ");
+  // The export: both kinds, each with its heading, CR LF line ends.
+  std::string text;
+  {
+    FILE* f = std::fopen(out.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+  const std::string sys = "[ｼｽﾃﾑ属性]\r\nNo\tId\tType\tFlg\tAtt\r\n", user = "[ﾕｰｻﾞ属性]\r\nNo\tId\tType\tFlg\tAtt\r\n";
+  ASSERT_EQ(text.compare(0, sys.size(), sys), 0) << text;
+  const size_t userAt = text.find(user);
+  ASSERT_NE(userAt, std::string::npos);
+  const std::string nameLine = "\t" + std::to_string(objectId_) + "\t" + std::to_string(nameNo_) + "\t0\tD1\r\n";
+  const std::string memoLine = "\t" + std::to_string(objectId_) + "\t" + std::to_string(userNo_) + "\t0\tABCDEFGHIJKLMN\r\n";
+  const size_t nameAt = text.find(nameLine), memoAt = text.find(memoLine);
+  EXPECT_LT(nameAt, userAt);
+  EXPECT_NE(memoAt, std::string::npos);
+  EXPECT_GT(memoAt, userAt);
+}
+
+TEST_F(StructDumpObjects, TheStyleWindowsAndTheirLinks) {
+  // A line style naming a font and a colour; a pattern naming that line style.
+  CAD_LStyleStruct ls{};
+  ASSERT_EQ(CLI_GetLStyle(LONG(0), &ls), 0);
+  CAD_FontStruct font{};
+  ASSERT_EQ(CLI_GetFont(LONG(0), &font), 0);
+  CAD_ColorStruct colour{};
+  ASSERT_EQ(CLI_GetColor(LONG(0), &colour), 0);
+  ls.StartPattern = 15;  // LPAT_TEXT
+  std::strcpy(ls.StartText, "ab");
+  ls.EndPattern = 3;
+  std::strcpy(ls.EndText, "zz");
+  ls.Font = font.Id;
+  ls.Color = char(colour.Id);
+  ASSERT_EQ(CLI_ModifyLStyle(&ls), 0);
+  DLG_StructDump();
+  HWND main = StructDumpDialog().Hwnd();
+  ASSERT_NE(main, nullptr);
+  std::string start, startText, end, endText, fontName, fontShown, colourShown, italic;
+  script::OnDialog("線種構造", [&](HWND d) {
+    start = Item(d, 1092);
+    startText = Item(d, 1093);
+    end = Item(d, 1096);
+    endText = Item(d, 1097);
+    fontName = Item(d, 1099);
+    Press(d, 1100);
+    Press(d, 1087);
+    CloseRecord(d);
+  });
+  script::OnDialog("ﾌｫﾝﾄ構造", [&](HWND d) {
+    fontShown = Item(d, 1104);
+    italic = std::string(IsDlgButtonChecked(d, 1117) ? "on" : "") + (IsDlgButtonChecked(d, 1118) ? "off" : "");
+    CloseRecord(d);
+  });
+  script::OnDialog("色構造", [&](HWND d) {
+    colourShown = Item(d, 1140) + " " + Item(d, 1141) + " " + Item(d, 1142) + " " + Item(d, 1143);
+    CloseRecord(d);
+  });
+  Press(main, 1168);
+  EXPECT_EQ(start, "LPAT_TEXT");
+  EXPECT_EQ(startText, "ab");
+  EXPECT_EQ(end, "LPAT_I_ARROW");
+  EXPECT_EQ(endText, "");  // only a text end shows its text
+  EXPECT_EQ(fontName, std::string(font.Name));
+  EXPECT_EQ(fontShown, std::string(font.Name));
+  EXPECT_EQ(italic, font.Italic == 1 ? "on" : font.Italic == 0 ? "off" : "");
+  EXPECT_EQ(colourShown, std::string(colour.Name) + " " + std::to_string(colour.Red) + " " +
+                             std::to_string(colour.Green) + " " + std::to_string(colour.Blue));
 }
 
 }  // namespace
