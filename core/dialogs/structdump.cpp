@@ -1,24 +1,27 @@
 #include "core/dialogs/structdump.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include <strings.h>
+
 #include "core/api/drawing.h"
+#include "core/api/grid.h"
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/api/rubber.h"
 #include "core/api/selection.h"
 #include "core/api/styles.h"
 #include "core/api/windows.h"
-#include "core/api/grid.h"
-#include "core/classlib/dialog.h"
 #include "core/classlib/containers.h"
+#include "core/classlib/dialog.h"
 #include "core/commands/externaledit.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -178,7 +181,7 @@ std::vector<Browser*> g_open;  // the record windows open, outermost first
 INT_PTR RecordProc(HWND h, UINT m, WPARAM w, LPARAM l);
 
 Browser::Browser(Kind& k, LONG start, bool e)
-    : kind(k), pos(start), edit(e), box(9999, RecordProc, MAKEINTRESOURCEA(k.templ)) {}
+    : kind(k), pos(start), edit(e), box(unsigned(k.templ), RecordProc, MAKEINTRESOURCEA(k.templ)) {}
 
 LONG Last(const Browser& b) { return b.kind.first + b.count - 1; }
 bool InRange(const Browser& b, LONG p) { return p >= b.kind.first && p <= Last(b); }
@@ -265,7 +268,7 @@ INT_PTR RecordProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       ApplyTyped(*b);
       return TRUE;
     }
-    if (code == BN_CLICKED || code == 0) {
+    if (code == BN_CLICKED) {
       if (id == IDOK) {
         // Enter shows the typed position; only 閉じる itself closes.
         if (GetFocus() == GetDlgItem(h, kClose) || !b->kind.posBox) {
@@ -373,16 +376,6 @@ std::string GroupName(LONG id) {
 bool ReadLayer(LONG pos, CAD_LayerRec& r) { return CurFile->GetLayerAt(&r, pos) == 0; }
 
 // ---- The kinds -----------------------------------------------------------------------
-
-// Positions of the first record whose id matches, or -1.
-template <class Get>
-LONG FindPosition(LONG from, LONG count, Get idAt, LONG id) {
-  for (LONG p = from; p < count; ++p) {
-    LONG got = 0;
-    if (idAt(p, &got) && got == id) return p;
-  }
-  return -1;
-}
 
 TableKind<CAD_LStyleStruct>& LStyleKind();
 TableKind<CAD_FontStruct>& FontKind();
