@@ -762,3 +762,90 @@ TEST_F(StructDumpObjects, TheStyleWindowsAndTheirLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StructDump, WhatARecordShowsAtItsEdges) {
+  DLG_StructDump();
+  HWND main = StructDumpDialog().Hwnd();
+  ASSERT_NE(main, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, 1167)));
+  // Prim 0 without a line style, prim 1 in a group, prim 2 deleted.
+  CAD_PrimRec p0 = Prim(lines_[0]), p2 = Prim(lines_[2]);
+  p0.LStyle = 0;
+  CurFile->PutPrim(lines_[0], &p0);
+  const LONG group = CurFile->InsertGroup("G1");
+  ASSERT_GT(group, 0);
+  CurFile->SetCurPrim(lines_[1]);
+  CAD_PrimRec p1 = Prim(lines_[1]);
+  p1.Owner = 0;
+  CurFile->PutPrim(lines_[1], &p1);
+  ASSERT_EQ(CurFile->SetGroupPrim(group), 0);
+  p2.Flags |= PRIM_DELETE;
+  CurFile->PutPrim(lines_[2], &p2);
+  // 最新表示 sees the group.
+  Press(main, 1223);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, 1167)));
+  struct Seen {
+    std::string lstyle, lstyleLink, object, objectName, objectLink, groupId, groupName, groupLink, locate;
+    std::vector<std::string> flags;
+  } seen[3];
+  script::OnDialog("ﾌﾟﾘﾐﾃｨﾌﾞ構造", [&](HWND d) {
+    auto on = [d](int id) { return IsWindowEnabled(GetDlgItem(d, id)) ? "on" : "off"; };
+    for (int i = 0; i < 3; ++i) {
+      TypePosition(d, 1043, std::to_string(lines_[size_t(i)]).c_str());
+      seen[i] = Seen{Item(d, 1055), on(1070), Item(d, 1079), Item(d, 1081), on(1084), Item(d, 1082), Item(d, 1083),
+                     on(1085), on(3), {}};
+      for (int r = 0; r < Rows(d, 1046); ++r) seen[i].flags.push_back(ListLine(d, 1046, r));
+    }
+    CloseRecord(d);
+  });
+  Press(main, 1166);
+  EXPECT_EQ(seen[0].lstyle + " " + seen[0].lstyleLink, "未設定 off");
+  EXPECT_EQ(seen[0].groupId + " " + seen[0].groupName + " " + seen[0].groupLink, "0 無し off");
+  EXPECT_EQ(seen[1].object + " " + seen[1].objectName + " " + seen[1].objectLink, "0 無し off");
+  EXPECT_EQ(seen[1].groupId + " " + seen[1].groupName + " " + seen[1].groupLink, std::to_string(group) + " G1 on");
+  ASSERT_FALSE(seen[1].flags.empty());
+  EXPECT_EQ(seen[1].flags.back(), "PRIM_GROUP");  // the last of its bits in table order
+  EXPECT_EQ(seen[2].locate, "off");
+  ASSERT_FALSE(seen[2].flags.empty());
+  EXPECT_EQ(seen[2].flags[0], "PRIM_DELETE");
+  EXPECT_EQ(seen[1].locate, "on");
+}
+
+TEST_F(StructDumpSheets, LocatingAPrimShowsItsHiddenLayerOrSaysItCannot) {
+  // A prim on the shared layer, hidden in the project's first plan.
+  CAD_PrimRec p = Prim(lines_[0]);
+  p.Layer = int16_t(shared_);
+  CurFile->PutPrim(lines_[0], &p);
+  const LONG pos = CLI_CountLayer(basePlan_) - 1;
+  ASSERT_EQ(CLI_GetLayerIdx(basePlan_, pos), shared_);
+  ASSERT_EQ(PlanPosition(basePlan_), 0);
+  ASSERT_EQ(CLI_SetLayerMode(basePlan_, pos, char(5)), 0);
+  EXPECT_EQ(DumpLocatePrim(lines_[0]), 1);
+  EXPECT_EQ(CLI_GetCurPlan(), basePlan_);
+  EXPECT_EQ(CLI_GetLayerMode(basePlan_, pos), 4);
+  // A live prim on a layer that no plan holds: 検索 tells it cannot show it.
+  CAD_PrimRec q = Prim(lines_[1]);
+  q.Layer = int16_t(alone_);
+  CurFile->PutPrim(lines_[1], &q);
+  DLG_StructDump();
+  HWND main = StructDumpDialog().Hwnd();
+  ASSERT_NE(main, nullptr);
+  std::string locate;
+  script::OnMessageBox("", IDOK);
+  script::OnDialog("ﾌﾟﾘﾐﾃｨﾌﾞ構造", [&](HWND d) {
+    TypePosition(d, 1043, std::to_string(lines_[1]).c_str());
+    locate = IsWindowEnabled(GetDlgItem(d, 3)) ? "on" : "off";
+    Press(d, 3);
+    CloseRecord(d);
+  });
+  Press(main, 1166);
+  EXPECT_EQ(locate, "on");
+  bool told = false;
+  for (const script::Shown& s : script::History())
+    if (s.kind == "messagebox" && s.text == "削除されているか存在しないため、表示できません") told = true;
+  EXPECT_TRUE(told);
+}
+
+}  // namespace
