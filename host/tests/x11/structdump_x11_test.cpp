@@ -3,7 +3,9 @@
 // offers ﾃｰﾌﾞﾙ ﾀﾞﾝﾌﾟ; its main window opens the prim window, whose spin and
 // typed position step through the prims; the ".." beside the normal points
 // opens the point window on the prim's first point, and 検索 centres the
-// view on the prim. What the windows show is checked against the drawing.
+// view on the prim; a prim's owner opens the object window, whose 検索
+// centres the view on the object. What the windows show is checked against
+// the drawing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
+#include "core/api/objects.h"
 #include "core/api/selection.h"
 #include "core/api/planlayer.h"
 #include "core/api/primcreate.h"
@@ -24,6 +27,9 @@
 #include "platform/base/crtfmt.h"
 #include "platform/windows.h"
 
+// The project's object records, not the GDI's.
+#undef GetObject
+
 namespace {
 
 using namespace x11app;
@@ -31,6 +37,7 @@ using namespace x11app;
 constexpr const char* kMain = "各種構造体ﾀﾞﾝﾌﾟ";
 constexpr const char* kPrim = "ﾌﾟﾘﾐﾃｨﾌﾞ構造";
 constexpr const char* kPoint = "ﾎﾟｲﾝﾄ構造";
+constexpr const char* kObject = "ｵﾌﾞｼﾞｪｸﾄ構造";
 
 std::string Field(const char* title, int id) { return TopItemText(title, id); }
 
@@ -44,6 +51,38 @@ bool CentredOn(Session& s, double x, double y) {
   RECT r;
   GetClientRect(view->m_hWnd, &r);
   return std::abs(sx - (r.right - r.left) / 2) <= 2 && std::abs(sy - (r.bottom - r.top) / 2) <= 2;
+}
+
+// Ctrl held while the right button is pressed on an empty place of the view.
+Step OpenTheDump(Session&, POINT empty) {
+  return {"Ctrl and the right button on an empty place",
+          [empty] {
+            return "xdotool mousemove --window $W " + N(empty.x) + " " + N(empty.y) +
+                   " sleep 0.2 keydown ctrl sleep 0.2 click 3 sleep 0.2 keyup ctrl";
+          },
+          [] { return x11test::MenuWindows().size() == 1; }};
+}
+// ﾌﾟﾘﾐﾃｨﾌﾞ選択, ｵﾌﾞｼﾞｪｸﾄ選択, a separator, then ﾃｰﾌﾞﾙ ﾀﾞﾝﾌﾟ.
+Step MenuChoice(Session& s) {
+  return {"choose ﾃｰﾌﾞﾙ ﾀﾞﾝﾌﾟ",
+          [&s] {
+            const std::vector<HWND> open = x11test::MenuWindows();
+            if (open.size() != 1) return std::string();
+            RECT r;
+            GetWindowRect(open[0], &r);
+            const POINT p = s.OnScreen(POINT{r.left + 30, r.top + 2 + 2 * 20 + 8 + 10});
+            return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1";
+          },
+          [] { return x11test::MenuWindows().empty() && TopShows(kMain); }};
+}
+// The prim of that position typed into the prim window and Return.
+Step TypedPrim(const std::string& pos, std::function<bool()> done) {
+  return {"prim " + pos + " typed and Return",
+          [pos] {
+            return ControlClick(ShownTop(kPrim), kPrim, 1043, 30, 6,
+                                "key End BackSpace BackSpace BackSpace type '" + pos + "'; sleep 0.3; xdotool key Return");
+          },
+          std::move(done)};
 }
 
 void ReachTheDumpAndWalkAPrim(Session& s) {
@@ -80,39 +119,20 @@ void ReachTheDumpAndWalkAPrim(Session& s) {
     for (int id : ids) into[id] = Field(title, id);
   };
   std::vector<Step> steps = {
-      {"Ctrl and the right button on an empty place",
-       [empty] {
-         return "xdotool mousemove --window $W " + N(empty.x) + " " + N(empty.y) +
-                " sleep 0.2 keydown ctrl sleep 0.2 click 3 sleep 0.2 keyup ctrl";
-       },
-       [] { return x11test::MenuWindows().size() == 1; }},
-      // ﾌﾟﾘﾐﾃｨﾌﾞ選択, ｵﾌﾞｼﾞｪｸﾄ選択, a separator, then ﾃｰﾌﾞﾙ ﾀﾞﾝﾌﾟ.
-      {"choose ﾃｰﾌﾞﾙ ﾀﾞﾝﾌﾟ",
-       [&s] {
-         const std::vector<HWND> open = x11test::MenuWindows();
-         if (open.size() != 1) return std::string();
-         RECT r;
-         GetWindowRect(open[0], &r);
-         const POINT p = s.OnScreen(POINT{r.left + 30, r.top + 2 + 2 * 20 + 8 + 10});
-         return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1";
-       },
-       [] { return x11test::MenuWindows().empty() && TopShows(kMain); }},
+      OpenTheDump(s, empty),
+      MenuChoice(s),
       ClickControlStep(kMain, 1166,
                        [&] { return TopShows(kPrim) && Field(kPrim, 1045) == std::to_string(first.Id); }),
       {"the spin's up arrow", [] { return ControlClick(ShownTop(kPrim), kPrim, 1044, 5, 3); },
        [] { return Field(kPrim, 1043) == "1"; }},
-      {"the last prim's number typed and Return",
-       [lastPos] {
-         return ControlClick(ShownTop(kPrim), kPrim, 1043, 30, 6,
-                             "key End BackSpace BackSpace BackSpace type '" + lastPos + "'; sleep 0.3; xdotool key Return");
-       },
+      TypedPrim(lastPos,
        [&] {
          seen = Field(kPrim, 1043) + " " + Field(kPrim, 1045);
          if (!TopShows(kPrim) || Field(kPrim, 1045) != std::to_string(last.Id)) return false;
          take(kPrim, prim, {1043, 1167, 1060, 1061, 1062, 1065, 1066, 1067, 1068, 1080, 1081});
          objectLink = IsWindowEnabled(GetDlgItem(ShownTop(kPrim), 1084)) ? "on" : "off";
          return true;
-       }},
+       }),
       ClickControlStep(kPrim, 1076,
                        [&] {
                          if (!TopShows(kPoint) || Field(kPoint, 1261) != std::to_string(last.PointStart)) return false;
@@ -154,6 +174,73 @@ void ReachTheDumpAndWalkAPrim(Session& s) {
   EXPECT_EQ(codes[0], "POINT_DATA");
   // The prim window kept its place while the point window was over it.
   EXPECT_EQ(keptPosition, lastPos);
+}
+
+// A prim of a named object: its ".." opens the object window on that object,
+// whose 検索 centres the view on the object.
+void FromAPrimToItsObject(Session& s) {
+  CTkmdView* view = s.View();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(CLI_SetCurProject(view->m_windowId), 0);
+  const short type = CLI_SetObjectType(const_cast<char*>("TEST:扉"), const_cast<char*>("TEST:"));
+  ASSERT_GT(type, 0);
+  const short nameNo = CLI_SetSystemAttType(type, const_cast<char*>("TEST:オブジェクト名"));
+  const LONG object = CLI_InsertObject(type);
+  ASSERT_GT(object, 0);
+  ASSERT_EQ(CLI_SetCurObject(object), 0);
+  LONG prim = -1;
+  for (int i = 0; i < 2; ++i) {
+    prim = CLI_InsertPrim();
+    ASSERT_GE(prim, 0);
+    CLI_SetCurPrim(prim);
+    CLI_DrawLine(5000.0 + 600 * i, 4000, 5400.0 + 600 * i, 4300);
+  }
+  ASSERT_EQ(CLI_SetCurObject(object), 0);
+  ASSERT_GE(CLI_SetSystemAttribute(nameNo, const_cast<char*>("D1"), 0, 0, 0), 0);
+  CAD_FileData* f = ViewFile();
+  ASSERT_NE(f, nullptr);
+  CAD_ObjectRec o{};
+  ASSERT_EQ(f->GetObject(object, &o), 0);
+  double cx = 0, cy = 0, x1, y1, x2, y2;
+  ASSERT_EQ(CLI_GetObjectCenterRect(object, &cx, &cy, &x1, &y1, &x2, &y2), 0);
+  ASSERT_FALSE(CentredOn(s, cx, cy));
+  InvalidateRect(view->m_hWnd, nullptr, TRUE);
+  std::string owner, ownerName, objectShown, typeName, firstPrim;
+  const std::vector<Step> steps = {
+      OpenTheDump(s, s.InView(60, 60)),
+      MenuChoice(s),
+      ClickControlStep(kMain, 1166, [] { return TopShows(kPrim); }),
+      TypedPrim(std::to_string(prim),
+                [&] {
+                  if (Field(kPrim, 1043) != std::to_string(prim) || Field(kPrim, 1079) != std::to_string(object))
+                    return false;
+                  owner = Field(kPrim, 1079);
+                  ownerName = Field(kPrim, 1081);
+                  return true;
+                }),
+      ClickControlStep(kPrim, 1084,
+                       [&] {
+                         if (!TopShows(kObject)) return false;
+                         objectShown = Field(kObject, 1155);
+                         typeName = Field(kObject, 1158);
+                         firstPrim = Field(kObject, 1161);
+                         return true;
+                       }),
+      ClickControlStep(kObject, 3, [&] { return CentredOn(s, cx, cy); }),
+      ClickControlStep(kObject, 1, [] { return !TopShows(kObject) && TopShows(kPrim); }),
+      ClickControlStep(kPrim, 1, [] { return !TopShows(kPrim) && TopShows(kMain); }),
+      {"Escape in the main window", [] { return ShownWindow(kMain, "D", true) + "xdotool key Escape"; },
+       [] { return !TopShows(kMain); }},
+  };
+  ASSERT_TRUE(s.Run(steps));
+  EXPECT_EQ(ownerName, "D1");
+  EXPECT_EQ(objectShown, std::to_string(o.Id));
+  EXPECT_EQ(typeName, "TEST:扉");
+  EXPECT_EQ(firstPrim, std::to_string(o.FirstPrim));
+}
+
+TEST(X11StructDump, APrimOpensItsObjectWhoseLocateCentresTheView) {
+  InChild("structdump-object", false, FromAPrimToItsObject);
 }
 
 TEST(X11StructDump, CtrlRightClickOpensTheDumpAndItsPrimAndPointWindows) {
