@@ -73,9 +73,9 @@ class Kind {
   Kind(int templ, int posBox, int countBox) : templ(templ), posBox(posBox), countBox(countBox) {}
   virtual ~Kind() = default;
   const int templ, posBox, countBox;
-  LONG first = 0;         // the position of the first record
-  bool clampTop = true;   // a typed position past the last shows the last
-  bool skipEmpty = false; // with no records the spin and the first show are skipped
+  LONG first = 0;          // the position of the first record
+  bool clampTop = true;    // a typed position past the last shows the last
+  bool skipEmpty = false;  // with no records the spin and the first show are skipped
   virtual std::string Caption() const { return ""; }
   virtual LONG Count() const = 0;
   // Fills the page from the record at pos; false when it cannot be read.
@@ -317,13 +317,21 @@ void OpenRecord(Kind& kind, LONG start, bool edit = false) {
 template <class Rec>
 bool StyleById(short id, Rec* out);
 template <>
-bool StyleById(short id, CAD_LStyleStruct* out) { return CLI_GetLStyle(id, out) == 0; }
+bool StyleById(short id, CAD_LStyleStruct* out) {
+  return CLI_GetLStyle(id, out) == 0;
+}
 template <>
-bool StyleById(short id, CAD_FontStruct* out) { return CLI_GetFont(id, out) == 0; }
+bool StyleById(short id, CAD_FontStruct* out) {
+  return CLI_GetFont(id, out) == 0;
+}
 template <>
-bool StyleById(short id, CAD_ColorStruct* out) { return CLI_GetColor(id, out) == 0; }
+bool StyleById(short id, CAD_ColorStruct* out) {
+  return CLI_GetColor(id, out) == 0;
+}
 template <>
-bool StyleById(short id, CAD_PatternStruct* out) { return CLI_GetPattern(id, out) == 0; }
+bool StyleById(short id, CAD_PatternStruct* out) {
+  return CLI_GetPattern(id, out) == 0;
+}
 
 template <class Rec>
 bool StyleExists(int id) {
@@ -396,23 +404,31 @@ Kind& AttrKind(int kind);
 template <class Rec>
 void OpenStyleAt(int id) {
   LONG pos = -1;
-  const int n = std::is_same<Rec, CAD_LStyleStruct>::value ? CLI_CountLStyle()
-                : std::is_same<Rec, CAD_FontStruct>::value ? CLI_CountFont()
+  const int n = std::is_same<Rec, CAD_LStyleStruct>::value  ? CLI_CountLStyle()
+                : std::is_same<Rec, CAD_FontStruct>::value  ? CLI_CountFont()
                 : std::is_same<Rec, CAD_ColorStruct>::value ? CLI_CountColor()
-                                                             : CLI_CountPattern();
+                                                            : CLI_CountPattern();
   for (LONG p = 0; p < n && pos < 0; ++p) {
     Rec r{};
     bool ok;
-    if constexpr (std::is_same<Rec, CAD_LStyleStruct>::value) ok = CLI_GetLStyle(p, &r) == 0;
-    else if constexpr (std::is_same<Rec, CAD_FontStruct>::value) ok = CLI_GetFont(p, &r) == 0;
-    else if constexpr (std::is_same<Rec, CAD_ColorStruct>::value) ok = CLI_GetColor(p, &r) == 0;
-    else ok = CLI_GetPattern(p, &r) == 0;
+    if constexpr (std::is_same<Rec, CAD_LStyleStruct>::value)
+      ok = CLI_GetLStyle(p, &r) == 0;
+    else if constexpr (std::is_same<Rec, CAD_FontStruct>::value)
+      ok = CLI_GetFont(p, &r) == 0;
+    else if constexpr (std::is_same<Rec, CAD_ColorStruct>::value)
+      ok = CLI_GetColor(p, &r) == 0;
+    else
+      ok = CLI_GetPattern(p, &r) == 0;
     if (ok && r.Id == id) pos = p;
   }
-  if constexpr (std::is_same<Rec, CAD_LStyleStruct>::value) OpenRecord(LStyleKind(), pos);
-  else if constexpr (std::is_same<Rec, CAD_FontStruct>::value) OpenRecord(FontKind(), pos);
-  else if constexpr (std::is_same<Rec, CAD_ColorStruct>::value) OpenRecord(ColorKind(), pos);
-  else OpenRecord(PatternKind(), pos);
+  if constexpr (std::is_same<Rec, CAD_LStyleStruct>::value)
+    OpenRecord(LStyleKind(), pos);
+  else if constexpr (std::is_same<Rec, CAD_FontStruct>::value)
+    OpenRecord(FontKind(), pos);
+  else if constexpr (std::is_same<Rec, CAD_ColorStruct>::value)
+    OpenRecord(ColorKind(), pos);
+  else
+    OpenRecord(PatternKind(), pos);
 }
 
 void OpenObjectAtId(LONG id) {
@@ -768,8 +784,8 @@ Kind& AttTypeKind(int kind) {
           {1221, [](const AttTypeAt& r) { return Dec(r.r.No); }},
           {1222, [](const AttTypeAt& r) { return Text(r.r.Name); }},
       };
-      t.links = {{1159, [](const AttTypeAt& r) { return r.r.No >= 1; },
-                  [](const AttTypeAt& r) { OpenTypeAtId(r.r.TypeId); }}};
+      t.links = {
+          {1159, [](const AttTypeAt& r) { return r.r.No >= 1; }, [](const AttTypeAt& r) { OpenTypeAtId(r.r.TypeId); }}};
     }
   }
   return kinds[kind == 1 ? 0 : 1];
@@ -883,11 +899,11 @@ Kind& AttrKind(int kind) {
       t.links = {{1162, [](const CAD_AttrRec& r) { return r.ObjectId >= 1; },
                   [](const CAD_AttrRec& r) { OpenObjectAtId(r.ObjectId); }}};
       if (which == 1)
-        t.links.push_back({1163, [](const CAD_AttrRec& r) { return r.No >= 1; },
-                           [](const CAD_AttrRec& r) { OpenAttTypeOf(1, r); }});
+        t.links.push_back(
+            {1163, [](const CAD_AttrRec& r) { return r.No >= 1; }, [](const CAD_AttrRec& r) { OpenAttTypeOf(1, r); }});
       else
-        t.links.push_back({1163, [](const CAD_AttrRec& r) { return r.No >= 1; },
-                           [](const CAD_AttrRec& r) { OpenAttTypeOf(2, r); }});
+        t.links.push_back(
+            {1163, [](const CAD_AttrRec& r) { return r.No >= 1; }, [](const CAD_AttrRec& r) { OpenAttTypeOf(2, r); }});
     }
   }
   return kinds[kind == 1 ? 0 : 1];
@@ -941,7 +957,8 @@ Paper PaperOf(const R& r, double scale) {
   if (r.PaperNo == 0) {
     short paper = 0, orient = 0;
     double w = 0, l = 0, s = 0;
-    if (CLI_GetDrawing(&paper, &w, &l, &orient, &s) == 0) p = Paper{paper, w, l, s, orient, dump::LayerPaperText(paper)};
+    if (CLI_GetDrawing(&paper, &w, &l, &orient, &s) == 0)
+      p = Paper{paper, w, l, s, orient, dump::LayerPaperText(paper)};
   }
   return p;
 }
@@ -1089,7 +1106,9 @@ TableKind<CAD_FontStruct>& FontKind() {
     };
     // Italic 1 is italic, as the font records keep it; the weight is bold
     // from 700 on.
-    t.radios = {{1117, 1118, [](const R& r) { return r.Italic == 1 ? 1 : r.Italic == 0 ? 0 : -1; }},
+    t.radios = {{1117, 1118, [](const R& r) { return r.Italic == 1   ? 1
+                                                     : r.Italic == 0 ? 0
+                                                                     : -1; }},
                 {1115, 1116, [](const R& r) { return r.Weight >= 700 ? 1 : 0; }}};
     t.links = {{1114, [](const R& r) { return StyleExists<CAD_ColorStruct>(r.Color); },
                 [](const R& r) { OpenStyleAt<CAD_ColorStruct>(r.Color); }}};
@@ -1105,10 +1124,8 @@ TableKind<CAD_ColorStruct>& ColorKind() {
     t.count = [] { return LONG(CLI_CountColor()); };
     t.read = [](LONG pos, R& r) { return CLI_GetColor(pos, &r) == 0; };
     t.rows = {
-        {1139, [](const R& r) { return Dec(r.Id); }},
-        {1140, [](const R& r) { return Text(r.Name); }},
-        {1141, [](const R& r) { return Dec(r.Red); }},
-        {1142, [](const R& r) { return Dec(r.Green); }},
+        {1139, [](const R& r) { return Dec(r.Id); }},   {1140, [](const R& r) { return Text(r.Name); }},
+        {1141, [](const R& r) { return Dec(r.Red); }},  {1142, [](const R& r) { return Dec(r.Green); }},
         {1143, [](const R& r) { return Dec(r.Blue); }},
     };
     return t;
@@ -1188,8 +1205,8 @@ C_DIALOG& MainDialog() { return g_main; }
 void Refresh() {
   HWND dlg = g_main.Hwnd();
   if (!dlg) return;
-  static const int kAll[] = {1183, 1182, 1180, 1179, 1178, 1172, 1174, 1177, 1175, 1166, 1176, 1167,
-                             1173, 1168, 1169, 1170, 1171};
+  static const int kAll[] = {1183, 1182, 1180, 1179, 1178, 1172, 1174, 1177, 1175,
+                             1166, 1176, 1167, 1173, 1168, 1169, 1170, 1171};
   CAD_FileData* f = CurFile;
   for (int id : kAll) EnableWindow(GetDlgItem(dlg, id), f != nullptr);
   if (!f) return;
@@ -1355,7 +1372,8 @@ std::string DumpCheckPrimEdit(LONG position, const CAD_PrimRec& stored, const CA
   if (edited.Layer != stored.Layer && (edited.Layer < 0 || edited.Layer >= CurFile->CountLayer()))
     return "ﾚｲﾔ番号が不正です。";
   auto style = [](int before, int after, bool exists) { return after != before && after != 0 && !exists; };
-  if (style(stored.LStyle, edited.LStyle, StyleExists<CAD_LStyleStruct>(edited.LStyle))) return "線種の番号が不正です。";
+  if (style(stored.LStyle, edited.LStyle, StyleExists<CAD_LStyleStruct>(edited.LStyle)))
+    return "線種の番号が不正です。";
   if (style(stored.Color, edited.Color, StyleExists<CAD_ColorStruct>(edited.Color))) return "色の番号が不正です。";
   if (style(stored.Back, edited.Back, StyleExists<CAD_ColorStruct>(edited.Back))) return "背景色の番号が不正です。";
   if (style(stored.Font, edited.Font, StyleExists<CAD_FontStruct>(edited.Font))) return "ﾌｫﾝﾄの番号が不正です。";

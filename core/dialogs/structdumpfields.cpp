@@ -13,38 +13,70 @@
 namespace dump {
 
 const FlagName kPrimFlags[16] = {
-    {PRIM_DELETE, "PRIM_DELETE"},       {PRIM_SELECT, "PRIM_SELECT"},
-    {PRIM_HIGHLIGHT, "PRIM_HIGHLIGHT"}, {PRIM_HIDE_MYSELF, "PRIM_HIDE_MYSELF"},
-    {PRIM_HIDE_PARTNER, "PRIM_HIDE_PARTNER"}, {PRIM_OBJECT, "PRIM_OBJECT"},
-    {PRIM_ORIGIN, "PRIM_ORIGIN"},       {PRIM_LINK, "PRIM_LINK"},
-    {PRIM_SET_SIZE, "PRIM_SET_SIZE"},   {PRIM_HIDE, "PRIM_HIDE"},
-    {PRIM_GROUP, "PRIM_GROUP"},         {PRIM_HATCHING, "PRIM_HATCHING"},
-    {PRIM_HIDE_LOW, "PRIM_HIDE_LOW"},   {PRIM_HIDE_LOW2, "PRIM_HIDE_LOW2"},
-    {PRIM_HIDE_LOW3, "PRIM_HIDE_LOW3"}, {PRIM_DOT_HIDE, "PRIM_DOT_HIDE"},
+    {PRIM_DELETE, "PRIM_DELETE"},
+    {PRIM_SELECT, "PRIM_SELECT"},
+    {PRIM_HIGHLIGHT, "PRIM_HIGHLIGHT"},
+    {PRIM_HIDE_MYSELF, "PRIM_HIDE_MYSELF"},
+    {PRIM_HIDE_PARTNER, "PRIM_HIDE_PARTNER"},
+    {PRIM_OBJECT, "PRIM_OBJECT"},
+    {PRIM_ORIGIN, "PRIM_ORIGIN"},
+    {PRIM_LINK, "PRIM_LINK"},
+    {PRIM_SET_SIZE, "PRIM_SET_SIZE"},
+    {PRIM_HIDE, "PRIM_HIDE"},
+    {PRIM_GROUP, "PRIM_GROUP"},
+    {PRIM_HATCHING, "PRIM_HATCHING"},
+    {PRIM_HIDE_LOW, "PRIM_HIDE_LOW"},
+    {PRIM_HIDE_LOW2, "PRIM_HIDE_LOW2"},
+    {PRIM_HIDE_LOW3, "PRIM_HIDE_LOW3"},
+    {PRIM_DOT_HIDE, "PRIM_DOT_HIDE"},
 };
 
 const FlagName kPointCodes[31] = {
-    {POINT_DATA, "POINT_DATA"},         {LENGTH1_DATA, "LENGTH1_DATA"},     {LENGTH2_DATA, "LENGTH2_DATA"},
-    {ANGLE1_DATA, "ANGLE1_DATA"},       {ANGLE2_DATA, "ANGLE2_DATA"},       {STRING_DATA, "STRING_DATA"},
-    {HATCHING_DATA, "HATCHING_DATA"},   {POINT_MOVE, "POINT_MOVE"},         {POINT_LINE, "POINT_LINE"},
-    {POINT_WLINE, "POINT_WLINE"},       {CENTER_POINT, "CENTER_POINT"},     {CIRCLE_RADIUS, "CIRCLE_RADIUS"},
-    {RADIUS_DATA, "RADIUS_DATA"},       {ARC_ANGLE, "ARC_ANGLE"},           {TEXT_ORIGIN, "TEXT_ORIGIN"},
-    {TEXT_ROTATION, "TEXT_ROTATION"},   {TEXT_RECT_SIZE, "TEXT_RECT_SIZE"}, {TEXT_DATA, "TEXT_DATA"},
-    {TEXT_END, "TEXT_END"},             {SUNPO_START, "SUNPO_START"},       {SUNPO_END, "SUNPO_END"},
-    {POINT_POINT, "POINT_POINT"},       {ELLIPSE_VECTOR, "ELLIPSE_VECTOR"}, {ELLIPSE_ECCENT, "ELLIPSE_ECCENT"},
-    {ELLARC_ANGLE, "ELLARC_ANGLE"},     {ELLARC_ECCENT, "ELLARC_ECCENT"},   {POINT_SPLINE_S, "POINT_SPLINE_S"},
-    {POINT_SPLINE_C, "POINT_SPLINE_C"}, {POINT_SPLINE_E, "POINT_SPLINE_E"}, {RAY_START, "RAY_START"},
+    {POINT_DATA, "POINT_DATA"},
+    {LENGTH1_DATA, "LENGTH1_DATA"},
+    {LENGTH2_DATA, "LENGTH2_DATA"},
+    {ANGLE1_DATA, "ANGLE1_DATA"},
+    {ANGLE2_DATA, "ANGLE2_DATA"},
+    {STRING_DATA, "STRING_DATA"},
+    {HATCHING_DATA, "HATCHING_DATA"},
+    {POINT_MOVE, "POINT_MOVE"},
+    {POINT_LINE, "POINT_LINE"},
+    {POINT_WLINE, "POINT_WLINE"},
+    {CENTER_POINT, "CENTER_POINT"},
+    {CIRCLE_RADIUS, "CIRCLE_RADIUS"},
+    {RADIUS_DATA, "RADIUS_DATA"},
+    {ARC_ANGLE, "ARC_ANGLE"},
+    {TEXT_ORIGIN, "TEXT_ORIGIN"},
+    {TEXT_ROTATION, "TEXT_ROTATION"},
+    {TEXT_RECT_SIZE, "TEXT_RECT_SIZE"},
+    {TEXT_DATA, "TEXT_DATA"},
+    {TEXT_END, "TEXT_END"},
+    {SUNPO_START, "SUNPO_START"},
+    {SUNPO_END, "SUNPO_END"},
+    {POINT_POINT, "POINT_POINT"},
+    {ELLIPSE_VECTOR, "ELLIPSE_VECTOR"},
+    {ELLIPSE_ECCENT, "ELLIPSE_ECCENT"},
+    {ELLARC_ANGLE, "ELLARC_ANGLE"},
+    {ELLARC_ECCENT, "ELLARC_ECCENT"},
+    {POINT_SPLINE_S, "POINT_SPLINE_S"},
+    {POINT_SPLINE_C, "POINT_SPLINE_C"},
+    {POINT_SPLINE_E, "POINT_SPLINE_E"},
+    {RAY_START, "RAY_START"},
     {RAY_END, "RAY_END"},
 };
 
 const FlagName kObjectFlags[4] = {
-    {OBJECT_DELETE, "OBJECT_DELETE"}, {OBJECT_SELECT, "OBJECT_SELECT"},
-    {OBJECT_ORIGIN, "OBJECT_ORIGIN"}, {OBJECT_LINK, "OBJECT_LINK"},
+    {OBJECT_DELETE, "OBJECT_DELETE"},
+    {OBJECT_SELECT, "OBJECT_SELECT"},
+    {OBJECT_ORIGIN, "OBJECT_ORIGIN"},
+    {OBJECT_LINK, "OBJECT_LINK"},
 };
 const FlagName kGroupFlags[1] = {{GROUP_DELETE, "GROUP_DELETE"}};
 const FlagName kAttrFlags[4] = {
-    {ATTRIBUTE_DELETE, "ATTRIBUTE_DELETE"}, {ATTRIBUTE_COPY, "ATTRIBUTE_COPY"},
-    {ATTRIBUTE_MASK, "ATTRIBUTE_MASK"},     {ATTRIBUTE_SEQNO, "ATTRIBUTE_SEQNO"},
+    {ATTRIBUTE_DELETE, "ATTRIBUTE_DELETE"},
+    {ATTRIBUTE_COPY, "ATTRIBUTE_COPY"},
+    {ATTRIBUTE_MASK, "ATTRIBUTE_MASK"},
+    {ATTRIBUTE_SEQNO, "ATTRIBUTE_SEQNO"},
 };
 
 std::vector<std::string> FlagNames(uint32_t word, const FlagName* table, size_t n) {
@@ -62,15 +94,33 @@ unsigned PointFields(uint32_t code) {
     uint32_t bit;
     unsigned shows;
   } kShows[] = {
-      {POINT_DATA, kShowX | kShowY},     {ANGLE1_DATA, kShowX},           {ANGLE2_DATA, kShowY},
-      {STRING_DATA, kShowX | kShowY},    {POINT_MOVE, kShowX | kShowY},   {POINT_LINE, kShowX | kShowY},
-      {POINT_WLINE, kShowX | kShowY},    {CENTER_POINT, kShowX | kShowY}, {CIRCLE_RADIUS, kShowX},
-      {RADIUS_DATA, kShowX},             {ARC_ANGLE, kShowX | kShowY},    {TEXT_ORIGIN, kShowX | kShowY},
-      {TEXT_ROTATION, kShowX | kShowY},  {TEXT_RECT_SIZE, kShowX | kShowY}, {TEXT_DATA, kShowText},
-      {TEXT_END, kShowText},             {SUNPO_START, kShowX | kShowY},  {SUNPO_END, kShowX | kShowY},
-      {POINT_POINT, kShowX | kShowY},    {ELLIPSE_VECTOR, kShowX | kShowY}, {ELLIPSE_ECCENT, kShowX},
-      {ELLARC_ANGLE, kShowX | kShowY},   {ELLARC_ECCENT, kShowX},         {POINT_SPLINE_S, kShowX | kShowY},
-      {POINT_SPLINE_C, kShowX | kShowY}, {POINT_SPLINE_E, kShowX | kShowY}, {RAY_START, kShowX | kShowY},
+      {POINT_DATA, kShowX | kShowY},
+      {ANGLE1_DATA, kShowX},
+      {ANGLE2_DATA, kShowY},
+      {STRING_DATA, kShowX | kShowY},
+      {POINT_MOVE, kShowX | kShowY},
+      {POINT_LINE, kShowX | kShowY},
+      {POINT_WLINE, kShowX | kShowY},
+      {CENTER_POINT, kShowX | kShowY},
+      {CIRCLE_RADIUS, kShowX},
+      {RADIUS_DATA, kShowX},
+      {ARC_ANGLE, kShowX | kShowY},
+      {TEXT_ORIGIN, kShowX | kShowY},
+      {TEXT_ROTATION, kShowX | kShowY},
+      {TEXT_RECT_SIZE, kShowX | kShowY},
+      {TEXT_DATA, kShowText},
+      {TEXT_END, kShowText},
+      {SUNPO_START, kShowX | kShowY},
+      {SUNPO_END, kShowX | kShowY},
+      {POINT_POINT, kShowX | kShowY},
+      {ELLIPSE_VECTOR, kShowX | kShowY},
+      {ELLIPSE_ECCENT, kShowX},
+      {ELLARC_ANGLE, kShowX | kShowY},
+      {ELLARC_ECCENT, kShowX},
+      {POINT_SPLINE_S, kShowX | kShowY},
+      {POINT_SPLINE_C, kShowX | kShowY},
+      {POINT_SPLINE_E, kShowX | kShowY},
+      {RAY_START, kShowX | kShowY},
       {RAY_END, kShowX | kShowY},
   };
   unsigned shows = 0;
@@ -136,10 +186,10 @@ const char* LineTypeText(int type) {
 }
 
 const char* LineEndText(int pattern) {
-  static const char* const kEnds[] = {
-      "LPAT_NOT",         "LPAT_DOT",       "LPAT_B_DOT",       "LPAT_I_ARROW",     "LPAT_T_I_ARROW",   "LPAT_B_I_ARROW",
-      "LPAT_O_ARROW",     "LPAT_T_O_ARROW", "LPAT_B_O_ARROW",   "LPAT_I_F_ARROW",   "LPAT_T_I_F_ARROW", "LPAT_B_I_F_ARROW",
-      "LPAT_O_F_ARROW",   "LPAT_T_O_F_ARROW", "LPAT_B_O_F_ARROW", "LPAT_TEXT"};
+  static const char* const kEnds[] = {"LPAT_NOT",       "LPAT_DOT",         "LPAT_B_DOT",       "LPAT_I_ARROW",
+                                      "LPAT_T_I_ARROW", "LPAT_B_I_ARROW",   "LPAT_O_ARROW",     "LPAT_T_O_ARROW",
+                                      "LPAT_B_O_ARROW", "LPAT_I_F_ARROW",   "LPAT_T_I_F_ARROW", "LPAT_B_I_F_ARROW",
+                                      "LPAT_O_F_ARROW", "LPAT_T_O_F_ARROW", "LPAT_B_O_F_ARROW", "LPAT_TEXT"};
   return pattern >= 0 && pattern <= 15 ? kEnds[pattern] : "";
 }
 

@@ -42,20 +42,20 @@ unsigned PointFields(uint32_t code);
 std::string PointText(const char (&bytes)[16]);
 
 // The code tables.
-const char* LayerModeText(int mode);            // 1 作図 … 6 未使用, else "Unknown"
-const char* LayerPaperText(int paper);          // 0 Ａ０ … 11 Ｂ５, else ""
-const char* OrientationText(int orientation);   // 1 縦, 2 横, else ""
-std::string DisplayOrderText(int order);        // 指定なし / 先に表示 (n) / 後で表示 (n)
-const char* EditFlagText(int flag);             // 編集 / 未編集
-const char* FillOrderText(int order);           // 1 … 3, else ""
-const char* SizeTypeText(int type);             // 2 印刷ｻｲｽﾞ, else 実寸ｻｲｽﾞ
-const char* LineTypeText(int type);             // 1, 2, 4, 5, 6; else ""
-const char* LineEndText(int pattern);           // LPAT_NOT … LPAT_TEXT, else ""
-const char* FontOptionText(int kind);           // 0 … 3, else ""
-const char* OriginXText(uint16_t place);        // the first set of bits 0x1 … 0x8
-const char* OriginYText(uint16_t place);        // the first set of bits 0x10 … 0x80
-std::string FormatKindText(int kind);           // LINE, ARC, CIRCLE, else 不明 (n)
-const char* ConstFlagText(int flag);            // DX … OF, else ""
+const char* LayerModeText(int mode);           // 1 作図 … 6 未使用, else "Unknown"
+const char* LayerPaperText(int paper);         // 0 Ａ０ … 11 Ｂ５, else ""
+const char* OrientationText(int orientation);  // 1 縦, 2 横, else ""
+std::string DisplayOrderText(int order);       // 指定なし / 先に表示 (n) / 後で表示 (n)
+const char* EditFlagText(int flag);            // 編集 / 未編集
+const char* FillOrderText(int order);          // 1 … 3, else ""
+const char* SizeTypeText(int type);            // 2 印刷ｻｲｽﾞ, else 実寸ｻｲｽﾞ
+const char* LineTypeText(int type);            // 1, 2, 4, 5, 6; else ""
+const char* LineEndText(int pattern);          // LPAT_NOT … LPAT_TEXT, else ""
+const char* FontOptionText(int kind);          // 0 … 3, else ""
+const char* OriginXText(uint16_t place);       // the first set of bits 0x1 … 0x8
+const char* OriginYText(uint16_t place);       // the first set of bits 0x10 … 0x80
+std::string FormatKindText(int kind);          // LINE, ARC, CIRCLE, else 不明 (n)
+const char* ConstFlagText(int flag);           // DX … OF, else ""
 
 // A repeat count as the pattern dump shows it: truncated towards zero,
 // held to the 32-bit range.

@@ -151,9 +151,15 @@ TEST(StructDumpFields, ATypedPosition) {
     bool clampTop;
     int32_t pos;
   } cases[] = {
-      {"4", 0, 9, true, 4},     {"10", 0, 9, true, 9},     {"99999999999", 0, 9, true, 9},
-      {"-3", 0, 9, true, 0},    {"", 0, 9, true, 0},       {"x", 0, 9, true, 0},
-      {"0", 1, 5, true, 1},     {"5", 1, 5, true, 5},      {"12", 0, 3, false, 12},
+      {"4", 0, 9, true, 4},
+      {"10", 0, 9, true, 9},
+      {"99999999999", 0, 9, true, 9},
+      {"-3", 0, 9, true, 0},
+      {"", 0, 9, true, 0},
+      {"x", 0, 9, true, 0},
+      {"0", 1, 5, true, 1},
+      {"5", 1, 5, true, 5},
+      {"12", 0, 3, false, 12},
       {"99999999999", 0, 3, false, INT32_MAX},
   };
   for (const Case& c : cases) {
@@ -449,8 +455,8 @@ TEST_F(StructDumpSheets, PlansShowTheirPaperOrTheProjects) {
   Fields a, b, past;
   script::OnDialog("図面構造", [&](HWND d) {
     auto take = [d](Fields& s) {
-      s = Fields{Item(d, 1197), Item(d, 1203), Item(d, 1204), Item(d, 1198), "", "", "", "", Item(d, 1210),
-                Item(d, 1209), {}};
+      s = Fields{
+          Item(d, 1197), Item(d, 1203), Item(d, 1204), Item(d, 1198), "", "", "", "", Item(d, 1210), Item(d, 1209), {}};
       for (int i = 0; i < Rows(d, 1212); ++i) s.list.push_back(ListLine(d, 1212, i));
     };
     TypePosition(d, 1207, std::to_string(own).c_str());
@@ -485,8 +491,17 @@ TEST_F(StructDumpSheets, LayersShowTheirPlansOrdersAndModes) {
   std::string count;
   script::OnDialog("ﾚｲﾔ構造", [&](HWND d) {
     auto take = [d](Fields& s) {
-      s = Fields{Item(d, 1197), Item(d, 1203), Item(d, 1204), Item(d, 1198), Item(d, 1202), Item(d, 1207),
-                Item(d, 1209), Item(d, 1196), Item(d, 1166), Item(d, 1194), {}};
+      s = Fields{Item(d, 1197),
+                 Item(d, 1203),
+                 Item(d, 1204),
+                 Item(d, 1198),
+                 Item(d, 1202),
+                 Item(d, 1207),
+                 Item(d, 1209),
+                 Item(d, 1196),
+                 Item(d, 1166),
+                 Item(d, 1194),
+                 {}};
       for (int i = 0; i < Rows(d, 1206); ++i) s.list.push_back(ListLine(d, 1206, i));
     };
     count = Item(d, 1193);
@@ -604,19 +619,22 @@ TEST_F(StructDumpObjects, APrimLeadsToItsObjectAndTheObjectToItsTypeAndFirstPrim
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, 1176)));  // ｵﾌﾞｼﾞｪｸﾄ
   std::string owner, ownerName, group, objectId, typeName, firstPrim, typeShown, typeDefault, primShown, flags;
   int primWindows = 0;
-  script::OnDialog("ﾌﾟﾘﾐﾃｨﾌﾞ構造", [&](HWND d) {
-    ++primWindows;
-    if (primWindows == 2) {  // the one opened from the object's first prim
-      primShown = Item(d, 1043);
-      return CloseRecord(d);
-    }
-    TypePosition(d, 1043, std::to_string(prims_[1]).c_str());
-    owner = Item(d, 1079);
-    ownerName = Item(d, 1081);
-    group = Item(d, 1082) + " " + Item(d, 1083);
-    Press(d, 1084);
-    CloseRecord(d);
-  }, false);
+  script::OnDialog(
+      "ﾌﾟﾘﾐﾃｨﾌﾞ構造",
+      [&](HWND d) {
+        ++primWindows;
+        if (primWindows == 2) {  // the one opened from the object's first prim
+          primShown = Item(d, 1043);
+          return CloseRecord(d);
+        }
+        TypePosition(d, 1043, std::to_string(prims_[1]).c_str());
+        owner = Item(d, 1079);
+        ownerName = Item(d, 1081);
+        group = Item(d, 1082) + " " + Item(d, 1083);
+        Press(d, 1084);
+        CloseRecord(d);
+      },
+      false);
   script::OnDialog("ｵﾌﾞｼﾞｪｸﾄ構造", [&](HWND d) {
     objectId = Item(d, 1155);
     typeName = Item(d, 1158);
@@ -704,7 +722,8 @@ TEST_F(StructDumpObjects, TheAttributeValuesTheirTypesAndTheirExport) {
   const size_t userAt = text.find(user);
   ASSERT_NE(userAt, std::string::npos);
   const std::string nameLine = "\t" + std::to_string(objectId_) + "\t" + std::to_string(nameNo_) + "\t0\tD1\r\n";
-  const std::string memoLine = "\t" + std::to_string(objectId_) + "\t" + std::to_string(userNo_) + "\t0\tABCDEFGHIJKLMN\r\n";
+  const std::string memoLine =
+      "\t" + std::to_string(objectId_) + "\t" + std::to_string(userNo_) + "\t0\tABCDEFGHIJKLMN\r\n";
   const size_t nameAt = text.find(nameLine), memoAt = text.find(memoLine);
   EXPECT_LT(nameAt, userAt);
   EXPECT_NE(memoAt, std::string::npos);
@@ -794,8 +813,8 @@ TEST_F(StructDump, WhatARecordShowsAtItsEdges) {
     auto on = [d](int id) { return IsWindowEnabled(GetDlgItem(d, id)) ? "on" : "off"; };
     for (int i = 0; i < 3; ++i) {
       TypePosition(d, 1043, std::to_string(lines_[size_t(i)]).c_str());
-      seen[i] = Seen{Item(d, 1055), on(1070), Item(d, 1079), Item(d, 1081), on(1084), Item(d, 1082), Item(d, 1083),
-                     on(1085), on(3), {}};
+      seen[i] = Seen{Item(d, 1055), on(1070),      Item(d, 1079), Item(d, 1081), on(1084),
+                     Item(d, 1082), Item(d, 1083), on(1085),      on(3),         {}};
       for (int r = 0; r < Rows(d, 1046); ++r) seen[i].flags.push_back(ListLine(d, 1046, r));
     }
     CloseRecord(d);

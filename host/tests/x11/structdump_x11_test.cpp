@@ -79,8 +79,9 @@ Step MenuChoice(Session& s) {
 Step TypedPrim(const std::string& pos, std::function<bool()> done) {
   return {"prim " + pos + " typed and Return",
           [pos] {
-            return ControlClick(ShownTop(kPrim), kPrim, 1043, 30, 6,
-                                "key End BackSpace BackSpace BackSpace type '" + pos + "'; sleep 0.3; xdotool key Return");
+            return ControlClick(
+                ShownTop(kPrim), kPrim, 1043, 30, 6,
+                "key End BackSpace BackSpace BackSpace type '" + pos + "'; sleep 0.3; xdotool key Return");
           },
           std::move(done)};
 }
@@ -121,18 +122,17 @@ void ReachTheDumpAndWalkAPrim(Session& s) {
   std::vector<Step> steps = {
       OpenTheDump(s, empty),
       MenuChoice(s),
-      ClickControlStep(kMain, 1166,
-                       [&] { return TopShows(kPrim) && Field(kPrim, 1045) == std::to_string(first.Id); }),
+      ClickControlStep(kMain, 1166, [&] { return TopShows(kPrim) && Field(kPrim, 1045) == std::to_string(first.Id); }),
       {"the spin's up arrow", [] { return ControlClick(ShownTop(kPrim), kPrim, 1044, 5, 3); },
        [] { return Field(kPrim, 1043) == "1"; }},
       TypedPrim(lastPos,
-       [&] {
-         seen = Field(kPrim, 1043) + " " + Field(kPrim, 1045);
-         if (!TopShows(kPrim) || Field(kPrim, 1045) != std::to_string(last.Id)) return false;
-         take(kPrim, prim, {1043, 1167, 1060, 1061, 1062, 1065, 1066, 1067, 1068, 1080, 1081});
-         objectLink = IsWindowEnabled(GetDlgItem(ShownTop(kPrim), 1084)) ? "on" : "off";
-         return true;
-       }),
+                [&] {
+                  seen = Field(kPrim, 1043) + " " + Field(kPrim, 1045);
+                  if (!TopShows(kPrim) || Field(kPrim, 1045) != std::to_string(last.Id)) return false;
+                  take(kPrim, prim, {1043, 1167, 1060, 1061, 1062, 1065, 1066, 1067, 1068, 1080, 1081});
+                  objectLink = IsWindowEnabled(GetDlgItem(ShownTop(kPrim), 1084)) ? "on" : "off";
+                  return true;
+                }),
       ClickControlStep(kPrim, 1076,
                        [&] {
                          if (!TopShows(kPoint) || Field(kPoint, 1261) != std::to_string(last.PointStart)) return false;
