@@ -116,6 +116,7 @@ void ReachTheDumpAndWalkAPrim(Session& s) {
   std::map<int, std::string> prim, point;
   std::vector<std::string> codes;
   std::string seen, keptPosition, objectLink;
+  std::vector<std::string> cut;  // texts wider than their controls
   auto take = [](const char* title, std::map<int, std::string>& into, std::vector<int> ids) {
     for (int id : ids) into[id] = Field(title, id);
   };
@@ -130,6 +131,8 @@ void ReachTheDumpAndWalkAPrim(Session& s) {
                   seen = Field(kPrim, 1043) + " " + Field(kPrim, 1045);
                   if (!TopShows(kPrim) || Field(kPrim, 1045) != std::to_string(last.Id)) return false;
                   take(kPrim, prim, {1043, 1167, 1060, 1061, 1062, 1065, 1066, 1067, 1068, 1080, 1081});
+                  for (const char* title : {kMain, kPrim})
+                    for (const std::string& t : CutTexts(ShownTop(title))) cut.push_back(t);
                   objectLink = IsWindowEnabled(GetDlgItem(ShownTop(kPrim), 1084)) ? "on" : "off";
                   return true;
                 }),
@@ -138,6 +141,7 @@ void ReachTheDumpAndWalkAPrim(Session& s) {
                          if (!TopShows(kPoint) || Field(kPoint, 1261) != std::to_string(last.PointStart)) return false;
                          take(kPoint, point, {1262, 1265, 1267, 1269});
                          codes = ListBoxLines(kPoint, 1264);
+                         for (const std::string& t : CutTexts(ShownTop(kPoint))) cut.push_back(t);
                          return true;
                        }),
       ClickControlStep(kPoint, 1,
@@ -174,6 +178,7 @@ void ReachTheDumpAndWalkAPrim(Session& s) {
   EXPECT_EQ(codes[0], "POINT_DATA");
   // The prim window kept its place while the point window was over it.
   EXPECT_EQ(keptPosition, lastPos);
+  EXPECT_TRUE(cut.empty()) << cut.front();
 }
 
 // A prim of a named object: its ".." opens the object window on that object,
@@ -206,6 +211,7 @@ void FromAPrimToItsObject(Session& s) {
   ASSERT_FALSE(CentredOn(s, cx, cy));
   InvalidateRect(view->m_hWnd, nullptr, TRUE);
   std::string owner, ownerName, objectShown, typeName, firstPrim;
+  std::vector<std::string> cut;
   const std::vector<Step> steps = {
       OpenTheDump(s, s.InView(60, 60)),
       MenuChoice(s),
@@ -224,6 +230,7 @@ void FromAPrimToItsObject(Session& s) {
                          objectShown = Field(kObject, 1155);
                          typeName = Field(kObject, 1158);
                          firstPrim = Field(kObject, 1161);
+                         cut = CutTexts(ShownTop(kObject));
                          return true;
                        }),
       ClickControlStep(kObject, 3, [&] { return CentredOn(s, cx, cy); }),
@@ -237,11 +244,85 @@ void FromAPrimToItsObject(Session& s) {
   EXPECT_EQ(objectShown, std::to_string(o.Id));
   EXPECT_EQ(typeName, "TEST:扉");
   EXPECT_EQ(firstPrim, std::to_string(o.FirstPrim));
+  EXPECT_TRUE(cut.empty()) << cut.front();
 }
 
 TEST(X11StructDump, APrimOpensItsObjectWhoseLocateCentresTheView) {
   InChild("structdump-object", false, FromAPrimToItsObject);
 }
+
+// Every button of the main window opens its record window, each showing its
+// labels and buttons whole, and Escape closes it again.
+void EveryWindowWhole(Session& s) {
+  CTkmdView* view = s.View();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(CLI_SetCurProject(view->m_windowId), 0);
+  // Something in every table: an object of a type with a system and a user
+  // value, in a group.
+  const short type = CLI_SetObjectType(const_cast<char*>("TEST:扉"), const_cast<char*>("TEST:"));
+  ASSERT_GT(type, 0);
+  const short sysNo = CLI_SetSystemAttType(type, const_cast<char*>("TEST:オブジェクト名"));
+  const short userNo = CLI_SetUserAttType(type, const_cast<char*>("U:メモ"));
+  const LONG object = CLI_InsertObject(type);
+  ASSERT_GT(object, 0);
+  ASSERT_EQ(CLI_SetCurObject(object), 0);
+  const LONG prim = CLI_InsertPrim();
+  ASSERT_GE(prim, 0);
+  CLI_SetCurPrim(prim);
+  CLI_DrawLine(100, 100, 400, 300);
+  ASSERT_EQ(CLI_SetCurObject(object), 0);
+  ASSERT_GE(CLI_SetSystemAttribute(sysNo, const_cast<char*>("D1"), 0, 0, 0), 0);
+  ASSERT_GE(CLI_SetUserAttribute(userNo, const_cast<char*>("memo"), 0, 0, 0), 0);
+  ASSERT_GT(ViewFile()->InsertGroup("G1"), 0);
+  const struct {
+    int button;
+    const char* title;
+  } windows[] = {
+      {1173, "ﾌﾟﾛｼﾞｪｸﾄ構造"},
+      {1174, "図面構造"},
+      {1175, "ﾚｲﾔ構造"},
+      {1167, "ｸﾞﾙｰﾌﾟ構造"},
+      {1176, "ｵﾌﾞｼﾞｪｸﾄ構造"},
+      {1166, kPrim},
+      {1177, kPoint},
+      {1179, "ｵﾌﾞｼﾞｪｸﾄ属性構造 (ｼｽﾃﾑ)"},
+      {1180, "ｵﾌﾞｼﾞｪｸﾄ属性構造 (ﾕｰｻﾞ)"},
+      {1178, "ｵﾌﾞｼﾞｪｸﾄﾀｲﾌﾟ構造"},
+      {1182, "ｵﾌﾞｼﾞｪｸﾄ属性ﾀｲﾌﾟ構造 (ｼｽﾃﾑ)"},
+      {1183, "ｵﾌﾞｼﾞｪｸﾄ属性ﾀｲﾌﾟ構造 (ﾕｰｻﾞ)"},
+      {1168, "線種構造"},
+      {1169, "ﾌｫﾝﾄ構造"},
+      {1170, "色構造"},
+      {1171, "ﾊｯﾁﾝｸﾞﾊﾟﾀｰﾝ構造"},
+      {1172, "ﾊｯﾁﾝｸﾞﾊﾟﾀｰﾝ ﾌｫｰﾏｯﾄ構造"},
+  };
+  std::vector<std::string> cut;
+  std::vector<Step> steps = {OpenTheDump(s, s.InView(60, 60)), MenuChoice(s)};
+  steps.back().done = [&cut] {
+    if (x11test::MenuWindows().size() || !TopShows(kMain)) return false;
+    for (const std::string& t : CutTexts(ShownTop(kMain))) cut.push_back(std::string("main: ") + t);
+    return true;
+  };
+  for (const auto& w : windows) {
+    const std::string title = w.title;
+    steps.push_back(ClickControlStep(kMain, w.button, [&cut, title] {
+      HWND d = ShownTop(title);
+      if (!d) return false;
+      for (const std::string& t : CutTexts(d)) cut.push_back(title + ": " + t);
+      return true;
+    }));
+    // Escape closes it (the search for a window by its title takes the
+    // brackets of the attribute windows' titles for a pattern).
+    steps.push_back({"Escape in " + title, [] { return std::string("sleep 0.3; xdotool key Escape"); },
+                     [title] { return !TopShows(title.c_str()) && TopShows(kMain); }});
+  }
+  ASSERT_TRUE(s.Run(steps));
+  std::string all;
+  for (const std::string& t : cut) all += t + "\n";  // already UTF-8
+  EXPECT_TRUE(cut.empty()) << all;
+}
+
+TEST(X11StructDump, EveryRecordWindowOpensWithItsTextsWhole) { InChild("structdump-all", false, EveryWindowWhole); }
 
 TEST(X11StructDump, CtrlRightClickOpensTheDumpAndItsPrimAndPointWindows) {
   InChild("structdump", false, ReachTheDumpAndWalkAPrim);
