@@ -767,6 +767,8 @@ TEST_F(View, WithCtrlHeldTheIdleMenuOffersTheStructureDumpAndLoadsAnAddOn) {
   EXPECT_EQ(offered, (std::vector<UINT>{1302, 1303, 0, 9999, 9998}));
 
   // The structure dump opens through its hook; without one nothing happens.
+  void (*const kept)() = APP_StructDumpHook;
+  APP_StructDumpHook = nullptr;
   script::Reset();
   rightPress(true, 9999);
   ASSERT_EQ(script::History().size(), 1u);  // the menu alone
@@ -774,7 +776,7 @@ TEST_F(View, WithCtrlHeldTheIdleMenuOffersTheStructureDumpAndLoadsAnAddOn) {
   dumps = 0;
   APP_StructDumpHook = [] { ++dumps; };
   rightPress(true, 9999);
-  APP_StructDumpHook = nullptr;
+  APP_StructDumpHook = kept;
   EXPECT_EQ(dumps, 1);
 
   // The add-on: a module picked in the open dialog, loaded; a missing one is told.
