@@ -19,6 +19,7 @@
 #include "core/commands/partdelete.h"
 #include "core/commands/paste.h"
 #include "core/commands/rectcut.h"
+#include "core/commands/refmove.h"
 #include "core/commands/rounding.h"
 #include "core/commands/selection.h"
 #include "core/commands/stretch.h"
@@ -113,7 +114,7 @@ struct Entry {
 };
 
 const Entry kEntries[] = {
-    {151, nullptr, 1, false, false},
+    {151, &RefMoveCom, 1, false, false},
     {213, &CutCom, 4, true, true},
     {214, &CopyCom, 4, true, true},
     {215, &RectCutCom, 4, false, false},

@@ -7,7 +7,8 @@
 // deletes them.
 #include <cstdint>
 #include <cstring>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -143,27 +144,49 @@ LONG CAD_FileData::Condense() {
 
 namespace {
 
-// A prim whose records point outside their tables.
-bool PrimFaulty(CAD_FileData& f, const CAD_PrimRec& p) {
+// A prim whose records point outside their tables: the check of the prims
+// where the data-check dialog does not take it (a project other than the
+// current one, or a model without the dialog).
+bool PrimFaulty(CAD_FileData& f, LONG index, const CAD_PrimRec& p) {
   if (p.PointCount < 0 || p.PointStart < 0 || static_cast<int64_t>(p.PointStart) + p.PointCount > f.CountPrimPoint())
     return true;
   if (p.Layer < 0 || p.Layer >= f.CountLayer()) return true;
+  if (p.Next < -1 || p.Next >= f.CountPrim() || p.Next == index) return true;
   if (!(p.Flags & PRIM_GROUP) && (p.Owner < 0 || p.Owner >= f.CountObject())) return true;
   return false;
 }
 
+// The values of one (object id, attribute number) pair: its runs of
+// consecutive records, in block order.
+struct AttrRuns {
+  std::vector<std::pair<LONG, LONG>> runs;  // [from, to)
+};
+
+struct PairHash {
+  size_t operator()(const std::pair<LONG, int16_t>& k) const {
+    return std::hash<int64_t>()((static_cast<int64_t>(k.first) << 16) ^ static_cast<uint16_t>(k.second));
+  }
+};
+
 }  // namespace
 
 LONG CAD_FileData::CheckData(int repair) {
-  // Prims (what the data-check dialog lists).
-  for (LONG i = 0; i < m_prims.Count(); ++i) {
-    CAD_PrimRec p;
-    if (!cad::Get(m_prims, i, p) || (p.Flags & PRIM_DELETE) || !PrimFaulty(*this, p)) continue;
-    if (!repair) return 1;
-    DeletePrim(i);
+  // Prims: the data-check dialog lists them and repairs what it listed.
+  const CAD_ModelHooks& hooks = CAD_Hooks();
+  const bool dialog = hooks.checkPrims && hooks.primRepairPending && hooks.repairPrims && CurFile == this;
+  if (dialog) {
+    if (!repair && hooks.checkPrims(1)) return 1;
+    if (repair && hooks.primRepairPending()) hooks.repairPrims();
+  } else {
+    for (LONG i = 0; i < m_prims.Count(); ++i) {
+      CAD_PrimRec p;
+      if (!cad::Get(m_prims, i, p) || (p.Flags & PRIM_DELETE) || !PrimFaulty(*this, i, p)) continue;
+      if (!repair) return 1;
+      DeletePrim(i);
+    }
   }
   // Objects without id, serial or type.
-  std::set<LONG> live;
+  std::unordered_set<LONG> live;
   for (LONG i = 1; i < m_objects.Count(); ++i) {
     CAD_ObjectRec o;
     if (!cad::Get(m_objects, i, o) || (o.Flags & OBJECT_DELETE)) continue;
@@ -175,51 +198,50 @@ LONG CAD_FileData::CheckData(int repair) {
     live.insert(o.Id);
   }
   // Attribute values: one run of values per (object id, number); a run of
-  // no live object, or a second run of a pair, is a fault. The repair drops
-  // the first run of each faulty pair and looks again, so that of several
-  // runs the last one stays and runs of missing objects go.
+  // no live object, or a second run of a pair, is a fault. The repair keeps
+  // the last run of each pair of a live object and drops every other run:
+  // what dropping the first run of each faulty pair and looking again until
+  // nothing is faulty comes to, in one pass over the values.
   for (int kind = 1; kind <= 2; ++kind) {
     C_DIMEXT& blocks = kind == 1 ? m_sysValueBlocks : m_userValueBlocks;
     for (LONG b = 0; b < blocks.Count(); ++b) {
       C_DIMEXT* block = AttrBlock(kind, b * kObjectsPerBlock);
       if (!block) continue;
-      for (;;) {
-        std::vector<std::pair<std::pair<LONG, int16_t>, std::pair<LONG, LONG>>> firstRun;  // pair -> [from, to)
-        std::set<std::pair<LONG, int16_t>> faulty;
-        LONG i = 0;
-        while (i < block->Count()) {
-          CAD_AttrRec r;
-          if (!cad::Get(*block, i, r) || (r.Flags & ATTRIBUTE_DELETE)) {
-            ++i;
-            continue;
-          }
-          std::pair<LONG, int16_t> key{r.ObjectId, r.No};
-          LONG from = i, to = i + 1;
-          while (to < block->Count()) {
-            CAD_AttrRec n;
-            if (!cad::Get(*block, to, n) || (n.Flags & ATTRIBUTE_DELETE) || n.ObjectId != key.first ||
-                n.No != key.second)
-              break;
-            ++to;
-          }
-          bool seen = false;
-          for (auto& e : firstRun)
-            if (e.first == key) seen = true;
-          if (!seen) firstRun.push_back({key, {from, to}});
-          if (seen || !live.count(key.first)) faulty.insert(key);
-          i = to;
+      std::unordered_map<std::pair<LONG, int16_t>, AttrRuns, PairHash> pairs;
+      std::vector<std::pair<LONG, int16_t>> order;  // the pairs as first met
+      LONG i = 0;
+      const LONG n = block->Count();
+      while (i < n) {
+        CAD_AttrRec r;
+        if (!cad::Get(*block, i, r) || (r.Flags & ATTRIBUTE_DELETE)) {
+          ++i;
+          continue;
         }
-        if (faulty.empty()) break;
-        if (!repair) return 1;
-        for (auto& e : firstRun) {
-          if (!faulty.count(e.first)) continue;
-          for (LONG k = e.second.first; k < e.second.second; ++k) {
-            CAD_AttrRec* r = cad::At<CAD_AttrRec>(*block, k);
-            if (r) r->Flags |= ATTRIBUTE_DELETE;
-          }
+        const std::pair<LONG, int16_t> key{r.ObjectId, r.No};
+        LONG to = i + 1;
+        while (to < n) {
+          const CAD_AttrRec* next = cad::At<CAD_AttrRec>(*block, to);
+          if (!next || (next->Flags & ATTRIBUTE_DELETE) || next->ObjectId != key.first || next->No != key.second) break;
+          ++to;
         }
-        SetEdited();
+        AttrRuns& runs = pairs[key];
+        if (runs.runs.empty()) order.push_back(key);
+        runs.runs.push_back({i, to});
+        if (!repair && (runs.runs.size() > 1 || !live.count(key.first))) return 1;
+        i = to;
       }
+      bool changed = false;
+      for (const std::pair<LONG, int16_t>& key : order) {
+        const AttrRuns& runs = pairs[key];
+        const size_t keep = live.count(key.first) ? runs.runs.size() - 1 : runs.runs.size();
+        for (size_t k = 0; k < keep; ++k)
+          for (LONG v = runs.runs[k].first; v < runs.runs[k].second; ++v)
+            if (CAD_AttrRec* r = cad::At<CAD_AttrRec>(*block, v)) {
+              r->Flags |= ATTRIBUTE_DELETE;
+              changed = true;
+            }
+      }
+      if (changed) SetEdited();
     }
   }
   return 0;

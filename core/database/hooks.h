@@ -37,6 +37,15 @@ struct CAD_ModelHooks {
   // The default flags of an attribute of an object type (kind 1 system,
   // else user): 0 and the flags, or -1 when it has no default.
   int (*getAttributeTypeDefault)(int kind, char* type, char* attr, int* copy, int* mask, int* seq) = nullptr;
+
+  // ----- set by the data-check dialog: the prim part of the data check -----
+  // Checks the current project's prims and lists the problems (shown or
+  // not); 1 when any was found.
+  int (*checkPrims)(int show) = nullptr;
+  // 1 while the problems of the last check wait for their repair.
+  int (*primRepairPending)() = nullptr;
+  // Repairs the problems the last check listed.
+  void (*repairPrims)() = nullptr;
 };
 
 // The one set of hooks.

@@ -130,6 +130,8 @@ class CAD_WindowData {
   void Init();
   void Release();
   LONG GetFileId() const { return m_fileId; }
+  // The project the record shows; nothing else changes with it.
+  void SetFileId(LONG fileId) { m_fileId = fileId; }
   LONG GetWindowId() const { return m_windowId; }
   LONG GetWindowNo() const { return m_windowNo; }
 

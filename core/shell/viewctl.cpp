@@ -3,6 +3,7 @@
 // the exclusive-or figures around every event, and the repaint of what a
 // command changed.
 #include "core/dialogs/angledlg.h"
+#include "core/dialogs/subwindow.h"
 #include "core/shell/palette.h"
 #include "core/shell/viewctl.h"
 
@@ -1192,6 +1193,8 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
   }
   if (keep > 0) SelectWindowId(keep);
   APP_CallAddOnHook("TKMD_CustmPaint");
+  // The auxiliary window shows the same drawing: it follows the view's paint.
+  CLI_PaintSubWindow();
   // The status bar shows the drawing rectangle the window shows and its zoom.
   if (CurWindow) {
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -6,11 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "core/commands/framework.h"
 #include "core/commands/loadproject.h"
+#include "core/commands/refmove.h"
+#include "core/database/filelist.h"
 #include "core/database/hooks.h"
 #include "core/database/packed.h"
 #include "core/database/projectinfo.h"
 #include "core/database/tests/fixture.h"
+#include "core/shell/globals.h"
 #include "platform/user/script.h"
 
 namespace {
@@ -123,6 +127,66 @@ TEST_F(LoadProject, NothingChosenOrNothingReadableDoesNothing) {
   EXPECT_EQ(LivePrims(f), 0);
   ASSERT_EQ(script::History().size(), 1u);
   EXPECT_EQ(script::History()[0].text, "読み込めません。\n/nowhere/x.kmd2\nファイルがありません。");
+}
+
+// The first point of the reference's line, as its project keeps it.
+CAD_PointRec FirstPoint(CAD_FileData* project) {
+  CAD_PrimRec r{};
+  CAD_PointRec p{};
+  for (LONG i = 0; i < project->CountPrim(); ++i)
+    if (project->GetPrim(i, &r) == 0 && !(r.Flags & PRIM_DELETE)) break;
+  project->GetPointAt(0, r.PointStart, &p);
+  return p;
+}
+
+// 151 starts the move of the reference before the reference is chosen; each
+// pair of points then moves it by their vector, and the command waits for
+// the next pair.
+TEST_F(LoadProject, TheReferenceMovesByTheVectorOfEachPairOfPoints) {
+  ASSERT_EQ(EDT_DispatchEditCommand(kCmdLoadRefer), 1);
+  EXPECT_EQ(CommandState.Command, &RefMoveCom);
+  EXPECT_EQ(CMD_LoadProject(kCmdLoadRefer), 1);
+  ASSERT_NE(CurReferFile, nullptr);
+  CAD_FileData* refer = CurReferFile;
+  const CAD_PointRec start = FirstPoint(refer);
+
+  RefMoveCom.BackSpace(0, 0);  // before any point: nothing to forget
+  EXPECT_EQ(RefMoveCom.m_count, 0);
+  struct Pair {
+    double x1, y1, x2, y2;
+  } pairs[] = {{10, 10, 40, 30}, {5, 5, 5, 5}, {0, 0, -100, 20}};
+  double dx = 0, dy = 0;
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.x2);
+    EXPECT_EQ(RefMoveCom.LButtonUp(p.x1, p.y1), 0);
+    EXPECT_EQ(RefMoveCom.m_count, 1);
+    EXPECT_EQ(RefMoveCom.LButtonUpMove(p.x2, p.y2), 0);
+    EXPECT_EQ(RefMoveCom.LButtonUp(p.x2, p.y2), 1);  // moved: the view repaints
+    EXPECT_EQ(RefMoveCom.m_count, 0);
+    dx += p.x2 - p.x1, dy += p.y2 - p.y1;
+    const CAD_PointRec now = FirstPoint(refer);
+    EXPECT_DOUBLE_EQ(now.X, start.X + dx);
+    EXPECT_DOUBLE_EQ(now.Y, start.Y + dy);
+  }
+  // A base point taken back by the right button or Back Space moves nothing.
+  RefMoveCom.LButtonUp(0, 0);
+  RefMoveCom.RButtonDown(0, 0);
+  RefMoveCom.LButtonUp(50, 50);
+  RefMoveCom.BackSpace(0, 0);
+  EXPECT_EQ(RefMoveCom.m_count, 0);
+  EXPECT_DOUBLE_EQ(FirstPoint(refer).X, start.X + dx);
+  EXPECT_EQ(LivePrims(f), 0);  // the drawing itself is not touched
+  // Typed points count as clicks.
+  RefMoveCom.Return(0, 0);
+  EXPECT_EQ(RefMoveCom.Return(0, 7), 1);
+  EXPECT_DOUBLE_EQ(FirstPoint(refer).Y, start.Y + dy + 7);
+
+  // Without a reference the second point still restarts the command.
+  EXPECT_EQ(CMD_LoadProject(kCmdCloseRefer), 1);
+  RefMoveCom.LButtonUp(0, 0);
+  EXPECT_EQ(RefMoveCom.LButtonUp(10, 0), 1);
+  EXPECT_EQ(RefMoveCom.m_count, 0);
+  CommandState.Command = nullptr;
 }
 
 }  // namespace
