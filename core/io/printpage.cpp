@@ -109,6 +109,9 @@ void TellResult(int result, bool stopped) {
     const char* why = TekumaLastPrintError();
     g_lastText = std::string("印刷できません") + (why && *why ? std::string(": ") + why : std::string());
     bar->SetError(g_lastText.c_str());
+    // The error line alone is easily missed after the print sheet closes:
+    // a page that did not go out is said in a box as well.
+    if (C_WINDOW* main = APP_LibMainWindow()) main->ExclamationO(g_lastText.c_str());
   }
 }
 

@@ -54,6 +54,43 @@ std::string Parent(const std::string& folder) {
 
 bool NoCaseLess(const std::string& a, const std::string& b) { return sjis::CompareNoCase(a.c_str(), b.c_str()) < 0; }
 
+// The extension a type's patterns give a saved name: that of the first
+// pattern "*.ext" without wild cards in ext, "" when none has one.
+std::string TypeExtension(const std::string& patterns) {
+  size_t start = 0;
+  while (start < patterns.size()) {
+    size_t semi = patterns.find(';', start);
+    const std::string pat = patterns.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+    if (pat.size() > 2 && pat.compare(0, 2, "*.") == 0 && pat.find_first_of("*?", 2) == std::string::npos)
+      return pat.substr(1);
+    if (semi == std::string::npos) break;
+    start = semi + 1;
+  }
+  return "";
+}
+
+// A save dialog's name follows a change of type: a name ending in the
+// extension of one of the listed types takes the new type's, so that the
+// file written is the type chosen. Other names are the person's own.
+void FollowType(HWND dlg, const Ask& a) {
+  const int type = static_cast<int>(SendDlgItemMessageA(dlg, kTypes, CB_GETCURSEL, 0, 0));
+  if (!a.req->save || type < 0 || static_cast<size_t>(type) >= a.req->filters.size()) return;
+  const std::string to = TypeExtension(a.req->filters[size_t(type)].second);
+  char buf[MAX_PATH] = "";
+  GetDlgItemTextA(dlg, kName, buf, sizeof buf);
+  const std::string name = buf;
+  const char* dot = sjis::FindLastChar(buf, '.');
+  const char* slash = sjis::FindLastChar(buf, '\\');
+  if (to.empty() || !dot || (slash && slash > dot)) return;
+  const std::string ext(dot);
+  for (const auto& f : a.req->filters) {
+    const std::string listed = TypeExtension(f.second);
+    if (listed.empty() || sjis::CompareNoCase(listed.c_str(), ext.c_str()) != 0) continue;
+    SetDlgItemTextA(dlg, kName, (name.substr(0, size_t(dot - buf)) + to).c_str());
+    return;
+  }
+}
+
 void Fill(HWND dlg, Ask& a) {
   SetDlgItemTextA(dlg, kFolder, a.folder.c_str());
   HWND list = GetDlgItem(dlg, kList);
@@ -154,6 +191,7 @@ INT_PTR Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     else
       PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   } else if (id == kTypes && code == CBN_SELCHANGE) {
+    FollowType(dlg, *a);
     Fill(dlg, *a);
   } else if (id == IDOK) {
     char buf[MAX_PATH] = "";

@@ -26,6 +26,7 @@ struct TreeNode {
   int image = 0, selImage = 0, cChildren = 0;
   LPARAM param = 0;
   UINT state = 0;
+  int textWidth = -1;  // measured once per text and font
 };
 
 struct Tree : ControlState {
@@ -34,7 +35,10 @@ struct Tree : ControlState {
   uintptr_t next = 1;          // handles are never reused
   uintptr_t caret = kNone;
   int firstRow = 0;  // the row shown at the top
+  int xPos = 0;      // pixels scrolled sideways
   int indent = 19;
+  WPARAM widthFont = 0;  // the font the items' widths were measured in
+  bool scrolling = false;
   bool focused = false;
   HANDLE images = nullptr;
 };
@@ -90,10 +94,28 @@ int RowOf(const std::vector<uintptr_t>& rows, uintptr_t id) {
   return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
 }
 
+int ContentWidth(HWND h, Tree* t, const std::vector<uintptr_t>& rows);
+
 void UpdateScroll(HWND h, Tree* t) {
-  const int n = static_cast<int>(Rows(t).size());
+  // Showing or hiding a bar resizes the client, which comes back here.
+  if (t->scrolling) return;
+  t->scrolling = true;
+  const std::vector<uintptr_t> rows = Rows(t);
+  const int n = static_cast<int>(rows.size());
+  if (!(StyleOf(h) & TVS_NOHSCROLL)) {
+    // Names wider than the control scroll sideways, as the list box's do.
+    RECT c;
+    GetClientRect(h, &c);
+    const int width = ContentWidth(h, t, rows), client = std::max(1, static_cast<int>(c.right - c.left));
+    t->xPos = std::max(0, std::min(t->xPos, width - client));
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, width > client ? width - 1 : 0,
+                  static_cast<UINT>(client), t->xPos, 0};
+    SetScrollInfo(h, SB_HORZ, &si, TRUE);
+    if (!IsWindow(h)) return;
+  }
   const int page = PageRows(h);
   t->firstRow = std::max(0, std::min(t->firstRow, n - page));
+  t->scrolling = false;
   if (!(StyleOf(h) & WS_VSCROLL)) return;
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, n > 0 ? n - 1 : 0, static_cast<UINT>(page),
                 t->firstRow, 0};
@@ -129,11 +151,29 @@ RECT RowRect(HWND h, int row, int firstRow) {
   return RECT{c.left, y, c.right, y + RowHeight(h)};
 }
 
+int ItemTextWidth(HWND h, Tree* t, TreeNode& n) {
+  const WPARAM font = static_cast<WPARAM>(SendMessageA(h, WM_GETFONT, 0, 0));
+  if (font != t->widthFont) {
+    for (auto& e : t->nodes) e.second.textWidth = -1;
+    t->widthFont = font;
+  }
+  if (n.textWidth < 0) n.textWidth = TextWidth(h, n.text);
+  return n.textWidth;
+}
+
 RECT TextRect(HWND h, Tree* t, uintptr_t id, int row) {
   RECT r = RowRect(h, row, t->firstRow);
-  r.left = IndentOf(h, t, id);
-  r.right = r.left + TextWidth(h, t->nodes[id].text) + 4;
+  r.left = IndentOf(h, t, id) - t->xPos;
+  r.right = r.left + ItemTextWidth(h, t, t->nodes[id]) + 4;
   return r;
+}
+
+// How wide the shown items are, from the left edge unscrolled.
+int ContentWidth(HWND h, Tree* t, const std::vector<uintptr_t>& rows) {
+  int width = 0;
+  for (uintptr_t id : rows)
+    width = std::max(width, IndentOf(h, t, id) + ItemTextWidth(h, t, t->nodes[id]) + 6);
+  return width;
 }
 
 void Fill(TVITEMA& out, uintptr_t id, const TreeNode* n) {
@@ -238,7 +278,7 @@ bool Expand(HWND h, uintptr_t id, UINT code, bool byUser) {
 }
 
 void Store(TreeNode& n, const TVITEMA& src) {
-  if ((src.mask & TVIF_TEXT) && src.pszText) n.text = src.pszText;
+  if ((src.mask & TVIF_TEXT) && src.pszText) n.text = src.pszText, n.textWidth = -1;
   if (src.mask & TVIF_IMAGE) n.image = src.iImage;
   if (src.mask & TVIF_SELECTEDIMAGE) n.selImage = src.iSelectedImage;
   if (src.mask & TVIF_CHILDREN) n.cChildren = src.cChildren;
@@ -588,6 +628,24 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case SB_THUMBPOSITION: t->firstRow = HIWORD(wp); break;
         case SB_TOP: t->firstRow = 0; break;
         case SB_BOTTOM: t->firstRow = static_cast<int>(t->nodes.size()); break;
+        default: break;
+      }
+      Changed(h, t);
+      return 0;
+    }
+    case WM_HSCROLL: {
+      RECT c;
+      GetClientRect(h, &c);
+      const int page = std::max(1, static_cast<int>(c.right - c.left));
+      switch (LOWORD(wp)) {
+        case SB_LINELEFT: t->xPos -= 10; break;
+        case SB_LINERIGHT: t->xPos += 10; break;
+        case SB_PAGELEFT: t->xPos -= page; break;
+        case SB_PAGERIGHT: t->xPos += page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: t->xPos = HIWORD(wp); break;
+        case SB_LEFT: t->xPos = 0; break;
+        case SB_RIGHT: t->xPos = 1 << 30; break;
         default: break;
       }
       Changed(h, t);

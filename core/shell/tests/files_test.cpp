@@ -345,10 +345,18 @@ TEST_F(Files, PrintingNamesThePdfAfterTheProjectFileSaysWhereAndKeepsEarlierOnes
   EXPECT_TRUE(Exists(second));
   EXPECT_EQ(shelltest::ReadText(first), firstBytes);
   EXPECT_EQ(bar->GetPaneText(0), "PDFに印刷しました: " + enc::Utf8ToCp932(second));
-  // A print that fails says why on the error line.
+  // A print that fails says why on the error line, and in a box (the line
+  // alone is easily missed once the print sheet has closed).
   TekumaSetPrintFolder((out + "/no such folder").c_str());
+  const size_t shown = script::History().size();
   CLI_ExecTkmdCommand(131);
   EXPECT_EQ(bar->GetPaneText(1).rfind("印刷できません: ", 0), 0u) << bar->GetPaneText(1);
+  std::vector<std::string> boxes;
+  for (size_t i = shown; i < script::History().size(); ++i)
+    if (script::History()[i].kind == "messagebox") boxes.push_back(script::History()[i].text);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], bar->GetPaneText(1));
+  EXPECT_NE(boxes[0].find("no such folder"), std::string::npos);
   TekumaSetPrintFolder(nullptr);
   PRN_ResetSettings();
   std::system(("rm -rf '" + out + "'").c_str());

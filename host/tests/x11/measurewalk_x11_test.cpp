@@ -872,6 +872,57 @@ void OddInput(Session& s) {
 
 TEST(X11MeasureWalk, OddInputIsRefusedAndEmptyCountsSaySo) { InChild("measurewalk-odd", false, OddInput); }
 
+// A layer name wider than the element count's tree: the tree gets a
+// sideways bar, and a click on the bar's right end scrolls the name's end
+// into the tree.
+void LongNamesScrollSideways(Session& s) {
+  ASSERT_GE(AddViewLayer("一階平面図の家具と設備の配置を描く補助のレイヤ"), 0);
+  const std::string counts = "使用要素数表示";
+  auto tree = [counts] { return ShownTop(counts) ? GetDlgItem(ShownTop(counts), 1161) : nullptr; };
+  // The widest item's text rectangle, in the tree's client coordinates.
+  auto widest = [tree] {
+    RECT best{0, 0, 0, 0};
+    HWND t = tree();
+    HTREEITEM plan = t ? TreeView_GetChild(t, TreeView_GetRoot(t)) : nullptr;
+    for (HTREEITEM i = plan ? TreeView_GetChild(t, plan) : nullptr; i; i = TreeView_GetNextSibling(t, i)) {
+      RECT r{};
+      if (TreeView_GetItemRect(t, i, &r, TRUE) && r.right - r.left > best.right - best.left) best = r;
+    }
+    return best;
+  };
+  RECT before{}, after{};
+  std::vector<Step> steps = MenuPathSteps(s, "応用", {"使用要素数ｶｳﾝﾄ"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [tree] { return tree() != nullptr; };
+  steps.push_back(Step{"the plan opened", [counts] { return ShownWindow(counts, "D", true) + "xdotool key Down Right"; },
+                       [tree, widest, &before] {
+                         SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+                         before = widest();
+                         return before.right > 0 && GetScrollInfo(tree(), SB_HORZ, &si) &&
+                                si.nMax >= static_cast<int>(si.nPage);
+                       }});
+  steps.push_back(Step{"the sideways bar's right end",
+                       [counts, tree] {
+                         RECT w;
+                         GetWindowRect(tree(), &w);
+                         const int dx = w.right - w.left - GetSystemMetrics(SM_CXVSCROLL) - 5,
+                                   dy = w.bottom - w.top - GetSystemMetrics(SM_CYHSCROLL) / 2 - 1;
+                         return ControlClick(ShownTop(counts), counts.c_str(), 1161, dx, dy);
+                       },
+                       [tree, widest, &after] {
+                         after = widest();
+                         return GetScrollPos(tree(), SB_HORZ) > 0;
+                       }});
+  steps.push_back(ClickControl(counts, 2, [counts] { return !ShownTop(counts); }));
+  EXPECT_TRUE(s.Run(steps));
+  EXPECT_LT(after.right, before.right);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+}
+
+TEST(X11MeasureWalk, ALayerNameWiderThanTheCountsTreeScrollsSideways) {
+  InChild("measurewalk-treescroll", false, LongNamesScrollSideways);
+}
+
 // ---- The table ---------------------------------------------------------------------
 
 const char kTableTitle[] = "ＤＴＰ簡易機能－表作成";

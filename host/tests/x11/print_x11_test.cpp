@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -359,18 +360,28 @@ void ScalesAndMovesInThePreview(Session& s) {
 
 TEST(X11Print, ThePreviewRefusesOddScalesAndMovesTheImage) { InChild("printscale", false, ScalesAndMovesInThePreview); }
 
-// A print folder that cannot be written: the status line says so in red
-// and names no PDF; a print of an empty drawing's whole data prints its
-// paper frame's area without failing.
+// A print folder that cannot be written: a box and the status line say
+// so, naming the folder, and no PDF is made; a print of an empty drawing's
+// whole data prints its paper frame's area without failing.
 void SaysWhenThePrintFails(Session& s) {
   const std::string blocked = s.Dir() + "/afile";
   ASSERT_EQ(system(("touch '" + blocked + "'").c_str()), 0);
   TekumaSetPrintFolder((blocked + "/pdf").c_str());
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
-  EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
-                     ButtonStep(s, "印刷", "OK", [] { return !SheetShown(); })}));
-  EXPECT_EQ(StatusError().find("印刷できません"), 0u) << enc::Cp932ToUtf8(StatusError());
+  std::string said;
+  auto box = [&said] {
+    HWND b = ShownWithControl("Tekuma", 0xFFFF);
+    char text[2048] = "";
+    if (b) GetWindowTextA(GetDlgItem(b, 0xFFFF), text, sizeof text);
+    said = text;
+    return b != nullptr;
+  };
+  EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown}, ButtonStep(s, "印刷", "OK", box),
+                     ButtonStep(s, "Tekuma", "OK", [] { return !ShownWithControl("Tekuma", 0xFFFF) && !SheetShown(); })}));
+  EXPECT_EQ(said.find("印刷できません"), 0u) << enc::Cp932ToUtf8(said);
+  EXPECT_NE(said.find(enc::Utf8ToCp932(blocked)), std::string::npos) << enc::Cp932ToUtf8(said);
+  EXPECT_EQ(StatusError(), said);
   const std::string out = PrintFolder(s);
   auto checked = [] {
     HWND b = ControlOf("印刷", 103);
@@ -382,7 +393,7 @@ void SaysWhenThePrintFails(Session& s) {
   TekumaSetPrintFolder(nullptr);
 }
 
-TEST(X11Print, AFolderThatCannotBeWrittenIsSaidOnTheStatusLine) { InChild("printfail", false, SaysWhenThePrintFails); }
+TEST(X11Print, AFolderThatCannotBeWrittenIsSaidInABoxAndOnTheStatusLine) { InChild("printfail", false, SaysWhenThePrintFails); }
 
 // A damaged overrides file beside the plug-ins: the sheet opens and prints
 // all the same, and the file is written whole again.
@@ -703,7 +714,8 @@ std::string Slurp(const std::string& path) {
 // overwrites, and No leaves the picture alone; the EPS type chosen in the
 // file dialog, a custom width of 0 refused, then the smallest size writes
 // the EPS file of 200 x 120 pixels, 32 samples a line, with the line's
-// dark pixels among them; the JPEG type writes a JPEG.
+// dark pixels among them (a name typed with the bitmap's extension takes
+// the EPS type's when that type is chosen); the JPEG type writes a JPEG.
 void WritesThePictures(Session& s) {
   EXPECT_TRUE(DrawTheLine(s));
   ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
@@ -774,10 +786,11 @@ void WritesThePictures(Session& s) {
   };
   EXPECT_TRUE(s.Run({
       Step{"編集, 外部画像ﾌｧｲﾙ出力 again", [clicks] { return clicks; }, [dialog] { return Top(dialog) != nullptr; }},
+      // Typed with the bitmap's extension: the name follows the EPS type.
       Step{"the name and the EPS type",
            [dialog, typed2] {
              return ShownWindow(dialog, "D", true) + "xdotool type --delay 30 '" + typed2 +
-                    "'; sleep 0.3; xdotool key Tab End; sleep 0.3; xdotool key Return";
+                    ".bmp'; sleep 0.3; xdotool key Tab End; sleep 0.3; xdotool key Return";
            },
            [eps] { return Top(eps) != nullptr; }},
       // A custom width of 0 gives no picture: refused, the size dialog stays.
@@ -795,6 +808,7 @@ void WritesThePictures(Session& s) {
            [toldAgain] { return toldAgain() == "出力が終了しました。" && !Top("Error"); }},
   }));
   EXPECT_EQ(toldAgain(), "出力が終了しました。");
+  EXPECT_NE(access((s.Dir() + "/small.bmp").c_str(), F_OK), 0);
   const std::string text = Slurp(s.Dir() + "/small.eps");
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.compare(0, 25, "%!PS-Adobe-3.0 EPSF-3.0\r\n"), 0);

@@ -217,3 +217,44 @@ TEST_F(TreeView, EveryDeletedItemIsReportedChildrenFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name wider than the tree scrolls it sideways: the bar's range covers the
+// widest shown item, scrolling moves the items' rectangles left, and the
+// bar goes once no item is too wide.
+TEST_F(TreeView, ANameWiderThanTheTreeScrollsItSideways) {
+  HTREEITEM shortOne = Add(TVI_ROOT, "短い", 1);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_TRUE(!GetScrollInfo(tree_, SB_HORZ, &si) || si.nMax < static_cast<int>(si.nPage));
+  HTREEITEM wide = Add(TVI_ROOT, "とても長い名前の図面の長い長い長い長い長い長い長い長い長い長い長い長い長い名前", 2);
+  RECT client{};
+  GetClientRect(tree_, &client);
+  ASSERT_TRUE(GetScrollInfo(tree_, SB_HORZ, &si));
+  RECT r{};
+  ASSERT_TRUE(TreeView_GetItemRect(tree_, wide, &r, TRUE));
+  EXPECT_GT(r.right, client.right);
+  EXPECT_GE(si.nMax + 1, r.right);
+  EXPECT_EQ(static_cast<int>(si.nPage), client.right - client.left);
+  const POINT before = Middle(shortOne);
+  SendMessageA(tree_, WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+  ASSERT_TRUE(GetScrollInfo(tree_, SB_HORZ, &si));
+  EXPECT_EQ(si.nPos, si.nMax + 1 - static_cast<int>(si.nPage));
+  ASSERT_TRUE(TreeView_GetItemRect(tree_, wide, &r, TRUE));
+  EXPECT_LE(r.right, client.right + 6);
+  EXPECT_EQ(Middle(shortOne).x, before.x - si.nPos);
+  // A click lands on what is shown there now.
+  TVHITTESTINFO hit{};
+  hit.pt = POINT{r.right - 4, (r.top + r.bottom) / 2};
+  EXPECT_EQ(TreeView_HitTest(tree_, &hit), wide);
+  SendMessageA(tree_, WM_HSCROLL, MAKEWPARAM(SB_LINELEFT, 0), 0);
+  ASSERT_TRUE(GetScrollInfo(tree_, SB_HORZ, &si));
+  EXPECT_EQ(si.nPos, si.nMax + 1 - static_cast<int>(si.nPage) - 10);
+  TreeView_DeleteItem(tree_, wide);
+  ASSERT_TRUE(GetScrollInfo(tree_, SB_HORZ, &si));
+  EXPECT_EQ(si.nPos, 0);
+  EXPECT_LT(si.nMax, static_cast<int>(si.nPage));
+  EXPECT_EQ(Middle(shortOne).x, before.x);
+}
+
+}  // namespace
