@@ -266,11 +266,9 @@ int g_printingMessage = 1;
 }  // namespace
 
 char* CLI_GetPaperName(short paper, int full) {
-  static const char* const kFull[12] = {"Ａ０", "Ｂ０", "Ａ１", "Ｂ１", "Ａ２", "Ｂ２",
-                                        "Ａ３", "Ｂ３", "Ａ４", "Ｂ４", "Ａ５", "Ｂ５"};
   static const char* const kShort[12] = {"A0", "B0", "A1", "B1", "A2", "B2", "A3", "B3", "A4", "B4", "A5", "B5"};
   g_paperName[0] = '\0';
-  if (paper >= 0 && paper < 12) sjis::CopyBounded(g_paperName, sizeof g_paperName, (full ? kFull : kShort)[paper]);
+  if (paper >= 0 && paper < 12) sjis::CopyBounded(g_paperName, sizeof g_paperName, (full ? CAD_PaperNames : kShort)[paper]);
   return g_paperName;
 }
 

@@ -22,6 +22,8 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/paths.h"
 
+const char* const CAD_PaperNames[12] = {"Ａ０", "Ｂ０", "Ａ１", "Ｂ１", "Ａ２", "Ｂ２",
+                                       "Ａ３", "Ｂ３", "Ａ４", "Ｂ４", "Ａ５", "Ｂ５"};
 const double CAD_PaperSizes[12][2] = {{841, 1189}, {1030, 1456}, {594, 841}, {728, 1030}, {420, 594}, {515, 728},
                                       {297, 420},  {364, 515},   {210, 297}, {257, 364},  {148, 210}, {182, 257}};
 

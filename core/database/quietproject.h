@@ -14,6 +14,8 @@
 // The paper table: short side and long side (mm) of paper numbers 0 to 11,
 // A0, B0, A1, B1 … A5, B5.
 extern const double CAD_PaperSizes[12][2];
+// Their names in full-width letters ("Ａ０" … "Ｂ５").
+extern const char* const CAD_PaperNames[12];
 
 int QPR_NewProjectQuiet();
 int QPR_OpenProjectQuiet(const char* path);

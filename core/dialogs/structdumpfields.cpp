@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/database/quietproject.h"
 #include "core/database/records.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
@@ -148,9 +149,7 @@ const char* LayerModeText(int mode) {
 }
 
 const char* LayerPaperText(int paper) {
-  static const char* const kPapers[] = {"Ａ０", "Ｂ０", "Ａ１", "Ｂ１", "Ａ２", "Ｂ２",
-                                        "Ａ３", "Ｂ３", "Ａ４", "Ｂ４", "Ａ５", "Ｂ５"};
-  return paper >= 0 && paper <= 11 ? kPapers[paper] : "";
+  return paper >= 0 && paper <= 11 ? CAD_PaperNames[paper] : "";
 }
 
 const char* OrientationText(int orientation) { return orientation == 1 ? "縦" : orientation == 2 ? "横" : ""; }
