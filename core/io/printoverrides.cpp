@@ -19,6 +19,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/io/print.h"
+#include "core/shell/folders.h"
 #include "platform/base/bytes.h"
 #include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
@@ -104,9 +105,10 @@ PRN_OverrideLists& PRN_Overrides() { return g_lists; }
 int PRN_OverridesSetByPlugin() { return g_lists.byPlugin; }
 void PRN_ClearPluginFlag() { g_lists.byPlugin = 0; }
 
-std::string PRN_OverridesPath() {
-  return winpath::LinuxOf((std::string(CLI_GetTkmdDirectory()) + "\\tkmdprnt.sys").c_str());
-}
+// The user's own plug-in folder, as "tkmd.sys": the overrides are written
+// before every print, and one person's mono colour in the program's shared
+// folder printed another's drawings (or every later test's) in that colour.
+std::string PRN_OverridesPath() { return winpath::LinuxOf((APP_UserPluginFolder() + "\\tkmdprnt.sys").c_str()); }
 
 bool PRN_ParseOverrides(const uint8_t* data, size_t size, PRN_SavedOverrides* out) {
   PRN_SavedOverrides s;

@@ -31,6 +31,7 @@
 #include "platform/gdi/printer.h"
 #include "platform/gdi/tests/canvas.h"
 #include "platform/gdi/tests/shell.h"
+#include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/propsheet.h"
 #include "platform/user/script.h"
@@ -758,6 +759,9 @@ TEST_F(PrintSheet, TheOverridesFileKeepsWhatChangedAndFindsItAgain) {
   PRN_RebuildOverrides();
   ASSERT_TRUE(PRN_SaveOverrides());
   EXPECT_EQ(FileBytes(), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
+  // In the person's own folder (this test's), not the program's that every
+  // user and run shares.
+  EXPECT_EQ(PRN_OverridesPath(), kernel::ConfigFolder() + "/qzPlugins/tkmdprnt.sys");
   // Mono colour 3: its low byte and its record.
   CLI_SetPrintMonoColor(3);
   ASSERT_TRUE(PRN_SaveOverrides());
