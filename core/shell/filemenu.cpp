@@ -29,6 +29,7 @@
 #include "core/database/projectfile.h"
 #include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
+#include "core/dialogs/fontregdlg.h"
 #include "core/io/filedialog.h"
 #include "core/io/print.h"
 #include "core/shell/defaultparams.h"
@@ -50,12 +51,6 @@ void FillLineStyles(HWND list) {
   for (LONG i = 0; i < CLI_CountLStyle(); ++i) {
     CAD_LStyleStruct s{};
     if (CLI_GetLStyle(i, &s) == 0) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.Name));
-  }
-}
-void FillFonts(HWND list) {
-  for (LONG i = 0; i < CLI_CountFont(); ++i) {
-    CAD_FontStruct s{};
-    if (CLI_GetFont(i, &s) == 0) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.Name));
   }
 }
 void FillPatterns(HWND list) {
@@ -90,7 +85,6 @@ void FillPatterns(HWND list) {
   C_EVENT g_on##name##Cancel(&g_##name##Cancel, name##Cancel, unsigned(CLIB_EV_CLICKED));
 
 TEKUMA_REGISTRATION(Line, 121, "REGISTER_LINE", FillLineStyles)
-TEKUMA_REGISTRATION(Font, 122, "REGINIT_FONT", FillFonts)
 TEKUMA_REGISTRATION(Pattern, 124, "REGISTER_PATTERN", FillPatterns)
 #undef TEKUMA_REGISTRATION
 
@@ -107,7 +101,7 @@ int RunRegistration(C_DIALOGBOX& box) {
 }  // namespace
 
 int APP_OpenLineStyleRegistration() { return RunRegistration(g_Line); }
-int APP_OpenFontRegistration() { return RunRegistration(g_Font); }
+int APP_OpenFontRegistration() { return RunRegistration(FontRegistrationDialog()); }
 int APP_OpenPatternRegistration() { return RunRegistration(g_Pattern); }
 
 // ----- file lists -----

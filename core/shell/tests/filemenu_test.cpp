@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <fstream>
 #include <string>
 
@@ -323,7 +324,12 @@ TEST_F(FileMenu, TheRegistrationsRunOnTheDrawingViewsProject) {
     LONG current = 0, entries = -1;
     script::OnDialog(c.dialog, [&](HWND dlg) {
       current = CurWindow ? CurWindow->GetWindowId() : 0;
-      entries = static_cast<LONG>(SendDlgItemMessageA(dlg, 101, LB_GETCOUNT, 0, 0));
+      // The names sit in a list box or in the name field's list.
+      HWND names = GetDlgItem(dlg, 101);
+      char kind[32] = {};
+      GetClassNameA(names, kind, sizeof kind);
+      const bool combo = strcasecmp(kind, "combobox") == 0;
+      entries = static_cast<LONG>(SendMessageA(names, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
       script::PressButton(dlg, IDCANCEL);
     });
     EXPECT_EQ(ShellControl.ExecCommand(c.id, 0, 0), 1);
