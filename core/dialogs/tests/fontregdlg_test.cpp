@@ -4,6 +4,9 @@
 // list line of an update and what closing after a change does.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -286,6 +289,31 @@ TEST_F(FontRegistration, UpdateKeepsTheIdAndWritesTheListLine) {
   EXPECT_FALSE(Has("甲"));
   EXPECT_EQ(Font("丙").Id, before.Id);
   EXPECT_EQ(DLG_ReadFontList(DLG_FontListPath().c_str()).size(), 2u);
+}
+
+TEST_F(FontRegistration, AFontListThatCannotBeWrittenIsTold) {
+  Run([&](HWND dlg) { RegisterIn(dlg, "丁", "3.5", nullptr); });
+  // A list whose replacement cannot be written, as on a full disk.
+  const std::string old = "[Font-List]\r\n";
+  shelltest::WriteText(list_, old);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  Run([&](HWND dlg) {
+    PickName(dlg, "丁");
+    TypeSize(dlg, "4.0");
+    rlimit small = saved;
+    small.rlim_cur = old.size();
+    setrlimit(RLIMIT_FSIZE, &small);
+    script::PressButton(dlg, kUpdate);
+    setrlimit(RLIMIT_FSIZE, &saved);
+  });
+  std::signal(SIGXFSZ, handler);
+  ASSERT_EQ(said_.size(), 1u);
+  EXPECT_EQ(said_[0].rfind("フォントリストファイルに書き込めませんでした。", 0), 0u) << said_[0];
+  EXPECT_NE(said_[0].find("dxf.fnt"), std::string::npos) << "the message names the file";
+  EXPECT_EQ(shelltest::ReadText(list_), old);
+  EXPECT_DOUBLE_EQ(Font("丁").Size, 4.0) << "the table has the change";
 }
 
 TEST_F(FontRegistration, ImportedFramesAndWidthFactorSurviveAnUpdate) {

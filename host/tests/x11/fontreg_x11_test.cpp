@@ -2,9 +2,11 @@
 // virtual X display: a font added by its name and size, another picked
 // from the name list and made larger, a size of 0 refused with its message,
 // a third picked and deleted; the table holds the result when the dialog
-// closes, and a text that uses the enlarged font is drawn larger.
+// closes, and a text that uses the enlarged font is drawn larger. The font
+// box's last entry opens the dialog as well.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,8 +16,12 @@
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/database/windowdata.h"
+#include "core/shell/dialogbars.h"
+#include "core/shell/globals.h"
+#include "core/dialogs/fontlist.h"
 #include "host/tests/x11/session.h"
 #include "host/tests/x11common.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/presenter.h"
 #include "platform/windows.h"
 
@@ -134,7 +140,22 @@ int RedInView(Session& s) {
   return n;
 }
 
+// The font list the update writes, as it was before the test once it ends.
+struct KeptFontList {
+  KeptFontList() : path(winpath::LinuxOf(DLG_FontListPath().c_str())) {
+    std::remove((path + ".saved").c_str());
+    had = std::rename(path.c_str(), (path + ".saved").c_str()) == 0;
+  }
+  ~KeptFontList() {
+    std::remove(path.c_str());
+    if (had) std::rename((path + ".saved").c_str(), path.c_str());
+  }
+  std::string path;
+  bool had = false;
+};
+
 void AddChangeRefuseDelete(Session& s) {
+  const KeptFontList kept;
   CTkmdView* view = s.View();
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(CLI_SetCurProject(view->m_windowId), 0);
@@ -217,6 +238,10 @@ void AddChangeRefuseDelete(Session& s) {
   EXPECT_DOUBLE_EQ(changed.Size, 10.0);
   EXPECT_FALSE(Has("Old"));
   EXPECT_FALSE(Has("Bad"));
+  const std::vector<DLG_FontListLine> lines = DLG_ReadFontList(DLG_FontListPath().c_str());
+  ASSERT_EQ(lines.size(), 1u) << "the update wrote the changed font's line";
+  EXPECT_EQ(lines[0].Name, "Mark");
+  EXPECT_DOUBLE_EQ(lines[0].Size, 10.0);
   EXPECT_EQ(CLI_GetCurFont(), 1) << "closing after a change makes font 1 current";
   // The text in the enlarged font: about four times the ink.
   int after = 0;
@@ -224,6 +249,45 @@ void AddChangeRefuseDelete(Session& s) {
       << before << " red pixels before, " << after << " after";
 }
 
-TEST(X11FontRegistration, AddChangeRefuseDelete) { InChild("fontreg", false, AddChangeRefuseDelete); }
+// The font box of the system menu bar opened by a click, its last entry
+// "(登   録)" clicked: the dialog opens, listing the new font; 閉じる.
+void OpenedFromTheFontBox(Session& s) {
+  CSystemMenuBar* bar = APP_GetSystemMenuBar();
+  ASSERT_NE(bar, nullptr);
+  CDataComboBox& box = bar->m_font;
+  ASSERT_GE(box.GetCount(), 2);
+  ASSERT_EQ(box.GetLBText(box.GetCount() - 1), "      (登   録)");
+  RECT r;
+  GetWindowRect(box.m_hWnd, &r);
+  const POINT at = s.OnScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  const Step open{"open the font box",
+                  [at] { return "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) + " sleep 0.2 click 1"; },
+                  [] { return DroppedList() != nullptr; }};
+  const Step choose{"choose its last entry",
+                    [&s, &box]() -> std::string {
+                      HWND list = DroppedList();
+                      RECT item{};
+                      const int last = box.GetCount() - 1;
+                      if (!list || SendMessageA(list, LB_GETITEMRECT, WPARAM(last), reinterpret_cast<LPARAM>(&item)) ==
+                                       LB_ERR)
+                        return "";
+                      POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+                      ClientToScreen(list, &p);
+                      p = s.OnScreen(p);
+                      return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1";
+                    },
+                    [] {
+                      HWND d = Dialog();
+                      return d && SendDlgItemMessageA(d, kName, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("Big")) >= 0;
+                    }};
+  ASSERT_TRUE(s.Run({open, choose, ButtonStep(s, kTitle, "閉じる", [] { return Dialog() == nullptr; })}));
+}
+
+TEST(X11FontRegistration, AddChangeRefuseDelete) {
+  InChild("fontreg", false, [](Session& s) {
+    AddChangeRefuseDelete(s);
+    if (!::testing::Test::HasFatalFailure()) OpenedFromTheFontBox(s);
+  });
+}
 
 }  // namespace
