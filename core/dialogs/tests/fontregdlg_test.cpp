@@ -219,6 +219,23 @@ TEST_F(FontRegistration, RefusalsLeaveTheTableAlone) {
   EXPECT_EQ(Font("七桁").SizeType, 1);
 }
 
+TEST_F(FontRegistration, NoFontGetsAnIdAPrimitiveCannotHold) {
+  // A primitive keeps its font id in one byte: with id 255 taken, a new
+  // font would be drawn in another's place.
+  CAD_FontStruct top{};
+  std::strcpy(top.Name, "最後");
+  top.Id = 255;
+  top.SizeType = 2;
+  top.Size = 3.5, top.Width = 1.75, top.LineSpace = 4;
+  ASSERT_EQ(CLI_SetFont(&top, LONG(0)), 0);
+  const LONG before = CLI_CountFont();
+  Run([&](HWND dlg) { RegisterIn(dlg, "溢れ", "3.5", nullptr); });
+  ASSERT_EQ(said_.size(), 1u);
+  EXPECT_EQ(said_[0].rfind("これ以上フォントを登録できません。", 0), 0u) << said_[0];
+  EXPECT_EQ(CLI_CountFont(), before);
+  EXPECT_FALSE(Has("溢れ"));
+}
+
 TEST_F(FontRegistration, TheSizeTypeSwitchConvertsTheSize) {
   std::string actual[3], print[3];
   Run([&](HWND dlg) {
