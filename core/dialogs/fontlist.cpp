@@ -59,7 +59,13 @@ bool Number(const std::string& field, double* out) {
 
 }  // namespace
 
-std::string DLG_FontListPath() { return APP_PluginFolder() + "\\dxf.fnt"; }
+namespace {
+std::string g_path;  // set by DLG_SetFontListPath
+}  // namespace
+
+std::string DLG_FontListPath() { return g_path.empty() ? APP_PluginFolder() + "\\dxf.fnt" : g_path; }
+
+void DLG_SetFontListPath(const char* path) { g_path = path ? path : ""; }
 
 bool DLG_FontNameFitsList(const char* name) {
   if (!name || !*name || *name == ';' || *name == ' ') return false;

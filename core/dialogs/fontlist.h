@@ -14,8 +14,12 @@
 
 struct CAD_FontStruct;
 
-// The file in the plug-in folder (a Windows path).
+// The file in the plug-in folder (a Windows path), or the path set with
+// DLG_SetFontListPath while one is set (tests keep their own apart from the
+// build's plug-in folder, which other programs' runs share).
 std::string DLG_FontListPath();
+// Null or "": the plug-in folder's file again.
+void DLG_SetFontListPath(const char* path);
 
 // Whether a font name can be a key of the file: no '=', '[' or ']', no
 // leading ';', no control character and no blank at either end (the

@@ -71,14 +71,12 @@ class FontRegistration : public cmdtest::ViewTest {
       said_.push_back(text);
       return IDOK;
     }, false);
-    // The font list the updates write, kept as it was before the test.
-    list_ = winpath::LinuxOf(DLG_FontListPath().c_str());
-    std::remove((list_ + ".saved").c_str());
-    std::rename(list_.c_str(), (list_ + ".saved").c_str());
+    // The font list the updates write: the test's own.
+    list_ = dir_ + "/dxf.fnt";
+    DLG_SetFontListPath(winpath::ToWindows(list_).c_str());
   }
   void TearDown() override {
-    std::remove(list_.c_str());
-    std::rename((list_ + ".saved").c_str(), list_.c_str());
+    DLG_SetFontListPath(nullptr);
     ViewTest::TearDown();
   }
   // Runs the dialog through the font command with the steps, then closes it.

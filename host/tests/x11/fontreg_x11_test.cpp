@@ -6,7 +6,6 @@
 // box's last entry opens the dialog as well.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,22 +139,9 @@ int RedInView(Session& s) {
   return n;
 }
 
-// The font list the update writes, as it was before the test once it ends.
-struct KeptFontList {
-  KeptFontList() : path(winpath::LinuxOf(DLG_FontListPath().c_str())) {
-    std::remove((path + ".saved").c_str());
-    had = std::rename(path.c_str(), (path + ".saved").c_str()) == 0;
-  }
-  ~KeptFontList() {
-    std::remove(path.c_str());
-    if (had) std::rename((path + ".saved").c_str(), path.c_str());
-  }
-  std::string path;
-  bool had = false;
-};
-
 void AddChangeRefuseDelete(Session& s) {
-  const KeptFontList kept;
+  // The font list the update writes: the session's own.
+  DLG_SetFontListPath(winpath::ToWindows(s.Dir() + "/dxf.fnt").c_str());
   CTkmdView* view = s.View();
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(CLI_SetCurProject(view->m_windowId), 0);
