@@ -1,4 +1,4 @@
-// The shared pieces of the registration dialogs: the digit check and the
+// What the registration dialogs share: the digit check and the
 // typing filter of their number fields, the colour chooser and the items of
 // the colour lists.
 #include <gtest/gtest.h>
