@@ -61,20 +61,26 @@ void DLG_FilterNumberInput(HWND edit, int width, int decimals, char* text, uint3
   std::string kept;
   int i = 0, d = 0, points = 0;
   bool dropped = false, pushed = false;  // pushed: K, a surplus typed inside the limits
+  int droppedBytes = 1;                  // of the last character dropped: what the caret steps back
   for (int at = 0; at < length; ++at) {
     const char c = text[at];
     const bool digit = c >= '0' && c <= '9';
     if (!digit && c != '.') {
+      // A double-byte character goes whole: its trail byte is no character.
+      droppedBytes = int(sjis::CharLen(text + at));
+      if (droppedBytes == 2) ++at;
       dropped = true;
       continue;
     }
     if (c == '.') {
       if (kept.empty()) {
         dropped = true;
+        droppedBytes = 1;
         continue;
       }
       if (points > 0) {
         dropped = true;
+        droppedBytes = 1;
         if (caret == i + 1) pushed = true;
         continue;
       }
@@ -83,11 +89,13 @@ void DLG_FilterNumberInput(HWND edit, int width, int decimals, char* text, uint3
     if (points > 0) {
       if (++d > maxFrac) {
         dropped = true;
+        droppedBytes = 1;
         if (caret <= i + maxFrac) pushed = true;
         continue;
       }
     } else if (++i > maxInt) {
       dropped = true;
+      droppedBytes = 1;
       if (caret <= maxInt) pushed = true;
       continue;
     }
@@ -95,7 +103,7 @@ void DLG_FilterNumberInput(HWND edit, int width, int decimals, char* text, uint3
   }
   if (dropped && !pushed) {
     MessageBeep(0);
-    if (caret > 0) --caret;
+    caret = caret > droppedBytes ? caret - droppedBytes : 0;
   }
   std::memcpy(text, kept.c_str(), kept.size() + 1);
   const int cleaned = int(kept.size());

@@ -31,6 +31,7 @@
 #include "core/database/projectfile.h"
 #include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
+#include "core/dialogs/fontregdlg.h"
 #include "core/io/filedialog.h"
 #include "core/io/print.h"
 #include "core/shell/defaultparams.h"
@@ -45,42 +46,6 @@
 namespace {
 
 // ----- the registration dialogs -----
-
-// The font registration lists the current project's entries of its table
-// (list 101); OK keeps the tables in "tkmd.sys".
-void FillFonts(HWND list) {
-  for (LONG i = 0; i < CLI_CountFont(); ++i) {
-    CAD_FontStruct s{};
-    if (CLI_GetFont(i, &s) == 0) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.Name));
-  }
-}
-
-// One registration dialog: its box, OK and Cancel, and the table it lists.
-#define TEKUMA_REGISTRATION(name, number, templ, fillFn)                                                             \
-  INT_PTR name##Proc(HWND h, UINT m, WPARAM w, LPARAM l);                                                            \
-  C_DIALOGBOX g_##name(number, name##Proc, templ);                                                                   \
-  INT_PTR name##Proc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_##name.DefWndProc(h, m, unsigned(w), long(l)); } \
-  C_PUSHBUTTON g_##name##Ok(&g_##name, IDOK);                                                                        \
-  C_PUSHBUTTON g_##name##Cancel(&g_##name, IDCANCEL);                                                                \
-  int name##Open(unsigned, unsigned, long) {                                                                         \
-    fillFn(GetDlgItem(g_##name.Hwnd(), 101));                                                                        \
-    return 1;                                                                                                        \
-  }                                                                                                                  \
-  int name##Ok(unsigned, unsigned, long) {                                                                           \
-    APP_SaveDefaultParams("tkmd.sys");                                                                               \
-    g_##name.Close();                                                                                                \
-    return 1;                                                                                                        \
-  }                                                                                                                  \
-  int name##Cancel(unsigned, unsigned, long) {                                                                       \
-    g_##name.Close();                                                                                                \
-    return 1;                                                                                                        \
-  }                                                                                                                  \
-  C_EVENT g_on##name##Open(&g_##name, name##Open, unsigned(CLIB_EV_CREATE));                                         \
-  C_EVENT g_on##name##Ok(&g_##name##Ok, name##Ok, unsigned(CLIB_EV_CLICKED));                                        \
-  C_EVENT g_on##name##Cancel(&g_##name##Cancel, name##Cancel, unsigned(CLIB_EV_CLICKED));
-
-TEKUMA_REGISTRATION(Font, 122, "REGINIT_FONT", FillFonts)
-#undef TEKUMA_REGISTRATION
 
 // The drawing view's window and its project become current, then the
 // dialog runs on them.
@@ -97,17 +62,9 @@ int RunRegistration(C_DIALOGBOX& box) {
 
 }  // namespace
 
-int APP_OpenLineStyleRegistration() {
-  ViewCurrent();
-  DLG_LineStyleRegistration();
-  return 1;
-}
-int APP_OpenFontRegistration() { return RunRegistration(g_Font); }
-int APP_OpenPatternRegistration() {
-  ViewCurrent();
-  DLG_PatternRegistration();
-  return 1;
-}
+int APP_OpenLineStyleRegistration() { return ViewCurrent(), DLG_LineStyleRegistration(), 1; }
+int APP_OpenFontRegistration() { return RunRegistration(FontRegistrationDialog()); }
+int APP_OpenPatternRegistration() { return ViewCurrent(), DLG_PatternRegistration(), 1; }
 
 // ----- file lists -----
 

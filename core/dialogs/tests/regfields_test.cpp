@@ -1,4 +1,4 @@
-// The shared pieces of the registration dialogs: the digit check and the
+// What the registration dialogs share: the digit check and the
 // typing filter of their number fields, the colour chooser and the items of
 // the colour lists.
 #include <gtest/gtest.h>
@@ -83,6 +83,7 @@ TEST_F(NumberFilter, KeystrokesOfTheIntervalFields) {
       {"1.55", 3, "1.5", 3, false},    // typed after the point: pushes the old one out
       {"12.3", 4, "12.3", 4, false},   // nothing to clean
       {"1x.5", 2, "1.5", 1, true},     // a letter in the middle keeps the caret there
+      {"1１2", 3, "12", 1, true},      // a double-byte character goes whole, the caret before it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <fstream>
 #include <string>
 
@@ -323,12 +324,13 @@ TEST_F(FileMenu, TheRegistrationsRunOnTheDrawingViewsProject) {
     LONG current = 0, entries = -1;
     script::OnDialog(c.dialog, [&](HWND dlg) {
       current = CurWindow ? CurWindow->GetWindowId() : 0;
-      // The names are listed in a list box or in the list of a combo box;
-      // the line-style and pattern dialogs close with their button 11.
-      char kind[16] = "";
-      GetClassNameA(GetDlgItem(dlg, 101), kind, sizeof kind);
-      const UINT count = std::string(kind) == "ComboBox" || std::string(kind) == "combobox" ? CB_GETCOUNT : LB_GETCOUNT;
-      entries = static_cast<LONG>(SendDlgItemMessageA(dlg, 101, count, 0, 0));
+      // The names sit in a list box or in the name field's list; the
+      // line-style and pattern dialogs close with their button 11.
+      HWND names = GetDlgItem(dlg, 101);
+      char kind[32] = {};
+      GetClassNameA(names, kind, sizeof kind);
+      const bool combo = strcasecmp(kind, "combobox") == 0;
+      entries = static_cast<LONG>(SendMessageA(names, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
       script::PressButton(dlg, GetDlgItem(dlg, 11) ? 11 : IDCANCEL);
     });
     EXPECT_EQ(ShellControl.ExecCommand(c.id, 0, 0), 1);
