@@ -542,12 +542,7 @@ int CloseClicked(unsigned, unsigned, long) {
 // After a change the entry that was current may be gone: font 1 becomes
 // current and the drawing shows the changed styles.
 int Closing(unsigned, unsigned, long) {
-  if (g_s.changed != 0) {
-    DLG_ResetCurFont();
-    CLI_RedrawProject();
-    CLI_SetCurProject(0);
-    CLI_SetEditFlag(1);
-  }
+  if (g_s.changed != 0) DLG_AfterRegistrationChange(DLG_ResetCurFont);
   return 1;
 }
 

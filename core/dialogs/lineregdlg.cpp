@@ -500,12 +500,7 @@ int CloseClicked(unsigned, unsigned, long) {
 }
 
 int Closing(unsigned, unsigned, long) {
-  if (g_changed) {
-    DLG_ResetCurLStyle();
-    CLI_RedrawProject();
-    CLI_SetCurProject(0);
-    CLI_SetEditFlag(1);
-  }
+  if (g_changed) DLG_AfterRegistrationChange(DLG_ResetCurLStyle);
   return 1;
 }
 

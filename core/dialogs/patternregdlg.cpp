@@ -539,12 +539,7 @@ int CloseClicked(unsigned, unsigned, long) {
 }
 
 int Closing(unsigned, unsigned, long) {
-  if (g_changed) {
-    DLG_ResetCurPattern();
-    CLI_RedrawProject();
-    CLI_SetCurProject(0);
-    CLI_SetEditFlag(1);
-  }
+  if (g_changed) DLG_AfterRegistrationChange(DLG_ResetCurPattern);
   return 1;
 }
 

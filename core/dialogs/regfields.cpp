@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/api/frame.h"
 #include "core/api/styles.h"
+#include "core/api/windows.h"
 #include "core/classlib/app.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
@@ -219,4 +221,11 @@ void DLG_ResetCurColor() {
 void DLG_ResetCurPattern() {
   ResetCur(SystemPatternTable, &CAD_FileData::m_patterns, 0);
   ShellControl.RefreshPatternCombo();
+}
+
+void DLG_AfterRegistrationChange(void (*reset)()) {
+  reset();
+  CLI_RedrawProject();
+  CLI_SetCurProject(0);
+  CLI_SetEditFlag(1);
 }

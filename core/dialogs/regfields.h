@@ -80,3 +80,7 @@ void DLG_ResetCurLStyle();
 void DLG_ResetCurFont();
 void DLG_ResetCurColor();
 void DLG_ResetCurPattern();
+// What a registration dialog does as it closes after a change: `reset`
+// makes its table's fixed entry current again, the drawing is painted in
+// the changed styles and the project counts as edited.
+void DLG_AfterRegistrationChange(void (*reset)());
