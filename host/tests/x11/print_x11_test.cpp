@@ -35,6 +35,7 @@
 #include "platform/user/script.h"
 #include "core/shell/shellcontrol.h"
 #include "platform/base/encoding.h"
+#include "core/io/printoverrides.h"
 #include "host/tests/x11/session.h"
 #include "host/tests/x11common.h"
 #include "core/classlib/printer.h"
@@ -399,7 +400,7 @@ TEST(X11Print, AFolderThatCannotBeWrittenIsSaidInABoxAndOnTheStatusLine) { InChi
 // all the same, and the file is written whole again.
 void PrintsOverADamagedOverridesFile(Session& s) {
   const std::string out = PrintFolder(s);
-  const std::string file = winpath::LinuxOf((std::string(CLI_GetTkmdDirectory()) + "\\tkmdprnt.sys").c_str());
+  const std::string file = PRN_OverridesPath();
   {
     FILE* f = std::fopen(file.c_str(), "wb");
     ASSERT_NE(f, nullptr) << file;
