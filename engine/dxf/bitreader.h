@@ -298,7 +298,7 @@ class CRweBitReader {
   bool FastGroupsOf(Sink& sink);
   template <int kForm, int kWant, class Sink>
   uint8_t* FastValue(uint8_t* base, uint8_t* q, int code, Sink& sink);
-  template <int kForm, int kCode, class Sink>
+  template <int kForm, int kCode, size_t kLeft, class Sink>
   bool FastRunStep(uint8_t* base, uint8_t*& p, uint32_t& at, const uint8_t* lim, Sink& sink);
   template <int kForm, class Run, class Sink, size_t... K>
   bool FastRun(uint8_t* base, uint8_t*& p, const uint8_t* lim, Sink& sink, std::index_sequence<K...>);

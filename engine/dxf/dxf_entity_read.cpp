@@ -1542,11 +1542,20 @@ bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, Plai
     {
       const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
       unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), t)));
-      if (!m) {
-        m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16)), t))) << 16;
-        if (!m) break;
+      // Nearly always the polyline's own layer: read on after a name of its
+      // length at once (the line end found there only confirms it), so
+      // that the next group need not wait for the search.
+      const size_t n = plain.layerLength;
+      if (__builtin_expect(n < 16 && (m & ((2u << n) - 1)) == (1u << n), 1)) {
+        q += n + 1;
+      } else {
+        if (!m) {
+          m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16)), t)))
+              << 16;
+          if (!m) break;
+        }
+        q += __builtin_ctz(m) + 1;
       }
-      q += __builtin_ctz(m) + 1;
     }
     CRweVector3 at;
     if (!code(q, 10) || !real(q, &at.x) || !code(q, 20) || !real(q, &at.y)) break;

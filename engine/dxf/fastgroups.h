@@ -9,6 +9,7 @@
 
 #include <emmintrin.h>
 
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -250,10 +251,9 @@ __attribute__((always_inline)) inline uint8_t* CRweBitReader::FastValue(uint8_t*
 }
 
 // The code at p as a run compares it (an ASCII code line's four bytes, a
-// binary code's value), or 0, which no run's code is, past lim.
+// binary code's value); p lies before the loop's limit.
 template <int kForm>
-__attribute__((always_inline)) inline uint32_t RWE_DxfRunCodeAt(const uint8_t* p, const uint8_t* lim) {
-  if (p > lim) return 0;
+__attribute__((always_inline)) inline uint32_t RWE_DxfRunCodeAt(const uint8_t* p) {
   if constexpr (kForm == 0) {
     uint32_t w;
     std::memcpy(&w, p, 4);
@@ -267,12 +267,29 @@ __attribute__((always_inline)) inline uint32_t RWE_DxfRunCodeAt(const uint8_t* p
   }
 }
 
+// The most bytes a group of a run takes whose value is no ASCII integer
+// (an ASCII code line of four bytes and a text of 31 bytes and its line
+// feed, or a real's line of as many; a handle or a binary value take
+// fewer): a run of such groups that starts far enough before the window's
+// filled end needs no test of its place group by group. An ASCII
+// integer's line may start with any count of blanks, so after one the rest
+// of the run is bounded anew.
+constexpr uint32_t kRweDxfRunGroupBytes = 4 + rwe_dxf_fast::kFastLineBytes;
+
+// The length of the text a run's step took last (ASCII, below 16), for
+// each step of each sink's run. Shared by every reader (a split read's
+// threads too): a stale length only costs its line the usual search.
+template <class Sink, int kCode, size_t kLeft>
+struct RWE_DxfLineGuessOf {
+  static inline std::atomic<uint8_t> length{0};
+};
 // One code of a sink's run: when the group at p (its code at p is at) has
 // that code, in the form writers give it, its value is taken as the loop
 // below takes it; any other group is left where it is for the later codes
 // of the run and the loop. false when the group's value is the general
-// reader's.
-template <int kForm, int kCode, class Sink>
+// reader's. kLeft: the codes of the run after this one, every one of which
+// lies before lim (see FastRun).
+template <int kForm, int kCode, size_t kLeft, class Sink>
 __attribute__((always_inline)) inline bool CRweBitReader::FastRunStep(uint8_t* base, uint8_t*& p, uint32_t& at,
                                                                       const uint8_t* lim, Sink& sink) {
   constexpr RWE_DXF_FAST want = kForm ? RWE_DxfWantTable<Sink, true>::Want(kCode) : Sink::Want(kCode);
@@ -284,10 +301,46 @@ __attribute__((always_inline)) inline bool CRweBitReader::FastRunStep(uint8_t* b
   } else {
     constexpr uint32_t expected = kForm == 0 ? RWE_DxfCodeLineSlots::Line(kCode) : uint32_t(kCode);
     if (at != expected) return true;
-    uint8_t* r = FastValue<kForm, want>(base, p + (kForm == 0 ? 4 : kForm == 1 ? 2 : 1), kCode, sink);
-    if (!r) return false;
-    p = r;
-    at = RWE_DxfRunCodeAt<kForm>(p, lim);
+    uint8_t* const q = p + (kForm == 0 ? 4 : kForm == 1 ? 2 : 1);
+    if constexpr (kForm == 0 && (want == RWE_FAST_SKIP || (want == RWE_FAST_TEXT && kCode != 1))) {
+      // The text of this code at this place of the run is most often as
+      // long as the one before it here (a subclass marker, the owner, a
+      // layer's or a style's name; not a text's own words): the next group
+      // is read from that length at once, and the line feed found after it
+      // only confirms it, so that the loop need not wait for the search to
+      // know where to read on. A text of another length is taken as below,
+      // and its length kept for the next one.
+      std::atomic<uint8_t>& guess = RWE_DxfLineGuessOf<Sink, kCode, kLeft>::length;
+      const unsigned g = guess.load(std::memory_order_relaxed);
+      const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      unsigned miss = (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, _mm_set1_epi8('\n')))) & ((2u << g) - 1)) ^ (1u << g);
+      if constexpr (want == RWE_FAST_TEXT)  // a CR before the line feed ends the text
+        miss |= unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, _mm_set1_epi8('\r')))) & ((1u << g) - 1);
+      if (__builtin_expect(miss == 0, 1)) {
+        if constexpr (want == RWE_FAST_TEXT) {
+          q[g] = 0;
+          tokenEnd_ = reinterpret_cast<const char*>(q + g);
+          sink.Text(kCode, reinterpret_cast<const char*>(q), g, v0);
+        }
+        p = q + g + 1;
+      } else {
+        uint8_t* r = FastValue<kForm, want>(base, q, kCode, sink);
+        if (!r) return false;
+        if (r - q <= 16) guess.store(uint8_t(r - q - 1), std::memory_order_relaxed);
+        p = r;
+      }
+    } else {
+      uint8_t* r = FastValue<kForm, want>(base, q, kCode, sink);
+      if (!r) return false;
+      p = r;
+    }
+    // The later codes lie before lim still, unless an integer's blanks took
+    // this one further: then the run ends here (0 is no run's code).
+    constexpr bool kNumber = want == RWE_FAST_SHORT || want == RWE_FAST_LONG;
+    if (kNumber && !kForm && p + kLeft * kRweDxfRunGroupBytes > lim)
+      at = 0;
+    else
+      at = RWE_DxfRunCodeAt<kForm>(p);
     return true;
   }
 }
@@ -296,8 +349,11 @@ template <int kForm, class Run, class Sink, size_t... K>
 __attribute__((always_inline)) inline bool CRweBitReader::FastRun([[maybe_unused]] uint8_t* base, uint8_t*& p,
                                                                   const uint8_t* lim, [[maybe_unused]] Sink& sink,
                                                                   std::index_sequence<K...>) {
-  uint32_t at = RWE_DxfRunCodeAt<kForm>(p, lim);
-  return (FastRunStep<kForm, Run::kCodes[K]>(base, p, at, lim, sink) && ...);
+  // The run is taken only where all of it lies before lim; near the
+  // window's end its groups go to the loop below, which tests each.
+  if (p + Run::kCount * kRweDxfRunGroupBytes > lim) return true;
+  uint32_t at = RWE_DxfRunCodeAt<kForm>(p);
+  return (FastRunStep<kForm, Run::kCodes[K], Run::kCount - 1 - K>(base, p, at, lim, sink) && ...);
 }
 
 // kForm: 0 ASCII, 1 binary, 2 binary with the one-byte codes of R12.

@@ -162,11 +162,20 @@ __attribute__((always_inline)) inline bool FastHex(const uint8_t*& line, uint64_
   if (other == 0) return FastHexLong(line, out, binary);
   int n = __builtin_ctz(other);
   if (n == 0) return false;
-  const uint8_t* q = p + n;
-  if (binary) {
-    if (*q++ != 0) return false;
-  } else if (!LineEnd(q)) {
-    return false;
+  // The next line (or value) from the terminator alone when the digits end
+  // right at it, so that the loop does not wait for the digits' check to
+  // know where to read on (as FastRealBack); other ends as before.
+  const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(binary ? 0 : '\n'))));
+  const uint8_t* q;
+  if (__builtin_expect((ends >> n) & 1, 1)) {
+    q = p + __builtin_ctz(ends | 0x10000) + 1;
+  } else {
+    q = p + n;
+    if (binary) {
+      if (*q++ != 0) return false;
+    } else if (!LineEnd(q)) {
+      return false;
+    }
   }
   // Each byte's digit value (its low four bits, and 9 more for a letter of
   // either case).
@@ -206,6 +215,19 @@ inline uint64_t Load8(const uint8_t* p) {
 }
 
 inline bool FastRealGeneral(const uint8_t*& line, double* out);
+
+// The most bytes of a value line (its line end included) that FastRealBack
+// takes, so that the entity loop knows how far one group may take it.
+constexpr uint32_t kFastLineBytes = 32;
+// FastRealGeneral for a line of at most kFastLineBytes; a longer one (many
+// blanks or digits) is left to the general reader, which gives it the same
+// value.
+__attribute__((noinline)) inline bool FastRealGeneralShort(const uint8_t*& line, double* out) {
+  const uint8_t* r = line;
+  if (!FastRealGeneral(r, out) || r - line > ptrdiff_t(kFastLineBytes)) return false;
+  line = r;
+  return true;
+}
 
 // The shape of the commonest real line: an optional minus, digits, a point
 // and digits (at most 15 digits), ended by LF or CR LF within 16 bytes,
@@ -291,29 +313,38 @@ inline constexpr PointDrops kPointDrops;
 // lanes (by one shuffle, or by SSE2 from the 16 bytes ending at the last
 // digit, the integer digits moved one place on over the point), and joined
 // in three vector steps; the value is computed as FastReal computes it,
-// every other line goes the same way as there.
+// every other line of at most kFastLineBytes goes the same way as there.
+//
+// Where the next line starts is found from the line feed alone, in the 16
+// bytes at the line's start, and the shape only checks it: the entity loop
+// waits for the place of each line before it can read the next, while the
+// digits are checked and joined beside it.
 __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, double* out) {
   static const double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+  const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
   const bool neg = *line == '-';
   const uint8_t* p = line + neg;
   const __m128i zeroChar = _mm_set1_epi8('0');
   const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zeroChar);
-  const unsigned nondigit =
-      ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) & 0xFFFF;
-  if (__builtin_expect(nondigit == 0, 0)) return FastRealGeneral(line, out);
-  const unsigned a = unsigned(__builtin_ctz(nondigit));
-  // A line of digits alone (no point) is the general reader's, which gives
-  // it the same value: the usual line then asks for its point once.
-  if (__builtin_expect(p[a] != '.', 0)) return FastRealGeneral(line, out);
-  // The digits number n = e - 1 (of the 16 lanes, the point's excepted), at
-  // most 15 here; none goes to the general reader.
-  const unsigned rest = nondigit & (nondigit - 1);  // the point's bit cleared
-  if (__builtin_expect(rest == 0, 0)) return FastRealGeneral(line, out);
-  const unsigned e = unsigned(__builtin_ctz(rest));
-  const unsigned n = e - 1, f = n - a;
-  if (__builtin_expect(n == 0, 0)) return FastRealGeneral(line, out);
-  const uint8_t* q = p + e;
-  if (__builtin_expect(!LineEnd(q), 0)) return FastRealGeneral(line, out);
+  // The lanes that hold no digit, and every place from 16 on (the mask's
+  // high bits), so that both places below are found without a test: the
+  // point's (a, at most 16) and the end's after it (e, at most 17).
+  const unsigned nondigit = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
+  const size_t a = size_t(__builtin_ctz(nondigit));
+  const size_t e = size_t(__builtin_ctz(nondigit & (nondigit - 1)));
+  // The digits number n = e - 1 (the point's place excepted), 1 to 15 here:
+  // none, sixteen or more, and a line of digits alone (no point) are the
+  // general reader's, which gives the last the same value (the usual line
+  // then asks for its point once).
+  const size_t n = e - 1, f = n - a;
+  if (__builtin_expect(p[a] != '.' || n - 1 >= 15, 0)) return FastRealGeneralShort(line, out);
+  // The digits end at the line feed, or at a CR before it, within the 16
+  // bytes looked at; no line feed comes before them, so that is the first.
+  const size_t at = e + neg;  // from the line's start
+  const bool ends = ((lf >> at) & 1) | ((line[at] == '\r') & ((lf >> (at + 1)) & 1));
+  if (__builtin_expect(!ends, 0)) return FastRealGeneralShort(line, out);
+  const uint8_t* q = line + __builtin_ctz(lf | 0x10000) + 1;
   // The n digits alone in the last n lanes (the last in lane 15), the
   // lanes before them zero; then pairs of them.
   __m128i pairs;

@@ -159,6 +159,11 @@ TEST(DxfEntityLoop, ReadsAsTheGeneralLoop) {
       {{0, "TEXT"}, {5, "77"}, {100, "AcDbEntitySixteen"}, {8, "Layer Of 21 Bytes"}, {1, "fifteen bytes!!\rtail"},
        {7, "Style Of Sixteen"}, {40, "1"}},
       {{0, "TEXT"}, {5, "78"}, {8, "0123456789abcdef"}, {1, "seventeen bytes!!\rtail"}, {100, "AcDbText Of Thirty One B"}},
+      // Reals of many blanks and digits in a run, texts of the run after
+      // them (read where the window ends, as the general reader reads them).
+      {{0, "TEXT"}, {5, "7A"}, {8, "0"}, {10, std::string(200, ' ') + "1.5"}, {20, "2"},
+       {30, "1" + std::string(60, '0') + ".5"}, {40, "1"}, {1, "t"}, {50, std::string(90, ' ') + "2"},
+       {7, "Standard"}, {100, "AcDbText"}},
       // Polylines as ezdxf writes them in R12 and R2000, vertices with
       // every field, extended data and groups the engine keeps as text.
       {{0, "POLYLINE"}, {5, "80"}, {8, "LAYER05"}, {66, "1"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"},
@@ -339,6 +344,129 @@ TEST(DxfEntityLoop, ATextLineHoldingAZeroEndsAtIt) {
       }
     }
   }
+}
+
+// The loop reads on after a subclass marker, an owner, a layer or a style
+// name (and after an R12 vertex's layer) from the length such a line had
+// at that place before, confirmed by the line feed found there: runs of
+// entities whose lines keep their lengths, then change them (longer and
+// shorter, by one byte, to 0 and to 15 and 16 bytes), a CR or a zero
+// before the learnt length's line feed, a line feed one byte early, read
+// as the general loop reads them, in each ASCII form and at places around
+// the window's end.
+TEST(DxfEntityLoop, LearntLineLengthsReadAsTheGeneralLoop) {
+  const std::string layers[] = {"LAYER00", "LAYER01",  "LAYER02", "LAYER003", "LAYER0",
+                                "LAYER05", "LAY\rR06", "LAY",     "LAYER07",  std::string("LAY\0R08", 7),
+                                "",        "0",         "LAYER0",  "FIFTEEN BYTES!!", "SIXTEEN BYTES!!!"};
+  const std::string markers[] = {"AcDbEntity", "AcDbEntity", "AcDbEntityX", "AcDbEntit",  "AcDbEntity",
+                                 "AcDb\rntity", "AcDbEntity", "",            "AcDbEntity", "AcDbEntity"};
+  const std::string owners[] = {"17", "17", "1F", "171", "1", "17", "17\r", "17", "ABCDEF0123456789", "17"};
+  std::vector<Groups> run;
+  for (size_t i = 0; i < 40; ++i) {
+    const std::string& layer = layers[i % 15];
+    const std::string& marker = markers[i % 10];
+    const std::string& owner = owners[(i / 2) % 10];
+    const std::string handle = std::to_string(100 + i);
+    switch (i % 4) {
+      case 0:
+        run.push_back({{0, "LINE"}, {5, handle}, {330, owner}, {100, marker}, {8, layer}, {100, "AcDbLine"},
+                       {10, "1.5"}, {20, "-2.25"}, {30, "0.0"}, {11, "10.5"}, {21, "3.25"}, {31, "0.0"}});
+        break;
+      case 1:
+        run.push_back({{0, "TEXT"}, {5, handle}, {330, owner}, {100, marker}, {8, layer}, {100, "AcDbText"},
+                       {10, "5.0049382712"}, {20, "0.25"}, {30, "0.0"}, {40, "0.35"}, {1, "TEXT 4"}, {50, "15.0"},
+                       {7, i % 3 ? "Standard" : "ROMANS"}, {100, "AcDbText"}});
+        break;
+      case 2:
+        run.push_back({{0, "CIRCLE"}, {5, handle}, {330, owner}, {100, marker}, {8, layer},
+                       {100, i % 3 ? "AcDbCircle" : "AcDbCircl"}, {10, "3.7537037034"}, {20, "0.0196296327"},
+                       {30, "0.0"}, {40, "0.875"}});
+        break;
+      default:
+        // An R12 polyline whose vertices name its layer, or another of
+        // another length.
+        run.push_back({{0, "POLYLINE"}, {5, handle},  {8, layer},          {66, "1"},    {10, "0.0"},
+                       {20, "0.0"},     {30, "0.0"},  {0, "VERTEX"},       {5, "F1"},    {8, layer},
+                       {10, "1.25"},    {20, "0.5"},  {30, "0.0"},         {70, "0"},    {0, "VERTEX"},
+                       {5, "F2"},       {8, i % 3 ? layer : "LAYERX"},      {10, "1.5"},  {20, "0.75"},
+                       {30, "0.0"},     {70, "0"},    {0, "VERTEX"},       {5, "F3"},    {8, layer},
+                       {10, "1.75"},    {20, "1.0"},  {30, "0.0"},         {70, "0"},    {0, "SEQEND"},
+                       {5, "F4"},       {8, layer}});
+    }
+  }
+  const size_t window = CRweBitReader::kBufferSize;
+  const Groups r12Header = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}};
+  int compared = 0;
+  for (int way = 0; way < 3; ++way) {
+    const Form form = way == 1 ? kCrLf : kLf;
+    std::string body;
+    for (const Groups& e : run) body += Encode(e, form);
+    for (size_t at : {size_t(40), window - 3000, window - 1500, window - 700, window - 300}) {
+      // (The third way an R12 file's, whose vertices have a path of their own.)
+      std::string bytes = (way == 2 ? Encode(r12Header, form) : std::string()) + Encode(kHead, form);
+      if (at > bytes.size() + 40) bytes += Filler(at - bytes.size(), form);
+      // Twice, so that the second reads with the lengths the first taught.
+      bytes += body + body + Encode(kTail, form);
+      const std::string where = "way " + std::to_string(way) + " at " + std::to_string(at);
+      CRweDrawing* fast = new CRweDrawing("t.dxf");
+      CRweDrawing* general = new CRweDrawing("t.dxf");
+      const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+      EXPECT_EQ(RWE_DxfLoadMemory(fast, data, bytes.size()), 0) << where;
+      CRweBitReader::generalOnly = true;
+      EXPECT_EQ(RWE_DxfLoadMemory(general, data, bytes.size()), 0) << where;
+      CRweBitReader::generalOnly = false;
+      DrawingDiff diff(fast, general, 0.0);
+      diff.All();
+      for (const std::string& l : diff.lines) ADD_FAILURE() << where << ": " << l;
+      EXPECT_GE(diff.entities, 80) << where;
+      for (CRweEntity *a = fast->blocks.model.first, *b = general->blocks.model.first; a && b; a = a->next, b = b->next)
+        SameReals(a, b, where);
+      ++compared;
+      delete fast;
+      delete general;
+    }
+  }
+  EXPECT_EQ(compared, 15);
+}
+
+// A run is taken only where all of it lies before the window's limit; a
+// number's line of many blanks or digits takes its step further than any
+// other, so the rest of the run is bounded again after it: an entity whose
+// reals and counts are such lines, followed by texts of its run, placed at
+// every byte before the window's end, reads as the general loop reads it.
+TEST(DxfEntityLoop, ARunAfterALongNumberKeepsToTheWindow) {
+  // (Longer than the room a run keeps before the limit.)
+  const Groups text = {{0, "TEXT"}, {5, "7B"},       {8, "0"},    {10, std::string(1200, ' ') + "1.5"},
+                       {20, "2"},    {30, "3"},        {40, "1"},   {1, "a text"},
+                       {50, "15"},   {7, "Standard"},  {71, std::string(1200, ' ') + "2"},
+                       {72, "1"},    {11, "1"},        {21, "2"},   {31, "3"},
+                       {100, "AcDbText"}, {73, "1"}};
+  const size_t window = CRweBitReader::kBufferSize;
+  int compared = 0;
+  for (Form form : {kLf, kCrLf}) {
+    const std::string body = Encode(text, form);
+    for (size_t before = 1; before < body.size() + 40; before += 3) {
+      std::string bytes = Encode(kHead, form);
+      bytes += Filler(window - before - bytes.size(), form) + body + body + Encode(kTail, form);
+      const std::string where = "form " + std::to_string(form) + " before " + std::to_string(before);
+      CRweDrawing* fast = new CRweDrawing("t.dxf");
+      CRweDrawing* general = new CRweDrawing("t.dxf");
+      const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+      EXPECT_EQ(RWE_DxfLoadMemory(fast, data, bytes.size()), 0) << where;
+      CRweBitReader::generalOnly = true;
+      EXPECT_EQ(RWE_DxfLoadMemory(general, data, bytes.size()), 0) << where;
+      CRweBitReader::generalOnly = false;
+      DrawingDiff diff(fast, general, 0.0);
+      diff.All();
+      for (const std::string& l : diff.lines) ADD_FAILURE() << where << ": " << l;
+      for (CRweEntity *a = fast->blocks.model.first, *b = general->blocks.model.first; a && b; a = a->next, b = b->next)
+        SameReals(a, b, where);
+      ++compared;
+      delete fast;
+      delete general;
+    }
+  }
+  EXPECT_GT(compared, 1000);
 }
 
 }  // namespace

@@ -117,7 +117,11 @@ TEST(DxfTokens, QuickCodeAndRealFormsReadAsTheGeneralOnes) {
                                     "-.5",           "5.",              "0.5561729264999999", "1.5E+01",
                                     "  2.5",         "+3.25",           "100",           "-7",
                                     "99999999",      "1234567890123456", "0.000000000000001", "1e-300",
-                                    "-12345678.9",   "0.1234567890123"};
+                                    "-12345678.9",   "0.1234567890123",
+                                    // A CR, or a CR and more, before the line feed; 15 digits
+                                    // ending on the 16th byte and past it, with a minus.
+                                    "1.5\r5",         "2.25\r\r",       "3.5\r",           "-1234567.1234567",
+                                    "-12345678.123456", "123456789.123456", "-.123456789012345", "1.\r"};
   // And from fixed seeds: every length of whole and fraction part up to 16.
   uint64_t seed = 12345;
   auto next = [&seed] { return unsigned((seed = seed * 6364136223846793005ULL + 1442695040888963407ULL) >> 33); };
