@@ -2,7 +2,10 @@
 // text styles, as real drawings have) take time in proportion to their size.
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "core/api/objects.h"
@@ -393,9 +396,6 @@ TEST_F(Scaling, LineTypesMakeStylesUpToTheIdsAPrimitiveHolds) {
       const int i = int(std::lround(e[0].v[0]));
       ASSERT_TRUE(i >= 0 && i < 300) << i;
       ++seen[size_t(i)];
-      // The DWG's table holds ByBlock, ByLayer and Continuous before T0: T253
-      // stands at position 256, the number entities give for "by layer".
-      if (dwg && i == 253) continue;
       const short id = Style(q);
       CAD_LStyleStruct s{};
       ASSERT_EQ(CLI_GetLStyle(id, &s), 0) << "line " << i << " style " << id;
@@ -668,6 +668,59 @@ TEST_F(Scaling, LayersMadeOnDemandInTimeInProportionToTheirNumber) {
       << seconds[0] << " s at " << n << " layers, " << seconds[1] << " s at " << 2 * n;
   FileWindowList.DeleteWindow(second);
   CLI_SetCurProject(window_);
+}
+
+// A DWG drawing of 300 line types with a line in each, written by ezdxf as
+// DXF and saved by the exchange library: every line is drawn in a style of
+// its own line type's pattern, as ezdxf reads it from the DXF (a line by
+// layer in its layer's, one by block continuous), also past the 256
+// positions a byte would number. T253 stands at table position 256, which
+// entities read as "by layer": its lines came out in layer "0"'s
+// Continuous, the style made of the table's ByBlock.
+TEST_F(Scaling, DwgLineTypesPastPosition255KeepTheirOwn) {
+  DwgState(42000, 29700);
+  const std::string dxf = dir_ + "/positions.dxf", dwg = Win(dir_ + "/positions.dwg");
+  const std::string maker = "/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/dwgmake.py' ";
+  ASSERT_EQ(std::system((maker + "positions '" + dxf + "'").c_str()), 0);
+  // What ezdxf reads of each line: its x, the count of dashes and each.
+  const std::string judged = dir_ + "/positions.txt";
+  ASSERT_EQ(std::system((maker + "lines '" + dxf + "' > '" + judged + "'").c_str()), 0);
+  std::map<long, std::vector<double>> dashesAt;
+  {
+    std::ifstream in(judged);
+    double x = 0;
+    int count = 0;
+    while (in >> x >> count) {
+      std::vector<double>& d = dashesAt[std::lround(x)];
+      for (double v; count-- > 0 && in >> v;) d.push_back(std::fabs(v));
+    }
+  }
+  ASSERT_EQ(dashesAt.size(), 303u);
+  const short h = CDBStartFileReading(Win(dxf).c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(CDBSaveAsDWG(h, dwg.c_str()), 0);
+  CDBEndOperation(h);
+  const std::vector<LONG> before = LivePrims();
+  ASSERT_NE(DWGreadLayers(dwg.c_str()), nullptr);
+  ASSERT_EQ(DWGimport(dwg.c_str()), 0);
+  std::set<long> seen;
+  for (LONG q : LivePrims()) {
+    if (std::find(before.begin(), before.end(), q) != before.end()) continue;
+    const std::vector<Element> e = Elements(q, true);
+    ASSERT_FALSE(e.empty());
+    const long x = std::lround(e[0].v[0]);
+    ASSERT_EQ(dashesAt.count(x), 1u) << x;
+    seen.insert(x);
+    const std::vector<double>& want = dashesAt[x];
+    CAD_LStyleStruct s{};
+    ASSERT_EQ(CLI_GetLStyle(Style(q), &s), 0) << "line " << x;
+    EXPECT_EQ(int(s.LineType), want.empty() ? 1 : 2) << "line " << x << " in " << s.Name;
+    for (size_t i = 0; i < want.size() && i < 6; ++i) EXPECT_NEAR(s.Pitch[i], want[i], 0.0001) << "line " << x;
+    if (x == 253 || x == 1000) {
+      EXPECT_STREQ(s.Name, "T253") << "line " << x;
+    }
+  }
+  EXPECT_EQ(seen.size(), dashesAt.size());
 }
 
 }  // namespace
