@@ -149,7 +149,11 @@ LONG CAD_FileData::InsertPlanLayer(int16_t planId, const CAD_PlanLayer* entry, L
   if (!entry) return -1;
   LONG pos = n < 0 ? -1 : PlanPlace(planId, n);
   LONG at = ListInsert(m_planLayers, pos, *entry);
+  // An entry after every other joins its plan's places made before (a run
+  // of new layers asked for them after each, a walk of all the entries).
+  const bool placesHeld = m_planPlaces.revision == m_layerRevision && at >= 0 && at == m_planLayers.Count() - 1;
   NoteLayersChanged();
+  if (placesHeld && m_planPlaces.places.Append(entry->PlanId, at)) m_planPlaces.revision = m_layerRevision;
   if (at < 0) return -1;
   SetEdited();
   return at;
@@ -239,7 +243,10 @@ LONG CAD_FileData::InsertLayer(const CAD_LayerRec* layer) {
   rec.DisplayRatio = 1.0;
   LayerDefaults(rec, m_info);
   LONG pos = ListInsert(m_layers, -1, rec);
+  // A layer record moves no plan's entries: places made before stay right.
+  const bool placesHeld = m_planPlaces.revision == m_layerRevision;
   NoteLayersChanged();
+  if (placesHeld) m_planPlaces.revision = m_layerRevision;
   LONG id = -1;
   if (pos >= 0) {
     id = ++m_layerIdCounter;

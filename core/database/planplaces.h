@@ -36,6 +36,18 @@ class CAD_PlanPlaces {
     return it == places_.end() ? kNone : it->second;
   }
   void Clear() { places_.clear(); }
+  // An entry added after every other of the list: its place joins its
+  // plan's places, the last of them. False, with nothing kept, when memory
+  // is refused.
+  bool Append(LONG planId, LONG place) {
+    try {
+      places_[planId].push_back(place);
+      return true;
+    } catch (const std::bad_alloc&) {
+      places_.clear();
+      return false;
+    }
+  }
 
  private:
   std::unordered_map<LONG, std::vector<LONG>> places_;

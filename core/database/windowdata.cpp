@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/database/colortable.h"
@@ -70,6 +72,16 @@ size_t FindKey(const KeyIndex& index, uint64_t key) {
 }
 
 uint64_t PlanLayerKey(LONG planId, LONG layerId) { return uint64_t(uint32_t(planId)) << 32 | uint32_t(layerId); }
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Two entries alike but for their modes.
+bool SameButMode(const CAD_PlanLayer& a, const CAD_PlanLayer& b) {
+  return a.PlanId == b.PlanId && a.LayerId == b.LayerId && a.PaperNo == b.PaperNo &&
+         a.Orientation == b.Orientation && a.Unit == b.Unit && SameBits(a.OriginX, b.OriginX) &&
+         SameBits(a.OriginY, b.OriginY) && SameBits(a.Scale, b.Scale) && SameBits(a.Width, b.Width) &&
+         SameBits(a.Length, b.Length) && std::memcmp(a.Reserved2, b.Reserved2, sizeof a.Reserved2) == 0;
+}
 
 // A layer as the window's plan shows it: its entry's mode, placement and
 // unit, and its scale and sheet, the project's where the entry has none.
@@ -144,6 +156,7 @@ void CAD_WindowData::Init() {
   m_zoomMax = CustmData.GetZoomMax();
   m_zoomMin = CustmData.GetZoomMin();
   ApplySettings();
+  LeaveStep();
   m_planLayers.Init(sizeof(CAD_PlanLayer), kLayerBlock);
   ForgetPlanPlaces();
   m_layers.Init(sizeof(CAD_LayerRec), kLayerBlock);
@@ -221,6 +234,7 @@ void CAD_WindowData::ApplySettings() {
 }
 
 void CAD_WindowData::Release() {
+  LeaveStep();
   m_planLayers.Term();
   ForgetPlanPlaces();
   m_layers.Term();
@@ -313,7 +327,6 @@ LONG CAD_WindowData::GetPlanLayer(int16_t planId, CAD_PlanLayer* out, LONG n) {
 }
 
 LONG CAD_WindowData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LONG n) {
-  LeaveStep();
   LONG pos = PlanPlace(planId, n);
   CAD_PlanLayer old;
   if (!entry || !cad::Get(m_planLayers, pos, old)) return -1;
@@ -330,25 +343,42 @@ LONG CAD_WindowData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LO
   e.LayerId = old.LayerId;
   cad::Put(m_planLayers, pos, e);
   if (e.PlanId != old.PlanId) ForgetPlanPlaces();
+  // A new mode alone keeps the lists' step; any other change leaves it.
+  if (m_layerStep.file) {
+    if (!SameButMode(old, e)) LeaveStep();
+    else if (old.Mode != e.Mode) NoteEntryMode(pos, e, old.Mode);
+  }
   return 0;
 }
 
 LONG CAD_WindowData::SetDrawPLayer(int16_t planId, LONG n) {
   if (n < 0 || n >= CountPlanLayer(planId)) return -1;
-  // The plan's drawing entry is demoted: found in one pass over the entries
-  // (asking for each of the plan's entries by number walked the list each
-  // time, so a DXF read that adds a layer per name took n^3 steps).
-  LONG k = 0;
-  for (LONG i = 0; i < m_planLayers.Count(); ++i) {
-    const CAD_PlanLayer* at = cad::At<CAD_PlanLayer>(m_planLayers, i);
-    if (!at || at->PlanId != planId) continue;
-    if (at->Mode == CAD_LAYER_DRAW) {
-      CAD_PlanLayer e = *at;
-      e.Mode = static_cast<uint8_t>(m_demotedMode);
-      SetPlanLayer(planId, &e, k);
-      break;
+  // The plan's first drawing entry is demoted: while the lists keep their
+  // step, the step knows the plan's drawing entries; else found in one pass
+  // over the entries (asking for each of the plan's entries by number
+  // walked the list each time, so a DXF read that adds a layer per name
+  // took n^3 steps).
+  LONG demote = -1, k = 0;
+  const LayerStep& s = m_layerStep;
+  const std::vector<LONG>* places = nullptr;
+  if (s.file && planId == s.plan && size_t(m_planLayers.Count()) == s.layerOf.size() &&
+      (s.drawEntries.empty() || (places = PlacesOf(planId)) != nullptr)) {
+    if (!s.drawEntries.empty()) {
+      demote = *s.drawEntries.begin();
+      k = LONG(std::lower_bound(places->begin(), places->end(), demote) - places->begin());
     }
-    ++k;
+  } else {
+    for (LONG i = 0; i < m_planLayers.Count() && demote < 0; ++i) {
+      const CAD_PlanLayer* at = cad::At<CAD_PlanLayer>(m_planLayers, i);
+      if (!at || at->PlanId != planId) continue;
+      if (at->Mode == CAD_LAYER_DRAW) demote = i;
+      else ++k;
+    }
+  }
+  if (const CAD_PlanLayer* at = cad::At<CAD_PlanLayer>(m_planLayers, demote)) {
+    CAD_PlanLayer e = *at;
+    e.Mode = static_cast<uint8_t>(m_demotedMode);
+    SetPlanLayer(planId, &e, k);
   }
   CAD_PlanLayer e;
   if (GetPlanLayer(planId, &e, n) < 0) return -1;
@@ -400,7 +430,23 @@ LONG CAD_WindowData::UpdatePlanLayers(int afresh) {
 
 LONG CAD_WindowData::SetCurPlan(int16_t planId) {
   if (!CurFile) return -1;
-  LeaveStep();
+  const bool held = planId == m_curPlan && StepHeld(CurFile, CurFile->LayerRevision());
+  // The plan shown already, with every layer in the mode its entry gives
+  // it: the pass below would change no layer, and only the drawing and work
+  // layers become the first layer of the drawing mode (a DXF read makes its
+  // plan current for every layer it makes on demand).
+  if (held && m_layerStep.mismatched == 0) {
+    const LONG draw = FirstDrawLayer();
+    if (draw >= 0) {
+      m_planMarks = false;
+      m_drawLayerIdx = -1;
+      m_workLayerIdx = -1;
+      SetDrawLayer(draw);
+      SetWorkLayer(draw);
+      return 0;
+    }
+  }
+  if (!held) LeaveStep();
   m_planMarks = false;
   if (planId != m_curPlan) {
     SetHiddenMode(0);
@@ -445,6 +491,8 @@ LONG CAD_WindowData::SetCurPlan(int16_t planId) {
       }
     }
   }
+  // Every layer has the mode its entry gives it now.
+  m_layerStep.mismatched = 0;
   if (first < 0) return -1;
   m_drawLayerIdx = -1;
   m_workLayerIdx = -1;
@@ -494,7 +542,6 @@ LONG CAD_WindowData::SetDrawLayer(LONG index) {
     m_drawLayerIdx = -1;
     return -1;
   }
-  LeaveStep();
   const LONG old = FirstDrawLayer();
   // Whether it is the only one: asked only where the answer depends on it.
   if (old >= 0 && index > old && m_firstDraw.alone == FirstDraw::kUnknown)
@@ -502,10 +549,14 @@ LONG CAD_WindowData::SetDrawLayer(LONG index) {
   const bool alone = m_firstDraw.alone == FirstDraw::kYes;
   if (old != index)
     if (CAD_LayerRec* o = cad::At<CAD_LayerRec>(m_layers, old)) {
+      const uint8_t from = o->Mode;
       o->Mode = static_cast<uint8_t>(m_demotedMode);
+      NoteLayerMode(old, from);
       if (old == m_workLayerIdx) m_workLayer = *o;
     }
+  const uint8_t from = l->Mode;
   l->Mode = CAD_LAYER_DRAW;
+  NoteLayerMode(index, from);
   if (index == m_workLayerIdx) m_workLayer = *l;
   m_drawLayer = *l;
   m_drawLayerIdx = index;
@@ -565,7 +616,6 @@ double CAD_WindowData::GetLayerScale(LONG index) {
 
 LONG CAD_WindowData::SetWorkLayer(LONG index) {
   if (index == m_workLayerIdx) return -1;
-  LeaveStep();
   CAD_LayerRec l;
   if (!cad::Get(m_layers, index, l)) return -1;
   m_workLayer = l;
@@ -624,26 +674,107 @@ void CAD_WindowData::MarkLayersInStep(CAD_FileData* file) {
   LeaveStep();
   // A refresh ends with the drawing layer also the work layer.
   if (!file || m_drawLayerIdx < 0 || m_workLayerIdx != m_drawLayerIdx) return;
+  const LONG layers = m_layers.Count(), entries = m_planLayers.Count();
+  if (layers != file->CountLayer() || entries != file->CountPlanLayerAll()) return;
   CAD_ProjectInfo info;
   std::memset(&info, 0, sizeof info);
   file->GetInfo(&info);
+  LayerStep& s = m_layerStep;
   LONG top = 0;
-  for (LONG i = 0; i < m_layers.Count(); ++i)
-    if (const CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, i)) top = std::max(top, LONG(l->Id));
-  for (LONG i = 0; i < m_planLayers.Count(); ++i)
-    if (const CAD_PlanLayer* e = cad::At<CAD_PlanLayer>(m_planLayers, i)) top = std::max(top, LONG(e->LayerId));
-  m_layerStep.file = file;
-  m_layerStep.revision = file->LayerRevision();
-  m_layerStep.scale = info.Scale;
-  m_layerStep.width = info.Width;
-  m_layerStep.length = info.Length;
-  m_layerStep.topId = top;
-  m_layerStep.marks = m_planMarks;
+  try {
+    // Two layers of one id, or two entries of one plan and layer, take one
+    // record's values in a refresh: a change of one alone would not stay.
+    std::unordered_map<LONG, LONG> indexOf;
+    indexOf.reserve(size_t(layers));
+    for (LONG i = 0; i < layers; ++i) {
+      const CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, i);
+      if (!l || !indexOf.emplace(l->Id, i).second) return;
+      top = std::max(top, LONG(l->Id));
+    }
+    s.entryOf.assign(size_t(layers), -1);
+    s.layerOf.assign(size_t(entries), -1);
+    s.drawEntries.clear();
+    std::unordered_set<uint64_t> keys;
+    keys.reserve(size_t(entries));
+    for (LONG q = 0; q < entries; ++q) {
+      const CAD_PlanLayer* e = cad::At<CAD_PlanLayer>(m_planLayers, q);
+      if (!e || !keys.insert(PlanLayerKey(e->PlanId, e->LayerId)).second) return;
+      top = std::max(top, LONG(e->LayerId));
+      if (e->PlanId != m_curPlan) continue;
+      if (e->Mode == CAD_LAYER_DRAW) s.drawEntries.insert(q);
+      auto it = indexOf.find(e->LayerId);
+      if (it == indexOf.end()) continue;
+      s.layerOf[size_t(q)] = it->second;
+      s.entryOf[size_t(it->second)] = q;
+    }
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  s.mismatched = 0;
+  for (LONG i = 0; i < layers; ++i)
+    if (const CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, i); l && l->Mode != StepMode(i)) ++s.mismatched;
+  s.file = file;
+  s.revision = file->LayerRevision();
+  s.scale = info.Scale;
+  s.width = info.Width;
+  s.length = info.Length;
+  s.topId = top;
+  s.marks = m_planMarks;
+  s.plan = m_curPlan;
+}
+
+bool CAD_WindowData::StepHeld(const CAD_FileData* file, uint64_t revision) {
+  const LayerStep& s = m_layerStep;
+  if (!file || s.file != file || s.revision != revision || m_curPlan != s.plan) return false;
+  if (size_t(m_layers.Count()) != s.entryOf.size() || size_t(m_planLayers.Count()) != s.layerOf.size()) return false;
+  CAD_ProjectInfo info;
+  std::memset(&info, 0, sizeof info);
+  file->GetInfo(&info);
+  // Layers of the plan without sizes of their own take the project's sheet.
+  return info.Scale == s.scale && info.Width == s.width && info.Length == s.length;
+}
+
+bool CAD_WindowData::InStep(const CAD_FileData* file, uint64_t revision) {
+  if (!StepHeld(file, revision) || m_layerStep.mismatched != 0) return false;
+  // A refresh makes the first layer of the drawing mode the drawing and the
+  // work layer.
+  if (m_drawLayerIdx < 0 || m_workLayerIdx != m_drawLayerIdx || FirstDrawLayer() != m_drawLayerIdx) return false;
+  const CAD_LayerRec* d = cad::At<CAD_LayerRec>(m_layers, m_drawLayerIdx);
+  return d && SameLayer(*d, m_drawLayer) && SameLayer(*d, m_workLayer);
+}
+
+uint8_t CAD_WindowData::StepMode(LONG index) {
+  const std::vector<LONG>& entryOf = m_layerStep.entryOf;
+  const LONG place = index >= 0 && size_t(index) < entryOf.size() ? entryOf[size_t(index)] : -1;
+  const CAD_PlanLayer* e = cad::At<CAD_PlanLayer>(m_planLayers, place);
+  return e ? e->Mode : CAD_LAYER_HIDDEN;
+}
+
+void CAD_WindowData::NoteLayerMode(LONG index, uint8_t from) {
+  const CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, index);
+  if (!m_layerStep.file || !l || l->Mode == from) return;
+  const uint8_t want = StepMode(index);
+  m_layerStep.mismatched += LONG(l->Mode != want) - LONG(from != want);
+}
+
+void CAD_WindowData::NoteEntryMode(LONG place, const CAD_PlanLayer& entry, uint8_t from) {
+  LayerStep& s = m_layerStep;
+  if (entry.PlanId != s.plan) return;  // a refresh keeps another plan's modes as they are
+  try {
+    if (from == CAD_LAYER_DRAW) s.drawEntries.erase(place);
+    if (entry.Mode == CAD_LAYER_DRAW) s.drawEntries.insert(place);
+  } catch (const std::bad_alloc&) {
+    LeaveStep();
+    return;
+  }
+  const LONG index = place >= 0 && size_t(place) < s.layerOf.size() ? s.layerOf[size_t(place)] : -1;
+  if (const CAD_LayerRec* l = cad::At<CAD_LayerRec>(m_layers, index))
+    s.mismatched += LONG(l->Mode != entry.Mode) - LONG(l->Mode != from);
 }
 
 LONG CAD_WindowData::AppendNewLayer(CAD_FileData* file, uint64_t before) {
-  const LayerStep step = m_layerStep;
-  if (!file || file != CurFile || step.file != file || step.revision != before) return -1;
+  if (!file || file != CurFile || !InStep(file, before)) return -1;
+  LayerStep& step = m_layerStep;
   // The project has one layer and one entry more than the lists, and
   // nothing else of its layers changed: two changes since `before`.
   if (file->LayerRevision() != before + 2 || m_layers.Count() + 1 != file->CountLayer() ||
@@ -652,14 +783,12 @@ LONG CAD_WindowData::AppendNewLayer(CAD_FileData* file, uint64_t before) {
   CAD_ProjectInfo info;
   std::memset(&info, 0, sizeof info);
   file->GetInfo(&info);
-  if (info.Scale != step.scale || info.Width != step.width || info.Length != step.length) return -1;
   CAD_LayerRec l;
   CAD_PlanLayer e;
   if (file->GetLayerAt(&l, file->CountLayer() - 1) < 0 || file->GetPlanLayerAt(&e, file->CountPlanLayerAll() - 1) < 0)
     return -1;
   // A new id: no old record or entry keeps values for it.
   if (l.Id <= step.topId || e.LayerId != l.Id) return -1;
-  if (m_drawLayerIdx < 0 || m_workLayerIdx != m_drawLayerIdx || m_drawLayerIdx >= m_layers.Count()) return -1;
   // What UpdateLayers makes of it, then what SetCurPlan does to it; the
   // drawing and work layers stay, being before it.
   l.DisplayRatio = 1.0;
@@ -670,21 +799,49 @@ LONG CAD_WindowData::AppendNewLayer(CAD_FileData* file, uint64_t before) {
   } else if (l.Mode != CAD_LAYER_HIDDEN) {
     l.Mode = CAD_LAYER_HIDDEN;
   }
-  ForgetPlanPlaces();
-  if (cad::Append(m_planLayers, e) < 0) return -1;
-  if (cad::Append(m_layers, l) < 0) {
-    m_planLayers.Count(m_planLayers.Count() - 1);
+  const LONG index = m_layers.Count(), place = m_planLayers.Count();
+  // Room first (growing by half at a time), so that a refusal leaves the
+  // lists as they were.
+  auto room = [](std::vector<LONG>& v) {
+    if (v.size() == v.capacity()) v.reserve(v.size() + v.size() / 2 + 16);
+  };
+  try {
+    room(step.entryOf);
+    room(step.layerOf);
+  } catch (const std::bad_alloc&) {
     return -1;
   }
-  ForgetDrawLayer();
+  if (cad::Append(m_planLayers, e) < 0) return -1;
+  if (cad::Append(m_layers, l) < 0) {
+    m_planLayers.Count(place);
+    return -1;
+  }
+  step.entryOf.push_back(found ? place : -1);
+  step.layerOf.push_back(found ? index : -1);
+  // The new entry is the last of its plan; the new layer, last, is not the
+  // first of the drawing mode (there is one before it).
+  if (m_planPlaces.made && !m_planPlaces.places.Append(e.PlanId, place)) ForgetPlanPlaces();
+  if (m_firstDraw.count == index) {
+    m_firstDraw.count = index + 1;
+    if (l.Mode == CAD_LAYER_DRAW) m_firstDraw.alone = FirstDraw::kNo;
+  } else {
+    ForgetDrawLayer();
+  }
+  if (found && e.Mode == CAD_LAYER_DRAW) {
+    try {
+      step.drawEntries.insert(place);
+    } catch (const std::bad_alloc&) {
+      LeaveStep();
+    }
+  }
   const bool marks = found && (made.OriginX != l.OriginX || made.OriginY != l.OriginY || made.Unit != l.Unit);
   if (step.marks || (found && !SameLayer(made, l))) {
     SetHiddenMode(0);
     MarkTexts();
   }
-  m_layerStep.revision = file->LayerRevision();
-  m_layerStep.topId = l.Id;
-  m_layerStep.marks = step.marks || marks;
+  step.revision = file->LayerRevision();
+  step.topId = l.Id;
+  step.marks = step.marks || marks;
   return 0;
 }
 

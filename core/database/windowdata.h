@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -696,15 +697,35 @@ class CAD_WindowData {
   CAD_LayerRec m_drawLayer;
   LONG m_workLayerIdx = -1;
   CAD_LayerRec m_workLayer;
-  // What the last full refresh of the layer lists left (MarkLayersInStep);
-  // file null: the lists may differ from what a refresh would make.
+  // What the last full refresh of the layer lists left (MarkLayersInStep),
+  // kept through the window's own changes of modes, of the drawing and of
+  // the work layer: while it is held, the lists differ from what a refresh
+  // would make at most in those, and only the records whose mode is not
+  // their entry's (or hidden, without one) and the two layers tell how.
+  // file null: the lists may differ from what a refresh would make in
+  // anything.
   struct LayerStep {
     const CAD_FileData* file = nullptr;
     uint64_t revision = 0;
     double scale = 0, width = 0, length = 0;  // the project's sheet then
     LONG topId = 0;                            // the largest layer id in the lists
     bool marks = false;                        // a refresh would mark the texts again
+    int16_t plan = 0;                          // the window's plan then
+    std::vector<LONG> entryOf;                 // per layer: the place of its entry of the plan, -1 none
+    std::vector<LONG> layerOf;                 // per entry of the plan: its layer, else -1
+    LONG mismatched = 0;                       // layers whose mode is not the one their entry gives
+    std::set<LONG> drawEntries;                // places of the plan's entries of the drawing mode
   } m_layerStep;
+  // The lists differ from a refresh's at most in modes and the two layers.
+  bool StepHeld(const CAD_FileData* file, uint64_t revision);
+  // ... and are just as a refresh of them would leave them.
+  bool InStep(const CAD_FileData* file, uint64_t revision);
+  // The mode a refresh gives a layer: its entry's, else hidden.
+  uint8_t StepMode(LONG index);
+  // A layer's mode changed from `from` (the lists' step kept).
+  void NoteLayerMode(LONG index, uint8_t from);
+  // An entry's mode changed from `from` to `to`.
+  void NoteEntryMode(LONG place, const CAD_PlanLayer& entry, uint8_t from);
   // The first layer of the drawing mode as last found or set (-1: none),
   // whether no later layer has that mode too (found out when a change needs
   // it), and the count of layers then (-1: not known). Every member that

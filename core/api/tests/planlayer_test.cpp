@@ -5,6 +5,7 @@
 #include "core/api/frame.h"
 #include "core/api/planlayer.h"
 #include "core/api/drawing.h"
+#include "core/api/objects.h"
 #include "core/database/tests/fixture.h"
 
 namespace {
@@ -375,5 +376,135 @@ TEST_F(PlanLayer, NewLayersReachEachWindowAsARebuildLeavesIt) {
   }
   // The steps without a change before them took the new layer alone.
   EXPECT_GE(alone, 4);
+  CLI_SetCurProject(windowId_);
+}
+
+// Layers made one by one as a drawing's reader makes those its tables lack:
+// each time the plan made current, the layer inserted, made the current and
+// the input layer (the one before it back to display mode) and the window's
+// drawing layer, with other changes on either side between. Every window of
+// the project ends each step as one rebuilt after the insertion leaves it,
+// and the reader's own changes of modes keep the windows in step with the
+// project, so that the next layer reaches them alone.
+TEST_F(PlanLayer, LayersMadeOnDemandReachEachWindowAsARebuildLeavesIt) {
+  TwoWindows fast, whole;
+  auto rebuild = [](TwoWindows& t) {
+    CAD_FileData* f = CurFile;
+    for (int k = 0; k < 2; ++k) {
+      CAD_WindowData* w = t.Window(k);
+      w->UpdateLayers(f, 0);
+      w->UpdatePlanLayers(0);
+      if (w->SetCurPlan(w->GetCurPlan()) != 0) w->SetCurPlan(CLI_GetPlanId(LONG(0)));
+    }
+    CLI_SetCurProject(t.windows[0]);
+  };
+  LONG input[2] = {-1, -1};  // the reader's input layer on each side
+  bool inStep = false;       // the last insertion found every window in step
+  // The reader's calls for one layer; `whole` keeps its windows out of
+  // step and rebuilds them after the insertion, as the interface always did.
+  auto onDemand = [&](TwoWindows& t, const char* name) {
+    const bool byRebuild = &t == &whole;
+    CLI_SetCurProject(t.windows[0]);
+    ASSERT_EQ(CLI_SetCurPlan(t.plan), 0);
+    if (!byRebuild) {
+      bool all = true;
+      for (int k = 0; k < 2; ++k) all = all && t.Window(k)->InStep(CurFile, CurFile->LayerRevision());
+      CLI_SetCurProject(t.windows[0]);
+      inStep = all;
+    }
+    CLI_LayerStruct l = Layer(name);
+    l.Scale = 0;  // the project's
+    const LONG id = CLI_InsertLayer(t.plan, &l, byRebuild ? 0 : 1);
+    ASSERT_GE(id, 0) << name;
+    if (byRebuild) rebuild(t);
+    const LONG index = CLI_GetLayerIdx(id);
+    ASSERT_EQ(CLI_SetCurLayer(short(index)), 0);
+    LONG& in = input[byRebuild];
+    if (in >= 0 && CLI_GetLayerMode(t.plan, in) == 1) CLI_SetLayerMode(t.plan, in, char(2));
+    in = CLI_CountLayer(t.plan) - 1;
+    CLI_SetLayerMode(t.plan, in, char(1));
+    CLI_InsertObject(0);
+    ASSERT_EQ(CLI_SetDrawLayer(index), 0);
+  };
+  struct Step {
+    const char* name;
+    const char* change;  // what happens before the layer, null nothing
+    void (*before)(TwoWindows&);
+  };
+  const Step steps[] = {
+      {"D1", nullptr, nullptr},
+      {"D2", nullptr, nullptr},
+      {"D3", nullptr, nullptr},
+      {"D4", "the plan made current, then an entity's earlier layer the drawing layer",
+       [](TwoWindows& t) {
+         CLI_SetCurPlan(t.plan);
+         CLI_SetDrawLayer(LONG(4));  // D2's
+       }},
+      {"D5", nullptr, nullptr},
+      {"D6", "the work layer another", [](TwoWindows&) { CLI_SetCurLayer(CLI_GetPlanId(LONG(0)), LONG(1)); }},
+      {"D6b", "the work layer another, in the other window", [](TwoWindows& t) { t.Window(1)->SetWorkLayer(1); }},
+      {"D6c", nullptr, nullptr},
+      {"D7", "a layer shown only, in the other window",
+       [](TwoWindows& t) { t.Window(1)->SetPLayerMode(t.plan, 1, CAD_LAYER_DISPLAY); }},
+      {"D8", "the plan made current, then a layer hidden",
+       [](TwoWindows& t) {
+         CLI_SetCurPlan(t.plan);
+         CLI_SetLayerMode(t.plan, LONG(2), char(CAD_LAYER_HIDDEN));
+       }},
+      {"D9", nullptr, nullptr},
+      {"D10", "layers demoted to display mode",
+       [](TwoWindows& t) { t.Window(0)->m_demotedMode = CAD_LAYER_DISPLAY; }},
+      {"D11", nullptr, nullptr},
+      {"D12", "an entry placed elsewhere",
+       [](TwoWindows& t) {
+         CAD_PlanLayer e;
+         ASSERT_EQ(t.Window(0)->GetPlanLayer(t.plan, &e, 0), 0);
+         e.OriginX = 12.5;
+         t.Window(0)->SetPlanLayer(t.plan, &e, 0);
+       }},
+      {"D13", nullptr, nullptr},
+      {"D14", "the other plan shown, then this one again",
+       [](TwoWindows&) {
+         CLI_PlanStruct p = Plan("2F");
+         const short other = CLI_InsertPlan(&p, -1);
+         CLI_LayerStruct l = Layer("O1");
+         CLI_InsertLayer(other, &l, 1);
+         CLI_SetCurPlan(other);
+       }},
+      {"D15", nullptr, nullptr},
+      {"D16", "the project's sheet",
+       [](TwoWindows&) {
+         CAD_ProjectInfo info;
+         CurFile->GetInfo(&info);
+         info.Width = 594.0;
+         CurFile->SetInfo(&info);
+       }},
+      {"D17", nullptr, nullptr},
+      {"D18", nullptr, nullptr},
+  };
+  bool first = true;
+  for (const Step& s : steps) {
+    for (TwoWindows* t : {&fast, &whole}) {
+      if (t == &whole)
+        for (int k = 0; k < 2; ++k) t->Window(k)->LeaveStep();
+      CLI_SetCurProject(t->windows[0]);
+      if (s.before) s.before(*t);
+      onDemand(*t, s.name);
+      if (HasFatalFailure()) return;
+    }
+    for (int k = 0; k < 2; ++k) {
+      CLI_SetCurProject(fast.windows[0]);
+      const std::string got = LayerState(fast.Window(k));
+      CLI_SetCurProject(whole.windows[0]);
+      EXPECT_EQ(got, LayerState(whole.Window(k))) << s.name << " after " << (s.change ? s.change : "nothing")
+                                                  << ", window " << k;
+    }
+    // With nothing between, the reader's own changes kept every window in
+    // step (the first layer met lists no refresh had left).
+    if (!s.before && !first) {
+      EXPECT_TRUE(inStep) << s.name;
+    }
+    first = false;
+  }
   CLI_SetCurProject(windowId_);
 }

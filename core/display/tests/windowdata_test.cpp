@@ -378,11 +378,11 @@ TEST_F(Window, TheKeptDrawingLayerFollowsEveryChange) {
          setMode(1, CAD_LAYER_DRAW);
          ASSERT_EQ(w->RestoreLayerState(), 0);
        }},
+      // (Lists in step have a drawing layer, the first of the mode, before
+      // the new one.)
       {"a new layer taken alone, of the drawing mode", [&] {
          ASSERT_EQ(w->UpdatePlanLayers(0), 0);
          ASSERT_EQ(w->SetCurPlan(planId_), 0);
-         w->MarkLayersInStep(f);
-         setMode(0, CAD_LAYER_EDIT);
          w->MarkLayersInStep(f);
          const uint64_t before = f->LayerRevision();
          addLayer(CAD_LAYER_DRAW);

@@ -387,6 +387,8 @@ int DWGlayerLineTypeOf(short layer) {
   return r ? r->LineTypeIndex : 0;
 }
 
+bool DWGhasLineTypeAt(short position) { return position >= 0 && static_cast<size_t>(position) < g_styleAt.size(); }
+
 short DWGlineStyleOf(short lineType) {
   if (g_styleAt.empty()) return 2;
   const size_t at = lineType < 0 ? 0 : static_cast<size_t>(lineType);

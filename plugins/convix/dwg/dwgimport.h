@@ -49,6 +49,8 @@ long DWGlayerIndexOf(short layer);
 short DWGlayerColorOf(short layer);
 int DWGlayerLineTypeOf(short layer);
 short DWGlineStyleOf(short lineType);
+// Whether the drawing's line-type table has a record at the position.
+bool DWGhasLineTypeAt(short position);
 double DWGgetLineTypeScale();
 void DWGsetLineTypeScale(double scale);
 // The line styles of the import by position, released with it.

@@ -34,7 +34,11 @@ short ColourOf(const CDB_COMMON_ENTITY_type& e, const DWGentityOwner& owner, Col
 
 short StyleOf(const CDB_COMMON_ENTITY_type& e, StyleRule rule) {
   int lineType = e.ltype;
-  if (rule == StyleRule::Shared && (lineType == 256 || lineType == -1)) lineType = DWGlayerLineTypeOf(e.layer);
+  // 256 stands for "by layer" only in a drawing of no line type at that
+  // position: one of more line types numbers its 257th 256, and its
+  // entities would take their layer's line type in place of their own.
+  const bool byLayer = lineType == -1 || (lineType == 256 && !DWGhasLineTypeAt(256));
+  if (rule == StyleRule::Shared && byLayer) lineType = DWGlayerLineTypeOf(e.layer);
   return DWGlineStyleOf(static_cast<short>(lineType));
 }
 

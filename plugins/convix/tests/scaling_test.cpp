@@ -2,7 +2,10 @@
 // text styles, as real drawings have) take time in proportion to their size.
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "core/api/objects.h"
@@ -139,7 +142,8 @@ TEST_F(Scaling, TableLayersEndAsOneByOneInsertionLeavesThem) {
     std::strcpy(p.Name, name);
     return CLI_InsertPlan(&p, -1);
   };
-  // One by one, each insertion refreshing the windows.
+  // One by one, each insertion rebuilding the windows' lists (out of step
+  // with the project, they take no layer alone).
   const short byOne = planNamed("ONE");
   ASSERT_EQ(CLI_SetCurPlan(byOne), 0);
   LONG objects = Current().CountObject();
@@ -151,6 +155,7 @@ TEST_F(Scaling, TableLayersEndAsOneByOneInsertionLeavesThem) {
     CLI_LayerStruct rec{};
     std::strcpy(rec.Name, n.c_str());
     rec.Mode = 2;
+    for (LONG w : windows) FileWindowList.FindWindow(w)->LeaveStep();
     const LONG index = CLI_GetLayerIdx(CLI_InsertLayer(byOne, &rec, 1));
     ASSERT_GE(index, 0);
     CLI_SetCurLayer(static_cast<short>(index));
@@ -391,9 +396,6 @@ TEST_F(Scaling, LineTypesMakeStylesUpToTheIdsAPrimitiveHolds) {
       const int i = int(std::lround(e[0].v[0]));
       ASSERT_TRUE(i >= 0 && i < 300) << i;
       ++seen[size_t(i)];
-      // The DWG's table holds ByBlock, ByLayer and Continuous before T0: T253
-      // stands at position 256, the number entities give for "by layer".
-      if (dwg && i == 253) continue;
       const short id = Style(q);
       CAD_LStyleStruct s{};
       ASSERT_EQ(CLI_GetLStyle(id, &s), 0) << "line " << i << " style " << id;
@@ -466,6 +468,259 @@ TEST_F(Scaling, BigTablesImportInTimeInProportionToTheirSize) {
     EXPECT_LT(seconds[1], 9 * seconds[0] + 0.2) << c.what << ": " << seconds[0] << " s at " << c.n << ", "
                                                << seconds[1] << " s at " << 4 * c.n;
   }
+}
+
+// A project of the test's own with two windows onto it: plan "1F" with the
+// layers A and B, and plan "X" with entries of A and B, or of A twice. Two
+// entries of one layer on one plan keep its windows from ever being in
+// step with the project (a refresh gives both entries one mode), so that
+// every layer an import makes reaches them through a rebuild of their lists.
+struct OwnProject {
+  LONG file = 0, windows[2] = {0, 0};
+  short plan = 0, other = 0, target = 0;
+  explicit OwnProject(bool twice) {
+    file = FileWindowList.InsertFile();
+    FileWindowList.SetCurFile(file);
+    CAD_FileData* f = CurFile;
+    CAD_ProjectInfo info;
+    f->GetInfo(&info);
+    info.Scale = 100.0, info.Width = 420.0, info.Length = 297.0;
+    f->SetInfo(&info);
+    auto newPlan = [f](const char* name) {
+      CAD_PlanRec p{};
+      std::strcpy(p.Name, name);
+      return static_cast<short>(f->InsertPlan(&p, -1));
+    };
+    plan = newPlan("1F");
+    other = newPlan("X");
+    LONG ids[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      CAD_LayerRec l{};
+      std::strcpy(l.Name, k ? "B" : "A");
+      l.Scale = 100.0;
+      ids[k] = f->InsertLayer(&l);
+      CAD_PlanLayer e{};
+      e.PlanId = plan, e.LayerId = ids[k], e.Mode = 2;
+      f->InsertPlanLayer(plan, &e, -1);
+    }
+    for (int k = 0; k < 2; ++k) {
+      CAD_PlanLayer e{};
+      e.PlanId = other, e.LayerId = ids[twice ? 0 : k], e.Mode = 2;
+      f->InsertPlanLayer(other, &e, -1);
+    }
+    f->InsertObject(0);
+    for (LONG& w : windows) {
+      w = FileWindowList.InsertWindow(file);
+      FileWindowList.SetCurWindow(w);
+      CurWindow->UpdateLayers(f, 1);
+      CurWindow->UpdatePlanLayers(1);
+      CurWindow->SetCurPlan(plan);
+    }
+  }
+  ~OwnProject() {
+    for (LONG w : windows) FileWindowList.DeleteWindow(w);
+    FileWindowList.DeleteFile(file);
+  }
+  CAD_WindowData* Window(int k) {
+    CLI_SetCurProject(windows[k]);
+    return CurWindow;
+  }
+  // What a window holds of the layers, byte for byte, but for the entries
+  // of plan X.
+  std::string Lists(int k) {
+    CAD_WindowData* w = Window(k);
+    std::string s;
+    auto add = [&s](const void* p, size_t n) { s.append(static_cast<const char*>(p), n); };
+    for (LONG i = 0; i < w->m_layers.Count(); ++i) add(w->m_layers.Ptr(i), sizeof(CAD_LayerRec));
+    for (LONG i = 0; i < w->m_planLayers.Count(); ++i) {
+      const CAD_PlanLayer* e = reinterpret_cast<const CAD_PlanLayer*>(w->m_planLayers.Ptr(i));
+      if (e->PlanId != other) add(e, sizeof *e);
+    }
+    const LONG fields[] = {w->m_curPlan, w->m_drawLayerIdx, w->m_workLayerIdx, w->GetHiddenMode()};
+    add(fields, sizeof fields);
+    add(&w->m_drawLayer, sizeof w->m_drawLayer);
+    add(&w->m_workLayer, sizeof w->m_workLayer);
+    return s;
+  }
+  // The project's objects, prims (their attributes) and line styles.
+  std::string Contents() {
+    CLI_SetCurProject(windows[0]);
+    CAD_FileData* f = CurFile;
+    std::string s;
+    for (LONG i = 0; i < f->CountObject(); ++i) {
+      CAD_ObjectRec o{};
+      f->GetObject(i, &o);
+      s += "object " + std::to_string(o.Type) + "/" + std::to_string(o.Serial) + "\n";
+    }
+    for (LONG i = 0; i < CLI_CountPrim(); ++i) {
+      CLI_PrimAttrInfoTag a{};
+      if (CLI_GetPrimAttr(i, &a) == 0) s.append(reinterpret_cast<const char*>(&a), sizeof a);
+    }
+    for (LONG i = 0; i < CLI_CountLStyle(); ++i) {
+      CAD_LStyleStruct r{};
+      if (CLI_GetLStyle(i, &r) == 0) s.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    return s;
+  }
+};
+
+// Entities of every kind on layers the LAYER table lacks, made one by one
+// as the entities ask for them, between entities on layers of the table
+// and on layers made before. In a project whose windows keep their step
+// through the reader's own changes of modes, every layer made reaches them
+// alone; the plan, its modes, the drawing and current layers, the objects,
+// prims and line styles and both windows' lists end as in a project whose
+// windows took every layer through a rebuild of their lists.
+TEST_F(Scaling, LayersMadeOnDemandEndAsOneByOneInsertionWithRebuildsLeavesThem) {
+  const std::string text = File(
+      {Tables({{"T1", "DASHED", 1}, {"T2", "CONTINUOUS", 3}},
+              {"0", "LTYPE", "2", "DASHED", "70", "0", "3", "", "72", "65", "73", "2", "40", "0.75", "49", "0.5", "49",
+               "-0.25"}),
+       Section("ENTITIES",
+               Cat({Line("T1", 0, 0, 10, 0), Line("N1", 0, 1, 10, 1),
+                    {"0", "CIRCLE", "8", "N2", "10", "5", "20", "5", "40", "2"}, Line("T2", 0, 2, 10, 2),
+                    {"0", "TEXT", "8", "N3", "10", "1", "20", "1", "40", "2.5", "1", "A"},
+                    {"0", "ARC", "8", "N1", "10", "5", "20", "5", "40", "3", "50", "0", "51", "90"},
+                    {"0", "POINT", "8", "N4", "10", "3", "20", "3"}, Line("N2", 0, 3, 10, 3),
+                    {"0", "LWPOLYLINE", "8", "N5", "90", "2", "70", "0", "10", "0", "20", "0", "10", "5", "20", "5"},
+                    {"0", "ELLIPSE", "8", "N6", "10", "0", "20", "0", "11", "4", "21", "0", "40", "0.5", "41", "0",
+                     "42", "6.283185"},
+                    {"0", "SOLID", "8", "N7", "10", "0", "20", "0", "11", "1", "21", "0", "12", "0", "22", "1", "13",
+                     "1", "23", "1"},
+                    Line("T1", 0, 4, 10, 4), Line("N8", 0, 5, 10, 5), Line("N3", 0, 6, 10, 6)}))});
+  OwnProject fast(false), whole(true);
+  const DXF_ConvertStateType kept = DXF_ConvertState;
+  for (OwnProject* p : {&fast, &whole}) {
+    CLI_SetCurProject(p->windows[0]);
+    CLI_PlanStruct pl{};
+    std::strcpy(pl.Name, "DXF");
+    p->target = CLI_InsertPlan(&pl, -1);
+    ASSERT_EQ(CLI_SetCurPlan(p->target), 0);
+    DXF_ConvertState.TargetProject = static_cast<int32_t>(CLI_GetCurFile());
+    DXF_ConvertState.TargetWindow = static_cast<int32_t>(p->windows[0]);
+    DXF_ConvertState.TargetPlan = p->target;
+    const std::string path = dir_ + "/ondemand.dxf";
+    shelltest::WriteText(path, text);
+    DXF_ConvertState.SourcePath = Win(path);
+    DXF_RunRead();
+  }
+  DXF_ConvertState = kept;
+  EXPECT_EQ(fast.target, whole.target);
+  // The made layers are there, in the order their entities asked for them.
+  CLI_SetCurProject(fast.windows[0]);
+  std::vector<std::string> names;
+  for (LONG i = 0; i < CLI_CountLayer(fast.target); ++i) {
+    CLI_LayerStruct l{};
+    CLI_GetLayer(fast.target, &l, i);
+    names.push_back(l.Name);
+  }
+  const std::vector<std::string> want = {"T1", "T2", "N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8"};
+  EXPECT_EQ(names, want);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_TRUE(fast.Lists(k) == whole.Lists(k)) << "window " << k;
+    CLI_SetCurProject(fast.windows[k]);
+    const std::string draw = CLI_GetDrawLayerName();
+    CLI_SetCurProject(whole.windows[k]);
+    EXPECT_EQ(draw, CLI_GetDrawLayerName()) << "window " << k;
+  }
+  CLI_SetCurProject(fast.windows[0]);
+  const LONG current = CurFile->GetCurLayerIdx();
+  CLI_SetCurProject(whole.windows[0]);
+  EXPECT_EQ(current, CurFile->GetCurLayerIdx());
+  EXPECT_TRUE(fast.Contents() == whole.Contents());
+  // One side kept its windows in step, the other never had them so.
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NE(fast.Window(k)->m_layerStep.file, nullptr) << "window " << k;
+    EXPECT_EQ(whole.Window(k)->m_layerStep.file, nullptr) << "window " << k;
+  }
+  CLI_SetCurProject(window_);
+}
+
+// Layers that entities use and the LAYER table lacks, made one by one as
+// the entities ask for them, at n and 2n: a step whose cost grows with the
+// square of their number takes four times as long at 2n, a linear one twice
+// (the bound leaves room for a loaded machine and the sanitizers). (Each
+// made its plan current and every window's lists rebuilt: 8,000 took 17.6
+// s.)
+TEST_F(Scaling, LayersMadeOnDemandInTimeInProportionToTheirNumber) {
+  const LONG second = SecondWindow();
+  double seconds[2] = {0, 0};
+  const int n = 4000;
+  for (int k = 0; k < 2; ++k) {
+    const int count = n << k;
+    CLI_PlanStruct p{};
+    std::snprintf(p.Name, sizeof p.Name, "demand%d", count);
+    plan_ = CLI_InsertPlan(&p, -1);
+    DXF_ConvertState.TargetPlan = plan_;
+    ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
+    const std::string path = dir_ + "/demand" + std::to_string(count) + ".dxf";
+    shelltest::WriteText(path, BigTables(count, 0, 0, false));
+    DXF_ConvertState.SourcePath = Win(path);
+    seconds[k] = Seconds([&] { DXF_RunRead(); });
+    EXPECT_EQ(CLI_CountLayer(plan_), count);
+    RecordProperty("seconds_at_" + std::to_string(count), std::to_string(seconds[k]));
+  }
+  // The window the reader works in ends with the modes its last entities
+  // set; the other took the layers alone.
+  EXPECT_NE(CurWindow->m_layerStep.file, nullptr);
+  ExpectRebuilt({second});
+  EXPECT_LT(seconds[1], 3 * seconds[0] + 0.2)
+      << seconds[0] << " s at " << n << " layers, " << seconds[1] << " s at " << 2 * n;
+  FileWindowList.DeleteWindow(second);
+  CLI_SetCurProject(window_);
+}
+
+// A DWG drawing of 300 line types with a line in each, written by ezdxf as
+// DXF and saved by the exchange library: every line is drawn in a style of
+// its own line type's pattern, as ezdxf reads it from the DXF (a line by
+// layer in its layer's, one by block continuous), also past the 256
+// positions a byte would number. T253 stands at table position 256, which
+// entities read as "by layer": its lines came out in layer "0"'s
+// Continuous, the style made of the table's ByBlock.
+TEST_F(Scaling, DwgLineTypesPastPosition255KeepTheirOwn) {
+  DwgState(42000, 29700);
+  const std::string dxf = dir_ + "/positions.dxf", dwg = Win(dir_ + "/positions.dwg");
+  const std::string maker = "/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/dwgmake.py' ";
+  ASSERT_EQ(std::system((maker + "positions '" + dxf + "'").c_str()), 0);
+  // What ezdxf reads of each line: its x, the count of dashes and each.
+  const std::string judged = dir_ + "/positions.txt";
+  ASSERT_EQ(std::system((maker + "lines '" + dxf + "' > '" + judged + "'").c_str()), 0);
+  std::map<long, std::vector<double>> dashesAt;
+  {
+    std::ifstream in(judged);
+    double x = 0;
+    int count = 0;
+    while (in >> x >> count) {
+      std::vector<double>& d = dashesAt[std::lround(x)];
+      for (double v; count-- > 0 && in >> v;) d.push_back(std::fabs(v));
+    }
+  }
+  ASSERT_EQ(dashesAt.size(), 303u);
+  const short h = CDBStartFileReading(Win(dxf).c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(CDBSaveAsDWG(h, dwg.c_str()), 0);
+  CDBEndOperation(h);
+  const std::vector<LONG> before = LivePrims();
+  ASSERT_NE(DWGreadLayers(dwg.c_str()), nullptr);
+  ASSERT_EQ(DWGimport(dwg.c_str()), 0);
+  std::set<long> seen;
+  for (LONG q : LivePrims()) {
+    if (std::find(before.begin(), before.end(), q) != before.end()) continue;
+    const std::vector<Element> e = Elements(q, true);
+    ASSERT_FALSE(e.empty());
+    const long x = std::lround(e[0].v[0]);
+    ASSERT_EQ(dashesAt.count(x), 1u) << x;
+    seen.insert(x);
+    const std::vector<double>& want = dashesAt[x];
+    CAD_LStyleStruct s{};
+    ASSERT_EQ(CLI_GetLStyle(Style(q), &s), 0) << "line " << x;
+    EXPECT_EQ(int(s.LineType), want.empty() ? 1 : 2) << "line " << x << " in " << s.Name;
+    for (size_t i = 0; i < want.size() && i < 6; ++i) EXPECT_NEAR(s.Pitch[i], want[i], 0.0001) << "line " << x;
+    if (x == 253 || x == 1000) {
+      EXPECT_STREQ(s.Name, "T253") << "line " << x;
+    }
+  }
+  EXPECT_EQ(seen.size(), dashesAt.size());
 }
 
 }  // namespace

@@ -1,9 +1,23 @@
 # R12 drawings for the DWG import tests, written by ezdxf: python3 dwgmake.py
 # KIND OUT.dxf. Kadwix then writes each as an R12 DWG.
+# python3 dwgmake.py lines FILE prints, for every LINE of a drawing, its x
+# and the dash lengths of the line type it is drawn in as ezdxf reads them
+# (by layer: the layer's; by block, or continuous: none).
 import sys
 import ezdxf
 
 kind, out = sys.argv[1], sys.argv[2]
+if kind == 'lines':
+    doc = ezdxf.readfile(out)
+    for e in doc.modelspace().query('LINE'):
+        name = e.dxf.linetype
+        if name.upper() == 'BYLAYER':
+            name = doc.layers.get(e.dxf.layer).dxf.linetype
+        dashes = []
+        if name.upper() != 'BYBLOCK':
+            dashes = [t.value for t in doc.linetypes.get(name).pattern_tags.tags if t.code == 49]
+        print(e.dxf.start[0], len(dashes), *dashes)
+    sys.exit(0)
 doc = ezdxf.new('R12')
 doc.layers.new('WALL', dxfattribs={'color': 1})
 doc.layers.new('DOOR', dxfattribs={'color': 5})
@@ -80,4 +94,19 @@ elif kind == 'tables':
     for i in range(texts):
         doc.styles.add('S%dX' % i, font='txt')
         msp.add_text('A', dxfattribs={'style': 'S%dX' % i, 'height': 2.5 + i * 0.5, 'insert': (i, 0)})
+elif kind == 'positions':
+    # More line types than the 256 a byte would number, a line in each (at
+    # x = its number): all continuous but a few dashed ones on both sides of
+    # T253, which stands at table position 256 after ByBlock, ByLayer and
+    # Continuous. A layer drawn in T253 with a line of its own, and lines on
+    # layer "0" by layer and by block.
+    dashed = (100, 252, 253, 254, 260, 299)
+    for i in range(300):
+        pattern = [1.5 + i * 0.01, 1 + i * 0.01, -0.5] if i in dashed else [0.0]
+        doc.linetypes.add('T%d' % i, pattern=pattern)
+        msp.add_line((i, 20), (i, 30), dxfattribs={'linetype': 'T%d' % i})
+    doc.layers.add('IN253', linetype='T253')
+    msp.add_line((1000, 0), (1000, 10), dxfattribs={'layer': 'IN253'})
+    msp.add_line((1001, 0), (1001, 10))
+    msp.add_line((1002, 0), (1002, 10), dxfattribs={'linetype': 'BYBLOCK'})
 doc.saveas(out)
