@@ -106,8 +106,11 @@ C_DIALOGBOX g_open(165, CNetBrowseDlg::DialogProc, MAKEINTRESOURCEA(176));
 C_DIALOGBOX g_save(166, CNetBrowseDlg::DialogProc, MAKEINTRESOURCEA(148));
 
 // Runs a small dialog modally with self as the one its procedure reaches.
+// While one runs, another of its kind does not start: the one shown keeps
+// its object, so its OK still answers.
 template <class D>
 int RunModal(C_DIALOGBOX& box, D*& running, D* self, const bool& ok) {
+  if (running) return IDCANCEL;
   running = self;
   box.Create(nullptr);
   running = nullptr;

@@ -5,7 +5,8 @@
 // with the right one: the server's files are listed, the address goes into
 // the history, and a double-click on the file opens it. No password is ever
 // written to a file, and the main window takes no input while the open
-// dialog runs, also after the login dialog inside it has closed.
+// dialog runs, also after the login dialog inside it has closed. The login
+// box belongs to the dialog that opened it.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -220,6 +221,62 @@ void MakeAndRemoveAFolder(Session& s) {
 
 TEST(X11NetOpen, AFolderMadeOnTheServerIsListedAndTheDeleteKeyRemovesItAfterAsking) {
   InChild("netfolder", true, MakeAndRemoveAFolder);
+}
+
+// The login box opened inside the open dialog is the open dialog's own: while
+// it is up the open dialog takes no clicks (a click on its 接続 opens no
+// second login and takes nothing from the one shown), and the login's OK
+// still connects and lists the server.
+void ClickUnderTheLogin(Session& s) {
+  const std::string srv = s.Dir() + "/srv";
+  ASSERT_EQ(mkdir(srv.c_str(), 0700), 0);
+  std::ofstream(srv + "/plan.kmd") << "x";
+  loopback::FtpServer server(srv, "tekuma", kRight);
+  ASSERT_GT(server.Port(), 0);
+  const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+  std::vector<Step> steps = MenuPathSteps(s, "ﾌｧｲﾙ", {"ｻｰﾊﾞ上のﾌｧｲﾙを開く"});
+  ASSERT_FALSE(steps.empty()) << BarTexts(s);
+  steps.back().done = [] { return TopShows(kOpen); };
+  steps.push_back(Step{"the address", [&] { return ShownWindow(kOpen) + TypeInto(kOpen, 40001, address); },
+                       [&] { return Field(kOpen, 40001) == address; }});
+  HWND login = nullptr;
+  steps.push_back(Step{"接続", [] { return ControlClick(FindWindowA(nullptr, kOpen), kOpen, 40008); },
+                       [&] { return (login = ShownTop(kLogin)) != nullptr; }});
+  bool openTookNoInput = false, loginOwned = false;
+  const size_t shown = script::History().size();
+  steps.push_back(Step{"接続 of the open dialog again, under the login",
+                       [] { return ControlClick(ShownWithControl(kOpen, 40008), kOpen, 40008, 6, 6, "sleep 1"); },
+                       [&] {
+                         HWND open = ShownWithControl(kOpen, 40008);
+                         openTookNoInput = open && !IsWindowEnabled(open);
+                         loginOwned = open && GetWindow(login, GW_OWNER) == open;
+                         return WindowsTitled(kLogin) == 1 && ShownTop(kLogin) == login;
+                       }});
+  for (Step& l : Login(kRight, [] {
+         const std::vector<std::string> lines = ListBoxLines(kOpen, 40007);
+         return !TopShows(kLogin) && lines.size() == 1 && lines[0] == "plan.kmd";
+       }))
+    steps.push_back(l);
+  bool openTakesInputAgain = false;
+  steps.push_back(Step{"ｷｬﾝｾﾙ",
+                       [&] {
+                         openTakesInputAgain = IsWindowEnabled(ShownWithControl(kOpen, 40008));
+                         return ControlClick(FindWindowA(nullptr, kOpen), kOpen, IDCANCEL);
+                       },
+                       [] { return !TopShows(kOpen); }});
+  ASSERT_TRUE(s.Run(steps));
+  EXPECT_TRUE(openTookNoInput);
+  EXPECT_TRUE(loginOwned);
+  EXPECT_TRUE(openTakesInputAgain);
+  // One login box in all: the click under it opened none.
+  int logins = 0;
+  for (size_t i = shown; i < script::History().size(); ++i) logins += script::History()[i].text == kLogin;
+  EXPECT_EQ(logins, 1);
+  EXPECT_TRUE(IsWindowEnabled(s.Main()));
+}
+
+TEST(X11NetOpen, TheLoginBoxBelongsToTheOpenDialogWhichTakesNoClicksMeanwhile) {
+  InChild("netnested", true, ClickUnderTheLogin);
 }
 
 }  // namespace
