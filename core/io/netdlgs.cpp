@@ -383,7 +383,9 @@ int CNetBrowseDlg::ConnectAndList(const std::string& url) {
   }
   if (!m_connection) {
     SetCursor(old);
-    MessageBoxA(m_dlg, "サーバに接続できませんでした。", "Tekuma", MB_OK);
+    // The server and its answer, so that a refused login reads as one.
+    const std::string why = "サーバに接続できませんでした。\n" + host + ": " + m_session->GetLastFtpError();
+    MessageBoxA(m_dlg, why.c_str(), "Tekuma", MB_OK);
     return 0;
   }
   ListFolder(false);
@@ -597,6 +599,7 @@ void CNetSaveDlg::OnOK() {
     m_connection->GetCurrentDirectory(dir);
     std::vector<CFtpEntry> entries;
     m_connection->List(dir, entries);
+    bool taken = false;
     for (const CFtpEntry& e : entries) {
       if (e.name != name) continue;
       if (MessageBoxA(m_dlg, "同じ名前が使われています。\n上書きしますか？", "保存警告ダイアログ",
@@ -604,12 +607,44 @@ void CNetSaveDlg::OnOK() {
         DeleteFileA(local.c_str());  // the next attempt makes a copy of its own
         return;
       }
+      taken = true;
       break;
     }
-    if (!m_connection->PutFile(local.c_str(), name.c_str())) Say("登録に失敗しました。");
+    std::string why;
+    if (Upload(local, name, taken, &why)) {
+      DeleteFileA(local.c_str());
+    } else {
+      std::string url;
+      m_connection->GetCurrentDirectoryAsURL(url);
+      if (url.empty() || url.back() != '/') url += '/';
+      Say(("登録に失敗しました。\n" + url + name + "\n" + why).c_str());
+    }
     m_filePath = local;
   }
   EndOk();
+}
+
+// The file goes to the server under a name of its own beside the one asked
+// for and takes that name only once it is there whole, so that a transfer
+// cut short leaves the server's old file as it was. A server that refuses
+// to rename onto a name in use gets the old file removed first.
+bool CNetSaveDlg::Upload(const std::string& local, const std::string& name, bool taken, std::string* why) {
+  const std::string part = "~" + name + ".part";
+  if (!m_connection->PutFile(local.c_str(), part.c_str())) {
+    *why = m_connection->GetLastError();
+    m_connection->Remove(part.c_str());
+    return false;
+  }
+  if (m_connection->Rename(part.c_str(), name.c_str())) return true;
+  *why = m_connection->GetLastError();
+  if (taken && m_connection->Remove(name.c_str())) {
+    if (m_connection->Rename(part.c_str(), name.c_str())) return true;
+    // The old file is gone: the new one stays under its own name.
+    *why = m_connection->GetLastError() + "\n" + part;
+    return false;
+  }
+  m_connection->Remove(part.c_str());
+  return false;
 }
 
 // ---- The dialogs -------------------------------------------------------------------

@@ -147,4 +147,8 @@ class CNetSaveDlg : public CNetBrowseDlg {
  protected:
   // The save button "保存": writes the project and puts it on the server.
   void OnOK() override;
+
+ private:
+  // The local file on the server under the name; false with the reason.
+  bool Upload(const std::string& local, const std::string& name, bool taken, std::string* why);
 };

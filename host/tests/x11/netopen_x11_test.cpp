@@ -6,7 +6,8 @@
 // the history, and a double-click on the file opens it. No password is ever
 // written to a file, and the main window takes no input while the open
 // dialog runs, also after the login dialog inside it has closed. The login
-// box belongs to the dialog that opened it.
+// box belongs to the dialog that opened it. The drawn project saved on the
+// server through File → ｻｰﾊﾞ上へﾌｧｲﾙを保存.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -20,6 +21,7 @@
 #include "core/classlib/dialog.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/quietproject.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "host/tests/x11/session.h"
@@ -277,6 +279,106 @@ void ClickUnderTheLogin(Session& s) {
 
 TEST(X11NetOpen, TheLoginBoxBelongsToTheOpenDialogWhichTakesNoClicksMeanwhile) {
   InChild("netnested", true, ClickUnderTheLogin);
+}
+
+constexpr char kSave[] = "ネット上にファイルを保存";
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The save dialog opened from the File menu, the address typed, 接続 and
+// the login with that password: the steps up to the login's OK, which ends
+// when `done` holds.
+std::vector<Step> OpenSaveAndLogIn(Session& s, const std::string& address, const std::string& password,
+                                   std::function<bool()> done) {
+  std::vector<Step> steps = MenuPathSteps(s, "ﾌｧｲﾙ", {"ｻｰﾊﾞ上へﾌｧｲﾙを保存"});
+  if (steps.empty()) return steps;
+  steps.back().done = [] { return TopShows(kSave); };
+  steps.push_back(Step{"the address", [address] { return ShownWindow(kSave) + TypeInto(kSave, 40101, address); },
+                       [address] { return Field(kSave, 40101) == address; }});
+  steps.push_back(Step{"接続", [] { return ControlClick(ShownWithControl(kSave, 40108), kSave, 40108); },
+                       [] { return TopShows(kLogin); }});
+  for (Step& l : Login(password, done)) steps.push_back(l);
+  return steps;
+}
+
+// The file name typed and 保存 pressed, which ends when `done` holds.
+std::vector<Step> NameAndSave(const std::string& name, std::function<bool()> done) {
+  return {Step{"the file name", [name] { return TypeInto(kSave, 40110, name); },
+               [name] { return Field(kSave, 40110) == name; }},
+          Step{"保存", [] { return ControlClick(ShownWithControl(kSave, IDOK), kSave, IDOK); }, done}};
+}
+
+// The drawn project saved on the loopback server: a wrong password is
+// refused by a box that names the server and its answer; with the right one
+// the name of a file already there asks before overwriting (Cancel keeps the
+// dialog and the server's file), OK puts the project there with the bytes a
+// local save writes. Then a server that hangs up in the middle of the file
+// is reported with the file's address, and the file it held stays whole.
+void SaveOnTheServer(Session& s) {
+  ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{100, 300}, {500, 300}}));
+  const std::string srv = s.Dir() + "/srv";
+  ASSERT_EQ(mkdir(srv.c_str(), 0700), 0);
+  std::ofstream(srv + "/plan.kmd", std::ios::binary) << "OLD";
+  loopback::FtpServer server(srv, "tekuma", kRight);
+  ASSERT_GT(server.Port(), 0);
+  const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+  const size_t shown = script::History().size();
+
+  std::vector<Step> steps = OpenSaveAndLogIn(s, address, kWrong, [] { return !TopShows(kLogin) && TopShows("Tekuma"); });
+  ASSERT_FALSE(steps.empty()) << BarTexts(s);
+  steps.push_back(Step{"Return on the refusal", [] { return ShownWindow("Tekuma", "D", true) + "xdotool key Return"; },
+                       [&] { return !TopShows("Tekuma") && TopShows(kSave) && Said(shown, "127.0.0.1: 530"); }});
+  steps.push_back(Step{"接続 again", [] { return ControlClick(ShownWithControl(kSave, 40108), kSave, 40108); },
+                       [] { return TopShows(kLogin); }});
+  for (Step& l : Login(kRight, [] { return !TopShows(kLogin) && Field(kSave, 40103) == "ftp://127.0.0.1/"; }))
+    steps.push_back(l);
+  for (Step& n : NameAndSave("plan.kmd", [] { return TopShows("保存警告ダイアログ"); })) steps.push_back(n);
+  steps.push_back(Step{"Cancel to the question", [] { return ShownWindow("保存警告ダイアログ", "D", true) + "xdotool key Escape"; },
+                       [&] { return !TopShows("保存警告ダイアログ") && TopShows(kSave) && Bytes(srv + "/plan.kmd") == "OLD"; }});
+  steps.push_back(Step{"保存 again", [] { return ControlClick(ShownWithControl(kSave, IDOK), kSave, IDOK); },
+                       [] { return TopShows("保存警告ダイアログ"); }});
+  steps.push_back(Step{"OK to the question", [] { return ShownWindow("保存警告ダイアログ", "D", true) + "xdotool key Return"; },
+                       [&] { return !TopShows("保存警告ダイアログ") && !TopShows(kSave); }});
+  std::string boxes;
+  auto Boxes = [&] {
+    boxes.clear();
+    for (size_t i = shown; i < script::History().size(); ++i)
+      boxes += script::History()[i].caption + ": " + script::History()[i].text + "\n";
+    return enc::Cp932ToUtf8(boxes);
+  };
+  ASSERT_TRUE(s.Run(steps)) << Boxes();
+  const std::string onServer = Bytes(srv + "/plan.kmd");
+  const std::string local = s.Dir() + "/local.kmd";
+  ASSERT_EQ(QPR_SaveProject(winpath::ToWindows(local).c_str()), 0);
+  EXPECT_TRUE(onServer == Bytes(local)) << onServer.size() << " bytes on the server, " << Bytes(local).size() << " here";
+  EXPECT_GT(onServer.size(), 3u);
+  struct stat st {};
+  EXPECT_NE(stat((srv + "/~plan.kmd.part").c_str(), &st), 0);
+  // The project keeps its own place: saving on the server named no local file for it.
+  EXPECT_EQ(std::string(ViewFile()->FileName()).find("~KM"), std::string::npos) << ViewFile()->FileName();
+
+  // The server hangs up in the middle of the next file.
+  std::ofstream(srv + "/.cut") << "";
+  const size_t cutShown = script::History().size();
+  steps = OpenSaveAndLogIn(s, address, kRight, [] { return !TopShows(kLogin) && Field(kSave, 40103) == "ftp://127.0.0.1/"; });
+  for (Step& n : NameAndSave("plan.kmd", [] { return TopShows("保存警告ダイアログ"); })) steps.push_back(n);
+  steps.push_back(Step{"OK to the question", [] { return ShownWindow("保存警告ダイアログ", "D", true) + "xdotool key Return"; },
+                       [] { return !TopShows("保存警告ダイアログ") && TopShows("Tekuma"); }});
+  steps.push_back(Step{"Return on the failure", [] { return ShownWindow("Tekuma", "D", true) + "xdotool key Return"; },
+                       [&] {
+                         return !TopShows("Tekuma") && !TopShows(kSave) &&
+                                Said(cutShown, "登録に失敗しました。\nftp://127.0.0.1/plan.kmd");
+                       }});
+  ASSERT_TRUE(s.Run(steps)) << Boxes();
+  EXPECT_TRUE(Bytes(srv + "/plan.kmd") == onServer) << Bytes(srv + "/plan.kmd").size() << " bytes left of " << onServer.size();
+  EXPECT_NE(stat((srv + "/~plan.kmd.part").c_str(), &st), 0);
+}
+
+TEST(X11NetSave, TheDrawnProjectGoesToTheServerAfterAskingAndACutTransferLeavesTheOldFileWhole) {
+  InChild("netsave", true, SaveOnTheServer);
 }
 
 }  // namespace
