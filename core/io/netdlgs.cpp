@@ -1,5 +1,6 @@
 #include "core/io/netdlgs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "core/api/frame.h"
 #include "core/classlib/dialog.h"
+#include "core/dialogs/downloaddlg.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/packed.h"
@@ -501,13 +503,66 @@ void CNetBrowseDlg::OnListKeyDown(UINT key) {
   m_selected = -1;
 }
 
+// The fetch shows how far it has come in the download window, whose ｷｬﾝｾﾙ
+// stops it; a fetch stopped or failed leaves no local file. The dialog takes
+// no input meanwhile, and the messages of the windows go on being handled,
+// so that the window is drawn and its button answers.
+bool CNetBrowseDlg::FetchShowingProgress(const std::string& name, const std::string& local, bool* cancelled) {
+  CDownloadProgressDlg progress;
+  std::string url;
+  m_connection->GetCurrentDirectoryAsURL(url);
+  if (url.empty() || url.back() != '/') url += '/';
+  bool shown = false, quit = false;
+  uint64_t told = ~uint64_t(0);
+  const bool wasEnabled = IsWindowEnabled(m_dlg);
+  EnableWindow(m_dlg, FALSE);
+  m_connection->onProgress = [&](uint64_t done, uint64_t total) {
+    if (!shown) {
+      shown = true;
+      if (progress.Create()) {
+        progress.ShowRows(true);
+        progress.AllowCancel();
+        progress.m_location = url + name;
+      }
+    }
+    if (total != told) {
+      told = total;
+      progress.SetTotal(static_cast<long>(std::min<uint64_t>(total, INT32_MAX)));
+    }
+    progress.SetPos(static_cast<long>(std::min<uint64_t>(done, INT32_MAX)));
+    MSG m;
+    GetInputState();
+    while (!quit && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(m.wParam));
+        quit = true;
+        break;
+      }
+      if (CallMsgFilterA(&m, MSGF_DIALOGBOX)) continue;
+      if (progress.Hwnd() && IsDialogMessageA(progress.Hwnd(), &m)) continue;
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    return !quit && !progress.Cancelled();
+  };
+  const bool got = m_connection->GetFile(name.c_str(), local.c_str(), TRUE);
+  m_connection->onProgress = nullptr;
+  *cancelled = !got && (quit || progress.Cancelled());
+  progress.Destroy();
+  if (wasEnabled) EnableWindow(m_dlg, TRUE);
+  SetActiveWindow(m_dlg);
+  return got;
+}
+
 // kOpened: the file was fetched and opened, and the dialog ends.
 CNetBrowseDlg::Fetch CNetBrowseDlg::FetchAndOpen(const std::string& name) {
   const size_t dot = name.rfind('.');
   const std::string ext = dot == std::string::npos ? name : name.substr(dot);
   const std::string local = PlainName(name) ? LocalName(ext) : std::string();
-  if (local.empty() || !m_connection->GetFile(name.c_str(), local.c_str(), TRUE)) {
-    Stop("ファイルが取得できませんでした", "エラーダイアログ");
+  bool cancelled = false;
+  if (local.empty() || !FetchShowingProgress(name, local, &cancelled)) {
+    // A fetch the person stopped needs no telling.
+    if (!cancelled) Stop("ファイルが取得できませんでした", "エラーダイアログ");
     return Fetch::kNotFetched;
   }
   m_filePath = local;

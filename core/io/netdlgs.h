@@ -104,6 +104,9 @@ class CNetBrowseDlg {
 
   enum class Fetch { kNotFetched, kNotOpened, kOpened };
   Fetch FetchAndOpen(const std::string& name);
+  // The server file into the local path with the download window up; false
+  // when it failed or (*cancelled) the person stopped it.
+  bool FetchShowingProgress(const std::string& name, const std::string& local, bool* cancelled);
   void LoadAddressHistory();
   void PutOnTop(const std::string& entry);
   void FillTypes();

@@ -598,6 +598,11 @@ std::string FailureOf(const std::string& replies, CURLcode code) {
   return code == CURLE_OK ? std::string() : std::string(curl_easy_strerror(code));
 }
 
+int FetchProgress(void* self, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
+  auto* told = static_cast<std::function<bool(uint64_t, uint64_t)>*>(self);
+  return (*told)(done > 0 ? uint64_t(done) : 0, total > 0 ? uint64_t(total) : 0) ? 0 : 1;
+}
+
 }  // namespace
 
 bool CFtpConnection::Commands(const std::vector<std::string>& commands, std::string* pwd) {
@@ -698,7 +703,14 @@ BOOL CFtpConnection::GetFile(const char* remote, const char* local, BOOL failIfE
   bool ok = false;
   if (e) {
     curl_easy_setopt(e, CURLOPT_TRANSFERTEXT, 0L);
-    ok = curl_easy_perform(e) == CURLE_OK && !x.tooLarge;
+    if (onProgress) {
+      curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &FetchProgress);
+      curl_easy_setopt(e, CURLOPT_XFERINFODATA, &onProgress);
+    }
+    const CURLcode code = curl_easy_perform(e);
+    ok = code == CURLE_OK && !x.tooLarge;
+    m_error = ok ? std::string() : x.tooLarge ? "larger than a file may be" : FailureOf(x.replies, code);
     curl_easy_cleanup(e);
   }
   ok = ::fsync(fd) == 0 && ok;

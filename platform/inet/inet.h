@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,10 @@ class CFtpConnection : public CInternetConnection {
   // existing local file is never overwritten. A failed fetch leaves no file.
   BOOL GetFile(const char* remote, const char* local, BOOL failIfExists = TRUE, DWORD attributes = 0,
                DWORD flags = FTP_TRANSFER_TYPE_BINARY, DWORD_PTR context = 1);
+  // Told while GetFile runs: the bytes come so far and the file's size (0
+  // while the server has not said it); false stops the fetch, which then
+  // fails and leaves no file. Empty: nobody is told.
+  std::function<bool(uint64_t done, uint64_t total)> onProgress;
   BOOL PutFile(const char* local, const char* remote, DWORD flags = FTP_TRANSFER_TYPE_BINARY, DWORD_PTR context = 1);
   // Gives a server file another name; FALSE when the server refuses (some
   // refuse a new name that is taken).

@@ -7,7 +7,8 @@
 // written to a file, and the main window takes no input while the open
 // dialog runs, also after the login dialog inside it has closed. The login
 // box belongs to the dialog that opened it. The drawn project saved on the
-// server through File → ｻｰﾊﾞ上へﾌｧｲﾙを保存.
+// server through File → ｻｰﾊﾞ上へﾌｧｲﾙを保存. A large fetch shows its
+// progress and can be stopped.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -29,6 +30,7 @@
 #include "platform/base/encoding.h"
 #include "platform/inet/tests/ftpserver.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/progress.h"
 #include "platform/user/script.h"
 #include "platform/windows.h"
 
@@ -279,6 +281,72 @@ void ClickUnderTheLogin(Session& s) {
 
 TEST(X11NetOpen, TheLoginBoxBelongsToTheOpenDialogWhichTakesNoClicksMeanwhile) {
   InChild("netnested", true, ClickUnderTheLogin);
+}
+
+constexpr char kProgress[] = "ﾌｧｲﾙのﾀﾞｳﾝﾛｰﾄﾞ";
+
+// A large project fetched from a slow server shows the download window with
+// its size, how far it has come and its bar; its ｷｬﾝｾﾙ stops the fetch, which
+// leaves no part of the file here, and the open dialog takes input again.
+void StopALargeFetch(Session& s) {
+  const std::string srv = s.Dir() + "/srv";
+  ASSERT_EQ(mkdir(srv.c_str(), 0700), 0);
+  std::ofstream(srv + "/big.kmd", std::ios::binary) << "BIGPLAN" << std::string((8 << 20) - 7, 'B');
+  std::ofstream(srv + "/.slow") << "";
+  loopback::FtpServer server(srv, "tekuma", kRight);
+  ASSERT_GT(server.Port(), 0);
+  const std::string address = "127.0.0.1:" + std::to_string(server.Port());
+  std::vector<Step> steps = MenuPathSteps(s, "ﾌｧｲﾙ", {"ｻｰﾊﾞ上のﾌｧｲﾙを開く"});
+  ASSERT_FALSE(steps.empty()) << BarTexts(s);
+  steps.back().done = [] { return TopShows(kOpen); };
+  steps.push_back(Step{"the address", [&] { return ShownWindow(kOpen) + TypeInto(kOpen, 40001, address); },
+                       [&] { return Field(kOpen, 40001) == address; }});
+  steps.push_back(Step{"接続", [] { return ControlClick(FindWindowA(nullptr, kOpen), kOpen, 40008); },
+                       [] { return TopShows(kLogin); }});
+  for (Step& l : Login(kRight, [] {
+         const std::vector<std::string> lines = ListBoxLines(kOpen, 40007);
+         return !TopShows(kLogin) && lines.size() == 1 && lines[0] == "big.kmd";
+       }))
+    steps.push_back(l);
+  steps.push_back(Step{"the file clicked",
+                       [] { return ControlClick(FindWindowA(nullptr, kOpen), kOpen, 40007, 20, 6); },
+                       [] { return Field(kOpen, 40003) == "ftp://127.0.0.1/big.kmd"; }});
+  std::string size, location;
+  bool openTookNoInput = false;
+  steps.push_back(Step{"the file double-clicked",
+                       [] { return "sleep 1; " + ControlClick(FindWindowA(nullptr, kOpen), kOpen, 40007, 20, 6, "click 1"); },
+                       [&] {
+                         HWND w = ShownTop(kProgress);
+                         if (!w) return false;
+                         size = TopItemText(kProgress, 1021);
+                         location = TopItemText(kProgress, 1020);
+                         openTookNoInput = !IsWindowEnabled(ShownWithControl(kOpen, 40008));
+                         return SendDlgItemMessageA(w, 110, PBM_GETPOS, 0, 0) > 0 && !TopItemText(kProgress, 1022).empty();
+                       }});
+  steps.push_back(Step{"its ｷｬﾝｾﾙ", [] { return ControlClick(ShownTop(kProgress), kProgress, IDCANCEL); },
+                       [] {
+                         HWND open = ShownWithControl(kOpen, 40008);
+                         return !TopShows(kProgress) && open && IsWindowEnabled(open);
+                       },
+                       60});
+  steps.push_back(Step{"ｷｬﾝｾﾙ of the open dialog",
+                       [] { return ControlClick(FindWindowA(nullptr, kOpen), kOpen, IDCANCEL); },
+                       [] { return !TopShows(kOpen); }});
+  const size_t shown = script::History().size();
+  ASSERT_TRUE(s.Run(steps));
+  EXPECT_EQ(size, "8,388,608");
+  EXPECT_EQ(location, "ftp://127.0.0.1/big.kmd");
+  EXPECT_TRUE(openTookNoInput);
+  // Stopped by the person: no error box.
+  EXPECT_FALSE(Said(shown, "ファイルが取得できませんでした"));
+  std::vector<std::string> holding;
+  FilesHolding(s.Dir(), "BIGPLAN", &holding);
+  ASSERT_EQ(holding.size(), 1u) << holding.back();
+  EXPECT_EQ(holding[0], srv + "/big.kmd");
+}
+
+TEST(X11NetOpen, ALargeFetchShowsItsProgressAndItsCancelLeavesNoPartOfTheFile) {
+  InChild("netprogress", true, StopALargeFetch);
 }
 
 constexpr char kSave[] = "ネット上にファイルを保存";

@@ -7,7 +7,8 @@
 // so a test can make the server name entries that do not exist. A file is
 // stored as real servers store it, written while it arrives; while a file
 // ".cut" is in the served folder the server hangs up in the middle of every
-// file it receives, leaving what came so far.
+// file it receives, leaving what came so far; while a file ".slow" is there
+// it sends files slowly, 32 KiB every 50 ms.
 #pragma once
 
 #include "platform/inet/tests/pyserver.h"
@@ -29,7 +30,7 @@ class FtpServer {
  private:
   static const char* Script() {
     return R"PY(
-import os, socket, socketserver, sys
+import os, socket, socketserver, sys, time
 root, user, password = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3]
 class H(socketserver.StreamRequestHandler):
     def say(self, text):
@@ -109,7 +110,7 @@ class H(socketserver.StreamRequestHandler):
             c = self.data()
             out = b''
             for n in sorted(os.listdir(real)):
-                if n in ('.listing', '.cut'):
+                if n in ('.listing', '.cut', '.slow'):
                     continue
                 full = os.path.join(real, n)
                 kind = 'd' if os.path.isdir(full) else '-'
@@ -130,7 +131,18 @@ class H(socketserver.StreamRequestHandler):
                 return True
             self.say('150 sending')
             c = self.data()
-            c.sendall(open(real, 'rb').read())
+            data = open(real, 'rb').read()
+            if os.path.isfile(os.path.join(root, '.slow')):
+                try:
+                    for at in range(0, len(data), 32768):
+                        c.sendall(data[at:at + 32768])
+                        time.sleep(0.05)
+                except OSError:
+                    c.close()
+                    self.say('426 stopped')
+                    return True
+            else:
+                c.sendall(data)
             c.close()
             self.say('226 done')
         elif cmd == 'STOR':

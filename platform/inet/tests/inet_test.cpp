@@ -259,6 +259,27 @@ TEST_F(FtpLoopback, RenamesAndFailuresWithTheirReasons) {
   EXPECT_LT(Read(dir_ + "/srv/pub/big.kmd").size(), size_t(1) << 20);  // what such a server leaves
 }
 
+// A fetch tells how far it has come and of how much, and stops when told to,
+// leaving no file.
+TEST_F(FtpLoopback, AFetchTellsItsProgressAndStopsWhenAsked) {
+  std::unique_ptr<CFtpConnection> c(Connect());
+  ASSERT_TRUE(c);
+  std::ofstream(dir_ + "/srv/pub/big.kmd", std::ios::binary) << std::string(3 << 20, 'B');
+  ASSERT_TRUE(c->SetCurrentDirectory("pub"));
+  uint64_t lastDone = 0, total = 0;
+  c->onProgress = [&](uint64_t done, uint64_t size) {
+    lastDone = done;
+    total = size;
+    return true;
+  };
+  EXPECT_TRUE(c->GetFile("big.kmd", Local("whole.kmd").c_str()));
+  EXPECT_EQ(lastDone, uint64_t(3) << 20);
+  EXPECT_EQ(total, uint64_t(3) << 20);
+  c->onProgress = [](uint64_t done, uint64_t) { return done == 0; };
+  EXPECT_FALSE(c->GetFile("big.kmd", Local("stopped.kmd").c_str()));
+  EXPECT_FALSE(std::ifstream(dir_ + "/local/stopped.kmd").good());
+}
+
 }  // namespace
 
 // The listing and reply readers take their corpus and mutants.
