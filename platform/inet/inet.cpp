@@ -796,5 +796,5 @@ int ftp_fuzz::FuzzOne(const uint8_t* data, size_t size) {
     if (ParseListLine(text.substr(at, end - at), e)) names += e.name.size();
     at = end + 1;
   }
-  return static_cast<int>((names + PwdOf(text).size()) & 0);
+  return static_cast<int>((names + PwdOf(text).size() + FailureOf(text, CURLE_OK).size()) & 0);
 }

@@ -210,7 +210,8 @@ class CInternetSession {
 };
 
 // Fuzz entry point: the bytes as a server's folder listing (every line
-// parsed into an entry) and as its replies (the folder a "257" reply names).
+// parsed into an entry) and as its replies (the folder a "257" reply names,
+// the refusal a failure reports).
 namespace ftp_fuzz {
 int FuzzOne(const uint8_t* data, size_t size);
 }  // namespace ftp_fuzz
