@@ -6,6 +6,7 @@
 #include "core/classlib/numtext.h"
 #include "platform/user/dialog.h"
 #include "platform/user/progress.h"
+#include "platform/windows.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ constexpr int kSizeRow[] = {1257, 1021, 1258};
 constexpr int kStatusRow[] = {1259, 1022, 1260};
 constexpr int kBarRange = 10000;
 
-INT_PTR CALLBACK Proc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
 
 std::string Grouped(long n) {
   char text[32];
@@ -26,16 +26,37 @@ std::string Grouped(long n) {
 
 }  // namespace
 
+INT_PTR CALLBACK CDownloadProgressDlg::Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrA(h, GWLP_USERDATA, l);
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<CDownloadProgressDlg*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+  if (msg == WM_COMMAND && LOWORD(w) == IDCANCEL && self && IsWindowVisible(GetDlgItem(h, IDCANCEL))) {
+    self->m_cancelled = true;
+    EnableWindow(GetDlgItem(h, IDCANCEL), FALSE);
+    return TRUE;
+  }
+  return FALSE;
+}
+
 bool CDownloadProgressDlg::Create() {
   Destroy();
+  m_cancelled = false;
   const char* name = MAKEINTRESOURCEA(kTemplate);
   HINSTANCE module = App.Instance(RT_DIALOG, name);
   if (!module) return false;
-  m_hwnd = CreateDialogParamA(module, name, nullptr, Proc, 0);
+  m_hwnd = CreateDialogParamA(module, name, nullptr, Proc, reinterpret_cast<LPARAM>(this));
   if (!m_hwnd) return false;
   SendDlgItemMessageA(m_hwnd, kBar, PBM_SETRANGE32, 0, kBarRange);
+  ShowWindow(GetDlgItem(m_hwnd, IDCANCEL), SW_HIDE);
   ShowWindow(m_hwnd, SW_SHOW);
   return true;
+}
+
+void CDownloadProgressDlg::AllowCancel() {
+  m_cancelled = false;
+  if (m_hwnd) ShowWindow(GetDlgItem(m_hwnd, IDCANCEL), SW_SHOW);
 }
 
 void CDownloadProgressDlg::Destroy() {

@@ -2,7 +2,8 @@
 // without owner and without buttons, made and driven by the shell's
 // download on the user-interface thread: the location text, the size and
 // the bytes read so far (with thousands separators) and a bar that runs
-// from 0 to 10000 whatever the size.
+// from 0 to 10000 whatever the size. An owner that can stop its transfer
+// shows the window's ｷｬﾝｾﾙ, hidden otherwise, and asks whether it was pressed.
 #pragma once
 
 #include <string>
@@ -28,6 +29,9 @@ class CDownloadProgressDlg {
   void SetTotal(long total);
   void SetPos(long done);
   int BarPos() const { return m_barPos; }
+  // Shows ｷｬﾝｾﾙ (and takes Escape); Cancelled tells whether it was pressed.
+  void AllowCancel();
+  bool Cancelled() const { return m_cancelled; }
 
  private:
   HWND m_hwnd = nullptr;
@@ -35,4 +39,6 @@ class CDownloadProgressDlg {
   long m_total = 0;
   double m_scale = 0.0;
   int m_barPos = 0;
+  bool m_cancelled = false;
+  static INT_PTR CALLBACK Proc(HWND h, UINT msg, WPARAM w, LPARAM l);
 };

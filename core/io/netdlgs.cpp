@@ -1,5 +1,6 @@
 #include "core/io/netdlgs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include "core/api/frame.h"
 #include "core/classlib/dialog.h"
+#include "core/dialogs/downloaddlg.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/packed.h"
@@ -106,8 +108,11 @@ C_DIALOGBOX g_open(165, CNetBrowseDlg::DialogProc, MAKEINTRESOURCEA(176));
 C_DIALOGBOX g_save(166, CNetBrowseDlg::DialogProc, MAKEINTRESOURCEA(148));
 
 // Runs a small dialog modally with self as the one its procedure reaches.
+// While one runs, another of its kind does not start: the one shown keeps
+// its object, so its OK still answers.
 template <class D>
 int RunModal(C_DIALOGBOX& box, D*& running, D* self, const bool& ok) {
+  if (running) return IDCANCEL;
   running = self;
   box.Create(nullptr);
   running = nullptr;
@@ -380,7 +385,9 @@ int CNetBrowseDlg::ConnectAndList(const std::string& url) {
   }
   if (!m_connection) {
     SetCursor(old);
-    MessageBoxA(m_dlg, "サーバに接続できませんでした。", "Tekuma", MB_OK);
+    // The server and its answer, so that a refused login reads as one.
+    const std::string why = "サーバに接続できませんでした。\n" + host + ": " + m_session->GetLastFtpError();
+    MessageBoxA(m_dlg, why.c_str(), "Tekuma", MB_OK);
     return 0;
   }
   ListFolder(false);
@@ -496,13 +503,66 @@ void CNetBrowseDlg::OnListKeyDown(UINT key) {
   m_selected = -1;
 }
 
+// The fetch shows how far it has come in the download window, whose ｷｬﾝｾﾙ
+// stops it; a fetch stopped or failed leaves no local file. The dialog takes
+// no input meanwhile, and the messages of the windows go on being handled,
+// so that the window is drawn and its button answers.
+bool CNetBrowseDlg::FetchShowingProgress(const std::string& name, const std::string& local, bool* cancelled) {
+  CDownloadProgressDlg progress;
+  std::string url;
+  m_connection->GetCurrentDirectoryAsURL(url);
+  if (url.empty() || url.back() != '/') url += '/';
+  bool shown = false, quit = false;
+  uint64_t told = ~uint64_t(0);
+  const bool wasEnabled = IsWindowEnabled(m_dlg);
+  EnableWindow(m_dlg, FALSE);
+  m_connection->onProgress = [&](uint64_t done, uint64_t total) {
+    if (!shown) {
+      shown = true;
+      if (progress.Create()) {
+        progress.ShowRows(true);
+        progress.AllowCancel();
+        progress.m_location = url + name;
+      }
+    }
+    if (total != told) {
+      told = total;
+      progress.SetTotal(static_cast<long>(std::min<uint64_t>(total, INT32_MAX)));
+    }
+    progress.SetPos(static_cast<long>(std::min<uint64_t>(done, INT32_MAX)));
+    MSG m;
+    GetInputState();
+    while (!quit && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(m.wParam));
+        quit = true;
+        break;
+      }
+      if (CallMsgFilterA(&m, MSGF_DIALOGBOX)) continue;
+      if (progress.Hwnd() && IsDialogMessageA(progress.Hwnd(), &m)) continue;
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    return !quit && !progress.Cancelled();
+  };
+  const bool got = m_connection->GetFile(name.c_str(), local.c_str(), TRUE);
+  m_connection->onProgress = nullptr;
+  *cancelled = !got && (quit || progress.Cancelled());
+  progress.Destroy();
+  if (wasEnabled) EnableWindow(m_dlg, TRUE);
+  SetActiveWindow(m_dlg);
+  return got;
+}
+
 // kOpened: the file was fetched and opened, and the dialog ends.
 CNetBrowseDlg::Fetch CNetBrowseDlg::FetchAndOpen(const std::string& name) {
   const size_t dot = name.rfind('.');
   const std::string ext = dot == std::string::npos ? name : name.substr(dot);
   const std::string local = PlainName(name) ? LocalName(ext) : std::string();
-  if (local.empty() || !m_connection->GetFile(name.c_str(), local.c_str(), TRUE)) {
-    Stop("ファイルが取得できませんでした", "エラーダイアログ");
+  bool cancelled = false;
+  if (local.empty() || !FetchShowingProgress(name, local, &cancelled)) {
+    // A fetch the person stopped needs no telling.
+    if (!cancelled) Stop("ファイルが取得できませんでした", "エラーダイアログ");
     return Fetch::kNotFetched;
   }
   m_filePath = local;
@@ -594,6 +654,7 @@ void CNetSaveDlg::OnOK() {
     m_connection->GetCurrentDirectory(dir);
     std::vector<CFtpEntry> entries;
     m_connection->List(dir, entries);
+    bool taken = false;
     for (const CFtpEntry& e : entries) {
       if (e.name != name) continue;
       if (MessageBoxA(m_dlg, "同じ名前が使われています。\n上書きしますか？", "保存警告ダイアログ",
@@ -601,12 +662,44 @@ void CNetSaveDlg::OnOK() {
         DeleteFileA(local.c_str());  // the next attempt makes a copy of its own
         return;
       }
+      taken = true;
       break;
     }
-    if (!m_connection->PutFile(local.c_str(), name.c_str())) Say("登録に失敗しました。");
+    std::string why;
+    if (Upload(local, name, taken, &why)) {
+      DeleteFileA(local.c_str());
+    } else {
+      std::string url;
+      m_connection->GetCurrentDirectoryAsURL(url);
+      if (url.empty() || url.back() != '/') url += '/';
+      Say(("登録に失敗しました。\n" + url + name + "\n" + why).c_str());
+    }
     m_filePath = local;
   }
   EndOk();
+}
+
+// The file goes to the server under a name of its own beside the one asked
+// for and takes that name only once it is there whole, so that a transfer
+// cut short leaves the server's old file as it was. A server that refuses
+// to rename onto a name in use gets the old file removed first.
+bool CNetSaveDlg::Upload(const std::string& local, const std::string& name, bool taken, std::string* why) {
+  const std::string part = "~" + name + ".part";
+  if (!m_connection->PutFile(local.c_str(), part.c_str())) {
+    *why = m_connection->GetLastError();
+    m_connection->Remove(part.c_str());
+    return false;
+  }
+  if (m_connection->Rename(part.c_str(), name.c_str())) return true;
+  *why = m_connection->GetLastError();
+  if (taken && m_connection->Remove(name.c_str())) {
+    if (m_connection->Rename(part.c_str(), name.c_str())) return true;
+    // The old file is gone: the new one stays under its own name.
+    *why = m_connection->GetLastError() + "\n" + part;
+    return false;
+  }
+  m_connection->Remove(part.c_str());
+  return false;
 }
 
 // ---- The dialogs -------------------------------------------------------------------

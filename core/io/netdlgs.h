@@ -104,6 +104,9 @@ class CNetBrowseDlg {
 
   enum class Fetch { kNotFetched, kNotOpened, kOpened };
   Fetch FetchAndOpen(const std::string& name);
+  // The server file into the local path with the download window up; false
+  // when it failed or (*cancelled) the person stopped it.
+  bool FetchShowingProgress(const std::string& name, const std::string& local, bool* cancelled);
   void LoadAddressHistory();
   void PutOnTop(const std::string& entry);
   void FillTypes();
@@ -147,4 +150,8 @@ class CNetSaveDlg : public CNetBrowseDlg {
  protected:
   // The save button "保存": writes the project and puts it on the server.
   void OnOK() override;
+
+ private:
+  // The local file on the server under the name; false with the reason.
+  bool Upload(const std::string& local, const std::string& name, bool taken, std::string* why);
 };

@@ -360,13 +360,23 @@ CInternetFile* CInternetSession::OpenURL(const char* url, DWORD_PTR, DWORD, cons
 
 CFtpConnection* CInternetSession::GetFtpConnection(const char* server, const char* user, const char* password,
                                                    unsigned short port, BOOL) {
-  if (!server || !*server || HasControl(server) || std::strpbrk(server, "/\\@:?#") != nullptr) return nullptr;
-  if ((user && HasControl(user)) || (password && HasControl(password))) return nullptr;
+  m_ftpError.clear();
+  if (!server || !*server || HasControl(server) || std::strpbrk(server, "/\\@:?#") != nullptr) {
+    m_ftpError = "bad server name";
+    return nullptr;
+  }
+  if ((user && HasControl(user)) || (password && HasControl(password))) {
+    m_ftpError = "bad user or password";
+    return nullptr;
+  }
   std::unique_ptr<CFtpConnection> c(
       new CFtpConnection(this, server, user ? user : "", password ? password : "", port ? port : INTERNET_DEFAULT_FTP_PORT));
   // The login folder becomes the current folder.
   std::string pwd;
-  if (!c->Commands({"PWD"}, &pwd) || pwd.empty()) return nullptr;
+  if (!c->Commands({"PWD"}, &pwd) || pwd.empty()) {
+    m_ftpError = c->m_error.empty() ? "no login folder" : c->m_error;
+    return nullptr;
+  }
   c->m_cwd = pwd;
   return c.release();
 }
@@ -565,6 +575,34 @@ CURL* Easy(const std::string& url, const std::string& user, const std::string& p
   return e;
 }
 
+// Why an exchange failed: the server's last refusal (a reply line of code
+// 4xx or 5xx), else the transfer's own error.
+std::string FailureOf(const std::string& replies, CURLcode code) {
+  std::string refusal;
+  size_t at = 0;
+  while (at < replies.size()) {
+    size_t eol = replies.find('\n', at);
+    if (eol == std::string::npos) eol = replies.size();
+    std::string line = replies.substr(at, eol - at);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line.size() >= 3 && (line[0] == '4' || line[0] == '5') && std::isdigit(static_cast<unsigned char>(line[1])) &&
+        std::isdigit(static_cast<unsigned char>(line[2])))
+      refusal = line;
+    at = eol + 1;
+  }
+  if (!refusal.empty()) {
+    for (char& c : refusal)
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return refusal.substr(0, 200);
+  }
+  return code == CURLE_OK ? std::string() : std::string(curl_easy_strerror(code));
+}
+
+int FetchProgress(void* self, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
+  auto* told = static_cast<std::function<bool(uint64_t, uint64_t)>*>(self);
+  return (*told)(done > 0 ? uint64_t(done) : 0, total > 0 ? uint64_t(total) : 0) ? 0 : 1;
+}
+
 }  // namespace
 
 bool CFtpConnection::Commands(const std::vector<std::string>& commands, std::string* pwd) {
@@ -582,9 +620,12 @@ bool CFtpConnection::Commands(const std::vector<std::string>& commands, std::str
   x.body = &ignored;
   CURL* e = Easy("ftp://" + m_server + ":" + std::to_string(m_port) + "/", m_user, m_password, x, list);
   bool ok = false;
+  m_error.clear();
   if (e) {
     curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-    ok = curl_easy_perform(e) == CURLE_OK;
+    const CURLcode code = curl_easy_perform(e);
+    ok = code == CURLE_OK;
+    if (!ok) m_error = FailureOf(x.replies, code);
     curl_easy_cleanup(e);
   }
   curl_slist_free_all(list);
@@ -618,6 +659,10 @@ BOOL CFtpConnection::RemoveDirectory(const char* dir) {
 }
 BOOL CFtpConnection::Remove(const char* file) {
   return file && *file && !HasControl(file) && Commands({"DELE " + Absolute(file)}, nullptr);
+}
+BOOL CFtpConnection::Rename(const char* existing, const char* renamed) {
+  return existing && *existing && renamed && *renamed && !HasControl(existing) && !HasControl(renamed) &&
+         Commands({"RNFR " + Absolute(existing), "RNTO " + Absolute(renamed)}, nullptr);
 }
 
 BOOL CFtpConnection::List(const std::string& folder, std::vector<CFtpEntry>& out) {
@@ -658,7 +703,14 @@ BOOL CFtpConnection::GetFile(const char* remote, const char* local, BOOL failIfE
   bool ok = false;
   if (e) {
     curl_easy_setopt(e, CURLOPT_TRANSFERTEXT, 0L);
-    ok = curl_easy_perform(e) == CURLE_OK && !x.tooLarge;
+    if (onProgress) {
+      curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &FetchProgress);
+      curl_easy_setopt(e, CURLOPT_XFERINFODATA, &onProgress);
+    }
+    const CURLcode code = curl_easy_perform(e);
+    ok = code == CURLE_OK && !x.tooLarge;
+    m_error = ok ? std::string() : x.tooLarge ? "larger than a file may be" : FailureOf(x.replies, code);
     curl_easy_cleanup(e);
   }
   ok = ::fsync(fd) == 0 && ok;
@@ -668,6 +720,7 @@ BOOL CFtpConnection::GetFile(const char* remote, const char* local, BOOL failIfE
 }
 
 BOOL CFtpConnection::PutFile(const char* local, const char* remote, DWORD, DWORD_PTR) {
+  m_error = "the file to send cannot be read";
   if (!remote || !*remote || HasControl(remote) || !local) return FALSE;
   const std::string path = winpath::LinuxOf(local);
   const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -688,8 +741,12 @@ BOOL CFtpConnection::PutFile(const char* local, const char* remote, DWORD, DWORD
     curl_easy_setopt(e, CURLOPT_READFUNCTION, &Exchange::OnUpload);
     curl_easy_setopt(e, CURLOPT_READDATA, &x);
     curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
-    ok = curl_easy_perform(e) == CURLE_OK;
+    const CURLcode code = curl_easy_perform(e);
+    ok = code == CURLE_OK;
+    m_error = ok ? std::string() : FailureOf(x.replies, code);
     curl_easy_cleanup(e);
+  } else {
+    m_error = "no transfer";
   }
   ::close(fd);
   return ok;
@@ -739,5 +796,5 @@ int ftp_fuzz::FuzzOne(const uint8_t* data, size_t size) {
     if (ParseListLine(text.substr(at, end - at), e)) names += e.name.size();
     at = end + 1;
   }
-  return static_cast<int>((names + PwdOf(text).size()) & 0);
+  return static_cast<int>((names + PwdOf(text).size() + FailureOf(text, CURLE_OK).size()) & 0);
 }

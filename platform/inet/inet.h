@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,7 +124,17 @@ class CFtpConnection : public CInternetConnection {
   // existing local file is never overwritten. A failed fetch leaves no file.
   BOOL GetFile(const char* remote, const char* local, BOOL failIfExists = TRUE, DWORD attributes = 0,
                DWORD flags = FTP_TRANSFER_TYPE_BINARY, DWORD_PTR context = 1);
+  // Told while GetFile runs: the bytes come so far and the file's size (0
+  // while the server has not said it); false stops the fetch, which then
+  // fails and leaves no file. Empty: nobody is told.
+  std::function<bool(uint64_t done, uint64_t total)> onProgress;
   BOOL PutFile(const char* local, const char* remote, DWORD flags = FTP_TRANSFER_TYPE_BINARY, DWORD_PTR context = 1);
+  // Gives a server file another name; FALSE when the server refuses (some
+  // refuse a new name that is taken).
+  BOOL Rename(const char* existing, const char* renamed);
+  // Why the last call that failed failed: the server's refusal as it wrote
+  // it ("530 Login incorrect."), else what became of the transfer.
+  const std::string& GetLastError() const { return m_error; }
   // The entries of a server folder (unix and DOS listing lines); FALSE when
   // it cannot be listed.
   BOOL List(const std::string& folder, std::vector<CFtpEntry>& out);
@@ -141,6 +152,7 @@ class CFtpConnection : public CInternetConnection {
   std::string m_server, m_user, m_password;
   unsigned short m_port;
   std::string m_cwd = "/";
+  std::string m_error;
 };
 
 // The entries of one server folder, visited as the file finder of the
@@ -178,6 +190,9 @@ class CInternetSession {
   CFtpConnection* GetFtpConnection(const char* server, const char* user = nullptr, const char* password = nullptr,
                                    unsigned short port = INTERNET_DEFAULT_FTP_PORT, BOOL passive = FALSE);
   void Close() {}
+  // Why the last GetFtpConnection that answered null failed (as
+  // CFtpConnection::GetLastError gives it).
+  const std::string& GetLastFtpError() const { return m_ftpError; }
   BOOL EnableStatusCallback(BOOL = TRUE) { return TRUE; }
   // The most bytes one file of this session may deliver; more fails the read.
   void SetByteLimit(uint64_t limit) { m_limit = limit; }
@@ -190,11 +205,13 @@ class CInternetSession {
   friend class CFtpConnection;
   CInternetFile* OpenRemote(const std::string& url, bool http);
   std::string m_agent;
+  std::string m_ftpError;
   uint64_t m_limit = kDefaultByteLimit;
 };
 
 // Fuzz entry point: the bytes as a server's folder listing (every line
-// parsed into an entry) and as its replies (the folder a "257" reply names).
+// parsed into an entry) and as its replies (the folder a "257" reply names,
+// the refusal a failure reports).
 namespace ftp_fuzz {
 int FuzzOne(const uint8_t* data, size_t size);
 }  // namespace ftp_fuzz

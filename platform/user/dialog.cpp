@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
@@ -313,7 +314,36 @@ static bool Pump(HWND dlg, bool& quit) {
   return true;
 }
 
+// The modal dialogs running, innermost last.
+static std::vector<HWND>& Running() {
+  static auto* v = new std::vector<HWND>;
+  return *v;
+}
+
+// A modal dialog opened while another runs belongs to the innermost one
+// that still runs, whatever owner its caller named: given no owner, or one
+// that the running dialog has disabled (the main window), it would leave
+// the running dialog taking clicks while it waits for an answer.
+static HWND ModalOwner(HWND owner) {
+  if (owner && IsWindowEnabled(owner)) return owner;
+  for (auto it = Running().rbegin(); it != Running().rend(); ++it)
+    if (IsWindow(*it) && !Ended(*it) && IsWindowEnabled(*it)) return *it;
+  return owner;
+}
+
 static INT_PTR RunModal(HWND dlg, HWND owner) {
+  Running().push_back(dlg);
+  struct Pop {
+    HWND d;
+    ~Pop() {
+      auto& r = Running();
+      for (auto it = r.end(); it != r.begin();)
+        if (*--it == d) {
+          r.erase(it);
+          break;
+        }
+    }
+  } pop{dlg};
   bool ownerWasEnabled = false;
   if (owner && IsWindow(owner) && IsWindowEnabled(owner)) {
     ownerWasEnabled = true;
@@ -376,6 +406,7 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const res::DialogTemplate* t
   if (!tmpl) return -1;
   res::DialogTemplate t = *tmpl;
   t.style |= WS_VISIBLE;
+  owner = ModalOwner(owner);
   HWND dlg = CreateFromTemplate(instance, t, "", owner, proc, param, true);
   if (!dlg) return -1;
   return RunModal(dlg, owner);
@@ -386,6 +417,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   if (!res::FindDialog(instance, templateName, t)) return -1;
   // The owner of a modal dialog is a top-level window.
   if (owner) owner = GetAncestor(owner, GA_ROOT);
+  owner = ModalOwner(owner);
   HWND dlg = CreateFromTemplate(instance, t, NameOf(templateName), owner, proc, param, true);
   if (!dlg) return -1;
   return RunModal(dlg, owner);

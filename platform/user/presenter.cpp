@@ -317,6 +317,13 @@ void Sync() {
   s.syncing = false;
 }
 
+bool TakeInput() {
+  PresentState& s = P();
+  if (!s.current->Visible()) return false;
+  Sync();
+  return s.current->Wait(0);
+}
+
 bool WaitForInput() {
   PresentState& s = P();
   if (!s.current->Visible()) return false;

@@ -102,6 +102,8 @@ void Changed(HWND root, const RECT& rect);
 // Waits for input (or the next timer on the real clock) when a presenter is
 // visible; false, at once, when none is (a headless loop never waits for a person).
 bool WaitForInput();
+// Takes the input that has already come, without waiting; true when some came.
+bool TakeInput();
 
 // ---- Input from the presenter ---------------------------------------------
 // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ..., WM_MOUSEWHEEL with the

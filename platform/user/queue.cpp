@@ -441,6 +441,16 @@ BOOL GetMessageA(LPMSG out, HWND hwnd, UINT lo, UINT hi) {
   }
 }
 
+BOOL GetInputState() {
+  present::TakeInput();
+  TakeInbox();
+  for (const MSG& m : Q().posted)
+    if ((m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
+        (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST))
+      return TRUE;
+  return FALSE;
+}
+
 BOOL WaitMessage() {
   MSG m;
   if (PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE)) return TRUE;

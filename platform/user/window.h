@@ -677,6 +677,11 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 BOOL WaitMessage();
+// Whether mouse or key input waits in the queue; what a person did on the
+// screen and has already arrived is taken into the queue first, without
+// waiting (a long task that pumps its messages calls it so that a click
+// on its window reaches it).
+BOOL GetInputState();
 DWORD GetMessagePos();
 LONG GetMessageTime();
 BOOL InSendMessage();

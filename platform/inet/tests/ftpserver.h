@@ -4,7 +4,11 @@
 // test. It knows one user and password, passive data connections (EPSV and
 // PASV), unix listing lines and the folder and file commands. A file
 // ".listing" in a folder is appended to that folder's listing as it stands,
-// so a test can make the server name entries that do not exist.
+// so a test can make the server name entries that do not exist. A file is
+// stored as real servers store it, written while it arrives; while a file
+// ".cut" is in the served folder the server hangs up in the middle of every
+// file it receives, leaving what came so far; while a file ".slow" is there
+// it sends files slowly, 32 KiB every 50 ms.
 #pragma once
 
 #include "platform/inet/tests/pyserver.h"
@@ -26,7 +30,7 @@ class FtpServer {
  private:
   static const char* Script() {
     return R"PY(
-import os, socket, socketserver, sys
+import os, socket, socketserver, sys, time
 root, user, password = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3]
 class H(socketserver.StreamRequestHandler):
     def say(self, text):
@@ -106,7 +110,7 @@ class H(socketserver.StreamRequestHandler):
             c = self.data()
             out = b''
             for n in sorted(os.listdir(real)):
-                if n == '.listing':
+                if n in ('.listing', '.cut', '.slow'):
                     continue
                 full = os.path.join(real, n)
                 kind = 'd' if os.path.isdir(full) else '-'
@@ -127,7 +131,18 @@ class H(socketserver.StreamRequestHandler):
                 return True
             self.say('150 sending')
             c = self.data()
-            c.sendall(open(real, 'rb').read())
+            data = open(real, 'rb').read()
+            if os.path.isfile(os.path.join(root, '.slow')):
+                try:
+                    for at in range(0, len(data), 32768):
+                        c.sendall(data[at:at + 32768])
+                        time.sleep(0.05)
+                except OSError:
+                    c.close()
+                    self.say('426 stopped')
+                    return True
+            else:
+                c.sendall(data)
             c.close()
             self.say('226 done')
         elif cmd == 'STOR':
@@ -137,15 +152,32 @@ class H(socketserver.StreamRequestHandler):
                 return True
             self.say('150 receiving')
             c = self.data()
-            got = b''
-            while True:
-                b = c.recv(65536)
-                if not b:
-                    break
-                got += b
+            cut = os.path.isfile(os.path.join(root, '.cut'))
+            with open(real, 'wb') as f:
+                while True:
+                    b = c.recv(65536)
+                    if not b:
+                        break
+                    if cut:
+                        f.write(b[:max(1, len(b) // 2)])
+                        c.close()
+                        return False
+                    f.write(b)
             c.close()
-            open(real, 'wb').write(got)
             self.say('226 stored')
+        elif cmd == 'RNFR':
+            _, self.renaming = self.where(arg)
+            self.say('350 ready' if os.path.exists(self.renaming) else '550 no such file')
+        elif cmd == 'RNTO':
+            _, real = self.where(arg)
+            source, self.renaming = getattr(self, 'renaming', None), None
+            if not source or not os.path.exists(source):
+                self.say('503 RNFR first')
+            elif os.path.isdir(real):
+                self.say('553 a folder has that name')
+            else:
+                os.replace(source, real)
+                self.say('250 renamed')
         elif cmd == 'MKD':
             v, real = self.where(arg)
             os.mkdir(real)

@@ -234,6 +234,52 @@ TEST_F(FtpLoopback, FilesAreFetchedPutAndRemovedWithoutOverwritingLocalOnes) {
   EXPECT_FALSE(std::ifstream(dir_ + "/srv/pub/up.kmd").good());
 }
 
+// A file renamed onto a taken name replaces it; refusals and a server that
+// hangs up in the middle of a file say why.
+TEST_F(FtpLoopback, RenamesAndFailuresWithTheirReasons) {
+  EXPECT_EQ(Connect("wrong"), nullptr);
+  EXPECT_NE(session_.GetLastFtpError().find("530"), std::string::npos) << session_.GetLastFtpError();
+  std::unique_ptr<CFtpConnection> c(Connect());
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(c->SetCurrentDirectory("pub"));
+  std::ofstream(dir_ + "/local/new.kmd", std::ios::binary) << "NEW";
+  ASSERT_TRUE(c->PutFile(Local("new.kmd").c_str(), "~plan.kmd.part"));
+  EXPECT_TRUE(c->Rename("~plan.kmd.part", "plan.kmd"));
+  EXPECT_EQ(Read(dir_ + "/srv/pub/plan.kmd"), "NEW");
+  EXPECT_FALSE(std::ifstream(dir_ + "/srv/pub/~plan.kmd.part").good());
+  EXPECT_FALSE(c->Rename("missing.kmd", "other.kmd"));
+  EXPECT_NE(c->GetLastError().find("550"), std::string::npos) << c->GetLastError();
+  EXPECT_FALSE(c->Rename("plan.kmd", "full"));  // a folder has that name
+  EXPECT_FALSE(c->Rename("plan.kmd\r\nDELE x", "y"));
+
+  std::ofstream(dir_ + "/srv/.cut") << "";
+  std::ofstream(dir_ + "/local/big.kmd", std::ios::binary) << std::string(1 << 20, 'B');
+  EXPECT_FALSE(c->PutFile(Local("big.kmd").c_str(), "big.kmd"));
+  EXPECT_FALSE(c->GetLastError().empty());
+  EXPECT_LT(Read(dir_ + "/srv/pub/big.kmd").size(), size_t(1) << 20);  // what such a server leaves
+}
+
+// A fetch tells how far it has come and of how much, and stops when told to,
+// leaving no file.
+TEST_F(FtpLoopback, AFetchTellsItsProgressAndStopsWhenAsked) {
+  std::unique_ptr<CFtpConnection> c(Connect());
+  ASSERT_TRUE(c);
+  std::ofstream(dir_ + "/srv/pub/big.kmd", std::ios::binary) << std::string(3 << 20, 'B');
+  ASSERT_TRUE(c->SetCurrentDirectory("pub"));
+  uint64_t lastDone = 0, total = 0;
+  c->onProgress = [&](uint64_t done, uint64_t size) {
+    lastDone = done;
+    total = size;
+    return true;
+  };
+  EXPECT_TRUE(c->GetFile("big.kmd", Local("whole.kmd").c_str()));
+  EXPECT_EQ(lastDone, uint64_t(3) << 20);
+  EXPECT_EQ(total, uint64_t(3) << 20);
+  c->onProgress = [](uint64_t done, uint64_t) { return done == 0; };
+  EXPECT_FALSE(c->GetFile("big.kmd", Local("stopped.kmd").c_str()));
+  EXPECT_FALSE(std::ifstream(dir_ + "/local/stopped.kmd").good());
+}
+
 }  // namespace
 
 // The listing and reply readers take their corpus and mutants.
