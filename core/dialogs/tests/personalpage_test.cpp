@@ -250,14 +250,20 @@ TEST_F(PersonalPage, DefaultsTextsAndIconsReachTheBoxOnOkAndNothingOnCancel) {
 TEST_F(PersonalPage, TheListsLeaveOutWhatNoSlotMayTake) {
   Started("");
   std::map<std::string, std::vector<int>> shown;
+  std::string saveName;
   OnPage([&](HWND page) {
     for (const char* g : {"ﾌｧｲﾙ", "その他"}) {
       Group(page, g);
       HWND l = GetDlgItem(page, kCommandList);
-      for (LRESULT i = 0, n = SendMessageA(l, LB_GETCOUNT, 0, 0); i < n; ++i)
+      for (LRESULT i = 0, n = SendMessageA(l, LB_GETCOUNT, 0, 0); i < n; ++i) {
         shown[g].push_back(int(SendMessageA(l, LB_GETITEMDATA, WPARAM(i), 0)));
+        char text[64] = "";
+        if (shown[g].back() == 103) SendMessageA(l, LB_GETTEXT, WPARAM(i), LPARAM(text));
+        if (text[0]) saveName = text;
+      }
     }
   });
+  EXPECT_EQ(saveName, "上書き保存") << "each row keeps its name beside its command";
   auto has = [&](const char* g, int id) {
     return std::find(shown[g].begin(), shown[g].end(), id) != shown[g].end();
   };
