@@ -303,3 +303,36 @@ TEST_F(PersonalPage, ADamagedSectionIsReadAndRewrittenWithoutHarm) {
 }
 
 }  // namespace
+
+namespace {
+
+// Icon files cut short or claiming more than they hold: the slot's button
+// shows its command's own picture, and nothing breaks.
+TEST_F(PersonalPage, ADamagedIconFileLeavesTheSlotWithItsCommandsPicture) {
+  const std::string good =
+      shelltest::ReadText(std::string(TEKUMA_SOURCE_DIR) + "/platform/user/tests/corpus/icons/red32-24bit.ico");
+  ASSERT_GT(good.size(), 40u);
+  std::string huge = good;
+  huge[6] = huge[7] = char(0xFF);  // the first entry's width and height
+  for (size_t i = 8; i < 22; ++i) huge[i] = char(0xFF);  // its size and offset
+  const std::pair<const char*, std::string> files[] = {
+      {"cut.ico", good.substr(0, 30)}, {"huge.ico", huge}, {"empty.bmp", ""}};
+  std::string section;
+  int n = 0;
+  for (const auto& f : files) {
+    shelltest::WriteText(dir_ + "/" + f.first, f.second);
+    ++n;
+    section += "user" + std::to_string(n) + "_no=801\r\nuser" + std::to_string(n) + "_bmp=" + Win(dir_ + "/" + f.first) +
+               "\r\n";
+  }
+  Started(section);
+  int pictures = 0;
+  OnPage([&](HWND page) {
+    for (int k = 0; k < n; ++k)
+      if (SendDlgItemMessageA(page, 721 + k, BM_GETIMAGE, IMAGE_BITMAP, 0)) ++pictures;
+  });
+  EXPECT_EQ(pictures, n);
+  for (int k = 1; k <= n; ++k) EXPECT_EQ(CLI_GetPersonalBoxIcon(k), 801) << k;
+}
+
+}  // namespace
