@@ -11,6 +11,7 @@
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
 #include "core/database/custmdata.h"
+#include "core/dialogs/personalpage.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
@@ -80,9 +81,22 @@ void ShowSunpoPage(HWND dlg, bool shown) {
   for (int id : {1158, 1159, int(kSunpoReset)}) ShowWindow(GetDlgItem(dlg, id), show);
 }
 
+// Page "ﾊﾟｰｿﾅﾙﾎﾞｯｸｽ": a child dialog of its own over the strip's page area.
+constexpr int kPersonalPage = 6;
+
+void ShowPersonalPage(HWND dlg, bool shown) {
+  HWND tabs = GetDlgItem(dlg, kTabs);
+  RECT area{};
+  GetWindowRect(tabs, &area);
+  MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&area), 2);
+  SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, LPARAM(&area));
+  DLG_PersonalPageShow(dlg, area, shown);
+}
+
 void ShowPage(HWND dlg, int page) {
   ShowPageZero(dlg, page == 0);
   ShowSunpoPage(dlg, page == kSunpoPage);
+  ShowPersonalPage(dlg, page == kPersonalPage);
 }
 
 void WriteSunpoFields(HWND dlg, const double* v) {
@@ -124,6 +138,7 @@ int SheetLoad(unsigned, unsigned, long) {
     item.pszText = const_cast<char*>(kPageTitles[i]);
     SendMessageA(tabs, TCM_INSERTITEMA, WPARAM(i), LPARAM(&item));
   }
+  DLG_PersonalPageReset();
   g_shownPage = g_startPage;
   SendMessageA(tabs, TCM_SETCURSEL, WPARAM(g_shownPage), 0);
   ShowPage(dlg, g_shownPage);
@@ -178,6 +193,8 @@ int SheetOk(unsigned, unsigned, long) {
   // the timer the interval (a non-zero one is kept even with auto-save off).
   // With Ctrl held the sheet's OK first opens the advanced settings.
   if (GetKeyState(VK_CONTROL) < 0) g_advanced.Create();
+  // The pages' own stores before this page's and the settings file.
+  DLG_PersonalPageOk();
   if (CustmData.GetAutoSave() != autoSave) ArmTrap(autoSave != 1);
   CustmData.SetAutoSave(uint8_t(autoSave));
   CustmData.SetAutoSaveTimer(read ? int(interval) : 0);
@@ -206,6 +223,7 @@ int SheetCancel(unsigned, unsigned, long) {
 // The close box cancels too.
 int SheetClosing(unsigned, unsigned, long) {
   if (g_sheetResult == 0 && CustmData.GetAutoSave() != g_autoOnEntry) RestoreOnEntry();
+  DLG_PersonalPageRelease();
   return 1;
 }
 

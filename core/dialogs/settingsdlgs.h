@@ -3,7 +3,9 @@
 // (908) and the about dialog (1003).
 //
 // The sheet shows its page titles on a tab strip and holds the page "動作"
-// with the auto-save switch, interval and folder. While it is open the
+// with the auto-save switch, interval and folder, the distances of
+// "通り芯・寸法線" and, as a child dialog of its own, "ﾊﾟｰｿﾅﾙﾎﾞｯｸｽ"
+// (personalpage.h), whose slots OK stores before the settings file. While it is open the
 // settings object's auto-save is off and the emergency trap armed; OK stores
 // the page into the settings object, follows the switch with the timer and
 // the trap, gives the open windows the settings, writes the settings file and

@@ -197,6 +197,8 @@ void* APP_PartsPlaceCommand = &g_shellPartsPlace;
 
 CAD_UserCommandStruct* APP_GetUserCommands() { return g_slots; }
 
+HBITMAP APP_SlotFileImage(const char* text) { return text && *text ? ImageOfFile(text) : nullptr; }
+
 int APP_CountFileIcons(char* file) {
   return static_cast<int>(reinterpret_cast<uintptr_t>(ExtractIconA(App.Instance(), file, static_cast<UINT>(-1))));
 }

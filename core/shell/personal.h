@@ -47,6 +47,11 @@ int APP_FindUserCommand(long cmdId, char* prompt, char* balloon, char* params);
 // none or the file holds no icons); the caller destroys the icon.
 int APP_CountFileIcons(char* file);
 HICON APP_ExtractFileIcon(char* file, int index);
+// The button image of an icon text "file" or "file,index": the file's icon
+// drawn at 32 by 32 on the button face and shrunk to 16 by 15, else the
+// file read as a bitmap file at 16 by 16; null when it gives neither. The
+// caller deletes it.
+HBITMAP APP_SlotFileImage(const char* text);
 
 // Where the reader takes a slot's keys from: an integer or a text of the
 // section by key name ("user%d_no" ...). The text may be any length; the
