@@ -500,7 +500,11 @@ void CAD_StretchComClass::Preview() {
 }
 
 void CAD_StretchComClass::Move() {
-  if (CLI_CountSelectPoint() != 0) CLI_MovePoint(m_dx, m_dy);
+  // A move of no length (the target clicked on the base point) changes
+  // nothing: rewriting the prims would mark the project changed and leave
+  // an undo step that undoes nothing.
+  const bool none = std::fabs(m_dx) < kZero && std::fabs(m_dy) < kZero;
+  if (!none && CLI_CountSelectPoint() != 0) CLI_MovePoint(m_dx, m_dy);
   Init();
 }
 
