@@ -658,8 +658,8 @@ void DimensionReference(Out& o, const DimRec& d, const std::string& block) {
   const bool r13 = DXF_R13Form();
   const double dx = d.x2 - d.x1, dy = d.y2 - d.y1;
   const double length = std::hypot(dx, dy);
-  const bool axis = std::fabs(dx) <= kNear * std::max(1.0, length) || std::fabs(dy) <= kNear * std::max(1.0, length);
-  const bool rotated = length <= kNear || axis;
+  // A line of no length counts as along x.
+  const bool rotated = std::fabs(dx) <= kNear * std::max(1.0, length) || std::fabs(dy) <= kNear * std::max(1.0, length);
   // Every dimension here has a block of its own (32), always set from R13 on.
   const int type = (rotated ? 0 : 1) | (r13 ? 32 : 0);
   if (r13) o.Lit("100", "AcDbDimension");
@@ -686,7 +686,7 @@ void DimensionReference(Out& o, const DimRec& d, const std::string& block) {
   o.Real(" 24", d.y2);
   if (r13) o.Lit(" 34", "0.0");
   if (!rotated) return;
-  // Along x (or a line of no length) 0 degrees, along y 90.
+  // Along x 0 degrees, along y 90.
   const bool vertical = length > kNear && std::fabs(dx) <= kNear * std::max(1.0, length);
   if (vertical)
     o.Lit(" 50", "90.0");
