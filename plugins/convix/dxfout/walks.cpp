@@ -399,12 +399,21 @@ void BlockEnd(Out& o) {
 
 std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
 
+// What a dimension's reference needs of its prim: the dimension line's
+// two ends and where its text stands (the line's middle without a text).
+struct DimRec {
+  std::string layer;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, tx = 0, ty = 0;
+  bool ended = false, text = false;
+};
+
 // The three walks' state and buffers.
 struct Walks {
   Out anon, parts, ents{kModel};
   std::vector<std::string> anonNames, partNames;
   std::vector<short> anonFonts, partFonts, entFonts;
-  std::vector<std::string> hatchLayers, dimLayers, partLayers;
+  std::vector<std::string> hatchLayers, partLayers;
+  std::vector<DimRec> dims;
   // Entities walk.
   bool eHatch = false, ePart = false;
   // Parts walk.
@@ -453,17 +462,31 @@ struct Walks {
         hatchLayers.push_back(a.LayerName);
         hatch = true;
       } else if (k == 9) {
-        BlockHeader(anon, Numbered("*D", static_cast<int>(dimLayers.size())).c_str(), true, anonNames);
-        dimLayers.push_back(a.LayerName);
+        BlockHeader(anon, Numbered("*D", static_cast<int>(dims.size())).c_str(), true, anonNames);
+        DimRec d;
+        d.layer = a.LayerName;
+        d.x1 = d.x2 = e.v[0];
+        d.y1 = d.y2 = e.v[1];
+        dims.push_back(d);
         dim = true;
         Element move = e;
         move.kind = 1;
         Draw(anon, a, c, move, texts, anonFonts, font);
       } else if (k == 10) {
+        if (dim && !dims.back().ended) {
+          dims.back().x2 = e.v[0];
+          dims.back().y2 = e.v[1];
+          dims.back().ended = true;
+        }
         Element line = e;
         line.kind = 2;
         Draw(anon, a, c, line, texts, anonFonts, font);
       } else if (Drawing(k) && (hatch || dim)) {
+        if (k == 5 && dim && !dims.back().text) {
+          dims.back().tx = e.v[0];
+          dims.back().ty = e.v[1];
+          dims.back().text = true;
+        }
         Draw(anon, a, c, e, texts, anonFonts, font);
       }
     }
@@ -614,26 +637,62 @@ void Step() {
     OKMD_SaveProgress();
 }
 
-void Reference(Out& o, const char* entity, const std::string& layer, const char* subclass, const std::string& block,
-               bool dimension) {
-  EntityStart(o, entity, layer);
-  const bool r13 = DXF_R13Form();
-  // The R13 form's readers take the block name inside the dimension's subclass.
-  if (dimension && !r13) o.Str("  2", block.c_str());
-  if (r13) o.Str("100", subclass);
-  if (dimension) {
-    if (r13) o.Str("  2", block.c_str());
-    for (const char* code : {" 10", " 20", " 11", " 21", " 12", " 22", " 13", " 23", " 14", " 24"}) {
-      o.Line(code);
-      o.Line("0.0");
-    }
-    return;
-  }
+void Reference(Out& o, const std::string& layer, const std::string& block) {
+  EntityStart(o, "INSERT", layer);
+  if (DXF_R13Form()) o.Lit("100", "AcDbBlockReference");
   o.Str("  2", block.c_str());
   o.Line(" 10");
   o.Line("0.0");
   o.Line(" 20");
   o.Line("0.0");
+}
+
+// A dimension's reference to its block, with what readers that draw or
+// measure it again need: its type, the definition point on the dimension
+// line, the text's point, the style and the two measured points. A line
+// along x or y is a rotated (linear) dimension with its angle, any other
+// an aligned one. The block holds the picture; its base stands at the
+// origin, so every point is the drawing's own.
+void DimensionReference(Out& o, const DimRec& d, const std::string& block) {
+  EntityStart(o, "DIMENSION", d.layer);
+  const bool r13 = DXF_R13Form();
+  const double dx = d.x2 - d.x1, dy = d.y2 - d.y1;
+  const double length = std::hypot(dx, dy);
+  // A line of no length counts as along x.
+  const bool rotated = std::fabs(dx) <= kNear * std::max(1.0, length) || std::fabs(dy) <= kNear * std::max(1.0, length);
+  // Every dimension here has a block of its own (32), always set from R13 on.
+  const int type = (rotated ? 0 : 1) | (r13 ? 32 : 0);
+  if (r13) o.Lit("100", "AcDbDimension");
+  o.Str("  2", block.c_str());
+  o.Real(" 10", d.x2);
+  o.Real(" 20", d.y2);
+  if (r13) o.Lit(" 30", "0.0");
+  o.Real(" 11", d.text ? d.tx : (d.x1 + d.x2) / 2);
+  o.Real(" 21", d.text ? d.ty : (d.y1 + d.y2) / 2);
+  if (r13) o.Lit(" 31", "0.0");
+  o.Int(" 70", type);
+  o.Lit("  3", "STANDARD");
+  if (r13) o.Lit("100", "AcDbAlignedDimension");
+  // No clones of it are placed: the insertion point for clones is the
+  // origin, which the R13 form leaves to its default.
+  if (!r13) {
+    o.Lit(" 12", "0.0");
+    o.Lit(" 22", "0.0");
+  }
+  o.Real(" 13", d.x1);
+  o.Real(" 23", d.y1);
+  if (r13) o.Lit(" 33", "0.0");
+  o.Real(" 14", d.x2);
+  o.Real(" 24", d.y2);
+  if (r13) o.Lit(" 34", "0.0");
+  if (!rotated) return;
+  // Along x 0 degrees, along y 90.
+  const bool vertical = length > kNear && std::fabs(dx) <= kNear * std::max(1.0, length);
+  if (vertical)
+    o.Lit(" 50", "90.0");
+  else
+    o.Lit(" 50", "0.0");
+  if (r13) o.Lit("100", "AcDbRotatedDimension");
 }
 
 }  // namespace
@@ -697,13 +756,11 @@ void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineT
   // A part left open by the last prim still ends its block.
   if (w.pPart) BlockEnd(w.parts);
   Out refs(kModel);
-  for (size_t i = 0; i < w.dimLayers.size(); ++i)
-    Reference(refs, "DIMENSION", w.dimLayers[i], "AcDbDimension", Numbered("*D", static_cast<int>(i)), true);
+  for (size_t i = 0; i < w.dims.size(); ++i) DimensionReference(refs, w.dims[i], Numbered("*D", static_cast<int>(i)));
   for (size_t i = 0; i < w.hatchLayers.size(); ++i)
-    Reference(refs, "INSERT", w.hatchLayers[i], "AcDbBlockReference", Numbered("*X", static_cast<int>(i)), false);
+    Reference(refs, w.hatchLayers[i], Numbered("*X", static_cast<int>(i)));
   for (size_t i = 0; i < w.partLayers.size(); ++i)
-    Reference(refs, "INSERT", w.partLayers[i], "AcDbBlockReference", Numbered("BLOCK", static_cast<int>(i + 1)),
-              false);
+    Reference(refs, w.partLayers[i], Numbered("BLOCK", static_cast<int>(i + 1)));
   const auto literal = [&pieces](const char* text) {
     pieces.emplace_back();
     pieces.back().Raw(text, std::strlen(text));

@@ -565,6 +565,15 @@ void WriteTables(Out& o, const dxfout::LayerLineTypes& layerLineTypes, HeadHandl
   WriteLineTypes(o, h);
   WriteLayers(o, layerLineTypes, h);
   WriteTextStyles(o, h);
+  if (!r13) {
+    // The style every DIMENSION names; R12 readers look it up here.
+    TableHead(o, "DIMSTYLE", h);
+    o.Lit(" 70", "1");
+    o.Lit("  0", "DIMSTYLE");
+    o.Lit("  2", "STANDARD");
+    o.Lit(" 70", "0");
+    o.Lit("  0", "ENDTAB");
+  }
   if (r13) {
     for (const char* name : {"VIEW", "UCS"}) {
       TableHead(o, name, h);

@@ -426,12 +426,109 @@ TEST_F(DxfOut, HatchingsDimensionsAndPartsBecomeBlocksReferencedBeforeTheEntitie
   EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 5),
             (std::vector<std::string>{"DIMENSION:*D0:DOOR", "DIMENSION:*D1:DOOR", "INSERT:*X0:WALL",
                                       "INSERT:BLOCK1:DOOR", "POLYLINE::WALL"}));
-  const Entity dim = Named(es, "DIMENSION")[0];
-  int zeros = 0;
-  for (const Group& g : dim.groups)
-    if (g.code.size() == 2 && g.code[0] >= '1' && g.code[0] <= '2' && g.value == "0.0") ++zeros;
-  EXPECT_EQ(zeros, 10);
 }
+
+// Every dimension kind the commands draw as a dimension line, as readers
+// of each version take it: its type and points, the drawing's own
+// (dimension lines only: the angle and radius commands draw arcs, lines
+// and texts, which stay those entities). Each DIMENSION had only its block
+// and ten zeros, without type, style or the measured points.
+struct DimCase {
+  const char* name;
+  struct Line {
+    double x1, y1, x2, y2, tx, ty;
+  };
+  std::vector<Line> lines;
+  int type;  // 0 rotated (with the angle below), 1 aligned
+  double angle;
+};
+
+class DxfOutDimension : public DxfOut, public testing::WithParamInterface<DimCase> {};
+
+TEST_P(DxfOutDimension, EachKindGoesOutWithItsTypePointsStyleAndBlock) {
+  const DimCase& c = GetParam();
+  UseLayer(door_);
+  for (const DimCase::Line& l : c.lines) {
+    Prim();
+    CLI_DrawSunpo(l.x1, l.y1, l.x2, l.y2, l.tx, l.ty, 0.0, nullptr, 0x41);
+  }
+  Poly({-100, -100, 100, 100});  // an ordinary entity after the references
+  const std::string eval = dir_ + "/dims.py";
+  std::ofstream(eval)
+      << "import sys, ezdxf\npath = sys.argv[1]\n"
+         "r12 = b'AC1009' in open(path, 'rb').read(300)\n"
+         "doc = ezdxf.readfile(path, encoding='cp932') if r12 else ezdxf.readfile(path)\n"
+         "a = doc.audit()\nfor e in a.errors + a.fixes: print('audit', e.code, e.message)\n"
+         "p = lambda v: '%.1f %.1f' % (v[0], v[1])\n"
+         "for d in doc.modelspace():\n"
+         "    if d.dxftype() != 'DIMENSION': print(d.dxftype()); continue\n"
+         "    n = len(list(d.virtual_entities()))\n"
+         // This ezdxf measures an aligned dimension along x; it measures the
+         // distance of its two points.
+         "    m = d.get_measurement() if d.dimtype == 0 else (d.dxf.defpoint3 - d.dxf.defpoint2).magnitude\n"
+         "    print(d.dxf.geometry, d.dxf.layer, d.dimtype, p(d.dxf.defpoint2), p(d.dxf.defpoint3), p(d.dxf.defpoint),\n"
+         "          p(d.dxf.text_midpoint), '%.1f' % d.dxf.get('angle', 0.0), d.dxf.dimstyle, doc.dimstyles.has_entry(d.dxf.dimstyle), n > 0,\n"
+         "          '%.1f' % m)\n";
+  const auto pt = [](double x, double y) {
+    char t[64];
+    std::snprintf(t, sizeof t, "%.1f %.1f", x, y);
+    return std::string(t);
+  };
+  // Each DIMENSION: block, layer, type, the two measured points, the
+  // definition point on the line, the text's point, the angle, the style
+  // (in the table), a picture from its block and the value it measures.
+  std::string want;
+  for (size_t i = 0; i < c.lines.size(); ++i) {
+    const DimCase::Line& l = c.lines[i];
+    char rest[96];
+    std::snprintf(rest, sizeof rest, " %.1f STANDARD True True %.1f\n", c.angle, std::hypot(l.x2 - l.x1, l.y2 - l.y1));
+    want += "*D" + std::to_string(i) + " DOOR " + std::to_string(c.type) + " " + pt(l.x1 + ox_, l.y1 + oy_) + " " +
+            pt(l.x2 + ox_, l.y2 + oy_) + " " + pt(l.x2 + ox_, l.y2 + oy_) + " " + pt(l.tx + ox_, l.ty + oy_) + rest;
+  }
+  want += "LINE\n";
+  for (int version : {12, 13, 14}) {
+    SCOPED_TRACE(version);
+    const std::vector<Entity> es = Written(version);
+    ASSERT_EQ(result_, 0);
+    std::string said;
+    for (const std::string& l : Lines("/usr/bin/python3 '" + eval + "' '" + path_ + "' 2>&1")) said += l + "\n";
+    EXPECT_EQ(said, want);
+    // Type 70 with the block bit from R13 on; the subclasses in AutoCAD's order.
+    const std::vector<Entity> dims = Named(es, "DIMENSION");
+    ASSERT_EQ(dims.size(), c.lines.size());
+    std::string codes;
+    for (const Group& g : dims[0].groups)
+      if (g.code == "100" || g.code == "70" || g.code == "3" || g.code == "50") codes += g.code + ":" + g.value + " ";
+    const bool r13 = version > 12;
+    const std::string type = std::to_string(c.type + (r13 ? 32 : 0));
+    const std::string tail = c.type == 0 ? "50:" + std::string(c.angle == 90 ? "90.0" : "0.0") + " " : "";
+    EXPECT_EQ(codes, r13 ? "100:AcDbEntity 100:AcDbDimension 70:" + type + " 3:STANDARD 100:AcDbAlignedDimension " +
+                               tail + (c.type == 0 ? "100:AcDbRotatedDimension " : "")
+                         : "70:" + type + " 3:STANDARD " + tail);
+    if (r13) {
+      const std::vector<std::string> got = Lines("/usr/bin/python3 '" + kChecker + "' structure '" + path_ + "' 2>&1");
+      ASSERT_FALSE(got.empty());
+      for (const std::string& l : got)
+        if (l.rfind("entities ", 0) != 0) ADD_FAILURE() << l;
+    }
+    std::string ogr;
+    for (const std::string& l : Lines("ogrinfo -ro -al -q '" + path_ + "' 2>&1")) ogr += l + "\n";
+    EXPECT_EQ(ogr.find("ERROR"), std::string::npos) << ogr.substr(0, 3000);
+    EXPECT_NE(ogr.find("Layer (String) = DOOR"), std::string::npos) << ogr.substr(0, 3000);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DxfOutDimension,
+    testing::Values(DimCase{"horizontal", {{0, 0, 1000, 0, 500, 100}}, 0, 0.0},
+                    DimCase{"leftward", {{1000, 0, 0, 0, 500, 100}}, 0, 0.0},
+                    DimCase{"vertical", {{0, 500, 0, 1500, -100, 1000}}, 0, 90.0},
+                    DimCase{"aligned", {{0, 0, 600, 800, 250, 450}}, 1, 0.0},
+                    DimCase{"continued", {{0, 0, 1000, 0, 500, 100}, {1000, 0, 2500, 0, 1750, 100}}, 0, 0.0},
+                    DimCase{"stepped",
+                            {{0, 0, 1000, 0, 500, 100}, {0, 300, 2000, 300, 1000, 400}, {0, 600, 3500, 600, 1750, 700}},
+                            0, 0.0}),
+    [](const testing::TestParamInfo<DimCase>& i) { return std::string(i.param.name); });
 
 TEST_F(DxfOut, TextsBecomeOneEntityALineWithTheirHeightWidthAndPlace) {
   const short paperFont = Font("PAPER", 5.0, 2.5, 2), drawingFont = Font("DRAW", 5.0, 2.5, 1);
