@@ -17,6 +17,7 @@
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/projectfile.h"
 #include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
 #include "core/dialogs/regfields.h"
@@ -208,6 +209,15 @@ void Exclamation(const char* text) {
 
 CTkmdDoc* g_returnTo = nullptr;
 
+// The document when it still waits beside the view, holding the project
+// the view showed: a person's project trades places with the one brought
+// in, while a fresh one makes room and its document goes.
+CTkmdDoc* StillBeside(CTkmdDoc* doc) {
+  for (CTkmdDoc* d : APP_HiddenProjectDocuments())
+    if (d == doc) return doc;
+  return nullptr;
+}
+
 int Open(const char* path) {
   g_returnTo = nullptr;
   if (!path) return 0;
@@ -220,10 +230,8 @@ int Open(const char* path) {
   for (CTkmdDoc* doc : APP_HiddenProjectDocuments()) {
     CAD_FileData* f = FileWindowList.FindFile(doc->m_fileId);
     if (f && std::strcmp(f->FileName(), path) == 0) {
-      CTkmdDoc* mine = view ? view->GetDocument() : nullptr;
       if (APP_BringProjectIntoView(doc) != 1) return -1;
-      // The view's project went to the frame the parts file left.
-      g_returnTo = mine && FileWindowList.FindFile(doc->m_fileId) ? doc : nullptr;
+      g_returnTo = StillBeside(doc);
       return 1;
     }
   }
@@ -248,7 +256,12 @@ int Open(const char* path) {
   const std::string setLinux = winpath::LinuxOf(set);
   if (FILE* s = setLinux.empty() ? nullptr : std::fopen(setLinux.c_str(), "rb")) {
     std::fclose(s);
-    f->LoadSetFile(set);
+    // A damaged file changes none of the tables: the parts file keeps its own, and the person hears why.
+    if (f->LoadSetFile(set) != 0) {
+      const std::string text = std::string("部品の設定ファイルを読み込めません。部品ファイルの設定のまま開きます。\n") +
+                               set + "\n(" + CAD_FileProblem() + ")";
+      Exclamation(text.c_str());
+    }
   }
   if (FileWindowList.SetCurWindow(windowId) == 0) {
     CurWindow->UpdatePlanLayers(1);
@@ -266,9 +279,8 @@ int Open(const char* path) {
   f->GetInfo(&info);
   doc->SetTitle(info.Name);
   doc->SetPathName(path, FALSE);
-  CTkmdDoc* mine = view ? view->GetDocument() : nullptr;
   if (view && APP_BringProjectIntoView(doc) != 1) return -1;
-  g_returnTo = mine && FileWindowList.FindFile(doc->m_fileId) && doc->m_fileId != fileId ? doc : nullptr;
+  g_returnTo = view ? StillBeside(doc) : nullptr;
   CLI_SetCurProject(0);
   CLI_SetCurPlan(f->GetInfoCurPlan() > 0 ? f->GetInfoCurPlan() : 0);
   DLG_ResetCurLStyle();

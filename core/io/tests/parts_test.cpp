@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -24,11 +25,25 @@
 #include "core/shell/globals.h"
 #include "core/shell/menumask.h"
 #include "core/shell/partscatalog.h"
+#include "core/shell/projects.h"
+#include "core/api/styles.h"
+#include <iterator>
 #include "platform/kernel/paths.h"
 #include "platform/user/propsheet.h"
 #include "platform/user/script.h"
 
 namespace {
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) out.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 class Parts : public cmdtest::ViewTest {
  protected:
@@ -227,6 +242,69 @@ TEST_F(Parts, ThePlacementPutsThePartsPointOnTheClick) {
       if (std::string(attrs[i].Name) == "基準点") anchor = attrs[i].Value;
     EXPECT_EQ(anchor, c.anchor);
   }
+}
+
+// The parts settings file: every parts file opened takes its tables; the
+// save of a parts file by the shell replaces it whole, through a temporary
+// file beside it that does not stay; a damaged one is said, naming it, and
+// none of its tables is taken.
+TEST_F(Parts, ThePartsSettingsFileGivesEveryPartsFileItsTables) {
+  const std::string path = MakePartsFile("s.kmp", "平面系 設定");
+  char set[MAX_PATH];
+  QPR_PartsSettingPath(set, sizeof set);
+  const std::string setLinux = winpath::LinuxOf(set);
+  std::remove(setLinux.c_str());
+  // The tables of another project: its first colour renamed.
+  CAD_ColorStruct c{};
+  ASSERT_EQ(CLI_GetColor(LONG(0), &c), 0);
+  const CAD_ColorStruct own = c;
+  std::snprintf(c.Name, sizeof c.Name, "%s", "部品色");
+  c.Red = 12, c.Green = 34, c.Blue = 56;
+  ASSERT_EQ(CLI_ModifyColor(&c), 0);
+  ASSERT_EQ(Current().SaveSetFile(set), 0);
+  ASSERT_EQ(CLI_ModifyColor(const_cast<CAD_ColorStruct*>(&own)), 0);
+
+  auto openedColour = [&](CAD_ColorStruct* out) {
+    const int r = PARTS_OpenPartsFile(Win(path).c_str());
+    CLI_SetCurProject(0);
+    CLI_GetColor(LONG(0), out);
+    return r;
+  };
+  CAD_ColorStruct got{};
+  ASSERT_EQ(openedColour(&got), 1);
+  EXPECT_STREQ(got.Name, "部品色");
+  EXPECT_EQ(got.Blue, 56);
+
+  // The shell's save of the parts file writes its tables into the settings
+  // file, leaving nothing beside it.
+  const std::vector<std::string> namesBefore = Names(setLinux.substr(0, setLinux.rfind('/')));
+  got.Red = 99;
+  ASSERT_EQ(CLI_ModifyColor(&got), 0);
+  Current().SetEditFlag(1);
+  ASSERT_EQ(APP_SaveProject(103), 0);
+  EXPECT_EQ(Names(setLinux.substr(0, setLinux.rfind('/'))), namesBefore) << "no temporary file is left";
+  CAD_FileData check;
+  ASSERT_EQ(check.LoadSetFile(set), 0);
+
+  // Cut short, the file is refused whole and said.
+  {
+    std::ifstream in(setLinux, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(setLinux, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+  }
+  std::string said;
+  script::OnMessageBox("", [&](const std::string& text, const std::string&, UINT) {
+    said = text;
+    return IDOK;
+  });
+  Menu(101);  // a new project in the view, so that the parts file opens anew
+  ASSERT_EQ(openedColour(&got), 1);
+  EXPECT_NE(said.find(set), std::string::npos) << said;
+  EXPECT_NE(said.find("読み込めません"), std::string::npos) << said;
+  // None of the damaged file's tables is taken.
+  EXPECT_EQ(got.Red, own.Red);
+  EXPECT_STREQ(got.Name, own.Name);
 }
 
 // A parts file that is no project is said and leaves no record behind.
