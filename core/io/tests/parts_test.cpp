@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/api/copybuf.h"
+#include "core/api/selection.h"
 #include "core/api/frame.h"
 #include "core/api/objects.h"
 #include "core/api/primcreate.h"
@@ -305,6 +306,59 @@ TEST_F(Parts, ThePartsSettingsFileGivesEveryPartsFileItsTables) {
   // None of the damaged file's tables is taken.
   EXPECT_EQ(got.Red, own.Red);
   EXPECT_STREQ(got.Name, own.Name);
+}
+
+// A group part (a group with its system object) is placed whole: a new
+// group holding copies of its objects and of its system object, centred on
+// the click as one box.
+TEST_F(Parts, AGroupPartIsPlacedWholeAsANewGroup) {
+  CAD_FileData& f = Current();
+  char name[] = "組";
+  const LONG group = CLI_CreateGroup(name);
+  ASSERT_GT(group, 0);
+  CLI_ObjectTypeAttrTag none{};
+  for (double x0 : {1000.0, 2000.0}) {
+    const LONG o = CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:"));
+    ASSERT_GT(o, 0);
+    double xs[5] = {x0, x0 + 1000, x0 + 1000, x0, x0}, ys[5] = {1000, 1000, 2000, 2000, 1000};
+    ASSERT_GE(CLI_CreatePrimPolyLine(5, xs, ys, 0, 0), 0);
+    CLI_CreateObjectEnd();
+    ASSERT_EQ(CLI_SetCurObject(o), 0);
+    ASSERT_EQ(CLI_SetGroupObject(group), 0);
+  }
+  ASSERT_EQ(CLI_SetGroupAttr(group, 0, nullptr), 0);
+  for (LONG p = 0; p < f.CountPrim(); ++p) f.RefreshPrimExtent(p);  // as the first paint measures them
+  ASSERT_GE(CLI_GetGroupSystemObject(group), 0);
+  const LONG groups = CLI_CountGroup();
+
+  CommandState.Command = &PartsPlaceCom;
+  CAD_CommandState = 1;
+  PartsPlaceCom.Id(391);
+  PartsPlaceCom.Init();
+  ASSERT_EQ(PartsPlaceCom.LButtonUp(1500, 1000), 1);
+  ASSERT_EQ(PartsPlaceCom.m_step, 1);
+  EXPECT_EQ(PartsPlaceCom.m_groupFlag, 1);
+  const LONG count = f.CountPrim();
+  PartsPlaceCom.LButtonDown(0, 0);
+  PartsPlaceCom.LButtonUp(0, 0);
+  EXPECT_EQ(CLI_CountGroup(), groups + 1);
+  // The two boxes' outer corners, the group box centred on (0, 0).
+  bool left = false, right = false;
+  int placed = 0;
+  for (LONG p = count; p < f.CountPrim(); ++p) {
+    if (f.PrimAt(p)->Flags & PRIM_DELETE) continue;
+    ++placed;
+    for (auto& e : Elements(p, true)) {
+      if (e.kind != 2) continue;
+      left = left || (std::fabs(e.v[0] + 1000) < 1e-6 && std::fabs(e.v[1] + 500) < 1e-6);
+      right = right || (std::fabs(e.v[0] - 1000) < 1e-6 && std::fabs(e.v[1] - 500) < 1e-6);
+    }
+  }
+  EXPECT_EQ(placed, 3) << "the two boxes and the prim of the group's system object";
+  EXPECT_TRUE(left);
+  EXPECT_TRUE(right);
+  // The new group carries a system object of its own: it is a group part again.
+  EXPECT_GE(CLI_GetGroupSystemObject(CLI_GetGroupId(CLI_CountGroup() - 1)), 0);
 }
 
 // A parts file that is no project is said and leaves no record behind.
