@@ -254,6 +254,12 @@ TEST_F(Parts, ThePartsSettingsFileGivesEveryPartsFileItsTables) {
   char set[MAX_PATH];
   QPR_PartsSettingPath(set, sizeof set);
   const std::string setLinux = winpath::LinuxOf(set);
+  // The plug-in folder is the build's, which other programs' tests read:
+  // the file goes when the test ends, whole or not.
+  struct Gone {
+    std::string path;
+    ~Gone() { std::remove(path.c_str()); }
+  } gone{setLinux};
   std::remove(setLinux.c_str());
   // The tables of another project: its first colour renamed.
   CAD_ColorStruct c{};
@@ -359,6 +365,42 @@ TEST_F(Parts, AGroupPartIsPlacedWholeAsANewGroup) {
   EXPECT_TRUE(right);
   // The new group carries a system object of its own: it is a group part again.
   EXPECT_GE(CLI_GetGroupSystemObject(CLI_GetGroupId(CLI_CountGroup() - 1)), 0);
+}
+
+// The sheet remembers the entry chosen last by its place in the list; when
+// the list has no entry there any more nothing is chosen, and OK keeps the
+// sheet open rather than hand on a path that names no file.
+TEST_F(Parts, OkWithoutAGroupKeepsTheSheetOpen) {
+  MakePartsFile("k1.kmp", "平面系 棚");
+  const std::string second = MakePartsFile("k2.kmp", "平面系 机");
+  script::OnDialog("部品配置", [&](HWND sheet) {
+    HWND page = PropSheet_IndexToHwnd(sheet, 0);
+    HWND list = GetDlgItem(page, 1019);
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(1019, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(391);
+  ASSERT_NE(CommandState.Command, &PartsPlaceCom);
+  std::remove(second.c_str());
+  bool okOffered = true, stayed = false;
+  script::OnDialog("部品配置", [&](HWND sheet) {
+    okOffered = IsWindowEnabled(GetDlgItem(sheet, IDOK)) != FALSE;
+    SendMessageA(sheet, WM_COMMAND, IDOK, 0);
+    stayed = IsWindow(sheet) && IsWindowVisible(sheet);
+    PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+  });
+  int boxes = 0;
+  script::OnMessageBox("", [&](const std::string&, const std::string&, UINT) {
+    ++boxes;
+    return IDOK;
+  }, false);
+  Menu(391);
+  EXPECT_FALSE(okOffered) << "nothing is chosen";
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(boxes, 0) << "nothing was opened and refused";
+  EXPECT_NE(CommandState.Command, &PartsPlaceCom);
+  script::Reset();
 }
 
 // A parts file that is no project is said and leaves no record behind.
