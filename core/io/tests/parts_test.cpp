@@ -403,6 +403,41 @@ TEST_F(Parts, OkWithoutAGroupKeepsTheSheetOpen) {
   script::Reset();
 }
 
+// PartMode 0 gives every placed prim the current colour; 1 keeps the part's own.
+TEST_F(Parts, PartModeChoosesBetweenTheCurrentAndThePartsOwnColour) {
+  CAD_FileData& f = Current();
+  MakePartsFile("c.kmp", "平面系 色");
+  ASSERT_EQ(f.LoadProjectFile(Win(partsDir_ + "/c.kmp").c_str(), 1), 0);
+  CAD_ColorStruct other{};
+  ASSERT_EQ(CLI_GetColor(LONG(2), &other), 0);
+  ASSERT_NE(other.Id, CLI_GetCurColor());
+  for (LONG p : LivePrims()) {
+    f.SetCurPrim(p);
+    f.SetCurPrimColor(other.Id);
+  }
+  const uint8_t kept = CustmData.GetPartMode();
+  for (uint8_t mode : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE(int(mode));
+    CustmData.SetPartMode(mode);
+    CommandState.Command = &PartsPlaceCom;
+    CAD_CommandState = 1;
+    PartsPlaceCom.Id(391);
+    PartsPlaceCom.Init();
+    ASSERT_EQ(PartsPlaceCom.LButtonUp(2000, 1000), 1);
+    const LONG count = f.CountPrim();
+    PartsPlaceCom.LButtonDown(0, 0);
+    PartsPlaceCom.LButtonUp(0, 0);
+    int placed = 0;
+    for (LONG p = count; p < f.CountPrim(); ++p) {
+      if (f.PrimAt(p)->Flags & PRIM_DELETE) continue;
+      ++placed;
+      EXPECT_EQ(f.PrimAt(p)->Color, mode == 0 ? CLI_GetCurColor() : other.Id);
+    }
+    EXPECT_EQ(placed, 2);
+  }
+  CustmData.SetPartMode(kept);
+}
+
 // A parts file that is no project is said and leaves no record behind.
 TEST_F(Parts, AnUnreadablePartsFileIsSaid) {
   std::ofstream(partsDir_ + "/bad.kmp") << "not a project";
