@@ -20,6 +20,8 @@
 #include "core/commands/tangentcircles.h"
 #include "core/shell/globals.h"
 #include "core/shell/urldrop.h"
+#include "core/io/parts/partslib.h"
+#include "core/io/parts/partsplace.h"
 
 int (*G_fnReadXml)() = nullptr;
 int (*G_fnXmlPartsSave)() = nullptr;
@@ -47,7 +49,7 @@ const Row kRows[] = {
     {349, nullptr}, {350, nullptr},          {351, nullptr},          {352, nullptr},      {353, nullptr},
     {354, nullptr}, {361, nullptr},          {362, nullptr},          {371, nullptr},      {372, nullptr},
     {373, nullptr}, {374, nullptr},          {375, nullptr},          {376, nullptr},      {377, nullptr},
-    {378, nullptr}, {379, nullptr},          {380, nullptr},          {381, nullptr},      {391, nullptr},
+    {378, nullptr}, {379, nullptr},          {380, nullptr},          {381, nullptr},      {391, &PartsPlaceCom},
     {392, nullptr}, {401, nullptr},          {402, nullptr},          {403, nullptr},      {404, nullptr},
     {405, nullptr}, {411, nullptr},          {412, nullptr},          {413, nullptr},      {414, nullptr},
     {415, nullptr}, {421, nullptr},          {422, nullptr},          {423, nullptr},      {424, nullptr},
@@ -125,6 +127,7 @@ int DRW_DispatchDrawCommand(int id) {
       // The registration restarts the running command under its id; with no
       // command there is nothing to restart, and nothing is started.
       return CommandState.Command ? DRW_StartCommand(CommandState.Command, 125) : 0;
+    case 391: return PARTS_StartPlacement(id);
     case 430:
       // The oldest finished download becomes the drop to place.
       APP_TakeDownload();

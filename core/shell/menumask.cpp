@@ -369,14 +369,6 @@ int APP_UpdateCommandUI(CCmdUI* ui, int id) {
     ui->Enable(FALSE);  // no plug-in offers the parts placement of other systems
     return 1;
   }
-  if (id == 391) {
-    // The menu's parts placement opens the parts library sheet first, and
-    // that is not built: chosen, it did nothing. The personal box's parts
-    // buttons (1400 to 1419) name their parts file and still run it, which
-    // is why the command stays registered.
-    ui->Enable(FALSE);
-    return 1;
-  }
   if (CAD_CommandMaskStruct* r = APP_FindMaskRow(id)) {
     ui->Enable(Shown(id, r->State));
     return 1;

@@ -116,14 +116,17 @@ int CAD_PartsCatalog::Scan() { return ScanFolder(CustmData.GetPartsDir()); }
 int CAD_PartsCatalog::ScanFolder(const char* folder) {
   Clear();
   if (!folder) return 0;
-  std::string pattern = std::string(folder) + "\\*.kmp";
+  // The folder setting may end with its separator.
+  std::string base = folder;
+  if (const char* last = sjis::FindLastChar(base.c_str(), '\\'); last && last[1] == '\0') base.pop_back();
+  std::string pattern = base + "\\*.kmp";
   WIN32_FIND_DATAA found;
   HANDLE find = FindFirstFileA(pattern.c_str(), &found);
   if (find == INVALID_HANDLE_VALUE) return 0;
   int result = 0;
   do {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    std::string path = std::string(folder) + "\\" + found.cFileName;
+    std::string path = base + "\\" + found.cFileName;
     CAD_ProjectInfo info;
     result = ReadProjectInfo(path.c_str(), &info);
     Add(info, result == 0, path.c_str(), found.cFileName);

@@ -12,6 +12,7 @@
 #include "core/classlib/bmpfile.h"
 #include "core/classlib/mainwnd.h"
 #include "core/commands/drawcom.h"
+#include "core/io/parts/partsplace.h"
 #include "core/database/cmdlog.h"
 #include "core/database/custmdata.h"
 #include "core/shell/frames.h"
@@ -45,27 +46,6 @@ void Bounded(char* field, size_t size, const char* text) { sjis::CopyBounded(fie
 // An id the button table can hold (16 bits); anything else names no command.
 int CommandIdOf(int value) { return value > 0 && value <= 0xFFFF ? value : 0; }
 
-// ----- The parts-placement command the shell registers ----------------------------
-
-// Started with a slot's parameter text: that text names a parts file in the
-// parts folder; a missing one is said. Placing the part is the parts
-// library's; without it the command ends here.
-class ShellPartsPlace : public CAD_DrawComClass {
- public:
-  int StartCommand(char* param) override {
-    if (!param || !*param) return 0;
-    std::string path = std::string(CustmData.GetPartsDir()) + "\\" + param;
-    std::string linux = winpath::LinuxOf(path.c_str());
-    if (linux.empty() || access(linux.c_str(), F_OK) != 0) {
-      char text[600];
-      std::snprintf(text, sizeof text, "部品ファイル %sが見つかりません。\n%s", path.c_str(),
-                    "ﾌｧｲﾙが存在するか、ｶｽﾀﾏｲｽﾞの部品ﾃﾞｨﾚｸﾄﾘが正しいか確認して下さい。");
-      if (C_WINDOW* w = APP_LibMainWindow()) w->ExclamationO(text, nullptr);
-    }
-    return 0;
-  }
-};
-ShellPartsPlace g_shellPartsPlace;
 
 // ----- The settings file's section ---------------------------------------------------
 
@@ -193,7 +173,8 @@ void ResetPaging(CPersonalBox* box, CMainFrame* frame) {
 
 }  // namespace
 
-void* APP_PartsPlaceCommand = &g_shellPartsPlace;
+// The parts placement, for command 391 and the box's part commands.
+void* APP_PartsPlaceCommand = &PartsPlaceCom;
 
 CAD_UserCommandStruct* APP_GetUserCommands() { return g_slots; }
 

@@ -286,7 +286,7 @@ TEST_F(MenuMask, UpdateHandlerEnablesByTheRowAndNamesTheSaveItems) {
   parts.m_nID = 393;
   EXPECT_EQ(APP_UpdateCommandUI(&parts, 393), 1);
   // The menu's parts placement, registered for the personal box's parts
-  // buttons as the start-up does, is greyed: its parts sheet is not built.
+  // buttons as the start-up does, is offered: it opens the parts library sheet.
   char empty[1] = "";
   CLI_AddCommand(391, 1, APP_PartsPlaceCommand, empty, empty, empty);
   APP_SetDesktopApplication(1);  // as the program runs: the whole menu
@@ -298,7 +298,7 @@ TEST_F(MenuMask, UpdateHandlerEnablesByTheRowAndNamesTheSaveItems) {
   ASSERT_NE(place.m_hMenu, nullptr);
   EnableMenuItem(place.m_hMenu, 391, MF_BYCOMMAND | MF_ENABLED);
   EXPECT_EQ(APP_UpdateCommandUI(&place, 391), 1);
-  EXPECT_TRUE(GetMenuState(place.m_hMenu, 391, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(GetMenuState(place.m_hMenu, 391, MF_BYCOMMAND) & MF_GRAYED);
   APP_SetDesktopApplication(0);
   // Nothing changes while a plug-in builds a shortcut menu.
   APP_ShortcutMenuBuilding = 1;

@@ -1,0 +1,387 @@
+#include "core/io/parts/partslib.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/api/command.h"
+#include "core/api/frame.h"
+#include "core/api/objects.h"
+#include "core/api/planlayer.h"
+#include "core/classlib/app.h"
+#include "core/classlib/mainwnd.h"
+#include "core/classlib/window.h"
+#include "core/shell/pluginloader.h"
+#include "core/commands/framework.h"
+#include "core/database/custmdata.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/projectfile.h"
+#include "core/database/quietproject.h"
+#include "core/database/windowdata.h"
+#include "core/dialogs/regfields.h"
+#include "core/elements/catalogue.h"
+#include "core/io/parts/partsplace.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "core/shell/menus.h"
+#include "core/shell/partscatalog.h"
+#include "core/shell/shell.h"
+#include "platform/base/sjis.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/propsheet.h"
+
+int32_t APP_DialogAccepted = 0;
+
+namespace {
+
+struct KindPage {
+  int kind;
+  const char* word;
+  const char* resource;
+  int list;
+};
+const KindPage kPages[4] = {{1, "平面系", "LIBRARY_PLACE_P", 1019},
+                            {2, "立面系", "LIBRARY_PLACE_S", 1089},
+                            {3, "その他", "LIBRARY_PLACE_O", 1091},
+                            {4, "製図記号", "LIBRARY_PLACE_Z", 108}};
+const char* const kPlanOrder[] = {"ユニットバス", "流し台", "調理台", "ガス台",       "小便器", "大便器", "シンク",
+                                  "洗面化粧台",   "洗濯パン", "エレベーター", "車",     "木",     "重機"};
+const char* const kElevOrder[] = {"流し台", "調理台",     "ガス台", "吊戸フード", "小便器", "大便器",
+                                  "シンク", "洗面化粧台", "車",     "木",         "人物",   "重機"};
+
+// What the sheet keeps between showings.
+int g_currentPage = 1;
+int g_selected[4] = {-1, -1, -1, -1};
+HWND g_sheet = nullptr;
+int g_applyPending = 0;
+std::string g_chosen;
+std::string g_loaded;
+
+// The entries of a kind's catalog list, in catalog order.
+std::vector<CAD_PartsGroupStruct> Entries(int kind) {
+  std::vector<CAD_PartsGroupStruct> out;
+  CAD_PartsGroupStruct g{};
+  switch (kind) {
+    case 1:
+      PartsCatalog.StartPlanGroup();
+      while (PartsCatalog.GetNextPlanGroup(&g) == 1) out.push_back(g);
+      break;
+    case 2:
+      PartsCatalog.StartElevGroup();
+      while (PartsCatalog.GetNextElevGroup(&g) == 1) out.push_back(g);
+      break;
+    case 3:
+      PartsCatalog.StartOtherGroup();
+      while (PartsCatalog.GetNextOtherGroup(&g) == 1) out.push_back(g);
+      break;
+    default:
+      PartsCatalog.StartSymbolGroup();
+      while (PartsCatalog.GetNextSymbolGroup(&g) == 1) out.push_back(g);
+      break;
+  }
+  return out;
+}
+
+const KindPage* PageOf(HWND page) {
+  for (const KindPage& p : kPages)
+    if (GetDlgItem(page, p.list)) return &p;
+  return nullptr;
+}
+
+void EnableOk(bool on) {
+  if (g_sheet) EnableWindow(GetDlgItem(g_sheet, IDOK), on ? TRUE : FALSE);
+}
+
+void FillPage(HWND page, const KindPage& p) {
+  HWND list = GetDlgItem(page, p.list);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  PARTS_ListedGroup groups[512];
+  const int n = PARTS_ListGroups(p.kind, groups, 512);
+  for (int i = 0; i < n; ++i) {
+    const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(groups[i].Name));
+    SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), groups[i].CatalogPos);
+    if (groups[i].CatalogPos == g_selected[p.kind - 1]) SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  }
+}
+
+// The path of the entry selected on the page; empty with none.
+std::string SelectedFile(HWND page, const KindPage& p) {
+  HWND list = GetDlgItem(page, p.list);
+  const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+  if (at < 0) return "";
+  const LRESULT pos = SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(at), 0);
+  std::vector<CAD_PartsGroupStruct> all = Entries(p.kind);
+  if (pos < 0 || pos >= static_cast<LRESULT>(all.size())) return "";
+  return all[static_cast<size_t>(pos)].Path;
+}
+
+INT_PTR CALLBACK KindPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  const KindPage* p = PageOf(h);
+  switch (msg) {
+    case WM_INITDIALOG:
+      if (!g_sheet) g_sheet = GetParent(h);
+      if (p) FillPage(h, *p);
+      return TRUE;
+    case WM_COMMAND:
+      if (p && LOWORD(wp) == p->list) {
+        if (HIWORD(wp) == LBN_SELCHANGE) {
+          g_currentPage = p->kind;
+          const LRESULT at = SendDlgItemMessageA(h, p->list, LB_GETCURSEL, 0, 0);
+          g_selected[p->kind - 1] =
+              at < 0 ? -1 : static_cast<int>(SendDlgItemMessageA(h, p->list, LB_GETITEMDATA, static_cast<WPARAM>(at), 0));
+          EnableOk(at >= 0);
+        } else if (HIWORD(wp) == LBN_DBLCLK && g_sheet) {
+          PostMessageA(g_sheet, WM_COMMAND, IDOK, 0);
+        }
+      }
+      return TRUE;
+    case WM_NOTIFY: {
+      const int code = static_cast<int>(reinterpret_cast<NMHDR*>(lp)->code);
+      if (!p) return FALSE;
+      if (code == PSN_SETACTIVE) {
+        g_currentPage = p->kind;
+        EnableOk(SendDlgItemMessageA(h, p->list, LB_GETCURSEL, 0, 0) >= 0);
+        SetWindowLongA(h, DWL_MSGRESULT, 0);
+        return TRUE;
+      }
+      if (code == PSN_APPLY) {
+        if (!g_applyPending) {
+          SetWindowLongA(h, DWL_MSGRESULT, PSNRET_NOERROR);
+          return TRUE;
+        }
+        if (g_currentPage != p->kind) {
+          SetWindowLongA(h, DWL_MSGRESULT, PSNRET_NOERROR);
+          return TRUE;
+        }
+        // No group chosen: nothing to open, so the sheet stays open rather
+        // than handing on a path that names no file.
+        const std::string path = SelectedFile(h, *p);
+        if (path.empty()) {
+          EnableOk(false);
+          SetWindowLongA(h, DWL_MSGRESULT, PSNRET_INVALID);
+          return TRUE;
+        }
+        PartsCatalog.MakeRegistrationPath(path.c_str());
+        g_chosen = PartsCatalog.m_registrationPath;
+        g_applyPending = 0;
+        SetWindowLongA(h, DWL_MSGRESULT, PSNRET_NOERROR);
+        return TRUE;
+      }
+      if (code == PSN_QUERYCANCEL || code == PSN_RESET) {
+        APP_DialogAccepted = 0;
+        SetWindowLongA(h, DWL_MSGRESULT, FALSE);
+        return TRUE;
+      }
+      return FALSE;
+    }
+  }
+  return FALSE;
+}
+
+CTkmdDoc* HiddenDocumentFor(LONG fileId, LONG windowId) {
+  CWinApp* app = AfxGetApp();
+  if (!app || app->DocTemplates().empty()) return nullptr;
+  CDocTemplate* t = app->DocTemplates().front();
+  const int keptRequest = APP_NewDocBuildsProject;
+  APP_NewDocBuildsProject = 0;
+  CTkmdDoc* doc = dynamic_cast<CTkmdDoc*>(t->CreateNewDocument());
+  CFrameWnd* frame = doc ? t->CreateNewFrame(doc, nullptr) : nullptr;
+  APP_NewDocBuildsProject = keptRequest;
+  if (!frame) {
+    if (doc) doc->OnCloseDocument();
+    return nullptr;
+  }
+  doc->m_fileId = fileId;
+  for (CView* v : doc->Views())
+    if (CTkmdView* view = dynamic_cast<CTkmdView*>(v)) {
+      doc->BindView(view, windowId, true);
+      break;
+    }
+  t->InitialUpdateFrame(frame, doc, TRUE);
+  return doc;
+}
+
+void Exclamation(const char* text) {
+  if (C_WINDOW* w = APP_LibMainWindow()) w->ExclamationO(text, nullptr);
+}
+
+CTkmdDoc* g_returnTo = nullptr;
+
+// The document when it still waits beside the view, holding the project
+// the view showed: a person's project trades places with the one brought
+// in, while a fresh one makes room and its document goes.
+CTkmdDoc* StillBeside(CTkmdDoc* doc) {
+  for (CTkmdDoc* d : APP_HiddenProjectDocuments())
+    if (d == doc) return doc;
+  return nullptr;
+}
+
+int Open(const char* path) {
+  g_returnTo = nullptr;
+  if (!path) return 0;
+  CTkmdView* view = APP_GetView();
+  // 2. Shown already: in the view, or waiting beside it.
+  if (view && view->GetDocument()) {
+    CAD_FileData* shown = FileWindowList.FindFile(view->GetDocument()->m_fileId);
+    if (shown && std::strcmp(shown->FileName(), path) == 0) return 1;
+  }
+  for (CTkmdDoc* doc : APP_HiddenProjectDocuments()) {
+    CAD_FileData* f = FileWindowList.FindFile(doc->m_fileId);
+    if (f && std::strcmp(f->FileName(), path) == 0) {
+      if (APP_BringProjectIntoView(doc) != 1) return -1;
+      g_returnTo = StillBeside(doc);
+      return 1;
+    }
+  }
+  // 3.
+  const LONG fileId = FileWindowList.InsertFile();
+  const LONG windowId = fileId > 0 ? FileWindowList.InsertWindow(fileId) : 0;
+  if (windowId <= 0 || FileWindowList.SetCurFile(fileId) != 0 || !CurFile) {
+    if (fileId > 0) FileWindowList.DeleteFile(fileId);
+    return -1;
+  }
+  // 4, 5.
+  CAD_FileData* f = CurFile;
+  if (f->LoadProjectFile(path, 1) != 0) {
+    Exclamation("読み込めません。");
+    FileWindowList.DeleteWindow(windowId);
+    FileWindowList.DeleteFile(fileId);
+    return 0;
+  }
+  // 6. The shared tables; a missing file leaves the file's own.
+  char set[MAX_PATH];
+  QPR_PartsSettingPath(set, sizeof set);
+  const std::string setLinux = winpath::LinuxOf(set);
+  if (FILE* s = setLinux.empty() ? nullptr : std::fopen(setLinux.c_str(), "rb")) {
+    std::fclose(s);
+    // A damaged file changes none of the tables: the parts file keeps its own, and the person hears why.
+    if (f->LoadSetFile(set) != 0) {
+      const std::string text = std::string("部品の設定ファイルを読み込めません。部品ファイルの設定のまま開きます。\n") +
+                               set + "\n(" + CAD_FileProblem() + ")";
+      Exclamation(text.c_str());
+    }
+  }
+  if (FileWindowList.SetCurWindow(windowId) == 0) {
+    CurWindow->UpdatePlanLayers(1);
+    CurWindow->UpdateLayers(1);
+  }
+  f->SetEditFlag(0);
+  f->SetFileName(path);
+  CTkmdDoc* doc = HiddenDocumentFor(fileId, windowId);
+  if (!doc) {
+    FileWindowList.DeleteWindow(windowId);
+    FileWindowList.DeleteFile(fileId);
+    return -1;
+  }
+  CAD_ProjectInfo info;
+  f->GetInfo(&info);
+  doc->SetTitle(info.Name);
+  doc->SetPathName(path, FALSE);
+  if (view && APP_BringProjectIntoView(doc) != 1) return -1;
+  g_returnTo = view ? StillBeside(doc) : nullptr;
+  CLI_SetCurProject(0);
+  CLI_SetCurPlan(f->GetInfoCurPlan() > 0 ? f->GetInfoCurPlan() : 0);
+  DLG_ResetCurLStyle();
+  DLG_ResetCurFont();
+  DLG_ResetCurColor();
+  DLG_ResetCurPattern();
+  CLI_SetCurObject(0);
+  APP_CallCustmHook("TKMD_CustmLoad");
+  ELM_RegisterElementTypes();
+  PARTS_SetLoadedPartsFile(path);
+  return 1;
+}
+
+}  // namespace
+
+int PARTS_ListGroups(int kind, PARTS_ListedGroup* out, int max) {
+  std::vector<CAD_PartsGroupStruct> all = Entries(kind);
+  std::vector<char> listed(all.size(), 0);
+  int n = 0;
+  auto put = [&](size_t i) {
+    if (n >= max) return;
+    const char* name = all[i].Group;
+    if (kind == 4 && !*name) name = "製図記号";
+    sjis::CopyBounded(out[n].Name, sizeof out[n].Name, name);
+    out[n].CatalogPos = static_cast<int>(i);
+    listed[i] = 1;
+    ++n;
+  };
+  if (kind == 1 || kind == 2) {
+    const char* const* order = kind == 1 ? kPlanOrder : kElevOrder;
+    const size_t count = kind == 1 ? sizeof kPlanOrder / sizeof *kPlanOrder : sizeof kElevOrder / sizeof *kElevOrder;
+    for (size_t k = 0; k < count; ++k)
+      for (size_t i = 0; i < all.size(); ++i)
+        if (!listed[i] && std::strcmp(all[i].Group, order[k]) == 0) {
+          put(i);
+          break;
+        }
+  }
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!listed[i]) put(i);
+  return n;
+}
+
+INT_PTR PARTS_ShowLibrarySheet(HWND owner) {
+  PartsCatalog.Scan();
+  APP_DialogAccepted = 1;
+  g_applyPending = 1;
+  g_chosen.clear();
+  g_sheet = nullptr;
+  PROPSHEETPAGEA pages[4];
+  for (int i = 0; i < 4; ++i)
+    pages[i] = {sizeof(PROPSHEETPAGEA), PSP_USETITLE, App.Instance(RT_DIALOG, kPages[i].resource), kPages[i].resource,
+                nullptr, kPages[i].word, KindPageProc, 0};
+  PROPSHEETHEADERA h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USEICONID;
+  h.hwndParent = owner;
+  h.hInstance = App.Instance(RT_DIALOG, kPages[0].resource);
+  h.pszIcon = "SMALL";
+  h.pszCaption = "部品配置";
+  h.nPages = 4;
+  h.ppsp = pages;
+  const INT_PTR r = PropertySheetA(&h);
+  g_sheet = nullptr;
+  if (r <= 0 || g_chosen.empty()) APP_DialogAccepted = 0;
+  return r;
+}
+
+const char* PARTS_ChosenPartsFile() { return g_chosen.c_str(); }
+const char* PARTS_GetLoadedPartsFile() { return g_loaded.c_str(); }
+void PARTS_SetLoadedPartsFile(const char* path) { g_loaded = path ? path : ""; }
+
+int PARTS_OpenPartsFile(const char* path) { return Open(path); }
+
+int PARTS_OpenPartsFileForCommand(const char* path, CAD_PartsPlaceComClass* command) {
+  const int r = Open(path);
+  if (r == 1 && command) command->m_returnDocument = g_returnTo;
+  return r;
+}
+
+int PARTS_ReturnToDocument(void* document, CAD_PartsPlaceComClass* command) {
+  CTkmdDoc* doc = static_cast<CTkmdDoc*>(document);
+  bool known = false;
+  for (CTkmdDoc* d : APP_HiddenProjectDocuments()) known = known || d == doc;
+  if (!known || !command) return 0;
+  // The change of project gives the command its Init; the part it holds
+  // is kept, and the command goes on in the project that came back.
+  CAD_PartsPlaceComClass kept = *command;
+  if (APP_BringProjectIntoView(doc) != 1) return 0;
+  *command = kept;
+  command->m_resume = true;
+  CommandState.Command = command;
+  CAD_CommandState = 1;
+  command->Init();
+  DRW_FillParamBox(command);
+  return 1;
+}
+
+int PARTS_StartPlacement(int id) {
+  // The command table of the personal box holds the placement too; it is
+  // started there, once.
+  if (API_FindPluginCommand(static_cast<unsigned>(id))) return 0;
+  return DRW_StartCommand(&PartsPlaceCom, id);
+}

@@ -1,0 +1,462 @@
+// The parts library: parts files saved by the program itself into the parts
+// folder, chosen on the sheet of command 391, opened in the drawing view
+// with the shared settings file, a part picked there and placed into the
+// project the view showed before, at the angle, scale and mirror asked for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <vector>
+
+#include "core/api/copybuf.h"
+#include "core/api/selection.h"
+#include "core/api/frame.h"
+#include "core/api/objects.h"
+#include "core/api/primcreate.h"
+#include "core/commands/tests/viewfixture.h"
+#include "core/database/quietproject.h"
+#include "core/io/parts/partslib.h"
+#include "core/io/parts/partsplace.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "core/shell/menumask.h"
+#include "core/shell/partscatalog.h"
+#include "core/shell/projects.h"
+#include "core/api/styles.h"
+#include <iterator>
+#include "platform/kernel/paths.h"
+#include "platform/user/propsheet.h"
+#include "platform/user/script.h"
+
+namespace {
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) out.push_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class Parts : public cmdtest::ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    if (HasFatalFailure()) return;
+    partsDir_ = winpath::LinuxOf(CustmData.GetPartsDir());
+    std::system(("mkdir -p '" + partsDir_ + "'").c_str());
+  }
+  // A parts file of the group: a 20 x 10 box with its lower left corner at
+  // (100, 100), a text at its centre and a hatch-free fill outline, in one
+  // object; base points as given. Saved by the program, then taken out of
+  // the view's project again, which keeps a line of its own.
+  std::string MakePartsFile(const char* file, const char* projectName, std::vector<std::pair<double, double>> bases = {}) {
+    CAD_FileData& f = Current();
+    const LONG before = f.CountPrim();
+    CLI_ObjectTypeAttrTag none{};
+    const LONG o = CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:"));
+    EXPECT_GT(o, 0);
+    double xs[5] = {1000, 3000, 3000, 1000, 1000}, ys[5] = {1000, 1000, 2000, 2000, 1000};
+    EXPECT_GE(CLI_CreatePrimPolyLine(5, xs, ys, 0, 0), 0);
+    char text[] = "WC";
+    CLI_CreatePrimText(2000, 1500, 0, text, 2, 2, 0, 0);
+    for (auto& b : bases) CLI_CreatePrimPoint(b.first, b.second, 0, 0);
+    CLI_CreateObjectEnd();
+    CAD_ProjectInfo info;
+    f.GetInfo(&info);
+    CAD_ProjectInfo kept = info;
+    std::snprintf(info.Name, sizeof info.Name, "%s", projectName);
+    f.SetInfo(&info);
+    const std::string path = partsDir_ + "/" + file;
+    EXPECT_EQ(f.SaveProjectFile(Win(path).c_str()), 0);
+    f.SetInfo(&kept);
+    for (LONG p = before; p < f.CountPrim(); ++p) f.DeletePrim(p);
+    return path;
+  }
+  // The next sheet chooses the group of that name on the plan page.
+  void ChoosesGroup(const char* group) {
+    script::OnDialog("部品配置", [group](HWND sheet) {
+      HWND page = PropSheet_IndexToHwnd(sheet, 0);
+      HWND list = GetDlgItem(page, 1019);
+      LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(group));
+      SendMessageA(list, LB_SETCURSEL, WPARAM(at), 0);
+      SendMessageA(page, WM_COMMAND, MAKEWPARAM(1019, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+    });
+  }
+  // The person's own project: a line, so that it is work to keep.
+  void OwnWork() {
+    AddLine(0, 0, 5, 0);
+    Current().SetEditFlag(1);
+    if (CTkmdDoc* d = view_->GetDocument()) d->SetModifiedFlag(TRUE);
+    own_ = CurFile->GetFileId();
+  }
+  // The live prims' elements of the view's project, without the person's line.
+  std::vector<std::vector<Element>> Placed() {
+    std::vector<std::vector<Element>> out;
+    for (LONG p : LivePrims()) {
+      std::vector<Element> e = Elements(p, true);
+      if (e.size() == 1 && e[0].kind == 2 && e[0].v[2] == 5) continue;
+      out.push_back(e);
+    }
+    return out;
+  }
+  std::string partsDir_;
+  LONG own_ = 0;
+};
+
+// The plan page lists the groups of the fixed order first, each once, the
+// others after them in catalog order.
+TEST_F(Parts, ThePlanPageListsTheFixedNamesFirst) {
+  MakePartsFile("a.kmp", "平面系 木");
+  MakePartsFile("b.kmp", "平面系 机");
+  MakePartsFile("c.kmp", "平面系 ユニットバス");
+  MakePartsFile("d.kmp", "平面系 木");
+  MakePartsFile("e.kmp", "製図記号");
+  PartsCatalog.Scan();
+  PARTS_ListedGroup g[8];
+  const int n = PARTS_ListGroups(1, g, 8);
+  ASSERT_EQ(n, 4);
+  EXPECT_STREQ(g[0].Name, "ユニットバス");
+  EXPECT_STREQ(g[1].Name, "木");
+  std::vector<std::string> rest = {g[2].Name, g[3].Name};
+  EXPECT_EQ(std::count(rest.begin(), rest.end(), "木"), 1);
+  EXPECT_EQ(std::count(rest.begin(), rest.end(), "机"), 1);
+  ASSERT_EQ(PARTS_ListGroups(4, g, 8), 1);
+  EXPECT_STREQ(g[0].Name, "製図記号");
+}
+
+// A person chooses a group on the sheet; the parts file comes into the view
+// with the shared tables, the part is picked there, and each click places
+// a copy into the person's project, which comes back into the view; undo
+// takes the last copy away.
+TEST_F(Parts, AChosenPartIsPlacedIntoTheOwnProjectAndUndoTakesItAway) {
+  OwnWork();
+  MakePartsFile("wc.kmp", "平面系 便所");
+  ChoosesGroup("便所");
+  Menu(391);
+  ASSERT_EQ(CommandState.Command, &PartsPlaceCom);
+  ASSERT_NE(CurFile->GetFileId(), own_) << "the parts file shows in the view";
+  EXPECT_TRUE(Shown(1780));
+  Click(2000, 1000);  // on the box's lower edge
+  ASSERT_EQ(CurFile->GetFileId(), own_) << "the person's project is back";
+  ASSERT_EQ(CommandState.Command, &PartsPlaceCom);
+  EXPECT_TRUE(Shown(1781));
+  Click(0, 0);
+  double params[2] = {90, 2};
+  PartsPlaceCom.SetParam(params);
+  Click(50, 50);
+  std::vector<std::vector<Element>> placed = Placed();
+  ASSERT_EQ(placed.size(), 4u);  // two copies of a box and a text
+  // The first copy's box is centred on (0, 0).
+  bool first = false, second = false;
+  for (auto& p : placed)
+    for (auto& e : p) {
+      if (e.kind == 2 && std::fabs(e.v[0] + 1000) < 1e-6 && std::fabs(e.v[1] + 500) < 1e-6) first = true;
+      // Turned by 90 degrees and doubled about (50, 50): the lower left
+      // corner (-2000, -1000) from the centre goes to (1050, -1950).
+      if (e.kind == 2 && std::fabs(e.v[0] - 1050) < 1e-6 && std::fabs(e.v[1] + 1950) < 1e-6) second = true;
+    }
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
+  Menu(211);  // undo
+  EXPECT_EQ(Placed().size(), 2u);
+}
+
+// The placement geometry: base points, anchors, angle, scale and mirror,
+// the point of the part that lands on the click and the attributes written.
+TEST_F(Parts, ThePlacementPutsThePartsPointOnTheClick) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, double>> bases;
+    double angle, scale;
+    int mirrorX;
+    double dragX, dragY;  // from the click, 0 for no drag
+    double wantX, wantY;  // where the box's lower left corner goes, clicked at (0, 0)
+    const char* anchor;
+  };
+  const Case cases[] = {
+      {"centre", {}, 0, 1, 0, 0, 0, -1000, -500, "中中"},
+      {"one base point", {{1000, 1000}}, 0, 1, 0, 0, 0, 0, 0, "中中"},
+      {"two base points 0.0005 apart are one", {{1000, 1000}, {1000.0005, 1000.0005}}, 0, 1, 0, 0, 0, 0, 0, "中中"},
+      {"base point scaled", {{3000, 2000}}, 0, 2, 0, 0, 0, -4000, -2000, "中中"},
+      {"centre turned", {}, 180, 1, 0, 0, 0, 1000, 500, "中中"},
+      {"drag to the upper left", {}, 0, 1, 0, -2000, 2000, -2000, 0, "右下"},
+      {"drag up, turned: the world offset names the anchor", {}, 90, 1, 0, 0, 2000, 500, 0, "中下"},
+      {"mirrored", {}, 0, 1, 1, 0, 0, 1000, -500, "中中"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case in a project of its own where the part lies.
+    for (LONG p : LivePrims()) Current().DeletePrim(p);
+    MakePartsFile("g.kmp", "平面系 g", c.bases);
+    ASSERT_EQ(Current().LoadProjectFile(Win(partsDir_ + "/g.kmp").c_str(), 1), 0);
+    CommandState.Command = &PartsPlaceCom;
+    CAD_CommandState = 1;
+    PartsPlaceCom.Id(391);
+    PartsPlaceCom.Init();
+    double params[2] = {c.angle, c.scale};
+    PartsPlaceCom.SetParam(params);
+    ASSERT_EQ(PartsPlaceCom.LButtonUp(2000, 1000), 1);
+    ASSERT_EQ(PartsPlaceCom.m_step, 1);
+    APP_SetMirrorX(c.mirrorX);
+    const LONG count = Current().CountPrim();
+    PartsPlaceCom.LButtonDown(0, 0);
+    if (c.dragX || c.dragY) PartsPlaceCom.LButtonDownMove(c.dragX, c.dragY);
+    PartsPlaceCom.LButtonUp(0, 0);
+    APP_SetMirrorX(0);
+    bool found = false, pointCarried = false;
+    LONG object = -1;
+    for (LONG p = count; p < Current().CountPrim(); ++p) {
+      if (Current().PrimAt(p)->Flags & PRIM_DELETE) continue;
+      for (auto& e : Elements(p, true)) {
+        if (e.kind == 9) pointCarried = true;
+        double x1 = e.v[0], y1 = e.v[1], x2 = e.v[2], y2 = e.v[3];
+        if (e.kind == 2 && ((std::fabs(x1 - c.wantX) < 2e-3 && std::fabs(y1 - c.wantY) < 2e-3) ||
+                            (std::fabs(x2 - c.wantX) < 2e-3 && std::fabs(y2 - c.wantY) < 2e-3))) {
+          found = true;
+          Current().SetCurPrim(p);
+          object = Current().GetCurPrimObject();
+        }
+      }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(pointCarried) << "base points stay in the parts file";
+    ASSERT_GT(object, 0);
+    ASSERT_EQ(CLI_SetCurObject(object), 0);
+    char type[64] = {};
+    CLI_GetObjectTypeName(CLI_GetCurObjectType(), type);
+    EXPECT_STREQ(type, "TKMD:部品");
+    int n = 0;
+    CLI_ObjectTypeAttrTag* attrs = nullptr;
+    ASSERT_EQ(CLI_GetObjectSystemAttr(object, &n, &attrs), 0);
+    std::string anchor;
+    for (int i = 0; i < n; ++i)
+      if (std::string(attrs[i].Name) == "基準点") anchor = attrs[i].Value;
+    EXPECT_EQ(anchor, c.anchor);
+  }
+}
+
+// The parts settings file: every parts file opened takes its tables; the
+// save of a parts file by the shell replaces it whole, through a temporary
+// file beside it that does not stay; a damaged one is said, naming it, and
+// none of its tables is taken.
+TEST_F(Parts, ThePartsSettingsFileGivesEveryPartsFileItsTables) {
+  const std::string path = MakePartsFile("s.kmp", "平面系 設定");
+  char set[MAX_PATH];
+  QPR_PartsSettingPath(set, sizeof set);
+  const std::string setLinux = winpath::LinuxOf(set);
+  // The plug-in folder is the build's, which other programs' tests read:
+  // the file goes when the test ends, whole or not.
+  struct Gone {
+    std::string path;
+    ~Gone() { std::remove(path.c_str()); }
+  } gone{setLinux};
+  std::remove(setLinux.c_str());
+  // The tables of another project: its first colour renamed.
+  CAD_ColorStruct c{};
+  ASSERT_EQ(CLI_GetColor(LONG(0), &c), 0);
+  const CAD_ColorStruct own = c;
+  std::snprintf(c.Name, sizeof c.Name, "%s", "部品色");
+  c.Red = 12, c.Green = 34, c.Blue = 56;
+  ASSERT_EQ(CLI_ModifyColor(&c), 0);
+  ASSERT_EQ(Current().SaveSetFile(set), 0);
+  ASSERT_EQ(CLI_ModifyColor(const_cast<CAD_ColorStruct*>(&own)), 0);
+
+  auto openedColour = [&](CAD_ColorStruct* out) {
+    const int r = PARTS_OpenPartsFile(Win(path).c_str());
+    CLI_SetCurProject(0);
+    CLI_GetColor(LONG(0), out);
+    return r;
+  };
+  CAD_ColorStruct got{};
+  ASSERT_EQ(openedColour(&got), 1);
+  EXPECT_STREQ(got.Name, "部品色");
+  EXPECT_EQ(got.Blue, 56);
+
+  // The shell's save of the parts file writes its tables into the settings
+  // file, leaving nothing beside it.
+  const std::vector<std::string> namesBefore = Names(setLinux.substr(0, setLinux.rfind('/')));
+  got.Red = 99;
+  ASSERT_EQ(CLI_ModifyColor(&got), 0);
+  Current().SetEditFlag(1);
+  ASSERT_EQ(APP_SaveProject(103), 0);
+  EXPECT_EQ(Names(setLinux.substr(0, setLinux.rfind('/'))), namesBefore) << "no temporary file is left";
+  CAD_FileData check;
+  ASSERT_EQ(check.LoadSetFile(set), 0);
+
+  // Cut short, the file is refused whole and said.
+  {
+    std::ifstream in(setLinux, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(setLinux, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+  }
+  std::string said;
+  script::OnMessageBox("", [&](const std::string& text, const std::string&, UINT) {
+    said = text;
+    return IDOK;
+  });
+  Menu(101);  // a new project in the view, so that the parts file opens anew
+  ASSERT_EQ(openedColour(&got), 1);
+  EXPECT_NE(said.find(set), std::string::npos) << said;
+  EXPECT_NE(said.find("読み込めません"), std::string::npos) << said;
+  // None of the damaged file's tables is taken.
+  EXPECT_EQ(got.Red, own.Red);
+  EXPECT_STREQ(got.Name, own.Name);
+}
+
+// A group part (a group with its system object) is placed whole: a new
+// group holding copies of its objects and of its system object, centred on
+// the click as one box.
+TEST_F(Parts, AGroupPartIsPlacedWholeAsANewGroup) {
+  CAD_FileData& f = Current();
+  char name[] = "組";
+  const LONG group = CLI_CreateGroup(name);
+  ASSERT_GT(group, 0);
+  CLI_ObjectTypeAttrTag none{};
+  for (double x0 : {1000.0, 2000.0}) {
+    const LONG o = CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:"));
+    ASSERT_GT(o, 0);
+    double xs[5] = {x0, x0 + 1000, x0 + 1000, x0, x0}, ys[5] = {1000, 1000, 2000, 2000, 1000};
+    ASSERT_GE(CLI_CreatePrimPolyLine(5, xs, ys, 0, 0), 0);
+    CLI_CreateObjectEnd();
+    ASSERT_EQ(CLI_SetCurObject(o), 0);
+    ASSERT_EQ(CLI_SetGroupObject(group), 0);
+  }
+  ASSERT_EQ(CLI_SetGroupAttr(group, 0, nullptr), 0);
+  for (LONG p = 0; p < f.CountPrim(); ++p) f.RefreshPrimExtent(p);  // as the first paint measures them
+  ASSERT_GE(CLI_GetGroupSystemObject(group), 0);
+  const LONG groups = CLI_CountGroup();
+
+  CommandState.Command = &PartsPlaceCom;
+  CAD_CommandState = 1;
+  PartsPlaceCom.Id(391);
+  PartsPlaceCom.Init();
+  ASSERT_EQ(PartsPlaceCom.LButtonUp(1500, 1000), 1);
+  ASSERT_EQ(PartsPlaceCom.m_step, 1);
+  EXPECT_EQ(PartsPlaceCom.m_groupFlag, 1);
+  const LONG count = f.CountPrim();
+  PartsPlaceCom.LButtonDown(0, 0);
+  PartsPlaceCom.LButtonUp(0, 0);
+  EXPECT_EQ(CLI_CountGroup(), groups + 1);
+  // The two boxes' outer corners, the group box centred on (0, 0).
+  bool left = false, right = false;
+  int placed = 0;
+  for (LONG p = count; p < f.CountPrim(); ++p) {
+    if (f.PrimAt(p)->Flags & PRIM_DELETE) continue;
+    ++placed;
+    for (auto& e : Elements(p, true)) {
+      if (e.kind != 2) continue;
+      left = left || (std::fabs(e.v[0] + 1000) < 1e-6 && std::fabs(e.v[1] + 500) < 1e-6);
+      right = right || (std::fabs(e.v[0] - 1000) < 1e-6 && std::fabs(e.v[1] - 500) < 1e-6);
+    }
+  }
+  EXPECT_EQ(placed, 3) << "the two boxes and the prim of the group's system object";
+  EXPECT_TRUE(left);
+  EXPECT_TRUE(right);
+  // The new group carries a system object of its own: it is a group part again.
+  EXPECT_GE(CLI_GetGroupSystemObject(CLI_GetGroupId(CLI_CountGroup() - 1)), 0);
+}
+
+// The sheet remembers the entry chosen last by its place in the list; when
+// the list has no entry there any more nothing is chosen, and OK keeps the
+// sheet open rather than hand on a path that names no file.
+TEST_F(Parts, OkWithoutAGroupKeepsTheSheetOpen) {
+  MakePartsFile("k1.kmp", "平面系 棚");
+  const std::string second = MakePartsFile("k2.kmp", "平面系 机");
+  script::OnDialog("部品配置", [&](HWND sheet) {
+    HWND page = PropSheet_IndexToHwnd(sheet, 0);
+    HWND list = GetDlgItem(page, 1019);
+    SendMessageA(list, LB_SETCURSEL, 1, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(1019, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+  });
+  Menu(391);
+  ASSERT_NE(CommandState.Command, &PartsPlaceCom);
+  std::remove(second.c_str());
+  bool okOffered = true, stayed = false;
+  script::OnDialog("部品配置", [&](HWND sheet) {
+    okOffered = IsWindowEnabled(GetDlgItem(sheet, IDOK)) != FALSE;
+    SendMessageA(sheet, WM_COMMAND, IDOK, 0);
+    stayed = IsWindow(sheet) && IsWindowVisible(sheet);
+    PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+  });
+  int boxes = 0;
+  script::OnMessageBox("", [&](const std::string&, const std::string&, UINT) {
+    ++boxes;
+    return IDOK;
+  }, false);
+  Menu(391);
+  EXPECT_FALSE(okOffered) << "nothing is chosen";
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(boxes, 0) << "nothing was opened and refused";
+  EXPECT_NE(CommandState.Command, &PartsPlaceCom);
+  script::Reset();
+}
+
+// PartMode 0 gives every placed prim the current colour; 1 keeps the part's own.
+TEST_F(Parts, PartModeChoosesBetweenTheCurrentAndThePartsOwnColour) {
+  CAD_FileData& f = Current();
+  MakePartsFile("c.kmp", "平面系 色");
+  ASSERT_EQ(f.LoadProjectFile(Win(partsDir_ + "/c.kmp").c_str(), 1), 0);
+  CAD_ColorStruct other{};
+  ASSERT_EQ(CLI_GetColor(LONG(2), &other), 0);
+  ASSERT_NE(other.Id, CLI_GetCurColor());
+  for (LONG p : LivePrims()) {
+    f.SetCurPrim(p);
+    f.SetCurPrimColor(other.Id);
+  }
+  const uint8_t kept = CustmData.GetPartMode();
+  for (uint8_t mode : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE(int(mode));
+    CustmData.SetPartMode(mode);
+    CommandState.Command = &PartsPlaceCom;
+    CAD_CommandState = 1;
+    PartsPlaceCom.Id(391);
+    PartsPlaceCom.Init();
+    ASSERT_EQ(PartsPlaceCom.LButtonUp(2000, 1000), 1);
+    const LONG count = f.CountPrim();
+    PartsPlaceCom.LButtonDown(0, 0);
+    PartsPlaceCom.LButtonUp(0, 0);
+    int placed = 0;
+    for (LONG p = count; p < f.CountPrim(); ++p) {
+      if (f.PrimAt(p)->Flags & PRIM_DELETE) continue;
+      ++placed;
+      EXPECT_EQ(f.PrimAt(p)->Color, mode == 0 ? CLI_GetCurColor() : other.Id);
+    }
+    EXPECT_EQ(placed, 2);
+  }
+  CustmData.SetPartMode(kept);
+}
+
+// A parts file that is no project is said and leaves no record behind.
+TEST_F(Parts, AnUnreadablePartsFileIsSaid) {
+  std::ofstream(partsDir_ + "/bad.kmp") << "not a project";
+  const LONG windows = FileWindowList.CountWindow();
+  std::string said;
+  script::OnMessageBox("", [&](const std::string& text, const std::string&, UINT) {
+    said = text;
+    return IDOK;
+  });
+  EXPECT_EQ(PARTS_OpenPartsFile(Win(partsDir_ + "/bad.kmp").c_str()), 0);
+  EXPECT_EQ(said, "読み込めません。");
+  EXPECT_EQ(FileWindowList.CountWindow(), windows);
+}
+
+// Cancelling the sheet ends the command.
+TEST_F(Parts, CancellingTheSheetEndsTheCommand) {
+  script::OnDialog("部品配置", IDCANCEL);
+  Menu(391);
+  EXPECT_NE(CommandState.Command, &PartsPlaceCom);
+}
+
+}  // namespace
