@@ -384,30 +384,6 @@ std::string RunFileDialog(bool save, const char* startFolder) {
   return buf;
 }
 
-// Without a drawing view the project gets a window of its own: a new
-// document of the template, bound to it, in a child frame.
-CTkmdDoc* NewWindowFor(LONG fileId, LONG windowId) {
-  CWinApp* app = AfxGetApp();
-  if (!app || app->DocTemplates().empty()) return nullptr;
-  CDocTemplate* t = app->DocTemplates().front();
-  int keptRequest = APP_NewDocBuildsProject;
-  APP_NewDocBuildsProject = 0;
-  CTkmdDoc* doc = dynamic_cast<CTkmdDoc*>(t->CreateNewDocument());
-  CFrameWnd* frame = doc ? t->CreateNewFrame(doc, nullptr) : nullptr;
-  APP_NewDocBuildsProject = keptRequest;
-  if (!frame) {
-    if (doc) doc->OnCloseDocument();
-    return nullptr;
-  }
-  doc->m_fileId = fileId;
-  for (CView* v : doc->Views())
-    if (CTkmdView* view = dynamic_cast<CTkmdView*>(v)) {
-      doc->BindView(view, windowId, true);
-      break;
-    }
-  t->InitialUpdateFrame(frame, doc, TRUE);
-  return doc;
-}
 
 }  // namespace
 
@@ -562,7 +538,7 @@ int APP_OpenProject(int mode) {
   }
   // 8.
   if (!view) {
-    doc = NewWindowFor(fileId, windowId);
+    doc = APP_NewDocumentFor(fileId, windowId);
     if (doc && itemsLeftInFile) APP_LoadItemsOfFile(doc, path.c_str());
     for (CView* v : doc ? doc->Views() : std::vector<CView*>())
       if ((view = dynamic_cast<CTkmdView*>(v))) break;
@@ -1118,4 +1094,29 @@ int APP_CheckProjectData() {
 int APP_PrinterSetup() {
   Printer.PrinterDialog(APP_LibMainWindow());
   return 1;
+}
+
+// Without a drawing view the project gets a window of its own: a new
+// document of the template, bound to it, in a child frame.
+CTkmdDoc* APP_NewDocumentFor(LONG fileId, LONG windowId) {
+  CWinApp* app = AfxGetApp();
+  if (!app || app->DocTemplates().empty()) return nullptr;
+  CDocTemplate* t = app->DocTemplates().front();
+  int keptRequest = APP_NewDocBuildsProject;
+  APP_NewDocBuildsProject = 0;
+  CTkmdDoc* doc = dynamic_cast<CTkmdDoc*>(t->CreateNewDocument());
+  CFrameWnd* frame = doc ? t->CreateNewFrame(doc, nullptr) : nullptr;
+  APP_NewDocBuildsProject = keptRequest;
+  if (!frame) {
+    if (doc) doc->OnCloseDocument();
+    return nullptr;
+  }
+  doc->m_fileId = fileId;
+  for (CView* v : doc->Views())
+    if (CTkmdView* view = dynamic_cast<CTkmdView*>(v)) {
+      doc->BindView(view, windowId, true);
+      break;
+    }
+  t->InitialUpdateFrame(frame, doc, TRUE);
+  return doc;
 }

@@ -16,6 +16,11 @@
 
 #include "platform/base/wintypes.h"
 
+class CTkmdDoc;
+// A new document of the drawing template bound to the project's window, in
+// a child frame of its own (null when none can be made).
+CTkmdDoc* APP_NewDocumentFor(LONG fileId, LONG windowId);
+
 // 1 when a project was opened (or the open ended with the already-open
 // message); 0 when the dialog was cancelled or the file could not be read
 // (then no record of it is left).

@@ -27,6 +27,7 @@
 #include "core/shell/globals.h"
 #include "core/shell/menus.h"
 #include "core/shell/partscatalog.h"
+#include "core/shell/projects.h"
 #include "core/shell/shell.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
@@ -180,28 +181,6 @@ INT_PTR CALLBACK KindPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
-CTkmdDoc* HiddenDocumentFor(LONG fileId, LONG windowId) {
-  CWinApp* app = AfxGetApp();
-  if (!app || app->DocTemplates().empty()) return nullptr;
-  CDocTemplate* t = app->DocTemplates().front();
-  const int keptRequest = APP_NewDocBuildsProject;
-  APP_NewDocBuildsProject = 0;
-  CTkmdDoc* doc = dynamic_cast<CTkmdDoc*>(t->CreateNewDocument());
-  CFrameWnd* frame = doc ? t->CreateNewFrame(doc, nullptr) : nullptr;
-  APP_NewDocBuildsProject = keptRequest;
-  if (!frame) {
-    if (doc) doc->OnCloseDocument();
-    return nullptr;
-  }
-  doc->m_fileId = fileId;
-  for (CView* v : doc->Views())
-    if (CTkmdView* view = dynamic_cast<CTkmdView*>(v)) {
-      doc->BindView(view, windowId, true);
-      break;
-    }
-  t->InitialUpdateFrame(frame, doc, TRUE);
-  return doc;
-}
 
 void Exclamation(const char* text) {
   if (C_WINDOW* w = APP_LibMainWindow()) w->ExclamationO(text, nullptr);
@@ -269,7 +248,7 @@ int Open(const char* path) {
   }
   f->SetEditFlag(0);
   f->SetFileName(path);
-  CTkmdDoc* doc = HiddenDocumentFor(fileId, windowId);
+  CTkmdDoc* doc = APP_NewDocumentFor(fileId, windowId);
   if (!doc) {
     FileWindowList.DeleteWindow(windowId);
     FileWindowList.DeleteFile(fileId);
