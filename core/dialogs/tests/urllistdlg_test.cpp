@@ -192,4 +192,45 @@ TEST_F(UrlListEditor, AMissingListGivesRootAndOKMakesTheFile) {
   EXPECT_EQ(shelltest::ReadText(list_), "[Root:1]\r\n1=新しいﾌｫﾙﾀﾞ:2\r\n2=B:3\r\n");
 }
 
+TEST_F(UrlListEditor, DropsOntoTheFoldersOwnParentOrBelowItMoveNothing) {
+  shelltest::WriteText(list_, "[Root:1]\r\n1=A:2\r\n[A:2]\r\n1=B:3\r\n[B:3]\r\n1=L,URL:http://l/\r\n");
+  std::vector<std::string> boxes;
+  script::OnMessageBox("", [&](const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  }, false);
+  std::vector<std::string> shapes;
+  script::OnDialog(kCaption, [&](HWND dlg) {
+    HWND tree = GetDlgItem(dlg, CUrlListEditDlg::kTree);
+    HTREEITEM root = TreeView_GetRoot(tree), a = Child(tree, root, "A");
+    TreeView_Expand(tree, a, TVE_EXPAND);
+    HTREEITEM b = Child(tree, a, "B");
+    TreeView_Expand(tree, b, TVE_EXPAND);
+    auto drag = [&](HTREEITEM what, HTREEITEM onto) {
+      RECT from{}, to{};
+      TreeView_GetItemRect(tree, what, &from, TRUE);
+      TreeView_GetItemRect(tree, onto, &to, TRUE);
+      const int x = from.left + 4, y = (from.top + from.bottom) / 2;
+      script::MouseDown(tree, x, y);
+      script::MouseMove(tree, x + 8, y + 8);
+      script::MouseMove(tree, to.left + 4, to.bottom - 3);
+      script::MouseUp(tree, to.left + 4, to.bottom - 3);
+      Pump();
+      shapes.push_back(Shape(tree, root));
+    };
+    drag(a, b);     // below itself: a beep, nothing moves
+    drag(b, a);     // onto its own parent: the name is there already
+    drag(Child(tree, b, "L"), root);  // a link up to the root
+    script::PressButton(dlg, IDOK);
+  });
+  EXPECT_EQ(DLG_EditUrlList(), 1);
+  ASSERT_EQ(shapes.size(), 3u);
+  EXPECT_EQ(shapes[0], "Root(A(B(L)))");
+  EXPECT_EQ(shapes[1], "Root(A(B(L)))");
+  EXPECT_EQ(shapes[2], "Root(A(B) L)");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "このﾌｫﾙﾀﾞには既に 'B' が存在するため、移動できません。");
+  EXPECT_EQ(shelltest::ReadText(list_), "[Root:1]\r\n1=A:2\r\n2=L,URL:http://l/\r\n[A:2]\r\n1=B:3\r\n");
+}
+
 }  // namespace
