@@ -243,6 +243,15 @@ int URL_FindLinkIn(const std::string& file, const char* path, std::string* title
 
 int URL_AddLink(const char* title, const char* address) {
   if (!title || !title[0] || !address || !address[0]) return 0;
+  // Titles come from drawings of others and from web pages: a line break in
+  // one would add keys or sections to the list, and the link mark would
+  // move part of the title into the address. Control characters become
+  // spaces; a title or address that still cannot be one line is refused.
+  std::string cleanTitle = title;
+  for (char& c : cleanTitle)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  if (cleanTitle.find(kLinkMark) != std::string::npos || HasControl(address)) return 0;
+  title = cleanTitle.c_str();
   std::string from = URL_ListPath(), to = URL_UserListPath();
   std::string key = NewKey(Keys(kRoot, from));
   // The user's copy starts as the delivered list, so that nothing of it is lost.

@@ -5,6 +5,7 @@
 #include "platform/user/treeview.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -41,6 +42,15 @@ struct Tree : ControlState {
   bool scrolling = false;
   bool focused = false;
   HANDLE images = nullptr;
+  // The label edit: one edit control, made on first use and hidden between
+  // edits, so that ending an edit from the edit's own focus loss never
+  // destroys the window whose message is being handled.
+  HWND edit = nullptr;
+  WNDPROC editProc = nullptr;
+  uintptr_t editing = kNone;  // the item whose label is being edited
+  uintptr_t drop = kNone;     // the drop-target highlight
+  uintptr_t pressed = kNone;  // the item under a left-button press, until a drag starts
+  POINT pressAt{0, 0};
 };
 
 Tree* TV(HWND h) { return StateOf<Tree>(h); }
@@ -320,6 +330,13 @@ void Delete(HWND h, uintptr_t id) {
   Tree* t = TV(h);
   TreeNode* n = t ? Node(t, id) : nullptr;
   if (!n) return;
+  if (t->editing == id) {
+    // Its label edit goes with it, without asking the parent about a label
+    // that no longer has an item.
+    t->editing = kNone;
+    if (GetFocus() == t->edit) SetFocus(h);
+    ShowWindow(t->edit, SW_HIDE);
+  }
   std::vector<uintptr_t> children = n->children;
   for (uintptr_t c : children) Delete(h, c);
   t = TV(h);
@@ -335,6 +352,8 @@ void Delete(HWND h, uintptr_t id) {
   std::vector<uintptr_t>& sib = Siblings(t, n->parent);
   sib.erase(std::remove(sib.begin(), sib.end(), id), sib.end());
   if (t->caret == id) t->caret = kNone;
+  if (t->drop == id) t->drop = kNone;
+  if (t->pressed == id) t->pressed = kNone;
   t->nodes.erase(id);
 }
 
@@ -358,6 +377,7 @@ uintptr_t NextItem(Tree* t, uintptr_t id, UINT code) {
       if (id == kNone) return t->top.empty() ? kNone : t->top.front();
       return n && !n->children.empty() ? n->children.front() : kNone;
     case TVGN_CARET: return t->caret;
+    case TVGN_DROPHILITE: return t->drop;
     case TVGN_FIRSTVISIBLE:
       rows = Rows(t);
       return t->firstRow < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(t->firstRow)] : kNone;
@@ -425,11 +445,13 @@ void PaintTree(HWND h, Tree* t) {
       HLine(p.dc, box.left + 2, box.right - 2, midY, GetSysColor(COLOR_WINDOWTEXT));
       if (!Expanded(n)) VLine(p.dc, boxX, box.top + 2, box.bottom - 2, GetSysColor(COLOR_WINDOWTEXT));
     }
-    const bool sel = id == t->caret && (t->focused || (style & TVS_SHOWSELALWAYS));
+    const bool dropping = t->drop != kNone;
+    const bool sel = dropping ? id == t->drop : id == t->caret && (t->focused || (style & TVS_SHOWSELALWAYS));
     COLORREF fg = enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
     if (sel) {
-      FillSolid(p.dc, tr, GetSysColor(t->focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-      if (t->focused) fg = GetSysColor(COLOR_HIGHLIGHTTEXT);
+      const bool strong = t->focused || dropping;
+      FillSolid(p.dc, tr, GetSysColor(strong ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+      if (strong) fg = GetSysColor(COLOR_HIGHLIGHTTEXT);
     }
     RECT textBox = tr;
     textBox.left += 2;
@@ -437,6 +459,117 @@ void PaintTree(HWND h, Tree* t) {
     if (id == t->caret && t->focused) FocusRect(p.dc, tr);
     (void)rh;
   }
+}
+
+// Ends the label edit: the parent gets the typed text (none when cancelled)
+// and decides whether the item takes it.
+void EndEdit(HWND h, bool cancel) {
+  Tree* t = TV(h);
+  if (!t || t->editing == kNone || !t->edit) return;
+  const uintptr_t id = t->editing;
+  t->editing = kNone;  // first, so that the focus loss below does not end it again
+  HWND edit = t->edit;
+  std::string text = RawText(edit);
+  if (GetFocus() == edit) SetFocus(h);  // the edit's focus loss no longer ends anything
+  ShowWindow(edit, SW_HIDE);
+  TreeNode* n = Node(t, id);
+  if (!n) return;
+  NMTVDISPINFOA di{};
+  di.hdr = NMHDR{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), static_cast<UINT>(TVN_ENDLABELEDITA)};
+  Fill(di.item, id, n);
+  di.item.mask |= TVIF_TEXT;
+  std::vector<char> buf(text.begin(), text.end());
+  buf.push_back('\0');
+  di.item.pszText = cancel ? nullptr : buf.data();
+  di.item.cchTextMax = cancel ? 0 : static_cast<int>(buf.size());
+  HWND parent = NotifyTarget(h);
+  const LRESULT take = parent ? SendMessageA(parent, WM_NOTIFY, di.hdr.idFrom, reinterpret_cast<LPARAM>(&di)) : 0;
+  if (!IsWindow(h)) return;
+  t = TV(h);
+  if (!cancel && take) {
+    if (TreeNode* m = Node(t, id)) m->text = buf.data();
+  }
+  Changed(h, t);
+}
+
+LRESULT CALLBACK LabelEditProc(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
+  HWND h = GetParent(e);
+  Tree* t = h ? TV(h) : nullptr;
+  WNDPROC base = t ? t->editProc : nullptr;
+  if (!base) return DefWindowProcA(e, msg, wp, lp);
+  const bool active = t->editing != kNone;
+  switch (msg) {
+    case WM_GETDLGCODE:
+      // Enter and Escape are the edit's while it runs, not the dialog's buttons.
+      if (active) return CallWindowProcA(base, e, msg, wp, lp) | DLGC_WANTALLKEYS;
+      break;
+    case WM_KEYDOWN:
+      if (active && (wp == VK_RETURN || wp == VK_ESCAPE)) {
+        EndEdit(h, wp == VK_ESCAPE);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wp == '\r' || wp == '\n' || wp == 27) return 0;
+      break;
+    case WM_KILLFOCUS: {
+      LRESULT r = CallWindowProcA(base, e, msg, wp, lp);
+      if (active) EndEdit(h, false);
+      return r;
+    }
+    default: break;
+  }
+  return CallWindowProcA(base, e, msg, wp, lp);
+}
+
+HWND BeginEdit(HWND h, uintptr_t id) {
+  Tree* t = TV(h);
+  if (!t || !Node(t, id)) return nullptr;
+  if (t->editing != kNone) EndEdit(h, false);
+  if (!IsWindow(h)) return nullptr;
+  if (!Select(h, id, TVC_UNKNOWN)) return nullptr;
+  t = TV(h);
+  TreeNode* n = Node(t, id);
+  if (!n) return nullptr;
+  NMTVDISPINFOA di{};
+  di.hdr = NMHDR{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), static_cast<UINT>(TVN_BEGINLABELEDITA)};
+  Fill(di.item, id, n);
+  di.item.mask |= TVIF_TEXT;
+  std::vector<char> buf(n->text.begin(), n->text.end());
+  buf.push_back('\0');
+  di.item.pszText = buf.data();
+  di.item.cchTextMax = static_cast<int>(buf.size());
+  HWND parent = NotifyTarget(h);
+  if (parent && SendMessageA(parent, WM_NOTIFY, di.hdr.idFrom, reinterpret_cast<LPARAM>(&di))) return nullptr;
+  if (!IsWindow(h)) return nullptr;
+  t = TV(h);
+  n = Node(t, id);
+  if (!n) return nullptr;
+  if (!t->edit) {
+    HWND e = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, h, nullptr,
+                             nullptr, nullptr);
+    if (!e) return nullptr;
+    t = TV(h);
+    t->edit = e;
+    t->editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(e, GWLP_WNDPROC));
+    SetWindowLongPtrA(e, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LabelEditProc));
+  }
+  SendMessageA(t->edit, WM_SETFONT, static_cast<WPARAM>(SendMessageA(h, WM_GETFONT, 0, 0)), FALSE);
+  EnsureVisible(h, t, id);
+  const RECT r = TextRect(h, t, id, RowOf(Rows(t), id));
+  RECT c;
+  GetClientRect(h, &c);
+  const int width = std::max(static_cast<int>(r.right - r.left) + 24, 60);
+  const int right = std::min(static_cast<int>(c.right), static_cast<int>(r.left) + width);
+  SetWindowTextA(t->edit, n->text.c_str());
+  MoveWindow(t->edit, r.left, r.top, std::max(right - static_cast<int>(r.left), 16), r.bottom - r.top, FALSE);
+  t->editing = id;
+  ShowWindow(t->edit, SW_SHOW);
+  SendMessageA(t->edit, EM_SETSEL, 0, -1);
+  SetFocus(t->edit);
+  t = TV(h);
+  if (!t || t->editing != id) return nullptr;  // the focus change ended it at once
+  return t->edit;
 }
 
 void KeyDown(HWND h, Tree* t, WPARAM vk) {
@@ -523,6 +656,14 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       const UINT code = static_cast<UINT>(wp);
       const uintptr_t id = Id(reinterpret_cast<HTREEITEM>(lp));
       if (code == TVGN_CARET) return Select(h, id, TVC_UNKNOWN) ? TRUE : FALSE;
+      if (code == TVGN_DROPHILITE) {
+        if (id != kNone && !Node(t, id)) return FALSE;
+        if (TreeNode* o = Node(t, t->drop)) o->state &= ~static_cast<UINT>(TVIS_DROPHILITED);
+        t->drop = id;
+        if (TreeNode* n = Node(t, id)) n->state |= TVIS_DROPHILITED;
+        InvalidateRect(h, nullptr, TRUE);
+        return TRUE;
+      }
       if (code == TVGN_FIRSTVISIBLE) {
         const int row = RowOf(Rows(t), id);
         if (row < 0) return FALSE;
@@ -553,6 +694,12 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Changed(h, t);
       return TRUE;
     }
+    case TVM_EDITLABELA: return reinterpret_cast<LRESULT>(BeginEdit(h, Id(reinterpret_cast<HTREEITEM>(lp))));
+    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(t->editing != kNone ? t->edit : nullptr);
+    case TVM_ENDEDITLABELNOW:
+      if (t->editing == kNone) return FALSE;
+      EndEdit(h, wp != 0);
+      return TRUE;
     case TVM_GETITEMSTATE: {
       TreeNode* n = Node(t, Id(reinterpret_cast<HTREEITEM>(wp)));
       return n ? static_cast<LRESULT>(n->state & static_cast<UINT>(lp)) : 0;
@@ -600,6 +747,10 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+      const bool wasFocused = GetFocus() == h;
+      if (t->editing != kNone) EndEdit(h, false);
+      if (!IsWindow(h)) return 0;
+      t = TV(h);
       if (GetFocus() != h) {
         SetFocus(h);
         if (!IsWindow(h)) return 0;
@@ -613,9 +764,45 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Expand(h, id, TVE_TOGGLE, true);
         return 0;
       }
-      if (flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT)) Select(h, id, TVC_BYMOUSE);
+      // With the style, a click on the label of the item that is already the
+      // caret opens its label edit.
+      if ((StyleOf(h) & TVS_EDITLABELS) && msg == WM_LBUTTONDOWN && (flags & TVHT_ONITEMLABEL) && id == t->caret &&
+          wasFocused) {
+        BeginEdit(h, id);
+        return 0;
+      }
+      if (flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT)) {
+        Select(h, id, TVC_BYMOUSE);
+        if (!IsWindow(h)) return 0;
+        t = TV(h);
+        if (msg == WM_LBUTTONDOWN && (flags & TVHT_ONITEM) && Node(t, id)) {
+          t->pressed = id;
+          t->pressAt = p;
+        }
+      }
       return 0;
     }
+    case WM_MOUSEMOVE: {
+      if (t->pressed == kNone) return 0;
+      if (!(wp & MK_LBUTTON)) {
+        t->pressed = kNone;
+        return 0;
+      }
+      const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      if (std::abs(p.x - t->pressAt.x) < 4 && std::abs(p.y - t->pressAt.y) < 4) return 0;
+      const uintptr_t id = t->pressed;
+      t->pressed = kNone;
+      if (StyleOf(h) & TVS_DISABLEDRAGDROP) return 0;
+      NMTREEVIEWA nm{};
+      nm.action = 0;
+      Fill(nm.itemNew, id, Node(t, id));
+      nm.ptDrag = t->pressAt;
+      Notify(h, nm, TVN_BEGINDRAGA);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      t->pressed = kNone;
+      return 0;
     case WM_KEYDOWN: KeyDown(h, t, wp); return 0;
     case WM_VSCROLL: {
       const int page = PageRows(h);
@@ -656,6 +843,7 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Changed(h, t);
       return 0;
     case WM_DESTROY: {
+      t->editing = kNone;  // the edit goes with its parent; its text is not asked for
       // Every item is reported before the control goes, for its owner's data.
       std::vector<uintptr_t> top = t->top;
       for (uintptr_t id : top) {

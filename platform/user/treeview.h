@@ -7,7 +7,9 @@
 // mouse, the keys or TVM_SELECTITEM; a user's expand or collapse is asked
 // and reported the same way (TVN_ITEMEXPANDINGA, TVN_ITEMEXPANDEDA);
 // every deleted item is reported (TVN_DELETEITEMA) so that an owner can
-// free what its parameter points to.
+// free what its parameter points to. Pressing the left button on an item
+// and moving the mouse a few pixels reports the start of a drag
+// (TVN_BEGINDRAGA, unless TVS_DISABLEDRAGDROP); the owner follows it.
 //
 // Item handles stay valid until their item is deleted and are never
 // reused. Rows are one text line high; children are indented under
@@ -99,6 +101,9 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVM_HITTEST (TV_FIRST + 17)
 #define TVM_SORTCHILDREN (TV_FIRST + 19)
 #define TVM_ENSUREVISIBLE (TV_FIRST + 20)
+#define TVM_EDITLABELA (TV_FIRST + 14)
+#define TVM_GETEDITCONTROL (TV_FIRST + 15)
+#define TVM_ENDEDITLABELNOW (TV_FIRST + 22)
 #define TVM_GETITEMSTATE (TV_FIRST + 39)
 
 #define TVN_FIRST (-400)
@@ -106,7 +111,10 @@ typedef struct _TREEITEM* HTREEITEM;
 #define TVN_SELCHANGEDA (TVN_FIRST - 2)
 #define TVN_ITEMEXPANDINGA (TVN_FIRST - 5)
 #define TVN_ITEMEXPANDEDA (TVN_FIRST - 6)
+#define TVN_BEGINDRAGA (TVN_FIRST - 7)
 #define TVN_DELETEITEMA (TVN_FIRST - 9)
+#define TVN_BEGINLABELEDITA (TVN_FIRST - 10)
+#define TVN_ENDLABELEDITA (TVN_FIRST - 11)
 #define TVN_KEYDOWN (TVN_FIRST - 12)
 
 struct TVITEMA {
@@ -139,6 +147,17 @@ struct NMTREEVIEWA {
   POINT ptDrag;
 };
 typedef NMTREEVIEWA* LPNMTREEVIEWA;
+
+// Label editing: TVN_BEGINLABELEDITA carries the item (a non-zero answer
+// refuses the edit); TVN_ENDLABELEDITA carries the typed text in
+// item.pszText, or a null pszText when the edit was cancelled, and a
+// non-zero answer makes the text the item's label.
+struct NMTVDISPINFOA {
+  NMHDR hdr;
+  TVITEMA item;
+};
+typedef NMTVDISPINFOA* LPNMTVDISPINFOA;
+typedef NMTVDISPINFOA TV_DISPINFOA;
 
 struct NMTVKEYDOWN {
   NMHDR hdr;
@@ -190,8 +209,25 @@ inline BOOL TreeView_GetItemRect(HWND h, HTREEITEM item, RECT* r, BOOL textOnly)
 inline HTREEITEM TreeView_HitTest(HWND h, TVHITTESTINFO* hi) {
   return reinterpret_cast<HTREEITEM>(SendMessageA(h, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(hi)));
 }
+// Highlights the item as a drop target (null: none).
+inline BOOL TreeView_SelectDropTarget(HWND h, HTREEITEM item) {
+  return static_cast<BOOL>(SendMessageA(h, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item)));
+}
 inline BOOL TreeView_EnsureVisible(HWND h, HTREEITEM item) {
   return static_cast<BOOL>(SendMessageA(h, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)));
+}
+
+// Opens an edit control over the item's label (the item becomes the caret);
+// Enter or a loss of focus ends it with the typed text, Escape cancels it.
+// Null when the parent refused or the item is unknown.
+inline HWND TreeView_EditLabel(HWND h, HTREEITEM item) {
+  return reinterpret_cast<HWND>(SendMessageA(h, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(item)));
+}
+// The edit control of the label edit under way, or null.
+inline HWND TreeView_GetEditControl(HWND h) { return reinterpret_cast<HWND>(SendMessageA(h, TVM_GETEDITCONTROL, 0, 0)); }
+// Ends the label edit under way, keeping the text or cancelling it.
+inline BOOL TreeView_EndEditLabelNow(HWND h, BOOL cancel) {
+  return static_cast<BOOL>(SendMessageA(h, TVM_ENDEDITLABELNOW, static_cast<WPARAM>(cancel), 0));
 }
 
 namespace userimpl {

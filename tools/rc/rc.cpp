@@ -376,6 +376,12 @@ const std::map<std::string, uint32_t>& Constants() {
       {"UDS_ARROWKEYS", 0x20},
       {"UDS_HORZ", 0x40},
       {"UDS_NOTHOUSANDS", 0x80},
+      {"TVS_HASBUTTONS", 0x1},
+      {"TVS_HASLINES", 0x2},
+      {"TVS_LINESATROOT", 0x4},
+      {"TVS_EDITLABELS", 0x8},
+      {"TVS_DISABLEDRAGDROP", 0x10},
+      {"TVS_SHOWSELALWAYS", 0x20},
   };
   return m;
 }

@@ -207,26 +207,29 @@ TEST_F(Edit, EditCommandsOfLaterWorkStartInTheEditingState) {
 TEST_F(Edit, HandlerIdsRunTheirHandlerAndStartNoCommand) {
   // Find and replace opens its dialog and is taken, and so are the picture
   // paste, which with nothing on the clipboard does nothing, and the image
-  // output, whose file dialog is cancelled. The address-list editor has no
-  // handler here yet: it is not taken (and not built, so its item is greyed)
-  // rather than taken doing nothing.
+  // output, whose file dialog is cancelled, and the address-list editor,
+  // cancelled as well.
   script::OnDialog("EDIT_REPLACE", IDCANCEL);
+  script::OnDialog("URLﾘｽﾄの編集", IDCANCEL);
   OpenClipboard(nullptr);
   EmptyClipboard();
   CloseClipboard();
   struct Case {
     int id, taken;
-  } cases[] = {{238, 1}, {235, 1}, {613, 0}, {239, 1}};
+  } cases[] = {{238, 1}, {235, 1}, {613, 1}, {239, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(EDT_DispatchEditCommand(c.id), c.taken);
     EXPECT_EQ(EDT_IsEditCommandBuilt(c.id), c.taken);
     EXPECT_EQ(CommandState.Command, nullptr);
   }
-  bool replaceShown = false;
-  for (const script::Shown& h : script::History())
+  bool replaceShown = false, listShown = false;
+  for (const script::Shown& h : script::History()) {
     if (h.kind == "dialog" && h.caption == "EDIT_REPLACE") replaceShown = h.scripted;
+    if (h.kind == "dialog" && (h.caption == "URLﾘｽﾄの編集" || h.text == "URLﾘｽﾄの編集")) listShown = h.scripted;
+  }
   EXPECT_TRUE(replaceShown);
+  EXPECT_TRUE(listShown);
 }
 
 // The items the selection menu offers, by id (0 for a separator).

@@ -150,6 +150,14 @@ TEST_F(Urls, AnAddedLinkTakesTheKeyAfterTheLargest) {
   std::remove(list_.c_str());
   ASSERT_EQ(URL_AddLink("one", "http://one/"), 1);
   EXPECT_EQ(Value("Root:1", "1"), "one,URL:http://one/");
+  // A title with line breaks stays on its line; one with the link mark, or
+  // an address with a line break, is refused; the list keeps its shape.
+  ASSERT_EQ(URL_AddLink("a\r\n[Evil:9]\r\n1=x", "http://two/"), 1);
+  EXPECT_EQ(Value("Root:1", "2"), "a  [Evil:9]  1=x,URL:http://two/");
+  EXPECT_EQ(URL_AddLink("a,URL:http://other/", "http://three/"), 0);
+  EXPECT_EQ(URL_AddLink("b", "http://four/\r\n[Evil:9]"), 0);
+  EXPECT_EQ(shelltest::ReadText(list_),
+            "[Root:1]\r\n1=one,URL:http://one/\r\n2=a  [Evil:9]  1=x,URL:http://two/\r\n");
 }
 
 TEST_F(Urls, EveryKeyCountsAndAnAddedLinkNeverReplacesOne) {

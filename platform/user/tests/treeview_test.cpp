@@ -17,6 +17,7 @@ struct TreeNote {
   UINT action;
   LPARAM oldParam, newParam;
   HTREEITEM newItem;
+  std::string text = {};  // the label edit's text; "<null>" when it had none
 };
 
 std::vector<TreeNote>& Notes() {
@@ -27,6 +28,15 @@ bool& Veto() {
   static bool veto = false;
   return veto;
 }
+// The parent's answers to the label edit's two notifications.
+bool& RefuseBegin() {
+  static bool refuse = false;
+  return refuse;
+}
+bool& TakeLabel() {
+  static bool take = true;
+  return take;
+}
 
 INT_PTR CALLBACK TreeDialogProc(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
   if (msg == WM_INITDIALOG) return TRUE;
@@ -34,6 +44,13 @@ INT_PTR CALLBACK TreeDialogProc(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
   auto* nm = reinterpret_cast<NMTREEVIEWA*>(lp);
   const int code = static_cast<int>(nm->hdr.code);
   if (code == TVN_KEYDOWN) return FALSE;
+  if (code == TVN_BEGINLABELEDITA || code == TVN_ENDLABELEDITA) {
+    auto* di = reinterpret_cast<NMTVDISPINFOA*>(lp);
+    Notes().push_back({code, 0, 0, di->item.lParam, di->item.hItem, di->item.pszText ? di->item.pszText : "<null>"});
+    const bool answer = code == TVN_BEGINLABELEDITA ? RefuseBegin() : TakeLabel();
+    SetWindowLongA(dlg, DWL_MSGRESULT, answer ? TRUE : FALSE);
+    return TRUE;
+  }
   Notes().push_back({code, nm->action, nm->itemOld.lParam, nm->itemNew.lParam, nm->itemNew.hItem});
   if (code == TVN_SELCHANGINGA && Veto()) {
     SetWindowLongA(dlg, DWL_MSGRESULT, TRUE);
@@ -47,15 +64,17 @@ class TreeView : public ::testing::Test {
   void SetUp() override {
     Notes().clear();
     Veto() = false;
+    RefuseBegin() = false;
+    TakeLabel() = true;
     res::DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
-    t.cx = 200, t.cy = 150, t.pointSize = 9;
+    t.cx = 200, t.cy = 170, t.pointSize = 9;
     t.fontName = "ＭＳ ゴシック";
     t.caption = "ツリー";
     res::DialogControl c = Control(WC_TREEVIEWA, 100, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER |
                                                          WS_TABSTOP | WS_CHILD | WS_VISIBLE | WS_VSCROLL,
                                    5, 5, 190, 140);
-    t.controls = {c};
+    t.controls = {c, Control("BUTTON", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, 5, 150, 40, 14, "OK")};
     dlg_ = CreateDialogIndirectParamA(nullptr, &t, nullptr, TreeDialogProc, 0);
     ASSERT_NE(dlg_, nullptr);
     tree_ = GetDlgItem(dlg_, 100);
@@ -214,6 +233,131 @@ TEST_F(TreeView, EveryDeletedItemIsReportedChildrenFirst) {
   Notes().clear();
   DestroyWindow(dlg_);
   EXPECT_EQ(Codes(), (std::vector<int>{TVN_DELETEITEMA, TVN_DELETEITEMA}));
+}
+
+TEST_F(TreeView, ALabelEditEndsWithEnterOrFocusLossAndEscapeCancelsIt) {
+  HTREEITEM root = Add(TVI_ROOT, "Root", 1);
+  HTREEITEM plans = Add(root, "図面", 2);
+  TreeView_Expand(tree_, root, TVE_EXPAND);
+  TreeView_SelectItem(tree_, plans);  // an edit makes its item the caret first
+  struct Case {
+    const char* name;
+    std::function<void()> end;
+    std::string reported;  // the text the parent was given
+    bool take;             // the parent's answer
+    std::string label;     // the item's label afterwards
+  } cases[] = {
+      {"Enter keeps the typed text", [] { script::Key(VK_RETURN); }, "平面図", true, "平面図"},
+      {"Escape cancels", [] { script::Key(VK_ESCAPE); }, "<null>", true, "図面"},
+      {"the parent refuses the text", [] { script::Key(VK_RETURN); }, "平面図", false, "図面"},
+      {"a click on OK ends it with the text",
+       [&] { script::Click(GetDlgItem(dlg_, IDOK), 3, 3); }, "平面図", true, "平面図"},
+      {"ending it by message", [&] { EXPECT_TRUE(TreeView_EndEditLabelNow(tree_, FALSE)); }, "平面図", true, "平面図"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TVITEMA it{};
+    it.mask = TVIF_TEXT;
+    it.hItem = plans;
+    it.pszText = const_cast<char*>("図面");
+    TreeView_SetItem(tree_, &it);
+    TakeLabel() = c.take;
+    Notes().clear();
+    HWND edit = TreeView_EditLabel(tree_, plans);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(TreeView_GetEditControl(tree_), edit);
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(TreeView_GetSelection(tree_), plans);
+    // The edit lies over the item's label and starts with it, all selected.
+    RECT label{}, er{};
+    TreeView_GetItemRect(tree_, plans, &label, TRUE);
+    GetWindowRect(edit, &er);
+    POINT at{er.left, er.top};
+    ScreenToClient(tree_, &at);
+    EXPECT_EQ(at.x, label.left);
+    EXPECT_EQ(at.y, label.top);
+    char shown[64] = {};
+    GetWindowTextA(edit, shown, sizeof shown);
+    EXPECT_STREQ(shown, "図面");
+    script::Type("平面図");  // replaces the selected text
+    c.end();
+    EXPECT_EQ(TreeView_GetEditControl(tree_), nullptr);
+    EXPECT_FALSE(IsWindowVisible(edit));
+    ASSERT_EQ(Codes(), (std::vector<int>{TVN_BEGINLABELEDITA, TVN_ENDLABELEDITA}));
+    EXPECT_EQ(Notes()[0].newParam, 2);
+    EXPECT_EQ(Notes()[0].text, "図面");
+    EXPECT_EQ(Notes()[1].newItem, plans);
+    EXPECT_EQ(Notes()[1].text, c.reported);
+    EXPECT_EQ(TextOf(plans), c.label);
+    EXPECT_TRUE(IsWindow(dlg_)) << "Enter and Escape belong to the edit, not to the dialog's buttons";
+  }
+}
+
+TEST_F(TreeView, TheParentMayRefuseALabelEditAndAGoneItemEndsIt) {
+  HTREEITEM root = Add(TVI_ROOT, "Root", 1);
+  HTREEITEM plans = Add(root, "図面", 2);
+  TreeView_Expand(tree_, root, TVE_EXPAND);
+  RefuseBegin() = true;
+  EXPECT_EQ(TreeView_EditLabel(tree_, plans), nullptr);
+  EXPECT_EQ(TreeView_GetEditControl(tree_), nullptr);
+  RefuseBegin() = false;
+  EXPECT_EQ(TreeView_EditLabel(tree_, reinterpret_cast<HTREEITEM>(9999)), nullptr) << "an unknown item";
+  // Deleting the item under edit closes the edit without a text for it.
+  HWND edit = TreeView_EditLabel(tree_, plans);
+  ASSERT_NE(edit, nullptr);
+  script::Type("新");
+  Notes().clear();
+  TreeView_DeleteItem(tree_, plans);
+  EXPECT_EQ(TreeView_GetEditControl(tree_), nullptr);
+  EXPECT_EQ(Codes(), (std::vector<int>{TVN_DELETEITEMA}));
+  EXPECT_NE(GetFocus(), edit);
+  // With the style, a click on the caret's label opens the edit; a long
+  // label is kept whole.
+  SetWindowLongA(tree_, GWL_STYLE, GetWindowLongA(tree_, GWL_STYLE) | TVS_EDITLABELS);
+  TreeView_SelectItem(tree_, root);
+  SetFocus(tree_);
+  POINT p = Middle(root);
+  script::Click(tree_, p.x, p.y);
+  edit = TreeView_GetEditControl(tree_);
+  ASSERT_NE(edit, nullptr);
+  const std::string longText(600, 'a');
+  SetWindowTextA(edit, longText.c_str());
+  script::Key(VK_RETURN);
+  char buf[1024] = {};
+  TVITEMA it{};
+  it.mask = TVIF_TEXT;
+  it.hItem = root;
+  it.pszText = buf;
+  it.cchTextMax = sizeof buf;
+  ASSERT_TRUE(TreeView_GetItem(tree_, &it));
+  EXPECT_EQ(std::string(buf), longText);
+}
+
+TEST_F(TreeView, APressAndAMoveOnAnItemBeginADragAndTheDropTargetIsHighlighted) {
+  HTREEITEM root = Add(TVI_ROOT, "Root", 1);
+  HTREEITEM plans = Add(root, "図面", 2);
+  TreeView_Expand(tree_, root, TVE_EXPAND);
+  POINT p = Middle(plans);
+  Notes().clear();
+  script::MouseDown(tree_, p.x, p.y);
+  script::MouseMove(tree_, p.x + 1, p.y + 1);  // not yet a drag
+  EXPECT_EQ(Codes(), (std::vector<int>{TVN_SELCHANGINGA, TVN_SELCHANGEDA}));
+  script::MouseMove(tree_, p.x + 12, p.y + 6);
+  ASSERT_EQ(Codes(), (std::vector<int>{TVN_SELCHANGINGA, TVN_SELCHANGEDA, TVN_BEGINDRAGA}));
+  EXPECT_EQ(Notes()[2].newItem, plans);
+  script::MouseUp(tree_, p.x + 12, p.y + 6);
+  EXPECT_TRUE(TreeView_SelectDropTarget(tree_, root));
+  EXPECT_EQ(TreeView_GetNextItem(tree_, nullptr, TVGN_DROPHILITE), root);
+  EXPECT_TRUE(SendMessageA(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(root), TVIS_DROPHILITED));
+  EXPECT_TRUE(TreeView_SelectDropTarget(tree_, nullptr));
+  EXPECT_FALSE(SendMessageA(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(root), TVIS_DROPHILITED));
+  // With drag and drop switched off, the same gesture begins nothing.
+  SetWindowLongA(tree_, GWL_STYLE, GetWindowLongA(tree_, GWL_STYLE) | TVS_DISABLEDRAGDROP);
+  Notes().clear();
+  script::MouseDown(tree_, p.x, p.y);
+  script::MouseMove(tree_, p.x + 12, p.y + 6);
+  script::MouseUp(tree_, p.x + 12, p.y + 6);
+  EXPECT_TRUE(Notes().empty());
 }
 
 }  // namespace
