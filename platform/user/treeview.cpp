@@ -487,7 +487,7 @@ void EndEdit(HWND h, bool cancel) {
   if (!IsWindow(h)) return;
   t = TV(h);
   if (!cancel && take) {
-    if (TreeNode* m = Node(t, id)) m->text = buf.data();
+    if (TreeNode* m = Node(t, id)) m->text = buf.data(), m->textWidth = -1;
   }
   Changed(h, t);
 }
