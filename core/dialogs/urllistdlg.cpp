@@ -8,7 +8,9 @@
 #include <set>
 
 #include "core/classlib/app.h"
+#include "core/classlib/window.h"
 #include "core/commands/urllist.h"
+#include "core/shell/shell.h"
 #include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
@@ -460,7 +462,9 @@ void CUrlListEditDlg::OnCancel() {
 
 int DLG_EditUrlList() {
   CUrlListEditDlg dlg;
-  return dlg.DoModal(nullptr, URL_ListPath(), URL_UserListPath()) == IDOK ? 1 : 0;
+  // Owned by the main window: it stays above the frame, which waits for it.
+  C_WINDOW* main = APP_LibMainWindow();
+  return dlg.DoModal(main ? main->Hwnd() : nullptr, URL_ListPath(), URL_UserListPath()) == IDOK ? 1 : 0;
 }
 
 int URL_EditAddressList() { return DLG_EditUrlList(); }

@@ -118,10 +118,15 @@ void UpdateScroll(HWND h, Tree* t) {
     GetClientRect(h, &c);
     const int width = ContentWidth(h, t, rows), client = std::max(1, static_cast<int>(c.right - c.left));
     t->xPos = std::max(0, std::min(t->xPos, width - client));
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, width > client ? width - 1 : 0,
-                  static_cast<UINT>(client), t->xPos, 0};
-    SetScrollInfo(h, SB_HORZ, &si, TRUE);
-    if (!IsWindow(h)) return;
+    // The bar is touched only when it must show or change: showing or
+    // hiding it changes the frame, which ends a press that may start a drag.
+    const bool wanted = width > client;
+    if (wanted || (StyleOf(h) & WS_HSCROLL)) {
+      SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, wanted ? width - 1 : 0, static_cast<UINT>(client),
+                    t->xPos, 0};
+      SetScrollInfo(h, SB_HORZ, &si, TRUE);
+      if (!IsWindow(h)) return;
+    }
   }
   const int page = PageRows(h);
   t->firstRow = std::max(0, std::min(t->firstRow, n - page));

@@ -215,20 +215,6 @@ void SelectMoveUndoRedo(Session& s) {
   EXPECT_TRUE(s.Do("redo key " + redo, "xdotool key " + redo, [b, sorted] { return sorted(Extents()) == b; }));
 }
 
-// The dropped list of a combo box, or null.
-HWND DroppedList() {
-  HWND found = nullptr;
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        char cls[16] = {};
-        GetClassNameA(h, cls, sizeof cls);
-        if (std::string(cls) == "ComboLBox" && IsWindowVisible(h)) *reinterpret_cast<HWND*>(p) = h;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // Another line style chosen in the system menu bar's box, by a click on the
 // box and one on the entry in its list: it becomes the current one, and the
 // selected line takes it.

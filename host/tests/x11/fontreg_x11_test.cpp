@@ -49,20 +49,6 @@ bool Has(const char* name, CAD_FontStruct* out = nullptr) {
   return false;
 }
 
-// The dropped list of a combo box, or null.
-HWND DroppedList() {
-  HWND found = nullptr;
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        char cls[16] = {};
-        GetClassNameA(h, cls, sizeof cls);
-        if (std::string(cls) == "ComboLBox" && IsWindowVisible(h)) *reinterpret_cast<HWND*>(p) = h;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // A field of the dialog emptied and `text` typed into it.
 Step Retype(int id, const std::string& text, std::function<bool()> done) {
   return Step{"type " + text + " into " + N(id),

@@ -31,20 +31,6 @@ namespace {
 
 using namespace x11app;
 
-// The dropped list of a combo box, or null.
-HWND DroppedList() {
-  HWND found = nullptr;
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        char cls[16] = {};
-        GetClassNameA(h, cls, sizeof cls);
-        if (std::string(cls) == "ComboLBox" && IsWindowVisible(h)) *reinterpret_cast<HWND*>(p) = h;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // The line of a box of the plan/layer bar whose data is `data` chosen by
 // two clicks: the box, then the line in its list; `done` ends the choice.
 bool ChooseInBox(Session& s, CDataComboBox& box, LONG data, std::function<bool()> done) {

@@ -53,21 +53,6 @@ std::string ClickAt(const char* title, POINT screen) {
          N(screen.y - wr.top - a.top) + " sleep 0.2 click 1";
 }
 
-// The list of a combo box: the dropped one of a drop-down box, or the
-// always-open one inside a simple box.
-HWND DroppedList() {
-  HWND found = nullptr;
-  EnumWindows(
-      [](HWND h, LPARAM p) -> BOOL {
-        char cls[16] = {};
-        GetClassNameA(h, cls, sizeof cls);
-        if (std::string(cls) == "ComboLBox" && IsWindowVisible(h)) *reinterpret_cast<HWND*>(p) = h;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 // The screen point at the middle of row `row` of a list.
 bool RowPoint(HWND list, int row, POINT* at) {
   RECT item{};

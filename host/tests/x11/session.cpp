@@ -669,6 +669,19 @@ HWND ShownWithControl(const char* title, int id) {
   return f.found;
 }
 
+HWND DroppedList() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        char cls[16] = {};
+        GetClassNameA(h, cls, sizeof cls);
+        if (std::string(cls) == "ComboLBox" && IsWindowVisible(h)) *reinterpret_cast<HWND*>(p) = h;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 HWND ShownTop(const std::string& title) {
   HWND w = FindWindowA(nullptr, title.c_str());
   return w && IsWindowVisible(w) ? w : nullptr;

@@ -189,6 +189,10 @@ int WindowsTitled(const char* title);
 // (of a dialog and the message box under its caption, the dialog), or null.
 HWND ShownWithControl(const char* title, int id);
 
+// The shown list of a combo box (the dropped one of a drop-down box, or
+// the always-open one inside a simple box), or null.
+HWND DroppedList();
+
 // The visible top-level window of that title, or null; the text of its
 // control `id` ("" while there is none).
 HWND ShownTop(const std::string& title);

@@ -370,7 +370,7 @@ namespace {
 TEST_F(TreeView, ANameWiderThanTheTreeScrollsItSideways) {
   HTREEITEM shortOne = Add(TVI_ROOT, "短い", 1);
   SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-  EXPECT_TRUE(!GetScrollInfo(tree_, SB_HORZ, &si) || si.nMax < static_cast<int>(si.nPage));
+  EXPECT_FALSE(GetWindowLongA(tree_, GWL_STYLE) & WS_HSCROLL) << "no bar while every name fits";
   HTREEITEM wide = Add(TVI_ROOT, "とても長い名前の図面の長い長い長い長い長い長い長い長い長い長い長い長い長い名前", 2);
   RECT client{};
   GetClientRect(tree_, &client);
@@ -398,6 +398,7 @@ TEST_F(TreeView, ANameWiderThanTheTreeScrollsItSideways) {
   ASSERT_TRUE(GetScrollInfo(tree_, SB_HORZ, &si));
   EXPECT_EQ(si.nPos, 0);
   EXPECT_LT(si.nMax, static_cast<int>(si.nPage));
+  EXPECT_FALSE(GetWindowLongA(tree_, GWL_STYLE) & WS_HSCROLL);
   EXPECT_EQ(Middle(shortOne).x, before.x);
 }
 
