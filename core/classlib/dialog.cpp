@@ -153,8 +153,16 @@ int C_DIALOGBOX::Create(C_WINDOW* parent) {
   m_parent = parent;
   m_proc = AsDlgProc(m_class.WndProc());
   // The template is searched for in the plug-ins too, like the other forms.
-  int r = Run(App.Instance(RT_DIALOG, TemplateName()), parent ? parent->Hwnd() : App.Hwnd());
-  if (mainWasEnabled && main->Hwnd()) main->Enabled(1);
+  const HWND owner = parent ? parent->Hwnd() : App.Hwnd();
+  int r = Run(App.Instance(RT_DIALOG, TemplateName()), owner);
+  if (mainWasEnabled && main->Hwnd()) {
+    main->Enabled(1);
+    // The dialog went while its owner was still disabled, so the activation
+    // found no window to go back to: the keys would reach nothing until a
+    // click. It goes back to the owner now.
+    const HWND back = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : main->Hwnd();
+    if (!GetActiveWindow() && back && IsWindowVisible(back) && IsWindowEnabled(back)) SetActiveWindow(back);
+  }
   ModalActive = outerModal;
   return r;
 }

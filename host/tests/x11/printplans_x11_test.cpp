@@ -23,6 +23,8 @@
 #include "core/shell/statusbar.h"
 #include "platform/base/encoding.h"
 #include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/commands/framework.h"
 #include "platform/kernel/paths.h"
 #include "platform/gdi/printer.h"
 #include "platform/windows.h"
@@ -83,13 +85,15 @@ bool SheetShown() {
 
 // The print sheet from the File menu, its OK: one more PDF in the folder,
 // whose path comes back ("" when none came).
-std::string PrintThroughTheSheet(Session& s, const std::string& out) {
+// `before` runs on the shown sheet before its OK.
+std::string PrintThroughTheSheet(Session& s, const std::string& out, std::vector<Step> before = {}) {
   const int had = PdfsIn(out);
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "印刷");
   if (clicks.empty()) return "";
-  if (!s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
-              ButtonStep(s, "印刷", "OK", [&out, had] { return PdfsIn(out) == had + 1 && !SheetShown(); })}))
-    return "";
+  std::vector<Step> steps{Step{"menu 印刷", [clicks] { return clicks; }, SheetShown}};
+  steps.insert(steps.end(), before.begin(), before.end());
+  steps.push_back(ButtonStep(s, "印刷", "OK", [&out, had] { return PdfsIn(out) == had + 1 && !SheetShown(); }));
+  if (!s.Run(steps)) return "";
   const std::string pdf = CommandOutput("ls -t '" + out + "'/*.pdf | head -1");
   return pdf.substr(0, pdf.find('\n'));
 }
@@ -206,5 +210,63 @@ void PrintsEachPlan(Session& s) {
 }
 
 TEST(X11PrintPlans, EachPlanChosenPrintsItsOwnPage) { InChild("printplans", false, PrintsEachPlan); }
+
+// A project shown under the drawing through File → 別ﾌﾟﾛｼﾞｪｸﾄ参照 (the
+// drawing itself empty), then printed three times through the sheet, its
+// "印刷する" box of the reference ticked as it opens, then clicked off, then
+// on again: each print gives one page, with the reference's line only while
+// the box is ticked, and the sheet opens again after each.
+void PrintsWithAReference(Session& s) {
+  const std::string out = s.Dir() + "/pdf";
+  ASSERT_EQ(system(("mkdir -p '" + out + "'").c_str()), 0);
+  TekumaSetPrintFolder(out.c_str());
+  ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{100, 300}, {500, 300}}));
+  CTkmdDoc* doc = APP_GetViewDocument();
+  CAD_FileData* file = doc ? FileWindowList.FindFile(doc->m_fileId) : nullptr;
+  ASSERT_NE(file, nullptr);
+  const std::string other = winpath::ToWindows(s.Dir() + "/other.kmd");
+  ASSERT_EQ(file->SaveProjectFile(other.c_str()), 0);
+  ASSERT_TRUE(s.Do("undo by its key", "xdotool key ctrl+u", [] { return LivePrims() == 0; }));
+  std::vector<Step> refer = MenuPathSteps(s, "ﾌｧｲﾙ", {"別ﾌﾟﾛｼﾞｪｸﾄ参照"});
+  ASSERT_FALSE(refer.empty());
+  refer.back().done = [] { return FindWindowA(nullptr, "参照するプロジェクトの指定") != nullptr; };
+  refer.push_back(Step{"the project's name", [other] { return TypeAndReturn("参照するプロジェクトの指定", other); },
+                       [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") != nullptr; }});
+  refer.push_back(ButtonStep(s, "別ﾌﾟﾛｼﾞｪｸﾄ参照", "OK",
+                             [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") == nullptr; }));
+  ASSERT_TRUE(s.Run(refer));
+  ASSERT_GE(file->GetCurRefer(), 0);
+  // The keys reach the program again once the dialog has gone: Escape ends
+  // the reference's move without a click first.
+  EscapeCommand(s);
+  auto referTicked = [] {
+    HWND box = DialogControl(FindWindowA(nullptr, "印刷"), 112);
+    return box && SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  };
+  struct Case {
+    const char* what;
+    bool click, ticked;
+  };
+  for (const Case& c : {Case{"as the sheet opens", false, true}, Case{"clicked off", true, false},
+                        Case{"clicked on again", true, true}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<Step> before;
+    if (c.click)
+      before.push_back(ClickControlStep("印刷", 112, [referTicked, c] { return referTicked() == c.ticked; }));
+    else
+      before.push_back(Step{"the box as it opens", [] { return std::string("sleep 0.1"); },
+                            [referTicked] { return referTicked(); }});
+    const std::string pdf = PrintThroughTheSheet(s, out, before);
+    ASSERT_FALSE(pdf.empty());
+    const std::vector<Page> pages = PagesOf(pdf, out);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].any, c.ticked);
+  }
+  TekumaSetPrintFolder(nullptr);
+}
+
+TEST(X11PrintPlans, AReferenceIsPrintedWhileItsBoxIsTicked) {
+  InChild("printrefer", false, PrintsWithAReference);
+}
 
 }  // namespace

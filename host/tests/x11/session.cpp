@@ -907,12 +907,31 @@ void InChild(const char* name, bool withWindowManager, std::function<void(Sessio
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": the session failed (see above)";
 }
 
+HWND DialogControl(HWND dlg, int id) {
+  if (!dlg) return nullptr;
+  if (HWND c = GetDlgItem(dlg, id)) return c;
+  struct Find {
+    int id;
+    HWND found;
+  } f{id, nullptr};
+  EnumChildWindows(
+      dlg,
+      [](HWND h, LPARAM p) -> BOOL {
+        Find* f = reinterpret_cast<Find*>(p);
+        if (GetDlgCtrlID(h) != f->id || !IsWindowVisible(h)) return TRUE;
+        f->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&f));
+  return f.found;
+}
+
 Step ClickControlStep(const char* title, int id, std::function<bool()> done) {
   const std::string t = title;
   return Step{"click " + std::to_string(id) + " of " + t,
               [t, id] {
                 HWND dlg = FindWindowA(nullptr, t.c_str());
-                HWND c = dlg ? GetDlgItem(dlg, id) : nullptr;
+                HWND c = DialogControl(dlg, id);
                 if (!c || !IsWindowVisible(dlg)) return std::string();
                 RECT r, wr;
                 GetWindowRect(c, &r);

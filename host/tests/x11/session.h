@@ -174,7 +174,10 @@ std::string ControlClick(HWND dialog, const char* title, int id, int dx = 6, int
                          const std::string& then = "");
 // A button of one of the main window's tool bars, by its command.
 Step ToolButtonStep(Session& s, CToolBar* bar, UINT command, std::function<bool()> done);
-// A click at the middle of a control of a shown dialog.
+// The control of a dialog with that id: its own, else the shown one of
+// that id on one of its pages.
+HWND DialogControl(HWND dlg, int id);
+// A click at the middle of a control of a shown dialog (or of its shown page).
 Step ClickControlStep(const char* title, int id, std::function<bool()> done);
 
 // The lines of a list box of the top-level window of that title (none
