@@ -19,6 +19,7 @@
 #include "core/database/packed.h"
 #include "core/database/windowdata.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/config.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/paths.h"
 
@@ -51,7 +52,10 @@ void DeleteQuiet(const std::string& windowsPath) {
 void QPR_PartsSettingPath(char* out, size_t size) {
   if (!out || size == 0) return;
   const char* dir = App.Directory();
-  std::snprintf(out, size, "%s\\%s\\%s", dir ? dir : "", "qzPlugins", "Parts.Set");
+  // The user's own copy of the plug-in folder's file: every parts file
+  // saved replaces it, and the program's folder may be shared or read-only.
+  const std::string path = kernel::UserCopyToWrite(std::string(dir ? dir : "") + "\\qzPlugins\\Parts.Set");
+  sjis::CopyBounded(out, size, path.c_str());
 }
 
 void QPR_SetSaveProjectBitmap(int on) { g_saveBitmap = on ? 1 : 0; }

@@ -10,6 +10,7 @@
 #include "core/shell/folders.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
 #include "tools/fuzz/fuzz.h"
@@ -63,7 +64,11 @@ namespace {
 std::string g_path;  // set by DLG_SetFontListPath
 }  // namespace
 
-std::string DLG_FontListPath() { return g_path.empty() ? APP_PluginFolder() + "\\dxf.fnt" : g_path; }
+// The user's own copy of the plug-in folder's list, which the converter
+// reads and writes too.
+std::string DLG_FontListPath() {
+  return g_path.empty() ? kernel::UserCopyToWrite(APP_PluginFolder() + "\\DXF.FNT") : g_path;
+}
 
 void DLG_SetFontListPath(const char* path) { g_path = path ? path : ""; }
 

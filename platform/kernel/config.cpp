@@ -1,5 +1,7 @@
 #include "platform/kernel/config.h"
 
+#include "platform/base/sjis.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/save.h"
 
 #include <fcntl.h>
@@ -82,6 +84,36 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
     return false;
   }
   return CommitTemp(temp, path);
+}
+
+namespace {
+
+std::string UserCopyOf(const std::string& programFile) {
+  const char* slash = sjis::FindLastChar(programFile.c_str(), '\\');
+  return winpath::ToWindows(ConfigFolder() + "/qzPlugins") + "\\" + (slash ? slash + 1 : programFile.c_str());
+}
+
+bool IsFile(const std::string& windowsPath) {
+  struct stat st;
+  return ::stat(winpath::LinuxOf(windowsPath.c_str()).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string UserCopyToRead(const std::string& programFile) {
+  const std::string copy = UserCopyOf(programFile);
+  return IsFile(copy) ? copy : programFile;
+}
+
+std::string UserCopyToWrite(const std::string& programFile) {
+  const std::string copy = UserCopyOf(programFile);
+  if (IsFile(copy)) return copy;
+  if (!MakeFolders(ConfigFolder() + "/qzPlugins")) return programFile;
+  std::string bytes;
+  if (ReadWholeFile(winpath::LinuxOf(programFile.c_str()), bytes) &&
+      !WriteFileAtomic(winpath::LinuxOf(copy.c_str()), bytes))
+    return programFile;
+  return copy;
 }
 
 }  // namespace kernel

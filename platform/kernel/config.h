@@ -19,4 +19,15 @@ bool ReadWholeFile(const std::string& linuxPath, std::string& out);
 // file's permissions.
 bool WriteFileAtomic(const std::string& linuxPath, const std::string& bytes);
 
+// The user's own copy of a file that the program keeps in its plug-in
+// folder and changes as it runs (that folder may be shared by every user of
+// the machine, or read-only): the file of that name in the configuration
+// folder's qzPlugins. Windows paths in and out.
+// For reading: the copy when there is one, else the program's file.
+std::string UserCopyToRead(const std::string& programFile);
+// For writing: the copy, made first from the program's file when there is
+// none yet, so that what that held is kept; the program's file itself when
+// the user's folder cannot be made.
+std::string UserCopyToWrite(const std::string& programFile);
+
 }  // namespace kernel

@@ -76,3 +76,7 @@ bool CVX_Running();
 // a folder was set (null or "" goes back to the core's).
 const char* CVX_Folder();
 void CVX_SetFolder(const char* windowsFolder);
+// The font list, the one map file the converter writes: the user's own copy
+// of the plug-in folder's (see kernel::UserCopyToWrite), or the set folder's
+// file as it is.
+std::string CVX_FontListPath();

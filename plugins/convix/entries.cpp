@@ -4,6 +4,7 @@
 
 #include "core/api/shellsvc.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/config.h"
 #include "plugins/convix/exportdlg.h"
 #include "plugins/convix/importdlg.h"
 
@@ -121,3 +122,8 @@ bool CVX_Running() { return g_running != 0; }
 
 const char* CVX_Folder() { return g_folder.empty() ? CLI_GetTkmdDirectory() : g_folder.c_str(); }
 void CVX_SetFolder(const char* windowsFolder) { g_folder = windowsFolder ? windowsFolder : ""; }
+
+std::string CVX_FontListPath() {
+  const std::string inFolder = std::string(CVX_Folder()) + "\\DXF.FNT";
+  return g_folder.empty() ? kernel::UserCopyToWrite(inFolder) : inFolder;
+}

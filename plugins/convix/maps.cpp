@@ -343,7 +343,7 @@ std::vector<std::pair<std::string, std::string>> g_heldFontList;
 
 void DXF_LoadFontList() {
   CVX_FreeChain(g_fontList);
-  std::string path = CVX_MapPath("DXF.FNT");
+  const std::string path = CVX_FontListPath();
   std::vector<char> keys(2048, '\0');
   GetPrivateProfileStringA("Font-List", nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), path.c_str());
   for (const char* key = keys.data(); *key && key < keys.data() + keys.size(); key += std::strlen(key) + 1) {
@@ -394,7 +394,7 @@ void DXF_WriteFontListEntry(CAD_FontStruct* font, double height, double widthFac
     g_heldFontList.emplace_back(name, value);
     return;
   }
-  WritePrivateProfileStringA("Font-List", name, value, CVX_MapPath("DXF.FNT"));
+  WritePrivateProfileStringA("Font-List", name, value, CVX_FontListPath().c_str());
 }
 
 void DXF_HoldFontListWrites() { g_holdFontList = true; }
@@ -403,7 +403,7 @@ bool DXF_WriteHeldFontList() {
   g_holdFontList = false;
   std::vector<std::pair<std::string, std::string>> held;
   held.swap(g_heldFontList);
-  return held.empty() || WritePrivateProfileKeys("Font-List", held, CVX_MapPath("DXF.FNT"));
+  return held.empty() || WritePrivateProfileKeys("Font-List", held, CVX_FontListPath().c_str());
 }
 
 // ----- options -----

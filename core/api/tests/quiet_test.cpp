@@ -238,14 +238,24 @@ TEST_F(Quiet, FailuresLeaveNoRecordAndTheOldFileWhole) {
 
 namespace {
 
-// A parts file keeps its settings in "Parts.Set" of the plug-in folder, not
-// beside itself, and opening one reads them from there.
-TEST_F(Quiet, PartsFilesKeepTheirSettingsInThePluginFolder) {
+// A parts file keeps its settings in "Parts.Set" of the user's plug-in
+// folder, not beside itself, and opening one reads them from there; the
+// program's own folder, which every user shares, is left as it was.
+TEST_F(Quiet, PartsFilesKeepTheirSettingsInTheUsersPluginFolder) {
   HINSTANCE saved = App.Instance();
   App.Instance(GetModuleHandleA("libtekcore.so"));
-  const std::string parts = Host(std::string(App.Directory()) + "\\qzPlugins\\Parts.Set");
-  std::vector<uint8_t> before = Read(parts);
-  const bool existed = fs::exists(parts);
+  setenv("XDG_CONFIG_HOME", H("config").c_str(), 1);
+  struct Back {
+    HINSTANCE instance;
+    ~Back() {
+      unsetenv("XDG_CONFIG_HOME");
+      App.Instance(instance);
+    }
+  } back{saved};
+  const std::string program = Host(std::string(App.Directory()) + "\\qzPlugins\\Parts.Set");
+  const bool existed = fs::exists(program);
+  const std::vector<uint8_t> before = Read(program);
+  const std::string parts = H("config/tekuma/qzPlugins/Parts.Set");
   int id = CLI_NewProjectQuiet();
   ASSERT_GT(id, 0);
   CAD_LStyleStruct style{};
@@ -259,22 +269,17 @@ TEST_F(Quiet, PartsFilesKeepTheirSettingsInThePluginFolder) {
   EXPECT_TRUE(fs::exists(H("door.KMP")));
   EXPECT_FALSE(fs::exists(H("door.SET")));
   EXPECT_FALSE(fs::exists(H("door.PTH")));
-  ASSERT_TRUE(fs::exists(parts));
+  EXPECT_TRUE(fs::exists(parts));
+  EXPECT_EQ(fs::exists(program), existed);
+  EXPECT_EQ(Read(program), before);
 
   std::vector<char> q = Buf(W("door.KMP"));
   int opened = CLI_OpenProjectQuiet(q.data());
   ASSERT_GT(opened, 0);
-  CAD_LStyleStruct back{};
-  EXPECT_GE(CurFile->m_lstyles.Get(&back, 77), 0);
-  EXPECT_STREQ(back.Name, "parts line");
+  CAD_LStyleStruct read{};
+  EXPECT_GE(CurFile->m_lstyles.Get(&read, 77), 0);
+  EXPECT_STREQ(read.Name, "parts line");
   CLI_CloseProjectQuiet(1, opened);
-
-  if (existed) {
-    std::ofstream(parts, std::ios::binary).write(reinterpret_cast<const char*>(before.data()), before.size());
-  } else {
-    fs::remove(parts);
-  }
-  App.Instance(saved);
 }
 
 }  // namespace

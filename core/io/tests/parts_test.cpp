@@ -29,6 +29,7 @@
 #include "core/shell/projects.h"
 #include "core/api/styles.h"
 #include <iterator>
+#include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/propsheet.h"
 #include "platform/user/script.h"
@@ -254,8 +255,9 @@ TEST_F(Parts, ThePartsSettingsFileGivesEveryPartsFileItsTables) {
   char set[MAX_PATH];
   QPR_PartsSettingPath(set, sizeof set);
   const std::string setLinux = winpath::LinuxOf(set);
-  // The plug-in folder is the build's, which other programs' tests read:
-  // the file goes when the test ends, whole or not.
+  // The user's copy, not the program's folder, which other users share.
+  EXPECT_EQ(setLinux, kernel::ConfigFolder() + "/qzPlugins/Parts.Set");
+  // The file goes when the test ends, whole or not.
   struct Gone {
     std::string path;
     ~Gone() { std::remove(path.c_str()); }

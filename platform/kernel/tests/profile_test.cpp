@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/kernel/config.h"
 #include "platform/kernel/lasterror.h"
 #include "platform/kernel/paths.h"
 
@@ -397,6 +398,30 @@ TEST_F(Profiles, RandomFilesReadAndTakeWrites) {
     std::string after = Get(Host("r.ini"));
     EXPECT_EQ(after.compare(0, bytes.size(), bytes), 0) << "round " << round;
   }
+}
+
+// A file the program keeps in its own folder and changes as it runs: the
+// writes go to the user's copy (made from the program's file, its keys
+// kept), the program's file stays as it was, and the reads find the copy
+// once it exists, whatever the case of its name.
+TEST_F(Profiles, WritesToAProgramFileGoToTheUsersCopy) {
+  ASSERT_EQ(mkdir(Host("program").c_str(), 0700), 0);
+  Put("program/DXF.FNT", "[Font-List]\r\nOld=1\r\n");
+  const std::string program = Win("program") + "\\DXF.FNT";
+  EXPECT_EQ(kernel::UserCopyToRead(program), program) << "no copy yet";
+  const std::string copy = kernel::UserCopyToWrite(program);
+  EXPECT_EQ(winpath::LinuxOf(copy.c_str()), dir_ + "/config/tekuma/qzPlugins/DXF.FNT");
+  EXPECT_TRUE(WritePrivateProfileStringA("Font-List", "New", "2", copy.c_str()));
+  EXPECT_EQ(Get(Host("program/DXF.FNT")), "[Font-List]\r\nOld=1\r\n");
+  const std::string read = kernel::UserCopyToRead(Win("program") + "\\dxf.fnt");
+  EXPECT_EQ(GetPrivateProfileIntA("Font-List", "Old", 0, read.c_str()), 1);
+  EXPECT_EQ(GetPrivateProfileIntA("Font-List", "New", 0, read.c_str()), 2);
+  EXPECT_EQ(kernel::UserCopyToWrite(program), copy) << "made once";
+  // Without a file in the program's folder the copy starts empty.
+  const std::string fresh = kernel::UserCopyToWrite(Win("program") + "\\Parts.Set");
+  EXPECT_EQ(winpath::LinuxOf(fresh.c_str()), dir_ + "/config/tekuma/qzPlugins/Parts.Set");
+  struct stat st;
+  EXPECT_NE(stat(winpath::LinuxOf(fresh.c_str()).c_str(), &st), 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/geometry/sge_split.h"
 #include "platform/base/sjis.h"
 #include "platform/windows.h"
+#include "plugins/convix/convix.h"
 #include "plugins/convix/dxfout/out.h"
 #include "plugins/convix/dxfout/writer.h"
 #include "plugins/convix/maps.h"
@@ -210,7 +211,7 @@ void NoteFonts(const std::vector<short>& notes) {
   };
   std::map<std::string, Entry> entries;
   std::vector<std::string> order;
-  const std::string path = CVX_MapPath("DXF.FNT");
+  const std::string path = CVX_FontListPath();
   // A font's record, style name and printed size, read once a font.
   struct Noted {
     bool found;

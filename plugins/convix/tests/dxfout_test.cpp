@@ -965,8 +965,8 @@ TEST_F(DxfOut, TheFontListIsWrittenOncePerFontEndingAsOneWriteATextWould) {
   Write(12);
   ASSERT_EQ(result_, 0);
   char fa[256] = {}, fb[256] = {};
-  GetPrivateProfileStringA("Font-List", "FA", "", fa, sizeof fa, CVX_MapPath("DXF.FNT"));
-  GetPrivateProfileStringA("Font-List", "FB", "", fb, sizeof fb, CVX_MapPath("DXF.FNT"));
+  GetPrivateProfileStringA("Font-List", "FA", "", fa, sizeof fa, CVX_FontListPath().c_str());
+  GetPrivateProfileStringA("Font-List", "FB", "", fb, sizeof fb, CVX_FontListPath().c_str());
   float v[4];
   ASSERT_EQ(std::sscanf(fa, "%f%f%f%f", &v[0], &v[1], &v[2], &v[3]), 4) << fa;
   // Two texts: the second write found the first's entry, height 3.
