@@ -227,14 +227,7 @@ void PrintsWithAReference(Session& s) {
   const std::string other = winpath::ToWindows(s.Dir() + "/other.kmd");
   ASSERT_EQ(file->SaveProjectFile(other.c_str()), 0);
   ASSERT_TRUE(s.Do("undo by its key", "xdotool key ctrl+u", [] { return LivePrims() == 0; }));
-  std::vector<Step> refer = MenuPathSteps(s, "ﾌｧｲﾙ", {"別ﾌﾟﾛｼﾞｪｸﾄ参照"});
-  ASSERT_FALSE(refer.empty());
-  refer.back().done = [] { return FindWindowA(nullptr, "参照するプロジェクトの指定") != nullptr; };
-  refer.push_back(Step{"the project's name", [other] { return TypeAndReturn("参照するプロジェクトの指定", other); },
-                       [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") != nullptr; }});
-  refer.push_back(ButtonStep(s, "別ﾌﾟﾛｼﾞｪｸﾄ参照", "OK",
-                             [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") == nullptr; }));
-  ASSERT_TRUE(s.Run(refer));
+  ASSERT_TRUE(ReferByMenu(s, other));
   ASSERT_GE(file->GetCurRefer(), 0);
   // The keys reach the program again once the dialog has gone: Escape ends
   // the reference's move without a click first.

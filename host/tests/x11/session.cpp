@@ -907,6 +907,17 @@ void InChild(const char* name, bool withWindowManager, std::function<void(Sessio
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": the session failed (see above)";
 }
 
+bool ReferByMenu(Session& s, const std::string& project) {
+  std::vector<Step> refer = MenuPathSteps(s, "ﾌｧｲﾙ", {"別ﾌﾟﾛｼﾞｪｸﾄ参照"});
+  if (refer.empty()) return s.Fail("no menu path to 別ﾌﾟﾛｼﾞｪｸﾄ参照");
+  refer.back().done = [] { return FindWindowA(nullptr, "参照するプロジェクトの指定") != nullptr; };
+  refer.push_back(Step{"the project's name", [project] { return TypeAndReturn("参照するプロジェクトの指定", project); },
+                       [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") != nullptr; }});
+  refer.push_back(ButtonStep(s, "別ﾌﾟﾛｼﾞｪｸﾄ参照", "OK",
+                             [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") == nullptr; }));
+  return s.Run(refer);
+}
+
 HWND DialogControl(HWND dlg, int id) {
   if (!dlg) return nullptr;
   if (HWND c = GetDlgItem(dlg, id)) return c;

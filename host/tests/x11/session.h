@@ -238,6 +238,11 @@ std::vector<std::string> CutTexts(HWND dialog);
 // The prims of the view's drawing not deleted.
 size_t LivePrims();
 
+// Another project (a Windows path) shown under the drawing as a person asks
+// for it: File → 別ﾌﾟﾛｼﾞｪｸﾄ参照, its name typed into the file dialog, the
+// layer dialog's OK.
+bool ReferByMenu(Session& s, const std::string& project);
+
 // A session in a forked child (the core starts once per process), with or
 // without a window manager (openbox); its failures are the child's exit
 // status. `body` gets a started session whose main window was found.
