@@ -1488,9 +1488,9 @@ bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, Plai
   uint8_t* p = base + cursor;
   VertexSink& sink = plain.sink;
   if (!binary && cursor < 16) return false;
-  // The code at q, moved past when it is c.
-  auto code = [lim](uint8_t*& q, int c) __attribute__((always_inline)) {
-    if (q > lim) return false;
+  // The code at q, moved past when it is c; codeIn for a group that lies
+  // before lim (see the vertex's room below).
+  auto codeIn = [](uint8_t*& q, int c) __attribute__((always_inline)) {
     if constexpr (binary) {
       if (*q != c) return false;
       q += 1;
@@ -1502,6 +1502,13 @@ bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, Plai
     }
     return true;
   };
+  auto code = [lim, codeIn](uint8_t*& q, int c) __attribute__((always_inline)) { return q <= lim && codeIn(q, c); };
+  // The groups of a vertex up to its flags (a handle, a layer, three reals
+  // and the flags' code), each of at most kRweDxfRunGroupBytes, lie before
+  // lim when the first does that far before it: their codes are not
+  // tested one by one. The flags' value (any count of blanks) is, and
+  // what follows it.
+  constexpr uint32_t kVertexRoom = 5 * kRweDxfRunGroupBytes;
   // A real as the entity loop reads it.
   auto real = [](uint8_t*& q, double* v) __attribute__((always_inline)) {
     if constexpr (binary) {
@@ -1525,20 +1532,20 @@ bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, Plai
     return true;
   };
   for (;;) {
-    if (!sink.bare || !sink.plain) break;
+    if (!sink.bare || !sink.plain || p + kVertexRoom > lim) break;
     uint8_t* q = p;
     // No handle in a file written without them.
     uint64_t handle = 0;
     const uint8_t* r = q;
     if (kHandled) {
-      if (!code(q, 5)) break;
+      if (!codeIn(q, 5)) break;
       r = q;
       if (!FastHex(r, &handle, binary)) break;
       q = const_cast<uint8_t*>(r);
     }
     // The layer: the polyline's stands for it (passed over as the sink
     // passes it, its line end within 32 bytes).
-    if (!code(q, 8)) break;
+    if (!codeIn(q, 8)) break;
     {
       const __m128i t = _mm_set1_epi8(binary ? 0 : '\n');
       unsigned m = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), t)));
@@ -1558,10 +1565,10 @@ bool ReadPlainR12Vertices(uint8_t* base, uint32_t& cursor, uint32_t filled, Plai
       }
     }
     CRweVector3 at;
-    if (!code(q, 10) || !real(q, &at.x) || !code(q, 20) || !real(q, &at.y)) break;
+    if (!codeIn(q, 10) || !real(q, &at.x) || !codeIn(q, 20) || !real(q, &at.y)) break;
     at.z = 0.0;
-    if (code(q, 30) && !real(q, &at.z)) break;
-    if (code(q, 70)) {
+    if (codeIn(q, 30) && !real(q, &at.z)) break;
+    if (codeIn(q, 70)) {
       // Only the usual flags (none): any other widens the vertices.
       int16_t f;
       if constexpr (binary) {

@@ -342,8 +342,10 @@ __attribute__((always_inline)) inline bool FastRealBack(const uint8_t*& line, do
   // The digits end at the line feed, or at a CR before it, within the 16
   // bytes looked at; no line feed comes before them, so that is the first.
   const size_t at = e + neg;  // from the line's start
-  const bool ends = ((lf >> at) & 1) | ((line[at] == '\r') & ((lf >> (at + 1)) & 1));
-  if (__builtin_expect(!ends, 0)) return FastRealGeneralShort(line, out);
+  // (The line feed right there is one test; a CR before it, as a CR LF
+  // file has it, is asked only when it is not.)
+  if (__builtin_expect(!((lf >> at) & 1), 0) && !((line[at] == '\r') & ((lf >> (at + 1)) & 1)))
+    return FastRealGeneralShort(line, out);
   const uint8_t* q = line + __builtin_ctz(lf | 0x10000) + 1;
   // The n digits alone in the last n lanes (the last in lane 15), the
   // lanes before them zero; then pairs of them.
