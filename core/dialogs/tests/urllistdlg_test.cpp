@@ -58,6 +58,19 @@ void Pump() {
   }
 }
 
+// An item dragged with the mouse onto the lower part of another's label.
+void Drag(HWND tree, HTREEITEM what, HTREEITEM onto) {
+  RECT from{}, to{};
+  TreeView_GetItemRect(tree, what, &from, TRUE);
+  TreeView_GetItemRect(tree, onto, &to, TRUE);
+  const int x = from.left + 4, y = (from.top + from.bottom) / 2;
+  script::MouseDown(tree, x, y);
+  script::MouseMove(tree, x + 8, y + 8);
+  script::MouseMove(tree, to.left + 4, to.bottom - 3);
+  script::MouseUp(tree, to.left + 4, to.bottom - 3);
+  Pump();
+}
+
 // Types a name into the open label edit and presses Enter.
 void TypeLabel(HWND tree, const std::string& text) {
   HWND edit = TreeView_GetEditControl(tree);
@@ -106,16 +119,7 @@ TEST_F(UrlListEditor, ReadsTheListWholeAndOKWritesWhatTheTreeShows) {
     TreeView_SelectItem(tree, Child(tree, root, "Plans"));
     script::PressButton(dlg, CUrlListEditDlg::kDelete);
     // The renamed link dragged onto the new folder.
-    HTREEITEM link = Child(tree, root, "サイト"), docs = Child(tree, root, "Docs");
-    RECT from{}, to{};
-    TreeView_GetItemRect(tree, link, &from, TRUE);
-    TreeView_GetItemRect(tree, docs, &to, TRUE);
-    const int x = from.left + 4, y = (from.top + from.bottom) / 2;
-    script::MouseDown(tree, x, y);
-    script::MouseMove(tree, x + 8, y + 8);
-    script::MouseMove(tree, to.left + 4, to.bottom - 3);
-    script::MouseUp(tree, to.left + 4, to.bottom - 3);
-    Pump();
+    Drag(tree, Child(tree, root, "サイト"), Child(tree, root, "Docs"));
     after = Shape(tree, root);
     script::PressButton(dlg, IDOK);
   });
@@ -207,15 +211,7 @@ TEST_F(UrlListEditor, DropsOntoTheFoldersOwnParentOrBelowItMoveNothing) {
     HTREEITEM b = Child(tree, a, "B");
     TreeView_Expand(tree, b, TVE_EXPAND);
     auto drag = [&](HTREEITEM what, HTREEITEM onto) {
-      RECT from{}, to{};
-      TreeView_GetItemRect(tree, what, &from, TRUE);
-      TreeView_GetItemRect(tree, onto, &to, TRUE);
-      const int x = from.left + 4, y = (from.top + from.bottom) / 2;
-      script::MouseDown(tree, x, y);
-      script::MouseMove(tree, x + 8, y + 8);
-      script::MouseMove(tree, to.left + 4, to.bottom - 3);
-      script::MouseUp(tree, to.left + 4, to.bottom - 3);
-      Pump();
+      Drag(tree, what, onto);
       shapes.push_back(Shape(tree, root));
     };
     drag(a, b);     // below itself: a beep, nothing moves
