@@ -148,21 +148,19 @@ int C_DIALOGBOX::Create(C_WINDOW* parent) {
   const int32_t outerModal = ModalActive;
   ModalActive = 1;
   C_WINDOW* main = App.Window();
-  const bool mainWasEnabled = main && main->Hwnd() && IsWindowEnabled(main->Hwnd());
-  if (main && main->Hwnd()) main->Enabled(0);
   m_parent = parent;
   m_proc = AsDlgProc(m_class.WndProc());
-  // The template is searched for in the plug-ins too, like the other forms.
   const HWND owner = parent ? parent->Hwnd() : App.Hwnd();
+  // The modal loop disables its owner and gives it the activation back when
+  // the dialog ends; the main window is disabled here only when it is not
+  // that owner (disabled beforehand, the loop would leave it without the
+  // activation, and the keys would reach nothing until a click).
+  const bool ownerIsMain = owner && main && main->Hwnd() && GetAncestor(owner, GA_ROOT) == main->Hwnd();
+  const bool mainWasEnabled = !ownerIsMain && main && main->Hwnd() && IsWindowEnabled(main->Hwnd());
+  if (mainWasEnabled) main->Enabled(0);
+  // The template is searched for in the plug-ins too, like the other forms.
   int r = Run(App.Instance(RT_DIALOG, TemplateName()), owner);
-  if (mainWasEnabled && main->Hwnd()) {
-    main->Enabled(1);
-    // The dialog went while its owner was still disabled, so the activation
-    // found no window to go back to: the keys would reach nothing until a
-    // click. It goes back to the owner now.
-    const HWND back = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : main->Hwnd();
-    if (!GetActiveWindow() && back && IsWindowVisible(back) && IsWindowEnabled(back)) SetActiveWindow(back);
-  }
+  if (mainWasEnabled && main->Hwnd()) main->Enabled(1);
   ModalActive = outerModal;
   return r;
 }

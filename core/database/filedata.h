@@ -221,6 +221,13 @@ class CAD_FileData {
   // a window can tell its copies of them are still those of the project.
   uint64_t LayerRevision() const { return m_layerRevision; }
   void NoteLayersChanged() { ++m_layerRevision; }
+  // A change that left every plan's entry places as they were: places made
+  // before it stay current.
+  void NoteLayersChangedPlacesKept() {
+    const bool held = m_planPlaces.revision == m_layerRevision;
+    ++m_layerRevision;
+    if (held) m_planPlaces.revision = m_layerRevision;
+  }
   LONG SetCurLayerIdx(LONG position);
   LONG GetCurLayerIdx() const { return m_curLayer; }
   LONG SetLayerMode(LONG position, uint8_t mode);

@@ -193,9 +193,10 @@ LONG CAD_FileData::SetPlanLayer(int16_t planId, const CAD_PlanLayer* entry, LONG
   ListPut(m_planLayers, pos, *entry);
   // An entry that stays in its plan leaves every place as it was: a caller
   // that changes each entry of a plan in turn keeps them.
-  const bool placesKept = m_planPlaces.revision == m_layerRevision && old.PlanId == entry->PlanId;
-  NoteLayersChanged();
-  if (placesKept) m_planPlaces.revision = m_layerRevision;
+  if (old.PlanId == entry->PlanId)
+    NoteLayersChangedPlacesKept();
+  else
+    NoteLayersChanged();
   if (std::memcmp(&old, entry, sizeof old) != 0) SetEdited();
   return 0;
 }
@@ -244,9 +245,7 @@ LONG CAD_FileData::InsertLayer(const CAD_LayerRec* layer) {
   LayerDefaults(rec, m_info);
   LONG pos = ListInsert(m_layers, -1, rec);
   // A layer record moves no plan's entries: places made before stay right.
-  const bool placesHeld = m_planPlaces.revision == m_layerRevision;
-  NoteLayersChanged();
-  if (placesHeld) m_planPlaces.revision = m_layerRevision;
+  NoteLayersChangedPlacesKept();
   LONG id = -1;
   if (pos >= 0) {
     id = ++m_layerIdCounter;

@@ -49,12 +49,13 @@ void DeleteQuiet(const std::string& windowsPath) {
 
 }  // namespace
 
-void QPR_PartsSettingPath(char* out, size_t size) {
+void QPR_PartsSettingPath(char* out, size_t size, bool forWriting) {
   if (!out || size == 0) return;
   const char* dir = App.Directory();
   // The user's own copy of the plug-in folder's file: every parts file
   // saved replaces it, and the program's folder may be shared or read-only.
-  const std::string path = kernel::UserCopyToWrite(std::string(dir ? dir : "") + "\\qzPlugins\\Parts.Set");
+  const std::string program = std::string(dir ? dir : "") + "\\qzPlugins\\Parts.Set";
+  const std::string path = forWriting ? kernel::UserCopyToWrite(program) : kernel::UserCopyToRead(program);
   sjis::CopyBounded(out, size, path.c_str());
 }
 
@@ -236,7 +237,7 @@ int QPR_SaveProject(const char* path) {
         APP_WriteLog(1, "Save Project Bitmap Failed:Path=%s", target.c_str());
     } else if (writeExt == ".KMP") {
       char parts[MAX_PATH];
-      QPR_PartsSettingPath(parts, sizeof parts);
+      QPR_PartsSettingPath(parts, sizeof parts, true);
       if (CurFile->SaveSetFile(parts) != 0) result = -1;
     }
     bool packFailed = (packedExt == ".KMD2" && PKD_CompressKMD2(write.c_str(), target.c_str()) != 0) ||

@@ -32,5 +32,7 @@ int QPR_SetCurProject(LONG windowId);
 // The drawing of the current project: paper number, width, length,
 // orientation and scale; 0, or -1 without a project.
 int QPR_SetDrawing(int16_t paper, double width, double length, int16_t orientation, double scale);
-// The setting file of parts: "<installation>\qzPlugins\Parts.Set".
-void QPR_PartsSettingPath(char* out, size_t size);
+// The setting file of parts: the user's copy of
+// "<installation>\qzPlugins\Parts.Set" (see kernel::UserCopyToRead and
+// UserCopyToWrite: the copy is made for a write).
+void QPR_PartsSettingPath(char* out, size_t size, bool forWriting = false);

@@ -1,6 +1,5 @@
 #include "core/dialogs/fontregdlg.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -85,7 +84,7 @@ struct State {
   char face[kFaceLimit + 1] = {};
   char size[16] = {}, width[16] = {}, spacing[16] = {}, frameSize[16] = {};
   int weight = 0, italic = 0, bold = 0, italicGroup = 0;
-  int frame = 0, prevFrame = -1;
+  int frame = 0;
   // The shown entry's frame was 4 to 7: the same frames with its width
   // factor in force, which an update keeps.
   bool factorFrame = false;
@@ -116,7 +115,6 @@ void Print(char (&dst)[N], double v) {
 bool NumberOf(const char* text, double* out) {
   while (*text == ' ') ++text;
   char* end = nullptr;
-  errno = 0;
   double v = std::strtod(text, &end);
   if (end == text || !std::isfinite(v)) return false;
   while (*end == ' ') ++end;
@@ -311,11 +309,10 @@ void NamePicked(const char* picked) {
   const LONG at = Find(name, &f);
   if (at >= 0) Show(f);
   Enable(kRegister, false);
-  Enable(kWindowsFont, true);
   const bool open = at >= 0 && !Protected(at);
   Enable(kUpdate, open);
   Enable(kDelete, open);
-  if (!open) Enable(kWindowsFont, false);
+  Enable(kWindowsFont, open);
   UpdateControls();
 }
 
@@ -349,9 +346,7 @@ void SizeEdited(const char* text) {
 void FramePicked() {
   // What was typed elsewhere stays: the controls are written back whole.
   ReadControls();
-  const int kind = g_s.frame;
-  if (kind != g_s.prevFrame) g_s.prevFrame = kind;
-  ShowFrame(kind);
+  ShowFrame(g_s.frame);
   UpdateControls();
 }
 
@@ -367,7 +362,7 @@ int DLG_CheckFontValues() {
   APP_TrimLeftBlanks(g_s.size);
   double v = 0;
   if (!NumberOf(g_s.size, &v) || !(v > 0.0)) return Refuse("0.0 より大きい値を入力して下さい。[ﾌｫﾝﾄｻｲｽﾞ]", kSize);
-  const int width = g_s.sizeType == 1 ? 9 : 7;
+  const int width = SizeLimit(g_s.sizeType);
   const int limit = width - 2;
   const std::string digits = "桁数制限(整数部 %d桁)を越えています。";
   if (DLG_CheckDigits(g_s.size, width, 1) != 0)
@@ -519,7 +514,6 @@ int WindowsFont(unsigned, unsigned, long) {
   chooser.SetDialogDefault(g_s.face, height, g_s.weight, (unsigned char)(g_s.italic ? 1 : 0), 0);
   if (!chooser.FontDialog(&g_dialog, 0)) return 1;
   Copy(g_s.face, chooser.FontName());
-  g_s.face[sjis::CutLength(g_s.face, kFaceLimit)] = '\0';
   g_s.weight = chooser.Weight();
   g_s.italic = chooser.Italic();
   const int chosen = chooser.FontSize(1);
@@ -589,10 +583,7 @@ int Opening(unsigned, unsigned, long) {
     int i = int(SendMessageA(frames, CB_ADDSTRING, 0, LPARAM(f.text)));
     SendMessageA(frames, CB_SETITEMDATA, WPARAM(i), LPARAM(f.kind));
   }
-  Enable(kFrameSize, false);
-  ShowWindow(Item(kFrameLabel), SW_HIDE);
-  ShowWindow(Item(kFrameUnit), SW_HIDE);
-  Enable(kFill, false);
+  ShowFrame(0);
   HWND names = Item(kName);
   SendMessageA(names, CB_RESETCONTENT, 0, 0);
   for (LONG i = 0; i < Count(); ++i) {
@@ -731,5 +722,3 @@ int DLG_FontRegistration() {
   g_dialog.Create();
   return 1;
 }
-
-C_DIALOGBOX& FontRegistrationDialog() { return g_dialog; }

@@ -12,7 +12,6 @@ class C_DIALOGBOX;
 // Runs the dialog modally on the table in use; the caller has made the
 // drawing view's window and project current. 1.
 int DLG_FontRegistration();
-C_DIALOGBOX& FontRegistrationDialog();
 
 // The default character width and line spacing of a size in the dialog's
 // unit (size type 1 actual, 2 print).

@@ -525,20 +525,25 @@ INT_PTR CALLBACK PageProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 // ---- The section ------------------------------------------------------------------
 
-// A key set only when it differs, so that an unchanged slot costs no write.
-void SetKey(const char* key, const char* value) {
-  const char* now = CustmData.GetProfileString(kSection, key, "\x01");
-  if (value) {
-    if (std::strcmp(now, value) != 0) CustmData.WriteProfileString(kSection, key, value);
-  } else if (std::strcmp(now, "\x01") != 0) {
-    CustmData.DeleteProfileKey(kSection, key);
+// The keys of the section to set, written in one rewrite of the file, and
+// the ones to remove (only those there now).
+struct SectionKeys {
+  std::vector<std::pair<std::string, std::string>> set;
+  std::vector<std::string> gone;
+  void Put(const std::string& key, const char* value) {
+    if (value)
+      set.emplace_back(key, value);
+    else if (std::strcmp(CustmData.GetProfileString(kSection, key.c_str(), "\x01"), "\x01") != 0)
+      gone.push_back(key);
   }
-}
+};
 
 }  // namespace
 
 void DLG_WritePersonalSection(const CAD_UserCommandStruct* slots) {
   if (!slots) return;
+  SectionKeys keys;
+  auto SetKey = [&keys](const std::string& key, const char* value) { keys.Put(key, value); };
   for (int n = 1; n <= kSlots; ++n) {
     const CAD_UserCommandStruct& s = slots[n - 1];
     auto key = [n](const char* what) {
@@ -563,6 +568,8 @@ void DLG_WritePersonalSection(const CAD_UserCommandStruct* slots) {
     SetKey(key("baloon").c_str(), texts ? s.Balloon : nullptr);
     SetKey(key("params").c_str(), texts ? s.Params : nullptr);
   }
+  CustmData.WriteProfileKeys(kSection, keys.set);
+  for (const std::string& k : keys.gone) CustmData.DeleteProfileKey(kSection, k.c_str());
 }
 
 void DLG_PersonalPageReset() {
@@ -617,11 +624,9 @@ int DLG_PersonalPageOk() {
   APP_UpdateMenuMask(1);
   if (CMainFrame* f = APP_GetMainFrame()) {
     APP_ResetPersonalBox(f);
+    // Each lays the frame out again.
     if (box && box->m_hWnd) f->ShowControlBar(box, boxShown ? TRUE : FALSE, FALSE);
-    f->RecalcLayout(TRUE);
   }
   g.pluginTexts.clear();
   return 1;
 }
-
-void DLG_PersonalPageRelease() { DLG_PersonalPageReset(); }

@@ -15,7 +15,8 @@
 
 struct CAD_UserCommandStruct;
 
-// A new showing of the sheet: no page made yet.
+// A new showing of the sheet, or its close: no page made yet (the page, its
+// buttons and their images go).
 void DLG_PersonalPageReset();
 // The page shown over `area` (client coordinates of the sheet) or hidden;
 // the first showing makes it. The page's window, null when it could not be
@@ -25,8 +26,6 @@ HWND DLG_PersonalPage();
 // The sheet's OK: when the page was made, its slots go to the shell, the
 // box and the settings file. 1 when it acted, 0 when no page was made.
 int DLG_PersonalPageOk();
-// The sheet closes: the page, its buttons and their images go.
-void DLG_PersonalPageRelease();
 
 // Writes slots 1 to 40 into the section "Personal" of the settings file:
 // the command id (below 6000) or the name (from 6000 up), the type, the

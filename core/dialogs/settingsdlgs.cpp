@@ -223,7 +223,7 @@ int SheetCancel(unsigned, unsigned, long) {
 // The close box cancels too.
 int SheetClosing(unsigned, unsigned, long) {
   if (g_sheetResult == 0 && CustmData.GetAutoSave() != g_autoOnEntry) RestoreOnEntry();
-  DLG_PersonalPageRelease();
+  DLG_PersonalPageReset();
   return 1;
 }
 

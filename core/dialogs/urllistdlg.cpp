@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 
 #include "core/classlib/app.h"
@@ -13,9 +12,9 @@
 #include "core/shell/shell.h"
 #include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
-#include "platform/kernel/save.h"
 #include "platform/user/dialog.h"
 #include "platform/windows.h"
 
@@ -110,8 +109,7 @@ INT_PTR CALLBACK CUrlListEditDlg::Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
         default: return FALSE;
       }
     case WM_APP:  // the label edit opens again on the item
-      SetWindowLongA(self->m_tree, GWL_STYLE, GetWindowLongA(self->m_tree, GWL_STYLE) | TVS_EDITLABELS);
-      TreeView_EditLabel(self->m_tree, reinterpret_cast<HTREEITEM>(l));
+      self->EditLabel(reinterpret_cast<HTREEITEM>(l));
       return TRUE;
     case WM_NOTIFY: {
       auto* hdr = reinterpret_cast<NMHDR*>(l);
@@ -159,19 +157,17 @@ BOOL CUrlListEditDlg::OnInitDialog() {
   root.section = kRootSection;
   root.number = 1;
   root.kind = 1;
-  root.read = true;
   root.item = m_root;
   m_entries.push_back(root);
   // Each section is read once: a folder that names itself, directly or
   // through others, or two references to one section, add no entries again.
+  // Entries are read in order, so the folder that first names a section is
+  // the one its entries go under.
   std::set<std::string> seen{kRootSection};
-  ReadSection(kRootSection);
-  for (size_t i = 0; i < m_entries.size() && m_entries.size() < kMaxEntries; ++i) {
-    if (m_entries[i].read) continue;
-    m_entries[i].read = true;
-    if (m_entries[i].kind != 1 || !seen.insert(m_entries[i].section).second) continue;
-    ReadSection(m_entries[i].section);
-  }
+  ReadSection(kRootSection, m_root);
+  for (size_t i = 1; i < m_entries.size() && m_entries.size() < kMaxEntries; ++i)
+    if (m_entries[i].kind == 1 && seen.insert(m_entries[i].section).second)
+      ReadSection(m_entries[i].section, m_entries[i].item);
   if (m_root) {
     TreeView_SelectItem(m_tree, m_root);
     TreeView_Expand(m_tree, m_root, TVE_EXPAND);
@@ -180,8 +176,8 @@ BOOL CUrlListEditDlg::OnInitDialog() {
   return TRUE;
 }
 
-void CUrlListEditDlg::ReadSection(const std::string& section) {
-  const HTREEITEM parent = FindItemBySection(section);
+// By value: the entries it adds may move the one the section came from.
+void CUrlListEditDlg::ReadSection(std::string section, HTREEITEM parent) {
   for (const std::string& value : SectionValues(section, m_from)) {
     if (m_entries.size() >= kMaxEntries) return;
     UrlListEntry e;
@@ -208,12 +204,6 @@ int CUrlListEditDlg::FindEntryByItem(HTREEITEM item) const {
   for (size_t i = 0; i < m_entries.size(); ++i)
     if (m_entries[i].item == item) return int(i);
   return -1;
-}
-
-HTREEITEM CUrlListEditDlg::FindItemBySection(const std::string& section) const {
-  for (const UrlListEntry& e : m_entries)
-    if (e.section == section && e.kind == 1) return e.item;
-  return m_root;
 }
 
 void CUrlListEditDlg::ShowEntry(HTREEITEM item) {
@@ -243,15 +233,20 @@ void CUrlListEditDlg::OnNewFolder() {
   HTREEITEM item = InsertItem(m_root, name, TVI_LAST);
   if (!item) return;
   TreeView_SelectItem(m_tree, item);
-  SetWindowLongA(m_tree, GWL_STYLE, GetWindowLongA(m_tree, GWL_STYLE) | TVS_EDITLABELS);
-  TreeView_EditLabel(m_tree, item);
+  EditLabel(item);
 }
 
 void CUrlListEditDlg::OnRename() {
   HTREEITEM sel = TreeView_GetSelection(m_tree);
   if (!sel || sel == m_root) return;
+  EditLabel(sel);
+}
+
+// The label edit opened by the dialog alone: the tree takes no click as a
+// rename, so the style is on only while the dialog asks for one.
+void CUrlListEditDlg::EditLabel(HTREEITEM item) {
   SetWindowLongA(m_tree, GWL_STYLE, GetWindowLongA(m_tree, GWL_STYLE) | TVS_EDITLABELS);
-  TreeView_EditLabel(m_tree, sel);
+  TreeView_EditLabel(m_tree, item);
 }
 
 LRESULT CUrlListEditDlg::OnEndLabelEdit(NMTVDISPINFOA* di) {
@@ -298,7 +293,6 @@ LRESULT CUrlListEditDlg::OnEndLabelEdit(NMTVDISPINFOA* di) {
     e.number = ++m_highest;
     e.section = text + ":" + std::to_string(e.number);
     e.kind = 1;
-    e.read = true;
     e.item = item;
     m_entries.push_back(e);
   }
@@ -330,27 +324,32 @@ void CUrlListEditDlg::OnBeginDrag(NMTREEVIEWA* nm) {
 }
 
 void CUrlListEditDlg::OnMouseMove(POINT screen) {
-  if (m_dropTarget) SendMessageA(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
-  m_dropTarget = nullptr;
+  HTREEITEM target = DropTargetAt(screen);
+  // The highlight changes only when the target does: each change repaints the tree.
+  if (target == m_dropTarget) return;
+  m_dropTarget = target;
+  TreeView_SelectDropTarget(m_tree, target);
+}
+
+// The folder a drop at the screen point would go into, or null.
+HTREEITEM CUrlListEditDlg::DropTargetAt(POINT screen) const {
   TVHITTESTINFO hi{};
   hi.pt = screen;
   ScreenToClient(m_tree, &hi.pt);
   HTREEITEM over = TreeView_HitTest(m_tree, &hi);
-  if (!over || !(hi.flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT))) return;
+  if (!over || !(hi.flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT))) return nullptr;
   RECT r{};
   TreeView_GetItemRect(m_tree, over, &r, FALSE);
   // The upper third of a row is no target: it lies between two rows.
-  if (hi.pt.y < r.top + (r.bottom - r.top) / 3) return;
+  if (hi.pt.y < r.top + (r.bottom - r.top) / 3) return nullptr;
   const int at = FindEntryByItem(over);
-  if (at < 0 || m_entries[size_t(at)].kind != 1) return;
-  m_dropTarget = over;
-  SendMessageA(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(over));
+  return at >= 0 && m_entries[size_t(at)].kind == 1 ? over : nullptr;
 }
 
 void CUrlListEditDlg::EndDrag() {
   m_dragging = false;
   if (GetCapture() == m_hwnd) ReleaseCapture();
-  SendMessageA(m_tree, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
+  TreeView_SelectDropTarget(m_tree, nullptr);
 }
 
 // Moves the item and everything below it under the new parent, sorted
@@ -428,18 +427,7 @@ void CUrlListEditDlg::OnOK() {
   }
   // The whole list goes to a temporary file that replaces the old one only
   // when complete: a failed write keeps the old list.
-  const std::string linux = winpath::LinuxOf(m_to.c_str());
-  const std::string temp = kernel::TempBeside(linux);
-  bool ok = !temp.empty();
-  if (ok) {
-    std::ofstream out(temp, std::ios::binary);
-    out << Serialise();
-    ok = bool(out.flush());
-    out.close();
-    if (!ok) std::remove(temp.c_str());
-  }
-  if (ok) ok = kernel::CommitTemp(temp, linux);
-  if (!ok) {
+  if (!kernel::WriteFileAtomic(winpath::LinuxOf(m_to.c_str()), Serialise())) {
     const std::string text = "\"" + m_to + "\" に書き込めませんでした。(" + std::strerror(errno) + ")";
     MessageBoxA(m_hwnd, text.c_str(), kCaption, MB_OK | MB_ICONEXCLAMATION);
     return;

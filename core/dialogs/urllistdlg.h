@@ -23,7 +23,6 @@ struct UrlListEntry {
   std::string address;  // a link's address; empty for folders
   int number = 0;       // a folder's number; 0 for links
   int kind = 1;         // 1 folder, 2 link
-  bool read = false;    // its section has been read (or it was made here)
   HTREEITEM item = nullptr;
 };
 
@@ -42,10 +41,9 @@ class CUrlListEditDlg {
  private:
   static INT_PTR CALLBACK Proc(HWND h, UINT msg, WPARAM w, LPARAM l);
   BOOL OnInitDialog();
-  void ReadSection(const std::string& section);
+  void ReadSection(std::string section, HTREEITEM parent);
   HTREEITEM InsertItem(HTREEITEM parent, const std::string& text, HTREEITEM after);
   int FindEntryByItem(HTREEITEM item) const;
-  HTREEITEM FindItemBySection(const std::string& section) const;
   void OnSelChanged();
   void OnNewFolder();
   void OnRename();
@@ -53,6 +51,8 @@ class CUrlListEditDlg {
   LRESULT OnEndLabelEdit(NMTVDISPINFOA* di);
   void OnBeginDrag(NMTREEVIEWA* nm);
   void OnMouseMove(POINT screen);
+  HTREEITEM DropTargetAt(POINT screen) const;
+  void EditLabel(HTREEITEM item);
   void OnLButtonUp();
   void EndDrag();
   HTREEITEM MoveTree(HTREEITEM item, HTREEITEM to);
@@ -68,7 +68,6 @@ class CUrlListEditDlg {
   HTREEITEM m_root = nullptr;
   bool m_dragging = false;
   HTREEITEM m_dragItem = nullptr, m_dropTarget = nullptr;
-  HTREEITEM m_pressItem = nullptr;
 };
 
 // Command 613: edits the user's address list; 1 when it ended with OK.

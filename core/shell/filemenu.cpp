@@ -54,16 +54,11 @@ void ViewCurrent() {
   if (view && view->m_windowId > 0 && FileWindowList.SetCurWindow(view->m_windowId) == 0 && CurWindow)
     FileWindowList.SetCurFile(CurWindow->GetFileId());
 }
-int RunRegistration(C_DIALOGBOX& box) {
-  ViewCurrent();
-  box.Create();
-  return 1;
-}
 
 }  // namespace
 
 int APP_OpenLineStyleRegistration() { return ViewCurrent(), DLG_LineStyleRegistration(), 1; }
-int APP_OpenFontRegistration() { return RunRegistration(FontRegistrationDialog()); }
+int APP_OpenFontRegistration() { return ViewCurrent(), DLG_FontRegistration(), 1; }
 int APP_OpenPatternRegistration() { return ViewCurrent(), DLG_PatternRegistration(), 1; }
 
 // ----- file lists -----

@@ -7,7 +7,7 @@
 std::string APP_PluginFolder() { return std::string(App.Directory()) + "\\qzPlugins"; }
 
 std::string APP_UserPluginFolder() {
-  std::string linux = kernel::ConfigFolder() + "/qzPlugins";
+  std::string linux = kernel::UserPluginFolder();
   kernel::MakeFolders(linux);
   return winpath::ToWindows(linux);
 }

@@ -278,7 +278,7 @@ int WriteCompanions(CAD_FileData* f, const std::string& written, const std::stri
   std::string ext = PKD_Extension(written.c_str());
   if (ext == ".KMP") {
     char parts[MAX_PATH];
-    QPR_PartsSettingPath(parts, sizeof parts);
+    QPR_PartsSettingPath(parts, sizeof parts, true);
     f->SaveSetFile(parts);
   } else {
     f->SaveSetFile(PKD_WithExtension(written.c_str(), ".SET").c_str());

@@ -28,6 +28,8 @@ std::string ConfigFolder() {
   return h + "/.config/tekuma";
 }
 
+std::string UserPluginFolder() { return ConfigFolder() + "/qzPlugins"; }
+
 bool MakeFolders(const std::string& path) {
   if (path.empty()) return false;
   struct stat st;
@@ -90,7 +92,7 @@ namespace {
 
 std::string UserCopyOf(const std::string& programFile) {
   const char* slash = sjis::FindLastChar(programFile.c_str(), '\\');
-  return winpath::ToWindows(ConfigFolder() + "/qzPlugins") + "\\" + (slash ? slash + 1 : programFile.c_str());
+  return winpath::ToWindows(UserPluginFolder()) + "\\" + (slash ? slash + 1 : programFile.c_str());
 }
 
 bool IsFile(const std::string& windowsPath) {
@@ -108,7 +110,7 @@ std::string UserCopyToRead(const std::string& programFile) {
 std::string UserCopyToWrite(const std::string& programFile) {
   const std::string copy = UserCopyOf(programFile);
   if (IsFile(copy)) return copy;
-  if (!MakeFolders(ConfigFolder() + "/qzPlugins")) return programFile;
+  if (!MakeFolders(UserPluginFolder())) return programFile;
   std::string bytes;
   if (ReadWholeFile(winpath::LinuxOf(programFile.c_str()), bytes) &&
       !WriteFileAtomic(winpath::LinuxOf(copy.c_str()), bytes))

@@ -9,6 +9,9 @@ namespace kernel {
 // $XDG_CONFIG_HOME/tekuma, or ~/.config/tekuma when that is not set (a
 // Linux path; not created here).
 std::string ConfigFolder();
+// The user's plug-in folder, qzPlugins of the configuration folder (a Linux
+// path; not created here).
+std::string UserPluginFolder();
 // Creates a folder and the folders above it (mode 0700); true when it exists after.
 bool MakeFolders(const std::string& linuxPath);
 // The whole file; false when it cannot be read.

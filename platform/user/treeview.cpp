@@ -38,7 +38,6 @@ struct Tree : ControlState {
   int firstRow = 0;  // the row shown at the top
   int xPos = 0;      // pixels scrolled sideways
   int indent = 19;
-  WPARAM widthFont = 0;  // the font the items' widths were measured in
   bool scrolling = false;
   bool focused = false;
   HANDLE images = nullptr;
@@ -166,12 +165,7 @@ RECT RowRect(HWND h, int row, int firstRow) {
   return RECT{c.left, y, c.right, y + RowHeight(h)};
 }
 
-int ItemTextWidth(HWND h, Tree* t, TreeNode& n) {
-  const WPARAM font = static_cast<WPARAM>(SendMessageA(h, WM_GETFONT, 0, 0));
-  if (font != t->widthFont) {
-    for (auto& e : t->nodes) e.second.textWidth = -1;
-    t->widthFont = font;
-  }
+int ItemTextWidth(HWND h, TreeNode& n) {
   if (n.textWidth < 0) n.textWidth = TextWidth(h, n.text);
   return n.textWidth;
 }
@@ -179,7 +173,7 @@ int ItemTextWidth(HWND h, Tree* t, TreeNode& n) {
 RECT TextRect(HWND h, Tree* t, uintptr_t id, int row) {
   RECT r = RowRect(h, row, t->firstRow);
   r.left = IndentOf(h, t, id) - t->xPos;
-  r.right = r.left + ItemTextWidth(h, t, t->nodes[id]) + 4;
+  r.right = r.left + ItemTextWidth(h, t->nodes[id]) + 4;
   return r;
 }
 
@@ -187,7 +181,7 @@ RECT TextRect(HWND h, Tree* t, uintptr_t id, int row) {
 int ContentWidth(HWND h, Tree* t, const std::vector<uintptr_t>& rows) {
   int width = 0;
   for (uintptr_t id : rows)
-    width = std::max(width, IndentOf(h, t, id) + ItemTextWidth(h, t, t->nodes[id]) + 6);
+    width = std::max(width, IndentOf(h, t, id) + ItemTextWidth(h, t->nodes[id]) + 6);
   return width;
 }
 
@@ -744,6 +738,14 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: PaintTree(h, t); return 0;
     case WM_SIZE: UpdateScroll(h, t); return 0;
+    case WM_SETFONT: {
+      // The widths were measured in the old font.
+      const LRESULT r = DefWindowProcA(h, msg, wp, lp);
+      for (auto& e : TV(h)->nodes) e.second.textWidth = -1;
+      UpdateScroll(h, TV(h));
+      if (LOWORD(lp)) InvalidateRect(h, nullptr, TRUE);
+      return r;
+    }
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       t->focused = msg == WM_SETFOCUS;

@@ -77,6 +77,6 @@ bool CVX_Running();
 const char* CVX_Folder();
 void CVX_SetFolder(const char* windowsFolder);
 // The font list, the one map file the converter writes: the user's own copy
-// of the plug-in folder's (see kernel::UserCopyToWrite), or the set folder's
-// file as it is.
-std::string CVX_FontListPath();
+// of the plug-in folder's (see kernel::UserCopyToRead and UserCopyToWrite:
+// the copy is made for a write), or the set folder's file as it is.
+std::string CVX_FontListPath(bool forWriting = false);

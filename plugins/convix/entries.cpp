@@ -123,7 +123,8 @@ bool CVX_Running() { return g_running != 0; }
 const char* CVX_Folder() { return g_folder.empty() ? CLI_GetTkmdDirectory() : g_folder.c_str(); }
 void CVX_SetFolder(const char* windowsFolder) { g_folder = windowsFolder ? windowsFolder : ""; }
 
-std::string CVX_FontListPath() {
+std::string CVX_FontListPath(bool forWriting) {
   const std::string inFolder = std::string(CVX_Folder()) + "\\DXF.FNT";
-  return g_folder.empty() ? kernel::UserCopyToWrite(inFolder) : inFolder;
+  if (!g_folder.empty()) return inFolder;
+  return forWriting ? kernel::UserCopyToWrite(inFolder) : kernel::UserCopyToRead(inFolder);
 }

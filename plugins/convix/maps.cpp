@@ -394,7 +394,7 @@ void DXF_WriteFontListEntry(CAD_FontStruct* font, double height, double widthFac
     g_heldFontList.emplace_back(name, value);
     return;
   }
-  WritePrivateProfileStringA("Font-List", name, value, CVX_FontListPath().c_str());
+  WritePrivateProfileStringA("Font-List", name, value, CVX_FontListPath(true).c_str());
 }
 
 void DXF_HoldFontListWrites() { g_holdFontList = true; }
@@ -403,7 +403,7 @@ bool DXF_WriteHeldFontList() {
   g_holdFontList = false;
   std::vector<std::pair<std::string, std::string>> held;
   held.swap(g_heldFontList);
-  return held.empty() || WritePrivateProfileKeys("Font-List", held, CVX_FontListPath().c_str());
+  return held.empty() || WritePrivateProfileKeys("Font-List", held, CVX_FontListPath(true).c_str());
 }
 
 // ----- options -----

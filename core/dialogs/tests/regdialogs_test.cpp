@@ -440,10 +440,16 @@ TEST_F(RegistrationDialogs, PatternValuesAreCheckedInOrder) {
     ASSERT_EQ(CLI_CountPattern(), count + 1);
     const CAD_PatternStruct p = PatternAt(0);
     EXPECT_GE(D(p.OffsetX), 0.0);
-    if (c.model == 10) EXPECT_EQ(D(p.RepeatY), 0.0);
-    if (c.model == tatami.Id) EXPECT_EQ(D(p.RepeatX + p.RepeatY), 0.0);
-    if (c.xModeRow == 0) EXPECT_EQ(D(p.StartX), -12345.5);
-    if (c.xModeRow == 0) EXPECT_EQ(p.Place & 0xF, 1);
+    if (c.model == 10) {
+      EXPECT_EQ(D(p.RepeatY), 0.0);
+    }
+    if (c.model == tatami.Id) {
+      EXPECT_EQ(D(p.RepeatX + p.RepeatY), 0.0);
+    }
+    if (c.xModeRow == 0) {
+      EXPECT_EQ(D(p.StartX), -12345.5);
+      EXPECT_EQ(p.Place & 0xF, 1);
+    }
   }
 }
 

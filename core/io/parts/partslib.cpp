@@ -342,9 +342,7 @@ int PARTS_OpenPartsFileForCommand(const char* path, CAD_PartsPlaceComClass* comm
 
 int PARTS_ReturnToDocument(void* document, CAD_PartsPlaceComClass* command) {
   CTkmdDoc* doc = static_cast<CTkmdDoc*>(document);
-  bool known = false;
-  for (CTkmdDoc* d : APP_HiddenProjectDocuments()) known = known || d == doc;
-  if (!known || !command) return 0;
+  if (!StillBeside(doc) || !command) return 0;
   // The change of project gives the command its Init; the part it holds
   // is kept, and the command goes on in the project that came back.
   CAD_PartsPlaceComClass kept = *command;

@@ -253,7 +253,7 @@ TEST_F(Parts, ThePlacementPutsThePartsPointOnTheClick) {
 TEST_F(Parts, ThePartsSettingsFileGivesEveryPartsFileItsTables) {
   const std::string path = MakePartsFile("s.kmp", "平面系 設定");
   char set[MAX_PATH];
-  QPR_PartsSettingPath(set, sizeof set);
+  QPR_PartsSettingPath(set, sizeof set, true);
   const std::string setLinux = winpath::LinuxOf(set);
   // The user's copy, not the program's folder, which other users share.
   EXPECT_EQ(setLinux, kernel::ConfigFolder() + "/qzPlugins/Parts.Set");

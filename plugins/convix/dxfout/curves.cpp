@@ -258,10 +258,13 @@ void NoteFonts(const std::vector<short>& notes) {
     e.first = r.printed;
     e.valid = true;
   }
+  // One rewrite of the list for all the styles, not one for each.
+  DXF_HoldFontListWrites();
   for (const std::string& style : order) {
     Entry& e = entries[style];
     DXF_WriteFontListEntry(&e.font, e.height, e.widthFactor);
   }
+  DXF_WriteHeldFontList();
 }
 
 void WriteSpline(Out& o, const PrimAttr& a, const Run& run) {
