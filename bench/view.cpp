@@ -238,15 +238,25 @@ int RunSize(Bench& b, long prims, int runs) {
     int x1, y1, x2, y2, after1, dummy;
     FileWindowList.SetCurWindow(p.window);
     CurWindow->GetViewRect(&x1, &y1, &x2, &y2);
+    // Back and forth over the same part of the plan: where the view shows
+    // the plan's edge one way uncovers paper and the other the plan, so the
+    // figure is the slower way's best.
     short dir = -120;
-    const Bench::Figure f = b.Measure([&] {
+    double best[2] = {1e9, 1e9};
+    int way = 0;
+    b.runs *= 2;
+    Bench::Figure f = b.Measure([&] {
       const double t = Now();
       ViewControl.MouseWheel(b.view, dir);
       UpdateWindow(b.hv);
       const double dt = Now() - t;
-      dir = short(-dir);  // back and forth over the same part of the plan
+      best[way] = std::min(best[way], dt);
+      way ^= 1;
+      dir = short(-dir);
       return dt;
     });
+    b.runs /= 2;
+    f.step = std::max(best[0], best[1]);
     FileWindowList.SetCurWindow(p.window);
     CurWindow->GetViewRect(&after1, &dummy, &dummy, &dummy);
     ViewControl.MouseWheel(b.view, -120);

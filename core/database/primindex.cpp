@@ -32,8 +32,10 @@ void CAD_PrimIndex::Clear() {
   m_cellStart.clear();
   m_items.clear();
   m_large.clear();
+  m_unmeasured.clear();
   m_changed.clear();
   m_isNoted.clear();
+  m_boxes.clear();
 }
 
 bool CAD_PrimIndex::Note(LONG index) {
@@ -44,7 +46,30 @@ bool CAD_PrimIndex::Note(LONG index) {
   if (m_isNoted.size() < size_t(m_built)) m_isNoted.resize(size_t(m_built), 0);
   m_isNoted[size_t(index)] = 1;
   m_changed.push_back(index);
+  // Its cells and its place among the large prims no longer answer it (the
+  // list of changes does, from its record): its entries in the cells its
+  // box at the build met are struck out, and that box forgotten.
+  Box& box = m_boxes[size_t(index)];
+  if (box.l <= box.r) {
+    int c0, c1, r0, r1;
+    CellRange(box, c0, c1, r0, r1);
+    if (LONG(c1 - c0 + 1) * (r1 - r0 + 1) <= kMaxCells)
+      for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col) {
+          const size_t cell = size_t(row) * m_cols + col;
+          for (LONG k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k)
+            if (m_items[size_t(k)] == index) m_items[size_t(k)] = -1;
+        }
+    box = Box{};
+  }
   return true;
+}
+
+void CAD_PrimIndex::CellRange(const Box& x, int& c0, int& c1, int& r0, int& r1) const {
+  c0 = std::clamp(int((x.l - m_x0) / m_cellW), 0, m_cols - 1);
+  c1 = std::clamp(int((x.r - m_x0) / m_cellW), 0, m_cols - 1);
+  r0 = std::clamp(int((x.b - m_y0) / m_cellH), 0, m_rows - 1);
+  r1 = std::clamp(int((x.t - m_y0) / m_cellH), 0, m_rows - 1);
 }
 
 void CAD_PrimIndex::Build(CAD_FileData& f) {
@@ -54,8 +79,10 @@ void CAD_PrimIndex::Build(CAD_FileData& f) {
   m_revision = f.m_primRevision;
   m_items.clear();
   m_large.clear();
+  m_unmeasured.clear();
   m_changed.clear();
   m_isNoted.clear();
+  m_boxes.assign(size_t(n), Box{});
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (LONG i = 0; i < n; ++i) {
     const CAD_PrimRec* p = f.PrimAt(i);
@@ -71,7 +98,7 @@ void CAD_PrimIndex::Build(CAD_FileData& f) {
     m_cellStart.assign(1, 0);
     for (LONG i = 0; i < n; ++i) {
       const CAD_PrimRec* p = f.PrimAt(i);
-      if (p && Unmeasured(*p)) m_large.push_back(i);
+      if (p && Unmeasured(*p)) m_unmeasured.push_back(i);
     }
     return;
   }
@@ -81,12 +108,6 @@ void CAD_PrimIndex::Build(CAD_FileData& f) {
   m_y0 = y0;
   m_cellW = std::max(1.0, (x1 - x0 + 1) / side);
   m_cellH = std::max(1.0, (y1 - y0 + 1) / side);
-  auto cellRange = [&](const CAD_PrimRec& p, int& c0, int& c1, int& r0, int& r1) {
-    c0 = std::clamp(int((p.MinX - m_x0) / m_cellW), 0, m_cols - 1);
-    c1 = std::clamp(int((p.MaxX - m_x0) / m_cellW), 0, m_cols - 1);
-    r0 = std::clamp(int((p.MinY - m_y0) / m_cellH), 0, m_rows - 1);
-    r1 = std::clamp(int((p.MaxY - m_y0) / m_cellH), 0, m_rows - 1);
-  };
   m_cellStart.assign(size_t(m_cols) * m_rows + 1, 0);
   // Two passes: the counts per cell, then the items in place.
   for (int pass = 0; pass < 2; ++pass) {
@@ -98,14 +119,16 @@ void CAD_PrimIndex::Build(CAD_FileData& f) {
       const CAD_PrimRec* p = f.PrimAt(i);
       if (!p) continue;
       if (Unmeasured(*p)) {
-        if (pass == 1) m_large.push_back(i);
+        if (pass == 1) m_unmeasured.push_back(i);
         continue;
       }
       if (!HasBox(*p)) continue;
+      const Box box{p->MinX, p->MinY, p->MaxX, p->MaxY};
+      if (pass == 1) m_boxes[size_t(i)] = box;
       int c0, c1, r0, r1;
-      cellRange(*p, c0, c1, r0, r1);
+      CellRange(box, c0, c1, r0, r1);
       if (LONG(c1 - c0 + 1) * (r1 - r0 + 1) > kMaxCells) {
-        if (pass == 1) m_large.push_back(i);
+        if (pass == 1) m_large.push_back(Large{i, box});
         continue;
       }
       for (int r = r0; r <= r1; ++r) {
@@ -124,6 +147,7 @@ void CAD_PrimIndex::Build(CAD_FileData& f) {
   m_cellStart.erase(m_cellStart.begin());
   m_cellStart.push_back(LONG(m_items.size()));
   std::reverse(m_large.begin(), m_large.end());
+  std::reverse(m_unmeasured.begin(), m_unmeasured.end());
 }
 
 void CAD_PrimIndex::Ready(CAD_FileData& f) {
@@ -159,38 +183,45 @@ void CAD_PrimIndex::Query(CAD_FileData& f, LONG l, LONG b, LONG r, LONG t, std::
     return;
   }
   Ready(f);
-  if (m_seen.size() < size_t(n)) m_seen.resize(size_t(n), 0);
-  if (++m_stamp == 0) {
-    std::fill(m_seen.begin(), m_seen.end(), 0);
-    m_stamp = 1;
-  }
-  auto take = [&](LONG i) {
-    if (m_seen[size_t(i)] == m_stamp) return;
-    m_seen[size_t(i)] = m_stamp;
+  // The answers as bits by index: a prim listed in several cells is taken
+  // once, and the bits give the answer in ascending order.
+  m_answer.assign((size_t(n) + 63) / 64, 0);
+  uint64_t* bits = m_answer.data();
+  auto takeRecord = [&](LONG i) {
     const CAD_PrimRec* p = f.PrimAt(i);
-    if (p && (Unmeasured(*p) || Overlaps(*p, l, b, r, t))) out.push_back(i);
+    if (p && (Unmeasured(*p) || Overlaps(*p, l, b, r, t))) bits[size_t(i) >> 6] |= uint64_t(1) << (i & 63);
   };
+  auto take = [bits](LONG i) { bits[size_t(i) >> 6] |= uint64_t(1) << (i & 63); };
+  auto meets = [&](const Box& x) { return x.l <= r && x.r >= l && x.b <= t && x.t >= b; };
   int c0, c1, r0, r1;
   if (Cells(l, b, r, t, c0, c1, r0, r1)) {
-    for (int row = r0; row <= r1; ++row)
+    // The cells list the prims measured and unchanged since the build (a
+    // changed prim's entries are struck out). A cell wholly inside the
+    // rectangle answers every prim it lists, as each box meets the cell; at
+    // the rectangle's edges the boxes kept beside the grid are tested.
+    const Box* boxes = m_boxes.data();
+    for (int row = r0; row <= r1; ++row) {
+      const bool rowInside = m_y0 + row * m_cellH >= b + 1.0 && m_y0 + (row + 1) * m_cellH <= t - 1.0;
       for (int col = c0; col <= c1; ++col) {
         const size_t cell = size_t(row) * m_cols + col;
-        for (LONG k = m_cellStart[cell]; k < m_cellStart[cell + 1]; ++k) take(m_items[size_t(k)]);
+        const LONG* k = m_items.data() + m_cellStart[cell];
+        const LONG* const end = m_items.data() + m_cellStart[cell + 1];
+        if (rowInside && m_x0 + col * m_cellW >= l + 1.0 && m_x0 + (col + 1) * m_cellW <= r - 1.0) {
+          for (; k < end; ++k)
+            if (*k >= 0) take(*k);
+        } else {
+          for (; k < end; ++k)
+            if (*k >= 0 && meets(boxes[size_t(*k)])) take(*k);
+        }
       }
+    }
   }
-  for (LONG i : m_large) take(i);
-  for (LONG i : m_changed) take(i);
-  for (LONG i = m_built; i < n; ++i) take(i);
-  // Ascending: a sort of a few, or of a large part of the prims a pass
-  // over their marks (a full view's query would sort them all otherwise).
-  if (out.size() < size_t(n) / 16) {
-    std::sort(out.begin(), out.end());
-    return;
-  }
-  std::vector<uint8_t>& mark = m_order;
-  mark.assign(size_t(n), 0);
-  for (LONG i : out) mark[size_t(i)] = 1;
-  out.clear();
-  for (LONG i = 0; i < n; ++i)
-    if (mark[size_t(i)]) out.push_back(i);
+  // A large prim answers from its box at the build while that is kept.
+  for (const Large& x : m_large)
+    if (meets(x.box) && m_boxes[size_t(x.index)].l <= m_boxes[size_t(x.index)].r) take(x.index);
+  for (LONG i : m_unmeasured) takeRecord(i);
+  for (LONG i : m_changed) takeRecord(i);
+  for (LONG i = m_built; i < n; ++i) takeRecord(i);
+  for (size_t w = 0; w < m_answer.size(); ++w)
+    for (uint64_t v = bits[w]; v; v &= v - 1) out.push_back(LONG(w * 64 + size_t(__builtin_ctzll(v))));
 }

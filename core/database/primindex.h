@@ -9,10 +9,11 @@
 // prims, like the prims appended since the build, are checked one by one
 // by every query until there are enough of them to build anew; a change of
 // many at once bumps the project's prim revision (NotePrimChanged()), and
-// the next query builds the grid again. A prim's old cells may still list
-// it: every candidate is tested against its record as it stands, so a query
-// gives exactly the prims whose stored box overlaps the rectangle, in
-// ascending index order, as a walk over all prims would.
+// the next query builds the grid again. A changed prim is struck out of the
+// cells and tested from its record: the cells answer a prim only while its
+// box is as the build found it, so a query gives exactly the prims whose
+// stored box overlaps the rectangle, in ascending index order, as a walk over
+// all prims would.
 #pragma once
 
 #include <cstdint>
@@ -56,12 +57,23 @@ class CAD_PrimIndex {
   int m_cols = 0, m_rows = 0;
   double m_x0 = 0, m_y0 = 0, m_cellW = 1, m_cellH = 1;
   std::vector<LONG> m_cellStart;  // m_cols * m_rows + 1 offsets into m_items
-  std::vector<LONG> m_items;
-  std::vector<LONG> m_large;     // prims spanning too many cells
-  std::vector<LONG> m_changed;     // prims noted since the build
-  std::vector<uint8_t> m_isNoted;  // per prim: in m_changed
-  std::vector<uint32_t> m_seen;    // query stamp per prim
-  std::vector<uint8_t> m_order;    // the marks of a large answer, in order
-  uint32_t m_stamp = 0;
+  struct Box {
+    LONG l = 1, b = 1, r = 0, t = 0;  // empty
+  };
+  struct Large {
+    LONG index;
+    Box box;
+  };
+  // The cells a box at the build met.
+  void CellRange(const Box& box, int& c0, int& c1, int& r0, int& r1) const;
+  std::vector<LONG> m_items;         // by cell; -1 where a changed prim was
+  std::vector<Large> m_large;        // prims spanning too many cells, with their boxes
+  std::vector<LONG> m_unmeasured;    // prims without a box at the build
+  std::vector<LONG> m_changed;       // prims noted since the build
+  std::vector<uint8_t> m_isNoted;    // per prim: in m_changed
+  // Per prim, its box at the build while it is unchanged (empty otherwise):
+  // the queries read these, not the records.
+  std::vector<Box> m_boxes;
+  std::vector<uint64_t> m_answer;  // a query's answer, a bit per prim
   LONG m_builds = 0;
 };

@@ -57,7 +57,8 @@ void PaintProject(CAD_WindowData& w, CAD_FileData& f, bool fromPainted) {
 struct DeferredPaint {
   HDC dc = nullptr;
   explicit DeferredPaint(HDC h) {
-    if (h && TekumaDeferralPays() && TekumaBeginDeferredPaint(h)) dc = h;
+    // (Within a paint the view already hands over, it goes on as it is.)
+    if (h && !TekumaDeferring(h) && TekumaDeferralPays() && TekumaBeginDeferredPaint(h)) dc = h;
   }
   ~DeferredPaint() {
     if (dc) TekumaEndDeferredPaint(dc);

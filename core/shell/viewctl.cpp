@@ -7,7 +7,9 @@
 #include "core/shell/palette.h"
 #include "core/shell/viewctl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -896,11 +898,16 @@ bool Whole(const RECT& r, const RECT& area) {
 // drawn over it and the temporary markers. Painted whole or in part the
 // pixels within area are the same: a part is clipped to it and its prims
 // asked from the prim index. The window is current.
-void PaintPicture(CTkmdView* view, CDC* dc, const RECT& r, const RECT& area) {
+// With a second processor the device worker draws the picture beside the
+// paint; whileDrawn, when given, runs once everything is handed over,
+// before the paint waits for the worker.
+void PaintPicture(CTkmdView* view, CDC* dc, const RECT& r, const RECT& area,
+                  const std::function<void()>& whileDrawn = nullptr) {
   const HDC hdc = dc->GetSafeHdc();
   const bool whole = Whole(r, area);
   const int saved = SaveDC(hdc);
   if (!whole) IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
+  const bool deferred = TekumaDeferralPays() && TekumaBeginDeferredPaint(hdc);
   Gdi.DC(hdc);
   Gdi.Init();
   SetBkMode(hdc, TRANSPARENT);
@@ -933,8 +940,17 @@ void PaintPicture(CTkmdView* view, CDC* dc, const RECT& r, const RECT& area) {
     CurWindow->PaintTempMarkers();
     paintarea::NotePainted(*CurWindow, *CurFile);
   }
+  if (whileDrawn) whileDrawn();
+  if (deferred) TekumaEndDeferredPaint(hdc);
   Gdi.DC(nullptr);
   RestoreDC(hdc, saved);
+}
+
+void PaintPictureOn(CTkmdView* view, HDC hdc, const RECT& r, const RECT& area,
+                    const std::function<void()>& whileDrawn = nullptr) {
+  CDC into(hdc);
+  PaintPicture(view, &into, r, area, whileDrawn);
+  into.Detach();
 }
 
 // What lies over the picture on the screen only: the markers (drawn by
@@ -957,11 +973,17 @@ void PaintOverlay(CTkmdView* view, HDC hdc, const RECT& r, const RECT& area, boo
 // The picture a view painted last, without what lies over it on the screen,
 // with the view it shows: an expose copies from it, a pan or scroll moves
 // the part still shown and paints only the strips it uncovers.
+//
+// The bitmap is a ring in both directions: the view's pixel (x, y) lies at
+// ((x + ox) mod width, (y + oy) mod height). A pan moves the ring's origin
+// instead of the pixels, so that only the uncovered strips are painted and
+// one copy takes the picture to the screen.
 struct KeptPicture {
   HDC dc = nullptr;
-  HBITMAP bitmap = nullptr, spare = nullptr;
+  HBITMAP bitmap = nullptr;
   HGDIOBJ old = nullptr;
   int width = 0, height = 0;
+  int ox = 0, oy = 0;
   bool valid = false;
   // The next paint may move the picture (the view was panned or scrolled).
   bool moved = false;
@@ -974,8 +996,7 @@ struct KeptPicture {
     Drop();
     dc = CreateCompatibleDC(like);
     bitmap = CreateCompatibleBitmap(like, w, h);
-    spare = CreateCompatibleBitmap(like, w, h);
-    if (!dc || !bitmap || !spare) {
+    if (!dc || !bitmap) {
       Drop();
       return false;
     }
@@ -988,7 +1009,6 @@ struct KeptPicture {
     if (dc && old) SelectObject(dc, old);
     if (dc) DeleteDC(dc);
     if (bitmap) DeleteObject(bitmap);
-    if (spare) DeleteObject(spare);
     *this = KeptPicture{};
   }
   void Note(const CAD_WindowData& w) {
@@ -1018,6 +1038,50 @@ struct KeptPicture {
     *dx = int(rx);
     *dy = int(ry);
     return true;
+  }
+  // The picture moved by (dx, dy) pixels on the view.
+  void Move(int dx, int dy) {
+    ox = ((ox - dx) % width + width) % width;
+    oy = ((oy - dy) % height + height) % height;
+  }
+  // A view rectangle in at most four pieces that each lie whole in the
+  // bitmap: fn(piece, sx, sy), the piece in view pixels at (x + sx, y + sy)
+  // in the bitmap.
+  template <class Fn>
+  void Pieces(const RECT& area, Fn fn) const {
+    const int splitX = width - ox, splitY = height - oy;  // view pixels that wrap from here on
+    const int xs[3] = {int(area.left), std::clamp(splitX, int(area.left), int(area.right)), int(area.right)};
+    const int ys[3] = {int(area.top), std::clamp(splitY, int(area.top), int(area.bottom)), int(area.bottom)};
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i)
+        if (xs[i] < xs[i + 1] && ys[j] < ys[j + 1])
+          fn(RECT{xs[i], ys[j], xs[i + 1], ys[j + 1]}, i == 0 ? ox : ox - width, j == 0 ? oy : oy - height);
+  }
+  // The pixels of a view rectangle copied to the view's context.
+  void CopyTo(HDC to, const RECT& area) const {
+    Pieces(area, [&](const RECT& p, int sx, int sy) {
+      BitBlt(to, p.left, p.top, p.right - p.left, p.bottom - p.top, dc, p.left + sx, p.top + sy, SRCCOPY);
+    });
+  }
+  // The same while a paint draws into another part of the bitmap.
+  void CopyBeside(HDC to, const RECT& area) const {
+    Pieces(area, [&](const RECT& p, int sx, int sy) {
+      if (!TekumaCopyBeside(to, p.left, p.top, p.right - p.left, p.bottom - p.top, bitmap, p.left + sx, p.top + sy))
+        BitBlt(to, p.left, p.top, p.right - p.left, p.bottom - p.top, dc, p.left + sx, p.top + sy, SRCCOPY);
+    });
+  }
+  // paint(dc, piece) paints a part of the view (in view pixels) on the
+  // bitmap's context, its origin moved to where the ring keeps the part
+  // (the same context throughout: a paint takes up the objects it left
+  // selected).
+  template <class Paint>
+  void PaintIn(const RECT& area, Paint paint) {
+    Pieces(area, [&](const RECT& p, int sx, int sy) {
+      POINT was{0, 0};
+      SetViewportOrgEx(dc, sx, sy, &was);
+      paint(dc, p);
+      SetViewportOrgEx(dc, was.x, was.y, nullptr);
+    });
   }
 };
 
@@ -1062,11 +1126,8 @@ void PaintDamage(CTkmdView* view, bool hideFigures) {
     if (hdc) {
       KeptPicture& kept = KeptPictures()[view->m_hWnd];
       if (kept.Shows(*CurWindow, r.right, r.bottom) && !kept.moved) {
-        CDC into(kept.dc);
-        PaintPicture(view, &into, r, area);
-        into.Detach();
-        BitBlt(hdc, area.left, area.top, area.right - area.left, area.bottom - area.top, kept.dc, area.left, area.top,
-               SRCCOPY);
+        kept.PaintIn(area, [&](HDC into, const RECT& part) { PaintPictureOn(view, into, r, part); });
+        kept.CopyTo(hdc, area);
       } else {
         // The view is waiting for a paint of its own: the kept picture is
         // no longer what it shows.
@@ -1130,8 +1191,7 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
     int dx = 0, dy = 0;
     if (!Whole(r, area) && MayCopy(view) && kept.Shows(*CurWindow, r.right, r.bottom)) {
       // An expose: the pixels are still those the view painted.
-      BitBlt(hdc, area.left, area.top, area.right - area.left, area.bottom - area.top, kept.dc, area.left, area.top,
-             SRCCOPY);
+      kept.CopyTo(hdc, area);
     } else if (!Whole(r, area) && !kept.Shows(*CurWindow, r.right, r.bottom)) {
       kept.valid = false;
       PaintPicture(view, dc, r, area);
@@ -1139,29 +1199,33 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
       // A pan or scroll: the part still shown moves, the strips it
       // uncovers are painted.
       area = r;
-      HGDIOBJ was = SelectObject(kept.dc, kept.spare);
-      HDC from = CreateCompatibleDC(kept.dc);
-      HGDIOBJ fromWas = SelectObject(from, was);
-      BitBlt(kept.dc, dx, dy, r.right, r.bottom, from, 0, 0, SRCCOPY);
-      SelectObject(from, fromWas);
-      DeleteDC(from);
-      kept.spare = static_cast<HBITMAP>(was);
-      kept.bitmap = static_cast<HBITMAP>(GetCurrentObject(kept.dc, OBJ_BITMAP));
+      kept.Move(dx, dy);
       kept.Note(*CurWindow);
-      CDC into(kept.dc);
       const RECT columns{dx > 0 ? 0 : r.right + dx, 0, dx > 0 ? dx : r.right, r.bottom};
       const RECT rows{0, dy > 0 ? 0 : r.bottom + dy, r.right, dy > 0 ? dy : r.bottom};
-      if (dx != 0) PaintPicture(view, &into, r, columns);
-      if (dy != 0) PaintPicture(view, &into, r, rows);
-      into.Detach();
-      BitBlt(hdc, 0, 0, r.right, r.bottom, kept.dc, 0, 0, SRCCOPY);
+      // The part still shown goes to the screen while the strips are
+      // drawn (beside the device worker, with a second processor).
+      const RECT still{dx > 0 ? dx : 0, dy > 0 ? dy : 0, dx < 0 ? r.right + dx : r.right,
+                       dy < 0 ? r.bottom + dy : r.bottom};
+      bool copied = false;
+      const std::function<void()> copyStill = [&] {
+        kept.CopyBeside(hdc, still);
+        copied = true;
+      };
+      auto paint = [&](HDC into, const RECT& part) {
+        PaintPictureOn(view, into, r, part, copied ? nullptr : copyStill);
+      };
+      if (dx != 0) kept.PaintIn(columns, paint);
+      if (dy != 0) kept.PaintIn(rows, paint);
+      if (!copied) kept.CopyTo(hdc, still);
+      if (dx != 0) kept.CopyTo(hdc, columns);
+      if (dy != 0) kept.CopyTo(hdc, rows);
     } else if (kept.Ready(hdc, r.right, r.bottom)) {
       area = r;
-      CDC into(kept.dc);
-      PaintPicture(view, &into, r, r);
-      into.Detach();
+      kept.ox = kept.oy = 0;
+      PaintPictureOn(view, kept.dc, r, r);
       kept.Note(*CurWindow);
-      BitBlt(hdc, 0, 0, r.right, r.bottom, kept.dc, 0, 0, SRCCOPY);
+      kept.CopyTo(hdc, r);
     } else {
       area = r;
       kept.valid = false;

@@ -83,18 +83,7 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
   bool dstMonoDDB = dc.st.bitmap && d.bpp == 1 && !dc.st.bitmap->dib;
   Converter cv;
   if (useS) cv = MakeConverter(*src, d, dc, dstMonoDDB);
-  // A source that overlaps the destination is read from a copy.
-  Surface copy;
   const Surface* ss = useS ? src->s : nullptr;
-  if (useS && ss->base == d.base) {
-    copy.Allocate(ss->w, ss->h, ss->bpp);
-    copy.colors = ss->colors;
-    copy.rmask = ss->rmask;
-    copy.gmask = ss->gmask;
-    copy.bmask = ss->bmask;
-    for (int y = 0; y < ss->h; y++) std::memcpy(copy.Row(y), ss->Row(y), (size_t)std::llabs(copy.stride));
-    ss = &copy;
-  }
   int64_t x0 = std::min(dx, dx + dw), x1 = std::max(dx, dx + dw);
   int64_t y0 = std::min(dy, dy + dh), y1 = std::max(dy, dy + dh);
   x0 = std::max<int64_t>(x0, r.box.left);
@@ -118,6 +107,32 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
       rowSrc[(size_t)(Y - y0)] = (int)std::floor(sy + f * sh);
     }
   }
+  // A source that overlaps the destination is read from a copy, unless it
+  // is a plain copy of whole rows into one clip rectangle (a scroll), which
+  // moves the rows in place in an order that reads each before it is
+  // overwritten.
+  Surface copy;
+  int rowStep = 1;
+  if (useS && ss->base == d.base) {
+    bool inPlace = code == 0xCC && cv.same && d.bpp >= 8 && !src->mask && r.clip->size() == 1 && colSrc[0] >= 0 &&
+                   colSrc[(size_t)(x1 - x0 - 1)] < ss->w;
+    for (int64_t X = x0 + 1; X < x1 && inPlace; X++)
+      inPlace = colSrc[(size_t)(X - x0)] == colSrc[(size_t)(X - x0 - 1)] + 1;
+    for (int64_t Y = y0 + 1; Y < y1 && inPlace; Y++)
+      inPlace = rowSrc[(size_t)(Y - y0)] == rowSrc[(size_t)(Y - y0 - 1)] + 1;
+    if (inPlace) {
+      // Rows moving down are moved from the bottom up.
+      if (rowSrc[0] < y0) rowStep = -1;
+    } else {
+      copy.Allocate(ss->w, ss->h, ss->bpp);
+      copy.colors = ss->colors;
+      copy.rmask = ss->rmask;
+      copy.gmask = ss->gmask;
+      copy.bmask = ss->bmask;
+      for (int y = 0; y < ss->h; y++) std::memcpy(copy.Row(y), ss->Row(y), (size_t)std::llabs(copy.stride));
+      ss = &copy;
+    }
+  }
   for (const RECT& cr : *r.clip) {
     int cx0 = (int)std::max<int64_t>(x0, cr.left), cx1 = (int)std::min<int64_t>(x1, cr.right);
     int cy0 = (int)std::max<int64_t>(y0, cr.top), cy1 = (int)std::min<int64_t>(y1, cr.bottom);
@@ -132,20 +147,23 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
       for (int X = cx0; X < cx1 && straightColumns; X++)
         straightColumns = colSrc[(size_t)(X - x0)] == firstColumn + (X - cx0);
     }
-    for (int Y = cy0; Y < cy1; Y++) {
+    // Plain copies of like pixels go row by row (the columns are the same
+    // for every row, so they are checked once).
+    bool rowCopy = false;
+    if (code == 0xCC && useS && cv.same && d.bpp >= 8 && !src->mask) {
+      firstColumn = colSrc[(size_t)(cx0 - x0)];
+      rowCopy = firstColumn >= 0 && firstColumn + (cx1 - cx0) <= ss->w;
+      for (int X = cx0; X < cx1 && rowCopy; X++) rowCopy = colSrc[(size_t)(X - x0)] == firstColumn + (X - cx0);
+    }
+    for (int n = 0; n < cy1 - cy0; n++) {
+      const int Y = rowStep > 0 ? cy0 + n : cy1 - 1 - n;
       int syy = useS ? rowSrc[(size_t)(Y - y0)] : 0;
       if (useS && (syy < 0 || syy >= ss->h)) continue;
-      // Plain copies of like pixels go row by row.
-      if (code == 0xCC && cv.same && d.bpp >= 8 && !src->mask) {
-        bool straight = true;
-        int first = colSrc[(size_t)(cx0 - x0)];
-        for (int X = cx0; X < cx1 && straight; X++) straight = colSrc[(size_t)(X - x0)] == first + (X - cx0);
-        if (straight && first >= 0 && first + (cx1 - cx0) <= ss->w) {
-          size_t bytes = (size_t)d.bpp / 8;
-          std::memmove(d.Row(Y) + (size_t)cx0 * bytes, ss->Row(syy) + (size_t)first * bytes,
-                       (size_t)(cx1 - cx0) * bytes);
-          continue;
-        }
+      if (rowCopy) {
+        const size_t bytes = (size_t)d.bpp / 8;
+        std::memmove(d.Row(Y) + (size_t)cx0 * bytes, ss->Row(syy) + (size_t)firstColumn * bytes,
+                     (size_t)(cx1 - cx0) * bytes);
+        continue;
       }
       // So do an exclusive-or of like 32-bit pixels (a band laid over a
       // window and taken off again) and fills with black or white.
@@ -252,6 +270,19 @@ BOOL ExecuteBlt(DCObj& dc, const Call& c) {
 }  // namespace gdi_impl
 
 using namespace gdi_impl;
+
+BOOL TekumaCopyBeside(HDC hd, int x, int y, int w, int h, HBITMAP from, int xs, int ys) {
+  auto dc = DCOf(hd);
+  // The bitmap found without waiting for a deferred paint drawing into it.
+  BitmapObj* bm = Find<BitmapObj>(from, Kind::Bitmap);
+  if (!dc || !bm || !bm->s.base || dc->recorder) return FALSE;
+  if (dc->st.bitmap && dc->st.bitmap.get() == bm) return FALSE;
+  Source src;
+  src.s = &bm->s;
+  src.bk = RGB(255, 255, 255);
+  DevRect dr = ToDevice(*dc, x, y, w, h);
+  return StretchCore(*dc, dr.x, dr.y, dr.w, dr.h, &src, xs, ys, w, h, SRCCOPY);
+}
 
 BOOL BitBlt(HDC hd, int x, int y, int w, int h, HDC hs, int xs, int ys, DWORD rop) {
   Call c{Op::BitBlt};

@@ -911,6 +911,11 @@ BOOL TekumaBeginDeferredPaint(HDC h) {
   return TRUE;
 }
 
+BOOL TekumaDeferring(HDC h) {
+  DCObj* dc = DCAt(h);
+  return dc && dc->recorder && dynamic_cast<DeferredPaint*>(dc->recorder.get()) ? TRUE : FALSE;
+}
+
 BOOL TekumaDeferralPays() {
   if (!Enabled()) return FALSE;
   DeviceWorker* w = DeviceWorker::Get();

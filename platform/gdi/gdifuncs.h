@@ -216,6 +216,14 @@ BOOL TekumaClearBitmap(HBITMAP bitmap);
 // pixels are then those of a paint drawn call by call.
 BOOL TekumaBeginDeferredPaint(HDC dc);
 void TekumaEndDeferredPaint(HDC dc);
+// Whether a deferred paint runs on the context.
+BOOL TekumaDeferring(HDC dc);
+// A plain copy of a rectangle of a bitmap's pixels (at xs, ys) to a context,
+// without waiting for a deferred paint that draws into the bitmap: for a
+// part of it that paint does not draw in (its clip lies elsewhere), which
+// the caller vouches for. FALSE when the context itself draws into the
+// bitmap or records.
+BOOL TekumaCopyBeside(HDC to, int x, int y, int w, int h, HBITMAP from, int xs, int ys);
 // Whether the next full paint should hand its calls to the device worker:
 // false with one processor, and for a few paints after one whose two
 // threads together ran no longer than it lasted (the worker's processor

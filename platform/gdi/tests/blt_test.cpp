@@ -97,11 +97,31 @@ TEST(Blt, StretchMirrorMonochromeAndOverlap) {
   DeleteObject(mb);
   DeleteDC(mono);
 
-  // Scrolling within one bitmap reads the source before writing.
-  Canvas s(6, 1);
-  for (int i = 0; i < 6; i++) s.px[i] = (uint32_t)i;
-  BitBlt(s.dc, 1, 0, 5, 1, s.dc, 0, 0, SRCCOPY);
-  for (int i = 1; i < 6; i++) EXPECT_EQ(s.px[i], (uint32_t)(i - 1));
+  // Scrolling within one bitmap reads every source pixel before it is
+  // written, whichever way the picture moves (in place, or through a copy
+  // under a clip of two pieces).
+  const int moves[][2] = {{1, 0}, {-2, 0}, {0, 2}, {0, -1}, {2, 1}, {-1, -2}, {1, -1}};
+  for (bool pieces : {false, true})
+    for (const auto& m : moves) {
+      const int w = 7, h = 5;
+      Canvas s(w, h);
+      for (int i = 0; i < w * h; i++) s.px[i] = (uint32_t)i;
+      if (pieces) {
+        HRGN two = CreateRectRgn(0, 0, w, 2);
+        HRGN lower = CreateRectRgn(0, 2, w, h);
+        CombineRgn(two, two, lower, RGN_OR);
+        ExtSelectClipRgn(s.dc, two, RGN_COPY);
+        DeleteObject(two);
+        DeleteObject(lower);
+      }
+      BitBlt(s.dc, m[0], m[1], w, h, s.dc, 0, 0, SRCCOPY);
+      for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+          const int fx = x - m[0], fy = y - m[1];
+          const uint32_t want = fx >= 0 && fx < w && fy >= 0 && fy < h ? (uint32_t)(fy * w + fx) : (uint32_t)(y * w + x);
+          EXPECT_EQ(s.px[y * w + x], want) << "move " << m[0] << "," << m[1] << " at " << x << "," << y;
+        }
+    }
 }
 
 TEST(Blt, PlgBltMapsTheSourceOntoAParallelogram) {

@@ -408,3 +408,34 @@ TEST(DeferredPaint, AnotherContextsKeptPenWaitsForThePaintBeforeIt) {
   ASSERT_EQ(std::count(sync.begin(), sync.end(), RGB(0, 0, 0)), 0) << "the dashed line lies over the paint's";
   for (int i = 0; i < 5; i++) EXPECT_EQ(row(true), sync) << "run " << i;
 }
+
+// A copy from the part of a picture that a deferred paint does not draw in
+// goes on beside the worker (no flush), and the paint's own context or a
+// recording one is refused.
+TEST(DeferredPaint, ACopyBesideThePaintDoesNotWait) {
+  if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
+  Canvas picture(kW, kH), screen(kW, kH, RGB(0, 0, 0));
+  for (int y = 0; y < kH; y++)
+    for (int x = kW / 2; x < kW; x++) picture.px[y * kW + x] = uint32_t(x * 7 + y * 131) & 0xFFFFFF;
+  ASSERT_TRUE(TekumaBeginDeferredPaint(picture.dc));
+  IntersectClipRect(picture.dc, 0, 0, kW / 2, kH);
+  HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
+  SelectObject(picture.dc, pen);
+  for (int i = 0; i < 2000; i++) {
+    MoveToEx(picture.dc, 0, i % kH, nullptr);
+    LineTo(picture.dc, kW, (i * 7) % kH);
+  }
+  const gdi_impl::DeferStats before = gdi_impl::DeferredStats();
+  EXPECT_TRUE(TekumaCopyBeside(screen.dc, kW / 2, 0, kW / 2, kH, picture.bm, kW / 2, 0));
+  EXPECT_EQ(gdi_impl::DeferredStats().flushes, before.flushes);
+  EXPECT_FALSE(TekumaCopyBeside(picture.dc, 0, 0, 1, 1, picture.bm, 1, 1));
+  HDC meta = CreateMetaFileA(nullptr);
+  EXPECT_FALSE(TekumaCopyBeside(meta, 0, 0, 1, 1, picture.bm, 0, 0));
+  DeleteMetaFile(CloseMetaFile(meta));
+  SelectObject(picture.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+  TekumaEndDeferredPaint(picture.dc);
+  for (int y = 0; y < kH; y++)
+    for (int x = 0; x < kW; x++)
+      ASSERT_EQ(screen.px[y * kW + x], x < kW / 2 ? 0u : picture.px[y * kW + x]) << x << "," << y;
+}
