@@ -5,7 +5,8 @@
 // controller's call to the finished pixels, against a full repaint of the
 // same view right after it, and its pixels are compared with that full
 // repaint:
-//   - a pan by a tenth of the view (the wheel's horizontal scroll),
+//   - a pan by a tenth of the view (the wheel's horizontal scroll), back and
+//     forth, the slower way's figure (one way may uncover only paper),
 //   - a zoom step (no target: a zoom paints everything again),
 //   - an expose, as the platform answers one (a copy from the window's kept
 //     surface) and as the view sees one (a quarter of it uncovered),
