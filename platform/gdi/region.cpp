@@ -114,10 +114,11 @@ Rects ClipOf(DCObj& dc) {
     w = dc.st.bitmap->s.w;
     h = dc.st.bitmap->s.h;
   }
-  if (dc.hasBounds) {
-    w = dc.bounds.right - dc.bounds.left;
-    h = dc.bounds.bottom - dc.bounds.top;
-  }
+  // The bounds are the bitmap's pixels the context may reach, which need
+  // not begin at its origin.
+  if (dc.hasBounds)
+    return {RECT{dc.bounds.left - dc.origin.x, dc.bounds.top - dc.origin.y, dc.bounds.right - dc.origin.x,
+                 dc.bounds.bottom - dc.origin.y}};
   return {RECT{0, 0, w, h}};
 }
 

@@ -234,3 +234,30 @@ TEST(DeviceContext, SelectedObjectsOutliveTheirHandles) {
   SelectObject(cv.dc, GetStockObject(BLACK_PEN));
   SelectObject(cv.dc, GetStockObject(WHITE_BRUSH));
 }
+
+// A context on part of a bitmap whose reach does not begin at its origin (a
+// child window partly outside its parent's client): a clip set on it is
+// taken from what it reaches, and the clip box says the same.
+TEST(DeviceContext, AClipOnAContextOfPartOfABitmapKeepsToItsReach) {
+  Canvas cv(60, 40, RGB(255, 255, 255));
+  const RECT reach{20, 5, 40, 25};
+  HDC dc = TekumaCreateBitmapDC(cv.bm, 10, 5, &reach);
+  ASSERT_NE(dc, nullptr);
+  RECT box{};
+  EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box.left, 10);
+  EXPECT_EQ(box.top, 0);
+  EXPECT_EQ(box.right, 30);
+  EXPECT_EQ(box.bottom, 20);
+  IntersectClipRect(dc, -100, -100, 100, 100);
+  const RECT all{-100, -100, 100, 100};
+  HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+  FillRect(dc, &all, black);
+  DeleteObject(black);
+  DeleteDC(dc);
+  for (int y = 0; y < 40; y++)
+    for (int x = 0; x < 60; x++) {
+      const bool inside = x >= reach.left && x < reach.right && y >= reach.top && y < reach.bottom;
+      ASSERT_EQ(cv.px[y * 60 + x], inside ? 0u : 0xFFFFFFu) << x << "," << y;
+    }
+}
