@@ -1063,10 +1063,12 @@ struct KeptPicture {
       BitBlt(to, p.left, p.top, p.right - p.left, p.bottom - p.top, dc, p.left + sx, p.top + sy, SRCCOPY);
     });
   }
-  // The same while a paint draws into another part of the bitmap.
+  // The same beside a paint into another part of the bitmap, finished by
+  // TekumaFinishCopyBeside.
   void CopyBeside(HDC to, const RECT& area) const {
     Pieces(area, [&](const RECT& p, int sx, int sy) {
-      if (!TekumaCopyBeside(to, p.left, p.top, p.right - p.left, p.bottom - p.top, bitmap, p.left + sx, p.top + sy))
+      if (!TekumaStartCopyBeside(to, p.left, p.top, p.right - p.left, p.bottom - p.top, bitmap, p.left + sx,
+                                 p.top + sy))
         BitBlt(to, p.left, p.top, p.right - p.left, p.bottom - p.top, dc, p.left + sx, p.top + sy, SRCCOPY);
     });
   }
@@ -1203,21 +1205,23 @@ int CAD_ViewControl::Paint(CTkmdView* view, CDC* dc) {
       kept.Note(*CurWindow);
       const RECT columns{dx > 0 ? 0 : r.right + dx, 0, dx > 0 ? dx : r.right, r.bottom};
       const RECT rows{0, dy > 0 ? 0 : r.bottom + dy, r.right, dy > 0 ? dy : r.bottom};
-      // The part still shown goes to the screen while the strips are
-      // drawn (beside the device worker, with a second processor).
+      // The part still shown goes to the screen beside the strips' paint:
+      // the device worker copies it whenever it has no calls to draw, and
+      // the paint takes what is left once it has handed everything over.
       const RECT still{dx > 0 ? dx : 0, dy > 0 ? dy : 0, dx < 0 ? r.right + dx : r.right,
                        dy < 0 ? r.bottom + dy : r.bottom};
-      bool copied = false;
-      const std::function<void()> copyStill = [&] {
-        kept.CopyBeside(hdc, still);
-        copied = true;
+      kept.CopyBeside(hdc, still);
+      bool finished = false;
+      const std::function<void()> finish = [&] {
+        TekumaFinishCopyBeside();
+        finished = true;
       };
       auto paint = [&](HDC into, const RECT& part) {
-        PaintPictureOn(view, into, r, part, copied ? nullptr : copyStill);
+        PaintPictureOn(view, into, r, part, finished ? nullptr : finish);
       };
       if (dx != 0) kept.PaintIn(columns, paint);
       if (dy != 0) kept.PaintIn(rows, paint);
-      if (!copied) kept.CopyTo(hdc, still);
+      if (!finished) TekumaFinishCopyBeside();
       if (dx != 0) kept.CopyTo(hdc, columns);
       if (dy != 0) kept.CopyTo(hdc, rows);
     } else if (kept.Ready(hdc, r.right, r.bottom)) {

@@ -271,18 +271,39 @@ BOOL ExecuteBlt(DCObj& dc, const Call& c) {
 
 using namespace gdi_impl;
 
-BOOL TekumaCopyBeside(HDC hd, int x, int y, int w, int h, HBITMAP from, int xs, int ys) {
+BOOL TekumaStartCopyBeside(HDC hd, int x, int y, int w, int h, HBITMAP from, int xs, int ys) {
   auto dc = DCOf(hd);
   // The bitmap found without waiting for a deferred paint drawing into it.
   BitmapObj* bm = Find<BitmapObj>(from, Kind::Bitmap);
-  if (!dc || !bm || !bm->s.base || dc->recorder) return FALSE;
+  if (!dc || !bm || !bm->s.base || dc->recorder || w <= 0 || h <= 0) return FALSE;
   if (dc->st.bitmap && dc->st.bitmap.get() == bm) return FALSE;
-  Source src;
-  src.s = &bm->s;
-  src.bk = RGB(255, 255, 255);
-  DevRect dr = ToDevice(*dc, x, y, w, h);
-  return StretchCore(*dc, dr.x, dr.y, dr.w, dr.h, &src, xs, ys, w, h, SRCCOPY);
+  const DevRect dr = ToDevice(*dc, x, y, w, h);
+  if (dr.w != w || dr.h != h) return FALSE;  // a mapping that scales: the plain way
+  Raster r;
+  if (!MakeRaster(*dc, r)) return TRUE;  // nothing of it is shown
+  const Surface& d = *r.s;
+  const Surface& s = bm->s;
+  if (d.bpp != 32 || s.bpp != 32) return FALSE;
+  // The rows of each clip rectangle, within the source's pixels (those
+  // beyond it leave the destination as it is, as a blit does).
+  std::vector<RowCopy> rows;
+  for (const RECT& cr : *r.clip) {
+    int64_t x0 = std::max<int64_t>(dr.x, cr.left), x1 = std::min<int64_t>(dr.x + dr.w, cr.right);
+    int64_t y0 = std::max<int64_t>(dr.y, cr.top), y1 = std::min<int64_t>(dr.y + dr.h, cr.bottom);
+    const int64_t sx = xs - dr.x, sy = ys - dr.y;  // source = destination + (sx, sy)
+    x0 = std::max<int64_t>(x0, -sx);
+    x1 = std::min<int64_t>(x1, s.w - sx);
+    y0 = std::max<int64_t>(y0, -sy);
+    y1 = std::min<int64_t>(y1, s.h - sy);
+    if (x0 >= x1 || y0 >= y1) continue;
+    for (int64_t Y = y0; Y < y1; ++Y)
+      rows.push_back(RowCopy{d.Row(int(Y)) + x0 * 4, s.Row(int(Y + sy)) + (x0 + sx) * 4, size_t(x1 - x0) * 4});
+  }
+  CopyRowsBeside(rows);
+  return TRUE;
 }
+
+void TekumaFinishCopyBeside() { FinishRowsBeside(); }
 
 BOOL BitBlt(HDC hd, int x, int y, int w, int h, HDC hs, int xs, int ys, DWORD rop) {
   Call c{Op::BitBlt};

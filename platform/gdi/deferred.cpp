@@ -48,14 +48,20 @@
 // - Texts: realised fonts (FreeType faces and their glyphs) are each
 //   thread's own (fonts.cpp), so that the user-interface thread measures
 //   texts while the worker draws others, with no flush.
+// - Copies beside a paint (a pan's part still shown, from the view's kept
+//   picture to the screen while the strips are drawn): rows of plain
+//   memory the caller vouches for, which the worker copies a few at a time
+//   whenever it has no calls to draw, and the caller finishes.
 //
 // The worker thread touches only: the worker's context and the bitmap's
 // pixels, the objects held by the paint (read only), its own font cache and
-// thread-local buffers of the raster. Other threads (a download worker)
+// thread-local buffers of the raster, and the rows of a copy beside the
+// paint. Other threads (a download worker)
 // draw on contexts and bitmaps of their own and never meet a deferred paint.
 #include <pthread.h>
 #include <time.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -176,6 +182,52 @@ class DeviceWorker {
   // (nanoseconds), and the paints left to draw on their own thread.
   std::atomic<uint64_t> workerCpu{0};
   std::atomic<int> skipPaints{0};
+
+  // ---- copies beside a paint ----
+  // Rows of pixels to copy, taken a few at a time by the worker whenever it
+  // has no calls to draw, and by the thread that posted them once it has
+  // nothing else to do.
+  void PostRows(const std::vector<RowCopy>& rows) {
+    {
+      std::lock_guard<std::mutex> g(sideMu);
+      sideRows.insert(sideRows.end(), rows.begin(), rows.end());
+      // Against the worker's going to sleep, as the ring's head is told.
+      sideReady.store(sideNext < sideRows.size(), std::memory_order_seq_cst);
+    }
+    if (workerSleeping.load(std::memory_order_seq_cst)) {
+      std::lock_guard<std::mutex> g(mu);
+      workCv.notify_one();
+    }
+  }
+  // Copies one chunk of rows; false when none is left to take.
+  bool TakeRows() {
+    constexpr size_t kChunk = 16;
+    RowCopy chunk[kChunk];  // taken out: more rows may be posted meanwhile
+    size_t n;
+    {
+      std::lock_guard<std::mutex> g(sideMu);
+      if (sideNext >= sideRows.size()) return false;
+      n = std::min(kChunk, sideRows.size() - sideNext);
+      std::copy(sideRows.begin() + ptrdiff_t(sideNext), sideRows.begin() + ptrdiff_t(sideNext + n), chunk);
+      sideNext += n;
+      ++sideBusy;
+      if (sideNext >= sideRows.size()) sideReady.store(false, std::memory_order_relaxed);
+    }
+    for (size_t k = 0; k < n; ++k) std::memcpy(chunk[k].to, chunk[k].from, chunk[k].bytes);
+    std::lock_guard<std::mutex> g(sideMu);
+    if (--sideBusy == 0 && sideNext >= sideRows.size()) sideCv.notify_all();
+    return true;
+  }
+  // The poster's end: the rows left, then a wait for the worker's chunk in
+  // hand; the job is then empty.
+  void FinishRows() {
+    while (TakeRows()) {
+    }
+    std::unique_lock<std::mutex> g(sideMu);
+    sideCv.wait(g, [&] { return sideBusy == 0; });
+    sideRows.clear();
+    sideNext = 0;
+  }
 
   // A paint about to begin: false while paints are left to draw alone
   // (each such question counts one off).
@@ -298,7 +350,10 @@ class DeviceWorker {
         // Caught up: its processor time so far, before it says so.
         workerCpu.store(ThreadCpu(), std::memory_order_relaxed);
         if (said != tail) Say(said = tail);
+        // With no calls to draw, rows of a copy beside the paint.
+        if (TakeRows()) continue;
         h = WaitWork(tail);
+        if (h == tail) continue;
       }
       while (tail < h) {
         // The calls ahead were written by the other thread's processor:
@@ -327,7 +382,9 @@ class DeviceWorker {
   // Spins a while (during a paint the next calls are a moment away), then
   // sleeps until the producer tells of more.
   uint64_t WaitWork(uint64_t tail) {
-    auto more = [&] { return head.load(std::memory_order_acquire) != tail; };
+    auto more = [&] {
+      return head.load(std::memory_order_acquire) != tail || sideReady.load(std::memory_order_acquire);
+    };
     const auto until = Clock::now() + std::chrono::microseconds(200);
     for (int i = 1; !more(); i++) {
       if (i % 64 == 0 && Clock::now() >= until) break;
@@ -459,6 +516,12 @@ class DeviceWorker {
   alignas(64) std::atomic<uint64_t> done_{0};  // drawn up to, as told
   alignas(64) std::atomic<bool> workerSleeping{false};
   std::atomic<bool> producerWaiting{false};
+  std::mutex sideMu;
+  std::condition_variable sideCv;
+  std::vector<RowCopy> sideRows;
+  size_t sideNext = 0;
+  int sideBusy = 0;
+  std::atomic<bool> sideReady{false};
   std::mutex mu;
   std::condition_variable workCv, doneCv;
 };
@@ -879,6 +942,26 @@ void EndDeferral(DCObj& dc) {
 
 void SettleDeferred() {
   if (t_running) t_running->Settle();
+}
+
+// The worker that holds rows of the calling thread's copies, until their end.
+thread_local DeviceWorker* t_rowsWith = nullptr;
+
+void CopyRowsBeside(const std::vector<RowCopy>& rows) {
+  if (rows.empty()) return;
+  DeviceWorker* w = t_rowsWith ? t_rowsWith : Enabled() ? DeviceWorker::Get() : nullptr;
+  if (!w) {
+    for (const RowCopy& r : rows) std::memcpy(r.to, r.from, r.bytes);
+    return;
+  }
+  t_rowsWith = w;
+  w->PostRows(rows);
+}
+
+void FinishRowsBeside() {
+  if (!t_rowsWith) return;
+  t_rowsWith->FinishRows();
+  t_rowsWith = nullptr;
 }
 
 DeferStats DeferredStats() {

@@ -218,12 +218,17 @@ BOOL TekumaBeginDeferredPaint(HDC dc);
 void TekumaEndDeferredPaint(HDC dc);
 // Whether a deferred paint runs on the context.
 BOOL TekumaDeferring(HDC dc);
-// A plain copy of a rectangle of a bitmap's pixels (at xs, ys) to a context,
-// without waiting for a deferred paint that draws into the bitmap: for a
+// A plain copy of a rectangle of a bitmap's pixels (at xs, ys) to a
+// context, made beside a deferred paint that draws into the bitmap, for a
 // part of it that paint does not draw in (its clip lies elsewhere), which
-// the caller vouches for. FALSE when the context itself draws into the
-// bitmap or records.
-BOOL TekumaCopyBeside(HDC to, int x, int y, int w, int h, HBITMAP from, int xs, int ys);
+// the caller vouches for: the device worker copies rows whenever it has no
+// calls to draw, and TekumaFinishCopyBeside copies the rest and waits for
+// the rows the worker holds (without a worker the copy is made at once).
+// Until then the caller draws neither into that part of the bitmap nor on
+// the context. FALSE, and nothing copied, when the context draws into the
+// bitmap itself, records, scales, or either side is not of 32-bit pixels.
+BOOL TekumaStartCopyBeside(HDC to, int x, int y, int w, int h, HBITMAP from, int xs, int ys);
+void TekumaFinishCopyBeside();
 // Whether the next full paint should hand its calls to the device worker:
 // false with one processor, and for a few paints after one whose two
 // threads together ran no longer than it lasted (the worker's processor

@@ -273,6 +273,18 @@ struct DeferStats {
   double flushWait = 0;  // seconds the flushes waited
 };
 DeferStats DeferredStats();
+// Copies of rows of pixels beside a deferred paint: handed to the device
+// worker, which copies them a few at a time whenever it has no calls to
+// draw (at once on this thread without a worker); the end copies what the
+// worker has not taken and waits for what it holds. The caller keeps the
+// memory alive and unwritten by anyone else until the end.
+struct RowCopy {
+  uint8_t* to;
+  const uint8_t* from;
+  size_t bytes;
+};
+void CopyRowsBeside(const std::vector<RowCopy>& rows);
+void FinishRowsBeside();
 // A context's unrecorded state changed (see Recorder::StateChanged).
 inline void NoteState(DCObj& dc) {
   if (dc.recorder) dc.recorder->StateChanged();

@@ -410,32 +410,41 @@ TEST(DeferredPaint, AnotherContextsKeptPenWaitsForThePaintBeforeIt) {
 }
 
 // A copy from the part of a picture that a deferred paint does not draw in
-// goes on beside the worker (no flush), and the paint's own context or a
-// recording one is refused.
-TEST(DeferredPaint, ACopyBesideThePaintDoesNotWait) {
+// goes on beside the paint: the worker takes rows between the calls, no
+// call waits for it, and its end leaves every row copied; the paint's own
+// context and a recording one are refused.
+TEST(DeferredPaint, ACopyBesideThePaintTakesTheWorkersIdleTime) {
   if (!Defers()) GTEST_SKIP() << "this machine paints on one thread";
   Canvas picture(kW, kH), screen(kW, kH, RGB(0, 0, 0));
   for (int y = 0; y < kH; y++)
     for (int x = kW / 2; x < kW; x++) picture.px[y * kW + x] = uint32_t(x * 7 + y * 131) & 0xFFFFFF;
+  const std::vector<uint32_t> before = picture.Snapshot();
+  EXPECT_FALSE(TekumaStartCopyBeside(picture.dc, 0, 0, 1, 1, picture.bm, 1, 1));
+  HDC meta = CreateMetaFileA(nullptr);
+  EXPECT_FALSE(TekumaStartCopyBeside(meta, 0, 0, 1, 1, picture.bm, 0, 0));
+  DeleteMetaFile(CloseMetaFile(meta));
+  // The right half, and a rectangle reaching past the picture's right edge,
+  // whose part beyond it leaves the screen as it was.
+  ASSERT_TRUE(TekumaStartCopyBeside(screen.dc, kW / 2, 0, kW / 2, kH / 2, picture.bm, kW / 2, 0));
+  ASSERT_TRUE(TekumaStartCopyBeside(screen.dc, kW / 2, kH / 2, kW, kH / 2, picture.bm, kW / 2, kH / 2));
   ASSERT_TRUE(TekumaBeginDeferredPaint(picture.dc));
   IntersectClipRect(picture.dc, 0, 0, kW / 2, kH);
   HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 0, 0));
   SelectObject(picture.dc, pen);
+  const gdi_impl::DeferStats calls = gdi_impl::DeferredStats();
   for (int i = 0; i < 2000; i++) {
     MoveToEx(picture.dc, 0, i % kH, nullptr);
     LineTo(picture.dc, kW, (i * 7) % kH);
   }
-  const gdi_impl::DeferStats before = gdi_impl::DeferredStats();
-  EXPECT_TRUE(TekumaCopyBeside(screen.dc, kW / 2, 0, kW / 2, kH, picture.bm, kW / 2, 0));
-  EXPECT_EQ(gdi_impl::DeferredStats().flushes, before.flushes);
-  EXPECT_FALSE(TekumaCopyBeside(picture.dc, 0, 0, 1, 1, picture.bm, 1, 1));
-  HDC meta = CreateMetaFileA(nullptr);
-  EXPECT_FALSE(TekumaCopyBeside(meta, 0, 0, 1, 1, picture.bm, 0, 0));
-  DeleteMetaFile(CloseMetaFile(meta));
+  TekumaFinishCopyBeside();
+  EXPECT_EQ(gdi_impl::DeferredStats().waits, calls.waits);
   SelectObject(picture.dc, GetStockObject(BLACK_PEN));
   DeleteObject(pen);
   TekumaEndDeferredPaint(picture.dc);
+  TekumaFinishCopyBeside();  // nothing left: no wait
   for (int y = 0; y < kH; y++)
-    for (int x = 0; x < kW; x++)
-      ASSERT_EQ(screen.px[y * kW + x], x < kW / 2 ? 0u : picture.px[y * kW + x]) << x << "," << y;
+    for (int x = 0; x < kW; x++) {
+      ASSERT_EQ(screen.px[y * kW + x], x < kW / 2 ? 0u : before[size_t(y * kW + x)]) << x << "," << y;
+      if (x >= kW / 2) ASSERT_EQ(picture.px[y * kW + x], before[size_t(y * kW + x)]) << x << "," << y;
+    }
 }
