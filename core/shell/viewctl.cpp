@@ -1073,9 +1073,7 @@ struct KeptPicture {
     });
   }
   // paint(dc, piece) paints a part of the view (in view pixels) on the
-  // bitmap's context, its origin moved to where the ring keeps the part
-  // (the same context throughout: a paint takes up the objects it left
-  // selected).
+  // bitmap's context, its origin moved to where the ring keeps the part.
   template <class Paint>
   void PaintIn(const RECT& area, Paint paint) {
     Pieces(area, [&](const RECT& p, int sx, int sy) {
