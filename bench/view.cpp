@@ -125,9 +125,10 @@ struct Bench {
     double step = 1e9, full = 1e9;
     size_t differ = 0;
   };
-  Figure Measure(const std::function<double()>& stepFn, const std::function<void()>& undo = nullptr) {
+  Figure Measure(const std::function<double()>& stepFn, const std::function<void()>& undo = nullptr,
+                 int times = 0) {
     Figure f;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < (times > 0 ? times : runs); ++i) {
       const double t = stepFn();
       const std::vector<uint32_t> after = Pixels();
       const double full = FullRepaint();
@@ -245,18 +246,18 @@ int RunSize(Bench& b, long prims, int runs) {
     short dir = -120;
     double best[2] = {1e9, 1e9};
     int way = 0;
-    b.runs *= 2;
-    Bench::Figure f = b.Measure([&] {
-      const double t = Now();
-      ViewControl.MouseWheel(b.view, dir);
-      UpdateWindow(b.hv);
-      const double dt = Now() - t;
-      best[way] = std::min(best[way], dt);
-      way ^= 1;
-      dir = short(-dir);
-      return dt;
-    });
-    b.runs /= 2;
+    Bench::Figure f = b.Measure(
+        [&] {
+          const double t = Now();
+          ViewControl.MouseWheel(b.view, dir);
+          UpdateWindow(b.hv);
+          const double dt = Now() - t;
+          best[way] = std::min(best[way], dt);
+          way ^= 1;
+          dir = short(-dir);
+          return dt;
+        },
+        nullptr, 2 * b.runs);
     f.step = std::max(best[0], best[1]);
     FileWindowList.SetCurWindow(p.window);
     CurWindow->GetViewRect(&after1, &dummy, &dummy, &dummy);

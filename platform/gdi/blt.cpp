@@ -107,6 +107,16 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
       rowSrc[(size_t)(Y - y0)] = (int)std::floor(sy + f * sh);
     }
   }
+  // The source column of destination column a, when the source columns of
+  // [a, b) run straight along the destination's within the source; else -1.
+  auto straight = [&](int64_t a, int64_t b) {
+    const int first = colSrc[(size_t)(a - x0)];
+    if (first < 0 || first + (b - a) > ss->w) return -1;
+    for (int64_t X = a; X < b; X++)
+      if (colSrc[(size_t)(X - x0)] != first + (X - a)) return -1;
+    return first;
+  };
+  const bool plainCopy = code == 0xCC && useS && cv.same && d.bpp >= 8 && !src->mask;
   // A source that overlaps the destination is read from a copy, unless it
   // is a plain copy of whole rows into one clip rectangle (a scroll), which
   // moves the rows in place in an order that reads each before it is
@@ -114,10 +124,7 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
   Surface copy;
   int rowStep = 1;
   if (useS && ss->base == d.base) {
-    bool inPlace = code == 0xCC && cv.same && d.bpp >= 8 && !src->mask && r.clip->size() == 1 && colSrc[0] >= 0 &&
-                   colSrc[(size_t)(x1 - x0 - 1)] < ss->w;
-    for (int64_t X = x0 + 1; X < x1 && inPlace; X++)
-      inPlace = colSrc[(size_t)(X - x0)] == colSrc[(size_t)(X - x0 - 1)] + 1;
+    bool inPlace = plainCopy && r.clip->size() == 1 && straight(x0, x1) >= 0;
     for (int64_t Y = y0 + 1; Y < y1 && inPlace; Y++)
       inPlace = rowSrc[(size_t)(Y - y0)] == rowSrc[(size_t)(Y - y0 - 1)] + 1;
     if (inPlace) {
@@ -138,23 +145,11 @@ BOOL StretchCore(DCObj& dc, int64_t dx, int64_t dy, int64_t dw, int64_t dh, cons
     int cy0 = (int)std::max<int64_t>(y0, cr.top), cy1 = (int)std::min<int64_t>(y1, cr.bottom);
     if (cx0 >= cx1 || cy0 >= cy1) continue;
     // Whether the source columns run straight along the destination's, the
-    // same for every row.
-    int firstColumn = 0;
-    bool straightColumns = false;
-    if (code == 0x66 && useS) {
-      firstColumn = colSrc[(size_t)(cx0 - x0)];
-      straightColumns = firstColumn >= 0 && firstColumn + (cx1 - cx0) <= ss->w;
-      for (int X = cx0; X < cx1 && straightColumns; X++)
-        straightColumns = colSrc[(size_t)(X - x0)] == firstColumn + (X - cx0);
-    }
-    // Plain copies of like pixels go row by row (the columns are the same
-    // for every row, so they are checked once).
-    bool rowCopy = false;
-    if (code == 0xCC && useS && cv.same && d.bpp >= 8 && !src->mask) {
-      firstColumn = colSrc[(size_t)(cx0 - x0)];
-      rowCopy = firstColumn >= 0 && firstColumn + (cx1 - cx0) <= ss->w;
-      for (int X = cx0; X < cx1 && rowCopy; X++) rowCopy = colSrc[(size_t)(X - x0)] == firstColumn + (X - cx0);
-    }
+    // same for every row: plain copies of like pixels then go row by row,
+    // and so do exclusive-ors of them.
+    const int firstColumn = useS && (plainCopy || code == 0x66) ? straight(cx0, cx1) : -1;
+    const bool rowCopy = plainCopy && firstColumn >= 0;
+    const bool straightColumns = code == 0x66 && firstColumn >= 0;
     for (int n = 0; n < cy1 - cy0; n++) {
       const int Y = rowStep > 0 ? cy0 + n : cy1 - 1 - n;
       int syy = useS ? rowSrc[(size_t)(Y - y0)] : 0;
