@@ -1,0 +1,42 @@
+// The simple curves of R13 drawings: LINE (and "3DLINE"), CIRCLE, ARC and
+// ELLIPSE, each read from its DXF groups into its member of CDB_ENTITY.
+#pragma once
+
+#include "exchange/r13/r13drawing.h"
+
+class CR13EntLine : public CR13Entity {
+ public:
+  explicit CR13EntLine(CR13Drawing* drawing) : CR13Entity(drawing) {}
+  int ReadDxf(char* name) override;
+
+ protected:
+  void TakeGroup(short code, const char* value) override;
+};
+
+class CR13EntCircle : public CR13Entity {
+ public:
+  explicit CR13EntCircle(CR13Drawing* drawing) : CR13Entity(drawing) {}
+  int ReadDxf(char* name) override;
+
+ protected:
+  void TakeGroup(short code, const char* value) override;
+};
+
+class CR13EntArc : public CR13Entity {
+ public:
+  explicit CR13EntArc(CR13Drawing* drawing) : CR13Entity(drawing) {}
+  int ReadDxf(char* name) override;
+
+ protected:
+  void TakeGroup(short code, const char* value) override;
+};
+
+// Its parameters stay in radians; the DXF reader takes no extrusion.
+class CR13EntEllipse : public CR13Entity {
+ public:
+  explicit CR13EntEllipse(CR13Drawing* drawing) : CR13Entity(drawing) {}
+  int ReadDxf(char* name) override;
+
+ protected:
+  void TakeGroup(short code, const char* value) override;
+};
