@@ -1,0 +1,118 @@
+// The DWG R13 header variables section and object map, read from files
+// that make_dwg13.py writes from the format's layouts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/interface/bitreader.h"
+#include "exchange/interface/drawingfile.h"
+#include "exchange/r12/tests/r12fixture.h"
+#include "exchange/r13/r13drawing.h"
+#include "platform/base/bytes.h"
+
+namespace {
+
+using kadwix_test::TempFolder;
+
+// A drawing whose input is a file make_dwg13.py wrote from the values.
+struct DwgPiece {
+  TempFolder t;
+  CR13Drawing d{nullptr, 0};
+  std::string bytes;
+  bool made = false;
+  DwgPiece(const std::string& kind, const std::string& json) {
+    int rc = -1;
+    const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
+                                               kind + " " + t.Linux("a.dwg") + " '" + json + "'", &rc);
+    EXPECT_EQ(rc, 0) << out;
+    std::ifstream in(t.Linux("a.dwg"), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Reopen(bytes);
+  }
+  void Reopen(const std::string& b) {
+    auto* f = new CR13DrawingFile;
+    made = f->Open(t.Put("b.dwg", b).c_str(), kadwix::CFile::modeRead) == 1;
+    d.SetInFile(f);
+  }
+  CDB_HEADER_type& Vars() { return *d.GetHeader()->GetVars(); }
+};
+
+TEST(R13Dwg, HeaderSectionReadFromItsFirstByteOrRealigned) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  struct Case {
+    const char* name;
+    const char* json;
+    short treedepth;
+  } cases[] = {
+      {"in step", R"({"treedepth": 3020, "dragmode": 2, "angbase": 0.5, "cecolor": 5, "handseed": "02A1",
+                      "clayer": "10", "celtype": "", "insbase": [1, 2, 3], "limmax": [12, 9], "elevation": 4.5,
+                      "dimscale": 2.5, "dimsah": 1, "dimclrt": 3, "menu": "acad", "ltscale": 1.0})",
+       3020},
+      // No 3020 within 896 bits: read on from where TREEDEPTH ended.
+      {"another depth", R"({"treedepth": 3000, "dragmode": 2, "angbase": 0.5, "cecolor": 5, "handseed": "02A1",
+                            "clayer": "10", "insbase": [1, 2, 3], "limmax": [12, 9], "elevation": 4.5,
+                            "dimscale": 2.5, "dimsah": 1, "dimclrt": 3, "menu": "acad", "ltscale": 1.0})",
+       3000},
+      // Two bytes of something in front: the search finds TREEDEPTH and
+      // steps back seven bytes to the section's fields.
+      {"realigned", R"({"lead": 16, "treedepth": 3020, "dragmode": 2, "angbase": 0.5, "cecolor": 5,
+                        "handseed": "02A1", "clayer": "10", "insbase": [1, 2, 3], "limmax": [12, 9],
+                        "elevation": 4.5, "dimscale": 2.5, "dimsah": 1, "dimclrt": 3, "menu": "acad",
+                        "ltscale": 1.0})",
+       3020},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DwgPiece p("file", c.json);
+    ASSERT_TRUE(p.made);
+    ASSERT_EQ(p.d.GetHeader()->ReadDwg(), 1);
+    CDB_HEADER_type& h = p.Vars();
+    EXPECT_EQ(h.treedepth, c.treedepth);
+    EXPECT_EQ(h.dragmode, 2);
+    EXPECT_EQ(h.angbase, 0.5);
+    EXPECT_EQ(h.ltscale, 1.0);
+    EXPECT_EQ(h.cecolor, 5);
+    EXPECT_STREQ(h.menu, "acad");
+    EXPECT_STREQ(p.d.GetHeader()->GetHandSeed(), "2A1");
+    EXPECT_STREQ(p.d.GetHeader()->GetHandleText(CR13Header::kClayer), "10");
+    EXPECT_EQ(h.insbase[2], 3);
+    EXPECT_EQ(h.limmax[0], 12);
+    EXPECT_EQ(h.elevation, 4.5);
+    EXPECT_EQ(h.dimscale, 2.5);
+    EXPECT_EQ(h.dimsah, 1);
+    EXPECT_EQ(h.dimclrt, 3);
+    EXPECT_STREQ(h.acadver, "AC1012");
+    EXPECT_STREQ(h.dwgcodepage, "Not implimented");
+    // The seed's place in the section: its reference reads there again.
+    const uint32_t offset = bytes::Reader(reinterpret_cast<const unsigned char*>(p.bytes.data()) + 26, 4).U32();
+    CBitReader r(reinterpret_cast<const unsigned char*>(p.bytes.data()) + offset, int32_t(p.bytes.size() - offset));
+    r.SetPosition(h.seedbytepos, h.seedbitpos);
+    r.ReadBits(4);
+    std::unique_ptr<char[]> seed(r.ReadHandleText());
+    EXPECT_STREQ(seed.get(), "2A1");
+  }
+}
+
+TEST(R13Dwg, SectionsThatLeaveTheFileAreRefused) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  DwgPiece p("file", R"({"treedepth": 3020, "map": [[1, 2], [2, 131], [5, 100]]})");
+  ASSERT_TRUE(p.made);
+  ASSERT_EQ(p.d.GetObjectMap()->ReadObjectMap(p.d.GetInFile()), 1);
+  ASSERT_EQ(p.d.GetObjectMap()->GetCount(), 3);
+  EXPECT_EQ(p.d.GetObjectMap()->GetValue(2), 131);
+  EXPECT_EQ(p.d.GetObjectMap()->GetSmallestValue(), 2);
+  for (size_t at : {size_t(30), size_t(48), size_t(26), size_t(44)}) {
+    SCOPED_TRACE(at);
+    std::string b = p.bytes;
+    b.replace(at, 4, std::string("\xF0\xFF\xFF\x7F", 4));
+    p.Reopen(b);
+    CHandleMap map;
+    const int header = p.d.GetHeader()->ReadDwg(), objects = map.ReadObjectMap(p.d.GetInFile());
+    EXPECT_EQ(at == 30 || at == 26 ? header : objects, 0);
+  }
+}
+
+}  // namespace
