@@ -10,6 +10,8 @@
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/paths.h"
+#include "tools/fuzz/fuzz.h"
 
 namespace {
 char* Dup(const char* s) { return KDW_StrDup(s); }
@@ -1562,3 +1564,32 @@ int CR13Drawing::SetVariableValue(char* name, CDB_VAR_VALUE_type* value) {
   (void)value;
   return Refuse(0);
 }
+
+namespace kadwix_fuzz {
+// The bytes as a DXF R13 file (text or binary by its sentinel): opened,
+// loaded and walked whole.
+int R13DxfOne(const uint8_t* data, size_t size) {
+  fuzz::WithTempFile(data, size, [](const std::string& linuxPath) {
+    CR13Drawing d(nullptr, 0);
+    const std::string win = winpath::ToWindows(linuxPath);
+    if (!d.OpenDXF(win.c_str(), CDB_OPEN_READ) || !d.LoadDXF()) return;
+    CDB_ENTITY e;
+    CDB_EED_type eed;
+    CDB_EED_VALUES v;
+    for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+      d.GetCurrentEntity(&e);
+      if (d.GetEED(&e, &eed) == 0) {
+        d.GetFirstAppid(&eed);
+        for (int n = 0; n < 1000 && d.GetNextValue(&eed, &v) >= 0; ++n) {
+        }
+      }
+    }
+    CDB_STARTBLOCK_ENTITY_type b;
+    short block = 0;
+    for (short r = d.GetFirstBlock(&b); r == 0; r = d.GetNextBlock(&b), ++block)
+      for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) d.GetCurrentEntity(&e);
+    d.GetAllVars();
+  });
+  return 0;
+}
+}  // namespace kadwix_fuzz

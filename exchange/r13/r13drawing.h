@@ -486,3 +486,8 @@ class CR13Drawing : public CBaseDrawing {
   CString m_version;
   short m_curBlock = -1;
 };
+
+namespace kadwix_fuzz {
+// The bytes as a DXF R13 file, text or binary, opened, loaded and walked.
+int R13DxfOne(const uint8_t* data, size_t size);
+}  // namespace kadwix_fuzz

@@ -73,3 +73,8 @@ class CR13Header : public CObject {
   char* m_handles[kNameCount] = {};
   char m_seed[32];
 };
+
+namespace kadwix_fuzz {
+// The bytes as a DWG header variables section.
+int R13HeaderOne(const uint8_t* data, size_t size);
+}  // namespace kadwix_fuzz
