@@ -25,8 +25,8 @@ struct DwgPiece {
   bool made = false;
   DwgPiece(const std::string& kind, const std::string& json) {
     int rc = -1;
-    const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
-                                               kind + " " + t.Linux("a.dwg") + " '" + json + "'", &rc);
+    const std::string out =
+        r12test::RunScript("exchange/r13/tests/make_dwg13.py", kind + " " + t.Linux("a.dwg") + " '" + json + "'", &rc);
     EXPECT_EQ(rc, 0) << out;
     std::ifstream in(t.Linux("a.dwg"), std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
