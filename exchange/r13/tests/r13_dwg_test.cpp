@@ -96,6 +96,35 @@ TEST(R13Dwg, HeaderSectionReadFromItsFirstByteOrRealigned) {
   }
 }
 
+TEST(R13Dwg, RealignmentIsBoundedAndIndexesComeFromHandles) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  // A lead whose realignment lands short of the fields every time: the
+  // search gives up after a few rounds instead of going on for ever.
+  DwgPiece p("file", R"({"lead": 8, "treedepth": 3020, "textstyle": "11", "ucsname": "12", "dimtxsty": "11"})");
+  ASSERT_TRUE(p.made);
+  EXPECT_EQ(p.d.GetHeader()->ReadDwg(), 1);
+  DwgPiece q("file", R"({"treedepth": 3020, "textstyle": "11", "ucsname": "12", "dimtxsty": "11"})");
+  ASSERT_TRUE(q.made);
+  ASSERT_EQ(q.d.GetHeader()->ReadDwg(), 1);
+  for (short type : {53, 63}) {
+    auto* other = new CR13TableRecord(&q.d, type);
+    other->SetName("OTHER");
+    other->SetHandle("7");
+    q.d.GetTable(type)->AddRecord(other);
+    auto* r = new CR13TableRecord(&q.d, type);
+    r->SetName("USED");
+    r->SetHandle(type == 53 ? "11" : "12");
+    q.d.GetTable(type)->AddRecord(r);
+  }
+  EXPECT_EQ(q.d.GetHeader()->ResolveIndices(), 1);
+  EXPECT_EQ(q.Vars().textstyle, 1);
+  EXPECT_EQ(q.Vars().dimtxsty, 1);
+  EXPECT_EQ(q.Vars().ucsname, 1);
+  // No handle bytes: no record.
+  EXPECT_EQ(q.Vars().pucsname, -1);
+  EXPECT_EQ(q.Vars().cmlstyle, -1);
+}
+
 TEST(R13Dwg, SectionsThatLeaveTheFileAreRefused) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   DwgPiece p("file", R"({"treedepth": 3020, "map": [[1, 2], [2, 131], [5, 100]]})");

@@ -444,3 +444,72 @@ TEST(R13Handles, ReferencesTextsAndConversions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(R13Read, LongListsKeepTheirIdentifiersAndRemovalsStayInside) {
+  std::string lines;
+  const int n = 40000;
+  lines.reserve(size_t(n) * 90);
+  for (int i = 0; i < n; ++i) lines += Line(std::to_string(i + 256), i);
+  Opened o(Drawing("", lines));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  // The 16-bit count is capped; identifiers carry the high bits.
+  EXPECT_EQ(d.EntityCount(-1), 32767);
+  int32_t last = 0, count = 0;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) last = id, ++count;
+  EXPECT_EQ(count, n + 1);
+  CDB_ENTITY e;
+  const int32_t id = KDW_PackEntityId(-1, short(39999 & 0xFFFF)) | (39999 >> 16) << 16;
+  EXPECT_EQ(d.GetEntity(id, &e), 32767);
+  EXPECT_EQ(e.line.start[0], 39999);
+  EXPECT_EQ(d.GetEntity(last, &e), 32767);
+  EXPECT_EQ(e.common.type, CDB_ENDBLK);
+  // Removing the first entity reads nothing outside; the ENDBLK stays.
+  CR13EntityList* list = d.GetEntitiesList();
+  EXPECT_EQ(list->RemoveEntity(-1), 0);
+  CR13Entity* first = list->GetAt(0);
+  EXPECT_EQ(list->RemoveEntity(0), 1);
+  delete first;
+  EXPECT_EQ(list->RemoveEntity(list->GetCount() - 1), 0);
+  EXPECT_EQ(list->GetAt(0)->Record().line.start[0], 1);
+}
+
+TEST(R13Read, NamesFoldAsciiLettersOnlyAndFileNamesHaveAnyLength) {
+  // Layers whose names differ in a trail byte that looks like a letter.
+  Dxf l;
+  l.G(0, "LINE").G(5, "40").G(8, "\x83\x61").G(10, "1").G(20, "0").G(30, "0");
+  l.G(0, "LINE").G(5, "41").G(8, "wall").G(10, "2").G(20, "0").G(30, "0");
+  std::string text = Drawing("", l.text);
+  const std::string table = "0\nLAYER\n5\n21\n2\n\x83\x41\n70\n0\n";
+  text.insert(text.find("0\nLAYER\n5\n10"), table);
+  Opened o(text,
+           "a-file-name-that-is-longer-than-one-hundred-characters-as-linux-paths-often-are-"
+           "once-mapped-to-windows-names.dxf");
+  ASSERT_EQ(o.load, 1);
+  EXPECT_EQ(std::string(o.d.GetFileName()).size() > 100, true);
+  CDB_ENTITY e;
+  o.d.GetEntity(KDW_PackEntityId(-1, 0), &e);
+  EXPECT_EQ(e.common.layer, -1);  // "\x83\x61" is no layer
+  o.d.GetEntity(KDW_PackEntityId(-1, 1), &e);
+  EXPECT_STREQ(o.d.GetLayerNameAt(e.common.layer), "WALL");
+  EXPECT_EQ(o.d.GetTable(51)->FindIndexByName("\x83\x41"), 2);  // after "0" and WALL
+  EXPECT_EQ(o.d.GetTable(51)->FindIndexByName("\x83\x61"), -1);
+}
+
+TEST(R13Read, ViewingDrawingsOpenAndCloseWithoutKeepingMemory) {
+  // Every object is freed in viewing mode too (the leak checker of the
+  // sanitizer build sees any that stays).
+  const std::string text = Drawing("", Line("40", 1) + Line("41", 2));
+  for (int i = 0; i < 20; ++i) {
+    TempFolder t;
+    CR13Drawing d(nullptr, 1);
+    ASSERT_EQ(d.OpenDXF(t.Put("v.dxf", text).c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d.LoadDXF(), 1);
+    EXPECT_EQ(d.EntityCount(-1), 3);
+    EXPECT_EQ(d.CloseDWGFile(), 1);
+  }
+}
+
+}  // namespace
