@@ -1,6 +1,7 @@
 #include "exchange/r13/r13drawing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 #include "exchange/interface/drawingfile.h"
@@ -713,8 +714,9 @@ int ReadR13BinaryGroup(CDrawingFile* f, short* code, char* value) {
   }
   if (In(c, 10, 58) || In(c, 140, 147) || In(c, 210, 230) || In(c, 1010, 1042)) {
     if (!ReadBytes(f, b, 8)) return 0;
-    // Seventeen digits: the text gives back the very double of the file.
-    KDW_FormatRealDigits(bytes::Reader(b, 8).F64(), 17, value);
+    // The shortest text that reads back as the very double of the file.
+    const auto r = std::to_chars(value, value + 64, bytes::Reader(b, 8).F64());
+    *r.ptr = 0;
     return 1;
   }
   if (In(c, 90, 99) || c == 1071) {
@@ -1186,8 +1188,16 @@ CR13EntityList* CR13Drawing::ListOf(short block) {
 }
 
 namespace {
-void CopyBlock(CR13Block* b, CDB_STARTBLOCK_ENTITY_type* out) {
-  if (out) b->GetBlockEntity()->CopyRecord(reinterpret_cast<CDB_ENTITY*>(out));
+// The block's record as the walk hands records out: its texts are the
+// caller's copies (freed as every engine's copies are), except in viewing
+// mode, where they stay the drawing's.
+void CopyBlock(CR13Drawing* d, CR13Block* b, CDB_STARTBLOCK_ENTITY_type* out) {
+  if (!out) return;
+  b->GetBlockEntity()->CopyRecord(reinterpret_cast<CDB_ENTITY*>(out));
+  if (d->ViewFlag()) return;
+  out->name = Dup(out->name);
+  out->name2 = Dup(out->name2);
+  out->xref_path = Dup(out->xref_path);
 }
 }  // namespace
 
@@ -1195,7 +1205,7 @@ short CR13Drawing::GetFirstBlock(CDB_STARTBLOCK_ENTITY_type* block) {
   if (!Ready()) return KDW_FAIL;
   CR13Block* b = m_blocks->GetFirst();
   if (!b) return SetError(KDW_ERR_NO_BLOCK), KDW_FAIL;
-  CopyBlock(b, block);
+  CopyBlock(this, b, block);
   return 0;
 }
 
@@ -1203,7 +1213,7 @@ short CR13Drawing::GetNextBlock(CDB_STARTBLOCK_ENTITY_type* block) {
   if (!Ready()) return KDW_FAIL;
   CR13Block* b = m_blocks->GetNext();
   if (!b) return KDW_NO_BLOCK;
-  CopyBlock(b, block);
+  CopyBlock(this, b, block);
   return 0;
 }
 
@@ -1211,7 +1221,7 @@ short CR13Drawing::GetCurrentBlock(CDB_STARTBLOCK_ENTITY_type* block) {
   if (!Ready()) return KDW_FAIL;
   CR13Block* b = m_blocks->GetCurrent();
   if (!b) return SetError(KDW_ERR_NO_BLOCK), KDW_FAIL;
-  CopyBlock(b, block);
+  CopyBlock(this, b, block);
   return 0;
 }
 
@@ -1586,8 +1596,12 @@ int R13DxfOne(const uint8_t* data, size_t size) {
     }
     CDB_STARTBLOCK_ENTITY_type b;
     short block = 0;
-    for (short r = d.GetFirstBlock(&b); r == 0; r = d.GetNextBlock(&b), ++block)
+    for (short r = d.GetFirstBlock(&b); r == 0; r = d.GetNextBlock(&b), ++block) {
+      delete[] b.name;
+      delete[] b.name2;
+      delete[] b.xref_path;
       for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) d.GetCurrentEntity(&e);
+    }
     d.GetAllVars();
   });
   return 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "exchange/r12/tests/r12fixture.h"
+#include "exchange/r12/r12drawing.h"
 #include "exchange/r13/r13drawing.h"
 #include "platform/kernel/paths.h"
 
@@ -117,6 +118,7 @@ std::vector<std::string> Ours(const std::string& linuxPath, const std::vector<st
   short block = 0;
   for (short r = d.GetFirstBlock(&b); r == 0; r = d.GetNextBlock(&b), ++block) {
     const std::string name = b.name ? b.name : "";
+    KDW_FreeEntityCopy(reinterpret_cast<CDB_ENTITY*>(&b));
     out.push_back("B|" + name);
     for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) {
       d.GetCurrentEntity(&e);

@@ -11,6 +11,7 @@
 
 #include "exchange/interface/libdrawing.h"
 #include "exchange/interface/tests/fixture.h"
+#include "exchange/r12/r12drawing.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13handles.h"
 
@@ -264,17 +265,22 @@ TEST(R13Read, UserBlocksInFileOrder) {
   for (short r = d.GetFirstBlock(&blk); r == 0; r = d.GetNextBlock(&blk)) {
     names.push_back(blk.name);
     EXPECT_EQ(blk.type, CDB_BLOCK);
+    // The names are the caller's copies.
+    EXPECT_NE(blk.name, d.GetBlockList()->GetAt(short(names.size() - 1))->GetBlockEntity()->GetName());
+    KDW_FreeEntityCopy(reinterpret_cast<CDB_ENTITY*>(&blk));
   }
   EXPECT_EQ(names, (std::vector<std::string>{"DOOR", "EMPTY", "XREF"}));
   EXPECT_EQ(d.GetNextBlock(&blk), -132);
   EXPECT_EQ(d.GetCurrentBlock(&blk), 0);
   EXPECT_STREQ(blk.name, "XREF");
+  KDW_FreeEntityCopy(reinterpret_cast<CDB_ENTITY*>(&blk));
   EXPECT_EQ(d.GetBlockList()->GetAt(2)->GetBlockEntity()->m_xrefResolved, 0);
   EXPECT_EQ(d.GetBlockList()->GetAt(0)->GetBlockEntity()->m_xrefResolved, 1);
   EXPECT_EQ(d.EntityCount(0), 3);
   EXPECT_EQ(d.EntityCount(1), 1);
   ASSERT_EQ(d.GetFirstBlock(&blk), 0);
   EXPECT_EQ(blk.elevation, 3);
+  KDW_FreeEntityCopy(reinterpret_cast<CDB_ENTITY*>(&blk));
   // The walk of a block follows the block walk.
   ASSERT_EQ(d.FirstEntity(0), KDW_PackEntityId(0, 0));
   CDB_ENTITY e;
@@ -510,6 +516,40 @@ TEST(R13Read, ViewingDrawingsOpenAndCloseWithoutKeepingMemory) {
     EXPECT_EQ(d.EntityCount(-1), 3);
     EXPECT_EQ(d.CloseDWGFile(), 1);
   }
+}
+
+}  // namespace
+
+#include "exchange/interface/cdb.h"
+
+namespace {
+
+TEST(R13Read, TheCInterfaceWalksAnR13Drawing) {
+  TempFolder t;
+  Dxf b;
+  b.G(0, "BLOCK").G(5, "50").G(8, "0").G(2, "DOOR").G(70, "0").G(10, "0").G(20, "0").G(30, "0");
+  b.Raw(Line("51", 7)).G(0, "ENDBLK").G(5, "54").G(8, "0");
+  const short h =
+      CDBStartFileReading(t.Put("c.dxf", Drawing("", Line("40", 1) + Line("41", 2), b.text)).c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  CDB_ENTITY e;
+  std::vector<double> xs;
+  for (int32_t id = CDBFirstEntity(h, -1); id >= 0; id = CDBNextEntity(h)) {
+    ASSERT_GE(CDBGetCurrentEntity(h, &e), 0);
+    if (e.common.type == CDB_LINE) xs.push_back(e.line.start[0]);
+    KDW_FreeEntityCopy(&e);
+  }
+  EXPECT_EQ(xs, (std::vector<double>{1, 2}));
+  CDB_STARTBLOCK_ENTITY_type blk;
+  ASSERT_EQ(CDBGetFirstBlock(h, &blk), 0);
+  EXPECT_STREQ(blk.name, "DOOR");
+  delete[] blk.name;
+  delete[] blk.name2;
+  delete[] blk.xref_path;
+  CDB_VAR_VALUE_type v{};
+  EXPECT_EQ(CDBGetVariableValue(h, const_cast<char*>("acadver"), &v), 7);
+  EXPECT_STREQ(v.text, "AC1012");
+  EXPECT_EQ(CDBEndOperation(h), 0);
 }
 
 }  // namespace
