@@ -762,8 +762,8 @@ namespace {
 bool InRange(short code, int lo) { return code >= lo && code <= lo + 8; }
 }  // namespace
 
-int CR13Drawing::ReadDxfPoint3(double* xyz) {
-  for (int i = 0; i < 3; ++i) {
+int CR13Drawing::ReadDxfCoordinates(double* p, int n) {
+  for (int i = 0; i < n; ++i) {
     short code;
     char v[kDxfValueSize];
     if (!ReadDxfGroup(&code, v)) return 0;
@@ -771,52 +771,33 @@ int CR13Drawing::ReadDxfPoint3(double* xyz) {
       UnreadDxfGroup(code, v);
       return 1;
     }
-    xyz[i] = KDW_DxfReal(v);
+    p[i] = KDW_DxfReal(v);
   }
   return 1;
 }
 
+int CR13Drawing::ReadDxfPoint3(double* xyz) { return ReadDxfCoordinates(xyz, 3); }
+
 int CR13Drawing::ReadDxfPoint2(double* xy) {
-  for (int i = 0; i < 2; ++i) {
-    short code;
-    char v[kDxfValueSize];
-    if (!ReadDxfGroup(&code, v)) return 0;
-    if (!InRange(code, 10 * (i + 1))) {
-      UnreadDxfGroup(code, v);
-      return 1;
-    }
-    xy[i] = KDW_DxfReal(v);
-  }
+  double p[3] = {xy[0], xy[1], 0};
   // A third coordinate some writers give is passed over.
-  short code;
-  char v[kDxfValueSize];
-  if (ReadDxfGroup(&code, v) && !InRange(code, 30)) UnreadDxfGroup(code, v);
-  return 1;
+  const int ok = ReadDxfCoordinates(p, 3);
+  xy[0] = p[0];
+  xy[1] = p[1];
+  return ok;
 }
 
 int CR13Drawing::ReadDxfInt(int16_t* value) {
-  short code;
-  char v[kDxfValueSize];
-  if (!ReadDxfGroup(&code, v)) return 0;
-  if (code == 0 || code == 9) {
-    UnreadDxfGroup(code, v);
-    return 1;
-  }
-  *value = int16_t(KDW_DxfInteger(v));
-  return 1;
+  const char* t = ReadDxfText();
+  if (t) *value = int16_t(KDW_DxfInteger(t));
+  return t || !m_inputEnded;
 }
 
 int CR13Drawing::ReadDxfReal(double* value) {
-  short code;
-  char v[kDxfValueSize];
-  if (!ReadDxfGroup(&code, v)) return 0;
   // Whatever its real code ($ANGBASE has 50): binary reals arrive exactly.
-  if (code == 0 || code == 9) {
-    UnreadDxfGroup(code, v);
-    return 1;
-  }
-  *value = KDW_DxfReal(v);
-  return 1;
+  const char* t = ReadDxfText();
+  if (t) *value = KDW_DxfReal(t);
+  return t || !m_inputEnded;
 }
 
 const char* CR13Drawing::ReadDxfText() {

@@ -450,6 +450,9 @@ class CR13Drawing : public CBaseDrawing {
   }
   int CloseInput();
   int ReadDxfTablesSection();
+  // n coordinates of codes 10, 20, 30 (+ 0 to 8); a group of another code
+  // is given back. 1, or 0 at the end of the input.
+  int ReadDxfCoordinates(double* p, int n);
   int ReadDxfRemainder();
   // The block and entity operations' first step: 1, or 0 with -405.
   int Ready();

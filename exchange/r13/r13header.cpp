@@ -218,17 +218,7 @@ const Field kFields[] = {
 };
 
 // Names are looked up folded (ASCII letters only) in one index.
-std::string Fold(const char* s) {
-  std::string k(s);
-  for (size_t i = 0; i < k.size(); ++i) {
-    if (sjis::IsLead(k[i]) && i + 1 < k.size()) {
-      ++i;
-    } else if (k[i] >= 'a' && k[i] <= 'z') {
-      k[i] = char(k[i] - 'a' + 'A');
-    }
-  }
-  return k;
-}
+std::string Fold(const char* s) { return KDW_FoldName(s); }
 
 const std::unordered_map<std::string, const Field*>& FieldIndex() {
   static const auto* index = [] {
