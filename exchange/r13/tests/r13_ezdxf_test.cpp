@@ -4,6 +4,8 @@
 // blocks (check_r13.py prints what ezdxf reads in the same lines).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -204,6 +206,26 @@ TEST(R13Ezdxf, EzdxfDrawingsWithTheR13WordInBothForms) {
   ASSERT_EQ(rc, 0) << out;
   Compare(t.Linux("t.dxf"));
   Compare(t.Linux("b.dxf"));
+  // ogrinfo lists the entities of the ASCII file that the walk gives.
+  if (access("/usr/bin/ogrinfo", X_OK) != 0) return;
+  std::vector<std::string> ogr, ours;
+  if (FILE* p = popen(("/usr/bin/ogrinfo -ro -al -q '" + t.Linux("t.dxf") + "' 2>/dev/null").c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+      std::string l = line;
+      const size_t at = l.find("EntityHandle (String) = ");
+      if (at != std::string::npos) ogr.push_back(l.substr(at + 24, l.find_last_not_of("\r\n") - at - 23));
+    }
+    pclose(p);
+  }
+  CR13Drawing d(nullptr, 0);
+  ASSERT_EQ(d.OpenDXF(winpath::ToWindows(t.Linux("t.dxf")).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDXF(), 1);
+  CDB_ENTITY e;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity())
+    if (d.GetCurrentEntity(&e) >= 0 && e.common.type != CDB_ENDBLK) ours.push_back(e.common.handle);
+  EXPECT_EQ(ours.size(), 4u);
+  EXPECT_EQ(ours, ogr);
 }
 
 }  // namespace
