@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/libdrawing.h"
 #include "exchange/r13/r13eed.h"
@@ -145,6 +146,98 @@ int CR13Entity::ReadDxfGroups(char* name, bool withExtrusion, bool withScale) {
   }
 }
 
+// ---- Entities from DWG R13 object records ----------------------------------------
+
+void CR13Entity::ReadDwgBody(CBitReader&) {}
+
+int CR13Entity::ReadDwg() {
+  const unsigned char* record = m_drawing->GetObjectRecord();
+  if (!record) return 0;
+  CBitReader r(record);
+  const short type = m_record.common.type;
+  if (ReadCommonDwg(r) != 0) return 0;
+  ReadDwgBody(r);
+  ReadCommonHandles(r);
+  m_record.common.type = type;
+  return 1;
+}
+
+short CR13Entity::ReadCommonDwg(CBitReader& r) {
+  CDB_COMMON_ENTITY_type& c = m_record.common;
+  r.ReadModularShort();
+  m_dwgType = short(r.ReadBitShort());
+  r.ReadBits(4);
+  {
+    std::unique_ptr<char[]> handle(r.ReadHandleText());
+    SetHandleText(handle.get());
+  }
+  if (ReadEedDwg(r) != 0) return KDW_FAIL;
+  m_dwg.dataBits = r.ReadRawLong();
+  m_dwg.spareBit = r.ReadBit();
+  m_dwg.modelSpaceBit = r.ReadBit();
+  m_dwg.paperSpaceBit = r.ReadBit();
+  c.paperspace = int16_t(m_dwg.paperSpaceBit);
+  if (m_dwg.paperSpaceBit) m_drawing->SetAnyPaperSpace();
+  m_dwg.reactorBits[0] = r.ReadBit();
+  m_dwg.reactorBits[1] = r.ReadBit();
+  m_dwg.ltypeByLayer = r.ReadBit();
+  m_dwg.noLinks = r.ReadBit();
+  m_dwg.hasOwner = !m_dwg.modelSpaceBit && !m_dwg.paperSpaceBit;
+  c.color = int16_t(r.ReadBitShort());
+  c.ltscale = r.ReadBitDouble();
+  c.invisible = int16_t(r.ReadBitShort());
+  c.extrusion[0] = c.extrusion[1] = 0;
+  c.extrusion[2] = 1;
+  return 0;
+}
+
+short CR13Entity::ReadEedDwg(CBitReader& r) {
+  CDB_COMMON_ENTITY_type& c = m_record.common;
+  std::vector<unsigned char> eed;
+  for (;;) {
+    const int32_t size = r.ReadBitShort();
+    if (size <= 0 || r.Overrun()) break;
+    const unsigned char b = r.ReadByte();
+    // The application's handle: code 5 and up to 8 bytes; a block that
+    // says otherwise, or that runs past the record, is not extended data.
+    const int handleBytes = b - 0x50;
+    const int64_t left = int64_t(r.GetSize()) - r.GetBytePos() - (r.GetBitPos() ? 1 : 0);
+    if (handleBytes < 0 || handleBytes > 8 || handleBytes + int64_t(size) > left ||
+        eed.size() + 1 + size_t(handleBytes) + size_t(size) > 32767)
+      return KDW_FAIL;
+    eed.push_back(b);
+    for (int i = 0; i < handleBytes + size; ++i) eed.push_back(r.ReadByte());
+  }
+  delete[] m_ownEed;
+  m_ownEed = DupBytes(eed.data(), int(eed.size()));
+  c.eed = m_ownEed;
+  c.eed_size = int16_t(eed.size());
+  return 0;
+}
+
+void CR13Entity::ReadCommonHandles(CBitReader& r) {
+  if (m_dwg.hasOwner) {
+    r.ReadHandleRef(&m_dwg.owner);
+  } else {
+    m_dwg.owner.value = 0;
+  }
+  r.ReadHandleRef(&m_dwg.xdictionary);
+  r.ReadBits(4);
+  delete[] m_layerHandle;
+  m_layerHandle = r.ReadHandleText();
+  delete[] m_ltypeHandle;
+  if (m_dwg.ltypeByLayer) {
+    m_ltypeHandle = Dup("-1");
+  } else {
+    r.ReadBits(4);
+    m_ltypeHandle = r.ReadHandleText();
+  }
+  if (!m_dwg.noLinks) {
+    r.ReadHandleRef(&m_dwg.previous);
+    r.ReadHandleRef(&m_dwg.next);
+  }
+}
+
 CDB_ENTITY* CR13Entity::GetRecord() {
   if (m_resolved) return &m_record;
   m_resolved = true;
@@ -220,7 +313,8 @@ void CR13EntBlock::FreeTexts() {
   delete[] m_record.block.name;
   delete[] m_record.block.name2;
   delete[] m_record.block.xref_path;
-  delete[] m_record.block.handle;
+  // A read that stopped early leaves the handle with the entity's own texts.
+  if (m_record.block.handle != m_ownHandle) delete[] m_record.block.handle;
   m_record.block.name = m_record.block.name2 = m_record.block.xref_path = m_record.block.handle = nullptr;
 }
 
@@ -254,6 +348,17 @@ int CR13EntBlock::ReadDxf(char* name) {
   if (!ok) return 0;
   m_record.common.elevation = m_record.block.base_point[2];
   return 1;
+}
+
+void CR13EntBlock::ReadDwgBody(CBitReader& r) {
+  delete[] m_record.block.name;
+  delete[] m_record.block.name2;
+  m_record.block.name = r.ReadText();
+  m_record.block.name2 = Dup(m_record.block.name);
+  // The handle read is the record's (the block frees its texts itself).
+  m_record.block.handle = m_ownHandle;
+  m_ownHandle = nullptr;
+  m_record.common.elevation = m_record.block.base_point[2];
 }
 
 void CR13EntBlock::TakeGroup(short code, const char* v) {

@@ -50,6 +50,10 @@ class CR13Entity : public CObject {
   // 1 with the next group 0's value in name, 0 when the name is not the
   // type's or the input ends first.
   virtual int ReadDxf(char* name);
+  // Reads the entity from the drawing's current DWG R13 object record: the
+  // common data, the type's body and the common references; 1, or 0 when
+  // the common data cannot be read (extended data that leaves the record).
+  int ReadDwg();
   // The record with its layer and linetype indexes (resolved once).
   CDB_ENTITY* GetRecord();
   // The resolved record's bytes of the type into out (texts shared).
@@ -60,6 +64,14 @@ class CR13Entity : public CObject {
   short IsPaperSpace() const { return m_record.common.paperspace; }
   // The DWG R13 object type the readers store after reading.
   short m_dwgType = 0;
+  // What a DWG object record gives besides the exported record, kept for
+  // writing: its references and bits.
+  struct DwgLinks {
+    KDW_HandleRef owner{0, 0}, xdictionary{0, 0}, previous{0, 0}, next{0, 0};
+    uint32_t dataBits = 0;
+    int32_t spareBit = 0, modelSpaceBit = 0, paperSpaceBit = 0, reactorBits[2] = {0, 0};
+    int32_t ltypeByLayer = 0, noLinks = 0, hasOwner = 0;
+  } m_dwg;
   // The links of a chain the entity is in (CR13EntityChain).
   CR13Entity* m_chainNext = nullptr;
   CR13Entity* m_chainPrev = nullptr;
@@ -75,6 +87,13 @@ class CR13Entity : public CObject {
   // withExtrusion 0 leaves 210-230 alone, withScale 0 groups 48 and 60.
   int ReadDxfGroups(char* name, bool withExtrusion, bool withScale);
   virtual void TakeGroup(short code, const char* value);
+  // The type's part of a DWG object record (none for ENDBLK).
+  virtual void ReadDwgBody(CBitReader& r);
+  // The common entity data of a DWG object record and its extended data:
+  // 0, or -123 when the extended data does not fit the record.
+  short ReadCommonDwg(CBitReader& r);
+  short ReadEedDwg(CBitReader& r);
+  void ReadCommonHandles(CBitReader& r);
   // The defaults of a DXF entity before its groups.
   void DxfDefaults(short type);
   // Copies of another entity's texts and extended data for a copy.
@@ -92,6 +111,7 @@ class CR13Entity : public CObject {
 };
 
 class CR13EntEndblk;
+class CBitReader;
 
 class CR13EntBlock : public CR13Entity {
  public:
@@ -103,6 +123,7 @@ class CR13EntBlock : public CR13Entity {
   int WriteDxf() override;
   // A BLOCK of the BLOCKS section (its name already read).
   int ReadDxf(char* name) override;
+  void ReadDwgBody(CBitReader& r) override;
   // 1 when the block needs no external-reference resolution.
   int m_xrefResolved = 1;
   int m_xrefOverlay = 0;
@@ -307,6 +328,9 @@ class CR13Drawing : public CBaseDrawing {
   const char* ReadDxfText();
   // Set by the entity readers for an entity in paper space.
   void SetAnyPaperSpace() { m_anyPaperSpace = 1; }
+  // The DWG R13 object record being decoded (not owned).
+  const unsigned char* GetObjectRecord() const { return m_objectRecord; }
+  void SetObjectRecord(const unsigned char* record) { m_objectRecord = record; }
   // The drawing's object map (DWG).
   CHandleMap* GetObjectMap() const { return m_objectMap.get(); }
   CR13DrawingFile* GetInFile() const { return m_inFile; }
@@ -474,6 +498,7 @@ class CR13Drawing : public CBaseDrawing {
   bool m_indicesResolved = false;
   bool m_mlineStyleResolved = false;
   int32_t m_anyPaperSpace = 0;
+  const unsigned char* m_objectRecord = nullptr;
   bool m_inputEnded = false;
   bool m_unread = false;
   short m_unreadCode = 0;

@@ -1,8 +1,13 @@
 #include "exchange/r13/r13entities.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
+#include "exchange/interface/bitreader.h"
 #include "exchange/interface/dxfgroup.h"
+#include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13eed.h"
 #include "platform/base/sjis.h"
 
@@ -75,6 +80,54 @@ void CR13EntEllipse::TakeGroup(short code, const char* v) {
   if (code == 42) e.end_param = Real(v);
 }
 
+// ---- DWG R13 bodies ---------------------------------------------------------------
+
+namespace {
+void Extrusion(CBitReader& r, CDB_COMMON_ENTITY_type& c) {
+  for (double& x : c.extrusion) x = r.ReadBitDouble();
+}
+}  // namespace
+
+void CR13EntLine::ReadDwgBody(CBitReader& r) {
+  r.Read3BitDouble(m_record.line.start);
+  r.Read3BitDouble(m_record.line.end);
+  m_record.common.thickness = r.ReadBitDouble();
+  Extrusion(r, m_record.common);
+}
+
+void CR13EntCircle::ReadDwgBody(CBitReader& r) {
+  r.Read3BitDouble(m_record.circle.center);
+  m_record.common.elevation = m_record.circle.center[2];
+  m_record.circle.radius = r.ReadBitDouble();
+  m_record.common.thickness = r.ReadBitDouble();
+  Extrusion(r, m_record.common);
+}
+
+void CR13EntArc::ReadDwgBody(CBitReader& r) {
+  CDB_ARC_ENTITY_type& a = m_record.arc;
+  r.Read3BitDouble(a.center);
+  a.elevation = a.center[2];
+  a.radius = r.ReadBitDouble();
+  a.thickness = r.ReadBitDouble();
+  Extrusion(r, m_record.common);
+  a.start_angle = r.ReadBitDouble();
+  KDW_RadToDeg(&a.start_angle);
+  a.end_angle = r.ReadBitDouble();
+  KDW_RadToDeg(&a.end_angle);
+}
+
+void CR13EntEllipse::ReadDwgBody(CBitReader& r) {
+  CDB_ELLIPSE_ENTITY_type& e = m_record.ellipse;
+  r.Read3BitDouble(e.center);
+  e.elevation = e.center[2];
+  r.Read3BitDouble(e.major_axis);
+  Extrusion(r, m_record.common);
+  // The parameters stay in radians.
+  e.ratio = r.ReadBitDouble();
+  e.start_param = r.ReadBitDouble();
+  e.end_param = r.ReadBitDouble();
+}
+
 // ---- The entity-name table ------------------------------------------------------
 
 CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwgType, int* known) {
@@ -104,3 +157,24 @@ CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwg
   }
   return nullptr;
 }
+
+namespace kadwix_fuzz {
+int R13EntityRecordOne(const uint8_t* data, size_t size) {
+  // A record as the file reader hands it over: its size word's bytes there.
+  if (size < 2) return 0;
+  std::vector<unsigned char> record(data, data + size);
+  record.resize(std::max(record.size(), size_t(record[0] | record[1] << 8) + 4));
+  CR13Drawing d(nullptr, 0);
+  d.SetObjectRecord(record.data());
+  CR13EntLine line(&d);
+  CR13EntCircle circle(&d);
+  CR13EntArc arc(&d);
+  CR13EntEllipse ellipse(&d);
+  CR13EntBlock block(&d);
+  CR13EntEndblk endblk(&d);
+  for (CR13Entity* e : std::initializer_list<CR13Entity*>{&line, &circle, &arc, &ellipse, &block, &endblk})
+    if (e->ReadDwg()) e->GetRecord();
+  d.SetObjectRecord(nullptr);
+  return 0;
+}
+}  // namespace kadwix_fuzz

@@ -6,6 +6,9 @@ the library: header variables sections (bit-coded) and object maps.
   make_dwg13.py file OUT '{...}'                        a file: 6-byte word,
       the section locators at 26/30 (header) and 44/48 (object map)
   make_dwg13.py map OUT '[[handle, offset], ...]'       the object map alone
+  make_dwg13.py record OUT '{"type": 19, ...}'          one entity object
+      record: size word, the bit-coded common data, body and references,
+      two CRC bytes (not checked by readers)
 
 Values not given are 0 (texts empty, handles of no bytes). "lead" puts that
 many zero bits in front of the header fields, "handseed" is the seed's bytes
@@ -184,12 +187,68 @@ def object_map(pairs):
     return bytes(out + b'\x00\x02\x01\xd0')
 
 
+def record(v):
+    b = Bits()
+    b.BS(v['type'])
+    b.H(0, v.get('handle', ''))
+    for app, data in v.get('eed', []):
+        payload = bytes.fromhex(data)
+        b.BS(len(payload))
+        handle = bytes.fromhex(app)
+        b.put(0x50 + len(handle) if 'count' not in v else v['count'], 8)
+        b.raw(handle + payload)
+    b.BS(0)
+    b.raw(struct.pack('<I', v.get('databits', 0)))
+    b.B(0)
+    mode = v.get('mode', 2)
+    b.B(mode >> 1)
+    b.B(mode & 1)
+    b.B(1)
+    b.B(0)
+    b.B(v.get('bylayer', 1))
+    b.B(v.get('nolinks', 1))
+    b.BS(v.get('color', 256))
+    b.BD(v.get('ltscale', 1.0))
+    b.BS(0)
+    t = v['type']
+    f = lambda name, n=1: [float(x) for x in v.get(name, [0.0] * n)]
+    if t == 19:
+        for x in f('start', 3) + f('end', 3) + [v.get('thickness', 0.0)] + f('extrusion', 3):
+            b.BD(x)
+    elif t == 18:
+        for x in f('center', 3) + [v.get('radius', 0.0), v.get('thickness', 0.0)] + f('extrusion', 3):
+            b.BD(x)
+    elif t == 17:
+        for x in f('center', 3) + [v.get('radius', 0.0), v.get('thickness', 0.0)] + f('extrusion', 3) + \
+                [v.get('start', 0.0), v.get('end', 0.0)]:
+            b.BD(x)
+    elif t == 35:
+        for x in f('center', 3) + f('major', 3) + f('extrusion', 3) + [v.get('ratio', 0.0), v.get('start', 0.0),
+                                                                      v.get('end', 0.0)]:
+            b.BD(x)
+    elif t == 4:
+        b.TV(v.get('name', ''))
+    if mode == 0:
+        b.H(4, v.get('owner', '1F'))
+    b.H(3, '')
+    b.H(5, v.get('layer', '10'))
+    if not v.get('bylayer', 1):
+        b.H(5, v.get('ltype', '16'))
+    if not v.get('nolinks', 1):
+        b.H(4, v.get('previous', '40'))
+        b.H(4, v.get('next', '42'))
+    data = b.data()
+    return struct.pack('<H', len(data)) + data + b'\0\0'
+
+
 def main():
     kind, path, spec = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
     if kind == 'header':
         data = header(spec)
     elif kind == 'map':
         data = object_map(spec)
+    elif kind == 'record':
+        data = record(spec)
     else:
         head = header(spec)
         omap = object_map(spec.get('map', []))

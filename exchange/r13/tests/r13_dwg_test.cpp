@@ -145,3 +145,116 @@ TEST(R13Dwg, SectionsThatLeaveTheFileAreRefused) {
 }
 
 }  // namespace
+
+#include "exchange/r13/r13entities.h"
+
+namespace {
+
+// One entity object record as make_dwg13.py writes it, read by `e`.
+struct Record {
+  std::string bytes;
+  explicit Record(const std::string& json) {
+    kadwix_test::TempFolder t;
+    int rc = -1;
+    const std::string out =
+        r12test::RunScript("exchange/r13/tests/make_dwg13.py", "record " + t.Linux("r.bin") + " '" + json + "'", &rc);
+    EXPECT_EQ(rc, 0) << out;
+    std::ifstream in(t.Linux("r.bin"), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  int Read(CR13Drawing& d, CR13Entity& e) {
+    d.SetObjectRecord(reinterpret_cast<const unsigned char*>(bytes.data()));
+    const int ok = e.ReadDwg();
+    d.SetObjectRecord(nullptr);
+    return ok;
+  }
+};
+
+TEST(R13Dwg, EntityRecordsOfTheSimpleCurves) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  CR13Drawing d(nullptr, 0);
+  {
+    // Two applications with 1- and 2-byte handles, paper space, a linetype.
+    Record r(R"({"type": 19, "handle": "2A", "start": [1, 2, 3], "end": [4, 5, 6.5], "thickness": 2,
+                 "extrusion": [0, 0, -1], "eed": [["12", "0003616263"], ["012A", "2805"]], "mode": 1,
+                 "bylayer": 0, "ltype": "16", "layer": "2F", "color": 3, "nolinks": 0, "previous": "29"})");
+    CR13EntLine e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    CDB_ENTITY& l = e.Record();
+    EXPECT_EQ(l.common.type, CDB_LINE);
+    EXPECT_EQ(e.m_dwgType, 19);
+    EXPECT_STREQ(e.GetHandle(), "2A");
+    EXPECT_EQ(l.line.start[2], 3);
+    EXPECT_EQ(l.line.end[2], 6.5);
+    EXPECT_EQ(l.common.thickness, 2);
+    EXPECT_EQ(l.common.extrusion[2], -1);
+    EXPECT_EQ(l.common.color, 3);
+    EXPECT_EQ(l.common.eed_size, 1 + 1 + 5 + 1 + 2 + 2);
+    EXPECT_EQ(l.common.eed[0], 0x51);
+    EXPECT_EQ(l.common.eed[7], 0x52);
+    EXPECT_EQ(l.common.paperspace, 1);
+    EXPECT_EQ(d.IsAnyPaperSpace(), 1);
+    EXPECT_STREQ(e.GetLayerHandle(), "2F");
+    EXPECT_STREQ(e.GetLtypeHandle(), "16");
+    EXPECT_EQ(e.m_dwg.previous.value, 0x29u);
+    EXPECT_EQ(e.m_dwg.hasOwner, 0);
+  }
+  {
+    // Entity mode 00: a block's entity, its owner read.
+    Record r(R"({"type": 17, "handle": "30", "center": [1, 1, 2], "radius": 5, "start": 3.14159265359,
+                 "end": 0, "mode": 0, "owner": "1F"})");
+    CR13EntArc e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().common.type, CDB_ARC);
+    EXPECT_EQ(e.Record().arc.start_angle, 180.0);
+    EXPECT_EQ(e.Record().arc.end_angle, 0.0);
+    EXPECT_EQ(e.Record().common.elevation, 2);
+    EXPECT_EQ(e.m_dwg.hasOwner, 1);
+    EXPECT_EQ(e.m_dwg.owner.value, 0x1Fu);
+    EXPECT_STREQ(e.GetLtypeHandle(), "-1");
+    EXPECT_EQ(e.GetRecord()->common.ltype, -1);
+  }
+  {
+    Record r(R"({"type": 35, "center": [0, 0, 4], "major": [2, 0, 0], "ratio": 0.5, "start": 0,
+                 "end": 6.283185307179586})");
+    CR13EntEllipse e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().ellipse.end_param, 6.283185307179586);
+    EXPECT_EQ(e.Record().ellipse.ratio, 0.5);
+    EXPECT_EQ(e.Record().common.elevation, 4);
+  }
+  {
+    Record r(R"({"type": 18, "center": [1, 2, 3], "radius": 2.5})");
+    CR13EntCircle e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().circle.radius, 2.5);
+    EXPECT_EQ(e.Record().common.elevation, 3);
+  }
+  {
+    Record r(R"({"type": 4, "handle": "1E", "name": "DOOR"})");
+    CR13EntBlock e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().common.type, CDB_BLOCK);
+    EXPECT_STREQ(e.GetName(), "DOOR");
+    EXPECT_STREQ(e.Record().block.name2, "DOOR");
+    EXPECT_STREQ(e.GetHandle(), "1E");
+  }
+  // Extended data whose handle count or size leaves the record: refused.
+  {
+    Record r(R"({"type": 19, "eed": [["12", "00"]], "count": 96})");
+    CR13EntLine e(&d);
+    EXPECT_EQ(r.Read(d, e), 0);
+  }
+  {
+    Record r(R"({"type": 19, "eed": [["12", "0028000000000000000000000000000000000000000000000000000000000000"]]})");
+    CR13EntLine whole(&d);
+    EXPECT_EQ(r.Read(d, whole), 1);
+    // The record said to end before the data does.
+    r.bytes[0] = 12;
+    r.bytes[1] = 0;
+    CR13EntLine cut(&d);
+    EXPECT_EQ(r.Read(d, cut), 0);
+  }
+}
+
+}  // namespace
