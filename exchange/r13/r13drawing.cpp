@@ -1129,7 +1129,16 @@ int CR13Drawing::ReadDxfRemainder() {
       if (!m_blocks->ReadDxf()) return 0;
       blocksRead = true;
     } else if (Is(value, "ENTITIES")) {
-      const short model = m_blocks->Find("*MODEL_SPACE");
+      short model = m_blocks->Find("*MODEL_SPACE");
+      if (model < 0) {
+        // A file without the block (no BLOCKS section): its entities still
+        // come in, closed by an ENDBLK of their own.
+        auto* b = new CR13Block(this);
+        b->GetBlockEntity()->Record().block.name = Dup("*MODEL_SPACE");
+        b->GetEntityList()->Add(new CR13EntEndblk(this));
+        m_blocks->Add(b);
+        model = m_blocks->Find("*MODEL_SPACE");
+      }
       CR13Block* b = m_blocks->GetAt(model);
       if (!b || !b->GetEntityList()->ReadDxfEntities()) return 0;
     } else if (code == 0 && Is(value, "MLINESTYLE")) {

@@ -129,7 +129,12 @@ TEST(R13Read, OpensTextAndBinaryR13AndRefusesOtherReleases) {
   Opened binary(bin, "b.dxf");
   EXPECT_EQ(binary.open, 1);
   EXPECT_EQ(binary.d.GetFileKind(), 2);
-  // No BLOCKS section: no *MODEL_SPACE to read the entities into.
+  // No BLOCKS section: the entities come in all the same.
+  EXPECT_EQ(binary.load, 1);
+  EXPECT_EQ(binary.d.EntityCount(-1), 1);
+  CDB_STARTBLOCK_ENTITY_type none;
+  EXPECT_EQ(binary.d.GetFirstBlock(&none), -123);
+  EXPECT_EQ(binary.d.GetError(), -411);
   CDB_VAR_VALUE_type v{};
   EXPECT_EQ(binary.d.GetHeader()->GetVariable("angbase", &v), 4);
   EXPECT_EQ(v.realval, angle);
