@@ -1417,25 +1417,19 @@ KDW_EedRef RefOf(const CDB_EED_type* eed) {
 }
 }  // namespace
 
-short CR13Drawing::GetFirstAppid(CDB_EED_type* eed) {
+short CR13Drawing::AppidOf(CDB_EED_type* eed, bool first) {
   if (!eed) return SetError(KDW_ERR_BAD_ARGUMENT), KDW_FAIL;
   CEntityEED reader(RefOf(eed), nullptr);
-  const char* app = reader.FirstApp();
+  const char* app = first ? reader.FirstApp() : reader.NextApp();
   eed->position = int16_t(reader.Cursor());
   if (!app) return -6;
   const int i = FindAppidByHandle(app);
   return i < 0 ? short(-6) : short(i);
 }
 
-short CR13Drawing::GetNextAppid(CDB_EED_type* eed) {
-  if (!eed) return SetError(KDW_ERR_BAD_ARGUMENT), KDW_FAIL;
-  CEntityEED reader(RefOf(eed), nullptr);
-  const char* app = reader.NextApp();
-  eed->position = int16_t(reader.Cursor());
-  if (!app) return -6;
-  const int i = FindAppidByHandle(app);
-  return i < 0 ? short(-6) : short(i);
-}
+short CR13Drawing::GetFirstAppid(CDB_EED_type* eed) { return AppidOf(eed, true); }
+
+short CR13Drawing::GetNextAppid(CDB_EED_type* eed) { return AppidOf(eed, false); }
 
 short CR13Drawing::GetFirstValue(CDB_EED_type* eed, CDB_EED_VALUES* value) {
   if (!eed) return SetError(KDW_ERR_BAD_ARGUMENT), KDW_FAIL;

@@ -483,6 +483,8 @@ class CR13Drawing : public CBaseDrawing {
   // The list of a block number (-1 the entities section); null with -411.
   CR13EntityList* ListOf(short block);
   void Deliver(CR13EntityList* list, bool block);
+  // The APPID index of the cursor's first or next application; -6 none.
+  short AppidOf(CDB_EED_type* eed, bool first);
   std::unique_ptr<CR13Header> m_header;
   std::unique_ptr<CR13EntityList> m_entities;
   std::unique_ptr<CHandleMap> m_objectMap;
