@@ -238,6 +238,83 @@ void CR13Entity::ReadCommonHandles(CBitReader& r) {
   }
 }
 
+// ---- Records taken in for writing -------------------------------------------------
+
+int CR13Entity::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {
+  if (!in) return 0;
+  const int type = m_record.common.type;
+  const size_t n =
+      std::min(type == CDB_BLOCK ? sizeof(CDB_STARTBLOCK_ENTITY_type) : KDW_EntityRecordSize(type), sizeof m_record);
+  std::memcpy(static_cast<void*>(&m_record), in, n);
+  m_record.common.type = short(type);
+  // The caller's extended data stays the caller's: the entity keeps a copy.
+  delete[] m_ownEed;
+  m_ownEed = DupBytes(in->common.eed, in->common.eed_size);
+  m_record.common.eed = m_ownEed;
+  if (!m_ownEed) m_record.common.eed_size = 0;
+  m_record.common.handle = m_ownHandle;
+  return LinkRecord(owner, previous) == 0 ? 1 : 0;
+}
+
+short CR13Entity::LinkRecord(CR13TableRecord* owner, CR13Entity* previous) {
+  CDB_COMMON_ENTITY_type& c = m_record.common;
+  const char* layer = c.layer >= 0 ? m_drawing->GetTable(51)->GetHandleByIndex(c.layer) : nullptr;
+  if (!layer) {
+    m_drawing->SetError(KDW_ERR_BAD_LAYER);
+    return KDW_FAIL;
+  }
+  delete[] m_layerHandle;
+  m_layerHandle = Dup(layer);
+  delete[] m_ltypeHandle;
+  m_ltypeHandle = nullptr;
+  if (c.ltype == -1) {
+    m_ltypeHandle = Dup("-1");
+    m_dwg.ltypeByLayer = 1;
+  } else {
+    const char* ltype = c.ltype >= 0 ? m_drawing->GetTable(57)->GetHandleByIndex(c.ltype) : nullptr;
+    if (!ltype) {
+      delete[] m_layerHandle;
+      m_layerHandle = nullptr;
+      m_drawing->SetError(KDW_ERR_BAD_LTYPE);
+      return KDW_FAIL;
+    }
+    m_ltypeHandle = Dup(ltype);
+  }
+  CR13Header* header = m_drawing->GetHeader();
+  SetHandleText(header ? header->GetHandSeed() : "1");
+  uint32_t self = 0;
+  KDW_ParseHandle(m_ownHandle, &self);
+  if (owner) owner->m_lastEntity = {4, self};
+  if (!previous) {
+    if (owner) owner->m_firstEntity = {4, self};
+    m_dwg.previous = {4, 0};
+  } else {
+    KDW_HandleOffset(previous->GetHandle(), m_ownHandle, &previous->m_dwg.next);
+    KDW_HandleOffset(m_ownHandle, previous->GetHandle(), &m_dwg.previous);
+  }
+  m_dwg.next = {4, 0};
+  m_dwg.hasOwner = 0;
+  if (m_dwg.previous.value != 0) m_dwg.noLinks = 0;
+  const char* space = owner ? owner->GetName() : "";
+  if (std::strcmp(space, "*MODEL_SPACE") == 0) {
+    m_dwg.modelSpaceBit = 1, m_dwg.paperSpaceBit = 0;
+  } else if (std::strcmp(space, "*PAPER_SPACE") == 0) {
+    m_dwg.modelSpaceBit = 0, m_dwg.paperSpaceBit = 1;
+  } else {
+    m_dwg.modelSpaceBit = m_dwg.paperSpaceBit = 0;
+    m_dwg.hasOwner = 1;
+    KDW_HandleOffset(m_ownHandle, owner ? owner->GetHandle() : nullptr, &m_dwg.owner);
+  }
+  c.invisible = 0;
+  m_dwg.xdictionary = {3, 0};
+  m_dwg.spareBit = 0;
+  m_dwg.reactorBits[0] = 1;
+  m_dwg.reactorBits[1] = 0;
+  if (!m_drawing->IsAsciiDxf() && !m_drawing->IsBinaryDxf())
+    m_drawing->GetObjectMap()->InsertSorted({int32_t(self), 0});
+  return 0;
+}
+
 CDB_ENTITY* CR13Entity::GetRecord() {
   if (m_resolved) return &m_record;
   m_resolved = true;
@@ -348,6 +425,22 @@ int CR13EntBlock::ReadDxf(char* name) {
   if (!ok) return 0;
   m_record.common.elevation = m_record.block.base_point[2];
   return 1;
+}
+
+int CR13EntBlock::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {
+  if (!in) return 0;
+  FreeTexts();
+  m_record.block = in->block;
+  m_record.common.type = CDB_BLOCK;
+  TakeTexts(in->block);
+  // The handle comes from the seed when it is linked.
+  delete[] m_record.block.handle;
+  m_record.block.handle = nullptr;
+  delete[] m_ownEed;
+  m_ownEed = DupBytes(in->common.eed, in->common.eed_size);
+  m_record.common.eed = m_ownEed;
+  if (!m_ownEed) m_record.common.eed_size = 0;
+  return LinkRecord(owner, previous) == 0 ? 1 : 0;
 }
 
 void CR13EntBlock::ReadDwgBody(CBitReader& r) {

@@ -56,6 +56,19 @@ class CR13Entity : public CObject {
   int ReadDwg();
   // The record with its layer and linetype indexes (resolved once).
   CDB_ENTITY* GetRecord();
+  // A caller's record taken in for writing (its bytes of the type; its
+  // texts and extended data copied), then linked: 1, or 0 with -427 or -428.
+  virtual int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous);
+  // The record prepared for writing into the owner block (its BLOCK_RECORD
+  // record) after previous (null for the block's first entity): layer and
+  // linetype handles from the indexes, a new handle from the seed, the
+  // links and the owner's first and last references. 0, or -123 with -427
+  // (layer index) or -428 (linetype index).
+  short LinkRecord(CR13TableRecord* owner, CR13Entity* previous);
+  // 0 for the values the bit codes store in two bits (0.0, 1.0; 0 and -1).
+  static int IsFullDouble(double v) { return v == 0.0 || v == 1.0 ? 0 : 1; }
+  static int IsFullLong(int32_t v) { return v == 0 || v == -1 ? 0 : 1; }
+  static int CountFullDoubles(const double* v) { return IsFullDouble(v[0]) + IsFullDouble(v[1]) + IsFullDouble(v[2]); }
   // The resolved record's bytes of the type into out (texts shared).
   void CopyRecord(CDB_ENTITY* out);
   const char* GetHandle() const { return m_record.common.handle; }
@@ -123,6 +136,8 @@ class CR13EntBlock : public CR13Entity {
   int WriteDxf() override;
   // A BLOCK of the BLOCKS section (its name already read).
   int ReadDxf(char* name) override;
+  // The caller's block record with copies of its texts, then linked.
+  int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
   void ReadDwgBody(CBitReader& r) override;
   // 1 when the block needs no external-reference resolution.
   int m_xrefResolved = 1;

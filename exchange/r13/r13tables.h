@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "exchange/interface/bitreader.h"
 #include "exchange/interface/cdbrecords.h"
 #include "platform/mfc/afxcoll.h"
 
@@ -31,6 +32,9 @@ class CR13TableRecord : public CObject {
   short m_number = -1;
   // A layer's linetype as the DXF record names it, resolved after TABLES.
   std::string m_ltypeName;
+  // A BLOCK_RECORD record's references to its block's first and last entity.
+  KDW_HandleRef m_firstEntity{4, 0};
+  KDW_HandleRef m_lastEntity{4, 0};
 
   CDB_LAYER_TBL_type& Layer() { return m_rec.layer; }
   CDB_LTYPE_TBL_type& Ltype() { return m_rec.ltype; }

@@ -13,6 +13,7 @@
 #include "exchange/interface/tests/fixture.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13entities.h"
 #include "exchange/r13/r13handles.h"
 
 namespace {
@@ -555,6 +556,68 @@ TEST(R13Read, TheCInterfaceWalksAnR13Drawing) {
   EXPECT_EQ(CDBGetVariableValue(h, const_cast<char*>("acadver"), &v), 7);
   EXPECT_STREQ(v.text, "AC1012");
   EXPECT_EQ(CDBEndOperation(h), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(R13Read, RecordsTakenInForWritingAreLinkedInTheirBlock) {
+  Dxf h;
+  h.G(9, "$HANDSEED").G(5, "FF");
+  Opened o(Drawing(h.text, Line("40", 1)));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  CR13TableRecord owner(&d, 49);
+  owner.SetName("DOOR");
+  owner.SetHandle("60");
+  CDB_ENTITY in;
+  d.GetEntity(KDW_PackEntityId(-1, 0), &in);
+  in.common.layer = 1;
+  in.common.ltype = -1;
+  CR13EntLine first(&d), second(&d), bad(&d);
+  ASSERT_EQ(first.SetRecord(&in, &owner, nullptr), 1);
+  EXPECT_STREQ(first.GetHandle(), "FF");
+  EXPECT_STREQ(first.GetLayerHandle(), "20");
+  EXPECT_STREQ(first.GetLtypeHandle(), "-1");
+  EXPECT_EQ(first.m_dwg.ltypeByLayer, 1);
+  EXPECT_EQ(first.Record().line.start[0], 1);
+  d.GetHeader()->NextHandle();
+  in.common.ltype = 3;
+  ASSERT_EQ(second.SetRecord(&in, &owner, &first), 1);
+  EXPECT_STREQ(second.GetHandle(), "100");
+  EXPECT_STREQ(second.GetLtypeHandle(), "30");
+  EXPECT_EQ(first.m_dwg.next.code, 6);
+  EXPECT_EQ(second.m_dwg.previous.code, 8);
+  EXPECT_EQ(owner.m_firstEntity.value, 0xFFu);
+  EXPECT_EQ(owner.m_lastEntity.value, 0x100u);
+  // Not a space: the owner reference (0x100 to 0x60 is further than 0x60).
+  EXPECT_EQ(second.m_dwg.hasOwner, 1);
+  EXPECT_EQ(second.m_dwg.owner.code, 4);
+  EXPECT_EQ(second.m_dwg.owner.value, 0x60u);
+  in.common.layer = 5;
+  EXPECT_EQ(bad.SetRecord(&in, &owner, nullptr), 0);
+  EXPECT_EQ(d.GetError(), -427);
+  in.common.layer = 0;
+  in.common.ltype = 9;
+  EXPECT_EQ(bad.SetRecord(&in, &owner, nullptr), 0);
+  EXPECT_EQ(d.GetError(), -428);
+  EXPECT_EQ(bad.GetLayerHandle(), nullptr);
+  EXPECT_EQ(CR13Entity::IsFullDouble(0.0) + CR13Entity::IsFullDouble(1.0), 0);
+  EXPECT_EQ(CR13Entity::IsFullDouble(-1.0), 1);
+  EXPECT_EQ(CR13Entity::IsFullLong(-1) + CR13Entity::IsFullLong(0), 0);
+  EXPECT_EQ(CR13Entity::IsFullLong(1), 1);
+  // A block record taken in keeps copies of the caller's texts.
+  CDB_STARTBLOCK_ENTITY_type b{};
+  char name[] = "NEW";
+  b.name = name;
+  b.layer = 0;
+  b.ltype = -1;
+  CR13EntBlock block(&d);
+  ASSERT_EQ(block.SetRecord(reinterpret_cast<CDB_ENTITY*>(&b), &owner, nullptr), 1);
+  EXPECT_NE(block.Record().block.name, name);
+  EXPECT_STREQ(block.GetName(), "NEW");
+  EXPECT_EQ(block.Record().common.type, CDB_BLOCK);
 }
 
 }  // namespace
