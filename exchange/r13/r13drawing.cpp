@@ -1116,6 +1116,18 @@ int CR13Drawing::OpenDXF(const char* path, CDB_OPEN_MODE) {
   return 1;
 }
 
+int CR13Drawing::RewindFile() {
+  if (!m_inFile) return SetError(-406), -406;
+  m_unread = false;
+  return m_inFile->SetPos(0, 0) ? 0 : (SetError(-403), -403);
+}
+
+int CR13Drawing::SeekFileEnd() {
+  if (!m_inFile) return SetError(-406), -406;
+  m_unread = false;
+  return m_inFile->SetPos(0, 2) ? 0 : (SetError(-403), -403);
+}
+
 int CR13Drawing::CloseDWGFile() {
   if (!m_inFile) {
     SetError(-406);

@@ -365,6 +365,11 @@ class CR13Drawing : public CBaseDrawing {
   void SetFileKind(int kind) { m_fileKind = kind; }
   bool IsAsciiDxf() const { return m_fileKind == KDW_FILE_ASCII_DXF; }
   bool IsBinaryDxf() const { return m_fileKind == KDW_FILE_BINARY_DXF; }
+  bool IsDwg() const { return m_fileKind == KDW_FILE_DWG; }
+  // The input file to its start or its end: 0, -406 without a file, -403
+  // when the move fails.
+  int RewindFile();
+  int SeekFileEnd();
   // One group of the input file in its kind (value: 512 bytes); 1, or 0 at
   // its end, without an input file, or for a kind that is not DXF.
   int ReadDxfGroup(short* code, char* value);

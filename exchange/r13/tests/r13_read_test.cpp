@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/interface/drawingfile.h"
 #include "exchange/interface/libdrawing.h"
 #include "exchange/interface/tests/fixture.h"
 #include "exchange/r12/r12drawing.h"
@@ -139,6 +140,14 @@ TEST(R13Read, OpensTextAndBinaryR13AndRefusesOtherReleases) {
   CDB_VAR_VALUE_type v{};
   EXPECT_EQ(binary.d.GetHeader()->GetVariable("angbase", &v), 4);
   EXPECT_EQ(v.realval, angle);
+
+  EXPECT_EQ(text.d.SeekFileEnd(), 0);
+  EXPECT_EQ(text.d.RewindFile(), 0);
+  EXPECT_EQ(text.d.GetInFile()->GetPos(), 0);
+  EXPECT_EQ(text.d.CloseDWGFile(), 1);
+  EXPECT_EQ(text.d.RewindFile(), -406);
+  EXPECT_EQ(text.d.CloseDWGFile(), 0);
+  EXPECT_EQ(text.d.GetError(), -406);
 
   Opened r12(Drawing("", "", "", "AC1009"));
   EXPECT_EQ(r12.open, 0);
