@@ -14,7 +14,7 @@ namespace {
 
 using kadwix_test::TempFolder;
 
-TEST(R13Drawing, RefusesEveryFileSoTheR12ReaderIsTried) {
+TEST(R13Drawing, RefusesDwgAndOtherFilesSoTheR12ReaderIsTried) {
   TempFolder t;
   std::string path = t.Put("a.dwg", "AC1012 and more");
   CR13Drawing d(nullptr, 0);
