@@ -1,23 +1,346 @@
 #include "exchange/r13/r13drawing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
+#include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
+#include "exchange/interface/libdrawing.h"
+#include "exchange/r13/r13eed.h"
+#include "exchange/r13/r13entities.h"
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/paths.h"
+#include "tools/fuzz/fuzz.h"
 
 namespace {
 char* Dup(const char* s) { return KDW_StrDup(s); }
 
 uint32_t Le32(const unsigned char* p) { return bytes::Reader(p, 4).U32(); }
+
+bool Is(const char* a, const char* b) { return sjis::CompareNoCase(a, b) == 0; }
+
+unsigned char* DupBytes(const unsigned char* p, int n) {
+  if (!p || n <= 0) return nullptr;
+  auto* c = new unsigned char[size_t(n)];
+  std::memcpy(c, p, size_t(n));
+  return c;
+}
 }  // namespace
 
 // ---- Entity objects -----------------------------------------------------------
 
 CR13Entity::CR13Entity(CR13Drawing* drawing) : m_drawing(drawing) {
   std::memset(static_cast<void*>(&m_record), 0, sizeof m_record);
+}
+
+CR13Entity::~CR13Entity() {
+  delete[] m_ownHandle;
+  delete[] m_ownEed;
+  delete[] m_layerHandle;
+  delete[] m_ltypeHandle;
+}
+
+void CR13Entity::CopyOwned(const CR13Entity& other) {
+  m_dwgType = other.m_dwgType;
+  m_resolved = other.m_resolved;
+  m_layerHandle = Dup(other.m_layerHandle);
+  m_ltypeHandle = Dup(other.m_ltypeHandle);
+  if (other.m_ownHandle && other.m_record.common.handle == other.m_ownHandle) {
+    m_ownHandle = Dup(other.m_ownHandle);
+    m_record.common.handle = m_ownHandle;
+  }
+  if (other.m_ownEed && other.m_record.common.eed == other.m_ownEed) {
+    m_ownEed = DupBytes(other.m_ownEed, other.m_record.common.eed_size);
+    m_record.common.eed = m_ownEed;
+  }
+}
+
+void CR13Entity::SetHandleText(const char* text) {
+  delete[] m_ownHandle;
+  m_ownHandle = Dup(text);
+  m_record.common.handle = m_ownHandle;
+}
+
+int CR13Entity::ReadDxf(char*) { return 0; }
+
+void CR13Entity::TakeGroup(short, const char*) {}
+
+void CR13Entity::DxfDefaults(short type) {
+  CDB_COMMON_ENTITY_type& c = m_record.common;
+  c.type = type;
+  c.color = -1;
+  c.extrusion[0] = c.extrusion[1] = 0;
+  c.extrusion[2] = 1;
+  delete[] m_ltypeHandle;
+  m_ltypeHandle = Dup("-1");
+  c.ltscale = 1.0;
+  c.invisible = 0;
+  c.thickness = 0;
+}
+
+int CR13Entity::ReadDxfGroups(char* name, bool withExtrusion, bool withScale) {
+  CDB_COMMON_ENTITY_type& c = m_record.common;
+  short code = 0;
+  char value[kDxfValueSize];
+  if (!m_drawing->ReadDxfGroup(&code, value)) return 0;
+  for (;;) {
+    if (code == 0) {
+      std::memcpy(name, value, std::strlen(value) + 1);
+      return 1;
+    }
+    if (code >= 1000) {
+      CEntityEED eed(value, code, m_drawing);
+      KDW_EedRef ref;
+      if (!eed.ReadDxf(&ref, &code, value)) return 0;
+      delete[] m_ownEed;
+      m_ownEed = ref.block;
+      c.eed = ref.block;
+      c.eed_size = int16_t(ref.length);
+      continue;  // the group after the data is handled next
+    }
+    switch (code) {
+      case 5: SetHandleText(value); break;
+      case 8: {
+        CR13SymbolTable* layers = m_drawing->GetTable(51);
+        delete[] m_layerHandle;
+        m_layerHandle = Dup(layers ? layers->FindHandleByName(value) : nullptr);
+        break;
+      }
+      case 6: {
+        delete[] m_ltypeHandle;
+        if (Is(value, "BYBLOCK")) {
+          m_ltypeHandle = Dup("0");
+        } else if (Is(value, "BYLAYER")) {
+          m_ltypeHandle = Dup("-1");
+        } else {
+          CR13SymbolTable* ltypes = m_drawing->GetTable(57);
+          m_ltypeHandle = Dup(ltypes ? ltypes->FindHandleByName(value) : nullptr);
+        }
+        break;
+      }
+      case 38: c.elevation = KDW_DxfReal(value); break;
+      case 39: c.thickness = KDW_DxfReal(value); break;
+      case 62: c.color = int16_t(KDW_DxfInteger(value)); break;
+      case 67:
+        c.paperspace = int16_t(KDW_DxfInteger(value));
+        // Paper space is a property of the drawing, whatever its form.
+        if (c.paperspace) m_drawing->SetAnyPaperSpace();
+        break;
+      case 48:
+        if (withScale) c.ltscale = KDW_DxfReal(value);
+        break;
+      case 60:
+        if (withScale) c.invisible = int16_t(KDW_DxfInteger(value));
+        break;
+      case 210:
+      case 220:
+      case 230:
+        if (withExtrusion) c.extrusion[code / 10 - 21] = KDW_DxfReal(value);
+        break;
+      default: TakeGroup(code, value); break;
+    }
+    if (!m_drawing->ReadDxfGroup(&code, value)) return 0;
+  }
+}
+
+// ---- Entities from DWG R13 object records ----------------------------------------
+
+void CR13Entity::ReadDwgBody(CBitReader&) {}
+
+int CR13Entity::ReadDwg() {
+  const unsigned char* record = m_drawing->GetObjectRecord();
+  if (!record) return 0;
+  CBitReader r(record);
+  const short type = m_record.common.type;
+  if (ReadCommonDwg(r) != 0) return 0;
+  ReadDwgBody(r);
+  ReadCommonHandles(r);
+  m_record.common.type = type;
+  return 1;
+}
+
+short CR13Entity::ReadCommonDwg(CBitReader& r) {
+  CDB_COMMON_ENTITY_type& c = m_record.common;
+  r.ReadModularShort();
+  m_dwgType = short(r.ReadBitShort());
+  r.ReadBits(4);
+  {
+    std::unique_ptr<char[]> handle(r.ReadHandleText());
+    SetHandleText(handle.get());
+  }
+  if (ReadEedDwg(r) != 0) return KDW_FAIL;
+  m_dwg.dataBits = r.ReadRawLong();
+  m_dwg.spareBit = r.ReadBit();
+  m_dwg.modelSpaceBit = r.ReadBit();
+  m_dwg.paperSpaceBit = r.ReadBit();
+  c.paperspace = int16_t(m_dwg.paperSpaceBit);
+  if (m_dwg.paperSpaceBit) m_drawing->SetAnyPaperSpace();
+  m_dwg.reactorBits[0] = r.ReadBit();
+  m_dwg.reactorBits[1] = r.ReadBit();
+  m_dwg.ltypeByLayer = r.ReadBit();
+  m_dwg.noLinks = r.ReadBit();
+  m_dwg.hasOwner = !m_dwg.modelSpaceBit && !m_dwg.paperSpaceBit;
+  c.color = int16_t(r.ReadBitShort());
+  c.ltscale = r.ReadBitDouble();
+  c.invisible = int16_t(r.ReadBitShort());
+  c.extrusion[0] = c.extrusion[1] = 0;
+  c.extrusion[2] = 1;
+  return 0;
+}
+
+short CR13Entity::ReadEedDwg(CBitReader& r) {
+  CDB_COMMON_ENTITY_type& c = m_record.common;
+  std::vector<unsigned char> eed;
+  for (;;) {
+    const int32_t size = r.ReadBitShort();
+    if (size <= 0 || r.Overrun()) break;
+    const unsigned char b = r.ReadByte();
+    // The application's handle: code 5 and up to 8 bytes; a block that
+    // says otherwise, or that runs past the record, is not extended data.
+    const int handleBytes = b - 0x50;
+    const int64_t left = int64_t(r.GetSize()) - r.GetBytePos() - (r.GetBitPos() ? 1 : 0);
+    if (handleBytes < 0 || handleBytes > 8 || handleBytes + int64_t(size) > left ||
+        eed.size() + 1 + size_t(handleBytes) + size_t(size) > 32767)
+      return KDW_FAIL;
+    eed.push_back(b);
+    for (int i = 0; i < handleBytes + size; ++i) eed.push_back(r.ReadByte());
+  }
+  delete[] m_ownEed;
+  m_ownEed = DupBytes(eed.data(), int(eed.size()));
+  c.eed = m_ownEed;
+  c.eed_size = int16_t(eed.size());
+  return 0;
+}
+
+void CR13Entity::ReadCommonHandles(CBitReader& r) {
+  if (m_dwg.hasOwner) {
+    r.ReadHandleRef(&m_dwg.owner);
+  } else {
+    m_dwg.owner.value = 0;
+  }
+  r.ReadHandleRef(&m_dwg.xdictionary);
+  r.ReadBits(4);
+  delete[] m_layerHandle;
+  m_layerHandle = r.ReadHandleText();
+  delete[] m_ltypeHandle;
+  if (m_dwg.ltypeByLayer) {
+    m_ltypeHandle = Dup("-1");
+  } else {
+    r.ReadBits(4);
+    m_ltypeHandle = r.ReadHandleText();
+  }
+  if (!m_dwg.noLinks) {
+    r.ReadHandleRef(&m_dwg.previous);
+    r.ReadHandleRef(&m_dwg.next);
+  }
+}
+
+// ---- Records taken in for writing -------------------------------------------------
+
+int CR13Entity::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {
+  if (!in) return 0;
+  const int type = m_record.common.type;
+  const size_t n =
+      std::min(type == CDB_BLOCK ? sizeof(CDB_STARTBLOCK_ENTITY_type) : KDW_EntityRecordSize(type), sizeof m_record);
+  std::memcpy(static_cast<void*>(&m_record), in, n);
+  m_record.common.type = short(type);
+  // The caller's extended data stays the caller's: the entity keeps a copy.
+  delete[] m_ownEed;
+  m_ownEed = DupBytes(in->common.eed, in->common.eed_size);
+  m_record.common.eed = m_ownEed;
+  if (!m_ownEed) m_record.common.eed_size = 0;
+  m_record.common.handle = m_ownHandle;
+  return LinkRecord(owner, previous) == 0 ? 1 : 0;
+}
+
+short CR13Entity::LinkRecord(CR13TableRecord* owner, CR13Entity* previous) {
+  CDB_COMMON_ENTITY_type& c = m_record.common;
+  const char* layer = c.layer >= 0 ? m_drawing->GetTable(51)->GetHandleByIndex(c.layer) : nullptr;
+  if (!layer) {
+    m_drawing->SetError(KDW_ERR_BAD_LAYER);
+    return KDW_FAIL;
+  }
+  delete[] m_layerHandle;
+  m_layerHandle = Dup(layer);
+  delete[] m_ltypeHandle;
+  m_ltypeHandle = nullptr;
+  if (c.ltype == -1) {
+    m_ltypeHandle = Dup("-1");
+    m_dwg.ltypeByLayer = 1;
+  } else {
+    const char* ltype = c.ltype >= 0 ? m_drawing->GetTable(57)->GetHandleByIndex(c.ltype) : nullptr;
+    if (!ltype) {
+      delete[] m_layerHandle;
+      m_layerHandle = nullptr;
+      m_drawing->SetError(KDW_ERR_BAD_LTYPE);
+      return KDW_FAIL;
+    }
+    m_ltypeHandle = Dup(ltype);
+  }
+  CR13Header* header = m_drawing->GetHeader();
+  SetHandleText(header ? header->GetHandSeed() : "1");
+  uint32_t self = 0;
+  KDW_ParseHandle(m_ownHandle, &self);
+  if (owner) owner->m_lastEntity = {4, self};
+  if (!previous) {
+    if (owner) owner->m_firstEntity = {4, self};
+    m_dwg.previous = {4, 0};
+  } else {
+    KDW_HandleOffset(previous->GetHandle(), m_ownHandle, &previous->m_dwg.next);
+    KDW_HandleOffset(m_ownHandle, previous->GetHandle(), &m_dwg.previous);
+  }
+  m_dwg.next = {4, 0};
+  m_dwg.hasOwner = 0;
+  if (m_dwg.previous.value != 0) m_dwg.noLinks = 0;
+  const char* space = owner ? owner->GetName() : "";
+  if (std::strcmp(space, "*MODEL_SPACE") == 0) {
+    m_dwg.modelSpaceBit = 1, m_dwg.paperSpaceBit = 0;
+  } else if (std::strcmp(space, "*PAPER_SPACE") == 0) {
+    m_dwg.modelSpaceBit = 0, m_dwg.paperSpaceBit = 1;
+  } else {
+    m_dwg.modelSpaceBit = m_dwg.paperSpaceBit = 0;
+    m_dwg.hasOwner = 1;
+    KDW_HandleOffset(m_ownHandle, owner ? owner->GetHandle() : nullptr, &m_dwg.owner);
+  }
+  c.invisible = 0;
+  m_dwg.xdictionary = {3, 0};
+  m_dwg.spareBit = 0;
+  m_dwg.reactorBits[0] = 1;
+  m_dwg.reactorBits[1] = 0;
+  if (!m_drawing->IsAsciiDxf() && !m_drawing->IsBinaryDxf())
+    m_drawing->GetObjectMap()->InsertSorted({int32_t(self), 0});
+  return 0;
+}
+
+CDB_ENTITY* CR13Entity::GetRecord() {
+  if (m_resolved) return &m_record;
+  m_resolved = true;
+  CDB_COMMON_ENTITY_type& c = m_record.common;
+  const int32_t* offsets = m_drawing->GetXrefOffsets();
+  const short layerBase = offsets ? short(offsets[KDW_XT_LAYER]) : short(0);
+  const short ltypeBase = offsets ? short(offsets[KDW_XT_LTYPE]) : short(0);
+  if (m_ltypeHandle && std::strcmp(m_ltypeHandle, "0") == 0) {
+    c.ltype = 0;
+  } else if (m_ltypeHandle && std::strcmp(m_ltypeHandle, "-1") == 0) {
+    c.ltype = -1;
+  } else {
+    CR13SymbolTable* t = m_drawing->GetTable(57);
+    c.ltype = short((t ? t->FindIndexByHandle(m_ltypeHandle) : -1) + ltypeBase);
+  }
+  CR13SymbolTable* layers = m_drawing->GetTable(51);
+  c.layer = short((layers ? layers->FindIndexByHandle(m_layerHandle) : -1) + layerBase);
+  return &m_record;
+}
+
+void CR13Entity::CopyRecord(CDB_ENTITY* out) {
+  if (!out) return;
+  GetRecord();
+  const int type = m_record.common.type;
+  size_t n = type == CDB_BLOCK ? sizeof(CDB_STARTBLOCK_ENTITY_type) : KDW_EntityRecordSize(type);
+  std::memcpy(static_cast<void*>(out), &m_record, std::min(n, sizeof m_record));
 }
 
 short CR13Entity::ResolveLayerAndLtype() {
@@ -38,7 +361,9 @@ CR13EntBlock::CR13EntBlock(CR13Drawing* drawing) : CR13Entity(drawing) { m_recor
 
 CR13EntBlock::CR13EntBlock(const CR13EntBlock& other) : CR13Entity(other.m_drawing) {
   m_record = other.m_record;
+  m_xrefResolved = other.m_xrefResolved;
   TakeTexts(other.m_record.block);
+  CopyOwned(other);
   if (other.m_endblk) m_endblk = new CR13EntEndblk(*other.m_endblk);
 }
 
@@ -65,7 +390,8 @@ void CR13EntBlock::FreeTexts() {
   delete[] m_record.block.name;
   delete[] m_record.block.name2;
   delete[] m_record.block.xref_path;
-  delete[] m_record.block.handle;
+  // A read that stopped early leaves the handle with the entity's own texts.
+  if (m_record.block.handle != m_ownHandle) delete[] m_record.block.handle;
   m_record.block.name = m_record.block.name2 = m_record.block.xref_path = m_record.block.handle = nullptr;
 }
 
@@ -87,6 +413,71 @@ short CR13EntBlock::CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_BL
   return 0;
 }
 
+int CR13EntBlock::ReadDxf(char* name) {
+  FreeTexts();
+  DxfDefaults(CDB_BLOCK);
+  const int ok = ReadDxfGroups(name, true, false);
+  // The handle read is the record's (the block frees its texts itself).
+  if (m_ownHandle) {
+    m_record.block.handle = m_ownHandle;
+    m_ownHandle = nullptr;
+  }
+  if (!ok) return 0;
+  m_record.common.elevation = m_record.block.base_point[2];
+  return 1;
+}
+
+int CR13EntBlock::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {
+  if (!in) return 0;
+  FreeTexts();
+  m_record.block = in->block;
+  m_record.common.type = CDB_BLOCK;
+  TakeTexts(in->block);
+  // The handle comes from the seed when it is linked.
+  delete[] m_record.block.handle;
+  m_record.block.handle = nullptr;
+  delete[] m_ownEed;
+  m_ownEed = DupBytes(in->common.eed, in->common.eed_size);
+  m_record.common.eed = m_ownEed;
+  if (!m_ownEed) m_record.common.eed_size = 0;
+  return LinkRecord(owner, previous) == 0 ? 1 : 0;
+}
+
+void CR13EntBlock::ReadDwgBody(CBitReader& r) {
+  delete[] m_record.block.name;
+  delete[] m_record.block.name2;
+  m_record.block.name = r.ReadText();
+  m_record.block.name2 = Dup(m_record.block.name);
+  // The handle read is the record's (the block frees its texts itself).
+  m_record.block.handle = m_ownHandle;
+  m_ownHandle = nullptr;
+  m_record.common.elevation = m_record.block.base_point[2];
+}
+
+void CR13EntBlock::TakeGroup(short code, const char* v) {
+  CDB_STARTBLOCK_ENTITY_type& b = m_record.block;
+  switch (code) {
+    case 2:
+      delete[] b.name;
+      b.name = Dup(v);
+      break;
+    case 3:
+      delete[] b.name2;
+      b.name2 = Dup(v);
+      break;
+    case 70: b.flags = int16_t(KDW_DxfInteger(v)); break;
+    case 10: b.base_point[0] = KDW_DxfReal(v); break;
+    case 20: b.base_point[1] = KDW_DxfReal(v); break;
+    case 30: b.base_point[2] = KDW_DxfReal(v); break;
+    case 1:
+      delete[] b.xref_path;
+      b.xref_path = Dup(v);
+      m_xrefResolved = (b.flags & 4) ? 0 : 1;
+      break;
+    default: break;
+  }
+}
+
 CR13EntEndblk::CR13EntEndblk(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_ENDBLK; }
 
 CR13EntEndblk::CR13EntEndblk(const CR13EntEndblk& other) : CR13Entity(other.m_drawing) {
@@ -94,6 +485,14 @@ CR13EntEndblk::CR13EntEndblk(const CR13EntEndblk& other) : CR13Entity(other.m_dr
   m_record.common.handle = nullptr;
   m_record.common.eed = nullptr;
   m_record.common.eed_size = 0;
+  CopyOwned(other);
+  if (m_record.common.eed) m_record.common.eed_size = other.m_record.common.eed_size;
+}
+
+int CR13EntEndblk::ReadDxf(char* name) {
+  if (!Is(name, "ENDBLK")) return 0;
+  DxfDefaults(CDB_ENDBLK);
+  return ReadDxfGroups(name, true, false);
 }
 
 short CR13EntEndblk::CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_BLOCK_TBL*) {
@@ -152,8 +551,8 @@ int CR13EntEndblk::WriteDxf() {
 }
 
 int CR13EntityList::WriteDxf(int inBlock) {
-  for (POSITION pos = m_list.GetHeadPosition(); pos;) {
-    auto* e = static_cast<CR13Entity*>(m_list.GetNext(pos));
+  for (size_t i = m_head; i < m_list.size(); ++i) {
+    CR13Entity* e = m_list[i];
     if (!inBlock && e->Record().common.type == CDB_ENDBLK) return 1;
     if (!e->WriteDxf()) return 0;
   }
@@ -182,9 +581,8 @@ int CR13Block::WriteDxf() {
 }
 
 int CR13BlockList::WriteDxf() {
-  for (POSITION pos = m_list.GetHeadPosition(); pos;) {
-    if (!static_cast<CR13Block*>(m_list.GetNext(pos))->WriteDxf()) return 0;
-  }
+  for (CR13Block* b : m_list)
+    if (!b->WriteDxf()) return 0;
   return Groups{m_drawing}.Text(0, "ENDSEC");
 }
 
@@ -209,12 +607,94 @@ CR13Entity* CR13EntityChain::Next() { return m_current = m_current ? m_current->
 // ---- Lists and blocks -----------------------------------------------------------
 
 CR13EntityList::~CR13EntityList() {
-  while (!m_list.IsEmpty()) delete m_list.RemoveHead();
+  for (size_t i = m_head; i < m_list.size(); ++i) delete m_list[i];
 }
 
-CR13Entity* CR13EntityList::GetAt(int index) const {
-  POSITION pos = m_list.FindIndex(index);
-  return pos ? static_cast<CR13Entity*>(const_cast<CObList&>(m_list).GetAt(pos)) : nullptr;
+int CR13EntityList::GoTo(int index) {
+  if (index < 0 || index >= GetCount()) return 0;
+  m_current = index;
+  return 1;
+}
+
+int CR13EntityList::GoNext() {
+  if (m_current < 0) m_current = -1;
+  if (m_current + 1 >= GetCount()) {
+    m_current = GetCount();
+    return 0;
+  }
+  ++m_current;
+  return 1;
+}
+
+int CR13EntityList::RemoveEntity(int index) {
+  if (index < 0 || index >= GetCount() - 1) return 0;
+  m_list.erase(m_list.begin() + std::ptrdiff_t(m_head) + index);
+  return 1;
+}
+
+CR13Entity* CR13EntityList::RemoveHead() {
+  if (m_head >= m_list.size()) return nullptr;
+  CR13Entity* e = m_list[m_head++];
+  // The removed front is given back once half the vector is behind it.
+  if (m_head * 2 >= m_list.size()) {
+    m_list.erase(m_list.begin(), m_list.begin() + std::ptrdiff_t(m_head));
+    m_head = 0;
+  }
+  return e;
+}
+
+void CR13EntityList::AppendList(CR13EntityList* other) {
+  if (!other || other == this) return;
+  m_list.insert(m_list.end(), other->m_list.begin() + std::ptrdiff_t(other->m_head), other->m_list.end());
+  other->m_list.clear();
+  other->m_head = 0;
+}
+
+namespace {
+// Steps over an entity the reader does not read: its groups up to the next
+// group 0, whose value goes to value. 0 when the input ends first.
+int StepOver(CR13Drawing* d, char* value) {
+  short code = 1;
+  while (code != 0)
+    if (!d->ReadDxfGroup(&code, value)) return 0;
+  return 1;
+}
+
+// One entity named by value read into list (or stepped over); 1 with the
+// next entity's name in value, 0 when the input ends.
+int ReadOneEntity(CR13Drawing* d, char* value, std::vector<CR13Entity*>* list) {
+  short dwgType = 0;
+  int known = 0;
+  CR13Entity* e = KDW_MakeR13Entity(value, d, &dwgType, &known);
+  if (!e) return StepOver(d, value);
+  if (e->ReadDxf(value)) {
+    e->m_dwgType = dwgType;
+    list->push_back(e);
+    return 1;
+  }
+  delete e;
+  return 0;
+}
+}  // namespace
+
+int CR13EntityList::ReadDxfEntities() {
+  if (!m_drawing || GetCount() == 0) return 0;
+  CR13Entity* endblk = m_list[m_head];
+  for (size_t i = m_head + 1; i < m_list.size(); ++i) delete m_list[i];
+  m_list.clear();
+  m_head = 0;
+  short code = 0;
+  char value[kDxfValueSize];
+  int ok = m_drawing->ReadDxfGroup(&code, value);
+  while (ok && !Is(value, "ENDSEC")) {
+    if (code == 0) {
+      ok = ReadOneEntity(m_drawing, value, &m_list);
+    } else {
+      ok = m_drawing->ReadDxfGroup(&code, value);
+    }
+  }
+  m_list.push_back(endblk);
+  return ok;
 }
 
 CR13Block::CR13Block(CR13Drawing* drawing)
@@ -238,25 +718,89 @@ CR13Block::~CR13Block() {
   delete[] m_handle2;
 }
 
+void CR13Block::SetEntityList(CR13EntityList* list) {
+  if (list == m_entities) return;
+  delete m_entities;
+  m_entities = list;
+}
+
 CR13BlockList::~CR13BlockList() {
-  while (!m_list.IsEmpty()) delete m_list.RemoveHead();
+  for (CR13Block* b : m_list) delete b;
 }
 
 CR13Block* CR13BlockList::GetAt(short index) const {
-  if (index < 0 || index >= m_list.GetCount()) return nullptr;
-  POSITION pos = m_list.FindIndex(index);
-  return static_cast<CR13Block*>(const_cast<CObList&>(m_list).GetAt(pos));
+  return index >= 0 && size_t(index) < m_list.size() ? m_list[size_t(index)] : nullptr;
 }
 
 short CR13BlockList::Find(const char* name) const {
   if (!name) return -2;
-  short i = 0;
-  CObList& list = const_cast<CObList&>(m_list);
-  for (POSITION pos = list.GetHeadPosition(); pos; ++i) {
-    CR13Block* b = static_cast<CR13Block*>(list.GetNext(pos));
-    if (sjis::CompareNoCase(b->GetBlockEntity()->GetName(), name) == 0) return i;
-  }
+  for (size_t i = 0; i < m_list.size() && i < 32768; ++i)
+    if (Is(m_list[i]->GetBlockEntity()->GetName(), name)) return short(i);
   return -2;
+}
+
+int CR13BlockList::RemoveAt(short index) {
+  if (index < 0 || size_t(index) >= m_list.size()) return 0;
+  m_list.erase(m_list.begin() + index);
+  return 1;
+}
+
+CR13Block* CR13BlockList::GetFirst() {
+  if (m_list.empty()) return nullptr;
+  m_current = 0;
+  m_drawing->SetCurBlock(0);
+  return m_list[0];
+}
+
+CR13Block* CR13BlockList::GetNext() {
+  if (m_current + 1 >= GetCount() || m_current + 1 > 32767) return nullptr;
+  ++m_current;
+  m_drawing->SetCurBlock(m_current);
+  return m_list[size_t(m_current)];
+}
+
+CR13Block* CR13BlockList::GetCurrent() {
+  CR13Block* b = GetAt(m_current);
+  if (b) m_drawing->SetCurBlock(m_current);
+  return b;
+}
+
+int CR13BlockList::ReadDxf() {
+  if (!m_list.empty()) return 0;
+  short code = 0;
+  char value[kDxfValueSize];
+  if (!m_drawing->ReadDxfGroup(&code, value)) return 0;
+  while (!Is(value, "ENDSEC")) {
+    if (!Is(value, "BLOCK")) return 0;
+    auto* b = new CR13Block(m_drawing);
+    if (!ReadDxfBlock(b, value)) {
+      delete b;
+      return 0;
+    }
+    m_list.push_back(b);
+  }
+  return 1;
+}
+
+int CR13BlockList::ReadDxfBlock(CR13Block* block, char* value) {
+  char buffer[kDxfValueSize] = {};
+  if (!block->GetBlockEntity()->ReadDxf(buffer)) return 0;
+  auto* list = new CR13EntityList(m_drawing);
+  std::vector<CR13Entity*> entities;
+  while (!Is(buffer, "ENDBLK")) {
+    if (!ReadOneEntity(m_drawing, buffer, &entities)) {
+      for (CR13Entity* e : entities) delete e;
+      delete list;
+      return 0;
+    }
+  }
+  auto* endblk = new CR13EntEndblk(m_drawing);
+  const int ended = endblk->ReadDxf(buffer);
+  entities.push_back(endblk);
+  for (CR13Entity* e : entities) list->Add(e);
+  block->SetEntityList(list);
+  std::memcpy(value, buffer, std::strlen(buffer) + 1);
+  return ended;
 }
 
 int CR13BlockList::FindObjectData() {
@@ -281,14 +825,27 @@ int CR13BlockList::FindObjectData() {
 
 // ---- The drawing ------------------------------------------------------------------
 
-CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag) : CBaseDrawing(viewFlag), m_blocks(new CR13BlockList(this)) {
+namespace {
+// The tables' record types in the drawing's order of them.
+const short kTableTypes[11] = {49, 51, 57, 67, 53, 61, 63, 65, 69, 71, 73};
+}  // namespace
+
+CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag)
+    : CBaseDrawing(viewFlag),
+      m_header(new CR13Header(this)),
+      m_entities(new CR13EntityList(this)),
+      m_objectMap(new CHandleMap) {
+  m_blocks = new CR13BlockList(this);
   m_owner = owner;
   // Its binary DXF is the R13 form.
   SetWideDxfCodes(1);
+  for (int i = 0; i < 11; ++i) m_tables[i].reset(new CR13SymbolTable(this, kTableTypes[i]));
 }
 
 CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag, int xref) : CR13Drawing(owner, viewFlag) {
   SetXrefFlag(xref);
+  // An external reference's header is its host's.
+  m_header.reset();
 }
 
 CR13Drawing::~CR13Drawing() {
@@ -297,9 +854,17 @@ CR13Drawing::~CR13Drawing() {
   delete[] m_fileName;
 }
 
+CR13SymbolTable* CR13Drawing::GetTable(int type) const {
+  for (int i = 0; i < 11; ++i)
+    if (kTableTypes[i] == type) return m_tables[i].get();
+  return nullptr;
+}
+
 void CR13Drawing::SetInFile(CR13DrawingFile* file) {
   CloseInput();
   m_inFile = file;
+  m_inputEnded = false;
+  m_unread = false;
 }
 
 int CR13Drawing::CloseInput() {
@@ -310,8 +875,12 @@ int CR13Drawing::CloseInput() {
   return 1;
 }
 
-namespace {
+void CR13Drawing::SetFileVersion(const char* word) {
+  std::memset(m_fileVersion, 0, sizeof m_fileVersion);
+  std::strncpy(m_fileVersion, word ? word : "", 6);
+}
 
+namespace {
 bool In(int c, int lo, int hi) { return c >= lo && c <= hi; }
 
 bool ReadBytes(CDrawingFile* f, void* out, uint32_t n) {
@@ -343,8 +912,9 @@ int ReadR13BinaryGroup(CDrawingFile* f, short* code, char* value) {
   }
   if (In(c, 10, 58) || In(c, 140, 147) || In(c, 210, 230) || In(c, 1010, 1042)) {
     if (!ReadBytes(f, b, 8)) return 0;
-    // Seventeen digits: the text gives back the very double of the file.
-    KDW_FormatRealDigits(bytes::Reader(b, 8).F64(), 17, value);
+    // The shortest text that reads back as the very double of the file.
+    const auto r = std::to_chars(value, value + 64, bytes::Reader(b, 8).F64());
+    *r.ptr = 0;
     return 1;
   }
   if (In(c, 90, 99) || c == 1071) {
@@ -364,35 +934,81 @@ int ReadR13BinaryGroup(CDrawingFile* f, short* code, char* value) {
 
 int CR13Drawing::ReadDxfGroup(short* code, char* value) {
   if (!m_inFile || !code || !value) return 0;
-  if (m_fileKind == KDW_FILE_ASCII_DXF) return KDW_ReadDxfGroupAscii(m_inFile, code, value);
-  return m_fileKind == KDW_FILE_BINARY_DXF ? ReadR13BinaryGroup(m_inFile, code, value) : 0;
+  if (m_unread) {
+    m_unread = false;
+    *code = m_unreadCode;
+    std::memcpy(value, m_unreadValue, std::strlen(m_unreadValue) + 1);
+    return 1;
+  }
+  int ok = 0;
+  if (m_fileKind == KDW_FILE_ASCII_DXF) {
+    ok = KDW_ReadDxfGroupAscii(m_inFile, code, value);
+  } else if (m_fileKind == KDW_FILE_BINARY_DXF) {
+    ok = ReadR13BinaryGroup(m_inFile, code, value);
+  }
+  if (!ok) m_inputEnded = true;
+  return ok;
 }
 
-const char* CR13Drawing::FindAppidHandle(const char*) { return nullptr; }
-int CR13Drawing::GetAppidRecordCount() { return 0; }
-const char* CR13Drawing::GetAppidHandleAt(int) { return nullptr; }
-const char* CR13Drawing::GetAppidNameAt(int) { return nullptr; }
-short CR13Drawing::FindLayerIndex(const char*) { return -1; }
-short CR13Drawing::FindLayerIndexByHandle(const char*) { return -1; }
-const char* CR13Drawing::GetLayerNameAt(int) { return nullptr; }
+void CR13Drawing::UnreadDxfGroup(short code, const char* value) {
+  m_unread = true;
+  m_unreadCode = code;
+  sjis::CopyBounded(m_unreadValue, sizeof m_unreadValue, value ? value : "");
+}
 
 namespace {
-const char* SkipZeros(const char* s) {
-  while (*s == '0') ++s;
-  return s;
-}
+bool InRange(short code, int lo) { return code >= lo && code <= lo + 8; }
 }  // namespace
 
-int CR13Drawing::FindAppidByHandle(const char* handle) {
-  if (!handle) return -1;
-  const char* want = SkipZeros(handle);
-  const int n = GetAppidRecordCount();
+int CR13Drawing::ReadDxfCoordinates(double* p, int n) {
   for (int i = 0; i < n; ++i) {
-    const char* h = GetAppidHandleAt(i);
-    if (h && sjis::CompareNoCase(SkipZeros(h), want) == 0) return i;
+    short code;
+    char v[kDxfValueSize];
+    if (!ReadDxfGroup(&code, v)) return 0;
+    if (!InRange(code, 10 * (i + 1))) {
+      UnreadDxfGroup(code, v);
+      return 1;
+    }
+    p[i] = KDW_DxfReal(v);
   }
-  return -1;
+  return 1;
 }
+
+int CR13Drawing::ReadDxfPoint3(double* xyz) { return ReadDxfCoordinates(xyz, 3); }
+
+int CR13Drawing::ReadDxfPoint2(double* xy) {
+  double p[3] = {xy[0], xy[1], 0};
+  // A third coordinate some writers give is passed over.
+  const int ok = ReadDxfCoordinates(p, 3);
+  xy[0] = p[0];
+  xy[1] = p[1];
+  return ok;
+}
+
+int CR13Drawing::ReadDxfInt(int16_t* value) {
+  const char* t = ReadDxfText();
+  if (t) *value = int16_t(KDW_DxfInteger(t));
+  return t || !m_inputEnded;
+}
+
+int CR13Drawing::ReadDxfReal(double* value) {
+  // Whatever its real code ($ANGBASE has 50): binary reals arrive exactly.
+  const char* t = ReadDxfText();
+  if (t) *value = KDW_DxfReal(t);
+  return t || !m_inputEnded;
+}
+
+const char* CR13Drawing::ReadDxfText() {
+  short code;
+  if (!ReadDxfGroup(&code, m_textValue)) return nullptr;
+  if (code == 0 || code == 9) {
+    UnreadDxfGroup(code, m_textValue);
+    return nullptr;
+  }
+  return m_textValue;
+}
+
+// ---- Opening ----------------------------------------------------------------------
 
 int CR13Drawing::OpenDWG(const char* path, CDB_OPEN_MODE mode) {
   (void)path;
@@ -405,241 +1021,544 @@ int CR13Drawing::OpenDWG(const char* path, CDB_OPEN_MODE mode) {
   return 0;
 }
 
-int CR13Drawing::OpenDXF(const char* path, CDB_OPEN_MODE mode) {
-  (void)path;
-  (void)mode;
+int CR13Drawing::CheckBinaryDxf() {
+  if (!m_inFile || !m_inFile->SetPos(0, 0)) return 0;
+  char head[256] = {};
+  const int32_t before = m_inFile->GetPos();
+  m_inFile->Read(head, 255);
+  const int32_t n = m_inFile->GetPos() - before;
+  const size_t len = strnlen(head, size_t(n > 0 ? n : 0));
+  static const char kWord[] = "AutoCAD Binary DXF";
+  for (size_t i = 0; i + sizeof kWord - 1 <= len; ++i)
+    if (std::memcmp(head + i, kWord, sizeof kWord - 1) == 0) {
+      m_fileKind = KDW_FILE_BINARY_DXF;
+      return 1;
+    }
+  return 0;
+}
+
+int CR13Drawing::CheckBinaryDxfVersion() {
+  const int keep = m_fileKind;
+  m_fileKind = KDW_FILE_BINARY_DXF;
+  m_unread = false;
+  short code;
+  char v[kDxfValueSize];
+  int ok = m_inFile && m_inFile->SetPos(22, 0);
+  for (int i = 0; i < 4 && ok; ++i) ok = ReadDxfGroup(&code, v);
+  if (ok && Is(v, "AC1012") && m_inFile->SetPos(22, 0)) {
+    m_inputEnded = false;
+    return 1;
+  }
+  m_fileKind = keep;
+  return 0;
+}
+
+int CR13Drawing::CheckDxfVersion() {
+  m_unread = false;
+  if (!m_inFile || !m_inFile->SetPos(0, 0)) return SetError(KDW_ERR_DXF_READ), 0;
+  const int keep = m_fileKind;
+  m_fileKind = KDW_FILE_ASCII_DXF;
+  short code;
+  char v[kDxfValueSize];
+  const char* words[2] = {"SECTION", "HEADER"};
+  for (int i = 0; i < 4; ++i) {
+    // Comments in front of the first section are passed over.
+    bool got = ReadDxfGroup(&code, v);
+    while (got && i == 0 && code == 999) got = ReadDxfGroup(&code, v);
+    if (!got || (i < 2 && !Is(v, words[i]))) {
+      m_fileKind = keep;
+      SetError(KDW_ERR_DXF_READ);
+      return 0;
+    }
+  }
+  if (!Is(v, "AC1012")) {
+    m_fileKind = keep;
+    SetError(KDW_ERR_DXF_VERSION);
+    return 0;
+  }
+  m_inFile->SetPos(0, 0);
+  m_inputEnded = false;
+  return 1;
+}
+
+int CR13Drawing::OpenDXF(const char* path, CDB_OPEN_MODE) {
   if (m_inFile) {
     SetError(KDW_ERR_ALREADY_OPEN);
     return 0;
   }
-  SetError(KDW_ERR_NOT_DRAWING);
-  return 0;
+  // Reading never creates or truncates, whatever the mode; bytes are read
+  // as they are (no text mode).
+  auto* f = new CR13DrawingFile;
+  const UINT flags = kadwix::CFile::modeRead | kadwix::CFile::typeBinary | kadwix::CFile::shareDenyWrite;
+  if (!path || f->Open(path, flags) != 1) {
+    delete f;
+    SetError(KDW_ERR_OPEN);
+    return 0;
+  }
+  SetInFile(f);
+  delete[] m_fileName;
+  m_fileName = Dup(path);
+  if (CheckBinaryDxf()) {
+    if (!CheckBinaryDxfVersion()) {
+      CloseInput();
+      m_fileKind = KDW_FILE_NONE;
+      SetError(KDW_ERR_NOT_DRAWING);
+      return 0;
+    }
+  } else if (!CheckDxfVersion()) {
+    CloseInput();
+    m_fileKind = KDW_FILE_NONE;
+    SetError(KDW_ERR_NOT_DRAWING);
+    return 0;
+  }
+  SetFileVersion("AC1012");
+  m_version = m_fileVersion;
+  return 1;
 }
 
-// A drawing that never opened a file answers every request with a failure.
+int CR13Drawing::RewindFile() {
+  if (!m_inFile) return SetError(-406), -406;
+  m_unread = false;
+  return m_inFile->SetPos(0, 0) ? 0 : (SetError(-403), -403);
+}
+
+int CR13Drawing::SeekFileEnd() {
+  if (!m_inFile) return SetError(-406), -406;
+  m_unread = false;
+  return m_inFile->SetPos(0, 2) ? 0 : (SetError(-403), -403);
+}
+
 int CR13Drawing::CloseDWGFile() {
+  if (!m_inFile) {
+    SetError(-406);
+    return 0;
+  }
   return CloseInput();
 }
 
 int CR13Drawing::LoadDWG() {
+  if (IsAsciiDxf() || IsBinaryDxf()) return LoadDXF();
   return Refuse(0);
 }
 
-int CR13Drawing::LoadDXF() {
-  return Refuse(0);
-}
+// ---- DXF reading ------------------------------------------------------------------
 
-int CR13Drawing::PrepareForView() {
+int CR13Drawing::ReadDxfTablesSection() {
+  short code = 0;
+  char value[kDxfValueSize];
+  if (!ReadDxfGroup(&code, value)) return 0;
+  static const struct {
+    const char* name;
+    short type;
+  } kNames[] = {{"VPORT", 65}, {"LAYER", 51}, {"LTYPE", 57}, {"STYLE", 53},       {"DIMSTYLE", 69},
+                {"VIEW", 61},  {"UCS", 63},   {"APPID", 67}, {"BLOCK_RECORD", 49}};
+  while (!Is(value, "ENDSEC")) {
+    if (code == 2)
+      for (const auto& n : kNames)
+        if (Is(value, n.name)) {
+          if (!GetTable(n.type)->ReadDxf(value)) return 0;
+          break;
+        }
+    if (!ReadDxfGroup(&code, value)) return 0;
+  }
+  // A layer's linetype by its number; layer "0" first, so that an entity
+  // on it has index 0.
+  CR13SymbolTable* layers = GetTable(51);
+  CR13SymbolTable* ltypes = GetTable(57);
+  for (short i = 0; i < layers->GetCount(); ++i) {
+    CR13TableRecord* r = layers->GetRecordAt(i);
+    const std::string& lt = r->m_ltypeName;
+    r->Layer().ltype = lt.empty() || Is(lt.c_str(), "BYLAYER") ? short(-1)
+                       : Is(lt.c_str(), "BYBLOCK")             ? short(0)
+                                                               : ltypes->FindIndexByName(lt.c_str());
+  }
+  if (const char* zero = layers->FindHandleByName("0")) {
+    std::string h = zero;
+    layers->MoveToFront(h.c_str());
+  }
   return 1;
 }
 
-CDB_HEADER_type*CR13Drawing::GetAllVars() {
-  return Refuse(nullptr);
+int CR13Drawing::LoadDXF() {
+  if (m_headerLoaded) return 1;
+  if (!IsAsciiDxf() && !IsBinaryDxf()) return 0;
+  short code = 0;
+  char value[kDxfValueSize];
+  if (!ReadDxfGroup(&code, value)) return 0;
+  while (!Is(value, "BLOCKS") && !Is(value, "ENTITIES")) {
+    if (code == 2 && Is(value, "HEADER")) {
+      if (m_header) {
+        if (!m_header->ReadDxf()) return 0;
+      }
+    } else if (code == 2 && Is(value, "TABLES")) {
+      if (!ReadDxfTablesSection()) return 0;
+    }
+    // A file without BLOCKS or ENTITIES ends here.
+    if (!ReadDxfGroup(&code, value)) return 0;
+  }
+  if (m_header) {
+    m_header->ResolveNames();
+    m_header->ResolveIndices();
+  }
+  sjis::CopyBounded(m_pendingSection, sizeof m_pendingSection, value);
+  m_headerLoaded = true;
+  if (!TriggerLoading()) return 0;
+  const short model = m_blocks->Find("*MODEL_SPACE");
+  if (model >= 0) {
+    CR13Block* b = m_blocks->GetAt(model);
+    m_entities->AppendList(b->GetEntityList());
+    m_blocks->RemoveAt(model);
+    m_modelSpace.reset(b);
+  }
+  const short paper = m_blocks->Find("*PAPER_SPACE");
+  if (paper >= 0) {
+    m_paperSpace.reset(m_blocks->GetAt(paper));
+    m_blocks->RemoveAt(paper);
+  }
+  return 1;
 }
 
-void CR13Drawing::LoadEntities() {
-  SetError(KDW_ERR_NOT_DRAWING);
-}
-
-CDB_STARTBLOCK_ENTITY_type*CR13Drawing::LoadBlock(int block) {
-  (void)block;
-  return Refuse(nullptr);
-}
-
-int CR13Drawing::GetLayerTableCount() {
-  return Refuse(KDW_FAIL);
-}
-
-CDB_LAYER_TBL_type*CR13Drawing::GetLayerTable(int i) {
-  (void)i;
-  return Refuse(nullptr);
-}
-
-int CR13Drawing::GetLtypeTableCount() {
-  return Refuse(KDW_FAIL);
-}
-
-CDB_LTYPE_TBL_type*CR13Drawing::GetLtypeTable(int i) {
-  (void)i;
-  return Refuse(nullptr);
-}
-
-int CR13Drawing::GetVportTableCount() {
-  return Refuse(KDW_FAIL);
-}
-
-CDB_VPORT_TBL_type*CR13Drawing::GetVportTable(int i) {
-  (void)i;
-  return Refuse(nullptr);
-}
-
-int CR13Drawing::GetStyleTableCount() {
-  return Refuse(KDW_FAIL);
-}
-
-CDB_STYLE_TBL_type*CR13Drawing::GetStyleTable(int i) {
-  (void)i;
-  return Refuse(nullptr);
-}
-
-int CR13Drawing::GetBlockTableCount() {
-  return Refuse(KDW_FAIL);
-}
-
-CDB_BLOCK_TBL*CR13Drawing::GetBlockTable(int i) {
-  (void)i;
-  return Refuse(nullptr);
-}
-
-int CR13Drawing::GetUcsTableCount() {
-  return Refuse(KDW_FAIL);
-}
-
-CDB_UCS_TBL_type*CR13Drawing::GetUcsTable(int i) {
-  (void)i;
-  return Refuse(nullptr);
-}
-
-int CR13Drawing::GetAppidTableCount() {
-  return Refuse(KDW_FAIL);
-}
-
-CDB_APPID_TBL_type*CR13Drawing::GetAppidTable(int i) {
-  (void)i;
-  return Refuse(nullptr);
-}
-
-int CR13Drawing::GetDimstyleTableCount() {
-  return Refuse(KDW_FAIL);
-}
-
-CDB_DIMSTYLE_TBL_type*CR13Drawing::GetDimstyleTable(int i) {
-  (void)i;
-  return Refuse(nullptr);
-}
-
-int CR13Drawing::GetMLineStyleTableCount() {
-  return Refuse(KDW_FAIL);
-}
-
-CDB_MLINESTYLE_TBL_type*CR13Drawing::GetMLineStyleTable(int i) {
-  (void)i;
-  return Refuse(nullptr);
-}
-
-int CR13Drawing::GetViewTableCount() {
-  return Refuse(KDW_FAIL);
-}
-
-CDB_VIEW_TBL_type*CR13Drawing::GetViewTable(int i) {
-  (void)i;
-  return Refuse(nullptr);
-}
-
-short CR13Drawing::GetFirstBlock(CDB_STARTBLOCK_ENTITY_type* block) {
-  (void)block;
-  return Refuse(short(KDW_FAIL));
-}
-
-short CR13Drawing::GetNextBlock(CDB_STARTBLOCK_ENTITY_type* block) {
-  (void)block;
-  return Refuse(short(KDW_FAIL));
-}
-
-int32_t CR13Drawing::FirstEntity(short block) {
-  (void)block;
-  return Refuse(KDW_FAIL);
-}
-
-int32_t CR13Drawing::NextEntity() {
-  return Refuse(KDW_FAIL);
-}
-
-int32_t CR13Drawing::GetCurrentEntity(CDB_ENTITY* record) {
-  (void)record;
-  return Refuse(KDW_FAIL);
-}
-
-short CR13Drawing::EntityCount(short block) {
-  (void)block;
-  return Refuse(short(KDW_FAIL));
-}
-
-short CR13Drawing::GotoEntity(int32_t id) {
-  (void)id;
-  return Refuse(short(KDW_FAIL));
-}
-
-short CR13Drawing::GetEntity(int32_t id, CDB_ENTITY* record) {
-  (void)id;
-  (void)record;
-  return Refuse(short(KDW_FAIL));
-}
-
-short CR13Drawing::GetCurrentBlock(CDB_STARTBLOCK_ENTITY_type* block) {
-  (void)block;
-  return Refuse(short(KDW_FAIL));
+int CR13Drawing::ReadDxfRemainder() {
+  if (m_restLoaded) return 1;
+  if (!IsAsciiDxf() && !IsBinaryDxf()) {
+    SetError(KDW_ERR_NOT_DRAWING);
+    return 0;
+  }
+  short code = 0;
+  char value[kDxfValueSize];
+  sjis::CopyBounded(value, sizeof value, m_pendingSection);
+  bool blocksRead = false;
+  while (!Is(value, "EOF")) {
+    if (Is(value, "BLOCKS") && !blocksRead) {
+      // A BLOCKS section that fails fails the load: nothing is half read.
+      if (!m_blocks->ReadDxf()) return 0;
+      blocksRead = true;
+    } else if (Is(value, "ENTITIES")) {
+      short model = m_blocks->Find("*MODEL_SPACE");
+      if (model < 0) {
+        // A file without the block (no BLOCKS section): its entities still
+        // come in, closed by an ENDBLK of their own.
+        auto* b = new CR13Block(this);
+        b->GetBlockEntity()->Record().block.name = Dup("*MODEL_SPACE");
+        b->GetEntityList()->Add(new CR13EntEndblk(this));
+        m_blocks->Add(b);
+        model = m_blocks->Find("*MODEL_SPACE");
+      }
+      CR13Block* b = m_blocks->GetAt(model);
+      if (!b || !b->GetEntityList()->ReadDxfEntities()) return 0;
+    } else if (code == 0 && Is(value, "MLINESTYLE")) {
+      auto* r = new CR13TableRecord(this, 73);
+      int ok;
+      while ((ok = ReadDxfGroup(&code, value)) && code != 0) r->ReadDxfGroup(code, value);
+      GetTable(73)->AddRecord(r);
+      if (!ok) break;
+      continue;
+    }
+    // The end of the input ends the file as EOF would.
+    if (!ReadDxfGroup(&code, value)) break;
+  }
+  m_restLoaded = true;
+  return 1;
 }
 
 int CR13Drawing::TriggerLoading() {
-  return Refuse(0);
+  if (IsAsciiDxf() || IsBinaryDxf()) return m_headerLoaded ? ReadDxfRemainder() : 0;
+  return 0;
+}
+
+int CR13Drawing::PrepareForView() { return 1; }
+
+CDB_HEADER_type* CR13Drawing::GetAllVars() {
+  if (!m_header || !m_headerLoaded) return nullptr;
+  if (!m_mlineStyleResolved) {
+    m_header->ResolveMlineStyle();
+    m_mlineStyleResolved = true;
+  }
+  if (!m_indicesResolved) m_indicesResolved = m_header->ResolveIndices() != 0;
+  return m_header->GetVars();
+}
+
+void CR13Drawing::Deliver(CR13EntityList* list, bool block) {
+  CLibDrawing* owner = GetOwner();
+  while (CR13Entity* e = list->RemoveHead()) {
+    const short t = e->Record().common.type;
+    if (owner && t != CDB_REGION && t != CDB_3DSOLID && t != CDB_BODY && t != CDB_OLE2FRAME) {
+      if (block) {
+        owner->BlockCall(e->GetRecord());
+      } else {
+        owner->EntityCall(e->GetRecord());
+      }
+    }
+    delete e;
+  }
+}
+
+void CR13Drawing::LoadEntities() {
+  if (!Ready()) return;
+  Deliver(m_entities.get(), false);
+}
+
+CDB_STARTBLOCK_ENTITY_type* CR13Drawing::LoadBlock(int block) {
+  if (!Ready()) return nullptr;
+  CR13Block* b = m_blocks->GetAt(short(block));
+  if (!b || block > 32767) return nullptr;
+  if (b->GetEntityList()) Deliver(b->GetEntityList(), true);
+  return &b->GetBlockEntity()->GetRecord()->block;
+}
+
+// ---- Tables ---------------------------------------------------------------------------
+
+#define KDW_R13_TABLE(Count, Get, Type, type, member)                    \
+  int CR13Drawing::Count() { return GetTable(type)->GetCount(); }        \
+  Type* CR13Drawing::Get(int i) {                                        \
+    CR13TableRecord* r = GetTable(type)->GetRecordAt(i);                 \
+    return r && i < GetTable(type)->GetCount() ? &r->member() : nullptr; \
+  }
+KDW_R13_TABLE(GetLayerTableCount, GetLayerTable, CDB_LAYER_TBL_type, 51, Layer)
+KDW_R13_TABLE(GetLtypeTableCount, GetLtypeTable, CDB_LTYPE_TBL_type, 57, Ltype)
+KDW_R13_TABLE(GetVportTableCount, GetVportTable, CDB_VPORT_TBL_type, 65, Vport)
+KDW_R13_TABLE(GetStyleTableCount, GetStyleTable, CDB_STYLE_TBL_type, 53, Style)
+KDW_R13_TABLE(GetBlockTableCount, GetBlockTable, CDB_BLOCK_TBL, 49, Block)
+KDW_R13_TABLE(GetUcsTableCount, GetUcsTable, CDB_UCS_TBL_type, 63, Ucs)
+KDW_R13_TABLE(GetAppidTableCount, GetAppidTable, CDB_APPID_TBL_type, 67, Appid)
+KDW_R13_TABLE(GetDimstyleTableCount, GetDimstyleTable, CDB_DIMSTYLE_TBL_type, 69, Dimstyle)
+KDW_R13_TABLE(GetMLineStyleTableCount, GetMLineStyleTable, CDB_MLINESTYLE_TBL_type, 73, MlineStyle)
+KDW_R13_TABLE(GetViewTableCount, GetViewTable, CDB_VIEW_TBL_type, 61, View)
+#undef KDW_R13_TABLE
+
+const char* CR13Drawing::FindAppidHandle(const char* name) { return GetTable(67)->FindHandleByName(name); }
+int CR13Drawing::GetAppidRecordCount() { return GetTable(67)->GetCount(); }
+const char* CR13Drawing::GetAppidHandleAt(int i) { return GetTable(67)->GetHandleByIndex(i < 0 ? 1 << 20 : i); }
+const char* CR13Drawing::GetAppidNameAt(int i) {
+  CR13TableRecord* r = GetTable(67)->GetRecordAt(i);
+  return r ? r->GetName() : nullptr;
+}
+short CR13Drawing::FindLayerIndex(const char* name) { return GetTable(51)->FindIndexByName(name); }
+short CR13Drawing::FindLayerIndexByHandle(const char* handle) { return GetTable(51)->FindIndexByHandle(handle); }
+const char* CR13Drawing::GetLayerNameAt(int i) {
+  CR13TableRecord* r = GetTable(51)->GetRecordAt(i);
+  return r ? r->GetName() : nullptr;
+}
+
+int CR13Drawing::FindAppidByHandle(const char* handle) {
+  if (!handle) return -1;
+  const int n = GetAppidRecordCount();
+  for (int i = 0; i < n; ++i)
+    if (KDW_HandleTextEqual(GetAppidHandleAt(i), handle) == 0) return i;
+  return -1;
+}
+
+// ---- Navigation ------------------------------------------------------------------------
+
+namespace {
+// Entities-section indexes above 16 bits carry their high bits beside
+// 0x4000, as the R12 drawing's identifiers do.
+int32_t PackId(short block, int32_t index) {
+  if (block < -1) return KDW_FAIL;
+  const uint32_t high = block == -1 ? 0x4000u | ((uint32_t(index) >> 16) & 0x3FFFu) : uint16_t(block);
+  return int32_t(high << 16 | (uint32_t(index) & 0xFFFFu));
+}
+void UnpackId(int32_t id, short* block, int32_t* index) {
+  const uint32_t u = uint32_t(id), high = u >> 16;
+  if (high & 0x4000u) {
+    *block = -1;
+    *index = int32_t((high & 0x3FFFu) << 16 | (u & 0xFFFFu));
+  } else {
+    *block = short(high);
+    *index = int32_t(u & 0xFFFFu);
+  }
+}
+short Short16(int32_t v) { return short(v > 32767 ? 32767 : v); }
+}  // namespace
+
+int CR13Drawing::Ready() {
+  if (TriggerLoading()) return 1;
+  SetError(KDW_ERR_NOT_DRAWING);
+  return 0;
+}
+
+CR13EntityList* CR13Drawing::ListOf(short block) {
+  if (block == -1) return m_entities.get();
+  CR13Block* b = m_blocks->GetAt(block);
+  if (!b || !b->GetEntityList()) {
+    SetError(KDW_ERR_NO_BLOCK);
+    return nullptr;
+  }
+  return b->GetEntityList();
+}
+
+namespace {
+// The block's record as the walk hands records out: its texts are the
+// caller's copies (freed as every engine's copies are), except in viewing
+// mode, where they stay the drawing's.
+void CopyBlock(CR13Drawing* d, CR13Block* b, CDB_STARTBLOCK_ENTITY_type* out) {
+  if (!out) return;
+  b->GetBlockEntity()->CopyRecord(reinterpret_cast<CDB_ENTITY*>(out));
+  if (d->ViewFlag()) return;
+  out->name = Dup(out->name);
+  out->name2 = Dup(out->name2);
+  out->xref_path = Dup(out->xref_path);
+}
+}  // namespace
+
+short CR13Drawing::GetFirstBlock(CDB_STARTBLOCK_ENTITY_type* block) {
+  if (!Ready()) return KDW_FAIL;
+  CR13Block* b = m_blocks->GetFirst();
+  if (!b) return SetError(KDW_ERR_NO_BLOCK), KDW_FAIL;
+  CopyBlock(this, b, block);
+  return 0;
+}
+
+short CR13Drawing::GetNextBlock(CDB_STARTBLOCK_ENTITY_type* block) {
+  if (!Ready()) return KDW_FAIL;
+  CR13Block* b = m_blocks->GetNext();
+  if (!b) return KDW_NO_BLOCK;
+  CopyBlock(this, b, block);
+  return 0;
+}
+
+short CR13Drawing::GetCurrentBlock(CDB_STARTBLOCK_ENTITY_type* block) {
+  if (!Ready()) return KDW_FAIL;
+  CR13Block* b = m_blocks->GetCurrent();
+  if (!b) return SetError(KDW_ERR_NO_BLOCK), KDW_FAIL;
+  CopyBlock(this, b, block);
+  return 0;
+}
+
+short CR13Drawing::EntityCount(short block) {
+  if (!Ready()) return KDW_FAIL;
+  CR13EntityList* list = ListOf(block);
+  return list ? Short16(list->GetCount()) : short(KDW_FAIL);
+}
+
+int32_t CR13Drawing::FirstEntity(short block) {
+  if (!Ready()) return KDW_FAIL;
+  m_curBlock = block;
+  CR13EntityList* list = ListOf(block);
+  if (!list) return KDW_FAIL;
+  if (!list->GoTo(0)) {
+    list->m_current = 0;
+    return KDW_NO_ENTITY;
+  }
+  return PackId(block, 0);
+}
+
+int32_t CR13Drawing::NextEntity() {
+  if (!Ready()) return KDW_FAIL;
+  CR13EntityList* list = ListOf(m_curBlock);
+  if (!list) return KDW_FAIL;
+  if (!list->GoNext()) return KDW_NO_ENTITY;
+  return PackId(m_curBlock, list->m_current);
+}
+
+int32_t CR13Drawing::GetCurrentEntity(CDB_ENTITY* record) {
+  if (!Ready()) return KDW_FAIL;
+  CR13EntityList* list = ListOf(m_curBlock);
+  if (!list) return KDW_FAIL;
+  CR13Entity* e = list->GetCurrent();
+  if (!e) return KDW_NO_ENTITY;
+  e->CopyRecord(record);
+  return PackId(m_curBlock, list->m_current);
+}
+
+short CR13Drawing::GetEntity(int32_t id, CDB_ENTITY* record) {
+  if (!Ready()) return KDW_FAIL;
+  short block;
+  int32_t index;
+  UnpackId(id, &block, &index);
+  if (index < 0) return SetError(KDW_ERR_NO_ENTITY), KDW_FAIL;
+  CR13EntityList* list = ListOf(block);
+  if (!list) return KDW_FAIL;
+  CR13Entity* e = list->GetAt(index);
+  if (!e) return SetError(KDW_ERR_NO_ENTITY), KDW_FAIL;
+  e->CopyRecord(record);
+  return Short16(index);
+}
+
+short CR13Drawing::GotoEntity(int32_t id) {
+  if (!Ready()) return KDW_FAIL;
+  short block;
+  int32_t index;
+  UnpackId(id, &block, &index);
+  if (index < 0) return SetError(KDW_ERR_NO_ENTITY), KDW_FAIL;
+  m_curBlock = block;
+  CR13EntityList* list = ListOf(block);
+  if (!list) return KDW_FAIL;
+  if (!list->GoTo(index)) return SetError(KDW_ERR_NO_ENTITY), KDW_FAIL;
+  return Short16(index);
 }
 
 int CR13Drawing::GetFirstViewport(CDB_ENTITY* record) {
-  (void)record;
-  return Refuse(0);
+  CR13Entity* v = m_viewports.First();
+  if (!v) return 0;
+  v->CopyRecord(record);
+  return 1;
 }
 
 int CR13Drawing::GetNextViewport(CDB_ENTITY* record) {
-  (void)record;
-  return Refuse(0);
+  CR13Entity* v = m_viewports.Next();
+  if (!v) return 0;
+  v->CopyRecord(record);
+  return 1;
 }
 
-char*CR13Drawing::GetFileName() {
-  return m_fileName;
-}
+char* CR13Drawing::GetFileName() { return m_fileName; }
 
 short CR13Drawing::GetEED(CDB_ENTITY* record, CDB_EED_type* eed) {
-  (void)record;
-  (void)eed;
-  return Refuse(short(KDW_FAIL));
+  if (!record || !eed) return SetError(KDW_ERR_BAD_ARGUMENT), KDW_FAIL;
+  eed->data = record->common.eed;
+  eed->size = record->common.eed_size;
+  eed->position = 0;
+  return 0;
 }
 
-short CR13Drawing::GetFirstAppid(CDB_EED_type* eed) {
-  (void)eed;
-  return Refuse(short(KDW_FAIL));
+namespace {
+KDW_EedRef RefOf(const CDB_EED_type* eed) {
+  KDW_EedRef r;
+  r.block = eed->data;
+  r.length = uint16_t(eed->size < 0 ? 0 : eed->size);
+  r.cursor = uint16_t(eed->position < 0 ? 0 : eed->position);
+  return r;
+}
+}  // namespace
+
+short CR13Drawing::AppidOf(CDB_EED_type* eed, bool first) {
+  if (!eed) return SetError(KDW_ERR_BAD_ARGUMENT), KDW_FAIL;
+  CEntityEED reader(RefOf(eed), nullptr);
+  const char* app = first ? reader.FirstApp() : reader.NextApp();
+  eed->position = int16_t(reader.Cursor());
+  if (!app) return -6;
+  const int i = FindAppidByHandle(app);
+  return i < 0 ? short(-6) : short(i);
 }
 
-short CR13Drawing::GetNextAppid(CDB_EED_type* eed) {
-  (void)eed;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::GetFirstAppid(CDB_EED_type* eed) { return AppidOf(eed, true); }
+
+short CR13Drawing::GetNextAppid(CDB_EED_type* eed) { return AppidOf(eed, false); }
 
 short CR13Drawing::GetFirstValue(CDB_EED_type* eed, CDB_EED_VALUES* value) {
-  (void)eed;
-  (void)value;
-  return Refuse(short(KDW_FAIL));
+  if (!eed) return SetError(KDW_ERR_BAD_ARGUMENT), KDW_FAIL;
+  eed->position = 0;
+  return GetNextValue(eed, value);
 }
 
 short CR13Drawing::GetNextValue(CDB_EED_type* eed, CDB_EED_VALUES* value) {
-  (void)eed;
-  (void)value;
-  return Refuse(short(KDW_FAIL));
+  if (!eed || !value) return SetError(KDW_ERR_BAD_ARGUMENT), KDW_FAIL;
+  CEntityEED reader(RefOf(eed), this);
+  short code = 0;
+  if (!reader.NextValue(&code, value->text)) return -6;
+  eed->position = int16_t(reader.Cursor());
+  return code;
 }
 
-CString&CR13Drawing::GetAcadVersion() {
-  return m_version;
-}
+CString& CR13Drawing::GetAcadVersion() { return m_version; }
 
 short CR13Drawing::GetVariableValue(char* name, CDB_VAR_VALUE_type* value) {
-  (void)name;
-  (void)value;
-  return Refuse(short(KDW_FAIL));
+  if (!name || !value) return SetError(KDW_ERR_BAD_ARGUMENT), KDW_FAIL;
+  return m_header ? m_header->GetVariable(name, value) : short(0);
 }
 
-int CR13Drawing::IsAnyPaperSpace() {
-  return Refuse(0);
-}
+int CR13Drawing::IsAnyPaperSpace() { return m_anyPaperSpace; }
 
 int CR13Drawing::ResolveXREF(int block) {
   (void)block;
@@ -796,9 +1715,7 @@ short CR13Drawing::SaveAsDXF(const char* path, int binary) {
   return Refuse(short(KDW_FAIL));
 }
 
-short CR13Drawing::Save() {
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::Save() { return Refuse(short(KDW_FAIL)); }
 
 short CR13Drawing::BlockAdd(CDB_STARTBLOCK_ENTITY_type* block) {
   (void)block;
@@ -844,12 +1761,43 @@ short CR13Drawing::EntityDelete(int32_t id) {
   return Refuse(short(KDW_FAIL));
 }
 
-short CR13Drawing::EntityDeleteCurrent() {
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::EntityDeleteCurrent() { return Refuse(short(KDW_FAIL)); }
 
 int CR13Drawing::SetVariableValue(char* name, CDB_VAR_VALUE_type* value) {
   (void)name;
   (void)value;
   return Refuse(0);
 }
+
+namespace kadwix_fuzz {
+// The bytes as a DXF R13 file (text or binary by its sentinel): opened,
+// loaded and walked whole.
+int R13DxfOne(const uint8_t* data, size_t size) {
+  fuzz::WithTempFile(data, size, [](const std::string& linuxPath) {
+    CR13Drawing d(nullptr, 0);
+    const std::string win = winpath::ToWindows(linuxPath);
+    if (!d.OpenDXF(win.c_str(), CDB_OPEN_READ) || !d.LoadDXF()) return;
+    CDB_ENTITY e;
+    CDB_EED_type eed;
+    CDB_EED_VALUES v;
+    for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+      d.GetCurrentEntity(&e);
+      if (d.GetEED(&e, &eed) == 0) {
+        d.GetFirstAppid(&eed);
+        for (int n = 0; n < 1000 && d.GetNextValue(&eed, &v) >= 0; ++n) {
+        }
+      }
+    }
+    CDB_STARTBLOCK_ENTITY_type b;
+    short block = 0;
+    for (short r = d.GetFirstBlock(&b); r == 0; r = d.GetNextBlock(&b), ++block) {
+      delete[] b.name;
+      delete[] b.name2;
+      delete[] b.xref_path;
+      for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) d.GetCurrentEntity(&e);
+    }
+    d.GetAllVars();
+  });
+  return 0;
+}
+}  // namespace kadwix_fuzz

@@ -1,32 +1,44 @@
 // The R13 drawing ("AC1012") and its per-block objects.
 //
-// Until the R13 reader and writer arrive, the drawing refuses every file:
-// OpenDWG answers -404 (a release the library does not read) and OpenDXF
-// -405, so that CLibDrawing goes on to the R12 reader; every operation of a
-// drawing that never opened fails with -405. The block objects (block list,
-// block, entity list, BLOCK and ENDBLK entity objects), their DXF output,
-// the viewport chain and what extended data asks of the drawing (its input
-// kind and group reader, APPID and LAYER lookups) are the ones the R13
-// engine builds on.
+// The drawing reads DXF R13 files, text and binary: header variables, the
+// tables its entities refer to, the BLOCKS and ENTITIES sections (LINE,
+// CIRCLE, ARC and ELLIPSE with their extended data; the entity names whose
+// readers come later are stepped over), and answers the walk over blocks
+// and entities. DWG R13 files are refused (-404) until their object pass
+// exists; a DXF file of another release gets -405, so that CLibDrawing goes
+// on to the R12 reader.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/cdbrecords.h"
 #include "exchange/interface/dxfgroup.h"
+#include "exchange/r13/r13handles.h"
+#include "exchange/r13/r13header.h"
+#include "exchange/r13/r13tables.h"
 #include "platform/mfc/afxcoll.h"
 
 class CLibDrawing;
 class CR13Drawing;
+class CR13Header;
+class CR13SymbolTable;
+class CHandleMap;
 class CR13DrawingFile;
 class CDrawingFile;
 
-// An entity object of an R13 drawing: the record it keeps and its drawing.
+// An entity object of an R13 drawing: the record it keeps and its drawing,
+// and the texts the record's references are read as (layer and linetype
+// handles), which the first GetRecord turns into table indexes.
 class CR13Entity : public CObject {
  public:
   explicit CR13Entity(CR13Drawing* drawing);
-  ~CR13Entity() override = default;
+  ~CR13Entity() override;
+  CR13Entity(const CR13Entity&) = delete;
+  CR13Entity& operator=(const CR13Entity&) = delete;
   CR13Drawing* GetDrawing() const { return m_drawing; }
   CDB_ENTITY& Record() { return m_record; }
   // The entity as DXF R13 groups through the drawing's group writer: 1, or
@@ -34,6 +46,45 @@ class CR13Entity : public CObject {
   // write nothing and answer 0, so a save stops at them instead of leaving
   // them out unnoticed.
   virtual int WriteDxf();
+  // Reads the entity's DXF groups after the group 0 that named it (name);
+  // 1 with the next group 0's value in name, 0 when the name is not the
+  // type's or the input ends first.
+  virtual int ReadDxf(char* name);
+  // Reads the entity from the drawing's current DWG R13 object record: the
+  // common data, the type's body and the common references; 1, or 0 when
+  // the common data cannot be read (extended data that leaves the record).
+  int ReadDwg();
+  // The record with its layer and linetype indexes (resolved once).
+  CDB_ENTITY* GetRecord();
+  // A caller's record taken in for writing (its bytes of the type; its
+  // texts and extended data copied), then linked: 1, or 0 with -427 or -428.
+  virtual int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous);
+  // The record prepared for writing into the owner block (its BLOCK_RECORD
+  // record) after previous (null for the block's first entity): layer and
+  // linetype handles from the indexes, a new handle from the seed, the
+  // links and the owner's first and last references. 0, or -123 with -427
+  // (layer index) or -428 (linetype index).
+  short LinkRecord(CR13TableRecord* owner, CR13Entity* previous);
+  // 0 for the values the bit codes store in two bits (0.0, 1.0; 0 and -1).
+  static int IsFullDouble(double v) { return v == 0.0 || v == 1.0 ? 0 : 1; }
+  static int IsFullLong(int32_t v) { return v == 0 || v == -1 ? 0 : 1; }
+  static int CountFullDoubles(const double* v) { return IsFullDouble(v[0]) + IsFullDouble(v[1]) + IsFullDouble(v[2]); }
+  // The resolved record's bytes of the type into out (texts shared).
+  void CopyRecord(CDB_ENTITY* out);
+  const char* GetHandle() const { return m_record.common.handle; }
+  const char* GetLayerHandle() const { return m_layerHandle; }
+  const char* GetLtypeHandle() const { return m_ltypeHandle; }
+  short IsPaperSpace() const { return m_record.common.paperspace; }
+  // The DWG R13 object type the readers store after reading.
+  short m_dwgType = 0;
+  // What a DWG object record gives besides the exported record, kept for
+  // writing: its references and bits.
+  struct DwgLinks {
+    KDW_HandleRef owner{0, 0}, xdictionary{0, 0}, previous{0, 0}, next{0, 0};
+    uint32_t dataBits = 0;
+    int32_t spareBit = 0, modelSpaceBit = 0, paperSpaceBit = 0, reactorBits[2] = {0, 0};
+    int32_t ltypeByLayer = 0, noLinks = 0, hasOwner = 0;
+  } m_dwg;
   // The links of a chain the entity is in (CR13EntityChain).
   CR13Entity* m_chainNext = nullptr;
   CR13Entity* m_chainPrev = nullptr;
@@ -44,11 +95,36 @@ class CR13Entity : public CObject {
   // Table indexes of the common header against the drawing's tables: 0, or
   // -123 with -427 (LAYER) or -428 (LTYPE).
   short ResolveLayerAndLtype();
+  // The DXF groups of one entity: the common ones here, the type's own
+  // through TakeGroup, extended data from 1000 on, up to the next group 0.
+  // withExtrusion 0 leaves 210-230 alone, withScale 0 groups 48 and 60.
+  int ReadDxfGroups(char* name, bool withExtrusion, bool withScale);
+  virtual void TakeGroup(short code, const char* value);
+  // The type's part of a DWG object record (none for ENDBLK).
+  virtual void ReadDwgBody(CBitReader& r);
+  // The common entity data of a DWG object record and its extended data:
+  // 0, or -123 when the extended data does not fit the record.
+  short ReadCommonDwg(CBitReader& r);
+  short ReadEedDwg(CBitReader& r);
+  void ReadCommonHandles(CBitReader& r);
+  // The defaults of a DXF entity before its groups.
+  void DxfDefaults(short type);
+  // Copies of another entity's texts and extended data for a copy.
+  void CopyOwned(const CR13Entity& other);
+  void SetHandleText(const char* text);
   CR13Drawing* m_drawing;
   CDB_ENTITY m_record;
+  // Owned texts and data: the handle text and extended data the record
+  // points to (when the entity read them) and the two reference texts.
+  char* m_ownHandle = nullptr;
+  unsigned char* m_ownEed = nullptr;
+  char* m_layerHandle = nullptr;
+  char* m_ltypeHandle = nullptr;
+  bool m_resolved = false;
 };
 
 class CR13EntEndblk;
+class CBitReader;
 
 class CR13EntBlock : public CR13Entity {
  public:
@@ -58,6 +134,14 @@ class CR13EntBlock : public CR13Entity {
   CR13EntBlock& operator=(const CR13EntBlock&) = delete;
   const char* GetName() const;
   int WriteDxf() override;
+  // A BLOCK of the BLOCKS section (its name already read).
+  int ReadDxf(char* name) override;
+  // The caller's block record with copies of its texts, then linked.
+  int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
+  void ReadDwgBody(CBitReader& r) override;
+  // 1 when the block needs no external-reference resolution.
+  int m_xrefResolved = 1;
+  int m_xrefOverlay = 0;
   // A block read from DWG keeps its ENDBLK here (owned); one read from DXF
   // has it as the last entity of its list.
   CR13EntEndblk* GetEndblk() const { return m_endblk; }
@@ -69,6 +153,7 @@ class CR13EntBlock : public CR13Entity {
  private:
   void TakeTexts(const CDB_STARTBLOCK_ENTITY_type& from);
   void FreeTexts();
+  void TakeGroup(short code, const char* value) override;
   CR13EntEndblk* m_endblk = nullptr;
 };
 
@@ -78,29 +163,56 @@ class CR13EntEndblk : public CR13Entity {
   CR13EntEndblk(const CR13EntEndblk& other);
   CR13EntEndblk& operator=(const CR13EntEndblk&) = delete;
   int WriteDxf() override;
+  int ReadDxf(char* name) override;
   // Takes the common header of the caller's record; 0, or -123 with -427 or -428.
   short CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_BLOCK_TBL* table);
 };
 
 class CR13EntityList : public CObject {
  public:
-  explicit CR13EntityList(CR13Drawing* drawing) : m_drawing(drawing), m_list(10) {}
+  explicit CR13EntityList(CR13Drawing* drawing) : m_drawing(drawing) {}
   ~CR13EntityList() override;
   CR13EntityList(const CR13EntityList&) = delete;
   CR13EntityList& operator=(const CR13EntityList&) = delete;
-  void Add(CR13Entity* entity) { m_list.AddTail(entity); }
-  int GetCount() const { return m_list.GetCount(); }
-  CR13Entity* GetAt(int index) const;
+  // Appends (owned).
+  void Add(CR13Entity* entity) { m_list.push_back(entity); }
+  int GetCount() const { return int(m_list.size()); }
+  CR13Entity* GetAt(int index) const {
+    return index >= 0 && size_t(index) < m_list.size() ? m_list[size_t(index)] : nullptr;
+  }
+  // The entity at the current index, or null outside the list.
+  CR13Entity* GetCurrent() const { return GetAt(m_current); }
+  // Positions on the index: 1, or 0 outside the list (position untouched).
+  int GoTo(int index);
+  // One on: 1 on an entity, 0 past the end (the position is then the count).
+  int GoNext();
+  // Takes the entity at index out of the list (not destroyed); the last one,
+  // its ENDBLK, stays. 1, or 0.
+  int RemoveEntity(int index);
+  // Takes the first entity out; null for an empty list.
+  CR13Entity* RemoveHead();
+  // The other list's entities appended; the other list is left empty.
+  void AppendList(CR13EntityList* other);
+  // The DXF ENTITIES section into the list, behind which its one entity
+  // (the block's ENDBLK) is kept last. 1 at ENDSEC, 0 for an empty list or
+  // when the input ends first.
+  int ReadDxfEntities();
   // Each entity in order; with inBlock 0 the walk ends, with 1, at the
   // first ENDBLK (the entities section's own, which is not written). 0 when
   // an entity fails.
   int WriteDxf(int inBlock);
-  short m_current = 0;
+  int32_t m_current = 0;
 
  private:
   CR13Drawing* m_drawing;
-  CObList m_list;
+  std::vector<CR13Entity*> m_list;
+  size_t m_head = 0;  // RemoveHead's position
 };
+
+// The entity object of a DXF entity name, made for the drawing, with its
+// DWG R13 object type in *dwgType; null for a name the reader steps over
+// (*known 1 for a name whose type is read later, 0 for a name it does not know).
+CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwgType, int* known);
 
 class CR13Block : public CObject {
  public:
@@ -114,6 +226,8 @@ class CR13Block : public CObject {
   CR13Block& operator=(const CR13Block&) = delete;
   CR13EntBlock* GetBlockEntity() const { return m_block; }
   CR13EntityList* GetEntityList() const { return m_entities; }
+  // Gives the block a list (owned) in place of its own.
+  void SetEntityList(CR13EntityList* list);
   const char* GetHandle1() const { return m_handle1; }
   const char* GetHandle2() const { return m_handle2; }
   // The block definition as DXF: its BLOCK, then its entities and ENDBLK;
@@ -131,7 +245,7 @@ class CR13Block : public CObject {
 
 class CR13BlockList : public CObject {
  public:
-  explicit CR13BlockList(CR13Drawing* drawing) : m_drawing(drawing), m_list(10) {}
+  explicit CR13BlockList(CR13Drawing* drawing) : m_drawing(drawing) {}
   ~CR13BlockList() override;
   CR13BlockList(const CR13BlockList&) = delete;
   CR13BlockList& operator=(const CR13BlockList&) = delete;
@@ -139,8 +253,22 @@ class CR13BlockList : public CObject {
   CR13Block* GetAt(short index) const;
   // The first block whose name matches without regard to case; -2 for none.
   short Find(const char* name) const;
-  void Add(CR13Block* block) { m_list.AddTail(block); }
-  int GetCount() const { return m_list.GetCount(); }
+  short FindByName(const char* name) const { return Find(name); }
+  void Add(CR13Block* block) { m_list.push_back(block); }
+  int GetCount() const { return int(m_list.size()); }
+  // Takes the block out of the list without destroying it; 1, or 0.
+  int RemoveAt(short index);
+  // The block walk: the block made current in the list and the drawing;
+  // null at the end (GetNext leaves the position), for an empty list, or
+  // (GetCurrent) outside the list.
+  CR13Block* GetFirst();
+  CR13Block* GetNext();
+  CR13Block* GetCurrent();
+  short m_current = -1;
+  // The DXF BLOCKS section (after its name): 1 at ENDSEC, 0 for a list
+  // that holds blocks already, a group 0 that is neither BLOCK nor ENDSEC,
+  // or input that ends first.
+  int ReadDxf();
   // Every block's definition in order, then the group 0 ENDSEC that closes
   // the BLOCKS section; 1, or 0 at the first failure.
   int WriteDxf();
@@ -151,8 +279,11 @@ class CR13BlockList : public CObject {
   int32_t m_fileNumber = 0;  // the 32-bit number at byte 44
 
  private:
+  // One block from its BLOCK group to the group after its ENDBLK's, whose
+  // value goes to value; 1, or 0 when the input ends first.
+  int ReadDxfBlock(CR13Block* block, char* value);
   CR13Drawing* m_drawing;
-  CObList m_list;
+  std::vector<CR13Block*> m_list;
 };
 
 // A chain of entity objects linked through their own links, not owned:
@@ -182,10 +313,41 @@ class CR13Drawing : public CBaseDrawing {
   CR13Drawing(CLibDrawing* owner, int viewFlag, int xref);
   ~CR13Drawing() override;
 
-  // -400 with a file already open, else -404: no DWG R13 file is read yet.
+  // -400 with a file already open, else -404: DWG R13 files are not read
+  // yet (their object pass comes later).
   int OpenDWG(const char* path, CDB_OPEN_MODE mode);
-  // -400 with a file already open, else -405: the R12 reader is tried next.
+  // Opens a DXF R13 file, text (kind 1) or binary (kind 2), for reading
+  // whatever the mode: 1, or 0 with -400, -401 or -405 (a file of another
+  // release, so that the R12 reader is tried next).
   int OpenDXF(const char* path, CDB_OPEN_MODE mode);
+  // The DXF checks over the open input (they rewind it): 1 and the kind, or
+  // 0 (CheckDxfVersion with -419 or -408).
+  int CheckBinaryDxf();
+  int CheckBinaryDxfVersion();
+  int CheckDxfVersion();
+  CR13Header* GetHeader() const { return m_header.get(); }
+  // A table by the DWG object type of its records; null for another number.
+  CR13SymbolTable* GetTable(int type) const;
+  CR13EntityList* GetEntitiesList() const { return m_entities.get(); }
+  // The version word as the file gives it (at most 6 characters).
+  void SetFileVersion(const char* word);
+  // One group given back: the next ReadDxfGroup returns it again.
+  void UnreadDxfGroup(short code, const char* value);
+  // The HEADER section's typed values: each reads its groups; a group that
+  // does not fit (another code) is given back and its value left 0.
+  int ReadDxfPoint3(double* xyz);
+  int ReadDxfPoint2(double* xy);
+  int ReadDxfInt(int16_t* value);
+  int ReadDxfReal(double* value);
+  // The next group's value (the drawing's buffer), or null at the end.
+  const char* ReadDxfText();
+  // Set by the entity readers for an entity in paper space.
+  void SetAnyPaperSpace() { m_anyPaperSpace = 1; }
+  // The DWG R13 object record being decoded (not owned).
+  const unsigned char* GetObjectRecord() const { return m_objectRecord; }
+  void SetObjectRecord(const unsigned char* record) { m_objectRecord = record; }
+  // The drawing's object map (DWG).
+  CHandleMap* GetObjectMap() const { return m_objectMap.get(); }
   CR13DrawingFile* GetInFile() const { return m_inFile; }
   // Gives the drawing an input file (it owns it from then on).
   void SetInFile(CR13DrawingFile* file);
@@ -203,9 +365,16 @@ class CR13Drawing : public CBaseDrawing {
   void SetFileKind(int kind) { m_fileKind = kind; }
   bool IsAsciiDxf() const { return m_fileKind == KDW_FILE_ASCII_DXF; }
   bool IsBinaryDxf() const { return m_fileKind == KDW_FILE_BINARY_DXF; }
+  bool IsDwg() const { return m_fileKind == KDW_FILE_DWG; }
+  // The input file to its start or its end: 0, -406 without a file, -403
+  // when the move fails.
+  int RewindFile();
+  int SeekFileEnd();
   // One group of the input file in its kind (value: 512 bytes); 1, or 0 at
   // its end, without an input file, or for a kind that is not DXF.
   int ReadDxfGroup(short* code, char* value);
+  // 1 once ReadDxfGroup has reached the end of the input.
+  bool DxfInputEnded() const { return m_inputEnded; }
   // The handle text of the APPID record of that name; null when none.
   virtual const char* FindAppidHandle(const char* name);
   virtual int GetAppidRecordCount();
@@ -232,29 +401,29 @@ class CR13Drawing : public CBaseDrawing {
   int LoadDWG() override;
   int LoadDXF() override;
   int PrepareForView() override;
-  CDB_HEADER_type*GetAllVars() override;
+  CDB_HEADER_type* GetAllVars() override;
   void LoadEntities() override;
-  CDB_STARTBLOCK_ENTITY_type*LoadBlock(int block) override;
+  CDB_STARTBLOCK_ENTITY_type* LoadBlock(int block) override;
   int GetLayerTableCount() override;
-  CDB_LAYER_TBL_type*GetLayerTable(int i) override;
+  CDB_LAYER_TBL_type* GetLayerTable(int i) override;
   int GetLtypeTableCount() override;
-  CDB_LTYPE_TBL_type*GetLtypeTable(int i) override;
+  CDB_LTYPE_TBL_type* GetLtypeTable(int i) override;
   int GetVportTableCount() override;
-  CDB_VPORT_TBL_type*GetVportTable(int i) override;
+  CDB_VPORT_TBL_type* GetVportTable(int i) override;
   int GetStyleTableCount() override;
-  CDB_STYLE_TBL_type*GetStyleTable(int i) override;
+  CDB_STYLE_TBL_type* GetStyleTable(int i) override;
   int GetBlockTableCount() override;
-  CDB_BLOCK_TBL*GetBlockTable(int i) override;
+  CDB_BLOCK_TBL* GetBlockTable(int i) override;
   int GetUcsTableCount() override;
-  CDB_UCS_TBL_type*GetUcsTable(int i) override;
+  CDB_UCS_TBL_type* GetUcsTable(int i) override;
   int GetAppidTableCount() override;
-  CDB_APPID_TBL_type*GetAppidTable(int i) override;
+  CDB_APPID_TBL_type* GetAppidTable(int i) override;
   int GetDimstyleTableCount() override;
-  CDB_DIMSTYLE_TBL_type*GetDimstyleTable(int i) override;
+  CDB_DIMSTYLE_TBL_type* GetDimstyleTable(int i) override;
   int GetMLineStyleTableCount() override;
-  CDB_MLINESTYLE_TBL_type*GetMLineStyleTable(int i) override;
+  CDB_MLINESTYLE_TBL_type* GetMLineStyleTable(int i) override;
   int GetViewTableCount() override;
-  CDB_VIEW_TBL_type*GetViewTable(int i) override;
+  CDB_VIEW_TBL_type* GetViewTable(int i) override;
   short GetFirstBlock(CDB_STARTBLOCK_ENTITY_type* block) override;
   short GetNextBlock(CDB_STARTBLOCK_ENTITY_type* block) override;
   int32_t FirstEntity(short block) override;
@@ -267,13 +436,13 @@ class CR13Drawing : public CBaseDrawing {
   int TriggerLoading() override;
   int GetFirstViewport(CDB_ENTITY* record) override;
   int GetNextViewport(CDB_ENTITY* record) override;
-  char*GetFileName() override;
+  char* GetFileName() override;
   short GetEED(CDB_ENTITY* record, CDB_EED_type* eed) override;
   short GetFirstAppid(CDB_EED_type* eed) override;
   short GetNextAppid(CDB_EED_type* eed) override;
   short GetFirstValue(CDB_EED_type* eed, CDB_EED_VALUES* value) override;
   short GetNextValue(CDB_EED_type* eed, CDB_EED_VALUES* value) override;
-  CString&GetAcadVersion() override;
+  CString& GetAcadVersion() override;
   short GetVariableValue(char* name, CDB_VAR_VALUE_type* value) override;
   int IsAnyPaperSpace() override;
   int ResolveXREF(int block) override;
@@ -324,6 +493,38 @@ class CR13Drawing : public CBaseDrawing {
     return result;
   }
   int CloseInput();
+  int ReadDxfTablesSection();
+  // n coordinates of codes 10, 20, 30 (+ 0 to 8); a group of another code
+  // is given back. 1, or 0 at the end of the input.
+  int ReadDxfCoordinates(double* p, int n);
+  int ReadDxfRemainder();
+  // The block and entity operations' first step: 1, or 0 with -405.
+  int Ready();
+  // The list of a block number (-1 the entities section); null with -411.
+  CR13EntityList* ListOf(short block);
+  void Deliver(CR13EntityList* list, bool block);
+  // The APPID index of the cursor's first or next application; -6 none.
+  short AppidOf(CDB_EED_type* eed, bool first);
+  std::unique_ptr<CR13Header> m_header;
+  std::unique_ptr<CR13EntityList> m_entities;
+  std::unique_ptr<CHandleMap> m_objectMap;
+  std::unique_ptr<CR13SymbolTable> m_tables[11];
+  // The space blocks taken out of the list after the ENTITIES section.
+  std::unique_ptr<CR13Block> m_modelSpace;
+  std::unique_ptr<CR13Block> m_paperSpace;
+  char m_fileVersion[8] = {};
+  char m_pendingSection[256] = {};
+  char m_textValue[512] = {};
+  bool m_headerLoaded = false;
+  bool m_restLoaded = false;
+  bool m_indicesResolved = false;
+  bool m_mlineStyleResolved = false;
+  int32_t m_anyPaperSpace = 0;
+  const unsigned char* m_objectRecord = nullptr;
+  bool m_inputEnded = false;
+  bool m_unread = false;
+  short m_unreadCode = 0;
+  char m_unreadValue[512] = {};
 
   CR13BlockList* m_blocks;
   CR13EntityChain m_viewports;
@@ -335,3 +536,8 @@ class CR13Drawing : public CBaseDrawing {
   CString m_version;
   short m_curBlock = -1;
 };
+
+namespace kadwix_fuzz {
+// The bytes as a DXF R13 file, text or binary, opened, loaded and walked.
+int R13DxfOne(const uint8_t* data, size_t size);
+}  // namespace kadwix_fuzz

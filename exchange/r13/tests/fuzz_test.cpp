@@ -1,8 +1,14 @@
-// The R13 readers of outside bytes (extended-data blocks, and the DXF
-// groups they are built from in both forms) fed their corpora and mutants.
+// The R13 readers of outside bytes (extended-data blocks and the DXF groups
+// they are built from, DXF R13 files in both forms, DWG header variables
+// sections, object maps and entity object records) fed their corpora and
+// mutants.
 #include <gtest/gtest.h>
 
+#include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13eed.h"
+#include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13handles.h"
+#include "exchange/r13/r13header.h"
 #include "tools/fuzz/fuzz.h"
 
 TEST(Fuzz, R13ExtendedDataTakesItsCorporaAndMutants) {
@@ -10,6 +16,17 @@ TEST(Fuzz, R13ExtendedDataTakesItsCorporaAndMutants) {
                                {
                                    {"eed", kadwix_fuzz::R13EedOne, 3000},
                                    {"eed_dxf", kadwix_fuzz::R13EedDxfOne, 1500},
+                               }),
+            "");
+}
+
+TEST(Fuzz, R13DrawingReadersTakeTheirCorporaAndMutants) {
+  EXPECT_EQ(fuzz::CheckCorpora(TEKUMA_SOURCE_DIR "/exchange/r13/tests/corpus",
+                               {
+                                   {"dxf13", kadwix_fuzz::R13DxfOne, 400},
+                                   {"dwg13_header", kadwix_fuzz::R13HeaderOne, 1500},
+                                   {"objmap", kadwix_fuzz::R13ObjectMapOne, 3000},
+                                   {"dwg13_entity", kadwix_fuzz::R13EntityRecordOne, 3000},
                                }),
             "");
 }

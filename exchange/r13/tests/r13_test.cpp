@@ -1,5 +1,5 @@
-// The R13 drawing as it stands before its reader: it refuses every file,
-// and its block objects (list, blocks, BLOCK and ENDBLK entities) work.
+// The R13 drawing before a file is read: it refuses DWG files and what is
+// not DXF R13, and its block objects (list, blocks, BLOCK and ENDBLK) work.
 #include "exchange/r13/r13drawing.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 
 using kadwix_test::TempFolder;
 
-TEST(R13Drawing, RefusesEveryFileSoTheR12ReaderIsTried) {
+TEST(R13Drawing, RefusesDwgAndOtherFilesSoTheR12ReaderIsTried) {
   TempFolder t;
   std::string path = t.Put("a.dwg", "AC1012 and more");
   CR13Drawing d(nullptr, 0);
@@ -23,7 +23,7 @@ TEST(R13Drawing, RefusesEveryFileSoTheR12ReaderIsTried) {
   EXPECT_EQ(d.OpenDXF(path.c_str(), CDB_OPEN_READ), 0);
   EXPECT_EQ(d.GetError(), -405);
   EXPECT_EQ(d.PrepareForView(), 1);
-  EXPECT_EQ(d.GetLayerTableCount(), -123);
+  EXPECT_EQ(d.GetLayerTableCount(), 0);
   EXPECT_EQ(d.GetAllVars(), nullptr);
   EXPECT_EQ(d.BlockModify(0, nullptr), -123);
   // With an input file already there, a second open is -400.

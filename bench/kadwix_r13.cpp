@@ -1,0 +1,193 @@
+// Reading R13 DXF drawings through the exchange library's C interface.
+//  - An ezdxf-made R2000 drawing of about 240,000 LINE, CIRCLE, ARC and
+//    ELLIPSE entities on 50 layers, with blocks, its version word set to
+//    "AC1012", ASCII and binary: opening plus the whole walk (every entity
+//    copied out, the blocks and theirs) as a whole fresh process against
+//    ezdxf.readfile of the same file as a whole fresh process (at least ten
+//    times as fast), each pinned to one processor and to two.
+//  - Growth: drawings of 5,000 layers and 2,000 blocks and of twice as many,
+//    opened and walked; the time ratio of the larger to the smaller stays
+//    near 2 when nothing is quadratic.
+//
+// Run by hand: build/release/bin/bench_kadwix_r13 (the files are made once,
+// in the build tree, which takes python3-ezdxf a few minutes).
+// bench_kadwix_r13 --walk FILE is the process that is timed.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "exchange/interface/cdb.h"
+#include "exchange/r12/r12drawing.h"
+#include "platform/kernel/cpus.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+const char kMake[] =
+    "import sys, ezdxf\n"
+    "doc = ezdxf.new('R2000')\n"
+    "for i in range(50): doc.layers.add('L%d' % i, color=1 + i % 7)\n"
+    "for k in range(20):\n"
+    "  b = doc.blocks.new('B%d' % k)\n"
+    "  b.add_line((0, 0), (50, k))\n"
+    "  b.add_circle((0, 0), 1 + k)\n"
+    "  b.add_arc((0, 0), 2, 10, 200)\n"
+    "m = doc.modelspace()\n"
+    "L = lambda i: {'layer': 'L%d' % (i % 50)}\n"
+    "for i in range(100000): m.add_line((i % 1000, i // 1000, 0.5), (i % 1000 + 5.25, i // 1000 + 3, 0), "
+    "dxfattribs=L(i))\n"
+    "for i in range(50000): m.add_circle((i % 500, i // 500), 2 + i % 7, dxfattribs=L(i))\n"
+    "for i in range(50000): m.add_arc((i % 500, i // 500), 3, i % 360, (i * 7) % 360, dxfattribs=L(i))\n"
+    "for i in range(40000): m.add_ellipse((i % 400, i // 400), (2 + i % 5, 1, 0), 0.5, 0, 1 + i % 5, "
+    "dxfattribs=L(i))\n"
+    "doc.saveas(sys.argv[1] + '.dxf')\n"
+    "doc.saveas(sys.argv[1] + '.bin.dxf', fmt='bin')\n"
+    "for p in (sys.argv[1] + '.dxf', sys.argv[1] + '.bin.dxf'):\n"
+    "  d = open(p, 'rb').read().replace(b'AC1015', b'AC1012', 1)\n"
+    "  open(p, 'wb').write(d)\n";
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Opening and the whole walk; the number of entities handed out.
+long Walk(const std::string& path) {
+  const short h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr);
+  if (h < 0) {
+    std::printf("%s: error %d\n", path.c_str(), CDBGetReadErrorNumber(h));
+    return -1;
+  }
+  long n = 0;
+  CDB_ENTITY e;
+  auto entities = [&](short block) {
+    for (int32_t id = CDBFirstEntity(h, block); id >= 0; id = CDBNextEntity(h))
+      if (CDBGetCurrentEntity(h, &e) >= 0) {
+        ++n;
+        KDW_FreeEntityCopy(&e);
+      }
+  };
+  CDB_HEADER_type header;
+  CDBGetAllVariables(h, &header);
+  CDB_LAYER_TBL_type layer;
+  for (short i = 0, c = CDBLayerTableCount(h); i < c; ++i) CDBLayerTableGet(h, i, &layer);
+  entities(-1);
+  CDB_STARTBLOCK_ENTITY_type b;
+  short k = 0;
+  for (short r = CDBGetFirstBlock(h, &b); r >= 0; r = CDBGetNextBlock(h, &b), ++k) {
+    delete[] b.name;
+    delete[] b.name2;
+    delete[] b.xref_path;
+    entities(k);
+  }
+  CDBEndOperation(h);
+  return n;
+}
+
+// A whole process's wall time in seconds; -1 when it fails.
+double Process(const std::string& command) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const int rc = std::system((command + " >/dev/null").c_str());
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return rc == 0 ? s : -1;
+}
+
+// A drawing of `layers` layers and `blocks` blocks of one line each, and
+// one LINE for each block and layer in the entities section.
+void Grown(const std::string& path, int layers, int blocks) {
+  std::string s =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1012\n9\n$HANDSEED\n5\nFFFFF\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n5\n2\n70\n" +
+      std::to_string(layers) + "\n";
+  int handle = 0x100;
+  auto H = [&] {
+    char b[16];
+    std::snprintf(b, sizeof b, "%X", handle++);
+    return std::string(b);
+  };
+  s += "0\nLAYER\n5\n" + H() + "\n2\n0\n70\n0\n62\n7\n6\nCONTINUOUS\n";
+  for (int i = 0; i < layers; ++i)
+    s += "0\nLAYER\n5\n" + H() + "\n2\nLAYER" + std::to_string(i) + "\n70\n0\n62\n7\n6\nCONTINUOUS\n";
+  s += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
+  s += "0\nBLOCK\n5\n" + H() + "\n8\n0\n2\n*MODEL_SPACE\n70\n0\n10\n0\n20\n0\n30\n0\n0\nENDBLK\n5\n" + H() + "\n8\n0\n";
+  for (int i = 0; i < blocks; ++i)
+    s += "0\nBLOCK\n5\n" + H() + "\n8\n0\n2\nBLOCK" + std::to_string(i) + "\n70\n0\n10\n0\n20\n0\n30\n0\n0\nLINE\n5\n" +
+         H() + "\n8\nLAYER" + std::to_string(i % layers) + "\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n5\n" + H() +
+         "\n8\n0\n";
+  s += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < layers + blocks; ++i)
+    s += "0\nLINE\n5\n" + H() + "\n8\nLAYER" + std::to_string(i % layers) + "\n10\n" + std::to_string(i) +
+         "\n20\n0\n11\n1\n21\n1\n";
+  s += "0\nENDSEC\n0\nEOF\n";
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(s.data(), 1, s.size(), f);
+    std::fclose(f);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--walk") == 0) {
+    const long n = Walk(argv[2]);
+    std::printf("%ld\n", n);
+    return n < 0 ? 1 : 0;
+  }
+  const std::string self = argv[0];
+  const std::string base = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_r13";
+  if (!Exists(base + ".dxf") || !Exists(base + ".bin.dxf")) {
+    std::printf("making %s.dxf and .bin.dxf with ezdxf...\n", base.c_str());
+    const std::string script = base + ".py";
+    if (FILE* f = std::fopen(script.c_str(), "w")) {
+      std::fputs(kMake, f);
+      std::fclose(f);
+    }
+    if (std::system(("/usr/bin/python3 '" + script + "' '" + base + "'").c_str()) != 0 || !Exists(base + ".dxf")) {
+      std::printf("python3-ezdxf could not make the files\n");
+      return 1;
+    }
+  }
+  std::printf("processors (affinity): %d   threads: 1 (the reader runs on the caller's thread)\n",
+              kernel::ProcessorCount());
+  for (const char* form : {".dxf", ".bin.dxf"}) {
+    const std::string path = base + form;
+    std::printf("\n%s\n", path.c_str());
+    for (const char* cpus : {"0", "0,1"}) {
+      const std::string pin = std::string("taskset -c ") + cpus + " ";
+      double ours = 1e9, theirs = 1e9;
+      // Best of three fresh processes each, the file in the page cache.
+      for (int run = 0; run < 3; ++run) {
+        const double o = Process(pin + "'" + self + "' --walk '" + path + "'");
+        const double t =
+            Process(pin + "/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])' '" + path + "'");
+        if (o >= 0) ours = std::min(ours, o);
+        if (t >= 0) theirs = std::min(theirs, t);
+      }
+      std::printf(
+          "  pinned to %-4s library open and walk %7.3f s   ezdxf.readfile %7.3f s   ratio %6.2f (at least 10)\n", cpus,
+          ours, theirs, ours > 0 ? theirs / ours : 0.0);
+    }
+  }
+  const std::string small = base + "_grow1.dxf", large = base + "_grow2.dxf";
+  Grown(small, 5000, 2000);
+  Grown(large, 10000, 4000);
+  double ts = 1e9, tl = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    ts = std::min(ts, Process("'" + self + "' --walk '" + small + "'"));
+    tl = std::min(tl, Process("'" + self + "' --walk '" + large + "'"));
+  }
+  std::printf(
+      "\ngrowth: 5,000 layers and 2,000 blocks %8.3f s; twice as many %8.3f s\n  ratio %5.2f (near 2: linear)\n", ts,
+      tl, ts > 0 ? tl / ts : 0.0);
+  std::remove(small.c_str());
+  std::remove(large.c_str());
+  return 0;
+}

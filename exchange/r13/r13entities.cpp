@@ -1,0 +1,180 @@
+#include "exchange/r13/r13entities.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "exchange/interface/bitreader.h"
+#include "exchange/interface/dxfgroup.h"
+#include "exchange/r13/r13handles.h"
+#include "exchange/r13/r13eed.h"
+#include "platform/base/sjis.h"
+
+namespace {
+bool Is(const char* name, const char* word) { return sjis::CompareNoCase(name, word) == 0; }
+double Real(const char* v) { return KDW_DxfReal(v); }
+
+// A coordinate group of a point: x for 10 + k, y for 20 + k, z for 30 + k.
+bool Point(short code, short base, const char* v, double* p) {
+  const int d = code - base;
+  if (d == 0 || d == 10 || d == 20) {
+    p[d / 10] = Real(v);
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+int CR13EntLine::ReadDxf(char* name) {
+  if (!Is(name, "LINE") && !Is(name, "3DLINE")) return 0;
+  DxfDefaults(CDB_LINE);
+  return ReadDxfGroups(name, true, true);
+}
+
+void CR13EntLine::TakeGroup(short code, const char* v) {
+  Point(code, 10, v, m_record.line.start) || Point(code, 11, v, m_record.line.end);
+}
+
+int CR13EntCircle::ReadDxf(char* name) {
+  if (!Is(name, "CIRCLE")) return 0;
+  DxfDefaults(CDB_CIRCLE);
+  if (!ReadDxfGroups(name, true, true)) return 0;
+  m_record.common.elevation = m_record.circle.center[2];
+  return 1;
+}
+
+void CR13EntCircle::TakeGroup(short code, const char* v) {
+  if (!Point(code, 10, v, m_record.circle.center) && code == 40) m_record.circle.radius = Real(v);
+}
+
+int CR13EntArc::ReadDxf(char* name) {
+  if (!Is(name, "ARC")) return 0;
+  DxfDefaults(CDB_ARC);
+  if (!ReadDxfGroups(name, true, true)) return 0;
+  m_record.common.elevation = m_record.arc.center[2];
+  return 1;
+}
+
+void CR13EntArc::TakeGroup(short code, const char* v) {
+  CDB_ARC_ENTITY_type& a = m_record.arc;
+  if (Point(code, 10, v, a.center)) return;
+  if (code == 40) a.radius = Real(v);
+  if (code == 50) a.start_angle = Real(v);
+  if (code == 51) a.end_angle = Real(v);
+}
+
+int CR13EntEllipse::ReadDxf(char* name) {
+  if (!Is(name, "ELLIPSE")) return 0;
+  DxfDefaults(CDB_ELLIPSE);
+  if (!ReadDxfGroups(name, false, true)) return 0;
+  m_record.common.elevation = m_record.ellipse.center[2];
+  return 1;
+}
+
+void CR13EntEllipse::TakeGroup(short code, const char* v) {
+  CDB_ELLIPSE_ENTITY_type& e = m_record.ellipse;
+  if (Point(code, 10, v, e.center) || Point(code, 11, v, e.major_axis)) return;
+  if (code == 40) e.ratio = Real(v);
+  if (code == 41) e.start_param = Real(v);
+  if (code == 42) e.end_param = Real(v);
+}
+
+// ---- DWG R13 bodies ---------------------------------------------------------------
+
+namespace {
+void Extrusion(CBitReader& r, CDB_COMMON_ENTITY_type& c) {
+  for (double& x : c.extrusion) x = r.ReadBitDouble();
+}
+}  // namespace
+
+void CR13EntLine::ReadDwgBody(CBitReader& r) {
+  r.Read3BitDouble(m_record.line.start);
+  r.Read3BitDouble(m_record.line.end);
+  m_record.common.thickness = r.ReadBitDouble();
+  Extrusion(r, m_record.common);
+}
+
+void CR13EntCircle::ReadDwgBody(CBitReader& r) {
+  r.Read3BitDouble(m_record.circle.center);
+  m_record.common.elevation = m_record.circle.center[2];
+  m_record.circle.radius = r.ReadBitDouble();
+  m_record.common.thickness = r.ReadBitDouble();
+  Extrusion(r, m_record.common);
+}
+
+void CR13EntArc::ReadDwgBody(CBitReader& r) {
+  CDB_ARC_ENTITY_type& a = m_record.arc;
+  r.Read3BitDouble(a.center);
+  a.elevation = a.center[2];
+  a.radius = r.ReadBitDouble();
+  a.thickness = r.ReadBitDouble();
+  Extrusion(r, m_record.common);
+  a.start_angle = r.ReadBitDouble();
+  KDW_RadToDeg(&a.start_angle);
+  a.end_angle = r.ReadBitDouble();
+  KDW_RadToDeg(&a.end_angle);
+}
+
+void CR13EntEllipse::ReadDwgBody(CBitReader& r) {
+  CDB_ELLIPSE_ENTITY_type& e = m_record.ellipse;
+  r.Read3BitDouble(e.center);
+  e.elevation = e.center[2];
+  r.Read3BitDouble(e.major_axis);
+  Extrusion(r, m_record.common);
+  // The parameters stay in radians.
+  e.ratio = r.ReadBitDouble();
+  e.start_param = r.ReadBitDouble();
+  e.end_param = r.ReadBitDouble();
+}
+
+// ---- The entity-name table ------------------------------------------------------
+
+CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwgType, int* known) {
+  // Names and their DWG R13 object types, in the order they are tried.
+  static const struct {
+    const char* name;
+    short dwgType;
+  } kNames[] = {{"LINE", 19},      {"3DLINE", 19},    {"POINT", 27},    {"CIRCLE", 18},  {"SHAPE", 33},
+                {"TEXT", 1},       {"ARC", 17},       {"TRACE", 32},    {"SOLID", 31},   {"INSERT", 7},
+                {"ATTRIB", 2},     {"ATTDEF", 3},     {"POLYLINE", 15}, {"SEQEND", 6},   {"VERTEX", 10},
+                {"3DFACE", 28},    {"DIMENSION", 23}, {"MTEXT", 44},    {"XLINE", 41},   {"RAY", 40},
+                {"SPLINE", 36},    {"TOLERANCE", 46}, {"ELLIPSE", 35},  {"3DSOLID", 38}, {"LEADER", 45},
+                {"MLINE", 47},     {"VIEWPORT", 34},  {"BODY", 39},     {"REGION", 37},  {"OLEFRAME", 500},
+                {"OLE2FRAME", 500}};
+  *known = 0;
+  for (const auto& n : kNames) {
+    if (!Is(name, n.name)) continue;
+    *known = 1;
+    *dwgType = n.dwgType;
+    switch (n.dwgType) {
+      case 19: return new CR13EntLine(drawing);
+      case 18: return new CR13EntCircle(drawing);
+      case 17: return new CR13EntArc(drawing);
+      case 35: return new CR13EntEllipse(drawing);
+      default: return nullptr;  // its class is read later: stepped over
+    }
+  }
+  return nullptr;
+}
+
+namespace kadwix_fuzz {
+int R13EntityRecordOne(const uint8_t* data, size_t size) {
+  // A record as the file reader hands it over: its size word's bytes there.
+  if (size < 2) return 0;
+  std::vector<unsigned char> record(data, data + size);
+  record.resize(std::max(record.size(), size_t(record[0] | record[1] << 8) + 4));
+  CR13Drawing d(nullptr, 0);
+  d.SetObjectRecord(record.data());
+  CR13EntLine line(&d);
+  CR13EntCircle circle(&d);
+  CR13EntArc arc(&d);
+  CR13EntEllipse ellipse(&d);
+  CR13EntBlock block(&d);
+  CR13EntEndblk endblk(&d);
+  for (CR13Entity* e : std::initializer_list<CR13Entity*>{&line, &circle, &arc, &ellipse, &block, &endblk})
+    if (e->ReadDwg()) e->GetRecord();
+  d.SetObjectRecord(nullptr);
+  return 0;
+}
+}  // namespace kadwix_fuzz

@@ -1,0 +1,265 @@
+#!/usr/bin/python3
+"""Writes pieces of DWG R13 files from the format's layouts, independent of
+the library: header variables sections (bit-coded) and object maps.
+
+  make_dwg13.py header OUT '{"treedepth": 3020, ...}'   the header section
+  make_dwg13.py file OUT '{...}'                        a file: 6-byte word,
+      the section locators at 26/30 (header) and 44/48 (object map)
+  make_dwg13.py map OUT '[[handle, offset], ...]'       the object map alone
+  make_dwg13.py record OUT '{"type": 19, ...}'          one entity object
+      record: size word, the bit-coded common data, body and references,
+      two CRC bytes (not checked by readers)
+
+Values not given are 0 (texts empty, handles of no bytes). "lead" puts that
+many zero bits in front of the header fields, "handseed" is the seed's bytes
+as hexadecimal text.
+"""
+import json
+import struct
+import sys
+
+
+class Bits:
+    def __init__(self):
+        self.bits = []
+
+    def put(self, value, n):
+        for i in range(n - 1, -1, -1):
+            self.bits.append((value >> i) & 1)
+
+    def raw(self, data):
+        for b in data:
+            self.put(b, 8)
+
+    def B(self, v):
+        self.put(1 if v else 0, 1)
+
+    def BS(self, v):
+        v &= 0xFFFF
+        if v == 0:
+            self.put(2, 2)
+        elif v == 256:
+            self.put(3, 2)
+        elif v < 256:
+            self.put(1, 2)
+            self.put(v, 8)
+        else:
+            self.put(0, 2)
+            self.raw(struct.pack('<H', v))
+
+    def BD(self, v):
+        if v == 0.0:
+            self.put(2, 2)
+        elif v == 1.0:
+            self.put(1, 2)
+        else:
+            self.put(0, 2)
+            self.raw(struct.pack('<d', v))
+
+    def RD(self, v):
+        self.raw(struct.pack('<d', v))
+
+    def TV(self, text):
+        data = text.encode('cp932')
+        self.BS(len(data))
+        self.raw(data)
+
+    def H(self, code, hextext):
+        data = bytes.fromhex(hextext) if hextext else b''
+        self.put(code, 4)
+        self.put(len(data), 4)
+        self.raw(data)
+
+    def data(self):
+        bits = self.bits + [0] * (-len(self.bits) % 8)
+        return bytes(int(''.join(map(str, bits[i:i + 8])), 2) for i in range(0, len(bits), 8))
+
+
+def header(v):
+    g = lambda name: v.get(name, 0)
+    b = Bits()
+    b.put(0, v.get('lead', 0))
+    for name in ['dimaso', 'dimsho', '-', 'plinegen', 'orthomode', 'regenmode', 'fillmode', 'qtextmode',
+                 'psltscale', 'limcheck', 'blipmode', 'handling', 'skpoly', 'angdir', 'splframe', 'attreq',
+                 'attdia', 'mirrtext', 'worldview', '-', 'tilemode', 'plimcheck', 'visretain', 'delobj',
+                 'dispsilh', '-']:
+        b.B(g(name))
+    for name in ['saveimages', 'dragmode', 'treedepth']:
+        b.BS(g(name))
+    for name in ['lunits', 'luprec', 'aunits', 'auprec', 'osmode', 'attmode', 'coords', 'pdmode', 'pickstyle',
+                 'useri1', 'useri2', 'useri3', 'useri4', 'useri5', 'splinesegs', 'surfu', 'surfv', 'surftype',
+                 'surftab1', 'surftab2', 'splinetype', 'shadedge', 'shadedif', 'unitmode', 'maxactvp', '-',
+                 'cmljust', '-']:
+        b.BS(g(name))
+    for name in ['ltscale', 'textsize', 'tracewid', 'sketchinc', 'filletrad', 'thickness', 'angbase', 'pdsize',
+                 'plinewid', 'userr1', 'userr2', 'userr3', 'userr4', 'userr5', 'chamfera', 'chamferb', 'chamferc',
+                 'chamferd', '-', 'cmlscale', 'celtscale']:
+        b.BD(float(g(name)))
+    b.TV(v.get('menu', ''))
+    b.raw(bytes(8))
+    for _ in range(7):
+        b.put(0, 8)
+    b.put(0, 5)
+    b.B(0)
+    b.put(0, 2)
+    b.put(0, 8)
+    b.B(0)
+    b.put(0, 2)
+    b.put(0, 5)
+    b.BS(g('cecolor'))
+    b.H(v.get('seedcode', 0), v.get('handseed', ''))
+    b.H(5, v.get('clayer', ''))
+    for name in ['textstyle', 'celtype', 'dimstyle', 'cmlstyle']:
+        b.H(5, v.get(name, ''))
+    for _ in range(3 * 3):
+        b.BD(0.0)
+    for _ in range(4):
+        b.RD(0.0)
+    b.BD(0.0)
+    for _ in range(9):
+        b.BD(0.0)
+    b.H(5, v.get('pucsname', ''))
+    for x in v.get('insbase', [0, 0, 0]) + [0.0] * 6:
+        b.BD(float(x))
+    for x in v.get('limmin', [0, 0]) + v.get('limmax', [0, 0]):
+        b.RD(float(x))
+    b.BD(float(g('elevation')))
+    for _ in range(9):
+        b.BD(0.0)
+    b.H(5, v.get('ucsname', ''))
+    for _ in range(11):
+        b.B(0)
+    b.put(0, 2)
+    b.B(g('dimsah'))
+    b.B(0)
+    b.put(0, 12)
+    b.B(0)
+    b.B(0)
+    b.put(0, 8)
+    b.put(0, 9)
+    b.put(0, 7)
+    b.B(0)
+    b.put(0, 16)
+    b.put(0, 16)
+    for _ in range(6):
+        b.BS(0)
+    b.H(5, v.get('dimtxsty', ''))
+    for name in ['dimscale'] + ['-'] * 16:
+        b.BD(float(g(name)))
+    for _ in range(5):
+        b.TV('')
+    for name in ['dimclrd', 'dimclre', 'dimclrt']:
+        b.BS(g(name))
+    return b.data()
+
+
+def mc_unsigned(v):
+    out = bytearray()
+    while v > 127:
+        out.append((v & 0x7F) | 0x80)
+        v >>= 7
+    out.append(v)
+    return bytes(out)
+
+
+def mc_signed(v):
+    neg = v < 0
+    m = -v if neg else v
+    out = bytearray()
+    while m > 63:
+        out.append((m & 0x7F) | 0x80)
+        m >>= 7
+    out.append(m | (0x40 if neg else 0))
+    return bytes(out)
+
+
+def object_map(pairs):
+    out = bytearray()
+    i = 0
+    while i < len(pairs):
+        data = bytearray()
+        h = o = 0
+        while i < len(pairs) and len(data) < 2016:
+            data += mc_unsigned(pairs[i][0] - h) + mc_signed(pairs[i][1] - o)
+            h, o = pairs[i]
+            i += 1
+        out += struct.pack('>H', len(data) + 2) + data + b'\xff\xff'
+    return bytes(out + b'\x00\x02\x01\xd0')
+
+
+def record(v):
+    b = Bits()
+    b.BS(v['type'])
+    b.H(0, v.get('handle', ''))
+    for app, data in v.get('eed', []):
+        payload = bytes.fromhex(data)
+        b.BS(len(payload))
+        handle = bytes.fromhex(app)
+        b.put(0x50 + len(handle) if 'count' not in v else v['count'], 8)
+        b.raw(handle + payload)
+    b.BS(0)
+    b.raw(struct.pack('<I', v.get('databits', 0)))
+    b.B(0)
+    mode = v.get('mode', 2)
+    b.B(mode >> 1)
+    b.B(mode & 1)
+    b.B(1)
+    b.B(0)
+    b.B(v.get('bylayer', 1))
+    b.B(v.get('nolinks', 1))
+    b.BS(v.get('color', 256))
+    b.BD(v.get('ltscale', 1.0))
+    b.BS(0)
+    t = v['type']
+    f = lambda name, n=1: [float(x) for x in v.get(name, [0.0] * n)]
+    if t == 19:
+        for x in f('start', 3) + f('end', 3) + [v.get('thickness', 0.0)] + f('extrusion', 3):
+            b.BD(x)
+    elif t == 18:
+        for x in f('center', 3) + [v.get('radius', 0.0), v.get('thickness', 0.0)] + f('extrusion', 3):
+            b.BD(x)
+    elif t == 17:
+        for x in f('center', 3) + [v.get('radius', 0.0), v.get('thickness', 0.0)] + f('extrusion', 3) + \
+                [v.get('start', 0.0), v.get('end', 0.0)]:
+            b.BD(x)
+    elif t == 35:
+        for x in f('center', 3) + f('major', 3) + f('extrusion', 3) + [v.get('ratio', 0.0), v.get('start', 0.0),
+                                                                      v.get('end', 0.0)]:
+            b.BD(x)
+    elif t == 4:
+        b.TV(v.get('name', ''))
+    if mode == 0:
+        b.H(4, v.get('owner', '1F'))
+    b.H(3, '')
+    b.H(5, v.get('layer', '10'))
+    if not v.get('bylayer', 1):
+        b.H(5, v.get('ltype', '16'))
+    if not v.get('nolinks', 1):
+        b.H(4, v.get('previous', '40'))
+        b.H(4, v.get('next', '42'))
+    data = b.data()
+    return struct.pack('<H', len(data)) + data + b'\0\0'
+
+
+def main():
+    kind, path, spec = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
+    if kind == 'header':
+        data = header(spec)
+    elif kind == 'map':
+        data = object_map(spec)
+    elif kind == 'record':
+        data = record(spec)
+    else:
+        head = header(spec)
+        omap = object_map(spec.get('map', []))
+        start = 128
+        data = bytearray(start)
+        data[0:6] = spec.get('version', 'AC1012').encode()
+        struct.pack_into('<II', data, 26, start, len(head))
+        struct.pack_into('<II', data, 44, start + len(head), len(omap))
+        data = bytes(data) + head + omap
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+main()

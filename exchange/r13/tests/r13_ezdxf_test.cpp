@@ -1,0 +1,231 @@
+// DXF R13 drawings of other writers, and ezdxf R2000 drawings with the R13
+// version word, read as ezdxf reads them: header values, block names and
+// every LINE, CIRCLE, ARC and ELLIPSE of the entities section and of the
+// blocks (check_r13.py prints what ezdxf reads in the same lines).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exchange/r12/tests/r12fixture.h"
+#include "exchange/r12/r12drawing.h"
+#include "exchange/r13/r13drawing.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+std::string SamplesFolder() {
+  if (const char* e = std::getenv("TEKUMA_DXF_SAMPLES")) return std::filesystem::is_directory(e) ? e : "";
+  for (const char* rel : {"/../shared/dxf-samples", "/../../shared/dxf-samples"}) {
+    const std::string d = std::string(TEKUMA_SOURCE_DIR) + rel;
+    if (std::filesystem::is_directory(d)) return d;
+  }
+  return "";
+}
+
+std::string Num(double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%.10g", v);
+  return b;
+}
+
+std::string Join(const double* v, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += (i ? " " : "") + Num(v[i]);
+  return s;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+// One entity as check_r13.py prints it; empty for the other types.
+std::string Line(CR13Drawing& d, const std::string& where, const CDB_ENTITY& e) {
+  const CDB_COMMON_ENTITY_type& c = e.common;
+  std::string type, values;
+  switch (c.type) {
+    case CDB_LINE:
+      type = "LINE";
+      values = Join(e.line.start, 3) + " " + Join(e.line.end, 3);
+      break;
+    case CDB_CIRCLE:
+      type = "CIRCLE";
+      values = Join(e.circle.center, 3) + " " + Num(e.circle.radius) + " " + Join(c.extrusion, 3);
+      break;
+    case CDB_ARC:
+      type = "ARC";
+      values =
+          Join(e.arc.center, 3) + " " + Num(e.arc.radius) + " " + Num(e.arc.start_angle) + " " + Num(e.arc.end_angle);
+      break;
+    case CDB_ELLIPSE:
+      type = "ELLIPSE";
+      values = Join(e.ellipse.center, 3) + " " + Join(e.ellipse.major_axis, 3) + " " + Num(e.ellipse.ratio) + " " +
+               Num(e.ellipse.start_param) + " " + Num(e.ellipse.end_param);
+      break;
+    default: return "";
+  }
+  const char* layer = d.GetLayerNameAt(c.layer);
+  return where + "|" + type + "|" + Upper(layer ? layer : "?") + "|" + std::to_string(c.color == -1 ? 256 : c.color) +
+         "|" + std::to_string(c.paperspace ? 1 : 0) + "|" + values;
+}
+
+std::string Variable(CR13Drawing& d, const std::string& name) {
+  CDB_VAR_VALUE_type v{};
+  std::string n = name.substr(1);
+  // USERI1 and USERR1 are the fields userivar1 and userrvar1.
+  if (n.compare(0, 5, "USERI") == 0 || n.compare(0, 5, "USERR") == 0) n.insert(5, "VAR");
+  switch (d.GetVariableValue(&n[0], &v)) {
+    case 2: return std::to_string(v.shortval);
+    case 4: return Num(v.realval);
+    case 5: return Join(v.point2d, 2);
+    case 6: return Join(v.point3d, 3);
+    case 7:
+    case 8: return v.text;
+    default: return "(none)";
+  }
+}
+
+// What the library reads of the file, in check_r13.py's lines (the header
+// variables those of ezdxf's lines), or the open's error.
+std::vector<std::string> Ours(const std::string& linuxPath, const std::vector<std::string>& theirs, short* error) {
+  std::vector<std::string> out, lines;
+  CR13Drawing d(nullptr, 0);
+  if (!d.OpenDXF(winpath::ToWindows(linuxPath).c_str(), CDB_OPEN_READ) || !d.LoadDXF()) {
+    *error = d.GetError();
+    return out;
+  }
+  *error = 0;
+  for (const std::string& t : theirs)
+    if (t.compare(0, 2, "H|") == 0) {
+      const std::string name = t.substr(2, t.find('|', 2) - 2);
+      out.push_back("H|" + name + "|" + Variable(d, name));
+    }
+  CDB_ENTITY e;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+    d.GetCurrentEntity(&e);
+    std::string l = Line(d, "-", e);
+    if (!l.empty()) lines.push_back(l);
+  }
+  CDB_STARTBLOCK_ENTITY_type b;
+  short block = 0;
+  for (short r = d.GetFirstBlock(&b); r == 0; r = d.GetNextBlock(&b), ++block) {
+    const std::string name = b.name ? b.name : "";
+    KDW_FreeEntityCopy(reinterpret_cast<CDB_ENTITY*>(&b));
+    out.push_back("B|" + name);
+    for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) {
+      d.GetCurrentEntity(&e);
+      std::string l = Line(d, name, e);
+      if (!l.empty()) lines.push_back(l);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  std::sort(lines.begin(), lines.end());
+  out.insert(out.end(), lines.begin(), lines.end());
+  return out;
+}
+
+std::vector<std::string> Theirs(const std::string& path) {
+  int rc = -1;
+  std::istringstream in(r12test::RunScript("exchange/r13/tests/check_r13.py", "read '" + path + "'", &rc));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  EXPECT_EQ(rc, 0) << path;
+  return lines;
+}
+
+// The release word of a DXF file in either form: the value after $ACADVER.
+std::string Release(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(4096, 0);
+  in.read(&bytes[0], std::streamsize(bytes.size()));
+  bytes.resize(size_t(in.gcount()));
+  const size_t at = bytes.find("$ACADVER");
+  if (at == std::string::npos) return "";
+  const size_t word = bytes.find("AC10", at);
+  return word == std::string::npos || word > at + 40 ? "" : bytes.substr(word, 6);
+}
+
+void Compare(const std::string& path) {
+  SCOPED_TRACE(path);
+  const std::vector<std::string> theirs = Theirs(path);
+  short error = 0;
+  const std::vector<std::string> ours = Ours(path, theirs, &error);
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(ours, theirs);
+  for (size_t i = 0; i < std::max(ours.size(), theirs.size()); ++i) {
+    const std::string a = i < ours.size() ? ours[i] : "", b = i < theirs.size() ? theirs[i] : "";
+    if (a != b) {
+      ADD_FAILURE() << "first difference: ours " << a << " theirs " << b;
+      break;
+    }
+  }
+}
+
+TEST(R13Ezdxf, SamplesOfOtherWritersReadAsEzdxfReadsThem) {
+  const std::string samples = SamplesFolder();
+  if (samples.empty()) {
+    if (std::getenv("CI")) FAIL() << "no ../shared/dxf-samples";
+    GTEST_SKIP() << "no ../shared/dxf-samples";
+  }
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  int r13 = 0, refused = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(samples)) {
+    const std::string path = entry.path().string();
+    const std::string release = Release(path);
+    if (release == "AC1012") {
+      ++r13;
+      Compare(path);
+    } else if (release == "AC1014" || release == "AC1015") {
+      SCOPED_TRACE(path);
+      ++refused;
+      CR13Drawing d(nullptr, 0);
+      EXPECT_EQ(d.OpenDXF(winpath::ToWindows(path).c_str(), CDB_OPEN_READ), 0);
+      EXPECT_EQ(d.GetError(), -405);
+    }
+  }
+  EXPECT_GT(r13, 0);
+  EXPECT_GT(refused, 0);
+}
+
+TEST(R13Ezdxf, EzdxfDrawingsWithTheR13WordInBothForms) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  int rc = -1;
+  const std::string out =
+      r12test::RunScript("exchange/r13/tests/check_r13.py", "make " + t.Linux("t.dxf") + " " + t.Linux("b.dxf"), &rc);
+  ASSERT_EQ(rc, 0) << out;
+  Compare(t.Linux("t.dxf"));
+  Compare(t.Linux("b.dxf"));
+  // ogrinfo lists the entities of the ASCII file that the walk gives.
+  if (access("/usr/bin/ogrinfo", X_OK) != 0) return;
+  std::vector<std::string> ogr, ours;
+  if (FILE* p = popen(("/usr/bin/ogrinfo -ro -al -q '" + t.Linux("t.dxf") + "' 2>/dev/null").c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+      std::string l = line;
+      const size_t at = l.find("EntityHandle (String) = ");
+      if (at != std::string::npos) ogr.push_back(l.substr(at + 24, l.find_last_not_of("\r\n") - at - 23));
+    }
+    pclose(p);
+  }
+  CR13Drawing d(nullptr, 0);
+  ASSERT_EQ(d.OpenDXF(winpath::ToWindows(t.Linux("t.dxf")).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDXF(), 1);
+  CDB_ENTITY e;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity())
+    if (d.GetCurrentEntity(&e) >= 0 && e.common.type != CDB_ENDBLK) ours.push_back(e.common.handle);
+  EXPECT_EQ(ours.size(), 4u);
+  EXPECT_EQ(ours, ogr);
+}
+
+}  // namespace

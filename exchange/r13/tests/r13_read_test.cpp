@@ -1,0 +1,632 @@
+// Reading DXF R13 drawings, text and binary: the open, the header
+// variables, the tables the entities refer to, the blocks and entities and
+// the walk over them, and the handle helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "exchange/interface/drawingfile.h"
+#include "exchange/interface/libdrawing.h"
+#include "exchange/interface/tests/fixture.h"
+#include "exchange/r12/r12drawing.h"
+#include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13handles.h"
+
+namespace {
+
+using kadwix_test::TempFolder;
+
+// An ASCII DXF text from its groups.
+struct Dxf {
+  std::string text;
+  Dxf& G(int code, const std::string& value) {
+    text += std::to_string(code) + "\n" + value + "\n";
+    return *this;
+  }
+  Dxf& Raw(const std::string& groups) {
+    text += groups;
+    return *this;
+  }
+};
+
+// The sections of a small R13 drawing around the given ENTITIES groups and
+// the blocks between BLOCKS' *MODEL_SPACE/*PAPER_SPACE and ENDSEC.
+std::string Drawing(const std::string& header, const std::string& entities, const std::string& blocks = "",
+                    const std::string& version = "AC1012") {
+  Dxf d;
+  d.G(0, "SECTION").G(2, "HEADER").G(9, "$ACADVER").G(1, version).Raw(header).G(0, "ENDSEC");
+  d.G(0, "SECTION").G(2, "TABLES");
+  d.G(0, "TABLE").G(2, "LTYPE").G(5, "5").G(70, "3");
+  d.G(0, "LTYPE").G(5, "14").G(2, "BYBLOCK").G(70, "0");
+  d.G(0, "LTYPE").G(5, "15").G(2, "BYLAYER").G(70, "0");
+  d.G(0, "LTYPE").G(5, "16").G(2, "CONTINUOUS").G(70, "0").G(3, "Solid line");
+  d.G(0, "LTYPE").G(5, "30").G(2, "DASHED").G(70, "0").G(73, "2").G(40, "1.0").G(49, "0.5").G(49, "-0.5");
+  d.G(0, "ENDTAB");
+  d.G(0, "TABLE").G(2, "LAYER").G(5, "2").G(70, "2");
+  d.G(0, "LAYER").G(5, "20").G(2, "WALL").G(70, "0").G(62, "3").G(6, "DASHED");
+  d.G(0, "LAYER").G(5, "10").G(2, "0").G(70, "0").G(62, "7").G(6, "CONTINUOUS");
+  d.G(0, "ENDTAB");
+  d.G(0, "TABLE").G(2, "APPID").G(5, "9").G(70, "2");
+  d.G(0, "APPID").G(5, "12").G(2, "ACAD").G(70, "0");
+  d.G(0, "APPID").G(5, "2A").G(2, "APP").G(70, "0");
+  d.G(0, "ENDTAB");
+  d.G(0, "TABLE").G(2, "VPORT").G(5, "8").G(70, "1");
+  d.G(0, "VPORT").G(5, "29").G(2, "*ACTIVE").G(70, "0").G(12, "5.5").G(22, "6.5").G(75, "1").G(50, "30");
+  d.G(0, "ENDTAB");
+  d.G(0, "ENDSEC");
+  d.G(0, "SECTION").G(2, "BLOCKS");
+  d.G(0, "BLOCK")
+      .G(5, "1E")
+      .G(8, "0")
+      .G(2, "*MODEL_SPACE")
+      .G(70, "0")
+      .G(10, "0")
+      .G(20, "0")
+      .G(30, "0")
+      .G(3, "*MODEL_SPACE");
+  d.G(0, "ENDBLK").G(5, "1F").G(8, "0");
+  d.G(0, "BLOCK").G(5, "1A").G(67, "1").G(8, "0").G(2, "*PAPER_SPACE").G(70, "0").G(10, "0").G(20, "0").G(30, "0");
+  d.G(0, "ENDBLK").G(5, "1B").G(67, "1").G(8, "0");
+  d.Raw(blocks);
+  d.G(0, "ENDSEC");
+  d.G(0, "SECTION").G(2, "ENTITIES").Raw(entities).G(0, "ENDSEC");
+  d.G(0, "SECTION").G(2, "OBJECTS").G(0, "DICTIONARY").G(5, "C").G(0, "ENDSEC");
+  d.G(0, "EOF");
+  return d.text;
+}
+
+std::string Line(const std::string& handle, double x, const std::string& name = "LINE") {
+  Dxf d;
+  d.G(0, name).G(5, handle).G(100, "AcDbEntity").G(8, "WALL").G(100, "AcDbLine");
+  d.G(10, std::to_string(x)).G(20, "2").G(30, "0").G(11, "3").G(21, "4").G(31, "0");
+  return d.text;
+}
+
+// A drawing read from the text, kind checked.
+struct Opened {
+  TempFolder t;
+  CR13Drawing d{nullptr, 0};
+  int open = 0;
+  int load = 0;
+  explicit Opened(const std::string& bytes, const char* name = "a.dxf") {
+    open = d.OpenDXF(t.Put(name, bytes).c_str(), CDB_OPEN_READ);
+    if (open) load = d.LoadDXF();
+  }
+};
+
+TEST(R13Read, OpensTextAndBinaryR13AndRefusesOtherReleases) {
+  Opened text(Drawing("", Line("40", 1)));
+  EXPECT_EQ(text.open, 1);
+  EXPECT_EQ(text.d.GetFileKind(), 1);
+  EXPECT_EQ(text.load, 1);
+  EXPECT_STREQ(text.d.GetAcadVersion(), "AC1012");
+
+  std::string bin(KDW_BinaryDxfSentinel, 22);
+  auto group = [&](int code, const std::string& v) {
+    bin += char(code & 255);
+    bin += char(code >> 8);
+    bin += v;
+    bin += '\0';
+  };
+  group(0, "SECTION");
+  group(2, "HEADER");
+  group(9, "$ACADVER");
+  group(1, "AC1012");
+  group(9, "$ANGBASE");
+  // A real under code 50 arrives exactly.
+  bin += char(50);
+  bin += char(0);
+  const double angle = 0.1 + 0.2;
+  bin.append(reinterpret_cast<const char*>(&angle), 8);
+  group(0, "ENDSEC");
+  group(0, "SECTION");
+  group(2, "ENTITIES");
+  group(0, "ENDSEC");
+  group(0, "EOF");
+  Opened binary(bin, "b.dxf");
+  EXPECT_EQ(binary.open, 1);
+  EXPECT_EQ(binary.d.GetFileKind(), 2);
+  // No BLOCKS section: the entities come in all the same.
+  EXPECT_EQ(binary.load, 1);
+  EXPECT_EQ(binary.d.EntityCount(-1), 1);
+  CDB_STARTBLOCK_ENTITY_type none;
+  EXPECT_EQ(binary.d.GetFirstBlock(&none), -123);
+  EXPECT_EQ(binary.d.GetError(), -411);
+  CDB_VAR_VALUE_type v{};
+  EXPECT_EQ(binary.d.GetHeader()->GetVariable("angbase", &v), 4);
+  EXPECT_EQ(v.realval, angle);
+
+  EXPECT_EQ(text.d.SeekFileEnd(), 0);
+  EXPECT_EQ(text.d.RewindFile(), 0);
+  EXPECT_EQ(text.d.GetInFile()->GetPos(), 0);
+  EXPECT_EQ(text.d.CloseDWGFile(), 1);
+  EXPECT_EQ(text.d.RewindFile(), -406);
+  EXPECT_EQ(text.d.CloseDWGFile(), 0);
+  EXPECT_EQ(text.d.GetError(), -406);
+
+  Opened r12(Drawing("", "", "", "AC1009"));
+  EXPECT_EQ(r12.open, 0);
+  EXPECT_EQ(r12.d.GetError(), -405);
+  EXPECT_EQ(r12.d.GetInFile(), nullptr);
+  // A leading comment is passed over.
+  Opened commented("999\nmade by hand\n" + Drawing("", Line("40", 1)));
+  EXPECT_EQ(commented.open, 1);
+  EXPECT_EQ(commented.load, 1);
+
+  // Through the interface object: an R13 drawing, never created by a read.
+  TempFolder t;
+  CLibDrawing lib(0);
+  ASSERT_EQ(lib.OpenDXFFile(t.Put("c.dxf", Drawing("", Line("40", 1))).c_str(), CDB_OPEN_CREATE, nullptr), 1);
+  EXPECT_NE(dynamic_cast<CR13Drawing*>(lib.GetDrawing()), nullptr);
+  EXPECT_EQ(lib.LoadDXF(), 1);
+  CLibDrawing missing(0);
+  EXPECT_EQ(missing.OpenDXFFile(t.Windows("new.dxf").c_str(), CDB_OPEN_CREATE, nullptr), 0);
+  EXPECT_FALSE(std::filesystem::exists(t.Linux("new.dxf")));
+}
+
+TEST(R13Read, HeaderVariablesByNameAndFromTheActiveViewport) {
+  Dxf h;
+  h.G(9, "$ANGBASE").G(50, "12.5").G(9, "$CELTYPE").G(6, "BYBLOCK").G(9, "$CLAYER").G(8, "WALL");
+  h.G(9, "$HANDSEED").G(5, "ff").G(9, "$USERR2").G(40, "2.5").G(9, "$USERI2").G(70, "9");
+  h.G(9, "$EXTMIN").G(10, "1").G(20, "2").G(30, "3").G(9, "$UNKNOWNVAR").G(70, "4");
+  h.G(9, "$DWGCODEPAGE").G(3, "ANSI_932");
+  Opened o(Drawing(h.text, ""));
+  ASSERT_EQ(o.load, 1);
+  CDB_VAR_VALUE_type v{};
+  EXPECT_EQ(o.d.GetVariableValue(const_cast<char*>("ANGBASE"), &v), 4);
+  EXPECT_EQ(v.realval, 12.5);
+  EXPECT_EQ(o.d.GetVariableValue(const_cast<char*>("$ANGBASE"), &v), 0);
+  EXPECT_EQ(o.d.GetVariableValue(const_cast<char*>("hceltype"), &v), 8);
+  EXPECT_STREQ(v.text, "0");
+  CDB_HEADER_type* vars = o.d.GetAllVars();
+  ASSERT_NE(vars, nullptr);
+  EXPECT_EQ(vars->celtype, 0);
+  // Layer "0" goes first: WALL is layer 1.
+  EXPECT_EQ(vars->clayer, 1);
+  EXPECT_EQ(o.d.GetVariableValue(const_cast<char*>("hclayer"), &v), 8);
+  EXPECT_STREQ(v.text, "20");
+  EXPECT_EQ(o.d.GetVariableValue(const_cast<char*>("userrvar2"), &v), 4);
+  EXPECT_EQ(v.realval, 2.5);
+  EXPECT_EQ(o.d.GetVariableValue(const_cast<char*>("USERIVAR2"), &v), 2);
+  EXPECT_EQ(v.shortval, 9);
+  EXPECT_EQ(o.d.GetVariableValue(const_cast<char*>("extmin"), &v), 6);
+  EXPECT_EQ(v.point3d[2], 3);
+  EXPECT_EQ(o.d.GetVariableValue(const_cast<char*>("dwgcodepage"), &v), 7);
+  EXPECT_STREQ(v.text, "ANSI_932");
+  // SNAPMODE, SNAPANG and VIEWCTR are missing: "*ACTIVE" gives them.
+  EXPECT_EQ(vars->snapmode, 1);
+  EXPECT_EQ(vars->snapang, 30);
+  EXPECT_EQ(vars->viewctr[1], 6.5);
+  CR13Header* header = o.d.GetHeader();
+  EXPECT_STREQ(header->NextHandle(), "100");
+  EXPECT_STREQ(header->NextHandle(), "101");
+  EXPECT_STREQ(header->NextHandle(), "102");
+  short n = 0;
+  char name[32] = "DOS863";
+  EXPECT_EQ(CR13Header::CodePage(&n, name, 0), 1);
+  EXPECT_EQ(n, 18);
+}
+
+TEST(R13Read, EntitiesWalkInFileOrderWithTheModelSpaceEndblk) {
+  Dxf hatch;
+  hatch.G(0, "HATCH").G(5, "41").G(8, "LINE").G(2, "ARC").G(70, "1");
+  Dxf arc, circle, ellipse;
+  arc.G(0, "arc").G(5, "43").G(8, "0").G(10, "1").G(20, "1").G(30, "0").G(40, "2").G(50, "90").G(51, "180");
+  circle.G(0, "Circle").G(5, "44").G(8, "WALL").G(6, "BYBLOCK").G(38, "5").G(10, "1").G(20, "1").G(30, "2").G(40, "3");
+  circle.G(210, "0").G(220, "0").G(230, "-1");
+  ellipse.G(0, "ELLIPSE").G(5, "45").G(8, "0").G(10, "0").G(20, "0").G(30, "1").G(11, "2").G(21, "0").G(31, "0");
+  ellipse.G(40, "0.5").G(41, "0").G(42, "6.283185307179586").G(210, "0").G(220, "0").G(230, "-1");
+  Opened o(Drawing("", Line("40", 1) + hatch.text + Line("42", 2, "3DLINE") + arc.text + circle.text + ellipse.text));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  EXPECT_EQ(d.EntityCount(-1), 6);
+  std::vector<short> types;
+  CDB_ENTITY e;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+    EXPECT_EQ(d.GetCurrentEntity(&e), id);
+    types.push_back(e.common.type);
+  }
+  EXPECT_EQ(types, (std::vector<short>{CDB_LINE, CDB_LINE, CDB_ARC, CDB_CIRCLE, CDB_ELLIPSE, CDB_ENDBLK}));
+  EXPECT_EQ(d.NextEntity(), -133);
+  EXPECT_EQ(d.NextEntity(), -133);
+  EXPECT_EQ(d.GetCurrentEntity(&e), -133);
+  EXPECT_EQ(d.GetEntitiesList()->GetAt(1)->m_dwgType, 19);
+  ASSERT_EQ(d.GetEntity(KDW_PackEntityId(-1, 0), &e), 0);
+  EXPECT_EQ(e.line.start[0], 1);
+  EXPECT_EQ(e.line.end[1], 4);
+  EXPECT_EQ(e.common.layer, 1);
+  // WALL's linetype is by layer (the default); DASHED is linetype 3.
+  EXPECT_EQ(e.common.ltype, -1);
+  EXPECT_EQ(d.GetLayerTable(1)->ltype, 3);
+  EXPECT_EQ(d.GetLtypeTable(3)->dash_count, 2);
+  ASSERT_EQ(d.GetEntity(KDW_PackEntityId(-1, 2), &e), 2);
+  EXPECT_EQ(e.arc.start_angle, 90);
+  EXPECT_EQ(e.arc.end_angle, 180);
+  ASSERT_EQ(d.GetEntity(KDW_PackEntityId(-1, 3), &e), 3);
+  EXPECT_EQ(e.common.elevation, 2);
+  EXPECT_EQ(e.common.ltype, 0);
+  EXPECT_EQ(e.common.extrusion[2], -1);
+  ASSERT_EQ(d.GetEntity(KDW_PackEntityId(-1, 4), &e), 4);
+  EXPECT_EQ(e.common.extrusion[2], 1);
+  EXPECT_EQ(e.ellipse.end_param, 6.283185307179586);
+  EXPECT_EQ(e.ellipse.ratio, 0.5);
+  EXPECT_EQ(d.GetEntity(0x40007FFF, &e), -123);
+  EXPECT_EQ(d.GetError(), -412);
+  EXPECT_EQ(d.GetEntity(KDW_PackEntityId(3, 0), &e), -123);
+  EXPECT_EQ(d.GetError(), -411);
+  // The ENDBLK group 67 of *PAPER_SPACE: the drawing has paper space.
+  EXPECT_EQ(d.IsAnyPaperSpace(), 1);
+}
+
+TEST(R13Read, UserBlocksInFileOrder) {
+  Dxf b;
+  b.G(0, "BLOCK").G(5, "50").G(8, "0").G(2, "DOOR").G(70, "0").G(10, "1").G(20, "2").G(30, "3").G(3, "DOOR");
+  b.Raw(Line("51", 7)).G(0, "HATCH").G(5, "52").G(8, "0").G(0, "circle").G(5, "53").G(8, "0").G(40, "1");
+  b.G(0, "ENDBLK").G(5, "54").G(8, "0");
+  b.G(0, "BLOCK").G(5, "55").G(8, "0").G(2, "EMPTY").G(70, "0").G(10, "0").G(20, "0").G(30, "0");
+  b.G(0, "ENDBLK").G(5, "56").G(8, "0");
+  b.G(0, "BLOCK").G(5, "57").G(8, "0").G(2, "XREF").G(70, "4").G(10, "0").G(20, "0").G(30, "0").G(1, "C:\\x.dwg");
+  b.G(0, "ENDBLK").G(5, "58").G(8, "0");
+  Opened o(Drawing("", "", b.text));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  std::vector<std::string> names;
+  CDB_STARTBLOCK_ENTITY_type blk;
+  for (short r = d.GetFirstBlock(&blk); r == 0; r = d.GetNextBlock(&blk)) {
+    names.push_back(blk.name);
+    EXPECT_EQ(blk.type, CDB_BLOCK);
+    // The names are the caller's copies.
+    EXPECT_NE(blk.name, d.GetBlockList()->GetAt(short(names.size() - 1))->GetBlockEntity()->GetName());
+    KDW_FreeEntityCopy(reinterpret_cast<CDB_ENTITY*>(&blk));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"DOOR", "EMPTY", "XREF"}));
+  EXPECT_EQ(d.GetNextBlock(&blk), -132);
+  EXPECT_EQ(d.GetCurrentBlock(&blk), 0);
+  EXPECT_STREQ(blk.name, "XREF");
+  KDW_FreeEntityCopy(reinterpret_cast<CDB_ENTITY*>(&blk));
+  EXPECT_EQ(d.GetBlockList()->GetAt(2)->GetBlockEntity()->m_xrefResolved, 0);
+  EXPECT_EQ(d.GetBlockList()->GetAt(0)->GetBlockEntity()->m_xrefResolved, 1);
+  EXPECT_EQ(d.EntityCount(0), 3);
+  EXPECT_EQ(d.EntityCount(1), 1);
+  ASSERT_EQ(d.GetFirstBlock(&blk), 0);
+  EXPECT_EQ(blk.elevation, 3);
+  KDW_FreeEntityCopy(reinterpret_cast<CDB_ENTITY*>(&blk));
+  // The walk of a block follows the block walk.
+  ASSERT_EQ(d.FirstEntity(0), KDW_PackEntityId(0, 0));
+  CDB_ENTITY e;
+  d.NextEntity();
+  ASSERT_EQ(d.GetCurrentEntity(&e), KDW_PackEntityId(0, 1));
+  EXPECT_EQ(e.common.type, CDB_CIRCLE);
+  d.NextEntity();
+  d.GetCurrentEntity(&e);
+  EXPECT_EQ(e.common.type, CDB_ENDBLK);
+  EXPECT_EQ(d.EntityCount(-1), 1);
+}
+
+TEST(R13Read, ExtendedDataComesBackByApplicationAndValue) {
+  Dxf l;
+  l.Raw(Line("40", 1)).G(1001, "APP").G(1000, "abc").G(1070, "5");
+  Opened o(Drawing("", l.text));
+  ASSERT_EQ(o.load, 1);
+  CDB_ENTITY e;
+  ASSERT_EQ(o.d.FirstEntity(-1), KDW_PackEntityId(-1, 0));
+  o.d.GetCurrentEntity(&e);
+  CDB_EED_type eed;
+  ASSERT_EQ(o.d.GetEED(&e, &eed), 0);
+  EXPECT_GT(eed.size, 0);
+  EXPECT_EQ(o.d.GetFirstAppid(&eed), 1);
+  CDB_EED_VALUES v;
+  std::vector<short> codes;
+  for (short c = o.d.GetFirstValue(&eed, &v); c >= 0; c = o.d.GetNextValue(&eed, &v)) {
+    codes.push_back(c);
+    if (c == 0) EXPECT_STREQ(v.text, "abc");
+    if (c == 70) EXPECT_EQ(v.shortval, 5);
+  }
+  EXPECT_EQ(codes, (std::vector<short>{81, 0, 70}));
+  EXPECT_EQ(o.d.GetNextValue(&eed, &v), -6);
+  EXPECT_EQ(o.d.GetNextAppid(&eed), -6);
+  EXPECT_EQ(o.d.GetEED(nullptr, &eed), -123);
+}
+
+struct Counter : CLibDrawing {
+  Counter() : CLibDrawing(0) {}
+  std::vector<short> types;
+  void EntityCall(void* record) override { types.push_back(static_cast<CDB_ENTITY*>(record)->common.type); }
+};
+
+TEST(R13Read, LoadEntitiesHandsEachEntityOverOnce) {
+  TempFolder t;
+  Counter lib;
+  CR13Drawing d(&lib, 0);
+  ASSERT_EQ(d.OpenDXF(t.Put("a.dxf", Drawing("", Line("40", 1) + Line("41", 2))).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDXF(), 1);
+  d.LoadEntities();
+  EXPECT_EQ(lib.types, (std::vector<short>{CDB_LINE, CDB_LINE, CDB_ENDBLK}));
+  d.LoadEntities();
+  EXPECT_EQ(lib.types.size(), 3u);
+  EXPECT_EQ(d.EntityCount(-1), 0);
+}
+
+TEST(R13Read, DamagedInputEndsTheReadWithoutHanging) {
+  const std::string whole = Drawing("", Line("40", 1));
+  // Cut anywhere: the open or the load fails, or reads what is there.
+  for (size_t cut = 0; cut < whole.size(); cut += 7) {
+    Opened o(whole.substr(0, cut));
+    if (o.load) EXPECT_GE(o.d.EntityCount(-1), 0);
+  }
+  // A BLOCKS section that fails (a group 0 that is no BLOCK) fails the load.
+  std::string bad = whole;
+  bad.replace(bad.find("BLOCK\n5\n1A"), 5, "BOGUS");
+  Opened o(bad);
+  EXPECT_EQ(o.open, 1);
+  EXPECT_EQ(o.load, 0);
+}
+
+TEST(R13Handles, ObjectMapSectionsAndModularChars) {
+  CHandleMap map;
+  const unsigned char section[] = {0x00, 0x07, 0x01, 0x02, 0x01, 0x81, 0x01, 0xFF, 0xFF, 0x00, 0x02};
+  ASSERT_EQ(map.ReadObjectMap(section, sizeof section), 1);
+  ASSERT_EQ(map.GetCount(), 2);
+  EXPECT_EQ(map.GetAt(0).key, 1);
+  EXPECT_EQ(map.GetAt(0).value, 2);
+  EXPECT_EQ(map.GetAt(1).key, 2);
+  EXPECT_EQ(map.GetAt(1).value, 131);
+  EXPECT_EQ(map.GetValue(2), 131);
+  // A section larger than the bytes is refused.
+  CHandleMap cut;
+  EXPECT_EQ(cut.ReadObjectMap(section, 6), 0);
+
+  for (int count : {600, 1100}) {
+    CHandleMap m;
+    for (int i = 1; i <= count; ++i) m.Add({i, i * 3});
+    std::vector<unsigned char> out;
+    m.EncodeObjectMap(&out);
+    if (count == 600) {
+      ASSERT_EQ(out.size(), 2u + 1200 + 2 + 4);
+      EXPECT_EQ(out[0], 0x04);
+      EXPECT_EQ(out[1], 0xB2);
+      EXPECT_EQ(out[1202], 0xFF);
+      EXPECT_EQ(out[1203], 0xFF);
+      EXPECT_EQ(std::vector<unsigned char>(out.end() - 4, out.end()), (std::vector<unsigned char>{0, 2, 1, 0xD0}));
+    } else {
+      // 1008 pairs (2016 bytes), then the other 92, whose deltas start
+      // from 0 again (the first takes 4 bytes).
+      EXPECT_EQ((out[0] << 8 | out[1]) - 2, 2016);
+      EXPECT_EQ((out[2020] << 8 | out[2021]) - 2, 4 + 91 * 2);
+    }
+    CHandleMap back;
+    ASSERT_EQ(back.ReadObjectMap(out.data(), out.size()), 1);
+    EXPECT_EQ(back.GetCount(), count);
+    EXPECT_EQ(back.GetValue(count), count * 3);
+  }
+  std::vector<unsigned char> b;
+  KDW_WriteSignedModularChar(-64, &b);
+  KDW_WriteModularChar(129, &b);
+  EXPECT_EQ(b, (std::vector<unsigned char>{0xC0, 0x40, 0x81, 0x01}));
+  size_t at = 0;
+  int32_t s = 0;
+  const unsigned char minus1[] = {0x41};
+  ASSERT_EQ(KDW_ReadSignedModularChar(minus1, 1, &at, &s), 1);
+  EXPECT_EQ(s, -1);
+  const unsigned char runs[] = {0x81, 0x81};
+  at = 0;
+  uint32_t u = 0;
+  EXPECT_EQ(KDW_ReadModularChar(runs, 2, &at, &u), 0);
+
+  CHandleMap small;
+  small.Add({5, 900});
+  small.Add({6, 100});
+  small.Add({7, 500});
+  EXPECT_EQ(small.GetSmallestValue(), 100);
+}
+
+TEST(R13Handles, ReferencesTextsAndConversions) {
+  struct {
+    const char* from;
+    const char* to;
+    int code;
+    uint32_t value;
+  } refs[] = {{"1A", "1B", 6, 0},  {"1A", "19", 8, 0},  {"100", "2", 4, 2},
+              {"1A", "20", 10, 6}, {"20", "1A", 12, 6}, {"5", "5", 4, 5}};
+  for (const auto& r : refs) {
+    SCOPED_TRACE(std::string(r.from) + " " + r.to);
+    KDW_HandleRef out{0, 0};
+    EXPECT_EQ(KDW_HandleOffset(r.from, r.to, &out), 1);
+    EXPECT_EQ(out.code, r.code);
+    EXPECT_EQ(out.value, r.value);
+  }
+  EXPECT_EQ(KDW_HandleTextEqual("00ab", "AB"), 0);
+  EXPECT_NE(KDW_HandleTextEqual("ab", "ac"), 0);
+  EXPECT_EQ(KDW_HandleTextEqual(nullptr, "1"), 1);
+  EXPECT_EQ(KDW_CompareHandleText("1F", "20"), -1);
+  EXPECT_EQ(KDW_CompareHandleText("zz", "0"), 0);
+  double a = 1.5707963267948966;
+  KDW_RadToDeg(&a);
+  EXPECT_EQ(a, 89.99999999999407);
+  a = 3.14159265359;
+  KDW_RadToDeg(&a);
+  EXPECT_EQ(a, 180.0);
+  struct {
+    const char* text;
+    std::vector<unsigned char> bytes;
+  } hex[] = {{"ABC", {0xAB, 0x0C}}, {"3f00A1", {0x3F, 0x00, 0xA1}}, {"AB0", {0xAB}}, {"12G4", {0x12}}, {"", {}}};
+  for (const auto& h : hex) {
+    std::string text = h.text;
+    unsigned char out[8] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+    KDW_HexToBytes(&text[0], out);
+    EXPECT_EQ(std::vector<unsigned char>(out, out + h.bytes.size()), h.bytes) << h.text;
+    EXPECT_EQ(out[h.bytes.size()], 0xEE) << h.text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(R13Read, LongListsKeepTheirIdentifiersAndRemovalsStayInside) {
+  std::string lines;
+  const int n = 40000;
+  lines.reserve(size_t(n) * 90);
+  for (int i = 0; i < n; ++i) lines += Line(std::to_string(i + 256), i);
+  Opened o(Drawing("", lines));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  // The 16-bit count is capped; identifiers carry the high bits.
+  EXPECT_EQ(d.EntityCount(-1), 32767);
+  int32_t last = 0, count = 0;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) last = id, ++count;
+  EXPECT_EQ(count, n + 1);
+  CDB_ENTITY e;
+  const int32_t id = KDW_PackEntityId(-1, short(39999 & 0xFFFF)) | (39999 >> 16) << 16;
+  EXPECT_EQ(d.GetEntity(id, &e), 32767);
+  EXPECT_EQ(e.line.start[0], 39999);
+  EXPECT_EQ(d.GetEntity(last, &e), 32767);
+  EXPECT_EQ(e.common.type, CDB_ENDBLK);
+  // Removing the first entity reads nothing outside; the ENDBLK stays.
+  CR13EntityList* list = d.GetEntitiesList();
+  EXPECT_EQ(list->RemoveEntity(-1), 0);
+  CR13Entity* first = list->GetAt(0);
+  EXPECT_EQ(list->RemoveEntity(0), 1);
+  delete first;
+  EXPECT_EQ(list->RemoveEntity(list->GetCount() - 1), 0);
+  EXPECT_EQ(list->GetAt(0)->Record().line.start[0], 1);
+}
+
+TEST(R13Read, NamesFoldAsciiLettersOnlyAndFileNamesHaveAnyLength) {
+  // Layers whose names differ in a trail byte that looks like a letter.
+  Dxf l;
+  l.G(0, "LINE").G(5, "40").G(8, "\x83\x61").G(10, "1").G(20, "0").G(30, "0");
+  l.G(0, "LINE").G(5, "41").G(8, "wall").G(10, "2").G(20, "0").G(30, "0");
+  std::string text = Drawing("", l.text);
+  const std::string table = "0\nLAYER\n5\n21\n2\n\x83\x41\n70\n0\n";
+  text.insert(text.find("0\nLAYER\n5\n10"), table);
+  Opened o(text,
+           "a-file-name-that-is-longer-than-one-hundred-characters-as-linux-paths-often-are-"
+           "once-mapped-to-windows-names.dxf");
+  ASSERT_EQ(o.load, 1);
+  EXPECT_EQ(std::string(o.d.GetFileName()).size() > 100, true);
+  CDB_ENTITY e;
+  o.d.GetEntity(KDW_PackEntityId(-1, 0), &e);
+  EXPECT_EQ(e.common.layer, -1);  // "\x83\x61" is no layer
+  o.d.GetEntity(KDW_PackEntityId(-1, 1), &e);
+  EXPECT_STREQ(o.d.GetLayerNameAt(e.common.layer), "WALL");
+  EXPECT_EQ(o.d.GetTable(51)->FindIndexByName("\x83\x41"), 2);  // after "0" and WALL
+  EXPECT_EQ(o.d.GetTable(51)->FindIndexByName("\x83\x61"), -1);
+}
+
+TEST(R13Read, ViewingDrawingsOpenAndCloseWithoutKeepingMemory) {
+  // Every object is freed in viewing mode too (the leak checker of the
+  // sanitizer build sees any that stays).
+  const std::string text = Drawing("", Line("40", 1) + Line("41", 2));
+  for (int i = 0; i < 20; ++i) {
+    TempFolder t;
+    CR13Drawing d(nullptr, 1);
+    ASSERT_EQ(d.OpenDXF(t.Put("v.dxf", text).c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d.LoadDXF(), 1);
+    EXPECT_EQ(d.EntityCount(-1), 3);
+    EXPECT_EQ(d.CloseDWGFile(), 1);
+  }
+}
+
+}  // namespace
+
+#include "exchange/interface/cdb.h"
+
+namespace {
+
+TEST(R13Read, TheCInterfaceWalksAnR13Drawing) {
+  TempFolder t;
+  Dxf b;
+  b.G(0, "BLOCK").G(5, "50").G(8, "0").G(2, "DOOR").G(70, "0").G(10, "0").G(20, "0").G(30, "0");
+  b.Raw(Line("51", 7)).G(0, "ENDBLK").G(5, "54").G(8, "0");
+  const short h =
+      CDBStartFileReading(t.Put("c.dxf", Drawing("", Line("40", 1) + Line("41", 2), b.text)).c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  CDB_ENTITY e;
+  std::vector<double> xs;
+  for (int32_t id = CDBFirstEntity(h, -1); id >= 0; id = CDBNextEntity(h)) {
+    ASSERT_GE(CDBGetCurrentEntity(h, &e), 0);
+    if (e.common.type == CDB_LINE) xs.push_back(e.line.start[0]);
+    KDW_FreeEntityCopy(&e);
+  }
+  EXPECT_EQ(xs, (std::vector<double>{1, 2}));
+  CDB_STARTBLOCK_ENTITY_type blk;
+  ASSERT_EQ(CDBGetFirstBlock(h, &blk), 0);
+  EXPECT_STREQ(blk.name, "DOOR");
+  delete[] blk.name;
+  delete[] blk.name2;
+  delete[] blk.xref_path;
+  CDB_VAR_VALUE_type v{};
+  EXPECT_EQ(CDBGetVariableValue(h, const_cast<char*>("acadver"), &v), 7);
+  EXPECT_STREQ(v.text, "AC1012");
+  EXPECT_EQ(CDBEndOperation(h), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(R13Read, RecordsTakenInForWritingAreLinkedInTheirBlock) {
+  Dxf h;
+  h.G(9, "$HANDSEED").G(5, "FF");
+  Opened o(Drawing(h.text, Line("40", 1)));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  CR13TableRecord owner(&d, 49);
+  owner.SetName("DOOR");
+  owner.SetHandle("60");
+  CDB_ENTITY in;
+  d.GetEntity(KDW_PackEntityId(-1, 0), &in);
+  in.common.layer = 1;
+  in.common.ltype = -1;
+  CR13EntLine first(&d), second(&d), bad(&d);
+  ASSERT_EQ(first.SetRecord(&in, &owner, nullptr), 1);
+  EXPECT_STREQ(first.GetHandle(), "FF");
+  EXPECT_STREQ(first.GetLayerHandle(), "20");
+  EXPECT_STREQ(first.GetLtypeHandle(), "-1");
+  EXPECT_EQ(first.m_dwg.ltypeByLayer, 1);
+  EXPECT_EQ(first.Record().line.start[0], 1);
+  d.GetHeader()->NextHandle();
+  in.common.ltype = 3;
+  ASSERT_EQ(second.SetRecord(&in, &owner, &first), 1);
+  EXPECT_STREQ(second.GetHandle(), "100");
+  EXPECT_STREQ(second.GetLtypeHandle(), "30");
+  EXPECT_EQ(first.m_dwg.next.code, 6);
+  EXPECT_EQ(second.m_dwg.previous.code, 8);
+  EXPECT_EQ(owner.m_firstEntity.value, 0xFFu);
+  EXPECT_EQ(owner.m_lastEntity.value, 0x100u);
+  // Not a space: the owner reference (0x100 to 0x60 is further than 0x60).
+  EXPECT_EQ(second.m_dwg.hasOwner, 1);
+  EXPECT_EQ(second.m_dwg.owner.code, 4);
+  EXPECT_EQ(second.m_dwg.owner.value, 0x60u);
+  in.common.layer = 5;
+  EXPECT_EQ(bad.SetRecord(&in, &owner, nullptr), 0);
+  EXPECT_EQ(d.GetError(), -427);
+  in.common.layer = 0;
+  in.common.ltype = 9;
+  EXPECT_EQ(bad.SetRecord(&in, &owner, nullptr), 0);
+  EXPECT_EQ(d.GetError(), -428);
+  EXPECT_EQ(bad.GetLayerHandle(), nullptr);
+  EXPECT_EQ(CR13Entity::IsFullDouble(0.0) + CR13Entity::IsFullDouble(1.0), 0);
+  EXPECT_EQ(CR13Entity::IsFullDouble(-1.0), 1);
+  EXPECT_EQ(CR13Entity::IsFullLong(-1) + CR13Entity::IsFullLong(0), 0);
+  EXPECT_EQ(CR13Entity::IsFullLong(1), 1);
+  // A block record taken in keeps copies of the caller's texts.
+  CDB_STARTBLOCK_ENTITY_type b{};
+  char name[] = "NEW";
+  b.name = name;
+  b.layer = 0;
+  b.ltype = -1;
+  CR13EntBlock block(&d);
+  ASSERT_EQ(block.SetRecord(reinterpret_cast<CDB_ENTITY*>(&b), &owner, nullptr), 1);
+  EXPECT_NE(block.Record().block.name, name);
+  EXPECT_STREQ(block.GetName(), "NEW");
+  EXPECT_EQ(block.Record().common.type, CDB_BLOCK);
+}
+
+}  // namespace
