@@ -13,6 +13,7 @@ namespace {
 constexpr int kBar = 110;
 constexpr int kLocation = 1020, kSize = 1021, kStatus = 1022;
 constexpr int kLocationLabel = 1256;
+constexpr int kLocationRow[] = {kLocationLabel};
 constexpr int kSizeRow[] = {1257, 1021, 1258};
 constexpr int kStatusRow[] = {1259, 1022, 1260};
 constexpr int kBarRange = 10000;
@@ -64,13 +65,22 @@ void CDownloadProgressDlg::Destroy() {
   m_hwnd = nullptr;
 }
 
-void CDownloadProgressDlg::ShowRows(bool sizeAndStatus) {
-  if (!m_hwnd) return;
-  int show = sizeAndStatus ? SW_SHOW : SW_HIDE;
-  ShowWindow(GetDlgItem(m_hwnd, kLocationLabel), show);
-  for (int id : kSizeRow) ShowWindow(GetDlgItem(m_hwnd, id), show);
-  for (int id : kStatusRow) ShowWindow(GetDlgItem(m_hwnd, id), show);
+namespace {
+
+template <size_t N>
+void ShowItems(HWND dlg, const int (&ids)[N], int show) {
+  if (!dlg) return;
+  for (int id : ids) ShowWindow(GetDlgItem(dlg, id), show);
 }
+
+}  // namespace
+
+void CDownloadProgressDlg::HideLocationLabel() { ShowItems(m_hwnd, kLocationRow, SW_HIDE); }
+void CDownloadProgressDlg::ShowLocationLabel() { ShowItems(m_hwnd, kLocationRow, SW_SHOW); }
+void CDownloadProgressDlg::HideSizeRow() { ShowItems(m_hwnd, kSizeRow, SW_HIDE); }
+void CDownloadProgressDlg::ShowSizeRow() { ShowItems(m_hwnd, kSizeRow, SW_SHOW); }
+void CDownloadProgressDlg::HideStatusRow() { ShowItems(m_hwnd, kStatusRow, SW_HIDE); }
+void CDownloadProgressDlg::ShowStatusRow() { ShowItems(m_hwnd, kStatusRow, SW_SHOW); }
 
 void CDownloadProgressDlg::SetTotal(long total) {
   m_total = total;

@@ -22,8 +22,14 @@ class CDownloadProgressDlg {
   bool Create();
   void Destroy();
   HWND Hwnd() const { return m_hwnd; }
-  // Connecting shows only the location; the transfer all three rows.
-  void ShowRows(bool sizeAndStatus);
+  // Connecting shows only the location text; the transfer all three rows.
+  // The location text itself stays shown whichever label is hidden.
+  void HideLocationLabel();
+  void ShowLocationLabel();
+  void HideSizeRow();
+  void ShowSizeRow();
+  void HideStatusRow();
+  void ShowStatusRow();
   // Shown by the next SetPos.
   std::string m_location;
   void SetTotal(long total);

@@ -249,6 +249,14 @@ void CUrlListEditDlg::EditLabel(HTREEITEM item) {
   TreeView_EditLabel(m_tree, item);
 }
 
+bool CUrlListEditDlg::SiblingNamed(HTREEITEM item, const std::string& name) const {
+  HTREEITEM parent = TreeView_GetParent(m_tree, item);
+  if (!parent) return false;
+  for (HTREEITEM c = TreeView_GetChild(m_tree, parent); c; c = TreeView_GetNextSibling(m_tree, c))
+    if (c != item && ItemText(m_tree, c) == name) return true;
+  return false;
+}
+
 LRESULT CUrlListEditDlg::OnEndLabelEdit(NMTVDISPINFOA* di) {
   HTREEITEM item = di->item.hItem;
   const int at = FindEntryByItem(item);
@@ -269,6 +277,9 @@ LRESULT CUrlListEditDlg::OnEndLabelEdit(NMTVDISPINFOA* di) {
   else if (!NameIsSafe(text, folder))
     refusal = folder ? "ﾌｫﾙﾀﾞ名に改行、[、] や \",URL:\" は使えません。"
                      : "名前に改行や \",URL:\" は使えません。";
+  else if ((at < 0 || text != m_entries[size_t(at)].name) && SiblingNamed(item, text))
+    // Two entries of one name below one folder would read back as one.
+    refusal = "入力されたﾌｫﾙﾀﾞ名は既に存在します。違うﾌｫﾙﾀﾞ名を入力して下さい。";
   if (refusal) {
     MessageBoxA(m_hwnd, refusal, kCaption, MB_OK);
     PostMessageA(m_hwnd, WM_APP, 0, reinterpret_cast<LPARAM>(item));

@@ -49,6 +49,8 @@ class CUrlListEditDlg {
   void OnRename();
   void OnDelete();
   LRESULT OnEndLabelEdit(NMTVDISPINFOA* di);
+  // Another entry below the same folder already shows this name.
+  bool SiblingNamed(HTREEITEM item, const std::string& name) const;
   void OnBeginDrag(NMTREEVIEWA* nm);
   void OnMouseMove(POINT screen);
   HTREEITEM DropTargetAt(POINT screen) const;

@@ -40,9 +40,14 @@ const std::string& Value(int key, bool* wasCached = nullptr) {
   if (wasCached) *wasCached = !g_cache[key].empty();
   if (g_cache[key].empty()) {
     const std::string ini = SettingsFile();
-    char buf[50] = {};
-    GetPrivateProfileStringA("ARCHIVE", kKeyNames[key], "", buf, sizeof buf, ini.c_str());
-    g_cache[key] = buf;
+    // Read whole: a path cut short would start another program, or none.
+    std::vector<char> buf(256);
+    for (;;) {
+      DWORD n = GetPrivateProfileStringA("ARCHIVE", kKeyNames[key], "", buf.data(), DWORD(buf.size()), ini.c_str());
+      if (n + 1 < buf.size() || buf.size() >= (1u << 20)) break;
+      buf.assign(buf.size() * 2, 0);
+    }
+    g_cache[key] = buf.data();
   }
   return g_cache[key];
 }
@@ -138,7 +143,9 @@ int ARC_RunSaveArchiver(const char* file) {
   }
   AddOptions(&args, Value(kSaveCmd2));
   isPath.resize(args.size(), false);
-  RunAndWait(args, isPath);  // a program that does not start is not said
+  // The project is saved whatever happens here, but a person who asked for
+  // an archive is told that none was made.
+  if (!RunAndWait(args, isPath)) Say("アーカイバの起動に失敗しました。");
   return 1;
 }
 

@@ -520,7 +520,9 @@ bool CNetBrowseDlg::FetchShowingProgress(const std::string& name, const std::str
     if (!shown) {
       shown = true;
       if (progress.Create()) {
-        progress.ShowRows(true);
+        progress.ShowLocationLabel();
+        progress.ShowSizeRow();
+        progress.ShowStatusRow();
         progress.AllowCancel();
         progress.m_location = url + name;
       }

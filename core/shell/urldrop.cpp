@@ -235,7 +235,15 @@ void ShowPhase(int id, const Download& d) {
     if (phase == 1 || phase == 3) {
       if (!shown.window) shown.window = std::make_unique<CDownloadProgressDlg>();
       shown.window->Create();
-      shown.window->ShowRows(phase == 3);
+      if (phase == 3) {
+        shown.window->ShowLocationLabel();
+        shown.window->ShowSizeRow();
+        shown.window->ShowStatusRow();
+      } else {
+        shown.window->HideLocationLabel();
+        shown.window->HideSizeRow();
+        shown.window->HideStatusRow();
+      }
       shown.window->m_location = phase == 1 ? kConnecting : d.address;
       shown.window->SetTotal(phase == 1 ? 1 : static_cast<long>(std::min<uint64_t>(d.total, INT32_MAX)));
     }

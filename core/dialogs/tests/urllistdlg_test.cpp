@@ -166,14 +166,27 @@ TEST_F(UrlListEditor, NamesThatWouldBreakTheFileAreRefusedAndTheEditOpensAgain) 
     EXPECT_STREQ(buf, "新しいﾌｫﾙﾀﾞ");  // "Good" took the first proposal's place
     script::Key(VK_ESCAPE);  // a new folder's edit cancelled: the folder goes
     Pump();
+    // A rename to a sibling's name is refused and edited again; the same
+    // name below another folder, or an unchanged one, is taken.
+    HTREEITEM root = TreeView_GetRoot(tree);
+    TreeView_SelectItem(tree, Child(tree, root, "Site"));
+    script::PressButton(dlg, CUrlListEditDlg::kRename);
+    TypeLabel(tree, "Good");
+    EXPECT_NE(TreeView_GetEditControl(tree), nullptr) << "the edit opens again";
+    TypeLabel(tree, "Deep");
+    TreeView_SelectItem(tree, Child(tree, root, "Loop"));
+    script::PressButton(dlg, CUrlListEditDlg::kRename);
+    TypeLabel(tree, "Loop");
+    EXPECT_EQ(TreeView_GetEditControl(tree), nullptr);
     shape = Shape(tree, TreeView_GetRoot(tree));
     script::PressButton(dlg, IDCANCEL);
   });
   EXPECT_EQ(DLG_EditUrlList(), 0);
-  ASSERT_EQ(refused.size(), 5u);
+  ASSERT_EQ(refused.size(), 6u);
   EXPECT_EQ(refused[0], "ﾌｫﾙﾀﾞ名を入力して下さい。");
   EXPECT_NE(refused[1].find("使えません"), std::string::npos);
-  EXPECT_EQ(shape, "Root(Plans(Deep) Site Loop(Loop) Plans Good)");
+  EXPECT_EQ(refused[5], "入力されたﾌｫﾙﾀﾞ名は既に存在します。違うﾌｫﾙﾀﾞ名を入力して下さい。");
+  EXPECT_EQ(shape, "Root(Plans(Deep) Deep Loop(Loop) Plans Good)");
   EXPECT_EQ(shelltest::ReadText(list_), before) << "Cancel leaves the file alone";
 }
 

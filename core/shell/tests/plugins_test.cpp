@@ -1402,6 +1402,36 @@ TEST_F(ProjectTest, TheArchiveOptionHandsTheFileToTheConfiguredProgram) {
   ARC_ForgetSettings();
 }
 
+TEST_F(ProjectTest, ArchiversAreStartedWholeAndAFailedStartIsSaid) {
+  ASSERT_NE(StartWithView(), nullptr);
+  ARC_ForgetSettings();
+  FDLG_AttachViewer = 0;
+  // A program whose path is longer than any short field, in a folder with a blank.
+  const std::string folder = Project("archivers with a long folder name " + std::string(30, 'd'));
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string program = folder + "/arc.sh";
+  ASSERT_GT(Win(program).size(), 60u);
+  shelltest::WriteText(program, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\n");
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  shelltest::WriteText(Config("Tkmd.ini"), "[ARCHIVE]\r\nSave_Archiver=" + Win(program) + "\r\n");
+  const std::string saved = Project("plan.kmd");
+  shelltest::WriteText(saved, "saved");
+  EXPECT_EQ(ARC_RunSaveArchiver(Win(saved).c_str()), 1);
+  EXPECT_EQ(shelltest::ReadText(folder + "/args.txt"), saved + "\n");
+  EXPECT_FALSE(HasBox("アーカイバの起動に失敗しました。"));
+  // A program that is there but cannot be started: said, and the saved file stays.
+  ASSERT_EQ(chmod(program.c_str(), 0644), 0);
+  EXPECT_EQ(ARC_RunSaveArchiver(Win(saved).c_str()), 1);
+  EXPECT_TRUE(HasBox("アーカイバの起動に失敗しました。"));
+  EXPECT_EQ(shelltest::ReadText(saved), "saved");
+  // A self-extracting archive cannot run here.
+  const std::string exe = Project("PACK.EXE");
+  shelltest::WriteText(exe, "MZ");
+  EXPECT_EQ(ARC_RunLoadArchiver(Win(exe).c_str()), 0);
+  EXPECT_TRUE(HasBox("アーカイバの起動に失敗しました。"));
+  ARC_ForgetSettings();
+}
+
 TEST(RecentFiles, NewestFirstFiveAtMostRenamedInPlace) {
   APP_ClearRecentFiles();
   for (int i = 1; i <= 6; ++i) {

@@ -256,11 +256,27 @@ TEST_F(Download, ProgressWindowShowsSizesAndABarOf10000) {
   GetWindowTextA(d.Hwnd(), text, sizeof text);
   EXPECT_STREQ(text, "ﾌｧｲﾙのﾀﾞｳﾝﾛｰﾄﾞ");
   EXPECT_EQ(GetParent(d.Hwnd()), nullptr);
-  d.ShowRows(false);  // connecting: the location text alone
-  EXPECT_FALSE(IsWindowVisible(GetDlgItem(d.Hwnd(), 1256)));
-  EXPECT_FALSE(IsWindowVisible(GetDlgItem(d.Hwnd(), 1021)));
+  RECT before{}, after{};
+  GetWindowRect(GetDlgItem(d.Hwnd(), 1020), &before);
+  // connecting: the location text alone, where it was
+  d.HideLocationLabel();
+  d.HideSizeRow();
+  d.HideStatusRow();
+  GetWindowRect(GetDlgItem(d.Hwnd(), 1020), &after);
+  EXPECT_EQ(std::vector<LONG>({before.left, before.top, before.right}),
+            std::vector<LONG>({after.left, after.top, after.right}));
+  for (int id : {1256, 1257, 1021, 1258, 1259, 1022, 1260})
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(d.Hwnd(), id))) << id;
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(d.Hwnd(), 1020)));
-  d.ShowRows(true);
+  d.ShowLocationLabel();
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(d.Hwnd(), 1256)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(d.Hwnd(), 1021)));
+  d.ShowSizeRow();
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(d.Hwnd(), 1021)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(d.Hwnd(), 1022)));
+  d.ShowStatusRow();
+  for (int id : {1256, 1257, 1021, 1258, 1259, 1022, 1260})
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(d.Hwnd(), id))) << id;
   d.m_location = "http://h/p.kmd";
   d.SetTotal(3000000);
   d.SetPos(1500000);

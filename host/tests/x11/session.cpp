@@ -796,7 +796,7 @@ Step TypeIntoDialogField(const char* title, int id, const std::string& text) {
     RECT a = present::ShownArea(dlg);
     return x11test::KeysFor(typed) + ShownWindow(title) + "xdotool mousemove --window $D " +
            N(r.left + 10 - wr.left - a.left) + " " + N(r.top + 8 - wr.top - a.top) +
-           " sleep 0.2 click 1 sleep 0.2 type --delay 80 '" + typed + "'";
+           " sleep 0.2 click 1 sleep 0.2 type --delay 80 -- '" + typed + "'";
   };
   auto holds = [title, id, text] {
     HWND dlg = FindWindowA(nullptr, title);
