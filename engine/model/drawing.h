@@ -73,6 +73,9 @@ class CRweDrawing {
   // DXF side: read the sections of the open file (non-zero on success) and
   // write the drawing as DXF (0 or an error code).
   int32_t ReadDxf();
+  // DWG R13 to R2000 side (engine/dwg): the open file read whole into the
+  // drawing; failures are thrown.
+  void ReadDwg();
   int32_t WriteDxf(const char* path, int32_t version, int32_t binary);
   // The DXF reader's sections (engine/dxf), each entered after its section
   // name and answering the next group code (-1 at the end of data), and the
