@@ -1,7 +1,8 @@
 // DWG R13, R14 and R2000 files of other writers (shared/dwg-samples): each
 // reads, and where a DXF twin lies in shared/dxf-samples, the kinds this
 // reader builds come out as ezdxf reads them from the twin: the same count
-// of each kind in model space and in the named blocks, on the same layers.
+// of each kind in model space and in the named blocks, on the same layers,
+// with the same colours, linetypes, points, radii, angles, texts and styles.
 //
 // Each drawing read is also written as DXF R2000, and ezdxf reads the same
 // entities from that file.
@@ -100,6 +101,42 @@ std::map<std::string, int> EzdxfCounts(const std::string& dxf, CRweDrawing* d) {
   return counts;
 }
 
+// What of the built kinds the engine's DXF holds and the twin does not, and
+// the other way round (layer, colour, linetype, points, radius, angles,
+// texts, heights, style), over model space and the named blocks of the
+// engine's file; empty when they agree. The engine writes six significant
+// digits, so values are compared to 1e-4.
+std::string ValueDifferences(const std::string& engineDxf, const std::string& twin) {
+  const std::string script =
+      "import sys, ezdxf\n"
+      "def dump(doc, names=None):\n"
+      "    out = []\n"
+      "    r = lambda p: tuple(round(x, 4) for x in p)\n"
+      "    for b in doc.blocks:\n"
+      "        nm = b.name.upper()\n"
+      "        if nm.startswith('*') and nm != '*MODEL_SPACE': continue\n"
+      "        if names is not None and nm not in names: continue\n"
+      "        for e in b:\n"
+      "            t = e.dxftype()\n"
+      "            if t == 'LINE': v = (r(e.dxf.start), r(e.dxf.end))\n"
+      "            elif t == 'CIRCLE': v = (r(e.dxf.center), round(e.dxf.radius, 4))\n"
+      "            elif t == 'ARC': v = (r(e.dxf.center), round(e.dxf.radius, 4), round(e.dxf.start_angle, 3), "
+      "round(e.dxf.end_angle, 3))\n"
+      "            elif t == 'POINT': v = r(e.dxf.location)\n"
+      "            elif t == 'TEXT': v = (e.dxf.text, r(e.dxf.insert), round(e.dxf.height, 4), "
+      "round(e.dxf.rotation, 3), e.dxf.get('halign', 0), e.dxf.style.upper())\n"
+      "            else: continue\n"
+      "            out.append((nm, t, e.dxf.layer.upper(), e.dxf.color, e.dxf.linetype.upper(), v))\n"
+      "    return out\n"
+      "a = ezdxf.readfile(sys.argv[1]); b = ezdxf.readfile(sys.argv[2])\n"
+      "from collections import Counter\n"
+      "da = Counter(dump(a)); db = Counter(dump(b, {x.name.upper() for x in a.blocks}))\n"
+      "for x in sorted((da - db).elements())[:10]: print('engine only:', x)\n"
+      "for x in sorted((db - da).elements())[:10]: print('twin only:', x)\n";
+  return Shell("/usr/bin/python3 -c \"$(cat <<'PYEOF'\n" + script + "PYEOF\n)\" '" + engineDxf + "' '" + twin +
+               "' 2>&1");
+}
+
 class DwgSamples : public EngineTest {};
 
 TEST_F(DwgSamples, EachReadsWithTheEntitiesOfItsTwin) {
@@ -133,6 +170,7 @@ TEST_F(DwgSamples, EachReadsWithTheEntitiesOfItsTwin) {
     std::ifstream t(twin);
     if (t) {
       EXPECT_EQ(engine, EzdxfCounts(twin, d)) << twin;
+      EXPECT_EQ(ValueDifferences(out, twin), "") << twin;
       ++compared;
     }
     CDBEndOperation(n);
