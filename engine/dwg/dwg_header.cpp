@@ -198,14 +198,29 @@ void CRweDwgReader::ReadHeader2000() {
   h.TSTACKBITS[2] = int32_t(bits_.ReadBits(6));
   h.STYLESHEET = in.T();
   h.DICTLAYOUTS = in.H(), h.DICTPLOTSETTINGS = in.H(), h.DICTPLOTSTYLES = in.H();
+  // The flags long, taken apart in its usual four-byte form; the shorter
+  // forms of a BLONG are decoded as such (read as four bytes they would put
+  // every later variable out of step).
   h.FLAGSCODE = int16_t(bits_.ReadBits(2));
-  h.FLAGSBYTE0 = int16_t(bits_.ReadBits(8));
+  uint32_t high = 0, byte2 = 0, byte3 = 0, bit9 = 0, bit8 = 0;
+  if (h.FLAGSCODE == 0) {
+    h.FLAGSBYTE0 = int16_t(bits_.ReadBits(8));
+    high = bits_.ReadBits(6);
+    bit9 = bits_.ReadBit();
+    bit8 = bits_.ReadBit();
+    byte2 = bits_.ReadBits(8);
+    byte3 = bits_.ReadBits(8);
+  } else {
+    const uint32_t v = h.FLAGSCODE == 1 ? bits_.ReadBits(8) : h.FLAGSCODE == 2 ? 0 : 0xFFFFFFFFu;
+    h.FLAGSBYTE0 = int16_t(v & 0xFF);
+    high = (v >> 10) & 63, bit9 = (v >> 9) & 1, bit8 = (v >> 8) & 1, byte2 = (v >> 16) & 0xFF, byte3 = v >> 24;
+  }
   h.CELWEIGHT = RWE_LineWeightFromIndex(int16_t(h.FLAGSBYTE0 & 31));
-  h.FLAGSHIGH6 = int16_t(bits_.ReadBits(6));
-  h.LWDISPLAY = bits_.ReadBit() ? 0 : 1;
-  h.FLAGSBIT8 = int16_t(bits_.ReadBit());
-  h.FLAGSBYTE2 = int16_t(bits_.ReadBits(8));
-  h.FLAGSBYTE3 = int16_t(bits_.ReadBits(8));
+  h.FLAGSHIGH6 = int16_t(high);
+  h.LWDISPLAY = bit9 ? 0 : 1;
+  h.FLAGSBIT8 = int16_t(bit8);
+  h.FLAGSBYTE2 = int16_t(byte2);
+  h.FLAGSBYTE3 = int16_t(byte3);
   h.INSUNITS = in.BS();
   h.CEPSNTYPE = in.BS();
   h.CPSNID = h.CEPSNTYPE == 3 ? in.H() : 0;
