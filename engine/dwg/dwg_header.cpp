@@ -1,4 +1,5 @@
 // Header variables of DWG R13, R14 and R2000 files.
+#include <cstdint>
 #include <cstring>
 
 #include "engine/dwg/dwg_reader.h"
@@ -25,7 +26,13 @@ struct HeaderIn {
 };
 
 // Milliseconds into the day as the header's time part (billionths of a day).
-int32_t TimePart(int32_t ms) { return static_cast<int32_t>(static_cast<double>(ms) * 11.574074); }
+int32_t TimePart(int32_t ms) {
+  // A damaged file's milliseconds may lie beyond a day: kept in range.
+  const double t = static_cast<double>(ms) * 11.574074;
+  if (t >= 2147483647.0) return INT32_MAX;
+  if (t <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(t);
+}
 }  // namespace
 
 void CRweDwgReader::ReadHeader() {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/api/registry.h"
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
 #include "engine/model/strings.h"
@@ -884,7 +885,11 @@ void CRweDrawing::ReadDwg() {
     throw CRweFailure(kRweOutOfMemory);
   }
   if (std::fread(bytes.data(), 1, bytes.size(), source) != bytes.size()) throw CRweFailure("Invalid file format!");
-  CRweDwgReader reader(this, bytes.data(), bytes.size());
+  ReadDwgMemory(bytes.data(), bytes.size());
+}
+
+void CRweDrawing::ReadDwgMemory(const uint8_t* data, size_t size) {
+  CRweDwgReader reader(this, data, size);
   reader.Read();
   // What this reader does not read yet (views, UCSs, viewports, dimension
   // styles, dictionaries) starts as a new drawing's: the tables keep the
@@ -900,3 +905,37 @@ void CRweDrawing::ReadDwg() {
   sectionMarks |= kMarkObjects;
   if (memoryFailed) throw CRweFailure(kRweOutOfMemory);
 }
+
+int32_t RWE_DwgLoadMemory(CRweDrawing* d, const uint8_t* data, size_t size) {
+  CRweDrawing* was = RWE_CurrentDrawing();
+  RWE_SetCurrentDrawing(d);
+  int32_t result = RWE_OK;
+  RWE_ClearAbort();
+  try {
+    if (!d->MakeHandleMap()) throw CRweFailure(kRweOutOfMemory);
+    if (size == 0) throw CRweFailure("Invalid file format!");
+    d->DetectVersion(data, size);
+    if (d->version < RWE_VERSION_R13) throw CRweFailure("Unsupported version (unknown)");
+    d->ReadDwgMemory(data, size);
+  } catch (const CRweFailure& f) {
+    RWE_Registry().SetMessage(f.Text());
+    result = RWE_DRAWING_CORRUPTED;
+  }
+  RWE_SetCurrentDrawing(was);
+  return result;
+}
+
+namespace rwe_dwg_fuzz {
+
+int FuzzOne(const uint8_t* data, size_t size) {
+  CRweDrawing* d = new CRweDrawing("fuzz.dwg");
+  if (!d || !d->Valid()) {
+    delete d;
+    return 0;
+  }
+  RWE_DwgLoadMemory(d, data, size);
+  delete d;
+  return 0;
+}
+
+}  // namespace rwe_dwg_fuzz

@@ -75,3 +75,13 @@ class CRweDwgReader {
   std::vector<uint8_t> visited_;
   uint32_t objectsRead_ = 0;
 };
+
+// Reads a DWG R13 to R2000 drawing from a block of memory into the drawing
+// (made current while it reads); 0, or -408 with the failure text kept.
+int32_t RWE_DwgLoadMemory(CRweDrawing* d, const uint8_t* data, size_t size);
+
+namespace rwe_dwg_fuzz {
+// Feeds the bytes to the DWG reader; whatever is wrong comes back as the
+// reader's error, never as a crash, a hang or memory beyond the file's.
+int FuzzOne(const uint8_t* data, size_t size);
+}  // namespace rwe_dwg_fuzz

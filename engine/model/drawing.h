@@ -76,6 +76,7 @@ class CRweDrawing {
   // DWG R13 to R2000 side (engine/dwg): the open file read whole into the
   // drawing; failures are thrown.
   void ReadDwg();
+  void ReadDwgMemory(const uint8_t* data, size_t size);
   int32_t WriteDxf(const char* path, int32_t version, int32_t binary);
   // The DXF reader's sections (engine/dxf), each entered after its section
   // name and answering the next group code (-1 at the end of data), and the
