@@ -107,10 +107,10 @@ bool ImportShown(const char* title = kImportTitle) {
 // holds is erased and the text typed.
 std::string AtControl(int id, const std::string& text = "", const char* title = kImportTitle) {
   return x11test::WithKeysFor(
-      text,
-      ControlClick(
-          FindWindowA(nullptr, title), title, id, 6, 6,
-          text.empty() ? "" : "sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" + text + "'"));
+      text, ControlClick(FindWindowA(nullptr, title), title, id, 6, 6,
+                         text.empty() ? ""
+                                      : "sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" +
+                                            text + "'"));
 }
 
 std::string FieldOf(int id, const char* title = kImportTitle) {
@@ -184,8 +184,7 @@ bool MakeDwg(Session& s, const std::string& dwg) {
       "msp.add_line((0, -14000), (0, 14000), dxfattribs={'layer': 'WALL'})\n"
       "b = doc.blocks.new('CKABE1')\nb.add_line((0, 0), (3000, 0))\n"
       "msp.add_blockref('CKABE1', (-6000, -6000), dxfattribs={'layer': 'WALL'})\n"
-      "doc.saveas(sys.argv[1])\" '" +
-      dxf + "'";
+      "doc.saveas(sys.argv[1])\" '" + dxf + "'";
   if (std::system(make.c_str()) != 0) return false;
   const short h = CDBStartFileReading(winpath::ToWindows(dxf).c_str(), nullptr);
   if (h < 0) return false;
@@ -408,8 +407,7 @@ void OpenFxdThroughTheDialog(Session& s) {
   const std::string fxd = s.Dir() + "/cross.fxd";
   ASSERT_TRUE(MakeDwg(s, fxd)) << "python3-ezdxf is needed";
   std::string listed;
-  ASSERT_TRUE(OpenThroughDialog(s, fxd, "Flexa/Modano入力", "FlxHouse", "2F", &listed))
-      << ShownBoxes() << ViewProject();
+  ASSERT_TRUE(OpenThroughDialog(s, fxd, "Flexa/Modano入力", "FlxHouse", "2F", &listed)) << ShownBoxes() << ViewProject();
   CTkmdView* v = APP_GetView();
   ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
   EXPECT_EQ(LivePrims(), 3u);
@@ -424,6 +422,7 @@ void OpenFxdThroughTheDialog(Session& s) {
 TEST(X11Convix, FileOpenOfAnFxdDrawingRunsTheFlxDialogAndPaintsTheNewPlan) {
   InChild("convix-fxd", true, OpenFxdThroughTheDialog);
 }
+
 
 const char kFlxTitle[] = "Flexa/Modanoファイル出力";
 
