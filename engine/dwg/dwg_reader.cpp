@@ -405,6 +405,27 @@ void CRweDwgReader::ReadTables() {
     RecordTail(r);
     return r;
   });
+  // UCSs.
+  ReadTable(d_->ucss, h.UCSCTRL, [this](CRweUcsRecord* r) {
+    if (!r) return r;
+    RecordHead(r);
+    // The 64-flag, the reference index and the dependent bit decoded (as
+    // raw bits they would give DXF flags no reader knows, and an index
+    // coded otherwise would put the record out of step).
+    r->flags = int16_t(64 * bits_.ReadBit());
+    r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
+    r->flags |= int16_t(16 * bits_.ReadBit());
+    bits_.Read3BitDouble(&r->origin);
+    bits_.Read3BitDouble(&r->xAxis);
+    bits_.Read3BitDouble(&r->yAxis);
+    if (r2000_) {
+      r->elevation = bits_.ReadBitDouble();
+      bits_.ReadBitDouble();  // orthographic view type
+      r->orthoType = bits_.ReadBitShort();
+    }
+    RecordTail(r);
+    return r;
+  });
   // The default layer, linetype and text style: each table's first record.
   auto first = [](const CRweSymbolTable& t) { return t.count ? t.GetRecordHandle(0) : RWE_HANDLE(0); };
   d_->defaultLayer = first(d_->layers);
@@ -719,6 +740,9 @@ void CRweDwgReader::ReadBlockEnds(CRweBlockRecord* r) {
         auto* k = static_cast<CRweBlock*>(e);
         if (!k->name) k->name = r->name;
         r->blockEntity = k;
+        // R2000 names of anonymous dimension blocks, for the writers: the
+        // drawing's own list, as long as the file has them.
+        if (r2000_ && k->name[0] == '*' && (k->name[1] == 'D' || k->name[1] == 'd')) AddDimName(k->name);
       } else {
         r->endblkEntity = static_cast<CRweEndblk*>(e);
       }
@@ -727,6 +751,20 @@ void CRweDwgReader::ReadBlockEnds(CRweBlockRecord* r) {
   }
   // A block whose BLOCK or ENDBLK the file lacks gets them new.
   if ((!r->blockEntity || !r->endblkEntity) && !d_->MakeBlockEntities(r)) throw CRweFailure(kRweOutOfMemory);
+}
+
+void CRweDwgReader::AddDimName(const char* name) {
+  if (d_->dimNameCount == d_->dimNameCapacity) {
+    if (d_->dimNameCapacity > INT32_MAX / 2) return;
+    const int32_t cap = d_->dimNameCapacity < 16 ? 16 : d_->dimNameCapacity * 2;
+    auto** a = static_cast<const char**>(RWE_New(sizeof(const char*) * size_t(cap)));
+    if (!a) throw CRweFailure(kRweOutOfMemory);
+    if (d_->dimNameCount) std::memcpy(a, d_->dimNames, sizeof(const char*) * size_t(d_->dimNameCount));
+    RWE_Delete(d_->dimNames);
+    d_->dimNames = a;
+    d_->dimNameCapacity = cap;
+  }
+  d_->dimNames[d_->dimNameCount++] = name;
 }
 
 void CRweDwgReader::ReadChain(CRweBlockRecord* r) {

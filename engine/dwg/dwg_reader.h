@@ -61,6 +61,7 @@ class CRweDwgReader {
   bool ReadBlockRecord(CRweBlockRecord* r);
   void ReadChain(CRweBlockRecord* r);
   void ReadBlockEnds(CRweBlockRecord* r);
+  void AddDimName(const char* name);
   // One entity object at the cursor (started): built, or null for a kind
   // passed by its size. *next gets the handle its links name (0: none).
   CRweEntity* ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool* built);

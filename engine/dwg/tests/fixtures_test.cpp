@@ -123,7 +123,9 @@ TEST_F(DwgFixtures, HeaderTablesAndEntitiesAsDescribed) {
                         {"type": "LINE", "layer": "OFF", "ltype": "BYBLOCK", "start": [0, 0, 0], "end": [3, 4, 5]},
                         {"type": "ARC", "center": [1, 1, 0], "radius": 2, "start_angle": 0.5, "end_angle": 2.0},
                         {"type": "POINT", "location": [7, 8, 9]}],
-           "blocks": [{"name": "DOOR", "entities": [{"type": "CIRCLE", "center": [0, 0, 0], "radius": 0.5}]}]})",
+           "ucs": [{"name": "FRONT"}, {"name": "TOP", "origin": [1, 2, 3]}], "ucsname": "FRONT", "pucsname": "TOP",
+           "blocks": [{"name": "DOOR", "entities": [{"type": "CIRCLE", "center": [0, 0, 0], "radius": 0.5}]},
+                      {"name": "*D1"}, {"name": "*U2"}]})",
       "jp.dwg", &twin);
   int warnings = 0;
   static int* seen;
@@ -177,6 +179,14 @@ TEST_F(DwgFixtures, HeaderTablesAndEntitiesAsDescribed) {
   EXPECT_EQ(Entities(*door, RWE_CIRCLE), 1);
   ASSERT_NE(door->blockEntity, nullptr);
   EXPECT_STREQ(door->blockEntity->name, "DOOR");
+  // The anonymous dimension block's name is kept for the writers.
+  ASSERT_EQ(d->dimNameCount, 1);
+  EXPECT_STREQ(d->dimNames[0], "*D1");
+  // Each UCS name from its own handle.
+  ASSERT_EQ(d->ucss.count, 2);
+  EXPECT_STREQ(h.UCSNAMESTR, "FRONT");
+  EXPECT_STREQ(h.PUCSNAMESTR, "TOP");
+  EXPECT_EQ(static_cast<CRweUcsRecord*>(d->ucss.GetRecord(1))->origin.z, 3.0);
   // Its DXF declares the code page and is ezdxf's drawing.
   const std::string out = Path("jp.out.dxf");
   ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);

@@ -27,6 +27,8 @@ Description (every key may be left out):
               on k layers "L0".. (added to "entities")
   blocks      [{"name", "entities": [...]}]
   classes     [{"number", "app", "cpp", "dxf", "entity"}]
+  ucs         [{"name", "origin"}] (eight at most); "ucsname" and "pucsname"
+              name the header's current model and paper UCS
   mutate      a list of: "model_not_in_map", "first_block_not_in_map",
               "last_points_to_itself" (the last entity's next names itself
               and the block names no last entity), "cycle" (the last entity's
@@ -202,6 +204,7 @@ T_TEXT, T_BLOCK, T_ENDBLK, T_ARC, T_CIRCLE, T_LINE, T_POINT = 1, 4, 5, 17, 18, 1
 T_BLOCK_CONTROL, T_BLOCK_HEADER, T_LAYER_CONTROL, T_LAYER = 48, 49, 50, 51
 T_STYLE_CONTROL, T_STYLE, T_LTYPE_CONTROL, T_LTYPE = 52, 53, 56, 57
 T_APPID_CONTROL, T_APPID = 66, 67
+T_UCS_CONTROL, T_UCS = 62, 63
 
 
 class Writer:
@@ -396,6 +399,23 @@ class Writer:
         b.H(5, 0)
         self.object(handle, b)
 
+    def ucs(self, handle, u):
+        b, mark = self.record_head(T_UCS, handle, u["name"])
+        b.bits(0b0100, 4)  # not from a reference: 64-flag 0, index 10 (zero), dependent 0
+        b.P3([float(x) for x in u.get("origin", (0, 0, 0))])
+        b.P3((1.0, 0.0, 0.0))
+        b.P3((0.0, 1.0, 0.0))
+        if self.r2000:
+            b.BD(0.0)
+            b.BD(0.0)
+            b.BS(0)
+        self.record_tail(b, mark, 0x7)
+        b.H(5, 0)
+        if self.r2000:
+            b.H(5, 0)  # base UCS
+            b.H(5, 0)  # named UCS
+        self.object(handle, b)
+
     def block_header(self, handle, name, block, endblk, first, last):
         b, mark = self.record_head(T_BLOCK_HEADER, handle, name)
         b.B(0)
@@ -576,7 +596,7 @@ class Writer:
         b.P3((0.0, 0.0, 0.0))
         b.P3((1.0, 0.0, 0.0))
         b.P3((0.0, 1.0, 0.0))
-        b.H(5, 0)
+        b.H(5, self.ucs_handles.get(d.get("pucsname"), 0))
         if r2:
             b.H(5, 0)
             b.BS(0)
@@ -591,7 +611,7 @@ class Writer:
         b.P3((0.0, 0.0, 0.0))
         b.P3((1.0, 0.0, 0.0))
         b.P3((0.0, 1.0, 0.0))
-        b.H(5, 0)
+        b.H(5, self.ucs_handles.get(d.get("ucsname"), 0))
         if r2:
             b.H(5, 0)
             b.BS(0)
@@ -720,6 +740,7 @@ class Writer:
             entities.insert(1, {"type": "GARBAGE"})
         self.layer_handles = {l["name"]: 0x30 + i for i, l in enumerate(layers)}
         self.ltype_handles = {"BYBLOCK": 0x14, "BYLAYER": 0x15, "CONTINUOUS": 0x16}
+        self.ucs_handles = {u["name"]: 0x24 + i for i, u in enumerate(d.get("ucs", [])[:8])}
         self.model, self.paper = 0x1F, 0x1B
         self.next_handle = max(0x100, 0x30 + len(layers) + 1)
         # Tables.
@@ -734,6 +755,9 @@ class Writer:
         self.ltype(0x16, "CONTINUOUS", "Solid line")
         self.control(T_APPID_CONTROL, 0x9, [0x12])
         self.appid(0x12, "ACAD")
+        self.control(T_UCS_CONTROL, 0x7, [self.ucs_handles[u["name"]] for u in d.get("ucs", [])])
+        for u in d.get("ucs", []):
+            self.ucs(self.ucs_handles[u["name"]], u)
         # Blocks: each with its BLOCK, chain and ENDBLK.
         user = []
         for blk in d.get("blocks", []):
