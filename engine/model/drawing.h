@@ -77,6 +77,8 @@ class CRweDrawing {
   // drawing; failures are thrown.
   void ReadDwg();
   void ReadDwgMemory(const uint8_t* data, size_t size);
+  // The header variables of a release-12 DWG file from its first bytes; 1.
+  int32_t ReadHeaderDwg12(const uint8_t* data, size_t size);
   int32_t WriteDxf(const char* path, int32_t version, int32_t binary);
   // The DXF reader's sections (engine/dxf), each entered after its section
   // name and answering the next group code (-1 at the end of data), and the
