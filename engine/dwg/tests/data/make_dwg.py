@@ -588,36 +588,24 @@ class Writer:
         b.H(5, 0)  # CMLSTYLE
         if r2:
             b.BD(0.0)  # PSVPSCALE
-        for _ in range(3):
-            b.P3((0.0, 0.0, 0.0))
-        b.P2raw((0.0, 0.0))
-        b.P2raw((12.0, 9.0))
-        b.BD(0.0)
-        b.P3((0.0, 0.0, 0.0))
-        b.P3((1.0, 0.0, 0.0))
-        b.P3((0.0, 1.0, 0.0))
-        b.H(5, self.ucs_handles.get(d.get("pucsname"), 0))
-        if r2:
-            b.H(5, 0)
-            b.BS(0)
-            b.H(5, 0)
-            for _ in range(6):
+        # Paper space, then model space: extents, limits, elevation, UCS.
+        for ucs in ("pucsname", "ucsname"):
+            for _ in range(3):
                 b.P3((0.0, 0.0, 0.0))
-        for _ in range(3):
+            b.P2raw((0.0, 0.0))
+            b.P2raw((12.0, 9.0))
+            b.BD(0.0)
             b.P3((0.0, 0.0, 0.0))
-        b.P2raw((0.0, 0.0))
-        b.P2raw((12.0, 9.0))
-        b.BD(0.0)
-        b.P3((0.0, 0.0, 0.0))
-        b.P3((1.0, 0.0, 0.0))
-        b.P3((0.0, 1.0, 0.0))
-        b.H(5, self.ucs_handles.get(d.get("ucsname"), 0))
+            b.P3((1.0, 0.0, 0.0))
+            b.P3((0.0, 1.0, 0.0))
+            b.H(5, self.ucs_handles.get(d.get(ucs), 0))
+            if r2:
+                b.H(5, 0)
+                b.BS(0)
+                b.H(5, 0)
+                for _ in range(6):
+                    b.P3((0.0, 0.0, 0.0))
         if r2:
-            b.H(5, 0)
-            b.BS(0)
-            b.H(5, 0)
-            for _ in range(6):
-                b.P3((0.0, 0.0, 0.0))
             b.T(b"")
             b.T(b"")
             for v in (1.0, 0.18, 0.0625, 0.38, 0.18, 0.0, 0.0, 0.0, 0.0):
