@@ -66,23 +66,14 @@ void CRweDwgBits::BeginBits(size_t pos, size_t end) {
   overrun_ = false;
 }
 
-uint32_t CRweDwgBits::ReadBit() {
-  if (bit_ >= endBit_) {
-    overrun_ = true;
-    return 0;
-  }
-  uint32_t v = (data_[bit_ >> 3] >> (7 - (bit_ & 7))) & 1;
-  ++bit_;
-  return v;
+uint32_t CRweDwgBits::PastEnd() {
+  overrun_ = true;
+  bit_ = endBit_;
+  return 0;
 }
 
-uint32_t CRweDwgBits::ReadBits(int n) {
-  if (n <= 0) return 0;
-  if (size_t(n) > endBit_ - (bit_ < endBit_ ? bit_ : endBit_)) {
-    overrun_ = true;
-    bit_ = endBit_;
-    return 0;
-  }
+uint32_t CRweDwgBits::ReadBitsSlow(int n) {
+  // Near the file's end: byte by byte.
   uint32_t v = 0;
   while (n > 0) {
     const size_t in = bit_ & 7;
@@ -96,21 +87,16 @@ uint32_t CRweDwgBits::ReadBits(int n) {
   return v;
 }
 
-uint8_t CRweDwgBits::ReadChar() { return static_cast<uint8_t>(ReadBits(8)); }
-
+// Raw values are little-endian: the bytes in stream order, swapped.
 int16_t CRweDwgBits::ReadShort() {
-  uint32_t lo = ReadChar();
-  return static_cast<int16_t>(lo | (uint32_t(ReadChar()) << 8));
+  return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(ReadBits(16))));
 }
 
-int32_t CRweDwgBits::ReadLong() {
-  uint32_t lo = static_cast<uint16_t>(ReadShort());
-  return static_cast<int32_t>(lo | (uint32_t(static_cast<uint16_t>(ReadShort())) << 16));
-}
+int32_t CRweDwgBits::ReadLong() { return static_cast<int32_t>(__builtin_bswap32(ReadBits(32))); }
 
 double CRweDwgBits::ReadDouble() {
-  uint64_t v = static_cast<uint32_t>(ReadLong());
-  v |= uint64_t(static_cast<uint32_t>(ReadLong())) << 32;
+  uint64_t v = __builtin_bswap32(ReadBits(32));
+  v |= uint64_t(__builtin_bswap32(ReadBits(32))) << 32;
   double d;
   std::memcpy(&d, &v, sizeof d);
   return d;
@@ -211,10 +197,16 @@ void CRweDwgBits::SkipText() {
 }
 
 void CRweDwgBits::ReadHandle(CRweHandleRef* ref) {
-  ref->code = static_cast<int16_t>(ReadBits(4));
-  uint32_t count = ReadBits(4);
+  const uint32_t head = ReadBits(8);
+  ref->code = static_cast<int16_t>(head >> 4);
+  const uint32_t count = head & 15;
+  // The value's bytes, most significant first: four at a time.
   RWE_HANDLE v = 0;
-  for (uint32_t i = 0; i < count; ++i) v = (v << 8) | ReadChar();
+  for (uint32_t left = count; left > 0;) {
+    const uint32_t take = left > 4 ? 4 : left;
+    v = (take == 4 ? v << 32 : v << (8 * take)) | ReadBits(int(8 * take));
+    left -= take;
+  }
   ref->value = v;
 }
 

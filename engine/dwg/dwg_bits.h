@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/model/rwe_types.h"
 
@@ -64,14 +65,35 @@ class CRweDwgBits {
   size_t BitsLeft() const { return bit_ < endBit_ ? endBit_ - bit_ : 0; }
   bool Overrun() const { return overrun_; }
 
-  uint32_t ReadBit();
-  uint32_t ReadBits(int n);    // n <= 32, first bit most significant
-  uint8_t ReadChar();          // RC
-  int16_t ReadShort();         // RS
-  int32_t ReadLong();          // RL
-  double ReadDouble();         // RD
-  int16_t ReadBitShort();      // BS
-  int32_t ReadBitLong();       // BL
+  // One bit, and n bits (n <= 32, the first most significant): inline, as
+  // every code is made of them; eight bytes at once wherever the file has
+  // them after the cursor.
+  uint32_t ReadBit() {
+    if (bit_ >= endBit_) {
+      overrun_ = true;
+      return 0;
+    }
+    const uint32_t v = (data_[bit_ >> 3] >> (7 - (bit_ & 7))) & 1;
+    ++bit_;
+    return v;
+  }
+  uint32_t ReadBits(int n) {
+    if (n <= 0) return 0;
+    if (bit_ + size_t(n) > endBit_) return PastEnd();
+    const size_t byte = bit_ >> 3;
+    if (byte + 8 > size_) return ReadBitsSlow(n);
+    uint64_t w;
+    std::memcpy(&w, data_ + byte, 8);
+    w = __builtin_bswap64(w) << (bit_ & 7);
+    bit_ += size_t(n);
+    return uint32_t(w >> (64 - n));
+  }
+  uint8_t ReadChar() { return static_cast<uint8_t>(ReadBits(8)); }  // RC
+  int16_t ReadShort();                                              // RS
+  int32_t ReadLong();                                               // RL
+  double ReadDouble();                                              // RD
+  int16_t ReadBitShort();                                           // BS
+  int32_t ReadBitLong();                                            // BL
   uint64_t ReadBitLongLong();  // BLL: 3-bit byte count, then the bytes little-endian
   double ReadBitDouble();      // BD
   void Read3BitDouble(CRweVector3* p);
@@ -89,6 +111,9 @@ class CRweDwgBits {
   void SkipBits(size_t bytes, int bits) { SetBitPos(bit_ + bytes * 8 + size_t(bits)); }
 
  private:
+  uint32_t PastEnd();  // a read past the bound: 0, marked
+  uint32_t ReadBitsSlow(int n);
+
   const uint8_t* data_;
   size_t size_;
   size_t byte_ = 0;

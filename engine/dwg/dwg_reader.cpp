@@ -86,6 +86,11 @@ bool CRweDwgReader::ReadObjectMap() {
 }
 
 bool CRweDwgReader::Find(RWE_HANDLE h, size_t* offset, size_t* index) const {
+  // A chain's next entity is mostly the next entry of the map.
+  if (index && *index + 1 < map_.size() && map_[*index + 1].handle == h) {
+    *offset = map_[++*index].offset;
+    return true;
+  }
   auto it = std::lower_bound(map_.begin(), map_.end(), h, [](const MapEntry& e, RWE_HANDLE v) { return e.handle < v; });
   if (it == map_.end() || it->handle != h) return false;
   *offset = it->offset;
