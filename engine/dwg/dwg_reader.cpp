@@ -3,8 +3,11 @@
 #include "engine/dwg/dwg_reader.h"
 
 #include <algorithm>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "engine/api/registry.h"
@@ -916,19 +919,18 @@ void CRweDwgReader::Read() {
 }
 
 void CRweDrawing::ReadDwg() {
-  // The whole file in memory: every later read is a bounded look into it.
-  std::vector<uint8_t> bytes;
-  if (std::fseek(source, 0, SEEK_END) != 0) throw CRweFailure("Invalid file format!");
-  const long size = std::ftell(source);
-  if (size <= 0) throw CRweFailure("Invalid file format!");
+  // The whole file in memory, read once (not mapped: a file cut short by
+  // another program while it is read must not end the process): every
+  // later read is a bounded look into it, and memory is bounded by it.
+  struct stat st;
+  if (fstat(fileno(source), &st) != 0 || st.st_size <= 0) throw CRweFailure("Invalid file format!");
+  const size_t size = size_t(st.st_size);
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]);
+  if (!bytes) throw CRweFailure(kRweOutOfMemory);
   std::rewind(source);
-  try {
-    bytes.resize(size_t(size));
-  } catch (const std::bad_alloc&) {
-    throw CRweFailure(kRweOutOfMemory);
-  }
-  if (std::fread(bytes.data(), 1, bytes.size(), source) != bytes.size()) throw CRweFailure("Invalid file format!");
-  ReadDwgMemory(bytes.data(), bytes.size());
+  const size_t got = std::fread(bytes.get(), 1, size, source);
+  if (got == 0) throw CRweFailure("Invalid file format!");
+  ReadDwgMemory(bytes.get(), got);
 }
 
 void CRweDrawing::ReadDwgMemory(const uint8_t* data, size_t size) {
