@@ -102,15 +102,6 @@ double CRweDwgBits::ReadDouble() {
   return d;
 }
 
-int16_t CRweDwgBits::ReadBitShort() {
-  switch (ReadBits(2)) {
-    case 0: return ReadShort();
-    case 1: return ReadChar();
-    case 2: return 0;
-    default: return -1;
-  }
-}
-
 int32_t CRweDwgBits::ReadBitLong() {
   switch (ReadBits(2)) {
     case 0: return ReadLong();
@@ -194,24 +185,4 @@ void CRweDwgBits::SkipText() {
   int32_t n = ReadBitShort();
   if (n == -1) n = 256;
   if (n > 0) SkipBits(size_t(n), 0);
-}
-
-void CRweDwgBits::ReadHandle(CRweHandleRef* ref) {
-  const uint32_t head = ReadBits(8);
-  ref->code = static_cast<int16_t>(head >> 4);
-  const uint32_t count = head & 15;
-  // The value's bytes, most significant first: four at a time.
-  RWE_HANDLE v = 0;
-  for (uint32_t left = count; left > 0;) {
-    const uint32_t take = left > 4 ? 4 : left;
-    v = (take == 4 ? v << 32 : v << (8 * take)) | ReadBits(int(8 * take));
-    left -= take;
-  }
-  ref->value = v;
-}
-
-RWE_HANDLE CRweDwgBits::ReadHandleValue() {
-  CRweHandleRef r;
-  ReadHandle(&r);
-  return r.value;
 }

@@ -92,8 +92,15 @@ class CRweDwgBits {
   int16_t ReadShort();                                              // RS
   int32_t ReadLong();                                               // RL
   double ReadDouble();                                              // RD
-  int16_t ReadBitShort();                                           // BS
-  int32_t ReadBitLong();                                            // BL
+  int16_t ReadBitShort() {                                          // BS
+    switch (ReadBits(2)) {
+      case 0: return ReadShort();
+      case 1: return static_cast<int16_t>(ReadBits(8));
+      case 2: return 0;
+      default: return -1;
+    }
+  }
+  int32_t ReadBitLong();       // BL
   uint64_t ReadBitLongLong();  // BLL: 3-bit byte count, then the bytes little-endian
   double ReadBitDouble();      // BD
   void Read3BitDouble(CRweVector3* p);
@@ -105,8 +112,24 @@ class CRweDwgBits {
   const char* ReadText(void* (*alloc)(size_t), bool* refused = nullptr);
   // T passed over.
   void SkipText();
-  void ReadHandle(CRweHandleRef* ref);  // H
-  RWE_HANDLE ReadHandleValue();
+  // H: the code, the count of value bytes, the value's bytes most
+  // significant first (four at a time).
+  void ReadHandle(CRweHandleRef* ref) {
+    const uint32_t head = ReadBits(8);
+    ref->code = static_cast<int16_t>(head >> 4);
+    RWE_HANDLE v = 0;
+    for (uint32_t left = head & 15; left > 0;) {
+      const uint32_t take = left > 4 ? 4 : left;
+      v = (take == 4 ? v << 32 : v << (8 * take)) | ReadBits(int(8 * take));
+      left -= take;
+    }
+    ref->value = v;
+  }
+  RWE_HANDLE ReadHandleValue() {
+    CRweHandleRef r;
+    ReadHandle(&r);
+    return r.value;
+  }
   void SkipHandle() { ReadHandleValue(); }
   void SkipBits(size_t bytes, int bits) { SetBitPos(bit_ + bytes * 8 + size_t(bits)); }
 
