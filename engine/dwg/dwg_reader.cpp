@@ -71,16 +71,16 @@ bool CRweDwgReader::ReadObjectMap() {
   }
   // Ordered by handle for the lookups (a file's map is mostly in order
   // already); a handle given twice keeps its last offset.
-  std::stable_sort(map_.begin(), map_.end(), [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; });
-  std::vector<MapEntry> unique;
-  unique.reserve(map_.size());
-  for (const MapEntry& e : map_) {
-    if (!unique.empty() && unique.back().handle == e.handle)
-      unique.back() = e;
+  auto byHandle = [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; };
+  if (!std::is_sorted(map_.begin(), map_.end(), byHandle)) std::stable_sort(map_.begin(), map_.end(), byHandle);
+  size_t kept = 0;
+  for (size_t i = 0; i < map_.size(); ++i) {
+    if (kept && map_[kept - 1].handle == map_[i].handle)
+      map_[kept - 1] = map_[i];
     else
-      unique.push_back(e);
+      map_[kept++] = map_[i];
   }
-  map_.swap(unique);
+  map_.resize(kept);
   visited_.assign(map_.size(), 0);
   if (!map_.empty()) d_->PassHandle(map_.back().handle);
   d_->progressTotal = uint32_t(map_.size());
