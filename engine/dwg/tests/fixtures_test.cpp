@@ -94,6 +94,21 @@ TEST_F(DwgFixtures, ThousandLinesAndTenCirclesInEveryRelease) {
     EXPECT_EQ(Entities(d->blocks.model, RWE_LINE), 1000);
     EXPECT_EQ(Entities(d->blocks.model, RWE_CIRCLE), 10);
     EXPECT_EQ(d->layers.count, 51);
+    // Through the interface: 1,010 records, the LINEs of type 1.
+    RWE_HANDLE* model = nullptr;
+    ASSERT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
+    RWE_HANDLE* first = nullptr;
+    ASSERT_EQ(CDBFirstEntity(n, model, &first), 0);
+    RWE_ENTITY e{};
+    ASSERT_EQ(CDBGetCurrentEntity(n, &e), 0);
+    int records = 0, lines = 0, thin = 0;
+    do {
+      ++records, lines += e.type == RWE_LINE;
+      thin += e.lineweight == 18;  // R2000 lineweight index 5
+    } while (CDBGetNextEntity(n, &e) == 0);
+    EXPECT_EQ(records, 1010);
+    EXPECT_EQ(lines, 1000);
+    EXPECT_EQ(thin, std::strcmp(version, "AC1014") > 0 ? 334 : 0);
     // Layer "L5" has lineweight index 5 in R2000: 0.18 mm.
     auto* l5 = static_cast<CRweLayerRecord*>(d->layers.FindByName("L5"));
     ASSERT_NE(l5, nullptr);

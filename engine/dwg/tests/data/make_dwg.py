@@ -24,7 +24,8 @@ Description (every key may be left out):
               "radius", ARC + "start_angle" "end_angle" (radians), POINT
               "location", TEXT "text" "insert" "height" "rotation"]
   generate    {"lines": n, "circles": m, "layers": k}: n LINEs and m CIRCLEs
-              on k layers "L0".. (added to "entities")
+              on k layers "L0".. (added to "entities"); every third LINE has
+              the R2000 lineweight index 5 (0.18 mm), the others by layer
   blocks      [{"name", "entities": [...]}]
   classes     [{"number", "app", "cpp", "dxf", "entity"}]
   ucs         [{"name", "origin"}] (eight at most); "ucsname" and "pucsname"
@@ -717,7 +718,8 @@ class Writer:
             for i in range(k):
                 layers.append({"name": "L%d" % i, "color": 1 + i % 255, "lw": i % 24})
             for i in range(gen.get("lines", 0)):
-                entities.append({"type": "LINE", "layer": "L%d" % (i % k), "start": (i, 0.5 * i, 0), "end": (i + 1.25, 2 * i, 0)})
+                entities.append({"type": "LINE", "layer": "L%d" % (i % k), "start": (i, 0.5 * i, 0),
+                                 "end": (i + 1.25, 2 * i, 0), "lwbyte": 5 if i % 3 == 0 else 29})
             for i in range(gen.get("circles", 0)):
                 entities.append({"type": "CIRCLE", "layer": "L%d" % (i % k), "center": (i, -i, 0), "radius": 1 + i})
         if not any(l["name"] == "0" for l in layers):
