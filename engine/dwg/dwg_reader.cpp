@@ -434,6 +434,82 @@ void CRweDwgReader::ReadTables() {
     RecordTail(r);
     return r;
   });
+  // Viewport records.
+  ReadTable(d_->vports, h.VPORTCTRL, [this](CRweVportRecord* r) {
+    if (!r) return r;
+    RecordHead(r);
+    CRweDwgBits& b = bits_;
+    // The 64-flag, reference index and dependent bit, then the height: each
+    // by its own code.
+    r->flags = int16_t(64 * b.ReadBit());
+    r->xrefIndex = int16_t(b.ReadBitShort() - 1);
+    r->flags |= int16_t(16 * b.ReadBit());
+    r->height = b.ReadBitDouble();
+    r->aspect = b.ReadBitDouble();
+    if (r->height != 0.0) r->aspect /= r->height;  // the file holds aspect times height
+    r->center.x = b.ReadDouble();
+    r->center.y = b.ReadDouble();
+    b.Read3BitDouble(&r->target);
+    b.Read3BitDouble(&r->direction);
+    r->twist = b.ReadBitDouble();
+    r->lensLength = b.ReadBitDouble();
+    r->frontClip = b.ReadBitDouble();
+    r->backClip = b.ReadBitDouble();
+    auto point2 = [&b](CRweVector2& p) {
+      p.x = b.ReadDouble();
+      p.y = b.ReadDouble();
+    };
+    if (r2000_) {
+      r->viewMode = int32_t(b.ReadBit());
+      r->viewMode |= int32_t(2 * b.ReadBit());
+      r->viewMode |= int32_t(4 * b.ReadBit());
+      if (!b.ReadBit()) r->viewMode |= 16;
+      r->viewFlags[0] = uint8_t(b.ReadBits(5));
+      r->renderMode = int16_t(b.ReadBits(3));
+      point2(r->lowerLeft);
+      point2(r->upperRight);
+      r->viewMode |= int32_t(8 * b.ReadBit());
+      r->circleZoom = b.ReadBitShort();
+      r->fastZoom = int16_t(b.ReadBit());
+      r->ucsIcon = int16_t(b.ReadBit());
+      r->ucsIcon = int16_t(r->ucsIcon | 2 * b.ReadBit());
+      r->gridOn = int16_t(b.ReadBit());
+      point2(r->gridSpacing);
+      r->snapOn = int16_t(b.ReadBit());
+      r->snapStyle = int16_t(b.ReadBit());
+      r->snapIsopair = b.ReadBitShort();
+      r->snapRotation = b.ReadBitDouble();
+      point2(r->snapBase);
+      point2(r->snapSpacing);
+      r->ucsIcon = int16_t(r->ucsIcon | 4 * b.ReadBit());
+      r->ucsPerViewport = uint8_t(b.ReadBit());
+      b.Read3BitDouble(&r->ucsOrigin);
+      b.Read3BitDouble(&r->ucsX);
+      b.Read3BitDouble(&r->ucsY);
+      r->ucsElevation = b.ReadBitDouble();
+      r->orthoType = uint8_t(b.ReadBitShort());
+    } else {
+      r->viewMode = int32_t(b.ReadBit());
+      b.ReadBits(3);
+      point2(r->lowerLeft);
+      point2(r->upperRight);
+      b.ReadBit();
+      r->circleZoom = b.ReadBitShort();
+      r->fastZoom = int16_t(b.ReadBit());
+      r->ucsIcon = int16_t(b.ReadBit());
+      r->snapOn = int16_t(b.ReadBit());
+      r->gridOn = int16_t(b.ReadBit());
+      point2(r->gridSpacing);
+      r->snapStyle = int16_t(b.ReadBit());
+      r->snapIsopair = int16_t(b.ReadBit());
+      b.ReadBitShort();
+      r->snapRotation = b.ReadBitDouble();
+      point2(r->snapBase);
+      point2(r->snapSpacing);
+    }
+    RecordTail(r);
+    return r;
+  });
   // The default layer, linetype and text style: each table's first record.
   auto first = [](const CRweSymbolTable& t) { return t.count ? t.GetRecordHandle(0) : RWE_HANDLE(0); };
   d_->defaultLayer = first(d_->layers);

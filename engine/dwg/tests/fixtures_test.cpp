@@ -138,6 +138,7 @@ TEST_F(DwgFixtures, HeaderTablesAndEntitiesAsDescribed) {
                         {"type": "LINE", "layer": "OFF", "ltype": "BYBLOCK", "start": [0, 0, 0], "end": [3, 4, 5]},
                         {"type": "ARC", "center": [1, 1, 0], "radius": 2, "start_angle": 0.5, "end_angle": 2.0},
                         {"type": "POINT", "location": [7, 8, 9]}],
+           "vport": {"center": [120, 80], "height": 250, "aspect": 1.6, "snap": [10, 10], "grid": true},
            "ucs": [{"name": "FRONT"}, {"name": "TOP", "origin": [1, 2, 3]}], "ucsname": "FRONT", "pucsname": "TOP",
            "blocks": [{"name": "DOOR", "entities": [{"type": "CIRCLE", "center": [0, 0, 0], "radius": 0.5}]},
                       {"name": "*D1"}, {"name": "*U2"}]})",
@@ -197,6 +198,16 @@ TEST_F(DwgFixtures, HeaderTablesAndEntitiesAsDescribed) {
   // The anonymous dimension block's name is kept for the writers.
   ASSERT_EQ(d->dimNameCount, 1);
   EXPECT_STREQ(d->dimNames[0], "*D1");
+  // The active viewport as the file has it.
+  auto* active = static_cast<CRweVportRecord*>(d->vports.FindByName("*ACTIVE"));
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(d->vports.count, 1);
+  EXPECT_EQ(active->center.x, 120.0);
+  EXPECT_EQ(active->height, 250.0);
+  EXPECT_DOUBLE_EQ(active->aspect, 1.6);
+  EXPECT_EQ(active->snapSpacing.x, 10.0);
+  EXPECT_EQ(active->gridOn, 1);
+  EXPECT_EQ(active->circleZoom, 100);
   // Each UCS name from its own handle.
   ASSERT_EQ(d->ucss.count, 2);
   EXPECT_STREQ(h.UCSNAMESTR, "FRONT");

@@ -28,6 +28,8 @@ Description (every key may be left out):
               the R2000 lineweight index 5 (0.18 mm), the others by layer
   blocks      [{"name", "entities": [...]}]
   classes     [{"number", "app", "cpp", "dxf", "entity"}]
+  vport       {"center", "height", "aspect", "snap", "grid"}: the active
+              viewport record "*ACTIVE"
   ucs         [{"name", "origin"}] (eight at most); "ucsname" and "pucsname"
               name the header's current model and paper UCS
   mutate      a list of: "model_not_in_map", "first_block_not_in_map",
@@ -206,6 +208,7 @@ T_BLOCK_CONTROL, T_BLOCK_HEADER, T_LAYER_CONTROL, T_LAYER = 48, 49, 50, 51
 T_STYLE_CONTROL, T_STYLE, T_LTYPE_CONTROL, T_LTYPE = 52, 53, 56, 57
 T_APPID_CONTROL, T_APPID = 66, 67
 T_UCS_CONTROL, T_UCS = 62, 63
+T_VPORT_CONTROL, T_VPORT = 64, 65
 
 
 class Writer:
@@ -415,6 +418,74 @@ class Writer:
         if self.r2000:
             b.H(5, 0)  # base UCS
             b.H(5, 0)  # named UCS
+        self.object(handle, b)
+
+    def vport(self, handle, v):
+        b, mark = self.record_head(T_VPORT, handle, "*ACTIVE")
+        b.B(0)
+        b.BS(0)
+        b.B(0)
+        height = float(v.get("height", 9.0))
+        b.BD(height)
+        b.BD(float(v.get("aspect", 1.5)) * height)
+        b.P2raw([float(x) for x in v.get("center", (6.0, 4.5))])
+        b.P3((0.0, 0.0, 0.0))
+        b.P3((0.0, 0.0, 1.0))
+        b.BD(0.0)
+        b.BD(50.0)
+        b.BD(0.0)
+        b.BD(0.0)
+        grid = 1 if v.get("grid") else 0
+        if self.r2000:
+            b.bits(0, 3)  # view mode
+            b.B(1)
+            b.bits(0, 5)
+            b.bits(0, 3)
+            b.P2raw((0.0, 0.0))
+            b.P2raw((1.0, 1.0))
+            b.B(0)
+            b.BS(100)
+            b.B(1)  # fast zoom
+            b.B(1)
+            b.B(0)
+            b.B(grid)
+            b.P2raw((10.0, 10.0))
+            b.B(0)
+            b.B(0)
+            b.BS(0)
+            b.BD(0.0)
+            b.P2raw((0.0, 0.0))
+            b.P2raw([float(x) for x in v.get("snap", (0.5, 0.5))])
+            b.B(0)
+            b.B(1)
+            b.P3((0.0, 0.0, 0.0))
+            b.P3((1.0, 0.0, 0.0))
+            b.P3((0.0, 1.0, 0.0))
+            b.BD(0.0)
+            b.BS(0)
+        else:
+            b.B(0)
+            b.bits(0, 3)
+            b.P2raw((0.0, 0.0))
+            b.P2raw((1.0, 1.0))
+            b.B(0)
+            b.BS(100)
+            b.B(1)
+            b.B(1)
+            b.B(0)
+            b.B(grid)
+            b.P2raw((10.0, 10.0))
+            b.B(0)
+            b.B(0)
+            b.BS(0)
+            b.BD(0.0)
+            b.P2raw((0.0, 0.0))
+            b.P2raw([float(x) for x in v.get("snap", (0.5, 0.5))])
+        self.record_tail(b, mark, 0x8)
+        b.H(5, 0)
+        if self.r2000:
+            for _ in range(3):
+                b.H(5, 0)
         self.object(handle, b)
 
     def block_header(self, handle, name, block, endblk, first, last):
@@ -745,6 +816,9 @@ class Writer:
         self.ltype(0x16, "CONTINUOUS", "Solid line")
         self.control(T_APPID_CONTROL, 0x9, [0x12])
         self.appid(0x12, "ACAD")
+        if "vport" in d:
+            self.control(T_VPORT_CONTROL, 0x8, [0x13])
+            self.vport(0x13, d["vport"])
         self.control(T_UCS_CONTROL, 0x7, [self.ucs_handles[u["name"]] for u in d.get("ucs", [])])
         for u in d.get("ucs", []):
             self.ucs(self.ucs_handles[u["name"]], u)
