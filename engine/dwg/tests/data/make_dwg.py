@@ -97,7 +97,8 @@ class Bits:
     def B(self, v):
         self.bit(1 if v else 0)
 
-    def BS(self, v):
+    def coded(self, v, raw):
+        """BS or BL: 10 for 0, 01 and a byte for 1 to 255, else 00 and raw."""
         if v == 0:
             self.bits(2, 2)
         elif 0 < v < 256:
@@ -105,17 +106,13 @@ class Bits:
             self.RC(v)
         else:
             self.bits(0, 2)
-            self.RS(v)
+            raw(v)
+
+    def BS(self, v):
+        self.coded(v, self.RS)
 
     def BL(self, v):
-        if v == 0:
-            self.bits(2, 2)
-        elif 0 < v < 256:
-            self.bits(1, 2)
-            self.RC(v)
-        else:
-            self.bits(0, 2)
-            self.RL(v)
+        self.coded(v, self.RL)
 
     def BD(self, v):
         if v == 0.0:
@@ -441,21 +438,26 @@ class Writer:
             b.B(1)
             b.bits(0, 5)
             b.bits(0, 3)
-            b.P2raw((0.0, 0.0))
-            b.P2raw((1.0, 1.0))
+        else:
             b.B(0)
-            b.BS(100)
-            b.B(1)  # fast zoom
-            b.B(1)
-            b.B(0)
-            b.B(grid)
-            b.P2raw((10.0, 10.0))
-            b.B(0)
-            b.B(0)
-            b.BS(0)
-            b.BD(0.0)
-            b.P2raw((0.0, 0.0))
-            b.P2raw([float(x) for x in v.get("snap", (0.5, 0.5))])
+            b.bits(0, 3)
+        # The same bits in both releases (R13 names some of them otherwise).
+        b.P2raw((0.0, 0.0))
+        b.P2raw((1.0, 1.0))
+        b.B(0)
+        b.BS(100)
+        b.B(1)  # fast zoom
+        b.B(1)
+        b.B(0)
+        b.B(grid)
+        b.P2raw((10.0, 10.0))
+        b.B(0)
+        b.B(0)
+        b.BS(0)
+        b.BD(0.0)
+        b.P2raw((0.0, 0.0))
+        b.P2raw([float(x) for x in v.get("snap", (0.5, 0.5))])
+        if self.r2000:
             b.B(0)
             b.B(1)
             b.P3((0.0, 0.0, 0.0))
@@ -463,24 +465,6 @@ class Writer:
             b.P3((0.0, 1.0, 0.0))
             b.BD(0.0)
             b.BS(0)
-        else:
-            b.B(0)
-            b.bits(0, 3)
-            b.P2raw((0.0, 0.0))
-            b.P2raw((1.0, 1.0))
-            b.B(0)
-            b.BS(100)
-            b.B(1)
-            b.B(1)
-            b.B(0)
-            b.B(grid)
-            b.P2raw((10.0, 10.0))
-            b.B(0)
-            b.B(0)
-            b.BS(0)
-            b.BD(0.0)
-            b.P2raw((0.0, 0.0))
-            b.P2raw([float(x) for x in v.get("snap", (0.5, 0.5))])
         self.record_tail(b, mark, 0x8)
         b.H(5, 0)
         if self.r2000:
