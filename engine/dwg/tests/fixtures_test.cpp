@@ -275,6 +275,16 @@ TEST_F(DwgFixtures, DamagedAndRefusedFiles) {
     EXPECT_EQ(Entities(Drawing(n)->blocks.model, RWE_LINE), 3);
     CDBEndOperation(n);
   }
+  // The R2000 flags long in a shorter form than AutoCAD's: decoded as such,
+  // and the variables after it stay in step.
+  const int32_t shortFlags =
+      CDBStartFileReading(Make(R"({"flags_short": true, "entities": [)" + line + "]}", "flags.dwg").c_str());
+  ASSERT_GE(shortFlags, 0) << RWE_Registry().Message();
+  EXPECT_EQ(Drawing(shortFlags)->header.FLAGSCODE, 1);
+  EXPECT_EQ(Drawing(shortFlags)->header.LWDISPLAY, 1);
+  EXPECT_EQ(Drawing(shortFlags)->header.CELWEIGHT, -1);  // index 29, by layer
+  EXPECT_EQ(Entities(Drawing(shortFlags)->blocks.model, RWE_LINE), 1);
+  CDBEndOperation(shortFlags);
   // An abort asked during the read ends it.
   const std::string big = Make(R"({"generate": {"lines": 500}})", "big.dwg");
   CDBSetProgressCallback([](uint32_t, uint32_t) -> int32_t { return CDBAbortRead(), 0; });

@@ -18,6 +18,7 @@ Description (every key may be left out):
   treedepth   TREEDEPTH (3020)
   create_ms   milliseconds of TDCREATE's day (R2000: TDUCREATE)
   flags_bit9  the R2000 flags long's bit 9 (LWDISPLAY is its inverse)
+  flags_short the flags long in the BLONG's one-byte form (its low byte)
   layers      [{"name", "color", "off", "lw" (R2000 lineweight index)}]
   entities    [{"type": "LINE", "layer", "color", "ltype" ("BYLAYER",
               "BYBLOCK", "CONTINUOUS"), "start", "end"}, CIRCLE "center"
@@ -730,8 +731,11 @@ class Writer:
             b.H(5, 0)
             b.H(5, 0)
             flags = 29 | (0x200 if d.get("flags_bit9", True) else 0)
-            b.bits(0, 2)  # the flags long in its four-byte form, as AutoCAD writes it
-            b.RL(flags)
+            if d.get("flags_short"):
+                b.BL(flags & 0xFF)  # a shorter form of the BLONG
+            else:
+                b.bits(0, 2)  # the flags long in its four-byte form, as AutoCAD writes it
+                b.RL(flags)
             b.BS(0)  # INSUNITS
             b.BS(0)  # CEPSNTYPE
             b.T(b"{00000000-0000-0000-0000-000000000000}")
