@@ -1,7 +1,16 @@
 #include "host/filetypes.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
 #include "core/api/shellsvc.h"
 #include "core/classlib/app.h"
+#include "platform/kernel/paths.h"
 #include "platform/windows.h"
 
 namespace host {
@@ -10,6 +19,116 @@ namespace {
 using Reader = int (*)(char*, LONG, LONG, int);
 using Writer = int (*)(char*, int);
 using Saver = int (*)(char*);
+
+// --- DWG R14 and R2000 through the read/write engine -------------------------
+//
+// The converter reads DWG drawings up to R13; later ones the engine reads,
+// writes as DXF R2000 under the drawing's own name into a private folder,
+// and the converter's DXF import (its dialog and all) takes that file. The
+// folder goes on every path.
+Reader g_dwgRead = nullptr;  // the converter's DWG import
+Reader g_dxfRead = nullptr;  // the converter's DXF import
+
+// The engine's calls, bound by name in a module of its own (RTLD_LOCAL: its
+// CDB names are the exchange library's too, and each keeps its own).
+struct Engine {
+  int32_t (*open)(const char*) = nullptr;
+  int32_t (*saveDxf)(int32_t, const char*, int32_t) = nullptr;
+  int32_t (*end)(int32_t) = nullptr;
+  int32_t (*message)(char*, int16_t) = nullptr;
+  bool loaded = false;
+};
+
+Engine& TheEngine() {
+  static Engine e;
+  if (e.loaded) return e;
+  e.loaded = true;
+  // Beside the program's libraries first (bin/../lib), then by the loader's
+  // search.
+  std::string lib = "libkadrix40.so";
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    std::string dir(self, size_t(n));
+    dir = dir.substr(0, dir.rfind('/'));
+    const std::string beside = dir.substr(0, dir.rfind('/')) + "/lib/libkadrix40.so";
+    if (access(beside.c_str(), R_OK) == 0) lib = beside;
+  }
+  void* m = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!m) return e;
+  e.open = reinterpret_cast<int32_t (*)(const char*)>(dlsym(m, "CDBStartFileReading"));
+  e.saveDxf = reinterpret_cast<int32_t (*)(int32_t, const char*, int32_t)>(dlsym(m, "CDBSaveAsDxf15"));
+  e.end = reinterpret_cast<int32_t (*)(int32_t)>(dlsym(m, "CDBEndOperation"));
+  e.message = reinterpret_cast<int32_t (*)(char*, int16_t)>(dlsym(m, "CDBGetLastErrorMsg"));
+  if (!e.open || !e.saveDxf || !e.end || !e.message) e.open = nullptr;
+  return e;
+}
+
+// Whether the file's signature is one the engine reads (AC1013 to AC1015,
+// AC1500; letters in any case).
+bool ForTheEngine(const std::string& linuxPath) {
+  FILE* f = std::fopen(linuxPath.c_str(), "rb");
+  if (!f) return false;
+  char head[7] = {};
+  const size_t got = std::fread(head, 1, 6, f);
+  std::fclose(f);
+  if (got != 6) return false;
+  for (char& c : head) c = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (const char* sig : {"AC1013", "AC1014", "AC1015", "AC1500"})
+    if (std::strcmp(head, sig) == 0) return true;
+  return false;
+}
+
+void ShowRefusal(const char* path, const char* why) {
+  std::string text = std::string("図面を読めません。\n") + path + "\n" + why;
+  MessageBoxA(nullptr, text.c_str(), "ＤＷＧ入力", MB_OK | MB_ICONSTOP);
+}
+
+int DwgReader(char* path, LONG project, LONG window, int mode) {
+  const std::string linuxPath = winpath::LinuxOf(path);
+  if (!g_dxfRead || linuxPath.empty() || !ForTheEngine(linuxPath))
+    return g_dwgRead ? g_dwgRead(path, project, window, mode) : -1;
+  Engine& e = TheEngine();
+  if (!e.open) {
+    ShowRefusal(path, "libkadrix40.so");
+    return -1;
+  }
+  const int32_t n = e.open(linuxPath.c_str());
+  if (n < 0) {
+    char why[512] = {};
+    e.message(why, sizeof why);
+    ShowRefusal(path, why);
+    return -1;
+  }
+  // The DXF under the drawing's own name, so that the import names the
+  // project after it.
+  std::string stem = linuxPath.substr(linuxPath.rfind('/') + 1);
+  const size_t dot = stem.rfind('.');
+  if (dot != std::string::npos && dot > 0) stem.resize(dot);
+  char folder[MAX_PATH] = {};
+  int result = -1;
+  if (!CreateTempDirectoryA(nullptr, "dwg", folder, sizeof folder)) {
+    e.end(n);
+    ShowRefusal(path, "no temporary folder");
+    return -1;
+  }
+  const std::string linuxFolder = winpath::LinuxOf(folder);
+  const std::string linuxDxf = linuxFolder + "/" + stem + ".dxf";
+  const int32_t saved = e.saveDxf(n, linuxDxf.c_str(), 0);
+  e.end(n);
+  if (saved == 0) {
+    std::string winDxf = winpath::ToWindows(linuxDxf);
+    result = g_dxfRead(&winDxf[0], project, window, mode);
+  } else {
+    char why[512] = {};
+    e.message(why, sizeof why);
+    ShowRefusal(path, why);
+  }
+  // The import leaves files of its own beside the DXF: the whole folder goes.
+  std::error_code ec;
+  std::filesystem::remove_all(linuxFolder, ec);
+  return result;
+}
 
 // The converter's DXF export takes the path alone; Save As passes a second
 // argument that no writer uses.
@@ -40,6 +159,12 @@ int RegisterDrawingTypes() {
       Writer writer =
           t.writer ? reinterpret_cast<Writer>(reinterpret_cast<void*>(GetProcAddress(module, t.writer))) : nullptr;
       if (saver) writer = DxfWriter;
+      if (std::strcmp(t.pattern, "*.dxf") == 0) g_dxfRead = reader;
+      if (std::strcmp(t.pattern, "*.dwg") == 0) {
+        // Later releases through the engine, R13 and before as they were.
+        g_dwgRead = reader;
+        reader = DwgReader;
+      }
       CLI_RegisterFileType(const_cast<char*>(t.name), const_cast<char*>(t.pattern), reader, writer, 1);
       ++registered;
     }

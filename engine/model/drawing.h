@@ -73,6 +73,12 @@ class CRweDrawing {
   // DXF side: read the sections of the open file (non-zero on success) and
   // write the drawing as DXF (0 or an error code).
   int32_t ReadDxf();
+  // DWG R13 to R2000 side (engine/dwg): the open file read whole into the
+  // drawing; failures are thrown.
+  void ReadDwg();
+  void ReadDwgMemory(const uint8_t* data, size_t size);
+  // The header variables of a release-12 DWG file from its first bytes; 1.
+  int32_t ReadHeaderDwg12(const uint8_t* data, size_t size);
   int32_t WriteDxf(const char* path, int32_t version, int32_t binary);
   // The DXF reader's sections (engine/dxf), each entered after its section
   // name and answering the next group code (-1 at the end of data), and the

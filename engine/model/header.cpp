@@ -134,3 +134,12 @@ int16_t CRweHeader::CodePageIndex(const char* name) {
     if (std::strcmp(c.name, name) == 0) return c.number;
   return 0;
 }
+
+void CRweHeader::SetCodePageName(int16_t number) {
+  for (const CodePage& c : kCodePages)
+    if (c.number == number) {
+      std::strncpy(DWGCODEPAGE, c.name, sizeof DWGCODEPAGE - 1);
+      DWGCODEPAGE[sizeof DWGCODEPAGE - 1] = 0;
+      return;
+    }
+}

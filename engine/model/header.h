@@ -27,6 +27,9 @@ class CRweHeader {
   // The number of a code-page name as DWG files store it (exact case); 0 for
   // none or a name the engine does not know.
   static int16_t CodePageIndex(const char* name);
+  // DWGCODEPAGE from a DWG file's code-page number; a number without a
+  // name leaves it as it is.
+  void SetCodePageName(int16_t number);
 
   double BACKZ = 0.0;
   int32_t DXFVERSION = 0;

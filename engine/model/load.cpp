@@ -49,8 +49,10 @@ int32_t CRweDrawing::Load() {
       if (!ReadDxf()) throw CRweFailure("Invalid Dxf File");
     } else if (version == RWE_VERSION_UNKNOWN) {
       throw CRweFailure("Unsupported version (unknown)");
+    } else if (version >= RWE_VERSION_R13) {
+      ReadDwg();
     } else {
-      // DWG files are not read by this build.
+      // R12 DWG files are not read by this build.
       result = RWE_UNKNOWN_VERSION;
     }
   } catch (const CRweFailure& f) {

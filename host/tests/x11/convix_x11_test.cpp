@@ -310,6 +310,98 @@ TEST(X11Convix, FileOpenOfADwgDrawingRunsItsDialogAndPaintsTheNewPlan) {
   InChild("convix-dwg", true, OpenDwgThroughTheDialog);
 }
 
+// An R2000 DWG, which the engine reads and hands to the converter's DXF
+// import as DXF under the drawing's own name: a cross of lines on the layer
+// WALL (the engine's fixture writer makes it).
+void OpenR2000DwgThroughTheEngine(Session& s) {
+  script::OnMessageBox("", IDOK, false);
+  const std::string dwg = s.Dir() + "/plan2000.dwg";
+  const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR
+                           "/engine/dwg/tests/data/make_dwg.py' --json "
+                           "'{\"version\": \"AC1015\", \"layers\": [{\"name\": \"WALL\", \"color\": 1}], "
+                           "\"entities\": [{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [-20000, 0, 0], "
+                           "\"end\": [20000, 0, 0]}, {\"type\": \"LINE\", \"layer\": \"WALL\", "
+                           "\"start\": [0, -14000, 0], \"end\": [0, 14000, 0]}]}' '" +
+                           dwg + "'";
+  ASSERT_EQ(std::system(make.c_str()), 0) << make;
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  const std::string win = winpath::ToWindows(dwg);
+  Found found;
+  std::string project;
+  const std::string before = ViewProject();
+  ASSERT_TRUE(s.Run({
+      Step{"File, Open", [clicks] { return clicks; },
+           [&] {
+             found = OpenLists(s);
+             return found.items.find("(*.kmd") != std::string::npos;
+           }},
+      Step{"the drawing's name", [&found, win] { return TypeAndReturn(found.title, win); },
+           [] { return ImportShown(); }},
+      // The converter's dialog names the project after the drawing; Enter
+      // takes what it shows.
+      Step{"Enter",
+           [&project] {
+             project = FieldOf(1045);
+             return ShownWindow(kImportTitle, "D", true) + "xdotool key Return";
+           },
+           [before] { return !ImportShown() && ViewProject() != before; }},
+  })) << ShownBoxes()
+      << ViewProject();
+  EXPECT_EQ(project, "plan2000");
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  EXPECT_EQ(LivePrims(), 2u);
+  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
+  InvalidateRect(v->m_hWnd, nullptr, TRUE);
+  const auto [onLine, between] = InkAt(s, "dwg2000-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
+  EXPECT_GT(onLine, 0);
+  EXPECT_EQ(between, 0);
+  // The engine's folder for the DXF is gone again.
+  char temp[MAX_PATH] = {};
+  GetTempPathA(sizeof temp, temp);
+  const std::string folder = winpath::LinuxOf(temp);
+  ASSERT_FALSE(folder.empty());
+  const std::string left = "ls -d '" + folder + "'/dwg* 2>/dev/null | wc -l";
+  FILE* p = popen(left.c_str(), "r");
+  int count = -1;
+  if (p && std::fscanf(p, "%d", &count) != 1) count = -1;
+  if (p) pclose(p);
+  EXPECT_EQ(count, 0) << folder;
+  // A damaged one: the box names the file and the engine's reason, and no
+  // project is made of it.
+  const std::string bad = s.Dir() + "/broken2000.dwg";
+  const std::string makeBad = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR
+                              "/engine/dwg/tests/data/make_dwg.py' --json "
+                              "'{\"mutate\": [\"model_not_in_map\"]}' '" +
+                              bad + "'";
+  ASSERT_EQ(std::system(makeBad.c_str()), 0);
+  script::OnMessageBox("Handle not found", IDOK, true);
+  const std::string shownBefore = ViewProject();
+  const std::string winBad = winpath::ToWindows(bad);
+  // (The core hands the reader the path with its extension upper-cased.)
+  auto refused = [] {
+    for (const script::Shown& p : script::History())
+      if (p.text.find("Handle not found") != std::string::npos && p.text.find("broken2000.") != std::string::npos)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(s.Run({
+      Step{"File, Open", [clicks] { return clicks; },
+           [&] {
+             found = OpenLists(s);
+             return found.items.find("(*.kmd") != std::string::npos;
+           }},
+      Step{"the damaged drawing's name", [&found, winBad] { return TypeAndReturn(found.title, winBad); }, refused},
+  })) << ShownBoxes();
+  EXPECT_TRUE(s.Do("settle", "sleep 0.5", [] { return true; }));
+  EXPECT_EQ(ViewProject(), shownBefore);
+}
+
+TEST(X11Convix, FileOpenOfAnR2000DwgReadsItThroughTheEngineAndPaintsThePlan) {
+  InChild("convix-dwg2000", true, OpenR2000DwgThroughTheEngine);
+}
+
 void OpenFxdThroughTheDialog(Session& s) {
   script::OnMessageBox("", IDOK, false);
   const std::string fxd = s.Dir() + "/cross.fxd";

@@ -1,0 +1,109 @@
+// Speed of the DWG reader: an R2000 drawing of 100,000 entities (LINEs and
+// CIRCLEs on 50 layers), made once by the fixture writer and kept in the
+// build tree, read by a fresh process with its pages dropped first
+// (posix_fadvise), on one processor and on two, against the engine's read
+// of the same drawing as binary DXF (written by the engine from the DWG) in
+// the same conditions; the best of seven runs of each, interleaved, and the
+// ratio (the DWG read should be at least as fast). Then the cost per entity
+// of 200,000 entities against 100,000 (nothing quadratic: at most 1.3).
+//
+// bench_dwg_read            (runs everything)
+// bench_dwg_read --read F   (one read of F in this process; its seconds)
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "engine/api/kadrix40.h"
+
+namespace {
+
+const std::string kDir = TEKUMA_BENCH_DIR;
+const std::string kScript = TEKUMA_BENCH_SCRIPT;
+
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+void DropPages(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  fdatasync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
+}
+
+// Seconds of a fresh process reading the file on `cpus` processors (the
+// process's whole life, start to exit), or -1.
+double ProcessRead(const char* self, const std::string& path, int cpus) {
+  DropPages(path);
+  const double t0 = Now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int i = 0; i < cpus; ++i) CPU_SET(i, &set);
+    sched_setaffinity(0, sizeof set, &set);
+    execl(self, self, "--read", path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return Now() - t0;
+}
+
+std::string Make(int lines, int circles) {
+  const std::string dwg = kDir + "/dwg_" + std::to_string(lines + circles) + ".dwg";
+  if (access(dwg.c_str(), R_OK) != 0) {
+    const std::string cmd = "/usr/bin/python3 '" + kScript + "' --json '{\"version\": \"AC1015\", \"generate\": " +
+                            "{\"lines\": " + std::to_string(lines) + ", \"circles\": " + std::to_string(circles) +
+                            ", \"layers\": 50}}' '" + dwg + "'";
+    if (std::system(cmd.c_str()) != 0) return "";
+  }
+  return dwg;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--read") == 0) {
+    const int32_t n = CDBStartFileReading(argv[2]);
+    if (n < 0) return 1;
+    CDBEndOperation(n);
+    return 0;
+  }
+  const std::string dwg = Make(90000, 10000), dwg2 = Make(190000, 10000);
+  if (dwg.empty() || dwg2.empty()) {
+    std::printf("the fixture writer could not make the drawings\n");
+    return 1;
+  }
+  const std::string dxf = dwg + ".bin.dxf";
+  const int32_t n = CDBStartFileReading(dwg.c_str());
+  if (n < 0 || CDBSaveAsDxf15(n, dxf.c_str(), 1) != 0) {
+    std::printf("the drawing could not be read or written as binary DXF\n");
+    return 1;
+  }
+  CDBEndOperation(n);
+  for (int cpus : {1, 2}) {
+    double bestDwg = 1e9, bestDxf = 1e9, bestDwg2 = 1e9;
+    for (int run = 0; run < 7; ++run) {
+      bestDwg = std::min(bestDwg, ProcessRead(argv[0], dwg, cpus));
+      bestDxf = std::min(bestDxf, ProcessRead(argv[0], dxf, cpus));
+      bestDwg2 = std::min(bestDwg2, ProcessRead(argv[0], dwg2, cpus));
+    }
+    std::printf("%d processor%s: DWG %.1f ms, binary DXF %.1f ms, DWG / DXF %.2f (at most 1.00)\n", cpus,
+                cpus > 1 ? "s" : "", bestDwg * 1e3, bestDxf * 1e3, bestDwg / bestDxf);
+    std::printf("%d processor%s: 200,000 entities %.1f ms, per entity %.2f of 100,000's (at most 1.30)\n", cpus,
+                cpus > 1 ? "s" : "", bestDwg2 * 1e3, (bestDwg2 / 200000) / (bestDwg / 100000));
+  }
+  return 0;
+}

@@ -1,0 +1,1062 @@
+// The R13 to R2000 file structure: object map, classes, control objects,
+// table records, block records and the entity chains.
+#include "engine/dwg/dwg_reader.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "engine/api/registry.h"
+#include "engine/model/drawing.h"
+#include "engine/model/heap.h"
+#include "engine/model/strings.h"
+
+namespace {
+void* PoolText(size_t n) { return RWE_CurrentPoolAlloc(n); }
+
+// Object types of the file that this reader looks at.
+enum : int16_t {
+  kText = 1,
+  kBlock = 4,
+  kEndblk = 5,
+  kArc = 17,
+  kCircle = 18,
+  kLine = 19,
+  kPoint = 27,
+  kBlockRecord = 49,
+};
+}  // namespace
+
+CRweDwgReader::CRweDwgReader(CRweDrawing* d, const uint8_t* data, size_t size) : d_(d), bits_(data, size) {}
+
+void CRweDwgReader::Tick() {
+  ++objectsRead_;
+  d_->progressRead = objectsRead_;
+  d_->ProgressTick();
+}
+
+// --- object map ------------------------------------------------------------
+
+bool CRweDwgReader::ReadObjectMap() {
+  bits_.SeekFilePos(44);
+  const uint32_t seeker = bits_.ReadRawLong();
+  const uint32_t size = bits_.ReadRawLong();
+  if (seeker >= bits_.FileSize()) return false;
+  if (uint64_t(seeker) + size > bits_.FileSize()) d_->ReadError(RWE_HEADER_CORRUPTED, nullptr);
+  const size_t end = std::min<uint64_t>(uint64_t(seeker) + size, bits_.FileSize());
+  bits_.SeekFilePos(seeker);
+  map_.clear();
+  while (bits_.BytePos() + 2 <= end) {
+    const uint32_t hi = bits_.ReadRawChar();
+    const uint32_t sectionSize = hi * 256 + bits_.ReadRawChar();
+    if (sectionSize <= 2) {
+      // The closing empty section (or a damaged one): its CRC, and the
+      // map ends there.
+      bits_.SeekFilePos(std::min(bits_.BytePos() + 2, bits_.FileSize()));
+      break;
+    }
+    const size_t sectionEnd = std::min(bits_.BytePos() + sectionSize - 2, end);
+    RWE_HANDLE handle = 0;
+    int64_t offset = 0;
+    while (bits_.BytePos() < sectionEnd) {
+      handle += bits_.ReadModularCharU64(nullptr);
+      offset += bits_.ReadModularChar(nullptr);
+      if (offset >= 0 && uint64_t(offset) < bits_.FileSize()) map_.push_back({handle, uint32_t(offset)});
+    }
+    bits_.SeekFilePos(std::min(sectionEnd + 2, bits_.FileSize()));  // past the CRC
+  }
+  // Ordered by handle for the lookups (a file's map is mostly in order
+  // already); a handle given twice keeps its last offset.
+  auto byHandle = [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; };
+  if (!std::is_sorted(map_.begin(), map_.end(), byHandle)) std::stable_sort(map_.begin(), map_.end(), byHandle);
+  size_t kept = 0;
+  for (size_t i = 0; i < map_.size(); ++i) {
+    if (kept && map_[kept - 1].handle == map_[i].handle)
+      map_[kept - 1] = map_[i];
+    else
+      map_[kept++] = map_[i];
+  }
+  map_.resize(kept);
+  visited_.assign(map_.size(), 0);
+  if (!map_.empty()) d_->PassHandle(map_.back().handle);
+  d_->progressTotal = uint32_t(map_.size());
+  d_->progressStep = d_->progressTotal / 20 <= 1 ? 10 : d_->progressTotal / 20;
+  return true;
+}
+
+bool CRweDwgReader::Find(RWE_HANDLE h, size_t* offset, size_t* index) const {
+  // A chain's next entity is mostly the next entry of the map.
+  if (index && *index + 1 < map_.size() && map_[*index + 1].handle == h) {
+    *offset = map_[++*index].offset;
+    return true;
+  }
+  auto it = std::lower_bound(map_.begin(), map_.end(), h, [](const MapEntry& e, RWE_HANDLE v) { return e.handle < v; });
+  if (it == map_.end() || it->handle != h) return false;
+  *offset = it->offset;
+  if (index) *index = size_t(it - map_.begin());
+  return true;
+}
+
+bool CRweDwgReader::BeginObject(size_t offset) {
+  if (offset >= bits_.FileSize()) return false;
+  bits_.BeginBits(offset, bits_.FileSize());
+  const uint32_t size = bits_.ReadObjectSize();
+  const size_t data = bits_.BitPos() / 8;
+  // The object and its CRC lie inside the file (one that ends exactly at
+  // the file's end has no room for the CRC).
+  if (bits_.Overrun() || uint64_t(data) + size + 2 > bits_.FileSize() || uint64_t(data) + size + 2 == bits_.FileSize())
+    return false;
+  objectData = data;
+  objectEnd = data + size;
+  bits_.BeginBits(data, objectEnd);
+  objectType = bits_.ReadBitShort();
+  return true;
+}
+
+// --- classes ---------------------------------------------------------------
+
+void CRweDwgReader::ReadClasses() {
+  bits_.SeekFilePos(35);
+  const uint32_t seeker = bits_.ReadRawLong();
+  const uint32_t size = bits_.ReadRawLong();
+  if (uint64_t(seeker) + 20 > bits_.FileSize()) return;
+  bits_.SeekFilePos(seeker + 16);
+  const uint32_t dataSize = bits_.ReadRawLong();
+  const size_t start = seeker + 20;
+  size_t end = std::min<uint64_t>(uint64_t(start) + dataSize, bits_.FileSize());
+  if (size && uint64_t(seeker) + size < end) end = seeker + size;
+  bits_.BeginBits(start, end);
+  CRweClassList& list = d_->classes;
+  int16_t number = 500;
+  while (bits_.BitsLeft() >= 8 * 8 && !bits_.Overrun()) {
+    number = bits_.ReadBitShort();
+    const int16_t proxy = bits_.ReadBitShort();
+    const char* app = bits_.ReadText(PoolText);
+    const char* cls = bits_.ReadText(PoolText);
+    const char* dxf = bits_.ReadText(PoolText);
+    const uint8_t zombie = uint8_t(bits_.ReadBit());
+    const int16_t item = bits_.ReadBitShort();
+    if (bits_.Overrun() || !cls) break;
+    static const char* const kBuiltin[] = {"AcDbLWPOLYLINE", "AcDbOLE2FRAME", "AcDbRasterImage", "AcDbPOLYLINE",
+                                           "AcDbHATCH"};
+    bool placed = false;
+    for (int i = 0; i < 5 && !placed; ++i)
+      if (RWE_StrCmpNoCase(cls, kBuiltin[i]) == 0) {
+        list.builtin[i].Set(cls, number, app, dxf, proxy, zombie, item);
+        placed = true;
+      }
+    if (!placed && !list.Add(cls, number, app, dxf, proxy, zombie, item)) throw CRweFailure(kRweOutOfMemory);
+    ++number;
+  }
+  list.nextNumber = number;
+}
+
+// --- control objects and tables ---------------------------------------------
+
+int32_t CRweDwgReader::ReadControl(RWE_HANDLE h, std::vector<RWE_HANDLE>* entries) {
+  entries->clear();
+  size_t offset = 0;
+  if (!Find(h, &offset)) return 0;
+  if (!BeginObject(offset)) return RWE_DWG_OBJECT_ERROR;
+  const int16_t type = objectType;
+  if (r2000_) {
+    bits_.ReadLong();  // size in bits
+    bits_.SkipHandle();
+    ReadEed(nullptr);
+  } else {
+    bits_.SkipHandle();
+    ReadEed(nullptr);
+    bits_.ReadLong();
+  }
+  int32_t reactors = r2000_ ? bits_.ReadBitLong() : bits_.ReadBitShort();
+  int32_t count = 0;
+  if (type == 68 && r2000_) {  // the dimension-style control
+    count = bits_.ReadBitShort();
+    bits_.ReadChar();
+  } else {
+    count = bits_.ReadBitLong();
+  }
+  // A count is bounded by what the object can hold (each handle one byte
+  // at least), so a damaged one asks for no more than the file has.
+  if (count < 0 || size_t(count) > bits_.BitsLeft() / 8) count = int32_t(bits_.BitsLeft() / 8);
+  bits_.SkipHandle();  // parent
+  if (reactors > 0 && size_t(reactors) <= bits_.BitsLeft() / 8)
+    for (int32_t i = 0; i < reactors; ++i) bits_.SkipHandle();
+  bits_.SkipHandle();  // extension dictionary
+  for (int32_t i = 0; i < count && !bits_.Overrun(); ++i) entries->push_back(bits_.ReadHandleValue());
+  if (type == 56 || type == 48) {
+    // The block and linetype controls name two more records after theirs.
+    RWE_HANDLE a = bits_.ReadHandleValue(), b = bits_.ReadHandleValue();
+    if (!bits_.Overrun()) entries->push_back(a), entries->push_back(b);
+  }
+  return int32_t(entries->size());
+}
+
+void CRweDwgReader::ReadEed(CRweEedBlock** head) {
+  CRweEedBlock* last = nullptr;
+  for (;;) {
+    int32_t size = bits_.ReadBitShort();
+    if (size == 0 || bits_.Overrun()) return;
+    if (size == -1) size = 256;
+    if (size < 0) size &= 0xFFFF;
+    // The application handle and the data lie inside the object.
+    const uint8_t first = bits_.ReadChar();
+    const int32_t appBytes = first >= 0x50 && first <= 0x58 ? first - 0x50 : 0;
+    const size_t length = size_t(size) + size_t(appBytes) + 1;
+    if ((length - 1) * 8 > bits_.BitsLeft()) {
+      bits_.SetBitPos(bits_.BitEnd() + 1);  // overrun: the object is damaged
+      return;
+    }
+    if (!head || length > 65535) {
+      bits_.SkipBits(length - 1, 0);
+      continue;
+    }
+    auto* b = new CRweEedBlock;
+    uint8_t* bytes = b ? static_cast<uint8_t*>(RWE_CurrentPoolAlloc(length + 1)) : nullptr;
+    if (!bytes) throw CRweFailure(kRweOutOfMemory);
+    bytes[0] = first;
+    for (size_t i = 1; i < length; ++i) bytes[i] = bits_.ReadChar();
+    b->bytes = bytes;
+    b->length = uint16_t(length);
+    b->capacity = uint16_t(length + 1);
+    b->dataSize = uint16_t(size);
+    if (last)
+      last->next = b;
+    else
+      *head = b;
+    last = b;
+  }
+}
+
+void CRweDwgReader::ReadReactors(int32_t count, int32_t* outCount, RWE_HANDLE** out) {
+  if (count <= 0) return;
+  if (size_t(count) > bits_.BitsLeft() / 8) {
+    bits_.SetBitPos(bits_.BitEnd() + 1);
+    return;
+  }
+  auto* a = static_cast<RWE_HANDLE*>(RWE_CurrentPoolAlloc(sizeof(RWE_HANDLE) * size_t(count)));
+  if (!a) throw CRweFailure(kRweOutOfMemory);
+  for (int32_t i = 0; i < count; ++i) a[i] = bits_.ReadHandleValue();
+  if (out) *out = a;
+  if (outCount) *outCount = count;
+}
+
+void CRweDwgReader::RecordHead(CRweObject* r, bool dimstyle) {
+  if (r2000_) {
+    bits_.ReadLong();
+    r->handle = bits_.ReadHandleValue();
+    ReadEed(&r->eed);
+    r->reactorCount = bits_.ReadBitLong();
+  } else {
+    r->handle = bits_.ReadHandleValue();
+    ReadEed(&r->eed);
+    bits_.ReadLong();
+    r->reactorCount = dimstyle ? bits_.ReadBitLong() : bits_.ReadBitShort();
+  }
+  r->name = bits_.ReadText(PoolText);
+  if (!r->name) r->name = d_->CopyText("");
+}
+
+void CRweDwgReader::RecordTail(CRweObject* r) {
+  bits_.SkipHandle();  // the control object
+  int32_t n = r->reactorCount;
+  r->reactorCount = 0;
+  ReadReactors(n, &r->reactorCount, &r->reactors);
+}
+
+template <class Table, class Fill>
+void CRweDwgReader::ReadTable(Table& table, RWE_HANDLE control, Fill fill) {
+  table.handle = control;
+  std::vector<RWE_HANDLE> entries;
+  if (ReadControl(control, &entries) < 1) return;
+  for (RWE_HANDLE h : entries) {
+    size_t offset = 0;
+    if (!Find(h, &offset)) continue;
+    if (!BeginObject(offset)) break;
+    auto* r = static_cast<decltype(fill(nullptr))>(table.NewRecord());
+    if (!r) throw CRweFailure(kRweOutOfMemory);
+    fill(r);
+    if (bits_.Overrun()) continue;  // a record that does not fit its object is left out
+    if (!r->handle) r->handle = h;
+    // Records of a repeated handle are kept once.
+    if (table.FindByHandle(r->handle)) continue;
+    if (table.AddRecord(r, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+    if (d_->handleMap->Add(&r->handle, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+  }
+  objectsRead_ += uint32_t(table.count);
+  Tick();
+}
+
+void CRweDwgReader::ReadTables() {
+  CRweHeader& h = d_->header;
+  // Layers.
+  ReadTable(d_->layers, h.LAYERCTRL, [this](CRweLayerRecord* r) {
+    if (!r) return r;
+    RecordHead(r);
+    int16_t off = 0;
+    r->flags = 0;
+    if (r2000_) {
+      bits_.ReadBit();  // 64-flag
+      r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
+      if (r->xrefIndex != -1) r->flags |= 48;
+      r->flags |= int16_t(16 * bits_.ReadBit());
+      const uint32_t kind = bits_.ReadBits(2);
+      int16_t index = int16_t(bits_.ReadBits(3));
+      r->plot = int16_t(bits_.ReadBit());
+      r->flags |= int16_t(4 * bits_.ReadBit());
+      r->flags |= int16_t(2 * bits_.ReadBit());
+      off = int16_t(bits_.ReadBit());
+      r->flags |= int16_t(bits_.ReadBit());
+      if (kind == 0) {  // the two-byte form
+        r->value3 = int16_t(bits_.ReadBits(6));
+        index = int16_t(index | 16 * bits_.ReadBit());
+        index = int16_t(index | 8 * bits_.ReadBit());
+      }
+      r->lineweightIndex = index;
+      r->lineweight = RWE_LineWeightFromIndex(index);
+      r->color = bits_.ReadBitShort();
+      if (off && r->color > 0) r->color = int16_t(-r->color);
+    } else {
+      r->flags = int16_t(64 * bits_.ReadBit());
+      r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
+      r->flags |= int16_t(16 * bits_.ReadBit());
+      r->flags |= int16_t(bits_.ReadBit());
+      off = int16_t(bits_.ReadBit());
+      r->flags |= int16_t(2 * bits_.ReadBit());
+      r->flags |= int16_t(4 * bits_.ReadBit());
+      r->color = bits_.ReadBitShort();
+      if (off) r->color = int16_t(-r->color);
+    }
+    RecordTail(r);
+    if (r2000_) {
+      bits_.SkipHandle();  // extension dictionary
+      bits_.SkipHandle();  // external-reference block
+      r->plotStyle = bits_.ReadHandleValue();
+    } else {
+      bits_.SkipHandle();
+      bits_.SkipHandle();
+    }
+    r->ltype = bits_.ReadHandleValue();
+    return r;
+  });
+  if (d_->layers.count == 0) throw CRweFailure("Corrupted Drawing file");
+  // Text styles.
+  ReadTable(d_->styles, h.STYLECTRL, [this](CRweStyleRecord* r) {
+    if (!r) return r;
+    RecordHead(r);
+    r->flags = int16_t(64 * bits_.ReadBit());
+    r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
+    r->flags |= int16_t(16 * bits_.ReadBit());
+    r->flags |= int16_t(bits_.ReadBit());
+    r->flags |= int16_t(4 * bits_.ReadBit());
+    r->fixedHeight = bits_.ReadBitDouble();
+    r->widthFactor = bits_.ReadBitDouble();
+    r->oblique = bits_.ReadBitDouble();
+    r->generation = int8_t(bits_.ReadChar());
+    r->lastHeight = bits_.ReadBitDouble();
+    r->font = bits_.ReadText(PoolText);
+    r->bigFont = bits_.ReadText(PoolText);
+    RecordTail(r);
+    return r;
+  });
+  // Linetypes: the control's entries, then BYLAYER and BYBLOCK.
+  ReadTable(d_->ltypes, h.LTYPECTRL, [this](CRweLtypeRecord* r) {
+    if (!r) return r;
+    RecordHead(r);
+    if (r2000_) {
+      bits_.ReadBit();
+      r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
+      if (r->xrefIndex == 0) r->flags = 32;
+    } else {
+      r->flags = int16_t(64 * bits_.ReadBit());
+      r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
+    }
+    r->flags |= int16_t(16 * bits_.ReadBit());
+    r->description = bits_.ReadText(PoolText);
+    r->patternLength = bits_.ReadBitDouble();
+    r->alignment = int8_t(bits_.ReadChar());
+    r->dashCount = bits_.ReadChar();
+    if (r->dashCount) {
+      r->dashes = static_cast<CRweDash*>(RWE_CurrentPoolAlloc(sizeof(CRweDash) * r->dashCount));
+      r->dashStyles = static_cast<RWE_HANDLE*>(RWE_CurrentPoolAlloc(sizeof(RWE_HANDLE) * r->dashCount));
+      if (!r->dashes || !r->dashStyles) throw CRweFailure(kRweOutOfMemory);
+      for (int i = 0; i < r->dashCount; ++i) {
+        CRweDash& dash = r->dashes[i];
+        dash.length = bits_.ReadBitDouble();
+        dash.shapeNumber = bits_.ReadBitShort();
+        dash.xOffset = bits_.ReadDouble();
+        dash.yOffset = bits_.ReadDouble();
+        dash.scale = bits_.ReadBitDouble();
+        dash.rotation = bits_.ReadBitDouble();
+        dash.complexType = bits_.ReadBitShort();
+      }
+    }
+    bits_.SkipBits(256, 0);  // the text area
+    RecordTail(r);
+    bits_.SkipHandle();
+    bits_.SkipHandle();
+    for (int i = 0; i < r->dashCount; ++i) r->dashStyles[i] = bits_.ReadHandleValue();
+    return r;
+  });
+  // Registered applications.
+  ReadTable(d_->appids, h.APPIDCTRL, [this](CRweAppidRecord* r) {
+    if (!r) return r;
+    RecordHead(r);
+    r->flags = int16_t(64 * bits_.ReadBit());
+    r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
+    r->flags |= int16_t(16 * bits_.ReadBit());
+    bits_.ReadChar();
+    RecordTail(r);
+    return r;
+  });
+  // UCSs.
+  ReadTable(d_->ucss, h.UCSCTRL, [this](CRweUcsRecord* r) {
+    if (!r) return r;
+    RecordHead(r);
+    // The 64-flag, the reference index and the dependent bit decoded (as
+    // raw bits they would give DXF flags no reader knows, and an index
+    // coded otherwise would put the record out of step).
+    r->flags = int16_t(64 * bits_.ReadBit());
+    r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
+    r->flags |= int16_t(16 * bits_.ReadBit());
+    bits_.Read3BitDouble(&r->origin);
+    bits_.Read3BitDouble(&r->xAxis);
+    bits_.Read3BitDouble(&r->yAxis);
+    if (r2000_) {
+      r->elevation = bits_.ReadBitDouble();
+      bits_.ReadBitDouble();  // orthographic view type
+      r->orthoType = bits_.ReadBitShort();
+    }
+    RecordTail(r);
+    return r;
+  });
+  // Viewport records.
+  ReadTable(d_->vports, h.VPORTCTRL, [this](CRweVportRecord* r) {
+    if (!r) return r;
+    RecordHead(r);
+    CRweDwgBits& b = bits_;
+    // The 64-flag, reference index and dependent bit, then the height: each
+    // by its own code.
+    r->flags = int16_t(64 * b.ReadBit());
+    r->xrefIndex = int16_t(b.ReadBitShort() - 1);
+    r->flags |= int16_t(16 * b.ReadBit());
+    r->height = b.ReadBitDouble();
+    r->aspect = b.ReadBitDouble();
+    if (r->height != 0.0) r->aspect /= r->height;  // the file holds aspect times height
+    r->center.x = b.ReadDouble();
+    r->center.y = b.ReadDouble();
+    b.Read3BitDouble(&r->target);
+    b.Read3BitDouble(&r->direction);
+    r->twist = b.ReadBitDouble();
+    r->lensLength = b.ReadBitDouble();
+    r->frontClip = b.ReadBitDouble();
+    r->backClip = b.ReadBitDouble();
+    auto point2 = [&b](CRweVector2& p) {
+      p.x = b.ReadDouble();
+      p.y = b.ReadDouble();
+    };
+    if (r2000_) {
+      r->viewMode = int32_t(b.ReadBit());
+      r->viewMode |= int32_t(2 * b.ReadBit());
+      r->viewMode |= int32_t(4 * b.ReadBit());
+      if (!b.ReadBit()) r->viewMode |= 16;
+      r->viewFlags[0] = uint8_t(b.ReadBits(5));
+      r->renderMode = int16_t(b.ReadBits(3));
+      point2(r->lowerLeft);
+      point2(r->upperRight);
+      r->viewMode |= int32_t(8 * b.ReadBit());
+      r->circleZoom = b.ReadBitShort();
+      r->fastZoom = int16_t(b.ReadBit());
+      r->ucsIcon = int16_t(b.ReadBit());
+      r->ucsIcon = int16_t(r->ucsIcon | 2 * b.ReadBit());
+      r->gridOn = int16_t(b.ReadBit());
+      point2(r->gridSpacing);
+      r->snapOn = int16_t(b.ReadBit());
+      r->snapStyle = int16_t(b.ReadBit());
+      r->snapIsopair = b.ReadBitShort();
+      r->snapRotation = b.ReadBitDouble();
+      point2(r->snapBase);
+      point2(r->snapSpacing);
+      r->ucsIcon = int16_t(r->ucsIcon | 4 * b.ReadBit());
+      r->ucsPerViewport = uint8_t(b.ReadBit());
+      b.Read3BitDouble(&r->ucsOrigin);
+      b.Read3BitDouble(&r->ucsX);
+      b.Read3BitDouble(&r->ucsY);
+      r->ucsElevation = b.ReadBitDouble();
+      r->orthoType = uint8_t(b.ReadBitShort());
+    } else {
+      r->viewMode = int32_t(b.ReadBit());
+      b.ReadBits(3);
+      point2(r->lowerLeft);
+      point2(r->upperRight);
+      b.ReadBit();
+      r->circleZoom = b.ReadBitShort();
+      r->fastZoom = int16_t(b.ReadBit());
+      r->ucsIcon = int16_t(b.ReadBit());
+      r->snapOn = int16_t(b.ReadBit());
+      r->gridOn = int16_t(b.ReadBit());
+      point2(r->gridSpacing);
+      r->snapStyle = int16_t(b.ReadBit());
+      r->snapIsopair = int16_t(b.ReadBit());
+      b.ReadBitShort();
+      r->snapRotation = b.ReadBitDouble();
+      point2(r->snapBase);
+      point2(r->snapSpacing);
+    }
+    RecordTail(r);
+    return r;
+  });
+  // The default layer, linetype and text style: each table's first record.
+  auto first = [](const CRweSymbolTable& t) { return t.count ? t.GetRecordHandle(0) : RWE_HANDLE(0); };
+  d_->defaultLayer = first(d_->layers);
+  d_->defaultLtype = first(d_->ltypes);
+  d_->defaultStyle = first(d_->styles);
+}
+
+// --- blocks and entity chains ------------------------------------------------
+
+bool CRweDwgReader::ReadBlockRecord(CRweBlockRecord* r) {
+  if (objectType != kBlockRecord) return false;
+  RecordHead(r);
+  r->flags = 0;
+  if (r2000_)
+    bits_.ReadBit();
+  else
+    r->flags = int16_t(64 * bits_.ReadBit());
+  const int16_t xrefPlusOne = bits_.ReadBitShort();
+  r->xrefIndex = int16_t(xrefPlusOne - 1);
+  if (r2000_ && (xrefPlusOne & 1)) r->flags |= 32;
+  r->flags |= int16_t(16 * bits_.ReadBit());
+  r->flags |= int16_t(bits_.ReadBit());
+  r->flags |= int16_t(2 * bits_.ReadBit());
+  r->refBits = int32_t(bits_.ReadBits(2));
+  if (r2000_) {
+    if (r->refBits & 1) r->flags |= 8;
+    if (r->refBits & 2) r->flags |= 4;
+    r->loaded = int32_t(bits_.ReadBit());
+  }
+  bits_.Read3BitDouble(&r->base);
+  r->path = bits_.ReadText(PoolText);
+  int32_t inserts = 0;
+  if (r2000_) {
+    while (bits_.ReadChar() != 0 && !bits_.Overrun()) ++inserts;
+    int16_t desc = bits_.ReadBitShort();
+    if (desc > 0) bits_.SkipBits(size_t(desc), 0);
+    int16_t preview = bits_.ReadBitShort();
+    if (preview != 0) bits_.SkipBits(size_t(uint16_t(preview)) + 2, 0);
+  }
+  RecordTail(r);
+  bits_.SkipHandle();
+  bits_.SkipHandle();
+  r->blockHandle = bits_.ReadHandleValue();
+  r->firstHandle = r->lastHandle = 0;
+  if (r2000_ ? r->refBits == 0 : (xrefPlusOne == 0 && r->refBits == 0)) {
+    r->firstHandle = bits_.ReadHandleValue();
+    r->lastHandle = bits_.ReadHandleValue();
+  }
+  r->endblkHandle = bits_.ReadHandleValue();
+  if (r2000_) {
+    for (int32_t i = 0; i < inserts && !bits_.Overrun(); ++i) bits_.SkipHandle();
+    r->layout = bits_.ReadHandleValue();
+  }
+  return !bits_.Overrun();
+}
+
+CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool* built) {
+  CRweDwgBits& b = bits_;
+  const int16_t type = objectType;
+  CRweEntity* e = nullptr;
+  switch (type) {
+    case kLine: e = new CRweLine; break;
+    case kCircle: e = new CRweCircle; break;
+    case kArc: e = new CRweArc; break;
+    case kPoint: e = new CRwePoint; break;
+    case kText: e = new CRweText; break;
+    case kBlock: e = new CRweBlock; break;
+    case kEndblk: e = new CRweEndblk; break;
+    default: break;
+  }
+  *built = e != nullptr;
+  // What other kinds hold is passed by its size: their common data and
+  // handles are read for the links only, into the drawing's scratch entity.
+  CRweEntity& c = e ? *e : d_->scratch;
+  if (!e) c.eed = nullptr;
+  // Common data.
+  uint32_t bitSize = 0;
+  int32_t reactors = 0;
+  bool owned = false, noLinks = false, byLayer = false;
+  uint32_t ltFlags = 0, psFlags = 0;
+  if (r2000_) {
+    bitSize = uint32_t(b.ReadLong());
+    c.handle = b.ReadHandleValue();
+    ReadEed(e ? &c.eed : nullptr);
+  } else {
+    b.SkipHandle();
+    ReadEed(e ? &c.eed : nullptr);
+  }
+  if (b.ReadBit()) {
+    const uint32_t n = uint32_t(b.ReadLong());
+    b.SkipBits(n, 0);
+  }
+  if (!r2000_) bitSize = uint32_t(b.ReadLong());
+  c.mode = int16_t(b.ReadBits(2));
+  owned = c.mode == 0;
+  reactors = b.ReadBitShort();
+  if (r2000_) {
+    noLinks = b.ReadBit();
+  } else {
+    byLayer = b.ReadBit();
+    noLinks = b.ReadBit();
+  }
+  c.color = b.ReadBitShort();
+  c.ltscale = b.ReadBitDouble();
+  if (r2000_) {
+    ltFlags = b.ReadBits(2);
+    psFlags = b.ReadBits(2);
+    c.dwgFlags = int16_t(((ltFlags & 1) << 7) | (psFlags << 5));
+    c.invisible = b.ReadBitShort();
+    const uint32_t lw = b.ReadChar();
+    c.dwgFlags = int16_t(c.dwgFlags | (lw >> 5));
+    c.lineweightIndex = int16_t(lw & 31);
+    c.lineweight = RWE_LineWeightFromIndex(c.lineweightIndex);
+  } else {
+    c.invisible = b.ReadBitShort();
+  }
+  // The entity's own fields.
+  auto P3 = [&b](CRweVector3& p) { b.Read3BitDouble(&p); };
+  auto thickness = [&]() { c.thickness = r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble(); };
+  auto extrusion = [&]() {
+    if (r2000_ && b.ReadBit()) return;
+    P3(c.extrusion);
+  };
+  switch (type) {
+    case kLine: {
+      auto* l = static_cast<CRweLine*>(e);
+      if (r2000_) {
+        const bool zeroZ = b.ReadBit();
+        l->start.x = b.ReadDouble();
+        l->end.x = b.ReadDoubleWithDefault(&l->start.x);
+        l->start.y = b.ReadDouble();
+        l->end.y = b.ReadDoubleWithDefault(&l->start.y);
+        if (!zeroZ) {
+          l->start.z = b.ReadDouble();
+          l->end.z = b.ReadDoubleWithDefault(&l->start.z);
+        }
+        thickness();
+        extrusion();
+      } else {
+        P3(l->start);
+        P3(l->end);
+        thickness();
+        extrusion();
+      }
+      break;
+    }
+    case kCircle:
+    case kArc: {
+      auto* a = static_cast<CRweCircle*>(type == kCircle ? e : nullptr);
+      auto* arc = static_cast<CRweArc*>(type == kArc ? e : nullptr);
+      P3(a ? a->center : arc->center);
+      (a ? a->radius : arc->radius) = b.ReadBitDouble();
+      thickness();
+      extrusion();
+      if (arc) {
+        arc->startAngle = b.ReadBitDouble();
+        arc->endAngle = b.ReadBitDouble();
+      }
+      break;
+    }
+    case kPoint: {
+      auto* p = static_cast<CRwePoint*>(e);
+      P3(p->location);
+      thickness();
+      extrusion();
+      p->xAxisAngle = b.ReadBitDouble();
+      break;
+    }
+    case kText: {
+      auto* t = static_cast<CRweText*>(e);
+      if (r2000_) {
+        const uint8_t f = b.ReadChar();
+        t->dataFlags = f;
+        c.elevation = (f & 0x01) ? 0.0 : b.ReadDouble();
+        t->insertion.x = b.ReadDouble();
+        t->insertion.y = b.ReadDouble();
+        if (!(f & 0x02)) {
+          t->alignment.x = b.ReadDoubleWithDefault(&t->insertion.x);
+          t->alignment.y = b.ReadDoubleWithDefault(&t->insertion.y);
+        }
+        extrusion();
+        thickness();
+        t->oblique = (f & 0x04) ? 0.0 : b.ReadDouble();
+        t->rotation = (f & 0x08) ? 0.0 : b.ReadDouble();
+        t->height = b.ReadDouble();
+        if (!(f & 0x10)) t->widthFactor = b.ReadDouble();
+        t->text = b.ReadText(PoolText);
+        t->generation = (f & 0x20) ? 0 : b.ReadBitShort();
+        t->hJustify = (f & 0x40) ? 0 : b.ReadBitShort();
+        t->vJustify = (f & 0x80) ? 0 : b.ReadBitShort();
+      } else {
+        c.elevation = b.ReadBitDouble();
+        t->insertion.x = b.ReadDouble();
+        t->insertion.y = b.ReadDouble();
+        t->alignment.x = b.ReadDouble();
+        t->alignment.y = b.ReadDouble();
+        P3(c.extrusion);
+        c.thickness = b.ReadBitDouble();
+        t->oblique = b.ReadBitDouble();
+        t->rotation = b.ReadBitDouble();
+        t->height = b.ReadBitDouble();
+        t->widthFactor = b.ReadBitDouble();
+        t->text = b.ReadText(PoolText);
+        t->generation = b.ReadBitShort();
+        t->hJustify = b.ReadBitShort();
+        t->vJustify = b.ReadBitShort();
+        uint8_t f = 0xFD;
+        if (c.elevation != 0.0) f &= uint8_t(~0x01);
+        if (t->oblique != 0.0) f &= uint8_t(~0x04);
+        if (t->rotation != 0.0) f &= uint8_t(~0x08);
+        if (t->widthFactor != 0.0) f &= uint8_t(~0x10);
+        if (t->generation) f &= uint8_t(~0x20);
+        if (t->hJustify) f &= uint8_t(~0x40);
+        if (t->vJustify) f &= uint8_t(~0x80);
+        t->dataFlags = f;
+      }
+      t->insertion.z = c.elevation;
+      t->alignment.z = c.elevation;
+      if (!t->text) t->text = d_->CopyText("");
+      break;
+    }
+    case kBlock: {
+      auto* k = static_cast<CRweBlock*>(e);
+      k->name = b.ReadText(PoolText);
+      break;
+    }
+    default: break;
+  }
+  // The handle data start where the object's size in bits says; a kind not
+  // decoded reaches them only that way.
+  const size_t handles = objectData * 8 + bitSize;
+  if (bitSize && handles <= objectEnd * 8) b.SetBitPos(handles);
+  if (owned) b.SkipHandle();
+  if (reactors > 0) {
+    if (size_t(reactors) > b.BitsLeft() / 8)
+      b.SetBitPos(b.BitEnd() + 1);
+    else
+      for (int32_t i = 0; i < reactors; ++i) b.SkipHandle();
+  }
+  b.SkipHandle();  // extension dictionary
+  CRweHandleRef nextRef;
+  bool haveNext = false;
+  const CRweHeader& h = d_->header;
+  if (!r2000_) {
+    c.layer = b.ReadHandleValue();
+    c.ltype = byLayer ? h.LTYPEBYLAYER : b.ReadHandleValue();
+    if (!noLinks) {
+      b.SkipHandle();
+      b.ReadHandle(&nextRef);
+      haveNext = true;
+    }
+  } else {
+    if (!noLinks) {
+      b.SkipHandle();
+      b.ReadHandle(&nextRef);
+      haveNext = true;
+    }
+    c.layer = b.ReadHandleValue();
+    switch (ltFlags) {
+      case 0: c.ltype = h.LTYPEBYLAYER; break;
+      case 1: c.ltype = h.LTYPEBYBLOCK; break;
+      case 2: c.ltype = h.LTYPECONTINUOUS; break;
+      default: c.ltype = b.ReadHandleValue(); break;
+    }
+    // The plot style is passed over (no slot shared by every drawing
+    // keeps the last one read).
+    if (psFlags == 3) b.SkipHandle();
+  }
+  if (type == kText) static_cast<CRweText*>(e)->style = b.ReadHandleValue();
+  // The next entity: the links' reference resolved against this entity's
+  // handle; without links the next handle follows.
+  RWE_HANDLE n = current + 1;
+  if (haveNext) {
+    switch (nextRef.code) {
+      case 2:
+      case 3:
+      case 4:
+      case 5: n = nextRef.value; break;
+      case 6: n = current + 1; break;
+      case 8: n = current - 1; break;
+      case 10: n = current + nextRef.value; break;
+      case 12: n = current - nextRef.value; break;
+      default: n = current; break;
+    }
+  }
+  *next = n;
+  if (e) {
+    e->handle = current;
+    e->linked = 1;
+  }
+  return e;
+}
+
+void CRweDwgReader::ReadBlockEnds(CRweBlockRecord* r) {
+  struct End {
+    RWE_HANDLE handle;
+    bool block;
+  } ends[] = {{r->blockHandle, true}, {r->endblkHandle, false}};
+  for (const End& end : ends) {
+    size_t offset = 0;
+    CRweEntity* e = nullptr;
+    if (end.handle && Find(end.handle, &offset) && BeginObject(offset) &&
+        objectType == (end.block ? kBlock : kEndblk)) {
+      RWE_HANDLE next = 0;
+      bool built = false;
+      e = ReadEntity(end.handle, &next, &built);
+      if (e && bits_.Overrun()) e = nullptr;
+    }
+    if (e) {
+      e->owner = r->handle;
+      if (end.block) {
+        auto* k = static_cast<CRweBlock*>(e);
+        if (!k->name) k->name = r->name;
+        r->blockEntity = k;
+        // R2000 names of anonymous dimension blocks, for the writers: the
+        // drawing's own list, as long as the file has them.
+        if (r2000_ && k->name[0] == '*' && (k->name[1] == 'D' || k->name[1] == 'd')) AddDimName(k->name);
+      } else {
+        r->endblkEntity = static_cast<CRweEndblk*>(e);
+      }
+      if (d_->handleMap->Add(&e->handle, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+    }
+  }
+  // A block whose BLOCK or ENDBLK the file lacks gets them new.
+  if ((!r->blockEntity || !r->endblkEntity) && !d_->MakeBlockEntities(r)) throw CRweFailure(kRweOutOfMemory);
+}
+
+void CRweDwgReader::AddDimName(const char* name) {
+  if (d_->dimNameCount == d_->dimNameCapacity) {
+    if (d_->dimNameCapacity > INT32_MAX / 2) return;
+    const int32_t cap = d_->dimNameCapacity < 16 ? 16 : d_->dimNameCapacity * 2;
+    auto** a = static_cast<const char**>(RWE_New(sizeof(const char*) * size_t(cap)));
+    if (!a) throw CRweFailure(kRweOutOfMemory);
+    if (d_->dimNameCount) std::memcpy(a, d_->dimNames, sizeof(const char*) * size_t(d_->dimNameCount));
+    RWE_Delete(d_->dimNames);
+    d_->dimNames = a;
+    d_->dimNameCapacity = cap;
+  }
+  d_->dimNames[d_->dimNameCount++] = name;
+}
+
+void CRweDwgReader::ReadChain(CRweBlockRecord* r) {
+  r->state = 2;
+  r->count = 0;
+  RWE_HANDLE current = r->firstHandle;
+  const RWE_HANDLE last = r->lastHandle;
+  size_t offset = 0, index = 0;
+  if (current && Find(current, &offset, &index)) {
+    for (;;) {
+      if (visited_[index]) {
+        // A chain that meets a handle again would never end.
+        d_->ReadError(RWE_ENTITY_UNREADABLE, "Entity Handle not found");
+        break;
+      }
+      visited_[index] = 1;
+      if (!BeginObject(offset)) {
+        d_->ReadError(RWE_DWG_OBJECT_ERROR, nullptr);
+        break;
+      }
+      const int16_t type = objectType;
+      RWE_HANDLE next = 0;
+      bool built = false;
+      CRweEntity* e = ReadEntity(current, &next, &built);
+      Tick();
+      if (built && !e) throw CRweFailure(kRweOutOfMemory);
+      if (e && !bits_.Overrun() && type != kBlock && type != kEndblk) {
+        const RWE_HANDLE own = e->handle;
+        r->Append(e);
+        e->handle = own;
+        if (d_->handleMap->Add(&e->handle, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+      }
+      if (current == last || type == kEndblk) break;
+      if (next == 0 || next == current) break;
+      current = next;
+      if (!Find(current, &offset, &index)) {
+        d_->ReadError(RWE_ENTITY_UNREADABLE, "Entity Handle not found");
+        break;
+      }
+    }
+  }
+  // The count and range are the chain's (Append keeps them for built
+  // entities; the file's first and last handles stay).
+  r->firstHandle = r->first ? r->first->handle : 0;
+  ReadBlockEnds(r);
+}
+
+void CRweDwgReader::ReadBlocks() {
+  CRweHeader& h = d_->header;
+  CRweBlockTable& t = d_->blocks;
+  std::vector<RWE_HANDLE> entries;
+  ReadControl(h.BLOCKCTRL, &entries);
+  // The control's two handles after its entries are model and paper space.
+  RWE_HANDLE model = h.MSPACEBLOCK, paper = h.PSPACEBLOCK;
+  if (entries.size() >= 2) {
+    RWE_HANDLE m = entries[entries.size() - 2], p = entries[entries.size() - 1];
+    entries.resize(entries.size() - 2);
+    if (m == h.MSPACEBLOCK) model = m, paper = p;
+  }
+  t.modelHandle = model;
+  t.paperHandle = paper;
+  objectsRead_ += uint32_t(entries.size()) + 3;
+  Tick();
+  for (RWE_HANDLE bh : entries) {
+    size_t offset = 0;
+    if (bh == model || bh == paper || !Find(bh, &offset)) continue;
+    if (!BeginObject(offset)) {
+      d_->ReadError(RWE_DWG_OBJECT_ERROR, nullptr);
+      continue;
+    }
+    CRweBlockRecord* r = t.NewRecord();
+    if (!r) throw CRweFailure(kRweOutOfMemory);
+    if (!ReadBlockRecord(r)) {
+      // Not a block record, or one that does not fit its object: left out.
+      --t.count;
+      continue;
+    }
+    r->handle = bh;
+    t.Renamed(r, nullptr);
+    if (d_->handleMap->Add(&r->handle, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+    ReadChain(r);
+  }
+  struct Space {
+    CRweBlockRecord* record;
+    RWE_HANDLE handle;
+    int32_t code;
+    int16_t mode;
+  } spaces[] = {{&t.model, model, RWE_MODEL_SPACE_ERROR, RWE_MODE_MODEL},
+                {&t.paper, paper, RWE_PAPER_SPACE_ERROR, RWE_MODE_PAPER}};
+  for (Space& s : spaces) {
+    size_t offset = 0;
+    if (!Find(s.handle, &offset)) throw CRweFailure(kRweHandleNotFound);
+    s.record->handle = s.handle;
+    if (!BeginObject(offset) || !ReadBlockRecord(s.record)) {
+      d_->ReadError(s.code, "Invalid File");
+      s.record->handle = s.handle;
+      if (!s.record->name) s.record->name = d_->CopyText(s.mode == RWE_MODE_MODEL ? "*Model_Space" : "*Paper_Space");
+      s.record->firstHandle = s.record->lastHandle = 0;
+    }
+    s.record->handle = s.handle;
+    if (d_->handleMap->Add(&s.record->handle, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+    ReadChain(s.record);
+    for (CRweEntity* e = s.record->first; e; e = e->next) e->mode = s.mode;
+    if (s.record->blockEntity) s.record->blockEntity->mode = s.mode;
+    if (s.record->endblkEntity) s.record->endblkEntity->mode = s.mode;
+  }
+  h.MSPACEBLOCK = model;
+  h.PSPACEBLOCK = paper;
+}
+
+// --- the whole read --------------------------------------------------------------
+
+void CRweDwgReader::Read() {
+  CRweHeader& h = d_->header;
+  r2000_ = d_->version == RWE_VERSION_R2000;
+  d_->saveFlags |= 2;
+  if (bits_.FileSize() < 64) throw CRweFailure("Handles not found");
+  bits_.SeekFilePos(8);
+  d_->r2000Word = int32_t(bits_.ReadRawChar()) << 24;
+  d_->r2000Word |= int32_t(bits_.ReadRawChar()) << 16;
+  d_->r2000Word |= int32_t(bits_.ReadRawChar()) << 8;
+  d_->r2000Word |= int32_t(bits_.ReadRawChar());
+  bits_.SeekFilePos(19);
+  h.CODEPAGE = int16_t(bits_.ReadRawShort());
+  h.SetCodePageName(h.CODEPAGE);
+  h.DXFVERSION = d_->version;
+  ReadHeader();
+  if (!ReadObjectMap()) throw CRweFailure("Handles not found");
+  objectsRead_ = 0;
+  ReadClasses();
+  ReadTables();
+  ReadBlocks();
+  if (h.HANDSEED > d_->seed) d_->seed = h.HANDSEED;
+  if (r2000_) h.CELWEIGHT = RWE_LineWeightFromIndex(int16_t(h.FLAGSBYTE0 & 31));
+  // Each UCS text from its own handle.
+  auto ucsName = [this](RWE_HANDLE u) { return u ? d_->ucss.NameOfHandle(u) : nullptr; };
+  h.UCSNAMESTR = ucsName(h.UCSNAME);
+  h.PUCSNAMESTR = ucsName(h.PUCSNAME);
+  h.UCSORTHOREFSTR = ucsName(h.UCSORTHOREF);
+  h.PUCSORTHOREFSTR = ucsName(h.PUCSORTHOREF);
+  h.UCSBASESTR = ucsName(h.UCSBASE);
+  h.PUCSBASESTR = ucsName(h.PUCSBASE);
+  if (CRweBlockRecord* b = h.DIMLDRBLK ? d_->blocks.FindByHandle(h.DIMLDRBLK) : nullptr) h.DIMLDRBLKSTR = b->name;
+}
+
+void CRweDrawing::ReadDwg() {
+  // The whole file in memory, read once (not mapped: a file cut short by
+  // another program while it is read must not end the process): every
+  // later read is a bounded look into it, and memory is bounded by it.
+  struct stat st;
+  if (fstat(fileno(source), &st) != 0 || st.st_size <= 0) throw CRweFailure("Invalid file format!");
+  const size_t size = size_t(st.st_size);
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]);
+  if (!bytes) throw CRweFailure(kRweOutOfMemory);
+  std::rewind(source);
+  const size_t got = std::fread(bytes.get(), 1, size, source);
+  if (got == 0) throw CRweFailure("Invalid file format!");
+  ReadDwgMemory(bytes.get(), got);
+}
+
+void CRweDrawing::ReadDwgMemory(const uint8_t* data, size_t size) {
+  CRweDwgReader reader(this, data, size);
+  reader.Read();
+  // What this reader does not read yet (views, UCSs, viewports, dimension
+  // styles, dictionaries) starts as a new drawing's: the tables keep the
+  // file's control handles and get their standard records.
+  views.handle = header.VIEWCTRL;
+  ucss.handle = header.UCSCTRL;
+  vports.handle = header.VPORTCTRL;
+  dimStyles.handle = header.DIMSTYLECTRL;
+  vxs.handle = header.VXCTRL;
+  sectionMarks = kMarkHeader | kMarkTables | kMarkBlocks | kMarkEntities;
+  if (!MakeMissingStandardRecords()) throw CRweFailure(kRweOutOfMemory);
+  MakeDefaultObjects();
+  sectionMarks |= kMarkObjects;
+  if (memoryFailed) throw CRweFailure(kRweOutOfMemory);
+}
+
+int32_t RWE_DwgLoadMemory(CRweDrawing* d, const uint8_t* data, size_t size) {
+  CRweDrawing* was = RWE_CurrentDrawing();
+  RWE_SetCurrentDrawing(d);
+  int32_t result = RWE_OK;
+  RWE_ClearAbort();
+  try {
+    if (!d->MakeHandleMap()) throw CRweFailure(kRweOutOfMemory);
+    if (size == 0) throw CRweFailure("Invalid file format!");
+    d->DetectVersion(data, size);
+    if (d->version < RWE_VERSION_R13) throw CRweFailure("Unsupported version (unknown)");
+    d->ReadDwgMemory(data, size);
+  } catch (const CRweFailure& f) {
+    RWE_Registry().SetMessage(f.Text());
+    result = RWE_DRAWING_CORRUPTED;
+  }
+  RWE_SetCurrentDrawing(was);
+  return result;
+}
+
+namespace rwe_dwg_fuzz {
+
+int FuzzOne(const uint8_t* data, size_t size) {
+  CRweDrawing* d = new CRweDrawing("fuzz.dwg");
+  if (!d || !d->Valid()) {
+    delete d;
+    return 0;
+  }
+  RWE_DwgLoadMemory(d, data, size);
+  delete d;
+  return 0;
+}
+
+}  // namespace rwe_dwg_fuzz

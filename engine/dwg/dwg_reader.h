@@ -1,0 +1,88 @@
+// Reading a DWG R13, R14 or R2000 file into the current drawing: file
+// header and section locators, header variables, classes, object map,
+// tables, block records and the entity chains of the blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/dwg/dwg_bits.h"
+
+class CRweDrawing;
+class CRweEntity;
+class CRweBlockRecord;
+class CRweSymbolTable;
+
+class CRweDwgReader {
+ public:
+  CRweDwgReader(CRweDrawing* d, const uint8_t* data, size_t size);
+
+  // The whole read; failures are thrown as CRweFailure texts.
+  void Read();
+
+  // The parts, in their order (public for the tests).
+  void ReadHeader();     // header section of the file's release
+  bool ReadObjectMap();  // false: the map starts beyond the file
+  void ReadClasses();
+  // The file offset of a handle's object; false when the map lacks it.
+  bool Find(RWE_HANDLE h, size_t* offset, size_t* index = nullptr) const;
+  // The object at a file offset started: the bit cursor on its type, reads
+  // bounded by its end; false when it does not lie inside the file.
+  bool BeginObject(size_t offset);
+  // A control object's entries (handles), and its type; -438 when the
+  // object cannot be started, 0 entries when its handle is not in the map.
+  int32_t ReadControl(RWE_HANDLE h, std::vector<RWE_HANDLE>* entries);
+
+  // The map's pairs as read (handle ascending after the read).
+  struct MapEntry {
+    RWE_HANDLE handle;
+    uint32_t offset;
+  };
+  const std::vector<MapEntry>& Map() const { return map_; }
+  CRweDwgBits& Bits() { return bits_; }
+  bool R2000() const { return r2000_; }
+
+  // State of the object being read.
+  size_t objectData = 0;  // first byte after its size field
+  size_t objectEnd = 0;   // one past its last data byte
+  int16_t objectType = 0;
+
+ private:
+  void ReadHeader13();
+  void ReadHeader2000();
+  void ReadTables();
+  template <class Table, class Fill>
+  void ReadTable(Table& table, RWE_HANDLE control, Fill fill);
+  // Common head of a table record: handle, extended data, reactors, name.
+  void RecordHead(class CRweObject* r, bool dimstyle = false);
+  void RecordTail(class CRweObject* r);
+  void ReadBlocks();
+  bool ReadBlockRecord(CRweBlockRecord* r);
+  void ReadChain(CRweBlockRecord* r);
+  void ReadBlockEnds(CRweBlockRecord* r);
+  void AddDimName(const char* name);
+  // One entity object at the cursor (started): built, or null for a kind
+  // passed by its size. *next gets the handle its links name (0: none).
+  CRweEntity* ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool* built);
+  void ReadEed(struct CRweEedBlock** head);
+  void ReadReactors(int32_t count, int32_t* outCount, RWE_HANDLE** out);
+  void Tick();
+
+  CRweDrawing* d_;
+  CRweDwgBits bits_;
+  bool r2000_ = false;
+  std::vector<MapEntry> map_;
+  std::vector<uint8_t> visited_;
+  uint32_t objectsRead_ = 0;
+};
+
+// Reads a DWG R13 to R2000 drawing from a block of memory into the drawing
+// (made current while it reads); 0, or -408 with the failure text kept.
+int32_t RWE_DwgLoadMemory(CRweDrawing* d, const uint8_t* data, size_t size);
+
+namespace rwe_dwg_fuzz {
+// Feeds the bytes to the DWG reader; whatever is wrong comes back as the
+// reader's error, never as a crash, a hang or memory beyond the file's.
+int FuzzOne(const uint8_t* data, size_t size);
+}  // namespace rwe_dwg_fuzz

@@ -1,0 +1,295 @@
+// Drawings the fixture writer makes (data/make_dwg.py: its own layouts, real
+// CRCs, the same drawing written by ezdxf as DXF): read by the engine, they
+// hold what the description says, ezdxf's DWG reader accepts their CRCs and
+// decodes the header as the engine does, and the DXF the engine writes from
+// them is the drawing ezdxf wrote. The damaged and the refused files give
+// their errors.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "engine/dwg/tests/judge.h"
+
+namespace {
+
+class DwgFixtures : public EngineTest {
+ protected:
+  // The file made from the description; fails the test when the writer did.
+  std::string Make(const std::string& json, const char* name, std::string* dxf = nullptr) {
+    const std::string dwg = Path(name);
+    if (dxf) *dxf = dwg + ".twin.dxf";
+    const std::string said = MakeDwg(json, dwg, dxf ? *dxf : "");
+    EXPECT_EQ(said, "") << json;
+    return dwg;
+  }
+  // The failure text of a refused read.
+  static std::string Refusal(const std::string& path) {
+    const int32_t n = CDBStartFileReading(path.c_str());
+    EXPECT_LT(n, 0) << path;
+    if (n >= 0) {
+      CDBEndOperation(n);
+      return "(read)";
+    }
+    EXPECT_EQ(CDBGetLastError(), RWE_DRAWING_CORRUPTED);
+    char text[512] = {};
+    CDBGetLastErrorMsg(text, sizeof text);
+    return text;
+  }
+  static int32_t Entities(const CRweBlockRecord& r, int16_t type = 0) {
+    int32_t n = 0;
+    for (CRweEntity* e = r.first; e; e = e->next) n += type == 0 || e->GetType() == type;
+    return n;
+  }
+};
+
+// The header as ezdxf's DWG reader decodes it, with every CRC checked
+// (R2000 through its whole reader; R13 and R14 through its file header and
+// header section).
+std::string EzdxfHeader(const std::string& dwg) {
+  const std::string script =
+      "import sys, struct\n"
+      "from ezdxf.addons.dwg.fileheader import FileHeader\n"
+      "from ezdxf.addons.dwg import header_section as hs\n"
+      "data = open(sys.argv[1], 'rb').read()\n"
+      "specs = FileHeader(data, crc_check=True)\n"
+      "if specs.version == 'AC1015':\n"
+      "    from ezdxf.addons import dwg\n"
+      "    dwg.load(data, crc_check=True)\n"
+      "seeker, size = specs.sections[0]\n"
+      "from ezdxf.addons.dwg.crc import crc8\n"
+      "from ezdxf.tools.binarydata import BitStream\n"
+      "d = data[seeker:seeker + size]\n"
+      // ezdxf's own walk of the variables, kept as far as it goes (its R13
+      // and R14 description stops short of the section's end).
+      "bs = BitStream(d[20:20 + struct.unpack_from('<L', d, 16)[0]], dxfversion=specs.version)\n"
+      "v = {}; lo, hi = hs.ACAD_13, hs.ACAD_LATEST; skip = False\n"
+      "try:\n"
+      "    for cmd, p in hs.load_commands(hs.HEADER_DESCRIPTION):\n"
+      "        if skip: skip = False; continue\n"
+      "        if cmd == hs.CMD_SET_VERSION: lo, hi = p\n"
+      "        elif cmd == hs.CMD_SKIP_BITS:\n"
+      "            if lo <= specs.version <= hi: bs.skip(int(p))\n"
+      "        elif cmd == hs.CMD_SKIP_NEXT_IF: skip = eval(p, None, {'header': v})\n"
+      "        elif lo <= specs.version <= hi: v[p[0]] = bs.read_code(p[1])\n"
+      "except Exception:\n"
+      "    pass\n"
+      "assert struct.unpack_from('<H', d, len(d) - 18)[0] == crc8(d[16:-18], seed=0xC0C1), 'header CRC'\n"
+      "print('%s %s %s %s' % (v.get('$TREEDEPTH', '?'), v.get('$LUPREC', '?'), v.get('$LTSCALE', '?'),"
+      " v.get('$CLAYER', '?')))\n";
+  return Python(script, "'" + dwg + "'");
+}
+
+TEST_F(DwgFixtures, ThousandLinesAndTenCirclesInEveryRelease) {
+  for (const char* version : {"AC1012", "AC1014", "AC1015", "ac1015"}) {
+    SCOPED_TRACE(version);
+    std::string twin;
+    const std::string dwg = Make(std::string("{\"version\": \"") + version +
+                                     "\", \"generate\": {\"lines\": 1000, \"circles\": 10, \"layers\": 50}}",
+                                 (std::string(version) + ".dwg").c_str(), &twin);
+    const int32_t n = CDBStartFileReading(dwg.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    CRweDrawing* d = Drawing(n);
+    EXPECT_EQ(Entities(d->blocks.model), 1010);
+    EXPECT_EQ(Entities(d->blocks.model, RWE_LINE), 1000);
+    EXPECT_EQ(Entities(d->blocks.model, RWE_CIRCLE), 10);
+    EXPECT_EQ(d->layers.count, 51);
+    // Through the interface: 1,010 records, the LINEs of type 1.
+    RWE_HANDLE* model = nullptr;
+    ASSERT_EQ(CDBBlockTableFindHandle(n, "*MODEL_SPACE", &model), 0);
+    RWE_HANDLE* first = nullptr;
+    ASSERT_EQ(CDBFirstEntity(n, model, &first), 0);
+    RWE_ENTITY e{};
+    ASSERT_EQ(CDBGetCurrentEntity(n, &e), 0);
+    int records = 0, lines = 0, thin = 0;
+    do {
+      ++records, lines += e.type == RWE_LINE;
+      thin += e.lineweight == 18;  // R2000 lineweight index 5
+    } while (CDBGetNextEntity(n, &e) == 0);
+    EXPECT_EQ(records, 1010);
+    EXPECT_EQ(lines, 1000);
+    EXPECT_EQ(thin, std::strcmp(version, "AC1014") > 0 ? 334 : 0);
+    // Layer "L5" has lineweight index 5 in R2000: 0.18 mm.
+    auto* l5 = static_cast<CRweLayerRecord*>(d->layers.FindByName("L5"));
+    ASSERT_NE(l5, nullptr);
+    EXPECT_EQ(l5->color, 6);
+    if (std::strcmp(version, "AC1014") > 0 || std::strcmp(version, "ac1015") == 0) EXPECT_EQ(l5->lineweight, 18);
+    // The header as ezdxf decodes it.
+    char layer[32];
+    std::snprintf(layer, sizeof layer, "%llX", static_cast<unsigned long long>(d->header.CLAYER));
+    if (std::strcmp(version, "ac1015") != 0)  // ezdxf knows the upper-case signatures alone
+      EXPECT_EQ(EzdxfHeader(dwg),
+                std::to_string(d->header.TREEDEPTH) + " " + std::to_string(d->header.LUPREC) + " 1.0 " + layer + "\n");
+    EXPECT_EQ(d->header.LTSCALE, 1.0);
+    // The DXF the engine writes is the drawing ezdxf wrote.
+    const std::string out = Path((std::string(version) + ".out.dxf").c_str());
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    EXPECT_EQ(ValueDifferences(out, twin), "");
+    CDBEndOperation(n);
+  }
+}
+
+TEST_F(DwgFixtures, HeaderTablesAndEntitiesAsDescribed) {
+  std::string twin;
+  const std::string dwg = Make(
+      u8R"({"version": "AC1015", "codepage": 38, "treedepth": 3000, "create_ms": 43200000, "flags_bit9": false,
+           "layers": [{"name": "壁", "color": 3}, {"name": "OFF", "color": 7, "off": true, "lw": 31}],
+           "entities": [{"type": "TEXT", "layer": "壁", "text": "寝室", "insert": [1, 2], "height": 2.5},
+                        {"type": "LINE", "layer": "OFF", "ltype": "BYBLOCK", "start": [0, 0, 0], "end": [3, 4, 5]},
+                        {"type": "ARC", "center": [1, 1, 0], "radius": 2, "start_angle": 0.5, "end_angle": 2.0},
+                        {"type": "POINT", "location": [7, 8, 9]}],
+           "vport": {"center": [120, 80], "height": 250, "aspect": 1.6, "snap": [10, 10], "grid": true},
+           "ucs": [{"name": "FRONT"}, {"name": "TOP", "origin": [1, 2, 3]}], "ucsname": "FRONT", "pucsname": "TOP",
+           "blocks": [{"name": "DOOR", "entities": [{"type": "CIRCLE", "center": [0, 0, 0], "radius": 0.5}]},
+                      {"name": "*D1"}, {"name": "*U2"}]})",
+      "jp.dwg", &twin);
+  int warnings = 0;
+  static int* seen;
+  seen = &warnings;
+  CDBSetErrorCallback([](int32_t code) -> int32_t {
+    *seen += code == RWE_TREEDEPTH_WARNING;
+    return 0;
+  });
+  const int32_t n = CDBStartFileReading(dwg.c_str());
+  CDBSetErrorCallback(nullptr);
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  EXPECT_EQ(warnings, 1);  // TREEDEPTH 3000, reported once
+  CRweDrawing* d = Drawing(n);
+  const CRweHeader& h = d->header;
+  EXPECT_EQ(h.CODEPAGE, 38);
+  EXPECT_STREQ(h.DWGCODEPAGE, "ANSI_932");
+  EXPECT_EQ(h.TDUCREATE.time, 499999996);
+  EXPECT_EQ(h.TDCREATE.time, 499999996);
+  EXPECT_EQ(h.LWDISPLAY, 1);
+  // Linetypes: the control's CONTINUOUS, then BYLAYER and BYBLOCK.
+  ASSERT_EQ(d->ltypes.count, 3);
+  EXPECT_STREQ(d->ltypes.GetRecord(1)->name, "BYLAYER");
+  EXPECT_STREQ(d->ltypes.GetRecord(2)->name, "BYBLOCK");
+  // The layer keeps its Shift-JIS bytes; the off layer is negative; index
+  // 31 is the default lineweight.
+  ASSERT_NE(d->layers.FindByName("壁"), nullptr);
+  auto* off = static_cast<CRweLayerRecord*>(d->layers.FindByName("OFF"));
+  ASSERT_NE(off, nullptr);
+  EXPECT_EQ(off->color, -7);
+  EXPECT_EQ(off->lineweight, -3);
+  // Entities in file order.
+  CRweEntity* e = d->blocks.model.first;
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->GetType(), RWE_TEXT);
+  EXPECT_STREQ(static_cast<CRweText*>(e)->text, "寝室");
+  EXPECT_EQ(e->layer, d->layers.HandleByName("壁"));
+  e = e->next;
+  ASSERT_EQ(e->GetType(), RWE_LINE);
+  EXPECT_EQ(e->ltype, h.LTYPEBYBLOCK);  // R2000 linetype flags 01
+  EXPECT_EQ(static_cast<CRweLine*>(e)->end.z, 5.0);
+  e = e->next;
+  ASSERT_EQ(e->GetType(), RWE_ARC);
+  EXPECT_EQ(static_cast<CRweArc*>(e)->endAngle, 2.0);
+  e = e->next;
+  ASSERT_EQ(e->GetType(), RWE_POINT);
+  EXPECT_EQ(static_cast<CRwePoint*>(e)->location.z, 9.0);
+  EXPECT_EQ(e->next, nullptr);
+  // The block, its BLOCK entity named.
+  CRweBlockRecord* door = d->blocks.FindByName("DOOR");
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(Entities(*door, RWE_CIRCLE), 1);
+  ASSERT_NE(door->blockEntity, nullptr);
+  EXPECT_STREQ(door->blockEntity->name, "DOOR");
+  // The anonymous dimension block's name is kept for the writers.
+  ASSERT_EQ(d->dimNameCount, 1);
+  EXPECT_STREQ(d->dimNames[0], "*D1");
+  // The active viewport as the file has it.
+  auto* active = static_cast<CRweVportRecord*>(d->vports.FindByName("*ACTIVE"));
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(d->vports.count, 1);
+  EXPECT_EQ(active->center.x, 120.0);
+  EXPECT_EQ(active->height, 250.0);
+  EXPECT_DOUBLE_EQ(active->aspect, 1.6);
+  EXPECT_EQ(active->snapSpacing.x, 10.0);
+  EXPECT_EQ(active->gridOn, 1);
+  EXPECT_EQ(active->circleZoom, 100);
+  // Each UCS name from its own handle.
+  ASSERT_EQ(d->ucss.count, 2);
+  EXPECT_STREQ(h.UCSNAMESTR, "FRONT");
+  EXPECT_STREQ(h.PUCSNAMESTR, "TOP");
+  EXPECT_EQ(static_cast<CRweUcsRecord*>(d->ucss.GetRecord(1))->origin.z, 3.0);
+  // Its DXF declares the code page and is ezdxf's drawing.
+  const std::string out = Path("jp.out.dxf");
+  ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+  std::ifstream f(out);
+  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("$DWGCODEPAGE\r\n3\r\nANSI_932\r\n"), std::string::npos);
+  EXPECT_EQ(ValueDifferences(out, twin), "");
+  CDBEndOperation(n);
+}
+
+TEST_F(DwgFixtures, DamagedAndRefusedFiles) {
+  const std::string empty = Path("empty.dwg");
+  std::fclose(std::fopen(empty.c_str(), "wb"));
+  EXPECT_EQ(Refusal(empty), "Invalid file format!");
+  const std::string junk = Path("junk.txt");
+  FILE* f = std::fopen(junk.c_str(), "wb");
+  std::fputs("no drawing here\n", f);
+  std::fclose(f);
+  EXPECT_EQ(Refusal(junk), "Unsupported version (unknown)");
+  const std::string line = R"({"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]})";
+  for (const char* v : {"AC1014", "AC1015"}) {
+    SCOPED_TRACE(v);
+    const std::string pre = std::string("{\"version\": \"") + v + "\", ";
+    // Model space missing from the map.
+    EXPECT_EQ(Refusal(Make(pre + R"("mutate": ["model_not_in_map"]})", "nomodel.dwg")), "Handle not found");
+    // A block record missing from the map: one block fewer.
+    const std::string blocks =
+        pre + R"("blocks": [{"name": "A", "entities": [)" + line + R"(]}, {"name": "B", "entities": [)" + line + "]}]";
+    for (const char* mutate : {"", ", \"mutate\": [\"first_block_not_in_map\"]"}) {
+      const int32_t n = CDBStartFileReading(Make(blocks + mutate + "}", "blocks.dwg").c_str());
+      ASSERT_GE(n, 0) << RWE_Registry().Message();
+      EXPECT_EQ(Drawing(n)->blocks.count, *mutate ? 1 : 2);
+      EXPECT_STREQ(Drawing(n)->blocks.RecordAt(0)->name, *mutate ? "B" : "A");
+      CDBEndOperation(n);
+    }
+    // A chain whose last entity names itself ends; one that meets its first
+    // entity again ends with -441 (the read fails without a callback).
+    const std::string three = pre + R"("entities": [)" + line + ", " + line + ", " + line + "], ";
+    int32_t n = CDBStartFileReading(Make(three + R"("mutate": ["last_points_to_itself"]})", "self.dwg").c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    EXPECT_EQ(Entities(Drawing(n)->blocks.model), 3);
+    CDBEndOperation(n);
+    const std::string cycle = Make(three + R"("mutate": ["cycle"]})", "cycle.dwg");
+    EXPECT_EQ(Refusal(cycle), "Entity Handle not found");
+    static int reported;
+    reported = 0;
+    CDBSetErrorCallback([](int32_t code) -> int32_t {
+      reported = code;
+      return 0;
+    });
+    n = CDBStartFileReading(cycle.c_str());
+    CDBSetErrorCallback(nullptr);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(reported, RWE_ENTITY_UNREADABLE);
+    EXPECT_EQ(Entities(Drawing(n)->blocks.model), 3);
+    CDBEndOperation(n);
+    // A kind this reader does not build is passed by its size.
+    n = CDBStartFileReading(Make(three + R"("mutate": ["garbage_entity"]})", "garbage.dwg").c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    EXPECT_EQ(Entities(Drawing(n)->blocks.model, RWE_LINE), 3);
+    CDBEndOperation(n);
+  }
+  // The R2000 flags long in a shorter form than AutoCAD's: decoded as such,
+  // and the variables after it stay in step.
+  const int32_t shortFlags =
+      CDBStartFileReading(Make(R"({"flags_short": true, "entities": [)" + line + "]}", "flags.dwg").c_str());
+  ASSERT_GE(shortFlags, 0) << RWE_Registry().Message();
+  EXPECT_EQ(Drawing(shortFlags)->header.FLAGSCODE, 1);
+  EXPECT_EQ(Drawing(shortFlags)->header.LWDISPLAY, 1);
+  EXPECT_EQ(Drawing(shortFlags)->header.CELWEIGHT, -1);  // index 29, by layer
+  EXPECT_EQ(Entities(Drawing(shortFlags)->blocks.model, RWE_LINE), 1);
+  CDBEndOperation(shortFlags);
+  // An abort asked during the read ends it.
+  const std::string big = Make(R"({"generate": {"lines": 500}})", "big.dwg");
+  CDBSetProgressCallback([](uint32_t, uint32_t) -> int32_t { return CDBAbortRead(), 0; });
+  EXPECT_EQ(Refusal(big), "User break! Read Aborted!!");
+  CDBSetProgressCallback(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// The DWG reader fed its corpus (engine/tests/corpus/dwg: fixtures of every
+// release and the damaged kinds) and a fixed pass of mutants under the
+// sanitizers: every input reads or fails with -408 and a text, the read ends,
+// and what it builds is bounded by the file (no object without bytes of the
+// file behind it).
+#include <string>
+
+#include "engine/dwg/dwg_reader.h"
+#include "engine/tests/fixture.h"
+#include "tools/fuzz/fuzz.h"
+
+namespace {
+
+const std::string kCorpus = std::string(TEKUMA_SOURCE_DIR) + "/engine/tests/corpus/dwg";
+
+class DwgFuzz : public EngineTest {};
+
+// The objects a read built: records of the tables read and entities of
+// every block.
+size_t Built(CRweDrawing* d) {
+  size_t n = size_t(d->layers.count + d->ltypes.count + d->styles.count + d->appids.count + d->blocks.count);
+  auto chain = [&n](const CRweBlockRecord* r) {
+    for (const CRweEntity* e = r ? r->first : nullptr; e; e = e->next) ++n;
+  };
+  chain(&d->blocks.model);
+  chain(&d->blocks.paper);
+  for (int32_t i = 0; i < d->blocks.count; ++i) chain(d->blocks.RecordAt(i));
+  return n;
+}
+
+TEST_F(DwgFuzz, CorpusAndMutantsReadOrFailWithAReason) {
+  size_t read = 0, refused = 0;
+  auto entry = [&](const uint8_t* data, size_t size) {
+    CRweDrawing* d = new CRweDrawing("fuzz.dwg");
+    RWE_Registry().ClearMessage();
+    const int32_t r = RWE_DwgLoadMemory(d, data, size);
+    if (r == RWE_OK) {
+      ++read;
+      // Each object of the file is two bytes of its map and four of its
+      // own at least; the standard records a read adds are a handful.
+      EXPECT_LE(Built(d), size / 4 + 16) << size;
+    } else {
+      ++refused;
+      EXPECT_EQ(r, RWE_DRAWING_CORRUPTED);
+      EXPECT_STRNE(RWE_Registry().Message(), "");
+    }
+    delete d;
+    return 0;
+  };
+  // The seeds read, except the chain that meets itself again.
+  EXPECT_EQ(fuzz::ReplayCorpus(kCorpus, entry), 7u);
+  EXPECT_EQ(read, 6u);
+  EXPECT_EQ(fuzz::MutateCorpus(kCorpus, entry, 4000), 4000u);
+  EXPECT_GT(read, 100u);
+  EXPECT_GT(refused, 100u);
+  // And the entry point itself, as a fuzzer calls it.
+  EXPECT_EQ(fuzz::CheckCorpus(kCorpus, rwe_dwg_fuzz::FuzzOne, 500), "");
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// What the DWG tests ask of the outside judges (ezdxf, Debian's
+// python3-ezdxf) and where the shared sample folders lie.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "engine/tests/fixture.h"
+
+inline bool IsDir(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A folder of shared/ beside the tree, or "".
+inline std::string Shared(const char* name) {
+  const std::string root = std::string(TEKUMA_TEST_DATA) + "/../../../..";
+  for (const char* up : {"/../shared/", "/../../shared/"})
+    if (IsDir(root + up + name)) return root + up + name;
+  return "";
+}
+
+// What a Python script printed (the system's Python, where ezdxf is), its
+// arguments given as shell words.
+inline std::string Python(const std::string& script, const std::string& args) {
+  return Shell("/usr/bin/python3 -c \"$(cat <<'PYEOF'\n" + script + "PYEOF\n)\" " + args + " 2>&1");
+}
+
+// The fixture writer beside the tests: a drawing of the description
+// (JSON) as DWG, and as DXF through ezdxf when a second path is given; what
+// it printed ("" when it succeeded).
+inline std::string MakeDwg(const std::string& json, const std::string& dwg, const std::string& dxf = "") {
+  const std::string cmd = "/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/make_dwg.py' --json '" + json +
+                          "' '" + dwg + "'" + (dxf.empty() ? "" : " '" + dxf + "'") + " 2>&1";
+  return Shell(cmd);
+}
+
+// What of the built kinds the engine's DXF holds and the twin does not, and
+// the other way round (layer, colour, linetype, points, radius, angles,
+// texts, heights, style), over model space and the named blocks of the
+// engine's file; empty when they agree. The engine writes six significant
+// digits, so values are compared to 1e-4.
+inline std::string ValueDifferences(const std::string& engineDxf, const std::string& twin) {
+  const std::string script =
+      "import sys, ezdxf\n"
+      "def dump(doc, names=None):\n"
+      "    out = []\n"
+      "    r = lambda p: tuple(round(x, 4) for x in p)\n"
+      "    for b in doc.blocks:\n"
+      "        nm = b.name.upper()\n"
+      "        if nm.startswith('*') and nm != '*MODEL_SPACE': continue\n"
+      "        if names is not None and nm not in names: continue\n"
+      "        for e in b:\n"
+      "            t = e.dxftype()\n"
+      "            if t == 'LINE': v = (r(e.dxf.start), r(e.dxf.end))\n"
+      "            elif t == 'CIRCLE': v = (r(e.dxf.center), round(e.dxf.radius, 4))\n"
+      "            elif t == 'ARC': v = (r(e.dxf.center), round(e.dxf.radius, 4), round(e.dxf.start_angle, 3), "
+      "round(e.dxf.end_angle, 3))\n"
+      "            elif t == 'POINT': v = r(e.dxf.location)\n"
+      "            elif t == 'TEXT': v = (e.dxf.text, r(e.dxf.insert), round(e.dxf.height, 4), "
+      "round(e.dxf.rotation, 3), e.dxf.get('halign', 0), e.dxf.style.upper())\n"
+      "            else: continue\n"
+      "            out.append((nm, t, e.dxf.layer.upper(), e.dxf.color, e.dxf.linetype.upper(), v))\n"
+      "    return out\n"
+      "a = ezdxf.readfile(sys.argv[1]); b = ezdxf.readfile(sys.argv[2])\n"
+      "from collections import Counter\n"
+      "da = Counter(dump(a)); db = Counter(dump(b, {x.name.upper() for x in a.blocks}))\n"
+      "for x in sorted((da - db).elements())[:10]: print('engine only:', x)\n"
+      "for x in sorted((db - da).elements())[:10]: print('twin only:', x)\n";
+  return Python(script, "'" + engineDxf + "' '" + twin + "'");
+}
