@@ -86,6 +86,14 @@ class CR12Entity : public CR12Object {
   // 1; 0 when the name is not the class's (nothing read); -1 when the
   // input ended inside the entity.
   virtual int ReadDxf(char* name);
+  // The entity's groups to the DXF output of d (the drawing being saved,
+  // which a block merged from a reference is not the maker of): 0 and its
+  // name, the common groups, the type's groups (defaults mostly left out),
+  // its extended data. An ENDBLK inside the entities section writes
+  // nothing. An INSERT says that attributes follow only when nextType (the
+  // type of the object behind it, 0 for none) is ATTRIB. 1, or 0 at the
+  // first failed group.
+  int WriteDxf(CR12Drawing* d, bool inEntities, int nextType = 0);
   // The record (INSERT and DIMENSION first resolve their block by name).
   virtual CDB_ENTITY* GetRecord() { return m_rec; }
   // GetRecord without the call for the classes that resolve nothing (all

@@ -14,10 +14,26 @@
 #include "core/dialogs/surveyinfo.h"
 #include "core/elements/straight.h"
 #include "core/geometry/geo_angles.h"
+#include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12eed.h"
+#include "exchange/r13/r13eed.h"
+#include "plugins/convix/dwg/blocks.h"
+#include "plugins/convix/dwgout/dwgexport.h"
+#include "plugins/convix/dxfout/out.h"
+#include "plugins/convix/maps.h"
 
 namespace {
 
 volatile bool g_never = false;
+// Where the addresses of variables and non-virtual members go, so that
+// the compiler keeps every reference.
+void* volatile g_sink = nullptr;
+template <class T>
+void Keep(T member) {
+  static T kept;
+  kept = member;
+  g_sink = &kept;
+}
 
 // Linked, never run: each of these needs a window, a drawing or a dialog.
 void Reach() {
@@ -45,6 +61,77 @@ void Reach() {
   char block[16];
   TraceCom.CAD_TraceComClass::SaveParams(block);
   TraceCom.CAD_TraceComClass::LoadParams(block, 0);
+
+  // The converter's maps, its DWG and FLX export and its DWG import.
+  g_sink = &DWGlineTypeNames;
+  g_sink = &DXF_LineTypeNames;
+  g_sink = &DXF_FontNames;
+  g_sink = &DXF_ColorMap;
+  g_sink = &DXF_FontList;
+  g_sink = &OutputStyle;
+  CAD_LStyleStruct style{};
+  DWGvertex vertices[2] = {};
+  DWGwriteLineTypes(0);
+  g_sink = const_cast<char*>(DWGfindMappedLineType(&style));
+  DWGwriteLayers(0);
+  DWGwriteTextStyles(0);
+  DWGaddPoint(0, 0, 0, v, -1);
+  DWGaddLine(0, 0, 0, v, -1, 0);
+  DWGaddCircle(0, 0, 0, v, -1, 0);
+  DWGaddArc(0, 0, 0, v, -1, 0);
+  DWGaddVertices(0, vertices, 2, -1);
+  DWGaddEllipse(0, 0, 0, v, -1, nullptr, 0);
+  DWGaddSpline(0, 0, 0, vertices, 2, -1, 0);
+  DWGaddAttdefs(0, 1, 0);
+  DWGaddAttribs(0, 1, -1);
+  DWGaddUnitMember("BLOCK", 0, 1, 1, 1);
+  std::vector<DWGxform> chain;
+  std::vector<long> onChain;
+  DWGcopyForwardRefs(nullptr, 1, chain, onChain);
+  // The converter's DXF writer.
+  dxfout::Out o;
+  dxfout::PrimAttr a;
+  dxfout::HeadHandles h;
+  dxfout::LayerLineTypes lineTypes;
+  dxfout::Owners owners;
+  dxfout::Extent extent;
+  dxfout::Run run;
+  std::vector<const dxfout::Run*> runs;
+  std::vector<dxfout::ArcRec> arcs;
+  std::vector<dxfout::EllipseRec> ellipses;
+  std::vector<short> fonts;
+  DXF_WriteHeader(o, extent, 1);
+  DXF_WriteTables(o, lineTypes, h, {}, owners, extent);
+  DXF_WriteLineTypes(o, h);
+  DXF_WriteLayers(o, lineTypes, h);
+  DXF_WriteTextStyles(o, h);
+  dxfout::DXF_WriteCircle(o, a, 0, 0, 1);
+  dxfout::DXF_WritePoint(o, a, 0, 0);
+  dxfout::DXF_WriteArcs(o, a, arcs);
+  dxfout::DXF_WriteRuns(o, a, runs);
+  dxfout::DXF_WriteChains(o, a, runs, arcs);
+  dxfout::DXF_WriteText(o, a, labels[0], v, 0, fonts);
+  dxfout::DXF_WriteSpline(o, a, run);
+  dxfout::DXF_WriteEllipses(o, a, ellipses);
+  // The exchange library's R12 drawing.
+  Keep(&CR12BlockList::LoadDwgBlocks);
+  Keep(&CR12BlockList::WriteDwgBlocks);
+  Keep(&CR12Block::InsertBeforeLast);
+  Keep(&CR12Block::Append);
+  Keep(&CR12Block::RemoveAt);
+  Keep(&CR12Block::RemoveCurrent);
+  Keep(&CR12Block::ReplaceAt);
+  Keep(&CR12Drawing::WriteDxfStart);
+  Keep(&CR12Drawing::WriteSectionBreak);
+  Keep(&CR12EntityList::WriteDxfAll);
+  Keep(&CR12Entity::WriteDxf);
+  Keep(&CR12Eed::GetBlock);
+  Keep(&CR12Eed::WriteDxf);
+  Keep(&CR12Header::ReadDwgHeader);
+  Keep(&CR12Header::ReadDxfHeader);
+  Keep(&CR12Header::ResolveTableNames);
+  Keep(&CR12TableRecord::ReadDwgRecord);
+  Keep(&CEntityEED::KDW_PairCopy);
 }
 
 TEST(Names, TheCommandsAnswerByTheirOwnNames) {
@@ -63,6 +150,41 @@ TEST(Names, TheCommandsAnswerByTheirOwnNames) {
   const int n = TraceCom.CAD_TraceComClass::SaveParams(block.data());
   ASSERT_GT(n, 0);
   EXPECT_EQ(TraceCom.CAD_TraceComClass::LoadParams(block.data(), n), n);
+}
+
+TEST(Names, TheConverterWritesAnEntityByItsOwnName) {
+  dxfout::Out o;
+  dxfout::PrimAttr a;
+  a.LayerName = "WALLS";
+  a.LineTypeName = "CONTINUOUS";
+  a.ColorNumber = 3;
+  dxfout::DXF_WriteLine(o, a, 0, 0, 10, 5);
+  const std::string text(o.Data(), o.Size());
+  EXPECT_NE(text.find("LINE\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  8\r\nWALLS\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" 11\r\n10.000000\r\n"), std::string::npos) << text;
+}
+
+// The extended-data walk hands back the block it walks; without a drawing
+// it writes nothing.
+TEST(Names, TheExtendedDataAnswersItsBlock) {
+  const unsigned char bytes[4] = {1, 2, 3, 4};
+  CR12Eed eed(bytes, 4, nullptr);
+  const unsigned char* block = nullptr;
+  int16_t size = 0;
+  eed.CR12Eed::GetBlock(&block, &size);
+  EXPECT_EQ(block, bytes);
+  EXPECT_EQ(size, 4);
+  EXPECT_EQ(eed.CR12Eed::WriteDxf(), 0);
+  unsigned char data[2] = {5, 6};
+  KDW_EedRef ref;
+  ref.block = data;
+  ref.length = 2;
+  CEntityEED holder(ref, nullptr);
+  KDW_EedRef back;
+  holder.CEntityEED::KDW_PairCopy(back);
+  EXPECT_EQ(back.block, data);
+  EXPECT_EQ(back.length, 2);
 }
 
 }  // namespace
