@@ -150,6 +150,21 @@ class CR12Entity : public CR12Object {
   void AttachEed(unsigned char* block, int16_t size);
 
   // ---- writing
+  // The frame of a DWG record, on a record (the streamed entities have no
+  // object): the 8-byte head in its first form (type byte, entity flags
+  // 0x40, 0x01, 0x02 and 0x04 as the common part decides, the size estimate
+  // at 2-3, the layer at 4-5, option word 0; *size the estimate); whether
+  // the record has extended data (1, with its length) and a paper-space
+  // flag.
+  static void BuildDwgHead(const CDB_ENTITY& e, unsigned char* head, int16_t* size);
+  static int GetEed(const CDB_ENTITY& e, int16_t* length);
+  static int HasPaperSpace(const CDB_ENTITY& e);
+  // Copies the caller's record over the object's: the bytes of the type's
+  // member, then fresh copies of every text, array, handle and extended
+  // data that the record points at (the object's own are freed first). A
+  // handle that fits in handleRoom (roomSize bytes with its zero) is copied
+  // there and the record points at it.
+  static void SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handleRoom = nullptr, size_t roomSize = 0);
   // The type's share of the DWG record: its body size added to *size, its
   // flag and option bits set in the 8-byte head (ENDBLK adds nothing).
   virtual void AddDwgSize(int16_t* size, unsigned char* head);

@@ -125,6 +125,11 @@ void Reach() {
   Keep(&CR12Drawing::WriteSectionBreak);
   Keep(&CR12EntityList::WriteDxfAll);
   Keep(&CR12Entity::WriteDxf);
+  Keep(&CR12Entity::BuildDwgHead);
+  Keep(&CR12Entity::GetEed);
+  Keep(&CR12Entity::HasPaperSpace);
+  Keep(&CR12Entity::SetRecord);
+  Keep(&CR12Entity::AddDwgSize);
   Keep(&CR12Eed::GetBlock);
   Keep(&CR12Eed::WriteDxf);
   Keep(&CR12Header::ReadDwgHeader);
