@@ -9,6 +9,7 @@
 #include "exchange/r12/r12entitylist.h"
 
 class CR12Drawing;
+class CR12TableRecord;
 
 class CR12Block : public CR12Object {
  public:
@@ -53,6 +54,11 @@ class CR12Block : public CR12Object {
   // read) handed back in `name`. 1, or 0 on a malformed block or the end
   // of the input.
   int ReadDxf(char* name);
+  // The block's DXF groups to the output of d (the drawing being saved):
+  // its BLOCK entity from the start record (named by its BLOCK table
+  // record r when the record has no name), its entities, and an ENDBLK when
+  // they end without one. 1, or 0 at the first failed group.
+  int WriteDxf(CR12Drawing* d, CR12TableRecord* r);
 
  private:
   CR12Drawing* m_drawing;
@@ -80,6 +86,10 @@ class CR12BlockList : public CR12Object {
   // block's offset from blocksStart. 0 without the BLOCK table or when a
   // record cannot be written.
   int WriteDwgBlocks(class CR12DwgEntityWriter& writer, int32_t blocksStart, int32_t* position);
+  // The BLOCKS section's blocks, first to last, those deleted (in their
+  // start record or BLOCK table record) left out. 1, or 0 at the first
+  // block that cannot be written.
+  int WriteDxfBlocks();
   // Puts the block at its number (the one standing there is destroyed).
   void SetAt(int number, CR12Block* block);
   CR12Block* First();

@@ -534,8 +534,6 @@ int CR12Drawing::WriteDxf() {
   CDrawingFile* f = GetDrawingFile();
   if (!f || !m_header || !m_entities || !m_blocks) return 0;
   const auto names = std::make_unique<WrittenNames>(this);  // on the heap: the drawing points at it meanwhile
-  // The frame's few groups through the drawing's own group writer.
-  const auto text = [this](short code, const char* t) { return WriteDxfText(code, t, std::strlen(t)) != 0; };
   if (!WriteDxfStart() || !m_header->WriteDxf()) return 0;
   if (!WriteSectionBreak("TABLES", 0)) return 0;
   static const struct {
@@ -547,30 +545,40 @@ int CR12Drawing::WriteDxf() {
   for (const auto& t : kTables)
     if (!m_tables[t.kind] || !m_tables[t.kind]->WriteDxf(t.name)) return 0;
   if (!WriteSectionBreak("BLOCKS", 0)) return 0;
-  CR12Table* blockTable = m_tables[KDW_R12_BLOCK];
-  for (int i = 0; i < m_blocks->GetCount(); ++i) {
-    CR12Block* b = m_blocks->GetAt(i);
-    CR12TableRecord* r = blockTable ? blockTable->GetAt(int16_t(i)) : nullptr;
-    if (!b || (b->Record()->flags & CDB_FLAG_DELETED) || (r && r->IsDeleted())) continue;
-    CR12EntBlock start(this);
-    CDB_ENTITY* sr = start.GetRecord();
-    // The block's own record, shared for the time of the write.
-    std::memcpy(static_cast<void*>(&sr->block), b->Record(), sizeof sr->block);
-    sr->common.type = CDB_BLOCK;
-    if ((!sr->block.name || !sr->block.name[0]) && r) sr->block.name = const_cast<char*>(r->NameText());
-    const int ok = start.WriteDxf(this, false);
-    std::memset(static_cast<void*>(&sr->block), 0, sizeof sr->block);  // nothing of it is the temporary's to free
-    sr->common.type = CDB_BLOCK;
-    if (!ok) return 0;
-    CR12EntityList* list = b->Entities();
-    if (list && !list->WriteDxfAll(this, false)) return 0;
-    const bool ended = list && list->Count() > 0 && list->GetAt(list->Count() - 1)->GetType() == CDB_ENDBLK;
-    if (!ended && !(text(0, "ENDBLK") && text(8, "0"))) return 0;
-  }
+  if (!m_blocks->WriteDxfBlocks()) return 0;
   if (!WriteSectionBreak("ENTITIES", 0)) return 0;
   if (!m_entities->WriteDxfAll(this, true)) return 0;
   if (!WriteSectionBreak("EOF", 1)) return 0;
   return f->FlushWrite() ? 1 : 0;
+}
+
+int CR12BlockList::WriteDxfBlocks() {
+  CR12Table* blockTable = m_drawing->GetTable(KDW_R12_BLOCK);
+  for (int i = 0; i < GetCount(); ++i) {
+    CR12Block* b = GetAt(i);
+    CR12TableRecord* r = blockTable ? blockTable->GetAt(int16_t(i)) : nullptr;
+    if (!b || (b->Record()->flags & CDB_FLAG_DELETED) || (r && r->IsDeleted())) continue;
+    if (!b->WriteDxf(m_drawing, r)) return 0;
+  }
+  return 1;
+}
+
+int CR12Block::WriteDxf(CR12Drawing* d, CR12TableRecord* r) {
+  CR12EntBlock start(d);
+  CDB_ENTITY* sr = start.GetRecord();
+  // The block's own record, shared for the time of the write.
+  std::memcpy(static_cast<void*>(&sr->block), Record(), sizeof sr->block);
+  sr->common.type = CDB_BLOCK;
+  if ((!sr->block.name || !sr->block.name[0]) && r) sr->block.name = const_cast<char*>(r->NameText());
+  const int ok = start.WriteDxf(d, false);
+  std::memset(static_cast<void*>(&sr->block), 0, sizeof sr->block);  // nothing of it is the temporary's to free
+  sr->common.type = CDB_BLOCK;
+  if (!ok) return 0;
+  CR12EntityList* list = Entities();
+  if (list && !list->WriteDxfAll(d, false)) return 0;
+  const bool ended = list && list->Count() > 0 && list->GetAt(list->Count() - 1)->GetType() == CDB_ENDBLK;
+  if (!ended && !(d->WriteDxfText(0, "ENDBLK", 6) && d->WriteDxfText(8, "0", 1))) return 0;
+  return 1;
 }
 
 int CR12Drawing::WriteDxfStart() {

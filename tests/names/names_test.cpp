@@ -116,6 +116,8 @@ void Reach() {
   // The exchange library's R12 drawing.
   Keep(&CR12BlockList::LoadDwgBlocks);
   Keep(&CR12BlockList::WriteDwgBlocks);
+  Keep(&CR12BlockList::WriteDxfBlocks);
+  Keep(&CR12Block::WriteDxf);
   Keep(&CR12Block::InsertBeforeLast);
   Keep(&CR12Block::Append);
   Keep(&CR12Block::RemoveAt);
