@@ -139,6 +139,12 @@ int CAD_ExtendComClass::TakeEnds(const double* v) {
   return Same(m_fixed[0], m_fixed[1], m_moving[0], m_moving[1]) ? -1 : 1;
 }
 
+int CAD_ExtendComClass::PairIndex(char kind, LONG element, int* first) {
+  if (kind == 2 || kind == 3) *first = 1;
+  if (kind != 3) return 0;
+  return element % 2 == 0 ? 1 : 2;
+}
+
 int CAD_ExtendComClass::PrepareWide(double x, double y) {
   const std::vector<EDT_Element> all = EDT_ReadPrimElements(m_prim);
   m_chain.clear();

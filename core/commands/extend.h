@@ -21,6 +21,10 @@ class CAD_ExtendComClass : public DRW_StepComClass {
   int LButtonUpMove(double x, double y) override;
   int Tab(double, double) override { return 0; }
   int ParamMask(int* flags) override;
+  // Whether a picked element of the kind is one edge of a pair: *first is 1
+  // for lines and double lines; a double line's even element is its pair's
+  // first edge (1), the odd one after it the second (2); 0 for other kinds.
+  static int PairIndex(char kind, LONG element, int* first);
 
   char m_kind = 0;
   int m_movingEnd = 0;  // 0 the start moves, 1 the far end

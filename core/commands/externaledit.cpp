@@ -82,6 +82,9 @@ int CAD_ExtFrameComClass::Init() {
   return 0;
 }
 
+// Nothing to cancel: a drag ends at its release.
+int CAD_ExtFrameComClass::Cancel() { return 0; }
+
 int CAD_ExtFrameComClass::LButtonDown(double x, double y) {
   if (Turned()) return 0;
   const LONG selected = CLI_GetSelectExternal();

@@ -19,6 +19,7 @@
 class CAD_ExtFrameComClass : public CAD_DrawComClass {
  public:
   int Init() override;
+  int Cancel() override;
   int LButtonDown(double x, double y) override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;

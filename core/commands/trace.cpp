@@ -37,6 +37,7 @@ namespace {
 constexpr double kTwoPi = 6.283185307;
 constexpr double kSmall = 0.001, kZero = 1e-10;
 constexpr int kSideKey = 1365, kRestart = 5000, kSettings = 5005;
+constexpr int kTraceBlock = 23;  // its place among the blocks of a set
 
 char kDistance[] = "距離";
 char kOffsetLabel[] = "ｵﾌｾｯﾄ";
@@ -194,6 +195,10 @@ int CAD_TraceComClass::GetPreset(int n, CAD_ElemPresetRec* out) {
   out->Values[0] = Preset(n);
   return 1;
 }
+
+int CAD_TraceComClass::SaveParams(char* buffer) { return DRW_SaveBlock(kTraceBlock, buffer); }
+
+int CAD_TraceComClass::LoadParams(char* buffer, int length) { return DRW_LoadBlock(kTraceBlock, buffer, length); }
 
 // ---- The chain ------------------------------------------------------------
 

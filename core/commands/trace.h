@@ -48,6 +48,10 @@ class CAD_TraceComClass : public CAD_DrawComClass {
 
   int SetPreset(int n, CAD_ElemPresetRec preset);
   int GetPreset(int n, CAD_ElemPresetRec* out);
+  // The trace's block of a default-parameter set: the distance, the floor
+  // sizes and presets, the finish and ceiling pairs.
+  int SaveParams(char* buffer) override;
+  int LoadParams(char* buffer, int length) override;
 
   // The geometry, on outline o (0 or 1) at distance d.
   bool OffsetFirst(int o, double d);

@@ -97,7 +97,9 @@ bool Fill() {
   return false;
 }
 
-int ResultOpen(unsigned, unsigned, long) {
+}  // namespace
+
+int MSR_SurveyResultInit(unsigned int, unsigned int, long) {
   const bool second = Fill();
   g_result.Center();
   g_result.Update();
@@ -105,13 +107,15 @@ int ResultOpen(unsigned, unsigned, long) {
   return 1;
 }
 
+namespace {
+
 int ResultOk(unsigned, unsigned, long) {
   CLI_CommandInit();
   g_result.Close();
   return 1;
 }
 
-C_EVENT g_onResultOpen(&g_result, ResultOpen, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onResultOpen(&g_result, MSR_SurveyResultInit, unsigned(CLIB_EV_CREATE));
 C_EVENT g_onResultOk(&g_resultOk, ResultOk, unsigned(CLIB_EV_CLICKED));
 
 // The measuring commands find the dialog through their hook.

@@ -8,6 +8,8 @@ class C_DIALOGBOX;
 
 // Opens the dialog modally for the current command.
 void MSR_ShowSurveyResultDialog();
+// The dialog's opening: its texts from the current command.
+int MSR_SurveyResultInit(unsigned int, unsigned int, long);
 
 // The options of the object count, "SURVEY_COUNT": how the type is given
 // (by name or by a clicked object) and the range (the whole drawing or a

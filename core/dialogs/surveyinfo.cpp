@@ -358,14 +358,16 @@ void Fill() {
   SendMessageA(list, LB_SETHORIZONTALEXTENT, WPARAM((longest + 3) * tm.tmAveCharWidth), 0);
 }
 
-int InfoOpen(unsigned, unsigned, long) {
+}  // namespace
+
+int MSR_SurveyInfoInit(unsigned int, unsigned int, long) {
   Fill();
   g_info.Center();
   g_info.Update();
   return 1;
 }
 
-int InfoOk(unsigned, unsigned, long) {
+int MSR_SurveyInfoOk(unsigned int, unsigned int, long) {
   if (!(GetAsyncKeyState(VK_CONTROL) & 0x8000)) {
     g_info.Close();
     return 1;
@@ -389,8 +391,10 @@ int InfoOk(unsigned, unsigned, long) {
   return 1;
 }
 
-C_EVENT g_onInfoOpen(&g_info, InfoOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onInfoOk(&g_infoOk, InfoOk, unsigned(CLIB_EV_CLICKED));
+namespace {
+
+C_EVENT g_onInfoOpen(&g_info, MSR_SurveyInfoInit, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onInfoOk(&g_infoOk, MSR_SurveyInfoOk, unsigned(CLIB_EV_CLICKED));
 
 // The selection's double click opens the dialog through its hook.
 struct Hook {

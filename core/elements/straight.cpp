@@ -38,19 +38,18 @@ const std::vector<ELM_LabelColumn> kWallColumns = {{"厚:%.0f ", 3, 0}, {"寄:%.
 
 }  // namespace
 
-CAD_StraightComClass WallCom(kWall, "壁", kWallLabels, kWallColumns, "ATTR_WALL_PLANE", 0,
-                             {"TKMD:壁（平面）", "TKMD:壁（断面）", {2050, 2051, 2052}, 1, 1, false},
-                             Fields<kWall>(kWallLabels, 4));
-CAD_StraightComClass PartitionCom(kPartition, "壁", kWallLabels, kWallColumns, "ATTR_WALL_PLANE", 0,
-                                  {"TKMD:間仕切壁（平面）", "TKMD:間仕切壁（断面）", {2070, 2073, 2072}, 1, 0, true},
-                                  Fields<kPartition>(kWallLabels, 2));
-CAD_StraightComClass GirderPlaneCom(kGirder, "梁", kGirderLabels, {{"巾:%.0f ", 3, 0}, {"寄:%.0f)", 3, 1}},
-                                    "ATTR_GIRD_PLANE", 1,
-                                    {"TKMD:梁（平面）", "TKMD:梁（平面）", {2040, 2041, 2042}, 1, 1, false},
-                                    Fields<kGirder>(kGirderLabels, 4));
-CAD_StraightComClass SlabSectCom(kSlab, "床", kSlabLabels, {{"厚:%.0f ", 3, 0}, {"寄寸:%.0f)", 5, 1}},
-                                 "ATTR_SLAB_SECT", 1,
-                                 {"TKMD:床（断面）", "TKMD:床（断面）", {2083, 2084, 2085}, 1, 0, false},
+CAD_WallComClass WallCom(kWall, "壁", kWallLabels, kWallColumns, "ATTR_WALL_PLANE", 0,
+                         {"TKMD:壁（平面）", "TKMD:壁（断面）", {2050, 2051, 2052}, 1, 1, false},
+                         Fields<kWall>(kWallLabels, 4));
+CAD_PartitionComClass PartitionCom(kPartition, "壁", kWallLabels, kWallColumns, "ATTR_WALL_PLANE", 0,
+                                   {"TKMD:間仕切壁（平面）", "TKMD:間仕切壁（断面）", {2070, 2073, 2072}, 1, 0, true},
+                                   Fields<kPartition>(kWallLabels, 2));
+CAD_GirderPlaneComClass GirderPlaneCom(kGirder, "梁", kGirderLabels, {{"巾:%.0f ", 3, 0}, {"寄:%.0f)", 3, 1}},
+                                       "ATTR_GIRD_PLANE", 1,
+                                       {"TKMD:梁（平面）", "TKMD:梁（平面）", {2040, 2041, 2042}, 1, 1, false},
+                                       Fields<kGirder>(kGirderLabels, 4));
+CAD_SlabSectComClass SlabSectCom(kSlab, "床", kSlabLabels, {{"厚:%.0f ", 3, 0}, {"寄寸:%.0f)", 5, 1}}, "ATTR_SLAB_SECT",
+                                 1, {"TKMD:床（断面）", "TKMD:床（断面）", {2083, 2084, 2085}, 1, 0, false},
                                  Fields<kSlab>(kSlabLabels, 4));
 
 CAD_StraightComClass::CAD_StraightComClass(const char* section, const char* presetName, const char* [4],

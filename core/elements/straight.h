@@ -40,7 +40,21 @@ class CAD_StraightComClass : public ELM_ElementComClass {
   ELM_StraightKind m_kind;
 };
 
-extern CAD_StraightComClass WallCom;
-extern CAD_StraightComClass PartitionCom;
-extern CAD_StraightComClass GirderPlaneCom;
-extern CAD_StraightComClass SlabSectCom;
+// The four commands, one class each on the one design.
+class CAD_WallComClass : public CAD_StraightComClass {
+  using CAD_StraightComClass::CAD_StraightComClass;
+};
+class CAD_PartitionComClass : public CAD_StraightComClass {
+  using CAD_StraightComClass::CAD_StraightComClass;
+};
+class CAD_GirderPlaneComClass : public CAD_StraightComClass {
+  using CAD_StraightComClass::CAD_StraightComClass;
+};
+class CAD_SlabSectComClass : public CAD_StraightComClass {
+  using CAD_StraightComClass::CAD_StraightComClass;
+};
+
+extern CAD_WallComClass WallCom;
+extern CAD_PartitionComClass PartitionCom;
+extern CAD_GirderPlaneComClass GirderPlaneCom;
+extern CAD_SlabSectComClass SlabSectCom;

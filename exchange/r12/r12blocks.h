@@ -9,6 +9,7 @@
 #include "exchange/r12/r12entitylist.h"
 
 class CR12Drawing;
+class CR12TableRecord;
 
 class CR12Block : public CR12Object {
  public:
@@ -36,6 +37,16 @@ class CR12Block : public CR12Object {
     delete m_entities;
     m_entities = list;
   }
+  // Editing the block's entities: an object put before the last (the
+  // ENDBLK), its index, or -2 for an empty list (nothing put, the object
+  // still the caller's); an object appended; the list's RemoveAt (on the
+  // index or the current object) and ReplaceAt, answered unchanged. A
+  // deleted block (no list) answers -2, null and 0.
+  int16_t InsertBeforeLast(CR12Entity* entity);
+  void Append(CR12Entity* entity);
+  CR12Entity* RemoveAt(int16_t index);
+  CR12Entity* RemoveCurrent();
+  int ReplaceAt(int16_t index, CR12Entity* entity);
   int16_t m_kind = 0;
   int32_t m_hasEntities = 1;
 
@@ -43,6 +54,11 @@ class CR12Block : public CR12Object {
   // read) handed back in `name`. 1, or 0 on a malformed block or the end
   // of the input.
   int ReadDxf(char* name);
+  // The block's DXF groups to the output of d (the drawing being saved):
+  // its BLOCK entity from the start record (named by its BLOCK table
+  // record r when the record has no name), its entities, and an ENDBLK when
+  // they end without one. 1, or 0 at the first failed group.
+  int WriteDxf(CR12Drawing* d, CR12TableRecord* r);
 
  private:
   CR12Drawing* m_drawing;
@@ -62,6 +78,18 @@ class CR12BlockList : public CR12Object {
     return number >= 0 && number < m_blocks.GetSize() ? static_cast<CR12Block*>(m_blocks[number]) : nullptr;
   }
   int16_t Add(CR12Block* block);
+  // The blocks of the drawing's DWG file, one per BLOCK table record: 1, 0
+  // when the list is filled, -1 on a failure.
+  int LoadDwgBlocks();
+  // The blocks area of the DWG file being written, at *position (moved on):
+  // each block of a BLOCK record that is not deleted, its record given the
+  // block's offset from blocksStart. 0 without the BLOCK table or when a
+  // record cannot be written.
+  int WriteDwgBlocks(class CR12DwgEntityWriter& writer, int32_t blocksStart, int32_t* position);
+  // The BLOCKS section's blocks, first to last, those deleted (in their
+  // start record or BLOCK table record) left out. 1, or 0 at the first
+  // block that cannot be written.
+  int WriteDxfBlocks();
   // Puts the block at its number (the one standing there is destroyed).
   void SetAt(int number, CR12Block* block);
   CR12Block* First();

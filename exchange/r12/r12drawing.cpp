@@ -354,7 +354,7 @@ int CR12Drawing::ReadEntitiesSection() {
 
 int CR12Drawing::ReadBlocksSection() {
   // A DWG block that cannot be read leaves the blocks before it.
-  if (m_fileKind == KDW_FILE_DWG) return LoadDwgBlocks() == 0 && !m_blocks->GetCount() ? 0 : 1;
+  if (m_fileKind == KDW_FILE_DWG) return m_blocks->LoadDwgBlocks() == 0 && !m_blocks->GetCount() ? 0 : 1;
   if (m_blocks->LoadDxfBlocks()) return 1;
   if (m_lastError == 0) m_lastError = KDW_ERR_DXF_VERSION;  // a malformed BLOCKS section
   return 0;

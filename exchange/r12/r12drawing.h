@@ -83,9 +83,6 @@ class CR12Drawing : public CBaseDrawing {
   // Locator words of a DWG file (0 without a file): 0 entities start,
   // 1 entities end, 2 blocks start, 3 extras start.
   int32_t Locator(int word) const;
-  // The blocks of a DWG file, one per BLOCK table record: 1, 0 when the
-  // list is filled, -1 on a failure.
-  int LoadDwgBlocks();
   // Block n read from the file into a new block object (view mode: its
   // records handed to the owner as read); null on a failure.
   CR12Block* ReadDwgBlock(int n);
@@ -229,13 +226,17 @@ class CR12Drawing : public CBaseDrawing {
   // The whole DXF file through the drawing file in the drawing's binary
   // form (r12dxfwrite.cpp): 1, or 0 at the first failed group.
   int WriteDxf();
+  // The DXF file's start (the sentinel in binary, then HEADER's SECTION)
+  // and a section break (ENDSEC, then the next SECTION and its name, or
+  // for the last the name alone, "EOF"): 1, or 0 when a group fails.
+  int WriteDxfStart();
+  int WriteSectionBreak(const char* name, int last);
   // While WriteDxf runs: the names its entities write, found once (the
   // writer's own memo; null otherwise).
   void* DxfWriteNames() const { return m_dxfWriteNames; }
   void SetDxfWriteNames(void* names) { m_dxfWriteNames = names; }
   // The blocks section: each block whose BLOCK record is not deleted, its
   // record's block offset set first. 1, or 0.
-  int WriteDwgBlocks(class CR12DwgEntityWriter& writer, int32_t blocksStart, int32_t* position);
   short BlockAdd(CDB_STARTBLOCK_ENTITY_type* b) override;
   short BlockTableAdd(CDB_BLOCK_TBL* r) override;
   short BlockModify(short n, CDB_STARTBLOCK_ENTITY_type* b) override;
@@ -263,7 +264,7 @@ class CR12Drawing : public CBaseDrawing {
   int OpenFile(const char* name, UINT flags);
   // The output file of a save at its temporary path; null, with the error
   // set, when it cannot be made.
-  std::unique_ptr<CDrawingFile> CreateSaveFile(const std::string& tempPath);
+  std::unique_ptr<CDrawingFile> CreateOutput(const std::string& tempPath);
   // After a save: the written file, opened again, is the drawing's input
   // from now on, of the given kind (blocks are read from it on request);
   // the trailer's locator block for DWG. False, with the error set, when it

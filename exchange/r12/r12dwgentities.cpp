@@ -545,22 +545,23 @@ CR12Block* CR12Drawing::ReadDwgBlock(int n) {
   return nullptr;
 }
 
-int CR12Drawing::LoadDwgBlocks() {
-  if (m_blocks->GetCount()) return 0;
-  if (!m_input) return -1;
-  const int32_t keepPos = m_input->GetPos();
-  const int keepFlag = m_input->m_inEntities;
-  m_input->m_inEntities = 0;
+int CR12BlockList::LoadDwgBlocks() {
+  if (GetCount()) return 0;
+  CDrawingFile* input = m_drawing->GetInputFile();
+  if (!input) return -1;
+  const int32_t keepPos = input->GetPos();
+  const int keepFlag = input->m_inEntities;
+  input->m_inEntities = 0;
   int result = 1;
-  for (int i = 0; i < m_tables[KDW_R12_BLOCK]->Count(); ++i) {
-    CR12Block* b = ReadDwgBlock(i);
+  for (int i = 0; i < m_drawing->GetTable(KDW_R12_BLOCK)->Count(); ++i) {
+    CR12Block* b = m_drawing->ReadDwgBlock(i);
     if (!b) {
       result = -1;
       break;
     }
-    m_blocks->Add(b);
+    Add(b);
   }
-  m_input->SetPos(keepPos, 0);
-  m_input->m_inEntities = keepFlag;
+  input->SetPos(keepPos, 0);
+  input->m_inEntities = keepFlag;
   return result;
 }

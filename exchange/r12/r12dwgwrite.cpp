@@ -5,6 +5,7 @@
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
+#include "exchange/r12/r12entities.h"
 #include "exchange/r12/r12entitylist.h"
 #include "exchange/r12/r12stream.h"
 #include "exchange/r12/r12tables.h"
@@ -77,14 +78,6 @@ void HandleBytes(const char* text, KDW_ByteRun& out) {
 bool ZInBody(int type) { return type == CDB_LINE || type == CDB_POINT || type == CDB_3DLINE || type == CDB_3DFACE; }
 bool ColourWritten(int16_t c) { return c != -1 && c != 256; }  // 256: by layer, as DXF says it
 
-char* CopyText(const char* t) {
-  if (!t) return nullptr;
-  const size_t n = std::strlen(t) + 1;
-  char* c = new char[n];
-  std::memcpy(c, t, n);
-  return c;
-}
-
 }  // namespace
 
 uint16_t KDW_R12ExtrusionBit(int type) {
@@ -111,20 +104,20 @@ int KDW_R12HasExtrusion(const CDB_ENTITY& e) {
   return x[0] != 0.0 || x[1] != 0.0 || x[2] != 1.0;
 }
 
-int KDW_R12GetEed(const CDB_ENTITY& e, int16_t* length) {
+int CR12Entity::GetEed(const CDB_ENTITY& e, int16_t* length) {
   const bool has = e.common.eed_size > 0 && e.common.eed;
   if (length) *length = has ? e.common.eed_size : 0;
   return has ? 1 : 0;
 }
 
-int KDW_R12HasPaperSpace(const CDB_ENTITY& e) { return e.common.paperspace != 0; }
+int CR12Entity::HasPaperSpace(const CDB_ENTITY& e) { return e.common.paperspace != 0; }
 
-void KDW_R12BuildDwgHead(const CDB_ENTITY& e, unsigned char* head, int16_t* size) {
+void CR12Entity::BuildDwgHead(const CDB_ENTITY& e, unsigned char* head, int16_t* size) {
   const CDB_COMMON_ENTITY_type& c = e.common;
   std::memset(head, 0, 8);
   head[0] = uint8_t(c.type);
   int16_t s = 0;
-  if (KDW_R12GetEed(e, nullptr) || KDW_R12HasPaperSpace(e) || c.type == CDB_VIEWPORT) head[1] |= 0x40;
+  if (CR12Entity::GetEed(e, nullptr) || CR12Entity::HasPaperSpace(e) || c.type == CDB_VIEWPORT) head[1] |= 0x40;
   if (ColourWritten(c.color)) head[1] |= 0x01, s += 1;
   if (c.ltype != -1) head[1] |= 0x02, s += 2;
   if (!ZInBody(c.type) && c.elevation != 0.0) head[1] |= 0x04, s += 8;
@@ -335,7 +328,7 @@ void KDW_R12FreeRecordCopies(CDB_ENTITY* r) {
   }
 }
 
-void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handleRoom, size_t roomSize) {
+void CR12Entity::SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handleRoom, size_t roomSize) {
   if (!object || !caller) return;
   // The object's own copies go once the caller's are made: a record the
   // object gave out points at them.
@@ -419,7 +412,7 @@ void CR12DwgEntityWriter::ViewportExtra(const CDB_ENTITY& e) {
   const auto& p = v.vport;
   KDW_ByteRun& x = m_extra;
   x.clear();
-  PutB(x, 0x02 | (KDW_R12HasPaperSpace(e) ? 0x04 : 0));
+  PutB(x, 0x02 | (CR12Entity::HasPaperSpace(e) ? 0x04 : 0));
   PutS(x, 0);  // the length of the items, set below
   auto real = [&](double d) {
     PutB(x, 40);
@@ -683,7 +676,7 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
   const CDB_COMMON_ENTITY_type& c = e.common;
   unsigned char head[8];
   int16_t estimate = 0;
-  KDW_R12BuildDwgHead(e, head, &estimate);
+  CR12Entity::BuildDwgHead(e, head, &estimate);
   KDW_R12AddDwgSize(e, &estimate, head);
   if (c.thickness != 0.0 && c.type != CDB_3DFACE && c.type != CDB_VIEWPORT) head[1] |= 0x08;
   KDW_ByteRun& handle = m_handle;  // reused: no allocation a record
@@ -699,8 +692,8 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
     ViewportExtra(e);
   } else if (head[1] & 0x40) {
     int16_t eedLength = 0;
-    const int eed = KDW_R12GetEed(e, &eedLength);
-    PutB(m_extra, (eed ? 0x02 : 0) | (KDW_R12HasPaperSpace(e) ? 0x04 : 0));
+    const int eed = CR12Entity::GetEed(e, &eedLength);
+    PutB(m_extra, (eed ? 0x02 : 0) | (CR12Entity::HasPaperSpace(e) ? 0x04 : 0));
     if (eed) {
       PutS(m_extra, eedLength);
       m_extra.Append(c.eed, size_t(eedLength));
@@ -718,7 +711,7 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
     PutB(b, int(handle.size()));
     b.Append(handle.data(), handle.size());
   }
-  if (KDW_R12HasPaperSpace(e)) PutS(b, c.paperspace);
+  if (CR12Entity::HasPaperSpace(e)) PutS(b, c.paperspace);
   const int noZ = ZInBody(c.type) && (head[1] & 0x04) ? 1 : 0;
   Body(e, head, noZ);
 

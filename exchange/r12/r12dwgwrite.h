@@ -19,28 +19,14 @@
 
 class CDrawingFile;
 
-// The 8-byte head in its first form: type byte, entity flags 0x40, 0x01,
-// 0x02 and 0x04 as the common part decides, the size estimate at 2-3, the
-// layer at 4-5, option word 0. *size is the estimate.
-void KDW_R12BuildDwgHead(const CDB_ENTITY& e, unsigned char* head, int16_t* size);
 // Adds the type's body size to *size and its bits to the entity flags
 // (head[1]) and the option word (head[6], head[7]).
 void KDW_R12AddDwgSize(const CDB_ENTITY& e, int16_t* size, unsigned char* head);
-// The extended data of the record: 1 with its length when present.
-int KDW_R12GetEed(const CDB_ENTITY& e, int16_t* length);
-int KDW_R12HasPaperSpace(const CDB_ENTITY& e);
 // The extrusion differs from (0, 0, 1).
 int KDW_R12HasExtrusion(const CDB_ENTITY& e);
 // The option bit of the type's extrusion (0 for types that carry none).
 uint16_t KDW_R12ExtrusionBit(int type);
 
-// Copies the caller's record over the object's: the bytes of the type's
-// member, then fresh copies of every text, array, handle and extended data
-// that the record points at (the object's own are freed first).
-// A handle that fits in handleRoom (roomSize bytes with its zero) is
-// copied there and the record points at it.
-void KDW_R12SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handleRoom = nullptr,
-                      size_t roomSize = 0);
 // The length of the record's handle text (0 for none): for a handle
 // standing in the record's own room (at least eight bytes there) from one
 // word when it is under eight characters, else strlen's.
@@ -55,7 +41,7 @@ inline size_t KDW_R12HandleLength(const CDB_COMMON_ENTITY_type& c) {
   }
   return std::strlen(c.handle);
 }
-// Frees what KDW_R12SetRecord copied (texts, arrays, handle, extended data).
+// Frees what CR12Entity::SetRecord copied (texts, arrays, handle, extended data).
 void KDW_R12FreeRecordCopies(CDB_ENTITY* record);
 
 // The bytes of a record being built: a growing block whose storage stays

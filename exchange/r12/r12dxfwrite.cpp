@@ -241,14 +241,15 @@ int WriteEed(Groups<kBinary>& g, CR12Drawing* d, const unsigned char* block, int
 }
 }  // namespace
 
-int KDW_R12WriteDxfEed(CR12Drawing* d, const unsigned char* block, int16_t size, int16_t skipApp) {
-  if (!d || !block || size <= 0) return 0;
+int CR12Eed::WriteDxf(int16_t skipApp) {
+  CR12Drawing* d = m_drawing;
+  if (!d || !m_block || m_size <= 0) return 0;
   if (d->GetBinaryDxf()) {
     Groups<true> g(d);
-    return WriteEed(g, d, block, size, skipApp);
+    return WriteEed(g, d, m_block, m_size, skipApp);
   }
   Groups<false> g(d);
-  return WriteEed(g, d, block, size, skipApp);
+  return WriteEed(g, d, m_block, m_size, skipApp);
 }
 
 namespace {
@@ -476,8 +477,9 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
 }
 }  // namespace
 
-int KDW_R12WriteDxfEntity(CR12Drawing* d, CR12Entity* object, bool inEntities, int nextType) {
-  if (!d || !object) return 0;
+int CR12Entity::WriteDxf(CR12Drawing* d, bool inEntities, int nextType) {
+  CR12Entity* object = this;
+  if (!d) return 0;
   if (d->GetBinaryDxf()) {
     Groups<true> g(d);
     return WriteEntity(g, d, object, inEntities, nextType) && g.Ok();
@@ -522,9 +524,8 @@ int WriteList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
 }
 }  // namespace
 
-int KDW_R12WriteDxfList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
-  if (!list) return 1;
-  return d->GetBinaryDxf() ? WriteList<true>(d, list, inEntities) : WriteList<false>(d, list, inEntities);
+int CR12EntityList::WriteDxfAll(CR12Drawing* d, bool inEntities) {
+  return d->GetBinaryDxf() ? WriteList<true>(d, this, inEntities) : WriteList<false>(d, this, inEntities);
 }
 
 // ---------------------------------------------------------------- the frame
@@ -533,11 +534,8 @@ int CR12Drawing::WriteDxf() {
   CDrawingFile* f = GetDrawingFile();
   if (!f || !m_header || !m_entities || !m_blocks) return 0;
   const auto names = std::make_unique<WrittenNames>(this);  // on the heap: the drawing points at it meanwhile
-  // The frame's few groups through the drawing's own group writer.
-  const auto text = [this](short code, const char* t) { return WriteDxfText(code, t, std::strlen(t)) != 0; };
-  if (GetBinaryDxf() && !f->WriteBlock(KDW_BinaryDxfSentinel, 22)) return 0;
-  if (!(text(0, "SECTION") && text(2, "HEADER")) || !m_header->WriteDxf()) return 0;
-  if (!(text(0, "ENDSEC") && text(0, "SECTION") && text(2, "TABLES"))) return 0;
+  if (!WriteDxfStart() || !m_header->WriteDxf()) return 0;
+  if (!WriteSectionBreak("TABLES", 0)) return 0;
   static const struct {
     int kind;
     const char* name;
@@ -546,31 +544,54 @@ int CR12Drawing::WriteDxf() {
                  {KDW_R12_APPID, "APPID"}, {KDW_R12_DIMSTYLE, "DIMSTYLE"}};
   for (const auto& t : kTables)
     if (!m_tables[t.kind] || !m_tables[t.kind]->WriteDxf(t.name)) return 0;
-  if (!(text(0, "ENDSEC") && text(0, "SECTION") && text(2, "BLOCKS"))) return 0;
-  CR12Table* blockTable = m_tables[KDW_R12_BLOCK];
-  for (int i = 0; i < m_blocks->GetCount(); ++i) {
-    CR12Block* b = m_blocks->GetAt(i);
+  if (!WriteSectionBreak("BLOCKS", 0)) return 0;
+  if (!m_blocks->WriteDxfBlocks()) return 0;
+  if (!WriteSectionBreak("ENTITIES", 0)) return 0;
+  if (!m_entities->WriteDxfAll(this, true)) return 0;
+  if (!WriteSectionBreak("EOF", 1)) return 0;
+  return f->FlushWrite() ? 1 : 0;
+}
+
+int CR12BlockList::WriteDxfBlocks() {
+  CR12Table* blockTable = m_drawing->GetTable(KDW_R12_BLOCK);
+  for (int i = 0; i < GetCount(); ++i) {
+    CR12Block* b = GetAt(i);
     CR12TableRecord* r = blockTable ? blockTable->GetAt(int16_t(i)) : nullptr;
     if (!b || (b->Record()->flags & CDB_FLAG_DELETED) || (r && r->IsDeleted())) continue;
-    CR12EntBlock start(this);
-    CDB_ENTITY* sr = start.GetRecord();
-    // The block's own record, shared for the time of the write.
-    std::memcpy(static_cast<void*>(&sr->block), b->Record(), sizeof sr->block);
-    sr->common.type = CDB_BLOCK;
-    if ((!sr->block.name || !sr->block.name[0]) && r) sr->block.name = const_cast<char*>(r->NameText());
-    const int ok = KDW_R12WriteDxfEntity(this, &start, false);
-    std::memset(static_cast<void*>(&sr->block), 0, sizeof sr->block);  // nothing of it is the temporary's to free
-    sr->common.type = CDB_BLOCK;
-    if (!ok) return 0;
-    CR12EntityList* list = b->Entities();
-    if (!KDW_R12WriteDxfList(this, list, false)) return 0;
-    const bool ended = list && list->Count() > 0 && list->GetAt(list->Count() - 1)->GetType() == CDB_ENDBLK;
-    if (!ended && !(text(0, "ENDBLK") && text(8, "0"))) return 0;
+    if (!b->WriteDxf(m_drawing, r)) return 0;
   }
-  if (!(text(0, "ENDSEC") && text(0, "SECTION") && text(2, "ENTITIES"))) return 0;
-  if (!KDW_R12WriteDxfList(this, m_entities, true)) return 0;
-  if (!(text(0, "ENDSEC") && text(0, "EOF"))) return 0;
-  return f->FlushWrite() ? 1 : 0;
+  return 1;
+}
+
+int CR12Block::WriteDxf(CR12Drawing* d, CR12TableRecord* r) {
+  CR12EntBlock start(d);
+  CDB_ENTITY* sr = start.GetRecord();
+  // The block's own record, shared for the time of the write.
+  std::memcpy(static_cast<void*>(&sr->block), Record(), sizeof sr->block);
+  sr->common.type = CDB_BLOCK;
+  if ((!sr->block.name || !sr->block.name[0]) && r) sr->block.name = const_cast<char*>(r->NameText());
+  const int ok = start.WriteDxf(d, false);
+  std::memset(static_cast<void*>(&sr->block), 0, sizeof sr->block);  // nothing of it is the temporary's to free
+  sr->common.type = CDB_BLOCK;
+  if (!ok) return 0;
+  CR12EntityList* list = Entities();
+  if (list && !list->WriteDxfAll(d, false)) return 0;
+  const bool ended = list && list->Count() > 0 && list->GetAt(list->Count() - 1)->GetType() == CDB_ENDBLK;
+  if (!ended && !(d->WriteDxfText(0, "ENDBLK", 6) && d->WriteDxfText(8, "0", 1))) return 0;
+  return 1;
+}
+
+int CR12Drawing::WriteDxfStart() {
+  CDrawingFile* f = GetDrawingFile();
+  if (!f) return 0;
+  if (GetBinaryDxf() && !f->WriteBlock(KDW_BinaryDxfSentinel, 22)) return 0;
+  return WriteDxfText(0, "SECTION", 7) && WriteDxfText(2, "HEADER", 6) ? 1 : 0;
+}
+
+int CR12Drawing::WriteSectionBreak(const char* name, int last) {
+  if (!WriteDxfText(0, "ENDSEC", 6)) return 0;
+  if (!last && !WriteDxfText(0, "SECTION", 7)) return 0;
+  return WriteDxfText(last ? 0 : 2, name, std::strlen(name)) ? 1 : 0;
 }
 
 short CR12Drawing::SaveAsDXF(const char* name, int binary) {
@@ -581,7 +602,7 @@ short CR12Drawing::SaveAsDXF(const char* name, int binary) {
   }
   if (!TriggerLoading()) return KDW_FAIL;
   kernel::SaveBeside save(name);
-  std::unique_ptr<CDrawingFile> file = CreateSaveFile(save.TempPath());
+  std::unique_ptr<CDrawingFile> file = CreateOutput(save.TempPath());
   if (!file) return KDW_FAIL;
   const int keepBinary = GetBinaryDxf();
   CDrawingFile* keepFile = GetDrawingFile();

@@ -334,6 +334,25 @@ short CR12Drawing::EntityDeleteCurrent() {
 
 // ---------------------------------------------------------------- lists
 
+int16_t CR12Block::InsertBeforeLast(CR12Entity* entity) {
+  if (!m_entities || m_entities->Count() == 0) return -2;
+  const int32_t index = m_entities->Count() - 1;
+  m_entities->InsertAt(index, entity);
+  return int16_t(index);
+}
+
+void CR12Block::Append(CR12Entity* entity) {
+  if (m_entities) m_entities->Add(entity);
+}
+
+CR12Entity* CR12Block::RemoveAt(int16_t index) { return m_entities ? m_entities->RemoveAt(index) : nullptr; }
+
+CR12Entity* CR12Block::RemoveCurrent() { return m_entities ? m_entities->RemoveAt(m_entities->GetIndex()) : nullptr; }
+
+int CR12Block::ReplaceAt(int16_t index, CR12Entity* entity) {
+  return m_entities ? m_entities->ReplaceAt(index, entity) : 0;
+}
+
 void CR12EntityList::InsertAt(int32_t index, CR12Entity* entity) {
   if (index < 0 || index > m_entities.GetSize()) index = m_entities.GetSize();
   Took(entity);

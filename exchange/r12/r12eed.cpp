@@ -153,6 +153,11 @@ int CR12Eed::ReadDxfGroups(unsigned char** block, int16_t* size, short* nextCode
   return 1;
 }
 
+void CR12Eed::GetBlock(const unsigned char** block, int16_t* size) const {
+  *block = m_block;
+  *size = m_size;
+}
+
 int CR12Eed::NextItem(int16_t* k, CDB_EED_VALUES* value) {
   if (!m_block || m_cursor < 0 || m_cursor >= m_size - 1) return 0;
   const unsigned char* p = m_block + m_cursor + 1;

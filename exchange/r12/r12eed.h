@@ -34,6 +34,12 @@ class CR12Eed : public CR12Object {
   // One group into the items (public for the tests and the fuzz entry).
   void Code(int16_t code, const char* value);
   const std::vector<unsigned char>& Items() const { return m_items; }
+  // The block walked and its size.
+  void GetBlock(const unsigned char** block, int16_t* size) const;
+  // The 1000+ groups of the block, item by item to its end or its first
+  // unknown item, to the drawing's DXF output; the items of application
+  // skipApp (-1: none) are left out. 0 without a block, else 1.
+  int WriteDxf(int16_t skipApp = -1);
 
  private:
   const unsigned char* m_block = nullptr;

@@ -86,6 +86,14 @@ class CR12Entity : public CR12Object {
   // 1; 0 when the name is not the class's (nothing read); -1 when the
   // input ended inside the entity.
   virtual int ReadDxf(char* name);
+  // The entity's groups to the DXF output of d (the drawing being saved,
+  // which a block merged from a reference is not the maker of): 0 and its
+  // name, the common groups, the type's groups (defaults mostly left out),
+  // its extended data. An ENDBLK inside the entities section writes
+  // nothing. An INSERT says that attributes follow only when nextType (the
+  // type of the object behind it, 0 for none) is ATTRIB. 1, or 0 at the
+  // first failed group.
+  int WriteDxf(CR12Drawing* d, bool inEntities, int nextType = 0);
   // The record (INSERT and DIMENSION first resolve their block by name).
   virtual CDB_ENTITY* GetRecord() { return m_rec; }
   // GetRecord without the call for the classes that resolve nothing (all
@@ -142,6 +150,21 @@ class CR12Entity : public CR12Object {
   void AttachEed(unsigned char* block, int16_t size);
 
   // ---- writing
+  // The frame of a DWG record, on a record (the streamed entities have no
+  // object): the 8-byte head in its first form (type byte, entity flags
+  // 0x40, 0x01, 0x02 and 0x04 as the common part decides, the size estimate
+  // at 2-3, the layer at 4-5, option word 0; *size the estimate); whether
+  // the record has extended data (1, with its length) and a paper-space
+  // flag.
+  static void BuildDwgHead(const CDB_ENTITY& e, unsigned char* head, int16_t* size);
+  static int GetEed(const CDB_ENTITY& e, int16_t* length);
+  static int HasPaperSpace(const CDB_ENTITY& e);
+  // Copies the caller's record over the object's: the bytes of the type's
+  // member, then fresh copies of every text, array, handle and extended
+  // data that the record points at (the object's own are freed first). A
+  // handle that fits in handleRoom (roomSize bytes with its zero) is copied
+  // there and the record points at it.
+  static void SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handleRoom = nullptr, size_t roomSize = 0);
   // The type's share of the DWG record: its body size added to *size, its
   // flag and option bits set in the 8-byte head (ENDBLK adds nothing).
   virtual void AddDwgSize(int16_t* size, unsigned char* head);

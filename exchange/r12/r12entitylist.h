@@ -70,6 +70,10 @@ class CR12EntityList : public CObject {
   // The DWG ENTITIES section: 1 when read to its end, 0 on a filled list,
   // else a negative number.
   int ReadDwgEntities();
+  // The objects in order to the DXF output of d; a run of ATTRIB or VERTEX
+  // entities that the list leaves open gets its SEQEND and a SEQEND that
+  // closes no run is left out, so every reader sees each run closed once.
+  int WriteDxfAll(CR12Drawing* d, bool inEntities);
 
  private:
   CR12Drawing* m_drawing;

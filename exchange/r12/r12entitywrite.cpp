@@ -18,7 +18,7 @@ void CR12Entity::CopyIn(const CDB_ENTITY* record) {
   // type would leave them unowned.
   const int16_t type = record->common.type;
   if (type != m_classType && !(m_classType == CDB_LINE && type == CDB_3DLINE)) return;
-  KDW_R12SetRecord(m_rec, record, HandleRoom(), kHandleRoom);
+  CR12Entity::SetRecord(m_rec, record, HandleRoom(), kHandleRoom);
   m_typeCode = type;
 }
 

@@ -61,14 +61,14 @@ class DrawingFileScope {
 
 }  // namespace
 
-int CR12Drawing::WriteDwgBlocks(CR12DwgEntityWriter& writer, int32_t blocksStart, int32_t* position) {
-  CR12Table* table = m_tables[KDW_R12_BLOCK];
-  if (!table || !m_blocks || !position) return 0;
+int CR12BlockList::WriteDwgBlocks(CR12DwgEntityWriter& writer, int32_t blocksStart, int32_t* position) {
+  CR12Table* table = m_drawing->GetTable(KDW_R12_BLOCK);
+  if (!table || !position) return 0;
   for (int i = 0; i < table->Count(); ++i) {
     CR12TableRecord* r = table->GetAt(int16_t(i));
     if (!r) return 0;
     if (r->IsDeleted()) continue;
-    CR12Block* b = m_blocks->GetAt(i);
+    CR12Block* b = GetAt(i);
     KDW_R12SetBlockAddress(r, *position - blocksStart);
     CDB_ENTITY start;
     std::memset(static_cast<void*>(&start), 0, sizeof start);
@@ -137,7 +137,7 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
     if (!table || !table->WriteDwgSection(&info, &pos) || !out.Zeros()) return 0;
   }
   info.blocksStart = pos;
-  if (!WriteDwgBlocks(writer, info.blocksStart, &pos)) return 0;
+  if (!m_blocks || !m_blocks->WriteDwgBlocks(writer, info.blocksStart, &pos)) return 0;
   const int32_t blocksSize = pos - info.blocksStart;
   if (!out.Zeros()) return 0;
   info.closingOffset = pos;
@@ -193,7 +193,7 @@ short CR12Drawing::SaveAsDWG(const char* name) {
   }
   if (!TriggerLoading()) return KDW_FAIL;
   kernel::SaveBeside save(name);
-  std::unique_ptr<CDrawingFile> file = CreateSaveFile(save.TempPath());
+  std::unique_ptr<CDrawingFile> file = CreateOutput(save.TempPath());
   if (!file) return KDW_FAIL;
   unsigned char locator[128] = {};
   int ok;
@@ -210,7 +210,7 @@ short CR12Drawing::SaveAsDWG(const char* name) {
   return TakeSavedFile(name, KDW_FILE_DWG, locator) ? 0 : KDW_FAIL;
 }
 
-std::unique_ptr<CDrawingFile> CR12Drawing::CreateSaveFile(const std::string& tempPath) {
+std::unique_ptr<CDrawingFile> CR12Drawing::CreateOutput(const std::string& tempPath) {
   // Large pieces: the file's bytes are the same, its writes far fewer.
   auto file = std::make_unique<CDrawingFile>(CWriteBuffer::kSaveBlock);
   if (tempPath.empty() || !file->Create(tempPath.c_str())) {

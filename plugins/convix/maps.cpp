@@ -15,19 +15,20 @@
 #include "platform/kernel/stdfile.h"
 #include "plugins/convix/convix.h"
 
+DWGlineStyle* DWGlineTypeNames = nullptr;
+DXF_FontName* DXF_FontNames = nullptr;
+std::vector<DXF_ColorRGB>* DXF_ColorMap = nullptr;
+DXF_LineTypeName* DXF_LineTypeNames = nullptr;
+DXF_FontListEntry* DXF_FontList = nullptr;
+short OutputStyle = 0;
+
 namespace {
 
 std::vector<DWGcolorRGB>* g_dwgColors = nullptr;
 std::vector<DWGcolorPair>* g_dwgIndex = nullptr;
-DWGlineStyle* g_dwgLineTypes = nullptr;
 DWGlineStyle* g_dwgStyleList = nullptr;
-DXF_FontName* g_fontNames = nullptr;
-std::vector<DXF_ColorRGB>* g_dxfColors = nullptr;
-DXF_LineTypeName* g_dxfLineTypes = nullptr;
-DXF_FontListEntry* g_fontList = nullptr;
 DXF_ConvOptionsRec* g_options = nullptr;
 DXF_ReplaceCode* g_replace = nullptr;
-short g_outputStyle = 0;
 
 template <class T>
 void Append(T*& head, T* rec) {
@@ -222,8 +223,8 @@ void DWGreleaseColorIndex() {
 // ----- line types and fonts -----
 
 DWGlineStyle* DWGloadLineTypeNames() {
-  CVX_FreeChain(g_dwgLineTypes);
-  ChainEnd<DWGlineStyle> end(g_dwgLineTypes);
+  CVX_FreeChain(DWGlineTypeNames);
+  ChainEnd<DWGlineStyle> end(DWGlineTypeNames);
   CVX_ReadMapLines(CVX_MapPath("DWGCONV.LIN"),
                    [](const char* text, void* end) {
                      std::string ext, tek;
@@ -234,20 +235,20 @@ DWGlineStyle* DWGloadLineTypeNames() {
                      ChainEnd<DWGlineStyle>::Add(end, r);
                    },
                    &end);
-  return g_dwgLineTypes;
+  return DWGlineTypeNames;
 }
 
 DWGlineStyle*& DWGlineStyleList() { return g_dwgStyleList; }
 
 void DWGreleaseLineTypeNames() {
-  CVX_FreeChain(g_dwgLineTypes);
+  CVX_FreeChain(DWGlineTypeNames);
   CVX_FreeChain(g_dwgStyleList);
 }
 
 DXF_LineTypeName* DXF_LoadLineTypeNames() {
-  CVX_FreeChain(g_dxfLineTypes);
+  CVX_FreeChain(DXF_LineTypeNames);
   if (DXF_ConvertState.LinkKind == 2) {
-    ChainEnd<DXF_LineTypeName> end(g_dxfLineTypes);
+    ChainEnd<DXF_LineTypeName> end(DXF_LineTypeNames);
     CVX_ReadMapLines(CVX_MapPath("DXFCONV.LIN"),
                      [](const char* text, void* end) {
                        std::string ext, tek;
@@ -258,7 +259,7 @@ DXF_LineTypeName* DXF_LoadLineTypeNames() {
                        ChainEnd<DXF_LineTypeName>::Add(end, r);
                      },
                      &end);
-    return g_dxfLineTypes;
+    return DXF_LineTypeNames;
   }
   // A link file's names come from the project's own line styles. The
   // partner product reads "CONTINOUS" spelt so.
@@ -274,17 +275,17 @@ DXF_LineTypeName* DXF_LoadLineTypeNames() {
                       : s.LineType == 5 ? "PHANTOM"
                                         : "";
     std::strcpy(r->DxfName, dxf);
-    Append(g_dxfLineTypes, r);
+    Append(DXF_LineTypeNames, r);
   }
-  return g_dxfLineTypes;
+  return DXF_LineTypeNames;
 }
 
-void DXF_ReleaseLineTypeNames() { CVX_FreeChain(g_dxfLineTypes); }
-DXF_LineTypeName* DXF_GetLineTypeNames() { return g_dxfLineTypes; }
+void DXF_ReleaseLineTypeNames() { CVX_FreeChain(DXF_LineTypeNames); }
+DXF_LineTypeName* DXF_GetLineTypeNames() { return DXF_LineTypeNames; }
 
 DXF_FontName* DXF_LoadFontNames(int kind) {
-  if (g_fontNames) return g_fontNames;
-  ChainEnd<DXF_FontName> end(g_fontNames);
+  if (DXF_FontNames) return DXF_FontNames;
+  ChainEnd<DXF_FontName> end(DXF_FontNames);
   CVX_ReadMapLines(CVX_MapPath(kind == 2 ? "DXFCONV.FNT" : "DWGCONV.FNT"),
                    [](const char* text, void* end) {
                      std::string ext, tek;
@@ -295,22 +296,22 @@ DXF_FontName* DXF_LoadFontNames(int kind) {
                      ChainEnd<DXF_FontName>::Add(end, r);
                    },
                    &end);
-  return g_fontNames;
+  return DXF_FontNames;
 }
 
-void DXF_ReleaseFontNames() { CVX_FreeChain(g_fontNames); }
-DXF_FontName* DXF_GetFontNames() { return g_fontNames; }
+void DXF_ReleaseFontNames() { CVX_FreeChain(DXF_FontNames); }
+DXF_FontName* DXF_GetFontNames() { return DXF_FontNames; }
 
 // ----- DXF colours -----
 
 void DXF_LoadColorMap() {
-  delete g_dxfColors;
-  g_dxfColors = new std::vector<DXF_ColorRGB>(257, DXF_ColorRGB{0, 0, 0});
-  ColourLoad load{g_dxfColors, 0, 257};
+  delete DXF_ColorMap;
+  DXF_ColorMap = new std::vector<DXF_ColorRGB>(257, DXF_ColorRGB{0, 0, 0});
+  ColourLoad load{DXF_ColorMap, 0, 257};
   const char* file = "DXFCONV.COL";
   if (DXF_ConvertState.LinkKind != 2) {
     static const float presets[7][3] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}, {1, 0, 1}, {0, 0, 0}};
-    for (int i = 0; i < 7; ++i) (*g_dxfColors)[i] = DXF_ColorRGB{presets[i][0], presets[i][1], presets[i][2]};
+    for (int i = 0; i < 7; ++i) (*DXF_ColorMap)[i] = DXF_ColorRGB{presets[i][0], presets[i][1], presets[i][2]};
     load.limit = 8;
     file = "OKMDCONV.COL";
   }
@@ -322,15 +323,15 @@ void DXF_LoadColorMap() {
                      (*l->map)[l->next++] = DXF_ColorRGB{rgb[0], rgb[1], rgb[2]};
                    },
                    &load);
-  (*g_dxfColors)[256] = DXF_ColorRGB{0, 0, 0};
+  (*DXF_ColorMap)[256] = DXF_ColorRGB{0, 0, 0};
 }
 
 void DXF_ReleaseColorMap() {
-  delete g_dxfColors;
-  g_dxfColors = nullptr;
+  delete DXF_ColorMap;
+  DXF_ColorMap = nullptr;
 }
 
-const DXF_ColorRGB* DXF_GetColorMap() { return g_dxfColors ? g_dxfColors->data() : nullptr; }
+const DXF_ColorRGB* DXF_GetColorMap() { return DXF_ColorMap ? DXF_ColorMap->data() : nullptr; }
 
 // ----- the font list -----
 
@@ -342,7 +343,7 @@ std::vector<std::pair<std::string, std::string>> g_heldFontList;
 }  // namespace
 
 void DXF_LoadFontList() {
-  CVX_FreeChain(g_fontList);
+  CVX_FreeChain(DXF_FontList);
   const std::string path = CVX_FontListPath();
   std::vector<char> keys(2048, '\0');
   GetPrivateProfileStringA("Font-List", nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), path.c_str());
@@ -357,7 +358,7 @@ void DXF_LoadFontList() {
     const char* quote = sjis::FindChar(value, '"');
     if (!quote) continue;
     bool known = false;
-    for (DXF_FontListEntry* e = g_fontList; e; e = e->next)
+    for (DXF_FontListEntry* e = DXF_FontList; e; e = e->next)
       if (std::strcmp(e->Name, key) == 0) known = true;
     if (known) continue;
     DXF_FontListEntry* e = new DXF_FontListEntry{};
@@ -371,12 +372,12 @@ void DXF_LoadFontList() {
     e->WidthFactor = v[3];
     e->Italic = italic;
     e->Extra = extra;
-    Append(g_fontList, e);
+    Append(DXF_FontList, e);
   }
 }
 
-void DXF_ReleaseFontList() { CVX_FreeChain(g_fontList); }
-DXF_FontListEntry* DXF_GetFontList() { return g_fontList; }
+void DXF_ReleaseFontList() { CVX_FreeChain(DXF_FontList); }
+DXF_FontListEntry* DXF_GetFontList() { return DXF_FontList; }
 
 void DXF_WriteFontListEntry(CAD_FontStruct* font, double height, double widthFactor) {
   if (!font) return;
@@ -426,7 +427,8 @@ void DXF_LoadOptions(int kind) {
                                    if (w == prefix + "SPLINE") return void(g_options->Spline = value);
                                    if (w == prefix + "PARTSNUM") return void(g_options->PartsNum = value);
                                    if (w == prefix + "TEXTMODE") return void(g_options->TextMode = value);
-                                   if (w == prefix + "OUTPUTSTYLE") return void(g_outputStyle = static_cast<short>(value));
+                                   if (w == prefix + "OUTPUTSTYLE")
+                                     return void(OutputStyle = static_cast<short>(value));
                                  }
                                  char code[256] = {}, repl[256] = {};
                                  if (std::sscanf(text, "%255s%255s", code, repl) != 2) return;
@@ -445,7 +447,7 @@ void DXF_LoadOptions(int kind) {
   if (g_options->Ellipse < 3) g_options->Ellipse = 20;
   if (g_options->Spline < 2) g_options->Spline = 5;
   if (g_options->PartsNum < 0) g_options->PartsNum = 1024;
-  if (g_outputStyle != 12 && g_outputStyle != 13 && g_outputStyle != 14) g_outputStyle = 12;
+  if (OutputStyle != 12 && OutputStyle != 13 && OutputStyle != 14) OutputStyle = 12;
 }
 
 void DXF_ReleaseOptions() {
@@ -455,7 +457,7 @@ void DXF_ReleaseOptions() {
 }
 
 DXF_ConvOptionsRec* DXF_GetOptions() { return g_options; }
-short DXF_GetOutputStyle() { return g_outputStyle; }
+short DXF_GetOutputStyle() { return OutputStyle; }
 
 bool DXF_AnyReplaceCodes() { return g_replace != nullptr; }
 

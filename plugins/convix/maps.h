@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/database/records.h"
 
@@ -70,6 +71,15 @@ struct DXF_ReplaceCode {
   char Code[10];
   DXF_ReplaceCode* next;
 };
+
+// The heads of the maps a load made (null when none is loaded), and the
+// DXF output release the options name (12, 13 or 14).
+extern DWGlineStyle* DWGlineTypeNames;
+extern DXF_LineTypeName* DXF_LineTypeNames;
+extern DXF_FontName* DXF_FontNames;
+extern std::vector<DXF_ColorRGB>* DXF_ColorMap;
+extern DXF_FontListEntry* DXF_FontList;
+extern short OutputStyle;
 
 // Colour maps of the DWG and FLX conversion.
 void DWGloadColorMap();

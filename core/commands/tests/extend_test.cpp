@@ -122,4 +122,20 @@ TEST_F(Extend, ASplineEndDraggedOntoItsNeighbourLeavesOnePointOut) {
   EXPECT_EQ(d.size() + 1, before.size());
 }
 
+// A double line is stored as pairs of edges: the even element is a pair's
+// first edge, the odd one its second; lines are single; other kinds are no
+// pair and leave the answer alone.
+TEST(ExtendPairs, EvenAndOddEdgesOfADoubleLine) {
+  struct Case {
+    char kind;
+    LONG element;
+    int index, first;
+  } cases[] = {{3, 0, 1, 1}, {3, 1, 2, 1}, {3, 6, 1, 1}, {3, 7, 2, 1}, {2, 5, 0, 1}, {5, 0, 0, -1}, {12, 3, 0, -1}};
+  for (const Case& c : cases) {
+    int first = -1;
+    EXPECT_EQ(CAD_ExtendComClass::PairIndex(c.kind, c.element, &first), c.index) << int(c.kind) << " " << c.element;
+    EXPECT_EQ(first, c.first) << int(c.kind) << " " << c.element;
+  }
+}
+
 }  // namespace

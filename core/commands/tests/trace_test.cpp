@@ -267,6 +267,30 @@ TEST_F(Floor, PresetsAreTheFloorThicknessesAndAreCheckedByNumber) {
   EXPECT_EQ(v[1], 175);
 }
 
+// The trace's block of a default-parameter set carries the distance, the
+// floor's sizes and presets and the finish and ceiling pairs; a block of
+// another length is refused and changes nothing.
+TEST_F(Floor, TheParameterBlockCarriesTheDistanceAndTheFloorPresets) {
+  Start(507, {});
+  CAD_ElemPresetRec p;
+  p.Values[0] = 175;
+  ASSERT_EQ(TraceCom.SetPreset(3, p), 1);
+  CAD_TraceComClass::Distance() = 40;
+  std::vector<char> block(4096);
+  const int n = TraceCom.SaveParams(block.data());
+  ASSERT_GT(n, 8);
+  p.Values[0] = 60;
+  TraceCom.SetPreset(3, p);
+  CAD_TraceComClass::Distance() = 90;
+  EXPECT_EQ(TraceCom.LoadParams(block.data(), n - 1), 0);
+  EXPECT_EQ(CAD_TraceComClass::Distance(), 90);
+  EXPECT_EQ(TraceCom.LoadParams(block.data(), n), n);
+  EXPECT_EQ(CAD_TraceComClass::Distance(), 40);
+  CAD_ElemPresetRec out;
+  ASSERT_EQ(TraceCom.GetPreset(3, &out), 1);
+  EXPECT_EQ(out.Values[0], 175);
+}
+
 // The floor's shortcut menu is the element commands' preset menu: 取り消し,
 // a separator, the four presets, a separator and 設定．．． (the second
 // separator was missing).

@@ -13,6 +13,7 @@
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
 #include "exchange/r12/r12dwgwrite.h"
+#include "exchange/r12/r12entities.h"
 #include "exchange/r12/r12records.h"
 #include "exchange/r12/tests/r12fixture.h"
 
@@ -477,7 +478,7 @@ TEST(R12DwgEntity, SetRecordOwnsItsCopies) {
   in.attdef.height = 2.5;
   CDB_ENTITY obj;
   std::memset(static_cast<void*>(&obj), 0, sizeof obj);
-  KDW_R12SetRecord(&obj, &in);
+  CR12Entity::SetRecord(&obj, &in);
   EXPECT_EQ(obj.attdef.height, 2.5);
   EXPECT_NE(obj.attdef.value, in.attdef.value);
   EXPECT_STREQ(obj.attdef.prompt, "p");
@@ -485,7 +486,7 @@ TEST(R12DwgEntity, SetRecordOwnsItsCopies) {
   value[0] = 'x';
   EXPECT_STREQ(obj.attdef.value, "v");
   // A second copy-in frees the first one's texts (the sanitizer sees leaks).
-  KDW_R12SetRecord(&obj, &in);
+  CR12Entity::SetRecord(&obj, &in);
   EXPECT_STREQ(obj.attdef.value, "x");
   KDW_R12FreeRecordCopies(&obj);
 
@@ -496,7 +497,7 @@ TEST(R12DwgEntity, SetRecordOwnsItsCopies) {
   std::memcpy(vp.viewport.app_text, "MVIEW", 5);
   CDB_ENTITY o2;
   std::memset(static_cast<void*>(&o2), 0, sizeof o2);
-  KDW_R12SetRecord(&o2, &vp);
+  CR12Entity::SetRecord(&o2, &vp);
   ASSERT_NE(o2.viewport.frozen_layers, frozen);
   EXPECT_EQ(o2.viewport.frozen_layers[2], 5);
   EXPECT_STREQ(o2.viewport.app_text, "MVIEW");

@@ -202,9 +202,10 @@ void AddForward(long object, const Chain& chain) {
   if (chains.size() < kMaxChainsPerBlock) chains.push_back(chain);
 }
 
-// The forward references of the object, copied into the current object under
-// the outer placements; a block already on the chain is not copied again.
-void CopyForward(CDB_ENTITY* insert, long object, const std::vector<DWGxform>& outer, std::vector<long>& onChain) {
+}  // namespace
+
+void DWGcopyForwardRefs(CDB_ENTITY* insert, long object, const std::vector<DWGxform>& outer,
+                        std::vector<long>& onChain) {
   auto found = g_forward.find(object);
   if (found == g_forward.end()) return;
   const std::vector<Chain> chains = found->second;
@@ -219,10 +220,12 @@ void CopyForward(CDB_ENTITY* insert, long object, const std::vector<DWGxform>& o
     DWGcopyBlock(insert, m, placed);
     if (onChain.size() >= kMaxChain) continue;
     onChain.push_back(block);
-    CopyForward(insert, m, placed, onChain);
+    DWGcopyForwardRefs(insert, m, placed, onChain);
     onChain.pop_back();
   }
 }
+
+namespace {
 
 bool StartsWith(const char* text, const char* head) { return std::strncmp(text, head, std::strlen(head)) == 0; }
 
@@ -529,7 +532,7 @@ void DWGconvertInsert(CDB_ENTITY* entity, long object) {
   if (flx) CLI_SetCurLayer(static_cast<LONG>(DWGlayerIndexOf(in.layer)));
   DWGcopyBlock(entity, source, own);
   std::vector<long> onChain{in.block};
-  CopyForward(entity, source, own, onChain);
+  DWGcopyForwardRefs(entity, source, own, onChain);
 }
 
 void DWGconvertDimension(CDB_ENTITY* entity, long object) {

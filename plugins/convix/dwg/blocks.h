@@ -59,6 +59,11 @@ void DWGconvertAttdef(CDB_ENTITY* attdef, long* object);
 // current layer, through the placements from the innermost to the outermost;
 // the colour and line-style rules and the text fonts follow the insert.
 void DWGcopyBlock(CDB_ENTITY* insert, long source, const std::vector<DWGxform>& chain);
+// The blocks the object's block refers to forward, copied into the current
+// object under the outer placements, recursively; a block already on the
+// chain is not copied again.
+void DWGcopyForwardRefs(CDB_ENTITY* insert, long object, const std::vector<DWGxform>& outer,
+                        std::vector<long>& onChain);
 
 // The FLX insert store: the inner insertions of the block definitions.
 void FLXinitInserts();

@@ -102,8 +102,10 @@ Pairs AttributeSet(long object, const std::string& blockName) {
   return out;
 }
 
-void AddAttdefs(short d, const Pairs& set, short block) {
-  for (const auto& p : set) {
+}  // namespace
+
+void DWGaddAttdefs(short d, long object, short block) {
+  for (const auto& p : AttributeSet(object, g_currentBlock)) {
     CDB_ENTITY e;
     CDBEntityDefault(d, &e, CDB_ATTDEF);
     std::string tag = p.first, value = p.second, prompt;
@@ -114,8 +116,8 @@ void AddAttdefs(short d, const Pairs& set, short block) {
   }
 }
 
-void AddAttribs(short d, const Pairs& set, short block) {
-  for (const auto& p : set) {
+void DWGaddAttribs(short d, long object, short block) {
+  for (const auto& p : AttributeSet(object, g_currentBlock)) {
     CDB_ENTITY e;
     CDBEntityDefault(d, &e, CDB_ATTRIB);
     std::string tag = p.first, value = p.second;
@@ -128,6 +130,8 @@ void AddAttribs(short d, const Pairs& set, short block) {
   CDBEntityDefault(d, &s, CDB_SEQEND);
   DWGadd(d, block, s);
 }
+
+namespace {
 
 void AddInsert(short d, short layerIndex, short ofBlock, bool attributes, short into) {
   CDB_ENTITY e;
@@ -214,24 +218,27 @@ short DWGopenBlock(short d, const char* blockName, short layerId, long object) {
     DWGadd(d, -1, e);
     return block;
   }
-  const Pairs set = AttributeSet(object, g_currentBlock);
-  AddAttdefs(d, set, block);
+  DWGaddAttdefs(d, object, block);
   const long group = DXF_ConvertState.FlxFlag == 1 ? GroupOf(object) : 0;
   if (group < 1) {
     AddInsert(d, layer, block, true, -1);
-    AddAttribs(d, set, -1);
+    DWGaddAttribs(d, object, -1);
     return block;
   }
   // A grouped object of an FLX export: its unit block inserts it.
+  DWGaddUnitMember(g_currentBlock.c_str(), layer, block, object, group);
+  return block;
+}
+
+void DWGaddUnitMember(const char* blockName, short layer, long block, long object, long group) {
   Unit* unit = nullptr;
   for (Unit& u : g_units)
     if (u.Group == group) unit = &u;
   if (!unit) {
-    g_units.push_back(Unit{group, UnitName(g_currentBlock), {}});
+    g_units.push_back(Unit{group, UnitName(blockName), {}});
     unit = &g_units.back();
   }
-  unit->Members.push_back(Member{layer, block, object, g_currentBlock});
-  return block;
+  unit->Members.push_back(Member{layer, static_cast<short>(block), object, blockName});
 }
 
 void DWGsetUnitCounter(int value) { g_unitCounter = value; }
@@ -243,7 +250,8 @@ void DWGwriteUnits(short d) {
     AddInsert(d, 0, block, false, -1);
     for (const Member& m : u.Members) {
       AddInsert(d, m.Layer, m.Block, true, block);
-      AddAttribs(d, AttributeSet(m.Object, m.BlockName), block);
+      g_currentBlock = m.BlockName;
+      DWGaddAttribs(d, m.Object, block);
     }
   }
   DWGreleaseUnits();

@@ -41,12 +41,17 @@ DWGbyId<short> g_lineTypeOf, g_textStyleOf, g_layerOf;
 short g_drawing = -1;
 const DWGlineStyle* g_lineMap = nullptr;  // the line-type map of the run
 
-// The name a line style is written under (the map's, else its own).
-std::string MappedLineType(const CAD_LStyleStruct& s) {
+}  // namespace
+
+// The DWG name the line-type map gives a line style, null when none.
+const char* DWGfindMappedLineType(const CAD_LStyleStruct* style) {
   for (const DWGlineStyle* m = g_lineMap; m; m = m->next)
-    if (std::strcmp(m->Name, s.Name) == 0) return m->DwgName;
-  return s.Name;
+    if (std::strcmp(m->Name, style->Name) == 0) return m->DwgName;
+  return nullptr;
 }
+
+namespace {
+
 // The name a font's text style gets (the font map's, else its own).
 std::string MappedFont(const CAD_FontStruct& f) {
   for (const DXF_FontName* m = DXF_LoadFontNames(3); m; m = m->next)
@@ -105,7 +110,10 @@ double BaseLayerScale() {
   return 1.0;
 }
 
-void WriteLineTypes() {
+}  // namespace
+
+void DWGwriteLineTypes(short drawing) {
+  g_drawing = drawing;
   g_lineTypes.clear();
   const double scale = BaseLayerScale();
   const bool flx = DXF_ConvertState.FlxFlag == 1;
@@ -137,13 +145,16 @@ void WriteLineTypes() {
       e.LineTypeName = k < 0 ? "" : kNames[k];
       e.Index = k < 0 ? 0 : fixed[k];
     } else {
-      e.LineTypeName = MappedLineType(s);
+      const char* mapped = DWGfindMappedLineType(&s);
+      e.LineTypeName = mapped ? mapped : s.Name;
       // The template holds CONTINUOUS as record 0.
       e.Index = Same(e.LineTypeName, "CONTINUOUS") ? 0 : AddLineType(e.LineTypeName, "Tekuma LineType", Elements(s, scale));
     }
     g_lineTypes.push_back(e);
   }
 }
+
+namespace {
 
 std::vector<std::string> g_layerNames;  // the LAYER records added, as spelt
 
@@ -156,9 +167,12 @@ std::string Spelled(const char* fileLayer) {
   return name;
 }
 
+}  // namespace
+
 // Layers given one name (as the drawing keeps it, case aside) share one
 // record: a drawing that names a layer twice is refused by its readers.
-void WriteLayers() {
+void DWGwriteLayers(short drawing) {
+  g_drawing = drawing;
   g_layerOf.Clear();
   g_layerNames.clear();
   for (const DWGlayerPair* r = DWGgetExportLayers(); r; r = r->next) {
@@ -172,7 +186,8 @@ void WriteLayers() {
   }
 }
 
-void WriteTextStyles() {
+void DWGwriteTextStyles(short drawing) {
+  g_drawing = drawing;
   g_textStyles.clear();
   const int n = CLI_CountFont();
   for (LONG i = 0; i < n; ++i) {
@@ -196,6 +211,8 @@ void WriteTextStyles() {
     g_textStyles.push_back(e);
   }
 }
+
+namespace {
 
 // Where a layer (by the id the output iteration gives) lies: its plan and
 // position, the current plan first; false when no plan holds it.
@@ -255,7 +272,8 @@ void DWGcheckNames(DWGnameCheck* check) {
   for (LONG i = 0; i < styles && check->LineTypeNamesPlain; ++i) {
     CAD_LStyleStruct s{};
     if (CLI_GetLStyle(i, &s) != 0 || s.LineType == 6) continue;
-    if (DWGhasJapanese(MappedLineType(s).c_str())) check->LineTypeNamesPlain = 0;
+    const char* mapped = DWGfindMappedLineType(&s);
+    if (DWGhasJapanese(mapped ? mapped : s.Name)) check->LineTypeNamesPlain = 0;
   }
   const int fonts = CLI_CountFont();
   for (LONG i = 0; i < fonts && check->FontNamesPlain; ++i) {
@@ -281,9 +299,9 @@ void DWGwriteTables(short drawing) {
   g_layerOf.Clear();
   g_hidden.Clear();
   DWGresetTextCache();
-  WriteLineTypes();
-  WriteLayers();
-  WriteTextStyles();
+  DWGwriteLineTypes(drawing);
+  DWGwriteLayers(drawing);
+  DWGwriteTextStyles(drawing);
 }
 
 short DWGlineTypeIndex(short lineStyleId) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/database/records.h"
 #include "exchange/interface/cdbrecords.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/extent.h"
@@ -71,6 +72,13 @@ void DWGwriteDrawing(const char* path);
 
 // The tables, and the indices of their records that entities refer to.
 void DWGwriteTables(short drawing);
+// The three tables one by one: the LTYPE records (with the list the line
+// styles are found in), the LAYER records, the STYLE records.
+void DWGwriteLineTypes(short drawing);
+void DWGwriteLayers(short drawing);
+void DWGwriteTextStyles(short drawing);
+// The DWG name the line-type map gives the style, null when it has none.
+const char* DWGfindMappedLineType(const CAD_LStyleStruct* style);
 short DWGlineTypeIndex(short lineStyleId);
 short DWGtextStyleIndex(short fontId);
 // The LAYER index of a layer of the project (the id the output iteration
@@ -90,6 +98,23 @@ int DWGwritePrims(short drawing);
 const CVX_Extent& DWGwrittenExtent();
 void DWGaddPolyline(short drawing, short layerId, short colour, const DWGvertex* vertices, int count, short block,
                     short lineStyle);
+// The VERTEX records of the polyline added last, with its layer, colour and
+// line type, and its SEQEND.
+void DWGaddVertices(short drawing, const DWGvertex* vertices, int count, short block);
+// One entity each: a POINT at values[0], values[1]; a LINE of ends (x1, y1,
+// x2, y2); a CIRCLE of centre and radius; an ARC of centre, radius, start,
+// end and signed sweep (radians; a clockwise one written from its end).
+void DWGaddPoint(short drawing, short layerId, short colour, const double* values, short block);
+void DWGaddLine(short drawing, short layerId, short colour, const double* ends, short block, short lineStyle);
+void DWGaddCircle(short drawing, short layerId, short colour, const double* values, short block, short lineStyle);
+void DWGaddArc(short drawing, short layerId, short colour, const double* values, short block, short lineStyle);
+// An ellipse (values: centre, major-axis vector, eccentricity; angles: start
+// and sweep, null for the whole) and a spline through the points, each as a
+// polyline of as many pieces as the options ask.
+void DWGaddEllipse(short drawing, short layerId, short colour, const double* values, short block, const double* angles,
+                   short lineStyle);
+void DWGaddSpline(short drawing, short layerId, short colour, const DWGvertex* vertices, int count, short block,
+                  short lineStyle);
 
 // Blocks for objects, dimensions, separate segments and hatchings.
 void DWGobjectBlockName(const char* typeName, char* blockName);  // blockName: 256 bytes
@@ -100,6 +125,14 @@ int DWGnextHatchingNumber();
 short DWGopenBlock(short drawing, const char* blockName, short layerId, long objectIndex);
 void DWGsetUnitCounter(int value);
 void DWGwriteUnits(short drawing);
+// The ATTDEF records of an object's attribute set (led by "OBJECT_NAME" with
+// the block being written) into the block; its ATTRIB records and a SEQEND
+// into the block (-1: the entities).
+void DWGaddAttdefs(short drawing, long object, short block);
+void DWGaddAttribs(short drawing, long object, short block);
+// A grouped object's block as a member of its group's unit, the unit made
+// when the group is new.
+void DWGaddUnitMember(const char* blockName, short layer, long block, long object, long group);
 void DWGreleaseUnits();
 // Adds a record, giving back to the caller what the library hands it.
 int32_t DWGadd(short drawing, short block, CDB_ENTITY& e);

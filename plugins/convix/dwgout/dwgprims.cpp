@@ -95,7 +95,9 @@ CDB_ENTITY& Record(short drawing, short type) {
   return r.record;
 }
 
-void AddPoint(short d, short layerId, short colour, const double* v, short block) {
+}  // namespace
+
+void DWGaddPoint(short d, short layerId, short colour, const double* v, short block) {
   CDB_ENTITY& e = Record(d, CDB_POINT);
   Common(e, layerId, colour, -1);
   e.point.point[0] = v[0];
@@ -103,13 +105,15 @@ void AddPoint(short d, short layerId, short colour, const double* v, short block
   DWGadd(d, block, e);
 }
 
-void AddLine(short d, short layerId, short colour, const double* ends, short block, short lineStyle) {
+void DWGaddLine(short d, short layerId, short colour, const double* ends, short block, short lineStyle) {
   CDB_ENTITY& e = Record(d, CDB_LINE);
   Common(e, layerId, colour, lineStyle);
   e.line.start[0] = ends[0], e.line.start[1] = ends[1], e.line.start[2] = 0;
   e.line.end[0] = ends[2], e.line.end[1] = ends[3], e.line.end[2] = 0;
   DWGadd(d, block, e);
 }
+
+namespace {
 
 // The centre and radius of a CIRCLE or ARC record: v[0], v[1] and v[2].
 template <class Round>
@@ -118,14 +122,16 @@ void Centre(Round& r, const double* v) {
   r.radius = v[2];
 }
 
-void AddCircle(short d, short layerId, short colour, const double* v, short block, short lineStyle) {
+}  // namespace
+
+void DWGaddCircle(short d, short layerId, short colour, const double* v, short block, short lineStyle) {
   CDB_ENTITY& e = Record(d, CDB_CIRCLE);
   Common(e, layerId, colour, lineStyle);
   Centre(e.circle, v);
   DWGadd(d, block, e);
 }
 
-void AddArc(short d, short layerId, short colour, const double* v, short block, short lineStyle) {
+void DWGaddArc(short d, short layerId, short colour, const double* v, short block, short lineStyle) {
   CDB_ENTITY& e = Record(d, CDB_ARC);
   Common(e, layerId, colour, lineStyle);
   Centre(e.arc, v);
@@ -136,11 +142,15 @@ void AddArc(short d, short layerId, short colour, const double* v, short block, 
   DWGadd(d, block, e);
 }
 
+namespace {
 const DXF_ConvOptionsRec* Options() { return DXF_GetOptions(); }
+}  // namespace
 
-// values: centre, major-axis vector, eccentricity; angles: start, sweep.
-void AddEllipse(short d, short layerId, short colour, const double* v, bool whole, const double* angles, short block,
-                short lineStyle) {
+// values: centre, major-axis vector, eccentricity; angles: start, sweep
+// (null: the whole ellipse).
+void DWGaddEllipse(short d, short layerId, short colour, const double* v, short block, const double* angles,
+                   short lineStyle) {
+  const bool whole = angles == nullptr;
   const DXF_ConvOptionsRec* o = Options();
   int n = o && o->Ellipse >= 3 ? o->Ellipse : 10;
   std::vector<double> x, y;
@@ -165,22 +175,24 @@ void AddEllipse(short d, short layerId, short colour, const double* v, bool whol
   DWGaddPolyline(d, layerId, colour, run.data(), count, block, lineStyle);
 }
 
-void AddSpline(short d, short layerId, short colour, const std::vector<DWGvertex>& run, short block, short lineStyle) {
-  const int n = static_cast<int>(run.size());
+void DWGaddSpline(short d, short layerId, short colour, const DWGvertex* run, int count, short block, short lineStyle) {
+  const int n = count;
   if (n < 2) return;
   // More control points than the curve takes: the control polygon.
-  if (n > SGE_SPLINE_MAX) return DWGaddPolyline(d, layerId, colour, run.data(), n, block, lineStyle);
+  if (n > SGE_SPLINE_MAX) return DWGaddPolyline(d, layerId, colour, run, n, block, lineStyle);
   const DXF_ConvOptionsRec* o = Options();
   const int m = n * (o && o->Spline >= 1 && o->Spline <= 1000 ? o->Spline : 5);
   std::vector<double> x, y, ox(static_cast<size_t>(m) + 1), oy(ox.size());
   std::vector<int> seg(static_cast<size_t>(n));
-  for (const DWGvertex& v : run) x.push_back(v.X), y.push_back(v.Y);
+  for (int i = 0; i < n; ++i) x.push_back(run[i].X), y.push_back(run[i].Y);
   if (SGE_CreateSplin_02(n, x.data(), y.data(), m, ox.data(), oy.data(), seg.data()) != 0)
-    return DWGaddPolyline(d, layerId, colour, run.data(), n, block, lineStyle);
+    return DWGaddPolyline(d, layerId, colour, run, n, block, lineStyle);
   std::vector<DWGvertex> out;
   for (size_t i = 0; i <= static_cast<size_t>(m); ++i) out.push_back({ox[i], oy[i], 0});
   DWGaddPolyline(d, layerId, colour, out.data(), m + 1, block, lineStyle);
 }
+
+namespace {
 
 // One primitive's pending run of vertices.
 struct Run {
@@ -200,7 +212,7 @@ void WriteStraight(short d, const Attr& a, const Run& r, short block) {
   if (!r.straight) return;
   if (r.points.size() == 2) {
     const double ends[4] = {r.points[0].X, r.points[0].Y, r.points[1].X, r.points[1].Y};
-    AddLine(d, a.layer, a.colour, ends, block, a.style);
+    DWGaddLine(d, a.layer, a.colour, ends, block, a.style);
   } else if (r.points.size() > 2) {
     DWGaddPolyline(d, a.layer, a.colour, r.points.data(), static_cast<int>(r.points.size()), block, a.style);
   }
@@ -208,7 +220,7 @@ void WriteStraight(short d, const Attr& a, const Run& r, short block) {
 
 // Writes what is pending: the spline first, then the straight run.
 void Flush(short d, const Attr& a, Run& r, short block) {
-  if (r.spline) AddSpline(d, a.layer, a.colour, r.points, block, a.style);
+  if (r.spline) DWGaddSpline(d, a.layer, a.colour, r.points.data(), static_cast<int>(r.points.size()), block, a.style);
   WriteStraight(d, a, r, block);
   r.Clear();
 }
@@ -232,17 +244,23 @@ void DWGaddPolyline(short d, short layerId, short colour, const DWGvertex* v, in
   e.polyline.flags = closed ? 1 : 0;
   e.polyline.vertices_follow = 1;
   DWGadd(d, block, e);
-  const int written = closed ? count - 1 : count;
+  DWGaddVertices(d, v, closed ? count - 1 : count, block);
+}
+
+void DWGaddVertices(short d, const DWGvertex* v, int count, short block) {
   // The vertices share the polyline's layer, colour and line type.
+  const CDB_ENTITY& p = Record(d, CDB_POLYLINE);
   CDB_ENTITY& x = Record(d, CDB_VERTEX);
-  Common(x, layerId, colour, lineStyle);
-  for (int i = 0; i < written; ++i) {
+  x.common.layer = p.common.layer;
+  x.common.color = p.common.color;
+  x.common.ltype = p.common.ltype;
+  for (int i = 0; i < count; ++i) {
     x.vertex.point[0] = v[i].X, x.vertex.point[1] = v[i].Y, x.vertex.point[2] = 0;
     x.vertex.bulge = v[i].Bulge;
     DWGadd(d, block, x);
   }
   CDB_ENTITY& s = Record(d, CDB_SEQEND);
-  s.common.layer = e.common.layer;
+  s.common.layer = p.common.layer;
   DWGadd(d, block, s);
 }
 
@@ -330,13 +348,13 @@ int DWGwritePrims(short d) {
             run.points.push_back({v[0], v[1], 0});
             run.spline = true;
             break;
-          case 3: AddCircle(d, a.layer, a.colour, v, block, a.style); break;
-          case 4: AddArc(d, a.layer, a.colour, v, block, a.style); break;
-          case 6: AddPoint(d, a.layer, a.colour, v, block); break;
-          case 11: AddEllipse(d, a.layer, a.colour, v, true, nullptr, block, a.style); break;
+          case 3: DWGaddCircle(d, a.layer, a.colour, v, block, a.style); break;
+          case 4: DWGaddArc(d, a.layer, a.colour, v, block, a.style); break;
+          case 6: DWGaddPoint(d, a.layer, a.colour, v, block); break;
+          case 11: DWGaddEllipse(d, a.layer, a.colour, v, block, nullptr, a.style); break;
           case 12: {
             const double values[5] = {v[0], v[1], v[2], v[3], v[6]}, angles[2] = {v[4], v[5]};
-            AddEllipse(d, a.layer, a.colour, values, false, angles, block, a.style);
+            DWGaddEllipse(d, a.layer, a.colour, values, block, angles, a.style);
             break;
           }
           case 5: DWGaddText(d, a.layer, a.colour, CLI_GetOutputPrimText(), v, CLI_GetOutputPrimFont(), block); break;
@@ -351,7 +369,7 @@ int DWGwritePrims(short d) {
             break;
           case 10: {
             const double ends[4] = {segment[0], segment[1], v[0], v[1]};
-            AddLine(d, a.layer, a.colour, ends, block, a.style);
+            DWGaddLine(d, a.layer, a.colour, ends, block, a.style);
             break;
           }
           case 18:

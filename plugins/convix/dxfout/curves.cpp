@@ -122,7 +122,8 @@ const FontInfo& FontOf(short fontId) {
   return Cache().fonts.emplace(fontId, info).first->second;
 }
 
-int WriteText(Out& o, const PrimAttr& a, char* text, const double* d, short fontId, std::vector<short>& notedFonts) {
+int DXF_WriteText(Out& o, const PrimAttr& a, char* text, const double* d, short fontId,
+                  std::vector<short>& notedFonts) {
   const FontInfo& info = FontOf(fontId);
   if (!text || !info.found) return -1;
   const CAD_FontStruct& font = info.font;
@@ -267,7 +268,7 @@ void NoteFonts(const std::vector<short>& notes) {
   DXF_WriteHeldFontList();
 }
 
-void WriteSpline(Out& o, const PrimAttr& a, const Run& run) {
+void DXF_WriteSpline(Out& o, const PrimAttr& a, const Run& run) {
   const int n = run.Count();
   if (n <= 2) return;
   std::vector<double> ctrl;
@@ -328,7 +329,7 @@ void WriteSpline(Out& o, const PrimAttr& a, const Run& run) {
   WriteRun(o, a, curve);
 }
 
-void WriteEllipses(Out& o, const PrimAttr& a, const std::vector<EllipseRec>& ellipses) {
+void DXF_WriteEllipses(Out& o, const PrimAttr& a, const std::vector<EllipseRec>& ellipses) {
   for (const EllipseRec& r : ellipses) {
     const double l2 = r.AX * r.AX + r.AY * r.AY;
     // A zero axis or an eccentricity outside 0 to 1 has no ellipse to write.

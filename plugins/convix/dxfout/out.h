@@ -247,23 +247,24 @@ struct Collected {
 // layer; in the R13 form between them its handle (handleKind as Handle
 // takes it), its owner (0: the buffer's) and the entity's marker.
 void EntityStart(Out& o, const char* type, const std::string& layer, char handleKind = '\r', char owner = 0);
-void WriteLine(Out& o, const PrimAttr& a, double x1, double y1, double x2, double y2);
-void WriteCircle(Out& o, const PrimAttr& a, double cx, double cy, double r);
-void WritePoint(Out& o, const PrimAttr& a, double x, double y);
-void WriteArc(Out& o, const PrimAttr& a, const ArcRec& arc);
+void DXF_WriteLine(Out& o, const PrimAttr& a, double x1, double y1, double x2, double y2);
+void DXF_WriteCircle(Out& o, const PrimAttr& a, double cx, double cy, double r);
+void DXF_WritePoint(Out& o, const PrimAttr& a, double x, double y);
+void DXF_WriteArc(Out& o, const PrimAttr& a, const ArcRec& arc);
+void DXF_WriteArcs(Out& o, const PrimAttr& a, const std::vector<ArcRec>& arcs);
 // A run of two points as a LINE, of more as a POLYLINE.
 void WriteRun(Out& o, const PrimAttr& a, const Run& run);
-void WriteRuns(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs);
-void WriteChains(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs, const std::vector<ArcRec>& arcs);
+void DXF_WriteRuns(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs);
+void DXF_WriteChains(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs, const std::vector<ArcRec>& arcs);
 // Runs, arcs, ellipses and the spline of a prim, as every walk writes them.
 void WriteCollected(Out& o, const PrimAttr& a, Collected& c);
 
 // curves.cpp. The text is changed in place. The font is noted in
 // notedFonts (for DXF.FNT, written once a font at the run's end).
-int WriteText(Out& o, const PrimAttr& a, char* text, const double* element, short fontId,
-              std::vector<short>& notedFonts);
-void WriteSpline(Out& o, const PrimAttr& a, const Run& run);
-void WriteEllipses(Out& o, const PrimAttr& a, const std::vector<EllipseRec>& ellipses);
+int DXF_WriteText(Out& o, const PrimAttr& a, char* text, const double* element, short fontId,
+                  std::vector<short>& notedFonts);
+void DXF_WriteSpline(Out& o, const PrimAttr& a, const Run& run);
+void DXF_WriteEllipses(Out& o, const PrimAttr& a, const std::vector<EllipseRec>& ellipses);
 // Writes DXF.FNT as one text of each font in notes (in order) would have.
 void NoteFonts(const std::vector<short>& notes);
 // The style name of a font: its name through the font map.
@@ -275,6 +276,13 @@ using LayerLineTypes = std::map<std::string, std::string>;
 
 using Extent = CVX_Extent;
 
+// The handles of the R13 form's tables and objects, written as they
+// stand: they follow the blocks' and entities', whose count the walk gives.
+struct HeadHandles {
+  int next = 1;
+  int Take() { return next++; }
+};
+
 // walks.cpp: BLOCKS and ENTITIES from one output iteration, as pieces in
 // the file's order; extent gets the box round every prim written. In the
 // R13 form the BLOCKS section begins with the model and paper spaces'
@@ -283,3 +291,14 @@ void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineT
                             std::vector<std::string>* blockNames = nullptr);
 
 }  // namespace dxfout
+
+// writer.cpp: HEADER (with the extents of what the walk wrote, and in the
+// R13 form the handle seed and an empty CLASSES section) and TABLES (the
+// R13 form's tables every reader looks for, and LTYPE, LAYER and STYLE:
+// each layer with the line type of its first prim written).
+void DXF_WriteHeader(dxfout::Out& o, const dxfout::Extent& extent, int handleSeed);
+void DXF_WriteTables(dxfout::Out& o, const dxfout::LayerLineTypes& layerLineTypes, dxfout::HeadHandles& h,
+                     const std::vector<std::string>& blockNames, dxfout::Owners& owners, const dxfout::Extent& extent);
+void DXF_WriteLineTypes(dxfout::Out& o, dxfout::HeadHandles& h);
+void DXF_WriteLayers(dxfout::Out& o, const dxfout::LayerLineTypes& lineTypes, dxfout::HeadHandles& h);
+void DXF_WriteTextStyles(dxfout::Out& o, dxfout::HeadHandles& h);

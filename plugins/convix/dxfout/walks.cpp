@@ -80,7 +80,7 @@ void ZeroBulge(Out& o) {
   o.Line("0.0");
 }
 
-void WriteVertices(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
+void DXF_WriteVertices(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
   bool valid = false;
   double px = 0, py = 0;
   for (size_t i = 0; i < nodes.size(); ++i) {
@@ -139,10 +139,10 @@ void PolylineHead(Out& o, const PrimAttr& a) {
   o.Line("0");
 }
 
-void WritePolyline(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
+void DXF_WritePolyline(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
   if (nodes.empty()) return;
   PolylineHead(o, a);
-  WriteVertices(o, a, nodes);
+  DXF_WriteVertices(o, a, nodes);
 }
 
 void RunNodes(const Run& r, std::vector<Node>& nodes) {
@@ -160,8 +160,8 @@ void RunNodes(const Run& r, std::vector<Node>& nodes) {
 void WriteRun(Out& o, const PrimAttr& a, const Run& r) {
   const int n = r.Count();
   if (n < 2) return;
-  if (n == 2) return WriteLine(o, a, r.xy[0], r.xy[1], r.xy[2], r.xy[3]);
-  // The vertices of the run's line nodes as WriteVertices takes them: a
+  if (n == 2) return DXF_WriteLine(o, a, r.xy[0], r.xy[1], r.xy[2], r.xy[3]);
+  // The vertices of the run's line nodes as DXF_WriteVertices takes them: a
   // point as near as kNear to the last one written is left out.
   PolylineHead(o, a);
   const double* p = r.xy.data();
@@ -182,7 +182,7 @@ namespace {
 
 }  // namespace
 
-void WriteLine(Out& o, const PrimAttr& a, double x1, double y1, double x2, double y2) {
+void DXF_WriteLine(Out& o, const PrimAttr& a, double x1, double y1, double x2, double y2) {
   Entity(o, "LINE", a, true, "AcDbLine");
   o.Real(" 10", x1);
   o.Real(" 20", y1);
@@ -190,20 +190,20 @@ void WriteLine(Out& o, const PrimAttr& a, double x1, double y1, double x2, doubl
   o.Real(" 21", y2);
 }
 
-void WriteCircle(Out& o, const PrimAttr& a, double cx, double cy, double r) {
+void DXF_WriteCircle(Out& o, const PrimAttr& a, double cx, double cy, double r) {
   Entity(o, "CIRCLE", a, true, "AcDbCircle");
   o.Real(" 10", cx);
   o.Real(" 20", cy);
   o.Real(" 40", r);
 }
 
-void WritePoint(Out& o, const PrimAttr& a, double x, double y) {
+void DXF_WritePoint(Out& o, const PrimAttr& a, double x, double y) {
   Entity(o, "POINT", a, false, "AcDbPoint");
   o.Real(" 10", x);
   o.Real(" 20", y);
 }
 
-void WriteArc(Out& o, const PrimAttr& a, const ArcRec& arc) {
+void DXF_WriteArc(Out& o, const PrimAttr& a, const ArcRec& arc) {
   // The R13 form's ARC is a circle's groups and then the arc's angles.
   Entity(o, "ARC", a, true, "AcDbCircle");
   o.Real("  10", arc.CX);
@@ -214,11 +214,15 @@ void WriteArc(Out& o, const PrimAttr& a, const ArcRec& arc) {
   o.Real("  51", arc.End / kTwoPi * 360.0);
 }
 
-void WriteRuns(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs) {
+void DXF_WriteArcs(Out& o, const PrimAttr& a, const std::vector<ArcRec>& arcs) {
+  for (const ArcRec& arc : arcs) DXF_WriteArc(o, a, arc);
+}
+
+void DXF_WriteRuns(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs) {
   for (const Run* r : runs) WriteRun(o, a, *r);
 }
 
-void WriteChains(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs, const std::vector<ArcRec>& arcs) {
+void DXF_WriteChains(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs, const std::vector<ArcRec>& arcs) {
   struct Piece {
     int kind;  // 1 run, 2 arc
     size_t index;
@@ -254,14 +258,14 @@ void WriteChains(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs,
     if (pieces[i].next > 0 && pieces[i].hasPred == 0) head = i;
   }
   if (!join) {
-    for (const ArcRec& arc : arcs) WriteArc(o, a, arc);
-    return WriteRuns(o, a, runs);
+    DXF_WriteArcs(o, a, arcs);
+    return DXF_WriteRuns(o, a, runs);
   }
   const auto alone = [&](const Piece& p) {
     if (p.kind == 1)
       WriteRun(o, a, *runs[p.index]);
     else
-      WriteArc(o, a, arcs[p.index]);
+      DXF_WriteArc(o, a, arcs[p.index]);
   };
   const auto appendNodes = [&](const Piece& p, std::vector<Node>& nodes) {
     if (p.kind == 1) return RunNodes(*runs[p.index], nodes);
@@ -287,7 +291,7 @@ void WriteChains(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs,
       pieces[k].next = -2;
       k = next > 0 ? next - 1 : -1;
     }
-    WritePolyline(o, a, nodes);
+    DXF_WritePolyline(o, a, nodes);
   }
   // Pieces that no chain reached stand alone.
   for (Piece& p : pieces)
@@ -299,13 +303,13 @@ void WriteCollected(Out& o, const PrimAttr& a, Collected& c) {
   c.splines.clear();
   for (size_t i = 0; i < c.count; ++i) (c.spline[i] ? c.splines : c.plain).push_back(&c.runs[i]);
   if (c.arcs.size() == 1 && c.plain.size() == 2) {
-    WriteChains(o, a, c.plain, c.arcs);
+    DXF_WriteChains(o, a, c.plain, c.arcs);
   } else {
-    for (const ArcRec& arc : c.arcs) WriteArc(o, a, arc);
-    WriteRuns(o, a, c.plain);
+    DXF_WriteArcs(o, a, c.arcs);
+    DXF_WriteRuns(o, a, c.plain);
   }
-  if (!c.ellipses.empty()) WriteEllipses(o, a, c.ellipses);
-  for (const Run* r : c.splines) WriteSpline(o, a, *r);
+  if (!c.ellipses.empty()) DXF_WriteEllipses(o, a, c.ellipses);
+  for (const Run* r : c.splines) DXF_WriteSpline(o, a, *r);
 }
 
 namespace {
@@ -338,7 +342,7 @@ void Draw(Out& o, const PrimAttr& a, Collected& c, const Element& e, std::vector
       c.runs[c.count - 1].xy.push_back(d[1]);
       if (e.kind == 13) c.spline[c.count - 1] = true;
       break;
-    case 3: WriteCircle(o, a, d[0], d[1], d[2]); break;
+    case 3: DXF_WriteCircle(o, a, d[0], d[1], d[2]); break;
     case 4:
       c.arcs.push_back(d[5] > 0 ? ArcRec{d[0], d[1], d[2], d[3], d[4]} : ArcRec{d[0], d[1], d[2], d[4], d[3]});
       break;
@@ -346,10 +350,10 @@ void Draw(Out& o, const PrimAttr& a, Collected& c, const Element& e, std::vector
       if (e.text >= 0) {
         // Each walk takes its own copy apart.
         std::string copy = texts[static_cast<size_t>(e.text)];
-        WriteText(o, a, &copy[0], d, fontId, fonts);
+        DXF_WriteText(o, a, &copy[0], d, fontId, fonts);
       }
       break;
-    case 6: WritePoint(o, a, d[0], d[1]); break;
+    case 6: DXF_WritePoint(o, a, d[0], d[1]); break;
     case 11: c.ellipses.push_back({d[0], d[1], d[2], d[3], 0.0, 0.0, d[4]}); break;
     case 12: c.ellipses.push_back({d[0], d[1], d[2], d[3], d[4], d[5], d[6]}); break;
     default: break;

@@ -181,18 +181,12 @@ bool WriteResolved(std::FILE* f, const Out& out, Owners& owners) {
 
 }  // namespace dxfout
 
+using dxfout::HeadHandles;
 using dxfout::Out;
 
 namespace {
 
 int g_handle = 0;
-
-// The handles of the R13 form's tables and objects, written as they
-// stand: they follow the blocks' and entities', whose count the walk gives.
-struct HeadHandles {
-  int next = 1;
-  int Take() { return next++; }
-};
 
 struct ColorPair {
   int ColorId, Number;
@@ -214,12 +208,13 @@ CAD_LStyleStruct StyleAt(int index) {
   return s;
 }
 
+}  // namespace
 
 // The extents are those of what the walk wrote, in the file's coordinates
 // (the core's data area, written as it stood, lay off the entities by half
 // the paper, or at 0, 0 without a current window: a reader zooming to them
 // showed nothing). The options, read before the walk, give the version.
-void WriteHeader(Out& o, const dxfout::Extent& extent, int handleSeed) {
+void DXF_WriteHeader(Out& o, const dxfout::Extent& extent, int handleSeed) {
   const short style = DXF_GetOutputStyle();
   o.Line("  0");
   o.Line("SECTION");
@@ -249,6 +244,8 @@ void WriteHeader(Out& o, const dxfout::Extent& extent, int handleSeed) {
     o.Lit("  0", "ENDSEC");
   }
 }
+
+namespace {
 
 // The characters of one pattern length in the picture of group 3.
 int PictureCount(double length) {
@@ -348,7 +345,9 @@ void PlainLineType(Out& o, const char* name, int table, HeadHandles& h) {
   o.Lit(" 40", "0.0");
 }
 
-void WriteLineTypes(Out& o, HeadHandles& h) {
+}  // namespace
+
+void DXF_WriteLineTypes(Out& o, HeadHandles& h) {
   const double scale = dxfout::BaseLayerScale();
   const bool r13 = DXF_R13Form();
   const int table = TableHead(o, "LTYPE", h);
@@ -403,6 +402,8 @@ void WriteLineTypes(Out& o, HeadHandles& h) {
   o.Lit("  0", "ENDTAB");
 }
 
+namespace {
+
 // The name a layer's line type is given when none of its prims is written:
 // a continuous line type of the table, else the table's first, else
 // CONTINUOUS (which readers know without a record).
@@ -426,9 +427,11 @@ std::string LayerFallbackLineType() {
   return first.empty() ? "CONTINUOUS" : first;
 }
 
+}  // namespace
+
 // Each layer takes the line type of its first prim written (one the LTYPE
 // table holds), so that no record names a line type the file lacks.
-void WriteLayers(Out& o, const dxfout::LayerLineTypes& lineTypes, HeadHandles& h) {
+void DXF_WriteLayers(Out& o, const dxfout::LayerLineTypes& lineTypes, HeadHandles& h) {
   const bool r13 = DXF_R13Form();
   const int table = TableHead(o, "LAYER", h);
   std::string fallback;
@@ -475,7 +478,7 @@ void WriteLayers(Out& o, const dxfout::LayerLineTypes& lineTypes, HeadHandles& h
   o.Lit("  0", "ENDTAB");
 }
 
-void WriteTextStyles(Out& o, HeadHandles& h) {
+void DXF_WriteTextStyles(Out& o, HeadHandles& h) {
   const bool r13 = DXF_R13Form();
   const int table = TableHead(o, "STYLE", h);
   const int n = CLI_CountFont();
@@ -534,8 +537,8 @@ void WriteTextStyles(Out& o, HeadHandles& h) {
 // the application ACAD, the dimension style STANDARD, the records of the
 // two spaces and of each block, whose handles owners gets in the order of
 // the BLOCKS section).
-void WriteTables(Out& o, const dxfout::LayerLineTypes& layerLineTypes, HeadHandles& h,
-                 const std::vector<std::string>& blockNames, dxfout::Owners& owners, const dxfout::Extent& extent) {
+void DXF_WriteTables(Out& o, const dxfout::LayerLineTypes& layerLineTypes, HeadHandles& h,
+                     const std::vector<std::string>& blockNames, dxfout::Owners& owners, const dxfout::Extent& extent) {
   const bool r13 = DXF_R13Form();
   o.Lit("  0", "SECTION");
   o.Lit("  2", "TABLES");
@@ -562,9 +565,9 @@ void WriteTables(Out& o, const dxfout::LayerLineTypes& layerLineTypes, HeadHandl
       o.Line(g);
     o.Lit("  0", "ENDTAB");
   }
-  WriteLineTypes(o, h);
-  WriteLayers(o, layerLineTypes, h);
-  WriteTextStyles(o, h);
+  DXF_WriteLineTypes(o, h);
+  DXF_WriteLayers(o, layerLineTypes, h);
+  DXF_WriteTextStyles(o, h);
   if (!r13) {
     // The style every DIMENSION names; R12 readers look it up here.
     TableHead(o, "DIMSTYLE", h);
@@ -607,6 +610,8 @@ void WriteTables(Out& o, const dxfout::LayerLineTypes& layerLineTypes, HeadHandl
   }
   o.Lit("  0", "ENDSEC");
 }
+
+namespace {
 
 // The R13 form's OBJECTS section: the root dictionary, which owns the
 // (empty) group dictionary.
@@ -802,9 +807,9 @@ int DXF_WriteDrawing(char* path) {
   HeadHandles handles;
   for (const Out& p : pieces) handles.next += static_cast<int>(p.Marks());
   dxfout::Owners owners;
-  WriteTables(tables, layerLineTypes, handles, blockNames, owners, extent);
+  DXF_WriteTables(tables, layerLineTypes, handles, blockNames, owners, extent);
   if (DXF_R13Form()) WriteObjects(tail, handles);
-  WriteHeader(head, extent, handles.next);
+  DXF_WriteHeader(head, extent, handles.next);
   head.Raw(tables.Data(), tables.Size());
   DXF_ReleaseColorIndex();
   DXF_ReleaseLineTypeNames();

@@ -1,0 +1,197 @@
+// Every name other modules call by, reached as they declare it: member
+// functions through their own classes (a qualified call, so the linker
+// must find the definition itself rather than a slot in a table), free
+// functions by their names. The calls that need no drawing also run and
+// are checked; the others are only linked (Reach below never runs them).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/commands/externaledit.h"
+#include "core/commands/extend.h"
+#include "core/commands/trace.h"
+#include "core/dialogs/surveydlg.h"
+#include "core/dialogs/surveyinfo.h"
+#include "core/elements/straight.h"
+#include "core/geometry/geo_angles.h"
+#include "exchange/r12/r12drawing.h"
+#include "exchange/r12/r12eed.h"
+#include "exchange/r13/r13eed.h"
+#include "plugins/convix/dwg/blocks.h"
+#include "plugins/convix/dwgout/dwgexport.h"
+#include "plugins/convix/dxfout/out.h"
+#include "plugins/convix/maps.h"
+
+namespace {
+
+volatile bool g_never = false;
+// Where the addresses of variables and non-virtual members go, so that
+// the compiler keeps every reference.
+void* volatile g_sink = nullptr;
+template <class T>
+void Keep(T member) {
+  static T kept;
+  kept = member;
+  g_sink = &kept;
+}
+
+// Linked, never run: each of these needs a window, a drawing or a dialog.
+void Reach() {
+  if (!g_never) return;
+  double v[8] = {};
+  char* labels[8] = {};
+  CAD_ElemPresetRec preset{};
+  // The idle handler, the surveys' dialogs.
+  ExternalEditCom.CAD_ExtFrameComClass::Cancel();
+  MSR_SurveyResultInit(0, 0, 0);
+  MSR_SurveyInfoInit(0, 0, 0);
+  MSR_SurveyInfoOk(0, 0, 0);
+  // The straight element commands and their presets.
+  WallCom.CAD_WallComClass::SetPreset(1, preset);
+  WallCom.CAD_WallComClass::GetPreset(1, &preset);
+  WallCom.CAD_WallComClass::ParamList(labels);
+  WallCom.CAD_WallComClass::GetParam(v);
+  WallCom.CAD_WallComClass::SetParam(v);
+  WallCom.CAD_WallComClass::ShortCut(5001);
+  WallCom.CAD_WallComClass::RButtonDown(0, 0);
+  PartitionCom.CAD_PartitionComClass::ParamList(labels);
+  GirderPlaneCom.CAD_GirderPlaneComClass::ParamList(labels);
+  SlabSectCom.CAD_SlabSectComClass::ParamList(labels);
+  // The trace's parameter block.
+  char block[16];
+  TraceCom.CAD_TraceComClass::SaveParams(block);
+  TraceCom.CAD_TraceComClass::LoadParams(block, 0);
+
+  // The converter's maps, its DWG and FLX export and its DWG import.
+  g_sink = &DWGlineTypeNames;
+  g_sink = &DXF_LineTypeNames;
+  g_sink = &DXF_FontNames;
+  g_sink = &DXF_ColorMap;
+  g_sink = &DXF_FontList;
+  g_sink = &OutputStyle;
+  CAD_LStyleStruct style{};
+  DWGvertex vertices[2] = {};
+  DWGwriteLineTypes(0);
+  g_sink = const_cast<char*>(DWGfindMappedLineType(&style));
+  DWGwriteLayers(0);
+  DWGwriteTextStyles(0);
+  DWGaddPoint(0, 0, 0, v, -1);
+  DWGaddLine(0, 0, 0, v, -1, 0);
+  DWGaddCircle(0, 0, 0, v, -1, 0);
+  DWGaddArc(0, 0, 0, v, -1, 0);
+  DWGaddVertices(0, vertices, 2, -1);
+  DWGaddEllipse(0, 0, 0, v, -1, nullptr, 0);
+  DWGaddSpline(0, 0, 0, vertices, 2, -1, 0);
+  DWGaddAttdefs(0, 1, 0);
+  DWGaddAttribs(0, 1, -1);
+  DWGaddUnitMember("BLOCK", 0, 1, 1, 1);
+  std::vector<DWGxform> chain;
+  std::vector<long> onChain;
+  DWGcopyForwardRefs(nullptr, 1, chain, onChain);
+  // The converter's DXF writer.
+  dxfout::Out o;
+  dxfout::PrimAttr a;
+  dxfout::HeadHandles h;
+  dxfout::LayerLineTypes lineTypes;
+  dxfout::Owners owners;
+  dxfout::Extent extent;
+  dxfout::Run run;
+  std::vector<const dxfout::Run*> runs;
+  std::vector<dxfout::ArcRec> arcs;
+  std::vector<dxfout::EllipseRec> ellipses;
+  std::vector<short> fonts;
+  DXF_WriteHeader(o, extent, 1);
+  DXF_WriteTables(o, lineTypes, h, {}, owners, extent);
+  DXF_WriteLineTypes(o, h);
+  DXF_WriteLayers(o, lineTypes, h);
+  DXF_WriteTextStyles(o, h);
+  dxfout::DXF_WriteCircle(o, a, 0, 0, 1);
+  dxfout::DXF_WritePoint(o, a, 0, 0);
+  dxfout::DXF_WriteArcs(o, a, arcs);
+  dxfout::DXF_WriteRuns(o, a, runs);
+  dxfout::DXF_WriteChains(o, a, runs, arcs);
+  dxfout::DXF_WriteText(o, a, labels[0], v, 0, fonts);
+  dxfout::DXF_WriteSpline(o, a, run);
+  dxfout::DXF_WriteEllipses(o, a, ellipses);
+  // The exchange library's R12 drawing.
+  Keep(&CR12BlockList::LoadDwgBlocks);
+  Keep(&CR12BlockList::WriteDwgBlocks);
+  Keep(&CR12BlockList::WriteDxfBlocks);
+  Keep(&CR12Block::WriteDxf);
+  Keep(&CR12Block::InsertBeforeLast);
+  Keep(&CR12Block::Append);
+  Keep(&CR12Block::RemoveAt);
+  Keep(&CR12Block::RemoveCurrent);
+  Keep(&CR12Block::ReplaceAt);
+  Keep(&CR12Drawing::WriteDxfStart);
+  Keep(&CR12Drawing::WriteSectionBreak);
+  Keep(&CR12EntityList::WriteDxfAll);
+  Keep(&CR12Entity::WriteDxf);
+  Keep(&CR12Entity::BuildDwgHead);
+  Keep(&CR12Entity::GetEed);
+  Keep(&CR12Entity::HasPaperSpace);
+  Keep(&CR12Entity::SetRecord);
+  Keep(&CR12Entity::AddDwgSize);
+  Keep(&CR12Eed::GetBlock);
+  Keep(&CR12Eed::WriteDxf);
+  Keep(&CR12Header::ReadDwgHeader);
+  Keep(&CR12Header::ReadDxfHeader);
+  Keep(&CR12Header::ResolveTableNames);
+  Keep(&CR12TableRecord::ReadDwgRecord);
+  Keep(&CEntityEED::KDW_PairCopy);
+}
+
+TEST(Names, TheCommandsAnswerByTheirOwnNames) {
+  Reach();
+  EXPECT_EQ(ExternalEditCom.CAD_ExtFrameComClass::Cancel(), 0);
+  int first = 0;
+  EXPECT_EQ(CAD_ExtendComClass::PairIndex(3, 4, &first), 1);
+  EXPECT_EQ(first, 1);
+  // The corner of (0, 0)-(10, 0) and (12, 2)-(12, 10) cut by 2: both lines
+  // reach (12, 0) and are pulled back to (10, 0) and (12, 2).
+  double a0[2] = {0, 0}, a1[2] = {10, 0}, b0[2] = {12, 2}, b1[2] = {12, 10}, p[2], q[2];
+  ASSERT_EQ(GEO_ChamferLinLin(a0, a1, 0, b0, b1, 0, 2, p, q), 0);
+  EXPECT_DOUBLE_EQ(p[0], 10);
+  EXPECT_DOUBLE_EQ(q[1], 2);
+  std::vector<char> block(4096);
+  const int n = TraceCom.CAD_TraceComClass::SaveParams(block.data());
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(TraceCom.CAD_TraceComClass::LoadParams(block.data(), n), n);
+}
+
+TEST(Names, TheConverterWritesAnEntityByItsOwnName) {
+  dxfout::Out o;
+  dxfout::PrimAttr a;
+  a.LayerName = "WALLS";
+  a.LineTypeName = "CONTINUOUS";
+  a.ColorNumber = 3;
+  dxfout::DXF_WriteLine(o, a, 0, 0, 10, 5);
+  const std::string text(o.Data(), o.Size());
+  EXPECT_NE(text.find("LINE\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  8\r\nWALLS\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" 11\r\n10.000000\r\n"), std::string::npos) << text;
+}
+
+// The extended-data walk hands back the block it walks; without a drawing
+// it writes nothing.
+TEST(Names, TheExtendedDataAnswersItsBlock) {
+  const unsigned char bytes[4] = {1, 2, 3, 4};
+  CR12Eed eed(bytes, 4, nullptr);
+  const unsigned char* block = nullptr;
+  int16_t size = 0;
+  eed.CR12Eed::GetBlock(&block, &size);
+  EXPECT_EQ(block, bytes);
+  EXPECT_EQ(size, 4);
+  EXPECT_EQ(eed.CR12Eed::WriteDxf(), 0);
+  unsigned char data[2] = {5, 6};
+  KDW_EedRef ref;
+  ref.block = data;
+  ref.length = 2;
+  CEntityEED holder(ref, nullptr);
+  KDW_EedRef back;
+  holder.CEntityEED::KDW_PairCopy(back);
+  EXPECT_EQ(back.block, data);
+  EXPECT_EQ(back.length, 2);
+}
+
+}  // namespace
