@@ -39,7 +39,8 @@ std::string Text(HWND dlg, int id) {
   return buf;
 }
 
-// A long value from the file is shown cut to 49 characters; OK is refused
+// A long value from the file is shown whole (cut, it could name another
+// program); OK is refused
 // while either program is missing, names the one that is; once both exist
 // all six keys are written, typed values whole.
 TEST_F(ArchiveSettings, OkNeedsBothProgramsAndWritesTheSixKeys) {
@@ -64,7 +65,7 @@ TEST_F(ArchiveSettings, OkNeedsBothProgramsAndWritesTheSixKeys) {
     script::PressButton(dlg, IDOK);
   });
   Menu(164);
-  EXPECT_EQ(shown, std::string(49, 'a'));
+  EXPECT_EQ(shown, longOption);
   ASSERT_EQ(said.size(), 2u);
   EXPECT_EQ(said[0], "指定された圧縮用の実行ファイルが見つかりません。");
   EXPECT_EQ(said[1], "指定された解凍用の実行ファイルが見つかりません。");
