@@ -484,8 +484,11 @@ CR12Block* CR12Drawing::ReadDwgBlock(int n) {
     block->DropEntities();
     return block;
   }
-  if (rec->name && rec->name[0] == '*' && m_numberedAnonymous.insert(n).second) {
-    // Anonymous blocks are numbered once, the number kept whole with the name.
+  // A bare anonymous name ("*U", "*D", as some writers store them) is
+  // numbered once, the number kept whole with the name; a name that has
+  // its number or is a word ("*U1", "*Model_Space") stays as it was read.
+  const bool bare = rec->name && rec->name[0] == '*' && rec->name[1] && !rec->name[2];
+  if (bare && m_numberedAnonymous.insert(n).second) {
     std::string name = rec->name + std::to_string(m_blocks->m_anonymousCounter++);
     CDB_BLOCK_TBL r = *rec;
     r.name = const_cast<char*>(name.c_str());

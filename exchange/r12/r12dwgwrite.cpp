@@ -472,6 +472,10 @@ void CR12DwgEntityWriter::ViewportExtra(const CDB_ENTITY& e) {
   PutB(x, 1);
   PutB(x, 2);
   PutB(x, 1);
+  // Data of other applications after the settings, as it stands.
+  const int settings = KDW_R12ViewportSettingsEnd(e.common.eed, e.common.eed_size);
+  if (settings > 0 && settings < e.common.eed_size)
+    x.Append(e.common.eed + settings, size_t(e.common.eed_size - settings));
   // The length word counts the item bytes written.
   const uint16_t items = uint16_t(x.size() - 3);
   x[1] = uint8_t(items);
@@ -695,7 +699,9 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
 
   // The extra block.
   m_extra.clear();
-  if (c.type == CDB_VIEWPORT) {
+  // A viewport's settings are written from its fields where its data held
+  // them whole; any other data goes as it stands.
+  if (c.type == CDB_VIEWPORT && KDW_R12ViewportWritesSettings(e)) {
     ViewportExtra(e);
   } else if (head[1] & 0x40) {
     int16_t eedLength = 0;

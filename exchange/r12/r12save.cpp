@@ -73,6 +73,8 @@ int CR12Drawing::WriteDwgBlocks(CR12DwgEntityWriter& writer, int32_t blocksStart
     CDB_ENTITY start;
     std::memset(static_cast<void*>(&start), 0, sizeof start);
     if (b) start.block = *b->Record();
+    else
+      start.block.flags = int16_t(static_cast<const CDB_BLOCK_TBL*>(r->Data())->flags & 0x7F);
     start.common.type = CDB_BLOCK;
     // The BLOCK record names the block when its start record has no name.
     if (!start.block.name || !start.block.name[0]) start.block.name = const_cast<char*>(r->NameText());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/drawingfile.h"
@@ -666,11 +667,8 @@ int CR12Table::LoadDwg() {
     }
     Add(r);
   }
-  if (m_kind == KDW_R12_VPORT && GetS(entry + 4) == 0) {
-    CR12TableRecord* r = KDW_NewR12Record(m_drawing, m_kind);
-    FillActiveViewport(r);
-    Add(r);
-  }
+  // A file without viewport records is read without them: a save writes
+  // none either, and the header keeps the view.
   f->SetPos(keep, 0);
   return 1;
 }
@@ -735,6 +733,17 @@ int CR12Table::LoadDxf(char* groupBuffer) {
       if (sjis::CompareNoCase(groupBuffer, n.name) == 0) recordKind = n.kind;
     if (recordKind < 0) {
       m_drawing->SetError(KDW_ERR_DXF_VERSION);
+      return 0;
+    }
+    // A record of another kind would be handed out as one of this table's,
+    // whose records are larger: the file is refused, naming the table.
+    if (recordKind != m_kind) {
+      const char* own = "";
+      for (const auto& n : kNames)
+        if (n.kind == m_kind) own = n.name;
+      const std::string detail = std::string(own) + " table holds a " + groupBuffer + " record";
+      m_drawing->SetError(KDW_ERR_DXF_VERSION);
+      KDW_SetErrorDetail(KDW_ERR_DXF_VERSION, detail.c_str());
       return 0;
     }
     // Indexes are 16-bit: a table holds at most 32767 records.
