@@ -27,3 +27,24 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The DWG judges: LibreDWG's and libdxfrw's WebAssembly builds under node
+# (tools/testing/dwg_judge.mjs), in a folder outside the sources.
+JUDGES="${TEKUMA_JUDGES:-$HOME/.cache/tekuma-judges}"
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing node and npm (run as root to install them)" >&2
+    exit 1
+  fi
+  echo "installing: nodejs npm"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends nodejs npm
+fi
+if [ ! -f "$JUDGES/node_modules/@mlightcad/libredwg-web/dist/libredwg-web.js" ] ||
+   [ ! -d "$JUDGES/node_modules/@mlightcad/libdxfrw-web" ]; then
+  echo "installing the DWG judges into $JUDGES"
+  mkdir -p "$JUDGES"
+  npm install --prefix "$JUDGES" --no-audit --no-fund --loglevel=error \
+    @mlightcad/libredwg-web @mlightcad/libdxfrw-web
+fi

@@ -386,7 +386,7 @@ bool CR12EntDimension::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
   if (o & 8) d.Point(e.def_point2, 1);
   if (o & 16) d.Point(e.def_point3, 1);
   if (o & 32) d.Point(e.def_point4, 1);
-  if (o & 64) d.Point(e.def_point5, 1);
+  if (o & 64) d.Point(e.def_point5, 0);  // the arc's point: x and y, in the dimension's plane
   if (o & 128) e.leader_length = d.Double();
   if (o & 256) e.angle = d.Angle();
   if (o & 1024) e.text_rotation = d.Angle();

@@ -156,7 +156,7 @@ int16_t CR12Entity::TableIndex(int kind, int xrefTable, const char* name) const 
   int32_t i = t ? t->Find(name) : -1;
   // A table keeps 31 characters of a longer name: the entity's whole name
   // still finds its record.
-  if (i < 0 && t && name && std::strlen(name) > 31) i = t->Find(std::string(name, sjis::CutLength(name, 31)).c_str());
+  if (i < 0 && t && name && std::strlen(name) > 31) i = t->Find(std::string(name, KDW_R12NameCut(name, 31)).c_str());
   int32_t* off = m_drawing ? m_drawing->GetXrefOffsets() : nullptr;
   // A layer that a DXF entity names without a record in the table is one
   // all the same (as other programs take it): it is added, white and

@@ -154,9 +154,20 @@ void PutS(unsigned char* p, int16_t v) {
 }
 
 // A new zeroed text buffer of the capacity holding the text (cut to fit).
+// The bytes of a name that fit `limit`: cut on a character boundary and
+// never inside a \U+XXXX or \M+NXXXX escape, which goes whole or not at all.
+size_t NameCut(const char* text, size_t limit) {
+  const size_t n = sjis::CutLength(text, limit);
+  for (const char* p = text; size_t(p - text) < n; p = sjis::Next(p)) {
+    if (p[0] != '\\' || (p[1] != 'U' && p[1] != 'M') || p[2] != '+') continue;
+    const size_t need = p[1] == 'U' ? 7 : 8;
+    if (size_t(p - text) + need > n) return size_t(p - text);
+  }
+  return n;
+}
 char* NewText(const char* text, size_t capacity) {
   char* b = new char[capacity]();
-  sjis::CopyBounded(b, capacity, text);
+  if (text) std::memcpy(b, text, NameCut(text, capacity - 1));
   return b;
 }
 // The slot's text up to its zero byte; null for an empty one.
@@ -170,8 +181,7 @@ char* SlotText(const unsigned char* slot, size_t width, size_t capacity) {
 }
 void PutSlot(unsigned char* slot, size_t width, const char* text) {
   std::memset(slot, 0, width);
-  size_t n = sjis::CutLength(text, width - 1);
-  std::memcpy(slot, text, n);
+  std::memcpy(slot, text, NameCut(text, width - 1));
 }
 
 // Numbers of a DXF value: read from the start, blanks skipped.
@@ -231,6 +241,7 @@ void KDW_R12FreeFieldTexts(void* rec, int kind) {
 }
 
 char* KDW_R12NewText(const char* text, size_t capacity) { return NewText(text, capacity); }
+size_t KDW_R12NameCut(const char* text, size_t limit) { return NameCut(text, limit); }
 char* KDW_R12SlotText(const unsigned char* slot, size_t width, size_t capacity) {
   return SlotText(slot, width, capacity);
 }
@@ -778,10 +789,10 @@ void KDW_R12FieldsToDwg(const void* record, int kind, unsigned char* dwg) {
       case F_BYTE: p[0] = uint8_t(At<int16_t>(rec, f.exported)); break;
       case F_UBYTE: p[0] = At<unsigned char>(rec, f.exported); break;
       case F_TEXT: {
-        // Cut to the field, on a character boundary.
+        // Cut to the field, on a character boundary and outside escapes.
         const char* t = At<char*>(rec, f.exported);
         std::memset(p, 0, size_t(f.width));
-        if (t) std::memcpy(p, t, sjis::CutLength(t, size_t(f.width)));
+        if (t) std::memcpy(p, t, NameCut(t, size_t(f.width)));
         break;
       }
       case F_POINT:

@@ -218,4 +218,42 @@ TEST(R12Hostile, WhatIsAcceptedIsWrittenAndReadBackAlike) {
   EXPECT_GT(files, 10u);
 }
 
+// A layer name longer than its record is cut on a character boundary and
+// never inside a \U+ escape; an entity on the long name still finds it.
+TEST(R12Hostile, LongLayerNamesAreCutOnWholeCharactersAndEscapes) {
+  r12test::NoControlFile nc;
+  TempFolder t;
+  const std::string a30(30, 'A'), a28(28, 'B'), a31(31, 'C');
+  struct Case {
+    std::string name, kept;
+  } cases[] = {
+      {a30 + "日本", a30},        // the double-byte character would pass byte 31
+      {a28 + "\\U+65E5XY", a28},  // the escape would be cut
+      {a31 + "\\U+65E5", a31},    // cut before the escape
+      {"X\\U+65E5" + std::string(30, 'Z'), "X\\U+65E5" + std::string(23, 'Z')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.Put("long.dxf",
+          "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n"
+          "  0\nTABLE\n  2\nLAYER\n 70\n1\n  0\nLAYER\n  2\n" +
+              c.name +
+              "\n 70\n0\n 62\n1\n  6\nCONTINUOUS\n"
+              "  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n" +
+              c.name + "\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n1\n 31\n0\n  0\nENDSEC\n  0\nEOF\n");
+    const short h = Open(t.Linux("long.dxf"));
+    ASSERT_GE(h, 0) << CDBGetReadErrorNumber(h);
+    ASSERT_EQ(CDBLayerTableCount(h), 1);
+    CDB_LAYER_TBL_type l{};
+    ASSERT_EQ(CDBLayerTableGet(h, 0, &l), 0);
+    EXPECT_EQ(std::string(l.name), c.kept);
+    CDB_ENTITY e{};
+    ASSERT_GE(CDBFirstEntity(h, -1), 0);
+    ASSERT_GE(CDBGetCurrentEntity(h, &e), 0);
+    EXPECT_EQ(e.common.layer, 0);
+    KDW_FreeEntityCopy(&e);
+    CDBEndOperation(h);
+  }
+}
+
 }  // namespace
