@@ -415,7 +415,9 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
       // The settings are written from the fields only where the data held
       // them whole; other data is written as it stands, below.
       if (!KDW_R12ViewportWritesSettings(*rec)) break;
-      if (const char* app = NameAt(d, KDW_R12_APPID, v.appid)) g.Name(1001, app);
+      // The settings are ACAD's, also where the APPID table lacks its record.
+      const char* app = NameAt(d, KDW_R12_APPID, v.appid);
+      g.Name(1001, app ? app : "ACAD");
       char appText[7] = {};
       std::memcpy(appText, v.app_text, 6);
       g.Text(1000, appText).Text(1002, "{").Short(1070, v.eed_version);
