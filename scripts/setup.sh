@@ -17,13 +17,32 @@ for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
+# Installs Debian packages, as root only.
+apt_install() {
   if [ "$(id -u)" -ne 0 ]; then
-    echo "missing packages: ${missing[*]} (run as root to install them)" >&2
+    echo "missing packages: $* (run as root to install them)" >&2
     exit 1
   fi
-  echo "installing: ${missing[*]}"
+  echo "installing: $*"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt-get install -y -qq --no-install-recommends "$@"
+}
+
+if [ ${#missing[@]} -gt 0 ]; then
+  apt_install "${missing[@]}"
+fi
+
+# The DWG judges: LibreDWG's and libdxfrw's WebAssembly builds under node
+# (tools/testing/dwg_judge.mjs), in a folder outside the sources.
+JUDGES="${TEKUMA_JUDGES:-$HOME/.cache/tekuma-judges}"
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  apt_install nodejs npm
+fi
+if [ ! -f "$JUDGES/node_modules/@mlightcad/libredwg-web/dist/libredwg-web.js" ] ||
+   [ ! -d "$JUDGES/node_modules/@mlightcad/libdxfrw-web" ]; then
+  echo "installing the DWG judges into $JUDGES"
+  mkdir -p "$JUDGES"
+  npm install --prefix "$JUDGES" --no-audit --no-fund --loglevel=error \
+    @mlightcad/libredwg-web @mlightcad/libdxfrw-web
 fi

@@ -1,6 +1,7 @@
 #include "exchange/interface/basedrawing.h"
 
 #include <cstring>
+#include <string>
 
 #include "exchange/interface/shapetable.h"
 
@@ -289,8 +290,21 @@ namespace {
 short g_lastError = 0;
 }
 
+namespace {
+short g_detailCode = 0;
+std::string g_detail;
+}  // namespace
+
 void KDW_SetLastError(short code) { g_lastError = code; }
 short KDW_GetLastError() { return g_lastError; }
+
+void KDW_SetErrorDetail(short code, const char* text) {
+  g_detailCode = code;
+  g_detail = text ? text : "";
+}
+const char* KDW_GetErrorDetail(short code) {
+  return code != 0 && code == g_detailCode && !g_detail.empty() ? g_detail.c_str() : nullptr;
+}
 
 short CBaseDrawing::GetBlockAt(short number, CDB_STARTBLOCK_ENTITY_type* block) {
   if (!block) return KDW_FAIL;

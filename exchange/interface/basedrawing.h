@@ -234,3 +234,8 @@ char* KDW_StrDup(const char* text);
 // (an unknown handle, the Default functions) set.
 void KDW_SetLastError(short code);
 short KDW_GetLastError();
+// What a reader knows beyond its error code (the table a misplaced record
+// stood in): kept with the code it explains, cleared by every new open.
+void KDW_SetErrorDetail(short code, const char* text);
+// The detail of that code, or null when the last one explains another.
+const char* KDW_GetErrorDetail(short code);

@@ -4,6 +4,7 @@
 // unknown handle records -422 as the library's error and answers -123.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/cdb.h"
@@ -167,6 +168,7 @@ short TableFind(short handle, const char* name, int (CLibDrawing::*count)(), R* 
 extern "C" {
 
 short CDBStartFileReading(const char* path, const char* supportPath) {
+  KDW_SetErrorDetail(0, nullptr);
   short h = Open(path, supportPath, true);
   if (h >= 0) return h;
   short reason = CDBGetReadErrorNumber(KDW_FAIL);
@@ -254,7 +256,11 @@ short CDBGetReadErrorMessage(short code, char* buffer, short size) {
 
 short CDBGetReadError(short handle, char* buffer, short size) {
   short code = CDBGetReadErrorNumber(handle);
-  CDBGetReadErrorMessage(code, buffer, size);
+  if (!buffer || size <= 0) return code;
+  // The reader's detail, where it has one, follows the code's text.
+  std::string text = ErrorText(code);
+  if (const char* detail = KDW_GetErrorDetail(code)) text += std::string(" (") + detail + ")";
+  sjis::CopyBounded(buffer, size_t(size), text.c_str());
   return code;
 }
 

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/dxfout.h"
 #include "platform/base/bytes.h"
 #include "platform/base/crtfmt.h"
+#include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "tools/fuzz/fuzz.h"
 
@@ -347,8 +349,45 @@ const char* CodeLine(short code, char* own, size_t* length) {
   return own;
 }
 
-// An ASCII group: the code line and the value line (v bytes and CR LF).
-int WriteAsciiGroup(CDrawingFile* file, short code, const char* value, size_t v) {
+// Whether a value needs caret escapes in ASCII DXF: a CR or LF would end
+// its line (and let what follows be read as groups of its own); a caret
+// before J, M or a space would be read back as one of those escapes.
+bool NeedsCarets(const char* value, size_t v) {
+  for (size_t i = 0; i < v; ++i) {
+    const unsigned char b = static_cast<unsigned char>(value[i]);
+    if (b == '\r' || b == '\n') return true;
+    if (b == '^' && i + 1 < v && (value[i + 1] == 'J' || value[i + 1] == 'M' || value[i + 1] == ' ')) return true;
+    if (sjis::IsLead(b) && i + 1 < v) ++i;
+  }
+  return false;
+}
+
+// The value with LF written as ^J, CR as ^M and a caret that would be read
+// as an escape as "^ " (AutoCAD's literal caret).
+std::string CaretEscaped(const char* value, size_t v) {
+  std::string out;
+  out.reserve(v + 8);
+  for (size_t i = 0; i < v; ++i) {
+    const unsigned char b = static_cast<unsigned char>(value[i]);
+    if (sjis::IsLead(b) && i + 1 < v) {
+      out += value[i];
+      out += value[++i];
+    } else if (b == '\n') {
+      out += "^J";
+    } else if (b == '\r') {
+      out += "^M";
+    } else if (b == '^' && i + 1 < v && (value[i + 1] == 'J' || value[i + 1] == 'M' || value[i + 1] == ' ')) {
+      out += "^ ";
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+// An ASCII group: the code line and the value line (v bytes and CR LF),
+// the value as it stands.
+int WriteAsciiLines(CDrawingFile* file, short code, const char* value, size_t v) {
   char own[24];
   size_t c;
   const char* codeLine = CodeLine(code, own, &c);
@@ -369,6 +408,15 @@ int WriteAsciiGroup(CDrawingFile* file, short code, const char* value, size_t v)
   }
   return file->WriteBlock(codeLine, static_cast<uint32_t>(c)) && file->WriteBlock(value, v) &&
          file->WriteBlock("\r\n", 2);
+}
+
+// An ASCII group, its value with caret escapes where it needs them.
+int WriteAsciiGroup(CDrawingFile* file, short code, const char* value, size_t v) {
+  if (NeedsCarets(value, v)) {
+    const std::string escaped = CaretEscaped(value, v);
+    return WriteAsciiLines(file, code, escaped.data(), escaped.size());
+  }
+  return WriteAsciiLines(file, code, value, v);
 }
 
 // The code bytes of a binary group in `head` (3 bytes); their count.
@@ -544,7 +592,36 @@ int32_t PlainLineEnd(const unsigned char* p, int32_t from, int32_t n, int32_t li
 }
 }  // namespace
 
+namespace {
+// The caret escapes of ASCII DXF undone in place: ^J is LF, ^M is CR and
+// "^ " a caret; any other caret stays as it stands. Double-byte characters
+// are stepped over (a trail byte may be a caret).
+void UndoCarets(char* value) {
+  char* out = value;
+  for (const char* p = value; *p;) {
+    if (sjis::IsLead(*p) && p[1]) {
+      *out++ = *p++;
+      *out++ = *p++;
+    } else if (*p == '^' && (p[1] == 'J' || p[1] == 'M' || p[1] == ' ')) {
+      *out++ = p[1] == 'J' ? '\n' : p[1] == 'M' ? '\r' : '^';
+      p += 2;
+    } else {
+      *out++ = *p++;
+    }
+  }
+  *out = 0;
+}
+int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value);
+}  // namespace
+
 int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
+  if (!ReadAsciiGroupRaw(file, code, value)) return 0;
+  if (std::strchr(value, '^')) UndoCarets(value);
+  return 1;
+}
+
+namespace {
+int ReadAsciiGroupRaw(CDrawingFile* file, short* code, char* value) {
   // Most groups stand whole in the read buffer: parsed there, giving what
   // the line reader gives.
   int n;
@@ -610,6 +687,7 @@ int KDW_ReadDxfGroupAscii(CDrawingFile* file, short* code, char* value) {
   if (n > 0 && value[n - 1] == '\n') value[n - 1] = 0;
   return 1;
 }
+}  // namespace
 
 namespace {
 enum BinaryValue { kNoValue, kTextValue, kLongValue, kShortValue, kByteValue, kRealValue };

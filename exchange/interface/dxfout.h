@@ -85,6 +85,9 @@ class CDxfGroupWriter {
   // A text of n bytes (binary: and a zero).
   KDW_DXF_INLINE void Text(short code, const char* t, size_t n) {
     if (__builtin_expect(n > kLongest, 0)) return LongText(code, t, n);
+    // A line end or a caret in ASCII goes the group writer's way, which
+    // writes them as caret escapes.
+    if (!kBinary && __builtin_expect(MayNeedCarets(t, n), 0)) return LongText(code, t, n);
     char* at = Room(kCodeRoom + kLongest + 2);
     if (!at) return;
     at = Code(at, code);
@@ -148,6 +151,13 @@ class CDxfGroupWriter {
       at += 2;
     }
     m_at = at;
+  }
+  static KDW_DXF_INLINE bool MayNeedCarets(const char* t, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char b = static_cast<unsigned char>(t[i]);
+      if (b == '\n' || b == '\r' || b == '^') return true;
+    }
+    return false;
   }
   __attribute__((noinline)) void LongText(short code, const char* t, size_t n) {
     if (!m_ok) return;

@@ -153,27 +153,40 @@ int CR12Drawing::DetectBinaryDxf() {
   return std::strstr(reinterpret_cast<const char*>(head), word) ? 1 : 0;
 }
 
+// The header's $ACADVER, wherever it stands in the section, is the version
+// checked (the first, when a header has more); `read` gives the groups.
+template <class Read>
+int CheckHeaderVersion(Read read, bool skipComments) {
+  short code;
+  char value[kDxfValueSize];
+  auto next = [&]() {
+    do {
+      if (!read(&code, value)) return false;
+    } while (skipComments && code == 999);
+    return true;
+  };
+  // Text files open with the header; binary ones are taken as before from
+  // their groups alone.
+  if (skipComments && (!next() || !Is(value, "SECTION") || !next() || !Is(value, "HEADER"))) return 0;
+  // Up to the end of the first section; a header holds a few hundred groups.
+  for (int n = 0; n < 20000 && next(); ++n) {
+    if (code == 0 && (Is(value, "ENDSEC") || Is(value, "EOF"))) break;
+    if (code == 9 && Is(value, "$ACADVER")) return next() && Is(value, "AC1009") ? 1 : 0;
+  }
+  return 0;
+}
+
 int CR12Drawing::CheckDxfVersion() {
   m_input->Rewind();
-  short code;
-  char v[4][kDxfValueSize];
   // Comment groups (999) that some writers put first are passed over.
-  for (auto& g : v)
-    do {
-      if (!ReadDxfGroupAscii(&code, g)) return 0;
-    } while (code == 999);
-  if (!Is(v[0], "SECTION") || !Is(v[1], "HEADER") || !Is(v[3], "AC1009")) return 0;
+  if (!CheckHeaderVersion([this](short* c, char* v) { return ReadDxfGroupAscii(c, v); }, true)) return 0;
   m_input->Rewind();
   return 1;
 }
 
 int CR12Drawing::CheckBinaryDxfVersion() {
   m_input->SetPos(sizeof KDW_BinaryDxfSentinel, 0);
-  short code;
-  char value[kDxfValueSize];
-  for (int i = 0; i < 4; ++i)
-    if (!ReadDxfGroupBinary(&code, value)) return 0;
-  if (!Is(value, "AC1009")) return 0;
+  if (!CheckHeaderVersion([this](short* c, char* v) { return ReadDxfGroupBinary(c, v); }, false)) return 0;
   m_input->SetPos(sizeof KDW_BinaryDxfSentinel, 0);
   return 1;
 }
@@ -323,6 +336,7 @@ void CR12Drawing::ResolveLayerLtypes() {
   CR12Table* layers = m_tables[KDW_R12_LAYER];
   for (int i = 0; i < layers->Count(); ++i) {
     CR12TableRecord* r = layers->GetAt(int16_t(i));
+    if (!r || r->Kind() != KDW_R12_LAYER) continue;
     const char* name = KDW_R12LayerLtypeName(r);
     if (!name) continue;
     auto* rec = static_cast<CDB_LAYER_TBL_type*>(r->Data());
@@ -704,10 +718,12 @@ short CR12Drawing::GetVariableValue(char* name, CDB_VAR_VALUE_type* value) {
 // ---------------------------------------------------------------- tables
 
 namespace {
+// A record of another kind than its table is never handed out as one of
+// the table's: its data is of another size.
 template <class R>
 R* RecordAt(CR12Table* t, int i) {
   CR12TableRecord* r = i >= -32768 && i <= 32767 ? t->GetAt(int16_t(i)) : nullptr;
-  return r ? static_cast<R*>(r->Data()) : nullptr;
+  return r && r->Kind() == t->Kind() ? static_cast<R*>(r->Data()) : nullptr;
 }
 }  // namespace
 

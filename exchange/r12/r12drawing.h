@@ -326,7 +326,22 @@ void KDW_R12WalkAll(CR12Drawing& d);
 // Releases the texts and arrays of a copied-out entity record.
 void KDW_FreeEntityCopy(CDB_ENTITY* e);
 
+// What an open drawing (a handle of the C interface) means, as a text that
+// two readings of one drawing give alike: header names, table records,
+// entities and blocks with their geometry, texts and extended data; names
+// cut to nameLimit bytes when it is not 0.
+std::string KDW_R12Describe(short handle, size_t nameLimit = 0);
+// The extended data of an entity of that handle, value by value.
+std::string KDW_R12DescribeEed(short handle, const CDB_ENTITY& e);
+// The R12 drawing of the file written as ASCII DXF, binary DXF and DWG
+// beside it and each read back: an empty text when every form reads as the
+// drawing read (or the file is refused), else what differs.
+std::string KDW_R12RoundTrip(const std::string& linuxPath);
+
 namespace kadwix_fuzz {
+// The oracle of meaning: the bytes read, written in each form, read back;
+// *why gets what KDW_R12RoundTrip found.
+int R12RoundTripOne(const uint8_t* data, size_t size, std::string* why);
 // A DWG R12 file opened, its tables and header read, its entities and
 // blocks walked.
 int R12DwgOne(const uint8_t* data, size_t size);

@@ -386,7 +386,7 @@ bool CR12EntDimension::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
   if (o & 8) d.Point(e.def_point2, 1);
   if (o & 16) d.Point(e.def_point3, 1);
   if (o & 32) d.Point(e.def_point4, 1);
-  if (o & 64) d.Point(e.def_point5, 1);
+  if (o & 64) d.Point(e.def_point5, 0);  // the arc's point: x and y, in the dimension's plane
   if (o & 128) e.leader_length = d.Double();
   if (o & 256) e.angle = d.Angle();
   if (o & 1024) e.text_rotation = d.Angle();
@@ -484,8 +484,11 @@ CR12Block* CR12Drawing::ReadDwgBlock(int n) {
     block->DropEntities();
     return block;
   }
-  if (rec->name && rec->name[0] == '*' && m_numberedAnonymous.insert(n).second) {
-    // Anonymous blocks are numbered once, the number kept whole with the name.
+  // A bare anonymous name ("*U", "*D", as some writers store them) is
+  // numbered once, the number kept whole with the name; a name that has
+  // its number or is a word ("*U1", "*Model_Space") stays as it was read.
+  const bool bare = rec->name && rec->name[0] == '*' && rec->name[1] && !rec->name[2];
+  if (bare && m_numberedAnonymous.insert(n).second) {
     std::string name = rec->name + std::to_string(m_blocks->m_anonymousCounter++);
     CDB_BLOCK_TBL r = *rec;
     r.name = const_cast<char*>(name.c_str());

@@ -271,8 +271,8 @@ void KDW_R12AddDwgSize(const CDB_ENTITY& e, int16_t* size, unsigned char* head) 
       opt(AnyNonZero(d.def_point2, 3), 0x0008, 24);
       opt(AnyNonZero(d.def_point3, 3), 0x0010, 24);
       opt(AnyNonZero(d.def_point4, 3), 0x0020, 24);
-      // Point 16 is three doubles, as the reader takes it.
-      opt(AnyNonZero(d.def_point5, 3), 0x0040, 24);
+      // Point 16 (an angular dimension's arc) is two doubles in the file.
+      opt(AnyNonZero(d.def_point5, 2), 0x0040, 16);
       opt(d.leader_length != 0.0, 0x0080, 8);
       opt(d.angle != 0.0, 0x0100, 8);
       opt(d.text_rotation != 0.0, 0x0400, 8);
@@ -465,6 +465,10 @@ void CR12DwgEntityWriter::ViewportExtra(const CDB_ENTITY& e) {
   PutB(x, 1);
   PutB(x, 2);
   PutB(x, 1);
+  // Data of other applications after the settings, as it stands.
+  const int settings = KDW_R12ViewportSettingsEnd(e.common.eed, e.common.eed_size);
+  if (settings > 0 && settings < e.common.eed_size)
+    x.Append(e.common.eed + settings, size_t(e.common.eed_size - settings));
   // The length word counts the item bytes written.
   const uint16_t items = uint16_t(x.size() - 3);
   x[1] = uint8_t(items);
@@ -628,7 +632,7 @@ void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, i
       if (o & 0x0008) PutXYZ(b, d.def_point2);
       if (o & 0x0010) PutXYZ(b, d.def_point3);
       if (o & 0x0020) PutXYZ(b, d.def_point4);
-      if (o & 0x0040) PutXYZ(b, d.def_point5);
+      if (o & 0x0040) PutXY(b, d.def_point5);
       if (o & 0x0080) PutD(b, d.leader_length);
       if (o & 0x0100) PutD(b, Rad(d.angle));
       if (o & 0x0400) PutD(b, Rad(d.text_rotation));
@@ -688,7 +692,9 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
 
   // The extra block.
   m_extra.clear();
-  if (c.type == CDB_VIEWPORT) {
+  // A viewport's settings are written from its fields where its data held
+  // them whole; any other data goes as it stands.
+  if (c.type == CDB_VIEWPORT && KDW_R12ViewportWritesSettings(e)) {
     ViewportExtra(e);
   } else if (head[1] & 0x40) {
     int16_t eedLength = 0;

@@ -44,6 +44,24 @@ inline size_t KDW_R12HandleLength(const CDB_COMMON_ENTITY_type& c) {
 // Frees what CR12Entity::SetRecord copied (texts, arrays, handle, extended data).
 void KDW_R12FreeRecordCopies(CDB_ENTITY* record);
 
+// The sections of an R11/R12 DWG file in their order, each opened and
+// closed by 16 bytes of its own (the closing ones the complement of the
+// opening ones): the entities, the ten tables by kind, the blocks, the
+// extras, the trailer.
+enum : int {
+  KDW_R12_SEC_ENTITIES = 0,
+  KDW_R12_SEC_TABLES = 1,
+  KDW_R12_SEC_BLOCKS = 11,
+  KDW_R12_SEC_EXTRAS = 12,
+  KDW_R12_SEC_TRAILER = 13
+};
+const unsigned char* KDW_R12OpeningSentinel(int section);
+// The 32 bytes between a section and the next: its closing sentinel, the
+// next one's opening sentinel.
+void KDW_R12SentinelsAfter(int section, unsigned char* out32);
+// The closing sentinel of a section.
+void KDW_R12ClosingSentinel(int section, unsigned char* out16);
+
 // The bytes of a record being built: a growing block whose storage stays
 // from record to record, appended to without the per-call cost of a
 // vector's insert (a record takes a few dozen small appends).

@@ -2,6 +2,7 @@
 // writer): the HEADER and TABLES sections, the block definitions, each
 // entity's groups in its type's order with most defaults left out, and the
 // extended data turned back into its 1000+ groups.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -412,7 +413,12 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
       const auto& v = w.viewport;
       const auto& p = v.vport;
       g.Short(68, p.status).Point(10, v.center).Real(40, v.width).Real(41, v.height).Short(69, p.id);
-      if (const char* app = NameAt(d, KDW_R12_APPID, v.appid)) g.Name(1001, app);
+      // The settings are written from the fields only where the data held
+      // them whole; other data is written as it stands, below.
+      if (!KDW_R12ViewportWritesSettings(*rec)) break;
+      // The settings are ACAD's, also where the APPID table lacks its record.
+      const char* app = NameAt(d, KDW_R12_APPID, v.appid);
+      g.Name(1001, app ? app : "ACAD");
       char appText[7] = {};
       std::memcpy(appText, v.app_text, 6);
       g.Text(1000, appText).Text(1002, "{").Short(1070, v.eed_version);
@@ -461,7 +467,7 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
       // Readers need the name group even for a block that has no name.
       g.Name(2, b.name ? b.name : "");
       g.Short(70, b.flags & 0x7F).Point(10, b.base_point);
-      if (b.xref_path) g.Text(1, b.xref_path);
+      if (b.xref_path && b.xref_path[0]) g.Text(1, b.xref_path);
       if (b.name2) g.Text(3, b.name2);
       break;
     }
@@ -469,9 +475,11 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
   }
   if (!g.Good()) return 0;
   if (rec->common.eed && rec->common.eed_size > 0) {
-    // A viewport's own settings were written from its fields above.
-    const int16_t skip = type == CDB_VIEWPORT ? rec->viewport.appid : int16_t(-1);
-    WriteEed(g, d, rec->common.eed, rec->common.eed_size, skip);
+    // A viewport's own settings were written from its fields above; what
+    // follows them is written as it stands.
+    const int settings = type == CDB_VIEWPORT ? KDW_R12ViewportSettingsEnd(rec->common.eed, rec->common.eed_size) : 0;
+    if (settings < rec->common.eed_size)
+      WriteEed(g, d, rec->common.eed + settings, int16_t(rec->common.eed_size - settings), -1);
   }
   return 1;
 }
@@ -554,9 +562,25 @@ int CR12Drawing::WriteDxf() {
 
 int CR12BlockList::WriteDxfBlocks() {
   CR12Table* blockTable = m_drawing->GetTable(KDW_R12_BLOCK);
-  for (int i = 0; i < GetCount(); ++i) {
+  const int records = blockTable ? blockTable->Count() : 0;
+  for (int i = 0; i < std::max(GetCount(), records); ++i) {
     CR12Block* b = GetAt(i);
     CR12TableRecord* r = blockTable ? blockTable->GetAt(int16_t(i)) : nullptr;
+    if (!b && r && !r->IsDeleted() && r->NameText()) {
+      // A record whose definition could not be read (a DWG's) is written
+      // as the empty block the DWG writer gives it: the name stays.
+      const auto* rec = static_cast<const CDB_BLOCK_TBL*>(r->Data());
+      CR12EntBlock start(m_drawing);
+      CDB_ENTITY* sr = start.GetRecord();
+      sr->common.type = CDB_BLOCK;
+      sr->block.name = const_cast<char*>(r->NameText());
+      sr->block.flags = int16_t(rec->flags & 0x7F);
+      const int ok = start.WriteDxf(m_drawing, false);
+      std::memset(static_cast<void*>(&sr->block), 0, sizeof sr->block);
+      sr->common.type = CDB_BLOCK;
+      if (!ok || !(m_drawing->WriteDxfText(0, "ENDBLK", 6) && m_drawing->WriteDxfText(8, "0", 1))) return 0;
+      continue;
+    }
     if (!b || (b->Record()->flags & CDB_FLAG_DELETED) || (r && r->IsDeleted())) continue;
     if (!b->WriteDxf(m_drawing, r)) return 0;
   }

@@ -156,8 +156,22 @@ int16_t CR12Entity::TableIndex(int kind, int xrefTable, const char* name) const 
   int32_t i = t ? t->Find(name) : -1;
   // A table keeps 31 characters of a longer name: the entity's whole name
   // still finds its record.
-  if (i < 0 && t && name && std::strlen(name) > 31) i = t->Find(std::string(name, sjis::CutLength(name, 31)).c_str());
+  if (i < 0 && t && name && std::strlen(name) > 31) i = t->Find(std::string(name, KDW_R12NameCut(name, 31)).c_str());
   int32_t* off = m_drawing ? m_drawing->GetXrefOffsets() : nullptr;
+  // A layer that a DXF entity names without a record in the table is one
+  // all the same (as other programs take it): it is added, white and
+  // continuous, so that its name is kept and written again.
+  if (i < 0 && t && kind == KDW_R12_LAYER && name && name[0] && !m_drawing->GetXrefFlag() && t->Count() < 32767) {
+    CR12TableRecord* r = KDW_NewR12Record(m_drawing, KDW_R12_LAYER);
+    CDB_LAYER_TBL_type l{};
+    l.name = const_cast<char*>(name);
+    l.color = 7;
+    CR12Table* lt = m_drawing->GetTable(KDW_R12_LTYPE);
+    l.ltype = lt ? lt->Find("CONTINUOUS") : int16_t(-1);
+    if (l.ltype < 0 && lt) l.ltype = lt->Find("Continuous");
+    r->CopyIn(&l);
+    i = t->Add(r);
+  }
   return int16_t(i + (off ? off[xrefTable] : 0));
 }
 
@@ -619,6 +633,37 @@ struct EedSteps {
 };
 const double kDegrees = 180.0 / M_PI;
 }  // namespace
+
+bool KDW_R12ViewportWritesSettings(const CDB_ENTITY& e) {
+  const auto& v = e.viewport;
+  if (e.common.eed && e.common.eed_size > 0) return KDW_R12ViewportSettingsEnd(e.common.eed, e.common.eed_size) > 0;
+  return v.app_text[0] != 0;
+}
+
+int KDW_R12ViewportSettingsEnd(const unsigned char* eed, int size) {
+  if (!eed || size <= 0) return 0;
+  int at = 0;
+  // One item: its group byte, then n bytes of data.
+  auto item = [&](int group, int n) {
+    if (at + 1 + n > size || eed[at] != group) return false;
+    at += 1 + n;
+    return true;
+  };
+  if (!item(1, 2)) return 0;
+  if (at + 2 > size || eed[at] != 0 || !item(0, 1 + eed[at + 1])) return 0;
+  if (!item(2, 1) || eed[at - 1] != 0 || !item(70, 2) || !item(10, 24) || !item(10, 24)) return 0;
+  for (int i = 0; i < 7; ++i)
+    if (!item(40, 8)) return 0;
+  for (int i = 0; i < 8; ++i)
+    if (!item(70, 2)) return 0;
+  for (int i = 0; i < 7; ++i)
+    if (!item(40, 8)) return 0;
+  if (!item(70, 2) || !item(2, 1) || eed[at - 1] != 0) return 0;
+  while (at < size && eed[at] == 3)
+    if (!item(3, 2)) return 0;
+  if (!item(2, 1) || eed[at - 1] != 1 || !item(2, 1) || eed[at - 1] != 1) return 0;
+  return at;
+}
 
 void CR12EntViewport::UnpackSettings() {
   auto& e = m_rec->viewport;

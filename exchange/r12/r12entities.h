@@ -374,6 +374,16 @@ class CR12EntDimension : public CR12EntityOf<CDB_DIMENSION_ENTITY_type> {
   int32_t m_namePending = 1;
 };
 
+// The bytes of a viewport's extended data that its view settings take
+// when they stand whole at its start (the application, its text, the
+// version and every setting through the frozen layers' closing braces);
+// 0 when they do not, and the data is then another program's own.
+int KDW_R12ViewportSettingsEnd(const unsigned char* eed, int size);
+// Whether a viewport's settings are written from its fields: its data held
+// them whole, or it has no data and its caller named the settings' text
+// (a viewport made through the interface).
+bool KDW_R12ViewportWritesSettings(const CDB_ENTITY& e);
+
 class CR12EntViewport : public CR12EntityOf<CDB_VIEWPORT_ENTITY_type> {
  public:
   explicit CR12EntViewport(CR12Drawing* d);

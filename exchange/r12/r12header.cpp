@@ -572,6 +572,9 @@ int CR12Header::ReadDxfHeader() {
     if (t) sjis::CopyBounded(out, size, t.get());
     return t != nullptr;
   };
+  // The open took only R12 files.
+  std::memcpy(block, "AC1009", 6);
+  m_owner->SetVersionWord("AC1009");
   // The section ends at a group 0 (its ENDSEC), a SECTION, or the file's end.
   int ok = m_owner->ReadDxfGroup(&code, value);
   while (ok && code != 0 && !EqualNoCase(value, "SECTION")) {
@@ -584,11 +587,9 @@ int CR12Header::ReadDxfHeader() {
     if (var) {
       switch (var->kind) {
         case K_ACADVER:
-          if (m_owner->ReadDxfGroup(&code, value) && code == 1) {
-            m_owner->SetVersionWord(value);
-            std::memset(block, 0, 6);
-            std::memcpy(block, value, std::min<size_t>(6, std::strlen(value)));
-          }
+          // The version the open checked is the one kept: a later $ACADVER
+          // does not replace it.
+          m_owner->ReadDxfGroup(&code, value);
           break;
         case K_P3:
         case K_P2: {
@@ -1063,8 +1064,9 @@ int CR12Header::WriteDxf() {
       }
       case K_T:
       case K_MENU1:
-      case K_MENU2:
-      case K_ACADVER: ok = text(x.code, At<char*>(r, v->member)); break;
+      case K_MENU2: ok = text(x.code, At<char*>(r, v->member)); break;
+      // The release written, whatever the record holds.
+      case K_ACADVER: ok = text(x.code, "AC1009"); break;
       case K_CODEPAGE: ok = text(x.code, DxfCodePage(At<char*>(r, v->member))); break;
       case K_SEED: {
         // A drawing that never had a seed starts from 0: readers refuse an

@@ -20,10 +20,6 @@
 
 namespace {
 
-// The 16 bytes between the header image and the entities.
-const unsigned char kSentinel[16] = {0xC4, 0x6E, 0x68, 0x54, 0xF8, 0x6E, 0x33, 0x30,
-                                     0x63, 0x3E, 0xC1, 0x85, 0x2A, 0xDC, 0x94, 0x01};
-
 void Put16(unsigned char* p, int v) {
   p[0] = uint8_t(v);
   p[1] = uint8_t(unsigned(v) >> 8);
@@ -31,6 +27,27 @@ void Put16(unsigned char* p, int v) {
 void Put32(unsigned char* p, int32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
 }
+
+// The opening sentinels of the sections, as R11/R12 files of other
+// programs hold them.
+const unsigned char kSentinels[14][16] = {
+    {0xC4, 0x6E, 0x68, 0x54, 0xF8, 0x6E, 0x33, 0x30, 0x63, 0x3E, 0xC1, 0x85, 0x2A, 0xDC, 0x94, 0x01},  // entities
+    {0xDB, 0xEF, 0xB3, 0xF0, 0xC7, 0x3E, 0x6D, 0xA6, 0xC9, 0xB6, 0x24, 0x5C, 0x4C, 0x6F, 0x32, 0xCB},  // BLOCK
+    {0x0E, 0xC4, 0x64, 0x6F, 0xBB, 0x1D, 0xD3, 0x8B, 0x00, 0x49, 0xC2, 0xEF, 0x18, 0xEA, 0x6F, 0xFB},  // LAYER
+    {0xE2, 0x3E, 0xC1, 0x82, 0x43, 0x9F, 0x61, 0x77, 0x50, 0xAB, 0xC7, 0x66, 0x96, 0x00, 0x06, 0x18},  // STYLE
+    {0xAC, 0x90, 0x1A, 0xCA, 0x1C, 0xBD, 0x95, 0x15, 0x16, 0x16, 0x4C, 0x14, 0xCE, 0x18, 0x88, 0xAF},  // LTYPE
+    {0xC1, 0x3C, 0xAA, 0x56, 0x68, 0xF4, 0xB4, 0x1E, 0x4B, 0x74, 0xF4, 0x08, 0x42, 0x4D, 0xBF, 0xA5},  // VIEW
+    {0x60, 0x4A, 0xFA, 0x3D, 0x84, 0x90, 0xCC, 0x5B, 0xEF, 0xE7, 0xD6, 0xA5, 0x7F, 0x1E, 0x61, 0xCD},  // UCS
+    {0xF6, 0xED, 0x44, 0x61, 0x2A, 0xDC, 0xE4, 0x7B, 0x4E, 0xB9, 0x2B, 0xBB, 0x66, 0x60, 0x63, 0x8D},  // VPORT
+    {0xE1, 0x25, 0xC2, 0x50, 0x36, 0x68, 0x6C, 0x0C, 0x3B, 0xD3, 0x5D, 0x56, 0xC1, 0x79, 0x1C, 0x3A},  // APPID
+    {0xB4, 0x18, 0x3E, 0x42, 0xC9, 0x9F, 0xFF, 0xE5, 0xB6, 0xE2, 0xCB, 0xB3, 0x75, 0xC3, 0xC3, 0xB0},  // DIMSTYLE
+    {0xE0, 0xCA, 0x36, 0x7C, 0xCE, 0xE7, 0x58, 0x6F, 0x2B, 0x7D, 0x74, 0x55, 0x05, 0xF1, 0x44, 0x7F},  // VX
+    {0x72, 0x2B, 0x7D, 0xEC, 0x3E, 0x8C, 0x88, 0x6C, 0x7A, 0x72, 0x0A, 0xFD, 0xC8, 0x6C, 0x84, 0x26},  // blocks
+    {0xD5, 0xF9, 0xD3, 0xBB, 0x0A, 0xA9, 0x69, 0xA6, 0xCD, 0x1C, 0x87, 0xC7, 0xEE, 0x80, 0x4B, 0x17},  // extras
+    {0x29, 0x8D, 0xD1, 0x49, 0xA9, 0x73, 0x1F, 0xEA, 0x99, 0xDE, 0x32, 0xF9, 0x4D, 0x0A, 0xE0, 0x19},  // trailer
+};
+// The kind numbers the trailer gives the tables (LTYPE is 5, none is 4).
+const int16_t kTrailerKinds[KDW_R12_TABLES] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11};
 
 // Writes to the drawing file, counting the bytes.
 struct Out {
@@ -41,9 +58,11 @@ struct Out {
     *pos += int32_t(n);
     return true;
   }
-  bool Zeros() {
-    static const unsigned char z[32] = {};
-    return Bytes(z, 32);
+  // The sentinels between a section and the next.
+  bool After(int section) {
+    unsigned char b[32];
+    KDW_R12SentinelsAfter(section, b);
+    return Bytes(b, 32);
   }
 };
 
@@ -61,6 +80,22 @@ class DrawingFileScope {
 
 }  // namespace
 
+const unsigned char* KDW_R12OpeningSentinel(int section) {
+  return section >= 0 && section <= KDW_R12_SEC_TRAILER ? kSentinels[section] : nullptr;
+}
+void KDW_R12ClosingSentinel(int section, unsigned char* out16) {
+  const unsigned char* open = KDW_R12OpeningSentinel(section);
+  for (int i = 0; i < 16; ++i) out16[i] = open ? static_cast<unsigned char>(~open[i]) : 0;
+}
+void KDW_R12SentinelsAfter(int section, unsigned char* out32) {
+  KDW_R12ClosingSentinel(section, out32);
+  const unsigned char* next = KDW_R12OpeningSentinel(section + 1);
+  if (next)
+    std::memcpy(out32 + 16, next, 16);
+  else
+    std::memset(out32 + 16, 0, 16);
+}
+
 int CR12BlockList::WriteDwgBlocks(CR12DwgEntityWriter& writer, int32_t blocksStart, int32_t* position) {
   CR12Table* table = m_drawing->GetTable(KDW_R12_BLOCK);
   if (!table || !position) return 0;
@@ -73,6 +108,8 @@ int CR12BlockList::WriteDwgBlocks(CR12DwgEntityWriter& writer, int32_t blocksSta
     CDB_ENTITY start;
     std::memset(static_cast<void*>(&start), 0, sizeof start);
     if (b) start.block = *b->Record();
+    else
+      start.block.flags = int16_t(static_cast<const CDB_BLOCK_TBL*>(r->Data())->flags & 0x7F);
     start.common.type = CDB_BLOCK;
     // The BLOCK record names the block when its start record has no name.
     if (!start.block.name || !start.block.name[0]) start.block.name = const_cast<char*>(r->NameText());
@@ -111,7 +148,7 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
   KDW_R12SectionInfo info;
   std::vector<unsigned char> image(kR12HeaderBlockSize, 0);
   if (!m_header->WriteDwg(&pos, image.data())) return 0;
-  if (!out.Bytes(kSentinel, sizeof kSentinel)) return 0;
+  if (!out.Bytes(kSentinels[KDW_R12_SEC_ENTITIES], 16)) return 0;
 
   CR12DwgEntityWriter writer(f);
   // The VX table is made anew from the VIEWPORT records as they are written
@@ -130,18 +167,20 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
   if (m_input) m_input->m_inEntities = 0;
   if (!ok) return 0;
   info.entitiesEnd = pos;
-  if (!out.Zeros()) return 0;
+  if (!out.After(KDW_R12_SEC_ENTITIES)) return 0;
 
   for (int k = 0; k < KDW_R12_TABLES; ++k) {
     CR12Table* table = k == KDW_R12_VX ? &viewports : m_tables[k];
-    if (!table || !table->WriteDwgSection(&info, &pos) || !out.Zeros()) return 0;
+    if (!table || !table->WriteDwgSection(&info, &pos) || !out.After(KDW_R12_SEC_TABLES + k)) return 0;
+    info.tables[k].kind = kTrailerKinds[k];
   }
   info.blocksStart = pos;
   if (!m_blocks || !m_blocks->WriteDwgBlocks(writer, info.blocksStart, &pos)) return 0;
   const int32_t blocksSize = pos - info.blocksStart;
-  if (!out.Zeros()) return 0;
+  if (!out.After(KDW_R12_SEC_BLOCKS)) return 0;
+  // The extras section, empty.
   info.closingOffset = pos;
-  if (!out.Zeros()) return 0;
+  if (!out.After(KDW_R12_SEC_EXTRAS)) return 0;
 
   unsigned char trailer[154] = {};
   Put16(trailer, 16);
@@ -161,6 +200,7 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
   }
   Put32(trailer + 132, pos - 16);
   Put16(trailer + 136, KDW_DwgCrc(trailer, 136));
+  KDW_R12ClosingSentinel(KDW_R12_SEC_TRAILER, trailer + 138);
   if (!out.Bytes(trailer, sizeof trailer)) return 0;
   if (!m_header->FinishDwg(info, blocksSize, image.data())) return 0;
   if (!m_tables[KDW_R12_BLOCK]->RewriteDwgBlocks(info)) return 0;
@@ -182,7 +222,7 @@ short CR12Drawing::StreamEntities() {
       return KDW_FAIL;
     }
   }
-  m_stream = std::make_unique<CR12EntityStream>(int32_t(kR12HeaderBlockSize + sizeof kSentinel));
+  m_stream = std::make_unique<CR12EntityStream>(int32_t(kR12HeaderBlockSize + sizeof kSentinels[0]));
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/drawingfile.h"
@@ -153,9 +154,20 @@ void PutS(unsigned char* p, int16_t v) {
 }
 
 // A new zeroed text buffer of the capacity holding the text (cut to fit).
+// The bytes of a name that fit `limit`: cut on a character boundary and
+// never inside a \U+XXXX or \M+NXXXX escape, which goes whole or not at all.
+size_t NameCut(const char* text, size_t limit) {
+  const size_t n = sjis::CutLength(text, limit);
+  for (const char* p = text; size_t(p - text) < n; p = sjis::Next(p)) {
+    if (p[0] != '\\' || (p[1] != 'U' && p[1] != 'M') || p[2] != '+') continue;
+    const size_t need = p[1] == 'U' ? 7 : 8;
+    if (size_t(p - text) + need > n) return size_t(p - text);
+  }
+  return n;
+}
 char* NewText(const char* text, size_t capacity) {
   char* b = new char[capacity]();
-  sjis::CopyBounded(b, capacity, text);
+  if (text) std::memcpy(b, text, NameCut(text, capacity - 1));
   return b;
 }
 // The slot's text up to its zero byte; null for an empty one.
@@ -169,8 +181,7 @@ char* SlotText(const unsigned char* slot, size_t width, size_t capacity) {
 }
 void PutSlot(unsigned char* slot, size_t width, const char* text) {
   std::memset(slot, 0, width);
-  size_t n = sjis::CutLength(text, width - 1);
-  std::memcpy(slot, text, n);
+  std::memcpy(slot, text, NameCut(text, width - 1));
 }
 
 // Numbers of a DXF value: read from the start, blanks skipped.
@@ -230,6 +241,7 @@ void KDW_R12FreeFieldTexts(void* rec, int kind) {
 }
 
 char* KDW_R12NewText(const char* text, size_t capacity) { return NewText(text, capacity); }
+size_t KDW_R12NameCut(const char* text, size_t limit) { return NameCut(text, limit); }
 char* KDW_R12SlotText(const unsigned char* slot, size_t width, size_t capacity) {
   return SlotText(slot, width, capacity);
 }
@@ -666,11 +678,8 @@ int CR12Table::LoadDwg() {
     }
     Add(r);
   }
-  if (m_kind == KDW_R12_VPORT && GetS(entry + 4) == 0) {
-    CR12TableRecord* r = KDW_NewR12Record(m_drawing, m_kind);
-    FillActiveViewport(r);
-    Add(r);
-  }
+  // A file without viewport records is read without them: a save writes
+  // none either, and the header keeps the view.
   f->SetPos(keep, 0);
   return 1;
 }
@@ -737,6 +746,17 @@ int CR12Table::LoadDxf(char* groupBuffer) {
       m_drawing->SetError(KDW_ERR_DXF_VERSION);
       return 0;
     }
+    // A record of another kind would be handed out as one of this table's,
+    // whose records are larger: the file is refused, naming the table.
+    if (recordKind != m_kind) {
+      const char* own = "";
+      for (const auto& n : kNames)
+        if (n.kind == m_kind) own = n.name;
+      const std::string detail = std::string(own) + " table holds a " + groupBuffer + " record";
+      m_drawing->SetError(KDW_ERR_DXF_VERSION);
+      KDW_SetErrorDetail(KDW_ERR_DXF_VERSION, detail.c_str());
+      return 0;
+    }
     // Indexes are 16-bit: a table holds at most 32767 records.
     if (Count() >= 32767) {
       m_drawing->SetError(KDW_ERR_DXF_VERSION);
@@ -769,10 +789,10 @@ void KDW_R12FieldsToDwg(const void* record, int kind, unsigned char* dwg) {
       case F_BYTE: p[0] = uint8_t(At<int16_t>(rec, f.exported)); break;
       case F_UBYTE: p[0] = At<unsigned char>(rec, f.exported); break;
       case F_TEXT: {
-        // Cut to the field, on a character boundary.
+        // Cut to the field, on a character boundary and outside escapes.
         const char* t = At<char*>(rec, f.exported);
         std::memset(p, 0, size_t(f.width));
-        if (t) std::memcpy(p, t, sjis::CutLength(t, size_t(f.width)));
+        if (t) std::memcpy(p, t, NameCut(t, size_t(f.width)));
         break;
       }
       case F_POINT:

@@ -107,6 +107,9 @@ class CR12TableRecord : public CObject {
 };
 
 // Makes the record object of a kind.
+// The bytes of a name a record of `limit` bytes keeps: cut on a character
+// boundary and never inside a \U+ or \M+ escape.
+size_t KDW_R12NameCut(const char* text, size_t limit);
 CR12TableRecord* KDW_NewR12Record(CR12Drawing* drawing, int kind);
 
 // The BLOCK record keeps its whole DWG record beside its exported one (the

@@ -19,7 +19,7 @@ int32_t Get32(const unsigned char* p) { return int32_t(uint32_t(p[0]) | p[1] << 
 
 void PutName(unsigned char* slot, const char* name) {
   std::memset(slot, 0, 32);
-  if (name) std::memcpy(slot, name, sjis::CutLength(name, 32));
+  if (name) std::memcpy(slot, name, KDW_R12NameCut(name, 32));
 }
 
 void SealCrc(unsigned char* record, int size) {

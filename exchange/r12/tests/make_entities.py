@@ -119,7 +119,8 @@ def opt(e, name, absent):
 
 
 def common(e):
-    layer = e.dxf.layer if LAYERS.has_entry(e.dxf.layer) else "?-1"
+    # A layer without its record is one all the same: the reader adds it.
+    layer = e.dxf.layer
     out = [e.dxftype(), "layer=" + layer, "color=%d" % opt(e, "color", -1)]
     lt = opt(e, "linetype", None)
     out.append("ltype=" + ("-" if lt is None else lt.upper() if lt.upper() == "BYBLOCK" else lt))

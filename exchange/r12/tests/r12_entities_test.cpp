@@ -329,7 +329,8 @@ TEST(R12Entities, DxfGroupRules) {
       // 2 LINE: by-block line type in mixed case, colour 256, a dropped
       // group 40 and a comment.
       "0\nline\n6\nByBlock\n62\n256\n40\n9\n999\nnote\n5\n2F\n10\n1\n11\n2\n"
-      // 3 LINE: BYLAYER is a name like any other (none here); no 62.
+      // 3 LINE: BYLAYER is a name like any other (none here); no 62; a
+      // layer without its record is added.
       "0\nLINE\n6\nBYLAYER\n8\nNOSUCH\n"
       // 4 TEXT: one byte of 72; 30 then 31; an empty 1 stores nothing.
       "0\nTEXT\n1\n\n72\n258\n30\n5\n31\n7\n7\nNOTE\n"
@@ -368,7 +369,8 @@ TEST(R12Entities, DxfGroupRules) {
   EXPECT_EQ(P3(e.line.end), "2,0,0");
   e = l.Get(3);
   EXPECT_EQ(e.common.ltype, -1);
-  EXPECT_EQ(e.common.layer, -1);
+  ASSERT_GE(e.common.layer, 0);
+  EXPECT_STREQ(l.d.GetLayerTable(e.common.layer)->name, "NOSUCH");
   EXPECT_EQ(e.common.color, -1);
   EXPECT_EQ(e.common.extrusion[2], 1.0);
   e = l.Get(4);

@@ -117,7 +117,7 @@ TEST(R12Open, VersionLengthAndFormChecks) {
 }
 
 // DWG tables: deleted records keep their places (VPORT excepted); an empty
-// VPORT table gets the active viewport from the header block.
+// VPORT table stays empty.
 TEST(R12DwgTables, DeletedRecordsAndTheActiveViewport) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   NoControlFile nc;
@@ -174,16 +174,13 @@ TEST(R12DwgTables, DeletedRecordsAndTheActiveViewport) {
   CR12Drawing e(nullptr, 0);
   ASSERT_EQ(e.OpenDWG(b.c_str(), CDB_OPEN_READ), 1);
   ASSERT_EQ(e.LoadDWG(), 1);
-  ASSERT_EQ(e.GetVportTableCount(), 1);
-  CDB_VPORT_TBL_type* v = e.GetVportTable(0);
-  EXPECT_STREQ(v->name, "*ACTIVE");
-  EXPECT_EQ(v->flags, 64);
-  EXPECT_EQ(v->view_center[0], 7.5);
-  EXPECT_EQ(v->view_center[1], 2.25);
-  EXPECT_EQ(v->view_height, 30.0);
-  EXPECT_NEAR(v->snap_angle, 90.0, 1e-12);
-  EXPECT_EQ(v->upper_right[0], 1.0);
-  EXPECT_EQ(v->ucs_icon, 3);
+  // A file without viewport records is read without them (a save would
+  // add one the drawing never had); the header keeps the view.
+  EXPECT_EQ(e.GetVportTableCount(), 0);
+  CDB_HEADER_type* hv = e.GetAllVars();
+  EXPECT_EQ(hv->viewctr[0], 7.5);
+  EXPECT_EQ(hv->viewctr[1], 2.25);
+  EXPECT_EQ(hv->viewsize, 30.0);
   e.CloseDWGFile();
 }
 

@@ -249,13 +249,14 @@ TEST(R12DwgEntity, BodiesOfTheTypes) {
   b = Encode(dim);
   EXPECT_EQ(Options(b), 0x8000u);
   EXPECT_EQ(S(b, b.size() - 4), -1);
-  // Point 16: three doubles, the reader's width.
+  // Point 16 (an angular dimension's arc): two doubles, as R11 files and
+  // LibreDWG hold it.
   dim.dimension.dimstyle = -22;
-  dim.dimension.def_point5[2] = 7.0;
+  dim.dimension.def_point5[1] = 7.0;
   b = Encode(dim);
   EXPECT_EQ(Options(b), 0x0040u);
-  EXPECT_EQ(b.size(), 8u + 2 + 24 + 16 + 24 + 2);
-  EXPECT_EQ(D(b, 8 + 42 + 16), 7.0);
+  EXPECT_EQ(b.size(), 8u + 2 + 24 + 16 + 16 + 2);
+  EXPECT_EQ(D(b, 8 + 42 + 8), 7.0);
 
   CDB_ENTITY text = Base(CDB_TEXT);
   b = Encode(text);
@@ -594,14 +595,17 @@ TEST(R12DwgHeader, ImageFields) {
 
 // The file layout of a save, as the drawing's save frame lays it out: the
 // header, the entities, the ten table sections, the block entities, the
-// closing record, then the final header and the BLOCK records again.
+// extras and the trailer between their sentinels, then the final header and
+// the BLOCK records again.
 struct Frame {
   KDW_R12SectionInfo info;
   int32_t pos = 0;
   CDrawingFile f;
-  void Gap() {
-    static const unsigned char zeros[32] = {};
-    f.WriteBlock(zeros, 32);
+  // The sentinels between a section and the next.
+  void Gap(int section) {
+    unsigned char b[32];
+    KDW_R12SentinelsAfter(section, b);
+    f.WriteBlock(b, 32);
     pos += 32;
   }
 };
@@ -621,9 +625,7 @@ int WriteDwgFile(CR12Drawing& d, const std::string& path, const std::vector<CDB_
   d.SetDrawingFile(&fr.f);
   Bytes image(kR12HeaderBlockSize);
   int ok = d.GetHeader()->WriteDwg(&fr.pos, image.data());
-  static const unsigned char kSentinel[16] = {0xC4, 0x6E, 0x68, 0x54, 0xF8, 0x6E, 0x33, 0x30,
-                                              0x63, 0x3E, 0xC1, 0x85, 0x2A, 0xDC, 0x94, 0x01};
-  ok &= fr.f.WriteBlock(kSentinel, 16);
+  ok &= fr.f.WriteBlock(KDW_R12OpeningSentinel(KDW_R12_SEC_ENTITIES), 16);
   fr.pos += 16;
   CR12DwgEntityWriter w(&fr.f);
   fr.info.entitiesStart = fr.pos;
@@ -636,10 +638,10 @@ int WriteDwgFile(CR12Drawing& d, const std::string& path, const std::vector<CDB_
   }
   w.SetInEntities(false);
   fr.info.entitiesEnd = fr.pos;
-  fr.Gap();
+  fr.Gap(KDW_R12_SEC_ENTITIES);
   for (int k = 0; k < KDW_R12_TABLES; ++k) {
     ok &= d.GetTable(k)->WriteDwgSection(&fr.info, &fr.pos);
-    fr.Gap();
+    fr.Gap(KDW_R12_SEC_TABLES + k);
   }
   fr.info.blocksStart = fr.pos;
   // Every block holds the same entities here, between its BLOCK and ENDBLK.
@@ -654,9 +656,9 @@ int WriteDwgFile(CR12Drawing& d, const std::string& path, const std::vector<CDB_
     ok &= w.WriteDwg(Base(CDB_ENDBLK), &fr.pos);
   }
   const int32_t blocksSize = fr.pos - fr.info.blocksStart;
-  fr.Gap();
+  fr.Gap(KDW_R12_SEC_BLOCKS);
   fr.info.closingOffset = fr.pos;
-  fr.Gap();
+  fr.Gap(KDW_R12_SEC_EXTRAS);
   unsigned char closing[154] = {};
   Put16(closing, 16);
   Put16(closing + 2, 138);
@@ -675,6 +677,7 @@ int WriteDwgFile(CR12Drawing& d, const std::string& path, const std::vector<CDB_
   }
   Put32(closing + 132, fr.pos - 16);
   Put16(closing + 136, KDW_DwgCrc(closing, 136));
+  KDW_R12ClosingSentinel(KDW_R12_SEC_TRAILER, closing + 138);
   fr.f.WriteBlock(closing, sizeof closing);
   fr.pos += 154;
   ok &= d.GetHeader()->FinishDwg(fr.info, blocksSize, image.data());
@@ -1182,7 +1185,6 @@ TEST(R12DwgEntity, EveryTypeReadsBack) {
   e.dimension.def_point2[0] = 2;
   e.dimension.def_point5[0] = 1;
   e.dimension.def_point5[1] = 2;
-  e.dimension.def_point5[2] = 3;
   e.dimension.dimtype = 1;
   e.dimension.leader_length = 4;
   e.dimension.dimstyle = 0;  // the reader gives 0 to a record without one
