@@ -107,6 +107,40 @@ class DwgImport : public ConvixTest {
   }
 };
 
+// A DWG another program wrote keeps its own coordinates: its lines, circles
+// and arcs stand where ezdxf reads them in the DXF twin of the same program.
+TEST_F(DwgImport, AnotherProgramsDwgKeepsItsCoordinates) {
+  const std::string dwg = SharedSamples("dwg-samples", "TEKUMA_DWG_SAMPLES");
+  const std::string dxf = SharedSamples("dxf-samples", "TEKUMA_DXF_SAMPLES");
+  CONVIX_NEED_SAMPLES(dwg);
+  CONVIX_NEED_SAMPLES(dxf);
+  const std::string copy = dir_ + "/entities-2d.dwg";
+  ASSERT_EQ(std::system(("cp '" + dwg + "/ldwg_r11_entities-2d.dwg' '" + copy + "'").c_str()), 0);
+  std::multiset<std::string> want;
+  for (const std::string& l : Lines(
+           "/usr/bin/python3 -c \"import sys, ezdxf\nfor e in ezdxf.readfile(sys.argv[1]).modelspace():\n"
+           "  t = e.dxftype()\n  if t == 'LINE': print('line %.3f %.3f %.3f %.3f' % (e.dxf.start.x, e.dxf.start.y, "
+           "e.dxf.end.x, e.dxf.end.y))\n  elif t in ('CIRCLE', 'ARC'): print('round %.3f %.3f %.3f' % (e.dxf.center.x, "
+           "e.dxf.center.y, e.dxf.radius))\" '" +
+           dxf + "/ldwg_r11_entities-2d.dxf'"))
+    want.insert(l);
+  ASSERT_EQ(want.size(), 3u);
+  std::multiset<std::string> got;
+  char text[200];
+  for (LONG p : Import("entities-2d.dwg"))
+    for (const Element& e : Elements(p)) {
+      if (e.kind == PRIMDATA_LINE)
+        std::snprintf(text, sizeof text, "line %.3f %.3f %.3f %.3f", e.v[0], e.v[1], e.v[2], e.v[3]);
+      else if (e.kind == PRIMDATA_CIRCLE || e.kind == PRIMDATA_ARC)
+        std::snprintf(text, sizeof text, "round %.3f %.3f %.3f", e.v[0], e.v[1], e.v[2]);
+      else
+        continue;
+      got.insert(text);
+    }
+  // Inserted blocks may hold more of the same.
+  for (const std::string& w : want) EXPECT_GE(got.count(w), want.count(w)) << w;
+}
+
 TEST_F(DwgImport, EzdxfPlanReadAsDxfAndAsKadwixDwgAlike) {
   ASSERT_TRUE(Make("plan", "plan.dxf", "plan.dwg")) << "python3-ezdxf is needed";
   // The wall type carries the width the attribute sets.
