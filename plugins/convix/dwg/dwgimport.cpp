@@ -23,6 +23,7 @@
 #include "plugins/convix/dwg/entities.h"
 #include "plugins/convix/dwg/texts.h"
 #include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/losses.h"
 #include "plugins/convix/maps.h"
 
 namespace {
@@ -45,16 +46,37 @@ const DWGlayerDef* LayerAt(short n) {
 
 }  // namespace
 
+namespace {
+std::string g_refusedRelease;  // the release of the drawing last refused
+
+// The AutoCAD release a DWG file's version tag stands for, "" for none
+// known; the library reads R11/R12 (AC1009) alone.
+const char* ReleaseOf(const char* tag) {
+  static const struct {
+    const char *tag, *release;
+  } kReleases[] = {{"AC1.40", "R1.40"}, {"AC1.50", "R2.05"}, {"AC2.10", "R2.10"}, {"AC1001", "R2.2"},
+                   {"AC1002", "R2.5"},  {"AC1003", "R2.6"},  {"AC1004", "R9"},    {"AC1006", "R10"},
+                   {"AC1012", "R13"},   {"AC1014", "R14"},   {"AC1015", "R2000"}, {"AC1018", "R2004"},
+                   {"AC1021", "R2007"}, {"AC1024", "R2010"}, {"AC1027", "R2013"}, {"AC1032", "R2018"}};
+  for (const auto& r : kReleases)
+    if (std::memcmp(tag, r.tag, 6) == 0) return r.release;
+  return "";
+}
+}  // namespace
+
 short DWGopenDrawing(const char* path) {
+  g_refusedRelease.clear();
   if (!path || !*path) return -123;
-  // The releases after R12 (R13, R14, R2000) are not read yet.
+  // Releases other than R11/R12 are not read: named, not taken for damage.
   if (FILE* f = kernel::OpenStream(path, "rb")) {
     char version[7] = {};
     const size_t got = std::fread(version, 1, 6, f);
     std::fclose(f);
-    if (got == 6 && (!std::strcmp(version, "AC1012") || !std::strcmp(version, "AC1014") ||
-                     !std::strcmp(version, "AC1015")))
+    const char* release = got == 6 ? ReleaseOf(version) : "";
+    if (*release) {
+      g_refusedRelease = std::string(release) + ", " + version;
       return -404;
+    }
   } else {
     return -123;
   }
@@ -62,6 +84,8 @@ short DWGopenDrawing(const char* path) {
   const short h = CDBStartFileReading(&copy[0], nullptr);
   return h < 0 ? static_cast<short>(h == -404 ? -404 : -123) : h;
 }
+
+const std::string& DWGrefusedRelease() { return g_refusedRelease; }
 
 void DWGappendLayer(int position, const char* name, int color, int lineType) {
   if (position < 0) return;
@@ -336,6 +360,7 @@ void DWGreadLineTypes(short drawing) {
 }
 
 int DWGimport(const char* path) {
+  CVX_ClearLosses();
   DWGmakeLayers();
   const short h = DWGopenDrawing(path);
   if (h < 0) {

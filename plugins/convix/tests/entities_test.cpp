@@ -16,6 +16,7 @@
 #include "plugins/convix/dxf/entities.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/fullwidth.h"
+#include "plugins/convix/losses.h"
 #include "plugins/convix/tests/convixfixture.h"
 #include "plugins/convix/tests/dxfbuild.h"
 
@@ -239,10 +240,13 @@ TEST_F(Entity, PolylinesDrawBulgesAndTakeWidthStyles) {
     p.insert(p.end(), {"0", "SEQEND"});
     return p;
   };
-  std::vector<LONG> made = Top(Cat({polyline(1, {}, {{0, 0, 1}, {10, 0, 1}}), polyline(128, {}, {{0, 0, 0}, {1, 1, 0}}),
-                                    polyline(0, {"40", "0.5", "41", "1.3"}, {{0, 0, 0}, {5, 5, 0}}),
-                                    polyline(0, {"40", "1.3"}, {{0, 0, 0}, {6, 5, 0}})}));
-  ASSERT_EQ(made.size(), 3u);  // flags 128 dropped
+  std::vector<LONG> made = Top(
+      Cat({polyline(1, {}, {{0, 0, 1}, {10, 0, 1}}), polyline(0, {"40", "0.5", "41", "1.3"}, {{0, 0, 0}, {5, 5, 0}}),
+           polyline(0, {"40", "1.3"}, {{0, 0, 0}, {6, 5, 0}}), polyline(128, {}, {{0, 0, 0}, {1, 1, 0}})}));
+  // Flag 128 only says how the line type runs along it: drawn as any other.
+  ASSERT_EQ(made.size(), 4u);
+  ASSERT_EQ(Elements(made[3]).size(), 1u);
+  EXPECT_NEAR(Elements(made[3])[0].v[2], 1, 1e-9);
   std::vector<Element> e = Elements(made[0]);
   ASSERT_EQ(e.size(), 2u);
   for (const Element& a : e) {
@@ -722,6 +726,103 @@ TEST(Numbers, IntegerValuesReadAsTheRunTimeReadsThem) {
     const int expected = wide > 2147483647L ? 2147483647 : wide < -2147483647L - 1 ? -2147483647 - 1 : static_cast<int>(wide);
     EXPECT_EQ(DXF_Int(v), expected) << v;
   }
+}
+
+}  // namespace
+}  // namespace convixtest
+
+namespace convixtest {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+class Kinds : public Entity {
+ protected:
+  std::multiset<std::string> Segs(const std::vector<LONG>& prims) {
+    std::multiset<std::string> out;
+    char s[200];
+    for (LONG p : prims)
+      for (const Element& e : Elements(p))
+        if (e.kind == PRIMDATA_LINE) {
+          const auto r = [](double v) { return std::round(v * 1e6) / 1e6 + 0.0; };
+          std::snprintf(s, sizeof s, "%g %g %g %g", r(e.v[0]), r(e.v[1]), r(e.v[2]), r(e.v[3]));
+          out.insert(s);
+        }
+    return out;
+  }
+};
+
+// The extrusion of 2D entities places them on the plan as other readers do
+// (ezdxf's ocs().to_wcs): seen from below, x is mirrored and turns go the
+// other way.
+TEST_F(Kinds, TheObjectCoordinateSystemOfTwoDimensionalEntitiesIsApplied) {
+  const L below = {"210", "0", "220", "0", "230", "-1"};
+  std::vector<LONG> made =
+      Top(Cat({{"0", "ARC", "8", "A", "10", "10", "20", "5", "40", "2", "50", "0", "51", "90"},
+               below,
+               {"0", "CIRCLE", "8", "A", "10", "10", "20", "5", "40", "3"},
+               below,
+               {"0", "LWPOLYLINE", "8", "A", "90", "2", "70", "0", "10", "1", "20", "0", "10", "2", "20", "1"},
+               below,
+               {"0", "TEXT", "8", "A", "10", "3", "20", "4", "40", "2", "1", "T"},
+               below,
+               Insert("B", 10, 0, 1, 1, 0),
+               below}),
+          Blocks({{"B", Line("0", 0, 0, 1, 0)}}));
+  ASSERT_EQ(made.size(), 5u);
+  std::vector<Element> arc = Elements(made[0]);
+  ASSERT_EQ(arc[0].kind, PRIMDATA_ARC);
+  EXPECT_NEAR(arc[0].v[0], -10, 1e-9);
+  EXPECT_NEAR(arc[0].v[1], 5, 1e-9);
+  // From 90 to 180 degrees counter-clockwise on the plan.
+  EXPECT_NEAR(arc[0].v[3], kTwoPi / 4, 1e-9);
+  EXPECT_NEAR(arc[0].v[5], kTwoPi / 4, 1e-9);
+  std::vector<Element> circle = Elements(made[1]);
+  EXPECT_NEAR(circle[0].v[0], -10, 1e-9);
+  EXPECT_EQ(Segs({made[2]}), (std::multiset<std::string>{"-1 0 -2 1"}));
+  std::vector<Element> text = Elements(made[3]);
+  ASSERT_EQ(text[0].kind, PRIMDATA_TEXT);
+  EXPECT_NEAR(text[0].v[0], -3, 1e-9);
+  EXPECT_NEAR(text[0].v[1], 4, 1e-9);
+  EXPECT_EQ(Segs({made[4]}), (std::multiset<std::string>{"-10 0 -11 0"}));
+}
+
+// 3D polylines and meshes come in as their projection on the plan; a
+// LEADER as its path; anonymous blocks are inserted; what no reader takes
+// is counted by kind for the message that ends the import.
+TEST_F(Kinds, ThreeDimensionalAndAnonymousKindsComeInAndTheRestIsCounted) {
+  const L vertex = {"0", "VERTEX", "8", "A"};
+  const auto v = [&](double x, double y, double z, int flags, const L& more = {}) {
+    L r = Cat({vertex, {"10", N(x), "20", N(y), "30", N(z), "70", std::to_string(flags)}, more});
+    return r;
+  };
+  std::vector<LONG> made =
+      Top(Cat({{"0", "POLYLINE", "8", "A", "66", "1", "70", "8"},
+               v(0, 0, 5, 32),
+               v(10, 0, 7, 32),
+               v(10, 10, 1, 32),
+               {"0", "SEQEND"},
+               // A triangle whose third edge is unseen.
+               {"0", "POLYLINE", "8", "A", "66", "1", "70", "64", "71", "3", "72", "1"},
+               v(0, 0, 0, 192),
+               v(20, 0, 0, 192),
+               v(0, 20, 3, 192),
+               v(0, 0, 0, 128, {"71", "1", "72", "2", "73", "-3"}),
+               {"0", "SEQEND"},
+               {"0", "LEADER", "8", "A", "76", "2", "10", "1", "20", "1", "30", "0", "10", "5", "20", "1", "30", "0"},
+               {"0", "INSERT", "8", "A", "2", "*U1", "10", "100", "20", "0"},
+               {"0", "MULTILEADER", "8", "A"},
+               {"0", "3DFACE", "8", "A"},
+               {"0", "3DFACE", "8", "A"}}),
+          Blocks({{"*U1", Line("0", 0, 0, 0, 5)}}));
+  EXPECT_EQ(Segs(made),
+            (std::multiset<std::string>{"0 0 10 0", "10 0 10 10", "0 0 20 0", "20 0 0 20", "1 1 5 1", "100 0 100 5"}));
+  EXPECT_EQ(CVX_LossCount("3DFACE"), 2);
+  EXPECT_EQ(CVX_LossCount("MULTILEADER"), 1);
+  EXPECT_EQ(CVX_LossCount("POLYLINE"), 0);
+  const std::string text = CVX_LossText();
+  EXPECT_NE(text.find("3DFACE: 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("MULTILEADER: 1"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -22,17 +22,7 @@ namespace {
 
 const std::string kChecker = std::string(TEKUMA_TEST_DATA) + "/dxfcheck.py";
 
-
-// The shared samples beside the tree (or where TEKUMA_DXF_SAMPLES says).
-std::string SamplesFolder() {
-  struct stat st;
-  if (const char* e = std::getenv("TEKUMA_DXF_SAMPLES")) return stat(e, &st) == 0 && S_ISDIR(st.st_mode) ? e : "";
-  for (const char* rel : {"/../shared/dxf-samples", "/../../shared/dxf-samples"}) {
-    std::string d = std::string(CONVIX_SOURCE_ROOT) + rel;
-    if (stat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return d;
-  }
-  return "";
-}
+std::string SamplesFolder() { return SharedSamples("dxf-samples", "TEKUMA_DXF_SAMPLES"); }
 
 class Outside : public ConvixTest {
  protected:
@@ -254,8 +244,8 @@ TEST_F(Outside, EzdxfEntitiesOfEveryKindWithJapaneseTexts) {
 
 TEST_F(Outside, EverySampleImportsOrIsRefusedByName) {
   const std::string folder = SamplesFolder();
-  if (folder.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples beside the tree)";
-  int imported = 0, refused = 0;
+  CONVIX_NEED_SAMPLES(folder);
+  int imported = 0, refused = 0;  // none is refused now
   // What ezdxf reads of every sample, in one run of it.
   std::string all;
   std::vector<std::filesystem::path> samples;
@@ -291,13 +281,6 @@ TEST_F(Outside, EverySampleImportsOrIsRefusedByName) {
     DXF_ConvertState.TargetPlan = plan_;
     ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
     std::vector<LONG> made = ImportFile(Win(path.string()));
-    if (want.count("binary")) {
-      EXPECT_EQ(result_, -1);
-      EXPECT_NE(std::string(DXF_ReadError()).find(name), std::string::npos);
-      EXPECT_TRUE(made.empty());
-      ++refused;
-      continue;
-    }
     EXPECT_EQ(result_, 0);
     ++imported;
     // The progress window was there: it heard of the file's bytes.
@@ -327,8 +310,9 @@ TEST_F(Outside, EverySampleImportsOrIsRefusedByName) {
     EXPECT_LE(static_cast<long>(loose.size()), want["top"] + want["dims"]);
     EXPECT_LE(static_cast<long>(parts.size()), want["parts"]);
   }
-  EXPECT_GE(imported, 20);
-  EXPECT_GE(refused, 5);
+  // Binary files are read as text ones are.
+  EXPECT_EQ(imported, static_cast<int>(samples.size()));
+  (void)refused;
 }
 
 }  // namespace

@@ -118,10 +118,6 @@ def kinds(outdir):
 
 
 def count(path):
-    with open(path, "rb") as f:
-        if f.read(22).startswith(b"AutoCAD Binary DXF"):
-            print("binary 1")
-            return
     try:
         doc = ezdxf.readfile(path)
     except Exception as err:  # the reader refuses it
@@ -145,7 +141,7 @@ def count(path):
 
     def expanded(name, chain):
         b = blocks.get(name)
-        if b is None or (name.startswith("*") and name[1:2].upper() != "X") or name in chain or len(chain) > 60:
+        if b is None or name in chain or len(chain) > 60:
             return 0
         n = tally(b, chain + [name])
         return n["prims"] + n["parts"]
@@ -170,9 +166,13 @@ def count(path):
         if t == "MLINE":
             return "mline"
         if t == "POLYLINE":
-            flags = e.dxf.get("flags", 0)
+            flags = e.dxf.get("flags", 0) & ~128
+            if flags & (8 | 16 | 64):  # 3D: its projection
+                return "other"
             if flags not in (0, 1, 2, 4) or (flags == 1 and len(e.vertices) == 0):
                 return None
+            return "other"
+        if t == "LEADER":
             return "other"
         if t == "SPLINE":
             n = len(e.control_points)
@@ -193,7 +193,7 @@ def count(path):
                 n["prims"] += 1
                 if k != "other":
                     n[k] += 1
-            elif t == "DIMENSION":
+            elif t in ("DIMENSION", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION"):
                 n["dims"] += 1
             elif t == "INSERT":
                 n["parts"] += expanded(e.dxf.name, chain) * copies(e)
@@ -201,6 +201,13 @@ def count(path):
                 texts = sum(1 for a in e.attribs if a.dxf.get("text", ""))
                 n["prims"] += texts
                 n["text"] += texts
+            elif t == "ACAD_TABLE":
+                # Drawn as the block of its picture.
+                try:
+                    name = e.xtags.get_subclass("AcDbBlockReference").get_first_value(2)
+                except Exception:
+                    name = ""
+                n["parts"] += expanded(name, chain) if name else 0
         return n
 
     def copies(e):
