@@ -22,6 +22,7 @@
 #include "plugins/convix/dwg/blocks.h"
 #include "plugins/convix/dwg/entities.h"
 #include "plugins/convix/dwg/texts.h"
+#include "plugins/convix/dxf/codepage.h"
 #include "plugins/convix/dxf/tables.h"
 #include "plugins/convix/losses.h"
 #include "plugins/convix/maps.h"
@@ -36,6 +37,15 @@ double g_ltScale = 1.0;
 DWGlineStyle* g_lineMap = nullptr;  // the line-type map while an import runs
 bool g_lineMapLoaded = false;
 short g_readLayersResult = 0;
+const char* g_codePage = nullptr;  // the drawing's code page as iconv names it; null: Shift-JIS
+
+// The code page the drawing's header names.
+void TakeCodePage(short h) {
+  CDB_HEADER_type header;
+  std::memset(&header, 0, sizeof header);
+  CDBGetAllVariables(h, &header);
+  g_codePage = DXF_IconvNameOf(header.dwgcodepage);
+}
 
 std::string Text(const char* p, size_t max) { return p ? std::string(p, strnlen(p, max)) : std::string(); }
 
@@ -110,13 +120,14 @@ DWGlayerDef* DWGreadLayers(const char* path) {
   const short h = DWGopenDrawing(path);
   g_readLayersResult = h < 0 ? h : 0;
   if (h < 0) return nullptr;
+  TakeCodePage(h);
   const short n = CDBLayerTableCount(h);
   for (short i = 0; i < n; ++i) {
     CDB_LAYER_TBL_type rec;
     CDBLayerTableDefault(&rec);
     rec.name = nullptr;
     if (CDBLayerTableGet(h, i, &rec) < 0) continue;
-    DWGappendLayer(i, Text(rec.name, 256).c_str(), rec.color, rec.ltype);
+    DWGappendLayer(i, DXF_RecodeText(Text(rec.name, 256), g_codePage, nullptr).c_str(), rec.color, rec.ltype);
   }
   CDBEndOperation(h);
   return g_first;
@@ -372,6 +383,7 @@ int DWGimport(const char* path) {
   std::memset(&header, 0, sizeof header);
   CDBGetAllVariables(h, &header);
   g_ltScale = header.ltscale;
+  g_codePage = DXF_IconvNameOf(header.dwgcodepage);
   DXF_LoadFontNames(1);
   DWGinitRefs();
   DWGloadColorMap();
@@ -395,6 +407,13 @@ int DWGimport(const char* path) {
   DXF_ReleaseFontNames();
   CLI_PaintNew();
   return 0;
+}
+
+std::string DWGrecode(const char* text) {
+  long unmapped = 0;
+  std::string out = DXF_RecodeText(text ? text : "", g_codePage, &unmapped);
+  CVX_NoteUnmappedCharacters(unmapped);
+  return out;
 }
 
 long DWGlayerIndexOf(short layer) {

@@ -28,6 +28,10 @@ short DWGopenDrawing(const char* path);
 // The release DWGopenDrawing last refused ("R2004, AC1018"), "" when it
 // refused none or the library did.
 const std::string& DWGrefusedRelease();
+// A text of the drawing being imported in Shift-JIS: from the code page its
+// header names, "\U+XXXX" escapes decoded; what Shift-JIS lacks is '?',
+// counted for the end message.
+std::string DWGrecode(const char* text);
 
 // The named layers of the drawing in table order, null when it cannot be
 // read or names none. The process's current directory stays as it was.

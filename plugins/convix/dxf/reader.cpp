@@ -1,5 +1,4 @@
 #include "plugins/convix/dxf/reader.h"
-#include "plugins/convix/losses.h"
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -22,8 +21,10 @@
 #include "platform/kernel/stdfile.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dxf/blocks.h"
+#include "plugins/convix/dxf/codepage.h"
 #include "plugins/convix/dxf/entities.h"
 #include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/losses.h"
 #include "plugins/convix/maps.h"
 #include "plugins/convix/progress.h"
 
@@ -846,7 +847,14 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   const size_t got = std::fread(head, 1, sizeof head, raw);
   const bool binary = got == sizeof head && std::memcmp(head, kBinarySentinel, sizeof head) == 0;
   std::rewind(raw);
-  if (!whole && !binary) return raw;
+  if (!whole && !binary) {
+    // The layer pre-read reads the stream, unless the names it meets (in
+    // the tables, near the start) must be recoded as the read will.
+    static char peek[65536];
+    const size_t n = std::fread(peek, 1, sizeof peek, raw);
+    std::rewind(raw);
+    if (!DXF_NeedsRecoding(peek, n, DXF_CodePageOfHeader(peek, n))) return raw;
+  }
   // A regular file whose last page leaves room for the padding is mapped
   // (the bytes after a file's end in its last page read as zeros); any
   // other is read. A binary one is read as its text form.
@@ -875,6 +883,26 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
     return nullptr;
   }
   std::fclose(raw);
+  // Texts of another code page, and escapes, become Shift-JIS once here.
+  {
+    const char* in = mapped ? mapped.get() : bytes->data();
+    const char* page = DXF_CodePageOfHeader(in, held);
+    if (DXF_NeedsRecoding(in, held, page)) {
+      long unmapped = 0;
+      const std::string text = DXF_Recode(in, held, page, &unmapped);
+      if (whole) CVX_NoteUnmappedCharacters(unmapped);
+      auto recoded = std::make_unique<Bytes>();
+      recoded->reserve(text.size() + kPad);
+      recoded->insert(recoded->end(), text.begin(), text.end());
+      held = recoded->size();
+      recoded->insert(recoded->end(), kPad, '\0');
+      if (mapped) {
+        UnguardMapping(mapped.get());
+        mapped.reset();
+      }
+      bytes = std::move(recoded);
+    }
+  }
   // The stream is the handle the readers pass round; the lines are read
   // from the bytes themselves.
   static char handle[1] = {0};

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/api/objects.h"
+#include "platform/base/encoding.h"
 #include "exchange/interface/cdb.h"
 #include "exchange/interface/cdbwrite.h"
 #include "plugins/convix/dwg/blocks.h"
@@ -326,6 +327,34 @@ TEST_F(DwgImport, PlacementPutsTheWholeDrawingIntoOnePart) {
     if (rec && !(rec->Flags & OBJECT_DELETE)) ++kept;
   }
   EXPECT_EQ(kept, 2);
+}
+
+}  // namespace
+}  // namespace convixtest
+
+namespace convixtest {
+namespace {
+
+// A DWG of code page 1251: its layer and text names come in as Shift-JIS
+// (the Cyrillic of "Лист" is in it).
+TEST_F(DwgImport, TextsOfTheDrawingsCodePageBecomeShiftJis) {
+  const std::string list = "\xCB\xE8\xF1\xF2";  // "Лист" in code page 1251
+  const std::string dxf =
+      "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n9\r\n$DWGCODEPAGE\r\n3\r\nANSI_1251\r\n0\r\n"
+      "ENDSEC\r\n0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n1\r\n0\r\nLAYER\r\n2\r\n" +
+      list + "\r\n70\r\n0\r\n62\r\n1\r\n6\r\nCONTINUOUS\r\n0\r\nENDTAB\r\n0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\n"
+             "ENTITIES\r\n0\r\nTEXT\r\n8\r\n" +
+      list + "\r\n10\r\n1\r\n20\r\n2\r\n40\r\n3\r\n1\r\n" + list + "\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
+  shelltest::WriteText(dir_ + "/list.dxf", dxf);
+  const short h = CDBStartFileReading(Win(dir_ + "/list.dxf").c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(CDBSaveAsDWG(h, Win(dir_ + "/list.dwg").c_str()), 0);
+  CDBEndOperation(h);
+  const std::vector<LONG> made = Import("list.dwg");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(LayerOf(made[0]), enc::Utf8ToCp932(u8"Лист"));
+  Elements(made[0]);
+  EXPECT_EQ(std::string(Current().GetPrimText()), enc::Utf8ToCp932(u8"Лист"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/api/primdata.h"
+#include "platform/base/encoding.h"
 #include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/entities.h"
 #include "plugins/convix/dxf/reader.h"
@@ -823,6 +824,37 @@ TEST_F(Kinds, ThreeDimensionalAndAnonymousKindsComeInAndTheRestIsCounted) {
   const std::string text = CVX_LossText();
   EXPECT_NE(text.find("3DFACE: 2"), std::string::npos) << text;
   EXPECT_NE(text.find("MULTILEADER: 1"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace convixtest
+
+namespace convixtest {
+namespace {
+
+// Texts and names of the code page the header names come in as Shift-JIS
+// (Cyrillic is in it); "\U+XXXX" escapes likewise; what Shift-JIS lacks is
+// '?' and counted for the end message.
+TEST_F(Kinds, TextsOfOtherCodePagesAndEscapesBecomeShiftJis) {
+  const std::string list = "\xCB\xE8\xF1\xF2";  // "Лист" in code page 1251
+  const L header = Section("HEADER", {"9", "$ACADVER", "1", "AC1009", "9", "$DWGCODEPAGE", "3", "ANSI_1251"});
+  std::vector<LONG> made = Import(
+      File({header, Tables({{list, "CONTINUOUS", 1}}),
+            Section("ENTITIES", Cat({Line(list, 0, 0, 1, 0),
+                                     {"0", "TEXT", "8", list, "10", "0", "20", "0", "40", "2", "1",
+                                      list + " \\U+58C1\\U+00E9"}}))}),
+      "cyrillic.dxf");
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(LayerOf(made[0]), enc::Utf8ToCp932(u8"Лист"));
+  EXPECT_EQ(LayerOf(made[1]), LayerOf(made[0]));
+  EXPECT_EQ(TextOf(made[1]), enc::Utf8ToCp932(u8"Лист 壁") + "?");
+  EXPECT_EQ(CVX_LossCount("?"), 1);
+  EXPECT_NE(CVX_LossText().find("?に置き換え): 1"), std::string::npos);
+  // A Shift-JIS file keeps its bytes: a trail byte that is a backslash
+  // starts no escape.
+  made = Import(Entities({"0", "TEXT", "8", "A", "10", "0", "20", "0", "40", "2", "1", "\x95\\U+0041"}), "sjis.dxf");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(TextOf(made[0]), "\x95\\U+0041");
 }
 
 }  // namespace
