@@ -540,7 +540,7 @@ void DXF_DrawScaledCircle(int kind, double* shape, DXF_InsertRec* insert, long o
     double seg[4] = {xs[i], ys[i], xs[i + 1], ys[i + 1]};
     double out[8] = {};
     double zero[2] = {0, 0}, base[2] = {insert->X, insert->Y}, one[2] = {1, 1};
-    CLI_ConvertPrim(2, seg, zero, base, insert->Angle, one, out, mx, my, nullptr);
+    CLI_ConvertPrim(2, seg, zero, base, DXF_TurnBeforeMirror(insert), one, out, mx, my, nullptr);
     std::memcpy(seg, out, sizeof seg);
     DXF_TransformChain(2, seg, 4, insert->Outer);
     if (i == 0) CLI_DrawMove(seg[0] - ox, seg[1] - oy);

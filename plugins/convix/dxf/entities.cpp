@@ -223,6 +223,10 @@ struct Turn {
 Turn g_turn;
 }  // namespace
 
+double DXF_TurnBeforeMirror(const DXF_InsertRec* r) {
+  return (r->ScaleX < 0) != (r->ScaleY < 0) ? -r->Angle : r->Angle;
+}
+
 void DXF_TransformChain(char kind, double* points, int count, const DXF_InsertRec* start) {
   // The points of lines and points are placed here as the core's conversion
   // places them (offset, scaled about the base, turned about it by the
@@ -230,11 +234,12 @@ void DXF_TransformChain(char kind, double* points, int count, const DXF_InsertRe
   // come out; its cosine and sine are worked out once an angle.
   if ((kind == PRIMDATA_LINE && count == 4) || (kind == PRIMDATA_POINT && count == 2)) {
     for (const DXF_InsertRec* r = start; r; r = r->Outer) {
+      const double turn = DXF_TurnBeforeMirror(r);
       uint64_t bits;
-      std::memcpy(&bits, &r->Angle, sizeof bits);
+      std::memcpy(&bits, &turn, sizeof bits);
       if (!g_turn.known || g_turn.angle != bits) {
-        g_turn.c = std::cos(r->Angle);
-        g_turn.s = std::sin(r->Angle);
+        g_turn.c = std::cos(turn);
+        g_turn.s = std::sin(turn);
         g_turn.angle = bits;
         g_turn.known = true;
       }
@@ -262,7 +267,8 @@ void DXF_ConvertChain(char kind, double* points, int count, const DXF_InsertRec*
     double offset[2] = {r->DX, r->DY}, base[2] = {r->X, r->Y};
     double scale[2] = {std::fabs(r->ScaleX), std::fabs(r->ScaleY)};
     std::memset(out, 0, sizeof out);
-    CLI_ConvertPrim(kind, points, offset, base, r->Angle, scale, out, r->ScaleX < 0, r->ScaleY < 0, nullptr);
+    CLI_ConvertPrim(kind, points, offset, base, DXF_TurnBeforeMirror(r), scale, out, r->ScaleX < 0, r->ScaleY < 0,
+                    nullptr);
     std::memcpy(points, out, sizeof(double) * static_cast<size_t>(count));
   }
 }

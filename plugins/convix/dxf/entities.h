@@ -141,6 +141,10 @@ inline bool DXF_StartPrimField(long object, short color, const char (&lineType)[
 }
 // Runs the points through the insert chain from `start` outwards.
 void DXF_TransformChain(char kind, double* points, int count, const DXF_InsertRec* start);
+// The turn to hand a conversion that mirrors after it turns, for an insert
+// that mirrors (negative scales) before it turns, as DXF does: a mirror in
+// one axis after a turn is the opposite turn before it.
+double DXF_TurnBeforeMirror(const DXF_InsertRec* r);
 // The same through the core's conversion, a call for each record, for
 // every kind (DXF_TransformChain places lines and points itself, alike).
 void DXF_ConvertChain(char kind, double* points, int count, const DXF_InsertRec* start);

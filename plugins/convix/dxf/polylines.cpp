@@ -169,7 +169,8 @@ void Raise(double& width, const char* value) {
 void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object) {
   DXF_EntityTexts t;
   int flags = 0, meshM = 0, meshN = 0;
-  double width = 0;
+  double width = 0, elevation = 0;
+  DXF_Ocs ocs;
   static std::vector<DXF_Vertex> kept;
   std::vector<DXF_Vertex>& v = DXF_Scratch(kept);
   std::vector<MeshVertex> mesh;
@@ -203,8 +204,10 @@ void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object) {
       case 70: flags = DXF_Int(value); break;
       case 71: meshM = DXF_Int(value); break;
       case 72: meshN = DXF_Int(value); break;
+      case 30: elevation = DXF_Double(value); break;
       case 40: case 41: Raise(width, value); break;
-      default: t.Take(code, value);
+      default:
+        if (!ocs.Take(code, value)) t.Take(code, value);
     }
   }
   if (flags & kThreeD) {
@@ -216,6 +219,12 @@ void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object) {
   }
   flags &= ~kLineTypeRun;  // how the line type runs along it: no shape of its own
   if (flags != 0 && flags != 1 && flags != 2 && flags != 4) return;
+  // A 2D polyline lies in its own plane.
+  if (!ocs.Plain())
+    for (DXF_Vertex& p : v) {
+      ocs.ToWcs(p.X, p.Y, elevation);
+      if (ocs.Mirrored()) p.Bulge = -p.Bulge;
+    }
   if (flags == 1) {
     if (v.empty()) return;
     v.push_back(DXF_Vertex{v[0].X, v[0].Y, 0});

@@ -857,5 +857,31 @@ TEST_F(Kinds, TextsOfOtherCodePagesAndEscapesBecomeShiftJis) {
   EXPECT_EQ(TextOf(made[0]), "\x95\\U+0041");
 }
 
+// An insert of negative and unequal scales with a rotation places its
+// lines as other readers do: scaled, then turned, then moved.
+TEST_F(Kinds, InsertsOfNegativeScalesPlaceTheirLinesAsOtherReadersDo) {
+  const double cases[][3] = {{1, -1, 90}, {-2, 1, 30}, {3256.5, -1843.5, 311.34}, {-1, -1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]));
+    std::vector<LONG> made = Top(Insert("M", 10, 20, c[0], c[1], c[2]), Blocks({{"M", Line("0", 1, 2, 3, 5)}}));
+    ASSERT_EQ(made.size(), 1u);
+    const double a = c[2] / 360 * kTwoPi;
+    const auto at = [&](double x, double y, double* out) {
+      out[0] = 10 + std::cos(a) * c[0] * x - std::sin(a) * c[1] * y;
+      out[1] = 20 + std::sin(a) * c[0] * x + std::cos(a) * c[1] * y;
+    };
+    double p[2], q[2];
+    at(1, 2, p);
+    at(3, 5, q);
+    const std::vector<Element> e = Elements(made[0]);
+    ASSERT_EQ(e.size(), 1u);
+    const double tol = 1e-6 * std::max(1.0, std::fabs(c[0]) + std::fabs(c[1]));
+    EXPECT_NEAR(e[0].v[0], p[0], tol);
+    EXPECT_NEAR(e[0].v[1], p[1], tol);
+    EXPECT_NEAR(e[0].v[2], q[0], tol);
+    EXPECT_NEAR(e[0].v[3], q[1], tol);
+  }
+}
+
 }  // namespace
 }  // namespace convixtest
