@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <memory>
 
 #include "platform/base/sjis.h"
 
@@ -13,11 +12,19 @@ namespace {
 
 // One descriptor per pair of code pages, kept for the process (iconv_open
 // reads tables from disk).
+struct Descriptors {
+  std::map<std::string, iconv_t> open;
+  ~Descriptors() {
+    for (auto& d : open)
+      if (d.second != reinterpret_cast<iconv_t>(-1)) iconv_close(d.second);
+  }
+};
+
 iconv_t Descriptor(const char* to, const char* from) {
-  static std::map<std::string, iconv_t> open;
+  static Descriptors all;
   const std::string key = std::string(to) + "<" + from;
-  auto it = open.find(key);
-  if (it == open.end()) it = open.emplace(key, iconv_open(to, from)).first;
+  auto it = all.open.find(key);
+  if (it == all.open.end()) it = all.open.emplace(key, iconv_open(to, from)).first;
   return it->second;
 }
 
