@@ -97,15 +97,24 @@ const char* DXF_IconvNameOf(const char* page) {
   static const struct {
     const char *dxf, *iconv;
   } kPages[] = {
-      {"ANSI_874", "CP874"},     {"ANSI_936", "CP936"},     {"ANSI_949", "CP949"},     {"ANSI_950", "CP950"},
-      {"ANSI_1250", "CP1250"},   {"ANSI_1251", "CP1251"},   {"ANSI_1252", "CP1252"},   {"ANSI_1253", "CP1253"},
-      {"ANSI_1254", "CP1254"},   {"ANSI_1255", "CP1255"},   {"ANSI_1256", "CP1256"},   {"ANSI_1257", "CP1257"},
-      {"ANSI_1258", "CP1258"},   {"ANSI_1361", "JOHAB"},    {"DOS437", "CP437"},       {"DOS850", "CP850"},
-      {"DOS852", "CP852"},       {"DOS855", "CP855"},       {"DOS857", "CP857"},       {"DOS860", "CP860"},
-      {"DOS861", "CP861"},       {"DOS863", "CP863"},       {"DOS864", "CP864"},       {"DOS865", "CP865"},
-      {"DOS866", "CP866"},       {"DOS869", "CP869"},       {"MACINTOSH", "MACINTOSH"}, {"BIG5", "BIG5"},
-      {"GB2312", "GB2312"},      {"KSC5601", "CP949"},      {"JOHAB", "JOHAB"},        {"ISO8859-1", "ISO-8859-1"},
-      {"ISO8859-2", "ISO-8859-2"}, {"ISO8859-5", "ISO-8859-5"}, {"ISO8859-7", "ISO-8859-7"}, {"UTF-8", "UTF-8"},
+      {"ANSI_874", "CP874"},       {"ANSI_936", "CP936"},
+      {"ANSI_949", "CP949"},       {"ANSI_950", "CP950"},
+      {"ANSI_1250", "CP1250"},     {"ANSI_1251", "CP1251"},
+      {"ANSI_1252", "CP1252"},     {"ANSI_1253", "CP1253"},
+      {"ANSI_1254", "CP1254"},     {"ANSI_1255", "CP1255"},
+      {"ANSI_1256", "CP1256"},     {"ANSI_1257", "CP1257"},
+      {"ANSI_1258", "CP1258"},     {"ANSI_1361", "JOHAB"},
+      {"DOS437", "CP437"},         {"DOS850", "CP850"},
+      {"DOS852", "CP852"},         {"DOS855", "CP855"},
+      {"DOS857", "CP857"},         {"DOS860", "CP860"},
+      {"DOS861", "CP861"},         {"DOS863", "CP863"},
+      {"DOS864", "CP864"},         {"DOS865", "CP865"},
+      {"DOS866", "CP866"},         {"DOS869", "CP869"},
+      {"MACINTOSH", "MACINTOSH"},  {"BIG5", "BIG5"},
+      {"GB2312", "GB2312"},        {"KSC5601", "CP949"},
+      {"JOHAB", "JOHAB"},          {"ISO8859-1", "ISO-8859-1"},
+      {"ISO8859-2", "ISO-8859-2"}, {"ISO8859-5", "ISO-8859-5"},
+      {"ISO8859-7", "ISO-8859-7"}, {"UTF-8", "UTF-8"},
       {"UTF8", "UTF-8"},
   };
   if (!page) return nullptr;
@@ -128,8 +137,7 @@ bool DXF_NeedsRecoding(const char* data, size_t size, const char* iconvName) {
   if (iconvName)
     for (size_t i = 0; i < size; ++i)
       if (static_cast<unsigned char>(data[i]) >= 0x80) return true;
-  for (const char* p = data; (p = static_cast<const char*>(memchr(p, '\\', static_cast<size_t>(data + size - p))));
-       ++p)
+  for (const char* p = data; (p = static_cast<const char*>(memchr(p, '\\', static_cast<size_t>(data + size - p)))); ++p)
     if (Escape(p, data + size) >= 0) return true;
   return false;
 }

@@ -342,8 +342,9 @@ TEST_F(DwgImport, TextsOfTheDrawingsCodePageBecomeShiftJis) {
   const std::string dxf =
       "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n9\r\n$DWGCODEPAGE\r\n3\r\nANSI_1251\r\n0\r\n"
       "ENDSEC\r\n0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n1\r\n0\r\nLAYER\r\n2\r\n" +
-      list + "\r\n70\r\n0\r\n62\r\n1\r\n6\r\nCONTINUOUS\r\n0\r\nENDTAB\r\n0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\n"
-             "ENTITIES\r\n0\r\nTEXT\r\n8\r\n" +
+      list +
+      "\r\n70\r\n0\r\n62\r\n1\r\n6\r\nCONTINUOUS\r\n0\r\nENDTAB\r\n0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\n"
+      "ENTITIES\r\n0\r\nTEXT\r\n8\r\n" +
       list + "\r\n10\r\n1\r\n20\r\n2\r\n40\r\n3\r\n1\r\n" + list + "\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
   shelltest::WriteText(dir_ + "/list.dxf", dxf);
   const short h = CDBStartFileReading(Win(dir_ + "/list.dxf").c_str(), nullptr);

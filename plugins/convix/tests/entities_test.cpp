@@ -838,12 +838,11 @@ namespace {
 TEST_F(Kinds, TextsOfOtherCodePagesAndEscapesBecomeShiftJis) {
   const std::string list = "\xCB\xE8\xF1\xF2";  // "Лист" in code page 1251
   const L header = Section("HEADER", {"9", "$ACADVER", "1", "AC1009", "9", "$DWGCODEPAGE", "3", "ANSI_1251"});
-  std::vector<LONG> made = Import(
-      File({header, Tables({{list, "CONTINUOUS", 1}}),
-            Section("ENTITIES", Cat({Line(list, 0, 0, 1, 0),
-                                     {"0", "TEXT", "8", list, "10", "0", "20", "0", "40", "2", "1",
-                                      list + " \\U+58C1\\U+00E9"}}))}),
-      "cyrillic.dxf");
+  std::vector<LONG> made = Import(File({header, Tables({{list, "CONTINUOUS", 1}}),
+                                        Section("ENTITIES", Cat({Line(list, 0, 0, 1, 0),
+                                                                 {"0", "TEXT", "8", list, "10", "0", "20", "0", "40",
+                                                                  "2", "1", list + " \\U+58C1\\U+00E9"}}))}),
+                                  "cyrillic.dxf");
   ASSERT_EQ(made.size(), 2u);
   EXPECT_EQ(LayerOf(made[0]), enc::Utf8ToCp932(u8"Лист"));
   EXPECT_EQ(LayerOf(made[1]), LayerOf(made[0]));

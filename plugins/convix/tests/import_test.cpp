@@ -529,10 +529,11 @@ namespace {
 // could not take every record ends with a box naming the kinds and counts.
 TEST_F(Import, AnyExtensionImportsAndWhatIsLeftOutIsNamedAtTheEnd) {
   const std::string path =
-      Write("plan.dxfb", File({Tables({{kTen, "CONTINUOUS", 1}}),
-                               Section("ENTITIES", Cat({Line(kTen, 0, 0, 1000, 0),
-                                                        {"0", "3DFACE", "8", kTen}, {"0", "3DFACE", "8", kTen},
-                                                        {"0", "MULTILEADER", "8", kTen}}))}));
+      Write("plan.dxfb",
+            File({Tables({{kTen, "CONTINUOUS", 1}}), Section("ENTITIES", Cat({Line(kTen, 0, 0, 1000, 0),
+                                                                              {"0", "3DFACE", "8", kTen},
+                                                                              {"0", "3DFACE", "8", kTen},
+                                                                              {"0", "MULTILEADER", "8", kTen}}))}));
   script::OnDialog("DXFEXISTPROJ", [&](HWND d) {
     Fill(d, "House", "Faces", "100", 0, 2);
     script::PressButton(d, 11);

@@ -346,13 +346,14 @@ TEST_F(Outside, EverySampleReadComesBackWholeFromARoundTrip) {
   std::sort(samples.begin(), samples.end());
   // And an R2000 drawing of 46 lines and an MTEXT of 510 characters.
   const std::string made = dir_ + "/long_mtext.dxf";
-  ASSERT_EQ(std::system(("/usr/bin/python3 -c \"import sys, ezdxf\ndoc = ezdxf.new('R2000')\nm = doc.modelspace()\n"
-                         "[m.add_line((i, 0), (i, 10 + i)) for i in range(46)]\n"
-                         "m.add_mtext(' '.join('word%03d' % i for i in range(64))[:510], dxfattribs={'char_height': 2.5, "
-                         "'insert': (5, 80)})\ndoc.saveas(sys.argv[1])\" '" +
-                         made + "'")
-                            .c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(("/usr/bin/python3 -c \"import sys, ezdxf\ndoc = ezdxf.new('R2000')\nm = doc.modelspace()\n"
+                   "[m.add_line((i, 0), (i, 10 + i)) for i in range(46)]\n"
+                   "m.add_mtext(' '.join('word%03d' % i for i in range(64))[:510], dxfattribs={'char_height': 2.5, "
+                   "'insert': (5, 80)})\ndoc.saveas(sys.argv[1])\" '" +
+                   made + "'")
+                      .c_str()),
+      0);
   samples.push_back(made);
   int judged = 0;
   for (const auto& path : samples) {
@@ -372,8 +373,8 @@ TEST_F(Outside, EverySampleReadComesBackWholeFromARoundTrip) {
       const std::string out = dir_ + "/rt" + std::to_string(version) + ".dxf";
       std::string win = Win(out);
       ASSERT_EQ(DXF_WriteDrawing(&win[0]), 0) << version;
-      const std::vector<std::string> said =
-          Lines("/usr/bin/python3 '" + kRoundTrip + "' '" + path.string() + "' '" + out + "'" + offset + "; echo rc $?");
+      const std::vector<std::string> said = Lines("/usr/bin/python3 '" + kRoundTrip + "' '" + path.string() + "' '" +
+                                                  out + "'" + offset + "; echo rc $?");
       ASSERT_FALSE(said.empty());
       std::string all;
       for (const std::string& line : said) all += line + "\n";
