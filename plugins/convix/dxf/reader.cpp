@@ -743,6 +743,12 @@ bool BinaryToText(const std::string& in, Bytes& out) {
   };
   const auto put = [&](const char* s, size_t n) { out.insert(out.end(), s, s + n); };
   char line[64];
+  // An integer of the width of v, little-endian, as its decimal line.
+  const auto integer = [&](auto v) {
+    if (!take(sizeof v, &v)) return false;
+    put(line, static_cast<size_t>(std::snprintf(line, sizeof line, "%lld\r\n", static_cast<long long>(v))));
+    return true;
+  };
   while (at < in.size()) {
     pair = out.size();
     int code = 0;
@@ -767,29 +773,18 @@ bool BinaryToText(const std::string& in, Bytes& out) {
         put(line, static_cast<size_t>(std::snprintf(line, sizeof line, "%.17g\r\n", v)));
         break;
       }
-      case BinaryValue::kInt16: {
-        int16_t v = 0;
-        if (!take(2, &v)) return Cut(out, pair);
-        put(line, static_cast<size_t>(std::snprintf(line, sizeof line, "%d\r\n", v)));
+      case BinaryValue::kInt16:
+        if (!integer(int16_t{})) return Cut(out, pair);
         break;
-      }
-      case BinaryValue::kInt32: {
-        int32_t v = 0;
-        if (!take(4, &v)) return Cut(out, pair);
-        put(line, static_cast<size_t>(std::snprintf(line, sizeof line, "%d\r\n", v)));
+      case BinaryValue::kInt32:
+        if (!integer(int32_t{})) return Cut(out, pair);
         break;
-      }
-      case BinaryValue::kInt64: {
-        int64_t v = 0;
-        if (!take(8, &v)) return Cut(out, pair);
-        put(line, static_cast<size_t>(std::snprintf(line, sizeof line, "%lld\r\n", static_cast<long long>(v))));
+      case BinaryValue::kInt64:
+        if (!integer(int64_t{})) return Cut(out, pair);
         break;
-      }
-      case BinaryValue::kBool: {
-        if (!take(1, &b)) return Cut(out, pair);
-        put(line, static_cast<size_t>(std::snprintf(line, sizeof line, "%d\r\n", b)));
+      case BinaryValue::kBool:
+        if (!integer(uint8_t{})) return Cut(out, pair);
         break;
-      }
       case BinaryValue::kChunk: {
         if (!take(1, &b) || in.size() - at < b) return Cut(out, pair);
         static const char kHex[] = "0123456789ABCDEF";
