@@ -130,6 +130,7 @@ DWGlayerDef* DWGreadLayers(const char* path) {
     DWGappendLayer(i, DXF_RecodeText(Text(rec.name, 256), g_codePage, nullptr).c_str(), rec.color, rec.ltype);
   }
   CDBEndOperation(h);
+  g_codePage = nullptr;
   return g_first;
 }
 
@@ -405,6 +406,7 @@ int DWGimport(const char* path) {
   DWGreleaseTextStyles();
   DWGfreeRefs();
   DXF_ReleaseFontNames();
+  g_codePage = nullptr;
   CLI_PaintNew();
   return 0;
 }

@@ -91,6 +91,20 @@ std::string HeaderValue(const char* data, size_t size, const char* name) {
   return std::string(p, q);
 }
 
+// Whether the bytes are UTF-8 (a sequence cut by their end counts as whole).
+bool Utf8(const char* data, size_t size) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size;) {
+    const unsigned c = p[i];
+    const size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || (n == 2 && c < 0xC2)) return false;
+    for (size_t k = 1; k < n && i + k < size; ++k)
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* DXF_IconvNameOf(const char* page) {
@@ -127,9 +141,11 @@ const char* DXF_CodePageOfHeader(const char* data, size_t size) {
   // The header's own variables stand before its first ENDSEC.
   const void* endsec = Find(data, size, "ENDSEC");
   const size_t head = endsec ? static_cast<size_t>(static_cast<const char*>(endsec) - data) : size;
-  // From R2007 (AC1021) on a DXF file is UTF-8 whatever it names.
+  // From R2007 (AC1021) on a DXF file is UTF-8 whatever it names, when its
+  // bytes are (some writers keep the code page they name).
   const std::string version = HeaderValue(data, head, "$ACADVER");
-  if (version.size() == 6 && version.compare(0, 2, "AC") == 0 && version > "AC1018") return "UTF-8";
+  if (version.size() == 6 && version.compare(0, 2, "AC") == 0 && version > "AC1018" && Utf8(data, size))
+    return "UTF-8";
   return DXF_IconvNameOf(HeaderValue(data, head, "$DWGCODEPAGE").c_str());
 }
 

@@ -47,7 +47,8 @@ def make(outdir):
         arr.dxf.column_spacing = 150
         arr.dxf.row_spacing = 120
         path = outdir + "/" + name
-        doc.saveas(path, encoding="cp932")
+        doc.encoding = "cp932"  # saveas(encoding=) alone leaves the header naming ANSI_1252
+        doc.saveas(path)
         back = ezdxf.readfile(path)
         ox, oy = offset(back)
         print("file", name, ox, oy)
@@ -91,7 +92,8 @@ def kinds(outdir):
             m.add_mtext("建具\\P扉", dxfattribs=dict(a, char_height=50, insert=(3000, 2000)))
         m.add_text("壁の高さ", dxfattribs=dict(a, height=50, insert=(1000, 2500)))
         path = outdir + "/" + name
-        doc.saveas(path, encoding="cp932")
+        doc.encoding = "cp932"  # saveas(encoding=) alone leaves the header naming ANSI_1252
+        doc.saveas(path)
         back = ezdxf.readfile(path, encoding="cp932")
         ox, oy = offset(back)
         print("file", name, ox, oy)
