@@ -142,8 +142,7 @@ void ApplyLayerTable() {
   const std::string& source = DXF_ConvertState.SourcePath;
   if (g_format == CVX_DXF || g_format == CVX_OKMD) {
     if (source.size() < 3) return;
-    std::string table = g_format == CVX_DXF ? source.substr(0, source.size() - 3) + "kml"
-                                            : source.substr(0, source.size() - 1) + "l";
+    std::string table = CVX_LayerTablePath(source.c_str(), g_format == CVX_DXF ? CVX_TABLE_DXF : CVX_TABLE_OKMD);
     DXF_ReleaseLayerTable();
     DXF_ReadLayerTable(table.c_str());
     DXF_ApplyLayerTable(g_dxfLayers);
@@ -172,7 +171,8 @@ void RefuseBadFile() {
     if (g_format == CVX_OKMD)
       why = "ｸﾗｽの定義がありません。";
     else if (DWGreadLayersResult() == -404)
-      why = "このＤＷＧファイルの版(R13以降)は読み込めません。";
+      why = "このＤＷＧファイルの版(" + (DWGrefusedRelease().empty() ? std::string("R13以降") : DWGrefusedRelease()) +
+            ")は読み込めません。読み込めるのはR11/R12の版です。";
     else if (DWGreadLayersResult() == 0)
       why = "名前の付いたレイヤがありません。";
     else

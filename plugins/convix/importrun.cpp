@@ -18,6 +18,7 @@
 #include "plugins/convix/dxf/tables.h"
 #include "plugins/convix/importdlg.h"
 #include "plugins/convix/layertable.h"
+#include "plugins/convix/losses.h"
 #include "plugins/convix/maps.h"
 #include "plugins/convix/progress.h"
 #include "platform/base/sjis.h"
@@ -122,6 +123,8 @@ void CVX_RunDxfImport(DXF_LayerDef* layers, short previousPlan) {
   if (!quiet && drawing && DXF_EndedEarly())
     MessageBoxA(GetFocus(), CVX_CutDxfText(DXF_ConvertState.SourcePath.c_str()).c_str(), "",
                 MB_OK | MB_ICONEXCLAMATION);
+  // What the drawing holds and the import could not bring in, by kind.
+  if (!quiet && drawing) CVX_ReportLosses();
   char warnings[512] = {};
   DXF_GetDefinitionWarnings(warnings);
   DXF_EndImport();
@@ -197,6 +200,7 @@ void CVX_RunDwgImport(DWGlayerDef* layers) {
   }
   CLI_RedrawProject();
   CLI_RedrawProject();
+  if (read == 0 && DXF_ConvertState.EntryMode != 2) CVX_ReportLosses();
   Mouse.BackCursor();
 }
 
@@ -208,7 +212,7 @@ int DXF_ImportNoDialog() {
     return 0;
   }
   DXF_LayerDef* layers = DXF_PreReadLayers(st.SourcePath.c_str());
-  const std::string table = st.SourcePath.substr(0, st.SourcePath.size() - 3) + "kml";
+  const std::string table = CVX_LayerTablePath(st.SourcePath.c_str(), CVX_TABLE_DXF);
   DXF_ReleaseLayerTable();
   DXF_ReadLayerTable(table.c_str());
   DXF_ApplyLayerTable(layers);

@@ -101,7 +101,10 @@ std::string CVX_LayerTablePath(const char* path, CVX_LayerTableForm form) {
   static const char* const kEnds[] = {"fxl", "dtl", "kml", "opl"};
   std::string p = path ? path : "";
   if (p.size() < 3) return "";
-  return p.substr(0, p.size() - 3) + kEnds[form];
+  // The extension, of any length ("X.dxfb"), gives way to the table's.
+  const size_t dot = p.rfind('.'), folder = p.find_last_of("\\/");
+  if (dot == std::string::npos || (folder != std::string::npos && dot < folder)) return p + "." + kEnds[form];
+  return p.substr(0, dot + 1) + kEnds[form];
 }
 
 std::string CVX_LayerTableLine(const char* tekuma, const char* file) {
@@ -165,7 +168,11 @@ void DXF_WriteLayerTable(const DXF_LayerDef* first) {
   std::string pairs;
   for (const DXF_LayerDef* r = first; r; r = r->next) pairs += CVX_LayerTableLine(r->NewName, r->Name);
   Write(CVX_LayerTablePath(source.c_str(), DxfForm()), DxfForm(), pairs);
-  source.replace(source.size() - 3, 3, DXF_ConvertState.LinkKind == 2 ? "dxf" : "opd");
+  // A three-letter extension is spelt as the format's; any other is the
+  // file's own name and stays (".dxfb" became ".ddxf", a file not there).
+  const size_t dot = source.rfind('.');
+  if (dot != std::string::npos && source.size() - dot == 4 && source.find('\\', dot) == std::string::npos)
+    source.replace(dot + 1, 3, DXF_ConvertState.LinkKind == 2 ? "dxf" : "opd");
 }
 
 void DXF_ReadLayerTable(const char* path) {
@@ -212,7 +219,16 @@ DWGlayerPair* DWGbuildExportLayers() {
 
 std::string DWGlayerName(const char* name) {
   const std::string n = name ? name : "";
-  return n.substr(0, sjis::CutLength(n.c_str(), 31));
+  size_t cut = sjis::CutLength(n.c_str(), 31);
+  // Never inside a "\U+XXXX" escape: a reader would take its first digits
+  // for the character. The escape's backslash is a byte of its own, never a
+  // trail byte, when it is found stepping by characters.
+  for (size_t i = 0; i < cut; i += sjis::IsLead(static_cast<unsigned char>(n[i])) && n[i + 1] ? 2 : 1)
+    if (n.compare(i, 3, "\\U+") == 0 && i + 7 > cut) {
+      cut = i;
+      break;
+    }
+  return n.substr(0, cut);
 }
 
 DWGlayerPair* DWGgetExportLayers() { return g_dwgExport; }

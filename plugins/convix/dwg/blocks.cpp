@@ -614,7 +614,7 @@ void DWGconvertAttrib(CDB_ENTITY* entity, long object) {
   const CDB_ATTRIB_ENTITY_type& a = entity->attrib;
   if (!a.tag || !*a.tag || !a.value || !*a.value || std::strcmp(a.tag, "OBJECT_NAME") == 0) return;
   CLI_SetCurObject(static_cast<LONG>(Placing(object) ? DXF_ConvertState.PlacementObject : g_lastCopy));
-  SetAttribute(a.tag, a.value);
+  SetAttribute(a.tag, DWGrecode(a.value).c_str());
 }
 
 void DWGconvertAttdef(CDB_ENTITY* entity, long* object) {

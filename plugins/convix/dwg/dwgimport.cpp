@@ -22,7 +22,9 @@
 #include "plugins/convix/dwg/blocks.h"
 #include "plugins/convix/dwg/entities.h"
 #include "plugins/convix/dwg/texts.h"
+#include "plugins/convix/dxf/codepage.h"
 #include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/losses.h"
 #include "plugins/convix/maps.h"
 
 namespace {
@@ -35,6 +37,15 @@ double g_ltScale = 1.0;
 DWGlineStyle* g_lineMap = nullptr;  // the line-type map while an import runs
 bool g_lineMapLoaded = false;
 short g_readLayersResult = 0;
+const char* g_codePage = nullptr;  // the drawing's code page as iconv names it; null: Shift-JIS
+
+// The code page the drawing's header names.
+void TakeCodePage(short h) {
+  CDB_HEADER_type header;
+  std::memset(&header, 0, sizeof header);
+  CDBGetAllVariables(h, &header);
+  g_codePage = DXF_IconvNameOf(header.dwgcodepage);
+}
 
 std::string Text(const char* p, size_t max) { return p ? std::string(p, strnlen(p, max)) : std::string(); }
 
@@ -45,16 +56,37 @@ const DWGlayerDef* LayerAt(short n) {
 
 }  // namespace
 
+namespace {
+std::string g_refusedRelease;  // the release of the drawing last refused
+
+// The AutoCAD release a DWG file's version tag stands for, "" for none
+// known; the library reads R11/R12 (AC1009) alone.
+const char* ReleaseOf(const char* tag) {
+  static const struct {
+    const char *tag, *release;
+  } kReleases[] = {{"AC1.40", "R1.40"}, {"AC1.50", "R2.05"}, {"AC2.10", "R2.10"}, {"AC1001", "R2.2"},
+                   {"AC1002", "R2.5"},  {"AC1003", "R2.6"},  {"AC1004", "R9"},    {"AC1006", "R10"},
+                   {"AC1012", "R13"},   {"AC1014", "R14"},   {"AC1015", "R2000"}, {"AC1018", "R2004"},
+                   {"AC1021", "R2007"}, {"AC1024", "R2010"}, {"AC1027", "R2013"}, {"AC1032", "R2018"}};
+  for (const auto& r : kReleases)
+    if (std::memcmp(tag, r.tag, 6) == 0) return r.release;
+  return "";
+}
+}  // namespace
+
 short DWGopenDrawing(const char* path) {
+  g_refusedRelease.clear();
   if (!path || !*path) return -123;
-  // The releases after R12 (R13, R14, R2000) are not read yet.
+  // Releases other than R11/R12 are not read: named, not taken for damage.
   if (FILE* f = kernel::OpenStream(path, "rb")) {
     char version[7] = {};
     const size_t got = std::fread(version, 1, 6, f);
     std::fclose(f);
-    if (got == 6 && (!std::strcmp(version, "AC1012") || !std::strcmp(version, "AC1014") ||
-                     !std::strcmp(version, "AC1015")))
+    const char* release = got == 6 ? ReleaseOf(version) : "";
+    if (*release) {
+      g_refusedRelease = std::string(release) + ", " + version;
       return -404;
+    }
   } else {
     return -123;
   }
@@ -62,6 +94,8 @@ short DWGopenDrawing(const char* path) {
   const short h = CDBStartFileReading(&copy[0], nullptr);
   return h < 0 ? static_cast<short>(h == -404 ? -404 : -123) : h;
 }
+
+const std::string& DWGrefusedRelease() { return g_refusedRelease; }
 
 void DWGappendLayer(int position, const char* name, int color, int lineType) {
   if (position < 0) return;
@@ -86,15 +120,17 @@ DWGlayerDef* DWGreadLayers(const char* path) {
   const short h = DWGopenDrawing(path);
   g_readLayersResult = h < 0 ? h : 0;
   if (h < 0) return nullptr;
+  TakeCodePage(h);
   const short n = CDBLayerTableCount(h);
   for (short i = 0; i < n; ++i) {
     CDB_LAYER_TBL_type rec;
     CDBLayerTableDefault(&rec);
     rec.name = nullptr;
     if (CDBLayerTableGet(h, i, &rec) < 0) continue;
-    DWGappendLayer(i, Text(rec.name, 256).c_str(), rec.color, rec.ltype);
+    DWGappendLayer(i, DXF_RecodeText(Text(rec.name, 256), g_codePage, nullptr).c_str(), rec.color, rec.ltype);
   }
   CDBEndOperation(h);
+  g_codePage = nullptr;
   return g_first;
 }
 
@@ -336,6 +372,7 @@ void DWGreadLineTypes(short drawing) {
 }
 
 int DWGimport(const char* path) {
+  CVX_ClearLosses();
   DWGmakeLayers();
   const short h = DWGopenDrawing(path);
   if (h < 0) {
@@ -347,6 +384,7 @@ int DWGimport(const char* path) {
   std::memset(&header, 0, sizeof header);
   CDBGetAllVariables(h, &header);
   g_ltScale = header.ltscale;
+  g_codePage = DXF_IconvNameOf(header.dwgcodepage);
   DXF_LoadFontNames(1);
   DWGinitRefs();
   DWGloadColorMap();
@@ -368,8 +406,16 @@ int DWGimport(const char* path) {
   DWGreleaseTextStyles();
   DWGfreeRefs();
   DXF_ReleaseFontNames();
+  g_codePage = nullptr;
   CLI_PaintNew();
   return 0;
+}
+
+std::string DWGrecode(const char* text) {
+  long unmapped = 0;
+  std::string out = DXF_RecodeText(text ? text : "", g_codePage, &unmapped);
+  CVX_NoteUnmappedCharacters(unmapped);
+  return out;
 }
 
 long DWGlayerIndexOf(short layer) {

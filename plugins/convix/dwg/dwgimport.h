@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 
 struct DWGlayerDef {
   char Name[40];
@@ -21,9 +22,16 @@ struct DWGlayerDef {
 };
 
 // Opens a drawing through the library: its handle, or a negative result
-// (-404 for the releases after R12 that it does not read yet, -123 when it
+// (-404 for the releases other than R11/R12, which it does not read, -123 when it
 // cannot be read).
 short DWGopenDrawing(const char* path);
+// The release DWGopenDrawing last refused ("R2004, AC1018"), "" when it
+// refused none or the library did.
+const std::string& DWGrefusedRelease();
+// A text of the drawing being imported in Shift-JIS: from the code page its
+// header names, "\U+XXXX" escapes decoded; what Shift-JIS lacks is '?',
+// counted for the end message.
+std::string DWGrecode(const char* text);
 
 // The named layers of the drawing in table order, null when it cannot be
 // read or names none. The process's current directory stays as it was.

@@ -217,7 +217,8 @@ std::string DWGmtextPlain(const char* text) {
 void DWGreadText(CDB_ENTITY* record, const DWGentityOwner& owner) {
   const CDB_TEXT_ENTITY_type& t = record->text;
   if (!t.value) return;
-  std::string text(t.value, sjis::CutLength(t.value, 255));
+  const std::string whole = DWGrecode(t.value);
+  std::string text(whole, 0, sjis::CutLength(whole.c_str(), 255));
   if (text.find_first_not_of(' ') == std::string::npos) return;
   unsigned short vertical = t.valign == 2 ? 0x20 : t.valign == 3 ? 0x10 : 0x40;
   unsigned short horizontal = 1;
@@ -239,7 +240,7 @@ void DWGreadText(CDB_ENTITY* record, const DWGentityOwner& owner) {
 
 void DWGreadMText(CDB_ENTITY* record, const DWGentityOwner& owner) {
   const CDB_MTEXT_ENTITY_type& m = record->mtext;
-  std::string text = DWGmtextPlain(m.text);
+  std::string text = DWGmtextPlain(DWGrecode(m.text).c_str());
   if (text.empty()) return;
   text = DWGtextCodes(text);
   const short font = FontFor(m.style, m.height, m.height / 2.0, 2.0, false);

@@ -276,10 +276,10 @@ int DWGwritePrims(short d) {
   g_styleOf.Clear();
   ForgetRecords();
   CLI_SetCurProject(0);
-  short paper = 0, orientation = 0;
-  double w = 0, l = 0, scale = 0;
-  CLI_GetDrawing(&paper, &w, &l, &orientation, &scale);
-  CLI_OutputOrigin(-(w / 2) * scale, -(l / 2) * scale);
+  // Points leave as the project holds them: the import takes a drawing's
+  // coordinates as they stand, so a shift by half the paper here would move
+  // every drawing on each DWG or FLX round trip.
+  CLI_OutputOrigin(0, 0);
   DWGresetBlockCounters();
   short block = -1;
   bool inObject = false;

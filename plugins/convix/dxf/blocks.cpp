@@ -1,3 +1,4 @@
+#include "plugins/convix/losses.h"
 #include "plugins/convix/dxf/blocks.h"
 
 #include <cmath>
@@ -264,9 +265,13 @@ void DXF_ReadBlock(FILE* file) {
     if (code == 0 && Is(value, "ENDBLK")) return;
     if (code == 2) break;
   }
-  if (value[0] == '*' && value[1] != 'X') return DXF_ReadAnonBlock(file, value);
+  const bool anonymous = value[0] == '*' && value[1] != 'X';
+  char name[kDxfValueSize];
+  std::memcpy(name, value, sizeof name);
+  // Every block can be inserted: writers keep leaders, tables and the
+  // pictures of MTEXT in anonymous blocks (*U, *T) that INSERTs place.
   DXF_NamedBlock* b = DXF_NewNamedBlock();
-  DXF_CopyName(b->Name, value);
+  DXF_CopyName(b->Name, name);
   b->FilePos = DXF_Tell(file);
   // The header's base point; a group 0 ends the header too.
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
@@ -277,6 +282,11 @@ void DXF_ReadBlock(FILE* file) {
     }
   }
   DXF_AppendNamedBlock(b);
+  // An anonymous one is also kept whole for the DIMENSION that draws it.
+  if (anonymous) {
+    DXF_Seek(file, b->FilePos);
+    DXF_ReadAnonBlock(file, name);
+  }
 }
 
 void DXF_ReadAnonBlock(FILE* file, char* name) {
@@ -307,6 +317,7 @@ void DXF_ReadAnonBlock(FILE* file, char* name) {
 void DXF_ParseInsert(FILE* file, DXF_InsertParsed& r) {
   int code = 0;
   char value[kDxfValueSize];
+  DXF_Ocs ocs;
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
     switch (code) {
       case 2: DXF_CopyName(r.Name, value); break;
@@ -320,8 +331,46 @@ void DXF_ParseInsert(FILE* file, DXF_InsertParsed& r) {
       case 71: r.Rows = DXF_Int(value); break;
       case 44: r.ColumnSpace = DXF_Double(value); break;
       case 45: r.RowSpace = DXF_Double(value); break;
+      default: ocs.Take(code, value);
     }
   }
+  if (ocs.Plain()) return;
+  ocs.ToWcs(r.X, r.Y);
+  // Seen from below, the block is placed mirrored in x: a mirror after a
+  // turn is the opposite turn after the mirror.
+  const double a = ocs.Angle(r.Angle / 360.0 * kTwoPi) / kTwoPi * 360.0;
+  if (ocs.Mirrored()) {
+    r.ScaleX = -r.ScaleX;
+    r.Angle = a - 180.0;
+  } else {
+    r.Angle = a;
+  }
+}
+
+void DXF_ReadTable(int mode, FILE* file, void* parent, long object) {
+  // A table is drawn as the block of its picture, placed as an INSERT
+  // places it; the table's own groups after its subclass mean other things.
+  DXF_InsertParsed r;
+  int code = 0;
+  char value[kDxfValueSize];
+  bool own = false;
+  while (DXF_ReadGroup(file, 0, &code, value) == 0) {
+    if (code == 100 && Is(value, "AcDbTable")) own = true;
+    if (own) continue;
+    if (code == 2)
+      DXF_CopyName(r.Name, value);
+    else if (code == 8)
+      DXF_CopyName(r.Layer, value);
+    else if (code == 10)
+      r.X = DXF_Double(value);
+    else if (code == 20)
+      r.Y = DXF_Double(value);
+  }
+  if (!r.Name[0]) {
+    CVX_NoteLoss("ACAD_TABLE");
+    return;
+  }
+  DXF_DrawInsert(mode, file, parent, object, r);
 }
 
 void DXF_ReadInsert(int mode, FILE* file, void* parent, long object) {
@@ -337,6 +386,7 @@ void DXF_DrawInsert(int mode, FILE* file, void* parent, long object, DXF_InsertP
                rowSpace = r.RowSpace;
   long cols = r.Columns, rows = r.Rows;
   const DXF_NamedBlock* block = DXF_FindNamedBlock(name);
+  if (!block) CVX_NoteLoss("INSERT");
   if (!block || Replaying(block) || static_cast<int>(g_replaying.size()) >= kDxfMaxReplayDepth) return;
   if (cols < 1) cols = 1;
   if (rows < 1) rows = 1;
@@ -490,7 +540,7 @@ void DXF_DrawScaledCircle(int kind, double* shape, DXF_InsertRec* insert, long o
     double seg[4] = {xs[i], ys[i], xs[i + 1], ys[i + 1]};
     double out[8] = {};
     double zero[2] = {0, 0}, base[2] = {insert->X, insert->Y}, one[2] = {1, 1};
-    CLI_ConvertPrim(2, seg, zero, base, insert->Angle, one, out, mx, my, nullptr);
+    CLI_ConvertPrim(2, seg, zero, base, DXF_TurnBeforeMirror(insert), one, out, mx, my, nullptr);
     std::memcpy(seg, out, sizeof seg);
     DXF_TransformChain(2, seg, 4, insert->Outer);
     if (i == 0) CLI_DrawMove(seg[0] - ox, seg[1] - oy);

@@ -102,6 +102,8 @@ void DXF_AppendAnon(T*& head, T* r) {
 void DXF_ReadBlocks(FILE* file);
 void DXF_ReadBlock(FILE* file);
 void DXF_ReadAnonBlock(FILE* file, char* name);
+// ACAD_TABLE: the block of its picture, inserted.
+void DXF_ReadTable(int mode, FILE* file, void* parent, long object);
 void DXF_ReadInsert(int mode, FILE* file, void* parent, long object);
 // An INSERT in two halves, as the members a replay draws from their parsed
 // form (entities.h): its pairs, and what the reader does after them.

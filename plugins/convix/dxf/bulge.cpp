@@ -29,11 +29,18 @@ int DXF_ReadVertex(FILE* file, DXF_Vertex* vertex, int polylineFlags) {
   return 0;
 }
 
+DXF_Vertex DXF_PenUp() { return DXF_Vertex{0, 0, std::nan("")}; }
+
 void DXF_DrawBulgePolyline(DXF_Vertex* v, int count, double* offset) {
   if (!v || count <= 0) return;
   const double ox = offset ? offset[0] : 0.0, oy = offset ? offset[1] : 0.0;
   bool down = false;
   for (int i = 0; i < count; ++i) {
+    // A break between the edges of a mesh: the pen is lifted.
+    if (std::isnan(v[i].Bulge)) {
+      down = false;
+      continue;
+    }
     const double x = v[i].X + ox, y = v[i].Y + oy;
     if (std::fabs(v[i].Bulge) < 0.000001) {
       if (!down) {

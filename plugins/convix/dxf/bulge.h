@@ -9,6 +9,8 @@
 struct DXF_Vertex {
   double X, Y, Bulge;
 };
+// The vertex that lifts the pen between the separate edges of a mesh.
+DXF_Vertex DXF_PenUp();
 
 // Reads one VERTEX record into the zeroed vertex: 0 when the polyline uses
 // it, -1 when its flags skip it (the reader then stops at its group 70).

@@ -26,7 +26,7 @@ void Step(char kind, double* v, int count, const DXF_InsertRec* r) {
   double offset[2] = {r->DX, r->DY}, base[2] = {r->X, r->Y};
   double scale[2] = {std::fabs(r->ScaleX), std::fabs(r->ScaleY)};
   double out[16] = {};
-  CLI_ConvertPrim(kind, v, offset, base, r->Angle, scale, out, r->ScaleX < 0, r->ScaleY < 0, nullptr);
+  CLI_ConvertPrim(kind, v, offset, base, DXF_TurnBeforeMirror(r), scale, out, r->ScaleX < 0, r->ScaleY < 0, nullptr);
   std::memcpy(v, out, sizeof(double) * static_cast<size_t>(count));
 }
 void TwoStep(char kind, double* v, int count, const DXF_InsertRec* r) {
@@ -88,12 +88,16 @@ void DXF_ParseCircle(FILE* file, DXF_CircleRec& r) {
   double* const c = r.c;
   int code = 0;
   char value[kDxfValueSize];
+  DXF_Ocs ocs;
+  double z = 0;
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
     if (code == 10) c[0] = DXF_Double(value);
     else if (code == 20) c[1] = DXF_Double(value);
+    else if (code == 30) z = DXF_Double(value);
     else if (code == 40) c[2] = DXF_Double(value);
-    else r.t.Take(code, value);
+    else if (!ocs.Take(code, value)) r.t.Take(code, value);
   }
+  ocs.ToWcs(c[0], c[1], z);
 }
 
 void DXF_ReadCircle(int mode, FILE* file, void* parent, long object) {
@@ -151,16 +155,29 @@ void DXF_ParseArc(FILE* file, DXF_ArcRec& r) {
   double* const a = r.a;
   int code = 0;
   char value[kDxfValueSize];
+  DXF_Ocs ocs;
+  double z = 0;
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
     switch (code) {
       case 10: a[0] = DXF_Double(value); break;
       case 20: a[1] = DXF_Double(value); break;
+      case 30: z = DXF_Double(value); break;
       case 40: a[2] = DXF_Double(value); break;
       case 50: a[3] = Radians(value); break;
       case 51: a[4] = Radians(value); break;
-      default: r.t.Take(code, value);
+      default:
+        if (!ocs.Take(code, value)) r.t.Take(code, value);
     }
   }
+  if (ocs.Plain()) return;
+  ocs.ToWcs(a[0], a[1], z);
+  // Counter-clockwise seen from below is clockwise on the plan: the ends
+  // change places.
+  const double s = ocs.Angle(a[3]), e = ocs.Angle(a[4]);
+  const bool mirrored = ocs.Mirrored();
+  a[3] = mirrored ? e : s, a[4] = mirrored ? s : e;
+  for (int i = 3; i <= 4; ++i)
+    if (a[i] < 0) a[i] += kTwoPi;
 }
 
 void DXF_ReadArc(int mode, FILE* file, void* parent, long object) {

@@ -223,6 +223,10 @@ struct Turn {
 Turn g_turn;
 }  // namespace
 
+double DXF_TurnBeforeMirror(const DXF_InsertRec* r) {
+  return (r->ScaleX < 0) != (r->ScaleY < 0) ? -r->Angle : r->Angle;
+}
+
 void DXF_TransformChain(char kind, double* points, int count, const DXF_InsertRec* start) {
   // The points of lines and points are placed here as the core's conversion
   // places them (offset, scaled about the base, turned about it by the
@@ -230,11 +234,12 @@ void DXF_TransformChain(char kind, double* points, int count, const DXF_InsertRe
   // come out; its cosine and sine are worked out once an angle.
   if ((kind == PRIMDATA_LINE && count == 4) || (kind == PRIMDATA_POINT && count == 2)) {
     for (const DXF_InsertRec* r = start; r; r = r->Outer) {
+      const double turn = DXF_TurnBeforeMirror(r);
       uint64_t bits;
-      std::memcpy(&bits, &r->Angle, sizeof bits);
+      std::memcpy(&bits, &turn, sizeof bits);
       if (!g_turn.known || g_turn.angle != bits) {
-        g_turn.c = std::cos(r->Angle);
-        g_turn.s = std::sin(r->Angle);
+        g_turn.c = std::cos(turn);
+        g_turn.s = std::sin(turn);
         g_turn.angle = bits;
         g_turn.known = true;
       }
@@ -262,7 +267,8 @@ void DXF_ConvertChain(char kind, double* points, int count, const DXF_InsertRec*
     double offset[2] = {r->DX, r->DY}, base[2] = {r->X, r->Y};
     double scale[2] = {std::fabs(r->ScaleX), std::fabs(r->ScaleY)};
     std::memset(out, 0, sizeof out);
-    CLI_ConvertPrim(kind, points, offset, base, r->Angle, scale, out, r->ScaleX < 0, r->ScaleY < 0, nullptr);
+    CLI_ConvertPrim(kind, points, offset, base, DXF_TurnBeforeMirror(r), scale, out, r->ScaleX < 0, r->ScaleY < 0,
+                    nullptr);
     std::memcpy(points, out, sizeof(double) * static_cast<size_t>(count));
   }
 }
@@ -414,4 +420,50 @@ void DXF_DrawPointRec(int mode, void* parent, long object, DXF_PointRec& r) {
   if (color == -1) color = layer->Color;
   if (!DXF_StartPrim(object, DXF_ProjectColor(color), nullptr)) return;
   CLI_DrawPoint(p[0] - DXF_ConvertState.DrawingOffsetX, p[1] - DXF_ConvertState.DrawingOffsetY);
+}
+
+bool DXF_Ocs::Take(int code, const char* value) {
+  if (code < 210 || code > 230 || code % 10 != 0) return false;
+  N[(code - 210) / 10] = DXF_Double(value);
+  return true;
+}
+
+namespace {
+void Axes(const double* n, double* ax, double* ay, double* az) {
+  const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (!(len > 0)) {
+    ax[0] = 1, ax[1] = 0, ax[2] = 0, ay[0] = 0, ay[1] = 1, ay[2] = 0, az[0] = 0, az[1] = 0, az[2] = 1;
+    return;
+  }
+  for (int i = 0; i < 3; ++i) az[i] = n[i] / len;
+  const auto cross = [](const double* a, const double* b, double* c) {
+    c[0] = a[1] * b[2] - a[2] * b[1], c[1] = a[2] * b[0] - a[0] * b[2], c[2] = a[0] * b[1] - a[1] * b[0];
+  };
+  const double wy[3] = {0, 1, 0}, wz[3] = {0, 0, 1};
+  cross(std::fabs(az[0]) < 1.0 / 64 && std::fabs(az[1]) < 1.0 / 64 ? wy : wz, az, ax);
+  const double l = std::sqrt(ax[0] * ax[0] + ax[1] * ax[1] + ax[2] * ax[2]);
+  for (int i = 0; i < 3; ++i) ax[i] /= l;
+  cross(az, ax, ay);
+}
+}  // namespace
+
+bool DXF_Ocs::Mirrored() const {
+  double ax[3], ay[3], az[3];
+  Axes(N, ax, ay, az);
+  return ax[0] * ay[1] - ax[1] * ay[0] < 0;
+}
+
+void DXF_Ocs::ToWcs(double& x, double& y, double z) const {
+  if (Plain()) return;
+  double ax[3], ay[3], az[3];
+  Axes(N, ax, ay, az);
+  const double wx = x * ax[0] + y * ay[0] + z * az[0], wy = x * ax[1] + y * ay[1] + z * az[1];
+  x = wx, y = wy;
+}
+
+double DXF_Ocs::Angle(double a) const {
+  if (Plain()) return a;
+  double x = std::cos(a), y = std::sin(a);
+  ToWcs(x, y);
+  return std::atan2(y, x);
 }

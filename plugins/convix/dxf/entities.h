@@ -141,6 +141,10 @@ inline bool DXF_StartPrimField(long object, short color, const char (&lineType)[
 }
 // Runs the points through the insert chain from `start` outwards.
 void DXF_TransformChain(char kind, double* points, int count, const DXF_InsertRec* start);
+// The turn to hand a conversion that mirrors after it turns, for an insert
+// that mirrors (negative scales) before it turns, as DXF does: a mirror in
+// one axis after a turn is the opposite turn before it.
+double DXF_TurnBeforeMirror(const DXF_InsertRec* r);
 // The same through the core's conversion, a call for each record, for
 // every kind (DXF_TransformChain places lines and points itself, alike).
 void DXF_ConvertChain(char kind, double* points, int count, const DXF_InsertRec* start);
@@ -158,8 +162,25 @@ void DXF_MakeEllipsePoints(double a, double cx, double cy, double ratio, double 
 void DXF_ReadTrace(int mode, FILE* file, void* parent, long object);
 void DXF_ReadSolid(int mode, FILE* file, void* parent, long object);
 void DXF_ReadMline(int mode, FILE* file, void* parent, long object);
+// An entity's object coordinate system (its extrusion, groups 210, 220,
+// 230) by the arbitrary axis rule, as other readers apply it: a point of
+// the entity's plane onto the plan. Seen from below (extrusion (0, 0, -1))
+// the plane is mirrored in x and turns clockwise.
+struct DXF_Ocs {
+  double N[3] = {0, 0, 1};
+  bool Take(int code, const char* value);
+  bool Plain() const { return N[0] == 0 && N[1] == 0 && N[2] > 0; }
+  bool Mirrored() const;
+  // The point (x, y) of the plane at height z, as the plan's x and y.
+  void ToWcs(double& x, double& y, double z = 0) const;
+  // An angle of the plane as the plan's.
+  double Angle(double a) const;
+};
 void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object);
 void DXF_ReadLwPolyline(int mode, FILE* file, void* parent, long object);
+// A LEADER's path, as a polyline through its vertices (its arrow head and
+// text are entities of their own, or in the block its annotation names).
+void DXF_ReadLeader(int mode, FILE* file, void* parent, long object);
 void DXF_ReadXline(int mode, FILE* file, void* parent, long object);
 void DXF_ReadRay(int mode, FILE* file, void* parent, long object);
 void DXF_ReadSpline(int mode, FILE* file, void* parent, long object);

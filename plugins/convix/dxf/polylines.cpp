@@ -1,6 +1,8 @@
 // POLYLINE and LWPOLYLINE: the vertices with their bulges become one
 // primitive of strokes and arcs, a width a solid line style of that width.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -77,6 +79,86 @@ void Finish(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector
   DXF_DrawBulgePolyline(v.data(), static_cast<int>(v.size()), zero);
 }
 
+// Polyline flags: a 3D polyline, a polygon mesh, a polyface mesh; the
+// line type's run along the vertices.
+constexpr int k3DPolyline = 8, kPolygonMesh = 16, kMeshClosedN = 32, kPolyface = 64, kLineTypeRun = 128;
+constexpr int kThreeD = k3DPolyline | kPolygonMesh | kPolyface;
+
+struct MeshVertex {
+  double X = 0, Y = 0;
+  int Flags = 0;
+  int Index[4] = {0, 0, 0, 0};  // a polyface's face: its vertices from 1, negative an unseen edge
+};
+
+void ReadMeshVertex(FILE* file, MeshVertex& m) {
+  int code = 0;
+  char value[kDxfValueSize];
+  while (DXF_ReadGroup(file, 0, &code, value) == 0) {
+    if (code == 10)
+      m.X = DXF_Double(value);
+    else if (code == 20)
+      m.Y = DXF_Double(value);
+    else if (code == 70)
+      m.Flags = DXF_Int(value);
+    else if (code >= 71 && code <= 74)
+      m.Index[code - 71] = DXF_Int(value);
+  }
+}
+
+// The projection of a 3D polyline or mesh on the plan, as runs parted by
+// lifts of the pen: a 3D polyline its vertices (those a spline fit made
+// when it has them, never its frame), a polygon mesh its rows and columns,
+// a polyface mesh the seen edges of each face.
+void Project(int flags, int m, int n, const std::vector<MeshVertex>& mesh, std::vector<DXF_Vertex>& v) {
+  v.clear();
+  const auto at = [](const MeshVertex& p) { return DXF_Vertex{p.X, p.Y, 0}; };
+  if (flags & kPolyface) {
+    std::vector<const MeshVertex*> points;
+    for (const MeshVertex& p : mesh)
+      if (p.Flags & 64) points.push_back(&p);
+    const auto point = [&](int i) -> const MeshVertex* {
+      i = std::abs(i);
+      return i >= 1 && static_cast<size_t>(i) <= points.size() ? points[static_cast<size_t>(i) - 1] : nullptr;
+    };
+    for (const MeshVertex& f : mesh) {
+      if ((f.Flags & 64) || !(f.Flags & 128)) continue;
+      int corners = 0;
+      while (corners < 4 && f.Index[corners] != 0) ++corners;
+      for (int k = 0; k < corners; ++k) {
+        // An edge is drawn unless its starting index is negative.
+        const int a = f.Index[k], b = f.Index[(k + 1) % corners];
+        if (a < 0 || corners < 2) continue;
+        const MeshVertex *p = point(a), *q = point(b);
+        if (!p || !q) continue;
+        v.push_back(DXF_PenUp());
+        v.push_back(at(*p));
+        v.push_back(at(*q));
+      }
+    }
+    return;
+  }
+  if (flags & kPolygonMesh) {
+    if (m < 1 || n < 1 || static_cast<size_t>(m) * static_cast<size_t>(n) > mesh.size()) return;
+    const auto node = [&](int i, int j) { return at(mesh[static_cast<size_t>(i) * static_cast<size_t>(n) + j]); };
+    for (int i = 0; i < m; ++i) {
+      v.push_back(DXF_PenUp());
+      for (int j = 0; j < n; ++j) v.push_back(node(i, j));
+      if (flags & kMeshClosedN) v.push_back(node(i, 0));
+    }
+    for (int j = 0; j < n; ++j) {
+      v.push_back(DXF_PenUp());
+      for (int i = 0; i < m; ++i) v.push_back(node(i, j));
+      if (flags & 1) v.push_back(node(0, j));
+    }
+    return;
+  }
+  const bool fitted =
+      (flags & 4) && std::any_of(mesh.begin(), mesh.end(), [](const MeshVertex& p) { return p.Flags & 8; });
+  for (const MeshVertex& p : mesh)
+    if (fitted ? (p.Flags & 8) != 0 : (p.Flags & 16) == 0) v.push_back(at(p));
+  if ((flags & 1) && !v.empty()) v.push_back(v.front());
+}
+
 void Raise(double& width, const char* value) {
   const double w = DXF_Double(value);
   if (w > width) width = w;
@@ -86,10 +168,12 @@ void Raise(double& width, const char* value) {
 
 void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object) {
   DXF_EntityTexts t;
-  int flags = 0;
-  double width = 0;
+  int flags = 0, meshM = 0, meshN = 0;
+  double width = 0, elevation = 0;
+  DXF_Ocs ocs;
   static std::vector<DXF_Vertex> kept;
   std::vector<DXF_Vertex>& v = DXF_Scratch(kept);
+  std::vector<MeshVertex> mesh;
   int code = 0;
   char value[kDxfValueSize];
   for (;;) {
@@ -103,7 +187,13 @@ void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object) {
       if (Is(value, "SEQEND")) break;
       if (Is(value, "VERTEX")) {
         DXF_Vertex vertex{};
-        if (DXF_ReadVertex(file, &vertex, flags) == 0) v.push_back(vertex);
+        if (flags & kThreeD) {
+          MeshVertex m;
+          ReadMeshVertex(file, m);
+          mesh.push_back(m);
+        } else if (DXF_ReadVertex(file, &vertex, flags & ~kLineTypeRun) == 0) {
+          v.push_back(vertex);
+        }
       } else if (Is(value, "ENDSEC") || Is(value, "ENDBLK") || Is(value, "EOF")) {
         DXF_Seek(file, at);
         return;
@@ -112,11 +202,29 @@ void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object) {
     }
     switch (code) {
       case 70: flags = DXF_Int(value); break;
+      case 71: meshM = DXF_Int(value); break;
+      case 72: meshN = DXF_Int(value); break;
+      case 30: elevation = DXF_Double(value); break;
       case 40: case 41: Raise(width, value); break;
-      default: t.Take(code, value);
+      default:
+        if (!ocs.Take(code, value)) t.Take(code, value);
     }
   }
+  if (flags & kThreeD) {
+    // Seen from above: its projection on the plan.
+    Project(flags, meshM, meshN, mesh, v);
+    if (v.empty()) return;
+    Finish(mode, parent, object, t, v, 0);
+    return;
+  }
+  flags &= ~kLineTypeRun;  // how the line type runs along it: no shape of its own
   if (flags != 0 && flags != 1 && flags != 2 && flags != 4) return;
+  // A 2D polyline lies in its own plane.
+  if (!ocs.Plain())
+    for (DXF_Vertex& p : v) {
+      ocs.ToWcs(p.X, p.Y, elevation);
+      if (ocs.Mirrored()) p.Bulge = -p.Bulge;
+    }
   if (flags == 1) {
     if (v.empty()) return;
     v.push_back(DXF_Vertex{v[0].X, v[0].Y, 0});
@@ -130,6 +238,8 @@ void DXF_ReadLwPolyline(int mode, FILE* file, void* parent, long object) {
   double width = 0;
   bool counted = false;
   size_t announced = 0, read = 0;  // vertices announced and started
+  DXF_Ocs ocs;
+  double elevation = 0;
   static std::vector<DXF_Vertex> kept;
   std::vector<DXF_Vertex>& v = DXF_Scratch(kept);
   int code = 0;
@@ -158,14 +268,38 @@ void DXF_ReadLwPolyline(int mode, FILE* file, void* parent, long object) {
         if (read >= 1 && read <= announced) v[read - 1].Bulge = DXF_Double(value);
         break;
       case 70: flags = DXF_Int(value); break;
+      case 38: elevation = DXF_Double(value); break;
       case 40: case 41: Raise(width, value); break;
-      default: t.Take(code, value);
+      default:
+        if (!ocs.Take(code, value)) t.Take(code, value);
     }
   }
   if (flags == 1 && !counted) return;
   // Vertices announced and not given are not drawn.
   const size_t n = read < announced ? read : announced;
   v.resize(n);
+  if (!ocs.Plain())
+    for (DXF_Vertex& p : v) {
+      ocs.ToWcs(p.X, p.Y, elevation);
+      if (ocs.Mirrored()) p.Bulge = -p.Bulge;  // a turn seen from below turns the other way
+    }
   if (flags == 1 && n > 0) v.push_back(DXF_Vertex{v[0].X, v[0].Y, 0});
   Finish(mode, parent, object, t, v, width);
+}
+
+void DXF_ReadLeader(int mode, FILE* file, void* parent, long object) {
+  DXF_EntityTexts t;
+  static std::vector<DXF_Vertex> kept;
+  std::vector<DXF_Vertex>& v = DXF_Scratch(kept);
+  int code = 0;
+  char value[kDxfValueSize];
+  while (DXF_ReadGroup(file, 0, &code, value) == 0) {
+    if (code == 10)
+      v.push_back(DXF_Vertex{DXF_Double(value), 0, 0});
+    else if (code == 20 && !v.empty())
+      v.back().Y = DXF_Double(value);
+    else
+      t.Take(code, value);
+  }
+  if (v.size() >= 2) Finish(mode, parent, object, t, v, 0);
 }

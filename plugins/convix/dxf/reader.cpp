@@ -21,8 +21,10 @@
 #include "platform/kernel/stdfile.h"
 #include "plugins/convix/convix.h"
 #include "plugins/convix/dxf/blocks.h"
+#include "plugins/convix/dxf/codepage.h"
 #include "plugins/convix/dxf/entities.h"
 #include "plugins/convix/dxf/tables.h"
+#include "plugins/convix/losses.h"
 #include "plugins/convix/maps.h"
 #include "plugins/convix/progress.h"
 
@@ -700,6 +702,116 @@ Mapped Map(FILE* raw) {
   return Mapped(static_cast<char*>(m), Unmap{length});
 }
 
+// The kind of value a binary DXF group carries, by its code.
+enum class BinaryValue { kText, kReal, kInt16, kInt32, kInt64, kBool, kChunk };
+BinaryValue BinaryValueOf(int code) {
+  if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+      (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059))
+    return BinaryValue::kReal;
+  if ((code >= 60 && code <= 79) || (code >= 170 && code <= 179) || (code >= 270 && code <= 289) ||
+      (code >= 370 && code <= 389) || (code >= 400 && code <= 409) || (code >= 1060 && code <= 1070))
+    return BinaryValue::kInt16;
+  if ((code >= 90 && code <= 99) || (code >= 420 && code <= 429) || (code >= 440 && code <= 449) || code == 1071)
+    return BinaryValue::kInt32;
+  if ((code >= 160 && code <= 169) || (code >= 450 && code <= 459)) return BinaryValue::kInt64;
+  if (code >= 290 && code <= 299) return BinaryValue::kBool;
+  if ((code >= 310 && code <= 319) || code == 1004) return BinaryValue::kChunk;
+  return BinaryValue::kText;
+}
+
+// A pair cut by the file's end is left out whole.
+bool Cut(Bytes& out, size_t pair) {
+  out.resize(pair);
+  return false;
+}
+
+// A binary DXF file as the text form of the same groups, which the reader
+// then reads as any other: codes of one byte (R12; 255 leads a code of two
+// more) or of two (R13 on), values by their code's kind. A text's line ends
+// would end its pair early: they become blanks. False when the groups run
+// past the end.
+bool BinaryToText(const std::string& in, Bytes& out) {
+  size_t at = sizeof kBinarySentinel;  // the sentinel and its zero byte
+  if (in.size() < at + 2) return false;
+  const bool wide = in[at] == 0 && in[at + 1] == 0 && in.compare(at + 2, 7, "SECTION") == 0;
+  size_t pair = 0;  // where the pair being read begins in the text
+  const auto take = [&](size_t n, void* to) {
+    if (in.size() - at < n) return false;
+    std::memcpy(to, in.data() + at, n);
+    at += n;
+    return true;
+  };
+  const auto put = [&](const char* s, size_t n) { out.insert(out.end(), s, s + n); };
+  char line[64];
+  // An integer of the width of v, little-endian, as its decimal line.
+  const auto integer = [&](auto v) {
+    if (!take(sizeof v, &v)) return false;
+    put(line, static_cast<size_t>(std::snprintf(line, sizeof line, "%lld\r\n", static_cast<long long>(v))));
+    return true;
+  };
+  while (at < in.size()) {
+    pair = out.size();
+    int code = 0;
+    uint8_t b = 0;
+    uint16_t w = 0;
+    if (wide) {
+      if (!take(2, &w)) return Cut(out, pair);
+      code = static_cast<int16_t>(w);
+    } else {
+      if (!take(1, &b)) return Cut(out, pair);
+      code = b;
+      if (b == 255) {
+        if (!take(2, &w)) return Cut(out, pair);
+        code = static_cast<int16_t>(w);
+      }
+    }
+    put(line, static_cast<size_t>(std::snprintf(line, sizeof line, "%3d\r\n", code)));
+    switch (BinaryValueOf(code)) {
+      case BinaryValue::kReal: {
+        double v = 0;
+        if (!take(8, &v)) return Cut(out, pair);
+        put(line, static_cast<size_t>(std::snprintf(line, sizeof line, "%.17g\r\n", v)));
+        break;
+      }
+      case BinaryValue::kInt16:
+        if (!integer(int16_t{})) return Cut(out, pair);
+        break;
+      case BinaryValue::kInt32:
+        if (!integer(int32_t{})) return Cut(out, pair);
+        break;
+      case BinaryValue::kInt64:
+        if (!integer(int64_t{})) return Cut(out, pair);
+        break;
+      case BinaryValue::kBool:
+        if (!integer(uint8_t{})) return Cut(out, pair);
+        break;
+      case BinaryValue::kChunk: {
+        if (!take(1, &b) || in.size() - at < b) return Cut(out, pair);
+        static const char kHex[] = "0123456789ABCDEF";
+        for (size_t i = 0; i < b; ++i) {
+          const uint8_t c = static_cast<uint8_t>(in[at + i]);
+          out.push_back(kHex[c >> 4]);
+          out.push_back(kHex[c & 15]);
+        }
+        at += b;
+        put("\r\n", 2);
+        break;
+      }
+      case BinaryValue::kText: {
+        const size_t end = in.find('\0', at);
+        if (end == std::string::npos) return Cut(out, pair);
+        for (size_t i = at; i < end; ++i) out.push_back(in[i] == '\r' || in[i] == '\n' ? ' ' : in[i]);
+        const bool eof = code == 0 && in.compare(at, end - at, "EOF") == 0;
+        at = end + 1;
+        put("\r\n", 2);
+        if (eof) return true;  // what follows is no drawing
+        break;
+      }
+    }
+  }
+  return true;
+}
+
 bool ReadWhole(FILE* raw, const std::string& name, std::unique_ptr<Bytes>& bytes, size_t& held) {
   bytes = std::make_unique<Bytes>();
   const int64_t size = kernel::StreamFileSize(name.c_str());
@@ -728,25 +840,64 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   }
   char head[sizeof kBinarySentinel - 1] = {};
   const size_t got = std::fread(head, 1, sizeof head, raw);
-  if (got == sizeof head && std::memcmp(head, kBinarySentinel, sizeof head) == 0) {
-    std::fclose(raw);
-    why = name + ": バイナリ形式のＤＸＦファイルは読み込めません";
-    return nullptr;
-  }
+  const bool binary = got == sizeof head && std::memcmp(head, kBinarySentinel, sizeof head) == 0;
   std::rewind(raw);
-  if (!whole) return raw;
+  if (!whole && !binary) {
+    // The layer pre-read reads the stream, unless the names it meets (in
+    // the tables, near the start) must be recoded as the read will.
+    static char peek[65536];
+    const size_t n = std::fread(peek, 1, sizeof peek, raw);
+    std::rewind(raw);
+    if (!DXF_NeedsRecoding(peek, n, DXF_CodePageOfHeader(peek, n))) return raw;
+  }
   // A regular file whose last page leaves room for the padding is mapped
   // (the bytes after a file's end in its last page read as zeros); any
-  // other is read.
-  Mapped mapped = Map(raw);
+  // other is read. A binary one is read as its text form.
+  Mapped mapped = binary ? Mapped(nullptr, Unmap{0}) : Map(raw);
   size_t held = mapped ? mapped.get_deleter().length : 0;
   std::unique_ptr<Bytes> bytes;
-  if (!mapped && !ReadWhole(raw, name, bytes, held)) {
+  if (binary) {
+    std::string in;
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, raw)) > 0;) in.append(chunk, n);
+    bytes = std::make_unique<Bytes>();
+    bytes->reserve(in.size() * 2 + kPad);
+    const bool complete = BinaryToText(in, *bytes);
+    held = bytes->size();
+    bytes->insert(bytes->end(), kPad, '\0');
+    // Groups that run past the end are read as far as they went (the read
+    // then says the file ended early).
+    if (!complete && held == 0) {
+      std::fclose(raw);
+      why = name + ": バイナリ形式のＤＸＦファイルが壊れています";
+      return nullptr;
+    }
+  } else if (!mapped && !ReadWhole(raw, name, bytes, held)) {
     std::fclose(raw);
     why = name + ": ファイルを読めません";
     return nullptr;
   }
   std::fclose(raw);
+  // Texts of another code page, and escapes, become Shift-JIS once here.
+  {
+    const char* in = mapped ? mapped.get() : bytes->data();
+    const char* page = DXF_CodePageOfHeader(in, held);
+    if (DXF_NeedsRecoding(in, held, page)) {
+      long unmapped = 0;
+      const std::string text = DXF_Recode(in, held, page, &unmapped);
+      if (whole) CVX_NoteUnmappedCharacters(unmapped);
+      auto recoded = std::make_unique<Bytes>();
+      recoded->reserve(text.size() + kPad);
+      recoded->insert(recoded->end(), text.begin(), text.end());
+      held = recoded->size();
+      recoded->insert(recoded->end(), kPad, '\0');
+      if (mapped) {
+        UnguardMapping(mapped.get());
+        mapped.reset();
+      }
+      bytes = std::move(recoded);
+    }
+  }
   // The stream is the handle the readers pass round; the lines are read
   // from the bytes themselves.
   static char handle[1] = {0};
@@ -798,6 +949,7 @@ void DXF_NoteEof() { g_sawEof = true; }
 
 int DXF_ReadFile() {
   g_error.clear();
+  CVX_ClearLosses();
   g_atEnd = false;
   g_sawEof = false;
   g_replayDepth = 0;
@@ -901,6 +1053,8 @@ EntityReader ReaderOf(const char* v) {
     case 'A':
       if (SameName<Wide>(v, "ARC")) return DXF_ReadArc;
       if (SameName<Wide>(v, "ATTRIB")) return Attrib;
+      if (SameName<Wide>(v, "ACAD_TABLE")) return DXF_ReadTable;
+      if (SameName<Wide>(v, "ARC_DIMENSION")) return Dimension;
       break;
     case 'C':
       if (SameName<Wide>(v, "CIRCLE")) return DXF_ReadCircle;
@@ -917,6 +1071,8 @@ EntityReader ReaderOf(const char* v) {
     case 'L':
       if (SameName<Wide>(v, "LINE")) return DXF_ReadLine;
       if (SameName<Wide>(v, "LWPOLYLINE")) return DXF_ReadLwPolyline;
+      if (SameName<Wide>(v, "LEADER")) return DXF_ReadLeader;
+      if (SameName<Wide>(v, "LARGE_RADIAL_DIMENSION")) return Dimension;
       break;
     case 'M':
       if (SameName<Wide>(v, "MLINE")) return DXF_ReadMline;
@@ -945,6 +1101,15 @@ EntityReader ReaderOf(const char* v) {
 }
 }  // namespace
 
+namespace {
+// Records of the entities that draw nothing of their own.
+bool NotDrawn(const char* name) {
+  for (const char* n : {"VERTEX", "SEQEND", "VIEWPORT", "ATTDEF", "BLOCK"})
+    if (Same(name, n)) return true;
+  return false;
+}
+}  // namespace
+
 bool DXF_IsEntityName(const char* name) { return ReaderOf<false>(name) != nullptr; }
 
 void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
@@ -960,6 +1125,8 @@ void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
     if (const EntityReader reader = ReaderOf<true>(value)) {
       DXF_SkipRecordHead(file);
       reader(mode, file, parent, object);
+    } else if (!NotDrawn(value)) {
+      CVX_NoteLoss(value);
     }
   }
 }

@@ -622,6 +622,7 @@ void DXF_ParseText(FILE* file, DXF_TextRec& r) {
   int &h72 = r.h72, &v73 = r.v73;
   int code = 0;
   char value[kDxfValueSize];
+  DXF_Ocs ocs;
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
     switch (code) {
       case 1: text = value, hasText = true; break;
@@ -637,8 +638,14 @@ void DXF_ParseText(FILE* file, DXF_TextRec& r) {
       case 72: h72 = DXF_Int(value); break;
       case 73: v73 = DXF_Int(value), has73 = true; break;
       case 8: case 62: t.Take(code, value); break;
+      default: ocs.Take(code, value);
     }
   }
+  // Its points and direction on the plan (a text seen from below runs the
+  // other way: it is not drawn mirrored).
+  ocs.ToWcs(p[0], p[1]);
+  ocs.ToWcs(q[0], q[1]);
+  angle = ocs.Angle(angle);
 }
 
 void DXF_ReadText(int mode, FILE* file, void* parent, long object) {

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,7 +54,7 @@ class ConvixTest : public cmdtest::ViewTest {
     CVX_SetFolder(Win(folder_).c_str());
     CAD_FileData& f = Current();
     // Project colours that the map's colours find exactly.
-    const Rgb colours[] = {{255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {0, 0, 255},
+    const Rgb colours[] = {{255, 0, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255}, {0, 0, 255},
                            {255, 0, 255}, {255, 255, 255}, {127, 127, 127}, {0, 0, 0}};
     short id = 200;
     for (const Rgb& c : colours) {
@@ -158,5 +160,25 @@ inline std::vector<std::string> Lines(const std::string& command) {
   pclose(p);
   return out;
 }
+
+// A shared sample folder beside the tree ("dxf-samples", "dwg-samples"),
+// or where the environment variable names it; "" when there is none.
+inline std::string SharedSamples(const char* folder, const char* variable) {
+  struct stat st;
+  if (const char* e = std::getenv(variable)) return stat(e, &st) == 0 && S_ISDIR(st.st_mode) ? e : "";
+  for (const char* up : {"/../shared/", "/../../shared/"}) {
+    std::string d = std::string(CONVIX_SOURCE_ROOT) + up + folder;
+    if (stat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return d;
+  }
+  return "";
+}
+
+// Skips a test whose samples are missing, and fails it under CI.
+#define CONVIX_NEED_SAMPLES(folder)                                         \
+  do {                                                                      \
+    if (!(folder).empty()) break;                                           \
+    if (std::getenv("CI")) FAIL() << "the shared sample folder is missing"; \
+    GTEST_SKIP() << "no shared sample folder beside the tree";              \
+  } while (0)
 
 }  // namespace convixtest

@@ -314,7 +314,7 @@ TEST_F(DwgEntity, TextsFindTheirFontsByStyleOrSizeAndMakeThemWhenNoneFits) {
   EXPECT_EQ(m.first[0].kind, PRIMDATA_TEXT);
   EXPECT_EQ(m.first[0].v[0], 30);
   EXPECT_EQ(static_cast<int>(m.first[0].v[5]), 0x22);
-  // An MTEXT of a code and a letter gives the letter.
+  // An MTEXT of an escaped character and a letter gives both, in Shift-JIS.
   CDB_ENTITY mt = Record(44);
   std::strcpy(value.data(), "\\U+30A2X");
   mt.mtext.text = value.data();
@@ -323,7 +323,7 @@ TEST_F(DwgEntity, TextsFindTheirFontsByStyleOrSizeAndMakeThemWhenNoneFits) {
   LONG prim = -1;
   ASSERT_EQ(Made([&] { DWGreadMText(&mt, none); }, &prim).size(), 1u);
   Elements(prim);
-  EXPECT_STREQ(Current().GetPrimText(), "X");
+  EXPECT_STREQ(Current().GetPrimText(), "アX");
   DWGreleaseTextStyles();
 
   // A block's text through an insert scaled 2 in y: a font of twice the

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "core/api/objects.h"
+#include "platform/base/encoding.h"
 #include "exchange/interface/cdb.h"
 #include "exchange/interface/cdbwrite.h"
 #include "plugins/convix/dwg/blocks.h"
@@ -106,6 +107,40 @@ class DwgImport : public ConvixTest {
     return false;
   }
 };
+
+// A DWG another program wrote keeps its own coordinates: its lines, circles
+// and arcs stand where ezdxf reads them in the DXF twin of the same program.
+TEST_F(DwgImport, AnotherProgramsDwgKeepsItsCoordinates) {
+  const std::string dwg = SharedSamples("dwg-samples", "TEKUMA_DWG_SAMPLES");
+  const std::string dxf = SharedSamples("dxf-samples", "TEKUMA_DXF_SAMPLES");
+  CONVIX_NEED_SAMPLES(dwg);
+  CONVIX_NEED_SAMPLES(dxf);
+  const std::string copy = dir_ + "/entities-2d.dwg";
+  ASSERT_EQ(std::system(("cp '" + dwg + "/ldwg_r11_entities-2d.dwg' '" + copy + "'").c_str()), 0);
+  std::multiset<std::string> want;
+  for (const std::string& l : Lines(
+           "/usr/bin/python3 -c \"import sys, ezdxf\nfor e in ezdxf.readfile(sys.argv[1]).modelspace():\n"
+           "  t = e.dxftype()\n  if t == 'LINE': print('line %.3f %.3f %.3f %.3f' % (e.dxf.start.x, e.dxf.start.y, "
+           "e.dxf.end.x, e.dxf.end.y))\n  elif t in ('CIRCLE', 'ARC'): print('round %.3f %.3f %.3f' % (e.dxf.center.x, "
+           "e.dxf.center.y, e.dxf.radius))\" '" +
+           dxf + "/ldwg_r11_entities-2d.dxf'"))
+    want.insert(l);
+  ASSERT_EQ(want.size(), 3u);
+  std::multiset<std::string> got;
+  char text[200];
+  for (LONG p : Import("entities-2d.dwg"))
+    for (const Element& e : Elements(p)) {
+      if (e.kind == PRIMDATA_LINE)
+        std::snprintf(text, sizeof text, "line %.3f %.3f %.3f %.3f", e.v[0], e.v[1], e.v[2], e.v[3]);
+      else if (e.kind == PRIMDATA_CIRCLE || e.kind == PRIMDATA_ARC)
+        std::snprintf(text, sizeof text, "round %.3f %.3f %.3f", e.v[0], e.v[1], e.v[2]);
+      else
+        continue;
+      got.insert(text);
+    }
+  // Inserted blocks may hold more of the same.
+  for (const std::string& w : want) EXPECT_GE(got.count(w), want.count(w)) << w;
+}
 
 TEST_F(DwgImport, EzdxfPlanReadAsDxfAndAsKadwixDwgAlike) {
   ASSERT_TRUE(Make("plan", "plan.dxf", "plan.dwg")) << "python3-ezdxf is needed";
@@ -292,6 +327,35 @@ TEST_F(DwgImport, PlacementPutsTheWholeDrawingIntoOnePart) {
     if (rec && !(rec->Flags & OBJECT_DELETE)) ++kept;
   }
   EXPECT_EQ(kept, 2);
+}
+
+}  // namespace
+}  // namespace convixtest
+
+namespace convixtest {
+namespace {
+
+// A DWG of code page 1251: its layer and text names come in as Shift-JIS
+// (the Cyrillic of "Лист" is in it).
+TEST_F(DwgImport, TextsOfTheDrawingsCodePageBecomeShiftJis) {
+  const std::string list = "\xCB\xE8\xF1\xF2";  // "Лист" in code page 1251
+  const std::string dxf =
+      "0\r\nSECTION\r\n2\r\nHEADER\r\n9\r\n$ACADVER\r\n1\r\nAC1009\r\n9\r\n$DWGCODEPAGE\r\n3\r\nANSI_1251\r\n0\r\n"
+      "ENDSEC\r\n0\r\nSECTION\r\n2\r\nTABLES\r\n0\r\nTABLE\r\n2\r\nLAYER\r\n70\r\n1\r\n0\r\nLAYER\r\n2\r\n" +
+      list +
+      "\r\n70\r\n0\r\n62\r\n1\r\n6\r\nCONTINUOUS\r\n0\r\nENDTAB\r\n0\r\nENDSEC\r\n0\r\nSECTION\r\n2\r\n"
+      "ENTITIES\r\n0\r\nTEXT\r\n8\r\n" +
+      list + "\r\n10\r\n1\r\n20\r\n2\r\n40\r\n3\r\n1\r\n" + list + "\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
+  shelltest::WriteText(dir_ + "/list.dxf", dxf);
+  const short h = CDBStartFileReading(Win(dir_ + "/list.dxf").c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(CDBSaveAsDWG(h, Win(dir_ + "/list.dwg").c_str()), 0);
+  CDBEndOperation(h);
+  const std::vector<LONG> made = Import("list.dwg");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(LayerOf(made[0]), enc::Utf8ToCp932(u8"Лист"));
+  Elements(made[0]);
+  EXPECT_EQ(std::string(Current().GetPrimText()), enc::Utf8ToCp932(u8"Лист"));
 }
 
 }  // namespace

@@ -253,12 +253,27 @@ class DwgExport : public ConvixTest {
     ASSERT_GT(no, 0);
     ASSERT_EQ(CLI_SetSystemAttribute(no, S(value), 1, 0, 0), 0);
   }
-  // The drawing offset of the export: half the paper at the scale.
-  void Offset(double* x, double* y) {
-    short paper = 0, o = 0;
-    double w = 0, l = 0, s = 0;
-    CLI_GetDrawing(&paper, &w, &l, &o, &s);
-    *x = w / 2 * s, *y = l / 2 * s;
+  // The drawing read back through the import into a plan of its own; the
+  // lines it made, each as its two ends.
+  std::vector<std::vector<double>> ImportedLines(const std::string& name, bool flx) {
+    DwgState(42000, 29700);
+    DXF_ConvertState.FlxFlag = flx ? 1 : 0;
+    CLI_PlanStruct plan{};
+    std::snprintf(plan.Name, sizeof plan.Name, "%s", name.c_str());
+    const short id = CLI_InsertPlan(&plan, -1);
+    DXF_ConvertState.TargetPlan = id;
+    EXPECT_EQ(CLI_SetCurPlan(id), 0);
+    const std::string path = Win(dir_ + "/" + name);
+    EXPECT_NE(DWGreadLayers(path.c_str()), nullptr);
+    const std::vector<LONG> before = LivePrims();
+    DWGimport(path.c_str());
+    DXF_ConvertState.FlxFlag = 0;
+    std::vector<std::vector<double>> out;
+    for (LONG p : LivePrims())
+      if (std::find(before.begin(), before.end(), p) == before.end())
+        for (const Element& e : Elements(p))
+          if (e.kind == PRIMDATA_LINE) out.push_back({e.v[0], e.v[1], e.v[2], e.v[3]});
+    return out;
   }
   int SaveDwg(const std::string& name, bool ok = true) {
     std::string path = Win(dir_ + "/" + name);
@@ -306,15 +321,12 @@ TEST_F(DwgExport, PrimsBecomeLinesPolylinesArcsAndTextsOnTheirLayers) {
   // without elements; DASH.
   EXPECT_EQ(d.ltypes, (std::vector<std::string>{"CONTINUOUS", "SOLID", "DASH"}));
   EXPECT_EQ(d.dashes, (std::vector<int>{0, 0, 2}));
-  double ox = 0, oy = 0;
-  Offset(&ox, &oy);
-
   const std::vector<Ent> lines = d.Of(CDB_LINE, d.entities);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].layer, d.LayerIndex("WALL"));
   EXPECT_EQ(lines[0].ltype, 2);
-  EXPECT_NEAR(lines[0].p[0], 1 + ox, 1e-9);
-  EXPECT_NEAR(lines[0].p[1], 2 + oy, 1e-9);
+  EXPECT_NEAR(lines[0].p[0], 1, 1e-9);
+  EXPECT_NEAR(lines[0].p[1], 2, 1e-9);
 
   // The square: flag 1, four VERTEX and a SEQEND; the open run three.
   std::vector<int> runs;
@@ -346,6 +358,27 @@ TEST_F(DwgExport, PrimsBecomeLinesPolylinesArcsAndTextsOnTheirLayers) {
   EXPECT_EQ(texts[0].style, 1);
   EXPECT_NEAR(texts[2].widthFactor, 0.5, 1e-9);
   EXPECT_NEAR(texts[3].widthFactor / texts[2].widthFactor, 1.7, 1e-9);
+}
+
+// A DWG or FLX round trip leaves the drawing where it was: the export
+// writes the project's points as they stand (the import takes a drawing's
+// points as they stand), on any paper and scale.
+TEST_F(DwgExport, ARoundTripKeepsTheDrawingInPlace) {
+  Plan("PLACE", {"Wall"});
+  Prim(0);
+  CLI_DrawLine(1000, 2000, 4000, 2000);
+  ASSERT_EQ(SaveDwg("place.dwg"), 0);
+  ASSERT_EQ(SaveFlx("place.fxd"), 0);
+  const Drawing d = Back("place.dwg");
+  ASSERT_EQ(d.Of(CDB_LINE, d.entities).size(), 1u);
+  EXPECT_NEAR(d.Of(CDB_LINE, d.entities)[0].p[0], 1000, 1e-9);
+  EXPECT_NEAR(d.Of(CDB_LINE, d.entities)[0].p[1], 2000, 1e-9);
+  for (const char* name : {"place.dwg", "place.fxd"}) {
+    SCOPED_TRACE(name);
+    const auto lines = ImportedLines(name, name[6] == 'f');
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], (std::vector<double>{1000, 2000, 4000, 2000}));
+  }
 }
 
 // The POLYLINE runs of a list: closed flag times 100 plus the VERTEX count.

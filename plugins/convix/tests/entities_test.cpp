@@ -12,10 +12,12 @@
 #include <sstream>
 
 #include "core/api/primdata.h"
+#include "platform/base/encoding.h"
 #include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/entities.h"
 #include "plugins/convix/dxf/reader.h"
 #include "plugins/convix/fullwidth.h"
+#include "plugins/convix/losses.h"
 #include "plugins/convix/tests/convixfixture.h"
 #include "plugins/convix/tests/dxfbuild.h"
 
@@ -239,10 +241,13 @@ TEST_F(Entity, PolylinesDrawBulgesAndTakeWidthStyles) {
     p.insert(p.end(), {"0", "SEQEND"});
     return p;
   };
-  std::vector<LONG> made = Top(Cat({polyline(1, {}, {{0, 0, 1}, {10, 0, 1}}), polyline(128, {}, {{0, 0, 0}, {1, 1, 0}}),
-                                    polyline(0, {"40", "0.5", "41", "1.3"}, {{0, 0, 0}, {5, 5, 0}}),
-                                    polyline(0, {"40", "1.3"}, {{0, 0, 0}, {6, 5, 0}})}));
-  ASSERT_EQ(made.size(), 3u);  // flags 128 dropped
+  std::vector<LONG> made = Top(
+      Cat({polyline(1, {}, {{0, 0, 1}, {10, 0, 1}}), polyline(0, {"40", "0.5", "41", "1.3"}, {{0, 0, 0}, {5, 5, 0}}),
+           polyline(0, {"40", "1.3"}, {{0, 0, 0}, {6, 5, 0}}), polyline(128, {}, {{0, 0, 0}, {1, 1, 0}})}));
+  // Flag 128 only says how the line type runs along it: drawn as any other.
+  ASSERT_EQ(made.size(), 4u);
+  ASSERT_EQ(Elements(made[3]).size(), 1u);
+  EXPECT_NEAR(Elements(made[3])[0].v[2], 1, 1e-9);
   std::vector<Element> e = Elements(made[0]);
   ASSERT_EQ(e.size(), 2u);
   for (const Element& a : e) {
@@ -721,6 +726,159 @@ TEST(Numbers, IntegerValuesReadAsTheRunTimeReadsThem) {
     const long wide = std::strtol(v, nullptr, 10);
     const int expected = wide > 2147483647L ? 2147483647 : wide < -2147483647L - 1 ? -2147483647 - 1 : static_cast<int>(wide);
     EXPECT_EQ(DXF_Int(v), expected) << v;
+  }
+}
+
+}  // namespace
+}  // namespace convixtest
+
+namespace convixtest {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+class Kinds : public Entity {
+ protected:
+  std::multiset<std::string> Segs(const std::vector<LONG>& prims) {
+    std::multiset<std::string> out;
+    char s[200];
+    for (LONG p : prims)
+      for (const Element& e : Elements(p))
+        if (e.kind == PRIMDATA_LINE) {
+          const auto r = [](double v) { return std::round(v * 1e6) / 1e6 + 0.0; };
+          std::snprintf(s, sizeof s, "%g %g %g %g", r(e.v[0]), r(e.v[1]), r(e.v[2]), r(e.v[3]));
+          out.insert(s);
+        }
+    return out;
+  }
+};
+
+// The extrusion of 2D entities places them on the plan as other readers do
+// (ezdxf's ocs().to_wcs): seen from below, x is mirrored and turns go the
+// other way.
+TEST_F(Kinds, TheObjectCoordinateSystemOfTwoDimensionalEntitiesIsApplied) {
+  const L below = {"210", "0", "220", "0", "230", "-1"};
+  std::vector<LONG> made =
+      Top(Cat({{"0", "ARC", "8", "A", "10", "10", "20", "5", "40", "2", "50", "0", "51", "90"},
+               below,
+               {"0", "CIRCLE", "8", "A", "10", "10", "20", "5", "40", "3"},
+               below,
+               {"0", "LWPOLYLINE", "8", "A", "90", "2", "70", "0", "10", "1", "20", "0", "10", "2", "20", "1"},
+               below,
+               {"0", "TEXT", "8", "A", "10", "3", "20", "4", "40", "2", "1", "T"},
+               below,
+               Insert("B", 10, 0, 1, 1, 0),
+               below}),
+          Blocks({{"B", Line("0", 0, 0, 1, 0)}}));
+  ASSERT_EQ(made.size(), 5u);
+  std::vector<Element> arc = Elements(made[0]);
+  ASSERT_EQ(arc[0].kind, PRIMDATA_ARC);
+  EXPECT_NEAR(arc[0].v[0], -10, 1e-9);
+  EXPECT_NEAR(arc[0].v[1], 5, 1e-9);
+  // From 90 to 180 degrees counter-clockwise on the plan.
+  EXPECT_NEAR(arc[0].v[3], kTwoPi / 4, 1e-9);
+  EXPECT_NEAR(arc[0].v[5], kTwoPi / 4, 1e-9);
+  std::vector<Element> circle = Elements(made[1]);
+  EXPECT_NEAR(circle[0].v[0], -10, 1e-9);
+  EXPECT_EQ(Segs({made[2]}), (std::multiset<std::string>{"-1 0 -2 1"}));
+  std::vector<Element> text = Elements(made[3]);
+  ASSERT_EQ(text[0].kind, PRIMDATA_TEXT);
+  EXPECT_NEAR(text[0].v[0], -3, 1e-9);
+  EXPECT_NEAR(text[0].v[1], 4, 1e-9);
+  EXPECT_EQ(Segs({made[4]}), (std::multiset<std::string>{"-10 0 -11 0"}));
+}
+
+// 3D polylines and meshes come in as their projection on the plan; a
+// LEADER as its path; anonymous blocks are inserted; what no reader takes
+// is counted by kind for the message that ends the import.
+TEST_F(Kinds, ThreeDimensionalAndAnonymousKindsComeInAndTheRestIsCounted) {
+  const L vertex = {"0", "VERTEX", "8", "A"};
+  const auto v = [&](double x, double y, double z, int flags, const L& more = {}) {
+    L r = Cat({vertex, {"10", N(x), "20", N(y), "30", N(z), "70", std::to_string(flags)}, more});
+    return r;
+  };
+  std::vector<LONG> made =
+      Top(Cat({{"0", "POLYLINE", "8", "A", "66", "1", "70", "8"},
+               v(0, 0, 5, 32),
+               v(10, 0, 7, 32),
+               v(10, 10, 1, 32),
+               {"0", "SEQEND"},
+               // A triangle whose third edge is unseen.
+               {"0", "POLYLINE", "8", "A", "66", "1", "70", "64", "71", "3", "72", "1"},
+               v(0, 0, 0, 192),
+               v(20, 0, 0, 192),
+               v(0, 20, 3, 192),
+               v(0, 0, 0, 128, {"71", "1", "72", "2", "73", "-3"}),
+               {"0", "SEQEND"},
+               {"0", "LEADER", "8", "A", "76", "2", "10", "1", "20", "1", "30", "0", "10", "5", "20", "1", "30", "0"},
+               {"0", "INSERT", "8", "A", "2", "*U1", "10", "100", "20", "0"},
+               {"0", "MULTILEADER", "8", "A"},
+               {"0", "3DFACE", "8", "A"},
+               {"0", "3DFACE", "8", "A"}}),
+          Blocks({{"*U1", Line("0", 0, 0, 0, 5)}}));
+  EXPECT_EQ(Segs(made),
+            (std::multiset<std::string>{"0 0 10 0", "10 0 10 10", "0 0 20 0", "20 0 0 20", "1 1 5 1", "100 0 100 5"}));
+  EXPECT_EQ(CVX_LossCount("3DFACE"), 2);
+  EXPECT_EQ(CVX_LossCount("MULTILEADER"), 1);
+  EXPECT_EQ(CVX_LossCount("POLYLINE"), 0);
+  const std::string text = CVX_LossText();
+  EXPECT_NE(text.find("3DFACE: 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("MULTILEADER: 1"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace convixtest
+
+namespace convixtest {
+namespace {
+
+// Texts and names of the code page the header names come in as Shift-JIS
+// (Cyrillic is in it); "\U+XXXX" escapes likewise; what Shift-JIS lacks is
+// '?' and counted for the end message.
+TEST_F(Kinds, TextsOfOtherCodePagesAndEscapesBecomeShiftJis) {
+  const std::string list = "\xCB\xE8\xF1\xF2";  // "Лист" in code page 1251
+  const L header = Section("HEADER", {"9", "$ACADVER", "1", "AC1009", "9", "$DWGCODEPAGE", "3", "ANSI_1251"});
+  std::vector<LONG> made = Import(File({header, Tables({{list, "CONTINUOUS", 1}}),
+                                        Section("ENTITIES", Cat({Line(list, 0, 0, 1, 0),
+                                                                 {"0", "TEXT", "8", list, "10", "0", "20", "0", "40",
+                                                                  "2", "1", list + " \\U+58C1\\U+00E9"}}))}),
+                                  "cyrillic.dxf");
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(LayerOf(made[0]), enc::Utf8ToCp932(u8"Лист"));
+  EXPECT_EQ(LayerOf(made[1]), LayerOf(made[0]));
+  EXPECT_EQ(TextOf(made[1]), enc::Utf8ToCp932(u8"Лист 壁") + "?");
+  EXPECT_EQ(CVX_LossCount("?"), 1);
+  EXPECT_NE(CVX_LossText().find("?に置き換え): 1"), std::string::npos);
+  // A Shift-JIS file keeps its bytes: a trail byte that is a backslash
+  // starts no escape.
+  made = Import(Entities({"0", "TEXT", "8", "A", "10", "0", "20", "0", "40", "2", "1", "\x95\\U+0041"}), "sjis.dxf");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(TextOf(made[0]), "\x95\\U+0041");
+}
+
+// An insert of negative and unequal scales with a rotation places its
+// lines as other readers do: scaled, then turned, then moved.
+TEST_F(Kinds, InsertsOfNegativeScalesPlaceTheirLinesAsOtherReadersDo) {
+  const double cases[][3] = {{1, -1, 90}, {-2, 1, 30}, {3256.5, -1843.5, 311.34}, {-1, -1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]));
+    std::vector<LONG> made = Top(Insert("M", 10, 20, c[0], c[1], c[2]), Blocks({{"M", Line("0", 1, 2, 3, 5)}}));
+    ASSERT_EQ(made.size(), 1u);
+    const double a = c[2] / 360 * kTwoPi;
+    const auto at = [&](double x, double y, double* out) {
+      out[0] = 10 + std::cos(a) * c[0] * x - std::sin(a) * c[1] * y;
+      out[1] = 20 + std::sin(a) * c[0] * x + std::cos(a) * c[1] * y;
+    };
+    double p[2], q[2];
+    at(1, 2, p);
+    at(3, 5, q);
+    const std::vector<Element> e = Elements(made[0]);
+    ASSERT_EQ(e.size(), 1u);
+    const double tol = 1e-6 * std::max(1.0, std::fabs(c[0]) + std::fabs(c[1]));
+    EXPECT_NEAR(e[0].v[0], p[0], tol);
+    EXPECT_NEAR(e[0].v[1], p[1], tol);
+    EXPECT_NEAR(e[0].v[2], q[0], tol);
+    EXPECT_NEAR(e[0].v[3], q[1], tol);
   }
 }
 

@@ -356,11 +356,20 @@ TEST_F(Import, ABadDrawingIsNamedWithWhyAndLeavesNoPlan) {
   } cases[] = {
       {DXF_main, u8"古い 図面.dxf", "a note, not a drawing\r\n", "ＤＸＦファイルのフォーマットが正しくありません",
        "ＤＸＦファイルではないか、壊れています。", 0},
+      // A binary file is read as its text form: this one holds no drawing.
       {DXF_main, "bin.dxf", binary.data(), "ＤＸＦファイルのフォーマットが正しくありません",
-       "バイナリ形式のＤＸＦファイルは読み込めません。", binary.size()},
+       "ＤＸＦファイルではないか、壊れています。", binary.size()},
       {DXF_main, "empty.dxf", "", "ＤＸＦファイルのフォーマットが正しくありません", "ファイルが空です。", 0},
       {DWG_main, "r2000.dwg", "AC1015 a later release", "ＤＷＧファイルのフォーマットが正しくありません",
-       "このＤＷＧファイルの版(R13以降)は読み込めません。", 0},
+       "このＤＷＧファイルの版(R2000, AC1015)は読み込めません。読み込めるのはR11/R12の版です。", 0},
+      {DWG_main, "r2004.dwg", "AC1018 a later release", "ＤＷＧファイルのフォーマットが正しくありません",
+       "このＤＷＧファイルの版(R2004, AC1018)は読み込めません。読み込めるのはR11/R12の版です。", 0},
+      {DWG_main, "r2018.dwg", "AC1032 a later release", "ＤＷＧファイルのフォーマットが正しくありません",
+       "このＤＷＧファイルの版(R2018, AC1032)は読み込めません。読み込めるのはR11/R12の版です。", 0},
+      {DWG_main, "r26.dwg", "AC1003 an early release", "ＤＷＧファイルのフォーマットが正しくありません",
+       "このＤＷＧファイルの版(R2.6, AC1003)は読み込めません。読み込めるのはR11/R12の版です。", 0},
+      {DWG_main, "r10.dwg", "AC1006 an early release", "ＤＷＧファイルのフォーマットが正しくありません",
+       "このＤＷＧファイルの版(R10, AC1006)は読み込めません。読み込めるのはR11/R12の版です。", 0},
       {DWG_main, u8"壊れた.dwg", "AC1009 cut", "ＤＷＧファイルのフォーマットが正しくありません",
        "ＤＷＧファイルではないか、壊れています。", 0},
       {DWG_main, "gone.dwg", nullptr, "ＤＷＧファイルのフォーマットが正しくありません", "ファイルがありません。", 0},
@@ -507,6 +516,36 @@ TEST_F(Import, ALinkFileOpensThroughItsDialogWhereItsClassesLie) {
   EXPECT_EQ(OKMD_main(&empty[0], project_, window_, 0), -1);
   EXPECT_EQ(LastBox(), "ＯＰＤファイルのフォーマットが正しくありません\n" + enc::Utf8ToCp932(dir_ + "/none.opd") +
                            "\nｸﾗｽの定義がありません。");
+}
+
+}  // namespace
+}  // namespace convixtest
+
+namespace convixtest {
+namespace {
+
+// A source of any extension imports (".dxfb" was turned into ".ddxf" by
+// the layer-table write) with its table beside it, and an import that
+// could not take every record ends with a box naming the kinds and counts.
+TEST_F(Import, AnyExtensionImportsAndWhatIsLeftOutIsNamedAtTheEnd) {
+  const std::string path =
+      Write("plan.dxfb",
+            File({Tables({{kTen, "CONTINUOUS", 1}}), Section("ENTITIES", Cat({Line(kTen, 0, 0, 1000, 0),
+                                                                              {"0", "3DFACE", "8", kTen},
+                                                                              {"0", "3DFACE", "8", kTen},
+                                                                              {"0", "MULTILEADER", "8", kTen}}))}));
+  script::OnDialog("DXFEXISTPROJ", [&](HWND d) {
+    Fill(d, "House", "Faces", "100", 0, 2);
+    script::PressButton(d, 11);
+  });
+  EXPECT_EQ(Open(path), 0);
+  EXPECT_EQ(LastBox(), "読み込めなかった図形があります。\n3DFACE: 2\nMULTILEADER: 1");
+  const short plan = PlanNamed("Faces");
+  ASSERT_GT(plan, 0);
+  CLI_SetCurPlan(plan);
+  EXPECT_EQ(LivePrims().size(), 1u);
+  EXPECT_EQ(access((dir_ + "/plan.kml").c_str(), F_OK), 0);
+  EXPECT_EQ(DXF_ConvertState.SourcePath, path);
 }
 
 }  // namespace

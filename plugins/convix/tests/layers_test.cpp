@@ -226,7 +226,7 @@ TEST_F(LayerTables, LineTypesBecomeStylesOrReuseMappedOnes) {
 TEST_F(LayerTables, LaterReleasesAndUnreadableDrawingsAreRefusedWithoutHarm) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  for (const char* version : {"AC1012", "AC1014", "AC1015"}) {
+  for (const char* version : {"AC1003", "AC1006", "AC1012", "AC1014", "AC1015", "AC1018", "AC1032"}) {
     SCOPED_TRACE(version);
     shelltest::WriteText(dir_ + "/late.dwg", std::string(version) + std::string(200, '\0'));
     EXPECT_EQ(DWGopenDrawing(Win(dir_ + "/late.dwg").c_str()), -404);
@@ -241,6 +241,24 @@ TEST_F(LayerTables, LaterReleasesAndUnreadableDrawingsAreRefusedWithoutHarm) {
   char after[4096];
   ASSERT_NE(getcwd(after, sizeof after), nullptr);
   EXPECT_STREQ(after, cwd);
+}
+
+}  // namespace
+}  // namespace convixtest
+
+namespace convixtest {
+namespace {
+
+// A DWG layer name keeps 31 bytes, cut between characters and never inside
+// a "\U+" escape; a table file's name takes the place of any extension.
+TEST(LayerNames, CutOnCharactersAndEscapesAndTablesBesideAnyExtension) {
+  EXPECT_EQ(DWGlayerName((std::string(30, 'a') + "壁").c_str()), std::string(30, 'a'));
+  EXPECT_EQ(DWGlayerName((std::string(26, 'a') + "\\U+0416B").c_str()), std::string(26, 'a'));
+  EXPECT_EQ(DWGlayerName((std::string(24, 'a') + "\\U+0416B").c_str()), std::string(24, 'a') + "\\U+0416");
+  EXPECT_EQ(DWGlayerName("short"), "short");
+  EXPECT_EQ(CVX_LayerTablePath("C:\\d\\X.dxfb", CVX_TABLE_DXF), "C:\\d\\X.kml");
+  EXPECT_EQ(CVX_LayerTablePath("C:\\d\\X.DXF", CVX_TABLE_DXF), "C:\\d\\X.kml");
+  EXPECT_EQ(CVX_LayerTablePath("C:\\d.x\\plan", CVX_TABLE_DWG), "C:\\d.x\\plan.dtl");
 }
 
 }  // namespace

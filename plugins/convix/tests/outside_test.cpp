@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,8 +13,12 @@
 #include <set>
 #include <sstream>
 
+#include "core/api/windows.h"
 #include "platform/gdi/gdifuncs.h"
+#include "platform/user/script.h"
 #include "plugins/convix/dxf/blocks.h"
+#include "plugins/convix/dxfout/writer.h"
+#include "plugins/convix/layertable.h"
 #include "plugins/convix/progress.h"
 #include "plugins/convix/tests/convixfixture.h"
 
@@ -22,17 +27,7 @@ namespace {
 
 const std::string kChecker = std::string(TEKUMA_TEST_DATA) + "/dxfcheck.py";
 
-
-// The shared samples beside the tree (or where TEKUMA_DXF_SAMPLES says).
-std::string SamplesFolder() {
-  struct stat st;
-  if (const char* e = std::getenv("TEKUMA_DXF_SAMPLES")) return stat(e, &st) == 0 && S_ISDIR(st.st_mode) ? e : "";
-  for (const char* rel : {"/../shared/dxf-samples", "/../../shared/dxf-samples"}) {
-    std::string d = std::string(CONVIX_SOURCE_ROOT) + rel;
-    if (stat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return d;
-  }
-  return "";
-}
+std::string SamplesFolder() { return SharedSamples("dxf-samples", "TEKUMA_DXF_SAMPLES"); }
 
 class Outside : public ConvixTest {
  protected:
@@ -254,8 +249,8 @@ TEST_F(Outside, EzdxfEntitiesOfEveryKindWithJapaneseTexts) {
 
 TEST_F(Outside, EverySampleImportsOrIsRefusedByName) {
   const std::string folder = SamplesFolder();
-  if (folder.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples beside the tree)";
-  int imported = 0, refused = 0;
+  CONVIX_NEED_SAMPLES(folder);
+  int imported = 0, refused = 0;  // none is refused now
   // What ezdxf reads of every sample, in one run of it.
   std::string all;
   std::vector<std::filesystem::path> samples;
@@ -291,13 +286,6 @@ TEST_F(Outside, EverySampleImportsOrIsRefusedByName) {
     DXF_ConvertState.TargetPlan = plan_;
     ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
     std::vector<LONG> made = ImportFile(Win(path.string()));
-    if (want.count("binary")) {
-      EXPECT_EQ(result_, -1);
-      EXPECT_NE(std::string(DXF_ReadError()).find(name), std::string::npos);
-      EXPECT_TRUE(made.empty());
-      ++refused;
-      continue;
-    }
     EXPECT_EQ(result_, 0);
     ++imported;
     // The progress window was there: it heard of the file's bytes.
@@ -327,8 +315,74 @@ TEST_F(Outside, EverySampleImportsOrIsRefusedByName) {
     EXPECT_LE(static_cast<long>(loose.size()), want["top"] + want["dims"]);
     EXPECT_LE(static_cast<long>(parts.size()), want["parts"]);
   }
-  EXPECT_GE(imported, 20);
-  EXPECT_GE(refused, 5);
+  // Binary files are read as text ones are.
+  EXPECT_EQ(imported, static_cast<int>(samples.size()));
+  (void)refused;
+}
+
+}  // namespace
+}  // namespace convixtest
+
+namespace convixtest {
+namespace {
+
+const std::string kRoundTrip = std::string(TEKUMA_TEST_DATA) + "/roundtrip.py";
+
+// Every sample the converter reads, imported and written again in both
+// forms: ezdxf finds each line, arc, circle, point and text of the source
+// in what was written, where the trip puts it.
+TEST_F(Outside, EverySampleReadComesBackWholeFromARoundTrip) {
+  const std::string folder = SamplesFolder();
+  CONVIX_NEED_SAMPLES(folder);
+  script::OnMessageBox("", IDOK, false);  // the Japanese-name question
+  short paper = 0, orientation = 0;
+  double w = 0, l = 0, s = 0;
+  ASSERT_EQ(CLI_GetDrawing(&paper, &w, &l, &orientation, &s), 0);
+  char offset[100];
+  std::snprintf(offset, sizeof offset, " %.17g %.17g", w / 2 * s, l / 2 * s);
+  std::vector<std::filesystem::path> samples;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() != ".tsv" && entry.path().extension() != ".md") samples.push_back(entry.path());
+  std::sort(samples.begin(), samples.end());
+  // And an R2000 drawing of 46 lines and an MTEXT of 510 characters.
+  const std::string made = dir_ + "/long_mtext.dxf";
+  ASSERT_EQ(
+      std::system(("/usr/bin/python3 -c \"import sys, ezdxf\ndoc = ezdxf.new('R2000')\nm = doc.modelspace()\n"
+                   "[m.add_line((i, 0), (i, 10 + i)) for i in range(46)]\n"
+                   "m.add_mtext(' '.join('word%03d' % i for i in range(64))[:510], dxfattribs={'char_height': 2.5, "
+                   "'insert': (5, 80)})\ndoc.saveas(sys.argv[1])\" '" +
+                   made + "'")
+                      .c_str()),
+      0);
+  samples.push_back(made);
+  int judged = 0;
+  for (const auto& path : samples) {
+    const std::string name = path.filename().string();
+    SCOPED_TRACE(name);
+    CLI_PlanStruct plan{};
+    std::snprintf(plan.Name, sizeof plan.Name, "RT%d", judged);
+    plan_ = CLI_InsertPlan(&plan, -1);
+    DXF_ConvertState.TargetPlan = plan_;
+    ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
+    if (ImportFile(Win(path.string())).empty() || result_ != 0) continue;  // read as far as it goes: not judged
+    for (int version : {12, 14}) {
+      Map("DXFCONV.INI", "DXFOUTPUTSTYLE " + std::to_string(version) + "\n");
+      DXF_SetLinkKind(2);
+      DXF_SetExportLayers(DXF_BuildExportLayers());
+      ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
+      const std::string out = dir_ + "/rt" + std::to_string(version) + ".dxf";
+      std::string win = Win(out);
+      ASSERT_EQ(DXF_WriteDrawing(&win[0]), 0) << version;
+      const std::vector<std::string> said = Lines("/usr/bin/python3 '" + kRoundTrip + "' '" + path.string() + "' '" +
+                                                  out + "'" + offset + "; echo rc $?");
+      ASSERT_FALSE(said.empty());
+      std::string all;
+      for (const std::string& line : said) all += line + "\n";
+      EXPECT_EQ(said.back(), "rc 0") << version << "\n" << all;
+    }
+    ++judged;
+  }
+  EXPECT_GE(judged, 20);
 }
 
 }  // namespace

@@ -261,12 +261,33 @@ TEST_F(Reader, LongLinesAreReadWholeAndValuesCutOnACharacter) {
   EXPECT_EQ(LayerOf(made[1]), "B");
 }
 
-TEST_F(Reader, BinaryDxfIsRefusedWithTheFileNamed) {
-  std::string bin = std::string("AutoCAD Binary DXF\r\n\x1a", 21) + std::string("\0\0\x02SECTION\0", 11);
-  EXPECT_TRUE(Import(bin, "bin.dxf").empty());
-  EXPECT_EQ(result_, -1);
-  EXPECT_NE(std::string(DXF_ReadError()).find("bin.dxf"), std::string::npos);
-  EXPECT_NE(std::string(DXF_ReadError()).find("バイナリ"), std::string::npos);
+// Binary DXF is read as the text form of its groups: one-byte codes (R12)
+// and two-byte ones (R13 on), reals, integers and texts; a file whose
+// groups run past its end keeps what came before.
+TEST_F(Reader, BinaryDxfIsReadAsTextDxfIs) {
+  const auto real = [](double v) { return std::string(reinterpret_cast<const char*>(&v), 8); };
+  for (bool wide : {false, true}) {
+    SCOPED_TRACE(wide);
+    const auto code = [&](int c) {
+      return wide ? std::string{static_cast<char>(c & 255), static_cast<char>(c >> 8)} : std::string(1, char(c));
+    };
+    const auto text = [&](int c, const std::string& v) { return code(c) + v + std::string(1, '\0'); };
+    const std::string bin = std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + text(0, "SECTION") + text(2, "ENTITIES") +
+                            text(0, "LINE") + text(8, "A") + code(62) + std::string("\x03\0", 2) + code(10) +
+                            real(1.5) + code(20) + real(2) + code(11) + real(4) + code(21) + real(-3) +
+                            text(0, "ENDSEC") + text(0, "EOF");
+    std::vector<LONG> made = Import(bin, wide ? "wide.dxf" : "bin.dxf");
+    EXPECT_EQ(result_, 0);
+    ASSERT_EQ(made.size(), 1u);
+    const std::vector<Element> e = Elements(made[0]);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(std::vector<double>(e[0].v, e[0].v + 4), (std::vector<double>{1.5, 2, 4, -3}));
+    EXPECT_EQ(LayerOf(made[0]), "A");
+    // Cut inside its last real: the line without its last pair, no more.
+    made = Import(bin.substr(0, bin.size() - (wide ? 23 : 21)), "cut.dxf");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(Elements(made[0])[0].v[2], 4, 1e-9);
+  }
   EXPECT_TRUE(ImportFile(Win(dir_ + "/missing.dxf")).empty());
   EXPECT_EQ(result_, -1);
   EXPECT_NE(std::string(DXF_ReadError()).find("missing.dxf"), std::string::npos);
@@ -809,13 +830,17 @@ TEST_F(Reader, BlockNamesAndDimensions) {
                 "10", "0", "20", "0", "0", "DIMENSION", "8", "A", "2", "*D1", "12", "1", "22", "2", "0", "DIMENSION",
                 "8", "A", "2", "*D2", "0", "DIMENSION", "8", "NOLAYER", "2", "*D1"};
   std::vector<LONG> made = Import(File({Tables({{"A", "CONTINUOUS", 1}}), blocks, Section("ENTITIES", entities)}));
-  ASSERT_EQ(made.size(), 2u);
+  // Anonymous blocks are inserted too (leaders, tables and MTEXT pictures
+  // are kept so): the INSERT of *D1 gives a part of its two lines.
+  ASSERT_EQ(made.size(), 4u);
   EXPECT_GT(Owner(made[0]), 0);  // *X1 replayed into a part
-  std::vector<Element> dim = Elements(made[1]);
+  EXPECT_GT(Owner(made[1]), 0);
+  EXPECT_EQ(Owner(made[1]), Owner(made[2]));
+  std::vector<Element> dim = Elements(made[3]);
   ASSERT_EQ(dim.size(), 2u);
   EXPECT_NEAR(dim[0].v[0], 1, 1e-9);  // displaced by the dimension offset
   EXPECT_NEAR(dim[0].v[1], 2, 1e-9);
-  EXPECT_TRUE(Same(ColourOf(made[1]), Rgb{0, 0, 255}));
+  EXPECT_TRUE(Same(ColourOf(made[3]), Rgb{0, 0, 255}));
 }
 
 TEST_F(Reader, PlacementPutsEverythingIntoThePlacementObject) {

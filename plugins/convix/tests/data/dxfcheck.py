@@ -47,7 +47,8 @@ def make(outdir):
         arr.dxf.column_spacing = 150
         arr.dxf.row_spacing = 120
         path = outdir + "/" + name
-        doc.saveas(path, encoding="cp932")
+        doc.encoding = "cp932"  # saveas(encoding=) alone leaves the header naming ANSI_1252
+        doc.saveas(path)
         back = ezdxf.readfile(path)
         ox, oy = offset(back)
         print("file", name, ox, oy)
@@ -91,7 +92,8 @@ def kinds(outdir):
             m.add_mtext("建具\\P扉", dxfattribs=dict(a, char_height=50, insert=(3000, 2000)))
         m.add_text("壁の高さ", dxfattribs=dict(a, height=50, insert=(1000, 2500)))
         path = outdir + "/" + name
-        doc.saveas(path, encoding="cp932")
+        doc.encoding = "cp932"  # saveas(encoding=) alone leaves the header naming ANSI_1252
+        doc.saveas(path)
         back = ezdxf.readfile(path, encoding="cp932")
         ox, oy = offset(back)
         print("file", name, ox, oy)
@@ -118,10 +120,6 @@ def kinds(outdir):
 
 
 def count(path):
-    with open(path, "rb") as f:
-        if f.read(22).startswith(b"AutoCAD Binary DXF"):
-            print("binary 1")
-            return
     try:
         doc = ezdxf.readfile(path)
     except Exception as err:  # the reader refuses it
@@ -145,7 +143,7 @@ def count(path):
 
     def expanded(name, chain):
         b = blocks.get(name)
-        if b is None or (name.startswith("*") and name[1:2].upper() != "X") or name in chain or len(chain) > 60:
+        if b is None or name in chain or len(chain) > 60:
             return 0
         n = tally(b, chain + [name])
         return n["prims"] + n["parts"]
@@ -170,9 +168,13 @@ def count(path):
         if t == "MLINE":
             return "mline"
         if t == "POLYLINE":
-            flags = e.dxf.get("flags", 0)
+            flags = e.dxf.get("flags", 0) & ~128
+            if flags & (8 | 16 | 64):  # 3D: its projection
+                return "other"
             if flags not in (0, 1, 2, 4) or (flags == 1 and len(e.vertices) == 0):
                 return None
+            return "other"
+        if t == "LEADER":
             return "other"
         if t == "SPLINE":
             n = len(e.control_points)
@@ -193,7 +195,7 @@ def count(path):
                 n["prims"] += 1
                 if k != "other":
                     n[k] += 1
-            elif t == "DIMENSION":
+            elif t in ("DIMENSION", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION"):
                 n["dims"] += 1
             elif t == "INSERT":
                 n["parts"] += expanded(e.dxf.name, chain) * copies(e)
@@ -201,6 +203,13 @@ def count(path):
                 texts = sum(1 for a in e.attribs if a.dxf.get("text", ""))
                 n["prims"] += texts
                 n["text"] += texts
+            elif t == "ACAD_TABLE":
+                # Drawn as the block of its picture.
+                try:
+                    name = e.xtags.get_subclass("AcDbBlockReference").get_first_value(2)
+                except Exception:
+                    name = ""
+                n["parts"] += expanded(name, chain) if name else 0
         return n
 
     def copies(e):
