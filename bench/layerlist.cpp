@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/benchutil.h"
+#include "bench/hostview.h"
 #include "core/api/frame.h"
 #include "core/api/planlayer.h"
 #include "core/classlib/dialog.h"
@@ -42,12 +43,6 @@ namespace {
 using benchutil::Now;
 
 constexpr int kPerLayer = 5000;
-
-void Drain() {
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-    if (m.message != WM_QUIT) DispatchMessageA(&m);
-}
 
 // One plan of `layers` layers, each with kPerLayer short lines spread over
 // the paper; made quietly and shown in the view. Its window id.
@@ -108,7 +103,7 @@ void PaintBoxes(HWND d) {
 Times Measure(int runs) {
   Times t;
   script::OnDialog("レイヤ一覧", [&](HWND d) {
-    Drain();
+    hostview::Drain();
     PaintBoxes(d);
     char pages[32] = "";
     GetDlgItemTextA(d, 2030, pages, sizeof pages);
@@ -155,7 +150,7 @@ Times Measure(int runs) {
     SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(d, IDOK)));
   });
   DLG_LayerList();
-  Drain();
+  hostview::Drain();
   return t;
 }
 
@@ -166,24 +161,9 @@ const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   setvbuf(stdout, nullptr, _IOLBF, 0);
-  const std::string dir = benchutil::MakeQuietConfig();
-  if (dir.empty()) return 1;
-  CTkmdView* view = nullptr;
-  if (GetDllMainWnd() && APP_GetMainFrame()) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "BenchLayerListHost";
-    RegisterClassA(&wc);
-    HWND host = CreateWindowExA(0, "BenchLayerListHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 800, nullptr,
-                                nullptr, nullptr, nullptr);
-    if (host) SendMessageA(APP_GetMainFrame()->m_hWnd, kHostCreateView, 0, reinterpret_cast<LPARAM>(host));
-    Drain();
-    view = APP_GetView();
-  }
-  if (!view) {
-    std::fprintf(stderr, "bench_layerlist: the drawing view could not be made\n");
-    _exit(1);
-  }
+  hostview::View v;
+  if (!hostview::Start(v, "bench_layerlist")) _exit(1);
+  CTkmdView* view = v.view;
   const int processors = kernel::ProcessorCount();
   std::printf("processors (affinity): %d   paint threads: %d\n", processors, benchutil::PaintThreads(processors));
   std::printf("(best of %d runs each)\n", runs);
@@ -206,11 +186,11 @@ int main(int argc, char** argv) {
         got[i].move / std::max(got[i].own, 1e-9), Verdict(got[i].move <= 1.3 * got[i].own));
     view->m_windowId = shownBefore;
     QPR_CloseProjectQuiet(0, window);
-    Drain();
+    hostview::Drain();
   }
   const double grow = got[1].move / std::max(got[0].move, 1e-9);
   std::printf("page move, 120 layers against 60: %.2f (target <= 1.1: %s)\n", grow, Verdict(grow <= 1.1));
   std::fflush(stdout);
-  benchutil::RemoveFolder(dir);
+  benchutil::RemoveFolder(v.dir);
   _exit(0);
 }
