@@ -1,6 +1,6 @@
 // The auxiliary window ("補助ｳｨﾝﾄﾞｳ") painting the plan the drawing view
 // shows, at the view's size and with the view's centre and zoom, against
-// the drawing view's own full paint of it: a lattice of 300 x 300 boxes
+// the drawing view's own full paint of it (its navigation frame off): a lattice of 300 x 300 boxes
 // (90,000 prims) in a 1920 x 1080 view, headless. Target: at most 1.1 times
 // the view's paint, and the two pictures equal pixel for pixel. Best of the
 // runs; pin it to one core or two with taskset to see both (the view's
@@ -20,6 +20,7 @@
 #include "core/classlib/label.h"
 #include "core/classlib/window.h"
 #include "core/dialogs/subwindow.h"
+#include "core/shell/viewctl.h"
 #include "platform/kernel/cpus.h"
 
 namespace {
@@ -53,7 +54,7 @@ std::vector<uint32_t> Pixels(HWND h) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   setvbuf(stdout, nullptr, _IOLBF, 0);
   hostview::View v;
   if (!hostview::Start(v, "bench_subwindow")) _exit(1);
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
   hostview::Lattice lattice;
   lattice.columns = lattice.rows = 300;
   lattice.boxes = true;
+  // The view's navigation frame (its zones' dashed lines and labels) is the
+  // view's own and no part of the plan: left out of both.
+  ViewControl.SetFrameShown(0);
   const floorplan::Plan plan = hostview::Make(v, lattice);
   RECT view;
   GetClientRect(v.hv, &view);
