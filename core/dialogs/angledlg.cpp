@@ -90,7 +90,8 @@ int FixedOpen(unsigned, unsigned, long) {
   return 1;
 }
 int FixedOk(unsigned, unsigned, long) {
-  g_fixed.Input();  // a refused text keeps what the dialog held
+  // A refused text keeps the dialog open on its field, already said and focused.
+  if (!g_fixed.Input()) return 1;
   ViewInput.constraintAngle = g_fixedShown;
   APP_DialogResult = 1;
   g_fixed.Close();
@@ -111,7 +112,7 @@ int PaperOpen(unsigned, unsigned, long) {
   return 1;
 }
 int PaperOk(unsigned, unsigned, long) {
-  g_paper.Input();
+  if (!g_paper.Input()) return 1;
   SetPaperAngle(ToRadians(g_paperShown));
   g_paper.Close();
   return 1;

@@ -4,8 +4,11 @@
 // kept in memory only.
 #pragma once
 
+#include "platform/windows.h"
+
 // Non-zero: opens the window (owned by the main window) or, when open,
-// refreshes it; 0: closes it. The values stay either way.
+// refreshes it from the one selected prim; 0: closes it. The values stay
+// either way.
 void CLI_GradationDlg(int show);
 // 1 while the window exists.
 int CLI_GradationDlg();
@@ -17,10 +20,49 @@ void CLI_GetGradationInfo(char* type, char* direction, char* outline, short* col
 
 // The window's values.
 struct DLG_GradationValues {
-  int TypeIndex = 0;  // 0 横, 1 縦, 2 右上対角線, 3 右下対角線, 4 円形
+  // 0 横, 1 縦, 2 右上対角線, 3 右下対角線, 4 円形; 5 and 6 come only from
+  // stored prims (codes 6 and 7), are handed back as they are and check no radio.
+  int TypeIndex = 0;
   int Direction = 1;  // the pressed sample button, 1 to 4
   short Colour1 = 1, Colour2 = 8;
   short OutlineColour = 1;
   int Outline = 0;
 };
+
+// The one window object, alive from start-up to unload: the values, the two
+// colours' RGB as the samples last used them, and the four sample bitmaps
+// with their pixels (released before each repaint and at unload).
+class CGradationDlg {
+ public:
+  static constexpr int kSamples = 4;
+  CGradationDlg() = default;
+  ~CGradationDlg();
+  CGradationDlg(const CGradationDlg&) = delete;
+  CGradationDlg& operator=(const CGradationDlg&) = delete;
+
+  DLG_GradationValues m_values;
+  COLORREF m_rgb1 = 0, m_rgb2 = 0;
+  HBITMAP m_samples[kSamples] = {};
+  void* m_pixels[kSamples] = {};  // the bitmaps' rows, 32 bits a pixel, top row first
+  HWND m_hWnd = nullptr;
+
+  // Paints the four direction buttons' samples and sets them on the buttons.
+  void PaintSamples();
+  // Takes the values of the one selected gradation prim; fills the lists,
+  // presses the direction and redraws when forced or when values were taken.
+  // True when values were taken.
+  bool Refresh(bool force);
+  // The pressed look on the kept direction's button, released on the others.
+  void PressDirection();
+
+ private:
+  void ReleaseSamples();
+  void PushValues();
+  void ReadControls();
+  void FillColours(int control, short selected);
+  static INT_PTR CALLBACK Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+  friend void CLI_GradationDlg(int show);
+};
+extern CGradationDlg GradationDlg;
+
 DLG_GradationValues& DLG_Gradation();

@@ -137,7 +137,7 @@ C_PUSHBUTTON g_editNewLayer(&g_edit, 131);
 C_PUSHBUTTON g_editShareLayer(&g_edit, 132);
 C_PUSHBUTTON g_editChangeLayer(&g_edit, 133);
 C_PUSHBUTTON g_editCopyLayer(&g_edit, 135);
-short g_editShown = -1;  // the plan whose layers the list shows
+short g_editShown = -1;      // the plan whose layers the list shows
 bool g_editChanged = false;  // plans or layers altered since the dialog opened
 
 void EditEnable(HWND dlg) {
@@ -622,6 +622,8 @@ struct PreviewPrim {
 };
 struct Preview {
   std::vector<PreviewPrim> prims;
+  // The prims of each entry, so that a box reads only its own layer's.
+  std::vector<std::vector<size_t>> byEntry;
   bool hasExtent = false;
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
 } g_preview;
@@ -699,6 +701,8 @@ void ReadPreview() {
     // An unreadable colour leaves the prim out of the pictures.
     if (coloured) g_preview.prims.push_back(std::move(p));
   }
+  g_preview.byEntry.assign(g_entries.size(), {});
+  for (size_t i = 0; i < g_preview.prims.size(); ++i) g_preview.byEntry[g_preview.prims[i].entry].push_back(i);
 }
 
 // One scale for all six boxes, so that the layers' pictures line up: the
@@ -723,7 +727,7 @@ void PaintPreviewBox(HWND dlg, int row, HDC dc, const RECT& box) {
   HBRUSH edge = CreateSolidBrush(RGB(0, 0, 0));
   FrameRect(dc, &box, edge);
   DeleteObject(edge);
-  if (held && g_preview.hasExtent) {
+  if (held && g_preview.hasExtent && entry < g_preview.byEntry.size()) {
     RECT first{};
     GetClientRect(GetDlgItem(dlg, kFirstBox), &first);
     const int fw = first.right - first.left, fh = first.bottom - first.top;
@@ -760,8 +764,8 @@ void PaintPreviewBox(HWND dlg, int row, HDC dc, const RECT& box) {
       n = std::max(16, std::min(360, n));
       return n / 2 * 2;
     };
-    for (const PreviewPrim& p : g_preview.prims) {
-      if (p.entry != entry) continue;
+    for (size_t k : g_preview.byEntry[entry]) {
+      const PreviewPrim& p = g_preview.prims[k];
       HPEN pen = CreatePen(PS_SOLID, 1, p.colour);
       HGDIOBJ old = SelectObject(dc, pen);
       bool run = false;
@@ -1129,3 +1133,4 @@ C_DIALOG& LayerBoxDialog() { return g_box; }
 
 int DLG_LayerList() { return g_list.Create(); }
 C_DIALOGBOX& LayerListDialog() { return g_list; }
+void DLG_PaintLayerPreview(HWND dlg, int row, HDC dc, const RECT& box) { PaintPreviewBox(dlg, row, dc, box); }

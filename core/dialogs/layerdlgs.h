@@ -26,6 +26,9 @@ C_DIALOG& LayerBoxDialog();
 // Runs the layer list modally.
 int DLG_LayerList();
 C_DIALOGBOX& LayerListDialog();
+// The layer list's own paint of the preview box of a row of the page shown
+// (for measuring it against a page move).
+void DLG_PaintLayerPreview(HWND dlg, int row, HDC dc, const RECT& box);
 
 // Layer box mail words.
 constexpr int kLayerBoxRefresh = 3;

@@ -32,6 +32,12 @@ C_TEXT g_distanceField(&g_offset, 101, &g_distance, 16, kNumber);
 C_PUSHBUTTON g_offsetOk(&g_offset, 11);
 C_PUSHBUTTON g_offsetCancel(&g_offset, 2);
 
+// A value out of range: said over the dialog, which stays on its field.
+void Refuse(C_DIALOGBOX& dialog, const char* text, const char* caption) {
+  MessageBoxA(dialog.Hwnd(), text, caption, MB_OK | MB_ICONEXCLAMATION);
+  SetFocus(GetDlgItem(dialog.Hwnd(), 101));
+}
+
 int DivideOpen(unsigned, unsigned, long) {
   g_count = CommandState.DivideCount;
   g_divide.Center();
@@ -40,7 +46,13 @@ int DivideOpen(unsigned, unsigned, long) {
 }
 
 int DivideOk(unsigned, unsigned, long) {
-  g_divide.Input();  // a refused text keeps the copy it had
+  // A refused text keeps the dialog open on its field, already said and focused.
+  if (!g_divide.Input()) return 1;
+  // No count below one reaches the division pick, which divides by it.
+  if (g_count < 1) {
+    Refuse(g_divide, "１以上の数値を入力して下さい", "分割数");
+    return 1;
+  }
   CommandState.DivideCount = g_count;
   APP_DialogResult = 1;
   g_divide.Close();
@@ -61,10 +73,9 @@ int OffsetOpen(unsigned, unsigned, long) {
 }
 
 int OffsetOk(unsigned, unsigned, long) {
-  g_offset.Input();
+  if (!g_offset.Input()) return 1;
   if (g_distance <= -0.01) {
-    MessageBoxA(g_offset.Hwnd(), "０以上の数値を入力して下さい", "オフセット", MB_OK | MB_ICONEXCLAMATION);
-    SetFocus(GetDlgItem(g_offset.Hwnd(), 101));
+    Refuse(g_offset, "０以上の数値を入力して下さい", "オフセット");
     return 1;
   }
   CommandState.OffsetDistance = g_distance;

@@ -338,7 +338,8 @@ int CAD_WindowData::EndFill(int gradation) {
       beyond = beyond || b.Device[i].x < -kFillClip || b.Device[i].x > kFillClip || b.Device[i].y < -kFillClip ||
                b.Device[i].y > kFillClip;
     }
-    if (count > 0 && (std::fabs(g_gradX[0] - g_gradX.back()) > 0.001 || std::fabs(g_gradY[0] - g_gradY.back()) > 0.001)) {
+    if (count > 0 &&
+        (std::fabs(g_gradX[0] - g_gradX.back()) > 0.001 || std::fabs(g_gradY[0] - g_gradY.back()) > 0.001)) {
       g_gradX.push_back(g_gradX[0]);
       g_gradY.push_back(g_gradY[0]);
     }
@@ -389,8 +390,8 @@ int CAD_WindowData::EndFill(int gradation) {
   double x1 = sweep.X1, y1 = sweep.Y1, x2 = sweep.X2, y2 = sweep.Y2;
   for (int i = 0; i < lines; ++i) {
     int m = 0;
-    const int rel = SGE_InterLinPly2_02(x1, y1, x2, y2, n, g_gradX.data(), g_gradY.data(), &m, g_crossX.data(),
-                                          g_crossY.data());
+    const int rel =
+        SGE_InterLinPly2_02(x1, y1, x2, y2, n, g_gradX.data(), g_gradY.data(), &m, g_crossX.data(), g_crossY.data());
     if (m >= 2) {
       int kept = 0;
       for (int j = 0; j + 1 < m; j += 2) {
@@ -410,11 +411,13 @@ int CAD_WindowData::EndFill(int gradation) {
         kept += 2;
       }
       if (kept > 0 && drawing) {
-        HPEN pen = CreatePen(PS_SOLID, sweep.Width, RGB(Channel(ch[0]), Channel(ch[1]), Channel(ch[2])));
-        HPEN old = CurGdi->Pen(pen);
-        PolyPolyline(CurGdi->DC(), g_segPoints.data(), g_segCounts.data(), static_cast<DWORD>(kept / 2));
-        CurGdi->Pen(old);
-        DeleteObject(pen);
+        // The step's pen from the class library's cache, which keeps it
+        // while the device may still draw with it.
+        CurGdi->Pen(Pen.Create(1, sweep.Width, RGB(Channel(ch[0]), Channel(ch[1]), Channel(ch[2]))));
+        for (int j = 0; j + 1 < kept; j += 2) {
+          CurGdi->Move(g_segPoints[j].x, g_segPoints[j].y);
+          CurGdi->Line(g_segPoints[j + 1].x, g_segPoints[j + 1].y);
+        }
         b.OutputFlag = 1;
       }
       if (i == turn)
@@ -426,6 +429,7 @@ int CAD_WindowData::EndFill(int gradation) {
     y1 += sweep.StepY;
     y2 += sweep.StepY;
   }
+  if (b.OutputFlag) CurGdi->Pen(Pen.Null());
   RestorePen();
   return b.OutputFlag;
 }

@@ -15,6 +15,7 @@ struct Button : ControlState {
   HANDLE image = nullptr;
   UINT imageType = IMAGE_BITMAP;
   bool tracking = false;
+  bool keyPushed = false;        // pushed by the space bar, released when the key or the focus goes
   UINT action = ODA_DRAWENTIRE;  // what the next owner-draw record reports
   bool painted = false;          // until the first paint every record draws it all
 };
@@ -115,7 +116,11 @@ void DrawImage(HDC dc, const RECT& r, HANDLE image, bool pushed) {
   HGDIOBJ old = SelectObject(mem, image);
   int x = r.left + (r.right - r.left - bm.bmWidth) / 2 + (pushed ? 1 : 0);
   int y = r.top + (r.bottom - r.top - bm.bmHeight) / 2 + (pushed ? 1 : 0);
-  BitBlt(dc, x, y, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+  // A bitmap larger than the content shows its middle, inside the edges.
+  RECT to{std::max<LONG>(x, r.left), std::max<LONG>(y, r.top), std::min<LONG>(x + bm.bmWidth, r.right),
+          std::min<LONG>(y + bm.bmHeight, r.bottom)};
+  if (to.right > to.left && to.bottom > to.top)
+    BitBlt(dc, to.left, to.top, to.right - to.left, to.bottom - to.top, mem, to.left - x, to.top - y, SRCCOPY);
   SelectObject(mem, old);
   DeleteDC(mem);
 }
@@ -367,10 +372,14 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_KEYDOWN:
-      if (wp == VK_SPACE && TypeOf(h) != BS_GROUPBOX) SetPushed(h, true);
+      if (wp == VK_SPACE && TypeOf(h) != BS_GROUPBOX) {
+        b->keyPushed = true;
+        SetPushed(h, true);
+      }
       return 0;
     case WM_KEYUP:
       if (wp == VK_SPACE && (b->state & BST_PUSHED)) {
+        b->keyPushed = false;
         SetPushed(h, false);
         if (IsWindow(h)) Click(h);
       }
@@ -384,7 +393,18 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KILLFOCUS:
       b->state &= ~static_cast<UINT>(BST_FOCUS);
       Repaint(h, ODA_FOCUS);
-      if (b->state & BST_PUSHED) SetPushed(h, false);
+      // A look set by BM_SETSTATE stays; a press by the mouse or the space bar ends.
+      if (b->tracking && GetCapture() == h) ReleaseCapture();
+      b = BT(h);
+      if (!b) return 0;
+      if (b->tracking) {
+        b->tracking = false;
+        SetPushed(h, false);
+      }
+      if (b->keyPushed) {
+        b->keyPushed = false;
+        SetPushed(h, false);
+      }
       if (IsWindow(h) && (StyleOf(h) & BS_NOTIFY)) NotifyParent(h, BN_KILLFOCUS);
       return 0;
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;

@@ -84,6 +84,53 @@ TEST_F(PickValues, OffsetPickRefusesDistancesFromMinusOneHundredthDown) {
   }
 }
 
+// No count below one reaches the division pick, and a text the field
+// refuses keeps either dialog open on its field instead of closing on the
+// value it held before.
+TEST_F(PickValues, RefusedTextsAndCountsBelowOneKeepTheDialogOnItsField) {
+  struct Case {
+    const char* tmpl;
+    int command;
+    const char* typed;
+    const char* said;  // the text shown, or null for the class library's own
+  };
+  for (const Case& c : {Case{"SET_DIVIDE", 1326, "0", "１以上の数値を入力して下さい"},
+                        Case{"SET_DIVIDE", 1326, "-3", "１以上の数値を入力して下さい"},
+                        Case{"SET_DIVIDE", 1326, "abc", nullptr}, Case{"SET_OFFSET", 1327, "1x", nullptr}}) {
+    SCOPED_TRACE(c.typed);
+    CommandState.PickFlags &= ~(PICK_DIVIDE | PICK_OFFSET);
+    CommandState.DivideCount = 10;
+    CommandState.OffsetDistance = 100.0;
+    script::Reset();
+    bool stayed = false, focused = false;
+    script::OnDialog(c.tmpl, [&](HWND dlg) {
+      SetDlgItemTextA(dlg, 101, c.typed);
+      const size_t before = script::History().size();
+      script::PressButton(dlg, 11);
+      stayed = IsWindow(dlg) && IsWindowVisible(dlg);
+      focused = GetFocus() == GetDlgItem(dlg, 101);
+      EXPECT_GT(script::History().size(), before) << "nothing was said";
+      if (c.said) {
+        EXPECT_EQ(CountShown(c.said), 1);
+      }
+      script::PressButton(dlg, IDCANCEL);
+    });
+    Menu(c.command);
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(focused);
+    EXPECT_FALSE(CommandState.PickFlags & (PICK_DIVIDE | PICK_OFFSET));
+    EXPECT_EQ(CommandState.DivideCount, 10);
+    EXPECT_EQ(CommandState.OffsetDistance, 100.0);
+  }
+  // One part is a count like any other.
+  Answer("SET_DIVIDE", "1", 11);
+  Menu(1326);
+  EXPECT_EQ(CommandState.DivideCount, 1);
+  EXPECT_TRUE(CommandState.PickFlags & PICK_DIVIDE);
+  CommandState.PickFlags &= ~PICK_DIVIDE;
+  CommandState.DivideCount = 10;
+}
+
 class AngleCommand : public cmdtest::ViewTest {
  protected:
   void TearDown() override {
@@ -124,6 +171,35 @@ TEST_F(AngleCommand, FixedAngleComesFromTheDialogOrAClickedLine) {
   EXPECT_DOUBLE_EQ(ViewInput.constraintAngle, -30.0);
   EXPECT_EQ(APP_CursorConstraint, 1342);
   EXPECT_EQ(APP_DialogResult, 1);
+}
+
+TEST_F(AngleCommand, OkStaysOnAFieldThatRefusesItsText) {
+  for (int id : {1342, 715}) {
+    SCOPED_TRACE(id);
+    double before = 0;
+    CLI_GetDrawAngle(&before);
+    const int constraint = APP_CursorConstraint;
+    Menu(id);
+    HWND dlg = (id == 1342 ? FixedAngleDialog() : PaperAngleDialog()).Hwnd();
+    ASSERT_NE(dlg, nullptr);
+    SetDlgItemTextA(dlg, 101, "12abc");
+    script::PressButton(dlg, 11);
+    EXPECT_TRUE(IsWindow(dlg));
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 101));
+    EXPECT_EQ(APP_CursorConstraint, constraint);
+    double now = 0;
+    CLI_GetDrawAngle(&now);
+    EXPECT_EQ(now, before);
+    // Mended, the same OK goes through.
+    SetDlgItemTextA(dlg, 101, "12");
+    script::PressButton(dlg, 11);
+    EXPECT_FALSE(IsWindow(dlg) && IsWindowVisible(dlg));
+  }
+  EXPECT_DOUBLE_EQ(ViewInput.constraintAngle, 12.0);
+  EXPECT_EQ(APP_CursorConstraint, 1342);
+  double a = 0;
+  ASSERT_EQ(CLI_GetDrawAngle(&a), 0);
+  EXPECT_DOUBLE_EQ(a, 12 / 360.0 * 6.283185307);
 }
 
 TEST_F(AngleCommand, PaperAngleTurnsTheCurrentWindow) {
