@@ -736,6 +736,8 @@ int CAD_ViewControl::EndCommand(int keepQuiet) {
         if (!keepQuiet) {
           c->Init();
           c->EndCommand();
+          // What the command's end wrote is a step of its own for undo.
+          if (SelectWindow(view) && CurFile) CurFile->SetUndo();
         }
         CommandState.Command = nullptr;
         CommandState.CursorMode = 0;
@@ -759,6 +761,7 @@ int CAD_ViewControl::TermCommand() {
   if (!view || !CommandState.Command) return 1;
   if (SelectWindow(view)) RedrawMarkers(CurWindow->GetFileId(), CurWindow->GetDrawLayer(), 0, 0, 1);
   if (CommandState.Command->Term()) {
+    if (CurFile) CurFile->SetUndo();  // what the finish made is one step for undo
     view->Invalidate(TRUE);
     HiddenChecksAfterChange();
   }
@@ -846,17 +849,25 @@ int CAD_ViewControl::CancelCommand() {
 }
 
 namespace {
-// Undo and redo of the drawing view's project, only while a command or the
-// rectangle zoom is current; the plug-ins hear of it last in any case.
+// Undo and redo of the drawing view's project, with or without a command:
+// a figure under way is given up first (its rubber band and markers go),
+// and a change not yet closed into a step is closed, so that each undo
+// takes back one whole command's change. The plug-ins hear of it last in
+// any case.
 void UndoOrRedo(bool redo) {
   CTkmdView* view = APP_GetView();
-  if (view && (CommandState.Command || ViewInput.zoomRectOn) && SelectWindowId(view->m_windowId)) {
-    const long fileId = CurWindow->GetFileId();
-    ViewControl.RedrawMarkers(fileId, CurWindow->GetDrawLayer(), 0, 0, 1);
-    SelectWindowId(view->m_windowId);
-    if ((redo ? CurFile->Redo() : CurFile->Undo()) == 0) {
-      ViewControl.RepaintChanges(fileId);
-      if (redo && SelectWindowId(view->m_windowId)) CurWindow->ResetCancel();
+  if (view && SelectWindowId(view->m_windowId)) {
+    if (CommandState.Command || ViewInput.zoomRectOn || ViewInput.interrupt) ViewControl.CancelCommand();
+    if (SelectWindowId(view->m_windowId)) {
+      const long fileId = CurWindow->GetFileId();
+      ViewControl.RedrawMarkers(fileId, CurWindow->GetDrawLayer(), 0, 0, 1);
+      SelectWindowId(view->m_windowId);
+      CurFile->SetUndo();
+      if ((redo ? CurFile->Redo() : CurFile->Undo()) == 0) {
+        ViewControl.RepaintChanges(fileId);
+        if (redo && SelectWindowId(view->m_windowId)) CurWindow->ResetCancel();
+        HiddenChecksAfterChange();
+      }
     }
     APP_UpdateMenuMask(1);
   }

@@ -514,16 +514,37 @@ TEST_F(View, TheViewsHooksHearOfUndoRedoPaintFocusLossAndEscape) {
                                                           {"TKMD_CustmEscape", TakeEscape}};
   for (const auto& h : hooks) APP_SetAddOnHook(h.first, h.second);
   g_hooks.clear();
-  // Undo and redo with no command only tell the plug-ins.
+  // Undo and redo with no command take the step back and bring it back, and tell the plug-ins.
   ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
   FileWindowList.SetCurFile(CurWindow->GetFileId());
+  CurFile->SetUndoPending(1);
+  CurFile->SetUndo();
   ASSERT_GE(CLI_CreatePrimLine(0, 0, 1000, 500, 0, 0), 0);
   CurFile->SetUndo();
-  const LONG prims = CurFile->CountPrim();
+  const LONG marker = CurFile->GetUndoMarker();
+  ASSERT_GT(marker, 2);
+  ASSERT_EQ(CommandState.Command, nullptr);
   ViewControl.Undo();
+  EXPECT_EQ(CurFile->GetUndoMarker(), marker - 1);
   ViewControl.Redo();
-  EXPECT_EQ(CurFile->CountPrim(), prims);
+  EXPECT_EQ(CurFile->GetUndoMarker(), marker);
   EXPECT_EQ(g_hooks, (std::vector<std::string>{"undo", "redo"}));
+  // While a command runs, its figure is given up first and the change it
+  // left open becomes a step of its own, the one the undo takes back; the
+  // command stays current.
+  {
+    RecordingCommand running;
+    CommandState.Command = &running;
+    ASSERT_GE(CLI_CreatePrimLine(0, 0, 500, 500, 0, 0), 0);
+    ViewControl.Undo();
+    EXPECT_EQ(CurFile->GetUndoMarker(), marker);
+    EXPECT_EQ(CurFile->GetUndoStep(), marker + 1) << "the open change closed and undone";
+    ASSERT_EQ(running.events.size(), 2u);
+    EXPECT_EQ(running.events[0].op, std::string("Init"));
+    EXPECT_EQ(running.events[1].op, std::string("EndCommand"));
+    EXPECT_EQ(CommandState.Command, &running);
+    CommandState.Command = nullptr;
+  }
   g_hooks.clear();
   RedrawWindow(view_->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   SetFocus(view_->m_hWnd);
