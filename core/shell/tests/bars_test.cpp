@@ -85,7 +85,9 @@ TEST_F(BarsTest, TheMainBarHas28PositionsAndTheCoordinateBox35ButtonsInSevenRows
       EXPECT_EQ(b.fsStyle, TBSTYLE_SEP);
     } else {
       EXPECT_EQ(b.idCommand, static_cast<int>(kMainBarCommands[i]));
-      EXPECT_TRUE(b.fsState & TBSTATE_ENABLED);
+      // Undo and Redo are greyed with their items: a new drawing has no step.
+      const bool undoOrRedo = b.idCommand == 211 || b.idCommand == 212;
+      EXPECT_EQ((b.fsState & TBSTATE_ENABLED) != 0, !undoOrRedo);
     }
   }
   EXPECT_EQ(Button(f->m_mainBar, 27).idCommand, 1001);
