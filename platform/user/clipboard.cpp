@@ -368,18 +368,3 @@ BOOL DropFiles(HWND target, const std::vector<std::string>& files, POINT pt) {
 }
 
 }  // namespace script
-
-// ---- Help ----------------------------------------------------------------------
-
-BOOL WinHelpA(HWND, LPCSTR helpFile, UINT command, ULONG_PTR data) {
-  script::Shown s;
-  s.kind = "winhelp";
-  s.caption = helpFile ? helpFile : "";
-  s.type = command;
-  s.answer = static_cast<int>(data);
-  s.scripted = false;
-  if (command == HELP_KEY || command == HELP_PARTIALKEY || command == HELP_COMMAND)
-    if (data) s.text = reinterpret_cast<const char*>(data);
-  script::Record(s);
-  return TRUE;
-}
