@@ -5,6 +5,8 @@
 // its first point clicked. After each, the view shows what a full repaint
 // of the drawing as it then is shows, and 編集's undo item and the main
 // bar's Undo button are enabled exactly when there is a step to take back.
+// At the start the prompt line says what to do; a door clicked off every
+// wall places nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +18,7 @@
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/statusbar.h"
 #include "core/shell/toolbars.h"
 #include "host/tests/x11/session.h"
 #include "platform/windows.h"
@@ -66,6 +69,8 @@ Step Key(const std::string& key, std::vector<LONG> to) {
 void FourCommandsUndoneAndRedone(Session& s) {
   ASSERT_TRUE(s.Do("release keys and buttons", "xdotool keyup ctrl shift alt mouseup 1 mouseup 2 mouseup 3",
                    [] { return true; }));
+  ASSERT_NE(APP_GetStatusBar(), nullptr);
+  EXPECT_EQ(APP_GetStatusBar()->GetPaneText(0), "コマンドを選択してください。") << "the prompt line at start";
   std::vector<std::vector<LONG>> states{LiveSet()};
   EXPECT_FALSE(MenuEnabled(s, 211)) << "nothing to take back in a new project";
   EXPECT_FALSE(BarEnabled(211));
@@ -142,8 +147,43 @@ void FourCommandsUndoneAndRedone(Session& s) {
   Holds(s, states, 3, "undone from the menu");
 }
 
+// The view's pixels on the screen.
+std::vector<uint32_t> ViewPixels(Session& s, const char* name) {
+  Picture p;
+  std::vector<uint32_t> out;
+  if (!s.Screenshot(name, &p)) return out;
+  RECT c;
+  GetClientRect(s.View()->m_hWnd, &c);
+  const POINT at = s.InView(0, 0);
+  for (int y = 0; y < c.bottom; ++y)
+    for (int x = 0; x < c.right; ++x) out.push_back(p.At(at.x + x, at.y + y));
+  return out;
+}
+
+// A door clicked off every wall: nothing placed, the prompt line says why,
+// and once the command ends the view is as it was.
+void DoorOffTheWalls(Session& s) {
+  const std::vector<LONG> before = LiveSet();
+  const std::vector<uint32_t> pixels = ViewPixels(s, "before the door");
+  ASSERT_FALSE(pixels.empty());
+  std::vector<Step> door = MenuPathSteps(s, "建築作図", {"建具", "片側開き"});
+  ASSERT_FALSE(door.empty());
+  CPromptStatusBar* bar = APP_GetStatusBar();
+  ASSERT_NE(bar, nullptr);
+  door.push_back(ClicksInView(s, "the door clicked off every wall", {{300, 200}},
+                              [bar] { return bar->GetPaneText(1).find("壁がありません") != std::string::npos; }));
+  ASSERT_TRUE(s.Run(door)) << "the prompt line: " << bar->GetPaneText(0) << " / " << bar->GetPaneText(1);
+  EXPECT_EQ(LiveSet(), before) << "nothing placed";
+  EscapeCommand(s);
+  ASSERT_TRUE(s.Do("the pointer off the view", "xdotool mousemove --window $W 2 2 sleep 0.3", [] { return true; }));
+  EXPECT_EQ(ViewPixels(s, "after the door") == pixels, true) << "the view as it was";
+}
+
 TEST(X11Undo, FourCommandsAreTakenBackNewestFirstAndBroughtBack) {
-  InChild("undo", false, FourCommandsUndoneAndRedone);
+  InChild("undo", false, [](Session& s) {
+    FourCommandsUndoneAndRedone(s);
+    DoorOffTheWalls(s);
+  });
 }
 
 }  // namespace
