@@ -800,9 +800,21 @@ void CAD_ViewControl::UpdateTerminateButton() {
   if (!m_finish) return;
   if (*CLI_GetTerminateCaption()) SetWindowTextA(m_finish, CLI_GetTerminateCaption());
   if (*CLI_GetTerminateLabel()) SetDlgItemTextA(m_finish, 11, CLI_GetTerminateLabel());
-  const UINT keep = m_finishAt.x < 0 ? SWP_NOMOVE : 0;
-  SetWindowPos(m_finish, HWND_TOPMOST, m_finishAt.x, m_finishAt.y, 0, 0,
-               keep | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // The button sits inside the drawing view (its top right corner the first
+  // time), never over a bar: a place kept from before that is not wholly
+  // inside the view goes there too.
+  POINT at = m_finishAt;
+  if (CTkmdView* view = APP_GetView(); view && view->m_hWnd) {
+    RECT v, b;
+    GetClientRect(view->m_hWnd, &v);
+    MapWindowPoints(view->m_hWnd, nullptr, reinterpret_cast<POINT*>(&v), 2);
+    GetWindowRect(m_finish, &b);
+    const LONG w = b.right - b.left, h = b.bottom - b.top;
+    const bool inside = at.x >= v.left && at.y >= v.top && at.x + w <= v.right && at.y + h <= v.bottom;
+    if (!inside) at = {std::max(v.left, v.right - w - 8), v.top + 8};
+  }
+  const UINT keep = at.x < 0 && at.y < 0 ? SWP_NOMOVE : 0;
+  SetWindowPos(m_finish, HWND_TOPMOST, at.x, at.y, 0, 0, keep | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (owner) SetFocus(owner);
 }
 

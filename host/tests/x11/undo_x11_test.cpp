@@ -6,7 +6,7 @@
 // of the drawing as it then is shows, and 編集's undo item and the main
 // bar's Undo button are enabled exactly when there is a step to take back.
 // At the start the prompt line says what to do; a door clicked off every
-// wall places nothing.
+// wall places nothing; a finish button sits inside the view.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -179,10 +179,30 @@ void DoorOffTheWalls(Session& s) {
   EXPECT_EQ(ViewPixels(s, "after the door") == pixels, true) << "the view as it was";
 }
 
+// A command's floating finish button sits inside the drawing view.
+void FinishButtonInsideTheView(Session& s) {
+  std::vector<Step> steps = MenuPathSteps(s, "汎用作図", {"線", "連続"});
+  ASSERT_FALSE(steps.empty());
+  steps.push_back(
+      ClicksInView(s, "two points of a polyline", {{150, 330}, {250, 330}}, [] { return TopShows("連続線"); }));
+  ASSERT_TRUE(s.Run(steps));
+  HWND finish = FindWindowA(nullptr, "連続線");
+  ASSERT_NE(finish, nullptr);
+  RECT b, v;
+  GetWindowRect(finish, &b);
+  GetClientRect(s.View()->m_hWnd, &v);
+  MapWindowPoints(s.View()->m_hWnd, nullptr, reinterpret_cast<POINT*>(&v), 2);
+  EXPECT_TRUE(b.left >= v.left && b.top >= v.top && b.right <= v.right && b.bottom <= v.bottom)
+      << "the button at " << b.left << "," << b.top << "-" << b.right << "," << b.bottom << ", the view " << v.left
+      << "," << v.top << "-" << v.right << "," << v.bottom;
+  EscapeCommand(s);
+}
+
 TEST(X11Undo, FourCommandsAreTakenBackNewestFirstAndBroughtBack) {
   InChild("undo", false, [](Session& s) {
     FourCommandsUndoneAndRedone(s);
     DoorOffTheWalls(s);
+    FinishButtonInsideTheView(s);
   });
 }
 
