@@ -83,6 +83,26 @@ class Presenter {
   }
 };
 
+// A presenter that shows nothing and never waits (the headless one), for
+// presenters that answer only a few calls otherwise.
+class QuietPresenter : public Presenter {
+ public:
+  const char* Name() const override { return "headless"; }
+  bool Visible() const override { return false; }
+  void Open(HWND, const Look&, const RECT&) override {}
+  void Close(HWND) override {}
+  void Show(HWND, bool, bool) override {}
+  void Move(HWND, const RECT&) override {}
+  void Title(HWND, const std::string&) override {}
+  void Copy(HWND, const RECT&) override {}
+  void Activate(HWND) override {}
+  bool Wait(int) override { return false; }
+  void Cursor(int) override {}
+  void Commit(const std::string& utf8) override;
+  void InputMethod(bool) override {}
+  void Flush() override {}
+};
+
 // The presenter in use (the headless one unless another was started).
 Presenter& Current();
 bool Visible();

@@ -85,16 +85,21 @@ std::vector<Item> MenuItems(const std::string& rc) {
   return items;
 }
 
+// The text of a table of the source from its head to its end ("};"), ""
+// when it is not there.
+std::string Table(const std::string& src, const char* head) {
+  const size_t start = src.find(head);
+  const size_t end = start == std::string::npos ? start : src.find("};", start);
+  return end == std::string::npos ? std::string() : src.substr(start, end - start);
+}
+
 struct Text {
   std::string help, tip;
 };
 
 std::map<int, Text> CommandTexts(const std::string& src) {
   std::map<int, Text> out;
-  const size_t start = src.find("kTexts[] = {");
-  const size_t end = src.find("};", start);
-  if (start == std::string::npos || end == std::string::npos) return out;
-  const std::string table = src.substr(start, end - start);
+  const std::string table = Table(src, "kTexts[] = {");
   static const std::regex row(R"rx(\{(\d+), "([^"]*)", "([^"]*)"\})rx");
   for (std::sregex_iterator it(table.begin(), table.end(), row), stop; it != stop; ++it)
     out[std::stoi((*it)[1])] = {(*it)[2], (*it)[3]};
@@ -116,10 +121,8 @@ std::string KeyName(int key) {
 // flags 1 Ctrl, 2 Shift, 4 Alt) and the undo keys beside them.
 std::map<int, std::vector<std::string>> Keys(const std::string& src) {
   std::map<int, std::vector<std::string>> out;
-  const size_t start = src.find("kDefaults[] = {");
-  const size_t end = src.find("};", start);
-  if (start != std::string::npos && end != std::string::npos) {
-    const std::string table = src.substr(start, end - start);
+  {
+    const std::string table = Table(src, "kDefaults[] = {");
     static const std::regex row(R"rx(\{(\d+), (\d+), ('(.)'|0x([0-9A-Fa-f]+))\})rx");
     for (std::sregex_iterator it(table.begin(), table.end(), row), stop; it != stop; ++it) {
       const int id = std::stoi((*it)[1]), flags = std::stoi((*it)[2]);
@@ -131,10 +134,8 @@ std::map<int, std::vector<std::string>> Keys(const std::string& src) {
                         (flags & 1 ? "Ctrl+" : "") + name);
     }
   }
-  const size_t common = src.find("const ACCEL common[] = {");
-  const size_t commonEnd = src.find("};", common);
-  if (common != std::string::npos && commonEnd != std::string::npos) {
-    const std::string table = src.substr(common, commonEnd - common);
+  {
+    const std::string table = Table(src, "const ACCEL common[] = {");
     static const std::regex row(R"rx(\{([A-Z_ |]+), '(.)', (\d+)\})rx");
     for (std::sregex_iterator it(table.begin(), table.end(), row), stop; it != stop; ++it) {
       const std::string mods = (*it)[1];

@@ -47,6 +47,15 @@ std::string AtField(int dx) {
   return N(r.left + dx - wr.left - a.left) + " " + N((r.top + r.bottom) / 2 - wr.top - a.top);
 }
 
+// The driver's words that run `before` (shell commands), click the
+// field dx inside its left edge with `button` and then do `after` (xdotool
+// words); "" while the field is not there.
+std::string AtTheField(const std::string& before, int dx, int button, const std::string& after) {
+  const std::string at = AtField(dx);
+  if (at.empty()) return "";
+  return before + "xdotool mousemove --window $D " + at + " sleep 0.2 click " + N(button) + " sleep 0.2 " + after;
+}
+
 std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream all;
@@ -85,10 +94,8 @@ void PastedFromAnotherProgram(Session& s) {
   steps.push_back(InDialog(
       "xclip holds the words, Ctrl+V in the field",
       [words] {
-        const std::string at = AtField(20);
-        if (at.empty()) return std::string();
-        return "printf '%s' '" + words + "' | xclip -selection clipboard -i; xdotool mousemove --window $D " + at +
-               " sleep 0.2 click 1 sleep 0.2 key ctrl+a BackSpace ctrl+v";
+        return AtTheField("printf '%s' '" + words + "' | xclip -selection clipboard -i; ", 20, 1,
+                          "key ctrl+a BackSpace ctrl+v");
       },
       [words, &seen] { return (seen = Field()) == words; }));
   steps.push_back(ButtonStep(s, kDialog, "OK", [] { return !TopShows(kDialog); }));
@@ -106,10 +113,8 @@ void PastedFromAnotherProgram(Session& s) {
   steps.push_back(InDialog(
       "the words pasted again and selected, read back by xclip -o",
       [primary] {
-        const std::string at = AtField(20);
-        if (at.empty()) return std::string();
-        return "xdotool mousemove --window $D " + at +
-               " sleep 0.2 click 1 sleep 0.2 key ctrl+v sleep 0.2 key ctrl+a sleep 0.3; xclip -o > '" + primary + "'";
+        const std::string c = AtTheField("", 20, 1, "key ctrl+v sleep 0.2 key ctrl+a sleep 0.3");
+        return c.empty() ? c : c + "; xclip -o > '" + primary + "'";
       },
       [&] {
         shown = Field();
@@ -125,11 +130,7 @@ void PastedFromAnotherProgram(Session& s) {
       [&] { return Field() == shown + "ABC"; }));
   steps.push_back(InDialog(
       "another program's selection, the middle button at the field's start",
-      [] {
-        const std::string at = AtField(1);
-        if (at.empty()) return std::string();
-        return "printf 'XYZ' | xclip -selection primary -i; xdotool mousemove --window $D " + at + " sleep 0.2 click 2";
-      },
+      [] { return AtTheField("printf 'XYZ' | xclip -selection primary -i; ", 1, 2, ""); },
       [&] { return Field() == "XYZ" + shown + "ABC"; }));
   steps.push_back(InDialog(
       "Escape closes the dialog", [] { return std::string("xdotool key Escape"); }, [] { return !TopShows(kDialog); }));

@@ -16,22 +16,9 @@
 
 namespace {
 
-class Selections : public present::Presenter {
+class Selections : public present::QuietPresenter {
  public:
   const char* Name() const override { return "selections"; }
-  bool Visible() const override { return false; }
-  void Open(HWND, const present::Look&, const RECT&) override {}
-  void Close(HWND) override {}
-  void Show(HWND, bool, bool) override {}
-  void Move(HWND, const RECT&) override {}
-  void Title(HWND, const std::string&) override {}
-  void Copy(HWND, const RECT&) override {}
-  void Activate(HWND) override {}
-  bool Wait(int) override { return false; }
-  void Cursor(int) override {}
-  void Commit(const std::string&) override {}
-  void InputMethod(bool) override {}
-  void Flush() override {}
   void OwnSelection(bool primary) override { ++owned[primary ? 1 : 0]; }
   bool ReadSelection(bool primary, std::string* utf8) override {
     const std::string& t = other[primary ? 1 : 0];
