@@ -7,7 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libpng-dev libfreetype-dev libfontconfig-dev libcairo2-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
-  libjpeg-turbo-progs python3-pil libwmf-bin fonts-urw-base35 poppler-utils
+  libjpeg-turbo-progs python3-pil libwmf-bin fonts-urw-base35 poppler-utils xclip
   libmagickcore-6.q16-6-extra libx11-dev libxext-dev xvfb xauth xdotool imagemagick x11-utils openbox
   zip unzip python3-ezdxf python3-fonttools libgsf-1-dev python3-olefile gdal-bin libcurl4-openssl-dev
 )

@@ -92,7 +92,10 @@ void CAD_FileData::ClearUndo() {
 }
 
 LONG CAD_FileData::SetUndo() {
-  if (m_undoPending) {
+  // The base step is closed by the first SetUndo also when nothing was
+  // recorded in it: the first command of a new project starts one, and its
+  // change is a step of its own that undo can take back.
+  if (m_undoPending || m_undoStep == 1) {
     m_undoPending = 0;
     ++m_undoStep;
     m_undoMarker = m_undoStep;

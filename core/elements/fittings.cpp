@@ -966,7 +966,12 @@ int CAD_FitPlaneComClass::LButtonDownMove(double x, double y) {
 int CAD_FitPlaneComClass::LButtonUp(double x, double y) {
   const int k = KindIndex();
   int answer = 0;
-  if (k >= 0) {
+  // A click that misses every wall places nothing and says so; the
+  // command waits for a click on a wall.
+  const bool missed = m_step == 0 && m_hostId < 0 && static_cast<int>(Id()) != kRedrawId;
+  if (k >= 0 && missed) {
+    CLI_OutputMessage(2179);
+  } else if (k >= 0) {
     if (m_step == 0 && std::fabs(m_offset) <= kLittle) {
       PlaceFitting();
       Init();

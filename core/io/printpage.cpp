@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -28,6 +29,8 @@
 #include "platform/gdi/gdifuncs.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/presenter.h"
 
 namespace {
 
@@ -91,6 +94,38 @@ std::string DocumentName(CAD_FileData* f, const CAD_ProjectInfo& info) {
   return name.empty() ? std::string("Tekuma") : name;
 }
 
+// Where a person wants the PDF, asked in the save dialog with the
+// project's name and folder proposed and a file of that name asked about
+// before it is replaced; false when the person cancels. Asked only with
+// the windows on a screen and no print folder named (a folder named by the
+// environment or the program takes the documents without a question).
+bool AskPdfFile(CAD_FileData* f, const std::string& docName) {
+  if (!present::Visible() || TekumaPrintFolderNamed()) return true;
+  std::string folder;
+  if (const char* name = f ? f->FileName() : nullptr)
+    if (const char* slash = *name ? sjis::FindLastChar(name, '\\') : nullptr) folder.assign(name, slash);
+  if (folder.empty())
+    if (const char* home = std::getenv("HOME")) folder = winpath::ToWindows(home);
+  char file[MAX_PATH] = "";
+  sjis::CopyBounded(file, sizeof file, (docName + ".pdf").c_str());
+  static const char kFilter[] = "PDFﾌｧｲﾙ(*.pdf)\0*.pdf\0\0";
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  C_WINDOW* main = APP_LibMainWindow();
+  ofn.hwndOwner = main ? main->Hwnd() : nullptr;
+  ofn.lpstrFilter = kFilter;
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  ofn.lpstrTitle = "PDFファイルの保存";
+  ofn.lpstrDefExt = "pdf";
+  ofn.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+  if (!GetSaveFileNameA(&ofn) || !file[0]) return false;
+  TekumaSetNextPrintFile(winpath::LinuxOf(file).c_str());
+  return true;
+}
+
 // Where the last document went, or why it did not.
 int g_lastResult = 1;  // 1 none to tell
 std::string g_lastText;
@@ -152,7 +187,12 @@ int PRN_PrintWindowPage(LONG windowId, LONG viewWindowId, const double* range, d
       own->GetInfo(&ownInfo);
       docName = DocumentName(own, ownInfo);
     }
-  if (Print.StartDocA(docName.c_str())) {
+  CAD_FileData* named = f;
+  if (CAD_WindowData* view = viewWindowId != windowId ? FileWindowList.FindWindow(viewWindowId) : nullptr)
+    if (CAD_FileData* own = FileWindowList.FindFile(view->GetFileId())) named = own;
+  const bool chosen = AskPdfFile(named, docName);
+  if (chosen) FileWindowList.SetCurGdi(&Print);
+  if (chosen && Print.StartDocA(docName.c_str())) {
     Print.StartOutputPage(0);
     Print.EndOutputPage(0);
     if (Print.StartPage(1)) {
@@ -207,7 +247,8 @@ int PRN_PrintWindowPage(LONG windowId, LONG viewWindowId, const double* range, d
   if (g_stop.Hwnd()) g_stop.Close();
   FileWindowList.SetCurGdi(previous);
   Print.DC(nullptr);
-  TellResult(result, g_stopped != 0);
+  TekumaSetNextPrintFile(nullptr);
+  TellResult(result, g_stopped != 0 || !chosen);
   return result;
 }
 

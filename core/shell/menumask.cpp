@@ -31,6 +31,7 @@
 #include "core/shell/inputbox.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
+#include "core/shell/toolbars.h"
 #include "core/shell/viewctl.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/module.h"
@@ -127,9 +128,10 @@ Conditions Gather() {
     c.points = f->CountSelectPoint() > 0;
     c.externals = f->GetSelectExternal() > 0;
     c.items = CAD_CountSelectItem() > 0;  // the drawing view's selected embedded item
-    bool running = CommandState.Command || ViewInput.zoomRectOn;
-    c.undo = running && f->GetUndoMarker() > 2;
-    c.redo = running && f->GetUndoStep() > f->GetUndoMarker();
+    // Whenever there is a step to take back or bring back, with or without
+    // a command under way.
+    c.undo = f->GetUndoMarker() > 2;
+    c.redo = f->GetUndoStep() > f->GetUndoMarker();
     c.selectedOrHidden = c.objects || c.prims || c.groups || f->IsHideSelect();
     c.elementObject = APP_IsElementObjectSelected() != 0;
   }
@@ -338,6 +340,12 @@ void APP_UpdateMenuMask(int full) {
         *r.State = s;
       }
     }
+    // The main bar's Undo and Redo buttons are greyed with their items.
+    if (CMainFrame* f = APP_GetMainFrame())
+      if (f->m_mainBar.m_hWnd)
+        for (int id : {211, 212})
+          if (CAD_CommandMaskStruct* r = APP_FindMaskRow(id))
+            f->m_mainBar.EnableButton(static_cast<UINT>(id), Shown(id, r->State));
   }
   CommonEnding();
   APP_ShellBars.mainMenu = keep ? keep : APP_ShellBars.mainMenu;
@@ -502,6 +510,17 @@ void APP_BuildAcceleratorTable() {
     e.key = a.Key;
     e.cmd = a.Id;
     table.push_back(e);
+  }
+  // The undo and redo keys of every Linux desktop, beside the ones the menu
+  // shows, unless a person gave those keys to another command.
+  const ACCEL common[] = {{FVIRTKEY | FNOINVERT | FCONTROL, 'Z', 211},
+                          {FVIRTKEY | FNOINVERT | FCONTROL, 'Y', 212},
+                          {FVIRTKEY | FNOINVERT | FCONTROL | FSHIFT, 'Z', 212}};
+  const size_t own = table.size();
+  for (const ACCEL& k : common) {
+    bool taken = false;
+    for (size_t i = 0; i < own; ++i) taken = taken || (table[i].key == k.key && table[i].fVirt == k.fVirt);
+    if (!taken) table.push_back(k);
   }
   AccelObject().Accelerator(table.empty() ? nullptr : table.data(), static_cast<int>(table.size()));
 }

@@ -609,6 +609,13 @@ int APP_OpenProject(int mode) {
     APP_AddRecentFile(0, path.c_str(), "");
   else
     APP_AddRecentFile(0, *f->FileName() ? f->FileName() : path.c_str(), ProjectName(f).c_str());
+  // A foreign drawing shows whole once it is in, as 全体表示 shows it.
+  if (pluginType && view && view->m_hWnd && FileWindowList.SetCurWindow(windowId) == 0) {
+    RECT r;
+    GetClientRect(view->m_hWnd, &r);
+    CurWindow->SetDrawSize(r.right - r.left, r.bottom - r.top);
+    CurWindow->ZoomData();
+  }
   if (view && view->m_hWnd) view->Invalidate(TRUE);
   g_opened = fileId;
   return 1;

@@ -4,6 +4,7 @@
 // the exports for the host.
 #include "core/api/command.h"
 #include "core/api/frame.h"
+#include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/shellsvc.h"
 #include "core/commands/dtp.h"
@@ -331,6 +332,8 @@ BOOL CTkmdApp::InitInstance() {
   NewDocument();
   APP_RecoverAutoSaved();
   APP_UpdateMenuMask(1);
+  // The prompt line says what to do, as after Escape.
+  if (!CommandState.Command) CLI_OutputMessage(1000);
   if (m_pMainWnd) {
     frame->RecalcLayout(TRUE);
     frame->DragAcceptFiles(TRUE);

@@ -1,6 +1,8 @@
 #include "core/shell/statusbar.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/classlib/numtext.h"
 #include "core/dialogs/commandtext.h"
@@ -45,6 +47,7 @@ BOOL CPromptStatusBar::Build(CFrameWnd* frame, UINT id) {
 
 void CPromptStatusBar::Show(int pane, const char* text) {
   SetPaneText(pane, text ? text : "", TRUE);
+  if (pane <= 1) LayoutPanes();  // the prompt and the error share their room by their texts
   RepaintNow(m_hWnd);
 }
 
@@ -79,8 +82,28 @@ void CPromptStatusBar::LayoutPanes() {
   GetClientRect(&c);
   int height = c.bottom - c.top;
   int reserve = IsZoomed(frame->m_hWnd) ? 234 : height + 234;
-  int half = (c.right - c.left - reserve) / 2;
-  int rights[4] = {half, 2 * half, 2 * half + 200, 2 * half + 234};
+  const int room = std::max(0, static_cast<int>(c.right - c.left) - reserve);
+  // The prompt and the error share the room by what their texts need in
+  // the bar's font: the error gets its text's width (at least half the room
+  // when both are long), the prompt the rest, so that a long prompt is not
+  // cut beside an empty error pane.
+  int prompt = 0, error = 0;
+  if (HDC dc = ::GetDC(m_hWnd)) {
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    auto needs = [&](int pane) {
+      const std::string t = GetPaneText(pane);
+      SIZE size{0, 0};
+      if (!t.empty()) GetTextExtentPoint32A(dc, t.c_str(), static_cast<int>(t.size()), &size);
+      return t.empty() ? 0 : static_cast<int>(size.cx) + 12;
+    };
+    prompt = needs(0), error = needs(1);
+    if (old) SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+  }
+  error = std::max(8, std::min(error, std::max(room / 2, room - prompt)));
+  error = std::min(error, room);
+  int rights[4] = {room - error, room, room + 200, room + 234};
   ::SendMessageA(m_hWnd, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(rights));
 }
 

@@ -736,6 +736,8 @@ int CAD_ViewControl::EndCommand(int keepQuiet) {
         if (!keepQuiet) {
           c->Init();
           c->EndCommand();
+          // What the command's end wrote is a step of its own for undo.
+          if (SelectWindow(view) && CurFile) CurFile->SetUndo();
         }
         CommandState.Command = nullptr;
         CommandState.CursorMode = 0;
@@ -759,6 +761,7 @@ int CAD_ViewControl::TermCommand() {
   if (!view || !CommandState.Command) return 1;
   if (SelectWindow(view)) RedrawMarkers(CurWindow->GetFileId(), CurWindow->GetDrawLayer(), 0, 0, 1);
   if (CommandState.Command->Term()) {
+    if (CurFile) CurFile->SetUndo();  // what the finish made is one step for undo
     view->Invalidate(TRUE);
     HiddenChecksAfterChange();
   }
@@ -797,9 +800,21 @@ void CAD_ViewControl::UpdateTerminateButton() {
   if (!m_finish) return;
   if (*CLI_GetTerminateCaption()) SetWindowTextA(m_finish, CLI_GetTerminateCaption());
   if (*CLI_GetTerminateLabel()) SetDlgItemTextA(m_finish, 11, CLI_GetTerminateLabel());
-  const UINT keep = m_finishAt.x < 0 ? SWP_NOMOVE : 0;
-  SetWindowPos(m_finish, HWND_TOPMOST, m_finishAt.x, m_finishAt.y, 0, 0,
-               keep | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // The button sits inside the drawing view (its top right corner the first
+  // time), never over a bar: a place kept from before that is not wholly
+  // inside the view goes there too.
+  POINT at = m_finishAt;
+  if (CTkmdView* view = APP_GetView(); view && view->m_hWnd) {
+    RECT v, b;
+    GetClientRect(view->m_hWnd, &v);
+    MapWindowPoints(view->m_hWnd, nullptr, reinterpret_cast<POINT*>(&v), 2);
+    GetWindowRect(m_finish, &b);
+    const LONG w = b.right - b.left, h = b.bottom - b.top;
+    const bool inside = at.x >= v.left && at.y >= v.top && at.x + w <= v.right && at.y + h <= v.bottom;
+    if (!inside) at = {std::max(v.left, v.right - w - 8), v.top + 8};
+  }
+  const UINT keep = at.x < 0 && at.y < 0 ? SWP_NOMOVE : 0;
+  SetWindowPos(m_finish, HWND_TOPMOST, at.x, at.y, 0, 0, keep | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   if (owner) SetFocus(owner);
 }
 
@@ -846,17 +861,25 @@ int CAD_ViewControl::CancelCommand() {
 }
 
 namespace {
-// Undo and redo of the drawing view's project, only while a command or the
-// rectangle zoom is current; the plug-ins hear of it last in any case.
+// Undo and redo of the drawing view's project, with or without a command:
+// a figure under way is given up first (its rubber band and markers go),
+// and a change not yet closed into a step is closed, so that each undo
+// takes back one whole command's change. The plug-ins hear of it last in
+// any case.
 void UndoOrRedo(bool redo) {
   CTkmdView* view = APP_GetView();
-  if (view && (CommandState.Command || ViewInput.zoomRectOn) && SelectWindowId(view->m_windowId)) {
-    const long fileId = CurWindow->GetFileId();
-    ViewControl.RedrawMarkers(fileId, CurWindow->GetDrawLayer(), 0, 0, 1);
-    SelectWindowId(view->m_windowId);
-    if ((redo ? CurFile->Redo() : CurFile->Undo()) == 0) {
-      ViewControl.RepaintChanges(fileId);
-      if (redo && SelectWindowId(view->m_windowId)) CurWindow->ResetCancel();
+  if (view && SelectWindowId(view->m_windowId)) {
+    if (CommandState.Command || ViewInput.zoomRectOn || ViewInput.interrupt) ViewControl.CancelCommand();
+    if (SelectWindowId(view->m_windowId)) {
+      const long fileId = CurWindow->GetFileId();
+      ViewControl.RedrawMarkers(fileId, CurWindow->GetDrawLayer(), 0, 0, 1);
+      SelectWindowId(view->m_windowId);
+      CurFile->SetUndo();
+      if ((redo ? CurFile->Redo() : CurFile->Undo()) == 0) {
+        ViewControl.RepaintChanges(fileId);
+        if (redo && SelectWindowId(view->m_windowId)) CurWindow->ResetCancel();
+        HiddenChecksAfterChange();
+      }
     }
     APP_UpdateMenuMask(1);
   }

@@ -176,6 +176,7 @@ struct Settings {
   int pictureDpi = -1;    // -1: not yet read from the environment
   std::string lastError;  // Shift-JIS
   std::string lastFile;   // UTF-8
+  std::string nextFile;   // the file a person chose for the next document, UTF-8
   int nextJob = 1;
 };
 Settings& S() {
@@ -484,6 +485,10 @@ int StartDocA(HDC h, const DOCINFOA* info) {
     if (!lp.parentExists)
       return Fail(ERROR_PATH_NOT_FOUND, std::string("印刷の出力先フォルダがありません: ") + info->lpszOutput);
     finalPath = lp.path;
+  } else if (!S().nextFile.empty()) {
+    // The file a person chose (and agreed to replace): that name exactly.
+    finalPath = S().nextFile;
+    S().nextFile.clear();
   } else {
     DWORD code = 0;
     std::string why;
@@ -635,6 +640,13 @@ int ExtEscape(HDC h, int escape, int inSize, LPCSTR in, int outSize, LPSTR out) 
 }
 
 void TekumaSetPrintFolder(const char* utf8Folder) { S().folder = utf8Folder ? utf8Folder : ""; }
+
+bool TekumaPrintFolderNamed() {
+  const char* e = std::getenv("TEKUMA_PRINT_DIR");
+  return !S().folder.empty() || (e && *e);
+}
+
+void TekumaSetNextPrintFile(const char* utf8Path) { S().nextFile = utf8Path ? utf8Path : ""; }
 
 void TekumaSetPrintPictures(int dpi) { S().pictureDpi = std::max(0, std::min(600, dpi)); }
 

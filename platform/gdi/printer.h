@@ -138,6 +138,12 @@ int ExtEscape(HDC dc, int escape, int inSize, LPCSTR in, int outSize, LPSTR out)
 // The folder of documents without an output path (a Linux path, UTF-8);
 // null or "" goes back to the environment and the data folder.
 void TekumaSetPrintFolder(const char* utf8Folder);
+// Whether the program or the environment named the print folder (else the
+// data folder takes the documents).
+bool TekumaPrintFolderNamed();
+// The next document started without an output path goes to this file (a
+// Linux path, UTF-8), replacing one of that name; null or "" forgets it.
+void TekumaSetNextPrintFile(const char* utf8Path);
 // When dpi > 0, every printed page is also written as "<document>-<page>.png"
 // beside the PDF (page from 1), at that resolution (at most 600; a picture is
 // limited to 16 million pixels, its resolution lowered to fit). 0: none.

@@ -1,11 +1,17 @@
 #include "platform/user/clipboard.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <map>
 
+#include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/internal.h"
+#include "platform/user/presenter.h"
 #include "platform/user/script.h"
 
 using namespace userimpl;
@@ -21,6 +27,10 @@ struct Clip {
   std::map<std::string, UINT> names;          // upper-cased name -> format
   std::map<UINT, std::string> spelled;        // format -> name as registered
   UINT nextFormat = 0xC000;
+  // The text another program holds, as the last read of it gave it; the
+  // clipboard keeps the block until the next read or EmptyClipboard.
+  HANDLE foreignText = nullptr;
+  std::string primary;  // the text last selected in an edit control, offered as PRIMARY
 };
 
 Clip& K() {
@@ -44,6 +54,87 @@ std::pair<UINT, HANDLE>* Slot(UINT format) {
   for (auto& d : K().data)
     if (d.first == format) return &d;
   return nullptr;
+}
+
+// A text block of Shift-JIS bytes, terminated.
+HANDLE TextBlock(const std::string& sjis) {
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, sjis.size() + 1);
+  char* p = mem ? static_cast<char*>(GlobalLock(mem)) : nullptr;
+  if (!p) {
+    if (mem) GlobalFree(mem);
+    return nullptr;
+  }
+  std::memcpy(p, sjis.data(), sjis.size());
+  p[sjis.size()] = 0;
+  GlobalUnlock(mem);
+  return mem;
+}
+
+// The text of a block up to its terminator.
+std::string BlockText(HANDLE mem) {
+  std::string t;
+  if (const char* p = mem ? static_cast<const char*>(GlobalLock(mem)) : nullptr) {
+    t.assign(p, strnlen(p, GlobalSize(mem)));
+    GlobalUnlock(mem);
+  }
+  return t;
+}
+
+// The text another program holds on the clipboard, read anew each time
+// (nothing tells the program when it changes), as Shift-JIS.
+HANDLE ForeignText() {
+  Clip& c = K();
+  std::string utf8;
+  if (!present::Current().ReadSelection(false, &utf8)) return nullptr;
+  if (c.foreignText) GlobalFree(c.foreignText);
+  c.foreignText = TextBlock(enc::Utf8ToCp932(utf8));
+  return c.foreignText;
+}
+
+// The clipboard's picture as PNG bytes: a metafile picture played into a
+// white bitmap of its size (at most 4096 pixels a side), or a bitmap.
+bool PictureAsPng(std::string* png) {
+  HBITMAP bitmap = nullptr;
+  bool made = false;
+  if (auto* s = Slot(CF_BITMAP)) bitmap = static_cast<HBITMAP>(s->second);
+  HDC dc = nullptr;
+  if (!bitmap) {
+    auto* s = Slot(CF_METAFILEPICT);
+    const METAFILEPICT* pict = s && s->second ? static_cast<const METAFILEPICT*>(GlobalLock(s->second)) : nullptr;
+    if (!pict) return false;
+    const int w = std::min<LONG>(4096, std::max<LONG>(1, std::abs(pict->xExt)));
+    const int h = std::min<LONG>(4096, std::max<LONG>(1, std::abs(pict->yExt)));
+    HDC screen = GetDC(nullptr);
+    dc = CreateCompatibleDC(screen);
+    bitmap = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    made = true;
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, w, h};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetMapMode(dc, pict->mm);
+    SetViewportExtEx(dc, w, h, nullptr);
+    PlayMetaFile(dc, pict->hMF);
+    SelectObject(dc, old);
+    GlobalUnlock(s->second);
+  }
+  // Written through a file in memory: no file on the disk.
+  bool ok = false;
+  const int fd = memfd_create("tekuma-clip", 0);
+  if (fd >= 0) {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    if (TekumaSavePng(bitmap, path.c_str())) {
+      const off_t n = lseek(fd, 0, SEEK_END);
+      png->assign(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+      ok = n > 0 && pread(fd, &(*png)[0], png->size(), 0) == n;
+    }
+    close(fd);
+  }
+  if (made) {
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  return ok;
 }
 
 struct Drop {
@@ -74,6 +165,9 @@ BOOL CloseClipboard() {
   if (!c.open) return FALSE;
   c.open = false;
   c.openedBy = nullptr;
+  // What was put on the clipboard now is what other programs paste too.
+  if (c.emptied && !c.data.empty()) present::Current().OwnSelection(false);
+  c.emptied = false;
   return TRUE;
 }
 
@@ -83,6 +177,8 @@ BOOL EmptyClipboard() {
   if (c.owner && c.owner != c.openedBy && IsWindow(c.owner)) SendMessageA(c.owner, WM_DESTROYCLIPBOARD, 0, 0);
   for (auto& d : c.data) Release(d.first, d.second);
   c.data.clear();
+  if (c.foreignText) GlobalFree(c.foreignText);
+  c.foreignText = nullptr;
   c.owner = c.openedBy;
   c.emptied = true;
   return TRUE;
@@ -105,7 +201,7 @@ HANDLE GetClipboardData(UINT format) {
   Clip& c = K();
   if (!c.open) return nullptr;
   auto* s = Slot(format);
-  if (!s) return nullptr;
+  if (!s) return format == CF_TEXT ? ForeignText() : nullptr;
   if (!s->second && c.owner && IsWindow(c.owner)) {
     SendMessageA(c.owner, WM_RENDERFORMAT, format, 0);
     s = Slot(format);
@@ -113,7 +209,11 @@ HANDLE GetClipboardData(UINT format) {
   return s ? s->second : nullptr;
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) { return Slot(format) ? TRUE : FALSE; }
+BOOL IsClipboardFormatAvailable(UINT format) {
+  if (Slot(format)) return TRUE;
+  std::string utf8;
+  return format == CF_TEXT && present::Current().ReadSelection(false, &utf8) ? TRUE : FALSE;
+}
 int CountClipboardFormats() { return static_cast<int>(K().data.size()); }
 
 UINT EnumClipboardFormats(UINT format) {
@@ -148,6 +248,71 @@ int GetClipboardFormatNameA(UINT format, LPSTR buffer, int size) {
 
 HWND GetClipboardOwner() { return IsWindow(K().owner) ? K().owner : nullptr; }
 HWND GetOpenClipboardWindow() { return K().open ? K().openedBy : nullptr; }
+
+// ---- The selections shared with other programs ----------------------------
+
+namespace present {
+
+std::vector<std::string> SelectionTargets(bool primary) {
+  Clip& c = K();
+  std::vector<std::string> out;
+  if (primary ? !c.primary.empty() : Slot(CF_TEXT) != nullptr) out.push_back("UTF8_STRING");
+  if (!primary && (Slot(CF_METAFILEPICT) || Slot(CF_BITMAP))) out.push_back("image/png");
+  return out;
+}
+
+bool SelectionBytes(bool primary, const std::string& target, std::string* bytes) {
+  Clip& c = K();
+  if (target == "image/png") return !primary && PictureAsPng(bytes);
+  if (target != "UTF8_STRING") return false;
+  if (primary) {
+    if (c.primary.empty()) return false;
+    *bytes = enc::Cp932ToUtf8(c.primary);
+    return true;
+  }
+  auto* s = Slot(CF_TEXT);
+  if (!s) return false;
+  if (!s->second && c.owner && IsWindow(c.owner)) {
+    SendMessageA(c.owner, WM_RENDERFORMAT, CF_TEXT, 0);  // promised, made now
+    s = Slot(CF_TEXT);
+  }
+  if (!s || !s->second) return false;
+  *bytes = enc::Cp932ToUtf8(BlockText(s->second));
+  return true;
+}
+
+void SelectionLost(bool primary) {
+  Clip& c = K();
+  if (primary) {
+    c.primary.clear();
+    return;
+  }
+  // Another program's copy replaces what this one held, as another
+  // opener's EmptyClipboard would.
+  if (c.open) return;
+  if (c.owner && IsWindow(c.owner)) SendMessageA(c.owner, WM_DESTROYCLIPBOARD, 0, 0);
+  for (auto& d : c.data) Release(d.first, d.second);
+  c.data.clear();
+  c.owner = nullptr;
+}
+
+}  // namespace present
+
+namespace userimpl {
+
+void OfferPrimary(const std::string& sjis) {
+  if (sjis.empty()) return;
+  K().primary = sjis;
+  present::Current().OwnSelection(true);
+}
+
+std::string PrimaryText() {
+  std::string utf8;
+  if (present::Current().ReadSelection(true, &utf8)) return enc::Utf8ToCp932(utf8);
+  return K().primary;
+}
+
+}  // namespace userimpl
 
 // ---- Drag and drop -----------------------------------------------------------
 
@@ -203,18 +368,3 @@ BOOL DropFiles(HWND target, const std::vector<std::string>& files, POINT pt) {
 }
 
 }  // namespace script
-
-// ---- Help ----------------------------------------------------------------------
-
-BOOL WinHelpA(HWND, LPCSTR helpFile, UINT command, ULONG_PTR data) {
-  script::Shown s;
-  s.kind = "winhelp";
-  s.caption = helpFile ? helpFile : "";
-  s.type = command;
-  s.answer = static_cast<int>(data);
-  s.scripted = false;
-  if (command == HELP_KEY || command == HELP_PARTIALKEY || command == HELP_COMMAND)
-    if (data) s.text = reinterpret_cast<const char*>(data);
-  script::Record(s);
-  return TRUE;
-}

@@ -1,5 +1,6 @@
-// The clipboard (in-process: one clipboard for the whole program), drag and
-// drop of files, and the help viewer (calls are recorded; there is none).
+// The clipboard (one for the whole program, shared with other programs
+// through the presenter's selections), drag and drop of files, and the help
+// viewer.
 #pragma once
 
 #include <string>
@@ -72,8 +73,13 @@ void DragFinish(HDROP drop);
 #define HELP_MULTIKEY 0x0201
 #define HELP_SETWINPOS 0x0203
 
-// There is no help viewer: the call is recorded (kind "winhelp", the file as
-// caption, the command as type and the data as answer) and succeeds.
+// The help viewer is the desktop's browser. The call is recorded (kind
+// "winhelp", the file as caption, the command as type and the data as
+// answer); with windows on a screen, the pages of a help file "X.hlp" are
+// the folder "X" beside it, and its first page "index.html" is handed to the
+// desktop's opener (ShellExecuteA: xdg-open), at the anchor "c<id>" for a
+// context id. A help without its pages, or no opener to show them, is said
+// in a message box and answers FALSE.
 BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data);
 
 namespace script {

@@ -317,6 +317,14 @@ void Copy(HWND h, Edit* e) {
   CloseClipboard();
 }
 
+// The selection a person made is offered as PRIMARY (never a password's).
+void OfferSelected(HWND h, Edit* e) {
+  if (e->password || e->anchor == e->caret) return;
+  const std::string& s = TextOf(h);
+  size_t a = std::min(e->anchor, e->caret), b = std::min(std::max(e->anchor, e->caret), s.size());
+  if (a < b) OfferPrimary(s.substr(a, b - a));
+}
+
 void Paste(HWND h) {
   if (StyleOf(h) & ES_READONLY) return;
   if (!OpenClipboard(h)) return;
@@ -437,7 +445,10 @@ void CharTyped(HWND h, Edit* e, WPARAM wp) {
   unsigned char c = static_cast<unsigned char>(wp);
   DWORD s = StyleOf(h);
   switch (c) {
-    case 1: Select(h, e, 0, TextOf(h).size()); return;  // Ctrl+A
+    case 1:  // Ctrl+A
+      Select(h, e, 0, TextOf(h).size());
+      OfferSelected(h, e);
+      return;
     case 3: Copy(h, e); return;                          // Ctrl+C
     case 22: Paste(h); return;                           // Ctrl+V
     case 24:                                             // Ctrl+X
@@ -498,6 +509,25 @@ size_t PosFromPoint(HWND h, Edit* e, POINT p) {
 
 }  // namespace
 
+// The middle button pastes PRIMARY where it is pressed.
+void PastePrimary(HWND h, Edit* e, POINT p) {
+  if (StyleOf(h) & ES_READONLY) return;
+  std::string t = PrimaryText();
+  if (t.empty()) return;
+  if (StyleOf(h) & ES_NUMBER) {
+    for (char c : t)
+      if (c < '0' || c > '9') return;
+  }
+  if (GetFocus() != h) {
+    SetFocus(h);
+    if (!IsWindow(h)) return;
+    e = ED(h);
+  }
+  const size_t pos = PosFromPoint(h, e, p);
+  Select(h, e, pos, pos);
+  Replace(h, t, true);
+}
+
 LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   Edit* e = ED(h);
   if (!e) return 0;
@@ -549,6 +579,9 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           return SendMessageA(combo, WM_KEYDOWN, wp, lp);
       }
       KeyDown(h, e, wp);
+      // A selection made with Shift and the moving keys is offered as PRIMARY.
+      if ((GetKeyState(VK_SHIFT) & 0x8000) && wp != VK_INSERT && wp != VK_DELETE && IsWindow(h))
+        OfferSelected(h, ED(h));
       return 0;
     }
     case EM_GETSEL: {
@@ -756,8 +789,11 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (e->tracking) {
         e->tracking = false;
         if (GetCapture() == h) ReleaseCapture();
+        if (IsWindow(h)) OfferSelected(h, ED(h));
       }
       return 0;
+    case WM_MBUTTONUP: PastePrimary(h, e, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}); return 0;
+    case WM_MBUTTONDOWN: return 0;
     case WM_CAPTURECHANGED: e->tracking = false; return 0;
     case WM_LBUTTONDBLCLK: {
       // A double click selects the word under the mouse.
@@ -772,6 +808,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       while (a > 0 && isWord(PrevChar(s, starts, a))) a = PrevChar(s, starts, a);
       while (isWord(b)) b = NextChar(s, b);
       Select(h, e, a, b);
+      OfferSelected(h, e);
       return 0;
     }
     case WM_ERASEBKGND: return 1;

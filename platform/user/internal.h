@@ -170,6 +170,11 @@ void PointerAfterMenu();
 // Set while the platform runs a modal window of its own (a message box or
 // file dialog drawn for a person): dialog scripts do not answer it.
 bool& NoDialogScripts();
+// The text a person selected in an edit control, offered to other programs
+// as the PRIMARY selection (Shift-JIS); the PRIMARY text to paste with the
+// middle button: another program's, else the one offered last.
+void OfferPrimary(const std::string& sjis);
+std::string PrimaryText();
 }  // namespace userimpl
 namespace script {
 struct FileRequest;

@@ -22,25 +22,12 @@
 using namespace userimpl;
 
 namespace present {
+
+void QuietPresenter::Commit(const std::string& utf8) { TextInput(enc::Utf8ToCp932(utf8)); }
+
 namespace {
 
-class Headless : public Presenter {
- public:
-  const char* Name() const override { return "headless"; }
-  bool Visible() const override { return false; }
-  void Open(HWND, const Look&, const RECT&) override {}
-  void Close(HWND) override {}
-  void Show(HWND, bool, bool) override {}
-  void Move(HWND, const RECT&) override {}
-  void Title(HWND, const std::string&) override {}
-  void Copy(HWND, const RECT&) override {}
-  void Activate(HWND) override {}
-  bool Wait(int) override { return false; }
-  void Cursor(int) override {}
-  void Commit(const std::string& utf8) override { TextInput(enc::Utf8ToCp932(utf8)); }
-  void InputMethod(bool) override {}
-  void Flush() override {}
-};
+class Headless : public QuietPresenter {};
 
 // What the screen was last told about a top-level window.
 struct Known {

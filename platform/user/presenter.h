@@ -17,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/base/wintypes.h"
 
@@ -68,6 +69,38 @@ class Presenter {
   // A screen keeps the pointer's events for that window even with no button
   // held, as a capture promises; without a screen there is nothing to hold.
   virtual void Capture(HWND root) { (void)root; }
+  // The selections shared with other programs: the clipboard (CLIPBOARD)
+  // and, with `primary`, the text last selected (PRIMARY). The program took
+  // one: the screen answers other programs' requests for it from
+  // SelectionTargets and SelectionBytes, until SelectionLost.
+  virtual void OwnSelection(bool primary) { (void)primary; }
+  // The text another program holds in a selection, in UTF-8; false when
+  // none does, the program holds it itself, or the holder does not answer.
+  virtual bool ReadSelection(bool primary, std::string* utf8) {
+    (void)primary;
+    (void)utf8;
+    return false;
+  }
+};
+
+// A presenter that shows nothing and never waits (the headless one), for
+// presenters that answer only a few calls otherwise.
+class QuietPresenter : public Presenter {
+ public:
+  const char* Name() const override { return "headless"; }
+  bool Visible() const override { return false; }
+  void Open(HWND, const Look&, const RECT&) override {}
+  void Close(HWND) override {}
+  void Show(HWND, bool, bool) override {}
+  void Move(HWND, const RECT&) override {}
+  void Title(HWND, const std::string&) override {}
+  void Copy(HWND, const RECT&) override {}
+  void Activate(HWND) override {}
+  bool Wait(int) override { return false; }
+  void Cursor(int) override {}
+  void Commit(const std::string& utf8) override;
+  void InputMethod(bool) override {}
+  void Flush() override {}
 };
 
 // The presenter in use (the headless one unless another was started).
@@ -133,6 +166,14 @@ void Exposed(HWND hwnd, const RECT& rect);
 void CloseAsked(HWND hwnd);
 // The system cursor id of a cursor handle (0 when it is not a system cursor).
 int SystemCursorId(HCURSOR cursor);
+
+// The kinds of data the program offers in a selection it holds, as X names
+// them ("UTF8_STRING", "image/png"), and the bytes of one (false when it has
+// none of that kind); another program took the selection. Called from the
+// screen's event path.
+std::vector<std::string> SelectionTargets(bool primary);
+bool SelectionBytes(bool primary, const std::string& target, std::string* bytes);
+void SelectionLost(bool primary);
 
 // The pixels of a top-level window's surface: 0x00RRGGBB words, rows `stride`
 // bytes apart, top row first. Null when the window has none.

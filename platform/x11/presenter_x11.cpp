@@ -181,8 +181,20 @@ class X11Presenter : public present::Presenter {
                            "_NET_WM_WINDOW_TYPE_DIALOG",
                            "_NET_WM_WINDOW_TYPE_NORMAL",
                            "_NET_ACTIVE_WINDOW",
-                           "_NET_WM_USER_TIME"};
-    XInternAtoms(d_, const_cast<char**>(names), 11, False, atoms_);
+                           "_NET_WM_USER_TIME",
+                           "CLIPBOARD",
+                           "TARGETS",
+                           "TEXT",
+                           "text/plain;charset=utf-8",
+                           "image/png",
+                           "INCR",
+                           "TEKUMA_SELECTION",
+                           "TIMESTAMP"};
+    XInternAtoms(d_, const_cast<char**>(names), kAtoms, False, atoms_);
+    // The window that holds the selections and receives what other programs send.
+    XSetWindowAttributes sa{};
+    sa.event_mask = PropertyChangeMask;
+    sel_ = XCreateWindow(d_, root_, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask, &sa);
     // The screen size is the X screen's.
     TekumaSetScreenSize(DisplayWidth(d_, screen_), DisplayHeight(d_, screen_));
     OpenInputMethod();
@@ -396,6 +408,47 @@ class X11Presenter : public present::Presenter {
     XFlush(d_);
   }
 
+  void OwnSelection(bool primary) override {
+    const Time t = lastTime_ ? lastTime_ : CurrentTime;
+    XSetSelectionOwner(d_, SelectionAtom(primary), sel_, t);
+    owned_[primary ? 1 : 0] = t;
+    XFlush(d_);
+  }
+
+  bool ReadSelection(bool primary, std::string* utf8) override {
+    const Atom selection = SelectionAtom(primary);
+    const ::Window owner = XGetSelectionOwner(d_, selection);
+    if (owner == None || owner == sel_) return false;
+    // Text as UTF-8, else as Latin-1 from a program that offers no other.
+    for (Atom target : {atoms_[kUtf8], XA_STRING}) {
+      XDeleteProperty(d_, sel_, atoms_[kSelProp]);
+      XConvertSelection(d_, selection, target, atoms_[kSelProp], sel_, lastTime_ ? lastTime_ : CurrentTime);
+      XFlush(d_);
+      XEvent e;
+      do {
+        if (!WaitFor(SelectionNotify, &e, 1500)) return false;  // the holder does not answer
+      } while (e.xselection.selection != selection);
+      if (e.xselection.property == None) continue;
+      std::string bytes;
+      if (!TakeProperty(&bytes)) continue;
+      if (target == XA_STRING) {
+        std::string u;
+        for (unsigned char c : bytes) {
+          if (c < 0x80) {
+            u += static_cast<char>(c);
+          } else {
+            u += static_cast<char>(0xC0 | (c >> 6));
+            u += static_cast<char>(0x80 | (c & 0x3F));
+          }
+        }
+        bytes.swap(u);
+      }
+      *utf8 = bytes;
+      return true;
+    }
+    return false;
+  }
+
   void Flush() override {
     if (copied_) {
       // The shared images are written again only once the server has read them.
@@ -407,7 +460,127 @@ class X11Presenter : public present::Presenter {
   }
 
  private:
-  enum { kProtocols, kDelete, kNetName, kUtf8, kState, kAbove, kType, kTypeDialog, kTypeNormal, kActive, kUserTime };
+  enum {
+    kProtocols,
+    kDelete,
+    kNetName,
+    kUtf8,
+    kState,
+    kAbove,
+    kType,
+    kTypeDialog,
+    kTypeNormal,
+    kActive,
+    kUserTime,
+    kClipboard,
+    kTargets,
+    kText,
+    kPlainUtf8,
+    kPng,
+    kIncr,
+    kSelProp,
+    kTimestamp,
+    kAtoms
+  };
+
+  Atom SelectionAtom(bool primary) const { return primary ? XA_PRIMARY : atoms_[kClipboard]; }
+
+  // Another program asks for a selection this one holds: the answer is
+  // written to its property and it is told, from the ordinary event path.
+  void AnswerRequest(const XSelectionRequestEvent& r) {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = r.requestor;
+    reply.xselection.selection = r.selection;
+    reply.xselection.target = r.target;
+    reply.xselection.time = r.time;
+    reply.xselection.property = None;
+    const bool primary = r.selection == XA_PRIMARY;
+    const Atom property = r.property != None ? r.property : r.target;  // an old client names none
+    const bool held = r.selection == XA_PRIMARY || r.selection == atoms_[kClipboard];
+    if (held && XGetSelectionOwner(d_, r.selection) == sel_) {
+      const std::vector<std::string> offered = present::SelectionTargets(primary);
+      auto offers = [&offered](const char* t) {
+        for (const std::string& o : offered)
+          if (o == t) return true;
+        return false;
+      };
+      const bool text = offers("UTF8_STRING");
+      if (r.target == atoms_[kTargets]) {
+        std::vector<Atom> list{atoms_[kTargets], atoms_[kTimestamp]};
+        if (text) list.insert(list.end(), {atoms_[kUtf8], atoms_[kPlainUtf8], atoms_[kText], XA_STRING});
+        if (offers("image/png")) list.push_back(atoms_[kPng]);
+        XChangeProperty(d_, r.requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(list.data()), static_cast<int>(list.size()));
+        reply.xselection.property = property;
+      } else if (r.target == atoms_[kTimestamp]) {
+        long t = static_cast<long>(owned_[primary ? 1 : 0]);
+        XChangeProperty(d_, r.requestor, property, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&t), 1);
+        reply.xselection.property = property;
+      } else {
+        const bool asText = r.target == atoms_[kUtf8] || r.target == atoms_[kPlainUtf8] || r.target == atoms_[kText] ||
+                            r.target == XA_STRING;
+        std::string bytes;
+        const bool got = asText ? text && present::SelectionBytes(primary, "UTF8_STRING", &bytes)
+                                : r.target == atoms_[kPng] && present::SelectionBytes(primary, "image/png", &bytes);
+        // What one request cannot carry is refused rather than cut.
+        const size_t most = static_cast<size_t>(std::max(XExtendedMaxRequestSize(d_), XMaxRequestSize(d_))) * 4 - 256;
+        if (got && bytes.size() < most) {
+          const Atom type = r.target == atoms_[kText] || r.target == XA_STRING ? atoms_[kUtf8] : r.target;
+          XChangeProperty(d_, r.requestor, property, type, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+          reply.xselection.property = property;
+        }
+      }
+    }
+    XSendEvent(d_, r.requestor, False, NoEventMask, &reply);
+    XFlush(d_);
+  }
+
+  // Waits for an event of the type for the selection window, up to the
+  // deadline, leaving every other event queued for the window layer.
+  bool WaitFor(int type, XEvent* out, int ms) {
+    for (int left = ms; left > 0; left -= 20) {
+      if (XCheckTypedWindowEvent(d_, sel_, type, out)) return true;
+      pollfd p{ConnectionNumber(d_), POLLIN, 0};
+      poll(&p, 1, 20);
+      XEventsQueued(d_, QueuedAfterReading);
+    }
+    return XCheckTypedWindowEvent(d_, sel_, type, out);
+  }
+
+  // The property's bytes, deleted once read; an incremental transfer is
+  // gathered piece by piece.
+  bool TakeProperty(std::string* out) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d_, sel_, atoms_[kSelProp], 0, 0x1FFFFFFF, True, AnyPropertyType, &type, &format, &n, &after,
+                           &data) != Success)
+      return false;
+    const bool incr = type == atoms_[kIncr];
+    if (!incr && data) out->assign(reinterpret_cast<char*>(data), n * static_cast<unsigned long>(format / 8));
+    if (data) XFree(data);
+    if (!incr) return type != None;
+    out->clear();
+    for (;;) {
+      XEvent e;
+      do {
+        if (!WaitFor(PropertyNotify, &e, 2000)) return false;
+      } while (e.xproperty.atom != atoms_[kSelProp] || e.xproperty.state != PropertyNewValue);
+      if (XGetWindowProperty(d_, sel_, atoms_[kSelProp], 0, 0x1FFFFFFF, True, AnyPropertyType, &type, &format, &n,
+                             &after, &data) != Success)
+        return false;
+      const size_t bytes = n * static_cast<unsigned long>(format / 8);
+      if (data) {
+        out->append(reinterpret_cast<char*>(data), bytes);
+        XFree(data);
+      }
+      if (bytes == 0) return true;
+    }
+  }
 
   ScreenWin* Win(HWND hwnd) {
     auto it = wins_.find(hwnd);
@@ -561,6 +734,16 @@ class X11Presenter : public present::Presenter {
   }
 
   void Handle(XEvent& e) {
+    if (e.type == SelectionRequest) {
+      AnswerRequest(e.xselectionrequest);
+      return;
+    }
+    if (e.type == SelectionClear) {
+      if (e.xselectionclear.window == sel_) present::SelectionLost(e.xselectionclear.selection == XA_PRIMARY);
+      return;
+    }
+    if (e.type == KeyPress || e.type == KeyRelease) lastTime_ = e.xkey.time;
+    if (e.type == ButtonPress || e.type == ButtonRelease) lastTime_ = e.xbutton.time;
     auto it = byX_.find(e.xany.window);
     if (it == byX_.end()) return;
     HWND hwnd = it->second;
@@ -683,7 +866,10 @@ class X11Presenter : public present::Presenter {
   bool shm_ = false;
   GC gc_ = nullptr;
   XIM im_ = nullptr;
-  Atom atoms_[11] = {};
+  Atom atoms_[kAtoms] = {};
+  ::Window sel_ = 0;        // holds the selections
+  Time lastTime_ = 0;       // of the last key or button: the time a selection is taken at
+  Time owned_[2] = {0, 0};  // when CLIPBOARD and PRIMARY were taken
   ::Cursor cursor_ = 0;
   bool copied_ = false;
   bool imOpen_ = false;

@@ -60,6 +60,20 @@ TEST_F(UndoTest, NewProjectKeepsWhatPrecedesTheFirstStepInTheBase) {
   EXPECT_EQ(PrimStamp(0).Created, 1);
 }
 
+// The first command of a new project closes the empty base step as it
+// starts: what it draws is step 2, and undo takes it back.
+TEST_F(UndoTest, NewProjectsFirstCommandCanBeUndone) {
+  EXPECT_EQ(f->SetUndo(), 2);
+  EXPECT_EQ(f->SetUndo(), 2);
+  NewPrim();
+  EXPECT_EQ(f->SetUndo(), 3);
+  ASSERT_EQ(f->Undo(), 0);
+  EXPECT_TRUE(Deleted(0));
+  EXPECT_EQ(f->Undo(), -1);
+  ASSERT_EQ(f->Redo(), 0);
+  EXPECT_FALSE(Deleted(0));
+}
+
 TEST_F(UndoTest, LoadedProjectCountsFromStepTwo) {
   NewPrim();  // on file
   AsLoaded();

@@ -157,6 +157,21 @@ TEST_F(Fittings, WithoutAWallTheFittingHangsOffTheCursorByItsPlacement) {
   EXPECT_TRUE(ELM_FitPlaneSymbol(in).empty());
 }
 
+// A click that misses every wall places nothing: the command waits for a wall.
+TEST_F(Fittings, AClickOffEveryWallPlacesNothing) {
+  Wall(150);
+  Menu(511);
+  const LONG prims = Current().CountPrim();
+  MoveClick(2000, 3000);
+  EXPECT_TRUE(OfType("TKMD:片側開き（平面）").empty());
+  EXPECT_EQ(Current().CountPrim(), prims);
+  EXPECT_EQ(FitPlaneCom.m_hostId, -1);
+  // The wall clicked next takes the door (found on its face, kept inside it).
+  Step(2000, 75);
+  MoveClick(2000, 40);
+  EXPECT_EQ(OfType("TKMD:片側開き（平面）").size(), 1u);
+}
+
 TEST_F(Fittings, ARedrawReplacesTheStoredFittingOnlyWhenAsked) {
   Wall(150);
   Menu(511);

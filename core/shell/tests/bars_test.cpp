@@ -85,7 +85,9 @@ TEST_F(BarsTest, TheMainBarHas28PositionsAndTheCoordinateBox35ButtonsInSevenRows
       EXPECT_EQ(b.fsStyle, TBSTYLE_SEP);
     } else {
       EXPECT_EQ(b.idCommand, static_cast<int>(kMainBarCommands[i]));
-      EXPECT_TRUE(b.fsState & TBSTATE_ENABLED);
+      // Undo and Redo are greyed with their items: a new drawing has no step.
+      const bool undoOrRedo = b.idCommand == 211 || b.idCommand == 212;
+      EXPECT_EQ((b.fsState & TBSTATE_ENABLED) != 0, !undoOrRedo);
     }
   }
   EXPECT_EQ(Button(f->m_mainBar, 27).idCommand, 1001);
@@ -565,18 +567,30 @@ TEST_F(BarsTest, TheStatusBarShowsTheRectangleTheZoomAndRedErrors) {
   RECT pane;
   sb.GetItemRect(1, &pane);
   EXPECT_TRUE(AnyPixel(sb.m_hWnd, pane, RGB(255, 0, 0)));
+  // The error pane takes what its text needs, the prompt the rest.
+  ASSERT_EQ(SendMessageA(sb.m_hWnd, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(parts)), 4);
+  EXPECT_GT(parts[0], (parts[1] * 3) / 4) << "a short error leaves the prompt most of the room";
   // A prompt longer than its pane stops at the pane's edge: the error pane
-  // beside it shows no black of the prompt.
+  // beside it shows no black of the prompt. With no error the prompt has
+  // all but a sliver of the room.
   ShellControl.SetErrorText("");
   std::string longPrompt;
   for (int i = 0; i < 40; ++i) longPrompt += "始点を指定してください。";
   sb.SetPrompt(longPrompt.c_str());
   sb.UpdateWindow();
+  ASSERT_EQ(SendMessageA(sb.m_hWnd, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(parts)), 4);
+  EXPECT_GE(parts[0], parts[1] - 8);
   RECT first;
   sb.GetItemRect(0, &first);
   EXPECT_TRUE(AnyPixel(sb.m_hWnd, first, RGB(0, 0, 0)));
+  sb.GetItemRect(1, &pane);
   RECT inside{pane.left + 2, pane.top + 2, pane.right - 2, pane.bottom - 2};
   EXPECT_FALSE(AnyPixel(sb.m_hWnd, inside, RGB(0, 0, 0)));
+  // Both long: the error keeps half the room.
+  ShellControl.SetErrorText(longPrompt.c_str());
+  ASSERT_EQ(SendMessageA(sb.m_hWnd, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(parts)), 4);
+  EXPECT_NEAR(parts[0], parts[1] / 2, 2);
+  ShellControl.SetErrorText("");
 }
 
 TEST_F(BarsTest, PluginProgressGoesToTheFramesBarWhileItsStatusBarShowsElseToTheDialog) {

@@ -187,10 +187,14 @@ TEST_F(MenuMask, UndoRedoSectionModeTurnedWindowAndGrid) {
   ASSERT_EQ(f->Undo(), 0);
   APP_UpdateMenuMask(1);
   EXPECT_EQ(State(212), 1);
-  // Without a running command neither works.
+  // Without a running command both still work: the steps are there.
   CommandState.Command = nullptr;
   APP_UpdateMenuMask(1);
-  EXPECT_EQ(State(211), 0);
+  EXPECT_EQ(State(211), 0);  // the marker is back at 2
+  EXPECT_EQ(State(212), 1);
+  ASSERT_EQ(f->Redo(), 0);
+  APP_UpdateMenuMask(1);
+  EXPECT_EQ(State(211), 1);
   EXPECT_EQ(State(212), 0);
 
   APP_SetBuildingDrawMode(532);
@@ -234,15 +238,30 @@ TEST_F(MenuMask, AcceleratorTextsAndTable) {
   ASSERT_NE(table, nullptr);
   std::vector<ACCEL> entries(CopyAcceleratorTableA(table, nullptr, 0));
   CopyAcceleratorTableA(table, entries.data(), static_cast<int>(entries.size()));
-  EXPECT_EQ(entries.size(), APP_AccelList().size());
+  // Beside them Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z undo and redo, when no record takes those keys.
+  EXPECT_EQ(entries.size(), APP_AccelList().size() + 3);
   bool found = false;
-  for (const ACCEL& a : entries)
+  int undoKeys = 0;
+  for (const ACCEL& a : entries) {
     if (a.cmd == 213) {
       found = true;
       EXPECT_EQ(a.fVirt, FVIRTKEY | FNOINVERT | FCONTROL | FSHIFT);
       EXPECT_EQ(a.key, 0x58);
     }
+    undoKeys += (a.cmd == 211 && a.key == 'Z' && a.fVirt == (FVIRTKEY | FNOINVERT | FCONTROL)) ||
+                (a.cmd == 212 && a.key == 'Y' && a.fVirt == (FVIRTKEY | FNOINVERT | FCONTROL)) ||
+                (a.cmd == 212 && a.key == 'Z' && a.fVirt == (FVIRTKEY | FNOINVERT | FCONTROL | FSHIFT));
+  }
   EXPECT_TRUE(found);
+  EXPECT_EQ(undoKeys, 3);
+  // A key a person gave to another command stays that command's.
+  APP_SetAccel(217, ACCEL_CTRL, 'Y');
+  entries.assign(CopyAcceleratorTableA(APP_AcceleratorTable(), nullptr, 0), ACCEL{});
+  CopyAcceleratorTableA(APP_AcceleratorTable(), entries.data(), static_cast<int>(entries.size()));
+  EXPECT_EQ(entries.size(), APP_AccelList().size() + 2);
+  for (const ACCEL& a : entries)
+    if (a.key == 'Y' && a.fVirt == (FVIRTKEY | FNOINVERT | FCONTROL)) EXPECT_EQ(a.cmd, 217);
+  APP_SetAccel(217, ACCEL_CTRL, 'V');
 }
 
 TEST_F(MenuMask, InitialAcceleratorsFillAnEmptyListAndRestoreTheKeys) {

@@ -304,8 +304,16 @@ TEST_F(View, TheFinishButtonFollowsItsRequestAndEndsTheCommandsInput) {
   SendMessageA(finish, WM_COMMAND, MAKEWPARAM(11, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(finish, 11)));
   ASSERT_FALSE(cmd.events.empty());
   EXPECT_EQ(cmd.events.back().op, "Term");
-  // A command starting takes it away at once; asked again, it comes back where it was.
-  SetWindowPos(finish, nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  // A command starting takes it away at once; asked again, it comes back
+  // where it was inside the view.
+  RECT v, b;
+  GetClientRect(view_->m_hWnd, &v);
+  MapWindowPoints(view_->m_hWnd, nullptr, reinterpret_cast<POINT*>(&v), 2);
+  GetWindowRect(finish, &b);
+  ASSERT_GE(v.right - v.left, (b.right - b.left) + 20) << "the view holds the button";
+  ASSERT_GE(v.bottom - v.top, (b.bottom - b.top) + 20);
+  const POINT kept{v.left + 10, v.top + 10};
+  SetWindowPos(finish, nullptr, kept.x, kept.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   CLI_CommandInit();
   EXPECT_FALSE(IsWindow(finish));
   EXPECT_EQ(ViewControl.TerminateButtonWindow(), nullptr);
@@ -315,10 +323,23 @@ TEST_F(View, TheFinishButtonFollowsItsRequestAndEndsTheCommandsInput) {
   ASSERT_NE(finish, nullptr);
   RECT r;
   GetWindowRect(finish, &r);
-  EXPECT_EQ(r.left, 300);
-  EXPECT_EQ(r.top, 200);
+  EXPECT_EQ(r.left, kept.x);
+  EXPECT_EQ(r.top, kept.y);
   GetWindowTextA(finish, text, sizeof text);
   EXPECT_STREQ(text, "終了");  // the template's own texts without a title
+  // A place kept outside the view (over a bar) is not taken again: the
+  // button comes back inside the view, by its top right corner.
+  SetWindowPos(finish, nullptr, v.left - 100, v.top - 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  CLI_CloseTerminateButton();
+  ViewControl.UpdateTerminateButton();
+  EXPECT_FALSE(IsWindow(finish));
+  CLI_OpenTerminateButton("", "");
+  ViewControl.UpdateTerminateButton();
+  finish = ViewControl.TerminateButtonWindow();
+  ASSERT_NE(finish, nullptr);
+  GetWindowRect(finish, &r);
+  EXPECT_TRUE(r.left >= v.left && r.top >= v.top && r.right <= v.right && r.bottom <= v.bottom)
+      << r.left << "," << r.top << " in " << v.left << "," << v.top << "-" << v.right << "," << v.bottom;
   CLI_CloseTerminateButton();
   ViewControl.UpdateTerminateButton();
   EXPECT_FALSE(IsWindow(finish));
@@ -514,16 +535,37 @@ TEST_F(View, TheViewsHooksHearOfUndoRedoPaintFocusLossAndEscape) {
                                                           {"TKMD_CustmEscape", TakeEscape}};
   for (const auto& h : hooks) APP_SetAddOnHook(h.first, h.second);
   g_hooks.clear();
-  // Undo and redo with no command only tell the plug-ins.
+  // Undo and redo with no command take the step back and bring it back, and tell the plug-ins.
   ASSERT_EQ(FileWindowList.SetCurWindow(view_->m_windowId), 0);
   FileWindowList.SetCurFile(CurWindow->GetFileId());
+  CurFile->SetUndoPending(1);
+  CurFile->SetUndo();
   ASSERT_GE(CLI_CreatePrimLine(0, 0, 1000, 500, 0, 0), 0);
   CurFile->SetUndo();
-  const LONG prims = CurFile->CountPrim();
+  const LONG marker = CurFile->GetUndoMarker();
+  ASSERT_GT(marker, 2);
+  ASSERT_EQ(CommandState.Command, nullptr);
   ViewControl.Undo();
+  EXPECT_EQ(CurFile->GetUndoMarker(), marker - 1);
   ViewControl.Redo();
-  EXPECT_EQ(CurFile->CountPrim(), prims);
+  EXPECT_EQ(CurFile->GetUndoMarker(), marker);
   EXPECT_EQ(g_hooks, (std::vector<std::string>{"undo", "redo"}));
+  // While a command runs, its figure is given up first and the change it
+  // left open becomes a step of its own, the one the undo takes back; the
+  // command stays current.
+  {
+    RecordingCommand running;
+    CommandState.Command = &running;
+    ASSERT_GE(CLI_CreatePrimLine(0, 0, 500, 500, 0, 0), 0);
+    ViewControl.Undo();
+    EXPECT_EQ(CurFile->GetUndoMarker(), marker);
+    EXPECT_EQ(CurFile->GetUndoStep(), marker + 1) << "the open change closed and undone";
+    ASSERT_EQ(running.events.size(), 2u);
+    EXPECT_EQ(running.events[0].op, std::string("Init"));
+    EXPECT_EQ(running.events[1].op, std::string("EndCommand"));
+    EXPECT_EQ(CommandState.Command, &running);
+    CommandState.Command = nullptr;
+  }
   g_hooks.clear();
   RedrawWindow(view_->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   SetFocus(view_->m_hWnd);

@@ -166,6 +166,18 @@ void OpenDxfThroughTheDialog(Session& s) {
   ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
   EXPECT_EQ(LivePrims(), 2u);
   EXPECT_EQ(CLI_CountLayer(CLI_GetCurPlan()), 1);
+  // The drawing shows whole once the import ends, as 全体表示 shows it.
+  RECT c;
+  GetClientRect(v->m_hWnd, &c);
+  const std::vector<ViewLine> lines = ViewLines();
+  ASSERT_EQ(lines.size(), 2u);
+  for (const ViewLine& l : lines)
+    for (int end = 0; end < 2; ++end) {
+      int sx = 0, sy = 0;
+      s.ViewWindow()->WorldToScreen(l[2 * end], l[2 * end + 1], &sx, &sy, 1);
+      EXPECT_TRUE(sx >= 0 && sx < c.right && sy >= 0 && sy < c.bottom)
+          << "an end of a line at " << sx << "," << sy << " outside the view of " << c.right << "x" << c.bottom;
+    }
 }
 
 TEST(X11Convix, FileOpenOfADxfDrawingRunsTheImportDialogAndShowsTheNewPlan) {
@@ -297,6 +309,7 @@ void OpenDwgThroughTheDialog(Session& s) {
   EXPECT_EQ(CLI_CountLayer(CLI_GetCurPlan()), 3);  // 0, Defpoints and WALL
   s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
   InvalidateRect(v->m_hWnd, nullptr, TRUE);
+  UpdateWindow(v->m_hWnd);  // painted at the new zoom before the screenshot
   const auto [onLine, between] = InkAt(s, "dwg-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
   EXPECT_GT(onLine, 0);
   EXPECT_EQ(between, 0);
@@ -413,6 +426,7 @@ void OpenFxdThroughTheDialog(Session& s) {
   EXPECT_EQ(LivePrims(), 3u);
   s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
   InvalidateRect(v->m_hWnd, nullptr, TRUE);
+  UpdateWindow(v->m_hWnd);  // painted at the new zoom before the screenshot
   const auto [onLine, between] = InkAt(s, "fxd-open", Pictured(s, 0, 3000), Pictured(s, 3000, 3000));
   EXPECT_GT(onLine, 0);
   EXPECT_EQ(between, 0);

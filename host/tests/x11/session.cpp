@@ -852,6 +852,21 @@ size_t LivePrims() {
   return n;
 }
 
+long DifferFromFullPaint(Session& s, const char* name) {
+  Picture changed, full;
+  if (!s.Screenshot(name, &changed)) return -1;
+  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
+  UpdateWindow(s.View()->m_hWnd);
+  if (!s.Screenshot((std::string(name) + "-full").c_str(), &full)) return -1;
+  RECT c;
+  GetClientRect(s.View()->m_hWnd, &c);
+  const POINT at = s.InView(0, 0);
+  long differ = 0;
+  for (int y = 0; y < c.bottom; ++y)
+    for (int x = 0; x < c.right; ++x) differ += changed.At(at.x + x, at.y + y) != full.At(at.x + x, at.y + y);
+  return differ;
+}
+
 pid_t StartChild(const char* name, bool withWindowManager, std::function<void(Session&)> body,
                  std::function<void(Session&)> prepare) {
   std::fflush(stdout);

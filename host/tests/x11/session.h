@@ -237,6 +237,9 @@ std::vector<std::string> CutTexts(HWND dialog);
 
 // The prims of the view's drawing not deleted.
 size_t LivePrims();
+// Pixels of the view on the screen that differ from what the screen shows
+// once the view has painted all of itself again (-1 without a screenshot).
+long DifferFromFullPaint(Session& s, const char* name);
 
 // Another project (a Windows path) shown under the drawing as a person asks
 // for it: File → 別ﾌﾟﾛｼﾞｪｸﾄ参照, its name typed into the file dialog, the

@@ -381,6 +381,26 @@ TEST_F(Printing, LargeSheetsAreNeverHeldAsBitmaps) {
   EXPECT_NE(info.find("1683.7"), std::string::npos) << info;  // 594 mm in points
 }
 
+// The file a person chose takes the next document, replacing one of that
+// name; the one after goes to the print folder again.
+TEST_F(Printing, TheChosenFileTakesTheNextDocumentOnly) {
+  EXPECT_TRUE(TekumaPrintFolderNamed());
+  const std::string chosen = dir_ + "/chosen.pdf";
+  Shell("echo old > '" + chosen + "'");
+  TekumaSetNextPrintFile(chosen.c_str());
+  for (int i = 0; i < 2; ++i) {
+    HDC dc = Printer();
+    DOCINFOA di{sizeof(DOCINFOA), "plan", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocA(dc, &di), 0) << TekumaLastPrintError();
+    ASSERT_GT(StartPage(dc), 0);
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    EXPECT_EQ(TekumaLastPrintedFile(), i == 0 ? chosen : dir_ + "/plan.pdf");
+  }
+  EXPECT_EQ(Shell("head -c 5 '" + chosen + "'"), "%PDF-");
+}
+
 TEST_F(Printing, ManyLinesPrintAsOneOutlineEach) {
   // A drawing of many short lines: each shows on paper, and the document stays small.
   HDC dc = Printer();
