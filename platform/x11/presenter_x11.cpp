@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -541,13 +542,18 @@ class X11Presenter : public present::Presenter {
   // Waits for an event of the type for the selection window, up to the
   // deadline, leaving every other event queued for the window layer.
   bool WaitFor(int type, XEvent* out, int ms) {
-    for (int left = ms; left > 0; left -= 20) {
+    // Sleeps on the connection until something arrives or the deadline passes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    XFlush(d_);
+    for (;;) {
       if (XCheckTypedWindowEvent(d_, sel_, type, out)) return true;
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      if (left <= 0) return false;
       pollfd p{ConnectionNumber(d_), POLLIN, 0};
-      poll(&p, 1, 20);
+      poll(&p, 1, static_cast<int>(left));
       XEventsQueued(d_, QueuedAfterReading);
     }
-    return XCheckTypedWindowEvent(d_, sel_, type, out);
   }
 
   // The property's bytes, deleted once read; an incremental transfer is

@@ -125,7 +125,8 @@ void DamagedDxfFilesAreNamedWithWhy(Session& s) {
     std::string bytes;
   } cases[] = {
       {u8"古い 図面.dxf", "ＤＸＦファイルではないか、壊れています。", "a note, not a drawing\r\n"},
-      {"binary.dxf", "バイナリ形式のＤＸＦファイルは読み込めません。",
+      // Binary DXF is read like text DXF: a broken one is said to be broken.
+      {"binary.dxf", "ＤＸＦファイルではないか、壊れています。",
        std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0 the rest", 32)},
   };
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -140,6 +141,18 @@ TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
   auto appeared = std::chrono::steady_clock::now();
   std::string info = id.empty() ? "" : Output("xwininfo -id " + id);
   std::string stack = Output("xwininfo -root -children");
+  // The children of the root are listed from the bottom up: the splash is
+  // to be the last one shown (windows never mapped, such as the one that holds
+  // the clipboard, hide nothing).
+  std::vector<std::string> shown;
+  // The children are the indented lines after the count of them.
+  std::istringstream lines(stack.substr(std::min(stack.size(), stack.find("child"))));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find_first_not_of(' ');
+    if (at == std::string::npos || at == 0 || line.compare(at, 2, "0x") != 0) continue;
+    const std::string child = line.substr(at, line.find(' ', at) - at);
+    if (Output("xwininfo -id " + child).find("Map State: IsViewable") != std::string::npos) shown.push_back(child);
+  }
   std::string root = Output("xwininfo -root");
   // A shot that comes before the server has drawn what it was sent is taken
   // again until it shows one of the pictures, or until half its life has gone.
@@ -179,10 +192,8 @@ TEST(SplashOnScreen, ShowsAPictureCentredOnTopForThreeTicks) {
   EXPECT_EQ(x, (sw - 556) / 2);
   EXPECT_EQ(y, (sh - 413) / 2);
   EXPECT_NE(info.find("Override Redirect State: yes"), std::string::npos) << "placed exactly, over every window";
-  // The children of the root are listed from the bottom up: the splash is the last one.
-  size_t last = stack.rfind("0x");
-  ASSERT_NE(last, std::string::npos);
-  EXPECT_EQ(std::stoul(stack.substr(last), nullptr, 16), std::stoul(id, nullptr, 0));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(std::stoul(shown.back(), nullptr, 16), std::stoul(id, nullptr, 0));
 
   ASSERT_TRUE(shotTaken);
   EXPECT_EQ(matched, 1) << "the window shows exactly one of the four pictures";
