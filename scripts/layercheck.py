@@ -44,17 +44,16 @@ LAYERS = [
 # Pairs of folders whose upward uses are still being untied, with the most
 # each may keep: a pair missing here, or over its count, fails the check.
 LEFT = {
-    ("api", "commands"): 6,
+    ("api", "commands"): 2,
     ("api", "io"): 9,
-    ("api", "shell"): 78,
+    ("api", "shell"): 52,
     ("commands", "dialogs"): 13,
     ("commands", "elements"): 1,
-    ("commands", "io"): 5,
-    ("commands", "shell"): 64,
+    ("commands", "io"): 4,
+    ("commands", "shell"): 48,
     ("dialogs", "elements"): 6,
-    ("dialogs", "shell"): 58,
-    ("elements", "shell"): 3,
-    ("io", "shell"): 47,
+    ("dialogs", "shell"): 44,
+    ("io", "shell"): 33,
 }
 LAYER_OF = {folder: i for i, group in enumerate(LAYERS) for folder in group}
 TOP = len(LAYERS) - 1

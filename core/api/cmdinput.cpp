@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/classlib/menu.h"
-#include "core/commands/drawcom.h"
-#include "core/shell/globals.h"
+#include "core/api/drawcom.h"
+#include "core/api/state.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
 #include "core/shell/viewctl.h"

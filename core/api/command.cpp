@@ -5,13 +5,13 @@
 #include <string>
 
 #include "core/api/frame.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/framework.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "core/shell/menumask.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"

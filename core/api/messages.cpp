@@ -1,7 +1,7 @@
 #include "core/api/messages.h"
 
 #include "core/database/filedata.h"
-#include "core/shell/msgbank.h"
+#include "core/database/msgbank.h"
 #include "core/shell/shellcontrol.h"
 
 void (*CLI_MessageHook)(DWORD) = nullptr;

@@ -15,7 +15,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "platform/windows.h"
 
 int CLI_SaveBitmap(char* path, int width, int height, int bits) {

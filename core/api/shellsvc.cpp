@@ -9,7 +9,7 @@
 #include "core/classlib/help.h"
 #include "core/classlib/progbar.h"
 #include "core/classlib/mainwnd.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"

@@ -2,13 +2,12 @@
 
 #include <cstring>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/shell/cmddefaults.h"
 #include "core/shell/globals.h"
 #include "core/shell/shellcontrol.h"
 #include "core/shell/viewctl.h"
 
-int32_t& CAD_CommandState = CommandState.CursorMode;
 CAD_ParamBoxStruct CAD_ParamBox = {};
 
 void DRW_ClearParamBox() {

@@ -9,11 +9,11 @@
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
 #include "core/classlib/text.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/trace.h"
 #include "core/dialogs/pickvaluedlg.h"
 #include "core/elements/elemcom.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "platform/base/crtfmt.h"
 #include "platform/user/dialog.h"
 

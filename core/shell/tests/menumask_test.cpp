@@ -4,7 +4,7 @@
 
 #include "core/api/primcreate.h"
 #include "core/classlib/app.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/database/copybuffer.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
