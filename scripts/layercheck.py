@@ -44,12 +44,7 @@ LAYERS = [
 # Pairs of folders whose upward uses are still being untied, with the most
 # each may keep: a pair missing here, or over its count, fails the check.
 LEFT = {
-    ("api", "commands"): 2,
-    ("api", "io"): 9,
-    ("api", "shell"): 52,
     ("commands", "dialogs"): 13,
-    ("commands", "elements"): 1,
-    ("commands", "io"): 4,
     ("commands", "shell"): 48,
     ("dialogs", "elements"): 6,
     ("dialogs", "shell"): 44,

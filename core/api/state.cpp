@@ -17,6 +17,7 @@ int32_t APP_MenuNo = 0;
 int32_t APP_ShortcutItems[100] = {};
 int32_t APP_CommandAccels[20] = {};
 CAD_InputState ViewInput;
+int APP_BuildingDrawMode = 0;
 
 namespace {
 CMainFrame* g_mainFrame = nullptr;

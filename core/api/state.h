@@ -68,6 +68,10 @@ struct CAD_InputState {
 };
 extern CAD_InputState ViewInput;
 
+// The building drawing mode: 0 before either building drawing command ran,
+// 1 plan drawing, 2 section drawing (core/shell/buildmode.h).
+extern int APP_BuildingDrawMode;
+
 // The fixed point: the base of relative coordinates and of the positioning
 // box's distances, and its saved copy.
 struct APP_FixPoint {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/api/hooks.h"
 #include "core/api/drawcom.h"
 #include "core/shell/cmddefaults.h"
 #include "core/shell/globals.h"
@@ -86,3 +87,18 @@ int DRW_AngleButton(int id) {
   DRW_ShowParams(c);
   return 1;
 }
+
+namespace {
+
+// The façade's command calls fill and empty the parameter box through this.
+[[maybe_unused]] const bool g_apiHooked = (
+    API_Hooks().fillParamBox =
+        [](CAD_DrawComClass* command) {
+          if (command)
+            DRW_FillParamBox(command);
+          else
+            DRW_ClearParamBox();
+        },
+    true);
+
+}  // namespace

@@ -367,13 +367,13 @@ int PARTS_StartPlacement(int id) {
 namespace {
 
 // The placement command reaches the sheet and the parts file through these.
-[[maybe_unused]] const bool g_hooked = (CMD_Hooks().choosePartsFile =
-                                            [](HWND owner) -> const char* {
-                                              PARTS_ShowLibrarySheet(owner);
-                                              return APP_DialogAccepted ? PARTS_ChosenPartsFile() : nullptr;
-                                            },
-                                        CMD_Hooks().openPartsFile = PARTS_OpenPartsFileForCommand,
-                                        CMD_Hooks().returnToDocument = PARTS_ReturnToDocument,
-                                        CMD_Hooks().loadedPartsFile = PARTS_GetLoadedPartsFile, true);
+[[maybe_unused]] const bool g_hooked = (
+    CMD_Hooks().choosePartsFile = [](HWND owner) -> const char* {
+      PARTS_ShowLibrarySheet(owner);
+      return APP_DialogAccepted ? PARTS_ChosenPartsFile() : nullptr;
+    },
+    CMD_Hooks().openPartsFile = PARTS_OpenPartsFileForCommand, CMD_Hooks().returnToDocument = PARTS_ReturnToDocument,
+    CMD_Hooks().loadedPartsFile = PARTS_GetLoadedPartsFile, CMD_Hooks().startPartsPlacement = PARTS_StartPlacement,
+    true);
 
 }  // namespace
