@@ -36,7 +36,7 @@
 #include "core/api/copybuf.h"
 #include "core/api/drawing.h"
 #include "core/api/highlight.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"

@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Checks that the core's folders point one way.
 
-usage: scripts/layercheck.py BUILD_DIR [--all]
+usage: scripts/layercheck.py BUILD_DIR [--all] [--count]
 
 The core is built in layers, each using only itself and those below:
 
-    classlib < geometry < database < display < application folders
+    classlib < geometry < database < display < api < commands < dialogs
+             < elements < io < shell
 
-where the application folders (api, shell, commands, elements, dialogs, io,
-resources) form one top layer and may use one another. The check reads the
+(core/README.md says what each holds; the compiled resources sit with the
+shell at the top). The check reads the
 object files that make up libtekcore.so (the list comes from the link step of
 the build, so objects of moved or deleted sources left in the build folder are
 not counted), takes each object's defined and undefined symbols from `nm`, and
@@ -16,8 +17,10 @@ reports every object that takes a symbol defined only in a higher layer. A
 symbol that a lower object defines itself as an inline function or a template
 (weak in every object) is not a use of the higher layer; a weak default in a
 lower object that a strong definition in a higher one replaces at link time
-is. It prints one line per pair of folders with an example symbol and exits 1
-when there is any; --all lists every symbol.
+is. It prints one line per pair of folders with an example symbol, naming the
+object that takes it and the one that defines it, and exits 1 when there is
+any beyond the few pairs still being untied (LEFT below, which may only
+shrink); --all lists every symbol, --count reports without failing.
 """
 import collections
 import os
@@ -31,8 +34,22 @@ LAYERS = [
     ("geometry",),
     ("database",),
     ("display",),
-    ("api", "shell", "commands", "elements", "dialogs", "io", "resources"),
+    ("api",),
+    ("commands",),
+    ("dialogs",),
+    ("elements",),
+    ("io",),
+    ("shell", "resources"),
 ]
+# Pairs of folders whose upward uses are still being untied, with the most
+# each may keep: a pair missing here, or over its count, fails the check.
+LEFT = {
+    ("commands", "dialogs"): 13,
+    ("commands", "shell"): 48,
+    ("dialogs", "elements"): 6,
+    ("dialogs", "shell"): 44,
+    ("io", "shell"): 33,
+}
 LAYER_OF = {folder: i for i, group in enumerate(LAYERS) for folder in group}
 TOP = len(LAYERS) - 1
 LIBRARY = "tekcore"
@@ -65,6 +82,12 @@ def folder_of(obj):
     if first not in LAYER_OF:
         sys.exit("layercheck: core/%s has no layer; add it to LAYERS in %s" % (first, sys.argv[0]))
     return first
+
+
+def source_of(obj):
+    """The core source an object was compiled from, as the tree names it."""
+    rel = obj.split("%s.dir/" % LIBRARY, 1)[-1]
+    return ("core/" + rel if "/" in rel else rel)[:-2]
 
 
 def layer_of(folder):
@@ -104,43 +127,49 @@ def demangle(names):
 def main(argv):
     if len(argv) < 2 or argv[1].startswith("-"):
         sys.exit(__doc__.strip().splitlines()[2])
-    build, list_all = argv[1], "--all" in argv[2:]
+    build, list_all, count_only = argv[1], "--all" in argv[2:], "--count" in argv[2:]
     objs = library_objects(build)
-    home = {}    # symbol -> (layer, folder) of its strong definition
-    lowest = {}  # symbol -> (layer, folder) of the lowest object defining it
+    home = {}    # symbol -> (layer, folder, object) of its strong definition
+    lowest = {}  # symbol -> (layer, folder, object) of the lowest object defining it
     uses = []
     for obj in objs:
         folder = folder_of(obj)
         layer = layer_of(folder)
         strong, weak, undefined = symbols(obj)
         for name in strong:
-            home[name] = (layer, folder)
+            home[name] = (layer, folder, obj)
         for name in strong | weak:
             if name not in lowest or layer < lowest[name][0]:
-                lowest[name] = (layer, folder)
+                lowest[name] = (layer, folder, obj)
         uses.append((obj, folder, layer, weak, undefined))
 
-    pairs = collections.defaultdict(list)  # (from folder, to folder) -> [(obj, symbol)]
+    pairs = collections.defaultdict(list)  # (from folder, to folder) -> [(obj, symbol, defining obj)]
     for obj, folder, layer, weak, undefined in uses:
         for name in sorted(undefined):
             if name in lowest and lowest[name][0] > layer:
-                pairs[(folder, lowest[name][1])].append((obj, name))
+                pairs[(folder, lowest[name][1])].append((obj, name, lowest[name][2]))
         for name in sorted(weak):
             if name in home and home[name][0] > layer:
-                pairs[(folder, home[name][1])].append((obj, name))
+                pairs[(folder, home[name][1])].append((obj, name, home[name][2]))
 
     total = sum(len(v) for v in pairs.values())
     if not total:
         print("layercheck: %d objects of lib%s.so, 0 upward references" % (len(objs), LIBRARY))
         return 0
     print("layercheck: %d upward references in lib%s.so" % (total, LIBRARY))
+    failed = 0
     for (low, high), refs in sorted(pairs.items(), key=lambda kv: (layer_of(kv[0][0]), kv[0])):
-        shown = refs if list_all else refs[:1]
-        names = demangle([s for _, s in shown])
-        print("  %s -> %s: %d reference(s), e.g." % (low, high, len(refs)))
-        for (obj, _), name in zip(shown, names):
-            print("      %s uses %s" % (os.path.basename(obj)[:-2], name))
-    return 1
+        left = LEFT.get((low, high), 0)
+        over = len(refs) > left
+        failed += over
+        shown = refs if list_all or over else refs[:1]
+        names = demangle([s for _, s, _ in shown])
+        note = ("%s may take nothing from %s" % (low, high) if not left else
+                "more than the %d left to untie" % left if over else "left to untie")
+        print("  %s -> %s: %d reference(s) (%s)%s" % (low, high, len(refs), note, "" if list_all or over else ", e.g."))
+        for (obj, _, owner), name in zip(shown, names):
+            print("      %s uses %s, defined in %s" % (source_of(obj), name, source_of(owner)))
+    return 1 if failed and not count_only else 0
 
 
 if __name__ == "__main__":

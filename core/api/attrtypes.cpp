@@ -1,18 +1,18 @@
 #include "core/api/attrtypes.h"
 
+#include "core/api/hooks.h"
 #include "core/database/hooks.h"
-#include "core/shell/defaultparams.h"
 
 int CLI_GetAttributeTypeDefault(int kind, char* type, char* attr, int* copy, int* mask, int* seq) {
-  return APP_GetAttTypeDefault(kind, type, attr, copy, mask, seq);
+  return API_GetAttTypeDefault(kind, type, attr, copy, mask, seq);
 }
 
 int CLI_SetAttributeTypeDefault(int kind, char* type, char* attr, int copy, int mask, int seq) {
-  return APP_SetAttTypeDefault(kind, type, attr, copy, mask, seq);
+  return API_SetAttTypeDefault(kind, type, attr, copy, mask, seq);
 }
 
 int CLI_DeleteAttributeTypeDefault(int kind, char* type) {
-  APP_DeleteAttTypeDefault(kind, type);
+  API_DeleteAttTypeDefault(kind, type);
   return -1;
 }
 

@@ -1,15 +1,13 @@
 // CLI_CloseProject: a window's project closed through the close command.
 #include "core/api/frame.h"
 #include "core/api/windows.h"
+#include "core/api/hooks.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/shell/globals.h"
-#include "core/shell/projects.h"
-#include "core/shell/shell.h"
 
 void CLI_CloseProject(int mode, LONG windowId) {
   // 1, 2.
-  if (windowId == 0) windowId = APP_GetViewWindowId();
+  if (windowId == 0) windowId = API_ViewWindowId();
   if (windowId <= 0 || !CLI_GetWindow(windowId)) return;
   // 3.
   CLI_ActiveWindow(windowId);
@@ -20,11 +18,11 @@ void CLI_CloseProject(int mode, LONG windowId) {
       case 0: CurFile->SetEditFlag(0); break;
       case 1: break;
       case 2:
-        if (APP_SaveProject(0) != 0) return;  // a project that could not be saved stays open
+        if (API_SaveProject(0) != 0) return;  // a project that could not be saved stays open
         break;
       default: return;
     }
   }
   // 6.
-  CLI_ExecTkmdCommand(105);
+  API_ExecCommand(105);
 }

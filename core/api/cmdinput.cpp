@@ -2,12 +2,10 @@
 
 #include <cstring>
 
+#include "core/api/hooks.h"
 #include "core/classlib/menu.h"
-#include "core/commands/drawcom.h"
-#include "core/shell/globals.h"
-#include "core/shell/shell.h"
-#include "core/shell/shellcontrol.h"
-#include "core/shell/viewctl.h"
+#include "core/api/drawcom.h"
+#include "core/api/state.h"
 #include "platform/base/sjis.h"
 #include "platform/user/window.h"
 
@@ -147,7 +145,7 @@ void CLI_SetInterruptCommand(CAD_DrawComClass* command) {
   // interruptions follow one another.
   if (ViewInput.interrupt) CLI_UnsetInterruptCommand();
   g_interruptedId = CommandState.Command ? int32_t(CommandState.Command->Id()) : 0;
-  sjis::CopyBounded(g_interruptedPrompt, sizeof g_interruptedPrompt, ShellControl.GetRequestedPrompt());
+  sjis::CopyBounded(g_interruptedPrompt, sizeof g_interruptedPrompt, API_RequestedPrompt());
   if (!command) return;
   ViewInput.interrupt = command;
   char text[1] = "";
@@ -162,7 +160,7 @@ int CLI_UnsetInterruptCommand() {
   if (!c) return 0;
   c->EndCommand();
   ViewInput.interrupt = nullptr;
-  ShellControl.OutputPrompt(g_interruptedPrompt);
+  API_OutputPrompt(g_interruptedPrompt);
   if (g_interruptedId != 0) APP_MenuNo = g_interruptedId;
   g_interruptedId = 0;
   g_interruptedPrompt[0] = '\0';

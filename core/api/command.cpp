@@ -4,18 +4,13 @@
 
 #include <string>
 
+#include "core/api/hooks.h"
 #include "core/api/frame.h"
-#include "core/commands/drawcom.h"
-#include "core/commands/framework.h"
+#include "core/api/drawcom.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
-#include "core/shell/frames.h"
-#include "core/shell/globals.h"
-#include "core/shell/menumask.h"
-#include "core/shell/shell.h"
-#include "core/shell/shellcontrol.h"
-#include "core/shell/viewctl.h"
+#include "core/api/state.h"
 
 extern int32_t APP_ShortcutItems[100];
 extern int32_t APP_CommandAccels[20];
@@ -44,7 +39,7 @@ int CLI_CommandInit() {
   for (int32_t& id : APP_ShortcutItems) id = 0;
   for (int32_t& id : APP_CommandAccels) id = 0;
   // The error of the figure before goes with it.
-  ShellControl.ClearErrorText();
+  API_ClearErrorText();
   CLI_ResetSelPointCursor();
   CLI_CloseTerminateButton();
   int result = -1;
@@ -55,7 +50,7 @@ int CLI_CommandInit() {
     result = 0;
   }
   // A finish button of the command before goes (one this command asks for comes with its next event).
-  ViewControl.UpdateTerminateButton();
+  API_UpdateFinishButton();
   return result;
 }
 
@@ -69,9 +64,9 @@ void CLI_OpenTerminateButton(const char* caption, const char* label) {
 void CLI_CloseTerminateButton() {
   // A request made before its window opened stays: the window comes with
   // the next event.
-  if (!ViewControl.TerminateButtonWindow()) return;
+  if (!API_FinishButtonWindow()) return;
   Finish() = TerminateButton{};
-  ViewControl.UpdateTerminateButton();
+  API_UpdateFinishButton();
 }
 int CLI_IsTerminateButtonOpen() { return Finish().Open; }
 const char* CLI_GetTerminateCaption() { return Finish().Caption.c_str(); }
@@ -105,7 +100,7 @@ void API_ResetCursorState() { g_savedMode = g_savedShape = g_cursorShape = 0; }
 
 int CLI_CancelCommand(int quiet) {
   // With the drawing view the view control ends it, as Escape does.
-  if (APP_GetView()) return ViewControl.EndCommand(quiet), 0;
+  if (APP_GetView()) return API_EndCommand(quiet), 0;
   CAD_DrawComClass* c = CommandState.Command;
   if (c && !quiet) {
     c->Init();
@@ -113,16 +108,16 @@ int CLI_CancelCommand(int quiet) {
   }
   CommandState.Command = nullptr;
   CAD_CommandState = 0;
-  DRW_ClearParamBox();
+  API_FillParamBox(nullptr);
   return 0;
 }
 
 void CLI_IndicateDrawParamItem() {
   if (!CommandState.Command) return;
-  DRW_FillParamBox(CommandState.Command);
+  API_FillParamBox(CommandState.Command);
   // The menus follow the command's state; the window stays the current one.
   const LONG window = CLI_GetCurWindow();
-  APP_UpdateMenuMask(1);
+  API_UpdateMenuMask(1);
   if (window > 0) CLI_SetCurProject(window);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/api/hooks.h"
 #include "core/api/objects.h"
 #include "core/database/copybuffer.h"
 #include "core/database/filedata.h"
@@ -11,7 +12,6 @@
 #include "core/database/windowdata.h"
 #include "core/geometry/geo_angles.h"
 #include "core/geometry/sge_base.h"
-#include "core/shell/inputbox.h"
 // After the model: the drawing headers name a call GetObject too.
 #include "core/classlib/gdi.h"
 #include "platform/gdi/gdi.h"
@@ -510,5 +510,5 @@ int CLI_MoveLinkObject(LONG object, double* offset, double* centre, double angle
 
 // ----- Mirror buttons ------------------------------------------------------------
 
-int CLI_XMirror() { return APP_IsButtonChecked(1331); }
-int CLI_YMirror() { return APP_IsButtonChecked(1332); }
+int CLI_XMirror() { return API_IsButtonChecked(1331); }
+int CLI_YMirror() { return API_IsButtonChecked(1332); }

@@ -1,7 +1,7 @@
 #include "core/api/drawing.h"
 
 #include "core/database/filelist.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 
 // The call on the current project; -1 without one.
 #define ON_FILE(expr) (CurFile ? static_cast<LONG>(CurFile->expr) : LONG(-1))

@@ -16,7 +16,8 @@
 #include "core/database/filelist.h"
 #include "core/database/tables.h"
 #include "core/database/windowdata.h"
-#include "core/shell/shell.h"
+#include "core/api/state.h"
+#include "platform/windows.h"
 
 namespace {
 

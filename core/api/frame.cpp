@@ -4,16 +4,16 @@
 #include <new>
 #include <vector>
 
+#include "core/api/hooks.h"
 #include "core/api/viewcalls.h"
 #include "core/api/windows.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/tempfiles.h"
 #include "core/database/windowdata.h"
-#include "core/io/filedialog.h"
 #include "core/database/cmdlog.h"
 #include "core/database/custmdata.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/files.h"
 
@@ -22,7 +22,7 @@ namespace {
 // Window 0: the drawing view's window, else the first window of the list.
 LONG ResolveWindow(LONG windowId) {
   if (windowId != 0) return windowId;
-  if (APP_GetView()) return APP_GetViewWindowId();
+  if (APP_GetView()) return API_ViewWindowId();
   return FileWindowList.CountWindow() > 0 ? FileWindowList.GetWindowId(0) : 0;
 }
 
@@ -221,7 +221,7 @@ char CLI_GetCustmTextAngle() { return static_cast<char>(CustmData.GetTextAngle()
 short CLI_GetCustmTabStop() { return CustmData.GetTabStop(); }
 
 void CLI_SetPrjFolder(char* folder) {
-  if (folder) FileDialogs.SetInitialFolder(folder);
+  if (folder) API_SetInitialFolder(folder);
 }
 
 int CLI_GetTempFileName(char* out) { return CAD_MakeTempFile(out, "~KM"); }

@@ -3,10 +3,9 @@
 
 #include <cmath>
 
+#include "core/api/hooks.h"
 #include "core/api/frame.h"
 #include "core/api/windows.h"
-#include "core/shell/globals.h"
-#include "core/shell/viewctl.h"
 
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
@@ -196,9 +195,9 @@ namespace {
 
 // A temporary marker needs the view of the current window; the new one is
 // drawn into it at once, the window's full paints draw it with the others.
-bool HasView() { return CurWindow && APP_FindViewByWindow(CurWindow->GetWindowId()); }
+bool HasView() { return CurWindow && API_FindView(CurWindow->GetWindowId()); }
 int DrawNewTempMarker(LONG index) {
-  if (index >= 0) APP_PaintTempMarker(index);
+  if (index >= 0) API_PaintTempMarker(index);
   return static_cast<int>(index);
 }
 

@@ -1,8 +1,8 @@
 #include "core/api/messages.h"
 
+#include "core/api/hooks.h"
 #include "core/database/filedata.h"
-#include "core/shell/msgbank.h"
-#include "core/shell/shellcontrol.h"
+#include "core/database/msgbank.h"
 
 void (*CLI_MessageHook)(DWORD) = nullptr;
 
@@ -16,7 +16,7 @@ void CLI_OutputMessage(DWORD number) {
   }
 }
 
-void CLI_OutputPrompt(char* text, int) { ShellControl.OutputPrompt(text); }
-void CLI_OutputError(char* text, int) { ShellControl.SetErrorText(text); }
+void CLI_OutputPrompt(char* text, int) { API_OutputPrompt(text); }
+void CLI_OutputError(char* text, int) { API_SetErrorText(text); }
 
 int CLI_ResetSelectItem() { return CAD_ResetSelectItemHook ? CAD_ResetSelectItemHook() : 0; }

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/api/hooks.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
-#include "core/shell/defaultparams.h"
+#include "core/api/attrtypes.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 
@@ -557,8 +558,9 @@ int CLI_GetGroupAttr(LONG group, int* count, CLI_ObjectTypeAttrTag** out) {
 void CLI_UpdateUserAttType() {
   CAD_FileData* f = CurFile;
   if (!f) return;
-  const std::vector<APP_AttTypeDefault>& defaults = APP_DefaultLists().UserAttr;
-  if (defaults.empty()) return;
+  const std::vector<APP_AttTypeDefault>* list = API_UserAttTypeDefaults();
+  if (!list || list->empty()) return;
+  const std::vector<APP_AttTypeDefault>& defaults = *list;
   f->ResetAttTypeIndex();
   const LONG types = f->CountObjectType();
   for (LONG i = 0; i < types; ++i) {

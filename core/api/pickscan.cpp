@@ -2,9 +2,8 @@
 // answer for several equally near elements (a marker, message 1190, -1).
 #include "core/api/pickscan.h"
 
+#include "core/api/hooks.h"
 #include "core/api/rubber.h"
-#include "core/shell/shell.h"
-#include "core/shell/shellcontrol.h"
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -19,8 +18,8 @@ void CLI_PickMode(LONG mode, double distance, int count) {
   if (mode & PICK_FREE) mode &= LONG(PICK_FREE | PICK_GRID);
   PickSettings.mode = mode;
   // The pick buttons and the grid item of the menu show the mask.
-  for (int id = 1322; id <= 1329; ++id) ShellControl.CheckCommand(id, (mode >> (id - 1321)) & 1);
-  ShellControl.CheckCommand(1328, (mode & PICK_GRID) ? 1 : 0);
+  for (int id = 1322; id <= 1329; ++id) API_CheckCommand(id, (mode >> (id - 1321)) & 1);
+  API_CheckCommand(1328, (mode & PICK_GRID) ? 1 : 0);
   if (mode & PICK_OFFSET) PickSettings.offset = distance;
   if (mode & PICK_DIVIDE) PickSettings.divide = count;
 }
@@ -47,10 +46,10 @@ int CLI_PickPoint(double* x, double* y, int mask, int divisions, double offset) 
 
 constexpr int kGridPickCommand = 1328;
 
-int CLI_PickGrid() { return ShellControl.IsMenuChecked(kGridPickCommand); }
+int CLI_PickGrid() { return API_IsMenuChecked(kGridPickCommand); }
 
 void CLI_PickGrid(int on) {
-  if ((on != 0) != (CLI_PickGrid() != 0)) CLI_ExecTkmdCommand(kGridPickCommand);
+  if ((on != 0) != (CLI_PickGrid() != 0)) API_ExecCommand(kGridPickCommand);
 }
 
 int CLI_PickGrid(double* x, double* y) {

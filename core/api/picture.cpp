@@ -3,6 +3,7 @@
 // placeable metafile framed by its extent.
 #include <algorithm>
 
+#include "core/api/hooks.h"
 #include "core/api/frame.h"
 #include "core/api/grid.h"
 #include "core/api/planlayer.h"
@@ -14,14 +15,15 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
-#include "core/shell/frames.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "platform/windows.h"
 
 int CLI_SaveBitmap(char* path, int width, int height, int bits) {
   CTkmdView* view = APP_GetView();
-  if (!view || view->m_windowId <= 0 || !path || width <= 0 || height <= 0) return -1;
-  if (CLI_SetCurProject(view->m_windowId) != 0 || !CurWindow) return -1;
+  const LONG windowId = API_ViewWindowId();
+  const HWND viewWindow = API_ViewWindow();
+  if (!view || windowId <= 0 || !path || width <= 0 || height <= 0) return -1;
+  if (CLI_SetCurProject(windowId) != 0 || !CurWindow) return -1;
   FileWindowList.SetCurGdi(&Gdi);
   // The window is painted at the bitmap's size and given its own back.
   const LONG keptWidth = CurWindow->m_clientWidth, keptHeight = CurWindow->m_clientHeight;
@@ -32,7 +34,7 @@ int CLI_SaveBitmap(char* path, int width, int height, int bits) {
   const int W = static_cast<int>(base.Width * 10), L = static_cast<int>(base.Length * 10);
   CAD_ColorStruct back{};
   CLI_GetColor(CustmData.GetBackColor(), &back);
-  HDC screen = GetDC(view->m_hWnd);
+  HDC screen = GetDC(viewWindow);
   HDC previous = Gdi.DC();
   Gdi.DC(screen);
   C_BMPFILE bmp;
@@ -62,7 +64,7 @@ int CLI_SaveBitmap(char* path, int width, int height, int bits) {
   // A file that could not be written is a failure the caller hears of.
   const int written = bmp.WriteBmpFile(path);
   Gdi.DC(previous);
-  ReleaseDC(view->m_hWnd, screen);
+  ReleaseDC(viewWindow, screen);
   return written ? 0 : -1;
 }
 

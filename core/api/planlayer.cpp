@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/hooks.h"
 #include "core/api/frame.h"
 #include "core/api/viewcalls.h"
 #include "core/database/copybuffer.h"
@@ -12,9 +13,6 @@
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
 #include "core/database/windowdata.h"
-#include "core/shell/addons.h"
-#include "core/shell/oleitems.h"
-#include "core/shell/shellcontrol.h"
 #include "platform/base/sjis.h"
 
 const char kControlPlanName[] = "!#$%&管理用図面&%$#!";
@@ -338,7 +336,7 @@ int CLI_SetCurPlan(short planId) {
   const bool masked = CLI_MaskPaint() != 0;
   if (!masked) {
     CLI_UpdateLayerBox();
-    ShellControl.RefreshPlanLayerBar(0);
+    API_RefreshPlanLayerBar();
   }
   CLI_SetCurProject(windowId);
   if (!CurFile || !CurWindow) return -1;
@@ -483,7 +481,7 @@ int CLI_DeleteLayer(short planId, LONG pos, int refresh) {
   if (CAD_ResetSelectItemHook) CAD_ResetSelectItemHook();
   // The embedded items on the layer go with it; those on later layers move
   // down by one when the layer record itself went (no other plan kept it).
-  APP_DeleteLayerItems(f->GetFileId(), index, sharing <= 1 ? 1 : 0);
+  API_DeleteLayerItems(f->GetFileId(), index, sharing <= 1 ? 1 : 0);
   if (refresh) {
     RefreshWindows();
     f->RebuildLayerIndex();
@@ -897,8 +895,8 @@ void CLI_TermCountSharedLayer() {
 void CLI_UpdatePlanLayerBar() {
   int mask = CLI_MaskPaint();
   CLI_MaskPaint(0);
-  ShellControl.RefreshPlanLayerBar(0);
+  API_RefreshPlanLayerBar();
   CLI_MaskPaint(mask);
 }
 
-void CLI_UpdateLayerBox() { APP_PostLayerBoxMail(kLayerBoxRefill); }
+void CLI_UpdateLayerBox() { API_PostLayerBoxMail(kLayerBoxRefill); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/hooks.h"
 #include "core/api/grid.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/gdiobj.h"
@@ -13,29 +14,24 @@
 #include "core/classlib/window.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
-#include "core/io/print.h"
 #include "platform/gdi/gdifuncs.h"
-
-int CLI_ExecTkmdCommand(int id);
 
 void CLI_PrintDialog(int mode) {
   if (mode != 1 && mode != 2) return;
-  PRN_SetSheetMode(mode);
-  CLI_ExecTkmdCommand(131);
+  API_SetPrintSheetMode(mode);
+  API_ExecCommand(131);
 }
 
 void CLI_PrintExec(int mode, int range, int keepScale, int printRefer, double x1, double y1, double x2, double y2,
                    int direct) {
   if (range < 1 || range > 5 || (mode != 1 && mode != 2)) return;
-  PRN_SetRangeOptions(range, keepScale, printRefer);
-  if (range == PRN_RANGE_MOVED_PAPER) PRN_SetFrameCentre(x1, y1);
-  if (range == PRN_RANGE_RECT) PRN_SetRange(x1, y1, x2, y2);
+  API_SetPrintRange(range, keepScale, printRefer, x1, y1, x2, y2);
   if (direct) {
-    PRN_SetSheetMode(0);
-    PRN_PrintNow();
+    API_SetPrintSheetMode(0);
+    API_PrintNow();
   } else {
-    PRN_SetSheetMode(mode);
-    CLI_ExecTkmdCommand(131);
+    API_SetPrintSheetMode(mode);
+    API_ExecCommand(131);
   }
 }
 

@@ -4,7 +4,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 
 namespace {
 

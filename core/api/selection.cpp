@@ -7,7 +7,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 
 namespace {
 

@@ -5,21 +5,17 @@
 #include <cstring>
 #include <string>
 
+#include "core/api/hooks.h"
 #include "core/classlib/app.h"
 #include "core/classlib/help.h"
 #include "core/classlib/progbar.h"
 #include "core/classlib/mainwnd.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/io/filedialog.h"
 #include "core/shell/frames.h"
-#include "core/shell/globals.h"
-#include "core/shell/shell.h"
-#include "core/shell/shellcontrol.h"
-#include "core/shell/statusbar.h"
-#include "core/shell/viewctl.h"
+#include "core/api/state.h"
 #include "platform/base/sjis.h"
 
 namespace {
@@ -29,12 +25,12 @@ char g_commandLine[296] = {};
 
 int CLI_RegisterFileType(char* name, char* pattern, int (*reader)(char*, LONG, LONG, int), int (*writer)(char*, int),
                          int flag) {
-  FileDialogs.AddFileType(name, pattern, reader, writer, flag);
+  API_AddFileType(name, pattern, reader, writer, flag);
   return 1;
 }
 
 void CLI_DllGetFileName(char* out) {
-  if (out) sjis::CopyBounded(out, 260, FileDialogs.GetFileName());
+  if (out) sjis::CopyBounded(out, 260, API_DialogFileName());
 }
 
 char* CLI_GetTkmdDirectory() {
@@ -92,7 +88,7 @@ void CLI_ExecCurCommandInit() {
 // The interrupting command is the command interface's (cmdinput.cpp).
 CAD_DrawComClass* API_GetInterruptCommand() { return ViewInput.interrupt; }
 
-void CLI_SetPickHook(int (*hook)(double*, double*)) { ViewControl.SetPickHook(hook); }
+void CLI_SetPickHook(int (*hook)(double*, double*)) { API_SetPickHook(hook); }
 void CLI_CommandEvent(int) {}
 void CLI_OutputWarning(char*, int) {}
 void CLI_OutputIndicator(LONG, LONG, char*) {}
@@ -129,27 +125,27 @@ void CLI_ShowDecimals(int value) {
 int CLI_ShowDecimals() { return CustmData.GetSetSunpoRound(); }
 
 void CLI_UseFrameMenu(int use) {
-  if (use == ViewControl.m_frameUse) return;
-  ViewControl.m_frameUse = use;
-  if (use) ViewControl.m_frameShown = 1;
+  if (use == API_FrameSwitch(0)) return;
+  API_FrameSwitch(0) = use;
+  if (use) API_FrameSwitch(1) = 1;
   CLI_RedrawMainWindow();
   CustmData.WriteProfileLong("その他", "FrameUse", use);
   CustmData.WriteProfileLong("その他", "Frame", use ? 1 : 0);
 }
 int CLI_UseFrameMenu() {
   CLI_RedrawMainWindow();
-  return ViewControl.m_frameUse;
+  return API_FrameSwitch(0);
 }
 void CLI_ShowFrameMenu(int shown) {
-  if (shown) ViewControl.m_frameUse = 1;
-  ViewControl.m_frameShown = shown;
+  if (shown) API_FrameSwitch(0) = 1;
+  API_FrameSwitch(1) = shown;
   CLI_RedrawMainWindow();
   CustmData.WriteProfileLong("その他", "FrameUse", shown ? 1 : 0);
   CustmData.WriteProfileLong("その他", "Frame", shown);
 }
 int CLI_ShowUseFrameMenu() {
   CLI_RedrawMainWindow();
-  return ViewControl.m_frameShown;
+  return API_FrameSwitch(1);
 }
 
 // ---- Main window -----------------------------------------------------------------------
@@ -208,22 +204,8 @@ const char* API_GetMainIcon() { return g_mainIcon.c_str(); }
 
 // ---- Progress ------------------------------------------------------------------------------
 
-namespace {
-// The frame's progress status bar when it is the one to drive, else null.
-CProgressStatusBar* FrameProgress() {
-  CPromptStatusBar* status = APP_GetStatusBar();
-  CProgressStatusBar* progress = APP_GetProgressBar();
-  if (!progress || !progress->m_hWnd) return nullptr;
-  const bool statusShown = status && status->m_hWnd && IsWindowVisible(status->m_hWnd);
-  return statusShown || IsWindowVisible(progress->m_hWnd) ? progress : nullptr;
-}
-}  // namespace
-
 void CLI_CreateProgressBar(char* title) {
-  if (CProgressStatusBar* p = FrameProgress()) {
-    p->Open(title);
-    return;
-  }
+  if (API_FrameProgress(0, title, 0)) return;
   if (Progbar.m_hwnd && IsWindow(Progbar.m_hwnd)) Progbar.Close();
   Progbar.Create(title ? title : const_cast<char*>(""));
   Progbar.SetUnit("");
@@ -231,31 +213,19 @@ void CLI_CreateProgressBar(char* title) {
 }
 
 void CLI_SetProgressBarUnit(char* unit) {
-  if (CProgressStatusBar* p = FrameProgress())
-    p->SetUnit(unit ? unit : "");
-  else
-    Progbar.SetUnit(unit ? unit : "");
+  if (!API_FrameProgress(1, unit ? unit : "", 0)) Progbar.SetUnit(unit ? unit : "");
 }
 
 void CLI_SetProgressBarRange(unsigned long total) {
-  if (CProgressStatusBar* p = FrameProgress())
-    p->SetRange(static_cast<uint32_t>(total));
-  else
-    Progbar.SetRange(total);
+  if (!API_FrameProgress(2, nullptr, static_cast<uint32_t>(total))) Progbar.SetRange(total);
 }
 
 void CLI_SetProgressBarCount(unsigned long count) {
-  if (CProgressStatusBar* p = FrameProgress())
-    p->SetCount(static_cast<uint32_t>(count));
-  else
-    Progbar.SetPos(count);
+  if (!API_FrameProgress(3, nullptr, static_cast<uint32_t>(count))) Progbar.SetPos(count);
 }
 
 void CLI_DestroyProgressBar() {
-  if (CProgressStatusBar* p = FrameProgress())
-    p->Close();
-  else
-    Progbar.Close();
+  if (!API_FrameProgress(4, nullptr, 0)) Progbar.Close();
 }
 
 // ---- Help ----------------------------------------------------------------------------------
@@ -312,9 +282,4 @@ int CLI_GetGradation(LONG prim, char* type, char* direction, char* third, unsign
 int CLI_SetGradation(char, char, char, unsigned long, unsigned long, double) { return -1; }
 
 // The four style boxes of the system menu bar, from the tables now in use.
-void CLI_UpdateSystemMenu() {
-  ShellControl.RefreshLStyleCombo();
-  ShellControl.RefreshFontCombo();
-  ShellControl.RefreshColorCombo();
-  ShellControl.RefreshPatternCombo();
-}
+void CLI_UpdateSystemMenu() { API_RefreshStyleBoxes(); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/api/hooks.h"
 #include "core/api/frame.h"
 #include "core/classlib/gdi.h"
 #include "core/database/cmdlog.h"
@@ -12,11 +13,7 @@
 #include "core/database/hooks.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
-#include "core/shell/buildmode.h"
-#include "core/shell/globals.h"
-#include "core/shell/pluginloader.h"
-#include "core/shell/shell.h"
-#include "core/shell/viewctl.h"
+#include "core/api/state.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -28,12 +25,12 @@ int g_maximize = 0;
 // The view commands of the scroll codes 1 to 13.
 constexpr int kScrollCommands[13] = {1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1211, 1213, 1215};
 
-void Run(int id) { CLI_ExecTkmdCommand(id); }
+void Run(int id) { API_ExecCommand(id); }
 
 // The drawing view's window made current (with its project when asked);
 // false when there is none.
 bool DrawingViewWindowCurrent(bool withProject) {
-  LONG id = APP_GetView() ? APP_GetViewWindowId() : 0;
+  LONG id = APP_GetView() ? API_ViewWindowId() : 0;
   if (id == 0) id = FileWindowList.CountWindow() > 0 ? FileWindowList.GetWindowId(0) : 0;
   if (id < 1 || FileWindowList.SetCurWindow(id) != 0 || !CurWindow) return false;
   if (withProject) FileWindowList.SetCurFile(CurWindow->GetFileId());
@@ -47,7 +44,7 @@ void InvalidateDrawingView() {
 // The view of a window id, 0 standing for the drawing view's.
 CTkmdView* ViewOf(LONG windowId) {
   if (windowId == 0) return APP_GetView();
-  return windowId > 0 ? APP_FindViewByWindow(windowId) : nullptr;
+  return windowId > 0 ? API_FindView(windowId) : nullptr;
 }
 
 HWND FrameOf(LONG windowId) {
@@ -92,9 +89,8 @@ void PaintProjectWindows(LONG fileId, bool flush) {
     if (FileWindowList.GetWindowFileId(i) != fileId) continue;
     LONG id = FileWindowList.GetWindowId(i);
     if (FileWindowList.SetCurWindow(id) != 0 || !CurWindow) continue;
-    if (CTkmdView* view = APP_FindViewByWindow(id)) {
-      ViewControl.SetDrawSize(view);
-      ViewControl.PaintChangesIn(view, flush ? 1 : 0);
+    if (CTkmdView* view = API_FindView(id)) {
+      API_PaintViewChanges(view, flush ? 1 : 0);
     }
   }
   if (CurWindow) CurWindow->ResetCancel();
@@ -342,7 +338,7 @@ void CLI_ActiveWindow(LONG windowId) {
 
 LONG CLI_ActiveWindow() {
   CLI_SetCurProject(0);
-  return APP_GetView() ? APP_GetViewWindowId() : -1;
+  return APP_GetView() ? API_ViewWindowId() : -1;
 }
 
 void CLI_CloseWindow(LONG windowId) {
@@ -370,7 +366,7 @@ int APP_IsSingleDocument() { return g_singleDocument; }
 
 void CLI_PaintAll() {
   if (!CurWindow) return;
-  CTkmdView* view = APP_FindViewByWindow(CurWindow->GetWindowId());
+  CTkmdView* view = API_FindView(CurWindow->GetWindowId());
   HWND hwnd = view ? view->GetSafeHwnd() : nullptr;
   HDC dc = hwnd ? GetDC(hwnd) : nullptr;
   C_GDI screen;
@@ -405,7 +401,7 @@ void CLI_RedrawProject() {
     if (FileWindowList.SetCurWindow(id) != 0 || !CurWindow) continue;
     if (!CurFile || CurWindow->GetFileId() != CurFile->GetFileId()) continue;
     CurWindow->SetCurPlan(CurWindow->GetCurPlan());
-    if (CTkmdView* view = APP_FindViewByWindow(id))
+    if (CTkmdView* view = API_FindView(id))
       if (view->GetSafeHwnd()) InvalidateRect(view->GetSafeHwnd(), nullptr, TRUE);
   }
   FileWindowList.SetCurWindow(keep);
@@ -419,7 +415,7 @@ void CLI_RedrawProject() {
 
 void CLI_RedrawWindow() {
   if (!CurWindow) return;
-  CTkmdView* view = APP_FindViewByWindow(CurWindow->GetWindowId());
+  CTkmdView* view = API_FindView(CurWindow->GetWindowId());
   if (view && view->GetSafeHwnd()) InvalidateRect(view->GetSafeHwnd(), nullptr, TRUE);
 }
 

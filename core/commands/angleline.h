@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 
 class CAD_AngleLineComClass : public CAD_DrawComClass {
  public:

@@ -4,7 +4,7 @@
 // entry, with the gradation of the gradation settings.
 #pragma once
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "platform/base/wintypes.h"
 
 // The input of the commands of one click on a prim (the one-point fill,

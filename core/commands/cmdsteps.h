@@ -30,7 +30,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "platform/base/wintypes.h"
 
 // Rules of a parameter field.

@@ -1,6 +1,6 @@
 #include "core/commands/drawdispatch.h"
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/framework.h"
 #include "core/commands/dimensions.h"
 #include "core/commands/doublelines.h"
@@ -18,10 +18,10 @@
 #include "core/commands/pointtext.h"
 #include "core/commands/polygons.h"
 #include "core/commands/tangentcircles.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "core/shell/urldrop.h"
-#include "core/io/parts/partslib.h"
-#include "core/io/parts/partsplace.h"
+#include "core/commands/hooks.h"
+#include "core/commands/partsplace.h"
 
 int (*G_fnReadXml)() = nullptr;
 int (*G_fnXmlPartsSave)() = nullptr;
@@ -127,7 +127,7 @@ int DRW_DispatchDrawCommand(int id) {
       // The registration restarts the running command under its id; with no
       // command there is nothing to restart, and nothing is started.
       return CommandState.Command ? DRW_StartCommand(CommandState.Command, 125) : 0;
-    case 391: return PARTS_StartPlacement(id);
+    case 391: return CMD_StartPartsPlacement(id);
     case 430:
       // The oldest finished download becomes the drop to place.
       APP_TakeDownload();

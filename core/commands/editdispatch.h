@@ -5,7 +5,7 @@
 // back afterwards.
 #pragma once
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 
 // The selection into the copy buffer (0, or -1 when nothing was copied) and
 // its deletion (1 when anything was deleted); the interface's edit calls.

@@ -20,7 +20,7 @@
 #include "core/database/filelist.h"
 #include "core/shell/cursors.h"
 #include "core/shell/frames.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "core/shell/oleitems.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/shellcontrol.h"

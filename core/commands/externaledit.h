@@ -14,7 +14,7 @@
 // well.
 #pragma once
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 
 class CAD_ExtFrameComClass : public CAD_DrawComClass {
  public:

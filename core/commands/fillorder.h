@@ -5,7 +5,7 @@
 // deleted in the same undo step), so one undo brings the old order back.
 #pragma once
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 
 class CAD_FillFrontComClass : public CAD_DrawComClass {
  public:

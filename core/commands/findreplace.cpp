@@ -20,7 +20,7 @@
 #include "core/commands/transform.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "core/shell/frames.h"
 #include "platform/base/sjis.h"
 #include "platform/user/msgbox.h"

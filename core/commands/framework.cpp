@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "core/commands/drawcom.h"
+#include "core/api/hooks.h"
+#include "core/api/drawcom.h"
 #include "core/shell/cmddefaults.h"
 #include "core/shell/globals.h"
 #include "core/shell/shellcontrol.h"
 #include "core/shell/viewctl.h"
 
-int32_t& CAD_CommandState = CommandState.CursorMode;
 CAD_ParamBoxStruct CAD_ParamBox = {};
 
 void DRW_ClearParamBox() {
@@ -87,3 +87,18 @@ int DRW_AngleButton(int id) {
   DRW_ShowParams(c);
   return 1;
 }
+
+namespace {
+
+// The façade's command calls fill and empty the parameter box through this.
+[[maybe_unused]] const bool g_apiHooked = (
+    API_Hooks().fillParamBox =
+        [](CAD_DrawComClass* command) {
+          if (command)
+            DRW_FillParamBox(command);
+          else
+            DRW_ClearParamBox();
+        },
+    true);
+
+}  // namespace

@@ -12,12 +12,11 @@
 
 #include <cstdint>
 
+#include "core/api/state.h"
+
 class CAD_DrawComClass;
 
-// 0 without a command, 1 while a drawing command runs, 4 while an editing
-// command runs, 2, 3 or 5 while a rectangle, point or polygon selection
-// cursor is set. The shell keeps it with its command state.
-extern int32_t& CAD_CommandState;
+// CAD_CommandState, the cursor mode of the command state, is declared there.
 
 // The parameter exchange area: six labels, ten lock flags (the first six
 // belong to the fields), the label count, six values.

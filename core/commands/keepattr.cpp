@@ -17,7 +17,7 @@
 #include "core/database/filelist.h"
 #include "core/geometry/sge_base.h"
 #include "core/shell/buildmode.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "core/shell/shell.h"
 #include "platform/windows.h"
 

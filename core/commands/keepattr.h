@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/api/objects.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "platform/base/wintypes.h"
 
 // What an element command takes for its next run.

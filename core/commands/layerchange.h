@@ -6,7 +6,7 @@
 
 #include <unordered_set>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "platform/base/wintypes.h"
 
 struct CAD_LayerChangeEntry {

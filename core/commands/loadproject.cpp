@@ -15,7 +15,7 @@
 #include "core/database/projectinfo.h"
 #include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
-#include "core/io/projectchoice.h"
+#include "core/commands/hooks.h"
 #include "core/shell/projects.h"
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"
@@ -76,7 +76,7 @@ struct WaitCursor {
 bool Choose(unsigned id, CAD_ProjectChoice& choice) {
   CAD_LoadProjectDialogs& d = LoadProjectDialogs();
   choice.command = id;
-  const bool file = d.chooseFile ? d.chooseFile(choice.path) : FDLG_ChooseOtherProject(id, choice.path);
+  const bool file = d.chooseFile ? d.chooseFile(choice.path) : CMD_ChooseOtherProject(id, choice.path);
   if (!file) {
     if (id == kCmdLoadRefer) CLI_CancelCommand(0);
     return false;
@@ -95,8 +95,9 @@ bool Choose(unsigned id, CAD_ProjectChoice& choice) {
     CannotRead(choice.path, packed && !PKD_Problem().empty() ? PKD_Problem() : CAD_FileProblem());
     return false;
   }
-  bool (*layers)(CAD_ProjectChoice&) =
-      d.chooseLayers ? d.chooseLayers : id == kCmdLoadRefer ? FDLG_ChooseReferLayers : FDLG_ChooseIncludeLayers;
+  bool (*layers)(CAD_ProjectChoice&) = d.chooseLayers        ? d.chooseLayers
+                                       : id == kCmdLoadRefer ? CMD_ChooseReferLayers
+                                                             : CMD_ChooseIncludeLayers;
   return layers(choice) && !choice.sourceLayers.empty();
 }
 

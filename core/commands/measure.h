@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "platform/base/wintypes.h"
 
 // 603: the distance between two clicked points.

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "platform/base/wintypes.h"
 
 class CAD_SurveyAreaComClass : public CAD_DrawComClass {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 
 class CAD_SurveyCountComClass : public CAD_DrawComClass {
  public:

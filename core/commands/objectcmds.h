@@ -5,7 +5,7 @@
 // elements can be hidden and shown in the middle of another command.
 #pragma once
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 
 // Starts the command of the id and runs it: 1 for 701 to 704 and 711, 0
 // (changing nothing) for every other id.

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/transform.h"
 
 class CAD_PasteComClass : public CAD_DrawComClass {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 
 // What the two pick modes share: the right button ends the mode and
 // answers 1, Return is a click, and Back Space after the first pick

@@ -10,7 +10,7 @@
 #include "core/api/shellsvc.h"
 #include "core/api/styles.h"
 #include "core/commands/framework.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "core/geometry/sge.h"
 #include "core/shell/shellcontrol.h"
 

@@ -5,7 +5,7 @@
 // 717 waiting); the right button ends it without a pick.
 #pragma once
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 
 class CAD_PickUpComClass : public CAD_DrawComClass {
  public:

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 
 class CAD_RefMoveComClass : public CAD_DrawComClass {
  public:

@@ -13,7 +13,7 @@
 #include "core/commands/framework.h"
 #include "core/commands/urllist.h"
 #include "core/shell/addons.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
 #include "core/database/filedata.h"

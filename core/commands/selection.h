@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "platform/base/wintypes.h"
 
 enum EDT_SelectKind : int { SEL_POINT = 0, SEL_PRIM = 1, SEL_OBJECT = 2, SEL_GROUP = 3 };

@@ -22,7 +22,7 @@
 #include "core/classlib/numtext.h"
 #include "core/commands/params.h"
 #include "core/commands/transform.h"
-#include "core/elements/sizedlgs.h"
+#include "core/commands/hooks.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_equations.h"
 #include "core/geometry/sge_inter.h"
@@ -1204,7 +1204,7 @@ int CAD_TraceComClass::ShortCut(int item) {
     return 1;
   }
   if (item >= kRestart + 1 && item <= kRestart + 4) PresetNumber() = item - kRestart;
-  if (item == kSettings) ELM_RunSlabPlaneDialog();
+  if (item == kSettings) CMD_RunSlabPlaneDialog();
   const int preset = int(PresetNumber());
   if (preset >= 1 && preset <= 4) FloorThickness() = Preset(preset);
   WorkingPair();

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/elempreset.h"
 #include "platform/base/wintypes.h"
 

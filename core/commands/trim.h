@@ -4,7 +4,7 @@
 // written together, one undo step, by the finish button.
 #pragma once
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/trimgeom.h"
 
 class CAD_TrimComClass : public CAD_DrawComClass {

@@ -3,7 +3,7 @@
 // dialog or taken from a line clicked while the dialog is open.
 #pragma once
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 
 class C_DIALOG;
 

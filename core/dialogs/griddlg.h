@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 
 class C_DIALOG;
 

@@ -26,7 +26,7 @@
 #include "core/geometry/sge_split.h"
 #include "core/shell/addons.h"
 #include "core/shell/frames.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "core/shell/menumask.h"
 #include "core/shell/shell.h"
 #include "platform/base/crtfmt.h"

@@ -4,7 +4,7 @@
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
 #include "core/classlib/text.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "platform/user/msgbox.h"
 
 int32_t APP_DialogResult = 0;

@@ -13,7 +13,7 @@
 #include "core/database/custmdata.h"
 #include "core/dialogs/personalpage.h"
 #include "core/shell/frames.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "core/shell/shell.h"
 #include "core/shell/toolbars.h"
 #include "platform/base/crtfmt.h"

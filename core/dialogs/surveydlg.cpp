@@ -19,7 +19,7 @@
 #include "core/api/planlayer.h"
 #include "core/database/custmdata.h"
 #include "core/geometry/sge_split.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "platform/windows.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "platform/base/wintypes.h"
 
 // Makes a region (563): free closed prims are picked one by one; the

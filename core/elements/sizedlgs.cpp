@@ -5,15 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "core/commands/hooks.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
 #include "core/classlib/text.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/trace.h"
 #include "core/dialogs/pickvaluedlg.h"
 #include "core/elements/elemcom.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "platform/base/crtfmt.h"
 #include "platform/user/dialog.h"
 
@@ -236,3 +237,10 @@ C_DIALOGBOX* ELM_SizeDialog(const char* templateName, int instance) {
   SizeDialog* d = Find(templateName, instance);
   return d ? &d->Box() : nullptr;
 }
+
+namespace {
+
+// The trace command's settings item opens the slab-plane dialog through this.
+[[maybe_unused]] const bool g_slabHooked = (CMD_Hooks().runSlabPlaneDialog = ELM_RunSlabPlaneDialog, true);
+
+}  // namespace

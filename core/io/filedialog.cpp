@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/hooks.h"
 #include "core/api/info.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
@@ -792,3 +793,16 @@ int FileDialogSettings::SaveProjectAsDialog(HWND owner) {
   TakeChosenPath(*this, path);
   return 1;
 }
+
+namespace {
+
+// The façade registers plug-ins' file types and reads the dialogs' settings
+// through these.
+[[maybe_unused]] const bool g_apiHooked = (
+    API_Hooks().addFileType = [](char* name, char* pattern, int (*reader)(char*, LONG, LONG, int),
+                                 int (*writer)(char*, int),
+                                 int flag) { FileDialogs.AddFileType(name, pattern, reader, writer, flag); },
+    API_Hooks().dialogFileName = [] { return FileDialogs.GetFileName(); },
+    API_Hooks().setInitialFolder = [](const char* folder) { FileDialogs.SetInitialFolder(folder); }, true);
+
+}  // namespace

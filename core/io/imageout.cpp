@@ -22,7 +22,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "core/shell/shell.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/api/hooks.h"
 #include "core/api/command.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
@@ -686,3 +687,18 @@ int PRN_PrintNow() {
   }
   return 1;
 }
+
+namespace {
+
+// The façade's print calls set the print settings through these.
+[[maybe_unused]] const bool g_apiHooked = (
+    API_Hooks().setPrintSheetMode = PRN_SetSheetMode,
+    API_Hooks().setPrintRange =
+        [](int range, int keepScale, int printRefer, double x1, double y1, double x2, double y2) {
+          PRN_SetRangeOptions(range, keepScale, printRefer);
+          if (range == PRN_RANGE_MOVED_PAPER) PRN_SetFrameCentre(x1, y1);
+          if (range == PRN_RANGE_RECT) PRN_SetRange(x1, y1, x2, y2);
+        },
+    API_Hooks().printNow = PRN_PrintNow, true);
+
+}  // namespace

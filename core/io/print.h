@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "platform/base/wintypes.h"
 
 enum {

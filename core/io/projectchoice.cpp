@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/commands/hooks.h"
 #include "core/api/frame.h"
 #include "core/api/info.h"
 #include "core/api/planlayer.h"
@@ -281,3 +282,12 @@ bool FDLG_ChooseOtherProject(unsigned command, std::string& path) {
 
 bool FDLG_ChooseReferLayers(CAD_ProjectChoice& choice) { return RunDialog(g_refer, false, choice); }
 bool FDLG_ChooseIncludeLayers(CAD_ProjectChoice& choice) { return RunDialog(g_include, true, choice); }
+
+namespace {
+
+// The loading of another project asks for its file and layers through these.
+[[maybe_unused]] const bool g_hooked =
+    (CMD_Hooks().chooseOtherProject = FDLG_ChooseOtherProject, CMD_Hooks().chooseReferLayers = FDLG_ChooseReferLayers,
+     CMD_Hooks().chooseIncludeLayers = FDLG_ChooseIncludeLayers, true);
+
+}  // namespace

@@ -2,8 +2,6 @@
 
 #include "core/shell/shellcontrol.h"
 
-int APP_BuildingDrawMode = 0;
-
 void APP_SetBuildingDrawMode(int id) {
   if (id != APP_PLAN_DRAWING_COMMAND && id != APP_SECTION_DRAWING_COMMAND) return;
   const bool plan = id == APP_PLAN_DRAWING_COMMAND;

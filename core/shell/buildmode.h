@@ -3,8 +3,8 @@
 // items show it by their checks.
 #pragma once
 
-// 0 before either command ran, 1 plan drawing, 2 section drawing.
-extern int APP_BuildingDrawMode;
+// APP_BuildingDrawMode, the mode itself, is kept with the shared state.
+#include "core/api/state.h"
 
 constexpr int APP_PLAN_DRAWING_COMMAND = 531;
 constexpr int APP_SECTION_DRAWING_COMMAND = 532;

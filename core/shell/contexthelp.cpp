@@ -4,7 +4,7 @@
 #include "core/classlib/dialog.h"
 #include "core/classlib/help.h"
 #include "core/classlib/window.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/database/filelist.h"
 #include "core/dialogs/layerdlgs.h"
 #include "core/shell/frames.h"

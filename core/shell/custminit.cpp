@@ -7,7 +7,7 @@
 #include "core/database/custmdata.h"
 #include "core/io/filedialog.h"
 #include "core/shell/folders.h"
-#include "core/shell/msgbank.h"
+#include "core/database/msgbank.h"
 
 int CAD_CustmData::Init() {
   m_commandCount = CAD_CUSTM_COMMAND_COUNT;

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "core/api/attrtypes.h"
+
 // One named set of default command parameters.
 constexpr size_t APP_PARAM_SET_NAME = 42;
 constexpr size_t APP_PARAM_LENGTHS = 50;  // the first 29 used
@@ -32,17 +34,7 @@ struct APP_DefaultParamSet {
   char Blocks[APP_PARAM_BLOCK];
 };
 
-// One attribute-type default: object type and attribute names and the copy,
-// mask and sequence flags a new value of it takes.
-constexpr size_t APP_ATT_DEFAULT_NAME = 28;
-constexpr size_t APP_ATT_DEFAULT_SIZE = 2 * APP_ATT_DEFAULT_NAME + 3;  // 59
-struct APP_AttTypeDefault {
-  char Type[APP_ATT_DEFAULT_NAME];
-  char Attr[APP_ATT_DEFAULT_NAME];
-  uint8_t Copy;
-  uint8_t Mask;
-  uint8_t Seq;
-};
+// One attribute-type default (APP_AttTypeDefault): core/api/attrtypes.h.
 
 // A name of the partial-area dialog's lists.
 constexpr size_t APP_AREA_NAME = 31;

@@ -10,23 +10,6 @@
 // The platform's GetObject stands for GetObjectA; here it is the project's.
 #undef GetObject
 
-APP_CommandState CommandState = {0, PICK_NONE, 10, 100.0, 0, nullptr};
-int32_t APP_CursorConstraint = 0;
-int32_t APP_SelectMode = 0;
-CTkmdView* APP_DrawingView = nullptr;
-APP_FixPoint FixPoint = {0.0, 0.0};
-APP_FixPoint SavedFixPoint = {0.0, 0.0};
-
-namespace {
-CMainFrame* g_mainFrame = nullptr;
-}
-
-void APP_ResetCommandState() { CommandState = {0, PICK_NONE, 10, 100.0, 0, nullptr}; }
-
-CMainFrame* APP_GetMainFrame() { return g_mainFrame; }
-void APP_SetMainFrame(CMainFrame* frame) { g_mainFrame = frame; }
-CTkmdView* APP_GetView() { return APP_DrawingView; }
-
 // The frame's and the view's modules define these with their classes.
 __attribute__((weak)) CTkmdDoc* APP_GetViewDocument() { return nullptr; }
 __attribute__((weak)) LONG APP_GetViewWindowId() { return 0; }

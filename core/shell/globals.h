@@ -1,7 +1,8 @@
 // The shell's globals: the command state that the view, the routing and the
 // interface share, the single words beside it, and the accessors through
 // which every part of the shell reaches the main frame, its bars and the
-// drawing view.
+// drawing view. The state the commands share with it (command state, fixed
+// point, the frame and view pointers) is in core/api/state.h.
 //
 // The accessors that need the frame's and the view's classes are defined
 // with those classes; until a main frame and a drawing view exist they
@@ -10,6 +11,8 @@
 
 #include <cstdint>
 
+#include "core/api/pickflags.h"
+#include "core/api/state.h"
 #include "platform/base/wintypes.h"
 
 class CMainFrame;
@@ -27,50 +30,7 @@ class CTkmdDoc;
 class CAD_DrawComClass;
 class CWnd;
 
-// Pick flags: how a picked point snaps (several may be on).
-enum APP_PickFlags : uint32_t {
-  PICK_NONE = 0x001,     // no pick
-  PICK_END = 0x002,      // end point (1322)
-  PICK_MIDDLE = 0x004,   // mid point (1323)
-  PICK_CROSS = 0x008,    // intersection (1324)
-  PICK_ON_LINE = 0x010,  // on line (1325)
-  PICK_DIVIDE = 0x020,   // division point (1326)
-  PICK_OFFSET = 0x040,   // offset (1327)
-  PICK_GRID = 0x080,     // grid (1328)
-  PICK_CROSS2 = 0x100,   // intersection of two chosen elements (1329)
-};
-
-// Cursor modes that the interface sets for the running command.
-enum APP_CursorMode : int32_t {
-  CURSOR_NORMAL = 0,
-  CURSOR_RECT = 2,
-  CURSOR_POINT = 3,
-  CURSOR_POINT_ALWAYS = 4,  // point input even without a draw layer
-  CURSOR_POLYGON = 5,
-};
-
-struct APP_CommandState {
-  int32_t CursorMode;
-  uint32_t PickFlags;
-  int32_t DivideCount;
-  double OffsetDistance;
-  int32_t WindowMenu;  // the window shortcut menu by gesture
-  CAD_DrawComClass* Command;
-};
-extern APP_CommandState CommandState;
-// The values of phase one of the start-up: mode 0, no pick, 10 divisions,
-// offset 100, no gesture menu, no command.
-void APP_ResetCommandState();
-
-// Single words of the shell.
-extern int32_t APP_CursorConstraint;  // 0, 1341 or 1342
-extern int32_t APP_SelectMode;        // 1309, 1311 or 1314
-// The drawing view, set only by the main frame when the host asks for it.
-extern CTkmdView* APP_DrawingView;
-
 // ----- Accessors -----
-CMainFrame* APP_GetMainFrame();
-void APP_SetMainFrame(CMainFrame* frame);
 // The frame's bars (null without a main frame); the dialog bars' accessors
 // bind their boxes and fields first.
 CMainBar* APP_GetMainBar();
@@ -89,8 +49,6 @@ void APP_ShowZoom(double rate);
 void APP_LayoutStatusPanes();
 void APP_ClearViewRect();
 void APP_ClearZoom();
-// The drawing view, null before the host asked for it.
-CTkmdView* APP_GetView();
 // Its document (null) and window id (0) without a view.
 CTkmdDoc* APP_GetViewDocument();
 LONG APP_GetViewWindowId();
@@ -126,11 +84,3 @@ int APP_IsParamFieldFocused();
 // box field the view gets no paint of its own soon, so it is repainted at
 // once, with the replaced command standing in as the current one.
 void APP_RepaintWithCommand(CAD_DrawComClass* command);
-
-// The fixed point: the base of relative coordinates and of the positioning
-// box's distances, and its saved copy.
-struct APP_FixPoint {
-  double X, Y;
-};
-extern APP_FixPoint FixPoint;
-extern APP_FixPoint SavedFixPoint;

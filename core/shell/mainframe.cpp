@@ -6,7 +6,7 @@
 
 #include "core/classlib/app.h"
 #include "core/classlib/mainwnd.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/dtp.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"

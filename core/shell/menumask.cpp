@@ -18,7 +18,7 @@
 #include "core/classlib/app.h"
 #include "core/classlib/mainwnd.h"
 #include "core/classlib/menu.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/database/copybuffer.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/framework.h"
 #include "core/database/cmdlog.h"
 #include "core/shell/frames.h"

@@ -10,7 +10,7 @@
 #include "core/classlib/app.h"
 #include "core/classlib/gdiobj.h"
 #include "core/classlib/input.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/pickmodes.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"

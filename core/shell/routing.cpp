@@ -5,7 +5,7 @@
 
 #include "core/api/cmdinput.h"
 #include "core/classlib/mainwnd.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/drawdispatch.h"
 #include "core/commands/editdispatch.h"
 #include "core/commands/framework.h"
@@ -72,11 +72,6 @@ void APP_DeleteServerFiles() {
     list->clear();
   }
 }
-
-int32_t APP_PrevCommand = 0;
-int32_t APP_MenuNo = 0;
-int32_t APP_ShortcutItems[100] = {};
-int32_t APP_CommandAccels[20] = {};
 
 namespace {
 

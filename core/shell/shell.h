@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/state.h"
 #include "core/shell/shellcontrol.h"
 #include "platform/mfc/afxwin.h"
 
@@ -72,10 +73,6 @@ std::vector<CTkmdDoc*> APP_HiddenProjectDocuments();
 // items, names and unsaved state. 1 when it came, else 0.
 int APP_BringProjectIntoView(CTkmdDoc* doc);
 
-// Previous command id and menu number of the central execution.
-extern int32_t APP_PrevCommand;
-extern int32_t APP_MenuNo;
-
 // The desktop application: set by a host that gives a person the whole
 // application before it starts the core (0 at load). The start-up then
 // keeps the main menu whole instead of reducing it to what the library
@@ -112,12 +109,10 @@ void APP_ReduceMainMenu();
 // (double-byte characters stepped over).
 std::string APP_CutAtParenthesis(const char* text);
 
-// The id tables of the running command (emptied when a command starts).
-extern int32_t APP_ShortcutItems[100];
-extern int32_t APP_CommandAccels[20];
 int CLI_ExecTkmdCommand(int id);
 
-// The class library's main-window object (message boxes over the main frame).
+// The class library's main-window object (message boxes over the main frame),
+// kept in core/api/state.cpp.
 class C_WINDOW;
 C_WINDOW* APP_LibMainWindow();
 // The help on using help (the main help file is the class library's `Help`).

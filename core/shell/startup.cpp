@@ -48,7 +48,7 @@
 #include "core/shell/buildmode.h"
 #include "core/shell/folders.h"
 #include "core/shell/globals.h"
-#include "core/shell/msgbank.h"
+#include "core/database/msgbank.h"
 #include "core/shell/pluginloader.h"
 #include "core/shell/recent.h"
 #include "core/shell/oleitems.h"
@@ -198,13 +198,6 @@ int IniInt(const char* section, const char* key, int defaultValue) {
 }
 
 }  // namespace
-
-// The class library's main-window object, bound to the main frame's window.
-C_WINDOW* APP_LibMainWindow() {
-  static C_MAINWINDOW w(
-      1001, [](HWND h, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(h, m, wp, lp); }, "TKMD_FRAME");
-  return &w;
-}
 
 // ---- The application object ---------------------------------------------
 

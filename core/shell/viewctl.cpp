@@ -22,7 +22,7 @@
 #include "core/api/viewcalls.h"
 #include "core/classlib/gdi.h"
 #include "core/classlib/input.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/externaledit.h"
 #include "core/commands/framework.h"
 #include "core/commands/pickmodes.h"
@@ -31,6 +31,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/display/damage.h"
+#include "core/display/keptpicture.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_split.h"
 #include "core/shell/frames.h"
@@ -47,7 +48,6 @@
 #include "core/shell/shellcontrol.h"
 #include "core/shell/shell.h"
 
-CAD_InputState ViewInput;
 CAD_ViewControl ViewControl;
 
 namespace {
@@ -911,9 +911,9 @@ void CAD_ViewControl::SetDrawSize(CTkmdView* view) {
 
 namespace {
 
-bool Whole(const RECT& r, const RECT& area) {
-  return area.left <= r.left && area.top <= r.top && area.right >= r.right && area.bottom >= r.bottom;
-}
+using paintarea::KeptPicture;
+using paintarea::KeptPictures;
+using paintarea::Whole;
 
 // The view's picture in its client rectangle r, painted into dc only within
 // area: the background, the paper frame and grids, the embedded items, the
@@ -993,126 +993,6 @@ void PaintOverlay(CTkmdView* view, HDC hdc, const RECT& r, const RECT& area, boo
   RestoreDC(hdc, saved);
 }
 
-// The picture a view painted last, without what lies over it on the screen,
-// with the view it shows: an expose copies from it, a pan or scroll moves
-// the part still shown and paints only the strips it uncovers.
-//
-// The bitmap is a ring in both directions: the view's pixel (x, y) lies at
-// ((x + ox) mod width, (y + oy) mod height). A pan moves the ring's origin
-// instead of the pixels, so that only the uncovered strips are painted and
-// one copy takes the picture to the screen.
-struct KeptPicture {
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
-  int width = 0, height = 0;
-  int ox = 0, oy = 0;
-  bool valid = false;
-  // The next paint may move the picture (the view was panned or scrolled).
-  bool moved = false;
-  long windowId = 0;
-  double zoom = 0, offsetX = 0, offsetY = 0, angle = 0, ratio = 0;
-
-  // A bitmap of the client's size for the view's window context.
-  bool Ready(HDC like, int w, int h) {
-    if (dc && width == w && height == h) return true;
-    Drop();
-    dc = CreateCompatibleDC(like);
-    bitmap = CreateCompatibleBitmap(like, w, h);
-    if (!dc || !bitmap) {
-      Drop();
-      return false;
-    }
-    old = SelectObject(dc, bitmap);
-    width = w;
-    height = h;
-    return true;
-  }
-  void Drop() {
-    if (dc && old) SelectObject(dc, old);
-    if (dc) DeleteDC(dc);
-    if (bitmap) DeleteObject(bitmap);
-    *this = KeptPicture{};
-  }
-  void Note(const CAD_WindowData& w) {
-    windowId = w.GetWindowId();
-    zoom = w.m_zoom;
-    offsetX = w.m_offsetX;
-    offsetY = w.m_offsetY;
-    angle = w.m_drawAngleOn ? w.GetDrawAngle() : 0.0;
-    ratio = w.GetDisplayRatio();
-    valid = true;
-  }
-  bool SameScale(const CAD_WindowData& w, int cw, int ch) const {
-    return valid && dc && width == cw && height == ch && windowId == w.GetWindowId() && zoom == w.m_zoom &&
-           angle == (w.m_drawAngleOn ? w.GetDrawAngle() : 0.0) && ratio == w.GetDisplayRatio();
-  }
-  bool Shows(const CAD_WindowData& w, int cw, int ch) const {
-    return SameScale(w, cw, ch) && offsetX == w.m_offsetX && offsetY == w.m_offsetY;
-  }
-  // The whole pixels the view moved by since the picture was painted;
-  // false unless it moved by whole pixels less than its size.
-  bool Moved(const CAD_WindowData& w, int cw, int ch, int* dx, int* dy) const {
-    if (!SameScale(w, cw, ch)) return false;
-    const double x = (w.m_offsetX - offsetX) * ratio, y = -(w.m_offsetY - offsetY) * ratio;
-    const double rx = std::round(x), ry = std::round(y);
-    if (std::fabs(x - rx) > 1e-6 || std::fabs(y - ry) > 1e-6) return false;
-    if (std::fabs(rx) >= cw || std::fabs(ry) >= ch) return false;
-    *dx = int(rx);
-    *dy = int(ry);
-    return true;
-  }
-  // The picture moved by (dx, dy) pixels on the view.
-  void Move(int dx, int dy) {
-    ox = ((ox - dx) % width + width) % width;
-    oy = ((oy - dy) % height + height) % height;
-  }
-  // A view rectangle in at most four pieces that each lie whole in the
-  // bitmap: fn(piece, sx, sy), the piece in view pixels at (x + sx, y + sy)
-  // in the bitmap.
-  template <class Fn>
-  void Pieces(const RECT& area, Fn fn) const {
-    const int splitX = width - ox, splitY = height - oy;  // view pixels that wrap from here on
-    const int xs[3] = {int(area.left), std::clamp(splitX, int(area.left), int(area.right)), int(area.right)};
-    const int ys[3] = {int(area.top), std::clamp(splitY, int(area.top), int(area.bottom)), int(area.bottom)};
-    for (int j = 0; j < 2; ++j)
-      for (int i = 0; i < 2; ++i)
-        if (xs[i] < xs[i + 1] && ys[j] < ys[j + 1])
-          fn(RECT{xs[i], ys[j], xs[i + 1], ys[j + 1]}, i == 0 ? ox : ox - width, j == 0 ? oy : oy - height);
-  }
-  // The pixels of a view rectangle copied to the view's context.
-  void CopyTo(HDC to, const RECT& area) const {
-    Pieces(area, [&](const RECT& p, int sx, int sy) {
-      BitBlt(to, p.left, p.top, p.right - p.left, p.bottom - p.top, dc, p.left + sx, p.top + sy, SRCCOPY);
-    });
-  }
-  // The same beside a paint into another part of the bitmap, finished by
-  // TekumaFinishCopyBeside.
-  void CopyBeside(HDC to, const RECT& area) const {
-    Pieces(area, [&](const RECT& p, int sx, int sy) {
-      if (!TekumaStartCopyBeside(to, p.left, p.top, p.right - p.left, p.bottom - p.top, bitmap, p.left + sx,
-                                 p.top + sy))
-        BitBlt(to, p.left, p.top, p.right - p.left, p.bottom - p.top, dc, p.left + sx, p.top + sy, SRCCOPY);
-    });
-  }
-  // paint(dc, piece) paints a part of the view (in view pixels) on the
-  // bitmap's context, its origin moved to where the ring keeps the part.
-  template <class Paint>
-  void PaintIn(const RECT& area, Paint paint) {
-    Pieces(area, [&](const RECT& p, int sx, int sy) {
-      POINT was{0, 0};
-      SetViewportOrgEx(dc, sx, sy, &was);
-      paint(dc, p);
-      SetViewportOrgEx(dc, was.x, was.y, nullptr);
-    });
-  }
-};
-
-std::map<HWND, KeptPicture>& KeptPictures() {
-  static auto* kept = new std::map<HWND, KeptPicture>;
-  return *kept;
-}
-
 // Embedded items announce their own changes by invalidating their part of
 // the view, which the kept picture does not know of.
 bool MayCopy(CTkmdView* view) {
@@ -1128,42 +1008,18 @@ void FiguresOff(CTkmdView* view) {
 }
 
 // What the changes since the window's last paint left to paint, painted
-// in the view (the window current): the figures off, then the picture
-// within the changed area, in the kept picture when it shows the same view.
+// in the view (the window current), in the kept picture when it shows the
+// same view.
 void PaintDamage(CTkmdView* view, bool hideFigures) {
-  if (!CurWindow || !CurFile) return;
-  RECT area;
-  const paintarea::Damage d = paintarea::Changed(*CurWindow, *CurFile, &area);
-  C_GDI* const previous = CurGdi;
-  if (hideFigures) FiguresOff(view);
-  if (d != paintarea::Damage::kNone) {
-    // The markers go as well: the part painted again would lose them while
-    // the rest kept them. The next show draws them all again.
-    {
-      ViewGdi own(view->m_hWnd);
-      CurWindow->InitMarker();
-    }
-    RECT r;
-    GetClientRect(view->m_hWnd, &r);
-    HDC hdc = GetDC(view->m_hWnd);
-    if (hdc) {
-      KeptPicture& kept = KeptPictures()[view->m_hWnd];
-      if (kept.Shows(*CurWindow, r.right, r.bottom) && !kept.moved) {
-        kept.PaintIn(area, [&](HDC into, const RECT& part) { PaintPictureOn(view, into, r, part); });
-        kept.CopyTo(hdc, area);
-      } else {
-        // The view is waiting for a paint of its own: the kept picture is
-        // no longer what it shows.
-        kept.valid = false;
-        CDC dc(hdc);
-        PaintPicture(view, &dc, r, area);
-        dc.Detach();
-      }
-      PaintOverlay(view, hdc, r, area, false);
-      ReleaseDC(view->m_hWnd, hdc);
-    }
-  }
-  FileWindowList.SetCurGdi(previous);
+  paintarea::DamagePainter painter;
+  painter.figuresOff = [view] { FiguresOff(view); };
+  painter.markersOff = [view] {
+    ViewGdi own(view->m_hWnd);
+    CurWindow->InitMarker();
+  };
+  painter.picture = [view](HDC into, const RECT& r, const RECT& part) { PaintPictureOn(view, into, r, part); };
+  painter.overlay = [view](HDC hdc, const RECT& r, const RECT& area) { PaintOverlay(view, hdc, r, area, false); };
+  paintarea::PaintDamage(view->m_hWnd, hideFigures, painter);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "core/api/state.h"
 #include "platform/base/wintypes.h"
 
 class CAD_DrawComClass;
@@ -22,23 +23,6 @@ class CDC;
 // Cursor constraints of the coordinate box.
 constexpr int32_t kConstrainAxis = 1341;   // horizontal or vertical only
 constexpr int32_t kConstrainAngle = 1342;  // a fixed angle
-
-// The input state beside the command state (pick flags, cursor mode,
-// current command, fixed point and constraint live there, core/shell/globals.h).
-struct CAD_InputState {
-  int32_t cursorZone = 1;  // 1 point input in the drawing area
-  int32_t zoneActive = 0;
-  int32_t rightReleased = 0;
-  double constraintAngle = 0.0;
-  int32_t zoomRectOn = 0, angleInputOn = 0, crossPickOn = 0, midPickOn = 0;
-  int32_t gestureMode = 0, gestureHeld = 0, gestureUsed = 0, gestureX = 0, gestureY = 0;
-  double pickX = 0.0, pickY = 0.0;  // the stored pick point
-  int32_t numericPending = 0;
-  CAD_DrawComClass* interrupt = nullptr;
-  double params[10] = {};
-  int32_t lastX = -1, lastY = -1;
-};
-extern CAD_InputState ViewInput;
 
 class CAD_ViewControl {
  public:

@@ -22,7 +22,7 @@
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/classlib/metafile.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/dtp.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/custmdata.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/drawdispatch.h"
 #include "core/commands/framework.h"
 #include "core/shell/globals.h"

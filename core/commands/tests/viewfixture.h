@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/api/messages.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/framework.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"

@@ -122,7 +122,9 @@ TEST_F(FontList, NamesThatWouldBreakTheFileAreNoKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DLG_FontNameFitsList(c.name), c.fits);
-    if (!c.fits && c.name[0]) EXPECT_FALSE(DLG_WriteFontListLine(Font(c.name, 3.5, 1.75), path_.c_str()));
+    if (!c.fits && c.name[0]) {
+      EXPECT_FALSE(DLG_WriteFontListLine(Font(c.name, 3.5, 1.75), path_.c_str()));
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(file_));
 }

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <string>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/elements/arcfix.h"
 #include "core/elements/fitdlgs.h"
 #include "core/elements/fittings.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/elements/stairdlgs.h"
 #include "core/elements/tests/elementfixture.h"
 #include "core/shell/globals.h"

@@ -14,6 +14,7 @@
 #include "core/classlib/window.h"
 #include "core/shell/pluginloader.h"
 #include "core/commands/framework.h"
+#include "core/commands/hooks.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -22,9 +23,9 @@
 #include "core/database/windowdata.h"
 #include "core/dialogs/regfields.h"
 #include "core/elements/catalogue.h"
-#include "core/io/parts/partsplace.h"
+#include "core/commands/partsplace.h"
 #include "core/shell/frames.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "core/shell/menus.h"
 #include "core/shell/partscatalog.h"
 #include "core/shell/projects.h"
@@ -362,3 +363,17 @@ int PARTS_StartPlacement(int id) {
   if (API_FindPluginCommand(static_cast<unsigned>(id))) return 0;
   return DRW_StartCommand(&PartsPlaceCom, id);
 }
+
+namespace {
+
+// The placement command reaches the sheet and the parts file through these.
+[[maybe_unused]] const bool g_hooked = (
+    CMD_Hooks().choosePartsFile = [](HWND owner) -> const char* {
+      PARTS_ShowLibrarySheet(owner);
+      return APP_DialogAccepted ? PARTS_ChosenPartsFile() : nullptr;
+    },
+    CMD_Hooks().openPartsFile = PARTS_OpenPartsFileForCommand, CMD_Hooks().returnToDocument = PARTS_ReturnToDocument,
+    CMD_Hooks().loadedPartsFile = PARTS_GetLoadedPartsFile, CMD_Hooks().startPartsPlacement = PARTS_StartPlacement,
+    true);
+
+}  // namespace

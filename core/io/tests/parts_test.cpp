@@ -21,7 +21,7 @@
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/quietproject.h"
 #include "core/io/parts/partslib.h"
-#include "core/io/parts/partsplace.h"
+#include "core/commands/partsplace.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "core/shell/menumask.h"

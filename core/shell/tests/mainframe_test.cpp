@@ -10,7 +10,7 @@
 
 #include "core/api/shellsvc.h"
 #include "core/classlib/app.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/database/filedata.h"
 #include "core/database/windowdata.h"
 #include "core/io/filedialog.h"

@@ -4,7 +4,7 @@
 
 #include "core/api/primcreate.h"
 #include "core/classlib/app.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/database/copybuffer.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -259,8 +259,11 @@ TEST_F(MenuMask, AcceleratorTextsAndTable) {
   entries.assign(CopyAcceleratorTableA(APP_AcceleratorTable(), nullptr, 0), ACCEL{});
   CopyAcceleratorTableA(APP_AcceleratorTable(), entries.data(), static_cast<int>(entries.size()));
   EXPECT_EQ(entries.size(), APP_AccelList().size() + 2);
-  for (const ACCEL& a : entries)
-    if (a.key == 'Y' && a.fVirt == (FVIRTKEY | FNOINVERT | FCONTROL)) EXPECT_EQ(a.cmd, 217);
+  for (const ACCEL& a : entries) {
+    if (a.key == 'Y' && a.fVirt == (FVIRTKEY | FNOINVERT | FCONTROL)) {
+      EXPECT_EQ(a.cmd, 217);
+    }
+  }
   APP_SetAccel(217, ACCEL_CTRL, 'V');
 }
 

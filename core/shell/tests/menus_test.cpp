@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/api/shellsvc.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/shell/menus.h"
 #include "core/shell/shellcontrol.h"
 #include "core/shell/tests/shellfixture.h"

@@ -11,7 +11,7 @@
 #include "core/api/messages.h"
 #include "core/database/cmdlog.h"
 #include "core/database/custmdata.h"
-#include "core/shell/msgbank.h"
+#include "core/database/msgbank.h"
 #include "core/shell/shellcontrol.h"
 #include "platform/base/bytes.h"
 #include "platform/user/script.h"

@@ -8,7 +8,7 @@
 
 #include "core/api/frame.h"
 #include "core/api/selection.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/quietproject.h"

@@ -4,7 +4,7 @@
 
 #include "core/api/command.h"
 #include "core/api/shellsvc.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/framework.h"
 #include "core/database/custmdata.h"
 #include "core/shell/autosave.h"

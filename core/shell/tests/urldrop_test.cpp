@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/drawdispatch.h"
 #include "core/dialogs/downloaddlg.h"
 #include "core/shell/shellcontrol.h"

@@ -5,7 +5,7 @@
 
 #include "core/api/extobj.h"
 #include "core/api/command.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"

@@ -15,7 +15,7 @@
 #include "core/api/highlight.h"
 #include "core/api/selection.h"
 #include "core/commands/arraycopy.h"
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/mirror.h"
 #include "core/commands/move.h"
 #include "core/commands/transform.h"

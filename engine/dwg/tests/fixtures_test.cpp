@@ -113,13 +113,16 @@ TEST_F(DwgFixtures, ThousandLinesAndTenCirclesInEveryRelease) {
     auto* l5 = static_cast<CRweLayerRecord*>(d->layers.FindByName("L5"));
     ASSERT_NE(l5, nullptr);
     EXPECT_EQ(l5->color, 6);
-    if (std::strcmp(version, "AC1014") > 0 || std::strcmp(version, "ac1015") == 0) EXPECT_EQ(l5->lineweight, 18);
+    if (std::strcmp(version, "AC1014") > 0 || std::strcmp(version, "ac1015") == 0) {
+      EXPECT_EQ(l5->lineweight, 18);
+    }
     // The header as ezdxf decodes it.
     char layer[32];
     std::snprintf(layer, sizeof layer, "%llX", static_cast<unsigned long long>(d->header.CLAYER));
-    if (std::strcmp(version, "ac1015") != 0)  // ezdxf knows the upper-case signatures alone
+    if (std::strcmp(version, "ac1015") != 0) {  // ezdxf knows the upper-case signatures alone
       EXPECT_EQ(EzdxfHeader(dwg),
                 std::to_string(d->header.TREEDEPTH) + " " + std::to_string(d->header.LUPREC) + " 1.0 " + layer + "\n");
+    }
     EXPECT_EQ(d->header.LTSCALE, 1.0);
     // The DXF the engine writes is the drawing ezdxf wrote.
     const std::string out = Path((std::string(version) + ".out.dxf").c_str());

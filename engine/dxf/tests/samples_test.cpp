@@ -7,7 +7,7 @@
 // the ones ezdxf read from the original. One ezdxf process judges them all.
 //
 // The folder is given by TEKUMA_DXF_SAMPLES, or found beside the source
-// tree (shared/dxf-samples); without it the test is skipped.
+// tree (shared/dxf-samples); without it the test is skipped, or fails when CI is set.
 #include <sys/stat.h>
 
 #include <cmath>
@@ -218,6 +218,8 @@ class DxfSamples : public EngineTest {};
 
 TEST_F(DxfSamples, EveryRoundTripOpensInEzdxf) {
   const std::string samples = SamplesDir();
+  if (samples.empty() && std::getenv("CI"))
+    FAIL() << "CI is set and the DXF sample folder (TEKUMA_DXF_SAMPLES or shared/dxf-samples beside the tree) is missing";
   if (samples.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples "
                                        "beside the tree); the sample round trips are not checked";
   g_dir = dir;
@@ -329,6 +331,8 @@ namespace {
 // handles and values, the same block records.
 TEST_F(DxfSamples, WhatTheEngineWritesReadsBackToTheSameDrawing) {
   const std::string samples = SamplesDir();
+  if (samples.empty() && std::getenv("CI"))
+    FAIL() << "CI is set and the DXF sample folder (TEKUMA_DXF_SAMPLES or shared/dxf-samples beside the tree) is missing";
   if (samples.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples "
                                        "beside the tree)";
   std::ifstream m(samples + "/manifest.tsv");

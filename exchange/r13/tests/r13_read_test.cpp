@@ -324,8 +324,12 @@ TEST(R13Read, ExtendedDataComesBackByApplicationAndValue) {
   std::vector<short> codes;
   for (short c = o.d.GetFirstValue(&eed, &v); c >= 0; c = o.d.GetNextValue(&eed, &v)) {
     codes.push_back(c);
-    if (c == 0) EXPECT_STREQ(v.text, "abc");
-    if (c == 70) EXPECT_EQ(v.shortval, 5);
+    if (c == 0) {
+      EXPECT_STREQ(v.text, "abc");
+    }
+    if (c == 70) {
+      EXPECT_EQ(v.shortval, 5);
+    }
   }
   EXPECT_EQ(codes, (std::vector<short>{81, 0, 70}));
   EXPECT_EQ(o.d.GetNextValue(&eed, &v), -6);
@@ -357,7 +361,9 @@ TEST(R13Read, DamagedInputEndsTheReadWithoutHanging) {
   // Cut anywhere: the open or the load fails, or reads what is there.
   for (size_t cut = 0; cut < whole.size(); cut += 7) {
     Opened o(whole.substr(0, cut));
-    if (o.load) EXPECT_GE(o.d.EntityCount(-1), 0);
+    if (o.load) {
+      EXPECT_GE(o.d.EntityCount(-1), 0);
+    }
   }
   // A BLOCKS section that fails (a group 0 that is no BLOCK) fails the load.
   std::string bad = whole;

@@ -19,7 +19,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
-#include "core/io/parts/partsplace.h"
+#include "core/commands/partsplace.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "host/tests/x11/session.h"

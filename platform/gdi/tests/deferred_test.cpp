@@ -445,6 +445,8 @@ TEST(DeferredPaint, ACopyBesideThePaintTakesTheWorkersIdleTime) {
   for (int y = 0; y < kH; y++)
     for (int x = 0; x < kW; x++) {
       ASSERT_EQ(screen.px[y * kW + x], x < kW / 2 ? 0u : before[size_t(y * kW + x)]) << x << "," << y;
-      if (x >= kW / 2) ASSERT_EQ(picture.px[y * kW + x], before[size_t(y * kW + x)]) << x << "," << y;
+      if (x >= kW / 2) {
+        ASSERT_EQ(picture.px[y * kW + x], before[size_t(y * kW + x)]) << x << "," << y;
+      }
     }
 }

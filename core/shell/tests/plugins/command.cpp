@@ -2,7 +2,7 @@
 // the menu bar and registers the item's command object under id 6000.
 #include <string>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/shell/menus.h"
 
 namespace {

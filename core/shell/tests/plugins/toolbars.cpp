@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/shell/menus.h"
 #include "core/shell/pluginbars.h"
 #include "platform/kernel/module.h"

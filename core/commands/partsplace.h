@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 #include "core/commands/transform.h"
 
 struct PARTS_BasePointRec {

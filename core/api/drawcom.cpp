@@ -1,4 +1,4 @@
-#include "core/commands/drawcom.h"
+#include "core/api/drawcom.h"
 
 #include "platform/windows.h"
 

@@ -1,4 +1,4 @@
-#include "core/io/parts/partsplace.h"
+#include "core/commands/partsplace.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,16 +19,16 @@
 #include "core/classlib/mainwnd.h"
 #include "core/classlib/numtext.h"
 #include "core/commands/framework.h"
+#include "core/commands/hooks.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/io/parts/partslib.h"
 #include "core/classlib/window.h"
 #include "core/api/shellsvc.h"
 #include "core/shell/menumask.h"
 #include "core/shell/menus.h"
 #include "core/shell/shell.h"
-#include "core/shell/globals.h"
+#include "core/api/state.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 
@@ -140,9 +140,9 @@ int CAD_PartsPlaceComClass::StartCommand(char* text) {
     if (Id() != 391) return 1;
     HWND owner = nullptr;
     if (C_WINDOW* w = APP_LibMainWindow()) owner = w->Hwnd();
-    PARTS_ShowLibrarySheet(owner);
-    if (!APP_DialogAccepted) return 0;
-    PARTS_OpenPartsFileForCommand(PARTS_ChosenPartsFile(), this);
+    const char* chosen = CMD_ChoosePartsFile(owner);
+    if (!chosen) return 0;
+    CMD_OpenPartsFile(chosen, this);
     return 1;
   }
   const std::string path = std::string(CustmData.GetPartsDir()) + "\\" + (text && *text ? text : param);
@@ -158,7 +158,7 @@ int CAD_PartsPlaceComClass::StartCommand(char* text) {
   std::fclose(exists);
   std::string up = path;
   sjis::ToUpper(&up[0]);
-  PARTS_OpenPartsFileForCommand(up.c_str(), this);
+  CMD_OpenPartsFile(up.c_str(), this);
   return 1;
 }
 
@@ -468,7 +468,7 @@ int CAD_PartsPlaceComClass::LButtonUp(double x, double y) {
       void* back = m_returnDocument;
       m_returnDocument = nullptr;
       m_resume = true;
-      if (PARTS_ReturnToDocument(back, this) != 1) m_resume = false;
+      if (CMD_ReturnToDocument(back, this) != 1) m_resume = false;
     }
     return 1;
   }
@@ -548,7 +548,7 @@ LONG CAD_PartsPlaceComClass::MakePartObject(LONG objectId, double scale) {
   std::snprintf(texts[1], sizeof texts[1], "%s", m_partName);
   std::snprintf(texts[2], sizeof texts[2], "%s", m_maker);
   std::snprintf(texts[3], sizeof texts[3], "%s", m_comment);
-  std::snprintf(texts[4], sizeof texts[4], "%s", PARTS_GetLoadedPartsFile());
+  std::snprintf(texts[4], sizeof texts[4], "%s", CMD_LoadedPartsFile());
   std::snprintf(texts[5], sizeof texts[5], "%s", anchor);
   const double degrees = m_mode == 1 ? m_angle * 360.0 / 6.283185307 : m_angle;
   std::snprintf(texts[6], sizeof texts[6], "%s°", strd(degrees, 0));

@@ -1,4 +1,4 @@
-#include "core/shell/msgbank.h"
+#include "core/database/msgbank.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,0 +1,39 @@
+#include "core/api/state.h"
+
+#include "core/api/pickflags.h"
+
+#include "core/classlib/mainwnd.h"
+#include "platform/user/window.h"
+
+APP_CommandState CommandState = {0, PICK_NONE, 10, 100.0, 0, nullptr};
+int32_t APP_CursorConstraint = 0;
+int32_t APP_SelectMode = 0;
+CTkmdView* APP_DrawingView = nullptr;
+APP_FixPoint FixPoint = {0.0, 0.0};
+APP_FixPoint SavedFixPoint = {0.0, 0.0};
+
+int32_t APP_PrevCommand = 0;
+int32_t APP_MenuNo = 0;
+int32_t APP_ShortcutItems[100] = {};
+int32_t APP_CommandAccels[20] = {};
+CAD_InputState ViewInput;
+int APP_BuildingDrawMode = 0;
+
+namespace {
+CMainFrame* g_mainFrame = nullptr;
+}
+
+int32_t& CAD_CommandState = CommandState.CursorMode;
+
+void APP_ResetCommandState() { CommandState = {0, PICK_NONE, 10, 100.0, 0, nullptr}; }
+
+CMainFrame* APP_GetMainFrame() { return g_mainFrame; }
+void APP_SetMainFrame(CMainFrame* frame) { g_mainFrame = frame; }
+CTkmdView* APP_GetView() { return APP_DrawingView; }
+
+// The class library's main-window object, bound to the main frame's window.
+C_WINDOW* APP_LibMainWindow() {
+  static C_MAINWINDOW w(
+      1001, [](HWND h, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(h, m, wp, lp); }, "TKMD_FRAME");
+  return &w;
+}

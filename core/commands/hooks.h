@@ -1,0 +1,67 @@
+// Calls the commands make into the folders above them. The parts placement
+// chooses its parts file on the parts library's sheet and shows that file in
+// the drawing view, both kept with the parts library in core/io/parts; the
+// loading of another project asks for its file and layers in io's dialogs;
+// the slab-plane settings are an element dialog. Those folders set these
+// hooks when the core library is loaded. A hook that is not set does
+// nothing.
+#pragma once
+
+#include <string>
+
+#include "platform/base/wintypes.h"
+
+class CAD_PartsPlaceComClass;
+struct CAD_ProjectChoice;
+
+struct CMD_CommandHooks {
+  // Shows the parts library's sheet over the owner; the chosen parts file,
+  // or null when the sheet was cancelled.
+  const char* (*choosePartsFile)(HWND owner) = nullptr;
+  // Opens a parts file in the drawing view for the placement command
+  // (PARTS_OpenPartsFileForCommand).
+  int (*openPartsFile)(const char* path, CAD_PartsPlaceComClass* command) = nullptr;
+  // Brings the document back into the view with the command current again
+  // (PARTS_ReturnToDocument); 1 when it came back.
+  int (*returnToDocument)(void* document, CAD_PartsPlaceComClass* command) = nullptr;
+  // The path of the parts file last loaded for placing.
+  const char* (*loadedPartsFile)() = nullptr;
+  // Command 391: the placement started (PARTS_StartPlacement).
+  int (*startPartsPlacement)(int id) = nullptr;
+  // The other project's file, and the layers to refer to or to take in
+  // (io/projectchoice.h); false when cancelled.
+  bool (*chooseOtherProject)(unsigned command, std::string& path) = nullptr;
+  bool (*chooseReferLayers)(CAD_ProjectChoice& choice) = nullptr;
+  bool (*chooseIncludeLayers)(CAD_ProjectChoice& choice) = nullptr;
+  // The slab-plane settings dialog of the elements.
+  void (*runSlabPlaneDialog)() = nullptr;
+};
+
+// The one set of hooks.
+CMD_CommandHooks& CMD_Hooks();
+
+inline const char* CMD_ChoosePartsFile(HWND owner) {
+  return CMD_Hooks().choosePartsFile ? CMD_Hooks().choosePartsFile(owner) : nullptr;
+}
+inline int CMD_OpenPartsFile(const char* path, CAD_PartsPlaceComClass* command) {
+  return CMD_Hooks().openPartsFile ? CMD_Hooks().openPartsFile(path, command) : -1;
+}
+inline int CMD_ReturnToDocument(void* document, CAD_PartsPlaceComClass* command) {
+  return CMD_Hooks().returnToDocument ? CMD_Hooks().returnToDocument(document, command) : 0;
+}
+inline const char* CMD_LoadedPartsFile() { return CMD_Hooks().loadedPartsFile ? CMD_Hooks().loadedPartsFile() : ""; }
+inline int CMD_StartPartsPlacement(int id) {
+  return CMD_Hooks().startPartsPlacement ? CMD_Hooks().startPartsPlacement(id) : 0;
+}
+inline bool CMD_ChooseOtherProject(unsigned command, std::string& path) {
+  return CMD_Hooks().chooseOtherProject && CMD_Hooks().chooseOtherProject(command, path);
+}
+inline bool CMD_ChooseReferLayers(CAD_ProjectChoice& choice) {
+  return CMD_Hooks().chooseReferLayers && CMD_Hooks().chooseReferLayers(choice);
+}
+inline bool CMD_ChooseIncludeLayers(CAD_ProjectChoice& choice) {
+  return CMD_Hooks().chooseIncludeLayers && CMD_Hooks().chooseIncludeLayers(choice);
+}
+inline void CMD_RunSlabPlaneDialog() {
+  if (CMD_Hooks().runSlabPlaneDialog) CMD_Hooks().runSlabPlaneDialog();
+}

@@ -1,0 +1,46 @@
+#include "core/display/keptpicture.h"
+
+#include "core/classlib/gdi.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/display/damage.h"
+
+namespace paintarea {
+
+std::map<HWND, KeptPicture>& KeptPictures() {
+  static auto* kept = new std::map<HWND, KeptPicture>;
+  return *kept;
+}
+
+void PaintDamage(HWND view, bool hideFigures, const DamagePainter& painter) {
+  if (!CurWindow || !CurFile) return;
+  RECT area;
+  const Damage d = Changed(*CurWindow, *CurFile, &area);
+  C_GDI* const previous = CurGdi;
+  if (hideFigures) painter.figuresOff();
+  if (d != Damage::kNone) {
+    // The markers go as well: the part painted again would lose them while
+    // the rest kept them. The next show draws them all again.
+    painter.markersOff();
+    RECT r;
+    GetClientRect(view, &r);
+    HDC hdc = GetDC(view);
+    if (hdc) {
+      KeptPicture& kept = KeptPictures()[view];
+      if (kept.Shows(*CurWindow, r.right, r.bottom) && !kept.moved) {
+        kept.PaintIn(area, [&](HDC into, const RECT& part) { painter.picture(into, r, part); });
+        kept.CopyTo(hdc, area);
+      } else {
+        // The view is waiting for a paint of its own: the kept picture is
+        // no longer what it shows.
+        kept.valid = false;
+        painter.picture(hdc, r, area);
+      }
+      painter.overlay(hdc, r, area);
+      ReleaseDC(view, hdc);
+    }
+  }
+  FileWindowList.SetCurGdi(previous);
+}
+
+}  // namespace paintarea
