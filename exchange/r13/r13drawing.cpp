@@ -256,7 +256,7 @@ int CR13Entity::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Enti
   return LinkRecord(owner, previous) == 0 ? 1 : 0;
 }
 
-short CR13Entity::LinkRecord(CR13TableRecord* owner, CR13Entity* previous) {
+short CR13Entity::LinkLayerAndLtype() {
   CDB_COMMON_ENTITY_type& c = m_record.common;
   const char* layer = c.layer >= 0 ? m_drawing->GetTable(51)->GetHandleByIndex(c.layer) : nullptr;
   if (!layer) {
@@ -280,6 +280,12 @@ short CR13Entity::LinkRecord(CR13TableRecord* owner, CR13Entity* previous) {
     }
     m_ltypeHandle = Dup(ltype);
   }
+  return 0;
+}
+
+short CR13Entity::LinkRecord(CR13TableRecord* owner, CR13Entity* previous) {
+  CDB_COMMON_ENTITY_type& c = m_record.common;
+  if (LinkLayerAndLtype() != 0) return KDW_FAIL;
   CR13Header* header = m_drawing->GetHeader();
   SetHandleText(header ? header->GetHandSeed() : "1");
   uint32_t self = 0;
@@ -413,6 +419,46 @@ short CR13EntBlock::CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_BL
   return 0;
 }
 
+namespace {
+// The owner links of a new block's BLOCK or ENDBLK: space bits from the
+// block record's name (case kept), an owner reference for every block.
+void LinkToBlockRecord(CR13Entity::DwgLinks* links, const char* handle, CR13TableRecord* blockRecord,
+                       uint32_t dataBits) {
+  const char* name = blockRecord ? blockRecord->GetName() : "";
+  links->modelSpaceBit = std::strcmp(name, "*MODEL_SPACE") == 0 ? 1 : 0;
+  links->paperSpaceBit = std::strcmp(name, "*PAPER_SPACE") == 0 ? 1 : 0;
+  links->hasOwner = links->modelSpaceBit || links->paperSpaceBit ? 0 : 1;
+  KDW_HandleOffset(handle, blockRecord ? blockRecord->GetHandle() : nullptr, &links->owner);
+  links->dataBits = dataBits;
+  links->spareBit = 0;
+  links->reactorBits[0] = 1;
+  links->reactorBits[1] = 0;
+  links->xdictionary = {3, 0};
+  links->previous = {4, 0};
+  links->next = {4, 0};
+}
+}  // namespace
+
+short CR13EntBlock::LinkBlockRecord(const CDB_STARTBLOCK_ENTITY_type* block, CR13TableRecord* blockRecord) {
+  if (!block) return KDW_FAIL;
+  FreeTexts();
+  m_record.block = *block;
+  m_record.block.eed = nullptr;
+  m_record.block.eed_size = 0;
+  m_record.block.handle = nullptr;
+  m_record.block.name = Dup(block->name);
+  m_record.block.name2 = Dup(block->name2);
+  m_record.block.xref_path = Dup(block->xref_path);
+  if (LinkLayerAndLtype() != 0) return KDW_FAIL;
+  CR13Header* header = m_drawing->GetHeader();
+  m_record.block.handle = Dup(header ? header->GetHandSeed() : "1");
+  LinkToBlockRecord(&m_dwg, m_record.block.handle, blockRecord, 0x8059);
+  uint32_t self = 0;
+  KDW_ParseHandle(m_record.block.handle, &self);
+  if (CHandleMap* map = m_drawing->GetObjectMap()) map->Add({int32_t(self), 0});
+  return 0;
+}
+
 int CR13EntBlock::ReadDxf(char* name) {
   FreeTexts();
   DxfDefaults(CDB_BLOCK);
@@ -504,6 +550,26 @@ short CR13EntEndblk::CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_B
   m_record.common.eed = nullptr;
   m_record.common.eed_size = 0;
   return ResolveLayerAndLtype();
+}
+
+short CR13EntEndblk::LinkEndblkRecord(const CDB_STARTBLOCK_ENTITY_type* block, CR13TableRecord* blockRecord) {
+  if (!block) return KDW_FAIL;
+  // The caller's common part, its type included; its texts stay the caller's.
+  m_record.common = *static_cast<const CDB_COMMON_ENTITY_type*>(block);
+  m_record.common.handle = m_ownHandle;
+  delete[] m_ownEed;
+  m_ownEed = nullptr;
+  m_record.common.eed = nullptr;
+  m_record.common.eed_size = 0;
+  if (LinkLayerAndLtype() != 0) return KDW_FAIL;
+  CR13Header* header = m_drawing->GetHeader();
+  SetHandleText(header ? header->GetHandSeed() : "1");
+  LinkToBlockRecord(&m_dwg, m_ownHandle, blockRecord, 0x8024);
+  uint32_t self = 0;
+  KDW_ParseHandle(m_ownHandle, &self);
+  CHandleMap* map = m_drawing->GetObjectMap();
+  if (map && !map->Find(int32_t(self))) map->Add({int32_t(self), 0});
+  return 0;
 }
 
 // ---- DXF output -------------------------------------------------------------------
@@ -613,22 +679,112 @@ CR13EntityList::~CR13EntityList() {
 int CR13EntityList::GoTo(int index) {
   if (index < 0 || index >= GetCount()) return 0;
   m_current = index;
+  while (m_drawing && m_drawing->IsEntityFiltered(GetAt(m_current)))
+    if (++m_current >= GetCount()) return m_current = GetCount(), 0;
   return 1;
 }
 
 int CR13EntityList::GoNext() {
   if (m_current < 0) m_current = -1;
-  if (m_current + 1 >= GetCount()) {
-    m_current = GetCount();
-    return 0;
-  }
-  ++m_current;
+  do {
+    if (m_current + 1 >= GetCount()) {
+      m_current = GetCount();
+      return 0;
+    }
+    ++m_current;
+  } while (m_drawing && m_drawing->IsEntityFiltered(GetAt(m_current)));
   return 1;
 }
 
-int CR13EntityList::RemoveEntity(int index) {
+CR13Entity* CR13EntityList::GetFirst() {
+  if (GetCount() == 0) return nullptr;
+  m_current = 0;
+  return GetAt(0);
+}
+
+CR13Entity* CR13EntityList::GetNext() {
+  if (m_current < -1 || m_current + 1 >= GetCount()) return nullptr;
+  return GetAt(++m_current);
+}
+
+CR13Entity* CR13EntityList::FindByHandle(const char* handle) const {
+  if (!handle) return nullptr;
+  for (int i = 0; i < GetCount(); ++i)
+    if (KDW_HandleTextEqual(GetAt(i)->GetHandle(), handle) == 0) return GetAt(i);
+  return nullptr;
+}
+
+int CR13EntityList::RemoveByHandle(uint32_t handle) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%X", unsigned(handle));
+  CR13Entity* e = FindByHandle(text);
+  if (!e) return 0;
+  for (size_t i = m_head; i < m_list.size(); ++i)
+    if (m_list[i] == e) {
+      m_list.erase(m_list.begin() + std::ptrdiff_t(i));
+      return 1;
+    }
+  return 0;
+}
+
+void CR13EntityList::MovePaperSpaceEntities(CR13Block* target) {
+  if (!target) return;
+  auto* moved = new CR13EntityList(m_drawing);
+  std::vector<CR13Entity*> kept;
+  for (size_t i = m_head; i < m_list.size(); ++i)
+    (m_list[i]->IsPaperSpace() ? moved->m_list : kept).push_back(m_list[i]);
+  m_list.swap(kept);
+  m_head = 0;
+  if (m_current > GetCount()) m_current = GetCount();
+  if (CR13EntityList* old = target->GetEntityList()) moved->AppendList(old);
+  target->SetEntityList(moved);
+}
+
+int CR13EntityList::RemoveEntity(int index, CR13TableRecord* owner) {
   if (index < 0 || index >= GetCount() - 1) return 0;
+  CR13Entity* e = GetAt(index);
+  if (m_drawing && !m_drawing->IsAsciiDxf() && !m_drawing->IsBinaryDxf()) {
+    uint32_t h = 0;
+    KDW_ParseHandle(e->GetHandle(), &h);
+    if (!owner) {
+      CR13SymbolTable* records = m_drawing->GetTable(49);
+      const short at =
+          records ? records->FindIndexByName(e->IsPaperSpace() ? "*PAPER_SPACE" : "*MODEL_SPACE") : short(-1);
+      owner = at >= 0 ? records->GetRecordAt(at) : nullptr;
+    }
+    CR13Entity* prev = GetAt(index - 1);
+    CR13Entity* next = GetAt(index + 1);
+    // The list's last entity is its ENDBLK, which is no link of the chain.
+    if (next == GetAt(GetCount() - 1)) next = nullptr;
+    const bool first = owner && owner->m_firstEntity.value == h;
+    const bool last = owner && owner->m_lastEntity.value == h;
+    uint32_t value = 0;
+    if (first && last) {
+      owner->m_firstEntity = owner->m_lastEntity = {4, 0};
+    } else if (first) {
+      if (next && KDW_ParseHandle(next->GetHandle(), &value)) owner->m_firstEntity = {4, value};
+      if (next) next->m_dwg.previous = {4, 0};
+    } else if (last) {
+      // The first entity of the list has no previous one: the block is left
+      // with no last entity rather than one read from outside the list.
+      owner->m_lastEntity = {4, 0};
+      if (prev && KDW_ParseHandle(prev->GetHandle(), &value)) owner->m_lastEntity = {4, value};
+      if (prev) prev->m_dwg.next = {4, 0};
+    } else if (prev && next) {
+      KDW_HandleOffset(prev->GetHandle(), next->GetHandle(), &prev->m_dwg.next);
+      KDW_HandleOffset(next->GetHandle(), prev->GetHandle(), &next->m_dwg.previous);
+      prev->m_dwg.noLinks = next->m_dwg.noLinks = 0;
+    } else if (next) {
+      next->m_dwg.previous = {4, 0};
+      next->m_dwg.noLinks = 0;
+    } else if (prev) {
+      prev->m_dwg.next = {4, 0};
+      prev->m_dwg.noLinks = 0;
+    }
+    if (CHandleMap* map = m_drawing->GetObjectMap()) map->RemoveByHandleText(e->GetHandle());
+  }
   m_list.erase(m_list.begin() + std::ptrdiff_t(m_head) + index);
+  if (m_current > index) --m_current;
   return 1;
 }
 
@@ -750,6 +906,13 @@ CR13Block* CR13BlockList::GetFirst() {
   m_current = 0;
   m_drawing->SetCurBlock(0);
   return m_list[0];
+}
+
+CR13Block* CR13BlockList::GetLast() {
+  if (m_list.empty()) return nullptr;
+  m_current = short(std::min<size_t>(m_list.size(), 32768) - 1);
+  m_drawing->SetCurBlock(m_current);
+  return m_list[size_t(m_current)];
 }
 
 CR13Block* CR13BlockList::GetNext() {
@@ -1437,10 +1600,10 @@ int32_t CR13Drawing::FirstEntity(short block) {
   CR13EntityList* list = ListOf(block);
   if (!list) return KDW_FAIL;
   if (!list->GoTo(0)) {
-    list->m_current = 0;
+    if (list->GetCount() == 0) list->m_current = 0;
     return KDW_NO_ENTITY;
   }
-  return PackId(block, 0);
+  return PackId(block, list->m_current);
 }
 
 int32_t CR13Drawing::NextEntity() {
@@ -1559,6 +1722,37 @@ short CR13Drawing::GetVariableValue(char* name, CDB_VAR_VALUE_type* value) {
 }
 
 int CR13Drawing::IsAnyPaperSpace() { return m_anyPaperSpace; }
+
+int CR13Drawing::IsEntityFiltered(CR13Entity* entity) {
+  if (!entity || (m_layerFilter == 0 && m_spaceFilter == 0)) return 0;
+  const CDB_COMMON_ENTITY_type& c = entity->GetRecord()->common;
+  if (m_layerFilter != 0) {
+    if (const CDB_LAYER_TBL_type* layer = GetLayerTable(c.layer - m_layerIndexBase)) {
+      if ((m_layerFilter & 1) && layer->color < 0) return 1;
+      if ((m_layerFilter & 2) && layer->color >= 0) return 1;
+      if ((m_layerFilter & 4) && (layer->flags & 1)) return 1;
+      if ((m_layerFilter & 8) && (layer->flags & 4)) return 1;
+    }
+  }
+  if ((m_spaceFilter & 1) && c.paperspace) return 1;
+  if ((m_spaceFilter & 2) && !c.paperspace) return 1;
+  return 0;
+}
+
+namespace {
+// The tables whose records external references bring in under their names.
+constexpr int kXrefTables[] = {49, 51, 53, 57, 61, 63, 69, 73};
+}  // namespace
+
+void CR13Drawing::RemoveXrefSymbols() {
+  for (int type : kXrefTables)
+    if (CR13SymbolTable* t = GetTable(type)) t->RemoveXrefRecords();
+}
+
+void CR13Drawing::PrefixSymbolNames(const char* prefix) {
+  for (int type : kXrefTables)
+    if (CR13SymbolTable* t = GetTable(type)) t->PrefixNames(prefix);
+}
 
 int CR13Drawing::ResolveXREF(int block) {
   (void)block;

@@ -272,6 +272,25 @@ void CR13SymbolTable::MoveToFront(const char* handle) {
   Reindex();
 }
 
+void CR13SymbolTable::RemoveXrefRecords() {
+  size_t kept = 0;
+  for (CR13TableRecord* r : m_records) {
+    if (sjis::FindChar(r->GetName(), '|')) {
+      delete r;
+    } else {
+      m_records[kept++] = r;
+    }
+  }
+  if (kept == m_records.size()) return;
+  m_records.resize(kept);
+  Reindex();
+}
+
+void CR13SymbolTable::PrefixNames(const char* prefix) {
+  for (CR13TableRecord* r : m_records) r->SetName((std::string(prefix ? prefix : "") + "|" + r->GetName()).c_str());
+  Reindex();
+}
+
 int CR13SymbolTable::ReadDxf(const char*) {
   short code = 0;
   char value[kDxfValueSize];

@@ -99,6 +99,10 @@ class CR13SymbolTable : public CObject {
   short FindIndexByHandle(const char* handle) const;
   // The record of that handle moved to the front.
   void MoveToFront(const char* handle);
+  // Every record whose name holds "|" (an external reference's) destroyed.
+  void RemoveXrefRecords();
+  // Every record renamed prefix + "|" + name.
+  void PrefixNames(const char* prefix);
   // One DXF TABLE: its groups after the table's name up to ENDTAB; 1, or 0
   // when the input ends first.
   int ReadDxf(const char* value);

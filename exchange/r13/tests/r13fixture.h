@@ -68,7 +68,7 @@ class TableDrawing : public CR13Drawing {
     m_out = std::make_unique<CDrawingFile>();
     if (!m_out->Create(windowsPath.c_str())) return false;
     SetDrawingFile(m_out.get());
-    SetBinaryDxf(binary ? 1 : 0);
+    CBaseDrawing::SetBinaryDxf(binary ? 1 : 0);
     return !binary || m_out->WriteBlock(KDW_BinaryDxfSentinel, 22);
   }
   // A text or 16-bit group in the output's form.
