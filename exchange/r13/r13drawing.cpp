@@ -106,7 +106,7 @@ int CR13Entity::ReadDxfGroups(char* name, bool withExtrusion, bool withScale) {
       case 8: {
         CR13SymbolTable* layers = m_drawing->GetTable(51);
         delete[] m_layerHandle;
-        m_layerHandle = Dup(layers ? layers->FindHandleByName(value) : nullptr);
+        m_layerHandle = Dup(layers ? layers->GetHandleByName(value) : nullptr);
         break;
       }
       case 6: {
@@ -117,7 +117,7 @@ int CR13Entity::ReadDxfGroups(char* name, bool withExtrusion, bool withScale) {
           m_ltypeHandle = Dup("-1");
         } else {
           CR13SymbolTable* ltypes = m_drawing->GetTable(57);
-          m_ltypeHandle = Dup(ltypes ? ltypes->FindHandleByName(value) : nullptr);
+          m_ltypeHandle = Dup(ltypes ? ltypes->GetHandleByName(value) : nullptr);
         }
         break;
       }
@@ -746,12 +746,7 @@ int CR13EntityList::RemoveEntity(int index, CR13TableRecord* owner) {
   if (m_drawing && !m_drawing->IsAsciiDxf() && !m_drawing->IsBinaryDxf()) {
     uint32_t h = 0;
     KDW_ParseHandle(e->GetHandle(), &h);
-    if (!owner) {
-      CR13SymbolTable* records = m_drawing->GetTable(49);
-      const short at =
-          records ? records->FindIndexByName(e->IsPaperSpace() ? "*PAPER_SPACE" : "*MODEL_SPACE") : short(-1);
-      owner = at >= 0 ? records->GetRecordAt(at) : nullptr;
-    }
+    if (!owner) owner = m_drawing->GetSpaceRecord(e->IsPaperSpace());
     CR13Entity* prev = GetAt(index - 1);
     CR13Entity* next = GetAt(index + 1);
     // The list's last entity is its ENDBLK, which is no link of the chain.
@@ -1002,7 +997,7 @@ CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag)
   m_owner = owner;
   // Its binary DXF is the R13 form.
   SetWideDxfCodes(1);
-  for (int i = 0; i < 11; ++i) m_tables[i].reset(new CR13SymbolTable(this, kTableTypes[i]));
+  for (int i = 0; i < 11; ++i) m_tables[i].reset(KDW_NewR13Table(this, kTableTypes[i]));
 }
 
 CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag, int xref) : CR13Drawing(owner, viewFlag) {
@@ -1065,7 +1060,7 @@ int ReadR13BinaryGroup(CDrawingFile* f, short* code, char* value) {
   }
   *code = short(c);
   value[0] = 0;
-  if (c == 1004 || c == 310) {
+  if (c == 1004 || In(c, 310, 319)) {
     unsigned char n;
     if (!ReadBytes(f, &n, 1)) return 0;
     value[0] = char(n);
@@ -1073,21 +1068,32 @@ int ReadR13BinaryGroup(CDrawingFile* f, short* code, char* value) {
     value[1 + n] = 0;
     return 1;
   }
-  if (In(c, 10, 58) || In(c, 140, 147) || In(c, 210, 230) || In(c, 1010, 1042)) {
+  // The value types of the codes, as the DXF reference gives them.
+  if (In(c, 10, 59) || In(c, 110, 149) || In(c, 210, 239) || In(c, 460, 469) || In(c, 1010, 1059)) {
     if (!ReadBytes(f, b, 8)) return 0;
     // The shortest text that reads back as the very double of the file.
     const auto r = std::to_chars(value, value + 64, bytes::Reader(b, 8).F64());
     *r.ptr = 0;
     return 1;
   }
-  if (In(c, 90, 99) || c == 1071) {
+  if (In(c, 90, 99) || In(c, 420, 429) || In(c, 440, 459) || c == 1071) {
     if (!ReadBytes(f, b, 4)) return 0;
     crt_snprintf(value, 16, "%d", bytes::Reader(b, 4).I32());
     return 1;
   }
-  if (In(c, 62, 78) || In(c, 170, 178) || In(c, 270, 275) || In(c, 280, 289) || c == 1070) {
+  if (In(c, 60, 79) || In(c, 170, 179) || In(c, 270, 289) || In(c, 370, 389) || In(c, 400, 409) || In(c, 1060, 1070)) {
     if (!ReadBytes(f, b, 2)) return 0;
     crt_snprintf(value, 16, "%d", bytes::Reader(b, 2).I16());
+    return 1;
+  }
+  if (In(c, 160, 169)) {
+    if (!ReadBytes(f, b, 8)) return 0;
+    crt_snprintf(value, 32, "%lld", static_cast<long long>(bytes::Reader(b, 8).I64()));
+    return 1;
+  }
+  if (In(c, 290, 299)) {
+    if (!ReadBytes(f, b, 1)) return 0;
+    crt_snprintf(value, 16, "%d", int(b[0]));
     return 1;
   }
   return f->ReadZeroText(value, kDxfValueSize);
@@ -1324,20 +1330,22 @@ int CR13Drawing::ReadDxfTablesSection() {
         }
     if (!ReadDxfGroup(&code, value)) return 0;
   }
-  // A layer's linetype by its number; layer "0" first, so that an entity
-  // on it has index 0.
+  // A layer whose line type came before the LTYPE table finds it now.
   CR13SymbolTable* layers = GetTable(51);
   CR13SymbolTable* ltypes = GetTable(57);
   for (short i = 0; i < layers->GetCount(); ++i) {
     CR13TableRecord* r = layers->GetRecordAt(i);
-    const std::string& lt = r->m_ltypeName;
-    r->Layer().ltype = lt.empty() || Is(lt.c_str(), "BYLAYER") ? short(-1)
-                       : Is(lt.c_str(), "BYBLOCK")             ? short(0)
-                                                               : ltypes->FindIndexByName(lt.c_str());
+    if (!r->m_ltypeName.empty() && r->m_ltypeHandle.empty())
+      if (const char* h = ltypes->GetHandleByName(r->m_ltypeName.c_str())) {
+        r->m_ltypeHandle = h;
+        r->Layer().ltype = ltypes->FindIndexByHandle(h);
+      }
   }
-  if (const char* zero = layers->FindHandleByName("0")) {
-    std::string h = zero;
-    layers->MoveToFront(h.c_str());
+  // Reference symbols go, layer "0" first, so that an entity on it has index 0.
+  RemoveXrefSymbols();
+  if (const char* zero = layers->GetHandleByName("0")) {
+    m_layer0Handle = zero;
+    layers->MoveToHead(m_layer0Handle.c_str());
   }
   return 1;
 }
@@ -1410,11 +1418,11 @@ int CR13Drawing::ReadDxfRemainder() {
       CR13Block* b = m_blocks->GetAt(model);
       if (!b || !b->GetEntityList()->ReadDxfEntities()) return 0;
     } else if (code == 0 && Is(value, "MLINESTYLE")) {
-      auto* r = new CR13TableRecord(this, 73);
-      int ok;
-      while ((ok = ReadDxfGroup(&code, value)) && code != 0) r->ReadDxfGroup(code, value);
-      GetTable(73)->AddRecord(r);
-      if (!ok) break;
+      auto* r = new CR13MlineStyleRecord(this);
+      const int ok = r->ReadDxf(value);
+      GetTable(73)->AddTail(r);
+      if (!ok && DxfInputEnded()) break;
+      code = 0;
       continue;
     }
     // The end of the input ends the file as EOF would.
@@ -1489,7 +1497,7 @@ KDW_R13_TABLE(GetMLineStyleTableCount, GetMLineStyleTable, CDB_MLINESTYLE_TBL_ty
 KDW_R13_TABLE(GetViewTableCount, GetViewTable, CDB_VIEW_TBL_type, 61, View)
 #undef KDW_R13_TABLE
 
-const char* CR13Drawing::FindAppidHandle(const char* name) { return GetTable(67)->FindHandleByName(name); }
+const char* CR13Drawing::FindAppidHandle(const char* name) { return GetTable(67)->GetHandleByName(name); }
 int CR13Drawing::GetAppidRecordCount() { return GetTable(67)->GetCount(); }
 const char* CR13Drawing::GetAppidHandleAt(int i) { return GetTable(67)->GetHandleByIndex(i < 0 ? 1 << 20 : i); }
 const char* CR13Drawing::GetAppidNameAt(int i) {
@@ -1746,7 +1754,7 @@ constexpr int kXrefTables[] = {49, 51, 53, 57, 61, 63, 69, 73};
 
 void CR13Drawing::RemoveXrefSymbols() {
   for (int type : kXrefTables)
-    if (CR13SymbolTable* t = GetTable(type)) t->RemoveXrefRecords();
+    if (CR13SymbolTable* t = GetTable(type)) t->DropXrefRecords();
 }
 
 void CR13Drawing::PrefixSymbolNames(const char* prefix) {

@@ -450,6 +450,13 @@ class CR13Drawing : public CBaseDrawing {
   short GetLayerIndexBase() const { return m_layerIndexBase; }
   void SetLayerIndexBase(short base) { m_layerIndexBase = base; }
   void SetCurBlock(short block) { m_curBlock = block; }
+  // The BLOCK_RECORD records of *MODEL_SPACE (0) and *PAPER_SPACE (1),
+  // which the BLOCK_RECORD table does not list (owned).
+  CR13TableRecord* GetSpaceRecord(int paper) const { return m_spaceRecords[paper ? 1 : 0].get(); }
+  void SetSpaceRecord(int paper, CR13TableRecord* record) { m_spaceRecords[paper ? 1 : 0].reset(record); }
+  // The handle of layer "0", kept once the tables are read (null before).
+  const char* GetLayer0Handle() const { return m_layer0Handle.empty() ? nullptr : m_layer0Handle.c_str(); }
+  void SetLayer0Handle(const char* handle) { m_layer0Handle = handle ? handle : ""; }
   short GetCurBlock() const { return m_curBlock; }
   // Object-data position already known from the file's section data (-1: none).
   int32_t m_knownObjectData = -1;
@@ -567,6 +574,8 @@ class CR13Drawing : public CBaseDrawing {
   std::unique_ptr<CR13EntityList> m_entities;
   std::unique_ptr<CHandleMap> m_objectMap;
   std::unique_ptr<CR13SymbolTable> m_tables[11];
+  std::unique_ptr<CR13TableRecord> m_spaceRecords[2];
+  std::string m_layer0Handle;
   // The space blocks taken out of the list after the ENTITIES section.
   std::unique_ptr<CR13Block> m_modelSpace;
   std::unique_ptr<CR13Block> m_paperSpace;

@@ -434,7 +434,7 @@ int CR13Header::ResolveNames() {
       SetHandleText(rule.field, "-1");
     } else {
       CR13SymbolTable* t = m_drawing->GetTable(rule.table);
-      SetHandleText(rule.field, t ? t->FindHandleByName(name) : nullptr);
+      SetHandleText(rule.field, t ? t->GetHandleByName(name) : nullptr);
     }
   }
   CR13SymbolTable* vports = m_drawing->GetTable(65);
@@ -459,7 +459,7 @@ int CR13Header::ResolveMlineStyle() {
     SetHandleText(kCmlStyle, "-1");
   } else {
     CR13SymbolTable* t = m_drawing->GetTable(73);
-    SetHandleText(kCmlStyle, t ? t->FindHandleByName(m_names[kCmlStyle]) : nullptr);
+    SetHandleText(kCmlStyle, t ? t->GetHandleByName(m_names[kCmlStyle]) : nullptr);
   }
   return 1;
 }

@@ -110,11 +110,11 @@ TEST(R13Dwg, RealignmentIsBoundedAndIndexesComeFromHandles) {
     auto* other = new CR13TableRecord(&q.d, type);
     other->SetName("OTHER");
     other->SetHandle("7");
-    q.d.GetTable(type)->AddRecord(other);
+    q.d.GetTable(type)->AddTail(other);
     auto* r = new CR13TableRecord(&q.d, type);
     r->SetName("USED");
     r->SetHandle(type == 53 ? "11" : "12");
-    q.d.GetTable(type)->AddRecord(r);
+    q.d.GetTable(type)->AddTail(r);
   }
   EXPECT_EQ(q.d.GetHeader()->ResolveIndices(), 1);
   EXPECT_EQ(q.Vars().textstyle, 1);

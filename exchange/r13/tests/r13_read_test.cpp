@@ -766,7 +766,7 @@ TEST(R13Lists, ExternalReferenceSymbolsArePrefixedAndRemoved) {
   auto* kana = new CR13TableRecord(&d, 51);
   kana->SetName("\x83\x7C");
   kana->SetHandle("77");
-  layers->AddRecord(kana);
+  layers->AddTail(kana);
   const short n = layers->GetCount();
   d.RemoveXrefSymbols();
   EXPECT_EQ(layers->GetCount(), n);
@@ -790,10 +790,10 @@ struct DwgLinked : Opened {
   CR13TableRecord* space = nullptr;
   DwgLinked() : Opened(Drawing("", Line("40", 1) + Line("41", 2) + Line("42", 3))) {
     d.SetDwg(1);
-    space = new CR13TableRecord(&d, 49);
+    space = new CR13BlockRecord(&d);
     space->SetName("*MODEL_SPACE");
     space->SetHandle("1E");
-    d.GetTable(49)->AddRecord(space);
+    d.SetSpaceRecord(0, space);
     for (int h : {0x40, 0x41, 0x42}) d.GetObjectMap()->Add({h, h * 10});
   }
   CR13EntityList* List() { return d.GetEntitiesList(); }
