@@ -1482,7 +1482,7 @@ CDB_STARTBLOCK_ENTITY_type* CR13Drawing::LoadBlock(int block) {
 #define KDW_R13_TABLE(Count, Get, Type, type, member)                    \
   int CR13Drawing::Count() { return GetTable(type)->GetCount(); }        \
   Type* CR13Drawing::Get(int i) {                                        \
-    CR13TableRecord* r = GetTable(type)->GetRecordAt(i);                 \
+    CR13TableRecord* r = GetTable(type)->GetAt(i);                       \
     return r && i < GetTable(type)->GetCount() ? &r->member() : nullptr; \
   }
 KDW_R13_TABLE(GetLayerTableCount, GetLayerTable, CDB_LAYER_TBL_type, 51, Layer)
@@ -1773,133 +1773,53 @@ int CR13Drawing::GetXrefPath(short block, char* path) {
   return Refuse(0);
 }
 
-int CR13Drawing::LayerTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::LayerTableDelete(short i) { return GetTable(51)->DeleteRecord(i); }
 
-int CR13Drawing::LineTypeTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::LineTypeTableDelete(short i) { return GetTable(57)->DeleteRecord(i); }
 
-int CR13Drawing::StyleTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::StyleTableDelete(short i) { return GetTable(53)->DeleteRecord(i); }
 
-int CR13Drawing::VportTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::VportTableDelete(short i) { return GetTable(65)->DeleteRecord(i); }
 
-int CR13Drawing::ViewTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::ViewTableDelete(short i) { return GetTable(61)->DeleteRecord(i); }
 
-int CR13Drawing::UCSTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::UCSTableDelete(short i) { return GetTable(63)->DeleteRecord(i); }
 
-int CR13Drawing::AppidTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::AppidTableDelete(short i) { return GetTable(67)->DeleteRecord(i); }
 
-int CR13Drawing::DimStyleTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::DimStyleTableDelete(short i) { return GetTable(69)->DeleteRecord(i); }
 
-short CR13Drawing::LayerTableAdd(CDB_LAYER_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::LayerTableAdd(CDB_LAYER_TBL_type* r) { return GetTable(51)->AddRecord(r); }
 
-short CR13Drawing::LineTypeTableAdd(CDB_LTYPE_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::LineTypeTableAdd(CDB_LTYPE_TBL_type* r) { return GetTable(57)->AddRecord(r); }
 
-short CR13Drawing::StyleTableAdd(CDB_STYLE_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::StyleTableAdd(CDB_STYLE_TBL_type* r) { return GetTable(53)->AddRecord(r); }
 
-short CR13Drawing::VportTableAdd(CDB_VPORT_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::VportTableAdd(CDB_VPORT_TBL_type* r) { return GetTable(65)->AddRecord(r); }
 
-short CR13Drawing::ViewTableAdd(CDB_VIEW_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::ViewTableAdd(CDB_VIEW_TBL_type* r) { return GetTable(61)->AddRecord(r); }
 
-short CR13Drawing::UCSTableAdd(CDB_UCS_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::UCSTableAdd(CDB_UCS_TBL_type* r) { return GetTable(63)->AddRecord(r); }
 
-short CR13Drawing::AppidTableAdd(CDB_APPID_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::AppidTableAdd(CDB_APPID_TBL_type* r) { return GetTable(67)->AddRecord(r); }
 
-short CR13Drawing::DimStyleTableAdd(CDB_DIMSTYLE_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::DimStyleTableAdd(CDB_DIMSTYLE_TBL_type* r) { return GetTable(69)->AddRecord(r); }
 
-short CR13Drawing::LayerTableModify(short i, CDB_LAYER_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::LayerTableModify(short i, CDB_LAYER_TBL_type* r) { return GetTable(51)->ModifyRecord(i, r); }
 
-short CR13Drawing::LineTypeTableModify(short i, CDB_LTYPE_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::LineTypeTableModify(short i, CDB_LTYPE_TBL_type* r) { return GetTable(57)->ModifyRecord(i, r); }
 
-short CR13Drawing::StyleTableModify(short i, CDB_STYLE_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::StyleTableModify(short i, CDB_STYLE_TBL_type* r) { return GetTable(53)->ModifyRecord(i, r); }
 
-short CR13Drawing::VportTableModify(short i, CDB_VPORT_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::VportTableModify(short i, CDB_VPORT_TBL_type* r) { return GetTable(65)->ModifyRecord(i, r); }
 
-short CR13Drawing::ViewTableModify(short i, CDB_VIEW_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::ViewTableModify(short i, CDB_VIEW_TBL_type* r) { return GetTable(61)->ModifyRecord(i, r); }
 
-short CR13Drawing::UCSTableModify(short i, CDB_UCS_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::UCSTableModify(short i, CDB_UCS_TBL_type* r) { return GetTable(63)->ModifyRecord(i, r); }
 
-short CR13Drawing::AppidTableModify(short i, CDB_APPID_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::AppidTableModify(short i, CDB_APPID_TBL_type* r) { return GetTable(67)->ModifyRecord(i, r); }
 
-short CR13Drawing::DimStyleTableModify(short i, CDB_DIMSTYLE_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::DimStyleTableModify(short i, CDB_DIMSTYLE_TBL_type* r) { return GetTable(69)->ModifyRecord(i, r); }
 
 short CR13Drawing::SetAllVariables(CDB_HEADER_type* header) {
   (void)header;

@@ -457,6 +457,8 @@ class CR13Drawing : public CBaseDrawing {
   // The handle of layer "0", kept once the tables are read (null before).
   const char* GetLayer0Handle() const { return m_layer0Handle.empty() ? nullptr : m_layer0Handle.c_str(); }
   void SetLayer0Handle(const char* handle) { m_layer0Handle = handle ? handle : ""; }
+  // 1 once a caller's first VPORT add has replaced the file's viewports.
+  int32_t m_vportsReplaced = 0;
   short GetCurBlock() const { return m_curBlock; }
   // Object-data position already known from the file's section data (-1: none).
   int32_t m_knownObjectData = -1;

@@ -412,6 +412,88 @@ int CR13TableRecord::LoadStyleFont() {
   return shapes->LoadFont(file.data(), nullptr) || shapes->LoadFont("TXT.SHX", nullptr) ? 1 : 0;
 }
 
+size_t CR13TableRecord::InterfaceSize() const {
+  switch (m_type) {
+    case 51: return sizeof(CDB_LAYER_TBL_type);
+    case 53: return sizeof(CDB_STYLE_TBL_type);
+    case 57: return sizeof(CDB_LTYPE_TBL_type);
+    case 61: return sizeof(CDB_VIEW_TBL_type);
+    case 63: return sizeof(CDB_UCS_TBL_type);
+    case 65: return sizeof(CDB_VPORT_TBL_type);
+    case 67: return sizeof(CDB_APPID_TBL_type);
+    case 69: return sizeof(CDB_DIMSTYLE_TBL_type);
+    default: return 0;
+  }
+}
+
+std::vector<char**> CR13TableRecord::TextSlots() {
+  switch (m_type) {
+    case 53: return {&m_rec.style.font_file, &m_rec.style.bigfont_file};
+    case 57: return {&m_rec.ltype.description};
+    case 69: {
+      CDB_DIMSTYLE_TBL_type& d = m_rec.dimstyle;
+      return {&d.dimpost, &d.dimapost, &d.dimblk, &d.dimblk1, &d.dimblk2};
+    }
+    default: return {};
+  }
+}
+
+void CR13TableRecord::SetFromInterface(const void* in) {
+  const size_t size = InterfaceSize();
+  if (!in || !size) return;
+  // What the caller's record points to, copied first: it may be this very
+  // record's interface record.
+  decltype(m_rec) taken;
+  std::memcpy(static_cast<void*>(&taken), in, size);
+  std::swap(taken, m_rec);
+  char* nameIn = *Slots().first;
+  std::vector<std::pair<bool, std::string>> texts;
+  for (char** slot : TextSlots()) texts.emplace_back(*slot != nullptr, *slot ? *slot : "");
+  std::vector<double> dashes;
+  if (m_type == 57 && m_rec.ltype.dashes && m_rec.ltype.dash_count > 0)
+    dashes.assign(m_rec.ltype.dashes, m_rec.ltype.dashes + m_rec.ltype.dash_count);
+  const std::string name = nameIn ? nameIn : "";
+  std::swap(taken, m_rec);
+  // The record's own texts go; the caller's values take their place.
+  for (char* t : m_texts) delete[] t;
+  m_texts.clear();
+  if (m_type == 57) delete[] m_rec.ltype.dashes;
+  std::memcpy(static_cast<void*>(&m_rec), in, size);
+  std::vector<char**> slots = TextSlots();
+  for (size_t i = 0; i < slots.size(); ++i) *slots[i] = texts[i].first ? OwnText(texts[i].second.c_str()) : nullptr;
+  if (m_type == 57) {
+    m_rec.ltype.dashes = nullptr;
+    SetDashes(dashes, m_rec.ltype.dash_count > 0 ? m_rec.ltype.dash_count : 0);
+    m_shapeCodes.resize(size_t(m_rec.ltype.dash_count > 0 ? m_rec.ltype.dash_count : 0), 0);
+  }
+  SetName(name.c_str());
+}
+
+void CR13TableRecord::MakeFromInterface(const void* in, const char* handle, const CR13TableControl& control) {
+  SetFromInterface(in);
+  SetHandle(handle);
+  if (m_type == 51) {
+    // BYLAYER and BYBLOCK by their codes, other line types by their number.
+    const short lt = m_rec.layer.ltype;
+    CR13SymbolTable* ltypes = m_drawing ? m_drawing->GetTable(57) : nullptr;
+    const char* h = lt == -1 ? "-1" : lt == -2 ? "0" : ltypes ? ltypes->GetHandleByIndex(lt) : nullptr;
+    m_ltypeHandle = h ? h : "";
+    m_dwg.dwgFlags = 0x40;
+    m_dwg.sizeWord = 0x809A;
+    m_dwg.ltypeRefCode = 5;
+  }
+  m_dwg.sizeTail = 2;
+  // The raw DWG flag bits of a new record beside the caller's flags, which
+  // the record keeps as the caller gave them.
+  if (m_type == 57 || m_type == 67 || m_type == 63 || m_type == 69) m_dwg.dwgFlags = 4;
+  if (m_type == 61 || m_type == 65) m_dwg.dwgFlags = 0x10;
+  m_dwg.ownerRef = {4, 0};
+  const bool fromDxf = m_drawing && (m_drawing->IsAsciiDxf() || m_drawing->IsBinaryDxf());
+  if (!fromDxf && !control.handle.empty()) KDW_HandleOffset(handle, control.handle.c_str(), &m_dwg.ownerRef);
+  m_dwg.xdicRef = {3, 0};
+  m_dwg.xrefRef = {5, 0};
+}
+
 CR13TableRecord* KDW_NewR13Record(CR13Drawing* d, short type) {
   switch (type) {
     case 49: return new CR13BlockRecord(d);
@@ -589,6 +671,93 @@ void CR13SymbolTable::InsertAt(int index, CR13TableRecord* record) {
   if (index < 0 || size_t(index) >= m_records.size()) return AddTail(record);
   m_records.insert(m_records.begin() + index, record);
   Reindex();
+}
+
+namespace {
+// ASCII small letters made capitals where they stand, trail bytes kept; a
+// name without small letters is not written to.
+void UpperCaseInPlace(char* name) {
+  for (char* p = name; p && *p; p += sjis::CharLen(p))
+    if (*p >= 'a' && *p <= 'z') *p = char(*p - 'a' + 'A');
+}
+char* NameOf(void* in) {
+  char* name;
+  std::memcpy(&name, in, sizeof name);
+  return name;
+}
+}  // namespace
+
+int CR13SymbolTable::NameExists(const char* name) const {
+  if (!name || name[0] == '*') return 0;
+  return FirstByName(name) >= 0 ? 1 : 0;
+}
+
+short CR13SymbolTable::AppendRecord(CR13TableRecord* record) {
+  AddTail(record);
+  return short(GetCount() - 1);
+}
+
+short CR13LtypeTable::InsertSecond(CR13TableRecord* record) {
+  record->m_number = GetCount();
+  InsertAt(m_records.empty() ? 0 : 1, record);
+  return short(GetCount() - 1);
+}
+
+short CR13SymbolTable::AddRecord(void* in) {
+  char* name = in ? NameOf(in) : nullptr;
+  CR13Header* header = m_drawing ? m_drawing->GetHeader() : nullptr;
+  if (!name || !header || !header->GetHandSeed()[0]) return KDW_FAIL;
+  UpperCaseInPlace(name);
+  if (m_type == 65 && !m_drawing->m_vportsReplaced) {
+    // The first viewport a caller adds replaces those of the file.
+    for (CR13TableRecord* r : m_records) delete r;
+    m_records.clear();
+    Reindex();
+    m_control.entries.clear();
+    m_control.entryCount = 0;
+    m_drawing->m_vportsReplaced = 1;
+  }
+  if (NameExists(name)) return -5;
+  const std::string handle = header->GetHandSeed();
+  header->NextHandle();
+  if (!m_drawing->IsAsciiDxf() && !m_drawing->IsBinaryDxf()) {
+    uint32_t value = 0;
+    KDW_ParseHandle(handle.c_str(), &value);
+    if (CHandleMap* map = m_drawing->GetObjectMap()) map->Add({int32_t(value), 0});
+    const KDW_HandleRef ref{2, value};
+    const bool second = m_type == 57 && !m_control.entries.empty();
+    m_control.entries.insert(second ? m_control.entries.begin() + 1 : m_control.entries.end(), ref);
+    ++m_control.entryCount;
+  }
+  CR13TableRecord* r = KDW_NewR13Record(m_drawing, m_type);
+  r->MakeFromInterface(in, handle.c_str(), m_control);
+  ++m_dxfCount;
+  if (m_type == 57) return static_cast<CR13LtypeTable*>(this)->InsertSecond(r);
+  return AppendRecord(r);
+}
+
+short CR13SymbolTable::ModifyRecord(short index, void* in) {
+  char* name = in ? NameOf(in) : nullptr;
+  if (!name) return KDW_FAIL;
+  UpperCaseInPlace(name);
+  CR13TableRecord* r = GetAt(index);
+  if (!r) return KDW_FAIL;
+  // Taken by another live record: a record keeps its own name, however its
+  // letters were written in the file.
+  if (std::strcmp(r->GetName(), name) != 0 && name[0] != '*')
+    if (const std::vector<int>* at = NamePositions(name))
+      for (int i : *at)
+        if (m_records[size_t(i)] != r && m_records[size_t(i)]->MatchName(name)) return -5;
+  r->SetFromInterface(in);
+  Reindex();
+  return 0;
+}
+
+int CR13SymbolTable::DeleteRecord(short index) {
+  CR13TableRecord* r = GetAt(index);
+  if (!r) return 0;
+  r->MarkDeleted();
+  return 1;
 }
 
 int CR13SymbolTable::ReadDxf(const char*) {

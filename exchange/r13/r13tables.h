@@ -146,10 +146,16 @@ class CR13TableRecord : public CObject {
   // line-type index from its handle.
   void CopyOut(CDB_LAYER_TBL_type* out);
   void CopyOut(CDB_BLOCK_TBL* out);
-  // Takes the caller's record of the kind in (texts copied) with the given
-  // handle: the creating construction's steps, without the owner
-  // reference, which the table sets.
-  void TakeRecord(const void* in, const char* handle);
+  // The caller's interface record of the kind taken whole, with copies of
+  // its texts and dashes (taken before the record's own are released, so
+  // the record a table getter handed out may come back changed).
+  void SetFromInterface(const void* in);
+  // A new record made from the caller's interface record with the handle:
+  // its texts copied, a LAYER's line type by its index, the kind's DWG
+  // defaults, the owner reference to the table's control object.
+  void MakeFromInterface(const void* in, const char* handle, const CR13TableControl& control);
+  // The size of the kind's interface record (0 for kinds callers do not edit).
+  size_t InterfaceSize() const;
   // A text of the record's own (freed with it).
   char* OwnText(const char* text);
 
@@ -163,6 +169,8 @@ class CR13TableRecord : public CObject {
  private:
   // Where the kind's interface record keeps its name and its flags.
   std::pair<char**, unsigned char*> Slots();
+  // The kind's texts besides the name in its interface record.
+  std::vector<char**> TextSlots();
   // The x (given) and the next n groups' values of a point.
   int ReadDxfPoint(double* p, const char* x, int n);
   void SetDashes(const std::vector<double>& dashes, int count);
@@ -263,6 +271,22 @@ class CR13SymbolTable {
   void AddTail(CR13TableRecord* record);
   // Inserts (owned) at the position.
   void InsertAt(int index, CR13TableRecord* record);
+  // Editing through the kind's interface record (LAYER, LTYPE, STYLE,
+  // VPORT, VIEW, UCS, APPID, DIMSTYLE). The caller's name is upper-cased in
+  // place (ASCII letters; a double-byte character's trail byte kept).
+  // AddRecord: the new record with the seed's handle, registered with the
+  // control object and the object map unless the drawing was read from DXF;
+  // its index (LTYPE: its number), -5 when a live record has the name, -123
+  // without a name or a handle seed. ModifyRecord: 0, -123 for no record at
+  // the index, -5 when another live record has the new name. DeleteRecord:
+  // marks the record deleted; 1, or 0 for no record at the index.
+  short AddRecord(void* in);
+  short ModifyRecord(short index, void* in);
+  int DeleteRecord(short index);
+  // 1 when a live record has the name; a name beginning with "*" never counts.
+  int NameExists(const char* name) const;
+  // Appends; the record's index.
+  short AppendRecord(CR13TableRecord* record);
   // One DXF TABLE after its name: its header groups up to the first group
   // 0, then its records up to ENDTAB. 1; 0 for a table that holds records
   // already, or with -402 when the input ends inside the table.
@@ -307,6 +331,8 @@ class CR13LtypeTable : public CR13SymbolTable {
   short FindIndexByName(const char* name) override;
   short FindIndexByHandle(const char* handle) override;
   const char* GetHandleByIndex(int index) const override;
+  // Inserts after the first record, numbered by the count before; its number.
+  short InsertSecond(CR13TableRecord* record);
 };
 
 #define KDW_R13_TABLE_CLASS(Name, type)                                     \

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "exchange/interface/shapetable.h"
+#include "exchange/interface/cdb.h"
+#include "exchange/interface/cdbwrite.h"
 #include "exchange/r12/tests/r12fixture.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13tables.h"
@@ -65,7 +67,7 @@ struct Groups {
 // A drawing of the given TABLES groups and OBJECTS groups.
 Groups Drawing(const Groups& tables, const Groups& objects = Groups()) {
   Groups d;
-  d.G(0, "SECTION").G(2, "HEADER").G(9, "$ACADVER").G(1, "AC1012").G(0, "ENDSEC");
+  d.G(0, "SECTION").G(2, "HEADER").G(9, "$ACADVER").G(1, "AC1012").G(9, "$HANDSEED").G(5, "FF").G(0, "ENDSEC");
   d.G(0, "SECTION").G(2, "TABLES").Add(tables).G(0, "ENDSEC");
   d.G(0, "SECTION").G(2, "ENTITIES").G(0, "ENDSEC");
   d.G(0, "SECTION").G(2, "OBJECTS").Add(objects).G(0, "ENDSEC").G(0, "EOF");
@@ -381,6 +383,166 @@ TEST(R13Tables, EzdxfTablesReadAsEzdxfReadsThem) {
       files += d.GetShapeTable()->GetFont(i)->fileName + std::string(";");
     EXPECT_NE(files.find("\\ROMANS.SHX;"), std::string::npos) << files;
   }
+}
+
+// A caller's layer record of the name (its own buffer) and colour.
+struct LayerIn {
+  char name[64];
+  CDB_LAYER_TBL_type r;
+  LayerIn(const char* n, int16_t color = 1) {
+    std::snprintf(name, sizeof name, "%s", n);
+    CDBLayerTableDefault(&r);
+    r.name = name;
+    r.color = color;
+  }
+};
+
+TEST(R13Tables, EditingThroughTheInterfaceRecords) {
+  TempFolder t;
+  const short h = CDBStartFileReading(t.Put("e.dxf", Drawing(Records()).Ascii()).c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  const short before = CDBLayerTableCount(h);
+  // Adds: a taken name (letters folded) refused, the caller's name upper-
+  // cased where it has small letters only, "*" names never taken.
+  struct Add {
+    const char* name;
+    int32_t result;  // -1: the next index
+    const char* stored;
+  } adds[] = {{"wall", -5, "WALL"}, {"Wall2", -1, "WALL2"},         {"*u", -1, "*U"},
+              {"*U", -1, "*U"},     {"\x83\x61x", -1, "\x83\x61X"}, {"\x83\x61X", -5, "\x83\x61X"}};
+  short count = before;
+  for (const Add& a : adds) {
+    LayerIn in(a.name);
+    const int32_t r = CDBLayerTableAdd(h, &in.r);
+    EXPECT_EQ(r, a.result < 0 && a.result != -5 ? count : a.result) << a.name;
+    EXPECT_STREQ(in.name, a.stored);
+    if (r >= 0) ++count;
+  }
+  EXPECT_EQ(CDBLayerTableCount(h), count);
+  CDB_LAYER_TBL_type got{};
+  ASSERT_EQ(CDBLayerTableGet(h, before, &got), 0);
+  EXPECT_STREQ(got.name, "WALL2");
+  // Delete marks: the name can be added again, the index stays.
+  ASSERT_EQ(CDBLayerTableGet(h, 1, &got), 0);
+  EXPECT_STREQ(got.name, "WALL");
+  EXPECT_EQ(CDBLayerTableDelete(h, 1), 0);
+  EXPECT_EQ(CDBLayerTableDelete(h, 1), 0);
+  EXPECT_EQ(CDBLayerTableDelete(h, count), -123);
+  LayerIn again("WALL");
+  EXPECT_EQ(CDBLayerTableAdd(h, &again.r), count);
+  ASSERT_EQ(CDBLayerTableGet(h, 1, &got), 0);
+  EXPECT_NE(got.flags & CDB_FLAG_DELETED, 0);
+  // Modify: to a live name -5, to a deleted one or its own 0.
+  LayerIn live("wall2"), same("0", 5);
+  EXPECT_EQ(CDBLayerTableModify(h, 0, &live.r), -5);
+  LayerIn deleted("\x83\x61Z");
+  EXPECT_EQ(CDBLayerTableAdd(h, &deleted.r), count + 1);
+  EXPECT_EQ(CDBLayerTableDelete(h, count + 1), 0);
+  LayerIn rename("\x83\x61z", 6);
+  EXPECT_EQ(CDBLayerTableModify(h, before, &rename.r), 0);
+  EXPECT_EQ(CDBLayerTableModify(h, 0, &same.r), 0);
+  ASSERT_EQ(CDBLayerTableGet(h, 0, &got), 0);
+  EXPECT_EQ(got.color, 5);
+  EXPECT_EQ(CDBLayerTableModify(h, 99, &same.r), -123);
+  EXPECT_EQ(CDBEndOperation(h), 0);
+}
+
+TEST(R13Tables, AddsRegisterHandlesInDrawingsReadFromDwg) {
+  for (bool dwg : {false, true}) {
+    SCOPED_TRACE(dwg ? "dwg" : "ascii dxf");
+    Loaded o(Drawing(Records()).Ascii());
+    ASSERT_EQ(o.load, 1);
+    CR13Drawing& d = o.d;
+    CR13SymbolTable* ltypes = o.T(57);
+    if (dwg) {
+      // The control object and entries the DWG reading would have kept.
+      d.SetDwg(1);
+      ltypes->m_control.handle = "5";
+      ltypes->m_control.entryCount = 3;
+      ltypes->m_control.entries = {{4, 0x14}, {4, 0x16}, {4, 0x30}, {4, 0x15}, {4, 0x14}};
+    }
+    const int mapBefore = d.GetObjectMap()->GetCount();
+    const short dxfBefore = ltypes->m_dxfCount;
+    char name[] = "c";
+    char desc[] = "new";
+    double dashes[] = {1, -0.5, 0.25};
+    CDB_LTYPE_TBL_type in;
+    CDBLineTypeTableDefault(&in);
+    in.name = name;
+    in.description = desc;
+    in.dash_count = 3;
+    in.dashes = dashes;
+    EXPECT_EQ(d.LineTypeTableAdd(&in), 3);
+    // Second in the list, found by its number.
+    EXPECT_STREQ(ltypes->GetRecordAt(1)->GetName(), "C");
+    EXPECT_EQ(ltypes->GetAt(3), ltypes->GetRecordAt(1));
+    EXPECT_STREQ(d.GetLtypeTable(3)->name, "C");
+    EXPECT_EQ(d.GetLtypeTable(3)->dashes[2], 0.25);
+    EXPECT_NE(d.GetLtypeTable(3)->description, desc);
+    CR13TableRecord* c = ltypes->GetRecordAt(1);
+    EXPECT_STREQ(c->GetHandle(), "FF");
+    EXPECT_EQ(ltypes->m_dxfCount, dxfBefore + 1);
+    char name2[] = "D";
+    in.name = name2;
+    EXPECT_EQ(d.LineTypeTableAdd(&in), 4);
+    EXPECT_STREQ(ltypes->GetAt(4)->GetHandle(), "100");
+    EXPECT_STREQ(d.GetHeader()->GetHandSeed(), "101");
+    if (dwg) {
+      EXPECT_EQ(d.GetObjectMap()->GetCount(), mapBefore + 2);
+      EXPECT_NE(d.GetObjectMap()->Find(0xFF), nullptr);
+      ASSERT_EQ(ltypes->m_control.entries.size(), 7u);
+      EXPECT_EQ(ltypes->m_control.entries[1].value, 0x100u);  // the later add is second
+      EXPECT_EQ(ltypes->m_control.entries[2].value, 0xFFu);
+      EXPECT_EQ(ltypes->m_control.entries[1].code, 2);
+      EXPECT_EQ(ltypes->m_control.entryCount, 5);
+      EXPECT_EQ(c->m_dwg.ownerRef.code, 4);  // 0xFF to 5: further back than 5
+      EXPECT_EQ(c->m_dwg.ownerRef.value, 5u);
+    } else {
+      EXPECT_EQ(d.GetObjectMap()->GetCount(), mapBefore);
+      EXPECT_TRUE(ltypes->m_control.entries.empty());
+      EXPECT_EQ(c->m_dwg.ownerRef.code, 4);
+      EXPECT_EQ(c->m_dwg.ownerRef.value, 0u);
+    }
+    EXPECT_EQ(c->m_dwg.xdicRef.code, 3);
+    EXPECT_EQ(c->m_dwg.xrefRef.code, 5);
+  }
+}
+
+TEST(R13Tables, ModifiedRecordsKeepTheirOwnTexts) {
+  Loaded o(Drawing(Records()).Ascii());
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  // A record the getter handed out, changed and passed back.
+  CDB_DIMSTYLE_TBL_type* arch = d.GetDimstyleTable(o.T(69)->FindIndexByName("ARCH"));
+  ASSERT_NE(arch, nullptr);
+  arch->dimscale = 4;
+  EXPECT_EQ(d.DimStyleTableModify(o.T(69)->FindIndexByName("ARCH"), arch), 0);
+  EXPECT_STREQ(arch->dimpost, "mm");
+  EXPECT_EQ(arch->dimscale, 4);
+  // More dashes than before; the caller's arrays freed after the call.
+  const short dashed = o.T(57)->FindIndexByName("DASHED");
+  CDB_LTYPE_TBL_type lt = *d.GetLtypeTable(dashed);
+  std::vector<double>* more = new std::vector<double>{1, 2, 3, 4, 5};
+  std::string* name = new std::string("DASHED");
+  lt.name = &(*name)[0];
+  lt.dashes = more->data();
+  lt.dash_count = 5;
+  EXPECT_EQ(d.LineTypeTableModify(dashed, &lt), 0);
+  delete more;
+  delete name;
+  EXPECT_EQ(d.GetLtypeTable(dashed)->dash_count, 5);
+  EXPECT_EQ(d.GetLtypeTable(dashed)->dashes[4], 5);
+  EXPECT_STREQ(d.GetLtypeTable(dashed)->name, "DASHED");
+  EXPECT_EQ(o.T(57)->GetRecordAt(2)->m_shapeCodes.size(), 5u);
+  // The first VPORT add replaces the file's, later ones append.
+  CDB_VPORT_TBL_type vp;
+  CDBVportTableDefault(&vp);
+  char active[] = "*ACTIVE";
+  vp.name = active;
+  EXPECT_EQ(d.VportTableAdd(&vp), 0);
+  EXPECT_EQ(d.GetVportTableCount(), 1);
+  EXPECT_EQ(d.VportTableAdd(&vp), 1);
+  EXPECT_EQ(d.GetVportTableCount(), 2);
 }
 
 }  // namespace
