@@ -1822,8 +1822,9 @@ short CR13Drawing::AppidTableModify(short i, CDB_APPID_TBL_type* r) { return Get
 short CR13Drawing::DimStyleTableModify(short i, CDB_DIMSTYLE_TBL_type* r) { return GetTable(69)->ModifyRecord(i, r); }
 
 short CR13Drawing::SetAllVariables(CDB_HEADER_type* header) {
-  (void)header;
-  return Refuse(short(KDW_FAIL));
+  SetError(0);
+  if (m_header) m_header->SetAllVariables(header);
+  return 0;
 }
 
 short CR13Drawing::SaveAsDWG(const char* path) {
@@ -1886,9 +1887,13 @@ short CR13Drawing::EntityDelete(int32_t id) {
 short CR13Drawing::EntityDeleteCurrent() { return Refuse(short(KDW_FAIL)); }
 
 int CR13Drawing::SetVariableValue(char* name, CDB_VAR_VALUE_type* value) {
-  (void)name;
-  (void)value;
-  return Refuse(0);
+  SetError(0);
+  // A name that is no settable variable answers 0 with "Record Not Found.".
+  if (!m_header || m_header->SetVariableValue(name, value) == 0) {
+    SetError(short(-410));
+    return 0;
+  }
+  return 1;
 }
 
 namespace kadwix_fuzz {

@@ -546,3 +546,83 @@ TEST(R13Tables, ModifiedRecordsKeepTheirOwnTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(R13Header, VariablesSetByNameAndAllAtOnce) {
+  TempFolder t;
+  const short h = CDBStartFileReading(t.Put("v.dxf", Drawing(Groups()).Ascii()).c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  struct Case {
+    const char* name;
+    int kind;  // 2 short, 4 real, 5 2-D, 6 3-D, 7 text, 0 refused
+    int16_t in;
+    const char* text;
+  } cases[] = {
+      {"CLAYER", 2, 3, nullptr},
+      {"celtype", 2, -2, nullptr},
+      {"userrvar1", 4, -2, nullptr},
+      {"AngBase", 4, 0, nullptr},
+      {"limmax", 5, 0, nullptr},
+      {"pinsbase", 6, 0, nullptr},
+      {"acadver", 7, 0, "AC1012 and a good deal more than seven"},
+      {"menu", 7, 0, "acad"},
+      {"dwgcodepage", 7, 0, "mac-roman"},
+      {"celtscale", 0, 0, nullptr},
+      {"$ACADVER", 0, 0, nullptr},
+      {"useri1", 0, 0, nullptr},
+      {"cmlstyle", 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDB_VAR_VALUE_type v{};
+    v.shortval = c.in;
+    if (c.kind == 4 && c.in == 0) v.realval = 1.25;
+    if (c.kind == 5 || c.kind == 6) v.point3d[0] = 1, v.point3d[1] = 2, v.point3d[2] = 3;
+    if (c.text) std::snprintf(v.text, sizeof v.text, "%s", c.text);
+    const short r = CDBSetVariableValue(h, const_cast<char*>(c.name), &v);
+    EXPECT_EQ(r, c.kind ? 0 : -123);
+    if (!c.kind) {
+      EXPECT_EQ(CDBGetErrorNumber(h), -410);
+      continue;
+    }
+    CDB_VAR_VALUE_type back{};
+    // "userrvar1" stores a real from the short.
+    EXPECT_EQ(CDBGetVariableValue(h, const_cast<char*>(c.name), &back), c.kind);
+    if (c.kind == 2) EXPECT_EQ(back.shortval, c.in);
+    if (c.kind == 4) EXPECT_EQ(back.realval, c.in ? double(c.in) : 1.25);
+    if (c.kind == 5) EXPECT_EQ(back.point2d[1], 2);
+    if (c.kind == 6) EXPECT_EQ(back.point3d[2], 3);
+    if (c.kind == 7) EXPECT_STREQ(back.text, c.text);
+  }
+  CDB_VAR_VALUE_type seed{};
+  std::snprintf(seed.text, sizeof seed.text, "ABC");
+  EXPECT_EQ(CDBSetVariableValue(h, const_cast<char*>("HANDSEED"), &seed), 0);
+  // All at once: the caller's texts are copied, so they may go at once.
+  CDB_HEADER_type all{};
+  ASSERT_EQ(CDBGetAllVariables(h, &all), 0);
+  EXPECT_STREQ(all.handseed, "ABC");
+  std::string* menu = new std::string("mine");
+  std::string* next = new std::string("1F0");
+  all.menu = &(*menu)[0];
+  all.handseed = &(*next)[0];
+  all.ltscale = 4;
+  EXPECT_EQ(CDBSetAllVariables(h, &all), 0);
+  delete menu;
+  delete next;
+  CDB_VAR_VALUE_type back{};
+  EXPECT_EQ(CDBGetVariableValue(h, const_cast<char*>("menu"), &back), 7);
+  EXPECT_STREQ(back.text, "mine");
+  EXPECT_EQ(CDBGetVariableValue(h, const_cast<char*>("ltscale"), &back), 4);
+  EXPECT_EQ(back.realval, 4);
+  CDB_HEADER_type again{};
+  ASSERT_EQ(CDBGetAllVariables(h, &again), 0);
+  EXPECT_STREQ(again.handseed, "1F0");
+  // The header's own record set back changes nothing.
+  EXPECT_EQ(CDBSetAllVariables(h, &again), 0);
+  EXPECT_EQ(CDBGetVariableValue(h, const_cast<char*>("acadver"), &back), 7);
+  EXPECT_STREQ(back.text, "AC1012 and a good deal more than seven");
+  EXPECT_EQ(CDBEndOperation(h), 0);
+}
+
+}  // namespace
