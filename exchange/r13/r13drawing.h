@@ -89,6 +89,10 @@ class CR13Entity : public CObject {
     int32_t spareBit = 0, modelSpaceBit = 0, paperSpaceBit = 0, reactorBits[2] = {0, 0};
     int32_t ltypeByLayer = 0, noLinks = 0, hasOwner = 0;
   } m_dwg;
+  // The distances to the previous and next entity of a DWG entity's links,
+  // as hexadecimal texts (empty: none), which the reconciler reads.
+  std::string m_prevLinkText;
+  std::string m_nextLinkText;
   // The links of a chain the entity is in (CR13EntityChain).
   CR13Entity* m_chainNext = nullptr;
   CR13Entity* m_chainPrev = nullptr;
@@ -236,6 +240,7 @@ class CR13EntityList : public CObject {
   int32_t m_current = 0;
 
  private:
+  friend class CR13EntityReconciler;
   CR13Drawing* m_drawing;
   std::vector<CR13Entity*> m_list;
   size_t m_head = 0;  // RemoveHead's position
