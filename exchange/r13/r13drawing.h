@@ -462,6 +462,11 @@ class CR13Drawing : public CBaseDrawing {
   // The handle of layer "0", kept once the tables are read (null before).
   const char* GetLayer0Handle() const { return m_layer0Handle.empty() ? nullptr : m_layer0Handle.c_str(); }
   void SetLayer0Handle(const char* handle) { m_layer0Handle = handle ? handle : ""; }
+  // The objects before the first MLINESTYLE object of a DWG (handle to
+  // file position), which a DWG save copies unchanged.
+  CHandleMap* GetKeptObjects() { return &m_keptObjects; }
+  // 1: the input is read as bytes (always, for an R13 drawing).
+  int32_t m_binaryMode = 1;
   // 1 once a caller's first VPORT add has replaced the file's viewports.
   int32_t m_vportsReplaced = 0;
   short GetCurBlock() const { return m_curBlock; }
@@ -583,6 +588,7 @@ class CR13Drawing : public CBaseDrawing {
   std::unique_ptr<CR13SymbolTable> m_tables[11];
   std::unique_ptr<CR13TableRecord> m_spaceRecords[2];
   std::string m_layer0Handle;
+  CHandleMap m_keptObjects;
   // The space blocks taken out of the list after the ENTITIES section.
   std::unique_ptr<CR13Block> m_modelSpace;
   std::unique_ptr<CR13Block> m_paperSpace;

@@ -1,7 +1,9 @@
 #include "exchange/r13/r13tables.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/dxfgroup.h"
@@ -9,6 +11,8 @@
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13handles.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/paths.h"
+#include "tools/fuzz/fuzz.h"
 
 std::string KDW_FoldName(const char* name) {
   std::string k(name ? name : "");
@@ -494,6 +498,367 @@ void CR13TableRecord::MakeFromInterface(const void* in, const char* handle, cons
   m_dwg.xrefRef = {5, 0};
 }
 
+// ---- DWG decoding ----------------------------------------------------------------
+
+namespace {
+// What a VIEW and a VPORT store alike: centre, target, direction, twist (to
+// degrees), lens, clips and mode.
+template <class T>
+void ReadViewPart(CBitReader& r, T& w) {
+  w.view_center[0] = r.ReadRawDouble();
+  w.view_center[1] = r.ReadRawDouble();
+  r.Read3BitDouble(w.target);
+  r.Read3BitDouble(w.view_dir);
+  w.twist = r.ReadBitDouble();
+  KDW_RadToDeg(&w.twist);
+  w.lens_length = r.ReadBitDouble();
+  w.front_clip = r.ReadBitDouble();
+  w.back_clip = r.ReadBitDouble();
+  w.view_mode = int16_t(r.ReadBit());
+}
+}  // namespace
+
+short CR13TableRecord::ReadDwgIfAllowed() {
+  return m_drawing && m_drawing->m_binaryMode == 1 ? ReadDwg() : short(KDW_FAIL);
+}
+
+short CR13TableRecord::ReadDwg() {
+  const unsigned char* object = m_drawing ? m_drawing->GetObjectRecord() : nullptr;
+  if (!object || m_type == 49) return KDW_FAIL;
+  CBitReader r(object);
+  r.Advance(2, 0);
+  auto Text = [&]() {
+    std::unique_ptr<char[]> t(r.ReadText());
+    return std::string(t ? t.get() : "");
+  };
+  auto Refs = [&](KDW_HandleRef* more, int n) {
+    r.ReadHandleRef(&m_dwg.ownerRef);
+    r.ReadHandleRef(&m_dwg.xdicRef);
+    r.ReadHandleRef(&m_dwg.xrefRef);
+    for (int i = 0; i < n; ++i) r.ReadHandleRef(&more[i]);
+  };
+  auto Deg = [](double v) {
+    KDW_RadToDeg(&v);
+    return v;
+  };
+  if (m_type == 73) {
+    r.ReadBitShort();
+    r.ReadBits(4);
+    std::unique_ptr<char[]> h(r.ReadHandleText());
+    SetHandle(h.get());
+    r.Advance(0, 44);
+    SetName(Text().c_str());
+    m_mline.description = Text();
+    m_mline.hasDescription = true;
+    // The DWG flag bits into their DXF places: the bits of 0x4440 and of
+    // 0x2220 trade places, the two lowest swap.
+    int f = r.ReadBitShort() & 0xFFFF;
+    const int low = f & 3;
+    f &= ~3;
+    if ((f & 0x4440) && !(f & 0x2220)) {
+      f >>= 1;
+    } else if ((f & 0x2220) && !(f & 0x4440)) {
+      f <<= 1;
+    }
+    f = (f & ~3) | ((low & 1) << 1) | ((low & 2) >> 1);
+    m_mline.flags = int16_t(f);
+    m_mline.fillColor = int16_t(r.ReadBitShort());
+    m_mline.startAngle = Deg(r.ReadBitDouble());
+    m_mline.endAngle = Deg(r.ReadBitDouble());
+    const int n = int(r.ReadBits(8));
+    m_mline.elements.assign(size_t(n), KDW_MlineElement{});
+    for (KDW_MlineElement& e : m_mline.elements) {
+      e.offset = r.ReadBitDouble();
+      e.color = int16_t(r.ReadBitShort());
+      if (e.color == -1) e.color = 256;
+      e.ltypeIndex = int16_t(r.ReadBitShort());
+      if (e.ltypeIndex == 32767) e.ltypeIndex = -1;
+    }
+    return 0;
+  }
+  // The common start: type, handle, the size bits, the name.
+  if (m_type == 53) {
+    r.ReadBits(2);
+    r.ReadByte();
+  } else {
+    r.ReadBitShort();
+  }
+  r.ReadBits(4);
+  std::unique_ptr<char[]> h(r.ReadHandleText());
+  SetHandle(h.get());
+  m_dwg.sizeWord = r.ReadRawLong();
+  m_dwg.sizeTail = int16_t(r.ReadBits(4));
+  SetName(Text().c_str());
+  switch (m_type) {
+    case 51: {
+      CDB_LAYER_TBL_type& l = m_rec.layer;
+      const unsigned bits = r.ReadBits(8);
+      m_dwg.dwgFlags = uint16_t(bits);
+      l.color = int16_t(r.ReadBitShort());
+      // b7 the 64-flag, b3 frozen, b2 off (a negative colour), b0 locked.
+      l.flags =
+          static_cast<unsigned char>(((bits & 0x80) ? 64 : 0) | ((bits & 0x08) ? 1 : 0) | ((bits & 0x01) ? 4 : 0));
+      if (bits & 0x04) l.color = int16_t(-l.color);
+      Refs(nullptr, 0);
+      KDW_HandleRef lt{0, 0};
+      r.ReadHandleRef(&lt);
+      m_dwg.ltypeRefCode = static_cast<unsigned char>(lt.code);
+      char text[16];
+      std::snprintf(text, sizeof text, "%X", unsigned(lt.value));
+      m_ltypeHandle = text;
+      break;
+    }
+    case 57: {
+      CDB_LTYPE_TBL_type& l = m_rec.ltype;
+      l.flags = static_cast<unsigned char>(r.ReadBits(4));
+      l.description = OwnText(Text().c_str());
+      l.pattern_length = r.ReadBitDouble();
+      l.alignment = r.ReadByte();
+      const int n = r.ReadByte();
+      std::vector<double> dashes(static_cast<size_t>(n));
+      m_shapeCodes.assign(size_t(n), 0);
+      m_xOffsets.assign(size_t(n), 0);
+      m_yOffsets.assign(size_t(n), 0);
+      m_scales.assign(size_t(n), 0);
+      m_rotations.assign(size_t(n), 0);
+      m_shapeFlags.assign(size_t(n), 0);
+      m_shapeFileRefs.assign(size_t(n), KDW_HandleRef{0, 0});
+      for (size_t i = 0; i < size_t(n); ++i) {
+        dashes[i] = r.ReadBitDouble();
+        m_shapeCodes[i] = int16_t(r.ReadBitShort());
+        m_xOffsets[i] = r.ReadRawDouble();
+        m_yOffsets[i] = r.ReadRawDouble();
+        m_scales[i] = r.ReadBitDouble();
+        m_rotations[i] = r.ReadBitDouble();
+        m_shapeFlags[i] = r.ReadBitDouble();
+      }
+      SetDashes(dashes, n);
+      r.Advance(256, 0);
+      Refs(m_shapeFileRefs.data(), n);
+      break;
+    }
+    case 67:
+      m_rec.appid.flags = static_cast<unsigned char>(r.ReadBits(4));
+      m_dwg.extraByte = r.ReadByte();
+      Refs(nullptr, 0);
+      break;
+    case 63: {
+      CDB_UCS_TBL_type& u = m_rec.ucs;
+      u.flags = static_cast<unsigned char>(r.ReadBits(4));
+      r.Read3BitDouble(u.origin);
+      r.Read3BitDouble(u.x_axis);
+      r.Read3BitDouble(u.y_axis);
+      Refs(nullptr, 0);
+      break;
+    }
+    case 61: {
+      CDB_VIEW_TBL_type& w = m_rec.view;
+      w.flags = static_cast<unsigned char>(r.ReadBits(6));
+      w.view_height = r.ReadRawDouble();
+      w.view_width = r.ReadBitDouble();
+      ReadViewPart(r, w);
+      r.ReadBits(4);
+      Refs(nullptr, 0);
+      break;
+    }
+    case 65: {
+      CDB_VPORT_TBL_type& p = m_rec.vport;
+      p.flags = static_cast<unsigned char>(r.ReadBits(6));
+      p.view_height = r.ReadRawDouble();
+      // No width is stored with a height of 0.
+      if (p.view_height != 0) p.aspect = r.ReadBitDouble() / p.view_height;
+      ReadViewPart(r, p);
+      r.ReadBits(3);
+      for (double* v : {&p.lower_left[0], &p.lower_left[1], &p.upper_right[0], &p.upper_right[1]})
+        *v = r.ReadRawDouble();
+      r.ReadBit();
+      p.circle_zoom = int16_t(r.ReadBitShort());
+      p.fast_zoom = int16_t(r.ReadBit());
+      p.ucs_icon = int16_t(r.ReadBit());
+      p.snap_on = int16_t(r.ReadBit());
+      p.grid_on = int16_t(r.ReadBit());
+      p.grid_spacing[0] = r.ReadRawDouble();
+      p.grid_spacing[1] = r.ReadRawDouble();
+      p.snap_style = int16_t(r.ReadBit());
+      p.snap_isopair = int16_t(r.ReadBit());
+      r.ReadBitShort();
+      p.snap_angle = Deg(r.ReadBitDouble());
+      for (double* v : {&p.snap_base[0], &p.snap_base[1], &p.snap_spacing[0], &p.snap_spacing[1]})
+        *v = r.ReadRawDouble();
+      Refs(nullptr, 0);
+      break;
+    }
+    case 71: {
+      m_vpEntHdr.flags = static_cast<unsigned char>(r.ReadBits(5));
+      KDW_HandleRef more[2] = {{0, 0}, {0, 0}};
+      Refs(more, 2);
+      m_vpEntHdr.viewportRef = more[0];
+      m_vpEntHdr.nextRef = more[1];
+      break;
+    }
+    case 53: {
+      CDB_STYLE_TBL_type& st = m_rec.style;
+      st.flags = static_cast<unsigned char>(r.ReadBits(6));
+      st.height = r.ReadBitDouble();
+      st.width_factor = r.ReadBitDouble();
+      st.oblique = Deg(r.ReadBitDouble());
+      st.generation = r.ReadByte();
+      st.last_height = r.ReadBitDouble();
+      st.font_file = OwnText(Text().c_str());
+      st.bigfont_file = OwnText(Text().c_str());
+      Refs(nullptr, 0);
+      // The font's loading answers nothing here: a style keeps its record.
+      LoadStyleFont();
+      break;
+    }
+    case 69: {
+      CDB_DIMSTYLE_TBL_type& d = m_rec.dimstyle;
+      m_dwg.dwgFlags = uint16_t(r.ReadBits(4));
+      for (int16_t* b : {&d.dimtol, &d.dimlim, &d.dimtih, &d.dimtoh, &d.dimse1, &d.dimse2, &d.dimalt, &d.dimtofl,
+                         &d.dimsah, &d.dimtix, &d.dimsoxd})
+        *b = int16_t(r.ReadBit());
+      d.dimaltd = r.ReadByte();
+      d.dimzin = r.ReadByte();
+      int16_t* x = m_dimExtra;  // 270-274, 275, 280-288
+      x[7] = int16_t(r.ReadBit());
+      x[8] = int16_t(r.ReadBit());
+      x[9] = r.ReadByte();
+      r.ReadBits(8);
+      x[6] = int16_t(r.ReadBits(3));
+      r.ReadBits(2);
+      x[13] = int16_t(r.ReadBits(3));
+      x[14] = int16_t(r.ReadBit());
+      x[10] = r.ReadByte();
+      x[11] = r.ReadByte();
+      x[12] = r.ReadByte();
+      d.dimtad = r.ReadByte();
+      for (int i : {0, 5, 1, 2, 3, 4}) x[i] = int16_t(r.ReadBitShort());
+      for (double* v :
+           {&d.dimscale, &d.dimasz, &d.dimexo, &d.dimdli, &d.dimexe, &d.dimrnd, &d.dimdle, &d.dimtp, &d.dimtm,
+            &d.dimtxt, &d.dimcen, &d.dimtsz, &d.dimaltf, &d.dimlfac, &d.dimtvp, &d.dimtfac, &d.dimgap})
+        *v = r.ReadBitDouble();
+      for (char** t : {&d.dimpost, &d.dimapost, &d.dimblk, &d.dimblk1, &d.dimblk2}) *t = OwnText(Text().c_str());
+      d.dimclrd = int16_t(r.ReadBitShort());
+      d.dimclre = int16_t(r.ReadBitShort());
+      d.dimclrt = int16_t(r.ReadBitShort());
+      r.ReadBit();
+      Refs(&m_dimtxstyRef, 1);
+      break;
+    }
+    default: return KDW_FAIL;
+  }
+  return 0;
+}
+
+CR13TableRecord* CR13SymbolTable::ReadRecordDwg() {
+  CR13TableRecord* r = KDW_NewR13Record(m_drawing, m_type);
+  if (!r) return nullptr;
+  if (m_type == 57) r->m_number = GetCount();
+  if (r->ReadDwgIfAllowed() != 0) {
+    delete r;
+    return nullptr;
+  }
+  return r;
+}
+
+namespace {
+// The object type of a record (after its size word), or -1 for none.
+int ObjectType(const unsigned char* object) {
+  if (!object) return -1;
+  CBitReader r(object);
+  r.Advance(2, 0);
+  return r.ReadBitShort();
+}
+}  // namespace
+
+short CR13SymbolTable::ReadDwg() {
+  CR13DrawingFile* f = m_drawing ? m_drawing->GetInFile() : nullptr;
+  if (!f) return KDW_FAIL;
+  std::unique_ptr<unsigned char[]> object(f->ReadObjectRecord());
+  if (!object) return KDW_FAIL;
+  {
+    CBitReader r(object.get());
+    r.Advance(2, 0);
+    CR13TableControl& c = m_control;
+    c.objectType = int16_t(r.ReadBitShort());
+    r.ReadBits(4);
+    std::unique_ptr<char[]> h(r.ReadHandleText());
+    c.handle = h ? h.get() : "";
+    c.carriedLong = r.ReadRawLong();
+    c.carriedBits = static_cast<unsigned char>(r.ReadBits(4));
+    c.entryCount = int16_t(r.ReadBitShort());
+    r.ReadHandleRef(&c.ownerRef);
+    r.ReadHandleRef(&c.xdicRef);
+    // The count comes from the file: no more entries than the object's bits hold.
+    const int n = c.entryCount > 0 ? c.entryCount + (m_type == 57 ? 2 : 0) : (m_type == 57 ? 2 : 0);
+    c.entries.clear();
+    for (int i = 0; i < n && !r.Overrun(); ++i) {
+      KDW_HandleRef ref{0, 0};
+      r.ReadHandleRef(&ref);
+      if (r.Overrun()) break;
+      c.entries.push_back(ref);
+    }
+  }
+  int32_t at = f->GetPos();
+  object.reset(f->ReadObjectRecord());
+  if (!object) {
+    f->SetPos(at, 0);
+    return KDW_FAIL;
+  }
+  while (ObjectType(object.get()) == m_type) {
+    m_drawing->SetObjectRecord(object.get());
+    CR13TableRecord* r = ReadRecordDwg();
+    m_drawing->SetObjectRecord(nullptr);
+    if (!r) return KDW_FAIL;
+    AddTail(r);
+    at = f->GetPos();
+    object.reset(f->ReadObjectRecord());
+    if (!object) {
+      if (f->m_recordError) return KDW_FAIL;
+      break;
+    }
+  }
+  return f->SetPos(at, 0) ? 0 : KDW_FAIL;
+}
+
+short CR13SymbolTable::ReadDwgMlineStyles() {
+  CR13DrawingFile* f = m_drawing ? m_drawing->GetInFile() : nullptr;
+  if (!f) return KDW_FAIL;
+  int32_t at = 0;
+  for (bool first = true;; first = false) {
+    at = f->GetPos();
+    std::unique_ptr<unsigned char[]> object(f->ReadObjectRecord());
+    if (!object) return first ? KDW_FAIL : 0;
+    CBitReader r(object.get());
+    r.Advance(2, 0);
+    const int type = r.ReadBitShort();
+    r.ReadBits(4);
+    std::unique_ptr<char[]> h(r.ReadHandleText());
+    uint32_t value = 0;
+    if (!h || !KDW_ParseHandle(h.get(), &value)) return 0;
+    if (type == 73) break;
+    m_drawing->GetKeptObjects()->Add({int32_t(value), at});
+  }
+  f->SetPos(at, 0);
+  for (;;) {
+    at = f->GetPos();
+    std::unique_ptr<unsigned char[]> object(f->ReadObjectRecord());
+    if (!object) {
+      if (f->m_recordError) return KDW_FAIL;
+      break;
+    }
+    if (object[0] == 0 && object[1] == 0 && object[2] == 0 && object[3] == 0) break;
+    if (ObjectType(object.get()) != 73) break;
+    m_drawing->SetObjectRecord(object.get());
+    CR13TableRecord* r = ReadRecordDwg();
+    m_drawing->SetObjectRecord(nullptr);
+    if (!r) return KDW_FAIL;
+    AddTail(r);
+  }
+  f->SetPos(at, 0);
+  return 0;
+}
+
 CR13TableRecord* KDW_NewR13Record(CR13Drawing* d, short type) {
   switch (type) {
     case 49: return new CR13BlockRecord(d);
@@ -629,10 +994,10 @@ bool IsXrefName(const char* name) {
 }
 }  // namespace
 
-void CR13SymbolTable::DropXrefRecords() {
+void CR13SymbolTable::DropRecords(bool (*drop)(const CR13TableRecord*)) {
   size_t kept = 0;
   for (CR13TableRecord* r : m_records) {
-    if (IsXrefName(r->GetName())) {
+    if (drop(r)) {
       delete r;
     } else {
       m_records[kept++] = r;
@@ -641,6 +1006,10 @@ void CR13SymbolTable::DropXrefRecords() {
   if (kept == m_records.size()) return;
   m_records.resize(kept);
   Reindex();
+}
+
+void CR13SymbolTable::DropXrefRecords() {
+  DropRecords([](const CR13TableRecord* r) { return IsXrefName(r->GetName()); });
 }
 
 void CR13SymbolTable::PrefixNames(const char* prefix) {
@@ -649,17 +1018,7 @@ void CR13SymbolTable::PrefixNames(const char* prefix) {
 }
 
 void CR13SymbolTable::DropActiveViewports() {
-  size_t kept = 0;
-  for (CR13TableRecord* r : m_records) {
-    if (Is(r->GetName(), "*ACTIVE")) {
-      delete r;
-    } else {
-      m_records[kept++] = r;
-    }
-  }
-  if (kept == m_records.size()) return;
-  m_records.resize(kept);
-  Reindex();
+  DropRecords([](const CR13TableRecord* r) { return Is(r->GetName(), "*ACTIVE"); });
 }
 
 void CR13SymbolTable::AddTail(CR13TableRecord* record) {
@@ -861,3 +1220,26 @@ CR13SymbolTable* KDW_NewR13Table(CR13Drawing* d, short type) {
     default: return nullptr;
   }
 }
+
+namespace kadwix_fuzz {
+int R13TableObjectsOne(const uint8_t* data, size_t size) {
+  fuzz::WithTempFile(data, size, [](const std::string& linuxPath) {
+    CR13Drawing d(nullptr, 0);
+    auto* f = new CR13DrawingFile;
+    if (f->Open(winpath::ToWindows(linuxPath).c_str(), kadwix::CFile::modeRead) != 1) {
+      delete f;
+      return;
+    }
+    d.SetInFile(f);
+    d.SetDwg(1);
+    // The tables in the order the DWG loading reads them, then the styles.
+    for (short type : {51, 53, 57, 61, 63, 65, 67, 69, 71})
+      if (d.GetTable(type)->ReadDwg() != 0) break;
+    d.GetTable(73)->ReadDwgMlineStyles();
+    for (short type : {51, 57})
+      for (int i = 0; i < d.GetTable(type)->GetCount(); ++i)
+        d.GetTable(type)->FindIndexByName(d.GetTable(type)->GetRecordAt(i)->GetName());
+  });
+  return 0;
+}
+}  // namespace kadwix_fuzz

@@ -6,6 +6,7 @@
 // marked deleted (bit 128) stays in its table and is found by name no more.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -90,6 +91,11 @@ class CR13TableRecord : public CObject {
   // stay), for a viewport entity header, or for a STYLE whose shape file
   // and TXT.SHX both fail to load.
   virtual int ReadDxf(char* next);
+  // The record decoded from the drawing's current DWG object record: 0, or
+  // -123 for a kind that has no such decoding (BLOCK_RECORD). Only with the
+  // input opened in binary mode (ReadDwgIfAllowed: -123 otherwise).
+  virtual short ReadDwg();
+  short ReadDwgIfAllowed();
   // The size tests of the DWG output: 0 for the values a bit double or a
   // bit long stores in two bits.
   static int IsFullDouble(double v);
@@ -291,6 +297,17 @@ class CR13SymbolTable {
   // 0, then its records up to ENDTAB. 1; 0 for a table that holds records
   // already, or with -402 when the input ends inside the table.
   int ReadDxf(const char* name);
+  // The table's control object and the run of its records from the
+  // drawing's DWG input, which is left at the first object of another kind:
+  // 0, or -123 when the control object or a record of the run cannot be
+  // read or the input cannot be put back.
+  short ReadDwg();
+  // A new record of the table's kind read from the current object record.
+  CR13TableRecord* ReadRecordDwg();
+  // MLINESTYLE: the objects before the first MLINESTYLE object kept in the
+  // drawing's kept-objects map (handle, position), then the run of
+  // MLINESTYLE objects; 0, or -123 when the first object cannot be read.
+  short ReadDwgMlineStyles();
   // The records' names or handles changed: the lookups learn them again.
   void Reindex();
   // Group 70 and group 5 of the DXF TABLE header.
@@ -311,6 +328,8 @@ class CR13SymbolTable {
 
  private:
   void IndexRecord(int at);
+  // The records the test picks destroyed, the others kept in their order.
+  void DropRecords(bool (*drop)(const CR13TableRecord*));
   std::unordered_map<std::string, std::vector<int>> m_byName;
   std::unordered_map<std::string, std::vector<int>> m_byHandle;
 };
@@ -360,3 +379,8 @@ std::string KDW_FoldName(const char* name);
 // A handle text as the handle lookups compare it: leading zeros skipped,
 // at most 16 characters, ASCII letters folded.
 std::string KDW_HandleKey(const char* handle);
+
+namespace kadwix_fuzz {
+// The bytes as a DWG object stream of symbol tables, every table read.
+int R13TableObjectsOne(const uint8_t* data, size_t size);
+}  // namespace kadwix_fuzz

@@ -1,6 +1,6 @@
 // The R13 readers of outside bytes (extended-data blocks and the DXF groups
 // they are built from, DXF R13 files in both forms and their tables, DWG header variables
-// sections, object maps and entity object records) fed their corpora and
+// sections, object maps, entity object records and symbol-table objects) fed their corpora and
 // mutants.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "exchange/r13/r13entities.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13header.h"
+#include "exchange/r13/r13tables.h"
 #include "tools/fuzz/fuzz.h"
 
 TEST(Fuzz, R13ExtendedDataTakesItsCorporaAndMutants) {
@@ -28,6 +29,7 @@ TEST(Fuzz, R13DrawingReadersTakeTheirCorporaAndMutants) {
                                    {"dwg13_header", kadwix_fuzz::R13HeaderOne, 1500},
                                    {"objmap", kadwix_fuzz::R13ObjectMapOne, 3000},
                                    {"dwg13_entity", kadwix_fuzz::R13EntityRecordOne, 3000},
+                                   {"dwg13_tables", kadwix_fuzz::R13TableObjectsOne, 600},
                                }),
             "");
 }

@@ -837,8 +837,12 @@ TEST(R13Lists, RemovingADwgEntityClosesItsChain) {
       EXPECT_EQ(next->m_dwg.previous.value, 2u);
       EXPECT_EQ(prev->m_dwg.noLinks + next->m_dwg.noLinks, 0);
     }
-    if (c.index == 0 && c.first != c.last) EXPECT_EQ(next->m_dwg.previous.value, 0u);
-    if (c.index == 2) EXPECT_EQ(prev->m_dwg.next.code, 4);
+    if (c.index == 0 && c.first != c.last) {
+      EXPECT_EQ(next->m_dwg.previous.value, 0u);
+    }
+    if (c.index == 2) {
+      EXPECT_EQ(prev->m_dwg.next.code, 4);
+    }
   }
   // The ENDBLK stays, and an explicit owner is the one updated.
   DwgLinked o;

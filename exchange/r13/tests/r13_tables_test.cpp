@@ -589,11 +589,21 @@ TEST(R13Header, VariablesSetByNameAndAllAtOnce) {
     CDB_VAR_VALUE_type back{};
     // "userrvar1" stores a real from the short.
     EXPECT_EQ(CDBGetVariableValue(h, const_cast<char*>(c.name), &back), c.kind);
-    if (c.kind == 2) EXPECT_EQ(back.shortval, c.in);
-    if (c.kind == 4) EXPECT_EQ(back.realval, c.in ? double(c.in) : 1.25);
-    if (c.kind == 5) EXPECT_EQ(back.point2d[1], 2);
-    if (c.kind == 6) EXPECT_EQ(back.point3d[2], 3);
-    if (c.kind == 7) EXPECT_STREQ(back.text, c.text);
+    if (c.kind == 2) {
+      EXPECT_EQ(back.shortval, c.in);
+    }
+    if (c.kind == 4) {
+      EXPECT_EQ(back.realval, c.in ? double(c.in) : 1.25);
+    }
+    if (c.kind == 5) {
+      EXPECT_EQ(back.point2d[1], 2);
+    }
+    if (c.kind == 6) {
+      EXPECT_EQ(back.point3d[2], 3);
+    }
+    if (c.kind == 7) {
+      EXPECT_STREQ(back.text, c.text);
+    }
   }
   CDB_VAR_VALUE_type seed{};
   std::snprintf(seed.text, sizeof seed.text, "ABC");
