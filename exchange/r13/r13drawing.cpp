@@ -869,6 +869,13 @@ CR13Block::~CR13Block() {
   delete[] m_handle2;
 }
 
+void CR13Block::SetHandles(const char* first, const char* last) {
+  delete[] m_handle1;
+  delete[] m_handle2;
+  m_handle1 = Dup(first);
+  m_handle2 = Dup(last);
+}
+
 void CR13Block::SetEntityList(CR13EntityList* list) {
   if (list == m_entities) return;
   delete m_entities;

@@ -266,6 +266,8 @@ class CR13Block : public CObject {
   // Gives the block a list (owned) in place of its own.
   void SetEntityList(CR13EntityList* list);
   const char* GetHandle1() const { return m_handle1; }
+  // The handles of the block's first and last entity (copies kept).
+  void SetHandles(const char* first, const char* last);
   const char* GetHandle2() const { return m_handle2; }
   // The block definition as DXF: its BLOCK, then its entities and ENDBLK;
   // *MODEL_SPACE and *PAPER_SPACE (whose entities the ENTITIES section

@@ -750,6 +750,56 @@ short CR13TableRecord::ReadDwg() {
   return 0;
 }
 
+short CR13TableRecord::ReadBlockHeader(CR13Block* block) {
+  const unsigned char* object = m_drawing ? m_drawing->GetObjectRecord() : nullptr;
+  if (!object || !block || m_type != 49) return KDW_FAIL;
+  CBitReader r(object);
+  r.Advance(2, 0);
+  r.ReadBitShort();
+  r.ReadBits(4);
+  std::unique_ptr<char[]> h(r.ReadHandleText());
+  SetHandle(h.get());
+  m_dwg.sizeWord = r.ReadRawLong();
+  m_dwg.sizeTail = int16_t(r.ReadBits(4));
+  std::unique_ptr<char[]> name(r.ReadText());
+  SetName(name.get());
+  CR13EntBlock* entity = block->GetBlockEntity();
+  r.ReadBits(2);
+  if (r.ReadBits(2) != 0) {
+    r.ReadByte();
+    entity->m_xrefResolved = 0;
+  } else {
+    entity->m_xrefResolved = 1;
+  }
+  r.ReadBits(2);
+  entity->m_xrefOverlay = r.ReadBits(2) == 3 ? 1 : 0;
+  r.Advance(-1, 0);
+  m_dwg.dwgFlags = uint16_t(r.ReadBits(8));
+  CDB_STARTBLOCK_ENTITY_type& b = entity->Record().block;
+  r.Read3BitDouble(b.base_point);
+  delete[] b.xref_path;
+  b.xref_path = r.ReadText();
+  r.ReadHandleRef(&m_dwg.ownerRef);
+  r.ReadHandleRef(&m_dwg.xdicRef);
+  r.ReadHandleRef(&m_nullRef);
+  KDW_HandleRef first{0, 0}, last{0, 0};
+  r.ReadHandleRef(&m_blockEntityRef);
+  r.ReadHandleRef(&first);
+  r.ReadHandleRef(&last);
+  r.ReadHandleRef(&m_endblkRef);
+  m_firstEntity = first;
+  m_lastEntity = last;
+  auto Lower = [](uint32_t v) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%x", unsigned(v));
+    return std::string(t);
+  };
+  m_blockEntityHandle = Lower(m_blockEntityRef.value);
+  m_endblkHandle = Lower(m_endblkRef.value);
+  block->SetHandles(Lower(first.value).c_str(), Lower(last.value).c_str());
+  return 0;
+}
+
 CR13TableRecord* CR13SymbolTable::ReadRecordDwg() {
   CR13TableRecord* r = KDW_NewR13Record(m_drawing, m_type);
   if (!r) return nullptr;

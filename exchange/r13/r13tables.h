@@ -18,6 +18,7 @@
 #include "platform/mfc/afxcoll.h"
 
 class CR13Drawing;
+class CR13Block;
 
 // One element of a multiline style.
 struct KDW_MlineElement {
@@ -96,6 +97,11 @@ class CR13TableRecord : public CObject {
   // input opened in binary mode (ReadDwgIfAllowed: -123 otherwise).
   virtual short ReadDwg();
   short ReadDwgIfAllowed();
+  // A BLOCK_RECORD record read from the current object record as a block
+  // header, which also gives the block being loaded its BLOCK entity's base
+  // point, reference path and flags and its first and last entity's
+  // handles. 0, or -123 without an object record or a block.
+  short ReadBlockHeader(CR13Block* block);
   // The size tests of the DWG output: 0 for the values a bit double or a
   // bit long stores in two bits.
   static int IsFullDouble(double v);

@@ -284,6 +284,25 @@ def table_object(v):
             b.BD(offset)
             b.BS(color)
             b.BS(lt)
+    elif t == 49:
+        b.BS(49)
+        b.H(0, v.get('handle', ''))
+        b.raw(struct.pack('<I', v.get('size', 0)))
+        b.put(v.get('tail', 0), 4)
+        b.TV(v.get('name', ''))
+        # The flag byte: anonymous, attributes, external reference, overlay
+        # (its first four bits), and the bits the reader steps over.
+        flags = v.get('flags', 0)
+        b.put(flags >> 6, 2)
+        b.put((flags >> 4) & 3, 2)
+        if (flags >> 4) & 3:
+            b.put(0, 8)
+        b.put((flags >> 2) & 3, 2)
+        b.put(flags & 3, 2)
+        for x in v.get('base', [0, 0, 0]):
+            b.BD(float(x))
+        b.TV(v.get('path', ''))
+        refs(['owner', 'xdic', 'null', 'block', 'first', 'last', 'endblk'])
     elif t in (51, 53, 57, 61, 63, 65, 67, 69, 71):
         b.BS(t)
         b.H(0, v.get('handle', ''))

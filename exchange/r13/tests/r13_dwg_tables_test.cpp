@@ -202,6 +202,48 @@ TEST(R13DwgTables, StylesLoadTheirFontsAndDimensionStylesKeepEveryField) {
   EXPECT_EQ(arch->m_dimtxstyRef.value, 0x11u);
 }
 
+TEST(R13DwgTables, BlockHeadersFillTheirRecordAndBlock) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  Stream s(R"([
+    {"t": 49, "handle": "1F", "name": "DOOR", "size": 77, "flags": 0, "base": [1, 2, 3],
+     "block": [4, "20"], "first": [4, "21"], "last": [4, "2A"], "endblk": [4, "2B"]},
+    {"t": 49, "handle": "30", "name": "XR", "flags": 255, "path": "C:\\X.DWG"}
+  ])");
+  struct Case {
+    const char* name;
+    int resolved, overlay;
+    uint16_t flags;
+  } cases[] = {{"DOOR", 1, 0, 0}, {"XR", 0, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<unsigned char[]> object(s.d.GetInFile()->ReadObjectRecord());
+    ASSERT_NE(object, nullptr);
+    s.d.SetObjectRecord(object.get());
+    CR13Block block(&s.d);
+    CR13BlockRecord record(&s.d);
+    ASSERT_EQ(record.ReadBlockHeader(&block), 0);
+    s.d.SetObjectRecord(nullptr);
+    EXPECT_STREQ(record.GetName(), c.name);
+    EXPECT_EQ(block.GetBlockEntity()->m_xrefResolved, c.resolved);
+    EXPECT_EQ(block.GetBlockEntity()->m_xrefOverlay, c.overlay);
+    if (c.resolved) {
+      EXPECT_STREQ(record.GetHandle(), "1F");
+      EXPECT_EQ(record.m_dwg.sizeWord, 77u);
+      EXPECT_EQ(block.GetBlockEntity()->Record().block.base_point[2], 3);
+      EXPECT_EQ(record.m_blockEntityHandle, "20");
+      EXPECT_EQ(record.m_endblkHandle, "2b");
+      EXPECT_STREQ(block.GetHandle1(), "21");
+      EXPECT_STREQ(block.GetHandle2(), "2a");
+      EXPECT_EQ(record.m_lastEntity.value, 0x2Au);
+    } else {
+      EXPECT_STREQ(block.GetBlockEntity()->Record().block.xref_path, "C:\\X.DWG");
+    }
+  }
+  CR13BlockRecord none(&s.d);
+  CR13Block block(&s.d);
+  EXPECT_EQ(none.ReadBlockHeader(&block), -123);
+}
+
 TEST(R13DwgTables, StreamsThatEndTooSoonAreRefused) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   Stream s(R"([{"t": 50, "handle": "02", "entries": [[2, "10"]]},
