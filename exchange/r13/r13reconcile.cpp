@@ -27,14 +27,12 @@ void CR13EntityReconciler::AddLinkGaps(CR13Entity* entity) {
   const uint32_t p = Distance(entity->m_prevLinkText);
   const uint32_t n = Distance(entity->m_nextLinkText);
   const uint32_t h = HandleOf(entity);
-  if (m_removals.size() + 2 >= kBound) Flush();
   if (p > 0 && h > p) m_removals.push_back({h - p, h - 1});
   if (n > 0 && h <= 0xFFFFFFFFu - n) m_removals.push_back({h + 1, h + n});
 }
 
 void CR13EntityReconciler::AddReplacement(CR13Entity* entity) {
   if (!entity) return;
-  if (m_replacements.size() + 1 >= kBound) Flush();
   m_replacements.push_back(entity);
 }
 

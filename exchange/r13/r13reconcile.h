@@ -2,6 +2,9 @@
 // that lie in the gaps of the entities' links leave the list (an INSERT or
 // POLYLINE with the ATTRIB, VERTEX and SEQEND run behind it), and entities
 // read again replace the entries of their handles, in one ordered pass.
+// The collections are sorted in O(n log n) and applied in one pass whatever
+// their size (no rounds of a bounded size, each of which would walk the
+// whole list again).
 #pragma once
 
 #include <cstddef>
@@ -41,8 +44,6 @@ class CR13EntityReconciler {
   static int Compare(int32_t a, int32_t b) { return a > b ? 1 : a < b ? -1 : 0; }
   // The handle number of an entity (0 without one).
   static uint32_t HandleOf(const CR13Entity* entity);
-  // A collection reaching this many entries is applied first.
-  enum { kBound = 15000 };
 
  private:
   struct Range {

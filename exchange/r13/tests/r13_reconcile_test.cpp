@@ -116,7 +116,7 @@ TEST(R13EntityIds, BlocksBeyondTheirRangeAreRefused) {
   EXPECT_EQ(KDW_PackEntityId(-2, 5), -123);
 }
 
-TEST(R13Reconcile, ManyEntitiesAreReconciledInBoundedRounds) {
+TEST(R13Reconcile, ManyEntitiesAreReconciledInOnePass) {
   Space s;
   const uint32_t n = 40000;
   for (uint32_t h = 1; h <= n; ++h) s.Add(CDB_LINE, h * 3);
