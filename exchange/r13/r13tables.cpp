@@ -228,7 +228,9 @@ int CR13TableRecord::TakeDxfGroup(short code, const char* v) {
         const char* h = Is(v, "BYBLOCK") ? "0" : Is(v, "BYLAYER") ? "-1" : ltypes->GetHandleByName(v);
         m_ltypeHandle = h ? h : "";
         m_ltypeName = h ? "" : v;
-        m_rec.layer.ltype = h ? ltypes->FindIndexByHandle(h) : short(-1);
+        // BYBLOCK keeps its index 0, as the copy out gives it: -1 would read
+        // as BYLAYER.
+        m_rec.layer.ltype = !h ? short(-1) : h[0] == '0' && !h[1] ? short(0) : ltypes->FindIndexByHandle(h);
       }
       break;
     case 57: {

@@ -172,7 +172,7 @@ TEST(R13Tables, DxfRecordsOfEveryKindInBothForms) {
       const char* name;
       const char* handle;
       short index;
-    } lt[] = {{"WALL", "30", 2}, {"0", "16", 1}, {"BB", "0", -1}, {"BL", "-1", -1}, {"\x83\x7C", "", -1}};
+    } lt[] = {{"WALL", "30", 2}, {"0", "16", 1}, {"BB", "0", 0}, {"BL", "-1", -1}, {"\x83\x7C", "", -1}};
     for (const auto& c : lt) {
       CR13TableRecord* r = o.Named(51, c.name);
       ASSERT_NE(r, nullptr) << c.name;
