@@ -585,12 +585,7 @@ short CR13TableRecord::ReadDwg() {
   } else {
     r.ReadBitShort();
   }
-  r.ReadBits(4);
-  std::unique_ptr<char[]> h(r.ReadHandleText());
-  SetHandle(h.get());
-  m_dwg.sizeWord = r.ReadRawLong();
-  m_dwg.sizeTail = int16_t(r.ReadBits(4));
-  SetName(Text().c_str());
+  ReadDwgStart(r);
   switch (m_type) {
     case 51: {
       CDB_LAYER_TBL_type& l = m_rec.layer;
@@ -752,12 +747,7 @@ short CR13TableRecord::ReadDwg() {
   return 0;
 }
 
-short CR13TableRecord::ReadBlockHeader(CR13Block* block) {
-  const unsigned char* object = m_drawing ? m_drawing->GetObjectRecord() : nullptr;
-  if (!object || !block || m_type != 49) return KDW_FAIL;
-  CBitReader r(object);
-  r.Advance(2, 0);
-  r.ReadBitShort();
+void CR13TableRecord::ReadDwgStart(CBitReader& r) {
   r.ReadBits(4);
   std::unique_ptr<char[]> h(r.ReadHandleText());
   SetHandle(h.get());
@@ -765,6 +755,15 @@ short CR13TableRecord::ReadBlockHeader(CR13Block* block) {
   m_dwg.sizeTail = int16_t(r.ReadBits(4));
   std::unique_ptr<char[]> name(r.ReadText());
   SetName(name.get());
+}
+
+short CR13TableRecord::ReadBlockHeader(CR13Block* block) {
+  const unsigned char* object = m_drawing ? m_drawing->GetObjectRecord() : nullptr;
+  if (!object || !block || m_type != 49) return KDW_FAIL;
+  CBitReader r(object);
+  r.Advance(2, 0);
+  r.ReadBitShort();
+  ReadDwgStart(r);
   CR13EntBlock* entity = block->GetBlockEntity();
   r.ReadBits(2);
   if (r.ReadBits(2) != 0) {

@@ -175,6 +175,8 @@ class CR13TableRecord : public CObject {
   // One group of the record's DXF part (a group that needs the next ones
   // reads them).
   virtual int TakeDxfGroup(short code, const char* value);
+  // After an object's type: its handle, size bits and name.
+  void ReadDwgStart(CBitReader& r);
   // The STYLE's shape file into the drawing's shape table: 1, or 0.
   int LoadStyleFont();
 
