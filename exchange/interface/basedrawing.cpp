@@ -45,7 +45,8 @@ void CommonDefaults(CDB_COMMON_ENTITY_type& c) {
 }  // namespace
 
 int32_t KDW_PackEntityId(short block, short index) {
-  if (block < -1) return KDW_FAIL;
+  // Above 0x3FFF a block number would read back as the entities section.
+  if (block < -1 || block > 0x3FFF) return KDW_FAIL;
   uint32_t high = block == -1 ? 0x4000u : static_cast<uint16_t>(block);
   return static_cast<int32_t>(high << 16 | static_cast<uint16_t>(index));
 }

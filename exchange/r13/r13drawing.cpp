@@ -106,7 +106,7 @@ int CR13Entity::ReadDxfGroups(char* name, bool withExtrusion, bool withScale) {
       case 8: {
         CR13SymbolTable* layers = m_drawing->GetTable(51);
         delete[] m_layerHandle;
-        m_layerHandle = Dup(layers ? layers->FindHandleByName(value) : nullptr);
+        m_layerHandle = Dup(layers ? layers->GetHandleByName(value) : nullptr);
         break;
       }
       case 6: {
@@ -117,7 +117,7 @@ int CR13Entity::ReadDxfGroups(char* name, bool withExtrusion, bool withScale) {
           m_ltypeHandle = Dup("-1");
         } else {
           CR13SymbolTable* ltypes = m_drawing->GetTable(57);
-          m_ltypeHandle = Dup(ltypes ? ltypes->FindHandleByName(value) : nullptr);
+          m_ltypeHandle = Dup(ltypes ? ltypes->GetHandleByName(value) : nullptr);
         }
         break;
       }
@@ -256,7 +256,7 @@ int CR13Entity::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Enti
   return LinkRecord(owner, previous) == 0 ? 1 : 0;
 }
 
-short CR13Entity::LinkRecord(CR13TableRecord* owner, CR13Entity* previous) {
+short CR13Entity::LinkLayerAndLtype() {
   CDB_COMMON_ENTITY_type& c = m_record.common;
   const char* layer = c.layer >= 0 ? m_drawing->GetTable(51)->GetHandleByIndex(c.layer) : nullptr;
   if (!layer) {
@@ -280,6 +280,12 @@ short CR13Entity::LinkRecord(CR13TableRecord* owner, CR13Entity* previous) {
     }
     m_ltypeHandle = Dup(ltype);
   }
+  return 0;
+}
+
+short CR13Entity::LinkRecord(CR13TableRecord* owner, CR13Entity* previous) {
+  CDB_COMMON_ENTITY_type& c = m_record.common;
+  if (LinkLayerAndLtype() != 0) return KDW_FAIL;
   CR13Header* header = m_drawing->GetHeader();
   SetHandleText(header ? header->GetHandSeed() : "1");
   uint32_t self = 0;
@@ -413,6 +419,46 @@ short CR13EntBlock::CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_BL
   return 0;
 }
 
+namespace {
+// The owner links of a new block's BLOCK or ENDBLK: space bits from the
+// block record's name (case kept), an owner reference for every block.
+void LinkToBlockRecord(CR13Entity::DwgLinks* links, const char* handle, CR13TableRecord* blockRecord,
+                       uint32_t dataBits) {
+  const char* name = blockRecord ? blockRecord->GetName() : "";
+  links->modelSpaceBit = std::strcmp(name, "*MODEL_SPACE") == 0 ? 1 : 0;
+  links->paperSpaceBit = std::strcmp(name, "*PAPER_SPACE") == 0 ? 1 : 0;
+  links->hasOwner = links->modelSpaceBit || links->paperSpaceBit ? 0 : 1;
+  KDW_HandleOffset(handle, blockRecord ? blockRecord->GetHandle() : nullptr, &links->owner);
+  links->dataBits = dataBits;
+  links->spareBit = 0;
+  links->reactorBits[0] = 1;
+  links->reactorBits[1] = 0;
+  links->xdictionary = {3, 0};
+  links->previous = {4, 0};
+  links->next = {4, 0};
+}
+}  // namespace
+
+short CR13EntBlock::LinkBlockRecord(const CDB_STARTBLOCK_ENTITY_type* block, CR13TableRecord* blockRecord) {
+  if (!block) return KDW_FAIL;
+  FreeTexts();
+  m_record.block = *block;
+  m_record.block.eed = nullptr;
+  m_record.block.eed_size = 0;
+  m_record.block.handle = nullptr;
+  m_record.block.name = Dup(block->name);
+  m_record.block.name2 = Dup(block->name2);
+  m_record.block.xref_path = Dup(block->xref_path);
+  if (LinkLayerAndLtype() != 0) return KDW_FAIL;
+  CR13Header* header = m_drawing->GetHeader();
+  m_record.block.handle = Dup(header ? header->GetHandSeed() : "1");
+  LinkToBlockRecord(&m_dwg, m_record.block.handle, blockRecord, 0x8059);
+  uint32_t self = 0;
+  KDW_ParseHandle(m_record.block.handle, &self);
+  if (CHandleMap* map = m_drawing->GetObjectMap()) map->Add({int32_t(self), 0});
+  return 0;
+}
+
 int CR13EntBlock::ReadDxf(char* name) {
   FreeTexts();
   DxfDefaults(CDB_BLOCK);
@@ -504,6 +550,26 @@ short CR13EntEndblk::CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_B
   m_record.common.eed = nullptr;
   m_record.common.eed_size = 0;
   return ResolveLayerAndLtype();
+}
+
+short CR13EntEndblk::LinkEndblkRecord(const CDB_STARTBLOCK_ENTITY_type* block, CR13TableRecord* blockRecord) {
+  if (!block) return KDW_FAIL;
+  // The caller's common part, its type included; its texts stay the caller's.
+  m_record.common = *static_cast<const CDB_COMMON_ENTITY_type*>(block);
+  m_record.common.handle = m_ownHandle;
+  delete[] m_ownEed;
+  m_ownEed = nullptr;
+  m_record.common.eed = nullptr;
+  m_record.common.eed_size = 0;
+  if (LinkLayerAndLtype() != 0) return KDW_FAIL;
+  CR13Header* header = m_drawing->GetHeader();
+  SetHandleText(header ? header->GetHandSeed() : "1");
+  LinkToBlockRecord(&m_dwg, m_ownHandle, blockRecord, 0x8024);
+  uint32_t self = 0;
+  KDW_ParseHandle(m_ownHandle, &self);
+  CHandleMap* map = m_drawing->GetObjectMap();
+  if (map && !map->Find(int32_t(self))) map->Add({int32_t(self), 0});
+  return 0;
 }
 
 // ---- DXF output -------------------------------------------------------------------
@@ -613,22 +679,107 @@ CR13EntityList::~CR13EntityList() {
 int CR13EntityList::GoTo(int index) {
   if (index < 0 || index >= GetCount()) return 0;
   m_current = index;
+  while (m_drawing && m_drawing->IsEntityFiltered(GetAt(m_current)))
+    if (++m_current >= GetCount()) return m_current = GetCount(), 0;
   return 1;
 }
 
 int CR13EntityList::GoNext() {
   if (m_current < 0) m_current = -1;
-  if (m_current + 1 >= GetCount()) {
-    m_current = GetCount();
-    return 0;
-  }
-  ++m_current;
+  do {
+    if (m_current + 1 >= GetCount()) {
+      m_current = GetCount();
+      return 0;
+    }
+    ++m_current;
+  } while (m_drawing && m_drawing->IsEntityFiltered(GetAt(m_current)));
   return 1;
 }
 
-int CR13EntityList::RemoveEntity(int index) {
+CR13Entity* CR13EntityList::GetFirst() {
+  if (GetCount() == 0) return nullptr;
+  m_current = 0;
+  return GetAt(0);
+}
+
+CR13Entity* CR13EntityList::GetNext() {
+  if (m_current < -1 || m_current + 1 >= GetCount()) return nullptr;
+  return GetAt(++m_current);
+}
+
+CR13Entity* CR13EntityList::FindByHandle(const char* handle) const {
+  if (!handle) return nullptr;
+  for (int i = 0; i < GetCount(); ++i)
+    if (KDW_HandleTextEqual(GetAt(i)->GetHandle(), handle) == 0) return GetAt(i);
+  return nullptr;
+}
+
+int CR13EntityList::RemoveByHandle(uint32_t handle) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%X", unsigned(handle));
+  CR13Entity* e = FindByHandle(text);
+  if (!e) return 0;
+  for (size_t i = m_head; i < m_list.size(); ++i)
+    if (m_list[i] == e) {
+      m_list.erase(m_list.begin() + std::ptrdiff_t(i));
+      return 1;
+    }
+  return 0;
+}
+
+void CR13EntityList::MovePaperSpaceEntities(CR13Block* target) {
+  if (!target) return;
+  auto* moved = new CR13EntityList(m_drawing);
+  std::vector<CR13Entity*> kept;
+  for (size_t i = m_head; i < m_list.size(); ++i)
+    (m_list[i]->IsPaperSpace() ? moved->m_list : kept).push_back(m_list[i]);
+  m_list.swap(kept);
+  m_head = 0;
+  if (m_current > GetCount()) m_current = GetCount();
+  if (CR13EntityList* old = target->GetEntityList()) moved->AppendList(old);
+  target->SetEntityList(moved);
+}
+
+int CR13EntityList::RemoveEntity(int index, CR13TableRecord* owner) {
   if (index < 0 || index >= GetCount() - 1) return 0;
+  CR13Entity* e = GetAt(index);
+  if (m_drawing && !m_drawing->IsAsciiDxf() && !m_drawing->IsBinaryDxf()) {
+    uint32_t h = 0;
+    KDW_ParseHandle(e->GetHandle(), &h);
+    if (!owner) owner = m_drawing->GetSpaceRecord(e->IsPaperSpace());
+    CR13Entity* prev = GetAt(index - 1);
+    CR13Entity* next = GetAt(index + 1);
+    // The list's last entity is its ENDBLK, which is no link of the chain.
+    if (next == GetAt(GetCount() - 1)) next = nullptr;
+    const bool first = owner && owner->m_firstEntity.value == h;
+    const bool last = owner && owner->m_lastEntity.value == h;
+    uint32_t value = 0;
+    if (first && last) {
+      owner->m_firstEntity = owner->m_lastEntity = {4, 0};
+    } else if (first) {
+      if (next && KDW_ParseHandle(next->GetHandle(), &value)) owner->m_firstEntity = {4, value};
+      if (next) next->m_dwg.previous = {4, 0};
+    } else if (last) {
+      // The first entity of the list has no previous one: the block is left
+      // with no last entity rather than one read from outside the list.
+      owner->m_lastEntity = {4, 0};
+      if (prev && KDW_ParseHandle(prev->GetHandle(), &value)) owner->m_lastEntity = {4, value};
+      if (prev) prev->m_dwg.next = {4, 0};
+    } else if (prev && next) {
+      KDW_HandleOffset(prev->GetHandle(), next->GetHandle(), &prev->m_dwg.next);
+      KDW_HandleOffset(next->GetHandle(), prev->GetHandle(), &next->m_dwg.previous);
+      prev->m_dwg.noLinks = next->m_dwg.noLinks = 0;
+    } else if (next) {
+      next->m_dwg.previous = {4, 0};
+      next->m_dwg.noLinks = 0;
+    } else if (prev) {
+      prev->m_dwg.next = {4, 0};
+      prev->m_dwg.noLinks = 0;
+    }
+    if (CHandleMap* map = m_drawing->GetObjectMap()) map->RemoveByHandleText(e->GetHandle());
+  }
   m_list.erase(m_list.begin() + std::ptrdiff_t(m_head) + index);
+  if (m_current > index) --m_current;
   return 1;
 }
 
@@ -718,6 +869,13 @@ CR13Block::~CR13Block() {
   delete[] m_handle2;
 }
 
+void CR13Block::SetHandles(const char* first, const char* last) {
+  delete[] m_handle1;
+  delete[] m_handle2;
+  m_handle1 = Dup(first);
+  m_handle2 = Dup(last);
+}
+
 void CR13Block::SetEntityList(CR13EntityList* list) {
   if (list == m_entities) return;
   delete m_entities;
@@ -750,6 +908,13 @@ CR13Block* CR13BlockList::GetFirst() {
   m_current = 0;
   m_drawing->SetCurBlock(0);
   return m_list[0];
+}
+
+CR13Block* CR13BlockList::GetLast() {
+  if (m_list.empty()) return nullptr;
+  m_current = short(std::min<size_t>(m_list.size(), 32768) - 1);
+  m_drawing->SetCurBlock(m_current);
+  return m_list[size_t(m_current)];
 }
 
 CR13Block* CR13BlockList::GetNext() {
@@ -839,7 +1004,7 @@ CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag)
   m_owner = owner;
   // Its binary DXF is the R13 form.
   SetWideDxfCodes(1);
-  for (int i = 0; i < 11; ++i) m_tables[i].reset(new CR13SymbolTable(this, kTableTypes[i]));
+  for (int i = 0; i < 11; ++i) m_tables[i].reset(KDW_NewR13Table(this, kTableTypes[i]));
 }
 
 CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag, int xref) : CR13Drawing(owner, viewFlag) {
@@ -902,7 +1067,7 @@ int ReadR13BinaryGroup(CDrawingFile* f, short* code, char* value) {
   }
   *code = short(c);
   value[0] = 0;
-  if (c == 1004 || c == 310) {
+  if (c == 1004 || In(c, 310, 319)) {
     unsigned char n;
     if (!ReadBytes(f, &n, 1)) return 0;
     value[0] = char(n);
@@ -910,21 +1075,32 @@ int ReadR13BinaryGroup(CDrawingFile* f, short* code, char* value) {
     value[1 + n] = 0;
     return 1;
   }
-  if (In(c, 10, 58) || In(c, 140, 147) || In(c, 210, 230) || In(c, 1010, 1042)) {
+  // The value types of the codes, as the DXF reference gives them.
+  if (In(c, 10, 59) || In(c, 110, 149) || In(c, 210, 239) || In(c, 460, 469) || In(c, 1010, 1059)) {
     if (!ReadBytes(f, b, 8)) return 0;
     // The shortest text that reads back as the very double of the file.
     const auto r = std::to_chars(value, value + 64, bytes::Reader(b, 8).F64());
     *r.ptr = 0;
     return 1;
   }
-  if (In(c, 90, 99) || c == 1071) {
+  if (In(c, 90, 99) || In(c, 420, 429) || In(c, 440, 459) || c == 1071) {
     if (!ReadBytes(f, b, 4)) return 0;
     crt_snprintf(value, 16, "%d", bytes::Reader(b, 4).I32());
     return 1;
   }
-  if (In(c, 62, 78) || In(c, 170, 178) || In(c, 270, 275) || In(c, 280, 289) || c == 1070) {
+  if (In(c, 60, 79) || In(c, 170, 179) || In(c, 270, 289) || In(c, 370, 389) || In(c, 400, 409) || In(c, 1060, 1070)) {
     if (!ReadBytes(f, b, 2)) return 0;
     crt_snprintf(value, 16, "%d", bytes::Reader(b, 2).I16());
+    return 1;
+  }
+  if (In(c, 160, 169)) {
+    if (!ReadBytes(f, b, 8)) return 0;
+    crt_snprintf(value, 32, "%lld", static_cast<long long>(bytes::Reader(b, 8).I64()));
+    return 1;
+  }
+  if (In(c, 290, 299)) {
+    if (!ReadBytes(f, b, 1)) return 0;
+    crt_snprintf(value, 16, "%d", int(b[0]));
     return 1;
   }
   return f->ReadZeroText(value, kDxfValueSize);
@@ -1161,20 +1337,22 @@ int CR13Drawing::ReadDxfTablesSection() {
         }
     if (!ReadDxfGroup(&code, value)) return 0;
   }
-  // A layer's linetype by its number; layer "0" first, so that an entity
-  // on it has index 0.
+  // A layer whose line type came before the LTYPE table finds it now.
   CR13SymbolTable* layers = GetTable(51);
   CR13SymbolTable* ltypes = GetTable(57);
   for (short i = 0; i < layers->GetCount(); ++i) {
     CR13TableRecord* r = layers->GetRecordAt(i);
-    const std::string& lt = r->m_ltypeName;
-    r->Layer().ltype = lt.empty() || Is(lt.c_str(), "BYLAYER") ? short(-1)
-                       : Is(lt.c_str(), "BYBLOCK")             ? short(0)
-                                                               : ltypes->FindIndexByName(lt.c_str());
+    if (!r->m_ltypeName.empty() && r->m_ltypeHandle.empty())
+      if (const char* h = ltypes->GetHandleByName(r->m_ltypeName.c_str())) {
+        r->m_ltypeHandle = h;
+        r->Layer().ltype = ltypes->FindIndexByHandle(h);
+      }
   }
-  if (const char* zero = layers->FindHandleByName("0")) {
-    std::string h = zero;
-    layers->MoveToFront(h.c_str());
+  // Reference symbols go, layer "0" first, so that an entity on it has index 0.
+  RemoveXrefSymbols();
+  if (const char* zero = layers->GetHandleByName("0")) {
+    m_layer0Handle = zero;
+    layers->MoveToHead(m_layer0Handle.c_str());
   }
   return 1;
 }
@@ -1247,11 +1425,11 @@ int CR13Drawing::ReadDxfRemainder() {
       CR13Block* b = m_blocks->GetAt(model);
       if (!b || !b->GetEntityList()->ReadDxfEntities()) return 0;
     } else if (code == 0 && Is(value, "MLINESTYLE")) {
-      auto* r = new CR13TableRecord(this, 73);
-      int ok;
-      while ((ok = ReadDxfGroup(&code, value)) && code != 0) r->ReadDxfGroup(code, value);
-      GetTable(73)->AddRecord(r);
-      if (!ok) break;
+      auto* r = new CR13MlineStyleRecord(this);
+      const int ok = r->ReadDxf(value);
+      GetTable(73)->AddTail(r);
+      if (!ok && DxfInputEnded()) break;
+      code = 0;
       continue;
     }
     // The end of the input ends the file as EOF would.
@@ -1311,7 +1489,7 @@ CDB_STARTBLOCK_ENTITY_type* CR13Drawing::LoadBlock(int block) {
 #define KDW_R13_TABLE(Count, Get, Type, type, member)                    \
   int CR13Drawing::Count() { return GetTable(type)->GetCount(); }        \
   Type* CR13Drawing::Get(int i) {                                        \
-    CR13TableRecord* r = GetTable(type)->GetRecordAt(i);                 \
+    CR13TableRecord* r = GetTable(type)->GetAt(i);                       \
     return r && i < GetTable(type)->GetCount() ? &r->member() : nullptr; \
   }
 KDW_R13_TABLE(GetLayerTableCount, GetLayerTable, CDB_LAYER_TBL_type, 51, Layer)
@@ -1326,7 +1504,7 @@ KDW_R13_TABLE(GetMLineStyleTableCount, GetMLineStyleTable, CDB_MLINESTYLE_TBL_ty
 KDW_R13_TABLE(GetViewTableCount, GetViewTable, CDB_VIEW_TBL_type, 61, View)
 #undef KDW_R13_TABLE
 
-const char* CR13Drawing::FindAppidHandle(const char* name) { return GetTable(67)->FindHandleByName(name); }
+const char* CR13Drawing::FindAppidHandle(const char* name) { return GetTable(67)->GetHandleByName(name); }
 int CR13Drawing::GetAppidRecordCount() { return GetTable(67)->GetCount(); }
 const char* CR13Drawing::GetAppidHandleAt(int i) { return GetTable(67)->GetHandleByIndex(i < 0 ? 1 << 20 : i); }
 const char* CR13Drawing::GetAppidNameAt(int i) {
@@ -1437,10 +1615,10 @@ int32_t CR13Drawing::FirstEntity(short block) {
   CR13EntityList* list = ListOf(block);
   if (!list) return KDW_FAIL;
   if (!list->GoTo(0)) {
-    list->m_current = 0;
+    if (list->GetCount() == 0) list->m_current = 0;
     return KDW_NO_ENTITY;
   }
-  return PackId(block, 0);
+  return PackId(block, list->m_current);
 }
 
 int32_t CR13Drawing::NextEntity() {
@@ -1560,6 +1738,37 @@ short CR13Drawing::GetVariableValue(char* name, CDB_VAR_VALUE_type* value) {
 
 int CR13Drawing::IsAnyPaperSpace() { return m_anyPaperSpace; }
 
+int CR13Drawing::IsEntityFiltered(CR13Entity* entity) {
+  if (!entity || (m_layerFilter == 0 && m_spaceFilter == 0)) return 0;
+  const CDB_COMMON_ENTITY_type& c = entity->GetRecord()->common;
+  if (m_layerFilter != 0) {
+    if (const CDB_LAYER_TBL_type* layer = GetLayerTable(c.layer - m_layerIndexBase)) {
+      if ((m_layerFilter & 1) && layer->color < 0) return 1;
+      if ((m_layerFilter & 2) && layer->color >= 0) return 1;
+      if ((m_layerFilter & 4) && (layer->flags & 1)) return 1;
+      if ((m_layerFilter & 8) && (layer->flags & 4)) return 1;
+    }
+  }
+  if ((m_spaceFilter & 1) && c.paperspace) return 1;
+  if ((m_spaceFilter & 2) && !c.paperspace) return 1;
+  return 0;
+}
+
+namespace {
+// The tables whose records external references bring in under their names.
+constexpr int kXrefTables[] = {49, 51, 53, 57, 61, 63, 69, 73};
+}  // namespace
+
+void CR13Drawing::RemoveXrefSymbols() {
+  for (int type : kXrefTables)
+    if (CR13SymbolTable* t = GetTable(type)) t->DropXrefRecords();
+}
+
+void CR13Drawing::PrefixSymbolNames(const char* prefix) {
+  for (int type : kXrefTables)
+    if (CR13SymbolTable* t = GetTable(type)) t->PrefixNames(prefix);
+}
+
 int CR13Drawing::ResolveXREF(int block) {
   (void)block;
   return Refuse(0);
@@ -1571,137 +1780,58 @@ int CR13Drawing::GetXrefPath(short block, char* path) {
   return Refuse(0);
 }
 
-int CR13Drawing::LayerTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::LayerTableDelete(short i) { return GetTable(51)->DeleteRecord(i); }
 
-int CR13Drawing::LineTypeTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::LineTypeTableDelete(short i) { return GetTable(57)->DeleteRecord(i); }
 
-int CR13Drawing::StyleTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::StyleTableDelete(short i) { return GetTable(53)->DeleteRecord(i); }
 
-int CR13Drawing::VportTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::VportTableDelete(short i) { return GetTable(65)->DeleteRecord(i); }
 
-int CR13Drawing::ViewTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::ViewTableDelete(short i) { return GetTable(61)->DeleteRecord(i); }
 
-int CR13Drawing::UCSTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::UCSTableDelete(short i) { return GetTable(63)->DeleteRecord(i); }
 
-int CR13Drawing::AppidTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::AppidTableDelete(short i) { return GetTable(67)->DeleteRecord(i); }
 
-int CR13Drawing::DimStyleTableDelete(short i) {
-  (void)i;
-  return Refuse(0);
-}
+int CR13Drawing::DimStyleTableDelete(short i) { return GetTable(69)->DeleteRecord(i); }
 
-short CR13Drawing::LayerTableAdd(CDB_LAYER_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::LayerTableAdd(CDB_LAYER_TBL_type* r) { return GetTable(51)->AddRecord(r); }
 
-short CR13Drawing::LineTypeTableAdd(CDB_LTYPE_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::LineTypeTableAdd(CDB_LTYPE_TBL_type* r) { return GetTable(57)->AddRecord(r); }
 
-short CR13Drawing::StyleTableAdd(CDB_STYLE_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::StyleTableAdd(CDB_STYLE_TBL_type* r) { return GetTable(53)->AddRecord(r); }
 
-short CR13Drawing::VportTableAdd(CDB_VPORT_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::VportTableAdd(CDB_VPORT_TBL_type* r) { return GetTable(65)->AddRecord(r); }
 
-short CR13Drawing::ViewTableAdd(CDB_VIEW_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::ViewTableAdd(CDB_VIEW_TBL_type* r) { return GetTable(61)->AddRecord(r); }
 
-short CR13Drawing::UCSTableAdd(CDB_UCS_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::UCSTableAdd(CDB_UCS_TBL_type* r) { return GetTable(63)->AddRecord(r); }
 
-short CR13Drawing::AppidTableAdd(CDB_APPID_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::AppidTableAdd(CDB_APPID_TBL_type* r) { return GetTable(67)->AddRecord(r); }
 
-short CR13Drawing::DimStyleTableAdd(CDB_DIMSTYLE_TBL_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::DimStyleTableAdd(CDB_DIMSTYLE_TBL_type* r) { return GetTable(69)->AddRecord(r); }
 
-short CR13Drawing::LayerTableModify(short i, CDB_LAYER_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::LayerTableModify(short i, CDB_LAYER_TBL_type* r) { return GetTable(51)->ModifyRecord(i, r); }
 
-short CR13Drawing::LineTypeTableModify(short i, CDB_LTYPE_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::LineTypeTableModify(short i, CDB_LTYPE_TBL_type* r) { return GetTable(57)->ModifyRecord(i, r); }
 
-short CR13Drawing::StyleTableModify(short i, CDB_STYLE_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::StyleTableModify(short i, CDB_STYLE_TBL_type* r) { return GetTable(53)->ModifyRecord(i, r); }
 
-short CR13Drawing::VportTableModify(short i, CDB_VPORT_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::VportTableModify(short i, CDB_VPORT_TBL_type* r) { return GetTable(65)->ModifyRecord(i, r); }
 
-short CR13Drawing::ViewTableModify(short i, CDB_VIEW_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::ViewTableModify(short i, CDB_VIEW_TBL_type* r) { return GetTable(61)->ModifyRecord(i, r); }
 
-short CR13Drawing::UCSTableModify(short i, CDB_UCS_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::UCSTableModify(short i, CDB_UCS_TBL_type* r) { return GetTable(63)->ModifyRecord(i, r); }
 
-short CR13Drawing::AppidTableModify(short i, CDB_APPID_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::AppidTableModify(short i, CDB_APPID_TBL_type* r) { return GetTable(67)->ModifyRecord(i, r); }
 
-short CR13Drawing::DimStyleTableModify(short i, CDB_DIMSTYLE_TBL_type* r) {
-  (void)i;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::DimStyleTableModify(short i, CDB_DIMSTYLE_TBL_type* r) { return GetTable(69)->ModifyRecord(i, r); }
 
 short CR13Drawing::SetAllVariables(CDB_HEADER_type* header) {
-  (void)header;
-  return Refuse(short(KDW_FAIL));
+  SetError(0);
+  if (m_header) m_header->SetAllVariables(header);
+  return 0;
 }
 
 short CR13Drawing::SaveAsDWG(const char* path) {
@@ -1764,9 +1894,13 @@ short CR13Drawing::EntityDelete(int32_t id) {
 short CR13Drawing::EntityDeleteCurrent() { return Refuse(short(KDW_FAIL)); }
 
 int CR13Drawing::SetVariableValue(char* name, CDB_VAR_VALUE_type* value) {
-  (void)name;
-  (void)value;
-  return Refuse(0);
+  SetError(0);
+  // A name that is no settable variable answers 0 with "Record Not Found.".
+  if (!m_header || m_header->SetVariableValue(name, value) == 0) {
+    SetError(short(-410));
+    return 0;
+  }
+  return 1;
 }
 
 namespace kadwix_fuzz {

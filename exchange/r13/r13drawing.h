@@ -24,6 +24,7 @@
 
 class CLibDrawing;
 class CR13Drawing;
+class CR13Block;
 class CR13Header;
 class CR13SymbolTable;
 class CHandleMap;
@@ -65,6 +66,9 @@ class CR13Entity : public CObject {
   // links and the owner's first and last references. 0, or -123 with -427
   // (layer index) or -428 (linetype index).
   short LinkRecord(CR13TableRecord* owner, CR13Entity* previous);
+  // The layer and linetype handles from the record's indexes (linetype -1:
+  // by layer): 0, or -123 with -427 or -428.
+  short LinkLayerAndLtype();
   // 0 for the values the bit codes store in two bits (0.0, 1.0; 0 and -1).
   static int IsFullDouble(double v) { return v == 0.0 || v == 1.0 ? 0 : 1; }
   static int IsFullLong(int32_t v) { return v == 0 || v == -1 ? 0 : 1; }
@@ -85,6 +89,10 @@ class CR13Entity : public CObject {
     int32_t spareBit = 0, modelSpaceBit = 0, paperSpaceBit = 0, reactorBits[2] = {0, 0};
     int32_t ltypeByLayer = 0, noLinks = 0, hasOwner = 0;
   } m_dwg;
+  // The distances to the previous and next entity of a DWG entity's links,
+  // as hexadecimal texts (empty: none), which the reconciler reads.
+  std::string m_prevLinkText;
+  std::string m_nextLinkText;
   // The links of a chain the entity is in (CR13EntityChain).
   CR13Entity* m_chainNext = nullptr;
   CR13Entity* m_chainPrev = nullptr;
@@ -149,6 +157,11 @@ class CR13EntBlock : public CR13Entity {
   // Copies the caller's block record with copies of its texts; 0, or -123
   // with -427 for a LAYER index the drawing has not.
   short CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_BLOCK_TBL* table);
+  // A new block's BLOCK prepared for writing from the caller's record: its
+  // texts copied, layer and linetype handles, a handle from the seed owned
+  // by the block's BLOCK_RECORD record, the space bits of its name, and the
+  // handle entered in the object map. 0, or -123 with -427 or -428.
+  short LinkBlockRecord(const CDB_STARTBLOCK_ENTITY_type* block, CR13TableRecord* blockRecord);
 
  private:
   void TakeTexts(const CDB_STARTBLOCK_ENTITY_type& from);
@@ -166,6 +179,9 @@ class CR13EntEndblk : public CR13Entity {
   int ReadDxf(char* name) override;
   // Takes the common header of the caller's record; 0, or -123 with -427 or -428.
   short CopyIn(const CDB_STARTBLOCK_ENTITY_type* block, const CDB_BLOCK_TBL* table);
+  // A new block's ENDBLK from the caller's block record, as LinkBlockRecord;
+  // its handle enters the object map once however many ENDBLKs share it.
+  short LinkEndblkRecord(const CDB_STARTBLOCK_ENTITY_type* block, CR13TableRecord* blockRecord);
 };
 
 class CR13EntityList : public CObject {
@@ -174,21 +190,41 @@ class CR13EntityList : public CObject {
   ~CR13EntityList() override;
   CR13EntityList(const CR13EntityList&) = delete;
   CR13EntityList& operator=(const CR13EntityList&) = delete;
-  // Appends (owned).
-  void Add(CR13Entity* entity) { m_list.push_back(entity); }
-  int GetCount() const { return int(m_list.size()); }
+  // Appends (owned); the new entity becomes the current one. Its index.
+  int Add(CR13Entity* entity) {
+    m_list.push_back(entity);
+    return m_current = GetCount() - 1;
+  }
+  int GetCount() const { return int(m_list.size() - m_head); }
   CR13Entity* GetAt(int index) const {
-    return index >= 0 && size_t(index) < m_list.size() ? m_list[size_t(index)] : nullptr;
+    return index >= 0 && index < GetCount() ? m_list[m_head + size_t(index)] : nullptr;
   }
   // The entity at the current index, or null outside the list.
   CR13Entity* GetCurrent() const { return GetAt(m_current); }
-  // Positions on the index: 1, or 0 outside the list (position untouched).
+  // Positions on the index, then on past entities the drawing's filter
+  // rejects: 1 on an accepted entity, 0 outside the list (position
+  // untouched) or when it ran off the end (position the count).
   int GoTo(int index);
-  // One on: 1 on an entity, 0 past the end (the position is then the count).
+  // One on, filtered entities stepped over the same way: 1 on an entity,
+  // 0 past the end (the position is then the count).
   int GoNext();
-  // Takes the entity at index out of the list (not destroyed); the last one,
-  // its ENDBLK, stays. 1, or 0.
-  int RemoveEntity(int index);
+  // The first entity made current, and the one after the current one;
+  // null for an empty list or past the end (position untouched).
+  CR13Entity* GetFirst();
+  CR13Entity* GetNext();
+  // Takes the entity at index out of the list (not destroyed; the caller
+  // owns it); the last one, its ENDBLK, stays. For a drawing read from DWG
+  // the neighbours' links and the owner's (the block's BLOCK_RECORD record;
+  // null: the space's) first and last references close over the gap and the
+  // handle leaves the object map. 1, or 0.
+  int RemoveEntity(int index, CR13TableRecord* owner = nullptr);
+  // The entity whose handle text is the same handle, or null.
+  CR13Entity* FindByHandle(const char* handle) const;
+  // Takes the entity of that handle out of the list (not destroyed); 1, or 0.
+  int RemoveByHandle(uint32_t handle);
+  // The list's paper-space entities taken out and put in front of the
+  // target block's entities, in a new list the target is given.
+  void MovePaperSpaceEntities(CR13Block* target);
   // Takes the first entity out; null for an empty list.
   CR13Entity* RemoveHead();
   // The other list's entities appended; the other list is left empty.
@@ -204,6 +240,7 @@ class CR13EntityList : public CObject {
   int32_t m_current = 0;
 
  private:
+  friend class CR13EntityReconciler;
   CR13Drawing* m_drawing;
   std::vector<CR13Entity*> m_list;
   size_t m_head = 0;  // RemoveHead's position
@@ -229,6 +266,8 @@ class CR13Block : public CObject {
   // Gives the block a list (owned) in place of its own.
   void SetEntityList(CR13EntityList* list);
   const char* GetHandle1() const { return m_handle1; }
+  // The handles of the block's first and last entity (copies kept).
+  void SetHandles(const char* first, const char* last);
   const char* GetHandle2() const { return m_handle2; }
   // The block definition as DXF: its BLOCK, then its entities and ENDBLK;
   // *MODEL_SPACE and *PAPER_SPACE (whose entities the ENTITIES section
@@ -254,14 +293,21 @@ class CR13BlockList : public CObject {
   // The first block whose name matches without regard to case; -2 for none.
   short Find(const char* name) const;
   short FindByName(const char* name) const { return Find(name); }
-  void Add(CR13Block* block) { m_list.push_back(block); }
+  // Appends (owned); the new block becomes the current one. Its index.
+  short Add(CR13Block* block) {
+    m_list.push_back(block);
+    return m_current = short(GetCount() - 1);
+  }
   int GetCount() const { return int(m_list.size()); }
+  // 1 when both "*MODEL_SPACE" and "*PAPER_SPACE" are in the list.
+  int HasModelAndPaperSpace() const { return Find("*MODEL_SPACE") >= 0 && Find("*PAPER_SPACE") >= 0 ? 1 : 0; }
   // Takes the block out of the list without destroying it; 1, or 0.
   int RemoveAt(short index);
   // The block walk: the block made current in the list and the drawing;
   // null at the end (GetNext leaves the position), for an empty list, or
   // (GetCurrent) outside the list.
   CR13Block* GetFirst();
+  CR13Block* GetLast();
   CR13Block* GetNext();
   CR13Block* GetCurrent();
   short m_current = -1;
@@ -366,6 +412,25 @@ class CR13Drawing : public CBaseDrawing {
   bool IsAsciiDxf() const { return m_fileKind == KDW_FILE_ASCII_DXF; }
   bool IsBinaryDxf() const { return m_fileKind == KDW_FILE_BINARY_DXF; }
   bool IsDwg() const { return m_fileKind == KDW_FILE_DWG; }
+  // The input's kind: on sets it, off makes it unknown. (The base drawing's
+  // SetBinaryDxf, which these hide, chooses the output's form.)
+  void SetAsciiDxf(int on) { m_fileKind = on ? KDW_FILE_ASCII_DXF : KDW_FILE_NONE; }
+  void SetBinaryDxf(int on) { m_fileKind = on ? KDW_FILE_BINARY_DXF : KDW_FILE_NONE; }
+  void SetDwg(int on) { m_fileKind = on ? KDW_FILE_DWG : KDW_FILE_NONE; }
+  // The entity filter of the walk. Layer mask bits 1, 2, 4, 8 skip entities
+  // on layers that are off, on, frozen, locked; space mask bits 1 and 2
+  // those in paper and in model space. Both 0 unless a caller sets them.
+  void SetEntityFilter(short layerMask, short spaceMask) {
+    m_layerFilter = layerMask;
+    m_spaceFilter = spaceMask;
+  }
+  // 1 when the filter skips the entity (a null one is not skipped).
+  int IsEntityFiltered(CR13Entity* entity);
+  // The records of external-reference symbols (names with "|") taken out of
+  // the tables that hold them, and every name of those tables given the
+  // prefix (prefix + "|" + name).
+  void RemoveXrefSymbols();
+  void PrefixSymbolNames(const char* prefix);
   // The input file to its start or its end: 0, -406 without a file, -403
   // when the move fails.
   int RewindFile();
@@ -392,6 +457,20 @@ class CR13Drawing : public CBaseDrawing {
   short GetLayerIndexBase() const { return m_layerIndexBase; }
   void SetLayerIndexBase(short base) { m_layerIndexBase = base; }
   void SetCurBlock(short block) { m_curBlock = block; }
+  // The BLOCK_RECORD records of *MODEL_SPACE (0) and *PAPER_SPACE (1),
+  // which the BLOCK_RECORD table does not list (owned).
+  CR13TableRecord* GetSpaceRecord(int paper) const { return m_spaceRecords[paper ? 1 : 0].get(); }
+  void SetSpaceRecord(int paper, CR13TableRecord* record) { m_spaceRecords[paper ? 1 : 0].reset(record); }
+  // The handle of layer "0", kept once the tables are read (null before).
+  const char* GetLayer0Handle() const { return m_layer0Handle.empty() ? nullptr : m_layer0Handle.c_str(); }
+  void SetLayer0Handle(const char* handle) { m_layer0Handle = handle ? handle : ""; }
+  // The objects before the first MLINESTYLE object of a DWG (handle to
+  // file position), which a DWG save copies unchanged.
+  CHandleMap* GetKeptObjects() { return &m_keptObjects; }
+  // 1: the input is read as bytes (always, for an R13 drawing).
+  int32_t m_binaryMode = 1;
+  // 1 once a caller's first VPORT add has replaced the file's viewports.
+  int32_t m_vportsReplaced = 0;
   short GetCurBlock() const { return m_curBlock; }
   // Object-data position already known from the file's section data (-1: none).
   int32_t m_knownObjectData = -1;
@@ -509,6 +588,9 @@ class CR13Drawing : public CBaseDrawing {
   std::unique_ptr<CR13EntityList> m_entities;
   std::unique_ptr<CHandleMap> m_objectMap;
   std::unique_ptr<CR13SymbolTable> m_tables[11];
+  std::unique_ptr<CR13TableRecord> m_spaceRecords[2];
+  std::string m_layer0Handle;
+  CHandleMap m_keptObjects;
   // The space blocks taken out of the list after the ENTITIES section.
   std::unique_ptr<CR13Block> m_modelSpace;
   std::unique_ptr<CR13Block> m_paperSpace;
@@ -535,6 +617,8 @@ class CR13Drawing : public CBaseDrawing {
   char* m_fileName = nullptr;
   CString m_version;
   short m_curBlock = -1;
+  short m_layerFilter = 0;
+  short m_spaceFilter = 0;
 };
 
 namespace kadwix_fuzz {

@@ -621,7 +621,7 @@ int R13EedOne(const uint8_t* data, size_t size) {
       CDrawingFile out;
       if (!out.Create(winpath::ToWindows(path).c_str())) return;
       d.SetDrawingFile(&out);
-      d.SetBinaryDxf(kind == KDW_FILE_DWG);
+      d.CBaseDrawing::SetBinaryDxf(kind == KDW_FILE_DWG);
       CEntityEED(ref, &d).WriteDxf();
       out.FlushWrite();
       out.CloseFile();

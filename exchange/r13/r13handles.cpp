@@ -191,6 +191,28 @@ void CHandleMap::EncodeObjectMap(std::vector<unsigned char>* out) const {
   out->insert(out->end(), closing, closing + 4);
 }
 
+int CHandleMap::WriteObjectMap(CDrawingFile* file) const {
+  if (!file || !file->FlushWrite()) return 0;
+  std::vector<unsigned char> map;
+  EncodeObjectMap(&map);
+  try {
+    const LONG start = file->Seek(0, CDrawingFile::end);
+    if (!file->WriteBlock(map.data(), uint32_t(map.size())) || !file->FlushWrite()) return 0;
+    const LONG end = file->Seek(0, CDrawingFile::current);
+    if (end != start + LONG(map.size())) return 0;
+    unsigned char locator[8];
+    for (int i = 0; i < 4; ++i) {
+      locator[i] = static_cast<unsigned char>(uint32_t(start) >> (8 * i));
+      locator[4 + i] = static_cast<unsigned char>(uint32_t(end - start) >> (8 * i));
+    }
+    if (file->Seek(44, CDrawingFile::begin) != 44) return 0;
+    if (!file->WriteBlock(locator, sizeof locator) || !file->FlushWrite()) return 0;
+    return file->Seek(end, CDrawingFile::begin) == end ? 1 : 0;
+  } catch (const CFileException&) {
+    return 0;
+  }
+}
+
 // ---- Handle texts ------------------------------------------------------------------
 
 int KDW_HandleOffset(const char* source, const char* target, KDW_HandleRef* out) {

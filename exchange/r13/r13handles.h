@@ -51,6 +51,10 @@ class CHandleMap {
   // The pairs coded as the object map's sections, the closing empty
   // section included.
   void EncodeObjectMap(std::vector<unsigned char>* out) const;
+  // The map written at the end of a file being written: its sections after
+  // what the file holds, then its start and length at bytes 44 and 48, the
+  // file left at the map's end. 1, or 0 when a write or a move fails.
+  int WriteObjectMap(CDrawingFile* file) const;
 
  private:
   void Reindex() const;

@@ -1,6 +1,7 @@
 #include "exchange/r13/r13header.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -349,6 +350,109 @@ void CR13Header::SetText(char** field, const char* value, size_t capacity) {
   sjis::CopyBounded(*field, capacity, value ? value : "");
 }
 
+namespace {
+// The names callers set, in the order they are compared.
+const char* const kSettable[] = {
+    "acadver",    "angbase",    "angdir",      "attdia",    "attmode",     "attreq",     "aunits",    "auprec",
+    "axismode",   "axisunit",   "blipmode",    "cecolor",   "celtype",     "chamfera",   "chamferb",  "clayer",
+    "coords",     "dimalt",     "dimaltd",     "dimaltf",   "dimapost",    "dimaso",     "dimasz",    "dimblk",
+    "dimblk1",    "dimblk2",    "dimcen",      "dimclrd",   "dimclre",     "dimclrt",    "dimdle",    "dimdli",
+    "dimexe",     "dimexo",     "dimgap",      "dimlfac",   "dimlim",      "dimpost",    "dimrnd",    "dimsah",
+    "dimscale",   "dimse1",     "dimse2",      "dimsho",    "dimsoxd",     "dimstyle",   "dimtad",    "dimtfac",
+    "dimtih",     "dimtix",     "dimtm",       "dimtofl",   "dimtoh",      "dimtol",     "dimtp",     "dimtsz",
+    "dimtvp",     "dimtxt",     "dimzin",      "dragmode",  "dwgcodepage", "elevation",  "extmax",    "extmin",
+    "fastzoom",   "filletrad",  "fillmode",    "gridmode",  "gridunit",    "handling",   "handseed",  "insbase",
+    "limcheck",   "limmax",     "limmin",      "ltscale",   "lunits",      "luprec",     "maxactvp",  "menu",
+    "mirrtext",   "orthomode",  "osmode",      "pdmode",    "pdsize",      "pelevation", "pextmax",   "pextmin",
+    "plimcheck",  "plimmax",    "plimmin",     "plinegen",  "plinewid",    "psltscale",  "pucsname",  "pucsorg",
+    "pucsxdir",   "pucsydir",   "qtextmode",   "regenmode", "shadedge",    "shadedif",   "sketchinc", "skpoly",
+    "snapang",    "snapbase",   "snapisopair", "snapmode",  "snapstyle",   "snapunit",   "splframe",  "splinesegs",
+    "splinetype", "surftab1",   "surftab2",    "surftype",  "surfu",       "surfv",      "tdcreate",  "tdindwg",
+    "tdupdate",   "tdusrtimer", "textsize",    "textstyle", "thickness",   "tilemode",   "tracewid",  "ucsname",
+    "ucsorg",     "ucsxdir",    "ucsydir",     "unitmode",  "userivar1",   "userivar2",  "userivar3", "userivar4",
+    "userivar5",  "userrvar1",  "userrvar2",   "userrvar3", "userrvar4",   "userrvar5",  "usrtimer",  "viewctr",
+    "viewdir",    "viewsize",   "visretain",   "treedepth", "worldview",   "flatland",   "cvport",    "pinsbase"};
+
+// The settable fields by folded name.
+const std::unordered_map<std::string, const Field*>& SettableIndex() {
+  static const auto* index = [] {
+    auto* m = new std::unordered_map<std::string, const Field*>;
+    for (const char* n : kSettable)
+      if (const Field* f = FindField(n)) m->emplace(Fold(n), f);
+    return m;
+  }();
+  return *index;
+}
+
+const char* const kOwnTexts[] = {"acadver", "dimapost", "dimblk",      "dimblk1",
+                                 "dimblk2", "dimpost",  "dwgcodepage", "menu"};
+}  // namespace
+
+short CR13Header::SetVariableValue(const char* name, const CDB_VAR_VALUE_type* value) {
+  if (!name || !value) return 0;
+  const auto& index = SettableIndex();
+  auto it = index.find(Fold(name));
+  if (it == index.end()) return 0;
+  const Field& f = *it->second;
+  unsigned char* at = reinterpret_cast<unsigned char*>(&m_vars) + f.offset;
+  if (std::strncmp(f.name, "userrvar", 8) == 0) {
+    const double v = double(value->shortval);
+    std::memcpy(at, &v, sizeof v);
+    return CDB_VAR_REAL;
+  }
+  switch (f.kind) {
+    case K_S: std::memcpy(at, &value->shortval, sizeof value->shortval); return CDB_VAR_SHORT;
+    case K_R: std::memcpy(at, &value->realval, sizeof value->realval); return CDB_VAR_REAL;
+    case K_P2: std::memcpy(at, value->point2d, sizeof value->point2d); return CDB_VAR_POINT2D;
+    case K_P3: std::memcpy(at, value->point3d, sizeof value->point3d); return CDB_VAR_POINT3D;
+    case K_T:
+    case K_H: {
+      char text[sizeof value->text + 1];
+      std::memcpy(text, value->text, sizeof value->text);
+      text[sizeof value->text] = 0;
+      if (f.kind == K_H) {
+        SetHandSeed(text);
+      } else {
+        // A buffer that fits the text, whatever the variable had.
+        char** slot = reinterpret_cast<char**>(at);
+        SetText(slot, text, std::strlen(text) + 1);
+      }
+      return CDB_VAR_TEXT;
+    }
+  }
+  return 0;
+}
+
+void CR13Header::SetAllVariables(const CDB_HEADER_type* record) {
+  if (!record) return;
+  // The caller's texts first (they may be the header's own).
+  std::string texts[std::size(kOwnTexts)];
+  bool present[std::size(kOwnTexts)] = {};
+  for (size_t i = 0; i < std::size(kOwnTexts); ++i) {
+    const char* t = *reinterpret_cast<char* const*>(reinterpret_cast<const unsigned char*>(record) +
+                                                    FindField(kOwnTexts[i])->offset);
+    present[i] = t != nullptr;
+    texts[i] = t ? t : "";
+  }
+  const std::string seed = record->handseed ? record->handseed : m_seed;
+  char* own[std::size(kOwnTexts)];
+  for (size_t i = 0; i < std::size(kOwnTexts); ++i)
+    own[i] = *reinterpret_cast<char**>(reinterpret_cast<unsigned char*>(&m_vars) + FindField(kOwnTexts[i])->offset);
+  m_vars = *record;
+  for (size_t i = 0; i < std::size(kOwnTexts); ++i) {
+    char** slot = reinterpret_cast<char**>(reinterpret_cast<unsigned char*>(&m_vars) + FindField(kOwnTexts[i])->offset);
+    *slot = own[i];
+    if (present[i]) {
+      SetText(slot, texts[i].c_str(), texts[i].size() + 1);
+    } else {
+      delete[] * slot;
+      *slot = nullptr;
+    }
+  }
+  SetHandSeed(seed.c_str());
+  m_vars.handseed = m_seed;
+}
+
 void CR13Header::SetHandSeed(const char* text) { sjis::CopyBounded(m_seed, sizeof m_seed, text ? text : ""); }
 
 void CR13Header::SetHandleText(NameField field, const char* text) {
@@ -434,7 +538,7 @@ int CR13Header::ResolveNames() {
       SetHandleText(rule.field, "-1");
     } else {
       CR13SymbolTable* t = m_drawing->GetTable(rule.table);
-      SetHandleText(rule.field, t ? t->FindHandleByName(name) : nullptr);
+      SetHandleText(rule.field, t ? t->GetHandleByName(name) : nullptr);
     }
   }
   CR13SymbolTable* vports = m_drawing->GetTable(65);
@@ -459,7 +563,7 @@ int CR13Header::ResolveMlineStyle() {
     SetHandleText(kCmlStyle, "-1");
   } else {
     CR13SymbolTable* t = m_drawing->GetTable(73);
-    SetHandleText(kCmlStyle, t ? t->FindHandleByName(m_names[kCmlStyle]) : nullptr);
+    SetHandleText(kCmlStyle, t ? t->GetHandleByName(m_names[kCmlStyle]) : nullptr);
   }
   return 1;
 }

@@ -34,6 +34,15 @@ class CR13Header : public CObject {
   // the value's four handle bytes on this build.
   short GetVariable(const char* name, void* out) const;
 
+  // One variable set by its name (any case of A to Z, no "$"): the member
+  // of that name takes the value of its kind (the user reals a 16-bit
+  // value); a text gets a buffer of its own length, "handseed" becomes the
+  // seed. The kind, or 0 for a name callers cannot set (nothing changes).
+  short SetVariableValue(const char* name, const CDB_VAR_VALUE_type* value);
+  // The whole record taken, its texts copied into the header's own buffers
+  // (the caller's may go right after), the seed from its handseed text.
+  void SetAllVariables(const CDB_HEADER_type* record);
+
   // Names to handle texts through the tables (DXF), then what "*ACTIVE"
   // gives the snap and view variables the section left at 0; 1, or 0 when
   // the viewport record cannot be fetched.

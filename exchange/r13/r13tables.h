@@ -1,12 +1,16 @@
-// The symbol tables of an R13 drawing as far as reading its entities needs
-// them: each record's name, handle and exported table record, lookups by
-// name and by handle through indexes (the first record of a name or handle
-// wins), and the records of a DXF TABLES section.
+// The symbol tables of an R13 drawing: one table object per kind, each an
+// ordered list of record objects that embed the interface record callers
+// see (CDB_LAYER_TBL_type and the like) beside what the kind keeps for
+// writing it back (the DWG-only members, the DXF-only texts). Lookups by
+// name and handle go through indexes that keep the first match; a record
+// marked deleted (bit 128) stays in its table and is found by name no more.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "exchange/interface/bitreader.h"
@@ -14,27 +18,130 @@
 #include "platform/mfc/afxcoll.h"
 
 class CR13Drawing;
+class CR13Block;
 
-// One table record: its exported record (the kind's member), name and handle.
+// One element of a multiline style.
+struct KDW_MlineElement {
+  double offset = 0;
+  int16_t color = 0;
+  char* ltypeHandle = nullptr;  // not filled by reading
+  int16_t ltypeIndex = 0;
+};
+
+// The viewport entity header's record (it has no interface record).
+struct KDW_VpEntHdrRecord {
+  unsigned char flags = 0;
+  KDW_HandleRef viewportRef{0, 0};
+  KDW_HandleRef nextRef{0, 0};
+};
+
+// What a record read from DWG carries besides its interface record, kept
+// so that the DWG output writes it back.
+struct KDW_TableDwgPart {
+  uint32_t sizeWord = 0;
+  int16_t sizeTail = 0;
+  KDW_HandleRef ownerRef{0, 0};
+  KDW_HandleRef xdicRef{0, 0};
+  KDW_HandleRef xrefRef{0, 0};
+  uint16_t dwgFlags = 0;           // LAYER's 8 flag bits, DIMSTYLE's 4
+  unsigned char ltypeRefCode = 0;  // LAYER: the code of its line-type reference
+  int16_t extraByte = 0;           // APPID: the byte after its flags
+};
+
+// A table's control object as read from DWG (empty otherwise).
+struct CR13TableControl {
+  int16_t objectType = 0;
+  std::string handle;  // empty: none
+  uint32_t carriedLong = 0;
+  unsigned char carriedBits = 0;
+  int16_t entryCount = 0;
+  KDW_HandleRef ownerRef{0, 0};
+  KDW_HandleRef xdicRef{0, 0};
+  // In file order; for LTYPE the entries and then BYLAYER and BYBLOCK.
+  std::vector<KDW_HandleRef> entries;
+};
+
+// One table record. The kind is the DWG object type of its records
+// (BLOCK_RECORD 49, LAYER 51, STYLE 53, LTYPE 57, VIEW 61, UCS 63, VPORT 65,
+// APPID 67, DIMSTYLE 69, viewport entity headers 71, MLINESTYLE 73).
 class CR13TableRecord : public CObject {
  public:
+  // An empty record: everything zero, an LTYPE's number -123.
   CR13TableRecord(CR13Drawing* drawing, short type);
   ~CR13TableRecord() override;
   CR13TableRecord(const CR13TableRecord&) = delete;
   CR13TableRecord& operator=(const CR13TableRecord&) = delete;
 
   short GetType() const { return m_type; }
+  CR13Drawing* GetDrawing() const { return m_drawing; }
   const char* GetName() const { return m_name ? m_name : ""; }
-  const char* GetHandle() const { return m_handle; }
+  const char* GetHandle() const { return m_type == 71 ? nullptr : m_handle; }
   void SetName(const char* name);
   void SetHandle(const char* handle);
-  // The LTYPE record's number (the index entities give it); -1 for others.
+  // 1 when the record is found by the name: ASCII letters folded, a double-
+  // byte character's trail byte kept; a record marked deleted never is
+  // (BLOCK_RECORD knows no mark). A viewport entity header never matches.
+  virtual int MatchName(const char* name) const;
+  // 1 when the record has the handle (KDW_HandleTextEqual).
+  virtual int MatchHandle(const char* handle) const;
+  // The deleted mark of the kind's flags.
+  bool IsDeleted() const;
+  void MarkDeleted();
+  // The record's DXF groups up to the next group 0, whose value goes to
+  // next (512 bytes): 1, or 0 when the input ends first (the groups read
+  // stay), for a viewport entity header, or for a STYLE whose shape file
+  // and TXT.SHX both fail to load.
+  virtual int ReadDxf(char* next);
+  // The record decoded from the drawing's current DWG object record: 0, or
+  // -123 for a kind that has no such decoding (BLOCK_RECORD). Only with the
+  // input opened in binary mode (ReadDwgIfAllowed: -123 otherwise).
+  virtual short ReadDwg();
+  short ReadDwgIfAllowed();
+  // A BLOCK_RECORD record read from the current object record as a block
+  // header, which also gives the block being loaded its BLOCK entity's base
+  // point, reference path and flags and its first and last entity's
+  // handles. 0, or -123 without an object record or a block.
+  short ReadBlockHeader(CR13Block* block);
+  // The size tests of the DWG output: 0 for the values a bit double or a
+  // bit long stores in two bits.
+  static int IsFullDouble(double v);
+  static int IsFullLong(int32_t v) { return v == 0 || v == -1 ? 0 : 1; }
+
+  // The LTYPE record's number (the index entities give it).
   short m_number = -1;
-  // A layer's linetype as the DXF record names it, resolved after TABLES.
+  // A LAYER's line type as a handle text ("0" BYBLOCK, "-1" BYLAYER).
+  std::string m_ltypeHandle;
+  // Its line type's name while no LTYPE record of the name is known.
   std::string m_ltypeName;
-  // A BLOCK_RECORD record's references to its block's first and last entity.
+  // A BLOCK_RECORD record's references to its block's first and last
+  // entity, and to its BLOCK and ENDBLK, with their handle texts.
   KDW_HandleRef m_firstEntity{4, 0};
   KDW_HandleRef m_lastEntity{4, 0};
+  KDW_HandleRef m_nullRef{0, 0};
+  KDW_HandleRef m_blockEntityRef{0, 0};
+  KDW_HandleRef m_endblkRef{0, 0};
+  std::string m_blockEntityHandle;
+  std::string m_endblkHandle;
+  KDW_TableDwgPart m_dwg;
+  // LTYPE: a shape code per dash (74), and the DWG-only dash arrays.
+  std::vector<int16_t> m_shapeCodes;
+  std::vector<double> m_xOffsets, m_yOffsets, m_scales, m_rotations, m_shapeFlags;
+  std::vector<KDW_HandleRef> m_shapeFileRefs;
+  // DIMSTYLE members the interface record has no room for: 270 to 274,
+  // 275 and 280 to 288 in that order, and the text style (340).
+  int16_t m_dimExtra[15] = {};
+  KDW_HandleRef m_dimtxstyRef{0, 0};
+  // MLINESTYLE.
+  struct MlineStyleData {
+    double startAngle = 0, endAngle = 0;
+    int16_t flags = 0, fillColor = 0;
+    std::string description;
+    bool hasDescription = false;
+    std::string reactorTexts[2];
+    std::string ownerHandle;
+    std::vector<KDW_MlineElement> elements;
+  } m_mline;
+  KDW_VpEntHdrRecord m_vpEntHdr;
 
   CDB_LAYER_TBL_type& Layer() { return m_rec.layer; }
   CDB_LTYPE_TBL_type& Ltype() { return m_rec.ltype; }
@@ -47,18 +154,51 @@ class CR13TableRecord : public CObject {
   CDB_BLOCK_TBL& Block() { return m_rec.block; }
   CDB_MLINESTYLE_TBL_type& MlineStyle() { return m_rec.mlinestyle; }
 
-  // One group of the record's DXF part.
-  void ReadDxfGroup(short code, const char* value);
+  // The LAYER or BLOCK_RECORD record copied out (texts shared); a LAYER's
+  // line-type index from its handle.
+  void CopyOut(CDB_LAYER_TBL_type* out);
+  void CopyOut(CDB_BLOCK_TBL* out);
+  // The caller's interface record of the kind taken whole, with copies of
+  // its texts and dashes (taken before the record's own are released, so
+  // the record a table getter handed out may come back changed).
+  void SetFromInterface(const void* in);
+  // A new record made from the caller's interface record with the handle:
+  // its texts copied, a LAYER's line type by its index, the kind's DWG
+  // defaults, the owner reference to the table's control object.
+  void MakeFromInterface(const void* in, const char* handle, const CR13TableControl& control);
+  // The size of the kind's interface record (0 for kinds callers do not edit).
+  size_t InterfaceSize() const;
+  // A text of the record's own (freed with it).
+  char* OwnText(const char* text);
+
+ protected:
+  // One group of the record's DXF part (a group that needs the next ones
+  // reads them).
+  virtual int TakeDxfGroup(short code, const char* value);
+  // After an object's type: its handle, size bits and name.
+  void ReadDwgStart(CBitReader& r);
+  // The STYLE's shape file into the drawing's shape table: 1, or 0.
+  int LoadStyleFont();
 
  private:
-  char** NameSlot();
-  int m_dashRoom = 0;
+  // Where the kind's interface record keeps its name and its flags.
+  std::pair<char**, unsigned char*> Slots();
+  // The kind's texts besides the name in its interface record.
+  std::vector<char**> TextSlots();
+  // The x (given) and the next n groups' values of a point.
+  int ReadDxfPoint(double* p, const char* x, int n);
+  void SetDashes(const std::vector<double>& dashes, int count);
   CR13Drawing* m_drawing;
   short m_type;
   char* m_name = nullptr;
   char* m_handle = nullptr;
-  // Texts the exported record points to besides the name (owned).
+  // Texts the embedded record points to besides the name (owned).
   std::vector<char*> m_texts;
+  // Dashes and shape codes as the DXF groups give them.
+  std::vector<double> m_readDashes;
+  std::vector<int16_t> m_readShapes;
+  int m_readDashCount = 0;
+  int m_mlineAt = -1;  // the element an open MLINESTYLE list fills
   union {
     CDB_LAYER_TBL_type layer;
     CDB_LTYPE_TBL_type ltype;
@@ -73,45 +213,182 @@ class CR13TableRecord : public CObject {
   } m_rec;
 };
 
-// The records of one table, identified by the DWG object type of its
-// records (BLOCK_RECORD 49, LAYER 51, STYLE 53, LTYPE 57, VIEW 61, UCS 63,
-// VPORT 65, APPID 67, DIMSTYLE 69, viewport entity headers 71, MLINESTYLE 73).
-class CR13SymbolTable : public CObject {
+// The record classes of the kinds, each an empty record of its kind, and
+// (for the eight kinds callers add to) one made from the caller's record.
+#define KDW_R13_RECORD_CLASS(Name, type)                                    \
+  class Name : public CR13TableRecord {                                     \
+   public:                                                                  \
+    explicit Name(CR13Drawing* drawing) : CR13TableRecord(drawing, type) {} \
+  };
+KDW_R13_RECORD_CLASS(CR13BlockRecord, 49)
+KDW_R13_RECORD_CLASS(CR13LayerRecord, 51)
+KDW_R13_RECORD_CLASS(CR13StyleRecord, 53)
+KDW_R13_RECORD_CLASS(CR13LtypeRecord, 57)
+KDW_R13_RECORD_CLASS(CR13ViewRecord, 61)
+KDW_R13_RECORD_CLASS(CR13UcsRecord, 63)
+KDW_R13_RECORD_CLASS(CR13VportRecord, 65)
+KDW_R13_RECORD_CLASS(CR13AppidRecord, 67)
+KDW_R13_RECORD_CLASS(CR13DimstyleRecord, 69)
+KDW_R13_RECORD_CLASS(CR13VpEntHdrRecord, 71)
+KDW_R13_RECORD_CLASS(CR13MlineStyleRecord, 73)
+#undef KDW_R13_RECORD_CLASS
+
+// A new record of the kind (null for another number).
+CR13TableRecord* KDW_NewR13Record(CR13Drawing* drawing, short type);
+
+// The records of one table.
+class CR13SymbolTable {
  public:
   CR13SymbolTable(CR13Drawing* drawing, short type) : m_drawing(drawing), m_type(type) {}
-  ~CR13SymbolTable() override;
+  virtual ~CR13SymbolTable();
   CR13SymbolTable(const CR13SymbolTable&) = delete;
   CR13SymbolTable& operator=(const CR13SymbolTable&) = delete;
 
   short GetType() const { return m_type; }
+  CR13Drawing* GetDrawing() const { return m_drawing; }
   short GetCount() const { return short(m_records.size() > 32767 ? 32767 : m_records.size()); }
+  // The walk: the first record (position 0), the one after the walk's
+  // position; null for an empty table or past the last (position kept).
+  CR13TableRecord* First();
+  CR13TableRecord* Next();
+  short m_walkIndex = 0;
+  // The record at the list position (null outside the list).
   CR13TableRecord* GetRecordAt(int index) const;
-  // Appends (owned); an LTYPE record is numbered by its position.
-  void AddRecord(CR13TableRecord* record);
-  // The handle text of the first record of that name (the record's), or null.
-  const char* FindHandleByName(const char* name) const;
-  // The position of the first record of that name, or -1.
-  short FindIndexByName(const char* name) const;
-  // The handle of the record at that index (a negative one: the first);
-  // null past the end.
-  const char* GetHandleByIndex(int index) const;
-  // The index of the record whose handle is the same number, or -1.
-  short FindIndexByHandle(const char* handle) const;
+  // The record an index names: the position, an LTYPE record's number.
+  virtual CR13TableRecord* GetAt(int index) const;
+  // The name of the record an index names; null when it names none.
+  virtual const char* GetRecordName(int index) const;
+  // The index of the first record the name finds (the walk moves there);
+  // -1 when none.
+  virtual short FindIndexByName(const char* name);
+  // The index of the first record with the handle (the walk moves there);
+  // -1 when none.
+  virtual short FindIndexByHandle(const char* handle);
+  // The first record with the handle; null for an empty text or none.
+  CR13TableRecord* FindRecordByHandle(const char* handle) const;
+  // The handle of the first record the name finds, or null.
+  const char* GetHandleByName(const char* name) const;
+  // The handle of the record an index names: 0 the first; null for a
+  // negative index or past the end.
+  virtual const char* GetHandleByIndex(int index) const;
   // The record of that handle moved to the front.
-  void MoveToFront(const char* handle);
-  // One DXF TABLE: its groups after the table's name up to ENDTAB; 1, or 0
-  // when the input ends first.
-  int ReadDxf(const char* value);
-
- private:
+  void MoveToHead(const char* handle);
+  // The first record destroyed (nothing for an empty table).
+  void DeleteFirst();
+  // Every record whose name holds "|" after its first character destroyed.
+  void DropXrefRecords();
+  // Every record renamed prefix + "|" + name.
+  void PrefixNames(const char* prefix);
+  // Every "*ACTIVE" record destroyed.
+  void DropActiveViewports();
+  // Appends (owned); an LTYPE record keeps its number.
+  void AddTail(CR13TableRecord* record);
+  // Inserts (owned) at the position.
+  void InsertAt(int index, CR13TableRecord* record);
+  // Editing through the kind's interface record (LAYER, LTYPE, STYLE,
+  // VPORT, VIEW, UCS, APPID, DIMSTYLE). The caller's name is upper-cased in
+  // place (ASCII letters; a double-byte character's trail byte kept).
+  // AddRecord: the new record with the seed's handle, registered with the
+  // control object and the object map unless the drawing was read from DXF;
+  // its index (LTYPE: its number), -5 when a live record has the name, -123
+  // without a name or a handle seed. ModifyRecord: 0, -123 for no record at
+  // the index, -5 when another live record has the new name. DeleteRecord:
+  // marks the record deleted; 1, or 0 for no record at the index.
+  short AddRecord(void* in);
+  short ModifyRecord(short index, void* in);
+  int DeleteRecord(short index);
+  // 1 when a live record has the name; a name beginning with "*" never counts.
+  int NameExists(const char* name) const;
+  // Appends; the record's index.
+  short AppendRecord(CR13TableRecord* record);
+  // One DXF TABLE after its name: its header groups up to the first group
+  // 0, then its records up to ENDTAB. 1; 0 for a table that holds records
+  // already, or with -402 when the input ends inside the table.
+  int ReadDxf(const char* name);
+  // The table's control object and the run of its records from the
+  // drawing's DWG input, which is left at the first object of another kind:
+  // 0, or -123 when the control object or a record of the run cannot be
+  // read or the input cannot be put back.
+  short ReadDwg();
+  // A new record of the table's kind read from the current object record.
+  CR13TableRecord* ReadRecordDwg();
+  // MLINESTYLE: the objects before the first MLINESTYLE object kept in the
+  // drawing's kept-objects map (handle, position), then the run of
+  // MLINESTYLE objects; 0, or -123 when the first object cannot be read.
+  short ReadDwgMlineStyles();
+  // The records' names or handles changed: the lookups learn them again.
   void Reindex();
+  // Group 70 and group 5 of the DXF TABLE header.
+  short m_dxfCount = 0;
+  std::string m_dxfHandle;
+  bool m_hasDxfHandle = false;
+  CR13TableControl m_control;
+
+ protected:
+  // The positions of a name's and a handle's records, in list order.
+  const std::vector<int>* NamePositions(const char* name) const;
+  const std::vector<int>* HandlePositions(const char* handle) const;
+  // The first position the name finds, or -1.
+  int FirstByName(const char* name) const;
   CR13Drawing* m_drawing;
   short m_type;
   std::vector<CR13TableRecord*> m_records;
-  std::unordered_map<std::string, int> m_byName;
-  std::unordered_map<uint32_t, int> m_byHandle;
+
+ private:
+  void IndexRecord(int at);
+  // The records the test picks destroyed, the others kept in their order.
+  void DropRecords(bool (*drop)(const CR13TableRecord*));
+  std::unordered_map<std::string, std::vector<int>> m_byName;
+  std::unordered_map<std::string, std::vector<int>> m_byHandle;
 };
+
+// LAYER: the handle of layer "0" finds index minus the host's layer base.
+class CR13LayerTable : public CR13SymbolTable {
+ public:
+  explicit CR13LayerTable(CR13Drawing* drawing) : CR13SymbolTable(drawing, 51) {}
+  short FindIndexByHandle(const char* handle) override;
+};
+
+// LTYPE: records are looked up by their number, not their position.
+class CR13LtypeTable : public CR13SymbolTable {
+ public:
+  explicit CR13LtypeTable(CR13Drawing* drawing) : CR13SymbolTable(drawing, 57) {}
+  CR13TableRecord* GetAt(int index) const override;
+  const char* GetRecordName(int index) const override;
+  short FindIndexByName(const char* name) override;
+  short FindIndexByHandle(const char* handle) override;
+  const char* GetHandleByIndex(int index) const override;
+  // Inserts after the first record, numbered by the count before; its number.
+  short InsertSecond(CR13TableRecord* record);
+};
+
+#define KDW_R13_TABLE_CLASS(Name, type)                                     \
+  class Name : public CR13SymbolTable {                                     \
+   public:                                                                  \
+    explicit Name(CR13Drawing* drawing) : CR13SymbolTable(drawing, type) {} \
+  };
+KDW_R13_TABLE_CLASS(CR13BlockRecordTable, 49)
+KDW_R13_TABLE_CLASS(CR13StyleTable, 53)
+KDW_R13_TABLE_CLASS(CR13ViewTable, 61)
+KDW_R13_TABLE_CLASS(CR13UcsTable, 63)
+KDW_R13_TABLE_CLASS(CR13VportTable, 65)
+KDW_R13_TABLE_CLASS(CR13AppidTable, 67)
+KDW_R13_TABLE_CLASS(CR13DimstyleTable, 69)
+KDW_R13_TABLE_CLASS(CR13VpEntHdrTable, 71)
+KDW_R13_TABLE_CLASS(CR13MlineStyleTable, 73)
+#undef KDW_R13_TABLE_CLASS
+
+// A new table of the kind (null for another number).
+CR13SymbolTable* KDW_NewR13Table(CR13Drawing* drawing, short type);
 
 // Names compared as the tables compare them: ASCII letters folded, the
 // trail byte of a double-byte character kept.
 std::string KDW_FoldName(const char* name);
+// A handle text as the handle lookups compare it: leading zeros skipped,
+// at most 16 characters, ASCII letters folded.
+std::string KDW_HandleKey(const char* handle);
+
+namespace kadwix_fuzz {
+// The bytes as a DWG object stream of symbol tables, every table read.
+int R13TableObjectsOne(const uint8_t* data, size_t size);
+}  // namespace kadwix_fuzz

@@ -189,7 +189,7 @@ struct Writer {
   Writer(const TempFolder& t, const char* name, int binary, int wide = 0) {
     EXPECT_EQ(file.Create(t.Windows(name).c_str()), 1);
     drawing.SetDrawingFile(&file);
-    drawing.SetBinaryDxf(binary);
+    drawing.CBaseDrawing::SetBinaryDxf(binary);
     drawing.SetWideDxfCodes(wide);
     if (binary) file.WriteBlock(KDW_BinaryDxfSentinel, sizeof KDW_BinaryDxfSentinel);
   }

@@ -7,6 +7,13 @@ library's reading of it:
                              readfile refuses the file)
   check_r13.py make TEXT BIN ezdxf R2000 drawings of both forms with the
                              version word set to "AC1012"
+  check_r13.py tables TEXT BIN
+                             the same for a drawing of tables (a line type
+                             with dashes, layers, one of them a reference's,
+                             a style with a font path, an APPID, a dimension
+                             style), then ezdxf's reading of its tables
+  check_r13.py tableread FILE
+                             ezdxf's reading of the file's tables
 """
 import sys
 
@@ -42,12 +49,16 @@ def line(where, e, paper):
     return '%s|%s|%s|%d|%d|%s' % (where, e.dxftype(), e.dxf.layer.upper(), e.dxf.get('color', 256), ps, values(e))
 
 
+def load(path):
+    try:
+        return ezdxf.readfile(path)
+    except Exception:
+        return recover.readfile(path)[0]
+
+
 def read(path):
     raw = open(path, 'rb').read()
-    try:
-        doc = ezdxf.readfile(path)
-    except Exception:
-        doc, _ = recover.readfile(path)
+    doc = load(path)
     out = []
     for name in HEADER:
         if name.encode() + b'\n' not in raw and name.encode() + b'\r\n' not in raw and name.encode() + b'\0' not in raw:
@@ -99,7 +110,67 @@ def make(text, binary):
         open(path, 'wb').write(data)
 
 
+def tableread(path):
+    raw = open(path, 'rb').read()
+    doc = load(path)
+
+    def in_file(e, code=5):
+        # Only the file's records: ezdxf adds defaults of its own.
+        h = e.dxf.handle.encode()
+        c = str(code).encode()
+        return any(p in raw for p in (b'\n' + c + b'\n' + h + b'\n', b'\n' + c + b'\r\n' + h + b'\r\n',
+                                      b' ' + c + b'\n' + h + b'\n', b' ' + c + b'\r\n' + h + b'\r\n',
+                                      code.to_bytes(2, 'little') + h + b'\0'))
+
+    def tag(kind, name):
+        # A reference's symbol ("|" after the first character) is marked.
+        return ('X' if '|' in name[1:] else '') + kind + '|' + name.upper()
+
+    out = []
+    for lt in doc.linetypes:
+        if in_file(lt):
+            tags = lt.pattern_tags.tags if lt.pattern_tags else []
+            out.append('%s|%s' % (tag('T', lt.dxf.name), ' '.join(num(t.value) for t in tags if t.code == 49)))
+    for la in doc.layers:
+        if in_file(la):
+            out.append('%s|%d|%s' % (tag('L', la.dxf.name), la.dxf.color, la.dxf.linetype.upper()))
+    for st in doc.styles:
+        if in_file(st):
+            out.append('%s|%s' % (tag('S', st.dxf.name), st.dxf.get('font', '')))
+    for a in doc.appids:
+        if in_file(a):
+            out.append(tag('A', a.dxf.name))
+    for d in doc.dimstyles:
+        if in_file(d, 105):
+            out.append(tag('D', d.dxf.name))
+    for v in doc.viewports:
+        if in_file(v):
+            out.append(tag('V', v.dxf.name))
+    print('\n'.join(sorted(out)))
+
+
+def tables(text, binary):
+    doc = ezdxf.new('R2000')
+    doc.linetypes.add('DASHED', pattern=[0.75, 0.5, -0.25], description='Dashed __ __')
+    doc.layers.add('WALLS', color=3, linetype='DASHED')
+    # ezdxf refuses "|" in names: the reference's layer is renamed in the bytes.
+    doc.layers.add('XREF1_WALL', color=4)
+    doc.styles.add('ROM', font='C:\\FONTS\\romans')
+    doc.appids.add('TEKUMA')
+    doc.dimstyles.new('ARCH')
+    doc.saveas(text)
+    doc.saveas(binary, fmt='bin')
+    for path in (text, binary):
+        data = open(path, 'rb').read().replace(b'AC1015', b'AC1012', 1).replace(b'XREF1_WALL', b'XREF1|WALL')
+        open(path, 'wb').write(data)
+    tableread(text)
+
+
 if sys.argv[1] == 'read':
     read(sys.argv[2])
+elif sys.argv[1] == 'tables':
+    tables(sys.argv[2], sys.argv[3])
+elif sys.argv[1] == 'tableread':
+    tableread(sys.argv[2])
 else:
     make(sys.argv[2], sys.argv[3])

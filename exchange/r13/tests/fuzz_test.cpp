@@ -1,6 +1,6 @@
 // The R13 readers of outside bytes (extended-data blocks and the DXF groups
-// they are built from, DXF R13 files in both forms, DWG header variables
-// sections, object maps and entity object records) fed their corpora and
+// they are built from, DXF R13 files in both forms and their tables, DWG header variables
+// sections, object maps, entity object records and symbol-table objects) fed their corpora and
 // mutants.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "exchange/r13/r13entities.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13header.h"
+#include "exchange/r13/r13tables.h"
 #include "tools/fuzz/fuzz.h"
 
 TEST(Fuzz, R13ExtendedDataTakesItsCorporaAndMutants) {
@@ -24,9 +25,11 @@ TEST(Fuzz, R13DrawingReadersTakeTheirCorporaAndMutants) {
   EXPECT_EQ(fuzz::CheckCorpora(TEKUMA_SOURCE_DIR "/exchange/r13/tests/corpus",
                                {
                                    {"dxf13", kadwix_fuzz::R13DxfOne, 400},
+                                   {"dxf13_tables", kadwix_fuzz::R13DxfOne, 1500},
                                    {"dwg13_header", kadwix_fuzz::R13HeaderOne, 1500},
                                    {"objmap", kadwix_fuzz::R13ObjectMapOne, 3000},
                                    {"dwg13_entity", kadwix_fuzz::R13EntityRecordOne, 3000},
+                                   {"dwg13_tables", kadwix_fuzz::R13TableObjectsOne, 600},
                                }),
             "");
 }

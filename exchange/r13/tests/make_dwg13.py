@@ -6,6 +6,9 @@ the library: header variables sections (bit-coded) and object maps.
   make_dwg13.py file OUT '{...}'                        a file: 6-byte word,
       the section locators at 26/30 (header) and 44/48 (object map)
   make_dwg13.py map OUT '[[handle, offset], ...]'       the object map alone
+  make_dwg13.py tables OUT '[{"t": 48, ...}, ...]'     symbol-table objects
+      in a row (control objects, records of every kind, MLINESTYLE and other
+      objects), each a record as below
   make_dwg13.py record OUT '{"type": 19, ...}'          one entity object
       record: size word, the bit-coded common data, body and references,
       two CRC bytes (not checked by readers)
@@ -241,6 +244,182 @@ def record(v):
     return struct.pack('<H', len(data)) + data + b'\0\0'
 
 
+def view_part(b, v):
+    # What a VIEW and a VPORT store alike, up to the view mode.
+    for x in v.get('center', [0, 0]):
+        b.RD(float(x))
+    for x in v.get('target', [0, 0, 0]) + v.get('dir', [0, 0, 1]):
+        b.BD(float(x))
+    for x in (v.get('twist', 0.0), v.get('lens', 50.0), 0.0, 0.0):
+        b.BD(x)
+
+
+def table_object(v):
+    """One table object: a control object ("entries": [[code, handle], ...]),
+    a record of its kind, an MLINESTYLE or any other object."""
+    b = Bits()
+    t = v['t']
+    refs = lambda names: [b.H(*v.get(n, [4, ''])) for n in names]
+    if t in (48, 50, 52, 56, 60, 62, 64, 66, 68, 70):
+        b.BS(t)
+        b.H(0, v.get('handle', ''))
+        b.raw(struct.pack('<I', v.get('long', 0)))
+        b.put(v.get('bits', 0), 4)
+        b.BS(v.get('count', len(v.get('entries', []))))
+        refs(['owner', 'xdic'])
+        for code, h in v.get('entries', []):
+            b.H(code, h)
+    elif t == 73:
+        b.BS(73)
+        b.H(0, v.get('handle', ''))
+        b.put(0, 44)
+        b.TV(v.get('name', ''))
+        b.TV(v.get('description', ''))
+        b.BS(v.get('flags', 0))
+        b.BS(v.get('fill', 256))
+        b.BD(v.get('start', 0.0))
+        b.BD(v.get('end', 0.0))
+        b.put(len(v.get('elements', [])), 8)
+        for offset, color, lt in v.get('elements', []):
+            b.BD(offset)
+            b.BS(color)
+            b.BS(lt)
+    elif t == 49:
+        b.BS(49)
+        b.H(0, v.get('handle', ''))
+        b.raw(struct.pack('<I', v.get('size', 0)))
+        b.put(v.get('tail', 0), 4)
+        b.TV(v.get('name', ''))
+        # The flag byte: anonymous, attributes, external reference, overlay
+        # (its first four bits), and the bits the reader steps over.
+        flags = v.get('flags', 0)
+        b.put(flags >> 6, 2)
+        b.put((flags >> 4) & 3, 2)
+        if (flags >> 4) & 3:
+            b.put(0, 8)
+        b.put((flags >> 2) & 3, 2)
+        b.put(flags & 3, 2)
+        for x in v.get('base', [0, 0, 0]):
+            b.BD(float(x))
+        b.TV(v.get('path', ''))
+        refs(['owner', 'xdic', 'null', 'block', 'first', 'last', 'endblk'])
+    elif t in (51, 53, 57, 61, 63, 65, 67, 69, 71):
+        b.BS(t)
+        b.H(0, v.get('handle', ''))
+        b.raw(struct.pack('<I', v.get('size', 0)))
+        b.put(v.get('tail', 0), 4)
+        b.TV(v.get('name', ''))
+        if t == 51:
+            b.put(v.get('flags', 0), 8)
+            b.BS(v.get('color', 7))
+            refs(['owner', 'xdic', 'xref'])
+            b.H(*v.get('ltype', [5, '16']))
+        elif t == 57:
+            b.put(v.get('flags', 0), 4)
+            b.TV(v.get('description', ''))
+            b.BD(v.get('length', 0.0))
+            b.put(v.get('alignment', 65), 8)
+            dashes = v.get('dashes', [])
+            b.put(len(dashes), 8)
+            for d in dashes:
+                b.BD(d)
+                b.BS(0)
+                b.RD(0.0)
+                b.RD(0.0)
+                b.BD(1.0)
+                b.BD(0.0)
+                b.BD(0.0)
+            b.raw(bytes(256))
+            refs(['owner', 'xdic', 'xref'])
+            for _ in dashes:
+                b.H(5, '')
+        elif t == 67:
+            b.put(v.get('flags', 0), 4)
+            b.put(v.get('extra', 0), 8)
+            refs(['owner', 'xdic', 'xref'])
+        elif t == 53:
+            b.put(v.get('flags', 0), 6)
+            for x in (v.get('height', 0.0), v.get('width', 1.0), v.get('oblique', 0.0)):
+                b.BD(x)
+            b.put(v.get('generation', 0), 8)
+            b.BD(v.get('last', 2.5))
+            b.TV(v.get('font', ''))
+            b.TV(v.get('bigfont', ''))
+            refs(['owner', 'xdic', 'xref'])
+        elif t == 69:
+            b.put(v.get('flags', 0), 4)
+            for i in range(11):
+                b.B(1 if i == 0 and v.get('dimtol') else 0)
+            b.put(v.get('dimaltd', 2), 8)
+            b.put(v.get('dimzin', 0), 8)
+            b.B(0)
+            b.B(1)  # dimsd2
+            b.put(0, 8)
+            b.put(0, 8)
+            b.put(v.get('dimjust', 0), 3)
+            b.put(0, 2)
+            b.put(v.get('dimfit', 3), 3)
+            b.B(0)
+            for x in (0, 0, 0, v.get('dimtad', 0)):
+                b.put(x, 8)
+            for x in (v.get('dimunit', 2), 0, v.get('dimdec', 4), 4, 2, 2):
+                b.BS(x)
+            for i in range(17):
+                b.BD(v.get('dimscale', 1.0) if i == 0 else 0.18)
+            for x in (v.get('dimpost', ''), '', '', '', ''):
+                b.TV(x)
+            for x in (0, 0, v.get('dimclrt', 0)):
+                b.BS(x)
+            b.B(0)
+            refs(['owner', 'xdic', 'xref', 'txsty'])
+        elif t == 63:
+            b.put(v.get('flags', 0), 4)
+            for x in v.get('origin', [0, 0, 0]) + v.get('x', [1, 0, 0]) + v.get('y', [0, 1, 0]):
+                b.BD(float(x))
+            refs(['owner', 'xdic', 'xref'])
+        elif t == 61:
+            b.put(v.get('flags', 0), 6)
+            b.RD(v.get('height', 0.0))
+            b.BD(v.get('width', 0.0))
+            view_part(b, v)
+            b.B(v.get('mode', 0))
+            b.put(0, 4)
+            refs(['owner', 'xdic', 'xref'])
+        elif t == 65:
+            b.put(v.get('flags', 0), 6)
+            h = v.get('height', 0.0)
+            b.RD(h)
+            if h != 0.0:
+                b.BD(v.get('width', 0.0))
+            view_part(b, v)
+            b.B(0)
+            b.put(0, 3)
+            for x in (0.0, 0.0, 1.0, 1.0):
+                b.RD(x)
+            b.put(0, 1)
+            b.BS(v.get('zoom', 100))
+            for x in (1, 3 & 1, v.get('snap', 0), 0):
+                b.B(x)
+            for x in (0.5, 0.5):
+                b.RD(x)
+            b.B(0)
+            b.B(0)
+            b.BS(0)
+            b.BD(v.get('snapangle', 0.0))
+            for x in (0.0, 0.0, 1.0, 1.0):
+                b.RD(x)
+            refs(['owner', 'xdic', 'xref'])
+        else:
+            b.put(v.get('flags', 0), 5)
+            refs(['owner', 'xdic', 'xref', 'viewport', 'next'])
+    else:
+        b.BS(t)
+        b.H(0, v.get('handle', ''))
+        b.raw(bytes(8))
+    data = b.data()
+    return struct.pack('<H', len(data)) + data + b'\0\0'
+
+
 def main():
     kind, path, spec = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
     if kind == 'header':
@@ -249,6 +428,8 @@ def main():
         data = object_map(spec)
     elif kind == 'record':
         data = record(spec)
+    elif kind == 'tables':
+        data = b''.join(table_object(v) for v in spec)
     else:
         head = header(spec)
         omap = object_map(spec.get('map', []))

@@ -110,11 +110,11 @@ TEST(R13Dwg, RealignmentIsBoundedAndIndexesComeFromHandles) {
     auto* other = new CR13TableRecord(&q.d, type);
     other->SetName("OTHER");
     other->SetHandle("7");
-    q.d.GetTable(type)->AddRecord(other);
+    q.d.GetTable(type)->AddTail(other);
     auto* r = new CR13TableRecord(&q.d, type);
     r->SetName("USED");
     r->SetHandle(type == 53 ? "11" : "12");
-    q.d.GetTable(type)->AddRecord(r);
+    q.d.GetTable(type)->AddTail(r);
   }
   EXPECT_EQ(q.d.GetHeader()->ResolveIndices(), 1);
   EXPECT_EQ(q.Vars().textstyle, 1);
@@ -255,6 +255,43 @@ TEST(R13Dwg, EntityRecordsOfTheSimpleCurves) {
     CR13EntLine cut(&d);
     EXPECT_EQ(r.Read(d, cut), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(R13Dwg, ObjectMapWrittenAtTheFileEndAndLocated) {
+  TempFolder t;
+  CHandleMap map;
+  for (int i = 0; i < 1100; ++i) map.Add({i + 1, 100 + 3 * i});
+  CDrawingFile out;
+  ASSERT_EQ(out.Create(t.Windows("m.dwg").c_str()), 1);
+  std::string head(60, '\0');
+  head.replace(0, 6, "AC1012");
+  ASSERT_EQ(out.WriteBlock(head.data(), uint32_t(head.size())), 1);
+  ASSERT_EQ(map.WriteObjectMap(&out), 1);
+  // Whatever the writer adds next goes after the map.
+  ASSERT_EQ(out.WriteBlock("END", 3), 1);
+  ASSERT_EQ(out.FlushWrite(), 1);
+  out.CloseFile();
+  std::ifstream in(t.Linux("m.dwg"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> coded;
+  map.EncodeObjectMap(&coded);
+  ASSERT_EQ(bytes.size(), 60 + coded.size() + 3);
+  bytes::Reader r(reinterpret_cast<const unsigned char*>(bytes.data()) + 44, 8);
+  EXPECT_EQ(r.U32(), 60u);
+  EXPECT_EQ(r.U32(), uint32_t(coded.size()));
+  EXPECT_EQ(bytes.substr(60, coded.size()), std::string(coded.begin(), coded.end()));
+  EXPECT_EQ(bytes.substr(bytes.size() - 3), "END");
+  CR13DrawingFile f;
+  ASSERT_EQ(f.Open(t.Windows("m.dwg").c_str(), kadwix::CFile::modeRead), 1);
+  CHandleMap back;
+  ASSERT_EQ(back.ReadObjectMap(&f), 1);
+  ASSERT_EQ(back.GetCount(), 1100);
+  EXPECT_EQ(back.GetValue(1100), 100 + 3 * 1099);
+  EXPECT_EQ(map.WriteObjectMap(nullptr), 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "exchange/r12/tests/r12fixture.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/tests/r13fixture.h"
 #include "platform/kernel/paths.h"
 
 namespace {
@@ -171,6 +172,22 @@ void Compare(const std::string& path) {
   }
 }
 
+// The file's tables as ezdxf lists them (less the references' symbols,
+// which loading drops) and as the drawing holds them.
+void CompareTables(const std::string& path) {
+  SCOPED_TRACE(path);
+  int rc = -1;
+  std::istringstream in(r12test::RunScript("exchange/r13/tests/check_r13.py", "tableread '" + path + "'", &rc));
+  ASSERT_EQ(rc, 0);
+  std::vector<std::string> theirs;
+  for (std::string l; std::getline(in, l);)
+    if (l[0] != 'X' || l[1] == 'A' || l[1] == 'V') theirs.push_back(l[0] == 'X' ? l.substr(1) : l);
+  CR13Drawing d(nullptr, 0);
+  ASSERT_EQ(d.OpenDXF(winpath::ToWindows(path).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDXF(), 1);
+  EXPECT_EQ(r13test::TableLines(d), theirs);
+}
+
 TEST(R13Ezdxf, SamplesOfOtherWritersReadAsEzdxfReadsThem) {
   const std::string samples = SamplesFolder();
   if (samples.empty()) {
@@ -185,6 +202,7 @@ TEST(R13Ezdxf, SamplesOfOtherWritersReadAsEzdxfReadsThem) {
     if (release == "AC1012") {
       ++r13;
       Compare(path);
+      CompareTables(path);
     } else if (release == "AC1014" || release == "AC1015") {
       SCOPED_TRACE(path);
       ++refused;

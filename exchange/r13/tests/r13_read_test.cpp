@@ -636,3 +636,298 @@ TEST(R13Read, RecordsTakenInForWritingAreLinkedInTheirBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string PaperLine(const std::string& handle, double x) {
+  Dxf d;
+  d.G(0, "LINE").G(5, handle).G(67, "1").G(8, "0");
+  d.G(10, std::to_string(x)).G(20, "2").G(30, "0").G(11, "3").G(21, "4").G(31, "0");
+  return d.text;
+}
+
+// The start x of each entity the walk of the entities section gives.
+std::vector<double> WalkXs(CR13Drawing& d) {
+  std::vector<double> xs;
+  CDB_ENTITY e;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+    d.GetCurrentEntity(&e);
+    xs.push_back(e.common.type == CDB_ENDBLK ? -1 : e.line.start[0]);
+  }
+  return xs;
+}
+
+TEST(R13Lists, TheEntityFilterStepsOverWhatItsMasksSelect) {
+  Opened o(Drawing("", Line("40", 1) + PaperLine("41", 2) + Line("42", 3)));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  // Layer "0" stands first after loading; WALL (colour 3) is the second.
+  CR13TableRecord* wall = d.GetTable(51)->GetRecordAt(d.GetTable(51)->FindIndexByName("WALL"));
+  ASSERT_NE(wall, nullptr);
+  struct Case {
+    short layer, space;
+    unsigned char wallFlags;
+    int16_t wallColor;
+    std::vector<double> xs;
+  } cases[] = {
+      {0, 0, 0, 3, {1, 2, 3, -1}},  // no filter: everything, ENDBLK last
+      {0, 1, 0, 3, {1, 3, -1}},     // paper space skipped
+      {0, 2, 0, 3, {2}},            // model space skipped (the ENDBLK too)
+      {1, 0, 0, -3, {2, -1}},       // layers that are off
+      {2, 0, 0, -3, {1, 3}},        // layers that are on
+      {4, 0, 1, 3, {2, -1}},        // frozen
+      {8, 0, 4, 3, {2, -1}},        // locked
+      {8, 0, 1, 3, {1, 2, 3, -1}},  // frozen is not locked
+  };
+  for (const Case& c : cases) {
+    wall->Layer().flags = c.wallFlags;
+    wall->Layer().color = c.wallColor;
+    d.SetEntityFilter(c.layer, c.space);
+    EXPECT_EQ(WalkXs(d), c.xs) << c.layer << " " << c.space;
+  }
+  // Everything filtered: the walk has nothing, GotoEntity refuses.
+  d.SetEntityFilter(0, 3);
+  EXPECT_EQ(d.FirstEntity(-1), -133);
+  EXPECT_EQ(d.GetEntitiesList()->GetCurrent(), nullptr);
+  d.SetEntityFilter(0, 0);
+}
+
+TEST(R13Lists, BlockAndEntityListMembers) {
+  Dxf blocks;
+  blocks.G(0, "BLOCK").G(5, "50").G(8, "0").G(2, "DOOR").G(70, "0").G(10, "0").G(20, "0").G(30, "0");
+  blocks.Raw(Line("51", 9)).G(0, "ENDBLK").G(5, "52").G(8, "0");
+  blocks.G(0, "BLOCK").G(5, "53").G(8, "0").G(2, "WINDOW").G(70, "0").G(10, "0").G(20, "0").G(30, "0");
+  blocks.G(0, "ENDBLK").G(5, "54").G(8, "0");
+  Opened o(Drawing("", Line("40", 1) + PaperLine("41", 2) + Line("42", 3), blocks.text));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  CR13BlockList* bl = d.GetBlockList();
+  ASSERT_EQ(bl->GetCount(), 2);
+  EXPECT_EQ(bl->HasModelAndPaperSpace(), 0);
+  ASSERT_NE(bl->GetLast(), nullptr);
+  EXPECT_STREQ(bl->GetCurrent()->GetBlockEntity()->GetName(), "WINDOW");
+  EXPECT_EQ(d.GetCurBlock(), 1);
+  EXPECT_EQ(bl->GetNext(), nullptr);
+  EXPECT_EQ(bl->m_current, 1);
+  // The space blocks back in the list: both found, the added one current.
+  auto* model = new CR13Block(&d);
+  const char* names[] = {"*Model_Space", "*PAPER_SPACE"};
+  CDB_STARTBLOCK_ENTITY_type rec{};
+  rec.name = const_cast<char*>(names[0]);
+  model->GetBlockEntity()->CopyIn(&rec, nullptr);
+  EXPECT_EQ(bl->Add(model), 2);
+  EXPECT_EQ(bl->HasModelAndPaperSpace(), 0);
+  auto* paper = new CR13Block(&d);
+  rec.name = const_cast<char*>(names[1]);
+  paper->GetBlockEntity()->CopyIn(&rec, nullptr);
+  EXPECT_EQ(bl->Add(paper), 3);
+  EXPECT_EQ(bl->m_current, 3);
+  EXPECT_EQ(bl->HasModelAndPaperSpace(), 1);
+
+  CR13EntityList* list = d.GetEntitiesList();
+  ASSERT_EQ(list->GetCount(), 4);
+  EXPECT_STREQ(list->GetFirst()->GetHandle(), "40");
+  EXPECT_STREQ(list->GetNext()->GetHandle(), "41");
+  EXPECT_EQ(list->FindByHandle("0042"), list->GetAt(2));
+  EXPECT_EQ(list->FindByHandle("43"), nullptr);
+  list->GoTo(3);
+  EXPECT_EQ(list->GetNext(), nullptr);
+  EXPECT_EQ(list->m_current, 3);
+  CR13Entity* third = list->GetAt(2);
+  EXPECT_EQ(list->RemoveByHandle(0x42), 1);
+  EXPECT_EQ(list->RemoveByHandle(0x42), 0);
+  delete third;
+  ASSERT_EQ(list->GetCount(), 3);
+  // Paper-space entities move to the front of the target block's list.
+  list->MovePaperSpaceEntities(paper);
+  ASSERT_EQ(list->GetCount(), 2);
+  EXPECT_STREQ(list->GetAt(0)->GetHandle(), "40");
+  CR13EntityList* moved = paper->GetEntityList();
+  ASSERT_EQ(moved->GetCount(), 1);
+  EXPECT_STREQ(moved->GetAt(0)->GetHandle(), "41");
+}
+
+TEST(R13Lists, KindSettersLeaveTheOutputFormAlone) {
+  CR13Drawing d(nullptr, 0);
+  d.CBaseDrawing::SetBinaryDxf(1);
+  d.SetAsciiDxf(1);
+  EXPECT_TRUE(d.IsAsciiDxf());
+  d.SetBinaryDxf(1);
+  EXPECT_TRUE(d.IsBinaryDxf());
+  d.SetBinaryDxf(0);
+  EXPECT_EQ(d.GetFileKind(), -1);
+  d.SetDwg(1);
+  EXPECT_TRUE(d.IsDwg());
+  d.SetDwg(0);
+  EXPECT_EQ(d.GetFileKind(), -1);
+  EXPECT_EQ(d.GetBinaryDxf(), 1);
+}
+
+TEST(R13Lists, ExternalReferenceSymbolsArePrefixedAndRemoved) {
+  Opened o(Drawing("", Line("40", 1)));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  CR13SymbolTable* layers = d.GetTable(51);
+  // "ポ" has "|" as its trail byte: not a reference's name.
+  auto* kana = new CR13TableRecord(&d, 51);
+  kana->SetName("\x83\x7C");
+  kana->SetHandle("77");
+  layers->AddTail(kana);
+  const short n = layers->GetCount();
+  d.RemoveXrefSymbols();
+  EXPECT_EQ(layers->GetCount(), n);
+  d.PrefixSymbolNames("PLAN");
+  EXPECT_EQ(layers->FindIndexByName("WALL"), -1);
+  EXPECT_GE(layers->FindIndexByName("plan|wall"), 0);
+  EXPECT_EQ(d.GetTable(57)->FindIndexByName("DASHED"), -1);
+  // APPID and VPORT keep their names.
+  EXPECT_GE(d.GetTable(67)->FindIndexByName("APP"), 0);
+  EXPECT_GE(d.GetTable(65)->FindIndexByName("*ACTIVE"), 0);
+  d.RemoveXrefSymbols();
+  EXPECT_EQ(layers->GetCount(), 0);
+  EXPECT_EQ(d.GetTable(57)->GetCount(), 0);
+  EXPECT_EQ(d.GetTable(67)->GetCount(), 2);
+  EXPECT_EQ(d.GetTable(65)->GetCount(), 1);
+}
+
+// A drawing read from DXF whose links are then those of a DWG: the handles
+// 40, 41, 42 in the object map and in model space.
+struct DwgLinked : Opened {
+  CR13TableRecord* space = nullptr;
+  DwgLinked() : Opened(Drawing("", Line("40", 1) + Line("41", 2) + Line("42", 3))) {
+    d.SetDwg(1);
+    space = new CR13BlockRecord(&d);
+    space->SetName("*MODEL_SPACE");
+    space->SetHandle("1E");
+    d.SetSpaceRecord(0, space);
+    for (int h : {0x40, 0x41, 0x42}) d.GetObjectMap()->Add({h, h * 10});
+  }
+  CR13EntityList* List() { return d.GetEntitiesList(); }
+};
+
+TEST(R13Lists, RemovingADwgEntityClosesItsChain) {
+  struct Case {
+    uint32_t first, last;  // the owner's references before
+    int index;             // removed
+    uint32_t firstAfter, lastAfter;
+  } cases[] = {
+      {0x40, 0x42, 0, 0x41, 0x42},  // the first: its successor is first
+      {0x40, 0x42, 2, 0x40, 0x41},  // the last: its predecessor is last
+      {0x40, 0x42, 1, 0x40, 0x42},  // between: the neighbours link each other
+      {0x41, 0x41, 1, 0, 0},        // the only one of its block
+      {0x40, 0x40, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    DwgLinked o;
+    ASSERT_EQ(o.load, 1);
+    CR13EntityList* list = o.List();
+    o.space->m_firstEntity = {4, c.first};
+    o.space->m_lastEntity = {4, c.last};
+    CR13Entity* prev = list->GetAt(c.index - 1);
+    CR13Entity* next = list->GetAt(c.index + 1);
+    if (prev) prev->m_dwg.noLinks = 1;
+    if (next) next->m_dwg.noLinks = 1;
+    CR13Entity* gone = list->GetAt(c.index);
+    const uint32_t handle = uint32_t(0x40 + c.index);
+    ASSERT_EQ(list->RemoveEntity(c.index), 1);
+    delete gone;
+    EXPECT_EQ(o.space->m_firstEntity.value, c.firstAfter) << c.index;
+    EXPECT_EQ(o.space->m_lastEntity.value, c.lastAfter) << c.index;
+    EXPECT_EQ(o.d.GetObjectMap()->Find(int32_t(handle)), nullptr);
+    EXPECT_EQ(o.d.GetObjectMap()->GetCount(), 2);
+    if (c.index == 1 && c.first != c.last) {
+      // 40 -> 42: two on from the source (code 10); 42 -> 40: code 12.
+      EXPECT_EQ(prev->m_dwg.next.code, 10);
+      EXPECT_EQ(prev->m_dwg.next.value, 2u);
+      EXPECT_EQ(next->m_dwg.previous.code, 12);
+      EXPECT_EQ(next->m_dwg.previous.value, 2u);
+      EXPECT_EQ(prev->m_dwg.noLinks + next->m_dwg.noLinks, 0);
+    }
+    if (c.index == 0 && c.first != c.last) {
+      EXPECT_EQ(next->m_dwg.previous.value, 0u);
+    }
+    if (c.index == 2) {
+      EXPECT_EQ(prev->m_dwg.next.code, 4);
+    }
+  }
+  // The ENDBLK stays, and an explicit owner is the one updated.
+  DwgLinked o;
+  CR13EntityList* list = o.List();
+  EXPECT_EQ(list->RemoveEntity(list->GetCount() - 1), 0);
+  CR13TableRecord door(&o.d, 49);
+  door.SetName("DOOR");
+  door.m_firstEntity = door.m_lastEntity = {4, 0x40};
+  CR13Entity* gone = list->GetAt(0);
+  ASSERT_EQ(list->RemoveEntity(0, &door), 1);
+  delete gone;
+  EXPECT_EQ(door.m_firstEntity.value, 0u);
+  EXPECT_EQ(o.space->m_firstEntity.value, 0u);
+  EXPECT_EQ(list->GetCount(), 3);
+}
+
+TEST(R13Lists, NewBlocksLinkTheirBlockAndEndblk) {
+  Dxf h;
+  h.G(9, "$HANDSEED").G(5, "FF");
+  Opened o(Drawing(h.text, ""));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  struct Case {
+    const char* name;
+    int model, paper, hasOwner;
+  } cases[] = {{"*MODEL_SPACE", 1, 0, 0}, {"*PAPER_SPACE", 0, 1, 0}, {"*model_space", 0, 0, 1}, {"DOOR", 0, 0, 1}};
+  for (const Case& c : cases) {
+    CR13TableRecord record(&d, 49);
+    record.SetName(c.name);
+    record.SetHandle("60");
+    char path[] = "C:\\x.dwg";
+    char name[] = "DOOR";
+    CDB_STARTBLOCK_ENTITY_type in{};
+    in.layer = 1;
+    in.ltype = -1;
+    in.name = in.name2 = name;
+    in.xref_path = path;
+    const int before = d.GetObjectMap()->GetCount();
+    CR13EntBlock block(&d);
+    ASSERT_EQ(block.LinkBlockRecord(&in, &record), 0);
+    EXPECT_STREQ(block.GetName(), "DOOR");
+    EXPECT_NE(block.Record().block.name, name);
+    EXPECT_STREQ(block.Record().block.xref_path, path);
+    EXPECT_STREQ(block.GetHandle(), "FF");
+    EXPECT_STREQ(block.GetLayerHandle(), "20");
+    EXPECT_STREQ(block.GetLtypeHandle(), "-1");
+    EXPECT_EQ(block.m_dwg.modelSpaceBit, c.model) << c.name;
+    EXPECT_EQ(block.m_dwg.paperSpaceBit, c.paper) << c.name;
+    EXPECT_EQ(block.m_dwg.hasOwner, c.hasOwner) << c.name;
+    EXPECT_EQ(block.m_dwg.owner.code, 4);
+    EXPECT_EQ(block.m_dwg.owner.value, 0x60u);
+    EXPECT_EQ(block.m_dwg.dataBits, 0x8059u);
+    EXPECT_EQ(block.m_dwg.xdictionary.code, 3);
+    // Two ENDBLKs of one block (the list's and the BLOCK's copy) share a handle.
+    d.GetHeader()->NextHandle();
+    CR13EntEndblk end1(&d), end2(&d);
+    ASSERT_EQ(end1.LinkEndblkRecord(&in, &record), 0);
+    ASSERT_EQ(end2.LinkEndblkRecord(&in, &record), 0);
+    EXPECT_STREQ(end1.GetHandle(), "100");
+    EXPECT_EQ(end1.m_dwg.dataBits, 0x8024u);
+    EXPECT_EQ(end1.m_dwg.modelSpaceBit, c.model);
+    EXPECT_EQ(d.GetObjectMap()->GetCount(), before + 2);
+    EXPECT_NE(d.GetObjectMap()->Find(0xFF), nullptr);
+    EXPECT_NE(d.GetObjectMap()->Find(0x100), nullptr);
+    d.GetObjectMap()->RemoveAll();
+    d.GetHeader()->SetHandSeed("FF");
+  }
+  CR13TableRecord record(&d, 49);
+  CDB_STARTBLOCK_ENTITY_type in{};
+  in.layer = 7;
+  CR13EntBlock bad(&d);
+  EXPECT_EQ(bad.LinkBlockRecord(&in, &record), -123);
+  EXPECT_EQ(d.GetError(), -427);
+  in.layer = 0;
+  in.ltype = 9;
+  CR13EntEndblk badEnd(&d);
+  EXPECT_EQ(badEnd.LinkEndblkRecord(&in, &record), -123);
+  EXPECT_EQ(d.GetError(), -428);
+  EXPECT_EQ(badEnd.GetLayerHandle(), nullptr);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // gives (as the R13 reader will), its input from bytes, its output to a file.
 #pragma once
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -68,7 +70,7 @@ class TableDrawing : public CR13Drawing {
     m_out = std::make_unique<CDrawingFile>();
     if (!m_out->Create(windowsPath.c_str())) return false;
     SetDrawingFile(m_out.get());
-    SetBinaryDxf(binary ? 1 : 0);
+    CBaseDrawing::SetBinaryDxf(binary ? 1 : 0);
     return !binary || m_out->WriteBlock(KDW_BinaryDxfSentinel, 22);
   }
   // A text or 16-bit group in the output's form.
@@ -99,6 +101,47 @@ inline std::string Ascii(const std::vector<std::pair<int, std::string>>& groups)
 
 inline std::vector<unsigned char> Bytes(const KDW_EedRef& ref) {
   return std::vector<unsigned char>(ref.block, ref.block + ref.length);
+}
+
+// Our reading of the tables in the lines check_r13.py prints of ezdxf's.
+inline std::vector<std::string> TableLines(CR13Drawing& d) {
+  std::vector<std::string> out;
+  auto num = [](double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.10g", v);
+    return std::string(b);
+  };
+  auto up = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+  };
+  CR13SymbolTable* ltypes = d.GetTable(57);
+  for (int i = 0; i < ltypes->GetCount(); ++i) {
+    CR13TableRecord* r = ltypes->GetRecordAt(i);
+    std::string dashes;
+    for (int k = 0; k < r->Ltype().dash_count; ++k) dashes += (k ? " " : "") + num(r->Ltype().dashes[k]);
+    out.push_back("T|" + up(r->GetName()) + "|" + dashes);
+  }
+  CR13SymbolTable* layers = d.GetTable(51);
+  for (int i = 0; i < layers->GetCount(); ++i) {
+    CR13TableRecord* r = layers->GetRecordAt(i);
+    const std::string& h = r->m_ltypeHandle;
+    CR13TableRecord* lt = ltypes->FindRecordByHandle(h.c_str());
+    const std::string name = h == "-1" ? "BYLAYER" : h == "0" ? "BYBLOCK" : lt ? lt->GetName() : "";
+    out.push_back("L|" + up(r->GetName()) + "|" + std::to_string(r->Layer().color) + "|" + up(name));
+  }
+  CR13SymbolTable* styles = d.GetTable(53);
+  for (int i = 0; i < styles->GetCount(); ++i) {
+    CR13TableRecord* r = styles->GetRecordAt(i);
+    out.push_back("S|" + up(r->GetName()) + "|" + (r->Style().font_file ? r->Style().font_file : ""));
+  }
+  for (auto [type, tag] : {std::pair<int, const char*>{67, "A|"}, {69, "D|"}, {65, "V|"}}) {
+    CR13SymbolTable* t = d.GetTable(type);
+    for (int i = 0; i < t->GetCount(); ++i) out.push_back(tag + up(t->GetRecordAt(i)->GetName()));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 }  // namespace r13test
