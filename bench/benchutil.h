@@ -63,4 +63,27 @@ inline bool RemoveFolder(const std::string& folder) {
   return system(cmd.c_str()) == 0;
 }
 
+// A file that is there and not empty.
+inline bool Exists(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// The text and binary DXF pair `base`.dxf and `base`.bin.dxf, made by the
+// ezdxf script `make` (given `base`) when they are not there yet.
+inline bool MakeDxfPairWithEzdxf(const std::string& base, const char* make) {
+  if (Exists(base + ".dxf") && Exists(base + ".bin.dxf")) return true;
+  std::printf("making %s.dxf and .bin.dxf with ezdxf...\n", base.c_str());
+  const std::string script = base + ".py";
+  if (FILE* f = std::fopen(script.c_str(), "w")) {
+    std::fputs(make, f);
+    std::fclose(f);
+  }
+  if (std::system(("/usr/bin/python3 '" + script + "' '" + base + "'").c_str()) != 0 || !Exists(base + ".dxf")) {
+    std::printf("python3-ezdxf could not make the files\n");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace benchutil

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/planproject.h"
+#include "bench/benchutil.h"
 #include "exchange/interface/cdb.h"
 #include "exchange/r12/r12drawing.h"
 #include "platform/kernel/cpus.h"
@@ -58,10 +59,7 @@ const char kMake[] =
     "doc.saveas(sys.argv[1] + '.dxf')\n"
     "doc.saveas(sys.argv[1] + '.bin.dxf', fmt='bin')\n";
 
-bool Exists(const std::string& p) {
-  struct stat st;
-  return stat(p.c_str(), &st) == 0 && st.st_size > 0;
-}
+using benchutil::Exists;
 
 // A digest of the records handed out: every byte of each record with its
 // texts, handle, extended data and arrays by content (their addresses left
@@ -240,18 +238,7 @@ const char* CompareDigest(const std::string& path, uint64_t h) {
 int main(int argc, char** argv) {
   const bool withEzdxf = !(argc > 1 && std::strcmp(argv[1], "--no-ezdxf") == 0);
   const std::string base = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_r12";
-  if (!Exists(base + ".dxf") || !Exists(base + ".bin.dxf")) {
-    std::printf("making %s.dxf and .bin.dxf with ezdxf...\n", base.c_str());
-    const std::string script = base + ".py";
-    if (FILE* f = std::fopen(script.c_str(), "w")) {
-      std::fputs(kMake, f);
-      std::fclose(f);
-    }
-    if (std::system(("/usr/bin/python3 '" + script + "' '" + base + "'").c_str()) != 0 || !Exists(base + ".dxf")) {
-      std::printf("python3-ezdxf could not make the files\n");
-      return 1;
-    }
-  }
+  if (!benchutil::MakeDxfPairWithEzdxf(base, kMake)) return 1;
   std::printf("processors (affinity): %d   threads: 1 (the reader runs on the caller's thread)\n",
               kernel::ProcessorCount());
   for (const char* form : {".dxf", ".bin.dxf"}) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchutil.h"
 #include "exchange/interface/cdb.h"
 #include "exchange/r12/r12drawing.h"
 #include "platform/kernel/cpus.h"
@@ -54,10 +55,7 @@ const char kMake[] =
     "  d = open(p, 'rb').read().replace(b'AC1015', b'AC1012', 1)\n"
     "  open(p, 'wb').write(d)\n";
 
-bool Exists(const std::string& p) {
-  struct stat st;
-  return stat(p.c_str(), &st) == 0 && st.st_size > 0;
-}
+using benchutil::Exists;
 
 // Opening and the whole walk; the number of entities handed out.
 long Walk(const std::string& path) {
@@ -143,18 +141,7 @@ int main(int argc, char** argv) {
   }
   const std::string self = argv[0];
   const std::string base = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_r13";
-  if (!Exists(base + ".dxf") || !Exists(base + ".bin.dxf")) {
-    std::printf("making %s.dxf and .bin.dxf with ezdxf...\n", base.c_str());
-    const std::string script = base + ".py";
-    if (FILE* f = std::fopen(script.c_str(), "w")) {
-      std::fputs(kMake, f);
-      std::fclose(f);
-    }
-    if (std::system(("/usr/bin/python3 '" + script + "' '" + base + "'").c_str()) != 0 || !Exists(base + ".dxf")) {
-      std::printf("python3-ezdxf could not make the files\n");
-      return 1;
-    }
-  }
+  if (!benchutil::MakeDxfPairWithEzdxf(base, kMake)) return 1;
   std::printf("processors (affinity): %d   threads: 1 (the reader runs on the caller's thread)\n",
               kernel::ProcessorCount());
   for (const char* form : {".dxf", ".bin.dxf"}) {
