@@ -10,4 +10,3 @@ int CAD_DrawComClass::LButtonDown(double, double) {
   if (CAD_MouseState != 0) CAD_MouseState = 3;
   return 0;
 }
-

@@ -70,4 +70,4 @@ int DRW_DispatchDrawCommand(int id);     // general drawing and parts: 125, 154,
 int MSR_DispatchMeasureCommand(int id);  // measuring: 602 to 610
 // Whether the measuring dispatcher has a built command for the id.
 int MSR_IsMeasureCommandBuilt(int id);
-int EDT_DispatchEditCommand(int id);     // editing, import, hidden lines, selection
+int EDT_DispatchEditCommand(int id);  // editing, import, hidden lines, selection

@@ -555,8 +555,8 @@ LONG CAD_PartsPlaceComClass::MakePartObject(LONG objectId, double scale) {
   std::snprintf(texts[7], sizeof texts[7], "%s倍", strd(scale, 0));
   std::snprintf(texts[8], sizeof texts[8], "%s", APP_IsMirrorX() ? "あり" : "なし");
   std::snprintf(texts[9], sizeof texts[9], "%s", APP_IsMirrorY() ? "あり" : "なし");
-  static const char* const kNames[10] = {"オブジェクト名", "部品名", "メーカ名", "コメント", "ライブラリパス名",
-                                         "基準点", "配置角度", "倍率", "左右反転", "上下反転"};
+  static const char* const kNames[10] = {"オブジェクト名", "部品名",   "メーカ名", "コメント", "ライブラリパス名",
+                                         "基準点",         "配置角度", "倍率",     "左右反転", "上下反転"};
   for (int i = 0; i < 10; ++i) {
     char name[64];
     std::snprintf(name, sizeof name, "TKMD:%s", kNames[i]);

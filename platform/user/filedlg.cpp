@@ -246,12 +246,14 @@ INT_PTR Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     SetWindowLongA(dlg, DWL_USER, lp);
     userimpl::MakeDialogControl(dlg, "static", "場所:", SS_LEFT, -1, 8, 10, 60, 16);
     userimpl::MakeDialogControl(dlg, "static", "", SS_LEFT | SS_NOPREFIX, kFolder, 70, 10, 342, 16);
-    userimpl::MakeDialogControl(dlg, "listbox", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, a->list, 8, 32, 404, 196);
+    userimpl::MakeDialogControl(dlg, "listbox", "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, a->list, 8, 32,
+                                404, 196);
     userimpl::MakeDialogControl(dlg, "static", "ファイル名(&N):", SS_LEFT, -1, 8, 242, 110, 16);
-    HWND name =
-        userimpl::MakeDialogControl(dlg, "edit", a->req->file.c_str(), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, a->name, 120, 238, 292, 22);
+    HWND name = userimpl::MakeDialogControl(dlg, "edit", a->req->file.c_str(), ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP,
+                                            a->name, 120, 238, 292, 22);
     userimpl::MakeDialogControl(dlg, "static", "ファイルの種類(&T):", SS_LEFT, -1, 8, 272, 110, 16);
-    HWND types = userimpl::MakeDialogControl(dlg, "combobox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, a->types, 120, 268, 292, 160);
+    HWND types = userimpl::MakeDialogControl(dlg, "combobox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, a->types,
+                                             120, 268, 292, 160);
     for (const auto& f : a->req->filters)
       SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
     if (!a->req->filters.empty()) {

@@ -219,7 +219,8 @@ class DxfSamples : public EngineTest {};
 TEST_F(DxfSamples, EveryRoundTripOpensInEzdxf) {
   const std::string samples = SamplesDir();
   if (samples.empty() && std::getenv("CI"))
-    FAIL() << "CI is set and the DXF sample folder (TEKUMA_DXF_SAMPLES or shared/dxf-samples beside the tree) is missing";
+    FAIL()
+        << "CI is set and the DXF sample folder (TEKUMA_DXF_SAMPLES or shared/dxf-samples beside the tree) is missing";
   if (samples.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples "
                                        "beside the tree); the sample round trips are not checked";
   g_dir = dir;
@@ -332,7 +333,8 @@ namespace {
 TEST_F(DxfSamples, WhatTheEngineWritesReadsBackToTheSameDrawing) {
   const std::string samples = SamplesDir();
   if (samples.empty() && std::getenv("CI"))
-    FAIL() << "CI is set and the DXF sample folder (TEKUMA_DXF_SAMPLES or shared/dxf-samples beside the tree) is missing";
+    FAIL()
+        << "CI is set and the DXF sample folder (TEKUMA_DXF_SAMPLES or shared/dxf-samples beside the tree) is missing";
   if (samples.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples "
                                        "beside the tree)";
   std::ifstream m(samples + "/manifest.tsv");

@@ -124,7 +124,8 @@ std::vector<std::vector<std::string>> ManifestRows(const std::string& folder) {
 TEST(R12Samples, OtherProgramsFilesReadAsEzdxfReadsThem) {
   const std::string folder = SamplesFolder();
   if (folder.empty() && std::getenv("CI"))
-    FAIL() << "CI is set and the DXF sample folder (TEKUMA_DXF_SAMPLES or shared/dxf-samples beside the tree) is missing";
+    FAIL()
+        << "CI is set and the DXF sample folder (TEKUMA_DXF_SAMPLES or shared/dxf-samples beside the tree) is missing";
   if (folder.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples beside the tree)";
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   r12test::NoControlFile nc;
@@ -297,7 +298,8 @@ void LibraryKinds(short h, KindCounts* kinds, std::set<std::string>* expanded) {
 TEST(R12Samples, OgrinfoListsTheSameEntities) {
   const std::string folder = SamplesFolder();
   if (folder.empty() && std::getenv("CI"))
-    FAIL() << "CI is set and the DXF sample folder (TEKUMA_DXF_SAMPLES or shared/dxf-samples beside the tree) is missing";
+    FAIL()
+        << "CI is set and the DXF sample folder (TEKUMA_DXF_SAMPLES or shared/dxf-samples beside the tree) is missing";
   if (folder.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples beside the tree)";
   if (access("/usr/bin/ogrinfo", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/ogrinfo (gdal-bin): the outside check is skipped";
   r12test::NoControlFile nc;

@@ -815,7 +815,8 @@ bool CutNames(short h) {
 TEST(R12SaveSamples, OtherProgramsFilesWrittenAgain) {
   const std::string folder = SamplesFolder();
   if (folder.empty() && std::getenv("CI"))
-    FAIL() << "CI is set and the DXF sample folder (TEKUMA_DXF_SAMPLES or shared/dxf-samples beside the tree) is missing";
+    FAIL()
+        << "CI is set and the DXF sample folder (TEKUMA_DXF_SAMPLES or shared/dxf-samples beside the tree) is missing";
   if (folder.empty()) GTEST_SKIP() << "no DXF sample folder (set TEKUMA_DXF_SAMPLES or put shared/dxf-samples beside the tree)";
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   r12test::NoControlFile nc;

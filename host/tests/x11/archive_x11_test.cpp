@@ -168,12 +168,11 @@ void ArchivesThroughTheWindow(Session& s) {
   const std::string settings = MenuClicks(s, "ﾌｧｲﾙ", kSettings);
   ASSERT_FALSE(settings.empty()) << BarTexts(s);
   const std::string zipOptions = "-j " + zip, unzipOptions = "-o -d " + out;
-  ASSERT_TRUE(s.Run({Step{"File, archive settings", [settings] { return settings; }, [] { return TopShows(kSettings); }},
-                     TypeIntoDialogField(kSettings, 1283, "C:\\usr\\bin\\zip"),
-                     TypeIntoDialogField(kSettings, 1284, zipOptions),
-                     TypeIntoDialogField(kSettings, 1285, "C:\\usr\\bin\\unzip"),
-                     TypeIntoDialogField(kSettings, 1286, unzipOptions),
-                     ClickControlStep(kSettings, IDOK, [] { return !TopShows(kSettings); })}));
+  ASSERT_TRUE(s.Run(
+      {Step{"File, archive settings", [settings] { return settings; }, [] { return TopShows(kSettings); }},
+       TypeIntoDialogField(kSettings, 1283, "C:\\usr\\bin\\zip"), TypeIntoDialogField(kSettings, 1284, zipOptions),
+       TypeIntoDialogField(kSettings, 1285, "C:\\usr\\bin\\unzip"), TypeIntoDialogField(kSettings, 1286, unzipOptions),
+       ClickControlStep(kSettings, IDOK, [] { return !TopShows(kSettings); })}));
   EXPECT_EQ(Setting("Save_Archiver"), "C:\\usr\\bin\\zip");
   EXPECT_EQ(Setting("Save_Cmd"), zipOptions);
   EXPECT_EQ(Setting("Load_Archiver"), "C:\\usr\\bin\\unzip");
@@ -193,21 +192,22 @@ void ArchivesThroughTheWindow(Session& s) {
       if (Exists(s.Dir() + "/plan" + ext)) saved = s.Dir() + "/plan" + ext;
     return !saved.empty();
   };
-  ASSERT_TRUE(s.Run(
-      {Step{"File, Save As", [saveAs] { return saveAs; },
-            [&seen] {
-              seen = Shown();
-              return FileDialog() && DialogControl(FileDialog(), 2033);
-            }},
-       Step{"tick ｱｰｶｲﾌﾞ出力", [] { return ClickInside(FileDialog(), 2033); },
-            [] { return SendMessageA(DialogControl(FileDialog(), 2033), BM_GETCHECK, 0, 0) == BST_CHECKED; }},
-       Step{"the name", [plan] { return NameAndReturn(enc::Cp932ToUtf8(plan)); },
-            [&] {
-              seen = Shown() + (Exists(zip) ? " zip" : "");
-              return !FileDialog() && (TopShows(kInfo) || TopShows("Tekuma") || Exists(zip));
-            }},
-       AnswerStep("the first question", [&] { return Exists(zip) && savedFile(); }),
-       AnswerStep("the next question", [&] { return !TopShows(kInfo) && !TopShows("Tekuma") && Exists(zip) && savedFile(); })}))
+  ASSERT_TRUE(
+      s.Run({Step{"File, Save As", [saveAs] { return saveAs; },
+                  [&seen] {
+                    seen = Shown();
+                    return FileDialog() && DialogControl(FileDialog(), 2033);
+                  }},
+             Step{"tick ｱｰｶｲﾌﾞ出力", [] { return ClickInside(FileDialog(), 2033); },
+                  [] { return SendMessageA(DialogControl(FileDialog(), 2033), BM_GETCHECK, 0, 0) == BST_CHECKED; }},
+             Step{"the name", [plan] { return NameAndReturn(enc::Cp932ToUtf8(plan)); },
+                  [&] {
+                    seen = Shown() + (Exists(zip) ? " zip" : "");
+                    return !FileDialog() && (TopShows(kInfo) || TopShows("Tekuma") || Exists(zip));
+                  }},
+             AnswerStep("the first question", [&] { return Exists(zip) && savedFile(); }),
+             AnswerStep("the next question",
+                        [&] { return !TopShows(kInfo) && !TopShows("Tekuma") && Exists(zip) && savedFile(); })}))
       << seen;
   // The archive holds the saved project, byte for byte.
   ASSERT_TRUE(savedFile());
@@ -240,8 +240,10 @@ void ArchivesThroughTheWindow(Session& s) {
                        [&] { return TopShows("Tekuma") || opened(); }, 60});
   // The drawing cleared above is not kept.
   steps.push_back(Step{"いいえ to keeping the cleared drawing",
-                       [&s] { return TopShows("Tekuma") ? ButtonStep(s, "Tekuma", "いいえ(&N)", nullptr).commands()
-                                                        : std::string("true"); },
+                       [&s] {
+                         return TopShows("Tekuma") ? ButtonStep(s, "Tekuma", "いいえ(&N)", nullptr).commands()
+                                                   : std::string("true");
+                       },
                        opened, 60});
   ASSERT_TRUE(s.Run(steps));
 }

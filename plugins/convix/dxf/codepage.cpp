@@ -144,8 +144,7 @@ const char* DXF_CodePageOfHeader(const char* data, size_t size) {
   // From R2007 (AC1021) on a DXF file is UTF-8 whatever it names, when its
   // bytes are (some writers keep the code page they name).
   const std::string version = HeaderValue(data, head, "$ACADVER");
-  if (version.size() == 6 && version.compare(0, 2, "AC") == 0 && version > "AC1018" && Utf8(data, size))
-    return "UTF-8";
+  if (version.size() == 6 && version.compare(0, 2, "AC") == 0 && version > "AC1018" && Utf8(data, size)) return "UTF-8";
   return DXF_IconvNameOf(HeaderValue(data, head, "$DWGCODEPAGE").c_str());
 }
 

@@ -93,9 +93,11 @@ void DXF_ParseCircle(FILE* file, DXF_CircleRec& r) {
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
     if (code == 10) c[0] = DXF_Double(value);
     else if (code == 20) c[1] = DXF_Double(value);
-    else if (code == 30) z = DXF_Double(value);
+    else if (code == 30)
+      z = DXF_Double(value);
     else if (code == 40) c[2] = DXF_Double(value);
-    else if (!ocs.Take(code, value)) r.t.Take(code, value);
+    else if (!ocs.Take(code, value))
+      r.t.Take(code, value);
   }
   ocs.ToWcs(c[0], c[1], z);
 }
