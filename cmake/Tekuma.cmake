@@ -11,6 +11,18 @@ function(tekuma_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# In the sanitized build the code under test is instrumented and the tests
+# and benchmarks' own sources are not: the runtime still watches every
+# allocation, and the libraries' loads, stores and arithmetic stay checked,
+# while the instrumentation of the large test sources cost more than half of
+# the whole build on two processors.
+function(tekuma_uninstrumented)
+  if(TEKUMA_SANITIZE)
+    set_source_files_properties(${ARGN}
+                                PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all")
+  endif()
+endfunction()
+
 # The program of a tests/ folder, built from every .cpp in it; sets
 # <name>_made in the caller when there was anything to build.
 function(tekuma_test_program name dir)
@@ -23,6 +35,7 @@ function(tekuma_test_program name dir)
     return()
   endif()
   add_executable(${name} ${srcs})
+  tekuma_uninstrumented(${srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     TEKUMA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
