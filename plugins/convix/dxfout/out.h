@@ -292,26 +292,32 @@ struct HeadHandles {
   int Take() { return next++; }
 };
 
-// One element as the core's output gave it.
+// One element as the core's output gave it: its kind, its text (kind 5;
+// -1 none) and where its values start in OutputPrims::values (as many as
+// its kind carries).
 struct Element {
   short kind;
-  double v[7];
-  int text;  // index of its text (kind 5), -1 none
+  int text;
+  uint32_t at;
 };
 // One prim of the output iteration: whether its data could be read and
 // whether it passed the preparation (a hidden layer or an invisible style
-// writes nothing), its attributes, font, whether its object is a part, and
-// its elements.
+// writes nothing), its attributes (OutputPrims::attrs), font, whether its
+// object is a part, and its elements.
 struct OutputPrim {
   bool started = false, written = false, part = false;
-  PrimAttr attr;
   short font = 0;
+  uint32_t attr = 0;
   size_t first = 0, count = 0;
 };
+// Prims that share a layer, colour and line style share their attributes.
 struct OutputPrims {
   std::vector<OutputPrim> prims;
+  std::vector<PrimAttr> attrs;
   std::vector<Element> elements;
+  std::vector<double> values;
   std::vector<std::string> texts;
+  const double* Values(const Element& e) const { return values.data() + e.at; }
 };
 // Reads the current project's output prims once, from the drawing origin
 // on (nothing when the output cannot start); extent gets the box round

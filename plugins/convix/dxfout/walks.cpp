@@ -11,6 +11,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/api/drawing.h"
@@ -310,10 +312,9 @@ namespace {
 
 // The elements of kinds 1 to 6 and 11 to 13 into the prim's collection
 // (circles, texts and points written at once).
-void Draw(Out& o, const PrimAttr& a, Collected& c, const Element& e, const std::vector<std::string>& texts,
-          std::vector<short>& fonts, short fontId) {
-  const double* d = e.v;
-  switch (e.kind) {
+void Draw(Out& o, const PrimAttr& a, Collected& c, short kind, const double* d, int text,
+          const std::vector<std::string>& texts, std::vector<short>& fonts, short fontId) {
+  switch (kind) {
     case 1: {
       Run& r = c.NewRun();
       r.xy.push_back(d[0]);
@@ -325,16 +326,16 @@ void Draw(Out& o, const PrimAttr& a, Collected& c, const Element& e, const std::
       if (c.count == 0) break;
       c.runs[c.count - 1].xy.push_back(d[0]);
       c.runs[c.count - 1].xy.push_back(d[1]);
-      if (e.kind == 13) c.spline[c.count - 1] = true;
+      if (kind == 13) c.spline[c.count - 1] = true;
       break;
     case 3: DXF_WriteCircle(o, a, d[0], d[1], d[2]); break;
     case 4:
       c.arcs.push_back(d[5] > 0 ? ArcRec{d[0], d[1], d[2], d[3], d[4]} : ArcRec{d[0], d[1], d[2], d[4], d[3]});
       break;
     case 5:
-      if (e.text >= 0) {
+      if (text >= 0) {
         // Each walk takes its own copy apart.
-        std::string copy = texts[static_cast<size_t>(e.text)];
+        std::string copy = texts[static_cast<size_t>(text)];
         DXF_WriteText(o, a, &copy[0], d, fontId, fonts);
       }
       break;
@@ -590,9 +591,7 @@ void EntityStart(Out& o, const char* type, const std::string& layer, char handle
 }
 
 void ReadOutputPrims(OutputPrims& out, LayerLineTypes& layerLineTypes, Extent* extent) {
-  out.prims.clear();
-  out.elements.clear();
-  out.texts.clear();
+  out = OutputPrims();
   g_lookups = Lookups();
   CLI_SetCurProject(0);
   short paper = 0, orientation = 0;
@@ -600,31 +599,48 @@ void ReadOutputPrims(OutputPrims& out, LayerLineTypes& layerLineTypes, Extent* e
   CLI_GetDrawing(&paper, &width, &length, &orientation, &scale);
   if (CLI_StartOutputPrim() != 0) return;
   CLI_OutputOrigin(-(width / 2 * scale), -(length / 2 * scale));
-  out.prims.reserve(static_cast<size_t>(CLI_CountPrim()));
-  out.elements.reserve(static_cast<size_t>(CLI_CountPrim()) * 6);
+  const size_t count = static_cast<size_t>(CLI_CountPrim());
+  out.prims.reserve(count);
+  out.elements.reserve(count * 4);
+  out.values.reserve(count * 8);
+  // How many values each kind of element carries.
+  static constexpr unsigned char kValues[20] = {0, 2, 2, 3, 6, 4, 2, 0, 0, 2, 2, 5, 7, 2, 0, 0, 0, 0, 0, 0};
+  // The preparation gives the same for the same layer, colour and line
+  // style: it runs once for each of them together.
+  std::unordered_map<uint64_t, std::pair<uint32_t, bool>> prepared;
   char type[64] = {};
+  double v[7];
   for (LONG prim = CLI_GetOutputPrim(); prim >= 0; prim = CLI_GetOutputPrim()) {
     out.prims.emplace_back();
     OutputPrim& p = out.prims.back();
     p.first = out.elements.size();
     if (CLI_StartOutputPrimData(prim) != 0) continue;
     p.started = true;
-    p.written = Prepare(p.attr, layerLineTypes);
+    const uint64_t key = uint64_t{static_cast<uint16_t>(CLI_GetOutputPrimLayer())} << 32 |
+                         uint64_t{static_cast<uint16_t>(CLI_GetOutputPrimColor())} << 16 |
+                         static_cast<uint16_t>(CLI_GetOutputPrimLStyle());
+    auto known = prepared.find(key);
+    if (known == prepared.end()) {
+      out.attrs.emplace_back();
+      const bool written = Prepare(out.attrs.back(), layerLineTypes);
+      known = prepared.emplace(key, std::make_pair(static_cast<uint32_t>(out.attrs.size() - 1), written)).first;
+    }
+    p.attr = known->second.first;
+    p.written = known->second.second;
     type[0] = '\0';
     CLI_GetOutputObjectType(type);
     p.part = std::strcmp(type, "TKMD:部品") == 0;
     p.font = CLI_GetOutputPrimFont();
-    Element e{};
-    for (short k; (k = CLI_GetOutputPrimData(e.v)) > 0;) {
-      e.kind = k;
-      e.text = -1;
+    for (short k; (k = CLI_GetOutputPrimData(v)) > 0;) {
+      Element e{k, -1, static_cast<uint32_t>(out.values.size())};
       if (k == 5) {
         const char* t = CLI_GetOutputPrimText();
         out.texts.push_back(t ? t : "");
         e.text = static_cast<int>(out.texts.size() - 1);
       }
+      out.values.insert(out.values.end(), v, v + (k < 20 ? kValues[k] : 0));
       out.elements.push_back(e);
-      if (p.written && extent) extent->Reach(k, e.v);
+      if (p.written && extent) extent->Reach(k, v);
     }
     p.count = out.elements.size() - p.first;
   }
@@ -667,11 +683,12 @@ void DXF_WriteAnonBlocks(Out& o, const OutputPrims& prims) {
   for (const OutputPrim& p : prims.prims) {
     Step();
     if (!p.written) continue;
-    const PrimAttr& a = p.attr;
+    const PrimAttr& a = prims.attrs[p.attr];
     c.Clear();
     bool hatch = false, dim = false;
     for (const Element *e = prims.elements.data() + p.first, *end = e + p.count; e != end; ++e) {
       const short k = e->kind;
+      const double* v = prims.Values(*e);
       if (k == 19) break;
       if (k == 18) {
         BlockHeader(o, Numbered("*X", static_cast<int>(g_lists.hatchLayers.size())).c_str(), true, g_blockNames);
@@ -681,30 +698,26 @@ void DXF_WriteAnonBlocks(Out& o, const OutputPrims& prims) {
         BlockHeader(o, Numbered("*D", static_cast<int>(g_lists.dims.size())).c_str(), true, g_blockNames);
         DimRec d;
         d.layer = a.LayerName;
-        d.x1 = d.x2 = e->v[0];
-        d.y1 = d.y2 = e->v[1];
+        d.x1 = d.x2 = v[0];
+        d.y1 = d.y2 = v[1];
         g_lists.dims.push_back(d);
         dim = true;
-        Element move = *e;
-        move.kind = 1;
-        Draw(o, a, c, move, prims.texts, g_notedFonts, p.font);
+        Draw(o, a, c, 1, v, -1, prims.texts, g_notedFonts, p.font);
       } else if (k == 10) {
         if (dim && !g_lists.dims.back().ended) {
           DimRec& d = g_lists.dims.back();
-          d.x2 = e->v[0];
-          d.y2 = e->v[1];
+          d.x2 = v[0];
+          d.y2 = v[1];
           d.ended = true;
         }
-        Element line = *e;
-        line.kind = 2;
-        Draw(o, a, c, line, prims.texts, g_notedFonts, p.font);
+        Draw(o, a, c, 2, v, -1, prims.texts, g_notedFonts, p.font);
       } else if (Drawing(k) && (hatch || dim)) {
         if (k == 5 && dim && !g_lists.dims.back().text) {
-          g_lists.dims.back().tx = e->v[0];
-          g_lists.dims.back().ty = e->v[1];
+          g_lists.dims.back().tx = v[0];
+          g_lists.dims.back().ty = v[1];
           g_lists.dims.back().text = true;
         }
-        Draw(o, a, c, *e, prims.texts, g_notedFonts, p.font);
+        Draw(o, a, c, k, prims.Values(*e), e->text, prims.texts, g_notedFonts, p.font);
       }
     }
     WriteCollected(o, a, c);
@@ -724,7 +737,7 @@ void DXF_WritePartBlocks(Out& o, const OutputPrims& prims) {
   for (const OutputPrim& p : prims.prims) {
     Step();
     if (!p.started) continue;
-    const PrimAttr& a = p.attr;
+    const PrimAttr& a = prims.attrs[p.attr];
     c.Clear();
     bool inDim = false;
     for (const Element *e = prims.elements.data() + p.first, *end = e + p.count; e != end; ++e) {
@@ -748,7 +761,7 @@ void DXF_WritePartBlocks(Out& o, const OutputPrims& prims) {
       }
       if (!p.written || !Drawing(k) || !inPart || inHatch) continue;
       if (k != 11 && k != 12) g_lists.partLayers.back() = a.LayerName;
-      Draw(o, a, c, *e, prims.texts, g_notedFonts, p.font);
+      Draw(o, a, c, k, prims.Values(*e), e->text, prims.texts, g_notedFonts, p.font);
     }
     if (inPart && p.written) WriteCollected(o, a, c);
     if (endPending) {
@@ -808,7 +821,7 @@ void DXF_WritePrims(Out& o, const OutputPrims& prims) {
   for (const OutputPrim& p : prims.prims) {
     Step();
     if (!p.started) continue;
-    const PrimAttr& a = p.attr;
+    const PrimAttr& a = prims.attrs[p.attr];
     c.Clear();
     bool ended = false;
     for (const Element *e = prims.elements.data() + p.first, *end = e + p.count; e != end; ++e) {
@@ -830,7 +843,7 @@ void DXF_WritePrims(Out& o, const OutputPrims& prims) {
       if (k == 18) inHatch = true;
       if (k == 19) inHatch = false;
       if (!Drawing(k) || inHatch || inPart) continue;
-      Draw(o, a, c, *e, prims.texts, g_notedFonts, p.font);
+      Draw(o, a, c, k, prims.Values(*e), e->text, prims.texts, g_notedFonts, p.font);
     }
     if (p.written) WriteCollected(o, a, c);
   }
