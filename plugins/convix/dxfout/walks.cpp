@@ -520,6 +520,20 @@ void Step() {
     OKMD_SaveProgress();
 }
 
+// The frame of each walk: the saving window stepped once a prim, and each
+// prim whose data could be read handed to f with its attributes and its
+// elements, the walk's collection emptied for it.
+template <class F>
+void EachPrim(const OutputPrims& prims, Collected& c, F&& f) {
+  for (const OutputPrim& p : prims.prims) {
+    Step();
+    if (!p.started) continue;
+    c.Clear();
+    const Element* first = prims.elements.data() + p.first;
+    f(p, prims.attrs[p.attr], first, first + p.count);
+  }
+}
+
 void Reference(Out& o, const std::string& layer, const std::string& block) {
   EntityStart(o, "INSERT", layer);
   if (DXF_R13Form()) o.Lit("100", "AcDbBlockReference");
@@ -680,13 +694,10 @@ void DXF_WriteAnonBlocks(Out& o, const OutputPrims& prims) {
   g_lists.hatchLayers.clear();
   g_lists.dims.clear();
   Collected c;
-  for (const OutputPrim& p : prims.prims) {
-    Step();
-    if (!p.written) continue;
-    const PrimAttr& a = prims.attrs[p.attr];
-    c.Clear();
+  EachPrim(prims, c, [&](const OutputPrim& p, const PrimAttr& a, const Element* first, const Element* end) {
+    if (!p.written) return;
     bool hatch = false, dim = false;
-    for (const Element *e = prims.elements.data() + p.first, *end = e + p.count; e != end; ++e) {
+    for (const Element* e = first; e != end; ++e) {
       const short k = e->kind;
       const double* v = prims.Values(*e);
       if (k == 19) break;
@@ -723,7 +734,7 @@ void DXF_WriteAnonBlocks(Out& o, const OutputPrims& prims) {
     WriteCollected(o, a, c);
     if (dim) BlockEnd(o);
     if (hatch) BlockEnd(o);
-  }
+  });
 }
 
 void DXF_WritePartBlocks(Out& o, const OutputPrims& prims) {
@@ -734,13 +745,9 @@ void DXF_WritePartBlocks(Out& o, const OutputPrims& prims) {
   bool inHatch = false, inPart = false, endPending = false;
   int counter = 0;
   Collected c;
-  for (const OutputPrim& p : prims.prims) {
-    Step();
-    if (!p.started) continue;
-    const PrimAttr& a = prims.attrs[p.attr];
-    c.Clear();
+  EachPrim(prims, c, [&](const OutputPrim& p, const PrimAttr& a, const Element* first, const Element* end) {
     bool inDim = false;
-    for (const Element *e = prims.elements.data() + p.first, *end = e + p.count; e != end; ++e) {
+    for (const Element* e = first; e != end; ++e) {
       const short k = e->kind;
       if (inDim) {
         if (k == 10) inDim = false;
@@ -768,7 +775,7 @@ void DXF_WritePartBlocks(Out& o, const OutputPrims& prims) {
       BlockEnd(o);
       inPart = endPending = false;
     }
-  }
+  });
   // A part left open by the last prim still ends its block.
   if (inPart) BlockEnd(o);
 }
@@ -818,13 +825,9 @@ void DXF_WritePrims(Out& o, const OutputPrims& prims) {
   // Both flags run on from prim to prim.
   bool inHatch = false, inPart = false;
   Collected c;
-  for (const OutputPrim& p : prims.prims) {
-    Step();
-    if (!p.started) continue;
-    const PrimAttr& a = prims.attrs[p.attr];
-    c.Clear();
+  EachPrim(prims, c, [&](const OutputPrim& p, const PrimAttr& a, const Element* first, const Element* end) {
     bool ended = false;
-    for (const Element *e = prims.elements.data() + p.first, *end = e + p.count; e != end; ++e) {
+    for (const Element* e = first; e != end; ++e) {
       const short k = e->kind;
       // Object brackets count even where nothing of the prim is written.
       if (k == 16) {
@@ -846,7 +849,7 @@ void DXF_WritePrims(Out& o, const OutputPrims& prims) {
       Draw(o, a, c, k, prims.Values(*e), e->text, prims.texts, g_notedFonts, p.font);
     }
     if (p.written) WriteCollected(o, a, c);
-  }
+  });
 }
 
 void DXF_WriteEntities(Out& o, const OutputPrims& prims) {
