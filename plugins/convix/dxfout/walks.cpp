@@ -790,12 +790,16 @@ void DXF_WriteBlocks(Out& o, const OutputPrims& prims) {
     // records are the first of the table.
     for (const char* space : {"*Model_Space", "*Paper_Space"}) {
       const bool paper = space[1] == 'P';
-      o.Lit("  0", "BLOCK");
-      o.Handle();
-      o.Owner(kNextBlock);
-      o.Lit("100", "AcDbEntity");
-      if (paper) o.Lit(" 67", "1");
-      o.Lit("  8", "0");
+      // The block's begin and end: the handle, the owner, the space, layer 0.
+      const auto head = [&o, paper](const char* type, char owner) {
+        o.Str("  0", type);
+        o.Handle();
+        o.Owner(owner);
+        o.Lit("100", "AcDbEntity");
+        if (paper) o.Lit(" 67", "1");
+        o.Lit("  8", "0");
+      };
+      head("BLOCK", kNextBlock);
       o.Lit("100", "AcDbBlockBegin");
       o.Str("  2", space);
       o.Lit(" 70", "0");
@@ -804,12 +808,7 @@ void DXF_WriteBlocks(Out& o, const OutputPrims& prims) {
         o.Line("0.0");
       }
       o.Str("  3", space);
-      o.Lit("  0", "ENDBLK");
-      o.Handle();
-      o.Owner(kBlock);
-      o.Lit("100", "AcDbEntity");
-      if (paper) o.Lit(" 67", "1");
-      o.Lit("  8", "0");
+      head("ENDBLK", kBlock);
       o.Lit("100", "AcDbBlockEnd");
     }
   }
