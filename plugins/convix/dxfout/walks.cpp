@@ -606,7 +606,11 @@ void EntityStart(Out& o, const char* type, const std::string& layer, char handle
 
 void ReadOutputPrims(OutputPrims& out, LayerLineTypes& layerLineTypes, Extent* extent) {
   out = OutputPrims();
+  // A run starts from nothing of the run before.
   g_lookups = Lookups();
+  g_lists = BlockLists();
+  g_blockNames.clear();
+  g_notedFonts.clear();
   CLI_SetCurProject(0);
   short paper = 0, orientation = 0;
   double width = 0, length = 0, scale = 0;
