@@ -95,7 +95,7 @@ bool CAD_ChamferComClass::Construct() {
                     SGE_RelLinPnt_02(b.v[0], b.v[1], b.v[2], b.v[3], a.px, a.py);
   const int sideB = SGE_RelLinPnt_02(a.v[0], a.v[1], a.v[2], a.v[3], b.v[0], b.v[1]) !=
                     SGE_RelLinPnt_02(a.v[0], a.v[1], a.v[2], a.v[3], b.px, b.py);
-  return GEO_ChamferLinLin(&a.v[0], &a.v[2], sideA, &b.v[0], &b.v[2], sideB, m_builtDistance, m_p, m_q) == 0;
+  return GEO_ChamferLines(&a.v[0], &a.v[2], sideA, &b.v[0], &b.v[2], sideB, m_builtDistance, m_p, m_q) == 0;
 }
 
 void CAD_ChamferComClass::ShowExtensions() {

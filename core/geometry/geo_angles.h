@@ -68,6 +68,10 @@ int GEO_SplitArcSigned(double* c, double r, double start, double sweep, int n, d
 // (the lines and corners are written all the same).
 int GEO_ChamferLinLin(double* a1, double* a2, int keepA, double* b1, double* b2, int keepB, double d, double* cornerA,
                       double* cornerB);
+// The chamfer command's call of the same cut: sideA/sideB 0 move the end
+// point to the crossing, 1 the start point; p and q get the two new ends.
+int GEO_ChamferLines(double* a0, double* a1, int sideA, double* b0, double* b1, int sideB, double distance, double* p,
+                     double* q);
 
 // Shortest distances from (px, py); dist starts at 1e10. A point at the
 // centre is r away from a circle or an arc.

@@ -101,6 +101,11 @@ int GEO_ChamferLinLin(double* a1, double* a2, int keepA, double* b1, double* b2,
   return lenA < kTol || lenB < kTol ? -1 : 0;
 }
 
+int GEO_ChamferLines(double* a0, double* a1, int sideA, double* b0, double* b1, int sideB, double distance, double* p,
+                     double* q) {
+  return GEO_ChamferLinLin(a0, a1, sideA, b0, b1, sideB, distance, p, q);
+}
+
 int GEO_DistPntCir(double cx, double cy, double r, double px, double py, double* dist) {
   *dist = kFar;
   if (std::fabs(px - cx) < kTol && std::fabs(py - cy) < kTol) {

@@ -113,6 +113,26 @@ void Reach() {
   dxfout::DXF_WriteText(o, a, labels[0], v, 0, fonts);
   dxfout::DXF_WriteSpline(o, a, run);
   dxfout::DXF_WriteEllipses(o, a, ellipses);
+  // The converter's DXF walks, their block lists, the prims' attributes and
+  // the POLYLINE writers.
+  dxfout::OutputPrims prims;
+  std::vector<dxfout::SegNode> nodes;
+  dxfout::ArcRec arc{};
+  char name[256];
+  int number = 0;
+  DXF_WriteBlocks(o, prims);
+  DXF_WriteAnonBlocks(o, prims);
+  DXF_WritePartBlocks(o, prims);
+  DXF_WriteEntities(o, prims);
+  DXF_WritePrims(o, prims);
+  DXF_ReleaseBlockLists();
+  DXF_ResolveAttribute(2, 0, name);
+  DXF_ResolveAttribute(3, 1, &number);
+  dxfout::DXF_WriteArc(o, a, arc);
+  dxfout::DXF_WritePolyline(o, a, nodes);
+  dxfout::DXF_WriteVertices(o, a, nodes);
+  // The chamfer command's corner.
+  GEO_ChamferLines(v, v + 2, 0, v + 4, v + 6, 0, 1, v, v + 2);
   // The exchange library's R12 drawing.
   Keep(&CR12BlockList::LoadDwgBlocks);
   Keep(&CR12BlockList::WriteDwgBlocks);
@@ -150,7 +170,7 @@ TEST(Names, TheCommandsAnswerByTheirOwnNames) {
   // The corner of (0, 0)-(10, 0) and (12, 2)-(12, 10) cut by 2: both lines
   // reach (12, 0) and are pulled back to (10, 0) and (12, 2).
   double a0[2] = {0, 0}, a1[2] = {10, 0}, b0[2] = {12, 2}, b1[2] = {12, 10}, p[2], q[2];
-  ASSERT_EQ(GEO_ChamferLinLin(a0, a1, 0, b0, b1, 0, 2, p, q), 0);
+  ASSERT_EQ(GEO_ChamferLines(a0, a1, 0, b0, b1, 0, 2, p, q), 0);
   EXPECT_DOUBLE_EQ(p[0], 10);
   EXPECT_DOUBLE_EQ(q[1], 2);
   std::vector<char> block(4096);
@@ -170,6 +190,36 @@ TEST(Names, TheConverterWritesAnEntityByItsOwnName) {
   EXPECT_NE(text.find("LINE\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("  8\r\nWALLS\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" 11\r\n10.000000\r\n"), std::string::npos) << text;
+}
+
+// The walks of a project that gave no prims write their sections' frames
+// alone; a polyline of one line node and one arc node writes the arc's
+// start with its bulge, the arc's end, and its SEQEND.
+TEST(Names, TheConverterWritesItsSectionsAndAPolylineByTheirOwnNames) {
+  dxfout::OutputPrims none;
+  dxfout::Out blocks, entities;
+  DXF_WriteBlocks(blocks, none);
+  DXF_WriteEntities(entities, none);
+  EXPECT_EQ(std::string(blocks.Data(), blocks.Size()), "  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n  0\r\nENDSEC\r\n");
+  EXPECT_EQ(std::string(entities.Data(), entities.Size()), "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n");
+  dxfout::PrimAttr a;
+  a.LayerName = "0";
+  a.LineTypeName = "CONTINUOUS";
+  std::vector<dxfout::SegNode> nodes(2);
+  nodes[0] = {false, 0, 0, 0, 0, {}};
+  nodes[1].arc = true;
+  nodes[1].a = {10, 0, 10, 3.14159265358979, 0};  // the half circle from (0, 0) to (20, 0) through (10, -10)
+  dxfout::Out o;
+  dxfout::DXF_WritePolyline(o, a, nodes);
+  const std::string text(o.Data(), o.Size());
+  EXPECT_EQ(text.find("POLYLINE\r\n"), 5u) << text;
+  // The line node stands where the arc begins: only the arc's two vertices.
+  size_t vertices = 0;
+  for (size_t at = text.find("VERTEX"); at != std::string::npos; at = text.find("VERTEX", at + 1)) ++vertices;
+  EXPECT_EQ(vertices, 2u) << text;
+  EXPECT_NE(text.find(" 10\r\n0.000000\r\n 20\r\n0.000000\r\n 42\r\n1.000000\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" 10\r\n20.000000\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.compare(text.size() - 13, 13, "  0\r\nSEQEND\r\n"), 0) << text;
 }
 
 // The extended-data walk hands back the block it walks; without a drawing

@@ -252,6 +252,15 @@ void DXF_WriteCircle(Out& o, const PrimAttr& a, double cx, double cy, double r);
 void DXF_WritePoint(Out& o, const PrimAttr& a, double x, double y);
 void DXF_WriteArc(Out& o, const PrimAttr& a, const ArcRec& arc);
 void DXF_WriteArcs(Out& o, const PrimAttr& a, const std::vector<ArcRec>& arcs);
+// One vertex source of a POLYLINE: a line (x1, y1 to x2, y2) or an arc.
+struct SegNode {
+  bool arc;
+  double x1, y1, x2, y2;
+  ArcRec a;
+};
+void DXF_WritePolyline(Out& o, const PrimAttr& a, const std::vector<SegNode>& nodes);
+// The VERTEX records and the SEQEND of a POLYLINE.
+void DXF_WriteVertices(Out& o, const PrimAttr& a, const std::vector<SegNode>& nodes);
 // A run of two points as a LINE, of more as a POLYLINE.
 void WriteRun(Out& o, const PrimAttr& a, const Run& run);
 void DXF_WriteRuns(Out& o, const PrimAttr& a, const std::vector<const Run*>& runs);
@@ -283,12 +292,40 @@ struct HeadHandles {
   int Take() { return next++; }
 };
 
-// walks.cpp: BLOCKS and ENTITIES from one output iteration, as pieces in
-// the file's order; extent gets the box round every prim written. In the
-// R13 form the BLOCKS section begins with the model and paper spaces'
-// blocks, and blockNames gets the names of the blocks after them in order.
-void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineTypes, Extent* extent = nullptr,
-                            std::vector<std::string>* blockNames = nullptr);
+// One element as the core's output gave it: its kind, its text (kind 5;
+// -1 none) and where its values start in OutputPrims::values (as many as
+// its kind carries).
+struct Element {
+  short kind;
+  int text;
+  uint32_t at;
+};
+// One prim of the output iteration: whether its data could be read and
+// whether it passed the preparation (a hidden layer or an invisible style
+// writes nothing), its attributes (OutputPrims::attrs), font, whether its
+// object is a part, and its elements.
+struct OutputPrim {
+  bool started = false, written = false, part = false;
+  short font = 0;
+  uint32_t attr = 0;
+  size_t first = 0, count = 0;
+};
+// Prims that share a layer, colour and line style share their attributes.
+struct OutputPrims {
+  std::vector<OutputPrim> prims;
+  std::vector<PrimAttr> attrs;
+  std::vector<Element> elements;
+  std::vector<double> values;
+  std::vector<std::string> texts;
+  const double* Values(const Element& e) const { return values.data() + e.at; }
+};
+// Reads the current project's output prims once, from the drawing origin
+// on (nothing when the output cannot start); extent gets the box round
+// every prim written, layerLineTypes each layer's first line type.
+void ReadOutputPrims(OutputPrims& prims, LayerLineTypes& layerLineTypes, Extent* extent = nullptr);
+// The names of the blocks the last BLOCKS section wrote after the two
+// spaces' (the R13 form's block records), in order.
+const std::vector<std::string>& BlockNames();
 
 }  // namespace dxfout
 
@@ -302,3 +339,18 @@ void DXF_WriteTables(dxfout::Out& o, const dxfout::LayerLineTypes& layerLineType
 void DXF_WriteLineTypes(dxfout::Out& o, dxfout::HeadHandles& h);
 void DXF_WriteLayers(dxfout::Out& o, const dxfout::LayerLineTypes& lineTypes, dxfout::HeadHandles& h);
 void DXF_WriteTextStyles(dxfout::Out& o, dxfout::HeadHandles& h);
+
+// walks.cpp: BLOCKS (the hatching and dimension blocks, then the part
+// blocks) and ENTITIES (the blocks' references, then the ordinary
+// entities), each walk going through the prims read once; the block lists
+// connect a block to its reference.
+void DXF_WriteBlocks(dxfout::Out& o, const dxfout::OutputPrims& prims);
+void DXF_WriteAnonBlocks(dxfout::Out& o, const dxfout::OutputPrims& prims);
+void DXF_WritePartBlocks(dxfout::Out& o, const dxfout::OutputPrims& prims);
+void DXF_WriteEntities(dxfout::Out& o, const dxfout::OutputPrims& prims);
+void DXF_WritePrims(dxfout::Out& o, const dxfout::OutputPrims& prims);
+void DXF_ReleaseBlockLists();
+// what 2: the written name of layer id into out (char[256]); 1: the line
+// type of line style id (char[256]); 3: the colour number of colour id
+// (int*). Looked up once a run.
+void DXF_ResolveAttribute(int what, short id, void* out);

@@ -2,14 +2,17 @@
 // dimension blocks, part blocks, ordinary entities) and the LINE, CIRCLE,
 // POINT, ARC and POLYLINE writers with the joining of two runs and an arc.
 //
-// The output iteration runs once; each prim's elements are read once and
-// given to the three walks in turn, each writing into its own buffer, so
-// the file holds what three iterations would have written.
+// The core's output iteration runs once: each prim's preparation and
+// elements are read once into a record that the three walks then go
+// through in turn, so the file holds what three iterations would have
+// written.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/api/drawing.h"
@@ -40,13 +43,6 @@ void Entity(Out& o, const char* name, const PrimAttr& a, bool lineType, const ch
   o.Int(" 62", a.ColorNumber);
   if (DXF_R13Form()) o.Str("100", subclass);
 }
-
-// One vertex of a POLYLINE: a line node or an arc node.
-struct Node {
-  bool arc;
-  double x1, y1, x2, y2;  // line
-  ArcRec a;
-};
 
 void ArcEnds(const ArcRec& a, double* s, double* e) {
   double sweep = a.End - a.Start;
@@ -80,11 +76,13 @@ void ZeroBulge(Out& o) {
   o.Line("0.0");
 }
 
-void DXF_WriteVertices(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
+}  // namespace
+
+void DXF_WriteVertices(Out& o, const PrimAttr& a, const std::vector<SegNode>& nodes) {
   bool valid = false;
   double px = 0, py = 0;
   for (size_t i = 0; i < nodes.size(); ++i) {
-    const Node& n = nodes[i];
+    const SegNode& n = nodes[i];
     if (n.arc) {
       double s[2], e[2];
       ArcEnds(n.a, s, e);
@@ -104,7 +102,7 @@ void DXF_WriteVertices(Out& o, const PrimAttr& a, const std::vector<Node>& nodes
     px = n.x1, py = n.y1, valid = true;
   }
   if (!nodes.empty()) {
-    const Node& last = nodes.back();
+    const SegNode& last = nodes.back();
     if (last.arc) {
       double s[2], e[2];
       ArcEnds(last.a, s, e);
@@ -117,6 +115,8 @@ void DXF_WriteVertices(Out& o, const PrimAttr& a, const std::vector<Node>& nodes
   }
   SeqEnd(o, a);
 }
+
+namespace {
 
 void PolylineHead(Out& o, const PrimAttr& a) {
   EntityStart(o, "POLYLINE", a.LayerName, kParent);
@@ -139,16 +139,10 @@ void PolylineHead(Out& o, const PrimAttr& a) {
   o.Line("0");
 }
 
-void DXF_WritePolyline(Out& o, const PrimAttr& a, const std::vector<Node>& nodes) {
-  if (nodes.empty()) return;
-  PolylineHead(o, a);
-  DXF_WriteVertices(o, a, nodes);
-}
-
-void RunNodes(const Run& r, std::vector<Node>& nodes) {
+void RunNodes(const Run& r, std::vector<SegNode>& nodes) {
   const int n = r.Count();
   for (int k = 0; k < n; ++k) {
-    Node node{};
+    SegNode node{};
     node.x1 = r.xy[2 * k], node.y1 = r.xy[2 * k + 1];
     if (k > 0) node.x2 = node.x1, node.y2 = node.y1;
     nodes.push_back(node);
@@ -156,6 +150,12 @@ void RunNodes(const Run& r, std::vector<Node>& nodes) {
 }
 
 }  // namespace
+
+void DXF_WritePolyline(Out& o, const PrimAttr& a, const std::vector<SegNode>& nodes) {
+  if (nodes.empty()) return;
+  PolylineHead(o, a);
+  DXF_WriteVertices(o, a, nodes);
+}
 
 void WriteRun(Out& o, const PrimAttr& a, const Run& r) {
   const int n = r.Count();
@@ -177,10 +177,6 @@ void WriteRun(Out& o, const PrimAttr& a, const Run& r) {
   }
   SeqEnd(o, a);
 }
-
-namespace {
-
-}  // namespace
 
 void DXF_WriteLine(Out& o, const PrimAttr& a, double x1, double y1, double x2, double y2) {
   Entity(o, "LINE", a, true, "AcDbLine");
@@ -267,9 +263,9 @@ void DXF_WriteChains(Out& o, const PrimAttr& a, const std::vector<const Run*>& r
     else
       DXF_WriteArc(o, a, arcs[p.index]);
   };
-  const auto appendNodes = [&](const Piece& p, std::vector<Node>& nodes) {
+  const auto appendNodes = [&](const Piece& p, std::vector<SegNode>& nodes) {
     if (p.kind == 1) return RunNodes(*runs[p.index], nodes);
-    Node node{};
+    SegNode node{};
     node.arc = true;
     node.a = arcs[p.index];
     nodes.push_back(node);
@@ -284,7 +280,7 @@ void DXF_WriteChains(Out& o, const PrimAttr& a, const std::vector<const Run*>& r
     }
     if (p.hasPred != 0) continue;
     // A ring ends where it came back: each piece is written once.
-    std::vector<Node> nodes;
+    std::vector<SegNode> nodes;
     for (int k = i; k >= 0 && pieces[k].next != -2;) {
       appendNodes(pieces[k], nodes);
       const int next = pieces[k].next;
@@ -314,21 +310,11 @@ void WriteCollected(Out& o, const PrimAttr& a, Collected& c) {
 
 namespace {
 
-// One element as the core gave it.
-struct Element {
-  short kind;
-  double v[7];
-  int text;  // index of its text (kind 5), -1 none
-};
-
-bool IsPart(const char* type) { return std::strcmp(type, "TKMD:部品") == 0; }
-
 // The elements of kinds 1 to 6 and 11 to 13 into the prim's collection
 // (circles, texts and points written at once).
-void Draw(Out& o, const PrimAttr& a, Collected& c, const Element& e, std::vector<std::string>& texts,
-          std::vector<short>& fonts, short fontId) {
-  const double* d = e.v;
-  switch (e.kind) {
+void Draw(Out& o, const PrimAttr& a, Collected& c, short kind, const double* d, int text,
+          const std::vector<std::string>& texts, std::vector<short>& fonts, short fontId) {
+  switch (kind) {
     case 1: {
       Run& r = c.NewRun();
       r.xy.push_back(d[0]);
@@ -340,16 +326,16 @@ void Draw(Out& o, const PrimAttr& a, Collected& c, const Element& e, std::vector
       if (c.count == 0) break;
       c.runs[c.count - 1].xy.push_back(d[0]);
       c.runs[c.count - 1].xy.push_back(d[1]);
-      if (e.kind == 13) c.spline[c.count - 1] = true;
+      if (kind == 13) c.spline[c.count - 1] = true;
       break;
     case 3: DXF_WriteCircle(o, a, d[0], d[1], d[2]); break;
     case 4:
       c.arcs.push_back(d[5] > 0 ? ArcRec{d[0], d[1], d[2], d[3], d[4]} : ArcRec{d[0], d[1], d[2], d[4], d[3]});
       break;
     case 5:
-      if (e.text >= 0) {
+      if (text >= 0) {
         // Each walk takes its own copy apart.
-        std::string copy = texts[static_cast<size_t>(e.text)];
+        std::string copy = texts[static_cast<size_t>(text)];
         DXF_WriteText(o, a, &copy[0], d, fontId, fonts);
       }
       break;
@@ -411,128 +397,17 @@ struct DimRec {
   bool ended = false, text = false;
 };
 
-// The three walks' state and buffers.
-struct Walks {
-  Out anon, parts, ents{kModel};
-  std::vector<std::string> anonNames, partNames;
-  std::vector<short> anonFonts, partFonts, entFonts;
+// The block lists: the BLOCKS walks fill them, the ENTITIES section
+// writes their references and empties them.
+struct BlockLists {
   std::vector<std::string> hatchLayers, partLayers;
   std::vector<DimRec> dims;
-  // Entities walk.
-  bool eHatch = false, ePart = false;
-  // Parts walk.
-  bool pHatch = false, pPart = false, pEnd = false;
-  int partCounter = 0;
-  Collected c;
-
-  void Entities(const PrimAttr& a, bool skipped, const char* type, const std::vector<Element>& els,
-                std::vector<std::string>& texts, short font) {
-    c.Clear();
-    bool ended = false;
-    for (const Element& e : els) {
-      const short k = e.kind;
-      // Object brackets count even where nothing of the prim is written.
-      if (k == 16) {
-        if (IsPart(type)) ePart = true;
-        continue;
-      }
-      if (k == 17) {
-        ePart = false;
-        continue;
-      }
-      if (skipped || ended) continue;
-      if (k == 9) {
-        ended = true;
-        continue;
-      }
-      if (k == 18) eHatch = true;
-      if (k == 19) eHatch = false;
-      if (!Drawing(k) || eHatch || ePart) continue;
-      Draw(ents, a, c, e, texts, entFonts, font);
-    }
-    if (!skipped) WriteCollected(ents, a, c);
-  }
-
-  void Anonymous(const PrimAttr& a, bool skipped, const std::vector<Element>& els, std::vector<std::string>& texts,
-                 short font) {
-    if (skipped) return;
-    c.Clear();
-    bool hatch = false, dim = false;
-    for (const Element& e : els) {
-      const short k = e.kind;
-      if (k == 19) break;
-      if (k == 18) {
-        BlockHeader(anon, Numbered("*X", static_cast<int>(hatchLayers.size())).c_str(), true, anonNames);
-        hatchLayers.push_back(a.LayerName);
-        hatch = true;
-      } else if (k == 9) {
-        BlockHeader(anon, Numbered("*D", static_cast<int>(dims.size())).c_str(), true, anonNames);
-        DimRec d;
-        d.layer = a.LayerName;
-        d.x1 = d.x2 = e.v[0];
-        d.y1 = d.y2 = e.v[1];
-        dims.push_back(d);
-        dim = true;
-        Element move = e;
-        move.kind = 1;
-        Draw(anon, a, c, move, texts, anonFonts, font);
-      } else if (k == 10) {
-        if (dim && !dims.back().ended) {
-          dims.back().x2 = e.v[0];
-          dims.back().y2 = e.v[1];
-          dims.back().ended = true;
-        }
-        Element line = e;
-        line.kind = 2;
-        Draw(anon, a, c, line, texts, anonFonts, font);
-      } else if (Drawing(k) && (hatch || dim)) {
-        if (k == 5 && dim && !dims.back().text) {
-          dims.back().tx = e.v[0];
-          dims.back().ty = e.v[1];
-          dims.back().text = true;
-        }
-        Draw(anon, a, c, e, texts, anonFonts, font);
-      }
-    }
-    WriteCollected(anon, a, c);
-    if (dim) BlockEnd(anon);
-    if (hatch) BlockEnd(anon);
-  }
-
-  void Parts(const PrimAttr& a, bool skipped, const char* type, const std::vector<Element>& els,
-             std::vector<std::string>& texts, short font) {
-    c.Clear();
-    bool inDim = false;
-    for (const Element& e : els) {
-      const short k = e.kind;
-      if (inDim) {
-        if (k == 10) inDim = false;
-        continue;
-      }
-      if (k == 9) {
-        inDim = true;
-        continue;
-      }
-      if (k == 18) pHatch = true;
-      if (k == 19) pHatch = false;
-      if (k == 17 && pPart) pEnd = true;
-      if (k == 16 && IsPart(type)) {
-        ++partCounter;
-        BlockHeader(parts, Numbered("BLOCK", partCounter).c_str(), false, partNames);
-        pPart = true;
-        partLayers.push_back("0");
-      }
-      if (skipped || !Drawing(k) || !pPart || pHatch) continue;
-      if (k != 11 && k != 12) partLayers.back() = a.LayerName;
-      Draw(parts, a, c, e, texts, partFonts, font);
-    }
-    if (pPart && !skipped) WriteCollected(parts, a, c);
-    if (pEnd) {
-      BlockEnd(parts);
-      pPart = pEnd = false;
-    }
-  }
 };
+BlockLists g_lists;
+// The names of the blocks after the two spaces', in the order of BLOCKS.
+std::vector<std::string> g_blockNames;
+// The fonts of the texts written, in writing order (for DXF.FNT).
+std::vector<short> g_notedFonts;
 
 // What the preparation finds of a layer, a line style and a colour, looked
 // up once a run.
@@ -553,6 +428,7 @@ struct Lookups {
   std::map<short, StyleInfo> styles;
   std::map<short, int> colours;
 };
+Lookups g_lookups;
 
 LayerInfo& LayerOf(Lookups& l, short id) {
   auto it = l.layers.find(id);
@@ -612,20 +488,23 @@ const StyleInfo& StyleOf(Lookups& l, short id) {
 
 // The prim preparation: false when the prim writes nothing (hidden layer,
 // invisible line style).
-bool Prepare(Lookups& l, PrimAttr& a, LayerLineTypes& layerLineTypes) {
-  LayerInfo& layer = LayerOf(l, CLI_GetOutputPrimLayer());
+bool Prepare(PrimAttr& a, LayerLineTypes& layerLineTypes) {
+  const short layerId = CLI_GetOutputPrimLayer();
+  LayerInfo& layer = LayerOf(g_lookups, layerId);
   a.LayerId = layer.index;
   a.LayerScale = layer.scale;
   if (layer.hidden) return false;
-  a.LayerName = layer.name;
-  short colour = CLI_GetOutputPrimColor();
-  const StyleInfo& style = StyleOf(l, CLI_GetOutputPrimLStyle());
+  char name[256];
+  DXF_ResolveAttribute(2, layerId, name);
+  a.LayerName = name;
+  int colour = CLI_GetOutputPrimColor();
+  const short styleId = CLI_GetOutputPrimLStyle();
+  const StyleInfo& style = StyleOf(g_lookups, styleId);
   if (style.invisible) return false;
-  if (style.colour > 0) colour = static_cast<short>(style.colour);
-  auto c = l.colours.find(colour);
-  if (c == l.colours.end()) c = l.colours.emplace(colour, DXF_ColorNumber(colour)).first;
-  a.ColorNumber = c->second;
-  a.LineTypeName = style.lineType;
+  if (style.colour > 0) colour = style.colour;
+  DXF_ResolveAttribute(3, static_cast<short>(colour), &a.ColorNumber);
+  DXF_ResolveAttribute(1, styleId, name);
+  a.LineTypeName = name;
   // A style that cannot be read gives no name: the layer waits for one.
   if (!layer.lineTypeNoted && !a.LineTypeName.empty()) {
     layerLineTypes.emplace(a.LayerName, a.LineTypeName);
@@ -639,6 +518,20 @@ void Step() {
     DXF_SaveProgress();
   else
     OKMD_SaveProgress();
+}
+
+// The frame of each walk: the saving window stepped once a prim, and each
+// prim whose data could be read handed to f with its attributes and its
+// elements, the walk's collection emptied for it.
+template <class F>
+void EachPrim(const OutputPrims& prims, Collected& c, F&& f) {
+  for (const OutputPrim& p : prims.prims) {
+    Step();
+    if (!p.started) continue;
+    c.Clear();
+    const Element* first = prims.elements.data() + p.first;
+    f(p, prims.attrs[p.attr], first, first + p.count);
+  }
 }
 
 void Reference(Out& o, const std::string& layer, const std::string& block) {
@@ -711,109 +604,272 @@ void EntityStart(Out& o, const char* type, const std::string& layer, char handle
   o.Str("  8", layer.c_str());
 }
 
-void WriteBlocksAndEntities(std::vector<Out>& pieces, LayerLineTypes& layerLineTypes, Extent* extent,
-                            std::vector<std::string>* blockNames) {
-  Walks w;
-  // Room for what a prim usually writes: the buffers then grow seldom.
-  w.ents.Reserve(static_cast<size_t>(CLI_CountPrim()) * (DXF_R13Form() ? 320 : 220));
-  std::vector<Element> els;
-  std::vector<std::string> texts;
+void ReadOutputPrims(OutputPrims& out, LayerLineTypes& layerLineTypes, Extent* extent) {
+  out = OutputPrims();
+  // A run starts from nothing of the run before.
+  g_lookups = Lookups();
+  g_lists = BlockLists();
+  g_blockNames.clear();
+  g_notedFonts.clear();
   CLI_SetCurProject(0);
   short paper = 0, orientation = 0;
   double width = 0, length = 0, scale = 0;
   CLI_GetDrawing(&paper, &width, &length, &orientation, &scale);
-  if (CLI_StartOutputPrim() == 0) {
-    CLI_OutputOrigin(-(width / 2 * scale), -(length / 2 * scale));
-    PrimAttr a;
-    Lookups lookups;
-    char type[64] = {};
-    for (LONG prim = CLI_GetOutputPrim(); prim >= 0; prim = CLI_GetOutputPrim()) {
-      // The saving window counts a step for each of the three walks.
-      Step();
-      Step();
-      Step();
-      if (CLI_StartOutputPrimData(prim) != 0) continue;
-      const bool written = Prepare(lookups, a, layerLineTypes);
-      type[0] = '\0';
-      CLI_GetOutputObjectType(type);
-      const short font = CLI_GetOutputPrimFont();
-      els.clear();
-      texts.clear();
-      Element e{};
-      for (short k; (k = CLI_GetOutputPrimData(e.v)) > 0;) {
-        e.kind = k;
-        e.text = -1;
-        if (k == 5) {
-          const char* t = CLI_GetOutputPrimText();
-          texts.push_back(t ? t : "");
-          e.text = static_cast<int>(texts.size() - 1);
-        }
-        els.push_back(e);
-      }
-      if (written && extent)
-        for (const Element& el : els) extent->Reach(el.kind, el.v);
-      w.Anonymous(a, !written, els, texts, font);
-      w.Parts(a, !written, type, els, texts, font);
-      w.Entities(a, !written, type, els, texts, font);
+  if (CLI_StartOutputPrim() != 0) return;
+  CLI_OutputOrigin(-(width / 2 * scale), -(length / 2 * scale));
+  const size_t count = static_cast<size_t>(CLI_CountPrim());
+  out.prims.reserve(count);
+  out.elements.reserve(count * 4);
+  out.values.reserve(count * 8);
+  // How many values each kind of element carries.
+  static constexpr unsigned char kValues[20] = {0, 2, 2, 3, 6, 4, 2, 0, 0, 2, 2, 5, 7, 2, 0, 0, 0, 0, 0, 0};
+  // The preparation gives the same for the same layer, colour and line
+  // style: it runs once for each of them together.
+  std::unordered_map<uint64_t, std::pair<uint32_t, bool>> prepared;
+  char type[64] = {};
+  double v[7];
+  for (LONG prim = CLI_GetOutputPrim(); prim >= 0; prim = CLI_GetOutputPrim()) {
+    out.prims.emplace_back();
+    OutputPrim& p = out.prims.back();
+    p.first = out.elements.size();
+    if (CLI_StartOutputPrimData(prim) != 0) continue;
+    p.started = true;
+    const uint64_t key = uint64_t{static_cast<uint16_t>(CLI_GetOutputPrimLayer())} << 32 |
+                         uint64_t{static_cast<uint16_t>(CLI_GetOutputPrimColor())} << 16 |
+                         static_cast<uint16_t>(CLI_GetOutputPrimLStyle());
+    auto known = prepared.find(key);
+    if (known == prepared.end()) {
+      out.attrs.emplace_back();
+      const bool written = Prepare(out.attrs.back(), layerLineTypes);
+      known = prepared.emplace(key, std::make_pair(static_cast<uint32_t>(out.attrs.size() - 1), written)).first;
     }
-  }
-  // A part left open by the last prim still ends its block.
-  if (w.pPart) BlockEnd(w.parts);
-  Out refs(kModel);
-  for (size_t i = 0; i < w.dims.size(); ++i) DimensionReference(refs, w.dims[i], Numbered("*D", static_cast<int>(i)));
-  for (size_t i = 0; i < w.hatchLayers.size(); ++i)
-    Reference(refs, w.hatchLayers[i], Numbered("*X", static_cast<int>(i)));
-  for (size_t i = 0; i < w.partLayers.size(); ++i)
-    Reference(refs, w.partLayers[i], Numbered("BLOCK", static_cast<int>(i + 1)));
-  const auto literal = [&pieces](const char* text) {
-    pieces.emplace_back();
-    pieces.back().Raw(text, std::strlen(text));
-  };
-  literal("  0\r\nSECTION\r\n  2\r\nBLOCKS\r\n");
-  if (DXF_R13Form()) {
-    // The two spaces' blocks, empty: their entities stand in ENTITIES. Their
-    // records are the first of the table.
-    Out spaces;
-    for (const char* space : {"*Model_Space", "*Paper_Space"}) {
-      const bool paper = space[1] == 'P';
-      spaces.Lit("  0", "BLOCK");
-      spaces.Handle();
-      spaces.Owner(kNextBlock);
-      spaces.Lit("100", "AcDbEntity");
-      if (paper) spaces.Lit(" 67", "1");
-      spaces.Lit("  8", "0");
-      spaces.Lit("100", "AcDbBlockBegin");
-      spaces.Str("  2", space);
-      spaces.Lit(" 70", "0");
-      for (const char* code : {" 10", " 20", " 30"}) {
-        spaces.Line(code);
-        spaces.Line("0.0");
+    p.attr = known->second.first;
+    p.written = known->second.second;
+    type[0] = '\0';
+    CLI_GetOutputObjectType(type);
+    p.part = std::strcmp(type, "TKMD:部品") == 0;
+    p.font = CLI_GetOutputPrimFont();
+    for (short k; (k = CLI_GetOutputPrimData(v)) > 0;) {
+      Element e{k, -1, static_cast<uint32_t>(out.values.size())};
+      if (k == 5) {
+        const char* t = CLI_GetOutputPrimText();
+        out.texts.push_back(t ? t : "");
+        e.text = static_cast<int>(out.texts.size() - 1);
       }
-      spaces.Str("  3", space);
-      spaces.Lit("  0", "ENDBLK");
-      spaces.Handle();
-      spaces.Owner(kBlock);
-      spaces.Lit("100", "AcDbEntity");
-      if (paper) spaces.Lit(" 67", "1");
-      spaces.Lit("  8", "0");
-      spaces.Lit("100", "AcDbBlockEnd");
+      out.values.insert(out.values.end(), v, v + (k < 20 ? kValues[k] : 0));
+      out.elements.push_back(e);
+      if (p.written && extent) extent->Reach(k, v);
     }
-    pieces.push_back(std::move(spaces));
+    p.count = out.elements.size() - p.first;
   }
-  if (blockNames) {
-    blockNames->assign(w.anonNames.begin(), w.anonNames.end());
-    blockNames->insert(blockNames->end(), w.partNames.begin(), w.partNames.end());
-  }
-  pieces.push_back(std::move(w.anon));
-  pieces.push_back(std::move(w.parts));
-  literal("  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n");
-  pieces.push_back(std::move(refs));
-  pieces.push_back(std::move(w.ents));
-  literal("  0\r\nENDSEC\r\n");
-  std::vector<short> fonts = w.anonFonts;
-  fonts.insert(fonts.end(), w.partFonts.begin(), w.partFonts.end());
-  fonts.insert(fonts.end(), w.entFonts.begin(), w.entFonts.end());
-  NoteFonts(fonts);
 }
 
 }  // namespace dxfout
+
+using dxfout::Collected;
+using dxfout::Element;
+using dxfout::Out;
+using dxfout::OutputPrim;
+using dxfout::OutputPrims;
+
+void DXF_ResolveAttribute(int what, short id, void* out) {
+  if (!out) return;
+  const std::string* text = nullptr;
+  switch (what) {
+    case 1: text = &dxfout::StyleOf(dxfout::g_lookups, id).lineType; break;
+    case 2: text = &dxfout::LayerOf(dxfout::g_lookups, id).name; break;
+    case 3: {
+      auto& colours = dxfout::g_lookups.colours;
+      auto c = colours.find(id);
+      if (c == colours.end()) c = colours.emplace(id, DXF_ColorNumber(id)).first;
+      *static_cast<int*>(out) = c->second;
+      return;
+    }
+    default: return;
+  }
+  // Every name of the project's tables and of the maps is shorter than 256.
+  const size_t n = std::min<size_t>(text->size(), 255);
+  std::memcpy(out, text->data(), n);
+  static_cast<char*>(out)[n] = '\0';
+}
+
+void DXF_WriteAnonBlocks(Out& o, const OutputPrims& prims) {
+  using namespace dxfout;
+  g_lists.hatchLayers.clear();
+  g_lists.dims.clear();
+  Collected c;
+  EachPrim(prims, c, [&](const OutputPrim& p, const PrimAttr& a, const Element* first, const Element* end) {
+    if (!p.written) return;
+    bool hatch = false, dim = false;
+    for (const Element* e = first; e != end; ++e) {
+      const short k = e->kind;
+      const double* v = prims.Values(*e);
+      if (k == 19) break;
+      if (k == 18) {
+        BlockHeader(o, Numbered("*X", static_cast<int>(g_lists.hatchLayers.size())).c_str(), true, g_blockNames);
+        g_lists.hatchLayers.push_back(a.LayerName);
+        hatch = true;
+      } else if (k == 9) {
+        BlockHeader(o, Numbered("*D", static_cast<int>(g_lists.dims.size())).c_str(), true, g_blockNames);
+        DimRec d;
+        d.layer = a.LayerName;
+        d.x1 = d.x2 = v[0];
+        d.y1 = d.y2 = v[1];
+        g_lists.dims.push_back(d);
+        dim = true;
+        Draw(o, a, c, 1, v, -1, prims.texts, g_notedFonts, p.font);
+      } else if (k == 10) {
+        if (dim && !g_lists.dims.back().ended) {
+          DimRec& d = g_lists.dims.back();
+          d.x2 = v[0];
+          d.y2 = v[1];
+          d.ended = true;
+        }
+        Draw(o, a, c, 2, v, -1, prims.texts, g_notedFonts, p.font);
+      } else if (Drawing(k) && (hatch || dim)) {
+        if (k == 5 && dim && !g_lists.dims.back().text) {
+          g_lists.dims.back().tx = v[0];
+          g_lists.dims.back().ty = v[1];
+          g_lists.dims.back().text = true;
+        }
+        Draw(o, a, c, k, prims.Values(*e), e->text, prims.texts, g_notedFonts, p.font);
+      }
+    }
+    WriteCollected(o, a, c);
+    if (dim) BlockEnd(o);
+    if (hatch) BlockEnd(o);
+  });
+}
+
+void DXF_WritePartBlocks(Out& o, const OutputPrims& prims) {
+  using namespace dxfout;
+  g_lists.partLayers.clear();
+  // The flags run on from prim to prim: a part's block stays open from its
+  // first prim's begin-object element to its last prim's end-object one.
+  bool inHatch = false, inPart = false, endPending = false;
+  int counter = 0;
+  Collected c;
+  EachPrim(prims, c, [&](const OutputPrim& p, const PrimAttr& a, const Element* first, const Element* end) {
+    bool inDim = false;
+    for (const Element* e = first; e != end; ++e) {
+      const short k = e->kind;
+      if (inDim) {
+        if (k == 10) inDim = false;
+        continue;
+      }
+      if (k == 9) {
+        inDim = true;
+        continue;
+      }
+      if (k == 18) inHatch = true;
+      if (k == 19) inHatch = false;
+      if (k == 17 && inPart) endPending = true;
+      if (k == 16 && p.part) {
+        ++counter;
+        BlockHeader(o, Numbered("BLOCK", counter).c_str(), false, g_blockNames);
+        inPart = true;
+        g_lists.partLayers.push_back("0");
+      }
+      if (!p.written || !Drawing(k) || !inPart || inHatch) continue;
+      if (k != 11 && k != 12) g_lists.partLayers.back() = a.LayerName;
+      Draw(o, a, c, k, prims.Values(*e), e->text, prims.texts, g_notedFonts, p.font);
+    }
+    if (inPart && p.written) WriteCollected(o, a, c);
+    if (endPending) {
+      BlockEnd(o);
+      inPart = endPending = false;
+    }
+  });
+  // A part left open by the last prim still ends its block.
+  if (inPart) BlockEnd(o);
+}
+
+void DXF_WriteBlocks(Out& o, const OutputPrims& prims) {
+  using namespace dxfout;
+  g_blockNames.clear();
+  o.Lit("  0", "SECTION");
+  o.Lit("  2", "BLOCKS");
+  if (DXF_R13Form()) {
+    // The two spaces' blocks, empty: their entities stand in ENTITIES. Their
+    // records are the first of the table.
+    for (const char* space : {"*Model_Space", "*Paper_Space"}) {
+      const bool paper = space[1] == 'P';
+      // The block's begin and end: the handle, the owner, the space, layer 0.
+      const auto head = [&o, paper](const char* type, char owner) {
+        o.Str("  0", type);
+        o.Handle();
+        o.Owner(owner);
+        o.Lit("100", "AcDbEntity");
+        if (paper) o.Lit(" 67", "1");
+        o.Lit("  8", "0");
+      };
+      head("BLOCK", kNextBlock);
+      o.Lit("100", "AcDbBlockBegin");
+      o.Str("  2", space);
+      o.Lit(" 70", "0");
+      for (const char* code : {" 10", " 20", " 30"}) {
+        o.Line(code);
+        o.Line("0.0");
+      }
+      o.Str("  3", space);
+      head("ENDBLK", kBlock);
+      o.Lit("100", "AcDbBlockEnd");
+    }
+  }
+  DXF_WriteAnonBlocks(o, prims);
+  DXF_WritePartBlocks(o, prims);
+  o.Lit("  0", "ENDSEC");
+}
+
+void DXF_ReleaseBlockLists() { dxfout::g_lists = dxfout::BlockLists(); }
+
+void DXF_WritePrims(Out& o, const OutputPrims& prims) {
+  using namespace dxfout;
+  // Both flags run on from prim to prim.
+  bool inHatch = false, inPart = false;
+  Collected c;
+  EachPrim(prims, c, [&](const OutputPrim& p, const PrimAttr& a, const Element* first, const Element* end) {
+    bool ended = false;
+    for (const Element* e = first; e != end; ++e) {
+      const short k = e->kind;
+      // Object brackets count even where nothing of the prim is written.
+      if (k == 16) {
+        if (p.part) inPart = true;
+        continue;
+      }
+      if (k == 17) {
+        inPart = false;
+        continue;
+      }
+      if (!p.written || ended) continue;
+      if (k == 9) {
+        ended = true;
+        continue;
+      }
+      if (k == 18) inHatch = true;
+      if (k == 19) inHatch = false;
+      if (!Drawing(k) || inHatch || inPart) continue;
+      Draw(o, a, c, k, prims.Values(*e), e->text, prims.texts, g_notedFonts, p.font);
+    }
+    if (p.written) WriteCollected(o, a, c);
+  });
+}
+
+void DXF_WriteEntities(Out& o, const OutputPrims& prims) {
+  using namespace dxfout;
+  o.Lit("  0", "SECTION");
+  o.Lit("  2", "ENTITIES");
+  for (size_t i = 0; i < g_lists.dims.size(); ++i)
+    DimensionReference(o, g_lists.dims[i], Numbered("*D", static_cast<int>(i)));
+  for (size_t i = 0; i < g_lists.hatchLayers.size(); ++i)
+    Reference(o, g_lists.hatchLayers[i], Numbered("*X", static_cast<int>(i)));
+  for (size_t i = 0; i < g_lists.partLayers.size(); ++i)
+    Reference(o, g_lists.partLayers[i], Numbered("BLOCK", static_cast<int>(i + 1)));
+  DXF_ReleaseBlockLists();
+  DXF_WritePrims(o, prims);
+  o.Lit("  0", "ENDSEC");
+  NoteFonts(g_notedFonts);
+  g_notedFonts.clear();
+}
+
+const std::vector<std::string>& dxfout::BlockNames() { return g_blockNames; }

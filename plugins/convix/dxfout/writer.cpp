@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "core/api/drawing.h"
 #include "core/api/info.h"
 #include "core/api/planlayer.h"
 #include "core/api/styles.h"
@@ -797,11 +798,19 @@ int DXF_WriteDrawing(char* path) {
   DXF_LoadOptions(0);
   DXF_ResetHandles();
   Out head, tables, tail;
-  std::vector<Out> pieces;
-  std::vector<std::string> blockNames;
   dxfout::LayerLineTypes layerLineTypes;
   dxfout::Extent extent;
-  dxfout::WriteBlocksAndEntities(pieces, layerLineTypes, &extent, &blockNames);
+  dxfout::OutputPrims prims;
+  dxfout::ReadOutputPrims(prims, layerLineTypes, &extent);
+  std::vector<Out> pieces(1);
+  pieces.emplace_back(dxfout::kModel);
+  // Room for what a prim usually writes: the entities' buffer then grows
+  // seldom.
+  pieces[1].Reserve(static_cast<size_t>(CLI_CountPrim()) * (DXF_R13Form() ? 320 : 220));
+  DXF_WriteBlocks(pieces[0], prims);
+  DXF_WriteEntities(pieces[1], prims);
+  prims = dxfout::OutputPrims();
+  const std::vector<std::string>& blockNames = dxfout::BlockNames();
   // The tables' and objects' handles follow those of the blocks and
   // entities; the header's seed follows them all.
   HeadHandles handles;

@@ -5,10 +5,10 @@
 // entities (walks.cpp), and the TEXT, SPLINE and ELLIPSE writers
 // (curves.cpp).
 //
-// The output iteration is run once: every prim's elements are read once and
-// handed to the three walks, each writing into a buffer of its own; the
-// buffers are put together in the file's order at the end, the handles
-// numbered then in writing order. The file is written to a temporary file
+// The output iteration is run once: every prim's preparation and elements
+// are read once and the three walks go through what was read, BLOCKS and
+// ENTITIES each into a buffer of its own; the buffers are put together in
+// the file's order at the end, the handles numbered then in writing order. The file is written to a temporary file
 // beside the target and renamed over it only when every write succeeded.
 #pragma once
 
