@@ -56,7 +56,10 @@ function(tekuma_tests name dir)
   # name the test.
   tekuma_add_test_shards(${name} ${name} --gtest_brief=1)
   # Headless, asked for: a display in the environment would show the windows.
-  tekuma_shard_properties(${name} "TEKUMA_TESTING=1;TEKUMA_PRESENTER=headless")
+  # Each takes a processor of the "cpu" resource (see scripts/test.sh): the
+  # X tests, which spend their time waiting on their displays, take none and
+  # run beside them.
+  tekuma_shard_properties(${name} "TEKUMA_TESTING=1;TEKUMA_PRESENTER=headless" RESOURCE_GROUPS "cpu:1")
 endfunction()
 
 # A program that runs for minutes is split into shards, each a CTest entry
