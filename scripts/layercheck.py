@@ -5,8 +5,8 @@ usage: scripts/layercheck.py BUILD_DIR [--all] [--count]
 
 The core is built in layers, each using only itself and those below:
 
-    classlib < geometry < database < display < api < commands < dialogs
-             < elements < io < shell
+    classlib < geometry < database < display < api < commands < elements
+             < dialogs < io < shell
 
 (core/README.md says what each holds; the compiled resources sit with the
 shell at the top). The check reads the
@@ -36,17 +36,15 @@ LAYERS = [
     ("display",),
     ("api",),
     ("commands",),
-    ("dialogs",),
     ("elements",),
+    ("dialogs",),
     ("io",),
     ("shell", "resources"),
 ]
 # Pairs of folders whose upward uses are still being untied, with the most
 # each may keep: a pair missing here, or over its count, fails the check.
 LEFT = {
-    ("commands", "dialogs"): 13,
     ("commands", "shell"): 48,
-    ("dialogs", "elements"): 6,
     ("dialogs", "shell"): 44,
     ("io", "shell"): 33,
 }

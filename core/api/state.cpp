@@ -18,6 +18,12 @@ int32_t APP_ShortcutItems[100] = {};
 int32_t APP_CommandAccels[20] = {};
 CAD_InputState ViewInput;
 int APP_BuildingDrawMode = 0;
+int32_t APP_DialogResult = 0;
+int32_t APP_ShellType = 0;
+int32_t APP_ShowAccelInTips = 1;
+int32_t APP_ShowToolTips = 1;
+bool APP_DropInProgress = false;
+int32_t EDT_PlaceFlag = 0;
 
 namespace {
 CMainFrame* g_mainFrame = nullptr;

@@ -79,3 +79,16 @@ struct APP_FixPoint {
 };
 extern APP_FixPoint FixPoint;
 extern APP_FixPoint SavedFixPoint;
+
+// Shared words of the dialogs, the commands and the shell (0 at load): the
+// answer of the last value dialog (1 after OK, 0 after Cancel), the shell
+// type, the tool tips switches (1 at start; the tool-bar settings dialog
+// sets them), and a drop being taken in.
+extern int32_t APP_DialogResult;
+extern int32_t APP_ShellType;
+extern int32_t APP_ShowAccelInTips;
+extern int32_t APP_ShowToolTips;
+extern bool APP_DropInProgress;
+// 1 when the command that ran the text entry dialog is to place what the
+// dialog gave it, 0 after Cancel or when the dialog did the work itself.
+extern int32_t EDT_PlaceFlag;

@@ -6,8 +6,8 @@
 #include "core/api/pickscan.h"
 #include "core/api/primdata.h"
 #include "core/classlib/input.h"
+#include "core/commands/hooks.h"
 #include "core/commands/lines.h"
-#include "core/dialogs/gradation.h"
 #include "core/geometry/sge_positions.h"
 #include "core/shell/systembar.h"
 
@@ -75,7 +75,7 @@ int CAD_OnePointFillComClass::LButtonUp(double x, double y) {
       char kind = 0, direction = 0, outline = 0;
       short c1 = 0, c2 = 0, oc = 0;
       double angle = 0;
-      CLI_GetGradationInfo(&kind, &direction, &outline, &c1, &c2, &oc, &angle);
+      CMD_GradationInfo(&kind, &direction, &outline, &c1, &c2, &oc, &angle);
       CLI_SetGradation(kind, direction, outline, c1, c2, 0.0);
       CLI_SetColor(oc);
     } else {

@@ -12,12 +12,9 @@
 #include "core/api/selection.h"
 #include "core/api/windows.h"
 #include "core/commands/framework.h"
+#include "core/commands/hooks.h"
 #include "core/commands/measurearea.h"
 #include "core/commands/measurecount.h"
-#include "core/dialogs/areadlgs.h"
-#include "core/dialogs/elemcount.h"
-#include "core/dialogs/surveydlg.h"
-#include "core/dialogs/surveyinfo.h"
 #include "core/classlib/window.h"
 #include "core/shell/shell.h"
 #include "core/geometry/sge_base.h"
@@ -392,15 +389,15 @@ int MSR_DispatchMeasureCommand(int id) {
     const LONG prims = CLI_CountSelectPrim();
     C_WINDOW* main = APP_LibMainWindow();
     if (prims == 1)
-      MSR_ShowPrimInfo();
+      CMD_ShowPrimInfo();
     else if (prims >= 2 && main)
       main->InformationO("複数のプリミティブが選択されています");
     return 0;
   }
-  if (id == 609) return MSR_ShowAreaSum();  // the running command is cancelled first
+  if (id == 609) return CMD_ShowAreaSum();  // the running command is cancelled first
   if (id == 610) {
     // The counts of the whole project; no command runs after it.
-    MSR_ShowElementCount();
+    CMD_ShowElementCount();
     CLI_CancelCommand(0);
     return 0;
   }
@@ -408,7 +405,7 @@ int MSR_DispatchMeasureCommand(int id) {
   if (!command) return 0;
   if (id == 602) {
     // The count's options are asked while the running command still runs.
-    if (!MSR_AskCountOptions()) {
+    if (!CMD_AskCountOptions()) {
       CLI_CancelCommand(0);
       return 0;
     }

@@ -1,5 +1,5 @@
-#include "core/dialogs/angledlg.h"
 #include "core/commands/pickmodes.h"
+#include "core/commands/hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -202,7 +202,7 @@ CAD_DrawComClass* DRW_ActiveMode() {
   if (ViewInput.zoomRectOn) return &ZoomRectCom;
   if (ViewInput.crossPickOn) return &PickCrossCom;
   if (ViewInput.midPickOn) return &PickMidCom;
-  if (ViewInput.angleInputOn) return &AngleCom;
+  if (ViewInput.angleInputOn) return CMD_AngleCommand();
   return nullptr;
 }
 

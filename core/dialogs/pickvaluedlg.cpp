@@ -7,7 +7,6 @@
 #include "core/api/state.h"
 #include "platform/user/msgbox.h"
 
-int32_t APP_DialogResult = 0;
 
 namespace {
 

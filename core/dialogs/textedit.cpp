@@ -32,7 +32,6 @@
 
 extern char** environ;
 
-int32_t EDT_PlaceFlag = 0;
 int32_t EDT_TextHorizontal = 2;
 int32_t EDT_TextVertical = 32;
 char* EDT_TextPointer = nullptr;

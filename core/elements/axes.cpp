@@ -14,7 +14,7 @@
 #include "core/api/windows.h"
 #include "core/database/custmdata.h"
 #include "core/database/styletables.h"
-#include "core/dialogs/pickvaluedlg.h"
+#include "core/api/state.h"
 #include "core/elements/axisdata.h"
 #include "core/elements/elemcom.h"
 #include "core/geometry/sge_base.h"

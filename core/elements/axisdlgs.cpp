@@ -11,7 +11,7 @@
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
 #include "core/classlib/numtext.h"
-#include "core/dialogs/pickvaluedlg.h"
+#include "core/api/state.h"
 #include "core/elements/axes.h"
 #include "core/elements/axisdata.h"
 #include "platform/base/crtfmt.h"

@@ -3,7 +3,7 @@
 #include "core/api/windows.h"
 #include "core/commands/framework.h"
 #include "core/commands/trace.h"
-#include "core/dialogs/pickvaluedlg.h"
+#include "core/api/state.h"
 #include "core/elements/auxline.h"
 #include "core/elements/arcelems.h"
 #include "core/elements/axes.h"

@@ -12,7 +12,6 @@
 #include "core/classlib/label.h"
 #include "core/classlib/text.h"
 #include "core/api/drawcom.h"
-#include "core/dialogs/pickvaluedlg.h"
 #include "core/elements/fittings.h"
 #include "core/elements/sectfit.h"
 #include "core/api/state.h"

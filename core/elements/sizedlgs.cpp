@@ -12,7 +12,6 @@
 #include "core/classlib/text.h"
 #include "core/api/drawcom.h"
 #include "core/commands/trace.h"
-#include "core/dialogs/pickvaluedlg.h"
 #include "core/elements/elemcom.h"
 #include "core/api/state.h"
 #include "platform/base/crtfmt.h"

@@ -12,7 +12,6 @@
 #include "core/classlib/label.h"
 #include "core/classlib/text.h"
 #include "core/api/drawcom.h"
-#include "core/dialogs/pickvaluedlg.h"
 #include "core/elements/arcelems.h"
 #include "core/elements/stairs.h"
 #include "core/api/state.h"

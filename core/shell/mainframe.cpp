@@ -180,7 +180,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
 
 void CMainFrame::OnTimer(UINT_PTR) { Default(); }
 
-bool APP_DropInProgress = false;
 
 void CMainFrame::OnDropFiles(HANDLE handle) {
   HDROP drop = static_cast<HDROP>(handle);
