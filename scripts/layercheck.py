@@ -44,9 +44,8 @@ LAYERS = [
 # Pairs of folders whose upward uses are still being untied, with the most
 # each may keep: a pair missing here, or over its count, fails the check.
 LEFT = {
-    ("commands", "shell"): 48,
-    ("dialogs", "shell"): 44,
-    ("io", "shell"): 33,
+    ("dialogs", "shell"): 38,
+    ("io", "shell"): 29,
 }
 LAYER_OF = {folder: i for i, group in enumerate(LAYERS) for folder in group}
 TOP = len(LAYERS) - 1

@@ -27,6 +27,7 @@ int32_t EDT_PlaceFlag = 0;
 
 namespace {
 CMainFrame* g_mainFrame = nullptr;
+CFrameWnd* g_mainFrameWindow = nullptr;
 }
 
 int32_t& CAD_CommandState = CommandState.CursorMode;
@@ -35,6 +36,8 @@ void APP_ResetCommandState() { CommandState = {0, PICK_NONE, 10, 100.0, 0, nullp
 
 CMainFrame* APP_GetMainFrame() { return g_mainFrame; }
 void APP_SetMainFrame(CMainFrame* frame) { g_mainFrame = frame; }
+CFrameWnd* APP_GetMainFrameWindow() { return g_mainFrameWindow; }
+void APP_SetMainFrameWindow(CFrameWnd* frame) { g_mainFrameWindow = frame; }
 CTkmdView* APP_GetView() { return APP_DrawingView; }
 
 // The class library's main-window object, bound to the main frame's window.

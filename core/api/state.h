@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CFrameWnd;
 class CMainFrame;
 class CTkmdView;
 class CAD_DrawComClass;
@@ -32,6 +33,10 @@ extern CTkmdView* APP_DrawingView;
 
 CMainFrame* APP_GetMainFrame();
 void APP_SetMainFrame(CMainFrame* frame);
+// The same frame as the platform's frame window, for the folders that do
+// not know the shell's class; set beside it.
+CFrameWnd* APP_GetMainFrameWindow();
+void APP_SetMainFrameWindow(CFrameWnd* frame);
 // The drawing view, null before the host asked for it.
 CTkmdView* APP_GetView();
 

@@ -2,6 +2,7 @@
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/primdata.h"
@@ -9,7 +10,6 @@
 #include "core/commands/hooks.h"
 #include "core/commands/lines.h"
 #include "core/geometry/sge_positions.h"
-#include "core/shell/systembar.h"
 
 CAD_OnePointFillComClass OnePointFillCom;
 
@@ -71,7 +71,7 @@ int CAD_OnePointFillComClass::LButtonUp(double x, double y) {
   }
   if (DRW_BeginFigure()) {
     CLI_SetPattern(0);
-    if (APP_GetColorBoxSelData() == -2) {
+    if (API_ColorBoxSelection() == -2) {
       char kind = 0, direction = 0, outline = 0;
       short c1 = 0, c2 = 0, oc = 0;
       double angle = 0;

@@ -1,6 +1,7 @@
 #include "core/commands/drawdispatch.h"
 
 #include "core/api/drawcom.h"
+#include "core/api/hooks.h"
 #include "core/commands/framework.h"
 #include "core/commands/dimensions.h"
 #include "core/commands/doublelines.h"
@@ -19,7 +20,6 @@
 #include "core/commands/polygons.h"
 #include "core/commands/tangentcircles.h"
 #include "core/api/state.h"
-#include "core/shell/urldrop.h"
 #include "core/commands/hooks.h"
 #include "core/commands/partsplace.h"
 
@@ -130,7 +130,7 @@ int DRW_DispatchDrawCommand(int id) {
     case 391: return CMD_StartPartsPlacement(id);
     case 430:
       // The oldest finished download becomes the drop to place.
-      APP_TakeDownload();
+      API_TakeDownload();
       if (!DRW_DropPending) return 0;
       break;
     default: break;

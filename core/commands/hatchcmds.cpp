@@ -6,6 +6,7 @@
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/primdata.h"
@@ -14,7 +15,6 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/display/hatching.h"
-#include "core/shell/systembar.h"
 
 CAD_HatchRectComClass HatchRectCom;
 CAD_HatchCircleComClass HatchCircleCom;
@@ -37,7 +37,7 @@ bool BeginHatchFigure() {
 }
 
 void Fill() {
-  if (APP_GetColorBoxSelData() == kGradationEntry) {
+  if (API_ColorBoxSelection() == kGradationEntry) {
     char kind = 0, pattern = 0, outline = 0;
     short colour1 = 0, colour2 = 0, outlineColour = 0;
     double angle = 0;

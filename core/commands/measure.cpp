@@ -3,8 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "core/api/state.h"
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/primdata.h"
@@ -16,13 +18,11 @@
 #include "core/commands/measurearea.h"
 #include "core/commands/measurecount.h"
 #include "core/classlib/window.h"
-#include "core/shell/shell.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_spline.h"
 #include "core/geometry/sge_split.h"
 #include "core/api/highlight.h"
-#include "core/shell/globals.h"
 
 CAD_SurveyDistanceComClass SurveyDistanceCom;
 CAD_SurveyPrimLengthComClass SurveyPrimLengthCom;
@@ -417,7 +417,7 @@ int MSR_DispatchMeasureCommand(int id) {
   if (previous) {
     previous->Init();
     previous->EndCommand();
-    APP_RepaintWithCommand(previous);
+    API_RepaintWithCommand(previous);
   }
   command->Id(static_cast<unsigned>(id));
   command->Init();

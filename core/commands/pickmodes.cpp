@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/api/state.h"
 #include "core/api/command.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
@@ -13,7 +14,6 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/geometry/geo_prim.h"
-#include "core/shell/viewctl.h"
 
 CAD_PickCrossComClass PickCrossCom;
 CAD_PickMidComClass PickMidCom;

@@ -22,7 +22,7 @@
 #include "core/database/records.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_split.h"
-#include "core/shell/defaultparams.h"
+#include "core/api/defaultlists.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/pages.h"
 #include "platform/windows.h"

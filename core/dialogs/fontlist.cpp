@@ -7,7 +7,7 @@
 #include <set>
 
 #include "core/database/records.h"
-#include "core/shell/folders.h"
+#include "core/api/folders.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/config.h"

@@ -23,7 +23,7 @@
 #include "core/classlib/text.h"
 #include "core/commands/pointtext.h"
 #include "core/geometry/sge_base.h"
-#include "core/shell/folders.h"
+#include "core/api/folders.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"

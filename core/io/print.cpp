@@ -30,7 +30,7 @@
 #include "core/database/windowdata.h"
 #include "core/io/filedialog.h"
 #include "core/io/printoverrides.h"
-#include "core/shell/folders.h"
+#include "core/api/folders.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"

@@ -19,7 +19,7 @@
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/io/print.h"
-#include "core/shell/folders.h"
+#include "core/api/folders.h"
 #include "platform/base/bytes.h"
 #include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"

@@ -108,6 +108,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   APP_WmCreate = RegisterWindowMessageA("TKMD_WM_CREATE");
   APP_SetMainFrame(this);
+  APP_SetMainFrameWindow(this);
   m_bAutoMenuEnable = FALSE;
   // 4-7. The bars: each fails the creation when it cannot be made.
   if (!m_mainBar.Build(this)) return -1;
@@ -227,6 +228,7 @@ void CMainFrame::OnDestroy() {
   App.Hwnd(nullptr);
   if (C_WINDOW* w = APP_LibMainWindow()) w->Hwnd(nullptr);
   APP_SetMainFrame(nullptr);
+  APP_SetMainFrameWindow(nullptr);
   APP_DrawingView = nullptr;
   PostQuitMessage(0);
 }
