@@ -44,7 +44,6 @@ LAYERS = [
 # Pairs of folders whose upward uses are still being untied, with the most
 # each may keep: a pair missing here, or over its count, fails the check.
 LEFT = {
-    ("dialogs", "shell"): 38,
     ("io", "shell"): 29,
 }
 LAYER_OF = {folder: i for i, group in enumerate(LAYERS) for folder in group}

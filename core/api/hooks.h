@@ -109,6 +109,10 @@ struct API_UpperHooks {
   // The view controller runs the current command; ends it (CancelCommand).
   int (*viewExecCommand)() = nullptr;
   int (*viewCancelCommand)() = nullptr;
+  // The window id of the main frame's active drawing view (0 without one).
+  LONG (*activeViewWindowId)() = nullptr;
+  // One style box refilled (0 line styles, 1 fonts, 2 colours, 3 patterns).
+  void (*refreshStyleBox)(int which) = nullptr;
   // Whether the command's menu item is enabled.
   int (*isMenuEnabled)(int id) = nullptr;
   // The hidden-line mode of a window's view.
@@ -298,6 +302,12 @@ inline void API_SetPrintRange(int range, int keepScale, int printRefer, double x
 inline int API_PrintNow() { return API_Hooks().printNow ? API_Hooks().printNow() : 0; }
 inline void API_FillParamBox(CAD_DrawComClass* command) {
   if (API_Hooks().fillParamBox) API_Hooks().fillParamBox(command);
+}
+inline LONG API_ActiveViewWindowId() {
+  return API_Hooks().activeViewWindowId ? API_Hooks().activeViewWindowId() : 0;
+}
+inline void API_RefreshStyleBox(int which) {
+  if (API_Hooks().refreshStyleBox) API_Hooks().refreshStyleBox(which);
 }
 inline void API_RepaintWithCommand(CAD_DrawComClass* command) {
   if (API_Hooks().repaintWithCommand) API_Hooks().repaintWithCommand(command);

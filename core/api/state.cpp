@@ -1,5 +1,7 @@
 #include "core/api/state.h"
 
+#include <cstring>
+
 #include "core/api/pickflags.h"
 
 #include "core/classlib/mainwnd.h"
@@ -24,6 +26,18 @@ int32_t APP_ShowAccelInTips = 1;
 int32_t APP_ShowToolTips = 1;
 bool APP_DropInProgress = false;
 int32_t EDT_PlaceFlag = 0;
+int (*APP_ProjectDialog)(LONG windowId) = nullptr;
+void (*APP_LayerBoxMail)(int) = nullptr;
+
+int APP_TrimLeftBlanks(char* text) {
+  if (!text) return 1;
+  size_t n = strnlen(text, 63);
+  size_t lead = 0;
+  while (lead < n && text[lead] == ' ') ++lead;
+  std::memmove(text, text + lead, n - lead);
+  text[n - lead] = '\0';
+  return 1;
+}
 
 namespace {
 CMainFrame* g_mainFrame = nullptr;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/base/wintypes.h"
+
 class CFrameWnd;
 class CMainFrame;
 class CTkmdView;
@@ -97,3 +99,10 @@ extern bool APP_DropInProgress;
 // 1 when the command that ran the text entry dialog is to place what the
 // dialog gave it, 0 after Cancel or when the dialog did the work itself.
 extern int32_t EDT_PlaceFlag;
+// Set by the dialogs for the shell: the project dialog the new-project
+// routine shows for the new window (1 keeps the project, 0 drops it), and
+// the layer box's handler of its mail.
+extern int (*APP_ProjectDialog)(LONG windowId);
+extern void (*APP_LayerBoxMail)(int mail);
+// Removes leading blanks (a text of at most 63 characters). 1.
+int APP_TrimLeftBlanks(char* text);

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/api/frame.h"
 #include "core/api/styles.h"
 #include "core/api/windows.h"
@@ -15,7 +17,6 @@
 #include "core/classlib/event.h"
 #include "core/classlib/text.h"
 #include "core/dialogs/regfields.h"
-#include "core/shell/projects.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 #include "platform/windows.h"

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/api/command.h"
 #include "core/api/frame.h"
 #include "core/api/grid.h"
@@ -15,8 +17,6 @@
 #include "core/classlib/event.h"
 #include "core/classlib/numtext.h"
 #include "core/geometry/sge.h"
-#include "core/shell/projects.h"
-#include "core/shell/shell.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"

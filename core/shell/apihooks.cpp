@@ -87,6 +87,19 @@ bool Hook() {
   h.shellExecCommand = [](int id) { return ShellControl.ExecCommand(id, 0, 0); };
   h.viewExecCommand = [] { return ViewControl.ExecCommand(); };
   h.viewCancelCommand = [] { return ViewControl.CancelCommand(); };
+  h.activeViewWindowId = []() -> LONG {
+    if (CMainFrame* frame = APP_GetMainFrame())
+      if (auto* view = dynamic_cast<CTkmdView*>(frame->GetActiveView())) return view->m_windowId;
+    return 0;
+  };
+  h.refreshStyleBox = [](int which) {
+    switch (which) {
+      case 0: ShellControl.RefreshLStyleCombo(); break;
+      case 1: ShellControl.RefreshFontCombo(); break;
+      case 2: ShellControl.RefreshColorCombo(); break;
+      default: ShellControl.RefreshPatternCombo(); break;
+    }
+  };
   h.isMenuEnabled = [](int id) { return ShellControl.IsMenuEnabled(id); };
   h.setHiddenMode = [](int on, long windowId) { ViewControl.SetHiddenMode(on, windowId); };
   h.toggleConstraint = APP_ToggleConstraint;
