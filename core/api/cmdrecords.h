@@ -1,5 +1,6 @@
 // The records of the commands that plug-ins register and of the personal
-// box's slots, which the shell keeps and the dialogs edit.
+// box's slots, which the shell keeps and the dialogs edit, and a group of
+// the parts catalogue, which the shell reads and the parts library lists.
 #pragma once
 
 #include <cstdint>
@@ -37,3 +38,10 @@ struct CAD_UserCommandStruct {
 constexpr int kPersonalSlots = 40;
 constexpr int kPartsPlaceCommand = 391;
 constexpr int kFirstPartsButton = 1400, kLastPartsButton = 1419;
+
+// One group of the parts catalogue: its name and the folder of its files.
+struct CAD_PartsGroupStruct {
+  char Group[60];
+  char Path[257];
+};
+static_assert(sizeof(CAD_PartsGroupStruct) == 317, "a catalogue record is 317 bytes");

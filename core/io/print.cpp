@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/api/state.h"
 #include "core/api/hooks.h"
 #include "core/api/command.h"
 #include "core/api/drawing.h"
@@ -31,9 +32,6 @@
 #include "core/io/filedialog.h"
 #include "core/io/printoverrides.h"
 #include "core/api/folders.h"
-#include "core/shell/frames.h"
-#include "core/shell/globals.h"
-#include "core/shell/shell.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/propsheet.h"
 
@@ -682,7 +680,7 @@ int PRN_PrintNow() {
   g.Mode = 1;
   PRN_RemoveOriginLayer();
   if (!built) {
-    if (CPromptStatusBar* bar = APP_GetStatusBar()) bar->SetError("印刷できません: 印刷する図面を用意できません");
+    API_StatusLine(1, "印刷できません: 印刷する図面を用意できません");
     return 0;
   }
   return 1;

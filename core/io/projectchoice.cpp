@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/commands/hooks.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/api/frame.h"
 #include "core/api/info.h"
 #include "core/api/planlayer.h"
@@ -14,7 +16,6 @@
 #include "core/classlib/event.h"
 #include "core/database/custmdata.h"
 #include "core/io/filedialog.h"
-#include "core/shell/shell.h"
 #include "platform/base/sjis.h"
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"
