@@ -32,6 +32,8 @@ struct API_UpperHooks {
   // window (null when none).
   LONG (*viewWindowId)() = nullptr;
   CTkmdView* (*findView)(LONG windowId) = nullptr;
+  // A view's window (null for none).
+  HWND (*viewHwnd)(CTkmdView* view) = nullptr;
   // The view's window sized to the view, then its changes painted.
   void (*paintViewChanges)(CTkmdView* view, int flush) = nullptr;
   // Paints one temporary marker in the drawing view.
@@ -213,6 +215,9 @@ inline LONG API_ViewWindowId() { return API_Hooks().viewWindowId ? API_Hooks().v
 inline CTkmdView* API_FindView(LONG windowId) {
   return API_Hooks().findView ? API_Hooks().findView(windowId) : nullptr;
 }
+inline HWND API_ViewHwnd(CTkmdView* view) {
+  return view && API_Hooks().viewHwnd ? API_Hooks().viewHwnd(view) : nullptr;
+}
 inline void API_PaintViewChanges(CTkmdView* view, int flush) {
   if (API_Hooks().paintViewChanges) API_Hooks().paintViewChanges(view, flush);
 }
@@ -303,27 +308,17 @@ inline int API_PrintNow() { return API_Hooks().printNow ? API_Hooks().printNow()
 inline void API_FillParamBox(CAD_DrawComClass* command) {
   if (API_Hooks().fillParamBox) API_Hooks().fillParamBox(command);
 }
-inline LONG API_ActiveViewWindowId() {
-  return API_Hooks().activeViewWindowId ? API_Hooks().activeViewWindowId() : 0;
-}
+inline LONG API_ActiveViewWindowId() { return API_Hooks().activeViewWindowId ? API_Hooks().activeViewWindowId() : 0; }
 inline void API_RefreshStyleBox(int which) {
   if (API_Hooks().refreshStyleBox) API_Hooks().refreshStyleBox(which);
 }
 inline void API_RepaintWithCommand(CAD_DrawComClass* command) {
   if (API_Hooks().repaintWithCommand) API_Hooks().repaintWithCommand(command);
 }
-inline int API_ShellExecCommand(int id) {
-  return API_Hooks().shellExecCommand ? API_Hooks().shellExecCommand(id) : 0;
-}
-inline int API_ViewExecCommand() {
-  return API_Hooks().viewExecCommand ? API_Hooks().viewExecCommand() : 0;
-}
-inline int API_ViewCancelCommand() {
-  return API_Hooks().viewCancelCommand ? API_Hooks().viewCancelCommand() : 0;
-}
-inline int API_IsMenuEnabled(int id) {
-  return API_Hooks().isMenuEnabled ? API_Hooks().isMenuEnabled(id) : 0;
-}
+inline int API_ShellExecCommand(int id) { return API_Hooks().shellExecCommand ? API_Hooks().shellExecCommand(id) : 0; }
+inline int API_ViewExecCommand() { return API_Hooks().viewExecCommand ? API_Hooks().viewExecCommand() : 0; }
+inline int API_ViewCancelCommand() { return API_Hooks().viewCancelCommand ? API_Hooks().viewCancelCommand() : 0; }
+inline int API_IsMenuEnabled(int id) { return API_Hooks().isMenuEnabled ? API_Hooks().isMenuEnabled(id) : 0; }
 inline void API_SetHiddenMode(int on, long windowId) {
   if (API_Hooks().setHiddenMode) API_Hooks().setHiddenMode(on, windowId);
 }
@@ -348,15 +343,11 @@ inline int API_CallCustmHookInt(const char* name, int value) {
 inline int API_CallAddOnHook(const char* name) {
   return API_Hooks().callAddOnHook ? API_Hooks().callAddOnHook(name) : 0;
 }
-inline int API_ColorBoxSelection() {
-  return API_Hooks().colorBoxSelection ? API_Hooks().colorBoxSelection() : 0;
-}
+inline int API_ColorBoxSelection() { return API_Hooks().colorBoxSelection ? API_Hooks().colorBoxSelection() : 0; }
 inline void API_TakeDownload() {
   if (API_Hooks().takeDownload) API_Hooks().takeDownload();
 }
-inline int API_IsMirror(int axis) {
-  return API_Hooks().isMirror ? API_Hooks().isMirror(axis) : 0;
-}
+inline int API_IsMirror(int axis) { return API_Hooks().isMirror ? API_Hooks().isMirror(axis) : 0; }
 inline std::string API_CannotReadText(const char* path, const std::string& detail) {
   return API_Hooks().cannotReadText ? API_Hooks().cannotReadText(path, detail) : std::string();
 }
@@ -378,12 +369,8 @@ inline void API_SetParamValues(double* values, int show) {
 inline void API_ReadParamValues(double* values) {
   if (API_Hooks().readParamValues) API_Hooks().readParamValues(values);
 }
-inline HMENU API_MainMenu() {
-  return API_Hooks().mainMenu ? API_Hooks().mainMenu() : nullptr;
-}
-inline HMENU API_UrlMenu() {
-  return API_Hooks().urlMenu ? API_Hooks().urlMenu() : nullptr;
-}
+inline HMENU API_MainMenu() { return API_Hooks().mainMenu ? API_Hooks().mainMenu() : nullptr; }
+inline HMENU API_UrlMenu() { return API_Hooks().urlMenu ? API_Hooks().urlMenu() : nullptr; }
 inline HMENU API_FindMenuItem(HMENU menu, UINT id, int* position) {
   return API_Hooks().findMenuItem ? API_Hooks().findMenuItem(menu, id, position) : nullptr;
 }
@@ -402,9 +389,7 @@ inline int API_AddCommand(unsigned id, char type, void* object, char* prompt, ch
 inline int API_CommandMessage(int id, char* prompt, char* tip, char* param) {
   return API_Hooks().commandMessage ? API_Hooks().commandMessage(id, prompt, tip, param) : -1;
 }
-inline char* API_MenuIcon(unsigned id) {
-  return API_Hooks().menuIcon ? API_Hooks().menuIcon(id) : nullptr;
-}
+inline char* API_MenuIcon(unsigned id) { return API_Hooks().menuIcon ? API_Hooks().menuIcon(id) : nullptr; }
 inline int API_FindUserCommand(long id, char* prompt, char* balloon, char* params) {
   return API_Hooks().findUserCommand ? API_Hooks().findUserCommand(id, prompt, balloon, params) : 0;
 }
@@ -417,15 +402,11 @@ inline int API_SetPersonalBoxIcon(int button, int commandId, int iconId) {
 inline HBITMAP API_SlotFileImage(const char* text) {
   return API_Hooks().slotFileImage ? API_Hooks().slotFileImage(text) : nullptr;
 }
-inline int API_CountFileIcons(char* file) {
-  return API_Hooks().countFileIcons ? API_Hooks().countFileIcons(file) : 0;
-}
+inline int API_CountFileIcons(char* file) { return API_Hooks().countFileIcons ? API_Hooks().countFileIcons(file) : 0; }
 inline HICON API_ExtractFileIcon(char* file, int index) {
   return API_Hooks().extractFileIcon ? API_Hooks().extractFileIcon(file, index) : nullptr;
 }
-inline int API_PersonalBoxShown() {
-  return API_Hooks().personalBoxShown ? API_Hooks().personalBoxShown() : 0;
-}
+inline int API_PersonalBoxShown() { return API_Hooks().personalBoxShown ? API_Hooks().personalBoxShown() : 0; }
 inline void API_ResetPersonalBox(int shown) {
   if (API_Hooks().resetPersonalBox) API_Hooks().resetPersonalBox(shown);
 }
@@ -435,9 +416,7 @@ inline void API_SetLayerBoxCheck(int off) {
 inline void API_ErrorTrap(int on) {
   if (API_Hooks().errorTrap) API_Hooks().errorTrap(on);
 }
-inline CControlBar* API_FrameBar(int row) {
-  return API_Hooks().frameBar ? API_Hooks().frameBar(row) : nullptr;
-}
+inline CControlBar* API_FrameBar(int row) { return API_Hooks().frameBar ? API_Hooks().frameBar(row) : nullptr; }
 inline void API_DockBarsAtDefaults() {
   if (API_Hooks().dockBarsAtDefaults) API_Hooks().dockBarsAtDefaults();
 }
@@ -447,12 +426,8 @@ inline int API_StatusLine(int error, const char* text) {
 inline void API_ShowContextHelp() {
   if (API_Hooks().showContextHelp) API_Hooks().showContextHelp();
 }
-inline int API_OpenFilePath(const char* path) {
-  return API_Hooks().openFilePath ? API_Hooks().openFilePath(path) : -1;
-}
-inline CTkmdDoc* API_ViewDocument() {
-  return API_Hooks().viewDocument ? API_Hooks().viewDocument() : nullptr;
-}
+inline int API_OpenFilePath(const char* path) { return API_Hooks().openFilePath ? API_Hooks().openFilePath(path) : -1; }
+inline CTkmdDoc* API_ViewDocument() { return API_Hooks().viewDocument ? API_Hooks().viewDocument() : nullptr; }
 inline LONG API_DocumentFileId(CTkmdDoc* doc) {
   return API_Hooks().documentFileId ? API_Hooks().documentFileId(doc) : 0;
 }

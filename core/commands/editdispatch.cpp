@@ -2,12 +2,11 @@
 
 #include <vector>
 
-#include "core/api/state.h"
-#include "platform/mfc/afxwin.h"
 #include "core/api/command.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
 #include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/commands/arraycopy.h"
 #include "core/commands/chamfer.h"
 #include "core/commands/decompose.h"
@@ -32,6 +31,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
+#include "platform/mfc/afxwin.h"
 #include "platform/user/clipboard.h"
 
 CAD_CutComClass CutCom;

@@ -8,18 +8,18 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/api/hooks.h"
 #include "core/api/cmdinput.h"
 #include "core/api/extobj.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/rubber.h"
+#include "core/api/state.h"
 #include "core/classlib/app.h"
 #include "core/classlib/file.h"
 #include "core/database/cmdlog.h"
 #include "core/database/extplace.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/api/state.h"
 #include "platform/mfc/afxole.h"
 #include "platform/user/menu.h"
 #include "platform/user/msgbox.h"

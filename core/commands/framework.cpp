@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/api/hooks.h"
 #include "core/api/drawcom.h"
+#include "core/api/hooks.h"
 
 CAD_ParamBoxStruct CAD_ParamBox = {};
 

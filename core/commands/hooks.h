@@ -101,9 +101,7 @@ inline void CMD_GradationInfo(char* type, char* direction, char* outline, short*
   if (CMD_Hooks().gradationInfo)
     CMD_Hooks().gradationInfo(type, direction, outline, colour1, colour2, outlineColour, angle);
 }
-inline CAD_DrawComClass* CMD_AngleCommand() {
-  return CMD_Hooks().angleCommand ? CMD_Hooks().angleCommand() : nullptr;
-}
+inline CAD_DrawComClass* CMD_AngleCommand() { return CMD_Hooks().angleCommand ? CMD_Hooks().angleCommand() : nullptr; }
 inline int CMD_AreaSettingDialog(EDT_AreaSetting* io) {
   return CMD_Hooks().areaSettingDialog ? CMD_Hooks().areaSettingDialog(io) : 0;
 }

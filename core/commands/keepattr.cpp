@@ -11,13 +11,13 @@
 #include "core/api/hooks.h"
 #include "core/api/objects.h"
 #include "core/api/selection.h"
+#include "core/api/state.h"
 #include "core/api/windows.h"
 #include "core/classlib/window.h"
 #include "core/commands/transform.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/geometry/sge_base.h"
-#include "core/api/state.h"
 #include "platform/windows.h"
 
 CAD_KeepAttrCopyComClass KeepAttrCopyCom;

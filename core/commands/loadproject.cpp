@@ -8,6 +8,7 @@
 #include "core/api/command.h"
 #include "core/classlib/app.h"
 #include "core/classlib/input.h"
+#include "core/commands/hooks.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
@@ -16,7 +17,6 @@
 #include "core/database/projectinfo.h"
 #include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
-#include "core/commands/hooks.h"
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"
 

@@ -3,26 +3,26 @@
 #include <cmath>
 #include <vector>
 
-#include "core/api/state.h"
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/highlight.h"
 #include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/primdata.h"
 #include "core/api/rubber.h"
 #include "core/api/selection.h"
+#include "core/api/state.h"
 #include "core/api/windows.h"
+#include "core/classlib/window.h"
 #include "core/commands/framework.h"
 #include "core/commands/hooks.h"
 #include "core/commands/measurearea.h"
 #include "core/commands/measurecount.h"
-#include "core/classlib/window.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_spline.h"
 #include "core/geometry/sge_split.h"
-#include "core/api/highlight.h"
 
 CAD_SurveyDistanceComClass SurveyDistanceCom;
 CAD_SurveyPrimLengthComClass SurveyPrimLengthCom;

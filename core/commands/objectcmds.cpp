@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "core/api/state.h"
 #include "core/api/command.h"
 #include "core/api/drawing.h"
 #include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/objects.h"
 #include "core/api/selection.h"
+#include "core/api/state.h"
 #include "core/commands/framework.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/api/state.h"
 #include "core/api/command.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/rubber.h"
+#include "core/api/state.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"

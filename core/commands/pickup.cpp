@@ -9,9 +9,9 @@
 #include "core/api/planlayer.h"
 #include "core/api/primdata.h"
 #include "core/api/shellsvc.h"
+#include "core/api/state.h"
 #include "core/api/styles.h"
 #include "core/commands/framework.h"
-#include "core/api/state.h"
 #include "core/geometry/sge.h"
 
 #include <cstring>

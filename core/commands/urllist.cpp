@@ -13,17 +13,17 @@
 #include <cstring>
 #include <vector>
 
+#include "core/api/hooks.h"
 #include "core/api/objects.h"
 #include "core/api/selection.h"
-#include "core/classlib/app.h"
-#include "core/api/hooks.h"
 #include "core/api/state.h"
-#include "platform/mfc/afxwin.h"
+#include "core/classlib/app.h"
 #include "platform/base/encoding.h"
 #include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/save.h"
+#include "platform/mfc/afxwin.h"
 #include "platform/user/menu.h"
 #include "platform/user/shellexec.h"
 #include "tools/fuzz/fuzz.h"

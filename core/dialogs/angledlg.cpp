@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "core/api/hooks.h"
-#include "core/api/state.h"
 #include "core/api/command.h"
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/primdata.h"
+#include "core/api/state.h"
 #include "core/api/windows.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"

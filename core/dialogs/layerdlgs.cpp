@@ -7,12 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/api/hooks.h"
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
 #include "core/api/info.h"
 #include "core/api/planlayer.h"
 #include "core/api/primdata.h"
 #include "core/api/selection.h"
+#include "core/api/state.h"
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/classlib/button.h"
@@ -25,7 +26,6 @@
 #include "core/database/windowdata.h"
 #include "core/dialogs/planlayerdlgs.h"
 #include "core/geometry/sge_split.h"
-#include "core/api/state.h"
 #include "platform/base/crtfmt.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls.h"

@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/api/frame.h"
 #include "core/api/hooks.h"
 #include "core/api/state.h"
-#include "core/api/frame.h"
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/classlib/button.h"

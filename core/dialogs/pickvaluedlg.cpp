@@ -7,7 +7,6 @@
 #include "core/api/state.h"
 #include "platform/user/msgbox.h"
 
-
 namespace {
 
 constexpr long kWholeNumber = 0x100;  // a whole number in the 16-bit range

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/api/hooks.h"
-#include "core/api/state.h"
 #include "core/api/command.h"
 #include "core/api/frame.h"
 #include "core/api/grid.h"
+#include "core/api/hooks.h"
 #include "core/api/planlayer.h"
+#include "core/api/state.h"
 #include "core/api/windows.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"

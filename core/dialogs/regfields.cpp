@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/api/frame.h"
 #include "core/api/hooks.h"
 #include "core/api/state.h"
-#include "core/api/frame.h"
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/classlib/app.h"

@@ -15,6 +15,7 @@
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/folders.h"
 #include "core/api/frame.h"
 #include "core/api/primdata.h"
 #include "core/classlib/button.h"
@@ -23,7 +24,6 @@
 #include "core/classlib/text.h"
 #include "core/commands/pointtext.h"
 #include "core/geometry/sge_base.h"
-#include "core/api/folders.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"

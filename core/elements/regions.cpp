@@ -17,7 +17,6 @@
 #include "core/api/windows.h"
 #include "core/classlib/input.h"
 #include "core/commands/hooks.h"
-#include "core/dialogs/areadlgs.h"
 #include "core/elements/elemcom.h"
 
 CAD_AreaComClass AreaCom;

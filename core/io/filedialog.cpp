@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "core/api/state.h"
 #include "core/api/hooks.h"
 #include "core/api/info.h"
-#include "core/database/custmdata.h"
-#include "core/database/filedata.h"
 #include "core/api/shellsvc.h"
+#include "core/api/state.h"
 #include "core/classlib/app.h"
 #include "core/classlib/bmpfile.h"
+#include "core/database/custmdata.h"
+#include "core/database/filedata.h"
 #include "core/io/archiver.h"
 #include "core/io/thumblist.h"
 #include "platform/base/sjis.h"
-#include "platform/kernel/files.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/files.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"

@@ -11,9 +11,10 @@
 
 #include "core/io/imageout.h"
 
-#include "core/api/hooks.h"
 #include "core/api/frame.h"
 #include "core/api/grid.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/classlib/app.h"
 #include "core/classlib/bmpfile.h"
 #include "core/classlib/jpegfile.h"
@@ -22,7 +23,6 @@
 #include "core/classlib/window.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
-#include "core/api/state.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/stdfile.h"

@@ -7,17 +7,17 @@
 #include <memory>
 #include <vector>
 
+#include "core/api/frame.h"
 #include "core/api/hooks.h"
 #include "core/api/state.h"
-#include "core/api/frame.h"
 #include "core/classlib/dialog.h"
-#include "core/dialogs/downloaddlg.h"
+#include "core/classlib/window.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/packed.h"
 #include "core/database/quietproject.h"
+#include "core/dialogs/downloaddlg.h"
 #include "core/io/filedialog.h"
-#include "core/classlib/window.h"
 #include "platform/base/sjis.h"
 #include "platform/inet/inet.h"
 #include "platform/kernel/config.h"

@@ -8,17 +8,18 @@
 #include <cstring>
 #include <string>
 
-#include "core/api/state.h"
-#include "core/api/hooks.h"
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/folders.h"
 #include "core/api/frame.h"
 #include "core/api/grid.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/planlayer.h"
 #include "core/api/refer.h"
 #include "core/api/rubber.h"
 #include "core/api/selection.h"
+#include "core/api/state.h"
 #include "core/api/viewcalls.h"
 #include "core/api/windows.h"
 #include "core/classlib/app.h"
@@ -31,7 +32,6 @@
 #include "core/database/windowdata.h"
 #include "core/io/filedialog.h"
 #include "core/io/printoverrides.h"
-#include "core/api/folders.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/propsheet.h"
 

@@ -7,11 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/api/hooks.h"
-#include "core/api/state.h"
-#include "platform/mfc/afxwin.h"
 #include "core/api/grid.h"
+#include "core/api/hooks.h"
 #include "core/api/print.h"
+#include "core/api/state.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
@@ -22,11 +21,12 @@
 #include "core/database/windowdata.h"
 #include "core/io/filedialog.h"
 #include "core/io/print.h"
-#include "platform/base/sjis.h"
 #include "platform/base/encoding.h"
+#include "platform/base/sjis.h"
 #include "platform/gdi/gdifuncs.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/paths.h"
+#include "platform/mfc/afxwin.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/presenter.h"
 

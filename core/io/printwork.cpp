@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "core/api/hooks.h"
-#include "core/api/state.h"
 #include "core/api/drawing.h"
 #include "core/api/extobj.h"
 #include "core/api/frame.h"
 #include "core/api/grid.h"
 #include "core/api/highlight.h"
+#include "core/api/hooks.h"
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/api/primdata.h"
+#include "core/api/state.h"
 #include "core/api/styles.h"
 #include "core/api/viewcalls.h"
 #include "core/api/windows.h"

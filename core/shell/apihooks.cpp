@@ -32,6 +32,7 @@ bool Hook() {
   h.execCommand = CLI_ExecTkmdCommand;
   h.viewWindowId = APP_GetViewWindowId;
   h.findView = APP_FindViewByWindow;
+  h.viewHwnd = [](CTkmdView* view) { return view->GetSafeHwnd(); };
   h.paintViewChanges = [](CTkmdView* view, int flush) {
     ViewControl.SetDrawSize(view);
     ViewControl.PaintChangesIn(view, flush);

@@ -82,7 +82,6 @@ void APP_CreateDefaultPlan() {
 
 // ---- New project --------------------------------------------------------------
 
-
 int CAD_ShellControl::NewProject(long* fileId, long* windowId, int showDialog) {
   // 1.
   if (fileId) *fileId = 0;

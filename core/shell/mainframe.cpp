@@ -181,7 +181,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
 
 void CMainFrame::OnTimer(UINT_PTR) { Default(); }
 
-
 void CMainFrame::OnDropFiles(HANDLE handle) {
   HDROP drop = static_cast<HDROP>(handle);
   if (APP_DropHandled) {

@@ -5,16 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "core/api/hooks.h"
+#include "core/api/cmdrecords.h"
 #include "core/api/command.h"
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
+#include "core/api/state.h"
 #include "core/classlib/app.h"
 #include "core/classlib/mainwnd.h"
 #include "core/classlib/window.h"
 #include "core/commands/framework.h"
 #include "core/commands/hooks.h"
+#include "core/commands/partsplace.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -23,13 +26,10 @@
 #include "core/database/windowdata.h"
 #include "core/dialogs/regfields.h"
 #include "core/elements/catalogue.h"
-#include "core/commands/partsplace.h"
-#include "core/api/state.h"
-#include "core/api/cmdrecords.h"
-#include "platform/windows.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/propsheet.h"
+#include "platform/windows.h"
 
 int32_t APP_DialogAccepted = 0;
 
