@@ -2,7 +2,11 @@
 // executor, the drawing views and their controller, the prompt and error
 // lines, the checks of the menus and buttons, the bars, the attribute-type
 // defaults of the default-parameter file), into io (the file dialogs'
-// settings, the print settings) and into the commands (the parameter box).
+// settings, the print settings) and into the commands (the parameter box);
+// and the calls the commands, the elements, the dialogs and io make into the
+// shell (the central execution, the view controller, the parameter box, the
+// menus, the registered commands and the personal box, the status line, the
+// documents, the parts catalogue, the plug-ins' hooks).
 // Each sets its hooks when the library is loaded (the shell's in
 // core/shell/apihooks.cpp); a hook that is not set does nothing and answers
 // 0 or null.
