@@ -42,7 +42,7 @@ int APP_TrimLeftBlanks(char* text) {
 namespace {
 CMainFrame* g_mainFrame = nullptr;
 CFrameWnd* g_mainFrameWindow = nullptr;
-}
+}  // namespace
 
 int32_t& CAD_CommandState = CommandState.CursorMode;
 
