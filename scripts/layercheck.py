@@ -1,26 +1,33 @@
 #!/usr/bin/python3
 """Checks that the core's folders point one way.
 
-usage: scripts/layercheck.py BUILD_DIR [--all] [--count]
+usage: scripts/layercheck.py BUILD_DIR [--count]
 
 The core is built in layers, each using only itself and those below:
 
-    classlib < geometry < database < display < api < commands < dialogs
-             < elements < io < shell
+    classlib < geometry < database < display < api < commands < elements
+             < dialogs < io < shell
 
 (core/README.md says what each holds; the compiled resources sit with the
-shell at the top). The check reads the
-object files that make up libtekcore.so (the list comes from the link step of
+shell at the top). Between the façade and the shell: the commands and their
+framework, then the building elements (their commands and dialogs), then the
+dialogs of the commands and settings, then io (files, printing, the parts
+library), each free to use those before it. The check reads the object files that make up libtekcore.so (the list comes from the link step of
 the build, so objects of moved or deleted sources left in the build folder are
 not counted), takes each object's defined and undefined symbols from `nm`, and
 reports every object that takes a symbol defined only in a higher layer. A
 symbol that a lower object defines itself as an inline function or a template
 (weak in every object) is not a use of the higher layer; a weak default in a
 lower object that a strong definition in a higher one replaces at link time
-is. It prints one line per pair of folders with an example symbol, naming the
+is. It prints one line per pair of folders and one per symbol, naming the
 object that takes it and the one that defines it, and exits 1 when there is
-any beyond the few pairs still being untied (LEFT below, which may only
-shrink); --all lists every symbol, --count reports without failing.
+any; --count reports without failing.
+
+A call that must go upward (a command asking the shell's view to repaint, a
+dialog that a command opens) goes through a hook that the upper folder sets
+at start-up: core/api/hooks.h for what the façade, the commands, the dialogs
+and io ask of the shell; core/commands/hooks.h for what the commands and the
+elements ask of the dialogs and io; core/database/hooks.h for the model.
 """
 import collections
 import os
@@ -36,20 +43,11 @@ LAYERS = [
     ("display",),
     ("api",),
     ("commands",),
-    ("dialogs",),
     ("elements",),
+    ("dialogs",),
     ("io",),
     ("shell", "resources"),
 ]
-# Pairs of folders whose upward uses are still being untied, with the most
-# each may keep: a pair missing here, or over its count, fails the check.
-LEFT = {
-    ("commands", "dialogs"): 13,
-    ("commands", "shell"): 48,
-    ("dialogs", "elements"): 6,
-    ("dialogs", "shell"): 44,
-    ("io", "shell"): 33,
-}
 LAYER_OF = {folder: i for i, group in enumerate(LAYERS) for folder in group}
 TOP = len(LAYERS) - 1
 LIBRARY = "tekcore"
@@ -127,7 +125,7 @@ def demangle(names):
 def main(argv):
     if len(argv) < 2 or argv[1].startswith("-"):
         sys.exit(__doc__.strip().splitlines()[2])
-    build, list_all, count_only = argv[1], "--all" in argv[2:], "--count" in argv[2:]
+    build, count_only = argv[1], "--count" in argv[2:]
     objs = library_objects(build)
     home = {}    # symbol -> (layer, folder, object) of its strong definition
     lowest = {}  # symbol -> (layer, folder, object) of the lowest object defining it
@@ -157,19 +155,12 @@ def main(argv):
         print("layercheck: %d objects of lib%s.so, 0 upward references" % (len(objs), LIBRARY))
         return 0
     print("layercheck: %d upward references in lib%s.so" % (total, LIBRARY))
-    failed = 0
     for (low, high), refs in sorted(pairs.items(), key=lambda kv: (layer_of(kv[0][0]), kv[0])):
-        left = LEFT.get((low, high), 0)
-        over = len(refs) > left
-        failed += over
-        shown = refs if list_all or over else refs[:1]
-        names = demangle([s for _, s, _ in shown])
-        note = ("%s may take nothing from %s" % (low, high) if not left else
-                "more than the %d left to untie" % left if over else "left to untie")
-        print("  %s -> %s: %d reference(s) (%s)%s" % (low, high, len(refs), note, "" if list_all or over else ", e.g."))
-        for (obj, _, owner), name in zip(shown, names):
+        names = demangle([s for _, s, _ in refs])
+        print("  %s -> %s: %d reference(s) (%s may take nothing from %s)" % (low, high, len(refs), low, high))
+        for (obj, _, owner), name in zip(refs, names):
             print("      %s uses %s, defined in %s" % (source_of(obj), name, source_of(owner)))
-    return 1 if failed and not count_only else 0
+    return 0 if count_only else 1
 
 
 if __name__ == "__main__":

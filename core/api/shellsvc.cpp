@@ -5,18 +5,18 @@
 #include <cstring>
 #include <string>
 
+#include "core/api/drawcom.h"
 #include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/classlib/app.h"
 #include "core/classlib/help.h"
-#include "core/classlib/progbar.h"
 #include "core/classlib/mainwnd.h"
-#include "core/api/drawcom.h"
+#include "core/classlib/progbar.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/shell/frames.h"
-#include "core/api/state.h"
 #include "platform/base/sjis.h"
+#include "platform/mfc/afxwin.h"
 
 namespace {
 char g_mainTitle[40] = {};
@@ -50,7 +50,7 @@ char* CLI_GetCommandLine() {
 
 void CLI_SetMainTitle(char* title) {
   sjis::CopyBounded(g_mainTitle, sizeof g_mainTitle, title ? title : "");
-  if (CMainFrame* f = APP_GetMainFrame()) {
+  if (CFrameWnd* f = APP_GetMainFrameWindow()) {
     f->m_strTitle = g_mainTitle;
     if (f->m_hWnd) f->SetWindowText(g_mainTitle);
   }
@@ -161,7 +161,7 @@ void CLI_GetMainWindow(C_MAINWINDOW** out) {
 
 int CLI_GetMainWindowRect(int* x, int* y, int* width, int* height) {
   RECT r{};
-  if (CMainFrame* f = APP_GetMainFrame())
+  if (CFrameWnd* f = APP_GetMainFrameWindow())
     if (f->m_hWnd) GetWindowRect(f->m_hWnd, &r);
   if (x) *x = r.left;
   if (y) *y = r.top;
@@ -171,12 +171,12 @@ int CLI_GetMainWindowRect(int* x, int* y, int* width, int* height) {
 }
 
 void CLI_MoveMainWindow(int x, int y, int width, int height) {
-  if (CMainFrame* f = APP_GetMainFrame())
+  if (CFrameWnd* f = APP_GetMainFrameWindow())
     if (f->m_hWnd) MoveWindow(f->m_hWnd, x, y, width, height, TRUE);
 }
 
 void CLI_RedrawMainWindow() {
-  if (CMainFrame* f = APP_GetMainFrame())
+  if (CFrameWnd* f = APP_GetMainFrameWindow())
     if (f->m_hWnd)
       RedrawWindow(f->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
@@ -195,7 +195,7 @@ void CLI_SetMainIcon(char* name) {
   g_mainIcon = name;
   HINSTANCE module = App.Instance(RT_GROUP_ICON, name);
   HICON icon = module ? LoadIconA(module, name) : nullptr;
-  CMainFrame* f = APP_GetMainFrame();
+  CFrameWnd* f = APP_GetMainFrameWindow();
   if (!icon || !f || !f->m_hWnd) return;
   SendMessageA(f->m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   SetClassLongA(f->m_hWnd, GCL_HICON, reinterpret_cast<LONG_PTR>(icon));

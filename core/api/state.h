@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "platform/base/wintypes.h"
+
+class CFrameWnd;
 class CMainFrame;
 class CTkmdView;
 class CAD_DrawComClass;
@@ -32,6 +35,10 @@ extern CTkmdView* APP_DrawingView;
 
 CMainFrame* APP_GetMainFrame();
 void APP_SetMainFrame(CMainFrame* frame);
+// The same frame as the platform's frame window, for the folders that do
+// not know the shell's class; set beside it.
+CFrameWnd* APP_GetMainFrameWindow();
+void APP_SetMainFrameWindow(CFrameWnd* frame);
 // The drawing view, null before the host asked for it.
 CTkmdView* APP_GetView();
 
@@ -79,3 +86,23 @@ struct APP_FixPoint {
 };
 extern APP_FixPoint FixPoint;
 extern APP_FixPoint SavedFixPoint;
+
+// Shared words of the dialogs, the commands and the shell (0 at load): the
+// answer of the last value dialog (1 after OK, 0 after Cancel), the shell
+// type, the tool tips switches (1 at start; the tool-bar settings dialog
+// sets them), and a drop being taken in.
+extern int32_t APP_DialogResult;
+extern int32_t APP_ShellType;
+extern int32_t APP_ShowAccelInTips;
+extern int32_t APP_ShowToolTips;
+extern bool APP_DropInProgress;
+// 1 when the command that ran the text entry dialog is to place what the
+// dialog gave it, 0 after Cancel or when the dialog did the work itself.
+extern int32_t EDT_PlaceFlag;
+// Set by the dialogs for the shell: the project dialog the new-project
+// routine shows for the new window (1 keeps the project, 0 drops it), and
+// the layer box's handler of its mail.
+extern int (*APP_ProjectDialog)(LONG windowId);
+extern void (*APP_LayerBoxMail)(int mail);
+// Removes leading blanks (a text of at most 63 characters). 1.
+int APP_TrimLeftBlanks(char* text);

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/api/hooks.h"
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/classlib/gdi.h"
 #include "core/database/cmdlog.h"
 #include "core/database/custmdata.h"
@@ -12,8 +13,6 @@
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
 #include "core/database/windowdata.h"
-#include "core/shell/frames.h"
-#include "core/api/state.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -49,9 +48,9 @@ CTkmdView* ViewOf(LONG windowId) {
 
 HWND FrameOf(LONG windowId) {
   CTkmdView* view = ViewOf(windowId);
-  if (!view || !view->GetSafeHwnd()) return nullptr;
-  HWND parent = GetParent(view->GetSafeHwnd());
-  return parent ? parent : view->GetSafeHwnd();
+  if (!view || !API_ViewHwnd(view)) return nullptr;
+  HWND parent = GetParent(API_ViewHwnd(view));
+  return parent ? parent : API_ViewHwnd(view);
 }
 
 // The point turned by the window's drawing angle, as centring takes it.
@@ -137,7 +136,7 @@ bool PrepareDirectView() {
   }
   if (CTkmdView* view = APP_GetView()) {
     RECT r{};
-    if (view->GetSafeHwnd()) GetClientRect(view->GetSafeHwnd(), &r);
+    if (API_ViewHwnd(view)) GetClientRect(API_ViewHwnd(view), &r);
     w->SetDrawSize(r.right - r.left, r.bottom - r.top);
   }
   return true;
@@ -210,7 +209,7 @@ void CLI_GetDisplayArea(double* x1, double* y1, double* x2, double* y2) {
   CurWindow->ScreenToWorld(0, 0, x1, y1);
   if (CTkmdView* view = APP_GetView()) {
     RECT r{};
-    if (view->GetSafeHwnd()) GetClientRect(view->GetSafeHwnd(), &r);
+    if (API_ViewHwnd(view)) GetClientRect(API_ViewHwnd(view), &r);
     CurWindow->ScreenToWorld(r.right - r.left, r.bottom - r.top, x2, y2);
   }
 }
@@ -343,8 +342,8 @@ LONG CLI_ActiveWindow() {
 
 void CLI_CloseWindow(LONG windowId) {
   CTkmdView* view = ViewOf(windowId);
-  if (!view || !view->GetSafeHwnd()) return;
-  HWND hwnd = view->GetSafeHwnd();
+  if (!view || !API_ViewHwnd(view)) return;
+  HWND hwnd = API_ViewHwnd(view);
   HWND frame = GetParent(hwnd);
   HWND client = frame ? GetParent(frame) : nullptr;
   if (!frame || !client) {
@@ -367,7 +366,7 @@ int APP_IsSingleDocument() { return g_singleDocument; }
 void CLI_PaintAll() {
   if (!CurWindow) return;
   CTkmdView* view = API_FindView(CurWindow->GetWindowId());
-  HWND hwnd = view ? view->GetSafeHwnd() : nullptr;
+  HWND hwnd = view ? API_ViewHwnd(view) : nullptr;
   HDC dc = hwnd ? GetDC(hwnd) : nullptr;
   C_GDI screen;
   screen.DC(dc);
@@ -402,7 +401,7 @@ void CLI_RedrawProject() {
     if (!CurFile || CurWindow->GetFileId() != CurFile->GetFileId()) continue;
     CurWindow->SetCurPlan(CurWindow->GetCurPlan());
     if (CTkmdView* view = API_FindView(id))
-      if (view->GetSafeHwnd()) InvalidateRect(view->GetSafeHwnd(), nullptr, TRUE);
+      if (API_ViewHwnd(view)) InvalidateRect(API_ViewHwnd(view), nullptr, TRUE);
   }
   FileWindowList.SetCurWindow(keep);
 }
@@ -416,7 +415,7 @@ void CLI_RedrawProject() {
 void CLI_RedrawWindow() {
   if (!CurWindow) return;
   CTkmdView* view = API_FindView(CurWindow->GetWindowId());
-  if (view && view->GetSafeHwnd()) InvalidateRect(view->GetSafeHwnd(), nullptr, TRUE);
+  if (view && API_ViewHwnd(view)) InvalidateRect(API_ViewHwnd(view), nullptr, TRUE);
 }
 
 int CLI_DrawFrame() { return CurWindow ? static_cast<int>(CurWindow->m_paperFrameShown) : -1; }

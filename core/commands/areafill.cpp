@@ -2,14 +2,14 @@
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/primdata.h"
 #include "core/classlib/input.h"
+#include "core/commands/hooks.h"
 #include "core/commands/lines.h"
-#include "core/dialogs/gradation.h"
 #include "core/geometry/sge_positions.h"
-#include "core/shell/systembar.h"
 
 CAD_OnePointFillComClass OnePointFillCom;
 
@@ -71,11 +71,11 @@ int CAD_OnePointFillComClass::LButtonUp(double x, double y) {
   }
   if (DRW_BeginFigure()) {
     CLI_SetPattern(0);
-    if (APP_GetColorBoxSelData() == -2) {
+    if (API_ColorBoxSelection() == -2) {
       char kind = 0, direction = 0, outline = 0;
       short c1 = 0, c2 = 0, oc = 0;
       double angle = 0;
-      CLI_GetGradationInfo(&kind, &direction, &outline, &c1, &c2, &oc, &angle);
+      CMD_GradationInfo(&kind, &direction, &outline, &c1, &c2, &oc, &angle);
       CLI_SetGradation(kind, direction, outline, c1, c2, 0.0);
       CLI_SetColor(oc);
     } else {

@@ -12,16 +12,17 @@
 #include "core/api/pickscan.h"
 #include "core/api/planlayer.h"
 #include "core/api/rubber.h"
+#include "core/api/state.h"
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/commands/dimensions.h"
 #include "core/commands/framework.h"
+#include "core/commands/hooks.h"
 #include "core/commands/lines.h"
 #include "core/commands/pointtext.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/dialogs/textedit.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_positions.h"
@@ -168,13 +169,13 @@ int CAD_SunpoLeaderComClass::LButtonUpMove(double x, double y) {
 
 int CAD_SunpoLeaderComClass::Exec() {
   TextCom.ClearText();
-  EDT_TextEditDialog();
+  CMD_TextEditDialog();
   if (EDT_PlaceFlag == 0) CLI_CancelCommand(0);
   return 0;
 }
 
 int CAD_SunpoLeaderComClass::RButtonDown(double, double) {
-  EDT_TextEditDialog();
+  CMD_TextEditDialog();
   if (EDT_PlaceFlag == 0) CLI_CancelCommand(0);
   return 0;
 }

@@ -1,27 +1,27 @@
 #include "core/commands/drawdispatch.h"
 
 #include "core/api/drawcom.h"
-#include "core/commands/framework.h"
-#include "core/commands/dimensions.h"
-#include "core/commands/doublelines.h"
-#include "core/commands/fans.h"
-#include "core/commands/fillorder.h"
-#include "core/commands/hatchcmds.h"
-#include "core/commands/lines.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/commands/angleline.h"
 #include "core/commands/arcs.h"
 #include "core/commands/areafill.h"
 #include "core/commands/circles.h"
+#include "core/commands/dimensions.h"
+#include "core/commands/doublelines.h"
 #include "core/commands/ellipses.h"
+#include "core/commands/fans.h"
+#include "core/commands/fillorder.h"
+#include "core/commands/framework.h"
+#include "core/commands/hatchcmds.h"
+#include "core/commands/hooks.h"
+#include "core/commands/lines.h"
 #include "core/commands/offsetlines.h"
-#include "core/commands/tangentlines.h"
+#include "core/commands/partsplace.h"
 #include "core/commands/pointtext.h"
 #include "core/commands/polygons.h"
 #include "core/commands/tangentcircles.h"
-#include "core/api/state.h"
-#include "core/shell/urldrop.h"
-#include "core/commands/hooks.h"
-#include "core/commands/partsplace.h"
+#include "core/commands/tangentlines.h"
 
 int (*G_fnReadXml)() = nullptr;
 int (*G_fnXmlPartsSave)() = nullptr;
@@ -130,7 +130,7 @@ int DRW_DispatchDrawCommand(int id) {
     case 391: return CMD_StartPartsPlacement(id);
     case 430:
       // The oldest finished download becomes the drop to place.
-      APP_TakeDownload();
+      API_TakeDownload();
       if (!DRW_DropPending) return 0;
       break;
     default: break;

@@ -14,27 +14,26 @@
 #include <string>
 
 #include "core/api/command.h"
+#include "core/api/drawcom.h"
 #include "core/api/drawing.h"
 #include "core/api/extobj.h"
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/selection.h"
+#include "core/api/state.h"
 #include "core/api/windows.h"
 #include "core/classlib/app.h"
 #include "core/classlib/bmpfile.h"
 #include "core/classlib/file.h"
-#include "core/classlib/input.h"
 #include "core/classlib/gdi.h"
+#include "core/classlib/input.h"
 #include "core/classlib/metafile.h"
 #include "core/classlib/window.h"
-#include "core/api/drawcom.h"
 #include "core/commands/dtp.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/shell/projects.h"
-#include "core/shell/frames.h"
-#include "core/api/state.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "platform/windows.h"
@@ -134,7 +133,7 @@ int CAD_DtpImageComClass::ChooseImageFile(C_WINDOW* parent) {
 void CAD_DtpImageComClass::NotAPicture(C_WINDOW* parent) const {
   std::string text = std::string("指定されたファイルは、有効な画像ﾌｧｲﾙではありません。\n") + m_path;
   // A file that is not there or may not be read is not called a bad picture.
-  const std::string why = APP_FileSystemProblem(m_path);
+  const std::string why = C_FileSystemProblem(m_path);
   if (!why.empty()) text += "\n" + why;
   MessageBoxA(parent ? parent->Hwnd() : nullptr, text.c_str(), "", MB_OK | MB_ICONEXCLAMATION);
 }
@@ -206,8 +205,8 @@ std::string FolderOf(const char* path) {
 }
 
 std::string ProjectFolder() {
-  if (CTkmdView* view = APP_GetView()) {
-    if (view->m_windowId > 0 && CLI_SetCurProject(view->m_windowId) == 0 && CurFile && CurFile->FileName()[0]) {
+  if (const LONG windowId = APP_GetView() ? API_ViewWindowId() : 0) {
+    if (windowId > 0 && CLI_SetCurProject(windowId) == 0 && CurFile && CurFile->FileName()[0]) {
       std::string folder = FolderOf(CurFile->FileName());
       if (!folder.empty()) return folder;
     }

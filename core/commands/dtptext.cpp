@@ -23,7 +23,6 @@
 #include "core/classlib/input.h"
 #include "core/classlib/window.h"
 #include "core/commands/dtp.h"
-#include "core/shell/projects.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/save.h"
@@ -184,7 +183,7 @@ int CAD_DtpTextComClass::ChooseTextFile(C_WINDOW* parent) {
     // Which file, and a reason that lies with the file system when it does
     // (an empty or unreadable file is no text of the wrong kind).
     std::string text = std::string(kNotText) + "\n" + m_path;
-    const std::string why = APP_FileSystemProblem(m_path);
+    const std::string why = C_FileSystemProblem(m_path);
     if (!why.empty()) text += "\n" + why;
     MessageBoxA(HandleOf(parent), text.c_str(), "", MB_OK | MB_ICONEXCLAMATION);
     return 0;

@@ -5,6 +5,8 @@
 #include "core/api/command.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/commands/arraycopy.h"
 #include "core/commands/chamfer.h"
 #include "core/commands/decompose.h"
@@ -29,8 +31,7 @@
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
-#include "core/shell/frames.h"
-#include "core/shell/globals.h"
+#include "platform/mfc/afxwin.h"
 #include "platform/user/clipboard.h"
 
 CAD_CutComClass CutCom;
@@ -171,7 +172,7 @@ namespace {
 // 239: a bitmap on the clipboard is pasted as a picture, else an enhanced
 // metafile; with neither nothing happens.
 int PastePicture(int) {
-  CMainFrame* frame = APP_GetMainFrame();
+  CFrameWnd* frame = APP_GetMainFrameWindow();
   if (!OpenClipboard(frame ? frame->m_hWnd : nullptr)) return 1;
   // The paste opens the clipboard again itself: it is closed first. A
   // metafile picture is what the paste writes, also where no enhanced
@@ -242,7 +243,7 @@ int EDT_DispatchEditCommand(int id) {
   if (previous && previous != e->command && !(e->atOnce && e->giveBack)) {
     previous->Init();
     previous->EndCommand();
-    APP_RepaintWithCommand(previous);
+    API_RepaintWithCommand(previous);
   }
   // The new command's state, set after the old one's end, which may set a
   // cursor state of its own.

@@ -10,20 +10,19 @@
 
 #include "core/api/cmdinput.h"
 #include "core/api/extobj.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/rubber.h"
+#include "core/api/state.h"
 #include "core/classlib/app.h"
 #include "core/classlib/file.h"
 #include "core/database/cmdlog.h"
 #include "core/database/extplace.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/shell/cursors.h"
-#include "core/shell/frames.h"
-#include "core/api/state.h"
-#include "core/shell/oleitems.h"
-#include "core/shell/pluginloader.h"
-#include "core/shell/shellcontrol.h"
+#include "platform/mfc/afxole.h"
+#include "platform/user/menu.h"
+#include "platform/user/msgbox.h"
 
 CAD_ExtFrameComClass ExternalEditCom;
 void (*APP_StructDumpHook)() = nullptr;
@@ -121,7 +120,7 @@ void CAD_ExtFrameComClass::RuleBounds(long table) {
 
 int CAD_ExtFrameComClass::LButtonDownMove(double x, double y) {
   if (Turned() || !m_id || !m_handle) return 0;
-  APP_SetHandleCursor(m_handle);
+  API_SetHandleCursor(m_handle);
   if (m_handle == kTableRule) {
     m_lineShift = std::min(std::max(x - m_pressX, m_shiftMin), m_shiftMax);
     x = m_pressX + m_lineShift;
@@ -184,19 +183,16 @@ int EXT_ItemHandle(const double r[4], double margin, double x, double y) {
 int CAD_ExtFrameComClass::LButtonUpMove(double x, double y) {
   if (Turned()) return 0;
   const LONG selected = CLI_GetSelectExternal();
-  CTkmdView* view = APP_GetView();
-  CTkmdCntrItem* item = view ? view->GetSelection() : nullptr;
-  if (selected <= 0 && item && CurWindow) {
-    double r[4];
-    item->GetDrawingRect(&r[0], &r[1], &r[2], &r[3]);
-    APP_SetHandleCursor(EXT_ItemHandle(r, CurWindow->GetPickMargin(), x, y));
+  double r[4];
+  if (selected <= 0 && CurWindow && API_SelectedItemRect(r)) {
+    API_SetHandleCursor(EXT_ItemHandle(r, CurWindow->GetPickMargin(), x, y));
     m_handle = 0;
     m_id = 0;
     return 0;
   }
   if (selected <= 0) return 0;
   const int touched = CLI_TouchExternalFrame(x, y);
-  APP_SetHandleCursor(touched);
+  API_SetHandleCursor(touched);
   int16_t column = -1, row = -1;
   double c[4];
   if (CLI_GetSelectCell(&column, &row) == 0 && CLI_GetCellSize(selected, column, row, &c[0], &c[1], &c[2], &c[3]) == 0) {
@@ -314,17 +310,17 @@ int CAD_ExtFrameComClass::RButtonDown(double, double) {
     CLI_DestroyShortCutMenu();
     return 0;
   }
-  CTkmdView* view = APP_GetView();
-  if (CTkmdCntrItem* item = view ? view->GetSelection() : nullptr) {
+  std::string type;
+  std::vector<std::string> verbs;
+  if (API_SelectedItemMenu(&type, &verbs)) {
     // The selected embedded item: its delete, and its verbs under "Object"
     // (a chosen verb comes back to the view as ID_OLE_VERB_FIRST + verb).
     char text[320];
-    std::snprintf(text, sizeof text, "%s ｵﾌﾞｼﾞｪｸﾄの削除", item->GetUserType(USERCLASSTYPE_SHORT).c_str());
+    std::snprintf(text, sizeof text, "%s ｵﾌﾞｼﾞｪｸﾄの削除", type.c_str());
     CLI_CreateShortCutMenu();
     Item(kDeleteItem, text);
     CLI_SetShortCutMenuSeparator();
     CLI_CreateShortCutMenuPopup(const_cast<char*>("ｵﾌﾞｼﾞｪｸﾄ"));
-    const std::vector<std::string> verbs = item->GetVerbNames();
     for (size_t i = 0; i < verbs.size() && ID_OLE_VERB_FIRST + i <= ID_OLE_VERB_LAST; ++i)
       Item(static_cast<int>(ID_OLE_VERB_FIRST + i), verbs[i].c_str());
     CLI_CreateShortCutMenuPopupEnd();
@@ -335,7 +331,7 @@ int CAD_ExtFrameComClass::RButtonDown(double, double) {
   if (table > 0) return 0;
   // Nothing selected: a plug-in may show its own menu, else the two
   // selections, and with Ctrl held the structure dump and the add-on load.
-  if (APP_CallCustmHook("TKMD_CustmShortCutMenu") >= 1) return 0;
+  if (API_CallCustmHook("TKMD_CustmShortCutMenu") >= 1) return 0;
   CLI_CreateShortCutMenu();
   Item(1302, "ﾌﾟﾘﾐﾃｨﾌﾞ選択");
   Item(1303, "ｵﾌﾞｼﾞｪｸﾄ選択");
@@ -350,7 +346,7 @@ int CAD_ExtFrameComClass::RButtonDown(double, double) {
 }
 
 int CAD_ExtFrameComClass::ShortCut(int item) {
-  if (APP_CallCustmHookInt("TKMD_CustmShortCutMenuExec", item) == 1) return 0;
+  if (API_CallCustmHookInt("TKMD_CustmShortCutMenuExec", item) == 1) return 0;
   switch (item) {
     case kDeleteItem:
     case 1301:
@@ -358,7 +354,7 @@ int CAD_ExtFrameComClass::ShortCut(int item) {
     case 1303:
     case 1304:
     case 1312:
-    case 1313: ShellControl.ExecCommand(item, 0, 0); return 0;
+    case 1313: API_ShellExecCommand(item); return 0;
     case kStructDump:
       if (APP_StructDumpHook) APP_StructDumpHook();
       return 0;

@@ -8,10 +8,12 @@
 
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
 #include "core/api/planlayer.h"
 #include "core/api/primdata.h"
 #include "core/api/rubber.h"
 #include "core/api/selection.h"
+#include "core/api/state.h"
 #include "core/api/windows.h"
 #include "core/classlib/button.h"
 #include "core/classlib/combo.h"
@@ -20,8 +22,6 @@
 #include "core/commands/transform.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/api/state.h"
-#include "core/shell/frames.h"
 #include "platform/base/sjis.h"
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"
@@ -130,8 +130,8 @@ void ShowHit(const Hit& h) {
   CLI_InitMarker();
   CLI_TextMarker(h.X, h.Y, h.Angle, const_cast<char*>(h.Text.c_str()), h.Flags, h.Font, 1.0);
   ++g_shown;
-  if (CTkmdView* view = APP_GetView())
-    if (CLI_SetCurWindow(view->m_windowId) == 0) {
+  if (APP_GetView())
+    if (CLI_SetCurWindow(API_ViewWindowId()) == 0) {
       CLI_CenterWindow(h.X, h.Y);
       CLI_RedrawWindow();
     }

@@ -2,12 +2,8 @@
 
 #include <cstring>
 
-#include "core/api/hooks.h"
 #include "core/api/drawcom.h"
-#include "core/shell/cmddefaults.h"
-#include "core/shell/globals.h"
-#include "core/shell/shellcontrol.h"
-#include "core/shell/viewctl.h"
+#include "core/api/hooks.h"
 
 CAD_ParamBoxStruct CAD_ParamBox = {};
 
@@ -16,9 +12,9 @@ void DRW_ClearParamBox() {
   char* labels[6] = {};
   int flags[10] = {};
   double values[6] = {};
-  ShellControl.SetParamLabels(labels, 0, 0);
-  ShellControl.SetParamMask(labels, flags, 0);
-  ShellControl.SetParamValues(values, 0);
+  API_SetParamLabels(labels, 0, 0);
+  API_SetParamMask(labels, flags, 0);
+  API_SetParamValues(values, 0);
 }
 
 void DRW_FillParamBox(CAD_DrawComClass* c) {
@@ -27,25 +23,25 @@ void DRW_FillParamBox(CAD_DrawComClass* c) {
   int n = c->ParamList(labels);
   for (int i = 0; i < 6; ++i) CAD_ParamBox.Labels[i] = labels[i];
   CAD_ParamBox.Count = n < 0 ? 0 : n;
-  ShellControl.ClearParamFlags(CAD_ParamBox.Flags);
+  std::memset(CAD_ParamBox.Flags, 0, sizeof CAD_ParamBox.Flags);
   c->ParamMask(CAD_ParamBox.Flags);
-  ShellControl.SetParamLabels(CAD_ParamBox.Labels, CAD_ParamBox.Count, 1);
-  ShellControl.SetParamMask(CAD_ParamBox.Labels, CAD_ParamBox.Flags, CAD_ParamBox.Count);
+  API_SetParamLabels(CAD_ParamBox.Labels, CAD_ParamBox.Count, 1);
+  API_SetParamMask(CAD_ParamBox.Labels, CAD_ParamBox.Flags, CAD_ParamBox.Count);
   c->GetParam(CAD_ParamBox.Values);
   for (int i = 0; i < 6; ++i)
     if (!CAD_ParamBox.Shown(i)) CAD_ParamBox.Values[i] = 0.0;
-  ShellControl.SetParamValues(CAD_ParamBox.Values, 1);
+  API_SetParamValues(CAD_ParamBox.Values, 1);
 }
 
 void DRW_ShowParams(CAD_DrawComClass* c) {
   if (!c) return;
   c->GetParam(CAD_ParamBox.Values);
-  ShellControl.SetParamValues(CAD_ParamBox.Values, 1);
+  API_SetParamValues(CAD_ParamBox.Values, 1);
 }
 
 void DRW_ReadParamBox(double* values) {
   for (int i = 0; i < 6; ++i) values[i] = CAD_ParamBox.Values[i];
-  ShellControl.ReadParamValues(values);
+  API_ReadParamValues(values);
 }
 
 int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state) {
@@ -55,7 +51,7 @@ int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state) {
   if (previous) {
     previous->Init();
     previous->EndCommand();
-    APP_RepaintWithCommand(previous);
+    API_RepaintWithCommand(previous);
   }
   CAD_CommandState = state;
   command->Id(static_cast<unsigned>(id));
@@ -69,13 +65,13 @@ int DRW_StartCommand(CAD_DrawComClass* command, int id, int32_t state) {
   command->Init();
   if (CommandState.Command != command) return 0;
   DRW_FillParamBox(command);
-  APP_ApplyCommandDefaults(static_cast<short>(id));
+  API_ApplyCommandDefaults(static_cast<short>(id));
   return 1;
 }
 
 int DRW_ExecCommand(CAD_DrawComClass* command) {
   if (!command) return 0;
-  if (APP_GetView()) return ViewControl.ExecCommand();
+  if (APP_GetView()) return API_ViewExecCommand();
   return command->Exec();
 }
 

@@ -6,15 +6,15 @@
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/primdata.h"
+#include "core/commands/hooks.h"
 #include "core/commands/lines.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/display/hatching.h"
-#include "core/dialogs/gradation.h"
-#include "core/shell/systembar.h"
 
 CAD_HatchRectComClass HatchRectCom;
 CAD_HatchCircleComClass HatchCircleCom;
@@ -37,11 +37,11 @@ bool BeginHatchFigure() {
 }
 
 void Fill() {
-  if (APP_GetColorBoxSelData() == kGradationEntry) {
+  if (API_ColorBoxSelection() == kGradationEntry) {
     char kind = 0, pattern = 0, outline = 0;
     short colour1 = 0, colour2 = 0, outlineColour = 0;
     double angle = 0;
-    CLI_GetGradationInfo(&kind, &pattern, &outline, &colour1, &colour2, &outlineColour, &angle);
+    CMD_GradationInfo(&kind, &pattern, &outline, &colour1, &colour2, &outlineColour, &angle);
     CLI_SetGradation(kind, pattern, outline, colour1, colour2, angle);
     CLI_SetColor(outlineColour);
   } else {

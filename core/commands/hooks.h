@@ -2,16 +2,20 @@
 // chooses its parts file on the parts library's sheet and shows that file in
 // the drawing view, both kept with the parts library in core/io/parts; the
 // loading of another project asks for its file and layers in io's dialogs;
-// the slab-plane settings are an element dialog. Those folders set these
-// hooks when the core library is loaded. A hook that is not set does
-// nothing.
+// the slab-plane settings are an element dialog; the dialogs of the text,
+// measuring, fill and angle commands, and of the partial region (an
+// element), are in core/dialogs. Those folders set these hooks when the
+// core library is loaded. A hook that is not set does nothing and answers
+// 0.
 #pragma once
 
 #include <string>
 
 #include "platform/base/wintypes.h"
 
+class CAD_DrawComClass;
 class CAD_PartsPlaceComClass;
+struct EDT_AreaSetting;
 struct CAD_ProjectChoice;
 
 struct CMD_CommandHooks {
@@ -35,6 +39,25 @@ struct CMD_CommandHooks {
   bool (*chooseIncludeLayers)(CAD_ProjectChoice& choice) = nullptr;
   // The slab-plane settings dialog of the elements.
   void (*runSlabPlaneDialog)() = nullptr;
+
+  // ----- set by the dialogs -----
+  // The text entry dialog of the current command (EDT_TextEditDialog).
+  int (*textEditDialog)() = nullptr;
+  // The measurements' dialogs: the partial-area sum (609), the one prim's
+  // information, the element count (610), the count's options and result.
+  int (*showAreaSum)() = nullptr;
+  int (*showPrimInfo)() = nullptr;
+  int (*showElementCount)() = nullptr;
+  int (*askCountOptions)() = nullptr;
+  void (*showCountResult)() = nullptr;
+  // The gradation window's values as a fill command stores them
+  // (CLI_GetGradationInfo).
+  void (*gradationInfo)(char* type, char* direction, char* outline, short* colour1, short* colour2,
+                        short* outlineColour, double* angle) = nullptr;
+  // The angle command, which an angle input on the view interrupts with.
+  CAD_DrawComClass* (*angleCommand)() = nullptr;
+  // The partial region's settings (EDT_AreaSettingDialog).
+  int (*areaSettingDialog)(EDT_AreaSetting* io) = nullptr;
 };
 
 // The one set of hooks.
@@ -64,4 +87,21 @@ inline bool CMD_ChooseIncludeLayers(CAD_ProjectChoice& choice) {
 }
 inline void CMD_RunSlabPlaneDialog() {
   if (CMD_Hooks().runSlabPlaneDialog) CMD_Hooks().runSlabPlaneDialog();
+}
+inline int CMD_TextEditDialog() { return CMD_Hooks().textEditDialog ? CMD_Hooks().textEditDialog() : 0; }
+inline int CMD_ShowAreaSum() { return CMD_Hooks().showAreaSum ? CMD_Hooks().showAreaSum() : 0; }
+inline int CMD_ShowPrimInfo() { return CMD_Hooks().showPrimInfo ? CMD_Hooks().showPrimInfo() : 0; }
+inline int CMD_ShowElementCount() { return CMD_Hooks().showElementCount ? CMD_Hooks().showElementCount() : 0; }
+inline int CMD_AskCountOptions() { return CMD_Hooks().askCountOptions ? CMD_Hooks().askCountOptions() : 0; }
+inline void CMD_ShowCountResult() {
+  if (CMD_Hooks().showCountResult) CMD_Hooks().showCountResult();
+}
+inline void CMD_GradationInfo(char* type, char* direction, char* outline, short* colour1, short* colour2,
+                              short* outlineColour, double* angle) {
+  if (CMD_Hooks().gradationInfo)
+    CMD_Hooks().gradationInfo(type, direction, outline, colour1, colour2, outlineColour, angle);
+}
+inline CAD_DrawComClass* CMD_AngleCommand() { return CMD_Hooks().angleCommand ? CMD_Hooks().angleCommand() : nullptr; }
+inline int CMD_AreaSettingDialog(EDT_AreaSetting* io) {
+  return CMD_Hooks().areaSettingDialog ? CMD_Hooks().areaSettingDialog(io) : 0;
 }

@@ -8,17 +8,16 @@
 
 #include "core/api/command.h"
 #include "core/api/highlight.h"
+#include "core/api/hooks.h"
 #include "core/api/objects.h"
 #include "core/api/selection.h"
+#include "core/api/state.h"
 #include "core/api/windows.h"
 #include "core/classlib/window.h"
 #include "core/commands/transform.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/geometry/sge_base.h"
-#include "core/shell/buildmode.h"
-#include "core/api/state.h"
-#include "core/shell/shell.h"
 #include "platform/windows.h"
 
 CAD_KeepAttrCopyComClass KeepAttrCopyCom;
@@ -92,7 +91,7 @@ void Tell(const char* text) {
 // Starts the object selection, as each refusal does.
 int Refuse(const char* text) {
   Tell(text);
-  CLI_ExecTkmdCommand(kObjectSelection);
+  API_ExecCommand(kObjectSelection);
   return 0;
 }
 
@@ -186,9 +185,9 @@ int EDT_KeepAttrStart(int mode, LONG object) {
   target->SetKeepAttributes(static_cast<int>(systemCopy.size()), systemCopy.data(), static_cast<int>(userCopy.size()),
                             userCopy.data());
   CLI_HighlightObject(object, 1);
-  APP_SetBuildingDrawMode(row->mode);
-  CLI_ExecTkmdCommand(row->command);
-  APP_SetBuildingDrawMode(drawMode == 1 ? kPlan : kSection);
+  API_SetBuildingDrawMode(row->mode);
+  API_ExecCommand(row->command);
+  API_SetBuildingDrawMode(drawMode == 1 ? kPlan : kSection);
   return 1;
 }
 

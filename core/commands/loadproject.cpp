@@ -1,4 +1,5 @@
 #include "core/api/shellsvc.h"
+#include "core/api/hooks.h"
 #include "core/commands/loadproject.h"
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include "core/api/command.h"
 #include "core/classlib/app.h"
 #include "core/classlib/input.h"
+#include "core/commands/hooks.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/hooks.h"
@@ -15,8 +17,6 @@
 #include "core/database/projectinfo.h"
 #include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
-#include "core/commands/hooks.h"
-#include "core/shell/projects.h"
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"
 
@@ -31,7 +31,7 @@ constexpr int16_t kReferColour = 9;
 
 // The system's text, with the file and why it could not be read.
 void CannotRead(const std::string& path, const std::string& detail) {
-  MessageBoxA(App.Hwnd(), APP_CannotReadText(path.c_str(), detail).c_str(), "", MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxA(App.Hwnd(), API_CannotReadText(path.c_str(), detail).c_str(), "", MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool Accepted(const std::string& ext) {

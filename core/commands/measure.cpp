@@ -5,27 +5,24 @@
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/highlight.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/primdata.h"
 #include "core/api/rubber.h"
 #include "core/api/selection.h"
+#include "core/api/state.h"
 #include "core/api/windows.h"
+#include "core/classlib/window.h"
 #include "core/commands/framework.h"
+#include "core/commands/hooks.h"
 #include "core/commands/measurearea.h"
 #include "core/commands/measurecount.h"
-#include "core/dialogs/areadlgs.h"
-#include "core/dialogs/elemcount.h"
-#include "core/dialogs/surveydlg.h"
-#include "core/dialogs/surveyinfo.h"
-#include "core/classlib/window.h"
-#include "core/shell/shell.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_spline.h"
 #include "core/geometry/sge_split.h"
-#include "core/api/highlight.h"
-#include "core/shell/globals.h"
 
 CAD_SurveyDistanceComClass SurveyDistanceCom;
 CAD_SurveyPrimLengthComClass SurveyPrimLengthCom;
@@ -392,15 +389,15 @@ int MSR_DispatchMeasureCommand(int id) {
     const LONG prims = CLI_CountSelectPrim();
     C_WINDOW* main = APP_LibMainWindow();
     if (prims == 1)
-      MSR_ShowPrimInfo();
+      CMD_ShowPrimInfo();
     else if (prims >= 2 && main)
       main->InformationO("複数のプリミティブが選択されています");
     return 0;
   }
-  if (id == 609) return MSR_ShowAreaSum();  // the running command is cancelled first
+  if (id == 609) return CMD_ShowAreaSum();  // the running command is cancelled first
   if (id == 610) {
     // The counts of the whole project; no command runs after it.
-    MSR_ShowElementCount();
+    CMD_ShowElementCount();
     CLI_CancelCommand(0);
     return 0;
   }
@@ -408,7 +405,7 @@ int MSR_DispatchMeasureCommand(int id) {
   if (!command) return 0;
   if (id == 602) {
     // The count's options are asked while the running command still runs.
-    if (!MSR_AskCountOptions()) {
+    if (!CMD_AskCountOptions()) {
       CLI_CancelCommand(0);
       return 0;
     }
@@ -420,7 +417,7 @@ int MSR_DispatchMeasureCommand(int id) {
   if (previous) {
     previous->Init();
     previous->EndCommand();
-    APP_RepaintWithCommand(previous);
+    API_RepaintWithCommand(previous);
   }
   command->Id(static_cast<unsigned>(id));
   command->Init();

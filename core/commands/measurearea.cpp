@@ -5,6 +5,7 @@
 #include "core/api/cmdinput.h"
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/primdata.h"
@@ -16,7 +17,6 @@
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_spline.h"
 #include "core/geometry/sge_split.h"
-#include "core/shell/viewctl.h"
 
 CAD_SurveyAreaComClass SurveyAreaCom;
 
@@ -208,7 +208,7 @@ int CAD_SurveyAreaComClass::Init() {
 
 int CAD_SurveyAreaComClass::Result() {
   CLI_CloseTerminateButton();
-  ViewControl.UpdateTerminateButton();
+  API_UpdateFinishButton();
   CLI_IndicateMarker();
   if (MSR_ShowSurveyResult) MSR_ShowSurveyResult();
   CLI_RedrawWindow();

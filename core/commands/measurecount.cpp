@@ -9,7 +9,7 @@
 #include "core/api/rubber.h"
 #include "core/api/selection.h"
 #include "core/api/windows.h"
-#include "core/dialogs/surveydlg.h"
+#include "core/commands/hooks.h"
 
 CAD_SurveyCountComClass SurveyCountCom;
 
@@ -37,7 +37,7 @@ void MSR_CountSelectedObjects() {
   }
   CLI_ResetSelect();
   CLI_FlushWindow();
-  MSR_ShowCountResultDialog();
+  CMD_ShowCountResult();
 }
 
 int CAD_SurveyCountComClass::Init() {
@@ -117,7 +117,7 @@ int CAD_SurveyCountComClass::LButtonUpMove(double x, double y) {
 }
 
 int CAD_SurveyCountComClass::RButtonDown(double, double) {
-  if (MSR_AskCountOptions()) {
+  if (CMD_AskCountOptions()) {
     m_armed = 1;
     Init();
   }

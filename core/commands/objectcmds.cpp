@@ -4,13 +4,14 @@
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/objects.h"
 #include "core/api/selection.h"
+#include "core/api/state.h"
 #include "core/commands/framework.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
-#include "core/shell/globals.h"
 
 CAD_MakeObjectComClass MakeObjectCom;
 CAD_ReleaseObjectComClass ReleaseObjectCom;
@@ -138,7 +139,7 @@ int EDT_DispatchObjectCommand(int id) {
   if (previous) {
     previous->Init();
     previous->EndCommand();
-    APP_RepaintWithCommand(previous);
+    API_RepaintWithCommand(previous);
   }
   command->Init();
   command->Id(static_cast<unsigned>(id));

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/api/state.h"
 #include "core/classlib/numtext.h"
 #include "core/classlib/window.h"
 #include "core/database/custmdata.h"
-#include "core/shell/shell.h"
 #include "platform/base/crtfmt.h"
 
 namespace {

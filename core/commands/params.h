@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/shell/defaultparams.h"
+#include "core/api/defaultlists.h"
 
 // A set record: the name (42 bytes), 50 block lengths (16-bit, the first 29
 // used) and a data area of 10,000 bytes; 10,142 bytes stored.

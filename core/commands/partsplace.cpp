@@ -9,6 +9,7 @@
 #include "core/api/copybuf.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
@@ -25,9 +26,6 @@
 #include "core/database/filelist.h"
 #include "core/classlib/window.h"
 #include "core/api/shellsvc.h"
-#include "core/shell/menumask.h"
-#include "core/shell/menus.h"
-#include "core/shell/shell.h"
 #include "core/api/state.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
@@ -134,7 +132,7 @@ int CAD_PartsPlaceComClass::Init() {
 int CAD_PartsPlaceComClass::StartCommand(char* text) {
   if (m_resume) return 1;  // back with its part: nothing to choose
   char prompt[256] = {}, tip[256] = {}, param[256] = {};
-  API_GetPluginCommandMessage(Id(), prompt, tip, param);
+  API_PluginCommandMessage(Id(), prompt, tip, param);
   if (!*param) {
     // The menu's placement: the group is chosen on the library sheet first.
     if (Id() != 391) return 1;
@@ -553,8 +551,8 @@ LONG CAD_PartsPlaceComClass::MakePartObject(LONG objectId, double scale) {
   const double degrees = m_mode == 1 ? m_angle * 360.0 / 6.283185307 : m_angle;
   std::snprintf(texts[6], sizeof texts[6], "%s°", strd(degrees, 0));
   std::snprintf(texts[7], sizeof texts[7], "%s倍", strd(scale, 0));
-  std::snprintf(texts[8], sizeof texts[8], "%s", APP_IsMirrorX() ? "あり" : "なし");
-  std::snprintf(texts[9], sizeof texts[9], "%s", APP_IsMirrorY() ? "あり" : "なし");
+  std::snprintf(texts[8], sizeof texts[8], "%s", API_IsMirror(0) ? "あり" : "なし");
+  std::snprintf(texts[9], sizeof texts[9], "%s", API_IsMirror(1) ? "あり" : "なし");
   static const char* const kNames[10] = {"オブジェクト名", "部品名",   "メーカ名", "コメント", "ライブラリパス名",
                                          "基準点",         "配置角度", "倍率",     "左右反転", "上下反転"};
   for (int i = 0; i < 10; ++i) {

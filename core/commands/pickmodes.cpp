@@ -1,5 +1,5 @@
-#include "core/dialogs/angledlg.h"
 #include "core/commands/pickmodes.h"
+#include "core/commands/hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +9,11 @@
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/rubber.h"
+#include "core/api/state.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/geometry/geo_prim.h"
-#include "core/shell/viewctl.h"
 
 CAD_PickCrossComClass PickCrossCom;
 CAD_PickMidComClass PickMidCom;
@@ -202,7 +202,7 @@ CAD_DrawComClass* DRW_ActiveMode() {
   if (ViewInput.zoomRectOn) return &ZoomRectCom;
   if (ViewInput.crossPickOn) return &PickCrossCom;
   if (ViewInput.midPickOn) return &PickMidCom;
-  if (ViewInput.angleInputOn) return &AngleCom;
+  if (ViewInput.angleInputOn) return CMD_AngleCommand();
   return nullptr;
 }
 

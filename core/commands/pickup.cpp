@@ -3,16 +3,16 @@
 #include "core/api/cmdinput.h"
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/planlayer.h"
 #include "core/api/primdata.h"
 #include "core/api/shellsvc.h"
+#include "core/api/state.h"
 #include "core/api/styles.h"
 #include "core/commands/framework.h"
-#include "core/api/state.h"
 #include "core/geometry/sge.h"
-#include "core/shell/shellcontrol.h"
 
 #include <cstring>
 
@@ -103,7 +103,7 @@ int CAD_LayerPickComClass::LButtonUp(double x, double y) {
     if (CLI_SetLayerMode(plan, pos, static_cast<char>(1)) < 0) return 0;
     CLI_SetDrawPLayer(plan, pos);
     CLI_SetCurPlan(plan);
-    ShellControl.RefreshPlanLayerBar(1);
+    API_RefreshPlanLayerBar();
     return Done(*this);
   }
   return 0;  // the current plan has no layer of that name: wait for another click

@@ -7,8 +7,9 @@
 #include "core/api/frame.h"
 #include "core/api/messages.h"
 #include "core/api/primcreate.h"
+#include "core/api/state.h"
+#include "core/commands/hooks.h"
 #include "core/commands/lines.h"
-#include "core/dialogs/textedit.h"
 
 CAD_PointComClass PointCom;
 CAD_SplineComClass SplineCom;
@@ -140,7 +141,7 @@ int CAD_TextComClass::Init() {
 }
 
 int CAD_TextComClass::Exec() {
-  const int edited = EDT_TextEditDialog();
+  const int edited = CMD_TextEditDialog();
   if (EDT_PlaceFlag == 0) {
     CLI_CancelCommand(0);
     return edited;  // a rewritten text is painted
@@ -149,7 +150,7 @@ int CAD_TextComClass::Exec() {
 }
 
 int CAD_TextComClass::RButtonDown(double, double) {
-  EDT_TextEditDialog();
+  CMD_TextEditDialog();
   if (EDT_PlaceFlag == 0) CLI_CancelCommand(1);
   return 0;
 }

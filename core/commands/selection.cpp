@@ -7,15 +7,13 @@
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
 #include "core/api/cmdinput.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/selection.h"
 #include "core/classlib/mainwnd.h"
 #include "core/commands/framework.h"
 #include "core/commands/urllist.h"
-#include "core/shell/addons.h"
 #include "core/api/state.h"
-#include "core/shell/shell.h"
-#include "core/shell/shellcontrol.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "platform/windows.h"
@@ -158,7 +156,7 @@ int EDT_SelClickCommand::LButtonDClick(double, double) {
   C_WINDOW* main = APP_LibMainWindow();
   LONG prims = CLI_CountSelectPrim(), objects = CLI_CountSelectObject(), groups = CLI_CountSelectGroup();
   if (m_kind == SEL_PRIM) {
-    if (APP_CallAddOnHook("TKMD_CustmPrimDblClick") > 0) return 0;
+    if (API_CallAddOnHook("TKMD_CustmPrimDblClick") > 0) return 0;
     if (prims == 1) {
       if (EDT_PrimInfoDialog) EDT_PrimInfoDialog();
       CAD_CommandState = 3;
@@ -167,7 +165,7 @@ int EDT_SelClickCommand::LButtonDClick(double, double) {
     }
     return 0;
   }
-  if (APP_CallAddOnHook("TKMD_CustmObjectDblClick") > 0) return 0;
+  if (API_CallAddOnHook("TKMD_CustmObjectDblClick") > 0) return 0;
   if (m_kind == SEL_OBJECT) {
     if (objects == 1) {
       if (prims > 0 || groups > 0) {
@@ -201,7 +199,7 @@ struct MenuItem {
   const char* text;
 };
 
-bool Offered(int id) { return ShellControl.IsMenuEnabled(id) != 0; }
+bool Offered(int id) { return API_IsMenuEnabled(id) != 0; }
 
 // Items of one run, the separator before the first shown among the leaders.
 void AddRun(const MenuItem* items, int n, std::initializer_list<int> leaders, bool* separated, bool (*shown)(int id)) {
@@ -272,11 +270,11 @@ int EDT_SelectionMenuItem(int item) {
     case 1302:
     case 1303:
     case 1304:
-    case 1312: ShellControl.ExecCommand(item, 0, 0); return 1;
+    case 1312: API_ShellExecCommand(item); return 1;
     case 1313: {
       int again = CLI_GetCurCommandId();
-      ShellControl.ExecCommand(1313, 0, 0);
-      if (again) ShellControl.ExecCommand(again, 0, 0);
+      API_ShellExecCommand(1313);
+      if (again) API_ShellExecCommand(again);
       return 1;
     }
     case 611: return EDT_OpenObjectUrl();

@@ -13,17 +13,17 @@
 #include <cstring>
 #include <vector>
 
+#include "core/api/hooks.h"
 #include "core/api/objects.h"
 #include "core/api/selection.h"
+#include "core/api/state.h"
 #include "core/classlib/app.h"
-#include "core/shell/frames.h"
-#include "core/shell/globals.h"
-#include "core/shell/inputbox.h"
 #include "platform/base/encoding.h"
 #include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/save.h"
+#include "platform/mfc/afxwin.h"
 #include "platform/user/menu.h"
 #include "platform/user/shellexec.h"
 #include "tools/fuzz/fuzz.h"
@@ -162,12 +162,7 @@ long FirstSelectedObject() {
   return CLI_GetSelectObject();
 }
 
-HMENU MainMenu() {
-  CMainFrame* frame = APP_GetMainFrame();
-  if (frame && frame->m_hWnd)
-    if (HMENU m = GetMenu(frame->m_hWnd)) return m;
-  return APP_ShellBars.mainMenu;
-}
+HMENU MainMenu() { return API_MainMenu(); }
 
 std::string ItemText(HMENU menu, UINT flagsId, UINT flags) {
   char buf[257] = "";
@@ -281,7 +276,7 @@ int URL_OpenAddress(const char* address) {
   if (!URL_IsOpenable(address)) return 0;
   // The opener takes UTF-8; the list and the drawings keep Shift-JIS.
   std::string target = enc::Cp932ToUtf8(address);
-  CMainFrame* frame = APP_GetMainFrame();
+  CFrameWnd* frame = APP_GetMainFrameWindow();
   HINSTANCE r = ShellExecuteA(frame ? frame->m_hWnd : nullptr, "open", target.c_str(), nullptr, App.Directory(), 5);
   return reinterpret_cast<intptr_t>(r) > 32 ? 1 : 0;
 }
@@ -289,15 +284,14 @@ int URL_OpenAddress(const char* address) {
 int EDT_OpenInternetItem(int id) {
   // The item's path: the address menu's own path from the menu bar, the
   // folders down to the item's popup, the item's text, joined by "&&".
-  CMainFrame* frame = APP_GetMainFrame();
   HMENU bar = MainMenu();
-  HMENU urls = frame ? frame->GetUrlMenu() : nullptr;
+  HMENU urls = API_UrlMenu();
   int position = -1;
-  HMENU popup = bar && urls ? APP_FindMenuItem(urls, static_cast<UINT>(id), &position) : nullptr;
+  HMENU popup = bar && urls ? API_FindMenuItem(urls, static_cast<UINT>(id), &position) : nullptr;
   if (!popup) return 1;
   std::string path;
-  if (!CMainFrame::FindSubMenuPath(bar, urls, &path)) return 1;
-  if (popup != urls && !CMainFrame::FindSubMenuPath(urls, popup, &path)) return 1;
+  if (!API_SubMenuPath(bar, urls, &path)) return 1;
+  if (popup != urls && !API_SubMenuPath(urls, popup, &path)) return 1;
   path += "&&" + ItemText(popup, UINT(id), MF_BYCOMMAND);
   const std::string head = std::string(kMenuTitle) + "&&";
   if (path.compare(0, head.size(), head) != 0) return 1;

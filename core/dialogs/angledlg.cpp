@@ -4,9 +4,11 @@
 
 #include "core/api/command.h"
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/primdata.h"
+#include "core/api/state.h"
 #include "core/api/windows.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
@@ -16,10 +18,6 @@
 #include "core/database/filelist.h"
 #include "core/dialogs/pickvaluedlg.h"
 #include "core/geometry/sge_base.h"
-#include "core/shell/frames.h"
-#include "core/shell/globals.h"
-#include "core/shell/shell.h"
-#include "core/shell/viewctl.h"
 
 CAD_AngleComClass AngleCom;
 
@@ -52,10 +50,8 @@ C_PUSHBUTTON g_paperCancel(&g_paper, 2);
 // when there is one (where a person works), else the main frame's active
 // view; 0 when neither exists.
 LONG ActiveViewWindow() {
-  if (LONG id = APP_GetViewWindowId()) return id;
-  if (CMainFrame* frame = APP_GetMainFrame())
-    if (auto* view = dynamic_cast<CTkmdView*>(frame->GetActiveView())) return view->m_windowId;
-  return 0;
+  if (LONG id = API_ViewWindowId()) return id;
+  return API_ActiveViewWindowId();
 }
 
 void MakeActiveViewCurrent() {
@@ -71,13 +67,13 @@ void SetPaperAngle(double radians) {
   }
   MakeActiveViewCurrent();
   CLI_SetDrawAngle(radians);
-  ViewControl.CancelCommand();
+  API_ViewCancelCommand();
   MakeActiveViewCurrent();
   CLI_SetDrawAngle(radians);
   CLI_RedrawWindow();
 }
 
-void SwitchFixedAngleOn() { APP_ToggleConstraint(static_cast<int>(kFixedAngle)); }
+void SwitchFixedAngleOn() { API_ToggleConstraint(static_cast<int>(kFixedAngle)); }
 
 void Leave() {
   CLI_ResetSelPointCursor();

@@ -1,4 +1,6 @@
 #include "core/dialogs/archivedlg.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 
 #include <cstring>
 
@@ -6,7 +8,6 @@
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
 #include "core/classlib/file.h"
-#include "core/shell/shell.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"

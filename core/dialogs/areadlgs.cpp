@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/api/command.h"
+#include "core/api/defaultlists.h"
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
 #include "core/api/objects.h"
@@ -22,7 +23,6 @@
 #include "core/database/records.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_split.h"
-#include "core/shell/defaultparams.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/pages.h"
 #include "platform/windows.h"

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/elements/regions.h"
 #include "platform/base/wintypes.h"
 
 extern const char kAreaRegionType[];  // "TKMD:部分領域"
@@ -64,15 +65,8 @@ double MSR_PrimAreaTerm(LONG prim, std::string* term, bool* label);
 // Command 609: the running command cancelled, the dialog shown modally.
 int MSR_ShowAreaSum();
 
-// What SET_AREAR3 exchanges with the partial-region command.
-struct EDT_AreaSetting {
-  int32_t accepted = 0;  // 1 after OK; 0 after Cancel or a close by the title bar
-  char division[31] = {};
-  char floor[31] = {};
-  char room[32] = {};
-  int32_t sign = 1;  // 1 add, 2 subtract
-  double area = 0;   // in: the outlines' area in square drawing units
-};
+// What SET_AREAR3 exchanges with the partial-region command
+// (EDT_AreaSetting): core/elements/regions.h.
 // Runs the dialog modally on the exchange record; its accepted field.
 int EDT_AreaSettingDialog(EDT_AreaSetting* io);
 // The area text it shows: square metres with " m2".

@@ -1,6 +1,6 @@
 #include "core/dialogs/commandtext.h"
-#include "core/shell/menus.h"
-#include "core/shell/personal.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 
 #include <cstring>
 
@@ -169,13 +169,13 @@ char* APP_GetCommandTip(long id) {
   if (APP_FindCommandText(id, nullptr, tip) == 0 && tip[0]) return tip;
   // A personal-box slot's own tip.
   char slotPrompt[81], slotTip[31], slotParams[81];
-  if (APP_FindUserCommand(id, slotPrompt, slotTip, slotParams) && slotTip[0]) {
+  if (API_FindUserCommand(id, slotPrompt, slotTip, slotParams) && slotTip[0]) {
     sjis::CopyBounded(tip, sizeof tip, slotTip);
     return tip;
   }
   // A plug-in's command names its own tip.
   char prompt[256] = {}, own[256] = {}, param[1024] = {};
-  if (id > 0 && API_GetPluginCommandMessage(static_cast<unsigned>(id), prompt, own, param) == 0 && own[0]) {
+  if (id > 0 && API_PluginCommandMessage(static_cast<unsigned>(id), prompt, own, param) == 0 && own[0]) {
     sjis::CopyBounded(tip, sizeof tip, own);
     return tip;
   }
@@ -189,6 +189,6 @@ char* APP_GetCommandHelp(long id) {
   help[0] = '\0';
   if (APP_FindCommandText(id, help, nullptr) == 0 && help[0]) return help;
   char slotPrompt[81], slotTip[31], slotParams[81];
-  if (APP_FindUserCommand(id, slotPrompt, slotTip, slotParams)) sjis::CopyBounded(help, sizeof help, slotPrompt);
+  if (API_FindUserCommand(id, slotPrompt, slotTip, slotParams)) sjis::CopyBounded(help, sizeof help, slotPrompt);
   return help;
 }

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <set>
 
+#include "core/api/folders.h"
 #include "core/database/records.h"
-#include "core/shell/folders.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/config.h"

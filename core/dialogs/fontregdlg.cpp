@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/classlib/button.h"
@@ -18,7 +20,6 @@
 #include "core/database/records.h"
 #include "core/dialogs/fontlist.h"
 #include "core/dialogs/regfields.h"
-#include "core/shell/projects.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/lasterror.h"

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
 #include "core/api/info.h"
 #include "core/api/planlayer.h"
 #include "core/api/primdata.h"
 #include "core/api/selection.h"
+#include "core/api/state.h"
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/classlib/button.h"
@@ -24,11 +26,6 @@
 #include "core/database/windowdata.h"
 #include "core/dialogs/planlayerdlgs.h"
 #include "core/geometry/sge_split.h"
-#include "core/shell/addons.h"
-#include "core/shell/frames.h"
-#include "core/api/state.h"
-#include "core/shell/menumask.h"
-#include "core/shell/shell.h"
 #include "platform/base/crtfmt.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls.h"
@@ -111,9 +108,9 @@ LONG CaretPosition(HWND dlg, int id) {
 
 // Makes the drawing view's window current; false without one.
 bool ViewWindowCurrent() {
-  CTkmdView* view = APP_GetView();
-  if (!view || view->m_windowId <= 0) return false;
-  return CLI_SetCurProject(view->m_windowId) == 0;
+  const LONG windowId = APP_GetView() ? API_ViewWindowId() : 0;
+  if (windowId <= 0) return false;
+  return CLI_SetCurProject(windowId) == 0;
 }
 
 // ---- The plan and layer editing dialog ------------------------------------
@@ -421,7 +418,7 @@ void BoxRefresh() {
     SendDlgItemMessageA(dlg, 102, LB_RESETCONTENT, 0, 0);
     g_boxShown = -1;
   }
-  APP_SetLayerBoxCheck(0);
+  API_SetLayerBoxCheck(0);
 }
 
 // The box's place and size, kept under "Setting" from one run to the next.
@@ -446,7 +443,7 @@ int BoxLoad(unsigned, unsigned, long) {
 }
 
 int BoxClosing(unsigned, unsigned, long) {
-  APP_SetLayerBoxCheck(1);
+  API_SetLayerBoxCheck(1);
   // The window's own rectangle: the library's measure is one pixel larger,
   // and a box stored by it would grow at every reopening.
   RECT r{};

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/classlib/button.h"
@@ -13,7 +15,6 @@
 #include "core/classlib/text.h"
 #include "core/dialogs/linesample.h"
 #include "core/dialogs/regfields.h"
-#include "core/shell/projects.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 #include "platform/windows.h"

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/classlib/button.h"
@@ -15,7 +17,6 @@
 #include "core/classlib/event.h"
 #include "core/classlib/text.h"
 #include "core/dialogs/regfields.h"
-#include "core/shell/projects.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 #include "platform/windows.h"

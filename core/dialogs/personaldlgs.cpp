@@ -1,4 +1,6 @@
 #include "core/dialogs/personaldlgs.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +15,6 @@
 #include "core/classlib/input.h"
 #include "core/classlib/listbox.h"
 #include "core/classlib/text.h"
-#include "core/shell/personal.h"
 #include "platform/base/sjis.h"
 #include "platform/user/icons.h"
 #include "platform/user/msgbox.h"
@@ -86,7 +87,7 @@ std::string FilePart(const char* text) {
 
 int Count(const std::string& file) {
   std::string f = file;
-  return f.empty() ? 0 : APP_CountFileIcons(&f[0]);
+  return f.empty() ? 0 : API_CountFileIcons(&f[0]);
 }
 
 void Refill(int count) {
@@ -118,7 +119,7 @@ void DrawIconItem(HDC dc, int index, int left, int top, int, int, int) {
   std::string file = g_loaded;
   if (file.empty()) return;
   HDC mem = CreateCompatibleDC(dc);
-  if (HICON icon = APP_ExtractFileIcon(&file[0], index)) {
+  if (HICON icon = API_ExtractFileIcon(&file[0], index)) {
     HBITMAP face = CreateCompatibleBitmap(dc, 32, 32);
     HGDIOBJ old = SelectObject(mem, face);
     RECT all{0, 0, 32, 32};

@@ -1,4 +1,8 @@
 #include "core/dialogs/personalpage.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
+#include "core/api/cmdrecords.h"
+#include "core/commands/partsplace.h"
 
 #include <algorithm>
 #include <array>
@@ -15,13 +19,6 @@
 #include "core/database/custmdata.h"
 #include "core/dialogs/personaldlgs.h"
 #include "core/dialogs/settingsdlgs.h"
-#include "core/shell/frames.h"
-#include "core/shell/globals.h"
-#include "core/shell/menumask.h"
-#include "core/shell/menus.h"
-#include "core/shell/personal.h"
-#include "core/shell/shell.h"
-#include "core/shell/toolbars.h"
 #include "platform/base/sjis.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/afxwin.h"
@@ -120,7 +117,7 @@ bool Excluded(const char* name) {
 // The bitmap a command shows: its menu icon from the module that holds it,
 // or the picture of a missing one. The caller deletes it.
 HBITMAP CommandBitmap(int id) {
-  const char* icon = CLI_GetMenuIcon(unsigned(id));
+  const char* icon = API_MenuIcon(unsigned(id));
   const char* name = icon ? icon : MAKEINTRESOURCEA(kMissingPicture);
   HINSTANCE module = App.Instance(RT_BITMAP, name);
   if (!module) {
@@ -142,7 +139,7 @@ HBITMAP CachedCommandBitmap(int id) {
 // slot.
 HBITMAP SlotImage(const CAD_UserCommandStruct& s) {
   if (s.Bitmap[0])
-    if (HBITMAP b = APP_SlotFileImage(s.Bitmap)) return b;
+    if (HBITMAP b = API_SlotFileImage(s.Bitmap)) return b;
   return s.CommandId ? CommandBitmap(s.IconId ? s.IconId : s.CommandId) : nullptr;
 }
 
@@ -277,7 +274,7 @@ void SelectCommand() {
 
 void FillFromCommand(CAD_UserCommandStruct& s, int id) {
   char p[81] = "", t[31] = "", a[81] = "";
-  CLI_GetCommandMessage(id, p, t, a);
+  API_CommandMessage(id, p, t, a);
   Bounded(s.Prompt, sizeof s.Prompt, p);
   Bounded(s.Balloon, sizeof s.Balloon, t);
   Bounded(s.Params, sizeof s.Params, a);
@@ -334,7 +331,7 @@ void StoreTexts() {
     Bounded(s.Params, sizeof s.Params, g.params);
     // A registered command takes the texts too, its parameter whole; at OK,
     // so that Cancel leaves it as it was.
-    if (s.CommandId > 0 && API_FindPluginCommand(unsigned(s.CommandId)))
+    if (s.CommandId > 0 && API_PluginCommand(unsigned(s.CommandId)))
       g.pluginTexts[uint32_t(s.CommandId)] = PluginTexts{g.prompt, g.balloon, g.params};
   }
   SelectSlot(0);
@@ -424,7 +421,7 @@ void Init(HWND page) {
   g.group = -1;
   ChangeGroup(0);
   // 6.
-  std::memcpy(g.slots, APP_GetUserCommands(), sizeof g.slots);
+  std::memcpy(g.slots, API_UserCommands(), sizeof g.slots);
   for (CAD_UserCommandStruct& s : g.slots)
     if (s.CommandId)
       FillFromCommand(s, s.CommandId);
@@ -601,14 +598,13 @@ HWND DLG_PersonalPageShow(HWND sheet, const RECT& area, bool shown) {
 
 int DLG_PersonalPageOk() {
   if (!DLG_PersonalPage()) return 0;
-  CPersonalBox* box = APP_GetPersonalBox();
-  const bool boxShown = box && box->m_hWnd && IsWindowVisible(box->m_hWnd);
+  const int boxShown = API_PersonalBoxShown();
   // The slots replace the shell's records; the commands that need their
   // own record (the parts library's) get it now, as a start would give it.
-  CAD_UserCommandStruct* shell = APP_GetUserCommands();
+  CAD_UserCommandStruct* shell = API_UserCommands();
   std::memcpy(shell, g.slots, sizeof g.slots);
   for (const auto& t : g.pluginTexts)
-    if (CAD_PluginCommandStruct* c = API_FindPluginCommand(t.first)) {
+    if (CAD_PluginCommandStruct* c = API_PluginCommand(t.first)) {
       Bounded(c->Prompt, sizeof c->Prompt, t.second.prompt.c_str());
       Bounded(c->ToolTip, sizeof c->ToolTip, t.second.tip.c_str());
       Bounded(c->Param, sizeof c->Param, t.second.param.c_str());
@@ -616,17 +612,13 @@ int DLG_PersonalPageOk() {
   for (int n = 1; n <= kSlots; ++n) {
     CAD_UserCommandStruct& s = shell[n - 1];
     if (s.CommandId >= kFirstPartsButton && s.CommandId <= kLastPartsButton)
-      CLI_AddCommand(unsigned(s.CommandId), 1, APP_PartsPlaceCommand, s.Prompt, s.Balloon, s.Params);
-    CLI_SetPersonalBoxIcon(n, s.CommandId, s.IconId);
+      API_AddCommand(unsigned(s.CommandId), 1, &PartsPlaceCom, s.Prompt, s.Balloon, s.Params);
+    API_SetPersonalBoxIcon(n, s.CommandId, s.IconId);
   }
   DLG_WritePersonalSection(shell);
-  APP_UpdateMenuMask(0);
-  APP_UpdateMenuMask(1);
-  if (CMainFrame* f = APP_GetMainFrame()) {
-    APP_ResetPersonalBox(f);
-    // Each lays the frame out again.
-    if (box && box->m_hWnd) f->ShowControlBar(box, boxShown ? TRUE : FALSE, FALSE);
-  }
+  API_UpdateMenuMask(0);
+  API_UpdateMenuMask(1);
+  API_ResetPersonalBox(boxShown);
   g.pluginTexts.clear();
   return 1;
 }

@@ -7,8 +7,6 @@
 #include "core/api/state.h"
 #include "platform/user/msgbox.h"
 
-int32_t APP_DialogResult = 0;
-
 namespace {
 
 constexpr long kWholeNumber = 0x100;  // a whole number in the 16-bit range

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/classlib/app.h"
@@ -16,7 +18,6 @@
 #include "core/database/filelist.h"
 #include "core/database/records.h"
 #include "core/database/styletables.h"
-#include "core/shell/shellcontrol.h"
 #include "platform/base/sjis.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
@@ -208,19 +209,19 @@ void ResetCur(Table& system, Table CAD_FileData::*own, int16_t id) {
 
 void DLG_ResetCurLStyle() {
   ResetCur(SystemLStyleTable, &CAD_FileData::m_lstyles, 1);
-  ShellControl.RefreshLStyleCombo();
+  API_RefreshStyleBox(0);
 }
 void DLG_ResetCurFont() {
   ResetCur(SystemFontTable, &CAD_FileData::m_fonts, 1);
-  ShellControl.RefreshFontCombo();
+  API_RefreshStyleBox(1);
 }
 void DLG_ResetCurColor() {
   ResetCur(SystemColorTable, &CAD_FileData::m_colors, 1);
-  ShellControl.RefreshColorCombo();
+  API_RefreshStyleBox(2);
 }
 void DLG_ResetCurPattern() {
   ResetCur(SystemPatternTable, &CAD_FileData::m_patterns, 0);
-  ShellControl.RefreshPatternCombo();
+  API_RefreshStyleBox(3);
 }
 
 void DLG_AfterRegistrationChange(void (*reset)()) {

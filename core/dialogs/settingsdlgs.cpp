@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/api/hooks.h"
 #include "core/api/windows.h"
 #include "core/classlib/app.h"
 #include "core/classlib/button.h"
@@ -12,10 +13,7 @@
 #include "core/classlib/event.h"
 #include "core/database/custmdata.h"
 #include "core/dialogs/personalpage.h"
-#include "core/shell/frames.h"
 #include "core/api/state.h"
-#include "core/shell/shell.h"
-#include "core/shell/toolbars.h"
 #include "platform/base/crtfmt.h"
 #include "platform/kernel/profile.h"
 #include "platform/mfc/afxwin.h"
@@ -47,17 +45,12 @@ int g_shownPage = 0;
 int g_autoOnEntry = 0;
 int g_sheetResult = 0;
 
-HWND MainHwnd() {
-  CWnd* main = AfxGetMainWnd();
-  return main ? main->m_hWnd : nullptr;
-}
-
 // The emergency save stands in for the auto-save while the latter is off.
 void ArmTrap(bool arm) {
   if (arm)
-    APP_SetErrorTrap(MainHwnd());
+    API_ErrorTrap(1);
   else
-    APP_ResetErrorTrap();
+    API_ErrorTrap(0);
 }
 
 // The controls of page "動作": shown on its tab only, so that the other
@@ -393,11 +386,7 @@ enum : int { kBarList = 1008, kTips = 1019, kAccelInTips = 1020, kBarsReset = 12
 const char* const kBarRows[8] = {"ﾒｲﾝﾊﾞｰ",      "ｼｽﾃﾑﾒﾆｭｰﾊﾞｰ",   "図面ﾚｲﾔﾊﾞｰ",    "ﾎﾟｼﾞｼｮﾆﾝｸﾞﾎﾞｯｸｽ",
                                  "ﾊﾟﾗﾒﾀﾎﾞｯｸｽ", "ｺｰﾃﾞｨﾈｰﾄﾎﾞｯｸｽ", "ﾊﾟｰｿﾅﾙﾎﾞｯｸｽ", "ﾒｯｾｰｼﾞﾊﾞｰ"};
 
-CControlBar* BarOfRow(int row) {
-  CMainFrame* f = APP_GetMainFrame();
-  if (!f || row < 0 || row > 7) return nullptr;
-  return row < 7 ? f->Bars(row) : static_cast<CControlBar*>(&f->m_statusBar);
-}
+CControlBar* BarOfRow(int row) { return API_FrameBar(row); }
 
 INT_PTR BarProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_bars(908, BarProc, MAKEINTRESOURCEA(131));
@@ -411,7 +400,7 @@ bool RowChecked(HWND list, int row) { return SendMessageA(list, LB_GETITEMDATA, 
 
 // The bar of a row shown or hidden as its check mark says, at once.
 void ApplyRow(HWND list, int row) {
-  CMainFrame* f = APP_GetMainFrame();
+  CFrameWnd* f = APP_GetMainFrameWindow();
   CControlBar* bar = BarOfRow(row);
   if (!f || !bar || !bar->m_hWnd) return;
   f->ShowControlBar(bar, RowChecked(list, row) ? TRUE : FALSE, FALSE);
@@ -501,14 +490,14 @@ int BarsLoad(unsigned, unsigned, long) {
 // Every bar shown, at the places the program starts with.
 int BarsReset(unsigned, unsigned, long) {
   HWND list = GetDlgItem(g_bars.Hwnd(), kBarList);
-  CMainFrame* f = APP_GetMainFrame();
+  CFrameWnd* f = APP_GetMainFrameWindow();
   for (int row = 0; row < 8; ++row) {
     SendMessageA(list, LB_SETITEMDATA, WPARAM(row), 1);
     ApplyRow(list, row);
   }
   InvalidateRect(list, nullptr, FALSE);
   if (f && f->m_hWnd) {
-    APP_DockBarsAtDefaults(f);
+    API_DockBarsAtDefaults();
     f->RecalcLayout(TRUE);
     ::RedrawWindow(f->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/api/windows.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
@@ -9,7 +11,6 @@
 #include "core/classlib/label.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
-#include "core/shell/shell.h"
 #include "platform/base/sjis.h"
 #include "platform/user/window.h"
 

@@ -15,6 +15,7 @@
 
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/folders.h"
 #include "core/api/frame.h"
 #include "core/api/primdata.h"
 #include "core/classlib/button.h"
@@ -23,7 +24,6 @@
 #include "core/classlib/text.h"
 #include "core/commands/pointtext.h"
 #include "core/geometry/sge_base.h"
-#include "core/shell/folders.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
@@ -32,7 +32,6 @@
 
 extern char** environ;
 
-int32_t EDT_PlaceFlag = 0;
 int32_t EDT_TextHorizontal = 2;
 int32_t EDT_TextVertical = 32;
 char* EDT_TextPointer = nullptr;

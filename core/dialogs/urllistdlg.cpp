@@ -1,4 +1,6 @@
 #include "core/dialogs/urllistdlg.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include "core/classlib/app.h"
 #include "core/classlib/window.h"
 #include "core/commands/urllist.h"
-#include "core/shell/shell.h"
 #include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/config.h"

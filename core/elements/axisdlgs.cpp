@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/api/state.h"
 #include "core/api/windows.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
 #include "core/classlib/numtext.h"
-#include "core/dialogs/pickvaluedlg.h"
 #include "core/elements/axes.h"
 #include "core/elements/axisdata.h"
 #include "platform/base/crtfmt.h"

@@ -16,7 +16,7 @@
 #include "core/api/styles.h"
 #include "core/api/windows.h"
 #include "core/classlib/input.h"
-#include "core/dialogs/areadlgs.h"
+#include "core/commands/hooks.h"
 #include "core/elements/elemcom.h"
 
 CAD_AreaComClass AreaCom;
@@ -140,7 +140,7 @@ void CAD_AreaComClass::MakeRegion() {
   Ime.Close();
   EDT_AreaSetting setting;
   setting.area = sum;
-  if (EDT_AreaSettingDialog(&setting) != 1 || setting.accepted != 1) return;
+  if (CMD_AreaSettingDialog(&setting) != 1 || setting.accepted != 1) return;
   const short layer = CLI_GetDrawLayer();
   const short type = CLI_GetObjectTypeId(const_cast<char*>(kRegionType));
   if (layer < 0 || type == 0 || CLI_SetCurLayer(layer) != 0) return;

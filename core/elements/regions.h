@@ -3,11 +3,22 @@
 // such a region dissolved again.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/api/drawcom.h"
 #include "platform/base/wintypes.h"
+
+// What SET_AREAR3 exchanges with the partial-region command.
+struct EDT_AreaSetting {
+  int32_t accepted = 0;  // 1 after OK; 0 after Cancel or a close by the title bar
+  char division[31] = {};
+  char floor[31] = {};
+  char room[32] = {};
+  int32_t sign = 1;  // 1 add, 2 subtract
+  double area = 0;   // in: the outlines' area in square drawing units
+};
 
 // Makes a region (563): free closed prims are picked one by one; the
 // finish button asks for the classification and makes the region.

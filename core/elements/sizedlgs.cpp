@@ -5,16 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "core/commands/hooks.h"
+#include "core/api/drawcom.h"
+#include "core/api/state.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
 #include "core/classlib/text.h"
-#include "core/api/drawcom.h"
+#include "core/commands/hooks.h"
 #include "core/commands/trace.h"
-#include "core/dialogs/pickvaluedlg.h"
 #include "core/elements/elemcom.h"
-#include "core/api/state.h"
 #include "platform/base/crtfmt.h"
 #include "platform/user/dialog.h"
 

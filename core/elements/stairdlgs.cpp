@@ -6,16 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "core/api/drawcom.h"
+#include "core/api/state.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
 #include "core/classlib/label.h"
 #include "core/classlib/text.h"
-#include "core/api/drawcom.h"
-#include "core/dialogs/pickvaluedlg.h"
 #include "core/elements/arcelems.h"
 #include "core/elements/stairs.h"
-#include "core/api/state.h"
 #include "platform/base/crtfmt.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls.h"

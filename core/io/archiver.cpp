@@ -1,4 +1,6 @@
 #include "core/io/archiver.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,7 +14,6 @@
 #include "core/classlib/window.h"
 #include "core/database/packed.h"
 #include "core/dialogs/archivedlg.h"
-#include "core/shell/shell.h"
 #include "platform/base/encoding.h"
 #include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"

@@ -7,19 +7,17 @@
 
 #include "core/api/hooks.h"
 #include "core/api/info.h"
-#include "core/database/custmdata.h"
-#include "core/database/filedata.h"
 #include "core/api/shellsvc.h"
+#include "core/api/state.h"
 #include "core/classlib/app.h"
 #include "core/classlib/bmpfile.h"
+#include "core/database/custmdata.h"
+#include "core/database/filedata.h"
 #include "core/io/archiver.h"
 #include "core/io/thumblist.h"
-#include "core/shell/contexthelp.h"
-#include "core/shell/pluginloader.h"
-#include "core/shell/shell.h"
 #include "platform/base/sjis.h"
-#include "platform/kernel/files.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/files.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
@@ -235,8 +233,8 @@ int FDLG_FilterMessage(int code, const MSG* m) {
   auto help = [] {
     // A plug-in's help comes first; the shell's context help when none showed any.
     APP_HelpOpened = 0;
-    APP_CallCustmHook("TKMD_CustmHelp");
-    if (!APP_HelpOpened) APP_ShowContextHelp();
+    API_CallCustmHook("TKMD_CustmHelp");
+    if (!APP_HelpOpened) API_ShowContextHelp();
   };
   switch (m->message) {
     case WM_KEYDOWN:

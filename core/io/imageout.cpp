@@ -13,6 +13,8 @@
 
 #include "core/api/frame.h"
 #include "core/api/grid.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/classlib/app.h"
 #include "core/classlib/bmpfile.h"
 #include "core/classlib/jpegfile.h"
@@ -21,9 +23,6 @@
 #include "core/classlib/window.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
-#include "core/shell/frames.h"
-#include "core/api/state.h"
-#include "core/shell/shell.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/stdfile.h"
@@ -314,8 +313,8 @@ int IMG_OutputImage(int) {
     return 1;
   g_lastType = type;
   // 5.
-  CTkmdView* view = APP_GetView();
-  if (!view || view->m_windowId < 1) {
+  const LONG windowId = APP_GetView() ? API_ViewWindowId() : 0;
+  if (windowId < 1) {
     Box("出力できません。", MB_OK | MB_ICONEXCLAMATION);
     return 1;
   }
@@ -327,7 +326,7 @@ int IMG_OutputImage(int) {
     if (g_sizeResult != 0) return 1;
   }
   // 7.
-  CLI_SetCurProject(view->m_windowId);
+  CLI_SetCurProject(windowId);
   HCURSOR cursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   int r = -1;
   switch (type) {

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
+#include "core/api/state.h"
 #include "core/classlib/dialog.h"
-#include "core/dialogs/downloaddlg.h"
+#include "core/classlib/window.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/packed.h"
 #include "core/database/quietproject.h"
+#include "core/dialogs/downloaddlg.h"
 #include "core/io/filedialog.h"
-#include "core/shell/projects.h"
-#include "core/shell/shell.h"
-#include "core/classlib/window.h"
 #include "platform/base/sjis.h"
 #include "platform/inet/inet.h"
 #include "platform/kernel/config.h"
@@ -572,9 +572,9 @@ CNetBrowseDlg::Fetch CNetBrowseDlg::FetchAndOpen(const std::string& name) {
   const std::string opened = local.substr(0, local.size() - ext.size()) + up;
   bool ok = false;
   if (IsProjectExt(up)) {
-    ok = APP_OpenFilePath(opened.c_str()) == 0;
+    ok = API_OpenFilePath(opened.c_str()) == 0;
   } else if (FileDialogs.FindReader(up.c_str())) {
-    APP_OpenFilePath(opened.c_str());
+    API_OpenFilePath(opened.c_str());
     ok = true;
   } else {
     // A drop being handled tells of its own unreadable files.

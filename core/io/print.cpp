@@ -8,16 +8,18 @@
 #include <cstring>
 #include <string>
 
-#include "core/api/hooks.h"
 #include "core/api/command.h"
 #include "core/api/drawing.h"
+#include "core/api/folders.h"
 #include "core/api/frame.h"
 #include "core/api/grid.h"
+#include "core/api/hooks.h"
 #include "core/api/messages.h"
 #include "core/api/planlayer.h"
 #include "core/api/refer.h"
 #include "core/api/rubber.h"
 #include "core/api/selection.h"
+#include "core/api/state.h"
 #include "core/api/viewcalls.h"
 #include "core/api/windows.h"
 #include "core/classlib/app.h"
@@ -30,10 +32,6 @@
 #include "core/database/windowdata.h"
 #include "core/io/filedialog.h"
 #include "core/io/printoverrides.h"
-#include "core/shell/folders.h"
-#include "core/shell/frames.h"
-#include "core/shell/globals.h"
-#include "core/shell/shell.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/propsheet.h"
 
@@ -682,7 +680,7 @@ int PRN_PrintNow() {
   g.Mode = 1;
   PRN_RemoveOriginLayer();
   if (!built) {
-    if (CPromptStatusBar* bar = APP_GetStatusBar()) bar->SetError("印刷できません: 印刷する図面を用意できません");
+    API_StatusLine(1, "印刷できません: 印刷する図面を用意できません");
     return 0;
   }
   return 1;

@@ -7,19 +7,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/api/folders.h"
 #include "core/api/frame.h"
 #include "core/api/grid.h"
 #include "core/api/planlayer.h"
-#include "core/api/windows.h"
 #include "core/api/print.h"
 #include "core/api/shellsvc.h"
 #include "core/api/styles.h"
+#include "core/api/windows.h"
 #include "core/classlib/printer.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
 #include "core/database/windowdata.h"
 #include "core/io/print.h"
-#include "core/shell/folders.h"
 #include "platform/base/bytes.h"
 #include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"

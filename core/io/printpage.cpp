@@ -8,7 +8,9 @@
 #include <string>
 
 #include "core/api/grid.h"
+#include "core/api/hooks.h"
 #include "core/api/print.h"
+#include "core/api/state.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
@@ -19,16 +21,12 @@
 #include "core/database/windowdata.h"
 #include "core/io/filedialog.h"
 #include "core/io/print.h"
-#include "platform/base/sjis.h"
-#include "core/shell/frames.h"
-#include "core/shell/globals.h"
-#include "core/shell/shell.h"
-#include "core/shell/statusbar.h"
-#include "core/shell/viewctl.h"
 #include "platform/base/encoding.h"
+#include "platform/base/sjis.h"
 #include "platform/gdi/gdifuncs.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/paths.h"
+#include "platform/mfc/afxwin.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/presenter.h"
 
@@ -133,17 +131,16 @@ std::string g_lastText;
 // Where the document went, or why it did not, on the status line.
 void TellResult(int result, bool stopped) {
   g_lastResult = 1;
-  CPromptStatusBar* bar = APP_GetStatusBar();
-  if (!bar || stopped) return;
+  if (!API_StatusLine(0, nullptr) || stopped) return;
   g_lastResult = result;
   if (result == 0) {
     g_lastText = "PDFに印刷しました: " + enc::Utf8ToCp932(TekumaLastPrintedFile());
-    bar->SetPrompt(g_lastText.c_str());
-    bar->SetError("");
+    API_StatusLine(0, g_lastText.c_str());
+    API_StatusLine(1, "");
   } else {
     const char* why = TekumaLastPrintError();
     g_lastText = std::string("印刷できません") + (why && *why ? std::string(": ") + why : std::string());
-    bar->SetError(g_lastText.c_str());
+    API_StatusLine(1, g_lastText.c_str());
     // The error line alone is easily missed after the print sheet closes:
     // a page that did not go out is said in a box as well.
     if (C_WINDOW* main = APP_LibMainWindow()) main->ExclamationO(g_lastText.c_str());
@@ -159,7 +156,7 @@ int PRN_PrintWindowPage(LONG windowId, LONG viewWindowId, const double* range, d
   // A window printed with hidden lines has them worked out for what it
   // holds now (selections cleared, the project and its references).
   if (w->GetHiddenMode()) {
-    ViewControl.SetHiddenMode(1, windowId);
+    API_SetHiddenMode(1, windowId);
     if (FileWindowList.SetCurWindow(windowId) != 0 || FileWindowList.SetCurFile(w->GetFileId()) != 0 || !CurFile)
       return -1;
   }
@@ -224,10 +221,10 @@ int PRN_PrintWindowPage(LONG windowId, LONG viewWindowId, const double* range, d
         w->Paint();
         if (printRefer) w->PaintRefer();
         // The embedded items of the window's view on their printed layers.
-        if (CTkmdView* view = APP_FindViewByWindow(viewWindowId)) {
+        if (CTkmdView* view = API_FindView(viewWindowId)) {
           CDC page(dc);
           const int saved = page.SaveDC();
-          view->DrawItemsForPrint(&page);
+          API_DrawItemsForPrint(view, &page);
           page.RestoreDC(saved);
           FileWindowList.SetCurWindow(windowId);
           FileWindowList.SetCurFile(w->GetFileId());
@@ -271,9 +268,7 @@ int FileDialogSettings::PrintWindow(LONG printWindowId, LONG viewWindowId) {
 C_DIALOG& PRN_StopDialog() { return g_stop; }
 
 void PRN_TellLastPrint() {
-  CPromptStatusBar* bar = APP_GetStatusBar();
-  if (!bar || g_lastResult == 1) return;
-  if (g_lastResult == 0) bar->SetPrompt(g_lastText.c_str());
-  else bar->SetError(g_lastText.c_str());
+  if (!API_StatusLine(0, nullptr) || g_lastResult == 1) return;
+  API_StatusLine(g_lastResult == 0 ? 0 : 1, g_lastText.c_str());
   g_lastResult = 1;
 }

@@ -14,9 +14,11 @@
 #include "core/api/frame.h"
 #include "core/api/grid.h"
 #include "core/api/highlight.h"
+#include "core/api/hooks.h"
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/api/primdata.h"
+#include "core/api/state.h"
 #include "core/api/styles.h"
 #include "core/api/viewcalls.h"
 #include "core/api/windows.h"
@@ -28,7 +30,6 @@
 #include "core/database/windowdata.h"
 #include "core/io/print.h"
 #include "core/io/printoverrides.h"
-#include "core/shell/viewctl.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -662,7 +663,7 @@ void PRN_RestoreViewModes() {
   if (w->GetWysiwygMode() != g_run.wysiwyg) w->SetWysiwygMode(g_run.wysiwyg);
   if (w->GetHiddenMode() != g_run.hidden) {
     w->SetHiddenMode(g_run.hidden);
-    ViewControl.SetHiddenMode(g_run.hidden, w->GetWindowId());
+    API_SetHiddenMode(g_run.hidden, w->GetWindowId());
     MakeCurrent(g_run.workWindow);
   }
 }

@@ -2,19 +2,20 @@
 
 #include <cstring>
 
-#include "core/commands/hooks.h"
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
 #include "core/api/info.h"
 #include "core/api/planlayer.h"
 #include "core/api/shellsvc.h"
+#include "core/api/state.h"
 #include "core/classlib/app.h"
 #include "core/classlib/button.h"
 #include "core/classlib/combo.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
+#include "core/commands/hooks.h"
 #include "core/database/custmdata.h"
 #include "core/io/filedialog.h"
-#include "core/shell/shell.h"
 #include "platform/base/sjis.h"
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"

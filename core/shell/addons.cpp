@@ -36,7 +36,6 @@ void APP_RefillPlanLayerBar() {
   if (APP_PlanLayerBarFill) APP_PlanLayerBarFill();
 }
 
-void (*APP_LayerBoxMail)(int) = nullptr;
 void APP_PostLayerBoxMail(int mail) {
   if (APP_LayerBoxMail) APP_LayerBoxMail(mail);
 }

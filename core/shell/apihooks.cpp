@@ -3,16 +3,26 @@
 #include "core/api/hooks.h"
 
 #include "core/shell/addons.h"
+#include "core/shell/buildmode.h"
+#include "core/shell/cmddefaults.h"
+#include "core/shell/contexthelp.h"
+#include "core/shell/cursors.h"
 #include "core/shell/defaultparams.h"
 #include "core/shell/frames.h"
-#include "core/shell/statusbar.h"
 #include "core/shell/globals.h"
 #include "core/shell/inputbox.h"
 #include "core/shell/menumask.h"
+#include "core/shell/menus.h"
 #include "core/shell/oleitems.h"
+#include "core/shell/partscatalog.h"
+#include "core/shell/personal.h"
+#include "core/shell/pluginloader.h"
 #include "core/shell/projects.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
+#include "core/shell/statusbar.h"
+#include "core/shell/systembar.h"
+#include "core/shell/urldrop.h"
 #include "core/shell/viewctl.h"
 
 namespace {
@@ -22,6 +32,7 @@ bool Hook() {
   h.execCommand = CLI_ExecTkmdCommand;
   h.viewWindowId = APP_GetViewWindowId;
   h.findView = APP_FindViewByWindow;
+  h.viewHwnd = [](CTkmdView* view) { return view->GetSafeHwnd(); };
   h.paintViewChanges = [](CTkmdView* view, int flush) {
     ViewControl.SetDrawSize(view);
     ViewControl.PaintChangesIn(view, flush);
@@ -71,6 +82,163 @@ bool Hook() {
   h.setAttTypeDefault = APP_SetAttTypeDefault;
   h.deleteAttTypeDefault = APP_DeleteAttTypeDefault;
   h.userAttTypeDefaults = []() -> const std::vector<APP_AttTypeDefault>* { return &APP_DefaultLists().UserAttr; };
+
+  // ----- for the commands, the dialogs and io -----
+  h.repaintWithCommand = APP_RepaintWithCommand;
+  h.shellExecCommand = [](int id) { return ShellControl.ExecCommand(id, 0, 0); };
+  h.viewExecCommand = [] { return ViewControl.ExecCommand(); };
+  h.viewCancelCommand = [] { return ViewControl.CancelCommand(); };
+  h.activeViewWindowId = []() -> LONG {
+    if (CMainFrame* frame = APP_GetMainFrame())
+      if (auto* view = dynamic_cast<CTkmdView*>(frame->GetActiveView())) return view->m_windowId;
+    return 0;
+  };
+  h.refreshStyleBox = [](int which) {
+    switch (which) {
+      case 0: ShellControl.RefreshLStyleCombo(); break;
+      case 1: ShellControl.RefreshFontCombo(); break;
+      case 2: ShellControl.RefreshColorCombo(); break;
+      default: ShellControl.RefreshPatternCombo(); break;
+    }
+  };
+  h.isMenuEnabled = [](int id) { return ShellControl.IsMenuEnabled(id); };
+  h.setHiddenMode = [](int on, long windowId) { ViewControl.SetHiddenMode(on, windowId); };
+  h.toggleConstraint = APP_ToggleConstraint;
+  h.setHandleCursor = APP_SetHandleCursor;
+  h.applyCommandDefaults = APP_ApplyCommandDefaults;
+  h.setBuildingDrawMode = APP_SetBuildingDrawMode;
+  h.callCustmHook = APP_CallCustmHook;
+  h.callCustmHookInt = APP_CallCustmHookInt;
+  h.callAddOnHook = APP_CallAddOnHook;
+  h.colorBoxSelection = APP_GetColorBoxSelData;
+  h.takeDownload = APP_TakeDownload;
+  h.isMirror = [](int axis) { return axis == 0 ? APP_IsMirrorX() : APP_IsMirrorY(); };
+  h.cannotReadText = APP_CannotReadText;
+  h.selectedItemRect = [](double* r) {
+    CTkmdCntrItem* item = APP_DrawingView ? APP_DrawingView->GetSelection() : nullptr;
+    if (!item) return 0;
+    item->GetDrawingRect(&r[0], &r[1], &r[2], &r[3]);
+    return 1;
+  };
+  h.selectedItemMenu = [](std::string* type, std::vector<std::string>* verbs) {
+    CTkmdCntrItem* item = APP_DrawingView ? APP_DrawingView->GetSelection() : nullptr;
+    if (!item) return 0;
+    *type = item->GetUserType(USERCLASSTYPE_SHORT);
+    *verbs = item->GetVerbNames();
+    return 1;
+  };
+  h.setParamLabels = [](char** labels, int count, int show) { ShellControl.SetParamLabels(labels, count, show); };
+  h.setParamMask = [](char** labels, int* flags, int count) { ShellControl.SetParamMask(labels, flags, count); };
+  h.setParamValues = [](double* values, int show) { ShellControl.SetParamValues(values, show); };
+  h.readParamValues = [](double* values) { ShellControl.ReadParamValues(values); };
+  h.mainMenu = []() -> HMENU {
+    CMainFrame* frame = APP_GetMainFrame();
+    if (frame && frame->m_hWnd)
+      if (HMENU m = GetMenu(frame->m_hWnd)) return m;
+    return APP_ShellBars.mainMenu;
+  };
+  h.urlMenu = []() -> HMENU {
+    CMainFrame* frame = APP_GetMainFrame();
+    return frame ? frame->GetUrlMenu() : nullptr;
+  };
+  h.findMenuItem = APP_FindMenuItem;
+  h.subMenuPath = [](HMENU menu, HMENU sub, std::string* path) {
+    return CMainFrame::FindSubMenuPath(menu, sub, path) != 0;
+  };
+  h.pluginCommandMessage = API_GetPluginCommandMessage;
+  h.findPluginCommand = API_FindPluginCommand;
+  h.addCommand = [](unsigned id, char type, void* object, char* prompt, char* tip, char* param) {
+    return CLI_AddCommand(id, type, object, prompt, tip, param);
+  };
+  h.commandMessage = CLI_GetCommandMessage;
+  h.menuIcon = CLI_GetMenuIcon;
+  h.findUserCommand = APP_FindUserCommand;
+  h.userCommands = APP_GetUserCommands;
+  h.setPersonalBoxIcon = CLI_SetPersonalBoxIcon;
+  h.slotFileImage = APP_SlotFileImage;
+  h.countFileIcons = APP_CountFileIcons;
+  h.extractFileIcon = APP_ExtractFileIcon;
+  h.personalBoxShown = [] {
+    CPersonalBox* box = APP_GetPersonalBox();
+    return box && box->m_hWnd && IsWindowVisible(box->m_hWnd) ? 1 : 0;
+  };
+  h.resetPersonalBox = [](int shown) {
+    CPersonalBox* box = APP_GetPersonalBox();
+    if (CMainFrame* f = APP_GetMainFrame()) {
+      APP_ResetPersonalBox(f);
+      // Each lays the frame out again.
+      if (box && box->m_hWnd) f->ShowControlBar(box, shown ? TRUE : FALSE, FALSE);
+    }
+  };
+  h.setLayerBoxCheck = APP_SetLayerBoxCheck;
+  h.errorTrap = [](int on) {
+    if (on) {
+      CWnd* main = AfxGetMainWnd();
+      APP_SetErrorTrap(main ? main->m_hWnd : nullptr);
+    } else {
+      APP_ResetErrorTrap();
+    }
+  };
+  h.frameBar = [](int row) -> CControlBar* {
+    CMainFrame* f = APP_GetMainFrame();
+    if (!f || row < 0 || row > 7) return nullptr;
+    return row < 7 ? f->Bars(row) : static_cast<CControlBar*>(&f->m_statusBar);
+  };
+  h.dockBarsAtDefaults = [] {
+    if (CMainFrame* f = APP_GetMainFrame()) APP_DockBarsAtDefaults(f);
+  };
+  h.statusLine = [](int error, const char* text) {
+    CPromptStatusBar* bar = APP_GetStatusBar();
+    if (!bar) return 0;
+    if (text) {
+      if (error)
+        bar->SetError(text);
+      else
+        bar->SetPrompt(text);
+    }
+    return 1;
+  };
+  h.showContextHelp = APP_ShowContextHelp;
+  h.openFilePath = APP_OpenFilePath;
+  h.viewDocument = []() -> CTkmdDoc* { return APP_DrawingView ? APP_DrawingView->GetDocument() : nullptr; };
+  h.documentFileId = [](CTkmdDoc* doc) -> LONG { return doc ? doc->m_fileId : 0; };
+  h.hiddenProjectDocuments = APP_HiddenProjectDocuments;
+  h.bringProjectIntoView = APP_BringProjectIntoView;
+  h.newDocumentFor = [](LONG fileId, LONG windowId, const char* title, const char* path) {
+    CTkmdDoc* doc = APP_NewDocumentFor(fileId, windowId);
+    if (doc) {
+      doc->SetTitle(title);
+      doc->SetPathName(path, FALSE);
+    }
+    return doc;
+  };
+  h.drawItemsForPrint = [](CTkmdView* view, CDC* dc) { view->DrawItemsForPrint(dc); };
+  h.scanPartsCatalog = [] { PartsCatalog.Scan(); };
+  h.partsGroups = [](int kind, std::vector<CAD_PartsGroupStruct>* out) {
+    CAD_PartsGroupStruct g{};
+    switch (kind) {
+      case 1:
+        PartsCatalog.StartPlanGroup();
+        while (PartsCatalog.GetNextPlanGroup(&g) == 1) out->push_back(g);
+        break;
+      case 2:
+        PartsCatalog.StartElevGroup();
+        while (PartsCatalog.GetNextElevGroup(&g) == 1) out->push_back(g);
+        break;
+      case 3:
+        PartsCatalog.StartOtherGroup();
+        while (PartsCatalog.GetNextOtherGroup(&g) == 1) out->push_back(g);
+        break;
+      default:
+        PartsCatalog.StartSymbolGroup();
+        while (PartsCatalog.GetNextSymbolGroup(&g) == 1) out->push_back(g);
+        break;
+    }
+  };
+  h.partsRegistrationPath = [](const char* path) {
+    PartsCatalog.MakeRegistrationPath(path);
+    return std::string(PartsCatalog.m_registrationPath);
+  };
   return true;
 }
 

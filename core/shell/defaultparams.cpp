@@ -278,11 +278,6 @@ std::vector<APP_AttTypeDefault>& AttList(int kind) {
 
 }  // namespace
 
-APP_DefaultParamLists& APP_DefaultLists() {
-  static APP_DefaultParamLists lists;
-  return lists;
-}
-
 int APP_LoadDefaultParams(const char* fileName) { return APP_LoadDefaultParamsAt(PathOf(fileName).c_str()); }
 int APP_SaveDefaultParams(const char* fileName) { return APP_SaveDefaultParamsAt(PathOf(fileName).c_str()); }
 

@@ -82,8 +82,6 @@ void APP_CreateDefaultPlan() {
 
 // ---- New project --------------------------------------------------------------
 
-int (*APP_ProjectDialog)(LONG windowId) = nullptr;
-
 int CAD_ShellControl::NewProject(long* fileId, long* windowId, int showDialog) {
   // 1.
   if (fileId) *fileId = 0;

@@ -108,6 +108,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
   if (CMDIFrameWnd::OnCreate(cs) == -1) return -1;
   APP_WmCreate = RegisterWindowMessageA("TKMD_WM_CREATE");
   APP_SetMainFrame(this);
+  APP_SetMainFrameWindow(this);
   m_bAutoMenuEnable = FALSE;
   // 4-7. The bars: each fails the creation when it cannot be made.
   if (!m_mainBar.Build(this)) return -1;
@@ -180,8 +181,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCTA cs) {
 
 void CMainFrame::OnTimer(UINT_PTR) { Default(); }
 
-bool APP_DropInProgress = false;
-
 void CMainFrame::OnDropFiles(HANDLE handle) {
   HDROP drop = static_cast<HDROP>(handle);
   if (APP_DropHandled) {
@@ -228,6 +227,7 @@ void CMainFrame::OnDestroy() {
   App.Hwnd(nullptr);
   if (C_WINDOW* w = APP_LibMainWindow()) w->Hwnd(nullptr);
   APP_SetMainFrame(nullptr);
+  APP_SetMainFrameWindow(nullptr);
   APP_DrawingView = nullptr;
   PostQuitMessage(0);
 }

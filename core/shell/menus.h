@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/api/cmdinput.h"
+#include "core/api/cmdrecords.h"
 
 #include <cstdint>
 
@@ -26,21 +27,7 @@ struct CAD_PopupMenuStruct {
   char Name[42];
 };
 
-struct CAD_PluginCommandStruct {
-  uint32_t Id;        // 0: a free record
-  int32_t PopupNo;    // the menu the item was appended to (-1: none)
-  int32_t Mask;       // the menu-masking condition bits
-  int32_t Enabled;    // what menu masking last gave it
-  char MenuText[30];  //
-  char IconName[30];  //
-  const char* Icon;   // IconName's address, or an integer resource
-  char Type;          // 1 command object, 2 callback
-  CAD_DrawComClass* Object;
-  int (*Callback)();
-  char Prompt[81];
-  char ToolTip[31];
-  char Param[130];
-};
+// One registered command (CAD_PluginCommandStruct): core/api/cmdrecords.h.
 
 // ----- The tables (read by tool bars, menu masking and the personal box) -----
 int API_CountPluginCommands();

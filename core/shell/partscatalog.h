@@ -14,13 +14,10 @@
 #include <cstdint>
 
 #include "core/classlib/containers.h"
+#include "core/api/cmdrecords.h"
 #include "core/database/records.h"
 
-struct CAD_PartsGroupStruct {
-  char Group[60];
-  char Path[257];
-};
-static_assert(sizeof(CAD_PartsGroupStruct) == 317, "a catalogue record is 317 bytes");
+// A catalogue record (CAD_PartsGroupStruct): core/api/cmdrecords.h.
 
 // The page index the parts library dialogs set.
 enum CAD_PartsPage : int32_t { kPartsPagePlan = 1, kPartsPageElev = 2, kPartsPageOther = 3, kPartsPageSymbol = 4 };

@@ -13,25 +13,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/api/cmdrecords.h"
 #include "platform/base/wintypes.h"
 
 class CMainFrame;
 
-// One slot of the personal box.
-struct CAD_UserCommandStruct {
-  int32_t CommandId;  // what the button sends; 0 = empty slot
-  int32_t IconId;     // whose icon the button shows (the id before a copy was made)
-  int32_t Type;       // 1: the slot's own prompt, tip and parameter texts
-  char Name[60];      // menu path of a plug-in command, or "部品"
-  char Bitmap[256];   // icon source: a bitmap file (or "file,index")
-  char Prompt[81];
-  char Balloon[31];
-  char Params[81];
-};
+// One slot of the personal box (CAD_UserCommandStruct) and its ids:
+// core/api/cmdrecords.h.
 
-constexpr int kPersonalSlots = 40;
-constexpr int kPartsPlaceCommand = 391;
-constexpr int kFirstPartsButton = 1400, kLastPartsButton = 1419;
 // The arrow commands a button can carry besides the slots' commands.
 constexpr int kArrowBack = 1501, kArrowForward = 1502, kArrowFirst = 1503, kArrowLast = 1504;
 constexpr int kArrowBackLine = 1505, kArrowForwardLine = 1506;

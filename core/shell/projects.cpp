@@ -1067,16 +1067,6 @@ void APP_CheckDiskSpace(int which) {
   Exclamation(std::string(head) + "  ドライブの空き容量(参考値)\n" + lines);
 }
 
-int APP_TrimLeftBlanks(char* text) {
-  if (!text) return 1;
-  size_t n = strnlen(text, 63);
-  size_t lead = 0;
-  while (lead < n && text[lead] == ' ') ++lead;
-  std::memmove(text, text + lead, n - lead);
-  text[n - lead] = '\0';
-  return 1;
-}
-
 // ---- Data repair and printer set-up -------------------------------------------------
 
 int APP_CheckProjectData() {

@@ -75,7 +75,6 @@ int32_t APP_StartupComplete = 0;
 int32_t APP_NewDocBuildsProject = 0;
 int32_t APP_EmbeddedStart = 0;
 int32_t APP_NewDocInProgress = 0;
-int32_t APP_ShellType = 0;
 std::string APP_StartupFile;
 C_HELP APP_HelpOnHelp;
 

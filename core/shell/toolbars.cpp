@@ -14,8 +14,6 @@
 #include "platform/base/sjis.h"
 #include "platform/kernel/resource.h"
 
-int32_t APP_ShowAccelInTips = 1;
-int32_t APP_ShowToolTips = 1;
 int32_t APP_PersonalSingleLine = 0;
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "core/commands/params.h"
 #include "core/database/custmdata.h"
+#include "core/shell/defaultparams.h"
 #include "core/shell/tests/shellfixture.h"
 #include "platform/user/script.h"
 #include "tools/fuzz/fuzz.h"

@@ -5,16 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "core/api/cmdrecords.h"
 #include "core/api/command.h"
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
+#include "core/api/state.h"
 #include "core/classlib/app.h"
 #include "core/classlib/mainwnd.h"
 #include "core/classlib/window.h"
-#include "core/shell/pluginloader.h"
 #include "core/commands/framework.h"
 #include "core/commands/hooks.h"
+#include "core/commands/partsplace.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
@@ -23,16 +26,10 @@
 #include "core/database/windowdata.h"
 #include "core/dialogs/regfields.h"
 #include "core/elements/catalogue.h"
-#include "core/commands/partsplace.h"
-#include "core/shell/frames.h"
-#include "core/api/state.h"
-#include "core/shell/menus.h"
-#include "core/shell/partscatalog.h"
-#include "core/shell/projects.h"
-#include "core/shell/shell.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/propsheet.h"
+#include "platform/windows.h"
 
 int32_t APP_DialogAccepted = 0;
 
@@ -64,25 +61,7 @@ std::string g_loaded;
 // The entries of a kind's catalog list, in catalog order.
 std::vector<CAD_PartsGroupStruct> Entries(int kind) {
   std::vector<CAD_PartsGroupStruct> out;
-  CAD_PartsGroupStruct g{};
-  switch (kind) {
-    case 1:
-      PartsCatalog.StartPlanGroup();
-      while (PartsCatalog.GetNextPlanGroup(&g) == 1) out.push_back(g);
-      break;
-    case 2:
-      PartsCatalog.StartElevGroup();
-      while (PartsCatalog.GetNextElevGroup(&g) == 1) out.push_back(g);
-      break;
-    case 3:
-      PartsCatalog.StartOtherGroup();
-      while (PartsCatalog.GetNextOtherGroup(&g) == 1) out.push_back(g);
-      break;
-    default:
-      PartsCatalog.StartSymbolGroup();
-      while (PartsCatalog.GetNextSymbolGroup(&g) == 1) out.push_back(g);
-      break;
-  }
+  API_PartsGroups(kind, &out);
   return out;
 }
 
@@ -165,8 +144,7 @@ INT_PTR CALLBACK KindPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           SetWindowLongA(h, DWL_MSGRESULT, PSNRET_INVALID);
           return TRUE;
         }
-        PartsCatalog.MakeRegistrationPath(path.c_str());
-        g_chosen = PartsCatalog.m_registrationPath;
+        g_chosen = API_PartsRegistrationPath(path.c_str());
         g_applyPending = 0;
         SetWindowLongA(h, DWL_MSGRESULT, PSNRET_NOERROR);
         return TRUE;
@@ -193,7 +171,7 @@ CTkmdDoc* g_returnTo = nullptr;
 // the view showed: a person's project trades places with the one brought
 // in, while a fresh one makes room and its document goes.
 CTkmdDoc* StillBeside(CTkmdDoc* doc) {
-  for (CTkmdDoc* d : APP_HiddenProjectDocuments())
+  for (CTkmdDoc* d : API_HiddenProjectDocuments())
     if (d == doc) return doc;
   return nullptr;
 }
@@ -201,16 +179,16 @@ CTkmdDoc* StillBeside(CTkmdDoc* doc) {
 int Open(const char* path) {
   g_returnTo = nullptr;
   if (!path) return 0;
-  CTkmdView* view = APP_GetView();
+  const bool view = APP_GetView() != nullptr;
   // 2. Shown already: in the view, or waiting beside it.
-  if (view && view->GetDocument()) {
-    CAD_FileData* shown = FileWindowList.FindFile(view->GetDocument()->m_fileId);
+  if (CTkmdDoc* viewDoc = view ? API_ViewDocument() : nullptr) {
+    CAD_FileData* shown = FileWindowList.FindFile(API_DocumentFileId(viewDoc));
     if (shown && std::strcmp(shown->FileName(), path) == 0) return 1;
   }
-  for (CTkmdDoc* doc : APP_HiddenProjectDocuments()) {
-    CAD_FileData* f = FileWindowList.FindFile(doc->m_fileId);
+  for (CTkmdDoc* doc : API_HiddenProjectDocuments()) {
+    CAD_FileData* f = FileWindowList.FindFile(API_DocumentFileId(doc));
     if (f && std::strcmp(f->FileName(), path) == 0) {
-      if (APP_BringProjectIntoView(doc) != 1) return -1;
+      if (API_BringProjectIntoView(doc) != 1) return -1;
       g_returnTo = StillBeside(doc);
       return 1;
     }
@@ -249,17 +227,15 @@ int Open(const char* path) {
   }
   f->SetEditFlag(0);
   f->SetFileName(path);
-  CTkmdDoc* doc = APP_NewDocumentFor(fileId, windowId);
+  CAD_ProjectInfo info;
+  f->GetInfo(&info);
+  CTkmdDoc* doc = API_NewDocumentFor(fileId, windowId, info.Name, path);
   if (!doc) {
     FileWindowList.DeleteWindow(windowId);
     FileWindowList.DeleteFile(fileId);
     return -1;
   }
-  CAD_ProjectInfo info;
-  f->GetInfo(&info);
-  doc->SetTitle(info.Name);
-  doc->SetPathName(path, FALSE);
-  if (view && APP_BringProjectIntoView(doc) != 1) return -1;
+  if (view && API_BringProjectIntoView(doc) != 1) return -1;
   g_returnTo = view ? StillBeside(doc) : nullptr;
   CLI_SetCurProject(0);
   CLI_SetCurPlan(f->GetInfoCurPlan() > 0 ? f->GetInfoCurPlan() : 0);
@@ -268,7 +244,7 @@ int Open(const char* path) {
   DLG_ResetCurColor();
   DLG_ResetCurPattern();
   CLI_SetCurObject(0);
-  APP_CallCustmHook("TKMD_CustmLoad");
+  API_CallCustmHook("TKMD_CustmLoad");
   ELM_RegisterElementTypes();
   PARTS_SetLoadedPartsFile(path);
   return 1;
@@ -305,7 +281,7 @@ int PARTS_ListGroups(int kind, PARTS_ListedGroup* out, int max) {
 }
 
 INT_PTR PARTS_ShowLibrarySheet(HWND owner) {
-  PartsCatalog.Scan();
+  API_ScanPartsCatalog();
   APP_DialogAccepted = 1;
   g_applyPending = 1;
   g_chosen.clear();
@@ -347,7 +323,7 @@ int PARTS_ReturnToDocument(void* document, CAD_PartsPlaceComClass* command) {
   // The change of project gives the command its Init; the part it holds
   // is kept, and the command goes on in the project that came back.
   CAD_PartsPlaceComClass kept = *command;
-  if (APP_BringProjectIntoView(doc) != 1) return 0;
+  if (API_BringProjectIntoView(doc) != 1) return 0;
   *command = kept;
   command->m_resume = true;
   CommandState.Command = command;
@@ -360,7 +336,7 @@ int PARTS_ReturnToDocument(void* document, CAD_PartsPlaceComClass* command) {
 int PARTS_StartPlacement(int id) {
   // The command table of the personal box holds the placement too; it is
   // started there, once.
-  if (API_FindPluginCommand(static_cast<unsigned>(id))) return 0;
+  if (API_PluginCommand(static_cast<unsigned>(id))) return 0;
   return DRW_StartCommand(&PartsPlaceCom, id);
 }
 

@@ -1,4 +1,4 @@
-#include "core/shell/folders.h"
+#include "core/api/folders.h"
 
 #include "core/classlib/app.h"
 #include "platform/kernel/config.h"
