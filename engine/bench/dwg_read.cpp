@@ -49,9 +49,13 @@ double ProcessRead(const char* self, const std::string& path, int cpus) {
   const double t0 = Now();
   const pid_t pid = fork();
   if (pid == 0) {
-    cpu_set_t set;
+    // The first `cpus` processors of those this run may use, so that a run
+    // pinned by taskset stays where it was put.
+    cpu_set_t mine, set;
     CPU_ZERO(&set);
-    for (int i = 0; i < cpus; ++i) CPU_SET(i, &set);
+    if (sched_getaffinity(0, sizeof mine, &mine) == 0)
+      for (int i = 0, n = 0; i < CPU_SETSIZE && n < cpus; ++i)
+        if (CPU_ISSET(i, &mine)) CPU_SET(i, &set), ++n;
     sched_setaffinity(0, sizeof set, &set);
     execl(self, self, "--read", path.c_str(), static_cast<char*>(nullptr));
     _exit(127);

@@ -50,6 +50,9 @@ bool CRweDwgReader::ReadObjectMap() {
   const size_t end = std::min<uint64_t>(uint64_t(seeker) + size, bits_.FileSize());
   bits_.SeekFilePos(seeker);
   map_.clear();
+  // Each entry takes at least two bytes of the map: room for all at once,
+  // where growing the list copied it again and again.
+  map_.reserve((end - bits_.BytePos()) / 2);
   while (bits_.BytePos() + 2 <= end) {
     const uint32_t hi = bits_.ReadRawChar();
     const uint32_t sectionSize = hi * 256 + bits_.ReadRawChar();
@@ -1001,12 +1004,12 @@ void CRweDrawing::ReadDwg() {
   struct stat st;
   if (fstat(fileno(source), &st) != 0 || st.st_size <= 0) throw CRweFailure("Invalid file format!");
   const size_t size = size_t(st.st_size);
-  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size]);
-  if (!bytes) throw CRweFailure(kRweOutOfMemory);
+  CRweFileBuffer bytes(size);
+  if (!bytes.data()) throw CRweFailure(kRweOutOfMemory);
   std::rewind(source);
-  const size_t got = std::fread(bytes.get(), 1, size, source);
+  const size_t got = std::fread(bytes.data(), 1, size, source);
   if (got == 0) throw CRweFailure("Invalid file format!");
-  ReadDwgMemory(bytes.get(), got);
+  ReadDwgMemory(bytes.data(), got);
 }
 
 void CRweDrawing::ReadDwgMemory(const uint8_t* data, size_t size) {

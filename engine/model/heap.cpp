@@ -50,9 +50,9 @@ constexpr size_t kLargeBlock = static_cast<size_t>(1) << 20;
 // of its last huge page unused gets small pages.
 constexpr size_t kHuge = static_cast<size_t>(2) << 20;
 
-void* MapLarge(size_t bytes, size_t* mapped) {
+void* MapLarge(size_t bytes, size_t* mapped, bool huge = false) {
   size_t total = (bytes + kHuge - 1) & ~(kHuge - 1);
-  if (total - bytes > total / 8) {
+  if (!huge && total - bytes > total / 8) {
     // Most of a last huge page would lie unused: small pages.
     size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     total = (bytes + page - 1) & ~(page - 1);
@@ -239,6 +239,22 @@ void RWE_Delete(void* p) noexcept { PrivateHeap().Free(p); }
 
 int RWE_CheckPointer(const void* p, size_t size, int /*writable*/) noexcept {
   return p != nullptr && size != 0 ? 1 : 0;
+}
+
+CRweFileBuffer::CRweFileBuffer(size_t size) noexcept {
+  if (size == 0 || size > (static_cast<size_t>(1) << 40)) return;
+  if (size < kLargeBlock) {
+    data_ = static_cast<uint8_t*>(std::malloc(size));
+    return;
+  }
+  data_ = static_cast<uint8_t*>(MapLarge(size, &mapped_, true));
+}
+
+CRweFileBuffer::~CRweFileBuffer() {
+  if (mapped_)
+    munmap(data_, mapped_);
+  else
+    std::free(data_);
 }
 
 void RWE_TestFailAllocations(long count) noexcept { g_failAfter = count < 0 ? -1 : count; }

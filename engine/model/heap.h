@@ -54,6 +54,22 @@ class CRweHeap {
   size_t bytes_ = 0;
 };
 
+// A file's bytes read whole: a large one gets a mapping of its own on huge
+// pages, where a plain allocation costs a fault for every small page of the
+// file. Its bytes are undefined until filled; data() is null when refused.
+class CRweFileBuffer {
+ public:
+  explicit CRweFileBuffer(size_t size) noexcept;
+  ~CRweFileBuffer();
+  CRweFileBuffer(const CRweFileBuffer&) = delete;
+  CRweFileBuffer& operator=(const CRweFileBuffer&) = delete;
+  uint8_t* data() const noexcept { return data_; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t mapped_ = 0;
+};
+
 // Engine-wide heaps.
 CRweHeap* RWE_PrivateHeap();
 // The work heap of the running read or write, or null.
