@@ -405,27 +405,32 @@ void CUrlListEditDlg::OnLButtonUp() {
   }
 }
 
-void CUrlListEditDlg::WriteFolder(const UrlListEntry& folder,
-                                  std::vector<std::pair<std::string, std::string>>& sections) const {
+void CUrlListEditDlg::WriteFolder(const UrlListEntry& folder, const std::unordered_map<HTREEITEM, size_t>& byItem,
+                                  std::vector<std::pair<std::string, std::string>>& sections,
+                                  std::unordered_map<std::string, size_t>& sectionAt) const {
   int counter = 1;
   for (HTREEITEM c = TreeView_GetChild(m_tree, folder.item); c; c = TreeView_GetNextSibling(m_tree, c)) {
-    const int at = FindEntryByItem(c);
-    if (at < 0) continue;
-    const UrlListEntry& e = m_entries[size_t(at)];
+    const auto at = byItem.find(c);
+    if (at == byItem.end()) continue;
+    const UrlListEntry& e = m_entries[at->second];
     const std::string value = e.kind == 1 ? e.section : e.name + kLinkMark + e.address;
     // A section takes its place in the file with its first key, as the
     // profile functions would place it.
-    size_t s = 0;
-    while (s < sections.size() && sections[s].first != folder.section) ++s;
-    if (s == sections.size()) sections.emplace_back(folder.section, "");
-    sections[s].second += std::to_string(counter++) + "=" + value + "\r\n";
-    if (e.kind == 1) WriteFolder(e, sections);
+    const auto placed = sectionAt.emplace(folder.section, sections.size());
+    if (placed.second) sections.emplace_back(folder.section, "");
+    sections[placed.first->second].second += std::to_string(counter++) + "=" + value + "\r\n";
+    if (e.kind == 1) WriteFolder(e, byItem, sections, sectionAt);
   }
 }
 
 std::string CUrlListEditDlg::Serialise() const {
+  // Entries by tree item and sections by name, looked up once per key: a
+  // list of thousands of links is written in one pass.
+  std::unordered_map<HTREEITEM, size_t> byItem;
+  for (size_t i = 0; i < m_entries.size(); ++i) byItem.emplace(m_entries[i].item, i);
   std::vector<std::pair<std::string, std::string>> sections;
-  if (!m_entries.empty()) WriteFolder(m_entries.front(), sections);
+  std::unordered_map<std::string, size_t> sectionAt;
+  if (!m_entries.empty()) WriteFolder(m_entries.front(), byItem, sections, sectionAt);
   std::string out;
   for (const auto& s : sections) out += "[" + s.first + "]\r\n" + s.second;
   return out;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/user/treeview.h"
@@ -61,7 +62,9 @@ class CUrlListEditDlg {
   void OnOK();
   void OnCancel();
   void ShowEntry(HTREEITEM item);
-  void WriteFolder(const UrlListEntry& folder, std::vector<std::pair<std::string, std::string>>& sections) const;
+  void WriteFolder(const UrlListEntry& folder, const std::unordered_map<HTREEITEM, size_t>& byItem,
+                   std::vector<std::pair<std::string, std::string>>& sections,
+                   std::unordered_map<std::string, size_t>& sectionAt) const;
 
   HWND m_hwnd = nullptr, m_tree = nullptr;
   std::string m_from, m_to;
