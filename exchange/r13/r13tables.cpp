@@ -194,7 +194,7 @@ int CR13TableRecord::ReadDxf(char* next) {
       if (e.color == -1) e.color = 256;
       if (e.ltypeIndex == 32767) e.ltypeIndex = -1;
     }
-  if (m_type == 53 && ok) ok = LoadStyleFont();
+  if (m_type == 53 && ok) ok = LoadStyleFont(false);
   return ok;
 }
 
@@ -403,19 +403,47 @@ int CR13TableRecord::TakeDxfGroup(short code, const char* v) {
   return 1;
 }
 
-int CR13TableRecord::LoadStyleFont() {
-  CShapeTable* shapes = m_drawing ? m_drawing->GetShapeTable() : nullptr;
-  if (!shapes) return 0;
-  // The file's own name, with ".shx" when it has no extension, in capitals.
-  const char* font = m_rec.style.font_file ? m_rec.style.font_file : "";
+namespace {
+// A style's font file as the shape table looks it up: drive and folders
+// dropped, ".shx" when it has no extension, in capitals (a double-byte
+// character's trail byte is no separator).
+std::string StyleFontFile(const char* font) {
+  if (!font) font = "";
   const char* base = font;
   for (const char* p = font; *p; p = sjis::Next(p))
     if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
-  std::vector<char> file(base, base + std::strlen(base));
-  if (!sjis::FindChar(base, '.')) file.insert(file.end(), {'.', 's', 'h', 'x'});
-  file.push_back(0);
-  sjis::ToUpper(file.data());
-  return shapes->LoadFont(file.data(), nullptr) || shapes->LoadFont("TXT.SHX", nullptr) ? 1 : 0;
+  std::string file(base);
+  if (!sjis::FindChar(base, '.')) file += ".shx";
+  std::vector<char> upper(file.begin(), file.end());
+  upper.push_back(0);
+  sjis::ToUpper(upper.data());
+  return upper.data();
+}
+}  // namespace
+
+int CR13TableRecord::LoadStyleFont(bool fromDwg) {
+  if (!m_drawing || !m_drawing->GetShapeTable()) return 0;
+  const CDB_STYLE_TBL_type& st = m_rec.style;
+  const std::string file = StyleFontFile(st.font_file);
+  // DXF styles load their font alone; DWG ones with their big font.
+  std::string big;
+  if (fromDwg && st.bigfont_file && *st.bigfont_file) big = StyleFontFile(st.bigfont_file);
+  const char* bigFont = big.empty() ? nullptr : big.c_str();
+  // A DWG style of a handle the table holds already gives that style its
+  // font when the two differ.
+  CR13SymbolTable* styles = fromDwg ? m_drawing->GetTable(53) : nullptr;
+  const short at = styles && m_handle ? styles->FindIndexByHandle(m_handle) : short(-1);
+  CR13TableRecord* earlier = at >= 0 ? styles->GetRecordAt(at) : nullptr;
+  if (earlier && earlier != this &&
+      sjis::CompareNoCase(earlier->Style().font_file ? earlier->Style().font_file : "",
+                          st.font_file ? st.font_file : "") != 0) {
+    if (!m_drawing->ReloadShapeFile(file.c_str(), at, bigFont)) m_drawing->ReloadShapeFile("TXT.SHX", at, bigFont);
+  }
+  // Every style has a font at its own index, so the styles after it keep
+  // theirs: a stand-in when neither file is found.
+  if (m_drawing->LoadShapeFile(file.c_str(), bigFont) || m_drawing->LoadShapeFile("TXT.SHX", bigFont)) return 1;
+  m_drawing->GetShapeTable()->AddEmptyFont();
+  return 0;
 }
 
 size_t CR13TableRecord::InterfaceSize() const {
@@ -705,7 +733,7 @@ short CR13TableRecord::ReadDwg() {
       st.bigfont_file = OwnText(Text().c_str());
       Refs(nullptr, 0);
       // The font's loading answers nothing here: a style keeps its record.
-      LoadStyleFont();
+      LoadStyleFont(true);
       break;
     }
     case 69: {
@@ -930,6 +958,8 @@ CR13TableRecord* KDW_NewR13Record(CR13Drawing* d, short type) {
 // ---- Tables ----------------------------------------------------------------------
 
 CR13SymbolTable::~CR13SymbolTable() {
+  // An external reference's records have been handed over to the host's
+  // tables by now; any still here are nobody else's.
   for (CR13TableRecord* r : m_records) delete r;
 }
 
@@ -1070,6 +1100,16 @@ void CR13SymbolTable::PrefixNames(const char* prefix) {
 
 void CR13SymbolTable::DropActiveViewports() {
   DropRecords([](const CR13TableRecord* r) { return Is(r->GetName(), "*ACTIVE"); });
+}
+
+void CR13SymbolTable::HandOverRecords(CR13SymbolTable* host) {
+  if (!host || host == this || host->m_type != m_type) return;
+  for (CR13TableRecord* r : m_records) {
+    r->SetDrawing(host->m_drawing);
+    host->AddTail(r);
+  }
+  m_records.clear();
+  Reindex();
 }
 
 void CR13SymbolTable::AddTail(CR13TableRecord* record) {

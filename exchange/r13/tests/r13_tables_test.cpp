@@ -348,6 +348,32 @@ TEST(R13Tables, MaintenanceOfWholeTables) {
   vports.t->DropActiveViewports();
   ASSERT_EQ(vports.t->GetCount(), 1);
   EXPECT_STREQ(vports.t->GetRecordAt(0)->GetName(), "KEEP");
+
+  // An external reference's records outlive its drawing in the host's
+  // table, which then answers for them (the sanitizers see any use of the
+  // gone drawing); a table of another kind takes none.
+  Table host(51, {{"0", "30"}});
+  {
+    CR13Drawing xref(nullptr, 0, 1);
+    CR13SymbolTable* x = xref.GetTable(51);
+    for (const char* name : {"PLAN|WALL", "PLAN|DOOR"}) {
+      CR13TableRecord* r = KDW_NewR13Record(&xref, 51);
+      r->SetName(name);
+      r->SetHandle("31");
+      x->AddTail(r);
+    }
+    x->HandOverRecords(vports.t);
+    EXPECT_EQ(x->GetCount(), 2);
+    x->HandOverRecords(host.t);
+    EXPECT_EQ(x->GetCount(), 0);
+    EXPECT_EQ(x->FindIndexByName("PLAN|WALL"), -1);
+  }
+  ASSERT_EQ(host.t->GetCount(), 3);
+  EXPECT_EQ(host.t->FindIndexByName("plan|door"), 2);
+  EXPECT_EQ(host.t->GetRecordAt(1)->GetDrawing(), &host.d);
+  CDB_LAYER_TBL_type out{};
+  host.t->GetRecordAt(1)->CopyOut(&out);
+  EXPECT_STREQ(out.name, "PLAN|WALL");
 }
 
 TEST(R13Tables, EzdxfTablesReadAsEzdxfReadsThem) {
