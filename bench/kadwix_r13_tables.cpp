@@ -6,7 +6,8 @@
 //  - 100,000 and 200,000 model-space entities reconciled with their link
 //    gaps, a tenth of them read again.
 // The larger of each pair should take about twice as long as the smaller
-// (nothing quadratic). Each set runs, best of three, as a fresh process
+// (nothing quadratic). Each set runs, best of seven (layers) and three
+// (entities), as a fresh process
 // pinned to one processor (2) and to two (2 and 3); the work runs on the
 // caller's thread.
 //
@@ -85,10 +86,10 @@ double Reconcile(int n) {
   return list->GetCount() == n ? s : -1;
 }
 
-// The best of three runs: the machine may be busy with other work.
-double Best(double (*run)(int), int n) {
+// The best of some runs: the machine may be busy with other work.
+double Best(double (*run)(int), int n, int runs) {
   double best = -1;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < runs; ++i) {
     const double s = run(n);
     if (s < 0) return -1;
     if (best < 0 || s < best) best = s;
@@ -98,9 +99,9 @@ double Best(double (*run)(int), int n) {
 
 void Run() {
   std::printf("  processors (affinity): %d   threads: 1\n", kernel::ProcessorCount());
-  const double a = Best(Layers, 10000), b = Best(Layers, 20000);
+  const double a = Best(Layers, 10000, 7), b = Best(Layers, 20000, 7);
   std::printf("  layers added and found: 10,000 %.3f s, 20,000 %.3f s, ratio %.2f\n", a, b, a > 0 ? b / a : 0);
-  const double c = Best(Reconcile, 100000), e = Best(Reconcile, 200000);
+  const double c = Best(Reconcile, 100000, 3), e = Best(Reconcile, 200000, 3);
   std::printf("  entities reconciled: 100,000 %.3f s, 200,000 %.3f s, ratio %.2f\n", c, e, c > 0 ? e / c : 0);
 }
 
