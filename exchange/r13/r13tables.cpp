@@ -1268,9 +1268,27 @@ short CR13LayerTable::FindIndexByHandle(const char* handle) {
 
 CR13TableRecord* CR13LtypeTable::GetAt(int index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
-  for (CR13TableRecord* r : m_records)
-    if (r->m_number == index) return r;
-  return nullptr;
+  // 1 with the record, 0 for a number no record has, -1 when the table
+  // has changed since the numbers were learnt.
+  CR13TableRecord* r = nullptr;
+  auto cached = [&]() {
+    if (m_numberedCount != m_records.size() || size_t(index) >= m_numberAt.size()) return -1;
+    const int at = m_numberAt[size_t(index)];
+    if (at < 0) return 0;
+    r = size_t(at) < m_records.size() ? m_records[size_t(at)] : nullptr;
+    return r && r->m_number == index ? 1 : -1;
+  };
+  if (cached() >= 0) return r;
+  // Records added, moved or renumbered since: the numbers learnt again
+  // (the first record of a number keeps it).
+  m_numberAt.assign(m_records.size(), -1);
+  for (size_t i = 0; i < m_records.size(); ++i) {
+    const int n = m_records[i]->m_number;
+    if (n >= 0 && size_t(n) < m_numberAt.size() && m_numberAt[size_t(n)] < 0) m_numberAt[size_t(n)] = int(i);
+  }
+  m_numberedCount = m_records.size();
+  r = nullptr;
+  return cached() > 0 ? r : nullptr;
 }
 
 const char* CR13LtypeTable::GetRecordName(int index) const {

@@ -362,6 +362,8 @@ class CR13LayerTable : public CR13SymbolTable {
 class CR13LtypeTable : public CR13SymbolTable {
  public:
   explicit CR13LtypeTable(CR13Drawing* drawing) : CR13SymbolTable(drawing, 57) {}
+  // The first record in list order with the number (through a table of
+  // numbers, learnt again when a record's number no longer answers).
   CR13TableRecord* GetAt(int index) const override;
   const char* GetRecordName(int index) const override;
   short FindIndexByName(const char* name) override;
@@ -369,6 +371,11 @@ class CR13LtypeTable : public CR13SymbolTable {
   const char* GetHandleByIndex(int index) const override;
   // Inserts after the first record, numbered by the count before; its number.
   short InsertSecond(CR13TableRecord* record);
+
+ private:
+  // By number, the record's position; -1 none. Empty: not learnt yet.
+  mutable std::vector<int> m_numberAt;
+  mutable size_t m_numberedCount = 0;
 };
 
 #define KDW_R13_TABLE_CLASS(Name, type)                                     \

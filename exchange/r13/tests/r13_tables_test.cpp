@@ -306,6 +306,17 @@ TEST(R13Tables, LookupsByNameHandleAndIndex) {
   EXPECT_STREQ(ltypes.t->GetHandleByIndex(2), "30");
   EXPECT_EQ(ltypes.t->GetRecordName(0), nullptr);
   EXPECT_EQ(ltypes.t->GetAt(3), nullptr);
+  // The numbers stay found as records come in and move.
+  CR13TableRecord* more = KDW_NewR13Record(&ltypes.d, 57);
+  more->SetName("MORE");
+  EXPECT_EQ(static_cast<CR13LtypeTable*>(ltypes.t)->InsertSecond(more), 3);
+  EXPECT_EQ(ltypes.t->GetAt(3), more);
+  EXPECT_EQ(ltypes.t->GetRecordAt(1), more);
+  EXPECT_STREQ(ltypes.t->GetRecordName(1), "DOTTED");
+  ltypes.t->MoveToHead("31");
+  EXPECT_STREQ(ltypes.t->GetRecordName(2), "DASHED");
+  EXPECT_STREQ(ltypes.t->GetRecordName(1), "DOTTED");
+  EXPECT_EQ(ltypes.t->GetAt(0), nullptr);
 
   // Viewport entity headers are never found.
   Table headers(71, {{"X", "50"}});
