@@ -1,5 +1,6 @@
 #include "exchange/r13/r13tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1198,8 +1199,28 @@ short CR13SymbolTable::ModifyRecord(short index, void* in) {
     if (const std::vector<int>* at = NamePositions(name))
       for (int i : *at)
         if (m_records[size_t(i)] != r && m_records[size_t(i)]->MatchName(name)) return -5;
+  const std::string before = KDW_FoldName(r->GetName());
   r->SetFromInterface(in);
-  Reindex();
+  const std::string after = KDW_FoldName(r->GetName());
+  if (after == before) return 0;
+  // The record's position moves from its old name's list to its new one's,
+  // where the positions stay in list order (the handle stays).
+  auto from = m_byName.find(before);
+  auto at = from == m_byName.end() ? nullptr : &from->second;
+  int position = -1;
+  for (size_t k = 0; at && k < at->size(); ++k)
+    if (m_records[size_t((*at)[k])] == r) {
+      position = (*at)[k];
+      at->erase(at->begin() + std::ptrdiff_t(k));
+      break;
+    }
+  if (position < 0) {
+    Reindex();
+    return 0;
+  }
+  if (at->empty()) m_byName.erase(from);
+  std::vector<int>& to = m_byName[after];
+  to.insert(std::lower_bound(to.begin(), to.end(), position), position);
   return 0;
 }
 

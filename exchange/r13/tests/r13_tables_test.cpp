@@ -318,6 +318,27 @@ TEST(R13Tables, LookupsByNameHandleAndIndex) {
   EXPECT_STREQ(ltypes.t->GetRecordName(1), "DOTTED");
   EXPECT_EQ(ltypes.t->GetAt(0), nullptr);
 
+  // A renamed record is found by its new name and no more by its old one;
+  // a deleted record's name may be taken.
+  Table named(51, {{"A", "1"}, {"B", "2"}, {"C", "3"}});
+  named.t->GetRecordAt(1)->MarkDeleted();
+  struct {
+    short index;
+    char name[8];
+    short result;
+  } renames[] = {{2, "b", 0}, {0, "b", -5}, {2, "z", 0}, {0, "b", 0}};
+  for (auto& rn : renames) {
+    CDB_LAYER_TBL_type in;
+    CDBLayerTableDefault(&in);
+    in.name = rn.name;
+    EXPECT_EQ(named.t->ModifyRecord(rn.index, &in), rn.result) << rn.index << rn.name;
+  }
+  EXPECT_EQ(named.t->FindIndexByName("b"), 0);
+  EXPECT_EQ(named.t->FindIndexByName("z"), 2);
+  EXPECT_EQ(named.t->FindIndexByName("a"), -1);
+  EXPECT_EQ(named.t->FindIndexByName("c"), -1);
+  EXPECT_EQ(named.t->FindIndexByHandle("3"), 2);
+
   // Viewport entity headers are never found.
   Table headers(71, {{"X", "50"}});
   EXPECT_EQ(headers.t->FindIndexByName("X"), -1);
