@@ -6,8 +6,10 @@
 //  - 100,000 and 200,000 model-space entities reconciled with their link
 //    gaps, a tenth of them read again.
 // The larger of each pair should take about twice as long as the smaller
-// (nothing quadratic). Each set runs as a fresh process pinned to one
-// processor and to two; the work runs on the caller's thread.
+// (nothing quadratic). Each set runs, best of seven (layers) and three
+// (entities), as a fresh process
+// pinned to one processor (2) and to two (2 and 3); the work runs on the
+// caller's thread.
 //
 // Run by hand: build/release/bin/bench_kadwix_r13_tables
 #include <chrono>
@@ -84,11 +86,22 @@ double Reconcile(int n) {
   return list->GetCount() == n ? s : -1;
 }
 
+// The best of some runs: the machine may be busy with other work.
+double Best(double (*run)(int), int n, int runs) {
+  double best = -1;
+  for (int i = 0; i < runs; ++i) {
+    const double s = run(n);
+    if (s < 0) return -1;
+    if (best < 0 || s < best) best = s;
+  }
+  return best;
+}
+
 void Run() {
   std::printf("  processors (affinity): %d   threads: 1\n", kernel::ProcessorCount());
-  const double a = Layers(10000), b = Layers(20000);
+  const double a = Best(Layers, 10000, 7), b = Best(Layers, 20000, 7);
   std::printf("  layers added and found: 10,000 %.3f s, 20,000 %.3f s, ratio %.2f\n", a, b, a > 0 ? b / a : 0);
-  const double c = Reconcile(100000), e = Reconcile(200000);
+  const double c = Best(Reconcile, 100000, 3), e = Best(Reconcile, 200000, 3);
   std::printf("  entities reconciled: 100,000 %.3f s, 200,000 %.3f s, ratio %.2f\n", c, e, c > 0 ? e / c : 0);
 }
 
@@ -99,7 +112,7 @@ int main(int argc, char** argv) {
     Run();
     return 0;
   }
-  for (const char* cpus : {"0", "0,1"}) {
+  for (const char* cpus : {"2", "2,3"}) {
     std::printf("pinned to %s\n", cpus);
     std::fflush(stdout);
     const std::string cmd = std::string("taskset -c ") + cpus + " '" + argv[0] + "' --run";

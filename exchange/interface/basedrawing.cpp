@@ -110,6 +110,14 @@ void CBaseDrawing::ReleaseShapeTable() {
   m_shapeTable = nullptr;
 }
 
+int CBaseDrawing::LoadShapeFile(const char* file, const char* bigFont) {
+  return m_shapeTable ? m_shapeTable->LoadFont(file, bigFont) : 0;
+}
+
+int CBaseDrawing::ReloadShapeFile(const char* file, short index, const char* bigFont) {
+  return m_shapeTable ? m_shapeTable->ReloadShapeFile(file, index, bigFont) : 0;
+}
+
 char* KDW_StrDup(const char* text) {
   if (!text) return nullptr;
   char* copy = new char[std::strlen(text) + 1];

@@ -173,6 +173,11 @@ class CBaseDrawing {
   CShapeTable* GetShapeTable() const { return m_shapeTable; }
   // Closes the control-shape file and deletes the shape table.
   void ReleaseShapeTable();
+  // The font file (and its big font, when given) read by the shape table as
+  // a new font, or in place of the font at the index: 1, or 0 when it is
+  // found nowhere (a failed reload leaves an empty font at the index).
+  int LoadShapeFile(const char* file, const char* bigFont);
+  int ReloadShapeFile(const char* file, short index, const char* bigFont);
   const char* GetSupportPath() const { return m_supportPath; }
   // A heap copy of the text (null for null) replaces the support path.
   void SetSupportPath(const char* path);

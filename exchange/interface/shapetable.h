@@ -115,6 +115,8 @@ class CShapeTable : public kadwix::CFile {
   // Loading: 1, or 0 when the font is found nowhere (the list is unchanged).
   int LoadFont(const char* fontName, const char* bigFontName);
   int LoadFontAt(const char* fontName, int index, const char* bigFontName);
+  // A style's font read again in place of the one at the index (LoadFontAt).
+  int ReloadShapeFile(const char* file, int index, const char* bigFont) { return LoadFontAt(file, index, bigFont); }
   // Reads the shapes or unifont file at the path as a new font (an empty
   // one when it is none), and the big-font file at bigFontPath (when given)
   // as its big font; 1 when either was read.

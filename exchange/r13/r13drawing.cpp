@@ -1530,9 +1530,10 @@ int CR13Drawing::FindAppidByHandle(const char* handle) {
 
 namespace {
 // Entities-section indexes above 16 bits carry their high bits beside
-// 0x4000, as the R12 drawing's identifiers do.
+// 0x4000, as the R12 drawing's identifiers do. A block above 0x3FFF would
+// read back as the entities section: it has no identifier.
 int32_t PackId(short block, int32_t index) {
-  if (block < -1) return KDW_FAIL;
+  if (block < -1 || block > 0x3FFF) return KDW_FAIL;
   const uint32_t high = block == -1 ? 0x4000u | ((uint32_t(index) >> 16) & 0x3FFFu) : uint16_t(block);
   return int32_t(high << 16 | (uint32_t(index) & 0xFFFFu));
 }
@@ -1557,7 +1558,8 @@ int CR13Drawing::Ready() {
 
 CR13EntityList* CR13Drawing::ListOf(short block) {
   if (block == -1) return m_entities.get();
-  CR13Block* b = m_blocks->GetAt(block);
+  // Entities of a block above 0x3FFF could not be named by an identifier.
+  CR13Block* b = block > 0x3FFF ? nullptr : m_blocks->GetAt(block);
   if (!b || !b->GetEntityList()) {
     SetError(KDW_ERR_NO_BLOCK);
     return nullptr;

@@ -8,6 +8,7 @@
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13handles.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "tools/fuzz/fuzz.h"
@@ -51,14 +52,11 @@ CEedPieceNode::CEedPieceNode(const unsigned char* data, uint16_t size) : m_data(
 CEedPieceNode::~CEedPieceNode() { delete[] m_data; }
 
 char* CHexCodec::ToHex(const unsigned char* bytes, int n) {
-  static const char kDigits[] = "0123456789ABCDEF";
   if (n < 0) n = 0;
   char* t = new char[size_t(2 * n + 1)];
-  for (int i = 0; i < n; ++i) {
-    t[2 * i] = kDigits[bytes[i] >> 4];
-    t[2 * i + 1] = kDigits[bytes[i] & 15];
-  }
-  t[2 * n] = 0;
+  t[0] = 0;
+  // Each byte's terminating zero is overwritten by the next byte's digits.
+  for (int i = 0; i < n; ++i) KDW_ByteToHex(t + 2 * i, bytes[i]);
   return t;
 }
 
@@ -120,10 +118,7 @@ CEntityEED::CEntityEED(const char* value, short code, CR13Drawing* drawing)
 
 CEntityEED::~CEntityEED() {
   delete[] m_handleText;
-  if (m_pieces) {
-    while (!m_pieces->IsEmpty()) delete m_pieces->RemoveHead();
-    delete m_pieces;
-  }
+  KDW_DeleteObList(m_pieces);
 }
 
 KDW_EedRef& CEntityEED::KDW_PairCopy(KDW_EedRef& to) const {

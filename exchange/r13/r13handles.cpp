@@ -5,6 +5,7 @@
 
 #include "exchange/interface/drawingfile.h"
 #include "platform/base/bytes.h"
+#include "platform/mfc/afxcoll.h"
 
 // ---- The map ---------------------------------------------------------------
 
@@ -258,6 +259,23 @@ int KDW_CompareHandleText(const char* a, const char* b) {
   if (b && IsHexDigit(*b)) KDW_ParseHandle(b, &y);
   const int32_t sx = int32_t(x), sy = int32_t(y);
   return sx < sy ? -1 : sx > sy ? 1 : 0;
+}
+
+void KDW_ByteToHex(char out[3], unsigned char byte) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  out[0] = kDigits[byte >> 4];
+  out[1] = kDigits[byte & 15];
+  out[2] = 0;
+}
+
+void KDW_ClearObList(CObList* list) {
+  if (!list) return;
+  while (!list->IsEmpty()) delete list->RemoveHead();
+}
+
+void KDW_DeleteObList(CObList* list) {
+  KDW_ClearObList(list);
+  delete list;
 }
 
 void KDW_RadToDeg(double* angle) { *angle = *angle / 3.14159265359 * 180.0; }

@@ -11,6 +11,7 @@
 #include "exchange/interface/bitreader.h"
 
 class CDrawingFile;
+class CObList;
 
 // One pair of a handle map: the handle as a number and its value.
 struct KDW_HandlePair {
@@ -93,6 +94,14 @@ void KDW_RadToDeg(double* angle);
 // byte, a last single digit as a byte of its own (0 stores nothing); the text
 // is upper-cased and its digits overwritten with their values.
 void KDW_HexToBytes(char* text, unsigned char* out);
+
+// The byte as two upper-case hexadecimal digits and a terminating zero.
+void KDW_ByteToHex(char out[3], unsigned char byte);
+
+// Every object of the list removed from the head on and deleted; the list
+// stays, empty. KDW_DeleteObList then deletes the list too (null: nothing).
+void KDW_ClearObList(CObList* list);
+void KDW_DeleteObList(CObList* list);
 
 namespace kadwix_fuzz {
 // The bytes as an object map's sections.

@@ -1,5 +1,6 @@
 #include "exchange/r13/r13tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -194,7 +195,7 @@ int CR13TableRecord::ReadDxf(char* next) {
       if (e.color == -1) e.color = 256;
       if (e.ltypeIndex == 32767) e.ltypeIndex = -1;
     }
-  if (m_type == 53 && ok) ok = LoadStyleFont();
+  if (m_type == 53 && ok) ok = LoadStyleFont(false);
   return ok;
 }
 
@@ -403,19 +404,47 @@ int CR13TableRecord::TakeDxfGroup(short code, const char* v) {
   return 1;
 }
 
-int CR13TableRecord::LoadStyleFont() {
-  CShapeTable* shapes = m_drawing ? m_drawing->GetShapeTable() : nullptr;
-  if (!shapes) return 0;
-  // The file's own name, with ".shx" when it has no extension, in capitals.
-  const char* font = m_rec.style.font_file ? m_rec.style.font_file : "";
+namespace {
+// A style's font file as the shape table looks it up: drive and folders
+// dropped, ".shx" when it has no extension, in capitals (a double-byte
+// character's trail byte is no separator).
+std::string StyleFontFile(const char* font) {
+  if (!font) font = "";
   const char* base = font;
   for (const char* p = font; *p; p = sjis::Next(p))
     if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
-  std::vector<char> file(base, base + std::strlen(base));
-  if (!sjis::FindChar(base, '.')) file.insert(file.end(), {'.', 's', 'h', 'x'});
-  file.push_back(0);
-  sjis::ToUpper(file.data());
-  return shapes->LoadFont(file.data(), nullptr) || shapes->LoadFont("TXT.SHX", nullptr) ? 1 : 0;
+  std::string file(base);
+  if (!sjis::FindChar(base, '.')) file += ".shx";
+  std::vector<char> upper(file.begin(), file.end());
+  upper.push_back(0);
+  sjis::ToUpper(upper.data());
+  return upper.data();
+}
+}  // namespace
+
+int CR13TableRecord::LoadStyleFont(bool fromDwg) {
+  if (!m_drawing || !m_drawing->GetShapeTable()) return 0;
+  const CDB_STYLE_TBL_type& st = m_rec.style;
+  const std::string file = StyleFontFile(st.font_file);
+  // DXF styles load their font alone; DWG ones with their big font.
+  std::string big;
+  if (fromDwg && st.bigfont_file && *st.bigfont_file) big = StyleFontFile(st.bigfont_file);
+  const char* bigFont = big.empty() ? nullptr : big.c_str();
+  // A DWG style of a handle the table holds already gives that style its
+  // font when the two differ.
+  CR13SymbolTable* styles = fromDwg ? m_drawing->GetTable(53) : nullptr;
+  const short at = styles && m_handle ? styles->FindIndexByHandle(m_handle) : short(-1);
+  CR13TableRecord* earlier = at >= 0 ? styles->GetRecordAt(at) : nullptr;
+  if (earlier && earlier != this &&
+      sjis::CompareNoCase(earlier->Style().font_file ? earlier->Style().font_file : "",
+                          st.font_file ? st.font_file : "") != 0) {
+    if (!m_drawing->ReloadShapeFile(file.c_str(), at, bigFont)) m_drawing->ReloadShapeFile("TXT.SHX", at, bigFont);
+  }
+  // Every style has a font at its own index, so the styles after it keep
+  // theirs: a stand-in when neither file is found.
+  if (m_drawing->LoadShapeFile(file.c_str(), bigFont) || m_drawing->LoadShapeFile("TXT.SHX", bigFont)) return 1;
+  m_drawing->GetShapeTable()->AddEmptyFont();
+  return 0;
 }
 
 size_t CR13TableRecord::InterfaceSize() const {
@@ -705,7 +734,7 @@ short CR13TableRecord::ReadDwg() {
       st.bigfont_file = OwnText(Text().c_str());
       Refs(nullptr, 0);
       // The font's loading answers nothing here: a style keeps its record.
-      LoadStyleFont();
+      LoadStyleFont(true);
       break;
     }
     case 69: {
@@ -930,6 +959,8 @@ CR13TableRecord* KDW_NewR13Record(CR13Drawing* d, short type) {
 // ---- Tables ----------------------------------------------------------------------
 
 CR13SymbolTable::~CR13SymbolTable() {
+  // An external reference's records have been handed over to the host's
+  // tables by now; any still here are nobody else's.
   for (CR13TableRecord* r : m_records) delete r;
 }
 
@@ -1072,6 +1103,16 @@ void CR13SymbolTable::DropActiveViewports() {
   DropRecords([](const CR13TableRecord* r) { return Is(r->GetName(), "*ACTIVE"); });
 }
 
+void CR13SymbolTable::HandOverRecords(CR13SymbolTable* host) {
+  if (!host || host == this || host->m_type != m_type) return;
+  for (CR13TableRecord* r : m_records) {
+    r->SetDrawing(host->m_drawing);
+    host->AddTail(r);
+  }
+  m_records.clear();
+  Reindex();
+}
+
 void CR13SymbolTable::AddTail(CR13TableRecord* record) {
   m_records.push_back(record);
   IndexRecord(int(m_records.size() - 1));
@@ -1158,8 +1199,28 @@ short CR13SymbolTable::ModifyRecord(short index, void* in) {
     if (const std::vector<int>* at = NamePositions(name))
       for (int i : *at)
         if (m_records[size_t(i)] != r && m_records[size_t(i)]->MatchName(name)) return -5;
+  const std::string before = KDW_FoldName(r->GetName());
   r->SetFromInterface(in);
-  Reindex();
+  const std::string after = KDW_FoldName(r->GetName());
+  if (after == before) return 0;
+  // The record's position moves from its old name's list to its new one's,
+  // where the positions stay in list order (the handle stays).
+  auto from = m_byName.find(before);
+  auto at = from == m_byName.end() ? nullptr : &from->second;
+  int position = -1;
+  for (size_t k = 0; at && k < at->size(); ++k)
+    if (m_records[size_t((*at)[k])] == r) {
+      position = (*at)[k];
+      at->erase(at->begin() + std::ptrdiff_t(k));
+      break;
+    }
+  if (position < 0) {
+    Reindex();
+    return 0;
+  }
+  if (at->empty()) m_byName.erase(from);
+  std::vector<int>& to = m_byName[after];
+  to.insert(std::lower_bound(to.begin(), to.end(), position), position);
   return 0;
 }
 
@@ -1228,9 +1289,27 @@ short CR13LayerTable::FindIndexByHandle(const char* handle) {
 
 CR13TableRecord* CR13LtypeTable::GetAt(int index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
-  for (CR13TableRecord* r : m_records)
-    if (r->m_number == index) return r;
-  return nullptr;
+  // 1 with the record, 0 for a number no record has, -1 when the table
+  // has changed since the numbers were learnt.
+  CR13TableRecord* r = nullptr;
+  auto cached = [&]() {
+    if (m_numberedCount != m_records.size() || size_t(index) >= m_numberAt.size()) return -1;
+    const int at = m_numberAt[size_t(index)];
+    if (at < 0) return 0;
+    r = size_t(at) < m_records.size() ? m_records[size_t(at)] : nullptr;
+    return r && r->m_number == index ? 1 : -1;
+  };
+  if (cached() >= 0) return r;
+  // Records added, moved or renumbered since: the numbers learnt again
+  // (the first record of a number keeps it).
+  m_numberAt.assign(m_records.size(), -1);
+  for (size_t i = 0; i < m_records.size(); ++i) {
+    const int n = m_records[i]->m_number;
+    if (n >= 0 && size_t(n) < m_numberAt.size() && m_numberAt[size_t(n)] < 0) m_numberAt[size_t(n)] = int(i);
+  }
+  m_numberedCount = m_records.size();
+  r = nullptr;
+  return cached() > 0 ? r : nullptr;
 }
 
 const char* CR13LtypeTable::GetRecordName(int index) const {

@@ -74,6 +74,9 @@ class CR13TableRecord : public CObject {
 
   short GetType() const { return m_type; }
   CR13Drawing* GetDrawing() const { return m_drawing; }
+  // The drawing whose tables hold the record now (a host drawing's, for a
+  // record an external reference handed over).
+  void SetDrawing(CR13Drawing* drawing) { m_drawing = drawing; }
   const char* GetName() const { return m_name ? m_name : ""; }
   const char* GetHandle() const { return m_type == 71 ? nullptr : m_handle; }
   void SetName(const char* name);
@@ -177,8 +180,9 @@ class CR13TableRecord : public CObject {
   virtual int TakeDxfGroup(short code, const char* value);
   // After an object's type: its handle, size bits and name.
   void ReadDwgStart(CBitReader& r);
-  // The STYLE's shape file into the drawing's shape table: 1, or 0.
-  int LoadStyleFont();
+  // The STYLE's shape file (from DWG with its big font) into the drawing's
+  // shape table, TXT.SHX when it is found nowhere: 1, or 0 when neither is.
+  int LoadStyleFont(bool fromDwg);
 
  private:
   // Where the kind's interface record keeps its name and its flags.
@@ -281,6 +285,11 @@ class CR13SymbolTable {
   void PrefixNames(const char* prefix);
   // Every "*ACTIVE" record destroyed.
   void DropActiveViewports();
+  // Every record moved, in order, to the end of the host's table of the
+  // kind and given the host's drawing: an external reference's records live
+  // on in the drawing that refers to it once its own drawing is gone. A
+  // table destroys only the records it still holds.
+  void HandOverRecords(CR13SymbolTable* host);
   // Appends (owned); an LTYPE record keeps its number.
   void AddTail(CR13TableRecord* record);
   // Inserts (owned) at the position.
@@ -353,6 +362,8 @@ class CR13LayerTable : public CR13SymbolTable {
 class CR13LtypeTable : public CR13SymbolTable {
  public:
   explicit CR13LtypeTable(CR13Drawing* drawing) : CR13SymbolTable(drawing, 57) {}
+  // The first record in list order with the number (through a table of
+  // numbers, learnt again when a record's number no longer answers).
   CR13TableRecord* GetAt(int index) const override;
   const char* GetRecordName(int index) const override;
   short FindIndexByName(const char* name) override;
@@ -360,6 +371,11 @@ class CR13LtypeTable : public CR13SymbolTable {
   const char* GetHandleByIndex(int index) const override;
   // Inserts after the first record, numbered by the count before; its number.
   short InsertSecond(CR13TableRecord* record);
+
+ private:
+  // By number, the record's position; -1 none. Empty: not learnt yet.
+  mutable std::vector<int> m_numberAt;
+  mutable size_t m_numberedCount = 0;
 };
 
 #define KDW_R13_TABLE_CLASS(Name, type)                                     \

@@ -134,15 +134,19 @@ def tableread(path):
     for la in doc.layers:
         if in_file(la):
             out.append('%s|%d|%s' % (tag('L', la.dxf.name), la.dxf.color, la.dxf.linetype.upper()))
+    def values(e, keys):
+        # A value the file does not give reads as 0, as the tables keep it.
+        return ' '.join(num(e.dxf.get(k) or 0) for k in keys)
+
     for st in doc.styles:
         if in_file(st):
-            out.append('%s|%s' % (tag('S', st.dxf.name), st.dxf.get('font', '')))
+            out.append('%s|%s|%s' % (tag('S', st.dxf.name), st.dxf.get('font', ''), values(st, ('height', 'width'))))
     for a in doc.appids:
         if in_file(a):
             out.append(tag('A', a.dxf.name))
     for d in doc.dimstyles:
         if in_file(d, 105):
-            out.append(tag('D', d.dxf.name))
+            out.append('%s|%s' % (tag('D', d.dxf.name), values(d, ('dimscale', 'dimasz', 'dimtxt', 'dimclrd', 'dimtad'))))
     for v in doc.viewports:
         if in_file(v):
             out.append(tag('V', v.dxf.name))
@@ -157,7 +161,7 @@ def tables(text, binary):
     doc.layers.add('XREF1_WALL', color=4)
     doc.styles.add('ROM', font='C:\\FONTS\\romans')
     doc.appids.add('TEKUMA')
-    doc.dimstyles.new('ARCH')
+    doc.dimstyles.new('ARCH', dxfattribs={'dimscale': 4, 'dimasz': 0.18, 'dimtxt': 0.25, 'dimclrd': 5, 'dimtad': 1})
     doc.saveas(text)
     doc.saveas(binary, fmt='bin')
     for path in (text, binary):

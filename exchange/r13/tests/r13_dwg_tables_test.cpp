@@ -165,6 +165,8 @@ TEST(R13DwgTables, StylesLoadTheirFontsAndDimensionStylesKeepEveryField) {
     {"t": 52, "handle": "03", "entries": [[2, "11"], [2, "12"]]},
     {"t": 53, "handle": "11", "name": "ROM", "font": "C:\\FONTS\\romans", "oblique": 0.2617993877991494},
     {"t": 53, "handle": "12", "name": "NONE", "font": "nosuch.shx"},
+    {"t": 53, "handle": "11", "name": "ROM2", "font": "txt"},
+    {"t": 53, "handle": "11", "name": "ROM3", "font": "c:\\fonts\\ROMANS"},
     {"t": 68, "handle": "0A"},
     {"t": 69, "handle": "2B", "name": "ARCH", "dimtol": 1, "dimfit": 5, "dimtad": 1, "dimunit": 6, "dimdec": 3,
      "dimscale": 4.0, "dimpost": "mm", "dimclrt": 7, "txsty": [5, "11"]}
@@ -176,16 +178,38 @@ TEST(R13DwgTables, StylesLoadTheirFontsAndDimensionStylesKeepEveryField) {
   r12test::MakeFont(s.t, "shapes", "ROMANS.SHX", R"([[65, "A", "0100"]])");
   r12test::MakeFont(s.t, "shapes", "TXT.SHX", R"([[66, "B", "0100"]])");
   ASSERT_EQ(s.T(53)->ReadDwg(), 0);
-  ASSERT_EQ(s.T(53)->GetCount(), 2);
+  ASSERT_EQ(s.T(53)->GetCount(), 4);
   const CDB_STYLE_TBL_type& rom = s.T(53)->GetRecordAt(0)->Style();
   EXPECT_STREQ(rom.font_file, "C:\\FONTS\\romans");
   EXPECT_NEAR(rom.oblique, 15, 1e-9);
   EXPECT_EQ(rom.width_factor, 1);
-  std::string files;
-  for (int i = 0; i < s.d.GetShapeTable()->GetFontCount(); ++i)
-    files += s.d.GetShapeTable()->GetFont(i)->fileName + std::string(";");
-  EXPECT_NE(files.find("\\ROMANS.SHX;"), std::string::npos) << files;
-  EXPECT_NE(files.find("\\TXT.SHX;"), std::string::npos) << files;
+  // One font per style at its index. A style of a handle read before gives
+  // that style its font when the font files differ (letters compared
+  // without regard to case): ROM2's TXT.SHX replaces ROM's ROMANS.SHX,
+  // ROM3's romans is ROM's own and leaves it.
+  // Fonts told by their shapes (a font read again shares its shapes and
+  // has no file name of its own): R ROMANS.SHX, T TXT.SHX, - none.
+  auto fonts = [](CR13Drawing& d) {
+    std::string f;
+    CShapeTable* shapes = d.GetShapeTable();
+    for (short i = 0; i < shapes->GetFontCount(); ++i)
+      f += shapes->HasShape(i, 65) ? 'R' : shapes->HasShape(i, 66) ? 'T' : '-';
+    return f;
+  };
+  EXPECT_EQ(fonts(s.d), "TTTR");
+  // Neither the font nor TXT.SHX: a stand-in keeps the next style's font at
+  // its index.
+  Stream bare(R"([
+    {"t": 52, "handle": "03", "entries": [[2, "11"], [2, "12"]]},
+    {"t": 53, "handle": "11", "name": "NONE", "font": "nosuch"},
+    {"t": 53, "handle": "12", "name": "ROM", "font": "romans.shx"}
+  ])");
+  folder = bare.t.Windows("x");
+  folder.pop_back();
+  bare.d.SetSupportPath(folder.c_str());
+  r12test::MakeFont(bare.t, "shapes", "ROMANS.SHX", R"([[65, "A", "0100"]])");
+  ASSERT_EQ(bare.T(53)->ReadDwg(), 0);
+  EXPECT_EQ(fonts(bare.d), "-R");
   ASSERT_EQ(s.T(69)->ReadDwg(), 0);
   CR13TableRecord* arch = s.T(69)->GetRecordAt(0);
   EXPECT_EQ(arch->Dimstyle().dimtol, 1);

@@ -306,6 +306,13 @@ TEST(R13Read, UserBlocksInFileOrder) {
   d.GetCurrentEntity(&e);
   EXPECT_EQ(e.common.type, CDB_ENDBLK);
   EXPECT_EQ(d.EntityCount(-1), 1);
+  // Blocks up to 0x3FFF have identifiers; the one after would read back as
+  // the entities section, so its walk is refused.
+  while (d.GetBlockList()->GetCount() <= 0x4000) d.GetBlockList()->Add(new CR13Block(&d));
+  EXPECT_EQ(d.EntityCount(0x3FFF), 0);
+  EXPECT_EQ(d.FirstEntity(0x4000), -123);
+  EXPECT_EQ(d.GetError(), -411);
+  EXPECT_EQ(d.EntityCount(0x4000), -123);
 }
 
 TEST(R13Read, ExtendedDataComesBackByApplicationAndValue) {

@@ -3,11 +3,14 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13reconcile.h"
+#include "platform/mfc/afxcoll.h"
 
 namespace {
 
@@ -114,6 +117,32 @@ TEST(R13EntityIds, BlocksBeyondTheirRangeAreRefused) {
   EXPECT_EQ(block, -1);
   EXPECT_EQ(KDW_PackEntityId(0x4000, 5), -123);
   EXPECT_EQ(KDW_PackEntityId(-2, 5), -123);
+}
+
+TEST(R13Utilities, BytesAsHexAndObjectListsEmptied) {
+  char hex[3] = {'x', 'x', 'x'};
+  for (auto [byte, text] :
+       {std::pair<unsigned char, const char*>{0x00, "00"}, {0x0A, "0A"}, {0xA0, "A0"}, {0xFF, "FF"}}) {
+    KDW_ByteToHex(hex, byte);
+    EXPECT_STREQ(hex, text);
+  }
+  // The objects go through their own destructors; the cleared list stays
+  // usable, the deleted one goes with them.
+  struct Counted : CObject {
+    explicit Counted(int* n) : count(n) {}
+    ~Counted() override { ++*count; }
+    int* count;
+  };
+  int gone = 0;
+  auto* list = new CObList;
+  for (int i = 0; i < 3; ++i) list->AddTail(new Counted(&gone));
+  KDW_ClearObList(list);
+  EXPECT_EQ(gone, 3);
+  EXPECT_TRUE(list->IsEmpty());
+  list->AddTail(new Counted(&gone));
+  KDW_DeleteObList(list);
+  EXPECT_EQ(gone, 4);
+  KDW_DeleteObList(nullptr);
 }
 
 TEST(R13Reconcile, ManyEntitiesAreReconciledInOnePass) {

@@ -306,6 +306,38 @@ TEST(R13Tables, LookupsByNameHandleAndIndex) {
   EXPECT_STREQ(ltypes.t->GetHandleByIndex(2), "30");
   EXPECT_EQ(ltypes.t->GetRecordName(0), nullptr);
   EXPECT_EQ(ltypes.t->GetAt(3), nullptr);
+  // The numbers stay found as records come in and move.
+  CR13TableRecord* more = KDW_NewR13Record(&ltypes.d, 57);
+  more->SetName("MORE");
+  EXPECT_EQ(static_cast<CR13LtypeTable*>(ltypes.t)->InsertSecond(more), 3);
+  EXPECT_EQ(ltypes.t->GetAt(3), more);
+  EXPECT_EQ(ltypes.t->GetRecordAt(1), more);
+  EXPECT_STREQ(ltypes.t->GetRecordName(1), "DOTTED");
+  ltypes.t->MoveToHead("31");
+  EXPECT_STREQ(ltypes.t->GetRecordName(2), "DASHED");
+  EXPECT_STREQ(ltypes.t->GetRecordName(1), "DOTTED");
+  EXPECT_EQ(ltypes.t->GetAt(0), nullptr);
+
+  // A renamed record is found by its new name and no more by its old one;
+  // a deleted record's name may be taken.
+  Table named(51, {{"A", "1"}, {"B", "2"}, {"C", "3"}});
+  named.t->GetRecordAt(1)->MarkDeleted();
+  struct {
+    short index;
+    char name[8];
+    short result;
+  } renames[] = {{2, "b", 0}, {0, "b", -5}, {2, "z", 0}, {0, "b", 0}};
+  for (auto& rn : renames) {
+    CDB_LAYER_TBL_type in;
+    CDBLayerTableDefault(&in);
+    in.name = rn.name;
+    EXPECT_EQ(named.t->ModifyRecord(rn.index, &in), rn.result) << rn.index << rn.name;
+  }
+  EXPECT_EQ(named.t->FindIndexByName("b"), 0);
+  EXPECT_EQ(named.t->FindIndexByName("z"), 2);
+  EXPECT_EQ(named.t->FindIndexByName("a"), -1);
+  EXPECT_EQ(named.t->FindIndexByName("c"), -1);
+  EXPECT_EQ(named.t->FindIndexByHandle("3"), 2);
 
   // Viewport entity headers are never found.
   Table headers(71, {{"X", "50"}});
@@ -348,6 +380,32 @@ TEST(R13Tables, MaintenanceOfWholeTables) {
   vports.t->DropActiveViewports();
   ASSERT_EQ(vports.t->GetCount(), 1);
   EXPECT_STREQ(vports.t->GetRecordAt(0)->GetName(), "KEEP");
+
+  // An external reference's records outlive its drawing in the host's
+  // table, which then answers for them (the sanitizers see any use of the
+  // gone drawing); a table of another kind takes none.
+  Table host(51, {{"0", "30"}});
+  {
+    CR13Drawing xref(nullptr, 0, 1);
+    CR13SymbolTable* x = xref.GetTable(51);
+    for (const char* name : {"PLAN|WALL", "PLAN|DOOR"}) {
+      CR13TableRecord* r = KDW_NewR13Record(&xref, 51);
+      r->SetName(name);
+      r->SetHandle("31");
+      x->AddTail(r);
+    }
+    x->HandOverRecords(vports.t);
+    EXPECT_EQ(x->GetCount(), 2);
+    x->HandOverRecords(host.t);
+    EXPECT_EQ(x->GetCount(), 0);
+    EXPECT_EQ(x->FindIndexByName("PLAN|WALL"), -1);
+  }
+  ASSERT_EQ(host.t->GetCount(), 3);
+  EXPECT_EQ(host.t->FindIndexByName("plan|door"), 2);
+  EXPECT_EQ(host.t->GetRecordAt(1)->GetDrawing(), &host.d);
+  CDB_LAYER_TBL_type out{};
+  host.t->GetRecordAt(1)->CopyOut(&out);
+  EXPECT_STREQ(out.name, "PLAN|WALL");
 }
 
 TEST(R13Tables, EzdxfTablesReadAsEzdxfReadsThem) {

@@ -134,9 +134,17 @@ inline std::vector<std::string> TableLines(CR13Drawing& d) {
   CR13SymbolTable* styles = d.GetTable(53);
   for (int i = 0; i < styles->GetCount(); ++i) {
     CR13TableRecord* r = styles->GetRecordAt(i);
-    out.push_back("S|" + up(r->GetName()) + "|" + (r->Style().font_file ? r->Style().font_file : ""));
+    const CDB_STYLE_TBL_type& st = r->Style();
+    out.push_back("S|" + up(r->GetName()) + "|" + (st.font_file ? st.font_file : "") + "|" + num(st.height) + " " +
+                  num(st.width_factor));
   }
-  for (auto [type, tag] : {std::pair<int, const char*>{67, "A|"}, {69, "D|"}, {65, "V|"}}) {
+  CR13SymbolTable* dims = d.GetTable(69);
+  for (int i = 0; i < dims->GetCount(); ++i) {
+    const CDB_DIMSTYLE_TBL_type& m = dims->GetRecordAt(i)->Dimstyle();
+    out.push_back("D|" + up(dims->GetRecordAt(i)->GetName()) + "|" + num(m.dimscale) + " " + num(m.dimasz) + " " +
+                  num(m.dimtxt) + " " + num(m.dimclrd) + " " + num(m.dimtad));
+  }
+  for (auto [type, tag] : {std::pair<int, const char*>{67, "A|"}, {65, "V|"}}) {
     CR13SymbolTable* t = d.GetTable(type);
     for (int i = 0; i < t->GetCount(); ++i) out.push_back(tag + up(t->GetRecordAt(i)->GetName()));
   }
