@@ -177,13 +177,16 @@ std::string Head(const std::string& title) {
 
 const char kTail[] = "</body>\n</html>\n";
 
-std::string Nav() { return u8"<nav><a href=\"index.html\">目次</a> | <a href=\"commands.html\">コマンド一覧</a></nav>\n"; }
+std::string Nav() {
+  return u8"<nav><a href=\"index.html\">目次</a> | <a href=\"commands.html\">コマンド一覧</a></nav>\n";
+}
 
 std::string KeysHtml(const std::map<int, std::vector<std::string>>& keys, int id) {
   std::string k;
   auto ks = keys.find(id);
   if (ks != keys.end())
-    for (const std::string& one : ks->second) k += (k.empty() ? "" : " ") + std::string("<kbd>") + Escape(one) + "</kbd>";
+    for (const std::string& one : ks->second)
+      k += (k.empty() ? "" : " ") + std::string("<kbd>") + Escape(one) + "</kbd>";
   return k;
 }
 
@@ -252,9 +255,8 @@ int main(int argc, char** argv) {
         continue;
       }
       auto t = textOf.find(it.id);
-      page << "<tr id=\"c" << it.id << "\"><td><a href=\"c" << it.id << ".html\">" << Escape(it.text)
-           << "</a></td><td>" << KeysHtml(keys, it.id) << "</td><td>"
-           << (t != textOf.end() ? Escape(t->second->tip) : "") << "</td><td>"
+      page << "<tr id=\"c" << it.id << "\"><td><a href=\"c" << it.id << ".html\">" << Escape(it.text) << "</a></td><td>"
+           << KeysHtml(keys, it.id) << "</td><td>" << (t != textOf.end() ? Escape(t->second->tip) : "") << "</td><td>"
            << (t != textOf.end() ? Escape(t->second->help) : "") << "</td></tr>\n";
     }
     page << "</table>\n" << kTail;

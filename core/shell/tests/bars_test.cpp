@@ -315,8 +315,8 @@ TEST_F(BarsTest, AnIdOutsideTheTableTakesAPlugInsTextsOrNone) {
     const char *help, *tip;
   } cases[] = {
       {6200, "外部ｺﾏﾝﾄﾞを実行します。", "外部ｺﾏﾝﾄﾞ"},  // the plug-in's prompt and tool tip
-      {9999, "", ""},                                    // nobody's
-      {0, "", ""},                                       // ends the table, is never found
+      {9999, "", ""},                                  // nobody's
+      {0, "", ""},                                     // ends the table, is never found
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

@@ -35,7 +35,8 @@ void MenuItemHelp(Session& s) {
        [] { return x11test::MenuWindows().size() == 1; }},
       {"rest on 新規作成", [item] { return "xdotool mousemove --window $W " + N(item.x) + " " + N(item.y); },
        [help] { return Pane0() == help; }},
-  })) << "the status line shows " << enc::Cp932ToUtf8(Pane0());
+  })) << "the status line shows "
+      << enc::Cp932ToUtf8(Pane0());
   std::string why;
   EXPECT_TRUE(StatusPaneFits(0, &why)) << why;
   // Closed, and the pointer gone on into the view: the prompt is back.
@@ -69,8 +70,6 @@ void CommandTexts(Session& s) {
   LongPromptFits(s);
 }
 
-TEST(X11CommandTexts, TheStatusLineShowsAMenuItemsHelpAndLongPromptsWhole) {
-  InChild("cmdtext", false, CommandTexts);
-}
+TEST(X11CommandTexts, TheStatusLineShowsAMenuItemsHelpAndLongPromptsWhole) { InChild("cmdtext", false, CommandTexts); }
 
 }  // namespace

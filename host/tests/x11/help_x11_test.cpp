@@ -92,8 +92,7 @@ void HelpOpens(Session& s) {
   ASSERT_FALSE(steps.empty());
   const std::string project = "プロジェクト変更設定";
   steps.back().done = [project] { return ShownTop(project) != nullptr; };
-  steps.push_back({"F1 in the dialog",
-                   [project] { return ShownWindow(project, "D", true) + "xdotool key F1"; },
+  steps.push_back({"F1 in the dialog", [project] { return ShownWindow(project, "D", true) + "xdotool key F1"; },
                    [opened] { return Lines(opened).size() == 3; }});
   steps.push_back({"the dialog closed", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Escape"; },
                    [project] { return ShownTop(project) == nullptr; }});
@@ -109,13 +108,13 @@ void HelpOpens(Session& s) {
   // An opener that finds no browser (xdg-open's status 3) and no opener at
   // all: a box says so each time.
   const std::string failing = s.Dir() + "/failing-opener";
-  ASSERT_EQ(std::system(("printf '#!/bin/sh\\nexit 3\\n' > '" + failing + "' && chmod +x '" + failing + "'")
-                            .c_str()),
+  ASSERT_EQ(std::system(("printf '#!/bin/sh\\nexit 3\\n' > '" + failing + "' && chmod +x '" + failing + "'").c_str()),
             0);
   struct Case {
     const char* what;
     std::string opener, told;
-  } cases[] = {{"no browser", failing, "終了コード 3"}, {"no opener", s.Dir() + "/no-such-opener", "xdg-open が見つかりません"}};
+  } cases[] = {{"no browser", failing, "終了コード 3"},
+               {"no opener", s.Dir() + "/no-such-opener", "xdg-open が見つかりません"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     setenv("TEKUMA_OPENER", c.opener.c_str(), 1);
