@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/api/drawcom.h"
+#include "core/api/state.h"
 #include "core/shell/frames.h"
 #include "core/shell/shell.h"
 #include "host/tests/x11/session.h"
@@ -104,6 +106,21 @@ void HelpOpens(Session& s) {
     return "after the dialog opened: " + calls;
   }();
   EXPECT_EQ(Lines(opened)[2], "file://" + dir + "c111.html");
+
+  // F1 while a command runs, the pointer in the view: that command's page.
+  std::vector<Step> point = MenuPathSteps(s, "汎用作図", {"点"});
+  ASSERT_FALSE(point.empty());
+  point.back().done = [] { return CommandState.Command && CommandState.Command->Id() == 301; };
+  const POINT inView = s.InView(300, 300);
+  point.push_back({"F1 in the view",
+                   [inView] {
+                     return "xdotool mousemove --window $W " + N(inView.x) + " " + N(inView.y) +
+                            "; sleep 0.2; xdotool key F1";
+                   },
+                   [opened] { return Lines(opened).size() == 4; }});
+  ASSERT_TRUE(s.Run(point));
+  EXPECT_EQ(Lines(opened)[3], "file://" + dir + "c301.html");
+  EscapeCommand(s);
 
   // An opener that finds no browser (xdg-open's status 3) and no opener at
   // all: a box says so each time.
