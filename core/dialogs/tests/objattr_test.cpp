@@ -389,8 +389,44 @@ TEST_F(ObjectAttr, AnotherTypeTakesTheObjectsPrimsAndAGroupGetsItsSystemObject) 
   ASSERT_NE(EDT_ObjectAttrDialog, nullptr) << "a double click in the group selection opens the editor";
   EDT_ObjectAttrDialog(group, 1);
   Current();
-  EXPECT_GT(CLI_GetGroupSystemObject(group), 0);
+  const LONG system = CLI_GetGroupSystemObject(group);
+  EXPECT_GT(system, 0);
   EXPECT_EQ(listed, 12);
+
+  // Another type chosen on the group's system object changes nothing: only
+  // selected objects are given another type.
+  CLI_SetCurObject(system);
+  const short systemType = CLI_GetCurObjectType();
+  script::Reset();
+  script::OnDialog("EDIT_ATT2", [&](HWND dlg) {
+    const int n = int(SendDlgItemMessageA(dlg, 101, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i)
+      if (SendDlgItemMessageA(dlg, 101, CB_GETITEMDATA, WPARAM(i), 0) == to) {
+        SendDlgItemMessageA(dlg, 101, CB_SETCURSEL, WPARAM(i), 0);
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(101, CBN_SELCHANGE), LPARAM(GetDlgItem(dlg, 101)));
+      }
+    script::PressButton(dlg, 11);
+  });
+  EDT_ObjectAttrDialog(group, 1);
+  Current();
+  EXPECT_EQ(CLI_GetGroupSystemObject(group), system);
+  CLI_SetCurObject(system);
+  EXPECT_EQ(CLI_GetCurObjectType(), systemType);
+}
+
+TEST_F(ObjectAttr, TwoSelectedObjectsAreSaidAndNothingOpens) {
+  short t = Type("TKMD:柱（平面）", {"TKMD:階"}, {});
+  LONG a = Object(t, {{"", "1F", 0}}, {}), b = Object(t, {{"", "2F", 0}}, {}, 100);
+  Select(a);
+  CLI_SelectObject(b);
+  bool opened = false;
+  script::OnDialog("EDIT_ATT2", [&](HWND dlg) {
+    opened = true;
+    script::PressButton(dlg, IDCANCEL);
+  });
+  Menu(714);
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(Said("複数のオブジェクトが選択されています"));
 }
 
 }  // namespace
