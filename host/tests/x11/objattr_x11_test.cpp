@@ -324,12 +324,14 @@ void EditWallAttributes(Session& s) {
                             Press(11, [] { return Editor() == nullptr; })};
   std::vector<RECT> headers;
   std::string otherValue = "<unread>";
+  std::vector<std::string> cut;
   steps.push_back(Step{"read the list", [] { return std::string("true"); },
                        [&] {
                          HWND list = EditorList();
                          HWND dlg = Editor();
                          if (!list || !dlg) return false;
                          otherValue = Cell(RowOf("仕上"), 1);
+                         cut = CutTexts(dlg);
                          RECT wr, lr;
                          GetWindowRect(dlg, &wr);
                          GetWindowRect(list, &lr);
@@ -348,6 +350,7 @@ void EditWallAttributes(Session& s) {
   steps.insert(steps.end(), rest.begin(), rest.end());
   ASSERT_TRUE(s.Run(steps));
   EXPECT_EQ(otherValue, "");
+  for (const std::string& c : cut) ADD_FAILURE() << "a text wider than its control: " << c;
   int copy = -1;
   EXPECT_EQ(UserValue(other, "TKMD:仕上", &copy), "");
   EXPECT_EQ(copy, 1);
