@@ -113,7 +113,12 @@ void Neutralise(CAD_PrimRec& p) {
   p.Layer = 0;
 }
 
-double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+// Whether two points lie within kTiny of each other; the length is only
+// worked out for the few that are that close along both axes.
+bool WithinTiny(double x1, double y1, double x2, double y2) {
+  const double dx = std::fabs(x2 - x1), dy = std::fabs(y2 - y1);
+  return dx <= kTiny && dy <= kTiny && std::hypot(dx, dy) <= kTiny;
+}
 
 // The degenerate elements of one live prim, walked in its stored
 // coordinates: the thresholds are the drawing's, whatever the view.
@@ -126,7 +131,7 @@ void CheckElements(LONG prim) {
       case PRIMDATA_LINE:
       case PRIMDATA_WLINE:
       case PRIMDATA_SUNPO:
-        if (Distance(v[0], v[1], v[2], v[3]) <= kTiny) DLG_ReportProblem(prim, element, DLG_PROBLEM_ZERO_LINE, v[0], v[1]);
+        if (WithinTiny(v[0], v[1], v[2], v[3])) DLG_ReportProblem(prim, element, DLG_PROBLEM_ZERO_LINE, v[0], v[1]);
         break;
       case PRIMDATA_CIRCLE:
       case PRIMDATA_ARC:
