@@ -308,6 +308,14 @@ TEST_F(ObjectAttr, ScopesCarryTheCopyFlagToEveryObjectAndReplaceTheDefaultsOfThe
   const std::string sys = APP_UserPluginFolder() + "\\tkmd.sys";
   DeleteFileA(sys.c_str());
   Select(a);
+  // The progress of carrying the flags, as the frame's bar is told it.
+  static std::vector<std::string> shown;
+  shown.clear();
+  auto frameBefore = API_Hooks().frameProgress;
+  API_Hooks().frameProgress = [](int op, const char* text, uint32_t) {
+    if ((op == 0 || op == 1) && text) shown.push_back(text);
+    return 1;
+  };
   script::OnDialog("EDIT_ATT2", [&](HWND dlg) {
     Show(dlg, 2);
     Pick(dlg, 0);
@@ -319,6 +327,9 @@ TEST_F(ObjectAttr, ScopesCarryTheCopyFlagToEveryObjectAndReplaceTheDefaultsOfThe
     script::PressButton(dlg, 11);
   });
   Menu(714);
+  API_Hooks().frameProgress = frameBefore;
+  EXPECT_EQ(shown, (std::vector<std::string>{"ｼｽﾃﾑ属性を更新しています...", "ｵﾌﾞｼﾞｪｸﾄ", "ﾕｰｻﾞ属性を更新しています...",
+                                             "ｵﾌﾞｼﾞｪｸﾄ"}));
   int copyA = -1, copyB = -1, copyNote = -1;
   EXPECT_EQ(Value(a, 2, 1, &copyA), "モルタル");
   EXPECT_EQ(Value(b, 2, 1, &copyB), "タイル") << "its own value kept";
