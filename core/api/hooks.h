@@ -89,6 +89,8 @@ struct API_UpperHooks {
   int (*setAttTypeDefault)(int kind, const char* type, const char* attr, int copy, int mask, int seq) = nullptr;
   void (*deleteAttTypeDefault)(int kind, const char* type) = nullptr;
   const std::vector<APP_AttTypeDefault>* (*userAttTypeDefaults)() = nullptr;
+  // The default-parameter file of that name written (APP_SaveDefaultParams); 0 when it was.
+  int (*saveDefaultParams)(const char* fileName) = nullptr;
 
   // ----- set by io -----
   // The file dialogs' settings: a plug-in's file type registered, the file
@@ -293,6 +295,9 @@ inline void API_DeleteAttTypeDefault(int kind, const char* type) {
 }
 inline const std::vector<APP_AttTypeDefault>* API_UserAttTypeDefaults() {
   return API_Hooks().userAttTypeDefaults ? API_Hooks().userAttTypeDefaults() : nullptr;
+}
+inline int API_SaveDefaultParams(const char* fileName) {
+  return API_Hooks().saveDefaultParams ? API_Hooks().saveDefaultParams(fileName) : -1;
 }
 inline void API_AddFileType(char* name, char* pattern, int (*reader)(char*, LONG, LONG, int), int (*writer)(char*, int),
                             int flag) {

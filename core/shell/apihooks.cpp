@@ -82,6 +82,7 @@ bool Hook() {
   h.setAttTypeDefault = APP_SetAttTypeDefault;
   h.deleteAttTypeDefault = APP_DeleteAttTypeDefault;
   h.userAttTypeDefaults = []() -> const std::vector<APP_AttTypeDefault>* { return &APP_DefaultLists().UserAttr; };
+  h.saveDefaultParams = APP_SaveDefaultParams;
 
   // ----- for the commands, the dialogs and io -----
   h.repaintWithCommand = APP_RepaintWithCommand;

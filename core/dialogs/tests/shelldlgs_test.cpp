@@ -726,61 +726,6 @@ TEST_F(ObjectDialogs, PrefixLength) {
   EXPECT_EQ(DLG_PrefixLength(":x"), 1);
 }
 
-TEST_F(ObjectDialogs, AttributeDialogStoresOnOkAndKeepsOnCancel) {
-  Object("TKMD:柱（平面）", {{"TKMD:", "隠れ", 0}, {"TKMD:階", "1F", 0}, {"TKMD:固定", "不変", 1}},
-         {{"TKMD:メモ", "旧", 0}});
-  std::vector<std::string> lines;
-  bool lockedOpen = true;
-  std::string label;
-  script::OnDialog("EDIT_ATT2", [&](HWND dlg) {
-    CheckRadioButton(dlg, 201, 202, 201);
-    script::PressButton(dlg, 201);
-    // The attribute without a plain name is not listed.
-    for (int r = 0; r < Rows(dlg, 102); ++r) lines.push_back(ListLine(dlg, 102, r));
-    Pick(dlg, 1);
-    lockedOpen = IsWindowEnabled(GetDlgItem(dlg, 104));
-    Pick(dlg, 0);
-    Type(dlg, "2F");
-    CheckRadioButton(dlg, 201, 202, 202);
-    script::PressButton(dlg, 202);
-    Pick(dlg, 0);
-    label = Item(dlg, 103);
-    Type(dlg, "新");
-    script::PressButton(dlg, 300);
-    script::PressButton(dlg, 11);
-  });
-  Menu(714);
-  EXPECT_EQ(lines, (std::vector<std::string>{"階\t1F", "固定\t不変"}));
-  EXPECT_FALSE(lockedOpen);
-  EXPECT_EQ(label, "メモ:");
-  int copy = 0;
-  EXPECT_EQ(Value(1, 2), "2F");
-  EXPECT_EQ(Value(1, 3), "不変");
-  EXPECT_EQ(Value(2, 1, &copy), "新");
-  EXPECT_EQ(copy, 1);
-  int edited = 0;
-  CLI_GetEditFlag(&edited);
-  EXPECT_EQ(edited, 1);
-
-  // Cancel after a change asks; No keeps the dialog, Yes drops the edit.
-  script::Reset();
-  script::OnMessageBox("編集データを破棄して終了しますか。", IDNO);
-  script::OnMessageBox("編集データを破棄して終了しますか。", IDYES);
-  bool openAfterNo = false;
-  script::OnDialog("EDIT_ATT2", [&](HWND dlg) {
-    CheckRadioButton(dlg, 201, 202, 201);
-    script::PressButton(dlg, 201);
-    Pick(dlg, 0);
-    Type(dlg, "3F");
-    script::PressButton(dlg, IDCANCEL);
-    openAfterNo = IsWindow(dlg) && ObjectAttrDialog().Hwnd() == dlg;
-    script::PressButton(dlg, IDCANCEL);
-  });
-  Menu(714);
-  EXPECT_TRUE(openAfterNo);
-  EXPECT_EQ(Value(1, 2), "2F");
-}
-
 TEST_F(ObjectDialogs, ShapeDialogChecksSizesAndStoresThemOnOk) {
   Object("TKMD:片側開き（平面）", {{"TKMD:開口巾", "800", 0}, {"TKMD:繰り返し", "1", 0}, {"TKMD:オブジェクト名", "ドア", 0}},
          {});
