@@ -525,6 +525,18 @@ BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<std::pair<std::st
   });
 }
 
+BOOL WritePrivateProfileSections(
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>& sections,
+    LPCSTR file) {
+  if (!file || !*file) return kernel::Fail(ERROR_INVALID_PARAMETER);
+  if (sections.empty()) return TRUE;
+  return Rewrite(file, [&](Profile& p) {
+    for (const auto& s : sections)
+      if (!s.second.empty()) p.SetAll(s.first.c_str(), s.second);
+    return true;
+  });
+}
+
 DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buf, DWORD size, LPCSTR file) {
   if (!buf || size == 0) return 0;
   std::shared_ptr<const Profile> held;
