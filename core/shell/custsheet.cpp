@@ -266,9 +266,8 @@ bool FolderUsable(HWND page, const std::string& folder, const char* label) {
 bool DousaCheck(HWND page) {
   int sunpo = 0, survey = 0, interval = 0;
   if (!ReadInt(page, kRoundSunpo, &sunpo) || !ReadInt(page, kRoundSurvey, &survey)) return false;
+  if (!ReadInt(page, kInterval, &interval)) return false;
   const bool autoOn = Checked(page, kAutoOn);
-  // The interval is read only while auto-save is on: off, any text passes.
-  if (autoOn && !ReadInt(page, kInterval, &interval)) return false;
   if (sunpo < 0 || sunpo > 10) return Refuse(page, kRoundSunpo, "寸法線の丸め込み値が正しい範囲にありません");
   if (survey < 0 || survey > 10) return Refuse(page, kRoundSurvey, "計測結果の丸め込み値が正しい範囲にありません");
   if (autoOn && (interval < 1 || interval > 60))
@@ -1265,8 +1264,14 @@ int DLG_CustomizeSlot(int slot) {
     SendMessageA(page, WM_COMMAND, WPARAM(720 + slot), 0);
     return 1;
   }
+  // The sheet open: its personal box page shown first.
+  if (g.window) {
+    SelectPage(kPersonal);
+    HWND page = DLG_CustomizePageWindow(kPersonal);
+    if (page) SendMessageA(page, WM_COMMAND, WPARAM(720 + slot), 0);
+    return page ? 1 : 0;
+  }
   // Opened at the personal box page, the slot chosen once the page stands.
-  if (g.window) return 0;
   return Run(kPersonal, slot);
 }
 

@@ -131,7 +131,10 @@ void Choose(HWND dlg, Browse& b, const std::string& path) {
   HWND tree = GetDlgItem(dlg, FOLDERDLG_TREE_ID);
   HTREEITEM item = Reveal(tree, b, path);
   b.filling = true;
-  if (item) TreeView_SelectItem(tree, item);
+  if (item) {
+    Fill(tree, b, item);
+    TreeView_SelectItem(tree, item);
+  }
   SetDlgItemTextA(dlg, FOLDERDLG_PATH_ID, Normal(path).c_str());
   b.filling = false;
 }
@@ -184,6 +187,7 @@ INT_PTR CALLBACK Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       const auto* tv = reinterpret_cast<const NMTREEVIEWA*>(lp);
       if (int(n->code) == TVN_ITEMEXPANDINGA) Fill(tree, *b, tv->itemNew.hItem);
       if (int(n->code) == TVN_SELCHANGEDA && !b->filling) {
+        Fill(tree, *b, tv->itemNew.hItem);
         if (const std::string* p = PathOf(tree, tv->itemNew.hItem)) {
           SetDlgItemTextA(dlg, FOLDERDLG_PATH_ID, p->c_str());
           auto* list = ILCreateFromPathA(p->c_str());

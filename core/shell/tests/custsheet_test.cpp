@@ -304,6 +304,8 @@ TEST_F(CustomSheet, ShortcutKeysRefuseATakenCombinationAndOkInstallsTheRest) {
                   key(p, 'N', false, false);
                   pick(p, "汎用作図", "円・円弧/円半径");
                   key(p, 'N', false, true);
+                  CheckRadioButton(Page(2), 1043, 1044, 1043);
+                  SetDlgItemTextA(Page(2), 1045, "90");
                 }),
             1);
   EXPECT_EQ(keyRows, 60);
@@ -320,6 +322,20 @@ TEST_F(CustomSheet, ShortcutKeysRefuseATakenCombinationAndOkInstallsTheRest) {
   const std::string value = CustmData.GetProfileString("ﾃﾞﾌｫﾙﾄの線種／色／フォント／パターン", "311", "");
   EXPECT_GE(value.size(), 9u);
   EXPECT_EQ(value.substr(value.size() - 9), ",Ctrl+F12");
+  // The file as another program reads it.
+  const std::string check =
+      "python3 -c \"import configparser,sys\n"
+      "c=configparser.ConfigParser(interpolation=None,strict=False)\n"
+      "c.optionxform=str\n"
+      "c.read(sys.argv[1],encoding='cp932')\n"
+      "o=c['その他']\n"
+      "assert float(c['ウィンドウ']['ZoomRate'])==40\n"
+      "assert o['ArcDivide']=='1,90',o['ArcDivide']\n"
+      "assert [o['ZMAction%d'%i] for i in (1,2,3,4)]==['0','1','2','3']\n"
+      "assert c['ﾃﾞﾌｫﾙﾄの線種／色／フォント／パターン']['311'].endswith(',Ctrl+F12')\n"
+      "\" '" +
+      Config("qzPlugins/Tkmd.ini") + "'";
+  EXPECT_EQ(std::system(enc::Cp932ToUtf8(check).c_str()), 0) << "configparser on the settings file";
   char menu[80] = "";
   GetMenuStringA(GetMenu(Frame()->m_hWnd), 311, menu, sizeof menu, MF_BYCOMMAND);
   EXPECT_NE(std::string(menu).find("\tCtrl+F12"), std::string::npos) << menu;

@@ -8,6 +8,7 @@
 // on the settings file the sheet wrote, which Python's configparser reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "core/shell/custsheet.h"
 #include "host/tests/x11/session.h"
 #include "host/tests/x11common.h"
+#include "platform/base/encoding.h"
 #include "platform/user/presenter.h"
 #include "platform/user/propsheet.h"
 #include "platform/user/script.h"
@@ -210,6 +212,13 @@ HWND KeysPage() {
 int RowOf(HWND page, int id, const char* text) {
   return page ? int(SendDlgItemMessageA(page, id, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text))) : -1;
 }
+// The row of the key list whose item data is the key code.
+int KeyRow(unsigned code) {
+  HWND l = KeysPage() ? GetDlgItem(KeysPage(), kKeyList) : nullptr;
+  for (LRESULT i = 0, n = l ? SendMessageA(l, LB_GETCOUNT, 0, 0) : 0; i < n; ++i)
+    if (SendMessageA(l, LB_GETITEMDATA, WPARAM(i), 0) == LRESULT(code)) return int(i);
+  return -1;
+}
 
 // A click on a row of a list box of a page, once the row is in sight.
 std::string ClickRow(int page, int id, int row) {
@@ -222,20 +231,6 @@ std::string ClickRow(int page, int id, int row) {
   POINT c{0, 0};
   ClientToScreen(l, &c);
   return ClickOnPage(page, id, (r.left + r.right) / 2 + c.x - lw.left, (r.top + r.bottom) / 2 + c.y - lw.top);
-}
-
-std::string WheelOver(int page, int id, int clicks) {
-  HWND sheet = Sheet(), p = PageWin(page);
-  HWND c = p ? GetDlgItem(p, id) : nullptr;
-  if (!c) return "";
-  RECT r, wr;
-  GetWindowRect(c, &r);
-  GetWindowRect(sheet, &wr);
-  const RECT a = present::ShownArea(sheet);
-  std::string wheel;
-  for (int i = 0; i < clicks; ++i) wheel += " click 5 sleep 0.05";
-  return ShownWindow(kSheet) + "xdotool mousemove --window $D " + N((r.left + r.right) / 2 - wr.left - a.left) + " " +
-         N((r.top + r.bottom) / 2 - wr.top - a.top) + " sleep 0.2" + wheel;
 }
 
 // A message box over the sheet (a shown top-level window the sheet owns).
@@ -261,6 +256,35 @@ bool MessageShown(const char* text) {
   return false;
 }
 
+bool InSight(unsigned key) {
+  HWND l = KeysPage() ? GetDlgItem(KeysPage(), kKeyList) : nullptr;
+  RECT r{}, client{};
+  if (!l || SendMessageA(l, LB_GETITEMRECT, WPARAM(KeyRow(key)), LPARAM(&r)) == LB_ERR) return false;
+  GetClientRect(l, &client);
+  return r.top >= 0 && r.bottom <= client.bottom;
+}
+
+// A step that scrolls the key list by clicks on its scroll bar's lower
+// arrow, a line a click, until the key's row is in sight.
+Step RowInSight(unsigned key) {
+  return Step{"the key list scrolled",
+              [key] {
+                HWND l = KeysPage() ? GetDlgItem(KeysPage(), kKeyList) : nullptr;
+                const int row = KeyRow(key);
+                if (!l || row < 0) return std::string();
+                RECT w{}, client{};
+                GetWindowRect(l, &w);
+                GetClientRect(l, &client);
+                const int height = std::max(1, int(SendMessageA(l, LB_GETITEMHEIGHT, 0, 0)));
+                const int top = int(SendMessageA(l, LB_GETTOPINDEX, 0, 0));
+                const int lines = std::max(1, row - (top + int(client.bottom) / height - 1));
+                std::string clicks;
+                for (int i = 0; i < lines; ++i) clicks += " click 1 sleep 0.05";
+                return ClickOnPage(4, kKeyList, int(w.right - w.left) - 6, int(w.bottom - w.top) - 6) + clicks;
+              },
+              [key] { return InSight(key); }};
+}
+
 // 設定 → ｶｽﾀﾏｲｽﾞ, ｼｮｰﾄｶｯﾄｷｰ, 汎用作図, "線/２点": Ctrl with N is refused
 // ("新規作成" holds it); Ctrl with F12 taken, OK: the menu item shows it
 // and the keys start the line.
@@ -280,26 +304,15 @@ void ShortcutRefusedAndGiven(Session& s) {
                        }});
   steps.push_back(Step{"Ctrl", [] { return ClickOnPage(4, kCtrlBox, 4, 5); },
                        [] { return IsDlgButtonChecked(KeysPage(), kCtrlBox) == BST_CHECKED; }});
-  steps.push_back(Step{"the key N", [] { return ClickRow(4, kKeyList, RowOf(KeysPage(), kKeyList, "N")); },
-                       [] { return BoxOverSheet() != nullptr; }});
+  steps.push_back(RowInSight('N'));
+  steps.push_back(
+      Step{"the key N", [] { return ClickRow(4, kKeyList, KeyRow('N')); }, [] { return BoxOverSheet() != nullptr; }});
   steps.push_back(Step{"Return on the refusal",
                        [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
                        [] { return BoxOverSheet() == nullptr && KeysPage() != nullptr; }});
-  steps.push_back(Step{"F12 brought into sight", [] { return WheelOver(4, kKeyList, 8); },
-                       [] {
-                         HWND l = GetDlgItem(KeysPage(), kKeyList);
-                         RECT r{}, client{};
-                         if (SendMessageA(l, LB_GETITEMRECT, WPARAM(RowOf(KeysPage(), kKeyList, "F12")), LPARAM(&r)) ==
-                             LB_ERR)
-                           return false;
-                         GetClientRect(l, &client);
-                         return r.top >= 0 && r.bottom <= client.bottom;
-                       }});
-  steps.push_back(Step{"the key F12", [] { return ClickRow(4, kKeyList, RowOf(KeysPage(), kKeyList, "F12")); },
-                       [] {
-                         return SendDlgItemMessageA(KeysPage(), kKeyList, LB_GETCURSEL, 0, 0) ==
-                                RowOf(KeysPage(), kKeyList, "F12");
-                       }});
+  steps.push_back(RowInSight(VK_F12));
+  steps.push_back(Step{"the key F12", [] { return ClickRow(4, kKeyList, KeyRow(VK_F12)); },
+                       [] { return SendDlgItemMessageA(KeysPage(), kKeyList, LB_GETCURSEL, 0, 0) == KeyRow(VK_F12); }});
   steps.push_back(ButtonStep(s, kSheet, "OK", [] { return Sheet() == nullptr; }));
   ASSERT_TRUE(s.Run(steps));
   EXPECT_TRUE(MessageShown("\"Ctrl+N\"キーは既に使われています"));
@@ -367,7 +380,7 @@ TEST(X11CustomizeSheet, TheWheelSetToZoomZoomsAlsoAfterAStart) {
       "assert o['ArcDivide'].count(',')==1\n"
       "\" '" +
       keep + "/Tkmd.ini'";
-  EXPECT_EQ(std::system(check.c_str()), 0) << "configparser on the settings file";
+  EXPECT_EQ(std::system(enc::Cp932ToUtf8(check).c_str()), 0) << "configparser on the settings file";
   // Started again on that file.
   InChild("custwheel2", true, WheelZooms, [keep](Session& s) {
     std::filesystem::copy_file(keep + "/Tkmd.ini", s.Dir() + "/tekuma/qzPlugins/Tkmd.ini",
