@@ -309,9 +309,18 @@ TEST_F(CustomSheet, ShortcutKeysRefuseATakenCombinationAndOkInstallsTheRest) {
                 }),
             1);
   EXPECT_EQ(keyRows, 60);
-  EXPECT_TRUE(Shown("\"Ctrl+N\"キーは既に使われています"));
   int alt = 0, shift = 0, ctrl = 0;
   unsigned code = 0;
+  // Only Ctrl+N was refused: N and Shift+N went to two other commands.
+  int refusals = 0;
+  for (const script::Shown& m : script::History()) refusals += m.text.find("キーは既に使われています") != std::string::npos;
+  EXPECT_EQ(refusals, 1);
+  EXPECT_TRUE(Shown("\"Ctrl+N\"キーは既に使われています"));
+  for (int id : {312, 341}) {
+    ASSERT_EQ(CLI_GetAccelKey(unsigned(id), &alt, &shift, &ctrl, &code), 0) << id;
+    EXPECT_EQ(code, unsigned('N')) << id;
+    EXPECT_EQ(shift, id == 341 ? 1 : 0) << id;
+  }
   ASSERT_EQ(CLI_GetAccelKey(311, &alt, &shift, &ctrl, &code), 0);
   EXPECT_EQ(code, unsigned(VK_F12));
   EXPECT_EQ(ctrl, 1);
