@@ -24,6 +24,8 @@
 #include "core/dialogs/projectdlg.h"
 #include "core/dialogs/selectdlgs.h"
 #include "core/dialogs/settingsdlgs.h"
+#include "core/shell/custsheet.h"
+#include "platform/user/propsheet.h"
 #include "core/classlib/registry.h"
 #include "core/shell/addons.h"
 #include "core/shell/projects.h"
@@ -461,22 +463,24 @@ TEST_F(ShellDialogs, ToolBarSettingsStoreTheTipSwitchesOnlyWhenClosed) {
 TEST_F(ShellDialogs, CustomisationKeepsAutoSaveOffWhileOpenAndStoresItOnOk) {
   CustmData.SetAutoSave(1);
   CustmData.SetAutoSaveTime(10);
-  int whileOpen = -1, page = -1;
+  CustmData.SetProjectDir("");
+  CustmData.SetPartsDir("");
+  CustmData.SetAutoSaveDir("C:\\tmp");
+  int whileOpen = -1;
   HWND trapWhileOpen = nullptr;
-  script::OnDialog("CUST_DOUSA", [&](HWND dlg) {
+  script::OnDialog("カスタマイズ", [&](HWND sheet) {
+    HWND dlg = DLG_CustomizePageWindow(0);
     whileOpen = CustmData.GetAutoSave();
     trapWhileOpen = APP_ErrorTrapWindow();
-    page = int(SendDlgItemMessageA(dlg, 1000, TCM_GETCURSEL, 0, 0));
     // Out of range: refused, the sheet stays.
     SetDlgItemTextA(dlg, 1067, "61");
-    script::PressButton(dlg, IDOK);
+    script::PressButton(sheet, IDOK);
     SetDlgItemTextA(dlg, 1067, "25");
-    script::PressButton(dlg, IDOK);
+    script::PressButton(sheet, IDOK);
   });
   Menu(712);
   EXPECT_EQ(whileOpen, 0);
   EXPECT_NE(trapWhileOpen, nullptr);
-  EXPECT_EQ(page, 0);
   EXPECT_TRUE(WasShown("自動保存の間隔が正しい範囲にありません"));
   EXPECT_EQ(CustmData.GetAutoSave(), 1);
   EXPECT_EQ(CustmData.GetAutoSaveTime(), 25);
@@ -486,9 +490,9 @@ TEST_F(ShellDialogs, CustomisationKeepsAutoSaveOffWhileOpenAndStoresItOnOk) {
   EXPECT_EQ(CustmData.GetProfileInt("その他", "AutoSaveTime", 0), 25);
 
   // Switched off: the trap stands in for it.
-  script::OnDialog("CUST_DOUSA", [&](HWND dlg) {
-    CheckRadioButton(dlg, 1065, 1066, 1066);
-    script::PressButton(dlg, IDOK);
+  script::OnDialog("カスタマイズ", [&](HWND sheet) {
+    CheckRadioButton(DLG_CustomizePageWindow(0), 1065, 1066, 1066);
+    script::PressButton(sheet, IDOK);
   });
   Menu(712);
   EXPECT_EQ(CustmData.GetAutoSave(), 0);
@@ -496,10 +500,11 @@ TEST_F(ShellDialogs, CustomisationKeepsAutoSaveOffWhileOpenAndStoresItOnOk) {
   EXPECT_EQ(CustmData.GetProfileInt("その他", "AutoSave", 1), 0);
 
   // Cancel puts the state of entry back and writes nothing.
-  script::OnDialog("CUST_DOUSA", [&](HWND dlg) {
+  script::OnDialog("カスタマイズ", [&](HWND sheet) {
+    HWND dlg = DLG_CustomizePageWindow(0);
     CheckRadioButton(dlg, 1065, 1066, 1065);
     SetDlgItemTextA(dlg, 1067, "5");
-    script::PressButton(dlg, IDCANCEL);
+    script::PressButton(sheet, IDCANCEL);
   });
   Menu(712);
   EXPECT_EQ(CustmData.GetAutoSave(), 0);
@@ -509,25 +514,30 @@ TEST_F(ShellDialogs, CustomisationKeepsAutoSaveOffWhileOpenAndStoresItOnOk) {
   // The close box cancels as well: auto-save on at entry is on again, untrapped.
   CustmData.SetAutoSave(1);
   APP_ResetErrorTrap();
-  script::OnDialog("CUST_DOUSA", [](HWND dlg) { SendMessageA(dlg, WM_CLOSE, 0, 0); });
+  script::OnDialog("カスタマイズ", [](HWND sheet) { SendMessageA(sheet, WM_CLOSE, 0, 0); });
   Menu(712);
   EXPECT_EQ(CustmData.GetAutoSave(), 1);
   EXPECT_EQ(APP_ErrorTrapWindow(), nullptr);
 }
 
-TEST_F(ShellDialogs, CustomisationPagesOpenTheSheetAtTheirPage) {
-  struct Case {
-    int id, page;
-  };
-  for (const Case& c : {Case{721, 1}, Case{727, 7}, Case{728, 0}, Case{760, 0}}) {
-    SCOPED_TRACE(c.id);
-    int page = -1;
-    script::OnDialog("CUST_DOUSA", [&](HWND dlg) {
-      page = int(SendDlgItemMessageA(dlg, 1000, TCM_GETCURSEL, 0, 0));
-      script::PressButton(dlg, IDCANCEL);
+TEST_F(ShellDialogs, TheSlotCommandsOpenThePersonalBoxPageAtTheirSlot) {
+  for (int id : {721, 727, 760}) {
+    SCOPED_TRACE(id);
+    HWND current = nullptr, personal = nullptr, button = nullptr;
+    LRESULT state = 0, check = 0;
+    script::OnDialog("カスタマイズ", [&](HWND sheet) {
+      current = PropSheet_GetCurrentPageHwnd(sheet);
+      personal = DLG_CustomizePageWindow(6);
+      button = GetDlgItem(personal, id);
+      state = SendMessageA(button, BM_GETSTATE, 0, 0);
+      check = SendMessageA(button, BM_GETCHECK, 0, 0);
+      script::PressButton(sheet, IDCANCEL);
     });
-    EXPECT_EQ(APP_ExecBuiltinCommand(c.id), 1);
-    EXPECT_EQ(page, c.page);
+    EXPECT_EQ(APP_ExecBuiltinCommand(id), 1);
+    ASSERT_NE(personal, nullptr);
+    EXPECT_EQ(current, personal);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(check == BST_CHECKED || (state & BST_PUSHED));
   }
 }
 

@@ -172,7 +172,8 @@ bool Session::Start() {
   }
   if (!shown) return Fail("no X11 presenter: " + why);
   setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-  std::system(("mkdir -p '" + dir_ + "/tekuma/qzPlugins'").c_str());
+  // An installation's folders: the plug-in folder and the parts folder beside it.
+  std::system(("mkdir -p '" + dir_ + "/tekuma/qzPlugins' '" + dir_ + "/tekuma/parts'").c_str());
   // A quiet start: no error trap, no opening picture; the wheel scrolls,
   // as the settings have it unless changed.
   std::ofstream(dir_ + "/tekuma/qzPlugins/Tkmd.ini", std::ios::binary)
