@@ -405,12 +405,45 @@ void CR12Entity::SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* h
   }
 }
 
+void CR12Entity::BuildDwgExtra(const CDB_ENTITY& e, const unsigned char* head, KDW_ByteRun& out) {
+  out.clear();
+  if (!(head[1] & 0x40)) return;
+  int16_t eedLength = 0;
+  const int eed = CR12Entity::GetEed(e, &eedLength);
+  PutB(out, (eed ? 0x02 : 0) | (CR12Entity::HasPaperSpace(e) ? 0x04 : 0));
+  if (eed) {
+    PutS(out, eedLength);
+    out.Append(e.common.eed, size_t(eedLength));
+  }
+}
+
+void CR12Entity::BuildDwgCommon(const CDB_ENTITY& e, const unsigned char* head, const KDW_ByteRun& extra,
+                                const KDW_ByteRun& handle, int* noZ, KDW_ByteRun& b) {
+  const CDB_COMMON_ENTITY_type& c = e.common;
+  b.assign(head, head + 8);
+  b.Append(extra.data(), extra.size());
+  if (head[1] & 0x01) PutB(b, c.color);
+  if (head[1] & 0x02) PutS(b, c.ltype == -2 ? int16_t(32766) : c.ltype);
+  if ((head[1] & 0x04) && !ZInBody(c.type)) PutD(b, c.elevation);
+  if (head[1] & 0x08) PutD(b, c.thickness);
+  if (head[1] & 0x20) {
+    PutB(b, int(handle.size()));
+    b.Append(handle.data(), handle.size());
+  }
+  if (CR12Entity::HasPaperSpace(e)) PutS(b, c.paperspace);
+  if (noZ) *noZ = ZInBody(c.type) && (head[1] & 0x04) ? 1 : 0;
+}
+
+int CR12Entity::AppendExtrusion(const CDB_ENTITY& e, KDW_ByteRun& b) {
+  PutXYZ(b, e.common.extrusion);
+  return 1;
+}
+
 // ---------------------------------------------------------------- the writer
 
-void CR12DwgEntityWriter::ViewportExtra(const CDB_ENTITY& e) {
+void CR12EntViewport::BuildDwgExtra(const CDB_ENTITY& e, KDW_ByteRun& x) {
   const auto& v = e.viewport;
   const auto& p = v.vport;
-  KDW_ByteRun& x = m_extra;
   x.clear();
   PutB(x, 0x02 | (CR12Entity::HasPaperSpace(e) ? 0x04 : 0));
   PutS(x, 0);  // the length of the items, set below
@@ -480,7 +513,7 @@ void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, i
   const uint16_t o = Options(head);
   const bool ext = (o & KDW_R12ExtrusionBit(e.common.type)) != 0;
   auto extrusion = [&]() {
-    if (ext) PutXYZ(b, e.common.extrusion);
+    if (ext) CR12Entity::AppendExtrusion(e, b);
   };
   auto point = [&](const double* p) {
     PutXY(b, p);
@@ -690,37 +723,17 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
   const uint16_t extBit = KDW_R12ExtrusionBit(c.type);
   if (extBit && KDW_R12HasExtrusion(e)) AddOption(head, extBit);
 
-  // The extra block.
-  m_extra.clear();
   // A viewport's settings are written from its fields where its data held
   // them whole; any other data goes as it stands.
-  if (c.type == CDB_VIEWPORT && KDW_R12ViewportWritesSettings(e)) {
-    ViewportExtra(e);
-  } else if (head[1] & 0x40) {
-    int16_t eedLength = 0;
-    const int eed = CR12Entity::GetEed(e, &eedLength);
-    PutB(m_extra, (eed ? 0x02 : 0) | (CR12Entity::HasPaperSpace(e) ? 0x04 : 0));
-    if (eed) {
-      PutS(m_extra, eedLength);
-      m_extra.Append(c.eed, size_t(eedLength));
-    }
-  }
-
-  KDW_ByteRun& b = m_buf;
-  b.assign(head, head + 8);
-  b.Append(m_extra.data(), m_extra.size());
-  if (head[1] & 0x01) PutB(b, c.color);
-  if (head[1] & 0x02) PutS(b, c.ltype == -2 ? int16_t(32766) : c.ltype);
-  if ((head[1] & 0x04) && !ZInBody(c.type)) PutD(b, c.elevation);
-  if (head[1] & 0x08) PutD(b, c.thickness);
-  if (head[1] & 0x20) {
-    PutB(b, int(handle.size()));
-    b.Append(handle.data(), handle.size());
-  }
-  if (CR12Entity::HasPaperSpace(e)) PutS(b, c.paperspace);
-  const int noZ = ZInBody(c.type) && (head[1] & 0x04) ? 1 : 0;
+  if (c.type == CDB_VIEWPORT && KDW_R12ViewportWritesSettings(e))
+    CR12EntViewport::BuildDwgExtra(e, m_extra);
+  else
+    CR12Entity::BuildDwgExtra(e, head, m_extra);
+  int noZ = 0;
+  CR12Entity::BuildDwgCommon(e, head, m_extra, handle, &noZ, m_buf);
   Body(e, head, noZ);
 
+  KDW_ByteRun& b = m_buf;
   const size_t length = b.size() + 2;
   b[2] = uint8_t(length);
   b[3] = uint8_t(length >> 8);
@@ -974,34 +987,40 @@ __attribute__((always_inline)) inline int CR12DwgEntityWriter::Simple(const CDB_
 
 int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) { return m_crcBehind ? Simple<true>(e) : Simple<false>(e); }
 
-int CR12EntityRun::WriteAll(const CR12EntityList& list, int32_t* position, CR12Table* viewports) {
-  return m_writer.m_crcBehind ? WriteAllWith<true>(list, position, viewports)
-                              : WriteAllWith<false>(list, position, viewports);
+int CR12EntityList::WriteDwgAll(int32_t& position, CR12Table* viewports) {
+  CR12DwgEntityWriter* w = m_drawing ? m_drawing->DwgEntityWriter() : nullptr;
+  if (!w) return 0;
+  return w->m_crcBehind ? WriteDwgAllWith<true>(*w, position, viewports)
+                        : WriteDwgAllWith<false>(*w, position, viewports);
 }
 
 template <bool behind>
-int CR12EntityRun::WriteAllWith(const CR12EntityList& list, int32_t* position, CR12Table* viewports) {
-  CR12DwgEntityWriter& w = m_writer;
-  int32_t at = *position;
-  int32_t owner = m_owner;
+int CR12EntityList::WriteDwgAllWith(CR12DwgEntityWriter& w, int32_t& position, CR12Table* viewports) {
+  int32_t at = position;
+  // The INSERT or POLYLINE whose run of ATTRIB or VERTEX records goes on
+  // (0: none): its SEQEND carries its address.
+  int32_t owner = 0;
   int ok = 1;
-  for (int32_t k = 0, n = list.Count(); k < n; ++k) {
-    CR12Entity* e = static_cast<CR12Entity*>(list.ObjectAt(k));
+  for (int32_t k = 0, n = Count(); k < n; ++k) {
+    CR12Entity* e = static_cast<CR12Entity*>(ObjectAt(k));
     if (!e) {
       ok = 0;
       break;
     }
-    list.PrefetchAhead(k, n);
+    PrefetchAhead(k, n);
     const CDB_ENTITY& r = *e->RecordToWrite();
     const int16_t type = r.common.type;
     if (type == CDB_VIEWPORT) KDW_R12AddViewportHeader(viewports, at, r.viewport.vport.status, r.viewport.vport.id);
-    // Write's run of owner addresses.
-    if (type == CDB_SEQEND) w.m_ownerAddress = owner;
+    // Each entity's WriteDwg, with the plain records built inline.
+    if (type == CDB_SEQEND) {
+      auto* seqend = static_cast<CR12EntSeqend*>(e);
+      seqend->SetOwnerAddress(owner);
+      w.m_ownerAddress = seqend->OwnerAddress();
+    }
     if (type == CDB_INSERT || type == CDB_POLYLINE)
       e->m_dwgPosition = owner = at;
     else if (type != CDB_ATTRIB && type != CDB_VERTEX)
       owner = 0;
-    // WriteDwg, with the plain records built inline.
     if (type == CDB_ENDBLK && w.m_inEntities) continue;
     const int simple = w.m_file ? w.Simple<behind>(r) : 0;
     if (simple > 0) {
@@ -1012,8 +1031,7 @@ int CR12EntityRun::WriteAllWith(const CR12EntityList& list, int32_t* position, C
       break;
     }
   }
-  *position = at;
-  m_owner = owner;
+  position = at;
   return ok;
 }
 

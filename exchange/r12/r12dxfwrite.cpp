@@ -168,6 +168,25 @@ KDW_DXF_INLINE void Common(Groups<kBinary>& g, CR12Drawing* d, const CDB_COMMON_
   if (c.extrusion[0] != 0.0 || c.extrusion[1] != 0.0 || c.extrusion[2] != 1.0) g.Point(210, c.extrusion);
 }
 
+// Planar types carry their elevation as their points' z (and write no
+// group 38).
+bool Planar(int type) {
+  switch (type) {
+    case CDB_CIRCLE:
+    case CDB_ARC:
+    case CDB_TRACE:
+    case CDB_SOLID:
+    case CDB_TEXT:
+    case CDB_SHAPE:
+    case CDB_INSERT:
+    case CDB_ATTDEF:
+    case CDB_ATTRIB:
+    case CDB_VERTEX:
+    case CDB_BLOCK: return true;
+    default: return false;
+  }
+}
+
 // Hexadecimal text of a chunk's bytes, two upper-case digits a byte.
 std::string Hex(const unsigned char* p, int n) {
   static const char kDigits[] = "0123456789ABCDEF";
@@ -287,14 +306,7 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
   }
   if (!name) return 1;  // no R12 entity of that type
 
-  // Planar types carry their elevation as their points' z (and write no
-  // group 38).
-  bool lifted = true;
-  switch (type) {
-    case CDB_CIRCLE: case CDB_ARC: case CDB_TRACE: case CDB_SOLID: case CDB_TEXT: case CDB_SHAPE: case CDB_INSERT:
-    case CDB_ATTDEF: case CDB_ATTRIB: case CDB_VERTEX: case CDB_BLOCK: break;
-    default: lifted = false; break;
-  }
+  const bool lifted = Planar(type);
   const CDB_ENTITY& w = *rec;
 
   g.Unlift();
@@ -496,6 +508,20 @@ int CR12Entity::WriteDxf(CR12Drawing* d, bool inEntities, int nextType) {
   return WriteEntity(g, d, object, inEntities, nextType) && g.Ok();
 }
 
+int CR12Entity::WriteDxfCommon(CDB_ENTITY* record) {
+  CR12Drawing* d = m_drawing;
+  if (!record || !d || !d->GetDrawingFile()) return 0;
+  const bool planar = Planar(record->common.type);
+  if (d->GetBinaryDxf()) {
+    Groups<true> g(d);
+    ::Common(g, d, record->common, planar);
+    return g.Ok() ? 1 : 0;
+  }
+  Groups<false> g(d);
+  ::Common(g, d, record->common, planar);
+  return g.Ok() ? 1 : 0;
+}
+
 namespace {
 template <bool kBinary>
 int WriteList(CR12Drawing* d, CR12EntityList* list, bool inEntities) {
@@ -618,6 +644,25 @@ int CR12Drawing::WriteSectionBreak(const char* name, int last) {
   return WriteDxfText(last ? 0 : 2, name, std::strlen(name)) ? 1 : 0;
 }
 
+int CR12Drawing::SetDxfOutputMode(int binary) {
+  if (!TriggerLoading()) return 0;
+  SetBinaryDxf(binary ? 1 : 0);
+  m_fileKind = binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF;
+  return 1;
+}
+
+int CR12Drawing::OpenDxfOutput(const char* name, int mode, int /*binary: files here have no text mode*/) {
+  if (GetDrawingFile()) {
+    SetError(KDW_ERR_ALREADY_OPEN);
+    return 0;
+  }
+  if (mode != 1 && mode != 3) {
+    SetError(KDW_ERR_BAD_ARGUMENT);
+    return 0;
+  }
+  return CreateOutput(name);
+}
+
 short CR12Drawing::SaveAsDXF(const char* name, int binary) {
   // Streamed entities stand only as DWG records.
   if (!name || !name[0] || m_stream) {
@@ -625,25 +670,22 @@ short CR12Drawing::SaveAsDXF(const char* name, int binary) {
     return KDW_FAIL;
   }
   if (!TriggerLoading()) return KDW_FAIL;
+  // Written beside the target, which it replaces only when whole; the
+  // drawing reads its own file in its own form meanwhile.
   kernel::SaveBeside save(name);
-  std::unique_ptr<CDrawingFile> file = CreateOutput(save.TempPath());
-  if (!file) return KDW_FAIL;
+  if (!OpenDxfOutput(save.TempPath().c_str(), 1, binary)) return KDW_FAIL;
   const int keepBinary = GetBinaryDxf();
-  CDrawingFile* keepFile = GetDrawingFile();
   SetBinaryDxf(binary ? 1 : 0);
-  SetDrawingFile(file.get());
   const int ok = WriteDxf();
-  SetDrawingFile(keepFile);
-  file->CloseFile();
+  CloseOutput();
+  SetBinaryDxf(keepBinary);
   if (!ok || !save.Commit()) {
     // The drawing stays as it was: same form, same file, saves again.
-    SetBinaryDxf(keepBinary);
     SetError(KDW_ERR_OPEN);
     return KDW_FAIL;
   }
-  if (!TakeSavedFile(name, binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF, nullptr)) {
-    SetBinaryDxf(keepBinary);
-    return KDW_FAIL;
-  }
+  if (!TakeSavedFile(name, binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF, nullptr)) return KDW_FAIL;
+  // The drawing is one of that form from now on.
+  SetDxfOutputMode(binary);
   return 0;
 }
