@@ -615,15 +615,8 @@ int CR12BlockList::WriteDxfBlocks() {
 
 int CR12Block::WriteDxf(CR12Drawing* d, CR12TableRecord* r) {
   CR12EntBlock start(d);
-  CDB_ENTITY* sr = start.GetRecord();
-  // The block's own record, shared for the time of the write.
-  std::memcpy(static_cast<void*>(&sr->block), Record(), sizeof sr->block);
-  sr->common.type = CDB_BLOCK;
-  if ((!sr->block.name || !sr->block.name[0]) && r) sr->block.name = const_cast<char*>(r->NameText());
-  const int ok = start.WriteDxf(d, false);
-  std::memset(static_cast<void*>(&sr->block), 0, sizeof sr->block);  // nothing of it is the temporary's to free
-  sr->common.type = CDB_BLOCK;
-  if (!ok) return 0;
+  start.SetFromBlock(*Record(), r ? r->NameText() : nullptr);
+  if (!start.WriteDxf(d, false)) return 0;
   CR12EntityList* list = Entities();
   if (list && !list->WriteDxfAll(d, false)) return 0;
   const bool ended = list && list->Count() > 0 && list->GetAt(list->Count() - 1)->GetType() == CDB_ENDBLK;

@@ -747,6 +747,28 @@ int CR12ViewportChain::Count() const {
 // ---------------------------------------------------------------- block start
 
 CR12EntBlock::CR12EntBlock(CR12Drawing* d) : CR12EntityOf(d, CDB_BLOCK) {}
+CR12EntBlock::~CR12EntBlock() {
+  if (!m_sharesBlock) return;
+  // The block's own: the base frees the texts alone.
+  m_rec->common.handle = nullptr;
+  m_rec->common.eed = nullptr;
+}
+void CR12EntBlock::SetFromBlock(const CDB_STARTBLOCK_ENTITY_type& start, const char* recordName) {
+  auto& b = m_rec->block;
+  delete[] b.xref_path;
+  delete[] b.name;
+  delete[] b.name2;
+  if (!m_sharesBlock) {
+    delete[] m_rec->common.eed;
+    FreeHandle();
+  }
+  std::memcpy(static_cast<void*>(&b), &start, sizeof b);
+  b.type = CDB_BLOCK;
+  b.xref_path = CopyText(start.xref_path);
+  b.name = CopyText(start.name && start.name[0] ? start.name : recordName ? recordName : start.name);
+  b.name2 = CopyText(start.name2);
+  m_sharesBlock = true;
+}
 bool CR12EntBlock::IsOwnName(const char* n) const { return Is(n, "BLOCK"); }
 bool CR12EntBlock::Group(short code, const char* v) {
   auto& e = m_rec->block;

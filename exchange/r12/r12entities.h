@@ -471,6 +471,17 @@ class CR12EntViewport : public CR12EntityOf<CDB_VIEWPORT_ENTITY_type> {
 class CR12EntBlock : public CR12EntityOf<CDB_STARTBLOCK_ENTITY_type> {
  public:
   explicit CR12EntBlock(CR12Drawing* d);
+  ~CR12EntBlock() override;
+  // The record of a block's start record, to write the block's BLOCK
+  // entity: its bytes, new copies of its three texts (the name that of
+  // recordName, the BLOCK table record's, when it has none), its handle
+  // and extended data shared with the block (never freed here).
+  void SetFromBlock(const CDB_STARTBLOCK_ENTITY_type& start, const char* recordName);
+
+ private:
+  bool m_sharesBlock = false;
+
+ public:
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;

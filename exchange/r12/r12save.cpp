@@ -112,12 +112,9 @@ int CR12Block::WriteDwg(int32_t* position) {
 
 int CR12Block::WriteDwg(CR12DwgEntityWriter& writer, int32_t* position, const char* recordName) {
   if (!position) return 0;
-  CDB_ENTITY start;
-  std::memset(static_cast<void*>(&start), 0, sizeof start);
-  start.block = m_rec;
-  start.common.type = CDB_BLOCK;
-  if ((!start.block.name || !start.block.name[0]) && recordName) start.block.name = const_cast<char*>(recordName);
-  if (!writer.WriteBlockStart(start, position)) return 0;
+  CR12EntBlock start(m_drawing);
+  start.SetFromBlock(m_rec, recordName);
+  if (!writer.WriteBlockStart(*start.GetRecord(), position)) return 0;
   CR12EntityList* list = Entities();
   CR12EntityRun run(writer);
   for (int32_t k = 0; list && k < list->Count(); ++k) {

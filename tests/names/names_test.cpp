@@ -160,6 +160,8 @@ void Reach() {
   Keep(&CR12EntInsert::GetDwgAddress);
   Keep(&CR12EntPolyline::GetDwgAddress);
   Keep(&CR12EntSeqend::SetOwnerAddress);
+  Keep(&CR12EntBlock::SetFromBlock);
+  Keep(&CR12HandleText::TextToCountedBytes);
 }
 
 TEST(Names, TheCommandsAnswerByTheirOwnNames) {
@@ -232,6 +234,12 @@ TEST(Names, TheDwgRecordReadersTakeTheirFields) {
   EXPECT_TRUE(d.ok);
   EXPECT_EQ(CR12Entity::ReadShort(d), 0);  // one byte left
   EXPECT_FALSE(d.ok);
+  // A handle's bytes behind their count: an odd first digit stands alone.
+  int16_t n = 0;
+  unsigned char* counted = CR12HandleText::TextToCountedBytes("ABC", &n);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(std::vector<unsigned char>(counted, counted + 3), (std::vector<unsigned char>{2, 0x0A, 0xBC}));
+  delete[] counted;
 }
 
 }  // namespace
