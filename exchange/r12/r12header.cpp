@@ -222,6 +222,31 @@ constexpr bool DxfVariablesFirst() {
 }
 static_assert(DxfVariablesFirst(), "the HEADER section's variables stand first, in their order");
 
+// The variables a DXF file names a table record in (the DWG block holds
+// its index): the record's table, where the name waits for the tables
+// (ResolveTableNames), and the names of the indexes -1 and -2 (an empty
+// name stands for -1 where no other is given).
+struct NamedVar {
+  size_t member;
+  int which;
+  int table;
+  const char* minus1;
+  const char* minus2;
+};
+const NamedVar kNamedVars[] = {
+    {offsetof(CDB_HEADER_type, clayer), CR12Header::kLayerName, KDW_R12_LAYER, "", nullptr},
+    {offsetof(CDB_HEADER_type, textstyle), CR12Header::kTextStyleName, KDW_R12_STYLE, "", nullptr},
+    {offsetof(CDB_HEADER_type, celtype), CR12Header::kLtypeName, KDW_R12_LTYPE, "BYLAYER", "BYBLOCK"},
+    {offsetof(CDB_HEADER_type, dimstyle), CR12Header::kDimstyleName, KDW_R12_DIMSTYLE, "*UNNAMED", nullptr},
+    {offsetof(CDB_HEADER_type, ucsname), CR12Header::kUcsName, KDW_R12_UCS, "", nullptr},
+    {offsetof(CDB_HEADER_type, pucsname), CR12Header::kPucsName, KDW_R12_UCS, "", nullptr},
+};
+const NamedVar& NamedVarOf(size_t member) {
+  for (const NamedVar& n : kNamedVars)
+    if (n.member == member) return n;
+  return kNamedVars[0];  // every K_NAME and K_CELTYPE row has its entry
+}
+
 // The kind of value a variable's lookup and setter hand over.
 enum LookKind { L_S, L_R, L_P2, L_P3, L_T };
 LookKind LookKindOf(Kind k) {
@@ -475,7 +500,6 @@ int CR12Header::ReadDxfHeader() {
             for (int i = 0; i < n; ++i) putF(var->offset + 8 * i, p[i]);
           break;
         }
-        case K_CELTYPE: readText(m_names[kLtypeName], 256); break;
         case K_I16:
         case K_TREEDEPTH:
         case K_I8: {
@@ -506,16 +530,8 @@ int CR12Header::ReadDxfHeader() {
         }
         case K_SEED: readText(seed, sizeof seed); break;
         case K_CODEPAGE: readText(m_names[kCodePageName], 256); break;
-        case K_NAME: {
-          const size_t m = var->member;
-          const int which = m == offsetof(CDB_HEADER_type, clayer)      ? kLayerName
-                            : m == offsetof(CDB_HEADER_type, textstyle) ? kTextStyleName
-                            : m == offsetof(CDB_HEADER_type, dimstyle)  ? kDimstyleName
-                            : m == offsetof(CDB_HEADER_type, ucsname)   ? kUcsName
-                                                                        : kPucsName;
-          readText(m_names[which], 256);
-          break;
-        }
+        case K_CELTYPE:
+        case K_NAME: readText(m_names[NamedVarOf(var->member).which], 256); break;
         case K_MENU2: break;
       }
     }
@@ -531,13 +547,19 @@ int CR12Header::ResolveTableNames() {
     CR12Table* t = m_owner ? m_owner->GetTable(kind) : nullptr;
     return t ? t->Find(name) : int16_t(-1);
   };
-  const char* lt = m_names[kLtypeName];
-  r.celtype = EqualNoCase(lt, "BYLAYER") ? int16_t(-1) : EqualNoCase(lt, "BYBLOCK") ? int16_t(-2) : find(3, lt);
-  r.clayer = m_names[kLayerName][0] ? find(1, m_names[kLayerName]) : int16_t(-1);
-  r.dimstyle = EqualNoCase(m_names[kDimstyleName], "*UNNAMED") ? int16_t(-1) : find(8, m_names[kDimstyleName]);
-  r.ucsname = m_names[kUcsName][0] ? find(5, m_names[kUcsName]) : int16_t(-1);
-  r.pucsname = m_names[kPucsName][0] ? find(5, m_names[kPucsName]) : int16_t(-1);
-  r.textstyle = m_names[kTextStyleName][0] ? find(2, m_names[kTextStyleName]) : int16_t(-1);
+  for (const NamedVar& n : kNamedVars) {
+    const char* name = m_names[n.which];
+    int16_t index;
+    if (!n.minus1[0])
+      index = name[0] ? find(n.table, name) : int16_t(-1);
+    else if (EqualNoCase(name, n.minus1))
+      index = -1;
+    else if (n.minus2 && EqualNoCase(name, n.minus2))
+      index = -2;
+    else
+      index = find(n.table, name);
+    At<int16_t>(r, n.member) = index;
+  }
   sjis::CopyBounded(r.dwgcodepage, 40, m_names[kCodePageName]);
   return 1;
 }
@@ -892,15 +914,10 @@ int CR12Header::WriteDxf() {
         ok = text(x.code, seed && seed[0] ? seed : "0");
         break;
       }
-      case K_CELTYPE: ok = tableName(x.code, KDW_R12_LTYPE, r.celtype, "BYLAYER", "BYBLOCK"); break;
+      case K_CELTYPE:
       case K_NAME: {
-        const size_t m = v->member;
-        const int kind = m == offsetof(CDB_HEADER_type, clayer)      ? KDW_R12_LAYER
-                         : m == offsetof(CDB_HEADER_type, textstyle) ? KDW_R12_STYLE
-                         : m == offsetof(CDB_HEADER_type, dimstyle)  ? KDW_R12_DIMSTYLE
-                                                                     : KDW_R12_UCS;
-        const char* minus1 = kind == KDW_R12_DIMSTYLE ? "*UNNAMED" : "";
-        ok = tableName(x.code, kind, At<int16_t>(r, m), minus1, nullptr);
+        const NamedVar& n = NamedVarOf(v->member);
+        ok = tableName(x.code, n.table, At<int16_t>(r, n.member), n.minus1, n.minus2);
         break;
       }
     }
