@@ -196,56 +196,14 @@ namespace {
 int32_t Off(CR12Drawing* d, int t) { return d->GetXrefOffsets() ? d->GetXrefOffsets()[t] : 0; }
 }  // namespace
 
-bool CR12EntLine::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
-  d.Point(m_rec->line.start, z);
-  d.Point(m_rec->line.end, z);
-  if (Options(h) & 1) d.Point(m_rec->common.extrusion, 1);
-  return true;
-}
-bool CR12EntPoint::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
-  d.Point(m_rec->point.point, z);
-  if (Options(h) & 1) d.Point(m_rec->common.extrusion, 1);
-  if (Options(h) & 16) m_rec->point.xaxis_angle = d.Angle();
-  return true;
-}
-bool CR12EntCircle::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->circle;
-  d.Point(e.center, 0);
-  e.center[2] = e.elevation;
-  e.radius = ReadDouble(d);
-  if (Options(h) & 1) d.Point(e.extrusion, 1);
-  return true;
-}
-bool CR12EntArc::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->arc;
-  d.Point(e.center, 0);
-  e.center[2] = e.elevation;
-  e.radius = ReadDouble(d);
-  e.start_angle = d.Angle();
-  e.end_angle = d.Angle();
-  if (Options(h) & 1) d.Point(e.extrusion, 1);
-  return true;
-}
-namespace {
-void Corners(CR12DwgData& d, CDB_TRACE_ENTITY_type& e, const unsigned char* h) {
-  for (double* c : {e.corner1, e.corner2, e.corner3, e.corner4}) d.Point(c, 0);
-  if (Options(h) & 1) d.Point(e.extrusion, 1);
-}
-}  // namespace
-bool CR12EntTrace::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  Corners(d, m_rec->trace, h);
-  return true;
-}
-bool CR12EntSolid::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  Corners(d, m_rec->solid, h);
-  return true;
-}
-bool CR12Ent3dface::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
-  auto& e = m_rec->face3d;
-  for (double* c : {e.corner1, e.corner2, e.corner3, e.corner4}) d.Point(c, z);
-  if (Options(h) & 1) e.invisible_edges = ReadByte(d);
-  return true;
-}
+// The kinds of a field list.
+bool CR12EntLine::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12EntPoint::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12EntCircle::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12EntArc::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12EntTrace::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12EntSolid::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12Ent3dface::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 bool CR12EntSeqend::DwgFields(CR12DwgData&, const unsigned char*, int) { return true; }
 bool CR12EntEndblk::DwgFields(CR12DwgData&, const unsigned char*, int) { return true; }
 

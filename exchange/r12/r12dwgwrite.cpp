@@ -6,6 +6,7 @@
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
 #include "exchange/r12/r12entities.h"
+#include "exchange/r12/r12entityfields.h"
 #include "exchange/r12/r12entitylist.h"
 #include "exchange/r12/r12stream.h"
 #include "exchange/r12/r12tables.h"
@@ -133,40 +134,11 @@ void KDW_R12AddDwgSize(const CDB_ENTITY& e, int16_t* size, unsigned char* head) 
     AddOption(head, bit);
     s = int16_t(s + bytes);
   };
+  if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(e.common.type)) {
+    KDW_R12EntityDwgSize(*kind, e, size, head);
+    return;
+  }
   switch (e.common.type) {
-    case CDB_LINE:
-      if (e.line.start[2] == 0.0 && e.line.end[2] == 0.0) {
-        head[1] |= 0x04;
-        s = 32;
-      } else {
-        s = 48;
-      }
-      break;
-    case CDB_POINT:
-      if (e.point.point[2] == 0.0) {
-        head[1] |= 0x04;
-        s = 16;
-      } else {
-        s = 24;
-      }
-      // The x-axis angle follows the extrusion, in radians.
-      opt(e.point.xaxis_angle != 0.0, 0x0010, 8);
-      break;
-    case CDB_CIRCLE: s = 24; break;
-    case CDB_ARC: s = 40; break;
-    case CDB_SOLID:
-    case CDB_TRACE: s = 64; break;
-    case CDB_3DFACE: {
-      const auto& f = e.face3d;
-      opt(f.invisible_edges != 0, 0x0001, 2);
-      if (f.corner1[2] == 0.0 && f.corner2[2] == 0.0 && f.corner3[2] == 0.0 && f.corner4[2] == 0.0) {
-        head[1] |= 0x04;
-        s = int16_t(s + 64);
-      } else {
-        s = int16_t(s + 96);
-      }
-      break;
-    }
     case CDB_SHAPE: {
       const auto& h = e.shape;
       s = 25;
@@ -515,48 +487,11 @@ void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, i
   auto extrusion = [&]() {
     if (ext) CR12Entity::AppendExtrusion(e, b);
   };
-  auto point = [&](const double* p) {
-    PutXY(b, p);
-    if (!noZ) PutD(b, p[2]);
-  };
+  if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(e.common.type)) {
+    KDW_R12EntityToDwg(*kind, e, head, noZ, b);
+    return;
+  }
   switch (e.common.type) {
-    case CDB_LINE:
-      point(e.line.start);
-      point(e.line.end);
-      extrusion();
-      break;
-    case CDB_POINT:
-      point(e.point.point);
-      extrusion();
-      if (o & 0x0010) PutD(b, Rad(e.point.xaxis_angle));
-      break;
-    case CDB_CIRCLE:
-      PutXY(b, e.circle.center);
-      PutD(b, e.circle.radius);
-      extrusion();
-      break;
-    case CDB_ARC:
-      PutXY(b, e.arc.center);
-      PutD(b, e.arc.radius);
-      PutD(b, Rad(e.arc.start_angle));
-      PutD(b, Rad(e.arc.end_angle));
-      extrusion();
-      break;
-    case CDB_SOLID:
-    case CDB_TRACE:
-      PutXY(b, e.trace.corner1);
-      PutXY(b, e.trace.corner2);
-      PutXY(b, e.trace.corner3);
-      PutXY(b, e.trace.corner4);
-      extrusion();
-      break;
-    case CDB_3DFACE:
-      point(e.face3d.corner1);
-      point(e.face3d.corner2);
-      point(e.face3d.corner3);
-      point(e.face3d.corner4);
-      if (o & 0x0001) PutS(b, e.face3d.invisible_edges);
-      break;
     case CDB_SHAPE: {
       const auto& h = e.shape;
       PutXY(b, h.point);

@@ -16,6 +16,7 @@
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12dwgwrite.h"
 #include "exchange/r12/r12dxfwrite.h"
+#include "exchange/r12/r12entityfields.h"
 #include "exchange/r12/r12eed.h"
 #include "exchange/r12/r12tables.h"
 #include "platform/base/sjis.h"
@@ -273,6 +274,27 @@ int CR12Eed::WriteDxf(int16_t skipApp) {
 }
 
 namespace {
+// The groups of a kind described by its field list.
+template <bool kBinary>
+KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, const KDW_R12EntityKind& kind, const CDB_ENTITY& e) {
+  for (size_t i = 0; i < kind.count; ++i) {
+    const KDW_R12EntityField& f = kind.fields[i];
+    const char* at = reinterpret_cast<const char*>(&e) + f.member;
+    switch (f.form) {
+      case E_XY:
+      case E_XYZ: g.Point(f.code, reinterpret_cast<const double*>(at)); break;
+      case E_REAL:
+      case E_ANGLE:
+        if (KDW_R12EntityFieldWritten(f, e)) g.Real(f.code, *reinterpret_cast<const double*>(at));
+        break;
+      case E_SHORT:
+        if (KDW_R12EntityFieldWritten(f, e)) g.Short(f.code, *reinterpret_cast<const int16_t*>(at));
+        break;
+      case E_EXTRUSION: break;  // group 210, one of the common groups
+    }
+  }
+}
+
 // The entity's groups through g, which holds the write buffer's room from
 // entity to entity.
 template <bool kBinary>
@@ -314,19 +336,8 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
   Common(g, d, w.common, lifted);
   // Every point of a planar type's own groups is one of its plane's.
   if (lifted) g.LiftTo(rec->common.elevation);
+  if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(type)) WriteFields(g, *kind, w);
   switch (type) {
-    case CDB_LINE: case CDB_3DLINE: g.Point(10, w.line.start).Point(11, w.line.end); break;
-    case CDB_POINT:
-      g.Point(10, w.point.point);
-      if (w.point.xaxis_angle != 0.0) g.Real(50, w.point.xaxis_angle);
-      break;
-    case CDB_CIRCLE: g.Point(10, w.circle.center).Real(40, w.circle.radius); break;
-    case CDB_ARC:
-      g.Point(10, w.arc.center).Real(40, w.arc.radius).Real(50, w.arc.start_angle).Real(51, w.arc.end_angle);
-      break;
-    case CDB_TRACE: case CDB_SOLID:
-      g.Point(10, w.trace.corner1).Point(11, w.trace.corner2).Point(12, w.trace.corner3).Point(13, w.trace.corner4);
-      break;
     case CDB_TEXT: {
       const auto& t = w.text;
       g.Point(10, t.point).Real(40, t.height).Text(1, t.value);
@@ -413,12 +424,6 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
       if (v.face2) g.Short(72, v.face2);
       if (v.face3) g.Short(73, v.face3);
       if (v.face4) g.Short(74, v.face4);
-      break;
-    }
-    case CDB_3DFACE: {
-      const auto& f = w.face3d;
-      g.Point(10, f.corner1).Point(11, f.corner2).Point(12, f.corner3).Point(13, f.corner4);
-      if (f.invisible_edges) g.Short(70, f.invisible_edges);
       break;
     }
     case CDB_VIEWPORT: {

@@ -1,5 +1,7 @@
 #include "exchange/r12/r12entities.h"
 
+#include "exchange/r12/r12entityfields.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -227,6 +229,17 @@ int CR12Entity::ReadDxf(char* name) {
   return 1;
 }
 
+bool CR12Entity::FieldGroup(short code, const char* value) {
+  const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
+  return kind && KDW_R12EntityGroup(*kind, m_rec, code, value);
+}
+
+bool CR12Entity::FieldsFromDwg(CR12DwgData& d, const unsigned char* head, int z) {
+  const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
+  if (kind) KDW_R12EntityFromDwg(*kind, m_rec, d, head, z);
+  return true;
+}
+
 void CR12Entity::CopyOut(CDB_ENTITY* out) {
   if (!out) return;
   std::memcpy(static_cast<void*>(out), m_rec, RecordBytes(m_rec->common.type));
@@ -240,89 +253,31 @@ void CR12Entity::CopyOut(CDB_ENTITY* out) {
 
 CR12EntLine::CR12EntLine(CR12Drawing* d) : CR12EntityOf(d, CDB_LINE) {}
 bool CR12EntLine::IsOwnName(const char* n) const { return Is(n, "LINE") || Is(n, "3DLINE"); }
-bool CR12EntLine::Group(short code, const char* v) {
-  auto& e = m_rec->line;
-  switch (code) {
-    case 10: return SET3(e.start, 0, v);
-    case 20: return SET3(e.start, 1, v);
-    case 30: return SET3(e.start, 2, v);
-    case 11: return SET3(e.end, 0, v);
-    case 21: return SET3(e.end, 1, v);
-    case 31: return SET3(e.end, 2, v);
-  }
-  return false;
-}
+bool CR12EntLine::Group(short code, const char* v) { return FieldGroup(code, v); }
 
 CR12EntPoint::CR12EntPoint(CR12Drawing* d) : CR12EntityOf(d, CDB_POINT) {}
 bool CR12EntPoint::IsOwnName(const char* n) const { return Is(n, "POINT"); }
-bool CR12EntPoint::Group(short code, const char* v) {
-  auto& e = m_rec->point;
-  switch (code) {
-    case 10: return SET3(e.point, 0, v);
-    case 20: return SET3(e.point, 1, v);
-    case 30: return SET3(e.point, 2, v);
-    case 50: e.xaxis_angle = Real(v); return true;
-  }
-  return false;
-}
+bool CR12EntPoint::Group(short code, const char* v) { return FieldGroup(code, v); }
 
 CR12EntCircle::CR12EntCircle(CR12Drawing* d) : CR12EntityOf(d, CDB_CIRCLE) {}
 bool CR12EntCircle::IsOwnName(const char* n) const { return Is(n, "CIRCLE"); }
-bool CR12EntCircle::Group(short code, const char* v) {
-  auto& e = m_rec->circle;
-  switch (code) {
-    case 10: return SET3(e.center, 0, v);
-    case 20: return SET3(e.center, 1, v);
-    case 30: e.elevation = Real(v); return true;  // the centre's z stays 0
-    case 40: e.radius = Real(v); return true;
-  }
-  return false;
-}
+bool CR12EntCircle::Group(short code, const char* v) { return FieldGroup(code, v); }
 
 CR12EntArc::CR12EntArc(CR12Drawing* d) : CR12EntityOf(d, CDB_ARC) {}
 bool CR12EntArc::IsOwnName(const char* n) const { return Is(n, "ARC"); }
-bool CR12EntArc::Group(short code, const char* v) {
-  auto& e = m_rec->arc;
-  switch (code) {
-    case 10: return SET3(e.center, 0, v);
-    case 20: return SET3(e.center, 1, v);
-    case 30: e.elevation = e.center[2] = Real(v); return true;
-    case 40: e.radius = Real(v); return true;
-    case 50: e.start_angle = Real(v); return true;
-    case 51: e.end_angle = Real(v); return true;
-  }
-  return false;
-}
-
-namespace {
-bool CornerGroups(CDB_TRACE_ENTITY_type& e, short code, const char* v) {
-  double* c[4] = {e.corner1, e.corner2, e.corner3, e.corner4};
-  if (code >= 10 && code <= 13) return c[code - 10][0] = KDW_DxfReal(v), true;
-  if (code >= 20 && code <= 23) return c[code - 20][1] = KDW_DxfReal(v), true;
-  if (code >= 30 && code <= 33) return e.elevation = KDW_DxfReal(v), true;  // corners' z stay 0
-  return false;
-}
-}  // namespace
+bool CR12EntArc::Group(short code, const char* v) { return FieldGroup(code, v); }
 
 CR12EntTrace::CR12EntTrace(CR12Drawing* d) : CR12EntityOf(d, CDB_TRACE) {}
 bool CR12EntTrace::IsOwnName(const char* n) const { return Is(n, "TRACE"); }
-bool CR12EntTrace::Group(short code, const char* v) { return CornerGroups(m_rec->trace, code, v); }
+bool CR12EntTrace::Group(short code, const char* v) { return FieldGroup(code, v); }
 
 CR12EntSolid::CR12EntSolid(CR12Drawing* d) : CR12EntityOf(d, CDB_SOLID) {}
 bool CR12EntSolid::IsOwnName(const char* n) const { return Is(n, "SOLID"); }
-bool CR12EntSolid::Group(short code, const char* v) { return CornerGroups(m_rec->solid, code, v); }
+bool CR12EntSolid::Group(short code, const char* v) { return FieldGroup(code, v); }
 
 CR12Ent3dface::CR12Ent3dface(CR12Drawing* d) : CR12EntityOf(d, CDB_3DFACE) {}
 bool CR12Ent3dface::IsOwnName(const char* n) const { return Is(n, "3DFACE"); }
-bool CR12Ent3dface::Group(short code, const char* v) {
-  auto& e = m_rec->face3d;
-  double* c[4] = {e.corner1, e.corner2, e.corner3, e.corner4};
-  if (code >= 10 && code <= 13) return SET3(c[code - 10], 0, v);
-  if (code >= 20 && code <= 23) return SET3(c[code - 20], 1, v);
-  if (code >= 30 && code <= 33) return SET3(c[code - 30], 2, v);
-  if (code == 70) return e.invisible_edges = int16_t(Integer(v)), true;
-  return false;
-}
+bool CR12Ent3dface::Group(short code, const char* v) { return FieldGroup(code, v); }
 
 CR12EntSeqend::CR12EntSeqend(CR12Drawing* d) : CR12EntityOf(d, CDB_SEQEND) {}
 bool CR12EntSeqend::IsOwnName(const char* n) const { return Is(n, "SEQEND"); }

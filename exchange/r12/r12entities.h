@@ -212,6 +212,10 @@ class CR12Entity : public CR12Object {
   bool ReadDwgCommon(int* zPresent, const unsigned char* header, CR12DwgData& d);
   // The type's own groups; false for a code the type does not list.
   virtual bool Group(short code, const char* value) = 0;
+  // Group and DwgFields of the types whose fields stand in a list
+  // (r12entityfields.h).
+  bool FieldGroup(short code, const char* value);
+  bool FieldsFromDwg(CR12DwgData& d, const unsigned char* head, int z);
   // After the entity's last group.
   virtual void DxfDone() {}
   // Texts and arrays of the type (copied out; freed with the object by
