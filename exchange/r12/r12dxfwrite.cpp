@@ -274,9 +274,11 @@ int CR12Eed::WriteDxf(int16_t skipApp) {
 }
 
 namespace {
-// The groups of a kind described by its field list.
-template <bool kBinary>
-KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, const KDW_R12EntityKind& kind, const CDB_ENTITY& e) {
+// The groups of a kind described by its field list (a constant: the loop
+// comes out as the kind's own straight run of groups).
+template <bool kBinary, const KDW_R12EntityKind& kind>
+KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, const CDB_ENTITY& e) {
+#pragma GCC unroll 8
   for (size_t i = 0; i < kind.count; ++i) {
     const KDW_R12EntityField& f = kind.fields[i];
     const char* at = reinterpret_cast<const char*>(&e) + f.member;
@@ -336,8 +338,15 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
   Common(g, d, w.common, lifted);
   // Every point of a planar type's own groups is one of its plane's.
   if (lifted) g.LiftTo(rec->common.elevation);
-  if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(type)) WriteFields(g, *kind, w);
   switch (type) {
+    case CDB_LINE:
+    case CDB_3DLINE: WriteFields<kBinary, kR12Line>(g, w); break;
+    case CDB_POINT: WriteFields<kBinary, kR12Point>(g, w); break;
+    case CDB_CIRCLE: WriteFields<kBinary, kR12Circle>(g, w); break;
+    case CDB_ARC: WriteFields<kBinary, kR12Arc>(g, w); break;
+    case CDB_TRACE:
+    case CDB_SOLID: WriteFields<kBinary, kR12Trace>(g, w); break;
+    case CDB_3DFACE: WriteFields<kBinary, kR12Face>(g, w); break;
     case CDB_TEXT: {
       const auto& t = w.text;
       g.Point(10, t.point).Real(40, t.height).Text(1, t.value);

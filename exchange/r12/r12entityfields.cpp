@@ -9,51 +9,7 @@
 
 namespace {
 
-// The records are the interface's plain structures: each type's fields
-// follow the common part, which is where offsetof finds them.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-#define AT(T, m) offsetof(T, m)
-const KDW_R12EntityField kLine[] = {{E_XYZ, 10, AT(CDB_LINE_ENTITY_type, start), 0, 0.0, Z_NONE},
-                                    {E_XYZ, 11, AT(CDB_LINE_ENTITY_type, end), 0, 0.0, Z_NONE},
-                                    {E_EXTRUSION, 0, 0, 0x0001, 0.0, Z_NONE}};
-const KDW_R12EntityField kPoint[] = {{E_XYZ, 10, AT(CDB_POINT_ENTITY_type, point), 0, 0.0, Z_NONE},
-                                     {E_EXTRUSION, 0, 0, 0x0001, 0.0, Z_NONE},
-                                     {E_ANGLE, 50, AT(CDB_POINT_ENTITY_type, xaxis_angle), 0x0010, 0.0, Z_NONE}};
-const KDW_R12EntityField kCircle[] = {{E_XY, 10, AT(CDB_CIRCLE_ENTITY_type, center), 0, 0.0, Z_FROM_ELEVATION},
-                                      {E_REAL, 40, AT(CDB_CIRCLE_ENTITY_type, radius), 0, 0.0, Z_NONE},
-                                      {E_EXTRUSION, 0, 0, 0x0001, 0.0, Z_NONE}};
-const KDW_R12EntityField kArc[] = {{E_XY, 10, AT(CDB_ARC_ENTITY_type, center), 0, 0.0, Z_FROM_ELEVATION | Z_KEPT},
-                                   {E_REAL, 40, AT(CDB_ARC_ENTITY_type, radius), 0, 0.0, Z_NONE},
-                                   {E_ANGLE, 50, AT(CDB_ARC_ENTITY_type, start_angle), 0, 0.0, Z_NONE},
-                                   {E_ANGLE, 51, AT(CDB_ARC_ENTITY_type, end_angle), 0, 0.0, Z_NONE},
-                                   {E_EXTRUSION, 0, 0, 0x0001, 0.0, Z_NONE}};
-const KDW_R12EntityField kTrace[] = {{E_XY, 10, AT(CDB_TRACE_ENTITY_type, corner1), 0, 0.0, Z_NONE},
-                                     {E_XY, 11, AT(CDB_TRACE_ENTITY_type, corner2), 0, 0.0, Z_NONE},
-                                     {E_XY, 12, AT(CDB_TRACE_ENTITY_type, corner3), 0, 0.0, Z_NONE},
-                                     {E_XY, 13, AT(CDB_TRACE_ENTITY_type, corner4), 0, 0.0, Z_NONE},
-                                     {E_EXTRUSION, 0, 0, 0x0001, 0.0, Z_NONE}};
-const KDW_R12EntityField k3dface[] = {{E_XYZ, 10, AT(CDB_3DFACE_ENTITY_type, corner1), 0, 0.0, Z_NONE},
-                                      {E_XYZ, 11, AT(CDB_3DFACE_ENTITY_type, corner2), 0, 0.0, Z_NONE},
-                                      {E_XYZ, 12, AT(CDB_3DFACE_ENTITY_type, corner3), 0, 0.0, Z_NONE},
-                                      {E_XYZ, 13, AT(CDB_3DFACE_ENTITY_type, corner4), 0, 0.0, Z_NONE},
-                                      {E_SHORT, 70, AT(CDB_3DFACE_ENTITY_type, invisible_edges), 0x0001, 0.0, Z_NONE}};
-#undef AT
-#pragma GCC diagnostic pop
-
 const double kPi = 3.141592653589793;
-
-template <size_t n>
-KDW_R12EntityKind Kind(const KDW_R12EntityField (&fields)[n]) {
-  KDW_R12EntityKind k{fields, n, {}};
-  for (size_t i = 0; i < n; ++i) {
-    const KDW_R12EntityField& f = fields[i];
-    if (f.form == E_EXTRUSION) continue;
-    const int coordinates = f.form == E_XY || f.form == E_XYZ ? 3 : 1;
-    for (int c = 0; c < coordinates; ++c) k.byCode[f.code + 10 * c] = uint8_t(1 + 4 * i + size_t(c));
-  }
-  return k;
-}
 
 template <class T>
 T& At(CDB_ENTITY* r, size_t member) {
@@ -82,32 +38,6 @@ void PutD(KDW_ByteRun& b, double d) {
 }
 
 }  // namespace
-
-const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
-  static const KDW_R12EntityKind line = Kind(kLine), point = Kind(kPoint), circle = Kind(kCircle), arc = Kind(kArc),
-                                 trace = Kind(kTrace), face = Kind(k3dface);
-  switch (type) {
-    case CDB_LINE:
-    case CDB_3DLINE: return &line;
-    case CDB_POINT: return &point;
-    case CDB_CIRCLE: return &circle;
-    case CDB_ARC: return &arc;
-    case CDB_TRACE:
-    case CDB_SOLID: return &trace;
-    case CDB_3DFACE: return &face;
-    default: return nullptr;
-  }
-}
-
-bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENTITY& e) {
-  if (!f.option) return true;
-  switch (f.form) {
-    case E_REAL:
-    case E_ANGLE: return At<double>(e, f.member) != f.dflt;
-    case E_SHORT: return At<int16_t>(e, f.member) != int16_t(f.dflt);
-    default: return true;
-  }
-}
 
 bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code, const char* v) {
   if (code < 0 || code >= 100 || !kind.byCode[code]) return false;

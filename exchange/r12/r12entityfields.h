@@ -46,8 +46,92 @@ struct KDW_R12EntityKind {
   uint8_t byCode[100];
 };
 
+template <size_t n>
+constexpr KDW_R12EntityKind KDW_R12MakeKind(const KDW_R12EntityField (&fields)[n]) {
+  KDW_R12EntityKind k{fields, n, {}};
+  for (size_t i = 0; i < n; ++i) {
+    const KDW_R12EntityField& f = fields[i];
+    if (f.form == E_EXTRUSION) continue;
+    const int coordinates = f.form == E_XY || f.form == E_XYZ ? 3 : 1;
+    for (int c = 0; c < coordinates; ++c) k.byCode[f.code + 10 * c] = uint8_t(1 + 4 * i + size_t(c));
+  }
+  return k;
+}
+
+// The records are the interface's plain structures: each type's fields
+// follow the common part, which is where offsetof finds them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+#define KDW_AT(T, m) offsetof(T, m)
+inline constexpr KDW_R12EntityField kR12LineFields[] = {
+    {E_XYZ, 10, KDW_AT(CDB_LINE_ENTITY_type, start), 0, 0.0, Z_NONE},
+    {E_XYZ, 11, KDW_AT(CDB_LINE_ENTITY_type, end), 0, 0.0, Z_NONE},
+    {E_EXTRUSION, 0, 0, 0x0001, 0.0, Z_NONE}};
+inline constexpr KDW_R12EntityField kR12PointFields[] = {
+    {E_XYZ, 10, KDW_AT(CDB_POINT_ENTITY_type, point), 0, 0.0, Z_NONE},
+    {E_EXTRUSION, 0, 0, 0x0001, 0.0, Z_NONE},
+    {E_ANGLE, 50, KDW_AT(CDB_POINT_ENTITY_type, xaxis_angle), 0x0010, 0.0, Z_NONE}};
+inline constexpr KDW_R12EntityField kR12CircleFields[] = {
+    {E_XY, 10, KDW_AT(CDB_CIRCLE_ENTITY_type, center), 0, 0.0, Z_FROM_ELEVATION},
+    {E_REAL, 40, KDW_AT(CDB_CIRCLE_ENTITY_type, radius), 0, 0.0, Z_NONE},
+    {E_EXTRUSION, 0, 0, 0x0001, 0.0, Z_NONE}};
+inline constexpr KDW_R12EntityField kR12ArcFields[] = {
+    {E_XY, 10, KDW_AT(CDB_ARC_ENTITY_type, center), 0, 0.0, Z_FROM_ELEVATION | Z_KEPT},
+    {E_REAL, 40, KDW_AT(CDB_ARC_ENTITY_type, radius), 0, 0.0, Z_NONE},
+    {E_ANGLE, 50, KDW_AT(CDB_ARC_ENTITY_type, start_angle), 0, 0.0, Z_NONE},
+    {E_ANGLE, 51, KDW_AT(CDB_ARC_ENTITY_type, end_angle), 0, 0.0, Z_NONE},
+    {E_EXTRUSION, 0, 0, 0x0001, 0.0, Z_NONE}};
+// SOLID's record is TRACE's.
+inline constexpr KDW_R12EntityField kR12TraceFields[] = {
+    {E_XY, 10, KDW_AT(CDB_TRACE_ENTITY_type, corner1), 0, 0.0, Z_NONE},
+    {E_XY, 11, KDW_AT(CDB_TRACE_ENTITY_type, corner2), 0, 0.0, Z_NONE},
+    {E_XY, 12, KDW_AT(CDB_TRACE_ENTITY_type, corner3), 0, 0.0, Z_NONE},
+    {E_XY, 13, KDW_AT(CDB_TRACE_ENTITY_type, corner4), 0, 0.0, Z_NONE},
+    {E_EXTRUSION, 0, 0, 0x0001, 0.0, Z_NONE}};
+inline constexpr KDW_R12EntityField kR12FaceFields[] = {
+    {E_XYZ, 10, KDW_AT(CDB_3DFACE_ENTITY_type, corner1), 0, 0.0, Z_NONE},
+    {E_XYZ, 11, KDW_AT(CDB_3DFACE_ENTITY_type, corner2), 0, 0.0, Z_NONE},
+    {E_XYZ, 12, KDW_AT(CDB_3DFACE_ENTITY_type, corner3), 0, 0.0, Z_NONE},
+    {E_XYZ, 13, KDW_AT(CDB_3DFACE_ENTITY_type, corner4), 0, 0.0, Z_NONE},
+    {E_SHORT, 70, KDW_AT(CDB_3DFACE_ENTITY_type, invisible_edges), 0x0001, 0.0, Z_NONE}};
+#undef KDW_AT
+#pragma GCC diagnostic pop
+
+inline constexpr KDW_R12EntityKind kR12Line = KDW_R12MakeKind(kR12LineFields);
+inline constexpr KDW_R12EntityKind kR12Point = KDW_R12MakeKind(kR12PointFields);
+inline constexpr KDW_R12EntityKind kR12Circle = KDW_R12MakeKind(kR12CircleFields);
+inline constexpr KDW_R12EntityKind kR12Arc = KDW_R12MakeKind(kR12ArcFields);
+inline constexpr KDW_R12EntityKind kR12Trace = KDW_R12MakeKind(kR12TraceFields);
+inline constexpr KDW_R12EntityKind kR12Face = KDW_R12MakeKind(kR12FaceFields);
+
 // The field list of an entity type; null for a type described otherwise.
-const KDW_R12EntityKind* KDW_R12EntityFields(int type);
+inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
+  switch (type) {
+    case CDB_LINE:
+    case CDB_3DLINE: return &kR12Line;
+    case CDB_POINT: return &kR12Point;
+    case CDB_CIRCLE: return &kR12Circle;
+    case CDB_ARC: return &kR12Arc;
+    case CDB_TRACE:
+    case CDB_SOLID: return &kR12Trace;
+    case CDB_3DFACE: return &kR12Face;
+    default: return nullptr;
+  }
+}
+
+// Whether a field is written: always, or for an optional one when its
+// value differs from the default.
+inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENTITY& e) {
+  if (!f.option) return true;
+  const char* at = reinterpret_cast<const char*>(&e) + f.member;
+  switch (f.form) {
+    case E_REAL:
+    case E_ANGLE: return *reinterpret_cast<const double*>(at) != f.dflt;
+    case E_SHORT: return *reinterpret_cast<const int16_t*>(at) != int16_t(f.dflt);
+    default: return true;
+  }
+}
+
 // A DXF group of the type's fields into the record: whether it is one.
 bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* record, short code, const char* value);
 // The body of a DWG record (head: its 8 bytes) into the record; z: whether
@@ -60,6 +144,3 @@ void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, in
 // The body appended as the head's flags and options say.
 void KDW_R12EntityToDwg(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, const unsigned char* head, int noZ,
                         KDW_ByteRun& out);
-// Whether a field is written: always, or for an optional one when its
-// value differs from the default.
-bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENTITY& e);
