@@ -293,41 +293,9 @@ bool CR12EntInsert::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
   return true;
 }
 
-bool CR12EntPolyline::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->polyline;
-  const uint16_t o = Options(h);
-  e.vertices_follow = (h[1] & 128) ? 1 : 0;
-  e.point[2] = e.elevation;
-  if (o & 1) e.flags = ReadByte(d);
-  if (o & 2) e.start_width = ReadDouble(d);
-  if (o & 4) e.end_width = ReadDouble(d);
-  if (o & 8) d.Point(e.extrusion, 1);
-  if (o & 16) e.mcount = ReadShort(d);
-  if (o & 32) e.ncount = ReadShort(d);
-  if (o & 64) e.mdensity = ReadShort(d);
-  if (o & 128) e.ndensity = ReadShort(d);
-  if (o & 256) e.curve_type = ReadByte(d);
-  return true;
-}
+bool CR12EntPolyline::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
-bool CR12EntVertex::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->vertex;
-  const uint16_t o = Options(h);
-  if (h[7] == 0) {
-    d.Point(e.point, 0);
-    e.point[2] = e.elevation;
-  }
-  if (o & 1) e.start_width = ReadDouble(d);
-  if (o & 2) e.end_width = ReadDouble(d);
-  if (o & 4) e.bulge = ReadDouble(d);
-  if (o & 8) e.flags = ReadByte(d);
-  if (o & 16) e.tangent = d.Angle();
-  if (o & 32) e.face1 = ReadShort(d);
-  if (o & 64) e.face2 = ReadShort(d);
-  if (o & 128) e.face3 = ReadShort(d);
-  if (o & 256) e.face4 = ReadShort(d);
-  return true;
-}
+bool CR12EntVertex::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
 bool CR12EntDimension::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
   auto& e = m_rec->dimension;

@@ -204,34 +204,6 @@ void KDW_R12AddDwgSize(const CDB_ENTITY& e, int16_t* size, unsigned char* head) 
       opt(i.row_spacing != 0.0, 0x0080, 8);
       break;
     }
-    case CDB_POLYLINE: {
-      const auto& p = e.polyline;
-      if (p.vertices_follow) head[1] |= 0x80;
-      opt(p.flags != 0, 0x0001, 1);
-      opt(p.start_width != 0.0, 0x0002, 8);
-      opt(p.end_width != 0.0, 0x0004, 8);
-      opt(p.mcount != 0, 0x0010, 2);
-      opt(p.ncount != 0, 0x0020, 2);
-      opt(p.mdensity != 0, 0x0040, 8);
-      opt(p.ndensity != 0, 0x0080, 8);
-      opt(p.curve_type != 0, 0x0100, 2);
-      break;
-    }
-    case CDB_VERTEX: {
-      const auto& v = e.vertex;
-      s = 16;
-      opt(v.start_width != -1.0, 0x0001, 8);
-      opt(v.end_width != -1.0, 0x0002, 8);
-      opt(v.bulge != 0.0, 0x0004, 8);
-      opt(v.flags != 0, 0x0008, 1);
-      opt(v.tangent != 0.0, 0x0010, 8);
-      opt(v.face1 != 0, 0x0020, 2);
-      opt(v.face2 != 0, 0x0040, 2);
-      opt(v.face3 != 0, 0x0080, 2);
-      opt(v.face4 != 0, 0x0100, 2);
-      if (v.face1 || v.face2 || v.face3 || v.face4) AddOption(head, 0x4000);
-      break;
-    }
     case CDB_SEQEND: s = 4; break;
     case CDB_ENDBLK: s = 0; break;
     case CDB_DIMENSION: {
@@ -556,35 +528,6 @@ void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, i
       if (o & 0x0040) PutD(b, i.column_spacing);
       if (o & 0x0080) PutD(b, i.row_spacing);
       extrusion();
-      break;
-    }
-    case CDB_POLYLINE: {
-      const auto& p = e.polyline;
-      if (o & 0x0001) PutB(b, p.flags);
-      if (o & 0x0002) PutD(b, p.start_width);
-      if (o & 0x0004) PutD(b, p.end_width);
-      extrusion();
-      if (o & 0x0010) PutS(b, p.mcount);
-      if (o & 0x0020) PutS(b, p.ncount);
-      if (o & 0x0040) PutS(b, p.mdensity);
-      if (o & 0x0080) PutS(b, p.ndensity);
-      if (o & 0x0100) PutS(b, p.curve_type);
-      break;
-    }
-    case CDB_VERTEX: {
-      const auto& v = e.vertex;
-      if (head[7] == 0) PutXY(b, v.point);
-      if (o & 0x0001) PutD(b, v.start_width);
-      if (o & 0x0002) PutD(b, v.end_width);
-      if (o & 0x0004) PutD(b, v.bulge);
-      if (o & 0x0008) PutB(b, v.flags);
-      if (o & 0x0010) PutD(b, Rad(v.tangent));
-      if (o & 0x4000) {
-        if (o & 0x0020) PutS(b, v.face1);
-        if (o & 0x0040) PutS(b, v.face2);
-        if (o & 0x0080) PutS(b, v.face3);
-        if (o & 0x0100) PutS(b, v.face4);
-      }
       break;
     }
     case CDB_SEQEND: PutL(b, m_ownerAddress); break;

@@ -284,12 +284,15 @@ KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, const CDB_ENTITY& e) {
     const char* at = reinterpret_cast<const char*>(&e) + f.member;
     switch (f.form) {
       case E_XY:
-      case E_XYZ: g.Point(f.code, reinterpret_cast<const double*>(at)); break;
+      case E_XYZ:
+      case E_ORIGIN: g.Point(f.code, reinterpret_cast<const double*>(at)); break;
       case E_REAL:
       case E_ANGLE:
         if (KDW_R12EntityFieldWritten(f, e)) g.Real(f.code, *reinterpret_cast<const double*>(at));
         break;
       case E_SHORT:
+      case E_BYTE:
+      case E_HEADFLAG:
         if (KDW_R12EntityFieldWritten(f, e)) g.Short(f.code, *reinterpret_cast<const int16_t*>(at));
         break;
       case E_EXTRUSION: break;  // group 210, one of the common groups
@@ -347,6 +350,8 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
     case CDB_TRACE:
     case CDB_SOLID: WriteFields<kBinary, kR12Trace>(g, w); break;
     case CDB_3DFACE: WriteFields<kBinary, kR12Face>(g, w); break;
+    case CDB_POLYLINE: WriteFields<kBinary, kR12Polyline>(g, w); break;
+    case CDB_VERTEX: WriteFields<kBinary, kR12Vertex>(g, w); break;
     case CDB_TEXT: {
       const auto& t = w.text;
       g.Point(10, t.point).Real(40, t.height).Text(1, t.value);
@@ -406,33 +411,6 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
       if (ha) g.Short(72, ha);
       if (va) g.Short(74, va);
       if (ha || va) g.Point(11, def ? a.align_point : b.align_point);
-      break;
-    }
-    case CDB_POLYLINE: {
-      const auto& p = w.polyline;
-      g.Short(66, p.vertices_follow).Point(10, p.point);
-      if (p.flags) g.Short(70, p.flags);
-      if (p.start_width > 0.0) g.Real(40, p.start_width);
-      if (p.end_width > 0.0) g.Real(41, p.end_width);
-      if (p.mcount) g.Short(71, p.mcount);
-      if (p.ncount) g.Short(72, p.ncount);
-      if (p.mdensity) g.Short(73, p.mdensity);
-      if (p.ndensity) g.Short(74, p.ndensity);
-      if (p.curve_type) g.Short(75, p.curve_type);
-      break;
-    }
-    case CDB_VERTEX: {
-      const auto& v = w.vertex;
-      g.Point(10, v.point);
-      if (v.start_width > 0.0) g.Real(40, v.start_width);
-      if (v.end_width > 0.0) g.Real(41, v.end_width);
-      if (v.bulge != 0.0) g.Real(42, v.bulge);
-      if (v.flags) g.Short(70, v.flags);
-      if ((v.flags & 2) || v.tangent != 0.0) g.Real(50, v.tangent);
-      if (v.face1) g.Short(71, v.face1);
-      if (v.face2) g.Short(72, v.face2);
-      if (v.face3) g.Short(73, v.face3);
-      if (v.face4) g.Short(74, v.face4);
       break;
     }
     case CDB_VIEWPORT: {

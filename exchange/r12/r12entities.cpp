@@ -289,48 +289,14 @@ bool CR12EntEndblk::Group(short, const char*) { return false; }
 
 CR12EntPolyline::CR12EntPolyline(CR12Drawing* d) : CR12EntityOf(d, CDB_POLYLINE) {}
 bool CR12EntPolyline::IsOwnName(const char* n) const { return Is(n, "POLYLINE"); }
-bool CR12EntPolyline::Group(short code, const char* v) {
-  auto& e = m_rec->polyline;
-  switch (code) {
-    case 10: return SET3(e.point, 0, v);
-    case 20: return SET3(e.point, 1, v);
-    case 30: return SET3(e.point, 2, v);  // the elevation is group 38's
-    case 40: e.start_width = Real(v); return true;
-    case 41: e.end_width = Real(v); return true;
-    case 66: e.vertices_follow = int16_t(Integer(v)); return true;
-    case 70: e.flags = int16_t(Integer(v)); return true;
-    case 71: e.mcount = int16_t(Integer(v)); return true;
-    case 72: e.ncount = int16_t(Integer(v)); return true;
-    case 73: e.mdensity = int16_t(Integer(v)); return true;
-    case 74: e.ndensity = int16_t(Integer(v)); return true;
-    case 75: e.curve_type = int16_t(Integer(v)); return true;
-  }
-  return false;
-}
+bool CR12EntPolyline::Group(short code, const char* v) { return FieldGroup(code, v); }
 
 CR12EntVertex::CR12EntVertex(CR12Drawing* d) : CR12EntityOf(d, CDB_VERTEX) {
   m_rec->vertex.start_width = -1.0;
   m_rec->vertex.end_width = -1.0;
 }
 bool CR12EntVertex::IsOwnName(const char* n) const { return Is(n, "VERTEX"); }
-bool CR12EntVertex::Group(short code, const char* v) {
-  auto& e = m_rec->vertex;
-  switch (code) {
-    case 10: return SET3(e.point, 0, v);
-    case 20: return SET3(e.point, 1, v);
-    case 30: e.point[2] = e.elevation = Real(v); return true;
-    case 40: e.start_width = Real(v); return true;
-    case 41: e.end_width = Real(v); return true;
-    case 42: e.bulge = Real(v); return true;
-    case 50: e.tangent = Real(v); return true;
-    case 70: e.flags = int16_t(Integer(v)); return true;
-    case 71: e.face1 = int16_t(Integer(v)); return true;
-    case 72: e.face2 = int16_t(Integer(v)); return true;
-    case 73: e.face3 = int16_t(Integer(v)); return true;
-    case 74: e.face4 = int16_t(Integer(v)); return true;
-  }
-  return false;
-}
+bool CR12EntVertex::Group(short code, const char* v) { return FieldGroup(code, v); }
 
 CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12EntityOf(d, CDB_SHAPE) { m_rec->shape.width_factor = 1.0; }
 bool CR12EntShape::IsOwnName(const char* n) const { return Is(n, "SHAPE"); }

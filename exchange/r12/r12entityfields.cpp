@@ -55,10 +55,13 @@ bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code
         if (f.z & Z_KEPT) (&At<double>(r, f.member))[2] = z;
       }
       return true;
-    case E_XYZ: (&At<double>(r, f.member))[c] = KDW_DxfReal(v); return true;
+    case E_XYZ:
+    case E_ORIGIN: (&At<double>(r, f.member))[c] = KDW_DxfReal(v); return true;
     case E_REAL:
     case E_ANGLE: At<double>(r, f.member) = KDW_DxfReal(v); return true;
-    case E_SHORT: At<int16_t>(r, f.member) = int16_t(KDW_DxfInteger(v)); return true;
+    case E_SHORT:
+    case E_BYTE:
+    case E_HEADFLAG: At<int16_t>(r, f.member) = int16_t(KDW_DxfInteger(v)); return true;
     case E_EXTRUSION: return false;
   }
   return false;
@@ -70,6 +73,7 @@ void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgD
   for (size_t i = 0; i < kind.count; ++i) {
     const KDW_R12EntityField& f = kind.fields[i];
     if (f.option && f.form != E_EXTRUSION && !(o & f.option)) continue;
+    if (f.dwg == DWG_LOW_OPTIONS && head[7] != 0) continue;
     switch (f.form) {
       case E_XY: {
         double* p = &At<double>(r, f.member);
@@ -81,6 +85,11 @@ void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgD
       case E_REAL: At<double>(r, f.member) = CR12Entity::ReadDouble(d); break;
       case E_ANGLE: At<double>(r, f.member) = d.Angle(); break;
       case E_SHORT: At<int16_t>(r, f.member) = CR12Entity::ReadShort(d); break;
+      case E_BYTE: At<int16_t>(r, f.member) = CR12Entity::ReadByte(d); break;
+      case E_HEADFLAG: At<int16_t>(r, f.member) = (head[1] & 0x80) ? 1 : 0; break;
+      case E_ORIGIN:
+        if (f.z & Z_FROM_ELEVATION) (&At<double>(r, f.member))[2] = r->common.elevation;
+        break;
       case E_EXTRUSION:
         if (o & f.option) d.Point(r->common.extrusion, 1);
         break;
@@ -104,11 +113,16 @@ void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, in
       case E_REAL:
       case E_ANGLE:
       case E_SHORT:
-        if (!KDW_R12EntityFieldWritten(f, e)) break;
-        if (f.option) AddOption(head, f.option);
-        s += f.form == E_SHORT ? 2 : 8;
+      case E_BYTE:
+        if (f.option && !KDW_R12EntityFieldDiffers(f, e)) break;
+        if (f.option) AddOption(head, f.option | f.also);
+        s += f.form == E_BYTE ? 1 : f.form == E_SHORT ? 2 : 8;
         break;
-      case E_EXTRUSION: break;  // counted with the common fields
+      case E_HEADFLAG:
+        if (At<int16_t>(e, f.member)) head[1] |= 0x80;
+        break;
+      case E_ORIGIN:
+      case E_EXTRUSION: break;  // none in the body; the extrusion counted with the common fields
     }
   }
   // Points whose z are all 0 leave them out, which flag 0x04 says.
@@ -123,6 +137,7 @@ void KDW_R12EntityToDwg(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, cons
   for (size_t i = 0; i < kind.count; ++i) {
     const KDW_R12EntityField& f = kind.fields[i];
     if (f.option && !(o & f.option)) continue;
+    if (f.dwg == DWG_LOW_OPTIONS && head[7] != 0) continue;
     switch (f.form) {
       case E_XY:
       case E_XYZ: {
@@ -135,6 +150,9 @@ void KDW_R12EntityToDwg(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, cons
       case E_REAL: PutD(b, At<double>(e, f.member)); break;
       case E_ANGLE: PutD(b, At<double>(e, f.member) * kPi / 180.0); break;
       case E_SHORT: PutLE<2>(b, uint16_t(At<int16_t>(e, f.member))); break;
+      case E_BYTE: b.push_back(uint8_t(At<int16_t>(e, f.member))); break;
+      case E_HEADFLAG:
+      case E_ORIGIN: break;
       case E_EXTRUSION: CR12Entity::AppendExtrusion(e, b); break;
     }
   }

@@ -20,6 +20,9 @@ enum KDW_R12EntityForm : char {
   E_REAL,
   E_ANGLE,  // radians in DWG, degrees in the record and in DXF
   E_SHORT,
+  E_BYTE,       // a 16-bit value in one byte in DWG
+  E_HEADFLAG,   // a 16-bit value that DWG keeps as entity flag 0x80
+  E_ORIGIN,     // a point DWG does not carry (its z the elevation); DXF x, y, z by their codes
   E_EXTRUSION,  // DWG: the extrusion's place in the body, when the type's bit is set; DXF: group 210 (common)
 };
 
@@ -30,13 +33,29 @@ enum : uint8_t {
   Z_KEPT = 2,            // a DXF z group is the point's z as well
 };
 
+// When DXF writes a field's group.
+enum : uint8_t {
+  X_OPTION,    // as DWG has it: always, or for an optional field when its value differs from the default
+  X_POSITIVE,  // when the value is greater than 0.0
+  X_TANGENT,   // a vertex's tangent: when it is not 0.0 or the vertex's flags have bit 2 (curve fit)
+};
+
+// Where DWG has a field besides its option bit.
+enum : uint8_t {
+  DWG_ALWAYS = 0,
+  DWG_LOW_OPTIONS = 1,  // only while no option of the high byte is set (a mesh vertex has no point)
+};
+
 struct KDW_R12EntityField {
   KDW_R12EntityForm form;
   int16_t code;     // DXF group (of a point's x; y and z 10 and 20 above)
   size_t member;    // in the entity record
   uint16_t option;  // DWG option bit; 0: always there
-  double dflt;      // an optional field is there (DWG) and written (DXF) when its value differs
-  uint8_t z;        // E_XY
+  double dflt;      // an optional field is there (DWG) when its value differs
+  uint8_t z;        // E_XY, E_ORIGIN
+  uint8_t when = X_OPTION;
+  uint16_t also = 0;  // a DWG option bit set with this field's (a vertex's faces)
+  uint8_t dwg = DWG_ALWAYS;
 };
 
 struct KDW_R12EntityKind {
@@ -52,7 +71,7 @@ constexpr KDW_R12EntityKind KDW_R12MakeKind(const KDW_R12EntityField (&fields)[n
   for (size_t i = 0; i < n; ++i) {
     const KDW_R12EntityField& f = fields[i];
     if (f.form == E_EXTRUSION) continue;
-    const int coordinates = f.form == E_XY || f.form == E_XYZ ? 3 : 1;
+    const int coordinates = f.form == E_XY || f.form == E_XYZ || f.form == E_ORIGIN ? 3 : 1;
     for (int c = 0; c < coordinates; ++c) k.byCode[f.code + 10 * c] = uint8_t(1 + 4 * i + size_t(c));
   }
   return k;
@@ -94,6 +113,31 @@ inline constexpr KDW_R12EntityField kR12FaceFields[] = {
     {E_XYZ, 12, KDW_AT(CDB_3DFACE_ENTITY_type, corner3), 0, 0.0, Z_NONE},
     {E_XYZ, 13, KDW_AT(CDB_3DFACE_ENTITY_type, corner4), 0, 0.0, Z_NONE},
     {E_SHORT, 70, KDW_AT(CDB_3DFACE_ENTITY_type, invisible_edges), 0x0001, 0.0, Z_NONE}};
+inline constexpr KDW_R12EntityField kR12PolylineFields[] = {
+    {E_HEADFLAG, 66, KDW_AT(CDB_POLYLINE_ENTITY_type, vertices_follow), 0, 0.0, Z_NONE},
+    {E_ORIGIN, 10, KDW_AT(CDB_POLYLINE_ENTITY_type, point), 0, 0.0, Z_FROM_ELEVATION},
+    {E_BYTE, 70, KDW_AT(CDB_POLYLINE_ENTITY_type, flags), 0x0001, 0.0, Z_NONE},
+    {E_REAL, 40, KDW_AT(CDB_POLYLINE_ENTITY_type, start_width), 0x0002, 0.0, Z_NONE, X_POSITIVE},
+    {E_REAL, 41, KDW_AT(CDB_POLYLINE_ENTITY_type, end_width), 0x0004, 0.0, Z_NONE, X_POSITIVE},
+    {E_EXTRUSION, 0, 0, 0x0008, 0.0, Z_NONE},
+    {E_SHORT, 71, KDW_AT(CDB_POLYLINE_ENTITY_type, mcount), 0x0010, 0.0, Z_NONE},
+    {E_SHORT, 72, KDW_AT(CDB_POLYLINE_ENTITY_type, ncount), 0x0020, 0.0, Z_NONE},
+    {E_SHORT, 73, KDW_AT(CDB_POLYLINE_ENTITY_type, mdensity), 0x0040, 0.0, Z_NONE},
+    {E_SHORT, 74, KDW_AT(CDB_POLYLINE_ENTITY_type, ndensity), 0x0080, 0.0, Z_NONE},
+    {E_SHORT, 75, KDW_AT(CDB_POLYLINE_ENTITY_type, curve_type), 0x0100, 0.0, Z_NONE}};
+// A vertex's widths default to -1 (the polyline's); DXF writes only real
+// widths.
+inline constexpr KDW_R12EntityField kR12VertexFields[] = {
+    {E_XY, 10, KDW_AT(CDB_VERTEX_ENTITY_type, point), 0, 0.0, Z_FROM_ELEVATION | Z_KEPT, X_OPTION, 0, DWG_LOW_OPTIONS},
+    {E_REAL, 40, KDW_AT(CDB_VERTEX_ENTITY_type, start_width), 0x0001, -1.0, Z_NONE, X_POSITIVE},
+    {E_REAL, 41, KDW_AT(CDB_VERTEX_ENTITY_type, end_width), 0x0002, -1.0, Z_NONE, X_POSITIVE},
+    {E_REAL, 42, KDW_AT(CDB_VERTEX_ENTITY_type, bulge), 0x0004, 0.0, Z_NONE},
+    {E_BYTE, 70, KDW_AT(CDB_VERTEX_ENTITY_type, flags), 0x0008, 0.0, Z_NONE},
+    {E_ANGLE, 50, KDW_AT(CDB_VERTEX_ENTITY_type, tangent), 0x0010, 0.0, Z_NONE, X_TANGENT},
+    {E_SHORT, 71, KDW_AT(CDB_VERTEX_ENTITY_type, face1), 0x0020, 0.0, Z_NONE, X_OPTION, 0x4000},
+    {E_SHORT, 72, KDW_AT(CDB_VERTEX_ENTITY_type, face2), 0x0040, 0.0, Z_NONE, X_OPTION, 0x4000},
+    {E_SHORT, 73, KDW_AT(CDB_VERTEX_ENTITY_type, face3), 0x0080, 0.0, Z_NONE, X_OPTION, 0x4000},
+    {E_SHORT, 74, KDW_AT(CDB_VERTEX_ENTITY_type, face4), 0x0100, 0.0, Z_NONE, X_OPTION, 0x4000}};
 #undef KDW_AT
 #pragma GCC diagnostic pop
 
@@ -103,6 +147,8 @@ inline constexpr KDW_R12EntityKind kR12Circle = KDW_R12MakeKind(kR12CircleFields
 inline constexpr KDW_R12EntityKind kR12Arc = KDW_R12MakeKind(kR12ArcFields);
 inline constexpr KDW_R12EntityKind kR12Trace = KDW_R12MakeKind(kR12TraceFields);
 inline constexpr KDW_R12EntityKind kR12Face = KDW_R12MakeKind(kR12FaceFields);
+inline constexpr KDW_R12EntityKind kR12Polyline = KDW_R12MakeKind(kR12PolylineFields);
+inline constexpr KDW_R12EntityKind kR12Vertex = KDW_R12MakeKind(kR12VertexFields);
 
 // The field list of an entity type; null for a type described otherwise.
 inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
@@ -115,20 +161,31 @@ inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
     case CDB_TRACE:
     case CDB_SOLID: return &kR12Trace;
     case CDB_3DFACE: return &kR12Face;
+    case CDB_POLYLINE: return &kR12Polyline;
+    case CDB_VERTEX: return &kR12Vertex;
     default: return nullptr;
   }
 }
 
-// Whether a field is written: always, or for an optional one when its
-// value differs from the default.
-inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENTITY& e) {
-  if (!f.option) return true;
+// Whether an optional field is in a DWG record: its value differs from
+// the default.
+inline bool KDW_R12EntityFieldDiffers(const KDW_R12EntityField& f, const CDB_ENTITY& e) {
   const char* at = reinterpret_cast<const char*>(&e) + f.member;
   switch (f.form) {
     case E_REAL:
     case E_ANGLE: return *reinterpret_cast<const double*>(at) != f.dflt;
-    case E_SHORT: return *reinterpret_cast<const int16_t*>(at) != int16_t(f.dflt);
+    case E_SHORT:
+    case E_BYTE: return *reinterpret_cast<const int16_t*>(at) != int16_t(f.dflt);
     default: return true;
+  }
+}
+
+// Whether DXF writes a field's group.
+inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENTITY& e) {
+  switch (f.when) {
+    case X_POSITIVE: return *reinterpret_cast<const double*>(reinterpret_cast<const char*>(&e) + f.member) > 0.0;
+    case X_TANGENT: return (e.vertex.flags & 2) || e.vertex.tangent != 0.0;
+    default: return !f.option || KDW_R12EntityFieldDiffers(f, e);
   }
 }
 
