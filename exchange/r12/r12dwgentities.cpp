@@ -7,6 +7,7 @@
 #include "exchange/interface/drawingfile.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12eed.h"
+#include "exchange/r12/r12entityfields.h"
 #include "platform/base/bytes.h"
 
 namespace {
@@ -197,6 +198,11 @@ int32_t Off(CR12Drawing* d, int t) { return d->GetXrefOffsets() ? d->GetXrefOffs
 }  // namespace
 
 // The kinds of a field list.
+bool CR12Entity::FieldsFromDwg(CR12DwgData& d, const unsigned char* head, int z) {
+  const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
+  if (kind) KDW_R12EntityFromDwg(*kind, m_rec, d, head, z, Off(m_drawing, KDW_XT_STYLE));
+  return true;
+}
 bool CR12EntLine::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 bool CR12EntPoint::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 bool CR12EntCircle::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
@@ -207,24 +213,7 @@ bool CR12Ent3dface::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { r
 bool CR12EntSeqend::DwgFields(CR12DwgData&, const unsigned char*, int) { return true; }
 bool CR12EntEndblk::DwgFields(CR12DwgData&, const unsigned char*, int) { return true; }
 
-bool CR12EntText::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->text;
-  const uint16_t o = Options(h);
-  d.Point(e.point, 0);
-  e.height = ReadDouble(d);
-  delete[] e.value;
-  e.value = ReadText(d);
-  if (o & 1) e.rotation = d.Angle();
-  if (o & 2) e.width_factor = ReadDouble(d);
-  if (o & 4) e.oblique = d.Angle();
-  if (o & 8) e.style = int16_t(ReadByte(d) + Off(m_drawing, KDW_XT_STYLE));
-  if (o & 16) e.generation = ReadByte(d);
-  if (o & 32) e.halign = int8_t(ReadByte(d));
-  if (o & 64) d.Point(e.align_point, 0);
-  if (o & 256) e.valign = int8_t(ReadByte(d));
-  if (o & 128) d.Point(e.extrusion, 1);
-  return true;
-}
+bool CR12EntText::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
 bool CR12EntShape::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
   auto& e = m_rec->shape;

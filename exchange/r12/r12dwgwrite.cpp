@@ -148,19 +148,6 @@ void KDW_R12AddDwgSize(const CDB_ENTITY& e, int16_t* size, unsigned char* head) 
       opt(h.oblique != 0.0, 0x0008, 8);
       break;
     }
-    case CDB_TEXT: {
-      const auto& t = e.text;
-      s = int16_t(16 + 8 + TextSize(t.value));
-      opt(t.rotation != 0.0, 0x0001, 8);
-      opt(t.width_factor != 1.0, 0x0002, 8);
-      opt(t.oblique != 0.0, 0x0004, 8);
-      opt(t.style != 0, 0x0008, 1);
-      opt(t.generation != 0, 0x0010, 1);
-      opt(t.halign != 0, 0x0020, 1);
-      opt(AnyNonZero(t.align_point, 3), 0x0040, 16);
-      opt(t.valign != 0, 0x0100, 1);
-      break;
-    }
     case CDB_ATTDEF: {
       const auto& a = e.attdef;
       s = int16_t(16 + 8 + TextSize(a.value) + TextSize(a.prompt) + TextSize(a.tag) + 1);
@@ -473,22 +460,6 @@ void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, i
       if (o & 0x0002) PutB(b, h.style);
       if (o & 0x0004) PutD(b, h.width_factor);
       if (o & 0x0008) PutD(b, Rad(h.oblique));
-      extrusion();
-      break;
-    }
-    case CDB_TEXT: {
-      const auto& t = e.text;
-      PutXY(b, t.point);
-      PutD(b, t.height);
-      PutText(b, t.value);
-      if (o & 0x0001) PutD(b, Rad(t.rotation));
-      if (o & 0x0002) PutD(b, t.width_factor);
-      if (o & 0x0004) PutD(b, Rad(t.oblique));
-      if (o & 0x0008) PutB(b, t.style);
-      if (o & 0x0010) PutB(b, t.generation);
-      if (o & 0x0020) PutB(b, t.halign);
-      if (o & 0x0040) PutXY(b, t.align_point);
-      if (o & 0x0100) PutB(b, t.valign);
       extrusion();
       break;
     }

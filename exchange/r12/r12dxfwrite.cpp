@@ -277,7 +277,7 @@ namespace {
 // The groups of a kind described by its field list (a constant: the loop
 // comes out as the kind's own straight run of groups).
 template <bool kBinary, const KDW_R12EntityKind& kind>
-KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, const CDB_ENTITY& e) {
+KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, CR12Drawing* d, const CDB_ENTITY& e) {
 #pragma GCC unroll 8
   for (size_t i = 0; i < kind.count; ++i) {
     const KDW_R12EntityField& f = kind.fields[i];
@@ -285,7 +285,9 @@ KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, const CDB_ENTITY& e) {
     switch (f.form) {
       case E_XY:
       case E_XYZ:
-      case E_ORIGIN: g.Point(f.code, reinterpret_cast<const double*>(at)); break;
+      case E_ORIGIN:
+        if (KDW_R12EntityFieldWritten(f, e)) g.Point(f.code, reinterpret_cast<const double*>(at));
+        break;
       case E_REAL:
       case E_ANGLE:
         if (KDW_R12EntityFieldWritten(f, e)) g.Real(f.code, *reinterpret_cast<const double*>(at));
@@ -294,6 +296,16 @@ KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, const CDB_ENTITY& e) {
       case E_BYTE:
       case E_HEADFLAG:
         if (KDW_R12EntityFieldWritten(f, e)) g.Short(f.code, *reinterpret_cast<const int16_t*>(at));
+        break;
+      case E_SBYTE:
+        if (KDW_R12EntityFieldWritten(f, e)) g.Short(f.code, *reinterpret_cast<const int8_t*>(at));
+        break;
+      case E_TEXT: g.Text(f.code, *reinterpret_cast<const char* const*>(at)); break;
+      case E_STYLE:
+        // The style's name, when the index names a record.
+        if (KDW_R12EntityFieldWritten(f, e)) {
+          if (const char* name = NameAt(d, KDW_R12_STYLE, *reinterpret_cast<const int16_t*>(at))) g.Name(f.code, name);
+        }
         break;
       case E_EXTRUSION: break;  // group 210, one of the common groups
     }
@@ -343,28 +355,16 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
   if (lifted) g.LiftTo(rec->common.elevation);
   switch (type) {
     case CDB_LINE:
-    case CDB_3DLINE: WriteFields<kBinary, kR12Line>(g, w); break;
-    case CDB_POINT: WriteFields<kBinary, kR12Point>(g, w); break;
-    case CDB_CIRCLE: WriteFields<kBinary, kR12Circle>(g, w); break;
-    case CDB_ARC: WriteFields<kBinary, kR12Arc>(g, w); break;
+    case CDB_3DLINE: WriteFields<kBinary, kR12Line>(g, d, w); break;
+    case CDB_POINT: WriteFields<kBinary, kR12Point>(g, d, w); break;
+    case CDB_CIRCLE: WriteFields<kBinary, kR12Circle>(g, d, w); break;
+    case CDB_ARC: WriteFields<kBinary, kR12Arc>(g, d, w); break;
     case CDB_TRACE:
-    case CDB_SOLID: WriteFields<kBinary, kR12Trace>(g, w); break;
-    case CDB_3DFACE: WriteFields<kBinary, kR12Face>(g, w); break;
-    case CDB_POLYLINE: WriteFields<kBinary, kR12Polyline>(g, w); break;
-    case CDB_VERTEX: WriteFields<kBinary, kR12Vertex>(g, w); break;
-    case CDB_TEXT: {
-      const auto& t = w.text;
-      g.Point(10, t.point).Real(40, t.height).Text(1, t.value);
-      if (t.rotation != 0.0) g.Real(50, t.rotation);
-      if (t.width_factor != 1.0) g.Real(41, t.width_factor);
-      if (t.oblique != 0.0) g.Real(51, t.oblique);
-      if (t.style != 0 && NameAt(d, KDW_R12_STYLE, t.style)) g.Name(7, NameAt(d, KDW_R12_STYLE, t.style));
-      if (t.generation) g.Short(71, t.generation);
-      if (t.halign) g.Short(72, t.halign);
-      if (t.halign || t.valign) g.Point(11, t.align_point);
-      if (t.valign) g.Short(73, t.valign);
-      break;
-    }
+    case CDB_SOLID: WriteFields<kBinary, kR12Trace>(g, d, w); break;
+    case CDB_3DFACE: WriteFields<kBinary, kR12Face>(g, d, w); break;
+    case CDB_POLYLINE: WriteFields<kBinary, kR12Polyline>(g, d, w); break;
+    case CDB_VERTEX: WriteFields<kBinary, kR12Vertex>(g, d, w); break;
+    case CDB_TEXT: WriteFields<kBinary, kR12Text>(g, d, w); break;
     case CDB_SHAPE: {
       const auto& s = w.shape;
       char shape[512] = {};

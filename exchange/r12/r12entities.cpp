@@ -231,12 +231,18 @@ int CR12Entity::ReadDxf(char* name) {
 
 bool CR12Entity::FieldGroup(short code, const char* value) {
   const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
-  return kind && KDW_R12EntityGroup(*kind, m_rec, code, value);
-}
-
-bool CR12Entity::FieldsFromDwg(CR12DwgData& d, const unsigned char* head, int z) {
-  const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
-  if (kind) KDW_R12EntityFromDwg(*kind, m_rec, d, head, z);
+  const KDW_R12EntityField* named = nullptr;
+  if (!kind || !KDW_R12EntityGroup(*kind, m_rec, code, value, &named)) return false;
+  if (!named) return true;
+  char* at = reinterpret_cast<char*>(m_rec) + named->member;
+  if (named->form == E_STYLE) {
+    *reinterpret_cast<int16_t*>(at) = TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, value);
+  } else if (*value) {
+    // An empty group leaves the text as it was.
+    char*& t = *reinterpret_cast<char**>(at);
+    delete[] t;
+    t = NewText(value);
+  }
   return true;
 }
 
@@ -334,32 +340,7 @@ bool CR12EntShape::Group(short code, const char* v) {
 
 CR12EntText::CR12EntText(CR12Drawing* d) : CR12EntityOf(d, CDB_TEXT) { m_rec->text.width_factor = 1.0; }
 bool CR12EntText::IsOwnName(const char* n) const { return Is(n, "TEXT"); }
-bool CR12EntText::Group(short code, const char* v) {
-  auto& e = m_rec->text;
-  switch (code) {
-    case 1:
-      if (*v) {
-        delete[] e.value;
-        e.value = NewText(v);
-      }
-      return true;
-    case 7: e.style = TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v); return true;
-    case 10: return SET3(e.point, 0, v);
-    case 20: return SET3(e.point, 1, v);
-    case 30:
-    case 31: e.elevation = Real(v); return true;
-    case 11: return SET3(e.align_point, 0, v);
-    case 21: return SET3(e.align_point, 1, v);
-    case 40: e.height = Real(v); return true;
-    case 41: e.width_factor = Real(v); return true;
-    case 50: e.rotation = Real(v); return true;
-    case 51: e.oblique = Real(v); return true;
-    case 71: e.generation = int16_t(Integer(v)); return true;
-    case 72: e.halign = int8_t(Integer(v)); return true;
-    case 73: e.valign = int8_t(Integer(v)); return true;
-  }
-  return false;
-}
+bool CR12EntText::Group(short code, const char* v) { return FieldGroup(code, v); }
 void CR12EntText::CopyTexts(CDB_ENTITY* out) { out->text.value = CopyText(m_rec->text.value); }
 
 namespace {

@@ -39,12 +39,16 @@ void PutD(KDW_ByteRun& b, double d) {
 
 }  // namespace
 
-bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code, const char* v) {
+bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code, const char* v,
+                        const KDW_R12EntityField** named) {
   if (code < 0 || code >= 100 || !kind.byCode[code]) return false;
   const int slot = kind.byCode[code] - 1;
   const KDW_R12EntityField& f = kind.fields[slot / 4];
   const int c = slot % 4;
   switch (f.form) {
+    case E_TEXT:
+    case E_STYLE: *named = &f; return true;
+    case E_SBYTE: At<int8_t>(r, f.member) = int8_t(KDW_DxfInteger(v)); return true;
     case E_XY:
       if (c < 2) {
         (&At<double>(r, f.member))[c] = KDW_DxfReal(v);
@@ -68,7 +72,7 @@ bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code
 }
 
 void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgData& d, const unsigned char* head,
-                          int z) {
+                          int z, int32_t styleOffset) {
   const uint16_t o = Options(head);
   for (size_t i = 0; i < kind.count; ++i) {
     const KDW_R12EntityField& f = kind.fields[i];
@@ -86,6 +90,14 @@ void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgD
       case E_ANGLE: At<double>(r, f.member) = d.Angle(); break;
       case E_SHORT: At<int16_t>(r, f.member) = CR12Entity::ReadShort(d); break;
       case E_BYTE: At<int16_t>(r, f.member) = CR12Entity::ReadByte(d); break;
+      case E_SBYTE: At<int8_t>(r, f.member) = int8_t(CR12Entity::ReadByte(d)); break;
+      case E_STYLE: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadByte(d) + styleOffset); break;
+      case E_TEXT: {
+        char*& t = At<char*>(r, f.member);
+        delete[] t;
+        t = CR12Entity::ReadText(d);
+        break;
+      }
       case E_HEADFLAG: At<int16_t>(r, f.member) = (head[1] & 0x80) ? 1 : 0; break;
       case E_ORIGIN:
         if (f.z & Z_FROM_ELEVATION) (&At<double>(r, f.member))[2] = r->common.elevation;
@@ -104,7 +116,11 @@ void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, in
   for (size_t i = 0; i < kind.count; ++i) {
     const KDW_R12EntityField& f = kind.fields[i];
     switch (f.form) {
-      case E_XY: s += 16; break;
+      case E_XY:
+        if (f.option && !KDW_R12EntityFieldDiffers(f, e)) break;
+        if (f.option) AddOption(head, f.option);
+        s += 16;
+        break;
       case E_XYZ:
         s += 16;
         ++zPoints;
@@ -114,10 +130,17 @@ void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, in
       case E_ANGLE:
       case E_SHORT:
       case E_BYTE:
+      case E_SBYTE:
+      case E_STYLE:
         if (f.option && !KDW_R12EntityFieldDiffers(f, e)) break;
         if (f.option) AddOption(head, f.option | f.also);
-        s += f.form == E_BYTE ? 1 : f.form == E_SHORT ? 2 : 8;
+        s += f.form == E_REAL || f.form == E_ANGLE ? 8 : f.form == E_SHORT ? 2 : 1;
         break;
+      case E_TEXT: {
+        const char* t = At<const char*>(e, f.member);
+        s += 2 + int(t ? std::strlen(t) : 0);
+        break;
+      }
       case E_HEADFLAG:
         if (At<int16_t>(e, f.member)) head[1] |= 0x80;
         break;
@@ -150,7 +173,17 @@ void KDW_R12EntityToDwg(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, cons
       case E_REAL: PutD(b, At<double>(e, f.member)); break;
       case E_ANGLE: PutD(b, At<double>(e, f.member) * kPi / 180.0); break;
       case E_SHORT: PutLE<2>(b, uint16_t(At<int16_t>(e, f.member))); break;
-      case E_BYTE: b.push_back(uint8_t(At<int16_t>(e, f.member))); break;
+      case E_BYTE:
+      case E_STYLE: b.push_back(uint8_t(At<int16_t>(e, f.member))); break;
+      case E_SBYTE: b.push_back(uint8_t(At<int8_t>(e, f.member))); break;
+      case E_TEXT: {
+        // A 16-bit byte count and the text's bytes; no text is count 0.
+        const char* t = At<const char*>(e, f.member);
+        const size_t n = t ? std::strlen(t) : 0;
+        PutLE<2>(b, uint16_t(n));
+        b.Append(t, n);
+        break;
+      }
       case E_HEADFLAG:
       case E_ORIGIN: break;
       case E_EXTRUSION: CR12Entity::AppendExtrusion(e, b); break;

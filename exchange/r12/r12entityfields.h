@@ -23,6 +23,9 @@ enum KDW_R12EntityForm : char {
   E_BYTE,       // a 16-bit value in one byte in DWG
   E_HEADFLAG,   // a 16-bit value that DWG keeps as entity flag 0x80
   E_ORIGIN,     // a point DWG does not carry (its z the elevation); DXF x, y, z by their codes
+  E_SBYTE,      // an 8-bit value with its sign, one byte in DWG
+  E_STYLE,      // a STYLE index: one byte in DWG, the record's name in DXF
+  E_TEXT,       // a text: DWG a 16-bit length and the characters, DXF the text
   E_EXTRUSION,  // DWG: the extrusion's place in the body, when the type's bit is set; DXF: group 210 (common)
 };
 
@@ -38,6 +41,7 @@ enum : uint8_t {
   X_OPTION,    // as DWG has it: always, or for an optional field when its value differs from the default
   X_POSITIVE,  // when the value is greater than 0.0
   X_TANGENT,   // a vertex's tangent: when it is not 0.0 or the vertex's flags have bit 2 (curve fit)
+  X_ALIGNED,   // a text's alignment point: when it has a horizontal or vertical alignment
 };
 
 // Where DWG has a field besides its option bit.
@@ -138,6 +142,19 @@ inline constexpr KDW_R12EntityField kR12VertexFields[] = {
     {E_SHORT, 72, KDW_AT(CDB_VERTEX_ENTITY_type, face2), 0x0040, 0.0, Z_NONE, X_OPTION, 0x4000},
     {E_SHORT, 73, KDW_AT(CDB_VERTEX_ENTITY_type, face3), 0x0080, 0.0, Z_NONE, X_OPTION, 0x4000},
     {E_SHORT, 74, KDW_AT(CDB_VERTEX_ENTITY_type, face4), 0x0100, 0.0, Z_NONE, X_OPTION, 0x4000}};
+inline constexpr KDW_R12EntityField kR12TextFields[] = {
+    {E_XY, 10, KDW_AT(CDB_TEXT_ENTITY_type, point), 0, 0.0, Z_NONE},
+    {E_REAL, 40, KDW_AT(CDB_TEXT_ENTITY_type, height), 0, 0.0, Z_NONE},
+    {E_TEXT, 1, KDW_AT(CDB_TEXT_ENTITY_type, value), 0, 0.0, Z_NONE},
+    {E_ANGLE, 50, KDW_AT(CDB_TEXT_ENTITY_type, rotation), 0x0001, 0.0, Z_NONE},
+    {E_REAL, 41, KDW_AT(CDB_TEXT_ENTITY_type, width_factor), 0x0002, 1.0, Z_NONE},
+    {E_ANGLE, 51, KDW_AT(CDB_TEXT_ENTITY_type, oblique), 0x0004, 0.0, Z_NONE},
+    {E_STYLE, 7, KDW_AT(CDB_TEXT_ENTITY_type, style), 0x0008, 0.0, Z_NONE},
+    {E_BYTE, 71, KDW_AT(CDB_TEXT_ENTITY_type, generation), 0x0010, 0.0, Z_NONE},
+    {E_SBYTE, 72, KDW_AT(CDB_TEXT_ENTITY_type, halign), 0x0020, 0.0, Z_NONE},
+    {E_XY, 11, KDW_AT(CDB_TEXT_ENTITY_type, align_point), 0x0040, 0.0, Z_NONE, X_ALIGNED},
+    {E_SBYTE, 73, KDW_AT(CDB_TEXT_ENTITY_type, valign), 0x0100, 0.0, Z_NONE},
+    {E_EXTRUSION, 0, 0, 0x0080, 0.0, Z_NONE}};
 #undef KDW_AT
 #pragma GCC diagnostic pop
 
@@ -149,6 +166,7 @@ inline constexpr KDW_R12EntityKind kR12Trace = KDW_R12MakeKind(kR12TraceFields);
 inline constexpr KDW_R12EntityKind kR12Face = KDW_R12MakeKind(kR12FaceFields);
 inline constexpr KDW_R12EntityKind kR12Polyline = KDW_R12MakeKind(kR12PolylineFields);
 inline constexpr KDW_R12EntityKind kR12Vertex = KDW_R12MakeKind(kR12VertexFields);
+inline constexpr KDW_R12EntityKind kR12Text = KDW_R12MakeKind(kR12TextFields);
 
 // The field list of an entity type; null for a type described otherwise.
 inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
@@ -163,6 +181,7 @@ inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
     case CDB_3DFACE: return &kR12Face;
     case CDB_POLYLINE: return &kR12Polyline;
     case CDB_VERTEX: return &kR12Vertex;
+    case CDB_TEXT: return &kR12Text;
     default: return nullptr;
   }
 }
@@ -175,7 +194,14 @@ inline bool KDW_R12EntityFieldDiffers(const KDW_R12EntityField& f, const CDB_ENT
     case E_REAL:
     case E_ANGLE: return *reinterpret_cast<const double*>(at) != f.dflt;
     case E_SHORT:
-    case E_BYTE: return *reinterpret_cast<const int16_t*>(at) != int16_t(f.dflt);
+    case E_BYTE:
+    case E_STYLE: return *reinterpret_cast<const int16_t*>(at) != int16_t(f.dflt);
+    case E_SBYTE: return *reinterpret_cast<const int8_t*>(at) != int8_t(f.dflt);
+    case E_XY: {
+      // An optional point is there unless all three coordinates are 0.
+      const double* p = reinterpret_cast<const double*>(at);
+      return p[0] != 0.0 || p[1] != 0.0 || p[2] != 0.0;
+    }
     default: return true;
   }
 }
@@ -185,16 +211,21 @@ inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENT
   switch (f.when) {
     case X_POSITIVE: return *reinterpret_cast<const double*>(reinterpret_cast<const char*>(&e) + f.member) > 0.0;
     case X_TANGENT: return (e.vertex.flags & 2) || e.vertex.tangent != 0.0;
+    case X_ALIGNED: return e.text.halign != 0 || e.text.valign != 0;
     default: return !f.option || KDW_R12EntityFieldDiffers(f, e);
   }
 }
 
 // A DXF group of the type's fields into the record: whether it is one.
-bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* record, short code, const char* value);
+// The texts and table names are the entity's to take (E_TEXT, E_STYLE: the
+// field is handed back in *named, nothing is stored).
+bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* record, short code, const char* value,
+                        const KDW_R12EntityField** named);
 // The body of a DWG record (head: its 8 bytes) into the record; z: whether
-// its points carry z.
+// its points carry z; styleOffset: what a style index of the file is moved
+// by (a merged reference's).
 void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* record, CR12DwgData& data,
-                          const unsigned char* head, int z);
+                          const unsigned char* head, int z, int32_t styleOffset);
 // The body's size added to *size, its option bits and the no-z flag set in
 // the head.
 void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, int16_t* size, unsigned char* head);
