@@ -229,40 +229,8 @@ bool CR12EntShape::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
   return true;
 }
 
-namespace {
-template <class E>
-void AttributeFields(CR12DwgData& d, E& e, char** prompt, uint16_t o, int32_t styleOffset) {
-  d.Point(e.point, 0);
-  e.height = CR12Entity::ReadDouble(d);
-  delete[] e.value;
-  e.value = CR12Entity::ReadText(d);
-  if (prompt) {
-    delete[] *prompt;
-    *prompt = CR12Entity::ReadText(d);
-  }
-  delete[] e.tag;
-  e.tag = CR12Entity::ReadText(d);
-  e.flags = CR12Entity::ReadByte(d);
-  if (o & 1) e.field_length = CR12Entity::ReadShort(d);
-  if (o & 2) e.rotation = d.Angle();
-  if (o & 4) e.width_factor = CR12Entity::ReadDouble(d);
-  if (o & 8) e.oblique = d.Angle();
-  if (o & 16) e.style = int16_t(CR12Entity::ReadByte(d) + styleOffset);
-  if (o & 32) e.generation = CR12Entity::ReadByte(d);
-  if (o & 64) e.halign = CR12Entity::ReadByte(d);
-  if (o & 128) d.Point(e.align_point, 0);
-  if (o & 256) d.Point(e.extrusion, 1);
-  if (o & 512) e.valign = CR12Entity::ReadByte(d);
-}
-}  // namespace
-bool CR12EntAttdef::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  AttributeFields(d, m_rec->attdef, &m_rec->attdef.prompt, Options(h), Off(m_drawing, KDW_XT_STYLE));
-  return true;
-}
-bool CR12EntAttrib::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  AttributeFields(d, m_rec->attrib, nullptr, Options(h), Off(m_drawing, KDW_XT_STYLE));
-  return true;
-}
+bool CR12EntAttdef::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12EntAttrib::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
 bool CR12EntInsert::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
   auto& e = m_rec->insert;

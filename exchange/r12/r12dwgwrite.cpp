@@ -148,35 +148,6 @@ void KDW_R12AddDwgSize(const CDB_ENTITY& e, int16_t* size, unsigned char* head) 
       opt(h.oblique != 0.0, 0x0008, 8);
       break;
     }
-    case CDB_ATTDEF: {
-      const auto& a = e.attdef;
-      s = int16_t(16 + 8 + TextSize(a.value) + TextSize(a.prompt) + TextSize(a.tag) + 1);
-      opt(a.field_length != 0, 0x0001, 2);
-      opt(a.rotation != 0.0, 0x0002, 8);
-      opt(a.width_factor != 1.0, 0x0004, 8);
-      opt(a.oblique != 0.0, 0x0008, 8);
-      opt(a.style != 0, 0x0010, 1);
-      opt(a.generation != 0, 0x0020, 1);
-      opt(a.halign != 0, 0x0040, 1);
-      opt(a.align_point[0] != 0.0 || a.align_point[1] != 0.0, 0x0080, 16);
-      opt(a.valign != 0, 0x0200, 1);
-      break;
-    }
-    case CDB_ATTRIB: {
-      const auto& a = e.attrib;
-      s = int16_t(16 + 8 + TextSize(a.value) + TextSize(a.tag) + 1);
-      opt(a.field_length > 0, 0x0001, 2);
-      opt(a.rotation != 0.0, 0x0002, 8);
-      opt(a.width_factor != 1.0, 0x0004, 8);
-      opt(a.oblique != 0.0, 0x0008, 8);
-      opt(a.style != 0, 0x0010, 1);
-      opt(a.generation != 0, 0x0020, 1);
-      opt(a.halign != 0, 0x0040, 1);
-      opt(a.valign != 0, 0x0200, 1);
-      // Counted as three doubles, written as two.
-      opt(AnyNonZero(a.align_point, 3), 0x0080, 24);
-      break;
-    }
     case CDB_INSERT: {
       const auto& i = e.insert;
       if (i.attribs_follow) head[1] |= 0x80;
@@ -461,29 +432,6 @@ void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, i
       if (o & 0x0004) PutD(b, h.width_factor);
       if (o & 0x0008) PutD(b, Rad(h.oblique));
       extrusion();
-      break;
-    }
-    case CDB_ATTDEF:
-    case CDB_ATTRIB: {
-      const bool def = e.common.type == CDB_ATTDEF;
-      const auto& a = e.attdef;
-      const auto& r = e.attrib;
-      PutXY(b, def ? a.point : r.point);
-      PutD(b, def ? a.height : r.height);
-      PutText(b, def ? a.value : r.value);
-      if (def) PutText(b, a.prompt);
-      PutText(b, def ? a.tag : r.tag);
-      PutB(b, def ? a.flags : r.flags);
-      if (o & 0x0001) PutS(b, def ? a.field_length : r.field_length);
-      if (o & 0x0002) PutD(b, Rad(def ? a.rotation : r.rotation));
-      if (o & 0x0004) PutD(b, def ? a.width_factor : r.width_factor);
-      if (o & 0x0008) PutD(b, Rad(def ? a.oblique : r.oblique));
-      if (o & 0x0010) PutB(b, def ? a.style : r.style);
-      if (o & 0x0020) PutB(b, def ? a.generation : r.generation);
-      if (o & 0x0040) PutB(b, def ? a.halign : r.halign);
-      if (o & 0x0080) PutXY(b, def ? a.align_point : r.align_point);
-      extrusion();
-      if (o & 0x0200) PutB(b, def ? a.valign : r.valign);
       break;
     }
     case CDB_INSERT: {

@@ -278,9 +278,9 @@ namespace {
 // comes out as the kind's own straight run of groups).
 template <bool kBinary, const KDW_R12EntityKind& kind>
 KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, CR12Drawing* d, const CDB_ENTITY& e) {
-#pragma GCC unroll 8
+#pragma GCC unroll 24
   for (size_t i = 0; i < kind.count; ++i) {
-    const KDW_R12EntityField& f = kind.fields[i];
+    const KDW_R12EntityField& f = kind.fields[kind.dxfOrder[i]];
     const char* at = reinterpret_cast<const char*>(&e) + f.member;
     switch (f.form) {
       case E_XY:
@@ -365,6 +365,8 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
     case CDB_POLYLINE: WriteFields<kBinary, kR12Polyline>(g, d, w); break;
     case CDB_VERTEX: WriteFields<kBinary, kR12Vertex>(g, d, w); break;
     case CDB_TEXT: WriteFields<kBinary, kR12Text>(g, d, w); break;
+    case CDB_ATTDEF: WriteFields<kBinary, kR12Attdef>(g, d, w); break;
+    case CDB_ATTRIB: WriteFields<kBinary, kR12Attrib>(g, d, w); break;
     case CDB_SHAPE: {
       const auto& s = w.shape;
       char shape[512] = {};
@@ -388,29 +390,6 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
       if (i.rows != 1) g.Short(71, i.rows);
       if (i.column_spacing != 0.0) g.Real(44, i.column_spacing);
       if (i.row_spacing != 0.0) g.Real(45, i.row_spacing);
-      break;
-    }
-    case CDB_ATTDEF: case CDB_ATTRIB: {
-      const bool def = type == CDB_ATTDEF;
-      const auto& a = w.attdef;
-      const auto& b = w.attrib;
-      g.Point(10, def ? a.point : b.point).Real(40, def ? a.height : b.height).Text(1, def ? a.value : b.value);
-      if (def) g.Text(3, a.prompt);
-      g.Text(2, def ? a.tag : b.tag).Short(70, def ? a.flags : b.flags);
-      const int16_t fl = def ? a.field_length : b.field_length;
-      const double rot = def ? a.rotation : b.rotation, wf = def ? a.width_factor : b.width_factor,
-                   ob = def ? a.oblique : b.oblique;
-      const int16_t st = def ? a.style : b.style, gen = def ? a.generation : b.generation,
-                    ha = def ? a.halign : b.halign, va = def ? a.valign : b.valign;
-      if (fl) g.Short(73, fl);
-      if (rot != 0.0) g.Real(50, rot);
-      if (wf != 1.0) g.Real(41, wf);
-      if (ob != 0.0) g.Real(51, ob);
-      if (st != 0 && NameAt(d, KDW_R12_STYLE, st)) g.Name(7, NameAt(d, KDW_R12_STYLE, st));
-      if (gen) g.Short(71, gen);
-      if (ha) g.Short(72, ha);
-      if (va) g.Short(74, va);
-      if (ha || va) g.Point(11, def ? a.align_point : b.align_point);
       break;
     }
     case CDB_VIEWPORT: {

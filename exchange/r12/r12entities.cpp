@@ -238,11 +238,12 @@ bool CR12Entity::FieldGroup(short code, const char* value) {
   if (named->form == E_STYLE) {
     *reinterpret_cast<int16_t*>(at) = TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, value);
   } else if (*value) {
-    // An empty group leaves the text as it was.
     char*& t = *reinterpret_cast<char**>(at);
     delete[] t;
     t = NewText(value);
-  }
+  } else if (named->emptyClears) {
+    Free(*reinterpret_cast<char**>(at));
+  }  // else an empty group leaves the text as it was
   return true;
 }
 
@@ -343,54 +344,9 @@ bool CR12EntText::IsOwnName(const char* n) const { return Is(n, "TEXT"); }
 bool CR12EntText::Group(short code, const char* v) { return FieldGroup(code, v); }
 void CR12EntText::CopyTexts(CDB_ENTITY* out) { out->text.value = CopyText(m_rec->text.value); }
 
-namespace {
-// The groups ATTDEF and ATTRIB share; prompt is null for ATTRIB.
-template <class E>
-bool AttributeGroup(E& e, char** prompt, short code, const char* v, int16_t style) {
-  auto text = [&](char*& t, bool emptyClears) {
-    if (*v) {
-      delete[] t;
-      size_t n = std::strlen(v);
-      t = new char[n + 1];
-      std::memcpy(t, v, n + 1);
-    } else if (emptyClears) {
-      Free(t);
-    }
-  };
-  switch (code) {
-    case 1: text(e.value, prompt != nullptr); return true;
-    case 2: text(e.tag, false); return true;
-    case 3:
-      if (!prompt) return false;
-      text(*prompt, false);
-      return true;
-    case 7: e.style = style; return true;
-    case 10: e.point[0] = KDW_DxfReal(v); return true;
-    case 20: e.point[1] = KDW_DxfReal(v); return true;
-    case 30:
-    case 31: e.elevation = KDW_DxfReal(v); return true;
-    case 11: e.align_point[0] = KDW_DxfReal(v); return true;
-    case 21: e.align_point[1] = KDW_DxfReal(v); return true;
-    case 40: e.height = KDW_DxfReal(v); return true;
-    case 41: e.width_factor = KDW_DxfReal(v); return true;
-    case 50: e.rotation = KDW_DxfReal(v); return true;
-    case 51: e.oblique = KDW_DxfReal(v); return true;
-    case 70: e.flags = int16_t(KDW_DxfInteger(v)); return true;
-    case 71: e.generation = int16_t(KDW_DxfInteger(v)); return true;
-    case 72: e.halign = int16_t(KDW_DxfInteger(v)); return true;
-    case 73: e.field_length = int16_t(KDW_DxfInteger(v)); return true;
-    case 74: e.valign = int16_t(KDW_DxfInteger(v)); return true;
-  }
-  return false;
-}
-}  // namespace
-
 CR12EntAttdef::CR12EntAttdef(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTDEF) { m_rec->attdef.width_factor = 1.0; }
 bool CR12EntAttdef::IsOwnName(const char* n) const { return Is(n, "ATTDEF"); }
-bool CR12EntAttdef::Group(short code, const char* v) {
-  int16_t style = code == 7 ? TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v) : int16_t(0);
-  return AttributeGroup(m_rec->attdef, &m_rec->attdef.prompt, code, v, style);
-}
+bool CR12EntAttdef::Group(short code, const char* v) { return FieldGroup(code, v); }
 void CR12EntAttdef::CopyTexts(CDB_ENTITY* out) {
   out->attdef.value = CopyText(m_rec->attdef.value);
   out->attdef.prompt = CopyText(m_rec->attdef.prompt);
@@ -399,10 +355,7 @@ void CR12EntAttdef::CopyTexts(CDB_ENTITY* out) {
 
 CR12EntAttrib::CR12EntAttrib(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTRIB) { m_rec->attrib.width_factor = 1.0; }
 bool CR12EntAttrib::IsOwnName(const char* n) const { return Is(n, "ATTRIB"); }
-bool CR12EntAttrib::Group(short code, const char* v) {
-  int16_t style = code == 7 ? TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v) : int16_t(0);
-  return AttributeGroup(m_rec->attrib, nullptr, code, v, style);
-}
+bool CR12EntAttrib::Group(short code, const char* v) { return FieldGroup(code, v); }
 void CR12EntAttrib::CopyTexts(CDB_ENTITY* out) {
   out->attrib.value = CopyText(m_rec->attrib.value);
   out->attrib.tag = CopyText(m_rec->attrib.tag);

@@ -11,6 +11,24 @@ namespace {
 
 const double kPi = 3.141592653589793;
 
+// The DXF groups of the kinds whose DXF order is not their DWG order, as
+// the readers of other programs expect them.
+template <size_t n>
+constexpr bool WritesInOrder(const KDW_R12EntityKind& k, const int (&codes)[n]) {
+  size_t at = 0;
+  for (size_t i = 0; i < k.count; ++i) {
+    const KDW_R12EntityField& f = k.fields[k.dxfOrder[i]];
+    if (f.form == E_EXTRUSION) continue;
+    if (at >= n || f.code != codes[at]) return false;
+    ++at;
+  }
+  return at == n;
+}
+constexpr int kAttdefOrder[] = {10, 40, 1, 3, 2, 70, 73, 50, 41, 51, 7, 71, 72, 74, 11};
+constexpr int kAttribOrder[] = {10, 40, 1, 2, 70, 73, 50, 41, 51, 7, 71, 72, 74, 11};
+static_assert(WritesInOrder(kR12Attdef, kAttdefOrder), "ATTDEF's groups in their DXF order");
+static_assert(WritesInOrder(kR12Attrib, kAttribOrder), "ATTRIB's groups in their DXF order");
+
 template <class T>
 T& At(CDB_ENTITY* r, size_t member) {
   return *reinterpret_cast<T*>(reinterpret_cast<char*>(r) + member);
@@ -117,7 +135,7 @@ void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, in
     const KDW_R12EntityField& f = kind.fields[i];
     switch (f.form) {
       case E_XY:
-        if (f.option && !KDW_R12EntityFieldDiffers(f, e)) break;
+        if (!KDW_R12EntityFieldInDwg(f, e)) break;
         if (f.option) AddOption(head, f.option);
         s += 16;
         break;
@@ -132,7 +150,7 @@ void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, in
       case E_BYTE:
       case E_SBYTE:
       case E_STYLE:
-        if (f.option && !KDW_R12EntityFieldDiffers(f, e)) break;
+        if (!KDW_R12EntityFieldInDwg(f, e)) break;
         if (f.option) AddOption(head, f.option | f.also);
         s += f.form == E_REAL || f.form == E_ANGLE ? 8 : f.form == E_SHORT ? 2 : 1;
         break;

@@ -44,10 +44,12 @@ enum : uint8_t {
   X_ALIGNED,   // a text's alignment point: when it has a horizontal or vertical alignment
 };
 
-// Where DWG has a field besides its option bit.
+// When DWG has a field, besides its option bit (bits).
 enum : uint8_t {
   DWG_ALWAYS = 0,
   DWG_LOW_OPTIONS = 1,  // only while no option of the high byte is set (a mesh vertex has no point)
+  DWG_POSITIVE = 2,     // an optional value: when it is greater than 0
+  DWG_XY = 4,           // an optional point: when its x or y is not 0
 };
 
 struct KDW_R12EntityField {
@@ -60,6 +62,8 @@ struct KDW_R12EntityField {
   uint8_t when = X_OPTION;
   uint16_t also = 0;  // a DWG option bit set with this field's (a vertex's faces)
   uint8_t dwg = DWG_ALWAYS;
+  int8_t dxfKey = -1;        // where DXF writes it among the kind's fields (-1: at 2 * its place in the list)
+  bool emptyClears = false;  // E_TEXT: an empty DXF group clears the text (else it keeps it)
 };
 
 struct KDW_R12EntityKind {
@@ -67,11 +71,22 @@ struct KDW_R12EntityKind {
   size_t count;
   // DXF group code (below 100) to 1 + 4 * field + coordinate; 0: none.
   uint8_t byCode[100];
+  // The fields in the order DXF writes them.
+  uint8_t dxfOrder[24];
 };
 
 template <size_t n>
 constexpr KDW_R12EntityKind KDW_R12MakeKind(const KDW_R12EntityField (&fields)[n]) {
-  KDW_R12EntityKind k{fields, n, {}};
+  static_assert(n <= 24, "a kind's fields fit its DXF order");
+  KDW_R12EntityKind k{fields, n, {}, {}};
+  // The DXF order: by key, the list's order among equal keys.
+  int keys[24] = {};
+  for (size_t i = 0; i < n; ++i) {
+    keys[i] = fields[i].dxfKey >= 0 ? fields[i].dxfKey : int(2 * i);
+    size_t j = i;
+    for (; j > 0 && keys[k.dxfOrder[j - 1]] > keys[i]; --j) k.dxfOrder[j] = k.dxfOrder[j - 1];
+    k.dxfOrder[j] = uint8_t(i);
+  }
   for (size_t i = 0; i < n; ++i) {
     const KDW_R12EntityField& f = fields[i];
     if (f.form == E_EXTRUSION) continue;
@@ -155,6 +170,40 @@ inline constexpr KDW_R12EntityField kR12TextFields[] = {
     {E_XY, 11, KDW_AT(CDB_TEXT_ENTITY_type, align_point), 0x0040, 0.0, Z_NONE, X_ALIGNED},
     {E_SBYTE, 73, KDW_AT(CDB_TEXT_ENTITY_type, valign), 0x0100, 0.0, Z_NONE},
     {E_EXTRUSION, 0, 0, 0x0080, 0.0, Z_NONE}};
+// ATTDEF and ATTRIB: the vertical alignment comes last in DWG (behind the
+// extrusion) and in DXF right after the horizontal one (valignKey: twice
+// that one's place in the list, plus 1).
+#define KDW_ATTRIBUTE_FIELDS(T, alignWhen, valignKey)                                                            \
+  {E_STYLE, 7, KDW_AT(T, style), 0x0010, 0.0, Z_NONE}, {E_BYTE, 71, KDW_AT(T, generation), 0x0020, 0.0, Z_NONE}, \
+      {E_BYTE, 72, KDW_AT(T, halign), 0x0040, 0.0, Z_NONE},                                                      \
+      {E_XY, 11, KDW_AT(T, align_point), 0x0080, 0.0, Z_NONE, X_ALIGNED, 0, alignWhen},                          \
+      {E_EXTRUSION, 0, 0, 0x0100, 0.0, Z_NONE}, {                                                                \
+    E_BYTE, 74, KDW_AT(T, valign), 0x0200, 0.0, Z_NONE, X_OPTION, 0, DWG_ALWAYS, valignKey                       \
+  }
+inline constexpr KDW_R12EntityField kR12AttdefFields[] = {
+    {E_XY, 10, KDW_AT(CDB_ATTDEF_ENTITY_type, point), 0, 0.0, Z_NONE},
+    {E_REAL, 40, KDW_AT(CDB_ATTDEF_ENTITY_type, height), 0, 0.0, Z_NONE},
+    {E_TEXT, 1, KDW_AT(CDB_ATTDEF_ENTITY_type, value), 0, 0.0, Z_NONE, X_OPTION, 0, DWG_ALWAYS, -1, true},
+    {E_TEXT, 3, KDW_AT(CDB_ATTDEF_ENTITY_type, prompt), 0, 0.0, Z_NONE},
+    {E_TEXT, 2, KDW_AT(CDB_ATTDEF_ENTITY_type, tag), 0, 0.0, Z_NONE},
+    {E_BYTE, 70, KDW_AT(CDB_ATTDEF_ENTITY_type, flags), 0, 0.0, Z_NONE},
+    {E_SHORT, 73, KDW_AT(CDB_ATTDEF_ENTITY_type, field_length), 0x0001, 0.0, Z_NONE},
+    {E_ANGLE, 50, KDW_AT(CDB_ATTDEF_ENTITY_type, rotation), 0x0002, 0.0, Z_NONE},
+    {E_REAL, 41, KDW_AT(CDB_ATTDEF_ENTITY_type, width_factor), 0x0004, 1.0, Z_NONE},
+    {E_ANGLE, 51, KDW_AT(CDB_ATTDEF_ENTITY_type, oblique), 0x0008, 0.0, Z_NONE},
+    KDW_ATTRIBUTE_FIELDS(CDB_ATTDEF_ENTITY_type, DWG_XY, 2 * 12 + 1)};
+inline constexpr KDW_R12EntityField kR12AttribFields[] = {
+    {E_XY, 10, KDW_AT(CDB_ATTRIB_ENTITY_type, point), 0, 0.0, Z_NONE},
+    {E_REAL, 40, KDW_AT(CDB_ATTRIB_ENTITY_type, height), 0, 0.0, Z_NONE},
+    {E_TEXT, 1, KDW_AT(CDB_ATTRIB_ENTITY_type, value), 0, 0.0, Z_NONE},
+    {E_TEXT, 2, KDW_AT(CDB_ATTRIB_ENTITY_type, tag), 0, 0.0, Z_NONE},
+    {E_BYTE, 70, KDW_AT(CDB_ATTRIB_ENTITY_type, flags), 0, 0.0, Z_NONE},
+    {E_SHORT, 73, KDW_AT(CDB_ATTRIB_ENTITY_type, field_length), 0x0001, 0.0, Z_NONE, X_OPTION, 0, DWG_POSITIVE},
+    {E_ANGLE, 50, KDW_AT(CDB_ATTRIB_ENTITY_type, rotation), 0x0002, 0.0, Z_NONE},
+    {E_REAL, 41, KDW_AT(CDB_ATTRIB_ENTITY_type, width_factor), 0x0004, 1.0, Z_NONE},
+    {E_ANGLE, 51, KDW_AT(CDB_ATTRIB_ENTITY_type, oblique), 0x0008, 0.0, Z_NONE},
+    KDW_ATTRIBUTE_FIELDS(CDB_ATTRIB_ENTITY_type, DWG_ALWAYS, 2 * 11 + 1)};
+#undef KDW_ATTRIBUTE_FIELDS
 #undef KDW_AT
 #pragma GCC diagnostic pop
 
@@ -167,6 +216,8 @@ inline constexpr KDW_R12EntityKind kR12Face = KDW_R12MakeKind(kR12FaceFields);
 inline constexpr KDW_R12EntityKind kR12Polyline = KDW_R12MakeKind(kR12PolylineFields);
 inline constexpr KDW_R12EntityKind kR12Vertex = KDW_R12MakeKind(kR12VertexFields);
 inline constexpr KDW_R12EntityKind kR12Text = KDW_R12MakeKind(kR12TextFields);
+inline constexpr KDW_R12EntityKind kR12Attdef = KDW_R12MakeKind(kR12AttdefFields);
+inline constexpr KDW_R12EntityKind kR12Attrib = KDW_R12MakeKind(kR12AttribFields);
 
 // The field list of an entity type; null for a type described otherwise.
 inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
@@ -182,6 +233,8 @@ inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
     case CDB_POLYLINE: return &kR12Polyline;
     case CDB_VERTEX: return &kR12Vertex;
     case CDB_TEXT: return &kR12Text;
+    case CDB_ATTDEF: return &kR12Attdef;
+    case CDB_ATTRIB: return &kR12Attrib;
     default: return nullptr;
   }
 }
@@ -198,12 +251,20 @@ inline bool KDW_R12EntityFieldDiffers(const KDW_R12EntityField& f, const CDB_ENT
     case E_STYLE: return *reinterpret_cast<const int16_t*>(at) != int16_t(f.dflt);
     case E_SBYTE: return *reinterpret_cast<const int8_t*>(at) != int8_t(f.dflt);
     case E_XY: {
-      // An optional point is there unless all three coordinates are 0.
+      // An optional point is there unless all its coordinates are 0.
       const double* p = reinterpret_cast<const double*>(at);
-      return p[0] != 0.0 || p[1] != 0.0 || p[2] != 0.0;
+      return p[0] != 0.0 || p[1] != 0.0 || (!(f.dwg & DWG_XY) && p[2] != 0.0);
     }
     default: return true;
   }
+}
+
+// Whether a field is in a DWG record: always, or for an optional one as
+// its value says.
+inline bool KDW_R12EntityFieldInDwg(const KDW_R12EntityField& f, const CDB_ENTITY& e) {
+  if (!f.option) return true;
+  if (f.dwg & DWG_POSITIVE) return *reinterpret_cast<const int16_t*>(reinterpret_cast<const char*>(&e) + f.member) > 0;
+  return KDW_R12EntityFieldDiffers(f, e);
 }
 
 // Whether DXF writes a field's group.
@@ -211,7 +272,12 @@ inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENT
   switch (f.when) {
     case X_POSITIVE: return *reinterpret_cast<const double*>(reinterpret_cast<const char*>(&e) + f.member) > 0.0;
     case X_TANGENT: return (e.vertex.flags & 2) || e.vertex.tangent != 0.0;
-    case X_ALIGNED: return e.text.halign != 0 || e.text.valign != 0;
+    case X_ALIGNED:
+      switch (e.common.type) {
+        case CDB_ATTDEF: return e.attdef.halign != 0 || e.attdef.valign != 0;
+        case CDB_ATTRIB: return e.attrib.halign != 0 || e.attrib.valign != 0;
+        default: return e.text.halign != 0 || e.text.valign != 0;
+      }
     default: return !f.option || KDW_R12EntityFieldDiffers(f, e);
   }
 }
