@@ -200,7 +200,7 @@ int32_t Off(CR12Drawing* d, int t) { return d->GetXrefOffsets() ? d->GetXrefOffs
 // The kinds of a field list.
 bool CR12Entity::FieldsFromDwg(CR12DwgData& d, const unsigned char* head, int z) {
   const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
-  if (kind) KDW_R12EntityFromDwg(*kind, m_rec, d, head, z, Off(m_drawing, KDW_XT_STYLE));
+  if (kind) KDW_R12EntityFromDwg(*kind, m_rec, d, head, z, Off(m_drawing, KDW_XT_STYLE), Off(m_drawing, KDW_XT_BLOCK));
   return true;
 }
 bool CR12EntLine::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
@@ -232,23 +232,7 @@ bool CR12EntShape::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
 bool CR12EntAttdef::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 bool CR12EntAttrib::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
-bool CR12EntInsert::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->insert;
-  const uint16_t o = Options(h);
-  e.attribs_follow = (h[1] & 128) ? 1 : 0;
-  e.block = int16_t(ReadShort(d) + Off(m_drawing, KDW_XT_BLOCK));
-  d.Point(e.point, 0);
-  if (o & 1) e.xscale = ReadDouble(d);
-  if (o & 2) e.yscale = ReadDouble(d);
-  if (o & 4) e.rotation = d.Angle();
-  if (o & 8) e.zscale = ReadDouble(d);
-  if (o & 16) e.columns = ReadShort(d);
-  if (o & 32) e.rows = ReadShort(d);
-  if (o & 64) e.column_spacing = ReadDouble(d);
-  if (o & 128) e.row_spacing = ReadDouble(d);
-  if (o & 256) d.Point(e.extrusion, 1);
-  return true;
-}
+bool CR12EntInsert::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
 bool CR12EntPolyline::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 

@@ -148,20 +148,6 @@ void KDW_R12AddDwgSize(const CDB_ENTITY& e, int16_t* size, unsigned char* head) 
       opt(h.oblique != 0.0, 0x0008, 8);
       break;
     }
-    case CDB_INSERT: {
-      const auto& i = e.insert;
-      if (i.attribs_follow) head[1] |= 0x80;
-      s = 18;
-      opt(i.xscale != 1.0, 0x0001, 8);
-      opt(i.yscale != 1.0, 0x0002, 8);
-      opt(i.rotation != 0.0, 0x0004, 8);
-      opt(i.zscale != 1.0, 0x0008, 8);
-      opt(i.columns != 1, 0x0010, 2);
-      opt(i.rows != 1, 0x0020, 2);
-      opt(i.column_spacing != 0.0, 0x0040, 8);
-      opt(i.row_spacing != 0.0, 0x0080, 8);
-      break;
-    }
     case CDB_SEQEND: s = 4; break;
     case CDB_ENDBLK: s = 0; break;
     case CDB_DIMENSION: {
@@ -431,21 +417,6 @@ void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, i
       if (o & 0x0002) PutB(b, h.style);
       if (o & 0x0004) PutD(b, h.width_factor);
       if (o & 0x0008) PutD(b, Rad(h.oblique));
-      extrusion();
-      break;
-    }
-    case CDB_INSERT: {
-      const auto& i = e.insert;
-      PutS(b, i.block);
-      PutXY(b, i.point);
-      if (o & 0x0001) PutD(b, i.xscale);
-      if (o & 0x0002) PutD(b, i.yscale);
-      if (o & 0x0004) PutD(b, Rad(i.rotation));
-      if (o & 0x0008) PutD(b, i.zscale);
-      if (o & 0x0010) PutS(b, i.columns);
-      if (o & 0x0020) PutS(b, i.rows);
-      if (o & 0x0040) PutD(b, i.column_spacing);
-      if (o & 0x0080) PutD(b, i.row_spacing);
       extrusion();
       break;
     }

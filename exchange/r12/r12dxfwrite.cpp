@@ -277,7 +277,7 @@ namespace {
 // The groups of a kind described by its field list (a constant: the loop
 // comes out as the kind's own straight run of groups).
 template <bool kBinary, const KDW_R12EntityKind& kind>
-KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, CR12Drawing* d, const CDB_ENTITY& e) {
+KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, CR12Drawing* d, const CDB_ENTITY& e, int nextType = 0) {
 #pragma GCC unroll 24
   for (size_t i = 0; i < kind.count; ++i) {
     const KDW_R12EntityField& f = kind.fields[kind.dxfOrder[i]];
@@ -295,8 +295,13 @@ KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, CR12Drawing* d, const CDB_EN
       case E_SHORT:
       case E_BYTE:
       case E_HEADFLAG:
-        if (KDW_R12EntityFieldWritten(f, e)) g.Short(f.code, *reinterpret_cast<const int16_t*>(at));
+        if (KDW_R12EntityFieldWritten(f, e, nextType)) g.Short(f.code, *reinterpret_cast<const int16_t*>(at));
         break;
+      case E_BLOCK: {
+        const char* name = NameAt(d, KDW_R12_BLOCK, *reinterpret_cast<const int16_t*>(at));
+        g.Name(f.code, name ? name : "");
+        break;
+      }
       case E_SBYTE:
         if (KDW_R12EntityFieldWritten(f, e)) g.Short(f.code, *reinterpret_cast<const int8_t*>(at));
         break;
@@ -367,6 +372,7 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
     case CDB_TEXT: WriteFields<kBinary, kR12Text>(g, d, w); break;
     case CDB_ATTDEF: WriteFields<kBinary, kR12Attdef>(g, d, w); break;
     case CDB_ATTRIB: WriteFields<kBinary, kR12Attrib>(g, d, w); break;
+    case CDB_INSERT: WriteFields<kBinary, kR12Insert>(g, d, w, nextType); break;
     case CDB_SHAPE: {
       const auto& s = w.shape;
       char shape[512] = {};
@@ -375,21 +381,6 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
       if (s.rotation != 0.0) g.Real(50, s.rotation);
       if (s.width_factor != 1.0) g.Real(41, s.width_factor);
       if (s.oblique != 0.0) g.Real(51, s.oblique);
-      break;
-    }
-    case CDB_INSERT: {
-      const auto& i = w.insert;
-      if (i.attribs_follow && nextType == CDB_ATTRIB) g.Short(66, i.attribs_follow);
-      const char* b = NameAt(d, KDW_R12_BLOCK, i.block);
-      g.Name(2, b ? b : "").Point(10, i.point);
-      if (i.xscale != 1.0) g.Real(41, i.xscale);
-      if (i.yscale != 1.0) g.Real(42, i.yscale);
-      if (i.rotation != 0.0) g.Real(50, i.rotation);
-      if (i.zscale != 1.0) g.Real(43, i.zscale);
-      if (i.columns != 1) g.Short(70, i.columns);
-      if (i.rows != 1) g.Short(71, i.rows);
-      if (i.column_spacing != 0.0) g.Real(44, i.column_spacing);
-      if (i.row_spacing != 0.0) g.Real(45, i.row_spacing);
       break;
     }
     case CDB_VIEWPORT: {

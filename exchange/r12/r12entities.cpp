@@ -235,6 +235,7 @@ bool CR12Entity::FieldGroup(short code, const char* value) {
   if (!kind || !KDW_R12EntityGroup(*kind, m_rec, code, value, &named)) return false;
   if (!named) return true;
   char* at = reinterpret_cast<char*>(m_rec) + named->member;
+  if (named->form == E_BLOCK) return true;  // the class keeps the name
   if (named->form == E_STYLE) {
     *reinterpret_cast<int16_t*>(at) = TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, value);
   } else if (*value) {
@@ -370,23 +371,9 @@ CR12EntInsert::CR12EntInsert(CR12Drawing* d) : CR12EntityOf(d, CDB_INSERT) {
 }
 bool CR12EntInsert::IsOwnName(const char* n) const { return Is(n, "INSERT"); }
 bool CR12EntInsert::Group(short code, const char* v) {
-  auto& e = m_rec->insert;
-  switch (code) {
-    case 2: m_blockName = v; return true;
-    case 10: return SET3(e.point, 0, v);
-    case 20: return SET3(e.point, 1, v);
-    case 30: e.elevation = Real(v); return true;
-    case 41: e.xscale = Real(v); return true;
-    case 42: e.yscale = Real(v); return true;
-    case 43: e.zscale = Real(v); return true;
-    case 44: e.column_spacing = Real(v); return true;
-    case 45: e.row_spacing = Real(v); return true;
-    case 50: e.rotation = Real(v); return true;
-    case 66: e.attribs_follow = int16_t(Integer(v)); return true;
-    case 70: e.columns = int16_t(Integer(v)); return true;
-    case 71: e.rows = int16_t(Integer(v)); return true;
-  }
-  return false;
+  // The block by name, whole: the index follows from it when asked for.
+  if (code == 2) return m_blockName = v, true;
+  return FieldGroup(code, v);
 }
 CDB_ENTITY* CR12EntInsert::GetRecord() {
   if (!m_namePending) m_rec->insert.block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());

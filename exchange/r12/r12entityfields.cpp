@@ -65,7 +65,8 @@ bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code
   const int c = slot % 4;
   switch (f.form) {
     case E_TEXT:
-    case E_STYLE: *named = &f; return true;
+    case E_STYLE:
+    case E_BLOCK: *named = &f; return true;
     case E_SBYTE: At<int8_t>(r, f.member) = int8_t(KDW_DxfInteger(v)); return true;
     case E_XY:
       if (c < 2) {
@@ -90,7 +91,7 @@ bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code
 }
 
 void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgData& d, const unsigned char* head,
-                          int z, int32_t styleOffset) {
+                          int z, int32_t styleOffset, int32_t blockOffset) {
   const uint16_t o = Options(head);
   for (size_t i = 0; i < kind.count; ++i) {
     const KDW_R12EntityField& f = kind.fields[i];
@@ -110,6 +111,7 @@ void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgD
       case E_BYTE: At<int16_t>(r, f.member) = CR12Entity::ReadByte(d); break;
       case E_SBYTE: At<int8_t>(r, f.member) = int8_t(CR12Entity::ReadByte(d)); break;
       case E_STYLE: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadByte(d) + styleOffset); break;
+      case E_BLOCK: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadShort(d) + blockOffset); break;
       case E_TEXT: {
         char*& t = At<char*>(r, f.member);
         delete[] t;
@@ -154,6 +156,7 @@ void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, in
         if (f.option) AddOption(head, f.option | f.also);
         s += f.form == E_REAL || f.form == E_ANGLE ? 8 : f.form == E_SHORT ? 2 : 1;
         break;
+      case E_BLOCK: s += 2; break;
       case E_TEXT: {
         const char* t = At<const char*>(e, f.member);
         s += 2 + int(t ? std::strlen(t) : 0);
@@ -190,7 +193,8 @@ void KDW_R12EntityToDwg(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, cons
       }
       case E_REAL: PutD(b, At<double>(e, f.member)); break;
       case E_ANGLE: PutD(b, At<double>(e, f.member) * kPi / 180.0); break;
-      case E_SHORT: PutLE<2>(b, uint16_t(At<int16_t>(e, f.member))); break;
+      case E_SHORT:
+      case E_BLOCK: PutLE<2>(b, uint16_t(At<int16_t>(e, f.member))); break;
       case E_BYTE:
       case E_STYLE: b.push_back(uint8_t(At<int16_t>(e, f.member))); break;
       case E_SBYTE: b.push_back(uint8_t(At<int8_t>(e, f.member))); break;

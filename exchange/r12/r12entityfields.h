@@ -26,6 +26,7 @@ enum KDW_R12EntityForm : char {
   E_SBYTE,      // an 8-bit value with its sign, one byte in DWG
   E_STYLE,      // a STYLE index: one byte in DWG, the record's name in DXF
   E_TEXT,       // a text: DWG a 16-bit length and the characters, DXF the text
+  E_BLOCK,      // a BLOCK index: 16 bits in DWG, the record's name in DXF (read by the entity)
   E_EXTRUSION,  // DWG: the extrusion's place in the body, when the type's bit is set; DXF: group 210 (common)
 };
 
@@ -42,6 +43,7 @@ enum : uint8_t {
   X_POSITIVE,  // when the value is greater than 0.0
   X_TANGENT,   // a vertex's tangent: when it is not 0.0 or the vertex's flags have bit 2 (curve fit)
   X_ALIGNED,   // a text's alignment point: when it has a horizontal or vertical alignment
+  X_ATTRIBS,   // an INSERT's attributes-follow flag: when set and an ATTRIB comes next
 };
 
 // When DWG has a field, besides its option bit (bits).
@@ -170,6 +172,19 @@ inline constexpr KDW_R12EntityField kR12TextFields[] = {
     {E_XY, 11, KDW_AT(CDB_TEXT_ENTITY_type, align_point), 0x0040, 0.0, Z_NONE, X_ALIGNED},
     {E_SBYTE, 73, KDW_AT(CDB_TEXT_ENTITY_type, valign), 0x0100, 0.0, Z_NONE},
     {E_EXTRUSION, 0, 0, 0x0080, 0.0, Z_NONE}};
+inline constexpr KDW_R12EntityField kR12InsertFields[] = {
+    {E_HEADFLAG, 66, KDW_AT(CDB_INSERT_ENTITY_type, attribs_follow), 0, 0.0, Z_NONE, X_ATTRIBS},
+    {E_BLOCK, 2, KDW_AT(CDB_INSERT_ENTITY_type, block), 0, 0.0, Z_NONE},
+    {E_XY, 10, KDW_AT(CDB_INSERT_ENTITY_type, point), 0, 0.0, Z_NONE},
+    {E_REAL, 41, KDW_AT(CDB_INSERT_ENTITY_type, xscale), 0x0001, 1.0, Z_NONE},
+    {E_REAL, 42, KDW_AT(CDB_INSERT_ENTITY_type, yscale), 0x0002, 1.0, Z_NONE},
+    {E_ANGLE, 50, KDW_AT(CDB_INSERT_ENTITY_type, rotation), 0x0004, 0.0, Z_NONE},
+    {E_REAL, 43, KDW_AT(CDB_INSERT_ENTITY_type, zscale), 0x0008, 1.0, Z_NONE},
+    {E_SHORT, 70, KDW_AT(CDB_INSERT_ENTITY_type, columns), 0x0010, 1.0, Z_NONE},
+    {E_SHORT, 71, KDW_AT(CDB_INSERT_ENTITY_type, rows), 0x0020, 1.0, Z_NONE},
+    {E_REAL, 44, KDW_AT(CDB_INSERT_ENTITY_type, column_spacing), 0x0040, 0.0, Z_NONE},
+    {E_REAL, 45, KDW_AT(CDB_INSERT_ENTITY_type, row_spacing), 0x0080, 0.0, Z_NONE},
+    {E_EXTRUSION, 0, 0, 0x0100, 0.0, Z_NONE}};
 // ATTDEF and ATTRIB: the vertical alignment comes last in DWG (behind the
 // extrusion) and in DXF right after the horizontal one (valignKey: twice
 // that one's place in the list, plus 1).
@@ -218,6 +233,7 @@ inline constexpr KDW_R12EntityKind kR12Vertex = KDW_R12MakeKind(kR12VertexFields
 inline constexpr KDW_R12EntityKind kR12Text = KDW_R12MakeKind(kR12TextFields);
 inline constexpr KDW_R12EntityKind kR12Attdef = KDW_R12MakeKind(kR12AttdefFields);
 inline constexpr KDW_R12EntityKind kR12Attrib = KDW_R12MakeKind(kR12AttribFields);
+inline constexpr KDW_R12EntityKind kR12Insert = KDW_R12MakeKind(kR12InsertFields);
 
 // The field list of an entity type; null for a type described otherwise.
 inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
@@ -235,6 +251,7 @@ inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
     case CDB_TEXT: return &kR12Text;
     case CDB_ATTDEF: return &kR12Attdef;
     case CDB_ATTRIB: return &kR12Attrib;
+    case CDB_INSERT: return &kR12Insert;
     default: return nullptr;
   }
 }
@@ -267,9 +284,11 @@ inline bool KDW_R12EntityFieldInDwg(const KDW_R12EntityField& f, const CDB_ENTIT
   return KDW_R12EntityFieldDiffers(f, e);
 }
 
-// Whether DXF writes a field's group.
-inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENTITY& e) {
+// Whether DXF writes a field's group; nextType: the type of the entity
+// written after this one (0 for none).
+inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENTITY& e, int nextType = 0) {
   switch (f.when) {
+    case X_ATTRIBS: return e.insert.attribs_follow && nextType == CDB_ATTRIB;
     case X_POSITIVE: return *reinterpret_cast<const double*>(reinterpret_cast<const char*>(&e) + f.member) > 0.0;
     case X_TANGENT: return (e.vertex.flags & 2) || e.vertex.tangent != 0.0;
     case X_ALIGNED:
@@ -283,15 +302,15 @@ inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENT
 }
 
 // A DXF group of the type's fields into the record: whether it is one.
-// The texts and table names are the entity's to take (E_TEXT, E_STYLE: the
+// The texts and table names are the entity's to take (E_TEXT, E_STYLE, E_BLOCK: the
 // field is handed back in *named, nothing is stored).
 bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* record, short code, const char* value,
                         const KDW_R12EntityField** named);
 // The body of a DWG record (head: its 8 bytes) into the record; z: whether
-// its points carry z; styleOffset: what a style index of the file is moved
-// by (a merged reference's).
+// its points carry z; styleOffset and blockOffset: what the file's style
+// and block indexes are moved by (a merged reference's).
 void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* record, CR12DwgData& data,
-                          const unsigned char* head, int z, int32_t styleOffset);
+                          const unsigned char* head, int z, int32_t styleOffset, int32_t blockOffset);
 // The body's size added to *size, its option bits and the no-z flag set in
 // the head.
 void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, int16_t* size, unsigned char* head);
