@@ -215,19 +215,7 @@ bool CR12EntEndblk::DwgFields(CR12DwgData&, const unsigned char*, int) { return 
 
 bool CR12EntText::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
-bool CR12EntShape::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->shape;
-  const uint16_t o = Options(h);
-  d.Point(e.point, 0);
-  e.size = ReadDouble(d);
-  e.shape_number = ReadByte(d);
-  if (o & 1) e.rotation = d.Angle();
-  if (o & 2) e.style = int16_t(ReadByte(d) + Off(m_drawing, KDW_XT_STYLE));
-  if (o & 4) e.width_factor = ReadDouble(d);
-  if (o & 8) e.oblique = d.Angle();
-  if (o & 16) d.Point(e.extrusion, 1);
-  return true;
-}
+bool CR12EntShape::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
 bool CR12EntAttdef::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 bool CR12EntAttrib::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }

@@ -139,15 +139,6 @@ void KDW_R12AddDwgSize(const CDB_ENTITY& e, int16_t* size, unsigned char* head) 
     return;
   }
   switch (e.common.type) {
-    case CDB_SHAPE: {
-      const auto& h = e.shape;
-      s = 25;
-      opt(h.rotation != 0.0, 0x0001, 8);
-      opt(h.style != 0, 0x0002, 1);
-      opt(h.width_factor != 1.0, 0x0004, 8);
-      opt(h.oblique != 0.0, 0x0008, 8);
-      break;
-    }
     case CDB_SEQEND: s = 4; break;
     case CDB_ENDBLK: s = 0; break;
     case CDB_DIMENSION: {
@@ -408,18 +399,6 @@ void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, i
     return;
   }
   switch (e.common.type) {
-    case CDB_SHAPE: {
-      const auto& h = e.shape;
-      PutXY(b, h.point);
-      PutD(b, h.size);
-      PutB(b, h.shape_number);
-      if (o & 0x0001) PutD(b, Rad(h.rotation));
-      if (o & 0x0002) PutB(b, h.style);
-      if (o & 0x0004) PutD(b, h.width_factor);
-      if (o & 0x0008) PutD(b, Rad(h.oblique));
-      extrusion();
-      break;
-    }
     case CDB_SEQEND: PutL(b, m_ownerAddress); break;
     case CDB_ENDBLK: break;
     case CDB_DIMENSION: {

@@ -302,6 +302,13 @@ KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, CR12Drawing* d, const CDB_EN
         g.Name(f.code, name ? name : "");
         break;
       }
+      case E_SHAPE: {
+        // The shape's name from its font, through the drawing's handle.
+        char shape[512] = {};
+        if (d->GetHandle() >= 0) CDBGetShapeNameFromEntity(d->GetHandle(), const_cast<CDB_ENTITY*>(&e), shape);
+        g.Text(f.code, shape);
+        break;
+      }
       case E_SBYTE:
         if (KDW_R12EntityFieldWritten(f, e)) g.Short(f.code, *reinterpret_cast<const int8_t*>(at));
         break;
@@ -373,16 +380,7 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
     case CDB_ATTDEF: WriteFields<kBinary, kR12Attdef>(g, d, w); break;
     case CDB_ATTRIB: WriteFields<kBinary, kR12Attrib>(g, d, w); break;
     case CDB_INSERT: WriteFields<kBinary, kR12Insert>(g, d, w, nextType); break;
-    case CDB_SHAPE: {
-      const auto& s = w.shape;
-      char shape[512] = {};
-      if (d->GetHandle() >= 0) CDBGetShapeNameFromEntity(d->GetHandle(), rec, shape);
-      g.Point(10, s.point).Real(40, s.size).Text(2, shape);
-      if (s.rotation != 0.0) g.Real(50, s.rotation);
-      if (s.width_factor != 1.0) g.Real(41, s.width_factor);
-      if (s.oblique != 0.0) g.Real(51, s.oblique);
-      break;
-    }
+    case CDB_SHAPE: WriteFields<kBinary, kR12Shape>(g, d, w); break;
     case CDB_VIEWPORT: {
       const auto& v = w.viewport;
       const auto& p = v.vport;

@@ -235,7 +235,7 @@ bool CR12Entity::FieldGroup(short code, const char* value) {
   if (!kind || !KDW_R12EntityGroup(*kind, m_rec, code, value, &named)) return false;
   if (!named) return true;
   char* at = reinterpret_cast<char*>(m_rec) + named->member;
-  if (named->form == E_BLOCK) return true;  // the class keeps the name
+  if (named->form == E_BLOCK || named->form == E_SHAPE) return true;  // the class takes the name
   if (named->form == E_STYLE) {
     *reinterpret_cast<int16_t*>(at) = TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, value);
   } else if (*value) {
@@ -316,26 +316,16 @@ void CR12EntShape::CopyOut(CDB_ENTITY* out) {
     out->shape.style = out->shape.shape_number = -1;
 }
 bool CR12EntShape::Group(short code, const char* v) {
+  if (code != 2) return FieldGroup(code, v);
+  // The shape by name: its font's style and its number.
   auto& e = m_rec->shape;
-  switch (code) {
-    case 2: {
-      short style = -1, shape = -1;
-      char name[kDxfValueSize];
-      sjis::CopyBounded(name, sizeof name, v);
-      if (!m_drawing || m_drawing->GetShapeId(style, shape, name) != 0) style = shape = -1;
-      e.style = style;
-      e.shape_number = shape;
-      return true;
-    }
-    case 10: return SET3(e.point, 0, v);
-    case 20: return SET3(e.point, 1, v);
-    case 30: e.elevation = Real(v); return true;
-    case 40: e.size = Real(v); return true;
-    case 41: e.width_factor = Real(v); return true;
-    case 50: e.rotation = Real(v); return true;
-    case 51: e.oblique = Real(v); return true;
-  }
-  return false;
+  short style = -1, shape = -1;
+  char name[kDxfValueSize];
+  sjis::CopyBounded(name, sizeof name, v);
+  if (!m_drawing || m_drawing->GetShapeId(style, shape, name) != 0) style = shape = -1;
+  e.style = style;
+  e.shape_number = shape;
+  return true;
 }
 
 // ---------------------------------------------------------------- texts

@@ -66,7 +66,8 @@ bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code
   switch (f.form) {
     case E_TEXT:
     case E_STYLE:
-    case E_BLOCK: *named = &f; return true;
+    case E_BLOCK:
+    case E_SHAPE: *named = &f; return true;
     case E_SBYTE: At<int8_t>(r, f.member) = int8_t(KDW_DxfInteger(v)); return true;
     case E_XY:
       if (c < 2) {
@@ -108,7 +109,8 @@ void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgD
       case E_REAL: At<double>(r, f.member) = CR12Entity::ReadDouble(d); break;
       case E_ANGLE: At<double>(r, f.member) = d.Angle(); break;
       case E_SHORT: At<int16_t>(r, f.member) = CR12Entity::ReadShort(d); break;
-      case E_BYTE: At<int16_t>(r, f.member) = CR12Entity::ReadByte(d); break;
+      case E_BYTE:
+      case E_SHAPE: At<int16_t>(r, f.member) = CR12Entity::ReadByte(d); break;
       case E_SBYTE: At<int8_t>(r, f.member) = int8_t(CR12Entity::ReadByte(d)); break;
       case E_STYLE: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadByte(d) + styleOffset); break;
       case E_BLOCK: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadShort(d) + blockOffset); break;
@@ -157,6 +159,7 @@ void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, in
         s += f.form == E_REAL || f.form == E_ANGLE ? 8 : f.form == E_SHORT ? 2 : 1;
         break;
       case E_BLOCK: s += 2; break;
+      case E_SHAPE: s += 1; break;
       case E_TEXT: {
         const char* t = At<const char*>(e, f.member);
         s += 2 + int(t ? std::strlen(t) : 0);
@@ -196,7 +199,8 @@ void KDW_R12EntityToDwg(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, cons
       case E_SHORT:
       case E_BLOCK: PutLE<2>(b, uint16_t(At<int16_t>(e, f.member))); break;
       case E_BYTE:
-      case E_STYLE: b.push_back(uint8_t(At<int16_t>(e, f.member))); break;
+      case E_STYLE:
+      case E_SHAPE: b.push_back(uint8_t(At<int16_t>(e, f.member))); break;
       case E_SBYTE: b.push_back(uint8_t(At<int8_t>(e, f.member))); break;
       case E_TEXT: {
         // A 16-bit byte count and the text's bytes; no text is count 0.

@@ -27,6 +27,7 @@ enum KDW_R12EntityForm : char {
   E_STYLE,      // a STYLE index: one byte in DWG, the record's name in DXF
   E_TEXT,       // a text: DWG a 16-bit length and the characters, DXF the text
   E_BLOCK,      // a BLOCK index: 16 bits in DWG, the record's name in DXF (read by the entity)
+  E_SHAPE,      // a shape number: one byte in DWG, the shape's name in DXF (read by the entity)
   E_EXTRUSION,  // DWG: the extrusion's place in the body, when the type's bit is set; DXF: group 210 (common)
 };
 
@@ -44,6 +45,7 @@ enum : uint8_t {
   X_TANGENT,   // a vertex's tangent: when it is not 0.0 or the vertex's flags have bit 2 (curve fit)
   X_ALIGNED,   // a text's alignment point: when it has a horizontal or vertical alignment
   X_ATTRIBS,   // an INSERT's attributes-follow flag: when set and an ATTRIB comes next
+  X_NEVER,     // DXF does not carry it (a SHAPE's style: its name names the shape and its font)
 };
 
 // When DWG has a field, besides its option bit (bits).
@@ -91,7 +93,7 @@ constexpr KDW_R12EntityKind KDW_R12MakeKind(const KDW_R12EntityField (&fields)[n
   }
   for (size_t i = 0; i < n; ++i) {
     const KDW_R12EntityField& f = fields[i];
-    if (f.form == E_EXTRUSION) continue;
+    if (f.form == E_EXTRUSION || f.code <= 0) continue;
     const int coordinates = f.form == E_XY || f.form == E_XYZ || f.form == E_ORIGIN ? 3 : 1;
     for (int c = 0; c < coordinates; ++c) k.byCode[f.code + 10 * c] = uint8_t(1 + 4 * i + size_t(c));
   }
@@ -172,6 +174,15 @@ inline constexpr KDW_R12EntityField kR12TextFields[] = {
     {E_XY, 11, KDW_AT(CDB_TEXT_ENTITY_type, align_point), 0x0040, 0.0, Z_NONE, X_ALIGNED},
     {E_SBYTE, 73, KDW_AT(CDB_TEXT_ENTITY_type, valign), 0x0100, 0.0, Z_NONE},
     {E_EXTRUSION, 0, 0, 0x0080, 0.0, Z_NONE}};
+inline constexpr KDW_R12EntityField kR12ShapeFields[] = {
+    {E_XY, 10, KDW_AT(CDB_SHAPE_ENTITY_type, point), 0, 0.0, Z_NONE},
+    {E_REAL, 40, KDW_AT(CDB_SHAPE_ENTITY_type, size), 0, 0.0, Z_NONE},
+    {E_SHAPE, 2, KDW_AT(CDB_SHAPE_ENTITY_type, shape_number), 0, 0.0, Z_NONE},
+    {E_ANGLE, 50, KDW_AT(CDB_SHAPE_ENTITY_type, rotation), 0x0001, 0.0, Z_NONE},
+    {E_STYLE, 0, KDW_AT(CDB_SHAPE_ENTITY_type, style), 0x0002, 0.0, Z_NONE, X_NEVER},
+    {E_REAL, 41, KDW_AT(CDB_SHAPE_ENTITY_type, width_factor), 0x0004, 1.0, Z_NONE},
+    {E_ANGLE, 51, KDW_AT(CDB_SHAPE_ENTITY_type, oblique), 0x0008, 0.0, Z_NONE},
+    {E_EXTRUSION, 0, 0, 0x0010, 0.0, Z_NONE}};
 inline constexpr KDW_R12EntityField kR12InsertFields[] = {
     {E_HEADFLAG, 66, KDW_AT(CDB_INSERT_ENTITY_type, attribs_follow), 0, 0.0, Z_NONE, X_ATTRIBS},
     {E_BLOCK, 2, KDW_AT(CDB_INSERT_ENTITY_type, block), 0, 0.0, Z_NONE},
@@ -234,6 +245,7 @@ inline constexpr KDW_R12EntityKind kR12Text = KDW_R12MakeKind(kR12TextFields);
 inline constexpr KDW_R12EntityKind kR12Attdef = KDW_R12MakeKind(kR12AttdefFields);
 inline constexpr KDW_R12EntityKind kR12Attrib = KDW_R12MakeKind(kR12AttribFields);
 inline constexpr KDW_R12EntityKind kR12Insert = KDW_R12MakeKind(kR12InsertFields);
+inline constexpr KDW_R12EntityKind kR12Shape = KDW_R12MakeKind(kR12ShapeFields);
 
 // The field list of an entity type; null for a type described otherwise.
 inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
@@ -252,6 +264,7 @@ inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
     case CDB_ATTDEF: return &kR12Attdef;
     case CDB_ATTRIB: return &kR12Attrib;
     case CDB_INSERT: return &kR12Insert;
+    case CDB_SHAPE: return &kR12Shape;
     default: return nullptr;
   }
 }
@@ -289,6 +302,7 @@ inline bool KDW_R12EntityFieldInDwg(const KDW_R12EntityField& f, const CDB_ENTIT
 inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENTITY& e, int nextType = 0) {
   switch (f.when) {
     case X_ATTRIBS: return e.insert.attribs_follow && nextType == CDB_ATTRIB;
+    case X_NEVER: return false;
     case X_POSITIVE: return *reinterpret_cast<const double*>(reinterpret_cast<const char*>(&e) + f.member) > 0.0;
     case X_TANGENT: return (e.vertex.flags & 2) || e.vertex.tangent != 0.0;
     case X_ALIGNED:
@@ -302,7 +316,7 @@ inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENT
 }
 
 // A DXF group of the type's fields into the record: whether it is one.
-// The texts and table names are the entity's to take (E_TEXT, E_STYLE, E_BLOCK: the
+// The texts and table names are the entity's to take (E_TEXT, E_STYLE, E_BLOCK, E_SHAPE: the
 // field is handed back in *named, nothing is stored).
 bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* record, short code, const char* value,
                         const KDW_R12EntityField** named);
