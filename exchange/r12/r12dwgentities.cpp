@@ -312,15 +312,7 @@ int CR12EntityList::ReadDwgEntities() {
       delete e;
       return -1;
     }
-    if (!viewing) {
-      Add(e);
-    } else {
-      CDB_ENTITY* rec = e->Disown();
-      if (m_drawing->GetXrefFlag()) m_drawing->PassToBlockCall(rec);
-      else m_drawing->PassToEntityCall(rec);
-      if (viewport) m_drawing->Viewports().Unlink(viewport);
-      delete e;
-    }
+    TakeRead(e, viewport, viewing);
     if (status == -2) return 1;
     if (status == 0) return -1;  // the record after it cannot be read
     type = static_cast<unsigned char>(next);

@@ -90,6 +90,9 @@ class CR12EntityList : public CObject {
   bool m_mixed = false;
   // Each object taken: its pool followed, its memory noted.
   void Took(CR12Entity* entity);
+  // An object just read: the list's, or while viewing its record handed
+  // to the owner's hooks and the object (out of the viewport chain) gone.
+  void TakeRead(CR12Entity* entity, class CR12EntViewport* viewport, bool viewing);
   // WriteDwgAll for a writer whose file's helper fills the CRCs, or not.
   template <bool behind>
   int WriteDwgAllWith(class CR12DwgEntityWriter& w, int32_t& position, class CR12Table* viewports);
