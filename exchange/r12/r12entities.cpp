@@ -229,11 +229,10 @@ int CR12Entity::ReadDxf(char* name) {
   return 1;
 }
 
-bool CR12Entity::FieldGroup(short code, const char* value) {
-  const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
+inline bool CR12Entity::FieldGroup(const KDW_R12EntityKind& kind, short code, const char* value) {
   const KDW_R12EntityField* named = nullptr;
-  if (!kind || !KDW_R12EntityGroup(*kind, m_rec, code, value, &named)) return false;
-  if (!named) return true;
+  if (!KDW_R12EntityGroup(kind, m_rec, code, value, &named)) return false;
+  if (__builtin_expect(!named, 1)) return true;
   char* at = reinterpret_cast<char*>(m_rec) + named->member;
   if (named->form == E_BLOCK || named->form == E_SHAPE) return true;  // the class takes the name
   if (named->form == E_STYLE) {
@@ -261,31 +260,31 @@ void CR12Entity::CopyOut(CDB_ENTITY* out) {
 
 CR12EntLine::CR12EntLine(CR12Drawing* d) : CR12EntityOf(d, CDB_LINE) {}
 bool CR12EntLine::IsOwnName(const char* n) const { return Is(n, "LINE") || Is(n, "3DLINE"); }
-bool CR12EntLine::Group(short code, const char* v) { return FieldGroup(code, v); }
+bool CR12EntLine::Group(short code, const char* v) { return FieldGroup(kR12Line, code, v); }
 
 CR12EntPoint::CR12EntPoint(CR12Drawing* d) : CR12EntityOf(d, CDB_POINT) {}
 bool CR12EntPoint::IsOwnName(const char* n) const { return Is(n, "POINT"); }
-bool CR12EntPoint::Group(short code, const char* v) { return FieldGroup(code, v); }
+bool CR12EntPoint::Group(short code, const char* v) { return FieldGroup(kR12Point, code, v); }
 
 CR12EntCircle::CR12EntCircle(CR12Drawing* d) : CR12EntityOf(d, CDB_CIRCLE) {}
 bool CR12EntCircle::IsOwnName(const char* n) const { return Is(n, "CIRCLE"); }
-bool CR12EntCircle::Group(short code, const char* v) { return FieldGroup(code, v); }
+bool CR12EntCircle::Group(short code, const char* v) { return FieldGroup(kR12Circle, code, v); }
 
 CR12EntArc::CR12EntArc(CR12Drawing* d) : CR12EntityOf(d, CDB_ARC) {}
 bool CR12EntArc::IsOwnName(const char* n) const { return Is(n, "ARC"); }
-bool CR12EntArc::Group(short code, const char* v) { return FieldGroup(code, v); }
+bool CR12EntArc::Group(short code, const char* v) { return FieldGroup(kR12Arc, code, v); }
 
 CR12EntTrace::CR12EntTrace(CR12Drawing* d) : CR12EntityOf(d, CDB_TRACE) {}
 bool CR12EntTrace::IsOwnName(const char* n) const { return Is(n, "TRACE"); }
-bool CR12EntTrace::Group(short code, const char* v) { return FieldGroup(code, v); }
+bool CR12EntTrace::Group(short code, const char* v) { return FieldGroup(kR12Trace, code, v); }
 
 CR12EntSolid::CR12EntSolid(CR12Drawing* d) : CR12EntityOf(d, CDB_SOLID) {}
 bool CR12EntSolid::IsOwnName(const char* n) const { return Is(n, "SOLID"); }
-bool CR12EntSolid::Group(short code, const char* v) { return FieldGroup(code, v); }
+bool CR12EntSolid::Group(short code, const char* v) { return FieldGroup(kR12Trace, code, v); }
 
 CR12Ent3dface::CR12Ent3dface(CR12Drawing* d) : CR12EntityOf(d, CDB_3DFACE) {}
 bool CR12Ent3dface::IsOwnName(const char* n) const { return Is(n, "3DFACE"); }
-bool CR12Ent3dface::Group(short code, const char* v) { return FieldGroup(code, v); }
+bool CR12Ent3dface::Group(short code, const char* v) { return FieldGroup(kR12Face, code, v); }
 
 CR12EntSeqend::CR12EntSeqend(CR12Drawing* d) : CR12EntityOf(d, CDB_SEQEND) {}
 bool CR12EntSeqend::IsOwnName(const char* n) const { return Is(n, "SEQEND"); }
@@ -297,14 +296,14 @@ bool CR12EntEndblk::Group(short, const char*) { return false; }
 
 CR12EntPolyline::CR12EntPolyline(CR12Drawing* d) : CR12EntityOf(d, CDB_POLYLINE) {}
 bool CR12EntPolyline::IsOwnName(const char* n) const { return Is(n, "POLYLINE"); }
-bool CR12EntPolyline::Group(short code, const char* v) { return FieldGroup(code, v); }
+bool CR12EntPolyline::Group(short code, const char* v) { return FieldGroup(kR12Polyline, code, v); }
 
 CR12EntVertex::CR12EntVertex(CR12Drawing* d) : CR12EntityOf(d, CDB_VERTEX) {
   m_rec->vertex.start_width = -1.0;
   m_rec->vertex.end_width = -1.0;
 }
 bool CR12EntVertex::IsOwnName(const char* n) const { return Is(n, "VERTEX"); }
-bool CR12EntVertex::Group(short code, const char* v) { return FieldGroup(code, v); }
+bool CR12EntVertex::Group(short code, const char* v) { return FieldGroup(kR12Vertex, code, v); }
 
 CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12EntityOf(d, CDB_SHAPE) { m_rec->shape.width_factor = 1.0; }
 bool CR12EntShape::IsOwnName(const char* n) const { return Is(n, "SHAPE"); }
@@ -316,7 +315,7 @@ void CR12EntShape::CopyOut(CDB_ENTITY* out) {
     out->shape.style = out->shape.shape_number = -1;
 }
 bool CR12EntShape::Group(short code, const char* v) {
-  if (code != 2) return FieldGroup(code, v);
+  if (code != 2) return FieldGroup(kR12Shape, code, v);
   // The shape by name: its font's style and its number.
   auto& e = m_rec->shape;
   short style = -1, shape = -1;
@@ -332,12 +331,12 @@ bool CR12EntShape::Group(short code, const char* v) {
 
 CR12EntText::CR12EntText(CR12Drawing* d) : CR12EntityOf(d, CDB_TEXT) { m_rec->text.width_factor = 1.0; }
 bool CR12EntText::IsOwnName(const char* n) const { return Is(n, "TEXT"); }
-bool CR12EntText::Group(short code, const char* v) { return FieldGroup(code, v); }
+bool CR12EntText::Group(short code, const char* v) { return FieldGroup(kR12Text, code, v); }
 void CR12EntText::CopyTexts(CDB_ENTITY* out) { out->text.value = CopyText(m_rec->text.value); }
 
 CR12EntAttdef::CR12EntAttdef(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTDEF) { m_rec->attdef.width_factor = 1.0; }
 bool CR12EntAttdef::IsOwnName(const char* n) const { return Is(n, "ATTDEF"); }
-bool CR12EntAttdef::Group(short code, const char* v) { return FieldGroup(code, v); }
+bool CR12EntAttdef::Group(short code, const char* v) { return FieldGroup(kR12Attdef, code, v); }
 void CR12EntAttdef::CopyTexts(CDB_ENTITY* out) {
   out->attdef.value = CopyText(m_rec->attdef.value);
   out->attdef.prompt = CopyText(m_rec->attdef.prompt);
@@ -346,7 +345,7 @@ void CR12EntAttdef::CopyTexts(CDB_ENTITY* out) {
 
 CR12EntAttrib::CR12EntAttrib(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTRIB) { m_rec->attrib.width_factor = 1.0; }
 bool CR12EntAttrib::IsOwnName(const char* n) const { return Is(n, "ATTRIB"); }
-bool CR12EntAttrib::Group(short code, const char* v) { return FieldGroup(code, v); }
+bool CR12EntAttrib::Group(short code, const char* v) { return FieldGroup(kR12Attrib, code, v); }
 void CR12EntAttrib::CopyTexts(CDB_ENTITY* out) {
   out->attrib.value = CopyText(m_rec->attrib.value);
   out->attrib.tag = CopyText(m_rec->attrib.tag);
@@ -363,7 +362,7 @@ bool CR12EntInsert::IsOwnName(const char* n) const { return Is(n, "INSERT"); }
 bool CR12EntInsert::Group(short code, const char* v) {
   // The block by name, whole: the index follows from it when asked for.
   if (code == 2) return m_blockName = v, true;
-  return FieldGroup(code, v);
+  return FieldGroup(kR12Insert, code, v);
 }
 CDB_ENTITY* CR12EntInsert::GetRecord() {
   if (!m_namePending) m_rec->insert.block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());

@@ -214,7 +214,7 @@ class CR12Entity : public CR12Object {
   virtual bool Group(short code, const char* value) = 0;
   // Group and DwgFields of the types whose fields stand in a list
   // (r12entityfields.h).
-  bool FieldGroup(short code, const char* value);
+  bool FieldGroup(const struct KDW_R12EntityKind& kind, short code, const char* value);
   bool FieldsFromDwg(CR12DwgData& d, const unsigned char* head, int z);
   // After the entity's last group.
   virtual void DxfDone() {}

@@ -57,40 +57,6 @@ void PutD(KDW_ByteRun& b, double d) {
 
 }  // namespace
 
-bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code, const char* v,
-                        const KDW_R12EntityField** named) {
-  if (code < 0 || code >= 100 || !kind.byCode[code]) return false;
-  const int slot = kind.byCode[code] - 1;
-  const KDW_R12EntityField& f = kind.fields[slot / 4];
-  const int c = slot % 4;
-  switch (f.form) {
-    case E_TEXT:
-    case E_STYLE:
-    case E_BLOCK:
-    case E_SHAPE: *named = &f; return true;
-    case E_SBYTE: At<int8_t>(r, f.member) = int8_t(KDW_DxfInteger(v)); return true;
-    case E_XY:
-      if (c < 2) {
-        (&At<double>(r, f.member))[c] = KDW_DxfReal(v);
-      } else {
-        // A planar point's z is its plane's, the elevation.
-        const double z = KDW_DxfReal(v);
-        r->common.elevation = z;
-        if (f.z & Z_KEPT) (&At<double>(r, f.member))[2] = z;
-      }
-      return true;
-    case E_XYZ:
-    case E_ORIGIN: (&At<double>(r, f.member))[c] = KDW_DxfReal(v); return true;
-    case E_REAL:
-    case E_ANGLE: At<double>(r, f.member) = KDW_DxfReal(v); return true;
-    case E_SHORT:
-    case E_BYTE:
-    case E_HEADFLAG: At<int16_t>(r, f.member) = int16_t(KDW_DxfInteger(v)); return true;
-    case E_EXTRUSION: return false;
-  }
-  return false;
-}
-
 void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgData& d, const unsigned char* head,
                           int z, int32_t styleOffset, int32_t blockOffset) {
   const uint16_t o = Options(head);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "exchange/interface/cdbrecords.h"
+#include "exchange/interface/dxfgroup.h"
 
 struct CR12DwgData;
 class KDW_ByteRun;
@@ -318,8 +319,41 @@ inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENT
 // A DXF group of the type's fields into the record: whether it is one.
 // The texts and table names are the entity's to take (E_TEXT, E_STYLE, E_BLOCK, E_SHAPE: the
 // field is handed back in *named, nothing is stored).
-bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* record, short code, const char* value,
-                        const KDW_R12EntityField** named);
+inline bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code, const char* v,
+                               const KDW_R12EntityField** named) {
+  if (code < 0 || code >= 100 || !kind.byCode[code]) return false;
+  const int slot = kind.byCode[code] - 1;
+  const KDW_R12EntityField& f = kind.fields[slot / 4];
+  const int c = slot % 4;
+  char* at = reinterpret_cast<char*>(r) + f.member;
+  switch (f.form) {
+    case E_TEXT:
+    case E_STYLE:
+    case E_BLOCK:
+    case E_SHAPE: *named = &f; return true;
+    case E_SBYTE: *reinterpret_cast<int8_t*>(at) = int8_t(KDW_DxfInteger(v)); return true;
+    case E_XY:
+      if (c < 2) {
+        reinterpret_cast<double*>(at)[c] = KDW_DxfReal(v);
+      } else {
+        // A planar point's z is its plane's, the elevation.
+        const double z = KDW_DxfReal(v);
+        r->common.elevation = z;
+        if (f.z & Z_KEPT) reinterpret_cast<double*>(at)[2] = z;
+      }
+      return true;
+    case E_XYZ:
+    case E_ORIGIN: reinterpret_cast<double*>(at)[c] = KDW_DxfReal(v); return true;
+    case E_REAL:
+    case E_ANGLE: *reinterpret_cast<double*>(at) = KDW_DxfReal(v); return true;
+    case E_SHORT:
+    case E_BYTE:
+    case E_HEADFLAG: *reinterpret_cast<int16_t*>(at) = int16_t(KDW_DxfInteger(v)); return true;
+    case E_EXTRUSION: return false;
+  }
+  return false;
+}
+
 // The body of a DWG record (head: its 8 bytes) into the record; z: whether
 // its points carry z; styleOffset and blockOffset: what the file's style
 // and block indexes are moved by (a merged reference's).
