@@ -760,9 +760,8 @@ int CR12EntityList::WriteDwgAllWith(CR12DwgEntityWriter& w, int32_t& position, C
     if (type == CDB_VIEWPORT) KDW_R12AddViewportHeader(viewports, at, r.viewport.vport.status, r.viewport.vport.id);
     // Each entity's WriteDwg, with the plain records built inline.
     if (type == CDB_SEQEND) {
-      auto* seqend = static_cast<CR12EntSeqend*>(e);
-      seqend->SetOwnerAddress(owner);
-      w.m_ownerAddress = seqend->OwnerAddress();
+      if (e->ClassType() == CDB_SEQEND) static_cast<CR12EntSeqend*>(e)->SetOwnerAddress(owner);
+      w.m_ownerAddress = owner;
     }
     if (type == CDB_INSERT || type == CDB_POLYLINE)
       e->m_dwgPosition = owner = at;

@@ -191,6 +191,8 @@ class CR12Entity : public CR12Object {
   // SetOwnerAddress gave it.
   virtual int WriteDwg(int32_t* position);
   CR12Drawing* GetDrawing() const { return m_drawing; }
+  // The type of the object's class (a LINE's record may say 3DLINE).
+  int16_t ClassType() const { return m_classType; }
   // Copies the caller's record over the object's: the bytes of the type's
   // member, then fresh copies of every text, array, handle and extended
   // data that the record points at (the object's own are freed first). A

@@ -27,7 +27,7 @@ class CR12EntityRun {
   // The object's WriteDwg through this run's writer.
   int Write(CR12Entity* e, int32_t* position) {
     const int16_t type = e->GetType();
-    if (type == CDB_SEQEND) static_cast<CR12EntSeqend*>(e)->SetOwnerAddress(m_owner);
+    if (type == CDB_SEQEND && e->ClassType() == CDB_SEQEND) static_cast<CR12EntSeqend*>(e)->SetOwnerAddress(m_owner);
     if (type == CDB_INSERT || type == CDB_POLYLINE)
       m_owner = *position;
     else if (type != CDB_ATTRIB && type != CDB_VERTEX)
