@@ -229,7 +229,9 @@ int CR12Entity::ReadDxf(char* name) {
   return 1;
 }
 
-inline bool CR12Entity::FieldGroup(const KDW_R12EntityKind& kind, short code, const char* value) {
+// Inlined into each class's Group: the kind is then a constant.
+__attribute__((always_inline)) inline bool CR12Entity::FieldGroup(const KDW_R12EntityKind& kind, short code,
+                                                                  const char* value) {
   const KDW_R12EntityField* named = nullptr;
   if (!KDW_R12EntityGroup(kind, m_rec, code, value, &named)) return false;
   if (__builtin_expect(!named, 1)) return true;

@@ -319,8 +319,8 @@ inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENT
 // A DXF group of the type's fields into the record: whether it is one.
 // The texts and table names are the entity's to take (E_TEXT, E_STYLE, E_BLOCK, E_SHAPE: the
 // field is handed back in *named, nothing is stored).
-inline bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code, const char* v,
-                               const KDW_R12EntityField** named) {
+__attribute__((always_inline)) inline bool KDW_R12EntityGroup(const KDW_R12EntityKind& kind, CDB_ENTITY* r, short code,
+                                                              const char* v, const KDW_R12EntityField** named) {
   if (code < 0 || code >= 100 || !kind.byCode[code]) return false;
   const int slot = kind.byCode[code] - 1;
   const KDW_R12EntityField& f = kind.fields[slot / 4];
