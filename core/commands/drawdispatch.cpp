@@ -21,6 +21,7 @@
 #include "core/api/state.h"
 #include "core/shell/urldrop.h"
 #include "core/commands/hooks.h"
+#include "core/commands/fitpartdef.h"
 #include "core/commands/partsplace.h"
 
 int (*G_fnReadXml)() = nullptr;
@@ -41,19 +42,19 @@ struct Row {
 // Every drawing id with a row. Ids sharing an object tell themselves apart
 // by Id.
 const Row kRows[] = {
-    {161, nullptr}, {301, nullptr},          {311, &TwoPointLineCom}, {312, &PolyLineCom}, {313, nullptr},
-    {314, nullptr}, {315, nullptr},          {316, nullptr},          {317, nullptr},      {321, nullptr},
-    {322, nullptr}, {323, &InfiniteLineCom}, {324, nullptr},          {331, nullptr},      {332, nullptr},
-    {333, nullptr}, {334, nullptr},          {341, nullptr},          {342, nullptr},      {343, nullptr},
-    {344, nullptr}, {345, nullptr},          {346, nullptr},          {347, nullptr},      {348, nullptr},
-    {349, nullptr}, {350, nullptr},          {351, nullptr},          {352, nullptr},      {353, nullptr},
-    {354, nullptr}, {361, nullptr},          {362, nullptr},          {371, nullptr},      {372, nullptr},
-    {373, nullptr}, {374, nullptr},          {375, nullptr},          {376, nullptr},      {377, nullptr},
-    {378, nullptr}, {379, nullptr},          {380, nullptr},          {381, nullptr},      {391, &PartsPlaceCom},
-    {392, nullptr}, {401, nullptr},          {402, nullptr},          {403, nullptr},      {404, nullptr},
-    {405, nullptr}, {411, nullptr},          {412, nullptr},          {413, nullptr},      {414, nullptr},
-    {415, nullptr}, {421, nullptr},          {422, nullptr},          {423, nullptr},      {424, nullptr},
-    {425, nullptr}, {426, nullptr},          {430, nullptr},
+    {127, &FitPartDefCom}, {161, nullptr}, {301, nullptr},          {311, &TwoPointLineCom}, {312, &PolyLineCom},
+    {313, nullptr},        {314, nullptr}, {315, nullptr},          {316, nullptr},          {317, nullptr},
+    {321, nullptr},        {322, nullptr}, {323, &InfiniteLineCom}, {324, nullptr},          {331, nullptr},
+    {332, nullptr},        {333, nullptr}, {334, nullptr},          {341, nullptr},          {342, nullptr},
+    {343, nullptr},        {344, nullptr}, {345, nullptr},          {346, nullptr},          {347, nullptr},
+    {348, nullptr},        {349, nullptr}, {350, nullptr},          {351, nullptr},          {352, nullptr},
+    {353, nullptr},        {354, nullptr}, {361, nullptr},          {362, nullptr},          {371, nullptr},
+    {372, nullptr},        {373, nullptr}, {374, nullptr},          {375, nullptr},          {376, nullptr},
+    {377, nullptr},        {378, nullptr}, {379, nullptr},          {380, nullptr},          {381, nullptr},
+    {391, &PartsPlaceCom}, {392, nullptr}, {401, nullptr},          {402, nullptr},          {403, nullptr},
+    {404, nullptr},        {405, nullptr}, {411, nullptr},          {412, nullptr},          {413, nullptr},
+    {414, nullptr},        {415, nullptr}, {421, nullptr},          {422, nullptr},          {423, nullptr},
+    {424, nullptr},        {425, nullptr}, {426, nullptr},          {430, nullptr},
 };
 
 // The line, circle, arc, ellipse and one-point fill commands. Looked up

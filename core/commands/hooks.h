@@ -35,6 +35,17 @@ struct CMD_CommandHooks {
   bool (*chooseIncludeLayers)(CAD_ProjectChoice& choice) = nullptr;
   // The slab-plane settings dialog of the elements.
   void (*runSlabPlaneDialog)() = nullptr;
+  // The wall services of the elements (core/elements/wallscan.h), for the
+  // parts that fit into walls.
+  int (*scanWallOutline)(int current, int previous, double x, double y, double* thickness, double* angle, double* a,
+                         double* b, double* centreStart, double* centreEnd, double* c1, double* c2, double* c3,
+                         double* c4, int* arcFlag) = nullptr;
+  int (*scanArcWallAt)(int current, int previous, double x, double y, double* thickness, double* centre, double* radius,
+                       double* start, double* end, double* sweep) = nullptr;
+  int (*wallInsertPoint)(int mode, double* p, double* a, double* b, double* c, double* d, double* q, double dist,
+                         double* out) = nullptr;
+  int (*drawArcWallFrame)(short colour, short lstyle, short font, short pattern, double* a, double* b, double* c,
+                          double* d, double* centre, double r1, double r2, int hideMyself, int hidePartner) = nullptr;
 };
 
 // The one set of hooks.
