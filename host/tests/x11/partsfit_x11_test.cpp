@@ -1,0 +1,264 @@
+// A door that fits into walls, as a person makes and places it on a virtual
+// X display: a wall drawn through 建築作図 → 壁; a door part lying in the
+// drawing marked as a fitting part through ﾌｧｲﾙ → 登録 → 建具部品登録 (the
+// part clicked, the frame's two corners, 終了); the drawing kept as a parts
+// group; 部品配置, the group and OK; the door clicked in the parts file and
+// then on the wall's lower face: it goes in at the wall's thickness, its
+// swing on the side clicked, which python3-pil finds in the screenshot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/api/objects.h"
+#include "core/api/pickflags.h"
+#include "core/api/state.h"
+#include "core/api/styles.h"
+#include "core/commands/fitpartdef.h"
+#include "core/commands/partsplace.h"
+#include "core/database/custmdata.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
+#include "core/database/windowdata.h"
+#include "core/shell/frames.h"
+#include "core/shell/globals.h"
+#include "host/tests/x11/session.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/presenter.h"
+#include "platform/user/propsheet.h"
+#include "platform/windows.h"
+
+namespace {
+
+using namespace x11app;
+
+POINT ViewPoint(Session& s, double x, double y) {
+  int sx = 0, sy = 0;
+  s.ViewWindow()->WorldToScreen(x, y, &sx, &sy, 1);
+  return POINT{sx, sy};
+}
+
+// The live objects of the type in the view's drawing.
+std::vector<LONG> OfType(const char* type) {
+  std::vector<LONG> out;
+  CAD_FileData* f = ViewFile();
+  if (!f) return out;
+  FileWindowList.SetCurFile(f->GetFileId());
+  const short id = CLI_GetObjectTypeId(const_cast<char*>(type));
+  for (LONG i = 1; id != 0 && i < CLI_CountObject(); ++i)
+    if (CLI_IsValidObject(i) == 1 && CLI_SetCurObject(i) == 0 && CLI_GetCurObjectType() == id) out.push_back(i);
+  return out;
+}
+
+// The live prims of an object of the view's drawing, with their line styles.
+std::vector<std::pair<LONG, short>> PrimsOf(LONG object) {
+  std::vector<std::pair<LONG, short>> out;
+  CAD_FileData* f = ViewFile();
+  if (!f) return out;
+  for (LONG i = 0; i < f->CountPrim(); ++i) {
+    const CAD_PrimRec* r = f->PrimAt(i);
+    if (!r || (r->Flags & PRIM_DELETE) || f->SetCurPrim(i) != 0 || f->GetCurPrimObject() != object) continue;
+    out.push_back({i, r->LStyle});
+  }
+  return out;
+}
+
+// The extent of a prim's elements' points (two-point kinds and arc centres).
+struct Box {
+  double x1 = 1e18, y1 = 1e18, x2 = -1e18, y2 = -1e18;
+};
+Box ExtentOf(LONG prim, char kind) {
+  Box b;
+  CAD_FileData* f = ViewFile();
+  double v[7];
+  f->StartPrimTrueData(prim);
+  for (char k; (k = f->GetPrimData(v)) != 0;) {
+    if (k != kind) continue;
+    const int points = kind == 2 ? 2 : 1;
+    for (int i = 0; i < points; ++i)
+      b.x1 = std::fmin(b.x1, v[2 * i]), b.x2 = std::fmax(b.x2, v[2 * i]), b.y1 = std::fmin(b.y1, v[2 * i + 1]),
+      b.y2 = std::fmax(b.y2, v[2 * i + 1]);
+  }
+  return b;
+}
+
+std::string ClickPlanRow(int row) {
+  HWND sheet = FindWindowA(nullptr, "部品配置");
+  HWND page = sheet ? PropSheet_GetCurrentPageHwnd(sheet) : nullptr;
+  HWND list = page ? GetDlgItem(page, 1019) : nullptr;
+  RECT item{};
+  if (!list || !IsWindowVisible(sheet) || SendMessageA(list, LB_GETITEMRECT, WPARAM(row), LPARAM(&item)) == LB_ERR)
+    return "";
+  POINT mid{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  ClientToScreen(list, &mid);
+  RECT wr;
+  GetWindowRect(sheet, &wr);
+  RECT a = present::ShownArea(sheet);
+  return ShownWindow("部品配置") + "xdotool mousemove --window $D " + N(mid.x - wr.left - a.left) + " " +
+         N(mid.y - wr.top - a.top) + " sleep 0.2 click 1";
+}
+
+// Pixels other than the background in a 7 x 7 square round each point of
+// the screenshot (python3-pil reading it), against the colour at the
+// background point.
+std::vector<int> InkAt(Session& s, const std::string& name, POINT background, const std::vector<POINT>& points) {
+  Picture ignored;
+  if (!s.Screenshot(name, &ignored)) return {};
+  std::string args = " " + N(background.x) + " " + N(background.y);
+  for (POINT p : points) args += " " + N(p.x) + " " + N(p.y);
+  const std::string ink =
+      "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('RGB')\n"
+      "v=[int(a) for a in sys.argv[4:]]\ng=im.getpixel((int(sys.argv[2]),int(sys.argv[3])))\n"
+      "def n(x,y):\n  return sum(1 for i in range(x-3,x+4) for j in range(y-3,y+4) if 0<=i<im.width and "
+      "0<=j<im.height and im.getpixel((i,j))!=g)\nprint(' '.join(str(n(v[k],v[k+1])) for k in range(0,len(v),2)))\" '" +
+      s.Dir() + "/" + name + ".png'" + args;
+  std::vector<int> out;
+  if (FILE* p = popen(ink.c_str(), "r")) {
+    for (int n; std::fscanf(p, "%d", &n) == 1;) out.push_back(n);
+    pclose(p);
+  }
+  return out;
+}
+
+POINT Pictured(Session& s, double x, double y) {
+  const POINT v = ViewPoint(s, x, y);
+  return s.InView(v.x, v.y);
+}
+
+void FitADoor(Session& s) {
+  // The wall, long enough for the door.
+  double ax = 0, ay = 0, bx = 0, by = 0;
+  s.ViewWindow()->ScreenToWorld(80, 330, &ax, &ay);
+  s.ViewWindow()->ScreenToWorld(560, 330, &bx, &by);
+  ASSERT_GT(bx - ax, 3000);
+  ASSERT_TRUE(
+      DrawByMenu(s, "建築作図", {"壁"}, {{80, 330}, {560, 330}}, [] { return OfType("TKMD:壁（平面）").size() == 1; }));
+  const LONG wall = OfType("TKMD:壁（平面）")[0];
+  const std::vector<std::pair<LONG, short>> wallPrims = PrimsOf(wall);
+  ASSERT_FALSE(wallPrims.empty());
+  const Box faces = ExtentOf(wallPrims[0].first, 2);
+  ASSERT_GT(faces.y2 - faces.y1, 10.0) << "the wall has a thickness";
+
+  // The door part in the drawing: a leaf from the hinge up and its swing,
+  // as a placed part (TKMD:部品) whose frame is still to be marked.
+  CAD_FileData* own = ViewFile();
+  ASSERT_NE(own, nullptr);
+  const LONG ownId = own->GetFileId();
+  double hx = 0, hy = 0;
+  s.ViewWindow()->ScreenToWorld(150, 120, &hx, &hy);
+  const double W = 900;
+  // The person's pick mode: none, so that the frame's corners go where clicked.
+  CommandState.PickFlags = PICK_NONE;
+  {
+    const short type = CLI_GetObjectTypeId(const_cast<char*>("TKMD:部品"));
+    ASSERT_GT(type, 0);
+    const LONG o = own->InsertObject(type);
+    own->SetCurLayerIdx(CurWindow->FindDrawLayer());
+    own->SetCurObject(o);
+    LONG p = own->InsertPrim();
+    own->SetCurPrim(p);
+    own->DrawLine(hx, hy, hx, hy + W);
+    own->RefreshPrimExtent(p);
+    own->SetCurObject(o);
+    p = own->InsertPrim();
+    own->SetCurPrim(p);
+    own->DrawArc(hx, hy, W, 0, 1.570796327, 1.570796327);
+    own->RefreshPrimExtent(p);
+    own->SetUndo();
+    InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
+  }
+  const LONG part = OfType("TKMD:部品").at(0);
+
+  // 建具部品登録: the part, the frame from the hinge's foot to the far top
+  // corner of the opening, then 終了.
+  std::vector<Step> mark = MenuPathSteps(s, "ﾌｧｲﾙ", {"登録", "建具部品登録"});
+  ASSERT_FALSE(mark.empty());
+  mark.back().done = [] { return CommandState.Command == &FitPartDefCom; };
+  mark.push_back(ClicksInView(s, "the part", {ViewPoint(s, hx, hy + W / 2)}, [] { return FitPartDefCom.m_step == 1; }));
+  mark.push_back(ClicksInView(s, "the frame's corners", {ViewPoint(s, hx, hy - 100), ViewPoint(s, hx + W, hy)},
+                              [] { return FitPartDefCom.m_step == 3; }));
+  mark.push_back(ButtonStep(s, "配置基準点の指定", "終了", [part] { return PrimsOf(part).size() == 7; }));
+  ASSERT_TRUE(s.Run(mark));
+  int frames = 0;
+  for (const auto& p : PrimsOf(part)) frames += p.second == 14;
+  EXPECT_EQ(frames, 1) << "one frame prim in line style 14";
+  EscapeCommand(s);
+
+  // The drawing kept as the parts group "平面系 ドア" of the parts folder, the
+  // door taken out of the person's drawing again.
+  const std::string folder = winpath::LinuxOf(CustmData.GetPartsDir());
+  std::system(("mkdir -p '" + folder + "'").c_str());
+  {
+    const std::vector<std::pair<LONG, short>> prims = PrimsOf(part);
+    CAD_ProjectInfo info, kept;
+    own->GetInfo(&info);
+    kept = info;
+    std::snprintf(info.Name, sizeof info.Name, "%s", "平面系 ドア");
+    own->SetInfo(&info);
+    ASSERT_EQ(own->SaveProjectFile(winpath::ToWindows(folder + "/door.kmp").c_str()), 0);
+    own->SetInfo(&kept);
+    for (const auto& p : prims) own->DeletePrim(p.first);
+    InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
+  }
+
+  // 部品配置, the group, OK; the door clicked in the parts file.
+  std::vector<Step> open = MenuPathSteps(s, "汎用作図", {"部品配置"});
+  ASSERT_FALSE(open.empty());
+  open.back().done = [] { return FindWindowA(nullptr, "部品配置") != nullptr; };
+  open.push_back(Step{"the group in the plan list", [] { return ClickPlanRow(0); },
+                      [] {
+                        HWND sheet = FindWindowA(nullptr, "部品配置");
+                        return sheet && IsWindowEnabled(GetDlgItem(sheet, IDOK));
+                      }});
+  open.push_back(ButtonStep(s, "部品配置", "OK", [ownId] {
+    return !TopShows("部品配置") && ViewFile() && ViewFile()->GetFileId() != ownId;
+  }));
+  ASSERT_TRUE(s.Run(open));
+  ASSERT_TRUE(s.Run({ClicksInView(s, "pick the door", {ViewPoint(s, hx, hy + W / 2)}, [ownId] {
+    return ViewFile() && ViewFile()->GetFileId() == ownId && PartsPlaceCom.m_step == 1;
+  })}));
+  EXPECT_EQ(PartsPlaceCom.m_mode, 1) << "a fitting part";
+
+  // Onto the wall's lower face, then a click: the door goes into the wall.
+  const double mid = (ax + bx) / 2;
+  const POINT onFace = ViewPoint(s, mid, faces.y1);
+  const size_t parts = OfType("TKMD:部品").size();
+  ASSERT_TRUE(s.Run({ClicksInView(s, "the door on the wall's lower face", {onFace},
+                                  [parts] { return OfType("TKMD:部品").size() == parts + 1; })}));
+  const LONG placed = OfType("TKMD:部品").back();
+  Box frame, swing;
+  for (const auto& p : PrimsOf(placed)) {
+    if (p.second == 14) frame = ExtentOf(p.first, 2);
+    const Box arc = ExtentOf(p.first, 5);
+    if (arc.x1 < 1e17) swing = arc;
+  }
+  EXPECT_NEAR(frame.y1, faces.y1, 1e-6) << "a jamb at the lower face";
+  EXPECT_NEAR(frame.y2, faces.y2, 1e-6) << "a jamb at the upper face";
+  EXPECT_GT(frame.x2 - frame.x1, 0.8 * W);
+  // Within a pixel or two of the lower face: the hinge was drawn on the
+  // frame's upper edge, which was clicked.
+  const double pixel = std::fabs(bx - ax) / 480;
+  EXPECT_NEAR(swing.y1, faces.y1, 3 * pixel) << "the swing's centre on the clicked, lower face";
+
+  // The screenshot: the leaf stands below the wall, where it was clicked,
+  // and there is no ink at the mirror point above it.
+  EscapeCommand(s);
+  InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
+  const double leafX = swing.x1;
+  // The leaf runs from the hinge away from the wall, W long.
+  const double down = faces.y1 - W * 0.7, up = faces.y2 + W * 0.7;
+  const std::vector<int> ink = InkAt(s, "fitted", s.InView(700, 600),
+                                     {Pictured(s, leafX, down), Pictured(s, leafX, up), Pictured(s, mid, faces.y1)});
+  ASSERT_EQ(ink.size(), 3u) << "python3-pil read the screenshot";
+  EXPECT_GT(ink[0], 0) << "the leaf below the wall";
+  EXPECT_EQ(ink[1], 0) << "nothing above it";
+  EXPECT_GT(ink[2], 0) << "the wall's face";
+}
+
+TEST(X11PartsFit, ADoorMarkedAsAFittingPartGoesIntoTheWallAtItsThickness) { InChild("partsfit", true, FitADoor); }
+
+}  // namespace
