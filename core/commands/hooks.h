@@ -28,6 +28,8 @@ struct CMD_CommandHooks {
   const char* (*loadedPartsFile)() = nullptr;
   // Command 391: the placement started (PARTS_StartPlacement).
   int (*startPartsPlacement)(int id) = nullptr;
+  // Command 161: the group-part registration started (PARTS_StartGroupParts).
+  int (*startGroupParts)(int id) = nullptr;
   // The other project's file, and the layers to refer to or to take in
   // (io/projectchoice.h); false when cancelled.
   bool (*chooseOtherProject)(unsigned command, std::string& path) = nullptr;

@@ -20,6 +20,8 @@
 #include "core/api/primcreate.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/quietproject.h"
+#include "core/commands/fitpartdef.h"
+#include "core/io/parts/groupparts.h"
 #include "core/io/parts/partslib.h"
 #include "core/commands/partsplace.h"
 #include "core/shell/frames.h"
@@ -83,8 +85,8 @@ class Parts : public cmdtest::ViewTest {
     return path;
   }
   // The next sheet chooses the group of that name on the plan page.
-  void ChoosesGroup(const char* group) {
-    script::OnDialog("部品配置", [group](HWND sheet) {
+  void ChoosesGroup(const char* group, const char* caption = "部品配置") {
+    script::OnDialog(caption, [group](HWND sheet) {
       HWND page = PropSheet_IndexToHwnd(sheet, 0);
       HWND list = GetDlgItem(page, 1019);
       LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(group));
@@ -462,3 +464,205 @@ TEST_F(Parts, CancellingTheSheetEndsTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The texts of the new-group page typed as a person types them.
+void TypeInto(HWND page, int id, const char* text) {
+  SetDlgItemTextA(page, id, text);
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+}  // namespace
+
+// A new group on the fifth page: OK only with both names; a file name that
+// is there already is refused and the sheet stays; OK makes the parts file
+// (name, comment, date), which then opens in the view.
+TEST_F(Parts, ANewGroupMakesAPartsFileThatOpens) {
+  MakePartsFile("old.kmp", "平面系 既存");
+  OwnWork();
+  std::string said;
+  script::OnMessageBox(
+      "",
+      [&](const std::string& text, const std::string&, UINT) {
+        said = text;
+        return IDOK;
+      },
+      false);
+  bool stayed = false;
+  script::OnDialog("ｸﾞﾙｰﾌﾟ部品登録", [&](HWND sheet) {
+    PropSheet_SetCurSel(sheet, nullptr, 4);
+    HWND page = PropSheet_IndexToHwnd(sheet, 4);
+    TypeInto(page, 109, "ドア");
+    TypeInto(page, 1156, "old");
+    SendMessageA(sheet, WM_COMMAND, IDOK, 0);
+    stayed = IsWindow(sheet) && IsWindowVisible(sheet);
+    PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+  });
+  CLI_SelectPrim(LivePrims().front());
+  Menu(161);
+  EXPECT_EQ(said, "指定されたファイル名は既に存在しています");
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(CommandState.Command, &GroupPartsCom) << "cancelled";
+  EXPECT_EQ(CurFile->GetFileId(), own_);
+
+  std::string top, date;
+  bool okBare = true, okOneName = true, okBoth = false;
+  script::OnDialog("ｸﾞﾙｰﾌﾟ部品登録", [&](HWND sheet) {
+    PropSheet_SetCurSel(sheet, nullptr, 4);
+    HWND page = PropSheet_IndexToHwnd(sheet, 4);
+    char text[128] = {};
+    GetDlgItemTextA(page, 99, text, sizeof text);
+    top = text;
+    GetDlgItemTextA(page, 110, text, sizeof text);
+    date = text;
+    TypeInto(page, 109, "");
+    TypeInto(page, 1156, "");
+    okBare = IsWindowEnabled(GetDlgItem(sheet, IDOK)) != FALSE;
+    TypeInto(page, 109, "ドア");
+    okOneName = IsWindowEnabled(GetDlgItem(sheet, IDOK)) != FALSE;
+    TypeInto(page, 1156, "door");
+    TypeInto(page, 1167, "片開き");
+    okBoth = IsWindowEnabled(GetDlgItem(sheet, IDOK)) != FALSE;
+    PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+  });
+  CLI_SelectPrim(LivePrims().front());
+  Menu(161);
+  EXPECT_EQ(top, "新規に作成する部品ｸﾞﾙｰﾌﾟ名及びﾌｧｲﾙ名を入力して下さい");
+  ASSERT_EQ(date.size(), 10u);
+  EXPECT_EQ(date[4], '/');
+  EXPECT_EQ(date[7], '/');
+  EXPECT_FALSE(okBare);
+  EXPECT_FALSE(okOneName);
+  EXPECT_TRUE(okBoth);
+  ASSERT_TRUE(Exists(partsDir_ + "/door.KMP")) << "the new group's parts file";
+  EXPECT_EQ(CommandState.Command, &GroupPartsCom);
+  ASSERT_NE(CurFile->GetFileId(), own_) << "the new parts file shows in the view";
+  CAD_ProjectInfo info;
+  CurFile->GetInfo(&info);
+  EXPECT_STREQ(info.Name, "平面系 ドア");
+  EXPECT_STREQ(info.Comment, "片開き");
+  EXPECT_EQ(std::string(info.Date), date);
+  EXPECT_EQ(PARTS_IsPartsFileActive(), 1);
+  script::Reset();
+}
+
+// A group part: the sheet's group opened, a drag far to the upper right
+// puts the part's lower left corner on the press point; the group
+// "Group_Parts" holds the object and the loose prim, its system object the
+// attributes; the parts file and Parts.Set are saved. The close box of the
+// attribute dialog registers nothing.
+TEST_F(Parts, AGroupPartIsRegisteredIntoThePartsFile) {
+  const std::string file = MakePartsFile("grp.kmp", "平面系 組部品");
+  OwnWork();
+  CLI_ObjectTypeAttrTag none{};
+  const LONG o =
+      CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:"));
+  ASSERT_GT(o, 0);
+  double xs[5] = {1000, 2000, 2000, 1000, 1000}, ys[5] = {1000, 1000, 1500, 1500, 1000};
+  ASSERT_GE(CLI_CreatePrimPolyLine(5, xs, ys, 0, 0), 0);
+  CLI_CreateObjectEnd();
+  const LONG loose = AddLine(1000, 1600, 2000, 1600);
+  for (LONG p = 0; p < Current().CountPrim(); ++p) Current().RefreshPrimExtent(p);
+  CLI_ResetSelect();
+  CLI_SelectObject(o);
+  CLI_SelectPrim(loose);
+  char set[MAX_PATH];
+  QPR_PartsSettingPath(set, sizeof set, true);
+  std::remove(winpath::LinuxOf(set).c_str());
+  ChoosesGroup("組部品", "ｸﾞﾙｰﾌﾟ部品登録");
+  Menu(161);
+  ASSERT_EQ(CommandState.Command, &GroupPartsCom);
+  ASSERT_NE(CurFile->GetFileId(), own_);
+  const LONG groups = CLI_CountGroup();
+
+  // The close box: nothing registered.
+  script::OnDialog("部品属性入力", [](HWND dlg) {
+    SetDlgItemTextA(dlg, 113, "閉じた");
+    PostMessageA(dlg, WM_CLOSE, 0, 0);
+  });
+  GroupPartsCom.LButtonDown(0, 0);
+  GroupPartsCom.LButtonUp(0, 0);
+  EXPECT_EQ(CLI_CountGroup(), groups);
+  EXPECT_EQ(CommandState.Command, &GroupPartsCom);
+
+  script::OnDialog("部品属性入力", [](HWND dlg) {
+    SetDlgItemTextA(dlg, 113, "扉");
+    SetDlgItemTextA(dlg, 114, "製作所");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  GroupPartsCom.LButtonDown(0, 0);
+  GroupPartsCom.LButtonDownMove(100000, 100000);
+  GroupPartsCom.LButtonUp(0, 0);
+  ASSERT_EQ(CLI_CountGroup(), groups + 1);
+  const LONG group = CLI_GetGroupId(CLI_CountGroup() - 1);
+  char name[64] = {};
+  CLI_GetGroupName(group, name);
+  EXPECT_STREQ(name, "Group_Parts");
+  const LONG system = CLI_GetGroupSystemObject(group);
+  ASSERT_GE(system, 0);
+  int n = 0;
+  CLI_ObjectTypeAttrTag* attrs = nullptr;
+  ASSERT_EQ(CLI_GetObjectSystemAttr(system, &n, &attrs), 0);
+  EXPECT_EQ(n, 12);
+  std::string partName = "<none>", url = "<none>";
+  for (int i = 0; i < n; ++i) {
+    if (std::string(attrs[i].Name) == "部品名") partName = attrs[i].Value;
+    if (std::string(attrs[i].Name) == "URL") url = attrs[i].Value;
+  }
+  EXPECT_EQ(partName, "扉");
+  EXPECT_EQ(url, "");
+  // The box and the line, their lower left corner on the press point.
+  double x1 = 1e9, y1 = 1e9;
+  int lines = 0;
+  CurFile->StartGroupPrim(group);
+  std::vector<LONG> prims;
+  for (LONG p; (p = CurFile->GetGroupPrim()) >= 0;) prims.push_back(p);
+  CurFile->StartGroupObject(group);
+  std::vector<LONG> objects;
+  for (LONG g; (g = CurFile->GetGroupObject()) >= 0;) objects.push_back(g);
+  for (LONG obj : objects) {
+    if (obj == system) continue;
+    CLI_StartObjectPrim(obj);
+    for (LONG p; (p = CLI_GetObjectPrim()) >= 0;) prims.push_back(p);
+  }
+  for (LONG p : prims)
+    for (auto& e : Elements(p, true))
+      if (e.kind == 2) {
+        ++lines;
+        x1 = std::fmin(x1, std::fmin(e.v[0], e.v[2])), y1 = std::fmin(y1, std::fmin(e.v[1], e.v[3]));
+      }
+  EXPECT_EQ(lines, 5) << "the box's four sides and the loose line";
+  EXPECT_NEAR(x1, 0, 1e-6);
+  EXPECT_NEAR(y1, 0, 1e-6);
+  EXPECT_NE(CommandState.Command, &GroupPartsCom) << "the registration ends the command";
+  EXPECT_TRUE(Exists(winpath::LinuxOf(set))) << "the shared tables saved with the parts file";
+  // The saved parts file holds the group.
+  const LONG quiet = QPR_OpenProjectQuiet(Win(file).c_str());
+  ASSERT_GT(quiet, 0);
+  QPR_SetCurProject(quiet);
+  EXPECT_EQ(CLI_CountGroup(), groups + 1);
+  QPR_CloseProjectQuiet(0, quiet);
+  script::Reset();
+}
+
+// Registering into a project that is no parts file saves it to its own
+// path and leaves Parts.Set alone.
+TEST_F(Parts, APlainProjectSavesWithoutThePartsSettings) {
+  OwnWork();
+  const std::string path = partsDir_ + "/../plain.kmd";
+  ASSERT_EQ(Current().SaveProjectFile(Win(path).c_str()), 0);
+  Current().SetFileName(Win(path).c_str());
+  char set[MAX_PATH];
+  QPR_PartsSettingPath(set, sizeof set, true);
+  std::remove(winpath::LinuxOf(set).c_str());
+  EXPECT_EQ(PARTS_IsPartsFileActive(), 0);
+  EXPECT_EQ(GroupPartsCom.SaveGroupPartsFile(), 0);
+  EXPECT_FALSE(Exists(winpath::LinuxOf(set)));
+  EXPECT_TRUE(Exists(path));
+}
