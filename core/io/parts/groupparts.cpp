@@ -159,7 +159,8 @@ int CAD_GroupPartsComClass::Init() {
   CLI_CommandInit();
   m_angle = 0;
   m_anchorX = m_anchorY = 0;
-  if (CLI_CountCopyPrim() <= 0) {
+  // A selection of objects alone is something to register too.
+  if (!HasParts()) {
     CLI_OutputMessage(1890);
     return 0;
   }

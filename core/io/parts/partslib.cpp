@@ -1,5 +1,6 @@
 #include "core/io/parts/partslib.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -257,6 +258,18 @@ int CreatePartsFile(const char* path, const char* projectName, const char* comme
   GetLocalTime(&t);
   std::snprintf(info.Date, sizeof info.Date, "%04d/%02d/%02d", t.wYear % 10000, t.wMonth % 100, t.wDay % 100);
   CurFile->SetInfo(&info);
+  // A drawing and a layer to draw the group's parts on, as a new project has.
+  CLI_PlanStruct plan{};
+  std::strcpy(plan.Name, "デフォルト図面");
+  std::memcpy(plan.Date, info.Date, std::min(std::strlen(info.Date), sizeof plan.Date - 1));
+  const short planId = CLI_InsertPlan(&plan, -1);
+  if (planId >= 0) {
+    CurFile->SetTkmdMode(1);
+    CLI_LayerStruct layer{};
+    std::strcpy(layer.Name, "デフォルトレイヤ");
+    layer.Mode = 1;
+    CLI_InsertLayer(planId, &layer, 0);
+  }
   char set[MAX_PATH];
   QPR_PartsSettingPath(set, sizeof set);
   const std::string setLinux = winpath::LinuxOf(set);

@@ -549,6 +549,8 @@ TEST_F(Parts, ANewGroupMakesAPartsFileThatOpens) {
   EXPECT_STREQ(info.Comment, "片開き");
   EXPECT_EQ(std::string(info.Date), date);
   EXPECT_EQ(PARTS_IsPartsFileActive(), 1);
+  Current();
+  EXPECT_GE(CurWindow->GetDrawLayer(), 0) << "the new group has a layer to draw on";
   script::Reset();
 }
 

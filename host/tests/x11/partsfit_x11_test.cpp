@@ -4,7 +4,8 @@
 // part clicked, the frame's two corners, 終了); the drawing kept as a parts
 // group; 部品配置, the group and OK; the door clicked in the parts file and
 // then on the wall's lower face: it goes in at the wall's thickness, its
-// swing on the side clicked, which python3-pil finds in the screenshot.
+// swing on the side clicked, which python3-pil finds in the screenshot;
+// then registered through ｸﾞﾙｰﾌﾟ部品ﾗｲﾌﾞﾗﾘ as a group part of a new group.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 
 #include "core/api/objects.h"
 #include "core/api/pickflags.h"
+#include "core/api/selection.h"
 #include "core/api/state.h"
 #include "core/api/styles.h"
 #include "core/commands/fitpartdef.h"
@@ -26,6 +28,7 @@
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/menumask.h"
 #include "host/tests/x11/session.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/presenter.h"
@@ -122,6 +125,54 @@ std::vector<int> InkAt(Session& s, const std::string& name, POINT background, co
     pclose(p);
   }
   return out;
+}
+
+// The commands that click at the centre of a rectangle (screen
+// coordinates) of the top-level window of the title.
+std::string ClickIn(const char* title, RECT r) {
+  HWND top = FindWindowA(nullptr, title);
+  if (!top) return "";
+  RECT wr;
+  GetWindowRect(top, &wr);
+  RECT a = present::ShownArea(top);
+  return ShownWindow(title) + "xdotool mousemove --window $D " + N((r.left + r.right) / 2 - wr.left - a.left) + " " +
+         N((r.top + r.bottom) / 2 - wr.top - a.top) + " sleep 0.2 click 1";
+}
+
+// A tab of the parts library sheet clicked.
+Step SheetTab(const char* title, int index, std::function<bool()> done) {
+  return Step{"tab " + N(index),
+              [title, index] {
+                HWND sheet = FindWindowA(nullptr, title);
+                HWND tab = sheet ? GetDlgItem(sheet, PSH_TABCONTROL_ID) : nullptr;
+                RECT r{};
+                if (!tab || !SendMessageA(tab, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&r)))
+                  return std::string();
+                MapWindowPoints(tab, nullptr, reinterpret_cast<POINT*>(&r), 2);
+                return ClickIn(title, r);
+              },
+              std::move(done)};
+}
+
+// Plain letters typed into a field of the sheet's current page.
+Step TypeIntoPage(const char* title, int id, const std::string& text) {
+  return Step{"type into " + N(id),
+              [title, id, text] {
+                HWND sheet = FindWindowA(nullptr, title);
+                HWND page = sheet ? PropSheet_GetCurrentPageHwnd(sheet) : nullptr;
+                HWND box = page ? GetDlgItem(page, id) : nullptr;
+                if (!box) return std::string();
+                RECT r;
+                GetWindowRect(box, &r);
+                return ClickIn(title, r) + " sleep 0.2 type --delay 60 '" + text + "'";
+              },
+              [title, id, text] {
+                HWND sheet = FindWindowA(nullptr, title);
+                HWND page = sheet ? PropSheet_GetCurrentPageHwnd(sheet) : nullptr;
+                char now[64] = "";
+                if (page) GetDlgItemTextA(page, id, now, sizeof now);
+                return text == now;
+              }};
 }
 
 POINT Pictured(Session& s, double x, double y) {
@@ -257,6 +308,47 @@ void FitADoor(Session& s) {
   EXPECT_GT(ink[0], 0) << "the leaf below the wall";
   EXPECT_EQ(ink[1], 0) << "nothing above it";
   EXPECT_GT(ink[2], 0) << "the wall's face";
+
+  // The door registered as a group part of a new group: ｸﾞﾙｰﾌﾟ部品ﾗｲﾌﾞﾗﾘ
+  // with the door selected, the sheet's fifth page, the group's and the
+  // file's names, OK; a click where the part goes, its name, Return.
+  CLI_ResetSelect();
+  CLI_SelectObject(placed);
+  CLI_StartSelectObject();
+  ASSERT_EQ(CLI_GetSelectObject(), placed);
+  APP_UpdateMenuMask(1);  // as a selection by the mouse does
+  std::vector<Step> group = MenuPathSteps(s, "ﾌｧｲﾙ", {"登録", "ｸﾞﾙｰﾌﾟ部品ﾗｲﾌﾞﾗﾘ"});
+  ASSERT_FALSE(group.empty());
+  group.back().done = [] { return FindWindowA(nullptr, "ｸﾞﾙｰﾌﾟ部品登録") != nullptr; };
+  group.push_back(SheetTab("ｸﾞﾙｰﾌﾟ部品登録", 4, [] {
+    HWND sheet = FindWindowA(nullptr, "ｸﾞﾙｰﾌﾟ部品登録");
+    return sheet && PropSheet_GetCurrentPageHwnd(sheet) == PropSheet_IndexToHwnd(sheet, 4);
+  }));
+  group.push_back(TypeIntoPage("ｸﾞﾙｰﾌﾟ部品登録", 109, "Doors"));
+  group.push_back(TypeIntoPage("ｸﾞﾙｰﾌﾟ部品登録", 1156, "doors"));
+  group.push_back(ButtonStep(s, "ｸﾞﾙｰﾌﾟ部品登録", "OK", [ownId] {
+    return !TopShows("ｸﾞﾙｰﾌﾟ部品登録") && ViewFile() && ViewFile()->GetFileId() != ownId;
+  }));
+  group.push_back(ClicksInView(s, "where the part goes", {POINT{300, 200}},
+                               [] { return FindWindowA(nullptr, "部品属性入力") != nullptr; }));
+  group.push_back(Step{"the part's name", [] { return TypeAndReturn("部品属性入力", "Door"); },
+                       [] { return !TopShows("部品属性入力") && CLI_CountGroup() == 1; }});
+  ASSERT_TRUE(s.Run(group));
+  const std::string made = folder + "/doors.KMP";
+  FILE* file = std::fopen(made.c_str(), "rb");
+  EXPECT_NE(file, nullptr) << "the new group's parts file";
+  if (file) std::fclose(file);
+  const LONG g = CLI_GetGroupId(static_cast<LONG>(0));
+  char name[64] = {};
+  CLI_GetGroupName(g, name);
+  EXPECT_STREQ(name, "Group_Parts");
+  int n = 0;
+  CLI_ObjectTypeAttrTag* attrs = nullptr;
+  std::string partName;
+  if (CLI_GetObjectSystemAttr(CLI_GetGroupSystemObject(g), &n, &attrs) == 0)
+    for (int i = 0; i < n; ++i)
+      if (std::string(attrs[i].Name) == "部品名") partName = attrs[i].Value;
+  EXPECT_EQ(partName, "Door");
 }
 
 TEST(X11PartsFit, ADoorMarkedAsAFittingPartGoesIntoTheWallAtItsThickness) { InChild("partsfit", true, FitADoor); }
