@@ -105,6 +105,7 @@ int DRW_IsDrawCommandBuilt(int id) {
   if (const EntryRow* r = EntryRowOf(id)) return *r->entry ? 1 : 0;
   if (id == 393) return G_fnEtcCadPartsPlace ? 1 : 0;
   if (id == 161) return CMD_Hooks().startGroupParts ? 1 : 0;
+  if (id == 392) return CMD_Hooks().startPartsExplorer ? 1 : 0;
   if (id == 125) return 0;  // no command of its own: it would only restart the running one
   if (id == 430) return 1;  // the placement of a dropped file, taken while one is pending
   return DRW_CommandOf(id) ? 1 : 0;
@@ -131,6 +132,7 @@ int DRW_DispatchDrawCommand(int id) {
       return CommandState.Command ? DRW_StartCommand(CommandState.Command, 125) : 0;
     case 391: return CMD_StartPartsPlacement(id);
     case 161: return CMD_Hooks().startGroupParts ? CMD_Hooks().startGroupParts(id) : 0;
+    case 392: return CMD_Hooks().startPartsExplorer ? CMD_Hooks().startPartsExplorer(id) : 0;
     case 430:
       // The oldest finished download becomes the drop to place.
       APP_TakeDownload();

@@ -30,6 +30,8 @@ struct CMD_CommandHooks {
   int (*startPartsPlacement)(int id) = nullptr;
   // Command 161: the group-part registration started (PARTS_StartGroupParts).
   int (*startGroupParts)(int id) = nullptr;
+  // Command 392: the parts explorer started (PARTS_StartPartsExplorer).
+  int (*startPartsExplorer)(int id) = nullptr;
   // The other project's file, and the layers to refer to or to take in
   // (io/projectchoice.h); false when cancelled.
   bool (*chooseOtherProject)(unsigned command, std::string& path) = nullptr;

@@ -21,6 +21,7 @@
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/quietproject.h"
 #include "core/commands/fitpartdef.h"
+#include "core/io/parts/explorer.h"
 #include "core/io/parts/groupparts.h"
 #include "core/io/parts/partslib.h"
 #include "core/commands/partsplace.h"
@@ -667,4 +668,155 @@ TEST_F(Parts, APlainProjectSavesWithoutThePartsSettings) {
   EXPECT_EQ(GroupPartsCom.SaveGroupPartsFile(), 0);
   EXPECT_FALSE(Exists(winpath::LinuxOf(set)));
   EXPECT_TRUE(Exists(path));
+}
+
+namespace {
+
+// The items under a tree item (the root's with null), with their texts.
+std::vector<std::pair<std::string, HTREEITEM>> Children(HWND tree, HTREEITEM parent) {
+  std::vector<std::pair<std::string, HTREEITEM>> out;
+  HTREEITEM i = reinterpret_cast<HTREEITEM>(
+      SendMessageA(tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT, reinterpret_cast<LPARAM>(parent)));
+  for (; i;
+       i = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(i)))) {
+    char text[128] = {};
+    TVITEMA it{};
+    it.mask = TVIF_TEXT | TVIF_HANDLE;
+    it.hItem = i;
+    it.pszText = text;
+    it.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    out.push_back({text, i});
+  }
+  return out;
+}
+
+bool HasButton(HWND tree, HTREEITEM item) {
+  TVITEMA it{};
+  it.mask = TVIF_CHILDREN | TVIF_HANDLE;
+  it.hItem = item;
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+  return it.cChildren != 0;
+}
+
+// The item opened as a person opens it: chosen, then the key "+".
+void Open(HWND tree, HTREEITEM item) {
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  SendMessageA(tree, WM_KEYDOWN, VK_ADD, 0);
+}
+
+// The item of the text under the parent.
+HTREEITEM Child(HWND tree, HTREEITEM parent, const std::string& text) {
+  for (auto& c : Children(tree, parent))
+    if (c.first == text) return c.second;
+  return nullptr;
+}
+
+}  // namespace
+
+// The explorer opens the way to the parts folder: its sub-folders first,
+// sorted, then the kinds of its parts files; a folder of parts files alone
+// is expandable, an empty one not; a group part is one node by its name; a
+// part chosen shows its preview and offers 配置, a folder chosen after it
+// takes both away; a part of no width draws no preview.
+TEST_F(Parts, TheExplorerListsFoldersKindsGroupsAndParts) {
+  // Parts with names: a desk, a flat line (no height), and a group part.
+  CAD_FileData& f = Current();
+  auto part = [&](const char* name, std::vector<double> xs, std::vector<double> ys) {
+    CLI_ObjectTypeAttrTag sys{};
+    std::snprintf(sys.Name, sizeof sys.Name, "%s", "部品名");
+    std::snprintf(sys.Value, sizeof sys.Value, "%s", name);
+    const LONG o =
+        CLI_CreateObjectStart(const_cast<char*>("TKMD:部品"), 1, 0, &sys, nullptr, const_cast<char*>("PARTS:"));
+    EXPECT_GT(o, 0);
+    EXPECT_GE(CLI_CreatePrimPolyLine(static_cast<int>(xs.size()), xs.data(), ys.data(), 0, 0), 0);
+    CLI_CreateObjectEnd();
+    return o;
+  };
+  part("机", {0, 1000, 1000, 0, 0}, {0, 0, 500, 500, 0});
+  part("線", {0, 1000}, {0, 0});
+  char gname[] = "Group_Parts";
+  const LONG group = CLI_CreateGroup(gname);
+  CLI_ObjectTypeAttrTag none{};
+  for (double x0 : {3000.0, 4000.0}) {
+    const LONG o =
+        CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:"));
+    double xs[5] = {x0, x0 + 500, x0 + 500, x0, x0}, ys[5] = {0, 0, 500, 500, 0};
+    CLI_CreatePrimPolyLine(5, xs, ys, 0, 0);
+    CLI_CreateObjectEnd();
+    CLI_SetCurObject(o);
+    CLI_SetGroupObject(group);
+  }
+  CLI_ObjectTypeAttrTag gattr{};
+  std::snprintf(gattr.Name, sizeof gattr.Name, "%s", "部品名");
+  std::snprintf(gattr.Value, sizeof gattr.Value, "%s", "組");
+  ASSERT_EQ(CLI_SetGroupAttr(group, 1, &gattr), 0);
+  CAD_ProjectInfo info, kept;
+  f.GetInfo(&info);
+  kept = info;
+  std::snprintf(info.Name, sizeof info.Name, "%s", "平面系 家具");
+  f.SetInfo(&info);
+  ASSERT_EQ(f.SaveProjectFile(Win(partsDir_ + "/kagu.kmp").c_str()), 0);
+  f.SetInfo(&kept);
+  for (LONG p : LivePrims()) f.DeletePrim(p);
+  std::system(("mkdir -p '" + partsDir_ + "/zz' '" + partsDir_ + "/aa' '" + partsDir_ + "/mm'").c_str());
+  MakePartsFile("zz/one.kmp", "製図記号");
+
+  Menu(392);
+  HWND dlg = PARTS_ExplorerWindow();
+  ASSERT_NE(dlg, nullptr);
+  HWND tree = GetDlgItem(dlg, 1161);
+  // Down the open way to the parts folder.
+  HTREEITEM at = Child(tree, nullptr, "C:");
+  ASSERT_NE(at, nullptr);
+  std::string rest = winpath::LinuxOf(CustmData.GetPartsDir()).substr(1);
+  while (!rest.empty() && at) {
+    const size_t slash = rest.find('/');
+    at = Child(tree, at, rest.substr(0, slash));
+    rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+  }
+  ASSERT_NE(at, nullptr) << "the parts folder is open";
+  const auto shown = Children(tree, at);
+  std::vector<std::string> texts;
+  for (auto& c : shown) texts.push_back(c.first);
+  EXPECT_EQ(texts, (std::vector<std::string>{"aa", "mm", "zz", "平面系"}));
+  EXPECT_FALSE(HasButton(tree, Child(tree, at, "aa"))) << "an empty folder";
+  EXPECT_TRUE(HasButton(tree, Child(tree, at, "zz"))) << "a folder of a parts file";
+  Open(tree, Child(tree, at, "zz"));
+  HTREEITEM symbols = Child(tree, Child(tree, at, "zz"), "製図記号");
+  ASSERT_NE(symbols, nullptr);
+  EXPECT_NE(Child(tree, symbols, "製図記号"), nullptr) << "a symbol group without a name";
+
+  HTREEITEM plan = Child(tree, at, "平面系");
+  HTREEITEM kagu = Child(tree, plan, "家具");
+  ASSERT_NE(kagu, nullptr);
+  Open(tree, kagu);
+  texts.clear();
+  for (auto& c : Children(tree, kagu)) texts.push_back(c.first);
+  EXPECT_EQ(texts, (std::vector<std::string>{"机", "線", "組"})) << "the group part once, by its name";
+
+  HWND place = GetDlgItem(dlg, 1166);
+  EXPECT_FALSE(IsWindowEnabled(place));
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, kagu, "机")));
+  EXPECT_TRUE(IsWindowEnabled(place));
+  EXPECT_EQ(PARTS_PreviewShapes().size(), 4u) << "the desk's four sides";
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, kagu, "線")));
+  EXPECT_TRUE(PARTS_PreviewShapes().empty()) << "nothing to scale";
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, kagu, "組")));
+  EXPECT_EQ(PARTS_PreviewShapes().size(), 8u) << "both boxes of the group";
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, at, "mm")));
+  EXPECT_FALSE(IsWindowEnabled(place));
+  EXPECT_TRUE(PARTS_PreviewShapes().empty());
+
+  // 配置: the desk is placed where clicked.
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, kagu, "机")));
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(1166, BN_CLICKED), reinterpret_cast<LPARAM>(place));
+  Current();
+  ASSERT_EQ(CommandState.Command, &PartsExplorerCom);
+  EXPECT_EQ(PartsExplorerCom.m_step, 1);
+  const size_t before = LivePrims().size();
+  Click(0, 0);
+  EXPECT_EQ(LivePrims().size(), before + 1);
+  SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(PARTS_ExplorerWindow(), nullptr);
 }
