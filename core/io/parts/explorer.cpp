@@ -343,7 +343,11 @@ void LoadPartPreview(PARTS_ExplorerNode* node) {
       }
     }
   }
-  if (g_dialog) InvalidateRect(GetDlgItem(g_dialog, kPreview), nullptr, TRUE);
+  if (g_dialog) {
+    HWND preview = GetDlgItem(g_dialog, kPreview);
+    InvalidateRect(preview, nullptr, TRUE);
+    UpdateWindow(preview);
+  }
 }
 
 PARTS_ExplorerNode* FindByPath(const std::string& path) {

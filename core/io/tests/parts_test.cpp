@@ -799,7 +799,17 @@ TEST_F(Parts, TheExplorerListsFoldersKindsGroupsAndParts) {
   EXPECT_FALSE(IsWindowEnabled(place));
   SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, kagu, "机")));
   EXPECT_TRUE(IsWindowEnabled(place));
-  EXPECT_EQ(PARTS_PreviewShapes().size(), 4u) << "the desk's four sides";
+  ASSERT_EQ(PARTS_PreviewShapes().size(), 4u) << "the desk's four sides";
+  {
+    // The preview painted: black where its lines are.
+    HWND preview = GetDlgItem(dlg, 109);
+    UpdateWindow(dlg);
+    UpdateWindow(preview);
+    HDC dc = GetDC(preview);
+    const PARTS_PreviewShape& side = PARTS_PreviewShapes()[0];
+    EXPECT_EQ(GetPixel(dc, (side.V[0] + side.V[2]) / 2, (side.V[1] + side.V[3]) / 2), RGB(0, 0, 0));
+    ReleaseDC(preview, dc);
+  }
   SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, kagu, "線")));
   EXPECT_TRUE(PARTS_PreviewShapes().empty()) << "nothing to scale";
   SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, kagu, "組")));

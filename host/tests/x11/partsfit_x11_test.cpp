@@ -6,6 +6,8 @@
 // then on the wall's lower face: it goes in at the wall's thickness, its
 // swing on the side clicked, which python3-pil finds in the screenshot;
 // then registered through ｸﾞﾙｰﾌﾟ部品ﾗｲﾌﾞﾗﾘ as a group part of a new group.
+// A part found in 部品ｴｸｽﾌﾟﾛｰﾗ by opening its kind and group, previewed,
+// and placed by 配置 and a click in the drawing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,10 +19,12 @@
 
 #include "core/api/objects.h"
 #include "core/api/pickflags.h"
+#include "core/api/primcreate.h"
 #include "core/api/selection.h"
 #include "core/api/state.h"
 #include "core/api/styles.h"
 #include "core/commands/fitpartdef.h"
+#include "core/io/parts/explorer.h"
 #include "core/commands/partsplace.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
@@ -351,6 +355,131 @@ void FitADoor(Session& s) {
   EXPECT_EQ(partName, "Door");
 }
 
+// ----- The parts explorer --------------------------------------------------------
+
+HWND ExplorerTree() {
+  HWND d = PARTS_ExplorerWindow();
+  return d ? GetDlgItem(d, 1161) : nullptr;
+}
+
+// The item of the text anywhere in the explorer's tree (null when none).
+HTREEITEM ItemTexted(const std::string& text, HTREEITEM parent = nullptr) {
+  HWND tree = ExplorerTree();
+  if (!tree) return nullptr;
+  HTREEITEM i = reinterpret_cast<HTREEITEM>(
+      SendMessageA(tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT, reinterpret_cast<LPARAM>(parent)));
+  for (; i;
+       i = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(i)))) {
+    char buf[128] = {};
+    TVITEMA it{};
+    it.mask = TVIF_TEXT | TVIF_HANDLE;
+    it.hItem = i;
+    it.pszText = buf;
+    it.cchTextMax = sizeof buf;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    if (text == buf) return i;
+    if (HTREEITEM below = ItemTexted(text, i)) return below;
+  }
+  return nullptr;
+}
+
+// A click (or two) on the text of the explorer's item.
+Step ClickItem(const std::string& text, int clicks, std::function<bool()> done) {
+  return Step{"the explorer's " + text,
+              [text, clicks] {
+                HTREEITEM item = ItemTexted(text);
+                HWND tree = ExplorerTree();
+                // Scrolled into sight, as a person scrolls the tree.
+                if (item) SendMessageA(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+                RECT r{};
+                *reinterpret_cast<HTREEITEM*>(&r) = item;
+                if (!item || !SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)))
+                  return std::string();
+                MapWindowPoints(tree, nullptr, reinterpret_cast<POINT*>(&r), 2);
+                std::string c = ClickIn("部品ｴｸｽﾌﾟﾛｰﾗ", r);
+                if (clicks == 2) c += " click 1";
+                return c;
+              },
+              std::move(done)};
+}
+
+void ExploreAndPlace(Session& s) {
+  // A parts file of one named part, a desk, in the parts folder.
+  CAD_FileData* own = ViewFile();
+  ASSERT_NE(own, nullptr);
+  const std::string folder = winpath::LinuxOf(CustmData.GetPartsDir());
+  std::system(("mkdir -p '" + folder + "'").c_str());
+  {
+    CLI_ObjectTypeAttrTag sys{};
+    std::snprintf(sys.Name, sizeof sys.Name, "%s", "部品名");
+    std::snprintf(sys.Value, sizeof sys.Value, "%s", "机");
+    ASSERT_GT(CLI_CreateObjectStart(const_cast<char*>("TKMD:部品"), 1, 0, &sys, nullptr, const_cast<char*>("PARTS:")),
+              0);
+    double xs[5] = {0, 1200, 1200, 0, 0}, ys[5] = {0, 0, 700, 700, 0};
+    ASSERT_GE(CLI_CreatePrimPolyLine(5, xs, ys, 0, 0), 0);
+    CLI_CreateObjectEnd();
+    CAD_ProjectInfo info, kept;
+    own->GetInfo(&info);
+    kept = info;
+    std::snprintf(info.Name, sizeof info.Name, "%s", "平面系 家具");
+    own->SetInfo(&info);
+    ASSERT_EQ(own->SaveProjectFile(winpath::ToWindows(folder + "/kagu.kmp").c_str()), 0);
+    own->SetInfo(&kept);
+    for (LONG p = 0; p < own->CountPrim(); ++p) own->DeletePrim(p);
+  }
+  const size_t parts = OfType("TKMD:部品").size();
+
+  std::vector<Step> steps = MenuPathSteps(s, "汎用作図", {"部品ｴｸｽﾌﾟﾛｰﾗ"});
+  ASSERT_FALSE(steps.empty());
+  steps.back().done = [] { return PARTS_ExplorerWindow() && IsWindowVisible(PARTS_ExplorerWindow()); };
+  steps.push_back(ClickItem("平面系", 2, [] {
+    HTREEITEM group = ItemTexted("家具");
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = group;
+    return group && SendMessageA(ExplorerTree(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r));
+  }));
+  steps.push_back(ClickItem("家具", 2, [] { return ItemTexted("机") != nullptr; }));
+  steps.push_back(
+      ClickItem("机", 1, [] { return IsWindowEnabled(GetDlgItem(PARTS_ExplorerWindow(), 1166)) != FALSE; }));
+  if (!s.Run(steps)) {
+    Picture shot;
+    s.Screenshot("explorer-failed", &shot);
+    FAIL() << "the explorer's steps";
+  }
+
+  // Ink in the preview: python3-pil on the explorer's own picture.
+  HWND dlg = PARTS_ExplorerWindow();
+  RECT pr, wr;
+  GetWindowRect(GetDlgItem(dlg, 109), &pr);
+  GetWindowRect(dlg, &wr);
+  const RECT a = present::ShownArea(dlg);
+  const std::string png = s.Dir() + "/explorer.png";
+  ASSERT_TRUE(s.Do("the explorer's picture",
+                   "sleep 0.3; " + ShownWindow("部品ｴｸｽﾌﾟﾛｰﾗ") + "import -window $D '" + png + "'",
+                   [] { return true; }));
+  const std::string count = CommandOutput(
+      "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('RGB')\n"
+      "l,t,r,b=[int(v) for v in sys.argv[2:6]]\nprint(sum(1 for x in range(l,r) for y in range(t,b) if "
+      "sum(im.getpixel((x,y)))<200))\" '" +
+      png + "' " + N(pr.left - wr.left - a.left + 5) + " " + N(pr.top - wr.top - a.top + 5) + " " +
+      N(pr.right - wr.left - a.left - 5) + " " + N(pr.bottom - wr.top - a.top - 5));
+  EXPECT_GT(std::atoi(count.c_str()), 50) << "the desk's outline in the preview";
+
+  // 配置, then a click in the drawing places the desk.
+  ASSERT_TRUE(s.Run({Step{"配置",
+                          [] {
+                            RECT r;
+                            GetWindowRect(GetDlgItem(PARTS_ExplorerWindow(), 1166), &r);
+                            return ClickIn("部品ｴｸｽﾌﾟﾛｰﾗ", r);
+                          },
+                          [] { return CommandState.Command == &PartsExplorerCom && PartsExplorerCom.m_step == 1; }},
+                     ClicksInView(s, "the desk placed", {POINT{250, 250}},
+                                  [parts] { return OfType("TKMD:部品").size() == parts + 1; })}));
+  EscapeCommand(s);
+}
+
 TEST(X11PartsFit, ADoorMarkedAsAFittingPartGoesIntoTheWallAtItsThickness) { InChild("partsfit", true, FitADoor); }
+
+TEST(X11PartsFit, APartFoundInTheExplorerIsPreviewedAndPlaced) { InChild("partsexp", true, ExploreAndPlace); }
 
 }  // namespace
