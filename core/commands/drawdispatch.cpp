@@ -1,5 +1,8 @@
 #include "core/commands/drawdispatch.h"
 
+#include <set>
+#include <string>
+
 #include "core/api/drawcom.h"
 #include "core/commands/framework.h"
 #include "core/commands/dimensions.h"
@@ -31,6 +34,22 @@ int (*G_fnXmlParts)() = nullptr;
 int (*G_fnEtcCadPartsPlace)(int) = nullptr;
 int32_t DRW_DropPending = 0;
 char DRW_DropTexts[3][256] = {};
+int32_t DRW_DropPartsId = 0;
+
+namespace {
+std::set<std::string>& DropFolders() {
+  static std::set<std::string> folders;
+  return folders;
+}
+}  // namespace
+
+void DRW_NoteDropFolder(const char* folder) {
+  if (folder && *folder) DropFolders().insert(folder);
+}
+
+bool DRW_ForgetDropFolder(const char* folder) { return folder && DropFolders().erase(folder) > 0; }
+
+bool DRW_IsDropFolder(const char* folder) { return folder && DropFolders().count(folder) > 0; }
 
 namespace {
 
@@ -137,7 +156,7 @@ int DRW_DispatchDrawCommand(int id) {
       // The oldest finished download becomes the drop to place.
       APP_TakeDownload();
       if (!DRW_DropPending) return 0;
-      break;
+      return CMD_Hooks().startDropPlace ? CMD_Hooks().startDropPlace(id) : 0;
     default: break;
   }
   CAD_DrawComClass* command = DRW_CommandOf(id);

@@ -32,6 +32,8 @@ struct CMD_CommandHooks {
   int (*startGroupParts)(int id) = nullptr;
   // Command 392: the parts explorer started (PARTS_StartPartsExplorer).
   int (*startPartsExplorer)(int id) = nullptr;
+  // Command 430: the dropped file waiting in DRW_DropTexts placed (PARTS_StartDropPlace).
+  int (*startDropPlace)(int id) = nullptr;
   // The other project's file, and the layers to refer to or to take in
   // (io/projectchoice.h); false when cancelled.
   bool (*chooseOtherProject)(unsigned command, std::string& path) = nullptr;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -17,10 +18,14 @@
 #include "core/api/selection.h"
 #include "core/api/frame.h"
 #include "core/api/objects.h"
+#include "core/api/planlayer.h"
 #include "core/api/primcreate.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/quietproject.h"
 #include "core/commands/fitpartdef.h"
+#include "core/commands/drawdispatch.h"
+#include "core/io/filedialog.h"
+#include "core/io/parts/dropplace.h"
 #include "core/io/parts/explorer.h"
 #include "core/io/parts/groupparts.h"
 #include "core/io/parts/partslib.h"
@@ -829,4 +834,126 @@ TEST_F(Parts, TheExplorerListsFoldersKindsGroupsAndParts) {
   EXPECT_EQ(LivePrims().size(), before + 1);
   SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(PARTS_ExplorerWindow(), nullptr);
+}
+
+namespace {
+
+// A reader of the test's own file type: two objects and a loose line, as a
+// converter reads a drawing into the project it is given.
+int ReadTwoBoxes(char*, LONG, LONG windowId, int mode) {
+  if (mode != 3 || QPR_SetCurProject(windowId) != 0) return -1;
+  // A drawing and a layer for what it reads, as converters make them.
+  CLI_PlanStruct plan{};
+  std::snprintf(plan.Name, sizeof plan.Name, "%s", "図面");
+  const short planId = CLI_InsertPlan(&plan, -1);
+  CLI_LayerStruct layer{};
+  std::snprintf(layer.Name, sizeof layer.Name, "%s", "レイヤ");
+  layer.Mode = 1;
+  if (planId < 0 || CLI_InsertLayer(planId, &layer, 0) < 0) return -1;
+  QPR_SetCurProject(windowId);
+  CLI_CopyPLayer(1);
+  CLI_CopyLayer(1);
+  CLI_SetCurPlan(planId);
+  CLI_ObjectTypeAttrTag none{};
+  for (double x0 : {0.0, 2000.0}) {
+    if (CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:")) < 0)
+      return -1;
+    double xs[5] = {x0, x0 + 1000, x0 + 1000, x0, x0}, ys[5] = {0, 0, 1000, 1000, 0};
+    CLI_CreatePrimPolyLine(5, xs, ys, 0, 0);
+    CLI_CreateObjectEnd();
+  }
+  CLI_CreatePrimLine(0, 1500, 3000, 1500, 0, 0);
+  return 0;
+}
+
+}  // namespace
+
+// A dropped drawing is read by its reader with mode 3 into a quiet project
+// and copied whole; the quiet project and the drop's folder are gone after;
+// every click places all of it, each object a part with the page's address
+// and title. A folder no drop made is left alone, and a file nothing reads
+// is said.
+TEST_F(Parts, ADroppedDrawingIsPlacedWholeWithItsPage) {
+  FileDialogs.RegisterFileType("Test drawing", "*.tst", ReadTwoBoxes, nullptr, 0);
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  std::string dir = winpath::LinuxOf(temp) + "/KMDdropXXXXXX";
+  ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+  const std::string file = dir + "/KMDabc.tst";
+  std::ofstream(file) << "boxes";
+  std::ofstream(dir + "/KMDabc.idx") << "its companion";
+  DRW_NoteDropFolder(Win(dir).c_str());
+  auto drop = [&](const std::string& path) {
+    std::snprintf(DRW_DropTexts[0], sizeof DRW_DropTexts[0], "%s", Win(path).c_str());
+    std::snprintf(DRW_DropTexts[1], sizeof DRW_DropTexts[1], "%s", "http://parts.example/door");
+    std::snprintf(DRW_DropTexts[2], sizeof DRW_DropTexts[2], "%s", "ドアの頁");
+    DRW_DropPending = 1;
+    Menu(430);
+  };
+  const LONG projects = CLI_CountFile();
+  drop(file);
+  ASSERT_EQ(CommandState.Command, &DropPlaceCom);
+  EXPECT_EQ(CLI_CountFile(), projects) << "the quiet project is gone";
+  EXPECT_FALSE(Exists(dir)) << "the drop's folder and its files are deleted";
+  Click(0, 0);
+  Click(10000, 0);
+  std::set<LONG> partObjects;
+  for (LONG p : LivePrims()) {
+    Current().SetCurPrim(p);
+    const LONG object = Current().GetCurPrimObject();
+    if (object <= 0 || partObjects.count(object)) continue;
+    CLI_SetCurObject(object);
+    char type[64] = {};
+    CLI_GetObjectTypeName(CLI_GetCurObjectType(), type);
+    if (std::string(type) != "TKMD:部品") continue;
+    partObjects.insert(object);
+    int n = 0;
+    CLI_ObjectTypeAttrTag* attrs = nullptr;
+    ASSERT_EQ(CLI_GetObjectSystemAttr(object, &n, &attrs), 0);
+    std::string url, title;
+    for (int i = 0; i < n; ++i) {
+      if (std::string(attrs[i].Name) == "URL") url = attrs[i].Value;
+      if (std::string(attrs[i].Name) == "URLﾀｲﾄﾙ") title = attrs[i].Value;
+    }
+    EXPECT_EQ(url, "http://parts.example/door");
+    EXPECT_EQ(title, "ドアの頁");
+  }
+  EXPECT_EQ(partObjects.size(), 4u) << "both objects at each click";
+  EXPECT_EQ(LivePrims().size(), 6u) << "both boxes and the line at each click";
+
+  // A folder of the person's own is not the drop's: it stays.
+  const std::string own = partsDir_ + "/../mine";
+  std::system(("mkdir -p '" + own + "'").c_str());
+  std::ofstream(own + "/plan.tst") << "boxes";
+  drop(own + "/plan.tst");
+  EXPECT_TRUE(Exists(own + "/plan.tst"));
+
+  // No reader: the text insertion takes it, and keeps the file.
+  std::ofstream(own + "/note.xyz") << "memo";
+  drop(own + "/note.xyz");
+  EXPECT_NE(CommandState.Command, &DropPlaceCom);
+  EXPECT_TRUE(Exists(own + "/note.xyz"));
+}
+
+// A parts file dropped without a part id is taken whole, and with one only
+// that part.
+TEST_F(Parts, ADroppedPartsFileIsTakenByItsIdOrWhole) {
+  CAD_FileData& f = Current();
+  CLI_ObjectTypeAttrTag none{};
+  std::vector<LONG> objects;
+  for (double x0 : {0.0, 2000.0}) {
+    objects.push_back(
+        CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:")));
+    double xs[5] = {x0, x0 + 1000, x0 + 1000, x0, x0}, ys[5] = {0, 0, 1000, 1000, 0};
+    CLI_CreatePrimPolyLine(5, xs, ys, 0, 0);
+    CLI_CreateObjectEnd();
+  }
+  const std::string kmp = partsDir_ + "/dropped.kmp";
+  ASSERT_EQ(f.SaveProjectFile(Win(kmp).c_str()), 0);
+  for (LONG p : LivePrims()) f.DeletePrim(p);
+  ASSERT_EQ(PARTS_ReadDroppedFile(Win(kmp).c_str(), 0), 1);
+  EXPECT_EQ(CLI_CountCopyObject(), 2) << "taken whole";
+  ASSERT_EQ(PARTS_ReadDroppedFile(Win(kmp).c_str(), static_cast<int>(objects[1])), 1);
+  EXPECT_EQ(CLI_CountCopyObject(), 1) << "the part of the id";
+  EXPECT_TRUE(Exists(kmp)) << "a file no drop made stays";
 }
