@@ -270,5 +270,74 @@ TEST_F(PartsFit, OfTwoFramesTheFirstCountsAndADeepFrameKeepsItsWidth) {
   EXPECT_NEAR(PartsPlaceCom.m_width0, 900, 1e-9);
 }
 
+// With an offset the first click on the wall fixes the wall and the second
+// chooses the side: the base corner lands the offset from the first click's
+// foot, towards the cursor. Shift held keeps the wall the cursor leaves.
+TEST_F(PartsFit, AnOffsetPlacementAndShiftKeepTheWall) {
+  const LONG part = Door();
+  Wall(-500, -3075, 2500, -2925, 150);
+  Wall(-500, -5075, 2500, -4925, 150);
+  Pick(0, 500);
+  double params[3] = {900, 300, 150};
+  PartsPlaceCom.SetParam(params);
+  Messages().clear();
+  PartsPlaceCom.Tab(1000, -3075);
+  EXPECT_TRUE(Shown(1784));
+  const int first = PartsPlaceCom.m_wallId;
+  ASSERT_GE(first, 0);
+  HoldKeys(false, true);
+  PartsPlaceCom.LButtonUpMove(1000, -5075);
+  EXPECT_EQ(PartsPlaceCom.m_wallId, first) << "Shift keeps the wall";
+  ReleaseKeys();
+  PartsPlaceCom.LButtonUpMove(1000, -3075);
+  PartsPlaceCom.LButtonDown(1000, -3075);
+  PartsPlaceCom.LButtonUp(1000, -3075);
+  ASSERT_EQ(PartsPlaceCom.m_step, 2);
+  EXPECT_TRUE(FramesPlacedBeside(part).empty()) << "the first click places nothing";
+  PartsPlaceCom.LButtonUpMove(1500, -3075);
+  PartsPlaceCom.LButtonDown(1500, -3075);
+  PartsPlaceCom.LButtonUp(1500, -3075);
+  EXPECT_EQ(PartsPlaceCom.m_step, 1);
+  const std::vector<LONG> frames = FramesPlacedBeside(part);
+  ASSERT_EQ(frames.size(), 1u);
+  double x1 = 1e9;
+  for (const Element& e : Elements(frames[0], true)) x1 = std::fmin(x1, std::fmin(e.v[0], e.v[2]));
+  EXPECT_NEAR(x1, 1300, 1e-6);
+}
+
+// On an arc wall the straight frame gives way to one that follows the
+// wall's faces, and the part has no one base point, angle or scale.
+TEST_F(PartsFit, OnAnArcWallTheFrameFollowsTheFaces) {
+  const LONG part = Door();
+  ArcWall(3000, 150);
+  Pick(0, 500);
+  double params[3] = {900, 0, 150};  // no offset: the offset stays from one part to the next
+  PartsPlaceCom.SetParam(params);
+  const double c45 = std::cos(0.785398163);
+  PartsPlaceCom.LButtonUpMove(3075 * c45, 3075 * c45);
+  ASSERT_GE(PartsPlaceCom.m_wallId, 0);
+  EXPECT_EQ(PartsPlaceCom.m_arcWall, 1);
+  PartsPlaceCom.LButtonDown(3075 * c45, 3075 * c45);
+  PartsPlaceCom.LButtonUp(3075 * c45, 3075 * c45);
+  const std::vector<LONG> frames = FramesPlacedBeside(part);
+  ASSERT_EQ(frames.size(), 1u);
+  int arcs = 0;
+  for (const Element& e : Elements(frames[0], true))
+    if (e.kind == 5) {
+      ++arcs;
+      EXPECT_TRUE(std::fabs(e.v[2] - 3075) < 1e-6 || std::fabs(e.v[2] - 2925) < 1e-6) << e.v[2];
+    }
+  EXPECT_EQ(arcs, 2) << "the two faces";
+  Current().SetCurPrim(frames[0]);
+  const LONG placed = Current().GetCurPrimObject();
+  int n = 0;
+  CLI_ObjectTypeAttrTag* attrs = nullptr;
+  ASSERT_EQ(CLI_GetObjectSystemAttr(placed, &n, &attrs), 0);
+  std::string anchor = "<none>";
+  for (int i = 0; i < n; ++i)
+    if (std::string(attrs[i].Name) == "基準点") anchor = attrs[i].Value;
+  EXPECT_EQ(anchor, "");
+}
+
 }  // namespace
 }  // namespace elmtest
