@@ -293,6 +293,8 @@ char CAD_PartsPlaceComClass::FitElement(const PARTS_ElementRec& e, double* v) co
 // ----- Fitting --------------------------------------------------------------------
 
 int CAD_PartsPlaceComClass::FitIntoWall(double x, double y, int commit) {
+  // Only a part the analysis found a frame in is fitted.
+  if (m_framePrim < 0 || m_baseIndex < 1 || m_baseIndex >= static_cast<int>(m_basePoints.size())) return 0;
   m_place[0] = x, m_place[1] = y;
   const double before = m_thick;
   if (m_step == 1 && !m_pressed && !Key(0x10)) {
