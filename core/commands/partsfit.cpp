@@ -240,7 +240,7 @@ void CAD_PartsPlaceComClass::FitPoint(const double* in, double* out) const {
   if (m_wallId >= 0) {
     if (m_orient == 1 || m_orient == 2) x = 2 * (m_baseOffX + m_width / 2) - x;
     if (m_orient == 2 || m_orient == 3) y = -y;
-    const double c = std::cos(m_angle), s = std::sin(m_angle);
+    const double c = m_fitCos, s = m_fitSin;
     const double rx = x * c - y * s, ry = x * s + y * c;
     x = rx, y = ry;
   }
@@ -433,6 +433,8 @@ int CAD_PartsPlaceComClass::FitIntoWall(double x, double y, int commit) {
       }
     }
   }
+  // The turn of every point, worked out once.
+  m_fitCos = std::cos(m_angle), m_fitSin = std::sin(m_angle);
   if (!commit) {
     for (const PARTS_PrimRec& p : m_primList) {
       if (p.Kind == 1) continue;

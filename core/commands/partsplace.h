@@ -121,6 +121,7 @@ class CAD_PartsPlaceComClass : public CAD_DrawComClass {
   double m_openStart = 0, m_openEnd = 0, m_openAngle = 0;
   double m_place[2] = {}, m_first[2] = {}, m_foot[2] = {}, m_offA[2] = {}, m_offB[2] = {}, m_insert[2] = {};
   int m_faceSide = 0;
+  double m_fitCos = 1, m_fitSin = 0;  // of the angle, for the points of one fitting
   // Set while the command comes back with its part: Init keeps it.
   bool m_resume = false;
   char m_partName[31] = "", m_maker[31] = "", m_comment[101] = "";
