@@ -211,6 +211,8 @@ struct API_UpperHooks {
   void (*scanPartsCatalog)() = nullptr;
   void (*partsGroups)(int kind, std::vector<CAD_PartsGroupStruct>* out) = nullptr;
   std::string (*partsRegistrationPath)(const char* path) = nullptr;
+  // The catalog's page and group project name of a group being made.
+  void (*setPartsNewGroup)(int pageIndex, const char* groupProjectName) = nullptr;
 };
 
 // The one set of hooks.
@@ -457,6 +459,9 @@ inline void API_ScanPartsCatalog() {
 }
 inline void API_PartsGroups(int kind, std::vector<CAD_PartsGroupStruct>* out) {
   if (API_Hooks().partsGroups) API_Hooks().partsGroups(kind, out);
+}
+inline void API_SetPartsNewGroup(int pageIndex, const char* groupProjectName) {
+  if (API_Hooks().setPartsNewGroup) API_Hooks().setPartsNewGroup(pageIndex, groupProjectName);
 }
 inline std::string API_PartsRegistrationPath(const char* path) {
   return API_Hooks().partsRegistrationPath ? API_Hooks().partsRegistrationPath(path) : std::string();

@@ -218,6 +218,38 @@ LONG CAD_FileData::DelSelectPrim(LONG index) {
   return found;
 }
 
+LONG CAD_FileData::AddSelectPrims(const std::vector<LONG>& prims) {
+  std::unordered_set<LONG> selected;
+  for (LONG i = 0; i < m_selPrims.Count(); ++i)
+    if (const LONG e = ReadLong(m_selPrims, i); e >= 0) selected.insert(e);
+  LONG added = 0;
+  for (LONG index : prims) {
+    if (index < 0 || index >= CountPrim()) continue;
+    CAD_PrimRec* p = PrimAt(index);
+    if ((p->Flags & (PRIM_DELETE | PRIM_HIDE)) || !selected.insert(index).second) continue;
+    AppendLong(m_selPrims, index);
+    p->Flags |= PRIM_SELECT;
+    ++added;
+  }
+  return added;
+}
+
+LONG CAD_FileData::DelSelectPrims(const std::vector<LONG>& prims) {
+  std::unordered_set<LONG> gone;
+  for (LONG index : prims)
+    if (index >= 0 && index < CountPrim()) gone.insert(index);
+  LONG removed = 0;
+  for (LONG i = 0; i < m_selPrims.Count(); ++i) {
+    const LONG e = ReadLong(m_selPrims, i);
+    if (e < 0 || !gone.count(e)) continue;
+    WriteLong(m_selPrims, i, -1);
+    PrimAt(e)->Flags &= uint16_t(~PRIM_SELECT);
+    AppendLong(m_primRepaint, e);
+    ++removed;
+  }
+  return removed;
+}
+
 LONG CAD_FileData::AddSelectObject(LONG index) {
   if (index < 1 || index >= CountObject()) return 0;
   SelectObjectTarget(index);

@@ -236,6 +236,10 @@ bool Hook() {
         break;
     }
   };
+  h.setPartsNewGroup = [](int pageIndex, const char* groupProjectName) {
+    PartsCatalog.m_pageIndex = pageIndex;
+    std::snprintf(PartsCatalog.m_groupProjectName, sizeof PartsCatalog.m_groupProjectName, "%s", groupProjectName);
+  };
   h.partsRegistrationPath = [](const char* path) {
     PartsCatalog.MakeRegistrationPath(path);
     return std::string(PartsCatalog.m_registrationPath);

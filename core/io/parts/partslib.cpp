@@ -311,20 +311,19 @@ INT_PTR CALLBACK NewPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           SetWindowLongA(h, DWL_MSGRESULT, PSNRET_INVALID);
           return TRUE;
         }
-        PartsCatalog.m_pageIndex = g_newKind;
-        std::snprintf(PartsCatalog.m_groupProjectName, sizeof PartsCatalog.m_groupProjectName, "%s %s",
-                      kPages[g_newKind - 1].word, g_newGroup.c_str());
-        PartsCatalog.MakeRegistrationPath(base.c_str());
+        char groupName[163];
+        std::snprintf(groupName, sizeof groupName, "%s %s", kPages[g_newKind - 1].word, g_newGroup.c_str());
+        API_SetPartsNewGroup(g_newKind, groupName);
+        const std::string path = API_PartsRegistrationPath(base.c_str());
         // The group's file is made here, so that the opening that follows
         // finds it.
-        if (CreatePartsFile(PartsCatalog.m_registrationPath, PartsCatalog.m_groupProjectName, g_newComment.c_str()) !=
-            0) {
-          const std::string text = std::string("部品ファイルを作成できません。\n") + PartsCatalog.m_registrationPath;
+        if (CreatePartsFile(path.c_str(), groupName, g_newComment.c_str()) != 0) {
+          const std::string text = std::string("部品ファイルを作成できません。\n") + path;
           Exclamation(text.c_str());
           SetWindowLongA(h, DWL_MSGRESULT, PSNRET_INVALID);
           return TRUE;
         }
-        g_chosen = PartsCatalog.m_registrationPath;
+        g_chosen = path;
         g_applyPending = 0;
         SetWindowLongA(h, DWL_MSGRESULT, PSNRET_NOERROR);
         return TRUE;
