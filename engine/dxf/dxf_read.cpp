@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "engine/dxf/dxf_internal.h"
+#include "engine/dxf/dxf_records.h"
 #include "engine/model/strings.h"
 
 namespace {
@@ -198,6 +199,15 @@ bool RecordGroup(CRweObject* r, int code) {
   return true;
 }
 
+// A record of the common groups and those its rows take.
+template <class Own>
+int ReadRecordFields(CRweObject* r, Own own) {
+  int code;
+  while ((code = In().ReadGroupCode()) > 0)
+    if (!RecordGroup(r, code) && !own(code)) In().SkipGroupValue();
+  return code;
+}
+
 int ReadLayer(CRweLayerRecord* r) {
   CRweDrawing* d = RWE_CurrentDrawing();
   int code;
@@ -205,7 +215,6 @@ int ReadLayer(CRweLayerRecord* r) {
   while ((code = In().ReadGroupCode()) > 0) {
     if (RecordGroup(r, code)) continue;
     switch (code) {
-      case 62: r->color = In().ReadShort(); break;
       case 6: {
         const char* t = In().ReadValueText();
         r->ltype = t ? d->ltypes.HandleByName(t) : 0;
@@ -217,7 +226,6 @@ int ReadLayer(CRweLayerRecord* r) {
         }
         break;
       }
-      case 290: r->plot = In().ReadShort(); break;
       case 370: {
         int16_t lw = In().ReadShort();
         int16_t index = RWE_LineWeightToIndex(&lw);
@@ -229,8 +237,11 @@ int ReadLayer(CRweLayerRecord* r) {
         r->lineweightIndex = index;
         break;
       }
-      case 390: r->plotStyle = In().ReadHandle(); break;
-      default: In().SkipGroupValue(); break;
+      default:
+        if (!RWE_DxfReadField(rwe_dxf_records::kLayer, *r, code) &&
+            !RWE_DxfReadField(rwe_dxf_records::kLayer2000, *r, code))
+          In().SkipGroupValue();
+        break;
     }
   }
   if (unknownLtype && r->name) {
@@ -268,9 +279,6 @@ int ReadLtype(CRweLtypeRecord* r) {
     if (RecordGroup(r, code)) continue;
     bool inDash = dash >= 0 && dash < r->dashCount;
     switch (code) {
-      case 3: r->description = RWE_DxfString(); break;
-      case 40: r->patternLength = In().ReadReal(); break;
-      case 72: r->alignment = In().ReadShort(); break;
       case 73: {
         int n = In().ReadShort() & 0xFF;
         r->dashCount = uint8_t(RWE_DxfCheckCount(n, 4));
@@ -288,142 +296,39 @@ int ReadLtype(CRweLtypeRecord* r) {
         else
           In().SkipGroupValue();
         break;
-      case 74: inDash ? void(r->dashes[dash].complexType = In().ReadShort()) : In().SkipGroupValue(); break;
-      case 75: inDash ? void(r->dashes[dash].shapeNumber = In().ReadShort()) : In().SkipGroupValue(); break;
-      case 46: inDash ? void(r->dashes[dash].scale = In().ReadReal()) : In().SkipGroupValue(); break;
-      case 44: inDash ? void(r->dashes[dash].xOffset = In().ReadReal()) : In().SkipGroupValue(); break;
-      case 45: inDash ? void(r->dashes[dash].yOffset = In().ReadReal()) : In().SkipGroupValue(); break;
-      case 50: inDash ? void(r->dashes[dash].rotation = RWE_DegToRad(In().ReadReal())) : In().SkipGroupValue(); break;
       case 340: inDash ? void(r->dashStyles[dash] = In().ReadHandle()) : In().SkipGroupValue(); break;
-      default: In().SkipGroupValue(); break;
+      default: {
+        using namespace rwe_dxf_records;
+        if (RWE_DxfReadField(kLtype, *r, code) || RWE_DxfReadField(kLtypeLength, *r, code)) break;
+        // A dash's group before the first dash, or beyond the count, is
+        // passed over.
+        if (inDash && (RWE_DxfReadField(kDash, r->dashes[dash], code) ||
+                       RWE_DxfReadField(kDashPlace, r->dashes[dash], code)))
+          break;
+        In().SkipGroupValue();
+        break;
+      }
     }
   }
   return code;
 }
 
 int ReadStyle(CRweStyleRecord* r) {
-  int code;
-  while ((code = In().ReadGroupCode()) > 0) {
-    if (RecordGroup(r, code)) continue;
-    switch (code) {
-      case 3: r->font = RWE_DxfString(); break;
-      case 4: r->bigFont = RWE_DxfString(); break;
-      case 40: r->fixedHeight = In().ReadReal(); break;
-      case 41: r->widthFactor = In().ReadReal(); break;
-      case 42: r->lastHeight = In().ReadReal(); break;
-      case 50: r->oblique = RWE_DegToRad(In().ReadReal()); break;
-      case 71: r->generation = In().ReadShort(); break;
-      default: In().SkipGroupValue(); break;
-    }
-  }
-  return code;
+  return ReadRecordFields(r, [r](int code) { return RWE_DxfReadField(rwe_dxf_records::kStyle, *r, code); });
 }
 
 int ReadVport(CRweVportRecord* r) {
-  int code;
-  while ((code = In().ReadGroupCode()) > 0) {
-    if (RecordGroup(r, code)) continue;
-    CRweBitReader& in = In();
-    switch (code) {
-      case 10: r->lowerLeft.x = in.ReadReal(); break;
-      case 20: r->lowerLeft.y = in.ReadReal(); break;
-      case 11: r->upperRight.x = in.ReadReal(); break;
-      case 21: r->upperRight.y = in.ReadReal(); break;
-      case 12: r->center.x = in.ReadReal(); break;
-      case 22: r->center.y = in.ReadReal(); break;
-      case 13: r->snapBase.x = in.ReadReal(); break;
-      case 23: r->snapBase.y = in.ReadReal(); break;
-      case 14: r->snapSpacing.x = in.ReadReal(); break;
-      case 24: r->snapSpacing.y = in.ReadReal(); break;
-      case 15: r->gridSpacing.x = in.ReadReal(); break;
-      case 25: r->gridSpacing.y = in.ReadReal(); break;
-      case 16: r->direction.x = in.ReadReal(); break;
-      case 26: r->direction.y = in.ReadReal(); break;
-      case 36: r->direction.z = in.ReadReal(); break;
-      case 17: r->target.x = in.ReadReal(); break;
-      case 27: r->target.y = in.ReadReal(); break;
-      case 37: r->target.z = in.ReadReal(); break;
-      case 40: r->height = in.ReadReal(); break;
-      case 41: r->aspect = in.ReadReal(); break;
-      case 42: r->lensLength = in.ReadReal(); break;
-      case 43: r->frontClip = in.ReadReal(); break;
-      case 44: r->backClip = in.ReadReal(); break;
-      case 50: r->snapRotation = RWE_DegToRad(in.ReadReal()); break;
-      case 51: r->twist = RWE_DegToRad(in.ReadReal()); break;
-      case 65: r->ucsPerViewport = uint8_t(in.ReadShort()); break;
-      case 71: r->viewMode = in.ReadShort(); break;
-      case 72: r->circleZoom = in.ReadShort(); break;
-      case 73: r->fastZoom = in.ReadShort(); break;
-      case 74: r->ucsIcon = in.ReadShort(); break;
-      case 75: r->snapOn = in.ReadShort(); break;
-      case 76: r->gridOn = in.ReadShort(); break;
-      case 77: r->snapStyle = in.ReadShort(); break;
-      case 78: r->snapIsopair = in.ReadShort(); break;
-      case 79: r->orthoType = uint8_t(in.ReadShort()); break;
-      case 110: r->ucsOrigin.x = in.ReadReal(); break;
-      case 120: r->ucsOrigin.y = in.ReadReal(); break;
-      case 130: r->ucsOrigin.z = in.ReadReal(); break;
-      case 111: r->ucsX.x = in.ReadReal(); break;
-      case 121: r->ucsX.y = in.ReadReal(); break;
-      case 131: r->ucsX.z = in.ReadReal(); break;
-      case 112: r->ucsY.x = in.ReadReal(); break;
-      case 122: r->ucsY.y = in.ReadReal(); break;
-      case 132: r->ucsY.z = in.ReadReal(); break;
-      case 146: r->ucsElevation = in.ReadReal(); break;
-      case 281: r->renderMode = in.ReadShort(); break;
-      default: in.SkipGroupValue(); break;
-    }
-  }
+  int code = ReadRecordFields(r, [r](int c) { return RWE_DxfReadField(rwe_dxf_records::kVport, *r, c); });
   if (r->flags == 0) r->flags = 16;
   return code;
 }
 
 int ReadUcs(CRweUcsRecord* r) {
-  int code;
-  while ((code = In().ReadGroupCode()) > 0) {
-    if (RecordGroup(r, code)) continue;
-    CRweBitReader& in = In();
-    switch (code) {
-      case 10: r->origin.x = in.ReadReal(); break;
-      case 20: r->origin.y = in.ReadReal(); break;
-      case 30: r->origin.z = in.ReadReal(); break;
-      case 11: r->xAxis.x = in.ReadReal(); break;
-      case 21: r->xAxis.y = in.ReadReal(); break;
-      case 31: r->xAxis.z = in.ReadReal(); break;
-      case 12: r->yAxis.x = in.ReadReal(); break;
-      case 22: r->yAxis.y = in.ReadReal(); break;
-      case 32: r->yAxis.z = in.ReadReal(); break;
-      default: in.SkipGroupValue(); break;
-    }
-  }
-  return code;
+  return ReadRecordFields(r, [r](int c) { return RWE_DxfReadField(rwe_dxf_records::kUcs, *r, c); });
 }
 
 int ReadView(CRweViewRecord* r) {
-  int code;
-  while ((code = In().ReadGroupCode()) > 0) {
-    if (RecordGroup(r, code)) continue;
-    CRweBitReader& in = In();
-    switch (code) {
-      case 10: r->center.x = in.ReadReal(); break;
-      case 20: r->center.y = in.ReadReal(); break;
-      case 11: r->target.x = in.ReadReal(); break;
-      case 21: r->target.y = in.ReadReal(); break;
-      case 31: r->target.z = in.ReadReal(); break;
-      case 12: r->direction.x = in.ReadReal(); break;
-      case 22: r->direction.y = in.ReadReal(); break;
-      case 32: r->direction.z = in.ReadReal(); break;
-      case 40: r->height = in.ReadReal(); break;
-      case 41: r->width = in.ReadReal(); break;
-      case 42: r->lensLength = in.ReadReal(); break;
-      case 43: r->frontClip = in.ReadReal(); break;
-      case 44: r->backClip = in.ReadReal(); break;
-      case 50: r->twist = RWE_DegToRad(in.ReadReal()); break;
-      case 71: r->viewMode = in.ReadShort(); break;
-      default: in.SkipGroupValue(); break;
-    }
-  }
-  return code;
+  return ReadRecordFields(r, [r](int c) { return RWE_DxfReadField(rwe_dxf_records::kView, *r, c); });
 }
 
 int ReadAppid(CRweAppidRecord* r) {
@@ -443,75 +348,16 @@ int ReadDimStyle(CRweDimStyleRecord* r) {
         RWE_DxfEnterHandle(r->handle);
         break;
       case 2: r->name = RWE_DxfString(); break;
-      case 3: r->DIMPOST = RWE_DxfString(); break;
-      case 4: r->DIMAPOST = RWE_DxfString(); break;
-      case 5: r->DIMBLKSTR = RWE_DxfString(); break;
-      case 6: r->DIMBLK1STR = RWE_DxfString(); break;
-      case 7: r->DIMBLK2STR = RWE_DxfString(); break;
-      case 40: r->DIMSCALE = in.ReadReal(); break;
-      case 41: r->DIMASZ = in.ReadReal(); break;
-      case 42: r->DIMEXO = in.ReadReal(); break;
-      case 43: r->DIMDLI = in.ReadReal(); break;
-      case 44: r->DIMEXE = in.ReadReal(); break;
-      case 45: r->DIMRND = in.ReadReal(); break;
-      case 46: r->DIMDLE = in.ReadReal(); break;
-      case 47: r->DIMTP = in.ReadReal(); break;
-      case 48: r->DIMTM = in.ReadReal(); break;
       case 70: {
         int16_t f = int16_t(int8_t(in.ReadShort() & 0xFF));
         r->flags = f == 0 ? 4 : f == 64 ? 12 : f == 8 ? 2 : f;
         break;
       }
-      case 71: r->DIMTOL = uint8_t(in.ReadShort()); break;
-      case 72: r->DIMLIM = uint8_t(in.ReadShort()); break;
-      case 73: r->DIMTIH = uint8_t(in.ReadShort()); break;
-      case 74: r->DIMTOH = uint8_t(in.ReadShort()); break;
-      case 75: r->DIMSE1 = uint8_t(in.ReadShort()); break;
-      case 76: r->DIMSE2 = uint8_t(in.ReadShort()); break;
-      case 77: r->DIMTAD = uint8_t(in.ReadShort()); break;
-      case 78: r->DIMZIN = uint8_t(in.ReadShort()); break;
-      case 140: r->DIMTXT = in.ReadReal(); break;
-      case 141: r->DIMCEN = in.ReadReal(); break;
-      case 142: r->DIMTSZ = in.ReadReal(); break;
-      case 143: r->DIMALTF = in.ReadReal(); break;
-      case 144: r->DIMLFAC = in.ReadReal(); break;
-      case 145: r->DIMTVP = in.ReadReal(); break;
-      case 146: r->DIMTFAC = in.ReadReal(); break;
-      case 147: r->DIMGAP = in.ReadReal(); break;
-      case 170: r->DIMALT = uint8_t(in.ReadShort()); break;
-      case 171: r->DIMALTD = uint8_t(in.ReadShort()); break;
-      case 172: r->DIMTOFL = uint8_t(in.ReadShort()); break;
-      case 173: r->DIMSAH = uint8_t(in.ReadShort()); break;
-      case 174: r->DIMTIX = uint8_t(in.ReadShort()); break;
-      case 175: r->DIMSOXD = uint8_t(in.ReadShort()); break;
-      case 176: r->DIMCLRD = in.ReadShort(); break;
-      case 177: r->DIMCLRE = in.ReadShort(); break;
-      case 178: r->DIMCLRT = in.ReadShort(); break;
-      case 270: r->DIMUNIT = in.ReadShort(); break;
-      case 271: r->DIMDEC = in.ReadShort(); break;
-      case 272: r->DIMTDEC = in.ReadShort(); break;
-      case 273: r->DIMALTU = in.ReadShort(); break;
-      case 274: r->DIMALTTD = in.ReadShort(); break;
-      case 275: r->DIMAUNIT = in.ReadShort(); break;
-      case 276: r->DIMFRAC = in.ReadShort(); break;
-      case 277: r->DIMLUNIT = in.ReadShort(); break;
-      case 278: r->DIMDSEP = in.ReadShort(); break;
-      case 279: r->DIMTMOVE = in.ReadShort(); break;
-      case 280: r->DIMJUST = uint8_t(in.ReadShort()); break;
-      case 281: r->DIMSD1 = uint8_t(in.ReadShort()); break;
-      case 282: r->DIMSD2 = uint8_t(in.ReadShort()); break;
-      case 283: r->DIMTOLJ = uint8_t(in.ReadShort()); break;
-      case 284: r->DIMTZIN = uint8_t(in.ReadShort()); break;
-      case 285: r->DIMALTZ = uint8_t(in.ReadShort()); break;
-      case 286: r->DIMALTTZ = uint8_t(in.ReadShort()); break;
-      case 288: r->DIMUPT = uint8_t(in.ReadShort()); break;
       case 330: r->owner = in.ReadHandle(); break;
-      case 340: r->DIMTXSTY = in.ReadHandle(); break;
-      case 341: r->DIMLDRBLK = in.ReadHandle(); break;
-      case 342: r->DIMBLK = in.ReadHandle(); break;
-      case 343: r->DIMBLK1 = in.ReadHandle(); break;
-      case 344: r->DIMBLK2 = in.ReadHandle(); break;
       default:
+        if (RWE_DxfReadField(rwe_dxf_records::kDimStyle, *r, code) ||
+            RWE_DxfReadField(rwe_dxf_records::kDimStyleTail, *r, code))
+          break;
         if (code >= 1000)
           CRweEntity::ReadDxfEed(code);
         else

@@ -1,0 +1,239 @@
+// The groups of a table record or an entity kind, one row each: its code,
+// the member that keeps it, how it is kept and written, the value a writer
+// leaves out, the releases whose files carry it, and the subclass markers
+// between them. The reader and the writer of the kind both go through its
+// rows, so a group is named once. The rows are constant: the writer walks
+// them at compile time (each row becomes the plain call it stands for), and
+// the entity loop's wants and real places are made from them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "engine/dxf/dxf_internal.h"
+
+// How a group's value is kept (and so read and written).
+enum RWE_DXF_FIELD : uint8_t {
+  RWE_FIELD_REAL,    // double
+  RWE_FIELD_ANGLE,   // double in radians, degrees in the file
+  RWE_FIELD_P2,      // point of two doubles: code, code + 10
+  RWE_FIELD_P3,      // point of three: code, code + 10, code + 20
+  RWE_FIELD_I16,     // int16_t, a 16-bit group
+  RWE_FIELD_I32,     // int32_t kept from a 16-bit group
+  RWE_FIELD_U8,      // uint8_t from a 16-bit group, written as one
+  RWE_FIELD_BYTE,    // uint8_t from a 16-bit group, written as an 8-bit one
+  RWE_FIELD_TEXT,    // pooled text
+  RWE_FIELD_HANDLE,  // handle
+  RWE_FIELD_MARKER,  // subclass marker (100): written, not kept
+};
+// Which files carry a group: every release, R2000 alone, or none the engine
+// writes (read where a file gives it).
+enum RWE_DXF_RELEASE : uint8_t { RWE_REL_ALL, RWE_REL_R2000, RWE_REL_READ };
+
+template <class R>
+struct RWE_DxfField {
+  int16_t code = 0;
+  RWE_DXF_FIELD type = RWE_FIELD_REAL;
+  RWE_DXF_RELEASE release = RWE_REL_ALL;
+  bool optional = false;  // left out when it holds its default
+  double def[3] = {0.0, 0.0, 0.0};
+  double R::*real = nullptr;
+  CRweVector2 R::*p2 = nullptr;
+  CRweVector3 R::*p3 = nullptr;
+  int16_t R::*i16 = nullptr;
+  int32_t R::*i32 = nullptr;
+  uint8_t R::*u8 = nullptr;
+  const char* R::*text = nullptr;
+  RWE_HANDLE R::*handle = nullptr;
+  const char* marker = nullptr;
+  size_t markerLength = 0;
+
+  // The row left out of files while it holds this value.
+  constexpr RWE_DxfField Unless(double x, double y = 0.0, double z = 0.0) const {
+    RWE_DxfField f = *this;
+    f.optional = true;
+    f.def[0] = x, f.def[1] = y, f.def[2] = z;
+    return f;
+  }
+  constexpr RWE_DxfField R2000() const {
+    RWE_DxfField f = *this;
+    f.release = RWE_REL_R2000;
+    return f;
+  }
+  constexpr RWE_DxfField ReadOnly() const {
+    RWE_DxfField f = *this;
+    f.release = RWE_REL_READ;
+    return f;
+  }
+  // Whether the group of this code is the row's (a point's every
+  // coordinate is).
+  constexpr bool Takes(int c) const {
+    if (type == RWE_FIELD_MARKER) return false;
+    if (c == code) return true;
+    if (type == RWE_FIELD_P2) return c == code + 10;
+    if (type == RWE_FIELD_P3) return c == code + 10 || c == code + 20;
+    return false;
+  }
+};
+
+// The rows' makers, for the record or entity class R (a base class's
+// member serves as R's).
+template <class R>
+struct RWE_DxfRows {
+  using F = RWE_DxfField<R>;
+  static constexpr F Of(int code, RWE_DXF_FIELD type) {
+    F f;
+    f.code = int16_t(code);
+    f.type = type;
+    return f;
+  }
+  static constexpr F Real(int code, double R::*m) {
+    F f = Of(code, RWE_FIELD_REAL);
+    f.real = m;
+    return f;
+  }
+  static constexpr F Angle(int code, double R::*m) {
+    F f = Of(code, RWE_FIELD_ANGLE);
+    f.real = m;
+    return f;
+  }
+  static constexpr F P2(int code, CRweVector2 R::*m) {
+    F f = Of(code, RWE_FIELD_P2);
+    f.p2 = m;
+    return f;
+  }
+  static constexpr F P3(int code, CRweVector3 R::*m) {
+    F f = Of(code, RWE_FIELD_P3);
+    f.p3 = m;
+    return f;
+  }
+  static constexpr F I16(int code, int16_t R::*m) {
+    F f = Of(code, RWE_FIELD_I16);
+    f.i16 = m;
+    return f;
+  }
+  static constexpr F I32(int code, int32_t R::*m) {
+    F f = Of(code, RWE_FIELD_I32);
+    f.i32 = m;
+    return f;
+  }
+  static constexpr F U8(int code, uint8_t R::*m) {
+    F f = Of(code, RWE_FIELD_U8);
+    f.u8 = m;
+    return f;
+  }
+  static constexpr F Byte(int code, uint8_t R::*m) {
+    F f = Of(code, RWE_FIELD_BYTE);
+    f.u8 = m;
+    return f;
+  }
+  static constexpr F Text(int code, const char* R::*m) {
+    F f = Of(code, RWE_FIELD_TEXT);
+    f.text = m;
+    return f;
+  }
+  static constexpr F Handle(int code, RWE_HANDLE R::*m) {
+    F f = Of(code, RWE_FIELD_HANDLE);
+    f.handle = m;
+    return f;
+  }
+  template <size_t N>
+  static constexpr F Marker(const char (&name)[N]) {
+    F f = Of(100, RWE_FIELD_MARKER);
+    f.marker = name;
+    f.markerLength = N - 1;
+    return f;
+  }
+};
+
+// Reads the current group into the row of its code: false when no row takes
+// it (its value is then still to read).
+template <class R, size_t N>
+bool RWE_DxfReadField(const RWE_DxfField<R> (&rows)[N], R& r, int code) {
+  for (const RWE_DxfField<R>& f : rows) {
+    if (!f.Takes(code)) continue;
+    CRweBitReader& in = RWE_DxfIn();
+    switch (f.type) {
+      case RWE_FIELD_REAL: r.*f.real = in.ReadReal(); break;
+      case RWE_FIELD_ANGLE: r.*f.real = RWE_DegToRad(in.ReadReal()); break;
+      case RWE_FIELD_P2: {
+        CRweVector2& p = r.*f.p2;
+        (code == f.code ? p.x : p.y) = in.ReadReal();
+        break;
+      }
+      case RWE_FIELD_P3: {
+        CRweVector3& p = r.*f.p3;
+        (code == f.code ? p.x : code == f.code + 10 ? p.y : p.z) = in.ReadReal();
+        break;
+      }
+      case RWE_FIELD_I16: r.*f.i16 = in.ReadShort(); break;
+      case RWE_FIELD_I32: r.*f.i32 = in.ReadShort(); break;
+      case RWE_FIELD_U8:
+      case RWE_FIELD_BYTE: r.*f.u8 = uint8_t(in.ReadShort()); break;
+      case RWE_FIELD_TEXT: r.*f.text = RWE_DxfString(); break;
+      case RWE_FIELD_HANDLE: r.*f.handle = in.ReadHandle(); break;
+      case RWE_FIELD_MARKER: return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+// One row's groups, the row known at compile time.
+template <const auto& rows, size_t I, class R>
+__attribute__((always_inline)) inline void RWE_DxfWriteField(const R& r) {
+  constexpr auto f = rows[I];
+  RWE_DxfWrite& w = RWE_DxfOut();
+  if constexpr (f.release == RWE_REL_READ) {
+    return;
+  } else {
+    if constexpr (f.release == RWE_REL_R2000)
+      if (!w.R2000()) return;
+    CRweBitWriter& o = w.out;
+    if constexpr (f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) {
+      const double v = r.*f.real;
+      if (f.optional && v == f.def[0]) return;
+      o.Real(f.code, f.type == RWE_FIELD_ANGLE ? RWE_RadToDeg(v) : v);
+    } else if constexpr (f.type == RWE_FIELD_P2) {
+      const CRweVector2& p = r.*f.p2;
+      if (f.optional && p.x == f.def[0] && p.y == f.def[1]) return;
+      w.drawing->WriteDxfPoint2(f.code, p.x, p.y);
+    } else if constexpr (f.type == RWE_FIELD_P3) {
+      const CRweVector3& p = r.*f.p3;
+      if (f.optional && p.x == f.def[0] && p.y == f.def[1] && p.z == f.def[2]) return;
+      w.drawing->WriteDxfPoint3(f.code, p.x, p.y, p.z);
+    } else if constexpr (f.type == RWE_FIELD_I16) {
+      if (f.optional && r.*f.i16 == f.def[0]) return;
+      o.Int16(f.code, r.*f.i16);
+    } else if constexpr (f.type == RWE_FIELD_I32) {
+      if (f.optional && r.*f.i32 == f.def[0]) return;
+      o.Int16(f.code, int16_t(r.*f.i32));
+    } else if constexpr (f.type == RWE_FIELD_U8) {
+      if (f.optional && r.*f.u8 == f.def[0]) return;
+      o.Int16(f.code, r.*f.u8);
+    } else if constexpr (f.type == RWE_FIELD_BYTE) {
+      if (f.optional && r.*f.u8 == f.def[0]) return;
+      o.Int8(f.code, r.*f.u8);
+    } else if constexpr (f.type == RWE_FIELD_TEXT) {
+      o.Text(f.code, r.*f.text);
+    } else if constexpr (f.type == RWE_FIELD_HANDLE) {
+      if (f.optional && r.*f.handle == 0) return;
+      o.Handle(f.code, r.*f.handle);
+    } else {
+      o.Clean(f.code, f.marker, f.markerLength);
+    }
+  }
+}
+
+template <const auto& rows, class R, size_t... I>
+__attribute__((always_inline)) inline void RWE_DxfWriteFieldsOf(const R& r, std::index_sequence<I...>) {
+  (RWE_DxfWriteField<rows, I>(r), ...);
+}
+
+// Every row's groups in the rows' order, as the target release carries them.
+template <const auto& rows, class R>
+inline void RWE_DxfWriteFields(const R& r) {
+  RWE_DxfWriteFieldsOf<rows>(r, std::make_index_sequence<std::extent<std::remove_reference_t<decltype(rows)>>::value>());
+}
