@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/dxf/dxf_entity_fields.h"
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/strings.h"
 
@@ -197,64 +198,41 @@ int32_t CRweSeqend::WriteDxf() {
 
 int32_t CRweLine::WriteDxf() {
   WriteDxfCommon("LINE");
-  O().Literal(100, "AcDbLine");
-  Thickness(this);
-  P3(10, start);
-  P3(11, end);
-  WriteDxfExtrusion();
+  RWE_DxfWriteFields<rwe_dxf_entities::kLine>(*this);
   WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweCircle::WriteDxf() {
   WriteDxfCommon("CIRCLE");
-  O().Literal(100, "AcDbCircle");
-  Thickness(this);
-  P3(10, center);
-  O().Real(40, radius);
-  WriteDxfExtrusion();
+  RWE_DxfWriteFields<rwe_dxf_entities::kCircle>(*this);
   WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweArc::WriteDxf() {
   WriteDxfCommon("ARC");
-  O().Literal(100, "AcDbCircle");
-  Thickness(this);
-  P3(10, center);
-  O().Real(40, radius);
-  WriteDxfExtrusion();
-  O().Literal(100, "AcDbArc");
-  Deg(50, startAngle);
-  Deg(51, endAngle);
+  RWE_DxfWriteFields<rwe_dxf_entities::kArc>(*this);
   WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRwePoint::WriteDxf() {
   WriteDxfCommon("POINT");
-  O().Literal(100, "AcDbPoint");
-  P3(10, location);
-  Thickness(this);
-  WriteDxfExtrusion();
-  if (xAxisAngle != 0.0) Deg(50, xAxisAngle);
+  RWE_DxfWriteFields<rwe_dxf_entities::kPoint>(*this);
   WriteDxfExtendedData();
   return 0;
 }
 
-int32_t CRweEllipse::WriteDxf() {
-  WriteDxfCommon("ELLIPSE");
-  O().Literal(100, "AcDbEllipse");
-  P3(10, center);
-  // The axis ratio of DXF is at most 1: an ellipse kept with a longer minor
-  // axis is written with its axes swapped, the same curve (its parameters a
-  // quarter turn back).
-  CRweVector3 major = majorAxis;
-  double r = ratio, start = startParam, end = endParam;
+// The axes swapped where the kept minor axis is the longer: the same curve,
+// its parameters a quarter turn back.
+void rwe_dxf_entities::WriteEllipseAxes(const CRweEllipse& e) {
+  CRweVector3 major = e.majorAxis;
+  double r = e.ratio, start = e.startParam, end = e.endParam;
   if (r > 1.0) {
-    const CRweVector3& z = extrusion;
-    major = CRweVector3((z.y * majorAxis.z - z.z * majorAxis.y) * r, (z.z * majorAxis.x - z.x * majorAxis.z) * r,
-                        (z.x * majorAxis.y - z.y * majorAxis.x) * r);
+    const CRweVector3& z = e.extrusion;
+    const CRweVector3& a = e.majorAxis;
+    major = CRweVector3((z.y * a.z - z.z * a.y) * r, (z.z * a.x - z.x * a.z) * r, (z.x * a.y - z.y * a.x) * r);
     r = 1.0 / r;
     const double kTau = 6.283185307179586, kQuarter = 1.5707963267948966;
     bool full = std::fabs(start) < 1e-12 && std::fabs(end - kTau) < 1e-12;
@@ -264,126 +242,73 @@ int32_t CRweEllipse::WriteDxf() {
     }
   }
   P3(11, major);
-  WriteDxfExtrusion(R2000());
+  e.WriteDxfExtrusion(R2000());
   O().Real(40, r);
   O().Real(41, start);
   O().Real(42, end);
+}
+
+int32_t CRweEllipse::WriteDxf() {
+  WriteDxfCommon("ELLIPSE");
+  RWE_DxfWriteFields<rwe_dxf_entities::kEllipse>(*this);
   WriteDxfExtendedData();
   return 0;
 }
+
+void rwe_dxf_entities::WriteXlineMarker(const CRweXline& x) { O().Text(100, x.ray ? "AcDbRay" : "AcDbXline"); }
 
 int32_t CRweXline::WriteDxf() {
   WriteDxfCommon(ray ? "RAY" : "XLINE");
-  O().Text(100, ray ? "AcDbRay" : "AcDbXline");
-  P3(10, base);
-  P3(11, direction);
+  RWE_DxfWriteFields<rwe_dxf_entities::kXline>(*this);
   WriteDxfExtendedData();
   return 0;
 }
 
+void rwe_dxf_entities::WriteStyleName(const CRweAttdef& t) { StyleName(t.style); }
+void rwe_dxf_entities::WriteStyleName(const CRweMtext& t) { StyleName(t.style); }
+void rwe_dxf_entities::WriteAlignment(const CRweAttdef& t) {
+  if (t.hJustify || t.vJustify) P3(11, t.alignment);
+}
+
 int32_t CRweAttdef::WriteDxf() {
-  CRweBitWriter& o = O();
   WriteDxfCommon("ATTDEF");
-  o.Literal(100, "AcDbText");
-  Thickness(this);
-  P3(10, insertion);
-  o.Real(40, height);
-  o.Text(1, text);
-  if (rotation != 0.0) Deg(50, rotation);
-  if (widthFactor != 1.0) o.Real(41, widthFactor);
-  if (oblique != 0.0) Deg(51, oblique);
-  StyleName(style);
-  if (generation) o.Int16(71, generation);
-  if (hJustify) o.Int16(72, hJustify);
-  if (hJustify || vJustify) P3(11, alignment);
-  WriteDxfExtrusion();
-  o.Literal(100, "AcDbAttributeDefinition");
-  o.Text(3, prompt);
-  o.Text(2, tag);
-  o.Int16(70, attFlags);
-  if (fieldLength) o.Int16(73, fieldLength);
-  if (vJustify) o.Int16(74, vJustify);
+  RWE_DxfWriteFields<rwe_dxf_entities::kAttdef>(*this);
   WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweAttrib::WriteDxf() {
-  CRweBitWriter& o = O();
   WriteDxfCommon("ATTRIB");
-  o.Literal(100, "AcDbText");
-  Thickness(this);
-  P3(10, insertion);
-  o.Real(40, height);
-  o.Text(1, text);
-  if (widthFactor != 1.0) o.Real(41, widthFactor);
-  if (rotation != 0.0) Deg(50, rotation);
-  if (oblique != 0.0) Deg(51, oblique);
-  StyleName(style);
-  if (generation) o.Int16(71, generation);
-  if (hJustify) o.Int16(72, hJustify);
-  P3(11, alignment);
-  o.Literal(100, "AcDbAttribute");
-  o.Text(2, tag);
-  o.Int16(70, attFlags);
-  if (fieldLength) o.Int16(73, fieldLength);
-  if (vJustify) o.Int16(74, vJustify);
-  WriteDxfExtrusion();
+  RWE_DxfWriteFields<rwe_dxf_entities::kAttrib>(*this);
   WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweText::WriteDxf() {
-  CRweBitWriter& o = O();
   WriteDxfCommon("TEXT");
-  o.Literal(100, "AcDbText");
-  Thickness(this);
-  P3(10, insertion);
-  o.Real(40, height);
-  o.Text(1, text);
-  if (rotation != 0.0) Deg(50, rotation);
-  if (widthFactor != 1.0) o.Real(41, widthFactor);
-  if (oblique != 0.0) Deg(51, oblique);
-  StyleName(style);
-  if (generation) o.Int16(71, generation);
-  if (hJustify) o.Int16(72, hJustify);
-  if (hJustify || vJustify) P3(11, alignment);
-  WriteDxfExtrusion();
-  o.Literal(100, "AcDbText");
-  if (vJustify) o.Int16(73, vJustify);
+  RWE_DxfWriteFields<rwe_dxf_entities::kText>(*this);
   WriteDxfExtendedData();
   return 0;
+}
+
+void rwe_dxf_entities::WriteShapeName(const CRweShape& s) {
+  const char* n = s.shapeName ? s.shapeName : D()->styles.NameOfHandle(s.style);
+  O().Text(2, n ? n : "");
 }
 
 int32_t CRweShape::WriteDxf() {
-  CRweBitWriter& o = O();
   WriteDxfCommon("SHAPE");
-  o.Literal(100, "AcDbShape");
-  Thickness(this);
-  P3(10, insertion);
-  o.Real(40, size);
-  const char* n = shapeName ? shapeName : D()->styles.NameOfHandle(style);
-  o.Text(2, n ? n : "");
-  if (rotation != 0.0) Deg(50, rotation);
-  if (widthFactor != 1.0) o.Real(41, widthFactor);
-  if (oblique != 0.0) Deg(51, oblique);
-  WriteDxfExtrusion();
+  RWE_DxfWriteFields<rwe_dxf_entities::kShape>(*this);
   WriteDxfExtendedData();
   return 0;
 }
 
-int32_t CRweMtext::WriteDxf() {
+void rwe_dxf_entities::WriteMtextText(const CRweMtext& t) {
   CRweBitWriter& o = O();
-  WriteDxfCommon("MTEXT");
-  o.Literal(100, "AcDbMText");
-  P3(10, insertion);
-  o.Real(40, height);
-  o.Real(41, rectWidth);
-  o.Int16(71, attachment);
-  o.Int16(72, direction);
   // Other readers take a group of at most 250 bytes: the text goes out in
   // chunks of that size, the last as group 1, none cut inside a
   // double-byte character of the drawing's code page.
-  std::string all = Paragraphs(moreText) + Paragraphs(text);
+  std::string all = Paragraphs(t.moreText) + Paragraphs(t.text);
   const bool dbcs = RWE_DxfDoubleByteCodePage(D()->header.DWGCODEPAGE);
   const bool sjis = RWE_DxfStartsNoCase(D()->header.DWGCODEPAGE, "ANSI_932") ||
                     RWE_DxfStartsNoCase(D()->header.DWGCODEPAGE, "DOS932");
@@ -401,64 +326,41 @@ int32_t CRweMtext::WriteDxf() {
     at += n;
   }
   o.Text(1, all.c_str() + at);
-  if (R2000()) {
-    o.Int16(73, spacingStyle);
-    o.Real(44, spacingFactor);
-  }
-  StyleName(style);
-  WriteDxfExtrusion(true);
-  if (xAxis.x != 0.0 || xAxis.y != 0.0 || xAxis.z != 0.0) P3(11, xAxis);
-  if (hWidth != 0.0) o.Real(42, hWidth);
-  if (vHeight != 0.0) o.Real(43, vHeight);
-  if (rotation != 0.0) Deg(50, rotation);
+}
+
+int32_t CRweMtext::WriteDxf() {
+  WriteDxfCommon("MTEXT");
+  RWE_DxfWriteFields<rwe_dxf_entities::kMtext>(*this);
   WriteDxfExtendedData();
   return 0;
 }
 
-static void WriteCorners(CRweTrace* t, const char* type, const char* marker, bool face) {
-  t->WriteDxfCommon(type);
-  O().Text(100, marker);
-  for (int i = 0; i < 4; ++i) P3(10 + i, t->corner[i]);
-  if (face) {
-    O().Int16(70, static_cast<CRwe3dFace*>(t)->invisibleEdges);
-  } else {
-    Thickness(t);
-    t->WriteDxfExtrusion();
-  }
-  t->WriteDxfExtendedData();
-}
 int32_t CRweTrace::WriteDxf() {
-  WriteCorners(this, "TRACE", "AcDbTrace", false);
+  WriteDxfCommon("TRACE");
+  RWE_DxfWriteFields<rwe_dxf_entities::kTrace>(*this);
+  WriteDxfExtendedData();
   return 0;
 }
 int32_t CRweSolid::WriteDxf() {
-  WriteCorners(this, "SOLID", "AcDbTrace", false);
+  WriteDxfCommon("SOLID");
+  RWE_DxfWriteFields<rwe_dxf_entities::kTrace>(*this);
+  WriteDxfExtendedData();
   return 0;
 }
 int32_t CRwe3dFace::WriteDxf() {
-  WriteCorners(this, "3DFACE", "AcDbFace", true);
+  WriteDxfCommon("3DFACE");
+  RWE_DxfWriteFields<rwe_dxf_entities::kFace>(*this);
+  WriteDxfExtendedData();
   return 0;
 }
 
+void rwe_dxf_entities::WriteBlockName(const CRweInsert& t) {
+  if (CRweBlockRecord* b = RWE_DxfOut().BlockRecord(t.block)) O().Text(2, RWE_DxfBlockName(b));
+}
+
 int32_t CRweInsert::WriteDxf() {
-  CRweBitWriter& o = O();
   WriteDxfCommon("INSERT");
-  o.Literal(100, "AcDbBlockReference");
-  if (attribsFollow) o.Int16(66, attribsFollow);
-  if (CRweBlockRecord* b = RWE_DxfOut().BlockRecord(block)) {
-    const char* n = RWE_DxfBlockName(b);
-    o.Text(2, n);
-  }
-  P3(10, insertion);
-  if (xScale != 1.0) o.Real(41, xScale);
-  if (yScale != 1.0) o.Real(42, yScale);
-  if (zScale != 1.0) o.Real(43, zScale);
-  if (rotation != 0.0) Deg(50, rotation);
-  if (columns != 1) o.Int16(70, columns);
-  if (rows != 1) o.Int16(71, rows);
-  if (columnSpacing != 0.0) o.Real(44, columnSpacing);
-  if (rowSpacing != 0.0) o.Real(45, rowSpacing);
-  WriteDxfExtrusion();
+  RWE_DxfWriteFields<rwe_dxf_entities::kInsert>(*this);
   WriteDxfExtendedData();
   if (attribsFollow) {
     for (CRweEntity* a = attribs; a; a = a->next) a->WriteDxf();
@@ -467,155 +369,136 @@ int32_t CRweInsert::WriteDxf() {
   return 0;
 }
 
-int32_t CRweDimension::WriteDxf() {
-  CRweBitWriter& o = O();
+namespace {
+// The DXF kind of a dimension (group 70, with the flag of a block of its
+// own).
+int DimType(const CRweDimension& t) {
+  switch (t.kind) {
+    case RWE_DIM_ORDINATE: return t.ordinateFlags[1] ? 102 : 38;
+    case RWE_DIM_ALIGNED: return 33;
+    case RWE_DIM_ANGULAR2L: return 34;
+    case RWE_DIM_ANGULAR3P: return 37;
+    case RWE_DIM_RADIUS: return 36;
+    case RWE_DIM_DIAMETER: return 35;
+    default: return 32;
+  }
+}
+}  // namespace
+
+void rwe_dxf_entities::WriteDimBlock(const CRweDimension& t) {
   CRweDrawing* d = D();
-  WriteDxfCommon("DIMENSION");
-  o.Literal(100, "AcDbDimension");
-  if (CRweBlockRecord* b = RWE_DxfOut().BlockRecord(block)) {
-    if (d->version == 15 && b->name && std::strcmp(b->name, "*D") == 0) {
-      // The names the reader collected, in order; once they run out, the
-      // next name "*Dn" that no block has yet.
-      const char* name = nullptr;
-      if (d->dimNames && d->dimNameCursor < d->dimNameCount) name = d->dimNames[d->dimNameCursor++];
-      for (; !name && d->dimNameNumber < INT32_MAX; ++d->dimNameNumber) {
-        std::string t = "*D" + std::to_string(d->dimNameNumber);
-        if (!d->blocks.FindByName(t.c_str())) name = d->CopyText(t.c_str());
-      }
-      if (name) {
-        d->blocks.SetRecordName(b, name);
-        if (b->blockEntity) b->blockEntity->name = b->name;
-      }
+  CRweBlockRecord* b = RWE_DxfOut().BlockRecord(t.block);
+  if (!b) return;
+  if (d->version == 15 && b->name && std::strcmp(b->name, "*D") == 0) {
+    // The names the reader collected, in order; once they run out, the
+    // next name "*Dn" that no block has yet.
+    const char* name = nullptr;
+    if (d->dimNames && d->dimNameCursor < d->dimNameCount) name = d->dimNames[d->dimNameCursor++];
+    for (; !name && d->dimNameNumber < INT32_MAX; ++d->dimNameNumber) {
+      std::string n = "*D" + std::to_string(d->dimNameNumber);
+      if (!d->blocks.FindByName(n.c_str())) name = d->CopyText(n.c_str());
     }
-    o.Text(2, RWE_DxfBlockName(b));
+    if (name) {
+      d->blocks.SetRecordName(b, name);
+      if (b->blockEntity) b->blockEntity->name = b->name;
+    }
   }
-  P3(10, defPoint[0]);
-  P3(11, defPoint[1]);
-  // The dimension's own text, so that a text typed over the measurement is
-  // not lost ("<>" stands for the measurement itself).
-  if (textOverride && *textOverride) o.Text(1, textOverride);
-  int type;
-  switch (kind) {
-    case RWE_DIM_ORDINATE: type = ordinateFlags[1] ? 102 : 38; break;
-    case RWE_DIM_ALIGNED: type = 33; break;
-    case RWE_DIM_ANGULAR2L: type = 34; break;
-    case RWE_DIM_ANGULAR3P: type = 37; break;
-    case RWE_DIM_RADIUS: type = 36; break;
-    case RWE_DIM_DIAMETER: type = 35; break;
-    default: type = 32; break;
-  }
-  o.Int16(70, type);
-  if (rotation != 0.0) Deg(53, rotation);
-  WriteDxfExtrusion();
-  if (R2000()) o.Int16(71, attachment);
-  o.Real(42, measurement);
-  const char* ds = d->dimStyles.NameOfHandle(dimStyle);
-  if (ds && *ds) o.Text(3, ds);
-  auto nonZero = [](const CRweVector3& p) { return p.x != 0.0 || p.y != 0.0 || p.z != 0.0; };
+  O().Text(2, RWE_DxfBlockName(b));
+}
+
+// The dimension's own text, so that a text typed over the measurement is
+// not lost ("<>" stands for the measurement itself).
+void rwe_dxf_entities::WriteDimText(const CRweDimension& t) {
+  if (t.textOverride && *t.textOverride) O().Text(1, t.textOverride);
+}
+
+void rwe_dxf_entities::WriteDimKind(const CRweDimension& t) { O().Int16(70, DimType(t)); }
+
+void rwe_dxf_entities::WriteDimStyleName(const CRweDimension& t) {
+  const char* ds = D()->dimStyles.NameOfHandle(t.dimStyle);
+  if (ds && *ds) O().Text(3, ds);
+}
+
+void rwe_dxf_entities::WriteDimensionKind(const CRweDimension& t) {
+  CRweBitWriter& o = O();
+  const CRweVector3* p = t.defPoint;
+  auto nonZero = [](const CRweVector3& v) { return v.x != 0.0 || v.y != 0.0 || v.z != 0.0; };
+  const int type = DimType(t);
   switch (type) {
     case 33:
       o.Literal(100, "AcDbAlignedDimension");
-      if (nonZero(defPoint[3])) P3(13, defPoint[3]);
-      P3(14, defPoint[4]);
+      if (nonZero(p[3])) P3(13, p[3]);
+      P3(14, p[4]);
       break;
     case 35:
     case 36:
       o.Text(100, type == 35 ? "AcDbDiametricDimension" : "AcDbRadialDimension");
-      P3(15, defPoint[5]);
-      o.Real(40, leaderLength);
+      P3(15, p[5]);
+      o.Real(40, t.leaderLength);
       break;
     case 34:
     case 37:
       o.Literal(100, "AcDb2LineAngularDimension");
-      for (int i = 3; i <= 6; ++i) P3(10 + i, defPoint[i]);
+      for (int i = 3; i <= 6; ++i) P3(10 + i, p[i]);
       break;
     case 38:
     case 102:
       o.Literal(100, "AcDbOrdinateDimension");
-      P3(13, defPoint[3]);
-      P3(14, defPoint[4]);
+      P3(13, p[3]);
+      P3(14, p[4]);
       break;
     default:
       o.Literal(100, "AcDbAlignedDimension");
-      P3(13, defPoint[3]);
-      P3(14, defPoint[4]);
-      Deg(50, dimRotation);
+      P3(13, p[3]);
+      P3(14, p[4]);
+      Deg(50, t.dimRotation);
       o.Literal(100, "AcDbRotatedDimension");
       break;
   }
+}
+
+int32_t CRweDimension::WriteDxf() {
+  WriteDxfCommon("DIMENSION");
+  RWE_DxfWriteFields<rwe_dxf_entities::kDimension>(*this);
   WriteDxfExtendedData();
   return 0;
+}
+
+void rwe_dxf_entities::WriteDimStyleName(const CRweTolerance& t) {
+  const char* ds = D()->dimStyles.NameOfHandle(t.dimStyle);
+  O().Text(3, ds ? ds : "");
 }
 
 int32_t CRweTolerance::WriteDxf() {
   WriteDxfCommon("TOLERANCE");
-  O().Literal(100, "AcDbFcf");
-  const char* ds = D()->dimStyles.NameOfHandle(dimStyle);
-  O().Text(3, ds ? ds : "");
-  P3(10, insertion);
-  O().Text(1, text);
-  WriteDxfExtrusion();
-  if (!(xDirection.x == 1.0 && xDirection.y == 0.0 && xDirection.z == 0.0)) P3(11, xDirection);
+  RWE_DxfWriteFields<rwe_dxf_entities::kTolerance>(*this);
   WriteDxfExtendedData();
   return 0;
 }
 
+void rwe_dxf_entities::WriteDimStyleName(const CRweLeader& t) {
+  const char* ds = D()->dimStyles.NameOfHandle(t.dimStyle);
+  O().Text(3, ds ? ds : "");
+}
+void rwe_dxf_entities::WriteLeaderVertices(const CRweLeader& t) {
+  O().Int16(76, t.vertexCount);
+  for (int i = 0; i < t.vertexCount && t.vertices; ++i) P3(10, t.vertices[i]);
+}
+void rwe_dxf_entities::WriteAnnotationOffset(const CRweLeader& t) {
+  const CRweVector3& a = t.annotationOffset;
+  if (!R2000() || a.x != 0.0 || a.y != 0.0 || a.z != 0.0) P3(213, a);
+}
+
 int32_t CRweLeader::WriteDxf() {
-  CRweBitWriter& o = O();
   WriteDxfCommon("LEADER");
-  o.Literal(100, "AcDbLeader");
-  const char* ds = D()->dimStyles.NameOfHandle(dimStyle);
-  o.Text(3, ds ? ds : "");
-  o.Int16(71, arrowhead);
-  o.Int16(72, pathType);
-  o.Int16(73, annotationType);
-  o.Int16(74, hookDirection);
-  o.Real(40, textHeight);
-  o.Real(41, textWidth);
-  o.Int16(76, vertexCount);
-  for (int i = 0; i < vertexCount && vertices; ++i) P3(10, vertices[i]);
-  o.Int16(77, leaderColor);
-  if (annotation) o.Handle(340, annotation);
-  WriteDxfExtrusion();
-  P3(211, hDirection);
-  P3(212, blockOffset);
-  bool any = annotationOffset.x != 0.0 || annotationOffset.y != 0.0 || annotationOffset.z != 0.0;
-  if (!R2000() || any) P3(213, annotationOffset);
+  RWE_DxfWriteFields<rwe_dxf_entities::kLeader>(*this);
   WriteDxfExtendedData();
   return 0;
 }
 
 int32_t CRweViewport::WriteDxf() {
-  CRweBitWriter& o = O();
   WriteDxfCommon("VIEWPORT");
-  o.Literal(100, "AcDbViewport");
-  P3(10, center);
-  o.Real(40, width);
-  o.Real(41, height);
-  o.Int16(68, status);
-  o.Int16(69, number);
-  D()->WriteDxfPoint2(12, viewCenter.x, viewCenter.y);
-  D()->WriteDxfPoint2(13, snapBase.x, snapBase.y);
-  D()->WriteDxfPoint2(14, snapSpacing.x, snapSpacing.y);
-  D()->WriteDxfPoint2(15, gridSpacing.x, gridSpacing.y);
-  P3(16, direction);
-  P3(17, target);
-  o.Real(42, lensLength);
-  o.Real(43, frontClip);
-  o.Real(44, backClip);
-  o.Real(45, viewHeight);
-  o.Real(50, snapAngle);
-  o.Real(51, twist);
-  o.Int16(72, circleZoom);
-  o.Int32(90, statusFlags);
-  o.Int8(281, renderMode);
-  o.Int16(71, ucsPerViewport);
-  o.Int16(74, ucsIcon);
-  P3(110, ucsOrigin);
-  P3(111, ucsX);
-  P3(112, ucsY);
-  o.Int16(79, orthoType);
-  o.Real(146, ucsElevation);
+  RWE_DxfWriteFields<rwe_dxf_entities::kViewport>(*this);
   WriteDxfExtendedData();
   return 0;
 }

@@ -22,11 +22,14 @@ enum RWE_DXF_FIELD : uint8_t {
   RWE_FIELD_P3,      // point of three: code, code + 10, code + 20
   RWE_FIELD_I16,     // int16_t, a 16-bit group
   RWE_FIELD_I32,     // int32_t kept from a 16-bit group
+  RWE_FIELD_LONG,    // int32_t, a 32-bit group
   RWE_FIELD_U8,      // uint8_t from a 16-bit group, written as one
   RWE_FIELD_BYTE,    // uint8_t from a 16-bit group, written as an 8-bit one
   RWE_FIELD_TEXT,    // pooled text
   RWE_FIELD_HANDLE,  // handle
   RWE_FIELD_MARKER,  // subclass marker (100): written, not kept
+  RWE_FIELD_OWN,     // the kind's own reader and writer of the group (a name
+                     // looked up, a value written only with another)
 };
 // Which files carry a group: every release, R2000 alone, or none the engine
 // writes (read where a file gives it).
@@ -38,6 +41,8 @@ struct RWE_DxfField {
   RWE_DXF_FIELD type = RWE_FIELD_REAL;
   RWE_DXF_RELEASE release = RWE_REL_ALL;
   bool optional = false;  // left out when it holds its default
+  bool low8 = false;      // a 16-bit group kept to its low 8 bits
+  bool textValue = false; // a group of the kind's own whose value is a text
   double def[3] = {0.0, 0.0, 0.0};
   double R::*real = nullptr;
   CRweVector2 R::*p2 = nullptr;
@@ -47,14 +52,29 @@ struct RWE_DxfField {
   uint8_t R::*u8 = nullptr;
   const char* R::*text = nullptr;
   RWE_HANDLE R::*handle = nullptr;
+  CRweVector3& (*p3at)(R&) = nullptr;  // a point of an array member
+  bool (*read)(R&, int code) = nullptr;
+  void (*write)(const R&) = nullptr;
   const char* marker = nullptr;
   size_t markerLength = 0;
+
+  CRweVector3& Point3(R& r) const { return p3 ? r.*p3 : p3at(r); }
 
   // The row left out of files while it holds this value.
   constexpr RWE_DxfField Unless(double x, double y = 0.0, double z = 0.0) const {
     RWE_DxfField f = *this;
     f.optional = true;
     f.def[0] = x, f.def[1] = y, f.def[2] = z;
+    return f;
+  }
+  constexpr RWE_DxfField Low8() const {
+    RWE_DxfField f = *this;
+    f.low8 = true;
+    return f;
+  }
+  constexpr RWE_DxfField AsText() const {
+    RWE_DxfField f = *this;
+    f.textValue = true;
     return f;
   }
   constexpr RWE_DxfField R2000() const {
@@ -70,7 +90,7 @@ struct RWE_DxfField {
   // Whether the group of this code is the row's (a point's every
   // coordinate is).
   constexpr bool Takes(int c) const {
-    if (type == RWE_FIELD_MARKER) return false;
+    if (type == RWE_FIELD_MARKER || (type == RWE_FIELD_OWN && !read)) return false;
     if (c == code) return true;
     if (type == RWE_FIELD_P2) return c == code + 10;
     if (type == RWE_FIELD_P3) return c == code + 10 || c == code + 20;
@@ -119,6 +139,11 @@ struct RWE_DxfRows {
     f.i32 = m;
     return f;
   }
+  static constexpr F Long(int code, int32_t R::*m) {
+    F f = Of(code, RWE_FIELD_LONG);
+    f.i32 = m;
+    return f;
+  }
   static constexpr F U8(int code, uint8_t R::*m) {
     F f = Of(code, RWE_FIELD_U8);
     f.u8 = m;
@@ -139,6 +164,19 @@ struct RWE_DxfRows {
     f.handle = m;
     return f;
   }
+  static constexpr F P3At(int code, CRweVector3& (*at)(R&)) {
+    F f = Of(code, RWE_FIELD_P3);
+    f.p3at = at;
+    return f;
+  }
+  // A group the kind reads and writes itself (either may be null: a group
+  // only read, or a group, or groups, only written).
+  static constexpr F Own(int code, bool (*read)(R&, int), void (*write)(const R&)) {
+    F f = Of(code, RWE_FIELD_OWN);
+    f.read = read;
+    f.write = write;
+    return f;
+  }
   template <size_t N>
   static constexpr F Marker(const char (&name)[N]) {
     F f = Of(100, RWE_FIELD_MARKER);
@@ -150,8 +188,9 @@ struct RWE_DxfRows {
 
 // Reads the current group into the row of its code: false when no row takes
 // it (its value is then still to read).
-template <class R, size_t N>
-bool RWE_DxfReadField(const RWE_DxfField<R> (&rows)[N], R& r, int code) {
+template <class R, size_t N, class T>
+bool RWE_DxfReadField(const RWE_DxfField<R> (&rows)[N], T& object, int code) {
+  R& r = object;
   for (const RWE_DxfField<R>& f : rows) {
     if (!f.Takes(code)) continue;
     CRweBitReader& in = RWE_DxfIn();
@@ -164,17 +203,23 @@ bool RWE_DxfReadField(const RWE_DxfField<R> (&rows)[N], R& r, int code) {
         break;
       }
       case RWE_FIELD_P3: {
-        CRweVector3& p = r.*f.p3;
+        CRweVector3& p = f.Point3(r);
         (code == f.code ? p.x : code == f.code + 10 ? p.y : p.z) = in.ReadReal();
         break;
       }
-      case RWE_FIELD_I16: r.*f.i16 = in.ReadShort(); break;
+      case RWE_FIELD_I16: {
+        const int16_t v = in.ReadShort();
+        r.*f.i16 = f.low8 ? int16_t(uint8_t(v)) : v;
+        break;
+      }
       case RWE_FIELD_I32: r.*f.i32 = in.ReadShort(); break;
+      case RWE_FIELD_LONG: r.*f.i32 = in.ReadLong(); break;
       case RWE_FIELD_U8:
       case RWE_FIELD_BYTE: r.*f.u8 = uint8_t(in.ReadShort()); break;
       case RWE_FIELD_TEXT: r.*f.text = RWE_DxfString(); break;
       case RWE_FIELD_HANDLE: r.*f.handle = in.ReadHandle(); break;
       case RWE_FIELD_MARKER: return false;
+      case RWE_FIELD_OWN: return f.read(r, code);
     }
     return true;
   }
@@ -201,7 +246,7 @@ __attribute__((always_inline)) inline void RWE_DxfWriteField(const R& r) {
       if (f.optional && p.x == f.def[0] && p.y == f.def[1]) return;
       w.drawing->WriteDxfPoint2(f.code, p.x, p.y);
     } else if constexpr (f.type == RWE_FIELD_P3) {
-      const CRweVector3& p = r.*f.p3;
+      const CRweVector3& p = f.Point3(const_cast<R&>(r));
       if (f.optional && p.x == f.def[0] && p.y == f.def[1] && p.z == f.def[2]) return;
       w.drawing->WriteDxfPoint3(f.code, p.x, p.y, p.z);
     } else if constexpr (f.type == RWE_FIELD_I16) {
@@ -210,6 +255,9 @@ __attribute__((always_inline)) inline void RWE_DxfWriteField(const R& r) {
     } else if constexpr (f.type == RWE_FIELD_I32) {
       if (f.optional && r.*f.i32 == f.def[0]) return;
       o.Int16(f.code, int16_t(r.*f.i32));
+    } else if constexpr (f.type == RWE_FIELD_LONG) {
+      if (f.optional && r.*f.i32 == f.def[0]) return;
+      o.Int32(f.code, r.*f.i32);
     } else if constexpr (f.type == RWE_FIELD_U8) {
       if (f.optional && r.*f.u8 == f.def[0]) return;
       o.Int16(f.code, r.*f.u8);
@@ -221,6 +269,8 @@ __attribute__((always_inline)) inline void RWE_DxfWriteField(const R& r) {
     } else if constexpr (f.type == RWE_FIELD_HANDLE) {
       if (f.optional && r.*f.handle == 0) return;
       o.Handle(f.code, r.*f.handle);
+    } else if constexpr (f.type == RWE_FIELD_OWN) {
+      if constexpr (f.write != nullptr) f.write(r);
     } else {
       o.Clean(f.code, f.marker, f.markerLength);
     }
