@@ -11,45 +11,37 @@
 
 namespace rwe_dxf_entities {
 
+// The thickness and extrusion of the kinds that carry them, each left out
+// while it holds its default.
+template <class E>
+inline constexpr RWE_DxfField<E> kThickness = RWE_DxfRows<E>::Real(39, &E::thickness).Unless(0.0);
+template <class E>
+inline constexpr RWE_DxfField<E> kExtrusion = RWE_DxfRows<E>::P3(210, &E::extrusion).Unless(0.0, 0.0, 1.0);
+
 using Line = RWE_DxfRows<CRweLine>;
-inline constexpr RWE_DxfField<CRweLine> kLine[] = {
-    Line::Marker("AcDbLine"),
-    Line::Real(39, &CRweLine::thickness).Unless(0.0),
-    Line::P3(10, &CRweLine::start),
-    Line::P3(11, &CRweLine::end),
-    Line::P3(210, &CRweLine::extrusion).Unless(0.0, 0.0, 1.0),
-};
+inline constexpr RWE_DxfField<CRweLine> kLine[] = {Line::Marker("AcDbLine"), kThickness<CRweLine>,
+                                                   Line::P3(10, &CRweLine::start), Line::P3(11, &CRweLine::end),
+                                                   kExtrusion<CRweLine>};
 
 using Circle = RWE_DxfRows<CRweCircle>;
-inline constexpr RWE_DxfField<CRweCircle> kCircle[] = {
-    Circle::Marker("AcDbCircle"),
-    Circle::Real(39, &CRweCircle::thickness).Unless(0.0),
-    Circle::P3(10, &CRweCircle::center),
-    Circle::Real(40, &CRweCircle::radius),
-    Circle::P3(210, &CRweCircle::extrusion).Unless(0.0, 0.0, 1.0),
-};
+inline constexpr RWE_DxfField<CRweCircle> kCircle[] = {Circle::Marker("AcDbCircle"), kThickness<CRweCircle>,
+                                                       Circle::P3(10, &CRweCircle::center),
+                                                       Circle::Real(40, &CRweCircle::radius), kExtrusion<CRweCircle>};
 
 using Arc = RWE_DxfRows<CRweArc>;
-inline constexpr RWE_DxfField<CRweArc> kArc[] = {
-    Arc::Marker("AcDbCircle"),
-    Arc::Real(39, &CRweArc::thickness).Unless(0.0),
-    Arc::P3(10, &CRweArc::center),
-    Arc::Real(40, &CRweArc::radius),
-    Arc::P3(210, &CRweArc::extrusion).Unless(0.0, 0.0, 1.0),
-    Arc::Marker("AcDbArc"),
-    Arc::Angle(50, &CRweArc::startAngle),
-    Arc::Angle(51, &CRweArc::endAngle),
-};
+inline constexpr RWE_DxfField<CRweArc> kArc[] = {Arc::Marker("AcDbCircle"),
+                                                 kThickness<CRweArc>,
+                                                 Arc::P3(10, &CRweArc::center),
+                                                 Arc::Real(40, &CRweArc::radius),
+                                                 kExtrusion<CRweArc>,
+                                                 Arc::Marker("AcDbArc"),
+                                                 Arc::Angle(50, &CRweArc::startAngle),
+                                                 Arc::Angle(51, &CRweArc::endAngle)};
 
 using Point = RWE_DxfRows<CRwePoint>;
-inline constexpr RWE_DxfField<CRwePoint> kPoint[] = {
-    Point::Marker("AcDbPoint"),
-    Point::P3(10, &CRwePoint::location),
-    Point::Real(39, &CRwePoint::thickness).Unless(0.0),
-    Point::P3(210, &CRwePoint::extrusion).Unless(0.0, 0.0, 1.0),
-    Point::Angle(50, &CRwePoint::xAxisAngle).Unless(0.0),
-};
-
+inline constexpr RWE_DxfField<CRwePoint> kPoint[] = {Point::Marker("AcDbPoint"), Point::P3(10, &CRwePoint::location),
+                                                     kThickness<CRwePoint>, kExtrusion<CRwePoint>,
+                                                     Point::Angle(50, &CRwePoint::xAxisAngle).Unless(0.0)};
 
 // The corners of TRACE, SOLID and 3DFACE.
 template <class T, int I>
@@ -58,64 +50,53 @@ CRweVector3& Corner(T& t) {
 }
 
 using Trace = RWE_DxfRows<CRweTrace>;
-inline constexpr RWE_DxfField<CRweTrace> kTrace[] = {
-    Trace::Marker("AcDbTrace"),
-    Trace::P3At(10, Corner<CRweTrace, 0>),
-    Trace::P3At(11, Corner<CRweTrace, 1>),
-    Trace::P3At(12, Corner<CRweTrace, 2>),
-    Trace::P3At(13, Corner<CRweTrace, 3>),
-    Trace::Real(39, &CRweTrace::thickness).Unless(0.0),
-    Trace::P3(210, &CRweTrace::extrusion).Unless(0.0, 0.0, 1.0),
-};
+inline constexpr RWE_DxfField<CRweTrace> kTrace[] = {Trace::Marker("AcDbTrace"),
+                                                     Trace::P3At(10, Corner<CRweTrace, 0>),
+                                                     Trace::P3At(11, Corner<CRweTrace, 1>),
+                                                     Trace::P3At(12, Corner<CRweTrace, 2>),
+                                                     Trace::P3At(13, Corner<CRweTrace, 3>),
+                                                     kThickness<CRweTrace>,
+                                                     kExtrusion<CRweTrace>};
 
 using Face = RWE_DxfRows<CRwe3dFace>;
-inline constexpr RWE_DxfField<CRwe3dFace> kFace[] = {
-    Face::Marker("AcDbFace"),
-    Face::P3At(10, Corner<CRwe3dFace, 0>),
-    Face::P3At(11, Corner<CRwe3dFace, 1>),
-    Face::P3At(12, Corner<CRwe3dFace, 2>),
-    Face::P3At(13, Corner<CRwe3dFace, 3>),
-    Face::I16(70, &CRwe3dFace::invisibleEdges),
-};
+inline constexpr RWE_DxfField<CRwe3dFace> kFace[] = {Face::Marker("AcDbFace"),
+                                                     Face::P3At(10, Corner<CRwe3dFace, 0>),
+                                                     Face::P3At(11, Corner<CRwe3dFace, 1>),
+                                                     Face::P3At(12, Corner<CRwe3dFace, 2>),
+                                                     Face::P3At(13, Corner<CRwe3dFace, 3>),
+                                                     Face::I16(70, &CRwe3dFace::invisibleEdges)};
 
 // XLINE and RAY: one class, the marker by its kind.
 void WriteXlineMarker(const CRweXline& x);
 using Xline = RWE_DxfRows<CRweXline>;
 inline constexpr RWE_DxfField<CRweXline> kXline[] = {
-    Xline::Own(100, nullptr, WriteXlineMarker),
-    Xline::P3(10, &CRweXline::base),
-    Xline::P3(11, &CRweXline::direction),
-};
+    Xline::Own(100, nullptr, WriteXlineMarker), Xline::P3(10, &CRweXline::base), Xline::P3(11, &CRweXline::direction)};
 
 // The axis ratio of DXF is at most 1: the writer may give the axes swapped
 // (WriteEllipseAxes writes 11, 210, 40, 41 and 42).
 void WriteEllipseAxes(const CRweEllipse& e);
 using Ellipse = RWE_DxfRows<CRweEllipse>;
-inline constexpr RWE_DxfField<CRweEllipse> kEllipse[] = {
-    Ellipse::Marker("AcDbEllipse"),
-    Ellipse::P3(10, &CRweEllipse::center),
-    Ellipse::Own(11, nullptr, WriteEllipseAxes),
-    Ellipse::P3(11, &CRweEllipse::majorAxis).ReadOnly(),
-    Ellipse::Real(40, &CRweEllipse::ratio).ReadOnly(),
-    Ellipse::Real(41, &CRweEllipse::startParam).ReadOnly(),
-    Ellipse::Real(42, &CRweEllipse::endParam).ReadOnly(),
-};
+inline constexpr RWE_DxfField<CRweEllipse> kEllipse[] = {Ellipse::Marker("AcDbEllipse"),
+                                                         Ellipse::P3(10, &CRweEllipse::center),
+                                                         Ellipse::Own(11, nullptr, WriteEllipseAxes),
+                                                         Ellipse::P3(11, &CRweEllipse::majorAxis).ReadOnly(),
+                                                         Ellipse::Real(40, &CRweEllipse::ratio).ReadOnly(),
+                                                         Ellipse::Real(41, &CRweEllipse::startParam).ReadOnly(),
+                                                         Ellipse::Real(42, &CRweEllipse::endParam).ReadOnly()};
 
 // A shape's name, or its style's where it keeps none.
 void WriteShapeName(const CRweShape& s);
 using Shape = RWE_DxfRows<CRweShape>;
-inline constexpr RWE_DxfField<CRweShape> kShape[] = {
-    Shape::Marker("AcDbShape"),
-    Shape::Real(39, &CRweShape::thickness).Unless(0.0),
-    Shape::P3(10, &CRweShape::insertion),
-    Shape::Real(40, &CRweShape::size),
-    Shape::Text(2, &CRweShape::shapeName).ReadOnly(),
-    Shape::Own(2, nullptr, WriteShapeName),
-    Shape::Angle(50, &CRweShape::rotation).Unless(0.0),
-    Shape::Real(41, &CRweShape::widthFactor).Unless(1.0),
-    Shape::Angle(51, &CRweShape::oblique).Unless(0.0),
-    Shape::P3(210, &CRweShape::extrusion).Unless(0.0, 0.0, 1.0),
-};
+inline constexpr RWE_DxfField<CRweShape> kShape[] = {Shape::Marker("AcDbShape"),
+                                                     kThickness<CRweShape>,
+                                                     Shape::P3(10, &CRweShape::insertion),
+                                                     Shape::Real(40, &CRweShape::size),
+                                                     Shape::Text(2, &CRweShape::shapeName).ReadOnly(),
+                                                     Shape::Own(2, nullptr, WriteShapeName),
+                                                     Shape::Angle(50, &CRweShape::rotation).Unless(0.0),
+                                                     Shape::Real(41, &CRweShape::widthFactor).Unless(1.0),
+                                                     Shape::Angle(51, &CRweShape::oblique).Unless(0.0),
+                                                     kExtrusion<CRweShape>};
 
 // A dimension style by name (3), read to its handle and written by it.
 bool ReadDimStyleName(CRweTolerance& t, int code);
@@ -126,10 +107,9 @@ inline constexpr RWE_DxfField<CRweTolerance> kTolerance[] = {
     Tolerance::Own(3, ReadDimStyleName, WriteDimStyleName),
     Tolerance::P3(10, &CRweTolerance::insertion),
     Tolerance::Text(1, &CRweTolerance::text),
-    Tolerance::P3(210, &CRweTolerance::extrusion).Unless(0.0, 0.0, 1.0),
+    kExtrusion<CRweTolerance>,
     Tolerance::P3(11, &CRweTolerance::xDirection).Unless(1.0, 0.0, 0.0),
-    Tolerance::P3(12, &CRweTolerance::furtherVector).ReadOnly(),
-};
+    Tolerance::P3(12, &CRweTolerance::furtherVector).ReadOnly()};
 
 // TEXT, ATTDEF and ATTRIB: the text style by name (7, the standard one left
 // out), the alignment point written where a justification asks for it
@@ -138,52 +118,45 @@ bool ReadStyleName(CRweAttdef& t, int code);
 void WriteStyleName(const CRweAttdef& t);
 void WriteAlignment(const CRweAttdef& t);
 using Att = RWE_DxfRows<CRweAttdef>;
-#define RWE_DXF_TEXT_START                                                                     \
-  Att::Marker("AcDbText"), Att::Real(39, &CRweAttdef::thickness).Unless(0.0),                  \
-      Att::P3(10, &CRweAttdef::insertion), Att::Real(40, &CRweAttdef::height),                 \
-      Att::Text(1, &CRweAttdef::text)
-#define RWE_DXF_TEXT_STYLE                                                                     \
+#define RWE_DXF_TEXT_START                                                              \
+  Att::Marker("AcDbText"), kThickness<CRweAttdef>, Att::P3(10, &CRweAttdef::insertion), \
+      Att::Real(40, &CRweAttdef::height), Att::Text(1, &CRweAttdef::text)
+#define RWE_DXF_TEXT_STYLE                                                                               \
   Att::Angle(51, &CRweAttdef::oblique).Unless(0.0), Att::Own(7, ReadStyleName, WriteStyleName).AsText(), \
       Att::I16(71, &CRweAttdef::generation).Unless(0.0), Att::I16(72, &CRweAttdef::hJustify).Unless(0.0)
-inline constexpr RWE_DxfField<CRweAttdef> kText[] = {
-    RWE_DXF_TEXT_START,
-    Att::Angle(50, &CRweAttdef::rotation).Unless(0.0),
-    Att::Real(41, &CRweAttdef::widthFactor).Unless(1.0),
-    RWE_DXF_TEXT_STYLE,
-    Att::Own(11, nullptr, WriteAlignment),
-    Att::P3(11, &CRweAttdef::alignment).ReadOnly(),
-    Att::P3(210, &CRweAttdef::extrusion).Unless(0.0, 0.0, 1.0),
-    Att::Marker("AcDbText"),
-    Att::I16(73, &CRweAttdef::vJustify).Unless(0.0),
-};
-inline constexpr RWE_DxfField<CRweAttdef> kAttdef[] = {
-    RWE_DXF_TEXT_START,
-    Att::Angle(50, &CRweAttdef::rotation).Unless(0.0),
-    Att::Real(41, &CRweAttdef::widthFactor).Unless(1.0),
-    RWE_DXF_TEXT_STYLE,
-    Att::Own(11, nullptr, WriteAlignment),
-    Att::P3(11, &CRweAttdef::alignment).ReadOnly(),
-    Att::P3(210, &CRweAttdef::extrusion).Unless(0.0, 0.0, 1.0),
-    Att::Marker("AcDbAttributeDefinition"),
-    Att::Text(3, &CRweAttdef::prompt),
-    Att::Text(2, &CRweAttdef::tag),
-    Att::U8(70, &CRweAttdef::attFlags),
-    Att::I16(73, &CRweAttdef::fieldLength).Low8().Unless(0.0),
-    Att::I16(74, &CRweAttdef::vJustify).Unless(0.0),
-};
-inline constexpr RWE_DxfField<CRweAttdef> kAttrib[] = {
-    RWE_DXF_TEXT_START,
-    Att::Real(41, &CRweAttdef::widthFactor).Unless(1.0),
-    Att::Angle(50, &CRweAttdef::rotation).Unless(0.0),
-    RWE_DXF_TEXT_STYLE,
-    Att::P3(11, &CRweAttdef::alignment),
-    Att::Marker("AcDbAttribute"),
-    Att::Text(2, &CRweAttdef::tag),
-    Att::U8(70, &CRweAttdef::attFlags),
-    Att::I16(73, &CRweAttdef::fieldLength).Low8().Unless(0.0),
-    Att::I16(74, &CRweAttdef::vJustify).Unless(0.0),
-    Att::P3(210, &CRweAttdef::extrusion).Unless(0.0, 0.0, 1.0),
-};
+inline constexpr RWE_DxfField<CRweAttdef> kText[] = {RWE_DXF_TEXT_START,
+                                                     Att::Angle(50, &CRweAttdef::rotation).Unless(0.0),
+                                                     Att::Real(41, &CRweAttdef::widthFactor).Unless(1.0),
+                                                     RWE_DXF_TEXT_STYLE,
+                                                     Att::Own(11, nullptr, WriteAlignment),
+                                                     Att::P3(11, &CRweAttdef::alignment).ReadOnly(),
+                                                     kExtrusion<CRweAttdef>,
+                                                     Att::Marker("AcDbText"),
+                                                     Att::I16(73, &CRweAttdef::vJustify).Unless(0.0)};
+inline constexpr RWE_DxfField<CRweAttdef> kAttdef[] = {RWE_DXF_TEXT_START,
+                                                       Att::Angle(50, &CRweAttdef::rotation).Unless(0.0),
+                                                       Att::Real(41, &CRweAttdef::widthFactor).Unless(1.0),
+                                                       RWE_DXF_TEXT_STYLE,
+                                                       Att::Own(11, nullptr, WriteAlignment),
+                                                       Att::P3(11, &CRweAttdef::alignment).ReadOnly(),
+                                                       kExtrusion<CRweAttdef>,
+                                                       Att::Marker("AcDbAttributeDefinition"),
+                                                       Att::Text(3, &CRweAttdef::prompt),
+                                                       Att::Text(2, &CRweAttdef::tag),
+                                                       Att::U8(70, &CRweAttdef::attFlags),
+                                                       Att::I16(73, &CRweAttdef::fieldLength).Low8().Unless(0.0),
+                                                       Att::I16(74, &CRweAttdef::vJustify).Unless(0.0)};
+inline constexpr RWE_DxfField<CRweAttdef> kAttrib[] = {RWE_DXF_TEXT_START,
+                                                       Att::Real(41, &CRweAttdef::widthFactor).Unless(1.0),
+                                                       Att::Angle(50, &CRweAttdef::rotation).Unless(0.0),
+                                                       RWE_DXF_TEXT_STYLE,
+                                                       Att::P3(11, &CRweAttdef::alignment),
+                                                       Att::Marker("AcDbAttribute"),
+                                                       Att::Text(2, &CRweAttdef::tag),
+                                                       Att::U8(70, &CRweAttdef::attFlags),
+                                                       Att::I16(73, &CRweAttdef::fieldLength).Low8().Unless(0.0),
+                                                       Att::I16(74, &CRweAttdef::vJustify).Unless(0.0),
+                                                       kExtrusion<CRweAttdef>};
 #undef RWE_DXF_TEXT_START
 #undef RWE_DXF_TEXT_STYLE
 
@@ -193,77 +166,71 @@ void WriteMtextText(const CRweMtext& t);
 bool ReadStyleName(CRweMtext& t, int code);
 void WriteStyleName(const CRweMtext& t);
 using Mtext = RWE_DxfRows<CRweMtext>;
-inline constexpr RWE_DxfField<CRweMtext> kMtext[] = {
-    Mtext::Marker("AcDbMText"),
-    Mtext::P3(10, &CRweMtext::insertion),
-    Mtext::Real(40, &CRweMtext::height),
-    Mtext::Real(41, &CRweMtext::rectWidth),
-    Mtext::I16(71, &CRweMtext::attachment),
-    Mtext::I16(72, &CRweMtext::direction),
-    Mtext::Own(3, nullptr, WriteMtextText),
-    Mtext::I16(73, &CRweMtext::spacingStyle).R2000(),
-    Mtext::Real(44, &CRweMtext::spacingFactor).R2000(),
-    Mtext::Own(7, ReadStyleName, WriteStyleName),
-    Mtext::P3(210, &CRweMtext::extrusion),
-    Mtext::P3(11, &CRweMtext::xAxis).Unless(0.0, 0.0, 0.0),
-    Mtext::Real(42, &CRweMtext::hWidth).Unless(0.0),
-    Mtext::Real(43, &CRweMtext::vHeight).Unless(0.0),
-    Mtext::Angle(50, &CRweMtext::rotation).Unless(0.0),
-};
+inline constexpr RWE_DxfField<CRweMtext> kMtext[] = {Mtext::Marker("AcDbMText"),
+                                                     Mtext::P3(10, &CRweMtext::insertion),
+                                                     Mtext::Real(40, &CRweMtext::height),
+                                                     Mtext::Real(41, &CRweMtext::rectWidth),
+                                                     Mtext::I16(71, &CRweMtext::attachment),
+                                                     Mtext::I16(72, &CRweMtext::direction),
+                                                     Mtext::Own(3, nullptr, WriteMtextText),
+                                                     Mtext::I16(73, &CRweMtext::spacingStyle).R2000(),
+                                                     Mtext::Real(44, &CRweMtext::spacingFactor).R2000(),
+                                                     Mtext::Own(7, ReadStyleName, WriteStyleName),
+                                                     Mtext::P3(210, &CRweMtext::extrusion),
+                                                     Mtext::P3(11, &CRweMtext::xAxis).Unless(0.0, 0.0, 0.0),
+                                                     Mtext::Real(42, &CRweMtext::hWidth).Unless(0.0),
+                                                     Mtext::Real(43, &CRweMtext::vHeight).Unless(0.0),
+                                                     Mtext::Angle(50, &CRweMtext::rotation).Unless(0.0)};
 
 // INSERT: its block by name (2); the attributes and SEQEND that follow are
 // entities of their own.
 bool ReadBlockName(CRweInsert& t, int code);
 void WriteBlockName(const CRweInsert& t);
 using Insert = RWE_DxfRows<CRweInsert>;
-inline constexpr RWE_DxfField<CRweInsert> kInsert[] = {
-    Insert::Marker("AcDbBlockReference"),
-    Insert::U8(66, &CRweInsert::attribsFollow).Unless(0.0),
-    Insert::Own(2, ReadBlockName, WriteBlockName),
-    Insert::P3(10, &CRweInsert::insertion),
-    Insert::Real(41, &CRweInsert::xScale).Unless(1.0),
-    Insert::Real(42, &CRweInsert::yScale).Unless(1.0),
-    Insert::Real(43, &CRweInsert::zScale).Unless(1.0),
-    Insert::Angle(50, &CRweInsert::rotation).Unless(0.0),
-    Insert::I32(70, &CRweInsert::columns).Unless(1.0),
-    Insert::I32(71, &CRweInsert::rows).Unless(1.0),
-    Insert::Real(44, &CRweInsert::columnSpacing).Unless(0.0),
-    Insert::Real(45, &CRweInsert::rowSpacing).Unless(0.0),
-    Insert::P3(210, &CRweInsert::extrusion).Unless(0.0, 0.0, 1.0),
-};
+inline constexpr RWE_DxfField<CRweInsert> kInsert[] = {Insert::Marker("AcDbBlockReference"),
+                                                       Insert::U8(66, &CRweInsert::attribsFollow).Unless(0.0),
+                                                       Insert::Own(2, ReadBlockName, WriteBlockName),
+                                                       Insert::P3(10, &CRweInsert::insertion),
+                                                       Insert::Real(41, &CRweInsert::xScale).Unless(1.0),
+                                                       Insert::Real(42, &CRweInsert::yScale).Unless(1.0),
+                                                       Insert::Real(43, &CRweInsert::zScale).Unless(1.0),
+                                                       Insert::Angle(50, &CRweInsert::rotation).Unless(0.0),
+                                                       Insert::I32(70, &CRweInsert::columns).Unless(1.0),
+                                                       Insert::I32(71, &CRweInsert::rows).Unless(1.0),
+                                                       Insert::Real(44, &CRweInsert::columnSpacing).Unless(0.0),
+                                                       Insert::Real(45, &CRweInsert::rowSpacing).Unless(0.0),
+                                                       kExtrusion<CRweInsert>};
 
 using Viewport = RWE_DxfRows<CRweViewport>;
-inline constexpr RWE_DxfField<CRweViewport> kViewport[] = {
-    Viewport::Marker("AcDbViewport"),
-    Viewport::P3(10, &CRweViewport::center),
-    Viewport::Real(40, &CRweViewport::width),
-    Viewport::Real(41, &CRweViewport::height),
-    Viewport::I16(68, &CRweViewport::status),
-    Viewport::I16(69, &CRweViewport::number),
-    Viewport::P2(12, &CRweViewport::viewCenter),
-    Viewport::P2(13, &CRweViewport::snapBase),
-    Viewport::P2(14, &CRweViewport::snapSpacing),
-    Viewport::P2(15, &CRweViewport::gridSpacing),
-    Viewport::P3(16, &CRweViewport::direction),
-    Viewport::P3(17, &CRweViewport::target),
-    Viewport::Real(42, &CRweViewport::lensLength),
-    Viewport::Real(43, &CRweViewport::frontClip),
-    Viewport::Real(44, &CRweViewport::backClip),
-    Viewport::Real(45, &CRweViewport::viewHeight),
-    Viewport::Real(50, &CRweViewport::snapAngle),
-    Viewport::Real(51, &CRweViewport::twist),
-    Viewport::I16(72, &CRweViewport::circleZoom),
-    Viewport::Long(90, &CRweViewport::statusFlags),
-    Viewport::Byte(281, &CRweViewport::renderMode),
-    Viewport::U8(71, &CRweViewport::ucsPerViewport),
-    Viewport::U8(74, &CRweViewport::ucsIcon),
-    Viewport::P3(110, &CRweViewport::ucsOrigin),
-    Viewport::P3(111, &CRweViewport::ucsX),
-    Viewport::P3(112, &CRweViewport::ucsY),
-    Viewport::I16(79, &CRweViewport::orthoType),
-    Viewport::Real(146, &CRweViewport::ucsElevation),
-    Viewport::Text(1, &CRweViewport::sheet).ReadOnly(),
-};
+inline constexpr RWE_DxfField<CRweViewport> kViewport[] = {Viewport::Marker("AcDbViewport"),
+                                                           Viewport::P3(10, &CRweViewport::center),
+                                                           Viewport::Real(40, &CRweViewport::width),
+                                                           Viewport::Real(41, &CRweViewport::height),
+                                                           Viewport::I16(68, &CRweViewport::status),
+                                                           Viewport::I16(69, &CRweViewport::number),
+                                                           Viewport::P2(12, &CRweViewport::viewCenter),
+                                                           Viewport::P2(13, &CRweViewport::snapBase),
+                                                           Viewport::P2(14, &CRweViewport::snapSpacing),
+                                                           Viewport::P2(15, &CRweViewport::gridSpacing),
+                                                           Viewport::P3(16, &CRweViewport::direction),
+                                                           Viewport::P3(17, &CRweViewport::target),
+                                                           Viewport::Real(42, &CRweViewport::lensLength),
+                                                           Viewport::Real(43, &CRweViewport::frontClip),
+                                                           Viewport::Real(44, &CRweViewport::backClip),
+                                                           Viewport::Real(45, &CRweViewport::viewHeight),
+                                                           Viewport::Real(50, &CRweViewport::snapAngle),
+                                                           Viewport::Real(51, &CRweViewport::twist),
+                                                           Viewport::I16(72, &CRweViewport::circleZoom),
+                                                           Viewport::Long(90, &CRweViewport::statusFlags),
+                                                           Viewport::Byte(281, &CRweViewport::renderMode),
+                                                           Viewport::U8(71, &CRweViewport::ucsPerViewport),
+                                                           Viewport::U8(74, &CRweViewport::ucsIcon),
+                                                           Viewport::P3(110, &CRweViewport::ucsOrigin),
+                                                           Viewport::P3(111, &CRweViewport::ucsX),
+                                                           Viewport::P3(112, &CRweViewport::ucsY),
+                                                           Viewport::I16(79, &CRweViewport::orthoType),
+                                                           Viewport::Real(146, &CRweViewport::ucsElevation),
+                                                           Viewport::Text(1, &CRweViewport::sheet).ReadOnly()};
 
 // LEADER: its vertices (76 the count, then a point 10 each) are read by its
 // reader, written by WriteLeaderVertices; the annotation's offset (213) is
@@ -273,25 +240,23 @@ void WriteDimStyleName(const CRweLeader& t);
 void WriteLeaderVertices(const CRweLeader& t);
 void WriteAnnotationOffset(const CRweLeader& t);
 using Leader = RWE_DxfRows<CRweLeader>;
-inline constexpr RWE_DxfField<CRweLeader> kLeader[] = {
-    Leader::Marker("AcDbLeader"),
-    Leader::Own(3, ReadDimStyleName, WriteDimStyleName),
-    Leader::I32(71, &CRweLeader::arrowhead),
-    Leader::I32(72, &CRweLeader::pathType),
-    Leader::I32(73, &CRweLeader::annotationType),
-    Leader::I32(74, &CRweLeader::hookDirection),
-    Leader::Real(40, &CRweLeader::textHeight),
-    Leader::Real(41, &CRweLeader::textWidth),
-    Leader::Own(76, nullptr, WriteLeaderVertices),
-    Leader::I32(77, &CRweLeader::leaderColor),
-    Leader::Handle(340, &CRweLeader::annotation).Unless(0.0),
-    Leader::P3(210, &CRweLeader::extrusion).Unless(0.0, 0.0, 1.0),
-    Leader::P3(211, &CRweLeader::hDirection),
-    Leader::P3(212, &CRweLeader::blockOffset),
-    Leader::Own(213, nullptr, WriteAnnotationOffset),
-    Leader::P3(213, &CRweLeader::annotationOffset).ReadOnly(),
-    Leader::I32(75, &CRweLeader::further).ReadOnly(),
-};
+inline constexpr RWE_DxfField<CRweLeader> kLeader[] = {Leader::Marker("AcDbLeader"),
+                                                       Leader::Own(3, ReadDimStyleName, WriteDimStyleName),
+                                                       Leader::I32(71, &CRweLeader::arrowhead),
+                                                       Leader::I32(72, &CRweLeader::pathType),
+                                                       Leader::I32(73, &CRweLeader::annotationType),
+                                                       Leader::I32(74, &CRweLeader::hookDirection),
+                                                       Leader::Real(40, &CRweLeader::textHeight),
+                                                       Leader::Real(41, &CRweLeader::textWidth),
+                                                       Leader::Own(76, nullptr, WriteLeaderVertices),
+                                                       Leader::I32(77, &CRweLeader::leaderColor),
+                                                       Leader::Handle(340, &CRweLeader::annotation).Unless(0.0),
+                                                       kExtrusion<CRweLeader>,
+                                                       Leader::P3(211, &CRweLeader::hDirection),
+                                                       Leader::P3(212, &CRweLeader::blockOffset),
+                                                       Leader::Own(213, nullptr, WriteAnnotationOffset),
+                                                       Leader::P3(213, &CRweLeader::annotationOffset).ReadOnly(),
+                                                       Leader::I32(75, &CRweLeader::further).ReadOnly()};
 
 // DIMENSION: its block by name (an R2000 "*D" block named anew), its kind
 // (70) read to the model's and written as DXF's, its style by name, and the
@@ -318,7 +283,7 @@ inline constexpr RWE_DxfField<CRweDimension> kDimension[] = {
     Dimension::Text(1, &CRweDimension::textOverride).ReadOnly(),
     Dimension::Own(70, ReadDimKind, WriteDimKind),
     Dimension::Angle(53, &CRweDimension::rotation).Unless(0.0),
-    Dimension::P3(210, &CRweDimension::extrusion).Unless(0.0, 0.0, 1.0),
+    kExtrusion<CRweDimension>,
     Dimension::I16(71, &CRweDimension::attachment).R2000(),
     Dimension::Real(42, &CRweDimension::measurement),
     Dimension::Own(3, ReadDimStyleName, WriteDimStyleName),
@@ -330,8 +295,42 @@ inline constexpr RWE_DxfField<CRweDimension> kDimension[] = {
     Dimension::P3At(16, DefPoint<6>).ReadOnly(),
     Dimension::Real(40, &CRweDimension::leaderLength).ReadOnly(),
     Dimension::Angle(50, &CRweDimension::dimRotation).ReadOnly(),
-    Dimension::Angle(52, &CRweDimension::oblique).ReadOnly(),
-};
+    Dimension::Angle(52, &CRweDimension::oblique).ReadOnly()};
+
+// POLYLINE's head: its marker by its kind, its point the elevation alone
+// (written as 0, 0, elevation; its X and Y are read and dropped); the
+// vertices and SEQEND that follow are entities of their own.
+void WritePolylineMarker(const CRwePolyline& p);
+void WritePolylinePoint(const CRwePolyline& p);
+using Polyline = RWE_DxfRows<CRwePolyline>;
+inline constexpr RWE_DxfField<CRwePolyline> kPolyline[] = {Polyline::Own(100, nullptr, WritePolylineMarker),
+                                                           Polyline::I32(66, &CRwePolyline::verticesFollow),
+                                                           Polyline::Own(10, nullptr, WritePolylinePoint),
+                                                           Polyline::Skip(10),
+                                                           Polyline::Skip(20),
+                                                           Polyline::Real(30, &CRwePolyline::elevation).ReadOnly(),
+                                                           kThickness<CRwePolyline>,
+                                                           Polyline::I32(70, &CRwePolyline::flags).Unless(0.0),
+                                                           Polyline::Real(40, &CRwePolyline::startWidth).Unless(0.0),
+                                                           Polyline::Real(41, &CRwePolyline::endWidth).Unless(0.0),
+                                                           Polyline::I32(71, &CRwePolyline::mCount).Unless(0.0),
+                                                           Polyline::I32(72, &CRwePolyline::nCount).Unless(0.0),
+                                                           Polyline::I32(73, &CRwePolyline::mDensity).Unless(0.0),
+                                                           Polyline::I32(74, &CRwePolyline::nDensity).Unless(0.0),
+                                                           Polyline::I32(75, &CRwePolyline::curveType).Unless(0.0),
+                                                           kExtrusion<CRwePolyline>};
+
+// A 2-D polyline's vertex after the groups it repeats from its polyline;
+// its flags (70) are read by the polyline's reader, kept to 8 bits.
+using Vertex = RWE_DxfRows<CRweVertex>;
+inline constexpr RWE_DxfField<CRweVertex> kVertex2d[] = {Vertex::Marker("AcDbVertex"),
+                                                         Vertex::Marker("AcDb2dVertex"),
+                                                         Vertex::P3(10, &CRweVertex::location),
+                                                         Vertex::Real(40, &CRweVertex::startWidth).Unless(0.0),
+                                                         Vertex::Real(41, &CRweVertex::endWidth).Unless(0.0),
+                                                         Vertex::Real(42, &CRweVertex::bulge).Unless(0.0),
+                                                         Vertex::I16(70, &CRweVertex::flags).Unless(0.0),
+                                                         Vertex::Angle(50, &CRweVertex::tangent).Unless(0.0)};
 
 }  // namespace rwe_dxf_entities
 
@@ -353,6 +352,7 @@ constexpr RWE_DXF_FAST RWE_DxfFastWant(const RWE_DxfField<R> (&rows)[N], int cod
       case RWE_FIELD_TEXT: return RWE_FAST_TEXT;
       case RWE_FIELD_HANDLE: return RWE_FAST_HANDLE;
       case RWE_FIELD_MARKER: return RWE_FAST_SKIP;
+      case RWE_FIELD_SKIP: return RWE_FAST_REAL;
       case RWE_FIELD_OWN: return f.textValue ? RWE_FAST_TEXT : RWE_FAST_NONE;
     }
   }

@@ -647,9 +647,9 @@ struct EntityRealPlaces {
     put(210, probe.extrusion.x);
     put(220, probe.extrusion.y);
     put(230, probe.extrusion.z);
-    own(probe, put);
+    own(probe, put, t);
     for (int c = 0; c < 231; ++c)
-      if (Sink::Want(c) == RWE_FAST_REAL && t.at[c] == 0) std::abort();
+      if (Sink::Want(c) == RWE_FAST_REAL && t.at[c] == 0 && !t.skip[c]) std::abort();
     for (int c = 231; c < 1100; ++c)
       if (Sink::Want(c) == RWE_FAST_REAL) std::abort();
     return t;
@@ -657,9 +657,11 @@ struct EntityRealPlaces {
   // The places of a kind's rows (and the common reals), its angles marked.
   template <class Sink, class E, class R, size_t N>
   static EntityRealPlaces OfRows(const RWE_DxfField<R> (&rows)[N]) {
-    EntityRealPlaces t = Of<Sink, E>([&rows](E& e, auto put) {
+    EntityRealPlaces t = Of<Sink, E>([&rows](E& e, auto put, EntityRealPlaces& places) {
       for (const RWE_DxfField<R>& f : rows) {
-        if (f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) {
+        if (f.type == RWE_FIELD_SKIP) {
+          places.skip[f.code] = true;
+        } else if (f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) {
           put(f.code, e.*f.real);
         } else if (f.type == RWE_FIELD_P2 || f.type == RWE_FIELD_P3) {
           double* p = f.type == RWE_FIELD_P2 ? &(e.*f.p2).x : &f.Point3(e).x;
@@ -681,6 +683,44 @@ struct EntityRealPlaces {
     Store(entity, code, v);
   }
   bool angle[231] = {};
+  bool skip[231] = {};  // read and dropped
+};
+
+// Byte places and widths in an entity of the integers its sink takes from
+// its rows, found once from an entity of the kind.
+struct EntityIntPlaces {
+  uint16_t at[100] = {};
+  uint8_t width[100] = {};
+  template <class E, class R, size_t N>
+  static EntityIntPlaces OfRows(const RWE_DxfField<R> (&rows)[N]) {
+    E probe;
+    EntityIntPlaces t;
+    const char* base = reinterpret_cast<const char*>(&probe);
+    auto put = [&](int code, const void* p, uint8_t width) {
+      t.at[code] = uint16_t(static_cast<const char*>(p) - base);
+      t.width[code] = width;
+    };
+    for (const RWE_DxfField<R>& f : rows) {
+      const bool integer = f.type == RWE_FIELD_I16 || f.type == RWE_FIELD_I32 || f.type == RWE_FIELD_U8 ||
+                           f.type == RWE_FIELD_BYTE;
+      if (integer && f.code >= 100) std::abort();  // beyond the table
+      if (f.type == RWE_FIELD_I16) put(f.code, &(probe.*f.i16), 2);
+      if (f.type == RWE_FIELD_I32) put(f.code, &(probe.*f.i32), 4);
+      if (f.type == RWE_FIELD_U8 || f.type == RWE_FIELD_BYTE) put(f.code, &(probe.*f.u8), 1);
+    }
+    return t;
+  }
+  // False for a code no row keeps.
+  bool Store(void* entity, int code, int32_t v) const {
+    if (code >= 100) return false;
+    char* p = static_cast<char*>(entity) + at[code];
+    switch (width[code]) {
+      case 1: *reinterpret_cast<uint8_t*>(p) = uint8_t(v); return true;
+      case 2: *reinterpret_cast<int16_t*>(p) = int16_t(v); return true;
+      case 4: *reinterpret_cast<int32_t*>(p) = v; return true;
+      default: return false;
+    }
+  }
 };
 
 // The wants of a kind's rows, then the common groups'.
@@ -1509,33 +1549,14 @@ int32_t CRwePolyline::ReadDxf() {
   struct HeadSink : CommonSink {
     CRwePolyline* pl;
     using Run [[maybe_unused]] = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 66, 10, 20, 30, 70, 40, 41>;
-    static constexpr RWE_DXF_FAST Want(int code) {
-      switch (code) {
-        case 10: case 20: case 30: case 40: case 41: return RWE_FAST_REAL;
-        case 66: case 70: case 71: case 72: case 73: case 74: case 75: return RWE_FAST_SHORT;
-        default: return WantCommon(code);
-      }
-    }
+    static constexpr RWE_DXF_FAST Want(int code) { return WantOfRows<rwe_dxf_entities::kPolyline>(code); }
+    const EntityRealPlaces& reals;
+    const EntityIntPlaces& ints;
     void Real(int code, double v) {
-      switch (code) {
-        case 10: case 20: break;
-        case 30: pl->elevation = v; break;
-        case 40: pl->startWidth = v; break;
-        case 41: pl->endWidth = v; break;
-        default: CommonReal(code, v);
-      }
+      if (!reals.skip[code]) reals.Store(pl, code, v);
     }
     void Int(int code, int32_t v) {
-      switch (code) {
-        case 66: pl->verticesFollow = v; break;
-        case 70: pl->flags = v; break;
-        case 71: pl->mCount = v; break;
-        case 72: pl->nCount = v; break;
-        case 73: pl->mDensity = v; break;
-        case 74: pl->nDensity = v; break;
-        case 75: pl->curveType = v; break;
-        default: CommonInt(code, v);
-      }
+      if (!ints.Store(pl, code, v)) CommonInt(code, v);
     }
     // The layer's name as read and the layer it gave (see PlainR12Vertices).
     __m128i layerName = _mm_setzero_si128();
@@ -1545,25 +1566,11 @@ int32_t CRwePolyline::ReadDxf() {
       CommonText(code, t, n, head);
       if (code == 8) layerName = head, layerLength = n, layerOfName = pl->layer;
     }
-  } head{{this}, this};
-  int code = ReadGroupsFast(this, head, [this](int c) {
-    CRweBitReader& in = In();
-    switch (c) {
-      case 30: elevation = in.ReadReal(); return true;
-      case 40: startWidth = in.ReadReal(); return true;
-      case 41: endWidth = in.ReadReal(); return true;
-      case 66: verticesFollow = in.ReadShort(); return true;
-      case 70: flags = in.ReadShort(); return true;
-      case 71: mCount = in.ReadShort(); return true;
-      case 72: nCount = in.ReadShort(); return true;
-      case 73: mDensity = in.ReadShort(); return true;
-      case 74: nDensity = in.ReadShort(); return true;
-      case 75: curveType = in.ReadShort(); return true;
-      case 10:
-      case 20: in.SkipGroupValue(); return true;
-      default: return false;
-    }
-  });
+  };
+  static const EntityRealPlaces kReals = EntityRealPlaces::OfRows<HeadSink, CRwePolyline>(rwe_dxf_entities::kPolyline);
+  static const EntityIntPlaces kInts = EntityIntPlaces::OfRows<CRwePolyline>(rwe_dxf_entities::kPolyline);
+  HeadSink head{{this}, this, kReals, kInts};
+  int code = ReadGroupsFast(this, head, OwnRows<rwe_dxf_entities::kPolyline>(this));
   // A 3-D polyline keeps its own kind; only a polygon mesh is a mesh.
   if (flags & 8)
     kind = RWE_PLINE_3D;
@@ -1656,10 +1663,6 @@ int32_t CRwePolyline::ReadDxf() {
             x->handle = in.ReadHandle();
             RWE_DxfPassHandle(x->handle);
             break;
-          case 40: x->startWidth = in.ReadReal(); break;
-          case 41: x->endWidth = in.ReadReal(); break;
-          case 42: x->bulge = in.ReadReal(); break;
-          case 50: x->tangent = RWE_DegToRad(in.ReadReal()); break;
           case 70: {
             int16_t f = in.ReadShort();
             if (kind == RWE_PLINE_FACE && f == 128)
@@ -1685,7 +1688,7 @@ int32_t CRwePolyline::ReadDxf() {
             break;
           }
           default:
-            if (Pt(x->location, code, 10)) break;
+            if (RWE_DxfReadField(rwe_dxf_entities::kVertex2d, *x, code)) break;
             if (code >= 1000) {
               if (g_rweDxfPart) throw CRweDxfPartRefused();  // the drawing's cursor
               if (!eedSeen) D()->eedCursor.Reset(&holder);

@@ -107,6 +107,18 @@ void CRweEntity::WriteDxfExtendedData() const {
 }
 
 namespace {
+// An entity its rows give whole: its type and common groups, its rows, its
+// extended data.
+template <const auto& rows, class E>
+int32_t WriteRows(const E& e, const char* type) {
+  e.WriteDxfCommon(type);
+  RWE_DxfWriteFields<rows>(e);
+  e.WriteDxfExtendedData();
+  return 0;
+}
+}  // namespace
+
+namespace {
 
 void StyleName(RWE_HANDLE style) {
   RWE_DxfWrite::StyleMemo& m = RWE_DxfOut().lastStyle;
@@ -196,33 +208,13 @@ int32_t CRweSeqend::WriteDxf() {
   return 0;
 }
 
-int32_t CRweLine::WriteDxf() {
-  WriteDxfCommon("LINE");
-  RWE_DxfWriteFields<rwe_dxf_entities::kLine>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweLine::WriteDxf() { return WriteRows<rwe_dxf_entities::kLine>(*this, "LINE"); }
 
-int32_t CRweCircle::WriteDxf() {
-  WriteDxfCommon("CIRCLE");
-  RWE_DxfWriteFields<rwe_dxf_entities::kCircle>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweCircle::WriteDxf() { return WriteRows<rwe_dxf_entities::kCircle>(*this, "CIRCLE"); }
 
-int32_t CRweArc::WriteDxf() {
-  WriteDxfCommon("ARC");
-  RWE_DxfWriteFields<rwe_dxf_entities::kArc>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweArc::WriteDxf() { return WriteRows<rwe_dxf_entities::kArc>(*this, "ARC"); }
 
-int32_t CRwePoint::WriteDxf() {
-  WriteDxfCommon("POINT");
-  RWE_DxfWriteFields<rwe_dxf_entities::kPoint>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRwePoint::WriteDxf() { return WriteRows<rwe_dxf_entities::kPoint>(*this, "POINT"); }
 
 // The axes swapped where the kept minor axis is the longer: the same curve,
 // its parameters a quarter turn back.
@@ -248,21 +240,11 @@ void rwe_dxf_entities::WriteEllipseAxes(const CRweEllipse& e) {
   O().Real(42, end);
 }
 
-int32_t CRweEllipse::WriteDxf() {
-  WriteDxfCommon("ELLIPSE");
-  RWE_DxfWriteFields<rwe_dxf_entities::kEllipse>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweEllipse::WriteDxf() { return WriteRows<rwe_dxf_entities::kEllipse>(*this, "ELLIPSE"); }
 
 void rwe_dxf_entities::WriteXlineMarker(const CRweXline& x) { O().Text(100, x.ray ? "AcDbRay" : "AcDbXline"); }
 
-int32_t CRweXline::WriteDxf() {
-  WriteDxfCommon(ray ? "RAY" : "XLINE");
-  RWE_DxfWriteFields<rwe_dxf_entities::kXline>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweXline::WriteDxf() { return WriteRows<rwe_dxf_entities::kXline>(*this, ray ? "RAY" : "XLINE"); }
 
 void rwe_dxf_entities::WriteStyleName(const CRweAttdef& t) { StyleName(t.style); }
 void rwe_dxf_entities::WriteStyleName(const CRweMtext& t) { StyleName(t.style); }
@@ -270,38 +252,18 @@ void rwe_dxf_entities::WriteAlignment(const CRweAttdef& t) {
   if (t.hJustify || t.vJustify) P3(11, t.alignment);
 }
 
-int32_t CRweAttdef::WriteDxf() {
-  WriteDxfCommon("ATTDEF");
-  RWE_DxfWriteFields<rwe_dxf_entities::kAttdef>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweAttdef::WriteDxf() { return WriteRows<rwe_dxf_entities::kAttdef>(*this, "ATTDEF"); }
 
-int32_t CRweAttrib::WriteDxf() {
-  WriteDxfCommon("ATTRIB");
-  RWE_DxfWriteFields<rwe_dxf_entities::kAttrib>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweAttrib::WriteDxf() { return WriteRows<rwe_dxf_entities::kAttrib>(*this, "ATTRIB"); }
 
-int32_t CRweText::WriteDxf() {
-  WriteDxfCommon("TEXT");
-  RWE_DxfWriteFields<rwe_dxf_entities::kText>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweText::WriteDxf() { return WriteRows<rwe_dxf_entities::kText>(*this, "TEXT"); }
 
 void rwe_dxf_entities::WriteShapeName(const CRweShape& s) {
   const char* n = s.shapeName ? s.shapeName : D()->styles.NameOfHandle(s.style);
   O().Text(2, n ? n : "");
 }
 
-int32_t CRweShape::WriteDxf() {
-  WriteDxfCommon("SHAPE");
-  RWE_DxfWriteFields<rwe_dxf_entities::kShape>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweShape::WriteDxf() { return WriteRows<rwe_dxf_entities::kShape>(*this, "SHAPE"); }
 
 void rwe_dxf_entities::WriteMtextText(const CRweMtext& t) {
   CRweBitWriter& o = O();
@@ -328,31 +290,11 @@ void rwe_dxf_entities::WriteMtextText(const CRweMtext& t) {
   o.Text(1, all.c_str() + at);
 }
 
-int32_t CRweMtext::WriteDxf() {
-  WriteDxfCommon("MTEXT");
-  RWE_DxfWriteFields<rwe_dxf_entities::kMtext>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweMtext::WriteDxf() { return WriteRows<rwe_dxf_entities::kMtext>(*this, "MTEXT"); }
 
-int32_t CRweTrace::WriteDxf() {
-  WriteDxfCommon("TRACE");
-  RWE_DxfWriteFields<rwe_dxf_entities::kTrace>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
-int32_t CRweSolid::WriteDxf() {
-  WriteDxfCommon("SOLID");
-  RWE_DxfWriteFields<rwe_dxf_entities::kTrace>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
-int32_t CRwe3dFace::WriteDxf() {
-  WriteDxfCommon("3DFACE");
-  RWE_DxfWriteFields<rwe_dxf_entities::kFace>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweTrace::WriteDxf() { return WriteRows<rwe_dxf_entities::kTrace>(*this, "TRACE"); }
+int32_t CRweSolid::WriteDxf() { return WriteRows<rwe_dxf_entities::kTrace>(*this, "SOLID"); }
+int32_t CRwe3dFace::WriteDxf() { return WriteRows<rwe_dxf_entities::kFace>(*this, "3DFACE"); }
 
 void rwe_dxf_entities::WriteBlockName(const CRweInsert& t) {
   if (CRweBlockRecord* b = RWE_DxfOut().BlockRecord(t.block)) O().Text(2, RWE_DxfBlockName(b));
@@ -457,24 +399,14 @@ void rwe_dxf_entities::WriteDimensionKind(const CRweDimension& t) {
   }
 }
 
-int32_t CRweDimension::WriteDxf() {
-  WriteDxfCommon("DIMENSION");
-  RWE_DxfWriteFields<rwe_dxf_entities::kDimension>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweDimension::WriteDxf() { return WriteRows<rwe_dxf_entities::kDimension>(*this, "DIMENSION"); }
 
 void rwe_dxf_entities::WriteDimStyleName(const CRweTolerance& t) {
   const char* ds = D()->dimStyles.NameOfHandle(t.dimStyle);
   O().Text(3, ds ? ds : "");
 }
 
-int32_t CRweTolerance::WriteDxf() {
-  WriteDxfCommon("TOLERANCE");
-  RWE_DxfWriteFields<rwe_dxf_entities::kTolerance>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweTolerance::WriteDxf() { return WriteRows<rwe_dxf_entities::kTolerance>(*this, "TOLERANCE"); }
 
 void rwe_dxf_entities::WriteDimStyleName(const CRweLeader& t) {
   const char* ds = D()->dimStyles.NameOfHandle(t.dimStyle);
@@ -489,19 +421,9 @@ void rwe_dxf_entities::WriteAnnotationOffset(const CRweLeader& t) {
   if (!R2000() || a.x != 0.0 || a.y != 0.0 || a.z != 0.0) P3(213, a);
 }
 
-int32_t CRweLeader::WriteDxf() {
-  WriteDxfCommon("LEADER");
-  RWE_DxfWriteFields<rwe_dxf_entities::kLeader>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweLeader::WriteDxf() { return WriteRows<rwe_dxf_entities::kLeader>(*this, "LEADER"); }
 
-int32_t CRweViewport::WriteDxf() {
-  WriteDxfCommon("VIEWPORT");
-  RWE_DxfWriteFields<rwe_dxf_entities::kViewport>(*this);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweViewport::WriteDxf() { return WriteRows<rwe_dxf_entities::kViewport>(*this, "VIEWPORT"); }
 
 int32_t CRweMline::WriteDxf() {
   CRweBitWriter& o = O();
@@ -576,15 +498,8 @@ void VertexTail(const CRwePolyline* p, int32_t i) {
 void CRwePolyline::WriteDxf2dVertices() const {
   for (int32_t i = 0; i < vertexCount; ++i) {
     const CRweVertex v = Vertex(i);
-    CRweBitWriter& o = VertexHead(this, v);
-    o.Literal(100, "AcDbVertex");
-    o.Literal(100, "AcDb2dVertex");
-    P3(10, v.location);
-    if (v.startWidth != 0.0) o.Real(40, v.startWidth);
-    if (v.endWidth != 0.0) o.Real(41, v.endWidth);
-    if (v.bulge != 0.0) o.Real(42, v.bulge);
-    if (v.flags) o.Int16(70, v.flags);
-    if (v.tangent != 0.0) Deg(50, v.tangent);
+    VertexHead(this, v);
+    RWE_DxfWriteFields<rwe_dxf_entities::kVertex2d>(v);
     VertexTail(this, i);
   }
 }
@@ -623,25 +538,17 @@ void CRwePolyline::WriteDxfFaceVertices() const {
   }
 }
 
+void rwe_dxf_entities::WritePolylineMarker(const CRwePolyline& p) {
+  O().Text(100, (p.flags & 8)    ? "AcDb3dPolyline"
+                : (p.flags & 16) ? "AcDbPolygonMesh"
+                : (p.flags & 64) ? "AcDbPolyFaceMesh"
+                                 : "AcDb2dPolyline");
+}
+void rwe_dxf_entities::WritePolylinePoint(const CRwePolyline& p) { D()->WriteDxfPoint3(10, 0.0, 0.0, p.elevation); }
+
 int32_t CRwePolyline::WriteDxf() {
-  CRweBitWriter& o = O();
   WriteDxfCommon("POLYLINE");
-  o.Text(100, (flags & 8)    ? "AcDb3dPolyline"
-              : (flags & 16) ? "AcDbPolygonMesh"
-              : (flags & 64) ? "AcDbPolyFaceMesh"
-                             : "AcDb2dPolyline");
-  o.Int16(66, verticesFollow);
-  D()->WriteDxfPoint3(10, 0.0, 0.0, elevation);
-  Thickness(this);
-  if (flags) o.Int16(70, flags);
-  if (startWidth != 0.0) o.Real(40, startWidth);
-  if (endWidth != 0.0) o.Real(41, endWidth);
-  if (mCount) o.Int16(71, mCount);
-  if (nCount) o.Int16(72, nCount);
-  if (mDensity) o.Int16(73, mDensity);
-  if (nDensity) o.Int16(74, nDensity);
-  if (curveType) o.Int16(75, curveType);
-  WriteDxfExtrusion();
+  RWE_DxfWriteFields<rwe_dxf_entities::kPolyline>(*this);
   WriteDxfExtendedData();
   if (kind == RWE_PLINE_2D) {
     WriteDxf2dVertices();

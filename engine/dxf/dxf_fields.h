@@ -28,6 +28,7 @@ enum RWE_DXF_FIELD : uint8_t {
   RWE_FIELD_TEXT,    // pooled text
   RWE_FIELD_HANDLE,  // handle
   RWE_FIELD_MARKER,  // subclass marker (100): written, not kept
+  RWE_FIELD_SKIP,    // a real the kind reads and drops (never written)
   RWE_FIELD_OWN,     // the kind's own reader and writer of the group (a name
                      // looked up, a value written only with another)
 };
@@ -40,9 +41,9 @@ struct RWE_DxfField {
   int16_t code = 0;
   RWE_DXF_FIELD type = RWE_FIELD_REAL;
   RWE_DXF_RELEASE release = RWE_REL_ALL;
-  bool optional = false;  // left out when it holds its default
-  bool low8 = false;      // a 16-bit group kept to its low 8 bits
-  bool textValue = false; // a group of the kind's own whose value is a text
+  bool optional = false;   // left out when it holds its default
+  bool low8 = false;       // a 16-bit group kept to its low 8 bits
+  bool textValue = false;  // a group of the kind's own whose value is a text
   double def[3] = {0.0, 0.0, 0.0};
   double R::*real = nullptr;
   CRweVector2 R::*p2 = nullptr;
@@ -67,26 +68,17 @@ struct RWE_DxfField {
     f.def[0] = x, f.def[1] = y, f.def[2] = z;
     return f;
   }
-  constexpr RWE_DxfField Low8() const {
+  // The row with one of its settings changed.
+  template <class V>
+  constexpr RWE_DxfField With(V RWE_DxfField::*setting, V value) const {
     RWE_DxfField f = *this;
-    f.low8 = true;
+    f.*setting = value;
     return f;
   }
-  constexpr RWE_DxfField AsText() const {
-    RWE_DxfField f = *this;
-    f.textValue = true;
-    return f;
-  }
-  constexpr RWE_DxfField R2000() const {
-    RWE_DxfField f = *this;
-    f.release = RWE_REL_R2000;
-    return f;
-  }
-  constexpr RWE_DxfField ReadOnly() const {
-    RWE_DxfField f = *this;
-    f.release = RWE_REL_READ;
-    return f;
-  }
+  constexpr RWE_DxfField Low8() const { return With(&RWE_DxfField::low8, true); }
+  constexpr RWE_DxfField AsText() const { return With(&RWE_DxfField::textValue, true); }
+  constexpr RWE_DxfField R2000() const { return With(&RWE_DxfField::release, RWE_REL_R2000); }
+  constexpr RWE_DxfField ReadOnly() const { return With(&RWE_DxfField::release, RWE_REL_READ); }
   // Whether the group of this code is the row's (a point's every
   // coordinate is).
   constexpr bool Takes(int c) const {
@@ -109,59 +101,27 @@ struct RWE_DxfRows {
     f.type = type;
     return f;
   }
-  static constexpr F Real(int code, double R::*m) {
-    F f = Of(code, RWE_FIELD_REAL);
-    f.real = m;
+  // A row of a member, its pointer kept in the slot of its type.
+  template <class M>
+  static constexpr F Member(int code, RWE_DXF_FIELD type, M R::*F::*slot, M R::*m) {
+    F f = Of(code, type);
+    f.*slot = m;
     return f;
   }
-  static constexpr F Angle(int code, double R::*m) {
-    F f = Of(code, RWE_FIELD_ANGLE);
-    f.real = m;
-    return f;
-  }
-  static constexpr F P2(int code, CRweVector2 R::*m) {
-    F f = Of(code, RWE_FIELD_P2);
-    f.p2 = m;
-    return f;
-  }
-  static constexpr F P3(int code, CRweVector3 R::*m) {
-    F f = Of(code, RWE_FIELD_P3);
-    f.p3 = m;
-    return f;
-  }
-  static constexpr F I16(int code, int16_t R::*m) {
-    F f = Of(code, RWE_FIELD_I16);
-    f.i16 = m;
-    return f;
-  }
-  static constexpr F I32(int code, int32_t R::*m) {
-    F f = Of(code, RWE_FIELD_I32);
-    f.i32 = m;
-    return f;
-  }
-  static constexpr F Long(int code, int32_t R::*m) {
-    F f = Of(code, RWE_FIELD_LONG);
-    f.i32 = m;
-    return f;
-  }
-  static constexpr F U8(int code, uint8_t R::*m) {
-    F f = Of(code, RWE_FIELD_U8);
-    f.u8 = m;
-    return f;
-  }
-  static constexpr F Byte(int code, uint8_t R::*m) {
-    F f = Of(code, RWE_FIELD_BYTE);
-    f.u8 = m;
-    return f;
-  }
-  static constexpr F Text(int code, const char* R::*m) {
-    F f = Of(code, RWE_FIELD_TEXT);
-    f.text = m;
-    return f;
-  }
-  static constexpr F Handle(int code, RWE_HANDLE R::*m) {
-    F f = Of(code, RWE_FIELD_HANDLE);
-    f.handle = m;
+  static constexpr F Real(int code, double R::*m) { return Member(code, RWE_FIELD_REAL, &F::real, m); }
+  static constexpr F Angle(int code, double R::*m) { return Member(code, RWE_FIELD_ANGLE, &F::real, m); }
+  static constexpr F P2(int code, CRweVector2 R::*m) { return Member(code, RWE_FIELD_P2, &F::p2, m); }
+  static constexpr F P3(int code, CRweVector3 R::*m) { return Member(code, RWE_FIELD_P3, &F::p3, m); }
+  static constexpr F I16(int code, int16_t R::*m) { return Member(code, RWE_FIELD_I16, &F::i16, m); }
+  static constexpr F I32(int code, int32_t R::*m) { return Member(code, RWE_FIELD_I32, &F::i32, m); }
+  static constexpr F Long(int code, int32_t R::*m) { return Member(code, RWE_FIELD_LONG, &F::i32, m); }
+  static constexpr F U8(int code, uint8_t R::*m) { return Member(code, RWE_FIELD_U8, &F::u8, m); }
+  static constexpr F Byte(int code, uint8_t R::*m) { return Member(code, RWE_FIELD_BYTE, &F::u8, m); }
+  static constexpr F Text(int code, const char* R::*m) { return Member(code, RWE_FIELD_TEXT, &F::text, m); }
+  static constexpr F Handle(int code, RWE_HANDLE R::*m) { return Member(code, RWE_FIELD_HANDLE, &F::handle, m); }
+  static constexpr F Skip(int code) {
+    F f = Of(code, RWE_FIELD_SKIP);
+    f.release = RWE_REL_READ;
     return f;
   }
   static constexpr F P3At(int code, CRweVector3& (*at)(R&)) {
@@ -219,6 +179,7 @@ bool RWE_DxfReadField(const RWE_DxfField<R> (&rows)[N], T& object, int code) {
       case RWE_FIELD_TEXT: r.*f.text = RWE_DxfString(); break;
       case RWE_FIELD_HANDLE: r.*f.handle = in.ReadHandle(); break;
       case RWE_FIELD_MARKER: return false;
+      case RWE_FIELD_SKIP: in.SkipGroupValue(); break;
       case RWE_FIELD_OWN: return f.read(r, code);
     }
     return true;
@@ -285,5 +246,6 @@ __attribute__((always_inline)) inline void RWE_DxfWriteFieldsOf(const R& r, std:
 // Every row's groups in the rows' order, as the target release carries them.
 template <const auto& rows, class R>
 inline void RWE_DxfWriteFields(const R& r) {
-  RWE_DxfWriteFieldsOf<rows>(r, std::make_index_sequence<std::extent<std::remove_reference_t<decltype(rows)>>::value>());
+  RWE_DxfWriteFieldsOf<rows>(r,
+                             std::make_index_sequence<std::extent<std::remove_reference_t<decltype(rows)>>::value>());
 }
