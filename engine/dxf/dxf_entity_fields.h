@@ -332,6 +332,45 @@ inline constexpr RWE_DxfField<CRweVertex> kVertex2d[] = {Vertex::Marker("AcDbVer
                                                          Vertex::I16(70, &CRweVertex::flags).Unless(0.0),
                                                          Vertex::Angle(50, &CRweVertex::tangent).Unless(0.0)};
 
+// The edges of a HATCH boundary path after their type (72): line, circular
+// arc, elliptic arc (a spline edge's arrays are its reader's).
+using LineEdge = RWE_DxfRows<CRweHatchLineEdge>;
+inline constexpr RWE_DxfField<CRweHatchLineEdge> kLineEdge[] = {LineEdge::P2(10, &CRweHatchLineEdge::start),
+                                                                LineEdge::P2(11, &CRweHatchLineEdge::end)};
+using ArcEdge = RWE_DxfRows<CRweHatchArcEdge>;
+inline constexpr RWE_DxfField<CRweHatchArcEdge> kArcEdge[] = {
+    ArcEdge::P2(10, &CRweHatchArcEdge::center),        ArcEdge::Real(40, &CRweHatchArcEdge::radius),
+    ArcEdge::Angle(50, &CRweHatchArcEdge::startAngle), ArcEdge::Angle(51, &CRweHatchArcEdge::endAngle),
+    ArcEdge::I16(73, &CRweHatchArcEdge::ccw),
+};
+using EllipseEdge = RWE_DxfRows<CRweHatchEllipseEdge>;
+inline constexpr RWE_DxfField<CRweHatchEllipseEdge> kEllipseEdge[] = {
+    EllipseEdge::P2(10, &CRweHatchEllipseEdge::center),      EllipseEdge::P2(11, &CRweHatchEllipseEdge::majorAxis),
+    EllipseEdge::Real(40, &CRweHatchEllipseEdge::ratio),     EllipseEdge::Angle(50, &CRweHatchEllipseEdge::startAngle),
+    EllipseEdge::Angle(51, &CRweHatchEllipseEdge::endAngle), EllipseEdge::I16(73, &CRweHatchEllipseEdge::ccw),
+};
+
+// IMAGE: its clip boundary (91 the count, then a point 14 each) is read by
+// its reader, written by WriteImageClip.
+void WriteImageClip(const CRweImage& i);
+using Image = RWE_DxfRows<CRweImage>;
+inline constexpr RWE_DxfField<CRweImage> kImage[] = {
+    Image::Marker("AcDbRasterImage"),
+    Image::P3(10, &CRweImage::insertion),
+    Image::P3(11, &CRweImage::u),
+    Image::P3(12, &CRweImage::v),
+    Image::P2(13, &CRweImage::size),
+    Image::Handle(340, &CRweImage::imageDef),
+    Image::I16(70, &CRweImage::display),
+    Image::Byte(280, &CRweImage::clipping),
+    Image::Byte(281, &CRweImage::brightness),
+    Image::Byte(282, &CRweImage::contrast),
+    Image::Byte(283, &CRweImage::fade),
+    Image::Handle(360, &CRweImage::imageDefReactor),
+    Image::I16(71, &CRweImage::clipType),
+    Image::Own(91, nullptr, WriteImageClip),
+};
+
 }  // namespace rwe_dxf_entities
 
 // What the entity loop wants of a code that a row takes (none for others).

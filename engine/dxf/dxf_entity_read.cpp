@@ -662,7 +662,7 @@ struct EntityRealPlaces {
         if (f.type == RWE_FIELD_SKIP) {
           places.skip[f.code] = true;
         } else if (f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) {
-          put(f.code, e.*f.real);
+          put(f.code, f.RealOf(e));
         } else if (f.type == RWE_FIELD_P2 || f.type == RWE_FIELD_P3) {
           double* p = f.type == RWE_FIELD_P2 ? &(e.*f.p2).x : &f.Point3(e).x;
           put(f.code, p[0]), put(f.code + 10, p[1]);
@@ -701,8 +701,8 @@ struct EntityIntPlaces {
       t.width[code] = width;
     };
     for (const RWE_DxfField<R>& f : rows) {
-      const bool integer = f.type == RWE_FIELD_I16 || f.type == RWE_FIELD_I32 || f.type == RWE_FIELD_U8 ||
-                           f.type == RWE_FIELD_BYTE;
+      const bool integer =
+          f.type == RWE_FIELD_I16 || f.type == RWE_FIELD_I32 || f.type == RWE_FIELD_U8 || f.type == RWE_FIELD_BYTE;
       if (integer && f.code >= 100) std::abort();  // beyond the table
       if (f.type == RWE_FIELD_I16) put(f.code, &(probe.*f.i16), 2);
       if (f.type == RWE_FIELD_I32) put(f.code, &(probe.*f.i32), 4);
@@ -2002,10 +2002,6 @@ int32_t CRweImage::ReadDxf() {
   return ReadGroups(this, [&](int c) {
     CRweBitReader& in = In();
     switch (c) {
-      case 13: size.x = in.ReadReal(); return true;
-      case 23: size.y = in.ReadReal(); return true;
-      case 70: display = in.ReadShort(); return true;
-      case 71: clipType = in.ReadShort(); return true;
       case 91:
         clipCount = RWE_DxfCheckCount(in.ReadLong(), 8);
         clipVertices = static_cast<CRweVector2*>(RWE_DxfAlloc(clipCount, sizeof(CRweVector2)));
@@ -2021,13 +2017,7 @@ int32_t CRweImage::ReadDxf() {
         }
         return true;
       }
-      case 280: clipping = uint8_t(in.ReadShort()); return true;
-      case 281: brightness = uint8_t(in.ReadShort()); return true;
-      case 282: contrast = uint8_t(in.ReadShort()); return true;
-      case 283: fade = uint8_t(in.ReadShort()); return true;
-      case 340: imageDef = in.ReadHandle(); return true;
-      case 360: imageDefReactor = in.ReadHandle(); return true;
-      default: return Pt(insertion, c, 10) || Pt(u, c, 11) || Pt(v, c, 12);
+      default: return RWE_DxfReadField(rwe_dxf_entities::kImage, *this, c);
     }
   });
 }
@@ -2070,6 +2060,14 @@ bool HatchState::Take(int c) {
   CRweHatchPath* p = Path();
   CRweHatchPolyline* poly = Poly();
   int type = EdgeType();
+  // A line, arc or ellipse edge's own groups (seed points take 10 and 20
+  // first; a polyline path has no edges).
+  if (!poly && !(seeds && (c == 10 || c == 20))) {
+    using namespace rwe_dxf_entities;
+    if (type == 1 && RWE_DxfReadField(kLineEdge, *EdgeData<CRweHatchLineEdge>(), c)) return true;
+    if (type == 2 && RWE_DxfReadField(kArcEdge, *EdgeData<CRweHatchArcEdge>(), c)) return true;
+    if (type == 3 && RWE_DxfReadField(kEllipseEdge, *EdgeData<CRweHatchEllipseEdge>(), c)) return true;
+  }
   switch (c) {
     case 91:
       h->pathCount = RWE_DxfCheckCount(in.ReadLong(), 8);
@@ -2124,10 +2122,6 @@ bool HatchState::Take(int c) {
       int16_t v = in.ReadShort();
       if (poly)
         poly->closed = v;
-      else if (type == 2)
-        EdgeData<CRweHatchArcEdge>()->ccw = v;
-      else if (type == 3)
-        EdgeData<CRweHatchEllipseEdge>()->ccw = v;
       else if (type == 4)
         EdgeData<CRweHatchSplineEdge>()->rational = v;
       return true;
@@ -2147,12 +2141,6 @@ bool HatchState::Take(int c) {
       } else if (poly) {
         if (c == 10) ++vertex;
         if (vertex >= 0 && vertex < poly->vertexCount) pt = &poly->vertices[vertex];
-      } else if (type == 1) {
-        pt = &EdgeData<CRweHatchLineEdge>()->start;
-      } else if (type == 2) {
-        pt = &EdgeData<CRweHatchArcEdge>()->center;
-      } else if (type == 3) {
-        pt = &EdgeData<CRweHatchEllipseEdge>()->center;
       } else if (type == 4) {
         auto* s = EdgeData<CRweHatchSplineEdge>();
         if (c == 10) ++ctrl;
@@ -2162,21 +2150,10 @@ bool HatchState::Take(int c) {
       return true;
     }
     case 11:
-    case 21: {
-      double v = in.ReadReal();
-      CRweVector2* pt = type == 1   ? &EdgeData<CRweHatchLineEdge>()->end
-                        : type == 3 ? &EdgeData<CRweHatchEllipseEdge>()->majorAxis
-                                    : nullptr;
-      if (pt) (c == 11 ? pt->x : pt->y) = v;
-      return true;
-    }
+    case 21: in.SkipGroupValue(); return true;  // an edge's, taken above
     case 40: {
       double v = in.ReadReal();
-      if (type == 2)
-        EdgeData<CRweHatchArcEdge>()->radius = v;
-      else if (type == 3)
-        EdgeData<CRweHatchEllipseEdge>()->ratio = v;
-      else if (type == 4) {
+      if (type == 4) {
         auto* s = EdgeData<CRweHatchSplineEdge>();
         if (++knot < s->knotCount) s->knots[knot] = v;
       }
@@ -2193,14 +2170,7 @@ bool HatchState::Take(int c) {
       return true;
     }
     case 50:
-    case 51: {
-      double v = RWE_DegToRad(in.ReadReal());
-      if (type == 2)
-        (c == 50 ? EdgeData<CRweHatchArcEdge>()->startAngle : EdgeData<CRweHatchArcEdge>()->endAngle) = v;
-      else if (type == 3)
-        (c == 50 ? EdgeData<CRweHatchEllipseEdge>()->startAngle : EdgeData<CRweHatchEllipseEdge>()->endAngle) = v;
-      return true;
-    }
+    case 51: in.SkipGroupValue(); return true;  // an arc's or ellipse's, taken above
     case 94: {
       int32_t v = in.ReadLong();
       if (type == 4) EdgeData<CRweHatchSplineEdge>()->degree = v;

@@ -624,27 +624,13 @@ int32_t CRweLwpolyline::WriteDxf() {
   return 0;
 }
 
-int32_t CRweImage::WriteDxf() {
-  CRweBitWriter& o = O();
-  WriteDxfCommon("IMAGE");
-  o.Literal(100, "AcDbRasterImage");
-  P3(10, insertion);
-  P3(11, u);
-  P3(12, v);
-  D()->WriteDxfPoint2(13, size.x, size.y);
-  o.Handle(340, imageDef);
-  o.Int16(70, display);
-  o.Int8(280, clipping);
-  o.Int8(281, brightness);
-  o.Int8(282, contrast);
-  o.Int8(283, fade);
-  o.Handle(360, imageDefReactor);
-  o.Int16(71, clipType);
-  o.Int32(91, clipCount);
-  for (int i = 0; i < clipCount && clipVertices; ++i) D()->WriteDxfPoint2(14, clipVertices[i].x, clipVertices[i].y);
-  WriteDxfExtendedData();
-  return 0;
+void rwe_dxf_entities::WriteImageClip(const CRweImage& i) {
+  O().Int32(91, i.clipCount);
+  for (int k = 0; k < i.clipCount && i.clipVertices; ++k)
+    D()->WriteDxfPoint2(14, i.clipVertices[k].x, i.clipVertices[k].y);
 }
+
+int32_t CRweImage::WriteDxf() { return WriteRows<rwe_dxf_entities::kImage>(*this, "IMAGE"); }
 
 int32_t CRweHatch::WriteDxf() {
   CRweBitWriter& o = O();
@@ -681,31 +667,13 @@ int32_t CRweHatch::WriteDxf() {
         o.Int16(72, e.type);
         if (!e.data) continue;
         switch (e.type) {
-          case 1: {
-            auto* l = static_cast<const CRweHatchLineEdge*>(e.data);
-            D()->WriteDxfPoint2(10, l->start.x, l->start.y);
-            D()->WriteDxfPoint2(11, l->end.x, l->end.y);
+          case 1:
+            RWE_DxfWriteFields<rwe_dxf_entities::kLineEdge>(*static_cast<const CRweHatchLineEdge*>(e.data));
             break;
-          }
-          case 2: {
-            auto* a = static_cast<const CRweHatchArcEdge*>(e.data);
-            D()->WriteDxfPoint2(10, a->center.x, a->center.y);
-            o.Real(40, a->radius);
-            Deg(50, a->startAngle);
-            Deg(51, a->endAngle);
-            o.Int16(73, a->ccw);
+          case 2: RWE_DxfWriteFields<rwe_dxf_entities::kArcEdge>(*static_cast<const CRweHatchArcEdge*>(e.data)); break;
+          case 3:
+            RWE_DxfWriteFields<rwe_dxf_entities::kEllipseEdge>(*static_cast<const CRweHatchEllipseEdge*>(e.data));
             break;
-          }
-          case 3: {
-            auto* a = static_cast<const CRweHatchEllipseEdge*>(e.data);
-            D()->WriteDxfPoint2(10, a->center.x, a->center.y);
-            D()->WriteDxfPoint2(11, a->majorAxis.x, a->majorAxis.y);
-            o.Real(40, a->ratio);
-            Deg(50, a->startAngle);
-            Deg(51, a->endAngle);
-            o.Int16(73, a->ccw);
-            break;
-          }
           case 4: {
             auto* sp = static_cast<const CRweHatchSplineEdge*>(e.data);
             int32_t knots = sp->knots ? sp->knotCount : 0;

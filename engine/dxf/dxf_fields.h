@@ -4,7 +4,7 @@
 // between them. The reader and the writer of the kind both go through its
 // rows, so a group is named once. The rows are constant: the writer walks
 // them at compile time (each row becomes the plain call it stands for), and
-// the entity loop's wants and real places are made from them.
+// the entity loop's wants and its real and integer places are made from them.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +44,7 @@ struct RWE_DxfField {
   bool optional = false;   // left out when it holds its default
   bool low8 = false;       // a 16-bit group kept to its low 8 bits
   bool textValue = false;  // a group of the kind's own whose value is a text
+  bool wide = false;       // an int16_t kept from a 32-bit group, written as one
   double def[3] = {0.0, 0.0, 0.0};
   double R::*real = nullptr;
   CRweVector2 R::*p2 = nullptr;
@@ -54,12 +55,14 @@ struct RWE_DxfField {
   const char* R::*text = nullptr;
   RWE_HANDLE R::*handle = nullptr;
   CRweVector3& (*p3at)(R&) = nullptr;  // a point of an array member
+  double& (*realAt)(R&) = nullptr;     // a real of an array or point member
   bool (*read)(R&, int code) = nullptr;
   void (*write)(const R&) = nullptr;
   const char* marker = nullptr;
   size_t markerLength = 0;
 
   CRweVector3& Point3(R& r) const { return p3 ? r.*p3 : p3at(r); }
+  double& RealOf(R& r) const { return real ? r.*real : realAt(r); }
 
   // The row left out of files while it holds this value.
   constexpr RWE_DxfField Unless(double x, double y = 0.0, double z = 0.0) const {
@@ -76,6 +79,7 @@ struct RWE_DxfField {
     return f;
   }
   constexpr RWE_DxfField Low8() const { return With(&RWE_DxfField::low8, true); }
+  constexpr RWE_DxfField Wide() const { return With(&RWE_DxfField::wide, true); }
   constexpr RWE_DxfField AsText() const { return With(&RWE_DxfField::textValue, true); }
   constexpr RWE_DxfField R2000() const { return With(&RWE_DxfField::release, RWE_REL_R2000); }
   constexpr RWE_DxfField ReadOnly() const { return With(&RWE_DxfField::release, RWE_REL_READ); }
@@ -124,6 +128,11 @@ struct RWE_DxfRows {
     f.release = RWE_REL_READ;
     return f;
   }
+  static constexpr F RealAt(int code, double& (*at)(R&)) {
+    F f = Of(code, RWE_FIELD_REAL);
+    f.realAt = at;
+    return f;
+  }
   static constexpr F P3At(int code, CRweVector3& (*at)(R&)) {
     F f = Of(code, RWE_FIELD_P3);
     f.p3at = at;
@@ -155,8 +164,8 @@ bool RWE_DxfReadField(const RWE_DxfField<R> (&rows)[N], T& object, int code) {
     if (!f.Takes(code)) continue;
     CRweBitReader& in = RWE_DxfIn();
     switch (f.type) {
-      case RWE_FIELD_REAL: r.*f.real = in.ReadReal(); break;
-      case RWE_FIELD_ANGLE: r.*f.real = RWE_DegToRad(in.ReadReal()); break;
+      case RWE_FIELD_REAL: f.RealOf(r) = in.ReadReal(); break;
+      case RWE_FIELD_ANGLE: f.RealOf(r) = RWE_DegToRad(in.ReadReal()); break;
       case RWE_FIELD_P2: {
         CRweVector2& p = r.*f.p2;
         (code == f.code ? p.x : p.y) = in.ReadReal();
@@ -168,7 +177,7 @@ bool RWE_DxfReadField(const RWE_DxfField<R> (&rows)[N], T& object, int code) {
         break;
       }
       case RWE_FIELD_I16: {
-        const int16_t v = in.ReadShort();
+        const int16_t v = f.wide ? int16_t(in.ReadLong()) : in.ReadShort();
         r.*f.i16 = f.low8 ? int16_t(uint8_t(v)) : v;
         break;
       }
@@ -199,7 +208,7 @@ __attribute__((always_inline)) inline void RWE_DxfWriteField(const R& r) {
       if (!w.R2000()) return;
     CRweBitWriter& o = w.out;
     if constexpr (f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) {
-      const double v = r.*f.real;
+      const double v = f.RealOf(const_cast<R&>(r));
       if (f.optional && v == f.def[0]) return;
       o.Real(f.code, f.type == RWE_FIELD_ANGLE ? RWE_RadToDeg(v) : v);
     } else if constexpr (f.type == RWE_FIELD_P2) {
@@ -212,7 +221,10 @@ __attribute__((always_inline)) inline void RWE_DxfWriteField(const R& r) {
       w.drawing->WriteDxfPoint3(f.code, p.x, p.y, p.z);
     } else if constexpr (f.type == RWE_FIELD_I16) {
       if (f.optional && r.*f.i16 == f.def[0]) return;
-      o.Int16(f.code, r.*f.i16);
+      if constexpr (f.wide)
+        o.Int32(f.code, r.*f.i16);
+      else
+        o.Int16(f.code, r.*f.i16);
     } else if constexpr (f.type == RWE_FIELD_I32) {
       if (f.optional && r.*f.i32 == f.def[0]) return;
       o.Int16(f.code, int16_t(r.*f.i32));

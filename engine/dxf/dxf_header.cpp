@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/dxf/dxf_internal.h"
+#include "engine/dxf/dxf_records.h"
 #include "engine/model/strings.h"
 
 namespace {
@@ -354,17 +355,8 @@ int CRweClassRecord::ReadDxf() {
   CRweBitReader& in = RWE_DxfIn();
   dxfName = className = appName = "";
   int code;
-  while ((code = in.ReadGroupCode()) > 0) {
-    switch (code) {
-      case 1: dxfName = in.ReadString(); break;
-      case 2: className = in.ReadString(); break;
-      case 3: appName = in.ReadString(); break;
-      case 90: proxyCapability = int16_t(in.ReadLong()); break;
-      case 280: wasZombie = uint8_t(in.ReadShort()); break;
-      case 281: isEntity = uint8_t(in.ReadShort()); break;
-      default: in.SkipGroupValue(); break;
-    }
-  }
+  while ((code = in.ReadGroupCode()) > 0)
+    if (!RWE_DxfReadField(rwe_dxf_records::kClass, *this, code)) in.SkipGroupValue();
   return code;
 }
 
@@ -444,10 +436,5 @@ void CRweDrawing::WriteDxfClassesSection() {
 void CRweClassRecord::WriteDxf() const {
   CRweBitWriter& o = RWE_DxfOut().out;
   o.Text(0, "CLASS");
-  o.Text(1, dxfName);
-  o.Text(2, className);
-  o.Text(3, appName);
-  o.Int32(90, proxyCapability);
-  o.Int8(280, wasZombie);
-  o.Int8(281, isEntity);
+  RWE_DxfWriteFields<rwe_dxf_records::kClass>(*this);
 }

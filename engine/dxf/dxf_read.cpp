@@ -141,6 +141,12 @@ char* RWE_DxfString() { return RWE_DxfIn().ReadString(); }
 namespace {
 
 CRweBitReader& In() { return RWE_DxfIn(); }
+// An object's own handle, read and entered as the file's.
+RWE_HANDLE ReadEnteredHandle() {
+  const RWE_HANDLE h = In().ReadHandle();
+  RWE_DxfEnterHandle(h);
+  return h;
+}
 bool IsR12(const CRweDrawing* d) { return d->header.DXFVERSION == 12; }
 
 // Skips groups up to the next group 0 and gives its code (-1 at the end).
@@ -171,10 +177,7 @@ int NextZeroValue(const char** value) {
 // The groups every record takes: 5 handle, 2 name, 70 flags, 330 owner.
 int CRweObject::ReadDxfCommonGroup(int code) {
   switch (code) {
-    case 5:
-      handle = In().ReadHandle();
-      RWE_DxfEnterHandle(handle);
-      return 1;
+    case 5: handle = ReadEnteredHandle(); return 1;
     case 2: name = RWE_DxfString(); return 1;
     case 70: flags = In().ReadShort(); return 1;
     case 330: owner = In().ReadHandle(); return 1;
@@ -302,8 +305,8 @@ int ReadLtype(CRweLtypeRecord* r) {
         if (RWE_DxfReadField(kLtype, *r, code) || RWE_DxfReadField(kLtypeLength, *r, code)) break;
         // A dash's group before the first dash, or beyond the count, is
         // passed over.
-        if (inDash && (RWE_DxfReadField(kDash, r->dashes[dash], code) ||
-                       RWE_DxfReadField(kDashPlace, r->dashes[dash], code)))
+        if (inDash &&
+            (RWE_DxfReadField(kDash, r->dashes[dash], code) || RWE_DxfReadField(kDashPlace, r->dashes[dash], code)))
           break;
         In().SkipGroupValue();
         break;
@@ -343,10 +346,7 @@ int ReadDimStyle(CRweDimStyleRecord* r) {
   CRweBitReader& in = In();
   while ((code = in.ReadGroupCode()) > 0) {
     switch (code) {
-      case 105:
-        r->handle = in.ReadHandle();
-        RWE_DxfEnterHandle(r->handle);
-        break;
+      case 105: r->handle = ReadEnteredHandle(); break;
       case 2: r->name = RWE_DxfString(); break;
       case 70: {
         int16_t f = int16_t(int8_t(in.ReadShort() & 0xFF));
@@ -451,10 +451,7 @@ int32_t CRweSymbolTable::ReadDxfTableHead() {
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
     switch (code) {
-      case 5:
-        handle = in.ReadHandle();
-        RWE_DxfEnterHandle(handle);
-        break;
+      case 5: handle = ReadEnteredHandle(); break;
       case 70: maxEntries = in.ReadShort(); break;
       case 330: owner = in.ReadHandle(); break;
       case 340: second = in.ReadHandle(); break;
@@ -525,10 +522,7 @@ int CRweBlockTable::ReadDxfRecord() {
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
     switch (code) {
-      case 5:
-        handle = in.ReadHandle();
-        RWE_DxfEnterHandle(handle);
-        break;
+      case 5: handle = ReadEnteredHandle(); break;
       case 2: name = RWE_DxfString(); break;
       case 330: owner = in.ReadHandle(); break;
       case 340: layout = in.ReadHandle(); break;
@@ -600,8 +594,7 @@ int CRweDrawing::ReadDxfBlockRecordTable() {
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
     if (code == 5) {
-      d->header.BLOCKCTRL = in.ReadHandle();
-      RWE_DxfEnterHandle(d->header.BLOCKCTRL);
+      d->header.BLOCKCTRL = ReadEnteredHandle();
     } else if (code == 330) {
       d->blocks.modified = d->blocks.modified;  // the table's owner is the drawing
       in.SkipGroupValue();
@@ -698,24 +691,27 @@ int CRweDrawing::ReadDxfTables() {
       code = in.ReadGroupCode();
       continue;
     }
+    // The symbol tables by their names.
+    static const struct {
+      const char* name;
+      CRweSymbolTable& (*table)(CRweDrawing&);
+    } kTables[] = {
+        {"LAYER", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.layers; }},
+        {"LTYPE", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.ltypes; }},
+        {"STYLE", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.styles; }},
+        {"DIMSTYLE", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.dimStyles; }},
+        {"VPORT", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.vports; }},
+        {"VIEW", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.views; }},
+        {"UCS", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.ucss; }},
+        {"APPID", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.appids; }},
+    };
     CRweSymbolTable* t = nullptr;
-    if (RWE_StrCmpNoCase(v, "LAYER") == 0) {
-      t = &d->layers;
-      d->sectionMarks |= CRweDrawing::kMarkTables;
-    } else if (RWE_StrCmpNoCase(v, "LTYPE") == 0)
-      t = &d->ltypes;
-    else if (RWE_StrCmpNoCase(v, "STYLE") == 0)
-      t = &d->styles;
-    else if (RWE_StrCmpNoCase(v, "DIMSTYLE") == 0)
-      t = &d->dimStyles;
-    else if (RWE_StrCmpNoCase(v, "VPORT") == 0)
-      t = &d->vports;
-    else if (RWE_StrCmpNoCase(v, "VIEW") == 0)
-      t = &d->views;
-    else if (RWE_StrCmpNoCase(v, "UCS") == 0)
-      t = &d->ucss;
-    else if (RWE_StrCmpNoCase(v, "APPID") == 0)
-      t = &d->appids;
+    for (const auto& k : kTables)
+      if (RWE_StrCmpNoCase(v, k.name) == 0) {
+        t = &k.table(*d);
+        break;
+      }
+    if (t == &d->layers) d->sectionMarks |= CRweDrawing::kMarkTables;
     if (t)
       code = t->ReadDxfHead();
     else if (RWE_StrCmpNoCase(v, "BLOCK_RECORD") == 0)
@@ -801,8 +797,7 @@ int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
         // The groups every entity has (layer, handle, owner).
         if (code == 5 || code == 8 || code == 330 || code == 67 || code == 100 || code == 102) {
           if (code == 5) {
-            b->handle = in.ReadHandle();
-            RWE_DxfEnterHandle(b->handle);
+            b->handle = ReadEnteredHandle();
           } else if (code == 8) {
             const char* t = in.ReadValueText();
             if (t) b->layer = d->layers.HandleByName(t);
@@ -924,23 +919,29 @@ int32_t CRweNamedObjectDictionary::ReadDxf() {
       }
       case 350: {
         RWE_HANDLE e = in.ReadHandle();
+        // The entries the engine keeps: the dictionary's handle and its
+        // header slot.
+        static const struct {
+          const char* name;
+          RWE_HANDLE& (*handle)(CRweDrawing&);
+          RWE_HANDLE CRweHeader::*slot;
+        } kKept[] = {
+            {"ACAD_GROUP", [](CRweDrawing& dd) -> RWE_HANDLE& { return dd.groups.handle; }, &CRweHeader::DICTGROUP},
+            {"ACAD_MLINESTYLE", [](CRweDrawing& dd) -> RWE_HANDLE& { return dd.mlineStyles.handle; },
+             &CRweHeader::DICTMLINESTYLE},
+            {"ACAD_LAYOUT", [](CRweDrawing& dd) -> RWE_HANDLE& { return dd.layouts.handle; }, &CRweHeader::DICTLAYOUTS},
+            {"ACAD_PLOTSETTINGS", [](CRweDrawing& dd) -> RWE_HANDLE& { return dd.plotSettings.handle; },
+             &CRweHeader::DICTPLOTSETTINGS},
+            {"ACAD_PLOTSTYLENAME", [](CRweDrawing& dd) -> RWE_HANDLE& { return dd.plotStyles.handle; },
+             &CRweHeader::DICTPLOTSTYLES},
+        };
         RWE_HANDLE* slot = nullptr;
-        if (RWE_StrCmpNoCase(entry, "ACAD_GROUP") == 0) {
-          d->groups.handle = e;
-          slot = &h.DICTGROUP;
-        } else if (RWE_StrCmpNoCase(entry, "ACAD_MLINESTYLE") == 0) {
-          d->mlineStyles.handle = e;
-          slot = &h.DICTMLINESTYLE;
-        } else if (RWE_StrCmpNoCase(entry, "ACAD_LAYOUT") == 0) {
-          d->layouts.handle = e;
-          slot = &h.DICTLAYOUTS;
-        } else if (RWE_StrCmpNoCase(entry, "ACAD_PLOTSETTINGS") == 0) {
-          d->plotSettings.handle = e;
-          slot = &h.DICTPLOTSETTINGS;
-        } else if (RWE_StrCmpNoCase(entry, "ACAD_PLOTSTYLENAME") == 0) {
-          d->plotStyles.handle = e;
-          slot = &h.DICTPLOTSTYLES;
-        }
+        for (const auto& k : kKept)
+          if (RWE_StrCmpNoCase(entry, k.name) == 0) {
+            k.handle(*d) = e;
+            slot = &(h.*k.slot);
+            break;
+          }
         if (slot) {
           *slot = e;
           if (!nod.AddName(d->CopyText(entry)) || !nod.AddHandle(e)) throw CRweFailure(kRweOutOfMemory);
@@ -983,8 +984,7 @@ int ReadDictionaryBody(RWE_HANDLE* reactor, RWE_HANDLE* owner, int16_t* cloning,
       in.SkipGroupValue();
       ++d->plotStyles.entryCount;
     } else if (plotStyle && code == 5) {
-      d->plotStyles.handle = in.ReadHandle();
-      RWE_DxfEnterHandle(d->plotStyles.handle);
+      d->plotStyles.handle = ReadEnteredHandle();
     } else {
       in.SkipGroupValue();
     }
@@ -1094,6 +1094,11 @@ int32_t CRweMlineStyleTable::ReadRecordDxf() {
   return code;
 }
 
+bool rwe_dxf_records::ReadLayoutName(CRweLayout& l, int) {
+  RWE_CurrentDrawing()->layouts.SetRecordName(&l, RWE_DxfString());
+  return true;
+}
+
 // One LAYOUT object.
 int32_t CRweLayoutTable::ReadRecordDxf() {
   CRweDrawing* d = RWE_CurrentDrawing();
@@ -1116,72 +1121,7 @@ int32_t CRweLayoutTable::ReadRecordDxf() {
         if (v && RWE_StrCmpNoCase(v, "AcDbLayout") == 0) layoutPart = true;
         break;
       }
-      case 1:
-        if (layoutPart)
-          t.SetRecordName(l, RWE_DxfString());
-        else
-          l->pageSetup = RWE_DxfString();
-        break;
-      case 70:
-        if (layoutPart)
-          l->layoutFlags = in.ReadShort();
-        else
-          l->plotFlags = in.ReadShort();
-        break;
-      case 2: l->printer = RWE_DxfString(); break;
-      case 4: l->paperSize = RWE_DxfString(); break;
-      case 6: l->plotView = RWE_DxfString(); break;
-      case 7: l->styleSheet = RWE_DxfString(); break;
-      case 5:
-        l->handle = in.ReadHandle();
-        RWE_DxfEnterHandle(l->handle);
-        break;
-      case 40: l->margins[0] = in.ReadReal(); break;
-      case 41: l->margins[1] = in.ReadReal(); break;
-      case 42: l->margins[2] = in.ReadReal(); break;
-      case 43: l->margins[3] = in.ReadReal(); break;
-      case 44: l->paperWidth = in.ReadReal(); break;
-      case 45: l->paperHeight = in.ReadReal(); break;
-      case 46: l->plotOrigin.x = in.ReadReal(); break;
-      case 47: l->plotOrigin.y = in.ReadReal(); break;
-      case 48: l->windowMin.x = in.ReadReal(); break;
-      case 49: l->windowMin.y = in.ReadReal(); break;
-      case 140: l->windowMax.x = in.ReadReal(); break;
-      case 141: l->windowMax.y = in.ReadReal(); break;
-      case 142: l->realUnits = in.ReadReal(); break;
-      case 143: l->drawingUnits = in.ReadReal(); break;
-      case 146: l->elevation = in.ReadReal(); break;
-      case 147: l->scaleFactor = in.ReadReal(); break;
-      case 148: l->paperImageOrigin.x = in.ReadReal(); break;
-      case 149: l->paperImageOrigin.y = in.ReadReal(); break;
-      case 10: l->limMin.x = in.ReadReal(); break;
-      case 20: l->limMin.y = in.ReadReal(); break;
-      case 11: l->limMax.x = in.ReadReal(); break;
-      case 21: l->limMax.y = in.ReadReal(); break;
-      case 12: l->insBase.x = in.ReadReal(); break;
-      case 22: l->insBase.y = in.ReadReal(); break;
-      case 32: l->insBase.z = in.ReadReal(); break;
-      case 14: l->extMin.x = in.ReadReal(); break;
-      case 24: l->extMin.y = in.ReadReal(); break;
-      case 34: l->extMin.z = in.ReadReal(); break;
-      case 15: l->extMax.x = in.ReadReal(); break;
-      case 25: l->extMax.y = in.ReadReal(); break;
-      case 35: l->extMax.z = in.ReadReal(); break;
-      case 13: l->ucsOrigin.x = in.ReadReal(); break;
-      case 23: l->ucsOrigin.y = in.ReadReal(); break;
-      case 33: l->ucsOrigin.z = in.ReadReal(); break;
-      case 16: l->ucsX.x = in.ReadReal(); break;
-      case 26: l->ucsX.y = in.ReadReal(); break;
-      case 36: l->ucsX.z = in.ReadReal(); break;
-      case 17: l->ucsY.x = in.ReadReal(); break;
-      case 27: l->ucsY.y = in.ReadReal(); break;
-      case 37: l->ucsY.z = in.ReadReal(); break;
-      case 71: l->tabOrder = in.ReadShort(); break;
-      case 72: l->paperUnits = in.ReadShort(); break;
-      case 73: l->plotRotation = in.ReadShort(); break;
-      case 74: l->plotType = in.ReadShort(); break;
-      case 75: l->scaleType = in.ReadShort(); break;
-      case 76: l->orthoType = in.ReadShort(); break;
+      case 5: l->handle = ReadEnteredHandle(); break;
       case 102: {
         RWE_HANDLE second = 0;
         code = ReactorPair(&l->owner, &second);
@@ -1189,11 +1129,15 @@ int32_t CRweLayoutTable::ReadRecordDxf() {
         if (code != 0) continue;
         break;
       }
-      case 330: l->blockRecord = in.ReadHandle(); break;
-      case 331: l->lastViewport = in.ReadHandle(); break;
-      case 345: l->baseUcs = in.ReadHandle(); break;
-      case 346: l->namedUcs = in.ReadHandle(); break;
-      default: in.SkipGroupValue(); break;
+      default: {
+        // A group 1 or 70 is the plot settings' before the layout's marker.
+        using namespace rwe_dxf_records;
+        const bool taken = layoutPart
+                               ? RWE_DxfReadField(kLayoutOwn, *l, code) || RWE_DxfReadField(kPlotSettings, *l, code)
+                               : RWE_DxfReadField(kPlotSettings, *l, code) || RWE_DxfReadField(kLayoutOwn, *l, code);
+        if (!taken) in.SkipGroupValue();
+        break;
+      }
     }
     code = in.ReadGroupCode();
   }
@@ -1240,8 +1184,7 @@ int32_t CRweDictionaryWithDefault::ReadPlaceholderDxf() {
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
     if (code == 5) {
-      RWE_HANDLE h = in.ReadHandle();
-      RWE_DxfEnterHandle(h);
+      RWE_HANDLE h = ReadEnteredHandle();
       if (g_placeholderIndex < p.entryCount && g_placeholderIndex >= g_placeholderSlots) GrowPlaceholderSlots(p);
       if (g_placeholderIndex < g_placeholderSlots) {
         p.entryHandles[g_placeholderIndex] = h;

@@ -119,4 +119,70 @@ inline constexpr RWE_DxfField<CRweDimStyleRecord> kDimStyleTail[] = {Dim::Handle
                                                                      Dim::I16(279, &DS::DIMTMOVE).ReadOnly(),
                                                                      Dim::U8(280, &DS::DIMJUST).ReadOnly()};
 
+// A LAYOUT object: its plot settings (read; the writer leaves them out), then
+// after its AcDbLayout marker the layout's own groups (a group 1 and 70 are
+// the settings' before the marker, the layout's after it).
+template <int I>
+double& Margin(CRweLayout& l) {
+  return l.margins[I];
+}
+bool ReadLayoutName(CRweLayout& l, int code);
+void WriteLayoutName(const CRweLayout& l);
+using Layout = RWE_DxfRows<CRweLayout>;
+using LO = CRweLayout;
+inline constexpr RWE_DxfField<CRweLayout> kPlotSettings[] = {
+    Layout::Text(1, &LO::pageSetup),
+    Layout::Text(2, &LO::printer),
+    Layout::Text(4, &LO::paperSize),
+    Layout::Text(6, &LO::plotView),
+    Layout::Text(7, &LO::styleSheet),
+    Layout::RealAt(40, Margin<0>),
+    Layout::RealAt(41, Margin<1>),
+    Layout::RealAt(42, Margin<2>),
+    Layout::RealAt(43, Margin<3>),
+    Layout::Real(44, &LO::paperWidth),
+    Layout::Real(45, &LO::paperHeight),
+    Layout::RealAt(46, [](LO& l) -> double& { return l.plotOrigin.x; }),
+    Layout::RealAt(47, [](LO& l) -> double& { return l.plotOrigin.y; }),
+    Layout::RealAt(48, [](LO& l) -> double& { return l.windowMin.x; }),
+    Layout::RealAt(49, [](LO& l) -> double& { return l.windowMin.y; }),
+    Layout::RealAt(140, [](LO& l) -> double& { return l.windowMax.x; }),
+    Layout::RealAt(141, [](LO& l) -> double& { return l.windowMax.y; }),
+    Layout::Real(142, &LO::realUnits),
+    Layout::Real(143, &LO::drawingUnits),
+    Layout::Real(147, &LO::scaleFactor),
+    Layout::RealAt(148, [](LO& l) -> double& { return l.paperImageOrigin.x; }),
+    Layout::RealAt(149, [](LO& l) -> double& { return l.paperImageOrigin.y; }),
+    Layout::I16(70, &LO::plotFlags),
+    Layout::I16(72, &LO::paperUnits),
+    Layout::I16(73, &LO::plotRotation),
+    Layout::I16(74, &LO::plotType),
+    Layout::I16(75, &LO::scaleType)};
+inline constexpr RWE_DxfField<CRweLayout> kLayoutOwn[] = {Layout::Marker("AcDbPlotSettings"),
+                                                          Layout::Marker("AcDbLayout"),
+                                                          Layout::Own(1, ReadLayoutName, WriteLayoutName),
+                                                          Layout::I16(70, &LO::layoutFlags),
+                                                          Layout::I16(71, &LO::tabOrder),
+                                                          Layout::P2(10, &LO::limMin),
+                                                          Layout::P2(11, &LO::limMax),
+                                                          Layout::P3(12, &LO::insBase),
+                                                          Layout::P3(14, &LO::extMin),
+                                                          Layout::P3(15, &LO::extMax),
+                                                          Layout::Real(146, &LO::elevation),
+                                                          Layout::P3(13, &LO::ucsOrigin),
+                                                          Layout::P3(16, &LO::ucsX),
+                                                          Layout::P3(17, &LO::ucsY),
+                                                          Layout::I16(76, &LO::orthoType),
+                                                          Layout::Handle(330, &LO::blockRecord),
+                                                          Layout::Handle(331, &LO::lastViewport).ReadOnly(),
+                                                          Layout::Handle(345, &LO::baseUcs).ReadOnly(),
+                                                          Layout::Handle(346, &LO::namedUcs).ReadOnly()};
+
+// A CLASS of the CLASSES section.
+using Class = RWE_DxfRows<CRweClassRecord>;
+inline constexpr RWE_DxfField<CRweClassRecord> kClass[] = {
+    Class::Text(1, &CRweClassRecord::dxfName),     Class::Text(2, &CRweClassRecord::className),
+    Class::Text(3, &CRweClassRecord::appName),     Class::I16(90, &CRweClassRecord::proxyCapability).Wide(),
+    Class::Byte(280, &CRweClassRecord::wasZombie), Class::Byte(281, &CRweClassRecord::isEntity)};
+
 }  // namespace rwe_dxf_records

@@ -164,59 +164,30 @@ CRweBitWriter& O() { return RWE_DxfOut().out; }
 CRweDrawing* D() { return RWE_DxfOut().drawing; }
 }  // namespace
 
-void CRweDrawing::WriteDxfCode(int code) {
-  CRweBitWriter& o = O();
-  if (o.IsBinary())
-    o.PutBinaryCode(code);
-  else
-    o.PutAsciiInt(code);
-}
-
-void CRweDrawing::WriteDxfString(const char* text) {
-  CRweBitWriter& o = O();
-  if (o.IsBinary())
-    o.PutBinaryString(text);
-  else
-    o.PutAsciiLine(text);
-}
-
-void CRweDrawing::WriteDxfChunk(const uint8_t* bytes, int count) {
-  CRweBitWriter& o = O();
-  if (o.IsBinary())
-    o.PutBinaryChunk(bytes, count);
-  else
-    o.PutAsciiChunk(bytes, count);
-}
-
-void CRweDrawing::WriteDxfHandle(RWE_HANDLE handle) {
-  CRweBitWriter& o = O();
-  if (o.IsBinary())
-    o.PutBinaryHandle(handle);
-  else
-    o.PutAsciiHandle(handle);
-}
-
 namespace {
-void WriteInteger(int64_t value) {
+// A value in the form being written: the binary writer's call or the
+// ASCII one's.
+template <class Binary, class Ascii, class... V>
+void InForm(Binary binary, Ascii ascii, V... v) {
   CRweBitWriter& o = O();
   if (o.IsBinary())
-    o.PutBinaryInteger(value);
+    (o.*binary)(v...);
   else
-    o.PutAsciiInt(value);
+    (o.*ascii)(v...);
 }
+using W = CRweBitWriter;
 }  // namespace
 
-void CRweDrawing::WriteDxfInt8(int value) { WriteInteger(int8_t(value)); }
-void CRweDrawing::WriteDxfInt16(int value) { WriteInteger(int16_t(value)); }
-void CRweDrawing::WriteDxfInt32(int32_t value) { WriteInteger(value); }
-
-void CRweDrawing::WriteDxfReal(double value) {
-  CRweBitWriter& o = O();
-  if (o.IsBinary())
-    o.PutBinaryNumber(value);
-  else
-    o.PutAsciiReal(value);
+void CRweDrawing::WriteDxfCode(int code) { InForm(&W::PutBinaryCode, &W::PutAsciiInt, code); }
+void CRweDrawing::WriteDxfString(const char* text) { InForm(&W::PutBinaryString, &W::PutAsciiLine, text); }
+void CRweDrawing::WriteDxfChunk(const uint8_t* bytes, int count) {
+  InForm(&W::PutBinaryChunk, &W::PutAsciiChunk, bytes, count);
 }
+void CRweDrawing::WriteDxfHandle(RWE_HANDLE handle) { InForm(&W::PutBinaryHandle, &W::PutAsciiHandle, handle); }
+void CRweDrawing::WriteDxfInt8(int value) { InForm(&W::PutBinaryInteger, &W::PutAsciiInt, int64_t(int8_t(value))); }
+void CRweDrawing::WriteDxfInt16(int value) { InForm(&W::PutBinaryInteger, &W::PutAsciiInt, int64_t(int16_t(value))); }
+void CRweDrawing::WriteDxfInt32(int32_t value) { InForm(&W::PutBinaryInteger, &W::PutAsciiInt, int64_t(value)); }
+void CRweDrawing::WriteDxfReal(double value) { InForm(&W::PutBinaryNumber, &W::PutAsciiReal, value); }
 
 void CRweDrawing::WriteDxfPoint3(int base, double x, double y, double z) {
   CRweBitWriter& o = O();
@@ -301,15 +272,21 @@ int32_t CRweDimStyleTable::WriteDxf() { WriteDxfTable("DIMSTYLE"); return 0; }
 
 namespace {
 
-void RecordStart(const CRweObject* r, const char* type, const char* marker) {
+// A record's type, handle (a dimension style's is 105), owner, markers and
+// name.
+void RecordHead(const CRweObject* r, const char* type, const char* marker, int handleCode, const char* name) {
   CRweBitWriter& o = O();
   o.Text(0, type);
-  o.Handle(5, r->handle);
+  o.Handle(handleCode, r->handle);
   if (R2000()) o.Handle(330, r->owner);
   o.Literal(100, "AcDbSymbolTableRecord");
   o.Text(100, marker);
-  o.Text(2, r->name);
-  o.Int16(70, r->flags);
+  o.Text(2, name);
+}
+
+void RecordStart(const CRweObject* r, const char* type, const char* marker) {
+  RecordHead(r, type, marker, 5, r->name);
+  O().Int16(70, r->flags);
 }
 
 }  // namespace
@@ -388,12 +365,7 @@ int32_t CRweVxRecord::WriteDxf() { return 0; }
 
 int32_t CRweDimStyleRecord::WriteDxf() {
   CRweBitWriter& o = O();
-  o.Literal(0, "DIMSTYLE");
-  o.Handle(105, handle);
-  if (R2000()) o.Handle(330, owner);
-  o.Literal(100, "AcDbSymbolTableRecord");
-  o.Literal(100, "AcDbDimStyleTableRecord");
-  o.Text(2, name);
+  RecordHead(this, "DIMSTYLE", "AcDbDimStyleTableRecord", 105, name);
   o.Int16(70, flags);
   RWE_DxfWriteFields<rwe_dxf_records::kDimStyle>(*this);
   o.Handle(340, DIMTXSTY ? DIMTXSTY : RWE_CurrentDrawing()->styles.GetRecordHandle(0));
@@ -425,12 +397,7 @@ const char* RWE_DxfBlockName(const CRweBlockRecord* r) {
 int32_t CRweBlockRecord::WriteDxf() {
   if (Skip(*this)) return 0;
   CRweBitWriter& o = O();
-  o.Literal(0, "BLOCK_RECORD");
-  o.Handle(5, handle);
-  if (R2000()) o.Handle(330, owner);
-  o.Literal(100, "AcDbSymbolTableRecord");
-  o.Literal(100, "AcDbBlockTableRecord");
-  o.Text(2, RWE_DxfBlockName(this));
+  RecordHead(this, "BLOCK_RECORD", "AcDbBlockTableRecord", 5, RWE_DxfBlockName(this));
   if (R2000()) {
     o.Handle(340, layout);
     for (int i = 0; i < previewCount && preview; ++i) PreviewChunk(preview[i]);
@@ -640,24 +607,11 @@ int32_t CRweLayout::WriteDxf() {
   o.Handle(5, handle);
   ReactorGroups(further, true);
   o.Handle(330, owner);
-  o.Literal(100, "AcDbPlotSettings");
-  o.Literal(100, "AcDbLayout");
-  o.Text(1, name);
-  o.Int16(70, layoutFlags);
-  o.Int16(71, tabOrder);
-  D()->WriteDxfPoint2(10, limMin.x, limMin.y);
-  D()->WriteDxfPoint2(11, limMax.x, limMax.y);
-  D()->WriteDxfPoint3(12, insBase.x, insBase.y, insBase.z);
-  D()->WriteDxfPoint3(14, extMin.x, extMin.y, extMin.z);
-  D()->WriteDxfPoint3(15, extMax.x, extMax.y, extMax.z);
-  o.Real(146, elevation);
-  D()->WriteDxfPoint3(13, ucsOrigin.x, ucsOrigin.y, ucsOrigin.z);
-  D()->WriteDxfPoint3(16, ucsX.x, ucsX.y, ucsX.z);
-  D()->WriteDxfPoint3(17, ucsY.x, ucsY.y, ucsY.z);
-  o.Int16(76, orthoType);
-  o.Handle(330, blockRecord);
+  RWE_DxfWriteFields<rwe_dxf_records::kLayoutOwn>(*this);
   return 0;
 }
+
+void rwe_dxf_records::WriteLayoutName(const CRweLayout& l) { O().Text(1, l.name); }
 
 namespace {
 // The groups a dictionary object begins with: its type, handle, reactor,
