@@ -371,6 +371,66 @@ inline constexpr RWE_DxfField<CRweImage> kImage[] = {
     Image::Own(91, nullptr, WriteImageClip),
 };
 
+// MLINE: its style by handle (its name written beside it), its counts, and
+// its vertices with each style line's parameters and fills (read by its
+// reader, written by WriteMlineVertices).
+void WriteMlineStyleName(const CRweMline& m);
+void WriteMlineCounts(const CRweMline& m);
+void WriteExtrusionOf2000(const CRweMline& m);
+void WriteMlineVertices(const CRweMline& m);
+using Mline = RWE_DxfRows<CRweMline>;
+inline constexpr RWE_DxfField<CRweMline> kMline[] = {
+    Mline::Marker("AcDbMline"),
+    Mline::Own(2, nullptr, WriteMlineStyleName),
+    Mline::Handle(340, &CRweMline::mlineStyle),
+    Mline::Real(40, &CRweMline::scale),
+    Mline::U8(70, &CRweMline::justification),
+    Mline::I32(71, &CRweMline::flags).Low8(),
+    Mline::Own(72, nullptr, WriteMlineCounts),
+    Mline::P3(10, &CRweMline::start),
+    Mline::Own(210, nullptr, WriteExtrusionOf2000),
+    Mline::Own(11, nullptr, WriteMlineVertices),
+};
+
+// SPLINE: its counts (72 to 74) size its knots, control points with their
+// weights, and fit points, which its reader reads and WriteSplineArrays
+// writes.
+void WriteExtrusionOf2000(const CRweSpline& s);
+void WriteSplineCounts(const CRweSpline& s);
+void WriteSplineArrays(const CRweSpline& s);
+using Spline = RWE_DxfRows<CRweSpline>;
+inline constexpr RWE_DxfField<CRweSpline> kSpline[] = {
+    Spline::Marker("AcDbSpline"),
+    Spline::Own(210, nullptr, WriteExtrusionOf2000),
+    Spline::U8(70, &CRweSpline::splineFlags),
+    Spline::I32(71, &CRweSpline::degree),
+    Spline::Own(72, nullptr, WriteSplineCounts),
+    Spline::Real(43, &CRweSpline::ctrlTolerance).Unless(1e-7),
+    Spline::Real(44, &CRweSpline::fitTolerance).Unless(1e-10),
+    Spline::P3(12, &CRweSpline::startTangent),
+    Spline::P3(13, &CRweSpline::endTangent),
+    Spline::Own(40, nullptr, WriteSplineArrays),
+};
+
+// LWPOLYLINE: its count (90) and vertices with their widths and bulges are
+// its reader's and WriteLwVertices'; its flags and constant width are
+// written always to R2000 files, else where not zero.
+void WriteLwCount(const CRweLwpolyline& p);
+void WriteLwFlagsAndWidth(const CRweLwpolyline& p);
+void WriteLwVertices(const CRweLwpolyline& p);
+using Lw = RWE_DxfRows<CRweLwpolyline>;
+inline constexpr RWE_DxfField<CRweLwpolyline> kLwpolyline[] = {
+    Lw::Marker("AcDbPolyline"),
+    Lw::Own(90, nullptr, WriteLwCount),
+    Lw::Own(70, nullptr, WriteLwFlagsAndWidth),
+    Lw::I32(70, &CRweLwpolyline::flags).Low8().ReadOnly(),
+    Lw::Real(43, &CRweLwpolyline::constWidth).ReadOnly(),
+    Lw::Real(38, &CRweLwpolyline::elevation).Unless(0.0),
+    kThickness<CRweLwpolyline>,
+    Lw::Own(10, nullptr, WriteLwVertices),
+    kExtrusion<CRweLwpolyline>,
+};
+
 }  // namespace rwe_dxf_entities
 
 // What the entity loop wants of a code that a row takes (none for others).

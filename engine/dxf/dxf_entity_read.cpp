@@ -1870,9 +1870,7 @@ int32_t CRweLwpolyline::ReadDxf() {
         }
         return true;
       }
-      case 43: constWidth = in.ReadReal(); return true;
-      case 70: flags = in.ReadShort() & 0xFF; return true;
-      default: return false;
+      default: return RWE_DxfReadField(rwe_dxf_entities::kLwpolyline, *this, c);
     }
   });
 }
@@ -1885,8 +1883,6 @@ int32_t CRweSpline::ReadDxf() {
   int code = ReadGroups(this, [&](int c) {
     CRweBitReader& in = In();
     switch (c) {
-      case 70: splineFlags = uint8_t(in.ReadShort()); return true;
-      case 71: degree = in.ReadShort(); return true;
       case 72:
         knotCount = RWE_DxfCheckCount(in.ReadShort(), 4);
         knots = static_cast<double*>(RWE_DxfAlloc(knotCount, sizeof(double)));
@@ -1917,9 +1913,7 @@ int32_t CRweSpline::ReadDxf() {
       case 11:
       case 21:
       case 31: NextPt(fitPoints, fitCount, fi, c, 11, in.ReadReal()); return true;
-      case 43: ctrlTolerance = in.ReadReal(); return true;
-      case 44: fitTolerance = in.ReadReal(); return true;
-      default: return Pt(startTangent, c, 12) || Pt(endTangent, c, 13);
+      default: return RWE_DxfReadField(rwe_dxf_entities::kSpline, *this, c);
     }
   });
   dwgValue1 = fitCount > 0 ? 2 : 1;  // the form mark
@@ -1964,15 +1958,11 @@ int32_t CRweMline::ReadDxf() {
         }
         return true;
       }
-      case 340: mlineStyle = in.ReadHandle(); return true;
-      case 70: justification = uint8_t(in.ReadShort()); return true;
-      case 71: flags = in.ReadShort() & 0xFF; return true;
       case 72:
         vertexCount = RWE_DxfCheckCount(in.ReadShort(), 24);
         vertices = static_cast<CRweMlineVertex*>(RWE_DxfAlloc(vertexCount, sizeof(CRweMlineVertex)));
         return true;
       case 73: lineCount = RWE_DxfCheckCount(in.ReadShort(), 4); return true;
-      case 40: scale = in.ReadReal(); return true;
       case 11:
         ++vi;
         li = -1;
@@ -1989,7 +1979,7 @@ int32_t CRweMline::ReadDxf() {
         if (vi >= 0 && vi < vertexCount)
           if (Pt(vertices[vi].point, c, 11) || Pt(vertices[vi].direction, c, 12) || Pt(vertices[vi].miter, c, 13))
             return true;
-        return Pt(start, c, 10);
+        return RWE_DxfReadField(rwe_dxf_entities::kMline, *this, c);
     }
   });
 }

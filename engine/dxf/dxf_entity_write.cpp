@@ -53,10 +53,6 @@ void CRweEntity::WriteDxfExtrusion(bool always) const {
 
 namespace {
 
-void Thickness(const CRweEntity* e) {
-  if (e->thickness != 0.0) O().Real(39, e->thickness);
-}
-
 // The entity's extended data, application by application, through the
 // drawing's cursor (which the reader and the interface fill the same way).
 void EedBlocks(CRweEedCursor& c) {
@@ -425,25 +421,22 @@ int32_t CRweLeader::WriteDxf() { return WriteRows<rwe_dxf_entities::kLeader>(*th
 
 int32_t CRweViewport::WriteDxf() { return WriteRows<rwe_dxf_entities::kViewport>(*this, "VIEWPORT"); }
 
-int32_t CRweMline::WriteDxf() {
+void rwe_dxf_entities::WriteMlineStyleName(const CRweMline& m) {
+  if (const char* n = D()->mlineStyles.NameOfHandle(m.mlineStyle)) O().Text(2, n);
+}
+void rwe_dxf_entities::WriteMlineCounts(const CRweMline& m) {
+  O().Int16(72, m.vertexCount);
+  O().Int16(73, m.lineCount);
+}
+void rwe_dxf_entities::WriteExtrusionOf2000(const CRweMline& m) { m.WriteDxfExtrusion(R2000()); }
+void rwe_dxf_entities::WriteMlineVertices(const CRweMline& m) {
   CRweBitWriter& o = O();
-  WriteDxfCommon("MLINE");
-  o.Literal(100, "AcDbMline");
-  if (const char* n = D()->mlineStyles.NameOfHandle(mlineStyle)) o.Text(2, n);
-  o.Handle(340, mlineStyle);
-  o.Real(40, scale);
-  o.Int16(70, justification);
-  o.Int16(71, flags);
-  o.Int16(72, vertexCount);
-  o.Int16(73, lineCount);
-  P3(10, start);
-  WriteDxfExtrusion(R2000());
-  for (int i = 0; i < vertexCount && vertices; ++i) {
-    const CRweMlineVertex& v = vertices[i];
+  for (int i = 0; i < m.vertexCount && m.vertices; ++i) {
+    const CRweMlineVertex& v = m.vertices[i];
     P3(11, v.point);
     P3(12, v.direction);
     P3(13, v.miter);
-    for (int l = 0; l < lineCount; ++l) {
+    for (int l = 0; l < m.lineCount; ++l) {
       const CRweMlineLineParams* p = v.lines ? &v.lines[l] : nullptr;
       int pc = p && p->params ? p->paramCount : 0;
       o.Int16(74, pc);
@@ -453,9 +446,9 @@ int32_t CRweMline::WriteDxf() {
       for (int k = 0; k < fc; ++k) o.Real(42, p->fills[k]);
     }
   }
-  WriteDxfExtendedData();
-  return 0;
 }
+
+int32_t CRweMline::WriteDxf() { return WriteRows<rwe_dxf_entities::kMline>(*this, "MLINE"); }
 
 void CRwePolyline::WriteDxfVertexCommon(const CRweVertex& v) const {
   CRweBitWriter& o = O();
@@ -573,56 +566,48 @@ int32_t CRwePolyline::WriteDxf() {
   return 0;
 }
 
-int32_t CRweSpline::WriteDxf() {
+void rwe_dxf_entities::WriteExtrusionOf2000(const CRweSpline& s) { s.WriteDxfExtrusion(R2000()); }
+void rwe_dxf_entities::WriteSplineCounts(const CRweSpline& s) {
+  O().Int16(72, s.knotCount);
+  O().Int16(73, s.ctrlCount);
+  O().Int16(74, s.fitCount);
+}
+void rwe_dxf_entities::WriteSplineArrays(const CRweSpline& s) {
   CRweBitWriter& o = O();
-  WriteDxfCommon("SPLINE");
-  o.Literal(100, "AcDbSpline");
-  WriteDxfExtrusion(R2000());
-  o.Int16(70, splineFlags);
-  o.Int16(71, degree);
-  o.Int16(72, knotCount);
-  o.Int16(73, ctrlCount);
-  o.Int16(74, fitCount);
-  if (ctrlTolerance != 0.0000001) o.Real(43, ctrlTolerance);
-  if (fitTolerance != 0.0000000001) o.Real(44, fitTolerance);
-  P3(12, startTangent);
-  P3(13, endTangent);
-  for (int i = 0; i < knotCount && knots; ++i) o.Real(40, knots[i]);
-  for (int i = 0; i < ctrlCount && ctrlPoints; ++i) {
-    o.Real(41, weights ? weights[i] : 1.0);
-    P3(10, ctrlPoints[i]);
+  for (int i = 0; i < s.knotCount && s.knots; ++i) o.Real(40, s.knots[i]);
+  for (int i = 0; i < s.ctrlCount && s.ctrlPoints; ++i) {
+    o.Real(41, s.weights ? s.weights[i] : 1.0);
+    P3(10, s.ctrlPoints[i]);
   }
-  for (int i = 0; i < fitCount && fitPoints; ++i) P3(11, fitPoints[i]);
-  WriteDxfExtendedData();
-  return 0;
+  for (int i = 0; i < s.fitCount && s.fitPoints; ++i) P3(11, s.fitPoints[i]);
 }
 
-int32_t CRweLwpolyline::WriteDxf() {
+int32_t CRweSpline::WriteDxf() { return WriteRows<rwe_dxf_entities::kSpline>(*this, "SPLINE"); }
+
+void rwe_dxf_entities::WriteLwCount(const CRweLwpolyline& p) { O().Int32(90, p.vertexCount); }
+void rwe_dxf_entities::WriteLwFlagsAndWidth(const CRweLwpolyline& p) {
   CRweBitWriter& o = O();
-  WriteDxfCommon("LWPOLYLINE");
-  o.Literal(100, "AcDbPolyline");
-  o.Int32(90, vertexCount);
   if (R2000()) {
-    o.Int16(70, flags);
-    o.Real(43, constWidth);
+    o.Int16(70, p.flags);
+    o.Real(43, p.constWidth);
   } else {
-    if (flags) o.Int16(70, flags);
-    if (constWidth != 0.0) o.Real(43, constWidth);
+    if (p.flags) o.Int16(70, p.flags);
+    if (p.constWidth != 0.0) o.Real(43, p.constWidth);
   }
-  if (elevation != 0.0) o.Real(38, elevation);
-  Thickness(this);
-  for (int i = 0; i < vertexCount && vertices; ++i) {
-    D()->WriteDxfPoint2(10, vertices[i].x, vertices[i].y);
-    if (i < widthCount && startWidths && endWidths) {
-      o.Real(40, startWidths[i]);
-      o.Real(41, endWidths[i]);
-    }
-    if (i < bulgeCount && bulges) o.Real(42, bulges[i]);
-  }
-  WriteDxfExtrusion();
-  WriteDxfExtendedData();
-  return 0;
 }
+void rwe_dxf_entities::WriteLwVertices(const CRweLwpolyline& p) {
+  CRweBitWriter& o = O();
+  for (int i = 0; i < p.vertexCount && p.vertices; ++i) {
+    D()->WriteDxfPoint2(10, p.vertices[i].x, p.vertices[i].y);
+    if (i < p.widthCount && p.startWidths && p.endWidths) {
+      o.Real(40, p.startWidths[i]);
+      o.Real(41, p.endWidths[i]);
+    }
+    if (i < p.bulgeCount && p.bulges) o.Real(42, p.bulges[i]);
+  }
+}
+
+int32_t CRweLwpolyline::WriteDxf() { return WriteRows<rwe_dxf_entities::kLwpolyline>(*this, "LWPOLYLINE"); }
 
 void rwe_dxf_entities::WriteImageClip(const CRweImage& i) {
   O().Int32(91, i.clipCount);

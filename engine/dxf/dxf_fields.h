@@ -181,7 +181,11 @@ bool RWE_DxfReadField(const RWE_DxfField<R> (&rows)[N], T& object, int code) {
         r.*f.i16 = f.low8 ? int16_t(uint8_t(v)) : v;
         break;
       }
-      case RWE_FIELD_I32: r.*f.i32 = in.ReadShort(); break;
+      case RWE_FIELD_I32: {
+        const int16_t v = in.ReadShort();
+        r.*f.i32 = f.low8 ? int32_t(uint8_t(v)) : v;
+        break;
+      }
       case RWE_FIELD_LONG: r.*f.i32 = in.ReadLong(); break;
       case RWE_FIELD_U8:
       case RWE_FIELD_BYTE: r.*f.u8 = uint8_t(in.ReadShort()); break;
