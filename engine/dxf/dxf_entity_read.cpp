@@ -767,13 +767,9 @@ struct TextSink : CommonSink {
   static constexpr RWE_DXF_FAST Want(int code) { return WantOfRows<rwe_dxf_entities::kText>(code); }
   static const EntityRealPlaces kReals;
   void Real(int code, double v) { kReals.StoreTurned(t, code, v); }
+  static const EntityIntPlaces kInts;
   void Int(int code, int32_t v) {
-    switch (code) {
-      case 71: t->generation = int16_t(v); break;
-      case 72: t->hJustify = int16_t(v); break;
-      case 73: t->vJustify = int16_t(v); break;
-      default: CommonInt(code, v);
-    }
+    if (!kInts.Store(t, code, v)) CommonInt(code, v);
   }
   void Text(int code, const char* s, size_t n, __m128i head) {
     if (code == 1)
@@ -785,12 +781,13 @@ struct TextSink : CommonSink {
   }
 };
 
-// An entity of the common groups alone (a SEQEND, an ENDBLK).
 const EntityRealPlaces LineSink::kReals = EntityRealPlaces::OfRows<LineSink, CRweLine>(rwe_dxf_entities::kLine);
 const EntityRealPlaces CircleSink::kReals = EntityRealPlaces::OfRows<CircleSink, CRweCircle>(rwe_dxf_entities::kCircle);
 const EntityRealPlaces ArcSink::kReals = EntityRealPlaces::OfRows<ArcSink, CRweArc>(rwe_dxf_entities::kArc);
 const EntityRealPlaces TextSink::kReals = EntityRealPlaces::OfRows<TextSink, CRweText>(rwe_dxf_entities::kText);
+const EntityIntPlaces TextSink::kInts = EntityIntPlaces::OfRows<CRweText>(rwe_dxf_entities::kText);
 
+// An entity of the common groups alone (a SEQEND, an ENDBLK).
 struct CommonOnlySink : CommonSink {
   using Run = RWE_DxfRun<5, 330, 100, 8>;
   static constexpr RWE_DXF_FAST Want(int code) { return WantCommon(code, true); }
