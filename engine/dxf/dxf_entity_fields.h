@@ -457,11 +457,3 @@ constexpr RWE_DXF_FAST RWE_DxfFastWant(const RWE_DxfField<R> (&rows)[N], int cod
   }
   return RWE_FAST_NONE;
 }
-
-// Whether a row keeps a code's value as an angle (degrees in the file).
-template <class R, size_t N>
-constexpr bool RWE_DxfIsAngle(const RWE_DxfField<R> (&rows)[N], int code) {
-  for (const RWE_DxfField<R>& f : rows)
-    if (f.type == RWE_FIELD_ANGLE && f.code == code) return true;
-  return false;
-}
