@@ -9,6 +9,8 @@
 #include "engine/dxf/dxf_fields.h"
 #include "engine/dxf/fastgroups.h"
 
+#include <iterator>
+
 namespace rwe_dxf_entities {
 
 // The thickness and extrusion of the kinds that carry them, each left out
@@ -456,4 +458,71 @@ constexpr RWE_DXF_FAST RWE_DxfFastWant(const RWE_DxfField<R> (&rows)[N], int cod
     }
   }
   return RWE_FAST_NONE;
+}
+
+// The codes below 64 whose rows keep an angle, as a mask known at compile
+// time (the entity loop turns those reals from degrees).
+template <class R, size_t N>
+constexpr uint64_t RWE_DxfAngleMask(const RWE_DxfField<R> (&rows)[N]) {
+  uint64_t mask = 0;
+  for (const RWE_DxfField<R>& f : rows)
+    if (f.type == RWE_FIELD_ANGLE && f.code < 64) mask |= uint64_t(1) << f.code;
+  return mask;
+}
+
+// An integer or real the entity loop took, stored into the row of its code,
+// the rows known at compile time (each row one compare, as a switch of the
+// codes would be): false for a code no such row keeps.
+template <const auto& rows, size_t I, class E>
+__attribute__((always_inline)) inline bool RWE_DxfStoreIntRow(E& e, int code, int32_t v) {
+  constexpr auto f = rows[I];
+  if constexpr (f.type == RWE_FIELD_I16 || f.type == RWE_FIELD_I32 || f.type == RWE_FIELD_U8 ||
+                f.type == RWE_FIELD_BYTE) {
+    if (code != f.code) return false;
+    if constexpr (f.low8) v = uint8_t(v);
+    if constexpr (f.type == RWE_FIELD_I16)
+      e.*f.i16 = int16_t(v);
+    else if constexpr (f.type == RWE_FIELD_I32)
+      e.*f.i32 = v;
+    else
+      e.*f.u8 = uint8_t(v);
+    return true;
+  } else {
+    return false;
+  }
+}
+template <const auto& rows, class E, size_t... I>
+__attribute__((always_inline)) inline bool RWE_DxfStoreIntOf(E& e, int code, int32_t v, std::index_sequence<I...>) {
+  return (RWE_DxfStoreIntRow<rows, I>(e, code, v) || ...);
+}
+template <const auto& rows, class E>
+__attribute__((always_inline)) inline bool RWE_DxfStoreInt(E& e, int code, int32_t v) {
+  return RWE_DxfStoreIntOf<rows>(e, code, v, std::make_index_sequence<std::size(rows)>());
+}
+
+template <const auto& rows, size_t I, class E>
+__attribute__((always_inline)) inline bool RWE_DxfStoreRealRow(E& e, int code, double v) {
+  constexpr auto f = rows[I];
+  if constexpr (f.type == RWE_FIELD_SKIP) {
+    return code == f.code;
+  } else if constexpr ((f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) && f.real != nullptr) {
+    if (code != f.code) return false;
+    e.*f.real = f.type == RWE_FIELD_ANGLE ? RWE_DegToRad(v) : v;
+    return true;
+  } else if constexpr (f.type == RWE_FIELD_P3 && f.p3 != nullptr) {
+    if (code != f.code && code != f.code + 10 && code != f.code + 20) return false;
+    CRweVector3& p = e.*f.p3;
+    (code == f.code ? p.x : code == f.code + 10 ? p.y : p.z) = v;
+    return true;
+  } else {
+    return false;
+  }
+}
+template <const auto& rows, class E, size_t... I>
+__attribute__((always_inline)) inline bool RWE_DxfStoreRealOf(E& e, int code, double v, std::index_sequence<I...>) {
+  return (RWE_DxfStoreRealRow<rows, I>(e, code, v) || ...);
+}
+template <const auto& rows, class E>
+__attribute__((always_inline)) inline bool RWE_DxfStoreReal(E& e, int code, double v) {
+  return RWE_DxfStoreRealOf<rows>(e, code, v, std::make_index_sequence<std::size(rows)>());
 }

@@ -647,21 +647,19 @@ struct EntityRealPlaces {
     put(210, probe.extrusion.x);
     put(220, probe.extrusion.y);
     put(230, probe.extrusion.z);
-    own(probe, put, t);
+    own(probe, put);
     for (int c = 0; c < 231; ++c)
-      if (Sink::Want(c) == RWE_FAST_REAL && t.at[c] == 0 && !t.skip[c]) std::abort();
+      if (Sink::Want(c) == RWE_FAST_REAL && t.at[c] == 0) std::abort();
     for (int c = 231; c < 1100; ++c)
       if (Sink::Want(c) == RWE_FAST_REAL) std::abort();
     return t;
   }
-  // The places of a kind's rows (and the common reals), its angles marked.
+  // The places of a kind's rows and of the common reals.
   template <class Sink, class E, class R, size_t N>
   static EntityRealPlaces OfRows(const RWE_DxfField<R> (&rows)[N]) {
-    EntityRealPlaces t = Of<Sink, E>([&rows](E& e, auto put, EntityRealPlaces& places) {
+    EntityRealPlaces t = Of<Sink, E>([&rows](E& e, auto put) {
       for (const RWE_DxfField<R>& f : rows) {
-        if (f.type == RWE_FIELD_SKIP) {
-          places.skip[f.code] = true;
-        } else if (f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) {
+        if (f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) {
           put(f.code, f.RealOf(e));
         } else if (f.type == RWE_FIELD_P2 || f.type == RWE_FIELD_P3) {
           double* p = f.type == RWE_FIELD_P2 ? &(e.*f.p2).x : &f.Point3(e).x;
@@ -670,56 +668,10 @@ struct EntityRealPlaces {
         }
       }
     });
-    for (const RWE_DxfField<R>& f : rows)
-      if (f.type == RWE_FIELD_ANGLE) t.angle[f.code] = true;
     return t;
   }
   void Store(void* entity, int code, double v) const {
     std::memcpy(static_cast<char*>(entity) + at[code], &v, sizeof v);
-  }
-  // An angle's degrees turned to radians first.
-  void StoreTurned(void* entity, int code, double v) const {
-    if (angle[code]) v = RWE_DegToRad(v);
-    Store(entity, code, v);
-  }
-  bool angle[231] = {};
-  bool skip[231] = {};  // read and dropped
-};
-
-// Byte places and widths in an entity of the integers its sink takes from
-// its rows, found once from an entity of the kind.
-struct EntityIntPlaces {
-  uint16_t at[100] = {};
-  uint8_t width[100] = {};
-  template <class E, class R, size_t N>
-  static EntityIntPlaces OfRows(const RWE_DxfField<R> (&rows)[N]) {
-    E probe;
-    EntityIntPlaces t;
-    const char* base = reinterpret_cast<const char*>(&probe);
-    auto put = [&](int code, const void* p, uint8_t width) {
-      t.at[code] = uint16_t(static_cast<const char*>(p) - base);
-      t.width[code] = width;
-    };
-    for (const RWE_DxfField<R>& f : rows) {
-      const bool integer =
-          f.type == RWE_FIELD_I16 || f.type == RWE_FIELD_I32 || f.type == RWE_FIELD_U8 || f.type == RWE_FIELD_BYTE;
-      if (integer && f.code >= 100) std::abort();  // beyond the table
-      if (f.type == RWE_FIELD_I16) put(f.code, &(probe.*f.i16), 2);
-      if (f.type == RWE_FIELD_I32) put(f.code, &(probe.*f.i32), 4);
-      if (f.type == RWE_FIELD_U8 || f.type == RWE_FIELD_BYTE) put(f.code, &(probe.*f.u8), 1);
-    }
-    return t;
-  }
-  // False for a code no row keeps.
-  bool Store(void* entity, int code, int32_t v) const {
-    if (code >= 100) return false;
-    char* p = static_cast<char*>(entity) + at[code];
-    switch (width[code]) {
-      case 1: *reinterpret_cast<uint8_t*>(p) = uint8_t(v); return true;
-      case 2: *reinterpret_cast<int16_t*>(p) = int16_t(v); return true;
-      case 4: *reinterpret_cast<int32_t*>(p) = v; return true;
-      default: return false;
-    }
   }
 };
 
@@ -755,7 +707,11 @@ struct ArcSink : CommonSink {
   using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 40, 100, 50, 51>;
   static constexpr RWE_DXF_FAST Want(int code) { return WantOfRows<rwe_dxf_entities::kArc>(code); }
   static const EntityRealPlaces kReals;
-  void Real(int code, double v) { kReals.StoreTurned(a, code, v); }
+  static constexpr uint64_t kAngles = RWE_DxfAngleMask(rwe_dxf_entities::kArc);
+  void Real(int code, double v) {
+    if (code < 64 && (kAngles >> code & 1)) v = RWE_DegToRad(v);
+    kReals.Store(a, code, v);
+  }
   void Int(int code, int32_t v) { CommonInt(code, v); }
   void Text(int code, const char* t, size_t n, __m128i head) { CommonText(code, t, n, head); }
 };
@@ -766,10 +722,13 @@ struct TextSink : CommonSink {
   using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 40, 1, 50, 41, 51, 7, 71, 72, 11, 21, 31, 100, 73>;
   static constexpr RWE_DXF_FAST Want(int code) { return WantOfRows<rwe_dxf_entities::kText>(code); }
   static const EntityRealPlaces kReals;
-  void Real(int code, double v) { kReals.StoreTurned(t, code, v); }
-  static const EntityIntPlaces kInts;
+  static constexpr uint64_t kAngles = RWE_DxfAngleMask(rwe_dxf_entities::kText);
+  void Real(int code, double v) {
+    if (code < 64 && (kAngles >> code & 1)) v = RWE_DegToRad(v);
+    kReals.Store(t, code, v);
+  }
   void Int(int code, int32_t v) {
-    if (!kInts.Store(t, code, v)) CommonInt(code, v);
+    if (!RWE_DxfStoreInt<rwe_dxf_entities::kText>(*t, code, v)) CommonInt(code, v);
   }
   void Text(int code, const char* s, size_t n, __m128i head) {
     if (code == 1)
@@ -785,7 +744,6 @@ const EntityRealPlaces LineSink::kReals = EntityRealPlaces::OfRows<LineSink, CRw
 const EntityRealPlaces CircleSink::kReals = EntityRealPlaces::OfRows<CircleSink, CRweCircle>(rwe_dxf_entities::kCircle);
 const EntityRealPlaces ArcSink::kReals = EntityRealPlaces::OfRows<ArcSink, CRweArc>(rwe_dxf_entities::kArc);
 const EntityRealPlaces TextSink::kReals = EntityRealPlaces::OfRows<TextSink, CRweText>(rwe_dxf_entities::kText);
-const EntityIntPlaces TextSink::kInts = EntityIntPlaces::OfRows<CRweText>(rwe_dxf_entities::kText);
 
 // An entity of the common groups alone (a SEQEND, an ENDBLK).
 struct CommonOnlySink : CommonSink {
@@ -1547,13 +1505,11 @@ int32_t CRwePolyline::ReadDxf() {
     CRwePolyline* pl;
     using Run [[maybe_unused]] = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 66, 10, 20, 30, 70, 40, 41>;
     static constexpr RWE_DXF_FAST Want(int code) { return WantOfRows<rwe_dxf_entities::kPolyline>(code); }
-    const EntityRealPlaces& reals;
-    const EntityIntPlaces& ints;
     void Real(int code, double v) {
-      if (!reals.skip[code]) reals.Store(pl, code, v);
+      if (!RWE_DxfStoreReal<rwe_dxf_entities::kPolyline>(*pl, code, v)) CommonReal(code, v);
     }
     void Int(int code, int32_t v) {
-      if (!ints.Store(pl, code, v)) CommonInt(code, v);
+      if (!RWE_DxfStoreInt<rwe_dxf_entities::kPolyline>(*pl, code, v)) CommonInt(code, v);
     }
     // The layer's name as read and the layer it gave (see PlainR12Vertices).
     __m128i layerName = _mm_setzero_si128();
@@ -1564,9 +1520,7 @@ int32_t CRwePolyline::ReadDxf() {
       if (code == 8) layerName = head, layerLength = n, layerOfName = pl->layer;
     }
   };
-  static const EntityRealPlaces kReals = EntityRealPlaces::OfRows<HeadSink, CRwePolyline>(rwe_dxf_entities::kPolyline);
-  static const EntityIntPlaces kInts = EntityIntPlaces::OfRows<CRwePolyline>(rwe_dxf_entities::kPolyline);
-  HeadSink head{{this}, this, kReals, kInts};
+  HeadSink head{{this}, this};
   int code = ReadGroupsFast(this, head, OwnRows<rwe_dxf_entities::kPolyline>(this));
   // A 3-D polyline keeps its own kind; only a polygon mesh is a mesh.
   if (flags & 8)
