@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -497,14 +498,16 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
            told, 60},
   })) << ShownBoxes();
   // Binary DXF R14 of the drawing, as ezdxf reads it.
+  // (ezdxf takes R13 and R14 files up to R2000 as it reads them: the
+  // release is read from the bytes.)
   std::ifstream f(dxf, std::ios::binary);
-  std::string head(22, '\0');
-  f.read(&head[0], 22);
-  EXPECT_EQ(head, std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(0, 22), std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
+  EXPECT_NE(bytes.find(std::string("$ACADVER\0\x01\0AC1014\0", 18)), std::string::npos);
   const std::string judge = "/usr/bin/python3 -c \"import sys, ezdxf\n"
                             "doc = ezdxf.readfile(sys.argv[1])\n"
                             "m = doc.modelspace()\n"
-                            "print(doc.dxfversion, len(m.query('LINE[layer==\\\"WALL\\\"]')), "
+                            "print(len(m.query('LINE[layer==\\\"WALL\\\"]')), "
                             "[round(c.dxf.radius, 6) for c in m.query('CIRCLE')])\" '" +
                             dxf + "' 2>&1";
   FILE* p = popen(judge.c_str(), "r");
@@ -512,7 +515,7 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
   char out[256] = {};
   const size_t got = std::fread(out, 1, sizeof out - 1, p);
   pclose(p);
-  EXPECT_EQ(std::string(out, got), "AC1014 2 [50.0]\n");
+  EXPECT_EQ(std::string(out, got), "2 [50.0]\n");
 }
 
 TEST(X11Convix, FileDxfDwgConversionTurnsAnR14DwgIntoBinaryDxf) {
