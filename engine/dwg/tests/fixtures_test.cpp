@@ -307,6 +307,63 @@ TEST_F(DwgFixtures, ViewsDimensionStylesAndViewportHeaders) {
   }
 }
 
+// What the reader once did wrong: the R2000 header's PSVPSCALE before
+// PINSBASE; a plot-style handle per entity (the handles after it stay in
+// step); extended data and reactor counts bounded by the object's bits; the
+// "*D" names of each drawing its own, as many as it has.
+TEST_F(DwgFixtures, TheHeaderOrderPlotStylesBoundsAndDimensionNames) {
+  const std::string line = R"({"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]})";
+  const std::string dwg = Make(
+      R"({"version": "AC1015", "psvpscale": 2.5, "pinsbase": [1, 2, 3], "dim_blocks": 600,
+          "entities": [{"type": "TEXT", "text": "A", "plotstyle": 119},
+                       {"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0], "eed_size": 6},
+                       {"type": "CIRCLE", "center": [0, 0, 0], "radius": 4}]})",
+      "faults.dwg");
+  int32_t n = CDBStartFileReading(dwg.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  CRweDrawing* d = Drawing(n);
+  EXPECT_EQ(d->header.PSVPSCALE, 2.5);
+  EXPECT_EQ(d->header.PINSBASE.z, 3.0);
+  CRweEntity* e = d->blocks.model.first;
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->GetType(), RWE_TEXT);
+  EXPECT_EQ(static_cast<CRweText*>(e)->style, d->styles.GetRecordHandle(0));
+  e = e->next;
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->GetType(), RWE_LINE);
+  ASSERT_NE(e->eed, nullptr);
+  EXPECT_EQ(e->eed->dataSize, 6);
+  EXPECT_EQ(e->eed->next, nullptr);
+  e = e->next;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetType(), RWE_CIRCLE);
+  EXPECT_EQ(e->next, nullptr);
+  ASSERT_EQ(d->dimNameCount, 600);
+  EXPECT_STREQ(d->dimNames[599], "*D600");
+  CDBEndOperation(n);
+  n = CDBStartFileReading(Make(R"({"dim_blocks": 2, "entities": [)" + line + "]}", "dims2.dwg").c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  EXPECT_EQ(Drawing(n)->dimNameCount, 2);
+  CDBEndOperation(n);
+  // Extended data claiming 5,000 bytes of an object that holds 4, and
+  // 30,000 reactors of one that holds none: in both releases the object is
+  // left out with nothing read past it, and the entities before it stay.
+  for (const char* v : {"AC1014", "AC1015"}) {
+    for (const char* damage : {R"("eed_size": 5000, "eed_bytes": 4)", R"("reactors": 30000)"}) {
+      SCOPED_TRACE(std::string(v) + " " + damage);
+      n = CDBStartFileReading(Make(std::string(R"({"version": ")") + v + R"(", "entities": [)" + line +
+                                       R"(, {"type": "LINE", "start": [0, 0, 0], "end": [2, 2, 0], )" + damage +
+                                       "}]}",
+                                   "damaged.dwg")
+                                  .c_str());
+      ASSERT_GE(n, 0) << RWE_Registry().Message();
+      EXPECT_EQ(Entities(Drawing(n)->blocks.model), 1);
+      EXPECT_EQ(static_cast<CRweLine*>(Drawing(n)->blocks.model.first)->end.x, 1.0);
+      CDBEndOperation(n);
+    }
+  }
+}
+
 TEST_F(DwgFixtures, DamagedAndRefusedFiles) {
   const std::string empty = Path("empty.dwg");
   std::fclose(std::fopen(empty.c_str(), "wb"));

@@ -38,6 +38,12 @@ Description (every key may be left out):
   dimstyles   [{"name", "dimasz", "dimtxt", "dimscale", "dimgap", "dimtad",
               "dimclrd", "dimpost", "dimlunit"}]
   vx          [{"name", "on"}]: viewport entity headers
+  psvpscale, pinsbase   the R2000 header's PSVPSCALE and PINSBASE
+  entities also take "plotstyle" (R2000: a plot style by that handle),
+              "reactors" (a count of reactors the object does not hold),
+              "eed_size" and "eed_bytes" (one block of extended data of that
+              declared size holding that many bytes: fewer is a damaged object)
+  dim_blocks  n anonymous dimension blocks "*D1".. (added to "blocks")
   mutate      a list of: "model_not_in_map", "first_block_not_in_map",
               "last_points_to_itself" (the last entity's next names itself
               and the block names no last entity), "cycle" (the last entity's
@@ -261,6 +267,15 @@ class Writer:
             b.BS(reactors)
         return b, mark
 
+    def eed(self, b, e):
+        """Extended data of an entity: one block of "eed_size" declared bytes
+        holding "eed_bytes" of them (fewer: a damaged object)."""
+        if "eed_size" in e:
+            b.BS(e["eed_size"])
+            b.H(5, 0x12)  # ACAD
+            b.raw(bytes(e.get("eed_bytes", e["eed_size"])))
+        b.BS(0)
+
     def start_entity(self, otype, handle, e, mode):
         b = Bits()
         b.BS(otype)
@@ -268,27 +283,27 @@ class Writer:
             mark = b.pos
             b.RL(0)
             b.H(0, handle)
-            b.BS(0)
+            self.eed(b, e)
             b.B(0)  # no graphics
         else:
             b.H(0, handle)
-            b.BS(0)
+            self.eed(b, e)
             b.B(0)
             mark = b.pos
             b.RL(0)
         b.bits(mode, 2)
         ltype = e.get("ltype", "BYLAYER")
         if self.r2000:
-            b.BL(0)  # reactors
+            b.BL(e.get("reactors", 0))
             b.B(0)  # links follow
             b.BS(e.get("color", 256))
             b.BD(1.0)
             b.bits({"BYLAYER": 0, "BYBLOCK": 1, "CONTINUOUS": 2}[ltype], 2)
-            b.bits(0, 2)  # plot style by layer
+            b.bits(3 if "plotstyle" in e else 0, 2)  # by handle, else by layer
             b.BS(0)
             b.RC(e.get("lwbyte", 29))
         else:
-            b.BS(0)
+            b.BS(e.get("reactors", 0))
             b.B(ltype == "BYLAYER")
             b.B(0)
             b.BS(e.get("color", 256))
@@ -310,6 +325,8 @@ class Writer:
             b.H(4, prev)
             b.H(4, nxt)
             b.H(5, layer)
+            if "plotstyle" in e:
+                b.H(5, e["plotstyle"])
         else:
             b.H(5, layer)
             if ltype != "BYLAYER":
@@ -784,10 +801,12 @@ class Writer:
         b.H(5, 0)  # DIMSTYLE
         b.H(5, 0)  # CMLSTYLE
         if r2:
-            b.BD(0.0)  # PSVPSCALE
-        # Paper space, then model space: extents, limits, elevation, UCS.
+            b.BD(float(d.get("psvpscale", 0.0)))  # PSVPSCALE
+        # Paper space, then model space: insertion base, extents, limits,
+        # elevation, UCS.
         for ucs in ("pucsname", "ucsname"):
-            for _ in range(3):
+            b.P3([float(x) for x in d.get("pinsbase", (0, 0, 0))] if ucs == "pucsname" else (0.0, 0.0, 0.0))
+            for _ in range(2):
                 b.P3((0.0, 0.0, 0.0))
             b.P2raw((0.0, 0.0))
             b.P2raw((12.0, 9.0))
@@ -960,7 +979,8 @@ class Writer:
                 make(h, item)
         # Blocks: each with its BLOCK, chain and ENDBLK.
         user = []
-        for blk in d.get("blocks", []):
+        blocks = list(d.get("blocks", [])) + [{"name": "*D%d" % (i + 1)} for i in range(d.get("dim_blocks", 0))]
+        for blk in blocks:
             h = self.new_handle()
             begin, end = self.new_handle(), self.new_handle()
             self.entity(begin, {"type": "BLOCK", "name": blk["name"]}, 0, h, 0, 0)
