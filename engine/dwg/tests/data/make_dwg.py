@@ -43,6 +43,8 @@ Description (every key may be left out):
               "reactors" (a count of reactors the object does not hold),
               "eed_size" and "eed_bytes" (one block of extended data of that
               declared size holding that many bytes: fewer is a damaged object)
+  shuffle     a seed: the objects lie in the file in an order shuffled by it
+              (the map still lists them by handle)
   dim_blocks  n anonymous dimension blocks "*D1".. (added to "blocks")
   mutate      a list of: "model_not_in_map", "first_block_not_in_map",
               "last_points_to_itself" (the last entity's next names itself
@@ -1017,7 +1019,11 @@ class Writer:
         classes_at = header_at + len(header)
         body += classes
         offsets = {}
-        for h in sorted(self.objects):
+        order = sorted(self.objects)
+        if "shuffle" in self.desc:
+            import random
+            random.Random(self.desc["shuffle"]).shuffle(order)
+        for h in order:
             offsets[h] = head_size + len(body)
             body += self.objects[h]
         # The object map: sections of at most 2032 bytes of pairs.
