@@ -95,6 +95,23 @@ int16_t CRweDwgBits::ReadShort() {
 int32_t CRweDwgBits::ReadLong() { return static_cast<int32_t>(__builtin_bswap32(ReadBits(32))); }
 
 double CRweDwgBits::ReadDouble() {
+  const size_t byte = bit_ >> 3;
+  if (bit_ + 64 <= endBit_ && byte + 16 <= size_) {
+    // The eight bytes from two loads: the bits in file order, then the
+    // value's bytes little-endian.
+    uint64_t hi, lo;
+    std::memcpy(&hi, data_ + byte, 8);
+    std::memcpy(&lo, data_ + byte + 8, 8);
+    hi = __builtin_bswap64(hi);
+    lo = __builtin_bswap64(lo);
+    const unsigned shift = unsigned(bit_ & 7);
+    const uint64_t inOrder = shift ? (hi << shift) | (lo >> (64 - shift)) : hi;
+    const uint64_t v = __builtin_bswap64(inOrder);
+    bit_ += 64;
+    double d;
+    std::memcpy(&d, &v, sizeof d);
+    return d;
+  }
   uint64_t v = __builtin_bswap32(ReadBits(32));
   v |= uint64_t(__builtin_bswap32(ReadBits(32))) << 32;
   double d;

@@ -115,6 +115,20 @@ class CRweDwgBits {
   // H: the code, the count of value bytes, the value's bytes most
   // significant first (four at a time).
   void ReadHandle(CRweHandleRef* ref) {
+    // Most handles are a few bytes: the head and value from one load.
+    const size_t byte = bit_ >> 3;
+    if (byte + 8 <= size_ && bit_ + 8 <= endBit_) {
+      uint64_t w;
+      std::memcpy(&w, data_ + byte, 8);
+      w = __builtin_bswap64(w) << (bit_ & 7);
+      const uint32_t n = uint32_t(w >> 56) & 15;
+      if (n <= 6 && bit_ + 8 + 8 * n <= endBit_) {
+        ref->code = static_cast<int16_t>(w >> 60);
+        ref->value = n ? (w << 8) >> (64 - 8 * n) : 0;
+        bit_ += 8 + 8 * n;
+        return;
+      }
+    }
     const uint32_t head = ReadBits(8);
     ref->code = static_cast<int16_t>(head >> 4);
     RWE_HANDLE v = 0;

@@ -133,6 +133,42 @@ TEST(DwgBits, EveryCodeReadsAsTheFormatSays) {
   }
 }
 
+// RD and H at every bit position, with the file going on well past them
+// (the reads that take eight bytes at once) and ending right after them
+// (the reads a byte at a time): the same values and bits consumed.
+TEST(DwgBits, RawDoublesAndHandlesAtEveryBitPosition) {
+  const double value = -123.456;
+  uint8_t raw[8];
+  std::memcpy(raw, &value, 8);
+  for (unsigned counter = 0; counter <= 8; ++counter)
+    for (int shift = 0; shift < 8; ++shift)
+      for (bool room : {true, false}) {
+        SCOPED_TRACE(std::to_string(counter) + " value bytes, shift " + std::to_string(shift) +
+                     (room ? ", bytes after" : ", at the end"));
+        std::string bits(size_t(shift), '1');
+        for (uint8_t b : raw) bits += Byte(b);
+        bits += Byte(0x30 | counter);  // code 3
+        uint64_t expected = 0;
+        for (unsigned i = 0; i < counter; ++i) {
+          bits += Byte(0xF1 - 16 * i);
+          expected = expected << 8 | (0xF1 - 16 * i);
+        }
+        const size_t used = size_t(shift) + 64 + 8 + 8 * counter;
+        std::vector<uint8_t> data = Stream(bits);
+        if (room) data.resize(data.size() + 24, 0xFF);
+        CRweDwgBits b(data.data(), data.size());
+        b.BeginBits(0, room ? data.size() : (used + 7) / 8);
+        b.ReadBits(shift);
+        EXPECT_EQ(b.ReadDouble(), value);
+        CRweHandleRef r;
+        b.ReadHandle(&r);
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.value, expected);
+        EXPECT_EQ(b.BitPos(), used);
+        EXPECT_FALSE(b.Overrun());
+      }
+}
+
 TEST(DwgBits, ModularCharsAndTheirBytes) {
   const uint8_t neg[] = {0x81, 0x41};
   CRweDwgBits b(neg, sizeof neg);
