@@ -20,6 +20,7 @@
 #include "core/database/windowdata.h"
 #include "exchange/interface/cdb.h"
 #include "exchange/interface/cdbwrite.h"
+#include "host/filetypes.h"
 #include "host/tests/x11/session.h"
 #include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
@@ -520,6 +521,70 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
 
 TEST(X11Convix, FileDxfDwgConversionTurnsAnR14DwgIntoBinaryDxf) {
   InChild("convix-convert", true, ConvertR14DwgToBinaryDxf);
+}
+
+// The same command answered by scripts: an R13 drawing into ASCII DXF
+// R13, a damaged one refused with a box naming it and the engine's reason,
+// and a cancelled choice doing nothing.
+TEST(X11Convix, TheConversionWritesTheChosenReleaseAndRefusesWithTheReason) {
+  char folder[] = "/tmp/tekuma-convert-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  struct Case {
+    const char* json;
+    DWORD type;  // of the target's list: 5 is DXF R13 ASCII
+    int result;
+    const char* told;
+    const char* release;
+  } const cases[] = {
+      {R"({"version": "AC1012", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [5, 5, 0]}]})", 5, 1,
+       "に変換しました", "AC1012"},
+      {R"({"mutate": ["model_not_in_map"]})", 1, -1, "Handle not found", nullptr},
+      {nullptr, 1, 0, nullptr, nullptr},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json ? c.json : "cancelled");
+    const std::string dwg = dir + "/d" + std::to_string(++i) + ".dwg", dxf = dir + "/d" + std::to_string(i) + ".dxf";
+    if (c.json) {
+      const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/make_dwg.py' --json '" +
+                               std::string(c.json) + "' '" + dwg + "'";
+      ASSERT_EQ(std::system(make.c_str()), 0) << make;
+      script::OnFileDialog("変換元", winpath::ToWindows(dwg));
+      script::OnFileDialog("変換先", [&c, dxf](script::FileRequest& r) {
+        EXPECT_EQ(r.filters.size(), 6u);
+        r.path = winpath::ToWindows(dxf);
+        r.filterIndex = c.type;
+        return true;
+      });
+    } else {
+      script::OnFileDialog("変換元", [](script::FileRequest&) { return false; });
+    }
+    std::string box;
+    script::OnMessageBox(
+        "",
+        [&box](const std::string& text, const std::string&, UINT) {
+          box = text;
+          return IDOK;
+        },
+        true);
+    EXPECT_EQ(host::ConvertDrawing(nullptr), c.result);
+    if (c.told) {
+      EXPECT_NE(box.find(c.told), std::string::npos) << box;
+      EXPECT_NE(box.find(c.release ? "d1.dxf" : "d2.dwg"), std::string::npos) << box;
+    } else {
+      EXPECT_EQ(box, "");
+    }
+    std::ifstream f(dxf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (c.release) {
+      EXPECT_NE(bytes.find(std::string("$ACADVER\r\n1\r\n") + c.release), std::string::npos)
+          << bytes.substr(0, 200);
+    } else {
+      EXPECT_EQ(bytes, "");  // nothing written
+    }
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 void OpenFxdThroughTheDialog(Session& s) {
