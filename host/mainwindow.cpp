@@ -181,7 +181,8 @@ void BringListedProject(UINT id) {
 LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(w) == WindowMenu())
     ListViewWindow(reinterpret_cast<HMENU>(w));
-  if (m == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(w) == BarMenu("ﾌｧｲﾙ")) AddConvertItem(reinterpret_cast<HMENU>(w));
+  if (m == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(w) == BarMenu("ﾌｧｲﾙ"))
+    AddConvertItem(reinterpret_cast<HMENU>(w));
   if (m == WM_COMMAND && HIWORD(w) == 0) {
     if (LOWORD(w) == kConvertItem) {
       ConvertDrawing(h);

@@ -75,13 +75,12 @@ double ProcessRead(const char* self, const std::string& path, int cpus, const ch
 }
 
 std::string Make(int lines, int circles, bool shuffled = false) {
-  const std::string dwg =
-      kDir + "/dwg_" + std::to_string(lines + circles) + (shuffled ? "_shuffled" : "") + ".dwg";
+  const std::string dwg = kDir + "/dwg_" + std::to_string(lines + circles) + (shuffled ? "_shuffled" : "") + ".dwg";
   if (access(dwg.c_str(), R_OK) != 0) {
     const std::string cmd = "/usr/bin/python3 '" + kScript + "' --json '{\"version\": \"AC1015\", " +
-                            (shuffled ? "\"shuffle\": 7, " : "") + "\"generate\": " +
-                            "{\"lines\": " + std::to_string(lines) + ", \"circles\": " + std::to_string(circles) +
-                            ", \"layers\": 50}}' '" + dwg + "'";
+                            (shuffled ? "\"shuffle\": 7, " : "") +
+                            "\"generate\": " + "{\"lines\": " + std::to_string(lines) +
+                            ", \"circles\": " + std::to_string(circles) + ", \"layers\": 50}}' '" + dwg + "'";
     if (std::system(cmd.c_str()) != 0) return "";
   }
   return dwg;

@@ -571,8 +571,8 @@ void CRweDwgReader::ReadTables() {
     if (r2000_) {
       r->DIMPOST = text();
       r->DIMAPOST = text();
-      for (double* v : {&r->DIMSCALE, &r->DIMASZ, &r->DIMEXO, &r->DIMDLI, &r->DIMEXE, &r->DIMRND, &r->DIMDLE,
-                        &r->DIMTP, &r->DIMTM})
+      for (double* v :
+           {&r->DIMSCALE, &r->DIMASZ, &r->DIMEXO, &r->DIMDLI, &r->DIMEXE, &r->DIMRND, &r->DIMDLE, &r->DIMTP, &r->DIMTM})
         *v = b.ReadBitDouble();
       for (uint8_t* v : {&r->DIMTOL, &r->DIMLIM, &r->DIMTIH, &r->DIMTOH, &r->DIMSE1, &r->DIMSE2}) bit(*v);
       low(r->DIMTAD);
@@ -617,9 +617,9 @@ void CRweDwgReader::ReadTables() {
       r->DIMTAD = b.ReadChar();
       for (int16_t* v : {&r->DIMUNIT, &r->DIMAUNIT, &r->DIMDEC, &r->DIMTDEC, &r->DIMALTU, &r->DIMALTTD})
         *v = b.ReadBitShort();
-      for (double* v : {&r->DIMSCALE, &r->DIMASZ, &r->DIMEXO, &r->DIMDLI, &r->DIMEXE, &r->DIMRND, &r->DIMDLE,
-                        &r->DIMTP, &r->DIMTM, &r->DIMTXT, &r->DIMCEN, &r->DIMTSZ, &r->DIMALTF, &r->DIMLFAC,
-                        &r->DIMTVP, &r->DIMTFAC, &r->DIMGAP})
+      for (double* v :
+           {&r->DIMSCALE, &r->DIMASZ, &r->DIMEXO, &r->DIMDLI, &r->DIMEXE, &r->DIMRND, &r->DIMDLE, &r->DIMTP, &r->DIMTM,
+            &r->DIMTXT, &r->DIMCEN, &r->DIMTSZ, &r->DIMALTF, &r->DIMLFAC, &r->DIMTVP, &r->DIMTFAC, &r->DIMGAP})
         *v = b.ReadBitDouble();
       for (const char** v : {&r->DIMPOST, &r->DIMAPOST, &r->DIMBLKSTR, &r->DIMBLK1STR, &r->DIMBLK2STR}) *v = text();
       for (int16_t* v : {&r->DIMCLRD, &r->DIMCLRE, &r->DIMCLRT}) *v = b.ReadBitShort();

@@ -234,16 +234,16 @@ TEST_F(DwgFixtures, ViewsDimensionStylesAndViewportHeaders) {
     SCOPED_TRACE(version);
     const bool r2000 = std::strcmp(version, "AC1015") == 0;
     std::string twin;
-    const std::string dwg = Make(
-        std::string("{\"version\": \"") + version + "\", " +
-            R"("views": [{"name": "PLAN", "center": [30, 40], "height": 25, "width": 35.5, "twist": 0.25},
+    const std::string dwg =
+        Make(std::string("{\"version\": \"") + version + "\", " +
+                 R"("views": [{"name": "PLAN", "center": [30, 40], "height": 25, "width": 35.5, "twist": 0.25},
                         {"name": "ELEV", "ucs_origin": [1, 2, 3]}],
                "dimstyles": [{"name": "STANDARD"},
                              {"name": "ARCH", "dimasz": 2.5, "dimtxt": 3.5, "dimscale": 100, "dimgap": 1,
                               "dimtad": 1, "dimclrd": 3, "dimpost": "<>mm"}],
                "vx": [{"name": "", "on": false}],
                "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]}]})",
-        (std::string(version) + ".tables.dwg").c_str(), &twin);
+             (std::string(version) + ".tables.dwg").c_str(), &twin);
     const int32_t n = CDBStartFileReading(dwg.c_str());
     ASSERT_GE(n, 0) << RWE_Registry().Message();
     CRweDrawing* d = Drawing(n);
@@ -352,8 +352,7 @@ TEST_F(DwgFixtures, TheHeaderOrderPlotStylesBoundsAndDimensionNames) {
     for (const char* damage : {R"("eed_size": 5000, "eed_bytes": 4)", R"("reactors": 30000)"}) {
       SCOPED_TRACE(std::string(v) + " " + damage);
       n = CDBStartFileReading(Make(std::string(R"({"version": ")") + v + R"(", "entities": [)" + line +
-                                       R"(, {"type": "LINE", "start": [0, 0, 0], "end": [2, 2, 0], )" + damage +
-                                       "}]}",
+                                       R"(, {"type": "LINE", "start": [0, 0, 0], "end": [2, 2, 0], )" + damage + "}]}",
                                    "damaged.dwg")
                                   .c_str());
       ASSERT_GE(n, 0) << RWE_Registry().Message();

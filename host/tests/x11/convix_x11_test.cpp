@@ -465,9 +465,9 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
   const std::string win = winpath::ToWindows(dwg), winDxf = winpath::ToWindows(dxf);
   ASSERT_TRUE(s.Run({
       Step{"File, DXF/DWG変換", [clicks] { return clicks; }, [shows] { return shows(kFrom); }},
-      Step{"the source", [win] { return TypeAndReturn(kFrom, win); },
-           [shows] { return !shows(kFrom) && shows(kTo); }},
-      Step{"open the type list", [typeList] { return ClickAt(kTo, typeList()); }, [] { return DroppedList() != nullptr; }},
+      Step{"the source", [win] { return TypeAndReturn(kFrom, win); }, [shows] { return !shows(kFrom) && shows(kTo); }},
+      Step{"open the type list", [typeList] { return ClickAt(kTo, typeList()); },
+           [] { return DroppedList() != nullptr; }},
       Step{"choose binary R14",
            [&s, typeList]() -> std::string {
              HWND list = DroppedList();
@@ -505,12 +505,13 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
   const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes.substr(0, 22), std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
   EXPECT_NE(bytes.find(std::string("$ACADVER\0\x01\0AC1014\0", 18)), std::string::npos);
-  const std::string judge = "/usr/bin/python3 -c \"import sys, ezdxf\n"
-                            "doc = ezdxf.readfile(sys.argv[1])\n"
-                            "m = doc.modelspace()\n"
-                            "print(len(m.query('LINE[layer==\\\"WALL\\\"]')), "
-                            "[round(c.dxf.radius, 6) for c in m.query('CIRCLE')])\" '" +
-                            dxf + "' 2>&1";
+  const std::string judge =
+      "/usr/bin/python3 -c \"import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "m = doc.modelspace()\n"
+      "print(len(m.query('LINE[layer==\\\"WALL\\\"]')), "
+      "[round(c.dxf.radius, 6) for c in m.query('CIRCLE')])\" '" +
+      dxf + "' 2>&1";
   FILE* p = popen(judge.c_str(), "r");
   ASSERT_NE(p, nullptr);
   char out[256] = {};
@@ -578,8 +579,7 @@ TEST(X11Convix, TheConversionWritesTheChosenReleaseAndRefusesWithTheReason) {
     std::ifstream f(dxf, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (c.release) {
-      EXPECT_NE(bytes.find(std::string("$ACADVER\r\n1\r\n") + c.release), std::string::npos)
-          << bytes.substr(0, 200);
+      EXPECT_NE(bytes.find(std::string("$ACADVER\r\n1\r\n") + c.release), std::string::npos) << bytes.substr(0, 200);
     } else {
       EXPECT_EQ(bytes, "");  // nothing written
     }
