@@ -102,7 +102,13 @@ class CRweDwgBits {
   }
   int32_t ReadBitLong();       // BL
   uint64_t ReadBitLongLong();  // BLL: 3-bit byte count, then the bytes little-endian
-  double ReadBitDouble();      // BD
+  double ReadBitDouble() {     // BD: 00 a raw double, 01 1.0, 10 and 11 0.0
+    switch (ReadBits(2)) {
+      case 0: return ReadDouble();
+      case 1: return 1.0;
+      default: return 0.0;
+    }
+  }
   void Read3BitDouble(CRweVector3* p);
   double ReadDoubleWithDefault(const double* def);  // DD
   uint32_t ReadObjectSize();                        // MS, at the bit cursor

@@ -62,6 +62,7 @@ TEST(DwgBits, EveryCodeReadsAsTheFormatSays) {
   // DD 10 with default 1.0 and bytes 1..6: b2 b3 b4 b5 b0 b1, then the
   // default's bytes 6 and 7.
   const uint8_t dd[8] = {3, 4, 5, 6, 1, 2, ddBytes[6], ddBytes[7]};
+  const uint8_t dd01[8] = {1, 2, 3, 4, ddBytes[4], ddBytes[5], ddBytes[6], ddBytes[7]};
   const std::vector<Case> cases = {
       {"BS 11 is -1", "11", [](CRweDwgBits& b) { return b.ReadBitShort(); }, -1, 2},
       {"BS 10 is 0", "10", [](CRweDwgBits& b) { return b.ReadBitShort(); }, 0, 2},
@@ -77,6 +78,8 @@ TEST(DwgBits, EveryCodeReadsAsTheFormatSays) {
       {"DD 00 keeps the default", "00", [&](CRweDwgBits& b) { return b.ReadDoubleWithDefault(&one); }, 1.0, 2},
       {"DD 10 replaces bytes 4, 5 then 0 to 3", "10" + Bytes({1, 2, 3, 4, 5, 6}),
        [&](CRweDwgBits& b) { return b.ReadDoubleWithDefault(&one); }, DoubleOfBytes(dd), 50},
+      {"DD 01 replaces bytes 0 to 3", "01" + Bytes({1, 2, 3, 4}),
+       [&](CRweDwgBits& b) { return b.ReadDoubleWithDefault(&one); }, DoubleOfBytes(dd01), 34},
       {"DD 11 is a raw double", "11" + Bytes({0, 0, 0, 0, 0, 0, 0x04, 0x40}),
        [&](CRweDwgBits& b) { return b.ReadDoubleWithDefault(&one); }, 2.5, 66},
       {"RC at bit index 0 is the byte", Byte(0xA5), [](CRweDwgBits& b) { return b.ReadChar(); }, 0xA5, 8},
