@@ -36,6 +36,10 @@ class CRweDwgBits {
     return true;
   }
   size_t BytePos() const { return byte_; }
+  // The next byte at the byte cursor, and the cursor moved on (the caller
+  // knows it lies inside the file).
+  const uint8_t* BytesAt() const { return data_ + byte_; }
+  void SkipBytes(size_t n) { byte_ += n; }
   uint8_t ReadRawChar();
   uint16_t ReadRawShort();
   uint32_t ReadRawLong();

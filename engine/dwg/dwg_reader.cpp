@@ -66,8 +66,22 @@ bool CRweDwgReader::ReadObjectMap() {
     RWE_HANDLE handle = 0;
     int64_t offset = 0;
     while (bits_.BytePos() < sectionEnd) {
-      handle += bits_.ReadModularCharU64(nullptr);
-      offset += bits_.ReadModularChar(nullptr);
+      // Most pairs are a byte or two each: read in place while both lie
+      // well inside the section.
+      const uint8_t* p = bits_.BytesAt();
+      if (bits_.BytePos() + 4 <= sectionEnd && p[0] < 0x80 && p[1] < 0x80) {
+        handle += p[0];
+        offset += (p[1] & 0x40) ? -int64_t(p[1] & 0x3F) : int64_t(p[1] & 0x3F);
+        bits_.SkipBytes(2);
+      } else if (bits_.BytePos() + 4 <= sectionEnd && p[0] < 0x80 && p[1] >= 0x80 && p[2] < 0x80) {
+        handle += p[0];
+        const int64_t v = int64_t(p[1] & 0x7F) | int64_t(p[2] & 0x3F) << 7;
+        offset += (p[2] & 0x40) ? -v : v;
+        bits_.SkipBytes(3);
+      } else {
+        handle += bits_.ReadModularCharU64(nullptr);
+        offset += bits_.ReadModularChar(nullptr);
+      }
       if (offset >= 0 && uint64_t(offset) < bits_.FileSize()) map_.push_back({handle, uint32_t(offset)});
     }
     bits_.SeekFilePos(std::min(sectionEnd + 2, bits_.FileSize()));  // past the CRC
