@@ -9,6 +9,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -201,8 +202,12 @@ int CBitReader::ReadHandleRef(KDW_HandleRef* destination) {
 }
 
 int KDW_ParseHandle(const char* text, uint32_t* value) {
-  unsigned long v = 0;
-  if (!text || std::sscanf(text, "%lx", &v) != 1) return 0;
+  // strtoul reads what sscanf's "%lx" reads without first measuring the
+  // text, which made handle lookups the bulk of a table's adds.
+  if (!text) return 0;
+  char* end = nullptr;
+  const unsigned long v = std::strtoul(text, &end, 16);
+  if (end == text) return 0;
   *value = static_cast<uint32_t>(v);
   return 1;
 }
