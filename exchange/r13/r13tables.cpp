@@ -39,6 +39,162 @@ std::string KDW_HandleKey(const char* handle) {
 }
 
 namespace {
+// FNV-1a over the bytes, with a final mix so that the low bits a slot
+// takes depend on every byte.
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+inline uint64_t HashByte(uint64_t h, unsigned char c) { return (h ^ c) * 1099511628211ull; }
+inline uint64_t HashEnd(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  return h ^ (h >> 33);
+}
+inline unsigned char FoldLetter(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
+}  // namespace
+
+uint64_t KDW_FoldedNameHash(const char* name) {
+  uint64_t h = kHashStart;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name ? name : ""); *p; ++p) {
+    if (sjis::IsLead(char(*p)) && p[1]) {
+      h = HashByte(HashByte(h, *p), p[1]);
+      ++p;
+    } else {
+      h = HashByte(h, FoldLetter(*p));
+    }
+  }
+  return HashEnd(h);
+}
+
+uint64_t KDW_HandleKeyHash(const char* handle) {
+  uint64_t h = kHashStart;
+  if (handle) {
+    while (*handle == '0') ++handle;
+    for (int i = 0; i < 16 && handle[i]; ++i) h = HashByte(h, FoldLetter(static_cast<unsigned char>(handle[i])));
+  }
+  return HashEnd(h);
+}
+
+int KDW_FoldedNameEqual(const char* a, const char* b) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a ? a : "");
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b ? b : "");
+  for (;;) {
+    if (sjis::IsLead(char(*x)) && x[1]) {
+      // A double-byte character is compared as it stands, in both bytes.
+      if (x[0] != y[0] || x[1] != y[1]) return 0;
+      x += 2;
+      y += 2;
+      continue;
+    }
+    if (FoldLetter(*x) != FoldLetter(*y)) return 0;
+    if (!*x) return 1;
+    ++x;
+    ++y;
+  }
+}
+
+// ---- The key index ------------------------------------------------------------
+
+void KDW_KeyIndex::Clear() {
+  m_slots.clear();
+  m_next.clear();
+  m_used = 0;
+}
+
+void KDW_KeyIndex::Reserve(size_t positions) {
+  m_next.reserve(positions);
+  size_t want = 16;
+  while (want < positions * 2) want *= 2;
+  if (want <= m_slots.size()) return;
+  std::vector<Slot> old;
+  old.swap(m_slots);
+  m_slots.assign(want, Slot{0, -1, -1});
+  for (const Slot& s : old)
+    if (s.head >= 0) m_slots[SlotOf(s.key)] = s;
+}
+
+size_t KDW_KeyIndex::SlotOf(uint64_t key) const {
+  const size_t mask = m_slots.size() - 1;
+  size_t i = size_t(key) & mask;
+  while (m_slots[i].head >= 0 && m_slots[i].key != key) i = (i + 1) & mask;
+  return i;
+}
+
+void KDW_KeyIndex::Grow() { Reserve(m_slots.empty() ? 8 : m_slots.size()); }
+
+void KDW_KeyIndex::Insert(uint64_t key, int at) {
+  if (size_t(at) >= m_next.size()) m_next.resize(size_t(at) + 1, -1);
+  m_next[size_t(at)] = -1;
+  if ((m_used + 1) * 2 > m_slots.size()) Grow();
+  Slot& s = m_slots[SlotOf(key)];
+  if (s.head < 0) {
+    s = Slot{key, at, at};
+    ++m_used;
+  } else if (at > s.tail) {
+    // Records are mostly appended: the new position ends its chain.
+    m_next[size_t(s.tail)] = at;
+    s.tail = at;
+  } else if (at < s.head) {
+    m_next[size_t(at)] = s.head;
+    s.head = at;
+  } else {
+    int p = s.head;
+    while (m_next[size_t(p)] >= 0 && m_next[size_t(p)] < at) p = m_next[size_t(p)];
+    m_next[size_t(at)] = m_next[size_t(p)];
+    m_next[size_t(p)] = at;
+  }
+}
+
+void KDW_KeyIndex::Remove(uint64_t key, int at) {
+  if (m_slots.empty()) return;
+  Slot& s = m_slots[SlotOf(key)];
+  if (s.head < 0) return;
+  int before = -1;
+  for (int p = s.head; p >= 0 && p != at; p = m_next[size_t(p)]) before = p;
+  if (before < 0 && s.head != at) return;
+  const int after = m_next[size_t(at)];
+  m_next[size_t(at)] = -1;
+  if (before >= 0) {
+    m_next[size_t(before)] = after;
+  } else {
+    s.head = after;
+  }
+  if (s.tail == at) s.tail = before;
+  if (s.head >= 0) return;
+  // The slot is free again: the keys probed past it move back so that
+  // every lookup still meets them before a free slot.
+  --m_used;
+  const size_t mask = m_slots.size() - 1;
+  size_t hole = size_t(&s - m_slots.data());
+  for (size_t i = (hole + 1) & mask; m_slots[i].head >= 0; i = (i + 1) & mask) {
+    const size_t home = size_t(m_slots[i].key) & mask;
+    // The entry may move to the hole when its home is not between the hole
+    // and its place (cyclically).
+    if (((i - home) & mask) >= ((i - hole) & mask)) {
+      m_slots[hole] = m_slots[i];
+      m_slots[i].head = -1;
+      hole = i;
+    }
+  }
+}
+
+void KDW_KeyIndex::OpenPosition(int from) {
+  auto up = [from](int& p) {
+    if (p >= from) ++p;
+  };
+  for (int& p : m_next) up(p);
+  for (Slot& s : m_slots)
+    if (s.head >= 0) {
+      up(s.head);
+      up(s.tail);
+    }
+  if (size_t(from) <= m_next.size()) m_next.insert(m_next.begin() + from, -1);
+}
+
+int KDW_KeyIndex::First(uint64_t key) const {
+  if (m_slots.empty()) return -1;
+  return m_slots[SlotOf(key)].head;
+}
+
+namespace {
 double Real(const char* v) { return KDW_DxfReal(v); }
 int16_t Short(const char* v) { return int16_t(KDW_DxfInteger(v)); }
 unsigned char Byte(const char* v) { return static_cast<unsigned char>(KDW_DxfInteger(v)); }
@@ -111,7 +267,7 @@ void CR13TableRecord::MarkDeleted() {
 
 int CR13TableRecord::MatchName(const char* name) const {
   if (m_type == 71 || !name || IsDeleted()) return 0;
-  return KDW_FoldName(GetName()) == KDW_FoldName(name) ? 1 : 0;
+  return KDW_FoldedNameEqual(GetName(), name);
 }
 
 int CR13TableRecord::MatchHandle(const char* handle) const {
@@ -988,32 +1144,29 @@ const char* CR13SymbolTable::GetRecordName(int index) const {
 
 void CR13SymbolTable::IndexRecord(int at) {
   const CR13TableRecord* r = m_records[size_t(at)];
-  m_byName[KDW_FoldName(r->GetName())].push_back(at);
-  if (r->GetHandle()) m_byHandle[KDW_HandleKey(r->GetHandle())].push_back(at);
+  m_byName.Insert(KDW_FoldedNameHash(r->GetName()), at);
+  if (r->GetHandle()) m_byHandle.Insert(KDW_HandleKeyHash(r->GetHandle()), at);
 }
 
 void CR13SymbolTable::Reindex() {
-  m_byName.clear();
-  m_byHandle.clear();
+  m_byName.Clear();
+  m_byHandle.Clear();
+  m_byName.Reserve(m_records.size());
+  m_byHandle.Reserve(m_records.size());
   for (size_t i = 0; i < m_records.size(); ++i) IndexRecord(int(i));
 }
 
-const std::vector<int>* CR13SymbolTable::NamePositions(const char* name) const {
-  if (!name) return nullptr;
-  auto it = m_byName.find(KDW_FoldName(name));
-  return it == m_byName.end() ? nullptr : &it->second;
+int CR13SymbolTable::FirstNamePosition(const char* name) const {
+  return name ? m_byName.First(KDW_FoldedNameHash(name)) : -1;
 }
 
-const std::vector<int>* CR13SymbolTable::HandlePositions(const char* handle) const {
-  if (!handle) return nullptr;
-  auto it = m_byHandle.find(KDW_HandleKey(handle));
-  return it == m_byHandle.end() ? nullptr : &it->second;
+int CR13SymbolTable::FirstHandlePosition(const char* handle) const {
+  return handle ? m_byHandle.First(KDW_HandleKeyHash(handle)) : -1;
 }
 
 int CR13SymbolTable::FirstByName(const char* name) const {
-  if (const std::vector<int>* at = NamePositions(name))
-    for (int i : *at)
-      if (i < 32768 && m_records[size_t(i)]->MatchName(name)) return i;
+  for (int i = FirstNamePosition(name); i >= 0 && i < 32768; i = NextNamePosition(i))
+    if (m_records[size_t(i)]->MatchName(name)) return i;
   return -1;
 }
 
@@ -1024,17 +1177,15 @@ short CR13SymbolTable::FindIndexByName(const char* name) {
 }
 
 short CR13SymbolTable::FindIndexByHandle(const char* handle) {
-  if (const std::vector<int>* at = HandlePositions(handle))
-    for (int i : *at)
-      if (i < 32768 && m_records[size_t(i)]->MatchHandle(handle)) return m_walkIndex = short(i);
+  for (int i = FirstHandlePosition(handle); i >= 0 && i < 32768; i = NextHandlePosition(i))
+    if (m_records[size_t(i)]->MatchHandle(handle)) return m_walkIndex = short(i);
   return -1;
 }
 
 CR13TableRecord* CR13SymbolTable::FindRecordByHandle(const char* handle) const {
   if (!handle || !*handle) return nullptr;
-  if (const std::vector<int>* at = HandlePositions(handle))
-    for (int i : *at)
-      if (m_records[size_t(i)]->MatchHandle(handle)) return m_records[size_t(i)];
+  for (int i = FirstHandlePosition(handle); i >= 0; i = NextHandlePosition(i))
+    if (m_records[size_t(i)]->MatchHandle(handle)) return m_records[size_t(i)];
   return nullptr;
 }
 
@@ -1121,7 +1272,11 @@ void CR13SymbolTable::AddTail(CR13TableRecord* record) {
 void CR13SymbolTable::InsertAt(int index, CR13TableRecord* record) {
   if (index < 0 || size_t(index) >= m_records.size()) return AddTail(record);
   m_records.insert(m_records.begin() + index, record);
-  Reindex();
+  // The records behind it move up one place in the lookups too (a rebuild
+  // of the lookups would make n inserts take n * n).
+  m_byName.OpenPosition(index);
+  m_byHandle.OpenPosition(index);
+  IndexRecord(index);
 }
 
 namespace {
@@ -1196,31 +1351,16 @@ short CR13SymbolTable::ModifyRecord(short index, void* in) {
   // Taken by another live record: a record keeps its own name, however its
   // letters were written in the file.
   if (std::strcmp(r->GetName(), name) != 0 && name[0] != '*')
-    if (const std::vector<int>* at = NamePositions(name))
-      for (int i : *at)
-        if (m_records[size_t(i)] != r && m_records[size_t(i)]->MatchName(name)) return -5;
-  const std::string before = KDW_FoldName(r->GetName());
+    for (int i = FirstNamePosition(name); i >= 0; i = NextNamePosition(i))
+      if (m_records[size_t(i)] != r && m_records[size_t(i)]->MatchName(name)) return -5;
+  const uint64_t before = KDW_FoldedNameHash(r->GetName());
   r->SetFromInterface(in);
-  const std::string after = KDW_FoldName(r->GetName());
+  const uint64_t after = KDW_FoldedNameHash(r->GetName());
   if (after == before) return 0;
-  // The record's position moves from its old name's list to its new one's,
-  // where the positions stay in list order (the handle stays).
-  auto from = m_byName.find(before);
-  auto at = from == m_byName.end() ? nullptr : &from->second;
-  int position = -1;
-  for (size_t k = 0; at && k < at->size(); ++k)
-    if (m_records[size_t((*at)[k])] == r) {
-      position = (*at)[k];
-      at->erase(at->begin() + std::ptrdiff_t(k));
-      break;
-    }
-  if (position < 0) {
-    Reindex();
-    return 0;
-  }
-  if (at->empty()) m_byName.erase(from);
-  std::vector<int>& to = m_byName[after];
-  to.insert(std::lower_bound(to.begin(), to.end(), position), position);
+  // The record's position moves from its old name's chain to its new
+  // one's, in list order (the handle stays).
+  m_byName.Remove(before, index);
+  m_byName.Insert(after, index);
   return 0;
 }
 

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -241,6 +240,39 @@ KDW_R13_RECORD_CLASS(CR13MlineStyleRecord, 73)
 CR13TableRecord* KDW_NewR13Record(CR13Drawing* drawing, short type);
 
 // The records of one table.
+// The positions of a table's records under a key (a folded name, a handle
+// text), each key's positions chained in list order. Keys are kept as their
+// hashes only: records whose keys share a hash share a chain, and callers
+// confirm each position with the record's own compare.
+class KDW_KeyIndex {
+ public:
+  void Clear();
+  // Room for that many positions without growing.
+  void Reserve(size_t positions);
+  // Position `at` (not yet indexed) put into its key's chain in order.
+  void Insert(uint64_t key, int at);
+  // Position `at` taken out of its key's chain.
+  void Remove(uint64_t key, int at);
+  // Every indexed position at or above `from` moved up by one, a new
+  // unindexed position opened at `from`.
+  void OpenPosition(int from);
+  // The first position of the key's chain, then the next; -1 at the end.
+  int First(uint64_t key) const;
+  int Next(int at) const { return m_next[size_t(at)]; }
+
+ private:
+  struct Slot {
+    uint64_t key;
+    int head;  // -1: the slot is free
+    int tail;
+  };
+  size_t SlotOf(uint64_t key) const;
+  void Grow();
+  std::vector<Slot> m_slots;
+  std::vector<int> m_next;  // by position
+  size_t m_used = 0;
+};
+
 class CR13SymbolTable {
  public:
   CR13SymbolTable(CR13Drawing* drawing, short type) : m_drawing(drawing), m_type(type) {}
@@ -334,9 +366,13 @@ class CR13SymbolTable {
   CR13TableControl m_control;
 
  protected:
-  // The positions of a name's and a handle's records, in list order.
-  const std::vector<int>* NamePositions(const char* name) const;
-  const std::vector<int>* HandlePositions(const char* handle) const;
+  // The first position of a name's and a handle's records (-1 for none),
+  // then the next in list order (which may be another key's that shares
+  // its hash: callers match each record).
+  int FirstNamePosition(const char* name) const;
+  int FirstHandlePosition(const char* handle) const;
+  int NextNamePosition(int at) const { return m_byName.Next(at); }
+  int NextHandlePosition(int at) const { return m_byHandle.Next(at); }
   // The first position the name finds, or -1.
   int FirstByName(const char* name) const;
   CR13Drawing* m_drawing;
@@ -347,8 +383,8 @@ class CR13SymbolTable {
   void IndexRecord(int at);
   // The records the test picks destroyed, the others kept in their order.
   void DropRecords(bool (*drop)(const CR13TableRecord*));
-  std::unordered_map<std::string, std::vector<int>> m_byName;
-  std::unordered_map<std::string, std::vector<int>> m_byHandle;
+  KDW_KeyIndex m_byName;
+  KDW_KeyIndex m_byHandle;
 };
 
 // LAYER: the handle of layer "0" finds index minus the host's layer base.
@@ -403,6 +439,11 @@ std::string KDW_FoldName(const char* name);
 // A handle text as the handle lookups compare it: leading zeros skipped,
 // at most 16 characters, ASCII letters folded.
 std::string KDW_HandleKey(const char* handle);
+// The hashes of those two forms, made without building them.
+uint64_t KDW_FoldedNameHash(const char* name);
+uint64_t KDW_HandleKeyHash(const char* handle);
+// 1 when the two names are equal as the tables compare them.
+int KDW_FoldedNameEqual(const char* a, const char* b);
 
 namespace kadwix_fuzz {
 // The bytes as a DWG object stream of symbol tables, every table read.

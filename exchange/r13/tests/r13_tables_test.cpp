@@ -354,6 +354,100 @@ TEST(R13Tables, LookupsByNameHandleAndIndex) {
   EXPECT_EQ(CR13TableRecord::IsFullDouble(1.0000000000000002), 1);
 }
 
+// The lookups' index against a plain model of it: keys that share slots
+// (few keys, many positions, a slot table that wraps), removals that free
+// slots in the middle of a probe run, and positions opened in the middle.
+TEST(R13Tables, KeyIndexKeepsEachKeysPositionsInOrder) {
+  KDW_KeyIndex index;
+  std::vector<std::vector<int>> model(40);  // by key: positions in order
+  // Keys with equal low bits probe into each other's runs.
+  auto key = [](size_t k) { return uint64_t(k % 8) | uint64_t(k) << 40; };
+  auto check = [&] {
+    for (size_t k = 0; k < model.size(); ++k) {
+      std::vector<int> got;
+      for (int p = index.First(key(k)); p >= 0 && got.size() <= 1000; p = index.Next(p)) got.push_back(p);
+      ASSERT_EQ(got, model[k]) << "key " << k;
+    }
+  };
+  uint32_t seed = 12345;
+  auto rnd = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  int positions = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const uint32_t op = rnd(10);
+    if (op < 6 || positions == 0) {
+      // Appended, or placed into a position nobody holds (a key's move).
+      const size_t k = rnd(uint32_t(model.size()));
+      index.Insert(key(k), positions);
+      model[k].push_back(positions++);
+    } else if (op < 9) {
+      const size_t k = rnd(uint32_t(model.size()));
+      if (model[k].empty()) continue;
+      const size_t at = rnd(uint32_t(model[k].size()));
+      const int p = model[k][at];
+      index.Remove(key(k), p);
+      model[k].erase(model[k].begin() + std::ptrdiff_t(at));
+      // The freed position goes to another key, in order there.
+      const size_t to = rnd(uint32_t(model.size()));
+      index.Insert(key(to), p);
+      model[to].insert(std::lower_bound(model[to].begin(), model[to].end(), p), p);
+    } else {
+      const int from = int(rnd(uint32_t(positions)));
+      index.OpenPosition(from);
+      for (auto& list : model)
+        for (int& p : list)
+          if (p >= from) ++p;
+      ++positions;
+      const size_t k = rnd(uint32_t(model.size()));
+      index.Insert(key(k), from);
+      model[k].insert(std::lower_bound(model[k].begin(), model[k].end(), from), from);
+    }
+    if (step % 97 == 0) check();
+  }
+  check();
+  // A key never inserted has no chain, and emptying a key frees it.
+  EXPECT_EQ(index.First(key(1000)), -1);
+  for (int p : model[3]) index.Remove(key(3), p);
+  EXPECT_EQ(index.First(key(3)), -1);
+  model[3].clear();
+  check();
+}
+
+// A line type table keeps each add second in its list; its lookups follow
+// the records that move behind it.
+TEST(R13Tables, LineTypesAddedSecondAreFoundByNameAndHandle) {
+  CR13Drawing d(nullptr, 0);
+  d.SetDwg(1);
+  d.GetHeader()->SetHandSeed("100");
+  for (int i = 0; i < 300; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "LT%d", i);
+    char desc[] = "";
+    CDB_LTYPE_TBL_type r;
+    CDBLineTypeTableDefault(&r);
+    r.name = name;
+    r.description = desc;
+    ASSERT_GE(d.LineTypeTableAdd(&r), 0) << i;
+  }
+  CR13SymbolTable* t = d.GetTable(57);
+  ASSERT_EQ(t->GetCount(), 300);
+  EXPECT_STREQ(t->GetRecordAt(0)->GetName(), "LT0");
+  EXPECT_STREQ(t->GetRecordAt(1)->GetName(), "LT299");
+  for (int i = 0; i < t->GetCount(); ++i) {
+    const std::string name = t->GetRecordAt(i)->GetName();
+    const std::string handle = t->GetRecordAt(i)->GetHandle();
+    std::string lower = name;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    // Line types answer by their numbers, which the list order is not.
+    const short byName = t->FindIndexByName(lower.c_str());
+    ASSERT_GE(byName, 0) << name;
+    EXPECT_STREQ(t->GetAt(byName)->GetName(), name.c_str());
+    EXPECT_EQ(t->FindIndexByHandle(("00" + handle).c_str()), byName) << handle;
+  }
+}
+
 TEST(R13Tables, MaintenanceOfWholeTables) {
   Table layers(51, {{"0", "10"}, {"XREF1|WALL", "11"}, {"|WALL", "12"}, {"WALL", "13"}, {"\x83\x7C", "14"}});
   CR13SymbolTable* t = layers.t;
