@@ -7,7 +7,7 @@
 //    gaps, a tenth of them read again.
 // The larger of each pair should take about twice as long as the smaller
 // (nothing quadratic). Each set runs, best of seven (layers) and three
-// (entities), as a fresh process
+// (entities) taken in turns, as a fresh process
 // pinned to one processor (2) and to two (2 and 3); the work runs on the
 // caller's thread.
 //
@@ -86,22 +86,27 @@ double Reconcile(int n) {
   return list->GetCount() == n ? s : -1;
 }
 
-// The best of some runs: the machine may be busy with other work.
-double Best(double (*run)(int), int n, int runs) {
-  double best = -1;
+// The best of some runs of each size, taking turns so that a busy spell of
+// the machine falls on both sizes alike.
+void BestPair(double (*run)(int), int n, int runs, double* small, double* large) {
+  *small = *large = -1;
   for (int i = 0; i < runs; ++i) {
-    const double s = run(n);
-    if (s < 0) return -1;
-    if (best < 0 || s < best) best = s;
+    const double a = run(n), b = run(2 * n);
+    if (a < 0 || b < 0) {
+      *small = *large = -1;
+      return;
+    }
+    if (*small < 0 || a < *small) *small = a;
+    if (*large < 0 || b < *large) *large = b;
   }
-  return best;
 }
 
 void Run() {
   std::printf("  processors (affinity): %d   threads: 1\n", kernel::ProcessorCount());
-  const double a = Best(Layers, 10000, 7), b = Best(Layers, 20000, 7);
+  double a, b, c, e;
+  BestPair(Layers, 10000, 7, &a, &b);
   std::printf("  layers added and found: 10,000 %.3f s, 20,000 %.3f s, ratio %.2f\n", a, b, a > 0 ? b / a : 0);
-  const double c = Best(Reconcile, 100000, 3), e = Best(Reconcile, 200000, 3);
+  BestPair(Reconcile, 100000, 3, &c, &e);
   std::printf("  entities reconciled: 100,000 %.3f s, 200,000 %.3f s, ratio %.2f\n", c, e, c > 0 ? e / c : 0);
 }
 
