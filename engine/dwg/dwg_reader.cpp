@@ -7,10 +7,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "engine/api/registry.h"
+#include "engine/dxf/dxf_internal.h"
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
 #include "engine/model/strings.h"
@@ -29,14 +33,29 @@ enum : int16_t {
   kPoint = 27,
   kBlockRecord = 49,
 };
+
+// The kinds decoded ahead of their chains: those built here that are no
+// part of a block's frame.
+bool DecodedAhead(int16_t type) {
+  return type == kLine || type == kCircle || type == kArc || type == kPoint || type == kText;
+}
 }  // namespace
+
+size_t CRweDwgReader::decodeAheadMin = 4096;
 
 CRweDwgReader::CRweDwgReader(CRweDrawing* d, const uint8_t* data, size_t size) : d_(d), bits_(data, size) {}
 
 void CRweDwgReader::Tick() {
   ++objectsRead_;
   d_->progressRead = objectsRead_;
+  if (objectsRead_ > d_->progressTotal) d_->progressTotal = objectsRead_ + 100;
+  // The abort flag (an atomic exchange) and the callback every 64 objects
+  // and at each step the callback reports, not for every object.
+  if (objectsRead_ < nextTick_) return;
   d_->ProgressTick();
+  const uint32_t step = d_->progressStep;
+  nextTick_ = (objectsRead_ | 63) + 1;
+  if (step) nextTick_ = std::min(nextTick_, (objectsRead_ / step + 1) * step);
 }
 
 // --- object map ------------------------------------------------------------
@@ -731,6 +750,12 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
     default: break;
   }
   *built = e != nullptr;
+  if (!e && (DecodedAhead(type) || type == kBlock || type == kEndblk)) {
+    // No memory for it (the chain gives up; a thread decoding ahead leaves
+    // it to the chain).
+    *built = true;
+    return nullptr;
+  }
   // What other kinds hold is passed by its size: their common data and
   // handles are read for the links only, into the drawing's scratch entity.
   CRweEntity& c = e ? *e : d_->scratch;
@@ -878,7 +903,7 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
       }
       t->insertion.z = c.elevation;
       t->alignment.z = c.elevation;
-      if (!t->text) t->text = d_->CopyText("");
+      if (!t->text) t->text = static_cast<const char*>(PoolText(1));  // "" (pool memory is zeroed)
       break;
     }
     case kBlock: {
@@ -1001,7 +1026,112 @@ void CRweDwgReader::AddDimName(const char* name) {
   d_->dimNames[d_->dimNameCount++] = name;
 }
 
-void CRweDwgReader::ReadChain(CRweBlockRecord* r) {
+bool CRweDwgReader::DecodeEntries(const AheadItem* items, size_t count, CRweDwgDecoded* out) {
+  // The objects a few places on are asked for ahead, in whatever order
+  // they lie, so that each one's bytes are there when its turn comes.
+  constexpr size_t kAhead = 8;
+  const uint8_t* data = bits_.Data();
+  for (size_t k = 0; k < count; ++k) {
+    if (k + kAhead < count) {
+      const uint8_t* p = data + items[k + kAhead].offset;
+      __builtin_prefetch(p);
+      __builtin_prefetch(p + 64);
+      __builtin_prefetch(&out[items[k + kAhead].entry], 1);
+    }
+    const AheadItem& item = items[k];
+    if (!BeginObject(item.offset) || !DecodedAhead(objectType)) continue;
+    const int16_t type = objectType;
+    RWE_HANDLE next = 0;
+    bool built = false;
+    CRweEntity* e = nullptr;
+    try {
+      e = ReadEntity(item.handle, &next, &built);
+    } catch (const CRweFailure&) {
+      e = nullptr;
+    }
+    CRwePoolCursor* cursor = g_rwePoolCursor;
+    if (cursor && cursor->refused) {
+      // A piece too large for the thread's own blocks: the chain reads
+      // the object again from the drawing's pool.
+      cursor->refused = false;
+      continue;
+    }
+    if (!e) return false;
+    out[item.entry] = {e, next, type, uint8_t(bits_.Overrun() ? 2 : 1)};
+  }
+  return true;
+}
+
+void CRweDwgReader::DecodeAhead() {
+  const size_t n = map_.size();
+  if (n < decodeAheadMin || n > UINT32_MAX) return;
+  size_t descents = 0;
+  uint32_t top = 0;
+  for (size_t i = 1; i < n; ++i) {
+    descents += map_[i].offset < map_[i - 1].offset;
+    top = std::max(top, map_[i].offset);
+  }
+  const bool inFileOrder = descents < n / 32;
+  const int threads = RWE_DxfReadThreads();
+  if (inFileOrder && threads < 2) return;
+  std::vector<AheadItem> items(n);
+  for (size_t i = 0; i < n; ++i) items[i] = {map_[i].handle, map_[i].offset, uint32_t(i)};
+  if (!inFileOrder) {
+    // Into file order: a radix sort of the offsets, 12 bits a pass.
+    std::vector<AheadItem> other(n);
+    std::vector<uint32_t> start(4097);
+    for (int shift = 0; shift < 32 && (uint64_t(top) >> shift) != 0; shift += 12) {
+      std::fill(start.begin(), start.end(), 0);
+      for (const AheadItem& it : items) ++start[((it.offset >> shift) & 4095) + 1];
+      for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+      for (const AheadItem& it : items) other[start[(it.offset >> shift) & 4095]++] = it;
+      items.swap(other);
+    }
+  }
+  decoded_.assign(n, CRweDwgDecoded{nullptr, 0, 0, 0});
+  const size_t parts = threads < 2 ? 1 : size_t(threads);
+  if (parts == 1) {
+    if (!DecodeEntries(items.data(), n, decoded_.data())) throw CRweFailure(kRweOutOfMemory);
+    return;
+  }
+  // Each thread decodes a run of the file with a reader and pool blocks of
+  // its own; the pool's heap calls take the lock meanwhile.
+  struct Worker {
+    std::unique_ptr<CRweDwgReader> reader;
+    CRwePoolCursor cursor;
+    bool ok = true;
+  };
+  std::vector<Worker> workers(parts);
+  for (Worker& w : workers) {
+    w.reader.reset(new CRweDwgReader(d_, bits_.Data(), bits_.FileSize()));
+    w.reader->r2000_ = r2000_;
+    w.cursor.pool = d_->pool;
+  }
+  auto run = [&](size_t k) {
+    Worker& w = workers[k];
+    g_rwePoolCursor = &w.cursor;
+    const size_t from = n * k / parts, to = n * (k + 1) / parts;
+    w.ok = w.reader->DecodeEntries(items.data() + from, to - from, decoded_.data());
+    g_rwePoolCursor = nullptr;
+  };
+  std::mutex poolLock;
+  d_->pool->SetSharedLock(&poolLock);
+  std::vector<std::thread> helpers;
+  size_t started = 1;
+  try {
+    for (; started < parts; ++started) helpers.emplace_back(run, started);
+  } catch (...) {
+    // Fewer threads: this one takes the parts left.
+  }
+  run(0);
+  for (size_t k = started; k < parts; ++k) run(k);
+  for (std::thread& t : helpers) t.join();
+  d_->pool->SetSharedLock(nullptr);
+  for (const Worker& w : workers)
+    if (!w.ok) throw CRweFailure(kRweOutOfMemory);
+}
+
+void CRweDwgReader::ReadChain(CRweBlockRecord* r, int16_t spaceMode) {
   r->state = 2;
   r->count = 0;
   RWE_HANDLE current = r->firstHandle;
@@ -1015,18 +1145,31 @@ void CRweDwgReader::ReadChain(CRweBlockRecord* r) {
         break;
       }
       visited_[index] = 1;
-      if (!BeginObject(offset)) {
-        d_->ReadError(RWE_DWG_OBJECT_ERROR, nullptr);
-        break;
-      }
-      const int16_t type = objectType;
+      int16_t type;
       RWE_HANDLE next = 0;
-      bool built = false;
-      CRweEntity* e = ReadEntity(current, &next, &built);
+      CRweEntity* e;
+      bool whole;
+      if (!decoded_.empty() && decoded_[index].state) {
+        const CRweDwgDecoded& ahead = decoded_[index];
+        type = ahead.type;
+        next = ahead.next;
+        e = ahead.entity;
+        whole = ahead.state == 1;
+      } else {
+        if (!BeginObject(offset)) {
+          d_->ReadError(RWE_DWG_OBJECT_ERROR, nullptr);
+          break;
+        }
+        type = objectType;
+        bool built = false;
+        e = ReadEntity(current, &next, &built);
+        if (built && !e) throw CRweFailure(kRweOutOfMemory);
+        whole = !bits_.Overrun();
+      }
       Tick();
-      if (built && !e) throw CRweFailure(kRweOutOfMemory);
-      if (e && !bits_.Overrun() && type != kBlock && type != kEndblk) {
+      if (e && whole && type != kBlock && type != kEndblk) {
         const RWE_HANDLE own = e->handle;
+        if (spaceMode >= 0) e->mode = spaceMode;
         r->Append(e);
         e->handle = own;
         if (d_->handleMap->Add(&e->handle, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
@@ -1062,6 +1205,7 @@ void CRweDwgReader::ReadBlocks() {
   t.paperHandle = paper;
   objectsRead_ += uint32_t(entries.size()) + 3;
   Tick();
+  DecodeAhead();
   for (RWE_HANDLE bh : entries) {
     size_t offset = 0;
     if (bh == model || bh == paper || !Find(bh, &offset)) continue;
@@ -1100,8 +1244,7 @@ void CRweDwgReader::ReadBlocks() {
     }
     s.record->handle = s.handle;
     if (d_->handleMap->Add(&s.record->handle, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
-    ReadChain(s.record);
-    for (CRweEntity* e = s.record->first; e; e = e->next) e->mode = s.mode;
+    ReadChain(s.record, s.mode);
     if (s.record->blockEntity) s.record->blockEntity->mode = s.mode;
     if (s.record->endblkEntity) s.record->endblkEntity->mode = s.mode;
   }
