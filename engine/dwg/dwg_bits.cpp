@@ -65,6 +65,11 @@ uint32_t CRweDwgBits::PastEnd() {
   return 0;
 }
 
+uint32_t CRweDwgBits::ReadBitsNearEnd(int n) {
+  if (bit_ + unsigned(n) > endBit_) return PastEnd();
+  return ReadBitsSlow(n);
+}
+
 uint32_t CRweDwgBits::ReadBitsSlow(int n) {
   // Near the file's end: byte by byte.
   uint32_t v = 0;

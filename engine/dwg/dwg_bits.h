@@ -15,6 +15,9 @@
 
 #include "engine/model/rwe_types.h"
 
+// The readers every object is made of are inlined where they are read.
+#define RWE_DWG_INLINE __attribute__((always_inline))
+
 // A handle reference: its code and value, unresolved.
 struct CRweHandleRef {
   int16_t code = 0;
@@ -55,7 +58,10 @@ class CRweDwgBits {
   void BeginBits(size_t pos, size_t end);
   // The bound of bit reads moved (within the file), in bits from the file's
   // start.
-  void SetBitEnd(size_t endBit) { endBit_ = endBit > size_ * 8 ? size_ * 8 : endBit; }
+  void SetBitEnd(size_t endBit) {
+    endBit_ = endBit > size_ * 8 ? size_ * 8 : endBit;
+    SetFastEnd();
+  }
   size_t BitPos() const { return bit_; }
   size_t BitEnd() const { return endBit_; }
   // The bit cursor moved to an absolute bit position (within the bound).
@@ -72,7 +78,7 @@ class CRweDwgBits {
   // One bit, and n bits (n <= 32, the first most significant): inline, as
   // every code is made of them; eight bytes at once wherever the file has
   // them after the cursor.
-  uint32_t ReadBit() {
+  RWE_DWG_INLINE uint32_t ReadBit() {
     if (bit_ >= endBit_) {
       overrun_ = true;
       return 0;
@@ -81,22 +87,20 @@ class CRweDwgBits {
     ++bit_;
     return v;
   }
-  uint32_t ReadBits(int n) {
+  RWE_DWG_INLINE uint32_t ReadBits(int n) {
     if (n <= 0) return 0;
-    if (bit_ + size_t(n) > endBit_) return PastEnd();
-    const size_t byte = bit_ >> 3;
-    if (byte + 8 > size_) return ReadBitsSlow(n);
+    if (__builtin_expect(bit_ + unsigned(n) > fastEnd_, 0)) return ReadBitsNearEnd(n);
     uint64_t w;
-    std::memcpy(&w, data_ + byte, 8);
+    std::memcpy(&w, data_ + (bit_ >> 3), 8);
     w = __builtin_bswap64(w) << (bit_ & 7);
-    bit_ += size_t(n);
+    bit_ += unsigned(n);
     return uint32_t(w >> (64 - n));
   }
   uint8_t ReadChar() { return static_cast<uint8_t>(ReadBits(8)); }  // RC
   int16_t ReadShort();                                              // RS
   int32_t ReadLong();                                               // RL
   double ReadDouble();                                              // RD
-  int16_t ReadBitShort() {                                          // BS
+  RWE_DWG_INLINE int16_t ReadBitShort() {                                          // BS
     switch (ReadBits(2)) {
       case 0: return ReadShort();
       case 1: return static_cast<int16_t>(ReadBits(8));
@@ -106,7 +110,7 @@ class CRweDwgBits {
   }
   int32_t ReadBitLong();       // BL
   uint64_t ReadBitLongLong();  // BLL: 3-bit byte count, then the bytes little-endian
-  double ReadBitDouble() {     // BD: 00 a raw double, 01 1.0, 10 and 11 0.0
+  RWE_DWG_INLINE double ReadBitDouble() {     // BD: 00 a raw double, 01 1.0, 10 and 11 0.0
     switch (ReadBits(2)) {
       case 0: return ReadDouble();
       case 1: return 1.0;
@@ -124,21 +128,24 @@ class CRweDwgBits {
   void SkipText();
   // H: the code, the count of value bytes, the value's bytes most
   // significant first (four at a time).
-  void ReadHandle(CRweHandleRef* ref) {
+  RWE_DWG_INLINE void ReadHandle(CRweHandleRef* ref) {
     // Most handles are a few bytes: the head and value from one load.
-    const size_t byte = bit_ >> 3;
-    if (byte + 8 <= size_ && bit_ + 8 <= endBit_) {
+    if (__builtin_expect(bit_ + 8 <= fastEnd_, 1)) {
       uint64_t w;
-      std::memcpy(&w, data_ + byte, 8);
+      std::memcpy(&w, data_ + (bit_ >> 3), 8);
       w = __builtin_bswap64(w) << (bit_ & 7);
       const uint32_t n = uint32_t(w >> 56) & 15;
-      if (n <= 6 && bit_ + 8 + 8 * n <= endBit_) {
+      if (__builtin_expect(n <= 6 && bit_ + 8 + 8 * n <= endBit_, 1)) {
         ref->code = static_cast<int16_t>(w >> 60);
         ref->value = n ? (w << 8) >> (64 - 8 * n) : 0;
         bit_ += 8 + 8 * n;
         return;
       }
     }
+    ReadHandleSlow(ref);
+  }
+  // A handle of more than six bytes, or one near the end.
+  void ReadHandleSlow(CRweHandleRef* ref) {
     const uint32_t head = ReadBits(8);
     ref->code = static_cast<int16_t>(head >> 4);
     RWE_HANDLE v = 0;
@@ -149,23 +156,35 @@ class CRweDwgBits {
     }
     ref->value = v;
   }
-  RWE_HANDLE ReadHandleValue() {
+  RWE_DWG_INLINE RWE_HANDLE ReadHandleValue() {
     CRweHandleRef r;
     ReadHandle(&r);
     return r.value;
   }
-  void SkipHandle() { ReadHandleValue(); }
+  RWE_DWG_INLINE void SkipHandle() { ReadHandleValue(); }
   void SkipBits(size_t bytes, int bits) { SetBitPos(bit_ + bytes * 8 + size_t(bits)); }
 
  private:
   uint32_t PastEnd();  // a read past the bound: 0, marked
   uint32_t ReadBitsSlow(int n);
+  // ReadBits beyond fastEnd_: past the bound, or byte by byte.
+  uint32_t ReadBitsNearEnd(int n);
+  // Reads that end at or before fastEnd_ may load 16 bytes at their byte:
+  // the bound, or 16 bytes before the file's end when that comes first.
+  void SetFastEnd() {
+    const unsigned long long room = size_ >= 16 ? (size_ - 16) * 8ull : 0;
+    fastEnd_ = endBit_ < room ? endBit_ : room;
+  }
 
   const uint8_t* data_;
   size_t size_;
   size_t byte_ = 0;
-  size_t bit_ = 0;
-  size_t endBit_ = 0;
+  // Bit positions are of a type no field of the model has (RWE_HANDLE is
+  // unsigned long), so that the compiler may keep them in registers while
+  // an entity's fields are stored.
+  unsigned long long bit_ = 0;
+  unsigned long long endBit_ = 0;
+  unsigned long long fastEnd_ = 0;
   bool overrun_ = false;
 };
 
@@ -176,19 +195,20 @@ inline void CRweDwgBits::BeginBits(size_t pos, size_t end) {
   if (pos > end) pos = end;
   bit_ = pos * 8;
   endBit_ = end * 8;
+  SetFastEnd();
   overrun_ = false;
 }
 
 // Raw values are little-endian: the bytes in stream order, swapped.
-inline int16_t CRweDwgBits::ReadShort() {
+RWE_DWG_INLINE inline int16_t CRweDwgBits::ReadShort() {
   return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(ReadBits(16))));
 }
 
-inline int32_t CRweDwgBits::ReadLong() { return static_cast<int32_t>(__builtin_bswap32(ReadBits(32))); }
+RWE_DWG_INLINE inline int32_t CRweDwgBits::ReadLong() { return static_cast<int32_t>(__builtin_bswap32(ReadBits(32))); }
 
-inline double CRweDwgBits::ReadDouble() {
+RWE_DWG_INLINE inline double CRweDwgBits::ReadDouble() {
   const size_t byte = bit_ >> 3;
-  if (bit_ + 64 <= endBit_ && byte + 16 <= size_) {
+  if (__builtin_expect(bit_ + 64 <= fastEnd_, 1)) {
     // The eight bytes from two loads: the bits in file order, then the
     // value's bytes little-endian.
     uint64_t hi, lo;
@@ -211,7 +231,7 @@ inline double CRweDwgBits::ReadDouble() {
   return d;
 }
 
-inline int32_t CRweDwgBits::ReadBitLong() {
+RWE_DWG_INLINE inline int32_t CRweDwgBits::ReadBitLong() {
   switch (ReadBits(2)) {
     case 0: return ReadLong();
     case 1: return ReadChar();
@@ -220,13 +240,13 @@ inline int32_t CRweDwgBits::ReadBitLong() {
   }
 }
 
-inline void CRweDwgBits::Read3BitDouble(CRweVector3* p) {
+RWE_DWG_INLINE inline void CRweDwgBits::Read3BitDouble(CRweVector3* p) {
   p->x = ReadBitDouble();
   p->y = ReadBitDouble();
   p->z = ReadBitDouble();
 }
 
-inline double CRweDwgBits::ReadDoubleWithDefault(const double* def) {
+RWE_DWG_INLINE inline double CRweDwgBits::ReadDoubleWithDefault(const double* def) {
   uint8_t b[8];
   std::memcpy(b, def, 8);
   switch (ReadBits(2)) {
@@ -251,7 +271,7 @@ inline double CRweDwgBits::ReadDoubleWithDefault(const double* def) {
   return d;
 }
 
-inline uint32_t CRweDwgBits::ReadObjectSize() {
+RWE_DWG_INLINE inline uint32_t CRweDwgBits::ReadObjectSize() {
   // Shorts whose bit 15 says another follows; R13 to R2000 objects take
   // at most two.
   uint32_t s0 = static_cast<uint16_t>(ReadShort());

@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -42,6 +44,7 @@ bool DecodedAhead(int16_t type) {
 }  // namespace
 
 size_t CRweDwgReader::decodeAheadMin = 4096;
+size_t CRweDwgReader::decodeAheadRun = 2048;
 
 CRweDwgReader::CRweDwgReader(CRweDrawing* d, const uint8_t* data, size_t size) : d_(d), bits_(data, size) {}
 
@@ -1026,26 +1029,31 @@ void CRweDwgReader::AddDimName(const char* name) {
   d_->dimNames[d_->dimNameCount++] = name;
 }
 
-bool CRweDwgReader::DecodeEntries(const AheadItem* items, size_t count, CRweDwgDecoded* out) {
+bool CRweDwgReader::DecodeEntries(const MapEntry* map, const uint32_t* order, size_t from, size_t to,
+                                  CRweDwgDecoded* out) {
   // The objects a few places on are asked for ahead, in whatever order
-  // they lie, so that each one's bytes are there when its turn comes.
+  // they lie, so that each one's bytes are there when its turn comes (and,
+  // further on, their map entries).
   constexpr size_t kAhead = 8;
   const uint8_t* data = bits_.Data();
-  for (size_t k = 0; k < count; ++k) {
-    if (k + kAhead < count) {
-      const uint8_t* p = data + items[k + kAhead].offset;
+  auto entry = [order](size_t k) { return order ? order[k] : uint32_t(k); };
+  for (size_t k = from; k < to; ++k) {
+    if (order && k + 2 * kAhead < to) __builtin_prefetch(&map[order[k + 2 * kAhead]]);
+    if (k + kAhead < to) {
+      const uint32_t ahead = entry(k + kAhead);
+      const uint8_t* p = data + map[ahead].offset;
       __builtin_prefetch(p);
       __builtin_prefetch(p + 64);
-      __builtin_prefetch(&out[items[k + kAhead].entry], 1);
+      __builtin_prefetch(&out[ahead], 1);
     }
-    const AheadItem& item = items[k];
-    if (!BeginObject(item.offset) || !DecodedAhead(objectType)) continue;
+    const uint32_t i = entry(k);
+    if (!BeginObject(map[i].offset) || !DecodedAhead(objectType)) continue;
     const int16_t type = objectType;
     RWE_HANDLE next = 0;
     bool built = false;
     CRweEntity* e = nullptr;
     try {
-      e = ReadEntity(item.handle, &next, &built);
+      e = ReadEntity(map[i].handle, &next, &built);
     } catch (const CRweFailure&) {
       e = nullptr;
     }
@@ -1057,7 +1065,7 @@ bool CRweDwgReader::DecodeEntries(const AheadItem* items, size_t count, CRweDwgD
       continue;
     }
     if (!e) return false;
-    out[item.entry] = {e, next, type, uint8_t(bits_.Overrun() ? 2 : 1)};
+    out[i] = {e, next, type, uint8_t(bits_.Overrun() ? 2 : 1)};
   }
   return true;
 }
@@ -1074,61 +1082,66 @@ void CRweDwgReader::DecodeAhead() {
   const bool inFileOrder = descents < n / 32;
   const int threads = RWE_DxfReadThreads();
   if (inFileOrder && threads < 2) return;
-  std::vector<AheadItem> items(n);
-  for (size_t i = 0; i < n; ++i) items[i] = {map_[i].handle, map_[i].offset, uint32_t(i)};
+  // The map's entries in file order (none when they are in it already): a
+  // radix sort of the offsets, 11 bits a pass.
+  std::vector<uint32_t> order;
   if (!inFileOrder) {
-    // Into file order: a radix sort of the offsets, 12 bits a pass.
-    std::vector<AheadItem> other(n);
-    std::vector<uint32_t> start(4097);
-    for (int shift = 0; shift < 32 && (uint64_t(top) >> shift) != 0; shift += 12) {
-      std::fill(start.begin(), start.end(), 0);
-      for (const AheadItem& it : items) ++start[((it.offset >> shift) & 4095) + 1];
-      for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-      for (const AheadItem& it : items) other[start[(it.offset >> shift) & 4095]++] = it;
-      items.swap(other);
+    struct Key {
+      uint32_t offset, entry;
+    };
+    std::vector<Key> keys(n), other(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = {map_[i].offset, uint32_t(i)};
+    uint32_t start[2049];
+    for (int shift = 0; shift < 32 && (uint64_t(top) >> shift) != 0; shift += 11) {
+      std::fill(std::begin(start), std::end(start), 0);
+      for (const Key& k : keys) ++start[((k.offset >> shift) & 2047) + 1];
+      for (int b = 1; b <= 2048; ++b) start[b] += start[b - 1];
+      for (const Key& k : keys) other[start[(k.offset >> shift) & 2047]++] = k;
+      keys.swap(other);
     }
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) order[i] = keys[i].entry;
   }
+  const uint32_t* ord = order.empty() ? nullptr : order.data();
   decoded_.assign(n, CRweDwgDecoded{nullptr, 0, 0, 0});
-  const size_t parts = threads < 2 ? 1 : size_t(threads);
-  if (parts == 1) {
-    if (!DecodeEntries(items.data(), n, decoded_.data())) throw CRweFailure(kRweOutOfMemory);
+  if (threads < 2) {
+    if (!DecodeEntries(map_.data(), ord, 0, n, decoded_.data())) throw CRweFailure(kRweOutOfMemory);
     return;
   }
-  // Each thread decodes a run of the file with a reader and pool blocks of
-  // its own; the pool's heap calls take the lock meanwhile.
-  struct Worker {
-    std::unique_ptr<CRweDwgReader> reader;
+  // Runs of the file taken in turn by this thread and its helpers, each
+  // with a reader and pool blocks of its own (the pool's heap calls take
+  // the lock meanwhile): a helper the system starts late finds the work
+  // done, and no one waits for it but at its end.
+  const size_t kRun = decodeAheadRun ? decodeAheadRun : 1;
+  const size_t runs = (n + kRun - 1) / kRun;
+  std::atomic<size_t> nextRun{0};
+  std::atomic<bool> failed{false};
+  auto work = [&](CRweDwgReader* reader) {
     CRwePoolCursor cursor;
-    bool ok = true;
-  };
-  std::vector<Worker> workers(parts);
-  for (Worker& w : workers) {
-    w.reader.reset(new CRweDwgReader(d_, bits_.Data(), bits_.FileSize()));
-    w.reader->r2000_ = r2000_;
-    w.cursor.pool = d_->pool;
-  }
-  auto run = [&](size_t k) {
-    Worker& w = workers[k];
-    g_rwePoolCursor = &w.cursor;
-    const size_t from = n * k / parts, to = n * (k + 1) / parts;
-    w.ok = w.reader->DecodeEntries(items.data() + from, to - from, decoded_.data());
+    cursor.pool = d_->pool;
+    g_rwePoolCursor = &cursor;
+    for (size_t r; !failed.load(std::memory_order_relaxed) && (r = nextRun.fetch_add(1)) < runs;)
+      if (!reader->DecodeEntries(map_.data(), ord, r * kRun, std::min(n, (r + 1) * kRun), decoded_.data()))
+        failed = true;
     g_rwePoolCursor = nullptr;
   };
   std::mutex poolLock;
   d_->pool->SetSharedLock(&poolLock);
+  std::vector<std::unique_ptr<CRweDwgReader>> readers;
   std::vector<std::thread> helpers;
-  size_t started = 1;
   try {
-    for (; started < parts; ++started) helpers.emplace_back(run, started);
+    for (int k = 1; k < threads; ++k) {
+      readers.emplace_back(new CRweDwgReader(d_, bits_.Data(), bits_.FileSize()));
+      readers.back()->r2000_ = r2000_;
+      helpers.emplace_back(work, readers.back().get());
+    }
   } catch (...) {
-    // Fewer threads: this one takes the parts left.
+    // Fewer helpers (or none): the runs are shared by those there are.
   }
-  run(0);
-  for (size_t k = started; k < parts; ++k) run(k);
+  work(this);
   for (std::thread& t : helpers) t.join();
   d_->pool->SetSharedLock(nullptr);
-  for (const Worker& w : workers)
-    if (!w.ok) throw CRweFailure(kRweOutOfMemory);
+  if (failed) throw CRweFailure(kRweOutOfMemory);
 }
 
 void CRweDwgReader::ReadChain(CRweBlockRecord* r, int16_t spaceMode) {
@@ -1150,6 +1163,10 @@ void CRweDwgReader::ReadChain(CRweBlockRecord* r, int16_t spaceMode) {
       CRweEntity* e;
       bool whole;
       if (!decoded_.empty() && decoded_[index].state) {
+        // Entities decoded ahead lie in the pool in file order; a chain
+        // mostly goes on with the next entries of the map: theirs are asked
+        // for now, to be linked.
+        if (index + 8 < decoded_.size()) __builtin_prefetch(decoded_[index + 8].entity, 1);
         const CRweDwgDecoded& ahead = decoded_[index];
         type = ahead.type;
         next = ahead.next;

@@ -78,17 +78,16 @@ class CRweDwgReader {
   // The objects a map must hold for DecodeAhead to run (below it the
   // chains' own walk costs next to nothing); tests lower it.
   static size_t decodeAheadMin;
+  // The map entries each thread takes at a time (tests: fewer, so that
+  // every thread takes some of a small drawing).
+  static size_t decodeAheadRun;
 
  private:
-  // An object to decode ahead: its handle, file offset and map entry.
-  struct AheadItem {
-    RWE_HANDLE handle;
-    uint32_t offset;
-    uint32_t entry;
-  };
-  // Decodes the objects listed, on the calling thread, into out (by map
-  // entry); false when memory ran out.
-  bool DecodeEntries(const AheadItem* items, size_t count, CRweDwgDecoded* out);
+  // Decodes the objects of map entries from..to (in that order, or those
+  // order lists there), on the calling thread, into out (by map entry);
+  // false when memory ran out.
+  bool DecodeEntries(const CRweDwgMapEntry* map, const uint32_t* order, size_t from, size_t to,
+                     CRweDwgDecoded* out);
   bool ReadBlockRecord(CRweBlockRecord* r);
   // A block's entities; those of model or paper space get its mode.
   void ReadChain(CRweBlockRecord* r, int16_t spaceMode = -1);

@@ -442,12 +442,14 @@ TEST_F(DwgFixtures, DamagedAndRefusedFiles) {
 // large for a thread's own blocks; a cycle still ends with its error.
 TEST_F(DwgFixtures, EntitiesDecodedAheadMakeTheSameDrawing) {
   struct Restore {
-    size_t min = CRweDwgReader::decodeAheadMin;
+    size_t min = CRweDwgReader::decodeAheadMin, run = CRweDwgReader::decodeAheadRun;
     ~Restore() {
       CRweDwgReader::decodeAheadMin = min;
+      CRweDwgReader::decodeAheadRun = run;
       unsetenv("KADRIX40_THREADS");
     }
   } restore;
+  CRweDwgReader::decodeAheadRun = 16;
   const std::string kinds =
       R"({"type": "LINE", "start": [1, 2, 3], "end": [4, 5, 6], "layer": "L1", "color": 3, "ltype": "BYBLOCK"},)"
       R"({"type": "LINE", "start": [0, 0, 0], "end": [2, 0, 0], "eed_size": 9000, "eed_bytes": 9000},)"
