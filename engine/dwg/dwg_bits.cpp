@@ -58,7 +58,6 @@ uint64_t CRweDwgBits::ReadModularCharU64(int32_t* count) {
   }
 }
 
-
 uint32_t CRweDwgBits::PastEnd() {
   overrun_ = true;
   bit_ = endBit_;
@@ -85,19 +84,12 @@ uint32_t CRweDwgBits::ReadBitsSlow(int n) {
   return v;
 }
 
-
-
-
-
 uint64_t CRweDwgBits::ReadBitLongLong() {
   uint32_t n = ReadBits(3);
   uint64_t v = 0;
   for (uint32_t i = 0; i < n; ++i) v |= uint64_t(ReadChar()) << (8 * i);
   return v;
 }
-
-
-
 
 const char* CRweDwgBits::ReadText(void* (*alloc)(size_t), bool* refused) {
   int32_t n = ReadBitShort();

@@ -100,7 +100,7 @@ class CRweDwgBits {
   int16_t ReadShort();                                              // RS
   int32_t ReadLong();                                               // RL
   double ReadDouble();                                              // RD
-  RWE_DWG_INLINE int16_t ReadBitShort() {                                          // BS
+  RWE_DWG_INLINE int16_t ReadBitShort() {                           // BS
     switch (ReadBits(2)) {
       case 0: return ReadShort();
       case 1: return static_cast<int16_t>(ReadBits(8));
@@ -110,7 +110,7 @@ class CRweDwgBits {
   }
   int32_t ReadBitLong();       // BL
   uint64_t ReadBitLongLong();  // BLL: 3-bit byte count, then the bytes little-endian
-  RWE_DWG_INLINE double ReadBitDouble() {     // BD: 00 a raw double, 01 1.0, 10 and 11 0.0
+  RWE_DWG_INLINE double ReadBitDouble() {  // BD: 00 a raw double, 01 1.0, 10 and 11 0.0
     switch (ReadBits(2)) {
       case 0: return ReadDouble();
       case 1: return 1.0;
@@ -279,4 +279,3 @@ RWE_DWG_INLINE inline uint32_t CRweDwgBits::ReadObjectSize() {
   uint32_t s1 = static_cast<uint16_t>(ReadShort());
   return (s0 & 0x7FFF) | (s1 << 15);
 }
-

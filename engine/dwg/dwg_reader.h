@@ -74,6 +74,7 @@ class CRweDwgReader {
   // when the chains would not visit them in that order anyway or when
   // other processors can share the work; the chains then only link them.
   void DecodeAhead();
+
  public:
   // The objects a map must hold for DecodeAhead to run (below it the
   // chains' own walk costs next to nothing); tests lower it.
@@ -86,8 +87,7 @@ class CRweDwgReader {
   // Decodes the objects of map entries from..to (in that order, or those
   // order lists there), on the calling thread, into out (by map entry);
   // false when memory ran out.
-  bool DecodeEntries(const CRweDwgMapEntry* map, const uint32_t* order, size_t from, size_t to,
-                     CRweDwgDecoded* out);
+  bool DecodeEntries(const CRweDwgMapEntry* map, const uint32_t* order, size_t from, size_t to, CRweDwgDecoded* out);
   bool ReadBlockRecord(CRweBlockRecord* r);
   // A block's entities; those of model or paper space get its mode.
   void ReadChain(CRweBlockRecord* r, int16_t spaceMode = -1);

@@ -491,9 +491,8 @@ TEST_F(DwgFixtures, EntitiesDecodedAheadMakeTheSameDrawing) {
       EXPECT_EQ(count, chainCount);
     }
     const std::string line = R"({"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]})";
-    const std::string cycle = Make(pre + R"("entities": [)" + line + ", " + line + ", " + line +
-                                       R"(], "mutate": ["cycle"]})",
-                                   "ahead_cycle.dwg");
+    const std::string cycle = Make(
+        pre + R"("entities": [)" + line + ", " + line + ", " + line + R"(], "mutate": ["cycle"]})", "ahead_cycle.dwg");
     CRweDwgReader::decodeAheadMin = 0;
     setenv("KADRIX40_THREADS", "2", 1);
     EXPECT_EQ(Refusal(cycle), "Entity Handle not found");
