@@ -96,6 +96,17 @@ class CRweDwgBits {
     bit_ += unsigned(n);
     return uint32_t(w >> (64 - n));
   }
+  // The next n bits (n <= 32) passed over when they are `value`; false
+  // (and the cursor unmoved) when they are not or lie near the bound.
+  RWE_DWG_INLINE bool SkipIfNext(int n, uint32_t value) {
+    if (__builtin_expect(bit_ + unsigned(n) > fastEnd_, 0)) return false;
+    uint64_t w;
+    std::memcpy(&w, data_ + (bit_ >> 3), 8);
+    w = __builtin_bswap64(w) << (bit_ & 7);
+    if (uint32_t(w >> (64 - n)) != value) return false;
+    bit_ += unsigned(n);
+    return true;
+  }
   uint8_t ReadChar() { return static_cast<uint8_t>(ReadBits(8)); }  // RC
   int16_t ReadShort();                                              // RS
   int32_t ReadLong();                                               // RL
@@ -108,8 +119,8 @@ class CRweDwgBits {
       default: return -1;
     }
   }
-  int32_t ReadBitLong();       // BL
-  uint64_t ReadBitLongLong();  // BLL: 3-bit byte count, then the bytes little-endian
+  int32_t ReadBitLong();                   // BL
+  uint64_t ReadBitLongLong();              // BLL: 3-bit byte count, then the bytes little-endian
   RWE_DWG_INLINE double ReadBitDouble() {  // BD: 00 a raw double, 01 1.0, 10 and 11 0.0
     switch (ReadBits(2)) {
       case 0: return ReadDouble();

@@ -95,11 +95,17 @@ bool CRweDwgReader::ReadObjectMap() {
         handle += p[0];
         offset += (p[1] & 0x40) ? -int64_t(p[1] & 0x3F) : int64_t(p[1] & 0x3F);
         bits_.SkipBytes(2);
-      } else if (bits_.BytePos() + 4 <= sectionEnd && p[0] < 0x80 && p[1] >= 0x80 && p[2] < 0x80) {
+      } else if (bits_.BytePos() + 6 <= sectionEnd && p[0] < 0x80 &&
+                 (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
+        // A handle step of one byte, an offset step of up to four (objects
+        // that lie out of order in the file).
+        size_t k = 1;
+        int64_t v = 0;
+        for (; p[k] >= 0x80; ++k) v |= int64_t(p[k] & 0x7F) << (7 * (k - 1));
+        v |= int64_t(p[k] & 0x3F) << (7 * (k - 1));
         handle += p[0];
-        const int64_t v = int64_t(p[1] & 0x7F) | int64_t(p[2] & 0x3F) << 7;
-        offset += (p[2] & 0x40) ? -v : v;
-        bits_.SkipBytes(3);
+        offset += (p[k] & 0x40) ? -v : v;
+        bits_.SkipBytes(k + 1);
       } else {
         handle += bits_.ReadModularCharU64(nullptr);
         offset += bits_.ReadModularChar(nullptr);
@@ -141,14 +147,22 @@ bool CRweDwgReader::Find(RWE_HANDLE h, size_t* offset, size_t* index) const {
 }
 
 bool CRweDwgReader::BeginObject(size_t offset) {
-  if (offset >= bits_.FileSize()) return false;
-  bits_.BeginBits(offset, bits_.FileSize());
-  const uint32_t size = bits_.ReadObjectSize();
-  const size_t data = bits_.BitPos() / 8;
+  const size_t fileSize = bits_.FileSize();
+  if (offset >= fileSize) return false;
+  // The size (MS) starts on a byte: read from the bytes themselves, as
+  // the shorts of at most two bytes each the bit code makes of it.
+  const uint8_t* p = bits_.Data() + offset;
+  if (fileSize - offset < 2) return false;
+  uint32_t size = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+  size_t data = offset + 2;
+  if (size & 0x8000) {
+    if (fileSize - offset < 4) return false;
+    size = (size & 0x7FFF) | (uint32_t(p[2]) | uint32_t(p[3]) << 8) << 15;
+    data = offset + 4;
+  }
   // The object and its CRC lie inside the file (one that ends exactly at
   // the file's end has no room for the CRC).
-  if (bits_.Overrun() || uint64_t(data) + size + 2 > bits_.FileSize() || uint64_t(data) + size + 2 == bits_.FileSize())
-    return false;
+  if (uint64_t(data) + size + 2 >= fileSize) return false;
   objectData = data;
   objectEnd = data + size;
   bits_.BeginBits(data, objectEnd);
@@ -739,7 +753,10 @@ bool CRweDwgReader::ReadBlockRecord(CRweBlockRecord* r) {
 }
 
 CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool* built) {
-  CRweDwgBits& b = bits_;
+  // The cursor copied to a local for the entity's reads: stores into the
+  // entity then need not be followed by reloading the reader's fields, and
+  // its position stays in registers.
+  CRweDwgBits b = bits_;
   const int16_t type = objectType;
   CRweEntity* e = nullptr;
   switch (type) {
@@ -771,10 +788,14 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
   if (r2000_) {
     bitSize = uint32_t(b.ReadLong());
     c.handle = b.ReadHandleValue();
-    ReadEed(e ? &c.eed : nullptr);
   } else {
     b.SkipHandle();
+  }
+  // Most entities have no extended data: a size of 0 (BS code 2).
+  if (!b.SkipIfNext(2, 2)) {
+    bits_ = b;
     ReadEed(e ? &c.eed : nullptr);
+    b = bits_;
   }
   if (b.ReadBit()) {
     const uint32_t n = uint32_t(b.ReadLong());
@@ -805,9 +826,11 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
     c.invisible = b.ReadBitShort();
   }
   // The entity's own fields.
-  auto P3 = [&b](CRweVector3& p) { b.Read3BitDouble(&p); };
-  auto thickness = [&]() { c.thickness = r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble(); };
-  auto extrusion = [&]() {
+  auto P3 = [&b](CRweVector3& p) RWE_DWG_INLINE { b.Read3BitDouble(&p); };
+  auto thickness = [&]() RWE_DWG_INLINE {
+    c.thickness = r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble();
+  };
+  auto extrusion = [&]() RWE_DWG_INLINE {
     if (r2000_ && b.ReadBit()) return;
     P3(c.extrusion);
   };
@@ -978,6 +1001,7 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
     e->handle = current;
     e->linked = 1;
   }
+  bits_ = b;
   return e;
 }
 
