@@ -58,27 +58,15 @@ uint64_t CRweDwgBits::ReadModularCharU64(int32_t* count) {
   }
 }
 
-uint32_t CRweDwgBits::PastEnd() {
-  overrun_ = true;
-  bit_ = endBit_;
-  return 0;
-}
-
-uint32_t CRweDwgBits::ReadBitsNearEnd(int n) {
-  if (bit_ + unsigned(n) > endBit_) return PastEnd();
-  return ReadBitsSlow(n);
-}
-
-uint32_t CRweDwgBits::ReadBitsSlow(int n) {
-  // Near the file's end: byte by byte.
+uint32_t CRweDwgBits::BitsByByte(const uint8_t* data, unsigned long long bit, int n) {
   uint32_t v = 0;
   while (n > 0) {
-    const size_t in = bit_ & 7;
+    const unsigned in = unsigned(bit & 7);
     int take = 8 - int(in);
     if (take > n) take = n;
-    const uint32_t byte = data_[bit_ >> 3];
-    v = (v << take) | ((byte >> (8 - in - size_t(take))) & ((1u << take) - 1));
-    bit_ += size_t(take);
+    const uint32_t byte = data[bit >> 3];
+    v = (v << take) | ((byte >> (8 - in - unsigned(take))) & ((1u << take) - 1));
+    bit += unsigned(take);
     n -= take;
   }
   return v;

@@ -63,17 +63,17 @@ class CRweDwgBits {
     SetFastEnd();
   }
   size_t BitPos() const { return bit_; }
-  size_t BitEnd() const { return endBit_; }
+  RWE_DWG_INLINE size_t BitEnd() const { return endBit_; }
   // The bit cursor moved to an absolute bit position (within the bound).
-  void SetBitPos(size_t bit) {
+  RWE_DWG_INLINE void SetBitPos(size_t bit) {
     if (bit > endBit_) {
       overrun_ = true;
       bit = endBit_;
     }
     bit_ = bit;
   }
-  size_t BitsLeft() const { return bit_ < endBit_ ? endBit_ - bit_ : 0; }
-  bool Overrun() const { return overrun_; }
+  RWE_DWG_INLINE size_t BitsLeft() const { return bit_ < endBit_ ? endBit_ - bit_ : 0; }
+  RWE_DWG_INLINE bool Overrun() const { return overrun_; }
 
   // One bit, and n bits (n <= 32, the first most significant): inline, as
   // every code is made of them; eight bytes at once wherever the file has
@@ -89,7 +89,19 @@ class CRweDwgBits {
   }
   RWE_DWG_INLINE uint32_t ReadBits(int n) {
     if (n <= 0) return 0;
-    if (__builtin_expect(bit_ + unsigned(n) > fastEnd_, 0)) return ReadBitsNearEnd(n);
+    if (__builtin_expect(bit_ + unsigned(n) > fastEnd_, 0)) {
+      // Past the bound, or byte by byte near the file's end: the state is
+      // changed here, so that a cursor copied to a local never has its
+      // address taken.
+      if (bit_ + unsigned(n) > endBit_) {
+        overrun_ = true;
+        bit_ = endBit_;
+        return 0;
+      }
+      const uint32_t v = BitsByByte(data_, bit_, n);
+      bit_ += unsigned(n);
+      return v;
+    }
     uint64_t w;
     std::memcpy(&w, data_ + (bit_ >> 3), 8);
     w = __builtin_bswap64(w) << (bit_ & 7);
@@ -107,11 +119,11 @@ class CRweDwgBits {
     bit_ += unsigned(n);
     return true;
   }
-  uint8_t ReadChar() { return static_cast<uint8_t>(ReadBits(8)); }  // RC
-  int16_t ReadShort();                                              // RS
-  int32_t ReadLong();                                               // RL
-  double ReadDouble();                                              // RD
-  RWE_DWG_INLINE int16_t ReadBitShort() {                           // BS
+  RWE_DWG_INLINE uint8_t ReadChar() { return static_cast<uint8_t>(ReadBits(8)); }  // RC
+  int16_t ReadShort();                                                             // RS
+  int32_t ReadLong();                                                              // RL
+  double ReadDouble();                                                             // RD
+  RWE_DWG_INLINE int16_t ReadBitShort() {                                          // BS
     switch (ReadBits(2)) {
       case 0: return ReadShort();
       case 1: return static_cast<int16_t>(ReadBits(8));
@@ -156,7 +168,7 @@ class CRweDwgBits {
     ReadHandleSlow(ref);
   }
   // A handle of more than six bytes, or one near the end.
-  void ReadHandleSlow(CRweHandleRef* ref) {
+  RWE_DWG_INLINE void ReadHandleSlow(CRweHandleRef* ref) {
     const uint32_t head = ReadBits(8);
     ref->code = static_cast<int16_t>(head >> 4);
     RWE_HANDLE v = 0;
@@ -173,13 +185,11 @@ class CRweDwgBits {
     return r.value;
   }
   RWE_DWG_INLINE void SkipHandle() { ReadHandleValue(); }
-  void SkipBits(size_t bytes, int bits) { SetBitPos(bit_ + bytes * 8 + size_t(bits)); }
+  RWE_DWG_INLINE void SkipBits(size_t bytes, int bits) { SetBitPos(bit_ + bytes * 8 + size_t(bits)); }
 
  private:
-  uint32_t PastEnd();  // a read past the bound: 0, marked
-  uint32_t ReadBitsSlow(int n);
-  // ReadBits beyond fastEnd_: past the bound, or byte by byte.
-  uint32_t ReadBitsNearEnd(int n);
+  // n bits from bit `bit` on, byte by byte (near the file's end).
+  static uint32_t BitsByByte(const uint8_t* data, unsigned long long bit, int n);
   // Reads that end at or before fastEnd_ may load 16 bytes at their byte:
   // the bound, or 16 bytes before the file's end when that comes first.
   void SetFastEnd() {

@@ -825,15 +825,20 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
   } else {
     c.invisible = b.ReadBitShort();
   }
-  // The entity's own fields.
-  auto P3 = [&b](CRweVector3& p) RWE_DWG_INLINE { b.Read3BitDouble(&p); };
-  auto thickness = [&]() RWE_DWG_INLINE {
-    c.thickness = r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble();
-  };
-  auto extrusion = [&]() RWE_DWG_INLINE {
-    if (r2000_ && b.ReadBit()) return;
-    P3(c.extrusion);
-  };
+  // The entity's own fields. A text is read through the reader's cursor,
+  // and the helpers are macros, so that the local cursor's address is never
+  // taken (and it stays in registers).
+#define RWE_DWG_TEXT(to)           \
+  do {                             \
+    bits_ = b;                     \
+    to = bits_.ReadText(PoolText); \
+    b = bits_;                     \
+  } while (0)
+#define RWE_DWG_THICKNESS() (c.thickness = r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble())
+#define RWE_DWG_EXTRUSION()                                      \
+  do {                                                           \
+    if (!r2000_ || !b.ReadBit()) b.Read3BitDouble(&c.extrusion); \
+  } while (0)
   switch (type) {
     case kLine: {
       auto* l = static_cast<CRweLine*>(e);
@@ -847,13 +852,13 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
           l->start.z = b.ReadDouble();
           l->end.z = b.ReadDoubleWithDefault(&l->start.z);
         }
-        thickness();
-        extrusion();
+        RWE_DWG_THICKNESS();
+        RWE_DWG_EXTRUSION();
       } else {
-        P3(l->start);
-        P3(l->end);
-        thickness();
-        extrusion();
+        b.Read3BitDouble(&(l->start));
+        b.Read3BitDouble(&(l->end));
+        RWE_DWG_THICKNESS();
+        RWE_DWG_EXTRUSION();
       }
       break;
     }
@@ -861,10 +866,10 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
     case kArc: {
       auto* a = static_cast<CRweCircle*>(type == kCircle ? e : nullptr);
       auto* arc = static_cast<CRweArc*>(type == kArc ? e : nullptr);
-      P3(a ? a->center : arc->center);
+      b.Read3BitDouble(&(a ? a->center : arc->center));
       (a ? a->radius : arc->radius) = b.ReadBitDouble();
-      thickness();
-      extrusion();
+      RWE_DWG_THICKNESS();
+      RWE_DWG_EXTRUSION();
       if (arc) {
         arc->startAngle = b.ReadBitDouble();
         arc->endAngle = b.ReadBitDouble();
@@ -873,9 +878,9 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
     }
     case kPoint: {
       auto* p = static_cast<CRwePoint*>(e);
-      P3(p->location);
-      thickness();
-      extrusion();
+      b.Read3BitDouble(&(p->location));
+      RWE_DWG_THICKNESS();
+      RWE_DWG_EXTRUSION();
       p->xAxisAngle = b.ReadBitDouble();
       break;
     }
@@ -891,13 +896,13 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
           t->alignment.x = b.ReadDoubleWithDefault(&t->insertion.x);
           t->alignment.y = b.ReadDoubleWithDefault(&t->insertion.y);
         }
-        extrusion();
-        thickness();
+        RWE_DWG_EXTRUSION();
+        RWE_DWG_THICKNESS();
         t->oblique = (f & 0x04) ? 0.0 : b.ReadDouble();
         t->rotation = (f & 0x08) ? 0.0 : b.ReadDouble();
         t->height = b.ReadDouble();
         if (!(f & 0x10)) t->widthFactor = b.ReadDouble();
-        t->text = b.ReadText(PoolText);
+        RWE_DWG_TEXT(t->text);
         t->generation = (f & 0x20) ? 0 : b.ReadBitShort();
         t->hJustify = (f & 0x40) ? 0 : b.ReadBitShort();
         t->vJustify = (f & 0x80) ? 0 : b.ReadBitShort();
@@ -907,13 +912,13 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
         t->insertion.y = b.ReadDouble();
         t->alignment.x = b.ReadDouble();
         t->alignment.y = b.ReadDouble();
-        P3(c.extrusion);
+        b.Read3BitDouble(&(c.extrusion));
         c.thickness = b.ReadBitDouble();
         t->oblique = b.ReadBitDouble();
         t->rotation = b.ReadBitDouble();
         t->height = b.ReadBitDouble();
         t->widthFactor = b.ReadBitDouble();
-        t->text = b.ReadText(PoolText);
+        RWE_DWG_TEXT(t->text);
         t->generation = b.ReadBitShort();
         t->hJustify = b.ReadBitShort();
         t->vJustify = b.ReadBitShort();
@@ -934,11 +939,14 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
     }
     case kBlock: {
       auto* k = static_cast<CRweBlock*>(e);
-      k->name = b.ReadText(PoolText);
+      RWE_DWG_TEXT(k->name);
       break;
     }
     default: break;
   }
+#undef RWE_DWG_TEXT
+#undef RWE_DWG_THICKNESS
+#undef RWE_DWG_EXTRUSION
   // The handle data start where the object's size in bits says; a kind not
   // decoded reaches them only that way.
   const size_t handles = objectData * 8 + bitSize;
