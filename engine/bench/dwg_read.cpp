@@ -114,7 +114,13 @@ int main(int argc, char** argv) {
   judge += "/tools/testing/dwg_judge.mjs";
   const bool libre = ProcessRead(argv[0], dwg, 1, judge.c_str()) > 0;
   if (!libre) std::printf("LibreDWG (node, @mlightcad/libredwg-web) is not there: its figure is left out\n");
+  cpu_set_t mine;
+  const int available = sched_getaffinity(0, sizeof mine, &mine) == 0 ? CPU_COUNT(&mine) : 1;
   for (int cpus : {1, 2}) {
+    if (cpus > available) {
+      std::printf("%d processors: not measured, this run may use %d\n", cpus, available);
+      continue;
+    }
     double bestDwg = 1e9, bestDxf = 1e9, bestDwg2 = 1e9, bestMixed = 1e9, bestLibre = 1e9;
     for (int run = 0; run < 7; ++run) {
       bestDwg = std::min(bestDwg, ProcessRead(argv[0], dwg, cpus));
@@ -124,8 +130,11 @@ int main(int argc, char** argv) {
       if (libre && run < 3) bestLibre = std::min(bestLibre, ProcessRead(argv[0], dwg, cpus, judge.c_str()));
     }
     const char* s = cpus > 1 ? "s" : "";
-    std::printf("%d processor%s: DWG %.1f ms, binary DXF %.1f ms, DWG / DXF %.2f (at most 1.00)\n", cpus, s,
-                bestDwg * 1e3, bestDxf * 1e3, bestDwg / bestDxf);
+    // The engine reads on as many threads as it has processors, at most
+    // four (one: no helper thread).
+    const int threads = cpus < 4 ? cpus : 4;
+    std::printf("%d processor%s, %d reading thread%s: DWG %.1f ms, binary DXF %.1f ms, DWG / DXF %.2f (at most 1.00)\n",
+                cpus, s, threads, threads > 1 ? "s" : "", bestDwg * 1e3, bestDxf * 1e3, bestDwg / bestDxf);
     std::printf("%d processor%s: 200,000 entities %.1f ms, per entity %.2f of 100,000's (at most 1.30)\n", cpus, s,
                 bestDwg2 * 1e3, (bestDwg2 / 200000) / (bestDwg / 100000));
     std::printf("%d processor%s: objects shuffled %.1f ms, %.2f of the ordered file's (at most 1.30)\n", cpus, s,

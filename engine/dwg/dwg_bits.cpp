@@ -58,74 +58,18 @@ uint64_t CRweDwgBits::ReadModularCharU64(int32_t* count) {
   }
 }
 
-void CRweDwgBits::BeginBits(size_t pos, size_t end) {
-  if (end > size_) end = size_;
-  if (pos > end) pos = end;
-  bit_ = pos * 8;
-  endBit_ = end * 8;
-  overrun_ = false;
-}
-
-uint32_t CRweDwgBits::PastEnd() {
-  overrun_ = true;
-  bit_ = endBit_;
-  return 0;
-}
-
-uint32_t CRweDwgBits::ReadBitsSlow(int n) {
-  // Near the file's end: byte by byte.
+uint32_t CRweDwgBits::BitsByByte(const uint8_t* data, unsigned long long bit, int n) {
   uint32_t v = 0;
   while (n > 0) {
-    const size_t in = bit_ & 7;
+    const unsigned in = unsigned(bit & 7);
     int take = 8 - int(in);
     if (take > n) take = n;
-    const uint32_t byte = data_[bit_ >> 3];
-    v = (v << take) | ((byte >> (8 - in - size_t(take))) & ((1u << take) - 1));
-    bit_ += size_t(take);
+    const uint32_t byte = data[bit >> 3];
+    v = (v << take) | ((byte >> (8 - in - unsigned(take))) & ((1u << take) - 1));
+    bit += unsigned(take);
     n -= take;
   }
   return v;
-}
-
-// Raw values are little-endian: the bytes in stream order, swapped.
-int16_t CRweDwgBits::ReadShort() {
-  return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(ReadBits(16))));
-}
-
-int32_t CRweDwgBits::ReadLong() { return static_cast<int32_t>(__builtin_bswap32(ReadBits(32))); }
-
-double CRweDwgBits::ReadDouble() {
-  const size_t byte = bit_ >> 3;
-  if (bit_ + 64 <= endBit_ && byte + 16 <= size_) {
-    // The eight bytes from two loads: the bits in file order, then the
-    // value's bytes little-endian.
-    uint64_t hi, lo;
-    std::memcpy(&hi, data_ + byte, 8);
-    std::memcpy(&lo, data_ + byte + 8, 8);
-    hi = __builtin_bswap64(hi);
-    lo = __builtin_bswap64(lo);
-    const unsigned shift = unsigned(bit_ & 7);
-    const uint64_t inOrder = shift ? (hi << shift) | (lo >> (64 - shift)) : hi;
-    const uint64_t v = __builtin_bswap64(inOrder);
-    bit_ += 64;
-    double d;
-    std::memcpy(&d, &v, sizeof d);
-    return d;
-  }
-  uint64_t v = __builtin_bswap32(ReadBits(32));
-  v |= uint64_t(__builtin_bswap32(ReadBits(32))) << 32;
-  double d;
-  std::memcpy(&d, &v, sizeof d);
-  return d;
-}
-
-int32_t CRweDwgBits::ReadBitLong() {
-  switch (ReadBits(2)) {
-    case 0: return ReadLong();
-    case 1: return ReadChar();
-    case 2: return 0;
-    default: return -1;
-  }
 }
 
 uint64_t CRweDwgBits::ReadBitLongLong() {
@@ -133,46 +77,6 @@ uint64_t CRweDwgBits::ReadBitLongLong() {
   uint64_t v = 0;
   for (uint32_t i = 0; i < n; ++i) v |= uint64_t(ReadChar()) << (8 * i);
   return v;
-}
-
-void CRweDwgBits::Read3BitDouble(CRweVector3* p) {
-  p->x = ReadBitDouble();
-  p->y = ReadBitDouble();
-  p->z = ReadBitDouble();
-}
-
-double CRweDwgBits::ReadDoubleWithDefault(const double* def) {
-  uint8_t b[8];
-  std::memcpy(b, def, 8);
-  switch (ReadBits(2)) {
-    case 0: return *def;
-    case 1: {
-      // Bytes 0 to 3 in file order: one read of 32 bits.
-      const uint32_t low = __builtin_bswap32(ReadBits(32));
-      std::memcpy(b, &low, 4);
-      break;
-    }
-    case 2: {
-      const uint16_t mid = __builtin_bswap16(static_cast<uint16_t>(ReadBits(16)));
-      const uint32_t low = __builtin_bswap32(ReadBits(32));
-      std::memcpy(b + 4, &mid, 2);
-      std::memcpy(b, &low, 4);
-      break;
-    }
-    default: return ReadDouble();
-  }
-  double d;
-  std::memcpy(&d, b, 8);
-  return d;
-}
-
-uint32_t CRweDwgBits::ReadObjectSize() {
-  // Shorts whose bit 15 says another follows; R13 to R2000 objects take
-  // at most two.
-  uint32_t s0 = static_cast<uint16_t>(ReadShort());
-  if (!(s0 & 0x8000)) return s0;
-  uint32_t s1 = static_cast<uint16_t>(ReadShort());
-  return (s0 & 0x7FFF) | (s1 << 15);
 }
 
 const char* CRweDwgBits::ReadText(void* (*alloc)(size_t), bool* refused) {

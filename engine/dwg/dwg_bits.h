@@ -15,6 +15,9 @@
 
 #include "engine/model/rwe_types.h"
 
+// The readers every object is made of are inlined where they are read.
+#define RWE_DWG_INLINE __attribute__((always_inline))
+
 // A handle reference: its code and value, unresolved.
 struct CRweHandleRef {
   int16_t code = 0;
@@ -55,24 +58,27 @@ class CRweDwgBits {
   void BeginBits(size_t pos, size_t end);
   // The bound of bit reads moved (within the file), in bits from the file's
   // start.
-  void SetBitEnd(size_t endBit) { endBit_ = endBit > size_ * 8 ? size_ * 8 : endBit; }
+  void SetBitEnd(size_t endBit) {
+    endBit_ = endBit > size_ * 8 ? size_ * 8 : endBit;
+    SetFastEnd();
+  }
   size_t BitPos() const { return bit_; }
-  size_t BitEnd() const { return endBit_; }
+  RWE_DWG_INLINE size_t BitEnd() const { return endBit_; }
   // The bit cursor moved to an absolute bit position (within the bound).
-  void SetBitPos(size_t bit) {
+  RWE_DWG_INLINE void SetBitPos(size_t bit) {
     if (bit > endBit_) {
       overrun_ = true;
       bit = endBit_;
     }
     bit_ = bit;
   }
-  size_t BitsLeft() const { return bit_ < endBit_ ? endBit_ - bit_ : 0; }
-  bool Overrun() const { return overrun_; }
+  RWE_DWG_INLINE size_t BitsLeft() const { return bit_ < endBit_ ? endBit_ - bit_ : 0; }
+  RWE_DWG_INLINE bool Overrun() const { return overrun_; }
 
   // One bit, and n bits (n <= 32, the first most significant): inline, as
   // every code is made of them; eight bytes at once wherever the file has
   // them after the cursor.
-  uint32_t ReadBit() {
+  RWE_DWG_INLINE uint32_t ReadBit() {
     if (bit_ >= endBit_) {
       overrun_ = true;
       return 0;
@@ -81,22 +87,43 @@ class CRweDwgBits {
     ++bit_;
     return v;
   }
-  uint32_t ReadBits(int n) {
+  RWE_DWG_INLINE uint32_t ReadBits(int n) {
     if (n <= 0) return 0;
-    if (bit_ + size_t(n) > endBit_) return PastEnd();
-    const size_t byte = bit_ >> 3;
-    if (byte + 8 > size_) return ReadBitsSlow(n);
+    if (__builtin_expect(bit_ + unsigned(n) > fastEnd_, 0)) {
+      // Past the bound, or byte by byte near the file's end: the state is
+      // changed here, so that a cursor copied to a local never has its
+      // address taken.
+      if (bit_ + unsigned(n) > endBit_) {
+        overrun_ = true;
+        bit_ = endBit_;
+        return 0;
+      }
+      const uint32_t v = BitsByByte(data_, bit_, n);
+      bit_ += unsigned(n);
+      return v;
+    }
     uint64_t w;
-    std::memcpy(&w, data_ + byte, 8);
+    std::memcpy(&w, data_ + (bit_ >> 3), 8);
     w = __builtin_bswap64(w) << (bit_ & 7);
-    bit_ += size_t(n);
+    bit_ += unsigned(n);
     return uint32_t(w >> (64 - n));
   }
-  uint8_t ReadChar() { return static_cast<uint8_t>(ReadBits(8)); }  // RC
-  int16_t ReadShort();                                              // RS
-  int32_t ReadLong();                                               // RL
-  double ReadDouble();                                              // RD
-  int16_t ReadBitShort() {                                          // BS
+  // The next n bits (n <= 32) passed over when they are `value`; false
+  // (and the cursor unmoved) when they are not or lie near the bound.
+  RWE_DWG_INLINE bool SkipIfNext(int n, uint32_t value) {
+    if (__builtin_expect(bit_ + unsigned(n) > fastEnd_, 0)) return false;
+    uint64_t w;
+    std::memcpy(&w, data_ + (bit_ >> 3), 8);
+    w = __builtin_bswap64(w) << (bit_ & 7);
+    if (uint32_t(w >> (64 - n)) != value) return false;
+    bit_ += unsigned(n);
+    return true;
+  }
+  RWE_DWG_INLINE uint8_t ReadChar() { return static_cast<uint8_t>(ReadBits(8)); }  // RC
+  int16_t ReadShort();                                                             // RS
+  int32_t ReadLong();                                                              // RL
+  double ReadDouble();                                                             // RD
+  RWE_DWG_INLINE int16_t ReadBitShort() {                                          // BS
     switch (ReadBits(2)) {
       case 0: return ReadShort();
       case 1: return static_cast<int16_t>(ReadBits(8));
@@ -104,9 +131,9 @@ class CRweDwgBits {
       default: return -1;
     }
   }
-  int32_t ReadBitLong();       // BL
-  uint64_t ReadBitLongLong();  // BLL: 3-bit byte count, then the bytes little-endian
-  double ReadBitDouble() {     // BD: 00 a raw double, 01 1.0, 10 and 11 0.0
+  int32_t ReadBitLong();                   // BL
+  uint64_t ReadBitLongLong();              // BLL: 3-bit byte count, then the bytes little-endian
+  RWE_DWG_INLINE double ReadBitDouble() {  // BD: 00 a raw double, 01 1.0, 10 and 11 0.0
     switch (ReadBits(2)) {
       case 0: return ReadDouble();
       case 1: return 1.0;
@@ -124,21 +151,24 @@ class CRweDwgBits {
   void SkipText();
   // H: the code, the count of value bytes, the value's bytes most
   // significant first (four at a time).
-  void ReadHandle(CRweHandleRef* ref) {
+  RWE_DWG_INLINE void ReadHandle(CRweHandleRef* ref) {
     // Most handles are a few bytes: the head and value from one load.
-    const size_t byte = bit_ >> 3;
-    if (byte + 8 <= size_ && bit_ + 8 <= endBit_) {
+    if (__builtin_expect(bit_ + 8 <= fastEnd_, 1)) {
       uint64_t w;
-      std::memcpy(&w, data_ + byte, 8);
+      std::memcpy(&w, data_ + (bit_ >> 3), 8);
       w = __builtin_bswap64(w) << (bit_ & 7);
       const uint32_t n = uint32_t(w >> 56) & 15;
-      if (n <= 6 && bit_ + 8 + 8 * n <= endBit_) {
+      if (__builtin_expect(n <= 6 && bit_ + 8 + 8 * n <= endBit_, 1)) {
         ref->code = static_cast<int16_t>(w >> 60);
         ref->value = n ? (w << 8) >> (64 - 8 * n) : 0;
         bit_ += 8 + 8 * n;
         return;
       }
     }
+    ReadHandleSlow(ref);
+  }
+  // A handle of more than six bytes, or one near the end.
+  RWE_DWG_INLINE void ReadHandleSlow(CRweHandleRef* ref) {
     const uint32_t head = ReadBits(8);
     ref->code = static_cast<int16_t>(head >> 4);
     RWE_HANDLE v = 0;
@@ -149,22 +179,124 @@ class CRweDwgBits {
     }
     ref->value = v;
   }
-  RWE_HANDLE ReadHandleValue() {
+  RWE_DWG_INLINE RWE_HANDLE ReadHandleValue() {
     CRweHandleRef r;
     ReadHandle(&r);
     return r.value;
   }
-  void SkipHandle() { ReadHandleValue(); }
-  void SkipBits(size_t bytes, int bits) { SetBitPos(bit_ + bytes * 8 + size_t(bits)); }
+  RWE_DWG_INLINE void SkipHandle() { ReadHandleValue(); }
+  RWE_DWG_INLINE void SkipBits(size_t bytes, int bits) { SetBitPos(bit_ + bytes * 8 + size_t(bits)); }
 
  private:
-  uint32_t PastEnd();  // a read past the bound: 0, marked
-  uint32_t ReadBitsSlow(int n);
+  // n bits from bit `bit` on, byte by byte (near the file's end).
+  static uint32_t BitsByByte(const uint8_t* data, unsigned long long bit, int n);
+  // Reads that end at or before fastEnd_ may load 16 bytes at their byte:
+  // the bound, or 16 bytes before the file's end when that comes first.
+  void SetFastEnd() {
+    const unsigned long long room = size_ >= 16 ? (size_ - 16) * 8ull : 0;
+    fastEnd_ = endBit_ < room ? endBit_ : room;
+  }
 
   const uint8_t* data_;
   size_t size_;
   size_t byte_ = 0;
-  size_t bit_ = 0;
-  size_t endBit_ = 0;
+  // Bit positions are of a type no field of the model has (RWE_HANDLE is
+  // unsigned long), so that the compiler may keep them in registers while
+  // an entity's fields are stored.
+  unsigned long long bit_ = 0;
+  unsigned long long endBit_ = 0;
+  unsigned long long fastEnd_ = 0;
   bool overrun_ = false;
 };
+
+// The bit codes read in every object: inline, as the reader of each
+// entity is made of them.
+inline void CRweDwgBits::BeginBits(size_t pos, size_t end) {
+  if (end > size_) end = size_;
+  if (pos > end) pos = end;
+  bit_ = pos * 8;
+  endBit_ = end * 8;
+  SetFastEnd();
+  overrun_ = false;
+}
+
+// Raw values are little-endian: the bytes in stream order, swapped.
+RWE_DWG_INLINE inline int16_t CRweDwgBits::ReadShort() {
+  return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(ReadBits(16))));
+}
+
+RWE_DWG_INLINE inline int32_t CRweDwgBits::ReadLong() { return static_cast<int32_t>(__builtin_bswap32(ReadBits(32))); }
+
+RWE_DWG_INLINE inline double CRweDwgBits::ReadDouble() {
+  const size_t byte = bit_ >> 3;
+  if (__builtin_expect(bit_ + 64 <= fastEnd_, 1)) {
+    // The eight bytes from two loads: the bits in file order, then the
+    // value's bytes little-endian.
+    uint64_t hi, lo;
+    std::memcpy(&hi, data_ + byte, 8);
+    std::memcpy(&lo, data_ + byte + 8, 8);
+    hi = __builtin_bswap64(hi);
+    lo = __builtin_bswap64(lo);
+    const unsigned shift = unsigned(bit_ & 7);
+    const uint64_t inOrder = shift ? (hi << shift) | (lo >> (64 - shift)) : hi;
+    const uint64_t v = __builtin_bswap64(inOrder);
+    bit_ += 64;
+    double d;
+    std::memcpy(&d, &v, sizeof d);
+    return d;
+  }
+  uint64_t v = __builtin_bswap32(ReadBits(32));
+  v |= uint64_t(__builtin_bswap32(ReadBits(32))) << 32;
+  double d;
+  std::memcpy(&d, &v, sizeof d);
+  return d;
+}
+
+RWE_DWG_INLINE inline int32_t CRweDwgBits::ReadBitLong() {
+  switch (ReadBits(2)) {
+    case 0: return ReadLong();
+    case 1: return ReadChar();
+    case 2: return 0;
+    default: return -1;
+  }
+}
+
+RWE_DWG_INLINE inline void CRweDwgBits::Read3BitDouble(CRweVector3* p) {
+  p->x = ReadBitDouble();
+  p->y = ReadBitDouble();
+  p->z = ReadBitDouble();
+}
+
+RWE_DWG_INLINE inline double CRweDwgBits::ReadDoubleWithDefault(const double* def) {
+  uint8_t b[8];
+  std::memcpy(b, def, 8);
+  switch (ReadBits(2)) {
+    case 0: return *def;
+    case 1: {
+      // Bytes 0 to 3 in file order: one read of 32 bits.
+      const uint32_t low = __builtin_bswap32(ReadBits(32));
+      std::memcpy(b, &low, 4);
+      break;
+    }
+    case 2: {
+      const uint16_t mid = __builtin_bswap16(static_cast<uint16_t>(ReadBits(16)));
+      const uint32_t low = __builtin_bswap32(ReadBits(32));
+      std::memcpy(b + 4, &mid, 2);
+      std::memcpy(b, &low, 4);
+      break;
+    }
+    default: return ReadDouble();
+  }
+  double d;
+  std::memcpy(&d, b, 8);
+  return d;
+}
+
+RWE_DWG_INLINE inline uint32_t CRweDwgBits::ReadObjectSize() {
+  // Shorts whose bit 15 says another follows; R13 to R2000 objects take
+  // at most two.
+  uint32_t s0 = static_cast<uint16_t>(ReadShort());
+  if (!(s0 & 0x8000)) return s0;
+  uint32_t s1 = static_cast<uint16_t>(ReadShort());
+  return (s0 & 0x7FFF) | (s1 << 15);
+}

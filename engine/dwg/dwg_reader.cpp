@@ -7,10 +7,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <atomic>
+#include <exception>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "engine/api/registry.h"
+#include "engine/dxf/dxf_internal.h"
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
 #include "engine/model/strings.h"
@@ -29,14 +35,30 @@ enum : int16_t {
   kPoint = 27,
   kBlockRecord = 49,
 };
+
+// The kinds decoded ahead of their chains: those built here that are no
+// part of a block's frame.
+bool DecodedAhead(int16_t type) {
+  return type == kLine || type == kCircle || type == kArc || type == kPoint || type == kText;
+}
 }  // namespace
+
+size_t CRweDwgReader::decodeAheadMin = 4096;
+size_t CRweDwgReader::decodeAheadRun = 2048;
 
 CRweDwgReader::CRweDwgReader(CRweDrawing* d, const uint8_t* data, size_t size) : d_(d), bits_(data, size) {}
 
 void CRweDwgReader::Tick() {
   ++objectsRead_;
   d_->progressRead = objectsRead_;
+  if (objectsRead_ > d_->progressTotal) d_->progressTotal = objectsRead_ + 100;
+  // The abort flag (an atomic exchange) and the callback every 64 objects
+  // and at each step the callback reports, not for every object.
+  if (objectsRead_ < nextTick_) return;
   d_->ProgressTick();
+  const uint32_t step = d_->progressStep;
+  nextTick_ = (objectsRead_ | 63) + 1;
+  if (step) nextTick_ = std::min(nextTick_, (objectsRead_ / step + 1) * step);
 }
 
 // --- object map ------------------------------------------------------------
@@ -73,11 +95,17 @@ bool CRweDwgReader::ReadObjectMap() {
         handle += p[0];
         offset += (p[1] & 0x40) ? -int64_t(p[1] & 0x3F) : int64_t(p[1] & 0x3F);
         bits_.SkipBytes(2);
-      } else if (bits_.BytePos() + 4 <= sectionEnd && p[0] < 0x80 && p[1] >= 0x80 && p[2] < 0x80) {
+      } else if (bits_.BytePos() + 6 <= sectionEnd && p[0] < 0x80 &&
+                 (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
+        // A handle step of one byte, an offset step of up to four (objects
+        // that lie out of order in the file).
+        size_t k = 1;
+        int64_t v = 0;
+        for (; p[k] >= 0x80; ++k) v |= int64_t(p[k] & 0x7F) << (7 * (k - 1));
+        v |= int64_t(p[k] & 0x3F) << (7 * (k - 1));
         handle += p[0];
-        const int64_t v = int64_t(p[1] & 0x7F) | int64_t(p[2] & 0x3F) << 7;
-        offset += (p[2] & 0x40) ? -v : v;
-        bits_.SkipBytes(3);
+        offset += (p[k] & 0x40) ? -v : v;
+        bits_.SkipBytes(k + 1);
       } else {
         handle += bits_.ReadModularCharU64(nullptr);
         offset += bits_.ReadModularChar(nullptr);
@@ -119,14 +147,22 @@ bool CRweDwgReader::Find(RWE_HANDLE h, size_t* offset, size_t* index) const {
 }
 
 bool CRweDwgReader::BeginObject(size_t offset) {
-  if (offset >= bits_.FileSize()) return false;
-  bits_.BeginBits(offset, bits_.FileSize());
-  const uint32_t size = bits_.ReadObjectSize();
-  const size_t data = bits_.BitPos() / 8;
+  const size_t fileSize = bits_.FileSize();
+  if (offset >= fileSize) return false;
+  // The size (MS) starts on a byte: read from the bytes themselves, as
+  // the shorts of at most two bytes each the bit code makes of it.
+  const uint8_t* p = bits_.Data() + offset;
+  if (fileSize - offset < 2) return false;
+  uint32_t size = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+  size_t data = offset + 2;
+  if (size & 0x8000) {
+    if (fileSize - offset < 4) return false;
+    size = (size & 0x7FFF) | (uint32_t(p[2]) | uint32_t(p[3]) << 8) << 15;
+    data = offset + 4;
+  }
   // The object and its CRC lie inside the file (one that ends exactly at
   // the file's end has no room for the CRC).
-  if (bits_.Overrun() || uint64_t(data) + size + 2 > bits_.FileSize() || uint64_t(data) + size + 2 == bits_.FileSize())
-    return false;
+  if (uint64_t(data) + size + 2 >= fileSize) return false;
   objectData = data;
   objectEnd = data + size;
   bits_.BeginBits(data, objectEnd);
@@ -717,7 +753,10 @@ bool CRweDwgReader::ReadBlockRecord(CRweBlockRecord* r) {
 }
 
 CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool* built) {
-  CRweDwgBits& b = bits_;
+  // The cursor copied to a local for the entity's reads: stores into the
+  // entity then need not be followed by reloading the reader's fields, and
+  // its position stays in registers.
+  CRweDwgBits b = bits_;
   const int16_t type = objectType;
   CRweEntity* e = nullptr;
   switch (type) {
@@ -731,6 +770,12 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
     default: break;
   }
   *built = e != nullptr;
+  if (!e && (DecodedAhead(type) || type == kBlock || type == kEndblk)) {
+    // No memory for it (the chain gives up; a thread decoding ahead leaves
+    // it to the chain).
+    *built = true;
+    return nullptr;
+  }
   // What other kinds hold is passed by its size: their common data and
   // handles are read for the links only, into the drawing's scratch entity.
   CRweEntity& c = e ? *e : d_->scratch;
@@ -743,10 +788,14 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
   if (r2000_) {
     bitSize = uint32_t(b.ReadLong());
     c.handle = b.ReadHandleValue();
-    ReadEed(e ? &c.eed : nullptr);
   } else {
     b.SkipHandle();
+  }
+  // Most entities have no extended data: a size of 0 (BS code 2).
+  if (!b.SkipIfNext(2, 2)) {
+    bits_ = b;
     ReadEed(e ? &c.eed : nullptr);
+    b = bits_;
   }
   if (b.ReadBit()) {
     const uint32_t n = uint32_t(b.ReadLong());
@@ -776,13 +825,20 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
   } else {
     c.invisible = b.ReadBitShort();
   }
-  // The entity's own fields.
-  auto P3 = [&b](CRweVector3& p) { b.Read3BitDouble(&p); };
-  auto thickness = [&]() { c.thickness = r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble(); };
-  auto extrusion = [&]() {
-    if (r2000_ && b.ReadBit()) return;
-    P3(c.extrusion);
-  };
+  // The entity's own fields. A text is read through the reader's cursor,
+  // and the helpers are macros, so that the local cursor's address is never
+  // taken (and it stays in registers).
+#define RWE_DWG_TEXT(to)           \
+  do {                             \
+    bits_ = b;                     \
+    to = bits_.ReadText(PoolText); \
+    b = bits_;                     \
+  } while (0)
+#define RWE_DWG_THICKNESS() (c.thickness = r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble())
+#define RWE_DWG_EXTRUSION()                                      \
+  do {                                                           \
+    if (!r2000_ || !b.ReadBit()) b.Read3BitDouble(&c.extrusion); \
+  } while (0)
   switch (type) {
     case kLine: {
       auto* l = static_cast<CRweLine*>(e);
@@ -796,13 +852,13 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
           l->start.z = b.ReadDouble();
           l->end.z = b.ReadDoubleWithDefault(&l->start.z);
         }
-        thickness();
-        extrusion();
+        RWE_DWG_THICKNESS();
+        RWE_DWG_EXTRUSION();
       } else {
-        P3(l->start);
-        P3(l->end);
-        thickness();
-        extrusion();
+        b.Read3BitDouble(&(l->start));
+        b.Read3BitDouble(&(l->end));
+        RWE_DWG_THICKNESS();
+        RWE_DWG_EXTRUSION();
       }
       break;
     }
@@ -810,10 +866,10 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
     case kArc: {
       auto* a = static_cast<CRweCircle*>(type == kCircle ? e : nullptr);
       auto* arc = static_cast<CRweArc*>(type == kArc ? e : nullptr);
-      P3(a ? a->center : arc->center);
+      b.Read3BitDouble(&(a ? a->center : arc->center));
       (a ? a->radius : arc->radius) = b.ReadBitDouble();
-      thickness();
-      extrusion();
+      RWE_DWG_THICKNESS();
+      RWE_DWG_EXTRUSION();
       if (arc) {
         arc->startAngle = b.ReadBitDouble();
         arc->endAngle = b.ReadBitDouble();
@@ -822,9 +878,9 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
     }
     case kPoint: {
       auto* p = static_cast<CRwePoint*>(e);
-      P3(p->location);
-      thickness();
-      extrusion();
+      b.Read3BitDouble(&(p->location));
+      RWE_DWG_THICKNESS();
+      RWE_DWG_EXTRUSION();
       p->xAxisAngle = b.ReadBitDouble();
       break;
     }
@@ -840,13 +896,13 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
           t->alignment.x = b.ReadDoubleWithDefault(&t->insertion.x);
           t->alignment.y = b.ReadDoubleWithDefault(&t->insertion.y);
         }
-        extrusion();
-        thickness();
+        RWE_DWG_EXTRUSION();
+        RWE_DWG_THICKNESS();
         t->oblique = (f & 0x04) ? 0.0 : b.ReadDouble();
         t->rotation = (f & 0x08) ? 0.0 : b.ReadDouble();
         t->height = b.ReadDouble();
         if (!(f & 0x10)) t->widthFactor = b.ReadDouble();
-        t->text = b.ReadText(PoolText);
+        RWE_DWG_TEXT(t->text);
         t->generation = (f & 0x20) ? 0 : b.ReadBitShort();
         t->hJustify = (f & 0x40) ? 0 : b.ReadBitShort();
         t->vJustify = (f & 0x80) ? 0 : b.ReadBitShort();
@@ -856,13 +912,13 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
         t->insertion.y = b.ReadDouble();
         t->alignment.x = b.ReadDouble();
         t->alignment.y = b.ReadDouble();
-        P3(c.extrusion);
+        b.Read3BitDouble(&(c.extrusion));
         c.thickness = b.ReadBitDouble();
         t->oblique = b.ReadBitDouble();
         t->rotation = b.ReadBitDouble();
         t->height = b.ReadBitDouble();
         t->widthFactor = b.ReadBitDouble();
-        t->text = b.ReadText(PoolText);
+        RWE_DWG_TEXT(t->text);
         t->generation = b.ReadBitShort();
         t->hJustify = b.ReadBitShort();
         t->vJustify = b.ReadBitShort();
@@ -878,16 +934,19 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
       }
       t->insertion.z = c.elevation;
       t->alignment.z = c.elevation;
-      if (!t->text) t->text = d_->CopyText("");
+      if (!t->text) t->text = static_cast<const char*>(PoolText(1));  // "" (pool memory is zeroed)
       break;
     }
     case kBlock: {
       auto* k = static_cast<CRweBlock*>(e);
-      k->name = b.ReadText(PoolText);
+      RWE_DWG_TEXT(k->name);
       break;
     }
     default: break;
   }
+#undef RWE_DWG_TEXT
+#undef RWE_DWG_THICKNESS
+#undef RWE_DWG_EXTRUSION
   // The handle data start where the object's size in bits says; a kind not
   // decoded reaches them only that way.
   const size_t handles = objectData * 8 + bitSize;
@@ -950,6 +1009,7 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
     e->handle = current;
     e->linked = 1;
   }
+  bits_ = b;
   return e;
 }
 
@@ -1001,7 +1061,122 @@ void CRweDwgReader::AddDimName(const char* name) {
   d_->dimNames[d_->dimNameCount++] = name;
 }
 
-void CRweDwgReader::ReadChain(CRweBlockRecord* r) {
+bool CRweDwgReader::DecodeEntries(const MapEntry* map, const uint32_t* order, size_t from, size_t to,
+                                  CRweDwgDecoded* out) {
+  // The objects a few places on are asked for ahead, in whatever order
+  // they lie, so that each one's bytes are there when its turn comes (and,
+  // further on, their map entries).
+  constexpr size_t kAhead = 8;
+  const uint8_t* data = bits_.Data();
+  auto entry = [order](size_t k) { return order ? order[k] : uint32_t(k); };
+  for (size_t k = from; k < to; ++k) {
+    if (order && k + 2 * kAhead < to) __builtin_prefetch(&map[order[k + 2 * kAhead]]);
+    if (k + kAhead < to) {
+      const uint32_t ahead = entry(k + kAhead);
+      const uint8_t* p = data + map[ahead].offset;
+      __builtin_prefetch(p);
+      __builtin_prefetch(p + 64);
+      __builtin_prefetch(&out[ahead], 1);
+    }
+    const uint32_t i = entry(k);
+    if (!BeginObject(map[i].offset) || !DecodedAhead(objectType)) continue;
+    const int16_t type = objectType;
+    RWE_HANDLE next = 0;
+    bool built = false;
+    CRweEntity* e = nullptr;
+    try {
+      e = ReadEntity(map[i].handle, &next, &built);
+    } catch (const CRweFailure&) {
+      e = nullptr;
+    }
+    CRwePoolCursor* cursor = g_rwePoolCursor;
+    if (cursor && cursor->refused) {
+      // A piece too large for the thread's own blocks: the chain reads
+      // the object again from the drawing's pool.
+      cursor->refused = false;
+      continue;
+    }
+    if (!e) return false;
+    out[i] = {e, next, type, uint8_t(bits_.Overrun() ? 2 : 1)};
+  }
+  return true;
+}
+
+void CRweDwgReader::DecodeAhead() {
+  const size_t n = map_.size();
+  if (n < decodeAheadMin || n > UINT32_MAX) return;
+  size_t descents = 0;
+  uint32_t top = 0;
+  for (size_t i = 1; i < n; ++i) {
+    descents += map_[i].offset < map_[i - 1].offset;
+    top = std::max(top, map_[i].offset);
+  }
+  const bool inFileOrder = descents < n / 32;
+  const int threads = RWE_DxfReadThreads();
+  if (inFileOrder && threads < 2) return;
+  // The map's entries in file order (none when they are in it already): a
+  // radix sort of the offsets, 11 bits a pass.
+  std::vector<uint32_t> order;
+  if (!inFileOrder) {
+    struct Key {
+      uint32_t offset, entry;
+    };
+    std::vector<Key> keys(n), other(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = {map_[i].offset, uint32_t(i)};
+    uint32_t start[2049];
+    for (int shift = 0; shift < 32 && (uint64_t(top) >> shift) != 0; shift += 11) {
+      std::fill(std::begin(start), std::end(start), 0);
+      for (const Key& k : keys) ++start[((k.offset >> shift) & 2047) + 1];
+      for (int b = 1; b <= 2048; ++b) start[b] += start[b - 1];
+      for (const Key& k : keys) other[start[(k.offset >> shift) & 2047]++] = k;
+      keys.swap(other);
+    }
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) order[i] = keys[i].entry;
+  }
+  const uint32_t* ord = order.empty() ? nullptr : order.data();
+  decoded_.assign(n, CRweDwgDecoded{nullptr, 0, 0, 0});
+  if (threads < 2) {
+    if (!DecodeEntries(map_.data(), ord, 0, n, decoded_.data())) throw CRweFailure(kRweOutOfMemory);
+    return;
+  }
+  // Runs of the file taken in turn by this thread and its helpers, each
+  // with a reader and pool blocks of its own (the pool's heap calls take
+  // the lock meanwhile): a helper the system starts late finds the work
+  // done, and no one waits for it but at its end.
+  const size_t kRun = decodeAheadRun ? decodeAheadRun : 1;
+  const size_t runs = (n + kRun - 1) / kRun;
+  std::atomic<size_t> nextRun{0};
+  std::atomic<bool> failed{false};
+  auto work = [&](CRweDwgReader* reader) {
+    CRwePoolCursor cursor;
+    cursor.pool = d_->pool;
+    g_rwePoolCursor = &cursor;
+    for (size_t r; !failed.load(std::memory_order_relaxed) && (r = nextRun.fetch_add(1)) < runs;)
+      if (!reader->DecodeEntries(map_.data(), ord, r * kRun, std::min(n, (r + 1) * kRun), decoded_.data()))
+        failed = true;
+    g_rwePoolCursor = nullptr;
+  };
+  std::mutex poolLock;
+  d_->pool->SetSharedLock(&poolLock);
+  std::vector<std::unique_ptr<CRweDwgReader>> readers;
+  std::vector<std::thread> helpers;
+  try {
+    for (int k = 1; k < threads; ++k) {
+      readers.emplace_back(new CRweDwgReader(d_, bits_.Data(), bits_.FileSize()));
+      readers.back()->r2000_ = r2000_;
+      helpers.emplace_back(work, readers.back().get());
+    }
+  } catch (...) {
+    // Fewer helpers (or none): the runs are shared by those there are.
+  }
+  work(this);
+  for (std::thread& t : helpers) t.join();
+  d_->pool->SetSharedLock(nullptr);
+  if (failed) throw CRweFailure(kRweOutOfMemory);
+}
+
+void CRweDwgReader::ReadChain(CRweBlockRecord* r, int16_t spaceMode) {
   r->state = 2;
   r->count = 0;
   RWE_HANDLE current = r->firstHandle;
@@ -1015,18 +1190,35 @@ void CRweDwgReader::ReadChain(CRweBlockRecord* r) {
         break;
       }
       visited_[index] = 1;
-      if (!BeginObject(offset)) {
-        d_->ReadError(RWE_DWG_OBJECT_ERROR, nullptr);
-        break;
-      }
-      const int16_t type = objectType;
+      int16_t type;
       RWE_HANDLE next = 0;
-      bool built = false;
-      CRweEntity* e = ReadEntity(current, &next, &built);
+      CRweEntity* e;
+      bool whole;
+      if (!decoded_.empty() && decoded_[index].state) {
+        // Entities decoded ahead lie in the pool in file order; a chain
+        // mostly goes on with the next entries of the map: theirs are asked
+        // for now, to be linked.
+        if (index + 8 < decoded_.size()) __builtin_prefetch(decoded_[index + 8].entity, 1);
+        const CRweDwgDecoded& ahead = decoded_[index];
+        type = ahead.type;
+        next = ahead.next;
+        e = ahead.entity;
+        whole = ahead.state == 1;
+      } else {
+        if (!BeginObject(offset)) {
+          d_->ReadError(RWE_DWG_OBJECT_ERROR, nullptr);
+          break;
+        }
+        type = objectType;
+        bool built = false;
+        e = ReadEntity(current, &next, &built);
+        if (built && !e) throw CRweFailure(kRweOutOfMemory);
+        whole = !bits_.Overrun();
+      }
       Tick();
-      if (built && !e) throw CRweFailure(kRweOutOfMemory);
-      if (e && !bits_.Overrun() && type != kBlock && type != kEndblk) {
+      if (e && whole && type != kBlock && type != kEndblk) {
         const RWE_HANDLE own = e->handle;
+        if (spaceMode >= 0) e->mode = spaceMode;
         r->Append(e);
         e->handle = own;
         if (d_->handleMap->Add(&e->handle, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
@@ -1062,6 +1254,7 @@ void CRweDwgReader::ReadBlocks() {
   t.paperHandle = paper;
   objectsRead_ += uint32_t(entries.size()) + 3;
   Tick();
+  DecodeAhead();
   for (RWE_HANDLE bh : entries) {
     size_t offset = 0;
     if (bh == model || bh == paper || !Find(bh, &offset)) continue;
@@ -1100,8 +1293,7 @@ void CRweDwgReader::ReadBlocks() {
     }
     s.record->handle = s.handle;
     if (d_->handleMap->Add(&s.record->handle, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
-    ReadChain(s.record);
-    for (CRweEntity* e = s.record->first; e; e = e->next) e->mode = s.mode;
+    ReadChain(s.record, s.mode);
     if (s.record->blockEntity) s.record->blockEntity->mode = s.mode;
     if (s.record->endblkEntity) s.record->endblkEntity->mode = s.mode;
   }

@@ -14,6 +14,20 @@ class CRweEntity;
 class CRweBlockRecord;
 class CRweSymbolTable;
 
+struct CRweDwgMapEntry {
+  RWE_HANDLE handle;
+  uint32_t offset;
+};
+
+// An entity object decoded ahead of its chain: state 0 not decoded (the
+// chain reads it itself), 1 built, 2 read past its end (left out).
+struct CRweDwgDecoded {
+  CRweEntity* entity;
+  RWE_HANDLE next;
+  int16_t type;
+  uint8_t state;
+};
+
 class CRweDwgReader {
  public:
   CRweDwgReader(CRweDrawing* d, const uint8_t* data, size_t size);
@@ -35,10 +49,7 @@ class CRweDwgReader {
   int32_t ReadControl(RWE_HANDLE h, std::vector<RWE_HANDLE>* entries);
 
   // The map's pairs as read (handle ascending after the read).
-  struct MapEntry {
-    RWE_HANDLE handle;
-    uint32_t offset;
-  };
+  using MapEntry = CRweDwgMapEntry;
   const std::vector<MapEntry>& Map() const { return map_; }
   CRweDwgBits& Bits() { return bits_; }
   bool R2000() const { return r2000_; }
@@ -58,8 +69,28 @@ class CRweDwgReader {
   void RecordHead(class CRweObject* r, bool dimstyle = false);
   void RecordTail(class CRweObject* r);
   void ReadBlocks();
+  // The entities of the kinds built here decoded ahead of the chains, in
+  // the order they lie in the file (on every processor the read may use),
+  // when the chains would not visit them in that order anyway or when
+  // other processors can share the work; the chains then only link them.
+  void DecodeAhead();
+
+ public:
+  // The objects a map must hold for DecodeAhead to run (below it the
+  // chains' own walk costs next to nothing); tests lower it.
+  static size_t decodeAheadMin;
+  // The map entries each thread takes at a time (tests: fewer, so that
+  // every thread takes some of a small drawing).
+  static size_t decodeAheadRun;
+
+ private:
+  // Decodes the objects of map entries from..to (in that order, or those
+  // order lists there), on the calling thread, into out (by map entry);
+  // false when memory ran out.
+  bool DecodeEntries(const CRweDwgMapEntry* map, const uint32_t* order, size_t from, size_t to, CRweDwgDecoded* out);
   bool ReadBlockRecord(CRweBlockRecord* r);
-  void ReadChain(CRweBlockRecord* r);
+  // A block's entities; those of model or paper space get its mode.
+  void ReadChain(CRweBlockRecord* r, int16_t spaceMode = -1);
   void ReadBlockEnds(CRweBlockRecord* r);
   void AddDimName(const char* name);
   // One entity object at the cursor (started): built, or null for a kind
@@ -74,7 +105,11 @@ class CRweDwgReader {
   bool r2000_ = false;
   std::vector<MapEntry> map_;
   std::vector<uint8_t> visited_;
+  // By map entry: what DecodeAhead made of the object (empty when it did
+  // not run).
+  std::vector<CRweDwgDecoded> decoded_;
   uint32_t objectsRead_ = 0;
+  uint32_t nextTick_ = 0;  // objects read at the next look at abort and progress
 };
 
 // Reads a DWG R13 to R2000 drawing from a block of memory into the drawing

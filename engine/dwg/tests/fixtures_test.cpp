@@ -5,10 +5,13 @@
 // them is the drawing ezdxf wrote. The damaged and the refused files give
 // their errors.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "engine/dwg/dwg_reader.h"
 #include "engine/dwg/tests/judge.h"
 
 namespace {
@@ -430,6 +433,70 @@ TEST_F(DwgFixtures, DamagedAndRefusedFiles) {
   CDBSetProgressCallback([](uint32_t, uint32_t) -> int32_t { return CDBAbortRead(), 0; });
   EXPECT_EQ(Refusal(big), "User break! Read Aborted!!");
   CDBSetProgressCallback(nullptr);
+}
+
+// Entities decoded ahead of their chains (in file order, on one thread or
+// several) make the same drawing as the chains' own walk: every kind built
+// here, in model space and a block, objects shuffled in the file, a
+// damaged object left out, a kind passed by its size, a pool piece too
+// large for a thread's own blocks; a cycle still ends with its error.
+TEST_F(DwgFixtures, EntitiesDecodedAheadMakeTheSameDrawing) {
+  struct Restore {
+    size_t min = CRweDwgReader::decodeAheadMin, run = CRweDwgReader::decodeAheadRun;
+    ~Restore() {
+      CRweDwgReader::decodeAheadMin = min;
+      CRweDwgReader::decodeAheadRun = run;
+      unsetenv("KADRIX40_THREADS");
+    }
+  } restore;
+  CRweDwgReader::decodeAheadRun = 16;
+  const std::string kinds =
+      R"({"type": "LINE", "start": [1, 2, 3], "end": [4, 5, 6], "layer": "L1", "color": 3, "ltype": "BYBLOCK"},)"
+      R"({"type": "LINE", "start": [0, 0, 0], "end": [2, 0, 0], "eed_size": 9000, "eed_bytes": 9000},)"
+      R"({"type": "CIRCLE", "center": [7, 8, 0], "radius": 2.5},)"
+      R"({"type": "ARC", "center": [1, 1, 0], "radius": 3, "start_angle": 0.5, "end_angle": 2},)"
+      R"({"type": "POINT", "location": [9, 9, 9]},)"
+      R"({"type": "TEXT", "text": "room", "insert": [3, 4, 0], "height": 2.5, "rotation": 0.25})";
+  for (const char* v : {"AC1014", "AC1015"}) {
+    SCOPED_TRACE(v);
+    const std::string pre = std::string("{\"version\": \"") + v + "\", \"shuffle\": 3, ";
+    const std::string dwg =
+        Make(pre + R"("entities": [)" + kinds + R"(], "blocks": [{"name": "A", "entities": [)" + kinds +
+                 R"(,{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0], "eed_size": 40, "eed_bytes": 4}]}],)"
+                 R"( "generate": {"lines": 300, "circles": 20, "layers": 5}, "mutate": ["garbage_entity"]})",
+             "ahead.dwg");
+    auto dxfOf = [&](size_t min, const char* threads, int32_t* modelCount) {
+      CRweDwgReader::decodeAheadMin = min;
+      setenv("KADRIX40_THREADS", threads, 1);
+      const int32_t n = CDBStartFileReading(dwg.c_str());
+      EXPECT_GE(n, 0) << RWE_Registry().Message();
+      if (n < 0) return std::string();
+      *modelCount = Entities(Drawing(n)->blocks.model);
+      const std::string out = Path("ahead.out.dxf");
+      EXPECT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+      CDBEndOperation(n);
+      std::ifstream in(out, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    int32_t chainCount = 0;
+    const std::string byChains = dxfOf(SIZE_MAX, "1", &chainCount);
+    // The garbage object is no entity (the block's damaged LINE, its last,
+    // is left out).
+    EXPECT_EQ(chainCount, 320 + 6);
+    ASSERT_NE(byChains.find("room"), std::string::npos);
+    for (const char* threads : {"1", "2", "3"}) {
+      SCOPED_TRACE(threads);
+      int32_t count = 0;
+      EXPECT_EQ(dxfOf(0, threads, &count), byChains);
+      EXPECT_EQ(count, chainCount);
+    }
+    const std::string line = R"({"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]})";
+    const std::string cycle = Make(
+        pre + R"("entities": [)" + line + ", " + line + ", " + line + R"(], "mutate": ["cycle"]})", "ahead_cycle.dwg");
+    CRweDwgReader::decodeAheadMin = 0;
+    setenv("KADRIX40_THREADS", "2", 1);
+    EXPECT_EQ(Refusal(cycle), "Entity Handle not found");
+  }
 }
 
 }  // namespace

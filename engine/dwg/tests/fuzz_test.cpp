@@ -3,6 +3,7 @@
 // sanitizers: every input reads or fails with -408 and a text, the read ends,
 // and what it builds is bounded by the file (no object without bytes of the
 // file behind it).
+#include <cstdlib>
 #include <string>
 
 #include "engine/dwg/dwg_reader.h"
@@ -56,6 +57,21 @@ TEST_F(DwgFuzz, CorpusAndMutantsReadOrFailWithAReason) {
   EXPECT_GT(refused, 100u);
   // And the entry point itself, as a fuzzer calls it.
   EXPECT_EQ(fuzz::CheckCorpus(kCorpus, rwe_dwg_fuzz::FuzzOne, 500), "");
+  // The same with every drawing's entities decoded ahead, by two threads
+  // taking a few map entries at a time.
+  const size_t min = CRweDwgReader::decodeAheadMin, run = CRweDwgReader::decodeAheadRun;
+  CRweDwgReader::decodeAheadMin = 0;
+  CRweDwgReader::decodeAheadRun = 4;
+  setenv("KADRIX40_THREADS", "2", 1);
+  read = refused = 0;
+  EXPECT_EQ(fuzz::ReplayCorpus(kCorpus, entry), 9u);
+  EXPECT_EQ(read, 8u);
+  EXPECT_EQ(fuzz::MutateCorpus(kCorpus, entry, 1000), 1000u);
+  EXPECT_GT(read, 20u);
+  EXPECT_GT(refused, 20u);
+  unsetenv("KADRIX40_THREADS");
+  CRweDwgReader::decodeAheadMin = min;
+  CRweDwgReader::decodeAheadRun = run;
 }
 
 }  // namespace
