@@ -87,9 +87,10 @@ HWND g_tree = nullptr;
 
 std::vector<std::pair<std::string, HTREEITEM>> Children(HTREEITEM parent) {
   std::vector<std::pair<std::string, HTREEITEM>> out;
-  HTREEITEM c = reinterpret_cast<HTREEITEM>(SendMessageA(g_tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT,
-                                                         reinterpret_cast<LPARAM>(parent)));
-  for (; c; c = reinterpret_cast<HTREEITEM>(SendMessageA(g_tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(c)))) {
+  HTREEITEM c = reinterpret_cast<HTREEITEM>(
+      SendMessageA(g_tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT, reinterpret_cast<LPARAM>(parent)));
+  for (; c;
+       c = reinterpret_cast<HTREEITEM>(SendMessageA(g_tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(c)))) {
     char text[260] = {};
     TVITEMA it{};
     it.mask = TVIF_TEXT | TVIF_HANDLE;
@@ -185,27 +186,29 @@ int main(int argc, char** argv) {
     std::printf("the explorer did not open\n");
     _exit(1);
   }
-  HTREEITEM manyItem = OpenFolder(many), groupItem = nullptr;
-  if (HTREEITEM g = OpenFolder(group)) {
-    HTREEITEM kind = Child(g, "平面系");
-    groupItem = kind ? Child(kind, "大きな組") : nullptr;
-  }
-  if (!manyItem || !groupItem) {
+  HTREEITEM root = OpenFolder(folder);
+  if (!root || !Child(root, "many") || !Child(root, "group")) {
     std::printf("the explorer does not show the bench folders\n");
     _exit(1);
   }
 
-  double folderBest = 1e9, infoBest = 1e9, groupBest = 1e9, loadBest = 1e9;
-  size_t groupsShown = 0, partsShown = 0;
+  // Each run opens the nodes afresh, as on a first look: the bench folder
+  // is closed and opened again, which makes its children anew. The tree
+  // shows the way down to the folders and the node being opened.
+  double folderBest = 1e9, infoBest = 1e9, groupBest = 1e9, againBest = 1e9, loadBest = 1e9;
+  size_t groupsShown = 0, partsShown = 0, partsAgain = 0;
   long infoRead = 0;
   for (int r = 0; r < runs; ++r) {
-    Shut(manyItem);
+    Shut(root);
+    Open(root);
+    HTREEITEM manyItem = Child(root, "many");
     DropPages(files);
     double t = benchutil::Now();
     Open(manyItem);
     folderBest = std::min(folderBest, benchutil::Now() - t);
     groupsShown = 0;
     for (auto& kind : Children(manyItem)) groupsShown += Children(kind.second).size();
+    Shut(manyItem);
 
     DropPages(files);
     t = benchutil::Now();
@@ -217,12 +220,27 @@ int main(int argc, char** argv) {
     }
     infoBest = std::min(infoBest, benchutil::Now() - t);
 
-    Shut(groupItem);
+    HTREEITEM groupDir = Child(root, "group");
+    Open(groupDir);
+    HTREEITEM kind = Child(groupDir, "平面系");
+    if (kind) Open(kind);
+    HTREEITEM groupItem = kind ? Child(kind, "大きな組") : nullptr;
+    if (!groupItem) {
+      std::printf("the explorer does not show the group\n");
+      _exit(1);
+    }
     DropPages(groupFile);
     t = benchutil::Now();
     Open(groupItem);
     groupBest = std::min(groupBest, benchutil::Now() - t);
     partsShown = Children(groupItem).size();
+    // Opened again: its 200 parts made anew, the old ones gone first.
+    Shut(groupItem);
+    DropPages(groupFile);
+    t = benchutil::Now();
+    Open(groupItem);
+    againBest = std::min(againBest, benchutil::Now() - t);
+    partsAgain = Children(groupItem).size();
 
     const LONG before = CLI_GetCurWindow();
     const LONG file = CLI_InsertFile(), window = CLI_InsertWindow(file);
@@ -237,13 +255,17 @@ int main(int argc, char** argv) {
     if (before > 0) CLI_SetCurProject(before);
     if (loaded != 0) std::printf("CLI_Load failed: %d\n", loaded);
   }
-  const double folderRatio = folderBest / std::max(infoBest, 1e-12), groupRatio = groupBest / std::max(loadBest, 1e-12);
+  const double folderRatio = folderBest / std::max(infoBest, 1e-12), groupRatio = groupBest / std::max(loadBest, 1e-12),
+               againRatio = againBest / std::max(loadBest, 1e-12);
   std::printf("  %-44s %9.3f ms   CLI_InfoLoad x500 %9.3f ms   ratio %5.2f (at most 1.3) %s   groups %zu, read %ld\n",
               "a folder of 500 parts files expanded", folderBest * 1e3, infoBest * 1e3, folderRatio,
               Verdict(folderRatio <= 1.3), groupsShown, infoRead);
   std::printf("  %-44s %9.3f ms   CLI_Load          %9.3f ms   ratio %5.2f (at most 1.2) %s   parts %zu\n",
               "a group of 200 parts expanded", groupBest * 1e3, loadBest * 1e3, groupRatio, Verdict(groupRatio <= 1.2),
               partsShown);
+  std::printf("  %-44s %9.3f ms   CLI_Load          %9.3f ms   ratio %5.2f (at most 1.2) %s   parts %zu\n",
+              "the same group expanded again", againBest * 1e3, loadBest * 1e3, againRatio, Verdict(againRatio <= 1.2),
+              partsAgain);
   SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
   if (made) benchutil::RemoveFolder(folder);
   benchutil::RemoveFolder(v.dir);

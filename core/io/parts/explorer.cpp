@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/api/command.h"
@@ -71,6 +73,7 @@ PARTS_ExplorerNode* Insert(HTREEITEM parent, char kind, const std::string& path,
   auto node = std::make_unique<PARTS_ExplorerNode>();
   node->Kind = kind;
   node->Path = Upper(path);
+  node->Disk = path;
   node->Text = text;
   node->ObjectId = object;
   node->Parent = parent;
@@ -86,17 +89,32 @@ PARTS_ExplorerNode* Insert(HTREEITEM parent, char kind, const std::string& path,
   return g_nodes.back().get();
 }
 
-// The node's children gone, with their own and their tree items.
+// The node's children gone, with everything below them and their tree
+// items. The list is walked once: a folder of many parts files has many.
 void DeleteChildNodes(PARTS_ExplorerNode* node) {
-  std::vector<PARTS_ExplorerNode*> below;
-  for (auto& n : g_nodes)
-    if (n->Parent == node->Item) below.push_back(n.get());
-  for (PARTS_ExplorerNode* n : below) {
-    DeleteChildNodes(n);
-    if (g_selected == n) g_selected = nullptr;
-    SendMessageA(Tree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(n->Item));
-    g_nodes.erase(std::find_if(g_nodes.begin(), g_nodes.end(), [n](const auto& p) { return p.get() == n; }));
+  std::unordered_map<HTREEITEM, std::vector<PARTS_ExplorerNode*>> children;
+  for (auto& n : g_nodes) children[n->Parent].push_back(n.get());
+  std::unordered_set<PARTS_ExplorerNode*> below;
+  std::vector<HTREEITEM> open{node->Item};
+  while (!open.empty()) {
+    const HTREEITEM item = open.back();
+    open.pop_back();
+    auto it = children.find(item);
+    if (it == children.end()) continue;
+    for (PARTS_ExplorerNode* c : it->second) {
+      below.insert(c);
+      open.push_back(c->Item);
+    }
   }
+  if (below.empty()) return;
+  if (below.count(g_selected)) g_selected = nullptr;
+  // A tree item takes the items below it along.
+  auto direct = children.find(node->Item);
+  for (PARTS_ExplorerNode* c : direct->second)
+    SendMessageA(Tree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(c->Item));
+  g_nodes.erase(
+      std::remove_if(g_nodes.begin(), g_nodes.end(), [&](const auto& p) { return below.count(p.get()) != 0; }),
+      g_nodes.end());
 }
 
 // What a folder holds, looked at once: 2 a sub-folder, 3 a parts file, 0 neither.
@@ -205,7 +223,7 @@ struct TempProject {
 void AddPartNodes(PARTS_ExplorerNode* node) {
   std::vector<std::pair<std::string, LONG>> parts;
   {
-    TempProject temp(node->Path);
+    TempProject temp(node->Disk);
     if (temp.loaded)
       for (LONG o = 1; o < CLI_CountObject(); ++o) {
         if (CLI_IsValidObject(o) != 1 || CLI_SetCurObject(o) != 0) continue;
@@ -222,14 +240,37 @@ void AddPartNodes(PARTS_ExplorerNode* node) {
           if (std::strcmp(attrs[i].Name, "部品名") == 0) parts.push_back({attrs[i].Value, o});
       }
   }
-  for (const auto& p : parts) Insert(node->Item, PARTS_NODE_PART, node->Path, p.first, p.second);
+  for (const auto& p : parts) Insert(node->Item, PARTS_NODE_PART, node->Disk, p.first, p.second);
   SendMessageA(Tree(), TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(node->Item));
 }
 
+// The tree drawn nothing while its items change, its scroll bars included,
+// and drawn once afterwards: what WM_SETREDRAW does on Windows, where the
+// visible style is taken off meanwhile. A folder of many parts files is
+// many items, each of which would otherwise redraw the bars.
+class QuietTree {
+ public:
+  QuietTree() : tree_(Tree()), style_(tree_ ? GetWindowLongA(tree_, GWL_STYLE) : 0) {
+    if (style_ & WS_VISIBLE) SetWindowLongA(tree_, GWL_STYLE, style_ & ~WS_VISIBLE);
+  }
+  ~QuietTree() {
+    if (!(style_ & WS_VISIBLE) || !IsWindow(tree_)) return;
+    SetWindowLongA(tree_, GWL_STYLE, GetWindowLongA(tree_, GWL_STYLE) | WS_VISIBLE);
+    RedrawWindow(tree_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+  }
+  QuietTree(const QuietTree&) = delete;
+  QuietTree& operator=(const QuietTree&) = delete;
+
+ private:
+  HWND tree_;
+  LONG style_;
+};
+
 void Expand(PARTS_ExplorerNode* node) {
+  QuietTree quiet;
   if (node->Kind != PARTS_NODE_KIND) DeleteChildNodes(node);
   if (node->Kind == PARTS_NODE_FOLDER) {
-    const std::string folder = WithSlash(node->Path);
+    const std::string folder = WithSlash(node->Disk);
     AddFolderNodes(node, folder);
     SendMessageA(Tree(), TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(node->Item));
     if (HasPartsFile(folder)) AddGroupNodes(node, folder);
@@ -317,7 +358,7 @@ void DrawPreview(const DRAWITEMSTRUCT* di) {
 void LoadPartPreview(PARTS_ExplorerNode* node) {
   ClearPreview();
   {
-    TempProject temp(node->Path);
+    TempProject temp(node->Disk);
     if (temp.loaded) {
       PARTS_SetLoadedPartsFile(node->Path.c_str());
       char set[MAX_PATH];

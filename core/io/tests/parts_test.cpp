@@ -832,6 +832,19 @@ TEST_F(Parts, TheExplorerListsFoldersKindsGroupsAndParts) {
   const size_t before = LivePrims().size();
   Click(0, 0);
   EXPECT_EQ(LivePrims().size(), before + 1);
+
+  // Opened again, the folder is made anew: the same children, and what was
+  // opened below them (zz's kind and group, the desk's group's parts) gone.
+  const LRESULT items = SendMessageA(tree, TVM_GETCOUNT, 0, 0);
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(at));
+  SendMessageA(tree, WM_KEYDOWN, VK_SUBTRACT, 0);
+  Open(tree, at);
+  texts.clear();
+  for (auto& c : Children(tree, at)) texts.push_back(c.first);
+  EXPECT_EQ(texts, (std::vector<std::string>{"aa", "mm", "zz", "平面系"}));
+  EXPECT_EQ(SendMessageA(tree, TVM_GETCOUNT, 0, 0), items - 5);
+  EXPECT_NE(Child(tree, Child(tree, at, "平面系"), "家具"), nullptr);
+  EXPECT_TRUE(IsWindowVisible(tree)) << "the tree shows again after its items changed";
   SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(PARTS_ExplorerWindow(), nullptr);
 }
