@@ -156,6 +156,8 @@ void AddFolderNodes(PARTS_ExplorerNode* node, const std::string& folder) {
     names.push_back(d.cFileName);
   } while (FindNextFileA(h, &d));
   FindClose(h);
+  // In the tree's order already: its own sort looks every item up again.
+  std::stable_sort(names.begin(), names.end());
   for (const std::string& name : names) {
     const std::string path = folder + name + "\\";
     const int probe = Probe(path);
@@ -174,7 +176,9 @@ void AddGroupNodes(PARTS_ExplorerNode* node, const std::string& folder) {
     if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(d.cFileName);
   } while (FindNextFileA(h, &d));
   FindClose(h);
-  std::vector<PARTS_ExplorerNode*> kinds;
+  // The kinds in the order of their first file, each with its groups (text
+  // and path); inserted sorted, as the tree's own sort would leave them.
+  std::vector<std::pair<const char*, std::vector<std::pair<std::string, std::string>>>> kinds;
   for (const std::string& file : files) {
     std::string path = folder + file;
     char name[128] = {};
@@ -191,13 +195,16 @@ void AddGroupNodes(PARTS_ExplorerNode* node, const std::string& folder) {
     while (*rest == ' ') ++rest;
     std::string group = rest;
     if (group.empty() && skip == 8) group = "製図記号";
-    PARTS_ExplorerNode* kind = nullptr;
-    for (PARTS_ExplorerNode* k : kinds)
-      if (k->Text == word) kind = k;
-    if (!kind) kinds.push_back(kind = Insert(node->Item, PARTS_NODE_KIND, word, word));
-    Insert(kind->Item, PARTS_NODE_GROUP, path, group);
+    auto kind =
+        std::find_if(kinds.begin(), kinds.end(), [word](const auto& k) { return std::strcmp(k.first, word) == 0; });
+    if (kind == kinds.end()) kind = kinds.insert(kinds.end(), {word, {}});
+    kind->second.push_back({group, path});
   }
-  for (PARTS_ExplorerNode* k : kinds) SendMessageA(Tree(), TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(k->Item));
+  for (auto& k : kinds) {
+    PARTS_ExplorerNode* kind = Insert(node->Item, PARTS_NODE_KIND, k.first, k.first);
+    std::stable_sort(k.second.begin(), k.second.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& g : k.second) Insert(kind->Item, PARTS_NODE_GROUP, g.second, g.first);
+  }
 }
 
 // A temporary project with its window made current, the parts file loaded
@@ -240,8 +247,8 @@ void AddPartNodes(PARTS_ExplorerNode* node) {
           if (std::strcmp(attrs[i].Name, "部品名") == 0) parts.push_back({attrs[i].Value, o});
       }
   }
+  std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& p : parts) Insert(node->Item, PARTS_NODE_PART, node->Disk, p.first, p.second);
-  SendMessageA(Tree(), TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(node->Item));
 }
 
 // The tree drawn nothing while its items change, its scroll bars included,
@@ -272,7 +279,6 @@ void Expand(PARTS_ExplorerNode* node) {
   if (node->Kind == PARTS_NODE_FOLDER) {
     const std::string folder = WithSlash(node->Disk);
     AddFolderNodes(node, folder);
-    SendMessageA(Tree(), TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(node->Item));
     if (HasPartsFile(folder)) AddGroupNodes(node, folder);
   } else if (node->Kind == PARTS_NODE_GROUP) {
     AddPartNodes(node);

@@ -766,6 +766,8 @@ TEST_F(Parts, TheExplorerListsFoldersKindsGroupsAndParts) {
   for (LONG p : LivePrims()) f.DeletePrim(p);
   std::system(("mkdir -p '" + partsDir_ + "/zz' '" + partsDir_ + "/aa' '" + partsDir_ + "/mm'").c_str());
   MakePartsFile("zz/one.kmp", "製図記号");
+  MakePartsFile("z1.kmp", "平面系 Z台");
+  MakePartsFile("a1.kmp", "平面系 A棚");
 
   Menu(392);
   HWND dlg = PARTS_ExplorerWindow();
@@ -793,6 +795,9 @@ TEST_F(Parts, TheExplorerListsFoldersKindsGroupsAndParts) {
   EXPECT_NE(Child(tree, symbols, "製図記号"), nullptr) << "a symbol group without a name";
 
   HTREEITEM plan = Child(tree, at, "平面系");
+  texts.clear();
+  for (auto& c : Children(tree, plan)) texts.push_back(c.first);
+  EXPECT_EQ(texts, (std::vector<std::string>{"A棚", "Z台", "家具"})) << "a kind's groups sorted";
   HTREEITEM kagu = Child(tree, plan, "家具");
   ASSERT_NE(kagu, nullptr);
   Open(tree, kagu);
