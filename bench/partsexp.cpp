@@ -11,7 +11,6 @@
 // decides them. The explorer runs on the interface thread alone.
 //
 // bench_partsexp [folder] [runs]
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,17 +36,8 @@
 
 namespace {
 
-// The file's cached pages let go, so that the next read goes to the disk.
-void DropPages(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  fdatasync(fd);
-  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  close(fd);
-}
-
 void DropPages(const std::vector<std::string>& paths) {
-  for (const std::string& p : paths) DropPages(p);
+  for (const std::string& p : paths) benchutil::DropPages(p);
 }
 
 // `count` parts, each a 600 x 400 box and 24 short lines in an object of
@@ -135,8 +125,6 @@ HTREEITEM OpenFolder(const std::string& folder) {
   return at;
 }
 
-const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,9 +137,8 @@ int main(int argc, char** argv) {
   std::printf("(best of %d runs each, pages dropped before each side)\n", runs);
   bool made = false;
   if (folder.empty()) {
-    char tmpl[] = "/tmp/tekuma-bench-partsexp-XXXXXX";
-    if (!mkdtemp(tmpl)) _exit(1);
-    folder = tmpl, made = true;
+    folder = benchutil::MakeDiskFolder("partsexp"), made = true;
+    if (folder.empty()) _exit(1);
   }
   const std::string many = folder + "/many", group = folder + "/group";
   if (std::system(("mkdir -p '" + many + "' '" + group + "'").c_str()) != 0) _exit(1);
@@ -229,14 +216,14 @@ int main(int argc, char** argv) {
       std::printf("the explorer does not show the group\n");
       _exit(1);
     }
-    DropPages(groupFile);
+    benchutil::DropPages(groupFile);
     t = benchutil::Now();
     Open(groupItem);
     groupBest = std::min(groupBest, benchutil::Now() - t);
     partsShown = Children(groupItem).size();
     // Opened again: its 200 parts made anew, the old ones gone first.
     Shut(groupItem);
-    DropPages(groupFile);
+    benchutil::DropPages(groupFile);
     t = benchutil::Now();
     Open(groupItem);
     againBest = std::min(againBest, benchutil::Now() - t);
@@ -246,7 +233,7 @@ int main(int argc, char** argv) {
     const LONG file = CLI_InsertFile(), window = CLI_InsertWindow(file);
     CLI_SetCurProject(window);
     std::string w = winpath::ToWindows(groupFile);
-    DropPages(groupFile);
+    benchutil::DropPages(groupFile);
     t = benchutil::Now();
     const int loaded = CLI_Load(&w[0]);
     loadBest = std::min(loadBest, benchutil::Now() - t);
@@ -259,13 +246,13 @@ int main(int argc, char** argv) {
                againRatio = againBest / std::max(loadBest, 1e-12);
   std::printf("  %-44s %9.3f ms   CLI_InfoLoad x500 %9.3f ms   ratio %5.2f (at most 1.3) %s   groups %zu, read %ld\n",
               "a folder of 500 parts files expanded", folderBest * 1e3, infoBest * 1e3, folderRatio,
-              Verdict(folderRatio <= 1.3), groupsShown, infoRead);
+              benchutil::Verdict(folderRatio <= 1.3), groupsShown, infoRead);
   std::printf("  %-44s %9.3f ms   CLI_Load          %9.3f ms   ratio %5.2f (at most 1.2) %s   parts %zu\n",
-              "a group of 200 parts expanded", groupBest * 1e3, loadBest * 1e3, groupRatio, Verdict(groupRatio <= 1.2),
-              partsShown);
+              "a group of 200 parts expanded", groupBest * 1e3, loadBest * 1e3, groupRatio,
+              benchutil::Verdict(groupRatio <= 1.2), partsShown);
   std::printf("  %-44s %9.3f ms   CLI_Load          %9.3f ms   ratio %5.2f (at most 1.2) %s   parts %zu\n",
-              "the same group expanded again", againBest * 1e3, loadBest * 1e3, againRatio, Verdict(againRatio <= 1.2),
-              partsAgain);
+              "the same group expanded again", againBest * 1e3, loadBest * 1e3, againRatio,
+              benchutil::Verdict(againRatio <= 1.2), partsAgain);
   SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
   if (made) benchutil::RemoveFolder(folder);
   benchutil::RemoveFolder(v.dir);
