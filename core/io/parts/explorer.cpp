@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/api/command.h"
@@ -117,45 +118,52 @@ void DeleteChildNodes(PARTS_ExplorerNode* node) {
       g_nodes.end());
 }
 
-// What a folder holds, looked at once: 2 a sub-folder, 3 a parts file, 0 neither.
+// A folder's entries, read in one search of "*.*" (each search lists and
+// sorts the whole folder): its sub-folders, its parts files, and whether
+// anything there answers "*.KMP".
+struct FolderEntries {
+  std::vector<std::string> folders, partsFiles;
+  bool anyParts = false;
+};
+
+bool IsPartsName(const char* name) { return winpath::MatchPattern("*.KMP", name); }
+
+FolderEntries ReadFolder(const std::string& folder) {
+  FolderEntries out;
+  WIN32_FIND_DATAA d{};
+  HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &d);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do {
+    const bool dir = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (dir && d.cFileName[0] != '.') out.folders.push_back(d.cFileName);
+    if (IsPartsName(d.cFileName)) {
+      out.anyParts = true;
+      if (!dir) out.partsFiles.push_back(d.cFileName);
+    }
+  } while (FindNextFileA(h, &d));
+  FindClose(h);
+  return out;
+}
+
+// What a folder holds: 2 a sub-folder (the search stops at the first), else
+// 3 a parts file, else 0.
 int Probe(const std::string& folder) {
   WIN32_FIND_DATAA d{};
   HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &d);
   if (h == INVALID_HANDLE_VALUE) return 0;
   int found = 0;
   do {
-    if (d.cFileName[0] == '.') continue;
-    if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && d.cFileName[0] != '.') {
       found = 2;
       break;
     }
+    if (IsPartsName(d.cFileName)) found = 3;
   } while (FindNextFileA(h, &d));
   FindClose(h);
-  if (found) return found;
-  h = FindFirstFileA((folder + "*.KMP").c_str(), &d);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  FindClose(h);
-  return 3;
+  return found;
 }
 
-bool HasPartsFile(const std::string& folder) {
-  WIN32_FIND_DATAA d{};
-  HANDLE h = FindFirstFileA((folder + "*.KMP").c_str(), &d);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  FindClose(h);
-  return true;
-}
-
-void AddFolderNodes(PARTS_ExplorerNode* node, const std::string& folder) {
-  WIN32_FIND_DATAA d{};
-  HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &d);
-  if (h == INVALID_HANDLE_VALUE) return;
-  std::vector<std::string> names;
-  do {
-    if (d.cFileName[0] == '.' || !(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    names.push_back(d.cFileName);
-  } while (FindNextFileA(h, &d));
-  FindClose(h);
+void AddFolderNodes(PARTS_ExplorerNode* node, const std::string& folder, std::vector<std::string> names) {
   // In the tree's order already: its own sort looks every item up again.
   std::stable_sort(names.begin(), names.end());
   for (const std::string& name : names) {
@@ -167,15 +175,7 @@ void AddFolderNodes(PARTS_ExplorerNode* node, const std::string& folder) {
 
 // The parts files of the folder under their kinds, the kinds in the order
 // of their first file, each kind's groups sorted.
-void AddGroupNodes(PARTS_ExplorerNode* node, const std::string& folder) {
-  WIN32_FIND_DATAA d{};
-  HANDLE h = FindFirstFileA((folder + "*.KMP").c_str(), &d);
-  if (h == INVALID_HANDLE_VALUE) return;
-  std::vector<std::string> files;
-  do {
-    if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(d.cFileName);
-  } while (FindNextFileA(h, &d));
-  FindClose(h);
+void AddGroupNodes(PARTS_ExplorerNode* node, const std::string& folder, const std::vector<std::string>& files) {
   // The kinds in the order of their first file, each with its groups (text
   // and path); inserted sorted, as the tree's own sort would leave them.
   std::vector<std::pair<const char*, std::vector<std::pair<std::string, std::string>>>> kinds;
@@ -278,8 +278,9 @@ void Expand(PARTS_ExplorerNode* node) {
   if (node->Kind != PARTS_NODE_KIND) DeleteChildNodes(node);
   if (node->Kind == PARTS_NODE_FOLDER) {
     const std::string folder = WithSlash(node->Disk);
-    AddFolderNodes(node, folder);
-    if (HasPartsFile(folder)) AddGroupNodes(node, folder);
+    FolderEntries entries = ReadFolder(folder);
+    AddFolderNodes(node, folder, std::move(entries.folders));
+    if (entries.anyParts) AddGroupNodes(node, folder, entries.partsFiles);
   } else if (node->Kind == PARTS_NODE_GROUP) {
     AddPartNodes(node);
   }
