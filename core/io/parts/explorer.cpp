@@ -46,6 +46,10 @@ constexpr int kTree = 1161, kPreview = 109, kPlace = 1166;
 HWND g_dialog = nullptr;
 std::vector<std::unique_ptr<PARTS_ExplorerNode>> g_nodes;
 PARTS_ExplorerNode* g_selected = nullptr;
+// A part was chosen since the last node of another kind was: 配置 may be on,
+// the preview shown and the placement going, even when the part's node is
+// gone with its group's children.
+bool g_partChosen = false;
 std::vector<PARTS_PreviewShape> g_preview;
 
 HWND Tree() { return g_dialog ? GetDlgItem(g_dialog, kTree) : nullptr; }
@@ -251,18 +255,17 @@ void AddPartNodes(PARTS_ExplorerNode* node) {
   for (const auto& p : parts) Insert(node->Item, PARTS_NODE_PART, node->Disk, p.first, p.second);
 }
 
-// The tree drawn nothing while its items change, its scroll bars included,
-// and drawn once afterwards: what WM_SETREDRAW does on Windows, where the
-// visible style is taken off meanwhile. A folder of many parts files is
-// many items, each of which would otherwise redraw the bars.
+// The tree neither drawn nor its bars worked out while its items change,
+// and shown once afterwards: a folder of many parts files is many items,
+// each of which would otherwise go over every row shown.
 class QuietTree {
  public:
-  QuietTree() : tree_(Tree()), style_(tree_ ? GetWindowLongA(tree_, GWL_STYLE) : 0) {
-    if (style_ & WS_VISIBLE) SetWindowLongA(tree_, GWL_STYLE, style_ & ~WS_VISIBLE);
+  QuietTree() : tree_(Tree()) {
+    if (tree_) SendMessageA(tree_, WM_SETREDRAW, FALSE, 0);
   }
   ~QuietTree() {
-    if (!(style_ & WS_VISIBLE) || !IsWindow(tree_)) return;
-    SetWindowLongA(tree_, GWL_STYLE, GetWindowLongA(tree_, GWL_STYLE) | WS_VISIBLE);
+    if (!tree_ || !IsWindow(tree_)) return;
+    SendMessageA(tree_, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(tree_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   }
   QuietTree(const QuietTree&) = delete;
@@ -270,7 +273,6 @@ class QuietTree {
 
  private:
   HWND tree_;
-  LONG style_;
 };
 
 void Expand(PARTS_ExplorerNode* node) {
@@ -409,6 +411,7 @@ void Close() {
   HWND d = g_dialog;
   g_dialog = nullptr;
   g_selected = nullptr;
+  g_partChosen = false;
   DestroyWindow(d);
   g_nodes.clear();
   g_preview.clear();
@@ -419,6 +422,7 @@ void Init(HWND h) {
   g_dialog = h;
   g_nodes.clear();
   g_selected = nullptr;
+  g_partChosen = false;
   RECT r{};
   GetWindowRect(h, &r);
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
@@ -470,11 +474,14 @@ INT_PTR CALLBACK ExplorerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           EnableWindow(GetDlgItem(h, kPlace), TRUE);
           LoadPartPreview(node);
           g_selected = node;
-        } else {
+          g_partChosen = true;
+        } else if (g_partChosen) {
+          // Without a part chosen before there is nothing to disable, clear or end.
           EnableWindow(GetDlgItem(h, kPlace), FALSE);
           ClearPreview();
           PartsExplorerCom.Init();
           g_selected = nullptr;
+          g_partChosen = false;
         }
       }
       return TRUE;
