@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/sjis.h"
@@ -187,24 +188,31 @@ RECT TextRect(HWND h, Tree* t, uintptr_t id, int row) {
 int ContentWidth(HWND h, Tree* t, const std::vector<uintptr_t>& rows) {
   HDC dc = nullptr;
   HGDIOBJ old = nullptr;
+  const int rootIndent = (StyleOf(h) & TVS_LINESATROOT) ? 1 : 0;
+  // A row's depth from its parent's, whose row comes before it.
+  std::unordered_map<uintptr_t, int> depths;
+  depths.reserve(rows.size());
+  int width = 0;
   for (uintptr_t id : rows) {
     TreeNode& n = t->nodes[id];
-    if (n.textWidth >= 0) continue;
-    if (!dc) {
-      dc = GetDC(h);
-      if (!dc) break;
-      old = SelectWindowFont(h, dc);
+    if (n.textWidth < 0) {
+      if (!dc && (dc = GetDC(h)) != nullptr) old = SelectWindowFont(h, dc);
+      SIZE sz{static_cast<LONG>(n.text.size()) * 6, 0};
+      if (dc) GetTextExtentPoint32A(dc, n.text.c_str(), static_cast<int>(n.text.size()), &sz);
+      n.textWidth = sz.cx;
     }
-    SIZE sz{0, 0};
-    GetTextExtentPoint32A(dc, n.text.c_str(), static_cast<int>(n.text.size()), &sz);
-    n.textWidth = sz.cx;
+    int depth = 0;
+    if (n.parent != kNone) {
+      auto up = depths.find(n.parent);
+      depth = up != depths.end() ? up->second + 1 : Depth(t, id);
+    }
+    depths.emplace(id, depth);
+    width = std::max(width, 2 + (depth + rootIndent) * t->indent + n.textWidth + 6);
   }
   if (dc) {
     if (old) SelectObject(dc, old);
     ReleaseDC(h, dc);
   }
-  int width = 0;
-  for (uintptr_t id : rows) width = std::max(width, IndentOf(h, t, id) + ItemTextWidth(h, t->nodes[id]) + 6);
   return width;
 }
 
