@@ -3,8 +3,10 @@
 // itself) that is removed again at the end.
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -56,6 +58,31 @@ inline int PaintThreads(int processors) {
   const char* v = std::getenv("TEKUMA_PAINT_THREADS");
   return processors > 1 && !(v && std::atoi(v) == 1) ? 2 : 1;
 }
+
+// A new folder on a disk, under /tmp, named after the benchmark: for files
+// read or flushed where a person's files lie (in memory-backed storage a
+// flush costs nothing and nothing is ever cold). Empty if it could not be made.
+inline std::string MakeDiskFolder(const char* name) {
+  std::string t = std::string("/tmp/tekuma-bench-") + name + "-XXXXXX";
+  std::vector<char> tmpl(t.begin(), t.end());
+  tmpl.push_back('\0');
+  if (!mkdtemp(tmpl.data())) {
+    std::perror("mkdtemp");
+    return std::string();
+  }
+  return tmpl.data();
+}
+
+// The file's cached pages let go, so that the next read goes to the disk.
+inline void DropPages(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  fdatasync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
+}
+
+inline const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
 
 // Removes a folder made by MakeFolder with everything in it.
 inline bool RemoveFolder(const std::string& folder) {

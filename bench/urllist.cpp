@@ -149,8 +149,6 @@ Times Measure(const std::string& folder, int links, int runs) {
   return t;
 }
 
-const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,9 +162,8 @@ int main(int argc, char** argv) {
   std::printf("(best of %d runs each)\n", runs);
   bool made = false;
   if (folder.empty()) {
-    char tmpl[] = "/tmp/tekuma-bench-urllist-XXXXXX";
-    if (!mkdtemp(tmpl)) _exit(1);
-    folder = tmpl, made = true;
+    folder = benchutil::MakeDiskFolder("urllist"), made = true;
+    if (folder.empty()) _exit(1);
   }
   Times got[2];
   const int sizes[2] = {2000, 4000};
@@ -177,17 +174,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_urllist: the editor did not open or write the list of %d links\n", sizes[i]);
       _exit(1);
     }
-    std::printf("%5d links in %d folders (%zu bytes, %ld keys): open %.2f ms, profile read %.2f ms, ratio %.2f "
-                "(target <= 2: %s)\n",
-                sizes[i], kFolders, t.bytes, t.keys, t.open * 1e3, t.read * 1e3, t.open / std::max(t.read, 1e-9),
-                Verdict(t.open <= 2 * t.read));
-    std::printf("%5d links: OK %.2f ms, whole-file write %.2f ms, ratio %.2f (target <= 2: %s)\n", sizes[i],
-                t.ok * 1e3, t.write * 1e3, t.ok / std::max(t.write, 1e-9), Verdict(t.ok <= 2 * t.write));
+    std::printf(
+        "%5d links in %d folders (%zu bytes, %ld keys): open %.2f ms, profile read %.2f ms, ratio %.2f "
+        "(target <= 2: %s)\n",
+        sizes[i], kFolders, t.bytes, t.keys, t.open * 1e3, t.read * 1e3, t.open / std::max(t.read, 1e-9),
+        benchutil::Verdict(t.open <= 2 * t.read));
+    std::printf("%5d links: OK %.2f ms, whole-file write %.2f ms, ratio %.2f (target <= 2: %s)\n", sizes[i], t.ok * 1e3,
+                t.write * 1e3, t.ok / std::max(t.write, 1e-9), benchutil::Verdict(t.ok <= 2 * t.write));
   }
   const double openGrow = got[1].open / std::max(got[0].open, 1e-9);
   const double okGrow = got[1].ok / std::max(got[0].ok, 1e-9);
   std::printf("4,000 against 2,000 links: open %.2f, OK %.2f (target <= 2.2: %s, %s)\n", openGrow, okGrow,
-              Verdict(openGrow <= 2.2), Verdict(okGrow <= 2.2));
+              benchutil::Verdict(openGrow <= 2.2), benchutil::Verdict(okGrow <= 2.2));
   if (made) benchutil::RemoveFolder(folder);
   benchutil::RemoveFolder(v.dir);
   _exit(0);

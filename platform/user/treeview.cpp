@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/sjis.h"
@@ -40,6 +41,9 @@ struct Tree : ControlState {
   int indent = 19;
   bool scrolling = false;
   bool focused = false;
+  // WM_SETREDRAW off: changes leave the bars and the picture alone until it
+  // is on again, so that filling many items costs one update, not one each.
+  bool quiet = false;
   HANDLE images = nullptr;
   // The label edit: one edit control, made on first use and hidden between
   // edits, so that ending an edit from the edit's own focus loss never
@@ -121,8 +125,8 @@ void UpdateScroll(HWND h, Tree* t) {
     // hiding it changes the frame, which ends a press that may start a drag.
     const bool wanted = width > client;
     if (wanted || (StyleOf(h) & WS_HSCROLL)) {
-      SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, wanted ? width - 1 : 0, static_cast<UINT>(client),
-                    t->xPos, 0};
+      SCROLLINFO si{
+          sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, wanted ? width - 1 : 0, static_cast<UINT>(client), t->xPos, 0};
       SetScrollInfo(h, SB_HORZ, &si, TRUE);
       if (!IsWindow(h)) return;
     }
@@ -131,12 +135,13 @@ void UpdateScroll(HWND h, Tree* t) {
   t->firstRow = std::max(0, std::min(t->firstRow, n - page));
   t->scrolling = false;
   if (!(StyleOf(h) & WS_VSCROLL)) return;
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, n > 0 ? n - 1 : 0, static_cast<UINT>(page),
-                t->firstRow, 0};
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, n > 0 ? n - 1 : 0, static_cast<UINT>(page), t->firstRow,
+                0};
   SetScrollInfo(h, SB_VERT, &si, TRUE);
 }
 
 void Changed(HWND h, Tree* t) {
+  if (t->quiet) return;
   UpdateScroll(h, t);
   InvalidateRect(h, nullptr, TRUE);
 }
@@ -177,11 +182,37 @@ RECT TextRect(HWND h, Tree* t, uintptr_t id, int row) {
   return r;
 }
 
-// How wide the shown items are, from the left edge unscrolled.
+// How wide the shown items are, from the left edge unscrolled. The texts
+// not yet measured are measured in one device context: a branch of many
+// items opens at once.
 int ContentWidth(HWND h, Tree* t, const std::vector<uintptr_t>& rows) {
+  HDC dc = nullptr;
+  HGDIOBJ old = nullptr;
+  const int rootIndent = (StyleOf(h) & TVS_LINESATROOT) ? 1 : 0;
+  // A row's depth from its parent's, whose row comes before it.
+  std::unordered_map<uintptr_t, int> depths;
+  depths.reserve(rows.size());
   int width = 0;
-  for (uintptr_t id : rows)
-    width = std::max(width, IndentOf(h, t, id) + ItemTextWidth(h, t->nodes[id]) + 6);
+  for (uintptr_t id : rows) {
+    TreeNode& n = t->nodes[id];
+    if (n.textWidth < 0) {
+      if (!dc && (dc = GetDC(h)) != nullptr) old = SelectWindowFont(h, dc);
+      SIZE sz{static_cast<LONG>(n.text.size()) * 6, 0};
+      if (dc) GetTextExtentPoint32A(dc, n.text.c_str(), static_cast<int>(n.text.size()), &sz);
+      n.textWidth = sz.cx;
+    }
+    int depth = 0;
+    if (n.parent != kNone) {
+      auto up = depths.find(n.parent);
+      depth = up != depths.end() ? up->second + 1 : Depth(t, id);
+    }
+    depths.emplace(id, depth);
+    width = std::max(width, 2 + (depth + rootIndent) * t->indent + n.textWidth + 6);
+  }
+  if (dc) {
+    if (old) SelectObject(dc, old);
+    ReleaseDC(h, dc);
+  }
   return width;
 }
 
@@ -545,8 +576,8 @@ HWND BeginEdit(HWND h, uintptr_t id) {
   n = Node(t, id);
   if (!n) return nullptr;
   if (!t->edit) {
-    HWND e = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, h, nullptr,
-                             nullptr, nullptr);
+    HWND e = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, h, nullptr, nullptr,
+                             nullptr);
     if (!e) return nullptr;
     t = TV(h);
     t->edit = e;
@@ -574,9 +605,8 @@ HWND BeginEdit(HWND h, uintptr_t id) {
 void KeyDown(HWND h, Tree* t, WPARAM vk) {
   HWND parent = NotifyTarget(h);
   if (parent) {
-    NMTVKEYDOWN kd{{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), static_cast<UINT>(TVN_KEYDOWN)},
-                   static_cast<WORD>(vk),
-                   0};
+    NMTVKEYDOWN kd{
+        {h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), static_cast<UINT>(TVN_KEYDOWN)}, static_cast<WORD>(vk), 0};
     SendMessageA(parent, WM_NOTIFY, kd.hdr.idFrom, reinterpret_cast<LPARAM>(&kd));
     if (!IsWindow(h)) return;
     t = TV(h);
@@ -586,7 +616,9 @@ void KeyDown(HWND h, Tree* t, WPARAM vk) {
   const int row = std::max(0, RowOf(rows, t->caret));
   const uintptr_t cur = t->caret == kNone ? rows.front() : t->caret;
   const TreeNode& n = t->nodes[cur];
-  auto To = [&](int r) { Select(h, rows[static_cast<size_t>(std::max(0, std::min(r, int(rows.size()) - 1)))], TVC_BYKEYBOARD); };
+  auto To = [&](int r) {
+    Select(h, rows[static_cast<size_t>(std::max(0, std::min(r, int(rows.size()) - 1)))], TVC_BYKEYBOARD);
+  };
   switch (vk) {
     case VK_UP: To(t->caret == kNone ? 0 : row - 1); break;
     case VK_DOWN: To(t->caret == kNone ? 0 : row + 1); break;
@@ -721,10 +753,12 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(hi->hItem);
     }
     case TVM_SORTCHILDREN: {
-      const uintptr_t parent = (lp == 0 || reinterpret_cast<HTREEITEM>(lp) == TVI_ROOT) ? kNone : Id(reinterpret_cast<HTREEITEM>(lp));
+      const uintptr_t parent =
+          (lp == 0 || reinterpret_cast<HTREEITEM>(lp) == TVI_ROOT) ? kNone : Id(reinterpret_cast<HTREEITEM>(lp));
       if (parent != kNone && !Node(t, parent)) return FALSE;
       std::vector<uintptr_t>& sib = Siblings(t, parent);
-      std::stable_sort(sib.begin(), sib.end(), [&](uintptr_t a, uintptr_t b) { return t->nodes[a].text < t->nodes[b].text; });
+      std::stable_sort(sib.begin(), sib.end(),
+                       [&](uintptr_t a, uintptr_t b) { return t->nodes[a].text < t->nodes[b].text; });
       Changed(h, t);
       return TRUE;
     }
@@ -738,6 +772,12 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: PaintTree(h, t); return 0;
     case WM_SIZE: UpdateScroll(h, t); return 0;
+    case WM_SETREDRAW:
+      DefWindowProcA(h, msg, wp, lp);
+      t->quiet = wp == 0;
+      // Turned back on, the tree shows all of itself, as a tree view does.
+      Changed(h, t);
+      return 0;
     case WM_SETFONT: {
       // The widths were measured in the old font.
       const LRESULT r = DefWindowProcA(h, msg, wp, lp);
@@ -807,9 +847,7 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Notify(h, nm, TVN_BEGINDRAGA);
       return 0;
     }
-    case WM_LBUTTONUP:
-      t->pressed = kNone;
-      return 0;
+    case WM_LBUTTONUP: t->pressed = kNone; return 0;
     case WM_KEYDOWN: KeyDown(h, t, wp); return 0;
     case WM_VSCROLL:
       t->firstRow = ScrolledRow(t->firstRow, wp, PageRows(h), static_cast<int>(t->nodes.size()));

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/api/command.h"
@@ -43,6 +46,10 @@ constexpr int kTree = 1161, kPreview = 109, kPlace = 1166;
 HWND g_dialog = nullptr;
 std::vector<std::unique_ptr<PARTS_ExplorerNode>> g_nodes;
 PARTS_ExplorerNode* g_selected = nullptr;
+// A part was chosen since the last node of another kind was: 配置 may be on,
+// the preview shown and the placement going, even when the part's node is
+// gone with its group's children.
+bool g_partChosen = false;
 std::vector<PARTS_PreviewShape> g_preview;
 
 HWND Tree() { return g_dialog ? GetDlgItem(g_dialog, kTree) : nullptr; }
@@ -71,6 +78,7 @@ PARTS_ExplorerNode* Insert(HTREEITEM parent, char kind, const std::string& path,
   auto node = std::make_unique<PARTS_ExplorerNode>();
   node->Kind = kind;
   node->Path = Upper(path);
+  node->Disk = path;
   node->Text = text;
   node->ObjectId = object;
   node->Parent = parent;
@@ -86,58 +94,82 @@ PARTS_ExplorerNode* Insert(HTREEITEM parent, char kind, const std::string& path,
   return g_nodes.back().get();
 }
 
-// The node's children gone, with their own and their tree items.
+// The node's children gone, with everything below them and their tree
+// items. The list is walked once: a folder of many parts files has many.
 void DeleteChildNodes(PARTS_ExplorerNode* node) {
-  std::vector<PARTS_ExplorerNode*> below;
-  for (auto& n : g_nodes)
-    if (n->Parent == node->Item) below.push_back(n.get());
-  for (PARTS_ExplorerNode* n : below) {
-    DeleteChildNodes(n);
-    if (g_selected == n) g_selected = nullptr;
-    SendMessageA(Tree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(n->Item));
-    g_nodes.erase(std::find_if(g_nodes.begin(), g_nodes.end(), [n](const auto& p) { return p.get() == n; }));
+  std::unordered_map<HTREEITEM, std::vector<PARTS_ExplorerNode*>> children;
+  for (auto& n : g_nodes) children[n->Parent].push_back(n.get());
+  std::unordered_set<PARTS_ExplorerNode*> below;
+  std::vector<HTREEITEM> open{node->Item};
+  while (!open.empty()) {
+    const HTREEITEM item = open.back();
+    open.pop_back();
+    auto it = children.find(item);
+    if (it == children.end()) continue;
+    for (PARTS_ExplorerNode* c : it->second) {
+      below.insert(c);
+      open.push_back(c->Item);
+    }
   }
+  if (below.empty()) return;
+  if (below.count(g_selected)) g_selected = nullptr;
+  // A tree item takes the items below it along.
+  auto direct = children.find(node->Item);
+  for (PARTS_ExplorerNode* c : direct->second)
+    SendMessageA(Tree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(c->Item));
+  g_nodes.erase(
+      std::remove_if(g_nodes.begin(), g_nodes.end(), [&](const auto& p) { return below.count(p.get()) != 0; }),
+      g_nodes.end());
 }
 
-// What a folder holds, looked at once: 2 a sub-folder, 3 a parts file, 0 neither.
+// A folder's entries, read in one search of "*.*" (each search lists and
+// sorts the whole folder): its sub-folders, its parts files, and whether
+// anything there answers "*.KMP".
+struct FolderEntries {
+  std::vector<std::string> folders, partsFiles;
+  bool anyParts = false;
+};
+
+bool IsPartsName(const char* name) { return winpath::MatchPattern("*.KMP", name); }
+
+FolderEntries ReadFolder(const std::string& folder) {
+  FolderEntries out;
+  WIN32_FIND_DATAA d{};
+  HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &d);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do {
+    const bool dir = (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (dir && d.cFileName[0] != '.') out.folders.push_back(d.cFileName);
+    if (IsPartsName(d.cFileName)) {
+      out.anyParts = true;
+      if (!dir) out.partsFiles.push_back(d.cFileName);
+    }
+  } while (FindNextFileA(h, &d));
+  FindClose(h);
+  return out;
+}
+
+// What a folder holds: 2 a sub-folder (the search stops at the first), else
+// 3 a parts file, else 0.
 int Probe(const std::string& folder) {
   WIN32_FIND_DATAA d{};
   HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &d);
   if (h == INVALID_HANDLE_VALUE) return 0;
   int found = 0;
   do {
-    if (d.cFileName[0] == '.') continue;
-    if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && d.cFileName[0] != '.') {
       found = 2;
       break;
     }
+    if (IsPartsName(d.cFileName)) found = 3;
   } while (FindNextFileA(h, &d));
   FindClose(h);
-  if (found) return found;
-  h = FindFirstFileA((folder + "*.KMP").c_str(), &d);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  FindClose(h);
-  return 3;
+  return found;
 }
 
-bool HasPartsFile(const std::string& folder) {
-  WIN32_FIND_DATAA d{};
-  HANDLE h = FindFirstFileA((folder + "*.KMP").c_str(), &d);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  FindClose(h);
-  return true;
-}
-
-void AddFolderNodes(PARTS_ExplorerNode* node, const std::string& folder) {
-  WIN32_FIND_DATAA d{};
-  HANDLE h = FindFirstFileA((folder + "*.*").c_str(), &d);
-  if (h == INVALID_HANDLE_VALUE) return;
-  std::vector<std::string> names;
-  do {
-    if (d.cFileName[0] == '.' || !(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    names.push_back(d.cFileName);
-  } while (FindNextFileA(h, &d));
-  FindClose(h);
+void AddFolderNodes(PARTS_ExplorerNode* node, const std::string& folder, std::vector<std::string> names) {
+  // In the tree's order already: its own sort looks every item up again.
+  std::stable_sort(names.begin(), names.end());
   for (const std::string& name : names) {
     const std::string path = folder + name + "\\";
     const int probe = Probe(path);
@@ -147,16 +179,10 @@ void AddFolderNodes(PARTS_ExplorerNode* node, const std::string& folder) {
 
 // The parts files of the folder under their kinds, the kinds in the order
 // of their first file, each kind's groups sorted.
-void AddGroupNodes(PARTS_ExplorerNode* node, const std::string& folder) {
-  WIN32_FIND_DATAA d{};
-  HANDLE h = FindFirstFileA((folder + "*.KMP").c_str(), &d);
-  if (h == INVALID_HANDLE_VALUE) return;
-  std::vector<std::string> files;
-  do {
-    if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(d.cFileName);
-  } while (FindNextFileA(h, &d));
-  FindClose(h);
-  std::vector<PARTS_ExplorerNode*> kinds;
+void AddGroupNodes(PARTS_ExplorerNode* node, const std::string& folder, const std::vector<std::string>& files) {
+  // The kinds in the order of their first file, each with its groups (text
+  // and path); inserted sorted, as the tree's own sort would leave them.
+  std::vector<std::pair<const char*, std::vector<std::pair<std::string, std::string>>>> kinds;
   for (const std::string& file : files) {
     std::string path = folder + file;
     char name[128] = {};
@@ -173,13 +199,16 @@ void AddGroupNodes(PARTS_ExplorerNode* node, const std::string& folder) {
     while (*rest == ' ') ++rest;
     std::string group = rest;
     if (group.empty() && skip == 8) group = "製図記号";
-    PARTS_ExplorerNode* kind = nullptr;
-    for (PARTS_ExplorerNode* k : kinds)
-      if (k->Text == word) kind = k;
-    if (!kind) kinds.push_back(kind = Insert(node->Item, PARTS_NODE_KIND, word, word));
-    Insert(kind->Item, PARTS_NODE_GROUP, path, group);
+    auto kind =
+        std::find_if(kinds.begin(), kinds.end(), [word](const auto& k) { return std::strcmp(k.first, word) == 0; });
+    if (kind == kinds.end()) kind = kinds.insert(kinds.end(), {word, {}});
+    kind->second.push_back({group, path});
   }
-  for (PARTS_ExplorerNode* k : kinds) SendMessageA(Tree(), TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(k->Item));
+  for (auto& k : kinds) {
+    PARTS_ExplorerNode* kind = Insert(node->Item, PARTS_NODE_KIND, k.first, k.first);
+    std::stable_sort(k.second.begin(), k.second.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& g : k.second) Insert(kind->Item, PARTS_NODE_GROUP, g.second, g.first);
+  }
 }
 
 // A temporary project with its window made current, the parts file loaded
@@ -205,7 +234,7 @@ struct TempProject {
 void AddPartNodes(PARTS_ExplorerNode* node) {
   std::vector<std::pair<std::string, LONG>> parts;
   {
-    TempProject temp(node->Path);
+    TempProject temp(node->Disk);
     if (temp.loaded)
       for (LONG o = 1; o < CLI_CountObject(); ++o) {
         if (CLI_IsValidObject(o) != 1 || CLI_SetCurObject(o) != 0) continue;
@@ -222,17 +251,38 @@ void AddPartNodes(PARTS_ExplorerNode* node) {
           if (std::strcmp(attrs[i].Name, "部品名") == 0) parts.push_back({attrs[i].Value, o});
       }
   }
-  for (const auto& p : parts) Insert(node->Item, PARTS_NODE_PART, node->Path, p.first, p.second);
-  SendMessageA(Tree(), TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(node->Item));
+  std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& p : parts) Insert(node->Item, PARTS_NODE_PART, node->Disk, p.first, p.second);
 }
 
+// The tree neither drawn nor its bars worked out while its items change,
+// and shown once afterwards: a folder of many parts files is many items,
+// each of which would otherwise go over every row shown.
+class QuietTree {
+ public:
+  QuietTree() : tree_(Tree()) {
+    if (tree_) SendMessageA(tree_, WM_SETREDRAW, FALSE, 0);
+  }
+  ~QuietTree() {
+    if (!tree_ || !IsWindow(tree_)) return;
+    SendMessageA(tree_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(tree_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+  }
+  QuietTree(const QuietTree&) = delete;
+  QuietTree& operator=(const QuietTree&) = delete;
+
+ private:
+  HWND tree_;
+};
+
 void Expand(PARTS_ExplorerNode* node) {
+  QuietTree quiet;
   if (node->Kind != PARTS_NODE_KIND) DeleteChildNodes(node);
   if (node->Kind == PARTS_NODE_FOLDER) {
-    const std::string folder = WithSlash(node->Path);
-    AddFolderNodes(node, folder);
-    SendMessageA(Tree(), TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(node->Item));
-    if (HasPartsFile(folder)) AddGroupNodes(node, folder);
+    const std::string folder = WithSlash(node->Disk);
+    FolderEntries entries = ReadFolder(folder);
+    AddFolderNodes(node, folder, std::move(entries.folders));
+    if (entries.anyParts) AddGroupNodes(node, folder, entries.partsFiles);
   } else if (node->Kind == PARTS_NODE_GROUP) {
     AddPartNodes(node);
   }
@@ -317,7 +367,7 @@ void DrawPreview(const DRAWITEMSTRUCT* di) {
 void LoadPartPreview(PARTS_ExplorerNode* node) {
   ClearPreview();
   {
-    TempProject temp(node->Path);
+    TempProject temp(node->Disk);
     if (temp.loaded) {
       PARTS_SetLoadedPartsFile(node->Path.c_str());
       char set[MAX_PATH];
@@ -361,6 +411,7 @@ void Close() {
   HWND d = g_dialog;
   g_dialog = nullptr;
   g_selected = nullptr;
+  g_partChosen = false;
   DestroyWindow(d);
   g_nodes.clear();
   g_preview.clear();
@@ -371,6 +422,7 @@ void Init(HWND h) {
   g_dialog = h;
   g_nodes.clear();
   g_selected = nullptr;
+  g_partChosen = false;
   RECT r{};
   GetWindowRect(h, &r);
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
@@ -422,11 +474,14 @@ INT_PTR CALLBACK ExplorerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           EnableWindow(GetDlgItem(h, kPlace), TRUE);
           LoadPartPreview(node);
           g_selected = node;
-        } else {
+          g_partChosen = true;
+        } else if (g_partChosen) {
+          // Without a part chosen before there is nothing to disable, clear or end.
           EnableWindow(GetDlgItem(h, kPlace), FALSE);
           ClearPreview();
           PartsExplorerCom.Init();
           g_selected = nullptr;
+          g_partChosen = false;
         }
       }
       return TRUE;

@@ -30,6 +30,9 @@ enum PARTS_ExplorerNodeKind : char {
 struct PARTS_ExplorerNode {
   char Kind = 0;
   std::string Path;  // upper-cased
+  // The same path as the file system spells it: reading by the upper-cased
+  // path would make every component a search without regard to case.
+  std::string Disk;
   std::string Text;
   LONG ObjectId = 0;
   HTREEITEM Item = nullptr, Parent = nullptr;

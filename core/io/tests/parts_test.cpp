@@ -67,11 +67,13 @@ class Parts : public cmdtest::ViewTest {
   // (100, 100), a text at its centre and a hatch-free fill outline, in one
   // object; base points as given. Saved by the program, then taken out of
   // the view's project again, which keeps a line of its own.
-  std::string MakePartsFile(const char* file, const char* projectName, std::vector<std::pair<double, double>> bases = {}) {
+  std::string MakePartsFile(const char* file, const char* projectName,
+                            std::vector<std::pair<double, double>> bases = {}) {
     CAD_FileData& f = Current();
     const LONG before = f.CountPrim();
     CLI_ObjectTypeAttrTag none{};
-    const LONG o = CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:"));
+    const LONG o =
+        CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:"));
     EXPECT_GT(o, 0);
     double xs[5] = {1000, 3000, 3000, 1000, 1000}, ys[5] = {1000, 1000, 2000, 2000, 1000};
     EXPECT_GE(CLI_CreatePrimPolyLine(5, xs, ys, 0, 0), 0);
@@ -334,7 +336,8 @@ TEST_F(Parts, AGroupPartIsPlacedWholeAsANewGroup) {
   ASSERT_GT(group, 0);
   CLI_ObjectTypeAttrTag none{};
   for (double x0 : {1000.0, 2000.0}) {
-    const LONG o = CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:"));
+    const LONG o =
+        CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:"));
     ASSERT_GT(o, 0);
     double xs[5] = {x0, x0 + 1000, x0 + 1000, x0, x0}, ys[5] = {1000, 1000, 2000, 2000, 1000};
     ASSERT_GE(CLI_CreatePrimPolyLine(5, xs, ys, 0, 0), 0);
@@ -401,10 +404,13 @@ TEST_F(Parts, OkWithoutAGroupKeepsTheSheetOpen) {
     PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
   });
   int boxes = 0;
-  script::OnMessageBox("", [&](const std::string&, const std::string&, UINT) {
-    ++boxes;
-    return IDOK;
-  }, false);
+  script::OnMessageBox(
+      "",
+      [&](const std::string&, const std::string&, UINT) {
+        ++boxes;
+        return IDOK;
+      },
+      false);
   Menu(391);
   EXPECT_FALSE(okOffered) << "nothing is chosen";
   EXPECT_TRUE(stayed);
@@ -766,6 +772,13 @@ TEST_F(Parts, TheExplorerListsFoldersKindsGroupsAndParts) {
   for (LONG p : LivePrims()) f.DeletePrim(p);
   std::system(("mkdir -p '" + partsDir_ + "/zz' '" + partsDir_ + "/aa' '" + partsDir_ + "/mm'").c_str());
   MakePartsFile("zz/one.kmp", "製図記号");
+  // The kinds in the order of their first file, not sorted: その他 would come first.
+  MakePartsFile("zz/a.kmp", "立面系 扉");
+  MakePartsFile("zz/b.kmp", "その他 鉢");
+  // Other files make no parts folder.
+  std::ofstream(partsDir_ + "/mm/readme.txt") << "not a part\n";
+  MakePartsFile("z1.kmp", "平面系 Z台");
+  MakePartsFile("a1.kmp", "平面系 A棚");
 
   Menu(392);
   HWND dlg = PARTS_ExplorerWindow();
@@ -786,13 +799,20 @@ TEST_F(Parts, TheExplorerListsFoldersKindsGroupsAndParts) {
   for (auto& c : shown) texts.push_back(c.first);
   EXPECT_EQ(texts, (std::vector<std::string>{"aa", "mm", "zz", "平面系"}));
   EXPECT_FALSE(HasButton(tree, Child(tree, at, "aa"))) << "an empty folder";
-  EXPECT_TRUE(HasButton(tree, Child(tree, at, "zz"))) << "a folder of a parts file";
+  EXPECT_FALSE(HasButton(tree, Child(tree, at, "mm"))) << "a folder of other files";
+  EXPECT_TRUE(HasButton(tree, Child(tree, at, "zz"))) << "a folder of parts files alone";
   Open(tree, Child(tree, at, "zz"));
+  texts.clear();
+  for (auto& c : Children(tree, Child(tree, at, "zz"))) texts.push_back(c.first);
+  EXPECT_EQ(texts, (std::vector<std::string>{"立面系", "その他", "製図記号"})) << "kinds by their first file";
   HTREEITEM symbols = Child(tree, Child(tree, at, "zz"), "製図記号");
   ASSERT_NE(symbols, nullptr);
   EXPECT_NE(Child(tree, symbols, "製図記号"), nullptr) << "a symbol group without a name";
 
   HTREEITEM plan = Child(tree, at, "平面系");
+  texts.clear();
+  for (auto& c : Children(tree, plan)) texts.push_back(c.first);
+  EXPECT_EQ(texts, (std::vector<std::string>{"A棚", "Z台", "家具"})) << "a kind's groups sorted";
   HTREEITEM kagu = Child(tree, plan, "家具");
   ASSERT_NE(kagu, nullptr);
   Open(tree, kagu);
@@ -832,6 +852,19 @@ TEST_F(Parts, TheExplorerListsFoldersKindsGroupsAndParts) {
   const size_t before = LivePrims().size();
   Click(0, 0);
   EXPECT_EQ(LivePrims().size(), before + 1);
+
+  // Opened again, the folder is made anew: the same children, and what was
+  // opened below them (zz's kinds and groups, the desk's group's parts) gone.
+  const LRESULT items = SendMessageA(tree, TVM_GETCOUNT, 0, 0);
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(at));
+  SendMessageA(tree, WM_KEYDOWN, VK_SUBTRACT, 0);
+  Open(tree, at);
+  texts.clear();
+  for (auto& c : Children(tree, at)) texts.push_back(c.first);
+  EXPECT_EQ(texts, (std::vector<std::string>{"aa", "mm", "zz", "平面系"}));
+  EXPECT_EQ(SendMessageA(tree, TVM_GETCOUNT, 0, 0), items - 9) << "zz's three kinds and groups, the desk's parts";
+  EXPECT_NE(Child(tree, Child(tree, at, "平面系"), "家具"), nullptr);
+  EXPECT_TRUE(IsWindowVisible(tree)) << "the tree shows again after its items changed";
   SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(PARTS_ExplorerWindow(), nullptr);
 }

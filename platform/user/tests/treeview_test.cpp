@@ -71,10 +71,12 @@ class TreeView : public ::testing::Test {
     t.cx = 200, t.cy = 170, t.pointSize = 9;
     t.fontName = "ＭＳ ゴシック";
     t.caption = "ツリー";
-    res::DialogControl c = Control(WC_TREEVIEWA, 100, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER |
-                                                         WS_TABSTOP | WS_CHILD | WS_VISIBLE | WS_VSCROLL,
-                                   5, 5, 190, 140);
-    t.controls = {c, Control("BUTTON", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, 5, 150, 40, 14, "OK")};
+    res::DialogControl c = Control(
+        WC_TREEVIEWA, 100,
+        TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER | WS_TABSTOP | WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+        5, 5, 190, 140);
+    t.controls = {c,
+                  Control("BUTTON", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, 5, 150, 40, 14, "OK")};
     dlg_ = CreateDialogIndirectParamA(nullptr, &t, nullptr, TreeDialogProc, 0);
     ASSERT_NE(dlg_, nullptr);
     tree_ = GetDlgItem(dlg_, 100);
@@ -125,7 +127,8 @@ TEST_F(TreeView, ItemsKeepTheirOrderParentsAndData) {
   EXPECT_EQ(TreeView_GetCount(tree_), 5u);
   EXPECT_EQ(TreeView_GetRoot(tree_), root);
   std::vector<std::string> order;
-  for (HTREEITEM i = TreeView_GetChild(tree_, root); i; i = TreeView_GetNextSibling(tree_, i)) order.push_back(TextOf(i));
+  for (HTREEITEM i = TreeView_GetChild(tree_, root); i; i = TreeView_GetNextSibling(tree_, i))
+    order.push_back(TextOf(i));
   EXPECT_EQ(order, (std::vector<std::string>{"図面A", "図面C", "図面B"}));
   EXPECT_EQ(TreeView_GetParent(tree_, layer), b);
   TVITEMA it{};
@@ -160,7 +163,8 @@ TEST_F(TreeView, TheCaretChangeIsAskedAndReportedWithTheItemsData) {
   ASSERT_EQ(Codes(), (std::vector<int>{TVN_SELCHANGINGA, TVN_SELCHANGEDA}));
   EXPECT_EQ(Notes()[1].newParam, 1);
   EXPECT_EQ(Notes()[1].action, TVC_UNKNOWN);
-  EXPECT_EQ(SendMessageA(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(root), TVIS_SELECTED), LRESULT(TVIS_SELECTED));
+  EXPECT_EQ(SendMessageA(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(root), TVIS_SELECTED),
+            LRESULT(TVIS_SELECTED));
 
   struct Case {
     const char* name;
@@ -169,7 +173,12 @@ TEST_F(TreeView, TheCaretChangeIsAskedAndReportedWithTheItemsData) {
     UINT action;
     LPARAM from;
   } cases[] = {
-      {"a click on its text", [&] { POINT p = Middle(b); script::Click(tree_, p.x, p.y); }, b, TVC_BYMOUSE, 1},
+      {"a click on its text",
+       [&] {
+         POINT p = Middle(b);
+         script::Click(tree_, p.x, p.y);
+       },
+       b, TVC_BYMOUSE, 1},
       {"the up key", [&] { script::Key(VK_UP); }, a, TVC_BYKEYBOARD, 3},
       {"the left key goes to the parent", [&] { script::Key(VK_LEFT); }, root, TVC_BYKEYBOARD, 2},
   };
@@ -250,8 +259,8 @@ TEST_F(TreeView, ALabelEditEndsWithEnterOrFocusLossAndEscapeCancelsIt) {
       {"Enter keeps the typed text", [] { script::Key(VK_RETURN); }, "平面図", true, "平面図"},
       {"Escape cancels", [] { script::Key(VK_ESCAPE); }, "<null>", true, "図面"},
       {"the parent refuses the text", [] { script::Key(VK_RETURN); }, "平面図", false, "図面"},
-      {"a click on OK ends it with the text",
-       [&] { script::Click(GetDlgItem(dlg_, IDOK), 3, 3); }, "平面図", true, "平面図"},
+      {"a click on OK ends it with the text", [&] { script::Click(GetDlgItem(dlg_, IDOK), 3, 3); }, "平面図", true,
+       "平面図"},
       {"ending it by message", [&] { EXPECT_TRUE(TreeView_EndEditLabelNow(tree_, FALSE)); }, "平面図", true, "平面図"},
   };
   for (const Case& c : cases) {
@@ -400,6 +409,28 @@ TEST_F(TreeView, ANameWiderThanTheTreeScrollsItSideways) {
   EXPECT_LT(si.nMax, static_cast<int>(si.nPage));
   EXPECT_FALSE(GetWindowLongA(tree_, GWL_STYLE) & WS_HSCROLL);
   EXPECT_EQ(Middle(shortOne).x, before.x);
+}
+
+// With redrawing off, items come and go without the bars following them;
+// turned on again, the bars take in every change at once.
+TEST_F(TreeView, ChangesWhileRedrawIsOffReachTheBarsWhenItIsOn) {
+  HTREEITEM top = Add(TVI_ROOT, "上", 1);
+  const char* wide = "とても長い名前の図面の長い長い長い長い長い長い長い長い長い長い長い長い長い名前";
+  SendMessageA(tree_, WM_SETREDRAW, FALSE, 0);
+  std::vector<HTREEITEM> items;
+  for (int i = 0; i < 3; ++i) items.push_back(Add(top, wide, 10 + i));
+  TreeView_Expand(tree_, top, TVE_EXPAND);
+  TreeView_DeleteItem(tree_, items.back());
+  EXPECT_FALSE(GetWindowLongA(tree_, GWL_STYLE) & WS_HSCROLL) << "nothing worked out while off";
+  SendMessageA(tree_, WM_SETREDRAW, TRUE, 0);
+  EXPECT_TRUE(GetWindowLongA(tree_, GWL_STYLE) & WS_HSCROLL) << "the wide names, once on";
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(tree_, SB_HORZ, &si));
+  RECT r{};
+  ASSERT_TRUE(TreeView_GetItemRect(tree_, items.front(), &r, TRUE));
+  EXPECT_GE(si.nMax + 1, r.right);
+  for (int i = 0; i < 2; ++i) TreeView_DeleteItem(tree_, items[static_cast<size_t>(i)]);
+  EXPECT_FALSE(GetWindowLongA(tree_, GWL_STYLE) & WS_HSCROLL) << "on again, each change counts";
 }
 
 }  // namespace
