@@ -239,11 +239,13 @@ __attribute__((always_inline)) inline bool CR12Entity::FieldGroup(const KDW_R12E
   if (named->form == E_BLOCK || named->form == E_SHAPE) return true;  // the class takes the name
   if (named->form == E_STYLE) {
     *reinterpret_cast<int16_t*>(at) = TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, value);
-  } else if (*value) {
+  } else if (named->form == E_DIMSTYLE) {
+    *reinterpret_cast<int16_t*>(at) = TableIndex(KDW_R12_DIMSTYLE, KDW_XT_DIMSTYLE, value);
+  } else if (*value || named->empty == EMPTY_STORED) {
     char*& t = *reinterpret_cast<char**>(at);
     delete[] t;
     t = NewText(value);
-  } else if (named->emptyClears) {
+  } else if (named->empty == EMPTY_CLEARS) {
     Free(*reinterpret_cast<char**>(at));
   }  // else an empty group leaves the text as it was
   return true;
@@ -257,8 +259,6 @@ void CR12Entity::CopyOut(CDB_ENTITY* out) {
 }
 
 // ---------------------------------------------------------------- simple types
-
-#define SET3(p, i, v) ((p)[i] = Real(v), true)
 
 CR12EntLine::CR12EntLine(CR12Drawing* d) : CR12EntityOf(d, CDB_LINE) {}
 bool CR12EntLine::IsOwnName(const char* n) const { return Is(n, "LINE") || Is(n, "3DLINE"); }
@@ -290,11 +290,11 @@ bool CR12Ent3dface::Group(short code, const char* v) { return FieldGroup(kR12Fac
 
 CR12EntSeqend::CR12EntSeqend(CR12Drawing* d) : CR12EntityOf(d, CDB_SEQEND) {}
 bool CR12EntSeqend::IsOwnName(const char* n) const { return Is(n, "SEQEND"); }
-bool CR12EntSeqend::Group(short, const char*) { return false; }
+bool CR12EntSeqend::Group(short code, const char* v) { return FieldGroup(kR12Seqend, code, v); }
 
 CR12EntEndblk::CR12EntEndblk(CR12Drawing* d) : CR12EntityOf(d, CDB_ENDBLK) {}
 bool CR12EntEndblk::IsOwnName(const char* n) const { return Is(n, "ENDBLK"); }
-bool CR12EntEndblk::Group(short, const char*) { return false; }
+bool CR12EntEndblk::Group(short code, const char* v) { return FieldGroup(kR12Endblk, code, v); }
 
 CR12EntPolyline::CR12EntPolyline(CR12Drawing* d) : CR12EntityOf(d, CDB_POLYLINE) {}
 bool CR12EntPolyline::IsOwnName(const char* n) const { return Is(n, "POLYLINE"); }
@@ -378,31 +378,13 @@ void CR12EntInsert::CopyOut(CDB_ENTITY* out) {
 CR12EntDimension::CR12EntDimension(CR12Drawing* d) : CR12EntityOf(d, CDB_DIMENSION) {}
 bool CR12EntDimension::IsOwnName(const char* n) const { return Is(n, "DIMENSION"); }
 bool CR12EntDimension::Group(short code, const char* v) {
-  auto& e = m_rec->dimension;
-  double* pts[7] = {e.def_point, e.text_point, e.clone_point, e.def_point2, e.def_point3, e.def_point4, e.def_point5};
-  if (code >= 10 && code <= 16) return SET3(pts[code - 10], 0, v);
-  if (code >= 20 && code <= 26) return SET3(pts[code - 20], 1, v);
-  if (code >= 30 && code <= 36) return SET3(pts[code - 30], 2, v);
-  switch (code) {
-    case 1:
-      if (*v) {
-        delete[] e.text;
-        e.text = NewText(v);
-      }
-      return true;
-    case 2:
-      m_blockName = v;
-      e.block = 0;
-      return true;
-    case 3: e.dimstyle = TableIndex(KDW_R12_DIMSTYLE, KDW_XT_DIMSTYLE, v); return true;
-    case 40: e.leader_length = Real(v); return true;
-    case 50: e.angle = Real(v); return true;
-    case 51: e.horizontal_dir = Real(v); return true;
-    case 52: e.oblique = Real(v); return true;
-    case 53: e.text_rotation = Real(v); return true;
-    case 70: e.dimtype = int16_t(Integer(v)); return true;
+  // The block by name, as an INSERT's.
+  if (code == 2) {
+    m_blockName = v;
+    m_rec->dimension.block = 0;
+    return true;
   }
-  return false;
+  return FieldGroup(kR12Dimension, code, v);
 }
 CDB_ENTITY* CR12EntDimension::GetRecord() {
   if (!m_namePending) m_rec->dimension.block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
@@ -418,17 +400,7 @@ void CR12EntDimension::CopyTexts(CDB_ENTITY* out) { out->dimension.text = CopyTe
 
 CR12EntViewport::CR12EntViewport(CR12Drawing* d) : CR12EntityOf(d, CDB_VIEWPORT) {}
 bool CR12EntViewport::IsOwnName(const char* n) const { return Is(n, "VIEWPORT"); }
-bool CR12EntViewport::Group(short code, const char* v) {
-  auto& e = m_rec->viewport;
-  if (code == 10) return SET3(e.center, 0, v);
-  if (code == 20) return SET3(e.center, 1, v);
-  if (code == 30) return SET3(e.center, 2, v);
-  if (code == 40) return e.width = Real(v), true;
-  if (code == 41) return e.height = Real(v), true;
-  if (code == 68) return e.vport.status = int16_t(Integer(v)), true;
-  if (code == 69) return e.vport.id = int16_t(Integer(v)), true;
-  return false;
-}
+bool CR12EntViewport::Group(short code, const char* v) { return FieldGroup(kR12Viewport, code, v); }
 void CR12EntViewport::CopyTexts(CDB_ENTITY* out) {
   const auto& e = m_rec->viewport;
   out->viewport.frozen_layers = nullptr;
@@ -603,23 +575,7 @@ void CR12EntBlock::SetFromBlock(const CDB_STARTBLOCK_ENTITY_type& start, const c
   m_sharesBlock = true;
 }
 bool CR12EntBlock::IsOwnName(const char* n) const { return Is(n, "BLOCK"); }
-bool CR12EntBlock::Group(short code, const char* v) {
-  auto& e = m_rec->block;
-  auto text = [&](char*& t) {
-    delete[] t;
-    t = NewText(v);
-  };
-  switch (code) {
-    case 30: e.elevation = Real(v); return true;
-    case 1: text(e.xref_path); return true;
-    case 2: text(e.name); return true;
-    case 3: text(e.name2); return true;
-    case 70: e.flags = int16_t(Integer(v)); return true;
-    case 10: return SET3(e.base_point, 0, v);
-    case 20: return SET3(e.base_point, 1, v);
-  }
-  return false;
-}
+bool CR12EntBlock::Group(short code, const char* v) { return FieldGroup(kR12Block, code, v); }
 void CR12EntBlock::CopyTexts(CDB_ENTITY* out) {
   out->block.xref_path = CopyText(m_rec->block.xref_path);
   out->block.name = CopyText(m_rec->block.name);
