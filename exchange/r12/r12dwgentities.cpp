@@ -193,38 +193,13 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
 // ---------------------------------------------------------------- type fields
 
 // Every type's fields stand in its list.
-bool CR12Entity::FieldsFromDwg(CR12DwgData& d, const unsigned char* head, int z) {
+bool CR12Entity::DwgFields(CR12DwgData& d, const unsigned char* head, int z) {
   const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
   if (kind) KDW_R12EntityFromDwg(*kind, m_rec, d, head, z, m_drawing->GetXrefOffsets());
   return true;
 }
-bool CR12EntLine::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntPoint::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntCircle::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntArc::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntTrace::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntSolid::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12Ent3dface::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntSeqend::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntEndblk::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
-bool CR12EntText::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
-bool CR12EntShape::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
-bool CR12EntAttdef::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntAttrib::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
-bool CR12EntInsert::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
-bool CR12EntPolyline::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
-bool CR12EntVertex::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
-bool CR12EntDimension::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
 bool CR12EntViewport::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
-  FieldsFromDwg(d, h, z);
+  CR12Entity::DwgFields(d, h, z);
   if (d.ok) UnpackSettings();
   return true;
 }
@@ -237,7 +212,7 @@ bool CR12EntBlock::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
   e.name = nullptr;
   delete[] e.xref_path;
   e.xref_path = nullptr;
-  FieldsFromDwg(d, h, z);
+  CR12Entity::DwgFields(d, h, z);
   delete[] e.name2;
   e.name2 = e.name;
   e.name = name;

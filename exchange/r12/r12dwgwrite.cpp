@@ -111,29 +111,7 @@ void KDW_R12FreeRecordCopies(CDB_ENTITY* r) {
   delete[] r->common.eed;
   r->common.handle = nullptr;
   r->common.eed = nullptr;
-  switch (r->common.type) {
-    case CDB_TEXT: delete[] r->text.value, r->text.value = nullptr; break;
-    case CDB_ATTDEF:
-      delete[] r->attdef.value;
-      delete[] r->attdef.prompt;
-      delete[] r->attdef.tag;
-      r->attdef.value = r->attdef.prompt = r->attdef.tag = nullptr;
-      break;
-    case CDB_ATTRIB:
-      delete[] r->attrib.value;
-      delete[] r->attrib.tag;
-      r->attrib.value = r->attrib.tag = nullptr;
-      break;
-    case CDB_DIMENSION: delete[] r->dimension.text, r->dimension.text = nullptr; break;
-    case CDB_VIEWPORT: delete[] r->viewport.frozen_layers, r->viewport.frozen_layers = nullptr; break;
-    case CDB_BLOCK:
-      delete[] r->block.xref_path;
-      delete[] r->block.name;
-      delete[] r->block.name2;
-      r->block.xref_path = r->block.name = r->block.name2 = nullptr;
-      break;
-    default: break;
-  }
+  KDW_FreeEntityTexts(r, r->common.type);
 }
 
 void CR12Entity::SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handleRoom, size_t roomSize) {
@@ -141,13 +119,9 @@ void CR12Entity::SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* h
   // The object's own copies go once the caller's are made: a record the
   // object gave out points at them.
   const CDB_COMMON_ENTITY_type& was = object->common;
-  bool copies = was.eed || (was.handle && was.handle != handleRoom);
-  switch (was.type) {
-    case CDB_TEXT: case CDB_ATTDEF: case CDB_ATTRIB: case CDB_DIMENSION: case CDB_VIEWPORT: case CDB_BLOCK:
-      copies = true;
-      break;
-    default: break;
-  }
+  const KDW_R12EntityKind* kind = KDW_R12EntityFields(was.type);
+  const bool copies =
+      was.eed || (was.handle && was.handle != handleRoom) || (kind && kind->textCount) || was.type == CDB_VIEWPORT;
   CDB_ENTITY old;
   if (copies) std::memcpy(static_cast<void*>(&old), object, KDW_EntityRecordSize(was.type));
   const int type = caller->common.type;
@@ -176,36 +150,18 @@ void CR12Entity::SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* h
   } else {
     c.eed = nullptr;
   }
-  switch (type) {
-    case CDB_TEXT: object->text.value = CopyText(caller->text.value); break;
-    case CDB_ATTDEF:
-      object->attdef.value = CopyText(caller->attdef.value);
-      object->attdef.prompt = CopyText(caller->attdef.prompt);
-      object->attdef.tag = CopyText(caller->attdef.tag);
-      break;
-    case CDB_ATTRIB:
-      object->attrib.value = CopyText(caller->attrib.value);
-      object->attrib.tag = CopyText(caller->attrib.tag);
-      break;
-    case CDB_DIMENSION: object->dimension.text = CopyText(caller->dimension.text); break;
-    case CDB_VIEWPORT: {
-      auto& v = object->viewport;
-      const auto& in = caller->viewport;
-      v.frozen_layers = nullptr;
-      if (in.frozen_count > 0 && in.frozen_layers) {
-        v.frozen_layers = new int16_t[size_t(in.frozen_count)];
-        std::memcpy(v.frozen_layers, in.frozen_layers, sizeof(int16_t) * size_t(in.frozen_count));
-      } else {
-        v.frozen_count = 0;
-      }
-      break;
+  // The record points at the caller's texts until each is a copy of its own.
+  KDW_R12EntityTexts(type, object, [](char*& t) { t = CopyText(t); });
+  if (type == CDB_VIEWPORT) {
+    auto& v = object->viewport;
+    const auto& in = caller->viewport;
+    v.frozen_layers = nullptr;
+    if (in.frozen_count > 0 && in.frozen_layers) {
+      v.frozen_layers = new int16_t[size_t(in.frozen_count)];
+      std::memcpy(v.frozen_layers, in.frozen_layers, sizeof(int16_t) * size_t(in.frozen_count));
+    } else {
+      v.frozen_count = 0;
     }
-    case CDB_BLOCK:
-      object->block.xref_path = CopyText(caller->block.xref_path);
-      object->block.name = CopyText(caller->block.name);
-      object->block.name2 = CopyText(caller->block.name2);
-      break;
-    default: break;
   }
   if (copies) {
     if (old.common.handle == handleRoom) old.common.handle = nullptr;

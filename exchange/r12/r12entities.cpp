@@ -114,33 +114,16 @@ CDB_ENTITY* CR12Entity::HandOut() {
 }
 
 void KDW_FreeEntityTexts(CDB_ENTITY* e, int type) {
-  auto free = [](char*& t) {
-    delete[] t;
-    t = nullptr;
-  };
-  switch (type) {
-    case CDB_TEXT: free(e->text.value); break;
-    case CDB_ATTDEF:
-      free(e->attdef.value);
-      free(e->attdef.prompt);
-      free(e->attdef.tag);
-      break;
-    case CDB_ATTRIB:
-      free(e->attrib.value);
-      free(e->attrib.tag);
-      break;
-    case CDB_DIMENSION: free(e->dimension.text); break;
-    case CDB_VIEWPORT:
-      delete[] e->viewport.frozen_layers;
-      e->viewport.frozen_layers = nullptr;
-      break;
-    case CDB_BLOCK:
-      free(e->block.xref_path);
-      free(e->block.name);
-      free(e->block.name2);
-      break;
-    default: break;
+  KDW_R12EntityTexts(type, e, [](char*& t) { Free(t); });
+  if (type == CDB_VIEWPORT) {
+    delete[] e->viewport.frozen_layers;
+    e->viewport.frozen_layers = nullptr;
   }
+}
+
+void CR12Entity::CopyTexts(CDB_ENTITY* out) {
+  // The copy points at the object's texts until each is a copy of its own.
+  KDW_R12EntityTexts(m_classType, out, [](char*& t) { t = CopyText(t); });
 }
 
 void CR12Entity::AttachEed(unsigned char* block, int16_t size) {
@@ -334,24 +317,13 @@ bool CR12EntShape::Group(short code, const char* v) {
 CR12EntText::CR12EntText(CR12Drawing* d) : CR12EntityOf(d, CDB_TEXT) { m_rec->text.width_factor = 1.0; }
 bool CR12EntText::IsOwnName(const char* n) const { return Is(n, "TEXT"); }
 bool CR12EntText::Group(short code, const char* v) { return FieldGroup(kR12Text, code, v); }
-void CR12EntText::CopyTexts(CDB_ENTITY* out) { out->text.value = CopyText(m_rec->text.value); }
 
 CR12EntAttdef::CR12EntAttdef(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTDEF) { m_rec->attdef.width_factor = 1.0; }
 bool CR12EntAttdef::IsOwnName(const char* n) const { return Is(n, "ATTDEF"); }
 bool CR12EntAttdef::Group(short code, const char* v) { return FieldGroup(kR12Attdef, code, v); }
-void CR12EntAttdef::CopyTexts(CDB_ENTITY* out) {
-  out->attdef.value = CopyText(m_rec->attdef.value);
-  out->attdef.prompt = CopyText(m_rec->attdef.prompt);
-  out->attdef.tag = CopyText(m_rec->attdef.tag);
-}
-
 CR12EntAttrib::CR12EntAttrib(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTRIB) { m_rec->attrib.width_factor = 1.0; }
 bool CR12EntAttrib::IsOwnName(const char* n) const { return Is(n, "ATTRIB"); }
 bool CR12EntAttrib::Group(short code, const char* v) { return FieldGroup(kR12Attrib, code, v); }
-void CR12EntAttrib::CopyTexts(CDB_ENTITY* out) {
-  out->attrib.value = CopyText(m_rec->attrib.value);
-  out->attrib.tag = CopyText(m_rec->attrib.tag);
-}
 
 // ---------------------------------------------------------------- block references
 
@@ -394,7 +366,6 @@ void CR12EntDimension::CopyOut(CDB_ENTITY* out) {
   GetRecord();
   CR12Entity::CopyOut(out);
 }
-void CR12EntDimension::CopyTexts(CDB_ENTITY* out) { out->dimension.text = CopyText(m_rec->dimension.text); }
 
 // ---------------------------------------------------------------- viewports
 
@@ -576,11 +547,6 @@ void CR12EntBlock::SetFromBlock(const CDB_STARTBLOCK_ENTITY_type& start, const c
 }
 bool CR12EntBlock::IsOwnName(const char* n) const { return Is(n, "BLOCK"); }
 bool CR12EntBlock::Group(short code, const char* v) { return FieldGroup(kR12Block, code, v); }
-void CR12EntBlock::CopyTexts(CDB_ENTITY* out) {
-  out->block.xref_path = CopyText(m_rec->block.xref_path);
-  out->block.name = CopyText(m_rec->block.name);
-  out->block.name2 = CopyText(m_rec->block.name2);
-}
 
 // ---------------------------------------------------------------- factories
 

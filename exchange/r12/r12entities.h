@@ -209,20 +209,20 @@ class CR12Entity : public CR12Object {
  protected:
   // The class's own entity name(s) (case ignored).
   virtual bool IsOwnName(const char* name) const = 0;
-  // The type's own fields of a DWG record; false when they do not fit.
-  virtual bool DwgFields(CR12DwgData&, const unsigned char* /*header*/, int /*zPresent*/) { return true; }
+  // The type's own fields of a DWG record, as its field list
+  // (r12entityfields.h) gives them; false when they do not fit.
+  virtual bool DwgFields(CR12DwgData& d, const unsigned char* header, int zPresent);
   bool ReadDwgCommon(int* zPresent, const unsigned char* header, CR12DwgData& d);
   // The type's own groups; false for a code the type does not list.
   virtual bool Group(short code, const char* value) = 0;
-  // Group and DwgFields of the types whose fields stand in a list
-  // (r12entityfields.h).
+  // Group of a type by its field list (r12entityfields.h).
   bool FieldGroup(const struct KDW_R12EntityKind& kind, short code, const char* value);
-  bool FieldsFromDwg(CR12DwgData& d, const unsigned char* head, int z);
   // After the entity's last group.
   virtual void DxfDone() {}
-  // Texts and arrays of the type (copied out; freed with the object by
+  // The record given out (a copy of the object's) made to own copies of
+  // the type's texts and arrays (the object's are freed with it by
   // KDW_FreeEntityTexts).
-  virtual void CopyTexts(CDB_ENTITY*) {}
+  virtual void CopyTexts(CDB_ENTITY* out);
 
   // The record stands in the class's own storage of `recordSize` bytes
   // (its type's record, not the whole union: an object per entity of a
@@ -300,16 +300,15 @@ CR12Entity* KDW_NewR12EntityByType(CR12Drawing* drawing, int type);
 // null for other types. Every entity an export adds comes through here.
 CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* drawing, const CDB_ENTITY& record);
 
-#define KDW_R12_SIMPLE_ENTITY(Class, Record)                \
-  class Class : public CR12EntityOf<Record> {               \
-   public:                                                  \
-    explicit Class(CR12Drawing* d);                         \
+#define KDW_R12_SIMPLE_ENTITY(Class, Record)                                                             \
+  class Class : public CR12EntityOf<Record> {                                                            \
+   public:                                                                                               \
+    explicit Class(CR12Drawing* d);                                                                      \
     Class(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12EntityOf<Record>(d, type, from) {} \
-                                                            \
-   protected:                                               \
-    bool IsOwnName(const char* name) const override;        \
-    bool Group(short code, const char* value) override;     \
-    bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override; \
+                                                                                                         \
+   protected:                                                                                            \
+    bool IsOwnName(const char* name) const override;                                                     \
+    bool Group(short code, const char* value) override;                                                  \
   };
 
 KDW_R12_SIMPLE_ENTITY(CR12EntLine, CDB_LINE_ENTITY_type)
@@ -331,7 +330,6 @@ class CR12EntSeqend : public CR12EntityOf<CDB_COMMON_ENTITY_type> {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
 
  private:
   int32_t m_ownerAddress = 0;
@@ -346,7 +344,6 @@ class CR12EntPolyline : public CR12EntityOf<CDB_POLYLINE_ENTITY_type> {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
 };
 KDW_R12_SIMPLE_ENTITY(CR12EntVertex, CDB_VERTEX_ENTITY_type)
 // A SHAPE whose shape is not found (its font missing) hands out -1 for
@@ -359,7 +356,6 @@ class CR12EntShape : public CR12EntityOf<CDB_SHAPE_ENTITY_type> {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
 };
 KDW_R12_SIMPLE_ENTITY(CR12EntEndblk, CDB_COMMON_ENTITY_type)
 #undef KDW_R12_SIMPLE_ENTITY
@@ -375,8 +371,6 @@ class CR12EntText : public CR12EntityOf<CDB_TEXT_ENTITY_type> {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
-  void CopyTexts(CDB_ENTITY* out) override;
 };
 
 class CR12EntAttdef : public CR12EntityOf<CDB_ATTDEF_ENTITY_type> {
@@ -385,8 +379,6 @@ class CR12EntAttdef : public CR12EntityOf<CDB_ATTDEF_ENTITY_type> {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
-  void CopyTexts(CDB_ENTITY* out) override;
 };
 
 class CR12EntAttrib : public CR12EntityOf<CDB_ATTRIB_ENTITY_type> {
@@ -395,8 +387,6 @@ class CR12EntAttrib : public CR12EntityOf<CDB_ATTRIB_ENTITY_type> {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
-  void CopyTexts(CDB_ENTITY* out) override;
 };
 
 // INSERT and DIMENSION keep the block name of their group 2 (whole); the
@@ -415,7 +405,6 @@ class CR12EntInsert : public CR12EntityOf<CDB_INSERT_ENTITY_type> {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
   void DxfDone() override { m_namePending = 0; }
   std::string m_blockName;
   int32_t m_namePending = 1;
@@ -435,9 +424,7 @@ class CR12EntDimension : public CR12EntityOf<CDB_DIMENSION_ENTITY_type> {
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
   void DxfDone() override { m_namePending = 0; }
-  void CopyTexts(CDB_ENTITY* out) override;
   std::string m_blockName;
   int32_t m_namePending = 1;
 };
@@ -492,7 +479,6 @@ class CR12EntBlock : public CR12EntityOf<CDB_STARTBLOCK_ENTITY_type> {
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
   bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
-  void CopyTexts(CDB_ENTITY* out) override;
 };
 
 // The VIEWPORT objects in the order read, linked through the objects.

@@ -97,12 +97,15 @@ struct KDW_R12EntityKind {
   uint8_t dxfOrder[24];
   // The DWG option bit that says the extrusion is there; 0: the kind has none.
   uint16_t extrusionBit;
+  // The text fields (E_TEXT), which the record owns.
+  uint8_t textCount;
+  uint8_t textFields[3];
 };
 
 template <size_t n>
 constexpr KDW_R12EntityKind KDW_R12MakeKind(const KDW_R12EntityField (&fields)[n]) {
   static_assert(n <= 24, "a kind's fields fit its DXF order");
-  KDW_R12EntityKind k{fields, n, {}, {}, 0};
+  KDW_R12EntityKind k{fields, n, {}, {}, 0, 0, {}};
   // The DXF order: by key, the list's order among equal keys.
   int keys[24] = {};
   for (size_t i = 0; i < n; ++i) {
@@ -114,6 +117,7 @@ constexpr KDW_R12EntityKind KDW_R12MakeKind(const KDW_R12EntityField (&fields)[n
   for (size_t i = 0; i < n; ++i) {
     const KDW_R12EntityField& f = fields[i];
     if (f.form == E_EXTRUSION) k.extrusionBit = f.option;
+    if (f.form == E_TEXT) k.textFields[k.textCount++] = uint8_t(i);
     if (f.form == E_EXTRUSION || f.code <= 0) continue;
     const int coordinates = f.form == E_XY || f.form == E_XYZ || f.form == E_ORIGIN || f.form == E_POINT3 ? 3 : 1;
     for (int c = 0; c < coordinates; ++c) k.byCode[f.code + 10 * c] = uint8_t(1 + 4 * i + size_t(c));
@@ -314,7 +318,7 @@ inline constexpr KDW_R12EntityKind kR12Viewport = KDW_R12MakeKind(kR12ViewportFi
 inline constexpr KDW_R12EntityKind kR12Block = KDW_R12MakeKind(kR12BlockFields);
 inline constexpr KDW_R12EntityKind kR12Seqend = KDW_R12MakeKind(kR12SeqendFields);
 // ENDBLK: the common fields alone.
-inline constexpr KDW_R12EntityKind kR12Endblk{nullptr, 0, {}, {}, 0};
+inline constexpr KDW_R12EntityKind kR12Endblk{nullptr, 0, {}, {}, 0, 0, {}};
 
 // The field list of an entity type; null for a type R12 has no record of.
 inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
@@ -341,6 +345,15 @@ inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
     case CDB_ENDBLK: return &kR12Endblk;
     default: return nullptr;
   }
+}
+
+// Each text of a record of the type, as the record's pointer to it.
+template <class F>
+inline void KDW_R12EntityTexts(int type, CDB_ENTITY* r, F&& f) {
+  const KDW_R12EntityKind* kind = KDW_R12EntityFields(type);
+  if (!kind) return;
+  for (int i = 0; i < kind->textCount; ++i)
+    f(*reinterpret_cast<char**>(reinterpret_cast<char*>(r) + kind->fields[kind->textFields[i]].member));
 }
 
 // Whether an optional field is in a DWG record: its value differs from
