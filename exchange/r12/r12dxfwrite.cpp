@@ -343,37 +343,15 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
   CDB_ENTITY* rec = object->GetRecord();  // INSERT and DIMENSION resolve their block here
   const int16_t type = rec->common.type;
   if (type == CDB_ENDBLK && inEntities) return 1;
-  const char* name = nullptr;
-  size_t nameLength = 0;
-  switch (type) {
-    case CDB_LINE: case CDB_3DLINE: name = "LINE"; nameLength = 4; break;
-    case CDB_POINT: name = "POINT"; nameLength = 5; break;
-    case CDB_CIRCLE: name = "CIRCLE"; nameLength = 6; break;
-    case CDB_ARC: name = "ARC"; nameLength = 3; break;
-    case CDB_TRACE: name = "TRACE"; nameLength = 5; break;
-    case CDB_SOLID: name = "SOLID"; nameLength = 5; break;
-    case CDB_TEXT: name = "TEXT"; nameLength = 4; break;
-    case CDB_SHAPE: name = "SHAPE"; nameLength = 5; break;
-    case CDB_INSERT: name = "INSERT"; nameLength = 6; break;
-    case CDB_ATTDEF: name = "ATTDEF"; nameLength = 6; break;
-    case CDB_ATTRIB: name = "ATTRIB"; nameLength = 6; break;
-    case CDB_POLYLINE: name = "POLYLINE"; nameLength = 8; break;
-    case CDB_VERTEX: name = "VERTEX"; nameLength = 6; break;
-    case CDB_3DFACE: name = "3DFACE"; nameLength = 6; break;
-    case CDB_SEQEND: name = "SEQEND"; nameLength = 6; break;
-    case CDB_VIEWPORT: name = "VIEWPORT"; nameLength = 8; break;
-    case CDB_DIMENSION: name = "DIMENSION"; nameLength = 9; break;
-    case CDB_BLOCK: name = "BLOCK"; nameLength = 5; break;
-    case CDB_ENDBLK: name = "ENDBLK"; nameLength = 6; break;
-    default: break;
-  }
-  if (!name) return 1;  // no R12 entity of that type
+  // A 3DLINE is written as the LINE it is.
+  const KDW_R12EntityName name = KDW_R12EntityNameOf(type == CDB_3DLINE ? int(CDB_LINE) : type);
+  if (!name.text) return 1;  // no R12 entity of that type
 
   const bool lifted = Planar(type);
   const CDB_ENTITY& w = *rec;
 
   g.Unlift();
-  g.Text(0, name, nameLength);
+  g.Text(0, name.text, name.length);
   Common(g, d, w.common, lifted);
   // Every point of a planar type's own groups is one of its plane's.
   if (lifted) g.LiftTo(rec->common.elevation);

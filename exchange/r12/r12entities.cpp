@@ -40,6 +40,7 @@ void CR12Entity::InitRecord(int16_t type) {
 
 void CR12Entity::TakePlainRecord(const CDB_ENTITY& from) {
   m_typeCode = from.common.type;
+  KDW_R12EntityTexts(m_classType, m_rec, [](char*& t) { t = CopyText(t); });
   CDB_COMMON_ENTITY_type& c = m_rec->common;
   // A short handle stands in the record's room (the caller's own bytes of
   // the room were copied with the record and are overwritten here).
@@ -187,6 +188,11 @@ bool CR12Entity::Common(short code, const char* v) {
   }
 }
 
+bool CR12Entity::IsOwnName(const char* name) const {
+  // A LINE is also what older files call a 3DLINE.
+  return Is(name, KDW_R12EntityNameOf(m_classType).text) || (m_classType == CDB_LINE && Is(name, "3DLINE"));
+}
+
 int CR12Entity::ReadDxf(char* name) {
   if (!IsOwnName(name) || !m_drawing) return 0;
   short code;
@@ -244,54 +250,42 @@ void CR12Entity::CopyOut(CDB_ENTITY* out) {
 // ---------------------------------------------------------------- simple types
 
 CR12EntLine::CR12EntLine(CR12Drawing* d) : CR12EntityOf(d, CDB_LINE) {}
-bool CR12EntLine::IsOwnName(const char* n) const { return Is(n, "LINE") || Is(n, "3DLINE"); }
 bool CR12EntLine::Group(short code, const char* v) { return FieldGroup(kR12Line, code, v); }
 
 CR12EntPoint::CR12EntPoint(CR12Drawing* d) : CR12EntityOf(d, CDB_POINT) {}
-bool CR12EntPoint::IsOwnName(const char* n) const { return Is(n, "POINT"); }
 bool CR12EntPoint::Group(short code, const char* v) { return FieldGroup(kR12Point, code, v); }
 
 CR12EntCircle::CR12EntCircle(CR12Drawing* d) : CR12EntityOf(d, CDB_CIRCLE) {}
-bool CR12EntCircle::IsOwnName(const char* n) const { return Is(n, "CIRCLE"); }
 bool CR12EntCircle::Group(short code, const char* v) { return FieldGroup(kR12Circle, code, v); }
 
 CR12EntArc::CR12EntArc(CR12Drawing* d) : CR12EntityOf(d, CDB_ARC) {}
-bool CR12EntArc::IsOwnName(const char* n) const { return Is(n, "ARC"); }
 bool CR12EntArc::Group(short code, const char* v) { return FieldGroup(kR12Arc, code, v); }
 
 CR12EntTrace::CR12EntTrace(CR12Drawing* d) : CR12EntityOf(d, CDB_TRACE) {}
-bool CR12EntTrace::IsOwnName(const char* n) const { return Is(n, "TRACE"); }
 bool CR12EntTrace::Group(short code, const char* v) { return FieldGroup(kR12Trace, code, v); }
 
 CR12EntSolid::CR12EntSolid(CR12Drawing* d) : CR12EntityOf(d, CDB_SOLID) {}
-bool CR12EntSolid::IsOwnName(const char* n) const { return Is(n, "SOLID"); }
 bool CR12EntSolid::Group(short code, const char* v) { return FieldGroup(kR12Trace, code, v); }
 
 CR12Ent3dface::CR12Ent3dface(CR12Drawing* d) : CR12EntityOf(d, CDB_3DFACE) {}
-bool CR12Ent3dface::IsOwnName(const char* n) const { return Is(n, "3DFACE"); }
 bool CR12Ent3dface::Group(short code, const char* v) { return FieldGroup(kR12Face, code, v); }
 
 CR12EntSeqend::CR12EntSeqend(CR12Drawing* d) : CR12EntityOf(d, CDB_SEQEND) {}
-bool CR12EntSeqend::IsOwnName(const char* n) const { return Is(n, "SEQEND"); }
 bool CR12EntSeqend::Group(short code, const char* v) { return FieldGroup(kR12Seqend, code, v); }
 
 CR12EntEndblk::CR12EntEndblk(CR12Drawing* d) : CR12EntityOf(d, CDB_ENDBLK) {}
-bool CR12EntEndblk::IsOwnName(const char* n) const { return Is(n, "ENDBLK"); }
 bool CR12EntEndblk::Group(short code, const char* v) { return FieldGroup(kR12Endblk, code, v); }
 
 CR12EntPolyline::CR12EntPolyline(CR12Drawing* d) : CR12EntityOf(d, CDB_POLYLINE) {}
-bool CR12EntPolyline::IsOwnName(const char* n) const { return Is(n, "POLYLINE"); }
 bool CR12EntPolyline::Group(short code, const char* v) { return FieldGroup(kR12Polyline, code, v); }
 
 CR12EntVertex::CR12EntVertex(CR12Drawing* d) : CR12EntityOf(d, CDB_VERTEX) {
   m_rec->vertex.start_width = -1.0;
   m_rec->vertex.end_width = -1.0;
 }
-bool CR12EntVertex::IsOwnName(const char* n) const { return Is(n, "VERTEX"); }
 bool CR12EntVertex::Group(short code, const char* v) { return FieldGroup(kR12Vertex, code, v); }
 
 CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12EntityOf(d, CDB_SHAPE) { m_rec->shape.width_factor = 1.0; }
-bool CR12EntShape::IsOwnName(const char* n) const { return Is(n, "SHAPE"); }
 void CR12EntShape::CopyOut(CDB_ENTITY* out) {
   CR12Entity::CopyOut(out);
   if (!out) return;
@@ -315,14 +309,11 @@ bool CR12EntShape::Group(short code, const char* v) {
 // ---------------------------------------------------------------- texts
 
 CR12EntText::CR12EntText(CR12Drawing* d) : CR12EntityOf(d, CDB_TEXT) { m_rec->text.width_factor = 1.0; }
-bool CR12EntText::IsOwnName(const char* n) const { return Is(n, "TEXT"); }
 bool CR12EntText::Group(short code, const char* v) { return FieldGroup(kR12Text, code, v); }
 
 CR12EntAttdef::CR12EntAttdef(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTDEF) { m_rec->attdef.width_factor = 1.0; }
-bool CR12EntAttdef::IsOwnName(const char* n) const { return Is(n, "ATTDEF"); }
 bool CR12EntAttdef::Group(short code, const char* v) { return FieldGroup(kR12Attdef, code, v); }
 CR12EntAttrib::CR12EntAttrib(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTRIB) { m_rec->attrib.width_factor = 1.0; }
-bool CR12EntAttrib::IsOwnName(const char* n) const { return Is(n, "ATTRIB"); }
 bool CR12EntAttrib::Group(short code, const char* v) { return FieldGroup(kR12Attrib, code, v); }
 
 // ---------------------------------------------------------------- block references
@@ -332,7 +323,6 @@ CR12EntInsert::CR12EntInsert(CR12Drawing* d) : CR12EntityOf(d, CDB_INSERT) {
   e.xscale = e.yscale = e.zscale = 1.0;
   e.columns = e.rows = 1;
 }
-bool CR12EntInsert::IsOwnName(const char* n) const { return Is(n, "INSERT"); }
 bool CR12EntInsert::Group(short code, const char* v) {
   // The block by name, whole: the index follows from it when asked for.
   if (code == 2) return m_blockName = v, true;
@@ -348,7 +338,6 @@ void CR12EntInsert::CopyOut(CDB_ENTITY* out) {
 }
 
 CR12EntDimension::CR12EntDimension(CR12Drawing* d) : CR12EntityOf(d, CDB_DIMENSION) {}
-bool CR12EntDimension::IsOwnName(const char* n) const { return Is(n, "DIMENSION"); }
 bool CR12EntDimension::Group(short code, const char* v) {
   // The block by name, as an INSERT's.
   if (code == 2) {
@@ -370,7 +359,6 @@ void CR12EntDimension::CopyOut(CDB_ENTITY* out) {
 // ---------------------------------------------------------------- viewports
 
 CR12EntViewport::CR12EntViewport(CR12Drawing* d) : CR12EntityOf(d, CDB_VIEWPORT) {}
-bool CR12EntViewport::IsOwnName(const char* n) const { return Is(n, "VIEWPORT"); }
 bool CR12EntViewport::Group(short code, const char* v) { return FieldGroup(kR12Viewport, code, v); }
 void CR12EntViewport::CopyTexts(CDB_ENTITY* out) {
   const auto& e = m_rec->viewport;
@@ -545,54 +533,21 @@ void CR12EntBlock::SetFromBlock(const CDB_STARTBLOCK_ENTITY_type& start, const c
   b.name2 = CopyText(start.name2);
   m_sharesBlock = true;
 }
-bool CR12EntBlock::IsOwnName(const char* n) const { return Is(n, "BLOCK"); }
 bool CR12EntBlock::Group(short code, const char* v) { return FieldGroup(kR12Block, code, v); }
 
 // ---------------------------------------------------------------- factories
 
 CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
-  // Only the names that start with the name's first letter (case ignored)
+  // The types an ENTITIES section or a block holds, the most frequent first;
+  // only the names that start with the name's first letter (case ignored)
   // are compared.
-  switch (n[0] >= 'a' && n[0] <= 'z' ? char(n[0] - 'a' + 'A') : n[0]) {
-    case 'L':
-      if (Is(n, "LINE")) return new (d) CR12EntLine(d);
-      break;
-    case '3':
-      if (Is(n, "3DLINE")) return new (d) CR12EntLine(d);
-      if (Is(n, "3DFACE")) return new (d) CR12Ent3dface(d);
-      break;
-    case 'P':
-      if (Is(n, "POINT")) return new (d) CR12EntPoint(d);
-      if (Is(n, "POLYLINE")) return new (d) CR12EntPolyline(d);
-      break;
-    case 'C':
-      if (Is(n, "CIRCLE")) return new (d) CR12EntCircle(d);
-      break;
-    case 'S':
-      if (Is(n, "SHAPE")) return new (d) CR12EntShape(d);
-      if (Is(n, "SOLID")) return new (d) CR12EntSolid(d);
-      if (Is(n, "SEQEND")) return new (d) CR12EntSeqend(d);
-      break;
-    case 'T':
-      if (Is(n, "TEXT")) return new (d) CR12EntText(d);
-      if (Is(n, "TRACE")) return new (d) CR12EntTrace(d);
-      break;
-    case 'A':
-      if (Is(n, "ARC")) return new (d) CR12EntArc(d);
-      if (Is(n, "ATTRIB")) return new (d) CR12EntAttrib(d);
-      if (Is(n, "ATTDEF")) return new (d) CR12EntAttdef(d);
-      break;
-    case 'I':
-      if (Is(n, "INSERT")) return new (d) CR12EntInsert(d);
-      break;
-    case 'V':
-      if (Is(n, "VERTEX")) return new (d) CR12EntVertex(d);
-      if (Is(n, "VIEWPORT")) return new (d) CR12EntViewport(d);
-      break;
-    case 'D':
-      if (Is(n, "DIMENSION")) return new (d) CR12EntDimension(d);
-      break;
-    default: break;
+  static constexpr int16_t kTypes[] = {CDB_LINE,   CDB_VERTEX, CDB_POLYLINE, CDB_SEQEND,    CDB_TEXT,     CDB_ARC,
+                                       CDB_CIRCLE, CDB_INSERT, CDB_ATTRIB,   CDB_POINT,     CDB_SOLID,    CDB_TRACE,
+                                       CDB_3DFACE, CDB_ATTDEF, CDB_SHAPE,    CDB_DIMENSION, CDB_VIEWPORT, CDB_3DLINE};
+  const char first = char(n[0] | 0x20);
+  for (int16_t type : kTypes) {
+    const char* name = KDW_R12EntityNameOf(type).text;
+    if (char(name[0] | 0x20) == first && Is(n, name)) return KDW_NewR12EntityByType(d, type);
   }
   return nullptr;
 }

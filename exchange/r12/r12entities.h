@@ -208,7 +208,7 @@ class CR12Entity : public CR12Object {
 
  protected:
   // The class's own entity name(s) (case ignored).
-  virtual bool IsOwnName(const char* name) const = 0;
+  bool IsOwnName(const char* name) const;
   // The type's own fields of a DWG record, as its field list
   // (r12entityfields.h) gives them; false when they do not fit.
   virtual bool DwgFields(CR12DwgData& d, const unsigned char* header, int zPresent);
@@ -232,8 +232,8 @@ class CR12Entity : public CR12Object {
   // The record zeroed but for its type and the defaults of every entity.
   void InitRecord(int16_t type);
   // After a plain record's bytes were copied in: the type it came as and
-  // the object's own copies of the caller's handle and extended data, as
-  // CopyIn makes them.
+  // the object's own copies of the caller's texts, handle and extended
+  // data, as CopyIn makes them.
   void TakePlainRecord(const CDB_ENTITY& from);
   // The bytes of the record of `type` that this object's storage holds.
   size_t RecordBytes(int type) const;
@@ -307,7 +307,6 @@ CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* drawing, const CDB_ENTITY& rec
     Class(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12EntityOf<Record>(d, type, from) {} \
                                                                                                          \
    protected:                                                                                            \
-    bool IsOwnName(const char* name) const override;                                                     \
     bool Group(short code, const char* value) override;                                                  \
   };
 
@@ -328,7 +327,6 @@ class CR12EntSeqend : public CR12EntityOf<CDB_COMMON_ENTITY_type> {
   int32_t OwnerAddress() const { return m_ownerAddress; }
 
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
 
  private:
@@ -342,7 +340,6 @@ class CR12EntPolyline : public CR12EntityOf<CDB_POLYLINE_ENTITY_type> {
   int32_t GetDwgAddress() const { return m_dwgPosition; }
 
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
 };
 KDW_R12_SIMPLE_ENTITY(CR12EntVertex, CDB_VERTEX_ENTITY_type)
@@ -354,40 +351,13 @@ class CR12EntShape : public CR12EntityOf<CDB_SHAPE_ENTITY_type> {
   void CopyOut(CDB_ENTITY* out) override;
 
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
 };
 KDW_R12_SIMPLE_ENTITY(CR12EntEndblk, CDB_COMMON_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntText, CDB_TEXT_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntAttdef, CDB_ATTDEF_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntAttrib, CDB_ATTRIB_ENTITY_type)
 #undef KDW_R12_SIMPLE_ENTITY
-
-class CR12EntText : public CR12EntityOf<CDB_TEXT_ENTITY_type> {
- public:
-  explicit CR12EntText(CR12Drawing* d);
-  // Of a caller's record, with a copy of its value of its own.
-  CR12EntText(CR12Drawing* d, int16_t type, const CDB_ENTITY& from)
-      : CR12EntityOf(d, type, from) {
-    m_rec->text.value = CopyText(from.text.value);
-  }
- protected:
-  bool IsOwnName(const char* name) const override;
-  bool Group(short code, const char* value) override;
-};
-
-class CR12EntAttdef : public CR12EntityOf<CDB_ATTDEF_ENTITY_type> {
- public:
-  explicit CR12EntAttdef(CR12Drawing* d);
- protected:
-  bool IsOwnName(const char* name) const override;
-  bool Group(short code, const char* value) override;
-};
-
-class CR12EntAttrib : public CR12EntityOf<CDB_ATTRIB_ENTITY_type> {
- public:
-  explicit CR12EntAttrib(CR12Drawing* d);
- protected:
-  bool IsOwnName(const char* name) const override;
-  bool Group(short code, const char* value) override;
-};
 
 // INSERT and DIMENSION keep the block name of their group 2 (whole); the
 // record's block index follows from it each time the record is asked for.
@@ -403,7 +373,6 @@ class CR12EntInsert : public CR12EntityOf<CDB_INSERT_ENTITY_type> {
   int32_t GetDwgAddress() const { return m_dwgPosition; }
 
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
   void DxfDone() override { m_namePending = 0; }
   std::string m_blockName;
@@ -421,8 +390,8 @@ class CR12EntDimension : public CR12EntityOf<CDB_DIMENSION_ENTITY_type> {
   // follows it again (DXF input counts its blocks, so an index a caller
   // brings back may name another one).
   void KeepBlockName(const CR12EntDimension& was);
+
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
   void DxfDone() override { m_namePending = 0; }
   std::string m_blockName;
@@ -452,8 +421,8 @@ class CR12EntViewport : public CR12EntityOf<CDB_VIEWPORT_ENTITY_type> {
   void UnpackSettings();
   CR12EntViewport* m_next = nullptr;
   CR12EntViewport* m_prev = nullptr;
+
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
   bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
   void DxfDone() override { UnpackSettings(); }
@@ -476,7 +445,6 @@ class CR12EntBlock : public CR12EntityOf<CDB_STARTBLOCK_ENTITY_type> {
 
  public:
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
   bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
 };

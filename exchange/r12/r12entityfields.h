@@ -347,6 +347,37 @@ inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
   }
 }
 
+// The DXF name of an R12 entity type (null for a type R12 has no record of).
+struct KDW_R12EntityName {
+  const char* text;
+  uint8_t length;
+};
+inline KDW_R12EntityName KDW_R12EntityNameOf(int type) {
+  switch (type) {
+    case CDB_LINE: return {"LINE", 4};
+    case CDB_POINT: return {"POINT", 5};
+    case CDB_CIRCLE: return {"CIRCLE", 6};
+    case CDB_SHAPE: return {"SHAPE", 5};
+    case CDB_TEXT: return {"TEXT", 4};
+    case CDB_ARC: return {"ARC", 3};
+    case CDB_TRACE: return {"TRACE", 5};
+    case CDB_SOLID: return {"SOLID", 5};
+    case CDB_BLOCK: return {"BLOCK", 5};
+    case CDB_ENDBLK: return {"ENDBLK", 6};
+    case CDB_INSERT: return {"INSERT", 6};
+    case CDB_ATTDEF: return {"ATTDEF", 6};
+    case CDB_ATTRIB: return {"ATTRIB", 6};
+    case CDB_SEQEND: return {"SEQEND", 6};
+    case CDB_POLYLINE: return {"POLYLINE", 8};
+    case CDB_VERTEX: return {"VERTEX", 6};
+    case CDB_3DLINE: return {"3DLINE", 6};
+    case CDB_3DFACE: return {"3DFACE", 6};
+    case CDB_DIMENSION: return {"DIMENSION", 9};
+    case CDB_VIEWPORT: return {"VIEWPORT", 8};
+    default: return {nullptr, 0};
+  }
+}
+
 // Each text of a record of the type, as the record's pointer to it.
 template <class F>
 inline void KDW_R12EntityTexts(int type, CDB_ENTITY* r, F&& f) {
