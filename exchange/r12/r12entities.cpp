@@ -537,40 +537,9 @@ bool CR12EntBlock::Group(short code, const char* v) { return FieldGroup(kR12Bloc
 
 // ---------------------------------------------------------------- factories
 
-CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
-  // The types an ENTITIES section or a block holds, the most frequent first;
-  // only the names that start with the name's first letter (case ignored)
-  // are compared.
-  static constexpr int16_t kTypes[] = {CDB_LINE,   CDB_VERTEX, CDB_POLYLINE, CDB_SEQEND,    CDB_TEXT,     CDB_ARC,
-                                       CDB_CIRCLE, CDB_INSERT, CDB_ATTRIB,   CDB_POINT,     CDB_SOLID,    CDB_TRACE,
-                                       CDB_3DFACE, CDB_ATTDEF, CDB_SHAPE,    CDB_DIMENSION, CDB_VIEWPORT, CDB_3DLINE};
-  const char first = char(n[0] | 0x20);
-  for (int16_t type : kTypes) {
-    const char* name = KDW_R12EntityNameOf(type).text;
-    if (char(name[0] | 0x20) == first && Is(n, name)) return KDW_NewR12EntityByType(d, type);
-  }
-  return nullptr;
-}
-
-CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* d, const CDB_ENTITY& r) {
-  switch (r.common.type) {
-    case CDB_LINE:
-    case CDB_3DLINE: return new (d) CR12EntLine(d, CDB_LINE, r);
-    case CDB_POINT: return new (d) CR12EntPoint(d, CDB_POINT, r);
-    case CDB_CIRCLE: return new (d) CR12EntCircle(d, CDB_CIRCLE, r);
-    case CDB_ARC: return new (d) CR12EntArc(d, CDB_ARC, r);
-    case CDB_TRACE: return new (d) CR12EntTrace(d, CDB_TRACE, r);
-    case CDB_SOLID: return new (d) CR12EntSolid(d, CDB_SOLID, r);
-    case CDB_3DFACE: return new (d) CR12Ent3dface(d, CDB_3DFACE, r);
-    case CDB_SEQEND: return new (d) CR12EntSeqend(d, CDB_SEQEND, r);
-    case CDB_POLYLINE: return new (d) CR12EntPolyline(d, CDB_POLYLINE, r);
-    case CDB_VERTEX: return new (d) CR12EntVertex(d, CDB_VERTEX, r);
-    case CDB_TEXT: return new (d) CR12EntText(d, CDB_TEXT, r);
-    default: return nullptr;
-  }
-}
-
-CR12Entity* KDW_NewR12EntityByType(CR12Drawing* d, int type) {
+namespace {
+// The object of a DWG type byte or of the type a DXF name names.
+__attribute__((always_inline)) inline CR12Entity* NewOfType(CR12Drawing* d, int type) {
   switch (type) {
     case 1:
     case 21: return new (d) CR12EntLine(d);
@@ -595,3 +564,41 @@ CR12Entity* KDW_NewR12EntityByType(CR12Drawing* d, int type) {
     default: return nullptr;
   }
 }
+}  // namespace
+
+CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
+  // The types an ENTITIES section or a block holds, the most frequent first;
+  // only the names that start with the name's first letter (case ignored)
+  // are compared.
+  static constexpr int16_t kTypes[] = {CDB_LINE,   CDB_VERTEX, CDB_POLYLINE, CDB_SEQEND,    CDB_TEXT,     CDB_ARC,
+                                       CDB_CIRCLE, CDB_INSERT, CDB_ATTRIB,   CDB_POINT,     CDB_SOLID,    CDB_TRACE,
+                                       CDB_3DFACE, CDB_ATTDEF, CDB_SHAPE,    CDB_DIMENSION, CDB_VIEWPORT, CDB_3DLINE};
+  const char first = char(n[0] | 0x20);
+  // Unrolled: each name and first letter is then a constant.
+#pragma GCC unroll 18
+  for (int16_t type : kTypes) {
+    const char* name = KDW_R12EntityNameOf(type).text;
+    if (char(name[0] | 0x20) == first && Is(n, name)) return NewOfType(d, type);
+  }
+  return nullptr;
+}
+
+CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* d, const CDB_ENTITY& r) {
+  switch (r.common.type) {
+    case CDB_LINE:
+    case CDB_3DLINE: return new (d) CR12EntLine(d, CDB_LINE, r);
+    case CDB_POINT: return new (d) CR12EntPoint(d, CDB_POINT, r);
+    case CDB_CIRCLE: return new (d) CR12EntCircle(d, CDB_CIRCLE, r);
+    case CDB_ARC: return new (d) CR12EntArc(d, CDB_ARC, r);
+    case CDB_TRACE: return new (d) CR12EntTrace(d, CDB_TRACE, r);
+    case CDB_SOLID: return new (d) CR12EntSolid(d, CDB_SOLID, r);
+    case CDB_3DFACE: return new (d) CR12Ent3dface(d, CDB_3DFACE, r);
+    case CDB_SEQEND: return new (d) CR12EntSeqend(d, CDB_SEQEND, r);
+    case CDB_POLYLINE: return new (d) CR12EntPolyline(d, CDB_POLYLINE, r);
+    case CDB_VERTEX: return new (d) CR12EntVertex(d, CDB_VERTEX, r);
+    case CDB_TEXT: return new (d) CR12EntText(d, CDB_TEXT, r);
+    default: return nullptr;
+  }
+}
+
+CR12Entity* KDW_NewR12EntityByType(CR12Drawing* d, int type) { return NewOfType(d, type); }

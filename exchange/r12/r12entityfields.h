@@ -347,12 +347,13 @@ inline const KDW_R12EntityKind* KDW_R12EntityFields(int type) {
   }
 }
 
-// The DXF name of an R12 entity type (null for a type R12 has no record of).
+// The DXF name of an R12 entity type (null for a type R12 has no record of);
+// inlined always, so that a loop over constant types meets constant names.
 struct KDW_R12EntityName {
   const char* text;
   uint8_t length;
 };
-inline KDW_R12EntityName KDW_R12EntityNameOf(int type) {
+__attribute__((always_inline)) constexpr KDW_R12EntityName KDW_R12EntityNameOf(int type) {
   switch (type) {
     case CDB_LINE: return {"LINE", 4};
     case CDB_POINT: return {"POINT", 5};
@@ -388,8 +389,10 @@ inline void KDW_R12EntityTexts(int type, CDB_ENTITY* r, F&& f) {
 }
 
 // Whether an optional field is in a DWG record: its value differs from
-// the default.
-inline bool KDW_R12EntityFieldDiffers(const KDW_R12EntityField& f, const CDB_ENTITY& e) {
+// the default. This and the DXF test below are inlined always: in the
+// readers' and writers' unrolled loops over a kind's constant list each
+// call comes down to the one test its field needs.
+__attribute__((always_inline)) inline bool KDW_R12EntityFieldDiffers(const KDW_R12EntityField& f, const CDB_ENTITY& e) {
   const char* at = reinterpret_cast<const char*>(&e) + f.member;
   switch (f.form) {
     case E_REAL:
@@ -426,7 +429,8 @@ inline bool KDW_R12EntityFieldInDwg(const KDW_R12EntityField& f, const CDB_ENTIT
 
 // Whether DXF writes a field's group; nextType: the type of the entity
 // written after this one (0 for none).
-inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENTITY& e, int nextType = 0) {
+__attribute__((always_inline)) inline bool KDW_R12EntityFieldWritten(const KDW_R12EntityField& f, const CDB_ENTITY& e,
+                                                                     int nextType = 0) {
   switch (f.when) {
     case X_ATTRIBS: return e.insert.attribs_follow && nextType == CDB_ATTRIB;
     case X_NEVER: return false;
