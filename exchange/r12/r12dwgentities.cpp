@@ -20,7 +20,6 @@ bool ReadExact(CDrawingFile* f, void* out, uint32_t n) {
 }
 int16_t Le16(const unsigned char* p) { return int16_t(uint16_t(p[0] | p[1] << 8)); }
 uint16_t Length(const unsigned char* h) { return uint16_t(h[2] | h[3] << 8); }
-uint16_t Options(const unsigned char* h) { return uint16_t(h[6] | h[7] << 8); }
 }  // namespace
 
 uint8_t CR12Entity::ReadByte(CR12DwgData& d) {
@@ -193,89 +192,33 @@ int16_t CR12Entity::ReadDwg(char* nextType) {
 
 // ---------------------------------------------------------------- type fields
 
-namespace {
-int32_t Off(CR12Drawing* d, int t) { return d->GetXrefOffsets() ? d->GetXrefOffsets()[t] : 0; }
-}  // namespace
-
-// The kinds of a field list.
-bool CR12Entity::FieldsFromDwg(CR12DwgData& d, const unsigned char* head, int z) {
+// Every type's fields stand in its list.
+bool CR12Entity::DwgFields(CR12DwgData& d, const unsigned char* head, int z) {
   const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
-  if (kind) KDW_R12EntityFromDwg(*kind, m_rec, d, head, z, Off(m_drawing, KDW_XT_STYLE), Off(m_drawing, KDW_XT_BLOCK));
+  if (kind) KDW_R12EntityFromDwg(*kind, m_rec, d, head, z, m_drawing->GetXrefOffsets());
   return true;
 }
-bool CR12EntLine::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntPoint::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntCircle::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntArc::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntTrace::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntSolid::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12Ent3dface::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntSeqend::DwgFields(CR12DwgData&, const unsigned char*, int) { return true; }
-bool CR12EntEndblk::DwgFields(CR12DwgData&, const unsigned char*, int) { return true; }
-
-bool CR12EntText::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
-bool CR12EntShape::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
-bool CR12EntAttdef::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-bool CR12EntAttrib::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
-bool CR12EntInsert::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
-bool CR12EntPolyline::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
-bool CR12EntVertex::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
-
-bool CR12EntDimension::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->dimension;
-  const uint16_t o = Options(h);
-  e.block = int16_t(ReadShort(d) + Off(m_drawing, KDW_XT_BLOCK));
-  d.Point(e.def_point, 1);
-  d.Point(e.text_point, 0);
-  if (o & 1) d.Point(e.clone_point, 0);
-  if (o & 2) e.dimtype = ReadByte(d);
-  if (o & 4) {
-    delete[] e.text;
-    e.text = ReadText(d);
-  }
-  if (o & 8) d.Point(e.def_point2, 1);
-  if (o & 16) d.Point(e.def_point3, 1);
-  if (o & 32) d.Point(e.def_point4, 1);
-  if (o & 64) d.Point(e.def_point5, 0);  // the arc's point: x and y, in the dimension's plane
-  if (o & 128) e.leader_length = ReadDouble(d);
-  if (o & 256) e.angle = d.Angle();
-  if (o & 1024) e.text_rotation = d.Angle();
-  if (o & 8192) e.horizontal_dir = d.Angle();
-  if (o & 16384) d.Point(e.extrusion, 1);
-  if (o & 32768) e.dimstyle = int16_t(ReadShort(d) + Off(m_drawing, KDW_XT_DIMSTYLE));
-  return true;
-}
-
-bool CR12EntViewport::DwgFields(CR12DwgData& d, const unsigned char*, int) {
-  auto& e = m_rec->viewport;
-  e.vport.status = 0;
-  d.Point(e.center, 1);
-  e.width = ReadDouble(d);
-  e.height = ReadDouble(d);
-  e.vport.id = ReadShort(d);
+bool CR12EntViewport::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
+  CR12Entity::DwgFields(d, h, z);
   if (d.ok) UnpackSettings();
   return true;
 }
 
-bool CR12EntBlock::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
+bool CR12EntBlock::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
   auto& e = m_rec->block;
-  const uint16_t o = Options(h);
-  d.Point(e.base_point, 0);
-  auto text = [&](char*& t, bool present) {
-    delete[] t;
-    t = present ? ReadText(d) : nullptr;
-    if (!t) {
-      t = new char[1];
-      t[0] = 0;
-    }
-  };
-  text(e.xref_path, o & 2);
-  text(e.name2, o & 4);
+  // The record's name is kept as the second name: the block's name is its
+  // table record's.
+  char* name = e.name;
+  e.name = nullptr;
+  delete[] e.xref_path;
+  e.xref_path = nullptr;
+  CR12Entity::DwgFields(d, h, z);
+  delete[] e.name2;
+  e.name2 = e.name;
+  e.name = name;
+  // A text the record does not carry is an empty one.
+  for (char** t : {&e.xref_path, &e.name2})
+    if (!*t) *t = NewText("");
   return true;
 }
 

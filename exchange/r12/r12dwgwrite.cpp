@@ -23,7 +23,6 @@ inline void PutLE(KDW_ByteRun& b, uint64_t u) {
   bytes::StoreLE<n>(b.Grow(n), u);
 }
 void PutS(KDW_ByteRun& b, int16_t v) { PutLE<2>(b, uint16_t(v)); }
-void PutL(KDW_ByteRun& b, int32_t v) { PutLE<4>(b, uint32_t(v)); }
 void PutD(KDW_ByteRun& b, double d) {
   uint64_t u;
   std::memcpy(&u, &d, 8);
@@ -37,19 +36,6 @@ void PutXY(KDW_ByteRun& b, const double* p) {
 void PutXYZ(KDW_ByteRun& b, const double* p) {
   PutXY(b, p);
   PutD(b, p[2]);
-}
-// A 16-bit byte count and the text's bytes; a null text is count 0.
-void PutText(KDW_ByteRun& b, const char* t) {
-  const size_t n = t ? std::strlen(t) : 0;
-  PutS(b, int16_t(n));
-  b.Append(t, n);
-}
-int16_t TextSize(const char* t) { return int16_t(2 + (t ? std::strlen(t) : 0)); }
-
-bool AnyNonZero(const double* p, int n) {
-  for (int i = 0; i < n; ++i)
-    if (p[i] != 0.0) return true;
-  return false;
 }
 
 uint16_t Options(const unsigned char* head) { return uint16_t(head[6] | head[7] << 8); }
@@ -82,22 +68,8 @@ bool ColourWritten(int16_t c) { return c != -1 && c != 256; }  // 256: by layer,
 }  // namespace
 
 uint16_t KDW_R12ExtrusionBit(int type) {
-  switch (type) {
-    case CDB_LINE:
-    case CDB_POINT:
-    case CDB_CIRCLE:
-    case CDB_ARC:
-    case CDB_TRACE:
-    case CDB_SOLID: return 0x0001;
-    case CDB_POLYLINE: return 0x0008;
-    case CDB_SHAPE: return 0x0010;
-    case CDB_TEXT: return 0x0080;
-    case CDB_INSERT:
-    case CDB_ATTDEF:
-    case CDB_ATTRIB: return 0x0100;
-    case CDB_DIMENSION: return 0x4000;
-    default: return 0;
-  }
+  const KDW_R12EntityKind* kind = KDW_R12EntityFields(type);
+  return kind ? kind->extrusionBit : 0;
 }
 
 int KDW_R12HasExtrusion(const CDB_ENTITY& e) {
@@ -128,52 +100,9 @@ void CR12Entity::BuildDwgHead(const CDB_ENTITY& e, unsigned char* head, int16_t*
 }
 
 void KDW_R12AddDwgSize(const CDB_ENTITY& e, int16_t* size, unsigned char* head) {
-  int16_t s = 0;
-  auto opt = [&](bool on, uint16_t bit, int bytes) {
-    if (!on) return;
-    AddOption(head, bit);
-    s = int16_t(s + bytes);
-  };
-  if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(e.common.type)) {
-    KDW_R12EntityDwgSize(*kind, e, size, head);
-    return;
-  }
-  switch (e.common.type) {
-    case CDB_SEQEND: s = 4; break;
-    case CDB_ENDBLK: s = 0; break;
-    case CDB_DIMENSION: {
-      const auto& d = e.dimension;
-      s = 2 + 24 + 16;
-      opt(AnyNonZero(d.clone_point, 3), 0x0001, 24);
-      opt(d.dimtype != 0, 0x0002, 1);
-      opt(d.text && d.text[0], 0x0004, TextSize(d.text));
-      opt(AnyNonZero(d.def_point2, 3), 0x0008, 24);
-      opt(AnyNonZero(d.def_point3, 3), 0x0010, 24);
-      opt(AnyNonZero(d.def_point4, 3), 0x0020, 24);
-      // Point 16 (an angular dimension's arc) is two doubles in the file.
-      opt(AnyNonZero(d.def_point5, 2), 0x0040, 16);
-      opt(d.leader_length != 0.0, 0x0080, 8);
-      opt(d.angle != 0.0, 0x0100, 8);
-      opt(d.text_rotation != 0.0, 0x0400, 8);
-      opt(d.horizontal_dir != 0.0, 0x2000, 8);
-      opt(d.dimstyle != -22, 0x8000, 2);
-      break;
-    }
-    case CDB_VIEWPORT:
-      head[1] |= 0x40;
-      s = 24 + 8 + 8 + 2;
-      break;
-    case CDB_BLOCK: {
-      const auto& b = e.block;
-      s = 16;
-      if (b.base_point[2] != 0.0) s = int16_t(s + 8);
-      opt(b.xref_path && b.xref_path[0], 0x0002, TextSize(b.xref_path));
-      opt(b.name && b.name[0], 0x0004, TextSize(b.name));
-      break;
-    }
-    default: break;
-  }
-  *size = int16_t(*size + s);
+  // A viewport's settings are its extended data, always there.
+  if (e.common.type == CDB_VIEWPORT) head[1] |= 0x40;
+  if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(e.common.type)) KDW_R12EntityDwgSize(*kind, e, size, head);
 }
 
 void KDW_R12FreeRecordCopies(CDB_ENTITY* r) {
@@ -182,29 +111,7 @@ void KDW_R12FreeRecordCopies(CDB_ENTITY* r) {
   delete[] r->common.eed;
   r->common.handle = nullptr;
   r->common.eed = nullptr;
-  switch (r->common.type) {
-    case CDB_TEXT: delete[] r->text.value, r->text.value = nullptr; break;
-    case CDB_ATTDEF:
-      delete[] r->attdef.value;
-      delete[] r->attdef.prompt;
-      delete[] r->attdef.tag;
-      r->attdef.value = r->attdef.prompt = r->attdef.tag = nullptr;
-      break;
-    case CDB_ATTRIB:
-      delete[] r->attrib.value;
-      delete[] r->attrib.tag;
-      r->attrib.value = r->attrib.tag = nullptr;
-      break;
-    case CDB_DIMENSION: delete[] r->dimension.text, r->dimension.text = nullptr; break;
-    case CDB_VIEWPORT: delete[] r->viewport.frozen_layers, r->viewport.frozen_layers = nullptr; break;
-    case CDB_BLOCK:
-      delete[] r->block.xref_path;
-      delete[] r->block.name;
-      delete[] r->block.name2;
-      r->block.xref_path = r->block.name = r->block.name2 = nullptr;
-      break;
-    default: break;
-  }
+  KDW_FreeEntityTexts(r, r->common.type);
 }
 
 void CR12Entity::SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* handleRoom, size_t roomSize) {
@@ -212,13 +119,9 @@ void CR12Entity::SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* h
   // The object's own copies go once the caller's are made: a record the
   // object gave out points at them.
   const CDB_COMMON_ENTITY_type& was = object->common;
-  bool copies = was.eed || (was.handle && was.handle != handleRoom);
-  switch (was.type) {
-    case CDB_TEXT: case CDB_ATTDEF: case CDB_ATTRIB: case CDB_DIMENSION: case CDB_VIEWPORT: case CDB_BLOCK:
-      copies = true;
-      break;
-    default: break;
-  }
+  const KDW_R12EntityKind* kind = KDW_R12EntityFields(was.type);
+  const bool copies =
+      was.eed || (was.handle && was.handle != handleRoom) || (kind && kind->textCount) || was.type == CDB_VIEWPORT;
   CDB_ENTITY old;
   if (copies) std::memcpy(static_cast<void*>(&old), object, KDW_EntityRecordSize(was.type));
   const int type = caller->common.type;
@@ -247,36 +150,18 @@ void CR12Entity::SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* h
   } else {
     c.eed = nullptr;
   }
-  switch (type) {
-    case CDB_TEXT: object->text.value = CopyText(caller->text.value); break;
-    case CDB_ATTDEF:
-      object->attdef.value = CopyText(caller->attdef.value);
-      object->attdef.prompt = CopyText(caller->attdef.prompt);
-      object->attdef.tag = CopyText(caller->attdef.tag);
-      break;
-    case CDB_ATTRIB:
-      object->attrib.value = CopyText(caller->attrib.value);
-      object->attrib.tag = CopyText(caller->attrib.tag);
-      break;
-    case CDB_DIMENSION: object->dimension.text = CopyText(caller->dimension.text); break;
-    case CDB_VIEWPORT: {
-      auto& v = object->viewport;
-      const auto& in = caller->viewport;
-      v.frozen_layers = nullptr;
-      if (in.frozen_count > 0 && in.frozen_layers) {
-        v.frozen_layers = new int16_t[size_t(in.frozen_count)];
-        std::memcpy(v.frozen_layers, in.frozen_layers, sizeof(int16_t) * size_t(in.frozen_count));
-      } else {
-        v.frozen_count = 0;
-      }
-      break;
+  // The record points at the caller's texts until each is a copy of its own.
+  KDW_R12EntityTexts(type, object, [](char*& t) { t = CopyText(t); });
+  if (type == CDB_VIEWPORT) {
+    auto& v = object->viewport;
+    const auto& in = caller->viewport;
+    v.frozen_layers = nullptr;
+    if (in.frozen_count > 0 && in.frozen_layers) {
+      v.frozen_layers = new int16_t[size_t(in.frozen_count)];
+      std::memcpy(v.frozen_layers, in.frozen_layers, sizeof(int16_t) * size_t(in.frozen_count));
+    } else {
+      v.frozen_count = 0;
     }
-    case CDB_BLOCK:
-      object->block.xref_path = CopyText(caller->block.xref_path);
-      object->block.name = CopyText(caller->block.name);
-      object->block.name2 = CopyText(caller->block.name2);
-      break;
-    default: break;
   }
   if (copies) {
     if (old.common.handle == handleRoom) old.common.handle = nullptr;
@@ -388,55 +273,8 @@ void CR12EntViewport::BuildDwgExtra(const CDB_ENTITY& e, KDW_ByteRun& x) {
 }
 
 void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, int noZ) {
-  KDW_ByteRun& b = m_buf;
-  const uint16_t o = Options(head);
-  const bool ext = (o & KDW_R12ExtrusionBit(e.common.type)) != 0;
-  auto extrusion = [&]() {
-    if (ext) CR12Entity::AppendExtrusion(e, b);
-  };
-  if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(e.common.type)) {
-    KDW_R12EntityToDwg(*kind, e, head, noZ, b);
-    return;
-  }
-  switch (e.common.type) {
-    case CDB_SEQEND: PutL(b, m_ownerAddress); break;
-    case CDB_ENDBLK: break;
-    case CDB_DIMENSION: {
-      const auto& d = e.dimension;
-      PutS(b, d.block);
-      PutXYZ(b, d.def_point);
-      PutXY(b, d.text_point);
-      if (o & 0x0001) PutXY(b, d.clone_point);
-      if (o & 0x0002) PutB(b, d.dimtype);
-      if (o & 0x0004) PutText(b, d.text);
-      if (o & 0x0008) PutXYZ(b, d.def_point2);
-      if (o & 0x0010) PutXYZ(b, d.def_point3);
-      if (o & 0x0020) PutXYZ(b, d.def_point4);
-      if (o & 0x0040) PutXY(b, d.def_point5);
-      if (o & 0x0080) PutD(b, d.leader_length);
-      if (o & 0x0100) PutD(b, Rad(d.angle));
-      if (o & 0x0400) PutD(b, Rad(d.text_rotation));
-      if (o & 0x2000) PutD(b, Rad(d.horizontal_dir));
-      extrusion();
-      if (o & 0x8000) PutS(b, d.dimstyle);
-      break;
-    }
-    case CDB_BLOCK:
-      // The base point's x and y: the reader takes no z from this record.
-      PutXY(b, e.block.base_point);
-      if (o & 0x0002) PutText(b, e.block.xref_path);
-      if (o & 0x0004) PutText(b, e.block.name);
-      break;
-    case CDB_VIEWPORT: {
-      const auto& v = e.viewport;
-      PutXYZ(b, v.center);
-      PutD(b, v.width);
-      PutD(b, v.height);
-      PutS(b, v.vport.id);
-      break;
-    }
-    default: break;
-  }
+  if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(e.common.type))
+    KDW_R12EntityToDwg(*kind, e, head, noZ, m_buf, m_ownerAddress);
 }
 
 int CR12DwgEntityWriter::Encode(const CDB_ENTITY& e) {

@@ -100,8 +100,6 @@ const char* NameAt(CR12Drawing* d, int kind, int index) {
   return r ? r->NameText() : nullptr;
 }
 
-bool AnyNonZero(const double* p) { return p[0] != 0.0 || p[1] != 0.0 || p[2] != 0.0; }
-
 // The layer and line-type names that every entity writes, each found and
 // measured once a write of the file (the tables do not change meanwhile).
 class WrittenNames {
@@ -286,6 +284,7 @@ KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, CR12Drawing* d, const CDB_EN
       case E_XY:
       case E_XYZ:
       case E_ORIGIN:
+      case E_POINT3:
         if (KDW_R12EntityFieldWritten(f, e)) g.Point(f.code, reinterpret_cast<const double*>(at));
         break;
       case E_REAL:
@@ -294,9 +293,11 @@ KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, CR12Drawing* d, const CDB_EN
         break;
       case E_SHORT:
       case E_BYTE:
-      case E_HEADFLAG:
-        if (KDW_R12EntityFieldWritten(f, e, nextType)) g.Short(f.code, *reinterpret_cast<const int16_t*>(at));
+      case E_HEADFLAG: {
+        const int16_t v = *reinterpret_cast<const int16_t*>(at);
+        if (KDW_R12EntityFieldWritten(f, e, nextType)) g.Short(f.code, f.when == X_UNDELETED ? v & 0x7F : v);
         break;
+      }
       case E_BLOCK: {
         const char* name = NameAt(d, KDW_R12_BLOCK, *reinterpret_cast<const int16_t*>(at));
         g.Name(f.code, name ? name : "");
@@ -312,14 +313,25 @@ KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, CR12Drawing* d, const CDB_EN
       case E_SBYTE:
         if (KDW_R12EntityFieldWritten(f, e)) g.Short(f.code, *reinterpret_cast<const int8_t*>(at));
         break;
-      case E_TEXT: g.Text(f.code, *reinterpret_cast<const char* const*>(at)); break;
+      case E_TEXT: {
+        const char* t = *reinterpret_cast<const char* const*>(at);
+        if (f.when == X_NAME)
+          g.Name(f.code, t);
+        else if (f.when == X_PRESENT ? t != nullptr : f.when == X_FILLED ? t && t[0] : true)
+          g.Text(f.code, t);
+        break;
+      }
       case E_STYLE:
         // The style's name, when the index names a record.
         if (KDW_R12EntityFieldWritten(f, e)) {
           if (const char* name = NameAt(d, KDW_R12_STYLE, *reinterpret_cast<const int16_t*>(at))) g.Name(f.code, name);
         }
         break;
+      case E_DIMSTYLE:
+        if (const char* name = NameAt(d, KDW_R12_DIMSTYLE, *reinterpret_cast<const int16_t*>(at))) g.Name(f.code, name);
+        break;
       case E_EXTRUSION: break;  // group 210, one of the common groups
+      case E_OWNER: break;
     }
   }
 }
@@ -331,37 +343,15 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
   CDB_ENTITY* rec = object->GetRecord();  // INSERT and DIMENSION resolve their block here
   const int16_t type = rec->common.type;
   if (type == CDB_ENDBLK && inEntities) return 1;
-  const char* name = nullptr;
-  size_t nameLength = 0;
-  switch (type) {
-    case CDB_LINE: case CDB_3DLINE: name = "LINE"; nameLength = 4; break;
-    case CDB_POINT: name = "POINT"; nameLength = 5; break;
-    case CDB_CIRCLE: name = "CIRCLE"; nameLength = 6; break;
-    case CDB_ARC: name = "ARC"; nameLength = 3; break;
-    case CDB_TRACE: name = "TRACE"; nameLength = 5; break;
-    case CDB_SOLID: name = "SOLID"; nameLength = 5; break;
-    case CDB_TEXT: name = "TEXT"; nameLength = 4; break;
-    case CDB_SHAPE: name = "SHAPE"; nameLength = 5; break;
-    case CDB_INSERT: name = "INSERT"; nameLength = 6; break;
-    case CDB_ATTDEF: name = "ATTDEF"; nameLength = 6; break;
-    case CDB_ATTRIB: name = "ATTRIB"; nameLength = 6; break;
-    case CDB_POLYLINE: name = "POLYLINE"; nameLength = 8; break;
-    case CDB_VERTEX: name = "VERTEX"; nameLength = 6; break;
-    case CDB_3DFACE: name = "3DFACE"; nameLength = 6; break;
-    case CDB_SEQEND: name = "SEQEND"; nameLength = 6; break;
-    case CDB_VIEWPORT: name = "VIEWPORT"; nameLength = 8; break;
-    case CDB_DIMENSION: name = "DIMENSION"; nameLength = 9; break;
-    case CDB_BLOCK: name = "BLOCK"; nameLength = 5; break;
-    case CDB_ENDBLK: name = "ENDBLK"; nameLength = 6; break;
-    default: break;
-  }
-  if (!name) return 1;  // no R12 entity of that type
+  // A 3DLINE is written as the LINE it is.
+  const KDW_R12EntityName name = KDW_R12EntityNameOf(type == CDB_3DLINE ? int(CDB_LINE) : type);
+  if (!name.text) return 1;  // no R12 entity of that type
 
   const bool lifted = Planar(type);
   const CDB_ENTITY& w = *rec;
 
   g.Unlift();
-  g.Text(0, name, nameLength);
+  g.Text(0, name.text, name.length);
   Common(g, d, w.common, lifted);
   // Every point of a planar type's own groups is one of its plane's.
   if (lifted) g.LiftTo(rec->common.elevation);
@@ -382,9 +372,9 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
     case CDB_INSERT: WriteFields<kBinary, kR12Insert>(g, d, w, nextType); break;
     case CDB_SHAPE: WriteFields<kBinary, kR12Shape>(g, d, w); break;
     case CDB_VIEWPORT: {
+      WriteFields<kBinary, kR12Viewport>(g, d, w);
       const auto& v = w.viewport;
       const auto& p = v.vport;
-      g.Short(68, p.status).Point(10, v.center).Real(40, v.width).Real(41, v.height).Short(69, p.id);
       // The settings are written from the fields only where the data held
       // them whole; other data is written as it stands, below.
       if (!KDW_R12ViewportWritesSettings(*rec)) break;
@@ -411,38 +401,8 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
       g.Text(1002, "}").Text(1002, "}");
       break;
     }
-    case CDB_DIMENSION: {
-      const auto& m = w.dimension;
-      const char* b = NameAt(d, KDW_R12_BLOCK, m.block);
-      g.Name(2, b ? b : "");
-      if (m.dimstyle >= 0 && NameAt(d, KDW_R12_DIMSTYLE, m.dimstyle)) g.Name(3, NameAt(d, KDW_R12_DIMSTYLE, m.dimstyle));
-      if (AnyNonZero(m.def_point)) g.Point(10, m.def_point);
-      if (AnyNonZero(m.text_point)) g.Point(11, m.text_point);
-      if (AnyNonZero(m.clone_point)) g.Point(12, m.clone_point);
-      if (m.dimtype) g.Short(70, m.dimtype);
-      if (m.text) g.Text(1, m.text);
-      if (AnyNonZero(m.def_point2)) g.Point(13, m.def_point2);
-      if (AnyNonZero(m.def_point3)) g.Point(14, m.def_point3);
-      if (AnyNonZero(m.def_point4)) g.Point(15, m.def_point4);
-      if (AnyNonZero(m.def_point5)) g.Point(16, m.def_point5);
-      if (m.leader_length != 0.0) g.Real(40, m.leader_length);
-      if (m.angle != 0.0) g.Real(50, m.angle);
-      // The text's direction, the extension lines' slant and the text's
-      // rotation are part of the dimension as well.
-      if (m.horizontal_dir != 0.0) g.Real(51, m.horizontal_dir);
-      if (m.oblique != 0.0) g.Real(52, m.oblique);
-      if (m.text_rotation != 0.0) g.Real(53, m.text_rotation);
-      break;
-    }
-    case CDB_BLOCK: {
-      const auto& b = w.block;
-      // Readers need the name group even for a block that has no name.
-      g.Name(2, b.name ? b.name : "");
-      g.Short(70, b.flags & 0x7F).Point(10, b.base_point);
-      if (b.xref_path && b.xref_path[0]) g.Text(1, b.xref_path);
-      if (b.name2) g.Text(3, b.name2);
-      break;
-    }
+    case CDB_DIMENSION: WriteFields<kBinary, kR12Dimension>(g, d, w); break;
+    case CDB_BLOCK: WriteFields<kBinary, kR12Block>(g, d, w); break;
     default: break;  // SEQEND and ENDBLK: the common groups only
   }
   if (!g.Good()) return 0;

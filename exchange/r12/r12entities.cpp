@@ -40,6 +40,7 @@ void CR12Entity::InitRecord(int16_t type) {
 
 void CR12Entity::TakePlainRecord(const CDB_ENTITY& from) {
   m_typeCode = from.common.type;
+  KDW_R12EntityTexts(m_classType, m_rec, [](char*& t) { t = CopyText(t); });
   CDB_COMMON_ENTITY_type& c = m_rec->common;
   // A short handle stands in the record's room (the caller's own bytes of
   // the room were copied with the record and are overwritten here).
@@ -114,33 +115,16 @@ CDB_ENTITY* CR12Entity::HandOut() {
 }
 
 void KDW_FreeEntityTexts(CDB_ENTITY* e, int type) {
-  auto free = [](char*& t) {
-    delete[] t;
-    t = nullptr;
-  };
-  switch (type) {
-    case CDB_TEXT: free(e->text.value); break;
-    case CDB_ATTDEF:
-      free(e->attdef.value);
-      free(e->attdef.prompt);
-      free(e->attdef.tag);
-      break;
-    case CDB_ATTRIB:
-      free(e->attrib.value);
-      free(e->attrib.tag);
-      break;
-    case CDB_DIMENSION: free(e->dimension.text); break;
-    case CDB_VIEWPORT:
-      delete[] e->viewport.frozen_layers;
-      e->viewport.frozen_layers = nullptr;
-      break;
-    case CDB_BLOCK:
-      free(e->block.xref_path);
-      free(e->block.name);
-      free(e->block.name2);
-      break;
-    default: break;
+  KDW_R12EntityTexts(type, e, [](char*& t) { Free(t); });
+  if (type == CDB_VIEWPORT) {
+    delete[] e->viewport.frozen_layers;
+    e->viewport.frozen_layers = nullptr;
   }
+}
+
+void CR12Entity::CopyTexts(CDB_ENTITY* out) {
+  // The copy points at the object's texts until each is a copy of its own.
+  KDW_R12EntityTexts(m_classType, out, [](char*& t) { t = CopyText(t); });
 }
 
 void CR12Entity::AttachEed(unsigned char* block, int16_t size) {
@@ -204,6 +188,11 @@ bool CR12Entity::Common(short code, const char* v) {
   }
 }
 
+bool CR12Entity::IsOwnName(const char* name) const {
+  // A LINE is also what older files call a 3DLINE.
+  return Is(name, KDW_R12EntityNameOf(m_classType).text) || (m_classType == CDB_LINE && Is(name, "3DLINE"));
+}
+
 int CR12Entity::ReadDxf(char* name) {
   if (!IsOwnName(name) || !m_drawing) return 0;
   short code;
@@ -239,11 +228,13 @@ __attribute__((always_inline)) inline bool CR12Entity::FieldGroup(const KDW_R12E
   if (named->form == E_BLOCK || named->form == E_SHAPE) return true;  // the class takes the name
   if (named->form == E_STYLE) {
     *reinterpret_cast<int16_t*>(at) = TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, value);
-  } else if (*value) {
+  } else if (named->form == E_DIMSTYLE) {
+    *reinterpret_cast<int16_t*>(at) = TableIndex(KDW_R12_DIMSTYLE, KDW_XT_DIMSTYLE, value);
+  } else if (*value || named->empty == EMPTY_STORED) {
     char*& t = *reinterpret_cast<char**>(at);
     delete[] t;
     t = NewText(value);
-  } else if (named->emptyClears) {
+  } else if (named->empty == EMPTY_CLEARS) {
     Free(*reinterpret_cast<char**>(at));
   }  // else an empty group leaves the text as it was
   return true;
@@ -258,57 +249,43 @@ void CR12Entity::CopyOut(CDB_ENTITY* out) {
 
 // ---------------------------------------------------------------- simple types
 
-#define SET3(p, i, v) ((p)[i] = Real(v), true)
-
 CR12EntLine::CR12EntLine(CR12Drawing* d) : CR12EntityOf(d, CDB_LINE) {}
-bool CR12EntLine::IsOwnName(const char* n) const { return Is(n, "LINE") || Is(n, "3DLINE"); }
 bool CR12EntLine::Group(short code, const char* v) { return FieldGroup(kR12Line, code, v); }
 
 CR12EntPoint::CR12EntPoint(CR12Drawing* d) : CR12EntityOf(d, CDB_POINT) {}
-bool CR12EntPoint::IsOwnName(const char* n) const { return Is(n, "POINT"); }
 bool CR12EntPoint::Group(short code, const char* v) { return FieldGroup(kR12Point, code, v); }
 
 CR12EntCircle::CR12EntCircle(CR12Drawing* d) : CR12EntityOf(d, CDB_CIRCLE) {}
-bool CR12EntCircle::IsOwnName(const char* n) const { return Is(n, "CIRCLE"); }
 bool CR12EntCircle::Group(short code, const char* v) { return FieldGroup(kR12Circle, code, v); }
 
 CR12EntArc::CR12EntArc(CR12Drawing* d) : CR12EntityOf(d, CDB_ARC) {}
-bool CR12EntArc::IsOwnName(const char* n) const { return Is(n, "ARC"); }
 bool CR12EntArc::Group(short code, const char* v) { return FieldGroup(kR12Arc, code, v); }
 
 CR12EntTrace::CR12EntTrace(CR12Drawing* d) : CR12EntityOf(d, CDB_TRACE) {}
-bool CR12EntTrace::IsOwnName(const char* n) const { return Is(n, "TRACE"); }
 bool CR12EntTrace::Group(short code, const char* v) { return FieldGroup(kR12Trace, code, v); }
 
 CR12EntSolid::CR12EntSolid(CR12Drawing* d) : CR12EntityOf(d, CDB_SOLID) {}
-bool CR12EntSolid::IsOwnName(const char* n) const { return Is(n, "SOLID"); }
 bool CR12EntSolid::Group(short code, const char* v) { return FieldGroup(kR12Trace, code, v); }
 
 CR12Ent3dface::CR12Ent3dface(CR12Drawing* d) : CR12EntityOf(d, CDB_3DFACE) {}
-bool CR12Ent3dface::IsOwnName(const char* n) const { return Is(n, "3DFACE"); }
 bool CR12Ent3dface::Group(short code, const char* v) { return FieldGroup(kR12Face, code, v); }
 
 CR12EntSeqend::CR12EntSeqend(CR12Drawing* d) : CR12EntityOf(d, CDB_SEQEND) {}
-bool CR12EntSeqend::IsOwnName(const char* n) const { return Is(n, "SEQEND"); }
-bool CR12EntSeqend::Group(short, const char*) { return false; }
+bool CR12EntSeqend::Group(short code, const char* v) { return FieldGroup(kR12Seqend, code, v); }
 
 CR12EntEndblk::CR12EntEndblk(CR12Drawing* d) : CR12EntityOf(d, CDB_ENDBLK) {}
-bool CR12EntEndblk::IsOwnName(const char* n) const { return Is(n, "ENDBLK"); }
-bool CR12EntEndblk::Group(short, const char*) { return false; }
+bool CR12EntEndblk::Group(short code, const char* v) { return FieldGroup(kR12Endblk, code, v); }
 
 CR12EntPolyline::CR12EntPolyline(CR12Drawing* d) : CR12EntityOf(d, CDB_POLYLINE) {}
-bool CR12EntPolyline::IsOwnName(const char* n) const { return Is(n, "POLYLINE"); }
 bool CR12EntPolyline::Group(short code, const char* v) { return FieldGroup(kR12Polyline, code, v); }
 
 CR12EntVertex::CR12EntVertex(CR12Drawing* d) : CR12EntityOf(d, CDB_VERTEX) {
   m_rec->vertex.start_width = -1.0;
   m_rec->vertex.end_width = -1.0;
 }
-bool CR12EntVertex::IsOwnName(const char* n) const { return Is(n, "VERTEX"); }
 bool CR12EntVertex::Group(short code, const char* v) { return FieldGroup(kR12Vertex, code, v); }
 
 CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12EntityOf(d, CDB_SHAPE) { m_rec->shape.width_factor = 1.0; }
-bool CR12EntShape::IsOwnName(const char* n) const { return Is(n, "SHAPE"); }
 void CR12EntShape::CopyOut(CDB_ENTITY* out) {
   CR12Entity::CopyOut(out);
   if (!out) return;
@@ -332,26 +309,12 @@ bool CR12EntShape::Group(short code, const char* v) {
 // ---------------------------------------------------------------- texts
 
 CR12EntText::CR12EntText(CR12Drawing* d) : CR12EntityOf(d, CDB_TEXT) { m_rec->text.width_factor = 1.0; }
-bool CR12EntText::IsOwnName(const char* n) const { return Is(n, "TEXT"); }
 bool CR12EntText::Group(short code, const char* v) { return FieldGroup(kR12Text, code, v); }
-void CR12EntText::CopyTexts(CDB_ENTITY* out) { out->text.value = CopyText(m_rec->text.value); }
 
 CR12EntAttdef::CR12EntAttdef(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTDEF) { m_rec->attdef.width_factor = 1.0; }
-bool CR12EntAttdef::IsOwnName(const char* n) const { return Is(n, "ATTDEF"); }
 bool CR12EntAttdef::Group(short code, const char* v) { return FieldGroup(kR12Attdef, code, v); }
-void CR12EntAttdef::CopyTexts(CDB_ENTITY* out) {
-  out->attdef.value = CopyText(m_rec->attdef.value);
-  out->attdef.prompt = CopyText(m_rec->attdef.prompt);
-  out->attdef.tag = CopyText(m_rec->attdef.tag);
-}
-
 CR12EntAttrib::CR12EntAttrib(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTRIB) { m_rec->attrib.width_factor = 1.0; }
-bool CR12EntAttrib::IsOwnName(const char* n) const { return Is(n, "ATTRIB"); }
 bool CR12EntAttrib::Group(short code, const char* v) { return FieldGroup(kR12Attrib, code, v); }
-void CR12EntAttrib::CopyTexts(CDB_ENTITY* out) {
-  out->attrib.value = CopyText(m_rec->attrib.value);
-  out->attrib.tag = CopyText(m_rec->attrib.tag);
-}
 
 // ---------------------------------------------------------------- block references
 
@@ -360,7 +323,6 @@ CR12EntInsert::CR12EntInsert(CR12Drawing* d) : CR12EntityOf(d, CDB_INSERT) {
   e.xscale = e.yscale = e.zscale = 1.0;
   e.columns = e.rows = 1;
 }
-bool CR12EntInsert::IsOwnName(const char* n) const { return Is(n, "INSERT"); }
 bool CR12EntInsert::Group(short code, const char* v) {
   // The block by name, whole: the index follows from it when asked for.
   if (code == 2) return m_blockName = v, true;
@@ -376,33 +338,14 @@ void CR12EntInsert::CopyOut(CDB_ENTITY* out) {
 }
 
 CR12EntDimension::CR12EntDimension(CR12Drawing* d) : CR12EntityOf(d, CDB_DIMENSION) {}
-bool CR12EntDimension::IsOwnName(const char* n) const { return Is(n, "DIMENSION"); }
 bool CR12EntDimension::Group(short code, const char* v) {
-  auto& e = m_rec->dimension;
-  double* pts[7] = {e.def_point, e.text_point, e.clone_point, e.def_point2, e.def_point3, e.def_point4, e.def_point5};
-  if (code >= 10 && code <= 16) return SET3(pts[code - 10], 0, v);
-  if (code >= 20 && code <= 26) return SET3(pts[code - 20], 1, v);
-  if (code >= 30 && code <= 36) return SET3(pts[code - 30], 2, v);
-  switch (code) {
-    case 1:
-      if (*v) {
-        delete[] e.text;
-        e.text = NewText(v);
-      }
-      return true;
-    case 2:
-      m_blockName = v;
-      e.block = 0;
-      return true;
-    case 3: e.dimstyle = TableIndex(KDW_R12_DIMSTYLE, KDW_XT_DIMSTYLE, v); return true;
-    case 40: e.leader_length = Real(v); return true;
-    case 50: e.angle = Real(v); return true;
-    case 51: e.horizontal_dir = Real(v); return true;
-    case 52: e.oblique = Real(v); return true;
-    case 53: e.text_rotation = Real(v); return true;
-    case 70: e.dimtype = int16_t(Integer(v)); return true;
+  // The block by name, as an INSERT's.
+  if (code == 2) {
+    m_blockName = v;
+    m_rec->dimension.block = 0;
+    return true;
   }
-  return false;
+  return FieldGroup(kR12Dimension, code, v);
 }
 CDB_ENTITY* CR12EntDimension::GetRecord() {
   if (!m_namePending) m_rec->dimension.block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
@@ -412,23 +355,11 @@ void CR12EntDimension::CopyOut(CDB_ENTITY* out) {
   GetRecord();
   CR12Entity::CopyOut(out);
 }
-void CR12EntDimension::CopyTexts(CDB_ENTITY* out) { out->dimension.text = CopyText(m_rec->dimension.text); }
 
 // ---------------------------------------------------------------- viewports
 
 CR12EntViewport::CR12EntViewport(CR12Drawing* d) : CR12EntityOf(d, CDB_VIEWPORT) {}
-bool CR12EntViewport::IsOwnName(const char* n) const { return Is(n, "VIEWPORT"); }
-bool CR12EntViewport::Group(short code, const char* v) {
-  auto& e = m_rec->viewport;
-  if (code == 10) return SET3(e.center, 0, v);
-  if (code == 20) return SET3(e.center, 1, v);
-  if (code == 30) return SET3(e.center, 2, v);
-  if (code == 40) return e.width = Real(v), true;
-  if (code == 41) return e.height = Real(v), true;
-  if (code == 68) return e.vport.status = int16_t(Integer(v)), true;
-  if (code == 69) return e.vport.id = int16_t(Integer(v)), true;
-  return false;
-}
+bool CR12EntViewport::Group(short code, const char* v) { return FieldGroup(kR12Viewport, code, v); }
 void CR12EntViewport::CopyTexts(CDB_ENTITY* out) {
   const auto& e = m_rec->viewport;
   out->viewport.frozen_layers = nullptr;
@@ -602,98 +533,13 @@ void CR12EntBlock::SetFromBlock(const CDB_STARTBLOCK_ENTITY_type& start, const c
   b.name2 = CopyText(start.name2);
   m_sharesBlock = true;
 }
-bool CR12EntBlock::IsOwnName(const char* n) const { return Is(n, "BLOCK"); }
-bool CR12EntBlock::Group(short code, const char* v) {
-  auto& e = m_rec->block;
-  auto text = [&](char*& t) {
-    delete[] t;
-    t = NewText(v);
-  };
-  switch (code) {
-    case 30: e.elevation = Real(v); return true;
-    case 1: text(e.xref_path); return true;
-    case 2: text(e.name); return true;
-    case 3: text(e.name2); return true;
-    case 70: e.flags = int16_t(Integer(v)); return true;
-    case 10: return SET3(e.base_point, 0, v);
-    case 20: return SET3(e.base_point, 1, v);
-  }
-  return false;
-}
-void CR12EntBlock::CopyTexts(CDB_ENTITY* out) {
-  out->block.xref_path = CopyText(m_rec->block.xref_path);
-  out->block.name = CopyText(m_rec->block.name);
-  out->block.name2 = CopyText(m_rec->block.name2);
-}
+bool CR12EntBlock::Group(short code, const char* v) { return FieldGroup(kR12Block, code, v); }
 
 // ---------------------------------------------------------------- factories
 
-CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
-  // Only the names that start with the name's first letter (case ignored)
-  // are compared.
-  switch (n[0] >= 'a' && n[0] <= 'z' ? char(n[0] - 'a' + 'A') : n[0]) {
-    case 'L':
-      if (Is(n, "LINE")) return new (d) CR12EntLine(d);
-      break;
-    case '3':
-      if (Is(n, "3DLINE")) return new (d) CR12EntLine(d);
-      if (Is(n, "3DFACE")) return new (d) CR12Ent3dface(d);
-      break;
-    case 'P':
-      if (Is(n, "POINT")) return new (d) CR12EntPoint(d);
-      if (Is(n, "POLYLINE")) return new (d) CR12EntPolyline(d);
-      break;
-    case 'C':
-      if (Is(n, "CIRCLE")) return new (d) CR12EntCircle(d);
-      break;
-    case 'S':
-      if (Is(n, "SHAPE")) return new (d) CR12EntShape(d);
-      if (Is(n, "SOLID")) return new (d) CR12EntSolid(d);
-      if (Is(n, "SEQEND")) return new (d) CR12EntSeqend(d);
-      break;
-    case 'T':
-      if (Is(n, "TEXT")) return new (d) CR12EntText(d);
-      if (Is(n, "TRACE")) return new (d) CR12EntTrace(d);
-      break;
-    case 'A':
-      if (Is(n, "ARC")) return new (d) CR12EntArc(d);
-      if (Is(n, "ATTRIB")) return new (d) CR12EntAttrib(d);
-      if (Is(n, "ATTDEF")) return new (d) CR12EntAttdef(d);
-      break;
-    case 'I':
-      if (Is(n, "INSERT")) return new (d) CR12EntInsert(d);
-      break;
-    case 'V':
-      if (Is(n, "VERTEX")) return new (d) CR12EntVertex(d);
-      if (Is(n, "VIEWPORT")) return new (d) CR12EntViewport(d);
-      break;
-    case 'D':
-      if (Is(n, "DIMENSION")) return new (d) CR12EntDimension(d);
-      break;
-    default: break;
-  }
-  return nullptr;
-}
-
-CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* d, const CDB_ENTITY& r) {
-  switch (r.common.type) {
-    case CDB_LINE:
-    case CDB_3DLINE: return new (d) CR12EntLine(d, CDB_LINE, r);
-    case CDB_POINT: return new (d) CR12EntPoint(d, CDB_POINT, r);
-    case CDB_CIRCLE: return new (d) CR12EntCircle(d, CDB_CIRCLE, r);
-    case CDB_ARC: return new (d) CR12EntArc(d, CDB_ARC, r);
-    case CDB_TRACE: return new (d) CR12EntTrace(d, CDB_TRACE, r);
-    case CDB_SOLID: return new (d) CR12EntSolid(d, CDB_SOLID, r);
-    case CDB_3DFACE: return new (d) CR12Ent3dface(d, CDB_3DFACE, r);
-    case CDB_SEQEND: return new (d) CR12EntSeqend(d, CDB_SEQEND, r);
-    case CDB_POLYLINE: return new (d) CR12EntPolyline(d, CDB_POLYLINE, r);
-    case CDB_VERTEX: return new (d) CR12EntVertex(d, CDB_VERTEX, r);
-    case CDB_TEXT: return new (d) CR12EntText(d, CDB_TEXT, r);
-    default: return nullptr;
-  }
-}
-
-CR12Entity* KDW_NewR12EntityByType(CR12Drawing* d, int type) {
+namespace {
+// The object of a DWG type byte or of the type a DXF name names.
+__attribute__((always_inline)) inline CR12Entity* NewOfType(CR12Drawing* d, int type) {
   switch (type) {
     case 1:
     case 21: return new (d) CR12EntLine(d);
@@ -718,3 +564,41 @@ CR12Entity* KDW_NewR12EntityByType(CR12Drawing* d, int type) {
     default: return nullptr;
   }
 }
+}  // namespace
+
+CR12Entity* KDW_NewR12EntityByName(CR12Drawing* d, const char* n) {
+  // The types an ENTITIES section or a block holds, the most frequent first;
+  // only the names that start with the name's first letter (case ignored)
+  // are compared.
+  static constexpr int16_t kTypes[] = {CDB_LINE,   CDB_VERTEX, CDB_POLYLINE, CDB_SEQEND,    CDB_TEXT,     CDB_ARC,
+                                       CDB_CIRCLE, CDB_INSERT, CDB_ATTRIB,   CDB_POINT,     CDB_SOLID,    CDB_TRACE,
+                                       CDB_3DFACE, CDB_ATTDEF, CDB_SHAPE,    CDB_DIMENSION, CDB_VIEWPORT, CDB_3DLINE};
+  const char first = char(n[0] | 0x20);
+  // Unrolled: each name and first letter is then a constant.
+#pragma GCC unroll 18
+  for (int16_t type : kTypes) {
+    const char* name = KDW_R12EntityNameOf(type).text;
+    if (char(name[0] | 0x20) == first && Is(n, name)) return NewOfType(d, type);
+  }
+  return nullptr;
+}
+
+CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* d, const CDB_ENTITY& r) {
+  switch (r.common.type) {
+    case CDB_LINE:
+    case CDB_3DLINE: return new (d) CR12EntLine(d, CDB_LINE, r);
+    case CDB_POINT: return new (d) CR12EntPoint(d, CDB_POINT, r);
+    case CDB_CIRCLE: return new (d) CR12EntCircle(d, CDB_CIRCLE, r);
+    case CDB_ARC: return new (d) CR12EntArc(d, CDB_ARC, r);
+    case CDB_TRACE: return new (d) CR12EntTrace(d, CDB_TRACE, r);
+    case CDB_SOLID: return new (d) CR12EntSolid(d, CDB_SOLID, r);
+    case CDB_3DFACE: return new (d) CR12Ent3dface(d, CDB_3DFACE, r);
+    case CDB_SEQEND: return new (d) CR12EntSeqend(d, CDB_SEQEND, r);
+    case CDB_POLYLINE: return new (d) CR12EntPolyline(d, CDB_POLYLINE, r);
+    case CDB_VERTEX: return new (d) CR12EntVertex(d, CDB_VERTEX, r);
+    case CDB_TEXT: return new (d) CR12EntText(d, CDB_TEXT, r);
+    default: return nullptr;
+  }
+}
+
+CR12Entity* KDW_NewR12EntityByType(CR12Drawing* d, int type) { return NewOfType(d, type); }

@@ -208,21 +208,21 @@ class CR12Entity : public CR12Object {
 
  protected:
   // The class's own entity name(s) (case ignored).
-  virtual bool IsOwnName(const char* name) const = 0;
-  // The type's own fields of a DWG record; false when they do not fit.
-  virtual bool DwgFields(CR12DwgData&, const unsigned char* /*header*/, int /*zPresent*/) { return true; }
+  bool IsOwnName(const char* name) const;
+  // The type's own fields of a DWG record, as its field list
+  // (r12entityfields.h) gives them; false when they do not fit.
+  virtual bool DwgFields(CR12DwgData& d, const unsigned char* header, int zPresent);
   bool ReadDwgCommon(int* zPresent, const unsigned char* header, CR12DwgData& d);
   // The type's own groups; false for a code the type does not list.
   virtual bool Group(short code, const char* value) = 0;
-  // Group and DwgFields of the types whose fields stand in a list
-  // (r12entityfields.h).
+  // Group of a type by its field list (r12entityfields.h).
   bool FieldGroup(const struct KDW_R12EntityKind& kind, short code, const char* value);
-  bool FieldsFromDwg(CR12DwgData& d, const unsigned char* head, int z);
   // After the entity's last group.
   virtual void DxfDone() {}
-  // Texts and arrays of the type (copied out; freed with the object by
+  // The record given out (a copy of the object's) made to own copies of
+  // the type's texts and arrays (the object's are freed with it by
   // KDW_FreeEntityTexts).
-  virtual void CopyTexts(CDB_ENTITY*) {}
+  virtual void CopyTexts(CDB_ENTITY* out);
 
   // The record stands in the class's own storage of `recordSize` bytes
   // (its type's record, not the whole union: an object per entity of a
@@ -232,8 +232,8 @@ class CR12Entity : public CR12Object {
   // The record zeroed but for its type and the defaults of every entity.
   void InitRecord(int16_t type);
   // After a plain record's bytes were copied in: the type it came as and
-  // the object's own copies of the caller's handle and extended data, as
-  // CopyIn makes them.
+  // the object's own copies of the caller's texts, handle and extended
+  // data, as CopyIn makes them.
   void TakePlainRecord(const CDB_ENTITY& from);
   // The bytes of the record of `type` that this object's storage holds.
   size_t RecordBytes(int type) const;
@@ -300,16 +300,14 @@ CR12Entity* KDW_NewR12EntityByType(CR12Drawing* drawing, int type);
 // null for other types. Every entity an export adds comes through here.
 CR12Entity* KDW_NewR12EntityOfRecord(CR12Drawing* drawing, const CDB_ENTITY& record);
 
-#define KDW_R12_SIMPLE_ENTITY(Class, Record)                \
-  class Class : public CR12EntityOf<Record> {               \
-   public:                                                  \
-    explicit Class(CR12Drawing* d);                         \
+#define KDW_R12_SIMPLE_ENTITY(Class, Record)                                                             \
+  class Class : public CR12EntityOf<Record> {                                                            \
+   public:                                                                                               \
+    explicit Class(CR12Drawing* d);                                                                      \
     Class(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12EntityOf<Record>(d, type, from) {} \
-                                                            \
-   protected:                                               \
-    bool IsOwnName(const char* name) const override;        \
-    bool Group(short code, const char* value) override;     \
-    bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override; \
+                                                                                                         \
+   protected:                                                                                            \
+    bool Group(short code, const char* value) override;                                                  \
   };
 
 KDW_R12_SIMPLE_ENTITY(CR12EntLine, CDB_LINE_ENTITY_type)
@@ -329,9 +327,7 @@ class CR12EntSeqend : public CR12EntityOf<CDB_COMMON_ENTITY_type> {
   int32_t OwnerAddress() const { return m_ownerAddress; }
 
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
 
  private:
   int32_t m_ownerAddress = 0;
@@ -344,9 +340,7 @@ class CR12EntPolyline : public CR12EntityOf<CDB_POLYLINE_ENTITY_type> {
   int32_t GetDwgAddress() const { return m_dwgPosition; }
 
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
 };
 KDW_R12_SIMPLE_ENTITY(CR12EntVertex, CDB_VERTEX_ENTITY_type)
 // A SHAPE whose shape is not found (its font missing) hands out -1 for
@@ -357,47 +351,13 @@ class CR12EntShape : public CR12EntityOf<CDB_SHAPE_ENTITY_type> {
   void CopyOut(CDB_ENTITY* out) override;
 
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
 };
 KDW_R12_SIMPLE_ENTITY(CR12EntEndblk, CDB_COMMON_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntText, CDB_TEXT_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntAttdef, CDB_ATTDEF_ENTITY_type)
+KDW_R12_SIMPLE_ENTITY(CR12EntAttrib, CDB_ATTRIB_ENTITY_type)
 #undef KDW_R12_SIMPLE_ENTITY
-
-class CR12EntText : public CR12EntityOf<CDB_TEXT_ENTITY_type> {
- public:
-  explicit CR12EntText(CR12Drawing* d);
-  // Of a caller's record, with a copy of its value of its own.
-  CR12EntText(CR12Drawing* d, int16_t type, const CDB_ENTITY& from)
-      : CR12EntityOf(d, type, from) {
-    m_rec->text.value = CopyText(from.text.value);
-  }
- protected:
-  bool IsOwnName(const char* name) const override;
-  bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
-  void CopyTexts(CDB_ENTITY* out) override;
-};
-
-class CR12EntAttdef : public CR12EntityOf<CDB_ATTDEF_ENTITY_type> {
- public:
-  explicit CR12EntAttdef(CR12Drawing* d);
- protected:
-  bool IsOwnName(const char* name) const override;
-  bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
-  void CopyTexts(CDB_ENTITY* out) override;
-};
-
-class CR12EntAttrib : public CR12EntityOf<CDB_ATTRIB_ENTITY_type> {
- public:
-  explicit CR12EntAttrib(CR12Drawing* d);
- protected:
-  bool IsOwnName(const char* name) const override;
-  bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
-  void CopyTexts(CDB_ENTITY* out) override;
-};
 
 // INSERT and DIMENSION keep the block name of their group 2 (whole); the
 // record's block index follows from it each time the record is asked for.
@@ -413,9 +373,7 @@ class CR12EntInsert : public CR12EntityOf<CDB_INSERT_ENTITY_type> {
   int32_t GetDwgAddress() const { return m_dwgPosition; }
 
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
   void DxfDone() override { m_namePending = 0; }
   std::string m_blockName;
   int32_t m_namePending = 1;
@@ -432,12 +390,10 @@ class CR12EntDimension : public CR12EntityOf<CDB_DIMENSION_ENTITY_type> {
   // follows it again (DXF input counts its blocks, so an index a caller
   // brings back may name another one).
   void KeepBlockName(const CR12EntDimension& was);
+
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
-  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
   void DxfDone() override { m_namePending = 0; }
-  void CopyTexts(CDB_ENTITY* out) override;
   std::string m_blockName;
   int32_t m_namePending = 1;
 };
@@ -465,8 +421,8 @@ class CR12EntViewport : public CR12EntityOf<CDB_VIEWPORT_ENTITY_type> {
   void UnpackSettings();
   CR12EntViewport* m_next = nullptr;
   CR12EntViewport* m_prev = nullptr;
+
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
   bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
   void DxfDone() override { UnpackSettings(); }
@@ -489,10 +445,8 @@ class CR12EntBlock : public CR12EntityOf<CDB_STARTBLOCK_ENTITY_type> {
 
  public:
  protected:
-  bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
   bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
-  void CopyTexts(CDB_ENTITY* out) override;
 };
 
 // The VIEWPORT objects in the order read, linked through the objects.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "exchange/interface/basedrawing.h"
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r12/r12dwgwrite.h"
 #include "exchange/r12/r12entities.h"
@@ -28,6 +29,10 @@ constexpr int kAttdefOrder[] = {10, 40, 1, 3, 2, 70, 73, 50, 41, 51, 7, 71, 72, 
 constexpr int kAttribOrder[] = {10, 40, 1, 2, 70, 73, 50, 41, 51, 7, 71, 72, 74, 11};
 static_assert(WritesInOrder(kR12Attdef, kAttdefOrder), "ATTDEF's groups in their DXF order");
 static_assert(WritesInOrder(kR12Attrib, kAttribOrder), "ATTRIB's groups in their DXF order");
+constexpr int kDimensionOrder[] = {2, 3, 10, 11, 12, 70, 1, 13, 14, 15, 16, 40, 50, 51, 52, 53};
+constexpr int kBlockOrder[] = {2, 70, 10, 1, 3};
+static_assert(WritesInOrder(kR12Dimension, kDimensionOrder), "DIMENSION's groups in their DXF order");
+static_assert(WritesInOrder(kR12Block, kBlockOrder), "BLOCK's groups in their DXF order");
 
 template <class T>
 T& At(CDB_ENTITY* r, size_t member) {
@@ -58,12 +63,13 @@ void PutD(KDW_ByteRun& b, double d) {
 }  // namespace
 
 void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgData& d, const unsigned char* head,
-                          int z, int32_t styleOffset, int32_t blockOffset) {
+                          int z, const int32_t* offsets) {
   const uint16_t o = Options(head);
+  auto offset = [offsets](int table) { return offsets ? offsets[table] : 0; };
   for (size_t i = 0; i < kind.count; ++i) {
     const KDW_R12EntityField& f = kind.fields[i];
     if (f.option && f.form != E_EXTRUSION && !(o & f.option)) continue;
-    if (f.dwg == DWG_LOW_OPTIONS && head[7] != 0) continue;
+    if ((f.dwg == DWG_LOW_OPTIONS && head[7] != 0) || f.dwg == DWG_NEVER) continue;
     switch (f.form) {
       case E_XY: {
         double* p = &At<double>(r, f.member);
@@ -72,14 +78,16 @@ void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgD
         break;
       }
       case E_XYZ: d.Point(&At<double>(r, f.member), z); break;
+      case E_POINT3: d.Point(&At<double>(r, f.member), 1); break;
       case E_REAL: At<double>(r, f.member) = CR12Entity::ReadDouble(d); break;
       case E_ANGLE: At<double>(r, f.member) = d.Angle(); break;
       case E_SHORT: At<int16_t>(r, f.member) = CR12Entity::ReadShort(d); break;
       case E_BYTE:
       case E_SHAPE: At<int16_t>(r, f.member) = CR12Entity::ReadByte(d); break;
       case E_SBYTE: At<int8_t>(r, f.member) = int8_t(CR12Entity::ReadByte(d)); break;
-      case E_STYLE: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadByte(d) + styleOffset); break;
-      case E_BLOCK: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadShort(d) + blockOffset); break;
+      case E_STYLE: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadByte(d) + offset(KDW_XT_STYLE)); break;
+      case E_BLOCK: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadShort(d) + offset(KDW_XT_BLOCK)); break;
+      case E_DIMSTYLE: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadShort(d) + offset(KDW_XT_DIMSTYLE)); break;
       case E_TEXT: {
         char*& t = At<char*>(r, f.member);
         delete[] t;
@@ -93,6 +101,7 @@ void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgD
       case E_EXTRUSION:
         if (o & f.option) d.Point(r->common.extrusion, 1);
         break;
+      case E_OWNER: break;  // the reader notes its own record's place
     }
   }
 }
@@ -103,11 +112,13 @@ void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, in
   int zPoints = 0;
   for (size_t i = 0; i < kind.count; ++i) {
     const KDW_R12EntityField& f = kind.fields[i];
+    if (f.dwg == DWG_NEVER) continue;
     switch (f.form) {
       case E_XY:
+      case E_POINT3:
         if (!KDW_R12EntityFieldInDwg(f, e)) break;
         if (f.option) AddOption(head, f.option);
-        s += 16;
+        s += f.form == E_XY ? 16 : 24;
         break;
       case E_XYZ:
         s += 16;
@@ -120,13 +131,17 @@ void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, in
       case E_BYTE:
       case E_SBYTE:
       case E_STYLE:
+      case E_DIMSTYLE:
         if (!KDW_R12EntityFieldInDwg(f, e)) break;
         if (f.option) AddOption(head, f.option | f.also);
-        s += f.form == E_REAL || f.form == E_ANGLE ? 8 : f.form == E_SHORT ? 2 : 1;
+        s += f.form == E_REAL || f.form == E_ANGLE ? 8 : f.form == E_SHORT || f.form == E_DIMSTYLE ? 2 : 1;
         break;
       case E_BLOCK: s += 2; break;
       case E_SHAPE: s += 1; break;
+      case E_OWNER: s += 4; break;
       case E_TEXT: {
+        if (!KDW_R12EntityFieldInDwg(f, e)) break;
+        if (f.option) AddOption(head, f.option);
         const char* t = At<const char*>(e, f.member);
         s += 2 + int(t ? std::strlen(t) : 0);
         break;
@@ -145,25 +160,28 @@ void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, in
 }
 
 void KDW_R12EntityToDwg(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, const unsigned char* head, int noZ,
-                        KDW_ByteRun& b) {
+                        KDW_ByteRun& b, int32_t owner) {
   const uint16_t o = Options(head);
   for (size_t i = 0; i < kind.count; ++i) {
     const KDW_R12EntityField& f = kind.fields[i];
     if (f.option && !(o & f.option)) continue;
-    if (f.dwg == DWG_LOW_OPTIONS && head[7] != 0) continue;
+    if ((f.dwg == DWG_LOW_OPTIONS && head[7] != 0) || f.dwg == DWG_NEVER) continue;
     switch (f.form) {
       case E_XY:
-      case E_XYZ: {
+      case E_XYZ:
+      case E_POINT3: {
         const double* p = &At<double>(e, f.member);
         PutD(b, p[0]);
         PutD(b, p[1]);
-        if (f.form == E_XYZ && !noZ) PutD(b, p[2]);
+        if ((f.form == E_XYZ && !noZ) || f.form == E_POINT3) PutD(b, p[2]);
         break;
       }
       case E_REAL: PutD(b, At<double>(e, f.member)); break;
       case E_ANGLE: PutD(b, At<double>(e, f.member) * kPi / 180.0); break;
       case E_SHORT:
-      case E_BLOCK: PutLE<2>(b, uint16_t(At<int16_t>(e, f.member))); break;
+      case E_BLOCK:
+      case E_DIMSTYLE: PutLE<2>(b, uint16_t(At<int16_t>(e, f.member))); break;
+      case E_OWNER: PutLE<4>(b, uint32_t(owner)); break;
       case E_BYTE:
       case E_STYLE:
       case E_SHAPE: b.push_back(uint8_t(At<int16_t>(e, f.member))); break;

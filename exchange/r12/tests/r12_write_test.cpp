@@ -268,6 +268,54 @@ TEST(R12DwgEntity, BodiesOfTheTypes) {
   EXPECT_EQ(Slice(b, 8, 4), (Bytes{0x34, 0x12, 0, 0}));
 }
 
+// The size a record's fields add (the DWG size slot) is the body the
+// encoder writes, every optional field there: a DIMENSION's clone point and
+// a BLOCK's base point are x and y in the file, whatever their z.
+TEST(R12DwgEntity, SizeOfTheFieldsIsTheBodyWritten) {
+  std::string text = "<>", name = "DOOR", path = "C:\\X.DWG";
+  std::vector<CDB_ENTITY> cases;
+  CDB_ENTITY dim = Base(CDB_DIMENSION);
+  auto& m = dim.dimension;
+  for (double* p : {m.def_point, m.text_point, m.clone_point, m.def_point2, m.def_point3, m.def_point4, m.def_point5})
+    p[0] = p[1] = p[2] = 1.5;
+  m.dimtype = 1;
+  m.text = &text[0];
+  m.leader_length = m.angle = m.text_rotation = m.horizontal_dir = m.oblique = 30;
+  m.dimstyle = 2;
+  cases.push_back(dim);
+  CDB_ENTITY block = Base(CDB_BLOCK);
+  block.block.base_point[2] = 4;
+  block.block.name = &name[0];
+  block.block.xref_path = &path[0];
+  block.block.name2 = &name[0];
+  block.block.flags = 4;
+  cases.push_back(block);
+  CDB_ENTITY vp = Base(CDB_VIEWPORT);
+  vp.viewport.center[2] = 2;
+  vp.viewport.vport.status = 3;
+  cases.push_back(vp);
+  cases.push_back(Base(CDB_SEQEND));
+  cases.push_back(Base(CDB_ENDBLK));
+  for (const CDB_ENTITY& e : cases) {
+    SCOPED_TRACE(e.common.type);
+    unsigned char head[8];
+    int16_t size = 0;
+    CR12Entity::BuildDwgHead(e, head, &size);
+    KDW_R12AddDwgSize(e, &size, head);
+    CR12DwgEntityWriter w(nullptr);
+    int32_t at = 0;
+    if (e.common.type == CDB_BLOCK)
+      w.WriteBlockStart(e, &at);  // no file: the record is made all the same
+    else
+      EXPECT_EQ(w.Encode(e), 1);
+    const Bytes b = w.Bytes();
+    // The head, the extra byte and its data and the CRC are not the fields'.
+    const size_t extra = Flags(b) & 0x40 ? 1 + (b[8] & 0x02 ? 2 + U16(b, 9) : 0) : 0;
+    EXPECT_EQ(size_t(size), b.size() - 8 - extra - 2);
+    EXPECT_EQ(Options(b), unsigned(head[6] | head[7] << 8));
+  }
+}
+
 TEST(R12DwgEntity, ViewportExtendedData) {
   CDB_ENTITY vp = Base(CDB_VIEWPORT);
   auto& v = vp.viewport;
