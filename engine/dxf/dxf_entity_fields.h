@@ -1,9 +1,9 @@
 // The groups of the entity kinds, one row each, for the general reader and
 // the entity loop (dxf_entity_read.cpp) and the writer
 // (dxf_entity_write.cpp). The common groups before the first subclass
-// beyond AcDbEntity are every entity's (ReadDxfCommon, WriteDxfCommon);
-// a kind's thickness and extrusion stand in its rows where its writer
-// gives them.
+// beyond AcDbEntity are every entity's (kEntityCommon, which ReadDxfCommon
+// and WriteDxfCommon walk); a kind's thickness and extrusion stand in its
+// rows where its writer gives them.
 #pragma once
 
 #include "engine/dxf/dxf_fields.h"
@@ -12,6 +12,42 @@
 #include <iterator>
 
 namespace rwe_dxf_entities {
+
+// The groups every entity writes after its type: the handle (entered into
+// the drawing's as it is read), the reactors and the owner, the space (67
+// is the space being written, not the group read), layer and linetype by
+// name, colour, linetype scale, visibility and the R2000 lineweight (its
+// index kept beside it). The elevation, thickness and extrusion are read
+// here wherever they stand; a kind's rows write them.
+void TakeEntityHandle(CRweEntity& e);
+void KeepLineweightIndex(CRweEntity& e);
+bool ReadEntityBrackets(CRweEntity& e, int code);
+bool ReadEntityLayer(CRweEntity& e, int code);
+bool ReadEntityLtype(CRweEntity& e, int code);
+void WriteEntityReactors(const CRweEntity& e);
+void WriteEntitySpace(const CRweEntity& e);
+void WriteEntityLayer(const CRweEntity& e);
+void WriteEntityLtype(const CRweEntity& e);
+using Entity = RWE_DxfRows<CRweEntity>;
+inline constexpr RWE_DxfField<CRweEntity> kEntityCommon[] = {
+    Entity::Handle(5, &CRweEntity::handle).Then(TakeEntityHandle),
+    Entity::Own(102, ReadEntityBrackets, WriteEntityReactors),
+    Entity::Handle(330, &CRweEntity::owner).Repeated(),
+    Entity::Marker("AcDbEntity"),
+    Entity::I32(67, &CRweEntity::paperSpace).ReadOnly(),
+    Entity::Own(67, nullptr, WriteEntitySpace),
+    Entity::Own(8, ReadEntityLayer, WriteEntityLayer).AsText(),
+    Entity::Own(6, ReadEntityLtype, WriteEntityLtype).AsText(),
+    Entity::I16(62, &CRweEntity::color).Unless(-1),
+    Entity::Real(48, &CRweEntity::ltscale).Unless(1.0),
+    Entity::I16(60, &CRweEntity::invisible).Unless(0),
+    // By block (-2) and the default (-3) are written too; by layer (-1) is
+    // what a missing group means.
+    Entity::I16(370, &CRweEntity::lineweight).Unless(-1).R2000().Then(KeepLineweightIndex),
+    Entity::Real(38, &CRweEntity::elevation).ReadOnly(),
+    Entity::Real(39, &CRweEntity::thickness).ReadOnly(),
+    Entity::P3(210, &CRweEntity::extrusion).ReadOnly()};
+inline constexpr RWE_DxfRowIndex<400> kEntityCommonIndex{kEntityCommon};
 
 // The thickness and extrusion of the kinds that carry them, each left out
 // while it holds its default.
@@ -486,6 +522,7 @@ __attribute__((always_inline)) inline bool RWE_DxfStoreIntRow(E& e, int code, in
       e.*f.i32 = v;
     else
       e.*f.u8 = uint8_t(v);
+    if constexpr (f.then != nullptr) f.then(e);
     return true;
   } else {
     return false;

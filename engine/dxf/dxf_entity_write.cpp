@@ -20,31 +20,27 @@ void Deg(int code, double rad) { O().Real(code, RWE_RadToDeg(rad)); }
 
 }  // namespace
 
+// The common groups' own writers (their rows are kEntityCommon).
+void rwe_dxf_entities::WriteEntityReactors(const CRweEntity& e) {
+  if (!R2000() || !e.reactor) return;
+  CRweBitWriter& o = O();
+  o.Literal(102, "{ACAD_REACTORS");
+  o.Handle(330, e.reactor);
+  o.Literal(102, "}");
+}
+void rwe_dxf_entities::WriteEntitySpace(const CRweEntity&) {
+  if (RWE_DxfOut().space == 2) O().Int16(67, 1);
+}
+void rwe_dxf_entities::WriteEntityLayer(const CRweEntity& e) { RWE_DxfOut().LayerGroup(e.layer, true); }
+void rwe_dxf_entities::WriteEntityLtype(const CRweEntity& e) { RWE_DxfOut().LtypeGroup(e.ltype); }
+
 void CRweEntity::WriteDxfCommon(const char* type, bool outside) const {
-  const CRweEntity* e = this;
   CRweBitWriter& o = O();
   if (outside)
     o.Text(0, type);
   else
     o.Clean(0, type, std::strlen(type));
-  o.Handle(5, e->handle);
-  if (R2000() && e->reactor) {
-    o.Literal(102, "{ACAD_REACTORS");
-    o.Handle(330, e->reactor);
-    o.Literal(102, "}");
-  }
-  o.RepeatedHandle(330, e->owner);
-  o.Literal(100, "AcDbEntity");
-  RWE_DxfWrite& w = RWE_DxfOut();
-  if (w.space == 2) o.Int16(67, 1);
-  w.LayerGroup(e->layer, true);
-  w.LtypeGroup(e->ltype);
-  if (e->color != -1) o.Int16(62, e->color);
-  if (e->ltscale != 1.0) o.Real(48, e->ltscale);
-  if (e->invisible != 0) o.Int16(60, e->invisible);
-  // By block (-2) and the default (-3) too; by layer (-1) is what a missing
-  // group means. Lineweights are R2000's.
-  if (e->lineweight != -1 && R2000()) o.Int16(370, e->lineweight);
+  RWE_DxfWriteFields<rwe_dxf_entities::kEntityCommon>(*this);
 }
 
 void CRweEntity::WriteDxfExtrusion(bool always) const {
