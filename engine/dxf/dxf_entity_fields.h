@@ -49,6 +49,36 @@ inline constexpr RWE_DxfField<CRweEntity> kEntityCommon[] = {
     Entity::P3(210, &CRweEntity::extrusion).ReadOnly()};
 inline constexpr RWE_DxfRowIndex<400> kEntityCommonIndex{kEntityCommon};
 
+// The groups BLOCK and ENDBLK begin with after their type: handle, owner
+// (R2000's), space and layer by name ("0" for a layer not found).
+void EnterBlockHandle(CRweEntity& e);
+bool ReadBlockLayer(CRweEntity& e, int code);
+void WriteBlockLayer(const CRweEntity& e);
+inline constexpr RWE_DxfField<CRweEntity> kBlockEntityHead[] = {
+    Entity::Handle(5, &CRweEntity::handle).Then(EnterBlockHandle), Entity::Handle(330, &CRweEntity::owner).R2000(),
+    Entity::Marker("AcDbEntity"), Entity::Own(67, nullptr, WriteEntitySpace),
+    Entity::Own(8, ReadBlockLayer, WriteBlockLayer).AsText()};
+
+// A BLOCK's own groups, kept in its block record: the name (2, and again
+// as 3; read by the block reader, which finds the record by it), flags
+// (flags of an external or dependent block mark it loaded), base point and
+// the path as the file gave it (some writers put the name there).
+template <int code>
+void WriteBlockRecordName(const CRweBlockRecord& r);
+void KeepBlockLoaded(CRweBlockRecord& r);
+using BlockBegin = RWE_DxfRows<CRweBlockRecord>;
+inline constexpr RWE_DxfField<CRweBlockRecord> kBlockBegin[] = {
+    BlockBegin::Marker("AcDbBlockBegin"),
+    BlockBegin::Own(2, nullptr, WriteBlockRecordName<2>),
+    BlockBegin::I16(70, &CRweBlockRecord::flags).Then(KeepBlockLoaded),
+    BlockBegin::P3(10, &CRweBlockRecord::base),
+    BlockBegin::Own(3, nullptr, WriteBlockRecordName<3>),
+    BlockBegin::Text(1, &CRweBlockRecord::path)};
+inline constexpr RWE_DxfRowIndex<80> kBlockBeginIndex{kBlockBegin};
+
+// ENDBLK's one group of its own.
+inline constexpr RWE_DxfField<CRweEntity> kBlockEnd[] = {Entity::Marker("AcDbBlockEnd")};
+
 // The thickness and extrusion of the kinds that carry them, each left out
 // while it holds its default.
 template <class E>
@@ -522,7 +552,7 @@ __attribute__((always_inline)) inline bool RWE_DxfStoreIntRow(E& e, int code, in
       e.*f.i32 = v;
     else
       e.*f.u8 = uint8_t(v);
-    if constexpr (f.then != nullptr) f.then(e);
+    if constexpr (f.thens) f.then(e);
     return true;
   } else {
     return false;

@@ -58,7 +58,11 @@ struct RWE_DxfField {
   CRweVector3& (*p3at)(R&) = nullptr;  // a point of an array member
   double& (*realAt)(R&) = nullptr;     // a real of an array or point member
   bool (*read)(R&, int code) = nullptr;
-  bool reads = false;  // read is set (known at compile time wherever it is defined)
+  // Whether read and write are set, known at compile time in every file
+  // (a function's address is not, where it is only declared).
+  bool reads = false;
+  bool writes = false;
+  bool thens = false;  // then is set
   void (*write)(const R&) = nullptr;
   void (*then)(R&) = nullptr;  // what a read of the group does after storing it
   const char* marker = nullptr;
@@ -85,7 +89,11 @@ struct RWE_DxfField {
   constexpr RWE_DxfField Wide() const { return With(&RWE_DxfField::wide, true); }
   constexpr RWE_DxfField AsText() const { return With(&RWE_DxfField::textValue, true); }
   constexpr RWE_DxfField Repeated() const { return With(&RWE_DxfField::repeated, true); }
-  constexpr RWE_DxfField Then(void (*after)(R&)) const { return With(&RWE_DxfField::then, after); }
+  constexpr RWE_DxfField Then(void (*after)(R&)) const {
+    RWE_DxfField f = With(&RWE_DxfField::then, after);
+    f.thens = true;
+    return f;
+  }
   constexpr RWE_DxfField R2000() const { return With(&RWE_DxfField::release, RWE_REL_R2000); }
   constexpr RWE_DxfField ReadOnly() const { return With(&RWE_DxfField::release, RWE_REL_READ); }
   // Whether the group of this code is the row's (a point's every
@@ -146,15 +154,21 @@ struct RWE_DxfRows {
   // A group the kind reads and writes itself (either may be null: a group
   // only read, or a group, or groups, only written).
   static constexpr F Own(int code, bool (*read)(R&, int), void (*write)(const R&)) {
-    F f = Of(code, RWE_FIELD_OWN);
-    f.read = read;
-    f.reads = true;
+    F f = Own(code, read, nullptr);
     f.write = write;
+    f.writes = true;
     return f;
   }
   static constexpr F Own(int code, std::nullptr_t, void (*write)(const R&)) {
     F f = Of(code, RWE_FIELD_OWN);
     f.write = write;
+    f.writes = true;
+    return f;
+  }
+  static constexpr F Own(int code, bool (*read)(R&, int), std::nullptr_t) {
+    F f = Of(code, RWE_FIELD_OWN);
+    f.read = read;
+    f.reads = true;
     return f;
   }
   template <size_t N>
@@ -202,7 +216,7 @@ bool RWE_DxfReadRow(const RWE_DxfField<R>& f, R& r, int code) {
     case RWE_FIELD_SKIP: in.SkipGroupValue(); break;
     case RWE_FIELD_OWN: return f.read(r, code);
   }
-  if (f.then) f.then(r);
+  if (f.thens) f.then(r);
   return true;
 }
 
@@ -225,6 +239,11 @@ struct RWE_DxfRowIndex {
   template <class R, size_t Rows>
   constexpr explicit RWE_DxfRowIndex(const RWE_DxfField<R> (&rows)[Rows]) : row() {
     static_assert(Rows < 255, "a row index is one byte");
+    // Every code of the rows lies inside the index (a compile-time failure
+    // otherwise, as a constant made of a throw is no constant).
+    for (size_t i = 0; i < Rows; ++i)
+      if (rows[i].type != RWE_FIELD_MARKER && size_t(rows[i].code) + (rows[i].type == RWE_FIELD_P3 ? 20 : rows[i].type == RWE_FIELD_P2 ? 10 : 0) >= N)
+        throw "a row's code lies beyond the index";
     for (size_t c = 0; c < N; ++c)
       for (size_t i = 0; i < Rows; ++i)
         if (rows[i].Takes(int(c))) {
@@ -299,7 +318,7 @@ __attribute__((always_inline)) inline void RWE_DxfWriteField(const R& r) {
       else
         o.Handle(f.code, r.*f.handle);
     } else if constexpr (f.type == RWE_FIELD_OWN) {
-      if constexpr (f.write != nullptr) f.write(r);
+      if constexpr (f.writes) f.write(r);
     } else {
       o.Clean(f.code, f.marker, f.markerLength);
     }

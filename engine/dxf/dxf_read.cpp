@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/dxf/dxf_entity_fields.h"
 #include "engine/dxf/dxf_internal.h"
 #include "engine/dxf/dxf_records.h"
 #include "engine/model/strings.h"
@@ -741,75 +742,55 @@ static void AddBlockRecord(CRweDrawing* d, const char* name) {
   nr->state = 2;
 }
 
+void rwe_dxf_entities::EnterBlockHandle(CRweEntity& e) { RWE_DxfEnterHandle(e.handle); }
+bool rwe_dxf_entities::ReadBlockLayer(CRweEntity& e, int) {
+  const char* t = In().ReadValueText();
+  if (t) e.layer = RWE_CurrentDrawing()->layers.HandleByName(t);
+  return true;
+}
+void rwe_dxf_entities::KeepBlockLoaded(CRweBlockRecord& r) {
+  if (r.flags & (4 | 8 | 16 | 32)) r.loaded = 1;
+}
+
 int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
   CRweDrawing* d = RWE_CurrentDrawing();
   CRweBlock* b = this;
   *out = nullptr;
   CRweBitReader& in = In();
   CRweBlockRecord* r = nullptr;
-  const char* path = nullptr;
+  const char* path = nullptr;  // a path read goes to a record a later name finds
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
-    switch (code) {
-      case 2: {
-        char* name = RWE_DxfString();
-        RWE_StrUpper(name);
-        b->name = name;
-        if (IsR12(d)) {
-          if (!d->blocks.FindByName(name)) {
-            AddBlockRecord(d, name);
-          }
-          b->handle = RWE_DxfNewHandle();
-        } else if (!d->blocks.FindByName(name)) {
-          // A file of R13 or later whose BLOCK_RECORD table lacks the block
-          // (or which has none): its record is made, as other readers do,
-          // with a handle past every handle of the file.
-          if (!g_seededForBlocks) {
-            g_seededForBlocks = true;
-            SeedPastTheFileHandles(d);
-          }
+    if (code == 2) {
+      char* name = RWE_DxfString();
+      RWE_StrUpper(name);
+      b->name = name;
+      if (IsR12(d)) {
+        if (!d->blocks.FindByName(name)) {
           AddBlockRecord(d, name);
         }
-        r = d->blocks.FindByName(name);
-        if (!r) return -1;
-        if (path) r->path = path;
-        break;
-      }
-      case 1:
-        path = RWE_DxfString();
-        if (!r) return -1;
-        r->path = path;
-        break;
-      case 10:
-      case 20:
-      case 30: {
-        if (!r) return -1;
-        double v = in.ReadReal();
-        (code == 10 ? r->base.x : code == 20 ? r->base.y : r->base.z) = v;
-        break;
-      }
-      case 70:
-        if (!r) return -1;
-        r->flags = in.ReadShort();
-        if (r->flags & (4 | 8 | 16 | 32)) r->loaded = 1;
-        break;
-      default:
-        // The groups every entity has (layer, handle, owner).
-        if (code == 5 || code == 8 || code == 330 || code == 67 || code == 100 || code == 102) {
-          if (code == 5) {
-            b->handle = ReadEnteredHandle();
-          } else if (code == 8) {
-            const char* t = in.ReadValueText();
-            if (t) b->layer = d->layers.HandleByName(t);
-          } else if (code == 330) {
-            b->owner = in.ReadHandle();
-          } else {
-            in.SkipGroupValue();
-          }
-        } else {
-          in.SkipGroupValue();
+        b->handle = RWE_DxfNewHandle();
+      } else if (!d->blocks.FindByName(name)) {
+        // A file of R13 or later whose BLOCK_RECORD table lacks the block
+        // (or which has none): its record is made, as other readers do,
+        // with a handle past every handle of the file.
+        if (!g_seededForBlocks) {
+          g_seededForBlocks = true;
+          SeedPastTheFileHandles(d);
         }
-        break;
+        AddBlockRecord(d, name);
+      }
+      r = d->blocks.FindByName(name);
+      if (!r) return -1;
+      if (path) r->path = path;
+    } else if (RWE_DxfReadField(rwe_dxf_entities::kBlockEntityHead, *b, code)) {
+    } else if (rwe_dxf_entities::kBlockBeginIndex.Has(code)) {
+      // The record's groups come after its name.
+      if (!r) return -1;
+      RWE_DxfReadIndexed(rwe_dxf_entities::kBlockBegin, rwe_dxf_entities::kBlockBeginIndex, *r, code);
+      if (code == 1) path = r->path;
+    } else {
+      in.SkipGroupValue();
     }
   }
   if (code == 0 && r) {

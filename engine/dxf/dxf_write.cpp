@@ -11,6 +11,7 @@
 
 #include "engine/api/eed.h"
 #include "engine/api/registry.h"
+#include "engine/dxf/dxf_entity_fields.h"
 #include "engine/dxf/dxf_internal.h"
 #include "engine/dxf/dxf_records.h"
 #include "engine/model/strings.h"
@@ -453,52 +454,50 @@ void CRweBlockTable::WriteDxfTable() {
 
 // --- blocks ---
 
+void rwe_dxf_entities::WriteBlockLayer(const CRweEntity& e) {
+  const char* name = RWE_DxfOut().drawing->layers.NameOfHandle(e.layer);
+  O().Text(8, name ? name : "0");
+}
+template <int code>
+void rwe_dxf_entities::WriteBlockRecordName(const CRweBlockRecord& r) {
+  O().Text(code, RWE_DxfBlockName(&r));
+}
+
 namespace {
-// The groups BLOCK and ENDBLK begin with: type, handle, owner, space and
-// layer ("0" for a layer not found).
-void BlockEntityHead(const char* type, RWE_HANDLE handle, RWE_HANDLE owner, RWE_HANDLE layer) {
-  RWE_DxfWrite& w = RWE_DxfOut();
-  CRweBitWriter& o = w.out;
-  o.Text(0, type);
-  o.Handle(5, handle);
-  if (w.R2000()) o.Handle(330, owner);
-  o.Literal(100, "AcDbEntity");
-  if (w.space == 2) o.Int16(67, 1);
-  const char* name = w.drawing->layers.NameOfHandle(layer);
-  o.Text(8, name ? name : "0");
+// A BLOCK's or ENDBLK's type and the groups they begin with.
+void WriteBlockEntity(const char* type, const CRweEntity& e) {
+  O().Text(0, type);
+  RWE_DxfWriteFields<rwe_dxf_entities::kBlockEntityHead>(e);
+}
+// One the drawing does not hold: made for the write.
+template <class E>
+E BlockEntity(RWE_HANDLE handle, RWE_HANDLE owner, RWE_HANDLE layer) {
+  E e;
+  e.handle = handle, e.owner = owner, e.layer = layer;
+  return e;
 }
 }  // namespace
 
 int32_t CRweEndblk::WriteDxf() {
-  BlockEntityHead("ENDBLK", handle, owner, layer);
-  O().Literal(100, "AcDbBlockEnd");
+  WriteBlockEntity("ENDBLK", *this);
+  RWE_DxfWriteFields<rwe_dxf_entities::kBlockEnd>(*this);
   return 0;
 }
 
 void CRweBlockRecord::WriteDxfBlock(bool entities) {
   CRweBlockRecord& r = *this;
-  RWE_DxfWrite& w = RWE_DxfOut();
-  CRweBitWriter& o = w.out;
-  CRweDrawing* d = w.drawing;
+  CRweDrawing* d = RWE_DxfOut().drawing;
   if (Skip(r)) return;
   if (CRweBlock* b = r.blockEntity)
-    BlockEntityHead("BLOCK", b->handle, b->owner, b->layer);
+    WriteBlockEntity("BLOCK", *b);
   else
-    BlockEntityHead("BLOCK", r.blockHandle, r.handle, d->defaultLayer);
-  o.Literal(100, "AcDbBlockBegin");
-  o.Text(2, RWE_DxfBlockName(&r));
-  o.Int16(70, r.flags);
-  D()->WriteDxfPoint3(10, r.base.x, r.base.y, r.base.z);
-  o.Text(3, RWE_DxfBlockName(&r));
-  // The path as the file gave it (some writers put the name there).
-  o.Text(1, r.path ? r.path : "");
+    WriteBlockEntity("BLOCK", BlockEntity<CRweBlock>(r.blockHandle, r.handle, d->defaultLayer));
+  RWE_DxfWriteFields<rwe_dxf_entities::kBlockBegin>(r);
   if (entities && !r.loaded) WriteDxfEntities();
-  if (r.endblkEntity) {
+  if (r.endblkEntity)
     r.endblkEntity->WriteDxf();
-  } else {
-    BlockEntityHead("ENDBLK", r.endblkHandle, r.handle, d->defaultLayer);
-    o.Literal(100, "AcDbBlockEnd");
-  }
+  else
+    BlockEntity<CRweEndblk>(r.endblkHandle, r.handle, d->defaultLayer).WriteDxf();
 }
 
 // Model and paper space without their entities (the ENTITIES section has
