@@ -418,6 +418,34 @@ inline constexpr RWE_DxfField<CRweHatchEllipseEdge> kEllipseEdge[] = {
     EllipseEdge::Angle(51, &CRweHatchEllipseEdge::endAngle), EllipseEdge::I16(73, &CRweHatchEllipseEdge::ccw),
 };
 
+// HATCH: the elevation as the z of a point 10 (read as 30 alone), the
+// extrusion always, pattern name, solid and associative flags, the boundary
+// paths (91 on), style and pattern kind, the pattern's angle, scale and
+// lines (left out for SOLID), the pixel size where one is set and the seed
+// points (98 on); the paths, lines and seeds are read by the hatch reader.
+void WriteHatchElevation(const CRweHatch& h);
+void WriteHatchPaths(const CRweHatch& h);
+void WriteHatchPattern(const CRweHatch& h);
+void WriteHatchPixelSize(const CRweHatch& h);
+void WriteHatchSeeds(const CRweHatch& h);
+using Hatch = RWE_DxfRows<CRweHatch>;
+inline constexpr RWE_DxfField<CRweHatch> kHatch[] = {Hatch::Marker("AcDbHatch"),
+                                                     Hatch::Own(10, nullptr, WriteHatchElevation),
+                                                     Hatch::Real(30, &CRweHatch::elevation).ReadOnly(),
+                                                     Hatch::P3(210, &CRweHatch::extrusion),
+                                                     Hatch::Text(2, &CRweHatch::pattern),
+                                                     Hatch::U8(70, &CRweHatch::solidFill),
+                                                     Hatch::U8(71, &CRweHatch::associative),
+                                                     Hatch::Own(91, nullptr, WriteHatchPaths),
+                                                     Hatch::I16(75, &CRweHatch::hatchStyle),
+                                                     Hatch::I16(76, &CRweHatch::patternType),
+                                                     Hatch::Own(52, nullptr, WriteHatchPattern),
+                                                     Hatch::Angle(52, &CRweHatch::patternAngle).ReadOnly(),
+                                                     Hatch::Real(41, &CRweHatch::patternScale).ReadOnly(),
+                                                     Hatch::Own(47, nullptr, WriteHatchPixelSize),
+                                                     Hatch::Real(47, &CRweHatch::pixelSize).ReadOnly(),
+                                                     Hatch::Own(98, nullptr, WriteHatchSeeds)};
+
 // IMAGE: its clip boundary (91 the count, then a point 14 each) is read by
 // its reader, written by WriteImageClip.
 void WriteImageClip(const CRweImage& i);

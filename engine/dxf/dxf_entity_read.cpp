@@ -2168,21 +2168,8 @@ bool HatchState::Take(int c) {
 
 int32_t CRweHatch::ReadDxf() {
   HatchState st{this};
-  return ReadGroups(this, [this, &st](int c) {
-    CRweBitReader& in = In();
-    switch (c) {
-      case 2: pattern = RWE_DxfString(); return true;
-      case 30: elevation = in.ReadReal(); return true;
-      case 41: patternScale = in.ReadReal(); return true;
-      case 47: pixelSize = in.ReadReal(); return true;
-      case 52: patternAngle = RWE_DegToRad(in.ReadReal()); return true;
-      case 70: solidFill = uint8_t(in.ReadShort()); return true;
-      case 71: associative = uint8_t(in.ReadShort()); return true;
-      case 75: hatchStyle = in.ReadShort(); return true;
-      case 76: patternType = in.ReadShort(); return true;
-      default: return st.Take(c);
-    }
-  });
+  return ReadGroups(this,
+                    [this, &st](int c) { return RWE_DxfReadField(rwe_dxf_entities::kHatch, *this, c) || st.Take(c); });
 }
 
 // --- entity lists ---

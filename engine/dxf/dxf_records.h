@@ -185,4 +185,24 @@ inline constexpr RWE_DxfField<CRweClassRecord> kClass[] = {
     Class::Text(3, &CRweClassRecord::appName),     Class::I16(90, &CRweClassRecord::proxyCapability).Wide(),
     Class::Byte(280, &CRweClassRecord::wasZombie), Class::Byte(281, &CRweClassRecord::isEntity)};
 
+// What every object of the OBJECTS section begins with after its type: its
+// handle, its reactor in a bracket (the named-object dictionary has none),
+// and its owner; a dictionary then its marker and, in R2000 files, its
+// cloning flag. The objects keep these under names of their own, so the
+// writer hands them over in one place.
+struct RWE_DxfObjectHead {
+  RWE_HANDLE handle = 0;
+  RWE_HANDLE reactor = 0;
+  RWE_HANDLE owner = 0;
+  int16_t cloning = 0;
+  bool reactors = true;
+};
+void WriteObjectReactors(const RWE_DxfObjectHead& h);
+using Object = RWE_DxfRows<RWE_DxfObjectHead>;
+inline constexpr RWE_DxfField<RWE_DxfObjectHead> kObjectHead[] = {Object::Handle(5, &RWE_DxfObjectHead::handle),
+                                                                  Object::Own(102, nullptr, WriteObjectReactors),
+                                                                  Object::Handle(330, &RWE_DxfObjectHead::owner)};
+inline constexpr RWE_DxfField<RWE_DxfObjectHead> kDictionary[] = {
+    Object::Marker("AcDbDictionary"), Object::I16(281, &RWE_DxfObjectHead::cloning).R2000()};
+
 }  // namespace rwe_dxf_records

@@ -541,11 +541,10 @@ void CRweBlockRecord::WriteDxfEntities() const {
 
 namespace {
 
-void ReactorGroups(RWE_HANDLE reactor, bool write330) {
-  CRweBitWriter& o = O();
-  o.Literal(102, "{ACAD_REACTORS");
-  if (write330) o.Handle(330, reactor);
-  o.Literal(102, "}");
+// An object's type and the groups it begins with.
+void ObjectHead(const char* type, RWE_HANDLE handle, RWE_HANDLE reactor, RWE_HANDLE owner) {
+  O().Text(0, type);
+  RWE_DxfWriteFields<rwe_dxf_records::kObjectHead>(rwe_dxf_records::RWE_DxfObjectHead{handle, reactor, owner});
 }
 
 // The dictionary name of an image definition: its file's name without the
@@ -579,10 +578,7 @@ const char* ElementLtype(int16_t index) {
 int32_t CRweMlineStyle::WriteDxf() {
   CRweBitWriter& o = O();
   CRweDrawing* d = RWE_CurrentDrawing();
-  o.Literal(0, "MLINESTYLE");
-  o.Handle(5, handle);
-  ReactorGroups(d->namedObjects.FindHandle("ACAD_MLINESTYLE"), true);
-  o.Handle(330, owner);
+  ObjectHead("MLINESTYLE", handle, d->namedObjects.FindHandle("ACAD_MLINESTYLE"), owner);
   o.Literal(100, "AcDbMlineStyle");
   o.Text(2, name);
   o.Int16(70, flags);
@@ -601,41 +597,39 @@ int32_t CRweMlineStyle::WriteDxf() {
 }
 
 int32_t CRweLayout::WriteDxf() {
-  CRweBitWriter& o = O();
-  o.Literal(0, "LAYOUT");
-  o.Handle(5, handle);
-  ReactorGroups(further, true);
-  o.Handle(330, owner);
+  ObjectHead("LAYOUT", handle, further, owner);
   RWE_DxfWriteFields<rwe_dxf_records::kLayoutOwn>(*this);
   return 0;
 }
 
 void rwe_dxf_records::WriteLayoutName(const CRweLayout& l) { O().Text(1, l.name); }
+void rwe_dxf_records::WriteObjectReactors(const RWE_DxfObjectHead& h) {
+  if (!h.reactors) return;
+  CRweBitWriter& o = O();
+  o.Literal(102, "{ACAD_REACTORS");
+  o.Handle(330, h.reactor);
+  o.Literal(102, "}");
+}
 
 namespace {
 // The groups a dictionary object begins with: its type, handle, reactor,
-// owner and marker, and in R2000 output its cloning flag.
-void DictionaryHead(const char* type, RWE_HANDLE handle, RWE_HANDLE reactor, RWE_HANDLE owner, int16_t cloning) {
-  CRweBitWriter& o = O();
-  o.Text(0, type);
-  o.Handle(5, handle);
-  ReactorGroups(reactor, true);
-  o.Handle(330, owner);
-  o.Literal(100, "AcDbDictionary");
-  if (R2000()) o.Int16(281, cloning);
+// owner and marker, and in R2000 output its cloning flag; the named-object
+// dictionary's has no reactor.
+void DictionaryHead(const char* type, RWE_HANDLE handle, RWE_HANDLE reactor, RWE_HANDLE owner, int16_t cloning,
+                    bool reactors = true) {
+  O().Text(0, type);
+  const rwe_dxf_records::RWE_DxfObjectHead head{handle, reactor, owner, cloning, reactors};
+  RWE_DxfWriteFields<rwe_dxf_records::kObjectHead>(head);
+  RWE_DxfWriteFields<rwe_dxf_records::kDictionary>(head);
 }
 }  // namespace
 
 void CRweNamedObjectDictionary::WriteDxf() {
   CRweBitWriter& o = O();
   bool r2000 = R2000();
-  o.Literal(0, "DICTIONARY");
-  o.Handle(5, handle);
   // Objects name their owners in every release: a reader mends a dictionary
   // without one.
-  o.Handle(330, owner);
-  o.Literal(100, "AcDbDictionary");
-  if (r2000) o.Int16(281, cloning);
+  DictionaryHead("DICTIONARY", handle, 0, owner, cloning, false);
   for (int32_t i = 0; i < count && names && handles; ++i) {
     // R13 and R14 files have no layout, plot-settings or plot-style objects:
     // entries naming them would point at nothing.
@@ -699,10 +693,7 @@ void CRweDictionaryWithDefault::WriteDxf() {
   o.Literal(100, "AcDbDictionaryWithDefault");
   o.Handle(340, defaultEntry);
   // The entry's object: without it the dictionary names nothing.
-  o.Literal(0, "ACDBPLACEHOLDER");
-  o.Handle(5, normal);
-  ReactorGroups(handle, true);
-  o.Handle(330, handle);
+  ObjectHead("ACDBPLACEHOLDER", normal, handle, handle);
 }
 
 void CRweDrawing::WriteDxfObjectsSection() {
@@ -738,10 +729,7 @@ void CRweDrawing::WriteDxfObjectsSection() {
   }
   for (const CRweRawObject* r = d->rawObjects; r; r = r->next) {
     bool def = RWE_StrCmpNoCase(r->kind, "IMAGEDEF") == 0;
-    o.Text(0, r->kind);
-    o.Handle(5, r->handle);
-    ReactorGroups(def ? imageDict : r->owner, true);
-    o.Handle(330, def ? imageDict : r->owner);
+    ObjectHead(r->kind, r->handle, def ? imageDict : r->owner, def ? imageDict : r->owner);
     RWE_DxfWriteRawGroups(r->raw);
   }
   o.Literal(0, "ENDSEC");
