@@ -177,13 +177,18 @@ int NextZeroValue(const char** value) {
 
 // The groups every record takes: 5 handle, 2 name, 70 flags, 330 owner.
 int CRweObject::ReadDxfCommonGroup(int code) {
-  switch (code) {
-    case 5: handle = ReadEnteredHandle(); return 1;
-    case 2: name = RWE_DxfString(); return 1;
-    case 70: flags = In().ReadShort(); return 1;
-    case 330: owner = In().ReadHandle(); return 1;
-    default: return 0;
-  }
+  using namespace rwe_dxf_records;
+  return RWE_DxfReadField(kRecordHead, *this, code) || RWE_DxfReadField(kRecordName, *this, code) ||
+         RWE_DxfReadField(kRecordFlags, *this, code);
+}
+
+void rwe_dxf_records::EnterRecordHandle(CRweObject& r) { RWE_DxfEnterHandle(r.handle); }
+
+// The flags' low byte, with the values of a file's dimension styles that
+// the engine keeps as others.
+void rwe_dxf_records::KeepDimStyleFlags(CRweObject& r) {
+  const int16_t f = int16_t(int8_t(r.flags & 0xFF));
+  r.flags = f == 0 ? 4 : f == 64 ? 12 : f == 8 ? 2 : f;
 }
 
 // A record of an R12 file, or one its file gave no handle, gets a new one:
@@ -346,25 +351,15 @@ int ReadDimStyle(CRweDimStyleRecord* r) {
   int code;
   CRweBitReader& in = In();
   while ((code = in.ReadGroupCode()) > 0) {
-    switch (code) {
-      case 105: r->handle = ReadEnteredHandle(); break;
-      case 2: r->name = RWE_DxfString(); break;
-      case 70: {
-        int16_t f = int16_t(int8_t(in.ReadShort() & 0xFF));
-        r->flags = f == 0 ? 4 : f == 64 ? 12 : f == 8 ? 2 : f;
-        break;
-      }
-      case 330: r->owner = in.ReadHandle(); break;
-      default:
-        if (RWE_DxfReadField(rwe_dxf_records::kDimStyle, *r, code) ||
-            RWE_DxfReadField(rwe_dxf_records::kDimStyleTail, *r, code))
-          break;
-        if (code >= 1000)
-          CRweEntity::ReadDxfEed(code);
-        else
-          in.SkipGroupValue();
-        break;
-    }
+    using namespace rwe_dxf_records;
+    if (RWE_DxfReadField(kDimStyleHead, *r, code) || RWE_DxfReadField(kRecordName, *r, code) ||
+        RWE_DxfReadField(kDimStyleFlags, *r, code) || RWE_DxfReadField(kDimStyle, *r, code) ||
+        RWE_DxfReadField(kDimStyleTail, *r, code))
+      continue;
+    if (code >= 1000)
+      CRweEntity::ReadDxfEed(code);
+    else
+      in.SkipGroupValue();
   }
   return code;
 }

@@ -1,11 +1,30 @@
 // The groups of the table records, one row each, for the reader
-// (dxf_read.cpp) and the writer (dxf_write.cpp); a record's name, flags,
-// handle and owner are every record's and written by the table's writer.
+// (dxf_read.cpp) and the writer (dxf_write.cpp): first those every record
+// begins with (its handle, owner, name and flags), then each table's own.
 #pragma once
 
 #include "engine/dxf/dxf_fields.h"
 
 namespace rwe_dxf_records {
+
+// What every table record begins with after its type: its handle (entered
+// as the file's; a dimension style's is 105, as 5 is one of its values),
+// its owner (R2000's) and its table's marker; after the record's own
+// marker its name and flags (a dimension style's flags read to the values
+// the engine keeps).
+void EnterRecordHandle(CRweObject& r);
+void KeepDimStyleFlags(CRweObject& r);
+using Record = RWE_DxfRows<CRweObject>;
+inline constexpr RWE_DxfField<CRweObject> kRecordHead[] = {
+    Record::Handle(5, &CRweObject::handle).Then(EnterRecordHandle), Record::Handle(330, &CRweObject::owner).R2000(),
+    Record::Marker("AcDbSymbolTableRecord")};
+inline constexpr RWE_DxfField<CRweObject> kDimStyleHead[] = {
+    Record::Handle(105, &CRweObject::handle).Then(EnterRecordHandle), Record::Handle(330, &CRweObject::owner).R2000(),
+    Record::Marker("AcDbSymbolTableRecord")};
+inline constexpr RWE_DxfField<CRweObject> kRecordName[] = {Record::Text(2, &CRweObject::name)};
+inline constexpr RWE_DxfField<CRweObject> kRecordFlags[] = {Record::I16(70, &CRweObject::flags)};
+inline constexpr RWE_DxfField<CRweObject> kDimStyleFlags[] = {
+    Record::I16(70, &CRweObject::flags).Then(KeepDimStyleFlags)};
 
 using Vport = RWE_DxfRows<CRweVportRecord>;
 inline constexpr RWE_DxfField<CRweVportRecord> kVport[] = {Vport::P2(10, &CRweVportRecord::lowerLeft),

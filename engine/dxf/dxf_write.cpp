@@ -273,21 +273,19 @@ int32_t CRweDimStyleTable::WriteDxf() { WriteDxfTable("DIMSTYLE"); return 0; }
 
 namespace {
 
-// A record's type, handle (a dimension style's is 105), owner, markers and
-// name.
-void RecordHead(const CRweObject* r, const char* type, const char* marker, int handleCode, const char* name) {
+// A record's type, the groups of its head and its own marker.
+template <const auto& head = rwe_dxf_records::kRecordHead>
+void RecordHead(const CRweObject* r, const char* type, const char* marker) {
   CRweBitWriter& o = O();
   o.Text(0, type);
-  o.Handle(handleCode, r->handle);
-  if (R2000()) o.Handle(330, r->owner);
-  o.Literal(100, "AcDbSymbolTableRecord");
+  RWE_DxfWriteFields<head>(*r);
   o.Text(100, marker);
-  o.Text(2, name);
 }
 
 void RecordStart(const CRweObject* r, const char* type, const char* marker) {
-  RecordHead(r, type, marker, 5, r->name);
-  O().Int16(70, r->flags);
+  RecordHead(r, type, marker);
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordName>(*r);
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordFlags>(*r);
 }
 
 }  // namespace
@@ -349,8 +347,8 @@ int32_t CRweUcsRecord::WriteDxf() {
   o.Literal(100, "AcDbSymbolTableRecord");
   if (R2000()) o.Handle(330, owner);
   o.Literal(100, "AcDbUCSTableRecord");
-  o.Text(2, name);
-  o.Int16(70, flags);
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordName>(*this);
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordFlags>(*this);
   RWE_DxfWriteFields<rwe_dxf_records::kUcs>(*this);
   RWE_DxfWriteEed(this);
   return 0;
@@ -366,8 +364,9 @@ int32_t CRweVxRecord::WriteDxf() { return 0; }
 
 int32_t CRweDimStyleRecord::WriteDxf() {
   CRweBitWriter& o = O();
-  RecordHead(this, "DIMSTYLE", "AcDbDimStyleTableRecord", 105, name);
-  o.Int16(70, flags);
+  RecordHead<rwe_dxf_records::kDimStyleHead>(this, "DIMSTYLE", "AcDbDimStyleTableRecord");
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordName>(*this);
+  RWE_DxfWriteFields<rwe_dxf_records::kDimStyleFlags>(*this);
   RWE_DxfWriteFields<rwe_dxf_records::kDimStyle>(*this);
   o.Handle(340, DIMTXSTY ? DIMTXSTY : RWE_CurrentDrawing()->styles.GetRecordHandle(0));
   RWE_DxfWriteFields<rwe_dxf_records::kDimStyleTail>(*this);
@@ -398,7 +397,8 @@ const char* RWE_DxfBlockName(const CRweBlockRecord* r) {
 int32_t CRweBlockRecord::WriteDxf() {
   if (Skip(*this)) return 0;
   CRweBitWriter& o = O();
-  RecordHead(this, "BLOCK_RECORD", "AcDbBlockTableRecord", 5, RWE_DxfBlockName(this));
+  RecordHead(this, "BLOCK_RECORD", "AcDbBlockTableRecord");
+  o.Text(2, RWE_DxfBlockName(this));
   if (R2000()) {
     o.Handle(340, layout);
     for (int i = 0; i < previewCount && preview; ++i) PreviewChunk(preview[i]);
