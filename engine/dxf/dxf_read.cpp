@@ -217,42 +217,46 @@ int ReadRecordFields(CRweObject* r, Own own) {
   return code;
 }
 
-int ReadLayer(CRweLayerRecord* r) {
-  CRweDrawing* d = RWE_CurrentDrawing();
-  int code;
-  char* unknownLtype = nullptr;
-  while ((code = In().ReadGroupCode()) > 0) {
-    if (RecordGroup(r, code)) continue;
-    switch (code) {
-      case 6: {
-        const char* t = In().ReadValueText();
-        r->ltype = t ? d->ltypes.HandleByName(t) : 0;
-        unknownLtype = nullptr;
-        if (t && *t && !r->ltype) {
-          const size_t n = std::strlen(t) + 1;
-          unknownLtype = static_cast<char*>(RWE_DxfAlloc(int64_t(n), 1));
-          std::memcpy(unknownLtype, t, n);
-        }
-        break;
-      }
-      case 370: {
-        int16_t lw = In().ReadShort();
-        int16_t index = RWE_LineWeightToIndex(&lw);
-        if (index == 29) {
-          index = 31;
-          lw = RWE_LineWeightFromIndex(31);
-        }
-        r->lineweight = lw;
-        r->lineweightIndex = index;
-        break;
-      }
-      default:
-        if (!RWE_DxfReadField(rwe_dxf_records::kLayer, *r, code) &&
-            !RWE_DxfReadField(rwe_dxf_records::kLayer2000, *r, code))
-          In().SkipGroupValue();
-        break;
-    }
+// The linetype a layer names that no record had when it was read (kept
+// until the layer is read whole, its name then known).
+char* g_unknownLayerLtype = nullptr;
+
+}  // namespace
+
+bool rwe_dxf_records::ReadLayerLtype(CRweLayerRecord& r, int) {
+  const char* t = In().ReadValueText();
+  r.ltype = t ? RWE_CurrentDrawing()->ltypes.HandleByName(t) : 0;
+  g_unknownLayerLtype = nullptr;
+  if (t && *t && !r.ltype) {
+    const size_t n = std::strlen(t) + 1;
+    g_unknownLayerLtype = static_cast<char*>(RWE_DxfAlloc(int64_t(n), 1));
+    std::memcpy(g_unknownLayerLtype, t, n);
   }
+  return true;
+}
+
+// The lineweight read with the index it stands for (29 is none a file
+// gives: 31's).
+void rwe_dxf_records::KeepLayerLineweight(CRweLayerRecord& r) {
+  int16_t lw = r.lineweight;
+  int16_t index = RWE_LineWeightToIndex(&lw);
+  if (index == 29) {
+    index = 31;
+    lw = RWE_LineWeightFromIndex(31);
+  }
+  r.lineweight = lw;
+  r.lineweightIndex = index;
+}
+
+namespace {
+
+int ReadLayer(CRweLayerRecord* r) {
+  g_unknownLayerLtype = nullptr;
+  const int code = ReadRecordFields(r, [r](int c) {
+    return RWE_DxfReadField(rwe_dxf_records::kLayer, *r, c) || RWE_DxfReadField(rwe_dxf_records::kLayer2000, *r, c);
+  });
+  char* unknownLtype = g_unknownLayerLtype;
+  g_unknownLayerLtype = nullptr;
   if (unknownLtype && r->name) {
     auto* p = static_cast<PendingLayerLtype*>(RWE_DxfAlloc(1, sizeof(PendingLayerLtype)));
     *p = {r->name, unknownLtype, g_pendingLayerLtypes};

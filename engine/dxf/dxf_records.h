@@ -77,13 +77,19 @@ inline constexpr RWE_DxfField<CRweStyleRecord> kStyle[] = {
     Style::Real(42, &CRweStyleRecord::lastHeight),  Style::Text(3, &CRweStyleRecord::font),
     Style::Text(4, &CRweStyleRecord::bigFont)};
 
-// A layer's colour; its linetype (6) goes by name, then the R2000 groups
-// (the lineweight read through the index it stands for).
+// A layer's colour and its linetype by name (a name no record has yet is
+// resolved when the tables are read), then the R2000 groups (the
+// lineweight read with the index it stands for).
+bool ReadLayerLtype(CRweLayerRecord& r, int code);
+void WriteLayerLtype(const CRweLayerRecord& r);
+void KeepLayerLineweight(CRweLayerRecord& r);
 using Layer = RWE_DxfRows<CRweLayerRecord>;
-inline constexpr RWE_DxfField<CRweLayerRecord> kLayer[] = {Layer::I16(62, &CRweLayerRecord::color)};
-inline constexpr RWE_DxfField<CRweLayerRecord> kLayer2000[] = {Layer::I16(290, &CRweLayerRecord::plot).R2000(),
-                                                               Layer::I16(370, &CRweLayerRecord::lineweight).R2000(),
-                                                               Layer::Handle(390, &CRweLayerRecord::plotStyle).R2000()};
+inline constexpr RWE_DxfField<CRweLayerRecord> kLayer[] = {Layer::I16(62, &CRweLayerRecord::color),
+                                                           Layer::Own(6, ReadLayerLtype, WriteLayerLtype).AsText()};
+inline constexpr RWE_DxfField<CRweLayerRecord> kLayer2000[] = {
+    Layer::I16(290, &CRweLayerRecord::plot).R2000(),
+    Layer::I16(370, &CRweLayerRecord::lineweight).R2000().Then(KeepLayerLineweight),
+    Layer::Handle(390, &CRweLayerRecord::plotStyle).R2000()};
 
 // A linetype's description and alignment; its dash count (73) sizes the
 // dashes, then the pattern's length, then each dash: its length (49) starts

@@ -319,11 +319,14 @@ int32_t CRweLtypeRecord::WriteDxf() {
 int32_t CRweLayerRecord::WriteDxf() {
   RecordStart(this, "LAYER", "AcDbLayerTableRecord");
   RWE_DxfWriteFields<rwe_dxf_records::kLayer>(*this);
-  const char* lt = RWE_DxfOut().LtypeRecordName(ltype);
-  O().Text(6, lt ? lt : "");
   RWE_DxfWriteFields<rwe_dxf_records::kLayer2000>(*this);
   RWE_DxfWriteEed(this);
   return 0;
+}
+
+void rwe_dxf_records::WriteLayerLtype(const CRweLayerRecord& r) {
+  const char* lt = RWE_DxfOut().LtypeRecordName(r.ltype);
+  O().Text(6, lt ? lt : "");
 }
 
 int32_t CRweStyleRecord::WriteDxf() {
