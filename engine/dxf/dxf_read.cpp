@@ -449,17 +449,12 @@ int32_t CRweSymbolTable::ReadRecordDxf() {
 int32_t CRweSymbolTable::ReadDxfTableHead() {
   CRweBitReader& in = In();
   int code;
-  while ((code = in.ReadGroupCode()) > 0) {
-    switch (code) {
-      case 5: handle = ReadEnteredHandle(); break;
-      case 70: maxEntries = in.ReadShort(); break;
-      case 330: owner = in.ReadHandle(); break;
-      case 340: second = in.ReadHandle(); break;
-      default: in.SkipGroupValue(); break;
-    }
-  }
+  while ((code = in.ReadGroupCode()) > 0)
+    if (!RWE_DxfReadField(rwe_dxf_records::kTableHead, *this, code)) in.SkipGroupValue();
   return code;
 }
+
+void rwe_dxf_records::EnterTableHandle(CRweSymbolTable& t) { RWE_DxfEnterHandle(t.handle); }
 
 int32_t CRweSymbolTable::ReadDxfHead() {
   CRweDrawing* d = RWE_CurrentDrawing();

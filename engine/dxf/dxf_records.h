@@ -7,6 +7,17 @@
 
 namespace rwe_dxf_records {
 
+// A TABLE's head after its name: its handle (entered as the file's), owner
+// (R2000's) and marker; the entry count a file gives (70) and a second
+// handle (340, the dimension style table's) are read, the writer giving the
+// count of the records it writes.
+void EnterTableHandle(CRweSymbolTable& t);
+using Table = RWE_DxfRows<CRweSymbolTable>;
+inline constexpr RWE_DxfField<CRweSymbolTable> kTableHead[] = {
+    Table::Handle(5, &CRweSymbolTable::handle).Then(EnterTableHandle),
+    Table::Handle(330, &CRweSymbolTable::owner).R2000(), Table::Marker("AcDbSymbolTable"),
+    Table::I16(70, &CRweSymbolTable::maxEntries).ReadOnly(), Table::Handle(340, &CRweSymbolTable::second).ReadOnly()};
+
 // What every table record begins with after its type: its handle (entered
 // as the file's; a dimension style's is 105, as 5 is one of its values),
 // its owner (R2000's) and its table's marker; after the record's own

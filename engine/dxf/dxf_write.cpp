@@ -245,9 +245,7 @@ void CRweSymbolTable::WriteDxfTable(const char* name) {
   CRweBitWriter& o = O();
   o.Literal(0, "TABLE");
   o.Text(2, name);
-  o.Handle(5, t.handle);
-  if (R2000()) o.Handle(330, t.owner);
-  o.Literal(100, "AcDbSymbolTable");
+  RWE_DxfWriteFields<rwe_dxf_records::kTableHead>(t);
   o.Int16(70, RWE_StrCmpNoCase(name, "LTYPE") == 0 ? t.count - 2 : t.count);
   if (RWE_StrCmpNoCase(name, "DIMSTYLE") == 0 && R2000()) {
     auto& ds = static_cast<CRweDimStyleTable&>(t);
