@@ -1013,56 +1013,62 @@ int32_t RWE_ReadDxfDictionary() {
   return SkipToZero(in.ReadGroupCode());
 }
 
+namespace {
+// The element of the MLINESTYLE being read that its next groups describe.
+int g_mlineElement = 0;
+}  // namespace
+
+bool rwe_dxf_records::ReadMlineColor(CRweMlineStyle& s, int) {
+  CRweBitReader& in = In();
+  if (s.elementCount == 0)
+    s.fillColor = in.ReadShort();
+  else if (g_mlineElement < s.elementCount)
+    s.elements[g_mlineElement].color = in.ReadShort();
+  else
+    in.SkipGroupValue();
+  return true;
+}
+
+bool rwe_dxf_records::ReadMlineElementCount(CRweMlineStyle& s, int) {
+  int n = RWE_DxfCheckCount(In().ReadShort(), 12);
+  s.elementCount = n;
+  s.elements = static_cast<CRweMlineElement*>(RWE_DxfAlloc(n, sizeof(CRweMlineElement)));
+  for (int i = 0; i < n; ++i) {
+    s.elements[i].color = -1;
+    s.elements[i].ltypeIndex = 32767;
+  }
+  g_mlineElement = 0;
+  return true;
+}
+
+bool rwe_dxf_records::ReadMlineElementOffset(CRweMlineStyle& s, int) {
+  if (g_mlineElement < s.elementCount)
+    s.elements[g_mlineElement].offset = In().ReadReal();
+  else
+    In().SkipGroupValue();
+  return true;
+}
+
+bool rwe_dxf_records::ReadMlineElementLtype(CRweMlineStyle& s, int) {
+  if (g_mlineElement < s.elementCount) {
+    s.elements[g_mlineElement].ltypeIndex = RWE_CurrentDrawing()->ltypes.IndexOfName(In().ReadValueText());
+    ++g_mlineElement;
+  } else {
+    In().SkipGroupValue();
+  }
+  return true;
+}
+
 // One MLINESTYLE object.
 int32_t CRweMlineStyleTable::ReadRecordDxf() {
   CRweDrawing* d = RWE_CurrentDrawing();
   CRweBitReader& in = In();
   CRweMlineStyle* s = static_cast<CRweMlineStyle*>(d->mlineStyles.NewRecord());
   if (!s) throw CRweFailure(kRweOutOfMemory);
-  int element = 0;
+  g_mlineElement = 0;
   int code;
-  while ((code = in.ReadGroupCode()) > 0) {
-    if (s->ReadDxfCommonGroup(code)) continue;
-    switch (code) {
-      case 3: s->description = RWE_DxfString(); break;
-      case 51: s->startAngle = RWE_DegToRad(in.ReadReal()); break;
-      case 52: s->endAngle = RWE_DegToRad(in.ReadReal()); break;
-      case 71: {
-        int n = RWE_DxfCheckCount(in.ReadShort(), 12);
-        s->elementCount = n;
-        s->elements = static_cast<CRweMlineElement*>(RWE_DxfAlloc(n, sizeof(CRweMlineElement)));
-        for (int i = 0; i < n; ++i) {
-          s->elements[i].color = -1;
-          s->elements[i].ltypeIndex = 32767;
-        }
-        element = 0;
-        break;
-      }
-      case 62:
-        if (s->elementCount == 0)
-          s->fillColor = in.ReadShort();
-        else if (element < s->elementCount)
-          s->elements[element].color = in.ReadShort();
-        else
-          in.SkipGroupValue();
-        break;
-      case 49:
-        if (element < s->elementCount)
-          s->elements[element].offset = in.ReadReal();
-        else
-          in.SkipGroupValue();
-        break;
-      case 6:
-        if (element < s->elementCount) {
-          s->elements[element].ltypeIndex = d->ltypes.IndexOfName(in.ReadValueText());
-          ++element;
-        } else {
-          in.SkipGroupValue();
-        }
-        break;
-      default: in.SkipGroupValue(); break;
-    }
-  }
+  while ((code = in.ReadGroupCode()) > 0)
+    if (!s->ReadDxfCommonGroup(code) && !RWE_DxfReadField(rwe_dxf_records::kMlineStyle, *s, code)) in.SkipGroupValue();
   s->NewHandleIfR12();
   if (d->mlineStyles.AddRecord(s, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
   d->mlineStyles.pair[1] = d->namedObjects.handle;

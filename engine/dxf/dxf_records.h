@@ -214,6 +214,27 @@ inline constexpr RWE_DxfField<CRweLayout> kLayoutOwn[] = {Layout::Marker("AcDbPl
                                                           Layout::Handle(345, &LO::baseUcs).ReadOnly(),
                                                           Layout::Handle(346, &LO::namedUcs).ReadOnly()};
 
+// An MLINESTYLE object's marker (before its name and flags), then its
+// description, fill colour (62 before the element count; after it each
+// element's), its angles, then the element count (71) and each element's
+// offset (49), colour and linetype by name (6), which end it.
+bool ReadMlineColor(CRweMlineStyle& s, int code);
+bool ReadMlineElementCount(CRweMlineStyle& s, int code);
+bool ReadMlineElementOffset(CRweMlineStyle& s, int code);
+bool ReadMlineElementLtype(CRweMlineStyle& s, int code);
+void WriteMlineFill(const CRweMlineStyle& s);
+void WriteMlineElements(const CRweMlineStyle& s);
+using MlineStyle = RWE_DxfRows<CRweMlineStyle>;
+inline constexpr RWE_DxfField<CRweMlineStyle> kMlineStyleMarker[] = {MlineStyle::Marker("AcDbMlineStyle")};
+inline constexpr RWE_DxfField<CRweMlineStyle> kMlineStyle[] = {
+    MlineStyle::Text(3, &CRweMlineStyle::description),
+    MlineStyle::Own(62, ReadMlineColor, WriteMlineFill),
+    MlineStyle::Angle(51, &CRweMlineStyle::startAngle),
+    MlineStyle::Angle(52, &CRweMlineStyle::endAngle),
+    MlineStyle::Own(71, ReadMlineElementCount, WriteMlineElements),
+    MlineStyle::Own(49, ReadMlineElementOffset, nullptr),
+    MlineStyle::Own(6, ReadMlineElementLtype, nullptr).AsText()};
+
 // A CLASS of the CLASSES section.
 using Class = RWE_DxfRows<CRweClassRecord>;
 inline constexpr RWE_DxfField<CRweClassRecord> kClass[] = {

@@ -577,24 +577,26 @@ const char* ElementLtype(int16_t index) {
 }  // namespace
 
 int32_t CRweMlineStyle::WriteDxf() {
-  CRweBitWriter& o = O();
   CRweDrawing* d = RWE_CurrentDrawing();
   ObjectHead("MLINESTYLE", handle, d->namedObjects.FindHandle("ACAD_MLINESTYLE"), owner);
-  o.Literal(100, "AcDbMlineStyle");
-  o.Text(2, name);
-  o.Int16(70, flags);
-  o.Text(3, description);
-  o.Int16(62, fillColor);
-  o.Real(51, RWE_RadToDeg(startAngle));
-  o.Real(52, RWE_RadToDeg(endAngle));
-  int16_t n = int16_t(elementCount);
-  o.Int16(71, n);
-  for (int i = 0; i < n && elements; ++i) {
-    o.Real(49, elements[i].offset);
-    o.Int16(62, elements[i].color);
-    o.Text(6, ElementLtype(elements[i].ltypeIndex));
-  }
+  RWE_DxfWriteFields<rwe_dxf_records::kMlineStyleMarker>(*this);
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordName>(*this);
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordFlags>(*this);
+  RWE_DxfWriteFields<rwe_dxf_records::kMlineStyle>(*this);
   return 0;
+}
+
+void rwe_dxf_records::WriteMlineFill(const CRweMlineStyle& s) { O().Int16(62, s.fillColor); }
+
+void rwe_dxf_records::WriteMlineElements(const CRweMlineStyle& s) {
+  CRweBitWriter& o = O();
+  int16_t n = int16_t(s.elementCount);
+  o.Int16(71, n);
+  for (int i = 0; i < n && s.elements; ++i) {
+    o.Real(49, s.elements[i].offset);
+    o.Int16(62, s.elements[i].color);
+    o.Text(6, ElementLtype(s.elements[i].ltypeIndex));
+  }
 }
 
 int32_t CRweLayout::WriteDxf() {
