@@ -285,6 +285,22 @@ void ResolvePendingLayerLtypes(CRweDrawing* d) {
 }
 }  // namespace
 
+}  // namespace
+
+// The dash count sizes the dashes and their shapes' styles.
+bool rwe_dxf_records::ReadLtypeDashCount(CRweLtypeRecord& r, int) {
+  int n = In().ReadShort() & 0xFF;
+  r.dashCount = uint8_t(RWE_DxfCheckCount(n, 4));
+  if (r.dashCount) {
+    r.dashes = static_cast<CRweDash*>(RWE_DxfAlloc(r.dashCount, sizeof(CRweDash)));
+    r.dashStyles = static_cast<RWE_HANDLE*>(RWE_DxfAlloc(r.dashCount, sizeof(RWE_HANDLE)));
+    for (int i = 0; i < r.dashCount; ++i) r.dashes[i].scale = 1.0;
+  }
+  return true;
+}
+
+namespace {
+
 int ReadLtype(CRweLtypeRecord* r) {
   int code;
   int dash = -1;
@@ -292,16 +308,6 @@ int ReadLtype(CRweLtypeRecord* r) {
     if (RecordGroup(r, code)) continue;
     bool inDash = dash >= 0 && dash < r->dashCount;
     switch (code) {
-      case 73: {
-        int n = In().ReadShort() & 0xFF;
-        r->dashCount = uint8_t(RWE_DxfCheckCount(n, 4));
-        if (r->dashCount) {
-          r->dashes = static_cast<CRweDash*>(RWE_DxfAlloc(r->dashCount, sizeof(CRweDash)));
-          r->dashStyles = static_cast<RWE_HANDLE*>(RWE_DxfAlloc(r->dashCount, sizeof(RWE_HANDLE)));
-          for (int i = 0; i < r->dashCount; ++i) r->dashes[i].scale = 1.0;
-        }
-        break;
-      }
       case 49:
         ++dash;
         if (dash < r->dashCount)

@@ -102,12 +102,15 @@ inline constexpr RWE_DxfField<CRweLayerRecord> kLayer2000[] = {
     Layer::I16(370, &CRweLayerRecord::lineweight).R2000().Then(KeepLayerLineweight),
     Layer::Handle(390, &CRweLayerRecord::plotStyle).R2000()};
 
-// A linetype's description and alignment; its dash count (73) sizes the
+// A linetype's description, alignment and dash count (73), which sizes the
 // dashes, then the pattern's length, then each dash: its length (49) starts
 // it, then these, its shape's style (340) beside them.
+bool ReadLtypeDashCount(CRweLtypeRecord& r, int code);
+void WriteLtypeDashCount(const CRweLtypeRecord& r);
 using Ltype = RWE_DxfRows<CRweLtypeRecord>;
 inline constexpr RWE_DxfField<CRweLtypeRecord> kLtype[] = {Ltype::Text(3, &CRweLtypeRecord::description),
-                                                           Ltype::I16(72, &CRweLtypeRecord::alignment)};
+                                                           Ltype::I16(72, &CRweLtypeRecord::alignment),
+                                                           Ltype::Own(73, ReadLtypeDashCount, WriteLtypeDashCount)};
 inline constexpr RWE_DxfField<CRweLtypeRecord> kLtypeLength[] = {Ltype::Real(40, &CRweLtypeRecord::patternLength)};
 using Dash = RWE_DxfRows<CRweDash>;
 inline constexpr RWE_DxfField<CRweDash> kDash[] = {Dash::I16(74, &CRweDash::complexType),

@@ -301,7 +301,6 @@ int32_t CRweLtypeRecord::WriteDxf() {
   RecordStart(this, "LTYPE", "AcDbLinetypeTableRecord");
   CRweBitWriter& o = O();
   RWE_DxfWriteFields<kLtype>(*this);
-  o.Int16(73, dashCount);
   RWE_DxfWriteFields<kLtypeLength>(*this);
   for (int i = 0; i < dashCount && dashes; ++i) {
     const CRweDash& dd = dashes[i];
@@ -313,6 +312,8 @@ int32_t CRweLtypeRecord::WriteDxf() {
   RWE_DxfWriteEed(this);
   return 0;
 }
+
+void rwe_dxf_records::WriteLtypeDashCount(const CRweLtypeRecord& r) { O().Int16(73, r.dashCount); }
 
 int32_t CRweLayerRecord::WriteDxf() {
   RecordStart(this, "LAYER", "AcDbLayerTableRecord");
