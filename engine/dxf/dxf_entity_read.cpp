@@ -458,19 +458,8 @@ bool rwe_dxf_entities::ReadEntityLtype(CRweEntity& e, int) {
 // A bracket of groups (102): the reactors' handle, or an owner in any other
 // bracket.
 bool rwe_dxf_entities::ReadEntityBrackets(CRweEntity& e, int) {
-  CRweBitReader& in = In();
-  const char* t = in.ReadValueText();
-  bool reactors = t && RWE_StrCmpNoCase(t, "{ACAD_REACTORS") == 0;
-  int next = in.ReadGroupCode();
-  if (next == 330) {
-    RWE_HANDLE h = in.ReadHandle();
-    if (reactors)
-      e.reactor = h;
-    else
-      e.owner = h;
-  } else if (next >= 0) {
-    in.SkipGroupValue();
-  }
+  const int next = RWE_DxfReadBracket(&e.reactor, &e.owner);
+  if (next != 330 && next >= 0) In().SkipGroupValue();
   return true;
 }
 

@@ -857,11 +857,7 @@ int CRweDrawing::ReadDxfBlocks() {
 
 // --- OBJECTS ---
 
-namespace {
-
-// A 102 group: its text, then a 330 into reactor or owner. Returns the code
-// to handle next (0 consumed).
-int ReactorPair(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
+int RWE_DxfReadBracket(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
   CRweBitReader& in = In();
   const char* t = in.ReadValueText();
   bool reactors = t && RWE_StrCmpNoCase(t, "{ACAD_REACTORS") == 0;
@@ -872,9 +868,17 @@ int ReactorPair(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
       *reactor = h;
     else
       *owner = h;
-    return 0;
   }
   return code;
+}
+
+namespace {
+
+// A 102 group of an object: the code to handle next (0 when the bracket's
+// 330 was read).
+int ReactorPair(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
+  const int code = RWE_DxfReadBracket(reactor, owner);
+  return code == 330 ? 0 : code;
 }
 
 }  // namespace
