@@ -31,21 +31,15 @@ void WriteEntityLtype(const CRweEntity& e);
 using Entity = RWE_DxfRows<CRweEntity>;
 inline constexpr RWE_DxfField<CRweEntity> kEntityCommon[] = {
     Entity::Handle(5, &CRweEntity::handle).Then(TakeEntityHandle),
-    Entity::Own(102, ReadEntityBrackets, WriteEntityReactors),
-    Entity::Handle(330, &CRweEntity::owner).Repeated(),
-    Entity::Marker("AcDbEntity"),
-    Entity::I32(67, &CRweEntity::paperSpace).ReadOnly(),
-    Entity::Own(67, nullptr, WriteEntitySpace),
-    Entity::Own(8, ReadEntityLayer, WriteEntityLayer).AsText(),
-    Entity::Own(6, ReadEntityLtype, WriteEntityLtype).AsText(),
-    Entity::I16(62, &CRweEntity::color).Unless(-1),
-    Entity::Real(48, &CRweEntity::ltscale).Unless(1.0),
-    Entity::I16(60, &CRweEntity::invisible).Unless(0),
+    Entity::Own(102, ReadEntityBrackets, WriteEntityReactors), Entity::Handle(330, &CRweEntity::owner).Repeated(),
+    Entity::Marker("AcDbEntity"), Entity::I32(67, &CRweEntity::paperSpace).ReadOnly(),
+    Entity::Own(67, nullptr, WriteEntitySpace), Entity::Own(8, ReadEntityLayer, WriteEntityLayer).AsText(),
+    Entity::Own(6, ReadEntityLtype, WriteEntityLtype).AsText(), Entity::I16(62, &CRweEntity::color).Unless(-1),
+    Entity::Real(48, &CRweEntity::ltscale).Unless(1.0), Entity::I16(60, &CRweEntity::invisible).Unless(0),
     // By block (-2) and the default (-3) are written too; by layer (-1) is
     // what a missing group means.
     Entity::I16(370, &CRweEntity::lineweight).Unless(-1).R2000().Then(KeepLineweightIndex),
-    Entity::Real(38, &CRweEntity::elevation).ReadOnly(),
-    Entity::Real(39, &CRweEntity::thickness).ReadOnly(),
+    Entity::Real(38, &CRweEntity::elevation).ReadOnly(), Entity::Real(39, &CRweEntity::thickness).ReadOnly(),
     Entity::P3(210, &CRweEntity::extrusion).ReadOnly()};
 inline constexpr RWE_DxfRowIndex<400> kEntityCommonIndex{kEntityCommon};
 

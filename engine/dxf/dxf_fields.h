@@ -45,7 +45,7 @@ struct RWE_DxfField {
   bool low8 = false;       // a 16-bit group kept to its low 8 bits
   bool textValue = false;  // a group of the kind's own whose value is a text
   bool wide = false;       // an int16_t kept from a 32-bit group, written as one
-  bool repeated = false;     // a handle most records of a run repeat (the writer keeps its bytes)
+  bool repeated = false;   // a handle most records of a run repeat (the writer keeps its bytes)
   double def[3] = {0.0, 0.0, 0.0};
   double R::*real = nullptr;
   CRweVector2 R::*p2 = nullptr;
@@ -241,9 +241,11 @@ struct RWE_DxfRowIndex {
     static_assert(Rows < 255, "a row index is one byte");
     // Every code of the rows lies inside the index (a compile-time failure
     // otherwise, as a constant made of a throw is no constant).
-    for (size_t i = 0; i < Rows; ++i)
-      if (rows[i].type != RWE_FIELD_MARKER && size_t(rows[i].code) + (rows[i].type == RWE_FIELD_P3 ? 20 : rows[i].type == RWE_FIELD_P2 ? 10 : 0) >= N)
-        throw "a row's code lies beyond the index";
+    for (size_t i = 0; i < Rows; ++i) {
+      const RWE_DXF_FIELD t = rows[i].type;
+      const size_t last = size_t(rows[i].code) + (t == RWE_FIELD_P3 ? 20 : t == RWE_FIELD_P2 ? 10 : 0);
+      if (t != RWE_FIELD_MARKER && last >= N) throw "a row's code lies beyond the index";
+    }
     for (size_t c = 0; c < N; ++c)
       for (size_t i = 0; i < Rows; ++i)
         if (rows[i].Takes(int(c))) {
