@@ -1,9 +1,9 @@
 // The groups of the entity kinds, one row each, for the general reader and
 // the entity loop (dxf_entity_read.cpp) and the writer
 // (dxf_entity_write.cpp). The common groups before the first subclass
-// beyond AcDbEntity are every entity's (ReadDxfCommon, WriteDxfCommon);
-// a kind's thickness and extrusion stand in its rows where its writer
-// gives them.
+// beyond AcDbEntity are every entity's (kEntityCommon, which ReadDxfCommon
+// and WriteDxfCommon walk); a kind's thickness and extrusion stand in its
+// rows where its writer gives them.
 #pragma once
 
 #include "engine/dxf/dxf_fields.h"
@@ -12,6 +12,66 @@
 #include <iterator>
 
 namespace rwe_dxf_entities {
+
+// The groups every entity writes after its type: the handle (entered into
+// the drawing's as it is read), the reactors and the owner, the space (67
+// is the space being written, not the group read), layer and linetype by
+// name, colour, linetype scale, visibility and the R2000 lineweight (its
+// index kept beside it). The elevation, thickness and extrusion are read
+// here wherever they stand; a kind's rows write them.
+void TakeEntityHandle(CRweEntity& e);
+void KeepLineweightIndex(CRweEntity& e);
+bool ReadEntityBrackets(CRweEntity& e, int code);
+bool ReadEntityLayer(CRweEntity& e, int code);
+bool ReadEntityLtype(CRweEntity& e, int code);
+void WriteEntityReactors(const CRweEntity& e);
+void WriteEntitySpace(const CRweEntity& e);
+void WriteEntityLayer(const CRweEntity& e);
+void WriteEntityLtype(const CRweEntity& e);
+using Entity = RWE_DxfRows<CRweEntity>;
+inline constexpr RWE_DxfField<CRweEntity> kEntityCommon[] = {
+    Entity::Handle(5, &CRweEntity::handle).Then(TakeEntityHandle),
+    Entity::Own(102, ReadEntityBrackets, WriteEntityReactors), Entity::Handle(330, &CRweEntity::owner).Repeated(),
+    Entity::Marker("AcDbEntity"), Entity::I32(67, &CRweEntity::paperSpace).ReadOnly(),
+    Entity::Own(67, nullptr, WriteEntitySpace), Entity::Own(8, ReadEntityLayer, WriteEntityLayer).AsText(),
+    Entity::Own(6, ReadEntityLtype, WriteEntityLtype).AsText(), Entity::I16(62, &CRweEntity::color).Unless(-1),
+    Entity::Real(48, &CRweEntity::ltscale).Unless(1.0), Entity::I16(60, &CRweEntity::invisible).Unless(0),
+    // By block (-2) and the default (-3) are written too; by layer (-1) is
+    // what a missing group means.
+    Entity::I16(370, &CRweEntity::lineweight).Unless(-1).R2000().Then(KeepLineweightIndex),
+    Entity::Real(38, &CRweEntity::elevation).ReadOnly(), Entity::Real(39, &CRweEntity::thickness).ReadOnly(),
+    Entity::P3(210, &CRweEntity::extrusion).ReadOnly()};
+inline constexpr RWE_DxfRowIndex<400> kEntityCommonIndex{kEntityCommon};
+
+// The groups BLOCK and ENDBLK begin with after their type: handle, owner
+// (R2000's), space and layer by name ("0" for a layer not found).
+void EnterBlockHandle(CRweEntity& e);
+bool ReadBlockLayer(CRweEntity& e, int code);
+void WriteBlockLayer(const CRweEntity& e);
+inline constexpr RWE_DxfField<CRweEntity> kBlockEntityHead[] = {
+    Entity::Handle(5, &CRweEntity::handle).Then(EnterBlockHandle), Entity::Handle(330, &CRweEntity::owner).R2000(),
+    Entity::Marker("AcDbEntity"), Entity::Own(67, nullptr, WriteEntitySpace),
+    Entity::Own(8, ReadBlockLayer, WriteBlockLayer).AsText()};
+
+// A BLOCK's own groups, kept in its block record: the name (2, and again
+// as 3; read by the block reader, which finds the record by it), flags
+// (flags of an external or dependent block mark it loaded), base point and
+// the path as the file gave it (some writers put the name there).
+template <int code>
+void WriteBlockRecordName(const CRweBlockRecord& r);
+void KeepBlockLoaded(CRweBlockRecord& r);
+using BlockBegin = RWE_DxfRows<CRweBlockRecord>;
+inline constexpr RWE_DxfField<CRweBlockRecord> kBlockBegin[] = {
+    BlockBegin::Marker("AcDbBlockBegin"),
+    BlockBegin::Own(2, nullptr, WriteBlockRecordName<2>),
+    BlockBegin::I16(70, &CRweBlockRecord::flags).Then(KeepBlockLoaded),
+    BlockBegin::P3(10, &CRweBlockRecord::base),
+    BlockBegin::Own(3, nullptr, WriteBlockRecordName<3>),
+    BlockBegin::Text(1, &CRweBlockRecord::path)};
+inline constexpr RWE_DxfRowIndex<80> kBlockBeginIndex{kBlockBegin};
+
+// ENDBLK's one group of its own.
+inline constexpr RWE_DxfField<CRweEntity> kBlockEnd[] = {Entity::Marker("AcDbBlockEnd")};
 
 // The thickness and extrusion of the kinds that carry them, each left out
 // while it holds its default.
@@ -352,6 +412,34 @@ inline constexpr RWE_DxfField<CRweHatchEllipseEdge> kEllipseEdge[] = {
     EllipseEdge::Angle(51, &CRweHatchEllipseEdge::endAngle), EllipseEdge::I16(73, &CRweHatchEllipseEdge::ccw),
 };
 
+// HATCH: the elevation as the z of a point 10 (read as 30 alone), the
+// extrusion always, pattern name, solid and associative flags, the boundary
+// paths (91 on), style and pattern kind, the pattern's angle, scale and
+// lines (left out for SOLID), the pixel size where one is set and the seed
+// points (98 on); the paths, lines and seeds are read by the hatch reader.
+void WriteHatchElevation(const CRweHatch& h);
+void WriteHatchPaths(const CRweHatch& h);
+void WriteHatchPattern(const CRweHatch& h);
+void WriteHatchPixelSize(const CRweHatch& h);
+void WriteHatchSeeds(const CRweHatch& h);
+using Hatch = RWE_DxfRows<CRweHatch>;
+inline constexpr RWE_DxfField<CRweHatch> kHatch[] = {Hatch::Marker("AcDbHatch"),
+                                                     Hatch::Own(10, nullptr, WriteHatchElevation),
+                                                     Hatch::Real(30, &CRweHatch::elevation).ReadOnly(),
+                                                     Hatch::P3(210, &CRweHatch::extrusion),
+                                                     Hatch::Text(2, &CRweHatch::pattern),
+                                                     Hatch::U8(70, &CRweHatch::solidFill),
+                                                     Hatch::U8(71, &CRweHatch::associative),
+                                                     Hatch::Own(91, nullptr, WriteHatchPaths),
+                                                     Hatch::I16(75, &CRweHatch::hatchStyle),
+                                                     Hatch::I16(76, &CRweHatch::patternType),
+                                                     Hatch::Own(52, nullptr, WriteHatchPattern),
+                                                     Hatch::Angle(52, &CRweHatch::patternAngle).ReadOnly(),
+                                                     Hatch::Real(41, &CRweHatch::patternScale).ReadOnly(),
+                                                     Hatch::Own(47, nullptr, WriteHatchPixelSize),
+                                                     Hatch::Real(47, &CRweHatch::pixelSize).ReadOnly(),
+                                                     Hatch::Own(98, nullptr, WriteHatchSeeds)};
+
 // IMAGE: its clip boundary (91 the count, then a point 14 each) is read by
 // its reader, written by WriteImageClip.
 void WriteImageClip(const CRweImage& i);
@@ -486,6 +574,7 @@ __attribute__((always_inline)) inline bool RWE_DxfStoreIntRow(E& e, int code, in
       e.*f.i32 = v;
     else
       e.*f.u8 = uint8_t(v);
+    if constexpr (f.thens) f.then(e);
     return true;
   } else {
     return false;

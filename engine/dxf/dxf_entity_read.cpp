@@ -441,64 +441,41 @@ void RWE_DxfBindPendingEed() {
   g_pendingEnd = &g_pendingFirst;
 }
 
+// The common groups' own readers (their rows are kEntityCommon).
+void rwe_dxf_entities::TakeEntityHandle(CRweEntity& e) { EnterEntityHandle(e.handle); }
+void rwe_dxf_entities::KeepLineweightIndex(CRweEntity& e) {
+  int16_t copy = e.lineweight;
+  e.lineweightIndex = RWE_LineWeightToIndex(&copy);
+}
+bool rwe_dxf_entities::ReadEntityLayer(CRweEntity& e, int) {
+  e.layer = LayerOf(In().ReadValueText());
+  return true;
+}
+bool rwe_dxf_entities::ReadEntityLtype(CRweEntity& e, int) {
+  e.ltype = LtypeOf(In().ReadValueText());
+  return true;
+}
+// A bracket of groups (102): the reactors' handle, or an owner in any other
+// bracket.
+bool rwe_dxf_entities::ReadEntityBrackets(CRweEntity& e, int) {
+  const int next = RWE_DxfReadBracket(&e.reactor, &e.owner);
+  if (next != 330 && next >= 0) In().SkipGroupValue();
+  return true;
+}
+
 // The groups common to every entity; false (nothing read) for other codes.
 bool CRweEntity::ReadDxfCommon(int code) {
-  CRweEntity* e = this;
-  CRweBitReader& in = In();
-  switch (code) {
-    case 5:
-      e->handle = in.ReadHandle();
-      EnterEntityHandle(e->handle);
-      return true;
-    case 6: e->ltype = LtypeOf(in.ReadValueText()); return true;
-    case 8: e->layer = LayerOf(in.ReadValueText()); return true;
-    case 38: e->elevation = in.ReadReal(); return true;
-    case 39: e->thickness = in.ReadReal(); return true;
-    case 48: e->ltscale = in.ReadReal(); return true;
-    case 60: e->invisible = in.ReadShort(); return true;
-    case 62: e->color = in.ReadShort(); return true;
-    case 67: e->paperSpace = in.ReadShort(); return true;
-    case 102: {
-      const char* t = in.ReadValueText();
-      bool reactors = t && RWE_StrCmpNoCase(t, "{ACAD_REACTORS") == 0;
-      int next = in.ReadGroupCode();
-      if (next == 330) {
-        RWE_HANDLE h = in.ReadHandle();
-        if (reactors)
-          e->reactor = h;
-        else
-          e->owner = h;
-      } else if (next >= 0) {
-        in.SkipGroupValue();
-      }
-      return true;
-    }
-    case 210: e->extrusion.x = in.ReadReal(); return true;
-    case 220: e->extrusion.y = in.ReadReal(); return true;
-    case 230: e->extrusion.z = in.ReadReal(); return true;
-    case 330: e->owner = in.ReadHandle(); return true;
-    case 370: {
-      int16_t lw = in.ReadShort();
-      e->lineweight = lw;
-      int16_t copy = lw;
-      e->lineweightIndex = RWE_LineWeightToIndex(&copy);
-      return true;
-    }
-    default:
-      if (code >= 1000) {
-        ReadDxfEed(code);
-        return true;
-      }
-      return false;
+  if (code >= 1000) {
+    ReadDxfEed(code);
+    return true;
   }
+  return RWE_DxfReadIndexed(rwe_dxf_entities::kEntityCommon, rwe_dxf_entities::kEntityCommonIndex, *this, code);
 }
 
 // The codes ReadDxfCommon takes, as a bit set for the codes below 128, so that
 // the coordinates and other own groups pass by without its call.
-constexpr uint64_t CommonBit(int code) { return uint64_t(1) << (code & 63); }
-constexpr uint64_t kCommonLow = CommonBit(5) | CommonBit(6) | CommonBit(8) | CommonBit(38) | CommonBit(39) |
-                                CommonBit(48) | CommonBit(60) | CommonBit(62);
-constexpr uint64_t kCommonHigh = CommonBit(67) | CommonBit(102);
+constexpr uint64_t kCommonLow = rwe_dxf_entities::kEntityCommonIndex.Mask(0);
+constexpr uint64_t kCommonHigh = rwe_dxf_entities::kEntityCommonIndex.Mask(64);
 inline bool MaybeCommon(int code) {
   if (code < 64) return (kCommonLow >> code) & 1;
   if (code < 128) return (kCommonHigh >> (code - 64)) & 1;
@@ -547,23 +524,9 @@ struct CommonSink {
   // (CRweBlockRecord::Append), so the file's is passed over; ownerKept for
   // the entities no block record links (a SEQEND, an ENDBLK).
   static constexpr RWE_DXF_FAST WantCommon(int code, bool ownerKept = false) {
-    switch (code) {
-      case 5: return RWE_FAST_HANDLE;
-      case 330: return ownerKept ? RWE_FAST_HANDLE : RWE_FAST_SKIP;
-      case 6:
-      case 8: return RWE_FAST_TEXT;
-      case 100: return RWE_FAST_SKIP;
-      case 38:
-      case 39:
-      case 48:
-      case 210:
-      case 220:
-      case 230: return RWE_FAST_REAL;
-      case 60:
-      case 62:
-      case 67: return RWE_FAST_SHORT;
-      default: return RWE_FAST_NONE;
-    }
+    if (code == 100) return RWE_FAST_SKIP;
+    if (code == 330 && !ownerKept) return RWE_FAST_SKIP;
+    return RWE_DxfFastWant(rwe_dxf_entities::kEntityCommon, code);
   }
   // Inline: every entity's handle comes here.
   __attribute__((always_inline)) void Handle(int code, uint64_t v) {
@@ -581,25 +544,8 @@ struct CommonSink {
       e->ltype = LtypeOf(t);
   }
   // False for codes that are not common ones.
-  bool CommonReal(int code, double v) {
-    switch (code) {
-      case 38: e->elevation = v; return true;
-      case 39: e->thickness = v; return true;
-      case 48: e->ltscale = v; return true;
-      case 210: e->extrusion.x = v; return true;
-      case 220: e->extrusion.y = v; return true;
-      case 230: e->extrusion.z = v; return true;
-      default: return false;
-    }
-  }
-  bool CommonInt(int code, int32_t v) {
-    switch (code) {
-      case 60: e->invisible = int16_t(v); return true;
-      case 62: e->color = int16_t(v); return true;
-      case 67: e->paperSpace = int16_t(v); return true;
-      default: return false;
-    }
-  }
+  bool CommonReal(int code, double v) { return RWE_DxfStoreReal<rwe_dxf_entities::kEntityCommon>(*e, code, v); }
+  bool CommonInt(int code, int32_t v) { return RWE_DxfStoreInt<rwe_dxf_entities::kEntityCommon>(*e, code, v); }
 };
 
 // A pooled copy of a text the loop took from the window, as ReadString
@@ -641,12 +587,7 @@ struct EntityRealPlaces {
     EntityRealPlaces t;
     const char* base = reinterpret_cast<const char*>(&probe);
     auto put = [&](int code, const double& p) { t.at[code] = uint16_t(reinterpret_cast<const char*>(&p) - base); };
-    put(38, probe.elevation);
-    put(39, probe.thickness);
-    put(48, probe.ltscale);
-    put(210, probe.extrusion.x);
-    put(220, probe.extrusion.y);
-    put(230, probe.extrusion.z);
+    PutRows(rwe_dxf_entities::kEntityCommon, probe, put);
     own(probe, put);
     for (int c = 0; c < 231; ++c)
       if (Sink::Want(c) == RWE_FAST_REAL && t.at[c] == 0) std::abort();
@@ -654,21 +595,23 @@ struct EntityRealPlaces {
       if (Sink::Want(c) == RWE_FAST_REAL) std::abort();
     return t;
   }
+  // The places of the rows' reals in the entity e.
+  template <class R, size_t N, class E, class Put>
+  static void PutRows(const RWE_DxfField<R> (&rows)[N], E& e, Put put) {
+    for (const RWE_DxfField<R>& f : rows) {
+      if (f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) {
+        put(f.code, f.RealOf(e));
+      } else if (f.type == RWE_FIELD_P2 || f.type == RWE_FIELD_P3) {
+        double* p = f.type == RWE_FIELD_P2 ? &(e.*f.p2).x : &f.Point3(e).x;
+        put(f.code, p[0]), put(f.code + 10, p[1]);
+        if (f.type == RWE_FIELD_P3) put(f.code + 20, p[2]);
+      }
+    }
+  }
   // The places of a kind's rows and of the common reals.
   template <class Sink, class E, class R, size_t N>
   static EntityRealPlaces OfRows(const RWE_DxfField<R> (&rows)[N]) {
-    EntityRealPlaces t = Of<Sink, E>([&rows](E& e, auto put) {
-      for (const RWE_DxfField<R>& f : rows) {
-        if (f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) {
-          put(f.code, f.RealOf(e));
-        } else if (f.type == RWE_FIELD_P2 || f.type == RWE_FIELD_P3) {
-          double* p = f.type == RWE_FIELD_P2 ? &(e.*f.p2).x : &f.Point3(e).x;
-          put(f.code, p[0]), put(f.code + 10, p[1]);
-          if (f.type == RWE_FIELD_P3) put(f.code + 20, p[2]);
-        }
-      }
-    });
-    return t;
+    return Of<Sink, E>([&rows](E& e, auto put) { PutRows(rows, e, put); });
   }
   void Store(void* entity, int code, double v) const {
     std::memcpy(static_cast<char*>(entity) + at[code], &v, sizeof v);
@@ -2214,21 +2157,8 @@ bool HatchState::Take(int c) {
 
 int32_t CRweHatch::ReadDxf() {
   HatchState st{this};
-  return ReadGroups(this, [this, &st](int c) {
-    CRweBitReader& in = In();
-    switch (c) {
-      case 2: pattern = RWE_DxfString(); return true;
-      case 30: elevation = in.ReadReal(); return true;
-      case 41: patternScale = in.ReadReal(); return true;
-      case 47: pixelSize = in.ReadReal(); return true;
-      case 52: patternAngle = RWE_DegToRad(in.ReadReal()); return true;
-      case 70: solidFill = uint8_t(in.ReadShort()); return true;
-      case 71: associative = uint8_t(in.ReadShort()); return true;
-      case 75: hatchStyle = in.ReadShort(); return true;
-      case 76: patternType = in.ReadShort(); return true;
-      default: return st.Take(c);
-    }
-  });
+  return ReadGroups(this,
+                    [this, &st](int c) { return RWE_DxfReadField(rwe_dxf_entities::kHatch, *this, c) || st.Take(c); });
 }
 
 // --- entity lists ---

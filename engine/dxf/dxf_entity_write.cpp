@@ -20,31 +20,27 @@ void Deg(int code, double rad) { O().Real(code, RWE_RadToDeg(rad)); }
 
 }  // namespace
 
+// The common groups' own writers (their rows are kEntityCommon).
+void rwe_dxf_entities::WriteEntityReactors(const CRweEntity& e) {
+  if (!R2000() || !e.reactor) return;
+  CRweBitWriter& o = O();
+  o.Literal(102, "{ACAD_REACTORS");
+  o.Handle(330, e.reactor);
+  o.Literal(102, "}");
+}
+void rwe_dxf_entities::WriteEntitySpace(const CRweEntity&) {
+  if (RWE_DxfOut().space == 2) O().Int16(67, 1);
+}
+void rwe_dxf_entities::WriteEntityLayer(const CRweEntity& e) { RWE_DxfOut().LayerGroup(e.layer, true); }
+void rwe_dxf_entities::WriteEntityLtype(const CRweEntity& e) { RWE_DxfOut().LtypeGroup(e.ltype); }
+
 void CRweEntity::WriteDxfCommon(const char* type, bool outside) const {
-  const CRweEntity* e = this;
   CRweBitWriter& o = O();
   if (outside)
     o.Text(0, type);
   else
     o.Clean(0, type, std::strlen(type));
-  o.Handle(5, e->handle);
-  if (R2000() && e->reactor) {
-    o.Literal(102, "{ACAD_REACTORS");
-    o.Handle(330, e->reactor);
-    o.Literal(102, "}");
-  }
-  o.RepeatedHandle(330, e->owner);
-  o.Literal(100, "AcDbEntity");
-  RWE_DxfWrite& w = RWE_DxfOut();
-  if (w.space == 2) o.Int16(67, 1);
-  w.LayerGroup(e->layer, true);
-  w.LtypeGroup(e->ltype);
-  if (e->color != -1) o.Int16(62, e->color);
-  if (e->ltscale != 1.0) o.Real(48, e->ltscale);
-  if (e->invisible != 0) o.Int16(60, e->invisible);
-  // By block (-2) and the default (-3) too; by layer (-1) is what a missing
-  // group means. Lineweights are R2000's.
-  if (e->lineweight != -1 && R2000()) o.Int16(370, e->lineweight);
+  RWE_DxfWriteFields<rwe_dxf_entities::kEntityCommon>(*this);
 }
 
 void CRweEntity::WriteDxfExtrusion(bool always) const {
@@ -617,19 +613,14 @@ void rwe_dxf_entities::WriteImageClip(const CRweImage& i) {
 
 int32_t CRweImage::WriteDxf() { return WriteRows<rwe_dxf_entities::kImage>(*this, "IMAGE"); }
 
-int32_t CRweHatch::WriteDxf() {
+void rwe_dxf_entities::WriteHatchElevation(const CRweHatch& h) { D()->WriteDxfPoint3(10, 0.0, 0.0, h.elevation); }
+
+void rwe_dxf_entities::WriteHatchPaths(const CRweHatch& h) {
   CRweBitWriter& o = O();
-  WriteDxfCommon("HATCH");
-  o.Literal(100, "AcDbHatch");
-  D()->WriteDxfPoint3(10, 0.0, 0.0, elevation);
-  WriteDxfExtrusion(true);
-  o.Text(2, pattern);
-  o.Int16(70, solidFill);
-  o.Int16(71, associative);
-  int32_t paths = this->paths ? pathCount : 0;
+  int32_t paths = h.paths ? h.pathCount : 0;
   o.Int32(91, paths);
   for (int32_t i = 0; i < paths; ++i) {
-    const CRweHatchPath& p = this->paths[i];
+    const CRweHatchPath& p = h.paths[i];
     o.Int32(92, p.typeFlags);
     if (p.typeFlags & 2) {
       // The stored bulges are written whatever the drawing was read from,
@@ -685,30 +676,37 @@ int32_t CRweHatch::WriteDxf() {
     o.Int32(97, sources);
     for (int32_t k = 0; k < sources; ++k) o.Handle(330, p.sources[k].handle);
   }
-  o.Int16(75, hatchStyle);
-  o.Int16(76, patternType);
-  int16_t lines = defLines && defLineCount > 0 ? defLineCount : 0;
-  if (!pattern || std::strcmp(pattern, "SOLID") != 0) {
-    Deg(52, patternAngle);
-    o.Real(41, patternScale);
-    o.Int16(77, 1);
-    o.Int16(78, lines);
-    for (int16_t i = 0; i < lines; ++i) {
-      const CRweHatchDefLine& l = defLines[i];
-      Deg(53, l.angle);
-      o.Real(43, l.base.x);
-      o.Real(44, l.base.y);
-      o.Real(45, l.offset.x);
-      o.Real(46, l.offset.y);
-      int32_t dashes = l.dashes ? l.dashCount : 0;
-      o.Int16(79, dashes);
-      for (int32_t k = 0; k < dashes; ++k) o.Real(49, l.dashes[k]);
-    }
-  }
-  if (pixelSize > 0) o.Real(47, pixelSize);
-  int32_t seeds = this->seeds ? seedCount : 0;
-  o.Int32(98, seeds);
-  for (int32_t i = 0; i < seeds; ++i) D()->WriteDxfPoint2(10, this->seeds[i].x, this->seeds[i].y);
-  WriteDxfExtendedData();
-  return 0;
 }
+
+void rwe_dxf_entities::WriteHatchPattern(const CRweHatch& h) {
+  if (h.pattern && std::strcmp(h.pattern, "SOLID") == 0) return;
+  CRweBitWriter& o = O();
+  int16_t lines = h.defLines && h.defLineCount > 0 ? h.defLineCount : 0;
+  Deg(52, h.patternAngle);
+  o.Real(41, h.patternScale);
+  o.Int16(77, 1);
+  o.Int16(78, lines);
+  for (int16_t i = 0; i < lines; ++i) {
+    const CRweHatchDefLine& l = h.defLines[i];
+    Deg(53, l.angle);
+    o.Real(43, l.base.x);
+    o.Real(44, l.base.y);
+    o.Real(45, l.offset.x);
+    o.Real(46, l.offset.y);
+    int32_t dashes = l.dashes ? l.dashCount : 0;
+    o.Int16(79, dashes);
+    for (int32_t k = 0; k < dashes; ++k) o.Real(49, l.dashes[k]);
+  }
+}
+
+void rwe_dxf_entities::WriteHatchPixelSize(const CRweHatch& h) {
+  if (h.pixelSize > 0) O().Real(47, h.pixelSize);
+}
+
+void rwe_dxf_entities::WriteHatchSeeds(const CRweHatch& h) {
+  int32_t seeds = h.seeds ? h.seedCount : 0;
+  O().Int32(98, seeds);
+  for (int32_t i = 0; i < seeds; ++i) D()->WriteDxfPoint2(10, h.seeds[i].x, h.seeds[i].y);
+}
+
+int32_t CRweHatch::WriteDxf() { return WriteRows<rwe_dxf_entities::kHatch>(*this, "HATCH"); }

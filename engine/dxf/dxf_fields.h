@@ -45,6 +45,7 @@ struct RWE_DxfField {
   bool low8 = false;       // a 16-bit group kept to its low 8 bits
   bool textValue = false;  // a group of the kind's own whose value is a text
   bool wide = false;       // an int16_t kept from a 32-bit group, written as one
+  bool repeated = false;   // a handle most records of a run repeat (the writer keeps its bytes)
   double def[3] = {0.0, 0.0, 0.0};
   double R::*real = nullptr;
   CRweVector2 R::*p2 = nullptr;
@@ -57,7 +58,13 @@ struct RWE_DxfField {
   CRweVector3& (*p3at)(R&) = nullptr;  // a point of an array member
   double& (*realAt)(R&) = nullptr;     // a real of an array or point member
   bool (*read)(R&, int code) = nullptr;
+  // Whether read and write are set, known at compile time in every file
+  // (a function's address is not, where it is only declared).
+  bool reads = false;
+  bool writes = false;
+  bool thens = false;  // then is set
   void (*write)(const R&) = nullptr;
+  void (*then)(R&) = nullptr;  // what a read of the group does after storing it
   const char* marker = nullptr;
   size_t markerLength = 0;
 
@@ -81,12 +88,18 @@ struct RWE_DxfField {
   constexpr RWE_DxfField Low8() const { return With(&RWE_DxfField::low8, true); }
   constexpr RWE_DxfField Wide() const { return With(&RWE_DxfField::wide, true); }
   constexpr RWE_DxfField AsText() const { return With(&RWE_DxfField::textValue, true); }
+  constexpr RWE_DxfField Repeated() const { return With(&RWE_DxfField::repeated, true); }
+  constexpr RWE_DxfField Then(void (*after)(R&)) const {
+    RWE_DxfField f = With(&RWE_DxfField::then, after);
+    f.thens = true;
+    return f;
+  }
   constexpr RWE_DxfField R2000() const { return With(&RWE_DxfField::release, RWE_REL_R2000); }
   constexpr RWE_DxfField ReadOnly() const { return With(&RWE_DxfField::release, RWE_REL_READ); }
   // Whether the group of this code is the row's (a point's every
   // coordinate is).
   constexpr bool Takes(int c) const {
-    if (type == RWE_FIELD_MARKER || (type == RWE_FIELD_OWN && !read)) return false;
+    if (type == RWE_FIELD_MARKER || (type == RWE_FIELD_OWN && !reads)) return false;
     if (c == code) return true;
     if (type == RWE_FIELD_P2) return c == code + 10;
     if (type == RWE_FIELD_P3) return c == code + 10 || c == code + 20;
@@ -141,9 +154,21 @@ struct RWE_DxfRows {
   // A group the kind reads and writes itself (either may be null: a group
   // only read, or a group, or groups, only written).
   static constexpr F Own(int code, bool (*read)(R&, int), void (*write)(const R&)) {
+    F f = Own(code, read, nullptr);
+    f.write = write;
+    f.writes = true;
+    return f;
+  }
+  static constexpr F Own(int code, std::nullptr_t, void (*write)(const R&)) {
+    F f = Of(code, RWE_FIELD_OWN);
+    f.write = write;
+    f.writes = true;
+    return f;
+  }
+  static constexpr F Own(int code, bool (*read)(R&, int), std::nullptr_t) {
     F f = Of(code, RWE_FIELD_OWN);
     f.read = read;
-    f.write = write;
+    f.reads = true;
     return f;
   }
   template <size_t N>
@@ -155,49 +180,94 @@ struct RWE_DxfRows {
   }
 };
 
+// Reads the current group into the row (one that takes its code).
+template <class R>
+bool RWE_DxfReadRow(const RWE_DxfField<R>& f, R& r, int code) {
+  CRweBitReader& in = RWE_DxfIn();
+  switch (f.type) {
+    case RWE_FIELD_REAL: f.RealOf(r) = in.ReadReal(); break;
+    case RWE_FIELD_ANGLE: f.RealOf(r) = RWE_DegToRad(in.ReadReal()); break;
+    case RWE_FIELD_P2: {
+      CRweVector2& p = r.*f.p2;
+      (code == f.code ? p.x : p.y) = in.ReadReal();
+      break;
+    }
+    case RWE_FIELD_P3: {
+      CRweVector3& p = f.Point3(r);
+      (code == f.code ? p.x : code == f.code + 10 ? p.y : p.z) = in.ReadReal();
+      break;
+    }
+    case RWE_FIELD_I16: {
+      const int16_t v = f.wide ? int16_t(in.ReadLong()) : in.ReadShort();
+      r.*f.i16 = f.low8 ? int16_t(uint8_t(v)) : v;
+      break;
+    }
+    case RWE_FIELD_I32: {
+      const int16_t v = in.ReadShort();
+      r.*f.i32 = f.low8 ? int32_t(uint8_t(v)) : v;
+      break;
+    }
+    case RWE_FIELD_LONG: r.*f.i32 = in.ReadLong(); break;
+    case RWE_FIELD_U8:
+    case RWE_FIELD_BYTE: r.*f.u8 = uint8_t(in.ReadShort()); break;
+    case RWE_FIELD_TEXT: r.*f.text = RWE_DxfString(); break;
+    case RWE_FIELD_HANDLE: r.*f.handle = in.ReadHandle(); break;
+    case RWE_FIELD_MARKER: return false;
+    case RWE_FIELD_SKIP: in.SkipGroupValue(); break;
+    case RWE_FIELD_OWN: return f.read(r, code);
+  }
+  if (f.thens) f.then(r);
+  return true;
+}
+
 // Reads the current group into the row of its code: false when no row takes
 // it (its value is then still to read).
 template <class R, size_t N, class T>
 bool RWE_DxfReadField(const RWE_DxfField<R> (&rows)[N], T& object, int code) {
   R& r = object;
-  for (const RWE_DxfField<R>& f : rows) {
-    if (!f.Takes(code)) continue;
-    CRweBitReader& in = RWE_DxfIn();
-    switch (f.type) {
-      case RWE_FIELD_REAL: f.RealOf(r) = in.ReadReal(); break;
-      case RWE_FIELD_ANGLE: f.RealOf(r) = RWE_DegToRad(in.ReadReal()); break;
-      case RWE_FIELD_P2: {
-        CRweVector2& p = r.*f.p2;
-        (code == f.code ? p.x : p.y) = in.ReadReal();
-        break;
-      }
-      case RWE_FIELD_P3: {
-        CRweVector3& p = f.Point3(r);
-        (code == f.code ? p.x : code == f.code + 10 ? p.y : p.z) = in.ReadReal();
-        break;
-      }
-      case RWE_FIELD_I16: {
-        const int16_t v = f.wide ? int16_t(in.ReadLong()) : in.ReadShort();
-        r.*f.i16 = f.low8 ? int16_t(uint8_t(v)) : v;
-        break;
-      }
-      case RWE_FIELD_I32: {
-        const int16_t v = in.ReadShort();
-        r.*f.i32 = f.low8 ? int32_t(uint8_t(v)) : v;
-        break;
-      }
-      case RWE_FIELD_LONG: r.*f.i32 = in.ReadLong(); break;
-      case RWE_FIELD_U8:
-      case RWE_FIELD_BYTE: r.*f.u8 = uint8_t(in.ReadShort()); break;
-      case RWE_FIELD_TEXT: r.*f.text = RWE_DxfString(); break;
-      case RWE_FIELD_HANDLE: r.*f.handle = in.ReadHandle(); break;
-      case RWE_FIELD_MARKER: return false;
-      case RWE_FIELD_SKIP: in.SkipGroupValue(); break;
-      case RWE_FIELD_OWN: return f.read(r, code);
-    }
-    return true;
-  }
+  for (const RWE_DxfField<R>& f : rows)
+    if (f.Takes(code)) return RWE_DxfReadRow(f, r, code);
   return false;
+}
+
+// The row of each code below N that takes it (its index + 1, 0 where none
+// does), made at compile time: a reader of many rows finds a group's row in
+// one load, as a switch of the codes would.
+template <size_t N>
+struct RWE_DxfRowIndex {
+  uint8_t row[N];
+  template <class R, size_t Rows>
+  constexpr explicit RWE_DxfRowIndex(const RWE_DxfField<R> (&rows)[Rows]) : row() {
+    static_assert(Rows < 255, "a row index is one byte");
+    // Every code of the rows lies inside the index (a compile-time failure
+    // otherwise, as a constant made of a throw is no constant).
+    for (size_t i = 0; i < Rows; ++i) {
+      const RWE_DXF_FIELD t = rows[i].type;
+      const size_t last = size_t(rows[i].code) + (t == RWE_FIELD_P3 ? 20 : t == RWE_FIELD_P2 ? 10 : 0);
+      if (t != RWE_FIELD_MARKER && last >= N) throw "a row's code lies beyond the index";
+    }
+    for (size_t c = 0; c < N; ++c)
+      for (size_t i = 0; i < Rows; ++i)
+        if (rows[i].Takes(int(c))) {
+          row[c] = uint8_t(i + 1);
+          break;
+        }
+  }
+  constexpr bool Has(int code) const { return code >= 0 && size_t(code) < N && row[code] != 0; }
+  // The codes below 64 (from 0) or below 128 (from 64) that rows take.
+  constexpr uint64_t Mask(int from) const {
+    uint64_t m = 0;
+    for (int c = 0; c < 64; ++c)
+      if (Has(from + c)) m |= uint64_t(1) << c;
+    return m;
+  }
+};
+
+// The same read through the rows' index.
+template <class R, size_t Rows, size_t N>
+inline bool RWE_DxfReadIndexed(const RWE_DxfField<R> (&rows)[Rows], const RWE_DxfRowIndex<N>& index, R& r, int code) {
+  if (!index.Has(code)) return false;
+  return RWE_DxfReadRow(rows[index.row[code] - 1], r, code);
 }
 
 // One row's groups, the row known at compile time.
@@ -245,9 +315,12 @@ __attribute__((always_inline)) inline void RWE_DxfWriteField(const R& r) {
       o.Text(f.code, r.*f.text);
     } else if constexpr (f.type == RWE_FIELD_HANDLE) {
       if (f.optional && r.*f.handle == 0) return;
-      o.Handle(f.code, r.*f.handle);
+      if constexpr (f.repeated)
+        o.RepeatedHandle(f.code, r.*f.handle);
+      else
+        o.Handle(f.code, r.*f.handle);
     } else if constexpr (f.type == RWE_FIELD_OWN) {
-      if constexpr (f.write != nullptr) f.write(r);
+      if constexpr (f.writes) f.write(r);
     } else {
       o.Clean(f.code, f.marker, f.markerLength);
     }

@@ -278,6 +278,10 @@ int32_t RWE_ReadDxfDictionary();
 // name in the table (a symbol table or the block table), once; 0 when they
 // give none.
 RWE_HANDLE RWE_DxfLateRecordHandle(const void* table, const char* name);
+// A bracket of groups (102) just read: its text, then a 330 into the
+// reactor (in an {ACAD_REACTORS bracket) or the owner. The code after the
+// text; another than 330 has its value still to read.
+int RWE_DxfReadBracket(RWE_HANDLE* reactor, RWE_HANDLE* owner);
 // Enters a handle read from the file into the drawing's handle map.
 // (Inline: every entity of a read enters one.)
 inline void RWE_DxfEnterHandle(RWE_HANDLE h) {

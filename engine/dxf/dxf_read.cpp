@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/dxf/dxf_entity_fields.h"
 #include "engine/dxf/dxf_internal.h"
 #include "engine/dxf/dxf_records.h"
 #include "engine/model/strings.h"
@@ -176,13 +177,18 @@ int NextZeroValue(const char** value) {
 
 // The groups every record takes: 5 handle, 2 name, 70 flags, 330 owner.
 int CRweObject::ReadDxfCommonGroup(int code) {
-  switch (code) {
-    case 5: handle = ReadEnteredHandle(); return 1;
-    case 2: name = RWE_DxfString(); return 1;
-    case 70: flags = In().ReadShort(); return 1;
-    case 330: owner = In().ReadHandle(); return 1;
-    default: return 0;
-  }
+  using namespace rwe_dxf_records;
+  return RWE_DxfReadField(kRecordHead, *this, code) || RWE_DxfReadField(kRecordName, *this, code) ||
+         RWE_DxfReadField(kRecordFlags, *this, code);
+}
+
+void rwe_dxf_records::EnterRecordHandle(CRweObject& r) { RWE_DxfEnterHandle(r.handle); }
+
+// The flags' low byte, with the values of a file's dimension styles that
+// the engine keeps as others.
+void rwe_dxf_records::KeepDimStyleFlags(CRweObject& r) {
+  const int16_t f = int16_t(int8_t(r.flags & 0xFF));
+  r.flags = f == 0 ? 4 : f == 64 ? 12 : f == 8 ? 2 : f;
 }
 
 // A record of an R12 file, or one its file gave no handle, gets a new one:
@@ -211,42 +217,46 @@ int ReadRecordFields(CRweObject* r, Own own) {
   return code;
 }
 
-int ReadLayer(CRweLayerRecord* r) {
-  CRweDrawing* d = RWE_CurrentDrawing();
-  int code;
-  char* unknownLtype = nullptr;
-  while ((code = In().ReadGroupCode()) > 0) {
-    if (RecordGroup(r, code)) continue;
-    switch (code) {
-      case 6: {
-        const char* t = In().ReadValueText();
-        r->ltype = t ? d->ltypes.HandleByName(t) : 0;
-        unknownLtype = nullptr;
-        if (t && *t && !r->ltype) {
-          const size_t n = std::strlen(t) + 1;
-          unknownLtype = static_cast<char*>(RWE_DxfAlloc(int64_t(n), 1));
-          std::memcpy(unknownLtype, t, n);
-        }
-        break;
-      }
-      case 370: {
-        int16_t lw = In().ReadShort();
-        int16_t index = RWE_LineWeightToIndex(&lw);
-        if (index == 29) {
-          index = 31;
-          lw = RWE_LineWeightFromIndex(31);
-        }
-        r->lineweight = lw;
-        r->lineweightIndex = index;
-        break;
-      }
-      default:
-        if (!RWE_DxfReadField(rwe_dxf_records::kLayer, *r, code) &&
-            !RWE_DxfReadField(rwe_dxf_records::kLayer2000, *r, code))
-          In().SkipGroupValue();
-        break;
-    }
+// The linetype a layer names that no record had when it was read (kept
+// until the layer is read whole, its name then known).
+char* g_unknownLayerLtype = nullptr;
+
+}  // namespace
+
+bool rwe_dxf_records::ReadLayerLtype(CRweLayerRecord& r, int) {
+  const char* t = In().ReadValueText();
+  r.ltype = t ? RWE_CurrentDrawing()->ltypes.HandleByName(t) : 0;
+  g_unknownLayerLtype = nullptr;
+  if (t && *t && !r.ltype) {
+    const size_t n = std::strlen(t) + 1;
+    g_unknownLayerLtype = static_cast<char*>(RWE_DxfAlloc(int64_t(n), 1));
+    std::memcpy(g_unknownLayerLtype, t, n);
   }
+  return true;
+}
+
+// The lineweight read with the index it stands for (29 is none a file
+// gives: 31's).
+void rwe_dxf_records::KeepLayerLineweight(CRweLayerRecord& r) {
+  int16_t lw = r.lineweight;
+  int16_t index = RWE_LineWeightToIndex(&lw);
+  if (index == 29) {
+    index = 31;
+    lw = RWE_LineWeightFromIndex(31);
+  }
+  r.lineweight = lw;
+  r.lineweightIndex = index;
+}
+
+namespace {
+
+int ReadLayer(CRweLayerRecord* r) {
+  g_unknownLayerLtype = nullptr;
+  const int code = ReadRecordFields(r, [r](int c) {
+    return RWE_DxfReadField(rwe_dxf_records::kLayer, *r, c) || RWE_DxfReadField(rwe_dxf_records::kLayer2000, *r, c);
+  });
+  char* unknownLtype = g_unknownLayerLtype;
+  g_unknownLayerLtype = nullptr;
   if (unknownLtype && r->name) {
     auto* p = static_cast<PendingLayerLtype*>(RWE_DxfAlloc(1, sizeof(PendingLayerLtype)));
     *p = {r->name, unknownLtype, g_pendingLayerLtypes};
@@ -275,6 +285,22 @@ void ResolvePendingLayerLtypes(CRweDrawing* d) {
 }
 }  // namespace
 
+}  // namespace
+
+// The dash count sizes the dashes and their shapes' styles.
+bool rwe_dxf_records::ReadLtypeDashCount(CRweLtypeRecord& r, int) {
+  int n = In().ReadShort() & 0xFF;
+  r.dashCount = uint8_t(RWE_DxfCheckCount(n, 4));
+  if (r.dashCount) {
+    r.dashes = static_cast<CRweDash*>(RWE_DxfAlloc(r.dashCount, sizeof(CRweDash)));
+    r.dashStyles = static_cast<RWE_HANDLE*>(RWE_DxfAlloc(r.dashCount, sizeof(RWE_HANDLE)));
+    for (int i = 0; i < r.dashCount; ++i) r.dashes[i].scale = 1.0;
+  }
+  return true;
+}
+
+namespace {
+
 int ReadLtype(CRweLtypeRecord* r) {
   int code;
   int dash = -1;
@@ -282,16 +308,6 @@ int ReadLtype(CRweLtypeRecord* r) {
     if (RecordGroup(r, code)) continue;
     bool inDash = dash >= 0 && dash < r->dashCount;
     switch (code) {
-      case 73: {
-        int n = In().ReadShort() & 0xFF;
-        r->dashCount = uint8_t(RWE_DxfCheckCount(n, 4));
-        if (r->dashCount) {
-          r->dashes = static_cast<CRweDash*>(RWE_DxfAlloc(r->dashCount, sizeof(CRweDash)));
-          r->dashStyles = static_cast<RWE_HANDLE*>(RWE_DxfAlloc(r->dashCount, sizeof(RWE_HANDLE)));
-          for (int i = 0; i < r->dashCount; ++i) r->dashes[i].scale = 1.0;
-        }
-        break;
-      }
       case 49:
         ++dash;
         if (dash < r->dashCount)
@@ -345,25 +361,15 @@ int ReadDimStyle(CRweDimStyleRecord* r) {
   int code;
   CRweBitReader& in = In();
   while ((code = in.ReadGroupCode()) > 0) {
-    switch (code) {
-      case 105: r->handle = ReadEnteredHandle(); break;
-      case 2: r->name = RWE_DxfString(); break;
-      case 70: {
-        int16_t f = int16_t(int8_t(in.ReadShort() & 0xFF));
-        r->flags = f == 0 ? 4 : f == 64 ? 12 : f == 8 ? 2 : f;
-        break;
-      }
-      case 330: r->owner = in.ReadHandle(); break;
-      default:
-        if (RWE_DxfReadField(rwe_dxf_records::kDimStyle, *r, code) ||
-            RWE_DxfReadField(rwe_dxf_records::kDimStyleTail, *r, code))
-          break;
-        if (code >= 1000)
-          CRweEntity::ReadDxfEed(code);
-        else
-          in.SkipGroupValue();
-        break;
-    }
+    using namespace rwe_dxf_records;
+    if (RWE_DxfReadField(kDimStyleHead, *r, code) || RWE_DxfReadField(kRecordName, *r, code) ||
+        RWE_DxfReadField(kDimStyleFlags, *r, code) || RWE_DxfReadField(kDimStyle, *r, code) ||
+        RWE_DxfReadField(kDimStyleTail, *r, code))
+      continue;
+    if (code >= 1000)
+      CRweEntity::ReadDxfEed(code);
+    else
+      in.SkipGroupValue();
   }
   return code;
 }
@@ -449,17 +455,12 @@ int32_t CRweSymbolTable::ReadRecordDxf() {
 int32_t CRweSymbolTable::ReadDxfTableHead() {
   CRweBitReader& in = In();
   int code;
-  while ((code = in.ReadGroupCode()) > 0) {
-    switch (code) {
-      case 5: handle = ReadEnteredHandle(); break;
-      case 70: maxEntries = in.ReadShort(); break;
-      case 330: owner = in.ReadHandle(); break;
-      case 340: second = in.ReadHandle(); break;
-      default: in.SkipGroupValue(); break;
-    }
-  }
+  while ((code = in.ReadGroupCode()) > 0)
+    if (!RWE_DxfReadField(rwe_dxf_records::kTableHead, *this, code)) in.SkipGroupValue();
   return code;
 }
+
+void rwe_dxf_records::EnterTableHandle(CRweSymbolTable& t) { RWE_DxfEnterHandle(t.handle); }
 
 int32_t CRweSymbolTable::ReadDxfHead() {
   CRweDrawing* d = RWE_CurrentDrawing();
@@ -741,75 +742,55 @@ static void AddBlockRecord(CRweDrawing* d, const char* name) {
   nr->state = 2;
 }
 
+void rwe_dxf_entities::EnterBlockHandle(CRweEntity& e) { RWE_DxfEnterHandle(e.handle); }
+bool rwe_dxf_entities::ReadBlockLayer(CRweEntity& e, int) {
+  const char* t = In().ReadValueText();
+  if (t) e.layer = RWE_CurrentDrawing()->layers.HandleByName(t);
+  return true;
+}
+void rwe_dxf_entities::KeepBlockLoaded(CRweBlockRecord& r) {
+  if (r.flags & (4 | 8 | 16 | 32)) r.loaded = 1;
+}
+
 int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
   CRweDrawing* d = RWE_CurrentDrawing();
   CRweBlock* b = this;
   *out = nullptr;
   CRweBitReader& in = In();
   CRweBlockRecord* r = nullptr;
-  const char* path = nullptr;
+  const char* path = nullptr;  // a path read goes to a record a later name finds
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
-    switch (code) {
-      case 2: {
-        char* name = RWE_DxfString();
-        RWE_StrUpper(name);
-        b->name = name;
-        if (IsR12(d)) {
-          if (!d->blocks.FindByName(name)) {
-            AddBlockRecord(d, name);
-          }
-          b->handle = RWE_DxfNewHandle();
-        } else if (!d->blocks.FindByName(name)) {
-          // A file of R13 or later whose BLOCK_RECORD table lacks the block
-          // (or which has none): its record is made, as other readers do,
-          // with a handle past every handle of the file.
-          if (!g_seededForBlocks) {
-            g_seededForBlocks = true;
-            SeedPastTheFileHandles(d);
-          }
+    if (code == 2) {
+      char* name = RWE_DxfString();
+      RWE_StrUpper(name);
+      b->name = name;
+      if (IsR12(d)) {
+        if (!d->blocks.FindByName(name)) {
           AddBlockRecord(d, name);
         }
-        r = d->blocks.FindByName(name);
-        if (!r) return -1;
-        if (path) r->path = path;
-        break;
-      }
-      case 1:
-        path = RWE_DxfString();
-        if (!r) return -1;
-        r->path = path;
-        break;
-      case 10:
-      case 20:
-      case 30: {
-        if (!r) return -1;
-        double v = in.ReadReal();
-        (code == 10 ? r->base.x : code == 20 ? r->base.y : r->base.z) = v;
-        break;
-      }
-      case 70:
-        if (!r) return -1;
-        r->flags = in.ReadShort();
-        if (r->flags & (4 | 8 | 16 | 32)) r->loaded = 1;
-        break;
-      default:
-        // The groups every entity has (layer, handle, owner).
-        if (code == 5 || code == 8 || code == 330 || code == 67 || code == 100 || code == 102) {
-          if (code == 5) {
-            b->handle = ReadEnteredHandle();
-          } else if (code == 8) {
-            const char* t = in.ReadValueText();
-            if (t) b->layer = d->layers.HandleByName(t);
-          } else if (code == 330) {
-            b->owner = in.ReadHandle();
-          } else {
-            in.SkipGroupValue();
-          }
-        } else {
-          in.SkipGroupValue();
+        b->handle = RWE_DxfNewHandle();
+      } else if (!d->blocks.FindByName(name)) {
+        // A file of R13 or later whose BLOCK_RECORD table lacks the block
+        // (or which has none): its record is made, as other readers do,
+        // with a handle past every handle of the file.
+        if (!g_seededForBlocks) {
+          g_seededForBlocks = true;
+          SeedPastTheFileHandles(d);
         }
-        break;
+        AddBlockRecord(d, name);
+      }
+      r = d->blocks.FindByName(name);
+      if (!r) return -1;
+      if (path) r->path = path;
+    } else if (RWE_DxfReadField(rwe_dxf_entities::kBlockEntityHead, *b, code)) {
+    } else if (rwe_dxf_entities::kBlockBeginIndex.Has(code)) {
+      // The record's groups come after its name.
+      if (!r) return -1;
+      RWE_DxfReadIndexed(rwe_dxf_entities::kBlockBegin, rwe_dxf_entities::kBlockBeginIndex, *r, code);
+      if (code == 1) path = r->path;
+    } else {
+      in.SkipGroupValue();
     }
   }
   if (code == 0 && r) {
@@ -876,11 +857,7 @@ int CRweDrawing::ReadDxfBlocks() {
 
 // --- OBJECTS ---
 
-namespace {
-
-// A 102 group: its text, then a 330 into reactor or owner. Returns the code
-// to handle next (0 consumed).
-int ReactorPair(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
+int RWE_DxfReadBracket(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
   CRweBitReader& in = In();
   const char* t = in.ReadValueText();
   bool reactors = t && RWE_StrCmpNoCase(t, "{ACAD_REACTORS") == 0;
@@ -891,9 +868,17 @@ int ReactorPair(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
       *reactor = h;
     else
       *owner = h;
-    return 0;
   }
   return code;
+}
+
+namespace {
+
+// A 102 group of an object: the code to handle next (0 when the bracket's
+// 330 was read).
+int ReactorPair(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
+  const int code = RWE_DxfReadBracket(reactor, owner);
+  return code == 330 ? 0 : code;
 }
 
 }  // namespace
@@ -1038,56 +1023,62 @@ int32_t RWE_ReadDxfDictionary() {
   return SkipToZero(in.ReadGroupCode());
 }
 
+namespace {
+// The element of the MLINESTYLE being read that its next groups describe.
+int g_mlineElement = 0;
+}  // namespace
+
+bool rwe_dxf_records::ReadMlineColor(CRweMlineStyle& s, int) {
+  CRweBitReader& in = In();
+  if (s.elementCount == 0)
+    s.fillColor = in.ReadShort();
+  else if (g_mlineElement < s.elementCount)
+    s.elements[g_mlineElement].color = in.ReadShort();
+  else
+    in.SkipGroupValue();
+  return true;
+}
+
+bool rwe_dxf_records::ReadMlineElementCount(CRweMlineStyle& s, int) {
+  int n = RWE_DxfCheckCount(In().ReadShort(), 12);
+  s.elementCount = n;
+  s.elements = static_cast<CRweMlineElement*>(RWE_DxfAlloc(n, sizeof(CRweMlineElement)));
+  for (int i = 0; i < n; ++i) {
+    s.elements[i].color = -1;
+    s.elements[i].ltypeIndex = 32767;
+  }
+  g_mlineElement = 0;
+  return true;
+}
+
+bool rwe_dxf_records::ReadMlineElementOffset(CRweMlineStyle& s, int) {
+  if (g_mlineElement < s.elementCount)
+    s.elements[g_mlineElement].offset = In().ReadReal();
+  else
+    In().SkipGroupValue();
+  return true;
+}
+
+bool rwe_dxf_records::ReadMlineElementLtype(CRweMlineStyle& s, int) {
+  if (g_mlineElement < s.elementCount) {
+    s.elements[g_mlineElement].ltypeIndex = RWE_CurrentDrawing()->ltypes.IndexOfName(In().ReadValueText());
+    ++g_mlineElement;
+  } else {
+    In().SkipGroupValue();
+  }
+  return true;
+}
+
 // One MLINESTYLE object.
 int32_t CRweMlineStyleTable::ReadRecordDxf() {
   CRweDrawing* d = RWE_CurrentDrawing();
   CRweBitReader& in = In();
   CRweMlineStyle* s = static_cast<CRweMlineStyle*>(d->mlineStyles.NewRecord());
   if (!s) throw CRweFailure(kRweOutOfMemory);
-  int element = 0;
+  g_mlineElement = 0;
   int code;
-  while ((code = in.ReadGroupCode()) > 0) {
-    if (s->ReadDxfCommonGroup(code)) continue;
-    switch (code) {
-      case 3: s->description = RWE_DxfString(); break;
-      case 51: s->startAngle = RWE_DegToRad(in.ReadReal()); break;
-      case 52: s->endAngle = RWE_DegToRad(in.ReadReal()); break;
-      case 71: {
-        int n = RWE_DxfCheckCount(in.ReadShort(), 12);
-        s->elementCount = n;
-        s->elements = static_cast<CRweMlineElement*>(RWE_DxfAlloc(n, sizeof(CRweMlineElement)));
-        for (int i = 0; i < n; ++i) {
-          s->elements[i].color = -1;
-          s->elements[i].ltypeIndex = 32767;
-        }
-        element = 0;
-        break;
-      }
-      case 62:
-        if (s->elementCount == 0)
-          s->fillColor = in.ReadShort();
-        else if (element < s->elementCount)
-          s->elements[element].color = in.ReadShort();
-        else
-          in.SkipGroupValue();
-        break;
-      case 49:
-        if (element < s->elementCount)
-          s->elements[element].offset = in.ReadReal();
-        else
-          in.SkipGroupValue();
-        break;
-      case 6:
-        if (element < s->elementCount) {
-          s->elements[element].ltypeIndex = d->ltypes.IndexOfName(in.ReadValueText());
-          ++element;
-        } else {
-          in.SkipGroupValue();
-        }
-        break;
-      default: in.SkipGroupValue(); break;
-    }
-  }
+  while ((code = in.ReadGroupCode()) > 0)
+    if (!s->ReadDxfCommonGroup(code) && !RWE_DxfReadField(rwe_dxf_records::kMlineStyle, *s, code)) in.SkipGroupValue();
   s->NewHandleIfR12();
   if (d->mlineStyles.AddRecord(s, 0) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
   d->mlineStyles.pair[1] = d->namedObjects.handle;

@@ -1,11 +1,41 @@
 // The groups of the table records, one row each, for the reader
-// (dxf_read.cpp) and the writer (dxf_write.cpp); a record's name, flags,
-// handle and owner are every record's and written by the table's writer.
+// (dxf_read.cpp) and the writer (dxf_write.cpp): first those every record
+// begins with (its handle, owner, name and flags), then each table's own.
 #pragma once
 
 #include "engine/dxf/dxf_fields.h"
 
 namespace rwe_dxf_records {
+
+// A TABLE's head after its name: its handle (entered as the file's), owner
+// (R2000's) and marker; the entry count a file gives (70) and a second
+// handle (340, the dimension style table's) are read, the writer giving the
+// count of the records it writes.
+void EnterTableHandle(CRweSymbolTable& t);
+using Table = RWE_DxfRows<CRweSymbolTable>;
+inline constexpr RWE_DxfField<CRweSymbolTable> kTableHead[] = {
+    Table::Handle(5, &CRweSymbolTable::handle).Then(EnterTableHandle),
+    Table::Handle(330, &CRweSymbolTable::owner).R2000(), Table::Marker("AcDbSymbolTable"),
+    Table::I16(70, &CRweSymbolTable::maxEntries).ReadOnly(), Table::Handle(340, &CRweSymbolTable::second).ReadOnly()};
+
+// What every table record begins with after its type: its handle (entered
+// as the file's; a dimension style's is 105, as 5 is one of its values),
+// its owner (R2000's) and its table's marker; after the record's own
+// marker its name and flags (a dimension style's flags read to the values
+// the engine keeps).
+void EnterRecordHandle(CRweObject& r);
+void KeepDimStyleFlags(CRweObject& r);
+using Record = RWE_DxfRows<CRweObject>;
+inline constexpr RWE_DxfField<CRweObject> kRecordHead[] = {
+    Record::Handle(5, &CRweObject::handle).Then(EnterRecordHandle), Record::Handle(330, &CRweObject::owner).R2000(),
+    Record::Marker("AcDbSymbolTableRecord")};
+inline constexpr RWE_DxfField<CRweObject> kDimStyleHead[] = {
+    Record::Handle(105, &CRweObject::handle).Then(EnterRecordHandle), Record::Handle(330, &CRweObject::owner).R2000(),
+    Record::Marker("AcDbSymbolTableRecord")};
+inline constexpr RWE_DxfField<CRweObject> kRecordName[] = {Record::Text(2, &CRweObject::name)};
+inline constexpr RWE_DxfField<CRweObject> kRecordFlags[] = {Record::I16(70, &CRweObject::flags)};
+inline constexpr RWE_DxfField<CRweObject> kDimStyleFlags[] = {
+    Record::I16(70, &CRweObject::flags).Then(KeepDimStyleFlags)};
 
 using Vport = RWE_DxfRows<CRweVportRecord>;
 inline constexpr RWE_DxfField<CRweVportRecord> kVport[] = {Vport::P2(10, &CRweVportRecord::lowerLeft),
@@ -58,20 +88,29 @@ inline constexpr RWE_DxfField<CRweStyleRecord> kStyle[] = {
     Style::Real(42, &CRweStyleRecord::lastHeight),  Style::Text(3, &CRweStyleRecord::font),
     Style::Text(4, &CRweStyleRecord::bigFont)};
 
-// A layer's colour; its linetype (6) goes by name, then the R2000 groups
-// (the lineweight read through the index it stands for).
+// A layer's colour and its linetype by name (a name no record has yet is
+// resolved when the tables are read), then the R2000 groups (the
+// lineweight read with the index it stands for).
+bool ReadLayerLtype(CRweLayerRecord& r, int code);
+void WriteLayerLtype(const CRweLayerRecord& r);
+void KeepLayerLineweight(CRweLayerRecord& r);
 using Layer = RWE_DxfRows<CRweLayerRecord>;
-inline constexpr RWE_DxfField<CRweLayerRecord> kLayer[] = {Layer::I16(62, &CRweLayerRecord::color)};
-inline constexpr RWE_DxfField<CRweLayerRecord> kLayer2000[] = {Layer::I16(290, &CRweLayerRecord::plot).R2000(),
-                                                               Layer::I16(370, &CRweLayerRecord::lineweight).R2000(),
-                                                               Layer::Handle(390, &CRweLayerRecord::plotStyle).R2000()};
+inline constexpr RWE_DxfField<CRweLayerRecord> kLayer[] = {Layer::I16(62, &CRweLayerRecord::color),
+                                                           Layer::Own(6, ReadLayerLtype, WriteLayerLtype).AsText()};
+inline constexpr RWE_DxfField<CRweLayerRecord> kLayer2000[] = {
+    Layer::I16(290, &CRweLayerRecord::plot).R2000(),
+    Layer::I16(370, &CRweLayerRecord::lineweight).R2000().Then(KeepLayerLineweight),
+    Layer::Handle(390, &CRweLayerRecord::plotStyle).R2000()};
 
-// A linetype's description and alignment; its dash count (73) sizes the
+// A linetype's description, alignment and dash count (73), which sizes the
 // dashes, then the pattern's length, then each dash: its length (49) starts
 // it, then these, its shape's style (340) beside them.
+bool ReadLtypeDashCount(CRweLtypeRecord& r, int code);
+void WriteLtypeDashCount(const CRweLtypeRecord& r);
 using Ltype = RWE_DxfRows<CRweLtypeRecord>;
 inline constexpr RWE_DxfField<CRweLtypeRecord> kLtype[] = {Ltype::Text(3, &CRweLtypeRecord::description),
-                                                           Ltype::I16(72, &CRweLtypeRecord::alignment)};
+                                                           Ltype::I16(72, &CRweLtypeRecord::alignment),
+                                                           Ltype::Own(73, ReadLtypeDashCount, WriteLtypeDashCount)};
 inline constexpr RWE_DxfField<CRweLtypeRecord> kLtypeLength[] = {Ltype::Real(40, &CRweLtypeRecord::patternLength)};
 using Dash = RWE_DxfRows<CRweDash>;
 inline constexpr RWE_DxfField<CRweDash> kDash[] = {Dash::I16(74, &CRweDash::complexType),
@@ -178,11 +217,52 @@ inline constexpr RWE_DxfField<CRweLayout> kLayoutOwn[] = {Layout::Marker("AcDbPl
                                                           Layout::Handle(345, &LO::baseUcs).ReadOnly(),
                                                           Layout::Handle(346, &LO::namedUcs).ReadOnly()};
 
+// An MLINESTYLE object's marker (before its name and flags), then its
+// description, fill colour (62 before the element count; after it each
+// element's), its angles, then the element count (71) and each element's
+// offset (49), colour and linetype by name (6), which end it.
+bool ReadMlineColor(CRweMlineStyle& s, int code);
+bool ReadMlineElementCount(CRweMlineStyle& s, int code);
+bool ReadMlineElementOffset(CRweMlineStyle& s, int code);
+bool ReadMlineElementLtype(CRweMlineStyle& s, int code);
+void WriteMlineFill(const CRweMlineStyle& s);
+void WriteMlineElements(const CRweMlineStyle& s);
+using MlineStyle = RWE_DxfRows<CRweMlineStyle>;
+inline constexpr RWE_DxfField<CRweMlineStyle> kMlineStyleMarker[] = {MlineStyle::Marker("AcDbMlineStyle")};
+inline constexpr RWE_DxfField<CRweMlineStyle> kMlineStyle[] = {
+    MlineStyle::Text(3, &CRweMlineStyle::description),
+    MlineStyle::Own(62, ReadMlineColor, WriteMlineFill),
+    MlineStyle::Angle(51, &CRweMlineStyle::startAngle),
+    MlineStyle::Angle(52, &CRweMlineStyle::endAngle),
+    MlineStyle::Own(71, ReadMlineElementCount, WriteMlineElements),
+    MlineStyle::Own(49, ReadMlineElementOffset, nullptr),
+    MlineStyle::Own(6, ReadMlineElementLtype, nullptr).AsText()};
+
 // A CLASS of the CLASSES section.
 using Class = RWE_DxfRows<CRweClassRecord>;
 inline constexpr RWE_DxfField<CRweClassRecord> kClass[] = {
     Class::Text(1, &CRweClassRecord::dxfName),     Class::Text(2, &CRweClassRecord::className),
     Class::Text(3, &CRweClassRecord::appName),     Class::I16(90, &CRweClassRecord::proxyCapability).Wide(),
     Class::Byte(280, &CRweClassRecord::wasZombie), Class::Byte(281, &CRweClassRecord::isEntity)};
+
+// What every object of the OBJECTS section begins with after its type: its
+// handle, its reactor in a bracket (the named-object dictionary has none),
+// and its owner; a dictionary then its marker and, in R2000 files, its
+// cloning flag. The objects keep these under names of their own, so the
+// writer hands them over in one place.
+struct RWE_DxfObjectHead {
+  RWE_HANDLE handle = 0;
+  RWE_HANDLE reactor = 0;
+  RWE_HANDLE owner = 0;
+  int16_t cloning = 0;
+  bool reactors = true;
+};
+void WriteObjectReactors(const RWE_DxfObjectHead& h);
+using Object = RWE_DxfRows<RWE_DxfObjectHead>;
+inline constexpr RWE_DxfField<RWE_DxfObjectHead> kObjectHead[] = {Object::Handle(5, &RWE_DxfObjectHead::handle),
+                                                                  Object::Own(102, nullptr, WriteObjectReactors),
+                                                                  Object::Handle(330, &RWE_DxfObjectHead::owner)};
+inline constexpr RWE_DxfField<RWE_DxfObjectHead> kDictionary[] = {
+    Object::Marker("AcDbDictionary"), Object::I16(281, &RWE_DxfObjectHead::cloning).R2000()};
 
 }  // namespace rwe_dxf_records

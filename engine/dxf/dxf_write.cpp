@@ -11,6 +11,7 @@
 
 #include "engine/api/eed.h"
 #include "engine/api/registry.h"
+#include "engine/dxf/dxf_entity_fields.h"
 #include "engine/dxf/dxf_internal.h"
 #include "engine/dxf/dxf_records.h"
 #include "engine/model/strings.h"
@@ -244,9 +245,7 @@ void CRweSymbolTable::WriteDxfTable(const char* name) {
   CRweBitWriter& o = O();
   o.Literal(0, "TABLE");
   o.Text(2, name);
-  o.Handle(5, t.handle);
-  if (R2000()) o.Handle(330, t.owner);
-  o.Literal(100, "AcDbSymbolTable");
+  RWE_DxfWriteFields<rwe_dxf_records::kTableHead>(t);
   o.Int16(70, RWE_StrCmpNoCase(name, "LTYPE") == 0 ? t.count - 2 : t.count);
   if (RWE_StrCmpNoCase(name, "DIMSTYLE") == 0 && R2000()) {
     auto& ds = static_cast<CRweDimStyleTable&>(t);
@@ -272,21 +271,19 @@ int32_t CRweDimStyleTable::WriteDxf() { WriteDxfTable("DIMSTYLE"); return 0; }
 
 namespace {
 
-// A record's type, handle (a dimension style's is 105), owner, markers and
-// name.
-void RecordHead(const CRweObject* r, const char* type, const char* marker, int handleCode, const char* name) {
+// A record's type, the groups of its head and its own marker.
+template <const auto& head = rwe_dxf_records::kRecordHead>
+void RecordHead(const CRweObject* r, const char* type, const char* marker) {
   CRweBitWriter& o = O();
   o.Text(0, type);
-  o.Handle(handleCode, r->handle);
-  if (R2000()) o.Handle(330, r->owner);
-  o.Literal(100, "AcDbSymbolTableRecord");
+  RWE_DxfWriteFields<head>(*r);
   o.Text(100, marker);
-  o.Text(2, name);
 }
 
 void RecordStart(const CRweObject* r, const char* type, const char* marker) {
-  RecordHead(r, type, marker, 5, r->name);
-  O().Int16(70, r->flags);
+  RecordHead(r, type, marker);
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordName>(*r);
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordFlags>(*r);
 }
 
 }  // namespace
@@ -304,7 +301,6 @@ int32_t CRweLtypeRecord::WriteDxf() {
   RecordStart(this, "LTYPE", "AcDbLinetypeTableRecord");
   CRweBitWriter& o = O();
   RWE_DxfWriteFields<kLtype>(*this);
-  o.Int16(73, dashCount);
   RWE_DxfWriteFields<kLtypeLength>(*this);
   for (int i = 0; i < dashCount && dashes; ++i) {
     const CRweDash& dd = dashes[i];
@@ -317,14 +313,19 @@ int32_t CRweLtypeRecord::WriteDxf() {
   return 0;
 }
 
+void rwe_dxf_records::WriteLtypeDashCount(const CRweLtypeRecord& r) { O().Int16(73, r.dashCount); }
+
 int32_t CRweLayerRecord::WriteDxf() {
   RecordStart(this, "LAYER", "AcDbLayerTableRecord");
   RWE_DxfWriteFields<rwe_dxf_records::kLayer>(*this);
-  const char* lt = RWE_DxfOut().LtypeRecordName(ltype);
-  O().Text(6, lt ? lt : "");
   RWE_DxfWriteFields<rwe_dxf_records::kLayer2000>(*this);
   RWE_DxfWriteEed(this);
   return 0;
+}
+
+void rwe_dxf_records::WriteLayerLtype(const CRweLayerRecord& r) {
+  const char* lt = RWE_DxfOut().LtypeRecordName(r.ltype);
+  O().Text(6, lt ? lt : "");
 }
 
 int32_t CRweStyleRecord::WriteDxf() {
@@ -348,8 +349,8 @@ int32_t CRweUcsRecord::WriteDxf() {
   o.Literal(100, "AcDbSymbolTableRecord");
   if (R2000()) o.Handle(330, owner);
   o.Literal(100, "AcDbUCSTableRecord");
-  o.Text(2, name);
-  o.Int16(70, flags);
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordName>(*this);
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordFlags>(*this);
   RWE_DxfWriteFields<rwe_dxf_records::kUcs>(*this);
   RWE_DxfWriteEed(this);
   return 0;
@@ -365,8 +366,9 @@ int32_t CRweVxRecord::WriteDxf() { return 0; }
 
 int32_t CRweDimStyleRecord::WriteDxf() {
   CRweBitWriter& o = O();
-  RecordHead(this, "DIMSTYLE", "AcDbDimStyleTableRecord", 105, name);
-  o.Int16(70, flags);
+  RecordHead<rwe_dxf_records::kDimStyleHead>(this, "DIMSTYLE", "AcDbDimStyleTableRecord");
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordName>(*this);
+  RWE_DxfWriteFields<rwe_dxf_records::kDimStyleFlags>(*this);
   RWE_DxfWriteFields<rwe_dxf_records::kDimStyle>(*this);
   o.Handle(340, DIMTXSTY ? DIMTXSTY : RWE_CurrentDrawing()->styles.GetRecordHandle(0));
   RWE_DxfWriteFields<rwe_dxf_records::kDimStyleTail>(*this);
@@ -397,7 +399,8 @@ const char* RWE_DxfBlockName(const CRweBlockRecord* r) {
 int32_t CRweBlockRecord::WriteDxf() {
   if (Skip(*this)) return 0;
   CRweBitWriter& o = O();
-  RecordHead(this, "BLOCK_RECORD", "AcDbBlockTableRecord", 5, RWE_DxfBlockName(this));
+  RecordHead(this, "BLOCK_RECORD", "AcDbBlockTableRecord");
+  o.Text(2, RWE_DxfBlockName(this));
   if (R2000()) {
     o.Handle(340, layout);
     for (int i = 0; i < previewCount && preview; ++i) PreviewChunk(preview[i]);
@@ -453,52 +456,50 @@ void CRweBlockTable::WriteDxfTable() {
 
 // --- blocks ---
 
+void rwe_dxf_entities::WriteBlockLayer(const CRweEntity& e) {
+  const char* name = RWE_DxfOut().drawing->layers.NameOfHandle(e.layer);
+  O().Text(8, name ? name : "0");
+}
+template <int code>
+void rwe_dxf_entities::WriteBlockRecordName(const CRweBlockRecord& r) {
+  O().Text(code, RWE_DxfBlockName(&r));
+}
+
 namespace {
-// The groups BLOCK and ENDBLK begin with: type, handle, owner, space and
-// layer ("0" for a layer not found).
-void BlockEntityHead(const char* type, RWE_HANDLE handle, RWE_HANDLE owner, RWE_HANDLE layer) {
-  RWE_DxfWrite& w = RWE_DxfOut();
-  CRweBitWriter& o = w.out;
-  o.Text(0, type);
-  o.Handle(5, handle);
-  if (w.R2000()) o.Handle(330, owner);
-  o.Literal(100, "AcDbEntity");
-  if (w.space == 2) o.Int16(67, 1);
-  const char* name = w.drawing->layers.NameOfHandle(layer);
-  o.Text(8, name ? name : "0");
+// A BLOCK's or ENDBLK's type and the groups they begin with.
+void WriteBlockEntity(const char* type, const CRweEntity& e) {
+  O().Text(0, type);
+  RWE_DxfWriteFields<rwe_dxf_entities::kBlockEntityHead>(e);
+}
+// One the drawing does not hold: made for the write.
+template <class E>
+E BlockEntity(RWE_HANDLE handle, RWE_HANDLE owner, RWE_HANDLE layer) {
+  E e;
+  e.handle = handle, e.owner = owner, e.layer = layer;
+  return e;
 }
 }  // namespace
 
 int32_t CRweEndblk::WriteDxf() {
-  BlockEntityHead("ENDBLK", handle, owner, layer);
-  O().Literal(100, "AcDbBlockEnd");
+  WriteBlockEntity("ENDBLK", *this);
+  RWE_DxfWriteFields<rwe_dxf_entities::kBlockEnd>(*this);
   return 0;
 }
 
 void CRweBlockRecord::WriteDxfBlock(bool entities) {
   CRweBlockRecord& r = *this;
-  RWE_DxfWrite& w = RWE_DxfOut();
-  CRweBitWriter& o = w.out;
-  CRweDrawing* d = w.drawing;
+  CRweDrawing* d = RWE_DxfOut().drawing;
   if (Skip(r)) return;
   if (CRweBlock* b = r.blockEntity)
-    BlockEntityHead("BLOCK", b->handle, b->owner, b->layer);
+    WriteBlockEntity("BLOCK", *b);
   else
-    BlockEntityHead("BLOCK", r.blockHandle, r.handle, d->defaultLayer);
-  o.Literal(100, "AcDbBlockBegin");
-  o.Text(2, RWE_DxfBlockName(&r));
-  o.Int16(70, r.flags);
-  D()->WriteDxfPoint3(10, r.base.x, r.base.y, r.base.z);
-  o.Text(3, RWE_DxfBlockName(&r));
-  // The path as the file gave it (some writers put the name there).
-  o.Text(1, r.path ? r.path : "");
+    WriteBlockEntity("BLOCK", BlockEntity<CRweBlock>(r.blockHandle, r.handle, d->defaultLayer));
+  RWE_DxfWriteFields<rwe_dxf_entities::kBlockBegin>(r);
   if (entities && !r.loaded) WriteDxfEntities();
-  if (r.endblkEntity) {
+  if (r.endblkEntity)
     r.endblkEntity->WriteDxf();
-  } else {
-    BlockEntityHead("ENDBLK", r.endblkHandle, r.handle, d->defaultLayer);
-    o.Literal(100, "AcDbBlockEnd");
-  }
+  else
+    BlockEntity<CRweEndblk>(r.endblkHandle, r.handle, d->defaultLayer).WriteDxf();
 }
 
 // Model and paper space without their entities (the ENTITIES section has
@@ -542,11 +543,10 @@ void CRweBlockRecord::WriteDxfEntities() const {
 
 namespace {
 
-void ReactorGroups(RWE_HANDLE reactor, bool write330) {
-  CRweBitWriter& o = O();
-  o.Literal(102, "{ACAD_REACTORS");
-  if (write330) o.Handle(330, reactor);
-  o.Literal(102, "}");
+// An object's type and the groups it begins with.
+void ObjectHead(const char* type, RWE_HANDLE handle, RWE_HANDLE reactor, RWE_HANDLE owner) {
+  O().Text(0, type);
+  RWE_DxfWriteFields<rwe_dxf_records::kObjectHead>(rwe_dxf_records::RWE_DxfObjectHead{handle, reactor, owner});
 }
 
 // The dictionary name of an image definition: its file's name without the
@@ -578,65 +578,62 @@ const char* ElementLtype(int16_t index) {
 }  // namespace
 
 int32_t CRweMlineStyle::WriteDxf() {
-  CRweBitWriter& o = O();
   CRweDrawing* d = RWE_CurrentDrawing();
-  o.Literal(0, "MLINESTYLE");
-  o.Handle(5, handle);
-  ReactorGroups(d->namedObjects.FindHandle("ACAD_MLINESTYLE"), true);
-  o.Handle(330, owner);
-  o.Literal(100, "AcDbMlineStyle");
-  o.Text(2, name);
-  o.Int16(70, flags);
-  o.Text(3, description);
-  o.Int16(62, fillColor);
-  o.Real(51, RWE_RadToDeg(startAngle));
-  o.Real(52, RWE_RadToDeg(endAngle));
-  int16_t n = int16_t(elementCount);
-  o.Int16(71, n);
-  for (int i = 0; i < n && elements; ++i) {
-    o.Real(49, elements[i].offset);
-    o.Int16(62, elements[i].color);
-    o.Text(6, ElementLtype(elements[i].ltypeIndex));
-  }
+  ObjectHead("MLINESTYLE", handle, d->namedObjects.FindHandle("ACAD_MLINESTYLE"), owner);
+  RWE_DxfWriteFields<rwe_dxf_records::kMlineStyleMarker>(*this);
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordName>(*this);
+  RWE_DxfWriteFields<rwe_dxf_records::kRecordFlags>(*this);
+  RWE_DxfWriteFields<rwe_dxf_records::kMlineStyle>(*this);
   return 0;
 }
 
-int32_t CRweLayout::WriteDxf() {
+void rwe_dxf_records::WriteMlineFill(const CRweMlineStyle& s) { O().Int16(62, s.fillColor); }
+
+void rwe_dxf_records::WriteMlineElements(const CRweMlineStyle& s) {
   CRweBitWriter& o = O();
-  o.Literal(0, "LAYOUT");
-  o.Handle(5, handle);
-  ReactorGroups(further, true);
-  o.Handle(330, owner);
+  int16_t n = int16_t(s.elementCount);
+  o.Int16(71, n);
+  for (int i = 0; i < n && s.elements; ++i) {
+    o.Real(49, s.elements[i].offset);
+    o.Int16(62, s.elements[i].color);
+    o.Text(6, ElementLtype(s.elements[i].ltypeIndex));
+  }
+}
+
+int32_t CRweLayout::WriteDxf() {
+  ObjectHead("LAYOUT", handle, further, owner);
   RWE_DxfWriteFields<rwe_dxf_records::kLayoutOwn>(*this);
   return 0;
 }
 
 void rwe_dxf_records::WriteLayoutName(const CRweLayout& l) { O().Text(1, l.name); }
+void rwe_dxf_records::WriteObjectReactors(const RWE_DxfObjectHead& h) {
+  if (!h.reactors) return;
+  CRweBitWriter& o = O();
+  o.Literal(102, "{ACAD_REACTORS");
+  o.Handle(330, h.reactor);
+  o.Literal(102, "}");
+}
 
 namespace {
 // The groups a dictionary object begins with: its type, handle, reactor,
-// owner and marker, and in R2000 output its cloning flag.
-void DictionaryHead(const char* type, RWE_HANDLE handle, RWE_HANDLE reactor, RWE_HANDLE owner, int16_t cloning) {
-  CRweBitWriter& o = O();
-  o.Text(0, type);
-  o.Handle(5, handle);
-  ReactorGroups(reactor, true);
-  o.Handle(330, owner);
-  o.Literal(100, "AcDbDictionary");
-  if (R2000()) o.Int16(281, cloning);
+// owner and marker, and in R2000 output its cloning flag; the named-object
+// dictionary's has no reactor.
+void DictionaryHead(const char* type, RWE_HANDLE handle, RWE_HANDLE reactor, RWE_HANDLE owner, int16_t cloning,
+                    bool reactors = true) {
+  O().Text(0, type);
+  const rwe_dxf_records::RWE_DxfObjectHead head{handle, reactor, owner, cloning, reactors};
+  RWE_DxfWriteFields<rwe_dxf_records::kObjectHead>(head);
+  RWE_DxfWriteFields<rwe_dxf_records::kDictionary>(head);
 }
 }  // namespace
 
 void CRweNamedObjectDictionary::WriteDxf() {
   CRweBitWriter& o = O();
   bool r2000 = R2000();
-  o.Literal(0, "DICTIONARY");
-  o.Handle(5, handle);
   // Objects name their owners in every release: a reader mends a dictionary
   // without one.
-  o.Handle(330, owner);
-  o.Literal(100, "AcDbDictionary");
-  if (r2000) o.Int16(281, cloning);
+  DictionaryHead("DICTIONARY", handle, 0, owner, cloning, false);
   for (int32_t i = 0; i < count && names && handles; ++i) {
     // R13 and R14 files have no layout, plot-settings or plot-style objects:
     // entries naming them would point at nothing.
@@ -700,10 +697,7 @@ void CRweDictionaryWithDefault::WriteDxf() {
   o.Literal(100, "AcDbDictionaryWithDefault");
   o.Handle(340, defaultEntry);
   // The entry's object: without it the dictionary names nothing.
-  o.Literal(0, "ACDBPLACEHOLDER");
-  o.Handle(5, normal);
-  ReactorGroups(handle, true);
-  o.Handle(330, handle);
+  ObjectHead("ACDBPLACEHOLDER", normal, handle, handle);
 }
 
 void CRweDrawing::WriteDxfObjectsSection() {
@@ -739,10 +733,7 @@ void CRweDrawing::WriteDxfObjectsSection() {
   }
   for (const CRweRawObject* r = d->rawObjects; r; r = r->next) {
     bool def = RWE_StrCmpNoCase(r->kind, "IMAGEDEF") == 0;
-    o.Text(0, r->kind);
-    o.Handle(5, r->handle);
-    ReactorGroups(def ? imageDict : r->owner, true);
-    o.Handle(330, def ? imageDict : r->owner);
+    ObjectHead(r->kind, r->handle, def ? imageDict : r->owner, def ? imageDict : r->owner);
     RWE_DxfWriteRawGroups(r->raw);
   }
   o.Literal(0, "ENDSEC");
