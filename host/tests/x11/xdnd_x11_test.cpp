@@ -7,6 +7,7 @@
 // were clicked. A dropped file nothing can read, and a drag whose link is
 // no address, are each refused with a message.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -185,28 +186,43 @@ Step ReturnOnBox(Session& s, size_t from, const std::string& text) {
               [from, text, title] { return Said(from, text) && !TopShows(title->c_str()); }};
 }
 
-// The files beside the saved project that the insertions name KMD....
-std::vector<std::string> CopiesBeside(const std::string& dir) {
+// The entries of a folder whose names begin with `prefix` (the copies the
+// insertions make beside a project, the folders the drops make).
+std::vector<std::string> Named(const std::string& dir, const std::string& prefix) {
   std::vector<std::string> out;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d))
-      if (std::string(e->d_name).rfind("KMD", 0) == 0) out.push_back(e->d_name);
+      if (std::string(e->d_name).rfind(prefix, 0) == 0) out.push_back(e->d_name);
     closedir(d);
   }
   return out;
 }
+std::vector<std::string> CopiesBeside(const std::string& dir) { return Named(dir, "KMD"); }
+
+// The folders of drops in the temporary folder the downloads go to.
+std::vector<std::string> DropFolders() {
+  char temp[MAX_PATH] = "";
+  return GetTempPathA(sizeof temp, temp) ? Named(winpath::LinuxOf(temp), "KMDdrop") : std::vector<std::string>{};
+}
 
 void DropAndPlaceTwice(Session& s) {
+  // A temporary folder of this session's own (the child's), so that what
+  // the drops leave there is theirs alone.
+  const std::string temp = s.Dir() + "/tmp";
+  ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+  setenv("TMPDIR", temp.c_str(), 1);
   const std::string dxf = s.Dir() + "/dropped part.dxf";
   ASSERT_TRUE(WriteBox(dxf)) << "python3-ezdxf writes the drawing";
   const std::string uri = FileUri(dxf), title = "ドアの頁";
   const LONG projects = CLI_CountFile();
+  ASSERT_EQ(DropFolders(), std::vector<std::string>{});
 
   // The drag: the download of the address becomes the part being placed.
   ASSERT_TRUE(s.Do(
       "drag the drawing's address onto the view", DragOnto(s, {300, 200}, uri, enc::Cp932ToUtf8(title)),
       [] { return CommandState.Command == &DropPlaceCom && CLI_CountCopyObject() > 0; }, 60));
   EXPECT_EQ(CLI_CountFile(), projects) << "the quiet project of the reading is gone";
+  EXPECT_EQ(DropFolders(), std::vector<std::string>{}) << "the download's copy and its folder are gone";
 
   // Two clicks, two copies, each with the address and the title.
   const POINT first{200, 180}, second{450, 300};
@@ -275,6 +291,7 @@ void DropAndPlaceTwice(Session& s) {
   EXPECT_NE(script::History().back().text.find(".bin"), std::string::npos) << script::History().back().text;
   EXPECT_TRUE(IsWindowEnabled(s.Main()));
   EXPECT_EQ(CopiesBeside(s.Dir()), std::vector<std::string>{}) << "no copy of it is left beside the project";
+  EXPECT_EQ(DropFolders(), std::vector<std::string>{}) << "nor in the temporary folder";
 
   // A link that is no address: the drop is refused and says why, in a box
   // of no owner (the drop came from another program) and no caption.
