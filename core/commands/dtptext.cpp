@@ -304,14 +304,14 @@ namespace {
 
 bool Given() { return DTP_DroppedFlag != 0 && DTP_DroppedPath[0] != '\0'; }
 
-// A downloaded file (in the temporary folder) moves beside the project
-// under a new name with its own extension.
-bool MoveDownloaded() {
+// A downloaded file (in the temporary folder) copied beside the project
+// under a new name with its own extension; the copy's name, or "".
+std::string CopyDownloaded() {
   const char* dot = sjis::FindLastChar(DTP_DroppedPath, '.');
   const char* slash = sjis::FindLastChar(DTP_DroppedPath, '\\');
   std::string ext = dot && (!slash || dot > slash) ? dot : "";
   char moved[256] = {};
-  if (!DTP_MakeTempName(moved, ext.c_str())) return false;
+  if (!DTP_MakeTempName(moved, ext.c_str())) return "";
   const std::string from = winpath::LinuxOf(DTP_DroppedPath), to = winpath::LinuxOf(moved);
   // The new name was made empty and exclusively; the copy fills it.
   FILE* in = std::fopen(from.c_str(), "rb");
@@ -324,12 +324,27 @@ bool MoveDownloaded() {
   if (out && std::fclose(out) != 0) ok = false;
   if (!ok) {
     std::remove(to.c_str());
-    return false;
+    return "";
   }
-  std::remove(from.c_str());
-  sjis::CopyBounded(DTP_DroppedPath, sizeof DTP_DroppedPath, moved);
-  DTP_DroppedTemp = 0;
-  return true;
+  return moved;
+}
+
+// A downloaded picture loaded from its copy beside the project; the
+// download goes once the picture is taken. A file that is no picture
+// leaves nothing beside the project, and the download as it was for
+// whoever tries it next.
+int LoadDownloadedPicture() {
+  const std::string download = DTP_DroppedPath, copy = CopyDownloaded();
+  if (copy.empty()) return 0;
+  sjis::CopyBounded(DTP_DroppedPath, sizeof DTP_DroppedPath, copy.c_str());
+  if (DtpImageCom.LoadImagePath(DTP_DroppedPath)) {
+    std::remove(winpath::LinuxOf(download.c_str()).c_str());
+    DTP_DroppedTemp = 0;
+    return 1;
+  }
+  std::remove(winpath::LinuxOf(copy.c_str()).c_str());
+  sjis::CopyBounded(DTP_DroppedPath, sizeof DTP_DroppedPath, download.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -340,7 +355,7 @@ int DTP_PrepareCommand(int id) {
     if (!Given()) {
       ok = DtpImageCom.ChooseImageFile(App.Window());
     } else {
-      ok = (!DTP_DroppedTemp || MoveDownloaded()) ? DtpImageCom.LoadImagePath(DTP_DroppedPath) : 0;
+      ok = DTP_DroppedTemp ? LoadDownloadedPicture() : DtpImageCom.LoadImagePath(DTP_DroppedPath);
     }
     if (!ok) CLI_CancelCommand(0);
     return ok;

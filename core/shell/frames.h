@@ -207,8 +207,8 @@ class CTkmdView : public CView {
   // Command 32769: the document ends editing in place as a server.
   void OnCancelEditSrvr();
   // Dragged data over the view and dropped on it (urldrop.h).
-  DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
-  BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point);
+  DROPEFFECT OnDragOver(COleDataObject* data, DWORD keyState, CPoint point) override;
+  BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) override;
 
   long m_windowId = -1;
   char m_hostObjectName[256] = {};

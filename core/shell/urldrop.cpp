@@ -28,6 +28,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/dragdrop.h"
 #include "platform/user/msgbox.h"
 #include "platform/user/window.h"
 
@@ -156,6 +157,13 @@ std::map<std::string, int>& DroppedIds() {
   static std::map<std::string, int> ids;
   return ids;
 }
+// The title of each address whose drop named its link (a browser's
+// "text/x-moz-url"), until its download is ready: the page is then the
+// link itself, and no browser is asked.
+std::map<std::string, std::string>& DroppedTitles() {
+  static std::map<std::string, std::string> titles;
+  return titles;
+}
 std::deque<Ready>& ReadyQueue() {
   static std::deque<Ready>* q = new std::deque<Ready>;
   return *q;
@@ -226,7 +234,14 @@ void Finished(const Download& d) {
   r.path = d.path;
   auto id = DroppedIds().find(d.address);
   if (id != DroppedIds().end()) r.partsId = id->second, DroppedIds().erase(id);
-  AskBrowser(r);
+  auto titled = DroppedTitles().find(d.address);
+  if (titled != DroppedTitles().end()) {
+    r.page = d.address;
+    r.title = titled->second;
+    DroppedTitles().erase(titled);
+  } else {
+    AskBrowser(r);
+  }
   ReadyQueue().push_back(r);
   CWnd* main = AfxGetMainWnd();
   HWND target = main ? main->m_hWnd : nullptr;
@@ -386,7 +401,13 @@ BOOL APP_DropOnView(CTkmdView* view, COleDataObject* data, DROPEFFECT effect, CP
   }
   APP_DroppedPartsId = 0;  // only this drop's own id counts
   if (APP_FindDroppedUrl(data, APP_DroppedUrl)) {
-    DroppedIds()[std::string(APP_DroppedUrl, strnlen(APP_DroppedUrl, kAddressMax))] = APP_DroppedPartsId;
+    const std::string address(APP_DroppedUrl, strnlen(APP_DroppedUrl, kAddressMax));
+    DroppedIds()[address] = APP_DroppedPartsId;
+    std::string link, title;
+    if (dnd::MozUrlOf(data, &link, &title) && link == address)
+      DroppedTitles()[address] = title;
+    else
+      DroppedTitles().erase(address);
     APP_StartUrlDownload(APP_DroppedUrl);
   }
   return FALSE;

@@ -6,6 +6,9 @@
 // part id) and hands it to a worker thread of its own, which downloads it
 // (HTTP, FTP or a local file) into a new temporary file and then posts
 // command 430 to the main window; that command places the file as a part.
+// A drop that names its link ("text/x-moz-url", as browsers and the X
+// drops of other programs offer it) gives the page address and title
+// itself; for others the browser is asked.
 //
 // Threads: the worker touches no window, dialog or message box. It reads
 // only its own copy of the address, and reports its state through a record

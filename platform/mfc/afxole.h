@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/mfc/afxext.h"
+#include "platform/user/dragdrop.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/ole/dataobject.h"
 
@@ -237,12 +238,25 @@ class COleServerItem : public CDocItem {
   BOOL m_bAutoDelete;
 };
 
-// A drop target: remembers the window it was registered for.
-class COleDropTarget {
+// A drop target: the window it was registered for takes what other
+// programs drop on it; a view hears of the drag through its OnDragEnter,
+// OnDragOver, OnDragLeave and OnDrop.
+class COleDropTarget : public dnd::Target {
  public:
+  COleDropTarget() = default;
+  COleDropTarget(const COleDropTarget&) = delete;
+  COleDropTarget& operator=(const COleDropTarget&) = delete;
+  ~COleDropTarget() override { Revoke(); }
   BOOL Register(CWnd* wnd);
-  void Revoke() { m_hWnd = nullptr; }
+  void Revoke();
+  DWORD DragOver(HWND hwnd, COleDataObject* data, DWORD keyState, POINT screen) override;
+  void DragLeave(HWND hwnd) override;
+  BOOL Drop(HWND hwnd, COleDataObject* data, DWORD effect, POINT screen) override;
   HWND m_hWnd = nullptr;
+
+ private:
+  CWnd* m_pWnd = nullptr;
+  bool m_entered = false;  // OnDragEnter was told, OnDragLeave or OnDrop not yet
 };
 
 // The resize bar round an in-place frame: a child bar window.

@@ -29,6 +29,7 @@ class CWnd;
 class CFrameWnd;
 class CMDIChildWnd;
 class CView;
+class COleDataObject;
 class CDocument;
 class CDocTemplate;
 class CControlBar;
@@ -526,6 +527,14 @@ class CView : public CWnd {
   // a printer context in info; FALSE when it was cancelled or failed.
   BOOL DoPreparePrinting(CPrintInfo* info);
   void OnFilePrint();
+
+  // Data another program drags over the view and drops on it, once the
+  // view registered a COleDropTarget; the point is in client coordinates.
+  // The base takes nothing; its OnDragEnter answers as OnDragOver does.
+  virtual DWORD OnDragEnter(COleDataObject* data, DWORD keyState, CPoint point);
+  virtual DWORD OnDragOver(COleDataObject* data, DWORD keyState, CPoint point);
+  virtual void OnDragLeave();
+  virtual BOOL OnDrop(COleDataObject* data, DWORD effect, CPoint point);
 
   CDocument* m_pDocument = nullptr;
 };

@@ -410,8 +410,44 @@ void COleDocument::SerializeItems(CArchive& ar) {
 BOOL COleServerItem::OnGetExtent(DWORD, CSize&) { return FALSE; }
 
 BOOL COleDropTarget::Register(CWnd* wnd) {
+  Revoke();
+  m_pWnd = wnd;
   m_hWnd = wnd ? wnd->m_hWnd : nullptr;
+  if (m_hWnd) dnd::Register(m_hWnd, this);
   return m_hWnd != nullptr;
+}
+
+void COleDropTarget::Revoke() {
+  if (m_hWnd) dnd::Revoke(m_hWnd);
+  m_hWnd = nullptr;
+  m_pWnd = nullptr;
+  m_entered = false;
+}
+
+DWORD COleDropTarget::DragOver(HWND hwnd, COleDataObject* data, DWORD keyState, POINT screen) {
+  CView* view = hwnd == m_hWnd ? dynamic_cast<CView*>(m_pWnd) : nullptr;
+  if (!view) return DROPEFFECT_NONE;
+  ScreenToClient(hwnd, &screen);
+  const CPoint point(screen.x, screen.y);
+  if (!m_entered) {
+    m_entered = true;
+    return view->OnDragEnter(data, keyState, point);
+  }
+  return view->OnDragOver(data, keyState, point);
+}
+
+void COleDropTarget::DragLeave(HWND hwnd) {
+  CView* view = hwnd == m_hWnd ? dynamic_cast<CView*>(m_pWnd) : nullptr;
+  if (view && m_entered) view->OnDragLeave();
+  m_entered = false;
+}
+
+BOOL COleDropTarget::Drop(HWND hwnd, COleDataObject* data, DWORD effect, POINT screen) {
+  CView* view = hwnd == m_hWnd ? dynamic_cast<CView*>(m_pWnd) : nullptr;
+  m_entered = false;
+  if (!view) return FALSE;
+  ScreenToClient(hwnd, &screen);
+  return view->OnDrop(data, effect, CPoint(screen.x, screen.y));
 }
 
 BOOL COleResizeBar::Create(CWnd* parent, DWORD style, UINT id) {

@@ -3,8 +3,10 @@
 // images where the server cannot share memory); button, motion and key
 // events, focus, configure, expose and close requests go back to the window
 // layer's input paths; text comes through XIM, its commits handed over as
-// Shift-JIS. A library of its own, loaded only when a person is to see the
-// windows, so that nothing else links Xlib.
+// Shift-JIS; other programs' drags arrive by XDND (version 5), their links
+// ("text/x-moz-url", "text/uri-list") fetched within a size limit and handed
+// to the window layer's drop targets. A library of its own, loaded only when
+// a person is to see the windows, so that nothing else links Xlib.
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -16,16 +18,20 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <chrono>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/encoding.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ole/dataobject.h"
+#include "platform/user/dragdrop.h"
 #include "platform/user/presenter.h"
 #include "platform/user/window.h"
 
@@ -190,7 +196,19 @@ class X11Presenter : public present::Presenter {
                            "image/png",
                            "INCR",
                            "TEKUMA_SELECTION",
-                           "TIMESTAMP"};
+                           "TIMESTAMP",
+                           "XdndAware",
+                           "XdndEnter",
+                           "XdndPosition",
+                           "XdndStatus",
+                           "XdndLeave",
+                           "XdndDrop",
+                           "XdndFinished",
+                           "XdndSelection",
+                           "XdndTypeList",
+                           "XdndActionCopy",
+                           "text/uri-list",
+                           "text/x-moz-url"};
     XInternAtoms(d_, const_cast<char**>(names), kAtoms, False, atoms_);
     // The window that holds the selections and receives what other programs send.
     XSetWindowAttributes sa{};
@@ -247,6 +265,10 @@ class X11Presenter : public present::Presenter {
       }
     }
     if (cursor_) XDefineCursor(d_, w.x, cursor_);
+    // Other programs may drop on every window (the version spoken: 5).
+    long version = kXdndVersion;
+    XChangeProperty(d_, w.x, atoms_[kXdndAware], XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&version), 1);
   }
 
   void Close(HWND hwnd) override {
@@ -484,6 +506,18 @@ class X11Presenter : public present::Presenter {
     kIncr,
     kSelProp,
     kTimestamp,
+    kXdndAware,
+    kXdndEnter,
+    kXdndPosition,
+    kXdndStatus,
+    kXdndLeave,
+    kXdndDrop,
+    kXdndFinished,
+    kXdndSelection,
+    kXdndTypeList,
+    kXdndCopy,
+    kUriList,
+    kMozUrl,
     kAtoms
   };
 
@@ -560,18 +594,25 @@ class X11Presenter : public present::Presenter {
   }
 
   // The property's bytes, deleted once read; an incremental transfer is
-  // gathered piece by piece.
-  bool TakeProperty(std::string* out) {
+  // gathered piece by piece. More than `most` bytes fail it.
+  bool TakeProperty(std::string* out, size_t most = 0x7FFFFFFC) {
     Atom type = None;
     int format = 0;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d_, sel_, atoms_[kSelProp], 0, 0x1FFFFFFF, True, AnyPropertyType, &type, &format, &n, &after,
+    const long words = static_cast<long>(std::min<size_t>(most / 4 + 1, 0x1FFFFFFF));
+    if (XGetWindowProperty(d_, sel_, atoms_[kSelProp], 0, words, True, AnyPropertyType, &type, &format, &n, &after,
                            &data) != Success)
       return false;
     const bool incr = type == atoms_[kIncr];
-    if (!incr && data) out->assign(reinterpret_cast<char*>(data), n * static_cast<unsigned long>(format / 8));
+    const size_t got = n * static_cast<unsigned long>(format / 8);
+    if (!incr && data) out->assign(reinterpret_cast<char*>(data), got);
     if (data) XFree(data);
+    if (!incr && (after > 0 || got > most)) {
+      XDeleteProperty(d_, sel_, atoms_[kSelProp]);
+      out->clear();
+      return false;
+    }
     if (!incr) return type != None;
     out->clear();
     for (;;) {
@@ -586,6 +627,10 @@ class X11Presenter : public present::Presenter {
       if (data) {
         out->append(reinterpret_cast<char*>(data), bytes);
         XFree(data);
+      }
+      if (out->size() > most) {
+        out->clear();
+        return false;
       }
       if (bytes == 0) return true;
     }
@@ -791,7 +836,10 @@ class X11Presenter : public present::Presenter {
           focusLeft_ = true;
         break;
       case ClientMessage:
-        if (static_cast<Atom>(e.xclient.data.l[0]) == atoms_[kDelete]) present::CloseAsked(hwnd);
+        if (e.xclient.format == 32 && IsDragMessage(e.xclient.message_type))
+          DragMessage(hwnd, w, e.xclient);
+        else if (static_cast<Atom>(e.xclient.data.l[0]) == atoms_[kDelete])
+          present::CloseAsked(hwnd);
         break;
       case MotionNotify: {
         // Only the latest position of a run of motions matters.
@@ -867,6 +915,158 @@ class X11Presenter : public present::Presenter {
     if (!text.empty() && (!ascii || !vk)) Commit(text);
   }
 
+
+  // ---- Drags of other programs (XDND) ----------------------------------
+
+  static constexpr long kXdndVersion = 5;
+  static constexpr int kFetchMs = 1500;
+  static constexpr unsigned long kMostTypes = 64;
+
+  struct Drag {
+    ::Window source = None;
+    int version = 0;
+    std::vector<Atom> types;
+    HWND over = nullptr;
+    int x = 0, y = 0;  // of the shown area of `over`
+    bool fetched = false;
+    std::shared_ptr<COleDataObject> data;
+    std::string why;  // why the data is unusable, once fetched
+    DWORD effect = 0;
+  };
+
+  bool IsDragMessage(Atom type) const {
+    return type == atoms_[kXdndEnter] || type == atoms_[kXdndPosition] || type == atoms_[kXdndLeave] ||
+           type == atoms_[kXdndDrop];
+  }
+
+  bool Offers(Atom type) const {
+    return std::find(drag_.types.begin(), drag_.types.end(), type) != drag_.types.end();
+  }
+
+  void SendToSource(Atom type, long l1, long l2, long l3, long l4) {
+    XEvent m{};
+    m.xclient.type = ClientMessage;
+    m.xclient.display = d_;
+    m.xclient.window = drag_.source;
+    m.xclient.message_type = type;
+    m.xclient.format = 32;
+    m.xclient.data.l[0] = static_cast<long>(dragWindow_);
+    m.xclient.data.l[1] = l1;
+    m.xclient.data.l[2] = l2;
+    m.xclient.data.l[3] = l3;
+    m.xclient.data.l[4] = l4;
+    g_xerror = 0;
+    XSendEvent(d_, drag_.source, False, NoEventMask, &m);
+    XFlush(d_);
+  }
+
+  // One target of the drag's selection, within the size limit.
+  bool FetchDragTarget(Atom target, Time time, std::string* bytes) {
+    const Atom selection = atoms_[kXdndSelection];
+    XDeleteProperty(d_, sel_, atoms_[kSelProp]);
+    XConvertSelection(d_, selection, target, atoms_[kSelProp], sel_, time);
+    XFlush(d_);
+    XEvent e;
+    do {
+      if (!WaitFor(SelectionNotify, &e, kFetchMs)) return false;
+    } while (e.xselection.selection != selection);
+    return e.xselection.property != None && TakeProperty(bytes, dnd::kMostBytes);
+  }
+
+  // The link the drag offers, made the data of a Windows drop (or why not).
+  void FetchDrag(Time time) {
+    drag_.fetched = true;
+    dnd::Offer offer;
+    bool any = false;
+    if (Offers(atoms_[kMozUrl])) any |= FetchDragTarget(atoms_[kMozUrl], time, &offer.mozUrl);
+    if (Offers(atoms_[kUriList])) any |= FetchDragTarget(atoms_[kUriList], time, &offer.uriList);
+    if (!any) {
+      drag_.why = "ドラッグ元がデータを渡しません";
+      return;
+    }
+    auto data = std::make_shared<COleDataObject>();
+    if (dnd::MakeData(offer, data.get(), &drag_.why)) drag_.data = data;
+  }
+
+  // The keys held as a drag's key state (MK_ bits).
+  DWORD DragKeys() {
+    ::Window r, c;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    XQueryPointer(d_, root_, &r, &c, &rx, &ry, &wx, &wy, &mask);
+    DWORD keys = MK_LBUTTON;
+    if (mask & ShiftMask) keys |= MK_SHIFT;
+    if (mask & ControlMask) keys |= MK_CONTROL;
+    if (mask & Mod1Mask) keys |= 0x20;  // MK_ALT
+    return keys;
+  }
+
+  void DragMessage(HWND hwnd, ScreenWin& w, const XClientMessageEvent& m) {
+    const Atom type = m.message_type;
+    const ::Window source = static_cast<::Window>(m.data.l[0]);
+    if (type == atoms_[kXdndEnter]) {
+      if (drag_.over) dnd::DragLeave();
+      drag_ = Drag{};
+      drag_.source = source;
+      drag_.version = static_cast<int>((static_cast<unsigned long>(m.data.l[1]) >> 24) & 0xFF);
+      if (m.data.l[1] & 1) {
+        // More than three types: the source's list, within a bound.
+        Atom t = None;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* list = nullptr;
+        if (XGetWindowProperty(d_, source, atoms_[kXdndTypeList], 0, kMostTypes, False, XA_ATOM, &t, &format, &n,
+                               &after, &list) == Success &&
+            list && format == 32)
+          drag_.types.assign(reinterpret_cast<Atom*>(list), reinterpret_cast<Atom*>(list) + n);
+        if (list) XFree(list);
+      } else {
+        for (int i = 2; i < 5; ++i)
+          if (m.data.l[i]) drag_.types.push_back(static_cast<Atom>(m.data.l[i]));
+      }
+      return;
+    }
+    if (source != drag_.source || drag_.source == None) return;  // not the drag that entered
+    dragWindow_ = w.x;
+    if (type == atoms_[kXdndLeave]) {
+      if (drag_.over) dnd::DragLeave();
+      drag_ = Drag{};
+      return;
+    }
+    const bool links = Offers(atoms_[kMozUrl]) || Offers(atoms_[kUriList]);
+    if (type == atoms_[kXdndPosition]) {
+      const int rx = static_cast<int>((m.data.l[2] >> 16) & 0xFFFF), ry = static_cast<int>(m.data.l[2] & 0xFFFF);
+      int x = 0, y = 0;
+      ::Window child;
+      XTranslateCoordinates(d_, root_, w.x, rx, ry, &x, &y, &child);
+      const Time time = drag_.version >= 1 ? static_cast<Time>(m.data.l[3]) : CurrentTime;
+      if (links && !drag_.fetched) FetchDrag(time);
+      drag_.over = hwnd;
+      drag_.x = x;
+      drag_.y = y;
+      drag_.effect = drag_.data ? dnd::DragOver(hwnd, x, y, drag_.data.get(), DragKeys()) : 0;
+      // Unusable data is taken all the same, so that the drop can say why.
+      const bool accept = links && (drag_.effect != 0 || !drag_.data);
+      // Always a copy: the other program must never delete what it offered.
+      SendToSource(atoms_[kXdndStatus], (accept ? 1 : 0) | 2, 0, 0, accept ? static_cast<long>(atoms_[kXdndCopy]) : 0);
+      return;
+    }
+    if (type == atoms_[kXdndDrop]) {
+      const Time time = drag_.version >= 1 ? static_cast<Time>(m.data.l[2]) : CurrentTime;
+      if (links && !drag_.fetched) FetchDrag(time);
+      bool taken = false;
+      if (drag_.data && drag_.over) {
+        taken = dnd::Drop(drag_.over, drag_.x, drag_.y, drag_.data, drag_.effect ? drag_.effect : DROPEFFECT_COPY);
+      } else {
+        if (drag_.over) dnd::DragLeave();
+        if (links && !drag_.why.empty()) dnd::Refused(drag_.why);
+      }
+      if (drag_.version >= 2)
+        SendToSource(atoms_[kXdndFinished], taken ? 1 : 0, taken ? static_cast<long>(atoms_[kXdndCopy]) : 0, 0, 0);
+      drag_ = Drag{};
+    }
+  }
+
   Display* d_ = nullptr;
   int screen_ = 0;
   ::Window root_ = 0;
@@ -887,6 +1087,8 @@ class X11Presenter : public present::Presenter {
   bool focusLeft_ = false;   // a FocusOut is waiting to be judged
   std::map<HWND, ScreenWin> wins_;
   std::map<::Window, HWND> byX_;
+  Drag drag_;                 // the drag of another program over a window, if any
+  ::Window dragWindow_ = 0;   // the window of ours it is over, named in the answers
 };
 
 }  // namespace

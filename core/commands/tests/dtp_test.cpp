@@ -3,6 +3,7 @@
 // clicks, the text file's test and limits, the picture insertion of every
 // kind, the picture paste from the clipboard, and the text test's corpus.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -590,6 +591,31 @@ TEST_F(Dtp, ADownloadedPictureMovesBesideTheProjectFirst) {
   struct stat st;
   EXPECT_NE(stat(fetched.c_str(), &st), 0) << "the downloaded file is gone";
   EXPECT_EQ(DtpImageCom.m_state, 3);
+}
+
+// A download that is no picture leaves no copy beside the project: the
+// download stays where it was, named as before, for the next insertion.
+TEST_F(Dtp, ADownloadedFileThatIsNoPictureLeavesNothingBesideTheProject) {
+  ASSERT_EQ(mkdir(File("project").c_str(), 0700), 0);
+  Current().SetFileName(Win(File("project/plan.kmd")).c_str());
+  ASSERT_EQ(mkdir(File("download").c_str(), 0700), 0);
+  const std::string fetched = Write("download/KMD3C4D.bin", std::string("\x00\x01\x02\xFF binary", 11));
+  sjis::CopyBounded(DTP_DroppedPath, sizeof DTP_DroppedPath, Win(fetched).c_str());
+  DTP_DroppedFlag = 1;
+  DTP_DroppedTemp = 1;
+  EXPECT_EQ(EDT_DispatchEditCommand(106), 0);
+  DTP_DroppedFlag = 0;
+  EXPECT_FALSE(Current106());
+  std::vector<std::string> beside;
+  if (DIR* d = opendir(File("project").c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') beside.push_back(e->d_name);
+    closedir(d);
+  }
+  EXPECT_TRUE(beside.empty()) << beside.front();
+  EXPECT_EQ(shelltest::ReadText(fetched).size(), 11u) << "the download stays";
+  EXPECT_EQ(std::string(DTP_DroppedPath), Win(fetched));
+  EXPECT_EQ(DTP_DroppedTemp, 1);
 }
 
 TEST_F(Dtp, FilesDroppedOnTheMainWindowArePlacedByTheirInsertion) {
