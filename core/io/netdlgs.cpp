@@ -70,6 +70,10 @@ bool SameNoCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+// The most bytes a fetched file may have (the download window counts in a
+// 32-bit position).
+constexpr uint64_t kFetchLimit = 2ull << 30;
+
 // A fresh local temporary name that ends with the extension; empty when none
 // can be made. The extension came from a plain name, so it holds no folder.
 std::string LocalName(const std::string& ext) {
@@ -378,6 +382,10 @@ int CNetBrowseDlg::ConnectAndList(const std::string& url) {
   }
   HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   m_session = std::make_unique<CInternetSession>();
+  // A fetch goes into a local file, never into memory, and projects grow
+  // past the session's default; the limit only keeps a server that sends
+  // without end from filling the disk.
+  m_session->SetByteLimit(kFetchLimit);
   {
     std::string user = login.GetUserName(), password = login.GetPassword();
     m_connection.reset(m_session->GetFtpConnection(host.c_str(), user.c_str(), password.c_str(), port));
