@@ -692,10 +692,11 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < 2; ++i) {
     const double ratio = f.list[i] / std::max(f.bareList[i], 1e-9);
-    std::printf(
-        "%5d entries: dialog list %.2f ms (%ld rows), bare LIST %.2f ms (%ld lines), ratio %.2f "
-        "(target <= 2: %s)\n",
-        i ? 20000 : 10000, f.list[i] * 1e3, f.listed[i], f.bareList[i] * 1e3, f.bareLines[i], ratio, Verdict(ratio, 2));
+    std::printf("%5d entries: dialog list %.2f ms (%ld rows), bare LIST %.2f ms (%ld lines), ratio %.2f",
+                i ? 20000 : 10000, f.list[i] * 1e3, f.listed[i], f.bareList[i] * 1e3, f.bareLines[i], ratio);
+    // The 20,000 entries' target is against the 10,000 (below).
+    if (i == 0) std::printf(" (target <= 2: %s)", Verdict(ratio, 2));
+    std::printf("\n");
   }
   const double grow = f.list[1] / std::max(f.list[0], 1e-9);
   std::printf("20,000 against 10,000 entries: dialog %.2f, bare %.2f (target <= 2.2 for the dialog: %s)\n", grow,

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/api/frame.h"
@@ -59,7 +60,7 @@ bool PlainName(const std::string& name) {
   return !sjis::FindChar(name.c_str(), '/') && !sjis::FindChar(name.c_str(), '\\');
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
+bool SameNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     char x = a[i], y = b[i];
@@ -335,7 +336,8 @@ std::vector<std::string> CNetBrowseDlg::Extensions() {
 // entering a folder), its folders, then its files of the selected type (the
 // extension from a name's first ".").
 void CNetBrowseDlg::ListFolder(bool upAlways) {
-  SendDlgItemMessageA(m_dlg, m_ids.list, LB_RESETCONTENT, 0, 0);
+  HWND list = GetDlgItem(m_dlg, m_ids.list);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
   if (!m_connection) return;
   if (upAlways || !AtRoot()) AddEntry(kUpEntry, kUp);
   std::string dir;
@@ -343,19 +345,25 @@ void CNetBrowseDlg::ListFolder(bool upAlways) {
   std::vector<CFtpEntry> entries;
   if (!m_connection->List(dir, entries)) return;
   const std::vector<std::string> exts = Extensions();
+  // A folder of thousands of entries: the list paints once, when filled,
+  // not at every entry.
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(list, LB_INITSTORAGE, entries.size(), 0);
   for (bool folders : {true, false}) {
     for (const CFtpEntry& e : entries) {
       if (e.folder != folders || !PlainName(e.name)) continue;
       if (!folders) {
         const size_t dot = e.name.find('.');
-        const std::string ext = dot == std::string::npos ? e.name : e.name.substr(dot);
+        const std::string_view ext = std::string_view(e.name).substr(dot == std::string::npos ? 0 : dot);
         bool match = false;
         for (const std::string& x : exts) match = match || SameNoCase(x, ext);
         if (!match) continue;
       }
-      AddEntry(e.name, folders ? kFolder : kFile);
+      const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
+      if (at >= 0) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), folders ? kFolder : kFile);
     }
   }
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
 }
 
 void CNetBrowseDlg::RefuseHttp() { Stop("Httpサーバへのアクセスはできません", "接続エラーダイアログ"); }

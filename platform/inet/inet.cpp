@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include "platform/kernel/paths.h"
 
@@ -389,6 +390,10 @@ CFtpConnection::CFtpConnection(CInternetSession* session, std::string server, st
       m_password(std::move(password)),
       m_port(port) {}
 
+CFtpConnection::~CFtpConnection() {
+  if (m_easy) curl_easy_cleanup(static_cast<CURL*>(m_easy));
+}
+
 CInternetFile* CFtpConnection::OpenFile(const char* object, DWORD, DWORD, DWORD_PTR) {
   if (!object || HasControl(object)) return nullptr;
   std::string path = object[0] == '/' ? object : std::string("/") + object;
@@ -493,30 +498,30 @@ std::string PwdOf(const std::string& replies) {
 
 // The name of a listing line: unix form (nine fields, a link's target cut
 // off) or DOS form (date, time, "<DIR>" or a size, name).
-bool ParseListLine(const std::string& line, CFtpEntry& e) {
-  std::vector<std::pair<size_t, size_t>> fields;
-  size_t i = 0;
-  while (i < line.size() && fields.size() < 9) {
+bool ParseListLine(std::string_view line, CFtpEntry& e) {
+  std::pair<size_t, size_t> fields[9];
+  size_t count = 0, i = 0;
+  while (i < line.size() && count < 9) {
     while (i < line.size() && line[i] == ' ') ++i;
     size_t start = i;
     while (i < line.size() && line[i] != ' ') ++i;
-    if (i > start) fields.push_back({start, i - start});
+    if (i > start) fields[count++] = {start, i - start};
   }
-  if (fields.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0]))) {
+  if (count >= 4 && std::isdigit(static_cast<unsigned char>(line[0]))) {
     // 01-01-20  12:00AM  <DIR>  name
-    size_t nameAt = fields[3].first;
-    e.folder = line.compare(fields[2].first, fields[2].second, "<DIR>") == 0;
-    e.name = line.substr(nameAt);
+    e.folder = line.substr(fields[2].first, fields[2].second) == "<DIR>";
+    e.name.assign(line.substr(fields[3].first));
     return !e.name.empty();
   }
-  if (fields.size() < 9) return false;
+  if (count < 9) return false;
   const char kind = line[0];
   e.folder = kind == 'd';
-  e.name = line.substr(fields[8].first);
+  std::string_view name = line.substr(fields[8].first);
   if (kind == 'l') {
-    size_t arrow = e.name.find(" -> ");
-    if (arrow != std::string::npos) e.name.resize(arrow);
+    size_t arrow = name.find(" -> ");
+    if (arrow != std::string_view::npos) name = name.substr(0, arrow);
   }
+  e.name.assign(name);
   return !e.name.empty();
 }
 
@@ -553,10 +558,19 @@ std::string CFtpConnection::UrlOf(const std::string& absolute, bool folder) cons
 
 namespace {
 
-CURL* Easy(const std::string& url, const std::string& user, const std::string& password, Exchange& x,
+// The connection's transfer handle made ready for one exchange: made at
+// the first, and from then on cleared of the last exchange's settings but
+// not of its live control connection, which curl takes again while the
+// server keeps it (and replaces when the server has closed it), so that
+// each exchange after the first needs no new connection and login.
+CURL* Easy(void*& handle, const std::string& url, const std::string& user, const std::string& password, Exchange& x,
            curl_slist* commands) {
   InitCurl();
-  CURL* e = curl_easy_init();
+  if (handle)
+    curl_easy_reset(static_cast<CURL*>(handle));
+  else
+    handle = curl_easy_init();
+  CURL* e = static_cast<CURL*>(handle);
   if (!e) return nullptr;
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -573,6 +587,15 @@ CURL* Easy(const std::string& url, const std::string& user, const std::string& p
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &x);
   if (commands) curl_easy_setopt(e, CURLOPT_QUOTE, commands);
   return e;
+}
+
+// After an exchange: nothing of it stays set in the handle (its sinks and
+// its command list go with it), while the connection is kept; a server
+// that does not answer the final QUIT does not hold the connection's end.
+void Park(CURL* e) {
+  curl_easy_reset(e);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, 5L);
 }
 
 // Why an exchange failed: the server's last refusal (a reply line of code
@@ -618,7 +641,7 @@ bool CFtpConnection::Commands(const std::vector<std::string>& commands, std::str
   x.limit = 0;
   std::string ignored;
   x.body = &ignored;
-  CURL* e = Easy("ftp://" + m_server + ":" + std::to_string(m_port) + "/", m_user, m_password, x, list);
+  CURL* e = Easy(m_easy, "ftp://" + m_server + ":" + std::to_string(m_port) + "/", m_user, m_password, x, list);
   bool ok = false;
   m_error.clear();
   if (e) {
@@ -626,7 +649,7 @@ bool CFtpConnection::Commands(const std::vector<std::string>& commands, std::str
     const CURLcode code = curl_easy_perform(e);
     ok = code == CURLE_OK;
     if (!ok) m_error = FailureOf(x.replies, code);
-    curl_easy_cleanup(e);
+    Park(e);
   }
   curl_slist_free_all(list);
   if (ok && pwd) *pwd = PwdOf(x.replies);
@@ -672,19 +695,21 @@ BOOL CFtpConnection::List(const std::string& folder, std::vector<CFtpEntry>& out
   std::string text;
   x.body = &text;
   x.limit = 8u << 20;  // a listing larger than this is no folder to browse
-  CURL* e = Easy(UrlOf(Absolute(folder.c_str()), true), m_user, m_password, x, nullptr);
+  CURL* e = Easy(m_easy, UrlOf(Absolute(folder.c_str()), true), m_user, m_password, x, nullptr);
   if (!e) return FALSE;
   const bool ok = curl_easy_perform(e) == CURLE_OK;
-  curl_easy_cleanup(e);
+  Park(e);
   if (!ok) return FALSE;
+  out.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  const std::string_view all(text);
   size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    CFtpEntry entry;
-    if (ParseListLine(line, entry)) out.push_back(entry);
+  CFtpEntry entry;
+  while (at < all.size()) {
+    size_t end = all.find('\n', at);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (ParseListLine(line, entry)) out.push_back(std::move(entry));
     at = end + 1;
   }
   return TRUE;
@@ -699,7 +724,7 @@ BOOL CFtpConnection::GetFile(const char* remote, const char* local, BOOL failIfE
   Exchange x;
   x.out = fd;
   x.limit = m_session->ByteLimit();
-  CURL* e = Easy(UrlOf(Absolute(remote), false), m_user, m_password, x, nullptr);
+  CURL* e = Easy(m_easy, UrlOf(Absolute(remote), false), m_user, m_password, x, nullptr);
   bool ok = false;
   if (e) {
     curl_easy_setopt(e, CURLOPT_TRANSFERTEXT, 0L);
@@ -711,7 +736,7 @@ BOOL CFtpConnection::GetFile(const char* remote, const char* local, BOOL failIfE
     const CURLcode code = curl_easy_perform(e);
     ok = code == CURLE_OK && !x.tooLarge;
     m_error = ok ? std::string() : x.tooLarge ? "larger than a file may be" : FailureOf(x.replies, code);
-    curl_easy_cleanup(e);
+    Park(e);
   }
   ok = ::fsync(fd) == 0 && ok;
   ::close(fd);
@@ -734,7 +759,7 @@ BOOL CFtpConnection::PutFile(const char* local, const char* remote, DWORD, DWORD
   x.in = fd;
   std::string ignored;
   x.body = &ignored;
-  CURL* e = Easy(UrlOf(Absolute(remote), false), m_user, m_password, x, nullptr);
+  CURL* e = Easy(m_easy, UrlOf(Absolute(remote), false), m_user, m_password, x, nullptr);
   bool ok = false;
   if (e) {
     curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
@@ -744,7 +769,7 @@ BOOL CFtpConnection::PutFile(const char* local, const char* remote, DWORD, DWORD
     const CURLcode code = curl_easy_perform(e);
     ok = code == CURLE_OK;
     m_error = ok ? std::string() : FailureOf(x.replies, code);
-    curl_easy_cleanup(e);
+    Park(e);
   } else {
     m_error = "no transfer";
   }

@@ -99,11 +99,16 @@ struct CFtpEntry {
 };
 
 // A logged-in FTP connection with a current server folder. Every call is one
-// blocking exchange with the server (passive data connections). Names are
-// taken relative to the current folder unless they begin with "/"; a name
-// with a control character is refused before anything is sent.
+// blocking exchange with the server (passive data connections) over one
+// control connection, which is kept between calls and made again (with the
+// login) when the server has closed it. Names are taken relative to the
+// current folder unless they begin with "/"; a name with a control
+// character is refused before anything is sent.
 class CFtpConnection : public CInternetConnection {
  public:
+  ~CFtpConnection() override;
+  CFtpConnection(const CFtpConnection&) = delete;
+  CFtpConnection& operator=(const CFtpConnection&) = delete;
   // The object opened for reading (GENERIC_READ, binary); null when it
   // cannot be opened.
   CInternetFile* OpenFile(const char* object, DWORD access = GENERIC_READ, DWORD flags = FTP_TRANSFER_TYPE_BINARY,
@@ -153,6 +158,7 @@ class CFtpConnection : public CInternetConnection {
   unsigned short m_port;
   std::string m_cwd = "/";
   std::string m_error;
+  void* m_easy = nullptr;  // the transfer handle that holds the connection
 };
 
 // The entries of one server folder, visited as the file finder of the
