@@ -589,6 +589,20 @@ CURL* Easy(void*& handle, const std::string& url, const std::string& user, const
   return e;
 }
 
+// The command a transfer on a kept connection begins with. curl (7.88)
+// sends a transfer's EPSV at once when the connection is already in the
+// transfer's folder, and when the answer comes back within that first step
+// it waits a whole second before it opens the data connection; after one
+// exchange more (this no-op, its refusal ignored) the answer never comes
+// that early.
+struct TransferStart {
+  curl_slist* list = curl_slist_append(nullptr, "*NOOP");
+  ~TransferStart() { curl_slist_free_all(list); }
+  TransferStart() = default;
+  TransferStart(const TransferStart&) = delete;
+  TransferStart& operator=(const TransferStart&) = delete;
+};
+
 // After an exchange: nothing of it stays set in the handle (its sinks and
 // its command list go with it), while the connection is kept; a server
 // that does not answer the final QUIT does not hold the connection's end.
@@ -695,7 +709,8 @@ BOOL CFtpConnection::List(const std::string& folder, std::vector<CFtpEntry>& out
   std::string text;
   x.body = &text;
   x.limit = 8u << 20;  // a listing larger than this is no folder to browse
-  CURL* e = Easy(m_easy, UrlOf(Absolute(folder.c_str()), true), m_user, m_password, x, nullptr);
+  TransferStart start;
+  CURL* e = Easy(m_easy, UrlOf(Absolute(folder.c_str()), true), m_user, m_password, x, start.list);
   if (!e) return FALSE;
   const bool ok = curl_easy_perform(e) == CURLE_OK;
   Park(e);
@@ -724,7 +739,8 @@ BOOL CFtpConnection::GetFile(const char* remote, const char* local, BOOL failIfE
   Exchange x;
   x.out = fd;
   x.limit = m_session->ByteLimit();
-  CURL* e = Easy(m_easy, UrlOf(Absolute(remote), false), m_user, m_password, x, nullptr);
+  TransferStart start;
+  CURL* e = Easy(m_easy, UrlOf(Absolute(remote), false), m_user, m_password, x, start.list);
   bool ok = false;
   if (e) {
     curl_easy_setopt(e, CURLOPT_TRANSFERTEXT, 0L);
@@ -759,7 +775,8 @@ BOOL CFtpConnection::PutFile(const char* local, const char* remote, DWORD, DWORD
   x.in = fd;
   std::string ignored;
   x.body = &ignored;
-  CURL* e = Easy(m_easy, UrlOf(Absolute(remote), false), m_user, m_password, x, nullptr);
+  TransferStart start;
+  CURL* e = Easy(m_easy, UrlOf(Absolute(remote), false), m_user, m_password, x, start.list);
   bool ok = false;
   if (e) {
     curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
