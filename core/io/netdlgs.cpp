@@ -43,7 +43,8 @@ void Wipe(char* buf, size_t n) {
 constexpr char kHistorySection[] = "ネットのファイル/場所リスト";
 constexpr int kHistoryMax = 10;
 constexpr char kUpEntry[] = "上へ移動";
-enum Kind : LPARAM { kFolder = 0, kFile = 1, kUp = 2 };
+// A new entry's data is 0: a file, the most of a large folder's entries.
+enum Kind : LPARAM { kFile = 0, kFolder = 1, kUp = 2 };
 
 std::string SettingsFile() { return CNetBrowseDlg::GetProgramFolder() + "\\Tkmd.ini"; }
 
@@ -360,7 +361,7 @@ void CNetBrowseDlg::ListFolder(bool upAlways) {
         if (!match) continue;
       }
       const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
-      if (at >= 0) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), folders ? kFolder : kFile);
+      if (at >= 0 && folders) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), kFolder);
     }
   }
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);

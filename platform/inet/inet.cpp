@@ -715,7 +715,6 @@ BOOL CFtpConnection::List(const std::string& folder, std::vector<CFtpEntry>& out
   const bool ok = curl_easy_perform(e) == CURLE_OK;
   Park(e);
   if (!ok) return FALSE;
-  out.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   const std::string_view all(text);
   size_t at = 0;
   CFtpEntry entry;
