@@ -1,6 +1,8 @@
-// The server file commands against the tests' FTP server on the loopback
-// address (one server, started here, for both sides of every figure), in
-// the running application, headless:
+// The server file commands against an FTP server on the loopback address
+// (one server, started here in a process of its own, for both sides of
+// every figure: the plain one below, or with --python the tests' own, whose
+// listing loop would hide both sides of the listing figure), in the
+// running application, headless:
 //   - listing: a folder of 10,000 project files entered by a double click in
 //     "ネット上のファイルを開く" (command 165) until its list is filled,
 //     against a bare libcurl LIST of the same folder into memory; target: at
@@ -14,8 +16,10 @@
 //   - put: a file of 100 MB put through "ネット上にファイルを保存" (command
 //     166; its type's writer copies the bytes into the command's local
 //     file, which is not timed) from the writer's return until the dialog
-//     has ended, against a bare libcurl upload of the same file; target: at
-//     most 1.2 times.
+//     has ended (the folder's listing for the overwrite question, the put
+//     under a name of its own and its rename, the local copy deleted),
+//     against a bare libcurl upload of the same file; target: at most 1.2
+//     times.
 // Best of the runs; the figures and whether they meet the targets are
 // printed, nothing here decides them. Pin it to one core or two with
 // taskset; the commands run on the interface thread alone (the server is
