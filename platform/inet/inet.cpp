@@ -779,6 +779,8 @@ BOOL CFtpConnection::PutFile(const char* local, const char* remote, DWORD, DWORD
   bool ok = false;
   if (e) {
     curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+    // A project of many megabytes goes in large reads and sends.
+    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 1L << 20);
     curl_easy_setopt(e, CURLOPT_READFUNCTION, &Exchange::OnUpload);
     curl_easy_setopt(e, CURLOPT_READDATA, &x);
     curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
