@@ -9,11 +9,14 @@
 //     against one whole-file write of the same bytes (temporary file, flush,
 //     rename: kernel::WriteFileAtomic); target: at most 2 times;
 //   - 4,000 links against 2,000: at most 2.2 times, opening and OK alike.
+// The list goes where a person's list lies, on a disk (a folder of the run's
+// own under /tmp, or the one given); in memory-backed storage the flush
+// costs nothing and the OK figure shows the dialog's close alone.
 // Best of the runs; the figures and whether they meet the targets are
 // printed, nothing here decides them. Pin it to one core or two with
 // taskset; the editor runs on the interface thread alone.
 //
-// bench_urllist [runs]
+// bench_urllist [folder] [runs]
 #include <unistd.h>
 
 #include <algorithm>
@@ -151,15 +154,20 @@ const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  std::string folder = argc > 1 ? argv[1] : "";
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
   setvbuf(stdout, nullptr, _IOLBF, 0);
   hostview::View v;
   if (!hostview::Start(v, "bench_urllist")) _exit(1);
   const int processors = kernel::ProcessorCount();
   std::printf("processors (affinity): %d   threads: 1 (the interface thread)\n", processors);
   std::printf("(best of %d runs each)\n", runs);
-  const std::string folder = benchutil::MakeFolder();
-  if (folder.empty()) _exit(1);
+  bool made = false;
+  if (folder.empty()) {
+    char tmpl[] = "/tmp/tekuma-bench-urllist-XXXXXX";
+    if (!mkdtemp(tmpl)) _exit(1);
+    folder = tmpl, made = true;
+  }
   Times got[2];
   const int sizes[2] = {2000, 4000};
   for (int i = 0; i < 2; ++i) {
@@ -180,7 +188,7 @@ int main(int argc, char** argv) {
   const double okGrow = got[1].ok / std::max(got[0].ok, 1e-9);
   std::printf("4,000 against 2,000 links: open %.2f, OK %.2f (target <= 2.2: %s, %s)\n", openGrow, okGrow,
               Verdict(openGrow <= 2.2), Verdict(okGrow <= 2.2));
-  benchutil::RemoveFolder(folder);
+  if (made) benchutil::RemoveFolder(folder);
   benchutil::RemoveFolder(v.dir);
   _exit(0);
 }

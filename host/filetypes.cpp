@@ -34,6 +34,8 @@ Reader g_dxfRead = nullptr;  // the converter's DXF import
 struct Engine {
   int32_t (*open)(const char*) = nullptr;
   int32_t (*saveDxf)(int32_t, const char*, int32_t) = nullptr;
+  int32_t (*saveDxf14)(int32_t, const char*, int32_t) = nullptr;
+  int32_t (*saveDxf13)(int32_t, const char*, int32_t) = nullptr;
   int32_t (*end)(int32_t) = nullptr;
   int32_t (*message)(char*, int16_t) = nullptr;
   bool loaded = false;
@@ -58,9 +60,11 @@ Engine& TheEngine() {
   if (!m) return e;
   e.open = reinterpret_cast<int32_t (*)(const char*)>(dlsym(m, "CDBStartFileReading"));
   e.saveDxf = reinterpret_cast<int32_t (*)(int32_t, const char*, int32_t)>(dlsym(m, "CDBSaveAsDxf15"));
+  e.saveDxf14 = reinterpret_cast<int32_t (*)(int32_t, const char*, int32_t)>(dlsym(m, "CDBSaveAsDxf14"));
+  e.saveDxf13 = reinterpret_cast<int32_t (*)(int32_t, const char*, int32_t)>(dlsym(m, "CDBSaveAsDxf13"));
   e.end = reinterpret_cast<int32_t (*)(int32_t)>(dlsym(m, "CDBEndOperation"));
   e.message = reinterpret_cast<int32_t (*)(char*, int16_t)>(dlsym(m, "CDBGetLastErrorMsg"));
-  if (!e.open || !e.saveDxf || !e.end || !e.message) e.open = nullptr;
+  if (!e.open || !e.saveDxf || !e.saveDxf14 || !e.saveDxf13 || !e.end || !e.message) e.open = nullptr;
   return e;
 }
 
@@ -135,6 +139,73 @@ int DwgReader(char* path, LONG project, LONG window, int mode) {
 Saver g_dxfSave = nullptr;
 int DxfWriter(char* path, int) { return g_dxfSave ? g_dxfSave(path) : 1; }
 }  // namespace
+
+const char kConvertTitle[] = "DXF/DWG変換";
+
+int ConvertDrawing(HWND owner) {
+  char source[MAX_PATH] = "";
+  OPENFILENAMEA in{};
+  in.lStructSize = sizeof in;
+  in.hwndOwner = owner;
+  in.lpstrFilter = "DWG/DXFﾌｧｲﾙ(*.dwg;*.dxf)\0*.dwg;*.dxf\0";
+  in.nFilterIndex = 1;
+  in.lpstrFile = source;
+  in.nMaxFile = sizeof source;
+  in.lpstrTitle = "DXF/DWG変換 - 変換元";
+  in.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  if (!GetOpenFileNameA(&in)) return 0;
+  // The target offered beside the source under its name; its type is the
+  // release and form written.
+  std::string suggested = source;
+  const size_t slash = suggested.find_last_of("\\/");
+  const size_t dot = suggested.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) suggested.resize(dot);
+  suggested += ".dxf";
+  char target[MAX_PATH] = "";
+  if (suggested.size() < sizeof target) std::memcpy(target, suggested.c_str(), suggested.size() + 1);
+  struct Kind {
+    int release;  // 15 R2000, 14, 13
+    int binary;
+  } const kinds[] = {{15, 0}, {15, 1}, {14, 0}, {14, 1}, {13, 0}, {13, 1}};
+  OPENFILENAMEA out{};
+  out.lStructSize = sizeof out;
+  out.hwndOwner = owner;
+  out.lpstrFilter =
+      "DXF R2000 ｱｽｷｰ(*.dxf)\0*.dxf\0DXF R2000 ﾊﾞｲﾅﾘ(*.dxf)\0*.dxf\0"
+      "DXF R14 ｱｽｷｰ(*.dxf)\0*.dxf\0DXF R14 ﾊﾞｲﾅﾘ(*.dxf)\0*.dxf\0"
+      "DXF R13 ｱｽｷｰ(*.dxf)\0*.dxf\0DXF R13 ﾊﾞｲﾅﾘ(*.dxf)\0*.dxf\0";
+  out.nFilterIndex = 1;
+  out.lpstrFile = target;
+  out.nMaxFile = sizeof target;
+  out.lpstrDefExt = "dxf";
+  out.lpstrTitle = "DXF/DWG変換 - 変換先";
+  out.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  if (!GetSaveFileNameA(&out)) return 0;
+  const Kind kind = kinds[out.nFilterIndex >= 1 && out.nFilterIndex <= 6 ? out.nFilterIndex - 1 : 0];
+  const std::string from = winpath::LinuxOf(source), to = winpath::LinuxOf(target);
+  auto refuse = [owner](const char* path, const char* why) {
+    const std::string text = std::string("変換できません。\n") + path + "\n" + why;
+    MessageBoxA(owner, text.c_str(), kConvertTitle, MB_OK | MB_ICONSTOP);
+    return -1;
+  };
+  if (from.empty() || to.empty()) return refuse(from.empty() ? source : target, "no such folder");
+  Engine& e = TheEngine();
+  if (!e.open) return refuse(source, "libkadrix40.so");
+  const int32_t n = e.open(from.c_str());
+  char why[512] = {};
+  if (n < 0) {
+    e.message(why, sizeof why);
+    return refuse(source, why);
+  }
+  auto save = kind.release == 15 ? e.saveDxf : kind.release == 14 ? e.saveDxf14 : e.saveDxf13;
+  const int32_t saved = save(n, to.c_str(), kind.binary);
+  if (saved != 0) e.message(why, sizeof why);
+  e.end(n);
+  if (saved != 0) return refuse(target, why);
+  const std::string done = std::string(target) + "\nに変換しました。";
+  MessageBoxA(owner, done.c_str(), kConvertTitle, MB_OK | MB_ICONINFORMATION);
+  return 1;
+}
 
 int RegisterDrawingTypes() {
   // The readers as g++ names them, int (char*, LONG, LONG, int), and the

@@ -6,7 +6,16 @@
 // through their export dialogs.
 #pragma once
 
+#include "platform/base/wintypes.h"
+
 namespace host {
+
+// ﾌｧｲﾙ → DXF/DWG変換: a DWG (R13 to R2000) or DXF drawing chosen, read by
+// the engine and written as DXF of the release and form that the target's
+// type names (R2000, R14 or R13; ASCII or binary), with a box saying how
+// it went. 1 converted, 0 cancelled, -1 refused (the box names the file and
+// the reason).
+int ConvertDrawing(HWND owner);
 
 // Registers the types of every loaded module that exports the readers;
 // the number of types registered.

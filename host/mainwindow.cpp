@@ -11,6 +11,7 @@
 #include "core/shell/globals.h"
 #include "core/shell/projects.h"
 #include "core/shell/shell.h"
+#include "host/filetypes.h"
 #include "platform/base/sjis.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/user/script.h"
@@ -30,6 +31,8 @@ HMENU g_unseenList = nullptr;
 // The ｳｲﾝﾄﾞｳ menu's item of the drawing view: above the client window's
 // own list ids (0xFF00 on), which its hidden windows would take.
 constexpr UINT kViewListItem = 0xFF80;
+// The ﾌｧｲﾙ menu's item of the host's drawing conversion.
+constexpr UINT kConvertItem = 0xFF70;
 
 // The last part of a Windows path.
 std::string BaseName(const std::string& path) {
@@ -94,15 +97,32 @@ LRESULT CALLBACK ClientProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return r;
 }
 
-// The pop-up of the bar titled ｳｲﾝﾄﾞｳ, wherever a plug-in put it.
-HMENU WindowMenu() {
+// The pop-up of the bar of that title, wherever a plug-in put it.
+HMENU BarMenu(const char* title) {
   HMENU bar = g_frame ? GetMenu(g_frame) : nullptr;
   for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
     char text[64] = {};
     GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-    if (APP_CutAtParenthesis(text) == "ｳｲﾝﾄﾞｳ") return GetSubMenu(bar, i);
+    if (APP_CutAtParenthesis(text) == title) return GetSubMenu(bar, i);
   }
   return nullptr;
+}
+HMENU WindowMenu() { return BarMenu("ｳｲﾝﾄﾞｳ"); }
+
+// The conversion's item under 開く of the ﾌｧｲﾙ menu, put back whenever the
+// menu opens without it (a plug-in or the core may build the menu anew).
+void AddConvertItem(HMENU menu) {
+  if (!menu || GetMenuState(menu, kConvertItem, MF_BYCOMMAND) != static_cast<UINT>(-1)) return;
+  int at = -1;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[64] = {};
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    if (APP_CutAtParenthesis(text) == "開く") {
+      at = i + 1;
+      break;
+    }
+  }
+  InsertMenuA(menu, static_cast<UINT>(at), MF_BYPOSITION | MF_STRING, kConvertItem, "DXF/DWG変換(&W)...");
 }
 
 // The window list of the ｳｲﾝﾄﾞｳ menu: the drawing view, named after its
@@ -161,7 +181,13 @@ void BringListedProject(UINT id) {
 LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(w) == WindowMenu())
     ListViewWindow(reinterpret_cast<HMENU>(w));
+  if (m == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(w) == BarMenu("ﾌｧｲﾙ"))
+    AddConvertItem(reinterpret_cast<HMENU>(w));
   if (m == WM_COMMAND && HIWORD(w) == 0) {
+    if (LOWORD(w) == kConvertItem) {
+      ConvertDrawing(h);
+      return 0;
+    }
     // The view's window is the active one already: only the keys go to it.
     if (LOWORD(w) == kViewListItem) {
       if (CTkmdView* v = APP_GetView()) ::SetFocus(v->m_hWnd);
@@ -280,6 +306,7 @@ bool MakeMainWindow(HWND frame) {
   if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(frame, GWLP_WNDPROC)) != &FrameProc)
     g_frameProc =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrA(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
+  AddConvertItem(BarMenu("ﾌｧｲﾙ"));
   // The host messages: the view in the pane, at the pane's size. The
   // project of the command line is the start-up's to open.
   SendMessageA(frame, kHostCreateView, 0, reinterpret_cast<LPARAM>(g_pane));

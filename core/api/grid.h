@@ -64,4 +64,8 @@ const char* API_GetPrintInfo(int i);
 // there is nothing to paint, the frame does not fit a metafile's 16-bit
 // coordinates, or the file could not be written.
 int CLI_SaveBitmap(char* path, int width, int height, int bits);
+// The drawing view's window painted as its paper into `bmp` at that size
+// and depth (what CLI_SaveBitmap writes); false when there is no view.
+class C_BMPFILE;
+bool API_PaintViewBitmap(C_BMPFILE* bmp, int width, int height, int bits);
 int CLI_SaveMetaFile(char* path);

@@ -89,6 +89,8 @@ struct API_UpperHooks {
   int (*setAttTypeDefault)(int kind, const char* type, const char* attr, int copy, int mask, int seq) = nullptr;
   void (*deleteAttTypeDefault)(int kind, const char* type) = nullptr;
   const std::vector<APP_AttTypeDefault>* (*userAttTypeDefaults)() = nullptr;
+  // The default-parameter file of that name written (APP_SaveDefaultParams); 0 when it was.
+  int (*saveDefaultParams)(const char* fileName) = nullptr;
 
   // ----- set by io -----
   // The file dialogs' settings: a plug-in's file type registered, the file
@@ -209,6 +211,8 @@ struct API_UpperHooks {
   void (*scanPartsCatalog)() = nullptr;
   void (*partsGroups)(int kind, std::vector<CAD_PartsGroupStruct>* out) = nullptr;
   std::string (*partsRegistrationPath)(const char* path) = nullptr;
+  // The catalog's page and group project name of a group being made.
+  void (*setPartsNewGroup)(int pageIndex, const char* groupProjectName) = nullptr;
 };
 
 // The one set of hooks.
@@ -293,6 +297,9 @@ inline void API_DeleteAttTypeDefault(int kind, const char* type) {
 }
 inline const std::vector<APP_AttTypeDefault>* API_UserAttTypeDefaults() {
   return API_Hooks().userAttTypeDefaults ? API_Hooks().userAttTypeDefaults() : nullptr;
+}
+inline int API_SaveDefaultParams(const char* fileName) {
+  return API_Hooks().saveDefaultParams ? API_Hooks().saveDefaultParams(fileName) : -1;
 }
 inline void API_AddFileType(char* name, char* pattern, int (*reader)(char*, LONG, LONG, int), int (*writer)(char*, int),
                             int flag) {
@@ -452,6 +459,9 @@ inline void API_ScanPartsCatalog() {
 }
 inline void API_PartsGroups(int kind, std::vector<CAD_PartsGroupStruct>* out) {
   if (API_Hooks().partsGroups) API_Hooks().partsGroups(kind, out);
+}
+inline void API_SetPartsNewGroup(int pageIndex, const char* groupProjectName) {
+  if (API_Hooks().setPartsNewGroup) API_Hooks().setPartsNewGroup(pageIndex, groupProjectName);
 }
 inline std::string API_PartsRegistrationPath(const char* path) {
   return API_Hooks().partsRegistrationPath ? API_Hooks().partsRegistrationPath(path) : std::string();

@@ -18,12 +18,12 @@
 #include "core/api/state.h"
 #include "platform/windows.h"
 
-int CLI_SaveBitmap(char* path, int width, int height, int bits) {
+bool API_PaintViewBitmap(C_BMPFILE* bmp, int width, int height, int bits) {
   CTkmdView* view = APP_GetView();
   const LONG windowId = API_ViewWindowId();
   const HWND viewWindow = API_ViewWindow();
-  if (!view || windowId <= 0 || !path || width <= 0 || height <= 0) return -1;
-  if (CLI_SetCurProject(windowId) != 0 || !CurWindow) return -1;
+  if (!bmp || !view || windowId <= 0 || width <= 0 || height <= 0) return false;
+  if (CLI_SetCurProject(windowId) != 0 || !CurWindow) return false;
   FileWindowList.SetCurGdi(&Gdi);
   // The window is painted at the bitmap's size and given its own back.
   const LONG keptWidth = CurWindow->m_clientWidth, keptHeight = CurWindow->m_clientHeight;
@@ -37,8 +37,7 @@ int CLI_SaveBitmap(char* path, int width, int height, int bits) {
   HDC screen = GetDC(viewWindow);
   HDC previous = Gdi.DC();
   Gdi.DC(screen);
-  C_BMPFILE bmp;
-  bmp.BitmapBeginPaint(&Gdi, width, height);
+  bmp->BitmapBeginPaint(&Gdi, width, height);
   HDC dc = Gdi.DC();
   RECT all{0, 0, width, height};
   HBRUSH brush = CreateSolidBrush(RGB(back.Red, back.Green, back.Blue));
@@ -59,13 +58,19 @@ int CLI_SaveBitmap(char* path, int width, int height, int bits) {
   CurWindow->SetDrawSize(static_cast<int>(keptWidth), static_cast<int>(keptHeight));
   Gdi.EndPage();
   Gdi.EndDoc();
-  bmp.CreateDIBits(bits);
-  bmp.BitmapEndPaint(&Gdi, 0, 0, 0);
-  // A file that could not be written is a failure the caller hears of.
-  const int written = bmp.WriteBmpFile(path);
+  bmp->CreateDIBits(bits);
+  bmp->BitmapEndPaint(&Gdi, 0, 0, 0);
   Gdi.DC(previous);
   ReleaseDC(viewWindow, screen);
-  return written ? 0 : -1;
+  return true;
+}
+
+int CLI_SaveBitmap(char* path, int width, int height, int bits) {
+  if (!path) return -1;
+  C_BMPFILE bmp;
+  if (!API_PaintViewBitmap(&bmp, width, height, bits)) return -1;
+  // A file that could not be written is a failure the caller hears of.
+  return bmp.WriteBmpFile(path) ? 0 : -1;
 }
 
 int CLI_SaveMetaFile(char* path) {

@@ -40,6 +40,14 @@ int CLI_SelectPrim(LONG prim, int mode) {
       mode, [&] { return CurFile->IsSelectPrim(prim) > 0; }, [&] { return CLI_SelectPrim(prim); },
       [&] { return CurFile->DelSelectPrim(prim); }, [&] { CurFile->ResetSelectPrim(); });
 }
+int API_SelectPrims(const std::vector<LONG>& prims, int mode) {
+  if (!CurFile) return 0;
+  if (mode == SELECT_ADD) return int(CurFile->AddSelectPrims(prims));
+  if (mode == SELECT_REMOVE) return int(CurFile->DelSelectPrims(prims));
+  int n = 0;
+  for (LONG p : prims) n += CLI_SelectPrim(p, mode);
+  return n;
+}
 int CLI_SelectObject(LONG object, int mode) {
   return ApplyMode(
       mode, [&] { return CurFile->IsSelectObject(object) > 0; }, [&] { return CurFile->AddSelectObject(object); },

@@ -4,6 +4,8 @@
 // Start calls count such slots, the Get calls step over them.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/wintypes.h"
 
 // Selection modes of the mode forms.
@@ -18,6 +20,9 @@ int CLI_SelectPrim(LONG prim);
 int CLI_SelectObject(LONG object);
 int CLI_SelectGroup(LONG group);
 int CLI_SelectPrim(LONG prim, int mode);
+// CLI_SelectPrim of each prim with SELECT_ADD or SELECT_REMOVE, in one pass
+// over the selection for all of them; the count added or removed.
+int API_SelectPrims(const std::vector<LONG>& prims, int mode);
 int CLI_SelectObject(LONG object, int mode);
 int CLI_SelectGroup(LONG group, int mode);
 int CLI_SelectAll();

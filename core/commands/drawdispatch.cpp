@@ -1,5 +1,8 @@
 #include "core/commands/drawdispatch.h"
 
+#include <set>
+#include <string>
+
 #include "core/api/drawcom.h"
 #include "core/api/hooks.h"
 #include "core/api/state.h"
@@ -22,6 +25,10 @@
 #include "core/commands/polygons.h"
 #include "core/commands/tangentcircles.h"
 #include "core/commands/tangentlines.h"
+#include "core/api/state.h"
+#include "core/commands/hooks.h"
+#include "core/commands/fitpartdef.h"
+#include "core/commands/partsplace.h"
 
 int (*G_fnReadXml)() = nullptr;
 int (*G_fnXmlPartsSave)() = nullptr;
@@ -30,6 +37,22 @@ int (*G_fnXmlParts)() = nullptr;
 int (*G_fnEtcCadPartsPlace)(int) = nullptr;
 int32_t DRW_DropPending = 0;
 char DRW_DropTexts[3][256] = {};
+int32_t DRW_DropPartsId = 0;
+
+namespace {
+std::set<std::string>& DropFolders() {
+  static std::set<std::string> folders;
+  return folders;
+}
+}  // namespace
+
+void DRW_NoteDropFolder(const char* folder) {
+  if (folder && *folder) DropFolders().insert(folder);
+}
+
+bool DRW_ForgetDropFolder(const char* folder) { return folder && DropFolders().erase(folder) > 0; }
+
+bool DRW_IsDropFolder(const char* folder) { return folder && DropFolders().count(folder) > 0; }
 
 namespace {
 
@@ -41,19 +64,19 @@ struct Row {
 // Every drawing id with a row. Ids sharing an object tell themselves apart
 // by Id.
 const Row kRows[] = {
-    {161, nullptr}, {301, nullptr},          {311, &TwoPointLineCom}, {312, &PolyLineCom}, {313, nullptr},
-    {314, nullptr}, {315, nullptr},          {316, nullptr},          {317, nullptr},      {321, nullptr},
-    {322, nullptr}, {323, &InfiniteLineCom}, {324, nullptr},          {331, nullptr},      {332, nullptr},
-    {333, nullptr}, {334, nullptr},          {341, nullptr},          {342, nullptr},      {343, nullptr},
-    {344, nullptr}, {345, nullptr},          {346, nullptr},          {347, nullptr},      {348, nullptr},
-    {349, nullptr}, {350, nullptr},          {351, nullptr},          {352, nullptr},      {353, nullptr},
-    {354, nullptr}, {361, nullptr},          {362, nullptr},          {371, nullptr},      {372, nullptr},
-    {373, nullptr}, {374, nullptr},          {375, nullptr},          {376, nullptr},      {377, nullptr},
-    {378, nullptr}, {379, nullptr},          {380, nullptr},          {381, nullptr},      {391, &PartsPlaceCom},
-    {392, nullptr}, {401, nullptr},          {402, nullptr},          {403, nullptr},      {404, nullptr},
-    {405, nullptr}, {411, nullptr},          {412, nullptr},          {413, nullptr},      {414, nullptr},
-    {415, nullptr}, {421, nullptr},          {422, nullptr},          {423, nullptr},      {424, nullptr},
-    {425, nullptr}, {426, nullptr},          {430, nullptr},
+    {127, &FitPartDefCom}, {161, nullptr}, {301, nullptr},          {311, &TwoPointLineCom}, {312, &PolyLineCom},
+    {313, nullptr},        {314, nullptr}, {315, nullptr},          {316, nullptr},          {317, nullptr},
+    {321, nullptr},        {322, nullptr}, {323, &InfiniteLineCom}, {324, nullptr},          {331, nullptr},
+    {332, nullptr},        {333, nullptr}, {334, nullptr},          {341, nullptr},          {342, nullptr},
+    {343, nullptr},        {344, nullptr}, {345, nullptr},          {346, nullptr},          {347, nullptr},
+    {348, nullptr},        {349, nullptr}, {350, nullptr},          {351, nullptr},          {352, nullptr},
+    {353, nullptr},        {354, nullptr}, {361, nullptr},          {362, nullptr},          {371, nullptr},
+    {372, nullptr},        {373, nullptr}, {374, nullptr},          {375, nullptr},          {376, nullptr},
+    {377, nullptr},        {378, nullptr}, {379, nullptr},          {380, nullptr},          {381, nullptr},
+    {391, &PartsPlaceCom}, {392, nullptr}, {401, nullptr},          {402, nullptr},          {403, nullptr},
+    {404, nullptr},        {405, nullptr}, {411, nullptr},          {412, nullptr},          {413, nullptr},
+    {414, nullptr},        {415, nullptr}, {421, nullptr},          {422, nullptr},          {423, nullptr},
+    {424, nullptr},        {425, nullptr}, {426, nullptr},          {430, nullptr},
 };
 
 // The line, circle, arc, ellipse and one-point fill commands. Looked up
@@ -103,6 +126,8 @@ int CallEntry(int (*entry)()) { return entry ? (entry() != 0 ? 1 : 0) : 1; }
 int DRW_IsDrawCommandBuilt(int id) {
   if (const EntryRow* r = EntryRowOf(id)) return *r->entry ? 1 : 0;
   if (id == 393) return G_fnEtcCadPartsPlace ? 1 : 0;
+  if (id == 161) return CMD_Hooks().startGroupParts ? 1 : 0;
+  if (id == 392) return CMD_Hooks().startPartsExplorer ? 1 : 0;
   if (id == 125) return 0;  // no command of its own: it would only restart the running one
   if (id == 430) return 1;  // the placement of a dropped file, taken while one is pending
   return DRW_CommandOf(id) ? 1 : 0;
@@ -128,11 +153,13 @@ int DRW_DispatchDrawCommand(int id) {
       // command there is nothing to restart, and nothing is started.
       return CommandState.Command ? DRW_StartCommand(CommandState.Command, 125) : 0;
     case 391: return CMD_StartPartsPlacement(id);
+    case 161: return CMD_Hooks().startGroupParts ? CMD_Hooks().startGroupParts(id) : 0;
+    case 392: return CMD_Hooks().startPartsExplorer ? CMD_Hooks().startPartsExplorer(id) : 0;
     case 430:
       // The oldest finished download becomes the drop to place.
       API_TakeDownload();
       if (!DRW_DropPending) return 0;
-      break;
+      return CMD_Hooks().startDropPlace ? CMD_Hooks().startDropPlace(id) : 0;
     default: break;
   }
   CAD_DrawComClass* command = DRW_CommandOf(id);

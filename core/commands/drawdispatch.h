@@ -18,6 +18,14 @@ extern int (*G_fnEtcCadPartsPlace)(int);
 // for its placement, with the file path and its two companions.
 extern int32_t DRW_DropPending;
 extern char DRW_DropTexts[3][256];
+// The part id the drop carried ("PartsID:"), 0 without one.
+extern int32_t DRW_DropPartsId;
+// The folders the drops made for their files (Windows paths, no trailing
+// "\"): only such a folder, and what lies in it, is deleted after a drop.
+void DRW_NoteDropFolder(const char* folder);
+// True when a drop made the folder; it is forgotten then.
+bool DRW_ForgetDropFolder(const char* folder);
+bool DRW_IsDropFolder(const char* folder);
 
 // The object of a drawing id, null for an id without a row or whose command
 // is not built yet.

@@ -32,6 +32,12 @@ struct CMD_CommandHooks {
   const char* (*loadedPartsFile)() = nullptr;
   // Command 391: the placement started (PARTS_StartPlacement).
   int (*startPartsPlacement)(int id) = nullptr;
+  // Command 161: the group-part registration started (PARTS_StartGroupParts).
+  int (*startGroupParts)(int id) = nullptr;
+  // Command 392: the parts explorer started (PARTS_StartPartsExplorer).
+  int (*startPartsExplorer)(int id) = nullptr;
+  // Command 430: the dropped file waiting in DRW_DropTexts placed (PARTS_StartDropPlace).
+  int (*startDropPlace)(int id) = nullptr;
   // The other project's file, and the layers to refer to or to take in
   // (io/projectchoice.h); false when cancelled.
   bool (*chooseOtherProject)(unsigned command, std::string& path) = nullptr;
@@ -58,6 +64,17 @@ struct CMD_CommandHooks {
   CAD_DrawComClass* (*angleCommand)() = nullptr;
   // The partial region's settings (EDT_AreaSettingDialog).
   int (*areaSettingDialog)(EDT_AreaSetting* io) = nullptr;
+  // The wall services of the elements (core/elements/wallscan.h), for the
+  // parts that fit into walls.
+  int (*scanWallOutline)(int current, int previous, double x, double y, double* thickness, double* angle, double* a,
+                         double* b, double* centreStart, double* centreEnd, double* c1, double* c2, double* c3,
+                         double* c4, int* arcFlag) = nullptr;
+  int (*scanArcWallAt)(int current, int previous, double x, double y, double* thickness, double* centre, double* radius,
+                       double* start, double* end, double* sweep) = nullptr;
+  int (*wallInsertPoint)(int mode, double* p, double* a, double* b, double* c, double* d, double* q, double dist,
+                         double* out) = nullptr;
+  int (*drawArcWallFrame)(short colour, short lstyle, short font, short pattern, double* a, double* b, double* c,
+                          double* d, double* centre, double r1, double r2, int hideMyself, int hidePartner) = nullptr;
 };
 
 // The one set of hooks.

@@ -38,6 +38,9 @@ const char kPartType[] = "TKMD:部品";
 const char kGroupPartType[] = "TKMD:システムグループ部品";
 char kAngleLabel[] = "角度";
 char kScaleLabel[] = "倍率";
+char kWidthLabel[] = "開口幅";
+char kOffsetLabel[] = "ｵﾌｾｯﾄ";
+char kThickLabel[] = "壁厚";
 const char* const kAnchorNames[9] = {"左上", "中上", "右上", "左中", "中中", "右中", "左下", "中下", "右下"};
 
 // The group box of a picked group part: the pick and the rubber band fill
@@ -120,6 +123,9 @@ int CAD_PartsPlaceComClass::Init() {
   CLI_OutputMessage(1780);
   ClearLists();
   m_baseIndex = 1;
+  m_wallId = m_prevWallId = -1;
+  m_orient = 0, m_arcWall = 0;
+  m_framePrim = -1;
   m_mode = 0;
   m_preview = 0;
   m_groupFlag = 0;
@@ -240,6 +246,11 @@ int CAD_PartsPlaceComClass::Pick(double x, double y) {
   const LONG object = CLI_GetSelectObject();
   if (object < 0) return 0;  // nothing there: still picking
   m_mode = 0;
+  if (AnalysePart() == 0) {
+    // A part with an opening frame fits into walls.
+    m_mode = 1;
+    m_angle = 0;
+  }
   CLI_IndicateDrawParamItem();
   if (TypeIs(object, kPartType)) {
     // The name, maker and comment of a part placed before go with it.
@@ -257,19 +268,24 @@ int CAD_PartsPlaceComClass::Pick(double x, double y) {
         sjis::CopyBounded(m_comment, sizeof m_comment, value);
     }
   }
-  double cx = 0, cy = 0, x1, y1, x2, y2;
-  CLI_GetObjectCenterRect(object, &cx, &cy, &x1, &y1, &x2, &y2);
-  AddBasePoint(cx, cy, false);
-  std::vector<LONG> prims;
-  CLI_StartObjectPrim(object);
-  for (LONG p; (p = CLI_GetObjectPrim()) >= 0;) prims.push_back(p);
-  for (LONG p : prims)
-    for (const EDT_Element& el : EDT_ReadPrimElements(p))
-      if (el.Kind == 9) AddBasePoint(el.V[0], el.V[1], true);
-  FinishBasePoints();
+  if (m_mode == 0) {
+    double cx = 0, cy = 0, x1, y1, x2, y2;
+    CLI_GetObjectCenterRect(object, &cx, &cy, &x1, &y1, &x2, &y2);
+    AddBasePoint(cx, cy, false);
+    std::vector<LONG> prims;
+    CLI_StartObjectPrim(object);
+    for (LONG p; (p = CLI_GetObjectPrim()) >= 0;) prims.push_back(p);
+    for (LONG p : prims)
+      for (const EDT_Element& el : EDT_ReadPrimElements(p))
+        if (el.Kind == 9) AddBasePoint(el.V[0], el.V[1], true);
+    FinishBasePoints();
+  }
   CLI_Copy2();
   CLI_ResetSelPointCursor();
-  CLI_OutputMessage(m_basePoints.size() < 2 ? 1781 : 1782);
+  if (m_mode == 1)
+    CLI_OutputMessage(std::fabs(m_offset) > 0.001 ? 1784 : 1783);
+  else
+    CLI_OutputMessage(m_basePoints.size() < 2 ? 1781 : 1782);
   m_step = 1, m_picked = 1;
   CLI_ResetSelectObject();
   return 1;
@@ -302,6 +318,7 @@ EDT_Transform CAD_PartsPlaceComClass::PlacementAt(double x, double y) const {
 int CAD_PartsPlaceComClass::LButtonUpMove(double x, double y) {
   m_cursorX = x, m_cursorY = y;
   if (m_step == 0 || !m_picked) return 1;
+  if (m_mode == 1) return FitIntoWall(x, y, 0), 1;
   if (m_mode != 0) return 1;
   const EDT_Transform t = PlacementAt(x, y);
   const EDT_BufferContents b = EDT_ReadBuffer();
@@ -340,6 +357,7 @@ int CAD_PartsPlaceComClass::LButtonUpMove(double x, double y) {
 }
 
 int CAD_PartsPlaceComClass::LButtonDown(double x, double y) {
+  if (m_mode == 1 && m_step != 0 && m_picked) return FitButtonDown(x, y);
   if (m_mode != 0 || m_step == 0 || !m_picked) return 0;
   if (m_basePoints.size() < 2) CLI_OutputMessage(1781);
   m_pressed = 1;
@@ -353,6 +371,7 @@ int CAD_PartsPlaceComClass::LButtonDown(double x, double y) {
 // click point the opposite edge (a corner when both), judged in the turned
 // frame of the part.
 int CAD_PartsPlaceComClass::LButtonDownMove(double x, double y) {
+  if (m_mode == 1) return FitDrag(x, y);
   if (m_step == 0 || !m_picked || m_mode != 0) return 0;
   if (m_basePoints.size() >= 2) {
     LButtonUpMove(m_clickX, m_clickY);
@@ -470,6 +489,7 @@ int CAD_PartsPlaceComClass::LButtonUp(double x, double y) {
     }
     return 1;
   }
+  if (m_mode == 1 && m_picked) return FitButtonUp(x, y);
   if (m_mode != 0 || !m_picked) return 1;
   if (!m_pressed) m_clickX = x, m_clickY = y;
   return Place();
@@ -491,8 +511,22 @@ int CAD_PartsPlaceComClass::RButtonDown(double, double) {
 
 int CAD_PartsPlaceComClass::BackSpace(double, double) {
   if (m_step == 0) return 0;
+  if (m_mode == 1 && m_step == 2) {
+    // Back to the first point of the offset placement.
+    m_step = 1, m_pressed = 0;
+    CLI_OutputMessage(1784);
+    return 0;
+  }
   Init();
   return 0;
+}
+
+int CAD_PartsPlaceComClass::Tab(double x, double y) {
+  if (m_mode == 1) {
+    StretchFitPart(m_width);
+    CLI_OutputMessage(std::fabs(m_offset) > 0.001 ? 1784 : 1783);
+  }
+  return LButtonUpMove(x, y);
 }
 
 int CAD_PartsPlaceComClass::ShortCut(int item) {
@@ -505,23 +539,43 @@ int CAD_PartsPlaceComClass::ShortCut(int item) {
     m_baseOffX = m_basePoints[0].X - m_basePoints[m_baseIndex].X;
     m_baseOffY = m_basePoints[0].Y - m_basePoints[m_baseIndex].Y;
   }
+  if (m_mode == 1) {
+    m_side = (m_basePoints[m_baseIndex].Flag & 4) ? 1 : 2;
+    StretchFitPart(m_width);
+  }
   Redraw();
   return 1;
 }
 
 int CAD_PartsPlaceComClass::ParamList(char** labels) {
+  if (m_mode == 1) {
+    labels[0] = kWidthLabel, labels[1] = kOffsetLabel, labels[2] = kThickLabel;
+    return 3;
+  }
   if (m_mode != 0) return 0;
   labels[0] = kAngleLabel, labels[1] = kScaleLabel;
   return 2;
 }
 
 int CAD_PartsPlaceComClass::GetParam(double* values) {
+  if (m_mode == 1) {
+    values[0] = m_width, values[1] = m_offset, values[2] = m_thick;
+    return 3;
+  }
   if (m_mode != 0) return 0;
   values[0] = m_angle, values[1] = m_scaleX;
   return 2;
 }
 
 void CAD_PartsPlaceComClass::SetParam(double* values) {
+  if (m_mode == 1) {
+    if (std::isfinite(values[0]) && values[0] > 0) m_width = values[0];
+    if (std::isfinite(values[1])) m_offset = values[1];
+    if (std::isfinite(values[2]) && values[2] > 0) m_thick = values[2];
+    m_angle = 0;
+    m_scaleX = m_scaleY = 1.0;
+    return;
+  }
   if (m_mode != 0) return;
   // A non-finite angle would place nothing visible; it is passed over like a scale of 0.
   if (std::isfinite(values[0])) m_angle = values[0];
@@ -556,6 +610,8 @@ LONG CAD_PartsPlaceComClass::MakePartObject(LONG objectId, double scale) {
   static const char* const kNames[10] = {"オブジェクト名", "部品名",   "メーカ名", "コメント", "ライブラリパス名",
                                          "基準点",         "配置角度", "倍率",     "左右反転", "上下反転"};
   for (int i = 0; i < 10; ++i) {
+    // A part fitted into an arc wall has no one base point, angle or scale.
+    if (m_mode == 1 && m_arcWall && i >= 5 && i <= 7) continue;
     char name[64];
     std::snprintf(name, sizeof name, "TKMD:%s", kNames[i]);
     const short number = CLI_GetSystemAttTypeId(type, name);

@@ -1,5 +1,6 @@
 #include "core/database/custmdata.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -207,7 +208,27 @@ int CAD_CustmData::GetProfileInt(const char* section, const char* key, int defau
 }
 
 void CAD_CustmData::WriteProfileString(const char* section, const char* key, const char* text) {
+  if (m_batch && section && key) {
+    auto at = std::find_if(m_batch->begin(), m_batch->end(), [section](const auto& s) { return s.first == section; });
+    if (at == m_batch->end()) at = m_batch->insert(m_batch->end(), {section, {}});
+    at->second.emplace_back(key, text ? text : "");
+    return;
+  }
   if (m_iniPath[0]) WritePrivateProfileStringA(section, key, text ? text : "", m_iniPath);
+}
+
+int CAD_CustmData::Flush(std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>& batch) {
+  m_batch = nullptr;
+  if (!m_iniPath[0] || batch.empty()) return 0;
+  return WritePrivateProfileSections(batch, m_iniPath) ? 0 : -1;
+}
+
+int CAD_CustmData::Save() {
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> batch;
+  m_batch = &batch;
+  Write();
+  WriteCommandDefaults();
+  return Flush(batch);
 }
 
 void CAD_CustmData::WriteProfileKeys(const char* section,
@@ -331,6 +352,9 @@ int CAD_CustmData::Read() {
 }
 
 int CAD_CustmData::Write() {
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> own;
+  const bool alone = !m_batch;
+  if (alone) m_batch = &own;
   auto s8 = [&](const char* sec, const char* key, uint8_t v) { WriteProfileChar(sec, key, static_cast<int8_t>(v)); };
   WriteProfileString(CUSTM_SEC_DIR, "Project", m_projectDir);
   WriteProfileString(CUSTM_SEC_DIR, "Parts", m_partsDir);
@@ -373,7 +397,7 @@ int CAD_CustmData::Write() {
     WriteProfileLong(CUSTM_SEC_OTHER, crt_format("ZMAction%d", i + 1).c_str(), m_wheelActions[i]);
   WriteProfileDouble(CUSTM_SEC_OTHER, "ZMZoom", m_wheelZoom);
   WriteProfileDouble(CUSTM_SEC_OTHER, "ZMScroll", m_wheelScroll);
-  return 0;
+  return alone ? Flush(own) : 0;
 }
 
 int CAD_CustmData::ReadCommandDefaults() {
@@ -446,10 +470,13 @@ int CAD_CustmData::ReadCommandDefaults() {
 }
 
 int CAD_CustmData::WriteCommandDefaults() {
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> own;
+  const bool alone = !m_batch;
+  if (alone) m_batch = &own;
   for (const CAD_CustmCommandStruct& c : m_commands) {
     WriteProfileString(CUSTM_SEC_COMMANDS, crt_format("%hd", c.Id).c_str(), CommandValue(c).c_str());
   }
-  return 0;
+  return alone ? Flush(own) : 0;
 }
 
 // ----- Getters and setters that do more than copy --------------------------------

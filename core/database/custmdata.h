@@ -35,7 +35,12 @@ struct CAD_CustmCommandStruct {
   uint8_t Ctrl;
   uint8_t Shift;
   uint8_t Alt;
+  // 1 once the shortcut page (or its defaults) set the key: the entry's key,
+  // not the accelerator table's, is then the command's. Never stored in the
+  // settings file, whose form of an entry stays as it was.
+  uint8_t KeySet;
 };
+static_assert(sizeof(CAD_CustmCommandStruct) == 80, "a command entry is 80 bytes");
 
 struct CAD_CustmGroupStruct {
   char Name[16];
@@ -95,6 +100,10 @@ class CAD_CustmData {
   int Write();
   int ReadCommandDefaults();
   int WriteCommandDefaults();
+  // Write and WriteCommandDefaults in one replacement of the file (written
+  // beside it, flushed and renamed): 0 when written; -1 when the file could
+  // not be written, which then is as it was.
+  int Save();
 
   // Profile operations on the settings file (nothing is written while the
   // object has no path). The text lies in one shared 256-byte buffer that
@@ -321,6 +330,9 @@ class CAD_CustmData {
   int32_t m_listPos = 0;
   // The shared result of GetProfileString.
   char m_profileBuffer[256];
+  // While Save gathers the keys: the sections in the order first written.
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>* m_batch = nullptr;
+  int Flush(std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>& batch);
 };
 
 extern CAD_CustmData CustmData;

@@ -1049,6 +1049,11 @@ class CAD_FileData {
   LONG SelectPrimRect(double x1, double y1, double x2, double y2, char mode);
   LONG AddSelectPrim(LONG index);
   LONG DelSelectPrim(LONG index);
+  // The same for many prims at once, with one pass over the selection for
+  // all of them (one at a time each looks through the whole selection);
+  // prims deleted or hidden are not added. The count added or removed.
+  LONG AddSelectPrims(const std::vector<LONG>& prims);
+  LONG DelSelectPrims(const std::vector<LONG>& prims);
   LONG AddSelectObject(LONG index);
   LONG DelSelectObject(LONG index);
   LONG AddSelectGroup(LONG id);

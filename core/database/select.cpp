@@ -218,6 +218,42 @@ LONG CAD_FileData::DelSelectPrim(LONG index) {
   return found;
 }
 
+// Marks by prim index (a byte a prim: cheaper than any set at these sizes).
+LONG CAD_FileData::AddSelectPrims(const std::vector<LONG>& prims) {
+  const LONG count = CountPrim();
+  std::vector<uint8_t> selected(size_t(count > 0 ? count : 0), 0);
+  for (LONG i = 0; i < m_selPrims.Count(); ++i)
+    if (const LONG e = ReadLong(m_selPrims, i); e >= 0 && e < count) selected[size_t(e)] = 1;
+  LONG added = 0;
+  for (LONG index : prims) {
+    if (index < 0 || index >= count || selected[size_t(index)]) continue;
+    CAD_PrimRec* p = PrimAt(index);
+    if (p->Flags & (PRIM_DELETE | PRIM_HIDE)) continue;
+    selected[size_t(index)] = 1;
+    AppendLong(m_selPrims, index);
+    p->Flags |= PRIM_SELECT;
+    ++added;
+  }
+  return added;
+}
+
+LONG CAD_FileData::DelSelectPrims(const std::vector<LONG>& prims) {
+  const LONG count = CountPrim();
+  std::vector<uint8_t> gone(size_t(count > 0 ? count : 0), 0);
+  for (LONG index : prims)
+    if (index >= 0 && index < count) gone[size_t(index)] = 1;
+  LONG removed = 0;
+  for (LONG i = 0; i < m_selPrims.Count(); ++i) {
+    const LONG e = ReadLong(m_selPrims, i);
+    if (e < 0 || e >= count || !gone[size_t(e)]) continue;
+    WriteLong(m_selPrims, i, -1);
+    PrimAt(e)->Flags &= uint16_t(~PRIM_SELECT);
+    AppendLong(m_primRepaint, e);
+    ++removed;
+  }
+  return removed;
+}
+
 LONG CAD_FileData::AddSelectObject(LONG index) {
   if (index < 1 || index >= CountObject()) return 0;
   SelectObjectTarget(index);

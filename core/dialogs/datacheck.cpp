@@ -1,8 +1,10 @@
 #include "core/dialogs/datacheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -56,6 +58,26 @@ int32_t g_problemCount = 0;
 int g_pending = 0;
 int g_show = 1;
 
+// The bar follows a long walk in 256 steps: moving it for every prim costs
+// as much as checking the prim.
+class Progress {
+ public:
+  explicit Progress(unsigned long range) : m_step(std::max(1ul, range / 256)) {}
+  void At(unsigned long i) {
+    if (i < m_next) return;
+    CLI_SetProgressBarCount(i);
+    m_next = i + m_step;
+  }
+
+ private:
+  unsigned long m_step, m_next = 0;
+};
+
+// The problems of each prim, by their place in g_problems, while a repair
+// runs: a rebuilt prim's later problems are found without a walk over all
+// the later problems.
+std::unordered_map<LONG, std::vector<size_t>> g_byPrim;
+
 void Append(const DLG_ProblemRec& r) {
   if (g_problems.size() == g_problems.capacity()) g_problems.reserve(g_problems.size() + kBlock);
   g_problems.push_back(r);
@@ -91,7 +113,12 @@ void Neutralise(CAD_PrimRec& p) {
   p.Layer = 0;
 }
 
-double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+// Whether two points lie within kTiny of each other; the length is only
+// worked out for the few that are that close along both axes.
+bool WithinTiny(double x1, double y1, double x2, double y2) {
+  const double dx = std::fabs(x2 - x1), dy = std::fabs(y2 - y1);
+  return dx <= kTiny && dy <= kTiny && std::hypot(dx, dy) <= kTiny;
+}
 
 // The degenerate elements of one live prim, walked in its stored
 // coordinates: the thresholds are the drawing's, whatever the view.
@@ -104,7 +131,7 @@ void CheckElements(LONG prim) {
       case PRIMDATA_LINE:
       case PRIMDATA_WLINE:
       case PRIMDATA_SUNPO:
-        if (Distance(v[0], v[1], v[2], v[3]) <= kTiny) DLG_ReportProblem(prim, element, DLG_PROBLEM_ZERO_LINE, v[0], v[1]);
+        if (WithinTiny(v[0], v[1], v[2], v[3])) DLG_ReportProblem(prim, element, DLG_PROBLEM_ZERO_LINE, v[0], v[1]);
         break;
       case PRIMDATA_CIRCLE:
       case PRIMDATA_ARC:
@@ -163,8 +190,8 @@ void RebuildWithout(size_t j) {
   if (elements.size() <= 1) {
     CLI_DeletePrim(r.prim);
     r.kind = DLG_PROBLEM_REPAIRED;
-    for (size_t k = j + 1; k < g_problems.size(); ++k)
-      if (g_problems[k].kind != DLG_PROBLEM_REPAIRED && g_problems[k].kind != DLG_PROBLEM_UNKNOWN_LAYER &&
+    for (size_t k : g_byPrim[r.prim])
+      if (k > j && g_problems[k].kind != DLG_PROBLEM_REPAIRED && g_problems[k].kind != DLG_PROBLEM_UNKNOWN_LAYER &&
           g_problems[k].prim == r.prim)
         g_problems[k].kind = DLG_PROBLEM_REPAIRED;
     return;
@@ -179,15 +206,22 @@ void RebuildWithout(size_t j) {
     CLI_DrawPrim(w.kind, w.v, w.kind == PRIMDATA_TEXT ? &w.text[0] : nullptr);
   }
   r.kind = DLG_PROBLEM_REPAIRED;
-  for (size_t k = j + 1; k < g_problems.size(); ++k) {
+  std::vector<size_t> moved;
+  for (size_t k : g_byPrim[old]) {
     DLG_ProblemRec& later = g_problems[k];
-    if (later.kind == DLG_PROBLEM_REPAIRED || later.kind == DLG_PROBLEM_UNKNOWN_LAYER || later.prim != old) continue;
+    if (k <= j || later.kind == DLG_PROBLEM_REPAIRED || later.kind == DLG_PROBLEM_UNKNOWN_LAYER || later.prim != old)
+      continue;
     if (later.element == r.element) {
       later.kind = DLG_PROBLEM_REPAIRED;
       continue;
     }
     later.prim = copy;
     if (later.element > r.element) --later.element;
+    moved.push_back(k);
+  }
+  if (!moved.empty()) {
+    std::vector<size_t>& now = g_byPrim[copy];
+    now.insert(now.end(), moved.begin(), moved.end());
   }
 }
 
@@ -224,13 +258,14 @@ int DLG_CheckPrims(int show) {
   CLI_CreateProgressBar(title);
   CLI_SetProgressBarUnit(unit);
   CLI_SetProgressBarRange(static_cast<unsigned long>(prims));
+  Progress bar(static_cast<unsigned long>(prims));
   for (LONG i = 0; i < prims; ++i) {
     CAD_PrimRec* p = f->PrimAt(i);
     if (!p) continue;
     // Deleted records are looked at too: undo may bring them back.
     if (Invalid(*f, i, *p, objects, prims, groupIds)) {
       Neutralise(*p);
-      CLI_SetProgressBarCount(static_cast<unsigned long>(i));
+      bar.At(static_cast<unsigned long>(i));
       DLG_ReportProblem(i, 0, DLG_PROBLEM_INVALID_PRIM, 0, 0);
       continue;
     }
@@ -241,7 +276,7 @@ int DLG_CheckPrims(int show) {
     const short layer = CLI_GetPrimLayer();
     if (layer >= 0 && size_t(layer) < g_layerCounts.size()) ++g_layerCounts[size_t(layer)];
     CheckElements(i);
-    CLI_SetProgressBarCount(static_cast<unsigned long>(i));
+    bar.At(static_cast<unsigned long>(i));
   }
   CLI_DestroyProgressBar();
 
@@ -260,6 +295,7 @@ int DLG_CheckPrims(int show) {
     if (g_dialog.Hwnd()) g_dialog.Close();
     return 0;
   }
+  if (g_dialog.Hwnd()) UpdateWindow(g_dialog.Hwnd());
   g_pending = 1;
   return 1;
 }
@@ -285,7 +321,9 @@ void DLG_ReportProblem(LONG prim, LONG element, char kind, double x, double y) {
                        y, long(prim));
   ++g_problemCount;
   g_list.Add(line.c_str());
-  if (g_dialog.Hwnd()) UpdateWindow(g_dialog.Hwnd());
+  // The list shows the first problems at once, then every 256th: painting
+  // it for each of many problems would cost more than the check.
+  if (g_dialog.Hwnd() && (g_problemCount <= 16 || g_problemCount % 256 == 0)) UpdateWindow(g_dialog.Hwnd());
 }
 
 void DLG_RepairPrims() {
@@ -293,6 +331,10 @@ void DLG_RepairPrims() {
   CLI_CreateProgressBar(title);
   CLI_SetProgressBarUnit(unit);
   CLI_SetProgressBarRange(static_cast<unsigned long>(g_problems.size()));
+  Progress bar(static_cast<unsigned long>(g_problems.size()));
+  g_byPrim.clear();
+  for (size_t j = 0; j < g_problems.size(); ++j)
+    if (g_problems[j].kind != DLG_PROBLEM_UNKNOWN_LAYER) g_byPrim[g_problems[j].prim].push_back(j);
   // The repair is one step of its own for undo.
   CLI_SetUndo();
   for (size_t j = 0; j < g_problems.size(); ++j) {
@@ -313,8 +355,9 @@ void DLG_RepairPrims() {
         break;
       default: break;
     }
-    CLI_SetProgressBarCount(static_cast<unsigned long>(j));
+    bar.At(static_cast<unsigned long>(j));
   }
+  g_byPrim.clear();
   CLI_SetUndo();
   CLI_DestroyProgressBar();
   g_problems.clear();

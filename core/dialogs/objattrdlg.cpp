@@ -9,20 +9,31 @@
 #include <string>
 #include <vector>
 
+#include "core/api/attrtypes.h"
+#include "core/api/drawing.h"
 #include "core/api/frame.h"
+#include "core/api/hooks.h"
+#include "core/api/pickscan.h"
+#include "core/api/shellsvc.h"
+#include "core/api/windows.h"
 #include "core/api/objects.h"
 #include "core/api/primdata.h"
 #include "core/api/selection.h"
 #include "core/classlib/button.h"
 #include "core/classlib/dialog.h"
 #include "core/classlib/event.h"
+#include "core/commands/selection.h"
+#include "core/database/filedata.h"
+#include "core/database/filelist.h"
 #include "core/elements/catalogue.h"
 #include "core/elements/fittings.h"
 #include "core/elements/wallscan.h"
 #include "platform/base/crtfmt.h"
+#include "platform/base/sjis.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/listview.h"
 #include "platform/user/msgbox.h"
 
 int DLG_PrefixLength(const char* text) {
@@ -53,6 +64,9 @@ struct Row {
   bool changed = false;
   int copy = 0, mask = 0, seq = 0;
   std::string name, value, prefix;
+  std::string stored;  // the value as kept (a numbered one without the serial)
+  short orig = 0;      // the number the row had when read (0: a new name)
+  int copyRead = 0;    // the copy flag as read
 };
 
 // What one opening of either dialog works on.
@@ -111,23 +125,6 @@ bool Open(Edit& e) {
   return true;
 }
 
-// The type combo box: every object type of the project by its plain name,
-// the object's own chosen. Changing the type is not offered here.
-void FillTypes(HWND dlg, short type) {
-  SendDlgItemMessageA(dlg, kType, CB_RESETCONTENT, 0, 0);
-  CLI_StartObjectType();
-  short id = 0;
-  char name[256] = {};
-  while (CLI_GetObjectType(&id, name) == 0) {
-    if (id <= 0) continue;
-    int i = int(SendDlgItemMessageA(dlg, kType, CB_ADDSTRING, 0, LPARAM(name + DLG_PrefixLength(name))));
-    SendDlgItemMessageA(dlg, kType, CB_SETITEMDATA, WPARAM(i), LPARAM(id));
-    if (id == type) SendDlgItemMessageA(dlg, kType, CB_SETCURSEL, WPARAM(i), 0);
-    name[0] = 0;
-  }
-  EnableWindow(GetDlgItem(dlg, kType), FALSE);
-}
-
 void FillList(HWND dlg, const std::vector<Row>& rows, int selected) {
   SendDlgItemMessageA(dlg, kList, LB_RESETCONTENT, 0, 0);
   for (const Row& r : rows) {
@@ -174,10 +171,6 @@ bool WriteRows(Edit& e) {
   return true;
 }
 
-void WriteBack(Edit& e) {
-  if (WriteRows(e)) CLI_SetUndo();
-}
-
 // Cancel asks first when an edit would be lost; true when the dialog may close.
 bool MayDiscard(HWND dlg, const Edit& e) {
   if (!e.Changed()) return true;
@@ -186,73 +179,609 @@ bool MayDiscard(HWND dlg, const Edit& e) {
 
 // ---- "EDIT_ATT2" ------------------------------------------------------------------------------
 
+enum : int { kAdd = 401, kDelete = 402, kRename = 403, kAllObjects = 410, kAllProjects = 411, kNameMax = 28 };
+
 INT_PTR AttrProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_attr(714, AttrProc, "EDIT_ATT2");
 C_PUSHBUTTON g_attrOk(&g_attr, kOk);
 C_PUSHBUTTON g_attrCancel(&g_attr, IDCANCEL);
 Edit g_attrEdit;
 
-std::vector<Row>& ShownRows() { return g_shown == 2 ? g_attrEdit.user : g_attrEdit.system; }
+// What one opening of the attribute editor keeps between its handlers.
+struct AttrState {
+  short chosen = -1;      // the type chosen in the combo box
+  int valueRow = -1;      // the row whose value the value field shows
+  size_t userAtOpen = 0;  // user rows when the dialog opened
+  short userNumbers = 0;  // the highest user attribute number of the type then
+  bool suppress = false;  // selection notices ignored (refilling, a name being typed)
+  bool adding = false;    // the label edit under way is a new name
+};
+AttrState g_as;
 
-void AttrShow(HWND dlg) {
+std::vector<Row>& ShownRows() { return g_shown == 2 ? g_attrEdit.user : g_attrEdit.system; }
+HWND AttrList(HWND dlg) { return GetDlgItem(dlg, kList); }
+
+// A stored value as it is kept: a numbered value reads with the object's
+// serial after it, which writing back would store as part of the text.
+bool ReadStored(int kind, short number, std::string* value, int* copy, int* mask, int* seq) {
+  char with[CAD_ATTR_VALUE_MAX] = {}, serial[CAD_ATTR_VALUE_MAX] = {};
+  if (!CurFile || CurFile->GetAttribute(kind, number, with, copy, mask, seq, sizeof with, true) != 0) return false;
+  *value = with;
+  if (*seq) {
+    CurFile->GetAttribute(kind, number, serial, nullptr, nullptr, nullptr, sizeof serial, false);
+    const size_t n = std::strlen(serial);
+    if (value->size() >= n) value->resize(value->size() - n);
+  }
+  return true;
+}
+
+// The object the dialog works on: the first selected object, else the
+// first selected group's system object; a group without one is given one
+// with the parts attributes (and the group selected anew). 0 for none.
+LONG AttrObject(HWND dlg, bool create);
+
+// The type combo box: every object type of the project by its plain name,
+// with its id; the chosen one shown.
+void FillAttrTypes(HWND dlg) {
+  SendDlgItemMessageA(dlg, kType, CB_RESETCONTENT, 0, 0);
+  CLI_StartObjectType();
+  short id = 0;
+  char name[256] = {};
+  while (CLI_GetObjectType(&id, name) == 0) {
+    if (id > 0) {
+      const int i = int(SendDlgItemMessageA(dlg, kType, CB_ADDSTRING, 0, LPARAM(name + DLG_PrefixLength(name))));
+      SendDlgItemMessageA(dlg, kType, CB_SETITEMDATA, WPARAM(i), LPARAM(id));
+      if (id == g_as.chosen) SendDlgItemMessageA(dlg, kType, CB_SETCURSEL, WPARAM(i), 0);
+    }
+    name[0] = 0;
+  }
+}
+
+LONG AttrObject(HWND dlg, bool create) {
+  if (CLI_CountSelectObject() > 0) {
+    CLI_StartSelectObject();
+    const LONG o = CLI_GetSelectObject();
+    return o > 0 ? o : 0;
+  }
+  if (CLI_CountSelectGroup() <= 0) return 0;
+  CLI_StartSelectGroup();
+  const LONG group = CLI_GetSelectGroup();
+  LONG o = CLI_GetGroupSystemObject(group);
+  if (o < 0 && create) {
+    std::vector<CLI_ObjectTypeAttrTag> attrs;
+    const CAD_ElementKind* parts = ELM_FindKind(50);
+    const int n = parts ? int(parts->Attrs.size()) : 0;
+    for (int i = 0; i < n; ++i) {
+      const CAD_ElemAttrDef& a = parts->Attrs[size_t(i)];
+      CLI_ObjectTypeAttrTag t{};
+      sjis::CopyBounded(t.Name, sizeof t.Name, a.Name ? a.Name : "");
+      t.CopyFlag = a.Copy, t.MaskFlag = a.NoEdit, t.SeqFlag = a.Numbering;
+      attrs.push_back(t);
+    }
+    CLI_SetGroupAttr(group, int(attrs.size()), attrs.data());
+    o = CLI_GetGroupSystemObject(group);
+    FillAttrTypes(dlg);  // the group system object's type may be new
+    CLI_SelectGroup(group, 1);
+  }
+  return o > 0 ? o : 0;
+}
+
+const char* Flag(int v) { return v ? "TRUE" : "FALSE"; }
+
+// The list view holds the rows of the list shown; the selected row is
+// inserted selected and scrolled into view.
+void FillAttrList(HWND dlg) {
+  HWND list = AttrList(dlg);
+  const bool was = g_as.suppress;
+  g_as.suppress = true;
+  ListView_DeleteAllItems(list);
+  const std::vector<Row>& rows = ShownRows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    LVITEMA it{};
+    it.mask = LVIF_TEXT | LVIF_STATE;
+    it.iItem = int(i);
+    it.pszText = const_cast<char*>(r.name.c_str());
+    it.state = int(i) == g_attrEdit.selected ? LVIS_SELECTED | LVIS_FOCUSED : 0;
+    it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    const int at = ListView_InsertItem(list, &it);
+    ListView_SetItemText(list, at, 1, r.value.c_str());
+    ListView_SetItemText(list, at, 2, Flag(r.copy));
+    ListView_SetItemText(list, at, 3, Flag(r.mask));
+    ListView_SetItemText(list, at, 4, Flag(r.seq));
+  }
+  ListView_RedrawItems(list, 0, int(rows.size()) - 1);
+  if (g_attrEdit.selected >= 0) ListView_EnsureVisible(list, g_attrEdit.selected, FALSE);
+  g_as.suppress = was;
+}
+
+void Enable(HWND dlg, int id, bool on) { EnableWindow(GetDlgItem(dlg, id), on ? TRUE : FALSE); }
+void SetDefault(HWND dlg, int id) { SendMessageA(dlg, DM_SETDEFID, WPARAM(id), 0); }
+
+// The scopes are offered once a copy flag or a name changed.
+void OfferScopes(HWND dlg) {
+  Enable(dlg, kAllObjects, true);
+  Enable(dlg, kAllProjects, true);
+  Enable(dlg, kType, false);
+}
+
+// The selected row shown in the label, value field and copy box; what may
+// be done with it enabled.
+void ShowSelected(HWND dlg) {
   std::vector<Row>& rows = ShownRows();
-  int s = g_attrEdit.selected;
-  const Row* r = s >= 0 && s < int(rows.size()) ? &rows[size_t(s)] : nullptr;
-  // Rows marked not editable keep their value; only user rows carry a copy
-  // flag that may change here.
-  ShowRow(dlg, r, r && !r->mask, g_shown == 2);
+  // A value typed for the row shown before is kept in it.
+  if (g_as.valueRow >= 0 && g_as.valueRow < int(rows.size())) {
+    Row& before = rows[size_t(g_as.valueRow)];
+    const std::string typed = FieldText(dlg);
+    if (!before.mask && typed != before.value) {
+      before.value = before.stored = typed;
+      before.changed = true;
+      FillAttrList(dlg);
+    }
+  }
+  const int s = g_attrEdit.selected;
+  const bool user = g_shown == 2;
+  if (s < 0 || s >= int(rows.size())) {
+    g_as.valueRow = -1;
+    Enable(dlg, kCopy, false);
+    Enable(dlg, kDelete, false);
+    Enable(dlg, kRename, false);
+    Enable(dlg, kAdd, user);
+    SetDlgItemTextA(dlg, kLabel, "");
+    SetDlgItemTextA(dlg, kValue, "");
+    Enable(dlg, kValue, false);
+    Enable(dlg, kChange, false);
+    return;
+  }
+  const Row& r = rows[size_t(s)];
+  g_as.valueRow = s;
+  SetDlgItemTextA(dlg, kLabel, (r.name + ":").c_str());
+  SetDlgItemTextA(dlg, kValue, r.value.c_str());
+  CheckDlgButton(dlg, kCopy, r.copy ? BST_CHECKED : BST_UNCHECKED);
+  if (r.mask) {
+    SetDefault(dlg, kOk);
+    Enable(dlg, kValue, false);
+    Enable(dlg, kChange, false);
+    Enable(dlg, kCopy, false);
+  } else {
+    Enable(dlg, kValue, true);
+    Enable(dlg, kChange, true);
+    SetDefault(dlg, kChange);
+    Enable(dlg, kCopy, user);
+  }
+  // The first user attribute keeps its name.
+  Enable(dlg, kDelete, user && s > 0);
+  Enable(dlg, kRename, user && s > 0);
+  Enable(dlg, kAdd, user);
+}
+
+void SelectFromList(HWND dlg) {
+  if (g_as.suppress) return;
+  g_attrEdit.selected = ListView_GetNextItem(AttrList(dlg), -1, LVNI_SELECTED);
+  ShowSelected(dlg);
+}
+
+// Another list shown, or the list rebuilt after a change: no row selected.
+void ResetList(HWND dlg) {
+  g_attrEdit.selected = -1;
+  g_as.valueRow = -1;
+  FillAttrList(dlg);
+  SetDlgItemTextA(dlg, kLabel, "");
+  SetDlgItemTextA(dlg, kValue, "");
+  Enable(dlg, kValue, false);
+  Enable(dlg, kChange, false);
+  SetFocus(GetDlgItem(dlg, kOk));
+  Enable(dlg, kCopy, false);
+  Enable(dlg, kDelete, false);
+  Enable(dlg, kRename, false);
+  Enable(dlg, kAdd, g_shown == 2);
+}
+
+bool AttrChanged() {
+  return g_attrEdit.Changed() || g_attrEdit.user.size() != g_as.userAtOpen || g_as.chosen != g_attrEdit.type;
+}
+
+// Reads the object's rows as they are stored (a numbered value as its text).
+std::vector<Row> ReadAttrRows(short type, int kind, short* highest) {
+  std::vector<Row> rows = ReadRows(type, kind);
+  for (Row& r : rows) {
+    int c = 0, m = 0, q = 0;
+    if (!ReadStored(kind, r.number, &r.stored, &c, &m, &q)) r.stored = r.value;
+    r.orig = r.number;
+    r.copyRead = r.copy;
+  }
+  if (highest) {
+    *highest = 0;
+    char name[256] = {};
+    for (short n = 1; n > 0 && CLI_GetUserAttTypeName(type, n, name) == 0; ++n) *highest = n;
+  }
+  return rows;
 }
 
 int AttrLoad(unsigned, unsigned, long) {
   HWND dlg = g_attr.Hwnd();
-  if (!Open(g_attrEdit)) {
+  g_attrEdit = Edit{};
+  g_as = AttrState{};
+  CLI_SetCurProject(0);
+  FillAttrTypes(dlg);
+  HWND list = AttrList(dlg);
+  static const struct {
+    const char* text;
+    int width;
+  } kColumns[] = {{"属性名", 150}, {"属性", 250}, {"属性ｺﾋﾟｰ", 60}, {"編集不可", 60}, {"番号付加", 60}};
+  for (int c = 0; c < 5; ++c) {
+    LVCOLUMNA col{};
+    col.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    col.fmt = LVCFMT_LEFT;
+    col.cx = kColumns[c].width;
+    col.pszText = const_cast<char*>(kColumns[c].text);
+    col.iSubItem = c;
+    ListView_InsertColumn(list, c, &col);
+  }
+  ListView_SetExtendedListViewStyle(list, ListView_GetExtendedListViewStyle(list) | LVS_EX_FULLROWSELECT);
+  if (CLI_CountSelectObject() <= 0 && CLI_CountSelectGroup() <= 0) {
     g_attr.Close();
     return 1;
   }
-  FillTypes(dlg, g_attrEdit.type);
+  const LONG object = AttrObject(dlg, true);
+  if (object > 0 && CLI_SetCurObject(object) == 0) {
+    g_attrEdit.object = object;
+    g_attrEdit.type = CLI_GetCurObjectType();
+    g_attrEdit.system = ReadAttrRows(g_attrEdit.type, 1, nullptr);
+    g_attrEdit.user = ReadAttrRows(g_attrEdit.type, 2, &g_as.userNumbers);
+    g_as.userAtOpen = g_attrEdit.user.size();
+  }
+  g_as.chosen = g_attrEdit.type;
+  FillAttrTypes(dlg);
+  FillAttrList(dlg);
+  Enable(dlg, kCopy, false);
+  Enable(dlg, kDelete, false);
+  Enable(dlg, kRename, false);
+  Enable(dlg, kAdd, g_shown == 2);
+  CheckDlgButton(dlg, kAllObjects, BST_UNCHECKED);
+  CheckDlgButton(dlg, kAllProjects, BST_UNCHECKED);
+  Enable(dlg, kAllObjects, false);
+  Enable(dlg, kAllProjects, false);
   CheckRadioButton(dlg, kSystem, kUser, g_shown == 2 ? kUser : kSystem);
   SendDlgItemMessageA(dlg, kValue, EM_LIMITTEXT, 255, 0);
-  FillList(dlg, ShownRows(), -1);
-  AttrShow(dlg);
+  SetDlgItemTextA(dlg, kLabel, "");
+  SetDlgItemTextA(dlg, kValue, "");
+  CheckDlgButton(dlg, kCopy, BST_UNCHECKED);
+  Enable(dlg, kValue, false);
+  Enable(dlg, kChange, false);
   g_attr.Center();
   return 1;
 }
 
+// The label edit of a name ended: an empty name or one another row of the
+// list shown has is said and typed again; otherwise the row takes it.
+// Answers whether the list view keeps the text (the list is refilled
+// either way).
+bool EndName(HWND dlg, const NMLVDISPINFOA& di) {
+  HWND list = AttrList(dlg);
+  char typed[64] = {};
+  GetWindowTextA(ListView_GetEditControl(list), typed, sizeof typed);
+  std::string name = di.item.pszText && di.item.pszText[0] ? di.item.pszText : typed;
+  std::vector<Row>& rows = g_attrEdit.user;
+  const int s = g_attrEdit.selected;
+  const char* refusal = nullptr;
+  if (name.empty()) {
+    refusal = "属性名を入力して下さい";
+  } else {
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (int(i) != s && rows[i].name == name)
+        refusal = "入力された属性名は既に存在します。違う属性名を入力して下さい。";
+  }
+  if (refusal) {
+    MessageBoxA(dlg, refusal, "メッセージ", MB_OK | MB_ICONEXCLAMATION);
+    ListView_EditLabel(list, di.item.iItem);
+    return false;
+  }
+  int row = s;
+  if (g_as.adding || s < 0 || s >= int(rows.size())) {
+    Row r;
+    r.prefix = "TKMD:";
+    r.copy = r.copyRead = 1;
+    rows.push_back(r);
+    row = int(rows.size()) - 1;
+  }
+  Row& r = rows[size_t(row)];
+  r.name = name;
+  r.changed = true;
+  r.number = short(row + 1);
+  g_as.adding = false;
+  g_attrEdit.selected = row;
+  FillAttrList(dlg);
+  SetWindowLongA(list, GWL_STYLE, GetWindowLongA(list, GWL_STYLE) & ~LONG(LVS_EDITLABELS));
+  g_as.suppress = false;
+  g_as.valueRow = -1;
+  ShowSelected(dlg);
+  return false;
+}
+
+void StartNameEdit(HWND dlg, int item) {
+  HWND list = AttrList(dlg);
+  SetWindowLongA(list, GWL_STYLE, GetWindowLongA(list, GWL_STYLE) | LONG(LVS_EDITLABELS));
+  SetFocus(list);
+  ListView_EditLabel(list, item);
+  OfferScopes(dlg);
+}
+
+void AddName(HWND dlg) {
+  g_as.suppress = true;
+  g_as.adding = true;
+  g_attrEdit.selected = -1;
+  HWND list = AttrList(dlg);
+  ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  LVITEMA it{};
+  it.mask = LVIF_TEXT;
+  it.iItem = ListView_GetItemCount(list);
+  it.pszText = const_cast<char*>("新しい属性名");
+  const int at = ListView_InsertItem(list, &it);
+  ListView_SetItemText(list, at, 1, "");
+  ListView_SetItemText(list, at, 2, Flag(1));
+  ListView_SetItemText(list, at, 3, Flag(0));
+  ListView_SetItemText(list, at, 4, Flag(0));
+  StartNameEdit(dlg, at);
+}
+
+void DeleteName(HWND dlg) {
+  std::vector<Row>& rows = g_attrEdit.user;
+  const int s = g_attrEdit.selected;
+  if (s <= 0 || s >= int(rows.size())) return;
+  char typeName[256] = {};
+  const int pick = int(SendDlgItemMessageA(dlg, kType, CB_GETCURSEL, 0, 0));
+  if (pick >= 0) SendDlgItemMessageA(dlg, kType, CB_GETLBTEXT, WPARAM(pick), LPARAM(typeName));
+  const std::string& name = rows[size_t(s)].name;
+  const std::string text =
+      crt_format("属性名［%s］を削除すると［%s］オブジェクト全ての［%s］属性が削除されます。\n削除してよろしいですか？",
+                 name.c_str(), typeName, name.c_str());
+  if (MessageBoxA(dlg, text.c_str(), "メッセージ", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  rows.erase(rows.begin() + s);
+  ResetList(dlg);
+  OfferScopes(dlg);
+}
+
+// ---- OK -------------------------------------------------------------------------------------
+
+// Every live object of the type, by its full name.
+std::vector<LONG> ObjectsOfType(const char* fullName) {
+  std::vector<LONG> out;
+  CLI_ScanObjectType(0, const_cast<char*>(fullName));
+  for (LONG o = CLI_GetObjectNext(); o > 0; o = CLI_GetObjectNext()) out.push_back(o);
+  return out;
+}
+
+// Whether the user attribute names differ from the type's.
+bool NamesChanged(short type) {
+  const std::vector<Row>& rows = g_attrEdit.user;
+  if (rows.size() != g_as.userAtOpen) return true;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    char name[256] = {};
+    if (rows[i].orig != short(i + 1) || CLI_GetUserAttTypeName(type, rows[i].number, name) != 0 ||
+        rows[i].name != name + DLG_PrefixLength(name))
+      return true;
+  }
+  return false;
+}
+
+// The user attribute types of the type defined anew in row order, and the
+// user values of every object of the type moved to their rows' new numbers
+// in the same undo step: a deleted name's values go with it. The edited
+// object then gets every row written.
+void RenumberUserAttributes(LONG object, short type, const char* fullName) {
+  std::vector<Row>& rows = g_attrEdit.user;
+  std::vector<LONG> objects = ObjectsOfType(fullName);
+  if (std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
+  struct Kept {
+    short number;
+    std::string value;
+    int copy, mask, seq;
+  };
+  std::vector<std::vector<Kept>> kept(objects.size());
+  for (size_t k = 0; k < objects.size(); ++k) {
+    if (objects[k] == object || CLI_SetCurObject(objects[k]) != 0) continue;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      Kept v{short(i + 1), {}, 0, 0, 0};
+      if (rows[i].orig > 0 && ReadStored(2, rows[i].orig, &v.value, &v.copy, &v.mask, &v.seq))
+        kept[k].push_back(std::move(v));
+    }
+  }
+  const short highest = std::max<short>(g_as.userNumbers, short(g_as.userAtOpen));
+  for (LONG o : objects) {
+    if (CLI_SetCurObject(o) != 0) continue;
+    if (CurFile->FindAttributeFast(2) < 0) continue;
+    for (short n = 1; n <= highest; ++n) CurFile->DeleteAttribute(2, n);
+  }
+  CurFile->UpdateAttType(2, type);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    Row& r = rows[i];
+    const std::string full = crt_format("%s%s", r.prefix.c_str(), r.name.c_str());
+    CLI_SetUserAttType(type, const_cast<char*>(full.c_str()));
+    r.number = short(i + 1);
+    r.changed = true;
+  }
+  for (size_t k = 0; k < objects.size(); ++k) {
+    if (kept[k].empty() || CLI_SetCurObject(objects[k]) != 0) continue;
+    for (Kept& v : kept[k]) CLI_SetUserAttribute(v.number, &v.value[0], v.copy, v.mask, v.seq);
+  }
+}
+
+// Every object of the type takes the copy flag of each row whose flag the
+// dialog changed, keeping its own value.
+void CarryFlags(std::vector<Row>& rows, int kind, const std::vector<LONG>& objects, const char* title) {
+  CLI_CreateProgressBar(const_cast<char*>(title));
+  CLI_SetProgressBarUnit(const_cast<char*>("ｵﾌﾞｼﾞｪｸﾄ"));
+  CLI_SetProgressBarRange((unsigned long)(objects.size() * rows.size()));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    CLI_SetProgressBarCount((unsigned long)(i * objects.size()));
+    Row& r = rows[i];
+    if (!r.changed || r.copy == r.copyRead) continue;
+    for (LONG o : objects) {
+      if (CLI_SetCurObject(o) != 0) continue;
+      std::string value;
+      int c = 0, m = 0, q = 0;
+      ReadStored(kind, r.number, &value, &c, &m, &q);
+      if (c == r.copy) continue;
+      if (kind == 1)
+        CLI_SetSystemAttribute(r.number, &value[0], r.copy, r.mask, r.seq);
+      else
+        CLI_SetUserAttribute(r.number, &value[0], r.copy, r.mask, r.seq);
+    }
+  }
+  CLI_DestroyProgressBar();
+}
+
+void WriteSameType(HWND dlg, LONG object) {
+  const short type = g_attrEdit.type;
+  char fullName[256] = {};
+  CLI_GetObjectTypeName(type, fullName);
+  if (CLI_SetCurObject(object) != 0) return;
+  for (Row& r : g_attrEdit.system)
+    if (r.changed) CLI_SetSystemAttribute(r.number, &r.stored[0], r.copy, r.mask, r.seq);
+  if (NamesChanged(type)) RenumberUserAttributes(object, type, fullName);
+  if (CLI_SetCurObject(object) != 0) return;
+  for (Row& r : g_attrEdit.user)
+    if (r.changed) CLI_SetUserAttribute(r.number, &r.stored[0], r.copy, r.mask, r.seq);
+  if (IsDlgButtonChecked(dlg, kAllProjects) == BST_CHECKED) {
+    for (Row& r : g_attrEdit.system) {
+      if (!r.changed) continue;
+      const std::string name = crt_format("%s%s", r.prefix.c_str(), r.name.c_str());
+      CLI_SetAttributeTypeDefault(1, fullName, const_cast<char*>(name.c_str()), r.copy, r.mask, r.seq);
+    }
+    // The type's user defaults are replaced as a whole.
+    CLI_DeleteAttributeTypeDefault(2, fullName);
+    for (Row& r : g_attrEdit.user) {
+      const std::string name = crt_format("%s%s", r.prefix.c_str(), r.name.c_str());
+      CLI_SetAttributeTypeDefault(2, fullName, const_cast<char*>(name.c_str()), r.copy, r.mask, r.seq);
+    }
+    if (API_SaveDefaultParams("tkmd.sys") != 0)
+      MessageBoxA(dlg, "tkmd.sysを書き込めませんでした。", "メッセージ", MB_OK | MB_ICONEXCLAMATION);
+  }
+  if (IsDlgButtonChecked(dlg, kAllObjects) == BST_CHECKED) {
+    const std::vector<LONG> objects = ObjectsOfType(fullName);
+    CarryFlags(g_attrEdit.system, 1, objects, "ｼｽﾃﾑ属性を更新しています...");
+    CarryFlags(g_attrEdit.user, 2, objects, "ﾕｰｻﾞ属性を更新しています...");
+  }
+}
+
+// Each selected object becomes the chosen type: a new object of it takes
+// the old one's live prims, the old one goes, and its name attribute takes
+// the type's definition text.
+void ChangeType() {
+  const short chosen = g_as.chosen;
+  std::vector<LONG> selected;
+  CLI_StartSelectObject();
+  for (LONG o = CLI_GetSelectObject(); o >= 0; o = CLI_GetSelectObject()) selected.push_back(o);
+  for (LONG old : selected) {
+    const LONG made = CLI_ChangeObject(old, chosen);
+    if (made <= 0) continue;
+    std::vector<LONG> prims;
+    if (CLI_StartObjectPrim(old) == 0)
+      for (LONG p = CLI_GetObjectPrim(); p >= 0; p = CLI_GetObjectPrim()) prims.push_back(p);
+    CLI_SetCurObject(made);
+    for (LONG p : prims) CLI_ChangePrimObject(p);
+    CLI_DeleteObject(old);
+    CLI_SetCurObject(made);
+    char text[256] = {};
+    CLI_GetObjectTypeDefault(chosen, text);
+    const short number = CLI_GetSystemAttTypeId(chosen, const_cast<char*>("TKMD:オブジェクト名"));
+    if (number != 0) CLI_SetSystemAttribute(number, text, 1, 1, 1);
+  }
+  CLI_PaintNew();
+}
+
 int AttrAccept(unsigned, unsigned, long) {
-  WriteBack(g_attrEdit);
+  HWND dlg = g_attr.Hwnd();
+  HCURSOR cursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  CLI_SetCurProject(0);
+  if (!AttrChanged()) {
+    SetCursor(cursor);
+    g_attr.Close();
+    return 1;
+  }
+  CLI_SetEditFlag(1);
+  const LONG object = AttrObject(dlg, false);
+  if (object > 0) {
+    if (g_as.chosen == g_attrEdit.type)
+      WriteSameType(dlg, object);
+    else
+      ChangeType();
+  }
+  CLI_SetUndo();
+  SetCursor(cursor);
   g_attr.Close();
   return 1;
 }
 
 int AttrCancel(unsigned, unsigned, long) {
-  if (MayDiscard(g_attr.Hwnd(), g_attrEdit)) g_attr.Close();
+  HWND dlg = g_attr.Hwnd();
+  if (AttrChanged() &&
+      MessageBoxA(dlg, "編集データを破棄して終了しますか。", "メッセージ", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return 1;
+  g_attr.Close();
   return 1;
 }
 
 INT_PTR AttrProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NOTIFY && h == g_attr.Hwnd() && l) {
+    const NMHDR& hdr = *reinterpret_cast<const NMHDR*>(l);
+    const int code = int(hdr.code);
+    if (int(hdr.idFrom) == kList) {
+      if (code == LVN_ITEMCHANGED || code == NM_CLICK) {
+        SelectFromList(h);
+      } else if (code == LVN_BEGINLABELEDITA) {
+        // The full name, prefix and all, is kept in a record of 28 bytes.
+        const std::vector<Row>& rows = g_attrEdit.user;
+        const int s = g_attrEdit.selected;
+        const size_t prefix = !g_as.adding && s >= 0 && s < int(rows.size()) ? rows[size_t(s)].prefix.size() : 5;
+        SendMessageA(ListView_GetEditControl(hdr.hwndFrom), EM_LIMITTEXT,
+                     WPARAM(std::max<int>(1, kNameMax - int(prefix))), 0);
+      } else if (code == LVN_ENDLABELEDITA) {
+        SetWindowLongA(h, DWL_MSGRESULT, EndName(h, *reinterpret_cast<const NMLVDISPINFOA*>(l)) ? TRUE : FALSE);
+        return TRUE;
+      }
+    }
+  }
   if (m == WM_COMMAND && h == g_attr.Hwnd()) {
-    int id = LOWORD(w), code = HIWORD(w);
+    const int id = LOWORD(w), code = HIWORD(w);
     std::vector<Row>& rows = ShownRows();
-    int s = g_attrEdit.selected;
+    const int s = g_attrEdit.selected;
     Row* r = s >= 0 && s < int(rows.size()) ? &rows[size_t(s)] : nullptr;
-    if (id == kList && code == LBN_SELCHANGE) {
-      g_attrEdit.selected = int(SendDlgItemMessageA(h, kList, LB_GETCURSEL, 0, 0));
-      AttrShow(h);
-    } else if ((id == kSystem || id == kUser) && code == BN_CLICKED) {
+    if ((id == kSystem || id == kUser) && code == BN_CLICKED) {
       g_shown = id == kUser ? 2 : 1;
-      g_attrEdit.selected = -1;
-      FillList(h, ShownRows(), -1);
-      AttrShow(h);
+      ResetList(h);
     } else if (id == kChange && code == BN_CLICKED && r && !r->mask) {
-      r->value = FieldText(h);
+      r->value = r->stored = FieldText(h);
       r->changed = true;
-      FillList(h, rows, s);
-      SetFocus(GetDlgItem(h, kOk));
-    } else if (id == kCopy && code == BN_CLICKED && r && g_shown == 2) {
+      ResetList(h);
+      Enable(h, kType, false);
+      SetDefault(h, kOk);
+    } else if (id == kCopy && code == BN_CLICKED && r && g_shown == 2 && !r->mask) {
+      const std::string typed = FieldText(h);
+      if (typed != r->value) r->value = r->stored = typed;
       // The row's flag decides, whatever state the click left the box in.
       r->copy = r->copy ? 0 : 1;
       CheckDlgButton(h, kCopy, r->copy ? BST_CHECKED : BST_UNCHECKED);
       r->changed = true;
+      FillAttrList(h);
+      OfferScopes(h);
+    } else if (id == kAdd && code == BN_CLICKED && g_shown == 2) {
+      AddName(h);
+    } else if (id == kRename && code == BN_CLICKED && r && g_shown == 2 && s > 0) {
+      g_as.suppress = true;
+      g_as.adding = false;
+      StartNameEdit(h, s);
+    } else if (id == kDelete && code == BN_CLICKED && r && g_shown == 2 && s > 0) {
+      DeleteName(h);
+    } else if (id == kType && code == CBN_SELCHANGE) {
+      const int pick = int(SendDlgItemMessageA(h, kType, CB_GETCURSEL, 0, 0));
+      if (pick >= 0) g_as.chosen = short(SendDlgItemMessageA(h, kType, CB_GETITEMDATA, WPARAM(pick), 0));
+      if (g_as.chosen != g_attrEdit.type) {
+        g_attrEdit.selected = -1;
+        ListView_SetItemState(AttrList(h), -1, 0, LVIS_SELECTED);
+        ListView_RedrawItems(AttrList(h), 0, ListView_GetItemCount(AttrList(h)) - 1);
+      }
     }
   }
   return g_attr.DefWndProc(h, m, unsigned(w), long(l));
@@ -261,6 +790,11 @@ INT_PTR AttrProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 C_EVENT g_onAttrLoad(&g_attr, AttrLoad, unsigned(CLIB_EV_CREATE));
 C_EVENT g_onAttrOk(&g_attrOk, AttrAccept, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onAttrCancel(&g_attrCancel, AttrCancel, unsigned(CLIB_EV_CLICKED));
+
+// A double click on one object in the object selection, or on one group in
+// the group selection, opens the editor on it (it reads the selection).
+int OpenFromDoubleClick(LONG, int) { return g_attr.Create(); }
+[[maybe_unused]] const bool g_doubleClick = (EDT_ObjectAttrDialog = OpenFromDoubleClick, true);
 
 // ---- "MODIFY_OBJ" -----------------------------------------------------------------------------
 

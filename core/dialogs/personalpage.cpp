@@ -18,7 +18,6 @@
 #include "core/classlib/input.h"
 #include "core/database/custmdata.h"
 #include "core/dialogs/personaldlgs.h"
-#include "core/dialogs/settingsdlgs.h"
 #include "platform/base/sjis.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/afxwin.h"
@@ -282,7 +281,11 @@ void FillFromCommand(CAD_UserCommandStruct& s, int id) {
 
 // ---- Handlers -------------------------------------------------------------------
 
-C_WINDOW* Owner() { return &CustomizeDialog(); }
+INT_PTR CALLBACK PageProc(HWND h, UINT m, WPARAM w, LPARAM l);
+INT_PTR CALLBACK DialogProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_dialog(31206, DialogProc, "CUST_PERSONALBOX");
+
+C_WINDOW* Owner() { return &g_dialog; }
 
 void Add() {
   if (g.slot < 0 || g.command < 0) return;
@@ -520,6 +523,17 @@ INT_PTR CALLBACK PageProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
+// The page's own handling first, then the class library's.
+INT_PTR CALLBACK DialogProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  const INT_PTR r = PageProc(h, m, w, l);
+  if (m == WM_INITDIALOG || m == WM_DESTROY) {
+    g_dialog.DefWndProc(h, m, unsigned(w), long(l));
+    return r;
+  }
+  if (r) return r;
+  return g_dialog.DefWndProc(h, m, unsigned(w), long(l));
+}
+
 // ---- The section ------------------------------------------------------------------
 
 // The keys of the section to set, written in one rewrite of the file, and
@@ -579,22 +593,8 @@ void DLG_PersonalPageReset() {
 
 HWND DLG_PersonalPage() { return g.page && IsWindow(g.page) ? g.page : nullptr; }
 
-HWND DLG_PersonalPageShow(HWND sheet, const RECT& area, bool shown) {
-  if (!shown) {
-    if (HWND p = DLG_PersonalPage()) ShowWindow(p, SW_HIDE);
-    return DLG_PersonalPage();
-  }
-  if (!DLG_PersonalPage()) {
-    g.page = nullptr;
-    HINSTANCE module = App.Instance(RT_DIALOG, "CUST_PERSONALBOX");
-    if (!module) return nullptr;
-    if (!CreateDialogParamA(module, "CUST_PERSONALBOX", sheet, PageProc, 0)) g.page = nullptr;
-  }
-  HWND p = DLG_PersonalPage();
-  if (!p) return nullptr;
-  SetWindowPos(p, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top, SWP_SHOWWINDOW);
-  return p;
-}
+C_DIALOGBOX& DLG_PersonalPageDialog() { return g_dialog; }
+INT_PTR CALLBACK DLG_PersonalPageProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DialogProc(h, m, w, l); }
 
 int DLG_PersonalPageOk() {
   if (!DLG_PersonalPage()) return 0;

@@ -7,21 +7,24 @@
 // forty records, the box's buttons are set and the section "Personal" of
 // the settings file is rewritten.
 //
-// The page is a child dialog of the sheet, made the first time its tab is
-// chosen during a showing and destroyed when the sheet closes.
+// The page is a class-library dialog on its template, a page of the sheet:
+// made the first time its tab is chosen during a showing and destroyed
+// when the sheet closes. Commands 721 to 760 sent to it select slot 1 to 40.
 #pragma once
 
 #include "platform/base/wintypes.h"
 
+class C_DIALOGBOX;
 struct CAD_UserCommandStruct;
 
-// A new showing of the sheet, or its close: no page made yet (the page, its
-// buttons and their images go).
+// The page's dialog object (template CUST_PERSONALBOX) and its procedure,
+// which the sheet gives the page.
+C_DIALOGBOX& DLG_PersonalPageDialog();
+INT_PTR CALLBACK DLG_PersonalPageProc(HWND h, UINT m, WPARAM w, LPARAM l);
+
+// The sheet's close: no page made any more (its buttons and their images go).
 void DLG_PersonalPageReset();
-// The page shown over `area` (client coordinates of the sheet) or hidden;
-// the first showing makes it. The page's window, null when it could not be
-// made or is not made.
-HWND DLG_PersonalPageShow(HWND sheet, const RECT& area, bool shown);
+// The page's window while the sheet shows it, else null.
 HWND DLG_PersonalPage();
 // The sheet's OK: when the page was made, its slots go to the shell, the
 // box and the settings file. 1 when it acted, 0 when no page was made.

@@ -503,7 +503,7 @@ int DLG_SelectPrimByKind(short kind, int withObjectPrims, int mode) {
     return 0;
   }
   Selector sel{mode};
-  for (LONG p : matches) CLI_SelectPrim(p, sel.Call());
+  API_SelectPrims(matches, sel.Call());
   CLI_RedrawProject();
   return 1;
 }
@@ -535,7 +535,7 @@ int DLG_SelectPrimByAttr(int criteria, const unsigned ids[4], int any, int withO
     return 0;
   }
   Selector sel{mode};
-  for (LONG p : matches) CLI_SelectPrim(p, sel.Call());
+  API_SelectPrims(matches, sel.Call());
   CLI_FlushWindow();
   return 1;
 }

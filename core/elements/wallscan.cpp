@@ -11,6 +11,7 @@
 #include "core/api/pickscan.h"
 #include "core/api/primdata.h"
 #include "core/api/styles.h"
+#include "core/commands/hooks.h"
 #include "core/geometry/sge_base.h"
 #include "core/geometry/sge_lines.h"
 #include "core/geometry/sge_positions.h"
@@ -323,3 +324,8 @@ int ELM_InsertArcBandPrim(short colour, short lstyle, short font, short pattern,
   CLI_DrawArc(centre[0], centre[1], r2, s2, e2, w2);
   return 0;
 }
+
+// The parts placement fits its parts into walls through these.
+[[maybe_unused]] const bool g_wallHooked =
+    (CMD_Hooks().scanWallOutline = ELM_ScanWallOutline, CMD_Hooks().scanArcWallAt = ELM_ScanArcWallOutline,
+     CMD_Hooks().wallInsertPoint = ELM_PlaceAlongSegment, CMD_Hooks().drawArcWallFrame = ELM_InsertArcBandPrim, true);

@@ -242,17 +242,27 @@ int IMG_WriteEpsFile(const char* path, const unsigned char* pixels, int width, i
   std::fprintf(f, "%%%%BoundingBox: 0 0 %d %d\r\n%%%%HiResBoundingBox: 0 0 %d %d\r\n", width, height, width, height);
   std::fprintf(f, "%%%%EndComments\r\n%%%%BeginProlog\r\n%%%%EndProlog\r\n%%%%BeginSetup\r\n%%%%EndSetup\r\n");
   std::fprintf(f, "%%ImageData: %d %d 8 3 0 %d 2 \"beginimage\"\r\nbeginimage\r\n", width, height, (width * 8 + 7) / 8);
+  // The hex text made a row at a time into one buffer: a call of the
+  // formatter for every sample cost seconds on a large picture.
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(static_cast<size_t>(width) * 3 * 2 + static_cast<size_t>(width) * 3 / 32 * 2 + 4);
   long long count = 0;
-  for (int y = 0; y < height; ++y) {
+  bool written = true;
+  for (int y = 0; y < height && written; ++y) {
     const unsigned char* row = pixels + stride * (height - 1 - y);
+    text.clear();
     for (int channel = 2; channel >= 0; --channel)
       for (int x = 0; x < width; ++x) {
-        std::fprintf(f, "%02X", row[x * 3 + channel]);
-        if (++count % 32 == 0) std::fputs("\r\n", f);
+        const unsigned char v = row[x * 3 + channel];
+        text += kHex[v >> 4];
+        text += kHex[v & 15];
+        if (++count % 32 == 0) text += "\r\n";
       }
+    written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   }
   std::fputs("\r\n%%EndBinary\r\ngrestore end\r\ngrestore\r\n", f);
-  return std::fclose(f) == 0 ? 1 : 0;
+  return std::fclose(f) == 0 && written ? 1 : 0;
 }
 
 namespace {

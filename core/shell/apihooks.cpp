@@ -82,6 +82,7 @@ bool Hook() {
   h.setAttTypeDefault = APP_SetAttTypeDefault;
   h.deleteAttTypeDefault = APP_DeleteAttTypeDefault;
   h.userAttTypeDefaults = []() -> const std::vector<APP_AttTypeDefault>* { return &APP_DefaultLists().UserAttr; };
+  h.saveDefaultParams = APP_SaveDefaultParams;
 
   // ----- for the commands, the dialogs and io -----
   h.repaintWithCommand = APP_RepaintWithCommand;
@@ -234,6 +235,10 @@ bool Hook() {
         while (PartsCatalog.GetNextSymbolGroup(&g) == 1) out->push_back(g);
         break;
     }
+  };
+  h.setPartsNewGroup = [](int pageIndex, const char* groupProjectName) {
+    PartsCatalog.m_pageIndex = pageIndex;
+    std::snprintf(PartsCatalog.m_groupProjectName, sizeof PartsCatalog.m_groupProjectName, "%s", groupProjectName);
   };
   h.partsRegistrationPath = [](const char* path) {
     PartsCatalog.MakeRegistrationPath(path);

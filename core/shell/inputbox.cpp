@@ -160,7 +160,10 @@ void APP_CloseInputMethod() {
 // ----- Zone hints ---------------------------------------------------------------
 
 void CAD_ShellControl::ShowZoneTip(int zone) {
-  if (zone >= 1 && zone <= 3) {
+  // The drawing area, with or without a command's cursor (zone 0 when no
+  // command runs), keeps the requested prompt ("コマンドを選択してください。"
+  // after a command's end); an empty line would leave the person without it.
+  if (zone >= 0 && zone <= 3) {
     OutputPrompt(nullptr);
     return;
   }

@@ -328,7 +328,10 @@ BOOL CMainFrame::OnNotify(WPARAM, LPARAM lp, LRESULT* result) {
       for (CGroupToolBar& g : m_groupBars)
         if (g.GetTipText(n)) break;
   } else if (n && n->code == TTN_POP) {
-    m_statusBar.SetPrompt("");
+    // The tip gone, the line says again what to do (the running command's
+    // prompt), as when a menu closes; an empty line would leave the person
+    // without it until the next prompt.
+    m_statusBar.SetPrompt(ShellControl.GetShownPrompt());
     m_tipCommand = 0;
   }
   *result = 1;

@@ -54,6 +54,7 @@
 #include "core/dialogs/projectdlg.h"
 #include "core/dialogs/selectdlgs.h"
 #include "core/dialogs/settingsdlgs.h"
+#include "core/shell/custsheet.h"
 
 std::vector<NetAddressEntry> APP_DownloadedFiles;
 std::vector<NetAddressEntry> APP_NetSavedFiles;
@@ -478,8 +479,8 @@ const BuiltinRow kBuiltin[] = {
        AngleCom.Init();
        return 1;
      }},
-    // The customisation sheet opened at a page.
-    {721, 760, [](int id) { return DLG_Customize(id - 720), 1; }},
+    // The personal box page's slots (the sheet opened at the page first).
+    {721, 760, [](int id) { return DLG_CustomizeSlot(id - 720), 1; }},
     {770, 772, SelectionDialog},
     {801, 802, DisplayMode},
     {805, 805, DisplayMode},

@@ -40,7 +40,7 @@ int CLI_GetCommandMessage(int id, char* prompt, char* tip, char* param) {
   if (tip) tip[0] = '\0';
   if (param) param[0] = '\0';
   char p[128] = {}, t[128] = {};
-  if (APP_FindCommandText(id, p, t) == 0) {
+  if (APP_GetBuiltinCommandText(id, p, t) == 0) {
     if (prompt) sjis::CopyBounded(prompt, 81, p);
     if (tip) sjis::CopyBounded(tip, 31, t);
     return 0;

@@ -148,7 +148,14 @@ Shared& S() {
 std::atomic<HWND> g_notify{nullptr};
 struct Ready {
   std::string path, page, title;
+  int partsId = 0;
 };
+// The part id each address was dropped with, until its download is ready:
+// a later drop without one must not take it.
+std::map<std::string, int>& DroppedIds() {
+  static std::map<std::string, int> ids;
+  return ids;
+}
 std::deque<Ready>& ReadyQueue() {
   static std::deque<Ready>* q = new std::deque<Ready>;
   return *q;
@@ -217,6 +224,8 @@ void Finished(const Download& d) {
   }
   Ready r;
   r.path = d.path;
+  auto id = DroppedIds().find(d.address);
+  if (id != DroppedIds().end()) r.partsId = id->second, DroppedIds().erase(id);
   AskBrowser(r);
   ReadyQueue().push_back(r);
   CWnd* main = AfxGetMainWnd();
@@ -375,7 +384,11 @@ BOOL APP_DropOnView(CTkmdView* view, COleDataObject* data, DROPEFFECT effect, CP
     }
     return APP_DropFileItem(view, data, effect, point);
   }
-  if (APP_FindDroppedUrl(data, APP_DroppedUrl)) APP_StartUrlDownload(APP_DroppedUrl);
+  APP_DroppedPartsId = 0;  // only this drop's own id counts
+  if (APP_FindDroppedUrl(data, APP_DroppedUrl)) {
+    DroppedIds()[std::string(APP_DroppedUrl, strnlen(APP_DroppedUrl, kAddressMax))] = APP_DroppedPartsId;
+    APP_StartUrlDownload(APP_DroppedUrl);
+  }
   return FALSE;
 }
 
@@ -445,10 +458,13 @@ int APP_DownloadUrlThread(char* address) {
   session.SetByteLimit(limit);
   CFile* in = session.Open(url.c_str());
   if (!in) return finish(kCannotOpen, "");
-  // 5. The temporary file, made once and exclusively under its final name.
+  // 5. The temporary file, made once and exclusively under its final name,
+  // in a folder of its own that the placement deletes with it.
   std::string ext = Extension(object);
-  std::string name = (folder.empty() ? std::string("/tmp") : folder) + "/KMDXXXXXX" + ext;
-  int fd = folder.empty() ? -1 : mkostemps(&name[0], static_cast<int>(ext.size()), O_CLOEXEC);
+  std::string dir = folder.empty() ? "" : folder + "/KMDdropXXXXXX";
+  if (!dir.empty() && !mkdtemp(&dir[0])) dir.clear();
+  std::string name = (dir.empty() ? std::string("/tmp") : dir) + "/KMDXXXXXX" + ext;
+  int fd = dir.empty() ? -1 : mkostemps(&name[0], static_cast<int>(ext.size()), O_CLOEXEC);
   std::string windowsName = fd >= 0 ? winpath::ToWindows(name) : "";
   if (fd >= 0 && windowsName.size() >= sizeof DRW_DropTexts[0]) {
     ::close(fd);
@@ -456,6 +472,7 @@ int APP_DownloadUrlThread(char* address) {
     fd = -1;
   }
   if (fd < 0) {
+    if (!dir.empty()) ::rmdir(dir.c_str());
     session.Close();
     return finish(kNoTempFile, "");
   }
@@ -478,6 +495,7 @@ int APP_DownloadUrlThread(char* address) {
   session.Close();
   if (!written || failed) {
     ::unlink(name.c_str());
+    ::rmdir(dir.c_str());
     return finish(written ? kCannotOpen : kNoTempFile, "");
   }
   // 8, 9: the browser is asked on the user-interface thread, which posts 430.
@@ -492,6 +510,9 @@ void APP_TakeDownload() {
   sjis::CopyBounded(DRW_DropTexts[0], sizeof DRW_DropTexts[0], r.path.c_str());
   sjis::CopyBounded(DRW_DropTexts[1], sizeof DRW_DropTexts[1], r.page.c_str());
   sjis::CopyBounded(DRW_DropTexts[2], sizeof DRW_DropTexts[2], r.title.c_str());
+  DRW_DropPartsId = r.partsId;
+  if (const char* slash = sjis::FindLastChar(r.path.c_str(), '\\'))
+    DRW_NoteDropFolder(r.path.substr(0, static_cast<size_t>(slash - r.path.c_str())).c_str());
   DRW_DropPending = 1;
 }
 

@@ -5,7 +5,9 @@
 // of the same drawing as binary DXF (written by the engine from the DWG) in
 // the same conditions; the best of seven runs of each, interleaved, and the
 // ratio (the DWG read should be at least as fast). Then the cost per entity
-// of 200,000 entities against 100,000 (nothing quadratic: at most 1.3).
+// of 200,000 entities against 100,000, and of the objects lying shuffled
+// in the file (nothing quadratic: at most 1.3 each); and LibreDWG's reader
+// (@mlightcad/libredwg-web under node, the whole process) on the same DWG.
 //
 // bench_dwg_read            (runs everything)
 // bench_dwg_read --read F   (one read of F in this process; its seconds)
@@ -43,8 +45,9 @@ void DropPages(const std::string& path) {
 }
 
 // Seconds of a fresh process reading the file on `cpus` processors (the
-// process's whole life, start to exit), or -1.
-double ProcessRead(const char* self, const std::string& path, int cpus) {
+// process's whole life, start to exit), or -1: this program's read, or
+// with `node` set LibreDWG's (the judge script under node).
+double ProcessRead(const char* self, const std::string& path, int cpus, const char* node = nullptr) {
   DropPages(path);
   const double t0 = Now();
   const pid_t pid = fork();
@@ -57,7 +60,13 @@ double ProcessRead(const char* self, const std::string& path, int cpus) {
       for (int i = 0, n = 0; i < CPU_SETSIZE && n < cpus; ++i)
         if (CPU_ISSET(i, &mine)) CPU_SET(i, &set), ++n;
     sched_setaffinity(0, sizeof set, &set);
-    execl(self, self, "--read", path.c_str(), static_cast<char*>(nullptr));
+    if (node) {
+      const int null = open("/dev/null", O_WRONLY);
+      if (null >= 0) dup2(null, 1);
+      execlp("node", "node", node, path.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execl(self, self, "--read", path.c_str(), static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   int status = 0;
@@ -65,12 +74,13 @@ double ProcessRead(const char* self, const std::string& path, int cpus) {
   return Now() - t0;
 }
 
-std::string Make(int lines, int circles) {
-  const std::string dwg = kDir + "/dwg_" + std::to_string(lines + circles) + ".dwg";
+std::string Make(int lines, int circles, bool shuffled = false) {
+  const std::string dwg = kDir + "/dwg_" + std::to_string(lines + circles) + (shuffled ? "_shuffled" : "") + ".dwg";
   if (access(dwg.c_str(), R_OK) != 0) {
-    const std::string cmd = "/usr/bin/python3 '" + kScript + "' --json '{\"version\": \"AC1015\", \"generate\": " +
-                            "{\"lines\": " + std::to_string(lines) + ", \"circles\": " + std::to_string(circles) +
-                            ", \"layers\": 50}}' '" + dwg + "'";
+    const std::string cmd = "/usr/bin/python3 '" + kScript + "' --json '{\"version\": \"AC1015\", " +
+                            (shuffled ? "\"shuffle\": 7, " : "") +
+                            "\"generate\": " + "{\"lines\": " + std::to_string(lines) +
+                            ", \"circles\": " + std::to_string(circles) + ", \"layers\": 50}}' '" + dwg + "'";
     if (std::system(cmd.c_str()) != 0) return "";
   }
   return dwg;
@@ -85,8 +95,8 @@ int main(int argc, char** argv) {
     CDBEndOperation(n);
     return 0;
   }
-  const std::string dwg = Make(90000, 10000), dwg2 = Make(190000, 10000);
-  if (dwg.empty() || dwg2.empty()) {
+  const std::string dwg = Make(90000, 10000), dwg2 = Make(190000, 10000), mixed = Make(90000, 10000, true);
+  if (dwg.empty() || dwg2.empty() || mixed.empty()) {
     std::printf("the fixture writer could not make the drawings\n");
     return 1;
   }
@@ -97,17 +107,32 @@ int main(int argc, char** argv) {
     return 1;
   }
   CDBEndOperation(n);
+  // LibreDWG's reader (the judge script beside the sources, its package
+  // where scripts/setup.sh puts it) on the same DWG, as a whole process.
+  std::string judge = kScript;
+  for (int up = 0; up < 5; ++up) judge.resize(judge.rfind('/'));
+  judge += "/tools/testing/dwg_judge.mjs";
+  const bool libre = ProcessRead(argv[0], dwg, 1, judge.c_str()) > 0;
+  if (!libre) std::printf("LibreDWG (node, @mlightcad/libredwg-web) is not there: its figure is left out\n");
   for (int cpus : {1, 2}) {
-    double bestDwg = 1e9, bestDxf = 1e9, bestDwg2 = 1e9;
+    double bestDwg = 1e9, bestDxf = 1e9, bestDwg2 = 1e9, bestMixed = 1e9, bestLibre = 1e9;
     for (int run = 0; run < 7; ++run) {
       bestDwg = std::min(bestDwg, ProcessRead(argv[0], dwg, cpus));
       bestDxf = std::min(bestDxf, ProcessRead(argv[0], dxf, cpus));
       bestDwg2 = std::min(bestDwg2, ProcessRead(argv[0], dwg2, cpus));
+      bestMixed = std::min(bestMixed, ProcessRead(argv[0], mixed, cpus));
+      if (libre && run < 3) bestLibre = std::min(bestLibre, ProcessRead(argv[0], dwg, cpus, judge.c_str()));
     }
-    std::printf("%d processor%s: DWG %.1f ms, binary DXF %.1f ms, DWG / DXF %.2f (at most 1.00)\n", cpus,
-                cpus > 1 ? "s" : "", bestDwg * 1e3, bestDxf * 1e3, bestDwg / bestDxf);
-    std::printf("%d processor%s: 200,000 entities %.1f ms, per entity %.2f of 100,000's (at most 1.30)\n", cpus,
-                cpus > 1 ? "s" : "", bestDwg2 * 1e3, (bestDwg2 / 200000) / (bestDwg / 100000));
+    const char* s = cpus > 1 ? "s" : "";
+    std::printf("%d processor%s: DWG %.1f ms, binary DXF %.1f ms, DWG / DXF %.2f (at most 1.00)\n", cpus, s,
+                bestDwg * 1e3, bestDxf * 1e3, bestDwg / bestDxf);
+    std::printf("%d processor%s: 200,000 entities %.1f ms, per entity %.2f of 100,000's (at most 1.30)\n", cpus, s,
+                bestDwg2 * 1e3, (bestDwg2 / 200000) / (bestDwg / 100000));
+    std::printf("%d processor%s: objects shuffled %.1f ms, %.2f of the ordered file's (at most 1.30)\n", cpus, s,
+                bestMixed * 1e3, bestMixed / bestDwg);
+    if (libre)
+      std::printf("%d processor%s: LibreDWG (node, whole process) %.1f ms, engine / LibreDWG %.3f\n", cpus, s,
+                  bestLibre * 1e3, bestDwg / bestLibre);
   }
   return 0;
 }

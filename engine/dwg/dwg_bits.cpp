@@ -95,6 +95,23 @@ int16_t CRweDwgBits::ReadShort() {
 int32_t CRweDwgBits::ReadLong() { return static_cast<int32_t>(__builtin_bswap32(ReadBits(32))); }
 
 double CRweDwgBits::ReadDouble() {
+  const size_t byte = bit_ >> 3;
+  if (bit_ + 64 <= endBit_ && byte + 16 <= size_) {
+    // The eight bytes from two loads: the bits in file order, then the
+    // value's bytes little-endian.
+    uint64_t hi, lo;
+    std::memcpy(&hi, data_ + byte, 8);
+    std::memcpy(&lo, data_ + byte + 8, 8);
+    hi = __builtin_bswap64(hi);
+    lo = __builtin_bswap64(lo);
+    const unsigned shift = unsigned(bit_ & 7);
+    const uint64_t inOrder = shift ? (hi << shift) | (lo >> (64 - shift)) : hi;
+    const uint64_t v = __builtin_bswap64(inOrder);
+    bit_ += 64;
+    double d;
+    std::memcpy(&d, &v, sizeof d);
+    return d;
+  }
   uint64_t v = __builtin_bswap32(ReadBits(32));
   v |= uint64_t(__builtin_bswap32(ReadBits(32))) << 32;
   double d;
@@ -118,14 +135,6 @@ uint64_t CRweDwgBits::ReadBitLongLong() {
   return v;
 }
 
-double CRweDwgBits::ReadBitDouble() {
-  if (ReadBit()) {
-    ReadBit();  // codes 10 and 11 both give 0.0
-    return 0.0;
-  }
-  return ReadBit() ? 1.0 : ReadDouble();
-}
-
 void CRweDwgBits::Read3BitDouble(CRweVector3* p) {
   p->x = ReadBitDouble();
   p->y = ReadBitDouble();
@@ -137,14 +146,19 @@ double CRweDwgBits::ReadDoubleWithDefault(const double* def) {
   std::memcpy(b, def, 8);
   switch (ReadBits(2)) {
     case 0: return *def;
-    case 1:
-      for (int i = 0; i < 4; ++i) b[i] = ReadChar();
+    case 1: {
+      // Bytes 0 to 3 in file order: one read of 32 bits.
+      const uint32_t low = __builtin_bswap32(ReadBits(32));
+      std::memcpy(b, &low, 4);
       break;
-    case 2:
-      b[4] = ReadChar();
-      b[5] = ReadChar();
-      for (int i = 0; i < 4; ++i) b[i] = ReadChar();
+    }
+    case 2: {
+      const uint16_t mid = __builtin_bswap16(static_cast<uint16_t>(ReadBits(16)));
+      const uint32_t low = __builtin_bswap32(ReadBits(32));
+      std::memcpy(b + 4, &mid, 2);
+      std::memcpy(b, &low, 4);
       break;
+    }
     default: return ReadDouble();
   }
   double d;

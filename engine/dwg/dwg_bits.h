@@ -36,6 +36,10 @@ class CRweDwgBits {
     return true;
   }
   size_t BytePos() const { return byte_; }
+  // The next byte at the byte cursor, and the cursor moved on (the caller
+  // knows it lies inside the file).
+  const uint8_t* BytesAt() const { return data_ + byte_; }
+  void SkipBytes(size_t n) { byte_ += n; }
   uint8_t ReadRawChar();
   uint16_t ReadRawShort();
   uint32_t ReadRawLong();
@@ -102,7 +106,13 @@ class CRweDwgBits {
   }
   int32_t ReadBitLong();       // BL
   uint64_t ReadBitLongLong();  // BLL: 3-bit byte count, then the bytes little-endian
-  double ReadBitDouble();      // BD
+  double ReadBitDouble() {     // BD: 00 a raw double, 01 1.0, 10 and 11 0.0
+    switch (ReadBits(2)) {
+      case 0: return ReadDouble();
+      case 1: return 1.0;
+      default: return 0.0;
+    }
+  }
   void Read3BitDouble(CRweVector3* p);
   double ReadDoubleWithDefault(const double* def);  // DD
   uint32_t ReadObjectSize();                        // MS, at the bit cursor
@@ -115,6 +125,20 @@ class CRweDwgBits {
   // H: the code, the count of value bytes, the value's bytes most
   // significant first (four at a time).
   void ReadHandle(CRweHandleRef* ref) {
+    // Most handles are a few bytes: the head and value from one load.
+    const size_t byte = bit_ >> 3;
+    if (byte + 8 <= size_ && bit_ + 8 <= endBit_) {
+      uint64_t w;
+      std::memcpy(&w, data_ + byte, 8);
+      w = __builtin_bswap64(w) << (bit_ & 7);
+      const uint32_t n = uint32_t(w >> 56) & 15;
+      if (n <= 6 && bit_ + 8 + 8 * n <= endBit_) {
+        ref->code = static_cast<int16_t>(w >> 60);
+        ref->value = n ? (w << 8) >> (64 - 8 * n) : 0;
+        bit_ += 8 + 8 * n;
+        return;
+      }
+    }
     const uint32_t head = ReadBits(8);
     ref->code = static_cast<int16_t>(head >> 4);
     RWE_HANDLE v = 0;

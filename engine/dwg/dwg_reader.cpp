@@ -66,8 +66,22 @@ bool CRweDwgReader::ReadObjectMap() {
     RWE_HANDLE handle = 0;
     int64_t offset = 0;
     while (bits_.BytePos() < sectionEnd) {
-      handle += bits_.ReadModularCharU64(nullptr);
-      offset += bits_.ReadModularChar(nullptr);
+      // Most pairs are a byte or two each: read in place while both lie
+      // well inside the section.
+      const uint8_t* p = bits_.BytesAt();
+      if (bits_.BytePos() + 4 <= sectionEnd && p[0] < 0x80 && p[1] < 0x80) {
+        handle += p[0];
+        offset += (p[1] & 0x40) ? -int64_t(p[1] & 0x3F) : int64_t(p[1] & 0x3F);
+        bits_.SkipBytes(2);
+      } else if (bits_.BytePos() + 4 <= sectionEnd && p[0] < 0x80 && p[1] >= 0x80 && p[2] < 0x80) {
+        handle += p[0];
+        const int64_t v = int64_t(p[1] & 0x7F) | int64_t(p[2] & 0x3F) << 7;
+        offset += (p[2] & 0x40) ? -v : v;
+        bits_.SkipBytes(3);
+      } else {
+        handle += bits_.ReadModularCharU64(nullptr);
+        offset += bits_.ReadModularChar(nullptr);
+      }
       if (offset >= 0 && uint64_t(offset) < bits_.FileSize()) map_.push_back({handle, uint32_t(offset)});
     }
     bits_.SeekFilePos(std::min(sectionEnd + 2, bits_.FileSize()));  // past the CRC
@@ -511,6 +525,139 @@ void CRweDwgReader::ReadTables() {
       point2(r->snapSpacing);
     }
     RecordTail(r);
+    return r;
+  });
+  // Views.
+  ReadTable(d_->views, h.VIEWCTRL, [this](CRweViewRecord* r) {
+    if (!r) return r;
+    RecordHead(r);
+    CRweDwgBits& b = bits_;
+    // As for the viewport records: the 64-flag, reference index, dependent
+    // bit and the height each by its own code.
+    r->flags = int16_t(64 * b.ReadBit());
+    r->xrefIndex = int16_t(b.ReadBitShort() - 1);
+    r->flags |= int16_t(16 * b.ReadBit());
+    r->height = b.ReadBitDouble();
+    r->width = b.ReadBitDouble();
+    r->center.x = b.ReadDouble();
+    r->center.y = b.ReadDouble();
+    b.Read3BitDouble(&r->target);
+    b.Read3BitDouble(&r->direction);
+    r->twist = b.ReadBitDouble();
+    r->lensLength = b.ReadBitDouble();
+    r->frontClip = b.ReadBitDouble();
+    r->backClip = b.ReadBitDouble();
+    if (r2000_) {
+      r->viewMode = int32_t(b.ReadBit());
+      r->viewMode |= int32_t(2 * b.ReadBit());
+      r->viewMode |= int32_t(4 * b.ReadBit());
+      if (!b.ReadBit()) r->viewMode |= 16;
+      r->renderMode = int16_t(b.ReadBits(8));
+      r->flags |= int16_t(b.ReadBit());  // a paper-space view
+      r->ucsAssociated = uint8_t(b.ReadBit());
+      if (r->ucsAssociated) {
+        b.Read3BitDouble(&r->ucsOrigin);
+        b.Read3BitDouble(&r->ucsX);
+        b.Read3BitDouble(&r->ucsY);
+        r->ucsElevation = b.ReadBitDouble();
+        r->orthoType = uint8_t(b.ReadBitShort());
+      }
+    } else {
+      r->viewMode = int32_t(b.ReadBit());
+      r->viewFlags[0] = uint8_t(b.ReadBits(4));
+    }
+    // The handles after the reactors (extension dictionary, reference
+    // block, the UCSs of an associated one) are not kept.
+    RecordTail(r);
+    return r;
+  });
+  // Dimension styles.
+  ReadTable(d_->dimStyles, h.DIMSTYLECTRL, [this](CRweDimStyleRecord* r) {
+    if (!r) return r;
+    RecordHead(r, true);
+    CRweDwgBits& b = bits_;
+    r->flags = int16_t(64 * b.ReadBit());
+    r->xrefIndex = int16_t(b.ReadBitShort() - 1);
+    r->flags |= int16_t(16 * b.ReadBit());
+    auto bit = [&b](uint8_t& v) { v = uint8_t(b.ReadBit()); };
+    auto low = [&b](uint8_t& v) { v = uint8_t(b.ReadBitShort()); };
+    auto text = [&b]() { return b.ReadText(PoolText); };
+    if (r2000_) {
+      r->DIMPOST = text();
+      r->DIMAPOST = text();
+      for (double* v :
+           {&r->DIMSCALE, &r->DIMASZ, &r->DIMEXO, &r->DIMDLI, &r->DIMEXE, &r->DIMRND, &r->DIMDLE, &r->DIMTP, &r->DIMTM})
+        *v = b.ReadBitDouble();
+      for (uint8_t* v : {&r->DIMTOL, &r->DIMLIM, &r->DIMTIH, &r->DIMTOH, &r->DIMSE1, &r->DIMSE2}) bit(*v);
+      low(r->DIMTAD);
+      low(r->DIMZIN);
+      r->DIMAZIN = b.ReadBitDouble();
+      for (double* v : {&r->DIMTXT, &r->DIMCEN, &r->DIMTSZ, &r->DIMALTF, &r->DIMLFAC, &r->DIMTVP, &r->DIMTFAC,
+                        &r->DIMGAP, &r->DIMALTRND})
+        *v = b.ReadBitDouble();
+      bit(r->DIMALT);
+      low(r->DIMALTD);
+      for (uint8_t* v : {&r->DIMTOFL, &r->DIMSAH, &r->DIMTIX, &r->DIMSOXD}) bit(*v);
+      for (int16_t* v : {&r->DIMCLRD, &r->DIMCLRE, &r->DIMCLRT, &r->DIMUNIT, &r->DIMDEC, &r->DIMTDEC, &r->DIMALTU,
+                         &r->DIMALTTD, &r->DIMAUNIT, &r->DIMFRAC, &r->DIMLUNIT, &r->DIMDSEP, &r->DIMTMOVE})
+        *v = b.ReadBitShort();
+      low(r->DIMJUST);
+      bit(r->DIMSD1);
+      bit(r->DIMSD2);
+      for (uint8_t* v : {&r->DIMTOLJ, &r->DIMTZIN, &r->DIMALTZ, &r->DIMALTTZ}) low(*v);
+      bit(r->DIMUPT);
+      for (int16_t* v : {&r->DIMATFIT, &r->DIMLWD, &r->DIMLWE}) *v = b.ReadBitShort();
+      r->finalFlag = int16_t(b.ReadBit());
+      RecordTail(r);
+      b.SkipHandle();  // extension dictionary
+      b.SkipHandle();  // reference block
+      for (RWE_HANDLE* v : {&r->DIMTXSTY, &r->DIMLDRBLK, &r->DIMBLK, &r->DIMBLK1, &r->DIMBLK2})
+        *v = b.ReadHandleValue();
+    } else {
+      for (uint8_t* v : {&r->DIMTOL, &r->DIMLIM, &r->DIMTIH, &r->DIMTOH, &r->DIMSE1, &r->DIMSE2, &r->DIMALT,
+                         &r->DIMTOFL, &r->DIMSAH, &r->DIMTIX, &r->DIMSOXD})
+        bit(*v);
+      r->DIMALTD = b.ReadChar();
+      r->DIMZIN = b.ReadChar();
+      bit(r->DIMSD1);
+      bit(r->DIMSD2);
+      r->DIMTOLJ = b.ReadChar();
+      r->DIMJUST = b.ReadChar();
+      r->DIMFIT = b.ReadChar();
+      bit(r->DIMUPT);
+      r->DIMTZIN = b.ReadChar();
+      r->DIMALTZ = b.ReadChar();
+      r->DIMALTTZ = b.ReadChar();
+      r->DIMTAD = b.ReadChar();
+      for (int16_t* v : {&r->DIMUNIT, &r->DIMAUNIT, &r->DIMDEC, &r->DIMTDEC, &r->DIMALTU, &r->DIMALTTD})
+        *v = b.ReadBitShort();
+      for (double* v :
+           {&r->DIMSCALE, &r->DIMASZ, &r->DIMEXO, &r->DIMDLI, &r->DIMEXE, &r->DIMRND, &r->DIMDLE, &r->DIMTP, &r->DIMTM,
+            &r->DIMTXT, &r->DIMCEN, &r->DIMTSZ, &r->DIMALTF, &r->DIMLFAC, &r->DIMTVP, &r->DIMTFAC, &r->DIMGAP})
+        *v = b.ReadBitDouble();
+      for (const char** v : {&r->DIMPOST, &r->DIMAPOST, &r->DIMBLKSTR, &r->DIMBLK1STR, &r->DIMBLK2STR}) *v = text();
+      for (int16_t* v : {&r->DIMCLRD, &r->DIMCLRE, &r->DIMCLRT}) *v = b.ReadBitShort();
+      b.ReadBit();
+      RecordTail(r);
+      b.SkipHandle();
+      b.SkipHandle();
+      r->DIMTXSTY = b.ReadHandleValue();
+    }
+    return r;
+  });
+  // Viewport entity headers.
+  ReadTable(d_->vxs, h.VXCTRL, [this](CRweVxRecord* r) {
+    if (!r) return r;
+    RecordHead(r);
+    r->flags = int16_t(64 * bits_.ReadBit());
+    r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
+    r->flags |= int16_t(16 * bits_.ReadBit());
+    r->on = uint8_t(bits_.ReadBit());
+    RecordTail(r);
+    bits_.SkipHandle();
+    bits_.SkipHandle();
+    r->viewport = bits_.ReadHandleValue();
+    r->nextVx = bits_.ReadHandleValue();
     return r;
   });
   // The default layer, linetype and text style: each table's first record.
@@ -1015,14 +1162,8 @@ void CRweDrawing::ReadDwg() {
 void CRweDrawing::ReadDwgMemory(const uint8_t* data, size_t size) {
   CRweDwgReader reader(this, data, size);
   reader.Read();
-  // What this reader does not read yet (views, UCSs, viewports, dimension
-  // styles, dictionaries) starts as a new drawing's: the tables keep the
-  // file's control handles and get their standard records.
-  views.handle = header.VIEWCTRL;
-  ucss.handle = header.UCSCTRL;
-  vports.handle = header.VPORTCTRL;
-  dimStyles.handle = header.DIMSTYLECTRL;
-  vxs.handle = header.VXCTRL;
+  // The dictionaries and their objects are not read yet: they start as a
+  // new drawing's, as do the standard records a file lacks.
   sectionMarks = kMarkHeader | kMarkTables | kMarkBlocks | kMarkEntities;
   if (!MakeMissingStandardRecords()) throw CRweFailure(kRweOutOfMemory);
   MakeDefaultObjects();

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/dxf/dxf_entity_fields.h"
 #include "engine/dxf/dxf_internal.h"
 #include "engine/dxf/fastgroups.h"
 #include "engine/model/strings.h"
@@ -91,15 +92,6 @@ void NextPt(CRweVector3* points, Count count, Index& next, int code, int base, d
     points[next].y = v;
   else
     points[next++].z = v;
-}
-bool Pt2(CRweVector2& p, int code, int base) {
-  if (code == base)
-    p.x = In().ReadReal();
-  else if (code == base + 10)
-    p.y = In().ReadReal();
-  else
-    return false;
-  return true;
 }
 
 // Record handles by name, for the names every entity gives (layer,
@@ -662,20 +654,38 @@ struct EntityRealPlaces {
       if (Sink::Want(c) == RWE_FAST_REAL) std::abort();
     return t;
   }
+  // The places of a kind's rows and of the common reals.
+  template <class Sink, class E, class R, size_t N>
+  static EntityRealPlaces OfRows(const RWE_DxfField<R> (&rows)[N]) {
+    EntityRealPlaces t = Of<Sink, E>([&rows](E& e, auto put) {
+      for (const RWE_DxfField<R>& f : rows) {
+        if (f.type == RWE_FIELD_REAL || f.type == RWE_FIELD_ANGLE) {
+          put(f.code, f.RealOf(e));
+        } else if (f.type == RWE_FIELD_P2 || f.type == RWE_FIELD_P3) {
+          double* p = f.type == RWE_FIELD_P2 ? &(e.*f.p2).x : &f.Point3(e).x;
+          put(f.code, p[0]), put(f.code + 10, p[1]);
+          if (f.type == RWE_FIELD_P3) put(f.code + 20, p[2]);
+        }
+      }
+    });
+    return t;
+  }
   void Store(void* entity, int code, double v) const {
     std::memcpy(static_cast<char*>(entity) + at[code], &v, sizeof v);
   }
 };
 
+// The wants of a kind's rows, then the common groups'.
+template <const auto& rows>
+constexpr RWE_DXF_FAST WantOfRows(int code) {
+  RWE_DXF_FAST w = RWE_DxfFastWant(rows, code);
+  return w != RWE_FAST_NONE ? w : CommonSink::WantCommon(code);
+}
+
 struct LineSink : CommonSink {
   CRweLine* l;
   using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 11, 21, 31>;
-  static constexpr RWE_DXF_FAST Want(int code) {
-    switch (code) {
-      case 10: case 20: case 30: case 11: case 21: case 31: return RWE_FAST_REAL;
-      default: return WantCommon(code);
-    }
-  }
+  static constexpr RWE_DXF_FAST Want(int code) { return WantOfRows<rwe_dxf_entities::kLine>(code); }
   static const EntityRealPlaces kReals;
   void Real(int code, double v) { kReals.Store(l, code, v); }
   void Int(int code, int32_t v) { CommonInt(code, v); }
@@ -685,12 +695,7 @@ struct LineSink : CommonSink {
 struct CircleSink : CommonSink {
   CRweCircle* c;
   using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 40>;
-  static constexpr RWE_DXF_FAST Want(int code) {
-    switch (code) {
-      case 10: case 20: case 30: case 40: return RWE_FAST_REAL;
-      default: return WantCommon(code);
-    }
-  }
+  static constexpr RWE_DXF_FAST Want(int code) { return WantOfRows<rwe_dxf_entities::kCircle>(code); }
   static const EntityRealPlaces kReals;
   void Real(int code, double v) { kReals.Store(c, code, v); }
   void Int(int code, int32_t v) { CommonInt(code, v); }
@@ -700,15 +705,11 @@ struct CircleSink : CommonSink {
 struct ArcSink : CommonSink {
   CRweArc* a;
   using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 40, 100, 50, 51>;
-  static constexpr RWE_DXF_FAST Want(int code) {
-    switch (code) {
-      case 10: case 20: case 30: case 40: case 50: case 51: return RWE_FAST_REAL;
-      default: return WantCommon(code);
-    }
-  }
+  static constexpr RWE_DXF_FAST Want(int code) { return WantOfRows<rwe_dxf_entities::kArc>(code); }
   static const EntityRealPlaces kReals;
+  static constexpr uint64_t kAngles = RWE_DxfAngleMask(rwe_dxf_entities::kArc);
   void Real(int code, double v) {
-    if (code == 50 || code == 51) v = RWE_DegToRad(v);
+    if (code < 64 && (kAngles >> code & 1)) v = RWE_DegToRad(v);
     kReals.Store(a, code, v);
   }
   void Int(int code, int32_t v) { CommonInt(code, v); }
@@ -719,27 +720,15 @@ struct ArcSink : CommonSink {
 struct TextSink : CommonSink {
   CRweText* t;
   using Run = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 10, 20, 30, 40, 1, 50, 41, 51, 7, 71, 72, 11, 21, 31, 100, 73>;
-  static constexpr RWE_DXF_FAST Want(int code) {
-    switch (code) {
-      case 10: case 20: case 30: case 11: case 21: case 31:
-      case 40: case 41: case 50: case 51: return RWE_FAST_REAL;
-      case 71: case 72: case 73: return RWE_FAST_SHORT;
-      case 1: case 7: return RWE_FAST_TEXT;
-      default: return WantCommon(code);
-    }
-  }
+  static constexpr RWE_DXF_FAST Want(int code) { return WantOfRows<rwe_dxf_entities::kText>(code); }
   static const EntityRealPlaces kReals;
+  static constexpr uint64_t kAngles = RWE_DxfAngleMask(rwe_dxf_entities::kText);
   void Real(int code, double v) {
-    if (code == 50 || code == 51) v = RWE_DegToRad(v);
+    if (code < 64 && (kAngles >> code & 1)) v = RWE_DegToRad(v);
     kReals.Store(t, code, v);
   }
   void Int(int code, int32_t v) {
-    switch (code) {
-      case 71: t->generation = int16_t(v); break;
-      case 72: t->hJustify = int16_t(v); break;
-      case 73: t->vJustify = int16_t(v); break;
-      default: CommonInt(code, v);
-    }
+    if (!RWE_DxfStoreInt<rwe_dxf_entities::kText>(*t, code, v)) CommonInt(code, v);
   }
   void Text(int code, const char* s, size_t n, __m128i head) {
     if (code == 1)
@@ -751,25 +740,12 @@ struct TextSink : CommonSink {
   }
 };
 
-// An entity of the common groups alone (a SEQEND, an ENDBLK).
-const EntityRealPlaces LineSink::kReals = EntityRealPlaces::Of<LineSink, CRweLine>([](CRweLine& e, auto put) {
-  put(10, e.start.x), put(20, e.start.y), put(30, e.start.z);
-  put(11, e.end.x), put(21, e.end.y), put(31, e.end.z);
-});
-const EntityRealPlaces CircleSink::kReals = EntityRealPlaces::Of<CircleSink, CRweCircle>([](CRweCircle& e, auto put) {
-  put(10, e.center.x), put(20, e.center.y), put(30, e.center.z), put(40, e.radius);
-});
-const EntityRealPlaces ArcSink::kReals = EntityRealPlaces::Of<ArcSink, CRweArc>([](CRweArc& e, auto put) {
-  put(10, e.center.x), put(20, e.center.y), put(30, e.center.z), put(40, e.radius);
-  put(50, e.startAngle), put(51, e.endAngle);  // turned from degrees first
-});
-const EntityRealPlaces TextSink::kReals = EntityRealPlaces::Of<TextSink, CRweText>([](CRweText& e, auto put) {
-  put(10, e.insertion.x), put(20, e.insertion.y), put(30, e.insertion.z);
-  put(11, e.alignment.x), put(21, e.alignment.y), put(31, e.alignment.z);
-  put(40, e.height), put(41, e.widthFactor);
-  put(50, e.rotation), put(51, e.oblique);  // turned from degrees first
-});
+const EntityRealPlaces LineSink::kReals = EntityRealPlaces::OfRows<LineSink, CRweLine>(rwe_dxf_entities::kLine);
+const EntityRealPlaces CircleSink::kReals = EntityRealPlaces::OfRows<CircleSink, CRweCircle>(rwe_dxf_entities::kCircle);
+const EntityRealPlaces ArcSink::kReals = EntityRealPlaces::OfRows<ArcSink, CRweArc>(rwe_dxf_entities::kArc);
+const EntityRealPlaces TextSink::kReals = EntityRealPlaces::OfRows<TextSink, CRweText>(rwe_dxf_entities::kText);
 
+// An entity of the common groups alone (a SEQEND, an ENDBLK).
 struct CommonOnlySink : CommonSink {
   using Run = RWE_DxfRun<5, 330, 100, 8>;
   static constexpr RWE_DXF_FAST Want(int code) { return WantCommon(code, true); }
@@ -895,64 +871,38 @@ int RWE_DxfReadRawObject(CRweDrawing* d, const char* kind) {
 int32_t CRwe3dSolid::ReadDxf() { return ReadRawGroups(this, raw); }
 int32_t CRweOle2Frame::ReadDxf() { return ReadRawGroups(this, raw); }
 
+// The general loop's own groups: those the kind's rows take.
+template <const auto& rows, class E>
+auto OwnRows(E* e) {
+  return [e](int c) { return RWE_DxfReadField(rows, *e, c); };
+}
+
 int32_t CRweLine::ReadDxf() {
   LineSink sink{{this}, this};
-  return ReadGroupsFast(this, sink, [this](int c) { return Pt(start, c, 10) || Pt(end, c, 11); });
+  return ReadGroupsFast(this, sink, OwnRows<rwe_dxf_entities::kLine>(this));
 }
 
 int32_t CRweCircle::ReadDxf() {
   CircleSink sink{{this}, this};
-  return ReadGroupsFast(this, sink, [this](int c) {
-    if (c == 40) return radius = In().ReadReal(), true;
-    return Pt(center, c, 10);
-  });
+  return ReadGroupsFast(this, sink, OwnRows<rwe_dxf_entities::kCircle>(this));
 }
 
 int32_t CRweArc::ReadDxf() {
   ArcSink sink{{this}, this};
-  return ReadGroupsFast(this, sink, [this](int c) {
-    if (c == 40) return radius = In().ReadReal(), true;
-    if (c == 50) return startAngle = RWE_DegToRad(In().ReadReal()), true;
-    if (c == 51) return endAngle = RWE_DegToRad(In().ReadReal()), true;
-    return Pt(center, c, 10);
-  });
+  return ReadGroupsFast(this, sink, OwnRows<rwe_dxf_entities::kArc>(this));
 }
 
-int32_t CRwePoint::ReadDxf() {
-  return ReadGroups(this, [this](int c) {
-    if (c == 50) return xAxisAngle = RWE_DegToRad(In().ReadReal()), true;
-    return Pt(location, c, 10);
-  });
-}
+int32_t CRwePoint::ReadDxf() { return ReadGroups(this, OwnRows<rwe_dxf_entities::kPoint>(this)); }
 
-int32_t CRweXline::ReadDxf() {
-  return ReadGroups(this, [this](int c) { return Pt(base, c, 10) || Pt(direction, c, 11); });
-}
+int32_t CRweXline::ReadDxf() { return ReadGroups(this, OwnRows<rwe_dxf_entities::kXline>(this)); }
 
-int32_t CRweEllipse::ReadDxf() {
-  return ReadGroups(this, [this](int c) {
-    if (c == 40) return ratio = In().ReadReal(), true;
-    if (c == 41) return startParam = In().ReadReal(), true;
-    if (c == 42) return endParam = In().ReadReal(), true;
-    return Pt(center, c, 10) || Pt(majorAxis, c, 11);
-  });
-}
+int32_t CRweEllipse::ReadDxf() { return ReadGroups(this, OwnRows<rwe_dxf_entities::kEllipse>(this)); }
 
-static bool Corners(CRweTrace* t, int c) {
-  return Pt(t->corner[0], c, 10) || Pt(t->corner[1], c, 11) || Pt(t->corner[2], c, 12) || Pt(t->corner[3], c, 13);
-}
-int32_t CRweTrace::ReadDxf() {
-  return ReadGroups(this, [this](int c) { return Corners(this, c); });
-}
-int32_t CRweSolid::ReadDxf() {
-  return ReadGroups(this, [this](int c) { return Corners(this, c); });
-}
+int32_t CRweTrace::ReadDxf() { return ReadGroups(this, OwnRows<rwe_dxf_entities::kTrace>(this)); }
+int32_t CRweSolid::ReadDxf() { return ReadGroups(this, OwnRows<rwe_dxf_entities::kTrace>(this)); }
 int32_t CRwe3dFace::ReadDxf() {
   invisibleEdges = 0;
-  return ReadGroups(this, [this](int c) {
-    if (c == 70) return invisibleEdges = In().ReadShort(), true;
-    return Corners(this, c);
-  });
+  return ReadGroups(this, OwnRows<rwe_dxf_entities::kFace>(this));
 }
 
 namespace {
@@ -965,51 +915,20 @@ RWE_HANDLE FirstStyle() {
   return r ? r->handle : 0;
 }
 
-// TEXT, ATTDEF and ATTRIB: which of 73 and 74 is the vertical justification.
-int ReadTextLike(CRweAttdef* t, bool attribute, bool definition) {
-  t->style = FirstStyle();
-  auto own = [=](int c) {
-    CRweBitReader& in = In();
-    switch (c) {
-      case 1: t->text = RWE_DxfString(); return true;
-      case 7: t->style = StyleOf(in.ReadValueText()); return true;
-      case 40: t->height = in.ReadReal(); return true;
-      case 41: t->widthFactor = in.ReadReal(); return true;
-      case 50: t->rotation = RWE_DegToRad(in.ReadReal()); return true;
-      case 51: t->oblique = RWE_DegToRad(in.ReadReal()); return true;
-      case 71: t->generation = in.ReadShort(); return true;
-      case 72: t->hJustify = in.ReadShort(); return true;
-      case 73:
-        if (attribute)
-          t->fieldLength = uint8_t(in.ReadShort());
-        else
-          t->vJustify = in.ReadShort();
-        return true;
-      case 74:
-        if (!attribute) return false;
-        t->vJustify = in.ReadShort();
-        return true;
-      case 2:
-        if (!attribute) return false;
-        t->tag = RWE_DxfString();
-        return true;
-      case 3:
-        if (!definition) return false;
-        t->prompt = RWE_DxfString();
-        return true;
-      case 70:
-        if (!attribute) return false;
-        t->attFlags = uint8_t(in.ReadShort());
-        return true;
-      default: return Pt(t->insertion, c, 10) || Pt(t->alignment, c, 11);
-    }
-  };
-  if (attribute) return ReadGroups(t, own);
-  TextSink sink{{t}, static_cast<CRweText*>(t)};
-  return ReadGroupsFast(t, sink, own);
-}
-
 }  // namespace
+
+bool rwe_dxf_entities::ReadStyleName(CRweAttdef& t, int) {
+  t.style = StyleOf(In().ReadValueText());
+  return true;
+}
+bool rwe_dxf_entities::ReadStyleName(CRweMtext& t, int) {
+  t.style = StyleOf(In().ReadValueText());
+  return true;
+}
+bool rwe_dxf_entities::ReadBlockName(CRweInsert& t, int) {
+  t.block = BlockOf(In().ReadValueText(), true);
+  return true;
+}
 
 int32_t CRweText::ReadDxf() {
   CRweDrawing* d = D();
@@ -1018,24 +937,22 @@ int32_t CRweText::ReadDxf() {
     d->header.STYLECTRL = d->styles.handle;
     StyleOf("STANDARD");
   }
-  return ReadTextLike(this, false, false);
+  style = FirstStyle();
+  TextSink sink{{this}, this};
+  return ReadGroupsFast(this, sink, OwnRows<rwe_dxf_entities::kText>(this));
 }
-int32_t CRweAttdef::ReadDxf() { return ReadTextLike(this, true, true); }
-int32_t CRweAttrib::ReadDxf() { return ReadTextLike(this, true, false); }
+int32_t CRweAttdef::ReadDxf() {
+  style = FirstStyle();
+  return ReadGroups(this, OwnRows<rwe_dxf_entities::kAttdef>(this));
+}
+int32_t CRweAttrib::ReadDxf() {
+  style = FirstStyle();
+  return ReadGroups(this, OwnRows<rwe_dxf_entities::kAttrib>(this));
+}
 
 int32_t CRweShape::ReadDxf() {
   style = FirstStyle();
-  return ReadGroups(this, [this](int c) {
-    CRweBitReader& in = In();
-    switch (c) {
-      case 2: shapeName = RWE_DxfString(); return true;
-      case 40: size = in.ReadReal(); return true;
-      case 41: widthFactor = in.ReadReal(); return true;
-      case 50: rotation = RWE_DegToRad(in.ReadReal()); return true;
-      case 51: oblique = RWE_DegToRad(in.ReadReal()); return true;
-      default: return Pt(insertion, c, 10);
-    }
-  });
+  return ReadGroups(this, OwnRows<rwe_dxf_entities::kShape>(this));
 }
 
 int32_t CRweMtext::ReadDxf() {
@@ -1044,27 +961,13 @@ int32_t CRweMtext::ReadDxf() {
   std::string chunks, last;
   bool any = false;
   int32_t code = ReadGroups(this, [&](int c) {
-    CRweBitReader& in = In();
-    switch (c) {
-      case 1:
-      case 3: {
-        const char* t = in.ReadValueText();
-        (c == 1 ? last : chunks) += t ? t : "";
-        if (c == 1) any = true;
-        return true;
-      }
-      case 7: style = StyleOf(in.ReadValueText()); return true;
-      case 40: height = in.ReadReal(); return true;
-      case 41: rectWidth = in.ReadReal(); return true;
-      case 42: hWidth = in.ReadReal(); return true;
-      case 43: vHeight = in.ReadReal(); return true;
-      case 44: spacingFactor = in.ReadReal(); return true;
-      case 50: rotation = RWE_DegToRad(in.ReadReal()); return true;
-      case 71: attachment = in.ReadShort(); return true;
-      case 72: direction = in.ReadShort(); return true;
-      case 73: spacingStyle = in.ReadShort(); return true;
-      default: return Pt(insertion, c, 10) || Pt(xAxis, c, 11);
+    if (c == 1 || c == 3) {
+      const char* t = In().ReadValueText();
+      (c == 1 ? last : chunks) += t ? t : "";
+      if (c == 1) any = true;
+      return true;
     }
+    return RWE_DxfReadField(rwe_dxf_entities::kMtext, *this, c);
   });
   moreText = nullptr;
   if (any || !chunks.empty()) {
@@ -1082,22 +985,7 @@ static void FixUp(CRweEntity* e) {
 }
 
 int32_t CRweInsert::ReadDxf() {
-  int code = ReadGroups(this, [this](int c) {
-    CRweBitReader& in = In();
-    switch (c) {
-      case 2: block = BlockOf(in.ReadValueText(), true); return true;
-      case 41: xScale = in.ReadReal(); return true;
-      case 42: yScale = in.ReadReal(); return true;
-      case 43: zScale = in.ReadReal(); return true;
-      case 44: columnSpacing = in.ReadReal(); return true;
-      case 45: rowSpacing = in.ReadReal(); return true;
-      case 50: rotation = RWE_DegToRad(in.ReadReal()); return true;
-      case 66: attribsFollow = uint8_t(in.ReadShort()); return true;
-      case 70: columns = in.ReadShort(); return true;
-      case 71: rows = in.ReadShort(); return true;
-      default: return Pt(insertion, c, 10);
-    }
-  });
+  int code = ReadGroups(this, OwnRows<rwe_dxf_entities::kInsert>(this));
   if (code != 0 || !attribsFollow) return code;
   // The attributes follow; the value of each group 0 says whether one does.
   const char* v = In().ReadValueText();
@@ -1136,59 +1024,54 @@ int32_t CRweInsert::ReadDxf() {
   return 0;
 }
 
+bool rwe_dxf_entities::ReadDimBlock(CRweDimension& t, int) {
+  t.block = BlockOf(In().ReadValueText(), false);
+  return true;
+}
+bool rwe_dxf_entities::ReadDimStyleName(CRweDimension& t, int) {
+  t.dimStyle = DimStyleOf(In().ReadValueText());
+  return true;
+}
+// The kind is in the low bits; 32 (a block of its own), 64 (an ordinate's X
+// type) and 128 (a moved text) are flags. The subclass markers say nothing
+// of the kind: a rotated dimension has both AcDbAlignedDimension and
+// AcDbRotatedDimension.
+bool rwe_dxf_entities::ReadDimKind(CRweDimension& t, int) {
+  int v = In().ReadShort();
+  switch (v & 15) {
+    case 1: t.kind = RWE_DIM_ALIGNED; break;
+    case 2: t.kind = RWE_DIM_ANGULAR2L; break;
+    case 3: t.kind = RWE_DIM_DIAMETER; break;
+    case 4: t.kind = RWE_DIM_RADIUS; break;
+    case 5: t.kind = RWE_DIM_ANGULAR3P; break;
+    case 6:
+      t.kind = RWE_DIM_ORDINATE;
+      t.ordinateFlags[1] = (v & 64) ? 1 : 0;
+      break;
+    default: t.kind = RWE_DIM_LINEAR; break;
+  }
+  return true;
+}
+
 int32_t CRweDimension::ReadDxf() {
   // Without a group 70 a dimension is of kind 0, a rotated one.
   kind = RWE_DIM_LINEAR;
   xScale = yScale = zScale = 1.0;
   rotation = 0.0;
   textOverride = nullptr;
-  return ReadGroups(this, [this](int c) {
-    CRweBitReader& in = In();
-    switch (c) {
-      case 1: textOverride = RWE_DxfString(); return true;
-      case 2: block = BlockOf(in.ReadValueText(), false); return true;
-      case 3: dimStyle = DimStyleOf(in.ReadValueText()); return true;
-      case 40: leaderLength = in.ReadReal(); return true;
-      case 42: measurement = in.ReadReal(); return true;
-      case 50: dimRotation = RWE_DegToRad(in.ReadReal()); return true;
-      case 52: oblique = RWE_DegToRad(in.ReadReal()); return true;
-      case 53: rotation = RWE_DegToRad(in.ReadReal()); return true;
-      case 71: attachment = in.ReadShort(); return true;
-      case 70: {
-        // The kind is in the low bits; 32 (a block of its own), 64 (an
-        // ordinate's X type) and 128 (a moved text) are flags. The subclass
-        // markers say nothing of the kind: a rotated dimension has both
-        // AcDbAlignedDimension and AcDbRotatedDimension.
-        int v = in.ReadShort();
-        switch (v & 15) {
-          case 1: kind = RWE_DIM_ALIGNED; break;
-          case 2: kind = RWE_DIM_ANGULAR2L; break;
-          case 3: kind = RWE_DIM_DIAMETER; break;
-          case 4: kind = RWE_DIM_RADIUS; break;
-          case 5: kind = RWE_DIM_ANGULAR3P; break;
-          case 6:
-            kind = RWE_DIM_ORDINATE;
-            ordinateFlags[1] = (v & 64) ? 1 : 0;
-            break;
-          default: kind = RWE_DIM_LINEAR; break;
-        }
-        return true;
-      }
-      default:
-        for (int i = 0; i < 7; ++i)
-          if (Pt(defPoint[i], c, 10 + i)) return true;
-        return false;
-    }
-  });
+  return ReadGroups(this, OwnRows<rwe_dxf_entities::kDimension>(this));
 }
 
-int32_t CRweTolerance::ReadDxf() {
-  return ReadGroups(this, [this](int c) {
-    CRweBitReader& in = In();
-    if (c == 1) return text = RWE_DxfString(), true;
-    if (c == 3) return dimStyle = DimStyleOf(in.ReadValueText()), true;
-    return Pt(insertion, c, 10) || Pt(xDirection, c, 11) || Pt(furtherVector, c, 12);
-  });
+bool rwe_dxf_entities::ReadDimStyleName(CRweTolerance& t, int) {
+  t.dimStyle = DimStyleOf(In().ReadValueText());
+  return true;
+}
+
+int32_t CRweTolerance::ReadDxf() { return ReadGroups(this, OwnRows<rwe_dxf_entities::kTolerance>(this)); }
+
+bool rwe_dxf_entities::ReadDimStyleName(CRweLeader& t, int) {
+  t.dimStyle = DimStyleOf(In().ReadValueText());
+  return true;
 }
 
 int32_t CRweLeader::ReadDxf() {
@@ -1196,58 +1079,20 @@ int32_t CRweLeader::ReadDxf() {
   return ReadGroups(this, [this, &index](int c) {
     CRweBitReader& in = In();
     switch (c) {
-      case 3: dimStyle = DimStyleOf(in.ReadValueText()); return true;
-      case 71: arrowhead = in.ReadShort(); return true;
-      case 72: pathType = in.ReadShort(); return true;
-      case 73: annotationType = in.ReadShort(); return true;
-      case 74: hookDirection = in.ReadShort(); return true;
-      case 75: further = in.ReadShort(); return true;
       case 76:
         vertexCount = RWE_DxfCheckCount(in.ReadShort(), 12);
         vertices = static_cast<CRweVector3*>(RWE_DxfAlloc(vertexCount, sizeof(CRweVector3)));
         index = 0;
         return true;
-      case 77: leaderColor = in.ReadShort(); return true;
-      case 40: textHeight = in.ReadReal(); return true;
-      case 41: textWidth = in.ReadReal(); return true;
       case 10:
       case 20:
       case 30: NextPt(vertices, vertexCount, index, c, 10, in.ReadReal()); return true;
-      case 340: annotation = in.ReadHandle(); return true;
-      default: return Pt(hDirection, c, 211) || Pt(blockOffset, c, 212) || Pt(annotationOffset, c, 213);
+      default: return RWE_DxfReadField(rwe_dxf_entities::kLeader, *this, c);
     }
   });
 }
 
-int32_t CRweViewport::ReadDxf() {
-  return ReadGroups(this, [this](int c) {
-    CRweBitReader& in = In();
-    switch (c) {
-      case 1: sheet = RWE_DxfString(); return true;
-      case 40: width = in.ReadReal(); return true;
-      case 41: height = in.ReadReal(); return true;
-      case 42: lensLength = in.ReadReal(); return true;
-      case 43: frontClip = in.ReadReal(); return true;
-      case 44: backClip = in.ReadReal(); return true;
-      case 45: viewHeight = in.ReadReal(); return true;
-      case 50: snapAngle = in.ReadReal(); return true;
-      case 51: twist = in.ReadReal(); return true;
-      case 68: status = in.ReadShort(); return true;
-      case 69: number = in.ReadShort(); return true;
-      case 71: ucsPerViewport = uint8_t(in.ReadShort()); return true;
-      case 72: circleZoom = in.ReadShort(); return true;
-      case 74: ucsIcon = uint8_t(in.ReadShort()); return true;
-      case 79: orthoType = in.ReadShort(); return true;
-      case 90: statusFlags = in.ReadLong(); return true;
-      case 146: ucsElevation = in.ReadReal(); return true;
-      case 281: renderMode = uint8_t(in.ReadShort()); return true;
-      default:
-        return Pt(center, c, 10) || Pt2(viewCenter, c, 12) || Pt2(snapBase, c, 13) || Pt2(snapSpacing, c, 14) ||
-               Pt2(gridSpacing, c, 15) || Pt(direction, c, 16) || Pt(target, c, 17) || Pt(ucsOrigin, c, 110) ||
-               Pt(ucsX, c, 111) || Pt(ucsY, c, 112);
-    }
-  });
-}
+int32_t CRweViewport::ReadDxf() { return ReadGroups(this, OwnRows<rwe_dxf_entities::kViewport>(this)); }
 
 namespace {
 // A vertex begun as a new one of its polyline's kind of vertex: every field
@@ -1659,33 +1504,12 @@ int32_t CRwePolyline::ReadDxf() {
   struct HeadSink : CommonSink {
     CRwePolyline* pl;
     using Run [[maybe_unused]] = RWE_DxfRun<5, 330, 100, 8, 6, 62, 100, 66, 10, 20, 30, 70, 40, 41>;
-    static constexpr RWE_DXF_FAST Want(int code) {
-      switch (code) {
-        case 10: case 20: case 30: case 40: case 41: return RWE_FAST_REAL;
-        case 66: case 70: case 71: case 72: case 73: case 74: case 75: return RWE_FAST_SHORT;
-        default: return WantCommon(code);
-      }
-    }
+    static constexpr RWE_DXF_FAST Want(int code) { return WantOfRows<rwe_dxf_entities::kPolyline>(code); }
     void Real(int code, double v) {
-      switch (code) {
-        case 10: case 20: break;
-        case 30: pl->elevation = v; break;
-        case 40: pl->startWidth = v; break;
-        case 41: pl->endWidth = v; break;
-        default: CommonReal(code, v);
-      }
+      if (!RWE_DxfStoreReal<rwe_dxf_entities::kPolyline>(*pl, code, v)) CommonReal(code, v);
     }
     void Int(int code, int32_t v) {
-      switch (code) {
-        case 66: pl->verticesFollow = v; break;
-        case 70: pl->flags = v; break;
-        case 71: pl->mCount = v; break;
-        case 72: pl->nCount = v; break;
-        case 73: pl->mDensity = v; break;
-        case 74: pl->nDensity = v; break;
-        case 75: pl->curveType = v; break;
-        default: CommonInt(code, v);
-      }
+      if (!RWE_DxfStoreInt<rwe_dxf_entities::kPolyline>(*pl, code, v)) CommonInt(code, v);
     }
     // The layer's name as read and the layer it gave (see PlainR12Vertices).
     __m128i layerName = _mm_setzero_si128();
@@ -1695,25 +1519,9 @@ int32_t CRwePolyline::ReadDxf() {
       CommonText(code, t, n, head);
       if (code == 8) layerName = head, layerLength = n, layerOfName = pl->layer;
     }
-  } head{{this}, this};
-  int code = ReadGroupsFast(this, head, [this](int c) {
-    CRweBitReader& in = In();
-    switch (c) {
-      case 30: elevation = in.ReadReal(); return true;
-      case 40: startWidth = in.ReadReal(); return true;
-      case 41: endWidth = in.ReadReal(); return true;
-      case 66: verticesFollow = in.ReadShort(); return true;
-      case 70: flags = in.ReadShort(); return true;
-      case 71: mCount = in.ReadShort(); return true;
-      case 72: nCount = in.ReadShort(); return true;
-      case 73: mDensity = in.ReadShort(); return true;
-      case 74: nDensity = in.ReadShort(); return true;
-      case 75: curveType = in.ReadShort(); return true;
-      case 10:
-      case 20: in.SkipGroupValue(); return true;
-      default: return false;
-    }
-  });
+  };
+  HeadSink head{{this}, this};
+  int code = ReadGroupsFast(this, head, OwnRows<rwe_dxf_entities::kPolyline>(this));
   // A 3-D polyline keeps its own kind; only a polygon mesh is a mesh.
   if (flags & 8)
     kind = RWE_PLINE_3D;
@@ -1806,10 +1614,6 @@ int32_t CRwePolyline::ReadDxf() {
             x->handle = in.ReadHandle();
             RWE_DxfPassHandle(x->handle);
             break;
-          case 40: x->startWidth = in.ReadReal(); break;
-          case 41: x->endWidth = in.ReadReal(); break;
-          case 42: x->bulge = in.ReadReal(); break;
-          case 50: x->tangent = RWE_DegToRad(in.ReadReal()); break;
           case 70: {
             int16_t f = in.ReadShort();
             if (kind == RWE_PLINE_FACE && f == 128)
@@ -1835,7 +1639,7 @@ int32_t CRwePolyline::ReadDxf() {
             break;
           }
           default:
-            if (Pt(x->location, code, 10)) break;
+            if (RWE_DxfReadField(rwe_dxf_entities::kVertex2d, *x, code)) break;
             if (code >= 1000) {
               if (g_rweDxfPart) throw CRweDxfPartRefused();  // the drawing's cursor
               if (!eedSeen) D()->eedCursor.Reset(&holder);
@@ -2017,9 +1821,7 @@ int32_t CRweLwpolyline::ReadDxf() {
         }
         return true;
       }
-      case 43: constWidth = in.ReadReal(); return true;
-      case 70: flags = in.ReadShort() & 0xFF; return true;
-      default: return false;
+      default: return RWE_DxfReadField(rwe_dxf_entities::kLwpolyline, *this, c);
     }
   });
 }
@@ -2032,8 +1834,6 @@ int32_t CRweSpline::ReadDxf() {
   int code = ReadGroups(this, [&](int c) {
     CRweBitReader& in = In();
     switch (c) {
-      case 70: splineFlags = uint8_t(in.ReadShort()); return true;
-      case 71: degree = in.ReadShort(); return true;
       case 72:
         knotCount = RWE_DxfCheckCount(in.ReadShort(), 4);
         knots = static_cast<double*>(RWE_DxfAlloc(knotCount, sizeof(double)));
@@ -2064,9 +1864,7 @@ int32_t CRweSpline::ReadDxf() {
       case 11:
       case 21:
       case 31: NextPt(fitPoints, fitCount, fi, c, 11, in.ReadReal()); return true;
-      case 43: ctrlTolerance = in.ReadReal(); return true;
-      case 44: fitTolerance = in.ReadReal(); return true;
-      default: return Pt(startTangent, c, 12) || Pt(endTangent, c, 13);
+      default: return RWE_DxfReadField(rwe_dxf_entities::kSpline, *this, c);
     }
   });
   dwgValue1 = fitCount > 0 ? 2 : 1;  // the form mark
@@ -2111,15 +1909,11 @@ int32_t CRweMline::ReadDxf() {
         }
         return true;
       }
-      case 340: mlineStyle = in.ReadHandle(); return true;
-      case 70: justification = uint8_t(in.ReadShort()); return true;
-      case 71: flags = in.ReadShort() & 0xFF; return true;
       case 72:
         vertexCount = RWE_DxfCheckCount(in.ReadShort(), 24);
         vertices = static_cast<CRweMlineVertex*>(RWE_DxfAlloc(vertexCount, sizeof(CRweMlineVertex)));
         return true;
       case 73: lineCount = RWE_DxfCheckCount(in.ReadShort(), 4); return true;
-      case 40: scale = in.ReadReal(); return true;
       case 11:
         ++vi;
         li = -1;
@@ -2136,7 +1930,7 @@ int32_t CRweMline::ReadDxf() {
         if (vi >= 0 && vi < vertexCount)
           if (Pt(vertices[vi].point, c, 11) || Pt(vertices[vi].direction, c, 12) || Pt(vertices[vi].miter, c, 13))
             return true;
-        return Pt(start, c, 10);
+        return RWE_DxfReadField(rwe_dxf_entities::kMline, *this, c);
     }
   });
 }
@@ -2149,10 +1943,6 @@ int32_t CRweImage::ReadDxf() {
   return ReadGroups(this, [&](int c) {
     CRweBitReader& in = In();
     switch (c) {
-      case 13: size.x = in.ReadReal(); return true;
-      case 23: size.y = in.ReadReal(); return true;
-      case 70: display = in.ReadShort(); return true;
-      case 71: clipType = in.ReadShort(); return true;
       case 91:
         clipCount = RWE_DxfCheckCount(in.ReadLong(), 8);
         clipVertices = static_cast<CRweVector2*>(RWE_DxfAlloc(clipCount, sizeof(CRweVector2)));
@@ -2168,13 +1958,7 @@ int32_t CRweImage::ReadDxf() {
         }
         return true;
       }
-      case 280: clipping = uint8_t(in.ReadShort()); return true;
-      case 281: brightness = uint8_t(in.ReadShort()); return true;
-      case 282: contrast = uint8_t(in.ReadShort()); return true;
-      case 283: fade = uint8_t(in.ReadShort()); return true;
-      case 340: imageDef = in.ReadHandle(); return true;
-      case 360: imageDefReactor = in.ReadHandle(); return true;
-      default: return Pt(insertion, c, 10) || Pt(u, c, 11) || Pt(v, c, 12);
+      default: return RWE_DxfReadField(rwe_dxf_entities::kImage, *this, c);
     }
   });
 }
@@ -2217,6 +2001,14 @@ bool HatchState::Take(int c) {
   CRweHatchPath* p = Path();
   CRweHatchPolyline* poly = Poly();
   int type = EdgeType();
+  // A line, arc or ellipse edge's own groups (seed points take 10 and 20
+  // first; a polyline path has no edges).
+  if (!poly && !(seeds && (c == 10 || c == 20))) {
+    using namespace rwe_dxf_entities;
+    if (type == 1 && RWE_DxfReadField(kLineEdge, *EdgeData<CRweHatchLineEdge>(), c)) return true;
+    if (type == 2 && RWE_DxfReadField(kArcEdge, *EdgeData<CRweHatchArcEdge>(), c)) return true;
+    if (type == 3 && RWE_DxfReadField(kEllipseEdge, *EdgeData<CRweHatchEllipseEdge>(), c)) return true;
+  }
   switch (c) {
     case 91:
       h->pathCount = RWE_DxfCheckCount(in.ReadLong(), 8);
@@ -2271,10 +2063,6 @@ bool HatchState::Take(int c) {
       int16_t v = in.ReadShort();
       if (poly)
         poly->closed = v;
-      else if (type == 2)
-        EdgeData<CRweHatchArcEdge>()->ccw = v;
-      else if (type == 3)
-        EdgeData<CRweHatchEllipseEdge>()->ccw = v;
       else if (type == 4)
         EdgeData<CRweHatchSplineEdge>()->rational = v;
       return true;
@@ -2294,12 +2082,6 @@ bool HatchState::Take(int c) {
       } else if (poly) {
         if (c == 10) ++vertex;
         if (vertex >= 0 && vertex < poly->vertexCount) pt = &poly->vertices[vertex];
-      } else if (type == 1) {
-        pt = &EdgeData<CRweHatchLineEdge>()->start;
-      } else if (type == 2) {
-        pt = &EdgeData<CRweHatchArcEdge>()->center;
-      } else if (type == 3) {
-        pt = &EdgeData<CRweHatchEllipseEdge>()->center;
       } else if (type == 4) {
         auto* s = EdgeData<CRweHatchSplineEdge>();
         if (c == 10) ++ctrl;
@@ -2309,21 +2091,10 @@ bool HatchState::Take(int c) {
       return true;
     }
     case 11:
-    case 21: {
-      double v = in.ReadReal();
-      CRweVector2* pt = type == 1   ? &EdgeData<CRweHatchLineEdge>()->end
-                        : type == 3 ? &EdgeData<CRweHatchEllipseEdge>()->majorAxis
-                                    : nullptr;
-      if (pt) (c == 11 ? pt->x : pt->y) = v;
-      return true;
-    }
+    case 21: in.SkipGroupValue(); return true;  // an edge's, taken above
     case 40: {
       double v = in.ReadReal();
-      if (type == 2)
-        EdgeData<CRweHatchArcEdge>()->radius = v;
-      else if (type == 3)
-        EdgeData<CRweHatchEllipseEdge>()->ratio = v;
-      else if (type == 4) {
+      if (type == 4) {
         auto* s = EdgeData<CRweHatchSplineEdge>();
         if (++knot < s->knotCount) s->knots[knot] = v;
       }
@@ -2340,14 +2111,7 @@ bool HatchState::Take(int c) {
       return true;
     }
     case 50:
-    case 51: {
-      double v = RWE_DegToRad(in.ReadReal());
-      if (type == 2)
-        (c == 50 ? EdgeData<CRweHatchArcEdge>()->startAngle : EdgeData<CRweHatchArcEdge>()->endAngle) = v;
-      else if (type == 3)
-        (c == 50 ? EdgeData<CRweHatchEllipseEdge>()->startAngle : EdgeData<CRweHatchEllipseEdge>()->endAngle) = v;
-      return true;
-    }
+    case 51: in.SkipGroupValue(); return true;  // an arc's or ellipse's, taken above
     case 94: {
       int32_t v = in.ReadLong();
       if (type == 4) EdgeData<CRweHatchSplineEdge>()->degree = v;

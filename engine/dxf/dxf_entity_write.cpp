@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/dxf/dxf_entity_fields.h"
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/strings.h"
 
@@ -51,10 +52,6 @@ void CRweEntity::WriteDxfExtrusion(bool always) const {
 }
 
 namespace {
-
-void Thickness(const CRweEntity* e) {
-  if (e->thickness != 0.0) O().Real(39, e->thickness);
-}
 
 // The entity's extended data, application by application, through the
 // drawing's cursor (which the reader and the interface fill the same way).
@@ -104,6 +101,18 @@ void CRweEntity::WriteDxfExtendedData() const {
   c.Reset(const_cast<CRweEntity*>(this));
   EedBlocks(c);
 }
+
+namespace {
+// An entity its rows give whole: its type and common groups, its rows, its
+// extended data.
+template <const auto& rows, class E>
+int32_t WriteRows(const E& e, const char* type) {
+  e.WriteDxfCommon(type);
+  RWE_DxfWriteFields<rows>(e);
+  e.WriteDxfExtendedData();
+  return 0;
+}
+}  // namespace
 
 namespace {
 
@@ -195,66 +204,23 @@ int32_t CRweSeqend::WriteDxf() {
   return 0;
 }
 
-int32_t CRweLine::WriteDxf() {
-  WriteDxfCommon("LINE");
-  O().Literal(100, "AcDbLine");
-  Thickness(this);
-  P3(10, start);
-  P3(11, end);
-  WriteDxfExtrusion();
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweLine::WriteDxf() { return WriteRows<rwe_dxf_entities::kLine>(*this, "LINE"); }
 
-int32_t CRweCircle::WriteDxf() {
-  WriteDxfCommon("CIRCLE");
-  O().Literal(100, "AcDbCircle");
-  Thickness(this);
-  P3(10, center);
-  O().Real(40, radius);
-  WriteDxfExtrusion();
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweCircle::WriteDxf() { return WriteRows<rwe_dxf_entities::kCircle>(*this, "CIRCLE"); }
 
-int32_t CRweArc::WriteDxf() {
-  WriteDxfCommon("ARC");
-  O().Literal(100, "AcDbCircle");
-  Thickness(this);
-  P3(10, center);
-  O().Real(40, radius);
-  WriteDxfExtrusion();
-  O().Literal(100, "AcDbArc");
-  Deg(50, startAngle);
-  Deg(51, endAngle);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweArc::WriteDxf() { return WriteRows<rwe_dxf_entities::kArc>(*this, "ARC"); }
 
-int32_t CRwePoint::WriteDxf() {
-  WriteDxfCommon("POINT");
-  O().Literal(100, "AcDbPoint");
-  P3(10, location);
-  Thickness(this);
-  WriteDxfExtrusion();
-  if (xAxisAngle != 0.0) Deg(50, xAxisAngle);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRwePoint::WriteDxf() { return WriteRows<rwe_dxf_entities::kPoint>(*this, "POINT"); }
 
-int32_t CRweEllipse::WriteDxf() {
-  WriteDxfCommon("ELLIPSE");
-  O().Literal(100, "AcDbEllipse");
-  P3(10, center);
-  // The axis ratio of DXF is at most 1: an ellipse kept with a longer minor
-  // axis is written with its axes swapped, the same curve (its parameters a
-  // quarter turn back).
-  CRweVector3 major = majorAxis;
-  double r = ratio, start = startParam, end = endParam;
+// The axes swapped where the kept minor axis is the longer: the same curve,
+// its parameters a quarter turn back.
+void rwe_dxf_entities::WriteEllipseAxes(const CRweEllipse& e) {
+  CRweVector3 major = e.majorAxis;
+  double r = e.ratio, start = e.startParam, end = e.endParam;
   if (r > 1.0) {
-    const CRweVector3& z = extrusion;
-    major = CRweVector3((z.y * majorAxis.z - z.z * majorAxis.y) * r, (z.z * majorAxis.x - z.x * majorAxis.z) * r,
-                        (z.x * majorAxis.y - z.y * majorAxis.x) * r);
+    const CRweVector3& z = e.extrusion;
+    const CRweVector3& a = e.majorAxis;
+    major = CRweVector3((z.y * a.z - z.z * a.y) * r, (z.z * a.x - z.x * a.z) * r, (z.x * a.y - z.y * a.x) * r);
     r = 1.0 / r;
     const double kTau = 6.283185307179586, kQuarter = 1.5707963267948966;
     bool full = std::fabs(start) < 1e-12 && std::fabs(end - kTau) < 1e-12;
@@ -264,126 +230,43 @@ int32_t CRweEllipse::WriteDxf() {
     }
   }
   P3(11, major);
-  WriteDxfExtrusion(R2000());
+  e.WriteDxfExtrusion(R2000());
   O().Real(40, r);
   O().Real(41, start);
   O().Real(42, end);
-  WriteDxfExtendedData();
-  return 0;
 }
 
-int32_t CRweXline::WriteDxf() {
-  WriteDxfCommon(ray ? "RAY" : "XLINE");
-  O().Text(100, ray ? "AcDbRay" : "AcDbXline");
-  P3(10, base);
-  P3(11, direction);
-  WriteDxfExtendedData();
-  return 0;
+int32_t CRweEllipse::WriteDxf() { return WriteRows<rwe_dxf_entities::kEllipse>(*this, "ELLIPSE"); }
+
+void rwe_dxf_entities::WriteXlineMarker(const CRweXline& x) { O().Text(100, x.ray ? "AcDbRay" : "AcDbXline"); }
+
+int32_t CRweXline::WriteDxf() { return WriteRows<rwe_dxf_entities::kXline>(*this, ray ? "RAY" : "XLINE"); }
+
+void rwe_dxf_entities::WriteStyleName(const CRweAttdef& t) { StyleName(t.style); }
+void rwe_dxf_entities::WriteStyleName(const CRweMtext& t) { StyleName(t.style); }
+void rwe_dxf_entities::WriteAlignment(const CRweAttdef& t) {
+  if (t.hJustify || t.vJustify) P3(11, t.alignment);
 }
 
-int32_t CRweAttdef::WriteDxf() {
+int32_t CRweAttdef::WriteDxf() { return WriteRows<rwe_dxf_entities::kAttdef>(*this, "ATTDEF"); }
+
+int32_t CRweAttrib::WriteDxf() { return WriteRows<rwe_dxf_entities::kAttrib>(*this, "ATTRIB"); }
+
+int32_t CRweText::WriteDxf() { return WriteRows<rwe_dxf_entities::kText>(*this, "TEXT"); }
+
+void rwe_dxf_entities::WriteShapeName(const CRweShape& s) {
+  const char* n = s.shapeName ? s.shapeName : D()->styles.NameOfHandle(s.style);
+  O().Text(2, n ? n : "");
+}
+
+int32_t CRweShape::WriteDxf() { return WriteRows<rwe_dxf_entities::kShape>(*this, "SHAPE"); }
+
+void rwe_dxf_entities::WriteMtextText(const CRweMtext& t) {
   CRweBitWriter& o = O();
-  WriteDxfCommon("ATTDEF");
-  o.Literal(100, "AcDbText");
-  Thickness(this);
-  P3(10, insertion);
-  o.Real(40, height);
-  o.Text(1, text);
-  if (rotation != 0.0) Deg(50, rotation);
-  if (widthFactor != 1.0) o.Real(41, widthFactor);
-  if (oblique != 0.0) Deg(51, oblique);
-  StyleName(style);
-  if (generation) o.Int16(71, generation);
-  if (hJustify) o.Int16(72, hJustify);
-  if (hJustify || vJustify) P3(11, alignment);
-  WriteDxfExtrusion();
-  o.Literal(100, "AcDbAttributeDefinition");
-  o.Text(3, prompt);
-  o.Text(2, tag);
-  o.Int16(70, attFlags);
-  if (fieldLength) o.Int16(73, fieldLength);
-  if (vJustify) o.Int16(74, vJustify);
-  WriteDxfExtendedData();
-  return 0;
-}
-
-int32_t CRweAttrib::WriteDxf() {
-  CRweBitWriter& o = O();
-  WriteDxfCommon("ATTRIB");
-  o.Literal(100, "AcDbText");
-  Thickness(this);
-  P3(10, insertion);
-  o.Real(40, height);
-  o.Text(1, text);
-  if (widthFactor != 1.0) o.Real(41, widthFactor);
-  if (rotation != 0.0) Deg(50, rotation);
-  if (oblique != 0.0) Deg(51, oblique);
-  StyleName(style);
-  if (generation) o.Int16(71, generation);
-  if (hJustify) o.Int16(72, hJustify);
-  P3(11, alignment);
-  o.Literal(100, "AcDbAttribute");
-  o.Text(2, tag);
-  o.Int16(70, attFlags);
-  if (fieldLength) o.Int16(73, fieldLength);
-  if (vJustify) o.Int16(74, vJustify);
-  WriteDxfExtrusion();
-  WriteDxfExtendedData();
-  return 0;
-}
-
-int32_t CRweText::WriteDxf() {
-  CRweBitWriter& o = O();
-  WriteDxfCommon("TEXT");
-  o.Literal(100, "AcDbText");
-  Thickness(this);
-  P3(10, insertion);
-  o.Real(40, height);
-  o.Text(1, text);
-  if (rotation != 0.0) Deg(50, rotation);
-  if (widthFactor != 1.0) o.Real(41, widthFactor);
-  if (oblique != 0.0) Deg(51, oblique);
-  StyleName(style);
-  if (generation) o.Int16(71, generation);
-  if (hJustify) o.Int16(72, hJustify);
-  if (hJustify || vJustify) P3(11, alignment);
-  WriteDxfExtrusion();
-  o.Literal(100, "AcDbText");
-  if (vJustify) o.Int16(73, vJustify);
-  WriteDxfExtendedData();
-  return 0;
-}
-
-int32_t CRweShape::WriteDxf() {
-  CRweBitWriter& o = O();
-  WriteDxfCommon("SHAPE");
-  o.Literal(100, "AcDbShape");
-  Thickness(this);
-  P3(10, insertion);
-  o.Real(40, size);
-  const char* n = shapeName ? shapeName : D()->styles.NameOfHandle(style);
-  o.Text(2, n ? n : "");
-  if (rotation != 0.0) Deg(50, rotation);
-  if (widthFactor != 1.0) o.Real(41, widthFactor);
-  if (oblique != 0.0) Deg(51, oblique);
-  WriteDxfExtrusion();
-  WriteDxfExtendedData();
-  return 0;
-}
-
-int32_t CRweMtext::WriteDxf() {
-  CRweBitWriter& o = O();
-  WriteDxfCommon("MTEXT");
-  o.Literal(100, "AcDbMText");
-  P3(10, insertion);
-  o.Real(40, height);
-  o.Real(41, rectWidth);
-  o.Int16(71, attachment);
-  o.Int16(72, direction);
   // Other readers take a group of at most 250 bytes: the text goes out in
   // chunks of that size, the last as group 1, none cut inside a
   // double-byte character of the drawing's code page.
-  std::string all = Paragraphs(moreText) + Paragraphs(text);
+  std::string all = Paragraphs(t.moreText) + Paragraphs(t.text);
   const bool dbcs = RWE_DxfDoubleByteCodePage(D()->header.DWGCODEPAGE);
   const bool sjis = RWE_DxfStartsNoCase(D()->header.DWGCODEPAGE, "ANSI_932") ||
                     RWE_DxfStartsNoCase(D()->header.DWGCODEPAGE, "DOS932");
@@ -401,64 +284,21 @@ int32_t CRweMtext::WriteDxf() {
     at += n;
   }
   o.Text(1, all.c_str() + at);
-  if (R2000()) {
-    o.Int16(73, spacingStyle);
-    o.Real(44, spacingFactor);
-  }
-  StyleName(style);
-  WriteDxfExtrusion(true);
-  if (xAxis.x != 0.0 || xAxis.y != 0.0 || xAxis.z != 0.0) P3(11, xAxis);
-  if (hWidth != 0.0) o.Real(42, hWidth);
-  if (vHeight != 0.0) o.Real(43, vHeight);
-  if (rotation != 0.0) Deg(50, rotation);
-  WriteDxfExtendedData();
-  return 0;
 }
 
-static void WriteCorners(CRweTrace* t, const char* type, const char* marker, bool face) {
-  t->WriteDxfCommon(type);
-  O().Text(100, marker);
-  for (int i = 0; i < 4; ++i) P3(10 + i, t->corner[i]);
-  if (face) {
-    O().Int16(70, static_cast<CRwe3dFace*>(t)->invisibleEdges);
-  } else {
-    Thickness(t);
-    t->WriteDxfExtrusion();
-  }
-  t->WriteDxfExtendedData();
-}
-int32_t CRweTrace::WriteDxf() {
-  WriteCorners(this, "TRACE", "AcDbTrace", false);
-  return 0;
-}
-int32_t CRweSolid::WriteDxf() {
-  WriteCorners(this, "SOLID", "AcDbTrace", false);
-  return 0;
-}
-int32_t CRwe3dFace::WriteDxf() {
-  WriteCorners(this, "3DFACE", "AcDbFace", true);
-  return 0;
+int32_t CRweMtext::WriteDxf() { return WriteRows<rwe_dxf_entities::kMtext>(*this, "MTEXT"); }
+
+int32_t CRweTrace::WriteDxf() { return WriteRows<rwe_dxf_entities::kTrace>(*this, "TRACE"); }
+int32_t CRweSolid::WriteDxf() { return WriteRows<rwe_dxf_entities::kTrace>(*this, "SOLID"); }
+int32_t CRwe3dFace::WriteDxf() { return WriteRows<rwe_dxf_entities::kFace>(*this, "3DFACE"); }
+
+void rwe_dxf_entities::WriteBlockName(const CRweInsert& t) {
+  if (CRweBlockRecord* b = RWE_DxfOut().BlockRecord(t.block)) O().Text(2, RWE_DxfBlockName(b));
 }
 
 int32_t CRweInsert::WriteDxf() {
-  CRweBitWriter& o = O();
   WriteDxfCommon("INSERT");
-  o.Literal(100, "AcDbBlockReference");
-  if (attribsFollow) o.Int16(66, attribsFollow);
-  if (CRweBlockRecord* b = RWE_DxfOut().BlockRecord(block)) {
-    const char* n = RWE_DxfBlockName(b);
-    o.Text(2, n);
-  }
-  P3(10, insertion);
-  if (xScale != 1.0) o.Real(41, xScale);
-  if (yScale != 1.0) o.Real(42, yScale);
-  if (zScale != 1.0) o.Real(43, zScale);
-  if (rotation != 0.0) Deg(50, rotation);
-  if (columns != 1) o.Int16(70, columns);
-  if (rows != 1) o.Int16(71, rows);
-  if (columnSpacing != 0.0) o.Real(44, columnSpacing);
-  if (rowSpacing != 0.0) o.Real(45, rowSpacing);
-  WriteDxfExtrusion();
+  RWE_DxfWriteFields<rwe_dxf_entities::kInsert>(*this);
   WriteDxfExtendedData();
   if (attribsFollow) {
     for (CRweEntity* a = attribs; a; a = a->next) a->WriteDxf();
@@ -467,178 +307,136 @@ int32_t CRweInsert::WriteDxf() {
   return 0;
 }
 
-int32_t CRweDimension::WriteDxf() {
-  CRweBitWriter& o = O();
+namespace {
+// The DXF kind of a dimension (group 70, with the flag of a block of its
+// own).
+int DimType(const CRweDimension& t) {
+  switch (t.kind) {
+    case RWE_DIM_ORDINATE: return t.ordinateFlags[1] ? 102 : 38;
+    case RWE_DIM_ALIGNED: return 33;
+    case RWE_DIM_ANGULAR2L: return 34;
+    case RWE_DIM_ANGULAR3P: return 37;
+    case RWE_DIM_RADIUS: return 36;
+    case RWE_DIM_DIAMETER: return 35;
+    default: return 32;
+  }
+}
+}  // namespace
+
+void rwe_dxf_entities::WriteDimBlock(const CRweDimension& t) {
   CRweDrawing* d = D();
-  WriteDxfCommon("DIMENSION");
-  o.Literal(100, "AcDbDimension");
-  if (CRweBlockRecord* b = RWE_DxfOut().BlockRecord(block)) {
-    if (d->version == 15 && b->name && std::strcmp(b->name, "*D") == 0) {
-      // The names the reader collected, in order; once they run out, the
-      // next name "*Dn" that no block has yet.
-      const char* name = nullptr;
-      if (d->dimNames && d->dimNameCursor < d->dimNameCount) name = d->dimNames[d->dimNameCursor++];
-      for (; !name && d->dimNameNumber < INT32_MAX; ++d->dimNameNumber) {
-        std::string t = "*D" + std::to_string(d->dimNameNumber);
-        if (!d->blocks.FindByName(t.c_str())) name = d->CopyText(t.c_str());
-      }
-      if (name) {
-        d->blocks.SetRecordName(b, name);
-        if (b->blockEntity) b->blockEntity->name = b->name;
-      }
+  CRweBlockRecord* b = RWE_DxfOut().BlockRecord(t.block);
+  if (!b) return;
+  if (d->version == 15 && b->name && std::strcmp(b->name, "*D") == 0) {
+    // The names the reader collected, in order; once they run out, the
+    // next name "*Dn" that no block has yet.
+    const char* name = nullptr;
+    if (d->dimNames && d->dimNameCursor < d->dimNameCount) name = d->dimNames[d->dimNameCursor++];
+    for (; !name && d->dimNameNumber < INT32_MAX; ++d->dimNameNumber) {
+      std::string n = "*D" + std::to_string(d->dimNameNumber);
+      if (!d->blocks.FindByName(n.c_str())) name = d->CopyText(n.c_str());
     }
-    o.Text(2, RWE_DxfBlockName(b));
+    if (name) {
+      d->blocks.SetRecordName(b, name);
+      if (b->blockEntity) b->blockEntity->name = b->name;
+    }
   }
-  P3(10, defPoint[0]);
-  P3(11, defPoint[1]);
-  // The dimension's own text, so that a text typed over the measurement is
-  // not lost ("<>" stands for the measurement itself).
-  if (textOverride && *textOverride) o.Text(1, textOverride);
-  int type;
-  switch (kind) {
-    case RWE_DIM_ORDINATE: type = ordinateFlags[1] ? 102 : 38; break;
-    case RWE_DIM_ALIGNED: type = 33; break;
-    case RWE_DIM_ANGULAR2L: type = 34; break;
-    case RWE_DIM_ANGULAR3P: type = 37; break;
-    case RWE_DIM_RADIUS: type = 36; break;
-    case RWE_DIM_DIAMETER: type = 35; break;
-    default: type = 32; break;
-  }
-  o.Int16(70, type);
-  if (rotation != 0.0) Deg(53, rotation);
-  WriteDxfExtrusion();
-  if (R2000()) o.Int16(71, attachment);
-  o.Real(42, measurement);
-  const char* ds = d->dimStyles.NameOfHandle(dimStyle);
-  if (ds && *ds) o.Text(3, ds);
-  auto nonZero = [](const CRweVector3& p) { return p.x != 0.0 || p.y != 0.0 || p.z != 0.0; };
+  O().Text(2, RWE_DxfBlockName(b));
+}
+
+// The dimension's own text, so that a text typed over the measurement is
+// not lost ("<>" stands for the measurement itself).
+void rwe_dxf_entities::WriteDimText(const CRweDimension& t) {
+  if (t.textOverride && *t.textOverride) O().Text(1, t.textOverride);
+}
+
+void rwe_dxf_entities::WriteDimKind(const CRweDimension& t) { O().Int16(70, DimType(t)); }
+
+void rwe_dxf_entities::WriteDimStyleName(const CRweDimension& t) {
+  const char* ds = D()->dimStyles.NameOfHandle(t.dimStyle);
+  if (ds && *ds) O().Text(3, ds);
+}
+
+void rwe_dxf_entities::WriteDimensionKind(const CRweDimension& t) {
+  CRweBitWriter& o = O();
+  const CRweVector3* p = t.defPoint;
+  auto nonZero = [](const CRweVector3& v) { return v.x != 0.0 || v.y != 0.0 || v.z != 0.0; };
+  const int type = DimType(t);
   switch (type) {
     case 33:
       o.Literal(100, "AcDbAlignedDimension");
-      if (nonZero(defPoint[3])) P3(13, defPoint[3]);
-      P3(14, defPoint[4]);
+      if (nonZero(p[3])) P3(13, p[3]);
+      P3(14, p[4]);
       break;
     case 35:
     case 36:
       o.Text(100, type == 35 ? "AcDbDiametricDimension" : "AcDbRadialDimension");
-      P3(15, defPoint[5]);
-      o.Real(40, leaderLength);
+      P3(15, p[5]);
+      o.Real(40, t.leaderLength);
       break;
     case 34:
     case 37:
       o.Literal(100, "AcDb2LineAngularDimension");
-      for (int i = 3; i <= 6; ++i) P3(10 + i, defPoint[i]);
+      for (int i = 3; i <= 6; ++i) P3(10 + i, p[i]);
       break;
     case 38:
     case 102:
       o.Literal(100, "AcDbOrdinateDimension");
-      P3(13, defPoint[3]);
-      P3(14, defPoint[4]);
+      P3(13, p[3]);
+      P3(14, p[4]);
       break;
     default:
       o.Literal(100, "AcDbAlignedDimension");
-      P3(13, defPoint[3]);
-      P3(14, defPoint[4]);
-      Deg(50, dimRotation);
+      P3(13, p[3]);
+      P3(14, p[4]);
+      Deg(50, t.dimRotation);
       o.Literal(100, "AcDbRotatedDimension");
       break;
   }
-  WriteDxfExtendedData();
-  return 0;
 }
 
-int32_t CRweTolerance::WriteDxf() {
-  WriteDxfCommon("TOLERANCE");
-  O().Literal(100, "AcDbFcf");
-  const char* ds = D()->dimStyles.NameOfHandle(dimStyle);
+int32_t CRweDimension::WriteDxf() { return WriteRows<rwe_dxf_entities::kDimension>(*this, "DIMENSION"); }
+
+void rwe_dxf_entities::WriteDimStyleName(const CRweTolerance& t) {
+  const char* ds = D()->dimStyles.NameOfHandle(t.dimStyle);
   O().Text(3, ds ? ds : "");
-  P3(10, insertion);
-  O().Text(1, text);
-  WriteDxfExtrusion();
-  if (!(xDirection.x == 1.0 && xDirection.y == 0.0 && xDirection.z == 0.0)) P3(11, xDirection);
-  WriteDxfExtendedData();
-  return 0;
 }
 
-int32_t CRweLeader::WriteDxf() {
-  CRweBitWriter& o = O();
-  WriteDxfCommon("LEADER");
-  o.Literal(100, "AcDbLeader");
-  const char* ds = D()->dimStyles.NameOfHandle(dimStyle);
-  o.Text(3, ds ? ds : "");
-  o.Int16(71, arrowhead);
-  o.Int16(72, pathType);
-  o.Int16(73, annotationType);
-  o.Int16(74, hookDirection);
-  o.Real(40, textHeight);
-  o.Real(41, textWidth);
-  o.Int16(76, vertexCount);
-  for (int i = 0; i < vertexCount && vertices; ++i) P3(10, vertices[i]);
-  o.Int16(77, leaderColor);
-  if (annotation) o.Handle(340, annotation);
-  WriteDxfExtrusion();
-  P3(211, hDirection);
-  P3(212, blockOffset);
-  bool any = annotationOffset.x != 0.0 || annotationOffset.y != 0.0 || annotationOffset.z != 0.0;
-  if (!R2000() || any) P3(213, annotationOffset);
-  WriteDxfExtendedData();
-  return 0;
+int32_t CRweTolerance::WriteDxf() { return WriteRows<rwe_dxf_entities::kTolerance>(*this, "TOLERANCE"); }
+
+void rwe_dxf_entities::WriteDimStyleName(const CRweLeader& t) {
+  const char* ds = D()->dimStyles.NameOfHandle(t.dimStyle);
+  O().Text(3, ds ? ds : "");
+}
+void rwe_dxf_entities::WriteLeaderVertices(const CRweLeader& t) {
+  O().Int16(76, t.vertexCount);
+  for (int i = 0; i < t.vertexCount && t.vertices; ++i) P3(10, t.vertices[i]);
+}
+void rwe_dxf_entities::WriteAnnotationOffset(const CRweLeader& t) {
+  const CRweVector3& a = t.annotationOffset;
+  if (!R2000() || a.x != 0.0 || a.y != 0.0 || a.z != 0.0) P3(213, a);
 }
 
-int32_t CRweViewport::WriteDxf() {
-  CRweBitWriter& o = O();
-  WriteDxfCommon("VIEWPORT");
-  o.Literal(100, "AcDbViewport");
-  P3(10, center);
-  o.Real(40, width);
-  o.Real(41, height);
-  o.Int16(68, status);
-  o.Int16(69, number);
-  D()->WriteDxfPoint2(12, viewCenter.x, viewCenter.y);
-  D()->WriteDxfPoint2(13, snapBase.x, snapBase.y);
-  D()->WriteDxfPoint2(14, snapSpacing.x, snapSpacing.y);
-  D()->WriteDxfPoint2(15, gridSpacing.x, gridSpacing.y);
-  P3(16, direction);
-  P3(17, target);
-  o.Real(42, lensLength);
-  o.Real(43, frontClip);
-  o.Real(44, backClip);
-  o.Real(45, viewHeight);
-  o.Real(50, snapAngle);
-  o.Real(51, twist);
-  o.Int16(72, circleZoom);
-  o.Int32(90, statusFlags);
-  o.Int8(281, renderMode);
-  o.Int16(71, ucsPerViewport);
-  o.Int16(74, ucsIcon);
-  P3(110, ucsOrigin);
-  P3(111, ucsX);
-  P3(112, ucsY);
-  o.Int16(79, orthoType);
-  o.Real(146, ucsElevation);
-  WriteDxfExtendedData();
-  return 0;
-}
+int32_t CRweLeader::WriteDxf() { return WriteRows<rwe_dxf_entities::kLeader>(*this, "LEADER"); }
 
-int32_t CRweMline::WriteDxf() {
+int32_t CRweViewport::WriteDxf() { return WriteRows<rwe_dxf_entities::kViewport>(*this, "VIEWPORT"); }
+
+void rwe_dxf_entities::WriteMlineStyleName(const CRweMline& m) {
+  if (const char* n = D()->mlineStyles.NameOfHandle(m.mlineStyle)) O().Text(2, n);
+}
+void rwe_dxf_entities::WriteMlineCounts(const CRweMline& m) {
+  O().Int16(72, m.vertexCount);
+  O().Int16(73, m.lineCount);
+}
+void rwe_dxf_entities::WriteExtrusionOf2000(const CRweMline& m) { m.WriteDxfExtrusion(R2000()); }
+void rwe_dxf_entities::WriteMlineVertices(const CRweMline& m) {
   CRweBitWriter& o = O();
-  WriteDxfCommon("MLINE");
-  o.Literal(100, "AcDbMline");
-  if (const char* n = D()->mlineStyles.NameOfHandle(mlineStyle)) o.Text(2, n);
-  o.Handle(340, mlineStyle);
-  o.Real(40, scale);
-  o.Int16(70, justification);
-  o.Int16(71, flags);
-  o.Int16(72, vertexCount);
-  o.Int16(73, lineCount);
-  P3(10, start);
-  WriteDxfExtrusion(R2000());
-  for (int i = 0; i < vertexCount && vertices; ++i) {
-    const CRweMlineVertex& v = vertices[i];
+  for (int i = 0; i < m.vertexCount && m.vertices; ++i) {
+    const CRweMlineVertex& v = m.vertices[i];
     P3(11, v.point);
     P3(12, v.direction);
     P3(13, v.miter);
-    for (int l = 0; l < lineCount; ++l) {
+    for (int l = 0; l < m.lineCount; ++l) {
       const CRweMlineLineParams* p = v.lines ? &v.lines[l] : nullptr;
       int pc = p && p->params ? p->paramCount : 0;
       o.Int16(74, pc);
@@ -648,9 +446,9 @@ int32_t CRweMline::WriteDxf() {
       for (int k = 0; k < fc; ++k) o.Real(42, p->fills[k]);
     }
   }
-  WriteDxfExtendedData();
-  return 0;
 }
+
+int32_t CRweMline::WriteDxf() { return WriteRows<rwe_dxf_entities::kMline>(*this, "MLINE"); }
 
 void CRwePolyline::WriteDxfVertexCommon(const CRweVertex& v) const {
   CRweBitWriter& o = O();
@@ -693,15 +491,8 @@ void VertexTail(const CRwePolyline* p, int32_t i) {
 void CRwePolyline::WriteDxf2dVertices() const {
   for (int32_t i = 0; i < vertexCount; ++i) {
     const CRweVertex v = Vertex(i);
-    CRweBitWriter& o = VertexHead(this, v);
-    o.Literal(100, "AcDbVertex");
-    o.Literal(100, "AcDb2dVertex");
-    P3(10, v.location);
-    if (v.startWidth != 0.0) o.Real(40, v.startWidth);
-    if (v.endWidth != 0.0) o.Real(41, v.endWidth);
-    if (v.bulge != 0.0) o.Real(42, v.bulge);
-    if (v.flags) o.Int16(70, v.flags);
-    if (v.tangent != 0.0) Deg(50, v.tangent);
+    VertexHead(this, v);
+    RWE_DxfWriteFields<rwe_dxf_entities::kVertex2d>(v);
     VertexTail(this, i);
   }
 }
@@ -740,25 +531,17 @@ void CRwePolyline::WriteDxfFaceVertices() const {
   }
 }
 
+void rwe_dxf_entities::WritePolylineMarker(const CRwePolyline& p) {
+  O().Text(100, (p.flags & 8)    ? "AcDb3dPolyline"
+                : (p.flags & 16) ? "AcDbPolygonMesh"
+                : (p.flags & 64) ? "AcDbPolyFaceMesh"
+                                 : "AcDb2dPolyline");
+}
+void rwe_dxf_entities::WritePolylinePoint(const CRwePolyline& p) { D()->WriteDxfPoint3(10, 0.0, 0.0, p.elevation); }
+
 int32_t CRwePolyline::WriteDxf() {
-  CRweBitWriter& o = O();
   WriteDxfCommon("POLYLINE");
-  o.Text(100, (flags & 8)    ? "AcDb3dPolyline"
-              : (flags & 16) ? "AcDbPolygonMesh"
-              : (flags & 64) ? "AcDbPolyFaceMesh"
-                             : "AcDb2dPolyline");
-  o.Int16(66, verticesFollow);
-  D()->WriteDxfPoint3(10, 0.0, 0.0, elevation);
-  Thickness(this);
-  if (flags) o.Int16(70, flags);
-  if (startWidth != 0.0) o.Real(40, startWidth);
-  if (endWidth != 0.0) o.Real(41, endWidth);
-  if (mCount) o.Int16(71, mCount);
-  if (nCount) o.Int16(72, nCount);
-  if (mDensity) o.Int16(73, mDensity);
-  if (nDensity) o.Int16(74, nDensity);
-  if (curveType) o.Int16(75, curveType);
-  WriteDxfExtrusion();
+  RWE_DxfWriteFields<rwe_dxf_entities::kPolyline>(*this);
   WriteDxfExtendedData();
   if (kind == RWE_PLINE_2D) {
     WriteDxf2dVertices();
@@ -783,78 +566,56 @@ int32_t CRwePolyline::WriteDxf() {
   return 0;
 }
 
-int32_t CRweSpline::WriteDxf() {
+void rwe_dxf_entities::WriteExtrusionOf2000(const CRweSpline& s) { s.WriteDxfExtrusion(R2000()); }
+void rwe_dxf_entities::WriteSplineCounts(const CRweSpline& s) {
+  O().Int16(72, s.knotCount);
+  O().Int16(73, s.ctrlCount);
+  O().Int16(74, s.fitCount);
+}
+void rwe_dxf_entities::WriteSplineArrays(const CRweSpline& s) {
   CRweBitWriter& o = O();
-  WriteDxfCommon("SPLINE");
-  o.Literal(100, "AcDbSpline");
-  WriteDxfExtrusion(R2000());
-  o.Int16(70, splineFlags);
-  o.Int16(71, degree);
-  o.Int16(72, knotCount);
-  o.Int16(73, ctrlCount);
-  o.Int16(74, fitCount);
-  if (ctrlTolerance != 0.0000001) o.Real(43, ctrlTolerance);
-  if (fitTolerance != 0.0000000001) o.Real(44, fitTolerance);
-  P3(12, startTangent);
-  P3(13, endTangent);
-  for (int i = 0; i < knotCount && knots; ++i) o.Real(40, knots[i]);
-  for (int i = 0; i < ctrlCount && ctrlPoints; ++i) {
-    o.Real(41, weights ? weights[i] : 1.0);
-    P3(10, ctrlPoints[i]);
+  for (int i = 0; i < s.knotCount && s.knots; ++i) o.Real(40, s.knots[i]);
+  for (int i = 0; i < s.ctrlCount && s.ctrlPoints; ++i) {
+    o.Real(41, s.weights ? s.weights[i] : 1.0);
+    P3(10, s.ctrlPoints[i]);
   }
-  for (int i = 0; i < fitCount && fitPoints; ++i) P3(11, fitPoints[i]);
-  WriteDxfExtendedData();
-  return 0;
+  for (int i = 0; i < s.fitCount && s.fitPoints; ++i) P3(11, s.fitPoints[i]);
 }
 
-int32_t CRweLwpolyline::WriteDxf() {
+int32_t CRweSpline::WriteDxf() { return WriteRows<rwe_dxf_entities::kSpline>(*this, "SPLINE"); }
+
+void rwe_dxf_entities::WriteLwCount(const CRweLwpolyline& p) { O().Int32(90, p.vertexCount); }
+void rwe_dxf_entities::WriteLwFlagsAndWidth(const CRweLwpolyline& p) {
   CRweBitWriter& o = O();
-  WriteDxfCommon("LWPOLYLINE");
-  o.Literal(100, "AcDbPolyline");
-  o.Int32(90, vertexCount);
   if (R2000()) {
-    o.Int16(70, flags);
-    o.Real(43, constWidth);
+    o.Int16(70, p.flags);
+    o.Real(43, p.constWidth);
   } else {
-    if (flags) o.Int16(70, flags);
-    if (constWidth != 0.0) o.Real(43, constWidth);
+    if (p.flags) o.Int16(70, p.flags);
+    if (p.constWidth != 0.0) o.Real(43, p.constWidth);
   }
-  if (elevation != 0.0) o.Real(38, elevation);
-  Thickness(this);
-  for (int i = 0; i < vertexCount && vertices; ++i) {
-    D()->WriteDxfPoint2(10, vertices[i].x, vertices[i].y);
-    if (i < widthCount && startWidths && endWidths) {
-      o.Real(40, startWidths[i]);
-      o.Real(41, endWidths[i]);
+}
+void rwe_dxf_entities::WriteLwVertices(const CRweLwpolyline& p) {
+  CRweBitWriter& o = O();
+  for (int i = 0; i < p.vertexCount && p.vertices; ++i) {
+    D()->WriteDxfPoint2(10, p.vertices[i].x, p.vertices[i].y);
+    if (i < p.widthCount && p.startWidths && p.endWidths) {
+      o.Real(40, p.startWidths[i]);
+      o.Real(41, p.endWidths[i]);
     }
-    if (i < bulgeCount && bulges) o.Real(42, bulges[i]);
+    if (i < p.bulgeCount && p.bulges) o.Real(42, p.bulges[i]);
   }
-  WriteDxfExtrusion();
-  WriteDxfExtendedData();
-  return 0;
 }
 
-int32_t CRweImage::WriteDxf() {
-  CRweBitWriter& o = O();
-  WriteDxfCommon("IMAGE");
-  o.Literal(100, "AcDbRasterImage");
-  P3(10, insertion);
-  P3(11, u);
-  P3(12, v);
-  D()->WriteDxfPoint2(13, size.x, size.y);
-  o.Handle(340, imageDef);
-  o.Int16(70, display);
-  o.Int8(280, clipping);
-  o.Int8(281, brightness);
-  o.Int8(282, contrast);
-  o.Int8(283, fade);
-  o.Handle(360, imageDefReactor);
-  o.Int16(71, clipType);
-  o.Int32(91, clipCount);
-  for (int i = 0; i < clipCount && clipVertices; ++i) D()->WriteDxfPoint2(14, clipVertices[i].x, clipVertices[i].y);
-  WriteDxfExtendedData();
-  return 0;
+int32_t CRweLwpolyline::WriteDxf() { return WriteRows<rwe_dxf_entities::kLwpolyline>(*this, "LWPOLYLINE"); }
+
+void rwe_dxf_entities::WriteImageClip(const CRweImage& i) {
+  O().Int32(91, i.clipCount);
+  for (int k = 0; k < i.clipCount && i.clipVertices; ++k)
+    D()->WriteDxfPoint2(14, i.clipVertices[k].x, i.clipVertices[k].y);
 }
+
+int32_t CRweImage::WriteDxf() { return WriteRows<rwe_dxf_entities::kImage>(*this, "IMAGE"); }
 
 int32_t CRweHatch::WriteDxf() {
   CRweBitWriter& o = O();
@@ -891,31 +652,13 @@ int32_t CRweHatch::WriteDxf() {
         o.Int16(72, e.type);
         if (!e.data) continue;
         switch (e.type) {
-          case 1: {
-            auto* l = static_cast<const CRweHatchLineEdge*>(e.data);
-            D()->WriteDxfPoint2(10, l->start.x, l->start.y);
-            D()->WriteDxfPoint2(11, l->end.x, l->end.y);
+          case 1:
+            RWE_DxfWriteFields<rwe_dxf_entities::kLineEdge>(*static_cast<const CRweHatchLineEdge*>(e.data));
             break;
-          }
-          case 2: {
-            auto* a = static_cast<const CRweHatchArcEdge*>(e.data);
-            D()->WriteDxfPoint2(10, a->center.x, a->center.y);
-            o.Real(40, a->radius);
-            Deg(50, a->startAngle);
-            Deg(51, a->endAngle);
-            o.Int16(73, a->ccw);
+          case 2: RWE_DxfWriteFields<rwe_dxf_entities::kArcEdge>(*static_cast<const CRweHatchArcEdge*>(e.data)); break;
+          case 3:
+            RWE_DxfWriteFields<rwe_dxf_entities::kEllipseEdge>(*static_cast<const CRweHatchEllipseEdge*>(e.data));
             break;
-          }
-          case 3: {
-            auto* a = static_cast<const CRweHatchEllipseEdge*>(e.data);
-            D()->WriteDxfPoint2(10, a->center.x, a->center.y);
-            D()->WriteDxfPoint2(11, a->majorAxis.x, a->majorAxis.y);
-            o.Real(40, a->ratio);
-            Deg(50, a->startAngle);
-            Deg(51, a->endAngle);
-            o.Int16(73, a->ccw);
-            break;
-          }
           case 4: {
             auto* sp = static_cast<const CRweHatchSplineEdge*>(e.data);
             int32_t knots = sp->knots ? sp->knotCount : 0;

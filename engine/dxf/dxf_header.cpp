@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/dxf/dxf_internal.h"
+#include "engine/dxf/dxf_records.h"
 #include "engine/model/strings.h"
 
 namespace {
@@ -23,6 +24,9 @@ enum HvKind {
   HV_DATE,
   HV_ELAPSED,
   HV_FIXED,
+  HV_VERSION,
+  HV_CODEPAGE,
+  HV_COLOR,
   HV_SKIP
 };
 enum HvType {
@@ -40,6 +44,11 @@ enum HvType {
   HT_CHARS
 };
 enum HvMark { HV_ALL, HV_R14UP, HV_R2000, HV_NOT2000 };
+// What the writer gives: the field, or a value of its own (the release's
+// version text and maintenance number, the code page or ANSI_1252, the
+// handle seed, or a constant the engine keeps no field for or always
+// writes the same).
+enum HvOut { HO_FIELD, HO_VERSION, HO_MAINTVER, HO_CODEPAGE, HO_SEED, HO_ZERO, HO_ONE, HO_TWO, HO_EMPTY };
 constexpr size_t HV_NOFIELD = size_t(-1);
 
 struct HeaderVar {
@@ -50,6 +59,7 @@ struct HeaderVar {
   int code;
   HvMark mark;
   int r2000Only;
+  HvOut out;
 };
 
 const HeaderVar kVars[] = {
@@ -102,9 +112,10 @@ bool ReadVar(CRweBitReader& in, CRweHeader& h, const HeaderVar& v, int* next) {
   int vcode = in.CurrentCode();
   switch (v.kind) {
     case HV_REAL: Field<double>(h, v) = in.ReadReal(); break;
-    case HV_SHORT: {
+    case HV_SHORT:
+    case HV_COLOR: {
       int16_t s = in.ReadShort();
-      if (std::strcmp(v.name, "$CECOLOR") == 0 && s == 256) s = -1;
+      if (v.kind == HV_COLOR && s == 256) s = -1;  // by layer
       if (v.type == HT_I16)
         Field<int16_t>(h, v) = s;
       else if (v.type == HT_I32)
@@ -136,10 +147,12 @@ bool ReadVar(CRweBitReader& in, CRweHeader& h, const HeaderVar& v, int* next) {
         Field<RWE_HANDLE>(h, v) = 0;
       }
       break;
-    case HV_FIXED: {
+    case HV_FIXED:
+    case HV_VERSION:
+    case HV_CODEPAGE: {
       const char* t = in.ReadValueText();
       if (!t) return false;
-      if (std::strcmp(v.name, "$ACADVER") == 0) {
+      if (v.kind == HV_VERSION) {
         CopyBounded(h.ACADVER, sizeof h.ACADVER, t);
         static const struct {
           const char* text;
@@ -157,7 +170,7 @@ bool ReadVar(CRweBitReader& in, CRweHeader& h, const HeaderVar& v, int* next) {
           h.DXFVERSION = -1;
           throw CRweFailure("Invalid Dxf File");
         }
-      } else if (std::strcmp(v.name, "$DWGCODEPAGE") == 0) {
+      } else if (v.kind == HV_CODEPAGE) {
         // Kept: the texts of the file are in this page, and written
         // again so.
         CopyBounded(h.DWGCODEPAGE, sizeof h.DWGCODEPAGE, t);
@@ -287,59 +300,51 @@ void CRweHeader::WriteDxf() {
   for (const HeaderVar& v : kVars) {
     if (v.code == 0 || !Marked(w, v.mark)) continue;
     o.Text(9, v.name);
-    const char* n = v.name;
-    if (!std::strcmp(n, "$ACADVER")) {
-      o.Text(1, w.R2000() ? "AC1015" : w.target == 14 ? "AC1014" : "AC1012");
-    } else if (!std::strcmp(n, "$ACADMAINTVER")) {
-      o.Int16(70, w.R2000() ? 6 : 0);
-    } else if (!std::strcmp(n, "$DWGCODEPAGE")) {
-      o.Text(3, h.DWGCODEPAGE[0] ? h.DWGCODEPAGE : "ANSI_1252");
-    } else if (!std::strcmp(n, "$DIMALTTZ") || !std::strcmp(n, "$DIMAUNIT") || !std::strcmp(n, "$MEASUREMENT") ||
-               !std::strcmp(n, "$ENDCAPS") || !std::strcmp(n, "$JOINSTYLE") || !std::strcmp(n, "$CEPSNTYPE") ||
-               !std::strcmp(n, "$OLESTARTUP")) {
-      o.Int16(v.code, 0);
-    } else if (!std::strcmp(n, "$DIMALTTD")) {
-      o.Int16(70, 2);
-    } else if (!std::strcmp(n, "$USRTIMER") || !std::strcmp(n, "$PROXYGRAPHICS") || !std::strcmp(n, "$XEDIT") ||
-               !std::strcmp(n, "$PSTYLEMODE") || !std::strcmp(n, "$EXTNAMES")) {
-      o.Int16(v.code, 1);
-    } else if (!std::strcmp(n, "$HYPERLINKBASE") || !std::strcmp(n, "$STYLESHEET")) {
-      o.Text(1, "");
-    } else if (!std::strcmp(n, "$PSVPSCALE")) {
-      o.Real(40, 0.0);
-    } else if (!std::strcmp(n, "$HANDSEED")) {
-      o.Handle(5, w.R2000() ? d->seed : d->seed + 3);
-    } else {
-      switch (v.type) {
-        case HT_P3: {
-          const CRweVector3& p = Field<CRweVector3>(h, v);
-          d->WriteDxfPoint3(v.code, p.x, p.y, p.z);
-          break;
-        }
-        case HT_P2: {
-          const CRweVector2& p = Field<CRweVector2>(h, v);
-          d->WriteDxfPoint2(v.code, p.x, p.y);
-          break;
-        }
-        case HT_REAL: o.Real(v.code, Field<double>(h, v)); break;
-        case HT_I16: o.Int16(v.code, Field<int16_t>(h, v)); break;
-        case HT_I32: o.Int16(v.code, int16_t(Field<int32_t>(h, v))); break;
-        case HT_U8: o.Int16(v.code, Field<uint8_t>(h, v)); break;
-        case HT_TEXT: o.Text(v.code, Field<const char*>(h, v)); break;
-        case HT_HANDLE: o.Handle(v.code, Field<RWE_HANDLE>(h, v)); break;
-        case HT_CHARS: o.Text(v.code, &Field<char>(h, v)); break;
-        case HT_DATE: {
-          const CRweDate& dt = Field<CRweDate>(h, v);
-          o.Real(v.code, DateValue(dt.day, dt.time));
-          break;
-        }
-        case HT_ELAPSED: {
-          const CRweElapsed& el = Field<CRweElapsed>(h, v);
-          o.Real(v.code, DateValue(el.days, el.time));
-          break;
-        }
-        default: o.Text(v.code, ""); break;
+    switch (v.out) {
+      case HO_VERSION: o.Text(v.code, w.R2000() ? "AC1015" : w.target == 14 ? "AC1014" : "AC1012"); continue;
+      case HO_MAINTVER: o.Int16(v.code, w.R2000() ? 6 : 0); continue;
+      case HO_CODEPAGE: o.Text(v.code, h.DWGCODEPAGE[0] ? h.DWGCODEPAGE : "ANSI_1252"); continue;
+      case HO_SEED: o.Handle(v.code, w.R2000() ? d->seed : d->seed + 3); continue;
+      case HO_ZERO:
+        if (RWE_DxfValueKind(v.code) == RWE_DXF_REAL)
+          o.Real(v.code, 0.0);
+        else
+          o.Int16(v.code, 0);
+        continue;
+      case HO_ONE: o.Int16(v.code, 1); continue;
+      case HO_TWO: o.Int16(v.code, 2); continue;
+      case HO_EMPTY: o.Text(v.code, ""); continue;
+      case HO_FIELD: break;
+    }
+    switch (v.type) {
+      case HT_P3: {
+        const CRweVector3& p = Field<CRweVector3>(h, v);
+        d->WriteDxfPoint3(v.code, p.x, p.y, p.z);
+        break;
       }
+      case HT_P2: {
+        const CRweVector2& p = Field<CRweVector2>(h, v);
+        d->WriteDxfPoint2(v.code, p.x, p.y);
+        break;
+      }
+      case HT_REAL: o.Real(v.code, Field<double>(h, v)); break;
+      case HT_I16: o.Int16(v.code, Field<int16_t>(h, v)); break;
+      case HT_I32: o.Int16(v.code, int16_t(Field<int32_t>(h, v))); break;
+      case HT_U8: o.Int16(v.code, Field<uint8_t>(h, v)); break;
+      case HT_TEXT: o.Text(v.code, Field<const char*>(h, v)); break;
+      case HT_HANDLE: o.Handle(v.code, Field<RWE_HANDLE>(h, v)); break;
+      case HT_CHARS: o.Text(v.code, &Field<char>(h, v)); break;
+      case HT_DATE: {
+        const CRweDate& dt = Field<CRweDate>(h, v);
+        o.Real(v.code, DateValue(dt.day, dt.time));
+        break;
+      }
+      case HT_ELAPSED: {
+        const CRweElapsed& el = Field<CRweElapsed>(h, v);
+        o.Real(v.code, DateValue(el.days, el.time));
+        break;
+      }
+      default: o.Text(v.code, ""); break;
     }
   }
 }
@@ -350,17 +355,8 @@ int CRweClassRecord::ReadDxf() {
   CRweBitReader& in = RWE_DxfIn();
   dxfName = className = appName = "";
   int code;
-  while ((code = in.ReadGroupCode()) > 0) {
-    switch (code) {
-      case 1: dxfName = in.ReadString(); break;
-      case 2: className = in.ReadString(); break;
-      case 3: appName = in.ReadString(); break;
-      case 90: proxyCapability = int16_t(in.ReadLong()); break;
-      case 280: wasZombie = uint8_t(in.ReadShort()); break;
-      case 281: isEntity = uint8_t(in.ReadShort()); break;
-      default: in.SkipGroupValue(); break;
-    }
-  }
+  while ((code = in.ReadGroupCode()) > 0)
+    if (!RWE_DxfReadField(rwe_dxf_records::kClass, *this, code)) in.SkipGroupValue();
   return code;
 }
 
@@ -440,10 +436,5 @@ void CRweDrawing::WriteDxfClassesSection() {
 void CRweClassRecord::WriteDxf() const {
   CRweBitWriter& o = RWE_DxfOut().out;
   o.Text(0, "CLASS");
-  o.Text(1, dxfName);
-  o.Text(2, className);
-  o.Text(3, appName);
-  o.Int32(90, proxyCapability);
-  o.Int8(280, wasZombie);
-  o.Int8(281, isEntity);
+  RWE_DxfWriteFields<rwe_dxf_records::kClass>(*this);
 }

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "engine/dxf/dxf_internal.h"
+#include "engine/dxf/dxf_records.h"
 #include "engine/model/strings.h"
 
 namespace {
@@ -140,6 +141,12 @@ char* RWE_DxfString() { return RWE_DxfIn().ReadString(); }
 namespace {
 
 CRweBitReader& In() { return RWE_DxfIn(); }
+// An object's own handle, read and entered as the file's.
+RWE_HANDLE ReadEnteredHandle() {
+  const RWE_HANDLE h = In().ReadHandle();
+  RWE_DxfEnterHandle(h);
+  return h;
+}
 bool IsR12(const CRweDrawing* d) { return d->header.DXFVERSION == 12; }
 
 // Skips groups up to the next group 0 and gives its code (-1 at the end).
@@ -170,10 +177,7 @@ int NextZeroValue(const char** value) {
 // The groups every record takes: 5 handle, 2 name, 70 flags, 330 owner.
 int CRweObject::ReadDxfCommonGroup(int code) {
   switch (code) {
-    case 5:
-      handle = In().ReadHandle();
-      RWE_DxfEnterHandle(handle);
-      return 1;
+    case 5: handle = ReadEnteredHandle(); return 1;
     case 2: name = RWE_DxfString(); return 1;
     case 70: flags = In().ReadShort(); return 1;
     case 330: owner = In().ReadHandle(); return 1;
@@ -198,6 +202,15 @@ bool RecordGroup(CRweObject* r, int code) {
   return true;
 }
 
+// A record of the common groups and those its rows take.
+template <class Own>
+int ReadRecordFields(CRweObject* r, Own own) {
+  int code;
+  while ((code = In().ReadGroupCode()) > 0)
+    if (!RecordGroup(r, code) && !own(code)) In().SkipGroupValue();
+  return code;
+}
+
 int ReadLayer(CRweLayerRecord* r) {
   CRweDrawing* d = RWE_CurrentDrawing();
   int code;
@@ -205,7 +218,6 @@ int ReadLayer(CRweLayerRecord* r) {
   while ((code = In().ReadGroupCode()) > 0) {
     if (RecordGroup(r, code)) continue;
     switch (code) {
-      case 62: r->color = In().ReadShort(); break;
       case 6: {
         const char* t = In().ReadValueText();
         r->ltype = t ? d->ltypes.HandleByName(t) : 0;
@@ -217,7 +229,6 @@ int ReadLayer(CRweLayerRecord* r) {
         }
         break;
       }
-      case 290: r->plot = In().ReadShort(); break;
       case 370: {
         int16_t lw = In().ReadShort();
         int16_t index = RWE_LineWeightToIndex(&lw);
@@ -229,8 +240,11 @@ int ReadLayer(CRweLayerRecord* r) {
         r->lineweightIndex = index;
         break;
       }
-      case 390: r->plotStyle = In().ReadHandle(); break;
-      default: In().SkipGroupValue(); break;
+      default:
+        if (!RWE_DxfReadField(rwe_dxf_records::kLayer, *r, code) &&
+            !RWE_DxfReadField(rwe_dxf_records::kLayer2000, *r, code))
+          In().SkipGroupValue();
+        break;
     }
   }
   if (unknownLtype && r->name) {
@@ -268,9 +282,6 @@ int ReadLtype(CRweLtypeRecord* r) {
     if (RecordGroup(r, code)) continue;
     bool inDash = dash >= 0 && dash < r->dashCount;
     switch (code) {
-      case 3: r->description = RWE_DxfString(); break;
-      case 40: r->patternLength = In().ReadReal(); break;
-      case 72: r->alignment = In().ReadShort(); break;
       case 73: {
         int n = In().ReadShort() & 0xFF;
         r->dashCount = uint8_t(RWE_DxfCheckCount(n, 4));
@@ -288,142 +299,39 @@ int ReadLtype(CRweLtypeRecord* r) {
         else
           In().SkipGroupValue();
         break;
-      case 74: inDash ? void(r->dashes[dash].complexType = In().ReadShort()) : In().SkipGroupValue(); break;
-      case 75: inDash ? void(r->dashes[dash].shapeNumber = In().ReadShort()) : In().SkipGroupValue(); break;
-      case 46: inDash ? void(r->dashes[dash].scale = In().ReadReal()) : In().SkipGroupValue(); break;
-      case 44: inDash ? void(r->dashes[dash].xOffset = In().ReadReal()) : In().SkipGroupValue(); break;
-      case 45: inDash ? void(r->dashes[dash].yOffset = In().ReadReal()) : In().SkipGroupValue(); break;
-      case 50: inDash ? void(r->dashes[dash].rotation = RWE_DegToRad(In().ReadReal())) : In().SkipGroupValue(); break;
       case 340: inDash ? void(r->dashStyles[dash] = In().ReadHandle()) : In().SkipGroupValue(); break;
-      default: In().SkipGroupValue(); break;
+      default: {
+        using namespace rwe_dxf_records;
+        if (RWE_DxfReadField(kLtype, *r, code) || RWE_DxfReadField(kLtypeLength, *r, code)) break;
+        // A dash's group before the first dash, or beyond the count, is
+        // passed over.
+        if (inDash &&
+            (RWE_DxfReadField(kDash, r->dashes[dash], code) || RWE_DxfReadField(kDashPlace, r->dashes[dash], code)))
+          break;
+        In().SkipGroupValue();
+        break;
+      }
     }
   }
   return code;
 }
 
 int ReadStyle(CRweStyleRecord* r) {
-  int code;
-  while ((code = In().ReadGroupCode()) > 0) {
-    if (RecordGroup(r, code)) continue;
-    switch (code) {
-      case 3: r->font = RWE_DxfString(); break;
-      case 4: r->bigFont = RWE_DxfString(); break;
-      case 40: r->fixedHeight = In().ReadReal(); break;
-      case 41: r->widthFactor = In().ReadReal(); break;
-      case 42: r->lastHeight = In().ReadReal(); break;
-      case 50: r->oblique = RWE_DegToRad(In().ReadReal()); break;
-      case 71: r->generation = In().ReadShort(); break;
-      default: In().SkipGroupValue(); break;
-    }
-  }
-  return code;
+  return ReadRecordFields(r, [r](int code) { return RWE_DxfReadField(rwe_dxf_records::kStyle, *r, code); });
 }
 
 int ReadVport(CRweVportRecord* r) {
-  int code;
-  while ((code = In().ReadGroupCode()) > 0) {
-    if (RecordGroup(r, code)) continue;
-    CRweBitReader& in = In();
-    switch (code) {
-      case 10: r->lowerLeft.x = in.ReadReal(); break;
-      case 20: r->lowerLeft.y = in.ReadReal(); break;
-      case 11: r->upperRight.x = in.ReadReal(); break;
-      case 21: r->upperRight.y = in.ReadReal(); break;
-      case 12: r->center.x = in.ReadReal(); break;
-      case 22: r->center.y = in.ReadReal(); break;
-      case 13: r->snapBase.x = in.ReadReal(); break;
-      case 23: r->snapBase.y = in.ReadReal(); break;
-      case 14: r->snapSpacing.x = in.ReadReal(); break;
-      case 24: r->snapSpacing.y = in.ReadReal(); break;
-      case 15: r->gridSpacing.x = in.ReadReal(); break;
-      case 25: r->gridSpacing.y = in.ReadReal(); break;
-      case 16: r->direction.x = in.ReadReal(); break;
-      case 26: r->direction.y = in.ReadReal(); break;
-      case 36: r->direction.z = in.ReadReal(); break;
-      case 17: r->target.x = in.ReadReal(); break;
-      case 27: r->target.y = in.ReadReal(); break;
-      case 37: r->target.z = in.ReadReal(); break;
-      case 40: r->height = in.ReadReal(); break;
-      case 41: r->aspect = in.ReadReal(); break;
-      case 42: r->lensLength = in.ReadReal(); break;
-      case 43: r->frontClip = in.ReadReal(); break;
-      case 44: r->backClip = in.ReadReal(); break;
-      case 50: r->snapRotation = RWE_DegToRad(in.ReadReal()); break;
-      case 51: r->twist = RWE_DegToRad(in.ReadReal()); break;
-      case 65: r->ucsPerViewport = uint8_t(in.ReadShort()); break;
-      case 71: r->viewMode = in.ReadShort(); break;
-      case 72: r->circleZoom = in.ReadShort(); break;
-      case 73: r->fastZoom = in.ReadShort(); break;
-      case 74: r->ucsIcon = in.ReadShort(); break;
-      case 75: r->snapOn = in.ReadShort(); break;
-      case 76: r->gridOn = in.ReadShort(); break;
-      case 77: r->snapStyle = in.ReadShort(); break;
-      case 78: r->snapIsopair = in.ReadShort(); break;
-      case 79: r->orthoType = uint8_t(in.ReadShort()); break;
-      case 110: r->ucsOrigin.x = in.ReadReal(); break;
-      case 120: r->ucsOrigin.y = in.ReadReal(); break;
-      case 130: r->ucsOrigin.z = in.ReadReal(); break;
-      case 111: r->ucsX.x = in.ReadReal(); break;
-      case 121: r->ucsX.y = in.ReadReal(); break;
-      case 131: r->ucsX.z = in.ReadReal(); break;
-      case 112: r->ucsY.x = in.ReadReal(); break;
-      case 122: r->ucsY.y = in.ReadReal(); break;
-      case 132: r->ucsY.z = in.ReadReal(); break;
-      case 146: r->ucsElevation = in.ReadReal(); break;
-      case 281: r->renderMode = in.ReadShort(); break;
-      default: in.SkipGroupValue(); break;
-    }
-  }
+  int code = ReadRecordFields(r, [r](int c) { return RWE_DxfReadField(rwe_dxf_records::kVport, *r, c); });
   if (r->flags == 0) r->flags = 16;
   return code;
 }
 
 int ReadUcs(CRweUcsRecord* r) {
-  int code;
-  while ((code = In().ReadGroupCode()) > 0) {
-    if (RecordGroup(r, code)) continue;
-    CRweBitReader& in = In();
-    switch (code) {
-      case 10: r->origin.x = in.ReadReal(); break;
-      case 20: r->origin.y = in.ReadReal(); break;
-      case 30: r->origin.z = in.ReadReal(); break;
-      case 11: r->xAxis.x = in.ReadReal(); break;
-      case 21: r->xAxis.y = in.ReadReal(); break;
-      case 31: r->xAxis.z = in.ReadReal(); break;
-      case 12: r->yAxis.x = in.ReadReal(); break;
-      case 22: r->yAxis.y = in.ReadReal(); break;
-      case 32: r->yAxis.z = in.ReadReal(); break;
-      default: in.SkipGroupValue(); break;
-    }
-  }
-  return code;
+  return ReadRecordFields(r, [r](int c) { return RWE_DxfReadField(rwe_dxf_records::kUcs, *r, c); });
 }
 
 int ReadView(CRweViewRecord* r) {
-  int code;
-  while ((code = In().ReadGroupCode()) > 0) {
-    if (RecordGroup(r, code)) continue;
-    CRweBitReader& in = In();
-    switch (code) {
-      case 10: r->center.x = in.ReadReal(); break;
-      case 20: r->center.y = in.ReadReal(); break;
-      case 11: r->target.x = in.ReadReal(); break;
-      case 21: r->target.y = in.ReadReal(); break;
-      case 31: r->target.z = in.ReadReal(); break;
-      case 12: r->direction.x = in.ReadReal(); break;
-      case 22: r->direction.y = in.ReadReal(); break;
-      case 32: r->direction.z = in.ReadReal(); break;
-      case 40: r->height = in.ReadReal(); break;
-      case 41: r->width = in.ReadReal(); break;
-      case 42: r->lensLength = in.ReadReal(); break;
-      case 43: r->frontClip = in.ReadReal(); break;
-      case 44: r->backClip = in.ReadReal(); break;
-      case 50: r->twist = RWE_DegToRad(in.ReadReal()); break;
-      case 71: r->viewMode = in.ReadShort(); break;
-      default: in.SkipGroupValue(); break;
-    }
-  }
-  return code;
+  return ReadRecordFields(r, [r](int c) { return RWE_DxfReadField(rwe_dxf_records::kView, *r, c); });
 }
 
 int ReadAppid(CRweAppidRecord* r) {
@@ -438,80 +346,18 @@ int ReadDimStyle(CRweDimStyleRecord* r) {
   CRweBitReader& in = In();
   while ((code = in.ReadGroupCode()) > 0) {
     switch (code) {
-      case 105:
-        r->handle = in.ReadHandle();
-        RWE_DxfEnterHandle(r->handle);
-        break;
+      case 105: r->handle = ReadEnteredHandle(); break;
       case 2: r->name = RWE_DxfString(); break;
-      case 3: r->DIMPOST = RWE_DxfString(); break;
-      case 4: r->DIMAPOST = RWE_DxfString(); break;
-      case 5: r->DIMBLKSTR = RWE_DxfString(); break;
-      case 6: r->DIMBLK1STR = RWE_DxfString(); break;
-      case 7: r->DIMBLK2STR = RWE_DxfString(); break;
-      case 40: r->DIMSCALE = in.ReadReal(); break;
-      case 41: r->DIMASZ = in.ReadReal(); break;
-      case 42: r->DIMEXO = in.ReadReal(); break;
-      case 43: r->DIMDLI = in.ReadReal(); break;
-      case 44: r->DIMEXE = in.ReadReal(); break;
-      case 45: r->DIMRND = in.ReadReal(); break;
-      case 46: r->DIMDLE = in.ReadReal(); break;
-      case 47: r->DIMTP = in.ReadReal(); break;
-      case 48: r->DIMTM = in.ReadReal(); break;
       case 70: {
         int16_t f = int16_t(int8_t(in.ReadShort() & 0xFF));
         r->flags = f == 0 ? 4 : f == 64 ? 12 : f == 8 ? 2 : f;
         break;
       }
-      case 71: r->DIMTOL = uint8_t(in.ReadShort()); break;
-      case 72: r->DIMLIM = uint8_t(in.ReadShort()); break;
-      case 73: r->DIMTIH = uint8_t(in.ReadShort()); break;
-      case 74: r->DIMTOH = uint8_t(in.ReadShort()); break;
-      case 75: r->DIMSE1 = uint8_t(in.ReadShort()); break;
-      case 76: r->DIMSE2 = uint8_t(in.ReadShort()); break;
-      case 77: r->DIMTAD = uint8_t(in.ReadShort()); break;
-      case 78: r->DIMZIN = uint8_t(in.ReadShort()); break;
-      case 140: r->DIMTXT = in.ReadReal(); break;
-      case 141: r->DIMCEN = in.ReadReal(); break;
-      case 142: r->DIMTSZ = in.ReadReal(); break;
-      case 143: r->DIMALTF = in.ReadReal(); break;
-      case 144: r->DIMLFAC = in.ReadReal(); break;
-      case 145: r->DIMTVP = in.ReadReal(); break;
-      case 146: r->DIMTFAC = in.ReadReal(); break;
-      case 147: r->DIMGAP = in.ReadReal(); break;
-      case 170: r->DIMALT = uint8_t(in.ReadShort()); break;
-      case 171: r->DIMALTD = uint8_t(in.ReadShort()); break;
-      case 172: r->DIMTOFL = uint8_t(in.ReadShort()); break;
-      case 173: r->DIMSAH = uint8_t(in.ReadShort()); break;
-      case 174: r->DIMTIX = uint8_t(in.ReadShort()); break;
-      case 175: r->DIMSOXD = uint8_t(in.ReadShort()); break;
-      case 176: r->DIMCLRD = in.ReadShort(); break;
-      case 177: r->DIMCLRE = in.ReadShort(); break;
-      case 178: r->DIMCLRT = in.ReadShort(); break;
-      case 270: r->DIMUNIT = in.ReadShort(); break;
-      case 271: r->DIMDEC = in.ReadShort(); break;
-      case 272: r->DIMTDEC = in.ReadShort(); break;
-      case 273: r->DIMALTU = in.ReadShort(); break;
-      case 274: r->DIMALTTD = in.ReadShort(); break;
-      case 275: r->DIMAUNIT = in.ReadShort(); break;
-      case 276: r->DIMFRAC = in.ReadShort(); break;
-      case 277: r->DIMLUNIT = in.ReadShort(); break;
-      case 278: r->DIMDSEP = in.ReadShort(); break;
-      case 279: r->DIMTMOVE = in.ReadShort(); break;
-      case 280: r->DIMJUST = uint8_t(in.ReadShort()); break;
-      case 281: r->DIMSD1 = uint8_t(in.ReadShort()); break;
-      case 282: r->DIMSD2 = uint8_t(in.ReadShort()); break;
-      case 283: r->DIMTOLJ = uint8_t(in.ReadShort()); break;
-      case 284: r->DIMTZIN = uint8_t(in.ReadShort()); break;
-      case 285: r->DIMALTZ = uint8_t(in.ReadShort()); break;
-      case 286: r->DIMALTTZ = uint8_t(in.ReadShort()); break;
-      case 288: r->DIMUPT = uint8_t(in.ReadShort()); break;
       case 330: r->owner = in.ReadHandle(); break;
-      case 340: r->DIMTXSTY = in.ReadHandle(); break;
-      case 341: r->DIMLDRBLK = in.ReadHandle(); break;
-      case 342: r->DIMBLK = in.ReadHandle(); break;
-      case 343: r->DIMBLK1 = in.ReadHandle(); break;
-      case 344: r->DIMBLK2 = in.ReadHandle(); break;
       default:
+        if (RWE_DxfReadField(rwe_dxf_records::kDimStyle, *r, code) ||
+            RWE_DxfReadField(rwe_dxf_records::kDimStyleTail, *r, code))
+          break;
         if (code >= 1000)
           CRweEntity::ReadDxfEed(code);
         else
@@ -605,10 +451,7 @@ int32_t CRweSymbolTable::ReadDxfTableHead() {
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
     switch (code) {
-      case 5:
-        handle = in.ReadHandle();
-        RWE_DxfEnterHandle(handle);
-        break;
+      case 5: handle = ReadEnteredHandle(); break;
       case 70: maxEntries = in.ReadShort(); break;
       case 330: owner = in.ReadHandle(); break;
       case 340: second = in.ReadHandle(); break;
@@ -679,10 +522,7 @@ int CRweBlockTable::ReadDxfRecord() {
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
     switch (code) {
-      case 5:
-        handle = in.ReadHandle();
-        RWE_DxfEnterHandle(handle);
-        break;
+      case 5: handle = ReadEnteredHandle(); break;
       case 2: name = RWE_DxfString(); break;
       case 330: owner = in.ReadHandle(); break;
       case 340: layout = in.ReadHandle(); break;
@@ -754,8 +594,7 @@ int CRweDrawing::ReadDxfBlockRecordTable() {
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
     if (code == 5) {
-      d->header.BLOCKCTRL = in.ReadHandle();
-      RWE_DxfEnterHandle(d->header.BLOCKCTRL);
+      d->header.BLOCKCTRL = ReadEnteredHandle();
     } else if (code == 330) {
       d->blocks.modified = d->blocks.modified;  // the table's owner is the drawing
       in.SkipGroupValue();
@@ -852,24 +691,27 @@ int CRweDrawing::ReadDxfTables() {
       code = in.ReadGroupCode();
       continue;
     }
+    // The symbol tables by their names.
+    static const struct {
+      const char* name;
+      CRweSymbolTable& (*table)(CRweDrawing&);
+    } kTables[] = {
+        {"LAYER", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.layers; }},
+        {"LTYPE", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.ltypes; }},
+        {"STYLE", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.styles; }},
+        {"DIMSTYLE", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.dimStyles; }},
+        {"VPORT", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.vports; }},
+        {"VIEW", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.views; }},
+        {"UCS", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.ucss; }},
+        {"APPID", [](CRweDrawing& dd) -> CRweSymbolTable& { return dd.appids; }},
+    };
     CRweSymbolTable* t = nullptr;
-    if (RWE_StrCmpNoCase(v, "LAYER") == 0) {
-      t = &d->layers;
-      d->sectionMarks |= CRweDrawing::kMarkTables;
-    } else if (RWE_StrCmpNoCase(v, "LTYPE") == 0)
-      t = &d->ltypes;
-    else if (RWE_StrCmpNoCase(v, "STYLE") == 0)
-      t = &d->styles;
-    else if (RWE_StrCmpNoCase(v, "DIMSTYLE") == 0)
-      t = &d->dimStyles;
-    else if (RWE_StrCmpNoCase(v, "VPORT") == 0)
-      t = &d->vports;
-    else if (RWE_StrCmpNoCase(v, "VIEW") == 0)
-      t = &d->views;
-    else if (RWE_StrCmpNoCase(v, "UCS") == 0)
-      t = &d->ucss;
-    else if (RWE_StrCmpNoCase(v, "APPID") == 0)
-      t = &d->appids;
+    for (const auto& k : kTables)
+      if (RWE_StrCmpNoCase(v, k.name) == 0) {
+        t = &k.table(*d);
+        break;
+      }
+    if (t == &d->layers) d->sectionMarks |= CRweDrawing::kMarkTables;
     if (t)
       code = t->ReadDxfHead();
     else if (RWE_StrCmpNoCase(v, "BLOCK_RECORD") == 0)
@@ -955,8 +797,7 @@ int32_t CRweBlock::ReadDxfBlock(CRweBlockRecord** out) {
         // The groups every entity has (layer, handle, owner).
         if (code == 5 || code == 8 || code == 330 || code == 67 || code == 100 || code == 102) {
           if (code == 5) {
-            b->handle = in.ReadHandle();
-            RWE_DxfEnterHandle(b->handle);
+            b->handle = ReadEnteredHandle();
           } else if (code == 8) {
             const char* t = in.ReadValueText();
             if (t) b->layer = d->layers.HandleByName(t);
@@ -1078,23 +919,29 @@ int32_t CRweNamedObjectDictionary::ReadDxf() {
       }
       case 350: {
         RWE_HANDLE e = in.ReadHandle();
+        // The entries the engine keeps: the dictionary's handle and its
+        // header slot.
+        static const struct {
+          const char* name;
+          RWE_HANDLE& (*handle)(CRweDrawing&);
+          RWE_HANDLE CRweHeader::*slot;
+        } kKept[] = {
+            {"ACAD_GROUP", [](CRweDrawing& dd) -> RWE_HANDLE& { return dd.groups.handle; }, &CRweHeader::DICTGROUP},
+            {"ACAD_MLINESTYLE", [](CRweDrawing& dd) -> RWE_HANDLE& { return dd.mlineStyles.handle; },
+             &CRweHeader::DICTMLINESTYLE},
+            {"ACAD_LAYOUT", [](CRweDrawing& dd) -> RWE_HANDLE& { return dd.layouts.handle; }, &CRweHeader::DICTLAYOUTS},
+            {"ACAD_PLOTSETTINGS", [](CRweDrawing& dd) -> RWE_HANDLE& { return dd.plotSettings.handle; },
+             &CRweHeader::DICTPLOTSETTINGS},
+            {"ACAD_PLOTSTYLENAME", [](CRweDrawing& dd) -> RWE_HANDLE& { return dd.plotStyles.handle; },
+             &CRweHeader::DICTPLOTSTYLES},
+        };
         RWE_HANDLE* slot = nullptr;
-        if (RWE_StrCmpNoCase(entry, "ACAD_GROUP") == 0) {
-          d->groups.handle = e;
-          slot = &h.DICTGROUP;
-        } else if (RWE_StrCmpNoCase(entry, "ACAD_MLINESTYLE") == 0) {
-          d->mlineStyles.handle = e;
-          slot = &h.DICTMLINESTYLE;
-        } else if (RWE_StrCmpNoCase(entry, "ACAD_LAYOUT") == 0) {
-          d->layouts.handle = e;
-          slot = &h.DICTLAYOUTS;
-        } else if (RWE_StrCmpNoCase(entry, "ACAD_PLOTSETTINGS") == 0) {
-          d->plotSettings.handle = e;
-          slot = &h.DICTPLOTSETTINGS;
-        } else if (RWE_StrCmpNoCase(entry, "ACAD_PLOTSTYLENAME") == 0) {
-          d->plotStyles.handle = e;
-          slot = &h.DICTPLOTSTYLES;
-        }
+        for (const auto& k : kKept)
+          if (RWE_StrCmpNoCase(entry, k.name) == 0) {
+            k.handle(*d) = e;
+            slot = &(h.*k.slot);
+            break;
+          }
         if (slot) {
           *slot = e;
           if (!nod.AddName(d->CopyText(entry)) || !nod.AddHandle(e)) throw CRweFailure(kRweOutOfMemory);
@@ -1137,8 +984,7 @@ int ReadDictionaryBody(RWE_HANDLE* reactor, RWE_HANDLE* owner, int16_t* cloning,
       in.SkipGroupValue();
       ++d->plotStyles.entryCount;
     } else if (plotStyle && code == 5) {
-      d->plotStyles.handle = in.ReadHandle();
-      RWE_DxfEnterHandle(d->plotStyles.handle);
+      d->plotStyles.handle = ReadEnteredHandle();
     } else {
       in.SkipGroupValue();
     }
@@ -1248,6 +1094,11 @@ int32_t CRweMlineStyleTable::ReadRecordDxf() {
   return code;
 }
 
+bool rwe_dxf_records::ReadLayoutName(CRweLayout& l, int) {
+  RWE_CurrentDrawing()->layouts.SetRecordName(&l, RWE_DxfString());
+  return true;
+}
+
 // One LAYOUT object.
 int32_t CRweLayoutTable::ReadRecordDxf() {
   CRweDrawing* d = RWE_CurrentDrawing();
@@ -1270,72 +1121,7 @@ int32_t CRweLayoutTable::ReadRecordDxf() {
         if (v && RWE_StrCmpNoCase(v, "AcDbLayout") == 0) layoutPart = true;
         break;
       }
-      case 1:
-        if (layoutPart)
-          t.SetRecordName(l, RWE_DxfString());
-        else
-          l->pageSetup = RWE_DxfString();
-        break;
-      case 70:
-        if (layoutPart)
-          l->layoutFlags = in.ReadShort();
-        else
-          l->plotFlags = in.ReadShort();
-        break;
-      case 2: l->printer = RWE_DxfString(); break;
-      case 4: l->paperSize = RWE_DxfString(); break;
-      case 6: l->plotView = RWE_DxfString(); break;
-      case 7: l->styleSheet = RWE_DxfString(); break;
-      case 5:
-        l->handle = in.ReadHandle();
-        RWE_DxfEnterHandle(l->handle);
-        break;
-      case 40: l->margins[0] = in.ReadReal(); break;
-      case 41: l->margins[1] = in.ReadReal(); break;
-      case 42: l->margins[2] = in.ReadReal(); break;
-      case 43: l->margins[3] = in.ReadReal(); break;
-      case 44: l->paperWidth = in.ReadReal(); break;
-      case 45: l->paperHeight = in.ReadReal(); break;
-      case 46: l->plotOrigin.x = in.ReadReal(); break;
-      case 47: l->plotOrigin.y = in.ReadReal(); break;
-      case 48: l->windowMin.x = in.ReadReal(); break;
-      case 49: l->windowMin.y = in.ReadReal(); break;
-      case 140: l->windowMax.x = in.ReadReal(); break;
-      case 141: l->windowMax.y = in.ReadReal(); break;
-      case 142: l->realUnits = in.ReadReal(); break;
-      case 143: l->drawingUnits = in.ReadReal(); break;
-      case 146: l->elevation = in.ReadReal(); break;
-      case 147: l->scaleFactor = in.ReadReal(); break;
-      case 148: l->paperImageOrigin.x = in.ReadReal(); break;
-      case 149: l->paperImageOrigin.y = in.ReadReal(); break;
-      case 10: l->limMin.x = in.ReadReal(); break;
-      case 20: l->limMin.y = in.ReadReal(); break;
-      case 11: l->limMax.x = in.ReadReal(); break;
-      case 21: l->limMax.y = in.ReadReal(); break;
-      case 12: l->insBase.x = in.ReadReal(); break;
-      case 22: l->insBase.y = in.ReadReal(); break;
-      case 32: l->insBase.z = in.ReadReal(); break;
-      case 14: l->extMin.x = in.ReadReal(); break;
-      case 24: l->extMin.y = in.ReadReal(); break;
-      case 34: l->extMin.z = in.ReadReal(); break;
-      case 15: l->extMax.x = in.ReadReal(); break;
-      case 25: l->extMax.y = in.ReadReal(); break;
-      case 35: l->extMax.z = in.ReadReal(); break;
-      case 13: l->ucsOrigin.x = in.ReadReal(); break;
-      case 23: l->ucsOrigin.y = in.ReadReal(); break;
-      case 33: l->ucsOrigin.z = in.ReadReal(); break;
-      case 16: l->ucsX.x = in.ReadReal(); break;
-      case 26: l->ucsX.y = in.ReadReal(); break;
-      case 36: l->ucsX.z = in.ReadReal(); break;
-      case 17: l->ucsY.x = in.ReadReal(); break;
-      case 27: l->ucsY.y = in.ReadReal(); break;
-      case 37: l->ucsY.z = in.ReadReal(); break;
-      case 71: l->tabOrder = in.ReadShort(); break;
-      case 72: l->paperUnits = in.ReadShort(); break;
-      case 73: l->plotRotation = in.ReadShort(); break;
-      case 74: l->plotType = in.ReadShort(); break;
-      case 75: l->scaleType = in.ReadShort(); break;
-      case 76: l->orthoType = in.ReadShort(); break;
+      case 5: l->handle = ReadEnteredHandle(); break;
       case 102: {
         RWE_HANDLE second = 0;
         code = ReactorPair(&l->owner, &second);
@@ -1343,11 +1129,15 @@ int32_t CRweLayoutTable::ReadRecordDxf() {
         if (code != 0) continue;
         break;
       }
-      case 330: l->blockRecord = in.ReadHandle(); break;
-      case 331: l->lastViewport = in.ReadHandle(); break;
-      case 345: l->baseUcs = in.ReadHandle(); break;
-      case 346: l->namedUcs = in.ReadHandle(); break;
-      default: in.SkipGroupValue(); break;
+      default: {
+        // A group 1 or 70 is the plot settings' before the layout's marker.
+        using namespace rwe_dxf_records;
+        const bool taken = layoutPart
+                               ? RWE_DxfReadField(kLayoutOwn, *l, code) || RWE_DxfReadField(kPlotSettings, *l, code)
+                               : RWE_DxfReadField(kPlotSettings, *l, code) || RWE_DxfReadField(kLayoutOwn, *l, code);
+        if (!taken) in.SkipGroupValue();
+        break;
+      }
     }
     code = in.ReadGroupCode();
   }
@@ -1394,8 +1184,7 @@ int32_t CRweDictionaryWithDefault::ReadPlaceholderDxf() {
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
     if (code == 5) {
-      RWE_HANDLE h = in.ReadHandle();
-      RWE_DxfEnterHandle(h);
+      RWE_HANDLE h = ReadEnteredHandle();
       if (g_placeholderIndex < p.entryCount && g_placeholderIndex >= g_placeholderSlots) GrowPlaceholderSlots(p);
       if (g_placeholderIndex < g_placeholderSlots) {
         p.entryHandles[g_placeholderIndex] = h;

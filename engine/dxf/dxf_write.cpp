@@ -12,6 +12,7 @@
 #include "engine/api/eed.h"
 #include "engine/api/registry.h"
 #include "engine/dxf/dxf_internal.h"
+#include "engine/dxf/dxf_records.h"
 #include "engine/model/strings.h"
 
 RWE_DxfWrite g_rweDxfWrite;
@@ -163,59 +164,30 @@ CRweBitWriter& O() { return RWE_DxfOut().out; }
 CRweDrawing* D() { return RWE_DxfOut().drawing; }
 }  // namespace
 
-void CRweDrawing::WriteDxfCode(int code) {
-  CRweBitWriter& o = O();
-  if (o.IsBinary())
-    o.PutBinaryCode(code);
-  else
-    o.PutAsciiInt(code);
-}
-
-void CRweDrawing::WriteDxfString(const char* text) {
-  CRweBitWriter& o = O();
-  if (o.IsBinary())
-    o.PutBinaryString(text);
-  else
-    o.PutAsciiLine(text);
-}
-
-void CRweDrawing::WriteDxfChunk(const uint8_t* bytes, int count) {
-  CRweBitWriter& o = O();
-  if (o.IsBinary())
-    o.PutBinaryChunk(bytes, count);
-  else
-    o.PutAsciiChunk(bytes, count);
-}
-
-void CRweDrawing::WriteDxfHandle(RWE_HANDLE handle) {
-  CRweBitWriter& o = O();
-  if (o.IsBinary())
-    o.PutBinaryHandle(handle);
-  else
-    o.PutAsciiHandle(handle);
-}
-
 namespace {
-void WriteInteger(int64_t value) {
+// A value in the form being written: the binary writer's call or the
+// ASCII one's.
+template <class Binary, class Ascii, class... V>
+void InForm(Binary binary, Ascii ascii, V... v) {
   CRweBitWriter& o = O();
   if (o.IsBinary())
-    o.PutBinaryInteger(value);
+    (o.*binary)(v...);
   else
-    o.PutAsciiInt(value);
+    (o.*ascii)(v...);
 }
+using W = CRweBitWriter;
 }  // namespace
 
-void CRweDrawing::WriteDxfInt8(int value) { WriteInteger(int8_t(value)); }
-void CRweDrawing::WriteDxfInt16(int value) { WriteInteger(int16_t(value)); }
-void CRweDrawing::WriteDxfInt32(int32_t value) { WriteInteger(value); }
-
-void CRweDrawing::WriteDxfReal(double value) {
-  CRweBitWriter& o = O();
-  if (o.IsBinary())
-    o.PutBinaryNumber(value);
-  else
-    o.PutAsciiReal(value);
+void CRweDrawing::WriteDxfCode(int code) { InForm(&W::PutBinaryCode, &W::PutAsciiInt, code); }
+void CRweDrawing::WriteDxfString(const char* text) { InForm(&W::PutBinaryString, &W::PutAsciiLine, text); }
+void CRweDrawing::WriteDxfChunk(const uint8_t* bytes, int count) {
+  InForm(&W::PutBinaryChunk, &W::PutAsciiChunk, bytes, count);
 }
+void CRweDrawing::WriteDxfHandle(RWE_HANDLE handle) { InForm(&W::PutBinaryHandle, &W::PutAsciiHandle, handle); }
+void CRweDrawing::WriteDxfInt8(int value) { InForm(&W::PutBinaryInteger, &W::PutAsciiInt, int64_t(int8_t(value))); }
+void CRweDrawing::WriteDxfInt16(int value) { InForm(&W::PutBinaryInteger, &W::PutAsciiInt, int64_t(int16_t(value))); }
+void CRweDrawing::WriteDxfInt32(int32_t value) { InForm(&W::PutBinaryInteger, &W::PutAsciiInt, int64_t(value)); }
+void CRweDrawing::WriteDxfReal(double value) { InForm(&W::PutBinaryNumber, &W::PutAsciiReal, value); }
 
 void CRweDrawing::WriteDxfPoint3(int base, double x, double y, double z) {
   CRweBitWriter& o = O();
@@ -300,15 +272,21 @@ int32_t CRweDimStyleTable::WriteDxf() { WriteDxfTable("DIMSTYLE"); return 0; }
 
 namespace {
 
-void RecordStart(const CRweObject* r, const char* type, const char* marker) {
+// A record's type, handle (a dimension style's is 105), owner, markers and
+// name.
+void RecordHead(const CRweObject* r, const char* type, const char* marker, int handleCode, const char* name) {
   CRweBitWriter& o = O();
   o.Text(0, type);
-  o.Handle(5, r->handle);
+  o.Handle(handleCode, r->handle);
   if (R2000()) o.Handle(330, r->owner);
   o.Literal(100, "AcDbSymbolTableRecord");
   o.Text(100, marker);
-  o.Text(2, r->name);
-  o.Int16(70, r->flags);
+  o.Text(2, name);
+}
+
+void RecordStart(const CRweObject* r, const char* type, const char* marker) {
+  RecordHead(r, type, marker, 5, r->name);
+  O().Int16(70, r->flags);
 }
 
 }  // namespace
@@ -316,60 +294,24 @@ void RecordStart(const CRweObject* r, const char* type, const char* marker) {
 int32_t CRweVportRecord::WriteDxf() {
   if (flags == 16) flags = 0;
   RecordStart(this, "VPORT", "AcDbViewportTableRecord");
-  CRweBitWriter& o = O();
-  D()->WriteDxfPoint2(10, lowerLeft.x, lowerLeft.y);
-  D()->WriteDxfPoint2(11, upperRight.x, upperRight.y);
-  D()->WriteDxfPoint2(12, center.x, center.y);
-  D()->WriteDxfPoint2(13, snapBase.x, snapBase.y);
-  D()->WriteDxfPoint2(14, snapSpacing.x, snapSpacing.y);
-  D()->WriteDxfPoint2(15, gridSpacing.x, gridSpacing.y);
-  D()->WriteDxfPoint3(16, direction.x, direction.y, direction.z);
-  D()->WriteDxfPoint3(17, target.x, target.y, target.z);
-  o.Real(40, height);
-  o.Real(41, aspect);
-  o.Real(42, lensLength);
-  o.Real(43, frontClip);
-  o.Real(44, backClip);
-  o.Real(50, RWE_RadToDeg(snapRotation));
-  o.Real(51, RWE_RadToDeg(twist));
-  o.Int16(71, int16_t(viewMode));
-  o.Int16(72, circleZoom);
-  o.Int16(73, fastZoom);
-  o.Int16(74, ucsIcon);
-  o.Int16(75, snapOn);
-  o.Int16(76, gridOn);
-  o.Int16(77, snapStyle);
-  o.Int16(78, snapIsopair);
-  if (R2000()) {
-    o.Int16(281, renderMode);
-    o.Int16(65, ucsPerViewport);
-    D()->WriteDxfPoint3(110, ucsOrigin.x, ucsOrigin.y, ucsOrigin.z);
-    D()->WriteDxfPoint3(111, ucsX.x, ucsX.y, ucsX.z);
-    D()->WriteDxfPoint3(112, ucsY.x, ucsY.y, ucsY.z);
-    o.Int16(79, orthoType);
-    o.Real(146, ucsElevation);
-  }
+  RWE_DxfWriteFields<rwe_dxf_records::kVport>(*this);
   RWE_DxfWriteEed(this);
   return 0;
 }
 
 int32_t CRweLtypeRecord::WriteDxf() {
+  using namespace rwe_dxf_records;
   RecordStart(this, "LTYPE", "AcDbLinetypeTableRecord");
   CRweBitWriter& o = O();
-  o.Text(3, description);
-  o.Int16(72, alignment);
+  RWE_DxfWriteFields<kLtype>(*this);
   o.Int16(73, dashCount);
-  o.Real(40, patternLength);
+  RWE_DxfWriteFields<kLtypeLength>(*this);
   for (int i = 0; i < dashCount && dashes; ++i) {
     const CRweDash& dd = dashes[i];
     o.Real(49, dd.length);
-    o.Int16(74, dd.complexType);
-    o.Int16(75, dd.shapeNumber);
+    RWE_DxfWriteFields<kDash>(dd);
     o.Handle(340, dashStyles ? dashStyles[i] : 0);
-    o.Real(46, dd.scale);
-    o.Real(50, RWE_RadToDeg(dd.rotation));
-    o.Real(44, dd.xOffset);
-    o.Real(45, dd.yOffset);
+    RWE_DxfWriteFields<kDashPlace>(dd);
   }
   RWE_DxfWriteEed(this);
   return 0;
@@ -377,46 +319,24 @@ int32_t CRweLtypeRecord::WriteDxf() {
 
 int32_t CRweLayerRecord::WriteDxf() {
   RecordStart(this, "LAYER", "AcDbLayerTableRecord");
-  CRweBitWriter& o = O();
-  o.Int16(62, color);
+  RWE_DxfWriteFields<rwe_dxf_records::kLayer>(*this);
   const char* lt = RWE_DxfOut().LtypeRecordName(ltype);
-  o.Text(6, lt ? lt : "");
-  if (R2000()) {
-    o.Int16(290, plot);
-    o.Int16(370, lineweight);
-    o.Handle(390, plotStyle);
-  }
+  O().Text(6, lt ? lt : "");
+  RWE_DxfWriteFields<rwe_dxf_records::kLayer2000>(*this);
   RWE_DxfWriteEed(this);
   return 0;
 }
 
 int32_t CRweStyleRecord::WriteDxf() {
   RecordStart(this, "STYLE", "AcDbTextStyleTableRecord");
-  CRweBitWriter& o = O();
-  o.Real(40, fixedHeight);
-  o.Real(41, widthFactor);
-  o.Real(50, RWE_RadToDeg(oblique));
-  o.Int16(71, generation);
-  o.Real(42, lastHeight);
-  o.Text(3, font);
-  o.Text(4, bigFont);
+  RWE_DxfWriteFields<rwe_dxf_records::kStyle>(*this);
   RWE_DxfWriteEed(this);
   return 0;
 }
 
 int32_t CRweViewRecord::WriteDxf() {
   RecordStart(this, "VIEW", "AcDbViewTableRecord");
-  CRweBitWriter& o = O();
-  o.Real(40, height);
-  D()->WriteDxfPoint2(10, center.x, center.y);
-  o.Real(41, width);
-  D()->WriteDxfPoint3(11, target.x, target.y, target.z);
-  D()->WriteDxfPoint3(12, direction.x, direction.y, direction.z);
-  o.Real(42, lensLength);
-  o.Real(43, frontClip);
-  o.Real(44, backClip);
-  o.Real(50, RWE_RadToDeg(twist));
-  o.Int16(71, int16_t(viewMode));
+  RWE_DxfWriteFields<rwe_dxf_records::kView>(*this);
   RWE_DxfWriteEed(this);
   return 0;
 }
@@ -430,9 +350,7 @@ int32_t CRweUcsRecord::WriteDxf() {
   o.Literal(100, "AcDbUCSTableRecord");
   o.Text(2, name);
   o.Int16(70, flags);
-  D()->WriteDxfPoint3(10, origin.x, origin.y, origin.z);
-  D()->WriteDxfPoint3(11, xAxis.x, xAxis.y, xAxis.z);
-  D()->WriteDxfPoint3(12, yAxis.x, yAxis.y, yAxis.z);
+  RWE_DxfWriteFields<rwe_dxf_records::kUcs>(*this);
   RWE_DxfWriteEed(this);
   return 0;
 }
@@ -447,38 +365,11 @@ int32_t CRweVxRecord::WriteDxf() { return 0; }
 
 int32_t CRweDimStyleRecord::WriteDxf() {
   CRweBitWriter& o = O();
-  o.Literal(0, "DIMSTYLE");
-  o.Handle(105, handle);
-  if (R2000()) o.Handle(330, owner);
-  o.Literal(100, "AcDbSymbolTableRecord");
-  o.Literal(100, "AcDbDimStyleTableRecord");
-  o.Text(2, name);
+  RecordHead(this, "DIMSTYLE", "AcDbDimStyleTableRecord", 105, name);
   o.Int16(70, flags);
-  o.Text(3, DIMPOST);
-  o.Text(4, DIMAPOST);
-  o.Text(5, DIMBLKSTR);
-  o.Text(6, DIMBLK1STR);
-  o.Text(7, DIMBLK2STR);
-  const double reals[] = {DIMSCALE, DIMASZ, DIMEXO, DIMDLI, DIMEXE, DIMRND, DIMDLE, DIMTP, DIMTM};
-  for (int i = 0; i < 9; ++i) o.Real(40 + i, reals[i]);
-  const double reals2[] = {DIMTXT, DIMCEN, DIMTSZ, DIMALTF, DIMLFAC, DIMTVP, DIMTFAC, DIMGAP};
-  for (int i = 0; i < 8; ++i) o.Real(140 + i, reals2[i]);
-  const int shorts[] = {DIMTOL, DIMLIM, DIMTIH, DIMTOH, DIMSE1, DIMSE2, DIMTAD, DIMZIN};
-  for (int i = 0; i < 8; ++i) o.Int16(71 + i, shorts[i]);
-  const int shorts2[] = {DIMALT, DIMALTD, DIMTOFL, DIMSAH, DIMTIX, DIMSOXD, DIMCLRD, DIMCLRE, DIMCLRT};
-  for (int i = 0; i < 9; ++i) o.Int16(170 + i, shorts2[i]);
-  const int shorts3[] = {DIMUNIT, DIMDEC, DIMTDEC, DIMALTU, DIMALTTD};
-  for (int i = 0; i < 5; ++i) o.Int16(270 + i, shorts3[i]);
-  CRweDrawing* d = RWE_CurrentDrawing();
-  o.Handle(340, DIMTXSTY ? DIMTXSTY : d->styles.GetRecordHandle(0));
-  if (DIMLDRBLK) o.Handle(341, DIMLDRBLK);
-  if (DIMBLK) o.Handle(342, DIMBLK);
-  if (DIMBLK1) o.Handle(343, DIMBLK1);
-  if (DIMBLK2) o.Handle(344, DIMBLK2);
-  o.Int16(275, DIMAUNIT);
-  const int bytes[] = {DIMSD1, DIMSD2, DIMTOLJ, DIMTZIN, DIMALTZ, DIMALTTZ};
-  for (int i = 0; i < 6; ++i) o.Int8(281 + i, bytes[i]);
-  o.Int8(288, DIMUPT);
+  RWE_DxfWriteFields<rwe_dxf_records::kDimStyle>(*this);
+  o.Handle(340, DIMTXSTY ? DIMTXSTY : RWE_CurrentDrawing()->styles.GetRecordHandle(0));
+  RWE_DxfWriteFields<rwe_dxf_records::kDimStyleTail>(*this);
   RWE_DxfWriteEed(this);
   return 0;
 }
@@ -506,12 +397,7 @@ const char* RWE_DxfBlockName(const CRweBlockRecord* r) {
 int32_t CRweBlockRecord::WriteDxf() {
   if (Skip(*this)) return 0;
   CRweBitWriter& o = O();
-  o.Literal(0, "BLOCK_RECORD");
-  o.Handle(5, handle);
-  if (R2000()) o.Handle(330, owner);
-  o.Literal(100, "AcDbSymbolTableRecord");
-  o.Literal(100, "AcDbBlockTableRecord");
-  o.Text(2, RWE_DxfBlockName(this));
+  RecordHead(this, "BLOCK_RECORD", "AcDbBlockTableRecord", 5, RWE_DxfBlockName(this));
   if (R2000()) {
     o.Handle(340, layout);
     for (int i = 0; i < previewCount && preview; ++i) PreviewChunk(preview[i]);
@@ -721,24 +607,11 @@ int32_t CRweLayout::WriteDxf() {
   o.Handle(5, handle);
   ReactorGroups(further, true);
   o.Handle(330, owner);
-  o.Literal(100, "AcDbPlotSettings");
-  o.Literal(100, "AcDbLayout");
-  o.Text(1, name);
-  o.Int16(70, layoutFlags);
-  o.Int16(71, tabOrder);
-  D()->WriteDxfPoint2(10, limMin.x, limMin.y);
-  D()->WriteDxfPoint2(11, limMax.x, limMax.y);
-  D()->WriteDxfPoint3(12, insBase.x, insBase.y, insBase.z);
-  D()->WriteDxfPoint3(14, extMin.x, extMin.y, extMin.z);
-  D()->WriteDxfPoint3(15, extMax.x, extMax.y, extMax.z);
-  o.Real(146, elevation);
-  D()->WriteDxfPoint3(13, ucsOrigin.x, ucsOrigin.y, ucsOrigin.z);
-  D()->WriteDxfPoint3(16, ucsX.x, ucsX.y, ucsX.z);
-  D()->WriteDxfPoint3(17, ucsY.x, ucsY.y, ucsY.z);
-  o.Int16(76, orthoType);
-  o.Handle(330, blockRecord);
+  RWE_DxfWriteFields<rwe_dxf_records::kLayoutOwn>(*this);
   return 0;
 }
+
+void rwe_dxf_records::WriteLayoutName(const CRweLayout& l) { O().Text(1, l.name); }
 
 namespace {
 // The groups a dictionary object begins with: its type, handle, reactor,

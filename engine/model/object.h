@@ -136,6 +136,7 @@ class CRweViewRecord : public CRweTableRecord {
   double frontClip = 0.0;
   double backClip = 0.0;
   int32_t viewMode = 0;  // low 8 bits used
+  int16_t renderMode = 0;
   // For viewport records (and views with a UCS).
   uint8_t viewFlags[3] = {0, 0, 0};  // the last: UCS follows
   CRweVector3 ucsOrigin;
@@ -163,7 +164,6 @@ class CRweVportRecord : public CRweViewRecord {
   double snapRotation = 0.0;
   CRweVector2 snapBase;
   CRweVector2 snapSpacing{1.0, 1.0};
-  int16_t renderMode = 0;
   uint8_t ucsPerViewport = 0;
 };
 

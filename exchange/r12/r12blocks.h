@@ -59,6 +59,13 @@ class CR12Block : public CR12Object {
   // record r when the record has no name), its entities, and an ENDBLK when
   // they end without one. 1, or 0 at the first failed group.
   int WriteDxf(CR12Drawing* d, CR12TableRecord* r);
+  // The block's DWG records at *position (advanced) through the drawing's
+  // DWG entity writer: its block-start record, its entities up to its
+  // ENDBLK, and an ENDBLK when they end without one. 1, or 0 when a record
+  // cannot be written. With a writer given, the start record takes
+  // recordName (the BLOCK table record's) when it has no name of its own.
+  int WriteDwg(int32_t* position);
+  int WriteDwg(class CR12DwgEntityWriter& writer, int32_t* position, const char* recordName);
 
  private:
   CR12Drawing* m_drawing;

@@ -230,7 +230,25 @@ class CR12Drawing : public CBaseDrawing {
   // and a section break (ENDSEC, then the next SECTION and its name, or
   // for the last the name alone, "EOF"): 1, or 0 when a group fails.
   int WriteDxfStart();
+  // The output file of a save (a DWG's or a DXF's) created at name and
+  // made the drawing file that the writers write to: 1; 0 with the error
+  // -400 while a drawing file is open already, -401 when the file cannot
+  // be created. CloseOutput closes and deletes it.
+  int CreateOutput(const char* name);
+  void CloseOutput();
+  // The form of DXF output (binary or ASCII), which the drawing is from
+  // then on: 1, or 0 (nothing set) when the drawing cannot be loaded.
+  int SetDxfOutputMode(int binary);
+  // The DXF output file created at name (mode 1 write, 3 read and write;
+  // files have no text mode here, so binary changes nothing): 1; 0 with
+  // the error -400 when an output file is open, -401 when it cannot be
+  // created.
+  int OpenDxfOutput(const char* name, int mode, int binary);
   int WriteSectionBreak(const char* name, int last);
+  // The DWG entity writer of the records being written (null otherwise):
+  // the entity objects' WriteDwg writes through it.
+  CR12DwgEntityWriter* DwgEntityWriter() const { return m_dwgWriter; }
+  void SetDwgEntityWriter(CR12DwgEntityWriter* writer) { m_dwgWriter = writer; }
   // While WriteDxf runs: the names its entities write, found once (the
   // writer's own memo; null otherwise).
   void* DxfWriteNames() const { return m_dxfWriteNames; }
@@ -262,9 +280,6 @@ class CR12Drawing : public CBaseDrawing {
   // Passes over a section's groups up to its ENDSEC.
   int SkipSection();
   int OpenFile(const char* name, UINT flags);
-  // The output file of a save at its temporary path; null, with the error
-  // set, when it cannot be made.
-  std::unique_ptr<CDrawingFile> CreateOutput(const std::string& tempPath);
   // After a save: the written file, opened again, is the drawing's input
   // from now on, of the given kind (blocks are read from it on request);
   // the trailer's locator block for DWG. False, with the error set, when it
@@ -313,6 +328,7 @@ class CR12Drawing : public CBaseDrawing {
   CR12EntityList* ListOfBlock(short block);
   int32_t m_fileKind = KDW_FILE_NONE;
   void* m_dxfWriteNames = nullptr;
+  CR12DwgEntityWriter* m_dwgWriter = nullptr;
   CBaseDrawing* m_referenced = nullptr;
   CString m_version;
 };

@@ -7,6 +7,7 @@
 #include "exchange/interface/drawingfile.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12eed.h"
+#include "exchange/r12/r12entityfields.h"
 #include "platform/base/bytes.h"
 
 namespace {
@@ -22,29 +23,29 @@ uint16_t Length(const unsigned char* h) { return uint16_t(h[2] | h[3] << 8); }
 uint16_t Options(const unsigned char* h) { return uint16_t(h[6] | h[7] << 8); }
 }  // namespace
 
-uint8_t CR12DwgData::Byte() {
-  const unsigned char* q = Take(1);
+uint8_t CR12Entity::ReadByte(CR12DwgData& d) {
+  const unsigned char* q = d.Take(1);
   return q ? q[0] : 0;
 }
-int16_t CR12DwgData::Short() {
-  const unsigned char* q = Take(2);
+int16_t CR12Entity::ReadShort(CR12DwgData& d) {
+  const unsigned char* q = d.Take(2);
   return q ? Le16(q) : 0;
 }
-int32_t CR12DwgData::Long() {
-  const unsigned char* q = Take(4);
+int32_t CR12Entity::ReadLong(CR12DwgData& d) {
+  const unsigned char* q = d.Take(4);
   return q ? int32_t(uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24) : 0;
 }
-double CR12DwgData::Double() {
-  const unsigned char* q = Take(8);
+double CR12Entity::ReadDouble(CR12DwgData& d) {
+  const unsigned char* q = d.Take(8);
   double v = 0;
   if (q) std::memcpy(&v, q, 8);
   return v;
 }
-double CR12DwgData::Angle() { return Double() * kDegrees; }
-char* CR12DwgData::Text() {
-  int16_t n = Short();
+double CR12DwgData::Angle() { return CR12Entity::ReadDouble(*this) * kDegrees; }
+char* CR12Entity::ReadText(CR12DwgData& d) {
+  int16_t n = ReadShort(d);
   if (n <= 0) return nullptr;
-  const unsigned char* q = Take(size_t(n));
+  const unsigned char* q = d.Take(size_t(n));
   if (!q) return nullptr;
   char* t = new char[size_t(n) + 1];
   std::memcpy(t, q, size_t(n));
@@ -52,9 +53,9 @@ char* CR12DwgData::Text() {
   return t;
 }
 void CR12DwgData::Point(double* xyz, int withZ) {
-  xyz[0] = Double();
-  xyz[1] = Double();
-  xyz[2] = withZ ? Double() : 0.0;
+  xyz[0] = CR12Entity::ReadDouble(*this);
+  xyz[1] = CR12Entity::ReadDouble(*this);
+  xyz[2] = withZ ? CR12Entity::ReadDouble(*this) : 0.0;
 }
 
 int32_t CR12Drawing::Locator(int word) const {
@@ -125,9 +126,9 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
   uint8_t extra = 0;
   unsigned char* eed = nullptr;
   int16_t eedSize = 0;
-  if (flags & 64) extra = d.Byte();
+  if (flags & 64) extra = ReadByte(d);
   if (extra & 2) {
-    int16_t n = d.Short();
+    int16_t n = ReadShort(d);
     const unsigned char* q = n > 0 ? d.Take(size_t(n)) : nullptr;
     if (n < 0 || (n > 0 && !q)) return false;
     if (q && (!Viewing() || type == CDB_VIEWPORT)) {
@@ -136,14 +137,14 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
       eedSize = n;
     }
   }
-  c.color = (flags & 1) ? int16_t(d.Byte()) : int16_t(-1);
-  c.ltype = (flags & 2) ? d.Short() : int16_t(-1);
+  c.color = (flags & 1) ? int16_t(ReadByte(d)) : int16_t(-1);
+  c.ltype = (flags & 2) ? ReadShort(d) : int16_t(-1);
   const bool flatTypes = type == CDB_LINE || type == CDB_POINT || type == CDB_3DLINE || type == CDB_3DFACE;
   *zPresent = flatTypes ? !(flags & 4) : 0;
-  if (!flatTypes && (flags & 4)) c.elevation = d.Double();
-  if (flags & 8) c.thickness = d.Double();
+  if (!flatTypes && (flags & 4)) c.elevation = ReadDouble(d);
+  if (flags & 8) c.thickness = ReadDouble(d);
   if (flags & 32) {
-    uint8_t n = d.Byte();
+    uint8_t n = ReadByte(d);
     const unsigned char* q = d.Take(n);
     if (q) {
       FreeHandle();
@@ -151,7 +152,7 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
     }
   }
   if (extra & 4) {
-    c.paperspace = d.Short();
+    c.paperspace = ReadShort(d);
     m_drawing->SetAnyPaperSpace(c.paperspace);
   }
   if (!d.ok) {
@@ -196,203 +197,57 @@ namespace {
 int32_t Off(CR12Drawing* d, int t) { return d->GetXrefOffsets() ? d->GetXrefOffsets()[t] : 0; }
 }  // namespace
 
-bool CR12EntLine::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
-  d.Point(m_rec->line.start, z);
-  d.Point(m_rec->line.end, z);
-  if (Options(h) & 1) d.Point(m_rec->common.extrusion, 1);
+// The kinds of a field list.
+bool CR12Entity::FieldsFromDwg(CR12DwgData& d, const unsigned char* head, int z) {
+  const KDW_R12EntityKind* kind = KDW_R12EntityFields(m_classType);
+  if (kind) KDW_R12EntityFromDwg(*kind, m_rec, d, head, z, Off(m_drawing, KDW_XT_STYLE), Off(m_drawing, KDW_XT_BLOCK));
   return true;
 }
-bool CR12EntPoint::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
-  d.Point(m_rec->point.point, z);
-  if (Options(h) & 1) d.Point(m_rec->common.extrusion, 1);
-  if (Options(h) & 16) m_rec->point.xaxis_angle = d.Angle();
-  return true;
-}
-bool CR12EntCircle::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->circle;
-  d.Point(e.center, 0);
-  e.center[2] = e.elevation;
-  e.radius = d.Double();
-  if (Options(h) & 1) d.Point(e.extrusion, 1);
-  return true;
-}
-bool CR12EntArc::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->arc;
-  d.Point(e.center, 0);
-  e.center[2] = e.elevation;
-  e.radius = d.Double();
-  e.start_angle = d.Angle();
-  e.end_angle = d.Angle();
-  if (Options(h) & 1) d.Point(e.extrusion, 1);
-  return true;
-}
-namespace {
-void Corners(CR12DwgData& d, CDB_TRACE_ENTITY_type& e, const unsigned char* h) {
-  for (double* c : {e.corner1, e.corner2, e.corner3, e.corner4}) d.Point(c, 0);
-  if (Options(h) & 1) d.Point(e.extrusion, 1);
-}
-}  // namespace
-bool CR12EntTrace::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  Corners(d, m_rec->trace, h);
-  return true;
-}
-bool CR12EntSolid::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  Corners(d, m_rec->solid, h);
-  return true;
-}
-bool CR12Ent3dface::DwgFields(CR12DwgData& d, const unsigned char* h, int z) {
-  auto& e = m_rec->face3d;
-  for (double* c : {e.corner1, e.corner2, e.corner3, e.corner4}) d.Point(c, z);
-  if (Options(h) & 1) e.invisible_edges = d.Byte();
-  return true;
-}
+bool CR12EntLine::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12EntPoint::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12EntCircle::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12EntArc::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12EntTrace::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12EntSolid::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12Ent3dface::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 bool CR12EntSeqend::DwgFields(CR12DwgData&, const unsigned char*, int) { return true; }
 bool CR12EntEndblk::DwgFields(CR12DwgData&, const unsigned char*, int) { return true; }
 
-bool CR12EntText::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->text;
-  const uint16_t o = Options(h);
-  d.Point(e.point, 0);
-  e.height = d.Double();
-  delete[] e.value;
-  e.value = d.Text();
-  if (o & 1) e.rotation = d.Angle();
-  if (o & 2) e.width_factor = d.Double();
-  if (o & 4) e.oblique = d.Angle();
-  if (o & 8) e.style = int16_t(d.Byte() + Off(m_drawing, KDW_XT_STYLE));
-  if (o & 16) e.generation = d.Byte();
-  if (o & 32) e.halign = int8_t(d.Byte());
-  if (o & 64) d.Point(e.align_point, 0);
-  if (o & 256) e.valign = int8_t(d.Byte());
-  if (o & 128) d.Point(e.extrusion, 1);
-  return true;
-}
+bool CR12EntText::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
-bool CR12EntShape::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->shape;
-  const uint16_t o = Options(h);
-  d.Point(e.point, 0);
-  e.size = d.Double();
-  e.shape_number = d.Byte();
-  if (o & 1) e.rotation = d.Angle();
-  if (o & 2) e.style = int16_t(d.Byte() + Off(m_drawing, KDW_XT_STYLE));
-  if (o & 4) e.width_factor = d.Double();
-  if (o & 8) e.oblique = d.Angle();
-  if (o & 16) d.Point(e.extrusion, 1);
-  return true;
-}
+bool CR12EntShape::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
-namespace {
-template <class E>
-void AttributeFields(CR12DwgData& d, E& e, char** prompt, uint16_t o, int32_t styleOffset) {
-  d.Point(e.point, 0);
-  e.height = d.Double();
-  delete[] e.value;
-  e.value = d.Text();
-  if (prompt) {
-    delete[] *prompt;
-    *prompt = d.Text();
-  }
-  delete[] e.tag;
-  e.tag = d.Text();
-  e.flags = d.Byte();
-  if (o & 1) e.field_length = d.Short();
-  if (o & 2) e.rotation = d.Angle();
-  if (o & 4) e.width_factor = d.Double();
-  if (o & 8) e.oblique = d.Angle();
-  if (o & 16) e.style = int16_t(d.Byte() + styleOffset);
-  if (o & 32) e.generation = d.Byte();
-  if (o & 64) e.halign = d.Byte();
-  if (o & 128) d.Point(e.align_point, 0);
-  if (o & 256) d.Point(e.extrusion, 1);
-  if (o & 512) e.valign = d.Byte();
-}
-}  // namespace
-bool CR12EntAttdef::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  AttributeFields(d, m_rec->attdef, &m_rec->attdef.prompt, Options(h), Off(m_drawing, KDW_XT_STYLE));
-  return true;
-}
-bool CR12EntAttrib::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  AttributeFields(d, m_rec->attrib, nullptr, Options(h), Off(m_drawing, KDW_XT_STYLE));
-  return true;
-}
+bool CR12EntAttdef::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
+bool CR12EntAttrib::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
-bool CR12EntInsert::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->insert;
-  const uint16_t o = Options(h);
-  e.attribs_follow = (h[1] & 128) ? 1 : 0;
-  e.block = int16_t(d.Short() + Off(m_drawing, KDW_XT_BLOCK));
-  d.Point(e.point, 0);
-  if (o & 1) e.xscale = d.Double();
-  if (o & 2) e.yscale = d.Double();
-  if (o & 4) e.rotation = d.Angle();
-  if (o & 8) e.zscale = d.Double();
-  if (o & 16) e.columns = d.Short();
-  if (o & 32) e.rows = d.Short();
-  if (o & 64) e.column_spacing = d.Double();
-  if (o & 128) e.row_spacing = d.Double();
-  if (o & 256) d.Point(e.extrusion, 1);
-  return true;
-}
+bool CR12EntInsert::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
-bool CR12EntPolyline::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->polyline;
-  const uint16_t o = Options(h);
-  e.vertices_follow = (h[1] & 128) ? 1 : 0;
-  e.point[2] = e.elevation;
-  if (o & 1) e.flags = d.Byte();
-  if (o & 2) e.start_width = d.Double();
-  if (o & 4) e.end_width = d.Double();
-  if (o & 8) d.Point(e.extrusion, 1);
-  if (o & 16) e.mcount = d.Short();
-  if (o & 32) e.ncount = d.Short();
-  if (o & 64) e.mdensity = d.Short();
-  if (o & 128) e.ndensity = d.Short();
-  if (o & 256) e.curve_type = d.Byte();
-  return true;
-}
+bool CR12EntPolyline::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
-bool CR12EntVertex::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
-  auto& e = m_rec->vertex;
-  const uint16_t o = Options(h);
-  if (h[7] == 0) {
-    d.Point(e.point, 0);
-    e.point[2] = e.elevation;
-  }
-  if (o & 1) e.start_width = d.Double();
-  if (o & 2) e.end_width = d.Double();
-  if (o & 4) e.bulge = d.Double();
-  if (o & 8) e.flags = d.Byte();
-  if (o & 16) e.tangent = d.Angle();
-  if (o & 32) e.face1 = d.Short();
-  if (o & 64) e.face2 = d.Short();
-  if (o & 128) e.face3 = d.Short();
-  if (o & 256) e.face4 = d.Short();
-  return true;
-}
+bool CR12EntVertex::DwgFields(CR12DwgData& d, const unsigned char* h, int z) { return FieldsFromDwg(d, h, z); }
 
 bool CR12EntDimension::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
   auto& e = m_rec->dimension;
   const uint16_t o = Options(h);
-  e.block = int16_t(d.Short() + Off(m_drawing, KDW_XT_BLOCK));
+  e.block = int16_t(ReadShort(d) + Off(m_drawing, KDW_XT_BLOCK));
   d.Point(e.def_point, 1);
   d.Point(e.text_point, 0);
   if (o & 1) d.Point(e.clone_point, 0);
-  if (o & 2) e.dimtype = d.Byte();
+  if (o & 2) e.dimtype = ReadByte(d);
   if (o & 4) {
     delete[] e.text;
-    e.text = d.Text();
+    e.text = ReadText(d);
   }
   if (o & 8) d.Point(e.def_point2, 1);
   if (o & 16) d.Point(e.def_point3, 1);
   if (o & 32) d.Point(e.def_point4, 1);
   if (o & 64) d.Point(e.def_point5, 0);  // the arc's point: x and y, in the dimension's plane
-  if (o & 128) e.leader_length = d.Double();
+  if (o & 128) e.leader_length = ReadDouble(d);
   if (o & 256) e.angle = d.Angle();
   if (o & 1024) e.text_rotation = d.Angle();
   if (o & 8192) e.horizontal_dir = d.Angle();
   if (o & 16384) d.Point(e.extrusion, 1);
-  if (o & 32768) e.dimstyle = int16_t(d.Short() + Off(m_drawing, KDW_XT_DIMSTYLE));
+  if (o & 32768) e.dimstyle = int16_t(ReadShort(d) + Off(m_drawing, KDW_XT_DIMSTYLE));
   return true;
 }
 
@@ -400,9 +255,9 @@ bool CR12EntViewport::DwgFields(CR12DwgData& d, const unsigned char*, int) {
   auto& e = m_rec->viewport;
   e.vport.status = 0;
   d.Point(e.center, 1);
-  e.width = d.Double();
-  e.height = d.Double();
-  e.vport.id = d.Short();
+  e.width = ReadDouble(d);
+  e.height = ReadDouble(d);
+  e.vport.id = ReadShort(d);
   if (d.ok) UnpackSettings();
   return true;
 }
@@ -413,7 +268,7 @@ bool CR12EntBlock::DwgFields(CR12DwgData& d, const unsigned char* h, int) {
   d.Point(e.base_point, 0);
   auto text = [&](char*& t, bool present) {
     delete[] t;
-    t = present ? d.Text() : nullptr;
+    t = present ? ReadText(d) : nullptr;
     if (!t) {
       t = new char[1];
       t[0] = 0;
@@ -457,15 +312,7 @@ int CR12EntityList::ReadDwgEntities() {
       delete e;
       return -1;
     }
-    if (!viewing) {
-      Add(e);
-    } else {
-      CDB_ENTITY* rec = e->Disown();
-      if (m_drawing->GetXrefFlag()) m_drawing->PassToBlockCall(rec);
-      else m_drawing->PassToEntityCall(rec);
-      if (viewport) m_drawing->Viewports().Unlink(viewport);
-      delete e;
-    }
+    TakeRead(e, viewport, viewing);
     if (status == -2) return 1;
     if (status == 0) return -1;  // the record after it cannot be read
     type = static_cast<unsigned char>(next);

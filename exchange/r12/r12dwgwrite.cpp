@@ -6,6 +6,7 @@
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
 #include "exchange/r12/r12entities.h"
+#include "exchange/r12/r12entityfields.h"
 #include "exchange/r12/r12entitylist.h"
 #include "exchange/r12/r12stream.h"
 #include "exchange/r12/r12tables.h"
@@ -133,133 +134,11 @@ void KDW_R12AddDwgSize(const CDB_ENTITY& e, int16_t* size, unsigned char* head) 
     AddOption(head, bit);
     s = int16_t(s + bytes);
   };
+  if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(e.common.type)) {
+    KDW_R12EntityDwgSize(*kind, e, size, head);
+    return;
+  }
   switch (e.common.type) {
-    case CDB_LINE:
-      if (e.line.start[2] == 0.0 && e.line.end[2] == 0.0) {
-        head[1] |= 0x04;
-        s = 32;
-      } else {
-        s = 48;
-      }
-      break;
-    case CDB_POINT:
-      if (e.point.point[2] == 0.0) {
-        head[1] |= 0x04;
-        s = 16;
-      } else {
-        s = 24;
-      }
-      // The x-axis angle follows the extrusion, in radians.
-      opt(e.point.xaxis_angle != 0.0, 0x0010, 8);
-      break;
-    case CDB_CIRCLE: s = 24; break;
-    case CDB_ARC: s = 40; break;
-    case CDB_SOLID:
-    case CDB_TRACE: s = 64; break;
-    case CDB_3DFACE: {
-      const auto& f = e.face3d;
-      opt(f.invisible_edges != 0, 0x0001, 2);
-      if (f.corner1[2] == 0.0 && f.corner2[2] == 0.0 && f.corner3[2] == 0.0 && f.corner4[2] == 0.0) {
-        head[1] |= 0x04;
-        s = int16_t(s + 64);
-      } else {
-        s = int16_t(s + 96);
-      }
-      break;
-    }
-    case CDB_SHAPE: {
-      const auto& h = e.shape;
-      s = 25;
-      opt(h.rotation != 0.0, 0x0001, 8);
-      opt(h.style != 0, 0x0002, 1);
-      opt(h.width_factor != 1.0, 0x0004, 8);
-      opt(h.oblique != 0.0, 0x0008, 8);
-      break;
-    }
-    case CDB_TEXT: {
-      const auto& t = e.text;
-      s = int16_t(16 + 8 + TextSize(t.value));
-      opt(t.rotation != 0.0, 0x0001, 8);
-      opt(t.width_factor != 1.0, 0x0002, 8);
-      opt(t.oblique != 0.0, 0x0004, 8);
-      opt(t.style != 0, 0x0008, 1);
-      opt(t.generation != 0, 0x0010, 1);
-      opt(t.halign != 0, 0x0020, 1);
-      opt(AnyNonZero(t.align_point, 3), 0x0040, 16);
-      opt(t.valign != 0, 0x0100, 1);
-      break;
-    }
-    case CDB_ATTDEF: {
-      const auto& a = e.attdef;
-      s = int16_t(16 + 8 + TextSize(a.value) + TextSize(a.prompt) + TextSize(a.tag) + 1);
-      opt(a.field_length != 0, 0x0001, 2);
-      opt(a.rotation != 0.0, 0x0002, 8);
-      opt(a.width_factor != 1.0, 0x0004, 8);
-      opt(a.oblique != 0.0, 0x0008, 8);
-      opt(a.style != 0, 0x0010, 1);
-      opt(a.generation != 0, 0x0020, 1);
-      opt(a.halign != 0, 0x0040, 1);
-      opt(a.align_point[0] != 0.0 || a.align_point[1] != 0.0, 0x0080, 16);
-      opt(a.valign != 0, 0x0200, 1);
-      break;
-    }
-    case CDB_ATTRIB: {
-      const auto& a = e.attrib;
-      s = int16_t(16 + 8 + TextSize(a.value) + TextSize(a.tag) + 1);
-      opt(a.field_length > 0, 0x0001, 2);
-      opt(a.rotation != 0.0, 0x0002, 8);
-      opt(a.width_factor != 1.0, 0x0004, 8);
-      opt(a.oblique != 0.0, 0x0008, 8);
-      opt(a.style != 0, 0x0010, 1);
-      opt(a.generation != 0, 0x0020, 1);
-      opt(a.halign != 0, 0x0040, 1);
-      opt(a.valign != 0, 0x0200, 1);
-      // Counted as three doubles, written as two.
-      opt(AnyNonZero(a.align_point, 3), 0x0080, 24);
-      break;
-    }
-    case CDB_INSERT: {
-      const auto& i = e.insert;
-      if (i.attribs_follow) head[1] |= 0x80;
-      s = 18;
-      opt(i.xscale != 1.0, 0x0001, 8);
-      opt(i.yscale != 1.0, 0x0002, 8);
-      opt(i.rotation != 0.0, 0x0004, 8);
-      opt(i.zscale != 1.0, 0x0008, 8);
-      opt(i.columns != 1, 0x0010, 2);
-      opt(i.rows != 1, 0x0020, 2);
-      opt(i.column_spacing != 0.0, 0x0040, 8);
-      opt(i.row_spacing != 0.0, 0x0080, 8);
-      break;
-    }
-    case CDB_POLYLINE: {
-      const auto& p = e.polyline;
-      if (p.vertices_follow) head[1] |= 0x80;
-      opt(p.flags != 0, 0x0001, 1);
-      opt(p.start_width != 0.0, 0x0002, 8);
-      opt(p.end_width != 0.0, 0x0004, 8);
-      opt(p.mcount != 0, 0x0010, 2);
-      opt(p.ncount != 0, 0x0020, 2);
-      opt(p.mdensity != 0, 0x0040, 8);
-      opt(p.ndensity != 0, 0x0080, 8);
-      opt(p.curve_type != 0, 0x0100, 2);
-      break;
-    }
-    case CDB_VERTEX: {
-      const auto& v = e.vertex;
-      s = 16;
-      opt(v.start_width != -1.0, 0x0001, 8);
-      opt(v.end_width != -1.0, 0x0002, 8);
-      opt(v.bulge != 0.0, 0x0004, 8);
-      opt(v.flags != 0, 0x0008, 1);
-      opt(v.tangent != 0.0, 0x0010, 8);
-      opt(v.face1 != 0, 0x0020, 2);
-      opt(v.face2 != 0, 0x0040, 2);
-      opt(v.face3 != 0, 0x0080, 2);
-      opt(v.face4 != 0, 0x0100, 2);
-      if (v.face1 || v.face2 || v.face3 || v.face4) AddOption(head, 0x4000);
-      break;
-    }
     case CDB_SEQEND: s = 4; break;
     case CDB_ENDBLK: s = 0; break;
     case CDB_DIMENSION: {
@@ -405,12 +284,45 @@ void CR12Entity::SetRecord(CDB_ENTITY* object, const CDB_ENTITY* caller, char* h
   }
 }
 
+void CR12Entity::BuildDwgExtra(const CDB_ENTITY& e, const unsigned char* head, KDW_ByteRun& out) {
+  out.clear();
+  if (!(head[1] & 0x40)) return;
+  int16_t eedLength = 0;
+  const int eed = CR12Entity::GetEed(e, &eedLength);
+  PutB(out, (eed ? 0x02 : 0) | (CR12Entity::HasPaperSpace(e) ? 0x04 : 0));
+  if (eed) {
+    PutS(out, eedLength);
+    out.Append(e.common.eed, size_t(eedLength));
+  }
+}
+
+void CR12Entity::BuildDwgCommon(const CDB_ENTITY& e, const unsigned char* head, const KDW_ByteRun& extra,
+                                const KDW_ByteRun& handle, int* noZ, KDW_ByteRun& b) {
+  const CDB_COMMON_ENTITY_type& c = e.common;
+  b.assign(head, head + 8);
+  b.Append(extra.data(), extra.size());
+  if (head[1] & 0x01) PutB(b, c.color);
+  if (head[1] & 0x02) PutS(b, c.ltype == -2 ? int16_t(32766) : c.ltype);
+  if ((head[1] & 0x04) && !ZInBody(c.type)) PutD(b, c.elevation);
+  if (head[1] & 0x08) PutD(b, c.thickness);
+  if (head[1] & 0x20) {
+    PutB(b, int(handle.size()));
+    b.Append(handle.data(), handle.size());
+  }
+  if (CR12Entity::HasPaperSpace(e)) PutS(b, c.paperspace);
+  if (noZ) *noZ = ZInBody(c.type) && (head[1] & 0x04) ? 1 : 0;
+}
+
+int CR12Entity::AppendExtrusion(const CDB_ENTITY& e, KDW_ByteRun& b) {
+  PutXYZ(b, e.common.extrusion);
+  return 1;
+}
+
 // ---------------------------------------------------------------- the writer
 
-void CR12DwgEntityWriter::ViewportExtra(const CDB_ENTITY& e) {
+void CR12EntViewport::BuildDwgExtra(const CDB_ENTITY& e, KDW_ByteRun& x) {
   const auto& v = e.viewport;
   const auto& p = v.vport;
-  KDW_ByteRun& x = m_extra;
   x.clear();
   PutB(x, 0x02 | (CR12Entity::HasPaperSpace(e) ? 0x04 : 0));
   PutS(x, 0);  // the length of the items, set below
@@ -480,145 +392,13 @@ void CR12DwgEntityWriter::Body(const CDB_ENTITY& e, const unsigned char* head, i
   const uint16_t o = Options(head);
   const bool ext = (o & KDW_R12ExtrusionBit(e.common.type)) != 0;
   auto extrusion = [&]() {
-    if (ext) PutXYZ(b, e.common.extrusion);
+    if (ext) CR12Entity::AppendExtrusion(e, b);
   };
-  auto point = [&](const double* p) {
-    PutXY(b, p);
-    if (!noZ) PutD(b, p[2]);
-  };
+  if (const KDW_R12EntityKind* kind = KDW_R12EntityFields(e.common.type)) {
+    KDW_R12EntityToDwg(*kind, e, head, noZ, b);
+    return;
+  }
   switch (e.common.type) {
-    case CDB_LINE:
-      point(e.line.start);
-      point(e.line.end);
-      extrusion();
-      break;
-    case CDB_POINT:
-      point(e.point.point);
-      extrusion();
-      if (o & 0x0010) PutD(b, Rad(e.point.xaxis_angle));
-      break;
-    case CDB_CIRCLE:
-      PutXY(b, e.circle.center);
-      PutD(b, e.circle.radius);
-      extrusion();
-      break;
-    case CDB_ARC:
-      PutXY(b, e.arc.center);
-      PutD(b, e.arc.radius);
-      PutD(b, Rad(e.arc.start_angle));
-      PutD(b, Rad(e.arc.end_angle));
-      extrusion();
-      break;
-    case CDB_SOLID:
-    case CDB_TRACE:
-      PutXY(b, e.trace.corner1);
-      PutXY(b, e.trace.corner2);
-      PutXY(b, e.trace.corner3);
-      PutXY(b, e.trace.corner4);
-      extrusion();
-      break;
-    case CDB_3DFACE:
-      point(e.face3d.corner1);
-      point(e.face3d.corner2);
-      point(e.face3d.corner3);
-      point(e.face3d.corner4);
-      if (o & 0x0001) PutS(b, e.face3d.invisible_edges);
-      break;
-    case CDB_SHAPE: {
-      const auto& h = e.shape;
-      PutXY(b, h.point);
-      PutD(b, h.size);
-      PutB(b, h.shape_number);
-      if (o & 0x0001) PutD(b, Rad(h.rotation));
-      if (o & 0x0002) PutB(b, h.style);
-      if (o & 0x0004) PutD(b, h.width_factor);
-      if (o & 0x0008) PutD(b, Rad(h.oblique));
-      extrusion();
-      break;
-    }
-    case CDB_TEXT: {
-      const auto& t = e.text;
-      PutXY(b, t.point);
-      PutD(b, t.height);
-      PutText(b, t.value);
-      if (o & 0x0001) PutD(b, Rad(t.rotation));
-      if (o & 0x0002) PutD(b, t.width_factor);
-      if (o & 0x0004) PutD(b, Rad(t.oblique));
-      if (o & 0x0008) PutB(b, t.style);
-      if (o & 0x0010) PutB(b, t.generation);
-      if (o & 0x0020) PutB(b, t.halign);
-      if (o & 0x0040) PutXY(b, t.align_point);
-      if (o & 0x0100) PutB(b, t.valign);
-      extrusion();
-      break;
-    }
-    case CDB_ATTDEF:
-    case CDB_ATTRIB: {
-      const bool def = e.common.type == CDB_ATTDEF;
-      const auto& a = e.attdef;
-      const auto& r = e.attrib;
-      PutXY(b, def ? a.point : r.point);
-      PutD(b, def ? a.height : r.height);
-      PutText(b, def ? a.value : r.value);
-      if (def) PutText(b, a.prompt);
-      PutText(b, def ? a.tag : r.tag);
-      PutB(b, def ? a.flags : r.flags);
-      if (o & 0x0001) PutS(b, def ? a.field_length : r.field_length);
-      if (o & 0x0002) PutD(b, Rad(def ? a.rotation : r.rotation));
-      if (o & 0x0004) PutD(b, def ? a.width_factor : r.width_factor);
-      if (o & 0x0008) PutD(b, Rad(def ? a.oblique : r.oblique));
-      if (o & 0x0010) PutB(b, def ? a.style : r.style);
-      if (o & 0x0020) PutB(b, def ? a.generation : r.generation);
-      if (o & 0x0040) PutB(b, def ? a.halign : r.halign);
-      if (o & 0x0080) PutXY(b, def ? a.align_point : r.align_point);
-      extrusion();
-      if (o & 0x0200) PutB(b, def ? a.valign : r.valign);
-      break;
-    }
-    case CDB_INSERT: {
-      const auto& i = e.insert;
-      PutS(b, i.block);
-      PutXY(b, i.point);
-      if (o & 0x0001) PutD(b, i.xscale);
-      if (o & 0x0002) PutD(b, i.yscale);
-      if (o & 0x0004) PutD(b, Rad(i.rotation));
-      if (o & 0x0008) PutD(b, i.zscale);
-      if (o & 0x0010) PutS(b, i.columns);
-      if (o & 0x0020) PutS(b, i.rows);
-      if (o & 0x0040) PutD(b, i.column_spacing);
-      if (o & 0x0080) PutD(b, i.row_spacing);
-      extrusion();
-      break;
-    }
-    case CDB_POLYLINE: {
-      const auto& p = e.polyline;
-      if (o & 0x0001) PutB(b, p.flags);
-      if (o & 0x0002) PutD(b, p.start_width);
-      if (o & 0x0004) PutD(b, p.end_width);
-      extrusion();
-      if (o & 0x0010) PutS(b, p.mcount);
-      if (o & 0x0020) PutS(b, p.ncount);
-      if (o & 0x0040) PutS(b, p.mdensity);
-      if (o & 0x0080) PutS(b, p.ndensity);
-      if (o & 0x0100) PutS(b, p.curve_type);
-      break;
-    }
-    case CDB_VERTEX: {
-      const auto& v = e.vertex;
-      if (head[7] == 0) PutXY(b, v.point);
-      if (o & 0x0001) PutD(b, v.start_width);
-      if (o & 0x0002) PutD(b, v.end_width);
-      if (o & 0x0004) PutD(b, v.bulge);
-      if (o & 0x0008) PutB(b, v.flags);
-      if (o & 0x0010) PutD(b, Rad(v.tangent));
-      if (o & 0x4000) {
-        if (o & 0x0020) PutS(b, v.face1);
-        if (o & 0x0040) PutS(b, v.face2);
-        if (o & 0x0080) PutS(b, v.face3);
-        if (o & 0x0100) PutS(b, v.face4);
-      }
-      break;
-    }
     case CDB_SEQEND: PutL(b, m_ownerAddress); break;
     case CDB_ENDBLK: break;
     case CDB_DIMENSION: {
@@ -690,37 +470,17 @@ int CR12DwgEntityWriter::EncodeRecord(const CDB_ENTITY& e) {
   const uint16_t extBit = KDW_R12ExtrusionBit(c.type);
   if (extBit && KDW_R12HasExtrusion(e)) AddOption(head, extBit);
 
-  // The extra block.
-  m_extra.clear();
   // A viewport's settings are written from its fields where its data held
   // them whole; any other data goes as it stands.
-  if (c.type == CDB_VIEWPORT && KDW_R12ViewportWritesSettings(e)) {
-    ViewportExtra(e);
-  } else if (head[1] & 0x40) {
-    int16_t eedLength = 0;
-    const int eed = CR12Entity::GetEed(e, &eedLength);
-    PutB(m_extra, (eed ? 0x02 : 0) | (CR12Entity::HasPaperSpace(e) ? 0x04 : 0));
-    if (eed) {
-      PutS(m_extra, eedLength);
-      m_extra.Append(c.eed, size_t(eedLength));
-    }
-  }
-
-  KDW_ByteRun& b = m_buf;
-  b.assign(head, head + 8);
-  b.Append(m_extra.data(), m_extra.size());
-  if (head[1] & 0x01) PutB(b, c.color);
-  if (head[1] & 0x02) PutS(b, c.ltype == -2 ? int16_t(32766) : c.ltype);
-  if ((head[1] & 0x04) && !ZInBody(c.type)) PutD(b, c.elevation);
-  if (head[1] & 0x08) PutD(b, c.thickness);
-  if (head[1] & 0x20) {
-    PutB(b, int(handle.size()));
-    b.Append(handle.data(), handle.size());
-  }
-  if (CR12Entity::HasPaperSpace(e)) PutS(b, c.paperspace);
-  const int noZ = ZInBody(c.type) && (head[1] & 0x04) ? 1 : 0;
+  if (c.type == CDB_VIEWPORT && KDW_R12ViewportWritesSettings(e))
+    CR12EntViewport::BuildDwgExtra(e, m_extra);
+  else
+    CR12Entity::BuildDwgExtra(e, head, m_extra);
+  int noZ = 0;
+  CR12Entity::BuildDwgCommon(e, head, m_extra, handle, &noZ, m_buf);
   Body(e, head, noZ);
 
+  KDW_ByteRun& b = m_buf;
   const size_t length = b.size() + 2;
   b[2] = uint8_t(length);
   b[3] = uint8_t(length >> 8);
@@ -974,34 +734,39 @@ __attribute__((always_inline)) inline int CR12DwgEntityWriter::Simple(const CDB_
 
 int CR12DwgEntityWriter::WriteSimple(const CDB_ENTITY& e) { return m_crcBehind ? Simple<true>(e) : Simple<false>(e); }
 
-int CR12EntityRun::WriteAll(const CR12EntityList& list, int32_t* position, CR12Table* viewports) {
-  return m_writer.m_crcBehind ? WriteAllWith<true>(list, position, viewports)
-                              : WriteAllWith<false>(list, position, viewports);
+int CR12EntityList::WriteDwgAll(int32_t& position, CR12Table* viewports) {
+  CR12DwgEntityWriter* w = m_drawing ? m_drawing->DwgEntityWriter() : nullptr;
+  if (!w) return 0;
+  return w->m_crcBehind ? WriteDwgAllWith<true>(*w, position, viewports)
+                        : WriteDwgAllWith<false>(*w, position, viewports);
 }
 
 template <bool behind>
-int CR12EntityRun::WriteAllWith(const CR12EntityList& list, int32_t* position, CR12Table* viewports) {
-  CR12DwgEntityWriter& w = m_writer;
-  int32_t at = *position;
-  int32_t owner = m_owner;
+int CR12EntityList::WriteDwgAllWith(CR12DwgEntityWriter& w, int32_t& position, CR12Table* viewports) {
+  int32_t at = position;
+  // The INSERT or POLYLINE whose run of ATTRIB or VERTEX records goes on
+  // (0: none): its SEQEND carries its address.
+  int32_t owner = 0;
   int ok = 1;
-  for (int32_t k = 0, n = list.Count(); k < n; ++k) {
-    CR12Entity* e = static_cast<CR12Entity*>(list.ObjectAt(k));
+  for (int32_t k = 0, n = Count(); k < n; ++k) {
+    CR12Entity* e = static_cast<CR12Entity*>(ObjectAt(k));
     if (!e) {
       ok = 0;
       break;
     }
-    list.PrefetchAhead(k, n);
+    PrefetchAhead(k, n);
     const CDB_ENTITY& r = *e->RecordToWrite();
     const int16_t type = r.common.type;
     if (type == CDB_VIEWPORT) KDW_R12AddViewportHeader(viewports, at, r.viewport.vport.status, r.viewport.vport.id);
-    // Write's run of owner addresses.
-    if (type == CDB_SEQEND) w.m_ownerAddress = owner;
+    // Each entity's WriteDwg, with the plain records built inline.
+    if (type == CDB_SEQEND) {
+      if (e->ClassType() == CDB_SEQEND) static_cast<CR12EntSeqend*>(e)->SetOwnerAddress(owner);
+      w.m_ownerAddress = owner;
+    }
     if (type == CDB_INSERT || type == CDB_POLYLINE)
       e->m_dwgPosition = owner = at;
     else if (type != CDB_ATTRIB && type != CDB_VERTEX)
       owner = 0;
-    // WriteDwg, with the plain records built inline.
     if (type == CDB_ENDBLK && w.m_inEntities) continue;
     const int simple = w.m_file ? w.Simple<behind>(r) : 0;
     if (simple > 0) {
@@ -1012,8 +777,7 @@ int CR12EntityRun::WriteAllWith(const CR12EntityList& list, int32_t* position, C
       break;
     }
   }
-  *position = at;
-  m_owner = owner;
+  position = at;
   return ok;
 }
 

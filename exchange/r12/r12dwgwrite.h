@@ -137,7 +137,7 @@ class CR12DwgEntityWriter {
 
  private:
   // Its walk of a whole list builds the plain records inline.
-  friend class CR12EntityRun;
+  friend class CR12EntityList;
   int EncodeRecord(const CDB_ENTITY& e);
   // WriteDwg of a record WriteSimple does not take.
   int WriteEncoded(const CDB_ENTITY& e, int32_t* position);
@@ -149,7 +149,6 @@ class CR12DwgEntityWriter {
   template <bool behind>
   inline int Simple(const CDB_ENTITY& e);
   void Body(const CDB_ENTITY& e, const unsigned char* head, int noZ);
-  void ViewportExtra(const CDB_ENTITY& e);
   // The CRC of the record WriteSimple left in the write buffer, filled
   // when the file asks (before its next write or flush): read right after
   // the record's many small stores, its blocks would wait for them.

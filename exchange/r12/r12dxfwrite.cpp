@@ -16,6 +16,7 @@
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12dwgwrite.h"
 #include "exchange/r12/r12dxfwrite.h"
+#include "exchange/r12/r12entityfields.h"
 #include "exchange/r12/r12eed.h"
 #include "exchange/r12/r12tables.h"
 #include "platform/base/sjis.h"
@@ -168,6 +169,25 @@ KDW_DXF_INLINE void Common(Groups<kBinary>& g, CR12Drawing* d, const CDB_COMMON_
   if (c.extrusion[0] != 0.0 || c.extrusion[1] != 0.0 || c.extrusion[2] != 1.0) g.Point(210, c.extrusion);
 }
 
+// Planar types carry their elevation as their points' z (and write no
+// group 38).
+bool Planar(int type) {
+  switch (type) {
+    case CDB_CIRCLE:
+    case CDB_ARC:
+    case CDB_TRACE:
+    case CDB_SOLID:
+    case CDB_TEXT:
+    case CDB_SHAPE:
+    case CDB_INSERT:
+    case CDB_ATTDEF:
+    case CDB_ATTRIB:
+    case CDB_VERTEX:
+    case CDB_BLOCK: return true;
+    default: return false;
+  }
+}
+
 // Hexadecimal text of a chunk's bytes, two upper-case digits a byte.
 std::string Hex(const unsigned char* p, int n) {
   static const char kDigits[] = "0123456789ABCDEF";
@@ -254,6 +274,56 @@ int CR12Eed::WriteDxf(int16_t skipApp) {
 }
 
 namespace {
+// The groups of a kind described by its field list (a constant: the loop
+// comes out as the kind's own straight run of groups).
+template <bool kBinary, const KDW_R12EntityKind& kind>
+KDW_DXF_INLINE void WriteFields(Groups<kBinary>& g, CR12Drawing* d, const CDB_ENTITY& e, int nextType = 0) {
+#pragma GCC unroll 24
+  for (size_t i = 0; i < kind.count; ++i) {
+    const KDW_R12EntityField& f = kind.fields[kind.dxfOrder[i]];
+    const char* at = reinterpret_cast<const char*>(&e) + f.member;
+    switch (f.form) {
+      case E_XY:
+      case E_XYZ:
+      case E_ORIGIN:
+        if (KDW_R12EntityFieldWritten(f, e)) g.Point(f.code, reinterpret_cast<const double*>(at));
+        break;
+      case E_REAL:
+      case E_ANGLE:
+        if (KDW_R12EntityFieldWritten(f, e)) g.Real(f.code, *reinterpret_cast<const double*>(at));
+        break;
+      case E_SHORT:
+      case E_BYTE:
+      case E_HEADFLAG:
+        if (KDW_R12EntityFieldWritten(f, e, nextType)) g.Short(f.code, *reinterpret_cast<const int16_t*>(at));
+        break;
+      case E_BLOCK: {
+        const char* name = NameAt(d, KDW_R12_BLOCK, *reinterpret_cast<const int16_t*>(at));
+        g.Name(f.code, name ? name : "");
+        break;
+      }
+      case E_SHAPE: {
+        // The shape's name from its font, through the drawing's handle.
+        char shape[512] = {};
+        if (d->GetHandle() >= 0) CDBGetShapeNameFromEntity(d->GetHandle(), const_cast<CDB_ENTITY*>(&e), shape);
+        g.Text(f.code, shape);
+        break;
+      }
+      case E_SBYTE:
+        if (KDW_R12EntityFieldWritten(f, e)) g.Short(f.code, *reinterpret_cast<const int8_t*>(at));
+        break;
+      case E_TEXT: g.Text(f.code, *reinterpret_cast<const char* const*>(at)); break;
+      case E_STYLE:
+        // The style's name, when the index names a record.
+        if (KDW_R12EntityFieldWritten(f, e)) {
+          if (const char* name = NameAt(d, KDW_R12_STYLE, *reinterpret_cast<const int16_t*>(at))) g.Name(f.code, name);
+        }
+        break;
+      case E_EXTRUSION: break;  // group 210, one of the common groups
+    }
+  }
+}
+
 // The entity's groups through g, which holds the write buffer's room from
 // entity to entity.
 template <bool kBinary>
@@ -287,14 +357,7 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
   }
   if (!name) return 1;  // no R12 entity of that type
 
-  // Planar types carry their elevation as their points' z (and write no
-  // group 38).
-  bool lifted = true;
-  switch (type) {
-    case CDB_CIRCLE: case CDB_ARC: case CDB_TRACE: case CDB_SOLID: case CDB_TEXT: case CDB_SHAPE: case CDB_INSERT:
-    case CDB_ATTDEF: case CDB_ATTRIB: case CDB_VERTEX: case CDB_BLOCK: break;
-    default: lifted = false; break;
-  }
+  const bool lifted = Planar(type);
   const CDB_ENTITY& w = *rec;
 
   g.Unlift();
@@ -303,112 +366,21 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
   // Every point of a planar type's own groups is one of its plane's.
   if (lifted) g.LiftTo(rec->common.elevation);
   switch (type) {
-    case CDB_LINE: case CDB_3DLINE: g.Point(10, w.line.start).Point(11, w.line.end); break;
-    case CDB_POINT:
-      g.Point(10, w.point.point);
-      if (w.point.xaxis_angle != 0.0) g.Real(50, w.point.xaxis_angle);
-      break;
-    case CDB_CIRCLE: g.Point(10, w.circle.center).Real(40, w.circle.radius); break;
-    case CDB_ARC:
-      g.Point(10, w.arc.center).Real(40, w.arc.radius).Real(50, w.arc.start_angle).Real(51, w.arc.end_angle);
-      break;
-    case CDB_TRACE: case CDB_SOLID:
-      g.Point(10, w.trace.corner1).Point(11, w.trace.corner2).Point(12, w.trace.corner3).Point(13, w.trace.corner4);
-      break;
-    case CDB_TEXT: {
-      const auto& t = w.text;
-      g.Point(10, t.point).Real(40, t.height).Text(1, t.value);
-      if (t.rotation != 0.0) g.Real(50, t.rotation);
-      if (t.width_factor != 1.0) g.Real(41, t.width_factor);
-      if (t.oblique != 0.0) g.Real(51, t.oblique);
-      if (t.style != 0 && NameAt(d, KDW_R12_STYLE, t.style)) g.Name(7, NameAt(d, KDW_R12_STYLE, t.style));
-      if (t.generation) g.Short(71, t.generation);
-      if (t.halign) g.Short(72, t.halign);
-      if (t.halign || t.valign) g.Point(11, t.align_point);
-      if (t.valign) g.Short(73, t.valign);
-      break;
-    }
-    case CDB_SHAPE: {
-      const auto& s = w.shape;
-      char shape[512] = {};
-      if (d->GetHandle() >= 0) CDBGetShapeNameFromEntity(d->GetHandle(), rec, shape);
-      g.Point(10, s.point).Real(40, s.size).Text(2, shape);
-      if (s.rotation != 0.0) g.Real(50, s.rotation);
-      if (s.width_factor != 1.0) g.Real(41, s.width_factor);
-      if (s.oblique != 0.0) g.Real(51, s.oblique);
-      break;
-    }
-    case CDB_INSERT: {
-      const auto& i = w.insert;
-      if (i.attribs_follow && nextType == CDB_ATTRIB) g.Short(66, i.attribs_follow);
-      const char* b = NameAt(d, KDW_R12_BLOCK, i.block);
-      g.Name(2, b ? b : "").Point(10, i.point);
-      if (i.xscale != 1.0) g.Real(41, i.xscale);
-      if (i.yscale != 1.0) g.Real(42, i.yscale);
-      if (i.rotation != 0.0) g.Real(50, i.rotation);
-      if (i.zscale != 1.0) g.Real(43, i.zscale);
-      if (i.columns != 1) g.Short(70, i.columns);
-      if (i.rows != 1) g.Short(71, i.rows);
-      if (i.column_spacing != 0.0) g.Real(44, i.column_spacing);
-      if (i.row_spacing != 0.0) g.Real(45, i.row_spacing);
-      break;
-    }
-    case CDB_ATTDEF: case CDB_ATTRIB: {
-      const bool def = type == CDB_ATTDEF;
-      const auto& a = w.attdef;
-      const auto& b = w.attrib;
-      g.Point(10, def ? a.point : b.point).Real(40, def ? a.height : b.height).Text(1, def ? a.value : b.value);
-      if (def) g.Text(3, a.prompt);
-      g.Text(2, def ? a.tag : b.tag).Short(70, def ? a.flags : b.flags);
-      const int16_t fl = def ? a.field_length : b.field_length;
-      const double rot = def ? a.rotation : b.rotation, wf = def ? a.width_factor : b.width_factor,
-                   ob = def ? a.oblique : b.oblique;
-      const int16_t st = def ? a.style : b.style, gen = def ? a.generation : b.generation,
-                    ha = def ? a.halign : b.halign, va = def ? a.valign : b.valign;
-      if (fl) g.Short(73, fl);
-      if (rot != 0.0) g.Real(50, rot);
-      if (wf != 1.0) g.Real(41, wf);
-      if (ob != 0.0) g.Real(51, ob);
-      if (st != 0 && NameAt(d, KDW_R12_STYLE, st)) g.Name(7, NameAt(d, KDW_R12_STYLE, st));
-      if (gen) g.Short(71, gen);
-      if (ha) g.Short(72, ha);
-      if (va) g.Short(74, va);
-      if (ha || va) g.Point(11, def ? a.align_point : b.align_point);
-      break;
-    }
-    case CDB_POLYLINE: {
-      const auto& p = w.polyline;
-      g.Short(66, p.vertices_follow).Point(10, p.point);
-      if (p.flags) g.Short(70, p.flags);
-      if (p.start_width > 0.0) g.Real(40, p.start_width);
-      if (p.end_width > 0.0) g.Real(41, p.end_width);
-      if (p.mcount) g.Short(71, p.mcount);
-      if (p.ncount) g.Short(72, p.ncount);
-      if (p.mdensity) g.Short(73, p.mdensity);
-      if (p.ndensity) g.Short(74, p.ndensity);
-      if (p.curve_type) g.Short(75, p.curve_type);
-      break;
-    }
-    case CDB_VERTEX: {
-      const auto& v = w.vertex;
-      g.Point(10, v.point);
-      if (v.start_width > 0.0) g.Real(40, v.start_width);
-      if (v.end_width > 0.0) g.Real(41, v.end_width);
-      if (v.bulge != 0.0) g.Real(42, v.bulge);
-      if (v.flags) g.Short(70, v.flags);
-      if ((v.flags & 2) || v.tangent != 0.0) g.Real(50, v.tangent);
-      if (v.face1) g.Short(71, v.face1);
-      if (v.face2) g.Short(72, v.face2);
-      if (v.face3) g.Short(73, v.face3);
-      if (v.face4) g.Short(74, v.face4);
-      break;
-    }
-    case CDB_3DFACE: {
-      const auto& f = w.face3d;
-      g.Point(10, f.corner1).Point(11, f.corner2).Point(12, f.corner3).Point(13, f.corner4);
-      if (f.invisible_edges) g.Short(70, f.invisible_edges);
-      break;
-    }
+    case CDB_LINE:
+    case CDB_3DLINE: WriteFields<kBinary, kR12Line>(g, d, w); break;
+    case CDB_POINT: WriteFields<kBinary, kR12Point>(g, d, w); break;
+    case CDB_CIRCLE: WriteFields<kBinary, kR12Circle>(g, d, w); break;
+    case CDB_ARC: WriteFields<kBinary, kR12Arc>(g, d, w); break;
+    case CDB_TRACE:
+    case CDB_SOLID: WriteFields<kBinary, kR12Trace>(g, d, w); break;
+    case CDB_3DFACE: WriteFields<kBinary, kR12Face>(g, d, w); break;
+    case CDB_POLYLINE: WriteFields<kBinary, kR12Polyline>(g, d, w); break;
+    case CDB_VERTEX: WriteFields<kBinary, kR12Vertex>(g, d, w); break;
+    case CDB_TEXT: WriteFields<kBinary, kR12Text>(g, d, w); break;
+    case CDB_ATTDEF: WriteFields<kBinary, kR12Attdef>(g, d, w); break;
+    case CDB_ATTRIB: WriteFields<kBinary, kR12Attrib>(g, d, w); break;
+    case CDB_INSERT: WriteFields<kBinary, kR12Insert>(g, d, w, nextType); break;
+    case CDB_SHAPE: WriteFields<kBinary, kR12Shape>(g, d, w); break;
     case CDB_VIEWPORT: {
       const auto& v = w.viewport;
       const auto& p = v.vport;
@@ -494,6 +466,20 @@ int CR12Entity::WriteDxf(CR12Drawing* d, bool inEntities, int nextType) {
   }
   Groups<false> g(d);
   return WriteEntity(g, d, object, inEntities, nextType) && g.Ok();
+}
+
+int CR12Entity::WriteDxfCommon(CDB_ENTITY* record) {
+  CR12Drawing* d = m_drawing;
+  if (!record || !d || !d->GetDrawingFile()) return 0;
+  const bool planar = Planar(record->common.type);
+  if (d->GetBinaryDxf()) {
+    Groups<true> g(d);
+    ::Common(g, d, record->common, planar);
+    return g.Ok() ? 1 : 0;
+  }
+  Groups<false> g(d);
+  ::Common(g, d, record->common, planar);
+  return g.Ok() ? 1 : 0;
 }
 
 namespace {
@@ -589,15 +575,8 @@ int CR12BlockList::WriteDxfBlocks() {
 
 int CR12Block::WriteDxf(CR12Drawing* d, CR12TableRecord* r) {
   CR12EntBlock start(d);
-  CDB_ENTITY* sr = start.GetRecord();
-  // The block's own record, shared for the time of the write.
-  std::memcpy(static_cast<void*>(&sr->block), Record(), sizeof sr->block);
-  sr->common.type = CDB_BLOCK;
-  if ((!sr->block.name || !sr->block.name[0]) && r) sr->block.name = const_cast<char*>(r->NameText());
-  const int ok = start.WriteDxf(d, false);
-  std::memset(static_cast<void*>(&sr->block), 0, sizeof sr->block);  // nothing of it is the temporary's to free
-  sr->common.type = CDB_BLOCK;
-  if (!ok) return 0;
+  start.SetFromBlock(*Record(), r ? r->NameText() : nullptr);
+  if (!start.WriteDxf(d, false)) return 0;
   CR12EntityList* list = Entities();
   if (list && !list->WriteDxfAll(d, false)) return 0;
   const bool ended = list && list->Count() > 0 && list->GetAt(list->Count() - 1)->GetType() == CDB_ENDBLK;
@@ -618,6 +597,25 @@ int CR12Drawing::WriteSectionBreak(const char* name, int last) {
   return WriteDxfText(last ? 0 : 2, name, std::strlen(name)) ? 1 : 0;
 }
 
+int CR12Drawing::SetDxfOutputMode(int binary) {
+  if (!TriggerLoading()) return 0;
+  SetBinaryDxf(binary ? 1 : 0);
+  m_fileKind = binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF;
+  return 1;
+}
+
+int CR12Drawing::OpenDxfOutput(const char* name, int mode, int /*binary: files here have no text mode*/) {
+  if (GetDrawingFile()) {
+    SetError(KDW_ERR_ALREADY_OPEN);
+    return 0;
+  }
+  if (mode != 1 && mode != 3) {
+    SetError(KDW_ERR_BAD_ARGUMENT);
+    return 0;
+  }
+  return CreateOutput(name);
+}
+
 short CR12Drawing::SaveAsDXF(const char* name, int binary) {
   // Streamed entities stand only as DWG records.
   if (!name || !name[0] || m_stream) {
@@ -625,25 +623,22 @@ short CR12Drawing::SaveAsDXF(const char* name, int binary) {
     return KDW_FAIL;
   }
   if (!TriggerLoading()) return KDW_FAIL;
+  // Written beside the target, which it replaces only when whole; the
+  // drawing reads its own file in its own form meanwhile.
   kernel::SaveBeside save(name);
-  std::unique_ptr<CDrawingFile> file = CreateOutput(save.TempPath());
-  if (!file) return KDW_FAIL;
+  if (!OpenDxfOutput(save.TempPath().c_str(), 1, binary)) return KDW_FAIL;
   const int keepBinary = GetBinaryDxf();
-  CDrawingFile* keepFile = GetDrawingFile();
   SetBinaryDxf(binary ? 1 : 0);
-  SetDrawingFile(file.get());
   const int ok = WriteDxf();
-  SetDrawingFile(keepFile);
-  file->CloseFile();
+  CloseOutput();
+  SetBinaryDxf(keepBinary);
   if (!ok || !save.Commit()) {
     // The drawing stays as it was: same form, same file, saves again.
-    SetBinaryDxf(keepBinary);
     SetError(KDW_ERR_OPEN);
     return KDW_FAIL;
   }
-  if (!TakeSavedFile(name, binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF, nullptr)) {
-    SetBinaryDxf(keepBinary);
-    return KDW_FAIL;
-  }
+  if (!TakeSavedFile(name, binary ? KDW_FILE_BINARY_DXF : KDW_FILE_ASCII_DXF, nullptr)) return KDW_FAIL;
+  // The drawing is one of that form from now on.
+  SetDxfOutputMode(binary);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r12/r12drawing.h"
@@ -89,9 +90,8 @@ void CR12Eed::Code(int16_t c, const char* v) {
         int16_t n = 0;
         // At most 255 bytes fit the length byte.
         std::string hex(v, std::min<size_t>(510, std::strlen(v)));
-        unsigned char* b = CR12HandleText::TextToBytes(hex.c_str(), &n);
-        item.push_back(uint8_t(n));
-        item.insert(item.end(), b, b + n);
+        unsigned char* b = CR12HandleText::TextToCountedBytes(hex.c_str(), &n);
+        item.insert(item.end(), b, b + 1 + n);
         delete[] b;
       }
       break;
@@ -246,6 +246,16 @@ unsigned char* CR12HandleText::TextToBytes(const char* text, int16_t* count) {
     b[n - 1 - i] = uint8_t(up << 4 | lo);
   }
   *count = int16_t(n);
+  return b;
+}
+
+unsigned char* CR12HandleText::TextToCountedBytes(const char* text, int16_t* count) {
+  int16_t n = 0;
+  std::unique_ptr<unsigned char[]> bytes(TextToBytes(text, &n));
+  auto* b = new unsigned char[size_t(n) + 1];
+  b[0] = uint8_t(n);
+  std::memcpy(b + 1, bytes.get(), size_t(n));
+  *count = n;
   return b;
 }
 

@@ -60,6 +60,9 @@ class CR12HandleText : public CR12Object {
   static char* BytesToTextTrimmed(const unsigned char* bytes, int16_t count);
   // The text read from its end two digits at a time; new[] of *count bytes.
   static unsigned char* TextToBytes(const char* text, int16_t* count);
+  // The same bytes behind a byte holding their count (its low byte):
+  // new[] of 1 + *count bytes.
+  static unsigned char* TextToCountedBytes(const char* text, int16_t* count);
 };
 
 namespace kadwix_fuzz {

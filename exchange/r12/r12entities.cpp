@@ -1,5 +1,7 @@
 #include "exchange/r12/r12entities.h"
 
+#include "exchange/r12/r12entityfields.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -227,6 +229,26 @@ int CR12Entity::ReadDxf(char* name) {
   return 1;
 }
 
+// Inlined into each class's Group: the kind is then a constant.
+__attribute__((always_inline)) inline bool CR12Entity::FieldGroup(const KDW_R12EntityKind& kind, short code,
+                                                                  const char* value) {
+  const KDW_R12EntityField* named = nullptr;
+  if (!KDW_R12EntityGroup(kind, m_rec, code, value, &named)) return false;
+  if (__builtin_expect(!named, 1)) return true;
+  char* at = reinterpret_cast<char*>(m_rec) + named->member;
+  if (named->form == E_BLOCK || named->form == E_SHAPE) return true;  // the class takes the name
+  if (named->form == E_STYLE) {
+    *reinterpret_cast<int16_t*>(at) = TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, value);
+  } else if (*value) {
+    char*& t = *reinterpret_cast<char**>(at);
+    delete[] t;
+    t = NewText(value);
+  } else if (named->emptyClears) {
+    Free(*reinterpret_cast<char**>(at));
+  }  // else an empty group leaves the text as it was
+  return true;
+}
+
 void CR12Entity::CopyOut(CDB_ENTITY* out) {
   if (!out) return;
   std::memcpy(static_cast<void*>(out), m_rec, RecordBytes(m_rec->common.type));
@@ -240,89 +262,31 @@ void CR12Entity::CopyOut(CDB_ENTITY* out) {
 
 CR12EntLine::CR12EntLine(CR12Drawing* d) : CR12EntityOf(d, CDB_LINE) {}
 bool CR12EntLine::IsOwnName(const char* n) const { return Is(n, "LINE") || Is(n, "3DLINE"); }
-bool CR12EntLine::Group(short code, const char* v) {
-  auto& e = m_rec->line;
-  switch (code) {
-    case 10: return SET3(e.start, 0, v);
-    case 20: return SET3(e.start, 1, v);
-    case 30: return SET3(e.start, 2, v);
-    case 11: return SET3(e.end, 0, v);
-    case 21: return SET3(e.end, 1, v);
-    case 31: return SET3(e.end, 2, v);
-  }
-  return false;
-}
+bool CR12EntLine::Group(short code, const char* v) { return FieldGroup(kR12Line, code, v); }
 
 CR12EntPoint::CR12EntPoint(CR12Drawing* d) : CR12EntityOf(d, CDB_POINT) {}
 bool CR12EntPoint::IsOwnName(const char* n) const { return Is(n, "POINT"); }
-bool CR12EntPoint::Group(short code, const char* v) {
-  auto& e = m_rec->point;
-  switch (code) {
-    case 10: return SET3(e.point, 0, v);
-    case 20: return SET3(e.point, 1, v);
-    case 30: return SET3(e.point, 2, v);
-    case 50: e.xaxis_angle = Real(v); return true;
-  }
-  return false;
-}
+bool CR12EntPoint::Group(short code, const char* v) { return FieldGroup(kR12Point, code, v); }
 
 CR12EntCircle::CR12EntCircle(CR12Drawing* d) : CR12EntityOf(d, CDB_CIRCLE) {}
 bool CR12EntCircle::IsOwnName(const char* n) const { return Is(n, "CIRCLE"); }
-bool CR12EntCircle::Group(short code, const char* v) {
-  auto& e = m_rec->circle;
-  switch (code) {
-    case 10: return SET3(e.center, 0, v);
-    case 20: return SET3(e.center, 1, v);
-    case 30: e.elevation = Real(v); return true;  // the centre's z stays 0
-    case 40: e.radius = Real(v); return true;
-  }
-  return false;
-}
+bool CR12EntCircle::Group(short code, const char* v) { return FieldGroup(kR12Circle, code, v); }
 
 CR12EntArc::CR12EntArc(CR12Drawing* d) : CR12EntityOf(d, CDB_ARC) {}
 bool CR12EntArc::IsOwnName(const char* n) const { return Is(n, "ARC"); }
-bool CR12EntArc::Group(short code, const char* v) {
-  auto& e = m_rec->arc;
-  switch (code) {
-    case 10: return SET3(e.center, 0, v);
-    case 20: return SET3(e.center, 1, v);
-    case 30: e.elevation = e.center[2] = Real(v); return true;
-    case 40: e.radius = Real(v); return true;
-    case 50: e.start_angle = Real(v); return true;
-    case 51: e.end_angle = Real(v); return true;
-  }
-  return false;
-}
-
-namespace {
-bool CornerGroups(CDB_TRACE_ENTITY_type& e, short code, const char* v) {
-  double* c[4] = {e.corner1, e.corner2, e.corner3, e.corner4};
-  if (code >= 10 && code <= 13) return c[code - 10][0] = KDW_DxfReal(v), true;
-  if (code >= 20 && code <= 23) return c[code - 20][1] = KDW_DxfReal(v), true;
-  if (code >= 30 && code <= 33) return e.elevation = KDW_DxfReal(v), true;  // corners' z stay 0
-  return false;
-}
-}  // namespace
+bool CR12EntArc::Group(short code, const char* v) { return FieldGroup(kR12Arc, code, v); }
 
 CR12EntTrace::CR12EntTrace(CR12Drawing* d) : CR12EntityOf(d, CDB_TRACE) {}
 bool CR12EntTrace::IsOwnName(const char* n) const { return Is(n, "TRACE"); }
-bool CR12EntTrace::Group(short code, const char* v) { return CornerGroups(m_rec->trace, code, v); }
+bool CR12EntTrace::Group(short code, const char* v) { return FieldGroup(kR12Trace, code, v); }
 
 CR12EntSolid::CR12EntSolid(CR12Drawing* d) : CR12EntityOf(d, CDB_SOLID) {}
 bool CR12EntSolid::IsOwnName(const char* n) const { return Is(n, "SOLID"); }
-bool CR12EntSolid::Group(short code, const char* v) { return CornerGroups(m_rec->solid, code, v); }
+bool CR12EntSolid::Group(short code, const char* v) { return FieldGroup(kR12Trace, code, v); }
 
 CR12Ent3dface::CR12Ent3dface(CR12Drawing* d) : CR12EntityOf(d, CDB_3DFACE) {}
 bool CR12Ent3dface::IsOwnName(const char* n) const { return Is(n, "3DFACE"); }
-bool CR12Ent3dface::Group(short code, const char* v) {
-  auto& e = m_rec->face3d;
-  double* c[4] = {e.corner1, e.corner2, e.corner3, e.corner4};
-  if (code >= 10 && code <= 13) return SET3(c[code - 10], 0, v);
-  if (code >= 20 && code <= 23) return SET3(c[code - 20], 1, v);
-  if (code >= 30 && code <= 33) return SET3(c[code - 30], 2, v);
-  if (code == 70) return e.invisible_edges = int16_t(Integer(v)), true;
-  return false;
-}
+bool CR12Ent3dface::Group(short code, const char* v) { return FieldGroup(kR12Face, code, v); }
 
 CR12EntSeqend::CR12EntSeqend(CR12Drawing* d) : CR12EntityOf(d, CDB_SEQEND) {}
 bool CR12EntSeqend::IsOwnName(const char* n) const { return Is(n, "SEQEND"); }
@@ -334,48 +298,14 @@ bool CR12EntEndblk::Group(short, const char*) { return false; }
 
 CR12EntPolyline::CR12EntPolyline(CR12Drawing* d) : CR12EntityOf(d, CDB_POLYLINE) {}
 bool CR12EntPolyline::IsOwnName(const char* n) const { return Is(n, "POLYLINE"); }
-bool CR12EntPolyline::Group(short code, const char* v) {
-  auto& e = m_rec->polyline;
-  switch (code) {
-    case 10: return SET3(e.point, 0, v);
-    case 20: return SET3(e.point, 1, v);
-    case 30: return SET3(e.point, 2, v);  // the elevation is group 38's
-    case 40: e.start_width = Real(v); return true;
-    case 41: e.end_width = Real(v); return true;
-    case 66: e.vertices_follow = int16_t(Integer(v)); return true;
-    case 70: e.flags = int16_t(Integer(v)); return true;
-    case 71: e.mcount = int16_t(Integer(v)); return true;
-    case 72: e.ncount = int16_t(Integer(v)); return true;
-    case 73: e.mdensity = int16_t(Integer(v)); return true;
-    case 74: e.ndensity = int16_t(Integer(v)); return true;
-    case 75: e.curve_type = int16_t(Integer(v)); return true;
-  }
-  return false;
-}
+bool CR12EntPolyline::Group(short code, const char* v) { return FieldGroup(kR12Polyline, code, v); }
 
 CR12EntVertex::CR12EntVertex(CR12Drawing* d) : CR12EntityOf(d, CDB_VERTEX) {
   m_rec->vertex.start_width = -1.0;
   m_rec->vertex.end_width = -1.0;
 }
 bool CR12EntVertex::IsOwnName(const char* n) const { return Is(n, "VERTEX"); }
-bool CR12EntVertex::Group(short code, const char* v) {
-  auto& e = m_rec->vertex;
-  switch (code) {
-    case 10: return SET3(e.point, 0, v);
-    case 20: return SET3(e.point, 1, v);
-    case 30: e.point[2] = e.elevation = Real(v); return true;
-    case 40: e.start_width = Real(v); return true;
-    case 41: e.end_width = Real(v); return true;
-    case 42: e.bulge = Real(v); return true;
-    case 50: e.tangent = Real(v); return true;
-    case 70: e.flags = int16_t(Integer(v)); return true;
-    case 71: e.face1 = int16_t(Integer(v)); return true;
-    case 72: e.face2 = int16_t(Integer(v)); return true;
-    case 73: e.face3 = int16_t(Integer(v)); return true;
-    case 74: e.face4 = int16_t(Integer(v)); return true;
-  }
-  return false;
-}
+bool CR12EntVertex::Group(short code, const char* v) { return FieldGroup(kR12Vertex, code, v); }
 
 CR12EntShape::CR12EntShape(CR12Drawing* d) : CR12EntityOf(d, CDB_SHAPE) { m_rec->shape.width_factor = 1.0; }
 bool CR12EntShape::IsOwnName(const char* n) const { return Is(n, "SHAPE"); }
@@ -387,108 +317,28 @@ void CR12EntShape::CopyOut(CDB_ENTITY* out) {
     out->shape.style = out->shape.shape_number = -1;
 }
 bool CR12EntShape::Group(short code, const char* v) {
+  if (code != 2) return FieldGroup(kR12Shape, code, v);
+  // The shape by name: its font's style and its number.
   auto& e = m_rec->shape;
-  switch (code) {
-    case 2: {
-      short style = -1, shape = -1;
-      char name[kDxfValueSize];
-      sjis::CopyBounded(name, sizeof name, v);
-      if (!m_drawing || m_drawing->GetShapeId(style, shape, name) != 0) style = shape = -1;
-      e.style = style;
-      e.shape_number = shape;
-      return true;
-    }
-    case 10: return SET3(e.point, 0, v);
-    case 20: return SET3(e.point, 1, v);
-    case 30: e.elevation = Real(v); return true;
-    case 40: e.size = Real(v); return true;
-    case 41: e.width_factor = Real(v); return true;
-    case 50: e.rotation = Real(v); return true;
-    case 51: e.oblique = Real(v); return true;
-  }
-  return false;
+  short style = -1, shape = -1;
+  char name[kDxfValueSize];
+  sjis::CopyBounded(name, sizeof name, v);
+  if (!m_drawing || m_drawing->GetShapeId(style, shape, name) != 0) style = shape = -1;
+  e.style = style;
+  e.shape_number = shape;
+  return true;
 }
 
 // ---------------------------------------------------------------- texts
 
 CR12EntText::CR12EntText(CR12Drawing* d) : CR12EntityOf(d, CDB_TEXT) { m_rec->text.width_factor = 1.0; }
 bool CR12EntText::IsOwnName(const char* n) const { return Is(n, "TEXT"); }
-bool CR12EntText::Group(short code, const char* v) {
-  auto& e = m_rec->text;
-  switch (code) {
-    case 1:
-      if (*v) {
-        delete[] e.value;
-        e.value = NewText(v);
-      }
-      return true;
-    case 7: e.style = TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v); return true;
-    case 10: return SET3(e.point, 0, v);
-    case 20: return SET3(e.point, 1, v);
-    case 30:
-    case 31: e.elevation = Real(v); return true;
-    case 11: return SET3(e.align_point, 0, v);
-    case 21: return SET3(e.align_point, 1, v);
-    case 40: e.height = Real(v); return true;
-    case 41: e.width_factor = Real(v); return true;
-    case 50: e.rotation = Real(v); return true;
-    case 51: e.oblique = Real(v); return true;
-    case 71: e.generation = int16_t(Integer(v)); return true;
-    case 72: e.halign = int8_t(Integer(v)); return true;
-    case 73: e.valign = int8_t(Integer(v)); return true;
-  }
-  return false;
-}
+bool CR12EntText::Group(short code, const char* v) { return FieldGroup(kR12Text, code, v); }
 void CR12EntText::CopyTexts(CDB_ENTITY* out) { out->text.value = CopyText(m_rec->text.value); }
-
-namespace {
-// The groups ATTDEF and ATTRIB share; prompt is null for ATTRIB.
-template <class E>
-bool AttributeGroup(E& e, char** prompt, short code, const char* v, int16_t style) {
-  auto text = [&](char*& t, bool emptyClears) {
-    if (*v) {
-      delete[] t;
-      size_t n = std::strlen(v);
-      t = new char[n + 1];
-      std::memcpy(t, v, n + 1);
-    } else if (emptyClears) {
-      Free(t);
-    }
-  };
-  switch (code) {
-    case 1: text(e.value, prompt != nullptr); return true;
-    case 2: text(e.tag, false); return true;
-    case 3:
-      if (!prompt) return false;
-      text(*prompt, false);
-      return true;
-    case 7: e.style = style; return true;
-    case 10: e.point[0] = KDW_DxfReal(v); return true;
-    case 20: e.point[1] = KDW_DxfReal(v); return true;
-    case 30:
-    case 31: e.elevation = KDW_DxfReal(v); return true;
-    case 11: e.align_point[0] = KDW_DxfReal(v); return true;
-    case 21: e.align_point[1] = KDW_DxfReal(v); return true;
-    case 40: e.height = KDW_DxfReal(v); return true;
-    case 41: e.width_factor = KDW_DxfReal(v); return true;
-    case 50: e.rotation = KDW_DxfReal(v); return true;
-    case 51: e.oblique = KDW_DxfReal(v); return true;
-    case 70: e.flags = int16_t(KDW_DxfInteger(v)); return true;
-    case 71: e.generation = int16_t(KDW_DxfInteger(v)); return true;
-    case 72: e.halign = int16_t(KDW_DxfInteger(v)); return true;
-    case 73: e.field_length = int16_t(KDW_DxfInteger(v)); return true;
-    case 74: e.valign = int16_t(KDW_DxfInteger(v)); return true;
-  }
-  return false;
-}
-}  // namespace
 
 CR12EntAttdef::CR12EntAttdef(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTDEF) { m_rec->attdef.width_factor = 1.0; }
 bool CR12EntAttdef::IsOwnName(const char* n) const { return Is(n, "ATTDEF"); }
-bool CR12EntAttdef::Group(short code, const char* v) {
-  int16_t style = code == 7 ? TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v) : int16_t(0);
-  return AttributeGroup(m_rec->attdef, &m_rec->attdef.prompt, code, v, style);
-}
+bool CR12EntAttdef::Group(short code, const char* v) { return FieldGroup(kR12Attdef, code, v); }
 void CR12EntAttdef::CopyTexts(CDB_ENTITY* out) {
   out->attdef.value = CopyText(m_rec->attdef.value);
   out->attdef.prompt = CopyText(m_rec->attdef.prompt);
@@ -497,10 +347,7 @@ void CR12EntAttdef::CopyTexts(CDB_ENTITY* out) {
 
 CR12EntAttrib::CR12EntAttrib(CR12Drawing* d) : CR12EntityOf(d, CDB_ATTRIB) { m_rec->attrib.width_factor = 1.0; }
 bool CR12EntAttrib::IsOwnName(const char* n) const { return Is(n, "ATTRIB"); }
-bool CR12EntAttrib::Group(short code, const char* v) {
-  int16_t style = code == 7 ? TableIndex(KDW_R12_STYLE, KDW_XT_STYLE, v) : int16_t(0);
-  return AttributeGroup(m_rec->attrib, nullptr, code, v, style);
-}
+bool CR12EntAttrib::Group(short code, const char* v) { return FieldGroup(kR12Attrib, code, v); }
 void CR12EntAttrib::CopyTexts(CDB_ENTITY* out) {
   out->attrib.value = CopyText(m_rec->attrib.value);
   out->attrib.tag = CopyText(m_rec->attrib.tag);
@@ -515,23 +362,9 @@ CR12EntInsert::CR12EntInsert(CR12Drawing* d) : CR12EntityOf(d, CDB_INSERT) {
 }
 bool CR12EntInsert::IsOwnName(const char* n) const { return Is(n, "INSERT"); }
 bool CR12EntInsert::Group(short code, const char* v) {
-  auto& e = m_rec->insert;
-  switch (code) {
-    case 2: m_blockName = v; return true;
-    case 10: return SET3(e.point, 0, v);
-    case 20: return SET3(e.point, 1, v);
-    case 30: e.elevation = Real(v); return true;
-    case 41: e.xscale = Real(v); return true;
-    case 42: e.yscale = Real(v); return true;
-    case 43: e.zscale = Real(v); return true;
-    case 44: e.column_spacing = Real(v); return true;
-    case 45: e.row_spacing = Real(v); return true;
-    case 50: e.rotation = Real(v); return true;
-    case 66: e.attribs_follow = int16_t(Integer(v)); return true;
-    case 70: e.columns = int16_t(Integer(v)); return true;
-    case 71: e.rows = int16_t(Integer(v)); return true;
-  }
-  return false;
+  // The block by name, whole: the index follows from it when asked for.
+  if (code == 2) return m_blockName = v, true;
+  return FieldGroup(kR12Insert, code, v);
 }
 CDB_ENTITY* CR12EntInsert::GetRecord() {
   if (!m_namePending) m_rec->insert.block = TableIndex(KDW_R12_BLOCK, KDW_XT_BLOCK, m_blockName.c_str());
@@ -747,6 +580,28 @@ int CR12ViewportChain::Count() const {
 // ---------------------------------------------------------------- block start
 
 CR12EntBlock::CR12EntBlock(CR12Drawing* d) : CR12EntityOf(d, CDB_BLOCK) {}
+CR12EntBlock::~CR12EntBlock() {
+  if (!m_sharesBlock) return;
+  // The block's own: the base frees the texts alone.
+  m_rec->common.handle = nullptr;
+  m_rec->common.eed = nullptr;
+}
+void CR12EntBlock::SetFromBlock(const CDB_STARTBLOCK_ENTITY_type& start, const char* recordName) {
+  auto& b = m_rec->block;
+  delete[] b.xref_path;
+  delete[] b.name;
+  delete[] b.name2;
+  if (!m_sharesBlock) {
+    delete[] m_rec->common.eed;
+    FreeHandle();
+  }
+  std::memcpy(static_cast<void*>(&b), &start, sizeof b);
+  b.type = CDB_BLOCK;
+  b.xref_path = CopyText(start.xref_path);
+  b.name = CopyText(start.name && start.name[0] ? start.name : recordName ? recordName : start.name);
+  b.name2 = CopyText(start.name2);
+  m_sharesBlock = true;
+}
 bool CR12EntBlock::IsOwnName(const char* n) const { return Is(n, "BLOCK"); }
 bool CR12EntBlock::Group(short code, const char* v) {
   auto& e = m_rec->block;

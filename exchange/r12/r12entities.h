@@ -19,6 +19,7 @@
 
 class CR12Drawing;
 class CR12DwgEntityWriter;
+class KDW_ByteRun;
 
 // The data block of one DWG record, read field by field; a read past its
 // end fails and leaves the field zero.
@@ -35,13 +36,7 @@ struct CR12DwgData {
     at += n;
     return p + at - n;
   }
-  uint8_t Byte();
-  int16_t Short();
-  int32_t Long();
-  double Double();
   double Angle();  // radians in the file, degrees in the record
-  // A 16-bit length and its characters; null for length 0.
-  char* Text();
   void Point(double* xyz, int withZ);
 };
 
@@ -73,6 +68,16 @@ class CR12Entity : public CR12Object {
                                std::vector<unsigned char>* data);
   // Passes over one record of a type that has no class.
   static int SkipDwgRecord(CR12Drawing* d);
+  // The data readers of a record's data block, each advancing its
+  // position (8, 16, 32 and 64 bits); a read past the block's end fails
+  // the block and answers 0.
+  static uint8_t ReadByte(CR12DwgData& d);
+  static int16_t ReadShort(CR12DwgData& d);
+  static int32_t ReadLong(CR12DwgData& d);
+  static double ReadDouble(CR12DwgData& d);
+  // A 16-bit length and that many characters in a new text; null for
+  // length 0.
+  static char* ReadText(CR12DwgData& d);
   // Where the object's DWG record starts: in the file read, or for an
   // INSERT or POLYLINE in the last DWG save.
   int32_t m_dwgPosition = 0;
@@ -94,6 +99,12 @@ class CR12Entity : public CR12Object {
   // type of the object behind it, 0 for none) is ATTRIB. 1, or 0 at the
   // first failed group.
   int WriteDxf(CR12Drawing* d, bool inEntities, int nextType = 0);
+  // The common groups (layer 8, line type 6, colour 62, handle 5 while
+  // the drawing's handling is 1, elevation 38 but for the planar types,
+  // thickness 39, paper space 67, extrusion 210) of the record given (the
+  // object's own or a working copy) to the drawing's DXF output: 1, or 0
+  // at the first failed group.
+  int WriteDxfCommon(CDB_ENTITY* record);
   // The record (INSERT and DIMENSION first resolve their block by name).
   virtual CDB_ENTITY* GetRecord() { return m_rec; }
   // GetRecord without the call for the classes that resolve nothing (all
@@ -159,6 +170,29 @@ class CR12Entity : public CR12Object {
   static void BuildDwgHead(const CDB_ENTITY& e, unsigned char* head, int16_t* size);
   static int GetEed(const CDB_ENTITY& e, int16_t* length);
   static int HasPaperSpace(const CDB_ENTITY& e);
+  // The extra block of a record whose head has flag 0x40 (else none):
+  // the extra flags (0x02 extended data, 0x04 a paper-space word), then
+  // the data's length and bytes.
+  static void BuildDwgExtra(const CDB_ENTITY& e, const unsigned char* head, KDW_ByteRun& out);
+  // The record's start into out: the head, the extra block, then colour,
+  // line type (-2 as 32766), elevation, thickness, handle bytes and the
+  // paper-space word, each as the head's flags say; *noZ whether the body
+  // carries no z (LINE, POINT, 3DLINE and 3DFACE with flag 0x04).
+  static void BuildDwgCommon(const CDB_ENTITY& e, const unsigned char* head, const KDW_ByteRun& extra,
+                             const KDW_ByteRun& handle, int* noZ, KDW_ByteRun& out);
+  // The extrusion's three doubles appended: 1.
+  static int AppendExtrusion(const CDB_ENTITY& e, KDW_ByteRun& out);
+  // The record written at the output's position through the drawing's
+  // DWG entity writer (CR12Drawing::DwgEntityWriter, or one of its own on
+  // the drawing's output file): 1 with the record's length added to
+  // *position; 0, *position unchanged, when the write fails, for a BLOCK
+  // (the block writer's) and without an output. An INSERT or POLYLINE
+  // notes the address (GetDwgAddress); a SEQEND carries the address its
+  // SetOwnerAddress gave it.
+  virtual int WriteDwg(int32_t* position);
+  CR12Drawing* GetDrawing() const { return m_drawing; }
+  // The type of the object's class (a LINE's record may say 3DLINE).
+  int16_t ClassType() const { return m_classType; }
   // Copies the caller's record over the object's: the bytes of the type's
   // member, then fresh copies of every text, array, handle and extended
   // data that the record points at (the object's own are freed first). A
@@ -180,6 +214,10 @@ class CR12Entity : public CR12Object {
   bool ReadDwgCommon(int* zPresent, const unsigned char* header, CR12DwgData& d);
   // The type's own groups; false for a code the type does not list.
   virtual bool Group(short code, const char* value) = 0;
+  // Group and DwgFields of the types whose fields stand in a list
+  // (r12entityfields.h).
+  bool FieldGroup(const struct KDW_R12EntityKind& kind, short code, const char* value);
+  bool FieldsFromDwg(CR12DwgData& d, const unsigned char* head, int z);
   // After the entity's last group.
   virtual void DxfDone() {}
   // Texts and arrays of the type (copied out; freed with the object by
@@ -281,8 +319,35 @@ KDW_R12_SIMPLE_ENTITY(CR12EntArc, CDB_ARC_ENTITY_type)
 KDW_R12_SIMPLE_ENTITY(CR12EntTrace, CDB_TRACE_ENTITY_type)
 KDW_R12_SIMPLE_ENTITY(CR12EntSolid, CDB_TRACE_ENTITY_type)
 KDW_R12_SIMPLE_ENTITY(CR12Ent3dface, CDB_3DFACE_ENTITY_type)
-KDW_R12_SIMPLE_ENTITY(CR12EntSeqend, CDB_COMMON_ENTITY_type)
-KDW_R12_SIMPLE_ENTITY(CR12EntPolyline, CDB_POLYLINE_ENTITY_type)
+// A SEQEND written to DWG carries the address of the INSERT or POLYLINE
+// record that opened its run; the list's writer hands it over.
+class CR12EntSeqend : public CR12EntityOf<CDB_COMMON_ENTITY_type> {
+ public:
+  explicit CR12EntSeqend(CR12Drawing* d);
+  CR12EntSeqend(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12EntityOf(d, type, from) {}
+  void SetOwnerAddress(int32_t address) { m_ownerAddress = address; }
+  int32_t OwnerAddress() const { return m_ownerAddress; }
+
+ protected:
+  bool IsOwnName(const char* name) const override;
+  bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
+
+ private:
+  int32_t m_ownerAddress = 0;
+};
+class CR12EntPolyline : public CR12EntityOf<CDB_POLYLINE_ENTITY_type> {
+ public:
+  explicit CR12EntPolyline(CR12Drawing* d);
+  CR12EntPolyline(CR12Drawing* d, int16_t type, const CDB_ENTITY& from) : CR12EntityOf(d, type, from) {}
+  // Where the last DWG save wrote the record.
+  int32_t GetDwgAddress() const { return m_dwgPosition; }
+
+ protected:
+  bool IsOwnName(const char* name) const override;
+  bool Group(short code, const char* value) override;
+  bool DwgFields(CR12DwgData& d, const unsigned char* h, int z) override;
+};
 KDW_R12_SIMPLE_ENTITY(CR12EntVertex, CDB_VERTEX_ENTITY_type)
 // A SHAPE whose shape is not found (its font missing) hands out -1 for
 // style and number and keeps its own values.
@@ -344,6 +409,9 @@ class CR12EntInsert : public CR12EntityOf<CDB_INSERT_ENTITY_type> {
   void CopyIn(const CDB_ENTITY* record) override;
   void CopyOut(CDB_ENTITY* out) override;
   const std::string& BlockName() const { return m_blockName; }
+  // Where the last DWG save wrote the record.
+  int32_t GetDwgAddress() const { return m_dwgPosition; }
+
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;
@@ -388,6 +456,10 @@ class CR12EntViewport : public CR12EntityOf<CDB_VIEWPORT_ENTITY_type> {
  public:
   explicit CR12EntViewport(CR12Drawing* d);
   void SetStatus(int16_t status) { m_rec->viewport.vport.status = status; }
+  // The extra block of a viewport whose settings are written from its
+  // fields: its view settings as extended data, then the data of other
+  // applications that followed them.
+  static void BuildDwgExtra(const CDB_ENTITY& e, KDW_ByteRun& out);
   // The view settings from the extended data (DWG and DXF alike); nothing
   // without data, and nothing read past its end.
   void UnpackSettings();
@@ -405,6 +477,17 @@ class CR12EntViewport : public CR12EntityOf<CDB_VIEWPORT_ENTITY_type> {
 class CR12EntBlock : public CR12EntityOf<CDB_STARTBLOCK_ENTITY_type> {
  public:
   explicit CR12EntBlock(CR12Drawing* d);
+  ~CR12EntBlock() override;
+  // The record of a block's start record, to write the block's BLOCK
+  // entity: its bytes, new copies of its three texts (the name that of
+  // recordName, the BLOCK table record's, when it has none), its handle
+  // and extended data shared with the block (never freed here).
+  void SetFromBlock(const CDB_STARTBLOCK_ENTITY_type& start, const char* recordName);
+
+ private:
+  bool m_sharesBlock = false;
+
+ public:
  protected:
   bool IsOwnName(const char* name) const override;
   bool Group(short code, const char* value) override;

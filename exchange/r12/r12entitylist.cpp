@@ -75,6 +75,21 @@ int CR12EntityList::SeekEntities() {
   return 1;
 }
 
+void CR12EntityList::TakeRead(CR12Entity* e, CR12EntViewport* viewport, bool viewing) {
+  if (!viewing) {
+    Add(e);
+    return;
+  }
+  CDB_ENTITY* rec = e->Disown();
+  if (m_drawing->GetXrefFlag())
+    m_drawing->PassToBlockCall(rec);
+  else
+    m_drawing->PassToEntityCall(rec);
+  // The chain keeps no object that is gone.
+  if (viewport) m_drawing->Viewports().Unlink(viewport);
+  delete e;
+}
+
 int CR12EntityList::ReadDxfEntities() {
   if (!m_drawing) return 0;
   const bool viewing = m_drawing->ViewFlag() != 0;
@@ -95,16 +110,7 @@ int CR12EntityList::ReadDxfEntities() {
     int16_t type = e->GetType();
     int r = e->ReadDxf(name);
     e->SetTypeCode(type);
-    if (!viewing) {
-      Add(e);
-    } else {
-      CDB_ENTITY* rec = e->Disown();
-      if (m_drawing->GetXrefFlag()) m_drawing->PassToBlockCall(rec);
-      else m_drawing->PassToEntityCall(rec);
-      // The chain keeps no object that is gone.
-      if (viewport) m_drawing->Viewports().Unlink(viewport);
-      delete e;
-    }
+    TakeRead(e, viewport, viewing);
     if (r != 1) return 0;
   }
   return 1;

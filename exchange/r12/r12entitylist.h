@@ -74,6 +74,12 @@ class CR12EntityList : public CObject {
   // entities that the list leaves open gets its SEQEND and a SEQEND that
   // closes no run is left out, so every reader sees each run closed once.
   int WriteDxfAll(CR12Drawing* d, bool inEntities);
+  // The objects' DWG records in list order through the drawing's DWG
+  // entity writer, from position on (advanced), each VIEWPORT's entry
+  // added to the viewport list at its address; a SEQEND gets the address
+  // of the INSERT or POLYLINE whose run it closes. 1, or 0 at the first
+  // object that fails (position then past the records written).
+  int WriteDwgAll(int32_t& position, class CR12Table* viewports);
 
  private:
   CR12Drawing* m_drawing;
@@ -84,4 +90,10 @@ class CR12EntityList : public CObject {
   bool m_mixed = false;
   // Each object taken: its pool followed, its memory noted.
   void Took(CR12Entity* entity);
+  // An object just read: the list's, or while viewing its record handed
+  // to the owner's hooks and the object (out of the viewport chain) gone.
+  void TakeRead(CR12Entity* entity, class CR12EntViewport* viewport, bool viewing);
+  // WriteDwgAll for a writer whose file's helper fills the CRCs, or not.
+  template <bool behind>
+  int WriteDwgAllWith(class CR12DwgEntityWriter& w, int32_t& position, class CR12Table* viewports);
 };

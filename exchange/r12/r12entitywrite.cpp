@@ -1,5 +1,6 @@
 // The entity objects' writing operations: their records go to the DWG
 // encoder, and records from callers come in as the objects' own copies.
+#include <memory>
 #include <string>
 
 #include "exchange/interface/drawingfile.h"
@@ -10,6 +11,21 @@
 void CR12Entity::AddDwgSize(int16_t* size, unsigned char* head) {
   if (!size || !head) return;
   KDW_R12AddDwgSize(*GetRecord(), size, head);
+}
+
+int CR12Entity::WriteDwg(int32_t* position) {
+  if (!position || !m_drawing || m_classType == CDB_BLOCK) return 0;
+  CR12DwgEntityWriter* writer = m_drawing->DwgEntityWriter();
+  std::unique_ptr<CR12DwgEntityWriter> own;
+  if (!writer) {
+    CDrawingFile* f = m_drawing->GetDrawingFile();
+    if (!f) return 0;
+    own = std::make_unique<CR12DwgEntityWriter>(f);
+    writer = own.get();
+  }
+  if (m_classType == CDB_SEQEND) writer->SetOwnerAddress(static_cast<CR12EntSeqend*>(this)->OwnerAddress());
+  if (m_classType == CDB_INSERT || m_classType == CDB_POLYLINE) m_dwgPosition = *position;
+  return writer->WriteDwg(*RecordToWrite(), position);
 }
 
 void CR12Entity::CopyIn(const CDB_ENTITY* record) {

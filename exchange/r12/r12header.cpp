@@ -36,332 +36,233 @@ enum Kind {
   K_NAME        // a table index in the block, a record name in DXF
 };
 
+// One row per header variable, described once for every reader and
+// writer: where it sits in the DWG header block (offset, width, kind), the
+// record member, the name the lookup knows it by (the member's), and its
+// DXF name and value group code, in the order the HEADER section writes
+// them; the variables DXF does not carry come last. The menu runs over two
+// slots of the block, the second of which has no name of its own.
 struct Var {
   int offset;
   int width;
   Kind kind;
   size_t member;
+  const char* look;
   const char* dxf;
+  short code;
 };
 
-const Var kVars[] = {
-    {0, 6, K_ACADVER, offsetof(CDB_HEADER_type, acadver), "$ACADVER"},
-    {94, 24, K_P3, offsetof(CDB_HEADER_type, insbase), "$INSBASE"},
-    {118, 2, K_I16, offsetof(CDB_HEADER_type, plinegen), "$PLINEGEN"},
-    {120, 24, K_P3, offsetof(CDB_HEADER_type, extmin), "$EXTMIN"},
-    {144, 24, K_P3, offsetof(CDB_HEADER_type, extmax), "$EXTMAX"},
-    {168, 16, K_P2, offsetof(CDB_HEADER_type, limmin), "$LIMMIN"},
-    {184, 16, K_P2, offsetof(CDB_HEADER_type, limmax), "$LIMMAX"},
-    {200, 16, K_P2, offsetof(CDB_HEADER_type, viewctr), nullptr},
-    {224, 8, K_F64, offsetof(CDB_HEADER_type, viewsize), nullptr},
-    {232, 2, K_I16, offsetof(CDB_HEADER_type, snapmode), nullptr},
-    {234, 16, K_P2, offsetof(CDB_HEADER_type, snapunit), nullptr},
-    {250, 16, K_P2, offsetof(CDB_HEADER_type, snapbase), nullptr},
-    {266, 8, K_F64, offsetof(CDB_HEADER_type, snapang), nullptr},
-    {274, 2, K_I16, offsetof(CDB_HEADER_type, snapstyle), nullptr},
-    {276, 2, K_I16, offsetof(CDB_HEADER_type, snapisopair), nullptr},
-    {278, 2, K_I16, offsetof(CDB_HEADER_type, gridmode), nullptr},
-    {280, 16, K_P2, offsetof(CDB_HEADER_type, gridunit), nullptr},
-    {296, 2, K_I16, offsetof(CDB_HEADER_type, orthomode), "$ORTHOMODE"},
-    {298, 2, K_I16, offsetof(CDB_HEADER_type, regenmode), "$REGENMODE"},
-    {300, 2, K_I16, offsetof(CDB_HEADER_type, fillmode), "$FILLMODE"},
-    {302, 2, K_I16, offsetof(CDB_HEADER_type, qtextmode), "$QTEXTMODE"},
-    {304, 2, K_I16, offsetof(CDB_HEADER_type, dragmode), "$DRAGMODE"},
-    {306, 8, K_F64, offsetof(CDB_HEADER_type, ltscale), "$LTSCALE"},
-    {314, 8, K_F64, offsetof(CDB_HEADER_type, textsize), "$TEXTSIZE"},
-    {322, 8, K_F64, offsetof(CDB_HEADER_type, tracewid), "$TRACEWID"},
-    {330, 2, K_NAME, offsetof(CDB_HEADER_type, clayer), "$CLAYER"},
-    {342, 2, K_I16, offsetof(CDB_HEADER_type, psltscale), "$PSLTSCALE"},
-    {344, 2, K_TREEDEPTH, offsetof(CDB_HEADER_type, treedepth), "$TREEDEPTH"},
-    {356, 2, K_I16, offsetof(CDB_HEADER_type, lunits), "$LUNITS"},
-    {358, 2, K_I16, offsetof(CDB_HEADER_type, luprec), "$LUPREC"},
-    {360, 2, K_I16, offsetof(CDB_HEADER_type, axismode), nullptr},
-    {362, 16, K_P2, offsetof(CDB_HEADER_type, axisunit), nullptr},
-    {378, 8, K_F64, offsetof(CDB_HEADER_type, sketchinc), "$SKETCHINC"},
-    {386, 8, K_F64, offsetof(CDB_HEADER_type, filletrad), "$FILLETRAD"},
-    {394, 2, K_I16, offsetof(CDB_HEADER_type, aunits), "$AUNITS"},
-    {396, 2, K_I16, offsetof(CDB_HEADER_type, auprec), "$AUPREC"},
-    {398, 2, K_NAME, offsetof(CDB_HEADER_type, textstyle), "$TEXTSTYLE"},
-    {400, 2, K_I16, offsetof(CDB_HEADER_type, osmode), "$OSMODE"},
-    {402, 2, K_I16, offsetof(CDB_HEADER_type, attmode), "$ATTMODE"},
-    {404, 15, K_MENU1, offsetof(CDB_HEADER_type, menu), "$MENU"},
-    {419, 8, K_F64, offsetof(CDB_HEADER_type, dimscale), "$DIMSCALE"},
-    {427, 8, K_F64, offsetof(CDB_HEADER_type, dimasz), "$DIMASZ"},
-    {435, 8, K_F64, offsetof(CDB_HEADER_type, dimexo), "$DIMEXO"},
-    {443, 8, K_F64, offsetof(CDB_HEADER_type, dimdli), "$DIMDLI"},
-    {451, 8, K_F64, offsetof(CDB_HEADER_type, dimexe), "$DIMEXE"},
-    {459, 8, K_F64, offsetof(CDB_HEADER_type, dimtp), "$DIMTP"},
-    {467, 8, K_F64, offsetof(CDB_HEADER_type, dimtm), "$DIMTM"},
-    {475, 8, K_F64, offsetof(CDB_HEADER_type, dimtxt), "$DIMTXT"},
-    {483, 8, K_F64, offsetof(CDB_HEADER_type, dimcen), "$DIMCEN"},
-    {491, 8, K_F64, offsetof(CDB_HEADER_type, dimtsz), "$DIMTSZ"},
-    {499, 1, K_I8, offsetof(CDB_HEADER_type, dimtol), "$DIMTOL"},
-    {500, 1, K_I8, offsetof(CDB_HEADER_type, dimlim), "$DIMLIM"},
-    {501, 1, K_I8, offsetof(CDB_HEADER_type, dimtih), "$DIMTIH"},
-    {502, 1, K_I8, offsetof(CDB_HEADER_type, dimtoh), "$DIMTOH"},
-    {503, 1, K_I8, offsetof(CDB_HEADER_type, dimse1), "$DIMSE1"},
-    {504, 1, K_I8, offsetof(CDB_HEADER_type, dimse2), "$DIMSE2"},
-    {505, 1, K_I8, offsetof(CDB_HEADER_type, dimtad), "$DIMTAD"},
-    {506, 2, K_I16, offsetof(CDB_HEADER_type, limcheck), "$LIMCHECK"},
-    {508, 45, K_MENU2, offsetof(CDB_HEADER_type, menu), "$MENU"},
-    {553, 8, K_F64, offsetof(CDB_HEADER_type, elevation), "$ELEVATION"},
-    {561, 8, K_F64, offsetof(CDB_HEADER_type, thickness), "$THICKNESS"},
-    {569, 24, K_P3, offsetof(CDB_HEADER_type, viewdir), nullptr},
-    {739, 2, K_I16, offsetof(CDB_HEADER_type, blipmode), "$BLIPMODE"},
-    {741, 1, K_I8, offsetof(CDB_HEADER_type, dimzin), "$DIMZIN"},
-    {742, 8, K_F64, offsetof(CDB_HEADER_type, dimrnd), "$DIMRND"},
-    {750, 8, K_F64, offsetof(CDB_HEADER_type, dimdle), "$DIMDLE"},
-    {758, 33, K_T, offsetof(CDB_HEADER_type, dimblk), "$DIMBLK"},
-    {793, 2, K_I16, offsetof(CDB_HEADER_type, coords), "$COORDS"},
-    {795, 2, K_I16, offsetof(CDB_HEADER_type, cecolor), "$CECOLOR"},
-    {797, 2, K_CELTYPE, offsetof(CDB_HEADER_type, celtype), "$CELTYPE"},
-    {799, 8, K_F64, offsetof(CDB_HEADER_type, tdcreate), "$TDCREATE"},
-    {807, 8, K_F64, offsetof(CDB_HEADER_type, tdupdate), "$TDUPDATE"},
-    {815, 8, K_F64, offsetof(CDB_HEADER_type, tdindwg), "$TDINDWG"},
-    {823, 8, K_F64, offsetof(CDB_HEADER_type, tdusrtimer), "$TDUSRTIMER"},
-    {831, 2, K_I16, offsetof(CDB_HEADER_type, usrtimer), "$USRTIMER"},
-    {833, 2, K_I16, offsetof(CDB_HEADER_type, fastzoom), nullptr},
-    {835, 2, K_I16, offsetof(CDB_HEADER_type, skpoly), "$SKPOLY"},
-    {851, 8, K_F64, offsetof(CDB_HEADER_type, angbase), "$ANGBASE"},
-    {859, 2, K_I16, offsetof(CDB_HEADER_type, angdir), "$ANGDIR"},
-    {861, 2, K_I16, offsetof(CDB_HEADER_type, pdmode), "$PDMODE"},
-    {863, 8, K_F64, offsetof(CDB_HEADER_type, pdsize), "$PDSIZE"},
-    {871, 8, K_F64, offsetof(CDB_HEADER_type, plinewid), "$PLINEWID"},
-    {879, 2, K_I16, offsetof(CDB_HEADER_type, userivar1), "$USERI1"},
-    {881, 2, K_I16, offsetof(CDB_HEADER_type, userivar2), "$USERI2"},
-    {883, 2, K_I16, offsetof(CDB_HEADER_type, userivar3), "$USERI3"},
-    {885, 2, K_I16, offsetof(CDB_HEADER_type, userivar4), "$USERI4"},
-    {887, 2, K_I16, offsetof(CDB_HEADER_type, userivar5), "$USERI5"},
-    {889, 8, K_F64, offsetof(CDB_HEADER_type, userrvar1), "$USERR1"},
-    {897, 8, K_F64, offsetof(CDB_HEADER_type, userrvar2), "$USERR2"},
-    {905, 8, K_F64, offsetof(CDB_HEADER_type, userrvar3), "$USERR3"},
-    {913, 8, K_F64, offsetof(CDB_HEADER_type, userrvar4), "$USERR4"},
-    {921, 8, K_F64, offsetof(CDB_HEADER_type, userrvar5), "$USERR5"},
-    {929, 1, K_I8, offsetof(CDB_HEADER_type, dimalt), "$DIMALT"},
-    {930, 1, K_I8, offsetof(CDB_HEADER_type, dimaltd), "$DIMALTD"},
-    {931, 1, K_I8, offsetof(CDB_HEADER_type, dimaso), "$DIMASO"},
-    {932, 1, K_I8, offsetof(CDB_HEADER_type, dimsho), "$DIMSHO"},
-    {933, 16, K_T, offsetof(CDB_HEADER_type, dimpost), "$DIMPOST"},
-    {949, 16, K_T, offsetof(CDB_HEADER_type, dimapost), "$DIMAPOST"},
-    {965, 8, K_F64, offsetof(CDB_HEADER_type, dimaltf), "$DIMALTF"},
-    {973, 8, K_F64, offsetof(CDB_HEADER_type, dimlfac), "$DIMLFAC"},
-    {981, 2, K_I16, offsetof(CDB_HEADER_type, splinesegs), "$SPLINESEGS"},
-    {983, 2, K_I16, offsetof(CDB_HEADER_type, splframe), "$SPLFRAME"},
-    {985, 2, K_I16, offsetof(CDB_HEADER_type, attreq), "$ATTREQ"},
-    {987, 2, K_I16, offsetof(CDB_HEADER_type, attdia), "$ATTDIA"},
-    {989, 8, K_F64, offsetof(CDB_HEADER_type, chamfera), "$CHAMFERA"},
-    {997, 8, K_F64, offsetof(CDB_HEADER_type, chamferb), "$CHAMFERB"},
-    {1005, 2, K_I16, offsetof(CDB_HEADER_type, mirrtext), "$MIRRTEXT"},
-    {1017, 2, K_CODEPAGE, offsetof(CDB_HEADER_type, dwgcodepage), "$DWGCODEPAGE"},
-    {1019, 24, K_P3, offsetof(CDB_HEADER_type, ucsorg), "$UCSORG"},
-    {1043, 24, K_P3, offsetof(CDB_HEADER_type, ucsxdir), "$UCSXDIR"},
-    {1067, 24, K_P3, offsetof(CDB_HEADER_type, ucsydir), "$UCSYDIR"},
-    {1149, 1, K_I8, offsetof(CDB_HEADER_type, dimtofl), "$DIMTOFL"},
-    {1150, 33, K_T, offsetof(CDB_HEADER_type, dimblk1), "$DIMBLK1"},
-    {1183, 33, K_T, offsetof(CDB_HEADER_type, dimblk2), "$DIMBLK2"},
-    {1216, 1, K_I8, offsetof(CDB_HEADER_type, dimsah), "$DIMSAH"},
-    {1217, 1, K_I8, offsetof(CDB_HEADER_type, dimtix), "$DIMTIX"},
-    {1218, 1, K_I8, offsetof(CDB_HEADER_type, dimsoxd), "$DIMSOXD"},
-    {1219, 8, K_F64, offsetof(CDB_HEADER_type, dimtvp), "$DIMTVP"},
-    {1260, 2, K_I16, offsetof(CDB_HEADER_type, handling), "$HANDLING"},
-    {1262, 8, K_SEED, offsetof(CDB_HEADER_type, handseed), "$HANDSEED"},
-    {1270, 2, K_I16, offsetof(CDB_HEADER_type, surfu), "$SURFU"},
-    {1272, 2, K_I16, offsetof(CDB_HEADER_type, surfv), "$SURFV"},
-    {1274, 2, K_I16, offsetof(CDB_HEADER_type, surftype), "$SURFTYPE"},
-    {1276, 2, K_I16, offsetof(CDB_HEADER_type, surftab1), "$SURFTAB1"},
-    {1278, 2, K_I16, offsetof(CDB_HEADER_type, surftab2), "$SURFTAB2"},
-    {1290, 2, K_I16, offsetof(CDB_HEADER_type, flatland), nullptr},
-    {1292, 2, K_I16, offsetof(CDB_HEADER_type, splinetype), "$SPLINETYPE"},
-    {1296, 2, K_NAME, offsetof(CDB_HEADER_type, ucsname), "$UCSNAME"},
-    {1308, 2, K_I16, offsetof(CDB_HEADER_type, worldview), "$WORLDVIEW"},
-    {1324, 2, K_NAME, offsetof(CDB_HEADER_type, dimstyle), "$DIMSTYLE"},
-    {1329, 2, K_I16, offsetof(CDB_HEADER_type, dimclrd), "$DIMCLRD"},
-    {1331, 2, K_I16, offsetof(CDB_HEADER_type, dimclre), "$DIMCLRE"},
-    {1333, 2, K_I16, offsetof(CDB_HEADER_type, dimclrt), "$DIMCLRT"},
-    {1335, 2, K_I16, offsetof(CDB_HEADER_type, shadedge), "$SHADEDGE"},
-    {1337, 2, K_I16, offsetof(CDB_HEADER_type, shadedif), "$SHADEDIF"},
-    {1341, 2, K_I16, offsetof(CDB_HEADER_type, unitmode), "$UNITMODE"},
-    {1503, 8, K_F64, offsetof(CDB_HEADER_type, dimtfac), "$DIMTFAC"},
-    {1511, 24, K_P3, offsetof(CDB_HEADER_type, pucsorg), "$PUCSORG"},
-    {1535, 24, K_P3, offsetof(CDB_HEADER_type, pucsxdir), "$PUCSXDIR"},
-    {1559, 24, K_P3, offsetof(CDB_HEADER_type, pucsydir), "$PUCSYDIR"},
-    {1583, 2, K_NAME, offsetof(CDB_HEADER_type, pucsname), "$PUCSNAME"},
-    {1585, 2, K_I16, offsetof(CDB_HEADER_type, tilemode), "$TILEMODE"},
-    {1587, 2, K_I16, offsetof(CDB_HEADER_type, plimcheck), "$PLIMCHECK"},
-    {1589, 2, K_I16, offsetof(CDB_HEADER_type, cvport), nullptr},
-    {1591, 24, K_P3, offsetof(CDB_HEADER_type, pextmin), "$PEXTMIN"},
-    {1615, 24, K_P3, offsetof(CDB_HEADER_type, pextmax), "$PEXTMAX"},
-    {1639, 16, K_P2, offsetof(CDB_HEADER_type, plimmin), "$PLIMMIN"},
-    {1655, 16, K_P2, offsetof(CDB_HEADER_type, plimmax), "$PLIMMAX"},
-    {1671, 24, K_P3, offsetof(CDB_HEADER_type, pinsbase), "$PINSBASE"},
-    {1705, 2, K_I16, offsetof(CDB_HEADER_type, maxactvp), "$MAXACTVP"},
-    {1707, 8, K_F64, offsetof(CDB_HEADER_type, dimgap), "$DIMGAP"},
-    {1715, 8, K_F64, offsetof(CDB_HEADER_type, pelevation), "$PELEVATION"},
-    {1723, 2, K_I16, offsetof(CDB_HEADER_type, visretain), "$VISRETAIN"},
+#define V(offset, width, kind, member, dxf, code) \
+  { offset, width, K_##kind, offsetof(CDB_HEADER_type, member), #member, dxf, code }
+constexpr Var kVars[] = {
+    V(0, 6, ACADVER, acadver, "$ACADVER", 1),
+    V(94, 24, P3, insbase, "$INSBASE", 10),
+    V(120, 24, P3, extmin, "$EXTMIN", 10),
+    V(144, 24, P3, extmax, "$EXTMAX", 10),
+    V(168, 16, P2, limmin, "$LIMMIN", 10),
+    V(184, 16, P2, limmax, "$LIMMAX", 10),
+    V(296, 2, I16, orthomode, "$ORTHOMODE", 70),
+    V(298, 2, I16, regenmode, "$REGENMODE", 70),
+    V(300, 2, I16, fillmode, "$FILLMODE", 70),
+    V(302, 2, I16, qtextmode, "$QTEXTMODE", 70),
+    V(1005, 2, I16, mirrtext, "$MIRRTEXT", 70),
+    V(304, 2, I16, dragmode, "$DRAGMODE", 70),
+    V(306, 8, F64, ltscale, "$LTSCALE", 40),
+    V(400, 2, I16, osmode, "$OSMODE", 70),
+    V(402, 2, I16, attmode, "$ATTMODE", 70),
+    V(314, 8, F64, textsize, "$TEXTSIZE", 40),
+    V(322, 8, F64, tracewid, "$TRACEWID", 40),
+    V(398, 2, NAME, textstyle, "$TEXTSTYLE", 7),
+    V(330, 2, NAME, clayer, "$CLAYER", 8),
+    V(797, 2, CELTYPE, celtype, "$CELTYPE", 6),
+    V(795, 2, I16, cecolor, "$CECOLOR", 62),
+    V(419, 8, F64, dimscale, "$DIMSCALE", 40),
+    V(427, 8, F64, dimasz, "$DIMASZ", 40),
+    V(435, 8, F64, dimexo, "$DIMEXO", 40),
+    V(443, 8, F64, dimdli, "$DIMDLI", 40),
+    V(742, 8, F64, dimrnd, "$DIMRND", 40),
+    V(750, 8, F64, dimdle, "$DIMDLE", 40),
+    V(451, 8, F64, dimexe, "$DIMEXE", 40),
+    V(459, 8, F64, dimtp, "$DIMTP", 40),
+    V(467, 8, F64, dimtm, "$DIMTM", 40),
+    V(475, 8, F64, dimtxt, "$DIMTXT", 40),
+    V(483, 8, F64, dimcen, "$DIMCEN", 40),
+    V(491, 8, F64, dimtsz, "$DIMTSZ", 40),
+    V(499, 1, I8, dimtol, "$DIMTOL", 70),
+    V(500, 1, I8, dimlim, "$DIMLIM", 70),
+    V(501, 1, I8, dimtih, "$DIMTIH", 70),
+    V(502, 1, I8, dimtoh, "$DIMTOH", 70),
+    V(503, 1, I8, dimse1, "$DIMSE1", 70),
+    V(504, 1, I8, dimse2, "$DIMSE2", 70),
+    V(505, 1, I8, dimtad, "$DIMTAD", 70),
+    V(741, 1, I8, dimzin, "$DIMZIN", 70),
+    V(758, 33, T, dimblk, "$DIMBLK", 1),
+    V(931, 1, I8, dimaso, "$DIMASO", 70),
+    V(932, 1, I8, dimsho, "$DIMSHO", 70),
+    V(933, 16, T, dimpost, "$DIMPOST", 1),
+    V(949, 16, T, dimapost, "$DIMAPOST", 1),
+    V(929, 1, I8, dimalt, "$DIMALT", 70),
+    V(930, 1, I8, dimaltd, "$DIMALTD", 70),
+    V(965, 8, F64, dimaltf, "$DIMALTF", 40),
+    V(973, 8, F64, dimlfac, "$DIMLFAC", 40),
+    V(1149, 1, I8, dimtofl, "$DIMTOFL", 70),
+    V(1219, 8, F64, dimtvp, "$DIMTVP", 40),
+    V(1217, 1, I8, dimtix, "$DIMTIX", 70),
+    V(1218, 1, I8, dimsoxd, "$DIMSOXD", 70),
+    V(1216, 1, I8, dimsah, "$DIMSAH", 70),
+    V(1150, 33, T, dimblk1, "$DIMBLK1", 1),
+    V(1183, 33, T, dimblk2, "$DIMBLK2", 1),
+    V(1324, 2, NAME, dimstyle, "$DIMSTYLE", 2),
+    V(1329, 2, I16, dimclrd, "$DIMCLRD", 70),
+    V(1331, 2, I16, dimclre, "$DIMCLRE", 70),
+    V(1333, 2, I16, dimclrt, "$DIMCLRT", 70),
+    V(1503, 8, F64, dimtfac, "$DIMTFAC", 40),
+    V(1707, 8, F64, dimgap, "$DIMGAP", 40),
+    V(356, 2, I16, lunits, "$LUNITS", 70),
+    V(358, 2, I16, luprec, "$LUPREC", 70),
+    V(378, 8, F64, sketchinc, "$SKETCHINC", 40),
+    V(386, 8, F64, filletrad, "$FILLETRAD", 40),
+    V(394, 2, I16, aunits, "$AUNITS", 70),
+    V(396, 2, I16, auprec, "$AUPREC", 70),
+    V(404, 15, MENU1, menu, "$MENU", 1),
+    V(553, 8, F64, elevation, "$ELEVATION", 40),
+    V(1715, 8, F64, pelevation, "$PELEVATION", 40),
+    V(561, 8, F64, thickness, "$THICKNESS", 40),
+    V(506, 2, I16, limcheck, "$LIMCHECK", 70),
+    V(739, 2, I16, blipmode, "$BLIPMODE", 70),
+    V(989, 8, F64, chamfera, "$CHAMFERA", 40),
+    V(997, 8, F64, chamferb, "$CHAMFERB", 40),
+    V(835, 2, I16, skpoly, "$SKPOLY", 70),
+    V(799, 8, F64, tdcreate, "$TDCREATE", 40),
+    V(807, 8, F64, tdupdate, "$TDUPDATE", 40),
+    V(815, 8, F64, tdindwg, "$TDINDWG", 40),
+    V(823, 8, F64, tdusrtimer, "$TDUSRTIMER", 40),
+    V(831, 2, I16, usrtimer, "$USRTIMER", 70),
+    V(851, 8, F64, angbase, "$ANGBASE", 50),
+    V(859, 2, I16, angdir, "$ANGDIR", 70),
+    V(861, 2, I16, pdmode, "$PDMODE", 70),
+    V(863, 8, F64, pdsize, "$PDSIZE", 40),
+    V(871, 8, F64, plinewid, "$PLINEWID", 40),
+    V(793, 2, I16, coords, "$COORDS", 70),
+    V(983, 2, I16, splframe, "$SPLFRAME", 70),
+    V(1292, 2, I16, splinetype, "$SPLINETYPE", 70),
+    V(981, 2, I16, splinesegs, "$SPLINESEGS", 70),
+    V(987, 2, I16, attdia, "$ATTDIA", 70),
+    V(985, 2, I16, attreq, "$ATTREQ", 70),
+    V(1260, 2, I16, handling, "$HANDLING", 70),
+    V(1262, 8, SEED, handseed, "$HANDSEED", 5),
+    V(1276, 2, I16, surftab1, "$SURFTAB1", 70),
+    V(1278, 2, I16, surftab2, "$SURFTAB2", 70),
+    V(1274, 2, I16, surftype, "$SURFTYPE", 70),
+    V(1270, 2, I16, surfu, "$SURFU", 70),
+    V(1272, 2, I16, surfv, "$SURFV", 70),
+    V(1296, 2, NAME, ucsname, "$UCSNAME", 2),
+    V(1019, 24, P3, ucsorg, "$UCSORG", 10),
+    V(1043, 24, P3, ucsxdir, "$UCSXDIR", 10),
+    V(1067, 24, P3, ucsydir, "$UCSYDIR", 10),
+    V(1583, 2, NAME, pucsname, "$PUCSNAME", 2),
+    V(1511, 24, P3, pucsorg, "$PUCSORG", 10),
+    V(1535, 24, P3, pucsxdir, "$PUCSXDIR", 10),
+    V(1559, 24, P3, pucsydir, "$PUCSYDIR", 10),
+    V(879, 2, I16, userivar1, "$USERI1", 70),
+    V(881, 2, I16, userivar2, "$USERI2", 70),
+    V(883, 2, I16, userivar3, "$USERI3", 70),
+    V(885, 2, I16, userivar4, "$USERI4", 70),
+    V(887, 2, I16, userivar5, "$USERI5", 70),
+    V(889, 8, F64, userrvar1, "$USERR1", 40),
+    V(897, 8, F64, userrvar2, "$USERR2", 40),
+    V(905, 8, F64, userrvar3, "$USERR3", 40),
+    V(913, 8, F64, userrvar4, "$USERR4", 40),
+    V(921, 8, F64, userrvar5, "$USERR5", 40),
+    V(1308, 2, I16, worldview, "$WORLDVIEW", 70),
+    V(1335, 2, I16, shadedge, "$SHADEDGE", 70),
+    V(1337, 2, I16, shadedif, "$SHADEDIF", 70),
+    V(1585, 2, I16, tilemode, "$TILEMODE", 70),
+    V(1705, 2, I16, maxactvp, "$MAXACTVP", 70),
+    V(1671, 24, P3, pinsbase, "$PINSBASE", 10),
+    V(1587, 2, I16, plimcheck, "$PLIMCHECK", 70),
+    V(1591, 24, P3, pextmin, "$PEXTMIN", 10),
+    V(1615, 24, P3, pextmax, "$PEXTMAX", 10),
+    V(1639, 16, P2, plimmin, "$PLIMMIN", 10),
+    V(1655, 16, P2, plimmax, "$PLIMMAX", 10),
+    V(1341, 2, I16, unitmode, "$UNITMODE", 70),
+    V(1723, 2, I16, visretain, "$VISRETAIN", 70),
+    V(118, 2, I16, plinegen, "$PLINEGEN", 70),
+    V(342, 2, I16, psltscale, "$PSLTSCALE", 70),
+    V(344, 2, TREEDEPTH, treedepth, "$TREEDEPTH", 70),
+    V(1017, 2, CODEPAGE, dwgcodepage, "$DWGCODEPAGE", 3),
+    V(200, 16, P2, viewctr, nullptr, 0),
+    V(224, 8, F64, viewsize, nullptr, 0),
+    V(232, 2, I16, snapmode, nullptr, 0),
+    V(234, 16, P2, snapunit, nullptr, 0),
+    V(250, 16, P2, snapbase, nullptr, 0),
+    V(266, 8, F64, snapang, nullptr, 0),
+    V(274, 2, I16, snapstyle, nullptr, 0),
+    V(276, 2, I16, snapisopair, nullptr, 0),
+    V(278, 2, I16, gridmode, nullptr, 0),
+    V(280, 16, P2, gridunit, nullptr, 0),
+    V(360, 2, I16, axismode, nullptr, 0),
+    V(362, 16, P2, axisunit, nullptr, 0),
+    {508, 45, K_MENU2, offsetof(CDB_HEADER_type, menu), nullptr, nullptr, 0},
+    V(569, 24, P3, viewdir, nullptr, 0),
+    V(833, 2, I16, fastzoom, nullptr, 0),
+    V(1290, 2, I16, flatland, nullptr, 0),
+    V(1589, 2, I16, cvport, nullptr, 0),
 };
+#undef V
+// The variables the HEADER section writes stand first.
+constexpr int kDxfVariables = 136;
+constexpr bool DxfVariablesFirst() {
+  int i = 0;
+  for (const Var& v : kVars) {
+    if ((v.dxf != nullptr) != (i < kDxfVariables)) return false;
+    ++i;
+  }
+  return true;
+}
+static_assert(DxfVariablesFirst(), "the HEADER section's variables stand first, in their order");
 
-// The lookup's kinds follow the member's type.
-enum LookKind { L_S, L_R, L_P2, L_P3, L_T };
-struct Look {
-  const char* name;
+// The variables a DXF file names a table record in (the DWG block holds
+// its index): the record's table, where the name waits for the tables
+// (ResolveTableNames), and the names of the indexes -1 and -2 (an empty
+// name stands for -1 where no other is given).
+struct NamedVar {
   size_t member;
-  LookKind kind;
+  int which;
+  int table;
+  const char* minus1;
+  const char* minus2;
 };
+const NamedVar kNamedVars[] = {
+    {offsetof(CDB_HEADER_type, clayer), CR12Header::kLayerName, KDW_R12_LAYER, "", nullptr},
+    {offsetof(CDB_HEADER_type, textstyle), CR12Header::kTextStyleName, KDW_R12_STYLE, "", nullptr},
+    {offsetof(CDB_HEADER_type, celtype), CR12Header::kLtypeName, KDW_R12_LTYPE, "BYLAYER", "BYBLOCK"},
+    {offsetof(CDB_HEADER_type, dimstyle), CR12Header::kDimstyleName, KDW_R12_DIMSTYLE, "*UNNAMED", nullptr},
+    {offsetof(CDB_HEADER_type, ucsname), CR12Header::kUcsName, KDW_R12_UCS, "", nullptr},
+    {offsetof(CDB_HEADER_type, pucsname), CR12Header::kPucsName, KDW_R12_UCS, "", nullptr},
+};
+const NamedVar& NamedVarOf(size_t member) {
+  for (const NamedVar& n : kNamedVars)
+    if (n.member == member) return n;
+  return kNamedVars[0];  // every K_NAME and K_CELTYPE row has its entry
+}
 
-const Look kLookups[] = {
-    {"acadver", offsetof(CDB_HEADER_type, acadver), L_T},
-    {"angbase", offsetof(CDB_HEADER_type, angbase), L_R},
-    {"angdir", offsetof(CDB_HEADER_type, angdir), L_S},
-    {"attdia", offsetof(CDB_HEADER_type, attdia), L_S},
-    {"attmode", offsetof(CDB_HEADER_type, attmode), L_S},
-    {"attreq", offsetof(CDB_HEADER_type, attreq), L_S},
-    {"aunits", offsetof(CDB_HEADER_type, aunits), L_S},
-    {"auprec", offsetof(CDB_HEADER_type, auprec), L_S},
-    {"axismode", offsetof(CDB_HEADER_type, axismode), L_S},
-    {"axisunit", offsetof(CDB_HEADER_type, axisunit), L_P2},
-    {"blipmode", offsetof(CDB_HEADER_type, blipmode), L_S},
-    {"cecolor", offsetof(CDB_HEADER_type, cecolor), L_S},
-    {"celtype", offsetof(CDB_HEADER_type, celtype), L_S},
-    {"chamfera", offsetof(CDB_HEADER_type, chamfera), L_R},
-    {"chamferb", offsetof(CDB_HEADER_type, chamferb), L_R},
-    {"clayer", offsetof(CDB_HEADER_type, clayer), L_S},
-    {"coords", offsetof(CDB_HEADER_type, coords), L_S},
-    {"dimalt", offsetof(CDB_HEADER_type, dimalt), L_S},
-    {"dimaltd", offsetof(CDB_HEADER_type, dimaltd), L_S},
-    {"dimaltf", offsetof(CDB_HEADER_type, dimaltf), L_R},
-    {"dimapost", offsetof(CDB_HEADER_type, dimapost), L_T},
-    {"dimaso", offsetof(CDB_HEADER_type, dimaso), L_S},
-    {"dimasz", offsetof(CDB_HEADER_type, dimasz), L_R},
-    {"dimblk", offsetof(CDB_HEADER_type, dimblk), L_T},
-    {"dimblk1", offsetof(CDB_HEADER_type, dimblk1), L_T},
-    {"dimblk2", offsetof(CDB_HEADER_type, dimblk2), L_T},
-    {"dimcen", offsetof(CDB_HEADER_type, dimcen), L_R},
-    {"dimclrd", offsetof(CDB_HEADER_type, dimclrd), L_S},
-    {"dimclre", offsetof(CDB_HEADER_type, dimclre), L_S},
-    {"dimclrt", offsetof(CDB_HEADER_type, dimclrt), L_S},
-    {"dimdle", offsetof(CDB_HEADER_type, dimdle), L_R},
-    {"dimdli", offsetof(CDB_HEADER_type, dimdli), L_R},
-    {"dimexe", offsetof(CDB_HEADER_type, dimexe), L_R},
-    {"dimexo", offsetof(CDB_HEADER_type, dimexo), L_R},
-    {"dimgap", offsetof(CDB_HEADER_type, dimgap), L_R},
-    {"dimlfac", offsetof(CDB_HEADER_type, dimlfac), L_R},
-    {"dimlim", offsetof(CDB_HEADER_type, dimlim), L_S},
-    {"dimpost", offsetof(CDB_HEADER_type, dimpost), L_T},
-    {"dimrnd", offsetof(CDB_HEADER_type, dimrnd), L_R},
-    {"dimsah", offsetof(CDB_HEADER_type, dimsah), L_S},
-    {"dimscale", offsetof(CDB_HEADER_type, dimscale), L_R},
-    {"dimse1", offsetof(CDB_HEADER_type, dimse1), L_S},
-    {"dimse2", offsetof(CDB_HEADER_type, dimse2), L_S},
-    {"dimsho", offsetof(CDB_HEADER_type, dimsho), L_S},
-    {"dimsoxd", offsetof(CDB_HEADER_type, dimsoxd), L_S},
-    {"dimstyle", offsetof(CDB_HEADER_type, dimstyle), L_S},
-    {"dimtad", offsetof(CDB_HEADER_type, dimtad), L_S},
-    {"dimtfac", offsetof(CDB_HEADER_type, dimtfac), L_R},
-    {"dimtih", offsetof(CDB_HEADER_type, dimtih), L_S},
-    {"dimtix", offsetof(CDB_HEADER_type, dimtix), L_S},
-    {"dimtm", offsetof(CDB_HEADER_type, dimtm), L_R},
-    {"dimtofl", offsetof(CDB_HEADER_type, dimtofl), L_S},
-    {"dimtoh", offsetof(CDB_HEADER_type, dimtoh), L_S},
-    {"dimtol", offsetof(CDB_HEADER_type, dimtol), L_S},
-    {"dimtp", offsetof(CDB_HEADER_type, dimtp), L_R},
-    {"dimtsz", offsetof(CDB_HEADER_type, dimtsz), L_R},
-    {"dimtvp", offsetof(CDB_HEADER_type, dimtvp), L_R},
-    {"dimtxt", offsetof(CDB_HEADER_type, dimtxt), L_R},
-    {"dimzin", offsetof(CDB_HEADER_type, dimzin), L_S},
-    {"dragmode", offsetof(CDB_HEADER_type, dragmode), L_S},
-    {"dwgcodepage", offsetof(CDB_HEADER_type, dwgcodepage), L_T},
-    {"elevation", offsetof(CDB_HEADER_type, elevation), L_R},
-    {"extmax", offsetof(CDB_HEADER_type, extmax), L_P3},
-    {"extmin", offsetof(CDB_HEADER_type, extmin), L_P3},
-    {"fastzoom", offsetof(CDB_HEADER_type, fastzoom), L_S},
-    {"filletrad", offsetof(CDB_HEADER_type, filletrad), L_R},
-    {"fillmode", offsetof(CDB_HEADER_type, fillmode), L_S},
-    {"gridmode", offsetof(CDB_HEADER_type, gridmode), L_S},
-    {"gridunit", offsetof(CDB_HEADER_type, gridunit), L_P2},
-    {"handling", offsetof(CDB_HEADER_type, handling), L_S},
-    {"handseed", offsetof(CDB_HEADER_type, handseed), L_T},
-    {"insbase", offsetof(CDB_HEADER_type, insbase), L_P3},
-    {"limcheck", offsetof(CDB_HEADER_type, limcheck), L_S},
-    {"limmax", offsetof(CDB_HEADER_type, limmax), L_P2},
-    {"limmin", offsetof(CDB_HEADER_type, limmin), L_P2},
-    {"ltscale", offsetof(CDB_HEADER_type, ltscale), L_R},
-    {"lunits", offsetof(CDB_HEADER_type, lunits), L_S},
-    {"luprec", offsetof(CDB_HEADER_type, luprec), L_S},
-    {"maxactvp", offsetof(CDB_HEADER_type, maxactvp), L_S},
-    {"menu", offsetof(CDB_HEADER_type, menu), L_T},
-    {"mirrtext", offsetof(CDB_HEADER_type, mirrtext), L_S},
-    {"orthomode", offsetof(CDB_HEADER_type, orthomode), L_S},
-    {"osmode", offsetof(CDB_HEADER_type, osmode), L_S},
-    {"pdmode", offsetof(CDB_HEADER_type, pdmode), L_S},
-    {"pdsize", offsetof(CDB_HEADER_type, pdsize), L_R},
-    {"pelevation", offsetof(CDB_HEADER_type, pelevation), L_R},
-    {"pextmax", offsetof(CDB_HEADER_type, pextmax), L_P3},
-    {"pextmin", offsetof(CDB_HEADER_type, pextmin), L_P3},
-    {"plimcheck", offsetof(CDB_HEADER_type, plimcheck), L_S},
-    {"plimmax", offsetof(CDB_HEADER_type, plimmax), L_P2},
-    {"plimmin", offsetof(CDB_HEADER_type, plimmin), L_P2},
-    {"plinegen", offsetof(CDB_HEADER_type, plinegen), L_S},
-    {"plinewid", offsetof(CDB_HEADER_type, plinewid), L_R},
-    {"psltscale", offsetof(CDB_HEADER_type, psltscale), L_S},
-    {"pucsname", offsetof(CDB_HEADER_type, pucsname), L_S},
-    {"pucsorg", offsetof(CDB_HEADER_type, pucsorg), L_P3},
-    {"pucsxdir", offsetof(CDB_HEADER_type, pucsxdir), L_P3},
-    {"pucsydir", offsetof(CDB_HEADER_type, pucsydir), L_P3},
-    {"qtextmode", offsetof(CDB_HEADER_type, qtextmode), L_S},
-    {"regenmode", offsetof(CDB_HEADER_type, regenmode), L_S},
-    {"shadedge", offsetof(CDB_HEADER_type, shadedge), L_S},
-    {"shadedif", offsetof(CDB_HEADER_type, shadedif), L_S},
-    {"sketchinc", offsetof(CDB_HEADER_type, sketchinc), L_R},
-    {"skpoly", offsetof(CDB_HEADER_type, skpoly), L_S},
-    {"snapang", offsetof(CDB_HEADER_type, snapang), L_R},
-    {"snapbase", offsetof(CDB_HEADER_type, snapbase), L_P2},
-    {"snapisopair", offsetof(CDB_HEADER_type, snapisopair), L_S},
-    {"snapmode", offsetof(CDB_HEADER_type, snapmode), L_S},
-    {"snapstyle", offsetof(CDB_HEADER_type, snapstyle), L_S},
-    {"snapunit", offsetof(CDB_HEADER_type, snapunit), L_P2},
-    {"splframe", offsetof(CDB_HEADER_type, splframe), L_S},
-    {"splinesegs", offsetof(CDB_HEADER_type, splinesegs), L_S},
-    {"splinetype", offsetof(CDB_HEADER_type, splinetype), L_S},
-    {"surftab1", offsetof(CDB_HEADER_type, surftab1), L_S},
-    {"surftab2", offsetof(CDB_HEADER_type, surftab2), L_S},
-    {"surftype", offsetof(CDB_HEADER_type, surftype), L_S},
-    {"surfu", offsetof(CDB_HEADER_type, surfu), L_S},
-    {"surfv", offsetof(CDB_HEADER_type, surfv), L_S},
-    {"tdcreate", offsetof(CDB_HEADER_type, tdcreate), L_R},
-    {"tdindwg", offsetof(CDB_HEADER_type, tdindwg), L_R},
-    {"tdupdate", offsetof(CDB_HEADER_type, tdupdate), L_R},
-    {"tdusrtimer", offsetof(CDB_HEADER_type, tdusrtimer), L_R},
-    {"textsize", offsetof(CDB_HEADER_type, textsize), L_R},
-    {"textstyle", offsetof(CDB_HEADER_type, textstyle), L_S},
-    {"thickness", offsetof(CDB_HEADER_type, thickness), L_R},
-    {"tilemode", offsetof(CDB_HEADER_type, tilemode), L_S},
-    {"tracewid", offsetof(CDB_HEADER_type, tracewid), L_R},
-    {"ucsname", offsetof(CDB_HEADER_type, ucsname), L_S},
-    {"ucsorg", offsetof(CDB_HEADER_type, ucsorg), L_P3},
-    {"ucsxdir", offsetof(CDB_HEADER_type, ucsxdir), L_P3},
-    {"ucsydir", offsetof(CDB_HEADER_type, ucsydir), L_P3},
-    {"unitmode", offsetof(CDB_HEADER_type, unitmode), L_S},
-    {"userivar1", offsetof(CDB_HEADER_type, userivar1), L_S},
-    {"userivar2", offsetof(CDB_HEADER_type, userivar2), L_S},
-    {"userivar3", offsetof(CDB_HEADER_type, userivar3), L_S},
-    {"userivar4", offsetof(CDB_HEADER_type, userivar4), L_S},
-    {"userivar5", offsetof(CDB_HEADER_type, userivar5), L_S},
-    {"userrvar1", offsetof(CDB_HEADER_type, userrvar1), L_R},
-    {"userrvar2", offsetof(CDB_HEADER_type, userrvar2), L_R},
-    {"userrvar3", offsetof(CDB_HEADER_type, userrvar3), L_R},
-    {"userrvar4", offsetof(CDB_HEADER_type, userrvar4), L_R},
-    {"userrvar5", offsetof(CDB_HEADER_type, userrvar5), L_R},
-    {"usrtimer", offsetof(CDB_HEADER_type, usrtimer), L_S},
-    {"viewctr", offsetof(CDB_HEADER_type, viewctr), L_P2},
-    {"viewdir", offsetof(CDB_HEADER_type, viewdir), L_P3},
-    {"viewsize", offsetof(CDB_HEADER_type, viewsize), L_R},
-    {"visretain", offsetof(CDB_HEADER_type, visretain), L_S},
-    {"treedepth", offsetof(CDB_HEADER_type, treedepth), L_S},
-    {"worldview", offsetof(CDB_HEADER_type, worldview), L_S},
-    {"flatland", offsetof(CDB_HEADER_type, flatland), L_S},
-    {"cvport", offsetof(CDB_HEADER_type, cvport), L_S},
-    {"pinsbase", offsetof(CDB_HEADER_type, pinsbase), L_P3},
-};
+// The kind of value a variable's lookup and setter hand over.
+enum LookKind { L_S, L_R, L_P2, L_P3, L_T };
+LookKind LookKindOf(Kind k) {
+  switch (k) {
+    case K_F64: return L_R;
+    case K_P2: return L_P2;
+    case K_P3: return L_P3;
+    case K_T:
+    case K_MENU1:
+    case K_MENU2:
+    case K_ACADVER:
+    case K_CODEPAGE:
+    case K_SEED: return L_T;
+    default: return L_S;  // 16-bit and 8-bit values, table indexes
+  }
+}
 
 // The drawing's code page by the number DWG files carry, as AutoCAD
 // numbers them (0 to 44); the names are those DXF files carry. Number 17
@@ -452,15 +353,15 @@ CR12Header::~CR12Header() {
 
 short CR12Header::LookupVariable(const char* name, CDB_VAR_VALUE_type* value) {
   if (!name || !value) return 0;
-  for (const Look& l : kLookups) {
-    if (!EqualNoCase(name, l.name)) continue;
-    if (std::strncmp(l.name, "userrvar", 8) == 0) {
+  for (const Var& l : kVars) {
+    if (!l.look || !EqualNoCase(name, l.look)) continue;
+    if (std::strncmp(l.look, "userrvar", 8) == 0) {
       // The user reals travel as shorts through the setter, and so here.
       double v = At<double>(m_record, l.member);
       value->shortval = int16_t(v < -32768.0 ? -32768 : v > 32767.0 ? 32767 : int(v));
       return CDB_VAR_SHORT;
     }
-    switch (l.kind) {
+    switch (LookKindOf(l.kind)) {
       case L_S: value->shortval = At<int16_t>(m_record, l.member); return CDB_VAR_SHORT;
       case L_R: value->realval = At<double>(m_record, l.member); return CDB_VAR_REAL;
       case L_P2:
@@ -599,7 +500,6 @@ int CR12Header::ReadDxfHeader() {
             for (int i = 0; i < n; ++i) putF(var->offset + 8 * i, p[i]);
           break;
         }
-        case K_CELTYPE: readText(m_names[kLtypeName], 256); break;
         case K_I16:
         case K_TREEDEPTH:
         case K_I8: {
@@ -630,16 +530,8 @@ int CR12Header::ReadDxfHeader() {
         }
         case K_SEED: readText(seed, sizeof seed); break;
         case K_CODEPAGE: readText(m_names[kCodePageName], 256); break;
-        case K_NAME: {
-          const size_t m = var->member;
-          const int which = m == offsetof(CDB_HEADER_type, clayer)      ? kLayerName
-                            : m == offsetof(CDB_HEADER_type, textstyle) ? kTextStyleName
-                            : m == offsetof(CDB_HEADER_type, dimstyle)  ? kDimstyleName
-                            : m == offsetof(CDB_HEADER_type, ucsname)   ? kUcsName
-                                                                        : kPucsName;
-          readText(m_names[which], 256);
-          break;
-        }
+        case K_CELTYPE:
+        case K_NAME: readText(m_names[NamedVarOf(var->member).which], 256); break;
         case K_MENU2: break;
       }
     }
@@ -655,13 +547,19 @@ int CR12Header::ResolveTableNames() {
     CR12Table* t = m_owner ? m_owner->GetTable(kind) : nullptr;
     return t ? t->Find(name) : int16_t(-1);
   };
-  const char* lt = m_names[kLtypeName];
-  r.celtype = EqualNoCase(lt, "BYLAYER") ? int16_t(-1) : EqualNoCase(lt, "BYBLOCK") ? int16_t(-2) : find(3, lt);
-  r.clayer = m_names[kLayerName][0] ? find(1, m_names[kLayerName]) : int16_t(-1);
-  r.dimstyle = EqualNoCase(m_names[kDimstyleName], "*UNNAMED") ? int16_t(-1) : find(8, m_names[kDimstyleName]);
-  r.ucsname = m_names[kUcsName][0] ? find(5, m_names[kUcsName]) : int16_t(-1);
-  r.pucsname = m_names[kPucsName][0] ? find(5, m_names[kPucsName]) : int16_t(-1);
-  r.textstyle = m_names[kTextStyleName][0] ? find(2, m_names[kTextStyleName]) : int16_t(-1);
+  for (const NamedVar& n : kNamedVars) {
+    const char* name = m_names[n.which];
+    int16_t index;
+    if (!n.minus1[0])
+      index = name[0] ? find(n.table, name) : int16_t(-1);
+    else if (EqualNoCase(name, n.minus1))
+      index = -1;
+    else if (n.minus2 && EqualNoCase(name, n.minus2))
+      index = -2;
+    else
+      index = find(n.table, name);
+    At<int16_t>(r, n.member) = index;
+  }
   sjis::CopyBounded(r.dwgcodepage, 40, m_names[kCodePageName]);
   return 1;
 }
@@ -930,13 +828,13 @@ void CR12Header::SetAllVariables(const CDB_HEADER_type* header) {
 
 short CR12Header::SetVariableValue(const char* name, const CDB_VAR_VALUE_type* value) {
   if (!name || !value) return 0;
-  for (const Look& l : kLookups) {
-    if (!EqualNoCase(name, l.name)) continue;
-    if (std::strncmp(l.name, "userrvar", 8) == 0) {
+  for (const Var& l : kVars) {
+    if (!l.look || !EqualNoCase(name, l.look)) continue;
+    if (std::strncmp(l.look, "userrvar", 8) == 0) {
       At<double>(m_record, l.member) = double(value->shortval);
       return CDB_VAR_SHORT;
     }
-    switch (l.kind) {
+    switch (LookKindOf(l.kind)) {
       case L_S: At<int16_t>(m_record, l.member) = value->shortval; return CDB_VAR_SHORT;
       case L_R: At<double>(m_record, l.member) = value->realval; return CDB_VAR_REAL;
       case L_P2:
@@ -958,63 +856,6 @@ short CR12Header::SetVariableValue(const char* name, const CDB_VAR_VALUE_type* v
   return 0;
 }
 
-namespace {
-
-// The DXF HEADER section's variables in their order; the value groups
-// follow from the variable's kind (reals 40, shorts 70 but for the two
-// listed here, points 10/20/30).
-struct DxfVar {
-  const char* name;
-  short code;
-};
-const DxfVar kDxfOrder[136] = {
-    {"$ACADVER", 1},    {"$INSBASE", 10},   {"$EXTMIN", 10},    {"$EXTMAX", 10},    {"$LIMMIN", 10},
-    {"$LIMMAX", 10},    {"$ORTHOMODE", 70}, {"$REGENMODE", 70}, {"$FILLMODE", 70},  {"$QTEXTMODE", 70},
-    {"$MIRRTEXT", 70},  {"$DRAGMODE", 70},  {"$LTSCALE", 40},   {"$OSMODE", 70},    {"$ATTMODE", 70},
-    {"$TEXTSIZE", 40},  {"$TRACEWID", 40},  {"$TEXTSTYLE", 7},  {"$CLAYER", 8},     {"$CELTYPE", 6},
-    {"$CECOLOR", 62},   {"$DIMSCALE", 40},  {"$DIMASZ", 40},    {"$DIMEXO", 40},    {"$DIMDLI", 40},
-    {"$DIMRND", 40},    {"$DIMDLE", 40},    {"$DIMEXE", 40},    {"$DIMTP", 40},     {"$DIMTM", 40},
-    {"$DIMTXT", 40},    {"$DIMCEN", 40},    {"$DIMTSZ", 40},    {"$DIMTOL", 70},    {"$DIMLIM", 70},
-    {"$DIMTIH", 70},    {"$DIMTOH", 70},    {"$DIMSE1", 70},    {"$DIMSE2", 70},    {"$DIMTAD", 70},
-    {"$DIMZIN", 70},    {"$DIMBLK", 1},     {"$DIMASO", 70},    {"$DIMSHO", 70},    {"$DIMPOST", 1},
-    {"$DIMAPOST", 1},   {"$DIMALT", 70},    {"$DIMALTD", 70},   {"$DIMALTF", 40},   {"$DIMLFAC", 40},
-    {"$DIMTOFL", 70},   {"$DIMTVP", 40},    {"$DIMTIX", 70},    {"$DIMSOXD", 70},   {"$DIMSAH", 70},
-    {"$DIMBLK1", 1},    {"$DIMBLK2", 1},    {"$DIMSTYLE", 2},   {"$DIMCLRD", 70},   {"$DIMCLRE", 70},
-    {"$DIMCLRT", 70},   {"$DIMTFAC", 40},   {"$DIMGAP", 40},    {"$LUNITS", 70},    {"$LUPREC", 70},
-    {"$SKETCHINC", 40}, {"$FILLETRAD", 40}, {"$AUNITS", 70},    {"$AUPREC", 70},    {"$MENU", 1},
-    {"$ELEVATION", 40}, {"$PELEVATION", 40}, {"$THICKNESS", 40}, {"$LIMCHECK", 70}, {"$BLIPMODE", 70},
-    {"$CHAMFERA", 40},  {"$CHAMFERB", 40},  {"$SKPOLY", 70},    {"$TDCREATE", 40},  {"$TDUPDATE", 40},
-    {"$TDINDWG", 40},   {"$TDUSRTIMER", 40}, {"$USRTIMER", 70}, {"$ANGBASE", 50},   {"$ANGDIR", 70},
-    {"$PDMODE", 70},    {"$PDSIZE", 40},    {"$PLINEWID", 40},  {"$COORDS", 70},    {"$SPLFRAME", 70},
-    {"$SPLINETYPE", 70}, {"$SPLINESEGS", 70}, {"$ATTDIA", 70},  {"$ATTREQ", 70},    {"$HANDLING", 70},
-    {"$HANDSEED", 5},   {"$SURFTAB1", 70},  {"$SURFTAB2", 70},  {"$SURFTYPE", 70},  {"$SURFU", 70},
-    {"$SURFV", 70},     {"$UCSNAME", 2},    {"$UCSORG", 10},    {"$UCSXDIR", 10},   {"$UCSYDIR", 10},
-    {"$PUCSNAME", 2},   {"$PUCSORG", 10},   {"$PUCSXDIR", 10},  {"$PUCSYDIR", 10},  {"$USERI1", 70},
-    {"$USERI2", 70},    {"$USERI3", 70},    {"$USERI4", 70},    {"$USERI5", 70},    {"$USERR1", 40},
-    {"$USERR2", 40},    {"$USERR3", 40},    {"$USERR4", 40},    {"$USERR5", 40},    {"$WORLDVIEW", 70},
-    {"$SHADEDGE", 70},  {"$SHADEDIF", 70},  {"$TILEMODE", 70},  {"$MAXACTVP", 70},  {"$PINSBASE", 10},
-    {"$PLIMCHECK", 70}, {"$PEXTMIN", 10},   {"$PEXTMAX", 10},   {"$PLIMMIN", 10},   {"$PLIMMAX", 10},
-    {"$UNITMODE", 70},  {"$VISRETAIN", 70}, {"$PLINEGEN", 70},  {"$PSLTSCALE", 70}, {"$TREEDEPTH", 70},
-    {"$DWGCODEPAGE", 3}};
-
-// The block entry of each DXF variable, looked up once.
-const Var* const* DxfVars() {
-  static const Var* vars[136] = {};
-  static const bool ready = [] {
-    for (int i = 0; i < 136; ++i)
-      for (const Var& v : kVars)
-        if (v.dxf && v.kind != K_MENU2 && std::strcmp(v.dxf, kDxfOrder[i].name) == 0) {
-          vars[i] = &v;
-          break;
-        }
-    return true;
-  }();
-  (void)ready;
-  return vars;
-}
-
-}  // namespace
-
 int CR12Header::WriteDxf() {
   CR12Drawing* d = m_owner;
   if (!d || d->GetHeader() != this) return 0;
@@ -1032,12 +873,10 @@ int CR12Header::WriteDxf() {
     CR12TableRecord* r = t && index >= 0 && index < t->Count() ? t->GetAt(index) : nullptr;
     return text(code, r && !r->IsDeleted() ? r->NameText() : "");
   };
-  const Var* const* vars = DxfVars();
-  for (int i = 0; i < 136; ++i) {
-    const DxfVar& x = kDxfOrder[i];
-    const Var* v = vars[i];
-    if (!v) return 0;
-    if (!text(9, x.name)) return 0;
+  for (int i = 0; i < kDxfVariables; ++i) {
+    const Var* v = &kVars[i];
+    const Var& x = *v;
+    if (!text(9, x.dxf)) return 0;
     CDB_HEADER_type& r = m_record;
     char value[64];
     int ok = 1;
@@ -1075,15 +914,10 @@ int CR12Header::WriteDxf() {
         ok = text(x.code, seed && seed[0] ? seed : "0");
         break;
       }
-      case K_CELTYPE: ok = tableName(x.code, KDW_R12_LTYPE, r.celtype, "BYLAYER", "BYBLOCK"); break;
+      case K_CELTYPE:
       case K_NAME: {
-        const size_t m = v->member;
-        const int kind = m == offsetof(CDB_HEADER_type, clayer)      ? KDW_R12_LAYER
-                         : m == offsetof(CDB_HEADER_type, textstyle) ? KDW_R12_STYLE
-                         : m == offsetof(CDB_HEADER_type, dimstyle)  ? KDW_R12_DIMSTYLE
-                                                                     : KDW_R12_UCS;
-        const char* minus1 = kind == KDW_R12_DIMSTYLE ? "*UNNAMED" : "";
-        ok = tableName(x.code, kind, At<int16_t>(r, m), minus1, nullptr);
+        const NamedVar& n = NamedVarOf(v->member);
+        ok = tableName(x.code, n.table, At<int16_t>(r, n.member), n.minus1, n.minus2);
         break;
       }
     }

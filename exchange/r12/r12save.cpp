@@ -66,18 +66,6 @@ struct Out {
   }
 };
 
-// The drawing file set for the time of a write, then put back.
-class DrawingFileScope {
- public:
-  DrawingFileScope(CBaseDrawing* d, CDrawingFile* f) : m_d(d), m_keep(d->GetDrawingFile()) { d->SetDrawingFile(f); }
-  ~DrawingFileScope() { m_d->SetDrawingFile(m_keep); }
-
- private:
-  CBaseDrawing* m_d;
-  CDrawingFile* m_keep;
-};
-
-
 }  // namespace
 
 const unsigned char* KDW_R12OpeningSentinel(int section) {
@@ -103,41 +91,45 @@ int CR12BlockList::WriteDwgBlocks(CR12DwgEntityWriter& writer, int32_t blocksSta
     CR12TableRecord* r = table->GetAt(int16_t(i));
     if (!r) return 0;
     if (r->IsDeleted()) continue;
-    CR12Block* b = GetAt(i);
     KDW_R12SetBlockAddress(r, *position - blocksStart);
-    CDB_ENTITY start;
-    std::memset(static_cast<void*>(&start), 0, sizeof start);
-    if (b) start.block = *b->Record();
-    else
-      start.block.flags = int16_t(static_cast<const CDB_BLOCK_TBL*>(r->Data())->flags & 0x7F);
-    start.common.type = CDB_BLOCK;
-    // The BLOCK record names the block when its start record has no name.
-    if (!start.block.name || !start.block.name[0]) start.block.name = const_cast<char*>(r->NameText());
-    if (!writer.WriteBlockStart(start, position)) return 0;
-    CR12EntityList* list = b ? b->Entities() : nullptr;
-    bool ended = false;
-    CR12EntityRun run(writer);
-    for (int32_t k = 0; list && k < list->Count(); ++k) {
-      CR12Entity* e = list->GetAt(k);
-      if (!e) return 0;
-      if (!run.Write(e, position)) return 0;
-      if (e->GetType() == CDB_ENDBLK) {
-        ended = true;
-        break;
-      }
+    if (CR12Block* b = GetAt(i)) {
+      // The BLOCK record names the block when its start record has no name.
+      if (!b->WriteDwg(writer, position, r->NameText())) return 0;
+      continue;
     }
-    if (!ended) {
-      // A block without its closing record still gets one in the file.
-      CDB_ENTITY end;
-      std::memset(static_cast<void*>(&end), 0, sizeof end);
-      end.common.type = CDB_ENDBLK;
-      end.common.ltype = -1;
-      end.common.color = -1;
-      end.common.extrusion[2] = 1;
-      if (!writer.WriteDwg(end, position)) return 0;
-    }
+    // A record whose definition could not be read: an empty block.
+    CR12Block empty(m_drawing);
+    empty.Record()->flags = int16_t(static_cast<const CDB_BLOCK_TBL*>(r->Data())->flags & 0x7F);
+    if (!empty.WriteDwg(writer, position, r->NameText())) return 0;
   }
   return 1;
+}
+
+int CR12Block::WriteDwg(int32_t* position) {
+  CR12DwgEntityWriter* writer = m_drawing ? m_drawing->DwgEntityWriter() : nullptr;
+  return writer ? WriteDwg(*writer, position, nullptr) : 0;
+}
+
+int CR12Block::WriteDwg(CR12DwgEntityWriter& writer, int32_t* position, const char* recordName) {
+  if (!position) return 0;
+  CR12EntBlock start(m_drawing);
+  start.SetFromBlock(m_rec, recordName);
+  if (!writer.WriteBlockStart(*start.GetRecord(), position)) return 0;
+  CR12EntityList* list = Entities();
+  CR12EntityRun run(writer);
+  for (int32_t k = 0; list && k < list->Count(); ++k) {
+    CR12Entity* e = list->GetAt(k);
+    if (!e || !run.Write(e, position)) return 0;
+    if (e->GetType() == CDB_ENDBLK) return 1;
+  }
+  // A block without its closing record still gets one in the file.
+  CDB_ENTITY end;
+  std::memset(static_cast<void*>(&end), 0, sizeof end);
+  end.common.type = CDB_ENDBLK;
+  end.common.ltype = -1;
+  end.common.color = -1;
+  end.common.extrusion[2] = 1;
+  return writer.WriteDwg(end, position);
 }
 
 int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
@@ -151,6 +143,12 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
   if (!out.Bytes(kSentinels[KDW_R12_SEC_ENTITIES], 16)) return 0;
 
   CR12DwgEntityWriter writer(f);
+  // The entity objects write through it for the time of the write.
+  struct WriterScope {
+    CR12Drawing* d;
+    ~WriterScope() { d->SetDwgEntityWriter(nullptr); }
+  } writerScope{this};
+  SetDwgEntityWriter(&writer);
   // The VX table is made anew from the VIEWPORT records as they are written
   // now: the loaded one holds the old file's addresses (and a drawing read
   // from DXF has none), which a reader would number the viewports from.
@@ -158,8 +156,7 @@ int CR12Drawing::WriteDwg(unsigned char* locatorOut) {
   info.entitiesStart = pos;
   writer.SetInEntities(true);
   if (m_input) m_input->m_inEntities = 1;
-  CR12EntityRun run(writer);
-  int ok = run.WriteAll(*m_entities, &pos, &viewports);
+  int ok = m_entities->WriteDwgAll(pos, &viewports);
   // The records added since StreamEntities, encoded already (the objects
   // before them write nothing).
   if (ok && m_stream && !m_stream->WriteTo(f, &pos, &viewports)) ok = 0;
@@ -233,15 +230,10 @@ short CR12Drawing::SaveAsDWG(const char* name) {
   }
   if (!TriggerLoading()) return KDW_FAIL;
   kernel::SaveBeside save(name);
-  std::unique_ptr<CDrawingFile> file = CreateOutput(save.TempPath());
-  if (!file) return KDW_FAIL;
+  if (!CreateOutput(save.TempPath().c_str())) return KDW_FAIL;
   unsigned char locator[128] = {};
-  int ok;
-  {
-    DrawingFileScope scope(this, file.get());
-    ok = WriteDwg(locator);
-  }
-  file->CloseFile();
+  const int ok = WriteDwg(locator);
+  CloseOutput();
   if (!ok || !save.Commit()) {
     // The old file and the drawing's hold on it stay as they were.
     SetError(KDW_ERR_OPEN);
@@ -250,16 +242,29 @@ short CR12Drawing::SaveAsDWG(const char* name) {
   return TakeSavedFile(name, KDW_FILE_DWG, locator) ? 0 : KDW_FAIL;
 }
 
-std::unique_ptr<CDrawingFile> CR12Drawing::CreateOutput(const std::string& tempPath) {
+int CR12Drawing::CreateOutput(const char* name) {
+  if (GetDrawingFile()) {
+    SetError(KDW_ERR_ALREADY_OPEN);
+    return 0;
+  }
   // Large pieces: the file's bytes are the same, its writes far fewer.
   auto file = std::make_unique<CDrawingFile>(CWriteBuffer::kSaveBlock);
-  if (tempPath.empty() || !file->Create(tempPath.c_str())) {
+  if (!name || !name[0] || !file->Create(name)) {
     SetError(KDW_ERR_OPEN);
-    return nullptr;
+    return 0;
   }
   // With a second processor the kernel copies one block while the next is made.
   file->WriteBehind();
-  return file;
+  SetDrawingFile(file.release());
+  return 1;
+}
+
+void CR12Drawing::CloseOutput() {
+  CDrawingFile* f = GetDrawingFile();
+  SetDrawingFile(nullptr);
+  if (!f) return;
+  f->CloseFile();
+  delete f;
 }
 
 bool CR12Drawing::TakeSavedFile(const char* name, int32_t kind, const unsigned char* locator) {

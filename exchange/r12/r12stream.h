@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exchange/interface/drawingfile.h"
+#include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12dwgwrite.h"
 #include "exchange/r12/r12entities.h"
 
@@ -23,24 +24,24 @@ class CR12Table;
 class CR12EntityRun {
  public:
   explicit CR12EntityRun(CR12DwgEntityWriter& writer) : m_writer(writer) {}
+  // The object's WriteDwg through this run's writer.
   int Write(CR12Entity* e, int32_t* position) {
     const int16_t type = e->GetType();
-    if (type == CDB_SEQEND) m_writer.SetOwnerAddress(m_owner);
+    if (type == CDB_SEQEND && e->ClassType() == CDB_SEQEND) static_cast<CR12EntSeqend*>(e)->SetOwnerAddress(m_owner);
     if (type == CDB_INSERT || type == CDB_POLYLINE)
-      e->m_dwgPosition = m_owner = *position;
+      m_owner = *position;
     else if (type != CDB_ATTRIB && type != CDB_VERTEX)
       m_owner = 0;
-    return m_writer.WriteDwg(*e->GetRecord(), position);
+    CR12Drawing* d = e->GetDrawing();
+    if (!d) return 0;
+    CR12DwgEntityWriter* keep = d->DwgEntityWriter();
+    d->SetDwgEntityWriter(&m_writer);
+    const int ok = e->WriteDwg(position);
+    d->SetDwgEntityWriter(keep);
+    return ok;
   }
-  // Write of every object of a whole list (the entities section), each
-  // VIEWPORT's header added to `viewports` at its address: 1, or 0 at the
-  // first that fails (*position then past the records written).
-  int WriteAll(const CR12EntityList& list, int32_t* position, CR12Table* viewports);
 
  private:
-  // WriteAll for a writer whose file's helper fills the CRCs, or not.
-  template <bool behind>
-  int WriteAllWith(const CR12EntityList& list, int32_t* position, CR12Table* viewports);
   CR12DwgEntityWriter& m_writer;
   int32_t m_owner = 0;
 };

@@ -1,6 +1,7 @@
 #include "exchange/r12/r12tables.h"
 
 #include "exchange/r12/r12records.h"
+#include "exchange/r12/r12tablefields.h"
 
 #include <cstddef>
 #include <cstdlib>
@@ -22,124 +23,95 @@ namespace {
 
 const double kPi = 3.141592653589793;
 
-// How one field sits in the DWG record, which DXF group fills it and where
-// it lands in the exported record.
-enum FieldType : char {
-  F_DOUBLE,
-  F_ANGLE,  // radians in DWG, degrees exported and in DXF
-  F_SHORT,
-  F_BYTE,   // one byte, exported widened to 16 bits without sign
-  F_UBYTE,  // one byte, exported as a byte
-  F_TEXT,   // `width` bytes, exported as a text of that capacity
-  F_POINT,  // `width` doubles; DXF: x by its code, the rest from the groups after it
-};
-struct Field {
-  int16_t dwg;
-  FieldType type;
-  int16_t code;
-  size_t exported;
-  int16_t width;
-};
-
 #define OFS(T, m) offsetof(T, m)
-const Field kLayer[] = {{35, F_SHORT, 62, OFS(CDB_LAYER_TBL_type, color), 0},
-                        {37, F_SHORT, -1, OFS(CDB_LAYER_TBL_type, ltype), 0}};
-const Field kLtype[] = {{35, F_TEXT, 3, OFS(CDB_LTYPE_TBL_type, description), 48},
-                        {83, F_BYTE, 72, OFS(CDB_LTYPE_TBL_type, alignment), 0},
-                        {84, F_BYTE, 73, OFS(CDB_LTYPE_TBL_type, dash_count), 0},
-                        {85, F_DOUBLE, 40, OFS(CDB_LTYPE_TBL_type, pattern_length), 0}};
-const Field kStyle[] = {{35, F_DOUBLE, 40, OFS(CDB_STYLE_TBL_type, height), 0},
-                        {43, F_DOUBLE, 41, OFS(CDB_STYLE_TBL_type, width_factor), 0},
-                        {51, F_ANGLE, 50, OFS(CDB_STYLE_TBL_type, oblique), 0},
-                        {59, F_UBYTE, 71, OFS(CDB_STYLE_TBL_type, generation), 0},
-                        {60, F_DOUBLE, 42, OFS(CDB_STYLE_TBL_type, last_height), 0},
-                        {68, F_TEXT, 3, OFS(CDB_STYLE_TBL_type, font_file), 64},
-                        {132, F_TEXT, 4, OFS(CDB_STYLE_TBL_type, bigfont_file), 64}};
-const Field kView[] = {{35, F_DOUBLE, 40, OFS(CDB_VIEW_TBL_type, view_height), 0},
-                       {43, F_POINT, 10, OFS(CDB_VIEW_TBL_type, view_center), 2},
-                       {59, F_DOUBLE, 41, OFS(CDB_VIEW_TBL_type, view_width), 0},
-                       {67, F_POINT, 11, OFS(CDB_VIEW_TBL_type, view_dir), 3},
-                       {93, F_POINT, 12, OFS(CDB_VIEW_TBL_type, target), 3},
-                       {117, F_DOUBLE, 42, OFS(CDB_VIEW_TBL_type, lens_length), 0},
-                       {125, F_ANGLE, 50, OFS(CDB_VIEW_TBL_type, twist), 0},
-                       {133, F_DOUBLE, 43, OFS(CDB_VIEW_TBL_type, front_clip), 0},
-                       {141, F_DOUBLE, 44, OFS(CDB_VIEW_TBL_type, back_clip), 0},
-                       {149, F_SHORT, 71, OFS(CDB_VIEW_TBL_type, view_mode), 0}};
-const Field kUcs[] = {{35, F_DOUBLE, 10, OFS(CDB_UCS_TBL_type, origin), 0},
-                      {43, F_DOUBLE, 20, OFS(CDB_UCS_TBL_type, origin) + 8, 0},
-                      {51, F_DOUBLE, 30, OFS(CDB_UCS_TBL_type, origin) + 16, 0},
-                      {59, F_DOUBLE, 11, OFS(CDB_UCS_TBL_type, x_axis), 0},
-                      {67, F_DOUBLE, 21, OFS(CDB_UCS_TBL_type, x_axis) + 8, 0},
-                      {75, F_DOUBLE, 31, OFS(CDB_UCS_TBL_type, x_axis) + 16, 0},
-                      {83, F_DOUBLE, 12, OFS(CDB_UCS_TBL_type, y_axis), 0},
-                      {91, F_DOUBLE, 22, OFS(CDB_UCS_TBL_type, y_axis) + 8, 0},
-                      {99, F_DOUBLE, 32, OFS(CDB_UCS_TBL_type, y_axis) + 16, 0}};
-const Field kVport[] = {{35, F_POINT, 10, OFS(CDB_VPORT_TBL_type, lower_left), 2},
-                        {51, F_POINT, 11, OFS(CDB_VPORT_TBL_type, upper_right), 2},
-                        {67, F_POINT, 17, OFS(CDB_VPORT_TBL_type, target), 3},
-                        {91, F_POINT, 16, OFS(CDB_VPORT_TBL_type, view_dir), 3},
-                        {115, F_ANGLE, 51, OFS(CDB_VPORT_TBL_type, twist), 0},
-                        {123, F_DOUBLE, 40, OFS(CDB_VPORT_TBL_type, view_height), 0},
-                        {131, F_POINT, 12, OFS(CDB_VPORT_TBL_type, view_center), 2},
-                        {147, F_DOUBLE, 41, OFS(CDB_VPORT_TBL_type, aspect), 0},
-                        {155, F_DOUBLE, 42, OFS(CDB_VPORT_TBL_type, lens_length), 0},
-                        {163, F_DOUBLE, 43, OFS(CDB_VPORT_TBL_type, front_clip), 0},
-                        {171, F_DOUBLE, 44, OFS(CDB_VPORT_TBL_type, back_clip), 0},
-                        {179, F_SHORT, 71, OFS(CDB_VPORT_TBL_type, view_mode), 0},
-                        {181, F_SHORT, 72, OFS(CDB_VPORT_TBL_type, circle_zoom), 0},
-                        {183, F_SHORT, 73, OFS(CDB_VPORT_TBL_type, fast_zoom), 0},
-                        {185, F_SHORT, 74, OFS(CDB_VPORT_TBL_type, ucs_icon), 0},
-                        {187, F_SHORT, 75, OFS(CDB_VPORT_TBL_type, snap_on), 0},
-                        {189, F_SHORT, 76, OFS(CDB_VPORT_TBL_type, grid_on), 0},
-                        {191, F_SHORT, 77, OFS(CDB_VPORT_TBL_type, snap_style), 0},
-                        {193, F_SHORT, 78, OFS(CDB_VPORT_TBL_type, snap_isopair), 0},
-                        {195, F_ANGLE, 50, OFS(CDB_VPORT_TBL_type, snap_angle), 0},
-                        {203, F_POINT, 13, OFS(CDB_VPORT_TBL_type, snap_base), 2},
-                        {219, F_POINT, 14, OFS(CDB_VPORT_TBL_type, snap_spacing), 2},
-                        {235, F_POINT, 15, OFS(CDB_VPORT_TBL_type, grid_spacing), 2}};
-const int16_t kDimRealCodes[15] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 140, 141, 142, 143, 144, 145};
-const int16_t kDimSwitchCodes[14] = {71, 72, 73, 74, 75, 76, 77, 78, 170, 171, 172, 173, 174, 175};
-const Field kDimTail[] = {{169, F_TEXT, 3, OFS(CDB_DIMSTYLE_TBL_type, dimpost), 16},
-                          {185, F_TEXT, 4, OFS(CDB_DIMSTYLE_TBL_type, dimapost), 16},
-                          {201, F_TEXT, 5, OFS(CDB_DIMSTYLE_TBL_type, dimblk), 33},
-                          {234, F_TEXT, 6, OFS(CDB_DIMSTYLE_TBL_type, dimblk1), 33},
-                          {267, F_TEXT, 7, OFS(CDB_DIMSTYLE_TBL_type, dimblk2), 33},
-                          {300, F_SHORT, 176, OFS(CDB_DIMSTYLE_TBL_type, dimclrd), 0},
-                          {302, F_SHORT, 177, OFS(CDB_DIMSTYLE_TBL_type, dimclre), 0},
-                          {304, F_SHORT, 178, OFS(CDB_DIMSTYLE_TBL_type, dimclrt), 0},
-                          {306, F_DOUBLE, 146, OFS(CDB_DIMSTYLE_TBL_type, dimtfac), 0},
-                          {314, F_DOUBLE, 147, OFS(CDB_DIMSTYLE_TBL_type, dimgap), 0}};
+const KDW_R12Field kLayer[] = {{35, F_SHORT, 62, OFS(CDB_LAYER_TBL_type, color), 0},
+                               {37, F_LTYPE, 6, OFS(CDB_LAYER_TBL_type, ltype), 0}};
+const KDW_R12Field kLtype[] = {{35, F_TEXT, 3, OFS(CDB_LTYPE_TBL_type, description), 48},
+                               {83, F_BYTE, 72, OFS(CDB_LTYPE_TBL_type, alignment), 0},
+                               {84, F_COUNT, 73, OFS(CDB_LTYPE_TBL_type, dash_count), 0},
+                               {85, F_DOUBLE, 40, OFS(CDB_LTYPE_TBL_type, pattern_length), 0}};
+const KDW_R12Field kStyle[] = {{35, F_DOUBLE, 40, OFS(CDB_STYLE_TBL_type, height), 0},
+                               {43, F_DOUBLE, 41, OFS(CDB_STYLE_TBL_type, width_factor), 0},
+                               {51, F_ANGLE, 50, OFS(CDB_STYLE_TBL_type, oblique), 0},
+                               {59, F_UBYTE, 71, OFS(CDB_STYLE_TBL_type, generation), 0},
+                               {60, F_DOUBLE, 42, OFS(CDB_STYLE_TBL_type, last_height), 0},
+                               {68, F_TEXT, 3, OFS(CDB_STYLE_TBL_type, font_file), 64},
+                               {132, F_TEXT, 4, OFS(CDB_STYLE_TBL_type, bigfont_file), 64}};
+const KDW_R12Field kView[] = {{35, F_DOUBLE, 40, OFS(CDB_VIEW_TBL_type, view_height), 0},
+                              {43, F_POINT, 10, OFS(CDB_VIEW_TBL_type, view_center), 2},
+                              {59, F_DOUBLE, 41, OFS(CDB_VIEW_TBL_type, view_width), 0},
+                              {67, F_POINT, 11, OFS(CDB_VIEW_TBL_type, view_dir), 3},
+                              {93, F_POINT, 12, OFS(CDB_VIEW_TBL_type, target), 3},
+                              {117, F_DOUBLE, 42, OFS(CDB_VIEW_TBL_type, lens_length), 0},
+                              {133, F_DOUBLE, 43, OFS(CDB_VIEW_TBL_type, front_clip), 0},
+                              {141, F_DOUBLE, 44, OFS(CDB_VIEW_TBL_type, back_clip), 0},
+                              {125, F_ANGLE, 50, OFS(CDB_VIEW_TBL_type, twist), 0},
+                              {149, F_SHORT, 71, OFS(CDB_VIEW_TBL_type, view_mode), 0}};
+const KDW_R12Field kUcs[] = {{35, F_DOUBLE, 10, OFS(CDB_UCS_TBL_type, origin), 0},
+                             {43, F_DOUBLE, 20, OFS(CDB_UCS_TBL_type, origin) + 8, 0},
+                             {51, F_DOUBLE, 30, OFS(CDB_UCS_TBL_type, origin) + 16, 0},
+                             {59, F_DOUBLE, 11, OFS(CDB_UCS_TBL_type, x_axis), 0},
+                             {67, F_DOUBLE, 21, OFS(CDB_UCS_TBL_type, x_axis) + 8, 0},
+                             {75, F_DOUBLE, 31, OFS(CDB_UCS_TBL_type, x_axis) + 16, 0},
+                             {83, F_DOUBLE, 12, OFS(CDB_UCS_TBL_type, y_axis), 0},
+                             {91, F_DOUBLE, 22, OFS(CDB_UCS_TBL_type, y_axis) + 8, 0},
+                             {99, F_DOUBLE, 32, OFS(CDB_UCS_TBL_type, y_axis) + 16, 0}};
+const KDW_R12Field kVport[] = {{35, F_POINT, 10, OFS(CDB_VPORT_TBL_type, lower_left), 2},
+                               {51, F_POINT, 11, OFS(CDB_VPORT_TBL_type, upper_right), 2},
+                               {131, F_POINT, 12, OFS(CDB_VPORT_TBL_type, view_center), 2},
+                               {203, F_POINT, 13, OFS(CDB_VPORT_TBL_type, snap_base), 2},
+                               {219, F_POINT, 14, OFS(CDB_VPORT_TBL_type, snap_spacing), 2},
+                               {235, F_POINT, 15, OFS(CDB_VPORT_TBL_type, grid_spacing), 2},
+                               {91, F_POINT, 16, OFS(CDB_VPORT_TBL_type, view_dir), 3},
+                               {67, F_POINT, 17, OFS(CDB_VPORT_TBL_type, target), 3},
+                               {123, F_DOUBLE, 40, OFS(CDB_VPORT_TBL_type, view_height), 0},
+                               {147, F_DOUBLE, 41, OFS(CDB_VPORT_TBL_type, aspect), 0},
+                               {155, F_DOUBLE, 42, OFS(CDB_VPORT_TBL_type, lens_length), 0},
+                               {163, F_DOUBLE, 43, OFS(CDB_VPORT_TBL_type, front_clip), 0},
+                               {171, F_DOUBLE, 44, OFS(CDB_VPORT_TBL_type, back_clip), 0},
+                               {195, F_ANGLE, 50, OFS(CDB_VPORT_TBL_type, snap_angle), 0},
+                               {115, F_ANGLE, 51, OFS(CDB_VPORT_TBL_type, twist), 0},
+                               {179, F_SHORT, 71, OFS(CDB_VPORT_TBL_type, view_mode), 0},
+                               {181, F_SHORT, 72, OFS(CDB_VPORT_TBL_type, circle_zoom), 0},
+                               {183, F_SHORT, 73, OFS(CDB_VPORT_TBL_type, fast_zoom), 0},
+                               {185, F_SHORT, 74, OFS(CDB_VPORT_TBL_type, ucs_icon), 0},
+                               {187, F_SHORT, 75, OFS(CDB_VPORT_TBL_type, snap_on), 0},
+                               {189, F_SHORT, 76, OFS(CDB_VPORT_TBL_type, grid_on), 0},
+                               {191, F_SHORT, 77, OFS(CDB_VPORT_TBL_type, snap_style), 0},
+                               {193, F_SHORT, 78, OFS(CDB_VPORT_TBL_type, snap_isopair), 0}};
+#define DIM(dwg, type, code, member, width) \
+  { dwg, type, code, OFS(CDB_DIMSTYLE_TBL_type, member), width }
+const KDW_R12Field kDimstyle[] = {
+    DIM(169, F_TEXT, 3, dimpost, 16),    DIM(185, F_TEXT, 4, dimapost, 16),  DIM(201, F_TEXT, 5, dimblk, 33),
+    DIM(234, F_TEXT, 6, dimblk1, 33),    DIM(267, F_TEXT, 7, dimblk2, 33),   DIM(35, F_DOUBLE, 40, dimscale, 0),
+    DIM(43, F_DOUBLE, 41, dimasz, 0),    DIM(51, F_DOUBLE, 42, dimexo, 0),   DIM(59, F_DOUBLE, 43, dimdli, 0),
+    DIM(67, F_DOUBLE, 44, dimexe, 0),    DIM(75, F_DOUBLE, 45, dimrnd, 0),   DIM(83, F_DOUBLE, 46, dimdle, 0),
+    DIM(91, F_DOUBLE, 47, dimtp, 0),     DIM(99, F_DOUBLE, 48, dimtm, 0),    DIM(107, F_DOUBLE, 140, dimtxt, 0),
+    DIM(115, F_DOUBLE, 141, dimcen, 0),  DIM(123, F_DOUBLE, 142, dimtsz, 0), DIM(131, F_DOUBLE, 143, dimaltf, 0),
+    DIM(139, F_DOUBLE, 144, dimlfac, 0), DIM(147, F_DOUBLE, 145, dimtvp, 0), DIM(306, F_DOUBLE, 146, dimtfac, 0),
+    DIM(314, F_DOUBLE, 147, dimgap, 0),  DIM(155, F_BYTE, 71, dimtol, 0),    DIM(156, F_BYTE, 72, dimlim, 0),
+    DIM(157, F_BYTE, 73, dimtih, 0),     DIM(158, F_BYTE, 74, dimtoh, 0),    DIM(159, F_BYTE, 75, dimse1, 0),
+    DIM(160, F_BYTE, 76, dimse2, 0),     DIM(161, F_BYTE, 77, dimtad, 0),    DIM(162, F_BYTE, 78, dimzin, 0),
+    DIM(163, F_BYTE, 170, dimalt, 0),    DIM(164, F_BYTE, 171, dimaltd, 0),  DIM(165, F_BYTE, 172, dimtofl, 0),
+    DIM(166, F_BYTE, 173, dimsah, 0),    DIM(167, F_BYTE, 174, dimtix, 0),   DIM(168, F_BYTE, 175, dimsoxd, 0),
+    DIM(300, F_SHORT, 176, dimclrd, 0),  DIM(302, F_SHORT, 177, dimclre, 0), DIM(304, F_SHORT, 178, dimclrt, 0)};
+#undef DIM
+
+#define KIND(name, size, T, fields) \
+  { name, size, OFS(T, flags), fields, sizeof fields / sizeof fields[0] }
+const KDW_R12RecordKind kKinds[KDW_R12_TABLES] = {{nullptr, 45, OFS(CDB_BLOCK_TBL, flags), nullptr, 0},
+                                                  KIND("LAYER", 41, CDB_LAYER_TBL_type, kLayer),
+                                                  KIND("STYLE", 198, CDB_STYLE_TBL_type, kStyle),
+                                                  KIND("LTYPE", 191, CDB_LTYPE_TBL_type, kLtype),
+                                                  KIND("VIEW", 153, CDB_VIEW_TBL_type, kView),
+                                                  KIND("UCS", 109, CDB_UCS_TBL_type, kUcs),
+                                                  KIND("VPORT", 253, CDB_VPORT_TBL_type, kVport),
+                                                  {"APPID", 37, OFS(CDB_APPID_TBL_type, flags), nullptr, 0},
+                                                  KIND("DIMSTYLE", 324, CDB_DIMSTYLE_TBL_type, kDimstyle),
+                                                  {nullptr, 43, OFS(CDB_BLOCK_TBL, flags), nullptr, 0}};
+#undef KIND
 #undef OFS
-
-// The DIMSTYLE fields as one list: the reals and switches lie in a row in
-// both the DWG record and the exported record.
-std::vector<Field> DimstyleFields() {
-  std::vector<Field> f;
-  for (int i = 0; i < 15; ++i)
-    f.push_back({int16_t(35 + 8 * i), F_DOUBLE, kDimRealCodes[i], offsetof(CDB_DIMSTYLE_TBL_type, dimscale) + 8u * i, 0});
-  for (int i = 0; i < 14; ++i)
-    f.push_back({int16_t(155 + i), F_BYTE, kDimSwitchCodes[i], offsetof(CDB_DIMSTYLE_TBL_type, dimtol) + 2u * i, 0});
-  f.insert(f.end(), std::begin(kDimTail), std::end(kDimTail));
-  return f;
-}
-
-struct Layout {
-  const Field* fields;
-  size_t count;
-};
-Layout LayoutOf(int kind) {
-  static const std::vector<Field> dim = DimstyleFields();
-  switch (kind) {
-    case KDW_R12_LAYER: return {kLayer, 2};
-    case KDW_R12_LTYPE: return {kLtype, 4};
-    case KDW_R12_STYLE: return {kStyle, 7};
-    case KDW_R12_VIEW: return {kView, 10};
-    case KDW_R12_UCS: return {kUcs, 9};
-    case KDW_R12_VPORT: return {kVport, 23};
-    case KDW_R12_DIMSTYLE: return {dim.data(), dim.size()};
-    default: return {nullptr, 0};
-  }
-}
+const KDW_R12RecordKind kNoKind = {nullptr, 0, 0, nullptr, 0};
 
 double GetF(const unsigned char* p) { return bytes::Reader(p, 8).F64(); }
 void PutF(unsigned char* p, double d) {
@@ -202,15 +174,17 @@ T& At(void* record, size_t offset) {
 // ---------------------------------------------------------------- field lists
 
 int KDW_R12FieldsFromDwg(void* rec, int kind, const unsigned char* dwg) {
-  Layout l = LayoutOf(kind);
+  const KDW_R12RecordKind& l = KDW_R12Kind(kind);
   for (size_t i = 0; i < l.count; ++i) {
-    const Field& f = l.fields[i];
+    const KDW_R12Field& f = l.fields[i];
     const unsigned char* p = dwg + f.dwg;
     switch (f.type) {
       case F_DOUBLE: At<double>(rec, f.exported) = GetF(p); break;
       case F_ANGLE: At<double>(rec, f.exported) = GetF(p) * 180.0 / kPi; break;
-      case F_SHORT: At<int16_t>(rec, f.exported) = GetS(p); break;
-      case F_BYTE: At<int16_t>(rec, f.exported) = int16_t(p[0]); break;
+      case F_SHORT:
+      case F_LTYPE: At<int16_t>(rec, f.exported) = GetS(p); break;
+      case F_BYTE:
+      case F_COUNT: At<int16_t>(rec, f.exported) = int16_t(p[0]); break;
       case F_UBYTE: At<unsigned char>(rec, f.exported) = p[0]; break;
       case F_TEXT: At<char*>(rec, f.exported) = SlotText(p, size_t(f.width), size_t(f.width)); break;
       case F_POINT:
@@ -222,7 +196,7 @@ int KDW_R12FieldsFromDwg(void* rec, int kind, const unsigned char* dwg) {
 }
 
 void KDW_R12CopyFieldTexts(void* rec, int kind) {
-  Layout l = LayoutOf(kind);
+  const KDW_R12RecordKind& l = KDW_R12Kind(kind);
   for (size_t i = 0; i < l.count; ++i)
     if (l.fields[i].type == F_TEXT) {
       char*& t = At<char*>(rec, l.fields[i].exported);
@@ -231,7 +205,7 @@ void KDW_R12CopyFieldTexts(void* rec, int kind) {
 }
 
 void KDW_R12FreeFieldTexts(void* rec, int kind) {
-  Layout l = LayoutOf(kind);
+  const KDW_R12RecordKind& l = KDW_R12Kind(kind);
   for (size_t i = 0; i < l.count; ++i)
     if (l.fields[i].type == F_TEXT) {
       char*& t = At<char*>(rec, l.fields[i].exported);
@@ -317,10 +291,9 @@ int CR12VxRecord::Read(char*) {
   return 1;
 }
 
-int16_t KDW_R12RecordSize(int kind) {
-  static const int16_t kSizes[KDW_R12_TABLES] = {45, 41, 198, 191, 153, 109, 253, 37, 324, 43};
-  return kind >= 0 && kind < KDW_R12_TABLES ? kSizes[kind] : int16_t(0);
-}
+const KDW_R12RecordKind& KDW_R12Kind(int kind) { return kind >= 0 && kind < KDW_R12_TABLES ? kKinds[kind] : kNoKind; }
+
+int16_t KDW_R12RecordSize(int kind) { return KDW_R12Kind(kind).dwgSize; }
 
 CR12TableRecord* KDW_NewR12Record(CR12Drawing* d, int kind) {
   switch (kind) {
@@ -436,7 +409,7 @@ int CR12TableRecord::ParseDxf(unsigned char* dwg, char* groupBuffer) {
   CDrawingFile* f = m_drawing ? m_drawing->GetInputFile() : nullptr;
   if (!dwg || !f || !groupBuffer) return 0;
   std::memset(dwg, 0, size_t(DwgRecordSize()));
-  Layout l = LayoutOf(m_kind);
+  const KDW_R12RecordKind& l = KDW_R12Kind(m_kind);
   char value[kDxfValueSize];
   short code;
   int dash = 0;
@@ -453,14 +426,6 @@ int CR12TableRecord::ParseDxf(unsigned char* dwg, char* groupBuffer) {
       dwg[0] = uint8_t(ParseLong(value));
       continue;
     }
-    if (m_kind == KDW_R12_LAYER && code == 6) {
-      // The line type by name; a later LTYPE table is looked at again once
-      // the tables are read.
-      CR12Table* lt = m_drawing->GetTable(KDW_R12_LTYPE);
-      PutS(dwg + 37, lt ? lt->Find(value) : int16_t(-1));
-      static_cast<CR12LayerRecord*>(this)->m_ltypeName = value;
-      continue;
-    }
     if (m_kind == KDW_R12_LTYPE && code == 49) {
       if (dash < 12) PutF(dwg + 93 + 8 * dash, ParseReal(value));
       ++dash;
@@ -468,15 +433,24 @@ int CR12TableRecord::ParseDxf(unsigned char* dwg, char* groupBuffer) {
     }
     if (m_kind == KDW_R12_STYLE && code == 3) std::memset(dwg + 68, 0, 128);
     for (size_t i = 0; i < l.count; ++i) {
-      const Field& fd = l.fields[i];
+      const KDW_R12Field& fd = l.fields[i];
       if (fd.code != code) continue;
       unsigned char* p = dwg + fd.dwg;
       switch (fd.type) {
         case F_DOUBLE: PutF(p, ParseReal(value)); break;
         case F_ANGLE: PutF(p, ParseReal(value) * kPi / 180.0); break;
         case F_SHORT: PutS(p, int16_t(ParseLong(value))); break;
+        case F_LTYPE: {
+          // The line type by name; a later LTYPE table is looked at again
+          // once the tables are read.
+          CR12Table* lt = m_drawing->GetTable(KDW_R12_LTYPE);
+          PutS(p, lt ? lt->Find(value) : int16_t(-1));
+          static_cast<CR12LayerRecord*>(this)->m_ltypeName = value;
+          break;
+        }
         case F_BYTE:
-        case F_UBYTE: p[0] = uint8_t(ParseLong(value)); break;
+        case F_UBYTE:
+        case F_COUNT: p[0] = uint8_t(ParseLong(value)); break;
         case F_TEXT: PutSlot(p, size_t(fd.width), value); break;
         case F_POINT:
           // x by its code; y (and z) from the groups that follow, whatever
@@ -778,15 +752,17 @@ int CR12Table::LoadDxf(char* groupBuffer) {
 
 void KDW_R12FieldsToDwg(const void* record, int kind, unsigned char* dwg) {
   void* rec = const_cast<void*>(record);
-  Layout l = LayoutOf(kind);
+  const KDW_R12RecordKind& l = KDW_R12Kind(kind);
   for (size_t i = 0; i < l.count; ++i) {
-    const Field& f = l.fields[i];
+    const KDW_R12Field& f = l.fields[i];
     unsigned char* p = dwg + f.dwg;
     switch (f.type) {
       case F_DOUBLE: PutF(p, At<double>(rec, f.exported)); break;
       case F_ANGLE: PutF(p, At<double>(rec, f.exported) * kPi / 180.0); break;
-      case F_SHORT: PutS(p, At<int16_t>(rec, f.exported)); break;
-      case F_BYTE: p[0] = uint8_t(At<int16_t>(rec, f.exported)); break;
+      case F_SHORT:
+      case F_LTYPE: PutS(p, At<int16_t>(rec, f.exported)); break;
+      case F_BYTE:
+      case F_COUNT: p[0] = uint8_t(At<int16_t>(rec, f.exported)); break;
       case F_UBYTE: p[0] = At<unsigned char>(rec, f.exported); break;
       case F_TEXT: {
         // Cut to the field, on a character boundary and outside escapes.

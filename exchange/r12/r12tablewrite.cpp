@@ -10,6 +10,7 @@
 #include "exchange/r12/r12dxfwrite.h"
 #include "exchange/r12/r12put.h"
 #include "exchange/r12/r12records.h"
+#include "exchange/r12/r12tablefields.h"
 #include "exchange/r12/r12tables.h"
 #include "platform/base/sjis.h"
 
@@ -26,22 +27,14 @@ void SealCrc(unsigned char* record, int size) {
   Put16(record + size - 2, int16_t(KDW_DwgCrc(record, uint32_t(size - 2))));
 }
 
-size_t FlagOffset(int kind) {
-  switch (kind) {
-    case KDW_R12_LAYER: return offsetof(CDB_LAYER_TBL_type, flags);
-    case KDW_R12_STYLE: return offsetof(CDB_STYLE_TBL_type, flags);
-    case KDW_R12_LTYPE: return offsetof(CDB_LTYPE_TBL_type, flags);
-    case KDW_R12_VIEW: return offsetof(CDB_VIEW_TBL_type, flags);
-    case KDW_R12_UCS: return offsetof(CDB_UCS_TBL_type, flags);
-    case KDW_R12_VPORT: return offsetof(CDB_VPORT_TBL_type, flags);
-    case KDW_R12_APPID: return offsetof(CDB_APPID_TBL_type, flags);
-    case KDW_R12_DIMSTYLE: return offsetof(CDB_DIMSTYLE_TBL_type, flags);
-    default: return offsetof(CDB_BLOCK_TBL, flags);
-  }
+unsigned char Flags(const void* record, int kind) {
+  return *(static_cast<const unsigned char*>(record) + KDW_R12Kind(kind).flagsOffset);
 }
 
-const char* const kDxfNames[KDW_R12_TABLES] = {nullptr, "LAYER", "STYLE", "LTYPE", "VIEW",
-                                               "UCS",   "VPORT", "APPID", "DIMSTYLE", nullptr};
+template <class T>
+const T& At(const void* record, size_t offset) {
+  return *reinterpret_cast<const T*>(static_cast<const char*>(record) + offset);
+}
 
 // The groups of one record, through the drawing's group writer; stops at
 // the first failure.
@@ -127,7 +120,7 @@ void CR12TableRecord::BuildDwgRecord(unsigned char* out) {
     return;
   }
   const void* rec = Data();
-  const unsigned char flags = *(static_cast<const unsigned char*>(rec) + FlagOffset(m_kind));
+  const unsigned char flags = Flags(rec, m_kind);
   out[0] = flags;
   if (!(flags & CDB_FLAG_DELETED)) {
     PutName(out + 1, NameText());
@@ -214,76 +207,40 @@ int CR12Table::IsDuplicateName(CR12TableRecord* record) {
 // ---------------------------------------------------------------- DXF
 
 int CR12TableRecord::WriteDxf() {
-  if (m_kind < 0 || m_kind >= KDW_R12_TABLES || !kDxfNames[m_kind]) return 1;
-  if (IsDeleted()) return 1;
+  const KDW_R12RecordKind& kind = KDW_R12Kind(m_kind);
+  if (!kind.dxfName || IsDeleted()) return 1;
   const void* rec = Data();
   DxfOut o(m_drawing);
-  const unsigned char flags = *(static_cast<const unsigned char*>(rec) + FlagOffset(m_kind));
-  o.Text(0, kDxfNames[m_kind]).Text(2, NameText()).Short(70, int16_t(flags));
-  switch (m_kind) {
-    case KDW_R12_VPORT: {
-      const auto& v = *static_cast<const CDB_VPORT_TBL_type*>(rec);
-      o.Point(10, v.lower_left, 2).Point(11, v.upper_right, 2).Point(12, v.view_center, 2);
-      o.Point(13, v.snap_base, 2).Point(14, v.snap_spacing, 2).Point(15, v.grid_spacing, 2);
-      o.Point(16, v.view_dir, 3).Point(17, v.target, 3);
-      o.Real(40, v.view_height).Real(41, v.aspect).Real(42, v.lens_length).Real(43, v.front_clip);
-      o.Real(44, v.back_clip).Real(50, v.snap_angle).Real(51, v.twist);
-      o.Short(71, v.view_mode).Short(72, v.circle_zoom).Short(73, v.fast_zoom).Short(74, v.ucs_icon);
-      o.Short(75, v.snap_on).Short(76, v.grid_on).Short(77, v.snap_style).Short(78, v.snap_isopair);
-      break;
+  o.Text(0, kind.dxfName).Text(2, NameText()).Short(70, int16_t(Flags(rec, m_kind)));
+  for (size_t i = 0; i < kind.count; ++i) {
+    const KDW_R12Field& f = kind.fields[i];
+    switch (f.type) {
+      case F_DOUBLE:
+      case F_ANGLE: o.Real(f.code, At<double>(rec, f.exported)); break;
+      case F_SHORT:
+      case F_BYTE: o.Short(f.code, At<int16_t>(rec, f.exported)); break;
+      case F_UBYTE: o.Short(f.code, int16_t(At<unsigned char>(rec, f.exported))); break;
+      case F_TEXT: o.Text(f.code, At<char*>(rec, f.exported)); break;
+      case F_POINT: o.Point(f.code, &At<double>(rec, f.exported), f.width); break;
+      case F_LTYPE: {
+        // A line type index that names no record: the continuous line.
+        const int16_t ltype = At<int16_t>(rec, f.exported);
+        CR12Table* lt = m_drawing ? m_drawing->GetTable(KDW_R12_LTYPE) : nullptr;
+        CR12TableRecord* r = lt && ltype >= 0 && ltype < lt->Count() ? lt->GetAt(ltype) : nullptr;
+        o.Text(f.code, r && !r->IsDeleted() && r->NameText() && r->NameText()[0] ? r->NameText() : "CONTINUOUS");
+        break;
+      }
+      case F_COUNT: {
+        // The lengths the record holds, which follow its fields.
+        const auto& l = *static_cast<const CDB_LTYPE_TBL_type*>(rec);
+        o.Short(f.code, int16_t(l.dashes && l.dash_count > 0 ? l.dash_count : 0));
+        break;
+      }
     }
-    case KDW_R12_LTYPE: {
-      const auto& l = *static_cast<const CDB_LTYPE_TBL_type*>(rec);
-      const int n = l.dashes && l.dash_count > 0 ? l.dash_count : 0;
-      o.Text(3, l.description).Short(72, l.alignment).Short(73, int16_t(n)).Real(40, l.pattern_length);
-      for (int i = 0; i < n; ++i) o.Real(49, l.dashes[i]);
-      break;
-    }
-    case KDW_R12_LAYER: {
-      const auto& l = *static_cast<const CDB_LAYER_TBL_type*>(rec);
-      // A line type index that names no record: the continuous line.
-      CR12Table* lt = m_drawing ? m_drawing->GetTable(KDW_R12_LTYPE) : nullptr;
-      CR12TableRecord* r = lt && l.ltype >= 0 && l.ltype < lt->Count() ? lt->GetAt(l.ltype) : nullptr;
-      const char* name = r && !r->IsDeleted() && r->NameText() && r->NameText()[0] ? r->NameText() : "CONTINUOUS";
-      o.Short(62, l.color).Text(6, name);
-      break;
-    }
-    case KDW_R12_STYLE: {
-      const auto& s = *static_cast<const CDB_STYLE_TBL_type*>(rec);
-      o.Real(40, s.height).Real(41, s.width_factor).Real(50, s.oblique).Short(71, int16_t(s.generation));
-      o.Real(42, s.last_height).Text(3, s.font_file).Text(4, s.bigfont_file);
-      break;
-    }
-    case KDW_R12_VIEW: {
-      const auto& v = *static_cast<const CDB_VIEW_TBL_type*>(rec);
-      o.Real(40, v.view_height).Point(10, v.view_center, 2).Real(41, v.view_width);
-      o.Point(11, v.view_dir, 3).Point(12, v.target, 3);
-      o.Real(42, v.lens_length).Real(43, v.front_clip).Real(44, v.back_clip).Real(50, v.twist);
-      o.Short(71, v.view_mode);
-      break;
-    }
-    case KDW_R12_UCS: {
-      const auto& u = *static_cast<const CDB_UCS_TBL_type*>(rec);
-      o.Point(10, u.origin, 3).Point(11, u.x_axis, 3).Point(12, u.y_axis, 3);
-      break;
-    }
-    case KDW_R12_APPID: break;
-    case KDW_R12_DIMSTYLE: {
-      const auto& d = *static_cast<const CDB_DIMSTYLE_TBL_type*>(rec);
-      o.Text(3, d.dimpost).Text(4, d.dimapost).Text(5, d.dimblk).Text(6, d.dimblk1).Text(7, d.dimblk2);
-      const double first[9] = {d.dimscale, d.dimasz, d.dimexo, d.dimdli, d.dimexe,
-                               d.dimrnd,   d.dimdle, d.dimtp,  d.dimtm};
-      for (int i = 0; i < 9; ++i) o.Real(short(40 + i), first[i]);
-      const double second[8] = {d.dimtxt, d.dimcen, d.dimtsz, d.dimaltf, d.dimlfac, d.dimtvp, d.dimtfac, d.dimgap};
-      for (int i = 0; i < 8; ++i) o.Real(short(140 + i), second[i]);
-      const int16_t sw[8] = {d.dimtol, d.dimlim, d.dimtih, d.dimtoh, d.dimse1, d.dimse2, d.dimtad, d.dimzin};
-      for (int i = 0; i < 8; ++i) o.Short(short(71 + i), sw[i]);
-      const int16_t sw2[9] = {d.dimalt, d.dimaltd, d.dimtofl, d.dimsah, d.dimtix,
-                              d.dimsoxd, d.dimclrd, d.dimclre, d.dimclrt};
-      for (int i = 0; i < 9; ++i) o.Short(short(170 + i), sw2[i]);
-      break;
-    }
-    default: break;
+  }
+  if (m_kind == KDW_R12_LTYPE) {
+    const auto& l = *static_cast<const CDB_LTYPE_TBL_type*>(rec);
+    for (int i = 0; l.dashes && i < l.dash_count; ++i) o.Real(49, l.dashes[i]);
   }
   return o.Ok() ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/sjis.h"
@@ -205,6 +206,37 @@ class Profile {
   // go in one insert before the section's trailing blank lines, their blank
   // lines after them, as Set would leave them; any other run key by key.
   void SetAll(const char* section, const std::vector<std::pair<std::string, std::string>>& keys) {
+    // Keys the section holds already take their values in place, found
+    // through one index of the section instead of a search each (as Set
+    // would: the spelling and place kept); the others follow as below.
+    // Only when no value holds a line break, which Set would split.
+    size_t b0 = 0, e0 = 0;
+    if (keys.size() > 4 && FindSection(section, b0, e0)) {
+      bool breaks = false;
+      for (const auto& k : keys) breaks = breaks || k.second.find_first_of("\r\n") != std::string::npos;
+      if (!breaks) {
+        std::unordered_map<std::string, size_t> index;
+        for (size_t i = b0 + 1; i < e0; ++i)
+          if (lines_[i].kind == Line::kKey) index.emplace(Folded(lines_[i].name), i);
+        std::vector<std::pair<std::string, std::string>> rest;
+        for (const auto& k : keys) {
+          auto at = index.find(Folded(k.first));
+          if (at == index.end()) {
+            rest.push_back(k);
+            continue;
+          }
+          Line& l = lines_[at->second];
+          l.text = l.name + "=" + k.second;
+          Classify(l);
+        }
+        if (!rest.empty()) SetNew(section, rest);
+        return;
+      }
+    }
+    SetNew(section, keys);
+  }
+
+  void SetNew(const char* section, const std::vector<std::pair<std::string, std::string>>& keys) {
     size_t first = 0, b = 0, e = 0;
     if (!keys.empty() && !FindSection(section, b, e)) {
       Set(section, keys[0].first.c_str(), keys[0].second.c_str());
@@ -251,6 +283,18 @@ class Profile {
   // Whether two names may be equal without regard to case: of one length,
   // and their last bytes alike but for ASCII case (a quick no for most keys
   // of a long section).
+  // A key's name as the comparison without regard to ASCII case sees it.
+  static std::string Folded(const std::string& name) {
+    std::string out = name;
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (sjis::IsLead(out[i]) && i + 1 < out.size()) {
+        ++i;
+        continue;
+      }
+      out[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[i])));
+    }
+    return out;
+  }
   static bool MayEqual(const std::string& name, const char* key, size_t length) {
     return MayEqual(name.c_str(), name.size(), key, length);
   }
@@ -521,6 +565,18 @@ BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<std::pair<std::st
   if (keys.empty()) return TRUE;
   return Rewrite(file, [&](Profile& p) {
     p.SetAll(section, keys);
+    return true;
+  });
+}
+
+BOOL WritePrivateProfileSections(
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>& sections,
+    LPCSTR file) {
+  if (!file || !*file) return kernel::Fail(ERROR_INVALID_PARAMETER);
+  if (sections.empty()) return TRUE;
+  return Rewrite(file, [&](Profile& p) {
+    for (const auto& s : sections)
+      if (!s.second.empty()) p.SetAll(s.first.c_str(), s.second);
     return true;
   });
 }

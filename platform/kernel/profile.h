@@ -49,6 +49,11 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
 // keys at once.
 BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<std::pair<std::string, std::string>>& keys,
                              LPCSTR file);
+// The keys of several sections, section by section in the order given, in
+// one read and one replacement of the file (written beside it, flushed and
+// renamed); FALSE, with the file as it was, when it cannot be written.
+BOOL WritePrivateProfileSections(
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>& sections, LPCSTR file);
 // The section's "key=value" lines, each NUL-terminated, ending in a second NUL.
 DWORD GetPrivateProfileSectionA(LPCSTR section, LPSTR buf, DWORD size, LPCSTR file);
 DWORD GetPrivateProfileSectionNamesA(LPSTR buf, DWORD size, LPCSTR file);

@@ -7,6 +7,7 @@
 #include "platform/user/progress.h"
 #include "platform/user/updown.h"
 #include "platform/user/toolbar.h"
+#include "platform/user/listview.h"
 #include "platform/user/treeview.h"
 #include "platform/user/internal.h"
 #include "platform/user/ctlcommon.h"
@@ -31,6 +32,7 @@ void RegisterControlClasses() {
   RegisterSystemClass("scrollbar", ScrollBarProc, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
   RegisterSystemClass(WC_TABCONTROLA, TabControlProc, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
   RegisterSystemClass(WC_TREEVIEWA, TreeViewProc, 0, CS_DBLCLKS);
+  RegisterSystemClass(WC_LISTVIEWA, ListViewProc, 0, CS_DBLCLKS);
   RegisterSystemClass(TOOLBARCLASSNAMEA, ToolbarProc, 0, CS_DBLCLKS);
   RegisterSystemClass(TOOLTIPS_CLASSA, ToolTipProc, 0, CS_SAVEBITS);
   RegisterSystemClass(STATUSCLASSNAMEA, StatusBarProc, 0, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);

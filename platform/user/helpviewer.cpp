@@ -15,17 +15,40 @@
 
 namespace {
 
-// The first page of a help file's pages (a Linux path), "" when there is none:
-// "C:\x\tkmd.hlp" has them in the folder "/x/tkmd".
-std::string FirstPage(const char* helpFile) {
-  if (!helpFile || !*helpFile) return "";
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The folder of a help file's pages (a Linux path): "C:\x\tkmd.hlp" has
+// them in "/x/tkmd".
+std::string PagesOf(const char* helpFile) {
   std::string path = winpath::LinuxOf(helpFile);
   const size_t slash = path.rfind('/');
   const size_t dot = path.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
-  path += "/index.html";
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : "";
+  return path;
+}
+
+// The page to open, "" when the help has no pages: a command's own page
+// "c<id>.html" for its context when there is one, else the first page.
+std::string PageOf(const char* helpFile, UINT command, ULONG_PTR data) {
+  if (!helpFile || !*helpFile) return "";
+  const std::string dir = PagesOf(helpFile);
+  if (command == HELP_CONTEXT && data) {
+    const std::string own = dir + "/c" + std::to_string(static_cast<unsigned long>(data)) + ".html";
+    if (IsFile(own)) return own;
+  }
+  const std::string first = dir + "/index.html";
+  return IsFile(first) ? first : "";
+}
+
+void NoBrowser(HWND hwnd, const std::string& why) {
+  MessageBoxA(IsWindow(hwnd) ? hwnd : nullptr,
+              ("ヘルプを表示するブラウザを起動できません (" + why +
+               ")。\r\nxdg-utils とブラウザを入れ、既定のブラウザを設定してください。")
+                  .c_str(),
+              "ヘルプ", MB_OK | MB_ICONEXCLAMATION);
 }
 
 // A file address of a path: every byte but the unreserved ones and "/" escaped.
@@ -59,20 +82,19 @@ BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data) {
   // Nothing to close (the browser is the person's), and nobody to read the
   // pages without a screen.
   if (command == HELP_QUIT || !present::Visible()) return TRUE;
-  const std::string page = FirstPage(helpFile);
+  const std::string page = PageOf(helpFile, command, data);
   if (page.empty()) {
     MessageBoxA(hwnd, (std::string("ヘルプのページがありません: ") + (helpFile ? helpFile : "")).c_str(), "ヘルプ",
                 MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
-  std::string url = FileUrl(page);
-  if (command == HELP_CONTEXT && data) url += "#c" + std::to_string(static_cast<unsigned long>(data));
-  HINSTANCE r = ShellExecuteA(hwnd, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  // The opener's end is told later: a browser missing behind xdg-open shows
+  // only in its exit status, and the window does not wait for it.
+  HINSTANCE r = ShellOpenWatched(hwnd, FileUrl(page).c_str(), nullptr, [hwnd](int status) {
+    if (status != 0) NoBrowser(hwnd, "xdg-open の終了コード " + std::to_string(status));
+  });
   if (reinterpret_cast<intptr_t>(r) <= 32) {
-    MessageBoxA(hwnd,
-                "ヘルプを表示するブラウザを起動できません (xdg-open が見つかりません)。\r\n"
-                "xdg-utils とブラウザを入れてください。",
-                "ヘルプ", MB_OK | MB_ICONEXCLAMATION);
+    NoBrowser(hwnd, "xdg-open が見つかりません");
     return FALSE;
   }
   return TRUE;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -196,6 +197,11 @@ bool AskFileOnScreen(script::FileRequest& req, HWND owner);
 bool AskPrinterOnScreen(DEVMODEA& dm, const std::string& caption, HWND owner);
 // A control of a dialog drawn for a person, shown, in the dialog's font.
 HWND MakeDialogControl(HWND dlg, const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h);
+
+// Runs a task on the user-interface thread: callable from any thread, the
+// task runs when that thread's message loop dispatches the message that
+// carries it (a waiting loop is woken).
+void PostUiTask(std::function<void()> task);
 
 }  // namespace userimpl
 

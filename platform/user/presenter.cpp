@@ -5,6 +5,8 @@
 #include "platform/user/presenter.h"
 
 #include <dlfcn.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -302,6 +304,25 @@ void Sync() {
   }
   p.Flush();
   s.syncing = false;
+}
+
+int WakeFd() {
+  static const int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  return fd;
+}
+
+void Wake() {
+  const uint64_t one = 1;
+  if (WakeFd() >= 0 && write(WakeFd(), &one, sizeof one) < 0) {
+    // Full (a wake is pending anyway) or gone: nothing more to do.
+  }
+}
+
+void Woken() {
+  uint64_t n = 0;
+  if (WakeFd() >= 0 && read(WakeFd(), &n, sizeof n) < 0) {
+    // Nothing pending.
+  }
 }
 
 bool TakeInput() {

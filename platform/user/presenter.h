@@ -137,6 +137,12 @@ void Changed(HWND root, const RECT& rect);
 bool WaitForInput();
 // Takes the input that has already come, without waiting; true when some came.
 bool TakeInput();
+// Ends a wait for input from any thread (a message or task posted by
+// another thread is then taken in). The descriptor a presenter's wait
+// watches beside its own input: readable after a wake, until Woken() drains it.
+void Wake();
+int WakeFd();
+void Woken();
 
 // ---- Input from the presenter ---------------------------------------------
 // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ..., WM_MOUSEWHEEL with the

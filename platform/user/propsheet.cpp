@@ -20,6 +20,7 @@ struct Page {
   std::string templateName;
   res::DialogTemplate tmpl;
   HWND hwnd = nullptr;
+  bool making = false;  // inside its creation (its initialisation may select pages)
 };
 
 struct Sheet {
@@ -27,6 +28,7 @@ struct Sheet {
   std::vector<Page> pages;
   int cur = -1;
   HWND hwnd = nullptr;
+  bool ended = false;  // OK or Cancel went through: the buttons do nothing more
 };
 
 std::map<HWND, Sheet*>& Sheets() {
@@ -70,11 +72,14 @@ RECT PageArea(Sheet& s) {
 bool MakePage(Sheet& s, int index) {
   Page& p = s.pages[index];
   if (p.hwnd) return IsWindow(p.hwnd) != FALSE;
+  if (p.making) return false;
   res::DialogTemplate t = p.tmpl;
   t.style &= ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_CENTER | WS_VISIBLE);
   t.style |= WS_CHILD | DS_CONTROL;
+  p.making = true;
   HWND page =
       CreateDialogIndirectParamA(p.def.hInstance, &t, s.hwnd, p.def.pfnDlgProc, reinterpret_cast<LPARAM>(&p.def));
+  p.making = false;
   if (!page) return false;
   p.hwnd = page;
   // Above the tab control, which it lies over: the mouse reaches the page.
@@ -86,6 +91,16 @@ bool MakePage(Sheet& s, int index) {
 // Shows the page at index; a page answering PSN_SETACTIVE with -1 is not shown.
 void ShowPage(Sheet& s, int index) {
   if (index < 0 || index >= static_cast<int>(s.pages.size())) return;
+  if (s.pages[index].making) {
+    // Chosen again from inside its own initialisation (which selected other
+    // pages to have them made): the page becomes the current one, and its
+    // creation, once done, shows it.
+    if (s.cur >= 0 && s.cur != index && s.pages[s.cur].hwnd) ShowWindow(s.pages[s.cur].hwnd, SW_HIDE);
+    s.cur = index;
+    HWND tab = GetDlgItem(s.hwnd, PSH_TABCONTROL_ID);
+    if (tab && TabCtrl_GetCurSel(tab) != index) (void)TabCtrl_SetCurSel(tab, index);
+    return;
+  }
   if (!MakePage(s, index)) return;
   if (!Of(s.hwnd)) return;
   // A focus inside the page that goes (or nowhere in the sheet yet) moves
@@ -111,7 +126,7 @@ bool KillActive(Sheet& s) { return s.cur < 0 || Notify(s, s.cur, PSN_KILLACTIVE)
 
 // Every made page applies; false when one keeps the sheet open.
 bool ApplyAll(Sheet& s) {
-  if (!KillActive(s)) return false;
+  if (s.ended || !KillActive(s)) return false;
   for (int i = 0; i < static_cast<int>(s.pages.size()); ++i) {
     if (!Of(s.hwnd)) return false;
     const LRESULT r = Notify(s, i, PSN_APPLY);
@@ -124,13 +139,21 @@ bool ApplyAll(Sheet& s) {
 }
 
 void Ok(Sheet& s) {
-  if (ApplyAll(s) && Of(s.hwnd)) EndDialog(s.hwnd, 1);
+  if (s.ended) return;
+  if (ApplyAll(s) && Of(s.hwnd)) {
+    s.ended = true;
+    EndDialog(s.hwnd, 1);
+  }
 }
 
 void Cancel(Sheet& s) {
+  if (s.ended) return;
   if (s.cur >= 0 && Notify(s, s.cur, PSN_QUERYCANCEL) != 0) return;
   for (int i = 0; i < static_cast<int>(s.pages.size()) && Of(s.hwnd); ++i) Notify(s, i, PSN_RESET);
-  if (Of(s.hwnd)) EndDialog(s.hwnd, 0);
+  if (Of(s.hwnd)) {
+    s.ended = true;
+    EndDialog(s.hwnd, 0);
+  }
 }
 
 INT_PTR Answer(HWND h, LRESULT value) {

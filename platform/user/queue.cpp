@@ -66,7 +66,21 @@ const std::thread::id g_uiThread = std::this_thread::get_id();
 struct Inbox {
   std::mutex lock;
   std::deque<MSG> posted;
+  std::deque<std::function<void()>> tasks;
 };
+
+// The tasks taken in from other threads, each announced by a thread message
+// that the dispatch runs it by (so that it runs in a message loop, never
+// inside a look at the queue).
+std::deque<std::function<void()>>& UiTasks() {
+  static auto* s = new std::deque<std::function<void()>>;
+  return *s;
+}
+
+UINT TaskMessage() {
+  static const UINT m = RegisterWindowMessageA("TekumaUiTask");
+  return m;
+}
 
 Inbox& In() {
   static Inbox* s = new Inbox;
@@ -77,10 +91,19 @@ unsigned long long NowMs();
 
 void TakeInbox() {
   std::deque<MSG> taken;
+  std::deque<std::function<void()>> tasks;
   {
     Inbox& in = In();
     std::lock_guard<std::mutex> hold(in.lock);
     taken.swap(in.posted);
+    tasks.swap(in.tasks);
+  }
+  for (std::function<void()>& t : tasks) {
+    UiTasks().push_back(std::move(t));
+    MSG m{};
+    m.message = TaskMessage();
+    m.time = static_cast<DWORD>(NowMs());
+    Q().posted.push_back(m);
   }
   for (MSG& m : taken) {
     if (m.hwnd && !Find(m.hwnd)) continue;
@@ -182,10 +205,23 @@ void TrackKeys(const MSG& m) {
   }
 }
 
+// The hooks whose procedures run, innermost last: a procedure that hands
+// on with CallNextHookEx without its own handle (as Windows allows) hands
+// on from the one running.
+std::vector<HHOOK>& RunningHooks() {
+  static auto* s = new std::vector<HHOOK>;
+  return *s;
+}
+
 LRESULT CallHooks(int kind, int code, WPARAM wp, LPARAM lp, size_t from = 0) {
   auto& hooks = Q().hooks;
   for (size_t i = from; i < hooks.size(); ++i)
-    if (hooks[i].kind == kind) return hooks[i].fn(code, wp, lp);
+    if (hooks[i].kind == kind) {
+      RunningHooks().push_back(hooks[i].handle);
+      const LRESULT r = hooks[i].fn(code, wp, lp);
+      RunningHooks().pop_back();
+      return r;
+    }
   return 0;
 }
 
@@ -198,6 +234,15 @@ bool HasHook(int kind) {
 }  // namespace
 
 namespace userimpl {
+
+void PostUiTask(std::function<void()> task) {
+  {
+    Inbox& in = In();
+    std::lock_guard<std::mutex> hold(in.lock);
+    in.tasks.push_back(std::move(task));
+  }
+  present::Wake();
+}
 
 void ForgetQueued(HWND hwnd) {
   auto& p = Q().posted;
@@ -334,9 +379,12 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     m.message = msg;
     m.wParam = wParam;
     m.lParam = lParam;
-    Inbox& in = In();
-    std::lock_guard<std::mutex> hold(in.lock);
-    in.posted.push_back(m);
+    {
+      Inbox& in = In();
+      std::lock_guard<std::mutex> hold(in.lock);
+      in.posted.push_back(m);
+    }
+    present::Wake();  // a loop waiting for input takes it in at once
     return TRUE;
   }
   if (hwnd == HWND_BROADCAST) {
@@ -538,6 +586,12 @@ static bool IsRegisteredTimerProc(HWND hwnd, UINT_PTR id, LPARAM fn) {
 
 LRESULT DispatchMessageA(const MSG* msg) {
   if (!msg) return 0;
+  if (!msg->hwnd && msg->message == TaskMessage() && !UiTasks().empty()) {
+    std::function<void()> task = std::move(UiTasks().front());
+    UiTasks().pop_front();
+    if (task) task();
+    return 0;
+  }
   if (msg->message == WM_TIMER && msg->lParam) {
     // Only a procedure that was given to SetTimer is called: a posted lParam is not trusted.
     if (!IsRegisteredTimerProc(msg->hwnd, msg->wParam, msg->lParam)) return 0;
@@ -597,6 +651,7 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
   auto& hs = Q().hooks;
+  if (!hook && !RunningHooks().empty()) hook = RunningHooks().back();
   for (size_t i = 0; i < hs.size(); ++i)
     if (hs[i].handle == hook) return CallHooks(hs[i].kind, code, wParam, lParam, i + 1);
   return 0;

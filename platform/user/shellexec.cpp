@@ -1,14 +1,16 @@
 #include "platform/user/shellexec.h"
 
+#include <errno.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <thread>
 
 #include "platform/kernel/paths.h"
+#include "platform/user/internal.h"
 
 extern char** environ;
 
@@ -29,30 +31,31 @@ std::string TargetOf(const char* file) {
   return drive ? winpath::LinuxOf(file) : std::string(file);
 }
 
-// Reaps the opener when it ends soon (xdg-open hands over and returns); one
-// that keeps running is left to end on its own rather than holding the
-// caller.
-void Reap(pid_t pid) {
-  for (int i = 0; i < 200; ++i) {
+// Reaps the opener whenever it ends (xdg-open hands over and returns at
+// once; another opener may run as long as its window is open): a thread of
+// its own waits for it, so the caller never does, and the status goes to
+// ended on the user-interface thread.
+void Reap(pid_t pid, std::function<void(int)> ended) {
+  std::thread([pid, ended = std::move(ended)]() mutable {
     int status = 0;
-    if (waitpid(pid, &status, WNOHANG) != 0) return;
-    struct timespec t = {0, 10 * 1000 * 1000};
-    nanosleep(&t, nullptr);
-  }
+    pid_t r;
+    do r = waitpid(pid, &status, 0);
+    while (r < 0 && errno == EINTR);
+    if (!ended) return;
+    const int code = r < 0 ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    userimpl::PostUiTask([code, ended = std::move(ended)] { ended(code); });
+  }).detach();
 }
 
-}  // namespace
-
-namespace script {
-void OnShellExecute(OpenerAnswer answer) { Script() = std::move(answer); }
-void ClearShellExecute() { Script() = nullptr; }
-}  // namespace script
-
-HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder, int) {
+HINSTANCE Open(LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder, std::function<void(int)> ended) {
   if (!file || !file[0]) return Answer(SE_ERR_FNF);
   if (verb && std::strcmp(verb, "open") != 0) return Answer(SE_ERR_NOASSOC);
   if (parameters && parameters[0]) return Answer(SE_ERR_NOASSOC);
-  if (Script()) return Answer(Script()(file, folder ? folder : ""));
+  if (Script()) {
+    const int answer = Script()(file, folder ? folder : "");
+    if (answer > 32 && ended) userimpl::PostUiTask([ended] { ended(0); });
+    return Answer(answer);
+  }
   std::string target = TargetOf(file);
   const char* opener = std::getenv("TEKUMA_OPENER");
   if (!opener || !opener[0]) opener = "xdg-open";
@@ -65,6 +68,21 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
   int rc = posix_spawnp(&pid, opener, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return Answer(SE_ERR_NOASSOC);
-  Reap(pid);
+  Reap(pid, std::move(ended));
   return Answer(42);
+}
+
+}  // namespace
+
+namespace script {
+void OnShellExecute(OpenerAnswer answer) { Script() = std::move(answer); }
+void ClearShellExecute() { Script() = nullptr; }
+}  // namespace script
+
+HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder, int) {
+  return Open(verb, file, parameters, folder, nullptr);
+}
+
+HINSTANCE ShellOpenWatched(HWND, LPCSTR file, LPCSTR folder, std::function<void(int)> ended) {
+  return Open("open", file, nullptr, folder, std::move(ended));
 }

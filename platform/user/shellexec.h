@@ -22,6 +22,13 @@
 // error code (2 nothing to open, 31 no opener could be started).
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR folder, int show);
 
+// Opens file as ShellExecuteA does and tells how the opener ended: when it
+// was started, ended runs later on the user-interface thread with its exit
+// status (0 when it opened the target; 128 + the signal when one ended it).
+// The caller never waits for the opener. A script's answer above 32 counts
+// as status 0.
+HINSTANCE ShellOpenWatched(HWND owner, LPCSTR file, LPCSTR folder, std::function<void(int status)> ended);
+
 namespace script {
 
 // An opener script gets the target (as given) and the working folder and

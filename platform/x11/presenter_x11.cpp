@@ -371,11 +371,14 @@ class X11Presenter : public present::Presenter {
   bool Wait(int timeoutMs) override {
     XFlush(d_);
     if (HandlePending()) return true;
-    pollfd p{ConnectionNumber(d_), POLLIN, 0};
-    int r = poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs);
+    // Beside the X input, a wake from another thread (a posted message or task).
+    pollfd p[2] = {{ConnectionNumber(d_), POLLIN, 0}, {present::WakeFd(), POLLIN, 0}};
+    int r = poll(p, p[1].fd >= 0 ? 2 : 1, timeoutMs < 0 ? -1 : timeoutMs);
     if (r <= 0) return false;
+    bool woken = p[1].fd >= 0 && (p[1].revents & POLLIN);
+    if (woken) present::Woken();
     XEventsQueued(d_, QueuedAfterReading);
-    return HandlePending();
+    return HandlePending() || woken;
   }
 
   void Cursor(int id) override {

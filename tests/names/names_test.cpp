@@ -159,6 +159,29 @@ void Reach() {
   Keep(&CR12Header::ResolveTableNames);
   Keep(&CR12TableRecord::ReadDwgRecord);
   Keep(&CEntityEED::KDW_PairCopy);
+  // The R12 writing frame, the entity records' DWG frame and the data
+  // readers of a DWG record.
+  Keep(&CR12Drawing::SetDxfOutputMode);
+  Keep(&CR12Drawing::OpenDxfOutput);
+  Keep(&CR12Drawing::CreateOutput);
+  Keep(&CR12EntityList::WriteDwgAll);
+  Keep(static_cast<int (CR12Block::*)(int32_t*)>(&CR12Block::WriteDwg));
+  Keep(&CR12Entity::ReadByte);
+  Keep(&CR12Entity::ReadShort);
+  Keep(&CR12Entity::ReadLong);
+  Keep(&CR12Entity::ReadDouble);
+  Keep(&CR12Entity::ReadText);
+  Keep(&CR12Entity::WriteDxfCommon);
+  Keep(&CR12Entity::WriteDwg);
+  Keep(&CR12Entity::BuildDwgExtra);
+  Keep(&CR12Entity::BuildDwgCommon);
+  Keep(&CR12Entity::AppendExtrusion);
+  Keep(&CR12EntViewport::BuildDwgExtra);
+  Keep(&CR12EntInsert::GetDwgAddress);
+  Keep(&CR12EntPolyline::GetDwgAddress);
+  Keep(&CR12EntSeqend::SetOwnerAddress);
+  Keep(&CR12EntBlock::SetFromBlock);
+  Keep(&CR12HandleText::TextToCountedBytes);
 }
 
 TEST(Names, TheCommandsAnswerByTheirOwnNames) {
@@ -242,6 +265,31 @@ TEST(Names, TheExtendedDataAnswersItsBlock) {
   holder.CEntityEED::KDW_PairCopy(back);
   EXPECT_EQ(back.block, data);
   EXPECT_EQ(back.length, 2);
+}
+
+// The data readers of a DWG record take its fields in turn; a field past
+// the block's end reads as 0 and fails the block.
+TEST(Names, TheDwgRecordReadersTakeTheirFields) {
+  const unsigned char bytes[] = {0x05, 0x34, 0x12, 0x03, 0x00, 'a', 'b', 'c',  0x78, 0x56, 0x34,
+                                 0x12, 0,    0,    0,    0,    0,   0,   0xF0, 0x3F, 0x01};
+  CR12DwgData d{bytes, sizeof bytes};
+  EXPECT_EQ(CR12Entity::ReadByte(d), 5);
+  EXPECT_EQ(CR12Entity::ReadShort(d), 0x1234);
+  char* text = CR12Entity::ReadText(d);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "abc");
+  delete[] text;
+  EXPECT_EQ(CR12Entity::ReadLong(d), 0x12345678);
+  EXPECT_EQ(CR12Entity::ReadDouble(d), 1.0);
+  EXPECT_TRUE(d.ok);
+  EXPECT_EQ(CR12Entity::ReadShort(d), 0);  // one byte left
+  EXPECT_FALSE(d.ok);
+  // A handle's bytes behind their count: an odd first digit stands alone.
+  int16_t n = 0;
+  unsigned char* counted = CR12HandleText::TextToCountedBytes("ABC", &n);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(std::vector<unsigned char>(counted, counted + 3), (std::vector<unsigned char>{2, 0x0A, 0xBC}));
+  delete[] counted;
 }
 
 }  // namespace

@@ -382,6 +382,22 @@ const std::map<std::string, uint32_t>& Constants() {
       {"TVS_EDITLABELS", 0x8},
       {"TVS_DISABLEDRAGDROP", 0x10},
       {"TVS_SHOWSELALWAYS", 0x20},
+      // List view.
+      {"LVS_ICON", 0x0},
+      {"LVS_REPORT", 0x1},
+      {"LVS_SMALLICON", 0x2},
+      {"LVS_LIST", 0x3},
+      {"LVS_SINGLESEL", 0x4},
+      {"LVS_SHOWSELALWAYS", 0x8},
+      {"LVS_SORTASCENDING", 0x10},
+      {"LVS_SORTDESCENDING", 0x20},
+      {"LVS_SHAREIMAGELISTS", 0x40},
+      {"LVS_NOLABELWRAP", 0x80},
+      {"LVS_AUTOARRANGE", 0x100},
+      {"LVS_EDITLABELS", 0x200},
+      {"LVS_NOSCROLL", 0x2000},
+      {"LVS_NOCOLUMNHEADER", 0x4000},
+      {"LVS_NOSORTHEADER", 0x8000},
   };
   return m;
 }

@@ -15,7 +15,7 @@
 #include "core/database/custmdata.h"
 #include "core/dialogs/personaldlgs.h"
 #include "core/dialogs/personalpage.h"
-#include "core/dialogs/settingsdlgs.h"
+#include "core/shell/custsheet.h"
 #include "core/shell/menus.h"
 #include "core/shell/personal.h"
 #include "core/shell/tests/shellfixture.h"
@@ -63,7 +63,7 @@ class PersonalPage : public ShellTest {
   }
   // The sheet opened at the page; `act` works the page, then OK or Cancel.
   void OnPage(std::function<void(HWND page)> act, int button = IDOK) {
-    script::OnDialog("CUST_DOUSA", [act, button](HWND sheet) {
+    script::OnDialog("カスタマイズ", [act, button](HWND sheet) {
       HWND page = DLG_PersonalPage();
       ASSERT_NE(page, nullptr);
       act(page);

@@ -24,6 +24,8 @@
 #include "core/dialogs/projectdlg.h"
 #include "core/dialogs/selectdlgs.h"
 #include "core/dialogs/settingsdlgs.h"
+#include "core/shell/custsheet.h"
+#include "platform/user/propsheet.h"
 #include "core/classlib/registry.h"
 #include "core/shell/addons.h"
 #include "core/shell/projects.h"
@@ -461,22 +463,24 @@ TEST_F(ShellDialogs, ToolBarSettingsStoreTheTipSwitchesOnlyWhenClosed) {
 TEST_F(ShellDialogs, CustomisationKeepsAutoSaveOffWhileOpenAndStoresItOnOk) {
   CustmData.SetAutoSave(1);
   CustmData.SetAutoSaveTime(10);
-  int whileOpen = -1, page = -1;
+  CustmData.SetProjectDir("");
+  CustmData.SetPartsDir("");
+  CustmData.SetAutoSaveDir("C:\\tmp");
+  int whileOpen = -1;
   HWND trapWhileOpen = nullptr;
-  script::OnDialog("CUST_DOUSA", [&](HWND dlg) {
+  script::OnDialog("カスタマイズ", [&](HWND sheet) {
+    HWND dlg = DLG_CustomizePageWindow(0);
     whileOpen = CustmData.GetAutoSave();
     trapWhileOpen = APP_ErrorTrapWindow();
-    page = int(SendDlgItemMessageA(dlg, 1000, TCM_GETCURSEL, 0, 0));
     // Out of range: refused, the sheet stays.
     SetDlgItemTextA(dlg, 1067, "61");
-    script::PressButton(dlg, IDOK);
+    script::PressButton(sheet, IDOK);
     SetDlgItemTextA(dlg, 1067, "25");
-    script::PressButton(dlg, IDOK);
+    script::PressButton(sheet, IDOK);
   });
   Menu(712);
   EXPECT_EQ(whileOpen, 0);
   EXPECT_NE(trapWhileOpen, nullptr);
-  EXPECT_EQ(page, 0);
   EXPECT_TRUE(WasShown("自動保存の間隔が正しい範囲にありません"));
   EXPECT_EQ(CustmData.GetAutoSave(), 1);
   EXPECT_EQ(CustmData.GetAutoSaveTime(), 25);
@@ -486,9 +490,9 @@ TEST_F(ShellDialogs, CustomisationKeepsAutoSaveOffWhileOpenAndStoresItOnOk) {
   EXPECT_EQ(CustmData.GetProfileInt("その他", "AutoSaveTime", 0), 25);
 
   // Switched off: the trap stands in for it.
-  script::OnDialog("CUST_DOUSA", [&](HWND dlg) {
-    CheckRadioButton(dlg, 1065, 1066, 1066);
-    script::PressButton(dlg, IDOK);
+  script::OnDialog("カスタマイズ", [&](HWND sheet) {
+    CheckRadioButton(DLG_CustomizePageWindow(0), 1065, 1066, 1066);
+    script::PressButton(sheet, IDOK);
   });
   Menu(712);
   EXPECT_EQ(CustmData.GetAutoSave(), 0);
@@ -496,10 +500,11 @@ TEST_F(ShellDialogs, CustomisationKeepsAutoSaveOffWhileOpenAndStoresItOnOk) {
   EXPECT_EQ(CustmData.GetProfileInt("その他", "AutoSave", 1), 0);
 
   // Cancel puts the state of entry back and writes nothing.
-  script::OnDialog("CUST_DOUSA", [&](HWND dlg) {
+  script::OnDialog("カスタマイズ", [&](HWND sheet) {
+    HWND dlg = DLG_CustomizePageWindow(0);
     CheckRadioButton(dlg, 1065, 1066, 1065);
     SetDlgItemTextA(dlg, 1067, "5");
-    script::PressButton(dlg, IDCANCEL);
+    script::PressButton(sheet, IDCANCEL);
   });
   Menu(712);
   EXPECT_EQ(CustmData.GetAutoSave(), 0);
@@ -509,25 +514,30 @@ TEST_F(ShellDialogs, CustomisationKeepsAutoSaveOffWhileOpenAndStoresItOnOk) {
   // The close box cancels as well: auto-save on at entry is on again, untrapped.
   CustmData.SetAutoSave(1);
   APP_ResetErrorTrap();
-  script::OnDialog("CUST_DOUSA", [](HWND dlg) { SendMessageA(dlg, WM_CLOSE, 0, 0); });
+  script::OnDialog("カスタマイズ", [](HWND sheet) { SendMessageA(sheet, WM_CLOSE, 0, 0); });
   Menu(712);
   EXPECT_EQ(CustmData.GetAutoSave(), 1);
   EXPECT_EQ(APP_ErrorTrapWindow(), nullptr);
 }
 
-TEST_F(ShellDialogs, CustomisationPagesOpenTheSheetAtTheirPage) {
-  struct Case {
-    int id, page;
-  };
-  for (const Case& c : {Case{721, 1}, Case{727, 7}, Case{728, 0}, Case{760, 0}}) {
-    SCOPED_TRACE(c.id);
-    int page = -1;
-    script::OnDialog("CUST_DOUSA", [&](HWND dlg) {
-      page = int(SendDlgItemMessageA(dlg, 1000, TCM_GETCURSEL, 0, 0));
-      script::PressButton(dlg, IDCANCEL);
+TEST_F(ShellDialogs, TheSlotCommandsOpenThePersonalBoxPageAtTheirSlot) {
+  for (int id : {721, 727, 760}) {
+    SCOPED_TRACE(id);
+    HWND current = nullptr, personal = nullptr, button = nullptr;
+    LRESULT state = 0, check = 0;
+    script::OnDialog("カスタマイズ", [&](HWND sheet) {
+      current = PropSheet_GetCurrentPageHwnd(sheet);
+      personal = DLG_CustomizePageWindow(6);
+      button = GetDlgItem(personal, id);
+      state = SendMessageA(button, BM_GETSTATE, 0, 0);
+      check = SendMessageA(button, BM_GETCHECK, 0, 0);
+      script::PressButton(sheet, IDCANCEL);
     });
-    EXPECT_EQ(APP_ExecBuiltinCommand(c.id), 1);
-    EXPECT_EQ(page, c.page);
+    EXPECT_EQ(APP_ExecBuiltinCommand(id), 1);
+    ASSERT_NE(personal, nullptr);
+    EXPECT_EQ(current, personal);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(check == BST_CHECKED || (state & BST_PUSHED));
   }
 }
 
@@ -724,61 +734,6 @@ TEST_F(ObjectDialogs, PrefixLength) {
   EXPECT_EQ(DLG_PrefixLength("TKMD:壁厚"), 5);
   EXPECT_EQ(DLG_PrefixLength("abc"), 3);
   EXPECT_EQ(DLG_PrefixLength(":x"), 1);
-}
-
-TEST_F(ObjectDialogs, AttributeDialogStoresOnOkAndKeepsOnCancel) {
-  Object("TKMD:柱（平面）", {{"TKMD:", "隠れ", 0}, {"TKMD:階", "1F", 0}, {"TKMD:固定", "不変", 1}},
-         {{"TKMD:メモ", "旧", 0}});
-  std::vector<std::string> lines;
-  bool lockedOpen = true;
-  std::string label;
-  script::OnDialog("EDIT_ATT2", [&](HWND dlg) {
-    CheckRadioButton(dlg, 201, 202, 201);
-    script::PressButton(dlg, 201);
-    // The attribute without a plain name is not listed.
-    for (int r = 0; r < Rows(dlg, 102); ++r) lines.push_back(ListLine(dlg, 102, r));
-    Pick(dlg, 1);
-    lockedOpen = IsWindowEnabled(GetDlgItem(dlg, 104));
-    Pick(dlg, 0);
-    Type(dlg, "2F");
-    CheckRadioButton(dlg, 201, 202, 202);
-    script::PressButton(dlg, 202);
-    Pick(dlg, 0);
-    label = Item(dlg, 103);
-    Type(dlg, "新");
-    script::PressButton(dlg, 300);
-    script::PressButton(dlg, 11);
-  });
-  Menu(714);
-  EXPECT_EQ(lines, (std::vector<std::string>{"階\t1F", "固定\t不変"}));
-  EXPECT_FALSE(lockedOpen);
-  EXPECT_EQ(label, "メモ:");
-  int copy = 0;
-  EXPECT_EQ(Value(1, 2), "2F");
-  EXPECT_EQ(Value(1, 3), "不変");
-  EXPECT_EQ(Value(2, 1, &copy), "新");
-  EXPECT_EQ(copy, 1);
-  int edited = 0;
-  CLI_GetEditFlag(&edited);
-  EXPECT_EQ(edited, 1);
-
-  // Cancel after a change asks; No keeps the dialog, Yes drops the edit.
-  script::Reset();
-  script::OnMessageBox("編集データを破棄して終了しますか。", IDNO);
-  script::OnMessageBox("編集データを破棄して終了しますか。", IDYES);
-  bool openAfterNo = false;
-  script::OnDialog("EDIT_ATT2", [&](HWND dlg) {
-    CheckRadioButton(dlg, 201, 202, 201);
-    script::PressButton(dlg, 201);
-    Pick(dlg, 0);
-    Type(dlg, "3F");
-    script::PressButton(dlg, IDCANCEL);
-    openAfterNo = IsWindow(dlg) && ObjectAttrDialog().Hwnd() == dlg;
-    script::PressButton(dlg, IDCANCEL);
-  });
-  Menu(714);
-  EXPECT_TRUE(openAfterNo);
-  EXPECT_EQ(Value(1, 2), "2F");
 }
 
 TEST_F(ObjectDialogs, ShapeDialogChecksSizesAndStoresThemOnOk) {

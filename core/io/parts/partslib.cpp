@@ -1,5 +1,6 @@
 #include "core/io/parts/partslib.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,6 +29,8 @@
 #include "core/elements/catalogue.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/imm.h"
 #include "platform/user/propsheet.h"
 #include "platform/windows.h"
 
@@ -57,6 +60,9 @@ HWND g_sheet = nullptr;
 int g_applyPending = 0;
 std::string g_chosen;
 std::string g_loaded;
+// The new-group page's fields, kept between showings.
+int g_newKind = 1;
+std::string g_newGroup, g_newComment, g_newFile;
 
 // The entries of a kind's catalog list, in catalog order.
 std::vector<CAD_PartsGroupStruct> Entries(int kind) {
@@ -163,6 +169,174 @@ INT_PTR CALLBACK KindPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 void Exclamation(const char* text) {
   if (C_WINDOW* w = APP_LibMainWindow()) w->ExclamationO(text, nullptr);
+}
+
+// ----- The new-group page ---------------------------------------------------------
+
+std::string Field(HWND page, int id) {
+  char text[260] = {};
+  GetDlgItemTextA(page, id, text, sizeof text);
+  return text;
+}
+
+void ReadNewPage(HWND page) {
+  g_newKind = 1;
+  for (int k = 1; k <= 4; ++k)
+    if (IsDlgButtonChecked(page, 1010 + k) == BST_CHECKED) g_newKind = k;
+  g_newGroup = Field(page, 109);
+  g_newComment = Field(page, 1167);
+  g_newFile = Field(page, 1156);
+}
+
+void EnableNewOk(HWND page) {
+  g_currentPage = 5;
+  EnableOk(!Field(page, 109).empty() && !Field(page, 1156).empty());
+}
+
+// The name of a parts file chosen in the parts folder, cut at its first period.
+void BrowseFileName(HWND page) {
+  if (HIMC imc = ImmGetContext(page)) ImmSetOpenStatus(imc, FALSE);
+  char file[MAX_PATH] = "*.kmp";
+  std::string dir = CustmData.GetPartsDir();
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = page;
+  ofn.lpstrFilter = "部品ﾌｧｲﾙ(*.kmp)\0*.kmp\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = dir.c_str();
+  ofn.lpstrTitle = "部品ファイル名の参照";
+  ofn.Flags = OFN_HIDEREADONLY;
+  if (!GetOpenFileNameA(&ofn)) return;
+  const char* name = file + ofn.nFileOffset;
+  std::string cut = name;
+  for (size_t i = 0; i < cut.size(); i += sjis::IsLead(cut[i]) && i + 1 < cut.size() ? 2 : 1)
+    if (cut[i] == '.') {
+      cut.resize(i);
+      break;
+    }
+  SetDlgItemTextA(page, 1156, cut.c_str());
+}
+
+// A new parts group's file: an empty project named by the kind's word and
+// the group name, with the comment, today's date and the shared tables,
+// saved where the group's file goes; 0, or -1 with the reason said.
+int CreatePartsFile(const char* path, const char* projectName, const char* comment) {
+  const LONG window = QPR_NewProjectQuiet();
+  if (window <= 0 || QPR_SetCurProject(window) != 0 || !CurFile) {
+    if (window > 0) QPR_CloseProjectQuiet(0, window);
+    return -1;
+  }
+  CAD_ProjectInfo info;
+  CurFile->GetInfo(&info);
+  sjis::CopyBounded(info.Name, sizeof info.Name, projectName);
+  sjis::CopyBounded(info.Comment, sizeof info.Comment, comment);
+  SYSTEMTIME t{};
+  GetLocalTime(&t);
+  std::snprintf(info.Date, sizeof info.Date, "%04d/%02d/%02d", t.wYear % 10000, t.wMonth % 100, t.wDay % 100);
+  CurFile->SetInfo(&info);
+  // A drawing and a layer to draw the group's parts on, as a new project has.
+  CLI_PlanStruct plan{};
+  std::strcpy(plan.Name, "デフォルト図面");
+  std::memcpy(plan.Date, info.Date, std::min(std::strlen(info.Date), sizeof plan.Date - 1));
+  const short planId = CLI_InsertPlan(&plan, -1);
+  if (planId >= 0) {
+    CurFile->SetTkmdMode(1);
+    CLI_LayerStruct layer{};
+    std::strcpy(layer.Name, "デフォルトレイヤ");
+    layer.Mode = 1;
+    CLI_InsertLayer(planId, &layer, 0);
+  }
+  char set[MAX_PATH];
+  QPR_PartsSettingPath(set, sizeof set);
+  const std::string setLinux = winpath::LinuxOf(set);
+  if (FILE* f = setLinux.empty() ? nullptr : std::fopen(setLinux.c_str(), "rb")) {
+    std::fclose(f);
+    CurFile->LoadSetFile(set);  // a damaged one leaves the new file the tables of a new project
+  }
+  const int saved = QPR_SaveProject(path);
+  QPR_CloseProjectQuiet(0, window);
+  QPR_SetCurProject(0);
+  return saved == 0 ? 0 : -1;
+}
+
+INT_PTR CALLBACK NewPageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      if (!g_sheet) g_sheet = GetParent(h);
+      CheckRadioButton(h, 1011, 1014, 1010 + (g_newKind >= 1 && g_newKind <= 4 ? g_newKind : 1));
+      SendDlgItemMessageA(h, 109, EM_LIMITTEXT, 53, 0);
+      SendDlgItemMessageA(h, 110, EM_LIMITTEXT, 10, 0);
+      SendDlgItemMessageA(h, 1167, EM_LIMITTEXT, 100, 0);
+      SendDlgItemMessageA(h, 1156, EM_LIMITTEXT, 8, 0);
+      SetDlgItemTextA(h, 109, g_newGroup.c_str());
+      SetDlgItemTextA(h, 1167, g_newComment.c_str());
+      SetDlgItemTextA(h, 1156, g_newFile.c_str());
+      SYSTEMTIME t{};
+      GetLocalTime(&t);
+      char date[16];
+      std::snprintf(date, sizeof date, "%04d/%02d/%02d", t.wYear % 10000, t.wMonth % 100, t.wDay % 100);
+      SetDlgItemTextA(h, 110, date);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if ((LOWORD(wp) == 109 || LOWORD(wp) == 1156) && HIWORD(wp) == EN_CHANGE) EnableNewOk(h);
+      if (LOWORD(wp) == 115 && HIWORD(wp) == BN_CLICKED) BrowseFileName(h);
+      return TRUE;
+    case WM_NOTIFY: {
+      const int code = static_cast<int>(reinterpret_cast<NMHDR*>(lp)->code);
+      if (code == PSN_SETACTIVE) {
+        EnableNewOk(h);
+        SetWindowLongA(h, DWL_MSGRESULT, 0);
+        return TRUE;
+      }
+      if (code == PSN_APPLY) {
+        if (!g_applyPending || g_currentPage != 5) {
+          SetWindowLongA(h, DWL_MSGRESULT, PSNRET_NOERROR);
+          return TRUE;
+        }
+        ReadNewPage(h);
+        if (g_newGroup.empty() || g_newFile.empty()) {
+          EnableOk(false);
+          SetWindowLongA(h, DWL_MSGRESULT, PSNRET_INVALID);
+          return TRUE;
+        }
+        const std::string base = std::string(CustmData.GetPartsDir()) + "\\" + g_newFile;
+        const std::string linux = winpath::LinuxOf((base + ".kmp").c_str());
+        FILE* exists = linux.empty() ? nullptr : std::fopen(linux.c_str(), "rb");
+        if (exists) {
+          std::fclose(exists);
+          Exclamation("指定されたファイル名は既に存在しています");
+          SetWindowLongA(h, DWL_MSGRESULT, PSNRET_INVALID);
+          return TRUE;
+        }
+        char groupName[163];
+        std::snprintf(groupName, sizeof groupName, "%s %s", kPages[g_newKind - 1].word, g_newGroup.c_str());
+        API_SetPartsNewGroup(g_newKind, groupName);
+        const std::string path = API_PartsRegistrationPath(base.c_str());
+        // The group's file is made here, so that the opening that follows
+        // finds it.
+        if (CreatePartsFile(path.c_str(), groupName, g_newComment.c_str()) != 0) {
+          const std::string text = std::string("部品ファイルを作成できません。\n") + path;
+          Exclamation(text.c_str());
+          SetWindowLongA(h, DWL_MSGRESULT, PSNRET_INVALID);
+          return TRUE;
+        }
+        g_chosen = path;
+        g_applyPending = 0;
+        SetWindowLongA(h, DWL_MSGRESULT, PSNRET_NOERROR);
+        return TRUE;
+      }
+      if (code == PSN_QUERYCANCEL || code == PSN_RESET) {
+        APP_DialogAccepted = 0;
+        SetWindowLongA(h, DWL_MSGRESULT, FALSE);
+        return TRUE;
+      }
+      return FALSE;
+    }
+  }
+  return FALSE;
 }
 
 CTkmdDoc* g_returnTo = nullptr;
@@ -286,18 +460,28 @@ INT_PTR PARTS_ShowLibrarySheet(HWND owner) {
   g_applyPending = 1;
   g_chosen.clear();
   g_sheet = nullptr;
-  PROPSHEETPAGEA pages[4];
+  // A group part may go into a new group: the fifth page.
+  const bool group = CommandState.Command && CommandState.Command->Id() == 161;
+  PROPSHEETPAGEA pages[5];
   for (int i = 0; i < 4; ++i)
     pages[i] = {sizeof(PROPSHEETPAGEA), PSP_USETITLE, App.Instance(RT_DIALOG, kPages[i].resource), kPages[i].resource,
                 nullptr, kPages[i].word, KindPageProc, 0};
+  pages[4] = {sizeof(PROPSHEETPAGEA),
+              PSP_USETITLE,
+              App.Instance(RT_DIALOG, "LIBRARY_NEW"),
+              "LIBRARY_NEW",
+              nullptr,
+              "新規部品ｸﾞﾙｰﾌﾟ作成",
+              NewPageProc,
+              0};
   PROPSHEETHEADERA h{};
   h.dwSize = sizeof h;
   h.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW | PSH_USEICONID;
   h.hwndParent = owner;
   h.hInstance = App.Instance(RT_DIALOG, kPages[0].resource);
   h.pszIcon = "SMALL";
-  h.pszCaption = "部品配置";
-  h.nPages = 4;
+  h.pszCaption = group ? "ｸﾞﾙｰﾌﾟ部品登録" : "部品配置";
+  h.nPages = group ? 5 : 4;
   h.ppsp = pages;
   const INT_PTR r = PropertySheetA(&h);
   g_sheet = nullptr;

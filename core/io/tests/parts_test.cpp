@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -17,9 +18,16 @@
 #include "core/api/selection.h"
 #include "core/api/frame.h"
 #include "core/api/objects.h"
+#include "core/api/planlayer.h"
 #include "core/api/primcreate.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/quietproject.h"
+#include "core/commands/fitpartdef.h"
+#include "core/commands/drawdispatch.h"
+#include "core/io/filedialog.h"
+#include "core/io/parts/dropplace.h"
+#include "core/io/parts/explorer.h"
+#include "core/io/parts/groupparts.h"
 #include "core/io/parts/partslib.h"
 #include "core/commands/partsplace.h"
 #include "core/shell/frames.h"
@@ -83,8 +91,8 @@ class Parts : public cmdtest::ViewTest {
     return path;
   }
   // The next sheet chooses the group of that name on the plan page.
-  void ChoosesGroup(const char* group) {
-    script::OnDialog("部品配置", [group](HWND sheet) {
+  void ChoosesGroup(const char* group, const char* caption = "部品配置") {
+    script::OnDialog(caption, [group](HWND sheet) {
       HWND page = PropSheet_IndexToHwnd(sheet, 0);
       HWND list = GetDlgItem(page, 1019);
       LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(group));
@@ -462,3 +470,490 @@ TEST_F(Parts, CancellingTheSheetEndsTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// The texts of the new-group page typed as a person types them.
+void TypeInto(HWND page, int id, const char* text) {
+  SetDlgItemTextA(page, id, text);
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+}  // namespace
+
+// A new group on the fifth page: OK only with both names; a file name that
+// is there already is refused and the sheet stays; OK makes the parts file
+// (name, comment, date), which then opens in the view.
+TEST_F(Parts, ANewGroupMakesAPartsFileThatOpens) {
+  MakePartsFile("old.kmp", "平面系 既存");
+  OwnWork();
+  std::string said;
+  script::OnMessageBox(
+      "",
+      [&](const std::string& text, const std::string&, UINT) {
+        said = text;
+        return IDOK;
+      },
+      false);
+  bool stayed = false;
+  script::OnDialog("ｸﾞﾙｰﾌﾟ部品登録", [&](HWND sheet) {
+    PropSheet_SetCurSel(sheet, nullptr, 4);
+    HWND page = PropSheet_IndexToHwnd(sheet, 4);
+    TypeInto(page, 109, "ドア");
+    TypeInto(page, 1156, "old");
+    SendMessageA(sheet, WM_COMMAND, IDOK, 0);
+    stayed = IsWindow(sheet) && IsWindowVisible(sheet);
+    PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+  });
+  CLI_SelectPrim(LivePrims().front());
+  Menu(161);
+  EXPECT_EQ(said, "指定されたファイル名は既に存在しています");
+  EXPECT_TRUE(stayed);
+  EXPECT_NE(CommandState.Command, &GroupPartsCom) << "cancelled";
+  EXPECT_EQ(CurFile->GetFileId(), own_);
+
+  std::string top, date;
+  bool okBare = true, okOneName = true, okBoth = false;
+  script::OnDialog("ｸﾞﾙｰﾌﾟ部品登録", [&](HWND sheet) {
+    PropSheet_SetCurSel(sheet, nullptr, 4);
+    HWND page = PropSheet_IndexToHwnd(sheet, 4);
+    char text[128] = {};
+    GetDlgItemTextA(page, 99, text, sizeof text);
+    top = text;
+    GetDlgItemTextA(page, 110, text, sizeof text);
+    date = text;
+    TypeInto(page, 109, "");
+    TypeInto(page, 1156, "");
+    okBare = IsWindowEnabled(GetDlgItem(sheet, IDOK)) != FALSE;
+    TypeInto(page, 109, "ドア");
+    okOneName = IsWindowEnabled(GetDlgItem(sheet, IDOK)) != FALSE;
+    TypeInto(page, 1156, "door");
+    TypeInto(page, 1167, "片開き");
+    okBoth = IsWindowEnabled(GetDlgItem(sheet, IDOK)) != FALSE;
+    PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+  });
+  CLI_SelectPrim(LivePrims().front());
+  Menu(161);
+  EXPECT_EQ(top, "新規に作成する部品ｸﾞﾙｰﾌﾟ名及びﾌｧｲﾙ名を入力して下さい");
+  ASSERT_EQ(date.size(), 10u);
+  EXPECT_EQ(date[4], '/');
+  EXPECT_EQ(date[7], '/');
+  EXPECT_FALSE(okBare);
+  EXPECT_FALSE(okOneName);
+  EXPECT_TRUE(okBoth);
+  ASSERT_TRUE(Exists(partsDir_ + "/door.KMP")) << "the new group's parts file";
+  EXPECT_EQ(CommandState.Command, &GroupPartsCom);
+  ASSERT_NE(CurFile->GetFileId(), own_) << "the new parts file shows in the view";
+  CAD_ProjectInfo info;
+  CurFile->GetInfo(&info);
+  EXPECT_STREQ(info.Name, "平面系 ドア");
+  EXPECT_STREQ(info.Comment, "片開き");
+  EXPECT_EQ(std::string(info.Date), date);
+  EXPECT_EQ(PARTS_IsPartsFileActive(), 1);
+  Current();
+  EXPECT_GE(CurWindow->GetDrawLayer(), 0) << "the new group has a layer to draw on";
+  script::Reset();
+}
+
+// A group part: the sheet's group opened, a drag far to the upper right
+// puts the part's lower left corner on the press point; the group
+// "Group_Parts" holds the object and the loose prim, its system object the
+// attributes; the parts file and Parts.Set are saved. The close box of the
+// attribute dialog registers nothing.
+TEST_F(Parts, AGroupPartIsRegisteredIntoThePartsFile) {
+  const std::string file = MakePartsFile("grp.kmp", "平面系 組部品");
+  OwnWork();
+  CLI_ObjectTypeAttrTag none{};
+  const LONG o =
+      CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:"));
+  ASSERT_GT(o, 0);
+  double xs[5] = {1000, 2000, 2000, 1000, 1000}, ys[5] = {1000, 1000, 1500, 1500, 1000};
+  ASSERT_GE(CLI_CreatePrimPolyLine(5, xs, ys, 0, 0), 0);
+  CLI_CreateObjectEnd();
+  const LONG loose = AddLine(1000, 1600, 2000, 1600);
+  for (LONG p = 0; p < Current().CountPrim(); ++p) Current().RefreshPrimExtent(p);
+  CLI_ResetSelect();
+  CLI_SelectObject(o);
+  CLI_SelectPrim(loose);
+  char set[MAX_PATH];
+  QPR_PartsSettingPath(set, sizeof set, true);
+  std::remove(winpath::LinuxOf(set).c_str());
+  ChoosesGroup("組部品", "ｸﾞﾙｰﾌﾟ部品登録");
+  Menu(161);
+  ASSERT_EQ(CommandState.Command, &GroupPartsCom);
+  ASSERT_NE(CurFile->GetFileId(), own_);
+  const LONG groups = CLI_CountGroup();
+
+  // The close box: nothing registered.
+  script::OnDialog("部品属性入力", [](HWND dlg) {
+    SetDlgItemTextA(dlg, 113, "閉じた");
+    PostMessageA(dlg, WM_CLOSE, 0, 0);
+  });
+  GroupPartsCom.LButtonDown(0, 0);
+  GroupPartsCom.LButtonUp(0, 0);
+  EXPECT_EQ(CLI_CountGroup(), groups);
+  EXPECT_EQ(CommandState.Command, &GroupPartsCom);
+
+  script::OnDialog("部品属性入力", [](HWND dlg) {
+    SetDlgItemTextA(dlg, 113, "扉");
+    SetDlgItemTextA(dlg, 114, "製作所");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  GroupPartsCom.LButtonDown(0, 0);
+  GroupPartsCom.LButtonDownMove(100000, 100000);
+  GroupPartsCom.LButtonUp(0, 0);
+  ASSERT_EQ(CLI_CountGroup(), groups + 1);
+  const LONG group = CLI_GetGroupId(CLI_CountGroup() - 1);
+  char name[64] = {};
+  CLI_GetGroupName(group, name);
+  EXPECT_STREQ(name, "Group_Parts");
+  const LONG system = CLI_GetGroupSystemObject(group);
+  ASSERT_GE(system, 0);
+  int n = 0;
+  CLI_ObjectTypeAttrTag* attrs = nullptr;
+  ASSERT_EQ(CLI_GetObjectSystemAttr(system, &n, &attrs), 0);
+  EXPECT_EQ(n, 12);
+  std::string partName = "<none>", url = "<none>";
+  for (int i = 0; i < n; ++i) {
+    if (std::string(attrs[i].Name) == "部品名") partName = attrs[i].Value;
+    if (std::string(attrs[i].Name) == "URL") url = attrs[i].Value;
+  }
+  EXPECT_EQ(partName, "扉");
+  EXPECT_EQ(url, "");
+  // The box and the line, their lower left corner on the press point.
+  double x1 = 1e9, y1 = 1e9;
+  int lines = 0;
+  CurFile->StartGroupPrim(group);
+  std::vector<LONG> prims;
+  for (LONG p; (p = CurFile->GetGroupPrim()) >= 0;) prims.push_back(p);
+  CurFile->StartGroupObject(group);
+  std::vector<LONG> objects;
+  for (LONG g; (g = CurFile->GetGroupObject()) >= 0;) objects.push_back(g);
+  for (LONG obj : objects) {
+    if (obj == system) continue;
+    CLI_StartObjectPrim(obj);
+    for (LONG p; (p = CLI_GetObjectPrim()) >= 0;) prims.push_back(p);
+  }
+  for (LONG p : prims)
+    for (auto& e : Elements(p, true))
+      if (e.kind == 2) {
+        ++lines;
+        x1 = std::fmin(x1, std::fmin(e.v[0], e.v[2])), y1 = std::fmin(y1, std::fmin(e.v[1], e.v[3]));
+      }
+  EXPECT_EQ(lines, 5) << "the box's four sides and the loose line";
+  EXPECT_NEAR(x1, 0, 1e-6);
+  EXPECT_NEAR(y1, 0, 1e-6);
+  EXPECT_NE(CommandState.Command, &GroupPartsCom) << "the registration ends the command";
+  EXPECT_TRUE(Exists(winpath::LinuxOf(set))) << "the shared tables saved with the parts file";
+  // The saved parts file holds the group.
+  const LONG quiet = QPR_OpenProjectQuiet(Win(file).c_str());
+  ASSERT_GT(quiet, 0);
+  QPR_SetCurProject(quiet);
+  EXPECT_EQ(CLI_CountGroup(), groups + 1);
+  QPR_CloseProjectQuiet(0, quiet);
+  script::Reset();
+}
+
+// Registering into a project that is no parts file saves it to its own
+// path and leaves Parts.Set alone.
+TEST_F(Parts, APlainProjectSavesWithoutThePartsSettings) {
+  OwnWork();
+  const std::string path = partsDir_ + "/../plain.kmd";
+  ASSERT_EQ(Current().SaveProjectFile(Win(path).c_str()), 0);
+  Current().SetFileName(Win(path).c_str());
+  char set[MAX_PATH];
+  QPR_PartsSettingPath(set, sizeof set, true);
+  std::remove(winpath::LinuxOf(set).c_str());
+  EXPECT_EQ(PARTS_IsPartsFileActive(), 0);
+  EXPECT_EQ(GroupPartsCom.SaveGroupPartsFile(), 0);
+  EXPECT_FALSE(Exists(winpath::LinuxOf(set)));
+  EXPECT_TRUE(Exists(path));
+}
+
+namespace {
+
+// The items under a tree item (the root's with null), with their texts.
+std::vector<std::pair<std::string, HTREEITEM>> Children(HWND tree, HTREEITEM parent) {
+  std::vector<std::pair<std::string, HTREEITEM>> out;
+  HTREEITEM i = reinterpret_cast<HTREEITEM>(
+      SendMessageA(tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT, reinterpret_cast<LPARAM>(parent)));
+  for (; i;
+       i = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(i)))) {
+    char text[128] = {};
+    TVITEMA it{};
+    it.mask = TVIF_TEXT | TVIF_HANDLE;
+    it.hItem = i;
+    it.pszText = text;
+    it.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    out.push_back({text, i});
+  }
+  return out;
+}
+
+bool HasButton(HWND tree, HTREEITEM item) {
+  TVITEMA it{};
+  it.mask = TVIF_CHILDREN | TVIF_HANDLE;
+  it.hItem = item;
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+  return it.cChildren != 0;
+}
+
+// The item opened as a person opens it: chosen, then the key "+".
+void Open(HWND tree, HTREEITEM item) {
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  SendMessageA(tree, WM_KEYDOWN, VK_ADD, 0);
+}
+
+// The item of the text under the parent.
+HTREEITEM Child(HWND tree, HTREEITEM parent, const std::string& text) {
+  for (auto& c : Children(tree, parent))
+    if (c.first == text) return c.second;
+  return nullptr;
+}
+
+}  // namespace
+
+// The explorer opens the way to the parts folder: its sub-folders first,
+// sorted, then the kinds of its parts files; a folder of parts files alone
+// is expandable, an empty one not; a group part is one node by its name; a
+// part chosen shows its preview and offers 配置, a folder chosen after it
+// takes both away; a part of no width draws no preview.
+TEST_F(Parts, TheExplorerListsFoldersKindsGroupsAndParts) {
+  // Parts with names: a desk, a flat line (no height), and a group part.
+  CAD_FileData& f = Current();
+  auto part = [&](const char* name, std::vector<double> xs, std::vector<double> ys) {
+    CLI_ObjectTypeAttrTag sys{};
+    std::snprintf(sys.Name, sizeof sys.Name, "%s", "部品名");
+    std::snprintf(sys.Value, sizeof sys.Value, "%s", name);
+    const LONG o =
+        CLI_CreateObjectStart(const_cast<char*>("TKMD:部品"), 1, 0, &sys, nullptr, const_cast<char*>("PARTS:"));
+    EXPECT_GT(o, 0);
+    EXPECT_GE(CLI_CreatePrimPolyLine(static_cast<int>(xs.size()), xs.data(), ys.data(), 0, 0), 0);
+    CLI_CreateObjectEnd();
+    return o;
+  };
+  part("机", {0, 1000, 1000, 0, 0}, {0, 0, 500, 500, 0});
+  part("線", {0, 1000}, {0, 0});
+  char gname[] = "Group_Parts";
+  const LONG group = CLI_CreateGroup(gname);
+  CLI_ObjectTypeAttrTag none{};
+  for (double x0 : {3000.0, 4000.0}) {
+    const LONG o =
+        CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:"));
+    double xs[5] = {x0, x0 + 500, x0 + 500, x0, x0}, ys[5] = {0, 0, 500, 500, 0};
+    CLI_CreatePrimPolyLine(5, xs, ys, 0, 0);
+    CLI_CreateObjectEnd();
+    CLI_SetCurObject(o);
+    CLI_SetGroupObject(group);
+  }
+  CLI_ObjectTypeAttrTag gattr{};
+  std::snprintf(gattr.Name, sizeof gattr.Name, "%s", "部品名");
+  std::snprintf(gattr.Value, sizeof gattr.Value, "%s", "組");
+  ASSERT_EQ(CLI_SetGroupAttr(group, 1, &gattr), 0);
+  CAD_ProjectInfo info, kept;
+  f.GetInfo(&info);
+  kept = info;
+  std::snprintf(info.Name, sizeof info.Name, "%s", "平面系 家具");
+  f.SetInfo(&info);
+  ASSERT_EQ(f.SaveProjectFile(Win(partsDir_ + "/kagu.kmp").c_str()), 0);
+  f.SetInfo(&kept);
+  for (LONG p : LivePrims()) f.DeletePrim(p);
+  std::system(("mkdir -p '" + partsDir_ + "/zz' '" + partsDir_ + "/aa' '" + partsDir_ + "/mm'").c_str());
+  MakePartsFile("zz/one.kmp", "製図記号");
+
+  Menu(392);
+  HWND dlg = PARTS_ExplorerWindow();
+  ASSERT_NE(dlg, nullptr);
+  HWND tree = GetDlgItem(dlg, 1161);
+  // Down the open way to the parts folder.
+  HTREEITEM at = Child(tree, nullptr, "C:");
+  ASSERT_NE(at, nullptr);
+  std::string rest = winpath::LinuxOf(CustmData.GetPartsDir()).substr(1);
+  while (!rest.empty() && at) {
+    const size_t slash = rest.find('/');
+    at = Child(tree, at, rest.substr(0, slash));
+    rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+  }
+  ASSERT_NE(at, nullptr) << "the parts folder is open";
+  const auto shown = Children(tree, at);
+  std::vector<std::string> texts;
+  for (auto& c : shown) texts.push_back(c.first);
+  EXPECT_EQ(texts, (std::vector<std::string>{"aa", "mm", "zz", "平面系"}));
+  EXPECT_FALSE(HasButton(tree, Child(tree, at, "aa"))) << "an empty folder";
+  EXPECT_TRUE(HasButton(tree, Child(tree, at, "zz"))) << "a folder of a parts file";
+  Open(tree, Child(tree, at, "zz"));
+  HTREEITEM symbols = Child(tree, Child(tree, at, "zz"), "製図記号");
+  ASSERT_NE(symbols, nullptr);
+  EXPECT_NE(Child(tree, symbols, "製図記号"), nullptr) << "a symbol group without a name";
+
+  HTREEITEM plan = Child(tree, at, "平面系");
+  HTREEITEM kagu = Child(tree, plan, "家具");
+  ASSERT_NE(kagu, nullptr);
+  Open(tree, kagu);
+  texts.clear();
+  for (auto& c : Children(tree, kagu)) texts.push_back(c.first);
+  EXPECT_EQ(texts, (std::vector<std::string>{"机", "線", "組"})) << "the group part once, by its name";
+
+  HWND place = GetDlgItem(dlg, 1166);
+  EXPECT_FALSE(IsWindowEnabled(place));
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, kagu, "机")));
+  EXPECT_TRUE(IsWindowEnabled(place));
+  ASSERT_EQ(PARTS_PreviewShapes().size(), 4u) << "the desk's four sides";
+  {
+    // The preview painted: black where its lines are.
+    HWND preview = GetDlgItem(dlg, 109);
+    UpdateWindow(dlg);
+    UpdateWindow(preview);
+    HDC dc = GetDC(preview);
+    const PARTS_PreviewShape& side = PARTS_PreviewShapes()[0];
+    EXPECT_EQ(GetPixel(dc, (side.V[0] + side.V[2]) / 2, (side.V[1] + side.V[3]) / 2), RGB(0, 0, 0));
+    ReleaseDC(preview, dc);
+  }
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, kagu, "線")));
+  EXPECT_TRUE(PARTS_PreviewShapes().empty()) << "nothing to scale";
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, kagu, "組")));
+  EXPECT_EQ(PARTS_PreviewShapes().size(), 8u) << "both boxes of the group";
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, at, "mm")));
+  EXPECT_FALSE(IsWindowEnabled(place));
+  EXPECT_TRUE(PARTS_PreviewShapes().empty());
+
+  // 配置: the desk is placed where clicked.
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, kagu, "机")));
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(1166, BN_CLICKED), reinterpret_cast<LPARAM>(place));
+  Current();
+  ASSERT_EQ(CommandState.Command, &PartsExplorerCom);
+  EXPECT_EQ(PartsExplorerCom.m_step, 1);
+  const size_t before = LivePrims().size();
+  Click(0, 0);
+  EXPECT_EQ(LivePrims().size(), before + 1);
+  SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(PARTS_ExplorerWindow(), nullptr);
+}
+
+namespace {
+
+// A reader of the test's own file type: two objects and a loose line, as a
+// converter reads a drawing into the project it is given.
+int ReadTwoBoxes(char*, LONG, LONG windowId, int mode) {
+  if (mode != 3 || QPR_SetCurProject(windowId) != 0) return -1;
+  // A drawing and a layer for what it reads, as converters make them.
+  CLI_PlanStruct plan{};
+  std::snprintf(plan.Name, sizeof plan.Name, "%s", "図面");
+  const short planId = CLI_InsertPlan(&plan, -1);
+  CLI_LayerStruct layer{};
+  std::snprintf(layer.Name, sizeof layer.Name, "%s", "レイヤ");
+  layer.Mode = 1;
+  if (planId < 0 || CLI_InsertLayer(planId, &layer, 0) < 0) return -1;
+  QPR_SetCurProject(windowId);
+  CLI_CopyPLayer(1);
+  CLI_CopyLayer(1);
+  CLI_SetCurPlan(planId);
+  CLI_ObjectTypeAttrTag none{};
+  for (double x0 : {0.0, 2000.0}) {
+    if (CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:")) < 0)
+      return -1;
+    double xs[5] = {x0, x0 + 1000, x0 + 1000, x0, x0}, ys[5] = {0, 0, 1000, 1000, 0};
+    CLI_CreatePrimPolyLine(5, xs, ys, 0, 0);
+    CLI_CreateObjectEnd();
+  }
+  CLI_CreatePrimLine(0, 1500, 3000, 1500, 0, 0);
+  return 0;
+}
+
+}  // namespace
+
+// A dropped drawing is read by its reader with mode 3 into a quiet project
+// and copied whole; the quiet project and the drop's folder are gone after;
+// every click places all of it, each object a part with the page's address
+// and title. A folder no drop made is left alone, and a file nothing reads
+// is said.
+TEST_F(Parts, ADroppedDrawingIsPlacedWholeWithItsPage) {
+  FileDialogs.RegisterFileType("Test drawing", "*.tst", ReadTwoBoxes, nullptr, 0);
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  std::string dir = winpath::LinuxOf(temp) + "/KMDdropXXXXXX";
+  ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+  const std::string file = dir + "/KMDabc.tst";
+  std::ofstream(file) << "boxes";
+  std::ofstream(dir + "/KMDabc.idx") << "its companion";
+  DRW_NoteDropFolder(Win(dir).c_str());
+  auto drop = [&](const std::string& path) {
+    std::snprintf(DRW_DropTexts[0], sizeof DRW_DropTexts[0], "%s", Win(path).c_str());
+    std::snprintf(DRW_DropTexts[1], sizeof DRW_DropTexts[1], "%s", "http://parts.example/door");
+    std::snprintf(DRW_DropTexts[2], sizeof DRW_DropTexts[2], "%s", "ドアの頁");
+    DRW_DropPending = 1;
+    Menu(430);
+  };
+  const LONG projects = CLI_CountFile();
+  drop(file);
+  ASSERT_EQ(CommandState.Command, &DropPlaceCom);
+  EXPECT_EQ(CLI_CountFile(), projects) << "the quiet project is gone";
+  EXPECT_FALSE(Exists(dir)) << "the drop's folder and its files are deleted";
+  Click(0, 0);
+  Click(10000, 0);
+  std::set<LONG> partObjects;
+  for (LONG p : LivePrims()) {
+    Current().SetCurPrim(p);
+    const LONG object = Current().GetCurPrimObject();
+    if (object <= 0 || partObjects.count(object)) continue;
+    CLI_SetCurObject(object);
+    char type[64] = {};
+    CLI_GetObjectTypeName(CLI_GetCurObjectType(), type);
+    if (std::string(type) != "TKMD:部品") continue;
+    partObjects.insert(object);
+    int n = 0;
+    CLI_ObjectTypeAttrTag* attrs = nullptr;
+    ASSERT_EQ(CLI_GetObjectSystemAttr(object, &n, &attrs), 0);
+    std::string url, title;
+    for (int i = 0; i < n; ++i) {
+      if (std::string(attrs[i].Name) == "URL") url = attrs[i].Value;
+      if (std::string(attrs[i].Name) == "URLﾀｲﾄﾙ") title = attrs[i].Value;
+    }
+    EXPECT_EQ(url, "http://parts.example/door");
+    EXPECT_EQ(title, "ドアの頁");
+  }
+  EXPECT_EQ(partObjects.size(), 4u) << "both objects at each click";
+  EXPECT_EQ(LivePrims().size(), 6u) << "both boxes and the line at each click";
+
+  // A folder of the person's own is not the drop's: it stays.
+  const std::string own = partsDir_ + "/../mine";
+  std::system(("mkdir -p '" + own + "'").c_str());
+  std::ofstream(own + "/plan.tst") << "boxes";
+  drop(own + "/plan.tst");
+  EXPECT_TRUE(Exists(own + "/plan.tst"));
+
+  // No reader: the text insertion takes it, and keeps the file.
+  std::ofstream(own + "/note.xyz") << "memo";
+  drop(own + "/note.xyz");
+  EXPECT_NE(CommandState.Command, &DropPlaceCom);
+  EXPECT_TRUE(Exists(own + "/note.xyz"));
+}
+
+// A parts file dropped without a part id is taken whole, and with one only
+// that part.
+TEST_F(Parts, ADroppedPartsFileIsTakenByItsIdOrWhole) {
+  CAD_FileData& f = Current();
+  CLI_ObjectTypeAttrTag none{};
+  std::vector<LONG> objects;
+  for (double x0 : {0.0, 2000.0}) {
+    objects.push_back(
+        CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:")));
+    double xs[5] = {x0, x0 + 1000, x0 + 1000, x0, x0}, ys[5] = {0, 0, 1000, 1000, 0};
+    CLI_CreatePrimPolyLine(5, xs, ys, 0, 0);
+    CLI_CreateObjectEnd();
+  }
+  const std::string kmp = partsDir_ + "/dropped.kmp";
+  ASSERT_EQ(f.SaveProjectFile(Win(kmp).c_str()), 0);
+  for (LONG p : LivePrims()) f.DeletePrim(p);
+  ASSERT_EQ(PARTS_ReadDroppedFile(Win(kmp).c_str(), 0), 1);
+  EXPECT_EQ(CLI_CountCopyObject(), 2) << "taken whole";
+  ASSERT_EQ(PARTS_ReadDroppedFile(Win(kmp).c_str(), static_cast<int>(objects[1])), 1);
+  EXPECT_EQ(CLI_CountCopyObject(), 1) << "the part of the id";
+  EXPECT_TRUE(Exists(kmp)) << "a file no drop made stays";
+}

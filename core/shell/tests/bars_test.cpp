@@ -2,6 +2,7 @@
 // with their buttons, pictures and tips, the placement kept in the
 // registry, the status bars and the dialog bars.
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "core/database/windowdata.h"
 #include "core/database/styletables.h"
 #include "core/dialogs/commandtext.h"
+#include "core/shell/menus.h"
+#include "core/shell/shellcontrol.h"
 #include "core/shell/tests/shellfixture.h"
 #include "platform/base/crtfmt.h"
 #include "platform/user/clock.h"
@@ -131,12 +134,26 @@ TEST_F(BarsTest, TipsNameTheCommandAndItsAcceleratorAndTheStatusBarItsDescriptio
   EXPECT_EQ(Tip(103), "保存 (Ctrl+S)");
   EXPECT_EQ(f->m_tipCommand, 103u);
   EXPECT_EQ(Tip(1322), "端点");  // the coordinate box; no accelerator
-  // A group bar's button: its tip, and its description in the first pane.
+  // A group bar's button: its tip, and its description in the first pane;
+  // the tip gone, the prompt is back.
+  ShellControl.OutputPrompt("始点を指示してください");
+  const std::string prompt = ShellControl.GetShownPrompt();
   EXPECT_EQ(Tip(341), "円/半径");
   EXPECT_EQ(f->m_statusBar.GetPaneText(0), "中心と円周上の座標を指定して円を作図します。");
   NMHDR pop{nullptr, 341, TTN_POP};
   f->SendMessage(WM_NOTIFY, 341, reinterpret_cast<LPARAM>(&pop));
-  EXPECT_EQ(f->m_statusBar.GetPaneText(0), "");
+  EXPECT_FALSE(prompt.empty());
+  EXPECT_EQ(f->m_statusBar.GetPaneText(0), prompt);
+  // The view's zones: the drawing area keeps the prompt, a strip shows its hint.
+  struct Zone {
+    int zone;
+    std::string shown;
+  } zones[] = {{4, "標準表示をします。(Home)"}, {0, prompt}, {14, "上へスクロールします。(↑)"}, {2, prompt}, {26, ""}};
+  for (const Zone& z : zones) {
+    ShellControl.ShowZoneTip(z.zone);
+    EXPECT_EQ(f->m_statusBar.GetPaneText(0), z.shown) << "zone " << z.zone;
+  }
+  ShellControl.ShowZoneTip(0);
   EXPECT_EQ(f->m_tipCommand, 0u);
   // No bar has the command: no text.
   EXPECT_EQ(Tip(9999), "<none>");
@@ -231,20 +248,94 @@ TEST_F(BarsTest, TipTextsFromTheirParts) {
   EXPECT_EQ(std::string(out), longText.substr(0, 78) + " ");  // 39 characters and what of the suffix fits
 }
 
-TEST_F(BarsTest, CommandTextsComeFromTheTableThenTheCustomisableNames) {
-  EXPECT_STREQ(APP_GetCommandTip(103), "保存");
-  EXPECT_STREQ(APP_GetCommandTip(311), "線/２点");  // no text of its own: its customisable name
-  EXPECT_STREQ(APP_GetCommandTip(9999), "");
-  EXPECT_STREQ(APP_GetCommandHelp(372), "指定した線分に平行な連続寸法線を作図します。");
-  EXPECT_STREQ(APP_GetCommandHelp(103), "");
-  char prompt[APP_COMMAND_PROMPT_MAX + 1] = "x", tip[APP_COMMAND_TIP_MAX + 1] = "y";
-  EXPECT_EQ(APP_FindCommandText(9999, prompt, tip), -1);
-  EXPECT_STREQ(prompt, "x");  // untouched
-  EXPECT_EQ(APP_FindCommandText(1351, prompt, tip), 0);
-  EXPECT_STREQ(tip, " 0°");
-  // The command log names a started command by its short text.
+TEST_F(BarsTest, EveryBuiltInCommandHasBothTextsInTheTable) {
+  // The table: its entries before the id 0 that ends it, each id once, both
+  // texts there and whole in the buffers the callers give.
+  const CAD_CommandTextStruct* table = APP_CommandTexts();
+  std::set<int32_t> ids;
+  int n = 0;
+  for (; table[n].Id != 0; ++n) {
+    SCOPED_TRACE(table[n].Id);
+    EXPECT_TRUE(ids.insert(table[n].Id).second) << "twice";
+    EXPECT_GE(table[n].Id, 101);
+    EXPECT_LE(table[n].Id, 1506);
+    EXPECT_GT(std::strlen(table[n].Description), 0u);
+    EXPECT_LE(std::strlen(table[n].Description), size_t(APP_COMMAND_PROMPT_MAX));
+    EXPECT_GT(std::strlen(table[n].ShortName), 0u);
+    EXPECT_LE(std::strlen(table[n].ShortName), size_t(APP_COMMAND_TIP_MAX));
+  }
+  EXPECT_EQ(n, APP_COMMAND_TEXT_COUNT);
+  // In the commands' own order, not by id.
+  EXPECT_EQ(table[0].Id, 101);
+  EXPECT_EQ(table[2].Id, 105);
+  EXPECT_EQ(table[n - 1].Id, 1506);
+
+  struct Case {
+    long id;
+    const char *description, *shortName;
+  } cases[] = {
+      {101, "ﾌﾟﾛｼﾞｪｸﾄを新規に作成します。", "新規作成"},
+      {109, "ﾌﾟﾛｼﾞｪｸﾄﾃﾞｰﾀのﾁｪｯｸ及び修復を行います。", "ﾃﾞｰﾀﾁｪｯｸ"},
+      {141, "Tekuma Webを終了します。", "終了"},
+      {211, "Ｕｎｄｏを行います。", "Undo"},
+      {311, "２点を指定して線分を作図します。", "線/２点"},
+      {393, "他CADの部品図を直接Tekumaの部品として取り込みます。", "他CAD部品図配置"},
+      {394, "XML部品を直接Tekumaの部品として取り込みます。", "XML部品配置"},
+      {500, "建築作図関連の作図コマンドを選択します。", "建築関連１"},
+      {714, "オブジェクトの属性を編集します。", "ｵﾌﾞｼﾞｪｸﾄ属性編集"},
+      {715, "用紙角度を設定します。", "用紙角度"},
+      {773, "オブジェクトの属性を編集し、形状を変更します。", "ｵﾌﾞｼﾞｪｸﾄ形状変更"},
+      {1326, "分割点をピックします。", "分割点"},
+      {1327, "オフセットの図形をピックの対象にします。", "ｵﾌｾｯﾄ"},
+      {1341, "水平・垂直方向のみにカーソルを移動します。", "水平垂直"},
+      {1342, "任意の角度方向のみにカーソルを移動します。", "角度"},
+      {1351, "角度を0°にします。", " 0°"},
+      {1503, "ﾊﾟｰｿﾅﾙﾎﾞｯｸｽのﾂｰﾙﾎﾞﾀﾝの先頭にｽｸﾛｰﾙします。", "先頭にｽｸﾛｰﾙ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_STREQ(APP_GetCommandHelp(c.id), c.description);
+    EXPECT_STREQ(APP_GetCommandTip(c.id), c.shortName);
+    char description[APP_COMMAND_PROMPT_MAX + 1] = "", shortName[APP_COMMAND_TIP_MAX + 1] = "";
+    EXPECT_EQ(APP_GetBuiltinCommandText(c.id, description, shortName), 0);
+    EXPECT_STREQ(description, c.description);
+    EXPECT_STREQ(shortName, c.shortName);
+  }
+  // The command log names a started command by its short name.
   ASSERT_NE(APP_CommandTipHook, nullptr);
   EXPECT_STREQ(APP_CommandTipHook(103), "保存");
+}
+
+TEST_F(BarsTest, AnIdOutsideTheTableTakesAPlugInsTextsOrNone) {
+  auto run = []() { return 1; };
+  char prompt[] = "外部ｺﾏﾝﾄﾞを実行します。", tip[] = "外部ｺﾏﾝﾄﾞ", param[] = "";
+  ASSERT_EQ(CLI_AddCommand(6200, 2, +run, prompt, tip, param), 1);
+  struct Case {
+    long id;
+    const char *help, *tip;
+  } cases[] = {
+      {6200, "外部ｺﾏﾝﾄﾞを実行します。", "外部ｺﾏﾝﾄﾞ"},  // the plug-in's prompt and tool tip
+      {9999, "", ""},                                  // nobody's
+      {0, "", ""},                                     // ends the table, is never found
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_STREQ(APP_GetCommandHelp(c.id), c.help);
+    EXPECT_STREQ(APP_GetCommandTip(c.id), c.tip);
+    char description[APP_COMMAND_PROMPT_MAX + 1] = "x", shortName[APP_COMMAND_TIP_MAX + 1] = "y";
+    EXPECT_EQ(APP_GetBuiltinCommandText(c.id, description, shortName), -1);
+    EXPECT_STREQ(description, "x");  // untouched
+    EXPECT_STREQ(shortName, "y");
+  }
+  // The command message takes the table first, then the plug-in's texts.
+  char p[81], t[31], a[130];
+  EXPECT_EQ(CLI_GetCommandMessage(715, p, t, a), 0);
+  EXPECT_STREQ(t, "用紙角度");
+  EXPECT_EQ(CLI_GetCommandMessage(6200, p, t, a), 0);
+  EXPECT_STREQ(p, "外部ｺﾏﾝﾄﾞを実行します。");
+  EXPECT_STREQ(t, "外部ｺﾏﾝﾄﾞ");
+  EXPECT_EQ(CLI_DelCommand(6200), 1);
+  EXPECT_STREQ(APP_GetCommandTip(6200), "");
 }
 
 TEST_F(BarsTest, ABarSavedDockedAtTheTopComesBackFloatingAtItsCorner) {
@@ -546,7 +637,7 @@ TEST_F(BarsTest, TheStatusBarShowsTheRectangleTheZoomAndRedErrors) {
   EXPECT_EQ(sb.GetPaneText(3), crt_format("%.2f", w->GetZoomRate()));
   DestroyWindow(host);
   EXPECT_EQ(sb.ShowCommandHelp(341), 1);
-  EXPECT_EQ(sb.ShowCommandHelp(103), 0);
+  EXPECT_EQ(sb.ShowCommandHelp(9999), 0);  // no text anywhere
   // The shell control's lines reach the bar.
   ShellControl.SetErrorText("ｴﾗｰ");
   EXPECT_EQ(sb.GetPaneText(1), "ｴﾗｰ");

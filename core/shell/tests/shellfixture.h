@@ -70,7 +70,8 @@ class ShellTest : public ::testing::Test {
 
   HWND Start() {
     std::string folder = dir_ + "/tekuma/qzPlugins";
-    std::system(("mkdir -p '" + folder + "'").c_str());
+    // An installation's folders: the plug-in folder and the parts folder beside it.
+    std::system(("mkdir -p '" + folder + "' '" + dir_ + "/tekuma/parts'").c_str());
     std::string ini = (msg2_.empty() ? "" : "[ディレクトリ]\r\nMsg2=" + msg2_ + "\r\n") +
                       "[その他]\r\nErrorTrap=" + trap_ + "\r\nInitialBitmap=0\r\n" + settings_;
     WriteText(folder + "/Tkmd.ini", ini);

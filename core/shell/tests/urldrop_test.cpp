@@ -128,9 +128,14 @@ std::vector<std::string> g_placed;  // the downloaded file of every command 430,
 std::thread::id g_uiThread;
 std::vector<std::thread::id> g_boxThreads;
 
+// The download's hand-over is what is tested here: 430 stands in for the
+// placement, which would read the file and delete the drop's folder.
 int Dispatch(int id) {
-  int r = DRW_DispatchDrawCommand(id);
-  if (id == 430) g_placed.push_back(DRW_DropPending ? DRW_DropTexts[0] : "");
+  if (id != 430) return DRW_DispatchDrawCommand(id);
+  APP_TakeDownload();
+  g_placed.push_back(DRW_DropPending ? DRW_DropTexts[0] : "");
+  const int r = DRW_DropPending;
+  DRW_DropPending = 0;
   return r;
 }
 

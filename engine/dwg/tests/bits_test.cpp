@@ -62,6 +62,7 @@ TEST(DwgBits, EveryCodeReadsAsTheFormatSays) {
   // DD 10 with default 1.0 and bytes 1..6: b2 b3 b4 b5 b0 b1, then the
   // default's bytes 6 and 7.
   const uint8_t dd[8] = {3, 4, 5, 6, 1, 2, ddBytes[6], ddBytes[7]};
+  const uint8_t dd01[8] = {1, 2, 3, 4, ddBytes[4], ddBytes[5], ddBytes[6], ddBytes[7]};
   const std::vector<Case> cases = {
       {"BS 11 is -1", "11", [](CRweDwgBits& b) { return b.ReadBitShort(); }, -1, 2},
       {"BS 10 is 0", "10", [](CRweDwgBits& b) { return b.ReadBitShort(); }, 0, 2},
@@ -77,6 +78,8 @@ TEST(DwgBits, EveryCodeReadsAsTheFormatSays) {
       {"DD 00 keeps the default", "00", [&](CRweDwgBits& b) { return b.ReadDoubleWithDefault(&one); }, 1.0, 2},
       {"DD 10 replaces bytes 4, 5 then 0 to 3", "10" + Bytes({1, 2, 3, 4, 5, 6}),
        [&](CRweDwgBits& b) { return b.ReadDoubleWithDefault(&one); }, DoubleOfBytes(dd), 50},
+      {"DD 01 replaces bytes 0 to 3", "01" + Bytes({1, 2, 3, 4}),
+       [&](CRweDwgBits& b) { return b.ReadDoubleWithDefault(&one); }, DoubleOfBytes(dd01), 34},
       {"DD 11 is a raw double", "11" + Bytes({0, 0, 0, 0, 0, 0, 0x04, 0x40}),
        [&](CRweDwgBits& b) { return b.ReadDoubleWithDefault(&one); }, 2.5, 66},
       {"RC at bit index 0 is the byte", Byte(0xA5), [](CRweDwgBits& b) { return b.ReadChar(); }, 0xA5, 8},
@@ -131,6 +134,42 @@ TEST(DwgBits, EveryCodeReadsAsTheFormatSays) {
     EXPECT_EQ(b.BitPos(), c.consumed);
     EXPECT_FALSE(b.Overrun());
   }
+}
+
+// RD and H at every bit position, with the file going on well past them
+// (the reads that take eight bytes at once) and ending right after them
+// (the reads a byte at a time): the same values and bits consumed.
+TEST(DwgBits, RawDoublesAndHandlesAtEveryBitPosition) {
+  const double value = -123.456;
+  uint8_t raw[8];
+  std::memcpy(raw, &value, 8);
+  for (unsigned counter = 0; counter <= 8; ++counter)
+    for (int shift = 0; shift < 8; ++shift)
+      for (bool room : {true, false}) {
+        SCOPED_TRACE(std::to_string(counter) + " value bytes, shift " + std::to_string(shift) +
+                     (room ? ", bytes after" : ", at the end"));
+        std::string bits(size_t(shift), '1');
+        for (uint8_t b : raw) bits += Byte(b);
+        bits += Byte(0x30 | counter);  // code 3
+        uint64_t expected = 0;
+        for (unsigned i = 0; i < counter; ++i) {
+          bits += Byte(0xF1 - 16 * i);
+          expected = expected << 8 | (0xF1 - 16 * i);
+        }
+        const size_t used = size_t(shift) + 64 + 8 + 8 * counter;
+        std::vector<uint8_t> data = Stream(bits);
+        if (room) data.resize(data.size() + 24, 0xFF);
+        CRweDwgBits b(data.data(), data.size());
+        b.BeginBits(0, room ? data.size() : (used + 7) / 8);
+        b.ReadBits(shift);
+        EXPECT_EQ(b.ReadDouble(), value);
+        CRweHandleRef r;
+        b.ReadHandle(&r);
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.value, expected);
+        EXPECT_EQ(b.BitPos(), used);
+        EXPECT_FALSE(b.Overrun());
+      }
 }
 
 TEST(DwgBits, ModularCharsAndTheirBytes) {

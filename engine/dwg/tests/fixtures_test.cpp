@@ -226,6 +226,143 @@ TEST_F(DwgFixtures, HeaderTablesAndEntitiesAsDescribed) {
   CDBEndOperation(n);
 }
 
+// Views, dimension styles and viewport entity headers in every release: the
+// records hold the file's values, and the DXF the engine writes from them
+// has the views and dimension styles ezdxf wrote.
+TEST_F(DwgFixtures, ViewsDimensionStylesAndViewportHeaders) {
+  for (const char* version : {"AC1012", "AC1014", "AC1015"}) {
+    SCOPED_TRACE(version);
+    const bool r2000 = std::strcmp(version, "AC1015") == 0;
+    std::string twin;
+    const std::string dwg =
+        Make(std::string("{\"version\": \"") + version + "\", " +
+                 R"("views": [{"name": "PLAN", "center": [30, 40], "height": 25, "width": 35.5, "twist": 0.25},
+                        {"name": "ELEV", "ucs_origin": [1, 2, 3]}],
+               "dimstyles": [{"name": "STANDARD"},
+                             {"name": "ARCH", "dimasz": 2.5, "dimtxt": 3.5, "dimscale": 100, "dimgap": 1,
+                              "dimtad": 1, "dimclrd": 3, "dimpost": "<>mm"}],
+               "vx": [{"name": "", "on": false}],
+               "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]}]})",
+             (std::string(version) + ".tables.dwg").c_str(), &twin);
+    const int32_t n = CDBStartFileReading(dwg.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    CRweDrawing* d = Drawing(n);
+    ASSERT_EQ(d->views.count, 2);
+    auto* plan = static_cast<CRweViewRecord*>(d->views.FindByName("PLAN"));
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->center.x, 30.0);
+    EXPECT_EQ(plan->center.y, 40.0);
+    EXPECT_EQ(plan->height, 25.0);
+    EXPECT_EQ(plan->width, 35.5);
+    EXPECT_EQ(plan->twist, 0.25);
+    EXPECT_EQ(plan->lensLength, 50.0);
+    EXPECT_EQ(plan->direction.z, 1.0);
+    auto* elev = static_cast<CRweViewRecord*>(d->views.FindByName("ELEV"));
+    ASSERT_NE(elev, nullptr);
+    EXPECT_EQ(elev->ucsAssociated, r2000 ? 1 : 0);
+    EXPECT_EQ(elev->ucsOrigin.z, r2000 ? 3.0 : 0.0);
+    ASSERT_EQ(d->dimStyles.count, 2);
+    auto* arch = static_cast<CRweDimStyleRecord*>(d->dimStyles.FindByName("ARCH"));
+    ASSERT_NE(arch, nullptr);
+    EXPECT_EQ(arch->DIMASZ, 2.5);
+    EXPECT_EQ(arch->DIMTXT, 3.5);
+    EXPECT_EQ(arch->DIMSCALE, 100.0);
+    EXPECT_EQ(arch->DIMGAP, 1.0);
+    EXPECT_EQ(arch->DIMEXO, 0.0625);
+    EXPECT_EQ(arch->DIMALTF, 25.4);
+    EXPECT_EQ(arch->DIMTAD, 1);
+    EXPECT_EQ(arch->DIMCLRD, 3);
+    EXPECT_EQ(arch->DIMALTD, 2);
+    EXPECT_EQ(arch->DIMTOLJ, 1);
+    EXPECT_STREQ(arch->DIMPOST, "<>mm");
+    EXPECT_EQ(arch->DIMTXSTY, d->styles.GetRecordHandle(0));
+    if (r2000) {
+      EXPECT_EQ(arch->DIMLUNIT, 2);
+      EXPECT_EQ(arch->DIMDSEP, 46);
+      EXPECT_EQ(arch->DIMATFIT, 3);
+      EXPECT_EQ(arch->DIMLWD, -2);
+    } else {
+      EXPECT_EQ(arch->DIMFIT, 3);
+    }
+    ASSERT_EQ(d->vxs.count, 1);
+    EXPECT_EQ(static_cast<CRweVxRecord*>(d->vxs.GetRecord(0))->on, 0);
+    // The tables read are the tables written, as ezdxf sees both.
+    const std::string out = Path((std::string(version) + ".tables.out.dxf").c_str());
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    const std::string script =
+        "import sys, ezdxf\n"
+        "def dump(doc):\n"
+        "    out = []\n"
+        "    for v in doc.views:\n"
+        "        out.append(('VIEW', v.dxf.name, tuple(round(x, 6) for x in v.dxf.center), round(v.dxf.height, 6),"
+        " round(v.dxf.width, 6), round(v.dxf.get('view_twist', 0), 6)))\n"
+        "    for s in doc.dimstyles:\n"
+        "        out.append(('DIMSTYLE', s.dxf.name.upper()) + tuple(round(s.dxf.get(k, 0), 6) for k in"
+        " ('dimasz', 'dimtxt', 'dimscale', 'dimgap', 'dimtad', 'dimclrd')) + (s.dxf.get('dimpost', ''),))\n"
+        "    return sorted(out)\n"
+        "a = dump(ezdxf.readfile(sys.argv[1])); b = dump(ezdxf.readfile(sys.argv[2]))\n"
+        "if a != b: print('engine', a); print('twin', b)\n";
+    EXPECT_EQ(Python(script, "'" + out + "' '" + twin + "'"), "");
+    CDBEndOperation(n);
+  }
+}
+
+// What the reader once did wrong: the R2000 header's PSVPSCALE before
+// PINSBASE; a plot-style handle per entity (the handles after it stay in
+// step); extended data and reactor counts bounded by the object's bits; the
+// "*D" names of each drawing its own, as many as it has.
+TEST_F(DwgFixtures, TheHeaderOrderPlotStylesBoundsAndDimensionNames) {
+  const std::string line = R"({"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]})";
+  const std::string dwg = Make(
+      R"({"version": "AC1015", "psvpscale": 2.5, "pinsbase": [1, 2, 3], "dim_blocks": 600,
+          "entities": [{"type": "TEXT", "text": "A", "plotstyle": 119},
+                       {"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0], "eed_size": 6},
+                       {"type": "CIRCLE", "center": [0, 0, 0], "radius": 4}]})",
+      "faults.dwg");
+  int32_t n = CDBStartFileReading(dwg.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  CRweDrawing* d = Drawing(n);
+  EXPECT_EQ(d->header.PSVPSCALE, 2.5);
+  EXPECT_EQ(d->header.PINSBASE.z, 3.0);
+  CRweEntity* e = d->blocks.model.first;
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->GetType(), RWE_TEXT);
+  EXPECT_EQ(static_cast<CRweText*>(e)->style, d->styles.GetRecordHandle(0));
+  e = e->next;
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->GetType(), RWE_LINE);
+  ASSERT_NE(e->eed, nullptr);
+  EXPECT_EQ(e->eed->dataSize, 6);
+  EXPECT_EQ(e->eed->next, nullptr);
+  e = e->next;
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->GetType(), RWE_CIRCLE);
+  EXPECT_EQ(e->next, nullptr);
+  ASSERT_EQ(d->dimNameCount, 600);
+  EXPECT_STREQ(d->dimNames[599], "*D600");
+  CDBEndOperation(n);
+  n = CDBStartFileReading(Make(R"({"dim_blocks": 2, "entities": [)" + line + "]}", "dims2.dwg").c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  EXPECT_EQ(Drawing(n)->dimNameCount, 2);
+  CDBEndOperation(n);
+  // Extended data claiming 5,000 bytes of an object that holds 4, and
+  // 30,000 reactors of one that holds none: in both releases the object is
+  // left out with nothing read past it, and the entities before it stay.
+  for (const char* v : {"AC1014", "AC1015"}) {
+    for (const char* damage : {R"("eed_size": 5000, "eed_bytes": 4)", R"("reactors": 30000)"}) {
+      SCOPED_TRACE(std::string(v) + " " + damage);
+      n = CDBStartFileReading(Make(std::string(R"({"version": ")") + v + R"(", "entities": [)" + line +
+                                       R"(, {"type": "LINE", "start": [0, 0, 0], "end": [2, 2, 0], )" + damage + "}]}",
+                                   "damaged.dwg")
+                                  .c_str());
+      ASSERT_GE(n, 0) << RWE_Registry().Message();
+      EXPECT_EQ(Entities(Drawing(n)->blocks.model), 1);
+      EXPECT_EQ(static_cast<CRweLine*>(Drawing(n)->blocks.model.first)->end.x, 1.0);
+      CDBEndOperation(n);
+    }
+  }
+}
+
 TEST_F(DwgFixtures, DamagedAndRefusedFiles) {
   const std::string empty = Path("empty.dwg");
   std::fclose(std::fopen(empty.c_str(), "wb"));

@@ -18,7 +18,8 @@ class DwgFuzz : public EngineTest {};
 // The objects a read built: records of the tables read and entities of
 // every block.
 size_t Built(CRweDrawing* d) {
-  size_t n = size_t(d->layers.count + d->ltypes.count + d->styles.count + d->appids.count + d->blocks.count);
+  size_t n = size_t(d->layers.count + d->ltypes.count + d->styles.count + d->appids.count + d->blocks.count +
+                    d->views.count + d->dimStyles.count + d->vxs.count + d->ucss.count + d->vports.count);
   auto chain = [&n](const CRweBlockRecord* r) {
     for (const CRweEntity* e = r ? r->first : nullptr; e; e = e->next) ++n;
   };
@@ -48,8 +49,8 @@ TEST_F(DwgFuzz, CorpusAndMutantsReadOrFailWithAReason) {
     return 0;
   };
   // The seeds read, except the chain that meets itself again.
-  EXPECT_EQ(fuzz::ReplayCorpus(kCorpus, entry), 7u);
-  EXPECT_EQ(read, 6u);
+  EXPECT_EQ(fuzz::ReplayCorpus(kCorpus, entry), 9u);
+  EXPECT_EQ(read, 8u);
   EXPECT_EQ(fuzz::MutateCorpus(kCorpus, entry, 4000), 4000u);
   EXPECT_GT(read, 100u);
   EXPECT_GT(refused, 100u);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/tests/fixture.h"
@@ -69,4 +70,25 @@ inline std::string ValueDifferences(const std::string& engineDxf, const std::str
       "for x in sorted((da - db).elements())[:10]: print('engine only:', x)\n"
       "for x in sorted((db - da).elements())[:10]: print('twin only:', x)\n";
   return Python(script, "'" + engineDxf + "' '" + twin + "'");
+}
+
+// LibreDWG (its WebAssembly build under node, tools/testing/dwg_judge.mjs,
+// installed by scripts/setup.sh): why it cannot run here, or "".
+inline std::string JudgesFolder() {
+  if (const char* e = std::getenv("TEKUMA_JUDGES")) return e;
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : "") + "/.cache/tekuma-judges";
+}
+inline std::string LibreDwgMissing() {
+  struct stat st;
+  if (std::system("node --version >/dev/null 2>&1") != 0) return "no node";
+  if (stat((JudgesFolder() + "/node_modules/@mlightcad/libredwg-web/dist/libredwg-web.js").c_str(), &st) != 0)
+    return "no @mlightcad/libredwg-web in " + JudgesFolder() + " (scripts/setup.sh installs it)";
+  return "";
+}
+// LibreDWG's reading of a file as sorted lines: "error N", "critical 0|1",
+// "E KIND COUNT" over the spaces and blocks, "L LAYER", "T TEXT".
+inline std::string LibreDwg(const std::string& dwg) {
+  return Shell("TEKUMA_JUDGES='" + JudgesFolder() + "' node '" + std::string(TEKUMA_SOURCE_DIR) +
+               "/tools/testing/dwg_judge.mjs' --lines '" + dwg + "' 2>&1");
 }

@@ -10,6 +10,7 @@
 // Without the folders the test is skipped, and fails when CI is set.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -129,6 +130,89 @@ TEST_F(DwgSamples, EachReadsWithTheEntitiesOfItsTwin) {
   }
   EXPECT_GE(read, 15);
   EXPECT_GE(compared, 5);
+}
+
+// The engine's reading in LibreDWG's terms: the built kinds counted over
+// the spaces and every block, and the layer names.
+std::string InLibreDwgTerms(CRweDrawing* d) {
+  std::map<std::string, int> kinds;
+  auto walk = [&](const CRweBlockRecord& r) {
+    for (CRweEntity* e = r.first; e; e = e->next)
+      if (const char* k = Kind(e->GetType())) ++kinds[k];
+  };
+  walk(d->blocks.model);
+  walk(d->blocks.paper);
+  for (int32_t i = 0; i < d->blocks.count; ++i)
+    if (CRweBlockRecord* r = d->blocks.RecordAt(i)) walk(*r);
+  std::vector<std::string> lines;
+  for (const auto& k : kinds) lines.push_back("E " + k.first + " " + std::to_string(k.second));
+  for (int32_t i = 0; i < d->layers.count; ++i) lines.push_back(std::string("L ") + d->layers.GetRecord(i)->name);
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// The same of LibreDWG's lines: the built kinds and the layers.
+std::string LibreDwgTerms(const std::string& judged) {
+  std::istringstream in(judged);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("L ", 0) == 0) lines.push_back(line);
+    if (line.rfind("E ", 0) != 0) continue;
+    const std::string kind = line.substr(2, line.find(' ', 2) - 2);
+    for (const char* k : {"LINE", "CIRCLE", "ARC", "POINT", "TEXT"})
+      if (kind == k) lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// LibreDWG reads every R13, R14 and R2000 sample and the fixtures of each
+// release without a critical error, and finds the entities of the kinds
+// the engine builds, and the layers, that the engine read.
+TEST_F(DwgSamples, LibreDwgFindsWhatTheEngineRead) {
+  const std::string missing = LibreDwgMissing();
+  if (!missing.empty()) {
+    if (std::getenv("CI")) FAIL() << missing;
+    GTEST_SKIP() << missing;
+  }
+  std::vector<std::string> files;
+  for (const char* v : {"AC1012", "AC1014", "AC1015"}) {
+    const std::string dwg = Path((std::string(v) + ".judged.dwg").c_str());
+    EXPECT_EQ(MakeDwg(std::string("{\"version\": \"") + v +
+                          "\", \"generate\": {\"lines\": 100, \"circles\": 10, \"layers\": 5}, "
+                          "\"views\": [{\"name\": \"PLAN\"}], \"dimstyles\": [{\"name\": \"STANDARD\"}], "
+                          "\"blocks\": [{\"name\": \"DOOR\", \"entities\": [{\"type\": \"ARC\"}]}], "
+                          "\"entities\": [{\"type\": \"TEXT\", \"text\": \"abc\"}, {\"type\": \"POINT\"}]}",
+                      dwg),
+              "");
+    files.push_back(dwg);
+  }
+  const std::string samples = Shared("dwg-samples");
+  if (samples.empty() && std::getenv("CI")) FAIL() << "shared/dwg-samples is missing";
+  std::ifstream m(samples + "/manifest.tsv");
+  std::string line;
+  while (std::getline(m, line)) {
+    std::istringstream f(line);
+    std::string name, source, commit, path, release;
+    std::getline(f, name, '\t'), std::getline(f, source, '\t'), std::getline(f, commit, '\t');
+    std::getline(f, path, '\t'), std::getline(f, release, '\t');
+    if (release == "AC1012" || release == "AC1014" || release == "AC1015") files.push_back(samples + "/" + name);
+  }
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const int32_t n = CDBStartFileReading(file.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    const std::string judged = LibreDwg(file);
+    EXPECT_NE(judged.find("critical 0\n"), std::string::npos) << judged;
+    EXPECT_EQ(InLibreDwgTerms(Drawing(n)), LibreDwgTerms(judged));
+    CDBEndOperation(n);
+  }
+  EXPECT_GE(files.size(), 18u);
 }
 
 }  // namespace

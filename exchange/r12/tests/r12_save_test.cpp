@@ -433,13 +433,19 @@ TEST_F(R12Save, EntityGroupsAndExtendedData) {
   e = Entity(h, CDB_POINT);
   e.common.elevation = -2.0;
   ASSERT_GE(Add(h, -1, e), 0);
+  // A text without alignment writes no alignment point, whatever it holds.
+  e = Entity(h, CDB_TEXT);
+  e.text.value = hello;
+  e.text.height = 1;
+  e.text.align_point[0] = 3;
+  ASSERT_GE(Add(h, -1, e), 0);
   ASSERT_EQ(CDBSave(h), 0);
   ASSERT_EQ(CDBSaveAsDXF(h, t.Windows("groups_b.dxf").c_str(), 1), 0);
   CDBEndOperation(h);
 
   const auto ents = EntityGroups(t.Get("groups.dxf"));
-  ASSERT_EQ(ents.size(), size_t(before - 1 + 5));  // the section's ENDBLK writes nothing
-  const size_t at = ents.size() - 5;
+  ASSERT_EQ(ents.size(), size_t(before - 1 + 6));  // the section's ENDBLK writes nothing
+  const size_t at = ents.size() - 6;
   auto has = [](const std::vector<std::pair<int, std::string>>& g, int code) {
     for (const auto& x : g)
       if (x.first == code) return true;
@@ -456,6 +462,7 @@ TEST_F(R12Save, EntityGroupsAndExtendedData) {
   EXPECT_NE(circle.find("39=-1.0 10=0.0 20=0.0 30=5.0 40=2.0 "), std::string::npos) << circle;
   EXPECT_TRUE(has(ents[at + 2], 72) && has(ents[at + 2], 11)) << Codes(ents[at + 2]);
   EXPECT_FALSE(has(ents[at + 2], 73)) << Codes(ents[at + 2]);
+  EXPECT_FALSE(has(ents[at + 5], 72) || has(ents[at + 5], 73) || has(ents[at + 5], 11)) << Codes(ents[at + 5]);
   std::string insert;
   for (const auto& g : ents[at + 3]) insert += std::to_string(g.first) + " ";
   EXPECT_EQ(insert, "0 8 5 2 10 20 30 ");  // the template hands out handles

@@ -1361,6 +1361,35 @@ TEST(R12DxfHeader, SectionContents) {
   EXPECT_EQ(w.h().WriteDxf(), 0);
 }
 
+// The common groups come from the record given, the object's own or a
+// working copy; a planar type leaves its elevation to its points.
+TEST(R12DxfEntity, CommonGroupsOfTheRecordGiven) {
+  Drawing w;
+  w.Add(KDW_R12_LAYER, Layer("WALL", 7, 0));
+  CR12EntCircle* circle = new (&w.d) CR12EntCircle(&w.d);
+  CDB_ENTITY* c = circle->GetRecord();
+  c->common.layer = 0;
+  c->common.ltype = -2;
+  c->common.color = 3;
+  c->common.elevation = 5.0;
+  c->common.thickness = -1.0;
+  int ok = 0;
+  std::string a = DxfOf(
+      w.d, false, [&] { return circle->WriteDxfCommon(c); }, &ok);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(a, "  8\r\nWALL\r\n  6\r\nBYBLOCK\r\n 62\r\n     3\r\n 39\r\n-1.0\r\n");
+  CDB_ENTITY copy;
+  std::memcpy(static_cast<void*>(&copy), c, sizeof copy.circle);
+  copy.common.type = CDB_LINE;  // not planar: the elevation is group 38
+  copy.common.ltype = -1;
+  copy.common.color = -1;
+  copy.common.thickness = 0.0;
+  EXPECT_EQ(DxfOf(w.d, false, [&] { return circle->WriteDxfCommon(&copy); }), "  8\r\nWALL\r\n 38\r\n5.0\r\n");
+  // Without an output there is nothing to write to.
+  EXPECT_EQ(circle->WriteDxfCommon(c), 0);
+  delete circle;
+}
+
 TEST(R12DxfTables, TableParts) {
   Drawing w;
   w.Add(KDW_R12_LAYER, Layer("0", 7, 0));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/database/windowdata.h"
 #include "exchange/interface/cdb.h"
 #include "exchange/interface/cdbwrite.h"
+#include "host/filetypes.h"
 #include "host/tests/x11/session.h"
 #include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
@@ -413,6 +415,176 @@ void OpenR2000DwgThroughTheEngine(Session& s) {
 
 TEST(X11Convix, FileOpenOfAnR2000DwgReadsItThroughTheEngineAndPaintsThePlan) {
   InChild("convix-dwg2000", true, OpenR2000DwgThroughTheEngine);
+}
+
+// A click at a control of a top-level window of that title.
+std::string ClickAt(const char* title, int id) {
+  HWND top = FindWindowA(nullptr, title);
+  HWND c = top ? DialogControl(top, id) : nullptr;
+  if (!c) return "";
+  RECT r, wr;
+  GetWindowRect(c, &r);
+  GetWindowRect(top, &wr);
+  const RECT a = present::ShownArea(top);
+  return ShownWindow(title, "D") + "xdotool mousemove --window $D " + N(r.left + 6 - wr.left - a.left) + " " +
+         N(r.top + 6 - wr.top - a.top) + " sleep 0.2 click 1";
+}
+
+// ﾌｧｲﾙ → DXF/DWG変換: an R14 DWG chosen as the source, "DXF R14 ﾊﾞｲﾅﾘ" as
+// the target's type; the engine writes binary DXF R14 that ezdxf reads
+// with the drawing's lines, circle and layer.
+void ConvertR14DwgToBinaryDxf(Session& s) {
+  script::OnMessageBox("", IDOK, false);
+  const std::string dwg = s.Dir() + "/plan14.dwg", dxf = s.Dir() + "/plan14bin.dxf";
+  const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR
+                           "/engine/dwg/tests/data/make_dwg.py' --json "
+                           "'{\"version\": \"AC1014\", \"layers\": [{\"name\": \"WALL\", \"color\": 1}], "
+                           "\"entities\": [{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [-20000, 0, 0], "
+                           "\"end\": [20000, 0, 0]}, {\"type\": \"LINE\", \"layer\": \"WALL\", "
+                           "\"start\": [0, -14000, 0], \"end\": [0, 14000, 0]}, "
+                           "{\"type\": \"CIRCLE\", \"center\": [100, 200, 0], \"radius\": 50}]}' '" +
+                           dwg + "'";
+  ASSERT_EQ(std::system(make.c_str()), 0) << make;
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "DXF/DWG変換");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  static const char kFrom[] = "DXF/DWG変換 - 変換元", kTo[] = "DXF/DWG変換 - 変換先";
+  static const char kType[] = "DXF R14 ﾊﾞｲﾅﾘ(*.dxf)";
+  auto shows = [](const char* title) {
+    HWND h = FindWindowA(nullptr, title);
+    return h && IsWindowVisible(h);
+  };
+  auto typeList = [] {
+    HWND d = FindWindowA(nullptr, kTo);
+    return d && GetDlgItem(d, 1004) ? 1004 : 0x470;
+  };
+  auto told = [] {
+    for (const script::Shown& p : script::History())
+      if (p.text.find("に変換しました") != std::string::npos) return true;
+    return false;
+  };
+  const std::string win = winpath::ToWindows(dwg), winDxf = winpath::ToWindows(dxf);
+  ASSERT_TRUE(s.Run({
+      Step{"File, DXF/DWG変換", [clicks] { return clicks; }, [shows] { return shows(kFrom); }},
+      Step{"the source", [win] { return TypeAndReturn(kFrom, win); }, [shows] { return !shows(kFrom) && shows(kTo); }},
+      Step{"open the type list", [typeList] { return ClickAt(kTo, typeList()); },
+           [] { return DroppedList() != nullptr; }},
+      Step{"choose binary R14",
+           [&s, typeList]() -> std::string {
+             HWND list = DroppedList();
+             HWND box = GetDlgItem(FindWindowA(nullptr, kTo), typeList());
+             const LRESULT at = box ? SendMessageA(box, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(kType)) : -1;
+             RECT item{};
+             if (!list || at < 0 || SendMessageA(list, LB_GETITEMRECT, WPARAM(at), LPARAM(&item)) == LB_ERR) return "";
+             POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+             ClientToScreen(list, &p);
+             p = s.OnScreen(p);
+             return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1";
+           },
+           [typeList] {
+             HWND box = GetDlgItem(FindWindowA(nullptr, kTo), typeList());
+             char now[128] = "";
+             const LRESULT sel = box ? SendMessageA(box, CB_GETCURSEL, 0, 0) : -1;
+             if (sel >= 0) SendMessageA(box, CB_GETLBTEXT, WPARAM(sel), LPARAM(now));
+             return !DroppedList() && std::string(now) == kType;
+           }},
+      // The name offered (the source's, as DXF) erased and the target typed.
+      Step{"the target",
+           [winDxf] {
+             HWND d = FindWindowA(nullptr, kTo);
+             const int field = d && GetDlgItem(d, 1003) ? 1003 : 0x480;
+             return x11test::KeysFor(winDxf) + ClickAt(kTo, field) +
+                    "; xdotool key End key --repeat 160 --delay 5 BackSpace type --delay 30 -- '" + winDxf +
+                    "'; sleep 0.3; xdotool key Return";
+           },
+           told, 60},
+  })) << ShownBoxes();
+  // Binary DXF R14 of the drawing, as ezdxf reads it.
+  // (ezdxf takes R13 and R14 files up to R2000 as it reads them: the
+  // release is read from the bytes.)
+  std::ifstream f(dxf, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(0, 22), std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
+  EXPECT_NE(bytes.find(std::string("$ACADVER\0\x01\0AC1014\0", 18)), std::string::npos);
+  const std::string judge =
+      "/usr/bin/python3 -c \"import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "m = doc.modelspace()\n"
+      "print(len(m.query('LINE[layer==\\\"WALL\\\"]')), "
+      "[round(c.dxf.radius, 6) for c in m.query('CIRCLE')])\" '" +
+      dxf + "' 2>&1";
+  FILE* p = popen(judge.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char out[256] = {};
+  const size_t got = std::fread(out, 1, sizeof out - 1, p);
+  pclose(p);
+  EXPECT_EQ(std::string(out, got), "2 [50.0]\n");
+}
+
+TEST(X11Convix, FileDxfDwgConversionTurnsAnR14DwgIntoBinaryDxf) {
+  InChild("convix-convert", true, ConvertR14DwgToBinaryDxf);
+}
+
+// The same command answered by scripts: an R13 drawing into ASCII DXF
+// R13, a damaged one refused with a box naming it and the engine's reason,
+// and a cancelled choice doing nothing.
+TEST(X11Convix, TheConversionWritesTheChosenReleaseAndRefusesWithTheReason) {
+  char folder[] = "/tmp/tekuma-convert-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  struct Case {
+    const char* json;
+    DWORD type;  // of the target's list: 5 is DXF R13 ASCII
+    int result;
+    const char* told;
+    const char* release;
+  } const cases[] = {
+      {R"({"version": "AC1012", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [5, 5, 0]}]})", 5, 1,
+       "に変換しました", "AC1012"},
+      {R"({"mutate": ["model_not_in_map"]})", 1, -1, "Handle not found", nullptr},
+      {nullptr, 1, 0, nullptr, nullptr},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json ? c.json : "cancelled");
+    const std::string dwg = dir + "/d" + std::to_string(++i) + ".dwg", dxf = dir + "/d" + std::to_string(i) + ".dxf";
+    if (c.json) {
+      const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/make_dwg.py' --json '" +
+                               std::string(c.json) + "' '" + dwg + "'";
+      ASSERT_EQ(std::system(make.c_str()), 0) << make;
+      script::OnFileDialog("変換元", winpath::ToWindows(dwg));
+      script::OnFileDialog("変換先", [&c, dxf](script::FileRequest& r) {
+        EXPECT_EQ(r.filters.size(), 6u);
+        r.path = winpath::ToWindows(dxf);
+        r.filterIndex = c.type;
+        return true;
+      });
+    } else {
+      script::OnFileDialog("変換元", [](script::FileRequest&) { return false; });
+    }
+    std::string box;
+    script::OnMessageBox(
+        "",
+        [&box](const std::string& text, const std::string&, UINT) {
+          box = text;
+          return IDOK;
+        },
+        true);
+    EXPECT_EQ(host::ConvertDrawing(nullptr), c.result);
+    if (c.told) {
+      EXPECT_NE(box.find(c.told), std::string::npos) << box;
+      EXPECT_NE(box.find(c.release ? "d1.dxf" : "d2.dwg"), std::string::npos) << box;
+    } else {
+      EXPECT_EQ(box, "");
+    }
+    std::ifstream f(dxf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (c.release) {
+      EXPECT_NE(bytes.find(std::string("$ACADVER\r\n1\r\n") + c.release), std::string::npos) << bytes.substr(0, 200);
+    } else {
+      EXPECT_EQ(bytes, "");  // nothing written
+    }
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 void OpenFxdThroughTheDialog(Session& s) {

@@ -89,7 +89,9 @@ void Collect(HMENU m, std::vector<int> path, std::vector<Item>* out) {
       Collect(sub, p, out);
     } else if (!IsPopupSeparator(m, i)) {
       UINT id = GetMenuItemID(m, i);
-      if (id >= 0xFF00) break;  // the list of project windows, not a command of the menu
+      // The host's own items and the list of project windows: not commands
+      // of the central execution.
+      if (id >= 0xFF00) continue;
       out->push_back({p, id});
     }
   }

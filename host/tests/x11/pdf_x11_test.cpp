@@ -76,6 +76,8 @@ void PrintsWhereThePersonSays(Session& s) {
   const std::string status = APP_GetStatusBar()->GetPaneText(0);
   EXPECT_NE(status.find(enc::Utf8ToCp932(pdf)), std::string::npos)
       << "the status line names the whole path: " << enc::Cp932ToUtf8(status);
+  std::string why;
+  EXPECT_TRUE(StatusPaneFits(0, &why)) << "and shows it whole: " << why;
   // Another program shows the drawing on the page.
   const std::string png = s.Dir() + "/page";
   ASSERT_EQ(std::system(("pdftoppm -r 40 -png -singlefile '" + pdf + "' '" + png + "'").c_str()), 0);

@@ -25,6 +25,7 @@
 #include "host/tests/x11/session.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/presenter.h"
+#include "platform/user/propsheet.h"
 #include "platform/windows.h"
 
 namespace {
@@ -33,7 +34,7 @@ using namespace x11app;
 
 constexpr const char* kSheet = "カスタマイズ";
 constexpr const char* kChooser = "ｱｲｺﾝの変更";
-constexpr int kTabs = 1000, kPage = 6, kGroupList = 1000, kCommandList = 1001, kAdd = 1122, kLine = 311;
+constexpr int kTabs = PSH_TABCONTROL_ID, kPage = 6, kGroupList = 1000, kCommandList = 1001, kAdd = 1122, kLine = 311;
 
 HWND Sheet() {
   HWND h = FindWindowA(nullptr, kSheet);

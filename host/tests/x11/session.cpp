@@ -28,6 +28,7 @@
 #include "core/shell/globals.h"
 #include "core/shell/shell.h"
 #include "core/shell/shellcontrol.h"
+#include "core/shell/statusbar.h"
 #include "host/filetypes.h"
 #include "host/mainwindow.h"
 #include "host/tests/x11common.h"
@@ -171,7 +172,8 @@ bool Session::Start() {
   }
   if (!shown) return Fail("no X11 presenter: " + why);
   setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-  std::system(("mkdir -p '" + dir_ + "/tekuma/qzPlugins'").c_str());
+  // An installation's folders: the plug-in folder and the parts folder beside it.
+  std::system(("mkdir -p '" + dir_ + "/tekuma/qzPlugins' '" + dir_ + "/tekuma/parts'").c_str());
   // A quiet start: no error trap, no opening picture; the wheel scrolls,
   // as the settings have it unless changed.
   std::ofstream(dir_ + "/tekuma/qzPlugins/Tkmd.ini", std::ios::binary)
@@ -809,6 +811,34 @@ Step TypeIntoDialogField(const char* title, int id, const std::string& text) {
 
 // The room a control gives its text: a push button's face less its edges,
 // a check or radio box less its mark, a frame's title less its corners.
+bool StatusPaneFits(int pane, std::string* why) {
+  CPromptStatusBar* bar = APP_GetStatusBar();
+  if (!bar || !bar->m_hWnd || !IsWindowVisible(bar->m_hWnd)) {
+    *why = "no status line shows";
+    return false;
+  }
+  const std::string text = bar->GetPaneText(pane);
+  RECT r{}, client{};
+  bar->GetItemRect(pane, &r);
+  GetClientRect(bar->m_hWnd, &client);
+  SIZE size{0, 0};
+  if (HDC dc = GetDC(bar->m_hWnd)) {
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(bar->m_hWnd, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    if (old) SelectObject(dc, old);
+    ReleaseDC(bar->m_hWnd, dc);
+  }
+  // The pane's border takes a pixel on each side.
+  const long room = r.right - r.left - 2;
+  if (size.cx > room || r.right > client.right) {
+    *why = "\"" + enc::Cp932ToUtf8(text) + "\" needs " + N(size.cx) + " pixels; its pane has " + N(room) +
+           " (right edge " + N(r.right) + " of " + N(client.right) + ")";
+    return false;
+  }
+  return true;
+}
+
 std::vector<std::string> CutTexts(HWND dlg) {
   std::vector<std::string> cut;
   for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {

@@ -235,6 +235,11 @@ Step TypeIntoDialogField(const char* title, int id, const std::string& text);
 // the room their control gives them, each with its control's id (UTF-8).
 std::vector<std::string> CutTexts(HWND dialog);
 
+// Whether pane `pane` of the status line holds its text whole: the text's
+// width in the bar's font (as the screen shows it) within the pane, and the
+// pane inside the bar; else why not (UTF-8).
+bool StatusPaneFits(int pane, std::string* why);
+
 // The prims of the view's drawing not deleted.
 size_t LivePrims();
 // Pixels of the view on the screen that differ from what the screen shows

@@ -576,11 +576,20 @@ LRESULT CALLBACK CountFilter(int code, WPARAM wp, LPARAM lp) {
   }
   return CallNextHookEx(nullptr, code, wp, lp);
 }
+int g_seen = 0;
+LRESULT CALLBACK PassingFilter(int code, WPARAM wp, LPARAM lp) {
+  ++g_seen;
+  return CallNextHookEx(nullptr, code, wp, lp);  // no handle of its own: on from itself
+}
 }  // namespace
 
 TEST_F(DialogTest, ModalLoopRunsTheMessageFilterAndPassesAQuitOn) {
   HHOOK hook = SetWindowsHookExA(WH_MSGFILTER, CountFilter, nullptr, 0);
   ASSERT_NE(hook, nullptr);
+  // A later filter that hands every message on leaves the earlier one its say.
+  g_seen = 0;
+  HHOOK later = SetWindowsHookExA(WH_MSGFILTER, PassingFilter, nullptr, 0);
+  ASSERT_NE(later, nullptr);
   g_filtered = 0;
   Answer a;
   script::OnDialog("TEST_DLG", [&](HWND dlg) {
@@ -589,6 +598,8 @@ TEST_F(DialogTest, ModalLoopRunsTheMessageFilterAndPassesAQuitOn) {
   });
   EXPECT_EQ(DialogBoxParamA(nullptr, "TEST_DLG", frame_, SettingsProc, reinterpret_cast<LPARAM>(&a)), IDOK);
   EXPECT_EQ(g_filtered, 1);
+  EXPECT_GE(g_seen, 1);
+  UnhookWindowsHookEx(later);
   UnhookWindowsHookEx(hook);
   MSG m;
   bool quit = false;

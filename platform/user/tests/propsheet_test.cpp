@@ -39,6 +39,7 @@ const res::Entry g_entries[] = {
 struct PageLog {
   std::vector<std::string> heard;
   bool refuseApply = false, refuseCancel = false;
+  bool selectOthersAtInit = false;  // the page makes page 2 from its own initialisation
   int checkedAtApply = -1;
 };
 PageLog g_log[2];
@@ -48,6 +49,10 @@ INT_PTR CALLBACK PageProc(HWND h, UINT msg, WPARAM, LPARAM lp) {
     const auto* page = reinterpret_cast<const PROPSHEETPAGEA*>(lp);
     SetWindowLongA(h, DWL_USER, static_cast<LONG>(page->lParam));
     g_log[page->lParam].heard.push_back("init");
+    if (g_log[page->lParam].selectOthersAtInit) {
+      PropSheet_SetCurSel(GetParent(h), nullptr, 1);
+      PropSheet_SetCurSel(GetParent(h), nullptr, 0);
+    }
     return TRUE;
   }
   if (msg != WM_NOTIFY) return FALSE;
@@ -129,4 +134,24 @@ TEST_F(PropSheetTest, CancelAsksTheShownPageAndResetsTheMadeOnes) {
   EXPECT_EQ(RunSheet(), 0);
   EXPECT_EQ(g_log[0].heard, (std::vector<std::string>{"init", "active", "query", "query", "reset"}));
   EXPECT_TRUE(g_log[1].heard.empty());
+}
+
+// A page that, while it is being made, selects another page and itself
+// again: the other page is made at once, the first is made once and shown.
+// After OK the buttons do nothing more.
+TEST_F(PropSheetTest, APageSelectingPagesFromItsInitialisationIsMadeOnceAndShown) {
+  g_log[0].selectOthersAtInit = true;
+  HWND first = nullptr, second = nullptr, shown = nullptr;
+  script::OnDialog("設定シート", [&](HWND sheet) {
+    first = PropSheet_IndexToHwnd(sheet, 0);
+    second = PropSheet_IndexToHwnd(sheet, 1);
+    shown = PropSheet_GetCurrentPageHwnd(sheet);
+    script::PressButton(sheet, IDOK);
+    script::PressButton(sheet, IDCANCEL);
+  });
+  EXPECT_EQ(RunSheet(), 1);
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(shown, first);
+  EXPECT_EQ(g_log[0].heard, (std::vector<std::string>{"init", "active", "apply"}));
+  EXPECT_EQ(g_log[1].heard, (std::vector<std::string>{"init", "active", "apply"}));
 }

@@ -33,6 +33,19 @@ Description (every key may be left out):
               viewport record "*ACTIVE"
   ucs         [{"name", "origin"}] (eight at most); "ucsname" and "pucsname"
               name the header's current model and paper UCS
+  views       [{"name", "center", "height", "width", "twist" (radians),
+              "ucs_origin" (R2000: a view with an associated UCS)}]
+  dimstyles   [{"name", "dimasz", "dimtxt", "dimscale", "dimgap", "dimtad",
+              "dimclrd", "dimpost", "dimlunit"}]
+  vx          [{"name", "on"}]: viewport entity headers
+  psvpscale, pinsbase   the R2000 header's PSVPSCALE and PINSBASE
+  entities also take "plotstyle" (R2000: a plot style by that handle),
+              "reactors" (a count of reactors the object does not hold),
+              "eed_size" and "eed_bytes" (one block of extended data of that
+              declared size holding that many bytes: fewer is a damaged object)
+  shuffle     a seed: the objects lie in the file in an order shuffled by it
+              (the map still lists them by handle)
+  dim_blocks  n anonymous dimension blocks "*D1".. (added to "blocks")
   mutate      a list of: "model_not_in_map", "first_block_not_in_map",
               "last_points_to_itself" (the last entity's next names itself
               and the block names no last entity), "cycle" (the last entity's
@@ -207,6 +220,9 @@ T_STYLE_CONTROL, T_STYLE, T_LTYPE_CONTROL, T_LTYPE = 52, 53, 56, 57
 T_APPID_CONTROL, T_APPID = 66, 67
 T_UCS_CONTROL, T_UCS = 62, 63
 T_VPORT_CONTROL, T_VPORT = 64, 65
+T_VIEW_CONTROL, T_VIEW = 60, 61
+T_DIMSTYLE_CONTROL, T_DIMSTYLE = 68, 69
+T_VX_CONTROL, T_VX = 70, 71
 
 
 class Writer:
@@ -253,6 +269,15 @@ class Writer:
             b.BS(reactors)
         return b, mark
 
+    def eed(self, b, e):
+        """Extended data of an entity: one block of "eed_size" declared bytes
+        holding "eed_bytes" of them (fewer: a damaged object)."""
+        if "eed_size" in e:
+            b.BS(e["eed_size"])
+            b.H(5, 0x12)  # ACAD
+            b.raw(bytes(e.get("eed_bytes", e["eed_size"])))
+        b.BS(0)
+
     def start_entity(self, otype, handle, e, mode):
         b = Bits()
         b.BS(otype)
@@ -260,27 +285,27 @@ class Writer:
             mark = b.pos
             b.RL(0)
             b.H(0, handle)
-            b.BS(0)
+            self.eed(b, e)
             b.B(0)  # no graphics
         else:
             b.H(0, handle)
-            b.BS(0)
+            self.eed(b, e)
             b.B(0)
             mark = b.pos
             b.RL(0)
         b.bits(mode, 2)
         ltype = e.get("ltype", "BYLAYER")
         if self.r2000:
-            b.BL(0)  # reactors
+            b.BL(e.get("reactors", 0))
             b.B(0)  # links follow
             b.BS(e.get("color", 256))
             b.BD(1.0)
             b.bits({"BYLAYER": 0, "BYBLOCK": 1, "CONTINUOUS": 2}[ltype], 2)
-            b.bits(0, 2)  # plot style by layer
+            b.bits(3 if "plotstyle" in e else 0, 2)  # by handle, else by layer
             b.BS(0)
             b.RC(e.get("lwbyte", 29))
         else:
-            b.BS(0)
+            b.BS(e.get("reactors", 0))
             b.B(ltype == "BYLAYER")
             b.B(0)
             b.BS(e.get("color", 256))
@@ -302,6 +327,8 @@ class Writer:
             b.H(4, prev)
             b.H(4, nxt)
             b.H(5, layer)
+            if "plotstyle" in e:
+                b.H(5, e["plotstyle"])
         else:
             b.H(5, layer)
             if ltype != "BYLAYER":
@@ -313,7 +340,11 @@ class Writer:
 
     def control(self, otype, handle, entries, extra=()):
         b, mark = self.start_nonentity(otype, handle)
-        b.BL(len(entries))
+        if otype == T_DIMSTYLE_CONTROL and self.r2000:
+            b.BS(len(entries))
+            b.RC(0)
+        else:
+            b.BL(len(entries))
         self.handles_start(b, mark)
         b.H(4, 0)  # parent
         b.H(3, 0)  # extension dictionary
@@ -471,6 +502,134 @@ class Writer:
         if self.r2000:
             for _ in range(3):
                 b.H(5, 0)
+        self.object(handle, b)
+
+    def view(self, handle, v):
+        b, mark = self.record_head(T_VIEW, handle, v["name"])
+        b.B(0)
+        b.BS(0)
+        b.B(0)
+        b.bits(0, 2)  # the height in full
+        b.RD(float(v.get("height", 10.0)))
+        b.BD(float(v.get("width", 15.0)))
+        b.P2raw([float(x) for x in v.get("center", (5.0, 5.0))])
+        b.P3((0.0, 0.0, 0.0))
+        b.P3((0.0, 0.0, 1.0))
+        b.BD(float(v.get("twist", 0.0)))
+        b.BD(50.0)
+        b.BD(0.0)
+        b.BD(0.0)
+        ucs = self.r2000 and "ucs_origin" in v
+        if self.r2000:
+            b.bits(0, 3)  # view mode
+            b.B(1)
+            b.RC(0)  # render mode
+            b.B(0)  # model space
+            b.B(ucs)
+            if ucs:
+                b.P3([float(x) for x in v["ucs_origin"]])
+                b.P3((1.0, 0.0, 0.0))
+                b.P3((0.0, 1.0, 0.0))
+                b.BD(0.0)
+                b.BS(0)
+        else:
+            b.B(0)
+            b.bits(0, 4)
+        self.record_tail(b, mark, 0x6)
+        b.H(5, 0)
+        if ucs:
+            b.H(5, 0)  # base UCS
+            b.H(5, 0)  # named UCS
+        self.object(handle, b)
+
+    def dimstyle(self, handle, ds):
+        b, mark = self.record_head(T_DIMSTYLE, handle, ds["name"])
+        b.B(0)
+        b.BS(0)
+        b.B(0)
+        g = lambda k, dflt: ds.get(k, dflt)
+        post = self.text(g("dimpost", ""))
+        reals1 = (g("dimscale", 1.0), g("dimasz", 0.18), 0.0625, 0.38, 0.18, 0.0, 0.0, 0.0, 0.0)
+        reals2 = (g("dimtxt", 0.18), 0.09, 0.0, 25.4, 1.0, 0.0, 1.0, g("dimgap", 0.09))
+        if self.r2000:
+            b.T(post)
+            b.T(b"")
+            for v in reals1:
+                b.BD(float(v))
+            for _ in range(6):
+                b.B(0)
+            b.BS(g("dimtad", 0))
+            b.BS(0)  # DIMZIN
+            b.BD(0.0)  # DIMAZIN
+            for v in reals2 + (0.0,):  # and DIMALTRND
+                b.BD(float(v))
+            b.B(0)  # DIMALT
+            b.BS(2)  # DIMALTD
+            for _ in range(4):
+                b.B(0)
+            b.BS(g("dimclrd", 0))
+            b.BS(0)
+            b.BS(0)
+            # DIMUNIT(DIMADEC), DIMDEC, DIMTDEC, DIMALTU, DIMALTTD, DIMAUNIT,
+            # DIMFRAC, DIMLUNIT, DIMDSEP, DIMTMOVE, DIMJUST
+            for v in (0, 4, 4, 2, 2, 0, 0, g("dimlunit", 2), 46, 0, 0):
+                b.BS(v)
+            b.B(0)
+            b.B(0)
+            b.BS(1)  # DIMTOLJ
+            for _ in range(3):
+                b.BS(0)
+            b.B(0)  # DIMUPT
+            b.BS(3)  # DIMATFIT
+            b.BS(-2)
+            b.BS(-2)
+            b.B(0)
+            self.record_tail(b, mark, 0xA)
+            b.H(5, 0)
+            b.H(5, 0x11)  # DIMTXSTY
+            for _ in range(4):
+                b.H(5, 0)
+        else:
+            for _ in range(11):
+                b.B(0)
+            b.RC(2)  # DIMALTD
+            b.RC(0)
+            b.B(0)
+            b.B(0)
+            b.RC(1)  # DIMTOLJ
+            b.RC(0)
+            b.RC(3)  # DIMFIT
+            b.B(0)
+            b.RC(0)
+            b.RC(0)
+            b.RC(0)
+            b.RC(g("dimtad", 0))
+            for v in (2, 0, 4, 4, 2, 2):
+                b.BS(v)
+            for v in reals1 + reals2:
+                b.BD(float(v))
+            b.T(post)
+            for _ in range(4):
+                b.T(b"")
+            b.BS(g("dimclrd", 0))
+            b.BS(0)
+            b.BS(0)
+            b.B(0)
+            self.record_tail(b, mark, 0xA)
+            b.H(5, 0)
+            b.H(5, 0x11)
+        self.object(handle, b)
+
+    def vx(self, handle, v):
+        b, mark = self.record_head(T_VX, handle, v["name"])
+        b.B(0)
+        b.BS(0)
+        b.B(0)
+        b.B(v.get("on", True))
+        self.record_tail(b, mark, 0xB)
+        b.H(5, 0)
+        b.H(4, 0)  # the viewport entity
+        b.H(4, 0)  # the next header
         self.object(handle, b)
 
     def block_header(self, handle, name, block, endblk, first, last):
@@ -644,10 +803,12 @@ class Writer:
         b.H(5, 0)  # DIMSTYLE
         b.H(5, 0)  # CMLSTYLE
         if r2:
-            b.BD(0.0)  # PSVPSCALE
-        # Paper space, then model space: extents, limits, elevation, UCS.
+            b.BD(float(d.get("psvpscale", 0.0)))  # PSVPSCALE
+        # Paper space, then model space: insertion base, extents, limits,
+        # elevation, UCS.
         for ucs in ("pucsname", "ucsname"):
-            for _ in range(3):
+            b.P3([float(x) for x in d.get("pinsbase", (0, 0, 0))] if ucs == "pucsname" else (0.0, 0.0, 0.0))
+            for _ in range(2):
                 b.P3((0.0, 0.0, 0.0))
             b.P2raw((0.0, 0.0))
             b.P2raw((12.0, 9.0))
@@ -810,9 +971,18 @@ class Writer:
         self.control(T_UCS_CONTROL, 0x7, [self.ucs_handles[u["name"]] for u in d.get("ucs", [])])
         for u in d.get("ucs", []):
             self.ucs(self.ucs_handles[u["name"]], u)
+        for key, control, otype, make in (("views", 0x6, T_VIEW_CONTROL, self.view),
+                                          ("dimstyles", 0xA, T_DIMSTYLE_CONTROL, self.dimstyle),
+                                          ("vx", 0xB, T_VX_CONTROL, self.vx)):
+            handles = [self.new_handle() for _ in d.get(key, [])]
+            if handles or key in d:
+                self.control(otype, control, handles)
+            for h, item in zip(handles, d.get(key, [])):
+                make(h, item)
         # Blocks: each with its BLOCK, chain and ENDBLK.
         user = []
-        for blk in d.get("blocks", []):
+        blocks = list(d.get("blocks", [])) + [{"name": "*D%d" % (i + 1)} for i in range(d.get("dim_blocks", 0))]
+        for blk in blocks:
             h = self.new_handle()
             begin, end = self.new_handle(), self.new_handle()
             self.entity(begin, {"type": "BLOCK", "name": blk["name"]}, 0, h, 0, 0)
@@ -849,7 +1019,11 @@ class Writer:
         classes_at = header_at + len(header)
         body += classes
         offsets = {}
-        for h in sorted(self.objects):
+        order = sorted(self.objects)
+        if "shuffle" in self.desc:
+            import random
+            random.Random(self.desc["shuffle"]).shuffle(order)
+        for h in order:
             offsets[h] = head_size + len(body)
             body += self.objects[h]
         # The object map: sections of at most 2032 bytes of pairs.
@@ -923,6 +1097,19 @@ class Writer:
                                rotation=math.degrees(e.get("rotation", 0.0)))
                 space.add_text(e.get("text", ""), dxfattribs=attribs)
 
+        for v in self.desc.get("views", []):
+            doc.views.new(v["name"], dxfattribs={"center": v.get("center", (5.0, 5.0)),
+                                                  "height": v.get("height", 10.0), "width": v.get("width", 15.0),
+                                                  "view_twist": math.degrees(v.get("twist", 0.0))})
+        for ds in self.desc.get("dimstyles", []):
+            if ds["name"].upper() == "STANDARD":
+                style = doc.dimstyles.get("Standard")
+            else:
+                style = doc.dimstyles.new(ds["name"])
+            # The values the DWG holds, the writer's defaults where not given.
+            for k, v in (("dimasz", 0.18), ("dimtxt", 0.18), ("dimscale", 1.0), ("dimgap", 0.09), ("dimtad", 0),
+                         ("dimclrd", 0), ("dimpost", "")):
+                style.dxf.set(k, ds.get(k, v))
         for e in self.entities:
             add(doc.modelspace(), e)
         for blk in self.desc.get("blocks", []):

@@ -1,0 +1,106 @@
+// The customisation sheet's save: the settings object written to its file
+// with the command section, 300 and 600 command entries, against one write
+// of the same bytes through the platform's whole-file save (a temporary
+// file beside it, flushed, renamed) in the same run. Prints milliseconds of
+// each (the best of several runs), the ratio of the save to the plain write
+// at 300 entries and of 600 entries to 300, the threads and the processors.
+// The files go where a settings file lies, on a disk (a folder of the run's
+// own under /tmp, or the one given); in memory-backed storage the flush
+// costs nothing and the ratio shows the formatting and parsing alone.
+//
+// bench_settingssave [folder] [runs]
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/benchutil.h"
+#include "core/database/custmdata.h"
+#include "platform/kernel/config.h"
+#include "platform/kernel/cpus.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+using benchutil::Now;
+using benchutil::RemoveFolder;
+
+// The built-in entries repeated under new ids until there are `count`.
+std::vector<CAD_CustmCommandStruct> Entries(int count) {
+  std::vector<CAD_CustmCommandStruct> out;
+  const CAD_CustmCommandStruct* table = CAD_BuiltinCommands();
+  for (int i = 0; int(out.size()) < count; ++i) {
+    CAD_CustmCommandStruct c = table[i % (CAD_CUSTM_COMMAND_COUNT - 1)];
+    c.Id = int16_t(2000 + i);
+    c.Key = (i % 3) ? 0 : 0x41 + uint32_t(i % 26);
+    c.Ctrl = uint8_t(i % 2);
+    out.push_back(c);
+  }
+  return out;
+}
+
+struct Timing {
+  double save = 1e9, plain = 1e9;
+  size_t bytes = 0;
+};
+
+Timing Measure(const std::string& folder, int count, int runs) {
+  Timing t;
+  CAD_CustmData data;
+  const std::string ini = folder + "/Tkmd" + std::to_string(count) + ".ini";
+  data.SetIniPath(winpath::ToWindows(ini).c_str());
+  // The bench's own list in the object (it owns it; only the bench swaps it).
+  const_cast<std::vector<CAD_CustmCommandStruct>&>(data.Commands()) = Entries(count);
+  for (int r = 0; r < runs; ++r) {
+    // A changed value each run, so that every save writes.
+    data.SetZoomRate(40 + r);
+    const double t0 = Now();
+    if (data.Save() != 0) {
+      std::fprintf(stderr, "the save failed\n");
+      std::exit(1);
+    }
+    t.save = std::min(t.save, Now() - t0);
+  }
+  std::string bytes;
+  if (FILE* f = std::fopen(ini.c_str(), "rb")) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+  }
+  t.bytes = bytes.size();
+  const std::string plain = folder + "/plain" + std::to_string(count) + ".ini";
+  for (int r = 0; r < runs; ++r) {
+    const double t0 = Now();
+    if (!kernel::WriteFileAtomic(plain, bytes)) {
+      std::fprintf(stderr, "the plain write failed\n");
+      std::exit(1);
+    }
+    t.plain = std::min(t.plain, Now() - t0);
+  }
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string folder = argc > 1 ? argv[1] : "";
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+  const bool own = folder.empty();
+  if (own) {
+    char tmpl[] = "/tmp/tekuma-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    folder = tmpl;
+  }
+  const Timing a = Measure(folder, 300, runs), b = Measure(folder, 600, runs);
+  std::printf("threads 1, processors %d, best of %d runs, in %s\n", kernel::ProcessorCount(), runs, folder.c_str());
+  std::printf("300 entries: save %.3f ms, plain write of the same %zu bytes %.3f ms, ratio %.2f (at most 2)\n",
+              a.save * 1e3, a.bytes, a.plain * 1e3, a.save / a.plain);
+  std::printf("600 entries: save %.3f ms (%zu bytes), ratio to 300 entries %.2f (at most 2.2)\n", b.save * 1e3, b.bytes,
+              b.save / a.save);
+  if (own) RemoveFolder(folder);
+  return 0;
+}

@@ -1,0 +1,184 @@
+#include "exchange/r12/r12entityfields.h"
+
+#include <cstring>
+
+#include "exchange/interface/dxfgroup.h"
+#include "exchange/r12/r12dwgwrite.h"
+#include "exchange/r12/r12entities.h"
+#include "platform/base/bytes.h"
+
+namespace {
+
+const double kPi = 3.141592653589793;
+
+// The DXF groups of the kinds whose DXF order is not their DWG order, as
+// the readers of other programs expect them.
+template <size_t n>
+constexpr bool WritesInOrder(const KDW_R12EntityKind& k, const int (&codes)[n]) {
+  size_t at = 0;
+  for (size_t i = 0; i < k.count; ++i) {
+    const KDW_R12EntityField& f = k.fields[k.dxfOrder[i]];
+    if (f.form == E_EXTRUSION) continue;
+    if (at >= n || f.code != codes[at]) return false;
+    ++at;
+  }
+  return at == n;
+}
+constexpr int kAttdefOrder[] = {10, 40, 1, 3, 2, 70, 73, 50, 41, 51, 7, 71, 72, 74, 11};
+constexpr int kAttribOrder[] = {10, 40, 1, 2, 70, 73, 50, 41, 51, 7, 71, 72, 74, 11};
+static_assert(WritesInOrder(kR12Attdef, kAttdefOrder), "ATTDEF's groups in their DXF order");
+static_assert(WritesInOrder(kR12Attrib, kAttribOrder), "ATTRIB's groups in their DXF order");
+
+template <class T>
+T& At(CDB_ENTITY* r, size_t member) {
+  return *reinterpret_cast<T*>(reinterpret_cast<char*>(r) + member);
+}
+template <class T>
+const T& At(const CDB_ENTITY& r, size_t member) {
+  return *reinterpret_cast<const T*>(reinterpret_cast<const char*>(&r) + member);
+}
+
+uint16_t Options(const unsigned char* head) { return uint16_t(head[6] | head[7] << 8); }
+void AddOption(unsigned char* head, uint16_t bit) {
+  const uint16_t o = Options(head) | bit;
+  head[6] = uint8_t(o);
+  head[7] = uint8_t(o >> 8);
+}
+
+template <int n>
+inline void PutLE(KDW_ByteRun& b, uint64_t u) {
+  bytes::StoreLE<n>(b.Grow(n), u);
+}
+void PutD(KDW_ByteRun& b, double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, 8);
+  PutLE<8>(b, u);
+}
+
+}  // namespace
+
+void KDW_R12EntityFromDwg(const KDW_R12EntityKind& kind, CDB_ENTITY* r, CR12DwgData& d, const unsigned char* head,
+                          int z, int32_t styleOffset, int32_t blockOffset) {
+  const uint16_t o = Options(head);
+  for (size_t i = 0; i < kind.count; ++i) {
+    const KDW_R12EntityField& f = kind.fields[i];
+    if (f.option && f.form != E_EXTRUSION && !(o & f.option)) continue;
+    if (f.dwg == DWG_LOW_OPTIONS && head[7] != 0) continue;
+    switch (f.form) {
+      case E_XY: {
+        double* p = &At<double>(r, f.member);
+        d.Point(p, 0);
+        if (f.z & Z_FROM_ELEVATION) p[2] = r->common.elevation;
+        break;
+      }
+      case E_XYZ: d.Point(&At<double>(r, f.member), z); break;
+      case E_REAL: At<double>(r, f.member) = CR12Entity::ReadDouble(d); break;
+      case E_ANGLE: At<double>(r, f.member) = d.Angle(); break;
+      case E_SHORT: At<int16_t>(r, f.member) = CR12Entity::ReadShort(d); break;
+      case E_BYTE:
+      case E_SHAPE: At<int16_t>(r, f.member) = CR12Entity::ReadByte(d); break;
+      case E_SBYTE: At<int8_t>(r, f.member) = int8_t(CR12Entity::ReadByte(d)); break;
+      case E_STYLE: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadByte(d) + styleOffset); break;
+      case E_BLOCK: At<int16_t>(r, f.member) = int16_t(CR12Entity::ReadShort(d) + blockOffset); break;
+      case E_TEXT: {
+        char*& t = At<char*>(r, f.member);
+        delete[] t;
+        t = CR12Entity::ReadText(d);
+        break;
+      }
+      case E_HEADFLAG: At<int16_t>(r, f.member) = (head[1] & 0x80) ? 1 : 0; break;
+      case E_ORIGIN:
+        if (f.z & Z_FROM_ELEVATION) (&At<double>(r, f.member))[2] = r->common.elevation;
+        break;
+      case E_EXTRUSION:
+        if (o & f.option) d.Point(r->common.extrusion, 1);
+        break;
+    }
+  }
+}
+
+void KDW_R12EntityDwgSize(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, int16_t* size, unsigned char* head) {
+  int s = 0;
+  bool anyZ = false;
+  int zPoints = 0;
+  for (size_t i = 0; i < kind.count; ++i) {
+    const KDW_R12EntityField& f = kind.fields[i];
+    switch (f.form) {
+      case E_XY:
+        if (!KDW_R12EntityFieldInDwg(f, e)) break;
+        if (f.option) AddOption(head, f.option);
+        s += 16;
+        break;
+      case E_XYZ:
+        s += 16;
+        ++zPoints;
+        if (At<double>(e, f.member + 16) != 0.0) anyZ = true;
+        break;
+      case E_REAL:
+      case E_ANGLE:
+      case E_SHORT:
+      case E_BYTE:
+      case E_SBYTE:
+      case E_STYLE:
+        if (!KDW_R12EntityFieldInDwg(f, e)) break;
+        if (f.option) AddOption(head, f.option | f.also);
+        s += f.form == E_REAL || f.form == E_ANGLE ? 8 : f.form == E_SHORT ? 2 : 1;
+        break;
+      case E_BLOCK: s += 2; break;
+      case E_SHAPE: s += 1; break;
+      case E_TEXT: {
+        const char* t = At<const char*>(e, f.member);
+        s += 2 + int(t ? std::strlen(t) : 0);
+        break;
+      }
+      case E_HEADFLAG:
+        if (At<int16_t>(e, f.member)) head[1] |= 0x80;
+        break;
+      case E_ORIGIN:
+      case E_EXTRUSION: break;  // none in the body; the extrusion counted with the common fields
+    }
+  }
+  // Points whose z are all 0 leave them out, which flag 0x04 says.
+  if (zPoints && !anyZ) head[1] |= 0x04;
+  if (zPoints && anyZ) s += 8 * zPoints;
+  *size = int16_t(*size + s);
+}
+
+void KDW_R12EntityToDwg(const KDW_R12EntityKind& kind, const CDB_ENTITY& e, const unsigned char* head, int noZ,
+                        KDW_ByteRun& b) {
+  const uint16_t o = Options(head);
+  for (size_t i = 0; i < kind.count; ++i) {
+    const KDW_R12EntityField& f = kind.fields[i];
+    if (f.option && !(o & f.option)) continue;
+    if (f.dwg == DWG_LOW_OPTIONS && head[7] != 0) continue;
+    switch (f.form) {
+      case E_XY:
+      case E_XYZ: {
+        const double* p = &At<double>(e, f.member);
+        PutD(b, p[0]);
+        PutD(b, p[1]);
+        if (f.form == E_XYZ && !noZ) PutD(b, p[2]);
+        break;
+      }
+      case E_REAL: PutD(b, At<double>(e, f.member)); break;
+      case E_ANGLE: PutD(b, At<double>(e, f.member) * kPi / 180.0); break;
+      case E_SHORT:
+      case E_BLOCK: PutLE<2>(b, uint16_t(At<int16_t>(e, f.member))); break;
+      case E_BYTE:
+      case E_STYLE:
+      case E_SHAPE: b.push_back(uint8_t(At<int16_t>(e, f.member))); break;
+      case E_SBYTE: b.push_back(uint8_t(At<int8_t>(e, f.member))); break;
+      case E_TEXT: {
+        // A 16-bit byte count and the text's bytes; no text is count 0.
+        const char* t = At<const char*>(e, f.member);
+        const size_t n = t ? std::strlen(t) : 0;
+        PutLE<2>(b, uint16_t(n));
+        b.Append(t, n);
+        break;
+      }
+      case E_HEADFLAG:
+      case E_ORIGIN: break;
+      case E_EXTRUSION: CR12Entity::AppendExtrusion(e, b); break;
+    }
+  }
+}
