@@ -43,8 +43,9 @@ void Wipe(char* buf, size_t n) {
 constexpr char kHistorySection[] = "ネットのファイル/場所リスト";
 constexpr int kHistoryMax = 10;
 constexpr char kUpEntry[] = "上へ移動";
-// A new entry's data is 0: a file, the most of a large folder's entries.
-enum Kind : LPARAM { kFile = 0, kFolder = 1, kUp = 2 };
+// An entry's kind is its item data; one inserted without any (a folder
+// made here) is a folder.
+enum Kind : LPARAM { kFolder = 0, kFile = 1, kUp = 2 };
 
 std::string SettingsFile() { return CNetBrowseDlg::GetProgramFolder() + "\\Tkmd.ini"; }
 
@@ -361,7 +362,7 @@ void CNetBrowseDlg::ListFolder(bool upAlways) {
         if (!match) continue;
       }
       const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
-      if (at >= 0 && folders) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), kFolder);
+      if (at >= 0 && !folders) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), kFile);
     }
   }
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
