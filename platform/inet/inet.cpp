@@ -390,8 +390,11 @@ CFtpConnection::CFtpConnection(CInternetSession* session, std::string server, st
       m_password(std::move(password)),
       m_port(port) {}
 
-CFtpConnection::~CFtpConnection() {
+CFtpConnection::~CFtpConnection() { Close(); }
+
+void CFtpConnection::Close() {
   if (m_easy) curl_easy_cleanup(static_cast<CURL*>(m_easy));
+  m_easy = nullptr;
 }
 
 CInternetFile* CFtpConnection::OpenFile(const char* object, DWORD, DWORD, DWORD_PTR) {

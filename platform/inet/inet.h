@@ -113,7 +113,9 @@ class CFtpConnection : public CInternetConnection {
   // cannot be opened.
   CInternetFile* OpenFile(const char* object, DWORD access = GENERIC_READ, DWORD flags = FTP_TRANSFER_TYPE_BINARY,
                           DWORD_PTR context = 1);
-  void Close() override {}
+  // Ends the kept control connection (with QUIT) now rather than at the
+  // connection's end; a later call logs in again.
+  void Close() override;
 
   const std::string& GetServerName() const { return m_server; }
   // The current folder as the server names it ("/" at the root), and as an

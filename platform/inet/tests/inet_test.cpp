@@ -208,6 +208,16 @@ TEST_F(FtpLoopback, LoginFoldersAndListing) {
   ASSERT_TRUE(find.FindFile("//*"));  // the root's pattern
   find.FindNextFile();
   EXPECT_EQ(find.GetFileName(), "pub");
+  find.Close();
+  // Closed, the control connection is gone; the next call logs in anew and
+  // keeps the folder it was in.
+  EXPECT_TRUE(c->SetCurrentDirectory("pub"));
+  c->Close();
+  std::vector<CFtpEntry> entries;
+  EXPECT_TRUE(c->List("/pub", entries));
+  EXPECT_EQ(entries.size(), 5u);
+  c->GetCurrentDirectory(dir);
+  EXPECT_EQ(dir, "/pub");
 }
 
 TEST_F(FtpLoopback, FilesAreFetchedPutAndRemovedWithoutOverwritingLocalOnes) {
