@@ -4,8 +4,11 @@
 // listing loop would hide both sides of the listing figure), in the
 // running application, headless:
 //   - listing: a folder of 10,000 project files entered by a double click in
-//     "ネット上のファイルを開く" (command 165) until its list is filled,
-//     against a bare libcurl LIST of the same folder into memory; target: at
+//     "ネット上のファイルを開く" (command 165) until its list is filled and
+//     painted, against a bare libcurl LIST of the same folder into memory
+//     on a connection kept by the handle (the dialog's is made by its
+//     connect button before; the same LIST on a new connection is printed
+//     beside it); best of 5 listings in each run; target: at
 //     most 2 times; the folder of 20,000 against that of 10,000: at most 2.2
 //     times;
 //   - fetch: a file of 100 MB chosen and opened through 165 (its type's
@@ -67,6 +70,7 @@ namespace {
 using benchutil::Now;
 
 constexpr size_t kBigBytes = 100u << 20;
+constexpr int kListRounds = 5;  // listings of each folder and side in a run
 const char* const kUser = "tekuma";
 const char* const kPassword = "secret";
 
@@ -419,15 +423,16 @@ CURL* BareEasy(const std::string& url) {
   return e;
 }
 
-// The folder's listing; its line count into *lines, or -1 when it failed.
-double BareList(const std::string& base, const std::string& folder, long* lines) {
+// The folder's listing on the handle (a connection it keeps, as the
+// dialog keeps its own, or a new one when it has none); its line count
+// into *lines, or -1 when it failed.
+double BareList(CURL* e, const std::string& base, const std::string& folder, long* lines) {
   std::string text;
   const double t0 = Now();
-  CURL* e = BareEasy(base + folder + "/");
+  curl_easy_setopt(e, CURLOPT_URL, (base + folder + "/").c_str());
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &IntoString);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &text);
   const bool ok = curl_easy_perform(e) == CURLE_OK;
-  curl_easy_cleanup(e);
   const double t = Now() - t0;
   *lines = ok ? long(std::count(text.begin(), text.end(), '\n')) : -1;
   return t;
@@ -494,7 +499,7 @@ bool ChooseBenchType(HWND dlg, int combo) {
 }
 
 struct Figures {
-  double list[2] = {1e9, 1e9}, bareList[2] = {1e9, 1e9};
+  double list[2] = {1e9, 1e9}, bareList[2] = {1e9, 1e9}, freshList[2] = {1e9, 1e9};
   long listed[2] = {0, 0}, bareLines[2] = {0, 0};
   double fetch = 1e9, bareFetch = 1e9, put = 1e9, barePut = 1e9;
   size_t fetched = 0, bareFetched = 0, put_bytes = 0;
@@ -520,25 +525,36 @@ void Measure(Figures& f, const std::string& srv, const std::string& local, unsig
       },
       false);
 
+  // The bare listing's connection, made and logged in once (untimed), as
+  // the dialog's is by its connect button before the folder is entered.
+  CURL* bare = BareEasy(base);
+  long warm = 0;
+  BareList(bare, base, "", &warm);
   for (int r = 0; r < runs; ++r) {
-    // Listing: both sides, in turn.
-    for (int i = 0; i < 2; ++i) {
-      long lines = 0;
-      f.bareList[i] = std::min(f.bareList[i], BareList(base, folders[i], &lines));
-      f.bareLines[i] = lines;
-    }
+    // Listing: both sides, in turn, a few times each (a listing is short
+    // next to the transfers, and the best of more of them is steadier).
+    for (int k = 0; k < kListRounds; ++k)
+      for (int i = 0; i < 2; ++i) {
+        long lines = 0;
+        f.bareList[i] = std::min(f.bareList[i], BareList(bare, base, folders[i], &lines));
+        f.bareLines[i] = lines;
+        CURL* fresh = BareEasy(base);
+        f.freshList[i] = std::min(f.freshList[i], BareList(fresh, base, folders[i], &lines));
+        curl_easy_cleanup(fresh);
+      }
     script::OnDialog("ネット上のファイルを開く", [&](HWND dlg) {
       SetDlgItemTextA(dlg, 40001, "127.0.0.1");
       Press(dlg, 40008);
-      for (int i = 0; i < 2; ++i) {
-        const double t0 = Now();
-        if (!Choose(dlg, 40007, folders[i], true)) return Fail(f, std::string("no folder ") + folders[i]);
-        const double t = Now() - t0;
-        hostview::Drain();
-        f.list[i] = std::min(f.list[i], t);
-        f.listed[i] = long(Count(dlg, 40007));
-        if (!Choose(dlg, 40007, "上へ移動", true)) return Fail(f, "no up entry");
-      }
+      for (int k = 0; k < kListRounds; ++k)
+        for (int i = 0; i < 2; ++i) {
+          const double t0 = Now();
+          if (!Choose(dlg, 40007, folders[i], true)) return Fail(f, std::string("no folder ") + folders[i]);
+          hostview::Drain();  // the filled list painted, as the user sees it
+          const double t = Now() - t0;
+          f.list[i] = std::min(f.list[i], t);
+          f.listed[i] = long(Count(dlg, 40007));
+          if (!Choose(dlg, 40007, "上へ移動", true)) return Fail(f, "no up entry");
+        }
       script::PressButton(dlg, IDCANCEL);
     });
     CLI_ExecTkmdCommand(165);
@@ -611,6 +627,7 @@ void Measure(Figures& f, const std::string& srv, const std::string& local, unsig
         },
         false);
   }
+  curl_easy_cleanup(bare);
 }
 
 // The 100 MB file's bytes.
@@ -696,8 +713,11 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < 2; ++i) {
     const double ratio = f.list[i] / std::max(f.bareList[i], 1e-9);
-    std::printf("%5d entries: dialog list %.2f ms (%ld rows), bare LIST %.2f ms (%ld lines), ratio %.2f",
-                i ? 20000 : 10000, f.list[i] * 1e3, f.listed[i], f.bareList[i] * 1e3, f.bareLines[i], ratio);
+    std::printf(
+        "%5d entries: dialog list %.2f ms (%ld rows), bare LIST %.2f ms (%ld lines; %.2f ms on a new connection), "
+        "ratio %.2f (%.2f against the new connection's)",
+        i ? 20000 : 10000, f.list[i] * 1e3, f.listed[i], f.bareList[i] * 1e3, f.bareLines[i], f.freshList[i] * 1e3,
+        ratio, f.list[i] / std::max(f.freshList[i], 1e-9));
     // The 20,000 entries' target is against the 10,000 (below).
     if (i == 0) std::printf(" (target <= 2: %s)", Verdict(ratio, 2));
     std::printf("\n");
