@@ -515,15 +515,19 @@ void Measure(Figures& f, const std::string& srv, const std::string& local, unsig
   const std::string base = "ftp://127.0.0.1:" + std::to_string(port) + "/";
   const char* const folders[2] = {"list10000", "list20000"};
   const std::string portText = std::to_string(port);
-  script::OnDialog(
-      "接続ﾀﾞｲｱﾛｸﾞ",
-      [portText](HWND d) {
-        SetDlgItemTextA(d, 1008, kUser);
-        SetDlgItemTextA(d, 1009, kPassword);
-        SetDlgItemTextA(d, 1010, portText.c_str());
-        script::PressButton(d, IDOK);
-      },
-      false);
+  // Every connect button's login box is answered with the user and port.
+  const auto answerLogin = [portText]() {
+    script::OnDialog(
+        "接続ﾀﾞｲｱﾛｸﾞ",
+        [portText](HWND d) {
+          SetDlgItemTextA(d, 1008, kUser);
+          SetDlgItemTextA(d, 1009, kPassword);
+          SetDlgItemTextA(d, 1010, portText.c_str());
+          script::PressButton(d, IDOK);
+        },
+        false);
+  };
+  answerLogin();
 
   // The bare listing's connection, made and logged in once (untimed), as
   // the dialog's is by its connect button before the folder is entered.
@@ -617,15 +621,7 @@ void Measure(Figures& f, const std::string& srv, const std::string& local, unsig
       f.put = std::min(f.put, ended - g_writerReturned);
     APP_DeleteServerFiles();
     script::Reset();
-    script::OnDialog(
-        "接続ﾀﾞｲｱﾛｸﾞ",
-        [portText](HWND d) {
-          SetDlgItemTextA(d, 1008, kUser);
-          SetDlgItemTextA(d, 1009, kPassword);
-          SetDlgItemTextA(d, 1010, portText.c_str());
-          script::PressButton(d, IDOK);
-        },
-        false);
+    answerLogin();
   }
   curl_easy_cleanup(bare);
 }
