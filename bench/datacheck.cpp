@@ -41,29 +41,9 @@ constexpr int kPrims = 500000, kLayers = 100;
 // `degenerate`-th has a line of no length, every `invalid`-th (0: none) a
 // next prim past the table. Its window id.
 LONG MakeProject(CTkmdView* view, int degenerate, int invalid) {
-  const LONG window = QPR_NewProjectQuiet();
+  const LONG window = hostview::NewShownPlan(view, kLayers);
   if (window <= 0) return -1;
-  view->m_windowId = window;
-  CLI_SetCurProject(window);
-  CLI_PlanStruct plan{};
-  std::snprintf(plan.Name, sizeof plan.Name, "図面");
-  plan.PaperNo = 6;
-  plan.Orientation = 2;
-  plan.Width = 420, plan.Length = 297;
-  const short id = CLI_InsertPlan(&plan, -1);
-  if (id < 0) return -1;
-  for (int l = 0; l < kLayers; ++l) {
-    CLI_LayerStruct layer{};
-    std::snprintf(layer.Name, sizeof layer.Name, "レイヤ%03d", l + 1);
-    layer.Mode = l == 0 ? 1 : 2;
-    layer.PaperNo = 6;
-    layer.Orientation = 2;
-    layer.Scale = 1;
-    layer.Width = 420, layer.Length = 297;
-    if (CLI_InsertLayer(id, &layer, l == kLayers - 1 ? 1 : 0) < 0) return -1;
-  }
-  CLI_SetCurPlan(id);
-  CLI_SetCurProject(window);
+  const short id = CLI_GetCurPlan();
   CAD_FileData* f = CurFile;
   if (!f) return -1;
   unsigned seed = 99;

@@ -12,8 +12,11 @@
 
 #include "bench/benchutil.h"
 #include "bench/floorplan.h"
+#include "core/api/frame.h"
+#include "core/api/planlayer.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/quietproject.h"
 #include "core/database/windowdata.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
@@ -28,6 +31,36 @@ inline void Drain() {
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
     if (m.message != WM_QUIT) DispatchMessageA(&m);
+}
+
+// A quiet project of one A3 plan "図面" with `layers` 1:1 layers (named by
+// `format` from 1, the first the drawing layer), shown in the view with
+// its window and plan current: the window id, or -1.
+inline LONG NewShownPlan(CTkmdView* view, int layers, const char* format = "レイヤ%03d") {
+  const LONG window = QPR_NewProjectQuiet();
+  if (window <= 0) return -1;
+  view->m_windowId = window;
+  CLI_SetCurProject(window);
+  CLI_PlanStruct plan{};
+  std::snprintf(plan.Name, sizeof plan.Name, "図面");
+  plan.PaperNo = 6;
+  plan.Orientation = 2;
+  plan.Width = 420, plan.Length = 297;
+  const short id = CLI_InsertPlan(&plan, -1);
+  if (id < 0) return -1;
+  for (int l = 0; l < layers; ++l) {
+    CLI_LayerStruct layer{};
+    std::snprintf(layer.Name, sizeof layer.Name, format, l + 1);
+    layer.Mode = l == 0 ? 1 : 2;
+    layer.PaperNo = 6;
+    layer.Orientation = 2;
+    layer.Scale = 1;
+    layer.Width = 420, layer.Length = 297;
+    if (CLI_InsertLayer(id, &layer, l == layers - 1 ? 1 : 0) < 0) return -1;
+  }
+  CLI_SetCurPlan(id);
+  CLI_SetCurProject(window);
+  return CurFile ? window : -1;
 }
 
 struct View {

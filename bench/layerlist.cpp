@@ -47,29 +47,9 @@ constexpr int kPerLayer = 5000;
 // One plan of `layers` layers, each with kPerLayer short lines spread over
 // the paper; made quietly and shown in the view. Its window id.
 LONG MakeProject(CTkmdView* view, int layers) {
-  const LONG window = QPR_NewProjectQuiet();
+  const LONG window = hostview::NewShownPlan(view, layers);
   if (window <= 0) return -1;
-  view->m_windowId = window;
-  CLI_SetCurProject(window);
-  CLI_PlanStruct plan{};
-  std::snprintf(plan.Name, sizeof plan.Name, "図面");
-  plan.PaperNo = 6;
-  plan.Orientation = 2;
-  plan.Width = 420, plan.Length = 297;
-  const short id = CLI_InsertPlan(&plan, -1);
-  if (id < 0) return -1;
-  for (int l = 0; l < layers; ++l) {
-    CLI_LayerStruct layer{};
-    std::snprintf(layer.Name, sizeof layer.Name, "レイヤ%03d", l + 1);
-    layer.Mode = l == 0 ? 1 : 2;
-    layer.PaperNo = 6;
-    layer.Orientation = 2;
-    layer.Scale = 1;
-    layer.Width = 420, layer.Length = 297;
-    if (CLI_InsertLayer(id, &layer, l == layers - 1 ? 1 : 0) < 0) return -1;
-  }
-  CLI_SetCurPlan(id);
-  CLI_SetCurProject(window);
+  const short id = CLI_GetCurPlan();
   CAD_FileData* f = CurFile;
   if (!f) return -1;
   unsigned seed = 12345;

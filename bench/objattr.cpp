@@ -46,27 +46,8 @@ constexpr int kRows = 10;
 // with kRows user values whose copy flag is 1. Its window id; the objects
 // in *ids.
 LONG MakeProject(CTkmdView* view, int objects, std::vector<LONG>* ids) {
-  const LONG window = QPR_NewProjectQuiet();
+  const LONG window = hostview::NewShownPlan(view, 1, "レイヤ");
   if (window <= 0) return -1;
-  view->m_windowId = window;
-  CLI_SetCurProject(window);
-  CLI_PlanStruct plan{};
-  std::snprintf(plan.Name, sizeof plan.Name, "図面");
-  plan.PaperNo = 6;
-  plan.Orientation = 2;
-  plan.Width = 420, plan.Length = 297;
-  const short id = CLI_InsertPlan(&plan, -1);
-  if (id < 0) return -1;
-  CLI_LayerStruct layer{};
-  std::snprintf(layer.Name, sizeof layer.Name, "レイヤ");
-  layer.Mode = 1;
-  layer.PaperNo = 6;
-  layer.Orientation = 2;
-  layer.Scale = 1;
-  layer.Width = 420, layer.Length = 297;
-  if (CLI_InsertLayer(id, &layer, 1) < 0) return -1;
-  CLI_SetCurPlan(id);
-  CLI_SetCurProject(window);
   CAD_FileData* f = CurFile;
   if (!f) return -1;
   const short type = CLI_SetObjectType(const_cast<char*>("TKMD:壁（平面）"), const_cast<char*>("TKMD:"));

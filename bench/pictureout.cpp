@@ -44,35 +44,14 @@ namespace {
 
 using benchutil::Now;
 
-constexpr int kPrims = 200000, kWidth = 4000, kHeight = 2400;
+constexpr int kPrims = 200000, kLayers = 10, kWidth = 4000, kHeight = 2400;
 
-// One plan of ten layers of short lines, circles and texts spread over the
+// One plan of ten layers of short lines and circles spread over the
 // A3 paper; made quietly and shown in the view. Its window id.
 LONG MakeProject(CTkmdView* view) {
-  const LONG window = QPR_NewProjectQuiet();
+  const LONG window = hostview::NewShownPlan(view, kLayers, "レイヤ%02d");
   if (window <= 0) return -1;
-  view->m_windowId = window;
-  CLI_SetCurProject(window);
-  CLI_PlanStruct plan{};
-  std::snprintf(plan.Name, sizeof plan.Name, "図面");
-  plan.PaperNo = 6;
-  plan.Orientation = 2;
-  plan.Width = 420, plan.Length = 297;
-  const short id = CLI_InsertPlan(&plan, -1);
-  if (id < 0) return -1;
-  constexpr int kLayers = 10;
-  for (int l = 0; l < kLayers; ++l) {
-    CLI_LayerStruct layer{};
-    std::snprintf(layer.Name, sizeof layer.Name, "レイヤ%02d", l + 1);
-    layer.Mode = l == 0 ? 1 : 2;
-    layer.PaperNo = 6;
-    layer.Orientation = 2;
-    layer.Scale = 1;
-    layer.Width = 420, layer.Length = 297;
-    if (CLI_InsertLayer(id, &layer, l == kLayers - 1 ? 1 : 0) < 0) return -1;
-  }
-  CLI_SetCurPlan(id);
-  CLI_SetCurProject(window);
+  const short id = CLI_GetCurPlan();
   CAD_FileData* f = CurFile;
   if (!f) return -1;
   unsigned seed = 4711;

@@ -465,3 +465,36 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
   if (changed) PaintNonClient(hwnd);
   return changed ? TRUE : FALSE;
 }
+
+namespace userimpl {
+
+int ScrolledRow(int row, WPARAM wp, int page, int count) {
+  switch (LOWORD(wp)) {
+    case SB_LINEUP: return row - 1;
+    case SB_LINEDOWN: return row + 1;
+    case SB_PAGEUP: return row - std::max(1, page - 1);
+    case SB_PAGEDOWN: return row + std::max(1, page - 1);
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return HIWORD(wp);
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return count;
+    default: return row;
+  }
+}
+
+int ScrolledOffset(int x, WPARAM wp, int width) {
+  const int page = std::max(1, width);
+  switch (LOWORD(wp)) {
+    case SB_LINELEFT: return x - 10;
+    case SB_LINERIGHT: return x + 10;
+    case SB_PAGELEFT: return x - page;
+    case SB_PAGERIGHT: return x + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return HIWORD(wp);
+    case SB_LEFT: return 0;
+    case SB_RIGHT: return 1 << 30;
+    default: return x;
+  }
+}
+
+}  // namespace userimpl

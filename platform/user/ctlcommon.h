@@ -27,6 +27,12 @@ void NotifyParent(HWND ctl, int code);
 // The window that receives a control's notifications and owner-draw records.
 HWND NotifyTarget(HWND ctl);
 
+// A scrolling list's first row after WM_VSCROLL (`page` rows shown, `count`
+// rows in all) and its horizontal offset after WM_HSCROLL (`width` pixels
+// shown); the caller keeps them in range.
+int ScrolledRow(int row, WPARAM wp, int page, int count);
+int ScrolledOffset(int x, WPARAM wp, int width);
+
 // The whole window text (without the control's own WM_GETTEXT).
 std::string RawText(HWND h);
 

@@ -691,37 +691,14 @@ LRESULT CALLBACK ListViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: Click(h, msg, lp); return 0;
     case WM_KEYDOWN: KeyDown(h, wp); return 0;
-    case WM_VSCROLL: {
-      const int page = PageRows(h);
-      switch (LOWORD(wp)) {
-        case SB_LINEUP: l->top -= 1; break;
-        case SB_LINEDOWN: l->top += 1; break;
-        case SB_PAGEUP: l->top -= std::max(1, page - 1); break;
-        case SB_PAGEDOWN: l->top += std::max(1, page - 1); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: l->top = HIWORD(wp); break;
-        case SB_TOP: l->top = 0; break;
-        case SB_BOTTOM: l->top = static_cast<int>(l->items.size()); break;
-        default: break;
-      }
+    case WM_VSCROLL:
+      l->top = ScrolledRow(l->top, wp, PageRows(h), static_cast<int>(l->items.size()));
       Changed(h, l);
       return 0;
-    }
     case WM_HSCROLL: {
       RECT c;
       GetClientRect(h, &c);
-      const int page = std::max(1, static_cast<int>(c.right - c.left));
-      switch (LOWORD(wp)) {
-        case SB_LINELEFT: l->xPos -= 10; break;
-        case SB_LINERIGHT: l->xPos += 10; break;
-        case SB_PAGELEFT: l->xPos -= page; break;
-        case SB_PAGERIGHT: l->xPos += page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: l->xPos = HIWORD(wp); break;
-        case SB_LEFT: l->xPos = 0; break;
-        case SB_RIGHT: l->xPos = 1 << 30; break;
-        default: break;
-      }
+      l->xPos = ScrolledOffset(l->xPos, wp, static_cast<int>(c.right - c.left));
       Changed(h, l);
       return 0;
     }

@@ -811,37 +811,14 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       t->pressed = kNone;
       return 0;
     case WM_KEYDOWN: KeyDown(h, t, wp); return 0;
-    case WM_VSCROLL: {
-      const int page = PageRows(h);
-      switch (LOWORD(wp)) {
-        case SB_LINEUP: t->firstRow -= 1; break;
-        case SB_LINEDOWN: t->firstRow += 1; break;
-        case SB_PAGEUP: t->firstRow -= std::max(1, page - 1); break;
-        case SB_PAGEDOWN: t->firstRow += std::max(1, page - 1); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: t->firstRow = HIWORD(wp); break;
-        case SB_TOP: t->firstRow = 0; break;
-        case SB_BOTTOM: t->firstRow = static_cast<int>(t->nodes.size()); break;
-        default: break;
-      }
+    case WM_VSCROLL:
+      t->firstRow = ScrolledRow(t->firstRow, wp, PageRows(h), static_cast<int>(t->nodes.size()));
       Changed(h, t);
       return 0;
-    }
     case WM_HSCROLL: {
       RECT c;
       GetClientRect(h, &c);
-      const int page = std::max(1, static_cast<int>(c.right - c.left));
-      switch (LOWORD(wp)) {
-        case SB_LINELEFT: t->xPos -= 10; break;
-        case SB_LINERIGHT: t->xPos += 10; break;
-        case SB_PAGELEFT: t->xPos -= page; break;
-        case SB_PAGERIGHT: t->xPos += page; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: t->xPos = HIWORD(wp); break;
-        case SB_LEFT: t->xPos = 0; break;
-        case SB_RIGHT: t->xPos = 1 << 30; break;
-        default: break;
-      }
+      t->xPos = ScrolledOffset(t->xPos, wp, static_cast<int>(c.right - c.left));
       Changed(h, t);
       return 0;
     }
