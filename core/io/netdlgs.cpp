@@ -57,9 +57,19 @@ void Say(const char* text) {
 // entry of the folder listed.
 bool PlainName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
-  for (unsigned char c : name)
+  // One pass: no control byte anywhere, no "/" or "\\" as a character of
+  // its own (a double-byte character's second byte may be "\\").
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
     if (c < 0x20 || c == 0x7F) return false;
-  return !sjis::FindChar(name.c_str(), '/') && !sjis::FindChar(name.c_str(), '\\');
+    if (sjis::IsLead(c) && i + 1 < name.size()) {
+      const unsigned char t = static_cast<unsigned char>(name[++i]);
+      if (t < 0x20 || t == 0x7F) return false;
+    } else if (c == '/' || c == '\\') {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool SameNoCase(std::string_view a, std::string_view b) {
@@ -442,8 +452,7 @@ void CNetBrowseDlg::OnConnect() {
 int CNetBrowseDlg::SelectedKind() {
   m_selected = static_cast<int>(SendDlgItemMessageA(m_dlg, m_ids.list, LB_GETCURSEL, 0, 0));
   if (m_selected < 0) return -1;
-  return static_cast<int>(
-      SendDlgItemMessageA(m_dlg, m_ids.list, LB_GETITEMDATA, static_cast<WPARAM>(m_selected), 0));
+  return static_cast<int>(SendDlgItemMessageA(m_dlg, m_ids.list, LB_GETITEMDATA, static_cast<WPARAM>(m_selected), 0));
 }
 
 void CNetBrowseDlg::OnListClick() {
@@ -506,13 +515,15 @@ void CNetBrowseDlg::OnListKeyDown(UINT key) {
   if (kind != kFolder && kind != kFile) return;
   const std::string name = ItemText(m_selected);
   const bool folder = kind == kFolder;
-  const std::string ask = folder ? "フォルダ　“" + name + "”　とその中身を削除します" : "ファイル　“" + name + "”　を削除します";
+  const std::string ask =
+      folder ? "フォルダ　“" + name + "”　とその中身を削除します" : "ファイル　“" + name + "”　を削除します";
   if (MessageBoxA(m_dlg, ask.c_str(), folder ? "フォルダ削除確認ダイアログ" : "ファイル削除確認ダイアログ",
                   MB_OKCANCEL | MB_ICONSTOP) != IDOK)
     return;
   const BOOL removed = folder ? m_connection->RemoveDirectory(name.c_str()) : m_connection->Remove(name.c_str());
   if (!removed) {
-    Stop(folder ? "フォルダが削除できませんでした" : "ファイルが削除できませんでした", folder ? "フォルダ削除" : "ファイル削除");
+    Stop(folder ? "フォルダが削除できませんでした" : "ファイルが削除できませんでした",
+         folder ? "フォルダ削除" : "ファイル削除");
     return;
   }
   MessageBoxA(m_dlg, folder ? "フォルダが削除されました" : "ファイルが削除されました",
