@@ -351,16 +351,20 @@ void CNetBrowseDlg::ListFolder(bool upAlways) {
   HWND list = GetDlgItem(m_dlg, m_ids.list);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   if (!m_connection) return;
-  if (upAlways || !AtRoot()) AddEntry(kUpEntry, kUp);
+  const bool up = upAlways || !AtRoot();
   std::string dir;
   m_connection->GetCurrentDirectory(dir);
   std::vector<CFtpEntry> entries;
-  if (!m_connection->List(dir, entries)) return;
+  if (!m_connection->List(dir, entries)) {
+    if (up) AddEntry(kUpEntry, kUp);
+    return;
+  }
   const std::vector<std::string> exts = Extensions();
   // A folder of thousands of entries: the list paints once, when filled,
-  // not at every entry.
+  // not at every entry. The up entry, which sorts after most names, comes
+  // last, so that a sorted listing's entries are added at the list's end.
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-  SendMessageA(list, LB_INITSTORAGE, entries.size(), 0);
+  SendMessageA(list, LB_INITSTORAGE, entries.size() + 1, 0);
   for (bool folders : {true, false}) {
     for (const CFtpEntry& e : entries) {
       if (e.folder != folders || !PlainName(e.name)) continue;
@@ -375,6 +379,7 @@ void CNetBrowseDlg::ListFolder(bool upAlways) {
       if (at >= 0 && !folders) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), kFile);
     }
   }
+  if (up) AddEntry(kUpEntry, kUp);
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
 }
 

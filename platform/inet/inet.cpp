@@ -79,8 +79,8 @@ std::string LocalPath(const std::string& object) {
 
 }  // namespace
 
-BOOL AfxParseURLEx(const char* url, DWORD& service, std::string& server, std::string& object,
-                   unsigned short& port, std::string& user, std::string& password) {
+BOOL AfxParseURLEx(const char* url, DWORD& service, std::string& server, std::string& object, unsigned short& port,
+                   std::string& user, std::string& password) {
   service = AFX_INET_SERVICE_UNK;
   server.clear();
   object.clear();
@@ -150,8 +150,7 @@ BOOL AfxParseURLEx(const char* url, DWORD& service, std::string& server, std::st
   return TRUE;
 }
 
-BOOL AfxParseURL(const char* url, DWORD& service, std::string& server, std::string& object,
-                 unsigned short& port) {
+BOOL AfxParseURL(const char* url, DWORD& service, std::string& server, std::string& object, unsigned short& port) {
   std::string user, password;
   return AfxParseURLEx(url, service, server, object, port, user, password);
 }
@@ -370,8 +369,8 @@ CFtpConnection* CInternetSession::GetFtpConnection(const char* server, const cha
     m_ftpError = "bad user or password";
     return nullptr;
   }
-  std::unique_ptr<CFtpConnection> c(
-      new CFtpConnection(this, server, user ? user : "", password ? password : "", port ? port : INTERNET_DEFAULT_FTP_PORT));
+  std::unique_ptr<CFtpConnection> c(new CFtpConnection(this, server, user ? user : "", password ? password : "",
+                                                       port ? port : INTERNET_DEFAULT_FTP_PORT));
   // The login folder becomes the current folder.
   std::string pwd;
   if (!c->Commands({"PWD"}, &pwd) || pwd.empty()) {
@@ -382,8 +381,8 @@ CFtpConnection* CInternetSession::GetFtpConnection(const char* server, const cha
   return c.release();
 }
 
-CFtpConnection::CFtpConnection(CInternetSession* session, std::string server, std::string user,
-                               std::string password, unsigned short port)
+CFtpConnection::CFtpConnection(CInternetSession* session, std::string server, std::string user, std::string password,
+                               unsigned short port)
     : m_session(session),
       m_server(std::move(server)),
       m_user(std::move(user)),
@@ -709,7 +708,8 @@ BOOL CFtpConnection::List(const std::string& folder, std::vector<CFtpEntry>& out
   out.clear();
   if (HasControl(folder.c_str())) return FALSE;
   Exchange x;
-  std::string text;
+  std::string& text = m_listing;
+  text.clear();
   x.body = &text;
   x.limit = 8u << 20;  // a listing larger than this is no folder to browse
   TransferStart start;
@@ -719,6 +719,11 @@ BOOL CFtpConnection::List(const std::string& folder, std::vector<CFtpEntry>& out
   Park(e);
   if (!ok) return FALSE;
   const std::string_view all(text);
+  size_t lines = 1;
+  for (const char* p = all.data(); (p = static_cast<const char*>(std::memchr(p, '\n', all.data() + all.size() - p)));
+       ++p)
+    ++lines;
+  out.reserve(lines);
   size_t at = 0;
   CFtpEntry entry;
   while (at < all.size()) {

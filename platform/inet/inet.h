@@ -48,11 +48,10 @@ constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 // the port (the service's default when none is given). FALSE when the
 // address has no "://", no server (except for files), an unknown service,
 // a port that is not a number from 1 to 65535, or a control character.
-BOOL AfxParseURL(const char* url, DWORD& service, std::string& server, std::string& object,
-                 unsigned short& port);
+BOOL AfxParseURL(const char* url, DWORD& service, std::string& server, std::string& object, unsigned short& port);
 // The same with the user and password of the address (empty when none).
-BOOL AfxParseURLEx(const char* url, DWORD& service, std::string& server, std::string& object,
-                   unsigned short& port, std::string& user, std::string& password);
+BOOL AfxParseURLEx(const char* url, DWORD& service, std::string& server, std::string& object, unsigned short& port,
+                   std::string& user, std::string& password);
 
 namespace inet {
 class Transfer;
@@ -161,6 +160,9 @@ class CFtpConnection : public CInternetConnection {
   std::string m_cwd = "/";
   std::string m_error;
   void* m_easy = nullptr;  // the transfer handle that holds the connection
+  // The last listing's text: its memory kept, so that a large folder's
+  // next listing is not written into pages fresh from the system.
+  std::string m_listing;
 };
 
 // The entries of one server folder, visited as the file finder of the
