@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/api/frame.h"
@@ -42,6 +43,8 @@ void Wipe(char* buf, size_t n) {
 constexpr char kHistorySection[] = "ネットのファイル/場所リスト";
 constexpr int kHistoryMax = 10;
 constexpr char kUpEntry[] = "上へ移動";
+// An entry's kind is its item data; one inserted without any (a folder
+// made here) is a folder.
 enum Kind : LPARAM { kFolder = 0, kFile = 1, kUp = 2 };
 
 std::string SettingsFile() { return CNetBrowseDlg::GetProgramFolder() + "\\Tkmd.ini"; }
@@ -54,12 +57,22 @@ void Say(const char* text) {
 // entry of the folder listed.
 bool PlainName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
-  for (unsigned char c : name)
+  // One pass: no control byte anywhere, no "/" or "\\" as a character of
+  // its own (a double-byte character's second byte may be "\\").
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
     if (c < 0x20 || c == 0x7F) return false;
-  return !sjis::FindChar(name.c_str(), '/') && !sjis::FindChar(name.c_str(), '\\');
+    if (sjis::IsLead(c) && i + 1 < name.size()) {
+      const unsigned char t = static_cast<unsigned char>(name[++i]);
+      if (t < 0x20 || t == 0x7F) return false;
+    } else if (c == '/' || c == '\\') {
+      return false;
+    }
+  }
+  return true;
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) {
+bool SameNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     char x = a[i], y = b[i];
@@ -69,6 +82,10 @@ bool SameNoCase(const std::string& a, const std::string& b) {
   }
   return true;
 }
+
+// The most bytes a fetched file may have (the download window counts in a
+// 32-bit position).
+constexpr uint64_t kFetchLimit = 2ull << 30;
 
 // A fresh local temporary name that ends with the extension; empty when none
 // can be made. The extension came from a plain name, so it holds no folder.
@@ -331,27 +348,39 @@ std::vector<std::string> CNetBrowseDlg::Extensions() {
 // entering a folder), its folders, then its files of the selected type (the
 // extension from a name's first ".").
 void CNetBrowseDlg::ListFolder(bool upAlways) {
-  SendDlgItemMessageA(m_dlg, m_ids.list, LB_RESETCONTENT, 0, 0);
+  HWND list = GetDlgItem(m_dlg, m_ids.list);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
   if (!m_connection) return;
-  if (upAlways || !AtRoot()) AddEntry(kUpEntry, kUp);
+  const bool up = upAlways || !AtRoot();
   std::string dir;
   m_connection->GetCurrentDirectory(dir);
   std::vector<CFtpEntry> entries;
-  if (!m_connection->List(dir, entries)) return;
+  if (!m_connection->List(dir, entries)) {
+    if (up) AddEntry(kUpEntry, kUp);
+    return;
+  }
   const std::vector<std::string> exts = Extensions();
+  // A folder of thousands of entries: the list paints once, when filled,
+  // not at every entry. The up entry, which sorts after most names, comes
+  // last, so that a sorted listing's entries are added at the list's end.
+  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(list, LB_INITSTORAGE, entries.size() + 1, 0);
   for (bool folders : {true, false}) {
     for (const CFtpEntry& e : entries) {
       if (e.folder != folders || !PlainName(e.name)) continue;
       if (!folders) {
         const size_t dot = e.name.find('.');
-        const std::string ext = dot == std::string::npos ? e.name : e.name.substr(dot);
+        const std::string_view ext = std::string_view(e.name).substr(dot == std::string::npos ? 0 : dot);
         bool match = false;
         for (const std::string& x : exts) match = match || SameNoCase(x, ext);
         if (!match) continue;
       }
-      AddEntry(e.name, folders ? kFolder : kFile);
+      const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
+      if (at >= 0 && !folders) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), kFile);
     }
   }
+  if (up) AddEntry(kUpEntry, kUp);
+  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
 }
 
 void CNetBrowseDlg::RefuseHttp() { Stop("Httpサーバへのアクセスはできません", "接続エラーダイアログ"); }
@@ -378,6 +407,10 @@ int CNetBrowseDlg::ConnectAndList(const std::string& url) {
   }
   HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   m_session = std::make_unique<CInternetSession>();
+  // A fetch goes into a local file, never into memory, and projects grow
+  // past the session's default; the limit only keeps a server that sends
+  // without end from filling the disk.
+  m_session->SetByteLimit(kFetchLimit);
   {
     std::string user = login.GetUserName(), password = login.GetPassword();
     m_connection.reset(m_session->GetFtpConnection(host.c_str(), user.c_str(), password.c_str(), port));
@@ -424,8 +457,7 @@ void CNetBrowseDlg::OnConnect() {
 int CNetBrowseDlg::SelectedKind() {
   m_selected = static_cast<int>(SendDlgItemMessageA(m_dlg, m_ids.list, LB_GETCURSEL, 0, 0));
   if (m_selected < 0) return -1;
-  return static_cast<int>(
-      SendDlgItemMessageA(m_dlg, m_ids.list, LB_GETITEMDATA, static_cast<WPARAM>(m_selected), 0));
+  return static_cast<int>(SendDlgItemMessageA(m_dlg, m_ids.list, LB_GETITEMDATA, static_cast<WPARAM>(m_selected), 0));
 }
 
 void CNetBrowseDlg::OnListClick() {
@@ -488,13 +520,15 @@ void CNetBrowseDlg::OnListKeyDown(UINT key) {
   if (kind != kFolder && kind != kFile) return;
   const std::string name = ItemText(m_selected);
   const bool folder = kind == kFolder;
-  const std::string ask = folder ? "フォルダ　“" + name + "”　とその中身を削除します" : "ファイル　“" + name + "”　を削除します";
+  const std::string ask =
+      folder ? "フォルダ　“" + name + "”　とその中身を削除します" : "ファイル　“" + name + "”　を削除します";
   if (MessageBoxA(m_dlg, ask.c_str(), folder ? "フォルダ削除確認ダイアログ" : "ファイル削除確認ダイアログ",
                   MB_OKCANCEL | MB_ICONSTOP) != IDOK)
     return;
   const BOOL removed = folder ? m_connection->RemoveDirectory(name.c_str()) : m_connection->Remove(name.c_str());
   if (!removed) {
-    Stop(folder ? "フォルダが削除できませんでした" : "ファイルが削除できませんでした", folder ? "フォルダ削除" : "ファイル削除");
+    Stop(folder ? "フォルダが削除できませんでした" : "ファイルが削除できませんでした",
+         folder ? "フォルダ削除" : "ファイル削除");
     return;
   }
   MessageBoxA(m_dlg, folder ? "フォルダが削除されました" : "ファイルが削除されました",

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 #include "platform/kernel/paths.h"
 
@@ -78,8 +79,8 @@ std::string LocalPath(const std::string& object) {
 
 }  // namespace
 
-BOOL AfxParseURLEx(const char* url, DWORD& service, std::string& server, std::string& object,
-                   unsigned short& port, std::string& user, std::string& password) {
+BOOL AfxParseURLEx(const char* url, DWORD& service, std::string& server, std::string& object, unsigned short& port,
+                   std::string& user, std::string& password) {
   service = AFX_INET_SERVICE_UNK;
   server.clear();
   object.clear();
@@ -149,8 +150,7 @@ BOOL AfxParseURLEx(const char* url, DWORD& service, std::string& server, std::st
   return TRUE;
 }
 
-BOOL AfxParseURL(const char* url, DWORD& service, std::string& server, std::string& object,
-                 unsigned short& port) {
+BOOL AfxParseURL(const char* url, DWORD& service, std::string& server, std::string& object, unsigned short& port) {
   std::string user, password;
   return AfxParseURLEx(url, service, server, object, port, user, password);
 }
@@ -369,8 +369,8 @@ CFtpConnection* CInternetSession::GetFtpConnection(const char* server, const cha
     m_ftpError = "bad user or password";
     return nullptr;
   }
-  std::unique_ptr<CFtpConnection> c(
-      new CFtpConnection(this, server, user ? user : "", password ? password : "", port ? port : INTERNET_DEFAULT_FTP_PORT));
+  std::unique_ptr<CFtpConnection> c(new CFtpConnection(this, server, user ? user : "", password ? password : "",
+                                                       port ? port : INTERNET_DEFAULT_FTP_PORT));
   // The login folder becomes the current folder.
   std::string pwd;
   if (!c->Commands({"PWD"}, &pwd) || pwd.empty()) {
@@ -381,13 +381,20 @@ CFtpConnection* CInternetSession::GetFtpConnection(const char* server, const cha
   return c.release();
 }
 
-CFtpConnection::CFtpConnection(CInternetSession* session, std::string server, std::string user,
-                               std::string password, unsigned short port)
+CFtpConnection::CFtpConnection(CInternetSession* session, std::string server, std::string user, std::string password,
+                               unsigned short port)
     : m_session(session),
       m_server(std::move(server)),
       m_user(std::move(user)),
       m_password(std::move(password)),
       m_port(port) {}
+
+CFtpConnection::~CFtpConnection() { Close(); }
+
+void CFtpConnection::Close() {
+  if (m_easy) curl_easy_cleanup(static_cast<CURL*>(m_easy));
+  m_easy = nullptr;
+}
 
 CInternetFile* CFtpConnection::OpenFile(const char* object, DWORD, DWORD, DWORD_PTR) {
   if (!object || HasControl(object)) return nullptr;
@@ -493,30 +500,30 @@ std::string PwdOf(const std::string& replies) {
 
 // The name of a listing line: unix form (nine fields, a link's target cut
 // off) or DOS form (date, time, "<DIR>" or a size, name).
-bool ParseListLine(const std::string& line, CFtpEntry& e) {
-  std::vector<std::pair<size_t, size_t>> fields;
-  size_t i = 0;
-  while (i < line.size() && fields.size() < 9) {
+bool ParseListLine(std::string_view line, CFtpEntry& e) {
+  std::pair<size_t, size_t> fields[9];
+  size_t count = 0, i = 0;
+  while (i < line.size() && count < 9) {
     while (i < line.size() && line[i] == ' ') ++i;
     size_t start = i;
     while (i < line.size() && line[i] != ' ') ++i;
-    if (i > start) fields.push_back({start, i - start});
+    if (i > start) fields[count++] = {start, i - start};
   }
-  if (fields.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0]))) {
+  if (count >= 4 && std::isdigit(static_cast<unsigned char>(line[0]))) {
     // 01-01-20  12:00AM  <DIR>  name
-    size_t nameAt = fields[3].first;
-    e.folder = line.compare(fields[2].first, fields[2].second, "<DIR>") == 0;
-    e.name = line.substr(nameAt);
+    e.folder = line.substr(fields[2].first, fields[2].second) == "<DIR>";
+    e.name.assign(line.substr(fields[3].first));
     return !e.name.empty();
   }
-  if (fields.size() < 9) return false;
+  if (count < 9) return false;
   const char kind = line[0];
   e.folder = kind == 'd';
-  e.name = line.substr(fields[8].first);
+  std::string_view name = line.substr(fields[8].first);
   if (kind == 'l') {
-    size_t arrow = e.name.find(" -> ");
-    if (arrow != std::string::npos) e.name.resize(arrow);
+    size_t arrow = name.find(" -> ");
+    if (arrow != std::string_view::npos) name = name.substr(0, arrow);
   }
+  e.name.assign(name);
   return !e.name.empty();
 }
 
@@ -553,10 +560,19 @@ std::string CFtpConnection::UrlOf(const std::string& absolute, bool folder) cons
 
 namespace {
 
-CURL* Easy(const std::string& url, const std::string& user, const std::string& password, Exchange& x,
+// The connection's transfer handle made ready for one exchange: made at
+// the first, and from then on cleared of the last exchange's settings but
+// not of its live control connection, which curl takes again while the
+// server keeps it (and replaces when the server has closed it), so that
+// each exchange after the first needs no new connection and login.
+CURL* Easy(void*& handle, const std::string& url, const std::string& user, const std::string& password, Exchange& x,
            curl_slist* commands) {
   InitCurl();
-  CURL* e = curl_easy_init();
+  if (handle)
+    curl_easy_reset(static_cast<CURL*>(handle));
+  else
+    handle = curl_easy_init();
+  CURL* e = static_cast<CURL*>(handle);
   if (!e) return nullptr;
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -573,6 +589,29 @@ CURL* Easy(const std::string& url, const std::string& user, const std::string& p
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &x);
   if (commands) curl_easy_setopt(e, CURLOPT_QUOTE, commands);
   return e;
+}
+
+// The command a transfer on a kept connection begins with. curl (7.88)
+// sends a transfer's EPSV at once when the connection is already in the
+// transfer's folder, and when the answer comes back within that first step
+// it waits a whole second before it opens the data connection; after one
+// exchange more (this no-op, its refusal ignored) the answer never comes
+// that early.
+struct TransferStart {
+  curl_slist* list = curl_slist_append(nullptr, "*NOOP");
+  ~TransferStart() { curl_slist_free_all(list); }
+  TransferStart() = default;
+  TransferStart(const TransferStart&) = delete;
+  TransferStart& operator=(const TransferStart&) = delete;
+};
+
+// After an exchange: nothing of it stays set in the handle (its sinks and
+// its command list go with it), while the connection is kept; a server
+// that does not answer the final QUIT does not hold the connection's end.
+void Park(CURL* e) {
+  curl_easy_reset(e);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, 5L);
 }
 
 // Why an exchange failed: the server's last refusal (a reply line of code
@@ -618,7 +657,7 @@ bool CFtpConnection::Commands(const std::vector<std::string>& commands, std::str
   x.limit = 0;
   std::string ignored;
   x.body = &ignored;
-  CURL* e = Easy("ftp://" + m_server + ":" + std::to_string(m_port) + "/", m_user, m_password, x, list);
+  CURL* e = Easy(m_easy, "ftp://" + m_server + ":" + std::to_string(m_port) + "/", m_user, m_password, x, list);
   bool ok = false;
   m_error.clear();
   if (e) {
@@ -626,7 +665,7 @@ bool CFtpConnection::Commands(const std::vector<std::string>& commands, std::str
     const CURLcode code = curl_easy_perform(e);
     ok = code == CURLE_OK;
     if (!ok) m_error = FailureOf(x.replies, code);
-    curl_easy_cleanup(e);
+    Park(e);
   }
   curl_slist_free_all(list);
   if (ok && pwd) *pwd = PwdOf(x.replies);
@@ -669,22 +708,30 @@ BOOL CFtpConnection::List(const std::string& folder, std::vector<CFtpEntry>& out
   out.clear();
   if (HasControl(folder.c_str())) return FALSE;
   Exchange x;
-  std::string text;
+  std::string& text = m_listing;
+  text.clear();
   x.body = &text;
   x.limit = 8u << 20;  // a listing larger than this is no folder to browse
-  CURL* e = Easy(UrlOf(Absolute(folder.c_str()), true), m_user, m_password, x, nullptr);
+  TransferStart start;
+  CURL* e = Easy(m_easy, UrlOf(Absolute(folder.c_str()), true), m_user, m_password, x, start.list);
   if (!e) return FALSE;
   const bool ok = curl_easy_perform(e) == CURLE_OK;
-  curl_easy_cleanup(e);
+  Park(e);
   if (!ok) return FALSE;
+  const std::string_view all(text);
+  size_t lines = 1;
+  for (const char* p = all.data(); (p = static_cast<const char*>(std::memchr(p, '\n', all.data() + all.size() - p)));
+       ++p)
+    ++lines;
+  out.reserve(lines);
   size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    CFtpEntry entry;
-    if (ParseListLine(line, entry)) out.push_back(entry);
+  CFtpEntry entry;
+  while (at < all.size()) {
+    size_t end = all.find('\n', at);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (ParseListLine(line, entry)) out.push_back(std::move(entry));
     at = end + 1;
   }
   return TRUE;
@@ -699,7 +746,8 @@ BOOL CFtpConnection::GetFile(const char* remote, const char* local, BOOL failIfE
   Exchange x;
   x.out = fd;
   x.limit = m_session->ByteLimit();
-  CURL* e = Easy(UrlOf(Absolute(remote), false), m_user, m_password, x, nullptr);
+  TransferStart start;
+  CURL* e = Easy(m_easy, UrlOf(Absolute(remote), false), m_user, m_password, x, start.list);
   bool ok = false;
   if (e) {
     curl_easy_setopt(e, CURLOPT_TRANSFERTEXT, 0L);
@@ -711,7 +759,7 @@ BOOL CFtpConnection::GetFile(const char* remote, const char* local, BOOL failIfE
     const CURLcode code = curl_easy_perform(e);
     ok = code == CURLE_OK && !x.tooLarge;
     m_error = ok ? std::string() : x.tooLarge ? "larger than a file may be" : FailureOf(x.replies, code);
-    curl_easy_cleanup(e);
+    Park(e);
   }
   ok = ::fsync(fd) == 0 && ok;
   ::close(fd);
@@ -734,17 +782,20 @@ BOOL CFtpConnection::PutFile(const char* local, const char* remote, DWORD, DWORD
   x.in = fd;
   std::string ignored;
   x.body = &ignored;
-  CURL* e = Easy(UrlOf(Absolute(remote), false), m_user, m_password, x, nullptr);
+  TransferStart start;
+  CURL* e = Easy(m_easy, UrlOf(Absolute(remote), false), m_user, m_password, x, start.list);
   bool ok = false;
   if (e) {
     curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+    // A project of many megabytes goes in large reads and sends.
+    curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, 1L << 20);
     curl_easy_setopt(e, CURLOPT_READFUNCTION, &Exchange::OnUpload);
     curl_easy_setopt(e, CURLOPT_READDATA, &x);
     curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
     const CURLcode code = curl_easy_perform(e);
     ok = code == CURLE_OK;
     m_error = ok ? std::string() : FailureOf(x.replies, code);
-    curl_easy_cleanup(e);
+    Park(e);
   } else {
     m_error = "no transfer";
   }

@@ -48,11 +48,10 @@ constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 // the port (the service's default when none is given). FALSE when the
 // address has no "://", no server (except for files), an unknown service,
 // a port that is not a number from 1 to 65535, or a control character.
-BOOL AfxParseURL(const char* url, DWORD& service, std::string& server, std::string& object,
-                 unsigned short& port);
+BOOL AfxParseURL(const char* url, DWORD& service, std::string& server, std::string& object, unsigned short& port);
 // The same with the user and password of the address (empty when none).
-BOOL AfxParseURLEx(const char* url, DWORD& service, std::string& server, std::string& object,
-                   unsigned short& port, std::string& user, std::string& password);
+BOOL AfxParseURLEx(const char* url, DWORD& service, std::string& server, std::string& object, unsigned short& port,
+                   std::string& user, std::string& password);
 
 namespace inet {
 class Transfer;
@@ -99,16 +98,23 @@ struct CFtpEntry {
 };
 
 // A logged-in FTP connection with a current server folder. Every call is one
-// blocking exchange with the server (passive data connections). Names are
-// taken relative to the current folder unless they begin with "/"; a name
-// with a control character is refused before anything is sent.
+// blocking exchange with the server (passive data connections) over one
+// control connection, which is kept between calls and made again (with the
+// login) when the server has closed it. Names are taken relative to the
+// current folder unless they begin with "/"; a name with a control
+// character is refused before anything is sent.
 class CFtpConnection : public CInternetConnection {
  public:
+  ~CFtpConnection() override;
+  CFtpConnection(const CFtpConnection&) = delete;
+  CFtpConnection& operator=(const CFtpConnection&) = delete;
   // The object opened for reading (GENERIC_READ, binary); null when it
   // cannot be opened.
   CInternetFile* OpenFile(const char* object, DWORD access = GENERIC_READ, DWORD flags = FTP_TRANSFER_TYPE_BINARY,
                           DWORD_PTR context = 1);
-  void Close() override {}
+  // Ends the kept control connection (with QUIT) now rather than at the
+  // connection's end; a later call logs in again.
+  void Close() override;
 
   const std::string& GetServerName() const { return m_server; }
   // The current folder as the server names it ("/" at the root), and as an
@@ -153,6 +159,10 @@ class CFtpConnection : public CInternetConnection {
   unsigned short m_port;
   std::string m_cwd = "/";
   std::string m_error;
+  void* m_easy = nullptr;  // the transfer handle that holds the connection
+  // The last listing's text: its memory kept, so that a large folder's
+  // next listing is not written into pages fresh from the system.
+  std::string m_listing;
 };
 
 // The entries of one server folder, visited as the file finder of the

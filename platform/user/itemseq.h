@@ -32,6 +32,10 @@ class ItemSeq {
   // Puts the value at position i (0 <= i <= size()); later items move up one.
   void insert(size_t i, T&& value) {
     Node* n = new Node{std::move(value), NextPriority()};
+    if (i >= size()) {  // at the end (a list filled in order): one merge
+      root_ = Merge(root_, n);
+      return;
+    }
     Node *a, *b;
     Split(root_, i, a, b);
     root_ = Merge(Merge(a, n), b);

@@ -28,6 +28,7 @@ struct ListBox : ControlState {
   int caret = 0;   // the item with the focus rectangle
   int anchor = 0;  // start of an extended selection
   int top = 0;
+  int sortedHint = 0;  // after the last sorted insert: where the next in order goes
   int itemHeight = 0;
   int hExtent = 0, hPos = 0;
   std::vector<int> tabs;  // pixels; one value is an interval
@@ -95,16 +96,20 @@ int ClientHeight(HWND h) {
 
 // Items wholly visible from the top index (at least one).
 int PageItems(HWND h, const ListBox* lb, int from) {
-  int y = 0, n = 0, ch = ClientHeight(h);
-  for (int i = from; i < Count(lb); ++i) {
-    y += HeightOf(h, lb, i);
-    if (y > ch) break;
-    ++n;
+  const int ch = ClientHeight(h), fixed = lb->itemHeight > 0 ? lb->itemHeight : 12;
+  int n = 0;
+  if (StyleOf(h) & LBS_OWNERDRAWVARIABLE) {
+    int y = 0;
+    for (int i = from; i < Count(lb); ++i) {
+      y += HeightOf(h, lb, i);
+      if (y > ch) break;
+      ++n;
+    }
+  } else {
+    // Rows of one height: counted, not walked (this runs at every insert).
+    n = std::max(0, std::min(Count(lb) - from, ch / fixed));
   }
-  if (n == 0) {
-    int fixed = lb->itemHeight > 0 ? lb->itemHeight : 12;
-    n = std::max(1, ch / fixed);
-  }
+  if (n == 0) n = std::max(1, ch / fixed);
   return n;
 }
 
@@ -120,8 +125,15 @@ int MaxTop(HWND h, const ListBox* lb) {
   return std::min(t, n - 1);
 }
 
+// The vertical bar waits while the list does not redraw (a caller filling
+// thousands of items); turning redraw back on sets it once.
+bool Redrawing(HWND h) {
+  const Window* w = Find(h);
+  return !w || w->redraw;
+}
+
 void UpdateScroll(HWND h, ListBox* lb) {
-  if (lb->wantV) {
+  if (lb->wantV && Redrawing(h)) {
     SCROLLINFO si{sizeof si,
                   SIF_RANGE | SIF_PAGE | SIF_POS,
                   0,
@@ -237,9 +249,18 @@ int SortedPlace(HWND h, ListBox* lb, const Item& item) {
   DWORD s = StyleOf(h);
   int n = Count(lb);
   if (HasStrings(s)) {
-    // After every item that sorts equal, so equal texts keep their order of addition.
-    return static_cast<int>(lb->items.UpperBound(
-        item, [](const Item& a, const Item& b) { return sjis::CompareNoCase(a.text.c_str(), b.text.c_str()) < 0; }));
+    // After every item that sorts equal, so equal texts keep their order of
+    // addition. Items mostly come in order (a sorted listing, perhaps
+    // before an entry that sorts last): the place after the last insert is
+    // tried first, two comparisons in place of a search.
+    const auto less = [](const Item& a, const Item& b) {
+      return sjis::CompareNoCase(a.text.c_str(), b.text.c_str()) < 0;
+    };
+    const int hint = lb->sortedHint;
+    if (hint > 0 && hint <= n && !less(item, lb->items[static_cast<size_t>(hint - 1)]) &&
+        (hint == n || less(item, lb->items[static_cast<size_t>(hint)])))
+      return hint;
+    return static_cast<int>(lb->items.UpperBound(item, less));
   }
   HWND target = RecordTarget(h, lb);
   int lo = 0, hi = n;
@@ -285,6 +306,7 @@ LRESULT Insert(HWND h, ListBox* lb, long long at, LPARAM lp, bool sorted) {
   EnsureHeight(h, lb);
   if (s & LBS_OWNERDRAWVARIABLE) item.height = MeasureOne(h, lb, i, item.data, lb->itemHeight);
   lb->items.insert(static_cast<size_t>(i), std::move(item));
+  if (sorted) lb->sortedHint = i + 1;
   if (lb->cur >= i) ++lb->cur;
   if (lb->caret >= i && Count(lb) > 1) ++lb->caret;
   if (lb->anchor >= i && Count(lb) > 1) ++lb->anchor;
@@ -862,8 +884,8 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       // the key, -1 the list's own action, another number the item to move
       // to before it.
       if (!lb->combo && (StyleOf(h) & LBS_WANTKEYBOARDINPUT) && GetParent(h)) {
-        const LRESULT r = SendMessageA(GetParent(h), WM_VKEYTOITEM, MAKEWPARAM(LOWORD(wp), lb->caret),
-                                       reinterpret_cast<LPARAM>(h));
+        const LRESULT r =
+            SendMessageA(GetParent(h), WM_VKEYTOITEM, MAKEWPARAM(LOWORD(wp), lb->caret), reinterpret_cast<LPARAM>(h));
         if (r == -2) return 0;
         if (r >= 0 && r < Count(lb)) lb->caret = static_cast<int>(r);
       }

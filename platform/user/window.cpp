@@ -20,6 +20,10 @@ struct State {
   ATOM nextAtom = 0xC000;
   int cascade = 0;
   uintptr_t nextHandle = 0x10000;
+  // The window found last: a list filled with thousands of messages asks
+  // for the same one at each.
+  uintptr_t lastKey = 0;
+  Window* lastWindow = nullptr;
 };
 
 State& S() {
@@ -57,9 +61,14 @@ uintptr_t NewHandleValue() {
 }
 
 Window* Find(HWND hwnd) {
-  auto& w = S().windows;
-  auto it = w.find(reinterpret_cast<uintptr_t>(hwnd));
-  return it == w.end() ? nullptr : it->second.get();
+  State& s = S();
+  const uintptr_t key = reinterpret_cast<uintptr_t>(hwnd);
+  if (key != 0 && key == s.lastKey) return s.lastWindow;
+  auto it = s.windows.find(key);
+  if (it == s.windows.end()) return nullptr;
+  s.lastKey = key;
+  s.lastWindow = it->second.get();
+  return s.lastWindow;
 }
 
 const std::vector<HWND>& TopLevel() { return S().topLevel; }
@@ -491,6 +500,7 @@ static void FreeWindow(HWND hwnd) {
     t.erase(std::remove(t.begin(), t.end(), hwnd), t.end());
   }
   w->cls->windows--;
+  if (s.lastKey == reinterpret_cast<uintptr_t>(hwnd)) s.lastKey = 0;
   s.windows.erase(reinterpret_cast<uintptr_t>(hwnd));
 }
 

@@ -2,6 +2,8 @@
 // starts on 127.0.0.1: a project fetched and opened, a project put on the
 // server, and the local files they leave deleted at shut-down.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include "core/commands/tests/viewfixture.h"
 #include "core/shell/globals.h"
 #include "core/shell/serverfiles.h"
+#include "platform/inet/inet.h"
 #include "platform/inet/tests/ftpserver.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/dialog.h"
@@ -196,6 +199,38 @@ TEST_F(ServerFiles, AFileThatDoesNotOpenKeepsTheDialogOnlyAfterADoubleClick) {
   EXPECT_EQ(FileWindowList.CountFile(), projects);
   ASSERT_EQ(APP_DownloadedFiles.size(), 1u);
   EXPECT_EQ(ReadFile(winpath::LinuxOf(APP_DownloadedFiles[0].Address.c_str())), "not a project file");
+}
+
+// A file larger than the session's default limit (a large project) is
+// fetched whole: the local copy is no memory buffer.
+TEST_F(ServerFiles, AFileLargerThanTheSessionsDefaultLimitIsFetchedWhole) {
+  const uint64_t size = CInternetSession::kDefaultByteLimit + 1;
+  std::ofstream(dir_ + "/srv/big.kmd", std::ios::binary).close();
+  ASSERT_EQ(truncate((dir_ + "/srv/big.kmd").c_str(), static_cast<off_t>(size)), 0);
+  std::vector<std::string> said;
+  script::OnMessageBox(
+      "",
+      [&said](const std::string& text, const std::string&, UINT) {
+        said.push_back(text);
+        return IDOK;
+      },
+      false);
+  script::OnDialog("ネット上のファイルを開く", [&](HWND dlg) {
+    SetDlgItemTextA(dlg, 40001, "127.0.0.1");
+    script::PressButton(dlg, 40008);
+    Choose(dlg, 40007, "big.kmd", false);
+    script::PressButton(dlg, IDOK);
+  });
+  Menu(165);
+  script::Reset();
+  // Fetched, then refused as a project (its bytes are no project's).
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back(), "プロジェクトが開けませんでした");
+  EXPECT_FALSE(Has(said, "ファイルが取得できませんでした"));
+  ASSERT_EQ(APP_DownloadedFiles.size(), 1u);
+  struct stat st {};
+  ASSERT_EQ(stat(winpath::LinuxOf(APP_DownloadedFiles[0].Address.c_str()).c_str(), &st), 0);
+  EXPECT_EQ(static_cast<uint64_t>(st.st_size), size);
 }
 
 // The Delete key removes the entry last clicked from the server after

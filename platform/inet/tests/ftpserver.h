@@ -54,6 +54,10 @@ class H(socketserver.StreamRequestHandler):
         s.close()
         return c
     def handle(self):
+        # Each reply goes at once: held back behind an unacknowledged one
+        # (the mark before a transfer), it would wait for the client's
+        # delayed acknowledgement.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.cwd, self.passive, self.user, self.ok = '/', None, None, False
         self.say('220 ready')
         while True:
@@ -108,17 +112,19 @@ class H(socketserver.StreamRequestHandler):
                 return True
             self.say('150 listing')
             c = self.data()
-            out = b''
+            # Lines gathered and joined once: a folder of many entries lists
+            # in time that grows with them, not with their square.
+            out = []
             for n in sorted(os.listdir(real)):
                 if n in ('.listing', '.cut', '.slow'):
                     continue
                 full = os.path.join(real, n)
                 kind = 'd' if os.path.isdir(full) else '-'
-                out += ('%srw-r--r--   1 ftp  ftp  %8d Jan 01 00:00 %s\r\n' % (kind, os.path.getsize(full), n)).encode('latin-1')
+                out.append(('%srw-r--r--   1 ftp  ftp  %8d Jan 01 00:00 %s\r\n' % (kind, os.path.getsize(full), n)).encode('latin-1'))
             extra = os.path.join(real, '.listing')
             if os.path.isfile(extra):
-                out += open(extra, 'rb').read()
-            c.sendall(out)
+                out.append(open(extra, 'rb').read())
+            c.sendall(b''.join(out))
             c.close()
             self.say('226 done')
         elif cmd == 'SIZE':

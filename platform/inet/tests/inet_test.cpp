@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -207,6 +208,16 @@ TEST_F(FtpLoopback, LoginFoldersAndListing) {
   ASSERT_TRUE(find.FindFile("//*"));  // the root's pattern
   find.FindNextFile();
   EXPECT_EQ(find.GetFileName(), "pub");
+  find.Close();
+  // Closed, the control connection is gone; the next call logs in anew and
+  // keeps the folder it was in.
+  EXPECT_TRUE(c->SetCurrentDirectory("pub"));
+  c->Close();
+  std::vector<CFtpEntry> entries;
+  EXPECT_TRUE(c->List("/pub", entries));
+  EXPECT_EQ(entries.size(), 5u);
+  c->GetCurrentDirectory(dir);
+  EXPECT_EQ(dir, "/pub");
 }
 
 TEST_F(FtpLoopback, FilesAreFetchedPutAndRemovedWithoutOverwritingLocalOnes) {
@@ -257,6 +268,11 @@ TEST_F(FtpLoopback, RenamesAndFailuresWithTheirReasons) {
   EXPECT_FALSE(c->PutFile(Local("big.kmd").c_str(), "big.kmd"));
   EXPECT_FALSE(c->GetLastError().empty());
   EXPECT_LT(Read(dir_ + "/srv/pub/big.kmd").size(), size_t(1) << 20);  // what such a server leaves
+  // The server hung up on the connection; the next calls log in again.
+  std::remove((dir_ + "/srv/.cut").c_str());
+  EXPECT_TRUE(c->Remove("big.kmd"));
+  EXPECT_TRUE(c->PutFile(Local("big.kmd").c_str(), "big.kmd")) << c->GetLastError();
+  EXPECT_EQ(Read(dir_ + "/srv/pub/big.kmd").size(), size_t(1) << 20);
 }
 
 // A fetch tells how far it has come and of how much, and stops when told to,
@@ -278,6 +294,10 @@ TEST_F(FtpLoopback, AFetchTellsItsProgressAndStopsWhenAsked) {
   c->onProgress = [](uint64_t done, uint64_t) { return done == 0; };
   EXPECT_FALSE(c->GetFile("big.kmd", Local("stopped.kmd").c_str()));
   EXPECT_FALSE(std::ifstream(dir_ + "/local/stopped.kmd").good());
+  // A stopped fetch leaves the connection fit for the next one.
+  c->onProgress = nullptr;
+  EXPECT_TRUE(c->GetFile("big.kmd", Local("again.kmd").c_str())) << c->GetLastError();
+  EXPECT_EQ(Read(dir_ + "/local/again.kmd").size(), size_t(3) << 20);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/user/tests/controls_test.h"
@@ -299,6 +301,56 @@ TEST_F(ListBoxTest, ItemsAddedWithRedrawOffArePaintedOnceItIsBackOn) {
   EXPECT_EQ(rec.draws[0].itemData, 1u);
   EXPECT_EQ(rec.draws[1].itemData, 2u);
   EXPECT_EQ(rec.draws[1].rcItem.top, 16);
+}
+
+// A sorted list filled mostly in order (runs, a run out of order, equal
+// texts, an entry that sorts after all, items deleted between) holds the
+// order a stable sort without regard to case gives; filled with redraw off,
+// its bar covers every item once redraw is back on.
+TEST_F(ListBoxTest, ASortedListFilledInRunsKeepsTheStableOrder) {
+  HWND lb = Make(LBS_SORT, 100);
+  ASSERT_TRUE(lb);
+  std::vector<std::string> added;
+  const auto add = [&](const std::string& t) {
+    Send(lb, LB_ADDSTRING, 0, Str(t.c_str()));
+    added.push_back(t);
+  };
+  Send(lb, WM_SETREDRAW, FALSE);
+  add("上へ移動");
+  for (int i = 0; i < 30; ++i) add("plan" + std::to_string(100 + i));
+  for (int i = 29; i >= 0; --i) add("Plan" + std::to_string(100 + i) + "b");
+  add("PLAN105");
+  add("plan105");
+  add("a");
+  for (int i = 0; i < 10; ++i) add("plan1" + std::to_string(i) + "5x");
+  // Two items go (the place after the last insert now names another).
+  const auto drop = [&](int at) {
+    char t[64] = {};
+    Send(lb, LB_GETTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(t));
+    added.erase(std::find(added.begin(), added.end(), std::string(t)));
+    Send(lb, LB_DELETESTRING, static_cast<WPARAM>(at));
+  };
+  drop(static_cast<int>(Send(lb, LB_GETCOUNT)) - 2);
+  drop(0);
+  for (int i = 0; i < 5; ++i) add("plan1" + std::to_string(i) + "5x");
+  add("zz");
+  Send(lb, WM_SETREDRAW, TRUE);
+
+  std::vector<std::string> sorted = added;
+  // Letters without case, other bytes by value (the double-byte entry after them all).
+  const auto key = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return std::vector<unsigned char>(t.begin(), t.end());
+  };
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+  ASSERT_EQ(Send(lb, LB_GETCOUNT), static_cast<LRESULT>(sorted.size()));
+  for (size_t i = 0; i < sorted.size(); ++i) EXPECT_EQ(LbText(lb, static_cast<int>(i)), sorted[i]) << i;
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(lb, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, static_cast<int>(sorted.size()) - 1);
+  EXPECT_GT(si.nPage, 0u);
+  EXPECT_LT(si.nPage, sorted.size());
 }
 
 TEST_F(ListBoxTest, AFullListAnswersErrSpaceAndKeepsItsItems) {
