@@ -5,13 +5,19 @@
 //     next prim past the table, against the bare walk reading the same prims
 //     and their stored elements; target: at most 1.5 times;
 //   - the repair of 100,000 problems against that of 50,000 in a project of
-//     the same size; target: at most 2.2 times.
-// Best of the runs for the check, one repair each (a repair changes the
-// project); the figures and whether they meet the targets are printed,
-// nothing here decides them. Pin it to one core or two with taskset to see
-// both.
+//     the same size (500,000 prims, every fifth or every tenth with a line
+//     of no length, each rebuilt as a copy); target: at most 2.2 times.
+// Best of the runs for each; a repair changes its project, so every repair
+// run has a new one, the two sizes taking turns so that both see the same
+// machine. Wall and processor time are both printed (the processor time
+// leaves out other programs sharing the core), and whether the prim table
+// had to grow for the repair's copies: that growth moves the whole table
+// once, whatever the number of problems. The figures and whether they meet
+// the targets are printed, nothing here decides them. Pin it to one core or
+// two with taskset to see both.
 //
 // bench_datacheck [runs]
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +40,12 @@
 namespace {
 
 using benchutil::Now;
+
+double CpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
 
 constexpr int kPrims = 500000, kLayers = 100;
 
@@ -99,20 +111,42 @@ long BareWalk() {
   return elements;
 }
 
-// One repair of a project whose every `degenerate`-th prim has a problem.
-double Repair(CTkmdView* view, int degenerate, LONG* problems) {
+struct RepairRun {
+  double wall = 1e9, cpu = 1e9;
+  LONG problems = 0;
+  LONG primsBefore = 0, heldBefore = 0, primsAfter = 0, heldAfter = 0;
+};
+
+// The records the prim table holds without growing.
+LONG PrimsHeld(const CAD_FileData& f) { return LONG(f.m_prims.m_held / std::max(1u, f.m_prims.m_length)); }
+
+// One repair of a new project whose every `degenerate`-th prim has a
+// problem; the best times so far are kept in `best`.
+bool Repair(CTkmdView* view, int degenerate, RepairRun& best) {
   const LONG shownBefore = view->m_windowId;
   const LONG window = MakeProject(view, degenerate, 0);
-  if (window <= 0) return -1;
+  if (window <= 0) return false;
   DLG_CheckPrims(0);
-  DLG_Problems(problems);
-  const double t = Now();
+  DLG_Problems(&best.problems);
+  CAD_FileData* f = CurFile;
+  best.primsBefore = f->CountPrim();
+  best.heldBefore = PrimsHeld(*f);
+  const double t = Now(), c = CpuNow();
   DLG_RepairPrims();
-  const double took = Now() - t;
+  best.wall = std::min(best.wall, Now() - t);
+  best.cpu = std::min(best.cpu, CpuNow() - c);
+  best.primsAfter = f->CountPrim();
+  best.heldAfter = PrimsHeld(*f);
   view->m_windowId = shownBefore;
   QPR_CloseProjectQuiet(0, window);
   hostview::Drain();
-  return took;
+  return true;
+}
+
+void PrintTable(const char* what, const RepairRun& r) {
+  std::printf("  %s: prims %ld -> %ld, table held %ld -> %ld records (%s)\n", what, long(r.primsBefore),
+              long(r.primsAfter), long(r.heldBefore), long(r.heldAfter),
+              r.heldAfter != r.heldBefore ? "grown during the repair" : "not grown");
 }
 
 const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
@@ -126,7 +160,7 @@ int main(int argc, char** argv) {
   if (!hostview::Start(v, "bench_datacheck")) _exit(1);
   script::SetEcho(false);
   std::printf("processors (affinity): %d   threads: 1\n", kernel::ProcessorCount());
-  std::printf("(best of %d runs for the check)\n", runs);
+  std::printf("(best of %d runs for the check and for each repair)\n", runs);
   const LONG shownBefore = v.view->m_windowId;
   const LONG window = MakeProject(v.view, 100, 1000);
   if (window <= 0) {
@@ -154,10 +188,23 @@ int main(int argc, char** argv) {
   v.view->m_windowId = shownBefore;
   QPR_CloseProjectQuiet(0, window);
   hostview::Drain();
-  LONG half = 0, whole = 0;
-  const double small = Repair(v.view, 10, &half), large = Repair(v.view, 5, &whole);
-  std::printf("repair of %ld problems %.1f ms, of %ld problems %.1f ms, ratio %.2f (target <= 2.2: %s)\n", long(whole),
-              large * 1e3, long(half), small * 1e3, large / std::max(small, 1e-9), Verdict(large <= 2.2 * small));
+  RepairRun small, large;
+  for (int r = 0; r < runs; ++r) {
+    const bool smallFirst = r % 2 == 0;
+    if (!Repair(v.view, smallFirst ? 10 : 5, smallFirst ? small : large) ||
+        !Repair(v.view, smallFirst ? 5 : 10, smallFirst ? large : small)) {
+      std::fprintf(stderr, "bench_datacheck: a repair project could not be made\n");
+      _exit(1);
+    }
+  }
+  std::printf(
+      "repair of %ld problems %.1f ms (cpu %.1f), of %ld problems %.1f ms (cpu %.1f), ratio %.2f, cpu ratio %.2f "
+      "(target <= 2.2: %s)\n",
+      long(large.problems), large.wall * 1e3, large.cpu * 1e3, long(small.problems), small.wall * 1e3,
+      small.cpu * 1e3, large.wall / std::max(small.wall, 1e-9), large.cpu / std::max(small.cpu, 1e-9),
+      Verdict(large.wall <= 2.2 * small.wall));
+  PrintTable("50,000", small);
+  PrintTable("100,000", large);
   std::fflush(stdout);
   benchutil::RemoveFolder(v.dir);
   _exit(0);
