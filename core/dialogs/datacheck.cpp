@@ -180,43 +180,69 @@ void DeleteOnLayer(LONG layer) {
   }
 }
 
-// Rebuilds problem j's prim without its bad element; later problems of the
-// same prim then name the copy. A later problem of the same element is
-// gone with it, and only the elements after it move down by one.
+bool RebuildKind(char kind) {
+  return kind == DLG_PROBLEM_ZERO_LINE || kind == DLG_PROBLEM_ZERO_RADIUS || kind == DLG_PROBLEM_ZERO_ELLIPSE ||
+         kind == DLG_PROBLEM_ZERO_SWEEP;
+}
+
+// Rebuilds problem j's prim once without every bad element that problems
+// from j on name: one copy per prim, however many of its elements are bad
+// (a copy for each would walk and copy the prim again for every problem).
+// The result is that of taking the problems one by one: a prim left with
+// no good element goes, two problems of one element take it once, and any
+// other later problem of the prim then names the copy, its element counted
+// among the elements kept.
 void RebuildWithout(size_t j) {
-  DLG_ProblemRec& r = g_problems[j];
+  const LONG old = g_problems[j].prim;
+  std::vector<size_t> batch;
+  std::vector<LONG> bad;
+  for (size_t k : g_byPrim[old]) {
+    const DLG_ProblemRec& r = g_problems[k];
+    if (k < j || r.prim != old || !RebuildKind(r.kind)) continue;
+    batch.push_back(k);
+    bad.push_back(r.element);
+  }
+  std::sort(bad.begin(), bad.end());
+  bad.erase(std::unique(bad.begin(), bad.end()), bad.end());
+  auto isBad = [&bad](LONG e) { return std::binary_search(bad.begin(), bad.end(), e); };
+  // Elements below e that are kept: e's place in the copy.
+  auto keptBelow = [&bad](LONG e) { return e - LONG(std::lower_bound(bad.begin(), bad.end(), e) - bad.begin()); };
+
   std::vector<WalkedElement> elements;
-  if (!Walk(r.prim, elements)) return;
-  if (elements.size() <= 1) {
-    CLI_DeletePrim(r.prim);
-    r.kind = DLG_PROBLEM_REPAIRED;
-    for (size_t k : g_byPrim[r.prim])
-      if (k > j && g_problems[k].kind != DLG_PROBLEM_REPAIRED && g_problems[k].kind != DLG_PROBLEM_UNKNOWN_LAYER &&
-          g_problems[k].prim == r.prim)
+  if (!Walk(old, elements)) return;
+  size_t kept = 0;
+  for (size_t e = 0; e < elements.size(); ++e) kept += !isBad(LONG(e));
+  auto markRepaired = [&batch] {
+    for (size_t k : batch) g_problems[k].kind = DLG_PROBLEM_REPAIRED;
+  };
+  if (elements.size() <= 1 || kept == 0) {
+    CLI_DeletePrim(old);
+    markRepaired();
+    for (size_t k : g_byPrim[old])
+      if (k > j && g_problems[k].kind != DLG_PROBLEM_UNKNOWN_LAYER && g_problems[k].prim == old)
         g_problems[k].kind = DLG_PROBLEM_REPAIRED;
     return;
   }
-  const LONG old = r.prim;
   const LONG copy = CLI_MovePrim(old);
   if (copy < 0) return;  // the prim stays as it is
   if (CLI_SetCurPrim(copy) != 0) return;
   for (size_t e = 0; e < elements.size(); ++e) {
-    if (LONG(e) == r.element) continue;
+    if (isBad(LONG(e))) continue;
     WalkedElement& w = elements[e];
     CLI_DrawPrim(w.kind, w.v, w.kind == PRIMDATA_TEXT ? &w.text[0] : nullptr);
   }
-  r.kind = DLG_PROBLEM_REPAIRED;
+  markRepaired();
   std::vector<size_t> moved;
   for (size_t k : g_byPrim[old]) {
     DLG_ProblemRec& later = g_problems[k];
     if (k <= j || later.kind == DLG_PROBLEM_REPAIRED || later.kind == DLG_PROBLEM_UNKNOWN_LAYER || later.prim != old)
       continue;
-    if (later.element == r.element) {
+    if (isBad(later.element)) {  // its element is gone
       later.kind = DLG_PROBLEM_REPAIRED;
       continue;
     }
     later.prim = copy;
-    if (later.element > r.element) --later.element;
+    later.element = keptBelow(later.element);
     moved.push_back(k);
   }
   if (!moved.empty()) {
