@@ -12,7 +12,9 @@
 // machine. Wall and processor time are both printed (the processor time
 // leaves out other programs sharing the core), and whether the prim table
 // had to grow for the repair's copies: that growth moves the whole table
-// once, whatever the number of problems. The figures and whether they meet
+// once, whatever the number of problems. The same repairs are then timed on
+// tables grown beforehand, which leaves the repair's own work. The figures
+// and whether they meet
 // the targets are printed, nothing here decides them. Pin it to one core or
 // two with taskset to see both.
 //
@@ -112,7 +114,7 @@ long BareWalk() {
 }
 
 struct RepairRun {
-  double wall = 1e9, cpu = 1e9;
+  double wall = 1e9, cpu = 1e9, growth = 1e9;
   LONG problems = 0;
   LONG primsBefore = 0, heldBefore = 0, primsAfter = 0, heldAfter = 0;
 };
@@ -121,8 +123,10 @@ struct RepairRun {
 LONG PrimsHeld(const CAD_FileData& f) { return LONG(f.m_prims.m_held / std::max(1u, f.m_prims.m_length)); }
 
 // One repair of a new project whose every `degenerate`-th prim has a
-// problem; the best times so far are kept in `best`.
-bool Repair(CTkmdView* view, int degenerate, RepairRun& best) {
+// problem; the best times so far are kept in `best`. With `growFirst` the
+// prim and extension tables are first grown (timed apart) to hold a copy
+// of every prim with a problem, so that the repair's time is its own work.
+bool Repair(CTkmdView* view, int degenerate, RepairRun& best, bool growFirst = false) {
   const LONG shownBefore = view->m_windowId;
   const LONG window = MakeProject(view, degenerate, 0);
   if (window <= 0) return false;
@@ -131,6 +135,15 @@ bool Repair(CTkmdView* view, int degenerate, RepairRun& best) {
   CAD_FileData* f = CurFile;
   best.primsBefore = f->CountPrim();
   best.heldBefore = PrimsHeld(*f);
+  if (growFirst) {
+    const LONG n = f->CountPrim(), records = n + best.problems;
+    const double g = Now();
+    f->m_prims.Ptr(records - 1);
+    f->m_primExts.Ptr(records - 1);
+    best.growth = std::min(best.growth, Now() - g);
+    f->m_prims.Count(n);
+    f->m_primExts.Count(n);
+  }
   const double t = Now(), c = CpuNow();
   DLG_RepairPrims();
   best.wall = std::min(best.wall, Now() - t);
@@ -141,6 +154,19 @@ bool Repair(CTkmdView* view, int degenerate, RepairRun& best) {
   QPR_CloseProjectQuiet(0, window);
   hostview::Drain();
   return true;
+}
+
+// The repairs of 50,000 and of 100,000 problems, `runs` of each, the two
+// sizes taking turns.
+void RepairBoth(CTkmdView* view, int runs, bool growFirst, RepairRun& small, RepairRun& large) {
+  for (int r = 0; r < runs; ++r) {
+    const bool smallFirst = r % 2 == 0;
+    if (!Repair(view, smallFirst ? 10 : 5, smallFirst ? small : large, growFirst) ||
+        !Repair(view, smallFirst ? 5 : 10, smallFirst ? large : small, growFirst)) {
+      std::fprintf(stderr, "bench_datacheck: a repair project could not be made\n");
+      _exit(1);
+    }
+  }
 }
 
 void PrintTable(const char* what, const RepairRun& r) {
@@ -189,22 +215,25 @@ int main(int argc, char** argv) {
   QPR_CloseProjectQuiet(0, window);
   hostview::Drain();
   RepairRun small, large;
-  for (int r = 0; r < runs; ++r) {
-    const bool smallFirst = r % 2 == 0;
-    if (!Repair(v.view, smallFirst ? 10 : 5, smallFirst ? small : large) ||
-        !Repair(v.view, smallFirst ? 5 : 10, smallFirst ? large : small)) {
-      std::fprintf(stderr, "bench_datacheck: a repair project could not be made\n");
-      _exit(1);
-    }
-  }
+  RepairBoth(v.view, runs, false, small, large);
   std::printf(
       "repair of %ld problems %.1f ms (cpu %.1f), of %ld problems %.1f ms (cpu %.1f), ratio %.2f, cpu ratio %.2f "
       "(target <= 2.2: %s)\n",
-      long(large.problems), large.wall * 1e3, large.cpu * 1e3, long(small.problems), small.wall * 1e3,
-      small.cpu * 1e3, large.wall / std::max(small.wall, 1e-9), large.cpu / std::max(small.cpu, 1e-9),
+      long(large.problems), large.wall * 1e3, large.cpu * 1e3, long(small.problems), small.wall * 1e3, small.cpu * 1e3,
+      large.wall / std::max(small.wall, 1e-9), large.cpu / std::max(small.cpu, 1e-9),
       Verdict(large.wall <= 2.2 * small.wall));
   PrintTable("50,000", small);
   PrintTable("100,000", large);
+  // The same repairs on tables grown beforehand: what is left is the
+  // repair's own work, which should double with the problems.
+  RepairRun smallGrown, largeGrown;
+  RepairBoth(v.view, runs, true, smallGrown, largeGrown);
+  std::printf(
+      "  on tables grown beforehand (the growth to %ld records alone %.1f ms): %ld problems %.1f ms, %ld problems "
+      "%.1f ms, ratio %.2f\n",
+      long(largeGrown.primsBefore + largeGrown.problems), largeGrown.growth * 1e3, long(largeGrown.problems),
+      largeGrown.wall * 1e3, long(smallGrown.problems), smallGrown.wall * 1e3,
+      largeGrown.wall / std::max(smallGrown.wall, 1e-9));
   std::fflush(stdout);
   benchutil::RemoveFolder(v.dir);
   _exit(0);
