@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/benchutil.h"
 #include "bench/hostview.h"
@@ -193,11 +195,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_datacheck: the project could not be made\n");
     _exit(1);
   }
+  // The check neutralises the invalid records in place; each run gets them
+  // back, so that every run walks and checks the same drawing.
+  std::vector<std::pair<LONG, CAD_PrimRec>> invalid;
+  if (CAD_FileData* f = CurFile)
+    for (LONG p = 0; p < f->CountPrim(); ++p)
+      if (f->PrimAt(p)->Next >= f->CountPrim()) invalid.emplace_back(p, *f->PrimAt(p));
   double walk = 1e9, check = 1e9;
   long elements = 0;
   LONG problems = 0;
   for (int r = 0; r < runs; ++r) {
     CLI_SetCurProject(window);
+    for (const auto& [p, rec] : invalid) *CurFile->PrimAt(p) = rec;
     double t = Now();
     elements = BareWalk();
     walk = std::min(walk, Now() - t);
