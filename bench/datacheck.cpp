@@ -11,12 +11,12 @@
 // run has a new one, the two sizes taking turns so that both see the same
 // machine. Wall and processor time are both printed (the processor time
 // leaves out other programs sharing the core), and whether the prim table
-// had to grow for the repair's copies: that growth moves the whole table
-// once, whatever the number of problems. The same repairs are then timed on
-// tables grown beforehand, which leaves the repair's own work. The figures
-// and whether they meet
-// the targets are printed, nothing here decides them. Pin it to one core or
-// two with taskset to see both.
+// had to grow for the repair's copies: a growth that copied the table would
+// cost its whole size once, whatever the number of problems. The same
+// repairs are then timed on tables grown beforehand, which leaves the
+// repair's own work. The figures and whether they meet the targets are
+// printed, nothing here decides them. Pin it to one core or two with
+// taskset to see both.
 //
 // bench_datacheck [runs]
 #include <time.h>
