@@ -37,6 +37,9 @@ char* MapZeroed(size_t bytes, size_t* mapped) {
   const size_t length = PageRound(bytes);
   void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
+  // Large pages where the system gives them on asking: the first writes to
+  // a grown table then take a fault for every 2 MB, not for every 4 KB.
+  madvise(p, length, MADV_HUGEPAGE);
   *mapped = length;
   return static_cast<char*>(p);
 }
