@@ -298,8 +298,10 @@ int DLG_CheckPrims(int show) {
     // A deleted prim's elements are not the drawing's: repairing them would
     // bring it back.
     if (p->Flags & PRIM_DELETE) continue;
-    if (CLI_SetCurPrim(i) != 0) continue;
-    const short layer = CLI_GetPrimLayer();
+    // The layer read in place: making each prim current would work out its
+    // layer's factors for the view, of no use to a check in stored
+    // coordinates.
+    const short layer = p->Layer;
     if (layer >= 0 && size_t(layer) < g_layerCounts.size()) ++g_layerCounts[size_t(layer)];
     CheckElements(i);
     bar.At(static_cast<unsigned long>(i));
@@ -340,11 +342,10 @@ void DLG_ReportProblem(LONG prim, LONG element, char kind, double x, double y) {
     if (CLI_GetLayer(&l, CLI_GetPrimLayer()) == 0) layerName.assign(l.Name, strnlen(l.Name, sizeof l.Name));
   }
   Append(DLG_ProblemRec{kind, prim, element});
-  const std::string line =
-      kind == DLG_PROBLEM_UNKNOWN_LAYER
-          ? crt_format("　　%s [要素数=%ld]", DLG_ProblemText(kind), long(element))
-          : crt_format("　　%s [ﾚｲﾔ=%s 座標=(%.2f,%.2f),ﾌﾟﾘﾐﾃｨﾌﾞ=%ld]", DLG_ProblemText(kind), layerName.c_str(), x,
-                       y, long(prim));
+  const std::string line = kind == DLG_PROBLEM_UNKNOWN_LAYER
+                               ? crt_format("　　%s [要素数=%ld]", DLG_ProblemText(kind), long(element))
+                               : crt_format("　　%s [ﾚｲﾔ=%s 座標=(%.2f,%.2f),ﾌﾟﾘﾐﾃｨﾌﾞ=%ld]", DLG_ProblemText(kind),
+                                            layerName.c_str(), x, y, long(prim));
   ++g_problemCount;
   g_list.Add(line.c_str());
   // The list shows the first problems at once, then every 256th: painting
@@ -403,7 +404,7 @@ C_DIALOG& DLG_ErrorListDialog() { return g_dialog; }
 C_LISTBOX& DLG_ErrorList() { return g_list; }
 
 namespace {
-[[maybe_unused]] const bool g_hooked = (CAD_Hooks().checkPrims = DLG_CheckPrims,
-                                        CAD_Hooks().primRepairPending = DLG_IsRepairPending,
-                                        CAD_Hooks().repairPrims = DLG_RepairPrims, true);
+[[maybe_unused]] const bool g_hooked =
+    (CAD_Hooks().checkPrims = DLG_CheckPrims, CAD_Hooks().primRepairPending = DLG_IsRepairPending,
+     CAD_Hooks().repairPrims = DLG_RepairPrims, true);
 }  // namespace
