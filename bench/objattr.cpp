@@ -8,11 +8,13 @@
 //   - the undo records the OK leaves, for 10,000 and 20,000 objects: they
 //     are to grow in step with the objects (target: per object within 1.1
 //     times of each other).
-// One run of each (a run rewrites the whole project's values); the figures
-// and whether they meet the targets are printed, nothing here decides them.
+// A run rewrites the whole project's values, so every run has a new
+// project; the best of several, the dialog and the bare loop taking turns
+// to go first. The figures and whether they meet the targets are printed,
+// nothing here decides them.
 // Pin it to one core or two with taskset to see both.
 //
-// bench_objattr [objects]
+// bench_objattr [objects [runs]]
 #include <unistd.h>
 
 #include <algorithm>
@@ -91,7 +93,20 @@ struct Figures {
   bool carried = false;
 };
 
-Figures Measure(CTkmdView* view, int objects) {
+// The writes of the bare loop: each object made current and its value
+// written with the copy flag on.
+void BareWrites(const std::vector<LONG>& ids) {
+  for (short n = 1; n <= kRows; ++n)
+    for (LONG o : ids) {
+      CLI_SetCurObject(o);
+      const std::string value = "値" + std::to_string((o - ids.front()) % 97);
+      CLI_SetUserAttribute(n, const_cast<char*>(value.c_str()), 1, 0, 0);
+    }
+}
+
+// One run on a new project: the dialog's OK and the bare loop, in the
+// order given (the second finds the undo log the first left).
+Figures Measure(CTkmdView* view, int objects, bool dialogFirst) {
   Figures got;
   std::vector<LONG> ids;
   const LONG shownBefore = view->m_windowId;
@@ -100,6 +115,13 @@ Figures Measure(CTkmdView* view, int objects) {
     std::fprintf(stderr, "bench_objattr: the project of %d objects could not be made\n", objects);
     _exit(1);
   }
+  auto bare = [&] {
+    const double t1 = Now();
+    BareWrites(ids);
+    got.bare = Now() - t1;
+    CLI_SetUndo();
+  };
+  if (!dialogFirst) bare();
   CLI_ResetSelect();
   CLI_SelectObject(ids.front());
   const long before = UserStamps();
@@ -125,17 +147,7 @@ Figures Measure(CTkmdView* view, int objects) {
   CLI_SetCurObject(ids.back());
   CLI_GetUserAttribute(kRows, value, &copy, &mask, &seq);
   got.carried = copy == 0;
-  // The same writes in a bare loop: each object made current and its value
-  // written with the flag back on.
-  const double t1 = Now();
-  for (short n = 1; n <= kRows; ++n)
-    for (LONG o : ids) {
-      CLI_SetCurObject(o);
-      const std::string value = "値" + std::to_string((o - ids.front()) % 97);
-      CLI_SetUserAttribute(n, const_cast<char*>(value.c_str()), 1, 0, 0);
-    }
-  got.bare = Now() - t1;
-  CLI_SetUndo();
+  if (dialogFirst) bare();
   view->m_windowId = shownBefore;
   QPR_CloseProjectQuiet(0, window);
   hostview::Drain();
@@ -148,12 +160,24 @@ const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
 
 int main(int argc, char** argv) {
   const int objects = argc > 1 ? std::max(100, std::atoi(argv[1])) : 20000;
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4;
   setvbuf(stdout, nullptr, _IOLBF, 0);
   hostview::View v;
   if (!hostview::Start(v, "bench_objattr")) _exit(1);
+  script::SetEcho(false);
   std::printf("processors (affinity): %d   threads: 1\n", kernel::ProcessorCount());
-  const Figures half = Measure(v.view, objects / 2);
-  const Figures whole = Measure(v.view, objects);
+  std::printf("(best of %d runs, the dialog and the bare loop taking turns to go first)\n", runs);
+  const Figures half = Measure(v.view, objects / 2, true);
+  Figures whole;
+  whole.dialog = whole.bare = 1e9;
+  whole.carried = true;
+  for (int r = 0; r < runs; ++r) {
+    const Figures got = Measure(v.view, objects, r % 2 == 0);
+    whole.dialog = std::min(whole.dialog, got.dialog);
+    whole.bare = std::min(whole.bare, got.bare);
+    whole.carried = whole.carried && got.carried;
+    if (r == 0) whole.stamps = got.stamps;
+  }
   if (!half.carried || !whole.carried) std::printf("the dialog did not carry the flags: the figures mean nothing\n");
   const double ratio = whole.dialog / std::max(whole.bare, 1e-9);
   std::printf(

@@ -118,9 +118,12 @@ long BareWalk() {
   return elements;
 }
 
+// The selection the 追加 starts from, made in one pass (one CLI_SelectPrim
+// each looks the prim up in the selection so far: minutes for 100,000).
 void SelectLines(const std::vector<LONG>& lines) {
   CLI_ResetSelect();
-  for (size_t i = 0; i < lines.size() && i < size_t(kSelected); ++i) CLI_SelectPrim(lines[i], SELECT_ADD);
+  API_SelectPrims(std::vector<LONG>(lines.begin(), lines.begin() + std::min(lines.size(), size_t(kSelected))),
+                  SELECT_ADD);
 }
 
 const char* Verdict(bool met) { return met ? "met" : "NOT met"; }

@@ -180,43 +180,69 @@ void DeleteOnLayer(LONG layer) {
   }
 }
 
-// Rebuilds problem j's prim without its bad element; later problems of the
-// same prim then name the copy. A later problem of the same element is
-// gone with it, and only the elements after it move down by one.
+bool RebuildKind(char kind) {
+  return kind == DLG_PROBLEM_ZERO_LINE || kind == DLG_PROBLEM_ZERO_RADIUS || kind == DLG_PROBLEM_ZERO_ELLIPSE ||
+         kind == DLG_PROBLEM_ZERO_SWEEP;
+}
+
+// Rebuilds problem j's prim once without every bad element that problems
+// from j on name: one copy per prim, however many of its elements are bad
+// (a copy for each would walk and copy the prim again for every problem).
+// The result is that of taking the problems one by one: a prim left with
+// no good element goes, two problems of one element take it once, and any
+// other later problem of the prim then names the copy, its element counted
+// among the elements kept.
 void RebuildWithout(size_t j) {
-  DLG_ProblemRec& r = g_problems[j];
+  const LONG old = g_problems[j].prim;
+  std::vector<size_t> batch;
+  std::vector<LONG> bad;
+  for (size_t k : g_byPrim[old]) {
+    const DLG_ProblemRec& r = g_problems[k];
+    if (k < j || r.prim != old || !RebuildKind(r.kind)) continue;
+    batch.push_back(k);
+    bad.push_back(r.element);
+  }
+  std::sort(bad.begin(), bad.end());
+  bad.erase(std::unique(bad.begin(), bad.end()), bad.end());
+  auto isBad = [&bad](LONG e) { return std::binary_search(bad.begin(), bad.end(), e); };
+  // Elements below e that are kept: e's place in the copy.
+  auto keptBelow = [&bad](LONG e) { return e - LONG(std::lower_bound(bad.begin(), bad.end(), e) - bad.begin()); };
+
   std::vector<WalkedElement> elements;
-  if (!Walk(r.prim, elements)) return;
-  if (elements.size() <= 1) {
-    CLI_DeletePrim(r.prim);
-    r.kind = DLG_PROBLEM_REPAIRED;
-    for (size_t k : g_byPrim[r.prim])
-      if (k > j && g_problems[k].kind != DLG_PROBLEM_REPAIRED && g_problems[k].kind != DLG_PROBLEM_UNKNOWN_LAYER &&
-          g_problems[k].prim == r.prim)
+  if (!Walk(old, elements)) return;
+  size_t kept = 0;
+  for (size_t e = 0; e < elements.size(); ++e) kept += !isBad(LONG(e));
+  auto markRepaired = [&batch] {
+    for (size_t k : batch) g_problems[k].kind = DLG_PROBLEM_REPAIRED;
+  };
+  if (elements.size() <= 1 || kept == 0) {
+    CLI_DeletePrim(old);
+    markRepaired();
+    for (size_t k : g_byPrim[old])
+      if (k > j && g_problems[k].kind != DLG_PROBLEM_UNKNOWN_LAYER && g_problems[k].prim == old)
         g_problems[k].kind = DLG_PROBLEM_REPAIRED;
     return;
   }
-  const LONG old = r.prim;
   const LONG copy = CLI_MovePrim(old);
   if (copy < 0) return;  // the prim stays as it is
   if (CLI_SetCurPrim(copy) != 0) return;
   for (size_t e = 0; e < elements.size(); ++e) {
-    if (LONG(e) == r.element) continue;
+    if (isBad(LONG(e))) continue;
     WalkedElement& w = elements[e];
     CLI_DrawPrim(w.kind, w.v, w.kind == PRIMDATA_TEXT ? &w.text[0] : nullptr);
   }
-  r.kind = DLG_PROBLEM_REPAIRED;
+  markRepaired();
   std::vector<size_t> moved;
   for (size_t k : g_byPrim[old]) {
     DLG_ProblemRec& later = g_problems[k];
     if (k <= j || later.kind == DLG_PROBLEM_REPAIRED || later.kind == DLG_PROBLEM_UNKNOWN_LAYER || later.prim != old)
       continue;
-    if (later.element == r.element) {
+    if (isBad(later.element)) {  // its element is gone
       later.kind = DLG_PROBLEM_REPAIRED;
       continue;
     }
     later.prim = copy;
-    if (later.element > r.element) --later.element;
+    later.element = keptBelow(later.element);
     moved.push_back(k);
   }
   if (!moved.empty()) {
@@ -272,8 +298,10 @@ int DLG_CheckPrims(int show) {
     // A deleted prim's elements are not the drawing's: repairing them would
     // bring it back.
     if (p->Flags & PRIM_DELETE) continue;
-    if (CLI_SetCurPrim(i) != 0) continue;
-    const short layer = CLI_GetPrimLayer();
+    // The layer read in place: making each prim current would work out its
+    // layer's factors for the view, of no use to a check in stored
+    // coordinates.
+    const short layer = p->Layer;
     if (layer >= 0 && size_t(layer) < g_layerCounts.size()) ++g_layerCounts[size_t(layer)];
     CheckElements(i);
     bar.At(static_cast<unsigned long>(i));
@@ -314,11 +342,10 @@ void DLG_ReportProblem(LONG prim, LONG element, char kind, double x, double y) {
     if (CLI_GetLayer(&l, CLI_GetPrimLayer()) == 0) layerName.assign(l.Name, strnlen(l.Name, sizeof l.Name));
   }
   Append(DLG_ProblemRec{kind, prim, element});
-  const std::string line =
-      kind == DLG_PROBLEM_UNKNOWN_LAYER
-          ? crt_format("　　%s [要素数=%ld]", DLG_ProblemText(kind), long(element))
-          : crt_format("　　%s [ﾚｲﾔ=%s 座標=(%.2f,%.2f),ﾌﾟﾘﾐﾃｨﾌﾞ=%ld]", DLG_ProblemText(kind), layerName.c_str(), x,
-                       y, long(prim));
+  const std::string line = kind == DLG_PROBLEM_UNKNOWN_LAYER
+                               ? crt_format("　　%s [要素数=%ld]", DLG_ProblemText(kind), long(element))
+                               : crt_format("　　%s [ﾚｲﾔ=%s 座標=(%.2f,%.2f),ﾌﾟﾘﾐﾃｨﾌﾞ=%ld]", DLG_ProblemText(kind),
+                                            layerName.c_str(), x, y, long(prim));
   ++g_problemCount;
   g_list.Add(line.c_str());
   // The list shows the first problems at once, then every 256th: painting
@@ -377,7 +404,7 @@ C_DIALOG& DLG_ErrorListDialog() { return g_dialog; }
 C_LISTBOX& DLG_ErrorList() { return g_list; }
 
 namespace {
-[[maybe_unused]] const bool g_hooked = (CAD_Hooks().checkPrims = DLG_CheckPrims,
-                                        CAD_Hooks().primRepairPending = DLG_IsRepairPending,
-                                        CAD_Hooks().repairPrims = DLG_RepairPrims, true);
+[[maybe_unused]] const bool g_hooked =
+    (CAD_Hooks().checkPrims = DLG_CheckPrims, CAD_Hooks().primRepairPending = DLG_IsRepairPending,
+     CAD_Hooks().repairPrims = DLG_RepairPrims, true);
 }  // namespace

@@ -608,26 +608,34 @@ void RenumberUserAttributes(LONG object, short type, const char* fullName) {
 }
 
 // Every object of the type takes the copy flag of each row whose flag the
-// dialog changed, keeping its own value.
+// dialog changed, keeping its own value. A row's writes go in one batch:
+// the values of a hundred objects share a block, and a write one by one
+// walks the whole block to drop the old value.
 void CarryFlags(std::vector<Row>& rows, int kind, const std::vector<LONG>& objects, const char* title) {
   CLI_CreateProgressBar(const_cast<char*>(title));
   CLI_SetProgressBarUnit(const_cast<char*>("ｵﾌﾞｼﾞｪｸﾄ"));
   CLI_SetProgressBarRange((unsigned long)(objects.size() * rows.size()));
+  std::vector<LONG> changed;
+  std::vector<std::string> values;
+  std::vector<CAD_FileData::AttributeWrite> writes;
   for (size_t i = 0; i < rows.size(); ++i) {
     CLI_SetProgressBarCount((unsigned long)(i * objects.size()));
     Row& r = rows[i];
-    if (!r.changed || r.copy == r.copyRead) continue;
+    if (!r.changed || r.copy == r.copyRead || !CurFile) continue;
+    changed.clear();
+    values.clear();
     for (LONG o : objects) {
       if (CLI_SetCurObject(o) != 0) continue;
       std::string value;
       int c = 0, m = 0, q = 0;
       ReadStored(kind, r.number, &value, &c, &m, &q);
       if (c == r.copy) continue;
-      if (kind == 1)
-        CLI_SetSystemAttribute(r.number, &value[0], r.copy, r.mask, r.seq);
-      else
-        CLI_SetUserAttribute(r.number, &value[0], r.copy, r.mask, r.seq);
+      changed.push_back(o);
+      values.push_back(std::move(value));
     }
+    writes.clear();
+    for (size_t k = 0; k < changed.size(); ++k) writes.push_back({changed[k], r.number, values[k].c_str()});
+    CurFile->SetAttributeValues(kind, writes, r.copy, r.mask, r.seq);
   }
   CLI_DestroyProgressBar();
 }

@@ -1,5 +1,9 @@
 #include "platform/kernel/memory.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -9,11 +13,43 @@ namespace {
 
 struct Block {
   char* p = nullptr;
-  size_t size = 0;  // bytes the caller asked for
-  size_t cap = 0;   // bytes held
+  size_t size = 0;    // bytes the caller asked for
+  size_t cap = 0;     // bytes held
+  size_t mapped = 0;  // bytes of its own mapping; 0 for a block of the heap
   UINT locks = 0;
   bool fixed = false;
 };
+
+// Blocks this big get a mapping of their own. Growing one then moves its
+// pages, not its bytes, and the pages added are the system's zero pages,
+// filled only where they are written: a table of a large drawing that
+// doubles costs nothing for its size, where from the heap it was copied
+// whole and the added half zeroed.
+constexpr size_t kMapAt = size_t(4) << 20;
+
+size_t PageRound(size_t bytes) {
+  static const size_t page = size_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
+  return (bytes + page - 1) / page * page;
+}
+
+// A zero-filled mapping of at least `bytes`; null when none can be had.
+char* MapZeroed(size_t bytes, size_t* mapped) {
+  const size_t length = PageRound(bytes);
+  void* p = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  // Large pages where the system gives them on asking: the first writes to
+  // a grown table then take a fault for every 2 MB, not for every 4 KB.
+  madvise(p, length, MADV_HUGEPAGE);
+  *mapped = length;
+  return static_cast<char*>(p);
+}
+
+void Release(const Block& b) {
+  if (b.mapped)
+    munmap(b.p, b.mapped);
+  else
+    std::free(b.p);
+}
 
 constexpr size_t kDefaultLimit = 0x7FFFFFFFu;
 
@@ -62,13 +98,17 @@ HGLOBAL Alloc(UINT flags, size_t bytes) {
   std::lock_guard<std::mutex> lock(h.mu);
   if (!MayAllocate(h, bytes)) return nullptr;
   size_t held = bytes ? bytes : 1;
-  char* p = static_cast<char*>((flags & GMEM_ZEROINIT) ? std::calloc(held, 1) : std::malloc(held));
+  size_t mapped = 0;
+  char* p = held >= kMapAt            ? MapZeroed(held, &mapped)
+            : (flags & GMEM_ZEROINIT) ? static_cast<char*>(std::calloc(held, 1))
+                                      : static_cast<char*>(std::malloc(held));
   if (!p) {
     ++h.failed;
     return nullptr;
   }
   Block b;
   b.p = p;
+  b.mapped = mapped;
   b.size = bytes;
   b.cap = held;
   b.fixed = !(flags & GMEM_MOVEABLE);
@@ -100,15 +140,38 @@ HGLOBAL ReAlloc(HGLOBAL mem, size_t bytes, UINT flags) {
   bool mayMove = (flags & GMEM_MOVEABLE) || (!b->fixed && b->locks == 0);
   if (!mayMove) return nullptr;
   if (!MayAllocate(h, bytes)) return nullptr;
-  char* p = static_cast<char*>(std::realloc(b->p, bytes));
+  char* p = nullptr;
+  size_t mapped = 0;
+  // Bytes from here on are zero already: the pages a mapping gains.
+  size_t zeroFrom = bytes;
+  if (b->mapped) {
+    const size_t length = PageRound(bytes);
+    void* q = mremap(b->p, b->mapped, length, MREMAP_MAYMOVE);
+    if (q != MAP_FAILED) {
+      p = static_cast<char*>(q);
+      mapped = length;
+      zeroFrom = b->mapped;
+    }
+  } else if (bytes >= kMapAt) {
+    p = MapZeroed(bytes, &mapped);
+    if (p) {
+      std::memcpy(p, b->p, b->size);
+      std::free(b->p);
+      zeroFrom = b->size;
+    }
+  } else {
+    p = static_cast<char*>(std::realloc(b->p, bytes));
+  }
   if (!p) {
     ++h.failed;
     return nullptr;
   }
-  if (flags & GMEM_ZEROINIT) std::memset(p + b->size, 0, bytes - b->size);
+  // Bytes past the size may hold what a shrink left there.
+  if ((flags & GMEM_ZEROINIT) && zeroFrom > b->size) std::memset(p + b->size, 0, std::min(zeroFrom, bytes) - b->size);
   h.bytes = h.bytes - b->size + bytes;
   Block moved = *b;
   moved.p = p;
+  moved.mapped = mapped;
   moved.size = bytes;
   moved.cap = bytes;
   if (moved.fixed) {
@@ -150,7 +213,7 @@ HGLOBAL Free(HGLOBAL mem) {
   h.blocks.erase(it);
   if (!b.fixed) h.owners.erase(reinterpret_cast<uintptr_t>(b.p));
   h.bytes -= b.size;
-  std::free(b.p);
+  Release(b);
   return nullptr;
 }
 

@@ -267,6 +267,36 @@ TEST_F(DataCheck, TheRepairRebuildsWithoutTheBadElements) {
   EXPECT_EQ(DLG_CheckPrims(1), 0);
 }
 
+// A prim with many bad elements is rebuilt once, not once per problem: one
+// copy holds its good elements, and a prim whose every element is bad goes
+// without a copy.
+TEST_F(DataCheck, APrimWithManyBadElementsIsRebuiltOnce) {
+  const LONG many = Line(0, 0, 10, 0);
+  for (int i = 0; i < 40; ++i) {
+    f->DrawLine(i, 5, i, 5);  // bad
+    if (i % 10 == 9) f->DrawLine(i, 0, i, 10);
+  }
+  f->DrawEllipseArc(0, 0, 0, 0, 0, 0, 0.5);  // two problems of one element
+  f->DrawLine(0, 10, 10, 10);
+  const LONG allBad = Line(3, 3, 3, 3);
+  f->DrawLine(4, 4, 4, 4);
+  f->DrawEllipseArc(0, 0, 0, 0, 0, 0, 0.5);
+  const LONG records = f->CountPrim();
+
+  ASSERT_EQ(DLG_CheckPrims(1), 1);
+  EXPECT_EQ(Lines().size(), 40u + 2 + 4);
+  DLG_RepairPrims();
+  EXPECT_FALSE(Live(many));
+  EXPECT_FALSE(Live(allBad));
+  EXPECT_EQ(f->CountPrim(), records + 1);
+  std::vector<std::vector<double>> expected = {{0, 0, 10, 0}};
+  for (int i = 9; i < 40; i += 10) expected.push_back({double(i), 0, double(i), 10});
+  expected.push_back({0, 10, 10, 10});
+  EXPECT_EQ(Elements(PRIMDATA_LINE), expected);
+  EXPECT_TRUE(Elements(PRIMDATA_ELLARC).empty());
+  EXPECT_EQ(DLG_CheckPrims(1), 0);
+}
+
 // Prims on a layer that no plan shows: one line with their number, and the
 // repair deletes them all.
 TEST_F(DataCheck, PrimsOfALayerNoPlanShowsAreListedOnceAndDeleted) {

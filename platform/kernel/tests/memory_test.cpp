@@ -79,6 +79,41 @@ TEST_F(GlobalMemoryTest, ReAllocKeepsContentsZeroesGrowthAndKeepsHandle) {
   GlobalFree(h);
 }
 
+// Large blocks live in mappings of their own: the growth from the heap into
+// one, and of one, keeps the contents and gives zeros, even where a shrink
+// left bytes behind.
+TEST_F(GlobalMemoryTest, LargeBlocksKeepContentsAndZeroTheirGrowth) {
+  const size_t mb = size_t(1) << 20, before = memfault::LiveBlocks();
+  HGLOBAL h = GlobalAlloc(GHND, mb);
+  std::memset(GlobalLock(h), 0x5A, mb);
+  GlobalUnlock(h);
+  ASSERT_EQ(GlobalReAlloc(h, 6 * mb, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+  char* p = static_cast<char*>(GlobalLock(h));
+  for (size_t i = 0; i < mb; i += 4093) ASSERT_EQ(p[i], 0x5A) << i;
+  for (size_t i = mb; i < 6 * mb; i += 4093) ASSERT_EQ(p[i], 0) << i;
+  std::memset(p + 5 * mb - 100, 0x33, mb + 100);
+  GlobalUnlock(h);
+  ASSERT_EQ(GlobalReAlloc(h, 5 * mb - 100, GMEM_ZEROINIT), h);
+  ASSERT_EQ(GlobalReAlloc(h, 12 * mb + 7, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+  EXPECT_EQ(GlobalSize(h), 12 * mb + 7);
+  p = static_cast<char*>(GlobalLock(h));
+  EXPECT_EQ(GlobalHandle(p), h);
+  for (size_t i = 0; i < mb; i += 4093) ASSERT_EQ(p[i], 0x5A) << i;
+  for (size_t i = 5 * mb - 100; i < 12 * mb + 7; ++i) ASSERT_EQ(p[i], 0) << i;
+  GlobalUnlock(h);
+  HGLOBAL fixed = GlobalAlloc(GPTR, 8 * mb);
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(GlobalHandle(fixed), fixed);
+  EXPECT_EQ(static_cast<char*>(fixed)[8 * mb - 1], 0);
+  HGLOBAL moved = GlobalReAlloc(fixed, 9 * mb, GMEM_MOVEABLE | GMEM_ZEROINIT);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(GlobalSize(moved), 9 * mb);
+  EXPECT_EQ(memfault::LiveBlocks(), before + 2);
+  GlobalFree(moved);
+  GlobalFree(h);
+  EXPECT_EQ(memfault::LiveBlocks(), before);
+}
+
 TEST_F(GlobalMemoryTest, FixedReAllocMayMoveOnlyWhenAllowed) {
   HGLOBAL h = GlobalAlloc(GMEM_FIXED, 8);
   std::memcpy(h, "12345678", 8);
