@@ -3,6 +3,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +36,27 @@ size_t PageRound(size_t bytes) {
   return (bytes + page - 1) / page * page;
 }
 
+// The leak checker scans the heap for pointers, not mappings of our own:
+// a block of pointers to heap objects is made one of its roots, so that
+// what only such a block holds is not reported lost.
+void Watch(const char* p, size_t length) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_register_root_region(p, length);
+#else
+  (void)p;
+  (void)length;
+#endif
+}
+
+void Unwatch(const char* p, size_t length) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_unregister_root_region(p, length);
+#else
+  (void)p;
+  (void)length;
+#endif
+}
+
 // A zero-filled mapping of at least `bytes`; null when none can be had.
 char* MapZeroed(size_t bytes, size_t* mapped) {
   const size_t length = PageRound(bytes);
@@ -40,14 +65,16 @@ char* MapZeroed(size_t bytes, size_t* mapped) {
   // Large pages where the system gives them on asking: the first writes to
   // a grown table then take a fault for every 2 MB, not for every 4 KB.
   madvise(p, length, MADV_HUGEPAGE);
+  Watch(static_cast<char*>(p), length);
   *mapped = length;
   return static_cast<char*>(p);
 }
 
 void Release(const Block& b) {
-  if (b.mapped)
+  if (b.mapped) {
+    Unwatch(b.p, b.mapped);
     munmap(b.p, b.mapped);
-  else
+  } else
     std::free(b.p);
 }
 
@@ -146,9 +173,12 @@ HGLOBAL ReAlloc(HGLOBAL mem, size_t bytes, UINT flags) {
   size_t zeroFrom = bytes;
   if (b->mapped) {
     const size_t length = PageRound(bytes);
+    Unwatch(b->p, b->mapped);
     void* q = mremap(b->p, b->mapped, length, MREMAP_MAYMOVE);
+    if (q == MAP_FAILED) Watch(b->p, b->mapped);
     if (q != MAP_FAILED) {
       p = static_cast<char*>(q);
+      Watch(p, length);
       mapped = length;
       zeroFrom = b->mapped;
     }

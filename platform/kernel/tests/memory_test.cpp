@@ -4,6 +4,10 @@
 #include <set>
 
 #include "platform/kernel/kernel.h"
+#include <string>
+
+// The leak checker's own call, there when the program runs under it.
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
 
 class GlobalMemoryTest : public ::testing::Test {
  protected:
@@ -112,6 +116,27 @@ TEST_F(GlobalMemoryTest, LargeBlocksKeepContentsAndZeroTheirGrowth) {
   GlobalFree(moved);
   GlobalFree(h);
   EXPECT_EQ(memfault::LiveBlocks(), before);
+}
+
+// A heap object whose only pointer lies in a large block, before and after
+// the block grows into a new place, is not taken for a leak.
+TEST_F(GlobalMemoryTest, HeapObjectsHeldOnlyByLargeBlocksAreNoLeaks) {
+  if (!__lsan_do_recoverable_leak_check) GTEST_SKIP() << "not run under the leak checker";
+  const size_t mb = size_t(1) << 20;
+  HGLOBAL h = GlobalAlloc(GHND, 6 * mb);
+  ASSERT_NE(h, nullptr);
+  auto** slot = static_cast<std::string**>(GlobalLock(h));
+  slot[12345] = new std::string(200, 'x');
+  GlobalUnlock(h);
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+  // Growth by far more than the mapping's size moves it elsewhere.
+  ASSERT_EQ(GlobalReAlloc(h, 64 * mb, GMEM_MOVEABLE), h);
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+  slot = static_cast<std::string**>(GlobalLock(h));
+  EXPECT_EQ(slot[12345]->size(), 200u);
+  delete slot[12345];
+  GlobalUnlock(h);
+  GlobalFree(h);
 }
 
 TEST_F(GlobalMemoryTest, FixedReAllocMayMoveOnlyWhenAllowed) {
