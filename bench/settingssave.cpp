@@ -2,8 +2,9 @@
 // with the command section, 300 and 600 command entries, against one write
 // of the same bytes through the platform's whole-file save (a temporary
 // file beside it, flushed, renamed) in the same run. Prints milliseconds of
-// each (the best of several runs), the ratio of the save to the plain write
-// at 300 entries and of 600 entries to 300, the threads and the processors.
+// each (the best of several runs, the two taking turns), the ratio of the
+// save to the plain write at 300 entries and of 600 entries to 300, the
+// threads and the processors.
 // The files go where a settings file lies, on a disk (a folder of the run's
 // own under /tmp, or the one given); in memory-backed storage the flush
 // costs nothing and the ratio shows the formatting and parsing alone.
@@ -47,34 +48,42 @@ struct Timing {
   size_t bytes = 0;
 };
 
-Timing Measure(const std::string& folder, int count, int runs) {
-  Timing t;
-  CAD_CustmData data;
-  const std::string ini = folder + "/Tkmd" + std::to_string(count) + ".ini";
-  data.SetIniPath(winpath::ToWindows(ini).c_str());
-  // The bench's own list in the object (it owns it; only the bench swaps it).
-  const_cast<std::vector<CAD_CustmCommandStruct>&>(data.Commands()) = Entries(count);
-  for (int r = 0; r < runs; ++r) {
-    // A changed value each run, so that every save writes.
-    data.SetZoomRate(40 + r);
-    const double t0 = Now();
-    if (data.Save() != 0) {
-      std::fprintf(stderr, "the save failed\n");
-      std::exit(1);
-    }
-    t.save = std::min(t.save, Now() - t0);
-  }
+std::string ReadAll(const std::string& path) {
   std::string bytes;
-  if (FILE* f = std::fopen(ini.c_str(), "rb")) {
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
     char buf[65536];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
     std::fclose(f);
   }
-  t.bytes = bytes.size();
+  return bytes;
+}
+
+// The save and the plain write take turns, in the same folder, so that both
+// meet the disk in the same state; the best of each counts.
+Timing Measure(const std::string& folder, int count, int runs) {
+  Timing t;
+  CAD_CustmData data;
+  const std::string ini = folder + "/Tkmd" + std::to_string(count) + ".ini";
   const std::string plain = folder + "/plain" + std::to_string(count) + ".ini";
+  data.SetIniPath(winpath::ToWindows(ini).c_str());
+  // The bench's own list in the object (it owns it; only the bench swaps it).
+  const_cast<std::vector<CAD_CustmCommandStruct>&>(data.Commands()) = Entries(count);
+  // The file as a person's lies, written once before: each save then
+  // rewrites its keys in place.
+  data.Save();
   for (int r = 0; r < runs; ++r) {
-    const double t0 = Now();
+    // A changed value each run, so that every save writes.
+    data.SetZoomRate(41 + r);
+    double t0 = Now();
+    if (data.Save() != 0) {
+      std::fprintf(stderr, "the save failed\n");
+      std::exit(1);
+    }
+    t.save = std::min(t.save, Now() - t0);
+    const std::string bytes = ReadAll(ini);
+    t.bytes = bytes.size();
+    t0 = Now();
     if (!kernel::WriteFileAtomic(plain, bytes)) {
       std::fprintf(stderr, "the plain write failed\n");
       std::exit(1);
@@ -99,8 +108,9 @@ int main(int argc, char** argv) {
   std::printf("threads 1, processors %d, best of %d runs, in %s\n", kernel::ProcessorCount(), runs, folder.c_str());
   std::printf("300 entries: save %.3f ms, plain write of the same %zu bytes %.3f ms, ratio %.2f (at most 2)\n",
               a.save * 1e3, a.bytes, a.plain * 1e3, a.save / a.plain);
-  std::printf("600 entries: save %.3f ms (%zu bytes), ratio to 300 entries %.2f (at most 2.2)\n", b.save * 1e3, b.bytes,
-              b.save / a.save);
+  std::printf("600 entries: save %.3f ms, plain write of the same %zu bytes %.3f ms, ratio %.2f\n", b.save * 1e3,
+              b.bytes, b.plain * 1e3, b.save / b.plain);
+  std::printf("600 against 300 entries: %.2f (at most 2.2)\n", b.save / a.save);
   if (own) RemoveFolder(folder);
   return 0;
 }
