@@ -303,8 +303,19 @@ class KeyIndex {
 }  // namespace
 
 std::string ProfileKeys::Apply(const std::string& before) const {
-  std::string out;
-  out.reserve(before.size() + text_.size() + 32 * sections_.size() + 64);
+  // The most the result can take: the file, every key and value with "="
+  // and a line break, every section's header.
+  size_t bound = before.size() + text_.size() + 4;
+  for (const Section& s : sections_) bound += s.name.size() + 4 + 3 * s.entries.size();
+  std::string out(bound, '\0');
+  char* const base = &out[0];
+  char* o = base;
+  auto put = [&o](const char* p, size_t n) {
+    std::memcpy(o, p, n);
+    o += n;
+  };
+  auto endsOpen = [&]() { return o > base && o[-1] != '\n'; };  // the last line has no line break
+
   std::vector<char> seen(sections_.size(), 0);  // its first section in the file passed
   KeyIndex index;                               // the current section's keys
   std::vector<char> placed;                     // which of them the file held
@@ -313,27 +324,28 @@ std::string ProfileKeys::Apply(const std::string& before) const {
   const char* pendingBlanks = nullptr;  // the current section's blank lines not yet copied
   const char* const data = before.data();
   const char* const fileEnd = data + before.size();
+  const bool nuls = std::memchr(data, '\0', before.size()) != nullptr;
 
   auto line = [&](const char* key, size_t keyLength, uint32_t value, uint32_t valueLength) {
-    out.append(key, keyLength);
-    out += '=';
-    out.append(text_, value, valueLength);
+    put(key, keyLength);
+    *o++ = '=';
+    put(text_.data() + value, valueLength);
   };
   // The keys the current section did not hold go before its trailing blank
   // lines; at the end of a file without a last line break, one comes first.
   auto closeSection = [&](const char* at) {
     if (inSection) {
-      bool newline = !out.empty() && out.back() != '\n' && !pendingBlanks;
+      bool newline = endsOpen() && !pendingBlanks;
       const std::vector<KeyIndex::Entry>& entries = index.Entries();
       for (size_t n = 0; n < entries.size(); ++n) {
         if (placed[n]) continue;
-        if (newline) out += "\r\n";
+        if (newline) put("\r\n", 2);
         newline = false;
         line(entries[n].key, entries[n].keyLength, entries[n].value, entries[n].valueLength);
-        out += "\r\n";
+        put("\r\n", 2);
       }
     }
-    if (pendingBlanks) out.append(pendingBlanks, size_t(at - pendingBlanks));
+    if (pendingBlanks) put(pendingBlanks, size_t(at - pendingBlanks));
     pendingBlanks = nullptr;
     inSection = false;
   };
@@ -345,7 +357,7 @@ std::string ProfileKeys::Apply(const std::string& before) const {
     const char* textEnd = nl ? (nl > p && nl[-1] == '\r' ? nl - 1 : nl) : fileEnd;
     // What the reader sees of the line: up to a NUL, trimmed.
     const char* b = p;
-    const char* e = static_cast<const char*>(std::memchr(p, '\0', size_t(textEnd - p)));
+    const char* e = nuls ? static_cast<const char*>(std::memchr(p, '\0', size_t(textEnd - p))) : nullptr;
     if (!e) e = textEnd;
     Trim(b, e);
     if (b < e && *b == '[') {
@@ -364,12 +376,12 @@ std::string ProfileKeys::Apply(const std::string& before) const {
           }
           break;
         }
-      out.append(p, size_t(next - p));
+      put(p, size_t(next - p));
       p = next;
       continue;
     }
     if (!inSection) {
-      out.append(p, size_t(next - p));
+      put(p, size_t(next - p));
       p = next;
       continue;
     }
@@ -379,7 +391,7 @@ std::string ProfileKeys::Apply(const std::string& before) const {
       continue;
     }
     if (pendingBlanks) {
-      out.append(pendingBlanks, size_t(p - pendingBlanks));
+      put(pendingBlanks, size_t(p - pendingBlanks));
       pendingBlanks = nullptr;
     }
     const char* eq = b < e && *b != ';' ? FindIn(b, e, '=') : e;
@@ -398,27 +410,28 @@ std::string ProfileKeys::Apply(const std::string& before) const {
         placed[size_t(at)] = 1;
         cursor = size_t(at) + 1;
         line(kb, length, entries[size_t(at)].value, entries[size_t(at)].valueLength);
-        out.append(textEnd, size_t(next - textEnd));
+        put(textEnd, size_t(next - textEnd));
         p = next;
         continue;
       }
     }
-    out.append(p, size_t(next - p));
+    put(p, size_t(next - p));
     p = next;
   }
   closeSection(fileEnd);
   for (size_t n = 0; n < sections_.size(); ++n) {
     if (seen[n]) continue;
-    if (!out.empty() && out.back() != '\n') out += "\r\n";
-    out += '[';
-    out += sections_[n].name;
-    out += "]\r\n";
+    if (endsOpen()) put("\r\n", 2);
+    *o++ = '[';
+    put(sections_[n].name.data(), sections_[n].name.size());
+    put("]\r\n", 3);
     index.Build(text_, sections_[n].entries);
     for (const KeyIndex::Entry& en : index.Entries()) {
       line(en.key, en.keyLength, en.value, en.valueLength);
-      out += "\r\n";
+      put("\r\n", 2);
     }
   }
+  out.resize(size_t(o - base));
   return out;
 }
 
