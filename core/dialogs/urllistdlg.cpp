@@ -409,30 +409,52 @@ void CUrlListEditDlg::WriteFolder(const UrlListEntry& folder, const std::unorder
                                   std::vector<std::pair<std::string, std::string>>& sections,
                                   std::unordered_map<std::string, size_t>& sectionAt) const {
   int counter = 1;
+  size_t at = 0;  // the folder's section, placed with its first key
+  char number[16];
   for (HTREEITEM c = TreeView_GetChild(m_tree, folder.item); c; c = TreeView_GetNextSibling(m_tree, c)) {
-    const auto at = byItem.find(c);
-    if (at == byItem.end()) continue;
-    const UrlListEntry& e = m_entries[at->second];
-    const std::string value = e.kind == 1 ? e.section : e.name + kLinkMark + e.address;
-    // A section takes its place in the file with its first key, as the
-    // profile functions would place it.
-    const auto placed = sectionAt.emplace(folder.section, sections.size());
-    if (placed.second) sections.emplace_back(folder.section, "");
-    sections[placed.first->second].second += std::to_string(counter++) + "=" + value + "\r\n";
+    const auto found = byItem.find(c);
+    if (found == byItem.end()) continue;
+    const UrlListEntry& e = m_entries[found->second];
+    if (counter == 1) {
+      // A section takes its place in the file with its first key, as the
+      // profile functions would place it.
+      const auto placed = sectionAt.emplace(folder.section, sections.size());
+      if (placed.second) sections.emplace_back(folder.section, "");
+      at = placed.first->second;
+    }
+    std::string& text = sections[at].second;
+    text.append(number, size_t(std::snprintf(number, sizeof number, "%d", counter++)));
+    text += '=';
+    if (e.kind == 1) {
+      text += e.section;
+    } else {
+      text += e.name;
+      text += kLinkMark;
+      text += e.address;
+    }
+    text += "\r\n";
     if (e.kind == 1) WriteFolder(e, byItem, sections, sectionAt);
   }
 }
 
 std::string CUrlListEditDlg::Serialise() const {
-  // Entries by tree item and sections by name, looked up once per key: a
-  // list of thousands of links is written in one pass.
-  std::unordered_map<HTREEITEM, size_t> byItem;
+  // Entries by tree item and sections by name, looked up once per key and
+  // once per folder: a list of thousands of links is written in one pass.
+  std::unordered_map<HTREEITEM, size_t> byItem(m_entries.size() * 2);
   for (size_t i = 0; i < m_entries.size(); ++i) byItem.emplace(m_entries[i].item, i);
   std::vector<std::pair<std::string, std::string>> sections;
   std::unordered_map<std::string, size_t> sectionAt;
   if (!m_entries.empty()) WriteFolder(m_entries.front(), byItem, sections, sectionAt);
+  size_t size = 0;
+  for (const auto& s : sections) size += s.first.size() + 4 + s.second.size();
   std::string out;
-  for (const auto& s : sections) out += "[" + s.first + "]\r\n" + s.second;
+  out.reserve(size);
+  for (const auto& s : sections) {
+    out += '[';
+    out += s.first;
+    out += "]\r\n";
+    out += s.second;
+  }
   return out;
 }
 
