@@ -134,22 +134,28 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 // in a text that ends at end.
 size_t CharAt(const char* p, const char* end) { return sjis::IsLead(*p) && p + 1 < end ? 2 : 1; }
 
-// A name's hash without regard to the case of its single-byte letters.
+// A name's hash, alike for names that differ only in the case of their
+// letters: every byte is taken with bit 5 set, which makes a capital its
+// small letter (and may make other bytes alike too, which only costs a
+// comparison).
 uint32_t FoldedHash(const char* p, size_t length) {
-  uint32_t h = 2166136261u;
-  const char* end = p + length;
-  while (p < end) {
-    const size_t n = CharAt(p, end);
-    h = (h ^ static_cast<unsigned char>(n == 1 ? Upper(*p) : *p)) * 16777619u;
-    if (n == 2) h = (h ^ static_cast<unsigned char>(p[1])) * 16777619u;
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
+  while (length > 0) {
+    uint64_t chunk = 0;
+    const size_t n = length < 8 ? length : 8;
+    std::memcpy(&chunk, p, n);
+    h = (h ^ (chunk | 0x2020202020202020ull)) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
     p += n;
+    length -= n;
   }
-  return h;
+  return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
 // winpath::EqualNoCase over counted texts.
 bool SameName(const char* a, size_t al, const char* b, size_t bl) {
   if (al != bl) return false;
+  if (std::memcmp(a, b, al) == 0) return true;
   const char* end = a + al;
   while (a < end) {
     const size_t n = CharAt(a, end);
