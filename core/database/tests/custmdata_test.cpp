@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -344,6 +347,15 @@ TEST_F(Settings, TheSaveWritesTheBytesTheProfileWriterWrites) {
   ASSERT_EQ(s_.Save(), 0);
   stat((host_ + "/qzPlugins/Tkmd.ini").c_str(), &second);
   EXPECT_EQ(first.st_ino, second.st_ino);
+  // A reader that keeps the file parsed (an older file, read once) sees the
+  // next save at once.
+  const timespec old[2] = {{time(nullptr) - 10, 0}, {time(nullptr) - 10, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (host_ + "/qzPlugins/Tkmd.ini").c_str(), old, 0), 0);
+  const std::string was = Get("ウィンドウ", "ZoomRate");
+  s_.SetZoomRate(75);
+  ASSERT_EQ(s_.Save(), 0);
+  EXPECT_NE(Get("ウィンドウ", "ZoomRate"), was);
+  EXPECT_EQ(std::atof(Get("ウィンドウ", "ZoomRate").c_str()), 75.0);
   if (oldConfig)
     setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
   else
