@@ -7,7 +7,9 @@
 // threads and the processors.
 // The files go where a settings file lies, on a disk (a folder of the run's
 // own under /tmp, or the one given); in memory-backed storage the flush
-// costs nothing and the ratio shows the formatting and parsing alone.
+// costs nothing and the ratio shows the formatting and parsing alone. The
+// file is warm, as it is when a person presses OK: the program read it at
+// its start.
 //
 // bench_settingssave [folder] [runs]
 #include <stdlib.h>
@@ -106,11 +108,12 @@ int main(int argc, char** argv) {
   }
   const Timing a = Measure(folder, 300, runs), b = Measure(folder, 600, runs);
   std::printf("threads 1, processors %d, best of %d runs, in %s\n", kernel::ProcessorCount(), runs, folder.c_str());
-  std::printf("300 entries: save %.3f ms, plain write of the same %zu bytes %.3f ms, ratio %.2f (at most 2)\n",
-              a.save * 1e3, a.bytes, a.plain * 1e3, a.save / a.plain);
+  auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
+  std::printf("300 entries: save %.3f ms, plain write of the same %zu bytes %.3f ms, ratio %.2f (at most 2: %s)\n",
+              a.save * 1e3, a.bytes, a.plain * 1e3, a.save / a.plain, verdict(a.save <= 2 * a.plain));
   std::printf("600 entries: save %.3f ms, plain write of the same %zu bytes %.3f ms, ratio %.2f\n", b.save * 1e3,
               b.bytes, b.plain * 1e3, b.save / b.plain);
-  std::printf("600 against 300 entries: %.2f (at most 2.2)\n", b.save / a.save);
+  std::printf("600 against 300 entries: %.2f (at most 2.2: %s)\n", b.save / a.save, verdict(b.save <= 2.2 * a.save));
   if (own) RemoveFolder(folder);
   return 0;
 }

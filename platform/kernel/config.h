@@ -1,8 +1,12 @@
 // The user's configuration folder and whole-file reads and safe writes, for
-// the profile files and the registry.
+// the profile files and the registry, and keys merged into a profile file's
+// bytes in one pass.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kernel {
 
@@ -32,14 +36,6 @@ std::string UserCopyToRead(const std::string& programFile);
 // none yet, so that what that held is kept; the program's file itself when
 // the user's folder cannot be made.
 std::string UserCopyToWrite(const std::string& programFile);
-
-}  // namespace kernel
-
-#include <cstdint>
-#include <utility>
-#include <vector>
-
-namespace kernel {
 
 // Keys to set in a profile file (a Windows INI text, see profile.h), applied
 // to the whole file's bytes in one pass. The result is the file that setting
