@@ -1,14 +1,15 @@
-// The tree-view control (see treeview.h). Items live in a map from their
-// handle number; each knows its parent and its children in order. The rows
-// shown are the items whose ancestors are all expanded, in tree order,
-// from the first row scrolled into view.
+// The tree-view control (see treeview.h). Items live in a hash map from
+// their handle number (a walk of thousands of items looks each one up);
+// each knows its parent and its children in order. The rows shown are the
+// items whose ancestors are all expanded, in tree order, from the first row
+// scrolled into view.
 #include "platform/user/treeview.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/sjis.h"
@@ -31,9 +32,9 @@ struct TreeNode {
 };
 
 struct Tree : ControlState {
-  std::map<uintptr_t, TreeNode> nodes;
-  std::vector<uintptr_t> top;  // the top-level items in order
-  uintptr_t next = 1;          // handles are never reused
+  std::unordered_map<uintptr_t, TreeNode> nodes;  // its elements never move
+  std::vector<uintptr_t> top;                     // the top-level items in order
+  uintptr_t next = 1;                             // handles are never reused
   uintptr_t caret = kNone;
   int firstRow = 0;  // the row shown at the top
   int xPos = 0;      // pixels scrolled sideways
@@ -50,6 +51,10 @@ struct Tree : ControlState {
   uintptr_t drop = kNone;     // the drop-target highlight
   uintptr_t pressed = kNone;  // the item under a left-button press, until a drag starts
   POINT pressAt{0, 0};
+  // The row height, measured once per font: every insertion and paint
+  // asks for it.
+  int rowHeight = 0;
+  HGDIOBJ rowFont = nullptr;
 };
 
 Tree* TV(HWND h) { return StateOf<Tree>(h); }
@@ -90,7 +95,14 @@ std::vector<uintptr_t> Rows(Tree* t) {
   return out;
 }
 
-int RowHeight(HWND h) { return std::max(LineHeight(h) + 2, 12); }
+int RowHeight(HWND h) {
+  Tree* t = TV(h);
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0));
+  if (t && t->rowHeight && t->rowFont == font) return t->rowHeight;
+  const int height = std::max(LineHeight(h) + 2, 12);
+  if (t) t->rowHeight = height, t->rowFont = font;
+  return height;
+}
 
 int PageRows(HWND h) {
   RECT c;
@@ -121,8 +133,8 @@ void UpdateScroll(HWND h, Tree* t) {
     // hiding it changes the frame, which ends a press that may start a drag.
     const bool wanted = width > client;
     if (wanted || (StyleOf(h) & WS_HSCROLL)) {
-      SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, wanted ? width - 1 : 0, static_cast<UINT>(client),
-                    t->xPos, 0};
+      SCROLLINFO si{
+          sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, wanted ? width - 1 : 0, static_cast<UINT>(client), t->xPos, 0};
       SetScrollInfo(h, SB_HORZ, &si, TRUE);
       if (!IsWindow(h)) return;
     }
@@ -131,8 +143,8 @@ void UpdateScroll(HWND h, Tree* t) {
   t->firstRow = std::max(0, std::min(t->firstRow, n - page));
   t->scrolling = false;
   if (!(StyleOf(h) & WS_VSCROLL)) return;
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, n > 0 ? n - 1 : 0, static_cast<UINT>(page),
-                t->firstRow, 0};
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, n > 0 ? n - 1 : 0, static_cast<UINT>(page), t->firstRow,
+                0};
   SetScrollInfo(h, SB_VERT, &si, TRUE);
 }
 
@@ -180,8 +192,7 @@ RECT TextRect(HWND h, Tree* t, uintptr_t id, int row) {
 // How wide the shown items are, from the left edge unscrolled.
 int ContentWidth(HWND h, Tree* t, const std::vector<uintptr_t>& rows) {
   int width = 0;
-  for (uintptr_t id : rows)
-    width = std::max(width, IndentOf(h, t, id) + ItemTextWidth(h, t->nodes[id]) + 6);
+  for (uintptr_t id : rows) width = std::max(width, IndentOf(h, t, id) + ItemTextWidth(h, t->nodes[id]) + 6);
   return width;
 }
 
@@ -307,8 +318,7 @@ uintptr_t Insert(HWND h, Tree* t, const TVINSERTSTRUCTA& is) {
   Store(n, is.item);
   n.state &= ~static_cast<UINT>(TVIS_SELECTED);
   const uintptr_t id = t->next++;
-  const std::string text = n.text;
-  t->nodes.emplace(id, std::move(n));
+  const std::string& text = t->nodes.emplace(id, std::move(n)).first->second.text;
   std::vector<uintptr_t>& sib = Siblings(t, parent);
   auto at = sib.end();
   if (is.hInsertAfter == TVI_FIRST) {
@@ -320,7 +330,19 @@ uintptr_t Insert(HWND h, Tree* t, const TVINSERTSTRUCTA& is) {
     if (after != sib.end()) at = after + 1;
   }
   sib.insert(at, id);
-  Changed(h, t);
+  // Below a closed or hidden folder the rows shown stay as they were (a
+  // list of thousands is read into closed folders): only the parent's
+  // button may appear.
+  bool shown = true;
+  for (uintptr_t p = parent; p != kNone && shown;) {
+    const TreeNode* pn = Node(t, p);
+    shown = pn && Expanded(*pn);
+    p = pn ? pn->parent : kNone;
+  }
+  if (shown)
+    Changed(h, t);
+  else
+    InvalidateRect(h, nullptr, TRUE);
   return id;
 }
 
@@ -545,8 +567,8 @@ HWND BeginEdit(HWND h, uintptr_t id) {
   n = Node(t, id);
   if (!n) return nullptr;
   if (!t->edit) {
-    HWND e = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, h, nullptr,
-                             nullptr, nullptr);
+    HWND e = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, h, nullptr, nullptr,
+                             nullptr);
     if (!e) return nullptr;
     t = TV(h);
     t->edit = e;
@@ -574,9 +596,8 @@ HWND BeginEdit(HWND h, uintptr_t id) {
 void KeyDown(HWND h, Tree* t, WPARAM vk) {
   HWND parent = NotifyTarget(h);
   if (parent) {
-    NMTVKEYDOWN kd{{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), static_cast<UINT>(TVN_KEYDOWN)},
-                   static_cast<WORD>(vk),
-                   0};
+    NMTVKEYDOWN kd{
+        {h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), static_cast<UINT>(TVN_KEYDOWN)}, static_cast<WORD>(vk), 0};
     SendMessageA(parent, WM_NOTIFY, kd.hdr.idFrom, reinterpret_cast<LPARAM>(&kd));
     if (!IsWindow(h)) return;
     t = TV(h);
@@ -586,7 +607,9 @@ void KeyDown(HWND h, Tree* t, WPARAM vk) {
   const int row = std::max(0, RowOf(rows, t->caret));
   const uintptr_t cur = t->caret == kNone ? rows.front() : t->caret;
   const TreeNode& n = t->nodes[cur];
-  auto To = [&](int r) { Select(h, rows[static_cast<size_t>(std::max(0, std::min(r, int(rows.size()) - 1)))], TVC_BYKEYBOARD); };
+  auto To = [&](int r) {
+    Select(h, rows[static_cast<size_t>(std::max(0, std::min(r, int(rows.size()) - 1)))], TVC_BYKEYBOARD);
+  };
   switch (vk) {
     case VK_UP: To(t->caret == kNone ? 0 : row - 1); break;
     case VK_DOWN: To(t->caret == kNone ? 0 : row + 1); break;
@@ -721,10 +744,12 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(hi->hItem);
     }
     case TVM_SORTCHILDREN: {
-      const uintptr_t parent = (lp == 0 || reinterpret_cast<HTREEITEM>(lp) == TVI_ROOT) ? kNone : Id(reinterpret_cast<HTREEITEM>(lp));
+      const uintptr_t parent =
+          (lp == 0 || reinterpret_cast<HTREEITEM>(lp) == TVI_ROOT) ? kNone : Id(reinterpret_cast<HTREEITEM>(lp));
       if (parent != kNone && !Node(t, parent)) return FALSE;
       std::vector<uintptr_t>& sib = Siblings(t, parent);
-      std::stable_sort(sib.begin(), sib.end(), [&](uintptr_t a, uintptr_t b) { return t->nodes[a].text < t->nodes[b].text; });
+      std::stable_sort(sib.begin(), sib.end(),
+                       [&](uintptr_t a, uintptr_t b) { return t->nodes[a].text < t->nodes[b].text; });
       Changed(h, t);
       return TRUE;
     }
@@ -741,6 +766,7 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFONT: {
       // The widths were measured in the old font.
       const LRESULT r = DefWindowProcA(h, msg, wp, lp);
+      TV(h)->rowHeight = 0;
       for (auto& e : TV(h)->nodes) e.second.textWidth = -1;
       UpdateScroll(h, TV(h));
       if (LOWORD(lp)) InvalidateRect(h, nullptr, TRUE);
@@ -807,9 +833,7 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Notify(h, nm, TVN_BEGINDRAGA);
       return 0;
     }
-    case WM_LBUTTONUP:
-      t->pressed = kNone;
-      return 0;
+    case WM_LBUTTONUP: t->pressed = kNone; return 0;
     case WM_KEYDOWN: KeyDown(h, t, wp); return 0;
     case WM_VSCROLL: {
       const int page = PageRows(h);

@@ -71,10 +71,12 @@ class TreeView : public ::testing::Test {
     t.cx = 200, t.cy = 170, t.pointSize = 9;
     t.fontName = "ＭＳ ゴシック";
     t.caption = "ツリー";
-    res::DialogControl c = Control(WC_TREEVIEWA, 100, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER |
-                                                         WS_TABSTOP | WS_CHILD | WS_VISIBLE | WS_VSCROLL,
-                                   5, 5, 190, 140);
-    t.controls = {c, Control("BUTTON", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, 5, 150, 40, 14, "OK")};
+    res::DialogControl c = Control(
+        WC_TREEVIEWA, 100,
+        TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | WS_BORDER | WS_TABSTOP | WS_CHILD | WS_VISIBLE | WS_VSCROLL,
+        5, 5, 190, 140);
+    t.controls = {c,
+                  Control("BUTTON", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_CHILD | WS_VISIBLE, 5, 150, 40, 14, "OK")};
     dlg_ = CreateDialogIndirectParamA(nullptr, &t, nullptr, TreeDialogProc, 0);
     ASSERT_NE(dlg_, nullptr);
     tree_ = GetDlgItem(dlg_, 100);
@@ -125,7 +127,8 @@ TEST_F(TreeView, ItemsKeepTheirOrderParentsAndData) {
   EXPECT_EQ(TreeView_GetCount(tree_), 5u);
   EXPECT_EQ(TreeView_GetRoot(tree_), root);
   std::vector<std::string> order;
-  for (HTREEITEM i = TreeView_GetChild(tree_, root); i; i = TreeView_GetNextSibling(tree_, i)) order.push_back(TextOf(i));
+  for (HTREEITEM i = TreeView_GetChild(tree_, root); i; i = TreeView_GetNextSibling(tree_, i))
+    order.push_back(TextOf(i));
   EXPECT_EQ(order, (std::vector<std::string>{"図面A", "図面C", "図面B"}));
   EXPECT_EQ(TreeView_GetParent(tree_, layer), b);
   TVITEMA it{};
@@ -160,7 +163,8 @@ TEST_F(TreeView, TheCaretChangeIsAskedAndReportedWithTheItemsData) {
   ASSERT_EQ(Codes(), (std::vector<int>{TVN_SELCHANGINGA, TVN_SELCHANGEDA}));
   EXPECT_EQ(Notes()[1].newParam, 1);
   EXPECT_EQ(Notes()[1].action, TVC_UNKNOWN);
-  EXPECT_EQ(SendMessageA(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(root), TVIS_SELECTED), LRESULT(TVIS_SELECTED));
+  EXPECT_EQ(SendMessageA(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(root), TVIS_SELECTED),
+            LRESULT(TVIS_SELECTED));
 
   struct Case {
     const char* name;
@@ -169,7 +173,12 @@ TEST_F(TreeView, TheCaretChangeIsAskedAndReportedWithTheItemsData) {
     UINT action;
     LPARAM from;
   } cases[] = {
-      {"a click on its text", [&] { POINT p = Middle(b); script::Click(tree_, p.x, p.y); }, b, TVC_BYMOUSE, 1},
+      {"a click on its text",
+       [&] {
+         POINT p = Middle(b);
+         script::Click(tree_, p.x, p.y);
+       },
+       b, TVC_BYMOUSE, 1},
       {"the up key", [&] { script::Key(VK_UP); }, a, TVC_BYKEYBOARD, 3},
       {"the left key goes to the parent", [&] { script::Key(VK_LEFT); }, root, TVC_BYKEYBOARD, 2},
   };
@@ -250,8 +259,8 @@ TEST_F(TreeView, ALabelEditEndsWithEnterOrFocusLossAndEscapeCancelsIt) {
       {"Enter keeps the typed text", [] { script::Key(VK_RETURN); }, "平面図", true, "平面図"},
       {"Escape cancels", [] { script::Key(VK_ESCAPE); }, "<null>", true, "図面"},
       {"the parent refuses the text", [] { script::Key(VK_RETURN); }, "平面図", false, "図面"},
-      {"a click on OK ends it with the text",
-       [&] { script::Click(GetDlgItem(dlg_, IDOK), 3, 3); }, "平面図", true, "平面図"},
+      {"a click on OK ends it with the text", [&] { script::Click(GetDlgItem(dlg_, IDOK), 3, 3); }, "平面図", true,
+       "平面図"},
       {"ending it by message", [&] { EXPECT_TRUE(TreeView_EndEditLabelNow(tree_, FALSE)); }, "平面図", true, "平面図"},
   };
   for (const Case& c : cases) {
@@ -400,6 +409,37 @@ TEST_F(TreeView, ANameWiderThanTheTreeScrollsItSideways) {
   EXPECT_LT(si.nMax, static_cast<int>(si.nPage));
   EXPECT_FALSE(GetWindowLongA(tree_, GWL_STYLE) & WS_HSCROLL);
   EXPECT_EQ(Middle(shortOne).x, before.x);
+}
+
+// Items added below a closed folder change nothing shown until it opens;
+// then they have rows and count in the sideways bar, and a new font gives
+// new row heights.
+TEST_F(TreeView, ItemsOfAClosedFolderShowOnceItOpensAndRowsFollowTheFont) {
+  HTREEITEM folder = Add(TVI_ROOT, "ﾌｫﾙﾀﾞ", 1);
+  HTREEITEM first = Add(folder, "項目", 10);
+  for (int i = 1; i < 40; ++i) Add(folder, "項目", 10 + i);
+  HTREEITEM wide = Add(folder, "とても長い名前の図面の長い長い長い長い長い長い長い長い長い長い長い長い長い名前", 99);
+  RECT r{};
+  EXPECT_FALSE(TreeView_GetItemRect(tree_, wide, &r, FALSE)) << "no row while closed";
+  EXPECT_FALSE(GetWindowLongA(tree_, GWL_STYLE) & WS_HSCROLL);
+  TreeView_Expand(tree_, folder, TVE_EXPAND);
+  ASSERT_TRUE(TreeView_GetItemRect(tree_, wide, &r, FALSE));
+  RECT top{};
+  ASSERT_TRUE(TreeView_GetItemRect(tree_, first, &top, FALSE));
+  EXPECT_EQ(r.top - top.top, 40 * (top.bottom - top.top));
+  EXPECT_TRUE(GetWindowLongA(tree_, GWL_STYLE) & WS_HSCROLL);
+
+  RECT before{};
+  ASSERT_TRUE(TreeView_GetItemRect(tree_, folder, &before, FALSE));
+  HFONT big = CreateFontA(40, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+  ASSERT_NE(big, nullptr);
+  const WPARAM old = static_cast<WPARAM>(SendMessageA(tree_, WM_GETFONT, 0, 0));
+  SendMessageA(tree_, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+  RECT after{};
+  ASSERT_TRUE(TreeView_GetItemRect(tree_, wide, &after, FALSE));
+  EXPECT_GT(after.bottom - after.top, before.bottom - before.top + 10);
+  SendMessageA(tree_, WM_SETFONT, old, FALSE);
+  DeleteObject(big);
 }
 
 }  // namespace
