@@ -3,6 +3,7 @@
 #include "core/api/state.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -276,8 +277,7 @@ LRESULT CUrlListEditDlg::OnEndLabelEdit(NMTVDISPINFOA* di) {
   if (text.empty())
     refusal = "ﾌｫﾙﾀﾞ名を入力して下さい。";
   else if (!NameIsSafe(text, folder))
-    refusal = folder ? "ﾌｫﾙﾀﾞ名に改行、[、] や \",URL:\" は使えません。"
-                     : "名前に改行や \",URL:\" は使えません。";
+    refusal = folder ? "ﾌｫﾙﾀﾞ名に改行、[、] や \",URL:\" は使えません。" : "名前に改行や \",URL:\" は使えません。";
   else if ((at < 0 || text != m_entries[size_t(at)].name) && SiblingNamed(item, text))
     // Two entries of one name below one folder would read back as one.
     refusal = "入力されたﾌｫﾙﾀﾞ名は既に存在します。違うﾌｫﾙﾀﾞ名を入力して下さい。";
@@ -423,7 +423,7 @@ void CUrlListEditDlg::WriteFolder(const UrlListEntry& folder, const std::unorder
       at = placed.first->second;
     }
     std::string& text = sections[at].second;
-    text.append(number, size_t(std::snprintf(number, sizeof number, "%d", counter++)));
+    text.append(number, size_t(std::to_chars(number, number + sizeof number, counter++).ptr - number));
     text += '=';
     if (e.kind == 1) {
       text += e.section;
