@@ -61,38 +61,55 @@ std::string ReadAll(const std::string& path) {
   return bytes;
 }
 
-// The save and the plain write take turns, in the same folder, so that both
-// meet the disk in the same state; the best of each counts.
-Timing Measure(const std::string& folder, int count, int runs) {
-  Timing t;
+// One size's settings object and files, written once before: each save
+// then rewrites its keys in place, as a person's file is.
+struct Case {
   CAD_CustmData data;
-  const std::string ini = folder + "/Tkmd" + std::to_string(count) + ".ini";
-  const std::string plain = folder + "/plain" + std::to_string(count) + ".ini";
-  data.SetIniPath(winpath::ToWindows(ini).c_str());
+  std::string ini, plain;
+  Timing t;
+};
+
+void Prepare(Case& c, const std::string& folder, int count) {
+  c.ini = folder + "/Tkmd" + std::to_string(count) + ".ini";
+  c.plain = folder + "/plain" + std::to_string(count) + ".ini";
+  c.data.SetIniPath(winpath::ToWindows(c.ini).c_str());
   // The bench's own list in the object (it owns it; only the bench swaps it).
-  const_cast<std::vector<CAD_CustmCommandStruct>&>(data.Commands()) = Entries(count);
-  // The file as a person's lies, written once before: each save then
-  // rewrites its keys in place.
-  data.Save();
-  for (int r = 0; r < runs; ++r) {
-    // A changed value each run, so that every save writes.
-    data.SetZoomRate(41 + r);
-    double t0 = Now();
-    if (data.Save() != 0) {
-      std::fprintf(stderr, "the save failed\n");
-      std::exit(1);
-    }
-    t.save = std::min(t.save, Now() - t0);
-    const std::string bytes = ReadAll(ini);
-    t.bytes = bytes.size();
-    t0 = Now();
-    if (!kernel::WriteFileAtomic(plain, bytes)) {
-      std::fprintf(stderr, "the plain write failed\n");
-      std::exit(1);
-    }
-    t.plain = std::min(t.plain, Now() - t0);
+  const_cast<std::vector<CAD_CustmCommandStruct>&>(c.data.Commands()) = Entries(count);
+  c.data.Save();
+}
+
+void Run(Case& c, int r) {
+  // A changed value each run, so that every save writes.
+  c.data.SetZoomRate(41 + r);
+  double t0 = Now();
+  if (c.data.Save() != 0) {
+    std::fprintf(stderr, "the save failed\n");
+    std::exit(1);
   }
-  return t;
+  c.t.save = std::min(c.t.save, Now() - t0);
+  const std::string bytes = ReadAll(c.ini);
+  c.t.bytes = bytes.size();
+  t0 = Now();
+  if (!kernel::WriteFileAtomic(c.plain, bytes)) {
+    std::fprintf(stderr, "the plain write failed\n");
+    std::exit(1);
+  }
+  c.t.plain = std::min(c.t.plain, Now() - t0);
+}
+
+// The save and the plain write take turns, and the two sizes take turns, in
+// the same folder, so that all meet the disk in the same state; the best of
+// each counts.
+void Measure(const std::string& folder, int runs, Timing& a, Timing& b) {
+  Case small, large;
+  Prepare(small, folder, 300);
+  Prepare(large, folder, 600);
+  for (int r = 0; r < runs; ++r) {
+    Run(small, r);
+    Run(large, r);
+  }
+  a = small.t;
+  b = large.t;
 }
 
 }  // namespace
@@ -106,7 +123,8 @@ int main(int argc, char** argv) {
     if (!mkdtemp(tmpl)) return 1;
     folder = tmpl;
   }
-  const Timing a = Measure(folder, 300, runs), b = Measure(folder, 600, runs);
+  Timing a, b;
+  Measure(folder, runs, a, b);
   std::printf("threads 1, processors %d, best of %d runs, in %s\n", kernel::ProcessorCount(), runs, folder.c_str());
   auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
   std::printf("300 entries: save %.3f ms, plain write of the same %zu bytes %.3f ms, ratio %.2f (at most 2: %s)\n",
