@@ -406,54 +406,64 @@ void CUrlListEditDlg::OnLButtonUp() {
 }
 
 void CUrlListEditDlg::WriteFolder(const UrlListEntry& folder, const std::unordered_map<HTREEITEM, size_t>& byItem,
-                                  std::vector<std::pair<std::string, std::string>>& sections,
+                                  std::vector<SectionKeys>& sections,
                                   std::unordered_map<std::string, size_t>& sectionAt) const {
   int counter = 1;
   size_t at = 0;  // the folder's section, placed with its first key
-  char number[16];
   for (HTREEITEM c = TreeView_GetChild(m_tree, folder.item); c; c = TreeView_GetNextSibling(m_tree, c)) {
     const auto found = byItem.find(c);
     if (found == byItem.end()) continue;
-    const UrlListEntry& e = m_entries[found->second];
     if (counter == 1) {
       // A section takes its place in the file with its first key, as the
       // profile functions would place it.
       const auto placed = sectionAt.emplace(folder.section, sections.size());
-      if (placed.second) sections.emplace_back(folder.section, "");
+      if (placed.second) sections.push_back(SectionKeys{&folder.section, {}});
       at = placed.first->second;
     }
-    std::string& text = sections[at].second;
-    text.append(number, size_t(std::to_chars(number, number + sizeof number, counter++).ptr - number));
-    text += '=';
-    if (e.kind == 1) {
-      text += e.section;
-    } else {
-      text += e.name;
-      text += kLinkMark;
-      text += e.address;
-    }
-    text += "\r\n";
+    sections[at].keys.emplace_back(counter++, found->second);
+    const UrlListEntry& e = m_entries[found->second];
     if (e.kind == 1) WriteFolder(e, byItem, sections, sectionAt);
   }
 }
 
 std::string CUrlListEditDlg::Serialise() const {
   // Entries by tree item and sections by name, looked up once per key and
-  // once per folder: a list of thousands of links is written in one pass.
+  // once per folder; the keys are gathered section by section first, so
+  // that the text is written once, into a buffer of its size.
   std::unordered_map<HTREEITEM, size_t> byItem(m_entries.size() * 2);
   for (size_t i = 0; i < m_entries.size(); ++i) byItem.emplace(m_entries[i].item, i);
-  std::vector<std::pair<std::string, std::string>> sections;
+  std::vector<SectionKeys> sections;
   std::unordered_map<std::string, size_t> sectionAt;
   if (!m_entries.empty()) WriteFolder(m_entries.front(), byItem, sections, sectionAt);
+  const size_t markLength = std::strlen(kLinkMark);
   size_t size = 0;
-  for (const auto& s : sections) size += s.first.size() + 4 + s.second.size();
+  for (const SectionKeys& s : sections) {
+    size += s.name->size() + 4;
+    for (const auto& k : s.keys) {
+      const UrlListEntry& e = m_entries[k.second];
+      size += 11 + 1 + 2 + (e.kind == 1 ? e.section.size() : e.name.size() + markLength + e.address.size());
+    }
+  }
   std::string out;
   out.reserve(size);
-  for (const auto& s : sections) {
+  char number[16];
+  for (const SectionKeys& s : sections) {
     out += '[';
-    out += s.first;
+    out += *s.name;
     out += "]\r\n";
-    out += s.second;
+    for (const auto& k : s.keys) {
+      const UrlListEntry& e = m_entries[k.second];
+      out.append(number, size_t(std::to_chars(number, number + sizeof number, k.first).ptr - number));
+      out += '=';
+      if (e.kind == 1) {
+        out += e.section;
+      } else {
+        out += e.name;
+        out += kLinkMark;
+        out += e.address;
+      }
+      out += "\r\n";
+    }
   }
   return out;
 }
