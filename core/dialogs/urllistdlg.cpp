@@ -2,6 +2,7 @@
 #include "core/api/hooks.h"
 #include "core/api/state.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -405,14 +406,14 @@ void CUrlListEditDlg::OnLButtonUp() {
   }
 }
 
-void CUrlListEditDlg::WriteFolder(const UrlListEntry& folder, const std::unordered_map<HTREEITEM, size_t>& byItem,
+void CUrlListEditDlg::WriteFolder(const UrlListEntry& folder, const ItemIndex& byItem,
                                   std::vector<SectionKeys>& sections,
                                   std::unordered_map<std::string, size_t>& sectionAt) const {
   int counter = 1;
   size_t at = 0;  // the folder's section, placed with its first key
   for (HTREEITEM c = TreeView_GetChild(m_tree, folder.item); c; c = TreeView_GetNextSibling(m_tree, c)) {
-    const auto found = byItem.find(c);
-    if (found == byItem.end()) continue;
+    const auto found = std::lower_bound(byItem.begin(), byItem.end(), std::make_pair(c, size_t(0)));
+    if (found == byItem.end() || found->first != c) continue;
     if (counter == 1) {
       // A section takes its place in the file with its first key, as the
       // profile functions would place it.
@@ -430,8 +431,12 @@ std::string CUrlListEditDlg::Serialise() const {
   // Entries by tree item and sections by name, looked up once per key and
   // once per folder; the keys are gathered section by section first, so
   // that the text is written once, into a buffer of its size.
-  std::unordered_map<HTREEITEM, size_t> byItem(m_entries.size() * 2);
-  for (size_t i = 0; i < m_entries.size(); ++i) byItem.emplace(m_entries[i].item, i);
+  ItemIndex byItem;
+  byItem.reserve(m_entries.size());
+  for (size_t i = 0; i < m_entries.size(); ++i) byItem.emplace_back(m_entries[i].item, i);
+  // Read in order, the items mostly come sorted already; an item held
+  // twice finds its first entry.
+  if (!std::is_sorted(byItem.begin(), byItem.end())) std::sort(byItem.begin(), byItem.end());
   std::vector<SectionKeys> sections;
   std::unordered_map<std::string, size_t> sectionAt;
   if (!m_entries.empty()) WriteFolder(m_entries.front(), byItem, sections, sectionAt);

@@ -67,8 +67,10 @@ class CUrlListEditDlg {
     const std::string* name;
     std::vector<std::pair<int, size_t>> keys;
   };
-  void WriteFolder(const UrlListEntry& folder, const std::unordered_map<HTREEITEM, size_t>& byItem,
-                   std::vector<SectionKeys>& sections, std::unordered_map<std::string, size_t>& sectionAt) const;
+  // The entries' indices by tree item, sorted by item.
+  using ItemIndex = std::vector<std::pair<HTREEITEM, size_t>>;
+  void WriteFolder(const UrlListEntry& folder, const ItemIndex& byItem, std::vector<SectionKeys>& sections,
+                   std::unordered_map<std::string, size_t>& sectionAt) const;
 
   HWND m_hwnd = nullptr, m_tree = nullptr;
   std::string m_from, m_to;
