@@ -7,7 +7,10 @@
 //     read); target: at most 2 times;
 //   - OK: from the button until the dialog has ended with the list written,
 //     against one whole-file write of the same bytes (temporary file, flush,
-//     rename: kernel::WriteFileAtomic); target: at most 2 times;
+//     rename: kernel::WriteFileAtomic) meeting the disk as OK's write does,
+//     after a pause; target: at most 2 times. The same write straight after
+//     another is printed too: a disk that has just flushed takes the next
+//     flush faster;
 //   - 4,000 links against 2,000: at most 2.2 times, opening and OK alike.
 // The list goes where a person's list lies, on a disk (a folder of the run's
 // own under /tmp, or the one given); in memory-backed storage the flush
@@ -55,8 +58,7 @@ std::string MakeList(int links) {
     const int here = links / kFolders + (f < links % kFolders ? 1 : 0);
     for (int k = 0; k < here; ++k)
       out += std::to_string(k + 1) + "=Link" + std::to_string(f) + "_" + std::to_string(k) +
-             ",URL:http://plans.example.jp/projects/" + std::to_string(f) + "/drawing" + std::to_string(k) +
-             ".kmd\r\n";
+             ",URL:http://plans.example.jp/projects/" + std::to_string(f) + "/drawing" + std::to_string(k) + ".kmd\r\n";
   }
   return out;
 }
@@ -99,7 +101,7 @@ long ReadEveryKey(const std::string& windowsPath) {
 void Settle() { usleep(150 * 1000); }
 
 struct Times {
-  double open = 1e9, ok = 1e9, read = 1e9, write = 1e9;
+  double open = 1e9, ok = 1e9, read = 1e9, write = 1e9, writeAtOnce = 1e9;
   long keys = 0;
   size_t bytes = 0;
   bool written = true;
@@ -141,7 +143,15 @@ Times Measure(const std::string& folder, int links, int runs) {
     t.open = std::min(t.open, shown - t0);
     t.ok = std::min(t.ok, ended - pressed);
 
+    // The plain write of the bytes OK wrote, once straight after OK's
+    // (a disk that has just flushed) and once after the same pause as OK's
+    // write met (the editor opened a settled file): the figure is the
+    // second, the state a person's OK meets.
     const std::string wrote = ReadAll(path);
+    t0 = Now();
+    t.written = kernel::WriteFileAtomic(path, wrote) && t.written;
+    t.writeAtOnce = std::min(t.writeAtOnce, Now() - t0);
+    Settle();
     t0 = Now();
     t.written = kernel::WriteFileAtomic(path, wrote) && t.written;
     t.write = std::min(t.write, Now() - t0);
@@ -179,8 +189,11 @@ int main(int argc, char** argv) {
         "(target <= 2: %s)\n",
         sizes[i], kFolders, t.bytes, t.keys, t.open * 1e3, t.read * 1e3, t.open / std::max(t.read, 1e-9),
         benchutil::Verdict(t.open <= 2 * t.read));
-    std::printf("%5d links: OK %.2f ms, whole-file write %.2f ms, ratio %.2f (target <= 2: %s)\n", sizes[i], t.ok * 1e3,
-                t.write * 1e3, t.ok / std::max(t.write, 1e-9), benchutil::Verdict(t.ok <= 2 * t.write));
+    std::printf(
+        "%5d links: OK %.2f ms, whole-file write after the same pause %.2f ms, ratio %.2f (target <= 2: %s)"
+        "; straight after OK's write %.2f ms, ratio %.2f\n",
+        sizes[i], t.ok * 1e3, t.write * 1e3, t.ok / std::max(t.write, 1e-9), benchutil::Verdict(t.ok <= 2 * t.write),
+        t.writeAtOnce * 1e3, t.ok / std::max(t.writeAtOnce, 1e-9));
   }
   const double openGrow = got[1].open / std::max(got[0].open, 1e-9);
   const double okGrow = got[1].ok / std::max(got[0].ok, 1e-9);

@@ -14,6 +14,8 @@
 #include "platform/base/crtfmt.h"
 #include "platform/user/window.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/config.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
 
 CAD_CustmData CustmData;
@@ -96,18 +98,49 @@ const char* KeyNameOf(uint32_t key) {
   return nullptr;
 }
 
-// The value of a command's key: its four styles and its shortcut ("Sift" is
-// how the file spells Shift); a key code without a name writes no name.
-std::string CommandValue(const CAD_CustmCommandStruct& c) {
-  std::string value = crt_format("%hd,%hd,%hd,%hd", c.LStyle, c.Color, c.Font, c.Pattern);
-  if (c.Key) {
-    value += ",";
-    if (c.Ctrl) value += "Ctrl+";
-    if (c.Shift) value += "Sift+";
-    if (c.Alt) value += "Alt+";
-    if (const char* name = KeyNameOf(c.Key)) value += name;
+// A whole number in decimal at p, as "%d" writes it; the end of it.
+char* PutDecimal(char* p, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  if (v < 0) {
+    *p++ = '-';
+    u = 0u - u;
   }
-  return value;
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u);
+  while (n) *p++ = digits[--n];
+  *p = '\0';
+  return p;
+}
+
+char* PutText(char* p, const char* text) {
+  while (*text) *p++ = *text++;
+  *p = '\0';
+  return p;
+}
+
+// The value of a command's key ("%hd,%hd,%hd,%hd" and the shortcut; "Sift"
+// is how the file spells Shift), at out (64 bytes hold the longest); its
+// end. A key code without a name writes no name.
+char* CommandValue(const CAD_CustmCommandStruct& c, char* out) {
+  char* p = PutDecimal(out, c.LStyle);
+  *p++ = ',';
+  p = PutDecimal(p, c.Color);
+  *p++ = ',';
+  p = PutDecimal(p, c.Font);
+  *p++ = ',';
+  p = PutDecimal(p, c.Pattern);
+  if (!c.Key) return p;
+  *p++ = ',';
+  if (c.Ctrl) p = PutText(p, "Ctrl+");
+  if (c.Shift) p = PutText(p, "Sift+");
+  if (c.Alt) p = PutText(p, "Alt+");
+  *p = '\0';
+  if (const char* name = KeyNameOf(c.Key)) p = PutText(p, name);
+  return p;
 }
 
 }  // namespace
@@ -209,22 +242,33 @@ int CAD_CustmData::GetProfileInt(const char* section, const char* key, int defau
 
 void CAD_CustmData::WriteProfileString(const char* section, const char* key, const char* text) {
   if (m_batch && section && key) {
-    auto at = std::find_if(m_batch->begin(), m_batch->end(), [section](const auto& s) { return s.first == section; });
-    if (at == m_batch->end()) at = m_batch->insert(m_batch->end(), {section, {}});
-    at->second.emplace_back(key, text ? text : "");
+    m_batch->Set(section, key, text ? text : "");
     return;
   }
   if (m_iniPath[0]) WritePrivateProfileStringA(section, key, text ? text : "", m_iniPath);
 }
 
-int CAD_CustmData::Flush(std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>& batch) {
+// The whole file built once in memory from the file as it is and the keys,
+// and written in one replacement (temporary file, flush, rename); the
+// profile writer takes keys of an unusual form.
+int CAD_CustmData::Flush(kernel::ProfileKeys& batch) {
   m_batch = nullptr;
-  if (!m_iniPath[0] || batch.empty()) return 0;
-  return WritePrivateProfileSections(batch, m_iniPath) ? 0 : -1;
+  if (!m_iniPath[0] || batch.Empty()) return 0;
+  const std::string path = sjis::FindChar(m_iniPath, '\\') ? winpath::LinuxOf(m_iniPath) : std::string();
+  if (!batch.Plain() || path.empty()) return WritePrivateProfileSections(batch.Sections(), m_iniPath) ? 0 : -1;
+  std::string before;
+  errno = 0;
+  const bool exists = kernel::ReadWholeFile(path, before);
+  // A file that is there but cannot be read is not replaced by these keys
+  // alone, which would lose the rest of it.
+  if (!exists && errno != ENOENT) return -1;
+  const std::string after = batch.Apply(before);
+  if (exists && after == before) return 0;
+  return kernel::WriteFileAtomic(path, after) ? 0 : -1;
 }
 
 int CAD_CustmData::Save() {
-  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> batch;
+  kernel::ProfileKeys batch;
   m_batch = &batch;
   Write();
   WriteCommandDefaults();
@@ -243,13 +287,13 @@ void CAD_CustmData::WriteProfileDouble(const char* section, const char* key, dou
 void CAD_CustmData::WriteProfileLong(const char* section, const char* key, int32_t value) {
   // At full width: a 16-bit form would turn 70000 into 4464.
   char text[16];
-  crt_snprintf(text, sizeof text, "%d", value);
+  PutDecimal(text, value);
   WriteProfileString(section, key, text);
 }
 
 void CAD_CustmData::WriteProfileShort(const char* section, const char* key, int16_t value) {
   char text[16];
-  crt_snprintf(text, sizeof text, "%hd", value);
+  PutDecimal(text, value);
   WriteProfileString(section, key, text);
 }
 
@@ -352,7 +396,7 @@ int CAD_CustmData::Read() {
 }
 
 int CAD_CustmData::Write() {
-  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> own;
+  kernel::ProfileKeys own;
   const bool alone = !m_batch;
   if (alone) m_batch = &own;
   auto s8 = [&](const char* sec, const char* key, uint8_t v) { WriteProfileChar(sec, key, static_cast<int8_t>(v)); };
@@ -408,9 +452,10 @@ int CAD_CustmData::ReadCommandDefaults() {
     CAD_CustmCommandStruct c = table[i];
     std::string key = crt_format("%hd", c.Id);
     // A missing key reads as the built-in row, its shortcut included.
-    std::string def = CommandValue(c);
+    char def[64];
+    CommandValue(c, def);
     char value[80];
-    CopyText(value, sizeof value, GetProfileString(CUSTM_SEC_COMMANDS, key.c_str(), def.c_str()));
+    CopyText(value, sizeof value, GetProfileString(CUSTM_SEC_COMMANDS, key.c_str(), def));
     // The four numbers: the first ends at a comma, the next three at a
     // comma or a plus sign; a missing one counts as 0.
     int16_t styles[4] = {0, 0, 0, 0};
@@ -470,11 +515,14 @@ int CAD_CustmData::ReadCommandDefaults() {
 }
 
 int CAD_CustmData::WriteCommandDefaults() {
-  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> own;
+  kernel::ProfileKeys own;
   const bool alone = !m_batch;
   if (alone) m_batch = &own;
+  char key[16], value[64];
   for (const CAD_CustmCommandStruct& c : m_commands) {
-    WriteProfileString(CUSTM_SEC_COMMANDS, crt_format("%hd", c.Id).c_str(), CommandValue(c).c_str());
+    const size_t keyLength = size_t(PutDecimal(key, c.Id) - key);
+    const size_t valueLength = size_t(CommandValue(c, value) - value);
+    m_batch->Set(CUSTM_SEC_COMMANDS, key, keyLength, value, valueLength);
   }
   return alone ? Flush(own) : 0;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/base/wintypes.h"
+#include "platform/kernel/config.h"
 
 // One customisable command (80 bytes in the system's list).
 struct CAD_CustmCommandStruct {
@@ -330,9 +331,9 @@ class CAD_CustmData {
   int32_t m_listPos = 0;
   // The shared result of GetProfileString.
   char m_profileBuffer[256];
-  // While Save gathers the keys: the sections in the order first written.
-  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>* m_batch = nullptr;
-  int Flush(std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>& batch);
+  // While Save gathers the keys, to be written in one replacement of the file.
+  kernel::ProfileKeys* m_batch = nullptr;
+  int Flush(kernel::ProfileKeys& batch);
 };
 
 extern CAD_CustmData CustmData;

@@ -2,7 +2,9 @@
 #include "core/api/hooks.h"
 #include "core/api/state.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -276,8 +278,7 @@ LRESULT CUrlListEditDlg::OnEndLabelEdit(NMTVDISPINFOA* di) {
   if (text.empty())
     refusal = "ﾌｫﾙﾀﾞ名を入力して下さい。";
   else if (!NameIsSafe(text, folder))
-    refusal = folder ? "ﾌｫﾙﾀﾞ名に改行、[、] や \",URL:\" は使えません。"
-                     : "名前に改行や \",URL:\" は使えません。";
+    refusal = folder ? "ﾌｫﾙﾀﾞ名に改行、[、] や \",URL:\" は使えません。" : "名前に改行や \",URL:\" は使えません。";
   else if ((at < 0 || text != m_entries[size_t(at)].name) && SiblingNamed(item, text))
     // Two entries of one name below one folder would read back as one.
     refusal = "入力されたﾌｫﾙﾀﾞ名は既に存在します。違うﾌｫﾙﾀﾞ名を入力して下さい。";
@@ -405,34 +406,70 @@ void CUrlListEditDlg::OnLButtonUp() {
   }
 }
 
-void CUrlListEditDlg::WriteFolder(const UrlListEntry& folder, const std::unordered_map<HTREEITEM, size_t>& byItem,
-                                  std::vector<std::pair<std::string, std::string>>& sections,
+void CUrlListEditDlg::WriteFolder(const UrlListEntry& folder, const ItemIndex& byItem,
+                                  std::vector<SectionKeys>& sections,
                                   std::unordered_map<std::string, size_t>& sectionAt) const {
   int counter = 1;
+  size_t at = 0;  // the folder's section, placed with its first key
   for (HTREEITEM c = TreeView_GetChild(m_tree, folder.item); c; c = TreeView_GetNextSibling(m_tree, c)) {
-    const auto at = byItem.find(c);
-    if (at == byItem.end()) continue;
-    const UrlListEntry& e = m_entries[at->second];
-    const std::string value = e.kind == 1 ? e.section : e.name + kLinkMark + e.address;
-    // A section takes its place in the file with its first key, as the
-    // profile functions would place it.
-    const auto placed = sectionAt.emplace(folder.section, sections.size());
-    if (placed.second) sections.emplace_back(folder.section, "");
-    sections[placed.first->second].second += std::to_string(counter++) + "=" + value + "\r\n";
+    const auto found = std::lower_bound(byItem.begin(), byItem.end(), std::make_pair(c, size_t(0)));
+    if (found == byItem.end() || found->first != c) continue;
+    if (counter == 1) {
+      // A section takes its place in the file with its first key, as the
+      // profile functions would place it.
+      const auto placed = sectionAt.emplace(folder.section, sections.size());
+      if (placed.second) sections.push_back(SectionKeys{&folder.section, {}});
+      at = placed.first->second;
+    }
+    sections[at].keys.emplace_back(counter++, found->second);
+    const UrlListEntry& e = m_entries[found->second];
     if (e.kind == 1) WriteFolder(e, byItem, sections, sectionAt);
   }
 }
 
 std::string CUrlListEditDlg::Serialise() const {
-  // Entries by tree item and sections by name, looked up once per key: a
-  // list of thousands of links is written in one pass.
-  std::unordered_map<HTREEITEM, size_t> byItem;
-  for (size_t i = 0; i < m_entries.size(); ++i) byItem.emplace(m_entries[i].item, i);
-  std::vector<std::pair<std::string, std::string>> sections;
+  // Entries by tree item and sections by name, looked up once per key and
+  // once per folder; the keys are gathered section by section first, so
+  // that the text is written once, into a buffer of its size.
+  ItemIndex byItem;
+  byItem.reserve(m_entries.size());
+  for (size_t i = 0; i < m_entries.size(); ++i) byItem.emplace_back(m_entries[i].item, i);
+  // Read in order, the items mostly come sorted already; an item held
+  // twice finds its first entry.
+  if (!std::is_sorted(byItem.begin(), byItem.end())) std::sort(byItem.begin(), byItem.end());
+  std::vector<SectionKeys> sections;
   std::unordered_map<std::string, size_t> sectionAt;
   if (!m_entries.empty()) WriteFolder(m_entries.front(), byItem, sections, sectionAt);
+  const size_t markLength = std::strlen(kLinkMark);
+  size_t size = 0;
+  for (const SectionKeys& s : sections) {
+    size += s.name->size() + 4;
+    for (const auto& k : s.keys) {
+      const UrlListEntry& e = m_entries[k.second];
+      size += 11 + 1 + 2 + (e.kind == 1 ? e.section.size() : e.name.size() + markLength + e.address.size());
+    }
+  }
   std::string out;
-  for (const auto& s : sections) out += "[" + s.first + "]\r\n" + s.second;
+  out.reserve(size);
+  char number[16];
+  for (const SectionKeys& s : sections) {
+    out += '[';
+    out += *s.name;
+    out += "]\r\n";
+    for (const auto& k : s.keys) {
+      const UrlListEntry& e = m_entries[k.second];
+      out.append(number, size_t(std::to_chars(number, number + sizeof number, k.first).ptr - number));
+      out += '=';
+      if (e.kind == 1) {
+        out += e.section;
+      } else {
+        out += e.name;
+        out += kLinkMark;
+        out += e.address;
+      }
+      out += "\r\n";
+    }
+  }
   return out;
 }
 

@@ -30,8 +30,7 @@ struct UrlListEntry {
 class CUrlListEditDlg {
  public:
   static constexpr int kTemplate = 175;
-  static constexpr int kTree = 1275, kName = 1276, kAddress = 1277, kNewFolder = 1278, kRename = 1279,
-                       kDelete = 1280;
+  static constexpr int kTree = 1275, kName = 1276, kAddress = 1277, kNewFolder = 1278, kRename = 1279, kDelete = 1280;
   CUrlListEditDlg() = default;
   // Runs the dialog modally over the list file (a Windows path) read from
   // `from` and written to `to`; IDOK, IDCANCEL, or -1 when it cannot open.
@@ -62,8 +61,15 @@ class CUrlListEditDlg {
   void OnOK();
   void OnCancel();
   void ShowEntry(HTREEITEM item);
-  void WriteFolder(const UrlListEntry& folder, const std::unordered_map<HTREEITEM, size_t>& byItem,
-                   std::vector<std::pair<std::string, std::string>>& sections,
+  // A section of the file: its name and its keys, each the number its
+  // folder gives it and the entry it names.
+  struct SectionKeys {
+    const std::string* name;
+    std::vector<std::pair<int, size_t>> keys;
+  };
+  // The entries' indices by tree item, sorted by item.
+  using ItemIndex = std::vector<std::pair<HTREEITEM, size_t>>;
+  void WriteFolder(const UrlListEntry& folder, const ItemIndex& byItem, std::vector<SectionKeys>& sections,
                    std::unordered_map<std::string, size_t>& sectionAt) const;
 
   HWND m_hwnd = nullptr, m_tree = nullptr;

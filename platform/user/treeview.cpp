@@ -1,13 +1,13 @@
-// The tree-view control (see treeview.h). Items live in a map from their
-// handle number; each knows its parent and its children in order. The rows
-// shown are the items whose ancestors are all expanded, in tree order,
-// from the first row scrolled into view.
+// The tree-view control (see treeview.h). Items live in a hash map from
+// their handle number (a walk of thousands of items looks each one up);
+// each knows its parent and its children in order. The rows shown are the
+// items whose ancestors are all expanded, in tree order, from the first row
+// scrolled into view.
 #include "platform/user/treeview.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,9 +32,9 @@ struct TreeNode {
 };
 
 struct Tree : ControlState {
-  std::map<uintptr_t, TreeNode> nodes;
-  std::vector<uintptr_t> top;  // the top-level items in order
-  uintptr_t next = 1;          // handles are never reused
+  std::unordered_map<uintptr_t, TreeNode> nodes;  // its elements never move
+  std::vector<uintptr_t> top;                     // the top-level items in order
+  uintptr_t next = 1;                             // handles are never reused
   uintptr_t caret = kNone;
   int firstRow = 0;  // the row shown at the top
   int xPos = 0;      // pixels scrolled sideways
@@ -54,6 +54,10 @@ struct Tree : ControlState {
   uintptr_t drop = kNone;     // the drop-target highlight
   uintptr_t pressed = kNone;  // the item under a left-button press, until a drag starts
   POINT pressAt{0, 0};
+  // The row height, measured once per font: every insertion and paint
+  // asks for it.
+  int rowHeight = 0;
+  HGDIOBJ rowFont = nullptr;
 };
 
 Tree* TV(HWND h) { return StateOf<Tree>(h); }
@@ -94,7 +98,14 @@ std::vector<uintptr_t> Rows(Tree* t) {
   return out;
 }
 
-int RowHeight(HWND h) { return std::max(LineHeight(h) + 2, 12); }
+int RowHeight(HWND h) {
+  Tree* t = TV(h);
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0));
+  if (t && t->rowHeight && t->rowFont == font) return t->rowHeight;
+  const int height = std::max(LineHeight(h) + 2, 12);
+  if (t) t->rowHeight = height, t->rowFont = font;
+  return height;
+}
 
 int PageRows(HWND h) {
   RECT c;
@@ -338,8 +349,7 @@ uintptr_t Insert(HWND h, Tree* t, const TVINSERTSTRUCTA& is) {
   Store(n, is.item);
   n.state &= ~static_cast<UINT>(TVIS_SELECTED);
   const uintptr_t id = t->next++;
-  const std::string text = n.text;
-  t->nodes.emplace(id, std::move(n));
+  const std::string& text = t->nodes.emplace(id, std::move(n)).first->second.text;
   std::vector<uintptr_t>& sib = Siblings(t, parent);
   auto at = sib.end();
   if (is.hInsertAfter == TVI_FIRST) {
@@ -351,7 +361,19 @@ uintptr_t Insert(HWND h, Tree* t, const TVINSERTSTRUCTA& is) {
     if (after != sib.end()) at = after + 1;
   }
   sib.insert(at, id);
-  Changed(h, t);
+  // Below a closed or hidden folder the rows shown stay as they were (a
+  // list of thousands is read into closed folders): only the parent's
+  // button may appear.
+  bool shown = true;
+  for (uintptr_t p = parent; p != kNone && shown;) {
+    const TreeNode* pn = Node(t, p);
+    shown = pn && Expanded(*pn);
+    p = pn ? pn->parent : kNone;
+  }
+  if (shown)
+    Changed(h, t);
+  else
+    InvalidateRect(h, nullptr, TRUE);
   return id;
 }
 
@@ -781,6 +803,7 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETFONT: {
       // The widths were measured in the old font.
       const LRESULT r = DefWindowProcA(h, msg, wp, lp);
+      TV(h)->rowHeight = 0;
       for (auto& e : TV(h)->nodes) e.second.textWidth = -1;
       UpdateScroll(h, TV(h));
       if (LOWORD(lp)) InvalidateRect(h, nullptr, TRUE);

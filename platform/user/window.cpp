@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 #include <deque>
+#include <unordered_map>
 
 #include "platform/base/sjis.h"
 #include "platform/user/internal.h"
@@ -15,7 +16,8 @@ namespace {
 
 struct State {
   std::deque<WndClass> classes;  // stable addresses
-  std::map<uintptr_t, std::unique_ptr<Window>> windows;
+  // By handle, hashed: every message and most calls look their window up.
+  std::unordered_map<uintptr_t, std::unique_ptr<Window>> windows;
   std::vector<HWND> topLevel;  // top of the Z order first
   ATOM nextAtom = 0xC000;
   int cascade = 0;

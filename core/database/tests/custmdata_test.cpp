@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -284,4 +287,78 @@ TEST_F(Settings, FoldersAndLimits) {
   EXPECT_DOUBLE_EQ(s_.GetZoomMax(), 50);
   s_.SetZoomMin(-1);
   EXPECT_DOUBLE_EQ(s_.GetZoomMin(), 100);
+}
+
+// The save builds the file in one pass; it leaves every byte as the profile
+// writer (which a bare file name still goes through) leaves it: keys in
+// place with the file's spelling, the other sections, comments and line
+// endings kept, the keys the file lacks added.
+TEST_F(Settings, TheSaveWritesTheBytesTheProfileWriterWrites) {
+  const std::string config = host_ + "/config";
+  mkdir(config.c_str(), 0700);
+  const char* oldConfig = getenv("XDG_CONFIG_HOME");
+  const std::string keep = oldConfig ? oldConfig : "";
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  mkdir((config + "/tekuma").c_str(), 0700);
+  const std::string before =
+      "; the user's own note\n[ウィンドウ]\r\nzoomrate = 10\r\nNavigation=1\r\n\r\n[ﾊﾟｰｿﾅﾙﾎﾞｯｸｽ]\r\n1=101\r\n"
+      "[ﾃﾞﾌｫﾙﾄの線種／色／フォント／パターン]\r\n311=2,1,1,0,Ctrl+F12\r\n101=0,0,0,0\r\n\r\n[その他]\r\nCmdLog=1";
+  for (const std::string& path : {host_ + "/qzPlugins/Tkmd.ini", config + "/tekuma/Tkmd.ini"})
+    std::ofstream(path, std::ios::binary) << before;
+  CAD_CustmData bare;
+  bare.SetIniPath("Tkmd.ini");
+  for (CAD_CustmData* d : {&s_, &bare}) {
+    d->ReadCommandDefaults();
+    d->SetPartsDir("C:\\parts\\");
+    d->SetAutoSaveDir("C:\\temp");
+    d->SetZoomRate(55.5);
+    d->SetProjectDir("C:\\プロジェクト\\");
+    CAD_CustmCommandStruct c;
+    ASSERT_EQ(d->FindCommand(101, &c, 0), 0);
+    c.Key = 0x7B;
+    c.Alt = 1;
+    d->ModifyCommand(101, &c);
+    ASSERT_EQ(d->Save(), 0);
+  }
+  std::string fast, general;
+  {
+    std::ifstream in(config + "/tekuma/Tkmd.ini", std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    general = all.str();
+  }
+  {
+    std::ifstream in(host_ + "/qzPlugins/Tkmd.ini", std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    fast = all.str();
+  }
+  EXPECT_EQ(fast, general);
+  EXPECT_EQ(Get(CUSTM_SEC_COMMANDS, "101"), "0,0,0,0,Alt+F12");
+  EXPECT_EQ(Get("ﾊﾟｰｿﾅﾙﾎﾞｯｸｽ", "1"), "101");
+  EXPECT_EQ(fast.compare(0, 22, "; the user's own note\n"), 0);
+  // In place, with the file's spelling of the key.
+  EXPECT_NE(fast.find("\r\nzoomrate=" + Get("ウィンドウ", "ZoomRate") + "\r\n"), std::string::npos);
+  EXPECT_EQ(Keys(CUSTM_SEC_COMMANDS).size(), 251u);
+  // Saving again with nothing changed leaves the file as it is.
+  struct stat first {
+  }, second{};
+  stat((host_ + "/qzPlugins/Tkmd.ini").c_str(), &first);
+  ASSERT_EQ(s_.Save(), 0);
+  stat((host_ + "/qzPlugins/Tkmd.ini").c_str(), &second);
+  EXPECT_EQ(first.st_ino, second.st_ino);
+  // A reader that keeps the file parsed (an older file, read once) sees the
+  // next save at once.
+  const timespec old[2] = {{time(nullptr) - 10, 0}, {time(nullptr) - 10, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (host_ + "/qzPlugins/Tkmd.ini").c_str(), old, 0), 0);
+  const std::string was = Get("ウィンドウ", "ZoomRate");
+  s_.SetZoomRate(75);
+  ASSERT_EQ(s_.Save(), 0);
+  EXPECT_NE(Get("ウィンドウ", "ZoomRate"), was);
+  EXPECT_EQ(std::atof(Get("ウィンドウ", "ZoomRate").c_str()), 75.0);
+  if (oldConfig)
+    setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+  (void)std::system(("rm -rf '" + config + "'").c_str());
 }

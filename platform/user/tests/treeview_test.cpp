@@ -433,4 +433,35 @@ TEST_F(TreeView, ChangesWhileRedrawIsOffReachTheBarsWhenItIsOn) {
   EXPECT_FALSE(GetWindowLongA(tree_, GWL_STYLE) & WS_HSCROLL) << "on again, each change counts";
 }
 
+// Items added below a closed folder change nothing shown until it opens;
+// then they have rows and count in the sideways bar, and a new font gives
+// new row heights.
+TEST_F(TreeView, ItemsOfAClosedFolderShowOnceItOpensAndRowsFollowTheFont) {
+  HTREEITEM folder = Add(TVI_ROOT, "ﾌｫﾙﾀﾞ", 1);
+  HTREEITEM first = Add(folder, "項目", 10);
+  for (int i = 1; i < 40; ++i) Add(folder, "項目", 10 + i);
+  HTREEITEM wide = Add(folder, "とても長い名前の図面の長い長い長い長い長い長い長い長い長い長い長い長い長い名前", 99);
+  RECT r{};
+  EXPECT_FALSE(TreeView_GetItemRect(tree_, wide, &r, FALSE)) << "no row while closed";
+  EXPECT_FALSE(GetWindowLongA(tree_, GWL_STYLE) & WS_HSCROLL);
+  TreeView_Expand(tree_, folder, TVE_EXPAND);
+  ASSERT_TRUE(TreeView_GetItemRect(tree_, wide, &r, FALSE));
+  RECT top{};
+  ASSERT_TRUE(TreeView_GetItemRect(tree_, first, &top, FALSE));
+  EXPECT_EQ(r.top - top.top, 40 * (top.bottom - top.top));
+  EXPECT_TRUE(GetWindowLongA(tree_, GWL_STYLE) & WS_HSCROLL);
+
+  RECT before{};
+  ASSERT_TRUE(TreeView_GetItemRect(tree_, folder, &before, FALSE));
+  HFONT big = CreateFontA(40, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+  ASSERT_NE(big, nullptr);
+  const WPARAM old = static_cast<WPARAM>(SendMessageA(tree_, WM_GETFONT, 0, 0));
+  SendMessageA(tree_, WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
+  RECT after{};
+  ASSERT_TRUE(TreeView_GetItemRect(tree_, wide, &after, FALSE));
+  EXPECT_GT(after.bottom - after.top, before.bottom - before.top + 10);
+  SendMessageA(tree_, WM_SETFONT, old, FALSE);
+  DeleteObject(big);
+}
+
 }  // namespace
