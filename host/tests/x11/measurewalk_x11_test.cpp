@@ -1235,7 +1235,17 @@ void ClosedByTheCloseBox(Session& s) {
   const std::string options = "計測－数";
   auto closeBox = [](const std::string& title, std::function<bool()> done) {
     return Step{"Alt+F4 into " + enc::Cp932ToUtf8(title),
-                [title] { return ShownWindow(title, "D", true) + "sleep 0.3; xdotool key alt+F4"; }, std::move(done)};
+                [title] {
+                  // The window manager closes the window it holds active: the
+                  // dialog is made so first, and a close that a busy machine
+                  // lost is asked again while the dialog still shows.
+                  return ShownWindow(title, "D", true) +
+                         "for i in 1 2 3; do timeout 5 xdotool windowactivate --sync $D 2>/dev/null; sleep 0.3; "
+                         "xdotool key alt+F4; sleep 2; " +
+                         x11test::XWindow("--name '^" + enc::Cp932ToUtf8(title) + "$'", false, 0) +
+                         " >/dev/null 2>&1 || break; done";
+                },
+                std::move(done)};
   };
   std::vector<Step> steps = MenuPathSteps(s, "応用", {"計測", "２点長さ"});
   ASSERT_FALSE(steps.empty());
