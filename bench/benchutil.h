@@ -20,12 +20,9 @@ inline double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A new folder under /dev/shm (or /tmp where there is none); empty if it
-// could not be made.
-inline std::string MakeFolder() {
-  struct stat st;
-  std::string base = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
-  std::string t = base + "/tekuma-bench-XXXXXX";
+// A new folder whose name begins with `prefix`; empty if it could not be made.
+inline std::string MakeFolderNamed(const std::string& prefix) {
+  std::string t = prefix + "XXXXXX";
   std::vector<char> tmpl(t.begin(), t.end());
   tmpl.push_back('\0');
   if (!mkdtemp(tmpl.data())) {
@@ -33,6 +30,14 @@ inline std::string MakeFolder() {
     return std::string();
   }
   return tmpl.data();
+}
+
+// A new folder under /dev/shm (or /tmp where there is none); empty if it
+// could not be made.
+inline std::string MakeFolder() {
+  struct stat st;
+  std::string base = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
+  return MakeFolderNamed(base + "/tekuma-bench-");
 }
 
 // A folder of the run's own that the shell takes as its configuration
@@ -62,16 +67,7 @@ inline int PaintThreads(int processors) {
 // A new folder on a disk, under /tmp, named after the benchmark: for files
 // read or flushed where a person's files lie (in memory-backed storage a
 // flush costs nothing and nothing is ever cold). Empty if it could not be made.
-inline std::string MakeDiskFolder(const char* name) {
-  std::string t = std::string("/tmp/tekuma-bench-") + name + "-XXXXXX";
-  std::vector<char> tmpl(t.begin(), t.end());
-  tmpl.push_back('\0');
-  if (!mkdtemp(tmpl.data())) {
-    std::perror("mkdtemp");
-    return std::string();
-  }
-  return tmpl.data();
-}
+inline std::string MakeDiskFolder(const char* name) { return MakeFolderNamed(std::string("/tmp/tekuma-bench-") + name + "-"); }
 
 // The file's cached pages let go, so that the next read goes to the disk.
 inline void DropPages(const std::string& path) {

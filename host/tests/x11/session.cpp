@@ -1000,4 +1000,26 @@ Step ClickControlStep(const char* title, int id, std::function<bool()> done) {
               std::move(done)};
 }
 
+// Pixels other than the background in a 7 x 7 square round each point of
+// the screenshot (python3-pil reading it), against the colour at the
+// background point.
+std::vector<int> InkNear(Session& s, const std::string& name, POINT background, const std::vector<POINT>& points) {
+  Picture ignored;
+  if (!s.Screenshot(name, &ignored)) return {};
+  std::string args = " " + N(background.x) + " " + N(background.y);
+  for (POINT p : points) args += " " + N(p.x) + " " + N(p.y);
+  const std::string ink =
+      "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('RGB')\n"
+      "v=[int(a) for a in sys.argv[4:]]\ng=im.getpixel((int(sys.argv[2]),int(sys.argv[3])))\n"
+      "def n(x,y):\n  return sum(1 for i in range(x-3,x+4) for j in range(y-3,y+4) if 0<=i<im.width and "
+      "0<=j<im.height and im.getpixel((i,j))!=g)\nprint(' '.join(str(n(v[k],v[k+1])) for k in range(0,len(v),2)))\" '" +
+      s.Dir() + "/" + name + ".png'" + args;
+  std::vector<int> out;
+  if (FILE* p = popen(ink.c_str(), "r")) {
+    for (int n; std::fscanf(p, "%d", &n) == 1;) out.push_back(n);
+    pclose(p);
+  }
+  return out;
+}
+
 }  // namespace x11app

@@ -262,4 +262,9 @@ void InChild(const char* name, bool withWindowManager, std::function<void(Sessio
 pid_t StartChild(const char* name, bool withWindowManager, std::function<void(Session&)> body,
                  std::function<void(Session&)> prepare = nullptr);
 
+// Pixels other than the background in a 7 x 7 square round each point of
+// the screenshot `name` (python3-pil reading it), against the colour at the
+// background point; empty when the screenshot or the reading fails.
+std::vector<int> InkNear(Session& s, const std::string& name, POINT background, const std::vector<POINT>& points);
+
 }  // namespace x11app

@@ -129,27 +129,6 @@ POINT Pictured(Session& s, double x, double y) {
   return s.InView(sx, sy);
 }
 
-// Pixels unlike the background (taken at the first point) in a 7 x 7
-// square round each further point of the screenshot, python3-pil reading it.
-std::vector<int> InkAround(Session& s, const std::string& name, const std::vector<POINT>& points) {
-  Picture ignored;
-  if (!s.Screenshot(name, &ignored)) return {};
-  std::string args;
-  for (POINT p : points) args += " " + N(p.x) + " " + N(p.y);
-  const std::string ink =
-      "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('RGB')\n"
-      "v=[int(a) for a in sys.argv[2:]]\ng=im.getpixel((v[0],v[1]))\n"
-      "def n(x,y):\n  return sum(1 for i in range(x-3,x+4) for j in range(y-3,y+4) if 0<=i<im.width and "
-      "0<=j<im.height and im.getpixel((i,j))!=g)\nprint(' '.join(str(n(v[k],v[k+1])) for k in range(2,len(v),2)))\" '" +
-      s.Dir() + "/" + name + ".png'" + args;
-  std::vector<int> out;
-  if (FILE* p = popen(ink.c_str(), "r")) {
-    for (int n; std::fscanf(p, "%d", &n) == 1;) out.push_back(n);
-    pclose(p);
-  }
-  return out;
-}
-
 // The middle of each side of a placed box, and its centre.
 std::vector<POINT> SidesAndCentre(Session& s, const Part& p) {
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
@@ -266,9 +245,8 @@ void DropAndPlaceTwice(Session& s) {
     const bool nearOther = std::abs(c.x - other.x) <= 12 && std::abs(c.y - other.y) <= 12;
     EXPECT_TRUE(near || nearOther) << "a box centred at " << c.x << "," << c.y;
   }
-  std::vector<POINT> asked{probe[0]};  // the first centre is background
-  asked.insert(asked.end(), probe.begin(), probe.end());
-  const std::vector<int> ink = InkAround(s, "reloaded", asked);
+  // The first centre is background.
+  const std::vector<int> ink = InkNear(s, "reloaded", probe[0], probe);
   ASSERT_EQ(ink.size(), probe.size());
   for (size_t i = 0; i < ink.size(); ++i) {
     if (i % 5 == 0)
