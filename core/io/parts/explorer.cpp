@@ -37,6 +37,9 @@
 #include "platform/user/treeview.h"
 #include "platform/windows.h"
 
+// The project's own GetObject, not the GDI one.
+#undef GetObject
+
 CAD_PartsExplorerComClass PartsExplorerCom;
 
 namespace {
@@ -73,11 +76,13 @@ PARTS_ExplorerNode* NodeOf(HTREEITEM item) {
   return reinterpret_cast<PARTS_ExplorerNode*>(it.lParam);
 }
 
+// `upper` is the path upper-cased, when the caller has it already (the
+// parts of a group share their file's).
 PARTS_ExplorerNode* Insert(HTREEITEM parent, char kind, const std::string& path, const std::string& text,
-                           LONG object = 0) {
+                           LONG object = 0, const std::string* upper = nullptr) {
   auto node = std::make_unique<PARTS_ExplorerNode>();
   node->Kind = kind;
-  node->Path = Upper(path);
+  node->Path = upper ? *upper : Upper(path);
   node->Disk = path;
   node->Text = text;
   node->ObjectId = object;
@@ -231,40 +236,74 @@ struct TempProject {
   }
 };
 
+// The parts of the current project, each by its 部品名 with its object: an
+// object with a live prim whose type has that name, of a group part its
+// system object alone. The objects are walked once and the names read for
+// all of them in one pass over the attribute values.
+std::vector<std::pair<std::string, LONG>> ReadPartNames() {
+  std::vector<std::pair<std::string, LONG>> parts;
+  if (!CurFile) return parts;
+  CAD_FileData& f = *CurFile;
+  const LONG count = f.CountObject();
+  // Each group's first system object, as CLI_GetGroupSystemObject finds it.
+  const int16_t systemType = f.GetObjectTypeId(CLI_GroupSystemTypeName);
+  std::unordered_map<LONG, LONG> systemOf;
+  CAD_ObjectRec rec{};
+  if (systemType != 0)
+    for (LONG o = 1; o < count; ++o)
+      if (f.GetObject(o, &rec) == 0 && !(rec.Flags & OBJECT_DELETE) && rec.Type == systemType)
+        systemOf.emplace(rec.GroupId, o);
+  std::vector<LONG> shown;
+  std::unordered_map<int16_t, bool> typeNamed;  // whether the type has a 部品名
+  for (LONG o = 1; o < count; ++o) {
+    if (f.GetObject(o, &rec) != 0 || rec.Type <= 0) continue;
+    if (f.StartObjectPrim(o) != 0 || f.GetObjectPrim() < 0) continue;
+    if (rec.GroupId > 0) {
+      auto system = systemOf.find(rec.GroupId);
+      if (system != systemOf.end() && system->second != o) continue;
+    }
+    auto named = typeNamed.find(rec.Type);
+    if (named == typeNamed.end()) {
+      int n = 0;
+      CLI_ObjectTypeAttrTag* attrs = nullptr;
+      bool has = false;
+      if (CLI_GetObjectSystemAttr(o, &n, &attrs) == 0)
+        for (int i = 0; i < n && !has; ++i) has = std::strcmp(attrs[i].Name, "部品名") == 0;
+      named = typeNamed.emplace(rec.Type, has).first;
+    }
+    if (named->second) shown.push_back(o);
+  }
+  parts.reserve(shown.size());
+  API_ReadSystemValues(shown, {"部品名"}, [&](size_t i, const std::string_view* v) {
+    parts.push_back({std::string(v[0]), shown[i]});
+  });
+  return parts;
+}
+
 void AddPartNodes(PARTS_ExplorerNode* node) {
   std::vector<std::pair<std::string, LONG>> parts;
   {
     TempProject temp(node->Disk);
-    if (temp.loaded)
-      for (LONG o = 1; o < CLI_CountObject(); ++o) {
-        if (CLI_IsValidObject(o) != 1 || CLI_SetCurObject(o) != 0) continue;
-        // A group part shows once, by its system object.
-        const LONG group = CLI_GetObjectGroup();
-        if (group > 0) {
-          const LONG system = CLI_GetGroupSystemObject(group);
-          if (system >= 0 && system != o) continue;
-        }
-        int n = 0;
-        CLI_ObjectTypeAttrTag* attrs = nullptr;
-        if (CLI_GetObjectSystemAttr(o, &n, &attrs) != 0) continue;
-        for (int i = 0; i < n; ++i)
-          if (std::strcmp(attrs[i].Name, "部品名") == 0) parts.push_back({attrs[i].Value, o});
-      }
+    if (temp.loaded) parts = ReadPartNames();
   }
   std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& p : parts) Insert(node->Item, PARTS_NODE_PART, node->Disk, p.first, p.second);
+  g_nodes.reserve(g_nodes.size() + parts.size());
+  for (const auto& p : parts) Insert(node->Item, PARTS_NODE_PART, node->Disk, p.first, p.second, &node->Path);
 }
 
 // The tree neither drawn nor its bars worked out while its items change,
 // and shown once afterwards: a folder of many parts files is many items,
-// each of which would otherwise go over every row shown.
+// each of which would otherwise go over every row shown. Nested, the
+// outermost shows it.
+int g_quietDepth = 0;
+
 class QuietTree {
  public:
   QuietTree() : tree_(Tree()) {
-    if (tree_) SendMessageA(tree_, WM_SETREDRAW, FALSE, 0);
+    if (tree_ && g_quietDepth++ == 0) SendMessageA(tree_, WM_SETREDRAW, FALSE, 0);
   }
   ~QuietTree() {
-    if (!tree_ || !IsWindow(tree_)) return;
+    if (!tree_ || --g_quietDepth > 0 || !IsWindow(tree_)) return;
     SendMessageA(tree_, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(tree_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   }
@@ -274,6 +313,11 @@ class QuietTree {
  private:
   HWND tree_;
 };
+
+// A person's expansion kept quiet from its start to the tree's report that
+// it is open: the tree's own update of the opened item and the scroll to it
+// then come with the one update of the new items.
+std::unique_ptr<QuietTree> g_expanding;
 
 void Expand(PARTS_ExplorerNode* node) {
   QuietTree quiet;
@@ -409,6 +453,7 @@ PARTS_ExplorerNode* FindByPath(const std::string& path) {
 void Close() {
   if (!g_dialog) return;
   HWND d = g_dialog;
+  g_expanding.reset();
   g_dialog = nullptr;
   g_selected = nullptr;
   g_partChosen = false;
@@ -419,6 +464,7 @@ void Close() {
 }
 
 void Init(HWND h) {
+  g_expanding.reset();  // of a dialog gone without Close
   g_dialog = h;
   g_nodes.clear();
   g_selected = nullptr;
@@ -464,9 +510,15 @@ INT_PTR CALLBACK ExplorerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (nm->idFrom != kTree) return TRUE;
       const NMTREEVIEWA* tv = reinterpret_cast<const NMTREEVIEWA*>(lp);
       if (static_cast<int>(nm->code) == TVN_ITEMEXPANDINGA) {
+        g_expanding.reset();
         PARTS_ExplorerNode* node = reinterpret_cast<PARTS_ExplorerNode*>(tv->itemNew.lParam);
-        if (node && (tv->action & TVE_EXPAND)) Expand(node);
+        if (node && (tv->action & TVE_EXPAND)) {
+          g_expanding = std::make_unique<QuietTree>();
+          Expand(node);
+        }
         SendMessageA(Tree(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(tv->itemNew.hItem));
+      } else if (static_cast<int>(nm->code) == TVN_ITEMEXPANDEDA) {
+        g_expanding.reset();
       } else if (static_cast<int>(nm->code) == TVN_SELCHANGEDA) {
         PARTS_ExplorerNode* node = NodeOf(tv->itemNew.hItem);
         if (!node) return TRUE;

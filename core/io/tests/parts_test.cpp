@@ -758,6 +758,15 @@ TEST_F(Parts, TheExplorerListsFoldersKindsGroupsAndParts) {
     CLI_SetCurObject(o);
     CLI_SetGroupObject(group);
   }
+  {
+    // An object of a type without 部品名, in no group: no part.
+    const LONG o =
+        CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:"));
+    EXPECT_GT(o, 0);
+    double xs[2] = {6000, 7000}, ys[2] = {0, 0};
+    CLI_CreatePrimPolyLine(2, xs, ys, 0, 0);
+    CLI_CreateObjectEnd();
+  }
   CLI_ObjectTypeAttrTag gattr{};
   std::snprintf(gattr.Name, sizeof gattr.Name, "%s", "部品名");
   std::snprintf(gattr.Value, sizeof gattr.Value, "%s", "組");
@@ -819,6 +828,7 @@ TEST_F(Parts, TheExplorerListsFoldersKindsGroupsAndParts) {
   texts.clear();
   for (auto& c : Children(tree, kagu)) texts.push_back(c.first);
   EXPECT_EQ(texts, (std::vector<std::string>{"机", "線", "組"})) << "the group part once, by its name";
+  EXPECT_TRUE(GetUpdateRect(tree, nullptr, FALSE)) << "drawn again once the group is open";
 
   HWND place = GetDlgItem(dlg, 1166);
   EXPECT_FALSE(IsWindowEnabled(place));
