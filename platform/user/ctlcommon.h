@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls.h"
@@ -15,7 +16,11 @@ template <class T>
 T* StateOf(HWND h) {
   Window* w = Find(h);
   if (!w) return nullptr;
-  if (T* s = dynamic_cast<T*>(w->control.get())) return s;
+  // Every message to a control asks for its state: the exact type is
+  // checked first, without the cast's walk of the class hierarchy.
+  ControlState* c = w->control.get();
+  if (c && typeid(*c) == typeid(T)) return static_cast<T*>(c);
+  if (T* s = dynamic_cast<T*>(c)) return s;
   w->control.reset(new T);
   return static_cast<T*>(w->control.get());
 }

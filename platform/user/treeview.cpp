@@ -6,6 +6,7 @@
 #include "platform/user/treeview.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -58,6 +59,25 @@ struct Tree : ControlState {
   // asks for it.
   int rowHeight = 0;
   HGDIOBJ rowFont = nullptr;
+  // Counts the items deleted, so that a deletion pass sees at once whether
+  // a notice's receiver deleted any itself.
+  uint64_t deletions = 0;
+  // Tells a pass that the control went while its receiver handled a notice.
+  struct Alive {
+    explicit Alive(Tree* t) : tree(t), outer(t->living) { t->living = this; }
+    ~Alive() {
+      if (alive) tree->living = outer;
+    }
+    Alive(const Alive&) = delete;
+    Alive& operator=(const Alive&) = delete;
+    Tree* tree;
+    Alive* outer;
+    bool alive = true;
+  };
+  Alive* living = nullptr;
+  ~Tree() override {
+    for (Alive* a = living; a; a = a->outer) a->alive = false;
+  }
 };
 
 Tree* TV(HWND h) { return StateOf<Tree>(h); }
@@ -377,36 +397,73 @@ uintptr_t Insert(HWND h, Tree* t, const TVINSERTSTRUCTA& is) {
   return id;
 }
 
-// Deletes an item and everything under it, each reported, children first.
-void Delete(HWND h, uintptr_t id) {
-  Tree* t = TV(h);
-  TreeNode* n = t ? Node(t, id) : nullptr;
-  if (!n) return;
-  if (t->editing == id) {
+// Deletes the items and everything under them, each reported, children
+// first, in one pass: the order is walked once, and the receiver and the
+// notice are made once, so a tree of thousands of items costs one message
+// per item and no window look-ups. Without a window to tell, nothing is
+// sent. Returns false when the control went while a notice was handled.
+bool Delete(HWND h, Tree* t, const std::vector<uintptr_t>& roots) {
+  struct Gone {
+    uintptr_t id;
+    TreeNode* node;
+    TreeNode* parent;  // null: a top-level item
+  };
+  std::vector<Gone> order;
+  bool editing = false;
+  auto walk = [&](auto& self, uintptr_t id, TreeNode* n, TreeNode* parent) -> void {
+    if (id == t->editing) editing = true;
+    for (uintptr_t c : n->children)
+      if (TreeNode* cn = Node(t, c)) self(self, c, cn, n);
+    order.push_back({id, n, parent});
+  };
+  for (uintptr_t id : roots)
+    if (TreeNode* n = Node(t, id)) walk(walk, id, n, n->parent == kNone ? nullptr : Node(t, n->parent));
+  if (order.empty()) return true;
+  if (editing) {
     // Its label edit goes with it, without asking the parent about a label
     // that no longer has an item.
     t->editing = kNone;
     if (GetFocus() == t->edit) SetFocus(h);
     ShowWindow(t->edit, SW_HIDE);
   }
-  std::vector<uintptr_t> children = n->children;
-  for (uintptr_t c : children) Delete(h, c);
-  t = TV(h);
-  n = t ? Node(t, id) : nullptr;
-  if (!n) return;
+  HWND receiver = NotifyTarget(h);
   NMTREEVIEWA nm{};
-  Fill(nm.itemOld, id, n);
-  Notify(h, nm, TVN_DELETEITEMA);
-  if (!IsWindow(h)) return;
-  t = TV(h);
-  n = Node(t, id);
-  if (!n) return;
-  std::vector<uintptr_t>& sib = Siblings(t, n->parent);
-  sib.erase(std::remove(sib.begin(), sib.end(), id), sib.end());
-  if (t->caret == id) t->caret = kNone;
-  if (t->drop == id) t->drop = kNone;
-  if (t->pressed == id) t->pressed = kNone;
-  t->nodes.erase(id);
+  const NMHDR hdr{h, static_cast<UINT_PTR>(GetDlgCtrlID(h)), static_cast<UINT>(TVN_DELETEITEMA)};
+  Tree::Alive alive(t);
+  uint64_t expected = t->deletions;
+  // Once the receiver has deleted items itself, what was walked may be
+  // gone: each item is looked up again from then on.
+  bool stale = false;
+  auto current = [&](Gone& g) {
+    if (t->deletions != expected) stale = true;
+    if (!stale) return true;
+    if (!(g.node = Node(t, g.id))) return false;
+    g.parent = g.node->parent == kNone ? nullptr : Node(t, g.node->parent);
+    return true;
+  };
+  for (Gone g : order) {
+    if (!current(g)) continue;
+    if (receiver) {
+      nm = NMTREEVIEWA{};
+      nm.hdr = hdr;
+      Fill(nm.itemOld, g.id, g.node);
+      SendMessageA(receiver, WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+      if (!alive.alive) return false;
+      if (!current(g)) continue;
+    }
+    std::vector<uintptr_t>& sib = g.parent ? g.parent->children : t->top;
+    // Children go first in order, so each is its parent's first.
+    if (!sib.empty() && sib.front() == g.id)
+      sib.erase(sib.begin());
+    else
+      sib.erase(std::remove(sib.begin(), sib.end(), g.id), sib.end());
+    if (t->caret == g.id) t->caret = kNone;
+    if (t->drop == g.id) t->drop = kNone;
+    if (t->pressed == g.id) t->pressed = kNone;
+    t->nodes.erase(g.id);
+    expected = ++t->deletions;
+  }
+  return true;
 }
 
 uintptr_t NextItem(Tree* t, uintptr_t id, UINT code) {
@@ -679,15 +736,14 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case TVM_DELETEITEM: {
       HTREEITEM item = reinterpret_cast<HTREEITEM>(lp);
+      bool alive;
       if (item == TVI_ROOT || item == nullptr) {
-        std::vector<uintptr_t> top = t->top;
-        for (uintptr_t id : top) Delete(h, id);
+        alive = Delete(h, t, std::vector<uintptr_t>(t->top));
       } else {
         if (!Node(t, Id(item))) return FALSE;
-        Delete(h, Id(item));
+        alive = Delete(h, t, {Id(item)});
       }
-      if (!IsWindow(h)) return TRUE;
-      Changed(h, TV(h));
+      if (alive) Changed(h, t);
       return TRUE;
     }
     case TVM_EXPAND: return Expand(h, Id(reinterpret_cast<HTREEITEM>(lp)), static_cast<UINT>(wp), false) ? TRUE : FALSE;
@@ -890,11 +946,7 @@ LRESULT CALLBACK TreeViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DESTROY: {
       t->editing = kNone;  // the edit goes with its parent; its text is not asked for
       // Every item is reported before the control goes, for its owner's data.
-      std::vector<uintptr_t> top = t->top;
-      for (uintptr_t id : top) {
-        if (!IsWindow(h)) return 0;
-        Delete(h, id);
-      }
+      Delete(h, t, std::vector<uintptr_t>(t->top));
       return 0;
     }
   }

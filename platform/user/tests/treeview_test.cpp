@@ -24,6 +24,11 @@ std::vector<TreeNote>& Notes() {
   static std::vector<TreeNote> notes;
   return notes;
 }
+// What the parent does on hearing of a deleted item.
+std::function<void(const NMTREEVIEWA&)>& OnDeleted() {
+  static std::function<void(const NMTREEVIEWA&)> act;
+  return act;
+}
 bool& Veto() {
   static bool veto = false;
   return veto;
@@ -52,6 +57,7 @@ INT_PTR CALLBACK TreeDialogProc(HWND dlg, UINT msg, WPARAM, LPARAM lp) {
     return TRUE;
   }
   Notes().push_back({code, nm->action, nm->itemOld.lParam, nm->itemNew.lParam, nm->itemNew.hItem});
+  if (code == TVN_DELETEITEMA && OnDeleted()) OnDeleted()(*nm);
   if (code == TVN_SELCHANGINGA && Veto()) {
     SetWindowLongA(dlg, DWL_MSGRESULT, TRUE);
     return TRUE;
@@ -63,6 +69,7 @@ class TreeView : public ::testing::Test {
  protected:
   void SetUp() override {
     Notes().clear();
+    OnDeleted() = nullptr;
     Veto() = false;
     RefuseBegin() = false;
     TakeLabel() = true;
@@ -83,6 +90,7 @@ class TreeView : public ::testing::Test {
     ASSERT_NE(tree_, nullptr);
   }
   void TearDown() override {
+    OnDeleted() = nullptr;
     if (dlg_ && IsWindow(dlg_)) DestroyWindow(dlg_);
   }
   HTREEITEM Add(HTREEITEM parent, const char* text, LPARAM param, HTREEITEM after = TVI_LAST) {
@@ -242,6 +250,45 @@ TEST_F(TreeView, EveryDeletedItemIsReportedChildrenFirst) {
   Notes().clear();
   DestroyWindow(dlg_);
   EXPECT_EQ(Codes(), (std::vector<int>{TVN_DELETEITEMA, TVN_DELETEITEMA}));
+}
+
+// A parent may delete items, ask about them or destroy the control while
+// it hears of a deletion; each item is still reported once, and a control
+// gone in the middle stops the pass.
+TEST_F(TreeView, TheParentMayDeleteOrDestroyWhileHearingOfADeletion) {
+  HTREEITEM a = Add(TVI_ROOT, "A", 1);
+  Add(a, "A1", 11);
+  HTREEITEM b = Add(TVI_ROOT, "B", 2);
+  HTREEITEM b1 = Add(b, "B1", 21);
+  Add(TVI_ROOT, "C", 3);
+  std::vector<LPARAM> parents;  // each item's parent as asked while it is reported
+  OnDeleted() = [&](const NMTREEVIEWA& nm) {
+    TVITEMA it{};
+    it.mask = TVIF_PARAM;
+    it.hItem = TreeView_GetParent(tree_, nm.itemOld.hItem);
+    parents.push_back(it.hItem && TreeView_GetItem(tree_, &it) ? it.lParam : 0);
+    if (nm.itemOld.lParam == 11) TreeView_DeleteItem(tree_, b);  // a later subtree, deleted from inside
+  };
+  ASSERT_TRUE(TreeView_DeleteItem(tree_, TVI_ROOT));
+  std::vector<LPARAM> reported;
+  for (const TreeNote& n : Notes()) reported.push_back(n.oldParam);
+  EXPECT_EQ(reported, (std::vector<LPARAM>{11, 21, 2, 1, 3}));
+  EXPECT_EQ(parents, (std::vector<LPARAM>{1, 2, 0, 0, 0}));
+  EXPECT_EQ(TreeView_GetCount(tree_), 0u);
+  EXPECT_EQ(TreeView_GetRoot(tree_), nullptr);
+  EXPECT_FALSE(TreeView_SelectItem(tree_, b1));
+
+  // The control destroyed on the first notice: the pass ends there.
+  for (int i = 0; i < 50; ++i) Add(Add(TVI_ROOT, "F", 100 + i), "L", 200 + i);
+  Notes().clear();
+  OnDeleted() = [&](const NMTREEVIEWA&) {
+    if (IsWindow(tree_)) DestroyWindow(tree_);
+  };
+  TreeView_DeleteItem(tree_, TVI_ROOT);
+  EXPECT_FALSE(IsWindow(tree_));
+  ASSERT_FALSE(Notes().empty());
+  EXPECT_EQ(Notes().front().oldParam, 200);
+  EXPECT_TRUE(IsWindow(dlg_));
 }
 
 TEST_F(TreeView, ALabelEditEndsWithEnterOrFocusLossAndEscapeCancelsIt) {
