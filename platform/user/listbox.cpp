@@ -10,6 +10,7 @@
 #include "platform/base/sjis.h"
 #include "platform/user/ctlcommon.h"
 #include "platform/user/itemseq.h"
+#include "platform/user/listfill.h"
 
 namespace userimpl {
 
@@ -913,3 +914,89 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 }  // namespace userimpl
+
+namespace listbox {
+
+using userimpl::Count;
+using userimpl::HasStrings;
+using userimpl::Item;
+using userimpl::ListBox;
+using userimpl::StyleOf;
+
+LRESULT AddMany(HWND h, std::vector<Entry>&& entries) {
+  userimpl::Window* w = userimpl::Find(h);
+  if (!w) return LB_ERR;
+  ListBox* lb = w->proc == userimpl::ListBoxProc ? dynamic_cast<ListBox*>(w->control.get()) : nullptr;
+  const DWORD s = lb ? StyleOf(h) : 0;
+  // Anything but a plain list box of texts and fixed rows, or more than it
+  // holds: each item as its two messages, with their answers.
+  if (!lb || !HasStrings(s) || (s & LBS_OWNERDRAWVARIABLE) ||
+      entries.size() > size_t(TEKUMA_LIST_MAX_ITEMS - Count(lb))) {
+    for (Entry& e : entries) {
+      const LRESULT at = SendMessageA(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.text.c_str()));
+      if (at < 0) return at;
+      SendMessageA(h, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(e.data));
+    }
+    return SendMessageA(h, LB_GETCOUNT, 0, 0);
+  }
+  const int before = Count(lb), added = static_cast<int>(entries.size());
+  if (added == 0) return before;
+  std::vector<Item> fresh(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    fresh[i].text = std::move(entries[i].text);
+    fresh[i].data = entries[i].data;
+  }
+  // The place of each old item and of the first and last new ones, as
+  // one insert after another would leave them: equal texts after those
+  // already there and in the order given, an unsorted list's at its end.
+  std::vector<Item> old = lb->items.TakeAll();
+  std::vector<Item> all;
+  all.reserve(old.size() + fresh.size());
+  std::vector<int> oldAt(old.size() + 1);
+  int firstAt = before, lastAt = before + added - 1;
+  if (s & LBS_SORT) {
+    const auto less = [](const Item& a, const Item& b) {
+      return sjis::CompareNoCase(a.text.c_str(), b.text.c_str()) < 0;
+    };
+    std::vector<int> order(fresh.size());
+    for (int i = 0; i < added; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(fresh[a], fresh[b]); });
+    size_t o = 0, f = 0;
+    while (o < old.size() || f < order.size()) {
+      if (o < old.size() && (f == order.size() || !less(fresh[order[f]], old[o]))) {
+        oldAt[o] = static_cast<int>(all.size());
+        all.push_back(std::move(old[o++]));
+      } else {
+        if (order[f] == 0) firstAt = static_cast<int>(all.size());
+        if (order[f] == added - 1) lastAt = static_cast<int>(all.size());
+        all.push_back(std::move(fresh[order[f++]]));
+      }
+    }
+  } else {
+    for (size_t o = 0; o < old.size(); ++o) {
+      oldAt[o] = static_cast<int>(o);
+      all.push_back(std::move(old[o]));
+    }
+    for (Item& it : fresh) all.push_back(std::move(it));
+  }
+  oldAt[old.size()] = before + added;  // a position past the old end stays past it
+  lb->items.Assign(std::move(all));
+  if (s & LBS_SORT) lb->sortedHint = lastAt + 1;
+  // The selection, caret and anchor follow their item; in a list that was
+  // empty the caret and anchor follow the first item added, as the first
+  // insert leaves them on it.
+  const auto follow = [&](int i) {
+    if (i < 0) return i;
+    if (before == 0) return firstAt;
+    return i < before ? oldAt[static_cast<size_t>(i)] : i + added;
+  };
+  if (lb->cur >= 0) lb->cur = follow(lb->cur);
+  lb->caret = follow(lb->caret);
+  lb->anchor = follow(lb->anchor);
+  userimpl::EnsureHeight(h, lb);
+  userimpl::UpdateScroll(h, lb);
+  userimpl::Redraw(h);
+  return Count(lb);
+}
+
+}  // namespace listbox
