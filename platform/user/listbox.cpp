@@ -941,35 +941,46 @@ LRESULT AddMany(HWND h, std::vector<Entry>&& entries) {
   }
   const int before = Count(lb), added = static_cast<int>(entries.size());
   if (added == 0) return before;
-  std::vector<Item> fresh(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    fresh[i].text = std::move(entries[i].text);
-    fresh[i].data = entries[i].data;
-  }
+  const auto item = [&entries](int i) {
+    Item it;
+    it.text = std::move(entries[static_cast<size_t>(i)].text);
+    it.data = entries[static_cast<size_t>(i)].data;
+    return it;
+  };
   // The place of each old item and of the first and last new ones, as
   // one insert after another would leave them: equal texts after those
   // already there and in the order given, an unsorted list's at its end.
   std::vector<Item> old = lb->items.TakeAll();
   std::vector<Item> all;
-  all.reserve(old.size() + fresh.size());
+  all.reserve(old.size() + entries.size());
   std::vector<int> oldAt(old.size() + 1);
   int firstAt = before, lastAt = before + added - 1;
   if (s & LBS_SORT) {
-    const auto less = [](const Item& a, const Item& b) {
-      return sjis::CompareNoCase(a.text.c_str(), b.text.c_str()) < 0;
+    const auto less = [](const std::string& a, const std::string& b) {
+      return sjis::CompareNoCase(a.c_str(), b.c_str()) < 0;
     };
-    std::vector<int> order(fresh.size());
-    for (int i = 0; i < added; ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return less(fresh[a], fresh[b]); });
+    // A server's listing mostly comes sorted: one pass tells, and spares
+    // the sort's many more comparisons.
+    std::vector<int> order;
+    bool inOrder = true;
+    for (int i = 1; i < added && inOrder; ++i) inOrder = !less(entries[i].text, entries[i - 1].text);
+    if (!inOrder) {
+      order.resize(entries.size());
+      for (int i = 0; i < added; ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [&](int x, int y) { return less(entries[x].text, entries[y].text); });
+    }
+    const auto at = [&](size_t f) { return inOrder ? static_cast<int>(f) : order[f]; };
     size_t o = 0, f = 0;
-    while (o < old.size() || f < order.size()) {
-      if (o < old.size() && (f == order.size() || !less(fresh[order[f]], old[o]))) {
+    while (o < old.size() || f < entries.size()) {
+      if (o < old.size() && (f == entries.size() || !less(entries[at(f)].text, old[o].text))) {
         oldAt[o] = static_cast<int>(all.size());
         all.push_back(std::move(old[o++]));
       } else {
-        if (order[f] == 0) firstAt = static_cast<int>(all.size());
-        if (order[f] == added - 1) lastAt = static_cast<int>(all.size());
-        all.push_back(std::move(fresh[order[f++]]));
+        const int k = at(f++);
+        if (k == 0) firstAt = static_cast<int>(all.size());
+        if (k == added - 1) lastAt = static_cast<int>(all.size());
+        all.push_back(item(k));
       }
     }
   } else {
@@ -977,7 +988,7 @@ LRESULT AddMany(HWND h, std::vector<Entry>&& entries) {
       oldAt[o] = static_cast<int>(o);
       all.push_back(std::move(old[o]));
     }
-    for (Item& it : fresh) all.push_back(std::move(it));
+    for (int k = 0; k < added; ++k) all.push_back(item(k));
   }
   oldAt[old.size()] = before + added;  // a position past the old end stays past it
   lb->items.Assign(std::move(all));

@@ -377,6 +377,9 @@ TEST_F(ListBoxTest, ItemsAddedAtOnceLandAsAddedOneByOne) {
     int fill;                        // "x" items added to both before (overflow)
   };
   const std::vector<std::string> mixed = {"plan2", "Plan10", "a", "上へ移動", "PLAN2", "b1", "B1", "plan2", "zz", "!"};
+  // Already in order (the usual listing), equal texts among them.
+  const std::vector<std::string> inOrder = {"!",     "a",     "b1",    "B1", "Plan10",
+                                            "plan2", "PLAN2", "plan2", "zz", "上へ移動"};
   const Case cases[] = {
       {"sorted, empty", LBS_SORT | LBS_NOTIFY, {}, -1, 0},
       {"sorted, with a selection", LBS_SORT, {"m", "plan2", "c", "PLAN2"}, 1, 0},
@@ -387,67 +390,68 @@ TEST_F(ListBoxTest, ItemsAddedAtOnceLandAsAddedOneByOne) {
       {"filling up part way", LBS_SORT, {}, -1, TEKUMA_LIST_MAX_ITEMS - 4},
   };
   rec.measureHeight = 14;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const DWORD style = c.style | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT;
-    dlg =
-        MakeDialog({Control("listbox", 100, style, 5, 5, 80, 60), Control("listbox", 101, style, 90, 5, 80, 60)}, rec);
-    HWND one = GetDlgItem(dlg, 100), many = GetDlgItem(dlg, 101);
-    ASSERT_TRUE(one && many);
-    for (HWND lb : {one, many}) {
-      if (c.fill > 0) {
-        std::vector<listbox::Entry> x(static_cast<size_t>(c.fill), listbox::Entry{"x", 7});
-        ASSERT_EQ(listbox::AddMany(lb, std::move(x)), c.fill);
-      }
-      for (const std::string& t : c.first) Send(lb, LB_ADDSTRING, 0, Str(t.c_str()));
-      if (c.select >= 0) {
-        if (c.style & LBS_EXTENDEDSEL) {
-          Send(lb, LB_SELITEMRANGE, TRUE, MAKELPARAM(c.select - 1, c.select));
-          Send(lb, LB_SETANCHORINDEX, static_cast<WPARAM>(c.select - 1));
-          Send(lb, LB_SETCARETINDEX, static_cast<WPARAM>(c.select));
-        } else {
-          Send(lb, LB_SETCURSEL, static_cast<WPARAM>(c.select));
+  for (const std::vector<std::string>* adding : {&mixed, &inOrder})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (adding == &mixed ? ", mixed" : ", in order"));
+      const DWORD style = c.style | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT;
+      dlg = MakeDialog({Control("listbox", 100, style, 5, 5, 80, 60), Control("listbox", 101, style, 90, 5, 80, 60)},
+                       rec);
+      HWND one = GetDlgItem(dlg, 100), many = GetDlgItem(dlg, 101);
+      ASSERT_TRUE(one && many);
+      for (HWND lb : {one, many}) {
+        if (c.fill > 0) {
+          std::vector<listbox::Entry> x(static_cast<size_t>(c.fill), listbox::Entry{"x", 7});
+          ASSERT_EQ(listbox::AddMany(lb, std::move(x)), c.fill);
+        }
+        for (const std::string& t : c.first) Send(lb, LB_ADDSTRING, 0, Str(t.c_str()));
+        if (c.select >= 0) {
+          if (c.style & LBS_EXTENDEDSEL) {
+            Send(lb, LB_SELITEMRANGE, TRUE, MAKELPARAM(c.select - 1, c.select));
+            Send(lb, LB_SETANCHORINDEX, static_cast<WPARAM>(c.select - 1));
+            Send(lb, LB_SETCARETINDEX, static_cast<WPARAM>(c.select));
+          } else {
+            Send(lb, LB_SETCURSEL, static_cast<WPARAM>(c.select));
+          }
         }
       }
-    }
-    LRESULT oneAnswer = 0;
-    std::vector<listbox::Entry> entries;
-    for (size_t i = 0; i < mixed.size(); ++i) {
-      entries.push_back({mixed[i], 100 + i});
-      const LRESULT at = Send(one, LB_ADDSTRING, 0, Str(mixed[i].c_str()));
-      if (at < 0) {
-        oneAnswer = at;
-        continue;
+      LRESULT oneAnswer = 0;
+      std::vector<listbox::Entry> entries;
+      for (size_t i = 0; i < adding->size(); ++i) {
+        entries.push_back({(*adding)[i], 100 + i});
+        const LRESULT at = Send(one, LB_ADDSTRING, 0, Str((*adding)[i].c_str()));
+        if (at < 0) {
+          oneAnswer = at;
+          continue;
+        }
+        Send(one, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(100 + i));
+        oneAnswer = Send(one, LB_GETCOUNT);
       }
-      Send(one, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(100 + i));
-      oneAnswer = Send(one, LB_GETCOUNT);
+      if (c.fill > 0) {
+        ASSERT_EQ(oneAnswer, LB_ERRSPACE);
+      }
+      EXPECT_EQ(listbox::AddMany(many, std::move(entries)), oneAnswer);
+      const int n = static_cast<int>(Send(one, LB_GETCOUNT));
+      ASSERT_EQ(Send(many, LB_GETCOUNT), n);
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(LbText(many, i), LbText(one, i)) << i;
+        ASSERT_EQ(Send(many, LB_GETITEMDATA, static_cast<WPARAM>(i)), Send(one, LB_GETITEMDATA, static_cast<WPARAM>(i)))
+            << i;
+        ASSERT_EQ(Send(many, LB_GETSEL, static_cast<WPARAM>(i)), Send(one, LB_GETSEL, static_cast<WPARAM>(i))) << i;
+      }
+      EXPECT_EQ(Send(many, LB_GETCURSEL), Send(one, LB_GETCURSEL));
+      EXPECT_EQ(Send(many, LB_GETCARETINDEX), Send(one, LB_GETCARETINDEX));
+      EXPECT_EQ(Send(many, LB_GETANCHORINDEX), Send(one, LB_GETANCHORINDEX));
+      if (c.select >= 0 && (c.style & LBS_SORT)) {
+        EXPECT_NE(Send(many, LB_GETCARETINDEX), c.select) << "the items were meant to move it";
+      }
+      SCROLLINFO a{sizeof a, SIF_ALL, 0, 0, 0, 0, 0}, b = a;
+      ASSERT_TRUE(GetScrollInfo(one, SB_VERT, &a));
+      ASSERT_TRUE(GetScrollInfo(many, SB_VERT, &b));
+      EXPECT_EQ(b.nMax, a.nMax);
+      EXPECT_EQ(b.nPage, a.nPage);
+      DestroyWindow(dlg);
+      dlg = nullptr;
     }
-    if (c.fill > 0) {
-      ASSERT_EQ(oneAnswer, LB_ERRSPACE);
-    }
-    EXPECT_EQ(listbox::AddMany(many, std::move(entries)), oneAnswer);
-    const int n = static_cast<int>(Send(one, LB_GETCOUNT));
-    ASSERT_EQ(Send(many, LB_GETCOUNT), n);
-    for (int i = 0; i < n; ++i) {
-      ASSERT_EQ(LbText(many, i), LbText(one, i)) << i;
-      ASSERT_EQ(Send(many, LB_GETITEMDATA, static_cast<WPARAM>(i)), Send(one, LB_GETITEMDATA, static_cast<WPARAM>(i)))
-          << i;
-      ASSERT_EQ(Send(many, LB_GETSEL, static_cast<WPARAM>(i)), Send(one, LB_GETSEL, static_cast<WPARAM>(i))) << i;
-    }
-    EXPECT_EQ(Send(many, LB_GETCURSEL), Send(one, LB_GETCURSEL));
-    EXPECT_EQ(Send(many, LB_GETCARETINDEX), Send(one, LB_GETCARETINDEX));
-    EXPECT_EQ(Send(many, LB_GETANCHORINDEX), Send(one, LB_GETANCHORINDEX));
-    if (c.select >= 0 && (c.style & LBS_SORT)) {
-      EXPECT_NE(Send(many, LB_GETCARETINDEX), c.select) << "the items were meant to move it";
-    }
-    SCROLLINFO a{sizeof a, SIF_ALL, 0, 0, 0, 0, 0}, b = a;
-    ASSERT_TRUE(GetScrollInfo(one, SB_VERT, &a));
-    ASSERT_TRUE(GetScrollInfo(many, SB_VERT, &b));
-    EXPECT_EQ(b.nMax, a.nMax);
-    EXPECT_EQ(b.nPage, a.nPage);
-    DestroyWindow(dlg);
-    dlg = nullptr;
-  }
 }
 
 // ---- Combo boxes ---------------------------------------------------------------
