@@ -67,10 +67,16 @@ class ItemSeq {
   // pass (the right spine kept on a stack), where inserting them one by one
   // would split and merge at each.
   void Assign(std::vector<T>&& values) {
+    AssignFrom(values.size(), [&values](size_t i) { return std::move(values[i]); });
+  }
+
+  // The same with the i-th of n values made by make(i), in order.
+  template <class Make>
+  void AssignFrom(size_t count, Make make) {
     clear();
     std::vector<Node*> spine;
-    for (T& v : values) {
-      Node* n = new Node{std::move(v), NextPriority()};
+    for (size_t i = 0; i < count; ++i) {
+      Node* n = new Node{make(i), NextPriority()};
       Node* last = nullptr;
       while (!spine.empty() && spine.back()->prio < n->prio) {
         last = spine.back();

@@ -947,52 +947,58 @@ LRESULT AddMany(HWND h, std::vector<Entry>&& entries) {
     it.data = entries[static_cast<size_t>(i)].data;
     return it;
   };
+  const bool sorted = (s & LBS_SORT) != 0;
+  const auto less = [](const std::string& a, const std::string& b) {
+    return sjis::CompareNoCase(a.c_str(), b.c_str()) < 0;
+  };
+  // A server's listing mostly comes sorted: one pass tells, and spares
+  // the sort's many more comparisons.
+  bool inOrder = true;
+  for (int i = 1; sorted && i < added && inOrder; ++i) inOrder = !less(entries[i].text, entries[i - 1].text);
   // The place of each old item and of the first and last new ones, as
   // one insert after another would leave them: equal texts after those
   // already there and in the order given, an unsorted list's at its end.
   std::vector<Item> old = lb->items.TakeAll();
-  std::vector<Item> all;
-  all.reserve(old.size() + entries.size());
   std::vector<int> oldAt(old.size() + 1);
   int firstAt = before, lastAt = before + added - 1;
-  if (s & LBS_SORT) {
-    const auto less = [](const std::string& a, const std::string& b) {
-      return sjis::CompareNoCase(a.c_str(), b.c_str()) < 0;
-    };
-    // A server's listing mostly comes sorted: one pass tells, and spares
-    // the sort's many more comparisons.
-    std::vector<int> order;
-    bool inOrder = true;
-    for (int i = 1; i < added && inOrder; ++i) inOrder = !less(entries[i].text, entries[i - 1].text);
-    if (!inOrder) {
-      order.resize(entries.size());
-      for (int i = 0; i < added; ++i) order[i] = i;
-      std::stable_sort(order.begin(), order.end(),
-                       [&](int x, int y) { return less(entries[x].text, entries[y].text); });
-    }
-    const auto at = [&](size_t f) { return inOrder ? static_cast<int>(f) : order[f]; };
-    size_t o = 0, f = 0;
-    while (o < old.size() || f < entries.size()) {
-      if (o < old.size() && (f == entries.size() || !less(entries[at(f)].text, old[o].text))) {
-        oldAt[o] = static_cast<int>(all.size());
-        all.push_back(std::move(old[o++]));
-      } else {
-        const int k = at(f++);
-        if (k == 0) firstAt = static_cast<int>(all.size());
-        if (k == added - 1) lastAt = static_cast<int>(all.size());
-        all.push_back(item(k));
-      }
-    }
+  if (old.empty() && inOrder) {
+    // Into an empty list in their order: no merge, nothing in between.
+    lb->items.AssignFrom(entries.size(), [&item](size_t k) { return item(static_cast<int>(k)); });
   } else {
-    for (size_t o = 0; o < old.size(); ++o) {
-      oldAt[o] = static_cast<int>(o);
-      all.push_back(std::move(old[o]));
+    std::vector<Item> all;
+    all.reserve(old.size() + entries.size());
+    if (sorted) {
+      std::vector<int> order;
+      if (!inOrder) {
+        order.resize(entries.size());
+        for (int i = 0; i < added; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int x, int y) { return less(entries[x].text, entries[y].text); });
+      }
+      const auto at = [&](size_t f) { return inOrder ? static_cast<int>(f) : order[f]; };
+      size_t o = 0, f = 0;
+      while (o < old.size() || f < entries.size()) {
+        if (o < old.size() && (f == entries.size() || !less(entries[at(f)].text, old[o].text))) {
+          oldAt[o] = static_cast<int>(all.size());
+          all.push_back(std::move(old[o++]));
+        } else {
+          const int k = at(f++);
+          if (k == 0) firstAt = static_cast<int>(all.size());
+          if (k == added - 1) lastAt = static_cast<int>(all.size());
+          all.push_back(item(k));
+        }
+      }
+    } else {
+      for (size_t o = 0; o < old.size(); ++o) {
+        oldAt[o] = static_cast<int>(o);
+        all.push_back(std::move(old[o]));
+      }
+      for (int k = 0; k < added; ++k) all.push_back(item(k));
     }
-    for (int k = 0; k < added; ++k) all.push_back(item(k));
+    lb->items.Assign(std::move(all));
   }
   oldAt[old.size()] = before + added;  // a position past the old end stays past it
-  lb->items.Assign(std::move(all));
-  if (s & LBS_SORT) lb->sortedHint = lastAt + 1;
+  if (sorted) lb->sortedHint = lastAt + 1;
   // The selection, caret and anchor follow their item; in a list that was
   // empty the caret and anchor follow the first item added, as the first
   // insert leaves them on it.
