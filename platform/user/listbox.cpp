@@ -174,6 +174,14 @@ void ShowItem(HWND h, ListBox* lb, int i) {
     SetTop(h, lb, i);
     return;
   }
+  if (!(StyleOf(h) & LBS_OWNERDRAWVARIABLE)) {
+    // Rows of one height: the top that shows the item on the last row, in
+    // one step; a row at a time, the end of a long list took one scroll
+    // and one repaint per item.
+    const int page = PageItems(h, lb, lb->top);
+    if (i >= lb->top + page) SetTop(h, lb, i - page + 1);
+    return;
+  }
   while (lb->top < i && i >= lb->top + PageItems(h, lb, lb->top)) {
     int before = lb->top;
     SetTop(h, lb, lb->top + 1);

@@ -12,6 +12,12 @@ namespace {
 LRESULT Send(HWND h, UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(h, msg, wp, lp); }
 LPARAM Str(const char* s) { return reinterpret_cast<LPARAM>(s); }
 
+int ClientHeightOf(HWND h) {
+  RECT c;
+  GetClientRect(h, &c);
+  return c.bottom - c.top;
+}
+
 std::string LbText(HWND lb, int i) {
   char buf[256] = {};
   Send(lb, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
@@ -452,6 +458,30 @@ TEST_F(ListBoxTest, ItemsAddedAtOnceLandAsAddedOneByOne) {
       DestroyWindow(dlg);
       dlg = nullptr;
     }
+}
+
+// Selecting an item below the shown rows brings it onto the last row at
+// once, in a long list as in a short one; the end key goes to the last page.
+TEST_F(ListBoxTest, AnItemBelowTheShownRowsComesOntoTheLastRow) {
+  HWND lb = Make(LBS_NOTIFY, 100);
+  ASSERT_TRUE(lb);
+  std::vector<listbox::Entry> rows(5000);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].text = "row" + std::to_string(i);
+  ASSERT_EQ(listbox::AddMany(lb, std::move(rows)), 5000);
+  const int shown =
+      static_cast<int>(Send(lb, LB_GETITEMHEIGHT) > 0 ? ClientHeightOf(lb) / Send(lb, LB_GETITEMHEIGHT) : 0);
+  ASSERT_GT(shown, 1);
+  const struct {
+    int select, top;
+  } steps[] = {{3, 0}, {shown, 1}, {2500, 2500 - shown + 1}, {2400, 2400}, {4999, 5000 - shown}, {0, 0}};
+  for (const auto& st : steps) {
+    Send(lb, LB_SETCURSEL, static_cast<WPARAM>(st.select));
+    EXPECT_EQ(Send(lb, LB_GETTOPINDEX), st.top) << st.select;
+  }
+  SetFocus(lb);
+  script::Key(VK_END);
+  EXPECT_EQ(Send(lb, LB_GETCURSEL), 4999);
+  EXPECT_EQ(Send(lb, LB_GETTOPINDEX), 5000 - shown);
 }
 
 // ---- Combo boxes ---------------------------------------------------------------
