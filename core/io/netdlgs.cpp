@@ -24,6 +24,7 @@
 #include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
+#include "platform/user/listfill.h"
 #include "platform/user/msgbox.h"
 #include "platform/windows.h"
 
@@ -360,13 +361,12 @@ void CNetBrowseDlg::ListFolder(bool upAlways) {
     return;
   }
   const std::vector<std::string> exts = Extensions();
-  // A folder of thousands of entries: the list paints once, when filled,
-  // not at every entry. The up entry, which sorts after most names, comes
-  // last, so that a sorted listing's entries are added at the list's end.
-  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-  SendMessageA(list, LB_INITSTORAGE, entries.size() + 1, 0);
+  // A folder of thousands of entries: added in one call, which places
+  // them as one addition after another would and paints the list once.
+  std::vector<listbox::Entry> items;
+  items.reserve(entries.size() + 1);
   for (bool folders : {true, false}) {
-    for (const CFtpEntry& e : entries) {
+    for (CFtpEntry& e : entries) {
       if (e.folder != folders || !PlainName(e.name)) continue;
       if (!folders) {
         const size_t dot = e.name.find('.');
@@ -375,12 +375,11 @@ void CNetBrowseDlg::ListFolder(bool upAlways) {
         for (const std::string& x : exts) match = match || SameNoCase(x, ext);
         if (!match) continue;
       }
-      const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.name.c_str()));
-      if (at >= 0 && !folders) SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(at), kFile);
+      items.push_back({std::move(e.name), static_cast<ULONG_PTR>(folders ? kFolder : kFile)});
     }
   }
-  if (up) AddEntry(kUpEntry, kUp);
-  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  if (up) items.push_back({kUpEntry, static_cast<ULONG_PTR>(kUp)});
+  listbox::AddMany(list, std::move(items));
 }
 
 void CNetBrowseDlg::RefuseHttp() { Stop("Httpサーバへのアクセスはできません", "接続エラーダイアログ"); }

@@ -63,6 +63,43 @@ class ItemSeq {
     root_ = nullptr;
   }
 
+  // Replaces the items with values, in their order: the tree is built in one
+  // pass (the right spine kept on a stack), where inserting them one by one
+  // would split and merge at each.
+  void Assign(std::vector<T>&& values) {
+    AssignFrom(values.size(), [&values](size_t i) { return std::move(values[i]); });
+  }
+
+  // The same with the i-th of n values made by make(i), in order.
+  template <class Make>
+  void AssignFrom(size_t count, Make make) {
+    clear();
+    std::vector<Node*> spine;
+    for (size_t i = 0; i < count; ++i) {
+      Node* n = new Node{make(i), NextPriority()};
+      Node* last = nullptr;
+      while (!spine.empty() && spine.back()->prio < n->prio) {
+        last = spine.back();
+        Pull(last);  // its right child, above it on the stack, is done
+        spine.pop_back();
+      }
+      n->l = last;
+      if (!spine.empty()) spine.back()->r = n;
+      spine.push_back(n);
+    }
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it) Pull(*it);
+    root_ = spine.empty() ? nullptr : spine.front();
+  }
+
+  // Moves every item out, in sequence order, leaving the sequence empty.
+  std::vector<T> TakeAll() {
+    std::vector<T> out;
+    out.reserve(size());
+    ForEach([&out](T& v) { out.push_back(std::move(v)); });
+    clear();
+    return out;
+  }
+
   // Calls f(item) for every item in sequence order.
   template <class F>
   void ForEach(F f) {

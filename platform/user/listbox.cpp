@@ -10,6 +10,7 @@
 #include "platform/base/sjis.h"
 #include "platform/user/ctlcommon.h"
 #include "platform/user/itemseq.h"
+#include "platform/user/listfill.h"
 
 namespace userimpl {
 
@@ -171,6 +172,14 @@ void ShowItem(HWND h, ListBox* lb, int i) {
   if (!Valid(lb, i)) return;
   if (i < lb->top) {
     SetTop(h, lb, i);
+    return;
+  }
+  if (!(StyleOf(h) & LBS_OWNERDRAWVARIABLE)) {
+    // Rows of one height: the top that shows the item on the last row, in
+    // one step; a row at a time, the end of a long list took one scroll
+    // and one repaint per item.
+    const int page = PageItems(h, lb, lb->top);
+    if (i >= lb->top + page) SetTop(h, lb, i - page + 1);
     return;
   }
   while (lb->top < i && i >= lb->top + PageItems(h, lb, lb->top)) {
@@ -913,3 +922,106 @@ LRESULT CALLBACK ListBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 }  // namespace userimpl
+
+namespace listbox {
+
+using userimpl::Count;
+using userimpl::HasStrings;
+using userimpl::Item;
+using userimpl::ListBox;
+using userimpl::StyleOf;
+
+LRESULT AddMany(HWND h, std::vector<Entry>&& entries) {
+  userimpl::Window* w = userimpl::Find(h);
+  if (!w) return LB_ERR;
+  ListBox* lb = w->proc == userimpl::ListBoxProc ? dynamic_cast<ListBox*>(w->control.get()) : nullptr;
+  const DWORD s = lb ? StyleOf(h) : 0;
+  // Anything but a plain list box of texts and fixed rows, or more than it
+  // holds: each item as its two messages, with their answers.
+  if (!lb || !HasStrings(s) || (s & LBS_OWNERDRAWVARIABLE) ||
+      entries.size() > size_t(TEKUMA_LIST_MAX_ITEMS - Count(lb))) {
+    for (Entry& e : entries) {
+      const LRESULT at = SendMessageA(h, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.text.c_str()));
+      if (at < 0) return at;
+      SendMessageA(h, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(e.data));
+    }
+    return SendMessageA(h, LB_GETCOUNT, 0, 0);
+  }
+  const int before = Count(lb), added = static_cast<int>(entries.size());
+  if (added == 0) return before;
+  const auto item = [&entries](int i) {
+    Item it;
+    it.text = std::move(entries[static_cast<size_t>(i)].text);
+    it.data = entries[static_cast<size_t>(i)].data;
+    return it;
+  };
+  const bool sorted = (s & LBS_SORT) != 0;
+  const auto less = [](const std::string& a, const std::string& b) {
+    return sjis::CompareNoCase(a.c_str(), b.c_str()) < 0;
+  };
+  // A server's listing mostly comes sorted: one pass tells, and spares
+  // the sort's many more comparisons.
+  bool inOrder = true;
+  for (int i = 1; sorted && i < added && inOrder; ++i) inOrder = !less(entries[i].text, entries[i - 1].text);
+  // The place of each old item and of the first and last new ones, as
+  // one insert after another would leave them: equal texts after those
+  // already there and in the order given, an unsorted list's at its end.
+  std::vector<Item> old = lb->items.TakeAll();
+  std::vector<int> oldAt(old.size() + 1);
+  int firstAt = before, lastAt = before + added - 1;
+  if (old.empty() && inOrder) {
+    // Into an empty list in their order: no merge, nothing in between.
+    lb->items.AssignFrom(entries.size(), [&item](size_t k) { return item(static_cast<int>(k)); });
+  } else {
+    std::vector<Item> all;
+    all.reserve(old.size() + entries.size());
+    if (sorted) {
+      std::vector<int> order;
+      if (!inOrder) {
+        order.resize(entries.size());
+        for (int i = 0; i < added; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int x, int y) { return less(entries[x].text, entries[y].text); });
+      }
+      const auto at = [&](size_t f) { return inOrder ? static_cast<int>(f) : order[f]; };
+      size_t o = 0, f = 0;
+      while (o < old.size() || f < entries.size()) {
+        if (o < old.size() && (f == entries.size() || !less(entries[at(f)].text, old[o].text))) {
+          oldAt[o] = static_cast<int>(all.size());
+          all.push_back(std::move(old[o++]));
+        } else {
+          const int k = at(f++);
+          if (k == 0) firstAt = static_cast<int>(all.size());
+          if (k == added - 1) lastAt = static_cast<int>(all.size());
+          all.push_back(item(k));
+        }
+      }
+    } else {
+      for (size_t o = 0; o < old.size(); ++o) {
+        oldAt[o] = static_cast<int>(o);
+        all.push_back(std::move(old[o]));
+      }
+      for (int k = 0; k < added; ++k) all.push_back(item(k));
+    }
+    lb->items.Assign(std::move(all));
+  }
+  oldAt[old.size()] = before + added;  // a position past the old end stays past it
+  if (sorted) lb->sortedHint = lastAt + 1;
+  // The selection, caret and anchor follow their item; in a list that was
+  // empty the caret and anchor follow the first item added, as the first
+  // insert leaves them on it.
+  const auto follow = [&](int i) {
+    if (i < 0) return i;
+    if (before == 0) return firstAt;
+    return i < before ? oldAt[static_cast<size_t>(i)] : i + added;
+  };
+  if (lb->cur >= 0) lb->cur = follow(lb->cur);
+  lb->caret = follow(lb->caret);
+  lb->anchor = follow(lb->anchor);
+  userimpl::EnsureHeight(h, lb);
+  userimpl::UpdateScroll(h, lb);
+  userimpl::Redraw(h);
+  return Count(lb);
+}
+
+}  // namespace listbox

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/user/listfill.h"
 #include "platform/user/tests/controls_test.h"
 
 using namespace ctltest;
@@ -10,6 +11,12 @@ namespace {
 
 LRESULT Send(HWND h, UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessageA(h, msg, wp, lp); }
 LPARAM Str(const char* s) { return reinterpret_cast<LPARAM>(s); }
+
+int ClientHeightOf(HWND h) {
+  RECT c;
+  GetClientRect(h, &c);
+  return c.bottom - c.top;
+}
 
 std::string LbText(HWND lb, int i) {
   char buf[256] = {};
@@ -361,6 +368,120 @@ TEST_F(ListBoxTest, AFullListAnswersErrSpaceAndKeepsItsItems) {
   EXPECT_EQ(Send(lb, LB_INSERTSTRING, 0, Str("y")), LB_ERRSPACE);
   EXPECT_EQ(Send(lb, LB_GETCOUNT), TEKUMA_LIST_MAX_ITEMS);
   EXPECT_EQ(rec.Codes(100), (std::vector<int>{static_cast<WORD>(LBN_ERRSPACE), static_cast<WORD>(LBN_ERRSPACE)}));
+}
+
+// Items added at once land as the same items added one message pair at a
+// time do, in a list of each style beside it: texts, data, order, the
+// selection, caret and anchor that follow their items, the bar, and the
+// answers of a list that fills up part way.
+TEST_F(ListBoxTest, ItemsAddedAtOnceLandAsAddedOneByOne) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    std::vector<std::string> first;  // added one by one to both before
+    int select;                      // then selected (-1: none)
+    int fill;                        // "x" items added to both before (overflow)
+  };
+  const std::vector<std::string> mixed = {"plan2", "Plan10", "a", "上へ移動", "PLAN2", "b1", "B1", "plan2", "zz", "!"};
+  // Already in order (the usual listing), equal texts among them.
+  const std::vector<std::string> inOrder = {"!",     "a",     "b1",    "B1", "Plan10",
+                                            "plan2", "PLAN2", "plan2", "zz", "上へ移動"};
+  const Case cases[] = {
+      {"sorted, empty", LBS_SORT | LBS_NOTIFY, {}, -1, 0},
+      {"sorted, with a selection", LBS_SORT, {"m", "plan2", "c", "PLAN2"}, 1, 0},
+      {"sorted, extended, anchor and caret", LBS_SORT | LBS_EXTENDEDSEL, {"m", "c", "Plan10"}, 2, 0},
+      {"unsorted, with a selection", 0, {"m", "c"}, 1, 0},
+      {"unsorted, empty", 0, {}, -1, 0},
+      {"variable owner-draw rows", LBS_SORT | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, {"m"}, 0, 0},
+      {"filling up part way", LBS_SORT, {}, -1, TEKUMA_LIST_MAX_ITEMS - 4},
+  };
+  rec.measureHeight = 14;
+  for (const std::vector<std::string>* adding : {&mixed, &inOrder})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (adding == &mixed ? ", mixed" : ", in order"));
+      const DWORD style = c.style | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT;
+      dlg = MakeDialog({Control("listbox", 100, style, 5, 5, 80, 60), Control("listbox", 101, style, 90, 5, 80, 60)},
+                       rec);
+      HWND one = GetDlgItem(dlg, 100), many = GetDlgItem(dlg, 101);
+      ASSERT_TRUE(one && many);
+      for (HWND lb : {one, many}) {
+        if (c.fill > 0) {
+          std::vector<listbox::Entry> x(static_cast<size_t>(c.fill), listbox::Entry{"x", 7});
+          ASSERT_EQ(listbox::AddMany(lb, std::move(x)), c.fill);
+        }
+        for (const std::string& t : c.first) Send(lb, LB_ADDSTRING, 0, Str(t.c_str()));
+        if (c.select >= 0) {
+          if (c.style & LBS_EXTENDEDSEL) {
+            Send(lb, LB_SELITEMRANGE, TRUE, MAKELPARAM(c.select - 1, c.select));
+            Send(lb, LB_SETANCHORINDEX, static_cast<WPARAM>(c.select - 1));
+            Send(lb, LB_SETCARETINDEX, static_cast<WPARAM>(c.select));
+          } else {
+            Send(lb, LB_SETCURSEL, static_cast<WPARAM>(c.select));
+          }
+        }
+      }
+      LRESULT oneAnswer = 0;
+      std::vector<listbox::Entry> entries;
+      for (size_t i = 0; i < adding->size(); ++i) {
+        entries.push_back({(*adding)[i], 100 + i});
+        const LRESULT at = Send(one, LB_ADDSTRING, 0, Str((*adding)[i].c_str()));
+        if (at < 0) {
+          oneAnswer = at;
+          continue;
+        }
+        Send(one, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(100 + i));
+        oneAnswer = Send(one, LB_GETCOUNT);
+      }
+      if (c.fill > 0) {
+        ASSERT_EQ(oneAnswer, LB_ERRSPACE);
+      }
+      EXPECT_EQ(listbox::AddMany(many, std::move(entries)), oneAnswer);
+      const int n = static_cast<int>(Send(one, LB_GETCOUNT));
+      ASSERT_EQ(Send(many, LB_GETCOUNT), n);
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(LbText(many, i), LbText(one, i)) << i;
+        ASSERT_EQ(Send(many, LB_GETITEMDATA, static_cast<WPARAM>(i)), Send(one, LB_GETITEMDATA, static_cast<WPARAM>(i)))
+            << i;
+        ASSERT_EQ(Send(many, LB_GETSEL, static_cast<WPARAM>(i)), Send(one, LB_GETSEL, static_cast<WPARAM>(i))) << i;
+      }
+      EXPECT_EQ(Send(many, LB_GETCURSEL), Send(one, LB_GETCURSEL));
+      EXPECT_EQ(Send(many, LB_GETCARETINDEX), Send(one, LB_GETCARETINDEX));
+      EXPECT_EQ(Send(many, LB_GETANCHORINDEX), Send(one, LB_GETANCHORINDEX));
+      if (c.select >= 0 && (c.style & LBS_SORT)) {
+        EXPECT_NE(Send(many, LB_GETCARETINDEX), c.select) << "the items were meant to move it";
+      }
+      SCROLLINFO a{sizeof a, SIF_ALL, 0, 0, 0, 0, 0}, b = a;
+      ASSERT_TRUE(GetScrollInfo(one, SB_VERT, &a));
+      ASSERT_TRUE(GetScrollInfo(many, SB_VERT, &b));
+      EXPECT_EQ(b.nMax, a.nMax);
+      EXPECT_EQ(b.nPage, a.nPage);
+      DestroyWindow(dlg);
+      dlg = nullptr;
+    }
+}
+
+// Selecting an item below the shown rows brings it onto the last row at
+// once, in a long list as in a short one; the end key goes to the last page.
+TEST_F(ListBoxTest, AnItemBelowTheShownRowsComesOntoTheLastRow) {
+  HWND lb = Make(LBS_NOTIFY, 100);
+  ASSERT_TRUE(lb);
+  std::vector<listbox::Entry> rows(5000);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].text = "row" + std::to_string(i);
+  ASSERT_EQ(listbox::AddMany(lb, std::move(rows)), 5000);
+  const int shown =
+      static_cast<int>(Send(lb, LB_GETITEMHEIGHT) > 0 ? ClientHeightOf(lb) / Send(lb, LB_GETITEMHEIGHT) : 0);
+  ASSERT_GT(shown, 1);
+  const struct {
+    int select, top;
+  } steps[] = {{3, 0}, {shown, 1}, {2500, 2500 - shown + 1}, {2400, 2400}, {4999, 5000 - shown}, {0, 0}};
+  for (const auto& st : steps) {
+    Send(lb, LB_SETCURSEL, static_cast<WPARAM>(st.select));
+    EXPECT_EQ(Send(lb, LB_GETTOPINDEX), st.top) << st.select;
+  }
+  SetFocus(lb);
+  script::Key(VK_END);
+  EXPECT_EQ(Send(lb, LB_GETCURSEL), 4999);
+  EXPECT_EQ(Send(lb, LB_GETTOPINDEX), 5000 - shown);
 }
 
 // ---- Combo boxes ---------------------------------------------------------------

@@ -66,4 +66,33 @@ TEST(ItemSeq, UpperBoundPlacesAfterEqualItemsAsTheStandardDoes) {
   EXPECT_EQ(Contents(seq), ref);
 }
 
+// A sequence built at once holds the values in order, of every small size
+// and a large one, and takes inserts and erases after as one built by inserts.
+TEST(ItemSeq, AssignedSequencesHoldTheirOrderAndTakeEdits) {
+  std::mt19937 rng(5);
+  for (size_t n : {0u, 1u, 2u, 3u, 7u, 64u, 20000u}) {
+    ItemSeq<int> seq;
+    seq.insert(0, 99);  // replaced by the assignment
+    std::vector<int> ref(n);
+    for (size_t i = 0; i < n; ++i) ref[i] = static_cast<int>(rng() % 1000);
+    seq.Assign(std::vector<int>(ref));
+    ASSERT_EQ(seq.size(), n);
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(seq[i], ref[i]) << n << " at " << i;
+    for (int step = 0; step < 200; ++step) {
+      if (step % 3 == 2 && !ref.empty()) {
+        const size_t at = rng() % ref.size();
+        seq.erase(at);
+        ref.erase(ref.begin() + static_cast<long>(at));
+      } else {
+        const size_t at = rng() % (ref.size() + 1);
+        seq.insert(at, int(step));
+        ref.insert(ref.begin() + static_cast<long>(at), step);
+      }
+    }
+    EXPECT_EQ(Contents(seq), ref);
+    EXPECT_EQ(seq.TakeAll(), ref);
+    EXPECT_TRUE(seq.empty());
+  }
+}
+
 }  // namespace
