@@ -67,7 +67,9 @@ inline int PaintThreads(int processors) {
 // A new folder on a disk, under /tmp, named after the benchmark: for files
 // read or flushed where a person's files lie (in memory-backed storage a
 // flush costs nothing and nothing is ever cold). Empty if it could not be made.
-inline std::string MakeDiskFolder(const char* name) { return MakeFolderNamed(std::string("/tmp/tekuma-bench-") + name + "-"); }
+inline std::string MakeDiskFolder(const char* name) {
+  return MakeFolderNamed(std::string("/tmp/tekuma-bench-") + name + "-");
+}
 
 // The file's cached pages let go, so that the next read goes to the disk.
 inline void DropPages(const std::string& path) {

@@ -48,7 +48,9 @@ inline uint64_t HashEnd(uint64_t h) {
   h *= 0xff51afd7ed558ccdull;
   return h ^ (h >> 33);
 }
-inline unsigned char FoldLetter(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
+inline unsigned char FoldLetter(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
 }  // namespace
 
 uint64_t KDW_FoldedNameHash(const char* name) {

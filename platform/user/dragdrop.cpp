@@ -323,7 +323,8 @@ bool MakeData(const Offer& offer, COleDataObject* data, std::string* why) {
   if (data) {
     // The address is ASCII now; the title goes as UTF-16, as a browser's does.
     const std::string text = address + '\0';
-    data->SetData(static_cast<CLIPFORMAT>(RegisterClipboardFormatA("UniformResourceLocator")), text.data(), text.size());
+    data->SetData(static_cast<CLIPFORMAT>(RegisterClipboardFormatA("UniformResourceLocator")), text.data(),
+                  text.size());
     data->SetData(CF_TEXT, text.data(), text.size());
     const std::string moz = Utf8ToUtf16le(address + "\n" + title) + std::string(2, '\0');
     data->SetData(static_cast<CLIPFORMAT>(RegisterClipboardFormatA("text/x-moz-url")), moz.data(), moz.size());

@@ -915,7 +915,6 @@ class X11Presenter : public present::Presenter {
     if (!text.empty() && (!ascii || !vk)) Commit(text);
   }
 
-
   // ---- Drags of other programs (XDND) ----------------------------------
 
   static constexpr long kXdndVersion = 5;
@@ -939,9 +938,7 @@ class X11Presenter : public present::Presenter {
            type == atoms_[kXdndDrop];
   }
 
-  bool Offers(Atom type) const {
-    return std::find(drag_.types.begin(), drag_.types.end(), type) != drag_.types.end();
-  }
+  bool Offers(Atom type) const { return std::find(drag_.types.begin(), drag_.types.end(), type) != drag_.types.end(); }
 
   void SendToSource(Atom type, long l1, long l2, long l3, long l4) {
     XEvent m{};
@@ -1087,8 +1084,8 @@ class X11Presenter : public present::Presenter {
   bool focusLeft_ = false;   // a FocusOut is waiting to be judged
   std::map<HWND, ScreenWin> wins_;
   std::map<::Window, HWND> byX_;
-  Drag drag_;                 // the drag of another program over a window, if any
-  ::Window dragWindow_ = 0;   // the window of ours it is over, named in the answers
+  Drag drag_;                // the drag of another program over a window, if any
+  ::Window dragWindow_ = 0;  // the window of ours it is over, named in the answers
 };
 
 }  // namespace

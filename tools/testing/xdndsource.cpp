@@ -157,9 +157,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   XSetErrorHandler(NoteError);
-  const char* names[] = {"XdndAware",      "XdndEnter",     "XdndPosition",   "XdndStatus", "XdndLeave",
-                         "XdndDrop",       "XdndFinished",  "XdndSelection",  "XdndTypeList", "XdndActionCopy",
-                         "TARGETS",        "text/uri-list", "text/x-moz-url"};
+  const char* names[] = {"XdndAware", "XdndEnter",     "XdndPosition",  "XdndStatus",   "XdndLeave",
+                         "XdndDrop",  "XdndFinished",  "XdndSelection", "XdndTypeList", "XdndActionCopy",
+                         "TARGETS",   "text/uri-list", "text/x-moz-url"};
   Atom atoms[13];
   XInternAtoms(d, const_cast<char**>(names), 13, False, atoms);
   aAware = atoms[0], aEnter = atoms[1], aPosition = atoms[2], aStatus = atoms[3], aLeave = atoms[4];

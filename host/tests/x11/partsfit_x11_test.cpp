@@ -285,7 +285,7 @@ void FitADoor(Session& s) {
   // The leaf runs from the hinge away from the wall, W long.
   const double down = faces.y1 - W * 0.7, up = faces.y2 + W * 0.7;
   const std::vector<int> ink = InkNear(s, "fitted", s.InView(700, 600),
-                                     {Pictured(s, leafX, down), Pictured(s, leafX, up), Pictured(s, mid, faces.y1)});
+                                       {Pictured(s, leafX, down), Pictured(s, leafX, up), Pictured(s, mid, faces.y1)});
   ASSERT_EQ(ink.size(), 3u) << "python3-pil read the screenshot";
   EXPECT_GT(ink[0], 0) << "the leaf below the wall";
   EXPECT_EQ(ink[1], 0) << "nothing above it";

@@ -91,8 +91,8 @@ TEST(DroppedLinks, UriListsAndMozUrlsInBothEncodings) {
   const std::vector<std::pair<std::string, std::string>> mozs = {
       {Utf16le("http://p.example/d.dxf\n") + doorLe + std::string(2, '\0'), door},
       {"\xFF\xFE" + Utf16le("http://p.example/d.dxf\n") + doorLe, door},
-      {std::string("\xFE\xFF", 2) + std::string("\0h\0t\0t\0p\0:\0/\0/\0p\0.\0e\0x\0a\0m\0p\0l\0e\0/\0d\0.\0d\0x\0f\0\n", 46) +
-           doorBe,
+      {std::string("\xFE\xFF", 2) +
+           std::string("\0h\0t\0t\0p\0:\0/\0/\0p\0.\0e\0x\0a\0m\0p\0l\0e\0/\0d\0.\0d\0x\0f\0\n", 46) + doorBe,
        door},
       {"http://p.example/d.dxf\r\n" + door + "\n", door},
       {"http://p.example/d.dxf", ""},
@@ -171,10 +171,10 @@ TEST(DroppedLinks, TheRegisteredWindowUnderThePointTakesTheDrag) {
   RegisterClassA(&wc);
   HWND top = CreateWindowExA(0, "DragDropTest", "top", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
                              nullptr, nullptr);
-  HWND view = CreateWindowExA(0, "DragDropTest", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, top, nullptr, nullptr,
-                              nullptr);
-  HWND inner = CreateWindowExA(0, "DragDropTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, view, nullptr, nullptr,
-                               nullptr);
+  HWND view =
+      CreateWindowExA(0, "DragDropTest", "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, top, nullptr, nullptr, nullptr);
+  HWND inner =
+      CreateWindowExA(0, "DragDropTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, view, nullptr, nullptr, nullptr);
   ASSERT_TRUE(top && view && inner);
   Heard heard;
   Sink sink(&heard);
