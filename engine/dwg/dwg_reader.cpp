@@ -298,6 +298,12 @@ void CRweDwgReader::ReadReactors(int32_t count, int32_t* outCount, RWE_HANDLE** 
   if (outCount) *outCount = count;
 }
 
+void CRweDwgReader::ReadRecordFlags(CRweObject* r) {
+  r->flags = int16_t(64 * bits_.ReadBit());
+  r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
+  r->flags |= int16_t(16 * bits_.ReadBit());
+}
+
 void CRweDwgReader::RecordHead(CRweObject* r, bool dimstyle) {
   if (r2000_) {
     bits_.ReadLong();
@@ -374,9 +380,7 @@ void CRweDwgReader::ReadTables() {
       r->color = bits_.ReadBitShort();
       if (off && r->color > 0) r->color = int16_t(-r->color);
     } else {
-      r->flags = int16_t(64 * bits_.ReadBit());
-      r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
-      r->flags |= int16_t(16 * bits_.ReadBit());
+      ReadRecordFlags(r);
       r->flags |= int16_t(bits_.ReadBit());
       off = int16_t(bits_.ReadBit());
       r->flags |= int16_t(2 * bits_.ReadBit());
@@ -401,9 +405,7 @@ void CRweDwgReader::ReadTables() {
   ReadTable(d_->styles, h.STYLECTRL, [this](CRweStyleRecord* r) {
     if (!r) return r;
     RecordHead(r);
-    r->flags = int16_t(64 * bits_.ReadBit());
-    r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
-    r->flags |= int16_t(16 * bits_.ReadBit());
+    ReadRecordFlags(r);
     r->flags |= int16_t(bits_.ReadBit());
     r->flags |= int16_t(4 * bits_.ReadBit());
     r->fixedHeight = bits_.ReadBitDouble();
@@ -459,9 +461,7 @@ void CRweDwgReader::ReadTables() {
   ReadTable(d_->appids, h.APPIDCTRL, [this](CRweAppidRecord* r) {
     if (!r) return r;
     RecordHead(r);
-    r->flags = int16_t(64 * bits_.ReadBit());
-    r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
-    r->flags |= int16_t(16 * bits_.ReadBit());
+    ReadRecordFlags(r);
     bits_.ReadChar();
     RecordTail(r);
     return r;
@@ -473,9 +473,7 @@ void CRweDwgReader::ReadTables() {
     // The 64-flag, the reference index and the dependent bit decoded (as
     // raw bits they would give DXF flags no reader knows, and an index
     // coded otherwise would put the record out of step).
-    r->flags = int16_t(64 * bits_.ReadBit());
-    r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
-    r->flags |= int16_t(16 * bits_.ReadBit());
+    ReadRecordFlags(r);
     bits_.Read3BitDouble(&r->origin);
     bits_.Read3BitDouble(&r->xAxis);
     bits_.Read3BitDouble(&r->yAxis);
@@ -494,9 +492,7 @@ void CRweDwgReader::ReadTables() {
     CRweDwgBits& b = bits_;
     // The 64-flag, reference index and dependent bit, then the height: each
     // by its own code.
-    r->flags = int16_t(64 * b.ReadBit());
-    r->xrefIndex = int16_t(b.ReadBitShort() - 1);
-    r->flags |= int16_t(16 * b.ReadBit());
+    ReadRecordFlags(r);
     r->height = b.ReadBitDouble();
     r->aspect = b.ReadBitDouble();
     if (r->height != 0.0) r->aspect /= r->height;  // the file holds aspect times height
@@ -570,9 +566,7 @@ void CRweDwgReader::ReadTables() {
     CRweDwgBits& b = bits_;
     // As for the viewport records: the 64-flag, reference index, dependent
     // bit and the height each by its own code.
-    r->flags = int16_t(64 * b.ReadBit());
-    r->xrefIndex = int16_t(b.ReadBitShort() - 1);
-    r->flags |= int16_t(16 * b.ReadBit());
+    ReadRecordFlags(r);
     r->height = b.ReadBitDouble();
     r->width = b.ReadBitDouble();
     r->center.x = b.ReadDouble();
@@ -612,9 +606,7 @@ void CRweDwgReader::ReadTables() {
     if (!r) return r;
     RecordHead(r, true);
     CRweDwgBits& b = bits_;
-    r->flags = int16_t(64 * b.ReadBit());
-    r->xrefIndex = int16_t(b.ReadBitShort() - 1);
-    r->flags |= int16_t(16 * b.ReadBit());
+    ReadRecordFlags(r);
     auto bit = [&b](uint8_t& v) { v = uint8_t(b.ReadBit()); };
     auto low = [&b](uint8_t& v) { v = uint8_t(b.ReadBitShort()); };
     auto text = [&b]() { return b.ReadText(PoolText); };
@@ -685,9 +677,7 @@ void CRweDwgReader::ReadTables() {
   ReadTable(d_->vxs, h.VXCTRL, [this](CRweVxRecord* r) {
     if (!r) return r;
     RecordHead(r);
-    r->flags = int16_t(64 * bits_.ReadBit());
-    r->xrefIndex = int16_t(bits_.ReadBitShort() - 1);
-    r->flags |= int16_t(16 * bits_.ReadBit());
+    ReadRecordFlags(r);
     r->on = uint8_t(bits_.ReadBit());
     RecordTail(r);
     bits_.SkipHandle();

@@ -67,6 +67,8 @@ class CRweDwgReader {
   void ReadTable(Table& table, RWE_HANDLE control, Fill fill);
   // Common head of a table record: handle, extended data, reactors, name.
   void RecordHead(class CRweObject* r, bool dimstyle = false);
+  // A table record's 64-flag, reference index and dependent bit (16).
+  void ReadRecordFlags(class CRweObject* r);
   void RecordTail(class CRweObject* r);
   void ReadBlocks();
   // The entities of the kinds built here decoded ahead of the chains, in
