@@ -201,14 +201,15 @@ int main(int argc, char** argv) {
     hexBytes = WriteHex(rows, folder + "/bare.hex");
     paintHex = std::min(paintHex, Now() - t0);
   }
-  std::printf("%d prims at %d x %d: JPEG %.0f ms, paint and in-memory libjpeg (q95, %zu bytes) %.0f ms, ratio %.2f "
-              "(target <= 1.5: %s)\n",
-              kPrims, kWidth, kHeight, jpeg * 1e3, jpegBytes, paintJpeg * 1e3, jpeg / paintJpeg,
-              Verdict(jpeg <= 1.5 * paintJpeg));
-  std::printf("%d prims at %d x %d: EPS %.0f ms, paint and bare hex pass (%zu bytes) %.0f ms, ratio %.2f "
-              "(target <= 1.5: %s)\n",
-              kPrims, kWidth, kHeight, eps * 1e3, hexBytes, paintHex * 1e3, eps / paintHex,
-              Verdict(eps <= 1.5 * paintHex));
+  std::printf(
+      "%d prims at %d x %d: JPEG %.0f ms, paint and in-memory libjpeg (q95, %zu bytes) %.0f ms, ratio %.2f "
+      "(target <= 1.5: %s)\n",
+      kPrims, kWidth, kHeight, jpeg * 1e3, jpegBytes, paintJpeg * 1e3, jpeg / paintJpeg,
+      Verdict(jpeg <= 1.5 * paintJpeg));
+  std::printf(
+      "%d prims at %d x %d: EPS %.0f ms, paint and bare hex pass (%zu bytes) %.0f ms, ratio %.2f "
+      "(target <= 1.5: %s)\n",
+      kPrims, kWidth, kHeight, eps * 1e3, hexBytes, paintHex * 1e3, eps / paintHex, Verdict(eps <= 1.5 * paintHex));
   benchutil::RemoveFolder(folder);
   benchutil::RemoveFolder(v.dir);
   _exit(0);
