@@ -157,7 +157,7 @@ void PrintTable(const char* what, const RepairRun& r) {
               r.heldAfter != r.heldBefore ? "grown during the repair" : "not grown");
 }
 
-const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+using benchutil::Verdict;
 
 }  // namespace
 

@@ -134,7 +134,7 @@ Times Measure(int runs) {
   return t;
 }
 
-const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+using benchutil::Verdict;
 
 }  // namespace
 

@@ -154,7 +154,7 @@ Figures Measure(CTkmdView* view, int objects, bool dialogFirst) {
   return got;
 }
 
-const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+using benchutil::Verdict;
 
 }  // namespace
 

@@ -163,7 +163,7 @@ double Output(const std::string& linuxPath, int type) {
   return stat(linuxPath.c_str(), &st) == 0 && st.st_size > 0 ? t : -1;
 }
 
-const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+using benchutil::Verdict;
 
 }  // namespace
 

@@ -126,7 +126,7 @@ void SelectLines(const std::vector<LONG>& lines) {
                   SELECT_ADD);
 }
 
-const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+using benchutil::Verdict;
 
 }  // namespace
 
