@@ -153,8 +153,9 @@ void Entities(std::string& o, short h, short block) {
   for (int32_t id = CDBFirstEntity(h, block); id >= 0; id = CDBNextEntity(h)) {
     std::memset(static_cast<void*>(&e), 0, sizeof e);
     if (CDBGetCurrentEntity(h, &e) < 0) break;
-    // The ends of lists are each form's own.
-    if (e.common.type != CDB_ENDBLK) Entity(o, h, e);
+    // The ends of lists are each form's own: a SEQEND that closes no run
+    // written (its POLYLINE or INSERT lost in the file) is left out.
+    if (e.common.type != CDB_ENDBLK && e.common.type != CDB_SEQEND) Entity(o, h, e);
     KDW_FreeEntityCopy(&e);
   }
 }

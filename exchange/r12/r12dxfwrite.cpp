@@ -386,12 +386,14 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
       g.Text(1000, appText).Text(1002, "{").Short(1070, v.eed_version);
       for (int i = 0; i < 3; ++i) g.Real(short(1010 + 10 * i), p.target[i]);
       for (int i = 0; i < 3; ++i) g.Real(short(1010 + 10 * i), p.view_dir[i]);
-      g.Real(1040, p.twist).Real(1040, p.view_height).Real(1040, p.view_center[0]).Real(1040, p.view_center[1]);
+      // The data's angles are radians, as the reader takes them.
+      const double toRad = 3.141592653589793 / 180.0;
+      g.Real(1040, p.twist * toRad).Real(1040, p.view_height).Real(1040, p.view_center[0]).Real(1040, p.view_center[1]);
       g.Real(1040, p.lens_length).Real(1040, p.front_clip).Real(1040, p.back_clip);
       for (int16_t s : {p.view_mode, p.circle_zoom, p.fast_zoom, p.ucs_icon, p.snap_on, p.grid_on, p.snap_style,
                         p.snap_isopair})
         g.Short(1070, s);
-      g.Real(1040, p.snap_angle).Real(1040, p.snap_base[0]).Real(1040, p.snap_base[1]);
+      g.Real(1040, p.snap_angle * toRad).Real(1040, p.snap_base[0]).Real(1040, p.snap_base[1]);
       g.Real(1040, p.snap_spacing[0]).Real(1040, p.snap_spacing[1]);
       g.Real(1040, p.grid_spacing[0]).Real(1040, p.grid_spacing[1]).Short(1070, v.hidden_plot).Text(1002, "{");
       for (int i = 0; v.frozen_layers && i < v.frozen_count; ++i) {
@@ -512,14 +514,15 @@ int CR12BlockList::WriteDxfBlocks() {
   for (int i = 0; i < std::max(GetCount(), records); ++i) {
     CR12Block* b = GetAt(i);
     CR12TableRecord* r = blockTable ? blockTable->GetAt(int16_t(i)) : nullptr;
-    if (!b && r && !r->IsDeleted() && r->NameText()) {
+    if (!b && r && !r->IsDeleted()) {
       // A record whose definition could not be read (a DWG's) is written
-      // as the empty block the DWG writer gives it: the name stays.
+      // as the empty block the DWG writer gives it: the name stays, an
+      // empty one too.
       const auto* rec = static_cast<const CDB_BLOCK_TBL*>(r->Data());
       CR12EntBlock start(m_drawing);
       CDB_ENTITY* sr = start.GetRecord();
       sr->common.type = CDB_BLOCK;
-      sr->block.name = const_cast<char*>(r->NameText());
+      sr->block.name = const_cast<char*>(r->NameText() ? r->NameText() : "");
       sr->block.flags = int16_t(rec->flags & 0x7F);
       const int ok = start.WriteDxf(m_drawing, false);
       std::memset(static_cast<void*>(&sr->block), 0, sizeof sr->block);

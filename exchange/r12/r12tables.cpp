@@ -376,7 +376,7 @@ void CR12BlockRecord::CopyOut(void* record) {
 
 int16_t CR12TableRecord::NameIs(const char* name) {
   const char* own = NameText();
-  return !IsDeleted() && own && name && std::strcmp(own, name) == 0 ? 1 : 0;
+  return !IsDeleted() && name && std::strcmp(own ? own : "", name) == 0 ? 1 : 0;
 }
 
 void CR12TableRecord::GetName(char* out) {
@@ -481,12 +481,18 @@ CR12TableRecord* CR12Table::GetAt(int16_t index) const {
   return index >= 0 && index < m_records.GetSize() ? static_cast<CR12TableRecord*>(m_records.GetAt(index)) : nullptr;
 }
 
+namespace {
+// A record read without a name is found by the empty one: a file that
+// names nothing in a group refers to it so, and the writers write it so.
+const char* IndexedName(CR12TableRecord* r) { return r->NameText() ? r->NameText() : ""; }
+}  // namespace
+
 void CR12Table::IndexAdd(int16_t index) {
   CR12TableRecord* r = GetAt(index);
-  if (!r || r->IsDeleted() || !r->NameText()) return;
-  auto it = m_index.find(r->NameText());
+  if (!r || r->IsDeleted()) return;
+  auto it = m_index.find(IndexedName(r));
   if (it == m_index.end()) {
-    it = m_index.emplace(r->NameText(), std::set<int16_t>()).first;
+    it = m_index.emplace(IndexedName(r), std::set<int16_t>()).first;
     m_hashed.emplace(std::string_view(it->first), &it->second);
   }
   it->second.insert(index);
@@ -508,8 +514,8 @@ void CR12Table::IndexRemove(int16_t index) {
   // Where the record still bears the name it was indexed under, only that
   // entry changes; a record renamed in place needs the walk of every name.
   CR12TableRecord* r = GetAt(index);
-  if (r && r->NameText()) {
-    auto it = m_index.find(r->NameText());
+  if (r) {
+    auto it = m_index.find(IndexedName(r));
     if (it != m_index.end() && it->second.erase(index)) {
       if (it->second.empty()) {
         m_hashed.erase(std::string_view(it->first));
