@@ -1024,8 +1024,10 @@ LONG LoadProject(CAD_FileData& self, const char* path, int repair, bool drawing)
   cad::TakeFileTables(self, *fresh, ids);
   fresh.reset();
   self.DistributeAttrValues();
-  self.ClearUndo();
-  self.SetUndoPending(1);
+  if (drawing) {  // a record only looked at is never edited: no undo to begin
+    self.ClearUndo();
+    self.SetUndoPending(1);
+  }
   cad::CountObjectPrims(self, faulty, true);
   self.RebuildLayerIndex();
   self.m_info.EditFlag = 0;
