@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "core/api/command.h"
 #include "core/api/copybuf.h"
 #include "core/api/selection.h"
 #include "core/api/frame.h"
@@ -26,6 +27,7 @@
 #include "core/database/quietproject.h"
 #include "core/commands/fitpartdef.h"
 #include "core/commands/drawdispatch.h"
+#include "core/commands/dtp.h"
 #include "core/io/filedialog.h"
 #include "core/io/parts/dropplace.h"
 #include "core/io/parts/explorer.h"
@@ -1142,6 +1144,18 @@ TEST_F(Parts, ADroppedDrawingIsPlacedWholeWithItsPage) {
   drop(own + "/note.xyz");
   EXPECT_NE(CommandState.Command, &DropPlaceCom);
   EXPECT_TRUE(Exists(own + "/note.xyz"));
+
+  // A picture goes to the picture insertion, which takes the drop's copy
+  // beside the project.
+  std::string pictures = winpath::LinuxOf(temp) + "/KMDdropXXXXXX";
+  ASSERT_NE(mkdtemp(&pictures[0]), nullptr);
+  DRW_NoteDropFolder(Win(pictures).c_str());
+  shelltest::WriteBitmap(pictures + "/KMDpic.bmp", 40, 20);
+  drop(pictures + "/KMDpic.bmp");
+  EXPECT_EQ(CommandState.Command, &DtpImageCom);
+  EXPECT_FALSE(Exists(pictures + "/KMDpic.bmp"));
+  CLI_CancelCommand(0);
+  std::system(("rm -rf '" + pictures + "'").c_str());
 }
 
 // A parts file dropped without a part id is taken whole, and with one only
