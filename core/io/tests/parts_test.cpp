@@ -670,6 +670,52 @@ TEST_F(Parts, AGroupPartIsRegisteredIntoThePartsFile) {
   script::Reset();
 }
 
+// A parts file that cannot be written: the registration says so, keeps the
+// group and the file's old date, and writes no Parts.Set.
+TEST_F(Parts, ARegistrationThatCannotBeSavedWritesNoPartsSettings) {
+  MakePartsFile("lost.kmp", "平面系 消える");
+  OwnWork();
+  const LONG loose = AddLine(1000, 1600, 2000, 1600);
+  Current().RefreshPrimExtent(loose);
+  CLI_ResetSelect();
+  CLI_SelectPrim(loose);
+  char set[MAX_PATH];
+  QPR_PartsSettingPath(set, sizeof set, true);
+  std::remove(winpath::LinuxOf(set).c_str());
+  ChoosesGroup("消える", "ｸﾞﾙｰﾌﾟ部品登録");
+  Menu(161);
+  ASSERT_EQ(CommandState.Command, &GroupPartsCom);
+  ASSERT_NE(CurFile->GetFileId(), own_);
+  // Its folder gone under it.
+  CurFile->SetFileName(Win(partsDir_ + "/gone/lost.kmp").c_str());
+  CAD_ProjectInfo before;
+  CurFile->GetInfo(&before);
+  std::strcpy(before.Date, "1999/01/02");
+  CurFile->SetInfo(&before);
+  const LONG groups = CLI_CountGroup();
+  std::string said;
+  script::OnMessageBox(
+      "",
+      [&](const std::string& text, const std::string&, UINT) {
+        said = text;
+        return IDOK;
+      },
+      false);
+  script::OnDialog("部品属性入力", [](HWND dlg) {
+    SetDlgItemTextA(dlg, 113, "棚");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  GroupPartsCom.LButtonDown(0, 0);
+  GroupPartsCom.LButtonUp(0, 0);
+  EXPECT_EQ(said, "プロジェクト(データ)が保存できません。");
+  EXPECT_EQ(CLI_CountGroup(), groups + 1) << "the group stays in the project";
+  CAD_ProjectInfo after;
+  CurFile->GetInfo(&after);
+  EXPECT_STREQ(after.Date, "1999/01/02");
+  EXPECT_FALSE(Exists(winpath::LinuxOf(set))) << "no shared tables without their parts file";
+  script::Reset();
+}
+
 // Registering into a project that is no parts file saves it to its own
 // path and leaves Parts.Set alone.
 TEST_F(Parts, APlainProjectSavesWithoutThePartsSettings) {
