@@ -427,8 +427,11 @@ size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<
 
 size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
                             const std::function<void(size_t, const std::string_view*)>& each) {
-  if (!CurFile) return 0;
-  CAD_FileData& f = *CurFile;
+  return CurFile ? API_ReadSystemValues(*CurFile, objects, names, each) : 0;
+}
+
+size_t API_ReadSystemValues(CAD_FileData& f, const std::vector<LONG>& objects, const std::vector<const char*>& names,
+                            const std::function<void(size_t, const std::string_view*)>& each) {
   // The attribute numbers of the names, for each type met; 0 where a type
   // has no such name (no value has number 0).
   std::map<int16_t, std::vector<int16_t>> numbersOf;

@@ -126,6 +126,9 @@ size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<
 // for all the objects.
 size_t API_ReadSystemValues(const std::vector<LONG>& objects, const std::vector<const char*>& names,
                             const std::function<void(size_t, const std::string_view*)>& each);
+// The same of the project record given.
+size_t API_ReadSystemValues(CAD_FileData& f, const std::vector<LONG>& objects, const std::vector<const char*>& names,
+                            const std::function<void(size_t, const std::string_view*)>& each);
 // System attribute values written, each as CLI_SetCurObject(object) and
 // CLI_SetSystemAttribute(number, value, copy, mask, seq) write it, with one
 // pass over each block of values for the writes in it: the number written.

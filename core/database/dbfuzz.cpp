@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/database/filedata.h"
@@ -60,15 +62,68 @@ void LookAt(CAD_FileData& p) {
 }  // namespace
 
 namespace project_fuzz {
+
+std::string ObjectsListing(CAD_FileData& p) {
+  std::string out;
+  char text[CAD_ATTR_VALUE_MAX + 1];
+  for (LONG t = 0; t < p.CountObjectType(); ++t) {
+    text[0] = 0;
+    p.GetObjectTypeName(static_cast<int16_t>(t + 1), text);
+    out += "type " + std::to_string(t + 1) + " " + text + "\n";
+  }
+  for (LONG o = 0; o < p.CountObject(); ++o) {
+    CAD_ObjectRec r{};
+    if (p.GetObject(o, &r) != 0) continue;
+    out += "object " + std::to_string(o) + " id " + std::to_string(r.Id) + " type " + std::to_string(r.Type) +
+           " flags " + std::to_string(r.Flags) + " group " + std::to_string(r.GroupId) + " counted " +
+           std::to_string(p.GetPrimCount(o)) + " prims";
+    if (p.StartObjectPrim(o) == 0)
+      for (LONG k; (k = p.GetObjectPrim()) >= 0;) out += " " + std::to_string(k);
+    for (int kind = 1; kind <= 2 && r.Type > 0; ++kind) {
+      if (p.SetCurObject(o) != 0) break;
+      p.FindAttributeFast(kind);
+      for (int16_t n = 1; n > 0 && p.GetAttTypeName(kind, r.Type, n, text) == 0; ++n) {
+        out += std::string(kind == 1 ? " sys " : " user ") + text + "=";
+        int copy = 0, mask = 0, seq = 0;
+        if (p.FindAttributeNext(kind, n, text, &copy, &mask, &seq, sizeof text, true) == 0) out += text;
+      }
+    }
+    out += "\n";
+  }
+  for (LONG i = 0; i < p.CountPrim(); ++i) {
+    CAD_PrimRec r{};
+    if (p.GetPrim(i, &r) != 0) continue;
+    out += "prim " + std::to_string(i) + " id " + std::to_string(r.Id) + " flags " + std::to_string(r.Flags) +
+           " owner " + std::to_string(r.Owner) + " next " + std::to_string(r.Next) + " layer " +
+           std::to_string(r.Layer) + "\n";
+  }
+  for (LONG g = 0; g < p.CountGroup(); ++g) {
+    CAD_GroupRec r{};
+    if (p.GetGroupAt(&r, g) == 0)
+      out += "group " + std::to_string(r.Id) + " " + std::string(r.Name, strnlen(r.Name, sizeof r.Name)) + "\n";
+  }
+  return out;
+}
+
 int FuzzOne(const uint8_t* data, size_t size) {
   InputFile in("in.kmd", data, size);
+  std::string whole;
+  LONG wholeResult = 0;
   for (int repair : {0, 1}) {
     CAD_FileData p;
     p.Init();
-    if (p.LoadProjectFile(in.win.c_str(), repair) == CAD_FILE_OK) LookAt(p);
+    wholeResult = p.LoadProjectFile(in.win.c_str(), repair);
+    if (wholeResult != CAD_FILE_OK) continue;
+    LookAt(p);
+    if (repair) whole = ObjectsListing(p);
   }
+  CAD_FileData objects;
+  objects.Init();
+  const LONG result = objects.LoadProjectObjects(in.win.c_str());
+  if (result != wholeResult || (result == CAD_FILE_OK && ObjectsListing(objects) != whole)) std::abort();
   return 0;
 }
+
 }  // namespace project_fuzz
 
 namespace setting_fuzz {

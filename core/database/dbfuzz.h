@@ -7,8 +7,20 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+
+class CAD_FileData;
+
 namespace project_fuzz {
+// Also loaded for its objects alone (CAD_FileData::LoadProjectObjects):
+// that load must answer as a whole load with repair does and, loaded,
+// list the same (a difference aborts).
 int FuzzOne(const uint8_t* data, size_t size);
+// What a list of the objects reads of a record, as text: the object types,
+// each object with its prim count, its live prims in chain order and its
+// system and user attribute values, every prim's id, flags, owner, next
+// and layer, the groups.
+std::string ObjectsListing(CAD_FileData& p);
 }  // namespace project_fuzz
 
 namespace setting_fuzz {

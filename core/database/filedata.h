@@ -709,6 +709,13 @@ class CAD_FileData {
   // (projectfile.cpp, settingfile.cpp; result codes in projectfile.h)
   LONG SaveProjectFile(const char* path);
   LONG LoadProjectFile(const char* path, int repair);
+  // A project file read, with repair, for a list of its objects: the
+  // objects, their types, groups, attribute types and values, layers and
+  // the prims' records and chains as a whole load leaves them, the same
+  // files refused; the prims' points and extensions, the links, externals
+  // and table cells are not read. For a record of its own that is only
+  // looked at, never drawn, edited or saved.
+  LONG LoadProjectObjects(const char* path);
   LONG SaveSetFile(const char* path);
   LONG LoadSetFile(const char* path);
   // Drops the deleted records from every table in memory, renumbering as a

@@ -735,7 +735,7 @@ int ReadTable(BlockReader& rd, uint16_t tag, bool required, Table& t) {
 }  // namespace
 
 bool ReadProjectBlocks(BlockReader& rd, CAD_FileData& f, LoadedIds& ids,
-                       const std::function<bool(CAD_ExternalRec&)>& externalFilter) {
+                       const std::function<bool(CAD_ExternalRec&)>& externalFilter, bool drawing) {
   if (!rd.Whole()) return false;
   if (rd.ReadRaw(PRJ_TAG_HEADER, f.m_header, kHeaderBlockSize, true) != 0) return false;
   uint8_t infoBytes[kProjectInfoSize];
@@ -772,14 +772,26 @@ bool ReadProjectBlocks(BlockReader& rd, CAD_FileData& f, LoadedIds& ids,
       }) < 0)
     return false;
   // Files of earlier releases have no prim extensions, externals or cells.
-  if (ReadTable<CAD_PrimExtRec>(rd, PRJ_TAG_PRIM_EXTS, false, f.m_primExts) < 0) return false;
-  if (ReadTable<CAD_PointRec>(rd, PRJ_TAG_POINTS, true, f.m_points) < 0) return false;
-  if (ReadTable<CAD_LinkRec>(rd, PRJ_TAG_LINKS, true, f.m_links) < 0) return false;
+  // Without the drawing the same blocks are asked for, of the same shapes.
+  uint32_t points = 0;
+  if (drawing ? ReadTable<CAD_PrimExtRec>(rd, PRJ_TAG_PRIM_EXTS, false, f.m_primExts) < 0
+              : rd.Expect<CAD_PrimExtRec>(PRJ_TAG_PRIM_EXTS, false, nullptr) < 0)
+    return false;
+  if (drawing ? ReadTable<CAD_PointRec>(rd, PRJ_TAG_POINTS, true, f.m_points) < 0
+              : rd.Expect<CAD_PointRec>(PRJ_TAG_POINTS, true, &points) < 0)
+    return false;
+  if (!drawing) ids.pointsInFile = static_cast<LONG>(points);
+  if (drawing ? ReadTable<CAD_LinkRec>(rd, PRJ_TAG_LINKS, true, f.m_links) < 0
+              : rd.Expect<CAD_LinkRec>(PRJ_TAG_LINKS, true, nullptr) < 0)
+    return false;
   if (ReadTable<CAD_GroupRec>(rd, PRJ_TAG_GROUPS, true, f.m_groups, [&](CAD_GroupRec& r) {
         raise(ids.group, r.Id);
         return true;
       }) < 0)
     return false;
+  if (!drawing)
+    return rd.Expect<CAD_ExternalRec>(PRJ_TAG_EXTERNALS, false, nullptr) >= 0 &&
+           rd.Expect<CAD_TableCellRec>(PRJ_TAG_TABLE_CELLS, false, nullptr) >= 0;
   if (ReadTable<CAD_ExternalRec>(rd, PRJ_TAG_EXTERNALS, false, f.m_externals, [&](CAD_ExternalRec& r) {
         if (externalFilter && !externalFilter(r)) return false;
         raise(ids.external, r.Id);
@@ -790,8 +802,8 @@ bool ReadProjectBlocks(BlockReader& rd, CAD_FileData& f, LoadedIds& ids,
   return true;
 }
 
-LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, std::string* problem) {
-  const LONG nObj = f.m_objects.Count(), nPrim = f.m_prims.Count(), nPts = f.m_points.Count();
+LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, std::string* problem, LONG points) {
+  const LONG nObj = f.m_objects.Count(), nPrim = f.m_prims.Count(), nPts = points >= 0 ? points : f.m_points.Count();
   const LONG nLayers = f.m_layers.Count(), nGroups = f.m_groups.Count();
   LONG faults = 0;
   auto note = [&](const char* what, LONG index) {
@@ -965,8 +977,10 @@ void CountObjectPrims(CAD_FileData& f, const std::vector<uint8_t>& faulty, bool 
 
 }  // namespace cad
 
-LONG CAD_FileData::LoadProjectFile(const char* path, int repair) {
-  APP_WriteLog(1, "Load Project File:PRJID=%ld, Path=%s, Flg=%d", m_fileId, path ? path : "", repair);
+namespace {
+
+// A whole load, or without `drawing` one of what lists the objects.
+LONG LoadProject(CAD_FileData& self, const char* path, int repair, bool drawing) {
   cad::SetFileProblem("");
   cad::BlockReader rd;
   if (!path || !rd.Open(path)) {
@@ -980,7 +994,7 @@ LONG CAD_FileData::LoadProjectFile(const char* path, int repair) {
   }
   fresh->Init();
   cad::LoadedIds ids;
-  if (!cad::ReadProjectBlocks(rd, *fresh, ids, nullptr)) {
+  if (!cad::ReadProjectBlocks(rd, *fresh, ids, nullptr, drawing)) {
     cad::SetFileProblem(rd.Problem());
     return CAD_FILE_DAMAGED;
   }
@@ -996,24 +1010,35 @@ LONG CAD_FileData::LoadProjectFile(const char* path, int repair) {
   }
   std::vector<uint8_t> faulty;
   std::string problem;
-  if (cad::CheckIndices(*fresh, repair != 0, &faulty, &problem) > 0 && !repair) {
+  if (cad::CheckIndices(*fresh, repair != 0, &faulty, &problem, ids.pointsInFile) > 0 && !repair) {
     cad::SetFileProblem(problem);
     return CAD_FILE_FAULTY;
   }
   cad::FixLayerOrders(*fresh);
-  if (!cad::PadPrimExts(*fresh)) {
+  if (drawing && !cad::PadPrimExts(*fresh)) {
     cad::SetFileProblem("no memory for the prim extensions");
     return CAD_FILE_FAILED;
   }
 
   // Everything read and checked: the project takes the new tables.
-  cad::TakeFileTables(*this, *fresh, ids);
+  cad::TakeFileTables(self, *fresh, ids);
   fresh.reset();
-  DistributeAttrValues();
-  ClearUndo();
-  SetUndoPending(1);
-  cad::CountObjectPrims(*this, faulty, true);
-  RebuildLayerIndex();
-  m_info.EditFlag = 0;
+  self.DistributeAttrValues();
+  if (drawing) {  // a record only looked at is never edited: no undo to begin
+    self.ClearUndo();
+    self.SetUndoPending(1);
+  }
+  cad::CountObjectPrims(self, faulty, true);
+  self.RebuildLayerIndex();
+  self.m_info.EditFlag = 0;
   return CAD_FILE_OK;
 }
+
+}  // namespace
+
+LONG CAD_FileData::LoadProjectFile(const char* path, int repair) {
+  APP_WriteLog(1, "Load Project File:PRJID=%ld, Path=%s, Flg=%d", m_fileId, path ? path : "", repair);
+  return LoadProject(*this, path, repair, true);
+}
+
+LONG CAD_FileData::LoadProjectObjects(const char* path) { return LoadProject(*this, path, 1, false); }

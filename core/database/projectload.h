@@ -19,19 +19,25 @@ struct LoadedIds {
   LONG prim = 0;
   LONG group = 0;
   LONG external = 0;
+  // The points the file holds, when their records were left unread (-1
+  // when the points table holds them).
+  LONG pointsInFile = -1;
 };
 
 // Reads every block of a project file into the tables of `f` (a fresh
 // record); false when the file is damaged (the reader's problem says why).
 // externalFilter, when given, may change an external object and says
-// whether it is kept.
+// whether it is kept. Without `drawing` the blocks of what only drawing
+// needs (prim extensions, points, links, externals, table cells) are
+// looked at for their presence and shape but their records left unread.
 bool ReadProjectBlocks(BlockReader& rd, CAD_FileData& f, LoadedIds& ids,
-                       const std::function<bool(CAD_ExternalRec&)>& externalFilter);
+                       const std::function<bool(CAD_ExternalRec&)>& externalFilter, bool drawing = true);
 
 // Checks every index of the prims, objects and links against its table and,
 // with repair, mends it. Answers the number of faulty records; `faulty`
-// marks the faulty prims; `problem` describes the first fault.
-LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, std::string* problem);
+// marks the faulty prims; `problem` describes the first fault. Point runs
+// are checked against `points` points, or the table's when it is -1.
+LONG CheckIndices(CAD_FileData& f, bool repair, std::vector<uint8_t>* faulty, std::string* problem, LONG points = -1);
 
 // Layers of a file without the layer-order marker lose their orders; the
 // fill order of the information record is kept within 1..4.

@@ -230,6 +230,22 @@ class BlockReader {
   // missing and not required, -1 damaged (problem noted).
   int ReadStoredArray(uint16_t tag, size_t recSize, bool required, std::vector<uint8_t>& out);
 
+  // An array or list of records of type Rec looked at without reading its
+  // records: 0 there and of their shape (`count` set to its records), 1
+  // missing and not required, -1 damaged (problem noted), as ReadRecords
+  // would answer.
+  template <class Rec>
+  int Expect(uint16_t tag, bool required, uint32_t* count) {
+    const Entry* e = Find(tag);
+    if (!e) {
+      if (required) Missing(tag);
+      return required ? -1 : 1;
+    }
+    if ((e->kind != 3 && e->kind != 4) || e->size != CAD_StoredSize<Rec>()) return WrongShape(tag), -1;
+    if (count) *count = e->count;
+    return 0;
+  }
+
   // Reads an array or list of records of type Rec: `begin(count)` once, then
   // put(rec) for every record in order. 0 when read, 1 when the block is
   // missing and not required, -1 when damaged (problem noted).

@@ -32,19 +32,6 @@ class InsertedPlan : public cmdtest::ElementTest {
   }
 };
 
-// A 24-bit picture of one light colour, written byte by byte.
-void WriteBitmap(const std::string& path, int w, int h) {
-  const int row = (w * 3 + 3) / 4 * 4;
-  const uint32_t pixels = uint32_t(row * h);
-  std::string b = "BM";
-  auto u16 = [&](uint32_t v) { b += char(v & 0xFF), b += char((v >> 8) & 0xFF); };
-  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
-  u32(54 + pixels), u32(0), u32(54), u32(40), u32(uint32_t(w)), u32(uint32_t(h)), u16(1), u16(24), u32(0);
-  u32(pixels), u32(2835), u32(2835), u32(0), u32(0);
-  b += std::string(pixels, char(0xE0));
-  std::ofstream(path, std::ios::binary) << b;
-}
-
 TEST_F(InsertedPlan, ChamferOpeningMirrorArrayTableAndPictureSurviveSaveLoadAndPaint) {
   cmdtest::LightColourAndFont(Current());
   // The table's characters given on paper, 5 mm on the sheet.
@@ -93,7 +80,7 @@ TEST_F(InsertedPlan, ChamferOpeningMirrorArrayTableAndPictureSurviveSaveLoadAndP
   // The table from its file, and the picture.
   const std::string table = dir_ + "/rooms.txt", picture = dir_ + "/photo.bmp";
   shelltest::WriteText(table, "LDK\t20\nBED\t12\n");
-  WriteBitmap(picture, 120, 60);
+  shelltest::WriteBitmap(picture, 120, 60);
   script::OnDialog("DTP_TEXT_EDIT", [](HWND d) {
     script::PressButton(d, 13);
     script::PressButton(d, 1);

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "core/database/dbfuzz.h"
 #include "core/database/filedata.h"
 #include "core/database/tables.h"
 #include "core/database/tests/filetestutil.h"
@@ -351,6 +352,66 @@ std::function<void(std::vector<uint8_t>&)> DropBlock(uint16_t tag) {
   };
 }
 
+// A load for the objects alone answers as a whole load with repair does,
+// with the same problem, and lists the same.
+void ExpectObjectsLoadLikeWholeLoad(const std::string& path, const std::string& name) {
+  Loaded whole, objects;
+  const LONG result = whole.p.LoadProjectFile(path.c_str(), 1);
+  const std::string problem = CAD_FileProblem();
+  EXPECT_EQ(objects.p.LoadProjectObjects(path.c_str()), result) << name;
+  EXPECT_EQ(CAD_FileProblem(), problem) << name;
+  if (result == CAD_FILE_OK) {
+    EXPECT_EQ(project_fuzz::ObjectsListing(objects.p), project_fuzz::ObjectsListing(whole.p)) << name;
+  }
+}
+
+TEST_F(ProjectFileTest, AnObjectsLoadListsWhatAWholeLoadDoesWithoutThePoints) {
+  const int16_t part = f->SetObjectType("TKMD:部品", "PARTS:");
+  const int16_t name = f->SetAttType(1, part, "TKMD:部品名"), note = f->SetAttType(2, part, "TKMD:備考");
+  ASSERT_GT(name, 0);
+  ASSERT_GT(note, 0);
+  // A part whose first prim is deleted, with a value of several records.
+  LONG desk = f->InsertObject(part);
+  f->SetCurObject(desk);
+  f->AddAttribute(1, name, "机", 0, 0, 0);
+  f->AddAttribute(2, note, "とても長い備考の値は幾つもの記録になる", 0, 0, 0);
+  const LONG first = Line(0, 0, 1, 1);
+  Line(1, 1, 2, 2);
+  Line(2, 2, 3, 3);
+  ASSERT_EQ(f->DeletePrim(first), 0);
+  // A part whose prims are all deleted.
+  LONG gone = f->InsertObject(part);
+  f->SetCurObject(gone);
+  f->AddAttribute(1, name, "消", 0, 0, 0);
+  ASSERT_EQ(f->DeletePrim(Line(5, 5, 6, 6)), 0);
+  // Two objects of a group, and a prim of the group itself.
+  const LONG group = f->InsertGroup("Group_Parts");
+  ASSERT_GT(group, 0);
+  for (double x : {10.0, 20.0}) {
+    ObjectWithLines(2, x);
+    f->SetGroupObject(group);
+  }
+  f->SetCurObject(0);
+  Line(30, 0, 31, 0);
+  ASSERT_EQ(f->SetGroupPrim(group), 0);
+  f->SetCondense(0);
+  Save("parts.kmp");
+
+  Loaded whole, objects;
+  ASSERT_EQ(whole.p.LoadProjectFile(dir.Win("parts.kmp").c_str(), 1), CAD_FILE_OK) << CAD_FileProblem();
+  ASSERT_EQ(objects.p.LoadProjectObjects(dir.Win("parts.kmp").c_str()), CAD_FILE_OK) << CAD_FileProblem();
+  const std::string listing = project_fuzz::ObjectsListing(whole.p);
+  EXPECT_EQ(project_fuzz::ObjectsListing(objects.p), listing);
+  EXPECT_NE(listing.find("sys TKMD:部品名=机 user TKMD:備考=とても長い備考の値は幾つもの記録になる"), std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("group " + std::to_string(group) + " Group_Parts"), std::string::npos) << listing;
+  const CAD_PrimRec loose = objects.Prim(objects.p.CountPrim() - 1);
+  EXPECT_TRUE(loose.Flags & PRIM_GROUP);
+  EXPECT_EQ(loose.Owner, group);
+  EXPECT_GT(whole.p.CountPrimPoint(), 0);
+  EXPECT_EQ(objects.p.CountPrimPoint(), 0) << "the points are not read";
+}
+
 TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndReplaceNothing) {
   ObjectWithLines(4);
   f->SetCondense(0);
@@ -388,6 +449,7 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndReplaceNothing) {
     std::vector<uint8_t> b = good;
     d.spoil(b);
     filetest::WriteFile(dir.Host("bad.kmd"), b);
+    ExpectObjectsLoadLikeWholeLoad(dir.Win("bad.kmd"), d.name);
     Loaded g;
     ASSERT_EQ(g.p.LoadProjectFile(dir.Win("good.kmd").c_str(), 0), CAD_FILE_OK);
     LONG before = g.p.CountPrim();
@@ -810,6 +872,7 @@ TEST_F(ProjectFileTest, RandomDamageNeverEscapesTheTables) {
     for (int k = 0; k < flips; ++k) b[next() % b.size()] = uint8_t(next());
     if (round % 7 == 0) b.resize(next() % b.size());
     filetest::WriteFile(dir.Host("fuzz.kmd"), b);
+    ExpectObjectsLoadLikeWholeLoad(dir.Win("fuzz.kmd"), "round " + std::to_string(round));
     for (int repair = 0; repair <= 1; ++repair) {
       Loaded g;
       LONG r = g.p.LoadProjectFile(dir.Win("fuzz.kmd").c_str(), repair);

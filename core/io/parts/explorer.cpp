@@ -26,9 +26,11 @@
 #include "core/commands/framework.h"
 #include "core/commands/hooks.h"
 #include "core/commands/transform.h"
+#include "core/database/cmdlog.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/projectfile.h"
 #include "core/database/quietproject.h"
 #include "core/geometry/sge_base.h"
 #include "core/io/parts/partslib.h"
@@ -236,14 +238,12 @@ struct TempProject {
   }
 };
 
-// The parts of the current project, each by its 部品名 with its object: an
-// object with a live prim whose type has that name, of a group part its
-// system object alone. The objects are walked once and the names read for
-// all of them in one pass over the attribute values.
-std::vector<std::pair<std::string, LONG>> ReadPartNames() {
+// The parts of a project, each by its 部品名 with its object: an object
+// with a live prim whose type has that name, of a group part its system
+// object alone. The objects are walked once and the names read for all of
+// them in one pass over the attribute values.
+std::vector<std::pair<std::string, LONG>> ReadPartNames(CAD_FileData& f) {
   std::vector<std::pair<std::string, LONG>> parts;
-  if (!CurFile) return parts;
-  CAD_FileData& f = *CurFile;
   const LONG count = f.CountObject();
   // Each group's first system object, as CLI_GetGroupSystemObject finds it.
   const int16_t systemType = f.GetObjectTypeId(CLI_GroupSystemTypeName);
@@ -255,6 +255,7 @@ std::vector<std::pair<std::string, LONG>> ReadPartNames() {
         systemOf.emplace(rec.GroupId, o);
   std::vector<LONG> shown;
   std::unordered_map<int16_t, bool> typeNamed;  // whether the type has a 部品名
+  std::vector<CLI_ObjectTypeAttrTag> buffer;
   for (LONG o = 1; o < count; ++o) {
     if (f.GetObject(o, &rec) != 0 || rec.Type <= 0) continue;
     if (f.StartObjectPrim(o) != 0 || f.GetObjectPrim() < 0) continue;
@@ -267,24 +268,32 @@ std::vector<std::pair<std::string, LONG>> ReadPartNames() {
       int n = 0;
       CLI_ObjectTypeAttrTag* attrs = nullptr;
       bool has = false;
-      if (CLI_GetObjectSystemAttr(o, &n, &attrs) == 0)
+      if (API_ReadObjectAttributes(&f, 1, o, buffer, &n, &attrs) == 0)
         for (int i = 0; i < n && !has; ++i) has = std::strcmp(attrs[i].Name, "部品名") == 0;
       named = typeNamed.emplace(rec.Type, has).first;
     }
     if (named->second) shown.push_back(o);
   }
   parts.reserve(shown.size());
-  API_ReadSystemValues(shown, {"部品名"}, [&](size_t i, const std::string_view* v) {
+  API_ReadSystemValues(f, shown, {"部品名"}, [&](size_t i, const std::string_view* v) {
     parts.push_back({std::string(v[0]), shown[i]});
   });
   return parts;
 }
 
+// A group's parts: its file read for its objects alone, into a record of
+// the explorer's own (a whole load into a temporary project would read the
+// drawing's points too and make a window). The object numbers are those a
+// whole load gives, which the preview's load then finds.
 void AddPartNodes(PARTS_ExplorerNode* node) {
   std::vector<std::pair<std::string, LONG>> parts;
   {
-    TempProject temp(node->Disk);
-    if (temp.loaded) parts = ReadPartNames();
+    CAD_FileData file;
+    file.Init();
+    if (file.LoadProjectObjects(node->Disk.c_str()) == CAD_FILE_OK)
+      parts = ReadPartNames(file);
+    else  // the group stays empty, as the tree shows it; the trace says why
+      APP_WriteLog(0, "Parts file not read: %s: %s", node->Disk.c_str(), CAD_FileProblem().c_str());
   }
   std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   g_nodes.reserve(g_nodes.size() + parts.size());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "core/api/command.h"
 #include "core/api/copybuf.h"
 #include "core/api/selection.h"
 #include "core/api/frame.h"
@@ -21,9 +23,11 @@
 #include "core/api/planlayer.h"
 #include "core/api/primcreate.h"
 #include "core/commands/tests/viewfixture.h"
+#include "core/database/projectfile.h"
 #include "core/database/quietproject.h"
 #include "core/commands/fitpartdef.h"
 #include "core/commands/drawdispatch.h"
+#include "core/commands/dtp.h"
 #include "core/io/filedialog.h"
 #include "core/io/parts/dropplace.h"
 #include "core/io/parts/explorer.h"
@@ -36,6 +40,7 @@
 #include "core/shell/partscatalog.h"
 #include "core/shell/projects.h"
 #include "core/api/styles.h"
+#include "core/api/windows.h"
 #include <iterator>
 #include "platform/kernel/config.h"
 #include "platform/kernel/paths.h"
@@ -665,6 +670,52 @@ TEST_F(Parts, AGroupPartIsRegisteredIntoThePartsFile) {
   script::Reset();
 }
 
+// A parts file that cannot be written: the registration says so, keeps the
+// group and the file's old date, and writes no Parts.Set.
+TEST_F(Parts, ARegistrationThatCannotBeSavedWritesNoPartsSettings) {
+  MakePartsFile("lost.kmp", "平面系 消える");
+  OwnWork();
+  const LONG loose = AddLine(1000, 1600, 2000, 1600);
+  Current().RefreshPrimExtent(loose);
+  CLI_ResetSelect();
+  CLI_SelectPrim(loose);
+  char set[MAX_PATH];
+  QPR_PartsSettingPath(set, sizeof set, true);
+  std::remove(winpath::LinuxOf(set).c_str());
+  ChoosesGroup("消える", "ｸﾞﾙｰﾌﾟ部品登録");
+  Menu(161);
+  ASSERT_EQ(CommandState.Command, &GroupPartsCom);
+  ASSERT_NE(CurFile->GetFileId(), own_);
+  // Its folder gone under it.
+  CurFile->SetFileName(Win(partsDir_ + "/gone/lost.kmp").c_str());
+  CAD_ProjectInfo before;
+  CurFile->GetInfo(&before);
+  std::strcpy(before.Date, "1999/01/02");
+  CurFile->SetInfo(&before);
+  const LONG groups = CLI_CountGroup();
+  std::string said;
+  script::OnMessageBox(
+      "",
+      [&](const std::string& text, const std::string&, UINT) {
+        said = text;
+        return IDOK;
+      },
+      false);
+  script::OnDialog("部品属性入力", [](HWND dlg) {
+    SetDlgItemTextA(dlg, 113, "棚");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  });
+  GroupPartsCom.LButtonDown(0, 0);
+  GroupPartsCom.LButtonUp(0, 0);
+  EXPECT_EQ(said, "プロジェクト(データ)が保存できません。");
+  EXPECT_EQ(CLI_CountGroup(), groups + 1) << "the group stays in the project";
+  CAD_ProjectInfo after;
+  CurFile->GetInfo(&after);
+  EXPECT_STREQ(after.Date, "1999/01/02");
+  EXPECT_FALSE(Exists(winpath::LinuxOf(set))) << "no shared tables without their parts file";
+  script::Reset();
+}
+
 // Registering into a project that is no parts file saves it to its own
 // path and leaves Parts.Set alone.
 TEST_F(Parts, APlainProjectSavesWithoutThePartsSettings) {
@@ -881,6 +932,169 @@ TEST_F(Parts, TheExplorerListsFoldersKindsGroupsAndParts) {
 
 namespace {
 
+// A group's parts as a whole load of its file into a temporary project
+// finds them: every object with a live prim, of a group with a system
+// object that object alone, one part for each attribute 部品名 of its
+// system attributes; sorted by name, objects of one name in their order.
+std::vector<std::pair<std::string, LONG>> PartsByWholeLoad(const std::string& path) {
+  std::vector<std::pair<std::string, LONG>> out;
+  const LONG before = CLI_GetCurWindow();
+  const LONG file = CLI_InsertFile(), window = CLI_InsertWindow(file);
+  EXPECT_EQ(CLI_SetCurProject(window), 0);
+  std::string win = winpath::ToWindows(path);
+  if (CLI_Load(&win[0]) == 0)
+    for (LONG o = 1; o < CLI_CountObject(); ++o) {
+      if (!CLI_IsValidObject(o) || CLI_SetCurObject(o) != 0) continue;
+      const LONG group = CLI_GetObjectGroup();
+      const LONG system = group > 0 ? CLI_GetGroupSystemObject(group) : -1;
+      if (system > 0 && system != o) continue;
+      int n = 0;
+      CLI_ObjectTypeAttrTag* attrs = nullptr;
+      if (CLI_GetObjectSystemAttr(o, &n, &attrs) != 0) continue;
+      for (int i = 0; i < n; ++i)
+        if (std::string(attrs[i].Name) == "部品名") out.push_back({attrs[i].Value, o});
+    }
+  CLI_DeleteWindow(window);
+  CLI_DeleteFile(file);
+  if (before > 0) CLI_SetCurProject(before);
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
+}  // namespace
+
+// Opening a group reads its file for its objects alone: the parts shown, by
+// name, in order and with their objects, are those a whole load of the file
+// finds, for names met twice, a part whose first prim is deleted, one with
+// none left, objects that are no part and a group part whose members have
+// names of their own. A file cut short is no group; one without its
+// points shows no parts, and the explorer goes on.
+TEST_F(Parts, AGroupsPartsAreThoseAWholeLoadOfItsFileFinds) {
+  CAD_FileData& f = Current();
+  auto object = [&](const char* type, const char* name, double x0) {
+    CLI_ObjectTypeAttrTag sys{};
+    std::snprintf(sys.Name, sizeof sys.Name, "%s", "部品名");
+    std::snprintf(sys.Value, sizeof sys.Value, "%s", name ? name : "");
+    const LONG o = CLI_CreateObjectStart(const_cast<char*>(type), name ? 1 : 0, 0, &sys, nullptr,
+                                         const_cast<char*>(name ? "PARTS:" : "一般:"));
+    EXPECT_GT(o, 0);
+    std::vector<LONG> prims;
+    for (int k = 0; k < 3; ++k) {
+      double xs[2] = {x0 + k * 10, x0 + k * 10 + 5}, ys[2] = {0, 100};
+      prims.push_back(CLI_CreatePrimPolyLine(2, xs, ys, 0, 0));
+    }
+    CLI_CreateObjectEnd();
+    return std::make_pair(o, prims);
+  };
+  object("TKMD:部品", "椅子", 0);
+  const auto desk = object("TKMD:部品", "机", 1000);
+  object("TKMD:一般", nullptr, 2000);
+  const auto gone = object("TKMD:部品", "消えた", 3000);
+  object("TKMD:部品", "椅子", 4000);
+  object("TKMD:部品", "", 5000);
+  char gname[] = "Group_Parts";
+  const LONG group = CLI_CreateGroup(gname);
+  for (auto member : {object("TKMD:一般", nullptr, 6000), object("TKMD:部品", "脚", 7000)}) {
+    CLI_SetCurObject(member.first);
+    CLI_SetGroupObject(group);
+  }
+  CLI_ObjectTypeAttrTag gattr{};
+  std::snprintf(gattr.Name, sizeof gattr.Name, "%s", "部品名");
+  std::snprintf(gattr.Value, sizeof gattr.Value, "%s", "組");
+  ASSERT_EQ(CLI_SetGroupAttr(group, 1, &gattr), 0);
+  ASSERT_EQ(f.DeletePrim(desk.second[0]), 0);
+  for (LONG p : gone.second) ASSERT_EQ(f.DeletePrim(p), 0);
+  CAD_ProjectInfo info, kept;
+  f.GetInfo(&info);
+  kept = info;
+  f.SetCondense(0);  // the deleted prims go to the file
+  const std::string whole = partsDir_ + "/mix.kmp", cut = partsDir_ + "/cut.kmp", spoilt = partsDir_ + "/spoilt.kmp";
+  for (auto [path, name] : {std::pair{whole, "平面系 混合"}, {cut, "平面系 切れた"}, {spoilt, "平面系 壊れた"}}) {
+    std::snprintf(info.Name, sizeof info.Name, "%s", name);
+    f.SetInfo(&info);
+    ASSERT_EQ(f.SaveProjectFile(Win(path).c_str()), 0);
+  }
+  f.SetInfo(&kept);
+  f.SetCondense(1);
+  for (LONG p : LivePrims()) f.DeletePrim(p);
+  {
+    // One cut inside its points, one without its points block.
+    auto read = [](const std::string& path) {
+      std::ifstream in(path, std::ios::binary);
+      return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::vector<char> bytes = read(cut);
+    ASSERT_GT(bytes.size(), 2000u);
+    std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 700));
+    bytes = read(spoilt);
+    CAD_FileData probe;
+    probe.Init();
+    ASSERT_EQ(probe.LoadProjectObjects(Win(cut).c_str()), CAD_FILE_DAMAGED);
+    EXPECT_NE(CAD_FileProblem().find("cut short"), std::string::npos) << CAD_FileProblem();
+    // Without its points block: its information still reads.
+    size_t at = 0;
+    uint16_t tag = 0;
+    while (at + 12 <= bytes.size()) {
+      uint16_t kind;
+      uint32_t size, count;
+      std::memcpy(&kind, &bytes[at], 2), std::memcpy(&tag, &bytes[at + 2], 2);
+      std::memcpy(&size, &bytes[at + 4], 4), std::memcpy(&count, &bytes[at + 8], 4);
+      if (tag == 13) break;
+      at += 12 + (kind == 2 ? size : 4 + size_t(size) * count);
+    }
+    ASSERT_EQ(tag, 13);
+    uint32_t size, count;
+    std::memcpy(&size, &bytes[at + 4], 4), std::memcpy(&count, &bytes[at + 8], 4);
+    bytes.erase(bytes.begin() + static_cast<long>(at),
+                bytes.begin() + static_cast<long>(at + 16 + size_t(size) * count));
+    std::ofstream(spoilt, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(probe.LoadProjectObjects(Win(spoilt).c_str()), CAD_FILE_DAMAGED);
+    EXPECT_NE(CAD_FileProblem().find("missing"), std::string::npos) << CAD_FileProblem();
+  }
+  const auto expected = PartsByWholeLoad(whole);
+  std::vector<std::string> names;
+  for (auto& e : expected) names.push_back(e.first);
+  ASSERT_EQ(names, (std::vector<std::string>{"", "椅子", "椅子", "机", "組"})) << "the fixture's cases";
+
+  Menu(392);
+  HWND dlg = PARTS_ExplorerWindow();
+  ASSERT_NE(dlg, nullptr);
+  HWND tree = GetDlgItem(dlg, 1161);
+  HTREEITEM at = Child(tree, nullptr, "C:");
+  std::string rest = winpath::LinuxOf(CustmData.GetPartsDir()).substr(1);
+  while (!rest.empty() && at) {
+    const size_t slash = rest.find('/');
+    at = Child(tree, at, rest.substr(0, slash));
+    rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+  }
+  ASSERT_NE(at, nullptr);
+  HTREEITEM plan = Child(tree, at, "平面系");
+  ASSERT_NE(plan, nullptr);
+  EXPECT_EQ(Child(tree, plan, "切れた"), nullptr) << "its information cannot be read";
+  HTREEITEM bad = Child(tree, plan, "壊れた");
+  ASSERT_NE(bad, nullptr);
+  Open(tree, bad);
+  EXPECT_TRUE(Children(tree, bad).empty());
+  HTREEITEM mix = Child(tree, plan, "混合");
+  ASSERT_NE(mix, nullptr);
+  Open(tree, mix);
+  std::vector<std::pair<std::string, LONG>> shown;
+  for (auto& c : Children(tree, mix)) {
+    TVITEMA it{};
+    it.mask = TVIF_PARAM | TVIF_HANDLE;
+    it.hItem = c.second;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+    shown.push_back({c.first, reinterpret_cast<const PARTS_ExplorerNode*>(it.lParam)->ObjectId});
+  }
+  EXPECT_EQ(shown, expected);
+  // The part taken from the file by its object, as a whole load numbers it.
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(Child(tree, mix, "机")));
+  EXPECT_EQ(PARTS_PreviewShapes().size(), 2u) << "the desk's two lines left";
+  SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+}
+
+namespace {
+
 // A reader of the test's own file type: two objects and a loose line, as a
 // converter reads a drawing into the project it is given.
 int ReadTwoBoxes(char*, LONG, LONG windowId, int mode) {
@@ -976,6 +1190,18 @@ TEST_F(Parts, ADroppedDrawingIsPlacedWholeWithItsPage) {
   drop(own + "/note.xyz");
   EXPECT_NE(CommandState.Command, &DropPlaceCom);
   EXPECT_TRUE(Exists(own + "/note.xyz"));
+
+  // A picture goes to the picture insertion, which takes the drop's copy
+  // beside the project.
+  std::string pictures = winpath::LinuxOf(temp) + "/KMDdropXXXXXX";
+  ASSERT_NE(mkdtemp(&pictures[0]), nullptr);
+  DRW_NoteDropFolder(Win(pictures).c_str());
+  shelltest::WriteBitmap(pictures + "/KMDpic.bmp", 40, 20);
+  drop(pictures + "/KMDpic.bmp");
+  EXPECT_EQ(CommandState.Command, &DtpImageCom);
+  EXPECT_FALSE(Exists(pictures + "/KMDpic.bmp"));
+  CLI_CancelCommand(0);
+  std::system(("rm -rf '" + pictures + "'").c_str());
 }
 
 // A parts file dropped without a part id is taken whole, and with one only

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +36,19 @@ inline std::string ReadText(const std::string& linuxPath) {
 inline void WriteText(const std::string& linuxPath, const std::string& text) {
   std::ofstream out(linuxPath, std::ios::binary);
   out << text;
+}
+
+// A 24-bit picture of one light colour, written byte by byte.
+inline void WriteBitmap(const std::string& linuxPath, int w, int h) {
+  const int row = (w * 3 + 3) / 4 * 4;
+  const uint32_t pixels = uint32_t(row * h);
+  std::string b = "BM";
+  auto u16 = [&](uint32_t v) { b += char(v & 0xFF), b += char((v >> 8) & 0xFF); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  u32(54 + pixels), u32(0), u32(54), u32(40), u32(uint32_t(w)), u32(uint32_t(h)), u16(1), u16(24), u32(0);
+  u32(pixels), u32(2835), u32(2835), u32(0), u32(0);
+  b += std::string(pixels, char(0xE0));
+  WriteText(linuxPath, b);
 }
 
 class ShellTest : public ::testing::Test {
