@@ -203,8 +203,10 @@ int CAD_GroupPartsComClass::LButtonUpMove(double x, double y) {
 }
 
 LONG CAD_GroupPartsComClass::RegisterGroup() {
+  // Without a layer to draw on nothing is pasted, no group is made and the
+  // parts file is not saved.
   const short layer = CLI_GetDrawLayer();
-  if (layer >= 0 && CLI_SetCurLayer(layer) != 0) return -1;
+  if (layer < 0 || CLI_SetCurLayer(layer) != 0) return -1;
   char name[] = "Group_Parts";
   const LONG group = CLI_CreateGroup(name);
   if (group < 0) return -1;
