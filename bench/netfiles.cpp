@@ -428,7 +428,8 @@ CURL* BareEasy(const std::string& url) {
 // dialog keeps its own, or a new one when it has none); its line count
 // into *lines, or -1 when it failed.
 double BareList(CURL* e, const std::string& base, const std::string& folder, long* lines) {
-  std::string text;
+  static std::string text;
+  text.clear();
   const double t0 = Now();
   curl_easy_setopt(e, CURLOPT_URL, (base + folder + "/").c_str());
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &IntoString);
