@@ -426,7 +426,9 @@ CURL* BareEasy(const std::string& url) {
 
 // The folder's listing on the handle (a connection it keeps, as the
 // dialog keeps its own, or a new one when it has none); its line count
-// into *lines, or -1 when it failed.
+// into *lines, or -1 when it failed. Its text goes into a buffer kept from
+// one listing to the next, as the dialog's connection keeps its own: a new
+// one's growth costs what the allocator's state of the moment makes it.
 double BareList(CURL* e, const std::string& base, const std::string& folder, long* lines) {
   static std::string text;
   text.clear();
