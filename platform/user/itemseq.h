@@ -105,14 +105,16 @@ class ItemSeq {
     for (size_t i = 0; i < count; ++i) flat_.push_back(make(i));
   }
 
-  // Moves every item out, in sequence order, leaving the sequence empty.
+  // Moves every item out, in sequence order, leaving the sequence empty
+  // (with its room kept).
   std::vector<T> TakeAll() {
     std::vector<T> out;
+    out.reserve(size());
     if (!tree_) {
-      out.swap(flat_);
+      for (T& v : flat_) out.push_back(std::move(v));
+      flat_.clear();
       return out;
     }
-    out.reserve(size());
     ForEach([&out](T& v) { out.push_back(std::move(v)); });
     clear();
     return out;

@@ -347,7 +347,9 @@ void DeleteRecord(HWND h, ListBox* lb, int i) {
 }
 
 void Reset(HWND h, ListBox* lb) {
-  for (int i = Count(lb) - 1; i >= 0; --i) {
+  // Only owner-drawn items are given back one by one (the owner may end the
+  // list meanwhile); a list of texts just lets them go.
+  for (int i = OwnerDraw(StyleOf(h)) ? Count(lb) - 1 : -1; i >= 0; --i) {
     if (!IsWindow(h)) return;
     DeleteRecord(h, lb, i);
   }
