@@ -28,8 +28,9 @@
 // taskset; the commands run on the interface thread alone (the server is
 // another process).
 //
-// bench_netfiles [runs] [--python]   (--python: the tests' server in place of
-// the plain one below)
+// bench_netfiles [runs] [--python] [--list]   (--python: the tests' server in
+// place of the plain one below; --list: the listing figures alone, for a
+// profile of the listing that the transfers would drown)
 #include <curl/curl.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -425,9 +426,12 @@ CURL* BareEasy(const std::string& url) {
 
 // The folder's listing on the handle (a connection it keeps, as the
 // dialog keeps its own, or a new one when it has none); its line count
-// into *lines, or -1 when it failed.
+// into *lines, or -1 when it failed. Its text goes into a buffer kept from
+// one listing to the next, as the dialog's connection keeps its own: a new
+// one's growth costs what the allocator's state of the moment makes it.
 double BareList(CURL* e, const std::string& base, const std::string& folder, long* lines) {
-  std::string text;
+  static std::string text;
+  text.clear();
   const double t0 = Now();
   curl_easy_setopt(e, CURLOPT_URL, (base + folder + "/").c_str());
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &IntoString);
@@ -511,7 +515,8 @@ void Fail(Figures& f, const std::string& why) {
   if (f.failed.empty()) f.failed = why;
 }
 
-void Measure(Figures& f, const std::string& srv, const std::string& local, unsigned short port, int runs) {
+void Measure(Figures& f, const std::string& srv, const std::string& local, unsigned short port, int runs,
+             bool listOnly) {
   const std::string base = "ftp://127.0.0.1:" + std::to_string(port) + "/";
   const char* const folders[2] = {"list10000", "list20000"};
   const std::string portText = std::to_string(port);
@@ -563,6 +568,7 @@ void Measure(Figures& f, const std::string& srv, const std::string& local, unsig
     });
     CLI_ExecTkmdCommand(165);
     hostview::Drain();
+    if (listOnly) continue;
 
     // Fetch: the bare one, then the command's.
     size_t got = 0;
@@ -654,10 +660,12 @@ const char* Verdict(double ratio, double target) { return ratio <= target ? "met
 
 int main(int argc, char** argv) {
   int runs = 5;
-  bool python = false;
+  bool python = false, listOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--python") == 0)
       python = true;
+    else if (std::strcmp(argv[i], "--list") == 0)
+      listOnly = true;
     else
       runs = std::max(1, std::atoi(argv[i]));
   }
@@ -698,7 +706,7 @@ int main(int argc, char** argv) {
               processors, python ? "the tests' Python one" : "a plain one in C++");
   std::printf("(best of %d runs each)\n", runs);
   Figures f;
-  Measure(f, srv, v.dir, port, runs);
+  Measure(f, srv, v.dir, port, runs, listOnly);
   plain.reset();
   tests.reset();
   benchutil::RemoveFolder(folder);
@@ -721,6 +729,10 @@ int main(int argc, char** argv) {
   const double grow = f.list[1] / std::max(f.list[0], 1e-9);
   std::printf("20,000 against 10,000 entries: dialog %.2f, bare %.2f (target <= 2.2 for the dialog: %s)\n", grow,
               f.bareList[1] / std::max(f.bareList[0], 1e-9), Verdict(grow, 2.2));
+  if (listOnly) {
+    benchutil::RemoveFolder(v.dir);
+    _exit(0);
+  }
   const double fetchRatio = f.fetch / std::max(f.bareFetch, 1e-9);
   std::printf(
       "100 MB fetch: through 165 %.2f ms (%zu bytes), bare %.2f ms (%zu bytes%s), ratio %.2f "

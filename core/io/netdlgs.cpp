@@ -55,17 +55,27 @@ void Say(const char* text) {
 }
 
 // A name the server gave is used only when it cannot name anything but an
-// entry of the folder listed.
-bool PlainName(const std::string& name) {
+// entry of the folder listed. Where its first "." stands goes into *dot
+// (npos when it has none): a folder's thousands of names are each read once.
+bool PlainName(std::string_view name, size_t* dot = nullptr) {
+  if (dot) *dot = std::string_view::npos;
   if (name.empty() || name == "." || name == "..") return false;
   // One pass: no control byte anywhere, no "/" or "\\" as a character of
   // its own (a double-byte character's second byte may be "\\").
   for (size_t i = 0; i < name.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= '0' && c < 0x7F && c != '\\') continue;  // digits, letters and the like
+    if (c == '.') {
+      if (dot && *dot == std::string_view::npos) *dot = i;
+      continue;
+    }
     if (c < 0x20 || c == 0x7F) return false;
     if (sjis::IsLead(c) && i + 1 < name.size()) {
       const unsigned char t = static_cast<unsigned char>(name[++i]);
       if (t < 0x20 || t == 0x7F) return false;
+      // A "." after a lead byte is no trail byte of Shift-JIS, but is
+      // taken as one here; the extension begins at it all the same.
+      if (t == '.' && dot && *dot == std::string_view::npos) *dot = i;
     } else if (c == '/' || c == '\\') {
       return false;
     }
@@ -73,15 +83,20 @@ bool PlainName(const std::string& name) {
   return true;
 }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether the file name's extension (from its first ".", at dot, the whole
+// name when it has none) is one of the extensions, given with their
+// letters a-z upper-cased; other bytes compare as they are.
+bool OfType(std::string_view name, size_t dot, const std::vector<std::string>& upperExts) {
+  const std::string_view ext = name.substr(dot == std::string_view::npos ? 0 : dot);
+  for (const std::string& x : upperExts) {
+    if (x.size() != ext.size()) continue;
+    size_t i = 0;
+    while (i < ext.size() && UpperAscii(ext[i]) == x[i]) ++i;
+    if (i == ext.size()) return true;
   }
-  return true;
+  return false;
 }
 
 // The most bytes a fetched file may have (the download window counts in a
@@ -355,31 +370,30 @@ void CNetBrowseDlg::ListFolder(bool upAlways) {
   const bool up = upAlways || !AtRoot();
   std::string dir;
   m_connection->GetCurrentDirectory(dir);
-  std::vector<CFtpEntry> entries;
+  std::vector<CFtpEntryView>& entries = m_listed;
   if (!m_connection->List(dir, entries)) {
     if (up) AddEntry(kUpEntry, kUp);
     return;
   }
-  const std::vector<std::string> exts = Extensions();
+  std::vector<std::string> exts = Extensions();
+  for (std::string& x : exts)
+    for (char& c : x) c = UpperAscii(c);
   // A folder of thousands of entries: added in one call, which places
   // them as one addition after another would and paints the list once.
-  std::vector<listbox::Entry> items;
-  items.reserve(entries.size() + 1);
+  std::vector<listbox::Entry>& rows = m_rows;
+  rows.clear();
+  rows.reserve(entries.size() + 1);
   for (bool folders : {true, false}) {
-    for (CFtpEntry& e : entries) {
-      if (e.folder != folders || !PlainName(e.name)) continue;
-      if (!folders) {
-        const size_t dot = e.name.find('.');
-        const std::string_view ext = std::string_view(e.name).substr(dot == std::string::npos ? 0 : dot);
-        bool match = false;
-        for (const std::string& x : exts) match = match || SameNoCase(x, ext);
-        if (!match) continue;
-      }
-      items.push_back({std::move(e.name), static_cast<ULONG_PTR>(folders ? kFolder : kFile)});
+    for (const CFtpEntryView& e : entries) {
+      size_t dot;
+      if (e.folder != folders || !PlainName(e.name, &dot) || (!folders && !OfType(e.name, dot, exts))) continue;
+      rows.push_back({std::string(e.name), static_cast<ULONG_PTR>(folders ? kFolder : kFile)});
     }
   }
-  if (up) items.push_back({kUpEntry, static_cast<ULONG_PTR>(kUp)});
-  listbox::AddMany(list, std::move(items));
+  entries.clear();  // views of the connection's listing, which the next call replaces
+  if (up) rows.push_back({kUpEntry, static_cast<ULONG_PTR>(kUp)});
+  listbox::AddMany(list, std::move(rows));
+  rows.clear();  // the texts went into the list; the room stays for the next folder
 }
 
 void CNetBrowseDlg::RefuseHttp() { Stop("Httpサーバへのアクセスはできません", "接続エラーダイアログ"); }

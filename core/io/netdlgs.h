@@ -23,6 +23,10 @@
 class CWnd;
 class CInternetSession;
 class CFtpConnection;
+struct CFtpEntryView;
+namespace listbox {
+struct Entry;
+}
 
 // The login asked before each connection: user ID, password and port.
 class CConnectDlg {
@@ -132,6 +136,10 @@ class CNetBrowseDlg {
   int m_selected = -1;
   std::string m_filePath;
   bool m_ok = false;
+  // A folder's entries and the rows made of them: their memory kept from
+  // one listing to the next, as a folder of thousands is walked.
+  std::vector<CFtpEntryView> m_listed;
+  std::vector<listbox::Entry> m_rows;
 };
 
 class CNetOpenDlg : public CNetBrowseDlg {

@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -498,32 +501,79 @@ std::string PwdOf(const std::string& replies) {
   return found;
 }
 
+// Where the ninth blank-parted field of a unix listing line begins, found
+// from a mask of the blanks of its first 64 bytes (the fields before the
+// name mostly take some 50): false when it does not begin within them.
+// `readable` bytes from the line's start may be read (the listing's text
+// beyond the line): a line with 64 of them is read where it stands, as a
+// copy would cost more than the rest.
+bool NinthField(std::string_view line, size_t readable, const char*& start) {
+  const size_t n = std::min<size_t>(line.size(), 64);
+  char head[64];
+  const char* bytes = line.data();
+  if (readable < 64) {
+    std::memset(head, ' ', sizeof head);
+    std::memcpy(head, line.data(), n);
+    bytes = head;
+  }
+  uint64_t blanks = n < 64 ? ~uint64_t(0) << n : 0;  // what follows the line counts as blank
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' ');
+  for (int k = 0; k < 4; ++k) {
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
+    blanks |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, blank)))) << (16 * k);
+  }
+#else
+  for (size_t i = 0; i < 64; ++i) blanks |= uint64_t(bytes[i] == ' ') << i;
+#endif
+  // A field begins at a byte that is no blank and follows a blank (or
+  // begins the line); the first eight such beginnings are passed over.
+  uint64_t begins = ~blanks & ((blanks << 1) | 1);
+  for (int i = 0; i < 8; ++i) begins &= begins - 1;  // none left stays none
+  if (!begins) return false;
+  start = line.data() + __builtin_ctzll(begins);
+  return true;
+}
+
 // The name of a listing line: unix form (nine fields, a link's target cut
-// off) or DOS form (date, time, "<DIR>" or a size, name).
-bool ParseListLine(std::string_view line, CFtpEntry& e) {
-  std::pair<size_t, size_t> fields[9];
-  size_t count = 0, i = 0;
-  while (i < line.size() && count < 9) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    size_t start = i;
-    while (i < line.size() && line[i] != ' ') ++i;
-    if (i > start) fields[count++] = {start, i - start};
-  }
-  if (count >= 4 && std::isdigit(static_cast<unsigned char>(line[0]))) {
+// off) or DOS form (date, time, "<DIR>" or a size, name), a view of the
+// line. Fields are parted by blanks; the name runs from its field's start
+// to the line's end. A folder of thousands is read line by line, so the
+// fields are stepped over in place, never copied; `readable` bytes from the
+// line's start may be read, at least the line's own.
+bool ParseListLine(std::string_view line, size_t readable, CFtpEntryView& e) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  // The next field's start, p past its end; false when none is left.
+  const auto field = [&p, end](const char*& start) {
+    while (p < end && *p == ' ') ++p;
+    start = p;
+    while (p < end && *p != ' ') ++p;
+    return p > start;
+  };
+  const char* start = nullptr;
+  if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
     // 01-01-20  12:00AM  <DIR>  name
-    e.folder = line.substr(fields[2].first, fields[2].second) == "<DIR>";
-    e.name.assign(line.substr(fields[3].first));
-    return !e.name.empty();
+    const char* kind = nullptr;
+    if (!field(start) || !field(start) || !field(kind)) return false;
+    const std::string_view kindText(kind, static_cast<size_t>(p - kind));
+    if (!field(start)) return false;
+    e.folder = kindText == "<DIR>";
+    e.name = std::string_view(start, static_cast<size_t>(end - start));
+    return true;
   }
-  if (count < 9) return false;
+  if (!NinthField(line, readable, start)) {
+    if (line.size() <= 64) return false;  // the mask saw it whole
+    for (int i = 0; i < 9; ++i)
+      if (!field(start)) return false;
+  }
   const char kind = line[0];
   e.folder = kind == 'd';
-  std::string_view name = line.substr(fields[8].first);
+  e.name = std::string_view(start, static_cast<size_t>(end - start));
   if (kind == 'l') {
-    size_t arrow = name.find(" -> ");
-    if (arrow != std::string_view::npos) name = name.substr(0, arrow);
+    const size_t arrow = e.name.find(" -> ");
+    if (arrow != std::string_view::npos) e.name = e.name.substr(0, arrow);
   }
-  e.name.assign(name);
   return !e.name.empty();
 }
 
@@ -704,7 +754,7 @@ BOOL CFtpConnection::Rename(const char* existing, const char* renamed) {
          Commands({"RNFR " + Absolute(existing), "RNTO " + Absolute(renamed)}, nullptr);
 }
 
-BOOL CFtpConnection::List(const std::string& folder, std::vector<CFtpEntry>& out) {
+BOOL CFtpConnection::List(const std::string& folder, std::vector<CFtpEntryView>& out) {
   out.clear();
   if (HasControl(folder.c_str())) return FALSE;
   Exchange x;
@@ -718,22 +768,29 @@ BOOL CFtpConnection::List(const std::string& folder, std::vector<CFtpEntry>& out
   const bool ok = curl_easy_perform(e) == CURLE_OK;
   Park(e);
   if (!ok) return FALSE;
-  const std::string_view all(text);
-  size_t lines = 1;
-  for (const char* p = all.data(); (p = static_cast<const char*>(std::memchr(p, '\n', all.data() + all.size() - p)));
-       ++p)
-    ++lines;
-  out.reserve(lines);
-  size_t at = 0;
-  CFtpEntry entry;
-  while (at < all.size()) {
-    size_t end = all.find('\n', at);
-    if (end == std::string_view::npos) end = all.size();
-    std::string_view line = all.substr(at, end - at);
+  // Lines of a server's listing run to some 60 bytes: room for them all
+  // at once, whatever a few longer ones leave unused.
+  out.reserve(text.size() / 48 + 1);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  CFtpEntryView entry;
+  while (p < end) {
+    const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!eol) eol = end;
+    std::string_view line(p, static_cast<size_t>(eol - p));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (ParseListLine(line, entry)) out.push_back(std::move(entry));
-    at = end + 1;
+    if (ParseListLine(line, static_cast<size_t>(end - p), entry)) out.push_back(entry);
+    p = eol + 1;
   }
+  return TRUE;
+}
+
+BOOL CFtpConnection::List(const std::string& folder, std::vector<CFtpEntry>& out) {
+  out.clear();
+  std::vector<CFtpEntryView> views;
+  if (!List(folder, views)) return FALSE;
+  out.reserve(views.size());
+  for (const CFtpEntryView& v : views) out.push_back({std::string(v.name), v.folder});
   return TRUE;
 }
 
@@ -843,8 +900,8 @@ int ftp_fuzz::FuzzOne(const uint8_t* data, size_t size) {
   while (at < text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
-    CFtpEntry e;
-    if (ParseListLine(text.substr(at, end - at), e)) names += e.name.size();
+    CFtpEntryView e;
+    if (ParseListLine(std::string_view(text).substr(at, end - at), text.size() - at, e)) names += e.name.size();
     at = end + 1;
   }
   return static_cast<int>((names + PwdOf(text).size() + FailureOf(text, CURLE_OK).size()) & 0);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/wintypes.h"
@@ -97,6 +98,13 @@ struct CFtpEntry {
   bool folder = false;
 };
 
+// The same as the listing's own text names it: a view of the connection's
+// copy of that text, valid until the connection's next call.
+struct CFtpEntryView {
+  std::string_view name;
+  bool folder = false;
+};
+
 // A logged-in FTP connection with a current server folder. Every call is one
 // blocking exchange with the server (passive data connections) over one
 // control connection, which is kept between calls and made again (with the
@@ -144,6 +152,9 @@ class CFtpConnection : public CInternetConnection {
   // The entries of a server folder (unix and DOS listing lines); FALSE when
   // it cannot be listed.
   BOOL List(const std::string& folder, std::vector<CFtpEntry>& out);
+  // The same entries as views of the listing's text (valid until the next
+  // call): a folder of thousands is read without a string made for each.
+  BOOL List(const std::string& folder, std::vector<CFtpEntryView>& out);
 
  private:
   friend class CInternetSession;

@@ -4,6 +4,7 @@
 // procedure serves the list of a combo box, whose records and notifications
 // then go to the combo box's parent in the combo box's name.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -47,6 +48,23 @@ bool Multi(DWORD s) { return (s & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 bool NoSel(DWORD s) { return (s & LBS_NOSEL) != 0; }
 
 ListBox* LB(HWND h) { return StateOf<ListBox>(h); }
+
+// The order of a sorted list: sjis::CompareNoCase(a, b) < 0. The bytes both
+// texts begin with that are plain ASCII (no NUL, no lead byte) compare equal
+// whatever follows, so they are stepped over eight at a time; the names of
+// a server's folder share long heads.
+bool TextLess(const std::string& a, const std::string& b) {
+  constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const size_t n = std::min(a.size(), b.size());
+  size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + k, 8);
+    std::memcpy(&y, b.data() + k, 8);
+    if (x != y || (x & kHigh) != 0 || ((x - kLow) & ~x & kHigh) != 0) break;
+  }
+  return sjis::CompareNoCase(a.c_str() + k, b.c_str() + k) < 0;
+}
 
 int Count(const ListBox* lb) { return static_cast<int>(lb->items.size()); }
 bool Valid(const ListBox* lb, long long i) { return i >= 0 && i < Count(lb); }
@@ -262,9 +280,7 @@ int SortedPlace(HWND h, ListBox* lb, const Item& item) {
     // addition. Items mostly come in order (a sorted listing, perhaps
     // before an entry that sorts last): the place after the last insert is
     // tried first, two comparisons in place of a search.
-    const auto less = [](const Item& a, const Item& b) {
-      return sjis::CompareNoCase(a.text.c_str(), b.text.c_str()) < 0;
-    };
+    const auto less = [](const Item& a, const Item& b) { return TextLess(a.text, b.text); };
     const int hint = lb->sortedHint;
     if (hint > 0 && hint <= n && !less(item, lb->items[static_cast<size_t>(hint - 1)]) &&
         (hint == n || less(item, lb->items[static_cast<size_t>(hint)])))
@@ -331,7 +347,9 @@ void DeleteRecord(HWND h, ListBox* lb, int i) {
 }
 
 void Reset(HWND h, ListBox* lb) {
-  for (int i = Count(lb) - 1; i >= 0; --i) {
+  // Only owner-drawn items are given back one by one (the owner may end the
+  // list meanwhile); a list of texts just lets them go.
+  for (int i = OwnerDraw(StyleOf(h)) ? Count(lb) - 1 : -1; i >= 0; --i) {
     if (!IsWindow(h)) return;
     DeleteRecord(h, lb, i);
   }
@@ -956,9 +974,7 @@ LRESULT AddMany(HWND h, std::vector<Entry>&& entries) {
     return it;
   };
   const bool sorted = (s & LBS_SORT) != 0;
-  const auto less = [](const std::string& a, const std::string& b) {
-    return sjis::CompareNoCase(a.c_str(), b.c_str()) < 0;
-  };
+  const auto less = userimpl::TextLess;
   // A server's listing mostly comes sorted: one pass tells, and spares
   // the sort's many more comparisons.
   bool inOrder = true;

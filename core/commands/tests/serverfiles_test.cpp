@@ -122,6 +122,33 @@ TEST_F(ServerFiles, AProjectIsFetchedOpenedAndItsCopyDeletedAtShutDown) {
   EXPECT_TRUE(APP_DownloadedFiles.empty());
 }
 
+// A folder's files are listed by the selected type's extensions, taken from
+// a name's first "." and in any case of their letters; folders whatever
+// their names; never a name that is no plain name. The list keeps its order.
+TEST_F(ServerFiles, FilesOfTheSelectedTypeAndEveryFolderAreListed) {
+  std::system(("mkdir -p " + dir_ + "/srv/kinds").c_str());
+  std::string listing;
+  for (const char* name : {"lower.kmd", "UPPER.KMD", "plan.Kmd2", "plan.kmc", ".kmd", "表.kmd", "\x81.kmd", "a.b.kmd",
+                           "plan.kmd3", "plan.km", "noext", "kmd", "ctl\x01.kmd", "tab\t.kmd"})
+    listing += std::string("-rw-r--r--   1 ftp  ftp  4 Jan 01 00:00 ") + name + "\r\n";
+  for (const char* name : {"v2.dir", "Folder", "..", "a/b"})
+    listing += std::string("drwxr-xr-x   1 ftp  ftp  4 Jan 01 00:00 ") + name + "\r\n";
+  std::ofstream(dir_ + "/srv/kinds/.listing", std::ios::binary) << listing;
+  std::vector<std::string> kinds;
+  script::OnDialog("ネット上のファイルを開く", [&](HWND dlg) {
+    SetDlgItemTextA(dlg, 40001, "127.0.0.1");
+    script::PressButton(dlg, 40008);
+    Choose(dlg, 40007, "kinds", true);
+    kinds = Listed(dlg, 40007);
+    script::PressButton(dlg, IDCANCEL);
+  });
+  Menu(165);
+  // The order of the sorted list: letters in either case alike, then the
+  // double-byte characters by their bytes (a lead byte 0x81 before "上").
+  EXPECT_EQ(kinds, (std::vector<std::string>{".kmd", "Folder", "lower.kmd", "plan.kmc", "plan.Kmd2", "UPPER.KMD",
+                                             "v2.dir", "\x81.kmd", "上へ移動", "表.kmd"}));
+}
+
 // A bare name is completed with the selected type (.kmc) and put on the
 // server; the drawing keeps its own file name and its changes still count as
 // unsaved. A name the server already has asks first; Cancel keeps the

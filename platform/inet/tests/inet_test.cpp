@@ -245,6 +245,58 @@ TEST_F(FtpLoopback, FilesAreFetchedPutAndRemovedWithoutOverwritingLocalOnes) {
   EXPECT_FALSE(std::ifstream(dir_ + "/srv/pub/up.kmd").good());
 }
 
+// Each form of listing line names its entry, or none: the name runs from
+// the ninth blank-parted field (the fourth of a DOS line) to the line's end,
+// wherever in the line that field begins; a link's target is cut off.
+TEST_F(FtpLoopback, ListingLinesOfEachFormNameTheirEntries) {
+  const std::string far = std::string(80, 'n') + ".kmd";
+  struct Line {
+    std::string text;
+    const char* name;  // nullptr: no entry
+    bool folder;
+  };
+  const Line lines[] = {
+      {"-rw-r--r--   1 ftp  ftp  4 Jan 01 00:00 plan.kmd\r\n", "plan.kmd", false},
+      {"drwxr-xr-x   2 ftp  ftp  4096 Jan 01 2020 sub folder\r\n", "sub folder", true},
+      {"-rw-r--r--   1 ftp  ftp  4 Jan 01 00:00    spaced.kmd \r\n", "spaced.kmd ", false},
+      {"lrwxrwxrwx   1 ftp  ftp  4 Jan 01 00:00 link.kmd -> plan.kmd\r\n", "link.kmd", false},
+      {"lrwxrwxrwx   1 ftp  ftp  4 Jan 01 00:00 odd->name\r\n", "odd->name", false},
+      {"-rw-r--r--   1 averyveryverylongowner averyveryverylonggroup 123456789 Jan 01 00:00 beyond.kmd\r\n",
+       "beyond.kmd", false},
+      {"-rw-r--r--   1 ftp  ftp  4 Jan 01 00:00 " + far + "\r\n", far.c_str(), false},
+      {"-rw-r--r-- 1 ftp ftp 4 Jan 01 00:00 newline only.kmd\n", "newline only.kmd", false},
+      {"01-01-20  12:00AM       <DIR>          dosdir\r\n", "dosdir", true},
+      {"01-01-20  12:00AM                  12 dos file.kmd\r\n", "dos file.kmd", false},
+      {"01-01-20  12:00AM  <DIR>x  notdir\r\n", "notdir", false},
+      {"01-01-20  12:00AM\r\n", nullptr, false},
+      {"total 3\r\n", nullptr, false},
+      {"-rw-r--r--   1 ftp  ftp  4 Jan 01 00:00\r\n", nullptr, false},          // eight fields
+      {"-rw-r--r--\t1 ftp ftp 4 Jan 01 00:00 tabbed.kmd\r\n", nullptr, false},  // a tab parts nothing
+      {"\r\n", nullptr, false},
+      {"-rw-r--r--   1 ftp  ftp  4 Jan 01 00:00 last.kmd", "last.kmd", false},  // no line end
+  };
+  std::string listing;
+  std::vector<std::pair<std::string, bool>> expected;
+  for (const Line& l : lines) {
+    listing += l.text;
+    if (l.name) expected.push_back({l.name, l.folder});
+  }
+  ASSERT_EQ(mkdir((dir_ + "/srv/lines").c_str(), 0755), 0);
+  std::ofstream(dir_ + "/srv/lines/.listing", std::ios::binary) << listing;
+  std::unique_ptr<CFtpConnection> c(Connect());
+  ASSERT_TRUE(c);
+  std::vector<CFtpEntry> entries;
+  ASSERT_TRUE(c->List("/lines", entries));
+  std::vector<std::pair<std::string, bool>> seen;
+  for (const CFtpEntry& e : entries) seen.push_back({e.name, e.folder});
+  EXPECT_EQ(seen, expected);
+  std::vector<CFtpEntryView> views;
+  ASSERT_TRUE(c->List("/lines", views));
+  seen.clear();
+  for (const CFtpEntryView& e : views) seen.push_back({std::string(e.name), e.folder});
+  EXPECT_EQ(seen, expected);
+}
+
 // A file renamed onto a taken name replaces it; refusals and a server that
 // hangs up in the middle of a file say why.
 TEST_F(FtpLoopback, RenamesAndFailuresWithTheirReasons) {

@@ -386,6 +386,11 @@ TEST_F(ListBoxTest, ItemsAddedAtOnceLandAsAddedOneByOne) {
   // Already in order (the usual listing), equal texts among them.
   const std::vector<std::string> inOrder = {"!",     "a",     "b1",    "B1", "Plan10",
                                             "plan2", "PLAN2", "plan2", "zz", "上へ移動"};
+  // Names of a server's folder, out of order: long heads in common, cases,
+  // a double-byte character among them.
+  const std::vector<std::string> longHeads = {
+      "plan00010.kmd", "PLAN00010.kmd",        "plan00009.kmd", "plan0001表.kmd",       "plan00010.kmd",
+      "plan0000",      "plan000012345678.kmd", "plan00001",     "plan000012345677.kmd", "0000000000000.kmd"};
   const Case cases[] = {
       {"sorted, empty", LBS_SORT | LBS_NOTIFY, {}, -1, 0},
       {"sorted, with a selection", LBS_SORT, {"m", "plan2", "c", "PLAN2"}, 1, 0},
@@ -396,9 +401,11 @@ TEST_F(ListBoxTest, ItemsAddedAtOnceLandAsAddedOneByOne) {
       {"filling up part way", LBS_SORT, {}, -1, TEKUMA_LIST_MAX_ITEMS - 4},
   };
   rec.measureHeight = 14;
-  for (const std::vector<std::string>* adding : {&mixed, &inOrder})
+  for (const std::vector<std::string>* adding : {&mixed, &inOrder, &longHeads})
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (adding == &mixed ? ", mixed" : ", in order"));
+      SCOPED_TRACE(std::string(c.what) + (adding == &mixed     ? ", mixed"
+                                          : adding == &inOrder ? ", in order"
+                                                               : ", long heads"));
       const DWORD style = c.style | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT;
       dlg = MakeDialog({Control("listbox", 100, style, 5, 5, 80, 60), Control("listbox", 101, style, 90, 5, 80, 60)},
                        rec);
@@ -436,14 +443,18 @@ TEST_F(ListBoxTest, ItemsAddedAtOnceLandAsAddedOneByOne) {
         ASSERT_EQ(oneAnswer, LB_ERRSPACE);
       }
       EXPECT_EQ(listbox::AddMany(many, std::move(entries)), oneAnswer);
-      const int n = static_cast<int>(Send(one, LB_GETCOUNT));
-      ASSERT_EQ(Send(many, LB_GETCOUNT), n);
-      for (int i = 0; i < n; ++i) {
-        ASSERT_EQ(LbText(many, i), LbText(one, i)) << i;
-        ASSERT_EQ(Send(many, LB_GETITEMDATA, static_cast<WPARAM>(i)), Send(one, LB_GETITEMDATA, static_cast<WPARAM>(i)))
-            << i;
-        ASSERT_EQ(Send(many, LB_GETSEL, static_cast<WPARAM>(i)), Send(one, LB_GETSEL, static_cast<WPARAM>(i))) << i;
-      }
+      const auto sameItems = [&]() {
+        const int n = static_cast<int>(Send(one, LB_GETCOUNT));
+        ASSERT_EQ(Send(many, LB_GETCOUNT), n);
+        for (int i = 0; i < n; ++i) {
+          ASSERT_EQ(LbText(many, i), LbText(one, i)) << i;
+          ASSERT_EQ(Send(many, LB_GETITEMDATA, static_cast<WPARAM>(i)),
+                    Send(one, LB_GETITEMDATA, static_cast<WPARAM>(i)))
+              << i;
+          ASSERT_EQ(Send(many, LB_GETSEL, static_cast<WPARAM>(i)), Send(one, LB_GETSEL, static_cast<WPARAM>(i))) << i;
+        }
+      };
+      sameItems();
       EXPECT_EQ(Send(many, LB_GETCURSEL), Send(one, LB_GETCURSEL));
       EXPECT_EQ(Send(many, LB_GETCARETINDEX), Send(one, LB_GETCARETINDEX));
       EXPECT_EQ(Send(many, LB_GETANCHORINDEX), Send(one, LB_GETANCHORINDEX));
@@ -455,6 +466,18 @@ TEST_F(ListBoxTest, ItemsAddedAtOnceLandAsAddedOneByOne) {
       ASSERT_TRUE(GetScrollInfo(many, SB_VERT, &b));
       EXPECT_EQ(b.nMax, a.nMax);
       EXPECT_EQ(b.nPage, a.nPage);
+      // And both take the same edits after: an insert where the list has no
+      // order of its own, a deletion, two more additions.
+      for (HWND lb : {one, many}) {
+        if (!(c.style & LBS_SORT)) {
+          EXPECT_EQ(Send(lb, LB_INSERTSTRING, 1, Str("inserted")), 1);
+        }
+        Send(lb, LB_DELETESTRING, 0);
+        Send(lb, LB_ADDSTRING, 0, Str("plan00005.kmd"));
+        Send(lb, LB_ADDSTRING, 0, Str("c"));
+      }
+      sameItems();
+      EXPECT_EQ(Send(many, LB_GETCURSEL), Send(one, LB_GETCURSEL));
       DestroyWindow(dlg);
       dlg = nullptr;
     }

@@ -18,15 +18,32 @@ std::vector<int> Contents(ItemSeq<int>& s) {
 }
 
 // Random inserts, erases, writes and sorted placements against a vector doing
-// the same: every position, every answer and the order stay the same.
+// the same: every position, every answer and the order stay the same. Runs
+// of additions at the end and emptyings among them take the sequence from
+// its plain form to its tree and back, at every size.
 TEST(ItemSeq, AgreesWithAVectorUnderRandomEdits) {
   ItemSeq<int> seq;
   std::vector<int> ref;
   std::mt19937 rng(7);
-  for (int step = 0; step < 20000; ++step) {
+  for (int step = 0; step < 40000; ++step) {
     unsigned op = rng() % 10;
-    if (op < 5 || ref.empty()) {
-      size_t at = rng() % (ref.size() + 1);
+    if (rng() % 3000 == 0) {
+      seq.clear();
+      ref.clear();
+    } else if (rng() % 200 == 0) {  // refilled in order, then placed into by order
+      std::vector<int> sorted = ref;
+      std::sort(sorted.begin(), sorted.end());
+      seq.Assign(std::vector<int>(sorted));
+      ref = sorted;
+      const int v = static_cast<int>(rng() % 1000);
+      const size_t at = seq.UpperBound(v, [](int a, int b) { return a < b; });
+      ASSERT_EQ(at, static_cast<size_t>(std::upper_bound(ref.begin(), ref.end(), v) - ref.begin()));
+      seq.insert(at, int(v));
+      ref.insert(ref.begin() + static_cast<long>(at), v);
+    } else if (op < 5 || ref.empty()) {
+      // Mostly at the end while the sequence is young, as lists are filled.
+      const bool atEnd = rng() % 2000 > ref.size();
+      size_t at = atEnd ? ref.size() : rng() % (ref.size() + 1);
       int v = static_cast<int>(rng() % 1000);
       seq.insert(at, int(v));
       ref.insert(ref.begin() + static_cast<long>(at), v);
