@@ -1047,6 +1047,21 @@ void CR13Drawing::SetFileVersion(const char* word) {
 
 namespace {
 bool In(int c, int lo, int hi) { return c >= lo && c <= hi; }
+}  // namespace
+
+// The value types of the codes, as the DXF reference gives them.
+KDW_DxfValueKind KDW_DxfValueKindOf(short c) {
+  if (c == 1004 || In(c, 310, 319)) return KDW_DXF_BYTES;
+  if (In(c, 10, 59) || In(c, 110, 149) || In(c, 210, 239) || In(c, 460, 469) || In(c, 1010, 1059)) return KDW_DXF_REAL;
+  if (In(c, 90, 99) || In(c, 420, 429) || In(c, 440, 459) || c == 1071) return KDW_DXF_INT32;
+  if (In(c, 60, 79) || In(c, 170, 179) || In(c, 270, 289) || In(c, 370, 389) || In(c, 400, 409) || In(c, 1060, 1070))
+    return KDW_DXF_INT16;
+  if (In(c, 160, 169)) return KDW_DXF_INT64;
+  if (In(c, 290, 299)) return KDW_DXF_BOOL;
+  return KDW_DXF_TEXT;
+}
+
+namespace {
 
 bool ReadBytes(CDrawingFile* f, void* out, uint32_t n) {
   // Read copies fewer bytes only at the end: a short value is the end.
@@ -1067,41 +1082,39 @@ int ReadR13BinaryGroup(CDrawingFile* f, short* code, char* value) {
   }
   *code = short(c);
   value[0] = 0;
-  if (c == 1004 || In(c, 310, 319)) {
-    unsigned char n;
-    if (!ReadBytes(f, &n, 1)) return 0;
-    value[0] = char(n);
-    if (!ReadBytes(f, value + 1, n)) return 0;
-    value[1 + n] = 0;
-    return 1;
-  }
-  // The value types of the codes, as the DXF reference gives them.
-  if (In(c, 10, 59) || In(c, 110, 149) || In(c, 210, 239) || In(c, 460, 469) || In(c, 1010, 1059)) {
-    if (!ReadBytes(f, b, 8)) return 0;
-    // The shortest text that reads back as the very double of the file.
-    const auto r = std::to_chars(value, value + 64, bytes::Reader(b, 8).F64());
-    *r.ptr = 0;
-    return 1;
-  }
-  if (In(c, 90, 99) || In(c, 420, 429) || In(c, 440, 459) || c == 1071) {
-    if (!ReadBytes(f, b, 4)) return 0;
-    crt_snprintf(value, 16, "%d", bytes::Reader(b, 4).I32());
-    return 1;
-  }
-  if (In(c, 60, 79) || In(c, 170, 179) || In(c, 270, 289) || In(c, 370, 389) || In(c, 400, 409) || In(c, 1060, 1070)) {
-    if (!ReadBytes(f, b, 2)) return 0;
-    crt_snprintf(value, 16, "%d", bytes::Reader(b, 2).I16());
-    return 1;
-  }
-  if (In(c, 160, 169)) {
-    if (!ReadBytes(f, b, 8)) return 0;
-    crt_snprintf(value, 32, "%lld", static_cast<long long>(bytes::Reader(b, 8).I64()));
-    return 1;
-  }
-  if (In(c, 290, 299)) {
-    if (!ReadBytes(f, b, 1)) return 0;
-    crt_snprintf(value, 16, "%d", int(b[0]));
-    return 1;
+  switch (KDW_DxfValueKindOf(short(c))) {
+    case KDW_DXF_BYTES: {
+      unsigned char n;
+      if (!ReadBytes(f, &n, 1)) return 0;
+      value[0] = char(n);
+      if (!ReadBytes(f, value + 1, n)) return 0;
+      value[1 + n] = 0;
+      return 1;
+    }
+    case KDW_DXF_REAL: {
+      if (!ReadBytes(f, b, 8)) return 0;
+      // The shortest text that reads back as the very double of the file.
+      const auto r = std::to_chars(value, value + 64, bytes::Reader(b, 8).F64());
+      *r.ptr = 0;
+      return 1;
+    }
+    case KDW_DXF_INT32:
+      if (!ReadBytes(f, b, 4)) return 0;
+      crt_snprintf(value, 16, "%d", bytes::Reader(b, 4).I32());
+      return 1;
+    case KDW_DXF_INT16:
+      if (!ReadBytes(f, b, 2)) return 0;
+      crt_snprintf(value, 16, "%d", bytes::Reader(b, 2).I16());
+      return 1;
+    case KDW_DXF_INT64:
+      if (!ReadBytes(f, b, 8)) return 0;
+      crt_snprintf(value, 32, "%lld", static_cast<long long>(bytes::Reader(b, 8).I64()));
+      return 1;
+    case KDW_DXF_BOOL:
+      if (!ReadBytes(f, b, 1)) return 0;
+      crt_snprintf(value, 16, "%d", int(b[0]));
+      return 1;
+    case KDW_DXF_TEXT: break;
   }
   return f->ReadZeroText(value, kDxfValueSize);
 }
@@ -1424,6 +1437,8 @@ int CR13Drawing::ReadDxfRemainder() {
       }
       CR13Block* b = m_blocks->GetAt(model);
       if (!b || !b->GetEntityList()->ReadDxfEntities()) return 0;
+      // What follows the section is copied by a DXF save.
+      m_dxfTailOffset = m_unread ? -1 : m_inFile->GetPos();
     } else if (code == 0 && Is(value, "MLINESTYLE")) {
       auto* r = new CR13MlineStyleRecord(this);
       const int ok = r->ReadDxf(value);
@@ -1838,12 +1853,6 @@ short CR13Drawing::SetAllVariables(CDB_HEADER_type* header) {
 
 short CR13Drawing::SaveAsDWG(const char* path) {
   (void)path;
-  return Refuse(short(KDW_FAIL));
-}
-
-short CR13Drawing::SaveAsDXF(const char* path, int binary) {
-  (void)path;
-  (void)binary;
   return Refuse(short(KDW_FAIL));
 }
 

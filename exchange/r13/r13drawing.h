@@ -17,6 +17,7 @@
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/cdbrecords.h"
 #include "exchange/interface/dxfgroup.h"
+#include "exchange/interface/dxfout.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13header.h"
 #include "exchange/r13/r13tables.h"
@@ -47,6 +48,13 @@ class CR13Entity : public CObject {
   // write nothing and answer 0, so a save stops at them instead of leaving
   // them out unnoticed.
   virtual int WriteDxf();
+  // The groups of subclass AcDbEntity from a record (the entity's own or
+  // its writer's copy of it): 1, or 0 when a group fails.
+  template <bool kBinary>
+  int WriteDxfCommon(CDxfGroupWriter<kBinary>& g, const CDB_ENTITY& record);
+  // The entity's extended data, last of its groups (its result does not
+  // change the entity's).
+  void WriteDxfEed();
   // Reads the entity's DXF groups after the group 0 that named it (name);
   // 1 with the next group 0's value in name, 0 when the name is not the
   // type's or the input ends first.
@@ -245,6 +253,10 @@ class CR13EntityList : public CObject {
   std::vector<CR13Entity*> m_list;
   size_t m_head = 0;  // RemoveHead's position
 };
+
+// The kind of a DXF group's value by its code, as binary DXF stores it.
+enum KDW_DxfValueKind { KDW_DXF_TEXT, KDW_DXF_REAL, KDW_DXF_INT16, KDW_DXF_INT32, KDW_DXF_INT64, KDW_DXF_BOOL, KDW_DXF_BYTES };
+KDW_DxfValueKind KDW_DxfValueKindOf(short code);
 
 // The entity object of a DXF entity name, made for the drawing, with its
 // DWG R13 object type in *dwgType; null for a name the reader steps over
@@ -551,6 +563,25 @@ class CR13Drawing : public CBaseDrawing {
   short AppidTableModify(short i, CDB_APPID_TBL_type* r) override;
   short DimStyleTableModify(short i, CDB_DIMSTYLE_TBL_type* r) override;
   short SetAllVariables(CDB_HEADER_type* header) override;
+  // The whole drawing as DXF R13 at path in the output form (binaryDxf)
+  // set before: HEADER, CLASSES, TABLES, BLOCKS, ENTITIES, then the input's
+  // part after its ENTITIES section (DXF input) or OBJECTS (DWG input). 1,
+  // or 0 at the first failure.
+  int WriteDxfFile(const char* path);
+  // The OBJECTS section's dictionaries of a drawing read from DWG.
+  int WriteDxfObjects();
+  // The input's part after its ENTITIES section: copied as it stands in the
+  // same form, group by group in the other.
+  int WriteDxfTail();
+  // *MODEL_SPACE or *PAPER_SPACE in BLOCKS (an empty one when missing).
+  int WriteDxfSpaceBlock(CR13Block* space, const char* name);
+  // One group whose value is the text ReadDxfGroup gives, in the output's
+  // form (its code's value kind).
+  int WriteDxfValue(short code, const char* value);
+  void SetDxfFile(CDrawingFile* file) { SetDrawingFile(file); }
+  // Where the input DXF's part after its ENTITIES section begins (-1: not
+  // known), which a DXF save copies.
+  int32_t m_dxfTailOffset = -1;
   short SaveAsDWG(const char* path) override;
   short SaveAsDXF(const char* path, int binary) override;
   short Save() override;
