@@ -270,6 +270,8 @@ short CR13Entity::LinkLayerAndLtype() {
   if (c.ltype == -1) {
     m_ltypeHandle = Dup("-1");
     m_dwg.ltypeByLayer = 1;
+  } else if (c.ltype == -2) {
+    m_ltypeHandle = Dup("0");  // by block
   } else {
     const char* ltype = c.ltype >= 0 ? m_drawing->GetTable(57)->GetHandleByIndex(c.ltype) : nullptr;
     if (!ltype) {
@@ -1858,11 +1860,6 @@ short CR13Drawing::SaveAsDWG(const char* path) {
 
 short CR13Drawing::Save() { return Refuse(short(KDW_FAIL)); }
 
-short CR13Drawing::BlockAdd(CDB_STARTBLOCK_ENTITY_type* block) {
-  (void)block;
-  return Refuse(short(KDW_FAIL));
-}
-
 short CR13Drawing::BlockTableAdd(CDB_BLOCK_TBL* r) {
   (void)r;
   return Refuse(short(KDW_FAIL));
@@ -1878,23 +1875,6 @@ int CR13Drawing::BlockTableModify(short i, CDB_BLOCK_TBL* r) {
   (void)i;
   (void)r;
   return Refuse(0);
-}
-
-short CR13Drawing::BlockDefault(CDB_STARTBLOCK_ENTITY_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
-
-int32_t CR13Drawing::EntityAdd(short block, CDB_ENTITY* record) {
-  (void)block;
-  (void)record;
-  return Refuse(KDW_FAIL);
-}
-
-short CR13Drawing::EntityModify(int32_t id, CDB_ENTITY* record) {
-  (void)id;
-  (void)record;
-  return Refuse(short(KDW_FAIL));
 }
 
 short CR13Drawing::EntityDelete(int32_t id) {

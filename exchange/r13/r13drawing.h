@@ -55,6 +55,11 @@ class CR13Entity : public CObject {
   // The entity's extended data, last of its groups (its result does not
   // change the entity's).
   void WriteDxfEed();
+  // A caller's record copied over the entity's (EntityModify): its type,
+  // handle, links and own data stay; extended data is copied, layer and
+  // line type resolved again. 1, or 0 with the error set and the entity as
+  // it was.
+  virtual int CopyFromRecord(const CDB_ENTITY* in);
   // Reads the entity's DXF groups after the group 0 that named it (name);
   // 1 with the next group 0's value in name, 0 when the name is not the
   // type's or the input ends first.
@@ -245,7 +250,19 @@ class CR13EntityList : public CObject {
   // first ENDBLK (the entities section's own, which is not written). 0 when
   // an entity fails.
   int WriteDxf(int inBlock);
+  // A new entity of the caller's record put in front of the list's closing
+  // ENDBLK, owned by the block record (null: the space's of the record),
+  // linked after the entity before it (after the run's owner, once a SEQEND
+  // closed the run); it takes the handle seed, which then moves on. 0, or
+  // -123 with -425 (order, or a run another list opened), -426 (type),
+  // -427 or -428; a refused add changes neither list nor seed.
+  short AddFromRecord(const CDB_ENTITY* record, CR13TableRecord* blockRecord);
   int32_t m_current = 0;
+  // The POLYLINE or INSERT whose run is open, the one whose run a SEQEND
+  // closed last, and whether the last add was that SEQEND.
+  CR13Entity* m_openOwner = nullptr;
+  CR13Entity* m_closedOwner = nullptr;
+  int32_t m_sequenceClosed = 0;
 
  private:
   friend class CR13EntityReconciler;
@@ -335,6 +352,13 @@ class CR13BlockList : public CObject {
   // position fails.
   int FindObjectData();
   int32_t m_fileNumber = 0;  // the 32-bit number at byte 44
+  // A new block of the caller's record with its BLOCK_RECORD record, BLOCK
+  // and ENDBLK, each taking the next handle (a DWG drawing's entered in its
+  // object map): the record's index in the BLOCK_RECORD table, -5 for a
+  // name a block has (DXF: or one beginning with "*"), -123 with -427 or
+  // -428 for a layer or line type the tables do not have.
+  short AddBlockDxf(const CDB_STARTBLOCK_ENTITY_type* record);
+  short AddBlockDwg(const CDB_STARTBLOCK_ENTITY_type* record);
 
  private:
   // One block from its BLOCK group to the group after its ENDBLK's, whose
@@ -582,6 +606,13 @@ class CR13Drawing : public CBaseDrawing {
   // Where the input DXF's part after its ENTITIES section begins (-1: not
   // known), which a DXF save copies.
   int32_t m_dxfTailOffset = -1;
+  // Raises the handle seed above every handle the drawing holds (a file's
+  // seed may lie below them, or be missing), once; adds call it first.
+  void RaiseSeedAboveHandles();
+  // Handles for what a DXF output needs and the input did not give: the
+  // tables' headers, the space blocks' records.
+  void GiveDxfOutputHandles();
+  bool m_seedChecked = false;
   short SaveAsDWG(const char* path) override;
   short SaveAsDXF(const char* path, int binary) override;
   short Save() override;
