@@ -592,7 +592,12 @@ struct Groups {
 };
 }  // namespace
 
-int CR13Entity::WriteDxf() { return 0; }
+int CR13Entity::WriteDxf() {
+  // A kind the writer has no groups for is left out, counted by type, and
+  // never stops the save.
+  m_drawing->CountDxfLeftOut(m_record.common.type);
+  return 1;
+}
 
 const char* CR13Entity::LayerName() const {
   const char* name = m_drawing->GetLayerNameAt(m_record.common.layer);
@@ -607,7 +612,7 @@ int CR13EntBlock::WriteDxf() {
   if (b.paperspace == 1 && !g.Short(67, 1)) return 0;
   return g.Text(8, LayerName()) && g.Text(100, "AcDbBlockBegin") && g.Text(2, b.name) && g.Short(70, b.flags) &&
          m_drawing->WriteDxfPoint3(b.base_point[0], b.base_point[1], b.base_point[2], 10) && g.Text(3, b.name2) &&
-         g.Text(1, "");
+         g.Text(1, b.xref_path);
 }
 
 int CR13EntEndblk::WriteDxf() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,9 +45,8 @@ class CR13Entity : public CObject {
   CR13Drawing* GetDrawing() const { return m_drawing; }
   CDB_ENTITY& Record() { return m_record; }
   // The entity as DXF R13 groups through the drawing's group writer: 1, or
-  // 0 when a group fails. Types whose writer the library does not have yet
-  // write nothing and answer 0, so a save stops at them instead of leaving
-  // them out unnoticed.
+  // 0 when a group fails. Types whose writer the library does not have
+  // write nothing and are counted as left out (CR13Drawing::GetDxfLeftOut).
   virtual int WriteDxf();
   // The groups of subclass AcDbEntity from a record (the entity's own or
   // its writer's copy of it): 1, or 0 when a group fails.
@@ -60,6 +60,8 @@ class CR13Entity : public CObject {
   // line type resolved again. 1, or 0 with the error set and the entity as
   // it was.
   virtual int CopyFromRecord(const CDB_ENTITY* in);
+  // A copy of the text as the entity's handle.
+  void TakeHandleText(const char* text) { SetHandleText(text); }
   // Reads the entity's DXF groups after the group 0 that named it (name);
   // 1 with the next group 0's value in name, 0 when the name is not the
   // type's or the input ends first.
@@ -612,6 +614,10 @@ class CR13Drawing : public CBaseDrawing {
   // Handles for what a DXF output needs and the input did not give: the
   // tables' headers, the space blocks' records.
   void GiveDxfOutputHandles();
+  // The entities the last DXF save left out, by type code.
+  const std::map<short, int>& GetDxfLeftOut() const { return m_dxfLeftOut; }
+  void CountDxfLeftOut(short type) { ++m_dxfLeftOut[type]; }
+  std::map<short, int> m_dxfLeftOut;
   bool m_seedChecked = false;
   short SaveAsDWG(const char* path) override;
   short SaveAsDXF(const char* path, int binary) override;

@@ -473,6 +473,7 @@ int CopyTail(CDrawingFile* in, int32_t from, CDrawingFile* out) {
 int CR13Drawing::WriteDxfFile(const char* path) {
   if (!path || !m_header || !m_entities || !m_blocks) return 0;
   GiveDxfOutputHandles();
+  m_dxfLeftOut.clear();
   auto file = std::make_unique<CDrawingFile>();
   if (!file->Create(path)) return 0;
   SetDxfFile(file.get());

@@ -127,6 +127,24 @@ void CR13Drawing::GiveDxfOutputHandles() {
     r->SetHandle(next().c_str());
     m_spaceRecords[paper].reset(r);
   }
+  // The space blocks themselves, BLOCK and ENDBLK, when the input had none.
+  for (int paper = 0; paper < 2; ++paper) {
+    std::unique_ptr<CR13Block>& space = paper ? m_paperSpace : m_modelSpace;
+    if (space) continue;
+    space = std::make_unique<CR13Block>(this);
+    CDB_STARTBLOCK_ENTITY_type& b = space->GetBlockEntity()->Record().block;
+    b.name = KDW_StrDup(paper ? "*PAPER_SPACE" : "*MODEL_SPACE");
+    b.handle = KDW_StrDup(next().c_str());
+    b.paperspace = short(paper);
+    auto* end = new CR13EntEndblk(this);
+    end->TakeHandleText(next().c_str());
+    end->Record().common.paperspace = short(paper);
+    // Where each kind of drawing keeps a space's ENDBLK.
+    if (fromDxf)
+      space->GetEntityList()->Add(end);
+    else
+      space->GetBlockEntity()->SetEndblk(end);
+  }
 }
 
 // ---- Entities ---------------------------------------------------------------------

@@ -503,4 +503,95 @@ TEST(R13DxfWrite, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.Linux("")), {}), 2);
 }
 
+
+// A drawing as the DWG reader leaves one: tables with their control
+// objects, the kept dictionaries, multi-line styles; written to path.
+TEST(R13DxfWrite, DrawingReadFromDwgWritesObjectsAndControlCounts) {
+  TempFolder t;
+  CR13Drawing d(nullptr, 0);
+  d.SetDwg(1);
+  d.GetHeader()->SetHandSeed("90");
+  CR13SymbolTable* layers = d.GetTable(51);
+  layers->m_control.handle = "2";
+  layers->m_control.entryCount = 3;
+  const char* names[] = {"0", "WALL", "GONE"};
+  for (int i = 0; i < 3; ++i) {
+    auto* r = new CR13LayerRecord(&d);
+    r->SetName(names[i]);
+    r->SetHandle(std::to_string(10 + i).c_str());
+    r->Layer().color = short(i + 1);
+    if (i == 2) r->MarkDeleted();
+    layers->AddTail(r);
+  }
+  for (int32_t h : {0xC, 0xD, 0xE}) d.GetKeptObjects()->Add({h, 0});
+  for (const char* n : {"STANDARD", "TWIN"}) {
+    auto* m = new CR13MlineStyleRecord(&d);
+    m->SetName(n);
+    m->SetHandle(n[0] == 'S' ? "1C" : "1D");
+    m->m_mline.elements.resize(2);
+    m->m_mline.elements[0].ltypeIndex = -1;
+    m->m_mline.elements[1].ltypeIndex = -1;
+    d.GetTable(73)->AddTail(m);
+  }
+  // A kind the writer has no groups for: left out and counted.
+  auto* solid = new CR13Entity(&d);
+  solid->Record().common.type = 38;
+  d.GetEntitiesList()->Add(solid);
+  d.GetEntitiesList()->Add(new CR13EntEndblk(&d));
+  static_cast<CBaseDrawing&>(d).SetBinaryDxf(0);
+  ASSERT_EQ(d.WriteDxfFile(t.Linux("w.dxf").c_str()), 1);
+  EXPECT_EQ(d.GetDxfLeftOut().at(38), 1);
+  const Groups g = Parse(Bytes(t.Linux("w.dxf")));
+  // LAYER: 70 the control object's 3, two live records.
+  const size_t layer = IndexOf(g, {2, "LAYER"});
+  ASSERT_NE(layer, std::string::npos);
+  EXPECT_EQ(g[layer + 1], (Group{5, "2"}));
+  EXPECT_EQ(std::atoi(g[layer + 3].second.c_str()), 3);
+  std::vector<std::string> written;
+  for (size_t i = layer; g[i] != Group{0, "ENDTAB"}; ++i)
+    if (g[i] == Group{0, "LAYER"}) written.push_back(g[i + 4].second);
+  EXPECT_EQ(written, (std::vector<std::string>{"0", "WALL"}));
+  // OBJECTS: the three dictionaries with the kept handles, the styles'
+  // entries right after the last one's header, each style owned by it.
+  const size_t objects = IndexOf(g, {2, "OBJECTS"});
+  ASSERT_NE(objects, std::string::npos);
+  const Groups want = {{0, "DICTIONARY"},
+                       {5, "C"},
+                       {100, "AcDbDictionary"},
+                       {3, "ACAD_GROUP"},
+                       {350, "D"},
+                       {3, "ACAD_MLINESTYLE"},
+                       {350, "E"},
+                       {0, "DICTIONARY"},
+                       {5, "D"},
+                       {102, "{ACAD_REACTORS"},
+                       {330, "C"},
+                       {102, "}"},
+                       {100, "AcDbDictionary"},
+                       {0, "DICTIONARY"},
+                       {5, "E"},
+                       {102, "{ACAD_REACTORS"},
+                       {330, "C"},
+                       {102, "}"},
+                       {100, "AcDbDictionary"},
+                       {3, "STANDARD"},
+                       {350, "1C"},
+                       {3, "TWIN"},
+                       {350, "1D"},
+                       {0, "MLINESTYLE"},
+                       {5, "1C"},
+                       {102, "{ACAD_REACTORS"},
+                       {330, "E"}};
+  ASSERT_GT(g.size(), objects + 1 + want.size());
+  EXPECT_EQ(Groups(g.begin() + std::ptrdiff_t(objects + 1), g.begin() + std::ptrdiff_t(objects + 1 + want.size())),
+            want);
+  const Groups twin = EntityAfter(g, "MLINESTYLE", IndexOf(g, {0, "MLINESTYLE"}, objects) + 1);
+  EXPECT_EQ(ValuesOf(twin, 2), std::vector<std::string>{"TWIN"});
+  EXPECT_EQ(ValuesOf(twin, 6), (std::vector<std::string>{"BYLAYER", "BYLAYER"}));
+  EXPECT_EQ(Groups(g.end() - 2, g.end()), (Groups{{0, "ENDSEC"}, {0, "EOF"}}));
+  if (r12test::HavePython()) {
+    const Listing l = Ezdxf(t.Linux("w.dxf"));
+    EXPECT_NE(std::find(l.items.begin(), l.items.end(), "L|WALL"), l.items.end());
+  }
+}
 }  // namespace
