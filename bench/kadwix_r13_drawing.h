@@ -26,4 +26,3 @@ inline const char kR13BenchMake[] =
     "for p in (sys.argv[1] + '.dxf', sys.argv[1] + '.bin.dxf'):\n"
     "  d = open(p, 'rb').read().replace(b'AC1015', b'AC1012', 1)\n"
     "  open(p, 'wb').write(d)\n";
-

@@ -133,9 +133,10 @@ int main(int argc, char** argv) {
     std::fclose(f);
   }
   const std::string out = base + "_saved.dxf";
-  std::printf("processors (affinity): %d   threads: 1 (the save runs on the caller's thread; with two processors\n"
-              "the file's blocks are written behind by its helper)\n",
-              kernel::ProcessorCount());
+  std::printf(
+      "processors (affinity): %d   threads: 1 (the save runs on the caller's thread; with two processors\n"
+      "the file's blocks are written behind by its helper)\n",
+      kernel::ProcessorCount());
   for (int binary = 0; binary < 2; ++binary) {
     const std::string in = base + (binary ? ".bin.dxf" : ".dxf");
     std::printf("\n%s saved %s, with 1,000 layers and 100,000 entities added\n", in.c_str(),
@@ -165,8 +166,10 @@ int main(int argc, char** argv) {
     if (a > 0) small = std::min(small, a);
     if (b > 0) large = std::min(large, b);
   }
-  std::printf("\ngrowth: 2,500 layers and 50,000 entities added %7.3f s; twice as many %7.3f s\n  ratio %5.2f (near 2: linear)\n",
-              small, large, small > 0 ? large / small : 0.0);
+  std::printf(
+      "\ngrowth: 2,500 layers and 50,000 entities added %7.3f s; twice as many %7.3f s\n  ratio %5.2f (near 2: "
+      "linear)\n",
+      small, large, small > 0 ? large / small : 0.0);
   std::remove(out.c_str());
   return 0;
 }

@@ -274,7 +274,15 @@ class CR13EntityList : public CObject {
 };
 
 // The kind of a DXF group's value by its code, as binary DXF stores it.
-enum KDW_DxfValueKind { KDW_DXF_TEXT, KDW_DXF_REAL, KDW_DXF_INT16, KDW_DXF_INT32, KDW_DXF_INT64, KDW_DXF_BOOL, KDW_DXF_BYTES };
+enum KDW_DxfValueKind {
+  KDW_DXF_TEXT,
+  KDW_DXF_REAL,
+  KDW_DXF_INT16,
+  KDW_DXF_INT32,
+  KDW_DXF_INT64,
+  KDW_DXF_BOOL,
+  KDW_DXF_BYTES
+};
 KDW_DxfValueKind KDW_DxfValueKindOf(short code);
 
 // The entity object of a DXF entity name, made for the drawing, with its

@@ -365,8 +365,8 @@ int CR13TableRecord::WriteDxf() {
         g.Text(5, s.dimblk);
         g.Text(6, s.dimblk1);
         g.Text(7, s.dimblk2);
-        const double reals[] = {s.dimscale, s.dimasz, s.dimexo,  s.dimdli, s.dimexe,  s.dimrnd,
-                                s.dimdle,   s.dimtp,  s.dimtm,   s.dimtxt, s.dimcen,  s.dimtsz,
+        const double reals[] = {s.dimscale, s.dimasz,  s.dimexo, s.dimdli,  s.dimexe, s.dimrnd,
+                                s.dimdle,   s.dimtp,   s.dimtm,  s.dimtxt,  s.dimcen, s.dimtsz,
                                 s.dimaltf,  s.dimlfac, s.dimtvp, s.dimtfac, s.dimgap};
         for (int i = 0; i < 9; ++i) g.Real(short(40 + i), reals[i]);
         for (int i = 9; i < 17; ++i) g.Real(short(140 + i - 9), reals[i]);

@@ -896,27 +896,27 @@ namespace {
 // The HEADER section's variables in file order; each value's kind and place
 // are the record field's of the same name (USERI1 is userivar1).
 const char* const kDxfHeaderOrder[] = {
-    "ACADVER",   "DWGCODEPAGE", "INSBASE",    "EXTMIN",     "EXTMAX",     "LIMMIN",    "LIMMAX",   "ORTHOMODE",
-    "REGENMODE", "FILLMODE",    "QTEXTMODE",  "MIRRTEXT",   "DRAGMODE",   "LTSCALE",   "OSMODE",   "ATTMODE",
-    "TEXTSIZE",  "TRACEWID",    "TEXTSTYLE",  "CLAYER",     "CELTYPE",    "CECOLOR",   "CELTSCALE", "DELOBJ",
-    "DISPSILH",  "DIMSCALE",    "DIMASZ",     "DIMEXO",     "DIMDLI",     "DIMRND",    "DIMDLE",   "DIMEXE",
-    "DIMTP",     "DIMTM",       "DIMTXT",     "DIMCEN",     "DIMTSZ",     "DIMTOL",    "DIMLIM",   "DIMTIH",
-    "DIMTOH",    "DIMSE1",      "DIMSE2",     "DIMTAD",     "DIMZIN",     "DIMBLK",    "DIMASO",   "DIMSHO",
-    "DIMPOST",   "DIMAPOST",    "DIMALT",     "DIMALTD",    "DIMALTF",    "DIMLFAC",   "DIMTOFL",  "DIMTVP",
-    "DIMTIX",    "DIMSOXD",     "DIMSAH",     "DIMBLK1",    "DIMBLK2",    "DIMSTYLE",  "DIMCLRD",  "DIMCLRE",
-    "DIMCLRT",   "DIMTFAC",     "DIMGAP",     "DIMJUST",    "DIMSD1",     "DIMSD2",    "DIMTOLJ",  "DIMTZIN",
-    "DIMALTZ",   "DIMALTTZ",    "DIMFIT",     "DIMUPT",     "DIMUNIT",    "DIMDEC",    "DIMTDEC",  "DIMALTU",
-    "DIMALTTD",  "DIMTXSTY",    "DIMAUNIT",   "LUNITS",     "LUPREC",     "SKETCHINC", "FILLETRAD", "AUNITS",
-    "AUPREC",    "MENU",        "ELEVATION",  "PELEVATION", "THICKNESS",  "LIMCHECK",  "BLIPMODE", "CHAMFERA",
-    "CHAMFERB",  "CHAMFERC",    "CHAMFERD",   "SKPOLY",     "TDCREATE",   "TDUPDATE",  "TDINDWG",  "TDUSRTIMER",
-    "USRTIMER",  "ANGBASE",     "ANGDIR",     "PDMODE",     "PDSIZE",     "PLINEWID",  "COORDS",   "SPLFRAME",
-    "SPLINETYPE", "SPLINESEGS", "ATTDIA",     "ATTREQ",     "HANDLING",   "HANDSEED",  "SURFTAB1", "SURFTAB2",
-    "SURFTYPE",  "SURFU",       "SURFV",      "UCSNAME",    "UCSORG",     "UCSXDIR",   "UCSYDIR",  "PUCSNAME",
-    "PUCSORG",   "PUCSXDIR",    "PUCSYDIR",   "USERI1",     "USERI2",     "USERI3",    "USERI4",   "USERI5",
-    "USERR1",    "USERR2",      "USERR3",     "USERR4",     "USERR5",     "WORLDVIEW", "SHADEDGE", "SHADEDIF",
-    "TILEMODE",  "MAXACTVP",    "PINSBASE",   "PLIMCHECK",  "PEXTMIN",    "PEXTMAX",   "PLIMMIN",  "PLIMMAX",
-    "UNITMODE",  "VISRETAIN",   "PLINEGEN",   "PSLTSCALE",  "TREEDEPTH",  "PICKSTYLE", "CMLSTYLE", "CMLJUST",
-    "CMLSCALE",  "SAVEIMAGES"};
+    "ACADVER",    "DWGCODEPAGE", "INSBASE",   "EXTMIN",     "EXTMAX",    "LIMMIN",    "LIMMAX",    "ORTHOMODE",
+    "REGENMODE",  "FILLMODE",    "QTEXTMODE", "MIRRTEXT",   "DRAGMODE",  "LTSCALE",   "OSMODE",    "ATTMODE",
+    "TEXTSIZE",   "TRACEWID",    "TEXTSTYLE", "CLAYER",     "CELTYPE",   "CECOLOR",   "CELTSCALE", "DELOBJ",
+    "DISPSILH",   "DIMSCALE",    "DIMASZ",    "DIMEXO",     "DIMDLI",    "DIMRND",    "DIMDLE",    "DIMEXE",
+    "DIMTP",      "DIMTM",       "DIMTXT",    "DIMCEN",     "DIMTSZ",    "DIMTOL",    "DIMLIM",    "DIMTIH",
+    "DIMTOH",     "DIMSE1",      "DIMSE2",    "DIMTAD",     "DIMZIN",    "DIMBLK",    "DIMASO",    "DIMSHO",
+    "DIMPOST",    "DIMAPOST",    "DIMALT",    "DIMALTD",    "DIMALTF",   "DIMLFAC",   "DIMTOFL",   "DIMTVP",
+    "DIMTIX",     "DIMSOXD",     "DIMSAH",    "DIMBLK1",    "DIMBLK2",   "DIMSTYLE",  "DIMCLRD",   "DIMCLRE",
+    "DIMCLRT",    "DIMTFAC",     "DIMGAP",    "DIMJUST",    "DIMSD1",    "DIMSD2",    "DIMTOLJ",   "DIMTZIN",
+    "DIMALTZ",    "DIMALTTZ",    "DIMFIT",    "DIMUPT",     "DIMUNIT",   "DIMDEC",    "DIMTDEC",   "DIMALTU",
+    "DIMALTTD",   "DIMTXSTY",    "DIMAUNIT",  "LUNITS",     "LUPREC",    "SKETCHINC", "FILLETRAD", "AUNITS",
+    "AUPREC",     "MENU",        "ELEVATION", "PELEVATION", "THICKNESS", "LIMCHECK",  "BLIPMODE",  "CHAMFERA",
+    "CHAMFERB",   "CHAMFERC",    "CHAMFERD",  "SKPOLY",     "TDCREATE",  "TDUPDATE",  "TDINDWG",   "TDUSRTIMER",
+    "USRTIMER",   "ANGBASE",     "ANGDIR",    "PDMODE",     "PDSIZE",    "PLINEWID",  "COORDS",    "SPLFRAME",
+    "SPLINETYPE", "SPLINESEGS",  "ATTDIA",    "ATTREQ",     "HANDLING",  "HANDSEED",  "SURFTAB1",  "SURFTAB2",
+    "SURFTYPE",   "SURFU",       "SURFV",     "UCSNAME",    "UCSORG",    "UCSXDIR",   "UCSYDIR",   "PUCSNAME",
+    "PUCSORG",    "PUCSXDIR",    "PUCSYDIR",  "USERI1",     "USERI2",    "USERI3",    "USERI4",    "USERI5",
+    "USERR1",     "USERR2",      "USERR3",    "USERR4",     "USERR5",    "WORLDVIEW", "SHADEDGE",  "SHADEDIF",
+    "TILEMODE",   "MAXACTVP",    "PINSBASE",  "PLIMCHECK",  "PEXTMIN",   "PEXTMAX",   "PLIMMIN",   "PLIMMAX",
+    "UNITMODE",   "VISRETAIN",   "PLINEGEN",  "PSLTSCALE",  "TREEDEPTH", "PICKSTYLE", "CMLSTYLE",  "CMLJUST",
+    "CMLSCALE",   "SAVEIMAGES"};
 static_assert(std::size(kDxfHeaderOrder) == 162, "the HEADER section's variables");
 
 // The variables that name a table record: their group and table.
@@ -979,7 +979,9 @@ int CR13Header::WriteDxfHeader() {
       if (!f) return 0;
       switch (f->kind) {
         case K_S: ok = d->WriteDxfShortGroup(70, At<int16_t>(m_vars, f->offset)); break;
-        case K_R: ok = d->WriteDxfRealGroup(std::strcmp(name, "ANGBASE") == 0 ? 50 : 40, At<double>(m_vars, f->offset)); break;
+        case K_R:
+          ok = d->WriteDxfRealGroup(std::strcmp(name, "ANGBASE") == 0 ? 50 : 40, At<double>(m_vars, f->offset));
+          break;
         case K_P2: {
           const double* p = &At<double>(m_vars, f->offset);
           ok = d->WriteDxfPoint2(p[0], p[1], 10);

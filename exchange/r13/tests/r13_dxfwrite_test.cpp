@@ -23,16 +23,9 @@
 
 namespace {
 
-using kadwix_test::TempFolder;
+using r13test::SamplesFolder;
 
-std::string SamplesFolder() {
-  if (const char* e = std::getenv("TEKUMA_DXF_SAMPLES")) return std::filesystem::is_directory(e) ? e : "";
-  for (const char* rel : {"/../shared/dxf-samples", "/../../shared/dxf-samples"}) {
-    const std::string d = std::string(TEKUMA_SOURCE_DIR) + rel;
-    if (std::filesystem::is_directory(d)) return d;
-  }
-  return "";
-}
+using kadwix_test::TempFolder;
 
 // The AC1012 files the samples' manifest lists.
 std::vector<std::string> R13Samples(const std::string& folder) {
@@ -110,8 +103,6 @@ TEST(R13DxfWrite, SamplesSavedInBothFormsOpenInEzdxfWithTheirContents) {
   }
 }
 
-
-
 // ---- Hand-made drawings ------------------------------------------------------------
 
 using Group = std::pair<int, std::string>;
@@ -128,32 +119,100 @@ std::string Text(const Groups& groups) {
 // types BYBLOCK, BYLAYER, CONTINUOUS, a style, the space blocks, the given
 // entities (handles up to 3F, no $HANDSEED), and an OBJECTS section.
 std::string SmallDrawing(const Groups& entities) {
-  Groups g = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1012"}, {9, "$DWGCODEPAGE"}, {3, "ANSI_932"},
-              {0, "ENDSEC"},  {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {70, "3"}};
+  Groups g = {{0, "SECTION"},  {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1012"}, {9, "$DWGCODEPAGE"},
+              {3, "ANSI_932"}, {0, "ENDSEC"}, {0, "SECTION"},  {2, "TABLES"}, {0, "TABLE"},
+              {2, "LTYPE"},    {5, "5"},      {70, "3"}};
   for (const char* lt : {"BYBLOCK:14", "BYLAYER:15", "CONTINUOUS:16"}) {
     const std::string s(lt);
-    g.insert(g.end(), {{0, "LTYPE"}, {5, s.substr(s.find(':') + 1)}, {2, s.substr(0, s.find(':'))}, {70, "0"},
-                       {3, ""}, {72, "65"}, {73, "0"}, {40, "0.0"}});
+    g.insert(g.end(), {{0, "LTYPE"},
+                       {5, s.substr(s.find(':') + 1)},
+                       {2, s.substr(0, s.find(':'))},
+                       {70, "0"},
+                       {3, ""},
+                       {72, "65"},
+                       {73, "0"},
+                       {40, "0.0"}});
   }
-  g.insert(g.end(), {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {70, "2"}, {0, "LAYER"}, {5, "10"},
-                     {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"}, {0, "LAYER"}, {5, "20"}, {2, "WALL"},
-                     {70, "0"}, {62, "3"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "TABLE"}, {2, "STYLE"}, {5, "3"},
-                     {70, "1"}, {0, "STYLE"}, {5, "11"}, {2, "STANDARD"}, {70, "0"}, {40, "0.0"}, {41, "1.0"},
-                     {50, "0.0"}, {71, "0"}, {42, "0.2"}, {3, "txt"}, {4, ""}, {0, "ENDTAB"}, {0, "ENDSEC"},
-                     {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {5, "1E"}, {8, "0"}, {2, "*MODEL_SPACE"},
-                     {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, "*MODEL_SPACE"}, {0, "ENDBLK"}, {5, "1F"},
-                     {8, "0"}, {0, "BLOCK"}, {5, "1A"}, {67, "1"}, {8, "0"}, {2, "*PAPER_SPACE"}, {70, "0"},
-                     {10, "0"}, {20, "0"}, {30, "0"}, {0, "ENDBLK"}, {5, "1B"}, {67, "1"}, {8, "0"},
-                     {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+  g.insert(g.end(), {{0, "ENDTAB"},
+                     {0, "TABLE"},
+                     {2, "LAYER"},
+                     {5, "2"},
+                     {70, "2"},
+                     {0, "LAYER"},
+                     {5, "10"},
+                     {2, "0"},
+                     {70, "0"},
+                     {62, "7"},
+                     {6, "CONTINUOUS"},
+                     {0, "LAYER"},
+                     {5, "20"},
+                     {2, "WALL"},
+                     {70, "0"},
+                     {62, "3"},
+                     {6, "CONTINUOUS"},
+                     {0, "ENDTAB"},
+                     {0, "TABLE"},
+                     {2, "STYLE"},
+                     {5, "3"},
+                     {70, "1"},
+                     {0, "STYLE"},
+                     {5, "11"},
+                     {2, "STANDARD"},
+                     {70, "0"},
+                     {40, "0.0"},
+                     {41, "1.0"},
+                     {50, "0.0"},
+                     {71, "0"},
+                     {42, "0.2"},
+                     {3, "txt"},
+                     {4, ""},
+                     {0, "ENDTAB"},
+                     {0, "ENDSEC"},
+                     {0, "SECTION"},
+                     {2, "BLOCKS"},
+                     {0, "BLOCK"},
+                     {5, "1E"},
+                     {8, "0"},
+                     {2, "*MODEL_SPACE"},
+                     {70, "0"},
+                     {10, "0"},
+                     {20, "0"},
+                     {30, "0"},
+                     {3, "*MODEL_SPACE"},
+                     {0, "ENDBLK"},
+                     {5, "1F"},
+                     {8, "0"},
+                     {0, "BLOCK"},
+                     {5, "1A"},
+                     {67, "1"},
+                     {8, "0"},
+                     {2, "*PAPER_SPACE"},
+                     {70, "0"},
+                     {10, "0"},
+                     {20, "0"},
+                     {30, "0"},
+                     {0, "ENDBLK"},
+                     {5, "1B"},
+                     {67, "1"},
+                     {8, "0"},
+                     {0, "ENDSEC"},
+                     {0, "SECTION"},
+                     {2, "ENTITIES"}});
   g.insert(g.end(), entities.begin(), entities.end());
-  g.insert(g.end(), {{0, "ENDSEC"}, {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "C"},
-                     {100, "AcDbDictionary"}, {0, "ENDSEC"}, {0, "EOF"}});
+  g.insert(g.end(), {{0, "ENDSEC"},
+                     {0, "SECTION"},
+                     {2, "OBJECTS"},
+                     {0, "DICTIONARY"},
+                     {5, "C"},
+                     {100, "AcDbDictionary"},
+                     {0, "ENDSEC"},
+                     {0, "EOF"}});
   return Text(g);
 }
 
-const Groups kTwoLines = {{0, "LINE"}, {5, "3E"}, {8, "WALL"},  {10, "1"}, {20, "2"}, {30, "5"},
-                          {11, "3"},   {21, "4"}, {31, "5"},    {0, "CIRCLE"}, {5, "3F"}, {8, "0"},
-                          {62, "1"},   {10, "1"}, {20, "2"},    {30, "3"},   {40, "0.5"}};
+const Groups kTwoLines = {{0, "LINE"}, {5, "3E"}, {8, "WALL"}, {10, "1"},     {20, "2"},  {30, "5"},
+                          {11, "3"},   {21, "4"}, {31, "5"},   {0, "CIRCLE"}, {5, "3F"},  {8, "0"},
+                          {62, "1"},   {10, "1"}, {20, "2"},   {30, "3"},     {40, "0.5"}};
 
 // The groups of an ASCII DXF file.
 Groups Parse(const std::string& bytes) {
@@ -293,8 +352,8 @@ TEST(R13DxfWrite, HeaderNamesAndFixedValues) {
     const char* var;
     short value;
     const char* written;  // the value group after the name
-  } cases[] = {{"celtype", -1, "BYLAYER"}, {"celtype", -2, "BYBLOCK"}, {"dimstyle", -1, "*UNNAMED"},
-               {"cecolor", -1, "256"},     {"clayer", 1, "WALL"},      {"clayer", 9, ""},
+  } cases[] = {{"celtype", -1, "BYLAYER"}, {"celtype", -2, "BYBLOCK"},  {"dimstyle", -1, "*UNNAMED"},
+               {"cecolor", -1, "256"},     {"clayer", 1, "WALL"},       {"clayer", 9, ""},
                {"textstyle", 4, ""},       {"textstyle", 0, "STANDARD"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.var);
@@ -398,7 +457,8 @@ TEST(R13DxfWrite, AddsTakeNewHandlesAndKeepTheOrderRule) {
   // the tables the input left without one theirs), and none is written twice.
   std::vector<unsigned long> all;
   for (size_t i = IndexOf(g, {2, "CLASSES"}); i < g.size(); ++i)
-    if ((g[i].first == 5 || g[i].first == 105) && !g[i].second.empty()) all.push_back(std::stoul(g[i].second, nullptr, 16));
+    if ((g[i].first == 5 || g[i].first == 105) && !g[i].second.empty())
+      all.push_back(std::stoul(g[i].second, nullptr, 16));
   std::sort(all.begin(), all.end());
   EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
   EXPECT_EQ(std::stoul(g[IndexOf(g, {9, "$HANDSEED"}) + 1].second, nullptr, 16), all.back() + 1);
@@ -462,8 +522,8 @@ TEST(R13DxfWrite, BlocksAndLayersAddedReachEzdxf) {
     ASSERT_EQ(r, 0);
     const Listing l = Ezdxf(in.t.Linux(binary ? "n.dxf" : "a.dxf"));
     EXPECT_EQ(l.audit, std::vector<std::string>{"AUDIT 0"});
-    for (const char* item : {"B|DOOR", "E|DOOR|ARC|1", "L|DOORS", "L|GLASS", "E|*MODEL_SPACE|LINE|1",
-                             "E|*MODEL_SPACE|CIRCLE|1"})
+    for (const char* item :
+         {"B|DOOR", "E|DOOR|ARC|1", "L|DOORS", "L|GLASS", "E|*MODEL_SPACE|LINE|1", "E|*MODEL_SPACE|CIRCLE|1"})
       EXPECT_NE(std::find(l.items.begin(), l.items.end(), item), l.items.end()) << item << binary;
     if (!binary) {
       // The LAYER header keeps its handle, its count raised by the adds.
@@ -502,7 +562,6 @@ TEST(R13DxfWrite, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(Bytes(t.Linux("old.dxf")), "old contents");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.Linux("")), {}), 2);
 }
-
 
 // A drawing as the DWG reader leaves one: tables with their control
 // objects, the kept dictionaries, multi-line styles; written to path.
