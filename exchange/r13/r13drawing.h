@@ -697,7 +697,16 @@ class CR13Drawing : public CBaseDrawing {
   short m_spaceFilter = 0;
 };
 
+// The DXF R13 file at path (a Linux path) read, saved as ASCII and as
+// binary DXF R13 and read again: "" when every reading means the same
+// drawing, else the first difference.
+std::string KDW_R13RoundTrip(const std::string& path);
+
 namespace kadwix_fuzz {
 // The bytes as a DXF R13 file, text or binary, opened, loaded and walked.
 int R13DxfOne(const uint8_t* data, size_t size);
+// The bytes round-tripped as KDW_R13RoundTrip does; the first difference
+// any of them showed stays in R13RoundTripFailure.
+int R13RoundTripOne(const uint8_t* data, size_t size);
+const std::string& R13RoundTripFailure();
 }  // namespace kadwix_fuzz

@@ -90,6 +90,8 @@ TEST(R13DxfWrite, SamplesSavedInBothFormsOpenInEzdxfWithTheirContents) {
     SCOPED_TRACE(src);
     Opened in(src);
     ASSERT_TRUE(in.ok) << in.d.GetError();
+    // Saved in both forms, the library reads the same drawing back.
+    EXPECT_EQ(KDW_R13RoundTrip(src), "");
     const Listing theirs = Ezdxf(src);
     for (int binary = 0; binary < 2; ++binary) {
       const std::string out = t.Linux(binary ? "b.dxf" : "a.dxf");
