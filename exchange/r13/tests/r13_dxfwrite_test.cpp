@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +105,74 @@ TEST(R13DxfWrite, SamplesSavedInBothFormsOpenInEzdxfWithTheirContents) {
       EXPECT_EQ(ours.items, theirs.items) << binary;
     }
   }
+}
+
+// GDAL's reading of a file's entities: for each LINE, CIRCLE, ARC and
+// ELLIPSE feature, its layer and subclasses, sorted.
+std::vector<std::string> Ogr(const std::string& linuxPath) {
+  std::vector<std::string> out;
+  const std::string cmd = "ogrinfo -ro -q '" + linuxPath + "' entities 2>/dev/null";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::string layer;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p)) {
+    std::string l(buf);
+    const size_t eq = l.find(" = ");
+    if (eq == std::string::npos) continue;
+    std::string v = l.substr(eq + 3);
+    while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
+    if (l.find("Layer (String)") != std::string::npos) layer = v;
+    if (l.find("SubClasses (String)") != std::string::npos)
+      for (const char* kind : {"AcDbLine", "AcDbCircle", "AcDbArc", "AcDbEllipse"})
+        if (v.size() >= std::strlen(kind) && v.compare(v.size() - std::strlen(kind), std::string::npos, kind) == 0)
+          out.push_back(layer + "|" + v);
+  }
+  pclose(p);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The same lines from the library's walk of the entities section.
+std::vector<std::string> Walked(CR13Drawing& d) {
+  std::vector<std::string> out;
+  CDB_ENTITY e;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+    if (d.GetCurrentEntity(&e) < 0) continue;
+    const char* kind = e.common.type == CDB_LINE     ? "AcDbEntity:AcDbLine"
+                       : e.common.type == CDB_CIRCLE ? "AcDbEntity:AcDbCircle"
+                       : e.common.type == CDB_ARC    ? "AcDbEntity:AcDbCircle:AcDbArc"
+                       : e.common.type == CDB_ELLIPSE ? "AcDbEntity:AcDbEllipse"
+                                                      : nullptr;
+    const char* layer = d.GetLayerNameAt(e.common.layer);
+    if (kind) out.push_back(std::string(layer && layer[0] ? layer : "0") + "|" + kind);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(R13DxfWrite, SamplesSavedAsTextListTheirEntitiesInGdal) {
+  const std::string folder = SamplesFolder();
+  if (folder.empty()) {
+    if (std::getenv("CI")) FAIL() << "the DXF samples are missing";
+    GTEST_SKIP() << "no ../shared/dxf-samples";
+  }
+  if (access("/usr/bin/ogrinfo", X_OK) != 0) {
+    if (std::getenv("CI")) FAIL() << "no ogrinfo (gdal-bin)";
+    GTEST_SKIP() << "no ogrinfo";
+  }
+  TempFolder t;
+  size_t features = 0;
+  for (const std::string& src : R13Samples(folder)) {
+    SCOPED_TRACE(src);
+    Opened in(src);
+    ASSERT_TRUE(in.ok);
+    ASSERT_EQ(in.d.SaveAsDXF(t.Windows("g.dxf").c_str(), 0), 0);
+    const std::vector<std::string> ours = Walked(in.d);
+    features += ours.size();
+    EXPECT_EQ(Ogr(t.Linux("g.dxf")), ours);
+  }
+  EXPECT_GT(features, 100u);
 }
 
 // ---- Hand-made drawings ------------------------------------------------------------
