@@ -30,8 +30,8 @@ void Pt(std::string& o, const double* p) {
 void Entity(std::string& o, CR13Drawing& d, const CDB_ENTITY& e) {
   const CDB_COMMON_ENTITY_type& c = e.common;
   const char* layer = d.GetLayerNameAt(c.layer);
-  o += "  " + std::to_string(c.type) + " '" + (layer && layer[0] ? layer : "0") + "' " + std::to_string(c.color) +
-       " " + std::to_string(c.paperspace ? 1 : 0);
+  o += "  " + std::to_string(c.type) + " '" + (layer && layer[0] ? layer : "0") + "' " + std::to_string(c.color) + " " +
+       std::to_string(c.paperspace ? 1 : 0);
   Num(o, c.ltscale);
   switch (c.type) {
     case CDB_LINE:
@@ -113,7 +113,8 @@ std::string Difference(const std::string& a, const std::string& b) {
     const bool more = bool(std::getline(x, u));
     const bool other = bool(std::getline(y, v));
     if (!more && !other) return "";
-    if (more != other || !SameLine(u, v)) return "read '" + (more ? u : "") + "' saved and read '" + (other ? v : "") + "'\n";
+    if (more != other || !SameLine(u, v))
+      return "read '" + (more ? u : "") + "' saved and read '" + (other ? v : "") + "'\n";
   }
 }
 
@@ -138,8 +139,8 @@ std::string KDW_R13RoundTrip(const std::string& path) {
     }
     CR13Drawing back(nullptr, 0);
     if (!back.OpenDXF(winpath::ToWindows(target).c_str(), CDB_OPEN_READ) || !back.LoadDXF()) {
-      out += std::string("the saved ") + (binary ? "binary" : "ASCII") + " file is refused: " +
-             std::to_string(back.GetError()) + '\n';
+      out += std::string("the saved ") + (binary ? "binary" : "ASCII") +
+             " file is refused: " + std::to_string(back.GetError()) + '\n';
     } else {
       const std::string got = Describe(back);
       const std::string why = Difference(want, got);

@@ -139,9 +139,9 @@ std::vector<std::string> Walked(CR13Drawing& d) {
   CDB_ENTITY e;
   for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
     if (d.GetCurrentEntity(&e) < 0) continue;
-    const char* kind = e.common.type == CDB_LINE     ? "AcDbEntity:AcDbLine"
-                       : e.common.type == CDB_CIRCLE ? "AcDbEntity:AcDbCircle"
-                       : e.common.type == CDB_ARC    ? "AcDbEntity:AcDbCircle:AcDbArc"
+    const char* kind = e.common.type == CDB_LINE      ? "AcDbEntity:AcDbLine"
+                       : e.common.type == CDB_CIRCLE  ? "AcDbEntity:AcDbCircle"
+                       : e.common.type == CDB_ARC     ? "AcDbEntity:AcDbCircle:AcDbArc"
                        : e.common.type == CDB_ELLIPSE ? "AcDbEntity:AcDbEllipse"
                                                       : nullptr;
     const char* layer = d.GetLayerNameAt(e.common.layer);
