@@ -151,8 +151,9 @@ int main(int argc, char** argv) {
         if (o >= 0) ours = std::min(ours, o);
         if (t >= 0) theirs = std::min(theirs, t);
       }
-      std::printf("  pinned to %-5s library save %7.3f s   ezdxf saveas %7.3f s   ratio %6.2f (at least 10)\n",
-                  cpus.c_str(), ours, theirs, ours > 0 && ours < 1e9 ? theirs / ours : 0.0);
+      const double ratio = ours > 0 && ours < 1e9 ? theirs / ours : 0.0;
+      std::printf("  pinned to %-5s library save %7.3f s   ezdxf saveas %7.3f s   ratio %6.2f (at least 10: %s)\n",
+                  cpus.c_str(), ours, theirs, ratio, benchutil::Verdict(ratio >= 10));
     }
   }
   // Growth: the adds' time (layer names checked, layers and line types

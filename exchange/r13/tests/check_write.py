@@ -6,6 +6,9 @@ in lines the tests compare:
                              as "ERR ..."), then the layer names, the block
                              names and, per layout, the count of each LINE,
                              CIRCLE, ARC and ELLIPSE, sorted
+  check_write.py xdata FILE TYPE APP
+                             the extended data of APP on the first TYPE entity
+                             of the model space, a "code value" line a group
 """
 import sys
 
@@ -42,6 +45,17 @@ def listing(path):
         print(line)
 
 
+def xdata(path, dxftype, app):
+    doc = ezdxf.readfile(path)
+    for e in doc.modelspace():
+        if e.dxftype() == dxftype:
+            for code, value in e.get_xdata(app):
+                print('%d %s' % (code, value))
+            return
+
+
 if __name__ == '__main__':
     if sys.argv[1] == 'list':
         listing(sys.argv[2])
+    elif sys.argv[1] == 'xdata':
+        xdata(sys.argv[2], sys.argv[3], sys.argv[4])
