@@ -83,7 +83,9 @@ void HighestInBlock(uint32_t* top, CR13Block* b) {
 
 void CR13Drawing::RaiseSeedAboveHandles() {
   if (m_seedChecked || !m_header) return;
-  m_seedChecked = true;
+  // Until a DXF's blocks and entities are read (a table add may come
+  // first) their handles are not known: the check is made again then.
+  m_seedChecked = !(IsAsciiDxf() || IsBinaryDxf()) || m_restLoaded;
   uint32_t top = 0;
   for (const auto& t : m_tables) {
     if (!t) continue;

@@ -466,6 +466,8 @@ TEST(R13DxfWrite, EntityGroupsFollowTheirRules) {
   e.common.paperspace = 1;
   e.common.thickness = -2;
   e.common.extrusion[2] = -1;
+  e.common.elevation = 3;
+  e.circle.center[2] = 5;
   ASSERT_GE(CDBEntityAdd(in.h, -1, &e), 0);
   short r = -1;
   const Groups g = Parse(in.Save("e.dxf", 0, &r));
@@ -491,6 +493,7 @@ TEST(R13DxfWrite, EntityGroupsFollowTheirRules) {
   EXPECT_EQ(codes, (std::vector<int>{0, 5, 100, 8, 6, 62, 48, 67, 100, 39, 10, 20, 30, 40, 210, 220, 230}));
   EXPECT_EQ(ValuesOf(added, 6), std::vector<std::string>{"BYBLOCK"});
   EXPECT_EQ(Real(added, 39), -2);
+  EXPECT_EQ(Real(added, 30), 3);  // the centre at the elevation
   EXPECT_EQ(Real(added, 230), -1);
 }
 
