@@ -271,7 +271,7 @@ std::string SmallDrawing(const Groups& entities) {
                      {0, "SECTION"},
                      {2, "ENTITIES"}});
   // The APPID table (ACAD, handle 12) at the end of TABLES.
-  const Groups appid = {{0, "TABLE"}, {2, "APPID"}, {5, "9"},    {70, "1"}, {0, "APPID"},
+  const Groups appid = {{0, "TABLE"}, {2, "APPID"}, {5, "9"},  {70, "1"},    {0, "APPID"},
                         {5, "12"},    {2, "ACAD"},  {70, "0"}, {0, "ENDTAB"}};
   g.insert(std::find(g.begin(), g.end(), Group{2, "BLOCKS"}) - 2, appid.begin(), appid.end());
   g.insert(g.end(), entities.begin(), entities.end());
@@ -618,8 +618,9 @@ TEST(R13DxfWrite, BlocksAndLayersAddedReachEzdxf) {
 
 TEST(R13DxfWrite, EllipseKeepsItsExtendedDataInBothForms) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
-  const Groups ellipse = {{0, "ELLIPSE"}, {5, "3E"},     {8, "WALL"}, {10, "1"},   {20, "2"},   {30, "0"},
-                          {11, "4"},     {21, "0"},      {31, "0"},   {40, "0.5"}, {41, "0"},   {42, "6.283185307179586"},
+  const Groups ellipse = {{0, "ELLIPSE"}, {5, "3E"},      {8, "WALL"}, {10, "1"},
+                          {20, "2"},      {30, "0"},      {11, "4"},   {21, "0"},
+                          {31, "0"},      {40, "0.5"},    {41, "0"},   {42, "6.283185307179586"},
                           {1001, "ACAD"}, {1000, "KEEP"}, {1070, "7"}};
   Handle in(SmallDrawing(ellipse));
   ASSERT_GE(in.h, 0);
@@ -628,8 +629,8 @@ TEST(R13DxfWrite, EllipseKeepsItsExtendedDataInBothForms) {
     in.Save("x.dxf", binary, &r);
     ASSERT_EQ(r, 0);
     int rc = -1;
-    const std::string out = r12test::RunScript(
-        "exchange/r13/tests/check_write.py", "xdata " + in.t.Linux("x.dxf") + " ELLIPSE ACAD", &rc);
+    const std::string out =
+        r12test::RunScript("exchange/r13/tests/check_write.py", "xdata " + in.t.Linux("x.dxf") + " ELLIPSE ACAD", &rc);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_EQ(out, "1000 KEEP\n1070 7\n") << binary;
   }
