@@ -33,22 +33,21 @@ void Entity(std::string& o, CR13Drawing& d, const CDB_ENTITY& e) {
   o += "  " + std::to_string(c.type) + " '" + (layer && layer[0] ? layer : "0") + "' " + std::to_string(c.color) + " " +
        std::to_string(c.paperspace ? 1 : 0);
   Num(o, c.ltscale);
+  // The planar kinds' thickness and extrusion (an ellipse has neither).
+  if (c.type == CDB_LINE || c.type == CDB_CIRCLE || c.type == CDB_ARC) {
+    Num(o, c.thickness);
+    Pt(o, c.extrusion);
+  }
   switch (c.type) {
     case CDB_LINE:
-      Num(o, c.thickness);
-      Pt(o, c.extrusion);
       Pt(o, e.line.start);
       Pt(o, e.line.end);
       break;
     case CDB_CIRCLE:
-      Num(o, c.thickness);
-      Pt(o, c.extrusion);
       Pt(o, e.circle.center);
       Num(o, e.circle.radius);
       break;
     case CDB_ARC:
-      Num(o, c.thickness);
-      Pt(o, c.extrusion);
       Pt(o, e.arc.center);
       Num(o, e.arc.radius);
       Num(o, e.arc.start_angle);
