@@ -25,35 +25,13 @@
 #include <vector>
 
 #include "bench/benchutil.h"
+#include "bench/kadwix_r13_drawing.h"
 #include "exchange/interface/cdb.h"
 #include "exchange/r12/r12drawing.h"
 #include "platform/kernel/cpus.h"
 #include "platform/kernel/paths.h"
 
 namespace {
-
-const char kMake[] =
-    "import sys, ezdxf\n"
-    "doc = ezdxf.new('R2000')\n"
-    "for i in range(50): doc.layers.add('L%d' % i, color=1 + i % 7)\n"
-    "for k in range(20):\n"
-    "  b = doc.blocks.new('B%d' % k)\n"
-    "  b.add_line((0, 0), (50, k))\n"
-    "  b.add_circle((0, 0), 1 + k)\n"
-    "  b.add_arc((0, 0), 2, 10, 200)\n"
-    "m = doc.modelspace()\n"
-    "L = lambda i: {'layer': 'L%d' % (i % 50)}\n"
-    "for i in range(100000): m.add_line((i % 1000, i // 1000, 0.5), (i % 1000 + 5.25, i // 1000 + 3, 0), "
-    "dxfattribs=L(i))\n"
-    "for i in range(50000): m.add_circle((i % 500, i // 500), 2 + i % 7, dxfattribs=L(i))\n"
-    "for i in range(50000): m.add_arc((i % 500, i // 500), 3, i % 360, (i * 7) % 360, dxfattribs=L(i))\n"
-    "for i in range(40000): m.add_ellipse((i % 400, i // 400), (2 + i % 5, 1, 0), 0.5, 0, 1 + i % 5, "
-    "dxfattribs=L(i))\n"
-    "doc.saveas(sys.argv[1] + '.dxf')\n"
-    "doc.saveas(sys.argv[1] + '.bin.dxf', fmt='bin')\n"
-    "for p in (sys.argv[1] + '.dxf', sys.argv[1] + '.bin.dxf'):\n"
-    "  d = open(p, 'rb').read().replace(b'AC1015', b'AC1012', 1)\n"
-    "  open(p, 'wb').write(d)\n";
 
 using benchutil::Exists;
 
@@ -141,7 +119,7 @@ int main(int argc, char** argv) {
   }
   const std::string self = argv[0];
   const std::string base = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_r13";
-  if (!benchutil::MakeDxfPairWithEzdxf(base, kMake)) return 1;
+  if (!benchutil::MakeDxfPairWithEzdxf(base, kR13BenchMake)) return 1;
   std::printf("processors (affinity): %d   threads: 1 (the reader runs on the caller's thread)\n",
               kernel::ProcessorCount());
   for (const char* form : {".dxf", ".bin.dxf"}) {

@@ -270,6 +270,8 @@ short CR13Entity::LinkLayerAndLtype() {
   if (c.ltype == -1) {
     m_ltypeHandle = Dup("-1");
     m_dwg.ltypeByLayer = 1;
+  } else if (c.ltype == -2) {
+    m_ltypeHandle = Dup("0");  // by block
   } else {
     const char* ltype = c.ltype >= 0 ? m_drawing->GetTable(57)->GetHandleByIndex(c.ltype) : nullptr;
     if (!ltype) {
@@ -590,7 +592,12 @@ struct Groups {
 };
 }  // namespace
 
-int CR13Entity::WriteDxf() { return 0; }
+int CR13Entity::WriteDxf() {
+  // A kind the writer has no groups for is left out, counted by type, and
+  // never stops the save.
+  m_drawing->CountDxfLeftOut(m_record.common.type);
+  return 1;
+}
 
 const char* CR13Entity::LayerName() const {
   const char* name = m_drawing->GetLayerNameAt(m_record.common.layer);
@@ -605,7 +612,7 @@ int CR13EntBlock::WriteDxf() {
   if (b.paperspace == 1 && !g.Short(67, 1)) return 0;
   return g.Text(8, LayerName()) && g.Text(100, "AcDbBlockBegin") && g.Text(2, b.name) && g.Short(70, b.flags) &&
          m_drawing->WriteDxfPoint3(b.base_point[0], b.base_point[1], b.base_point[2], 10) && g.Text(3, b.name2) &&
-         g.Text(1, "");
+         g.Text(1, b.xref_path);
 }
 
 int CR13EntEndblk::WriteDxf() {
@@ -1047,6 +1054,21 @@ void CR13Drawing::SetFileVersion(const char* word) {
 
 namespace {
 bool In(int c, int lo, int hi) { return c >= lo && c <= hi; }
+}  // namespace
+
+// The value types of the codes, as the DXF reference gives them.
+KDW_DxfValueKind KDW_DxfValueKindOf(short c) {
+  if (c == 1004 || In(c, 310, 319)) return KDW_DXF_BYTES;
+  if (In(c, 10, 59) || In(c, 110, 149) || In(c, 210, 239) || In(c, 460, 469) || In(c, 1010, 1059)) return KDW_DXF_REAL;
+  if (In(c, 90, 99) || In(c, 420, 429) || In(c, 440, 459) || c == 1071) return KDW_DXF_INT32;
+  if (In(c, 60, 79) || In(c, 170, 179) || In(c, 270, 289) || In(c, 370, 389) || In(c, 400, 409) || In(c, 1060, 1070))
+    return KDW_DXF_INT16;
+  if (In(c, 160, 169)) return KDW_DXF_INT64;
+  if (In(c, 290, 299)) return KDW_DXF_BOOL;
+  return KDW_DXF_TEXT;
+}
+
+namespace {
 
 bool ReadBytes(CDrawingFile* f, void* out, uint32_t n) {
   // Read copies fewer bytes only at the end: a short value is the end.
@@ -1067,41 +1089,39 @@ int ReadR13BinaryGroup(CDrawingFile* f, short* code, char* value) {
   }
   *code = short(c);
   value[0] = 0;
-  if (c == 1004 || In(c, 310, 319)) {
-    unsigned char n;
-    if (!ReadBytes(f, &n, 1)) return 0;
-    value[0] = char(n);
-    if (!ReadBytes(f, value + 1, n)) return 0;
-    value[1 + n] = 0;
-    return 1;
-  }
-  // The value types of the codes, as the DXF reference gives them.
-  if (In(c, 10, 59) || In(c, 110, 149) || In(c, 210, 239) || In(c, 460, 469) || In(c, 1010, 1059)) {
-    if (!ReadBytes(f, b, 8)) return 0;
-    // The shortest text that reads back as the very double of the file.
-    const auto r = std::to_chars(value, value + 64, bytes::Reader(b, 8).F64());
-    *r.ptr = 0;
-    return 1;
-  }
-  if (In(c, 90, 99) || In(c, 420, 429) || In(c, 440, 459) || c == 1071) {
-    if (!ReadBytes(f, b, 4)) return 0;
-    crt_snprintf(value, 16, "%d", bytes::Reader(b, 4).I32());
-    return 1;
-  }
-  if (In(c, 60, 79) || In(c, 170, 179) || In(c, 270, 289) || In(c, 370, 389) || In(c, 400, 409) || In(c, 1060, 1070)) {
-    if (!ReadBytes(f, b, 2)) return 0;
-    crt_snprintf(value, 16, "%d", bytes::Reader(b, 2).I16());
-    return 1;
-  }
-  if (In(c, 160, 169)) {
-    if (!ReadBytes(f, b, 8)) return 0;
-    crt_snprintf(value, 32, "%lld", static_cast<long long>(bytes::Reader(b, 8).I64()));
-    return 1;
-  }
-  if (In(c, 290, 299)) {
-    if (!ReadBytes(f, b, 1)) return 0;
-    crt_snprintf(value, 16, "%d", int(b[0]));
-    return 1;
+  switch (KDW_DxfValueKindOf(short(c))) {
+    case KDW_DXF_BYTES: {
+      unsigned char n;
+      if (!ReadBytes(f, &n, 1)) return 0;
+      value[0] = char(n);
+      if (!ReadBytes(f, value + 1, n)) return 0;
+      value[1 + n] = 0;
+      return 1;
+    }
+    case KDW_DXF_REAL: {
+      if (!ReadBytes(f, b, 8)) return 0;
+      // The shortest text that reads back as the very double of the file.
+      const auto r = std::to_chars(value, value + 64, bytes::Reader(b, 8).F64());
+      *r.ptr = 0;
+      return 1;
+    }
+    case KDW_DXF_INT32:
+      if (!ReadBytes(f, b, 4)) return 0;
+      crt_snprintf(value, 16, "%d", bytes::Reader(b, 4).I32());
+      return 1;
+    case KDW_DXF_INT16:
+      if (!ReadBytes(f, b, 2)) return 0;
+      crt_snprintf(value, 16, "%d", bytes::Reader(b, 2).I16());
+      return 1;
+    case KDW_DXF_INT64:
+      if (!ReadBytes(f, b, 8)) return 0;
+      crt_snprintf(value, 32, "%lld", static_cast<long long>(bytes::Reader(b, 8).I64()));
+      return 1;
+    case KDW_DXF_BOOL:
+      if (!ReadBytes(f, b, 1)) return 0;
+      crt_snprintf(value, 16, "%d", int(b[0]));
+      return 1;
+    case KDW_DXF_TEXT: break;
   }
   return f->ReadZeroText(value, kDxfValueSize);
 }
@@ -1424,6 +1444,8 @@ int CR13Drawing::ReadDxfRemainder() {
       }
       CR13Block* b = m_blocks->GetAt(model);
       if (!b || !b->GetEntityList()->ReadDxfEntities()) return 0;
+      // What follows the section is copied by a DXF save.
+      m_dxfTailOffset = m_unread ? -1 : m_inFile->GetPos();
     } else if (code == 0 && Is(value, "MLINESTYLE")) {
       auto* r = new CR13MlineStyleRecord(this);
       const int ok = r->ReadDxf(value);
@@ -1841,18 +1863,7 @@ short CR13Drawing::SaveAsDWG(const char* path) {
   return Refuse(short(KDW_FAIL));
 }
 
-short CR13Drawing::SaveAsDXF(const char* path, int binary) {
-  (void)path;
-  (void)binary;
-  return Refuse(short(KDW_FAIL));
-}
-
 short CR13Drawing::Save() { return Refuse(short(KDW_FAIL)); }
-
-short CR13Drawing::BlockAdd(CDB_STARTBLOCK_ENTITY_type* block) {
-  (void)block;
-  return Refuse(short(KDW_FAIL));
-}
 
 short CR13Drawing::BlockTableAdd(CDB_BLOCK_TBL* r) {
   (void)r;
@@ -1869,23 +1880,6 @@ int CR13Drawing::BlockTableModify(short i, CDB_BLOCK_TBL* r) {
   (void)i;
   (void)r;
   return Refuse(0);
-}
-
-short CR13Drawing::BlockDefault(CDB_STARTBLOCK_ENTITY_type* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
-
-int32_t CR13Drawing::EntityAdd(short block, CDB_ENTITY* record) {
-  (void)block;
-  (void)record;
-  return Refuse(KDW_FAIL);
-}
-
-short CR13Drawing::EntityModify(int32_t id, CDB_ENTITY* record) {
-  (void)id;
-  (void)record;
-  return Refuse(short(KDW_FAIL));
 }
 
 short CR13Drawing::EntityDelete(int32_t id) {

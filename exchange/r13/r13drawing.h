@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "exchange/interface/basedrawing.h"
 #include "exchange/interface/cdbrecords.h"
 #include "exchange/interface/dxfgroup.h"
+#include "exchange/interface/dxfout.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13header.h"
 #include "exchange/r13/r13tables.h"
@@ -43,10 +45,23 @@ class CR13Entity : public CObject {
   CR13Drawing* GetDrawing() const { return m_drawing; }
   CDB_ENTITY& Record() { return m_record; }
   // The entity as DXF R13 groups through the drawing's group writer: 1, or
-  // 0 when a group fails. Types whose writer the library does not have yet
-  // write nothing and answer 0, so a save stops at them instead of leaving
-  // them out unnoticed.
+  // 0 when a group fails. Types whose writer the library does not have
+  // write nothing and are counted as left out (CR13Drawing::GetDxfLeftOut).
   virtual int WriteDxf();
+  // The groups of subclass AcDbEntity from a record (the entity's own or
+  // its writer's copy of it): 1, or 0 when a group fails.
+  template <bool kBinary>
+  int WriteDxfCommon(CDxfGroupWriter<kBinary>& g, const CDB_ENTITY& record);
+  // The entity's extended data, last of its groups (its result does not
+  // change the entity's).
+  void WriteDxfEed();
+  // A caller's record copied over the entity's (EntityModify): its type,
+  // handle, links and own data stay; extended data is copied, layer and
+  // line type resolved again. 1, or 0 with the error set and the entity as
+  // it was.
+  virtual int CopyFromRecord(const CDB_ENTITY* in);
+  // A copy of the text as the entity's handle.
+  void TakeHandleText(const char* text) { SetHandleText(text); }
   // Reads the entity's DXF groups after the group 0 that named it (name);
   // 1 with the next group 0's value in name, 0 when the name is not the
   // type's or the input ends first.
@@ -237,7 +252,19 @@ class CR13EntityList : public CObject {
   // first ENDBLK (the entities section's own, which is not written). 0 when
   // an entity fails.
   int WriteDxf(int inBlock);
+  // A new entity of the caller's record put in front of the list's closing
+  // ENDBLK, owned by the block record (null: the space's of the record),
+  // linked after the entity before it (after the run's owner, once a SEQEND
+  // closed the run); it takes the handle seed, which then moves on. 0, or
+  // -123 with -425 (order, or a run another list opened), -426 (type),
+  // -427 or -428; a refused add changes neither list nor seed.
+  short AddFromRecord(const CDB_ENTITY* record, CR13TableRecord* blockRecord);
   int32_t m_current = 0;
+  // The POLYLINE or INSERT whose run is open, the one whose run a SEQEND
+  // closed last, and whether the last add was that SEQEND.
+  CR13Entity* m_openOwner = nullptr;
+  CR13Entity* m_closedOwner = nullptr;
+  int32_t m_sequenceClosed = 0;
 
  private:
   friend class CR13EntityReconciler;
@@ -245,6 +272,18 @@ class CR13EntityList : public CObject {
   std::vector<CR13Entity*> m_list;
   size_t m_head = 0;  // RemoveHead's position
 };
+
+// The kind of a DXF group's value by its code, as binary DXF stores it.
+enum KDW_DxfValueKind {
+  KDW_DXF_TEXT,
+  KDW_DXF_REAL,
+  KDW_DXF_INT16,
+  KDW_DXF_INT32,
+  KDW_DXF_INT64,
+  KDW_DXF_BOOL,
+  KDW_DXF_BYTES
+};
+KDW_DxfValueKind KDW_DxfValueKindOf(short code);
 
 // The entity object of a DXF entity name, made for the drawing, with its
 // DWG R13 object type in *dwgType; null for a name the reader steps over
@@ -323,6 +362,13 @@ class CR13BlockList : public CObject {
   // position fails.
   int FindObjectData();
   int32_t m_fileNumber = 0;  // the 32-bit number at byte 44
+  // A new block of the caller's record with its BLOCK_RECORD record, BLOCK
+  // and ENDBLK, each taking the next handle (a DWG drawing's entered in its
+  // object map): the record's index in the BLOCK_RECORD table, -5 for a
+  // name a block has (DXF: or one beginning with "*"), -123 with -427 or
+  // -428 for a layer or line type the tables do not have.
+  short AddBlockDxf(const CDB_STARTBLOCK_ENTITY_type* record);
+  short AddBlockDwg(const CDB_STARTBLOCK_ENTITY_type* record);
 
  private:
   // One block from its BLOCK group to the group after its ENDBLK's, whose
@@ -551,6 +597,36 @@ class CR13Drawing : public CBaseDrawing {
   short AppidTableModify(short i, CDB_APPID_TBL_type* r) override;
   short DimStyleTableModify(short i, CDB_DIMSTYLE_TBL_type* r) override;
   short SetAllVariables(CDB_HEADER_type* header) override;
+  // The whole drawing as DXF R13 at path in the output form (binaryDxf)
+  // set before: HEADER, CLASSES, TABLES, BLOCKS, ENTITIES, then the input's
+  // part after its ENTITIES section (DXF input) or OBJECTS (DWG input). 1,
+  // or 0 at the first failure.
+  int WriteDxfFile(const char* path);
+  // The OBJECTS section's dictionaries of a drawing read from DWG.
+  int WriteDxfObjects();
+  // The input's part after its ENTITIES section: copied as it stands in the
+  // same form, group by group in the other.
+  int WriteDxfTail();
+  // *MODEL_SPACE or *PAPER_SPACE in BLOCKS (an empty one when missing).
+  int WriteDxfSpaceBlock(CR13Block* space, const char* name);
+  // One group whose value is the text ReadDxfGroup gives, in the output's
+  // form (its code's value kind).
+  int WriteDxfValue(short code, const char* value);
+  void SetDxfFile(CDrawingFile* file) { SetDrawingFile(file); }
+  // Where the input DXF's part after its ENTITIES section begins (-1: not
+  // known), which a DXF save copies.
+  int32_t m_dxfTailOffset = -1;
+  // Raises the handle seed above every handle the drawing holds (a file's
+  // seed may lie below them, or be missing), once; adds call it first.
+  void RaiseSeedAboveHandles();
+  // Handles for what a DXF output needs and the input did not give: the
+  // tables' headers, the space blocks' records.
+  void GiveDxfOutputHandles();
+  // The entities the last DXF save left out, by type code.
+  const std::map<short, int>& GetDxfLeftOut() const { return m_dxfLeftOut; }
+  void CountDxfLeftOut(short type) { ++m_dxfLeftOut[type]; }
+  std::map<short, int> m_dxfLeftOut;
+  bool m_seedChecked = false;
   short SaveAsDWG(const char* path) override;
   short SaveAsDXF(const char* path, int binary) override;
   short Save() override;
@@ -621,7 +697,16 @@ class CR13Drawing : public CBaseDrawing {
   short m_spaceFilter = 0;
 };
 
+// The DXF R13 file at path (a Linux path) read, saved as ASCII and as
+// binary DXF R13 and read again: "" when every reading means the same
+// drawing, else the first difference.
+std::string KDW_R13RoundTrip(const std::string& path);
+
 namespace kadwix_fuzz {
 // The bytes as a DXF R13 file, text or binary, opened, loaded and walked.
 int R13DxfOne(const uint8_t* data, size_t size);
+// The bytes round-tripped as KDW_R13RoundTrip does; the first difference
+// any of them showed stays in R13RoundTripFailure.
+int R13RoundTripOne(const uint8_t* data, size_t size);
+const std::string& R13RoundTripFailure();
 }  // namespace kadwix_fuzz

@@ -9,6 +9,7 @@ class CR13EntLine : public CR13Entity {
  public:
   explicit CR13EntLine(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_LINE; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
 
  protected:
   void TakeGroup(short code, const char* value) override;
@@ -19,6 +20,7 @@ class CR13EntCircle : public CR13Entity {
  public:
   explicit CR13EntCircle(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_CIRCLE; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
 
  protected:
   void TakeGroup(short code, const char* value) override;
@@ -29,6 +31,7 @@ class CR13EntArc : public CR13Entity {
  public:
   explicit CR13EntArc(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_ARC; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
 
  protected:
   void TakeGroup(short code, const char* value) override;
@@ -40,6 +43,7 @@ class CR13EntEllipse : public CR13Entity {
  public:
   explicit CR13EntEllipse(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_ELLIPSE; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
 
  protected:
   void TakeGroup(short code, const char* value) override;

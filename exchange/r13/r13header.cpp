@@ -888,3 +888,115 @@ int R13HeaderOne(const uint8_t* data, size_t size) {
   return 0;
 }
 }  // namespace kadwix_fuzz
+
+// ---- DXF output -------------------------------------------------------------------
+
+namespace {
+
+// The HEADER section's variables in file order; each value's kind and place
+// are the record field's of the same name (USERI1 is userivar1).
+const char* const kDxfHeaderOrder[] = {
+    "ACADVER",    "DWGCODEPAGE", "INSBASE",   "EXTMIN",     "EXTMAX",    "LIMMIN",    "LIMMAX",    "ORTHOMODE",
+    "REGENMODE",  "FILLMODE",    "QTEXTMODE", "MIRRTEXT",   "DRAGMODE",  "LTSCALE",   "OSMODE",    "ATTMODE",
+    "TEXTSIZE",   "TRACEWID",    "TEXTSTYLE", "CLAYER",     "CELTYPE",   "CECOLOR",   "CELTSCALE", "DELOBJ",
+    "DISPSILH",   "DIMSCALE",    "DIMASZ",    "DIMEXO",     "DIMDLI",    "DIMRND",    "DIMDLE",    "DIMEXE",
+    "DIMTP",      "DIMTM",       "DIMTXT",    "DIMCEN",     "DIMTSZ",    "DIMTOL",    "DIMLIM",    "DIMTIH",
+    "DIMTOH",     "DIMSE1",      "DIMSE2",    "DIMTAD",     "DIMZIN",    "DIMBLK",    "DIMASO",    "DIMSHO",
+    "DIMPOST",    "DIMAPOST",    "DIMALT",    "DIMALTD",    "DIMALTF",   "DIMLFAC",   "DIMTOFL",   "DIMTVP",
+    "DIMTIX",     "DIMSOXD",     "DIMSAH",    "DIMBLK1",    "DIMBLK2",   "DIMSTYLE",  "DIMCLRD",   "DIMCLRE",
+    "DIMCLRT",    "DIMTFAC",     "DIMGAP",    "DIMJUST",    "DIMSD1",    "DIMSD2",    "DIMTOLJ",   "DIMTZIN",
+    "DIMALTZ",    "DIMALTTZ",    "DIMFIT",    "DIMUPT",     "DIMUNIT",   "DIMDEC",    "DIMTDEC",   "DIMALTU",
+    "DIMALTTD",   "DIMTXSTY",    "DIMAUNIT",  "LUNITS",     "LUPREC",    "SKETCHINC", "FILLETRAD", "AUNITS",
+    "AUPREC",     "MENU",        "ELEVATION", "PELEVATION", "THICKNESS", "LIMCHECK",  "BLIPMODE",  "CHAMFERA",
+    "CHAMFERB",   "CHAMFERC",    "CHAMFERD",  "SKPOLY",     "TDCREATE",  "TDUPDATE",  "TDINDWG",   "TDUSRTIMER",
+    "USRTIMER",   "ANGBASE",     "ANGDIR",    "PDMODE",     "PDSIZE",    "PLINEWID",  "COORDS",    "SPLFRAME",
+    "SPLINETYPE", "SPLINESEGS",  "ATTDIA",    "ATTREQ",     "HANDLING",  "HANDSEED",  "SURFTAB1",  "SURFTAB2",
+    "SURFTYPE",   "SURFU",       "SURFV",     "UCSNAME",    "UCSORG",    "UCSXDIR",   "UCSYDIR",   "PUCSNAME",
+    "PUCSORG",    "PUCSXDIR",    "PUCSYDIR",  "USERI1",     "USERI2",    "USERI3",    "USERI4",    "USERI5",
+    "USERR1",     "USERR2",      "USERR3",    "USERR4",     "USERR5",    "WORLDVIEW", "SHADEDGE",  "SHADEDIF",
+    "TILEMODE",   "MAXACTVP",    "PINSBASE",  "PLIMCHECK",  "PEXTMIN",   "PEXTMAX",   "PLIMMIN",   "PLIMMAX",
+    "UNITMODE",   "VISRETAIN",   "PLINEGEN",  "PSLTSCALE",  "TREEDEPTH", "PICKSTYLE", "CMLSTYLE",  "CMLJUST",
+    "CMLSCALE",   "SAVEIMAGES"};
+static_assert(std::size(kDxfHeaderOrder) == 162, "the HEADER section's variables");
+
+// The variables that name a table record: their group and table.
+struct NameRow {
+  const char* name;
+  short code;
+  short table;
+};
+const NameRow kNameRows[] = {{"TEXTSTYLE", 7, 53}, {"CLAYER", 8, 51},  {"CELTYPE", 6, 57},  {"DIMSTYLE", 2, 69},
+                             {"DIMTXSTY", 7, 53},  {"UCSNAME", 2, 63}, {"PUCSNAME", 2, 63}, {"CMLSTYLE", 2, 73}};
+
+std::string FieldNameOf(const char* dxfName) {
+  std::string f = KDW_FoldName(dxfName);
+  for (char& c : f) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (f.compare(0, 5, "useri") == 0 || f.compare(0, 5, "userr") == 0) f.insert(5, "var");
+  return f;
+}
+
+}  // namespace
+
+int CR13Header::WriteDxfHeader() {
+  CR13Drawing* d = m_drawing;
+  if (!d) return 0;
+  auto text = [d](short code, const char* t) { return d->WriteDxfText(code, t ? t : "", t ? std::strlen(t) : 0); };
+  if (!text(2, "HEADER")) return 0;
+  for (const char* name : kDxfHeaderOrder) {
+    const std::string var = std::string("$") + name;
+    if (!text(9, var.c_str())) return 0;
+    int ok = 1;
+    const NameRow* row = nullptr;
+    for (const NameRow& r : kNameRows)
+      if (std::strcmp(r.name, name) == 0) row = &r;
+    if (row) {
+      const short index = At<int16_t>(m_vars, FindField(FieldNameOf(name).c_str())->offset);
+      const char* value = nullptr;
+      if (row->table == 57 && index == -1) {
+        value = "BYLAYER";
+      } else if (row->table == 57 && index == -2) {
+        value = "BYBLOCK";
+      } else if (row->table == 69 && index == -1) {
+        value = "*UNNAMED";
+      } else if (index >= 0) {
+        // An index that names no record writes an empty name.
+        CR13SymbolTable* t = d->GetTable(row->table);
+        value = t ? t->GetRecordName(index) : nullptr;
+      }
+      ok = text(row->code, value);
+    } else if (std::strcmp(name, "ACADVER") == 0) {
+      ok = text(1, m_vars.acadver && m_vars.acadver[0] ? m_vars.acadver : "AC1012");
+    } else if (std::strcmp(name, "DWGCODEPAGE") == 0) {
+      // The drawing's own page, so that its texts read as they were written.
+      ok = text(3, m_vars.dwgcodepage && m_vars.dwgcodepage[0] ? m_vars.dwgcodepage : "ANSI_932");
+    } else if (std::strcmp(name, "HANDSEED") == 0) {
+      ok = text(5, m_seed);
+    } else if (std::strcmp(name, "CECOLOR") == 0) {
+      if (m_vars.cecolor == -1) m_vars.cecolor = 256;
+      ok = d->WriteDxfShortGroup(62, m_vars.cecolor);
+    } else {
+      const Field* f = FindField(FieldNameOf(name).c_str());
+      if (!f) return 0;
+      switch (f->kind) {
+        case K_S: ok = d->WriteDxfShortGroup(70, At<int16_t>(m_vars, f->offset)); break;
+        case K_R:
+          ok = d->WriteDxfRealGroup(std::strcmp(name, "ANGBASE") == 0 ? 50 : 40, At<double>(m_vars, f->offset));
+          break;
+        case K_P2: {
+          const double* p = &At<double>(m_vars, f->offset);
+          ok = d->WriteDxfPoint2(p[0], p[1], 10);
+          break;
+        }
+        case K_P3: {
+          const double* p = &At<double>(m_vars, f->offset);
+          ok = d->WriteDxfPoint3(p[0], p[1], p[2], 10);
+          break;
+        }
+        case K_T:
+        case K_H: ok = text(1, At<char*>(m_vars, f->offset)); break;
+      }
+    }
+    if (!ok) return 0;
+  }
+  return 1;
+}

@@ -72,6 +72,9 @@ class CR13Header : public CObject {
   // The DXF HEADER section, from the group after its name up to ENDSEC; 1,
   // or 0 without an input file or when the input ends first.
   int ReadDxf();
+  // The HEADER section's name group and its variables in file order; 1, or
+  // 0 when a group fails.
+  int WriteDxfHeader();
 
  private:
   void SetText(char** field, const char* value, size_t capacity);

@@ -1313,6 +1313,8 @@ short CR13LtypeTable::InsertSecond(CR13TableRecord* record) {
 
 short CR13SymbolTable::AddRecord(void* in) {
   char* name = in ? NameOf(in) : nullptr;
+  // New handles lie above those the file holds.
+  if (m_drawing) m_drawing->RaiseSeedAboveHandles();
   CR13Header* header = m_drawing ? m_drawing->GetHeader() : nullptr;
   if (!name || !header || !header->GetHandSeed()[0]) return KDW_FAIL;
   UpperCaseInPlace(name);

@@ -98,6 +98,10 @@ class CR13TableRecord : public CObject {
   // -123 for a kind that has no such decoding (BLOCK_RECORD). Only with the
   // input opened in binary mode (ReadDwgIfAllowed: -123 otherwise).
   virtual short ReadDwg();
+  // The record as one DXF record of its table (MLINESTYLE: its dictionary
+  // entry and object); a deleted record writes nothing. 1, or 0 when a
+  // group fails.
+  int WriteDxf();
   short ReadDwgIfAllowed();
   // A BLOCK_RECORD record read from the current object record as a block
   // header, which also gives the block being loaded its BLOCK entity's base
@@ -346,6 +350,9 @@ class CR13SymbolTable {
   // 0, then its records up to ENDTAB. 1; 0 for a table that holds records
   // already, or with -402 when the input ends inside the table.
   int ReadDxf(const char* name);
+  // TABLE header, records and ENDTAB (MLINESTYLE: the records only); 1, or
+  // 0 when a group or a record fails.
+  int WriteDxf();
   // The table's control object and the run of its records from the
   // drawing's DWG input, which is left at the first object of another kind:
   // 0, or -123 when the control object or a record of the run cannot be

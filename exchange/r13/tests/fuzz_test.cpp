@@ -33,3 +33,12 @@ TEST(Fuzz, R13DrawingReadersTakeTheirCorporaAndMutants) {
                                }),
             "");
 }
+
+TEST(Fuzz, R13DrawingsSavedAsDxfReadAsTheSameDrawing) {
+  EXPECT_EQ(fuzz::CheckCorpora(TEKUMA_SOURCE_DIR "/exchange/r13/tests/corpus",
+                               {
+                                   {"dxf13", kadwix_fuzz::R13RoundTripOne, 150},
+                               }),
+            "");
+  EXPECT_EQ(kadwix_fuzz::R13RoundTripFailure(), "");
+}

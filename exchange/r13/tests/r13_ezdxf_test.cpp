@@ -23,14 +23,7 @@
 
 namespace {
 
-std::string SamplesFolder() {
-  if (const char* e = std::getenv("TEKUMA_DXF_SAMPLES")) return std::filesystem::is_directory(e) ? e : "";
-  for (const char* rel : {"/../shared/dxf-samples", "/../../shared/dxf-samples"}) {
-    const std::string d = std::string(TEKUMA_SOURCE_DIR) + rel;
-    if (std::filesystem::is_directory(d)) return d;
-  }
-  return "";
-}
+using r13test::SamplesFolder;
 
 std::string Num(double v) {
   char b[64];

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,17 @@
 #include "platform/base/sjis.h"
 
 namespace r13test {
+
+// The DXF samples' folder (TEKUMA_DXF_SAMPLES, else ../shared/dxf-samples
+// beside the tree); "" when there is none.
+inline std::string SamplesFolder() {
+  if (const char* e = std::getenv("TEKUMA_DXF_SAMPLES")) return std::filesystem::is_directory(e) ? e : "";
+  for (const char* rel : {"/../shared/dxf-samples", "/../../shared/dxf-samples"}) {
+    const std::string d = std::string(TEKUMA_SOURCE_DIR) + rel;
+    if (std::filesystem::is_directory(d)) return d;
+  }
+  return "";
+}
 
 struct Record {
   std::string name;

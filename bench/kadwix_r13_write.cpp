@@ -1,0 +1,176 @@
+// Saving R13 drawings as DXF R13 through the exchange library's C interface.
+//  - The reading benchmark's drawing (about 240,000 entities, ASCII and
+//    binary) opened, given 1,000 layers and 100,000 CDBEntityAdd (lines,
+//    circles and arcs on those layers), then saved in its own form
+//    (CDBSaveAsDXF) against ezdxf's saveas of the same drawing with the
+//    same additions; each side a fresh process that times the save alone
+//    (the opening and the adds stand outside the timing), best of three,
+//    pinned to the first processor of this process's affinity and to the
+//    first two. The figure: at least ten times as fast.
+//  - Growth: 50,000 and 100,000 adds on 2,500 and 5,000 new layers, the
+//    adds' time; the ratio stays near 2 when nothing is quadratic.
+//
+// Run by hand, pinned: taskset -c N,M build/release/bin/bench_kadwix_r13_write
+// (the files are made once, in the build tree, with python3-ezdxf).
+// bench_kadwix_r13_write --save IN OUT BINARY LAYERS ADDS is the timed process.
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/benchutil.h"
+#include "bench/kadwix_r13_drawing.h"
+#include "exchange/interface/cdb.h"
+#include "exchange/interface/cdbwrite.h"
+#include "platform/kernel/cpus.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+// The same additions in ezdxf, then the save timed.
+const char kEzdxfSave[] =
+    "import sys, time, ezdxf\n"
+    "doc = ezdxf.readfile(sys.argv[1])\n"
+    "layers, adds = int(sys.argv[4]), int(sys.argv[5])\n"
+    "for i in range(layers): doc.layers.add('N%d' % i, color=1 + i % 7)\n"
+    "m = doc.modelspace()\n"
+    "for i in range(adds):\n"
+    "  a = {'layer': 'N%d' % (i % layers)}\n"
+    "  k = i % 3\n"
+    "  if k == 0: m.add_line((i % 1000, i // 1000, 0), (i % 1000 + 2, i // 1000 + 1, 0), dxfattribs=a)\n"
+    "  elif k == 1: m.add_circle((i % 1000, i // 1000), 1.5, dxfattribs=a)\n"
+    "  else: m.add_arc((i % 1000, i // 1000), 2, 10, 100, dxfattribs=a)\n"
+    "t = time.perf_counter()\n"
+    "doc.saveas(sys.argv[2], fmt='bin' if sys.argv[3] == '1' else 'asc')\n"
+    "print(time.perf_counter() - t)\n";
+
+// The timed process: opening and adds, then the save alone; its seconds.
+int Save(const char* in, const char* out, int binary, int layers, int adds) {
+  const short h = CDBStartFileReading(winpath::ToWindows(in).c_str(), nullptr);
+  if (h < 0) return 1;
+  CDBEntityCount(h, -1);  // loaded whole
+  const auto a0 = std::chrono::steady_clock::now();
+  std::vector<std::string> names(static_cast<size_t>(layers));
+  for (int i = 0; i < layers; ++i) {
+    names[size_t(i)] = "N" + std::to_string(i);
+    CDB_LAYER_TBL_type l;
+    CDBLayerTableDefault(&l);
+    l.name = &names[size_t(i)][0];
+    l.color = short(1 + i % 7);
+    if (CDBLayerTableAdd(h, &l) < 0) return 1;
+  }
+  const short first = short(CDBLayerTableCount(h) - layers);
+  CDB_ENTITY e;
+  for (int i = 0; i < adds; ++i) {
+    const int k = i % 3;
+    CDBEntityDefault(h, &e, k == 0 ? CDB_LINE : k == 1 ? CDB_CIRCLE : CDB_ARC);
+    e.common.layer = short(first + i % layers);
+    const double x = i % 1000, y = i / 1000;
+    if (k == 0) {
+      e.line.start[0] = x, e.line.start[1] = y;
+      e.line.end[0] = x + 2, e.line.end[1] = y + 1;
+    } else if (k == 1) {
+      e.circle.center[0] = x, e.circle.center[1] = y, e.circle.radius = 1.5;
+    } else {
+      e.arc.center[0] = x, e.arc.center[1] = y, e.arc.radius = 2, e.arc.start_angle = 10, e.arc.end_angle = 100;
+    }
+    if (CDBEntityAdd(h, -1, &e) < 0) return 1;
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  const short r = CDBSaveAsDXF(h, winpath::ToWindows(out).c_str(), binary);
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  CDBEndOperation(h);
+  if (r != 0) return 1;
+  std::printf("%.6f %.6f\n", s, std::chrono::duration<double>(t0 - a0).count());
+  return 0;
+}
+
+// A process's printed seconds (the save's, then the adds'); -1 when it
+// fails.
+double Timed(const std::string& command, double* adds = nullptr) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  char line[128] = {};
+  const bool got = std::fgets(line, sizeof line, p) != nullptr;
+  const int rc = pclose(p);
+  if (!got || rc != 0) return -1;
+  char* rest = nullptr;
+  const double save = std::strtod(line, &rest);
+  if (adds) *adds = std::strtod(rest, nullptr);
+  return save;
+}
+
+// The first one and two processors this process may run on.
+std::vector<std::string> PinSets() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cpus;
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    for (int c = 0; c < CPU_SETSIZE && cpus.size() < 2; ++c)
+      if (CPU_ISSET(c, &set)) cpus.push_back(c);
+  if (cpus.empty()) cpus.push_back(0);
+  std::vector<std::string> out{std::to_string(cpus[0])};
+  if (cpus.size() > 1) out.push_back(std::to_string(cpus[0]) + "," + std::to_string(cpus[1]));
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 6 && std::strcmp(argv[1], "--save") == 0)
+    return Save(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+  const std::string self = argv[0];
+  const std::string base = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_r13";
+  if (!benchutil::MakeDxfPairWithEzdxf(base, kR13BenchMake)) return 1;
+  const std::string script = base + "_save.py";
+  if (FILE* f = std::fopen(script.c_str(), "w")) {
+    std::fputs(kEzdxfSave, f);
+    std::fclose(f);
+  }
+  const std::string out = base + "_saved.dxf";
+  std::printf(
+      "processors (affinity): %d   threads: 1 (the save runs on the caller's thread; with two processors\n"
+      "the file's blocks are written behind by its helper)\n",
+      kernel::ProcessorCount());
+  for (int binary = 0; binary < 2; ++binary) {
+    const std::string in = base + (binary ? ".bin.dxf" : ".dxf");
+    std::printf("\n%s saved %s, with 1,000 layers and 100,000 entities added\n", in.c_str(),
+                binary ? "binary" : "ASCII");
+    for (const std::string& cpus : PinSets()) {
+      const std::string pin = "taskset -c " + cpus + " ";
+      const std::string args = "'" + in + "' '" + out + "' " + std::to_string(binary) + " 1000 100000";
+      double ours = 1e9, theirs = 1e9;
+      for (int run = 0; run < 3; ++run) {
+        const double o = Timed(pin + "'" + self + "' --save " + args);
+        const double t = Timed(pin + "/usr/bin/python3 '" + script + "' " + args);
+        if (o >= 0) ours = std::min(ours, o);
+        if (t >= 0) theirs = std::min(theirs, t);
+      }
+      const double ratio = ours > 0 && ours < 1e9 ? theirs / ours : 0.0;
+      std::printf("  pinned to %-5s library save %7.3f s   ezdxf saveas %7.3f s   ratio %6.2f (at least 10: %s)\n",
+                  cpus.c_str(), ours, theirs, ratio, benchutil::Verdict(ratio >= 10));
+    }
+  }
+  // Growth: the adds' time (layer names checked, layers and line types
+  // found by index) for twice the layers and entities.
+  double small = 1e9, large = 1e9;
+  const std::string in = base + ".dxf";
+  for (int run = 0; run < 3; ++run) {
+    double a = -1, b = -1;
+    Timed("'" + self + "' --save '" + in + "' '" + out + "' 0 2500 50000", &a);
+    Timed("'" + self + "' --save '" + in + "' '" + out + "' 0 5000 100000", &b);
+    if (a > 0) small = std::min(small, a);
+    if (b > 0) large = std::min(large, b);
+  }
+  std::printf(
+      "\ngrowth: 2,500 layers and 50,000 entities added %7.3f s; twice as many %7.3f s\n  ratio %5.2f (near 2: "
+      "linear)\n",
+      small, large, small > 0 ? large / small : 0.0);
+  std::remove(out.c_str());
+  return 0;
+}

@@ -1,0 +1,166 @@
+// What an R13 drawing means, as a text: its layers, its blocks and the
+// entities of each with their geometry. A drawing saved as DXF R13 and read
+// again gives the same text in either form; the fuzz entry's oracle saves
+// what it accepted in both forms and compares the readings.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13tables.h"
+#include "platform/kernel/paths.h"
+#include "tools/fuzz/fuzz.h"
+
+namespace {
+
+void Num(std::string& o, double v) {
+  char b[40];
+  std::snprintf(b, sizeof b, " %.10g", std::fabs(v) < 1e-9 ? 0.0 : v);
+  o += b;
+}
+void Pt(std::string& o, const double* p) {
+  for (int i = 0; i < 3; ++i) Num(o, p[i]);
+}
+
+void Entity(std::string& o, CR13Drawing& d, const CDB_ENTITY& e) {
+  const CDB_COMMON_ENTITY_type& c = e.common;
+  const char* layer = d.GetLayerNameAt(c.layer);
+  o += "  " + std::to_string(c.type) + " '" + (layer && layer[0] ? layer : "0") + "' " + std::to_string(c.color) + " " +
+       std::to_string(c.paperspace ? 1 : 0);
+  Num(o, c.ltscale);
+  // The planar kinds' thickness and extrusion (an ellipse has neither).
+  if (c.type == CDB_LINE || c.type == CDB_CIRCLE || c.type == CDB_ARC) {
+    Num(o, c.thickness);
+    Pt(o, c.extrusion);
+  }
+  switch (c.type) {
+    case CDB_LINE:
+      Pt(o, e.line.start);
+      Pt(o, e.line.end);
+      break;
+    case CDB_CIRCLE:
+      Pt(o, e.circle.center);
+      Num(o, e.circle.radius);
+      break;
+    case CDB_ARC:
+      Pt(o, e.arc.center);
+      Num(o, e.arc.radius);
+      Num(o, e.arc.start_angle);
+      Num(o, e.arc.end_angle);
+      break;
+    case CDB_ELLIPSE:
+      Pt(o, e.ellipse.center);
+      Pt(o, e.ellipse.major_axis);
+      Num(o, e.ellipse.ratio);
+      Num(o, e.ellipse.start_param);
+      Num(o, e.ellipse.end_param);
+      break;
+    default: break;
+  }
+  o += '\n';
+}
+
+std::string Describe(CR13Drawing& d) {
+  std::string o;
+  for (int i = 0; i < d.GetLayerTableCount(); ++i) {
+    const CDB_LAYER_TBL_type* l = d.GetLayerTable(i);
+    if (l) o += std::string("layer '") + (l->name ? l->name : "") + "' " + std::to_string(l->color) + '\n';
+  }
+  CDB_ENTITY e;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity())
+    if (d.GetCurrentEntity(&e) >= 0 && e.common.type != CDB_ENDBLK) Entity(o, d, e);
+  CDB_STARTBLOCK_ENTITY_type b;
+  short block = 0;
+  for (short r = d.GetFirstBlock(&b); r == 0; r = d.GetNextBlock(&b), ++block) {
+    o += std::string("block '") + (b.name ? b.name : "") + "'\n";
+    delete[] b.name;
+    delete[] b.name2;
+    delete[] b.xref_path;
+    for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity())
+      if (d.GetCurrentEntity(&e) >= 0 && e.common.type != CDB_ENDBLK) Entity(o, d, e);
+  }
+  return o;
+}
+
+// Two lines alike: the same words, numbers within what ASCII DXF's eight
+// significant digits keep.
+bool SameLine(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string u, v;
+  for (;;) {
+    const bool more = bool(x >> u);
+    if (more != bool(y >> v)) return false;
+    if (!more) return true;
+    if (u == v) continue;
+    char* eu = nullptr;
+    char* ev = nullptr;
+    const double p = std::strtod(u.c_str(), &eu), q = std::strtod(v.c_str(), &ev);
+    if (*eu || *ev || !(std::fabs(p - q) <= 1e-7 * std::max(1.0, std::fabs(p)))) return false;
+  }
+}
+
+// "" when the readings agree, else the first lines that part.
+std::string Difference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string u, v;
+  for (;;) {
+    const bool more = bool(std::getline(x, u));
+    const bool other = bool(std::getline(y, v));
+    if (!more && !other) return "";
+    if (more != other || !SameLine(u, v))
+      return "read '" + (more ? u : "") + "' saved and read '" + (other ? v : "") + "'\n";
+  }
+}
+
+std::string g_roundTripFailure;
+
+}  // namespace
+
+// The drawing at path read, saved as ASCII and binary DXF R13 and read
+// again: "" when every reading means the same, else what differed.
+std::string KDW_R13RoundTrip(const std::string& path) {
+  CR13Drawing d(nullptr, 0);
+  if (!d.OpenDXF(winpath::ToWindows(path).c_str(), CDB_OPEN_READ) || !d.LoadDXF()) return "";
+  const std::string want = Describe(d);
+  char folder[] = "/tmp/tekuma-r13trip-XXXXXX";
+  if (!mkdtemp(folder)) return "no folder to write in";
+  std::string out;
+  for (int binary = 0; binary < 2; ++binary) {
+    const std::string target = std::string(folder) + (binary ? "/again.bin.dxf" : "/again.dxf");
+    if (d.SaveAsDXF(winpath::ToWindows(target).c_str(), binary) != 0) {
+      out += std::string("saving ") + (binary ? "binary" : "ASCII") + " failed\n";
+      continue;
+    }
+    CR13Drawing back(nullptr, 0);
+    if (!back.OpenDXF(winpath::ToWindows(target).c_str(), CDB_OPEN_READ) || !back.LoadDXF()) {
+      out += std::string("the saved ") + (binary ? "binary" : "ASCII") +
+             " file is refused: " + std::to_string(back.GetError()) + '\n';
+    } else {
+      const std::string got = Describe(back);
+      const std::string why = Difference(want, got);
+      if (!why.empty()) out += std::string(binary ? "binary: " : "ASCII: ") + why;
+    }
+    std::remove(target.c_str());
+  }
+  rmdir(folder);
+  return out;
+}
+
+namespace kadwix_fuzz {
+
+int R13RoundTripOne(const uint8_t* data, size_t size) {
+  fuzz::WithTempFile(data, size, [](const std::string& path) {
+    const std::string why = KDW_R13RoundTrip(path);
+    if (!why.empty() && g_roundTripFailure.empty()) g_roundTripFailure = why;
+  });
+  return 0;
+}
+
+const std::string& R13RoundTripFailure() { return g_roundTripFailure; }
+
+}  // namespace kadwix_fuzz

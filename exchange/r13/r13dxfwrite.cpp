@@ -1,0 +1,612 @@
+// Writing an R13 drawing as DXF R13, ASCII or binary: the file's frame,
+// the symbol-table records, and the entities' groups.
+//
+// A save is written beside its target and replaces it only when every
+// group, the copied end of the input and the flush succeeded, so a failed
+// save leaves the old file whole.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/interface/drawingfile.h"
+#include "exchange/interface/dxfgroup.h"
+#include "exchange/interface/dxfout.h"
+#include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13eed.h"
+#include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13handles.h"
+#include "exchange/r13/r13header.h"
+#include "exchange/r13/r13tables.h"
+#include "platform/base/crtfmt.h"
+#include "platform/base/sjis.h"
+#include "platform/kernel/save.h"
+
+namespace {
+
+template <bool kBinary>
+using Writer = CDxfGroupWriter<kBinary>;
+
+// The groups put by f into a writer of the drawing's output form; 1 when
+// all of them reached the file.
+template <class F>
+int Emit(CBaseDrawing* d, F&& f) {
+  if (d->GetBinaryDxf()) {
+    Writer<true> g(d);
+    f(g);
+    return g.Ok() ? 1 : 0;
+  }
+  Writer<false> g(d);
+  f(g);
+  return g.Ok() ? 1 : 0;
+}
+
+bool IsUpExtrusion(const double* e) { return e[0] == 0 && e[1] == 0 && e[2] == 1; }
+
+template <bool B>
+void PutPoint(Writer<B>& g, short code, const double* p) {
+  g.Point(code, p[0], p[1], p[2]);
+}
+template <bool B>
+void PutPoint2(Writer<B>& g, short code, const double* p) {
+  g.Real(code, p[0]);
+  g.Real(short(code + 10), p[1]);
+}
+
+// A handle value as DXF text: hexadecimal without leading zeros.
+std::string HexText(uint32_t v, bool upper) {
+  char b[16];
+  crt_snprintf(b, sizeof b, upper ? "%X" : "%x", v);
+  return b;
+}
+
+}  // namespace
+
+// ---- Entities ---------------------------------------------------------------------
+
+template <bool B>
+int CR13Entity::WriteDxfCommon(Writer<B>& g, const CDB_ENTITY& record) {
+  const CDB_COMMON_ENTITY_type& c = record.common;
+  g.Text(5, c.handle);
+  g.Text(100, "AcDbEntity");
+  // The layer by its handle; an entity that has none (an added one not yet
+  // linked) by its index; layer "0" when neither names a record.
+  const char* layer = nullptr;
+  CR13SymbolTable* layers = m_drawing->GetTable(51);
+  if (m_layerHandle && layers)
+    if (const CR13TableRecord* r = layers->FindRecordByHandle(m_layerHandle)) layer = r->GetName();
+  if (!layer && !m_layerHandle && layers) layer = layers->GetRecordName(c.layer);
+  g.Text(8, layer && layer[0] ? layer : "0");
+  if (m_ltypeHandle) {
+    if (std::strcmp(m_ltypeHandle, "0") == 0) {
+      g.Text(6, "BYBLOCK");
+    } else if (std::strcmp(m_ltypeHandle, "-1") != 0) {
+      CR13SymbolTable* ltypes = m_drawing->GetTable(57);
+      const CR13TableRecord* r = ltypes ? ltypes->FindRecordByHandle(m_ltypeHandle) : nullptr;
+      g.Text(6, r ? r->GetName() : "");
+    }
+  } else if (c.ltype == -2) {
+    g.Text(6, "BYBLOCK");
+  } else if (c.ltype >= 0) {
+    CR13SymbolTable* ltypes = m_drawing->GetTable(57);
+    g.Text(6, ltypes ? ltypes->GetRecordName(c.ltype) : "");
+  }
+  if (c.color != -1) g.Short(62, c.color);
+  if (c.ltscale != 1.0) g.Real(48, c.ltscale);
+  if (c.paperspace != 0) g.Short(67, c.paperspace);
+  return g.Good() ? 1 : 0;
+}
+
+void CR13Entity::WriteDxfEed() {
+  const CDB_COMMON_ENTITY_type& c = m_record.common;
+  if (c.eed_size <= 0 || !c.eed) return;
+  KDW_EedRef ref;
+  ref.block = c.eed;
+  ref.length = uint16_t(c.eed_size);
+  CEntityEED eed(ref, m_drawing);
+  eed.WriteDxf();
+}
+
+namespace {
+
+// Thickness and extrusion as every planar entity gives them: written where
+// they differ from their defaults.
+template <bool B>
+void PutThickness(Writer<B>& g, const CDB_COMMON_ENTITY_type& c) {
+  if (c.thickness != 0) g.Real(39, c.thickness);
+}
+template <bool B>
+void PutExtrusion(Writer<B>& g, const CDB_COMMON_ENTITY_type& c) {
+  if (!IsUpExtrusion(c.extrusion)) PutPoint(g, 210, c.extrusion);
+}
+
+}  // namespace
+
+int CR13EntLine::WriteDxf() {
+  const CDB_LINE_ENTITY_type& l = m_record.line;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "LINE");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbLine");
+        PutThickness(g, l);
+        PutPoint(g, 10, l.start);
+        PutPoint(g, 11, l.end);
+        PutExtrusion(g, l);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntCircle::WriteDxf() {
+  const CDB_CIRCLE_ENTITY_type& c = m_record.circle;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "CIRCLE");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbCircle");
+        PutThickness(g, c);
+        // The centre lies in the entity's plane, at its elevation.
+        g.Point(10, c.center[0], c.center[1], c.elevation);
+        g.Real(40, c.radius);
+        PutExtrusion(g, c);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntArc::WriteDxf() {
+  const CDB_ARC_ENTITY_type& a = m_record.arc;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "ARC");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbCircle");
+        PutThickness(g, a);
+        g.Point(10, a.center[0], a.center[1], a.elevation);
+        g.Real(40, a.radius);
+        PutExtrusion(g, a);
+        g.Text(100, "AcDbArc");
+        g.Real(50, a.start_angle);
+        g.Real(51, a.end_angle);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntEllipse::WriteDxf() {
+  const CDB_ELLIPSE_ENTITY_type& e = m_record.ellipse;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "ELLIPSE");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbEllipse");
+        PutPoint(g, 10, e.center);
+        PutPoint(g, 11, e.major_axis);
+        PutPoint(g, 210, e.extrusion);
+        g.Real(40, e.ratio);
+        g.Real(41, e.start_param);
+        g.Real(42, e.end_param);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+// ---- Symbol tables ----------------------------------------------------------------
+
+namespace {
+
+const char* TableName(short type) {
+  switch (type) {
+    case 65: return "VPORT";
+    case 57: return "LTYPE";
+    case 51: return "LAYER";
+    case 53: return "STYLE";
+    case 61: return "VIEW";
+    case 63: return "UCS";
+    case 67: return "APPID";
+    case 69: return "DIMSTYLE";
+    case 49: return "BLOCK_RECORD";
+    default: return nullptr;
+  }
+}
+
+const char* SubclassOf(short type) {
+  switch (type) {
+    case 65: return "AcDbViewportTableRecord";
+    case 57: return "AcDbLinetypeTableRecord";
+    case 51: return "AcDbLayerTableRecord";
+    case 53: return "AcDbTextStyleTableRecord";
+    case 61: return "AcDbViewTableRecord";
+    case 63: return "AcDbUCSTableRecord";
+    case 67: return "AcDbRegAppTableRecord";
+    case 69: return "AcDbDimStyleTableRecord";
+    case 49: return "AcDbBlockTableRecord";
+    default: return "";
+  }
+}
+
+// The name of a line type for a record that refers to one: by its handle,
+// else its index, else the name read without a record; CONTINUOUS when
+// nothing names one (a reader needs a line type there).
+const char* LtypeNameFor(CR13Drawing* d, const std::string& handle, const std::string& name, short index) {
+  CR13SymbolTable* ltypes = d->GetTable(57);
+  const char* n = nullptr;
+  if (ltypes && !handle.empty())
+    if (const CR13TableRecord* r = ltypes->FindRecordByHandle(handle.c_str())) n = r->GetName();
+  if ((!n || !n[0]) && ltypes && handle.empty() && index >= 0) n = ltypes->GetRecordName(index);
+  if ((!n || !n[0]) && !name.empty()) n = name.c_str();
+  return n && n[0] ? n : "CONTINUOUS";
+}
+
+}  // namespace
+
+int CR13TableRecord::WriteDxf() {
+  if (m_type == 71 || !m_drawing) return 1;
+  CR13Drawing* d = m_drawing;
+  if (m_type == 73) {
+    const auto& m = m_mline;
+    CHandleMap* kept = d->GetKeptObjects();
+    // Owned by the ACAD_MLINESTYLE dictionary, the third kept object.
+    const std::string owner =
+        kept->GetCount() >= 3 ? HexText(uint32_t(kept->GetAt(2).key), true) : std::string(m.ownerHandle);
+    return Emit(d, [&](auto& g) {
+      g.Text(0, "MLINESTYLE");
+      g.Text(5, GetHandle());
+      g.Text(102, "{ACAD_REACTORS");
+      g.Text(330, owner.c_str());
+      g.Text(102, "}");
+      g.Text(100, "AcDbMlineStyle");
+      g.Text(2, GetName());
+      g.Short(70, m.flags);
+      g.Text(3, m.hasDescription ? m.description.c_str() : "");
+      g.Short(62, m.fillColor);
+      g.Real(51, m.startAngle);
+      g.Real(52, m.endAngle);
+      g.Short(71, short(m.elements.size()));
+      for (const KDW_MlineElement& e : m.elements) {
+        g.Real(49, e.offset);
+        g.Short(62, e.color);
+        const char* lt = e.ltypeIndex == -1 ? "BYLAYER" : LtypeNameFor(d, "", "", e.ltypeIndex);
+        g.Text(6, lt);
+      }
+    });
+  }
+  if (IsDeleted()) return 1;
+  const unsigned char flags = m_type == 49 ? 0 : *Slots().second;
+  return Emit(d, [&](auto& g) {
+    g.Text(0, TableName(m_type));
+    g.Text(m_type == 69 ? 105 : 5, GetHandle());
+    g.Text(100, "AcDbSymbolTableRecord");
+    g.Text(100, SubclassOf(m_type));
+    g.Text(2, GetName());
+    if (m_type != 49) g.Short(70, short(flags & 0x7F));
+    switch (m_type) {
+      case 65: {
+        const CDB_VPORT_TBL_type& p = m_rec.vport;
+        PutPoint2(g, 10, p.lower_left);
+        PutPoint2(g, 11, p.upper_right);
+        PutPoint2(g, 12, p.view_center);
+        PutPoint2(g, 13, p.snap_base);
+        PutPoint2(g, 14, p.snap_spacing);
+        PutPoint2(g, 15, p.grid_spacing);
+        PutPoint(g, 16, p.view_dir);
+        PutPoint(g, 17, p.target);
+        g.Real(40, p.view_height);
+        g.Real(41, p.aspect);
+        g.Real(42, p.lens_length);
+        g.Real(43, p.front_clip);
+        g.Real(44, p.back_clip);
+        g.Real(50, p.snap_angle);
+        g.Real(51, p.twist);
+        const int16_t shorts[] = {p.view_mode, p.circle_zoom, p.fast_zoom,  p.ucs_icon,
+                                  p.snap_on,   p.grid_on,     p.snap_style, p.snap_isopair};
+        for (int i = 0; i < 8; ++i) g.Short(short(71 + i), shorts[i]);
+        break;
+      }
+      case 57: {
+        const CDB_LTYPE_TBL_type& l = m_rec.ltype;
+        g.Text(3, l.description);
+        g.Short(72, l.alignment ? l.alignment : 65);
+        const int n = l.dashes && l.dash_count > 0 ? l.dash_count : 0;
+        g.Short(73, short(n));
+        g.Real(40, l.pattern_length);
+        for (int i = 0; i < n; ++i) {
+          g.Real(49, l.dashes[i]);
+          g.Short(74, 0);
+        }
+        break;
+      }
+      case 51: {
+        const CDB_LAYER_TBL_type& l = m_rec.layer;
+        g.Short(62, l.color);
+        g.Text(6, LtypeNameFor(d, m_ltypeHandle, m_ltypeName, l.ltype));
+        break;
+      }
+      case 53: {
+        const CDB_STYLE_TBL_type& s = m_rec.style;
+        g.Real(40, s.height);
+        g.Real(41, s.width_factor);
+        g.Real(50, s.oblique);
+        g.Short(71, s.generation);
+        g.Real(42, s.last_height);
+        g.Text(3, s.font_file);
+        g.Text(4, s.bigfont_file);
+        break;
+      }
+      case 61: {
+        const CDB_VIEW_TBL_type& w = m_rec.view;
+        g.Real(40, w.view_height);
+        PutPoint2(g, 10, w.view_center);
+        g.Real(41, w.view_width);
+        PutPoint(g, 11, w.view_dir);
+        PutPoint(g, 12, w.target);
+        g.Real(42, w.lens_length);
+        g.Real(43, w.front_clip);
+        g.Real(44, w.back_clip);
+        g.Real(50, w.twist);
+        g.Short(71, w.view_mode);
+        break;
+      }
+      case 63: {
+        const CDB_UCS_TBL_type& u = m_rec.ucs;
+        PutPoint(g, 10, u.origin);
+        PutPoint(g, 11, u.x_axis);
+        PutPoint(g, 12, u.y_axis);
+        break;
+      }
+      case 69: {
+        const CDB_DIMSTYLE_TBL_type& s = m_rec.dimstyle;
+        g.Text(3, s.dimpost);
+        g.Text(4, s.dimapost);
+        g.Text(5, s.dimblk);
+        g.Text(6, s.dimblk1);
+        g.Text(7, s.dimblk2);
+        const double reals[] = {s.dimscale, s.dimasz,  s.dimexo, s.dimdli,  s.dimexe, s.dimrnd,
+                                s.dimdle,   s.dimtp,   s.dimtm,  s.dimtxt,  s.dimcen, s.dimtsz,
+                                s.dimaltf,  s.dimlfac, s.dimtvp, s.dimtfac, s.dimgap};
+        for (int i = 0; i < 9; ++i) g.Real(short(40 + i), reals[i]);
+        for (int i = 9; i < 17; ++i) g.Real(short(140 + i - 9), reals[i]);
+        const int16_t shorts[] = {s.dimtol, s.dimlim,  s.dimtih,  s.dimtoh,  s.dimse1,  s.dimse2,
+                                  s.dimtad, s.dimzin,  s.dimalt,  s.dimaltd, s.dimtofl, s.dimsah,
+                                  s.dimtix, s.dimsoxd, s.dimclrd, s.dimclre, s.dimclrt};
+        for (int i = 0; i < 8; ++i) g.Short(short(71 + i), shorts[i]);
+        for (int i = 8; i < 17; ++i) g.Short(short(170 + i - 8), shorts[i]);
+        for (int i = 0; i < 5; ++i) g.Short(short(270 + i), m_dimExtra[i]);
+        if (m_dimtxstyRef.value != 0) g.Text(340, HexText(m_dimtxstyRef.value, false).c_str());
+        g.Short(275, m_dimExtra[5]);
+        for (int i = 0; i < 9; ++i) g.Short(short(280 + i), m_dimExtra[6 + i]);
+        break;
+      }
+      default: break;
+    }
+  });
+}
+
+int CR13SymbolTable::WriteDxf() {
+  CR13Drawing* d = m_drawing;
+  if (!d || m_type == 71) return 1;
+  if (m_type == 73) {
+    // The ACAD_MLINESTYLE dictionary's entries, each style's name and
+    // handle, right after its header; then the styles it owns.
+    const int ok = Emit(d, [&](auto& g) {
+      for (CR13TableRecord* r : m_records) {
+        g.Text(3, r->GetName());
+        g.Text(350, r->GetHandle());
+      }
+    });
+    if (!ok) return 0;
+    for (CR13TableRecord* r : m_records)
+      if (!r->WriteDxf()) return 0;
+    return 1;
+  }
+  const char* name = TableName(m_type);
+  if (!name) return 1;
+  const bool fromDxf = d->IsAsciiDxf() || d->IsBinaryDxf();
+  if (!Emit(d, [&](auto& g) {
+        g.Text(0, "TABLE");
+        g.Text(2, name);
+        g.Text(5, fromDxf ? m_dxfHandle.c_str() : m_control.handle.c_str());
+        g.Text(100, "AcDbSymbolTable");
+        g.Short(70, fromDxf ? m_dxfCount : m_control.entryCount);
+      }))
+    return 0;
+  if (m_type == 49)
+    for (int paper = 0; paper < 2; ++paper)
+      if (CR13TableRecord* r = d->GetSpaceRecord(paper))
+        if (!r->WriteDxf()) return 0;
+  for (CR13TableRecord* r : m_records)
+    if (!r->WriteDxf()) return 0;
+  return d->WriteDxfText(0, "ENDTAB", 6);
+}
+
+// ---- The file ---------------------------------------------------------------------
+
+int CR13Drawing::WriteDxfObjects() {
+  CHandleMap& kept = m_keptObjects;
+  if (kept.GetCount() < 3) return 0;
+  const std::string root = HexText(uint32_t(kept.GetAt(0).key), true);
+  const std::string group = HexText(uint32_t(kept.GetAt(1).key), true);
+  const std::string mline = HexText(uint32_t(kept.GetAt(2).key), true);
+  return Emit(this, [&](auto& g) {
+    g.Text(0, "DICTIONARY");
+    g.Text(5, root.c_str());
+    g.Text(100, "AcDbDictionary");
+    g.Text(3, "ACAD_GROUP");
+    g.Text(350, group.c_str());
+    g.Text(3, "ACAD_MLINESTYLE");
+    g.Text(350, mline.c_str());
+    for (const std::string* h : {&group, &mline}) {
+      g.Text(0, "DICTIONARY");
+      g.Text(5, h->c_str());
+      g.Text(102, "{ACAD_REACTORS");
+      g.Text(330, root.c_str());
+      g.Text(102, "}");
+      g.Text(100, "AcDbDictionary");
+    }
+  });
+}
+
+namespace {
+
+// The input's part after its ENTITIES section into the output as it
+// stands: 1 when every byte of it was read and written.
+int CopyTail(CDrawingFile* in, int32_t from, CDrawingFile* out) {
+  const int32_t length = in->GetFileLength();
+  if (from < 0 || length < from || !in->SetPos(from, 0)) return 0;
+  std::vector<char> buffer(65536);
+  for (int32_t left = length - from; left > 0;) {
+    const uint32_t n = uint32_t(std::min<int32_t>(left, int32_t(buffer.size())));
+    const int32_t at = in->GetPos();
+    if (!in->Read(buffer.data(), n) || in->GetPos() - at != int32_t(n)) return 0;
+    if (!out->WriteBlock(buffer.data(), n)) return 0;
+    left -= int32_t(n);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int CR13Drawing::WriteDxfFile(const char* path) {
+  if (!path || !m_header || !m_entities || !m_blocks) return 0;
+  GiveDxfOutputHandles();
+  m_dxfLeftOut.clear();
+  auto file = std::make_unique<CDrawingFile>();
+  if (!file->Create(path)) return 0;
+  SetDxfFile(file.get());
+  struct Detach {
+    CR13Drawing* d;
+    ~Detach() { d->SetDxfFile(nullptr); }
+  } detach{this};
+  auto text = [this](short code, const char* t) { return WriteDxfText(code, t, std::strlen(t)) != 0; };
+  auto section = [&](const char* name) { return text(0, "SECTION") && text(2, name); };
+  if (GetBinaryDxf() && !file->WriteBlock(KDW_BinaryDxfSentinel, 22)) return 0;
+  if (!text(0, "SECTION") || !m_header->WriteDxfHeader() || !text(0, "ENDSEC")) return 0;
+  if (!section("CLASSES") || !text(0, "ENDSEC")) return 0;
+  if (!section("TABLES")) return 0;
+  for (short type : {65, 57, 51, 53, 61, 63, 67, 69, 49})
+    if (!GetTable(type)->WriteDxf()) return 0;
+  if (!text(0, "ENDSEC") || !section("BLOCKS")) return 0;
+  if (!WriteDxfSpaceBlock(m_modelSpace.get(), "*MODEL_SPACE") ||
+      !WriteDxfSpaceBlock(m_paperSpace.get(), "*PAPER_SPACE"))
+    return 0;
+  if (!m_blocks->WriteDxf()) return 0;
+  if (!section("ENTITIES") || !m_entities->WriteDxf(0) || !text(0, "ENDSEC")) return 0;
+  if (IsAsciiDxf() || IsBinaryDxf()) {
+    if (!WriteDxfTail()) return 0;
+  } else {
+    if (!section("OBJECTS") || !WriteDxfObjects() || !GetTable(73)->WriteDxf()) return 0;
+    if (!text(0, "ENDSEC") || !text(0, "EOF")) return 0;
+  }
+  return file->FlushWrite() && file->CloseFile() ? 1 : 0;
+}
+
+int CR13Drawing::WriteDxfSpaceBlock(CR13Block* space, const char* name) {
+  if (!space) {
+    // A drawing without the block still gets its definition.
+    CR13Block empty(this);
+    char* own = new char[std::strlen(name) + 1];
+    std::strcpy(own, name);
+    empty.GetBlockEntity()->Record().block.name = own;
+    const int ok = empty.WriteDxf();
+    empty.GetBlockEntity()->Record().block.name = nullptr;
+    delete[] own;
+    return ok;
+  }
+  // Read from DXF, the model space's ENDBLK closes the entities section's
+  // list, to which its entities went.
+  CR13EntityList* own = space->GetEntityList();
+  const int n = m_entities->GetCount();
+  CR13Entity* last = n ? m_entities->GetAt(n - 1) : nullptr;
+  if (space == m_modelSpace.get() && (!own || own->GetCount() == 0) && !space->GetBlockEntity()->GetEndblk() && last &&
+      last->Record().common.type == CDB_ENDBLK)
+    return space->GetBlockEntity()->WriteDxf() && last->WriteDxf();
+  return space->WriteDxf();
+}
+
+int CR13Drawing::WriteDxfTail() {
+  CDrawingFile* out = GetDrawingFile();
+  // Nothing after ENTITIES (or a file the reader did not reach the end
+  // of): the file still ends.
+  if (!m_inFile || m_dxfTailOffset < 0) return WriteDxfText(0, "EOF", 3);
+  if ((GetBinaryDxf() != 0) == IsBinaryDxf()) return CopyTail(m_inFile, m_dxfTailOffset, out);
+  // The other form: group by group, each value in the output's form.
+  if (!m_inFile->SetPos(m_dxfTailOffset, 0)) return 0;
+  m_unread = false;
+  short code = 0;
+  char value[kDxfValueSize];
+  while (ReadDxfGroup(&code, value)) {
+    if (!WriteDxfValue(code, value)) return 0;
+    if (code == 0 && sjis::CompareNoCase(value, "EOF") == 0) return 1;
+  }
+  return DxfInputEnded() ? WriteDxfText(0, "EOF", 3) : 0;
+}
+
+int CR13Drawing::WriteDxfValue(short code, const char* value) {
+  const KDW_DxfValueKind kind = KDW_DxfValueKindOf(code);
+  if (kind == KDW_DXF_TEXT) return WriteDxfText(code, value, std::strlen(value));
+  if (!GetBinaryDxf()) {
+    if (kind != KDW_DXF_BYTES) return WriteDxfText(code, value, std::strlen(value));
+    // Bytes (a count, then the bytes) as hexadecimal text.
+    const unsigned n = static_cast<unsigned char>(value[0]);
+    std::string hex;
+    for (unsigned i = 0; i < n; ++i) {
+      char two[3];
+      KDW_ByteToHex(two, static_cast<unsigned char>(value[1 + i]));
+      hex += two;
+    }
+    return WriteDxfText(code, hex.c_str(), hex.size());
+  }
+  char b[kDxfValueSize];
+  size_t n = 0;
+  switch (kind) {
+    case KDW_DXF_REAL: return WriteDxfRealGroup(code, KDW_DxfReal(value));
+    case KDW_DXF_INT16: return WriteDxfShortGroup(code, short(KDW_DxfInteger(value)));
+    case KDW_DXF_INT32: {
+      const uint32_t v = uint32_t(KDW_DxfInteger(value));
+      for (int i = 0; i < 4; ++i) b[i] = char(v >> (8 * i));
+      n = 4;
+      break;
+    }
+    case KDW_DXF_INT64: {
+      const uint64_t v = uint64_t(std::strtoll(value, nullptr, 10));
+      for (int i = 0; i < 8; ++i) b[i] = char(v >> (8 * i));
+      n = 8;
+      break;
+    }
+    case KDW_DXF_BOOL:
+      b[0] = char(KDW_DxfInteger(value));
+      n = 1;
+      break;
+    case KDW_DXF_BYTES: {
+      // Hexadecimal text to its count and bytes.
+      char digits[kDxfValueSize];
+      sjis::CopyBounded(digits, 511, value);
+      size_t d = 0;
+      while (std::isxdigit(static_cast<unsigned char>(digits[d]))) ++d;
+      digits[d] = 0;
+      n = std::min<size_t>((d + 1) / 2, 255);
+      digits[2 * n] = 0;
+      KDW_HexToBytes(digits, reinterpret_cast<unsigned char*>(b + 1));
+      b[0] = char(n);
+      ++n;
+      break;
+    }
+    default: break;
+  }
+  return WriteDxfGroup(code, b, short(n));
+}
+
+short CR13Drawing::SaveAsDXF(const char* path, int binary) {
+  if (!path || !path[0]) return KDW_FAIL;
+  if (!TriggerLoading()) return KDW_FAIL;
+  // The output's form (the drawing's own SetBinaryDxf names its input's).
+  CBaseDrawing::SetBinaryDxf(binary ? 1 : 0);
+  kernel::SaveBeside save(path);
+  if (save.TempPath().empty()) return KDW_FAIL;
+  if (!WriteDxfFile(save.TempPath().c_str()) || !save.Commit()) return KDW_FAIL;
+  return 0;
+}

@@ -1,0 +1,755 @@
+// R13 drawings saved as DXF R13, ASCII and binary: the files of other
+// writers read and saved again, as ezdxf opens and audits them
+// (check_write.py), the frame's sections and the end of the input, and
+// saves that fail without touching the old file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exchange/interface/cdb.h"
+#include "exchange/interface/cdbwrite.h"
+#include "exchange/r12/tests/r12fixture.h"
+#include "exchange/r13/r13drawing.h"
+#include "exchange/r13/tests/r13fixture.h"
+#include "platform/kernel/paths.h"
+
+namespace {
+
+using r13test::SamplesFolder;
+
+using kadwix_test::TempFolder;
+
+// The AC1012 files the samples' manifest lists.
+std::vector<std::string> R13Samples(const std::string& folder) {
+  std::vector<std::string> out;
+  std::ifstream m(folder + "/manifest.tsv");
+  std::string line;
+  while (std::getline(m, line)) {
+    std::vector<std::string> cols;
+    std::stringstream s(line);
+    for (std::string c; std::getline(s, c, '\t');) cols.push_back(c);
+    if (cols.size() > 4 && cols[4] == "AC1012") out.push_back(folder + "/" + cols[0]);
+  }
+  return out;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream s(text);
+  for (std::string l; std::getline(s, l);) out.push_back(l);
+  return out;
+}
+
+// What ezdxf lists of a file; the audit's lines apart.
+struct Listing {
+  std::vector<std::string> audit, items;
+};
+Listing Ezdxf(const std::string& linuxPath) {
+  int rc = -1;
+  Listing l;
+  const std::string out = r12test::RunScript("exchange/r13/tests/check_write.py", "list " + linuxPath, &rc);
+  for (const std::string& line : Lines(out))
+    (line.compare(0, 5, "AUDIT") == 0 || line.compare(0, 4, "ERR ") == 0 ? l.audit : l.items).push_back(line);
+  EXPECT_EQ(rc, 0) << linuxPath << "\n" << out;
+  return l;
+}
+
+// The drawing read from a DXF file (loaded whole).
+struct Opened {
+  CR13Drawing d{nullptr, 0};
+  bool ok = false;
+  explicit Opened(const std::string& linuxPath) {
+    ok = d.OpenDXF(winpath::ToWindows(linuxPath).c_str(), CDB_OPEN_READ) && d.LoadDXF() && d.TriggerLoading();
+  }
+};
+
+TEST(R13DxfWrite, SamplesSavedInBothFormsOpenInEzdxfWithTheirContents) {
+  const std::string folder = SamplesFolder();
+  if (folder.empty()) {
+    if (std::getenv("CI")) FAIL() << "the DXF samples are missing";
+    GTEST_SKIP() << "no ../shared/dxf-samples";
+  }
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  const std::vector<std::string> samples = R13Samples(folder);
+  ASSERT_FALSE(samples.empty());
+  TempFolder t;
+  for (const std::string& src : samples) {
+    SCOPED_TRACE(src);
+    Opened in(src);
+    ASSERT_TRUE(in.ok) << in.d.GetError();
+    // Saved in both forms, the library reads the same drawing back.
+    EXPECT_EQ(KDW_R13RoundTrip(src), "");
+    const Listing theirs = Ezdxf(src);
+    for (int binary = 0; binary < 2; ++binary) {
+      const std::string out = t.Linux(binary ? "b.dxf" : "a.dxf");
+      ASSERT_EQ(in.d.SaveAsDXF(winpath::ToWindows(out).c_str(), binary), 0);
+      const std::string bytes = Bytes(out);
+      EXPECT_EQ(bytes.compare(0, 18, "AutoCAD Binary DXF") == 0, binary == 1);
+      const Listing ours = Ezdxf(out);
+      EXPECT_EQ(ours.audit, std::vector<std::string>{"AUDIT 0"}) << binary;
+      EXPECT_EQ(ours.items, theirs.items) << binary;
+    }
+  }
+}
+
+// GDAL's reading of a file's entities: for each LINE, CIRCLE, ARC and
+// ELLIPSE feature, its layer and subclasses, sorted.
+std::vector<std::string> Ogr(const std::string& linuxPath) {
+  std::vector<std::string> out;
+  const std::string cmd = "ogrinfo -ro -q '" + linuxPath + "' entities 2>/dev/null";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::string layer;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p)) {
+    std::string l(buf);
+    const size_t eq = l.find(" = ");
+    if (eq == std::string::npos) continue;
+    std::string v = l.substr(eq + 3);
+    while (!v.empty() && (v.back() == '\n' || v.back() == '\r')) v.pop_back();
+    if (l.find("Layer (String)") != std::string::npos) layer = v;
+    if (l.find("SubClasses (String)") != std::string::npos)
+      for (const char* kind : {"AcDbLine", "AcDbCircle", "AcDbArc", "AcDbEllipse"})
+        if (v.size() >= std::strlen(kind) && v.compare(v.size() - std::strlen(kind), std::string::npos, kind) == 0)
+          out.push_back(layer + "|" + v);
+  }
+  pclose(p);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The same lines from the library's walk of the entities section.
+std::vector<std::string> Walked(CR13Drawing& d) {
+  std::vector<std::string> out;
+  CDB_ENTITY e;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+    if (d.GetCurrentEntity(&e) < 0) continue;
+    const char* kind = e.common.type == CDB_LINE      ? "AcDbEntity:AcDbLine"
+                       : e.common.type == CDB_CIRCLE  ? "AcDbEntity:AcDbCircle"
+                       : e.common.type == CDB_ARC     ? "AcDbEntity:AcDbCircle:AcDbArc"
+                       : e.common.type == CDB_ELLIPSE ? "AcDbEntity:AcDbEllipse"
+                                                      : nullptr;
+    const char* layer = d.GetLayerNameAt(e.common.layer);
+    if (kind) out.push_back(std::string(layer && layer[0] ? layer : "0") + "|" + kind);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(R13DxfWrite, SamplesSavedAsTextListTheirEntitiesInGdal) {
+  const std::string folder = SamplesFolder();
+  if (folder.empty()) {
+    if (std::getenv("CI")) FAIL() << "the DXF samples are missing";
+    GTEST_SKIP() << "no ../shared/dxf-samples";
+  }
+  if (access("/usr/bin/ogrinfo", X_OK) != 0) {
+    if (std::getenv("CI")) FAIL() << "no ogrinfo (gdal-bin)";
+    GTEST_SKIP() << "no ogrinfo";
+  }
+  TempFolder t;
+  size_t features = 0;
+  for (const std::string& src : R13Samples(folder)) {
+    SCOPED_TRACE(src);
+    Opened in(src);
+    ASSERT_TRUE(in.ok);
+    ASSERT_EQ(in.d.SaveAsDXF(t.Windows("g.dxf").c_str(), 0), 0);
+    const std::vector<std::string> ours = Walked(in.d);
+    features += ours.size();
+    EXPECT_EQ(Ogr(t.Linux("g.dxf")), ours);
+  }
+  EXPECT_GT(features, 100u);
+}
+
+// ---- Hand-made drawings ------------------------------------------------------------
+
+using Group = std::pair<int, std::string>;
+using Groups = std::vector<Group>;
+
+// An ASCII DXF text of groups.
+std::string Text(const Groups& groups) {
+  std::string out;
+  for (const Group& g : groups) out += std::to_string(g.first) + "\n" + g.second + "\n";
+  return out;
+}
+
+// A small R13 drawing: layers "0" and WALL (LAYER header 5 2, 70 2), line
+// types BYBLOCK, BYLAYER, CONTINUOUS, a style, APPID ACAD, the space blocks, the given
+// entities (handles up to 3F, no $HANDSEED), and an OBJECTS section.
+std::string SmallDrawing(const Groups& entities) {
+  Groups g = {{0, "SECTION"},  {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1012"}, {9, "$DWGCODEPAGE"},
+              {3, "ANSI_932"}, {0, "ENDSEC"}, {0, "SECTION"},  {2, "TABLES"}, {0, "TABLE"},
+              {2, "LTYPE"},    {5, "5"},      {70, "3"}};
+  for (const char* lt : {"BYBLOCK:14", "BYLAYER:15", "CONTINUOUS:16"}) {
+    const std::string s(lt);
+    g.insert(g.end(), {{0, "LTYPE"},
+                       {5, s.substr(s.find(':') + 1)},
+                       {2, s.substr(0, s.find(':'))},
+                       {70, "0"},
+                       {3, ""},
+                       {72, "65"},
+                       {73, "0"},
+                       {40, "0.0"}});
+  }
+  g.insert(g.end(), {{0, "ENDTAB"},
+                     {0, "TABLE"},
+                     {2, "LAYER"},
+                     {5, "2"},
+                     {70, "2"},
+                     {0, "LAYER"},
+                     {5, "10"},
+                     {2, "0"},
+                     {70, "0"},
+                     {62, "7"},
+                     {6, "CONTINUOUS"},
+                     {0, "LAYER"},
+                     {5, "20"},
+                     {2, "WALL"},
+                     {70, "0"},
+                     {62, "3"},
+                     {6, "CONTINUOUS"},
+                     {0, "ENDTAB"},
+                     {0, "TABLE"},
+                     {2, "STYLE"},
+                     {5, "3"},
+                     {70, "1"},
+                     {0, "STYLE"},
+                     {5, "11"},
+                     {2, "STANDARD"},
+                     {70, "0"},
+                     {40, "0.0"},
+                     {41, "1.0"},
+                     {50, "0.0"},
+                     {71, "0"},
+                     {42, "0.2"},
+                     {3, "txt"},
+                     {4, ""},
+                     {0, "ENDTAB"},
+                     {0, "ENDSEC"},
+                     {0, "SECTION"},
+                     {2, "BLOCKS"},
+                     {0, "BLOCK"},
+                     {5, "1E"},
+                     {8, "0"},
+                     {2, "*MODEL_SPACE"},
+                     {70, "0"},
+                     {10, "0"},
+                     {20, "0"},
+                     {30, "0"},
+                     {3, "*MODEL_SPACE"},
+                     {0, "ENDBLK"},
+                     {5, "1F"},
+                     {8, "0"},
+                     {0, "BLOCK"},
+                     {5, "1A"},
+                     {67, "1"},
+                     {8, "0"},
+                     {2, "*PAPER_SPACE"},
+                     {70, "0"},
+                     {10, "0"},
+                     {20, "0"},
+                     {30, "0"},
+                     {0, "ENDBLK"},
+                     {5, "1B"},
+                     {67, "1"},
+                     {8, "0"},
+                     {0, "ENDSEC"},
+                     {0, "SECTION"},
+                     {2, "ENTITIES"}});
+  // The APPID table (ACAD, handle 12) at the end of TABLES.
+  const Groups appid = {{0, "TABLE"}, {2, "APPID"}, {5, "9"},  {70, "1"},    {0, "APPID"},
+                        {5, "12"},    {2, "ACAD"},  {70, "0"}, {0, "ENDTAB"}};
+  g.insert(std::find(g.begin(), g.end(), Group{2, "BLOCKS"}) - 2, appid.begin(), appid.end());
+  g.insert(g.end(), entities.begin(), entities.end());
+  g.insert(g.end(), {{0, "ENDSEC"},
+                     {0, "SECTION"},
+                     {2, "OBJECTS"},
+                     {0, "DICTIONARY"},
+                     {5, "C"},
+                     {100, "AcDbDictionary"},
+                     {0, "ENDSEC"},
+                     {0, "EOF"}});
+  return Text(g);
+}
+
+const Groups kTwoLines = {{0, "LINE"}, {5, "3E"}, {8, "WALL"}, {10, "1"},     {20, "2"},  {30, "5"},
+                          {11, "3"},   {21, "4"}, {31, "5"},   {0, "CIRCLE"}, {5, "3F"},  {8, "0"},
+                          {62, "1"},   {10, "1"}, {20, "2"},   {30, "3"},     {40, "0.5"}};
+
+// The groups of an ASCII DXF file.
+Groups Parse(const std::string& bytes) {
+  Groups out;
+  std::vector<std::string> lines;
+  for (std::string l : Lines(bytes)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) {
+    const size_t a = lines[i].find_first_not_of(' ');
+    std::string v = lines[i + 1];
+    out.push_back({std::atoi(lines[i].c_str() + (a == std::string::npos ? 0 : a)), v});
+  }
+  return out;
+}
+
+// The groups from the group 0 `name` that follows `after`, up to the next 0.
+Groups EntityAfter(const Groups& all, const std::string& name, size_t from = 0) {
+  Groups out;
+  for (size_t i = from; i < all.size(); ++i) {
+    if (all[i].first != 0 || all[i].second != name) continue;
+    out.push_back(all[i]);
+    for (size_t k = i + 1; k < all.size() && all[k].first != 0; ++k) out.push_back(all[k]);
+    break;
+  }
+  return out;
+}
+
+size_t IndexOf(const Groups& all, const Group& g, size_t from = 0) {
+  for (size_t i = from; i < all.size(); ++i)
+    if (all[i] == g) return i;
+  return std::string::npos;
+}
+
+// The values of code `code` among groups.
+std::vector<std::string> ValuesOf(const Groups& groups, int code) {
+  std::vector<std::string> out;
+  for (const Group& g : groups)
+    if (g.first == code) out.push_back(g.second);
+  return out;
+}
+
+double Real(const Groups& groups, int code) {
+  for (const Group& g : groups)
+    if (g.first == code) return std::atof(g.second.c_str());
+  return -999;
+}
+
+// The drawing opened through the C interface.
+struct Handle {
+  TempFolder t;
+  short h = -1;
+  explicit Handle(const std::string& text) { h = CDBStartFileReading(t.Put("in.dxf", text).c_str(), nullptr); }
+  ~Handle() {
+    if (h >= 0) CDBEndOperation(h);
+  }
+  std::string Save(const std::string& name, int binary, short* result) {
+    *result = CDBSaveAsDXF(h, t.Windows(name).c_str(), binary);
+    return Bytes(t.Linux(name));
+  }
+};
+
+TEST(R13DxfWrite, FrameHoldsTheSectionsInOrderAndTheInputsEnd) {
+  Handle in(SmallDrawing(kTwoLines));
+  ASSERT_GE(in.h, 0);
+  short r = -1;
+  const std::string text = in.Save("a.dxf", 0, &r);
+  ASSERT_EQ(r, 0);
+  const Groups g = Parse(text);
+  // HEADER: the 162 variables in file order.
+  const size_t classes = IndexOf(g, {2, "CLASSES"});
+  ASSERT_NE(classes, std::string::npos);
+  const Groups header(g.begin(), g.begin() + std::ptrdiff_t(classes));
+  const std::vector<std::string> names = ValuesOf(header, 9);
+  ASSERT_EQ(names.size(), 162u);
+  EXPECT_EQ(names.front(), "$ACADVER");
+  EXPECT_EQ(names[21], "$CECOLOR");
+  EXPECT_EQ(names.back(), "$SAVEIMAGES");
+  // CLASSES empty; the nine tables in their order.
+  EXPECT_EQ(g[classes + 1], (Group{0, "ENDSEC"}));
+  std::vector<std::string> tables;
+  for (size_t i = 0; i + 1 < g.size(); ++i)
+    if (g[i] == Group{0, "TABLE"}) tables.push_back(g[i + 1].second);
+  EXPECT_EQ(tables, (std::vector<std::string>{"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE",
+                                              "BLOCK_RECORD"}));
+  // BLOCKS led by the two spaces; ENTITIES in list order.
+  const size_t blocks = IndexOf(g, {2, "BLOCKS"});
+  EXPECT_EQ(EntityAfter(g, "BLOCK", blocks)[5], (Group{2, "*MODEL_SPACE"}));
+  const size_t second = IndexOf(g, {0, "BLOCK"}, IndexOf(g, {0, "BLOCK"}, blocks) + 1);
+  EXPECT_EQ(ValuesOf(EntityAfter(g, "BLOCK", second), 2), std::vector<std::string>{"*PAPER_SPACE"});
+  const size_t entities = IndexOf(g, {2, "ENTITIES"});
+  ASSERT_NE(entities, std::string::npos);
+  EXPECT_EQ(g[entities + 1], (Group{0, "LINE"}));
+  EXPECT_EQ(ValuesOf(EntityAfter(g, "LINE", entities), 5), std::vector<std::string>{"3E"});
+  // After ENTITIES' ENDSEC the input's bytes as they stand.
+  const std::string input = Bytes(in.t.Linux("in.dxf"));
+  const std::string tail = input.substr(input.find("0\nSECTION\n2\nOBJECTS"));
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_EQ(text.substr(text.size() - tail.size() - 8, 8), "ENDSEC\r\n");
+}
+
+TEST(R13DxfWrite, BinaryFormHasTheSentinelWideCodesAndZeroEndedTexts) {
+  Handle in(SmallDrawing(kTwoLines));
+  ASSERT_GE(in.h, 0);
+  short r = -1;
+  const std::string bin = in.Save("b.dxf", 1, &r);
+  ASSERT_EQ(r, 0);
+  ASSERT_GT(bin.size(), 60u);
+  EXPECT_EQ(bin.substr(0, 22), std::string("AutoCAD Binary DXF\r\n\x1a\0", 22));
+  // Code 0 in two bytes, "SECTION" and its zero, code 2, "HEADER", code 9.
+  EXPECT_EQ(bin.substr(22, 26), std::string("\0\0SECTION\0\2\0HEADER\0\x09\0$ACADVER\0", 30).substr(0, 26));
+  // $ORTHOMODE's value: code 70 in two bytes, a 2-byte short; $LTSCALE's a
+  // code 40 and 8 bytes.
+  const size_t ortho = bin.find(std::string("$ORTHOMODE\0", 11));
+  ASSERT_NE(ortho, std::string::npos);
+  EXPECT_EQ(bin.substr(ortho + 11, 4), std::string("\x46\0\0\0", 4));
+  const size_t lt = bin.find(std::string("$LTSCALE\0", 9));
+  ASSERT_NE(lt, std::string::npos);
+  EXPECT_EQ(bin.substr(lt + 9, 2), std::string("\x28\0", 2));
+  EXPECT_EQ(bin.substr(lt + 19, 2), std::string("\x09\0", 2));  // the next variable's code after 8 bytes
+  // The binary input of that save reads back with the same entities, and
+  // the text tail was turned into binary groups.
+  Handle again(bin);
+  ASSERT_GE(again.h, 0);
+  EXPECT_EQ(CDBEntityCount(again.h, -1), 3);  // the closing ENDBLK counted
+  const std::string text = again.Save("c.dxf", 0, &r);
+  ASSERT_EQ(r, 0);
+  EXPECT_NE(text.find("DICTIONARY\r\n  5\r\nC\r\n"), std::string::npos);
+}
+
+TEST(R13DxfWrite, HeaderNamesAndFixedValues) {
+  Handle in(SmallDrawing(kTwoLines));
+  ASSERT_GE(in.h, 0);
+  struct Case {
+    const char* var;
+    short value;
+    const char* written;  // the value group after the name
+  } cases[] = {{"celtype", -1, "BYLAYER"}, {"celtype", -2, "BYBLOCK"},  {"dimstyle", -1, "*UNNAMED"},
+               {"cecolor", -1, "256"},     {"clayer", 1, "WALL"},       {"clayer", 9, ""},
+               {"textstyle", 4, ""},       {"textstyle", 0, "STANDARD"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.var);
+    CDB_VAR_VALUE_type v{};
+    v.shortval = c.value;
+    ASSERT_EQ(CDBSetVariableValue(in.h, const_cast<char*>(c.var), &v), 0);
+    short r = -1;
+    const Groups g = Parse(in.Save("h.dxf", 0, &r));
+    ASSERT_EQ(r, 0);
+    std::string name = std::string("$") + c.var;
+    for (char& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    const size_t at = IndexOf(g, {9, name});
+    ASSERT_NE(at, std::string::npos);
+    std::string got = g[at + 1].second;
+    got.erase(0, got.find_first_not_of(' '));
+    EXPECT_EQ(got, c.written);
+  }
+  short r = -1;
+  const Groups g = Parse(in.Save("h.dxf", 0, &r));
+  EXPECT_EQ(g[IndexOf(g, {9, "$DWGCODEPAGE"}) + 1], (Group{3, "ANSI_932"}));
+  // No multi-line style record: an empty name, not a failed save.
+  EXPECT_EQ(g[IndexOf(g, {9, "$CMLSTYLE"}) + 1], (Group{2, ""}));
+}
+
+TEST(R13DxfWrite, EntityGroupsFollowTheirRules) {
+  Handle in(SmallDrawing(kTwoLines));
+  ASSERT_GE(in.h, 0);
+  CDB_ENTITY e;
+  CDBEntityDefault(in.h, &e, CDB_CIRCLE);
+  e.common.layer = 1;
+  e.common.ltype = -2;
+  e.common.color = 0;
+  e.common.ltscale = 0.5;
+  e.common.paperspace = 1;
+  e.common.thickness = -2;
+  e.common.extrusion[2] = -1;
+  e.common.elevation = 3;
+  e.circle.center[2] = 5;
+  ASSERT_GE(CDBEntityAdd(in.h, -1, &e), 0);
+  short r = -1;
+  const Groups g = Parse(in.Save("e.dxf", 0, &r));
+  ASSERT_EQ(r, 0);
+  const size_t entities = IndexOf(g, {2, "ENTITIES"});
+  // The read CIRCLE: centre z is its elevation; colour 1; no 6, 48, 67.
+  const Groups read = EntityAfter(g, "CIRCLE", entities);
+  EXPECT_EQ(Real(read, 30), 3);
+  EXPECT_EQ(ValuesOf(read, 62).size(), 1u);
+  EXPECT_TRUE(ValuesOf(read, 6).empty() && ValuesOf(read, 48).empty() && ValuesOf(read, 67).empty());
+  EXPECT_TRUE(ValuesOf(read, 210).empty());
+  // The LINE keeps its z.
+  const Groups line = EntityAfter(g, "LINE", entities);
+  EXPECT_EQ(Real(line, 30), 5);
+  EXPECT_EQ(Real(line, 31), 5);
+  EXPECT_EQ(ValuesOf(line, 8), std::vector<std::string>{"WALL"});
+  // The added one: BYBLOCK, 62 0, 48 then 67, the negative thickness and
+  // the extrusion written.
+  const Groups added = EntityAfter(g, "CIRCLE", IndexOf(g, read.front(), entities) + 1);
+  ASSERT_FALSE(added.empty());
+  std::vector<int> codes;
+  for (const Group& x : added) codes.push_back(x.first);
+  EXPECT_EQ(codes, (std::vector<int>{0, 5, 100, 8, 6, 62, 48, 67, 100, 39, 10, 20, 30, 40, 210, 220, 230}));
+  EXPECT_EQ(ValuesOf(added, 6), std::vector<std::string>{"BYBLOCK"});
+  EXPECT_EQ(Real(added, 39), -2);
+  EXPECT_EQ(Real(added, 30), 3);  // the centre at the elevation
+  EXPECT_EQ(Real(added, 230), -1);
+}
+
+TEST(R13DxfWrite, AddsTakeNewHandlesAndKeepTheOrderRule) {
+  Handle in(SmallDrawing(kTwoLines));
+  ASSERT_GE(in.h, 0);
+  CDB_ENTITY e;
+  CDBEntityDefault(in.h, &e, CDB_LINE);
+  // Ids follow the section's two entities.
+  EXPECT_EQ(CDBEntityAdd(in.h, -1, &e), CDBPackEntityId(-1, 2));
+  EXPECT_EQ(CDBEntityAdd(in.h, -1, &e), CDBPackEntityId(-1, 3));
+  // Refusals: a VERTEX with no POLYLINE, a VIEWPORT, a layer the table
+  // has not; none of them advances the seed.
+  struct Refusal {
+    short type;
+    short layer;
+    short error;
+  } refusals[] = {{CDB_VERTEX, 0, -425}, {24, 0, -426}, {CDB_LINE, 5, -427}};
+  for (const Refusal& f : refusals) {
+    CDBEntityDefault(in.h, &e, f.type);
+    e.common.layer = f.layer;
+    EXPECT_EQ(CDBEntityAdd(in.h, -1, &e), -123) << f.type;
+    EXPECT_EQ(CDBGetErrorNumber(in.h), f.error) << f.type;
+  }
+  // A refused POLYLINE (no class to hold it yet) leaves no vertex run open:
+  // a LINE goes in after it.
+  CDBEntityDefault(in.h, &e, CDB_POLYLINE);
+  EXPECT_EQ(CDBEntityAdd(in.h, -1, &e), -123);
+  CDBEntityDefault(in.h, &e, CDB_LINE);
+  EXPECT_EQ(CDBEntityAdd(in.h, -1, &e), CDBPackEntityId(-1, 4));
+  // New handles lie above the file's (3F, without $HANDSEED), one a add.
+  short r = -1;
+  const Groups g = Parse(in.Save("s.dxf", 0, &r));
+  ASSERT_EQ(r, 0);
+  std::vector<std::string> handles;
+  for (size_t i = IndexOf(g, {2, "ENTITIES"}); i < g.size() && g[i] != Group{0, "ENDSEC"}; ++i)
+    if (g[i].first == 5) handles.push_back(g[i].second);
+  EXPECT_EQ(handles, (std::vector<std::string>{"3E", "3F", "40", "41", "42"}));
+  // The seed the file carries lies above every handle in it (the save gave
+  // the tables the input left without one theirs), and none is written twice.
+  std::vector<unsigned long> all;
+  for (size_t i = IndexOf(g, {2, "CLASSES"}); i < g.size(); ++i)
+    if ((g[i].first == 5 || g[i].first == 105) && !g[i].second.empty())
+      all.push_back(std::stoul(g[i].second, nullptr, 16));
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+  EXPECT_EQ(std::stoul(g[IndexOf(g, {9, "$HANDSEED"}) + 1].second, nullptr, 16), all.back() + 1);
+}
+
+TEST(R13DxfWrite, ModifyKeepsTheHandleAndRefusesABadLayer) {
+  Handle in(SmallDrawing(kTwoLines));
+  ASSERT_GE(in.h, 0);
+  const int32_t id = CDBPackEntityId(-1, 0);
+  CDB_ENTITY e;
+  ASSERT_GE(CDBGetEntity(in.h, id, &e), 0);
+  e.line.start[0] = 9;
+  e.common.layer = 0;
+  CDB_ENTITY copy = e;
+  EXPECT_EQ(CDBEntityModify(in.h, id, &copy), 0);
+  copy.common.layer = 7;
+  copy.line.start[0] = 11;
+  EXPECT_EQ(CDBEntityModify(in.h, id, &copy), -123);
+  EXPECT_EQ(CDBGetErrorNumber(in.h), -427);
+  EXPECT_EQ(CDBEntityModify(in.h, CDBPackEntityId(5, 0), &copy), -123);
+  EXPECT_EQ(CDBGetErrorNumber(in.h), -411);
+  KDW_FreeEntityCopy(&e);
+  short r = -1;
+  const Groups g = Parse(in.Save("m.dxf", 0, &r));
+  ASSERT_EQ(r, 0);
+  const Groups line = EntityAfter(g, "LINE", IndexOf(g, {2, "ENTITIES"}));
+  EXPECT_EQ(ValuesOf(line, 5), std::vector<std::string>{"3E"});
+  EXPECT_EQ(ValuesOf(line, 8), std::vector<std::string>{"0"});
+  EXPECT_EQ(Real(line, 10), 9);
+}
+
+TEST(R13DxfWrite, BlocksAndLayersAddedReachEzdxf) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  Handle in(SmallDrawing(kTwoLines));
+  ASSERT_GE(in.h, 0);
+  CDB_STARTBLOCK_ENTITY_type b;
+  CDBBlockDefault(in.h, &b);
+  b.name = const_cast<char*>("DOOR");
+  b.base_point[0] = 2;
+  const short block = CDBBlockAdd(in.h, &b);
+  ASSERT_GE(block, 0);
+  EXPECT_EQ(CDBBlockAdd(in.h, &b), -5);
+  b.name = const_cast<char*>("*U1");
+  EXPECT_EQ(CDBBlockAdd(in.h, &b), -5);
+  CDB_ENTITY e;
+  CDBEntityDefault(in.h, &e, CDB_ARC);
+  e.arc.radius = 2;
+  e.arc.end_angle = 90;
+  EXPECT_EQ(CDBEntityAdd(in.h, block, &e), CDBPackEntityId(block, 0));
+  EXPECT_EQ(CDBEntityAdd(in.h, 9, &e), -123);
+  EXPECT_EQ(CDBGetErrorNumber(in.h), -415);
+  for (const char* name : {"DOORS", "GLASS"}) {
+    CDB_LAYER_TBL_type l;
+    CDBLayerTableDefault(&l);
+    l.name = const_cast<char*>(name);
+    ASSERT_GE(CDBLayerTableAdd(in.h, &l), 0);
+  }
+  for (int binary = 0; binary < 2; ++binary) {
+    short r = -1;
+    const std::string bytes = in.Save(binary ? "n.dxf" : "a.dxf", binary, &r);
+    ASSERT_EQ(r, 0);
+    const Listing l = Ezdxf(in.t.Linux(binary ? "n.dxf" : "a.dxf"));
+    EXPECT_EQ(l.audit, std::vector<std::string>{"AUDIT 0"});
+    for (const char* item :
+         {"B|DOOR", "E|DOOR|ARC|1", "L|DOORS", "L|GLASS", "E|*MODEL_SPACE|LINE|1", "E|*MODEL_SPACE|CIRCLE|1"})
+      EXPECT_NE(std::find(l.items.begin(), l.items.end(), item), l.items.end()) << item << binary;
+    if (!binary) {
+      // The LAYER header keeps its handle, its count raised by the adds.
+      const Groups g = Parse(bytes);
+      const size_t layer = IndexOf(g, {2, "LAYER"});
+      ASSERT_NE(layer, std::string::npos);
+      EXPECT_EQ(g[layer + 1], (Group{5, "2"}));
+      EXPECT_EQ(g[layer + 3].first, 70);
+      EXPECT_EQ(std::atoi(g[layer + 3].second.c_str()), 4);
+    }
+  }
+}
+
+TEST(R13DxfWrite, EllipseKeepsItsExtendedDataInBothForms) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  const Groups ellipse = {{0, "ELLIPSE"}, {5, "3E"},      {8, "WALL"}, {10, "1"},
+                          {20, "2"},      {30, "0"},      {11, "4"},   {21, "0"},
+                          {31, "0"},      {40, "0.5"},    {41, "0"},   {42, "6.283185307179586"},
+                          {1001, "ACAD"}, {1000, "KEEP"}, {1070, "7"}};
+  Handle in(SmallDrawing(ellipse));
+  ASSERT_GE(in.h, 0);
+  for (int binary = 0; binary < 2; ++binary) {
+    short r = -1;
+    in.Save("x.dxf", binary, &r);
+    ASSERT_EQ(r, 0);
+    int rc = -1;
+    const std::string out =
+        r12test::RunScript("exchange/r13/tests/check_write.py", "xdata " + in.t.Linux("x.dxf") + " ELLIPSE ACAD", &rc);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_EQ(out, "1000 KEEP\n1070 7\n") << binary;
+  }
+}
+
+// An entity whose output fails.
+class Failing : public CR13Entity {
+ public:
+  explicit Failing(CR13Drawing* d) : CR13Entity(d) { m_record.common.type = CDB_POINT; }
+  int WriteDxf() override { return 0; }
+};
+
+TEST(R13DxfWrite, AFailedSaveLeavesTheOldFileWhole) {
+  TempFolder t;
+  t.Put("in.dxf", SmallDrawing(kTwoLines));
+  Opened in(t.Linux("in.dxf"));
+  ASSERT_TRUE(in.ok);
+  const std::string target = t.Put("old.dxf", "old contents");
+  EXPECT_EQ(in.d.SaveAsDXF((t.Windows("none") + "\\x.dxf").c_str(), 0), -123);
+  CDB_STARTBLOCK_ENTITY_type b;
+  in.d.BlockDefault(&b);
+  b.name = const_cast<char*>("B");
+  const short block = in.d.BlockAdd(&b);
+  ASSERT_GE(block, 0);
+  CR13EntityList* list = in.d.GetBlockList()->GetAt(block)->GetEntityList();
+  list->Add(new Failing(&in.d));
+  EXPECT_EQ(in.d.SaveAsDXF(target.c_str(), 1), -123);
+  EXPECT_EQ(Bytes(t.Linux("old.dxf")), "old contents");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.Linux("")), {}), 2);
+}
+
+// A drawing as the DWG reader leaves one: tables with their control
+// objects, the kept dictionaries, multi-line styles; written to path.
+TEST(R13DxfWrite, DrawingReadFromDwgWritesObjectsAndControlCounts) {
+  TempFolder t;
+  CR13Drawing d(nullptr, 0);
+  d.SetDwg(1);
+  d.GetHeader()->SetHandSeed("90");
+  CR13SymbolTable* layers = d.GetTable(51);
+  layers->m_control.handle = "2";
+  layers->m_control.entryCount = 3;
+  const char* names[] = {"0", "WALL", "GONE"};
+  for (int i = 0; i < 3; ++i) {
+    auto* r = new CR13LayerRecord(&d);
+    r->SetName(names[i]);
+    r->SetHandle(std::to_string(10 + i).c_str());
+    r->Layer().color = short(i + 1);
+    if (i == 2) r->MarkDeleted();
+    layers->AddTail(r);
+  }
+  for (int32_t h : {0xC, 0xD, 0xE}) d.GetKeptObjects()->Add({h, 0});
+  for (const char* n : {"STANDARD", "TWIN"}) {
+    auto* m = new CR13MlineStyleRecord(&d);
+    m->SetName(n);
+    m->SetHandle(n[0] == 'S' ? "1C" : "1D");
+    m->m_mline.elements.resize(2);
+    m->m_mline.elements[0].ltypeIndex = -1;
+    m->m_mline.elements[1].ltypeIndex = -1;
+    d.GetTable(73)->AddTail(m);
+  }
+  // A kind the writer has no groups for: left out and counted.
+  auto* solid = new CR13Entity(&d);
+  solid->Record().common.type = 38;
+  d.GetEntitiesList()->Add(solid);
+  d.GetEntitiesList()->Add(new CR13EntEndblk(&d));
+  static_cast<CBaseDrawing&>(d).SetBinaryDxf(0);
+  ASSERT_EQ(d.WriteDxfFile(t.Linux("w.dxf").c_str()), 1);
+  EXPECT_EQ(d.GetDxfLeftOut().at(38), 1);
+  const Groups g = Parse(Bytes(t.Linux("w.dxf")));
+  // LAYER: 70 the control object's 3, two live records.
+  const size_t layer = IndexOf(g, {2, "LAYER"});
+  ASSERT_NE(layer, std::string::npos);
+  EXPECT_EQ(g[layer + 1], (Group{5, "2"}));
+  EXPECT_EQ(std::atoi(g[layer + 3].second.c_str()), 3);
+  std::vector<std::string> written;
+  for (size_t i = layer; g[i] != Group{0, "ENDTAB"}; ++i)
+    if (g[i] == Group{0, "LAYER"}) written.push_back(g[i + 4].second);
+  EXPECT_EQ(written, (std::vector<std::string>{"0", "WALL"}));
+  // OBJECTS: the three dictionaries with the kept handles, the styles'
+  // entries right after the last one's header, each style owned by it.
+  const size_t objects = IndexOf(g, {2, "OBJECTS"});
+  ASSERT_NE(objects, std::string::npos);
+  const Groups want = {{0, "DICTIONARY"},
+                       {5, "C"},
+                       {100, "AcDbDictionary"},
+                       {3, "ACAD_GROUP"},
+                       {350, "D"},
+                       {3, "ACAD_MLINESTYLE"},
+                       {350, "E"},
+                       {0, "DICTIONARY"},
+                       {5, "D"},
+                       {102, "{ACAD_REACTORS"},
+                       {330, "C"},
+                       {102, "}"},
+                       {100, "AcDbDictionary"},
+                       {0, "DICTIONARY"},
+                       {5, "E"},
+                       {102, "{ACAD_REACTORS"},
+                       {330, "C"},
+                       {102, "}"},
+                       {100, "AcDbDictionary"},
+                       {3, "STANDARD"},
+                       {350, "1C"},
+                       {3, "TWIN"},
+                       {350, "1D"},
+                       {0, "MLINESTYLE"},
+                       {5, "1C"},
+                       {102, "{ACAD_REACTORS"},
+                       {330, "E"}};
+  ASSERT_GT(g.size(), objects + 1 + want.size());
+  EXPECT_EQ(Groups(g.begin() + std::ptrdiff_t(objects + 1), g.begin() + std::ptrdiff_t(objects + 1 + want.size())),
+            want);
+  const Groups twin = EntityAfter(g, "MLINESTYLE", IndexOf(g, {0, "MLINESTYLE"}, objects) + 1);
+  EXPECT_EQ(ValuesOf(twin, 2), std::vector<std::string>{"TWIN"});
+  EXPECT_EQ(ValuesOf(twin, 6), (std::vector<std::string>{"BYLAYER", "BYLAYER"}));
+  EXPECT_EQ(Groups(g.end() - 2, g.end()), (Groups{{0, "ENDSEC"}, {0, "EOF"}}));
+  if (r12test::HavePython()) {
+    const Listing l = Ezdxf(t.Linux("w.dxf"));
+    EXPECT_NE(std::find(l.items.begin(), l.items.end(), "L|WALL"), l.items.end());
+  }
+}
+}  // namespace
