@@ -300,3 +300,207 @@ RWE_DWG_INLINE inline uint32_t CRweDwgBits::ReadObjectSize() {
   uint32_t s1 = static_cast<uint16_t>(ReadShort());
   return (s0 & 0x7FFF) | (s1 << 15);
 }
+
+// The bit cursor of one object read at speed: a window of up to 64 bits,
+// refilled eight bytes at a time, so that a read is a shift and no bound
+// is looked at per read. Its loads are bounded once, at its start (at most
+// eight bytes past the object's end, never past the file's), and at each
+// refill; a read past the object's end is seen afterwards, by Overrun().
+// A caller then reads the object again through CRweDwgBits, whose values a
+// damaged object keeps; for a sound object both give the same values.
+class CRweDwgFastBits {
+ public:
+  // At the bounded cursor's position, with its bound and overrun flag.
+  // Usable() is false when the file is too short around it for the loads.
+  RWE_DWG_INLINE explicit CRweDwgFastBits(const CRweDwgBits& from)
+      : base_(from.Data()), endBit_(from.BitEnd()), over_(from.Overrun()) {
+    lim_ = base_ + LoadLimit(from);
+    usable_ = Fits(from);
+    if (usable_) Start(from.BitPos());
+  }
+  RWE_DWG_INLINE bool Usable() const { return usable_; }
+  // Whether the file has room for the loads at the cursor's position.
+  RWE_DWG_INLINE static bool Fits(const CRweDwgBits& at) {
+    return at.FileSize() >= 16 && (at.BitPos() >> 3) <= LoadLimit(at);
+  }
+
+  // The position in bits from the file's start, and what is left before
+  // the object's end.
+  RWE_DWG_INLINE unsigned long long BitPos() const { return (unsigned long long)(cur_ - base_) * 8 - k_; }
+  RWE_DWG_INLINE unsigned long long BitEnd() const { return endBit_; }
+  RWE_DWG_INLINE size_t BitsLeft() const {
+    const unsigned long long p = BitPos();
+    return p < endBit_ ? size_t(endBit_ - p) : 0;
+  }
+  // A read so far went past the object's end (or a seek beyond it).
+  RWE_DWG_INLINE bool Overrun() const { return over_ || BitPos() > endBit_; }
+  // The cursor moved to a bit (beyond the end: the end, and overrun).
+  RWE_DWG_INLINE void SetBitPos(unsigned long long bit) {
+    if (BitPos() > endBit_) over_ = true;
+    if (bit > endBit_) {
+      over_ = true;
+      bit = endBit_;
+    }
+    if ((bit >> 3) > size_t(lim_ - base_)) {
+      over_ = true;
+      bit = (unsigned long long)(lim_ - base_) * 8;
+    }
+    Start(bit);
+  }
+  RWE_DWG_INLINE void SkipBits(size_t bytes, int bits) { SetBitPos(BitPos() + bytes * 8 + size_t(bits)); }
+  // The position handed to the bounded cursor (its overrun flag set when
+  // this one overran).
+  RWE_DWG_INLINE void StoreTo(CRweDwgBits* to) const { to->SetBitPos(Overrun() ? to->BitEnd() + 1 : BitPos()); }
+
+  RWE_DWG_INLINE uint32_t ReadBit() { return ReadBits(1); }
+  // n bits (1 to 32), the first most significant.
+  RWE_DWG_INLINE uint32_t ReadBits(int n) {
+    if (n <= 0) return 0;
+    if (k_ < unsigned(n)) Refill();
+    const uint32_t v = uint32_t(w_ >> (64 - n));
+    Drop(unsigned(n));
+    return v;
+  }
+  RWE_DWG_INLINE bool SkipIfNext(int n, uint32_t value) {
+    if (k_ < unsigned(n)) Refill();
+    if (uint32_t(w_ >> (64 - n)) != value) return false;
+    Drop(unsigned(n));
+    return true;
+  }
+  RWE_DWG_INLINE uint8_t ReadChar() { return static_cast<uint8_t>(ReadBits(8)); }
+  RWE_DWG_INLINE int16_t ReadShort() {
+    return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(ReadBits(16))));
+  }
+  RWE_DWG_INLINE int32_t ReadLong() { return static_cast<int32_t>(__builtin_bswap32(ReadBits(32))); }
+  RWE_DWG_INLINE double ReadDouble() {
+    const uint64_t lo = __builtin_bswap32(ReadBits(32));
+    const uint64_t v = lo | uint64_t(__builtin_bswap32(ReadBits(32))) << 32;
+    double d;
+    std::memcpy(&d, &v, sizeof d);
+    return d;
+  }
+  RWE_DWG_INLINE int16_t ReadBitShort() {
+    switch (ReadBits(2)) {
+      case 0: return ReadShort();
+      case 1: return static_cast<int16_t>(ReadBits(8));
+      case 2: return 0;
+      default: return -1;
+    }
+  }
+  RWE_DWG_INLINE int32_t ReadBitLong() {
+    switch (ReadBits(2)) {
+      case 0: return ReadLong();
+      case 1: return ReadChar();
+      case 2: return 0;
+      default: return -1;
+    }
+  }
+  RWE_DWG_INLINE double ReadBitDouble() {
+    switch (ReadBits(2)) {
+      case 0: return ReadDouble();
+      case 1: return 1.0;
+      default: return 0.0;
+    }
+  }
+  RWE_DWG_INLINE void Read3BitDouble(CRweVector3* p) {
+    p->x = ReadBitDouble();
+    p->y = ReadBitDouble();
+    p->z = ReadBitDouble();
+  }
+  RWE_DWG_INLINE double ReadDoubleWithDefault(const double* def) {
+    uint8_t b[8];
+    std::memcpy(b, def, 8);
+    switch (ReadBits(2)) {
+      case 0: return *def;
+      case 1: {
+        const uint32_t low = __builtin_bswap32(ReadBits(32));
+        std::memcpy(b, &low, 4);
+        break;
+      }
+      case 2: {
+        const uint16_t mid = __builtin_bswap16(static_cast<uint16_t>(ReadBits(16)));
+        const uint32_t low = __builtin_bswap32(ReadBits(32));
+        std::memcpy(b + 4, &mid, 2);
+        std::memcpy(b, &low, 4);
+        break;
+      }
+      default: return ReadDouble();
+    }
+    double d;
+    std::memcpy(&d, b, 8);
+    return d;
+  }
+  // H: a head and up to six value bytes from one window.
+  RWE_DWG_INLINE void ReadHandle(CRweHandleRef* ref) {
+    if (k_ < 56) Refill();
+    const uint32_t head = uint32_t(w_ >> 56);
+    const unsigned n = head & 15;
+    ref->code = static_cast<int16_t>(head >> 4);
+    if (__builtin_expect(n <= 6, 1)) {
+      // Shifted in two steps, so that no value bytes gives 0.
+      ref->value = ((w_ << 8) >> 1) >> (63 - 8 * n);
+      Drop(8 + 8 * n);
+      return;
+    }
+    Drop(8);
+    RWE_HANDLE v = 0;
+    for (unsigned left = n; left > 0;) {
+      const unsigned take = left > 4 ? 4 : left;
+      v = (take == 4 ? v << 32 : v << (8 * take)) | ReadBits(int(8 * take));
+      left -= take;
+    }
+    ref->value = v;
+  }
+  RWE_DWG_INLINE RWE_HANDLE ReadHandleValue() {
+    CRweHandleRef r;
+    ReadHandle(&r);
+    return r.value;
+  }
+  RWE_DWG_INLINE void SkipHandle() { ReadHandleValue(); }
+
+ private:
+  // The last byte a load may start at: eight past the object's end, and
+  // eight before the file's.
+  RWE_DWG_INLINE static size_t LoadLimit(const CRweDwgBits& at) {
+    const size_t size = at.FileSize();
+    const size_t endByte = (at.BitEnd() + 7) >> 3;
+    const size_t room = size >= 8 ? size - 8 : 0;
+    return endByte + 8 < room ? endByte + 8 : room;
+  }
+  // The window at a bit (whose byte lies at or before the load bound).
+  RWE_DWG_INLINE void Start(unsigned long long bit) {
+    cur_ = base_ + (bit >> 3);
+    w_ = 0;
+    k_ = 0;
+    Refill();
+    Drop(unsigned(bit & 7));
+  }
+  // The window's bits beyond its count are zero or the file's own, so the
+  // next eight bytes are laid over them; 56 to 63 bits are then held.
+  RWE_DWG_INLINE void Refill() {
+    uint64_t v;
+    std::memcpy(&v, cur_, 8);
+    w_ |= __builtin_bswap64(v) >> k_;
+    cur_ += (63 - k_) >> 3;
+    k_ |= 56;
+    if (__builtin_expect(cur_ > lim_, 0)) {
+      // Far past the object's end: the loads stay where they may, the
+      // values are wrong and the object is seen to have overrun.
+      over_ = true;
+      cur_ = lim_;
+    }
+  }
+  RWE_DWG_INLINE void Drop(unsigned n) {
+    w_ <<= n;
+    k_ -= n;
+  }
+
+  const uint8_t* base_;
+  const uint8_t* cur_ = nullptr;  // the next byte after the window's
+  const uint8_t* lim_ = nullptr;  // the last byte a load may start at
+  uint64_t w_ = 0;                // the next bits, the first most significant
+  unsigned k_ = 0;                // how many of w_'s bits are the cursor's
+  unsigned long long endBit_;
+  bool over_;
+  bool usable_ = false;
+};

@@ -742,11 +742,36 @@ bool CRweDwgReader::ReadBlockRecord(CRweBlockRecord* r) {
   return !bits_.Overrun();
 }
 
+namespace {
+
+// The reader's cursor and an entity's local one, either kind.
+RWE_DWG_INLINE inline void PutCursor(CRweDwgBits* to, const CRweDwgBits& b) { *to = b; }
+RWE_DWG_INLINE inline void PutCursor(CRweDwgBits* to, const CRweDwgFastBits& b) { b.StoreTo(to); }
+RWE_DWG_INLINE inline void TakeCursor(const CRweDwgBits& from, CRweDwgBits* b) { *b = from; }
+RWE_DWG_INLINE inline void TakeCursor(const CRweDwgBits& from, CRweDwgFastBits* b) { *b = CRweDwgFastBits(from); }
+
+}  // namespace
+
 CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool* built) {
+  // Read at speed where the file has room around the object for the fast
+  // cursor's loads; an object whose reads ran past its end is read again
+  // through the bounded cursor, so that a damaged one reads as it always
+  // has (what the first pass took from the pool stays unused there).
+  if (CRweDwgFastBits::Fits(bits_)) {
+    const CRweDwgBits start = bits_;
+    CRweEntity* e = ReadEntityWith<CRweDwgFastBits>(current, next, built);
+    if (!bits_.Overrun()) return e;
+    bits_ = start;
+  }
+  return ReadEntityWith<CRweDwgBits>(current, next, built);
+}
+
+template <class Bits>
+CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, bool* built) {
   // The cursor copied to a local for the entity's reads: stores into the
   // entity then need not be followed by reloading the reader's fields, and
   // its position stays in registers.
-  CRweDwgBits b = bits_;
+  Bits b(bits_);
   const int16_t type = objectType;
   CRweEntity* e = nullptr;
   switch (type) {
@@ -783,9 +808,9 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
   }
   // Most entities have no extended data: a size of 0 (BS code 2).
   if (!b.SkipIfNext(2, 2)) {
-    bits_ = b;
+    PutCursor(&bits_, b);
     ReadEed(e ? &c.eed : nullptr);
-    b = bits_;
+    TakeCursor(bits_, &b);
   }
   if (b.ReadBit()) {
     const uint32_t n = uint32_t(b.ReadLong());
@@ -820,9 +845,9 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
   // taken (and it stays in registers).
 #define RWE_DWG_TEXT(to)           \
   do {                             \
-    bits_ = b;                     \
+    PutCursor(&bits_, b);          \
     to = bits_.ReadText(PoolText); \
-    b = bits_;                     \
+    TakeCursor(bits_, &b);         \
   } while (0)
 #define RWE_DWG_THICKNESS() (c.thickness = r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble())
 #define RWE_DWG_EXTRUSION()                                      \
@@ -999,7 +1024,7 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
     e->handle = current;
     e->linked = 1;
   }
-  bits_ = b;
+  PutCursor(&bits_, b);
   return e;
 }
 

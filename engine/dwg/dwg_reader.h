@@ -98,6 +98,9 @@ class CRweDwgReader {
   // One entity object at the cursor (started): built, or null for a kind
   // passed by its size. *next gets the handle its links name (0: none).
   CRweEntity* ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool* built);
+  // The same through a cursor of either kind (CRweDwgBits, CRweDwgFastBits).
+  template <class Bits>
+  CRweEntity* ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, bool* built);
   void ReadEed(struct CRweEedBlock** head);
   void ReadReactors(int32_t count, int32_t* outCount, RWE_HANDLE** out);
   void Tick();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,94 @@ TEST(DwgBits, NoReadLeavesItsObject) {
   EXPECT_FALSE(b.SeekFilePos(5));
   EXPECT_TRUE(b.SeekFilePos(4));
   EXPECT_EQ(b.ReadRawChar(), 0);
+}
+
+// The fast cursor against the bounded one: the same values and positions
+// for every code, at every bit position, over random bytes; each op reads
+// through either cursor type.
+template <class Bits>
+double ReadOp(Bits& b, int op, const double* def) {
+  CRweHandleRef r;
+  switch (op) {
+    case 0: return b.ReadBit();
+    case 1: return b.ReadBits(5);
+    case 2: return b.ReadBits(32);
+    case 3: return b.ReadChar();
+    case 4: return b.ReadShort();
+    case 5: return b.ReadLong();
+    case 6: return b.ReadDouble();
+    case 7: return b.ReadBitShort();
+    case 8: return b.ReadBitLong();
+    case 9: return b.ReadBitDouble();
+    case 10: return b.ReadDoubleWithDefault(def);
+    case 11: b.ReadHandle(&r); return r.code * 1e20 + double(r.value);
+    default: return b.SkipIfNext(2, 2);
+  }
+}
+
+TEST(DwgBits, FastCursorReadsAsTheBoundedOne) {
+  std::mt19937 rng(96);
+  const double def = 12.5;
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    // The object ends 16 bytes before the file, whose bytes are exactly
+    // the vector's, so that a load past it shows under the sanitizers;
+    // handles of every length.
+    std::vector<uint8_t> data(64 + rng() % 200);
+    for (uint8_t& v : data) v = uint8_t(rng());
+    CRweDwgBits slow(data.data(), data.size());
+    slow.BeginBits(rng() % 8, data.size() - 16);
+    slow.ReadBits(int(rng() % 8));
+    CRweDwgFastBits fast(slow);
+    ASSERT_TRUE(fast.Usable());
+    for (int i = 0; i < 40; ++i) {
+      const int op = int(rng() % 13);
+      const size_t before = slow.BitPos();
+      const double a = ReadOp(slow, op, &def), b = ReadOp(fast, op, &def);
+      if (slow.Overrun() || fast.Overrun()) {
+        // Past the end: the fast cursor sees it too (its values may differ).
+        EXPECT_TRUE(fast.Overrun()) << op << " at " << before;
+        EXPECT_GE(before + 2, slow.BitEnd() - 64 * 2) << op;  // only where the end is near
+        break;
+      }
+      EXPECT_TRUE(a == b || (a != a && b != b)) << op << " at " << before;  // NaN doubles alike
+      ASSERT_EQ(fast.BitPos(), slow.BitPos()) << op;
+      EXPECT_FALSE(fast.Overrun());
+    }
+  }
+}
+
+TEST(DwgBits, FastCursorStaysInTheFileAndSeesAnOverrun) {
+  // An object of 4 bytes, the file ending 16 bytes after it: reads far
+  // past the object's (and the file's) end load nothing outside the file
+  // and are seen.
+  std::vector<uint8_t> data(50, 0xFF);
+  CRweDwgBits b(data.data(), data.size());
+  b.BeginBits(30, 34);
+  CRweDwgFastBits f(b);
+  ASSERT_TRUE(f.Usable());
+  EXPECT_EQ(f.ReadLong(), -1);
+  EXPECT_FALSE(f.Overrun());
+  EXPECT_EQ(f.BitsLeft(), 0u);
+  for (int i = 0; i < 100; ++i) f.ReadDouble();
+  EXPECT_TRUE(f.Overrun());
+  // Moved back inside, the overrun stays, and the bounded cursor it is
+  // handed to has it too.
+  f.SetBitPos(30 * 8);
+  EXPECT_TRUE(f.Overrun());
+  f.StoreTo(&b);
+  EXPECT_TRUE(b.Overrun());
+  // A seek past the end ends there, overrun.
+  b.BeginBits(30, 34);
+  CRweDwgFastBits g(b);
+  g.SkipBits(5, 0);
+  EXPECT_EQ(g.BitPos(), 34u * 8);
+  EXPECT_TRUE(g.Overrun());
+  // A file too short for eight-byte loads is left to the bounded cursor.
+  const uint8_t tiny[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  CRweDwgBits t(tiny, sizeof tiny);
+  t.BeginBits(0, sizeof tiny);
+  EXPECT_FALSE(CRweDwgFastBits::Fits(t));
 }
 
 }  // namespace
