@@ -432,11 +432,13 @@ class CRweDwgFastBits {
   }
   // H: a head and up to six value bytes from one window.
   RWE_DWG_INLINE void ReadHandle(CRweHandleRef* ref) {
-    if (k_ < 56) Refill();
+    if (k_ < 8) Refill();
     const uint32_t head = uint32_t(w_ >> 56);
     const unsigned n = head & 15;
     ref->code = static_cast<int16_t>(head >> 4);
     if (__builtin_expect(n <= 6, 1)) {
+      // The window refilled only when the value's bytes are not all in it.
+      if (k_ < 8 + 8 * n) Refill();
       // Shifted in two steps, so that no value bytes gives 0.
       ref->value = ((w_ << 8) >> 1) >> (63 - 8 * n);
       Drop(8 + 8 * n);

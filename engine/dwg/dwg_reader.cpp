@@ -1136,7 +1136,7 @@ void CRweDwgReader::DecodeAhead() {
     struct Key {
       uint32_t offset, entry;
     };
-    std::vector<Key> keys(n), other(n);
+    std::vector<Key, CRweLargeListAllocator<Key>> keys(n), other(n);
     for (size_t i = 0; i < n; ++i) keys[i] = {map_[i].offset, uint32_t(i)};
     uint32_t start[2049];
     for (int shift = 0; shift < 32 && (uint64_t(top) >> shift) != 0; shift += 11) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/dwg/dwg_bits.h"
+#include "engine/model/heap.h"
 
 class CRweDrawing;
 class CRweEntity;
@@ -50,7 +51,9 @@ class CRweDwgReader {
 
   // The map's pairs as read (handle ascending after the read).
   using MapEntry = CRweDwgMapEntry;
-  const std::vector<MapEntry>& Map() const { return map_; }
+  // On huge pages when large: its pages are touched once each, in order.
+  using MapList = std::vector<MapEntry, CRweLargeListAllocator<MapEntry>>;
+  const MapList& Map() const { return map_; }
   CRweDwgBits& Bits() { return bits_; }
   bool R2000() const { return r2000_; }
 
@@ -108,11 +111,11 @@ class CRweDwgReader {
   CRweDrawing* d_;
   CRweDwgBits bits_;
   bool r2000_ = false;
-  std::vector<MapEntry> map_;
+  MapList map_;
   std::vector<uint8_t> visited_;
   // By map entry: what DecodeAhead made of the object (empty when it did
   // not run).
-  std::vector<CRweDwgDecoded> decoded_;
+  std::vector<CRweDwgDecoded, CRweLargeListAllocator<CRweDwgDecoded>> decoded_;
   uint32_t objectsRead_ = 0;
   uint32_t nextTick_ = 0;  // objects read at the next look at abort and progress
 };
