@@ -24,6 +24,80 @@ struct CRweHandleRef {
   RWE_HANDLE value = 0;
 };
 
+// The codes made of other codes, for either cursor (CRweDwgBits,
+// CRweDwgFastBits).
+namespace rwe_dwg_codes {
+
+template <class Bits>
+RWE_DWG_INLINE inline int16_t BitShort(Bits& b) {  // BS
+  switch (b.ReadBits(2)) {
+    case 0: return b.ReadShort();
+    case 1: return static_cast<int16_t>(b.ReadBits(8));
+    case 2: return 0;
+    default: return -1;
+  }
+}
+
+template <class Bits>
+RWE_DWG_INLINE inline int32_t BitLong(Bits& b) {  // BL
+  switch (b.ReadBits(2)) {
+    case 0: return b.ReadLong();
+    case 1: return b.ReadChar();
+    case 2: return 0;
+    default: return -1;
+  }
+}
+
+template <class Bits>
+RWE_DWG_INLINE inline double BitDouble(Bits& b) {  // BD: 00 a raw double, 01 1.0, 10 and 11 0.0
+  switch (b.ReadBits(2)) {
+    case 0: return b.ReadDouble();
+    case 1: return 1.0;
+    default: return 0.0;
+  }
+}
+
+template <class Bits>
+RWE_DWG_INLINE inline double DoubleWithDefault(Bits& b, const double* def) {  // DD
+  uint8_t bytes[8];
+  std::memcpy(bytes, def, 8);
+  switch (b.ReadBits(2)) {
+    case 0: return *def;
+    case 1: {
+      // Bytes 0 to 3 in file order: one read of 32 bits.
+      const uint32_t low = __builtin_bswap32(b.ReadBits(32));
+      std::memcpy(bytes, &low, 4);
+      break;
+    }
+    case 2: {
+      const uint16_t mid = __builtin_bswap16(static_cast<uint16_t>(b.ReadBits(16)));
+      const uint32_t low = __builtin_bswap32(b.ReadBits(32));
+      std::memcpy(bytes + 4, &mid, 2);
+      std::memcpy(bytes, &low, 4);
+      break;
+    }
+    default: return b.ReadDouble();
+  }
+  double d;
+  std::memcpy(&d, bytes, 8);
+  return d;
+}
+
+// A handle's value bytes after its head, most significant first (four at
+// a time).
+template <class Bits>
+RWE_DWG_INLINE inline RWE_HANDLE HandleBytes(Bits& b, unsigned count) {
+  RWE_HANDLE v = 0;
+  for (unsigned left = count; left > 0;) {
+    const unsigned take = left > 4 ? 4 : left;
+    v = (take == 4 ? v << 32 : v << (8 * take)) | b.ReadBits(int(8 * take));
+    left -= take;
+  }
+  return v;
+}
+
+}  // namespace rwe_dwg_codes
+
 class CRweDwgBits {
  public:
   CRweDwgBits(const uint8_t* data, size_t size) : data_(data), size_(size) {}
@@ -123,23 +197,10 @@ class CRweDwgBits {
   int16_t ReadShort();                                                             // RS
   int32_t ReadLong();                                                              // RL
   double ReadDouble();                                                             // RD
-  RWE_DWG_INLINE int16_t ReadBitShort() {                                          // BS
-    switch (ReadBits(2)) {
-      case 0: return ReadShort();
-      case 1: return static_cast<int16_t>(ReadBits(8));
-      case 2: return 0;
-      default: return -1;
-    }
-  }
+  RWE_DWG_INLINE int16_t ReadBitShort() { return rwe_dwg_codes::BitShort(*this); }  // BS
   int32_t ReadBitLong();                   // BL
   uint64_t ReadBitLongLong();              // BLL: 3-bit byte count, then the bytes little-endian
-  RWE_DWG_INLINE double ReadBitDouble() {  // BD: 00 a raw double, 01 1.0, 10 and 11 0.0
-    switch (ReadBits(2)) {
-      case 0: return ReadDouble();
-      case 1: return 1.0;
-      default: return 0.0;
-    }
-  }
+  RWE_DWG_INLINE double ReadBitDouble() { return rwe_dwg_codes::BitDouble(*this); }  // BD
   void Read3BitDouble(CRweVector3* p);
   double ReadDoubleWithDefault(const double* def);  // DD
   uint32_t ReadObjectSize();                        // MS, at the bit cursor
@@ -171,13 +232,7 @@ class CRweDwgBits {
   RWE_DWG_INLINE void ReadHandleSlow(CRweHandleRef* ref) {
     const uint32_t head = ReadBits(8);
     ref->code = static_cast<int16_t>(head >> 4);
-    RWE_HANDLE v = 0;
-    for (uint32_t left = head & 15; left > 0;) {
-      const uint32_t take = left > 4 ? 4 : left;
-      v = (take == 4 ? v << 32 : v << (8 * take)) | ReadBits(int(8 * take));
-      left -= take;
-    }
-    ref->value = v;
+    ref->value = rwe_dwg_codes::HandleBytes(*this, head & 15);
   }
   RWE_DWG_INLINE RWE_HANDLE ReadHandleValue() {
     CRweHandleRef r;
@@ -252,14 +307,7 @@ RWE_DWG_INLINE inline double CRweDwgBits::ReadDouble() {
   return d;
 }
 
-RWE_DWG_INLINE inline int32_t CRweDwgBits::ReadBitLong() {
-  switch (ReadBits(2)) {
-    case 0: return ReadLong();
-    case 1: return ReadChar();
-    case 2: return 0;
-    default: return -1;
-  }
-}
+RWE_DWG_INLINE inline int32_t CRweDwgBits::ReadBitLong() { return rwe_dwg_codes::BitLong(*this); }
 
 RWE_DWG_INLINE inline void CRweDwgBits::Read3BitDouble(CRweVector3* p) {
   p->x = ReadBitDouble();
@@ -268,28 +316,7 @@ RWE_DWG_INLINE inline void CRweDwgBits::Read3BitDouble(CRweVector3* p) {
 }
 
 RWE_DWG_INLINE inline double CRweDwgBits::ReadDoubleWithDefault(const double* def) {
-  uint8_t b[8];
-  std::memcpy(b, def, 8);
-  switch (ReadBits(2)) {
-    case 0: return *def;
-    case 1: {
-      // Bytes 0 to 3 in file order: one read of 32 bits.
-      const uint32_t low = __builtin_bswap32(ReadBits(32));
-      std::memcpy(b, &low, 4);
-      break;
-    }
-    case 2: {
-      const uint16_t mid = __builtin_bswap16(static_cast<uint16_t>(ReadBits(16)));
-      const uint32_t low = __builtin_bswap32(ReadBits(32));
-      std::memcpy(b + 4, &mid, 2);
-      std::memcpy(b, &low, 4);
-      break;
-    }
-    default: return ReadDouble();
-  }
-  double d;
-  std::memcpy(&d, b, 8);
-  return d;
+  return rwe_dwg_codes::DoubleWithDefault(*this, def);
 }
 
 RWE_DWG_INLINE inline uint32_t CRweDwgBits::ReadObjectSize() {
@@ -379,56 +406,16 @@ class CRweDwgFastBits {
     std::memcpy(&d, &v, sizeof d);
     return d;
   }
-  RWE_DWG_INLINE int16_t ReadBitShort() {
-    switch (ReadBits(2)) {
-      case 0: return ReadShort();
-      case 1: return static_cast<int16_t>(ReadBits(8));
-      case 2: return 0;
-      default: return -1;
-    }
-  }
-  RWE_DWG_INLINE int32_t ReadBitLong() {
-    switch (ReadBits(2)) {
-      case 0: return ReadLong();
-      case 1: return ReadChar();
-      case 2: return 0;
-      default: return -1;
-    }
-  }
-  RWE_DWG_INLINE double ReadBitDouble() {
-    switch (ReadBits(2)) {
-      case 0: return ReadDouble();
-      case 1: return 1.0;
-      default: return 0.0;
-    }
-  }
+  RWE_DWG_INLINE int16_t ReadBitShort() { return rwe_dwg_codes::BitShort(*this); }
+  RWE_DWG_INLINE int32_t ReadBitLong() { return rwe_dwg_codes::BitLong(*this); }
+  RWE_DWG_INLINE double ReadBitDouble() { return rwe_dwg_codes::BitDouble(*this); }
   RWE_DWG_INLINE void Read3BitDouble(CRweVector3* p) {
     p->x = ReadBitDouble();
     p->y = ReadBitDouble();
     p->z = ReadBitDouble();
   }
   RWE_DWG_INLINE double ReadDoubleWithDefault(const double* def) {
-    uint8_t b[8];
-    std::memcpy(b, def, 8);
-    switch (ReadBits(2)) {
-      case 0: return *def;
-      case 1: {
-        const uint32_t low = __builtin_bswap32(ReadBits(32));
-        std::memcpy(b, &low, 4);
-        break;
-      }
-      case 2: {
-        const uint16_t mid = __builtin_bswap16(static_cast<uint16_t>(ReadBits(16)));
-        const uint32_t low = __builtin_bswap32(ReadBits(32));
-        std::memcpy(b + 4, &mid, 2);
-        std::memcpy(b, &low, 4);
-        break;
-      }
-      default: return ReadDouble();
-    }
-    double d;
-    std::memcpy(&d, b, 8);
-    return d;
+    return rwe_dwg_codes::DoubleWithDefault(*this, def);
   }
   // H: a head and up to six value bytes from one window.
   RWE_DWG_INLINE void ReadHandle(CRweHandleRef* ref) {
@@ -445,13 +432,7 @@ class CRweDwgFastBits {
       return;
     }
     Drop(8);
-    RWE_HANDLE v = 0;
-    for (unsigned left = n; left > 0;) {
-      const unsigned take = left > 4 ? 4 : left;
-      v = (take == 4 ? v << 32 : v << (8 * take)) | ReadBits(int(8 * take));
-      left -= take;
-    }
-    ref->value = v;
+    ref->value = rwe_dwg_codes::HandleBytes(*this, n);
   }
   RWE_DWG_INLINE RWE_HANDLE ReadHandleValue() {
     CRweHandleRef r;
