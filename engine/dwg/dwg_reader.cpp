@@ -1127,8 +1127,12 @@ void CRweDwgReader::DecodeAhead() {
     top = std::max(top, map_[i].offset);
   }
   const bool inFileOrder = descents < n / 32;
+  // A drawing in file order is left to its chains below three threads:
+  // two share the decoding no faster than one reads it (measured: the
+  // helper's start, its own pool blocks and the list by map entry cost
+  // what it saves).
   const int threads = RWE_DxfReadThreads();
-  if (inFileOrder && threads < 2) return;
+  if (inFileOrder && threads < 3) return;
   // The map's entries in file order (none when they are in it already): a
   // radix sort of the offsets, 11 bits a pass.
   std::vector<uint32_t> order;
