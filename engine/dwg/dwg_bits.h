@@ -400,8 +400,26 @@ class CRweDwgFastBits {
   }
   RWE_DWG_INLINE int32_t ReadLong() { return static_cast<int32_t>(__builtin_bswap32(ReadBits(32))); }
   RWE_DWG_INLINE double ReadDouble() {
-    const uint64_t lo = __builtin_bswap32(ReadBits(32));
-    const uint64_t v = lo | uint64_t(__builtin_bswap32(ReadBits(32))) << 32;
+    uint64_t v;
+    const unsigned long long pos = BitPos();
+    const uint8_t* p = base_ + (pos >> 3);
+    if (__builtin_expect(p + 15 <= lim_, 1)) {
+      // The eight bytes from two loads at the position, and the window
+      // started again from the second (so a double costs no refill).
+      uint64_t hi, lo;
+      std::memcpy(&hi, p, 8);
+      std::memcpy(&lo, p + 8, 8);
+      hi = __builtin_bswap64(hi);
+      lo = __builtin_bswap64(lo);
+      const unsigned r = unsigned(pos & 7);
+      v = __builtin_bswap64((hi << r) | ((lo >> 1) >> (63 - r)));
+      w_ = lo << r;
+      k_ = 56 - r;
+      cur_ = p + 15;
+    } else {
+      const uint64_t low = __builtin_bswap32(ReadBits(32));
+      v = low | uint64_t(__builtin_bswap32(ReadBits(32))) << 32;
+    }
     double d;
     std::memcpy(&d, &v, sizeof d);
     return d;
