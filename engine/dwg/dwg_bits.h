@@ -435,6 +435,37 @@ class CRweDwgFastBits {
   RWE_DWG_INLINE double ReadDoubleWithDefault(const double* def) {
     return rwe_dwg_codes::DoubleWithDefault(*this, def);
   }
+  // BLL, T and T passed over, as CRweDwgBits reads them (a text longer
+  // than the object holds is null and an overrun).
+  RWE_DWG_INLINE uint64_t ReadBitLongLong() {
+    const uint32_t n = ReadBits(3);
+    uint64_t v = 0;
+    for (uint32_t i = 0; i < n; ++i) v |= uint64_t(ReadChar()) << (8 * i);
+    return v;
+  }
+  const char* ReadText(void* (*alloc)(size_t), bool* refused = nullptr) {
+    int32_t n = ReadBitShort();
+    if (n == -1) n = 256;
+    if (n < 0) return nullptr;
+    if (size_t(n) * 8 > BitsLeft()) {
+      SetBitPos(endBit_ + 1);
+      return nullptr;
+    }
+    char* t = static_cast<char*>(alloc(size_t(n) + 1));
+    if (!t) {
+      if (refused) *refused = true;
+      SkipBits(size_t(n), 0);
+      return nullptr;
+    }
+    for (int32_t i = 0; i < n; ++i) t[i] = static_cast<char>(ReadChar());
+    t[n] = 0;
+    return t;
+  }
+  void SkipText() {
+    int32_t n = ReadBitShort();
+    if (n == -1) n = 256;
+    if (n > 0) SkipBits(size_t(n), 0);
+  }
   // H: a head and up to six value bytes from one window.
   RWE_DWG_INLINE void ReadHandle(CRweHandleRef* ref) {
     if (k_ < 8) Refill();
