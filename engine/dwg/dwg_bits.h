@@ -96,6 +96,43 @@ RWE_DWG_INLINE inline RWE_HANDLE HandleBytes(Bits& b, unsigned count) {
   return v;
 }
 
+template <class Bits>
+inline uint64_t BitLongLong(Bits& b) {  // BLL: 3-bit byte count, then the bytes little-endian
+  const uint32_t n = b.ReadBits(3);
+  uint64_t v = 0;
+  for (uint32_t i = 0; i < n; ++i) v |= uint64_t(b.ReadChar()) << (8 * i);
+  return v;
+}
+
+// T: null for a negative length other than -1 (256), a length longer than
+// the object holds (an overrun) or memory refused (then *refused is set).
+template <class Bits>
+inline const char* Text(Bits& b, void* (*alloc)(size_t), bool* refused) {
+  int32_t n = b.ReadBitShort();
+  if (n == -1) n = 256;
+  if (n < 0) return nullptr;
+  if (size_t(n) * 8 > b.BitsLeft()) {
+    b.SetBitPos(b.BitEnd() + 1);
+    return nullptr;
+  }
+  char* t = static_cast<char*>(alloc(size_t(n) + 1));
+  if (!t) {
+    if (refused) *refused = true;
+    b.SkipBits(size_t(n), 0);
+    return nullptr;
+  }
+  for (int32_t i = 0; i < n; ++i) t[i] = static_cast<char>(b.ReadChar());
+  t[n] = 0;
+  return t;
+}
+
+template <class Bits>
+inline void SkipText(Bits& b) {
+  int32_t n = b.ReadBitShort();
+  if (n == -1) n = 256;
+  if (n > 0) b.SkipBits(size_t(n), 0);
+}
+
 }  // namespace rwe_dwg_codes
 
 class CRweDwgBits {
@@ -437,35 +474,11 @@ class CRweDwgFastBits {
   }
   // BLL, T and T passed over, as CRweDwgBits reads them (a text longer
   // than the object holds is null and an overrun).
-  RWE_DWG_INLINE uint64_t ReadBitLongLong() {
-    const uint32_t n = ReadBits(3);
-    uint64_t v = 0;
-    for (uint32_t i = 0; i < n; ++i) v |= uint64_t(ReadChar()) << (8 * i);
-    return v;
-  }
+  RWE_DWG_INLINE uint64_t ReadBitLongLong() { return rwe_dwg_codes::BitLongLong(*this); }
   const char* ReadText(void* (*alloc)(size_t), bool* refused = nullptr) {
-    int32_t n = ReadBitShort();
-    if (n == -1) n = 256;
-    if (n < 0) return nullptr;
-    if (size_t(n) * 8 > BitsLeft()) {
-      SetBitPos(endBit_ + 1);
-      return nullptr;
-    }
-    char* t = static_cast<char*>(alloc(size_t(n) + 1));
-    if (!t) {
-      if (refused) *refused = true;
-      SkipBits(size_t(n), 0);
-      return nullptr;
-    }
-    for (int32_t i = 0; i < n; ++i) t[i] = static_cast<char>(ReadChar());
-    t[n] = 0;
-    return t;
+    return rwe_dwg_codes::Text(*this, alloc, refused);
   }
-  void SkipText() {
-    int32_t n = ReadBitShort();
-    if (n == -1) n = 256;
-    if (n > 0) SkipBits(size_t(n), 0);
-  }
+  void SkipText() { rwe_dwg_codes::SkipText(*this); }
   // H: a head and up to six value bytes from one window.
   RWE_DWG_INLINE void ReadHandle(CRweHandleRef* ref) {
     if (k_ < 8) Refill();
