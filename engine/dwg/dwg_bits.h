@@ -135,9 +135,14 @@ inline void SkipText(Bits& b) {
 
 }  // namespace rwe_dwg_codes
 
+class CRweDwgFastBits;
+
 class CRweDwgBits {
  public:
   CRweDwgBits(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  // The position (and overrun) a fast cursor reached, taken over.
+  CRweDwgBits& operator=(const CRweDwgFastBits& fast);
 
   size_t FileSize() const { return size_; }
   const uint8_t* Data() const { return data_; }
@@ -382,6 +387,9 @@ class CRweDwgFastBits {
     usable_ = Fits(from);
     if (usable_) Start(from.BitPos());
   }
+  // Started again at the bounded cursor's position (after it has read
+  // for this one).
+  RWE_DWG_INLINE CRweDwgFastBits& operator=(const CRweDwgBits& from) { return *this = CRweDwgFastBits(from); }
   RWE_DWG_INLINE bool Usable() const { return usable_; }
   // Whether the file has room for the loads at the cursor's position.
   RWE_DWG_INLINE static bool Fits(const CRweDwgBits& at) {
@@ -549,3 +557,8 @@ class CRweDwgFastBits {
   bool over_;
   bool usable_ = false;
 };
+
+RWE_DWG_INLINE inline CRweDwgBits& CRweDwgBits::operator=(const CRweDwgFastBits& fast) {
+  fast.StoreTo(this);
+  return *this;
+}

@@ -742,16 +742,6 @@ bool CRweDwgReader::ReadBlockRecord(CRweBlockRecord* r) {
   return !bits_.Overrun();
 }
 
-namespace {
-
-// The reader's cursor and an entity's local one, either kind.
-RWE_DWG_INLINE inline void PutCursor(CRweDwgBits* to, const CRweDwgBits& b) { *to = b; }
-RWE_DWG_INLINE inline void PutCursor(CRweDwgBits* to, const CRweDwgFastBits& b) { b.StoreTo(to); }
-RWE_DWG_INLINE inline void TakeCursor(const CRweDwgBits& from, CRweDwgBits* b) { *b = from; }
-RWE_DWG_INLINE inline void TakeCursor(const CRweDwgBits& from, CRweDwgFastBits* b) { *b = CRweDwgFastBits(from); }
-
-}  // namespace
-
 CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool* built) {
   // Read at speed where the file has room around the object for the fast
   // cursor's loads; an object whose reads ran past its end is read again
@@ -808,9 +798,9 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
   }
   // Most entities have no extended data: a size of 0 (BS code 2).
   if (!b.SkipIfNext(2, 2)) {
-    PutCursor(&bits_, b);
+    bits_ = b;
     ReadEed(e ? &c.eed : nullptr);
-    TakeCursor(bits_, &b);
+    b = bits_;
   }
   if (b.ReadBit()) {
     const uint32_t n = uint32_t(b.ReadLong());
@@ -845,9 +835,9 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
   // taken (and it stays in registers).
 #define RWE_DWG_TEXT(to)           \
   do {                             \
-    PutCursor(&bits_, b);          \
+    bits_ = b;                     \
     to = bits_.ReadText(PoolText); \
-    TakeCursor(bits_, &b);         \
+    b = bits_;                     \
   } while (0)
 #define RWE_DWG_THICKNESS() (c.thickness = r2000_ ? (b.ReadBit() ? 0.0 : b.ReadBitDouble()) : b.ReadBitDouble())
 #define RWE_DWG_EXTRUSION()                                      \
@@ -1024,7 +1014,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     e->handle = current;
     e->linked = 1;
   }
-  PutCursor(&bits_, b);
+  bits_ = b;
   return e;
 }
 
