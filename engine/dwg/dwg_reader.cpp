@@ -1110,6 +1110,14 @@ bool CRweDwgReader::DecodeEntries(const MapEntry* map, const uint32_t* order, si
 void CRweDwgReader::DecodeAhead() {
   const size_t n = map_.size();
   if (n < decodeAheadMin || n > UINT32_MAX) return;
+  // Below three threads the chains read every drawing themselves, objects
+  // shuffled in the file too (asking for the bytes of the map entries
+  // ahead): measured, one thread decoding ahead and then linking is slower
+  // than that walk, and two share the decoding no faster (the helper's
+  // start, its own pool blocks and the list by map entry cost what they
+  // save).
+  const int threads = RWE_DxfReadThreads();
+  if (threads < 3) return;
   size_t descents = 0;
   uint32_t top = 0;
   for (size_t i = 1; i < n; ++i) {
@@ -1117,12 +1125,6 @@ void CRweDwgReader::DecodeAhead() {
     top = std::max(top, map_[i].offset);
   }
   const bool inFileOrder = descents < n / 32;
-  // A drawing in file order is left to its chains below three threads:
-  // two share the decoding no faster than one reads it (measured: the
-  // helper's start, its own pool blocks and the list by map entry cost
-  // what it saves).
-  const int threads = RWE_DxfReadThreads();
-  if (inFileOrder && threads < 3) return;
   // The map's entries in file order (none when they are in it already): a
   // radix sort of the offsets, 11 bits a pass.
   std::vector<uint32_t> order;
@@ -1145,10 +1147,6 @@ void CRweDwgReader::DecodeAhead() {
   }
   const uint32_t* ord = order.empty() ? nullptr : order.data();
   decoded_.assign(n, CRweDwgDecoded{nullptr, 0, 0, 0});
-  if (threads < 2) {
-    if (!DecodeEntries(map_.data(), ord, 0, n, decoded_.data())) throw CRweFailure(kRweOutOfMemory);
-    return;
-  }
   // Runs of the file taken in turn by this thread and its helpers, each
   // with a reader and pool blocks of its own (the pool's heap calls take
   // the lock meanwhile): a helper the system starts late finds the work
@@ -1214,6 +1212,14 @@ void CRweDwgReader::ReadChain(CRweBlockRecord* r, int16_t spaceMode) {
         e = ahead.entity;
         whole = ahead.state == 1;
       } else {
+        // A chain mostly goes on with the next entries of the map: the
+        // bytes of the object a few on are asked for now, wherever in the
+        // file it lies.
+        if (index + 8 < map_.size()) {
+          const uint8_t* p = bits_.Data() + map_[index + 8].offset;
+          __builtin_prefetch(p);
+          __builtin_prefetch(p + 64);
+        }
         if (!BeginObject(offset)) {
           d_->ReadError(RWE_DWG_OBJECT_ERROR, nullptr);
           break;

@@ -75,9 +75,8 @@ class CRweDwgReader {
   void RecordTail(class CRweObject* r);
   void ReadBlocks();
   // The entities of the kinds built here decoded ahead of the chains, in
-  // the order they lie in the file (on every processor the read may use),
-  // when the chains would not visit them in that order anyway or when
-  // other processors can share the work; the chains then only link them.
+  // the order they lie in the file, by three threads or more (the
+  // processors the read may use); the chains then only link them.
   void DecodeAhead();
 
  public:
