@@ -118,8 +118,12 @@ bool CRweDwgReader::ReadObjectMap() {
   // already); a handle given twice keeps its last offset.
   auto byHandle = [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; };
   if (!std::is_sorted(map_.begin(), map_.end(), byHandle)) std::stable_sort(map_.begin(), map_.end(), byHandle);
-  size_t kept = 0;
-  for (size_t i = 0; i < map_.size(); ++i) {
+  // Up to the first handle given twice the entries stay where they are
+  // (only looked at: a map has none most often).
+  size_t first = map_.empty() ? 0 : 1;
+  while (first < map_.size() && map_[first - 1].handle != map_[first].handle) ++first;
+  size_t kept = first;
+  for (size_t i = first; i < map_.size(); ++i) {
     if (kept && map_[kept - 1].handle == map_[i].handle)
       map_[kept - 1] = map_[i];
     else
