@@ -72,35 +72,10 @@ uint32_t CRweDwgBits::BitsByByte(const uint8_t* data, unsigned long long bit, in
   return v;
 }
 
-uint64_t CRweDwgBits::ReadBitLongLong() {
-  uint32_t n = ReadBits(3);
-  uint64_t v = 0;
-  for (uint32_t i = 0; i < n; ++i) v |= uint64_t(ReadChar()) << (8 * i);
-  return v;
-}
+uint64_t CRweDwgBits::ReadBitLongLong() { return rwe_dwg_codes::BitLongLong(*this); }
 
 const char* CRweDwgBits::ReadText(void* (*alloc)(size_t), bool* refused) {
-  int32_t n = ReadBitShort();
-  if (n == -1) n = 256;
-  if (n < 0) return nullptr;
-  if (size_t(n) * 8 > BitsLeft()) {
-    overrun_ = true;
-    bit_ = endBit_;
-    return nullptr;
-  }
-  char* t = static_cast<char*>(alloc(size_t(n) + 1));
-  if (!t) {
-    if (refused) *refused = true;
-    SkipBits(size_t(n), 0);
-    return nullptr;
-  }
-  for (int32_t i = 0; i < n; ++i) t[i] = static_cast<char>(ReadChar());
-  t[n] = 0;
-  return t;
+  return rwe_dwg_codes::Text(*this, alloc, refused);
 }
 
-void CRweDwgBits::SkipText() {
-  int32_t n = ReadBitShort();
-  if (n == -1) n = 256;
-  if (n > 0) SkipBits(size_t(n), 0);
-}
+void CRweDwgBits::SkipText() { rwe_dwg_codes::SkipText(*this); }

@@ -118,8 +118,12 @@ bool CRweDwgReader::ReadObjectMap() {
   // already); a handle given twice keeps its last offset.
   auto byHandle = [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; };
   if (!std::is_sorted(map_.begin(), map_.end(), byHandle)) std::stable_sort(map_.begin(), map_.end(), byHandle);
-  size_t kept = 0;
-  for (size_t i = 0; i < map_.size(); ++i) {
+  // Up to the first handle given twice the entries stay where they are
+  // (only looked at: a map has none most often).
+  size_t first = map_.empty() ? 0 : 1;
+  while (first < map_.size() && map_[first - 1].handle != map_[first].handle) ++first;
+  size_t kept = first;
+  for (size_t i = first; i < map_.size(); ++i) {
     if (kept && map_[kept - 1].handle == map_[i].handle)
       map_[kept - 1] = map_[i];
     else
@@ -743,10 +747,25 @@ bool CRweDwgReader::ReadBlockRecord(CRweBlockRecord* r) {
 }
 
 CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool* built) {
+  // Read at speed where the file has room around the object for the fast
+  // cursor's loads; an object whose reads ran past its end is read again
+  // through the bounded cursor, so that a damaged one reads as it always
+  // has (what the first pass took from the pool stays unused there).
+  if (CRweDwgFastBits::Fits(bits_)) {
+    const CRweDwgBits start = bits_;
+    CRweEntity* e = ReadEntityWith<CRweDwgFastBits>(current, next, built);
+    if (!bits_.Overrun()) return e;
+    bits_ = start;
+  }
+  return ReadEntityWith<CRweDwgBits>(current, next, built);
+}
+
+template <class Bits>
+CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, bool* built) {
   // The cursor copied to a local for the entity's reads: stores into the
   // entity then need not be followed by reloading the reader's fields, and
   // its position stays in registers.
-  CRweDwgBits b = bits_;
+  Bits b(bits_);
   const int16_t type = objectType;
   CRweEntity* e = nullptr;
   switch (type) {
@@ -1095,6 +1114,14 @@ bool CRweDwgReader::DecodeEntries(const MapEntry* map, const uint32_t* order, si
 void CRweDwgReader::DecodeAhead() {
   const size_t n = map_.size();
   if (n < decodeAheadMin || n > UINT32_MAX) return;
+  // Below three threads the chains read every drawing themselves, objects
+  // shuffled in the file too (asking for the bytes of the map entries
+  // ahead): measured, one thread decoding ahead and then linking is slower
+  // than that walk, and two share the decoding no faster (the helper's
+  // start, its own pool blocks and the list by map entry cost what they
+  // save).
+  const int threads = RWE_DxfReadThreads();
+  if (threads < 3) return;
   size_t descents = 0;
   uint32_t top = 0;
   for (size_t i = 1; i < n; ++i) {
@@ -1102,8 +1129,6 @@ void CRweDwgReader::DecodeAhead() {
     top = std::max(top, map_[i].offset);
   }
   const bool inFileOrder = descents < n / 32;
-  const int threads = RWE_DxfReadThreads();
-  if (inFileOrder && threads < 2) return;
   // The map's entries in file order (none when they are in it already): a
   // radix sort of the offsets, 11 bits a pass.
   std::vector<uint32_t> order;
@@ -1111,7 +1136,7 @@ void CRweDwgReader::DecodeAhead() {
     struct Key {
       uint32_t offset, entry;
     };
-    std::vector<Key> keys(n), other(n);
+    std::vector<Key, CRweLargeListAllocator<Key>> keys(n), other(n);
     for (size_t i = 0; i < n; ++i) keys[i] = {map_[i].offset, uint32_t(i)};
     uint32_t start[2049];
     for (int shift = 0; shift < 32 && (uint64_t(top) >> shift) != 0; shift += 11) {
@@ -1126,10 +1151,6 @@ void CRweDwgReader::DecodeAhead() {
   }
   const uint32_t* ord = order.empty() ? nullptr : order.data();
   decoded_.assign(n, CRweDwgDecoded{nullptr, 0, 0, 0});
-  if (threads < 2) {
-    if (!DecodeEntries(map_.data(), ord, 0, n, decoded_.data())) throw CRweFailure(kRweOutOfMemory);
-    return;
-  }
   // Runs of the file taken in turn by this thread and its helpers, each
   // with a reader and pool blocks of its own (the pool's heap calls take
   // the lock meanwhile): a helper the system starts late finds the work
@@ -1195,6 +1216,14 @@ void CRweDwgReader::ReadChain(CRweBlockRecord* r, int16_t spaceMode) {
         e = ahead.entity;
         whole = ahead.state == 1;
       } else {
+        // A chain mostly goes on with the next entries of the map: the
+        // bytes of the object a few on are asked for now, wherever in the
+        // file it lies.
+        if (index + 8 < map_.size()) {
+          const uint8_t* p = bits_.Data() + map_[index + 8].offset;
+          __builtin_prefetch(p);
+          __builtin_prefetch(p + 64);
+        }
         if (!BeginObject(offset)) {
           d_->ReadError(RWE_DWG_OBJECT_ERROR, nullptr);
           break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/dwg/dwg_bits.h"
+#include "engine/model/heap.h"
 
 class CRweDrawing;
 class CRweEntity;
@@ -50,7 +51,9 @@ class CRweDwgReader {
 
   // The map's pairs as read (handle ascending after the read).
   using MapEntry = CRweDwgMapEntry;
-  const std::vector<MapEntry>& Map() const { return map_; }
+  // On huge pages when large: its pages are touched once each, in order.
+  using MapList = std::vector<MapEntry, CRweLargeListAllocator<MapEntry>>;
+  const MapList& Map() const { return map_; }
   CRweDwgBits& Bits() { return bits_; }
   bool R2000() const { return r2000_; }
 
@@ -72,9 +75,8 @@ class CRweDwgReader {
   void RecordTail(class CRweObject* r);
   void ReadBlocks();
   // The entities of the kinds built here decoded ahead of the chains, in
-  // the order they lie in the file (on every processor the read may use),
-  // when the chains would not visit them in that order anyway or when
-  // other processors can share the work; the chains then only link them.
+  // the order they lie in the file, by three threads or more (the
+  // processors the read may use); the chains then only link them.
   void DecodeAhead();
 
  public:
@@ -98,6 +100,9 @@ class CRweDwgReader {
   // One entity object at the cursor (started): built, or null for a kind
   // passed by its size. *next gets the handle its links name (0: none).
   CRweEntity* ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool* built);
+  // The same through a cursor of either kind (CRweDwgBits, CRweDwgFastBits).
+  template <class Bits>
+  CRweEntity* ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, bool* built);
   void ReadEed(struct CRweEedBlock** head);
   void ReadReactors(int32_t count, int32_t* outCount, RWE_HANDLE** out);
   void Tick();
@@ -105,11 +110,11 @@ class CRweDwgReader {
   CRweDrawing* d_;
   CRweDwgBits bits_;
   bool r2000_ = false;
-  std::vector<MapEntry> map_;
+  MapList map_;
   std::vector<uint8_t> visited_;
   // By map entry: what DecodeAhead made of the object (empty when it did
   // not run).
-  std::vector<CRweDwgDecoded> decoded_;
+  std::vector<CRweDwgDecoded, CRweLargeListAllocator<CRweDwgDecoded>> decoded_;
   uint32_t objectsRead_ = 0;
   uint32_t nextTick_ = 0;  // objects read at the next look at abort and progress
 };

@@ -250,6 +250,20 @@ CRweFileBuffer::CRweFileBuffer(size_t size) noexcept {
   data_ = static_cast<uint8_t*>(MapLarge(size, &mapped_, true));
 }
 
+void* RWE_LargeListAlloc(size_t bytes) noexcept {
+  if (bytes < kLargeBlock) return std::malloc(bytes ? bytes : 1);
+  size_t mapped = 0;
+  return MapLarge(bytes, &mapped, true);
+}
+
+void RWE_LargeListFree(void* p, size_t bytes) noexcept {
+  if (!p) return;
+  if (bytes < kLargeBlock)
+    std::free(p);
+  else
+    munmap(p, (bytes + kHuge - 1) & ~(kHuge - 1));
+}
+
 CRweFileBuffer::~CRweFileBuffer() {
   if (mapped_)
     munmap(data_, mapped_);

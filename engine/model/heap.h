@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 // Poisoning for the sanitizer build (nothing otherwise): the pool marks the
 // bytes of its blocks that no allocation holds, and a heap clears the marks
@@ -68,6 +69,36 @@ class CRweFileBuffer {
  private:
   uint8_t* data_ = nullptr;
   size_t mapped_ = 0;
+};
+
+// Memory for the large lists of a read (a DWG's object map, what it keeps
+// by map entry): from 1 MB up on a mapping of huge pages of its own, as a
+// file buffer, where small pages cost a fault each; below that the C heap.
+// Null when refused.
+void* RWE_LargeListAlloc(size_t bytes) noexcept;
+void RWE_LargeListFree(void* p, size_t bytes) noexcept;
+
+// The same as std::vector's allocator (which throws when refused).
+template <class T>
+struct CRweLargeListAllocator {
+  using value_type = T;
+  CRweLargeListAllocator() = default;
+  template <class U>
+  CRweLargeListAllocator(const CRweLargeListAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    void* p = n <= SIZE_MAX / sizeof(T) ? RWE_LargeListAlloc(n * sizeof(T)) : nullptr;
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) noexcept { RWE_LargeListFree(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const CRweLargeListAllocator<U>&) const noexcept {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const CRweLargeListAllocator<U>&) const noexcept {
+    return false;
+  }
 };
 
 // Engine-wide heaps.

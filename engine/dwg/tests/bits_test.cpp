@@ -2,10 +2,13 @@
 // (written as bits) and what each code reads from them, with the bits it
 // consumes.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -216,6 +219,136 @@ TEST(DwgBits, NoReadLeavesItsObject) {
   EXPECT_FALSE(b.SeekFilePos(5));
   EXPECT_TRUE(b.SeekFilePos(4));
   EXPECT_EQ(b.ReadRawChar(), 0);
+}
+
+// The fast cursor against the bounded one: the same values and positions
+// for every code, at every bit position, over random bytes; each op reads
+// through either cursor type.
+template <class Bits>
+double ReadOp(Bits& b, int op, const double* def) {
+  CRweHandleRef r;
+  switch (op) {
+    case 0: return b.ReadBit();
+    case 1: return b.ReadBits(5);
+    case 2: return b.ReadBits(32);
+    case 3: return b.ReadChar();
+    case 4: return b.ReadShort();
+    case 5: return b.ReadLong();
+    case 6: return b.ReadDouble();
+    case 7: return b.ReadBitShort();
+    case 8: return b.ReadBitLong();
+    case 9: return b.ReadBitDouble();
+    case 10: return b.ReadDoubleWithDefault(def);
+    case 11: b.ReadHandle(&r); return r.code * 1e20 + double(r.value);
+    case 12: return double(b.ReadBitLongLong());
+    case 13: {
+      const char* t = b.ReadText(Alloc);
+      return t ? double(std::strlen(t)) + double(uint8_t(t[0])) * 1000 : -1.0;
+    }
+    case 14: b.SkipText(); return 0;
+    default: return b.SkipIfNext(2, 2);
+  }
+}
+
+// Bytes that end where an unreadable page begins: a load past them faults
+// (the test sources are not instrumented, so this stands in for the
+// sanitizers here).
+class GuardedBytes {
+ public:
+  explicit GuardedBytes(size_t n) : n_(n) {
+    page_ = size_t(sysconf(_SC_PAGESIZE));
+    span_ = ((n + page_ - 1) / page_ + 1) * page_;
+    void* m = mmap(nullptr, span_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    map_ = m == MAP_FAILED ? nullptr : static_cast<uint8_t*>(m);
+    if (map_) mprotect(map_ + span_ - page_, page_, PROT_NONE);
+  }
+  ~GuardedBytes() {
+    if (map_) munmap(map_, span_);
+  }
+  uint8_t* data() const { return map_ ? map_ + span_ - page_ - n_ : nullptr; }
+
+ private:
+  size_t n_, page_ = 0, span_ = 0;
+  uint8_t* map_ = nullptr;
+};
+
+TEST(DwgBits, FastCursorReadsAsTheBoundedOne) {
+  std::mt19937 rng(96);
+  const double def = 12.5;
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    // The object ends 16 bytes before the file, which ends at a guard
+    // page; handles of every length.
+    const size_t size = 64 + rng() % 200;
+    GuardedBytes data(size);
+    ASSERT_NE(data.data(), nullptr);
+    for (size_t k = 0; k < size; ++k) data.data()[k] = uint8_t(rng());
+    CRweDwgBits slow(data.data(), size);
+    slow.BeginBits(rng() % 8, size - 16);
+    slow.ReadBits(int(rng() % 8));
+    CRweDwgFastBits fast(slow);
+    ASSERT_TRUE(fast.Usable());
+    for (int i = 0; i < 40; ++i) {
+      const int op = int(rng() % 16);
+      const size_t before = slow.BitPos();
+      const double a = ReadOp(slow, op, &def), b = ReadOp(fast, op, &def);
+      if (slow.Overrun() || fast.Overrun()) {
+        // Past the end: the fast cursor sees it too (its values may differ).
+        EXPECT_TRUE(fast.Overrun()) << op << " at " << before;
+        // Only where the end is near, but for a text's length.
+        if (op != 13 && op != 14) {
+          EXPECT_GE(before + 2, slow.BitEnd() - 64 * 2) << op;
+        }
+        break;
+      }
+      EXPECT_TRUE(a == b || (a != a && b != b)) << op << " at " << before;  // NaN doubles alike
+      ASSERT_EQ(fast.BitPos(), slow.BitPos()) << op;
+      EXPECT_FALSE(fast.Overrun());
+    }
+  }
+}
+
+TEST(DwgBits, FastCursorStaysInTheFileAndSeesAnOverrun) {
+  // An object of 4 bytes, the file ending 16 bytes after it: reads far
+  // past the object's (and the file's) end load nothing outside the file
+  // and are seen.
+  GuardedBytes data(50);
+  ASSERT_NE(data.data(), nullptr);
+  std::memset(data.data(), 0xFF, 50);
+  CRweDwgBits b(data.data(), 50);
+  b.BeginBits(30, 34);
+  CRweDwgFastBits f(b);
+  ASSERT_TRUE(f.Usable());
+  EXPECT_EQ(f.ReadLong(), -1);
+  EXPECT_FALSE(f.Overrun());
+  EXPECT_EQ(f.BitsLeft(), 0u);
+  for (int i = 0; i < 100; ++i) f.ReadDouble();
+  EXPECT_TRUE(f.Overrun());
+  // Moved back inside, the overrun stays, and the bounded cursor it is
+  // handed to has it too.
+  f.SetBitPos(30 * 8);
+  EXPECT_TRUE(f.Overrun());
+  f.StoreTo(&b);
+  EXPECT_TRUE(b.Overrun());
+  // A seek past the end ends there, overrun.
+  b.BeginBits(30, 34);
+  CRweDwgFastBits g(b);
+  g.SkipBits(5, 0);
+  EXPECT_EQ(g.BitPos(), 34u * 8);
+  EXPECT_TRUE(g.Overrun());
+  // An object that ends with the file: its reads are seen to overrun
+  // early (its last bytes are read again by the bounded cursor), and no
+  // load reaches past the file.
+  b.BeginBits(40, 50);
+  CRweDwgFastBits end(b);
+  ASSERT_TRUE(end.Usable());
+  for (int i = 0; i < 20; ++i) end.ReadBits(32);
+  EXPECT_TRUE(end.Overrun());
+  // A file too short for eight-byte loads is left to the bounded cursor.
+  const uint8_t tiny[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  CRweDwgBits t(tiny, sizeof tiny);
+  t.BeginBits(0, sizeof tiny);
+  EXPECT_FALSE(CRweDwgFastBits::Fits(t));
 }
 
 }  // namespace

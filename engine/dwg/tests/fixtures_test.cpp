@@ -435,8 +435,9 @@ TEST_F(DwgFixtures, DamagedAndRefusedFiles) {
   CDBSetProgressCallback(nullptr);
 }
 
-// Entities decoded ahead of their chains (in file order, on one thread or
-// several) make the same drawing as the chains' own walk: every kind built
+// Entities decoded ahead of their chains (in file order, by three threads
+// or four; fewer read by the chains) make the same drawing as the chains'
+// own walk: every kind built
 // here, in model space and a block, objects shuffled in the file, a
 // damaged object left out, a kind passed by its size, a pool piece too
 // large for a thread's own blocks; a cycle still ends with its error.
@@ -484,7 +485,7 @@ TEST_F(DwgFixtures, EntitiesDecodedAheadMakeTheSameDrawing) {
     // is left out).
     EXPECT_EQ(chainCount, 320 + 6);
     ASSERT_NE(byChains.find("room"), std::string::npos);
-    for (const char* threads : {"1", "2", "3"}) {
+    for (const char* threads : {"2", "3", "4"}) {
       SCOPED_TRACE(threads);
       int32_t count = 0;
       EXPECT_EQ(dxfOf(0, threads, &count), byChains);
@@ -494,7 +495,7 @@ TEST_F(DwgFixtures, EntitiesDecodedAheadMakeTheSameDrawing) {
     const std::string cycle = Make(
         pre + R"("entities": [)" + line + ", " + line + ", " + line + R"(], "mutate": ["cycle"]})", "ahead_cycle.dwg");
     CRweDwgReader::decodeAheadMin = 0;
-    setenv("KADRIX40_THREADS", "2", 1);
+    setenv("KADRIX40_THREADS", "3", 1);
     EXPECT_EQ(Refusal(cycle), "Entity Handle not found");
   }
 }

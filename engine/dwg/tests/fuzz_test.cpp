@@ -57,12 +57,13 @@ TEST_F(DwgFuzz, CorpusAndMutantsReadOrFailWithAReason) {
   EXPECT_GT(refused, 100u);
   // And the entry point itself, as a fuzzer calls it.
   EXPECT_EQ(fuzz::CheckCorpus(kCorpus, rwe_dwg_fuzz::FuzzOne, 500), "");
-  // The same with every drawing's entities decoded ahead, by two threads
-  // taking a few map entries at a time.
+  // The same with every drawing's entities decoded ahead, by three threads
+  // (fewer leave a drawing in file order to its chains) taking a few map
+  // entries at a time.
   const size_t min = CRweDwgReader::decodeAheadMin, run = CRweDwgReader::decodeAheadRun;
   CRweDwgReader::decodeAheadMin = 0;
   CRweDwgReader::decodeAheadRun = 4;
-  setenv("KADRIX40_THREADS", "2", 1);
+  setenv("KADRIX40_THREADS", "3", 1);
   read = refused = 0;
   EXPECT_EQ(fuzz::ReplayCorpus(kCorpus, entry), 9u);
   EXPECT_EQ(read, 8u);
