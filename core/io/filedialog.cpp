@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/command.h"
 #include "core/api/hooks.h"
 #include "core/api/info.h"
 #include "core/api/shellsvc.h"
@@ -14,6 +15,8 @@
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/io/archiver.h"
+#include "core/io/lists/filehelpers.h"
+#include "core/io/output/fileoutput.h"
 #include "core/io/thumblist.h"
 #include "platform/base/sjis.h"
 #include "platform/gdi/gdi.h"
@@ -21,6 +24,8 @@
 #include "platform/user/commdlg.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/folderdlg.h"
+#include "platform/user/msgbox.h"
 #include "platform/user/toolbar.h"
 #include "platform/user/treeview.h"
 
@@ -790,6 +795,173 @@ int FileDialogSettings::SaveProjectAsDialog(HWND owner) {
   }
   TakeChosenPath(*this, path);
   return 1;
+}
+
+// ---- File output, saved-drawing print and delete -----------------------------------
+
+namespace {
+
+int g_fileCommand = 0;
+
+std::string DialogText(HWND dialog, UINT message) {
+  const LRESULT need = SendMessageA(dialog, message, 0, 0);
+  std::string s(static_cast<size_t>(need > 0 ? need : 0) + MAX_PATH, '\0');
+  SendMessageA(dialog, message, s.size(), reinterpret_cast<LPARAM>(&s[0]));
+  s.resize(std::strlen(s.c_str()));
+  return s;
+}
+
+void Exclaim(HWND owner, const char* text) { MessageBoxA(owner, text, "", MB_OK | MB_ICONEXCLAMATION); }
+
+// The folder asked for, the output run from the chosen file into it.
+void OutputChosen(HWND panel) {
+  HWND dialog = GetParent(panel);
+  std::string path = DialogText(dialog, CDM_GETFILEPATH);
+  if (path.empty()) return;
+  const std::string ext = UpperExtension(path);
+  path = path.substr(0, path.size() - ext.size()) + ext;
+  FileDialogs.SetFileName(path.c_str());
+  BROWSEINFOA bi{};
+  bi.hwndOwner = dialog;
+  bi.lpszTitle = "出力先フォルダ";
+  bi.ulFlags = BIF_RETURNONLYFSDIRS;
+  LPITEMIDLIST item = SHBrowseForFolderA(&bi);
+  if (!item) return;
+  char folder[MAX_PATH] = {};
+  SHGetPathFromIDListA(item, folder);
+  CoTaskMemFree(item);
+  const char* slash = sjis::FindLastChar(path.c_str(), '\\');
+  std::string dest = folder;
+  if (dest.empty() || dest.back() != '\\') dest += '\\';
+  const std::string sourceFolder = slash ? path.substr(0, static_cast<size_t>(slash - path.c_str()) + 1) : path;
+  dest += slash ? slash + 1 : path.c_str();
+  // The same folder under any spelling: the source must never be truncated.
+  if (FILE_SameFolder(folder, sourceFolder.c_str())) {
+    Exclaim(panel, "同一ディレクトリへの出力です。");
+    return;
+  }
+  uint32_t spc = 0, bps = 0, free = 0;
+  if (!FILE_GetDiskFreeSpace(dest.c_str(), &spc, &bps, &free)) {
+    Exclaim(panel, "ディスクにアクセスできません。");
+    return;
+  }
+  OutputFolderBuffer.Init(1024);
+  if (OutputFolderBuffer.Ptr()) sjis::CopyBounded(OutputFolderBuffer.Ptr(), OutputFolderBuffer.Size(), dest.c_str());
+  EnableWindow(dialog, FALSE);
+  FILE_RunOutputDialog(nullptr);
+  EnableWindow(dialog, TRUE);
+  SetActiveWindow(dialog);
+}
+
+void PrintChosen(HWND panel) {
+  HWND dialog = GetParent(panel);
+  std::string path = DialogText(dialog, CDM_GETFILEPATH);
+  if (!path.empty() && API_Hooks().printSavedFile) API_Hooks().printSavedFile(dialog, &path[0]);
+}
+
+// The names of the name box: each in double quotes, separated by blanks,
+// or one name without quotes.
+std::vector<std::string> QuotedNames(const std::string& text) {
+  std::vector<std::string> names;
+  if (!sjis::FindChar(text.c_str(), '"')) {
+    if (!text.empty()) names.push_back(text);
+    return names;
+  }
+  const char* open = nullptr;
+  for (const char* p = text.c_str(); *p; p = sjis::Next(p)) {
+    if (*p != '"') continue;
+    if (!open) {
+      open = p + 1;
+    } else {
+      if (p > open) names.emplace_back(open, static_cast<size_t>(p - open));
+      open = nullptr;
+    }
+  }
+  return names;
+}
+
+const char* const kProjectCompanions[] = {".SET", ".PTH", ".BMP"};
+const char* const kDrawingCompanions[] = {".KML"};
+
+void DeleteChosen(HWND panel) {
+  HWND dialog = GetParent(panel);
+  if (MessageBoxA(dialog, "選択されたプロジェクトを削除してよいですか？", "", MB_YESNO) != IDYES) return;
+  CLI_CommandInit();
+  const std::string folder = DialogText(dialog, CDM_GETFOLDERPATH);
+  if (folder.empty()) return;
+  HWND box = GetDlgItem(dialog, kNameBox);
+  const int n = box ? GetWindowTextLengthA(box) : 0;
+  std::string text(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
+  if (box) GetWindowTextA(box, &text[0], static_cast<int>(text.size()));
+  text.resize(std::strlen(text.c_str()));
+  std::vector<std::string> names = QuotedNames(text);
+  if (names.empty()) {
+    const std::string spec = DialogText(dialog, CDM_GETSPEC);
+    if (!spec.empty()) names.push_back(spec);
+  }
+  for (const std::string& name : names) {
+    const std::string path = folder + (folder.back() == '\\' ? "" : "\\") + name;
+    if (!DeleteFileA(path.c_str())) {
+      const std::string why = path + " の削除に失敗しました。";
+      MessageBoxA(dialog, why.c_str(), "", MB_OK);
+      return;
+    }
+    const std::string ext = UpperExtension(path);
+    const std::string stem = path.substr(0, path.size() - ext.size());
+    if (ext == ".KMD" || ext == ".KMC" || ext == ".KMP" || ext == ".KMD2") {
+      for (const char* e : kProjectCompanions) DeleteFileA((stem + e).c_str());
+    } else if (ext == ".DXF" || ext == ".OPD") {
+      for (const char* e : kDrawingCompanions) DeleteFileA((stem + e).c_str());
+    }
+  }
+}
+
+// The open dialog's panel and list, OK naming what it does; OK does the
+// command's work and the dialog closes after it.
+UINT_PTR FDLG_FileCommandHookProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
+  const UINT_PTR r = FDLG_OpenProjectHookProc(panel, msg, wp, lp);
+  if (msg != WM_NOTIFY) return r;
+  const UINT code = Notification(lp);
+  HWND dialog = GetParent(panel);
+  if (code == static_cast<UINT>(CDN_INITDONE) || code == static_cast<UINT>(CDN_FOLDERCHANGE)) {
+    SetDlgItemTextA(dialog, IDOK, g_fileCommand == 108 ? "削除" : "実行");
+    EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+  } else if (code == static_cast<UINT>(CDN_FILEOK)) {
+    if (g_fileCommand == 107) OutputChosen(panel);
+    if (g_fileCommand == 135) PrintChosen(panel);
+    if (g_fileCommand == 108) DeleteChosen(panel);
+  }
+  return r;
+}
+
+int RunFileCommand(FileDialogSettings& settings, HWND owner, int command, const char* title, DWORD flags) {
+  g_fileCommand = command;
+  char file[MAX_PATH] = {};
+  const char* folder = settings.GetFolder();
+  OPENFILENAMEA ofn = PanelDialog(owner, settings.GetFilter(), settings.GetFilterIndex(), file, sizeof file, folder,
+                                  FDLG_FileCommandHookProc);
+  ofn.lpstrTitle = title;
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | flags;
+  FileDialogResult = -1;
+  const BOOL ok = GetOpenFileNameA(&ofn);
+  g_fileCommand = 0;
+  if (ok) FileDialogResult = 0;
+  return ok ? 1 : 0;
+}
+
+}  // namespace
+
+int FileDialogSettings::FileOutputDialog(HWND owner) {
+  StartInProjectFolder();
+  return RunFileCommand(*this, owner, 107, "ファイル入出力", 0);
+}
+int FileDialogSettings::SavedPrintDialog(HWND owner) {
+  StartInProjectFolder();
+  return RunFileCommand(*this, owner, 135, "保存図面印刷", 0);
+}
+int FileDialogSettings::DeleteProjectDialog(HWND owner) {
+  StartInProjectFolder();
+  return RunFileCommand(*this, owner, 108, "プロジェクトを削除", OFN_ALLOWMULTISELECT);
 }
 
 namespace {

@@ -113,6 +113,18 @@ class FileDialogSettings {
   // "参照するプロジェクトの指定", 152 "取り込むプロジェクトの指定", any other
   // "プロジェクトを開く").
   int OpenProjectDialog(HWND owner, const char* title = nullptr);
+  // The newer shell's file output (107, "ファイル入出力"), saved-drawing print
+  // (135, "保存図面印刷") and delete (108, "プロジェクトを削除") over the filter
+  // set last, in the open dialog with the panel (the list button for 107
+  // and 135, OK reading "実行" or "削除"); the work happens when OK is
+  // pressed and the dialog closes after it in every case. The output asks
+  // for the folder ("出力先フォルダ") and runs "FILEMOVE_MSG"; the print
+  // prints through the shell; the delete asks, then deletes every name of
+  // the name box ("a" "b" ..., the last too) with its companions, stopping
+  // at the first that stays ("%s の削除に失敗しました。"). The dialog's result.
+  int FileOutputDialog(HWND owner);
+  int SavedPrintDialog(HWND owner);
+  int DeleteProjectDialog(HWND owner);
   int SaveProjectAsDialog(HWND owner);
 
   // The folder of the next dialog under the names the rest of the system uses.

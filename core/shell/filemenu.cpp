@@ -221,10 +221,12 @@ void RunList(C_DIALOGBOX& box) {
 std::vector<std::string> APP_GatherFiles(const char* title) { return GatherFiles(title); }
 
 int APP_MoveProjectFiles() {
-  FileDialogs.SetFilter(MoveFilter().c_str(), 1);
   if (APP_ShellType == 1) {
-    AskFile("ファイル入出力", nullptr);
+    C_WINDOW* main = APP_LibMainWindow();
+    FileDialogs.SetProjectFilter();
+    FileDialogs.FileOutputDialog(main ? main->Hwnd() : nullptr);
   } else {
+    FileDialogs.SetFilter(MoveFilter().c_str(), 1);
     g_listed = GatherFiles("ファイル入出力");
     RunList(g_moveList);
   }
@@ -234,11 +236,8 @@ int APP_MoveProjectFiles() {
 int APP_PrintSavedProjects() {
   FileDialogs.SetFilter(APP_ShellType == 1 ? kPrintFilter1 : kPrintFilter0, 1);
   if (APP_ShellType == 1) {
-    std::string path = AskFile("保存図面印刷", nullptr);
-    if (!path.empty()) {
-      C_WINDOW* main = APP_LibMainWindow();
-      APP_PrintSavedProject(main ? main->Hwnd() : nullptr, &path[0]);
-    }
+    C_WINDOW* main = APP_LibMainWindow();
+    FileDialogs.SavedPrintDialog(main ? main->Hwnd() : nullptr);
   } else {
     g_listed = GatherFiles("保存図面印刷");
     RunList(g_printList);

@@ -525,21 +525,9 @@ int APP_DeleteProjects(int) {
     RunList(g_deleteList, DeleteFilter(), "プロジェクトを削除");
     return 1;
   }
-  // The newer shell: one file chosen in the file dialog, asked, deleted.
-  char path[MAX_PATH] = {};
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
+  // The newer shell: the files chosen in the file dialog, asked, deleted
+  // there with their companions.
   C_WINDOW* main = APP_LibMainWindow();
-  ofn.hwndOwner = main ? main->Hwnd() : nullptr;
-  ofn.lpstrFilter = FileDialogs.GetFilter();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = path;
-  ofn.nMaxFile = sizeof path;
-  ofn.lpstrTitle = "プロジェクトを削除";
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_HIDEREADONLY;
-  if (!GetOpenFileNameA(&ofn) || !*path) return 1;
-  if (!main || main->QuestionYN("選択されたプロジェクトを削除してよいですか？", 1, nullptr) != IDYES) return 1;
-  CLI_CommandInit();
-  DeleteWithCompanions(main, path);
+  FileDialogs.DeleteProjectDialog(main ? main->Hwnd() : nullptr);
   return 1;
 }

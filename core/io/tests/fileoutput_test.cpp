@@ -26,6 +26,11 @@
 #include "core/io/filedialog.h"
 #include "core/io/lists/filehelpers.h"
 #include "core/io/output/fileoutput.h"
+#include "core/api/state.h"
+#include "core/classlib/printer.h"
+#include "core/shell/globals.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/folderdlg.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/script.h"
 
@@ -507,6 +512,103 @@ TEST_F(PartsOutput, APartsOwnStylesMergeIntoPartsSetOnce) {
   std::system(("rm -rf '" + dir_ + "/o2' && mkdir -p '" + dir_ + "/o2'").c_str());
   EXPECT_EQ(Output(kmp, Win(dir_ + "/o2")), 0);
   EXPECT_EQ(Read(winpath::LinuxOf(PartsSet().c_str())), before);
+}
+
+// ----- the newer shell's dialogs of 107, 108 and 131 -----
+
+class FileMenuDialogs : public FileOutput {
+ protected:
+  void SetUp() override {
+    FileOutput::SetUp();
+    APP_ShellType = 1;
+  }
+  void TearDown() override {
+    APP_ShellType = 0;
+    FileOutput::TearDown();
+  }
+};
+
+TEST_F(FileMenuDialogs, FileOutputChoosesTheFileThenTheFolder) {
+  const std::string src = dir_ + "/src";
+  const std::string kmd = SaveProject(src);
+  std::string ok;
+  script::OnFileDialog("ファイル入出力", [&](script::FileRequest& r) {
+    r.Select(kmd);
+    ok = std::string(256, '\0');
+    GetDlgItemTextA(r.dialog, IDOK, &ok[0], 256);
+    ok.resize(std::strlen(ok.c_str()));
+    r.path = kmd;
+    return true;
+  });
+  const std::string folder = Win(dir_ + "/picked");
+  std::system(("mkdir -p '" + dir_ + "/picked'").c_str());
+  script::OnDialog(FOLDERDLG_CAPTION, [&](HWND h) {
+    SetDlgItemTextA(h, FOLDERDLG_PATH_ID, folder.c_str());
+    script::PressButton(h, IDOK);
+  });
+  // The folder shown is the destination; a new sub-folder typed there.
+  const std::string sub = folder + "\\New";
+  script::OnDialog("FILEMOVE_MSG", [&](HWND h) {
+    char shown[MAX_PATH] = {};
+    GetDlgItemTextA(h, 102, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), folder + "\\");
+    SetDlgItemTextA(h, 102, sub.c_str());
+    script::PressButton(h, 11);
+  });
+  script::OnMessageBox("を作成しますか", IDOK);
+  Menu(107);
+  EXPECT_EQ(ok, "実行");
+  EXPECT_EQ(FILE_OutputResult, 0);
+  // The chosen file goes under its upper-cased extension.
+  EXPECT_EQ(Names(dir_ + "/picked/New"), (std::vector<std::string>{"plan.BMP", "plan.KMD", "plan.SET"}));
+  // The source's own folder is refused before anything runs.
+  script::Reset();
+  script::OnFileDialog("ファイル入出力", kmd);
+  script::OnDialog(FOLDERDLG_CAPTION, [&](HWND h) {
+    SetDlgItemTextA(h, FOLDERDLG_PATH_ID, Win(src).c_str());
+    script::PressButton(h, IDOK);
+  });
+  Menu(107);
+  EXPECT_TRUE(WasShown("同一ディレクトリへの出力です。"));
+  EXPECT_FALSE(WasShown("FILEMOVE_MSG"));
+}
+
+TEST_F(FileMenuDialogs, DeleteTakesEveryChosenFileWithItsCompanions) {
+  const std::string src = dir_ + "/src";
+  SaveProject(src, "one");
+  Write(src + "/one.PTH", "");
+  Write(src + "/two.dxf", "0\nEOF\n");
+  Write(src + "/two.KML", "x");
+  Write(src + "/two.SET", "kept");
+  Write(src + "/three.kmd", "x");
+  std::string ok;
+  script::OnFileDialog("プロジェクトを削除", [&](script::FileRequest& r) {
+    EXPECT_TRUE(r.flags & OFN_ALLOWMULTISELECT);
+    r.Select(Win(src + "/one.kmd"));
+    ok = std::string(256, '\0');
+    GetDlgItemTextA(r.dialog, IDOK, &ok[0], 256);
+    ok.resize(std::strlen(ok.c_str()));
+    // Two chosen: the last of them goes too.
+    SetDlgItemTextA(r.dialog, 0x480, "\"one.kmd\" \"two.dxf\"");
+    r.path = Win(src + "/one.kmd");
+    return true;
+  });
+  script::OnMessageBox("選択されたプロジェクトを削除してよいですか？", IDYES);
+  Menu(108);
+  EXPECT_EQ(ok, "削除");
+  EXPECT_EQ(Names(src), (std::vector<std::string>{"three.kmd", "two.SET"}));
+}
+
+TEST_F(FileMenuDialogs, PrintWithoutAPrinterSaysSoAndTheCommandGoesOn) {
+  char kept[64] = {};
+  std::snprintf(kept, sizeof kept, "%s", Printer.DeviceName());
+  Menu(311);
+  const CAD_DrawComClass* running = CommandState.Command;
+  Printer.DeviceName(const_cast<char*>(""));
+  Menu(131);
+  Printer.DeviceName(kept);
+  EXPECT_TRUE(WasShown("ﾌﾟﾘﾝﾀが設定されていません。ｺﾝﾄﾛｰﾙﾊﾟﾈﾙでﾌﾟﾘﾝﾀを追加して下さい"));
+  EXPECT_EQ(CommandState.Command, running);
 }
 
 }  // namespace
