@@ -964,6 +964,97 @@ int FileDialogSettings::DeleteProjectDialog(HWND owner) {
   return RunFileCommand(*this, owner, 108, "プロジェクトを削除", OFN_ALLOWMULTISELECT);
 }
 
+int FileDialogSettings::OutputFolderDialog(HWND owner) {
+  const std::string source = m_fileName;
+  const char* slash = sjis::FindLastChar(source.c_str(), '\\');
+  const std::string name = slash ? slash + 1 : source;
+  const std::string sourceFolder = slash ? source.substr(0, static_cast<size_t>(slash - source.c_str()) + 1) : "";
+  std::string start = sourceFolder;
+  for (;;) {
+    std::vector<char> file(name.begin(), name.end());
+    file.resize(std::max<size_t>(file.size() + 1, 1024), '\0');
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = GetFilter();
+    ofn.nFilterIndex = static_cast<DWORD>(std::max(1, GetFilterIndex()));
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
+    ofn.lpstrTitle = "ファイル出力先の指定";
+    ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameA(&ofn) || !file[0]) return 0;
+    // Only the folder is chosen; the name stays the file's.
+    const std::string chosen = file.data();
+    const char* cut = sjis::FindLastChar(chosen.c_str(), '\\');
+    const std::string folder = cut ? chosen.substr(0, static_cast<size_t>(cut - chosen.c_str()) + 1) : "";
+    start = folder;
+    const std::string dest = folder + name;
+    if (FILE_SameFolder(folder.c_str(), sourceFolder.c_str())) {
+      Exclaim(owner, "同一ディレクトリへの出力です。");
+      continue;
+    }
+    uint32_t spc = 0, bps = 0, free = 0;
+    if (!FILE_GetDiskFreeSpace(dest.c_str(), &spc, &bps, &free)) {
+      Exclaim(owner, "ディスクにアクセスできません。");
+      continue;
+    }
+    OutputFolderBuffer.Init(1024);
+    if (OutputFolderBuffer.Ptr()) sjis::CopyBounded(OutputFolderBuffer.Ptr(), OutputFolderBuffer.Size(), dest.c_str());
+    if (owner) EnableWindow(owner, FALSE);
+    const int result = FILE_RunOutputDialog(nullptr);
+    if (owner) {
+      EnableWindow(owner, TRUE);
+      SetActiveWindow(owner);
+    }
+    if (result == 0) return 1;
+  }
+}
+
+int FileDialogSettings::SaveAsDialog(HWND owner) {
+  StartInProjectFolder();
+  char file[MAX_PATH] = {};
+  sjis::CopyBounded(file, sizeof file, m_fileName);
+  // The entry whose pattern is the file's extension, else the last.
+  DWORD index = 0;
+  const std::string ext = UpperExtension(file);
+  if (*file) {
+    DWORD entries = 0;
+    for (const char* f = GetFilter(); *f;) {
+      const char* pattern = f + std::strlen(f) + 1;
+      ++entries;
+      std::string up = pattern;
+      if (!up.empty()) sjis::ToUpper(&up[0]);
+      if (!index && !ext.empty() && up == "*" + ext) index = entries;
+      if (!*pattern) break;
+      f = pattern + std::strlen(pattern) + 1;
+    }
+    if (!index) index = entries;
+  }
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = GetFilter();
+  ofn.nFilterIndex = index;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = m_initialFolder[0] ? m_initialFolder : nullptr;
+  ofn.lpstrTitle = "プロジェクトを別名で保存";
+  ofn.Flags = OFN_HIDEREADONLY;
+  sjis::CopyBounded(FDLG_DefaultExtension, sizeof FDLG_DefaultExtension, ".KMC");
+  FileDialogResult = -1;
+  if (!GetSaveFileNameA(&ofn) || !*file) return 0;
+  FileDialogResult = 0;
+  std::string path = file;
+  const std::string typed = UpperExtension(path);
+  if (typed.size() <= 1) {
+    path.resize(path.size() - typed.size());
+    path += FDLG_DefaultExtension;
+  }
+  TakeChosenPath(*this, path);
+  return 1;
+}
+
 namespace {
 
 // The façade registers plug-ins' file types and reads the dialogs' settings

@@ -125,6 +125,19 @@ class FileDialogSettings {
   int FileOutputDialog(HWND owner);
   int SavedPrintDialog(HWND owner);
   int DeleteProjectDialog(HWND owner);
+  // The older shell's choice of the output folder for the settings' file
+  // ("ファイル出力先の指定"; the name is the file's, only the folder is
+  // chosen), then "FILEMOVE_MSG". The source's own folder (any spelling)
+  // and a disk that cannot be read keep the choice open, and so does an
+  // output that did nothing or stopped on the first disk. 1 when an output
+  // ran to its end, 0 when cancelled.
+  int OutputFolderDialog(HWND owner);
+  // The older shell's save under a new name ("プロジェクトを別名で保存"): the
+  // dialog opens on the filter entry of the present file's extension (the
+  // last when none has it); a name typed without extension becomes a
+  // ".KMC". 1 with the chosen path in the file name and its folder in the
+  // folder field.
+  int SaveAsDialog(HWND owner);
   int SaveProjectAsDialog(HWND owner);
 
   // The folder of the next dialog under the names the rest of the system uses.
