@@ -611,4 +611,88 @@ TEST_F(FileMenuDialogs, PrintWithoutAPrinterSaysSoAndTheCommandGoesOn) {
   EXPECT_EQ(CommandState.Command, running);
 }
 
+// ----- the older shell -----
+
+class OldShellFiles : public FileOutput {
+ protected:
+  void SetUp() override {
+    FileOutput::SetUp();
+    APP_ShellType = 0;
+  }
+};
+
+TEST_F(OldShellFiles, TheInputAndOutputListSkipsLaterDisksAndOutputsTheChosenProject) {
+  // A folder holding disk 2 of a split set: nothing listed, and it says so.
+  const std::string disk2 = dir_ + "/disk2";
+  std::system(("mkdir -p '" + disk2 + "'").c_str());
+  Write(disk2 + "/plan.kmd", Bytes(1000, 5));
+  Write(disk2 + "/plan.KMV", FILE_VolumeText("plan.kmd", CAD_ProjectInfo{}, "PLAN.KMD", "2026/12/30 01:02:03", 2));
+  script::OnFileDialog("ファイル入出力", Win(disk2 + "/plan.kmd"));
+  LRESULT listed = -1;
+  script::OnDialog("FILEMOVE_LIST", [&](HWND h) {
+    listed = SendDlgItemMessageA(h, 101, LB_GETCOUNT, 0, 0);
+    script::PressButton(h, 21);
+  });
+  Menu(107);
+  EXPECT_EQ(listed, 0);
+  EXPECT_TRUE(WasShown("フロッピーが違います。"));
+  // A project folder: the chosen project goes where the folder dialog says.
+  script::Reset();
+  const std::string kmd = SaveProject(dir_ + "/src");
+  std::system(("mkdir -p '" + dir_ + "/o'").c_str());
+  script::OnFileDialog("ファイル入出力", kmd);
+  std::string named;
+  script::OnFileDialog("ファイル出力先の指定", [&](script::FileRequest& r) {
+    named = r.file;
+    r.path = Win(dir_ + "/o") + "\\whatever.kmd";
+    return true;
+  });
+  script::OnDialog("FILEMOVE_MSG", 11);
+  script::OnDialog("FILEMOVE_LIST", [&](HWND h) {
+    listed = SendDlgItemMessageA(h, 101, LB_GETCOUNT, 0, 0);
+    SendDlgItemMessageA(h, 101, LB_SETCURSEL, 0, 0);
+    SendMessageA(h, WM_COMMAND, MAKEWPARAM(101, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(h, 101)));
+    script::PressButton(h, 11);
+    script::PressButton(h, 21);
+  });
+  Menu(107);
+  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(named, "plan.kmd");
+  EXPECT_EQ(FILE_OutputResult, 0);
+  EXPECT_EQ(Names(dir_ + "/o"), (std::vector<std::string>{"plan.BMP", "plan.SET", "plan.kmd"}));
+}
+
+TEST_F(OldShellFiles, SaveAsGivesANameWithoutExtensionTheCompoundKind) {
+  FileDialogs.SetSaveFilter();
+  FileDialogs.SetInitialFolder(Win(dir_).c_str());
+  struct Case {
+    const char* name;
+    std::string present, typed, chosen;
+    DWORD index;  // 0: the last entry
+  } const cases[] = {
+      {"typed without extension", "", "plan", "plan.KMC", 0},
+      {"present file of an unknown type", Win(dir_ + "/x.abc"), "plan.kmd", "plan.kmd", 99},
+      {"present project file", Win(dir_ + "/x.kmd"), "plan.", "plan.KMC", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script::Reset();
+    FileDialogs.SetFileName(c.present.c_str());
+    DWORD index = 0, entries = 0;
+    script::OnFileDialog("プロジェクトを別名で保存", [&](script::FileRequest& r) {
+      index = r.filterIndex;
+      entries = static_cast<DWORD>(r.filters.size());
+      r.path = Win(dir_) + "\\" + c.typed;
+      return true;
+    });
+    ASSERT_EQ(FileDialogs.SaveAsDialog(nullptr), 1);
+    EXPECT_EQ(std::string(FileDialogs.GetFileName()), Win(dir_) + "\\" + c.chosen);
+    if (c.index == 99) {
+      EXPECT_EQ(index, entries);
+    } else if (c.index) {
+      EXPECT_EQ(index, c.index);
+    }
+  }
+}
+
 }  // namespace
