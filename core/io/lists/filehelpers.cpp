@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,32 @@ int FILE_ReadVolumeProjectInfo() {
   FILE_VolumeNumber = std::atoi(number.c_str());
   return 1;
 }
+
+namespace volumefile_fuzz {
+int FuzzOne(const uint8_t* data, size_t size) {
+  char name[] = "/tmp/tekuma-kmv-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return 0;
+  const bool whole = size == 0 || ::write(fd, data, size) == static_cast<ssize_t>(size);
+  ::close(fd);
+  if (whole) {
+    const std::string kept = FILE_VolumeFilePath;
+    FILE_VolumeFilePath = winpath::ToWindows(name);
+    FILE_VolumeNumber = -1;
+    const int read = FILE_ReadVolumeProjectInfo();
+    const std::vector<std::string> lines =
+        FILE_SplitVolumeText(std::string(reinterpret_cast<const char*>(data), size));
+    // The name read is line 2, or the start of it when cut to its field.
+    const char* got = FILE_VolumeProjectInfo.Name;
+    if (read && lines.size() >= 2 && lines[1].find('\0') == std::string::npos &&
+        lines[1].compare(0, std::strlen(got), got) != 0)
+      std::abort();
+    FILE_VolumeFilePath = kept;
+  }
+  std::remove(name);
+  return 0;
+}
+}  // namespace volumefile_fuzz
 
 int FILE_DispatchCommand(int id) {
   if (id == 127) return DRW_StartCommand(&FitPartDefCom, 127, 1);

@@ -38,6 +38,12 @@ extern CAD_ProjectInfo FILE_VolumeProjectInfo;
 // 1 when read, 0 (nothing changed) when the file cannot be opened or read.
 int FILE_ReadVolumeProjectInfo();
 
+namespace volumefile_fuzz {
+// Fuzz entry point of the volume-file reader: the bytes as a ".KMV" read
+// for its project lines and split into lines, checked against each other.
+int FuzzOne(const uint8_t* data, size_t size);
+}  // namespace volumefile_fuzz
+
 // Commands 127 (fitting-part definition) and 131 (print, after the check
 // that a printer is set up: "ﾌﾟﾘﾝﾀが設定されていません。..." and the running
 // command goes on): 1 when the command started, 0 for any other id, a

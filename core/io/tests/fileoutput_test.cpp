@@ -33,6 +33,7 @@
 #include "platform/user/folderdlg.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/script.h"
+#include "tools/fuzz/fuzz.h"
 
 namespace {
 
@@ -390,6 +391,11 @@ TEST(FileOutputTexts, ShortNamesSizesAndVolumeLines) {
   EXPECT_EQ(FILE_ReadVolumeProjectInfo(), 0);
   EXPECT_EQ(FILE_VolumeNumber, -1);
   std::system(("rm -rf '" + d + "'").c_str());
+}
+
+TEST(FileOutputTexts, TheVolumeFileCorpusReplays) {
+  const std::string dir = std::string(TEKUMA_SOURCE_DIR) + "/core/io/tests/corpus/kmv";
+  EXPECT_EQ(fuzz::CheckCorpus(dir, volumefile_fuzz::FuzzOne, 2000), "");
 }
 
 // ----- parts -----
