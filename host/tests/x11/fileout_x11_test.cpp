@@ -14,6 +14,7 @@
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/api/state.h"
 #include "host/tests/x11/session.h"
 #include "platform/base/encoding.h"
 #include "platform/kernel/paths.h"
@@ -130,6 +131,61 @@ void OutputThroughTheWindow(Session& s) {
   std::string folder = winpath::ToWindows(out) + "\\";
   for (char& c : folder) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(Bytes(out + "/plan.PTH"), "1:TEXT[" + folder + "NOTE.TXT]\r\n2:JPEG[" + folder + "PHOTO.JPG]\r\n");
+}
+
+// With "ShellType" 0 the older dialogs serve: a save under a new name typed
+// without extension becomes a compound project, and the input and output
+// list over a folder holding disk 2 of a split set lists nothing and says
+// it is the wrong disk.
+void OlderShellThroughTheWindow(Session& s) {
+  APP_ShellType = 0;
+  ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  EscapeCommand(s);
+  const std::string saveAs = MenuClicks(s, "ﾌｧｲﾙ", "名前を付けて保存");
+  ASSERT_FALSE(saveAs.empty());
+  const std::string plan = enc::Cp932ToUtf8(winpath::ToWindows(s.Dir() + "/plan"));
+  const std::string kmc = s.Dir() + "/plan.KMC";
+  auto answer = [kmc](const char* what) {
+    return Step{what,
+                [] {
+                  for (const char* t : {"プロジェクト情報入力", "Tekuma"})
+                    if (TopShows(t)) return ShownWindow(t, "D", true) + "xdotool key Return";
+                  return std::string("true");
+                },
+                [kmc] { return Exists(kmc) && !TopShows("プロジェクト情報入力") && !TopShows("Tekuma"); }, 60};
+  };
+  ASSERT_TRUE(
+      s.Run({Step{"File, Save As", [saveAs] { return saveAs; }, [] { return TopShows("プロジェクトを別名で保存"); }},
+             Step{"plan", [plan] { return TypeAndReturn("プロジェクトを別名で保存", plan); },
+                  [] { return !TopShows("プロジェクトを別名で保存"); }},
+             answer("the project's name"), answer("what follows")}));
+  EXPECT_TRUE(Exists(kmc));
+
+  // Disk 2 of a set in the folder.
+  const std::string disk = s.Dir() + "/disk2";
+  ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+  Write(disk + "/plan.kmd", std::string(1000, 'p'));
+  Write(disk + "/plan.KMV", "plan.kmd\r\n計画\r\n\t\r\n2026/12/30\r\nPLAN.KMD\r\n2026/12/30 01:02:03\r\n2\r\n");
+  const std::string io = MenuClicks(s, "ﾌｧｲﾙ", "ﾌｧｲﾙ入出力");
+  ASSERT_FALSE(io.empty());
+  const std::string chosen = enc::Cp932ToUtf8(winpath::ToWindows(disk + "/plan.kmd"));
+  std::vector<std::string> lines{"not read"};
+  ASSERT_TRUE(
+      s.Run({Step{"File, file input and output", [io] { return io; }, [] { return TopShows(kDialog); }},
+             Step{"a file of the folder", [chosen] { return TypeAndReturn(kDialog, chosen); },
+                  [] { return TopShows("Tekuma"); }},
+             Step{"the wrong disk's notice", [] { return ShownWindow("Tekuma", "D", true) + "xdotool key Return"; },
+                  [&lines] {
+                    if (!ShownWithControl("ファイル入出力", 140)) return false;
+                    lines = ListBoxLines("ファイル入出力", 101);
+                    return !TopShows("Tekuma");
+                  }},
+             ClickControlStep("ファイル入出力", 21, [] { return !ShownWithControl("ファイル入出力", 140); })}));
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST(X11FileOutput, TheOlderShellSavesACompoundProjectAndRefusesALaterDisk) {
+  InChild("fileout-old", false, OlderShellThroughTheWindow);
 }
 
 TEST(X11FileOutput, AProjectWithItsFilesGoesIntoANewFolderThroughTheWindow) {
