@@ -80,17 +80,23 @@ std::string Format(const char* format, int n) {
   return buf;
 }
 
-bool Exists(const std::string& path) {
+// Whether the path names an entry of that kind (S_IFREG, S_IFDIR).
+bool IsA(const std::string& path, mode_t kind) {
   struct stat st {};
   const std::string l = winpath::LinuxOf(path.c_str());
-  return !l.empty() && stat(l.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return !l.empty() && stat(l.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
-// A read-only file is made writable before it goes.
+bool Exists(const std::string& path) { return IsA(path, S_IFREG); }
+bool IsFolder(const std::string& path) { return IsA(path, S_IFDIR); }
+// A read-only file is made writable before it is overwritten or goes.
+void MakeWritable(const std::string& linux) {
+  struct stat st {};
+  if (stat(linux.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) chmod(linux.c_str(), st.st_mode | S_IWUSR);
+}
 void RemoveFile(const std::string& path) {
   const std::string l = winpath::LinuxOf(path.c_str());
   if (l.empty()) return;
-  struct stat st {};
-  if (stat(l.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) chmod(l.c_str(), st.st_mode | S_IWUSR);
+  MakeWritable(l);
   unlink(l.c_str());
 }
 
@@ -239,10 +245,7 @@ bool ConfirmOverwrite(const std::string& dest, const std::string& source) {
   if (!Exists(dest)) return true;
   if (S.answer != kYesToAll) RunBox(dest, source);
   if (S.answer == kNo) return false;
-  // A read-only destination is made writable.
-  const std::string l = winpath::LinuxOf(dest.c_str());
-  struct stat st {};
-  if (stat(l.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) chmod(l.c_str(), st.st_mode | S_IWUSR);
+  MakeWritable(winpath::LinuxOf(dest.c_str()));
   return true;
 }
 
@@ -386,20 +389,24 @@ bool EnsureDiskRoom(const std::string& path, size_t size, OutFile& out) {
 
 // The source opened for reading, asking for the next input disk when it is
 // the continued file of a split set. -1 stop, 0 skipped, else the fd.
+// The file at path, else (an external file moved beside the path file)
+// its name in altFolder; a file, not a folder. -1 when neither opens.
+int OpenForReading(const std::string& path, const std::string& altFolder) {
+  for (const std::string& p : {path, altFolder.empty() ? std::string() : altFolder + NameOf(path)}) {
+    const std::string l = p.empty() ? std::string() : winpath::LinuxOf(p.c_str());
+    const int fd = l.empty() ? -1 : ::open(l.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+    ::close(fd);
+  }
+  return -1;
+}
+
 int OpenSource(const std::string& path, bool first, const std::string& altFolder = std::string()) {
   for (;;) {
-    std::string l = winpath::LinuxOf(path.c_str());
-    int fd = l.empty() ? -1 : ::open(l.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && !altFolder.empty()) {
-      // An external file moved beside the path file is found there.
-      l = winpath::LinuxOf((altFolder + NameOf(path)).c_str());
-      fd = l.empty() ? -1 : ::open(l.c_str(), O_RDONLY | O_CLOEXEC);
-    }
-    if (fd >= 0) {
-      struct stat st {};
-      if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
-      ::close(fd);
-    }
+    const int fd = OpenForReading(path, altFolder);
+    if (fd >= 0) return fd;
     if (first) {
       g_msg.ExclamationO(Format("入力先ファイル %s がオープンできません。", S.fileName).c_str());
       return -1;
@@ -448,12 +455,7 @@ bool CopyData(int fd, OutFile& out, const std::string& sourcePath, const std::st
       out.Close(false);
       return false;
     }
-    const std::string l = winpath::LinuxOf(sourcePath.c_str());
-    fd = l.empty() ? -1 : ::open(l.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && !altFolder.empty()) {
-      const std::string a = winpath::LinuxOf((altFolder + NameOf(sourcePath)).c_str());
-      fd = a.empty() ? -1 : ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
-    }
+    fd = OpenForReading(sourcePath, altFolder);
     if (fd < 0) {
       // Opened a moment ago, gone now: no endless retry.
       out.Close(false);
@@ -604,8 +606,7 @@ bool CopyPathFile(int* bit) {
       out.Close(false);
       return false;
     }
-    const std::string l = winpath::LinuxOf(S.source.c_str());
-    cur = l.empty() ? -1 : ::open(l.c_str(), O_RDONLY | O_CLOEXEC);
+    cur = OpenForReading(S.source, std::string());
     if (cur < 0) {
       out.Close(false);
       g_msg.ExclamationO(Format("入力先ファイル %s がオープンできません。", S.fileName).c_str());
@@ -672,12 +673,6 @@ std::string ItemText(HWND h, int id) {
   GetDlgItemTextA(h, id, &s[0], static_cast<int>(s.size()));
   s.resize(std::strlen(s.c_str()));
   return s;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  const std::string l = winpath::LinuxOf(path.c_str());
-  return !l.empty() && stat(l.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Creates every level of the folder; false when the last cannot be made.
