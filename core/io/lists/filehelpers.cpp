@@ -22,8 +22,12 @@ namespace {
 
 int StatvfsFreeSpace(const char* path, uint32_t*, uint32_t*, uint32_t* freeBytes) {
   if (!path || !*path) return 0;
-  // The nearest folder that exists: a destination file need not exist yet.
-  std::string linux = winpath::LinuxOf(path);
+  // The folder of the path (a destination file need not exist yet, and a
+  // folder is found without a search for another spelling of the name),
+  // else the nearest that exists.
+  std::string folder = path;
+  if (const char* slash = sjis::FindLastChar(path, '\\')) folder.resize(static_cast<size_t>(slash - path) + 1);
+  std::string linux = winpath::LinuxOf(folder.c_str());
   struct statvfs fs {};
   while (!linux.empty()) {
     if (statvfs(linux.c_str(), &fs) == 0) {

@@ -5,6 +5,7 @@
 // input and output disks.
 #include "core/io/output/fileoutput.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <set>
 
 #include "core/api/frame.h"
 #include "core/api/info.h"
@@ -26,6 +28,7 @@
 #include "core/database/quietproject.h"
 #include "core/io/filedialog.h"
 #include "core/io/lists/filehelpers.h"
+#include "platform/base/encoding.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/save.h"
@@ -80,10 +83,54 @@ std::string Format(const char* format, int n) {
   return buf;
 }
 
+// The destination folder's names (upper case), read when the output
+// starts and after every disk change: a name that is not there needs no
+// search of the folder for another spelling, which would make an output of
+// many files quadratic.
+struct DestNames {
+  std::string folder, linux;  // Windows text ending in "\", its Linux path
+  std::set<std::string> upper;
+  bool valid = false;
+
+  void Load(const std::string& windowsFolder) {
+    folder = windowsFolder;
+    linux = winpath::LinuxOf(windowsFolder.c_str());
+    upper.clear();
+    valid = false;
+    DIR* d = linux.empty() ? nullptr : opendir(linux.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) upper.insert(Upper(enc::Utf8ToCp932(e->d_name)));
+    closedir(d);
+    valid = true;
+  }
+  // The upper-cased name when the path lies in the folder, else "".
+  std::string Inside(const std::string& path) const {
+    if (!valid || path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) return std::string();
+    const std::string rest = path.substr(folder.size());
+    return sjis::FindChar(rest.c_str(), '\\') ? std::string() : Upper(rest);
+  }
+  std::string Linux(const std::string& path) const {
+    const std::string up = Inside(path);
+    if (!up.empty() && !upper.count(up)) return linux + "/" + enc::Cp932ToUtf8(path.substr(folder.size()));
+    return winpath::LinuxOf(path.c_str());
+  }
+  void Note(const std::string& linuxPath, bool present) {
+    if (!valid || linuxPath.compare(0, linux.size() + 1, linux + "/") != 0) return;
+    const std::string up = Upper(enc::Utf8ToCp932(linuxPath.substr(linux.size() + 1)));
+    if (present)
+      upper.insert(up);
+    else
+      upper.erase(up);
+  }
+};
+DestNames g_names;
+
 // Whether the path names an entry of that kind (S_IFREG, S_IFDIR).
 bool IsA(const std::string& path, mode_t kind) {
+  const std::string inside = g_names.Inside(path);
+  if (!inside.empty() && !g_names.upper.count(inside)) return false;
   struct stat st {};
-  const std::string l = winpath::LinuxOf(path.c_str());
+  const std::string l = g_names.Linux(path);
   return !l.empty() && stat(l.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 bool Exists(const std::string& path) { return IsA(path, S_IFREG); }
@@ -94,10 +141,11 @@ void MakeWritable(const std::string& linux) {
   if (stat(linux.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) chmod(linux.c_str(), st.st_mode | S_IWUSR);
 }
 void RemoveFile(const std::string& path) {
-  const std::string l = winpath::LinuxOf(path.c_str());
-  if (l.empty()) return;
+  if (!IsA(path, S_IFREG)) return;
+  const std::string l = g_names.Linux(path);
   MakeWritable(l);
   unlink(l.c_str());
+  g_names.Note(l, false);
 }
 
 // A destination being written: a temporary file beside it, put in its
@@ -109,7 +157,7 @@ struct OutFile {
 
   bool Open(const std::string& windowsPath) {
     Close(false);
-    target = winpath::LinuxOf(windowsPath.c_str());
+    target = g_names.Linux(windowsPath);
     if (target.empty()) return false;
     temp = kernel::TempBeside(target);
     if (temp.empty()) return false;
@@ -142,9 +190,12 @@ struct OutFile {
     if (written == 0) {
       unlink(temp.c_str());
       unlink(target.c_str());
+      g_names.Note(target, false);
       return true;
     }
-    return kernel::CommitTemp(temp, target);
+    const bool done = kernel::CommitTemp(temp, target);
+    g_names.Note(target, done);
+    return done;
   }
   ~OutFile() { Close(false); }
 };
@@ -245,7 +296,7 @@ bool ConfirmOverwrite(const std::string& dest, const std::string& source) {
   if (!Exists(dest)) return true;
   if (S.answer != kYesToAll) RunBox(dest, source);
   if (S.answer == kNo) return false;
-  MakeWritable(winpath::LinuxOf(dest.c_str()));
+  MakeWritable(g_names.Linux(dest));
   return true;
 }
 
@@ -329,6 +380,8 @@ bool ContinuesOnNextDisk() {
 bool EnsureDiskRoom(const std::string& path, size_t size, OutFile& out) {
   bool changed = false;
   for (;;) {
+    // Another disk may be in the drive now.
+    if (changed) g_names.Load(g_names.folder);
     uint32_t spc = 0, bps = 0, freeBytes = 0;
     if (!FILE_GetDiskFreeSpace(path.c_str(), &spc, &bps, &freeBytes)) {
       if (g_msg.QuestionYN("ディスクにアクセスできません。\n 処理を続けますか？") != IDYES) return false;
@@ -549,6 +602,7 @@ bool CopyPathFile(int* bit) {
   }
   int cur = fd;
   std::string gathered;
+  std::set<std::string> names;
   auto flush = [&]() {
     if (gathered.empty()) return true;
     if (!EnsureDiskRoom(S.dest, gathered.size(), out)) return false;
@@ -583,12 +637,9 @@ bool CopyPathFile(int* bit) {
       if (close) path.resize(static_cast<size_t>(close - path.c_str()));
       const std::string fresh = Upper(S.destFolder + NameOf(path));
       const std::string out1 = prefix + fresh + "]\r\n";
+      // A file named twice is copied once (by name: the copies share a folder).
       const std::string up = Upper(path);
-      bool listed = up == fresh;
-      const std::string name = NameOf(up);
-      for (const std::string& e : S.pathList)
-        if (!listed && sjis::CompareNoCase(NameOf(e).c_str(), name.c_str()) == 0) listed = true;
-      if (!listed) S.pathList.push_back(up);
+      if (up != fresh && names.insert(NameOf(up)).second) S.pathList.push_back(up);
       // Lines go out a sector at a time when the disk reports one.
       const size_t limit = S.sector ? S.sector : kChunk;
       if (!gathered.empty() && gathered.size() + out1.size() > limit && !flush()) {
@@ -774,7 +825,11 @@ void OutputFiles() {
   S.sourceVolume = WithVolumeExtension(chosen);
   S.destVolume = WithVolumeExtension(S.dest);
   S.disk = 1, S.mask = 0, S.externals = 0, S.answer = kYes;
-  auto end = [&] { S.busy = false; };
+  g_names.Load(folder);
+  auto end = [&] {
+    S.busy = false;
+    g_names.valid = false;
+  };
   if (!ReadVolumeFile(0)) return end();
   while (S.sourceNumber != 1) {
     if (g_msg.QuestionYN("1枚目の入力ディスクをセットして下さい。") != IDYES) return end();
