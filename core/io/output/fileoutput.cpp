@@ -637,9 +637,11 @@ bool CopyPathFile(int* bit) {
       if (close) path.resize(static_cast<size_t>(close - path.c_str()));
       const std::string fresh = Upper(S.destFolder + NameOf(path));
       const std::string out1 = prefix + fresh + "]\r\n";
-      // A file named twice is copied once (by name: the copies share a folder).
+      // A file named twice is copied once (by name: the copies share a
+      // folder). The path keeps its spelling, so that it opens without a
+      // search of its folder for another.
       const std::string up = Upper(path);
-      if (up != fresh && names.insert(NameOf(up)).second) S.pathList.push_back(up);
+      if (up != fresh && names.insert(NameOf(up)).second) S.pathList.push_back(path);
       // Lines go out a sector at a time when the disk reports one.
       const size_t limit = S.sector ? S.sector : kChunk;
       if (!gathered.empty() && gathered.size() + out1.size() > limit && !flush()) {
