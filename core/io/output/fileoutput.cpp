@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -42,8 +44,10 @@ CAD_ProjectInfo FILE_OutputProjectInfo{};
 
 namespace {
 
-// Copies move this much at a time; a disk change falls between two chunks.
-constexpr size_t kChunk = 64 * 1024;
+// Copies move up to kChunk at a time while the disk has room for it, and
+// pieces of kPiece as it fills, so that a disk is used to within a piece; a
+// disk change falls between two reads.
+constexpr size_t kChunk = 1 << 20, kPiece = 2048;
 
 enum {
   kSourceFolder = 101,
@@ -219,6 +223,7 @@ struct OutputState {
   bool busy = false;
   std::vector<std::string> pathList;
   uint32_t sector = 0;  // the sector size the free-space query last reported
+  unsigned long long room = 0;  // free bytes it reported, less what was written since
   std::string sourceFolderText, destFolderText;
 };
 OutputState S;
@@ -235,9 +240,15 @@ int PlainBox(const std::string& text, const char* caption, UINT type) {
   return MessageBoxA(owner, text.c_str(), caption, type);
 }
 
-void Repaint() {
+// The labels shown; a run of many small files repaints them a few times a
+// second, not once a file.
+void Repaint(bool always = true) {
   HWND h = g_msg.Hwnd();
   if (!h) return;
+  static std::chrono::steady_clock::time_point last;
+  const auto now = std::chrono::steady_clock::now();
+  if (!always && now - last < std::chrono::milliseconds(100)) return;
+  last = now;
   SetDlgItemTextA(h, kKindLabel, S.kindLabel.c_str());
   SetDlgItemTextA(h, kNameLabel, S.nameLabel.c_str());
   SetDlgItemTextA(h, kActionLabel, S.actionLabel.c_str());
@@ -389,6 +400,7 @@ bool EnsureDiskRoom(const std::string& path, size_t size, OutFile& out) {
       continue;
     }
     S.sector = bps;
+    S.room = freeBytes;
     const bool room = size == 0 || static_cast<unsigned long long>(freeBytes) >= size + bps;
     if (!room && !changed) {
       if (!out.Close(true)) return false;
@@ -479,7 +491,10 @@ bool CopyData(int fd, OutFile& out, const std::string& sourcePath, const std::st
     if (progress) SetProgressRange(static_cast<unsigned long long>(st.st_size));
     unsigned long long done = 0;
     for (;;) {
-      const ssize_t n = ::read(fd, buf.data(), buf.size());
+      // As much as the disk last had room for, in whole pieces.
+      const unsigned long long spare = S.room > S.sector + kPiece ? S.room - S.sector : kPiece;
+      const size_t want = static_cast<size_t>(std::min<unsigned long long>(kChunk, spare / kPiece * kPiece));
+      const ssize_t n = ::read(fd, buf.data(), want);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         ::close(fd);
@@ -500,6 +515,7 @@ bool CopyData(int fd, OutFile& out, const std::string& sourcePath, const std::st
         return false;
       }
       done += static_cast<unsigned long long>(n);
+      S.room = S.room > static_cast<unsigned long long>(n) ? S.room - static_cast<unsigned long long>(n) : 0;
       if (progress) SetProgressPos(done);
     }
     ::close(fd);
@@ -683,7 +699,7 @@ bool CopyExternalFiles(const std::string& pathFileSource) {
     S.source = path;
     S.dest = S.destFolder + S.fileNameUpper;
     ++S.externals;
-    Repaint();
+    Repaint(false);
     const int fd = OpenSource(path, false, besidePathFile);
     if (fd < 0) return false;
     if (fd == 0) continue;
