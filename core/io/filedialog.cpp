@@ -729,7 +729,7 @@ int FileDialogResult = -1;
 char FDLG_DefaultExtension[16] = {};
 C_BUFFER OutputFolderBuffer(1024);
 int FDLG_ListFilterIndex = 1;
-char FDLG_ListFolder[64] = {};
+std::string FDLG_ListFolder;
 
 // A dialog with no folder of its own yet starts in the settings' project
 // folder, which also becomes the current folder.

@@ -203,10 +203,10 @@ extern char FDLG_DefaultExtension[16];
 // The destination (folder and file name) a file output writes to, filled by
 // the dialog that asks for the output folder; the filter index the last
 // old-shell listing or folder change ended on, and the folder it showed,
-// with a trailing backslash (cut on a character boundary to the field).
+// with a trailing backslash (whole, however long the path).
 extern C_BUFFER OutputFolderBuffer;
 extern int FDLG_ListFilterIndex;
-extern char FDLG_ListFolder[64];
+extern std::string FDLG_ListFolder;
 
 // The message filter of the thread's dialog boxes (code MSGF_DIALOGBOX):
 // F1 and the caption's help button give the help (a plug-in's

@@ -63,13 +63,13 @@ int Mapped(const Map& m, int id) {
 // The id a style of the part gets in "Parts.Set"; -1 when it would pass
 // the prims' one byte.
 template <class R, class Find, class Add>
-int Place(R record, const std::vector<R>& present, short maxId, Find find, Add add) {
+int Place(R record, const std::vector<R>& present, short maxId, Find find, Add add, int limit = 255) {
   for (const R& p : present)
-    if (SameButId(p, record)) return p.Id;
+    if (SameButId(p, record)) return p.Id <= limit ? p.Id : -1;
   const int found = find(record);
-  if (found > 0) return found;
+  if (found > 0) return found <= limit ? found : -1;
   const int id = maxId + 1;
-  if (id > 255) return -1;
+  if (id > limit) return -1;
   record.Id = static_cast<int16_t>(id);
   add(record);
   return id;
@@ -114,7 +114,7 @@ int FILE_MergePartsSettings(const char* copiedPart, const char* partsSet, const 
   Tables present = ReadCurrent();
   Map colors, fonts, lstyles, patterns;
   auto refuse = [&](const char* what) {
-    if (why) *why = std::string("Parts.Setの") + what + "の番号が255を超えるため、部品の設定を統合できません。";
+    if (why) *why = std::string("Parts.Setの") + what + "の番号が部品に記録できる範囲を超えるため、部品の設定を統合できません。";
     result = 0;
   };
   for (const CAD_ColorStruct& c : part.colors) {
@@ -163,8 +163,9 @@ int FILE_MergePartsSettings(const char* copiedPart, const char* partsSet, const 
     r.Color = static_cast<int16_t>(Mapped(colors, r.Color));
     r.FillColor = static_cast<int16_t>(Mapped(colors, r.FillColor));
     r.LStyle = static_cast<int16_t>(Mapped(lstyles, r.LStyle));
-    const int id =
-        Place(r, present.patterns, CLI_GetPatternMaxId(), none, [](CAD_PatternStruct x) { CLI_SetPattern(&x, 0); });
+    // A prim keeps its pattern in two bytes.
+    const int id = Place(
+        r, present.patterns, CLI_GetPatternMaxId(), none, [](CAD_PatternStruct x) { CLI_SetPattern(&x, 0); }, 32767);
     if (id < 0)
       refuse("ハッチングパターン");
     else if (id != r.Id)
