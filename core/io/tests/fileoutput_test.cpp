@@ -520,6 +520,24 @@ TEST_F(PartsOutput, APartsOwnStylesMergeIntoPartsSetOnce) {
   EXPECT_EQ(Read(winpath::LinuxOf(PartsSet().c_str())), before);
 }
 
+TEST_F(PartsOutput, AStyleWhoseIdAPrimCannotHoldRefusesTheMerge) {
+  const std::string src = dir_ + "/src";
+  // "Parts.Set" has line style 255 already: a new one would be 256.
+  SetTables({Color("red", 1, 255, 0, 0)}, {{255, 1}});
+  ASSERT_EQ(Current().SaveSetFile(PartsSet().c_str()), 0);
+  const std::string before = Read(winpath::LinuxOf(PartsSet().c_str()));
+  SetTables({Color("red", 1, 255, 0, 0)}, {{3, 1}});
+  AddLine(0, 0, 100, 100);
+  const std::string kmp = Win(src + "/door.kmp");
+  ASSERT_EQ(Current().SaveProjectFile(kmp.c_str()), 0);
+  ASSERT_EQ(Current().SaveSetFile(Win(src + "/door.SET").c_str()), 0);
+  std::system(("mkdir -p '" + dir_ + "/o'").c_str());
+  EXPECT_EQ(Output(kmp, Win(dir_ + "/o")), 2);
+  EXPECT_TRUE(WasShown("部品の設定を統合できません"));
+  EXPECT_TRUE(Read(winpath::LinuxOf(PartsSet().c_str())) == before);
+  EXPECT_TRUE(Names(dir_ + "/o").empty());
+}
+
 // ----- the newer shell's dialogs of 107, 108 and 131 -----
 
 class FileMenuDialogs : public FileOutput {
