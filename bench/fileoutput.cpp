@@ -51,8 +51,8 @@ void WriteFile(const std::string& path, size_t size, unsigned seed) {
 }
 
 struct Project {
-  std::string folder, kmd;            // Linux folder, Windows path of the project file
-  std::vector<std::string> files;     // every file the output copies (Linux paths)
+  std::string folder, kmd;         // Linux folder, Windows path of the project file
+  std::vector<std::string> files;  // every file the output copies (Linux paths)
 };
 
 // plan.kmd with its setting file, a thumbnail of `megabytes`, and a path

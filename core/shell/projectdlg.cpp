@@ -565,7 +565,8 @@ void MoveRefill(bool opening) {
     if (at >= 0) SendDlgItemMessageA(h, kList, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
   }
   g_moveWarn = 1;
-  if (!opening && SendDlgItemMessageA(h, kList, LB_GETCOUNT, 0, 0) > 0) SendDlgItemMessageA(h, kList, LB_SETCURSEL, 0, 0);
+  if (!opening && SendDlgItemMessageA(h, kList, LB_GETCOUNT, 0, 0) > 0)
+    SendDlgItemMessageA(h, kList, LB_SETCURSEL, 0, 0);
   ShowDetails(l);
   MoveListButtons();
 }
@@ -598,7 +599,8 @@ INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
     }
     if (id == kTypeList && code == CBN_SELCHANGE) {
       const LRESULT at = SendDlgItemMessageA(h, kTypeList, CB_GETCURSEL, 0, 0);
-      const int type = at < 0 ? l.shownType : static_cast<int>(SendDlgItemMessageA(h, kTypeList, CB_GETITEMDATA, at, 0));
+      const int type =
+          at < 0 ? l.shownType : static_cast<int>(SendDlgItemMessageA(h, kTypeList, CB_GETITEMDATA, at, 0));
       if (type != l.shownType) {
         l.shownType = type;
         Relist(l);
@@ -651,8 +653,7 @@ C_EVENT g_onMoveListClose(&g_moveListClose, MoveListClose, unsigned(CLIB_EV_CLIC
 // two kinds as radio buttons; OK or a double click prints the chosen
 // drawing, and the list stays for the next.
 
-const char kPrintListFilter[] =
-    "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc;*.kmd;*.kmd2)|*.kmc;*.kmd;*.kmd2|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
+const char kPrintListFilter[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc;*.kmd;*.kmd2)|*.kmc;*.kmd;*.kmd2|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
 INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_printList(47, PrintListProc, "SAVEPRINT_LIST");
 C_PUSHBUTTON g_printListOk(&g_printList, 11), g_printListClose(&g_printList, 21);

@@ -368,7 +368,7 @@ std::string RunFileDialog(bool save, const char* startFolder) {
     if (startFolder && *startFolder) FileDialogs.SetInitialFolder(startFolder);
     C_WINDOW* main = APP_LibMainWindow();
     return FileDialogs.SaveAsDialog(main ? main->Hwnd() : nullptr) ? std::string(FileDialogs.GetFileName())
-                                                                    : std::string();
+                                                                   : std::string();
   }
   std::string filter = APP_ProjectFilter(save);
   for (char& c : filter)

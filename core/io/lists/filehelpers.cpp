@@ -136,8 +136,7 @@ int FuzzOne(const uint8_t* data, size_t size) {
     FILE_VolumeFilePath = winpath::ToWindows(name);
     FILE_VolumeNumber = -1;
     const int read = FILE_ReadVolumeProjectInfo();
-    const std::vector<std::string> lines =
-        FILE_SplitVolumeText(std::string(reinterpret_cast<const char*>(data), size));
+    const std::vector<std::string> lines = FILE_SplitVolumeText(std::string(reinterpret_cast<const char*>(data), size));
     // The name read is line 2, or the start of it when cut to its field.
     const char* got = FILE_VolumeProjectInfo.Name;
     if (read && lines.size() >= 2 && lines[1].find('\0') == std::string::npos &&

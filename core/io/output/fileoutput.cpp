@@ -222,7 +222,7 @@ struct OutputState {
   std::string mainDest;
   bool busy = false;
   std::vector<std::string> pathList;
-  uint32_t sector = 0;  // the sector size the free-space query last reported
+  uint32_t sector = 0;          // the sector size the free-space query last reported
   unsigned long long room = 0;  // free bytes it reported, less what was written since
   std::string sourceFolderText, destFolderText;
 };

@@ -62,7 +62,7 @@ std::string FILE_VolumeText(const char* mainFile, const CAD_ProjectInfo& info, c
 // the styles have there. Records are compared without their ids, so a
 // repeated merge adds nothing; a colour with the name of one in "Parts.Set"
 // maps onto it. An id past what a prim records (255 for colours, fonts and
-// line styles, which the prims keep in one byte) refuses the merge: 0 with why set, nothing written. 0 also when the part cannot be
-// loaded; 1 when merged.
+// line styles, which the prims keep in one byte) refuses the merge: 0 with why set, nothing written. 0 also when the
+// part cannot be loaded; 1 when merged.
 int FILE_MergePartsSettings(const char* copiedPart, const char* partsSet, const char* partSettingsCopy,
                             std::string* why = nullptr);

@@ -114,7 +114,9 @@ int FILE_MergePartsSettings(const char* copiedPart, const char* partsSet, const 
   Tables present = ReadCurrent();
   Map colors, fonts, lstyles, patterns;
   auto refuse = [&](const char* what) {
-    if (why) *why = std::string("Parts.Setの") + what + "の番号が部品に記録できる範囲を超えるため、部品の設定を統合できません。";
+    if (why)
+      *why =
+          std::string("Parts.Setの") + what + "の番号が部品に記録できる範囲を超えるため、部品の設定を統合できません。";
     result = 0;
   };
   for (const CAD_ColorStruct& c : part.colors) {
