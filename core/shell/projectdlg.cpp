@@ -201,7 +201,8 @@ void Refill(ProjectList& l) {
   ShowDetails(l);
 }
 
-void OpenList(ProjectList& l) {
+// The type list: every label of the filter, the shown type chosen.
+void FillTypeList(ProjectList& l) {
   HWND h = l.box->Hwnd();
   SendDlgItemMessageA(h, kTypeList, CB_RESETCONTENT, 0, 0);
   for (size_t i = 0; i < l.types.size(); ++i) {
@@ -210,7 +211,18 @@ void OpenList(ProjectList& l) {
     SendDlgItemMessageA(h, kTypeList, CB_SETITEMDATA, at, static_cast<LPARAM>(i + 1));
   }
   SendDlgItemMessageA(h, kTypeList, CB_SETCURSEL, static_cast<WPARAM>(l.shownType - 1), 0);
+}
+
+void OpenList(ProjectList& l) {
+  FillTypeList(l);
   Refill(l);
+}
+
+// The close button of a list.
+template <C_DIALOGBOX* box>
+int CloseList(unsigned, unsigned, long) {
+  box->Close();
+  return 1;
 }
 
 // The type list's choice; true when it lists another type now.
@@ -623,14 +635,7 @@ INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
 
 int MoveListOpen(unsigned, unsigned, long) {
   ProjectList& l = g_moveListed;
-  HWND h = l.box->Hwnd();
-  SendDlgItemMessageA(h, kTypeList, CB_RESETCONTENT, 0, 0);
-  for (size_t i = 0; i < l.types.size(); ++i) {
-    const LRESULT at =
-        SendDlgItemMessageA(h, kTypeList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(l.types[i].first.c_str()));
-    SendDlgItemMessageA(h, kTypeList, CB_SETITEMDATA, at, static_cast<LPARAM>(i + 1));
-  }
-  SendDlgItemMessageA(h, kTypeList, CB_SETCURSEL, static_cast<WPARAM>(l.shownType - 1), 0);
+  FillTypeList(l);
   l.selected = -1;
   MoveRefill(true);
   return 1;
@@ -639,13 +644,9 @@ int MoveListOk(unsigned, unsigned, long) {
   MoveListOutput();
   return 1;
 }
-int MoveListClose(unsigned, unsigned, long) {
-  g_moveList.Close();
-  return 1;
-}
 C_EVENT g_onMoveListOpen(&g_moveList, MoveListOpen, unsigned(CLIB_EV_CREATE));
 C_EVENT g_onMoveListOk(&g_moveListOk, MoveListOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onMoveListClose(&g_moveListClose, MoveListClose, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onMoveListClose(&g_moveListClose, CloseList<&g_moveList>, unsigned(CLIB_EV_CLICKED));
 
 // ----- "SAVEPRINT_LIST" -----
 //
@@ -719,13 +720,9 @@ int PrintListOk(unsigned, unsigned, long) {
   PrintChosen();
   return 1;
 }
-int PrintListClose(unsigned, unsigned, long) {
-  g_printList.Close();
-  return 1;
-}
 C_EVENT g_onPrintListOpen(&g_printList, PrintListOpen, unsigned(CLIB_EV_CREATE));
 C_EVENT g_onPrintListOk(&g_printListOk, PrintListOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onPrintListClose(&g_printListClose, PrintListClose, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onPrintListClose(&g_printListClose, CloseList<&g_printList>, unsigned(CLIB_EV_CLICKED));
 
 }  // namespace
 

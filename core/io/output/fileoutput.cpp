@@ -596,6 +596,21 @@ bool CopyOutputFile(bool first, int* bit) {
   return true;
 }
 
+// S.dest asked about when it exists, then opened for writing; false (the
+// source fd closed) when the user said no or it cannot be made.
+bool OpenDestination(int fd, const std::string& source, OutFile& out) {
+  if (!ConfirmOverwrite(S.dest, source)) {
+    ::close(fd);
+    return false;
+  }
+  if (!out.Open(S.dest)) {
+    ::close(fd);
+    g_msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
+    return false;
+  }
+  return true;
+}
+
 // The path file, its paths rewritten into the destination folder and
 // gathered for the external files' copy.
 bool CopyPathFile(int* bit) {
@@ -606,16 +621,8 @@ bool CopyPathFile(int* bit) {
     *bit = 0;
     return true;
   }
-  if (!ConfirmOverwrite(S.dest, S.source)) {
-    ::close(fd);
-    return false;
-  }
   OutFile out;
-  if (!out.Open(S.dest)) {
-    ::close(fd);
-    g_msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
-    return false;
-  }
+  if (!OpenDestination(fd, S.source, out)) return false;
   int cur = fd;
   std::string gathered;
   std::set<std::string> names;
@@ -703,16 +710,8 @@ bool CopyExternalFiles(const std::string& pathFileSource) {
     const int fd = OpenSource(path, false, besidePathFile);
     if (fd < 0) return false;
     if (fd == 0) continue;
-    if (!ConfirmOverwrite(S.dest, path)) {
-      ::close(fd);
-      return false;
-    }
     OutFile out;
-    if (!out.Open(S.dest)) {
-      ::close(fd);
-      g_msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
-      return false;
-    }
+    if (!OpenDestination(fd, path, out)) return false;
     if (!CopyData(fd, out, path, besidePathFile, false)) return false;
     if (!out.Close(true)) {
       g_msg.ExclamationO(Format("出力先ファイル %s が作成できません。", S.fileNameUpper).c_str());
