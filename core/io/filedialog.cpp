@@ -896,8 +896,8 @@ void DeleteChosen(HWND panel) {
   text.resize(std::strlen(text.c_str()));
   std::vector<std::string> names = QuotedNames(text);
   if (names.empty()) {
-    const std::string spec = DialogText(dialog, CDM_GETSPEC);
-    if (!spec.empty()) names.push_back(spec);
+    const std::string single = DialogText(dialog, CDM_GETSPEC);
+    if (!single.empty()) names.push_back(single);
   }
   for (const std::string& name : names) {
     const std::string path = folder + (folder.back() == '\\' ? "" : "\\") + name;
