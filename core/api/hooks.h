@@ -44,6 +44,8 @@ struct API_UpperHooks {
   int (*paintTempMarker)(int index) = nullptr;
   // Saves the current project as the File menu does (mode as APP_SaveProject).
   int (*saveProject)(int mode) = nullptr;
+  // A saved drawing printed while owner (a file dialog) stays disabled.
+  int (*printSavedFile)(HWND owner, char* path) = nullptr;
 
   // ----- the running command -----
   // Ends the running command through the view controller.

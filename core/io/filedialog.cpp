@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/command.h"
 #include "core/api/hooks.h"
 #include "core/api/info.h"
 #include "core/api/shellsvc.h"
@@ -14,6 +15,8 @@
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
 #include "core/io/archiver.h"
+#include "core/io/lists/filehelpers.h"
+#include "core/io/output/fileoutput.h"
 #include "core/io/thumblist.h"
 #include "platform/base/sjis.h"
 #include "platform/gdi/gdi.h"
@@ -21,6 +24,8 @@
 #include "platform/user/commdlg.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/folderdlg.h"
+#include "platform/user/msgbox.h"
 #include "platform/user/toolbar.h"
 #include "platform/user/treeview.h"
 
@@ -724,7 +729,7 @@ int FileDialogResult = -1;
 char FDLG_DefaultExtension[16] = {};
 C_BUFFER OutputFolderBuffer(1024);
 int FDLG_ListFilterIndex = 1;
-char FDLG_ListFolder[64] = {};
+std::string FDLG_ListFolder;
 
 // A dialog with no folder of its own yet starts in the settings' project
 // folder, which also becomes the current folder.
@@ -786,6 +791,264 @@ int FileDialogSettings::SaveProjectAsDialog(HWND owner) {
     path.resize(path.size() - ext.size());
     sjis::CopyBounded(FDLG_DefaultExtension, sizeof FDLG_DefaultExtension,
                       DefaultExtension(FilterEntry(ofn.lpstrFilter, ofn.nFilterIndex)).c_str());
+    path += FDLG_DefaultExtension;
+  }
+  TakeChosenPath(*this, path);
+  return 1;
+}
+
+// ---- File output, saved-drawing print and delete -----------------------------------
+
+namespace {
+
+int g_fileCommand = 0;
+
+std::string DialogText(HWND dialog, UINT message) {
+  const LRESULT need = SendMessageA(dialog, message, 0, 0);
+  std::string s(static_cast<size_t>(need > 0 ? need : 0) + MAX_PATH, '\0');
+  SendMessageA(dialog, message, s.size(), reinterpret_cast<LPARAM>(&s[0]));
+  s.resize(std::strlen(s.c_str()));
+  return s;
+}
+
+void Exclaim(HWND owner, const char* text) { MessageBoxA(owner, text, "", MB_OK | MB_ICONEXCLAMATION); }
+
+// The folder asked for, the output run from the chosen file into it.
+void OutputChosen(HWND panel) {
+  HWND dialog = GetParent(panel);
+  std::string path = DialogText(dialog, CDM_GETFILEPATH);
+  if (path.empty()) return;
+  const std::string ext = UpperExtension(path);
+  path = path.substr(0, path.size() - ext.size()) + ext;
+  FileDialogs.SetFileName(path.c_str());
+  BROWSEINFOA bi{};
+  bi.hwndOwner = dialog;
+  bi.lpszTitle = "出力先フォルダ";
+  bi.ulFlags = BIF_RETURNONLYFSDIRS;
+  LPITEMIDLIST item = SHBrowseForFolderA(&bi);
+  if (!item) return;
+  char folder[MAX_PATH] = {};
+  SHGetPathFromIDListA(item, folder);
+  CoTaskMemFree(item);
+  const char* slash = sjis::FindLastChar(path.c_str(), '\\');
+  std::string dest = folder;
+  if (dest.empty() || dest.back() != '\\') dest += '\\';
+  const std::string sourceFolder = slash ? path.substr(0, static_cast<size_t>(slash - path.c_str()) + 1) : path;
+  dest += slash ? slash + 1 : path.c_str();
+  // The same folder under any spelling: the source must never be truncated.
+  if (FILE_SameFolder(folder, sourceFolder.c_str())) {
+    Exclaim(panel, "同一ディレクトリへの出力です。");
+    return;
+  }
+  uint32_t spc = 0, bps = 0, free = 0;
+  if (!FILE_GetDiskFreeSpace(dest.c_str(), &spc, &bps, &free)) {
+    Exclaim(panel, "ディスクにアクセスできません。");
+    return;
+  }
+  OutputFolderBuffer.Init(1024);
+  if (OutputFolderBuffer.Ptr()) sjis::CopyBounded(OutputFolderBuffer.Ptr(), OutputFolderBuffer.Size(), dest.c_str());
+  EnableWindow(dialog, FALSE);
+  FILE_RunOutputDialog(nullptr);
+  EnableWindow(dialog, TRUE);
+  SetActiveWindow(dialog);
+}
+
+void PrintChosen(HWND panel) {
+  HWND dialog = GetParent(panel);
+  std::string path = DialogText(dialog, CDM_GETFILEPATH);
+  if (!path.empty() && API_Hooks().printSavedFile) API_Hooks().printSavedFile(dialog, &path[0]);
+}
+
+// The names of the name box: each in double quotes, separated by blanks,
+// or one name without quotes.
+std::vector<std::string> QuotedNames(const std::string& text) {
+  std::vector<std::string> names;
+  if (!sjis::FindChar(text.c_str(), '"')) {
+    if (!text.empty()) names.push_back(text);
+    return names;
+  }
+  const char* open = nullptr;
+  for (const char* p = text.c_str(); *p; p = sjis::Next(p)) {
+    if (*p != '"') continue;
+    if (!open) {
+      open = p + 1;
+    } else {
+      if (p > open) names.emplace_back(open, static_cast<size_t>(p - open));
+      open = nullptr;
+    }
+  }
+  return names;
+}
+
+const char* const kProjectCompanions[] = {".SET", ".PTH", ".BMP"};
+const char* const kDrawingCompanions[] = {".KML"};
+
+void DeleteChosen(HWND panel) {
+  HWND dialog = GetParent(panel);
+  if (MessageBoxA(dialog, "選択されたプロジェクトを削除してよいですか？", "", MB_YESNO) != IDYES) return;
+  CLI_CommandInit();
+  const std::string folder = DialogText(dialog, CDM_GETFOLDERPATH);
+  if (folder.empty()) return;
+  HWND box = GetDlgItem(dialog, kNameBox);
+  const int n = box ? GetWindowTextLengthA(box) : 0;
+  std::string text(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
+  if (box) GetWindowTextA(box, &text[0], static_cast<int>(text.size()));
+  text.resize(std::strlen(text.c_str()));
+  std::vector<std::string> names = QuotedNames(text);
+  if (names.empty()) {
+    const std::string single = DialogText(dialog, CDM_GETSPEC);
+    if (!single.empty()) names.push_back(single);
+  }
+  for (const std::string& name : names) {
+    const std::string path = folder + (folder.back() == '\\' ? "" : "\\") + name;
+    if (!DeleteFileA(path.c_str())) {
+      const std::string why = path + " の削除に失敗しました。";
+      MessageBoxA(dialog, why.c_str(), "", MB_OK);
+      return;
+    }
+    const std::string ext = UpperExtension(path);
+    const std::string stem = path.substr(0, path.size() - ext.size());
+    if (ext == ".KMD" || ext == ".KMC" || ext == ".KMP" || ext == ".KMD2") {
+      for (const char* e : kProjectCompanions) DeleteFileA((stem + e).c_str());
+    } else if (ext == ".DXF" || ext == ".OPD") {
+      for (const char* e : kDrawingCompanions) DeleteFileA((stem + e).c_str());
+    }
+  }
+}
+
+// The open dialog's panel and list, OK naming what it does; OK does the
+// command's work and the dialog closes after it.
+UINT_PTR FDLG_FileCommandHookProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
+  const UINT_PTR r = FDLG_OpenProjectHookProc(panel, msg, wp, lp);
+  if (msg != WM_NOTIFY) return r;
+  const UINT code = Notification(lp);
+  HWND dialog = GetParent(panel);
+  if (code == static_cast<UINT>(CDN_INITDONE) || code == static_cast<UINT>(CDN_FOLDERCHANGE)) {
+    SetDlgItemTextA(dialog, IDOK, g_fileCommand == 108 ? "削除" : "実行");
+    EnableWindow(GetDlgItem(dialog, IDOK), FALSE);
+  } else if (code == static_cast<UINT>(CDN_FILEOK)) {
+    if (g_fileCommand == 107) OutputChosen(panel);
+    if (g_fileCommand == 135) PrintChosen(panel);
+    if (g_fileCommand == 108) DeleteChosen(panel);
+  }
+  return r;
+}
+
+int RunFileCommand(FileDialogSettings& settings, HWND owner, int command, const char* title, DWORD flags) {
+  g_fileCommand = command;
+  char file[MAX_PATH] = {};
+  const char* folder = settings.GetFolder();
+  OPENFILENAMEA ofn = PanelDialog(owner, settings.GetFilter(), settings.GetFilterIndex(), file, sizeof file, folder,
+                                  FDLG_FileCommandHookProc);
+  ofn.lpstrTitle = title;
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | flags;
+  FileDialogResult = -1;
+  const BOOL ok = GetOpenFileNameA(&ofn);
+  g_fileCommand = 0;
+  if (ok) FileDialogResult = 0;
+  return ok ? 1 : 0;
+}
+
+}  // namespace
+
+int FileDialogSettings::FileOutputDialog(HWND owner) {
+  StartInProjectFolder();
+  return RunFileCommand(*this, owner, 107, "ファイル入出力", 0);
+}
+int FileDialogSettings::SavedPrintDialog(HWND owner) {
+  StartInProjectFolder();
+  return RunFileCommand(*this, owner, 135, "保存図面印刷", 0);
+}
+int FileDialogSettings::DeleteProjectDialog(HWND owner) {
+  StartInProjectFolder();
+  return RunFileCommand(*this, owner, 108, "プロジェクトを削除", OFN_ALLOWMULTISELECT);
+}
+
+int FileDialogSettings::OutputFolderDialog(HWND owner) {
+  const std::string source = m_fileName;
+  const char* slash = sjis::FindLastChar(source.c_str(), '\\');
+  const std::string name = slash ? slash + 1 : source;
+  const std::string sourceFolder = slash ? source.substr(0, static_cast<size_t>(slash - source.c_str()) + 1) : "";
+  std::string start = sourceFolder;
+  for (;;) {
+    std::vector<char> file(name.begin(), name.end());
+    file.resize(std::max<size_t>(file.size() + 1, 1024), '\0');
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = GetFilter();
+    ofn.nFilterIndex = static_cast<DWORD>(std::max(1, GetFilterIndex()));
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
+    ofn.lpstrTitle = "ファイル出力先の指定";
+    ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameA(&ofn) || !file[0]) return 0;
+    // Only the folder is chosen; the name stays the file's.
+    const std::string chosen = file.data();
+    const char* cut = sjis::FindLastChar(chosen.c_str(), '\\');
+    const std::string folder = cut ? chosen.substr(0, static_cast<size_t>(cut - chosen.c_str()) + 1) : "";
+    start = folder;
+    const std::string dest = folder + name;
+    if (FILE_SameFolder(folder.c_str(), sourceFolder.c_str())) {
+      Exclaim(owner, "同一ディレクトリへの出力です。");
+      continue;
+    }
+    uint32_t spc = 0, bps = 0, free = 0;
+    if (!FILE_GetDiskFreeSpace(dest.c_str(), &spc, &bps, &free)) {
+      Exclaim(owner, "ディスクにアクセスできません。");
+      continue;
+    }
+    OutputFolderBuffer.Init(1024);
+    if (OutputFolderBuffer.Ptr()) sjis::CopyBounded(OutputFolderBuffer.Ptr(), OutputFolderBuffer.Size(), dest.c_str());
+    if (owner) EnableWindow(owner, FALSE);
+    const int result = FILE_RunOutputDialog(nullptr);
+    if (owner) {
+      EnableWindow(owner, TRUE);
+      SetActiveWindow(owner);
+    }
+    if (result == 0) return 1;
+  }
+}
+
+int FileDialogSettings::SaveAsDialog(HWND owner) {
+  StartInProjectFolder();
+  char file[MAX_PATH] = {};
+  sjis::CopyBounded(file, sizeof file, m_fileName);
+  // The entry whose pattern is the file's extension, else the last.
+  DWORD index = 0;
+  const std::string ext = UpperExtension(file);
+  if (*file) {
+    DWORD entries = 0;
+    for (const char* f = GetFilter(); *f;) {
+      const char* pattern = f + std::strlen(f) + 1;
+      ++entries;
+      std::string up = pattern;
+      if (!up.empty()) sjis::ToUpper(&up[0]);
+      if (!index && !ext.empty() && up == "*" + ext) index = entries;
+      if (!*pattern) break;
+      f = pattern + std::strlen(pattern) + 1;
+    }
+    if (!index) index = entries;
+  }
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = GetFilter();
+  ofn.nFilterIndex = index;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = m_initialFolder[0] ? m_initialFolder : nullptr;
+  ofn.lpstrTitle = "プロジェクトを別名で保存";
+  ofn.Flags = OFN_HIDEREADONLY;
+  sjis::CopyBounded(FDLG_DefaultExtension, sizeof FDLG_DefaultExtension, ".KMC");
+  FileDialogResult = -1;
+  if (!GetSaveFileNameA(&ofn) || !*file) return 0;
+  FileDialogResult = 0;
+  std::string path = file;
+  const std::string typed = UpperExtension(path);
+  if (typed.size() <= 1) {
+    path.resize(path.size() - typed.size());
     path += FDLG_DefaultExtension;
   }
   TakeChosenPath(*this, path);

@@ -113,6 +113,31 @@ class FileDialogSettings {
   // "参照するプロジェクトの指定", 152 "取り込むプロジェクトの指定", any other
   // "プロジェクトを開く").
   int OpenProjectDialog(HWND owner, const char* title = nullptr);
+  // The newer shell's file output (107, "ファイル入出力"), saved-drawing print
+  // (135, "保存図面印刷") and delete (108, "プロジェクトを削除") over the filter
+  // set last, in the open dialog with the panel (the list button for 107
+  // and 135, OK reading "実行" or "削除"); the work happens when OK is
+  // pressed and the dialog closes after it in every case. The output asks
+  // for the folder ("出力先フォルダ") and runs "FILEMOVE_MSG"; the print
+  // prints through the shell; the delete asks, then deletes every name of
+  // the name box ("a" "b" ..., the last too) with its companions, stopping
+  // at the first that stays ("%s の削除に失敗しました。"). The dialog's result.
+  int FileOutputDialog(HWND owner);
+  int SavedPrintDialog(HWND owner);
+  int DeleteProjectDialog(HWND owner);
+  // The older shell's choice of the output folder for the settings' file
+  // ("ファイル出力先の指定"; the name is the file's, only the folder is
+  // chosen), then "FILEMOVE_MSG". The source's own folder (any spelling)
+  // and a disk that cannot be read keep the choice open, and so does an
+  // output that did nothing or stopped on the first disk. 1 when an output
+  // ran to its end, 0 when cancelled.
+  int OutputFolderDialog(HWND owner);
+  // The older shell's save under a new name ("プロジェクトを別名で保存"): the
+  // dialog opens on the filter entry of the present file's extension (the
+  // last when none has it); a name typed without extension becomes a
+  // ".KMC". 1 with the chosen path in the file name and its folder in the
+  // folder field.
+  int SaveAsDialog(HWND owner);
   int SaveProjectAsDialog(HWND owner);
 
   // The folder of the next dialog under the names the rest of the system uses.
@@ -178,10 +203,10 @@ extern char FDLG_DefaultExtension[16];
 // The destination (folder and file name) a file output writes to, filled by
 // the dialog that asks for the output folder; the filter index the last
 // old-shell listing or folder change ended on, and the folder it showed,
-// with a trailing backslash (cut on a character boundary to the field).
+// with a trailing backslash (whole, however long the path).
 extern C_BUFFER OutputFolderBuffer;
 extern int FDLG_ListFilterIndex;
-extern char FDLG_ListFolder[64];
+extern std::string FDLG_ListFolder;
 
 // The message filter of the thread's dialog boxes (code MSGF_DIALOGBOX):
 // F1 and the caption's help button give the help (a plug-in's

@@ -2,6 +2,7 @@
 // library is loaded.
 #include "core/api/hooks.h"
 
+#include "core/shell/filemenu.h"
 #include "core/shell/addons.h"
 #include "core/shell/buildmode.h"
 #include "core/shell/cmddefaults.h"
@@ -39,6 +40,7 @@ bool Hook() {
   };
   h.paintTempMarker = [](int index) { return APP_PaintTempMarker(index); };
   h.saveProject = APP_SaveProject;
+  h.printSavedFile = APP_PrintSavedProject;
   h.endCommand = [](int quiet) { return ViewControl.EndCommand(quiet); };
   h.updateFinishButton = [] { ViewControl.UpdateTerminateButton(); };
   h.finishButtonWindow = [] { return ViewControl.TerminateButtonWindow(); };

@@ -153,80 +153,18 @@ std::vector<std::string> GatherFiles(const char* title) {
   return files;
 }
 
-// The list dialogs of file input and output and of saved-project printing:
-// the gathered files in list 101 (several may be chosen).
-std::vector<std::string> g_listed;
-std::vector<std::string> g_chosen;
-
-void FillList(HWND dialog) {
-  for (const std::string& f : g_listed)
-    SendDlgItemMessageA(dialog, 101, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
-}
-void TakeChosen(HWND dialog) {
-  g_chosen.clear();
-  for (size_t i = 0; i < g_listed.size(); ++i)
-    if (SendDlgItemMessageA(dialog, 101, LB_GETSEL, i, 0) > 0) g_chosen.push_back(g_listed[i]);
-}
-
-INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM l);
-INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM l);
-C_DIALOGBOX g_moveList(107, MoveListProc, "FILEMOVE_LIST");
-C_DIALOGBOX g_printList(135, PrintListProc, "SAVEPRINT_LIST");
-INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_moveList.DefWndProc(h, m, unsigned(w), long(l)); }
-INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_printList.DefWndProc(h, m, unsigned(w), long(l)); }
-C_PUSHBUTTON g_moveListOk(&g_moveList, IDOK), g_moveListCancel(&g_moveList, IDCANCEL);
-C_PUSHBUTTON g_printListOk(&g_printList, IDOK), g_printListCancel(&g_printList, IDCANCEL);
-int MoveListOpen(unsigned, unsigned, long) {
-  FillList(g_moveList.Hwnd());
-  return 1;
-}
-int PrintListOpen(unsigned, unsigned, long) {
-  FillList(g_printList.Hwnd());
-  return 1;
-}
-int MoveListClose(unsigned, unsigned, long) {
-  g_moveList.Close();
-  return 1;
-}
-// Each chosen file is printed as the single saved-project print does it.
-int PrintListOk(unsigned, unsigned, long) {
-  TakeChosen(g_printList.Hwnd());
-  HWND owner = g_printList.Hwnd();
-  for (std::string f : g_chosen) APP_PrintSavedProject(owner, &f[0]);
-  g_printList.Close();
-  return 1;
-}
-int PrintListCancel(unsigned, unsigned, long) {
-  g_printList.Close();
-  return 1;
-}
-C_EVENT g_onMoveListOpen(&g_moveList, MoveListOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onMoveListOk(&g_moveListOk, MoveListClose, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onMoveListCancel(&g_moveListCancel, MoveListClose, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onPrintListOpen(&g_printList, PrintListOpen, unsigned(CLIB_EV_CREATE));
-C_EVENT g_onPrintListOk(&g_printListOk, PrintListOk, unsigned(CLIB_EV_CLICKED));
-C_EVENT g_onPrintListCancel(&g_printListCancel, PrintListCancel, unsigned(CLIB_EV_CLICKED));
-
-// The main window disabled while a list dialog runs.
-void RunList(C_DIALOGBOX& box) {
-  C_WINDOW* main = APP_LibMainWindow();
-  HWND h = main ? main->Hwnd() : nullptr;
-  if (h) EnableWindow(h, FALSE);
-  box.Create();
-  if (h) EnableWindow(h, TRUE);
-}
-
 }  // namespace
 
 std::vector<std::string> APP_GatherFiles(const char* title) { return GatherFiles(title); }
 
 int APP_MoveProjectFiles() {
-  FileDialogs.SetFilter(MoveFilter().c_str(), 1);
   if (APP_ShellType == 1) {
-    AskFile("ファイル入出力", nullptr);
+    C_WINDOW* main = APP_LibMainWindow();
+    FileDialogs.SetProjectFilter();
+    FileDialogs.FileOutputDialog(main ? main->Hwnd() : nullptr);
   } else {
-    g_listed = GatherFiles("ファイル入出力");
-    RunList(g_moveList);
+    FileDialogs.SetFilter(MoveFilter().c_str(), 1);
+    APP_RunMoveList(MoveFilter());
   }
   return 1;
 }
@@ -234,14 +172,10 @@ int APP_MoveProjectFiles() {
 int APP_PrintSavedProjects() {
   FileDialogs.SetFilter(APP_ShellType == 1 ? kPrintFilter1 : kPrintFilter0, 1);
   if (APP_ShellType == 1) {
-    std::string path = AskFile("保存図面印刷", nullptr);
-    if (!path.empty()) {
-      C_WINDOW* main = APP_LibMainWindow();
-      APP_PrintSavedProject(main ? main->Hwnd() : nullptr, &path[0]);
-    }
+    C_WINDOW* main = APP_LibMainWindow();
+    FileDialogs.SavedPrintDialog(main ? main->Hwnd() : nullptr);
   } else {
-    g_listed = GatherFiles("保存図面印刷");
-    RunList(g_printList);
+    APP_RunSavedPrintList();
   }
   return 1;
 }

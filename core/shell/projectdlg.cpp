@@ -20,6 +20,7 @@
 #include "core/classlib/window.h"
 #include "core/database/packed.h"
 #include "core/io/filedialog.h"
+#include "core/io/lists/filehelpers.h"
 #include "core/io/thumblist.h"
 #include "core/shell/filemenu.h"
 #include "core/shell/globals.h"
@@ -200,7 +201,8 @@ void Refill(ProjectList& l) {
   ShowDetails(l);
 }
 
-void OpenList(ProjectList& l) {
+// The type list: every label of the filter, the shown type chosen.
+void FillTypeList(ProjectList& l) {
   HWND h = l.box->Hwnd();
   SendDlgItemMessageA(h, kTypeList, CB_RESETCONTENT, 0, 0);
   for (size_t i = 0; i < l.types.size(); ++i) {
@@ -209,7 +211,18 @@ void OpenList(ProjectList& l) {
     SendDlgItemMessageA(h, kTypeList, CB_SETITEMDATA, at, static_cast<LPARAM>(i + 1));
   }
   SendDlgItemMessageA(h, kTypeList, CB_SETCURSEL, static_cast<WPARAM>(l.shownType - 1), 0);
+}
+
+void OpenList(ProjectList& l) {
+  FillTypeList(l);
   Refill(l);
+}
+
+// The close button of a list.
+template <C_DIALOGBOX* box>
+int CloseList(unsigned, unsigned, long) {
+  box->Close();
+  return 1;
 }
 
 // The type list's choice; true when it lists another type now.
@@ -498,6 +511,219 @@ C_EVENT g_onOpenListOpen(&g_openList, OpenListOpen, unsigned(CLIB_EV_CREATE));
 C_EVENT g_onOpenListOk(&g_openListOk, OpenListOk, unsigned(CLIB_EV_CLICKED));
 C_EVENT g_onOpenListCancel(&g_openListCancel, OpenListCancel, unsigned(CLIB_EV_CLICKED));
 
+// ----- "FILEMOVE_LIST" -----
+//
+// The file input and output of the older shell: the list as above, where a
+// project with a volume file beside it is listed by that file's lines (the
+// first disk of a split set) and the later disks of a set are not listed
+// ("フロッピーが違います。"); OK asks for the output folder and runs the output.
+
+INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_moveList(50, MoveListProc, "FILEMOVE_LIST");
+C_PUSHBUTTON g_moveListOk(&g_moveList, 11), g_moveListClose(&g_moveList, 21);
+ProjectList g_moveListed{&g_moveList, false, "", {}, {}, 1, -1};
+int g_moveWarn = 1;  // 0 right after an output: its refill stays silent once
+
+void MoveListButtons() {
+  HWND h = g_moveList.Hwnd();
+  EnableWindow(GetDlgItem(h, 11), g_moveListed.selected >= 0);
+}
+
+// Lists the folder's files; opening says so for every later disk met, a
+// refill ends at the first and lists nothing.
+void MoveRefill(bool opening) {
+  ProjectList& l = g_moveListed;
+  HWND h = l.box->Hwnd();
+  SendDlgItemMessageA(h, kList, LB_RESETCONTENT, 0, 0);
+  char label[1024];
+  FILE_GetShortFolderLabel(l.folder.c_str(), label, sizeof label);
+  SetDlgItemTextA(h, kFolderLabel, label);
+  FILE_VolumeNumber = -1;
+  for (size_t i = 0; i < l.files.size(); ++i) {
+    const std::string& file = l.files[i];
+    std::string line;
+    if (IsProjectKind(PKD_Extension(file.c_str()))) {
+      CAD_ProjectInfo info{};
+      FILE_VolumeFilePath = PKD_WithExtension(file.c_str(), ".KMV");
+      FILE_VolumeNumber = -1;
+      if (FILE_ReadVolumeProjectInfo()) {
+        if (FILE_VolumeNumber != 1) {
+          if (opening) {
+            g_moveList.ExclamationO("フロッピーが違います。", nullptr);
+            continue;
+          }
+          if (g_moveWarn) g_moveList.ExclamationO("フロッピーが違います。", nullptr);
+          g_moveWarn = 1;
+          SendDlgItemMessageA(h, kList, LB_RESETCONTENT, 0, 0);
+          l.selected = -1;
+          for (int id : {kDetailName, kDetailComment, kDetailDate, kDetailFile}) SetDlgItemTextA(h, id, "");
+          MoveListButtons();
+          return;
+        }
+        info = FILE_VolumeProjectInfo;
+      } else {
+        std::string arg = file;
+        if (CLI_InfoLoad(&arg[0]) != 0) continue;
+        CLI_InfoGetProjectName(info.Name);
+        CLI_InfoGetProjectComment(info.Comment);
+      }
+      char formatted[96];
+      FILE_FormatProjectLine(info, formatted);
+      line = formatted;
+    } else {
+      line = NameOf(file);
+    }
+    const LRESULT at = SendDlgItemMessageA(h, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    if (at >= 0) SendDlgItemMessageA(h, kList, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
+  }
+  g_moveWarn = 1;
+  if (!opening && SendDlgItemMessageA(h, kList, LB_GETCOUNT, 0, 0) > 0)
+    SendDlgItemMessageA(h, kList, LB_SETCURSEL, 0, 0);
+  ShowDetails(l);
+  MoveListButtons();
+}
+
+void MoveListOutput() {
+  ProjectList& l = g_moveListed;
+  ShowDetails(l);
+  if (l.selected < 0 || static_cast<size_t>(l.selected) >= l.files.size()) return;
+  FileDialogs.SetFileName(l.files[static_cast<size_t>(l.selected)].c_str());
+  FileDialogs.SetListChoice(l.selected);
+  FileDialogs.OutputFolderDialog(g_moveList.Hwnd());
+  // The folder is listed again: the output may have written into it.
+  g_moveWarn = 0;
+  Relist(l);
+  MoveRefill(false);
+}
+
+INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
+  if (m == WM_COMMAND && h == g_moveList.Hwnd()) {
+    const int id = LOWORD(w), code = HIWORD(w);
+    ProjectList& l = g_moveListed;
+    if (id == kList && code == LBN_SELCHANGE) {
+      ShowDetails(l);
+      MoveListButtons();
+      return TRUE;
+    }
+    if (id == kList && code == LBN_DBLCLK) {
+      MoveListOutput();
+      return TRUE;
+    }
+    if (id == kTypeList && code == CBN_SELCHANGE) {
+      const LRESULT at = SendDlgItemMessageA(h, kTypeList, CB_GETCURSEL, 0, 0);
+      const int type =
+          at < 0 ? l.shownType : static_cast<int>(SendDlgItemMessageA(h, kTypeList, CB_GETITEMDATA, at, 0));
+      if (type != l.shownType) {
+        l.shownType = type;
+        Relist(l);
+        MoveRefill(false);
+      }
+      return TRUE;
+    }
+    if (id == kFolderButton && code == BN_CLICKED) {
+      if (AskFolder(l, h, "ファイル入出力")) MoveRefill(false);
+      SendDlgItemMessageA(h, kTypeList, CB_SETCURSEL, static_cast<WPARAM>(l.shownType - 1), 0);
+      return TRUE;
+    }
+    if (id == IDCANCEL) {
+      g_moveList.Close();
+      return TRUE;
+    }
+  }
+  return g_moveList.DefWndProc(h, m, unsigned(w), long(lp));
+}
+
+int MoveListOpen(unsigned, unsigned, long) {
+  ProjectList& l = g_moveListed;
+  FillTypeList(l);
+  l.selected = -1;
+  MoveRefill(true);
+  return 1;
+}
+int MoveListOk(unsigned, unsigned, long) {
+  MoveListOutput();
+  return 1;
+}
+C_EVENT g_onMoveListOpen(&g_moveList, MoveListOpen, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onMoveListOk(&g_moveListOk, MoveListOk, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onMoveListClose(&g_moveListClose, CloseList<&g_moveList>, unsigned(CLIB_EV_CLICKED));
+
+// ----- "SAVEPRINT_LIST" -----
+//
+// The saved-drawing print of the older shell: the list as above with the
+// two kinds as radio buttons; OK or a double click prints the chosen
+// drawing, and the list stays for the next.
+
+const char kPrintListFilter[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc;*.kmd;*.kmd2)|*.kmc;*.kmd;*.kmd2|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
+INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOGBOX g_printList(47, PrintListProc, "SAVEPRINT_LIST");
+C_PUSHBUTTON g_printListOk(&g_printList, 11), g_printListClose(&g_printList, 21);
+ProjectList g_printListed{&g_printList, false, "", {}, {}, 1, -1};
+
+void PrintListButtons() {
+  HWND h = g_printList.Hwnd();
+  EnableWindow(GetDlgItem(h, 11), g_printListed.selected >= 0);
+  CheckRadioButton(h, 121, 122, g_printListed.shownType == 2 ? 122 : 121);
+}
+
+void PrintChosen() {
+  ProjectList& l = g_printListed;
+  ShowDetails(l);
+  if (l.selected < 0 || static_cast<size_t>(l.selected) >= l.files.size()) return;
+  std::string path = l.files[static_cast<size_t>(l.selected)];
+  APP_PrintSavedProject(g_printList.Hwnd(), &path[0]);
+}
+
+INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
+  if (m == WM_COMMAND && h == g_printList.Hwnd()) {
+    const int id = LOWORD(w), code = HIWORD(w);
+    ProjectList& l = g_printListed;
+    if (id == kList && code == LBN_SELCHANGE) {
+      ShowDetails(l);
+      PrintListButtons();
+      return TRUE;
+    }
+    if (id == kList && code == LBN_DBLCLK) {
+      PrintChosen();
+      return TRUE;
+    }
+    if ((id == 121 || id == 122) && code == BN_CLICKED) {
+      const int kind = id == 122 ? 2 : 1;
+      if (kind != l.shownType) {
+        l.shownType = kind;
+        Relist(l);
+        Refill(l);
+      }
+      PrintListButtons();
+      return TRUE;
+    }
+    if (id == kFolderButton && code == BN_CLICKED) {
+      if (AskFolder(l, h, "保存図面印刷")) Refill(l);
+      PrintListButtons();
+      return TRUE;
+    }
+    if (id == IDCANCEL) {
+      g_printList.Close();
+      return TRUE;
+    }
+  }
+  return g_printList.DefWndProc(h, m, unsigned(w), long(lp));
+}
+
+int PrintListOpen(unsigned, unsigned, long) {
+  g_printListed.selected = -1;
+  Refill(g_printListed);
+  PrintListButtons();
+  return 1;
+}
+int PrintListOk(unsigned, unsigned, long) {
+  PrintChosen();
+  return 1;
+}
+C_EVENT g_onPrintListOpen(&g_printList, PrintListOpen, unsigned(CLIB_EV_CREATE));
+C_EVENT g_onPrintListOk(&g_printListOk, PrintListOk, unsigned(CLIB_EV_CLICKED));
+C_EVENT g_onPrintListClose(&g_printListClose, CloseList<&g_printList>, unsigned(CLIB_EV_CLICKED));
+
 }  // namespace
 
 int APP_AskProjectName(const char* name, const char* comment, std::string* outName, std::string* outComment) {
@@ -509,6 +735,16 @@ int APP_AskProjectName(const char* name, const char* comment, std::string* outNa
   if (!g_nameTaken) return 0;
   if (outName) *outName = g_nameOut;
   if (outComment) *outComment = g_commentOut;
+  return 1;
+}
+
+int APP_RunMoveList(const std::string& filter) {
+  RunList(g_moveListed, filter, "ファイル入出力");
+  return 1;
+}
+
+int APP_RunSavedPrintList() {
+  RunList(g_printListed, kPrintListFilter, "保存図面印刷");
   return 1;
 }
 
@@ -525,21 +761,9 @@ int APP_DeleteProjects(int) {
     RunList(g_deleteList, DeleteFilter(), "プロジェクトを削除");
     return 1;
   }
-  // The newer shell: one file chosen in the file dialog, asked, deleted.
-  char path[MAX_PATH] = {};
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
+  // The newer shell: the files chosen in the file dialog, asked, deleted
+  // there with their companions.
   C_WINDOW* main = APP_LibMainWindow();
-  ofn.hwndOwner = main ? main->Hwnd() : nullptr;
-  ofn.lpstrFilter = FileDialogs.GetFilter();
-  ofn.nFilterIndex = 1;
-  ofn.lpstrFile = path;
-  ofn.nMaxFile = sizeof path;
-  ofn.lpstrTitle = "プロジェクトを削除";
-  ofn.Flags = OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_HIDEREADONLY;
-  if (!GetOpenFileNameA(&ofn) || !*path) return 1;
-  if (!main || main->QuestionYN("選択されたプロジェクトを削除してよいですか？", 1, nullptr) != IDYES) return 1;
-  CLI_CommandInit();
-  DeleteWithCompanions(main, path);
+  FileDialogs.DeleteProjectDialog(main ? main->Hwnd() : nullptr);
   return 1;
 }

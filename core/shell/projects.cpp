@@ -363,6 +363,13 @@ std::string RunProjectDialog(bool save, const char* startFolder) {
 // The plain file dialog over the filter ("|"-separated); the chosen path, or "".
 std::string RunFileDialog(bool save, const char* startFolder) {
   if (APP_ShellType == 1) return RunProjectDialog(save, startFolder);
+  if (save && APP_ShellType == 0) {
+    FileDialogs.SetSaveFilter();
+    if (startFolder && *startFolder) FileDialogs.SetInitialFolder(startFolder);
+    C_WINDOW* main = APP_LibMainWindow();
+    return FileDialogs.SaveAsDialog(main ? main->Hwnd() : nullptr) ? std::string(FileDialogs.GetFileName())
+                                                                   : std::string();
+  }
   std::string filter = APP_ProjectFilter(save);
   for (char& c : filter)
     if (c == '|') c = '\0';

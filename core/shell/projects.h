@@ -109,6 +109,11 @@ int APP_AskProjectName(const char* name, const char* comment, std::string* outNa
 // The older shell's open: the folder of a file chosen in the plain dialog
 // listed ("FILEOPEN_LIST"); the chosen path, "" when cancelled.
 std::string APP_OpenProjectList();
+// The older shell's file input and output ("FILEMOVE_LIST", over the
+// filter) and saved-drawing print ("SAVEPRINT_LIST") lists, each over the
+// folder of a file chosen in the plain dialog. Always 1.
+int APP_RunMoveList(const std::string& filter);
+int APP_RunSavedPrintList();
 
 // Command 109: asks, checks the current project and, when it finds damage
 // and the user agrees, repairs it. 0 without a current project, else 1.

@@ -20,6 +20,7 @@
 #include "core/database/cmdlog.h"
 #include "core/shell/frames.h"
 #include "core/shell/filemenu.h"
+#include "core/io/lists/filehelpers.h"
 #include "core/io/print.h"
 #include "core/io/archiver.h"
 #include "core/io/netdlgs.h"
@@ -285,7 +286,7 @@ int CAD_ShellControl::ExecCommand(int id, int, int) {
     started = 1;
   }
   // 10. The File-menu command that prints (131).
-  if (PRN_PrintCommand(id)) {
+  if (id == 131 && FILE_DispatchCommand(id)) {
     AfterStart(id);
     started = 1;
   }
@@ -412,11 +413,7 @@ const BuiltinRow kBuiltin[] = {
     {102, 102, [](int) { return APP_OpenProject(102), 1; }},
     {104, 104, [](int) { return APP_SaveProjectAs(104), 1; }},
     {105, 105, [](int) { return APP_CloseProject(105) == -1 ? 0 : 1; }},
-    // ﾌｧｲﾙ入出力 asks for a project and would write it with its companion
-    // files to another folder, but that output (the "FILEMOVE_MSG" dialog)
-    // is not built: chosen, the file dialog came and went and nothing was
-    // written, so the item is greyed until the output is there.
-    {107, 107, nullptr},
+    {107, 107, [](int) { return APP_MoveProjectFiles(), 1; }},
     {108, 108, [](int) { return APP_DeleteProjects(108), 1; }},
     {109, 109, [](int) { return APP_CheckProjectData(), 1; }},
     {111, 111,

@@ -288,28 +288,44 @@ TEST_F(FileMenu, TheSavedProjectCommandPrintsTheChosenFiles) {
   Menu(135);
   EXPECT_EQ(Documents(), 1);
   ClearDocuments();
-  // The older style lists the folder's files of the filter: no ".kmd2".
+  // The older style lists the folder's projects, packed ones too: the
+  // ".kmd2" line prints, twice (the list stays), the second cancelled; its
+  // unpacked copy is gone after each.
   APP_ShellType = 0;
   std::string packed = winpath::ToWindows(dir_ + "/saved.kmd2");
   ASSERT_EQ(PKD_CompressKMD2(kmd_.c_str(), packed.c_str()), 0);
   script::Reset();
   script::OnFileDialog("保存図面印刷", [&](script::FileRequest& r) {
     if (!r.filters.empty()) {
-      EXPECT_EQ(r.filters[0].second, "*.kmc;*.kmd");
+      EXPECT_EQ(r.filters[0].second, "*.kmc;*.kmd;*.kmd2");
     }
     r.path = kmd_;
     return true;
   });
   LRESULT listed = -1;
+  bool copyAfterFirst = true;
   script::OnDialog("SAVEPRINT_LIST", [&](HWND dlg) {
     listed = SendDlgItemMessageA(dlg, 101, LB_GETCOUNT, 0, 0);
-    SendDlgItemMessageA(dlg, 101, LB_SETSEL, TRUE, 0);
-    script::PressButton(dlg, IDOK);
+    for (LRESULT i = 0; i < listed; ++i)
+      if (SendDlgItemMessageA(dlg, 101, LB_GETITEMDATA, i, 0) == 1) SendDlgItemMessageA(dlg, 101, LB_SETCURSEL, i, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(101, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 101)));
+    char file[64] = {};
+    GetDlgItemTextA(dlg, 114, file, sizeof file);
+    EXPECT_STREQ(file, "saved.kmd2");
+    script::PressButton(dlg, 11);
+    char copy[MAX_PATH] = {};
+    copyAfterFirst = PKD_GetTempKMD(packed.c_str(), copy, sizeof copy) == 0;
+    script::OnDialog("SAVEPRINT_LAYER", IDCANCEL);
+    script::PressButton(dlg, 11);
+    script::PressButton(dlg, 21);
   });
   script::OnDialog("SAVEPRINT_LAYER", IDOK);
   Menu(135);
-  EXPECT_EQ(listed, 1);
+  EXPECT_EQ(listed, 2);
   EXPECT_EQ(Documents(), 1);
+  EXPECT_FALSE(copyAfterFirst);
+  char copy[MAX_PATH] = {};
+  EXPECT_NE(PKD_GetTempKMD(packed.c_str(), copy, sizeof copy), 0);
 }
 
 TEST_F(FileMenu, TheRegistrationsRunOnTheDrawingViewsProject) {

@@ -168,10 +168,10 @@ TEST_F(MainMenu, EveryCommandIsEnabledAndAnsweredOrGreyed) {
   // Drawing, editing, selecting, viewing, the File menu and the settings.
   EXPECT_GT(enabled, 60);
   EXPECT_GT(greyed, 40);  // the element and measuring commands come later
-  for (UINT id : {311u, 312u, 331u, 341u, 381u, 213u, 214u, 211u, 220u, 1210u, 131u, 102u, 104u, 371u, 603u, 609u})
+  for (UINT id :
+       {311u, 312u, 331u, 341u, 381u, 213u, 214u, 211u, 220u, 1210u, 131u, 102u, 104u, 107u, 371u, 603u, 609u})
     EXPECT_TRUE(APP_IsCommandBuilt(static_cast<int>(id))) << id;
-  for (UINT id : {125u, 1216u, 162u, 107u, 901u, 902u})
-    EXPECT_FALSE(APP_IsCommandBuilt(static_cast<int>(id))) << id;
+  for (UINT id : {125u, 1216u, 162u, 901u, 902u}) EXPECT_FALSE(APP_IsCommandBuilt(static_cast<int>(id))) << id;
   for (const Item& it : last) {
     SCOPED_TRACE("command " + std::to_string(it.id));
     SendMessageA(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(it.menu), 0);
