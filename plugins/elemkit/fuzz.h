@@ -1,0 +1,10 @@
+// Fuzz entry points of the plug-in's readers of outside bytes: the Part 21
+// reader (header only, then whole), and the IFC import into a project.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace elkfuzz {
+int FuzzStep(const uint8_t* data, size_t size);
+}  // namespace elkfuzz
