@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -636,9 +637,13 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
   b.Contains(b.id, building, {storey}, "BUILDINGCONTAINER");
 }
 
-bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& windowsTarget) {
+bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& windowsTarget, std::string* why) {
+  auto fail = [&](const char* what) {
+    if (why) *why = windowsTarget + ": " + what + " (" + std::strerror(errno) + ")";
+    return false;
+  };
   std::ifstream in(linuxSource, std::ios::binary);
-  if (!in) return false;
+  if (!in) return fail("the written model cannot be read back");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Head up to the first line that begins with '#', the instance block, the tail.
   size_t first = text.compare(0, 1, "#") == 0 ? 0 : text.find("\n#");
@@ -657,9 +662,9 @@ bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& wi
   }
   const std::string tail = text.substr(pos);
   kernel::SaveBeside save(windowsTarget.c_str());
-  if (save.TempPath().empty()) return false;
+  if (save.TempPath().empty()) return fail("no file can be made beside it");
   std::FILE* f = std::fopen(winpath::LinuxOf(save.TempPath().c_str()).c_str(), "wb");
-  if (!f) return false;
+  if (!f) return fail("the file beside it cannot be opened");
   bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
   for (const auto& l : lines) {
     ok = ok && std::fwrite(l.second.data(), 1, l.second.size(), f) == l.second.size();
@@ -667,7 +672,8 @@ bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& wi
   }
   ok = ok && std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
   ok = std::fclose(f) == 0 && ok;
-  return ok && save.Commit();
+  if (!ok) return fail("could not be written whole");
+  return save.Commit() || fail("could not be put in place");
 }
 
 int ELK_ExportIfc(const char* windowsPath, const ELK_IfcOptions& options) {
@@ -683,7 +689,9 @@ int ELK_ExportIfc(const char* windowsPath, const ELK_IfcOptions& options) {
   if (fd >= 0) close(fd);
   else model.Message("no temporary file could be made");
   ok = ok && step::WriteFile(model, temp);
-  ok = ok && ELK_SortStepInstances(temp, windowsPath ? windowsPath : "");
+  std::string why;
+  ok = ok && ELK_SortStepInstances(temp, windowsPath ? windowsPath : "", &why);
+  if (!why.empty()) model.Message(why);
   if (fd >= 0) unlink(temp.c_str());
   if (ok) return 0;
   std::string text = "IFCﾌｧｲﾙの出力に失敗しました";

@@ -38,5 +38,7 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& options);
 int ELK_ExportIfc(const char* windowsPath, const ELK_IfcOptions& options);
 // Copies a Part 21 file with its instance lines in ascending order of their
 // numbers (a line given twice: the later wins), instance lines ended by LF.
-// False when the source cannot be read or the target written.
-bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& windowsTarget);
+// The target is written beside itself and renamed; false (with the reason
+// in `why`) when the source cannot be read or the target written.
+bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& windowsTarget,
+                           std::string* why = nullptr);
