@@ -18,6 +18,7 @@
 #include "core/commands/tests/viewfixture.h"
 #include "platform/user/script.h"
 #include "plugins/elemkit/elemkit.h"
+#include "plugins/elemkit/ifc/geometry.h"
 #include "plugins/elemkit/vrml.h"
 
 namespace elktest {
