@@ -1,6 +1,10 @@
 #include "plugins/elemkit/fuzz.h"
 
+#include "core/api/frame.h"
+#include "platform/kernel/paths.h"
+#include "plugins/elemkit/elemkit.h"
 #include "plugins/elemkit/ifc/step/step.h"
+#include "tools/fuzz/fuzz.h"
 
 namespace elkfuzz {
 
@@ -14,6 +18,14 @@ int FuzzStep(const uint8_t* data, size_t size) {
   step::Model second;
   if (!step::ReadText(second, again.data(), again.size(), false)) __builtin_trap();
   if (second.Instances().size() != model.Instances().size() || step::WriteText(second) != again) __builtin_trap();
+  return 0;
+}
+
+int FuzzImport(const uint8_t* data, size_t size) {
+  fuzz::WithTempFile(data, size, [](const std::string& path) {
+    std::string win = winpath::ToWindows(path);
+    ELK_ReadIfcFile(&win[0], CLI_GetCurFile(), CLI_GetCurWindow(), 3);
+  });
   return 0;
 }
 

@@ -7,4 +7,6 @@
 
 namespace elkfuzz {
 int FuzzStep(const uint8_t* data, size_t size);
+// Into the current project, as a placement imports (mode 3, no dialog).
+int FuzzImport(const uint8_t* data, size_t size);
 }  // namespace elkfuzz

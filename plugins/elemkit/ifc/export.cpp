@@ -620,8 +620,7 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
   auto connect = [&](const std::vector<LONG>& others, const std::vector<uint32_t>& made, int type) {
     elk::OutlineIndex index(others);
     for (size_t c = 0; c < columns.size(); ++c) {
-      std::vector<elk::Pt> poly = elk::ReadOutlinePoints(columnObjects[c]);
-      if (poly.size() > 5) poly.resize(5);
+      const std::vector<elk::Pt> poly = elk::ReadOutlinePoints(columnObjects[c]);
       for (size_t k : index.Meeting(poly)) ExportConnection(b, columns[c], made[k], type);
     }
   };

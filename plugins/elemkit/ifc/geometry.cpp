@@ -179,8 +179,8 @@ WallIndex::WallIndex(const std::vector<LONG>& objects, const std::vector<uint32_
     : m_walls(walls), m_records(records) {
   double longest = 1;
   for (LONG o : objects) {
+    // The whole outline, however many points it has.
     std::vector<Pt> poly = ReadOutlinePoints(o);
-    if (poly.size() > 5) poly.resize(5);
     m_polys.push_back(poly);
     if (!poly.empty()) {
       Box b = BoxOf(poly);

@@ -5,7 +5,9 @@
 
 #include "core/api/frame.h"
 #include "core/api/pickscan.h"
+#include "plugins/elemkit/fuzz.h"
 #include "plugins/elemkit/ifc/export.h"
+#include "tools/fuzz/fuzz.h"
 #include "plugins/elemkit/ifc/import.h"
 #include "plugins/elemkit/tests/elemkitfixture.h"
 
@@ -188,6 +190,10 @@ TEST_F(Import, AnExportedHouseComesBackWithItsWallsColumnsAxesAndDoor) {
   double ys[] = {q.a.y, q.b.y, q.c.y, q.d.y}, xs[] = {q.a.x, q.b.x, q.c.x, q.d.x};
   EXPECT_NEAR(*std::min_element(ys, ys + 4), -75, 1e-6);
   EXPECT_NEAR(*std::max_element(xs, xs + 4), 5000, 1e-6);
+}
+
+TEST_F(Import, CorpusImportsWithoutFault) {
+  EXPECT_EQ(fuzz::CheckCorpora(ELEMKIT_CORPUS, {{"import", elkfuzz::FuzzImport, 120}}), "");
 }
 
 }  // namespace
