@@ -25,6 +25,7 @@
 #include "platform/user/msgbox.h"
 #include "plugins/elemkit/elemkit.h"
 #include "plugins/elemkit/ifc/geometry.h"
+#include "plugins/elemkit/ifc/import.h"
 #include "plugins/elemkit/vrml.h"
 
 using step::Value;
@@ -693,10 +694,8 @@ int ELK_ExportIfc(const char* windowsPath, const ELK_IfcOptions& options) {
   if (!why.empty()) model.Message(why);
   if (fd >= 0) unlink(temp.c_str());
   if (ok) return 0;
-  std::string text = "IFCﾌｧｲﾙの出力に失敗しました";
   if (model.messages.empty()) model.Message(std::string(windowsPath ? windowsPath : "") + ": could not be written");
-  text += "\r\n";
-  for (const std::string& m : model.messages) text += m + " \r\n";
-  MessageBoxA(CLI_GetMainWindow(), text.c_str(), "Tkmd-IFC", MB_OK);
+  MessageBoxA(CLI_GetMainWindow(), "IFCﾌｧｲﾙの出力に失敗しました", "Tkmd-IFC", MB_OK);
+  if (ELK_ShowIfcErrors) ELK_ShowIfcErrors(model.messages);
   return -1;
 }

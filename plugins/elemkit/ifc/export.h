@@ -19,6 +19,9 @@ struct ELK_IfcOptions {
   bool Selected(int kind) const { return allKinds || (kind >= 0 && kind < 20 && checked[kind]); }
 };
 
+// What the output options dialog answers (IDOK goes on).
+extern int (*ELK_AskWriteOptions)(ELK_IfcOptions* options);
+
 // The identifier of one element: "%s-%d" or the text, padded with blanks
 // to 20 characters and never cut.
 std::string ELK_MakeIfcName(const char* word, long number);
