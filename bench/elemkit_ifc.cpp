@@ -25,6 +25,7 @@
 #include "core/api/frame.h"
 #include "core/api/info.h"
 #include "core/api/objects.h"
+#include "core/api/planlayer.h"
 #include "core/api/primcreate.h"
 #include "platform/kernel/cpus.h"
 #include "platform/kernel/paths.h"
@@ -112,13 +113,20 @@ double FileSize(const std::string& path) {
 }
 
 struct Figures {
-  double ifc = 1e9, dxf = 1e9, import = 1e9, bytes = 0;
+  double ifc = 1e9, dxf = 1e9, import = 1e9, bytes = 0, build = 1e9, text = 1e9;
   long prims = 0;
 };
 
 Figures Measure(const std::string& folder, int k, int rounds) {
   Figures f;
   Project p("PLAN");
+  CLI_LayerStruct l{};
+  std::snprintf(l.Name, sizeof l.Name, "ELEMENTS");
+  l.Mode = 2;
+  l.Scale = 100;
+  const short layer = static_cast<short>(CLI_GetLayerIdx(CLI_InsertLayer(p.plan, &l, 1)));
+  CLI_SetCurPlan(p.plan);
+  CLI_SetDrawLayer(static_cast<LONG>(layer));
   Build(k);
   f.prims = CLI_CountPrim();
   const std::string ifc = folder + "/plan" + std::to_string(k) + ".ifc";
@@ -137,6 +145,12 @@ Figures Measure(const std::string& folder, int k, int rounds) {
     f.ifc = std::min(f.ifc, Seconds([&] { ELK_ExportIfc(winpath::ToWindows(ifc).c_str(), ELK_IfcOptions()); }));
   }
   f.bytes = FileSize(ifc);
+  // Where the export's time goes: the model, then its text.
+  for (int r = 0; r < rounds; ++r) {
+    step::Model m;
+    f.build = std::min(f.build, Seconds([&] { ELK_BuildIfcModel(m, ELK_IfcOptions()); }));
+    f.text = std::min(f.text, Seconds([&] { step::WriteText(m); }));
+  }
   for (int r = 0; r < rounds; ++r) {
     Project into("IN");
     std::string win = winpath::ToWindows(ifc);
@@ -158,9 +172,14 @@ int main(int argc, char** argv) {
   ELK_SetSettingsFolder(winpath::ToWindows(folder).c_str());
   const Figures one = Measure(folder, 1, rounds);
   const Figures two = Measure(folder, 2, rounds);
+  if (one.prims == 0 || two.prims <= one.prims) {
+    std::printf("the project was not built (%ld and %ld prims)\n", one.prims, two.prims);
+    return 1;
+  }
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   std::printf("%-36s %10.3f s   %ld prims\n", "DXF_WriteDrawing R14", one.dxf, one.prims);
   std::printf("%-36s %10.3f s   %.0f bytes\n", "IFC export", one.ifc, one.bytes);
+  std::printf("%-36s %10.3f s   (model %.3f s, its text %.3f s)\n", "", 0.0, one.build, one.text);
   std::printf("%-36s %10.3f s\n", "IFC import (mode 3)", one.import);
   std::printf("%-36s %10.3f s   %10.3f s   %10.3f s\n", "doubled: DXF, IFC export, import", two.dxf, two.ifc,
               two.import);

@@ -508,6 +508,9 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
   }
 
   // Columns.
+  std::vector<size_t> byX(constraints.size());
+  for (size_t k = 0; k < byX.size(); ++k) byX[k] = k;
+  std::sort(byX.begin(), byX.end(), [&](size_t a, size_t c) { return constraints[a].x < constraints[c].x; });
   for (LONG o : opt.Selected(0) ? ObjectsOf(elk::kSquareColumn) : std::vector<LONG>()) {
     progress.Tick();
     b.id = ELK_MakeIfcName("Column", o);
@@ -519,9 +522,19 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
     elk::QuadAxis(d.x, d.y, q, &start, &angle);
     const Constraint* on = nullptr;
     const std::vector<elk::Pt> poly = {q.a, q.b, q.c, q.d, q.a};
-    for (const Constraint& c : constraints)
-      if (elk::PointInPolygon({c.x, c.y}, poly) != 1) {
-        on = &c;
+    // Only the grid points within the column's box can lie in it; they are
+    // tried in the order of the list.
+    const double x0 = std::min({q.a.x, q.b.x, q.c.x, q.d.x}) - 0.001, x1 = std::max({q.a.x, q.b.x, q.c.x, q.d.x}) + 0.001;
+    const double y0 = std::min({q.a.y, q.b.y, q.c.y, q.d.y}) - 0.001, y1 = std::max({q.a.y, q.b.y, q.c.y, q.d.y}) + 0.001;
+    std::vector<size_t> near;
+    for (auto it = std::lower_bound(byX.begin(), byX.end(), x0,
+                                    [&](size_t k, double x) { return constraints[k].x < x; });
+         it != byX.end() && constraints[*it].x <= x1; ++it)
+      if (constraints[*it].y >= y0 && constraints[*it].y <= y1) near.push_back(*it);
+    std::sort(near.begin(), near.end());
+    for (size_t k : near)
+      if (elk::PointInPolygon({constraints[k].x, constraints[k].y}, poly) != 1) {
+        on = &constraints[k];
         break;
       }
     elk::Pt centre = q.a;
@@ -651,26 +664,30 @@ bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& wi
   else if (first > 0) ++first;
   const std::string head = text.substr(0, first);
   size_t pos = first;
-  std::map<unsigned long, std::string> lines;
+  // The lines by their numbers, as spans of the text.
+  std::vector<std::pair<size_t, size_t>> lines;
   while (pos < text.size() && text[pos] == '#') {
     size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = text.size();
     unsigned long number = std::strtoul(text.c_str() + pos + 1, nullptr, 10);
-    lines[number] = text.substr(pos, end - pos);  // the later of two wins
+    if (number >= lines.size()) lines.resize(number + 1000, {0, 0});
+    lines[number] = {pos, end - pos};  // the later of two wins
     pos = end;
     while (pos < text.size() && (text[pos] == '\r' || text[pos] == '\n')) ++pos;
   }
-  const std::string tail = text.substr(pos);
+  std::string out = head;
+  out.reserve(text.size() + 16);
+  for (const auto& l : lines)
+    if (l.second) {
+      out.append(text, l.first, l.second);
+      out += '\n';
+    }
+  out.append(text, pos, std::string::npos);
   kernel::SaveBeside save(windowsTarget.c_str());
   if (save.TempPath().empty()) return fail("no file can be made beside it");
   std::FILE* f = std::fopen(winpath::LinuxOf(save.TempPath().c_str()).c_str(), "wb");
   if (!f) return fail("the file beside it cannot be opened");
-  bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
-  for (const auto& l : lines) {
-    ok = ok && std::fwrite(l.second.data(), 1, l.second.size(), f) == l.second.size();
-    ok = ok && std::fputc('\n', f) != EOF;
-  }
-  ok = ok && std::fwrite(tail.data(), 1, tail.size(), f) == tail.size();
+  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
   ok = std::fclose(f) == 0 && ok;
   if (!ok) return fail("could not be written whole");
   return save.Commit() || fail("could not be put in place");

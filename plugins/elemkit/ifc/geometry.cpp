@@ -134,7 +134,9 @@ bool IntersectLines(const Seg& s, const Seg& t, Pt* out) {
 
 int PointInPolygon(const Pt& p, const std::vector<Pt>& poly) {
   if (poly.size() < 2) return -1;
-  std::vector<double> xs, ys;
+  // Reused between calls: the search runs once per candidate point.
+  static std::vector<double> xs, ys;
+  xs.clear(), ys.clear();
   for (const Pt& q : poly) xs.push_back(q.x), ys.push_back(q.y);
   int index = 0;
   return SGE_RelPntPly_02(p.x, p.y, static_cast<int>(poly.size()), xs.data(), ys.data(), &index);

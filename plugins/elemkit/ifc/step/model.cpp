@@ -153,22 +153,27 @@ double Value::AsReal() const {
 }
 
 uint32_t Model::Create(const std::string& entity, std::vector<Value> attrs) {
-  while (m_byId.count(m_next)) ++m_next;
+  while (Find(m_next)) ++m_next;
   Instance* inst = Add(m_next, entity, 0);
   inst->attrs = std::move(attrs);
   return inst->id;
 }
 
 Instance* Model::Add(uint32_t id, const std::string& entity, int line) {
-  auto it = m_byId.find(id);
-  if (it != m_byId.end()) {
+  if (Find(id)) {
     Message("line " + std::to_string(line) + ": #" + std::to_string(id) + " is defined twice; the first is kept");
     // The second definition is read into a scratch instance and dropped.
     static Instance scratch;
     scratch = Instance();
     return &scratch;
   }
-  m_byId[id] = m_instances.size();
+  // Numbers given in creation order need no index: the instance of number
+  // n is the n-th; any other number is looked up.
+  if (!(m_byId.empty() && id == m_instances.size() + 1)) {
+    if (m_byId.empty())
+      for (size_t k = 0; k < m_instances.size(); ++k) m_byId[m_instances[k].id] = k;
+    m_byId[id] = m_instances.size();
+  }
   m_instances.push_back(Instance());
   Instance& inst = m_instances.back();
   inst.id = id;
@@ -180,13 +185,11 @@ Instance* Model::Add(uint32_t id, const std::string& entity, int line) {
 }
 
 const Instance* Model::Find(uint32_t id) const {
+  if (m_byId.empty()) return id >= 1 && id <= m_instances.size() ? &m_instances[id - 1] : nullptr;
   auto it = m_byId.find(id);
   return it == m_byId.end() ? nullptr : &m_instances[it->second];
 }
-Instance* Model::Find(uint32_t id) {
-  auto it = m_byId.find(id);
-  return it == m_byId.end() ? nullptr : &m_instances[it->second];
-}
+Instance* Model::Find(uint32_t id) { return const_cast<Instance*>(static_cast<const Model*>(this)->Find(id)); }
 
 std::vector<const Instance*> Model::InstancesOf(const std::string& entity) const {
   std::string want = Upper(entity);

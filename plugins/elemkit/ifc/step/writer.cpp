@@ -54,6 +54,17 @@ std::string FormatReal(double v) {
 
 std::string EncodeString(const std::string& sjis) {
   std::string out = "'";
+  // Plain ASCII (identifiers, names) needs no conversion.
+  bool plain = true;
+  for (char c : sjis) plain = plain && c >= 0x20 && c < 0x7F;
+  if (plain) {
+    for (char c : sjis) {
+      if (c == '\'') out += "''";
+      else if (c == '\\') out += "\\\\";
+      else out += c;
+    }
+    return out + '\'';
+  }
   std::vector<uint32_t> cps = CodePoints(enc::Cp932ToUtf8(sjis));
   for (size_t k = 0; k < cps.size();) {
     uint32_t c = cps[k];
