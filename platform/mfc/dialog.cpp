@@ -77,11 +77,8 @@ INT_PTR CALLBACK CDialog::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return FALSE;
     }
-    case WM_NCDESTROY:
-      Running().erase(h);
-      return FALSE;
-    default:
-      return FALSE;
+    case WM_NCDESTROY: Running().erase(h); return FALSE;
+    default: return FALSE;
   }
 }
 

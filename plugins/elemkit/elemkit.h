@@ -14,13 +14,31 @@ int ELK_WriteIfcFile(char* path, int flag);
 
 // The three attribute names and the twenty object type names.
 namespace elk {
-extern const char* const kObjectNameAttr;   // "オブジェクト名"
-extern const char* const kIfcInstanceAttr;  // "IFCｲﾝｽﾀﾝｽ"
-extern const char* const kIfcProjectIdAttr; // "IFCﾌﾟﾛｼﾞｪｸﾄID"
-extern const char* const kVrmlAttr;         // "VRML:VRML変換情報"
+extern const char* const kObjectNameAttr;    // "オブジェクト名"
+extern const char* const kIfcInstanceAttr;   // "IFCｲﾝｽﾀﾝｽ"
+extern const char* const kIfcProjectIdAttr;  // "IFCﾌﾟﾛｼﾞｪｸﾄID"
+extern const char* const kVrmlAttr;          // "VRML:VRML変換情報"
 enum TypeEntry {
-  kSquareColumn, kRoundColumn, kGirder, kWall, kPartitionWall, kFloor, kRoof, kStairs, kOpening, kSingleSwing,
-  kSliding, kFolding, kDoubleSwing, kRevolving, kFixedWindow, kFinishLine, kCeilingLine, kSite, kGridAxis, kPart,
+  kSquareColumn,
+  kRoundColumn,
+  kGirder,
+  kWall,
+  kPartitionWall,
+  kFloor,
+  kRoof,
+  kStairs,
+  kOpening,
+  kSingleSwing,
+  kSliding,
+  kFolding,
+  kDoubleSwing,
+  kRevolving,
+  kFixedWindow,
+  kFinishLine,
+  kCeilingLine,
+  kSite,
+  kGridAxis,
+  kPart,
   kTypeCount
 };
 const char* TypeName(TypeEntry e);

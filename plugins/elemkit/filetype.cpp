@@ -13,8 +13,7 @@ unsigned g_pickId = 0;
 unsigned ELK_VrmlPickCommandId() { return g_pickId; }
 
 void TKMD_FileTypeDef() {
-  CLI_RegisterFileType(const_cast<char*>("IFCﾌｧｲﾙ"), const_cast<char*>("*.ifc"), ELK_ReadIfcFile, ELK_WriteIfcFile,
-                       1);
+  CLI_RegisterFileType(const_cast<char*>("IFCﾌｧｲﾙ"), const_cast<char*>("*.ifc"), ELK_ReadIfcFile, ELK_WriteIfcFile, 1);
   // The pop-up under "建築作図" with the pick command of the VRML heights.
   HMENU building = nullptr;
   if (CLI_GetPopupMenu(const_cast<char*>("建築作図"), &building) < 0 || !building) return;
@@ -25,7 +24,7 @@ void TKMD_FileTypeDef() {
   if (!id) return;
   CLI_AppendMenu(static_cast<unsigned>(buildingNo), static_cast<unsigned>(mine), "ｴﾚﾒﾝﾄｷｯﾄ(&K)", 1, nullptr);
   CLI_AddCommand(id, 1, static_cast<void*>(static_cast<CAD_DrawComClass*>(&ELK_VrmlPick)),
-                 const_cast<char*>("VRML情報を設定するｵﾌﾞｼﾞｪｸﾄを指定して下さい"),
-                 const_cast<char*>("VRML属性の設定"), const_cast<char*>(""));
+                 const_cast<char*>("VRML情報を設定するｵﾌﾞｼﾞｪｸﾄを指定して下さい"), const_cast<char*>("VRML属性の設定"),
+                 const_cast<char*>(""));
   g_pickId = id;
 }

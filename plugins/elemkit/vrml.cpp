@@ -64,11 +64,11 @@ int ELK_LoadVrmlDefaults() {
     int kind;
     const char* section;
     const char* colour;
-  } kKinds[] = {{0, "柱", "252 168  27"},      {1, "壁", "230 220 210"},      {2, "床", "165 105  25"},
-                {3, "階段", "165 105  25"},    {4, "建具枠", "165 105  25"},  {5, "梁", "165 105  25"},
-                {6, "屋根", "165 105  25"},    {7, "仕上げ", "165 105  25"},  {9, "開口", "165 105  25"},
+  } kKinds[] = {{0, "柱", "252 168  27"},        {1, "壁", "230 220 210"},        {2, "床", "165 105  25"},
+                {3, "階段", "165 105  25"},      {4, "建具枠", "165 105  25"},    {5, "梁", "165 105  25"},
+                {6, "屋根", "165 105  25"},      {7, "仕上げ", "165 105  25"},    {9, "開口", "165 105  25"},
                 {14, "片側開き", "165 105  25"}, {15, "スイング", "165 105  25"}, {16, "引き違い", "165 105  25"},
-                {17, "折戸", "165 105  25"},   {18, "ＦＩＸ窓", "165 105  25"}, {19, "回転ドア", "165 105  25"}};
+                {17, "折戸", "165 105  25"},     {18, "ＦＩＸ窓", "165 105  25"}, {19, "回転ドア", "165 105  25"}};
   for (ELK_VrmlDefaultsEntry& e : g_defaults) e = ELK_VrmlDefaultsEntry();
   const std::string file = ELK_SettingsFile("Tkmd_vr");
   for (const auto& k : kKinds) {
@@ -150,8 +150,7 @@ int ELK_WriteVrmlText(LONG object, const std::string& text) {
   int count = 0;
   CLI_ObjectTypeAttrTag* attrs = nullptr;
   std::vector<CLI_ObjectTypeAttrTag> out;
-  if (CLI_GetObjectUserAttr(object, &count, &attrs) == 0 && attrs)
-    out.assign(attrs, attrs + count);
+  if (CLI_GetObjectUserAttr(object, &count, &attrs) == 0 && attrs) out.assign(attrs, attrs + count);
   if (out.empty()) {
     out.emplace_back();
     Fill(out.back(), "属性", "", 0, 0, 0);

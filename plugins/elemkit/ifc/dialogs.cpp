@@ -14,64 +14,63 @@
 #include "plugins/elemkit/ifc/import.h"
 #include "plugins/elemkit/vrml.h"
 
-const ELK_KindEntry ELK_KindList[11] = {{"通り芯", 8}, {"柱", 0},   {"壁", 1},   {"梁", 5},   {"開口", 9},   {"ドア", 10},
-                                        {"窓", 11},    {"屋根", 6}, {"床", 2},   {"敷地", 12}, {"仕上げ", 7}};
+const ELK_KindEntry ELK_KindList[11] = {{"通り芯", 8}, {"柱", 0},   {"壁", 1}, {"梁", 5},    {"開口", 9},  {"ドア", 10},
+                                        {"窓", 11},    {"屋根", 6}, {"床", 2}, {"敷地", 12}, {"仕上げ", 7}};
 
 namespace {
 
 // The templates lie in the module that holds this code.
 HINSTANCE Module() { return kernel::ModuleOfAddress(reinterpret_cast<const void*>(&Module)); }
 
-void FillList(CCheckListBox& list, int index[20]) {
-  for (const ELK_KindEntry& e : ELK_KindList) index[e.kind] = list.AddString(e.text);
-}
-void StoreChecks(const CCheckListBox& list, const int index[20], int checks[14]) {
-  for (const ELK_KindEntry& e : ELK_KindList)
-    if (e.kind < 14) checks[e.kind] = list.GetCheck(index[e.kind]);
-}
-
 }  // namespace
 
-ELK_IfcReadOptionsDialog::ELK_IfcReadOptionsDialog() : CDialog(131) { SetTemplateModule(Module()); }
+ELK_KindOptionsDialog::ELK_KindOptionsDialog(UINT templateId, int allId, int listId)
+    : CDialog(templateId), m_allId(allId), m_listId(listId) {
+  SetTemplateModule(Module());
+}
+
+void ELK_KindOptionsDialog::DoDataExchange(CDataExchange* dx) {
+  DDX_Control(dx, m_listId, m_list);
+  DDX_Radio(dx, m_allId, m_kindChoice);
+}
+
+void ELK_KindOptionsDialog::FillList() {
+  for (const ELK_KindEntry& e : ELK_KindList) m_index[e.kind] = m_list.AddString(e.text);
+  m_list.EnableWindow(m_kindChoice != 0);
+}
+
+BOOL ELK_KindOptionsDialog::OnCommand(WPARAM wp, LPARAM) {
+  if (HIWORD(wp) != BN_CLICKED || (LOWORD(wp) != m_allId && LOWORD(wp) != m_allId + 1)) return FALSE;
+  m_list.EnableWindow(LOWORD(wp) != m_allId);
+  return TRUE;
+}
+
+void ELK_KindOptionsDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  for (const ELK_KindEntry& e : ELK_KindList)
+    if (e.kind < 14) m_checks[e.kind] = m_list.GetCheck(m_index[e.kind]);
+  EndDialog(IDOK);
+}
+
+ELK_IfcReadOptionsDialog::ELK_IfcReadOptionsDialog() : ELK_KindOptionsDialog(131, 1006, 1008) {}
 
 void ELK_IfcReadOptionsDialog::DoDataExchange(CDataExchange* dx) {
-  DDX_Control(dx, 1008, m_list);
+  ELK_KindOptionsDialog::DoDataExchange(dx);
   DDX_Radio(dx, 1011, m_projectChoice);
-  DDX_Radio(dx, 1006, m_kindChoice);
   DDX_Check(dx, 1012, m_logWindow);
 }
 
 BOOL ELK_IfcReadOptionsDialog::OnInitDialog() {
   CDialog::OnInitDialog();
   m_kindChoice = m_profileAxis = m_projectChoice = 0;
-  FillList(m_list, m_index);
-  m_list.EnableWindow(FALSE);
+  FillList();
   m_logWindow = 0;
   if (CLI_ActiveWindow() == -1) ::EnableWindow(::GetDlgItem(m_hWnd, 1013), FALSE);
   UpdateData(FALSE);
   return TRUE;
 }
 
-BOOL ELK_IfcReadOptionsDialog::OnCommand(WPARAM wp, LPARAM) {
-  if (HIWORD(wp) != BN_CLICKED) return FALSE;
-  if (LOWORD(wp) == 1006) m_list.EnableWindow(FALSE);
-  else if (LOWORD(wp) == 1007) m_list.EnableWindow(TRUE);
-  else return FALSE;
-  return TRUE;
-}
-
-void ELK_IfcReadOptionsDialog::OnOK() {
-  if (!UpdateData(TRUE)) return;
-  StoreChecks(m_list, m_index, m_checks);
-  EndDialog(IDOK);
-}
-
-ELK_IfcWriteOptionsDialog::ELK_IfcWriteOptionsDialog() : CDialog(132) { SetTemplateModule(Module()); }
-
-void ELK_IfcWriteOptionsDialog::DoDataExchange(CDataExchange* dx) {
-  DDX_Control(dx, 1015, m_list);
-  DDX_Radio(dx, 1013, m_kindChoice);
-}
+ELK_IfcWriteOptionsDialog::ELK_IfcWriteOptionsDialog() : ELK_KindOptionsDialog(132, 1013, 1015) {}
 
 BOOL ELK_IfcWriteOptionsDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -81,24 +80,9 @@ BOOL ELK_IfcWriteOptionsDialog::OnInitDialog() {
     m_kindChoice = static_cast<int>(GetPrivateProfileIntA("読み込み", "WriteObject", 0, settings.c_str()));
     m_openingZ = static_cast<int>(GetPrivateProfileIntA("読み込み", "ObjOpenDef", 0, settings.c_str()));
   }
-  FillList(m_list, m_index);
-  m_list.EnableWindow(m_kindChoice != 0);
+  FillList();
   UpdateData(FALSE);
   return TRUE;
-}
-
-BOOL ELK_IfcWriteOptionsDialog::OnCommand(WPARAM wp, LPARAM) {
-  if (HIWORD(wp) != BN_CLICKED) return FALSE;
-  if (LOWORD(wp) == 1013) m_list.EnableWindow(FALSE);
-  else if (LOWORD(wp) == 1014) m_list.EnableWindow(TRUE);
-  else return FALSE;
-  return TRUE;
-}
-
-void ELK_IfcWriteOptionsDialog::OnOK() {
-  if (!UpdateData(TRUE)) return;
-  StoreChecks(m_list, m_index, m_checks);
-  EndDialog(IDOK);
 }
 
 ELK_IfcErrorDialog::ELK_IfcErrorDialog() : CDialog(129) { SetTemplateModule(Module()); }

@@ -13,26 +13,11 @@ struct ELK_KindEntry {
 };
 extern const ELK_KindEntry ELK_KindList[11];
 
-class ELK_IfcReadOptionsDialog : public CDialog {
+// What both option dialogs share: the two choices "全ての部材" and
+// "指定した部材" (radio buttons allId and allId + 1) and the kind list.
+class ELK_KindOptionsDialog : public CDialog {
  public:
-  ELK_IfcReadOptionsDialog();
-  BOOL OnInitDialog() override;
-  void OnOK() override;
-  BOOL OnCommand(WPARAM wp, LPARAM lp) override;
-  void DoDataExchange(CDataExchange* dx) override;
-  int ELK_KindSelected(int kind) const { return m_kindChoice == 0 || (kind >= 0 && kind < 14 && m_checks[kind] >= 1); }
-
-  CCheckListBox m_list;
-  int m_kindChoice = 0, m_logWindow = 0, m_projectChoice = 0;
-  int m_index[20] = {};
-  int m_checks[14] = {};
-  int m_profileAxis = 0;
-};
-
-class ELK_IfcWriteOptionsDialog : public CDialog {
- public:
-  ELK_IfcWriteOptionsDialog();
-  BOOL OnInitDialog() override;
+  ELK_KindOptionsDialog(UINT templateId, int allId, int listId);
   void OnOK() override;
   BOOL OnCommand(WPARAM wp, LPARAM lp) override;
   void DoDataExchange(CDataExchange* dx) override;
@@ -42,6 +27,30 @@ class ELK_IfcWriteOptionsDialog : public CDialog {
   int m_kindChoice = 0;
   int m_index[20] = {};
   int m_checks[14] = {};
+
+ protected:
+  // The entries appended, the list enabled as the choice says.
+  void FillList();
+
+ private:
+  int m_allId, m_listId;
+};
+
+class ELK_IfcReadOptionsDialog : public ELK_KindOptionsDialog {
+ public:
+  ELK_IfcReadOptionsDialog();
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+
+  int m_logWindow = 0, m_projectChoice = 0;
+  int m_profileAxis = 0;
+};
+
+class ELK_IfcWriteOptionsDialog : public ELK_KindOptionsDialog {
+ public:
+  ELK_IfcWriteOptionsDialog();
+  BOOL OnInitDialog() override;
+
   int m_openingZ = 0;
 };
 

@@ -193,8 +193,8 @@ uint32_t ExportLinear(Builder& b, bool wall, uint32_t storey, double length, dou
 }
 
 // Floors, ceilings and roofs: the outline extruded upward by the thickness.
-uint32_t ExportPlane(Builder& b, const char* entity, const char* type, bool oneReal, uint32_t storey,
-                     double thickness, double base, const std::vector<elk::Pt>& pts) {
+uint32_t ExportPlane(Builder& b, const char* entity, const char* type, bool oneReal, uint32_t storey, double thickness,
+                     double base, const std::vector<elk::Pt>& pts) {
   const std::string& id = b.id;
   std::vector<uint32_t> points;
   for (const elk::Pt& p : pts) points.push_back(b.Point(p.x, p.y, 0));
@@ -258,8 +258,8 @@ uint32_t ExportDoor(Builder& b, int kind, const std::string& id, uint32_t wall, 
   Value typeDefs = Empty();
   if (!made.empty()) {
     uint32_t pset = b.New("IFCSHAREDPROPERTYSET", {S(id), S("Pset_DoorType"), L(made)});
-    uint32_t def = b.New("IFCPROPERTYTYPEDEF", {S(id), Ref(b.owner), S("IfcDoor"), S("IfcDoor"), U, U,
-                                                E("CROSSDOMAIN"), L({pset}), U});
+    uint32_t def = b.New("IFCPROPERTYTYPEDEF",
+                         {S(id), Ref(b.owner), S("IfcDoor"), S("IfcDoor"), U, U, E("CROSSDOMAIN"), L({pset}), U});
     typeDefs = L({def});
   }
   uint32_t shape = OpeningBody(b, id, w, e, h);
@@ -283,8 +283,8 @@ uint32_t ExportWindow(Builder& b, const std::string& id, uint32_t wall, double w
 
 uint32_t ExportConnection(Builder& b, uint32_t first, uint32_t second, int type) {
   uint32_t p1 = b.Point(0, 0, 0), p2 = b.Point(0, 0, 0);
-  uint32_t geom = b.New("IFCPOINTCONNECTIONGEOMETRY",
-                        {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(p1), Ref(p2)});
+  uint32_t geom =
+      b.New("IFCPOINTCONNECTIONGEOMETRY", {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(p1), Ref(p2)});
   std::vector<Value> a = b.Rel(b.id, false, type == 2);
   a.push_back(Ref(geom));
   a.push_back(Ref(first));
@@ -311,10 +311,9 @@ void FixedRecords(Builder& b, const Organisation& org, uint32_t* project) {
   uint32_t l3 = b.New("IFCMATERIALLAYER", {Ref(gold), R(2.0), R(0.001), I(0)});
   b.layerSet = b.New("IFCMATERIALLAYERSET", {S("Oak and Gold on Bricks"), L({l1, l2, l3})});
   b.owner = b.New("IFCOWNERHISTORY", {I(0), I(0), U, U, U});
-  uint32_t address =
-      b.New("IFCADDRESS", {S(org.unit), Value::Of({S(org.addressLine)}), S(org.town), S(org.region),
-                           S(org.postalCode), S(org.country), Value::Of({S(org.fax)}), Value::Of({S(org.telephone)}),
-                           Value::Of({S("")}), U, S(org.webPage), U});
+  uint32_t address = b.New("IFCADDRESS", {S(org.unit), Value::Of({S(org.addressLine)}), S(org.town), S(org.region),
+                                          S(org.postalCode), S(org.country), Value::Of({S(org.fax)}),
+                                          Value::Of({S(org.telephone)}), Value::Of({S("")}), U, S(org.webPage), U});
   uint32_t role = b.New("IFCACTORROLE", {E("OTHER"), S("Engineer")});
   uint32_t person = b.New("IFCPERSON", {S("Tekuma"), S("Rel. 4.0"), U, U, U, L({address}), L({role})});
   uint32_t team = b.New("IFCPROJECTTEAMREGISTRY", {L({person})});
@@ -327,8 +326,8 @@ void FixedRecords(Builder& b, const Organisation& org, uint32_t* project) {
   uint32_t units = b.New("IFCUNITASSIGNMENT", {L({derived})});
   uint32_t placement = b.Axis2D(b.Point(0, 0, 0));
   b.id = ELK_MakeIfcName("Project", 1);
-  *project = b.New("IFCPROJECT", {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(units), Ref(team),
-                                  Ref(apps), U, Ref(placement), Ref(registry)});
+  *project = b.New("IFCPROJECT", {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(units), Ref(team), Ref(apps), U,
+                                  Ref(placement), Ref(registry)});
 }
 
 std::string TimeStamp() {
@@ -368,7 +367,9 @@ std::vector<GridPoint> Intersections(const std::vector<elk::Seg>& lines) {
   // another lies in the same or a neighbouring cell.
   std::unordered_map<uint64_t, std::vector<size_t>> cells;
   auto cellOf = [](double v) { return static_cast<int64_t>(std::floor(v / 0.001)); };
-  auto key = [](int64_t cx, int64_t cy) { return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy); };
+  auto key = [](int64_t cx, int64_t cy) {
+    return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy);
+  };
   uint64_t order = 0;
   for (size_t i = 0; i < lines.size(); ++i)
     for (size_t j = 0; j < lines.size(); ++j) {
@@ -435,21 +436,33 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
     }
     b.id = ELK_MakeIfcName("Site", 1);
     uint32_t place = b.Local(b.id, project, b.Axis2D(b.Point(0, 0, 0)));
-    std::vector<Value> a = {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(place), Ref(siteShape), U, U,
-                            E("BUILDINGSITE"), Value::Of({I(0), I(0), I(0)}), Value::Of({I(0), I(0), I(0)}), R(0.0),
-                            U, U};
+    std::vector<Value> a = {S(b.id),
+                            Ref(b.owner),
+                            Empty(),
+                            Empty(),
+                            Empty(),
+                            Ref(place),
+                            Ref(siteShape),
+                            U,
+                            U,
+                            E("BUILDINGSITE"),
+                            Value::Of({I(0), I(0), I(0)}),
+                            Value::Of({I(0), I(0), I(0)}),
+                            R(0.0),
+                            U,
+                            U};
     uint32_t site = b.New("IFCSITE", std::move(a));
     b.Contains(b.id, project, {site}, "PROJECTCONTAINER");
     b.id = ELK_MakeIfcName("Building", 1);
     uint32_t bplace = b.Local(b.id, site, b.Axis2D(b.Point(0, 0, 0)));
-    building = b.New("IFCBUILDING", {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(bplace), U, U, U,
-                                     E("BUILDING"), U, U, U});
+    building = b.New("IFCBUILDING",
+                     {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(bplace), U, U, U, E("BUILDING"), U, U, U});
     b.Contains(b.id, site, {building}, "SITECONTAINER");
   } else {
     b.id = ELK_MakeIfcName("Building", 1);
     uint32_t bplace = b.Local(b.id, project, b.Axis2D(b.Point(0, 0, 0)));
-    building = b.New("IFCBUILDING", {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(bplace), U, U, U,
-                                     E("BUILDING"), U, U, U});
+    building = b.New("IFCBUILDING",
+                     {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(bplace), U, U, U, E("BUILDING"), U, U, U});
     b.Contains(b.id, project, {building}, "PROJECTCONTAINER");
   }
 
@@ -524,11 +537,13 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
     const std::vector<elk::Pt> poly = {q.a, q.b, q.c, q.d, q.a};
     // Only the grid points within the column's box can lie in it; they are
     // tried in the order of the list.
-    const double x0 = std::min({q.a.x, q.b.x, q.c.x, q.d.x}) - 0.001, x1 = std::max({q.a.x, q.b.x, q.c.x, q.d.x}) + 0.001;
-    const double y0 = std::min({q.a.y, q.b.y, q.c.y, q.d.y}) - 0.001, y1 = std::max({q.a.y, q.b.y, q.c.y, q.d.y}) + 0.001;
+    const double x0 = std::min({q.a.x, q.b.x, q.c.x, q.d.x}) - 0.001,
+                 x1 = std::max({q.a.x, q.b.x, q.c.x, q.d.x}) + 0.001;
+    const double y0 = std::min({q.a.y, q.b.y, q.c.y, q.d.y}) - 0.001,
+                 y1 = std::max({q.a.y, q.b.y, q.c.y, q.d.y}) + 0.001;
     std::vector<size_t> near;
-    for (auto it = std::lower_bound(byX.begin(), byX.end(), x0,
-                                    [&](size_t k, double x) { return constraints[k].x < x; });
+    for (auto it =
+             std::lower_bound(byX.begin(), byX.end(), x0, [&](size_t k, double x) { return constraints[k].x < x; });
          it != byX.end() && constraints[*it].x <= x1; ++it)
       if (constraints[*it].y >= y0 && constraints[*it].y <= y1) near.push_back(*it);
     std::sort(near.begin(), near.end());
@@ -540,8 +555,8 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
     elk::Pt centre = q.a;
     elk::IntersectLines({q.a, q.c}, {q.b, q.d}, &centre);
     elk::Pt place = on ? elk::Pt{on->x, on->y} : centre;
-    uint32_t col = ExportColumn(b, storey, on ? on->relation : 0, on != nullptr, d.x, d.y, d.height, centre.x,
-                                centre.y, place.x, place.y, d.base, angle);
+    uint32_t col = ExportColumn(b, storey, on ? on->relation : 0, on != nullptr, d.x, d.y, d.height, centre.x, centre.y,
+                                place.x, place.y, d.base, angle);
     elements.push_back(col);
     columns.push_back(col);
     columnObjects.push_back(o);
@@ -605,17 +620,16 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
       progress.Tick();
       elk::OpeningPose pose;
       if (!elk::PlaceOpening(kind, o, hosts, &pose)) continue;
-      const char* formats[] = {"Door", "SingleSwing", "DoubleSwing", "Sliding", "Rollup", "Revolving", "Opening",
-                               "Window"};
+      const char* formats[] = {"Door",   "SingleSwing", "DoubleSwing", "Sliding",
+                               "Rollup", "Revolving",   "Opening",     "Window"};
       const std::string id = ELK_MakeIfcName(formats[pose.kind >= 1 && pose.kind <= 7 ? pose.kind : 0], o);
       uint32_t second = 0;
       if (pose.kind == 7) {
         elements.push_back(ExportWindow(b, id, pose.wall, pose.width, pose.thickness, pose.height, pose.along,
                                         pose.across, pose.sill, &second));
       } else {
-        elements.push_back(ExportDoor(b, pose.kind, id, pose.wall, pose.width, pose.thickness, pose.height,
-                                      pose.along, pose.across, pose.sill, pose.side, pose.hinge, pose.first,
-                                      pose.second, &second));
+        elements.push_back(ExportDoor(b, pose.kind, id, pose.wall, pose.width, pose.thickness, pose.height, pose.along,
+                                      pose.across, pose.sill, pose.side, pose.hinge, pose.first, pose.second, &second));
       }
       elements.push_back(second);
     }
@@ -660,8 +674,10 @@ bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& wi
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // Head up to the first line that begins with '#', the instance block, the tail.
   size_t first = text.compare(0, 1, "#") == 0 ? 0 : text.find("\n#");
-  if (first == std::string::npos) first = text.size();
-  else if (first > 0) ++first;
+  if (first == std::string::npos)
+    first = text.size();
+  else if (first > 0)
+    ++first;
   const std::string head = text.substr(0, first);
   size_t pos = first;
   // The lines by their numbers, as spans of the text.
@@ -703,8 +719,10 @@ int ELK_ExportIfc(const char* windowsPath, const ELK_IfcOptions& options) {
   temp += "ifcXXXXXX";
   int fd = mkstemp(&temp[0]);
   bool ok = fd >= 0;
-  if (fd >= 0) close(fd);
-  else model.Message("no temporary file could be made");
+  if (fd >= 0)
+    close(fd);
+  else
+    model.Message("no temporary file could be made");
   ok = ok && step::WriteFile(model, temp);
   std::string why;
   ok = ok && ELK_SortStepInstances(temp, windowsPath ? windowsPath : "", &why);

@@ -69,7 +69,9 @@ Box BoxOf(const std::vector<Pt>& pts) {
   return b;
 }
 
-uint64_t CellKey(int64_t cx, int64_t cy) { return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy); }
+uint64_t CellKey(int64_t cx, int64_t cy) {
+  return static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cy);
+}
 
 }  // namespace
 
@@ -201,8 +203,8 @@ WallIndex::WallIndex(const std::vector<LONG>& objects, const std::vector<uint32_
 }
 
 std::vector<int> WallIndex::Candidates(const Pt& p) const {
-  auto it = m_cells.find(CellKey(static_cast<int64_t>(std::floor(p.x / m_cell)),
-                                 static_cast<int64_t>(std::floor(p.y / m_cell))));
+  auto it = m_cells.find(
+      CellKey(static_cast<int64_t>(std::floor(p.x / m_cell)), static_cast<int64_t>(std::floor(p.y / m_cell))));
   return it == m_cells.end() ? std::vector<int>() : it->second;
 }
 
@@ -243,15 +245,15 @@ std::vector<size_t> OutlineIndex::Meeting(const std::vector<Pt>& poly) const {
   for (const Pt& q : poly) xs.push_back(q.x), ys.push_back(q.y);
   const double tol = 0.001;
   // Only outlines whose box starts left of the polygon's right edge can meet it.
-  auto end = std::upper_bound(m_byX.begin(), m_byX.end(), p.x1 + tol,
-                              [&](double x, size_t k) { return x < m_boxes[k].x0; });
+  auto end =
+      std::upper_bound(m_byX.begin(), m_byX.end(), p.x1 + tol, [&](double x, size_t k) { return x < m_boxes[k].x0; });
   for (auto it = m_byX.begin(); it != end; ++it) {
     const Box& b = m_boxes[*it];
     if (b.x1 < p.x0 - tol || b.y1 < p.y0 - tol || b.y0 > p.y1 + tol) continue;
     const std::vector<Pt>& o = m_outlines[*it];
     for (size_t k = 0; k + 1 < o.size(); ++k) {
-      int r = SGE_RelLinPly_02(o[k].x, o[k].y, o[k + 1].x, o[k + 1].y, static_cast<int>(poly.size()), xs.data(),
-                               ys.data());
+      int r =
+          SGE_RelLinPly_02(o[k].x, o[k].y, o[k + 1].x, o[k + 1].y, static_cast<int>(poly.size()), xs.data(), ys.data());
       if (r == 1 || r == 2 || r == 3 || r == 5) {
         out.push_back(*it);
         break;

@@ -34,8 +34,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 enum Layer { kDefault, kAxis, kColumn, kWall, kBeam, kFloor, kCeiling, kRoof, kOpening, kFinish, kSite, kLayers };
-const char* const kLayerNames[kLayers] = {"ﾃﾞﾌｫﾙﾄﾚｲﾔ", "通り芯", "柱", "壁", "梁", "床",
-                                         "天井",       "屋根",   "開口", "仕上げ", "敷地"};
+const char* const kLayerNames[kLayers] = {"ﾃﾞﾌｫﾙﾄﾚｲﾔ", "通り芯", "柱",   "壁",     "梁",  "床",
+                                          "天井",      "屋根",   "開口", "仕上げ", "敷地"};
 
 struct Row {
   const char* entity;
@@ -52,27 +52,95 @@ struct Row {
 
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = [] {
-    const std::vector<const char*> parts = {"部品名", "メーカ名", "コメント", "ライブラリパス名", "基準点",
+    const std::vector<const char*> parts = {"部品名",   "メーカ名", "コメント", "ライブラリパス名", "基準点",
                                             "配置角度", "倍率",     "左右反転", "上下反転"};
     std::vector<Row> r = {
-        {"IFCCOLUMN", 0, elk::kSquareColumn, "SCOL:",
+        {"IFCCOLUMN",
+         0,
+         elk::kSquareColumn,
+         "SCOL:",
          {"Ｘ方向寸法", "Ｙ方向寸法", "Ｘ方向寄寸", "Ｙ方向寄寸", "柱符号", "階", "柱高", "接続梁１", "接続梁２",
           "接続梁３", "接続梁４"},
-         4, 3, 2, 1, 1, kColumn, 0},
-        {"IFCWALL", 1, elk::kWall, "WAL:",
-         {"壁厚", "寄寸", "壁符号", "階", "壁高", "端部接続１", "端部接続２", "上部接続"}, 2, 3, 3, 1, 1, kWall, 1},
-        {"IFCBEAM", 5, elk::kGirder, "GIR:",
-         {"梁巾", "寄寸", "梁符号", "階", "梁高", "端部接続１", "端部接続２", "接続床１", "接続床２"}, 2, 3, 5, 1, 1,
-         kBeam, 1},
-        {"IFCFLOOR", 2, elk::kFloor, "SLA:", {"床厚", "床符号", "階", "接続梁１", "接続梁２", "接続梁３", "接続梁４"},
-         1, 3, 6, 1, 0, kFloor, 0},
-        {"IFCROOFSLAB", 6, elk::kRoof, "ROOF:",
-         {"屋根厚", "屋根符号", "階", "接続梁１", "接続梁２", "接続梁３", "接続梁４"}, 1, 3, 9, 0, 0, kRoof, 0},
-        {"IFCCOVERING", 7, elk::kFinishLine, "FNL:", {"仕上げ線タイプ", "部屋名", "階", "材料コード", "下地部位", "下地種類"},
-         0, 3, 12, 1, 0, kFinish, 0},
+         4,
+         3,
+         2,
+         1,
+         1,
+         kColumn,
+         0},
+        {"IFCWALL",
+         1,
+         elk::kWall,
+         "WAL:",
+         {"壁厚", "寄寸", "壁符号", "階", "壁高", "端部接続１", "端部接続２", "上部接続"},
+         2,
+         3,
+         3,
+         1,
+         1,
+         kWall,
+         1},
+        {"IFCBEAM",
+         5,
+         elk::kGirder,
+         "GIR:",
+         {"梁巾", "寄寸", "梁符号", "階", "梁高", "端部接続１", "端部接続２", "接続床１", "接続床２"},
+         2,
+         3,
+         5,
+         1,
+         1,
+         kBeam,
+         1},
+        {"IFCFLOOR",
+         2,
+         elk::kFloor,
+         "SLA:",
+         {"床厚", "床符号", "階", "接続梁１", "接続梁２", "接続梁３", "接続梁４"},
+         1,
+         3,
+         6,
+         1,
+         0,
+         kFloor,
+         0},
+        {"IFCROOFSLAB",
+         6,
+         elk::kRoof,
+         "ROOF:",
+         {"屋根厚", "屋根符号", "階", "接続梁１", "接続梁２", "接続梁３", "接続梁４"},
+         1,
+         3,
+         9,
+         0,
+         0,
+         kRoof,
+         0},
+        {"IFCCOVERING",
+         7,
+         elk::kFinishLine,
+         "FNL:",
+         {"仕上げ線タイプ", "部屋名", "階", "材料コード", "下地部位", "下地種類"},
+         0,
+         3,
+         12,
+         1,
+         0,
+         kFinish,
+         0},
         {"IFCOPENINGELEMENT", 9, elk::kOpening, "PKAIKOU:", {"開口巾", "シャッター"}, 2, 14, 1, 0, 1, kOpening, 2},
-        {"IFCDOOR", 10, elk::kSingleSwing, "PKATA:",
-         {"開口巾１", "開口巾２", "枠厚", "枠出", "開口部表示タイプ", "シャッター"}, 6, 3, 13, 0, 1, kOpening, 2},
+        {"IFCDOOR",
+         10,
+         elk::kSingleSwing,
+         "PKATA:",
+         {"開口巾１", "開口巾２", "枠厚", "枠出", "開口部表示タイプ", "シャッター"},
+         6,
+         3,
+         13,
+         0,
+         1,
+         kOpening,
+         2},
         {"IFCSITE", 12, elk::kSite, "SITE:", {}, 0, 3, 1, 0, 0, kSite, 0},
     };
     for (const char* e : {"IFCBUILTIN", "IFCDISCRETEELEMENT", "IFCDISTRIBUTIONELEMENT", "IFCELECTRICALAPPLIANCE",
@@ -90,11 +158,26 @@ const Row* RowOf(const std::string& entity) {
 }
 
 bool IsProduct(const std::string& e) {
-  static const std::unordered_set<std::string> products = {
-      "IFCBUILDINGSTOREY", "IFCBUILDING",  "IFCSITE",        "IFCWALL",           "IFCCOLUMN",
-      "IFCBEAM",           "IFCFLOOR",     "IFCROOFSLAB",    "IFCCOVERING",       "IFCDOOR",
-      "IFCWINDOW",         "IFCOPENINGELEMENT", "IFCBUILTIN", "IFCDISCRETEELEMENT", "IFCDISTRIBUTIONELEMENT",
-      "IFCELECTRICALAPPLIANCE", "IFCEQUIPMENT", "IFCFIXTURE", "IFCFURNITURE", "IFCSPACE"};
+  static const std::unordered_set<std::string> products = {"IFCBUILDINGSTOREY",
+                                                           "IFCBUILDING",
+                                                           "IFCSITE",
+                                                           "IFCWALL",
+                                                           "IFCCOLUMN",
+                                                           "IFCBEAM",
+                                                           "IFCFLOOR",
+                                                           "IFCROOFSLAB",
+                                                           "IFCCOVERING",
+                                                           "IFCDOOR",
+                                                           "IFCWINDOW",
+                                                           "IFCOPENINGELEMENT",
+                                                           "IFCBUILTIN",
+                                                           "IFCDISCRETEELEMENT",
+                                                           "IFCDISTRIBUTIONELEMENT",
+                                                           "IFCELECTRICALAPPLIANCE",
+                                                           "IFCEQUIPMENT",
+                                                           "IFCFIXTURE",
+                                                           "IFCFURNITURE",
+                                                           "IFCSPACE"};
   return products.count(e) > 0;
 }
 
@@ -370,8 +453,8 @@ class Import {
   LONG Start(elk::TypeEntry type, std::vector<CLI_ObjectTypeAttrTag> sys, const step::Instance& i) {
     sys.push_back(Attr(elk::kIfcProjectIdAttr, Text(i, "ProjectId"), 1, 1, 0));
     sys.push_back(Attr(elk::kIfcInstanceAttr, i.entity + " [#" + std::to_string(i.id) + "]", 1, 1, 0));
-    return CLI_CreateObjectStart(const_cast<char*>(elk::TypeName(type)), static_cast<int>(sys.size()), 0,
-                                 sys.data(), nullptr);
+    return CLI_CreateObjectStart(const_cast<char*>(elk::TypeName(type)), static_cast<int>(sys.size()), 0, sys.data(),
+                                 nullptr);
   }
   static void Style(LONG prim, short lstyle, short colour, int mine, int partner) {
     if (prim < 0 || CLI_SetCurPrim(prim) != 0) return;
@@ -429,7 +512,8 @@ class Import {
         out.push_back(Rotate({origin.x + v[0], origin.y + v[1]}, origin, angle));
       }
     } else if (c->entity == "IFCCOMPOSITECURVE" || c->entity == "IFC2DCOMPOSITECURVE") {
-      for (const step::Instance* seg : List(*c, "Segments")) Curve(Ref(*seg, "ParentCurve"), origin, angle, out, depth + 1);
+      for (const step::Instance* seg : List(*c, "Segments"))
+        Curve(Ref(*seg, "ParentCurve"), origin, angle, out, depth + 1);
     }
   }
 

@@ -67,8 +67,8 @@ class ElemkitTest : public cmdtest::ViewTest {
   LONG Element(elk::TypeEntry type, const char* prefix, std::vector<CLI_ObjectTypeAttrTag> sys, double x1, double y1,
                double x2, double y2, double a, double b, double c, int kind) {
     sys.insert(sys.begin(), Attr("オブジェクト名", prefix));
-    LONG o = CLI_CreateObjectStart(const_cast<char*>(elk::TypeName(type)), static_cast<int>(sys.size()), 0,
-                                   sys.data(), nullptr);
+    LONG o = CLI_CreateObjectStart(const_cast<char*>(elk::TypeName(type)), static_cast<int>(sys.size()), 0, sys.data(),
+                                   nullptr);
     EXPECT_GT(o, 0);
     CLI_CreatePrimRect(x1, y1, x2, y2, 0.0, 0, 0);
     CLI_CreateObjectEnd();
@@ -76,12 +76,12 @@ class ElemkitTest : public cmdtest::ViewTest {
     return o;
   }
   LONG Wall(double x1, double y1, double x2, double y2, double t = 150) {
-    return Element(elk::kWall, "WAL:", {Attr("壁厚", std::to_string(int(t))), Attr("寄寸", "0")}, x1, y1, x2, y2,
-                   3000, 0, 0, 1);
+    return Element(elk::kWall, "WAL:", {Attr("壁厚", std::to_string(int(t))), Attr("寄寸", "0")}, x1, y1, x2, y2, 3000,
+                   0, 0, 1);
   }
   LONG Column(double cx, double cy, double w) {
-    return Element(elk::kSquareColumn, "SCOL:",
-                   {Attr("Ｘ方向寸法", std::to_string(int(w))), Attr("Ｙ方向寸法", std::to_string(int(w)))},
+    return Element(elk::kSquareColumn,
+                   "SCOL:", {Attr("Ｘ方向寸法", std::to_string(int(w))), Attr("Ｙ方向寸法", std::to_string(int(w)))},
                    cx - w / 2, cy - w / 2, cx + w / 2, cy + w / 2, 2800, 0, 0, 0);
   }
   LONG Axis(double x1, double y1, double x2, double y2, const char* label) {
@@ -97,12 +97,11 @@ class ElemkitTest : public cmdtest::ViewTest {
   // wall of thickness t on y = wallY, with a swing arc when asked.
   LONG Door(elk::TypeEntry type, const char* prefix, double x1, double x2, double wallY, double t, bool arc,
             double second = 0) {
-    std::vector<CLI_ObjectTypeAttrTag> sys = {Attr("オブジェクト名", prefix),
-                                              Attr("開口巾１", std::to_string(int(x2 - x1 - second))),
-                                              Attr("開口巾２", std::to_string(int(second))), Attr("枠厚", "30"),
-                                              Attr("枠出", "10")};
-    LONG o = CLI_CreateObjectStart(const_cast<char*>(elk::TypeName(type)), static_cast<int>(sys.size()), 0,
-                                   sys.data(), nullptr);
+    std::vector<CLI_ObjectTypeAttrTag> sys = {
+        Attr("オブジェクト名", prefix), Attr("開口巾１", std::to_string(int(x2 - x1 - second))),
+        Attr("開口巾２", std::to_string(int(second))), Attr("枠厚", "30"), Attr("枠出", "10")};
+    LONG o = CLI_CreateObjectStart(const_cast<char*>(elk::TypeName(type)), static_cast<int>(sys.size()), 0, sys.data(),
+                                   nullptr);
     EXPECT_GT(o, 0);
     LONG rect = CLI_CreatePrimRect(x1, wallY - t / 2, x2, wallY + t / 2, 0.0, 0, 0);
     CLI_SetCurPrim(rect);

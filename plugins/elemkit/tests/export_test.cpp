@@ -61,8 +61,9 @@ TEST_F(Export, AHouseGoesOutAsOneModelThatTheCheckerAccepts) {
   const std::string text = Slurp(path);
   EXPECT_EQ(text.find('\r'), std::string::npos);
   EXPECT_NE(text.find("FILE_SCHEMA(('IFC151ADDENDUM1'));"), std::string::npos);
-  EXPECT_TRUE(std::regex_search(text, std::regex("FILE_NAME\\('Test File','[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}',"
-                                                 "\\('Tekuma Rel.4.0'\\),\\('Tekuma'\\),'PreProc','Tekuma','Rel. 4.0'\\);")))
+  EXPECT_TRUE(
+      std::regex_search(text, std::regex("FILE_NAME\\('Test File','[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}',"
+                                         "\\('Tekuma Rel.4.0'\\),\\('Tekuma'\\),'PreProc','Tekuma','Rel. 4.0'\\);")))
       << text.substr(0, 400);
   EXPECT_NE(text.find("DATA;\n#1=IFCDIRECTION((0.,0.,1.));\n#2=IFCDIRECTION((0.,-1.,0.));\n"
                       "#3=IFCDIRECTION((1.,0.,0.));\n#4=IFCNOTATIONFACET($,$);\n"),
@@ -84,9 +85,10 @@ TEST_F(Export, AHouseGoesOutAsOneModelThatTheCheckerAccepts) {
   EXPECT_EQ(Lines(text, "IFCGRIDINTERSECTION").size(), 4u);
   EXPECT_EQ(Lines(text, "IFCCONSTRAINTRELINTERSECTION").size(), 4u);
   // The constrained placement lists exactly one constraint.
-  EXPECT_TRUE(std::regex_search(text, std::regex("IFCCONSTRAINEDPLACEMENT\\('Column-[0-9]+ *',#[0-9]+,#[0-9]+,\\(#[0-9]+\\)\\);")));
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex("IFCCONSTRAINEDPLACEMENT\\('Column-[0-9]+ *',#[0-9]+,#[0-9]+,\\(#[0-9]+\\)\\);")));
   // The label with a quote and a kanji round-trips through \X2\.
-  EXPECT_NE(text.find("'Axis-") , std::string::npos);
+  EXPECT_NE(text.find("'Axis-"), std::string::npos);
   EXPECT_NE(text.find("'\\X2\\901A\\X0\\1'''"), std::string::npos);
 
   const std::vector<std::string> doors = Lines(text, "IFCDOOR");
@@ -100,9 +102,11 @@ TEST_F(Export, AHouseGoesOutAsOneModelThatTheCheckerAccepts) {
   EXPECT_NE(text.find("IFCSIMPLEPROPERTY('HingeDir',IFCPOSITIVELENGTHMEASURE(1.))"), std::string::npos);
   // Door and opening share one placement.
   std::smatch d, o;
-  ASSERT_TRUE(std::regex_search(doors[0], d, std::regex("^#[0-9]+=IFCDOOR\\('[^']*',#[0-9]+,\\([^)]*\\),\\(\\),\\(\\),(#[0-9]+),")));
+  ASSERT_TRUE(std::regex_search(doors[0], d,
+                                std::regex("^#[0-9]+=IFCDOOR\\('[^']*',#[0-9]+,\\([^)]*\\),\\(\\),\\(\\),(#[0-9]+),")));
   const std::string opening = Lines(text, "IFCOPENINGELEMENT")[0];
-  ASSERT_TRUE(std::regex_search(opening, o, std::regex("^#[0-9]+=IFCOPENINGELEMENT\\('[^']*',#[0-9]+,\\(\\),\\(\\),\\(\\),(#[0-9]+),")));
+  ASSERT_TRUE(std::regex_search(
+      opening, o, std::regex("^#[0-9]+=IFCOPENINGELEMENT\\('[^']*',#[0-9]+,\\(\\),\\(\\),\\(\\),(#[0-9]+),")));
   EXPECT_EQ(d[1], o[1]);
 
   const std::vector<std::string> connections = Lines(text, "IFCRELCONNECTSELEMENTS");
@@ -163,7 +167,8 @@ TEST_F(Export, ThreeAxesThroughOnePointMakeOneIntersection) {
   const std::string text = Slurp(Save());
   const std::vector<std::string> points = Lines(text, "IFCGRIDINTERSECTION");
   ASSERT_EQ(points.size(), 1u);
-  EXPECT_TRUE(std::regex_search(points[0], std::regex("\\('InterSection-1 *',\\(#[0-9]+,#[0-9]+,#[0-9]+\\),#[0-9]+\\)")));
+  EXPECT_TRUE(
+      std::regex_search(points[0], std::regex("\\('InterSection-1 *',\\(#[0-9]+,#[0-9]+,#[0-9]+\\),#[0-9]+\\)")));
 }
 
 TEST_F(Export, AFailedWriteIsSaidAndLeavesTheOldFile) {
@@ -188,11 +193,13 @@ TEST_F(Export, AFailedWriteIsSaidAndLeavesTheOldFile) {
 
 TEST_F(Export, InstanceLinesAreSortedAndALaterDuplicateWins) {
   const std::string src = dir_ + "/unsorted.ifc";
-  shelltest::WriteText(src, "ISO-10303-21;\r\nHEADER;\r\nENDSEC;\r\nDATA;\r\n#3=C();\r\n#1=A();\r\n#3=D();\r\n"
-                            "ENDSEC;\r\nEND-ISO-10303-21;\r\n");
+  shelltest::WriteText(src,
+                       "ISO-10303-21;\r\nHEADER;\r\nENDSEC;\r\nDATA;\r\n#3=C();\r\n#1=A();\r\n#3=D();\r\n"
+                       "ENDSEC;\r\nEND-ISO-10303-21;\r\n");
   const std::string out = dir_ + "/sorted.ifc";
   ASSERT_TRUE(ELK_SortStepInstances(src, Win(out)));
-  EXPECT_EQ(Slurp(out), "ISO-10303-21;\r\nHEADER;\r\nENDSEC;\r\nDATA;\r\n#1=A();\n#3=D();\nENDSEC;\r\nEND-ISO-10303-21;\r\n");
+  EXPECT_EQ(Slurp(out),
+            "ISO-10303-21;\r\nHEADER;\r\nENDSEC;\r\nDATA;\r\n#1=A();\n#3=D();\nENDSEC;\r\nEND-ISO-10303-21;\r\n");
   EXPECT_FALSE(ELK_SortStepInstances(dir_ + "/none.ifc", Win(out)));
 }
 

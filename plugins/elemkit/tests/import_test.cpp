@@ -102,8 +102,8 @@ TEST_F(Import, TwoStoreysGivePlansWithTheirLayersAndTheElements) {
     CLI_GetLayer(plan, &l, i);
     layers.push_back(l.Name);
   }
-  EXPECT_EQ(layers, std::vector<std::string>({"ﾃﾞﾌｫﾙﾄﾚｲﾔ", "通り芯", "柱", "壁", "梁", "床", "天井", "屋根", "開口",
-                                              "仕上げ", "敷地"}));
+  EXPECT_EQ(layers, std::vector<std::string>(
+                        {"ﾃﾞﾌｫﾙﾄﾚｲﾔ", "通り芯", "柱", "壁", "梁", "床", "天井", "屋根", "開口", "仕上げ", "敷地"}));
   std::vector<LONG> walls = Objects(elk::kWall);
   ASSERT_EQ(walls.size(), 1u);
   std::map<std::string, std::string> w = System(walls[0]);

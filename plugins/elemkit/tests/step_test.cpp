@@ -15,7 +15,8 @@ using step::Value;
 
 std::string Head(const std::string& schema = "IFC151ADDENDUM1") {
   return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('d'),'2;1');\n"
-         "FILE_NAME('n','t',('a'),('o'),'p','s','z');\nFILE_SCHEMA(('" + schema + "'));\nENDSEC;\n";
+         "FILE_NAME('n','t',('a'),('o'),'p','s','z');\nFILE_SCHEMA(('" +
+         schema + "'));\nENDSEC;\n";
 }
 std::string File(const std::string& data) { return Head() + "DATA;\n" + data + "ENDSEC;\nEND-ISO-10303-21;\n"; }
 
@@ -31,8 +32,8 @@ TEST(StepValues, RealsAndTextsAreWrittenAsPart21WritesThem) {
   EXPECT_EQ(step::EncodeString("ｴﾚ"), "'\\X2\\FF74FF9A\\X0\\'");
   std::string out;
   step::AppendValue(out, Value::Of({Value(), Value::Enumeration("solidwall"), Value::Bool(true), Value::Bool(false),
-                                   Value::Instance(7), Value::Int(-3),
-                                   Value::TypedValue("IfcPositiveLengthMeasure", Value::Num(1))}));
+                                    Value::Instance(7), Value::Int(-3),
+                                    Value::TypedValue("IfcPositiveLengthMeasure", Value::Num(1))}));
   EXPECT_EQ(out, "($,.SOLIDWALL.,.T.,.F.,#7,-3,IFCPOSITIVELENGTHMEASURE(1.))");
 }
 
@@ -41,10 +42,13 @@ TEST(StepValues, TextsComeBackFromEveryEncoding) {
     const char* in;
     const char* sjis;
     bool ok;
-  } cases[] = {{"\\X2\\901A\\X0\\1''", "通1'", true}, {"a\\\\b", "a\\b", true},
+  } cases[] = {{"\\X2\\901A\\X0\\1''", "通1'", true},
+               {"a\\\\b", "a\\b", true},
                {"\\X\\E9", "?", false},  // é has no Shift-JIS form
-               {"\\X4\\0000901A\\X0\\", "通", true},  {"\\S\\A", "?", false},
-               {"\\X2\\90", "", false},                {"\\X2\\D800\\X0\\", "", false}};
+               {"\\X4\\0000901A\\X0\\", "通", true},
+               {"\\S\\A", "?", false},
+               {"\\X2\\90", "", false},
+               {"\\X2\\D800\\X0\\", "", false}};
   for (const auto& c : cases) {
     std::string out;
     EXPECT_EQ(step::DecodeString(c.in, out), c.ok) << c.in;
@@ -63,8 +67,8 @@ TEST(StepModel, WrittenModelReadsBackWithItsNumbersHeaderAndValues) {
   uint32_t z = m.Create("IfcDirection", {Value::Reals({0, 0, 1})});
   uint32_t p = m.Create("IFCCARTESIANPOINT", {Value::Reals({1000, -250, 0})});
   uint32_t a = m.Create("IFCAXIS2PLACEMENT3D", {Value::Instance(p), Value::Instance(z), Value()});
-  uint32_t g = m.Create("IFCGRIDAXIS", {Value::Text("Axis-1(通1')"), Value(), Value::Text("通1'"), Value(),
-                                       Value::Bool(true)});
+  uint32_t g =
+      m.Create("IFCGRIDAXIS", {Value::Text("Axis-1(通1')"), Value(), Value::Text("通1'"), Value(), Value::Bool(true)});
   EXPECT_EQ(std::vector<uint32_t>({z, p, a, g}), std::vector<uint32_t>({1, 2, 3, 4}));
   const std::string text = step::WriteText(m);
   EXPECT_NE(text.find("#1=IFCDIRECTION((0.,0.,1.));\n#2=IFCCARTESIANPOINT((1000.,-250.,0.));\n"
@@ -111,7 +115,7 @@ TEST(StepRead, FaultsAreNamedByLineAndTheRestIsRead) {
   EXPECT_EQ(m.Find(1)->attrs[0].items[0].AsReal(), 0.0);
   std::string all;
   for (const std::string& s : m.messages) all += s + "\n";
-  EXPECT_NE(all.find("line 9: "), std::string::npos) << all;   // #3
+  EXPECT_NE(all.find("line 9: "), std::string::npos) << all;  // #3
   EXPECT_NE(all.find("#1 is defined twice"), std::string::npos) << all;
   EXPECT_NE(all.find("#2 refers to #99"), std::string::npos) << all;
 }

@@ -22,9 +22,9 @@ std::string Upper(const std::string& s) {
 const std::map<std::string, std::vector<const char*>>& Schema() {
   static const std::map<std::string, std::vector<const char*>> table = [] {
     std::map<std::string, std::vector<const char*>> t;
-    const std::vector<const char*> product = {"ProjectId",      "OwnerHistory",   "TypeDefinitions",
-                                              "PropertySets",   "ExtendedProperties", "LocalPlacement",
-                                              "ProductShape",   "Classification", "DocumentReferences"};
+    const std::vector<const char*> product = {"ProjectId",    "OwnerHistory",       "TypeDefinitions",
+                                              "PropertySets", "ExtendedProperties", "LocalPlacement",
+                                              "ProductShape", "Classification",     "DocumentReferences"};
     auto with = [](std::vector<const char*> base, std::initializer_list<const char*> own) {
       base.insert(base.end(), own.begin(), own.end());
       return base;
@@ -32,11 +32,10 @@ const std::map<std::string, std::vector<const char*>>& Schema() {
     const std::vector<const char*> element = with(product, {"PerformedBy"});
     const std::vector<const char*> rel = {"ProjectId", "OwnerHistory", "PropertySets", "Flag1", "Flag2"};
     t["IFCBUILDINGSTOREY"] = with(product, {"BuildingStoreyType", "Elevation", "TotalHeight", "GrossArea", "NetArea"});
-    t["IFCBUILDING"] =
-        with(product, {"BuildingAddress", "BuildingOwner", "BuildingUser", "BuildingType", "GrossArea", "NetArea",
-                       "TotalHeight"});
-    t["IFCSITE"] = with(product, {"SiteAddress", "SiteOwner", "SiteType", "RefLatitude", "RefLongitude",
-                                  "RefElevation", "LandTitleNumber", "SiteDescription"});
+    t["IFCBUILDING"] = with(product, {"BuildingAddress", "BuildingOwner", "BuildingUser", "BuildingType", "GrossArea",
+                                      "NetArea", "TotalHeight"});
+    t["IFCSITE"] = with(product, {"SiteAddress", "SiteOwner", "SiteType", "RefLatitude", "RefLongitude", "RefElevation",
+                                  "LandTitleNumber", "SiteDescription"});
     t["IFCCOLUMN"] = with(element, {"ColumnType", "NominalLength", "NominalArea"});
     t["IFCBEAM"] = with(element, {"BeamType", "NominalLength", "NominalArea"});
     t["IFCWALL"] = with(element, {"WallType", "MaterialLayerSetUsage", "NominalHeight", "NominalThickness"});

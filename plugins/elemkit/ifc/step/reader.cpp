@@ -16,8 +16,8 @@ namespace step {
 
 namespace {
 
-constexpr int kMaxDepth = 32;             // nested lists and typed values
-constexpr size_t kMaxToken = 1 << 20;     // a keyword, number or text
+constexpr int kMaxDepth = 32;          // nested lists and typed values
+constexpr size_t kMaxToken = 1 << 20;  // a keyword, number or text
 constexpr uint64_t kMaxInstanceId = 0xFFFFFFFFu;
 
 int Hex(char c) {
@@ -169,8 +169,10 @@ class Lexer {
     ++m_p;
     t.kind = kind;
     while (m_p < m_end && *m_p != end && t.text.size() < kMaxToken) t.text += *m_p++;
-    if (m_p >= m_end || *m_p != end) t.kind = Token::Bad;
-    else ++m_p;
+    if (m_p >= m_end || *m_p != end)
+      t.kind = Token::Bad;
+    else
+      ++m_p;
     return t;
   }
 
@@ -238,8 +240,14 @@ class Parser {
       return false;
     }
     switch (m_tok.kind) {
-      case Token::Dollar: v = Value(); Advance(); return true;
-      case Token::Star: v.kind = Value::Derived; Advance(); return true;
+      case Token::Dollar:
+        v = Value();
+        Advance();
+        return true;
+      case Token::Star:
+        v.kind = Value::Derived;
+        Advance();
+        return true;
       case Token::Name: {
         uint64_t id = std::strtoull(m_tok.text.c_str(), nullptr, 10);
         if (id == 0 || id > kMaxInstanceId) {
@@ -262,10 +270,16 @@ class Parser {
         return true;
       }
       case Token::EnumLit:
-        if (strcasecmp(m_tok.text.c_str(), "T") == 0) v = Value::Bool(true);
-        else if (strcasecmp(m_tok.text.c_str(), "F") == 0) v = Value::Bool(false);
-        else if (strcasecmp(m_tok.text.c_str(), "U") == 0) { v = Value(); v.kind = Value::Logical; v.i = -1; }
-        else v = Value::Enumeration(m_tok.text);
+        if (strcasecmp(m_tok.text.c_str(), "T") == 0)
+          v = Value::Bool(true);
+        else if (strcasecmp(m_tok.text.c_str(), "F") == 0)
+          v = Value::Bool(false);
+        else if (strcasecmp(m_tok.text.c_str(), "U") == 0) {
+          v = Value();
+          v.kind = Value::Logical;
+          v.i = -1;
+        } else
+          v = Value::Enumeration(m_tok.text);
         Advance();
         return true;
       case Token::Number: {
@@ -284,7 +298,11 @@ class Parser {
         Advance();
         return true;
       }
-      case Token::Bin: v.kind = Value::Binary; v.s = m_tok.text; Advance(); return true;
+      case Token::Bin:
+        v.kind = Value::Binary;
+        v.s = m_tok.text;
+        Advance();
+        return true;
       case Token::Keyword: {  // a typed value
         std::string type = m_tok.text;
         Advance();
@@ -316,8 +334,9 @@ class Parser {
         }
       }
       default:
-        Fail(m_tok.kind == Token::Bad ? "an unreadable token" + (m_tok.text.empty() ? "" : " '" + m_tok.text.substr(0, 20) + "'")
-                                      : "a parameter is missing");
+        Fail(m_tok.kind == Token::Bad
+                 ? "an unreadable token" + (m_tok.text.empty() ? "" : " '" + m_tok.text.substr(0, 20) + "'")
+                 : "a parameter is missing");
         return false;
     }
   }
@@ -479,8 +498,12 @@ bool DecodeString(const std::string& in, std::string& sjis) {
     }
     if (c != '\\') {
       unsigned char u = static_cast<unsigned char>(c);
-      if (u < 0x80) utf8 += c;
-      else { AppendUtf8(utf8, u); ok = false; }  // bytes outside basic ASCII are not Part 21
+      if (u < 0x80)
+        utf8 += c;
+      else {
+        AppendUtf8(utf8, u);
+        ok = false;
+      }  // bytes outside basic ASCII are not Part 21
       ++k;
       continue;
     }

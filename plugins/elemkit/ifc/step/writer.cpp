@@ -59,9 +59,12 @@ std::string EncodeString(const std::string& sjis) {
   for (char c : sjis) plain = plain && c >= 0x20 && c < 0x7F;
   if (plain) {
     for (char c : sjis) {
-      if (c == '\'') out += "''";
-      else if (c == '\\') out += "\\\\";
-      else out += c;
+      if (c == '\'')
+        out += "''";
+      else if (c == '\\')
+        out += "\\\\";
+      else
+        out += c;
     }
     return out + '\'';
   }
@@ -69,9 +72,12 @@ std::string EncodeString(const std::string& sjis) {
   for (size_t k = 0; k < cps.size();) {
     uint32_t c = cps[k];
     if (c >= 0x20 && c < 0x7F) {
-      if (c == '\'') out += "''";
-      else if (c == '\\') out += "\\\\";
-      else out += static_cast<char>(c);
+      if (c == '\'')
+        out += "''";
+      else if (c == '\\')
+        out += "\\\\";
+      else
+        out += static_cast<char>(c);
       ++k;
       continue;
     }
