@@ -2,7 +2,7 @@
 // converter's DXF R14 export of the same project.
 //  - 2,000 walls, 500 columns on 50 + 50 grid axes, 1,000 doors and 200
 //    floor slabs, made as the element commands make them.
-//  - The IFC export (the whole save: model, Part 21 file, copy beside the
+//  - The IFC export (the whole save: model, ISO 10303-21 file, copy beside the
 //    target) at most four times the DXF R14 export of the same project.
 //  - Nothing quadratic: with every count doubled, export and import each
 //    take at most 2.3 times as long.

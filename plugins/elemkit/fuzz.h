@@ -1,4 +1,4 @@
-// Fuzz entry points of the plug-in's readers of outside bytes: the Part 21
+// Fuzz entry points of the plug-in's readers of outside bytes: the ISO 10303-21
 // reader (header only, then whole), and the IFC import into a project.
 #pragma once
 

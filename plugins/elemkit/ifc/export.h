@@ -39,7 +39,7 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& options);
 // instances in ascending order beside the target and rename. 0 when the
 // file was written; -1 after the failure was shown.
 int ELK_ExportIfc(const char* windowsPath, const ELK_IfcOptions& options);
-// Copies a Part 21 file with its instance lines in ascending order of their
+// Copies a ISO 10303-21 file with its instance lines in ascending order of their
 // numbers (a line given twice: the later wins), instance lines ended by LF.
 // The target is written beside itself and renamed; false (with the reason
 // in `why`) when the source cannot be read or the target written.

@@ -1,6 +1,6 @@
 // The IFC export of a small plan made through the interface: the file's
 // header, fixed records, spatial structure and elements as other systems
-// read them, judged by the Part 21 checker of tests/data; the builders'
+// read them, judged by the ISO 10303-21 checker of tests/data; the builders'
 // options; the failures.
 #include <sys/stat.h>
 

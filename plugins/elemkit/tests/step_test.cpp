@@ -1,4 +1,4 @@
-// The Part 21 model, writer and reader: tokens both ways, header records,
+// The ISO 10303-21 model, writer and reader: tokens both ways, header records,
 // header-only and whole reads, faults reported with their line, the
 // inverse relations, and the corpus under mutation.
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ std::string Head(const std::string& schema = "IFC151ADDENDUM1") {
 }
 std::string File(const std::string& data) { return Head() + "DATA;\n" + data + "ENDSEC;\nEND-ISO-10303-21;\n"; }
 
-TEST(StepValues, RealsAndTextsAreWrittenAsPart21WritesThem) {
+TEST(StepValues, RealsAndTextsAreWrittenAsTheExchangeStructureWritesThem) {
   struct {
     double v;
     const char* text;

@@ -503,7 +503,7 @@ bool DecodeString(const std::string& in, std::string& sjis) {
       else {
         AppendUtf8(utf8, u);
         ok = false;
-      }  // bytes outside basic ASCII are not Part 21
+      }  // bytes outside basic ASCII are not ISO 10303-21
       ++k;
       continue;
     }

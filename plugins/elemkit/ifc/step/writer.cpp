@@ -41,7 +41,7 @@ std::string FormatReal(double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.15G", v);
   std::string s = buf;
-  // Part 21 reals carry a point: before the exponent, or at the end.
+  // ISO 10303-21 reals carry a point: before the exponent, or at the end.
   if (s.find('.') == std::string::npos) {
     size_t e = s.find('E');
     if (e == std::string::npos)
