@@ -142,7 +142,7 @@ namespace {
 
 // ---- The builders ----
 
-uint32_t ExportStorey(Builder& b, uint32_t building) {
+uint32_t ELK_ExportStorey(Builder& b, uint32_t building) {
   const std::string& id = b.id;
   uint32_t rep = b.BoxRep(id, 0, 0, 10000, 10000, 2500);
   uint32_t shape = b.ProductShape(id, {rep});
@@ -152,15 +152,15 @@ uint32_t ExportStorey(Builder& b, uint32_t building) {
   return b.New("IFCBUILDINGSTOREY", std::move(a));
 }
 
-uint32_t ExportGridAxis(Builder& b, uint32_t level, double x1, double y1, double x2, double y2,
-                        const std::string& label) {
+uint32_t ELK_ExportGridAxis(Builder& b, uint32_t level, double x1, double y1, double x2, double y2,
+                            const std::string& label) {
   uint32_t p1 = b.Point(x1, y1, 0), p2 = b.Point(x2, y2, 0);
   uint32_t line = b.New("IFCPOLYLINE", {L({p1, p2})});
   return b.New("IFCGRIDAXIS", {S(b.id), Ref(level), S(label), Ref(line), B(true)});
 }
 
-uint32_t ExportColumn(Builder& b, uint32_t storey, uint32_t constraint, bool constrained, double w, double d, double h,
-                      double cx, double cy, double px, double py, double z, double angle) {
+uint32_t ELK_ExportColumn(Builder& b, uint32_t storey, uint32_t constraint, bool constrained, double w, double d,
+                          double h, double cx, double cy, double px, double py, double z, double angle) {
   const std::string& id = b.id;
   const double ox = (cx - px) - w / 2, oy = (cy - py) - d / 2;
   uint32_t boxRep = b.BoxRep(id, ox, oy, w, d, h);
@@ -190,6 +190,15 @@ uint32_t ExportLinear(Builder& b, bool wall, uint32_t storey, double length, dou
   uint32_t usage = b.New("IFCMATERIALLAYERSETUSAGE", {Ref(b.layerSet), R(0.0), B(true)});
   uint32_t place = b.Local(id, storey, b.Oriented(x, y, z, angle));
   return b.New("IFCWALL", b.Element(id, place, shape, {E("SOLIDWALL"), Ref(usage), U, U}));
+}
+
+uint32_t ELK_ExportWall(Builder& b, uint32_t storey, double length, double t, double height, double x, double y,
+                        double z, double angle) {
+  return ExportLinear(b, true, storey, length, t, height, x, y, z, angle);
+}
+uint32_t ELK_ExportBeam(Builder& b, uint32_t storey, double length, double width, double depth, double x, double y,
+                        double z, double angle) {
+  return ExportLinear(b, false, storey, length, width, depth, x, y, z, angle);
 }
 
 // Floors, ceilings and roofs: the outline extruded upward by the thickness.
@@ -243,8 +252,9 @@ void Fills(Builder& b, const std::string& id, uint32_t opening, uint32_t filling
   b.New("IFCRELFILLSELEMENT", std::move(a));
 }
 
-uint32_t ExportDoor(Builder& b, int kind, const std::string& id, uint32_t wall, double w, double e, double h, double x,
-                    double y, double z, int openDir, int hingeDir, double first, double next, uint32_t* opening) {
+uint32_t ELK_ExportDoor(Builder& b, int kind, const std::string& id, uint32_t wall, double w, double e, double h,
+                        double x, double y, double z, int openDir, int hingeDir, double first, double next,
+                        uint32_t* opening) {
   static const char* const kTypes[] = {"SINGLESWING", "SINGLESWING", "DOUBLESWING", "SLIDE", "ROLLUP", "REVOLVING"};
   const char* type = kind >= 1 && kind <= 5 ? kTypes[kind] : "SINGLESWING";
   uint32_t place = OpeningPlacement(b, id, wall, x, y, z);
@@ -270,8 +280,8 @@ uint32_t ExportDoor(Builder& b, int kind, const std::string& id, uint32_t wall, 
   return door;
 }
 
-uint32_t ExportWindow(Builder& b, const std::string& id, uint32_t wall, double w, double e, double h, double x,
-                      double y, double z, uint32_t* opening) {
+uint32_t ELK_ExportWindow(Builder& b, const std::string& id, uint32_t wall, double w, double e, double h, double x,
+                          double y, double z, uint32_t* opening) {
   uint32_t place = OpeningPlacement(b, id, wall, x, y, z);
   uint32_t shape = OpeningBody(b, id, w, e, h);
   uint32_t window = b.New("IFCWINDOW", b.Element(id, place, shape, {E("FIXEDCASEMENT")}));
@@ -281,7 +291,7 @@ uint32_t ExportWindow(Builder& b, const std::string& id, uint32_t wall, double w
   return window;
 }
 
-uint32_t ExportConnection(Builder& b, uint32_t first, uint32_t second, int type) {
+uint32_t ELK_ExportConnection(Builder& b, uint32_t first, uint32_t second, int type) {
   uint32_t p1 = b.Point(0, 0, 0), p2 = b.Point(0, 0, 0);
   uint32_t geom =
       b.New("IFCPOINTCONNECTIONGEOMETRY", {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(p1), Ref(p2)});
@@ -475,7 +485,7 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
   // The storey.
   const long n = CLI_GetCurPlan();
   b.id = ELK_MakeIfcName("Kmd", n);
-  uint32_t storey = ExportStorey(b, building);
+  uint32_t storey = ELK_ExportStorey(b, building);
   std::vector<uint32_t> elements, columns, walls, beams;
   std::vector<LONG> columnObjects, beamObjects, wallObjects;
   std::vector<ELK_WallRecord> wallTable;
@@ -504,7 +514,7 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
         elk::Seg line;
         if (!elk::ReadAxisLine(o, &line, &label)) continue;
         b.id = ELK_MakeIfcNameText("Axis-" + std::to_string(o) + "(" + label + ")");
-        gridAxes.push_back(ExportGridAxis(b, level, line.a.x, line.a.y, line.b.x, line.b.y, label));
+        gridAxes.push_back(ELK_ExportGridAxis(b, level, line.a.x, line.a.y, line.b.x, line.b.y, label));
         lines.push_back(line);
       }
       long k = 1;
@@ -555,8 +565,8 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
     elk::Pt centre = q.a;
     elk::IntersectLines({q.a, q.c}, {q.b, q.d}, &centre);
     elk::Pt place = on ? elk::Pt{on->x, on->y} : centre;
-    uint32_t col = ExportColumn(b, storey, on ? on->relation : 0, on != nullptr, d.x, d.y, d.height, centre.x, centre.y,
-                                place.x, place.y, d.base, angle);
+    uint32_t col = ELK_ExportColumn(b, storey, on ? on->relation : 0, on != nullptr, d.x, d.y, d.height, centre.x,
+                                    centre.y, place.x, place.y, d.base, angle);
     elements.push_back(col);
     columns.push_back(col);
     columnObjects.push_back(o);
@@ -574,7 +584,8 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
       elk::Pt start;
       double angle = 0;
       elk::QuadAxis(d.length, d.thickness, q, &start, &angle);
-      uint32_t e = ExportLinear(b, wall, storey, d.length, d.thickness, d.height, start.x, start.y, d.base, angle);
+      uint32_t e = (wall ? ELK_ExportWall : ELK_ExportBeam)(b, storey, d.length, d.thickness, d.height, start.x,
+                                                            start.y, d.base, angle);
       elements.push_back(e);
       (wall ? walls : beams).push_back(e);
       (wall ? wallObjects : beamObjects).push_back(o);
@@ -625,11 +636,12 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
       const std::string id = ELK_MakeIfcName(formats[pose.kind >= 1 && pose.kind <= 7 ? pose.kind : 0], o);
       uint32_t second = 0;
       if (pose.kind == 7) {
-        elements.push_back(ExportWindow(b, id, pose.wall, pose.width, pose.thickness, pose.height, pose.along,
-                                        pose.across, pose.sill, &second));
+        elements.push_back(ELK_ExportWindow(b, id, pose.wall, pose.width, pose.thickness, pose.height, pose.along,
+                                            pose.across, pose.sill, &second));
       } else {
-        elements.push_back(ExportDoor(b, pose.kind, id, pose.wall, pose.width, pose.thickness, pose.height, pose.along,
-                                      pose.across, pose.sill, pose.side, pose.hinge, pose.first, pose.second, &second));
+        elements.push_back(ELK_ExportDoor(b, pose.kind, id, pose.wall, pose.width, pose.thickness, pose.height,
+                                          pose.along, pose.across, pose.sill, pose.side, pose.hinge, pose.first,
+                                          pose.second, &second));
       }
       elements.push_back(second);
     }
@@ -649,7 +661,7 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
     elk::OutlineIndex index(others);
     for (size_t c = 0; c < columns.size(); ++c) {
       const std::vector<elk::Pt> poly = elk::ReadOutlinePoints(columnObjects[c]);
-      for (size_t k : index.Meeting(poly)) ExportConnection(b, columns[c], made[k], type);
+      for (size_t k : index.Meeting(poly)) ELK_ExportConnection(b, columns[c], made[k], type);
     }
   };
   if (opt.Selected(0) && opt.Selected(1)) connect(wallObjects, walls, 0);

@@ -4,6 +4,8 @@
 // options; the failures.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -169,6 +171,28 @@ TEST_F(Export, ThreeAxesThroughOnePointMakeOneIntersection) {
   ASSERT_EQ(points.size(), 1u);
   EXPECT_TRUE(
       std::regex_search(points[0], std::regex("\\('InterSection-1 *',\\(#[0-9]+,#[0-9]+,#[0-9]+\\),#[0-9]+\\)")));
+}
+
+TEST_F(Export, AFloorOutlineOfMoreThanAThousandPointsGoesOutWhole) {
+  std::vector<double> xs, ys;
+  for (int k = 0; k < 1500; ++k) {
+    xs.push_back(10000 * std::cos(k * 2 * 3.141592653589793 / 1500));
+    ys.push_back(10000 * std::sin(k * 2 * 3.141592653589793 / 1500));
+  }
+  CLI_ObjectTypeAttrTag sys[] = {Attr("オブジェクト名", "SLA:"), Attr("床厚", "200")};
+  LONG o = CLI_CreateObjectStart(const_cast<char*>(elk::TypeName(elk::kFloor)), 2, 0, sys, nullptr);
+  ASSERT_GT(o, 0);
+  CLI_CreatePrimPolygon(1500, xs.data(), ys.data(), 0, 0);
+  CLI_CreateObjectEnd();
+  const std::string text = Slurp(Save());
+  const std::vector<std::string> floors = Lines(text, "IFCFLOOR");
+  ASSERT_EQ(floors.size(), 1u);
+  EXPECT_NE(floors[0].find(",.SOLIDFLOOR.,#"), std::string::npos);
+  // The closed outline: every point and the first again.
+  bool whole = false;
+  for (const std::string& l : Lines(text, "IFCPOLYLINE"))
+    whole = whole || std::count(l.begin(), l.end(), '#') == 1501 + 1;
+  EXPECT_TRUE(whole);
 }
 
 TEST_F(Export, AFailedWriteIsSaidAndLeavesTheOldFile) {

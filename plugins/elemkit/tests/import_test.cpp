@@ -192,6 +192,23 @@ TEST_F(Import, AnExportedHouseComesBackWithItsWallsColumnsAxesAndDoor) {
   EXPECT_NEAR(*std::max_element(xs, xs + 4), 5000, 1e-6);
 }
 
+TEST_F(Import, ASiteWithoutABuildingGetsAPlanOfItsOwn) {
+  const std::string site =
+      "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCAXIS2PLACEMENT2D(#1,$);\n#3=IFCLOCALPLACEMENT('p',$,#2);\n"
+      "#4=IFCSITE('Lot',$,(),(),(),#3,#5,$,$,.BUILDINGSITE.,(0,0,0),(0,0,0),0.,$,$);\n"
+      "#5=IFCPRODUCTSHAPE('s',(#6),$);\n#6=IFCSHAPEREPRESENTATION((#7),$,$,$);\n"
+      "#7=IFCBOUNDINGBOX(#1,20000.,15000.,$);\n";
+  ASSERT_EQ(Read(std::string(kHead) + site + kTail), 0);
+  EXPECT_EQ(PlanNames().back(), "Lot(4)");
+  std::vector<LONG> sites = Objects(elk::kSite);
+  ASSERT_EQ(sites.size(), 1u);
+  // The unset height reads as 0.
+  EXPECT_EQ(Vrml(sites[0]).substr(0, 15), "0.00 0.00 0.00 ");
+  elk::Quad q;
+  ASSERT_TRUE(elk::ReadQuadCorners(sites[0], &q));
+  EXPECT_NEAR(std::max({q.a.x, q.b.x, q.c.x, q.d.x}), 20000, 1e-6);
+}
+
 TEST_F(Import, CorpusImportsWithoutFault) {
   EXPECT_EQ(fuzz::CheckCorpora(ELEMKIT_CORPUS, {{"import", elkfuzz::FuzzImport, 120}}), "");
 }
