@@ -32,17 +32,7 @@ namespace {
 
 using namespace x11app;
 
-// The objects of the type in the view's project.
-std::vector<LONG> ObjectsOf(const char* type) {
-  std::vector<LONG> out;
-  CTkmdDoc* doc = APP_GetViewDocument();
-  if (!doc || !FileWindowList.FindFile(doc->m_fileId)) return out;
-  FileWindowList.SetCurFile(doc->m_fileId);
-  const short id = CLI_GetObjectTypeId(const_cast<char*>(type));
-  for (LONG i = 1; id != 0 && i < CLI_CountObject(); ++i)
-    if (CLI_IsValidObject(i) == 1 && CLI_SetCurObject(i) == 0 && CLI_GetCurObjectType() == id) out.push_back(i);
-  return out;
-}
+std::vector<LONG> ObjectsOf(const char* type) { return ViewObjectsOf(type); }
 
 // The first line element of the object's first prim.
 bool FirstLine(LONG object, double v[4]) {

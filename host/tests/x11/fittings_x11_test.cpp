@@ -25,18 +25,7 @@ namespace {
 
 using namespace x11app;
 
-
-// The live element objects of the type in the view's drawing.
-std::vector<LONG> OfType(const char* type) {
-  std::vector<LONG> out;
-  CTkmdDoc* doc = APP_GetViewDocument();
-  if (!doc || !FileWindowList.FindFile(doc->m_fileId)) return out;
-  FileWindowList.SetCurFile(doc->m_fileId);
-  const short id = CLI_GetObjectTypeId(const_cast<char*>(type));
-  for (LONG i = 1; id != 0 && i < CLI_CountObject(); ++i)
-    if (CLI_IsValidObject(i) == 1 && CLI_SetCurObject(i) == 0 && CLI_GetCurObjectType() == id) out.push_back(i);
-  return out;
-}
+std::vector<LONG> OfType(const char* type) { return ViewObjectsOf(type); }
 
 std::string Attr(LONG object, const char* name) {
   int n = 0;
@@ -81,8 +70,7 @@ Step TypeInto(const char* title, int field, const std::string& text) {
                 GetWindowRect(dlg, &wr);
                 RECT a = present::ShownArea(dlg);
                 return x11test::KeysFor(text) + ShownWindow(t.c_str()) + "xdotool mousemove --window $D " +
-                       N(r.left + 4 - wr.left - a.left) +
-                       " " + N(r.top + 6 - wr.top - a.top) +
+                       N(r.left + 4 - wr.left - a.left) + " " + N(r.top + 6 - wr.top - a.top) +
                        " sleep 0.2 click --repeat 3 1 sleep 0.2 type --delay 60 '" + text + "'";
               },
               [t, field, text] {
@@ -119,8 +107,8 @@ void DoorAndRegion(Session& s) {
   s.ViewWindow()->ScreenToWorld(80, 300, &ax, &ay);
   s.ViewWindow()->ScreenToWorld(560, 300, &bx, &by);
   ASSERT_GT(bx - ax, 3000);
-  ASSERT_TRUE(DrawByMenu(s, "建築作図", {"壁"}, {{80, 300}, {560, 300}},
-                         [] { return OfType("TKMD:壁（平面）").size() == 1; }));
+  ASSERT_TRUE(
+      DrawByMenu(s, "建築作図", {"壁"}, {{80, 300}, {560, 300}}, [] { return OfType("TKMD:壁（平面）").size() == 1; }));
   // Onto the wall's upper face, then a click there: the door in the wall.
   const double mid = (ax + bx) / 2, face = ay + 50;
   std::vector<Step> door = MenuPathSteps(s, "建築作図", {"建具", "片側開き"});

@@ -19,6 +19,7 @@
 #include <map>
 
 #include "core/database/filedata.h"
+#include "core/api/objects.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
 #include "core/api/frame.h"
@@ -99,6 +100,17 @@ std::vector<ViewLine> ViewLines() {
     for (char k; (k = f->GetPrimData(v)) != 0;)
       if (k == 2) out.push_back({v[0], v[1], v[2], v[3]});
   }
+  return out;
+}
+
+std::vector<LONG> ViewObjectsOf(const char* type) {
+  std::vector<LONG> out;
+  CTkmdDoc* doc = APP_GetViewDocument();
+  if (!doc || !FileWindowList.FindFile(doc->m_fileId)) return out;
+  FileWindowList.SetCurFile(doc->m_fileId);
+  const short id = CLI_GetObjectTypeId(const_cast<char*>(type));
+  for (LONG i = 1; id != 0 && i < CLI_CountObject(); ++i)
+    if (CLI_IsValidObject(i) == 1 && CLI_SetCurObject(i) == 0 && CLI_GetCurObjectType() == id) out.push_back(i);
   return out;
 }
 
@@ -275,7 +287,8 @@ bool Session::Run(const std::vector<Step>& steps) {
       auto asked = cancelled.find(d);
       if (asked == cancelled.end()) {
         cancelled[d] = now;
-        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDCANCEL)));
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(d, IDCANCEL)));
       } else if (now - asked->second > std::chrono::seconds(1)) {
         EndDialog(d, IDCANCEL);
       }
@@ -530,8 +543,8 @@ std::vector<Step> MenuPathSteps(Session& s, const char* barText, const std::vect
       return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y);
     };
     if (sub) {
-      steps.push_back({std::string("open ") + path[level], at,
-                       [level] { return x11test::MenuWindows().size() == level + 2; }});
+      steps.push_back(
+          {std::string("open ") + path[level], at, [level] { return x11test::MenuWindows().size() == level + 2; }});
       menu = sub;
       continue;
     }
@@ -563,8 +576,10 @@ bool DrawByMenu(Session& s, const char* barText, const std::vector<const char*>&
     const size_t before = LivePrims();
     done = [before] { return LivePrims() == before + 1; };
   }
-  if (!viewPoints.empty()) steps.push_back(ClicksInView(s, std::string("draw ") + path.back(), viewPoints, done));
-  else steps.back().done = [done] { return x11test::MenuWindows().empty() && done(); };
+  if (!viewPoints.empty())
+    steps.push_back(ClicksInView(s, std::string("draw ") + path.back(), viewPoints, done));
+  else
+    steps.back().done = [done] { return x11test::MenuWindows().empty() && done(); };
   return s.Run(steps);
 }
 
@@ -714,7 +729,8 @@ std::string MenuKeyOf(Session& s, UINT command) {
   GetMenuStringA(GetMenu(s.Main()), command, text, sizeof text, MF_BYCOMMAND);
   const char* tab = std::strchr(text, '\t');
   std::string key;
-  for (const char* c = tab ? tab + 1 : ""; *c; ++c) key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  for (const char* c = tab ? tab + 1 : ""; *c; ++c)
+    key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
   return key;
 }
 
@@ -958,8 +974,8 @@ bool ReferByMenu(Session& s, const std::string& project) {
   refer.back().done = [] { return FindWindowA(nullptr, "参照するプロジェクトの指定") != nullptr; };
   refer.push_back(Step{"the project's name", [project] { return TypeAndReturn("参照するプロジェクトの指定", project); },
                        [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") != nullptr; }});
-  refer.push_back(ButtonStep(s, "別ﾌﾟﾛｼﾞｪｸﾄ参照", "OK",
-                             [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") == nullptr; }));
+  refer.push_back(
+      ButtonStep(s, "別ﾌﾟﾛｼﾞｪｸﾄ参照", "OK", [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") == nullptr; }));
   return s.Run(refer);
 }
 
