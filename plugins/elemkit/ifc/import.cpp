@@ -208,6 +208,34 @@ class Import {
   }
   short FirstPlan() const { return firstPlan_; }
 
+  // The reading operations of placements and points (also used alone).
+  void Coords(const step::Instance* point, double out[3]) const {
+    out[0] = out[1] = out[2] = 0;
+    if (!point) return;
+    const step::Value* c = m_.Attr(*point, "Coordinates");
+    if (!c) return;
+    for (size_t k = 0; k < 3 && k < c->items.size(); ++k) out[k] = Real(&c->items[k]);
+  }
+  // The order in which a 3-D placement maps its axes on the world's.
+  void Order(const step::Instance* p, bool swap, int order[3]) const {
+    order[0] = 0, order[1] = 1, order[2] = 2;
+    double loc[3], ref[3], axis[3];
+    Axes(p, loc, ref, axis);
+    const double* first = swap ? ref : axis;
+    const double* second = swap ? axis : ref;
+    auto which = [](const double* v) {
+      int a = static_cast<int>(v[0]), b = static_cast<int>(v[1]), c = static_cast<int>(v[2]);
+      if (a == 0 && b == 0 && c == 1) return 2;
+      if (a == 0 && b == 1 && c == 0) return 1;
+      if (a == 1 && b == 0 && c == 0) return 0;
+      return -1;
+    };
+    int third = which(first), lead = which(second);
+    if (third < 0 || lead < 0) return;
+    int o1 = lead == 2 ? (third != 0 ? 0 : 1) : lead == 1 ? (third != 0 ? 0 : 2) : (third == 1 ? 2 : 1);
+    order[0] = lead, order[1] = o1, order[2] = third;
+  }
+
  private:
   const step::Instance* Ref(const step::Value* v) const { return v ? m_.Find(v->AsRef()) : nullptr; }
   const step::Instance* Ref(const step::Instance& i, const char* name) const { return Ref(m_.Attr(i, name)); }
@@ -222,13 +250,6 @@ class Import {
   std::string Text(const step::Instance& i, const char* name) const {
     const step::Value* v = m_.Attr(i, name);
     return v && v->kind == step::Value::String ? v->s : std::string();
-  }
-  void Coords(const step::Instance* point, double out[3]) const {
-    out[0] = out[1] = out[2] = 0;
-    if (!point) return;
-    const step::Value* c = m_.Attr(*point, "Coordinates");
-    if (!c) return;
-    for (size_t k = 0; k < 3 && k < c->items.size(); ++k) out[k] = Real(&c->items[k]);
   }
   bool Ratios(const step::Instance* dir, double out[3]) const {
     const step::Value* r = dir ? m_.Attr(*dir, "DirectionRatios") : nullptr;
@@ -257,25 +278,6 @@ class Import {
       Ratios(Ref(*p, "RefDirection"), ref);
       Coords(Ref(*p, "Location"), loc);
     }
-  }
-  // The order in which a 3-D placement maps its axes on the world's.
-  void Order(const step::Instance* p, bool swap, int order[3]) const {
-    order[0] = 0, order[1] = 1, order[2] = 2;
-    double loc[3], ref[3], axis[3];
-    Axes(p, loc, ref, axis);
-    const double* first = swap ? ref : axis;
-    const double* second = swap ? axis : ref;
-    auto which = [](const double* v) {
-      int a = static_cast<int>(v[0]), b = static_cast<int>(v[1]), c = static_cast<int>(v[2]);
-      if (a == 0 && b == 0 && c == 1) return 2;
-      if (a == 0 && b == 1 && c == 0) return 1;
-      if (a == 1 && b == 0 && c == 0) return 0;
-      return -1;
-    };
-    int third = which(first), lead = which(second);
-    if (third < 0 || lead < 0) return;
-    int o1 = lead == 2 ? (third != 0 ? 0 : 1) : lead == 1 ? (third != 0 ? 0 : 2) : (third == 1 ? 2 : 1);
-    order[0] = lead, order[1] = o1, order[2] = third;
   }
   void Location(const step::Instance* p, double out[3]) const {
     out[0] = out[1] = out[2] = 0;
@@ -624,6 +626,20 @@ std::string BaseName(const char* path) {
 }
 
 }  // namespace
+
+void ELK_GetAxisOrder(const step::Model& model, uint32_t placement, bool swap, int order[3]) {
+  const ELK_IfcReadOptions none;
+  Import reader(const_cast<step::Model&>(model), none);
+  reader.Order(model.Find(placement), swap, order);
+}
+
+void ELK_GetPointCoords(const step::Model& model, uint32_t point, double* x, double* y, double* z) {
+  const ELK_IfcReadOptions none;
+  Import reader(const_cast<step::Model&>(model), none);
+  double c[3];
+  reader.Coords(model.Find(point), c);
+  *x = c[0], *y = c[1], *z = c[2];
+}
 
 short ELK_InsertPlan(const char* name, const char* text1, const char* text2) {
   CLI_PlanStruct plan{};

@@ -24,6 +24,20 @@ std::string ItemText(HWND dlg, int id) {
 TEST_F(Dialogs, TheVrmlDialogShowsWholeHeightsRefusesTextAndKeepsColours) {
   LONG girder = Element(elk::kGirder, "GIR:", {Attr("梁巾", "300")}, 0, 0, 3000, 300, 0, 0, 0, -1);
   ASSERT_EQ(ELK_WriteVrmlText(girder, "2500.9 -300 0 1 2 3 4 5 0.75"), 0);
+  auto vrml = [girder] {
+    int n = 0;
+    CLI_ObjectTypeAttrTag* a = nullptr;
+    std::string v;
+    if (CLI_GetObjectUserAttr(girder, &n, &a) == 0)
+      for (int k = 0; k < n; ++k)
+        if (std::string(a[k].Name) == elk::kVrmlAttr) v = a[k].Value;
+    return v;
+  };
+  // OK as it opens: the whole heights written back.
+  script::OnDialog("VRML属性の設定", IDOK);
+  ELK_VrmlAttrDialog(girder).DoModal();
+  EXPECT_EQ(vrml(), "2500.00 -300.00 0.00 1 2 3 4 5 0.75");
+  ASSERT_EQ(ELK_WriteVrmlText(girder, "2500.9 -300 0 1 2 3 4 5 0.75"), 0);
   std::string shownA, shownType;
   bool refused = false;
   script::OnDialog("VRML属性の設定", [&](HWND d) {
@@ -42,13 +56,7 @@ TEST_F(Dialogs, TheVrmlDialogShowsWholeHeightsRefusesTextAndKeepsColours) {
   EXPECT_EQ(shownA, "2500");
   EXPECT_EQ(shownType, elk::TypeName(elk::kGirder));
   EXPECT_TRUE(refused);
-  int n = 0;
-  CLI_ObjectTypeAttrTag* a = nullptr;
-  ASSERT_EQ(CLI_GetObjectUserAttr(girder, &n, &a), 0);
-  std::string vrml;
-  for (int k = 0; k < n; ++k)
-    if (std::string(a[k].Name) == elk::kVrmlAttr) vrml = a[k].Value;
-  EXPECT_EQ(vrml, "600.00 3300.00 0.00 1 2 3 4 5 0.75");
+  EXPECT_EQ(vrml(), "600.00 3300.00 0.00 1 2 3 4 5 0.75");
 }
 
 TEST_F(Dialogs, TheWriteOptionsStartFromTheSettingsFileAndCancelWritesNothing) {

@@ -9,6 +9,7 @@
 #include "plugins/elemkit/ifc/export.h"
 #include "tools/fuzz/fuzz.h"
 #include "plugins/elemkit/ifc/import.h"
+#include "plugins/elemkit/ifc/step/step.h"
 #include "plugins/elemkit/tests/elemkitfixture.h"
 
 namespace elktest {
@@ -207,6 +208,32 @@ TEST_F(Import, ASiteWithoutABuildingGetsAPlanOfItsOwn) {
   elk::Quad q;
   ASSERT_TRUE(elk::ReadQuadCorners(sites[0], &q));
   EXPECT_NEAR(std::max({q.a.x, q.b.x, q.c.x, q.d.x}), 20000, 1e-6);
+}
+
+TEST(ImportReading, AxisOrdersAndPointsReadAsTheWritersMakeThem) {
+  const std::string text = std::string(kHead) +
+                           "#1=IFCDIRECTION((0.,0.,1.));\n#2=IFCDIRECTION((1.,0.,0.));\n"
+                           "#3=IFCDIRECTION((0.99999,0.,0.));\n#4=IFCCARTESIANPOINT((1.,2.));\n"
+                           "#5=IFCCARTESIANPOINT((1.,2.,3.,4.));\n"
+                           "#10=IFCAXIS2PLACEMENT3D(#4,#1,#2);\n#11=IFCAXIS2PLACEMENT3D(#4,#2,#1);\n"
+                           "#12=IFCAXIS2PLACEMENT3D(#4,#3,#1);\n" + kTail;
+  step::Model m;
+  ASSERT_TRUE(step::ReadText(m, text.data(), text.size(), false));
+  const struct {
+    uint32_t placement;
+    bool swap;
+    std::vector<int> order;
+  } cases[] = {{10, false, {0, 1, 2}}, {11, false, {2, 1, 0}}, {11, true, {0, 1, 2}}, {12, false, {0, 1, 2}}};
+  for (const auto& c : cases) {
+    int o[3] = {9, 9, 9};
+    ELK_GetAxisOrder(m, c.placement, c.swap, o);
+    EXPECT_EQ(std::vector<int>(o, o + 3), c.order) << "#" << c.placement << (c.swap ? " swapped" : "");
+  }
+  double x, y, z;
+  ELK_GetPointCoords(m, 4, &x, &y, &z);
+  EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({1, 2, 0}));
+  ELK_GetPointCoords(m, 5, &x, &y, &z);
+  EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({1, 2, 3}));
 }
 
 TEST_F(Import, CorpusImportsWithoutFault) {
