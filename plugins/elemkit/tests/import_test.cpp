@@ -216,7 +216,8 @@ TEST(ImportReading, AxisOrdersAndPointsReadAsTheWritersMakeThem) {
                            "#3=IFCDIRECTION((0.99999,0.,0.));\n#4=IFCCARTESIANPOINT((1.,2.));\n"
                            "#5=IFCCARTESIANPOINT((1.,2.,3.,4.));\n"
                            "#10=IFCAXIS2PLACEMENT3D(#4,#1,#2);\n#11=IFCAXIS2PLACEMENT3D(#4,#2,#1);\n"
-                           "#12=IFCAXIS2PLACEMENT3D(#4,#3,#1);\n" + kTail;
+                           "#12=IFCAXIS2PLACEMENT3D(#4,#3,#1);\n" +
+                           kTail;
   step::Model m;
   ASSERT_TRUE(step::ReadText(m, text.data(), text.size(), false));
   const struct {
