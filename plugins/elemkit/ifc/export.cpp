@@ -681,9 +681,16 @@ bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& wi
     if (why) *why = windowsTarget + ": " + what + " (" + std::strerror(errno) + ")";
     return false;
   };
-  std::ifstream in(linuxSource, std::ios::binary);
-  if (!in) return fail("the written model cannot be read back");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  {
+    std::FILE* in = std::fopen(linuxSource.c_str(), "rb");
+    if (!in) return fail("the written model cannot be read back");
+    char chunk[1 << 16];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
+    const bool bad = std::ferror(in) != 0;
+    std::fclose(in);
+    if (bad) return fail("the written model cannot be read back");
+  }
   // Head up to the first line that begins with '#', the instance block, the tail.
   size_t first = text.compare(0, 1, "#") == 0 ? 0 : text.find("\n#");
   if (first == std::string::npos)

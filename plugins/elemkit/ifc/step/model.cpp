@@ -11,6 +11,9 @@ namespace {
 constexpr size_t kMaxMessages = 200;
 
 std::string Upper(const std::string& s) {
+  bool lower = false;
+  for (char c : s) lower = lower || (c >= 'a' && c <= 'z');
+  if (!lower) return s;
   std::string u = s;
   for (char& c : u)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);

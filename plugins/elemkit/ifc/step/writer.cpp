@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -38,12 +39,14 @@ void AppendStringList(std::string& out, const std::vector<std::string>& list) {
 std::string FormatReal(double v) {
   if (!std::isfinite(v)) v = 0.0;
   if (v == 0.0) return "0.";
+  // The shortest text that reads back as the same double.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15G", v);
-  std::string s = buf;
-  // ISO 10303-21 reals carry a point: before the exponent, or at the end.
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  std::string s(buf, r.ptr);
+  size_t e = s.find('e');
+  if (e != std::string::npos) s[e] = 'E';
+  // Reals of the exchange structure carry a point: before the exponent, or at the end.
   if (s.find('.') == std::string::npos) {
-    size_t e = s.find('E');
     if (e == std::string::npos)
       s += '.';
     else
@@ -103,7 +106,10 @@ void AppendValue(std::string& out, const Value& v) {
     case Value::String: out += EncodeString(v.s); break;
     case Value::Enum: out += '.' + v.s + '.'; break;
     case Value::Logical: out += v.i > 0 ? ".T." : v.i == 0 ? ".F." : ".U."; break;
-    case Value::Ref: out += '#' + std::to_string(v.i); break;
+    case Value::Ref:
+      out += '#';
+      out += std::to_string(v.i);
+      break;
     case Value::Binary: out += "\"" + v.s + "\""; break;
     case Value::Typed:
       out += v.s;
@@ -136,7 +142,11 @@ std::string WriteText(const Model& model) {
   AppendStringList(out, h.schemas);
   out += ");\nENDSEC;\nDATA;\n";
   for (const Instance& i : model.Instances()) {
-    out += '#' + std::to_string(i.id) + '=' + i.entity + '(';
+    out += '#';
+    out += std::to_string(i.id);
+    out += '=';
+    out += i.entity;
+    out += '(';
     for (size_t k = 0; k < i.attrs.size(); ++k) {
       if (k) out += ',';
       AppendValue(out, i.attrs[k]);
