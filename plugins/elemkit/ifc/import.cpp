@@ -603,9 +603,12 @@ class Import {
         CLI_CreateObjectEnd();
       }
     }
+    // Only openings are followed: they are imported once, so a file whose
+    // voids lead back to a wall cannot send the walk round in circles.
     if (e.entity == "IFCWALL")
       for (uint32_t v : m_.HasOpenings(e.id))
-        if (const step::Instance* opening = Ref(*m_.Find(v), "RelatedOpeningElement")) Element(*opening);
+        if (const step::Instance* opening = Ref(*m_.Find(v), "RelatedOpeningElement"))
+          if (opening->entity == "IFCOPENINGELEMENT") Element(*opening);
   }
 
   step::Model& m_;

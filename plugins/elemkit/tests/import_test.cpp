@@ -237,8 +237,12 @@ TEST(ImportReading, AxisOrdersAndPointsReadAsTheWritersMakeThem) {
   EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({1, 2, 3}));
 }
 
+// ELK_MUTANTS in the environment asks for a longer run by hand.
 TEST_F(Import, CorpusImportsWithoutFault) {
-  EXPECT_EQ(fuzz::CheckCorpora(ELEMKIT_CORPUS, {{"import", elkfuzz::FuzzImport, 120}}), "");
+  EXPECT_EQ(fuzz::CheckCorpora(ELEMKIT_CORPUS,
+                               {{"import", elkfuzz::FuzzImport,
+                                 size_t(std::getenv("ELK_MUTANTS") ? std::atoi(std::getenv("ELK_MUTANTS")) : 120)}}),
+            "");
 }
 
 }  // namespace

@@ -150,8 +150,13 @@ TEST(StepModel, InversesFindContainsAndOpenings) {
   EXPECT_EQ(m.Attr(1, "NoSuchAttribute"), nullptr);
 }
 
+// ELK_MUTANTS in the environment asks for a longer run by hand.
 TEST(StepFuzz, CorpusReadsWithoutFault) {
-  EXPECT_EQ(fuzz::CheckCorpora(ELEMKIT_CORPUS, {{"step", elkfuzz::FuzzStep, 400}}), "");
+  EXPECT_EQ(
+      fuzz::CheckCorpora(ELEMKIT_CORPUS,
+                         {{"step", elkfuzz::FuzzStep,
+                           size_t(std::getenv("ELK_MUTANTS") ? 10 * std::atoi(std::getenv("ELK_MUTANTS")) : 400)}}),
+      "");
 }
 
 }  // namespace
