@@ -50,3 +50,15 @@ extern const char* const ELK_ElementTypeNames[23];
 int ELK_VrmlKind(const char* prefix);
 // The command id the pop-up's item "VRML属性の設定" was given (0 before load).
 unsigned ELK_VrmlPickCommandId();
+
+// The layer helpers of the element commands: the named layer of the
+// current plan made the current, input and window layer, every other
+// position shown in mode 2, the plan selected again; nothing when the plan
+// has no layer of that name.
+void ELK_SelectInputLayer(const char* layerName);
+// One named layer's mode in the current plan: the result of selecting the
+// plan again, or a negative value when the layer is not in it.
+int ELK_SetLayerModeByName(const char* layerName, int mode);
+// At most `count` numbers of a comma-separated list, in order (0 for a
+// piece without a number); the number read.
+int ELK_ParseNumberList(const char* text, double* values, int count);

@@ -1,4 +1,7 @@
+#include <cstdlib>
 #include <cstring>
+
+#include "core/api/planlayer.h"
 
 #include "plugins/elemkit/elemkit.h"
 
@@ -46,4 +49,55 @@ int ELK_VrmlKind(const char* prefix) {
   for (const auto& e : kTable)
     if (std::strcmp(e.prefix, prefix) == 0) return e.kind;
   return -1;
+}
+
+namespace {
+
+// The current plan and the position of the named layer in it; false when
+// it is not there.
+bool FindLayer(const char* name, short* plan, LONG* pos) {
+  *plan = CLI_GetCurPlan();
+  const short idx = CLI_GetLayerIdx(nullptr, const_cast<char*>(name));
+  if (idx < 0) return false;
+  for (LONG p = 0; p < CLI_CountLayer(*plan); ++p)
+    if (CLI_GetLayerIdx(*plan, p) == idx) {
+      *pos = p;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+void ELK_SelectInputLayer(const char* layerName) {
+  short plan = 0;
+  LONG pos = 0;
+  if (!layerName || !FindLayer(layerName, &plan, &pos)) return;
+  const LONG idx = CLI_GetLayerIdx(plan, pos);
+  CLI_SetCurLayer(static_cast<short>(idx));
+  CLI_SetDrawLayer(idx);
+  CLI_SetDrawPLayer(plan, pos);
+  for (LONG p = 0; p < CLI_CountLayer(plan); ++p)
+    if (p != pos) CLI_SetLayerMode(plan, p, static_cast<char>(2));
+  CLI_SetCurPlan(plan);
+}
+
+int ELK_SetLayerModeByName(const char* layerName, int mode) {
+  short plan = 0;
+  LONG pos = 0;
+  if (!layerName || !FindLayer(layerName, &plan, &pos)) return -1;
+  CLI_SetLayerMode(plan, pos, static_cast<char>(mode));
+  return CLI_SetCurPlan(plan);
+}
+
+int ELK_ParseNumberList(const char* text, double* values, int count) {
+  if (!text || !values) return 0;
+  int n = 0;
+  for (const char* p = text; n < count;) {
+    values[n++] = std::atof(p);
+    p = std::strchr(p, ',');
+    if (!p) break;
+    ++p;
+  }
+  return n;
 }

@@ -119,5 +119,30 @@ TEST_F(Entries, WritingTheVrmlAttributeKeepsTheOtherUserAttributes) {
             1);
 }
 
+TEST_F(Entries, TheLayerHelpersActOnANamedLayerOnlyAndListsParse) {
+  CLI_LayerStruct a{}, b{};
+  std::strcpy(a.Name, "柱");
+  std::strcpy(b.Name, "壁");
+  a.Mode = b.Mode = 1;
+  CLI_InsertLayer(plan_, &a);
+  CLI_InsertLayer(plan_, &b);
+  ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
+  // The modes the window shows the plan's layers in.
+  auto mode = [this](LONG pos) { return static_cast<int>(CLI_GetLayerMode(plan_, pos)); };
+  const LONG n = CLI_CountLayer(plan_);
+  std::vector<int> before;
+  for (LONG p = 0; p < n; ++p) before.push_back(mode(p));
+  ELK_SelectInputLayer("ない");  // no such layer: nothing changes
+  for (LONG p = 0; p < n; ++p) EXPECT_EQ(mode(p), before[size_t(p)]);
+  EXPECT_LT(ELK_SetLayerModeByName("ない", 5), 0);
+  ELK_SelectInputLayer("壁");
+  EXPECT_EQ(mode(n - 2), 2);  // the other layer shown
+  EXPECT_EQ(ELK_SetLayerModeByName("柱", 5), 0);
+  EXPECT_EQ(mode(n - 2), 5);
+  double v[4] = {9, 9, 9, 9};
+  EXPECT_EQ(ELK_ParseNumberList("600, 0,x,250,1,2,3", v, 4), 4);
+  EXPECT_EQ(std::vector<double>(v, v + 4), std::vector<double>({600, 0, 0, 250}));
+}
+
 }  // namespace
 }  // namespace elktest
