@@ -9,6 +9,9 @@
 #include "platform/base/wintypes.h"
 
 void TKMD_FileTypeDef();
+// The start hook: the pop-up "ｴﾚﾒﾝﾄｷｯﾄ(&K)" at the end of "建築作図", when the
+// bar has that menu.
+int TKMD_CustmInit(int fileId, int windowId);
 int ELK_ReadIfcFile(char* path, LONG project, LONG window, int mode);
 int ELK_WriteIfcFile(char* path, int flag);
 

@@ -41,6 +41,8 @@ TEST_F(Loaded, ThePlugInListsItsTypeAndPutsItsPopupUnderBuildingDrawing) {
   const std::string plugins = dir_ + "/plugins";
   std::system(("mkdir -p '" + plugins + "' && cp '" ELEMKIT_DLL "' '" + plugins + "/'").c_str());
   APP_LoadPluginsFrom(Win(plugins).c_str());
+  // The start hook puts the pop-up on the bar, as the start-up calls it.
+  APP_CallCustmHook("TKMD_CustmInit");
   ASSERT_EQ(FileDialogs.CountFileTypes(), 1);
   EXPECT_STREQ(FileDialogs.GetFileType(0)->Name, "IFCﾌｧｲﾙ");
   EXPECT_STREQ(FileDialogs.GetFileType(0)->Pattern, "*.ifc");
