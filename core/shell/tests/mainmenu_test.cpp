@@ -50,8 +50,20 @@ int ItemsBeforeWindowList(HMENU m) {
   return n;
 }
 
+// What the plug-ins of the plug-in folder add (their commands have ids from
+// 6000 on, their pop-ups hold only such) is not the core's menu.
+bool PluginItem(HMENU m, int i) {
+  HMENU sub = GetSubMenu(m, i);
+  if (!sub) return GetMenuItemID(m, i) >= 6000 && GetMenuItemID(m, i) < 0xFF00;
+  const int n = GetMenuItemCount(sub);
+  for (int k = 0; k < n; ++k)
+    if (!PluginItem(sub, k)) return false;
+  return n > 0;
+}
+
 void Walk(HMENU m, const std::string& prefix, std::vector<Line>* out) {
   for (int i = 0; i < ItemsBeforeWindowList(m); ++i) {
+    if (PluginItem(m, i)) continue;
     if (HMENU sub = GetSubMenu(m, i)) {
       out->push_back({prefix + Label(m, i), "popup"});
       Walk(sub, prefix + Label(m, i) + "/", out);
@@ -74,6 +86,7 @@ struct Item {
 void Commands(HWND frame, HMENU m, std::vector<Item>* out) {
   SendMessageA(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m), 0);
   for (int i = 0; i < ItemsBeforeWindowList(m); ++i) {
+    if (PluginItem(m, i)) continue;
     if (HMENU sub = GetSubMenu(m, i)) {
       Commands(frame, sub, out);
     } else if (!(GetMenuState(m, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)) {

@@ -26,17 +26,7 @@ namespace {
 using namespace x11app;
 
 
-// The live element objects of the type in the view's drawing.
-std::vector<LONG> OfType(const char* type) {
-  std::vector<LONG> out;
-  CTkmdDoc* doc = APP_GetViewDocument();
-  if (!doc || !FileWindowList.FindFile(doc->m_fileId)) return out;
-  FileWindowList.SetCurFile(doc->m_fileId);
-  const short id = CLI_GetObjectTypeId(const_cast<char*>(type));
-  for (LONG i = 1; id != 0 && i < CLI_CountObject(); ++i)
-    if (CLI_IsValidObject(i) == 1 && CLI_SetCurObject(i) == 0 && CLI_GetCurObjectType() == id) out.push_back(i);
-  return out;
-}
+std::vector<LONG> OfType(const char* type) { return ViewObjectsOf(type); }
 
 std::string Attr(LONG object, const char* name) {
   int n = 0;

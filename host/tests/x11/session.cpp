@@ -19,6 +19,7 @@
 #include <map>
 
 #include "core/database/filedata.h"
+#include "core/api/objects.h"
 #include "core/database/filelist.h"
 #include "core/database/records.h"
 #include "core/api/frame.h"
@@ -99,6 +100,17 @@ std::vector<ViewLine> ViewLines() {
     for (char k; (k = f->GetPrimData(v)) != 0;)
       if (k == 2) out.push_back({v[0], v[1], v[2], v[3]});
   }
+  return out;
+}
+
+std::vector<LONG> ViewObjectsOf(const char* type) {
+  std::vector<LONG> out;
+  CTkmdDoc* doc = APP_GetViewDocument();
+  if (!doc || !FileWindowList.FindFile(doc->m_fileId)) return out;
+  FileWindowList.SetCurFile(doc->m_fileId);
+  const short id = CLI_GetObjectTypeId(const_cast<char*>(type));
+  for (LONG i = 1; id != 0 && i < CLI_CountObject(); ++i)
+    if (CLI_IsValidObject(i) == 1 && CLI_SetCurObject(i) == 0 && CLI_GetCurObjectType() == id) out.push_back(i);
   return out;
 }
 

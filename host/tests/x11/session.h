@@ -49,6 +49,8 @@ using ViewLine = std::array<double, 4>;
 std::vector<ViewLine> ViewLines();
 // The project the drawing view shows, null without one.
 CAD_FileData* ViewFile();
+// The live element objects of the type in the view document's project.
+std::vector<LONG> ViewObjectsOf(const char* type);
 // Whether a top-level window of that title exists and is visible.
 bool TopShows(const char* title);
 

@@ -1,0 +1,285 @@
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "plugins/elemkit/ifc/step/step.h"
+
+namespace step {
+
+namespace {
+
+constexpr size_t kMaxMessages = 200;
+
+std::string Upper(const std::string& s) {
+  bool lower = false;
+  for (char c : s) lower = lower || (c >= 'a' && c <= 'z');
+  if (!lower) return s;
+  std::string u = s;
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return u;
+}
+
+// The attribute names of the entities the exchange binds, in the order the
+// writer creates them (inherited ones first).
+const std::map<std::string, std::vector<const char*>>& Schema() {
+  static const std::map<std::string, std::vector<const char*>> table = [] {
+    std::map<std::string, std::vector<const char*>> t;
+    const std::vector<const char*> product = {"ProjectId",    "OwnerHistory",       "TypeDefinitions",
+                                              "PropertySets", "ExtendedProperties", "LocalPlacement",
+                                              "ProductShape", "Classification",     "DocumentReferences"};
+    auto with = [](std::vector<const char*> base, std::initializer_list<const char*> own) {
+      base.insert(base.end(), own.begin(), own.end());
+      return base;
+    };
+    const std::vector<const char*> element = with(product, {"PerformedBy"});
+    const std::vector<const char*> rel = {"ProjectId", "OwnerHistory", "PropertySets", "Flag1", "Flag2"};
+    t["IFCBUILDINGSTOREY"] = with(product, {"BuildingStoreyType", "Elevation", "TotalHeight", "GrossArea", "NetArea"});
+    t["IFCBUILDING"] = with(product, {"BuildingAddress", "BuildingOwner", "BuildingUser", "BuildingType", "GrossArea",
+                                      "NetArea", "TotalHeight"});
+    t["IFCSITE"] = with(product, {"SiteAddress", "SiteOwner", "SiteType", "RefLatitude", "RefLongitude", "RefElevation",
+                                  "LandTitleNumber", "SiteDescription"});
+    t["IFCCOLUMN"] = with(element, {"ColumnType", "NominalLength", "NominalArea"});
+    t["IFCBEAM"] = with(element, {"BeamType", "NominalLength", "NominalArea"});
+    t["IFCWALL"] = with(element, {"WallType", "MaterialLayerSetUsage", "NominalHeight", "NominalThickness"});
+    t["IFCFLOOR"] = with(element, {"FloorType", "MaterialLayerSetUsage", "NominalArea", "NominalThickness"});
+    t["IFCROOFSLAB"] = with(element, {"RoofSlabType", "MaterialLayerSetUsage", "NominalArea", "NominalThickness"});
+    t["IFCCOVERING"] = with(element, {"CoveringType", "MaterialLayerSetUsage", "NominalThickness"});
+    t["IFCDOOR"] = with(element, {"DoorType"});
+    t["IFCWINDOW"] = with(element, {"WindowType"});
+    t["IFCOPENINGELEMENT"] = with(product, {"OpeningType", "NominalDepth"});
+    for (const char* e : {"IFCBUILTIN", "IFCDISCRETEELEMENT", "IFCDISTRIBUTIONELEMENT", "IFCELECTRICALAPPLIANCE",
+                          "IFCEQUIPMENT", "IFCFIXTURE", "IFCFURNITURE"})
+      t[e] = element;
+    t["IFCRELCONTAINS"] = with(rel, {"RelatingObject", "RelatedObjects", "RelationshipType", "Flag3"});
+    t["IFCRELVOIDSELEMENT"] = with(rel, {"RelatingBuildingElement", "RelatedOpeningElement"});
+    t["IFCRELFILLSELEMENT"] = with(rel, {"RelatingOpeningElement", "RelatedBuildingElement"});
+    t["IFCRELCONNECTSELEMENTS"] = with(rel, {"ConnectionGeometry", "RelatingElement", "RelatedElement"});
+    t["IFCLOCALPLACEMENT"] = {"ProjectId", "PlacementRelTo", "RelativePlacement"};
+    t["IFCCONSTRAINEDPLACEMENT"] = {"ProjectId", "PlacementRelTo", "RelativePlacement", "Constraints"};
+    t["IFCAXIS2PLACEMENT2D"] = {"Location", "RefDirection"};
+    t["IFCAXIS2PLACEMENT3D"] = {"Location", "Axis", "RefDirection"};
+    t["IFCCARTESIANPOINT"] = {"Coordinates"};
+    t["IFCDIRECTION"] = {"DirectionRatios"};
+    t["IFCPOLYLINE"] = {"Points"};
+    t["IFCSHAPEREPRESENTATION"] = {"Items", "ContextOfItems", "RepresentationType", "RepresentationIdentifier"};
+    t["IFCPRODUCTSHAPE"] = {"ProjectId", "Representations", "Description"};
+    t["IFCBOUNDINGBOX"] = {"Corner", "XDim", "YDim", "ZDim"};
+    t["IFCRECTANGLEPROFILEDEF"] = {"Position", "ProfileType", "XDim", "YDim"};
+    t["IFCARBITRARYPROFILEDEF"] = {"ProfileType", "OuterCurve"};
+    t["IFCATTDRIVENEXTRUDEDSEGMENT"] = {"Depth", "Position", "SweptArea"};
+    t["IFCATTDRIVENEXTRUDEDSOLID"] = {"Segments"};
+    t["IFCMATERIALLAYERSETUSAGE"] = {"ForLayerSet", "OffsetFromReferenceLine", "DirectionSense"};
+    t["IFCGRIDAXIS"] = {"ProjectId", "PartOfGridLevel", "AxisTag", "AxisCurve", "SameSense"};
+    t["IFCGRIDLEVEL"] = {"PartOfDesignGrid", "Elevation", "Name"};
+    t["IFCDESIGNGRID"] = {"Name", "LocalPlacement"};
+    t["IFCGRIDINTERSECTION"] = {"ProjectId", "IntersectingAxes", "IntersectionPoint"};
+    t["IFCCONSTRAINTRELINTERSECTION"] = {"ProjectId", "RelatingIntersection", "RelatedAxes", "OffsetDistances"};
+    t["IFCCOMPOSITECURVE"] = {"Segments", "SelfIntersect"};
+    t["IFC2DCOMPOSITECURVE"] = {"Segments", "SelfIntersect"};
+    t["IFCCOMPOSITECURVESEGMENT"] = {"Transition", "SameSense", "ParentCurve"};
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+Value Value::Int(int64_t v) {
+  Value x;
+  x.kind = Integer;
+  x.i = v;
+  return x;
+}
+Value Value::Num(double v) {
+  Value x;
+  x.kind = Real;
+  x.r = v;
+  return x;
+}
+Value Value::Text(const std::string& v) {
+  Value x;
+  x.kind = String;
+  x.s = v;
+  return x;
+}
+Value Value::Enumeration(const std::string& literal) {
+  Value x;
+  x.kind = Enum;
+  x.s = Upper(literal);
+  return x;
+}
+Value Value::Bool(bool v) {
+  Value x;
+  x.kind = Logical;
+  x.i = v ? 1 : 0;
+  return x;
+}
+Value Value::Instance(uint32_t id) {
+  Value x;
+  if (id == 0) return x;
+  x.kind = Ref;
+  x.i = id;
+  return x;
+}
+Value Value::Of(std::vector<Value> members) {
+  Value x;
+  x.kind = List;
+  x.items = std::move(members);
+  return x;
+}
+Value Value::Reals(std::initializer_list<double> v) {
+  std::vector<Value> m;
+  for (double d : v) m.push_back(Num(d));
+  return Of(std::move(m));
+}
+Value Value::Refs(const std::vector<uint32_t>& ids) {
+  std::vector<Value> m;
+  m.reserve(ids.size());
+  for (uint32_t id : ids) m.push_back(Instance(id));
+  return Of(std::move(m));
+}
+Value Value::TypedValue(const std::string& type, Value v) {
+  Value x;
+  x.kind = Typed;
+  x.s = Upper(type);
+  x.items.push_back(std::move(v));
+  return x;
+}
+
+double Value::AsReal() const {
+  if (kind == Real) return r;
+  if (kind == Integer) return static_cast<double>(i);
+  if (kind == Typed && !items.empty()) return items[0].AsReal();
+  return 0.0;
+}
+
+uint32_t Model::Create(const std::string& entity, std::vector<Value> attrs) {
+  while (Find(m_next)) ++m_next;
+  Instance* inst = Add(m_next, entity, 0);
+  inst->attrs = std::move(attrs);
+  return inst->id;
+}
+
+Instance* Model::Add(uint32_t id, const std::string& entity, int line) {
+  if (Find(id)) {
+    Message("line " + std::to_string(line) + ": #" + std::to_string(id) + " is defined twice; the first is kept");
+    // The second definition is read into a scratch instance and dropped.
+    static Instance scratch;
+    scratch = Instance();
+    return &scratch;
+  }
+  // Numbers given in creation order need no index: the instance of number
+  // n is the n-th; any other number is looked up.
+  if (!(m_byId.empty() && id == m_instances.size() + 1)) {
+    if (m_byId.empty())
+      for (size_t k = 0; k < m_instances.size(); ++k) m_byId[m_instances[k].id] = k;
+    m_byId[id] = m_instances.size();
+  }
+  m_instances.push_back(Instance());
+  Instance& inst = m_instances.back();
+  inst.id = id;
+  inst.entity = Upper(entity);
+  inst.line = line;
+  if (id >= m_next) m_next = id + 1;
+  m_indexed = false;
+  return &inst;
+}
+
+const Instance* Model::Find(uint32_t id) const {
+  if (m_byId.empty()) return id >= 1 && id <= m_instances.size() ? &m_instances[id - 1] : nullptr;
+  auto it = m_byId.find(id);
+  return it == m_byId.end() ? nullptr : &m_instances[it->second];
+}
+Instance* Model::Find(uint32_t id) { return const_cast<Instance*>(static_cast<const Model*>(this)->Find(id)); }
+
+std::vector<const Instance*> Model::InstancesOf(const std::string& entity) const {
+  std::string want = Upper(entity);
+  std::vector<const Instance*> out;
+  for (const Instance& i : m_instances)
+    if (i.entity == want) out.push_back(&i);
+  return out;
+}
+
+const std::string& Model::EntityOf(uint32_t id) const {
+  static const std::string none;
+  const Instance* i = Find(id);
+  return i ? i->entity : none;
+}
+
+const std::vector<const char*>* Attributes(const std::string& entity) {
+  auto it = Schema().find(Upper(entity));
+  return it == Schema().end() ? nullptr : &it->second;
+}
+
+const Value* Model::Attr(const Instance& inst, const char* name) const {
+  const std::vector<const char*>* names = Attributes(inst.entity);
+  if (!names) return nullptr;
+  for (size_t k = 0; k < names->size(); ++k)
+    if (std::strcmp((*names)[k], name) == 0) return k < inst.attrs.size() ? &inst.attrs[k] : nullptr;
+  return nullptr;
+}
+
+const Value* Model::Attr(uint32_t id, const char* name) const {
+  const Instance* i = Find(id);
+  return i ? Attr(*i, name) : nullptr;
+}
+
+void Model::Index() const {
+  if (m_indexed) return;
+  m_contains.clear();
+  m_openings.clear();
+  for (const Instance& i : m_instances) {
+    if (i.entity == "IFCRELCONTAINS") {
+      const Value* v = Attr(i, "RelatingObject");
+      if (v && v->AsRef()) m_contains[v->AsRef()].push_back(i.id);
+    } else if (i.entity == "IFCRELVOIDSELEMENT") {
+      const Value* v = Attr(i, "RelatingBuildingElement");
+      if (v && v->AsRef()) m_openings[v->AsRef()].push_back(i.id);
+    }
+  }
+  m_indexed = true;
+}
+
+const std::vector<uint32_t>& Model::Contains(uint32_t object) const {
+  static const std::vector<uint32_t> none;
+  Index();
+  auto it = m_contains.find(object);
+  return it == m_contains.end() ? none : it->second;
+}
+
+const std::vector<uint32_t>& Model::HasOpenings(uint32_t element) const {
+  static const std::vector<uint32_t> none;
+  Index();
+  auto it = m_openings.find(element);
+  return it == m_openings.end() ? none : it->second;
+}
+
+bool Model::HasSchema(const char* schema) const {
+  std::string want = Upper(schema);
+  return std::any_of(header.schemas.begin(), header.schemas.end(),
+                     [&](const std::string& s) { return Upper(s) == want; });
+}
+
+void Model::Clear() {
+  header = Header();
+  messages.clear();
+  m_instances.clear();
+  m_byId.clear();
+  m_next = 1;
+  m_indexed = false;
+  m_contains.clear();
+  m_openings.clear();
+  m_dropped = 0;
+}
+
+void Model::Message(const std::string& text) {
+  if (messages.size() < kMaxMessages) {
+    messages.push_back(text);
+    return;
+  }
+  ++m_dropped;
+  messages.back() = std::to_string(m_dropped) + " further messages";
+}
+
+}  // namespace step
