@@ -73,6 +73,3 @@ int32_t CRweDrawing::Save() {
   return RWE_UNKNOWN_VERSION;
 }
 
-int32_t CRweDrawing::SaveAs13(const char* p) { return p ? RWE_UNKNOWN_VERSION : RWE_INVALID_PARAMETER; }
-int32_t CRweDrawing::SaveAs14(const char* p) { return p ? RWE_UNKNOWN_VERSION : RWE_INVALID_PARAMETER; }
-int32_t CRweDrawing::SaveAs2000(const char* p) { return p ? RWE_UNKNOWN_VERSION : RWE_INVALID_PARAMETER; }
