@@ -129,29 +129,32 @@ void CRweDwgWriter::PutRaw(const void* p, size_t n) {
 
 void CRweDwgWriter::PatchLong(size_t at, uint32_t v) { std::memcpy(&file_[at], &v, 4); }
 
-void CRweDwgWriter::EndObject(RWE_HANDLE handle) {
-  w_.AlignByte();
-  const std::vector<uint8_t>& data = w_.Bytes();
-  const size_t n = data.size();
+size_t CRweDwgWriter::FrameObject(std::vector<uint8_t>& file, const uint8_t* data, size_t n) {
   // An object that would not fit one 20,480-byte window of the stream gets
   // room for a longer size field before it: two zero bytes that belong to
   // no object when its size fits two bytes after all.
-  const bool long_ = n + 4 + 8 > 20480;
+  const bool flushed = n + 4 + 8 > 20480;
   uint8_t size[4];
   size_t sizeBytes = 2;
   if (n <= 0x7FFF) {
-    if (long_) file_.push_back(0), file_.push_back(0);
+    if (flushed) file.push_back(0), file.push_back(0);
     size[0] = uint8_t(n), size[1] = uint8_t(n >> 8);
   } else {
     const uint32_t lo = 0x8000u | (n & 0x7FFF), hi = uint32_t(n >> 15) & 0xFFFF;
     size[0] = uint8_t(lo), size[1] = uint8_t(lo >> 8), size[2] = uint8_t(hi), size[3] = uint8_t(hi >> 8);
     sizeBytes = 4;
   }
-  const size_t at = file_.size();
-  PutRaw(size, sizeBytes);
-  PutRaw(data.data(), n);
-  const uint16_t crc = RWE_DwgCrc(&file_[at], sizeBytes + n, 0xC0C1);
-  file_.push_back(uint8_t(crc)), file_.push_back(uint8_t(crc >> 8));
+  const size_t at = file.size();
+  file.insert(file.end(), size, size + sizeBytes);
+  file.insert(file.end(), data, data + n);
+  const uint16_t crc = RWE_DwgCrc(&file[at], sizeBytes + n, 0xC0C1);
+  file.push_back(uint8_t(crc)), file.push_back(uint8_t(crc >> 8));
+  return at;
+}
+
+void CRweDwgWriter::EndObject(RWE_HANDLE handle) {
+  w_.AlignByte();
+  const size_t at = FrameObject(file_, w_.Bytes().data(), w_.Bytes().size());
   if (handle) map_.push_back({handle, uint32_t(at)});
 }
 
@@ -718,14 +721,14 @@ void CRweDwgWriter::WriteDictionaries() {
 
 // --- blocks and entities ------------------------------------------------------
 
-void CRweDwgWriter::RelativeRef(RWE_HANDLE own, RWE_HANDLE target) {
-  if (target == 0) return w_.WriteHandle(4, 0);
+void CRweDwgWriter::RelativeRef(CRweDwgBitWriter& w, RWE_HANDLE own, RWE_HANDLE target) {
+  if (target == 0) return w.WriteHandle(4, 0);
   const RWE_HANDLE d = target - own;
-  if (d == 1) return w_.WriteHandle(6, 0);
-  if (d == RWE_HANDLE(-1)) return w_.WriteHandle(8, 0);
-  if (int64_t(d) > 0) return d < target ? w_.WriteHandle(10, d) : w_.WriteHandle(4, target);
+  if (d == 1) return w.WriteHandle(6, 0);
+  if (d == RWE_HANDLE(-1)) return w.WriteHandle(8, 0);
+  if (int64_t(d) > 0) return d < target ? w.WriteHandle(10, d) : w.WriteHandle(4, target);
   const RWE_HANDLE e = own - target;
-  return e < target ? w_.WriteHandle(12, e) : w_.WriteHandle(4, target);
+  return e < target ? w.WriteHandle(12, e) : w.WriteHandle(4, target);
 }
 
 void CRweDwgWriter::WriteBlockRecord(CRweBlockRecord* r) {
@@ -982,14 +985,14 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
   }
   // The handle data.
   HandlesStart();
-  if (mode == 0) RelativeRef(own, owner);
+  if (mode == 0) RelativeRef(w_, own, owner);
   if (e->reactor) w_.WriteHandle(4, e->reactor);
   w_.WriteHandle(3, 0);  // extension dictionary
   const RWE_HANDLE layer = e->layer ? e->layer : d_->defaultLayer;
   if (r2) {
     if (links) {
-      RelativeRef(own, prev ? prev->handle : 0);
-      RelativeRef(own, next ? next->handle : 0);
+      RelativeRef(w_, own, prev ? prev->handle : 0);
+      RelativeRef(w_, own, next ? next->handle : 0);
     }
     w_.WriteHandle(5, layer);
     if (IsLtype(ltype, h.LTYPEBYLAYER, h.LTYPEBYBLOCK) && ltype != h.LTYPECONTINUOUS) w_.WriteHandle(5, ltype);
@@ -997,8 +1000,8 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
     w_.WriteHandle(5, layer);
     if (!byLayer) w_.WriteHandle(5, ltype);
     if (links) {
-      RelativeRef(own, prev ? prev->handle : 0);
-      RelativeRef(own, next ? next->handle : 0);
+      RelativeRef(w_, own, prev ? prev->handle : 0);
+      RelativeRef(w_, own, next ? next->handle : 0);
     }
   }
   if (type == kText || type == kAttdef) w_.WriteHandle(5, style);

@@ -32,6 +32,12 @@ class CRweDwgWriter {
   // The DXF name of an entity kind the writer has no layout for, or null
   // when it writes the entity.
   static const char* UnwrittenKind(const CRweEntity* e);
+  // One object's data framed onto the file: its size field (two bytes, or
+  // four past 32,767 bytes), the data and the CRC; where it starts.
+  static size_t FrameObject(std::vector<uint8_t>& file, const uint8_t* data, size_t n);
+  // A reference from the object of handle own to target, as short as the
+  // relative codes allow.
+  static void RelativeRef(CRweDwgBitWriter& w, RWE_HANDLE own, RWE_HANDLE target);
 
  private:
   bool R2000() const { return version_ == 15; }
@@ -72,7 +78,6 @@ class CRweDwgWriter {
   void WriteBlockEntities(CRweBlockRecord* r, int16_t mode, RWE_HANDLE owner);
   void WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_HANDLE owner, const CRweEntity* prev,
                    const CRweEntity* next);
-  void RelativeRef(RWE_HANDLE own, RWE_HANDLE target);
 
   CRweDrawing* d_;
   int32_t version_;
