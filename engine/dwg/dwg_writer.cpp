@@ -54,7 +54,10 @@ enum : int16_t {
   k3dFace = 28,
   kSolid = 31,
   kTrace = 32,
+  kViewport = 34,
   kEllipse = 35,
+  kMtext = 44,
+  kLeader = 45,
   kRay = 40,
   kXline = 41,
   kDictionary = 42,
@@ -95,6 +98,14 @@ int16_t DwgType(const CRweEntity* e) {
     case RWE_ELLIPSE: return kEllipse;
     case RWE_RAY: return kRay;
     case RWE_XLINE: return kXline;
+    case RWE_MTEXT: return kMtext;
+    case RWE_LEADER: return kLeader;
+    case RWE_VIEWPORT: return kViewport;
+    case RWE_DIMENSION: {
+      // The model numbers the two angular kinds the other way round.
+      const int32_t k = static_cast<const CRweDimension*>(e)->kind;
+      return int16_t(k == RWE_DIM_ANGULAR2L ? 24 : k == RWE_DIM_ANGULAR3P ? 23 : k);
+    }
     default: return 0;
   }
 }
@@ -981,7 +992,149 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       break;
     }
     case kBlock: w_.WriteText(static_cast<CRweBlock*>(e)->name); break;
-    default: break;
+    case kMtext: {
+      auto* t = static_cast<CRweMtext*>(e);
+      w_.Write3BitDouble(t->insertion);
+      w_.Write3BitDouble(e->extrusion);
+      w_.Write3BitDouble(t->xAxis);
+      w_.WriteBitDouble(t->rectWidth);
+      w_.WriteBitDouble(t->height);
+      w_.WriteBitShort(t->attachment);
+      w_.WriteBitShort(t->direction);
+      w_.WriteBitDouble(t->vHeight);
+      w_.WriteBitDouble(t->hWidth);
+      // The contents whole: the leading pieces, then the rest, line breaks
+      // as paragraph codes.
+      std::string all;
+      for (const char* part : {t->moreText, t->text})
+        for (const char* c = part; c && *c; ++c) {
+          if (*c == '\r') {
+            if (c[1] == '\n') ++c;
+            all += "\\P";
+          } else if (*c == '\n') {
+            all += "\\P";
+          } else {
+            all += *c;
+          }
+        }
+      w_.WriteText(all.c_str());
+      if (r2) {
+        w_.WriteBitShort(t->spacingStyle);
+        w_.WriteBitDouble(t->spacingFactor);
+        w_.WriteBit(0);
+      }
+      style = t->style ? t->style : d_->defaultStyle;
+      break;
+    }
+    case kLeader: {
+      auto* l = static_cast<CRweLeader*>(e);
+      const int32_t n = l->vertices ? l->vertexCount : 0;
+      w_.WriteBit(0);
+      w_.WriteBitShort(int16_t(l->annotationType));
+      w_.WriteBitShort(int16_t(l->pathType));
+      w_.WriteBitLong(n);
+      for (int32_t i = 0; i < n; ++i) w_.Write3BitDouble(l->vertices[i]);
+      w_.Write3BitDouble(n ? l->vertices[0] : CRweVector3());
+      w_.Write3BitDouble(e->extrusion);
+      w_.Write3BitDouble(l->hDirection);
+      w_.Write3BitDouble(l->blockOffset);
+      // The end-point projection from R14 on.
+      if (version_ >= 14) w_.Write3BitDouble(l->annotationOffset);
+      if (!r2) w_.WriteBitDouble(0.0);  // dimension gap
+      w_.WriteBitDouble(l->textHeight);
+      w_.WriteBitDouble(l->textWidth);
+      w_.WriteBit(l->hookDirection != 0);
+      w_.WriteBit(l->arrowhead != 0);
+      if (!r2) {
+        w_.WriteBitShort(0);  // arrowhead type
+        w_.WriteBitDouble(h.DIMASZ);
+        w_.WriteBit(0), w_.WriteBit(0);
+        w_.WriteBitShort(0);
+        w_.WriteBitShort(int16_t(l->leaderColor));
+        w_.WriteBit(0), w_.WriteBit(0);
+      } else {
+        w_.WriteBitShort(0);
+        w_.WriteBit(0), w_.WriteBit(0);
+      }
+      break;
+    }
+    case kViewport: {
+      auto* v = static_cast<CRweViewport*>(e);
+      w_.Write3BitDouble(v->center);
+      w_.WriteBitDouble(v->width);
+      w_.WriteBitDouble(v->height);
+      if (r2) {
+        w_.Write3BitDouble(v->target);
+        w_.Write3BitDouble(v->direction);
+        for (double x : {v->twist, v->viewHeight, v->lensLength, v->frontClip, v->backClip, v->snapAngle})
+          w_.WriteBitDouble(x);
+        for (const CRweVector2& p : {v->viewCenter, v->snapBase, v->snapSpacing, v->gridSpacing})
+          w_.Write2RawDouble(p.x, p.y);
+        w_.WriteBitShort(v->circleZoom);
+        w_.WriteBitLong(v->frozen ? v->frozenCount : 0);
+        w_.WriteBitLong(v->statusFlags);
+        w_.WriteText(v->sheet);
+        w_.WriteChar(v->renderMode);
+        w_.WriteBit(v->ucsIcon & 1);
+        w_.WriteBit(v->ucsPerViewport & 1);
+        w_.Write3BitDouble(v->ucsOrigin);
+        w_.Write3BitDouble(v->ucsX);
+        w_.Write3BitDouble(v->ucsY);
+        w_.WriteBitDouble(v->ucsElevation);
+        w_.WriteBitShort(v->orthoType);
+      }
+      break;
+    }
+    default:
+      if (type >= 20 && type <= 26) {
+        auto* m = static_cast<CRweDimension*>(e);
+        const CRweVector3* p = m->defPoint;
+        w_.Write3BitDouble(e->extrusion);
+        w_.Write2RawDouble(p[1].x, p[1].y);
+        w_.WriteBitDouble(p[1].z);
+        w_.WriteChar(1);
+        w_.WriteText(m->textOverride);
+        w_.WriteBitDouble(m->rotation);
+        w_.WriteBitDouble(m->further);
+        for (double x : {m->xScale, m->yScale, m->zScale}) w_.WriteBitDouble(x);
+        w_.WriteBitDouble(0.0);  // insertion rotation
+        if (r2) {
+          w_.WriteBitShort(m->attachment);
+          w_.WriteBitShort(m->spacingStyle);
+          w_.WriteBitDouble(m->spacingFactor);
+          w_.WriteBitDouble(m->measurement);
+        }
+        w_.Write2RawDouble(p[2].x, p[2].y);
+        switch (type) {
+          case 20:
+            for (int i : {0, 3, 4}) w_.Write3BitDouble(p[i]);
+            w_.WriteChar(m->ordinateFlags[1] ? 1 : 0);
+            break;
+          case 21:
+          case 22:
+            for (int i : {3, 4, 0}) w_.Write3BitDouble(p[i]);
+            w_.WriteBitDouble(m->oblique);
+            if (type == 21) w_.WriteBitDouble(m->dimRotation);
+            break;
+          case 23:
+            for (int i : {0, 3, 4, 5}) w_.Write3BitDouble(p[i]);
+            break;
+          case 24:
+            w_.Write2RawDouble(p[6].x, p[6].y);
+            for (int i : {3, 4, 5, 0}) w_.Write3BitDouble(p[i]);
+            break;
+          case 25:
+            for (int i : {0, 5}) w_.Write3BitDouble(p[i]);
+            w_.WriteBitDouble(m->leaderLength);
+            break;
+          case 26:
+            for (int i : {5, 0}) w_.Write3BitDouble(p[i]);
+            w_.WriteBitDouble(m->leaderLength);
+            break;
+          default: break;
+        }
+      }
+      break;
   }
   // The handle data.
   HandlesStart();
@@ -1004,7 +1157,31 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       RelativeRef(w_, own, next ? next->handle : 0);
     }
   }
-  if (type == kText || type == kAttdef) w_.WriteHandle(5, style);
+  if (type == kText || type == kAttdef || type == kMtext) w_.WriteHandle(5, style);
+  if (type == kLeader) {
+    // R13 has no annotation reference: eight 0 bits in its place.
+    if (version_ >= 14)
+      w_.WriteHandle(4, 0);
+    else
+      w_.WriteBits(0, 8);
+    w_.WriteHandle(5, static_cast<CRweLeader*>(e)->dimStyle);
+  }
+  if (type == kViewport) {
+    auto* v = static_cast<CRweViewport*>(e);
+    if (r2) {
+      for (int16_t i = 0; v->frozen && i < v->frozenCount; ++i) w_.WriteHandle(5, v->frozen[i]);
+      w_.WriteHandle(5, v->clipBoundary);
+      w_.WriteHandle(5, v->vxHandle);
+      w_.WriteHandle(5, 0), w_.WriteHandle(5, 0);
+    } else {
+      w_.WriteHandle(5, v->vxHandle);
+    }
+  }
+  if (type >= 20 && type <= 26) {
+    auto* m = static_cast<CRweDimension*>(e);
+    w_.WriteHandle(5, m->dimStyle ? m->dimStyle : h.DIMSTYLE);
+    w_.WriteHandle(5, m->block);
+  }
   EndObject(own);
 }
 
