@@ -207,6 +207,49 @@ TEST_F(DwgWriting, EveryReleaseWrittenIsReadAlikeByTheEngineLibreDwgAndEzdxf) {
   }
 }
 
+TEST_F(DwgWriting, AnnotationsAndViewportsReachLibreDwgInEveryRelease) {
+  const std::string noJudge = LibreDwgMissing();
+  if (!noJudge.empty()) {
+    if (std::getenv("CI")) FAIL() << noJudge;
+    GTEST_SKIP() << noJudge;
+  }
+  const std::string dxf = Path("plan.dxf");
+  const std::string expected =
+      Shell("/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/make_plan_dxf.py' '" + dxf + "' 2>&1");
+  ASSERT_NE(expected.find("E DIMENSION 3"), std::string::npos) << expected;
+  // What LibreDWG finds of kinds and texts, and each layer of the plan.
+  auto keep = [](const std::string& lines, bool layers) {
+    std::string out;
+    size_t p = 0;
+    while (p < lines.size()) {
+      size_t e = lines.find('\n', p);
+      if (e == std::string::npos) e = lines.size();
+      const std::string l = lines.substr(p, e - p);
+      if ((l[0] == 'E' || l[0] == 'T') != layers && (l[0] == 'E' || l[0] == 'T' || l[0] == 'L')) out += l + "\n";
+      p = e + 1;
+    }
+    return out;
+  };
+  for (auto save : {CDBSaveAs, CDBSaveAs14, CDBSaveAs15}) {
+    const int32_t n = CDBStartFileReading(dxf.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    const std::string out = Path("plan.dwg");
+    ASSERT_EQ(save(n, out.c_str()), 0) << RWE_Registry().Message();
+    CDBEndOperation(n);
+    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
+    EXPECT_EQ(EzdxfCrc(out), "");
+    const std::string judged = LibreDwg(out);
+    EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
+    EXPECT_EQ(keep(judged, false), keep(expected, false));
+    const std::string layers = keep(expected, true);
+    for (size_t p = 0; p < layers.size();) {
+      const size_t e = layers.find('\n', p);
+      EXPECT_NE(judged.find(layers.substr(p, e - p)), std::string::npos) << layers.substr(p, e - p);
+      p = e + 1;
+    }
+  }
+}
+
 TEST_F(DwgWriting, TheObjectMapIsCutWherePairsReach2030Bytes) {
   const std::string src = Fixture("{\"version\": \"AC1015\", \"generate\": {\"lines\": 3000}}", "many.dwg");
   const int32_t n = CDBStartFileReading(src.c_str());
