@@ -290,6 +290,26 @@ TEST_F(DwgWriting, ANewDrawingSavedAsR14HasTheSeedPlusThree) {
   EXPECT_EQ(Check(out).substr(0, 9), "ok AC1014") << Check(out);
 }
 
+TEST_F(DwgWriting, SavingInPlaceKeepsTheReleaseAndAnEntityChanged) {
+  const std::string src =
+      Fixture("{\"version\": \"AC1014\", \"entities\": [{\"type\": \"LINE\", \"start\": [0, 0, 0], \"end\": "
+              "[1, 1, 0]}]}",
+              "inplace.dwg");
+  const int32_t n = CDBStartFileReading(src.c_str());
+  ASSERT_GE(n, 0);
+  CRweDrawing* d = Drawing(n);
+  ASSERT_NE(d->blocks.model.first, nullptr);
+  static_cast<CRweLine*>(d->blocks.model.first)->end = CRweVector3(7, 8, 0);
+  ASSERT_EQ(CDBSave(n), 0) << RWE_Registry().Message();
+  CDBEndOperation(n);
+  EXPECT_EQ(Check(src).substr(0, 9), "ok AC1014") << Check(src);
+  const int32_t m = CDBStartFileReading(src.c_str());
+  ASSERT_GE(m, 0) << RWE_Registry().Message();
+  ASSERT_NE(Drawing(m)->blocks.model.first, nullptr);
+  EXPECT_EQ(static_cast<CRweLine*>(Drawing(m)->blocks.model.first)->end.y, 8.0);
+  EXPECT_EQ(Drawing(m)->version, RWE_VERSION_R14);
+}
+
 TEST_F(DwgWriting, AKindWithoutAWriterFailsNamingItAndWritesNothing) {
   const std::string src = Fixture("{\"version\": \"AC1015\", \"entities\": [{\"type\": \"LINE\"}]}", "one.dwg");
   const int32_t n = CDBStartFileReading(src.c_str());
