@@ -61,6 +61,7 @@ enum : int16_t {
   kRay = 40,
   kXline = 41,
   kDictionary = 42,
+  kMlineStyle = 73,
   kBlockControl = 48,
   kBlockHeader = 49,
   kLayerControl = 50,
@@ -727,7 +728,33 @@ void CRweDwgWriter::WriteDictionaries() {
   if (h.DICTMLINESTYLE) named.push_back({"ACAD_MLINESTYLE", h.DICTMLINESTYLE});
   Dictionary(h.DICTNAMEDOBJECTS, 0, named);
   if (h.DICTGROUP) Dictionary(h.DICTGROUP, h.DICTNAMEDOBJECTS, {});
-  if (h.DICTMLINESTYLE) Dictionary(h.DICTMLINESTYLE, h.DICTNAMEDOBJECTS, {});
+  if (!h.DICTMLINESTYLE) return;
+  // The multiline styles, each named in their dictionary.
+  auto styles = Records<CRweMlineStyle>(d_->mlineStyles);
+  std::vector<std::pair<const char*, RWE_HANDLE>> named2;
+  for (CRweMlineStyle* m : styles) named2.push_back({m->name ? m->name : "", m->handle});
+  Dictionary(h.DICTMLINESTYLE, h.DICTNAMEDOBJECTS, named2);
+  for (CRweMlineStyle* m : styles) {
+    ObjectHead(kMlineStyle, m->handle, m, 1);
+    w_.WriteText(m->name);
+    w_.WriteText(m->description);
+    w_.WriteMlineStyleFlags(m->flags);
+    w_.WriteBitShort(m->fillColor);
+    w_.WriteBitDouble(m->startAngle);
+    w_.WriteBitDouble(m->endAngle);
+    const int32_t n = m->elements ? std::min(m->elementCount, 255) : 0;
+    w_.WriteChar(uint8_t(n));
+    for (int32_t i = 0; i < n; ++i) {
+      w_.WriteBitDouble(m->elements[i].offset);
+      w_.WriteBitShort(m->elements[i].color);
+      w_.WriteBitShort(m->elements[i].ltypeIndex);
+    }
+    HandlesStart();
+    w_.WriteHandle(4, h.DICTMLINESTYLE);
+    w_.WriteHandle(4, h.DICTMLINESTYLE);  // the reactor: its dictionary
+    w_.WriteHandle(3, 0);
+    EndObject(m->handle);
+  }
 }
 
 // --- blocks and entities ------------------------------------------------------
