@@ -76,4 +76,3 @@ int32_t CRweDrawing::Save() {
   if (version == RWE_VERSION_R2000) return SaveAs2000(path);
   return SaveAs13(path);
 }
-

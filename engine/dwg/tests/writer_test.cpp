@@ -291,10 +291,10 @@ TEST_F(DwgWriting, ANewDrawingSavedAsR14HasTheSeedPlusThree) {
 }
 
 TEST_F(DwgWriting, SavingInPlaceKeepsTheReleaseAndAnEntityChanged) {
-  const std::string src =
-      Fixture("{\"version\": \"AC1014\", \"entities\": [{\"type\": \"LINE\", \"start\": [0, 0, 0], \"end\": "
-              "[1, 1, 0]}]}",
-              "inplace.dwg");
+  const std::string src = Fixture(
+      "{\"version\": \"AC1014\", \"entities\": [{\"type\": \"LINE\", \"start\": [0, 0, 0], \"end\": "
+      "[1, 1, 0]}]}",
+      "inplace.dwg");
   const int32_t n = CDBStartFileReading(src.c_str());
   ASSERT_GE(n, 0);
   CRweDrawing* d = Drawing(n);
