@@ -1,8 +1,7 @@
-// Saving a drawing as DWG as a person does it: a line drawn through the
-// menus, File → Save As with a DWG name typed, the release asked (R2000
-// chosen), the converter's export dialog confirmed and its warning answered
-// by real input; the file is then judged from outside (its own structure
-// by check_dwg.py, LibreDWG) and read back by the engine.
+// Saving a drawing as DWG as a person does it: a line and a dimension drawn
+// through the menus, a text and a line on a second layer, File → Save As with a DWG name typed, the release asked
+// (R2000 chosen), the converter's export dialog confirmed and its warning answered by real input; the file is then
+// judged from outside (its own structure by check_dwg.py, LibreDWG) and read back by the engine.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,7 +9,11 @@
 #include <cstdio>
 #include <string>
 
+#include "core/api/drawing.h"
+#include "core/api/objects.h"
+#include "core/api/planlayer.h"
 #include "host/tests/x11/session.h"
+#include "host/tests/x11common.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/script.h"
 
@@ -48,6 +51,20 @@ bool Exists(const std::string& path) {
 
 void SaveAsDwg(Session& s) {
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
+  const size_t before = LivePrims();
+  ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"寸法線", "点間"}, {{120, 420}, {420, 420}},
+                         [before] { return LivePrims() > before; }));
+  ASSERT_TRUE(s.Do("Escape", "xdotool key Escape", [] { return true; }));
+  // A second layer with a text and a line.
+  ASSERT_GE(AddViewLayer("WALL"), 0);
+  const short plan = CLI_GetCurPlan();
+  ASSERT_EQ(CLI_SetCurLayer(static_cast<short>(CLI_GetLayerIdx(plan, CLI_CountLayer(plan) - 1))), 0);
+  CLI_SetCurPrim(CLI_InsertPrim());
+  std::string text = "PLAN";
+  CLI_DrawText(1000, 1000, 0, &text[0], 0x41);
+  // (A wall goes out as a polyline, whose DWG writer is still to come.)
+  CLI_SetCurPrim(CLI_InsertPrim());
+  CLI_DrawLine(0, 5000, 6000, 5000);
   const std::string dwg = s.Dir() + "/plan.dwg";
   const std::string winDwg = winpath::ToWindows(dwg);
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "名前を付けて保存");
@@ -89,7 +106,9 @@ void SaveAsDwg(Session& s) {
       CommandOutput("node '" TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs' --lines '" + dwg + "' 2>&1");
   if (judged.find("no @mlightcad") == std::string::npos || std::getenv("CI")) {
     EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
-    EXPECT_NE(judged.find("E LINE 1"), std::string::npos) << judged;
+    EXPECT_NE(judged.find("E DIMENSION 1"), std::string::npos) << judged;
+    EXPECT_NE(judged.find("L WALL"), std::string::npos) << judged;
+    EXPECT_NE(judged.find("T PLAN"), std::string::npos) << judged;
   }
 }
 
