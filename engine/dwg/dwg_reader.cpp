@@ -757,7 +757,9 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
     case kText: e = new CRweText; break;
     case kBlock: e = new CRweBlock; break;
     case kEndblk: e = new CRweEndblk; break;
-    default: break;
+    default:
+      if (IsFurtherKind(type)) e = NewFurtherEntity(type);
+      break;
   }
   *built = e != nullptr;
   if (!e && (DecodedAhead(type) || type == kBlock || type == kEndblk)) {
@@ -932,7 +934,13 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
       RWE_DWG_TEXT(k->name);
       break;
     }
-    default: break;
+    default:
+      if (IsFurtherKind(type)) {
+        bits_ = b;
+        ReadFurtherFields(e, type);
+        b = bits_;
+      }
+      break;
   }
 #undef RWE_DWG_TEXT
 #undef RWE_DWG_THICKNESS
@@ -977,7 +985,13 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
     // keeps the last one read).
     if (psFlags == 3) b.SkipHandle();
   }
-  if (type == kText) static_cast<CRweText*>(e)->style = b.ReadHandleValue();
+  if (type == kText) {
+    static_cast<CRweText*>(e)->style = b.ReadHandleValue();
+  } else if (e && IsFurtherKind(type)) {
+    bits_ = b;
+    ReadFurtherHandles(e, type);
+    b = bits_;
+  }
   // The next entity: the links' reference resolved against this entity's
   // handle; without links the next handle follows.
   RWE_HANDLE n = current + 1;
@@ -1212,6 +1226,7 @@ void CRweDwgReader::ReadChain(CRweBlockRecord* r, int16_t spaceMode) {
         r->Append(e);
         e->handle = own;
         if (d_->handleMap->Add(&e->handle, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+        if (OwnsFollowers(type)) ReadFollowers(e, type);
       }
       if (current == last || type == kEndblk) break;
       if (next == 0 || next == current) break;

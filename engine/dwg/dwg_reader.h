@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/dwg/dwg_bits.h"
+#include "engine/model/entity.h"
 
 class CRweDrawing;
 class CRweEntity;
@@ -99,6 +100,16 @@ class CRweDwgReader {
   // passed by its size. *next gets the handle its links name (0: none).
   CRweEntity* ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool* built);
   void ReadEed(struct CRweEedBlock** head);
+  // The entities that hold arrays or own further objects (dwg_complex.cpp):
+  // whether the kind is one of them, its entity, its fields and handles
+  // (the bit cursor in bits_), and the walk of the objects it owns.
+  bool IsFurtherKind(int16_t type) const;
+  bool IsLwpolylineType(int16_t type) const;
+  bool OwnsFollowers(int16_t type) const;
+  CRweEntity* NewFurtherEntity(int16_t type);
+  void ReadFurtherFields(CRweEntity* e, int16_t type);
+  void ReadFurtherHandles(CRweEntity* e, int16_t type);
+  void ReadFollowers(CRweEntity* owner, int16_t type);
   void ReadReactors(int32_t count, int32_t* outCount, RWE_HANDLE** out);
   void Tick();
 
@@ -112,6 +123,9 @@ class CRweDwgReader {
   std::vector<CRweDwgDecoded> decoded_;
   uint32_t objectsRead_ = 0;
   uint32_t nextTick_ = 0;  // objects read at the next look at abort and progress
+  // The vertex just read, and the vertex range of the polyline just read.
+  CRweVertex vertex_;
+  RWE_HANDLE firstVertex_ = 0, lastVertex_ = 0;
 };
 
 // Reads a DWG R13 to R2000 drawing from a block of memory into the drawing
