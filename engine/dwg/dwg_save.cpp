@@ -41,6 +41,7 @@ int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
   if (kind) return Failed(RWE_UNSUPPORTED_ENTITY, std::string("Unsupported Entity found: ") + kind + ": " + path);
   // Every object written has a handle of its own, and every block its
   // BLOCK and ENDBLK.
+  if (version == 15) RWE_DxfPrepareR2000Objects(d);
   if (!RWE_DxfPrepareWrite(d, version)) return RWE_DRAWING_CORRUPTED;
   for (CRweBlockRecord* r : {&bt.model, &bt.paper})
     if (!d->MakeBlockEntities(r)) return RWE_DRAWING_CORRUPTED;

@@ -726,8 +726,14 @@ void CRweDwgWriter::WriteDictionaries() {
   std::vector<std::pair<const char*, RWE_HANDLE>> named;
   if (h.DICTGROUP) named.push_back({"ACAD_GROUP", h.DICTGROUP});
   if (h.DICTMLINESTYLE) named.push_back({"ACAD_MLINESTYLE", h.DICTMLINESTYLE});
+  if (R2000()) {
+    if (h.DICTLAYOUTS) named.push_back({"ACAD_LAYOUT", h.DICTLAYOUTS});
+    if (h.DICTPLOTSETTINGS) named.push_back({"ACAD_PLOTSETTINGS", h.DICTPLOTSETTINGS});
+    if (h.DICTPLOTSTYLES) named.push_back({"ACAD_PLOTSTYLENAME", h.DICTPLOTSTYLES});
+  }
   Dictionary(h.DICTNAMEDOBJECTS, 0, named);
   if (h.DICTGROUP) Dictionary(h.DICTGROUP, h.DICTNAMEDOBJECTS, {});
+  if (R2000()) WriteR2000Objects();
   if (!h.DICTMLINESTYLE) return;
   // The multiline styles, each named in their dictionary.
   auto styles = Records<CRweMlineStyle>(d_->mlineStyles);
@@ -754,6 +760,106 @@ void CRweDwgWriter::WriteDictionaries() {
     w_.WriteHandle(4, h.DICTMLINESTYLE);  // the reactor: its dictionary
     w_.WriteHandle(3, 0);
     EndObject(m->handle);
+  }
+}
+
+int16_t CRweDwgWriter::ClassNumber(const char* cls, const char* dxf, bool entity) {
+  CRweClassList& list = d_->classes;
+  const int16_t n = list.FindNumber(cls);
+  if (n > 0) return n;
+  // Class numbers run on from the last one, with no gap.
+  int16_t next = 500;
+  while (list.FindByNumber(next)) ++next;
+  if (!list.Add(d_->CopyText(cls), next, d_->CopyText("ObjectDBX Classes"), d_->CopyText(dxf), 0, 0,
+                entity ? 0x1F2 : 0x1F3))
+    return 0;
+  if (list.nextNumber <= next) list.nextNumber = int16_t(next + 1);
+  return next;
+}
+
+void CRweDwgWriter::WriteR2000Objects() {
+  CRweHeader& h = d_->header;
+  // The layouts of the blocks written, named in their dictionary.
+  std::vector<CRweLayout*> layouts;
+  for (int32_t i = 0; i < d_->layouts.count; ++i)
+    if (auto* l = static_cast<CRweLayout*>(d_->layouts.GetRecord(i)))
+      if (l->handle && !RWE_DxfSkipLayout(d_, *l)) layouts.push_back(l);
+  if (h.DICTLAYOUTS) {
+    std::vector<std::pair<const char*, RWE_HANDLE>> items;
+    for (CRweLayout* l : layouts) items.push_back({l->name ? l->name : "", l->handle});
+    Dictionary(h.DICTLAYOUTS, h.DICTNAMEDOBJECTS, items);
+  }
+  for (CRweLayout* l : layouts) {
+    ObjectHead(classLayout_, l->handle, nullptr, 1);
+    w_.WriteText(l->pageSetup);
+    w_.WriteText(l->printer);
+    w_.WriteBitShort(l->plotFlags);
+    for (double m : l->margins) w_.WriteBitDouble(m);
+    w_.WriteBitDouble(l->paperWidth);
+    w_.WriteBitDouble(l->paperHeight);
+    w_.WriteText(l->paperSize);
+    w_.WriteBitDouble(l->plotOrigin.x), w_.WriteBitDouble(l->plotOrigin.y);
+    w_.WriteBitShort(l->paperUnits);
+    w_.WriteBitShort(l->plotRotation);
+    w_.WriteBitShort(l->plotType);
+    w_.WriteBitDouble(l->windowMin.x), w_.WriteBitDouble(l->windowMin.y);
+    w_.WriteBitDouble(l->windowMax.x), w_.WriteBitDouble(l->windowMax.y);
+    w_.WriteText(l->plotView);
+    w_.WriteBitDouble(l->realUnits);
+    w_.WriteBitDouble(l->drawingUnits);
+    w_.WriteText(l->styleSheet);
+    w_.WriteBitShort(l->scaleType);
+    w_.WriteBitDouble(l->scaleFactor);
+    w_.WriteBitDouble(l->paperImageOrigin.x), w_.WriteBitDouble(l->paperImageOrigin.y);
+    w_.WriteText(l->name);
+    w_.WriteBitShort(l->tabOrder);
+    w_.WriteBitShort(l->layoutFlags);
+    w_.Write3BitDouble(l->ucsOrigin);
+    w_.Write2RawDouble(l->limMin.x, l->limMin.y);
+    w_.Write2RawDouble(l->limMax.x, l->limMax.y);
+    w_.Write3BitDouble(l->insBase);
+    w_.Write3BitDouble(l->ucsX);
+    w_.Write3BitDouble(l->ucsY);
+    w_.WriteBitDouble(l->elevation);
+    w_.WriteBitShort(l->orthoType);
+    w_.Write3BitDouble(l->extMin);
+    w_.Write3BitDouble(l->extMax);
+    HandlesStart();
+    w_.WriteHandle(4, h.DICTLAYOUTS);
+    w_.WriteHandle(4, h.DICTLAYOUTS);
+    w_.WriteHandle(3, 0);
+    w_.WriteHandle(4, l->blockRecord);
+    w_.WriteHandle(4, l->lastViewport);
+    w_.WriteHandle(5, l->baseUcs);
+    w_.WriteHandle(5, l->namedUcs);
+    EndObject(l->handle);
+  }
+  if (h.DICTPLOTSETTINGS) Dictionary(h.DICTPLOTSETTINGS, h.DICTNAMEDOBJECTS, {});
+  // The plot-style names: a dictionary with a default, its entries
+  // placeholders.
+  CRweDictionaryWithDefault& st = d_->plotStyles;
+  if (!h.DICTPLOTSTYLES) return;
+  std::vector<std::pair<const char*, RWE_HANDLE>> styles;
+  if (st.normal) styles.push_back({"Normal", st.normal});
+  ObjectHead(classDictionaryWithDefault_, h.DICTPLOTSTYLES, nullptr, 1);
+  w_.WriteBitLong(int32_t(styles.size()));
+  w_.WriteBitShort(1);
+  w_.WriteChar(0);
+  for (const auto& it : styles) w_.WriteText(it.first);
+  HandlesStart();
+  w_.WriteHandle(4, h.DICTNAMEDOBJECTS);
+  w_.WriteHandle(4, h.DICTNAMEDOBJECTS);
+  w_.WriteHandle(3, 0);
+  for (const auto& it : styles) w_.WriteHandle(2, it.second);
+  w_.WriteHandle(5, st.normal);
+  EndObject(h.DICTPLOTSTYLES);
+  if (st.normal) {
+    ObjectHead(classPlaceholder_, st.normal, nullptr, 1);
+    HandlesStart();
+    w_.WriteHandle(4, h.DICTPLOTSTYLES);
+    w_.WriteHandle(4, h.DICTPLOTSTYLES);
+    w_.WriteHandle(3, 0);
+    EndObject(st.normal);
   }
 }
 
@@ -1422,8 +1528,7 @@ void CRweDwgWriter::WriteHeader2000() {
   w.WriteBits(uint32_t(h.TSTACKBITS[1]), 8);
   w.WriteBits(uint32_t(h.TSTACKBITS[2]), 6);
   w.WriteText(h.STYLESHEET);
-  // Only the dictionaries the file holds are named.
-  w.WriteHandle(5, 0), w.WriteHandle(5, 0), w.WriteHandle(5, 0);
+  w.WriteHandle(5, h.DICTLAYOUTS), w.WriteHandle(5, h.DICTPLOTSETTINGS), w.WriteHandle(5, h.DICTPLOTSTYLES);
   w.WriteBits(0, 2);  // the flags long in its four-byte form
   w.WriteBits(uint32_t(h.FLAGSBYTE0), 8);
   w.WriteBits(uint32_t(h.FLAGSHIGH6), 6);
@@ -1460,6 +1565,12 @@ int32_t CRweDwgWriter::Build() {
       if (!RWE_DxfSkipBlock(d_, *r, version_) && !check(*r)) return RWE_UNSUPPORTED_ENTITY;
   file_.clear();
   map_.clear();
+  if (R2000()) {
+    classLayout_ = ClassNumber("AcDbLayout", "LAYOUT", false);
+    classDictionaryWithDefault_ = ClassNumber("AcDbDictionaryWithDefault", "ACDBDICTIONARYWDFLT", false);
+    classPlaceholder_ = ClassNumber("AcDbPlaceHolder", "ACDBPLACEHOLDER", false);
+    if (!classLayout_ || !classDictionaryWithDefault_ || !classPlaceholder_) return RWE_DRAWING_CORRUPTED;
+  }
   WriteFileHeader();
   if (R2000()) {
     WriteSection5();

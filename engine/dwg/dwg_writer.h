@@ -72,6 +72,10 @@ class CRweDwgWriter {
   void RecordTail(const CRweObject* r, RWE_HANDLE control);
   void WriteTables();
   void WriteDictionaries();
+  // R2000: the layouts, the plot-settings dictionary and the plot-style
+  // names with their placeholder; the class numbers of their objects.
+  void WriteR2000Objects();
+  int16_t ClassNumber(const char* cls, const char* dxf, bool entity);
   void Dictionary(RWE_HANDLE handle, RWE_HANDLE owner, const std::vector<std::pair<const char*, RWE_HANDLE>>& items);
   void WriteBlocks();
   void WriteBlockRecord(CRweBlockRecord* r);
@@ -87,4 +91,5 @@ class CRweDwgWriter {
   std::string failure_;
   uint32_t locators_[6][2] = {};
   size_t imageAddress_ = 0;
+  int16_t classLayout_ = 0, classDictionaryWithDefault_ = 0, classPlaceholder_ = 0;
 };
