@@ -1,5 +1,6 @@
-// The entities that own further objects or hold arrays, read from DWG
-// files of other writers (shared/dwg-samples): lightweight polylines with
+// The entities that own further objects or hold arrays, read from the
+// fixture writer's files (data/make_dwg.py) and from DWG files of other
+// writers (shared/dwg-samples): lightweight polylines with
 // their points, splines, inserts walking their attributes to the SEQEND,
 // and polylines with their vertices; each as ezdxf reads the DXF twin.
 // Saving such a drawing as DWG is refused, naming the kind, until its
@@ -48,6 +49,72 @@ class DwgComplex : public EngineTest {
   }
   std::string dir_;
 };
+
+TEST_F(DwgComplex, OwnedObjectsAndArraysOfEveryRelease) {
+  std::string vertices = "[[0, 0, -0.5]";
+  for (int i = 1; i < 40; ++i) vertices += ", [" + std::to_string(i) + ", " + std::to_string(i % 3) + "]";
+  vertices += "]";
+  for (const char* version : {"AC1014", "AC1015"}) {
+    SCOPED_TRACE(version);
+    const bool r2000 = std::string(version) == "AC1015";
+    const std::string json =
+        std::string("{\"version\": \"") + version +
+        "\", \"blocks\": [{\"name\": \"DOOR\", \"entities\": [{\"type\": \"LINE\"}]}], \"entities\": "
+        "[{\"type\": \"INSERT\", \"block\": \"DOOR\", \"insert\": [5, 5, 0], \"attribs\": [{\"tag\": "
+        "\"NO\", \"text\": \"101\"}, {\"tag\": \"NAME\", \"text\": \"ROOM\"}]}, {\"type\": \"LINE\"}, "
+        "{\"type\": \"POLYLINE\", \"vertices\": " +
+        vertices + "}, {\"type\": \"SPLINE\", \"fit\": [[0, 0, 0], [1, 1, 0], [2, 0, 0], [3, 1, 0], [0, 0, 0]]}" +
+        (r2000 ? ", {\"type\": \"LWPOLYLINE\", \"points\": [[0, 0], [4, 0], [4, 3]]}" : "") + "]}";
+    const std::string dwg = Path((std::string(version) + ".dwg").c_str());
+    ASSERT_EQ(MakeDwg(json, dwg), "");
+    const int32_t n = CDBStartFileReading(dwg.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    CRweDrawing* d = Drawing(n);
+    CRweInsert* insert = nullptr;
+    CRwePolyline* polyline = nullptr;
+    CRweSpline* spline = nullptr;
+    CRweLwpolyline* lw = nullptr;
+    int lines = 0;
+    for (CRweEntity* e = d->blocks.model.first; e; e = e->next) switch (e->GetType()) {
+        case RWE_INSERT: insert = static_cast<CRweInsert*>(e); break;
+        case RWE_POLYLINE: polyline = static_cast<CRwePolyline*>(e); break;
+        case RWE_SPLINE: spline = static_cast<CRweSpline*>(e); break;
+        case RWE_LWPOLYLINE: lw = static_cast<CRweLwpolyline*>(e); break;
+        case RWE_LINE: ++lines; break;
+        default: break;
+      }
+    EXPECT_EQ(lines, 1);  // the chain goes on past the owners' objects
+    // The insert walks its two attributes to its SEQEND.
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->block, d->blocks.FindByName("DOOR") ? d->blocks.FindByName("DOOR")->handle : 0);
+    ASSERT_NE(insert->attribs, nullptr);
+    EXPECT_STREQ(insert->attribs->tag, "NO");
+    EXPECT_STREQ(insert->attribs->text, "101");
+    ASSERT_NE(insert->attribs->next, nullptr);
+    EXPECT_STREQ(static_cast<CRweAttrib*>(insert->attribs->next)->tag, "NAME");
+    EXPECT_EQ(insert->attribs->next->next, nullptr);
+    EXPECT_NE(insert->seqend, nullptr);
+    // Forty vertices; a start width of -0.5 stands for both widths.
+    ASSERT_NE(polyline, nullptr);
+    ASSERT_EQ(polyline->vertexCount, 40);
+    EXPECT_EQ(polyline->Vertex(0).startWidth, 0.5);
+    EXPECT_EQ(polyline->Vertex(0).endWidth, 0.5);
+    EXPECT_EQ(polyline->Vertex(0).bulge, 0.0);
+    EXPECT_EQ(polyline->Vertex(39).location.x, 39.0);
+    EXPECT_EQ(polyline->Vertex(39).location.y, 0.0);
+    // A closed fit curve is closed and periodic from R2000 on; planar both.
+    ASSERT_NE(spline, nullptr);
+    EXPECT_EQ(spline->fitCount, 5);
+    EXPECT_EQ(spline->splineFlags, r2000 ? 1 | 2 | 8 : 8);
+    if (r2000) {
+      ASSERT_NE(lw, nullptr);
+      ASSERT_EQ(lw->vertexCount, 3);
+      EXPECT_EQ(lw->vertices[2].x, 4.0);
+      EXPECT_EQ(lw->vertices[2].y, 3.0);
+    }
+    CDBEndOperation(n);
+  }
+}
 
 TEST_F(DwgComplex, SamplesOfOtherWritersReadAsTheirTwins) {
   if (dir_.empty()) GTEST_SKIP() << "no shared/dwg-samples beside the tree";

@@ -310,6 +310,28 @@ TEST_F(DwgWriting, SavingInPlaceKeepsTheReleaseAndAnEntityChanged) {
   EXPECT_EQ(Drawing(m)->version, RWE_VERSION_R14);
 }
 
+TEST_F(DwgWriting, R2000DatesGoOutAsMilliseconds) {
+  const int32_t n = CDBNew(Path("dates.dxf").c_str(), 15);
+  ASSERT_GE(n, 0);
+  CRweDrawing* d = Drawing(n);
+  // Three days and half a day in billionths: 43,200,000 milliseconds, which
+  // the reader brings back as noon (its conversion truncates).
+  d->header.TDINDWG.days = 3;
+  d->header.TDINDWG.time = 500000000;
+  d->header.TDUCREATE.day = 2451545;
+  d->header.TDUCREATE.time = 250000000;
+  const std::string out = Path("dates.dwg");
+  ASSERT_EQ(CDBSaveAs15(n, out.c_str()), 0) << RWE_Registry().Message();
+  const int32_t m = CDBStartFileReading(out.c_str());
+  ASSERT_GE(m, 0) << RWE_Registry().Message();
+  const CRweHeader& h = Drawing(m)->header;
+  EXPECT_EQ(h.TDINDWG.days, 3);
+  EXPECT_EQ(h.TDINDWG.time, 499999996);
+  EXPECT_EQ(h.TDUCREATE.day, 2451545);
+  EXPECT_EQ(h.TDUCREATE.time, 249999998);  // 21,600,000 ms read back
+  EXPECT_GT(h.HANDSEED, 0u);
+}
+
 TEST_F(DwgWriting, AKindWithoutAWriterFailsNamingItAndWritesNothing) {
   const std::string src = Fixture("{\"version\": \"AC1015\", \"entities\": [{\"type\": \"LINE\"}]}", "one.dwg");
   const int32_t n = CDBStartFileReading(src.c_str());
