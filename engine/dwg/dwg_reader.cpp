@@ -1359,11 +1359,12 @@ void CRweDrawing::ReadDwg() {
 void CRweDrawing::ReadDwgMemory(const uint8_t* data, size_t size) {
   CRweDwgReader reader(this, data, size);
   reader.Read();
-  // The dictionaries and their objects are not read yet: they start as a
-  // new drawing's, as do the standard records a file lacks.
+  // The dictionaries and their objects as the file has them; a file without
+  // a readable named-object dictionary gets a new drawing's, as it gets the
+  // standard records it lacks.
   sectionMarks = kMarkHeader | kMarkTables | kMarkBlocks | kMarkEntities;
   if (!MakeMissingStandardRecords()) throw CRweFailure(kRweOutOfMemory);
-  MakeDefaultObjects();
+  if (!reader.ReadObjects()) MakeDefaultObjects();
   sectionMarks |= kMarkObjects;
   if (memoryFailed) throw CRweFailure(kRweOutOfMemory);
 }

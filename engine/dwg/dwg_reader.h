@@ -110,6 +110,21 @@ class CRweDwgReader {
   void ReadFurtherFields(CRweEntity* e, int16_t type);
   void ReadFurtherHandles(CRweEntity* e, int16_t type);
   void ReadFollowers(CRweEntity* owner, int16_t type);
+
+ public:
+  // The named-object dictionary and what it names (dwg_objects.cpp); false
+  // when the file has no readable one (the drawing then gets a new one's).
+  bool ReadObjects();
+
+ private:
+  // A non-entity object started past its common head; *handles the bit
+  // where its handle data start.
+  bool BeginPlainObject(RWE_HANDLE h, size_t* handles);
+  bool ReadDictionary(RWE_HANDLE h, std::vector<const char*>* names, std::vector<RWE_HANDLE>* items,
+                      RWE_HANDLE* defaultEntry);
+  bool ReadMlineStyle(RWE_HANDLE h, class CRweMlineStyle* s);
+  bool ReadLayout(RWE_HANDLE h, class CRweLayout* l);
+  int32_t objectReactors_ = 0;
   void ReadReactors(int32_t count, int32_t* outCount, RWE_HANDLE** out);
   void Tick();
 

@@ -250,6 +250,52 @@ TEST_F(DwgWriting, AnnotationsAndViewportsReachLibreDwgInEveryRelease) {
   }
 }
 
+TEST_F(DwgWriting, R2000KeepsItsLayoutsAndDictionariesAcrossSaves) {
+  const std::string dxf = Path("layouts.dxf");
+  const std::string made =
+      Shell("/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/make_plan_dxf.py' '" + dxf + "' 2>&1");
+  ASSERT_NE(made.find("E LINE"), std::string::npos) << made;
+  const int32_t n = CDBStartFileReading(dxf.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  const std::string first = Path("layouts1.dwg"), second = Path("layouts2.dwg"), r14 = Path("layouts14.dwg");
+  ASSERT_EQ(CDBSaveAs15(n, first.c_str()), 0) << RWE_Registry().Message();
+  // Read back: the dictionaries and layouts as written, under their handles.
+  auto layouts = [](CRweDrawing* d) {
+    std::string out;
+    for (int32_t i = 0; i < d->layouts.count; ++i)
+      if (auto* l = static_cast<CRweLayout*>(d->layouts.GetRecord(i)))
+        out += std::string(l->name) + ":" + std::to_string(l->handle) + ":" + std::to_string(l->blockRecord) + " ";
+    return out;
+  };
+  const int32_t m = CDBStartFileReading(first.c_str());
+  ASSERT_GE(m, 0) << RWE_Registry().Message();
+  CRweDrawing* a = Drawing(m);
+  const std::string read = layouts(a);
+  EXPECT_NE(read.find("Model:"), std::string::npos) << read;
+  EXPECT_NE(read.find("Layout1:"), std::string::npos) << read;
+  EXPECT_NE(a->namedObjects.FindHandle("ACAD_LAYOUT"), 0u);
+  EXPECT_EQ(a->header.DICTLAYOUTS, a->namedObjects.FindHandle("ACAD_LAYOUT"));
+  EXPECT_EQ(a->header.DICTMLINESTYLE, a->namedObjects.FindHandle("ACAD_MLINESTYLE"));
+  ASSERT_GE(a->mlineStyles.count, 1);
+  EXPECT_STREQ(a->mlineStyles.GetRecord(0)->name, "Standard");
+  EXPECT_NE(a->plotStyles.normal, 0u);
+  const RWE_HANDLE nod = a->header.DICTNAMEDOBJECTS;
+  // Saved again, the same layouts under the same handles.
+  ASSERT_EQ(CDBSaveAs15(m, second.c_str()), 0) << RWE_Registry().Message();
+  ASSERT_EQ(CDBSaveAs14(m, r14.c_str()), 0) << RWE_Registry().Message();
+  const int32_t k = CDBStartFileReading(second.c_str());
+  ASSERT_GE(k, 0) << RWE_Registry().Message();
+  EXPECT_EQ(layouts(Drawing(k)), read);
+  EXPECT_EQ(Drawing(k)->header.DICTNAMEDOBJECTS, nod);
+  // R14 has no layouts: its named-object dictionary names none.
+  const int32_t j = CDBStartFileReading(r14.c_str());
+  ASSERT_GE(j, 0) << RWE_Registry().Message();
+  EXPECT_EQ(Drawing(j)->namedObjects.FindHandle("ACAD_LAYOUT"), 0u);
+  EXPECT_EQ(Drawing(j)->namedObjects.FindHandle("ACAD_PLOTSTYLENAME"), 0u);
+  EXPECT_NE(Drawing(j)->namedObjects.FindHandle("ACAD_GROUP"), 0u);
+  for (const std::string& f : {first, second, r14}) EXPECT_EQ(Check(f).substr(0, 2), "ok") << Check(f);
+}
+
 TEST_F(DwgWriting, TheObjectMapIsCutWherePairsReach2030Bytes) {
   const std::string src = Fixture("{\"version\": \"AC1015\", \"generate\": {\"lines\": 3000}}", "many.dwg");
   const int32_t n = CDBStartFileReading(src.c_str());
