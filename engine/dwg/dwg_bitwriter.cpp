@@ -2,22 +2,31 @@
 #include "engine/dwg/dwg_bitwriter.h"
 
 namespace {
+// The byte table and its seven shifted forms, so that eight bytes are taken
+// at a time.
 struct CrcTable {
-  uint16_t v[256];
+  uint16_t v[8][256];
   CrcTable() {
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t c = i;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
-      v[i] = uint16_t(c);
+      v[0][i] = uint16_t(c);
     }
+    for (int t = 1; t < 8; ++t)
+      for (uint32_t i = 0; i < 256; ++i) v[t][i] = uint16_t((v[t - 1][i] >> 8) ^ v[0][v[t - 1][i] & 0xFF]);
   }
 };
 const CrcTable kCrc;
 }  // namespace
 
-uint16_t RWE_DwgCrc(const uint8_t* data, size_t n, uint16_t seed) {
+uint16_t RWE_DwgCrc(const uint8_t* p, size_t n, uint16_t seed) {
   uint32_t c = seed;
-  for (size_t i = 0; i < n; ++i) c = (c >> 8) ^ kCrc.v[(c ^ data[i]) & 0xFF];
+  const auto& t = kCrc.v;
+  for (; n >= 8; p += 8, n -= 8) {
+    c ^= uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    c = t[7][c & 0xFF] ^ t[6][c >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+  }
+  for (; n; ++p, --n) c = (c >> 8) ^ t[0][(c ^ *p) & 0xFF];
   return uint16_t(c);
 }
 
@@ -84,7 +93,7 @@ void CRweDwgBitWriter::WriteText(const char* t) {
   size_t n = t ? std::strlen(t) : 0;
   if (n > 32767) n = 32767;
   WriteBitShort(int16_t(n));
-  for (size_t i = 0; i < n; ++i) WriteChar(uint8_t(t[i]));
+  WriteRawBytes(reinterpret_cast<const uint8_t*>(t), n);
 }
 
 void CRweDwgBitWriter::WriteHandle(int code, RWE_HANDLE value) {
@@ -108,15 +117,19 @@ void CRweDwgBitWriter::WriteMlineStyleFlags(int16_t v) {
 }
 
 void CRweDwgBitWriter::PatchLongAtMark(uint32_t v) {
-  for (int k = 0; k < 32; ++k) {
-    const size_t p = mark_ + size_t(k);
-    const uint32_t byte = (v >> (8 * (k / 8))) & 0xFF;
-    const uint8_t mask = uint8_t(0x80u >> (p & 7));
-    if ((byte >> (7 - (k & 7))) & 1)
-      buf_[p / 8] |= mask;
-    else
-      buf_[p / 8] &= uint8_t(~mask);
-  }
+  // The RL's bytes in stream order as 32 bits, most significant first, set
+  // into the five bytes it straddles.
+  const uint64_t bits = uint64_t(v & 0xFF) << 24 | uint64_t((v >> 8) & 0xFF) << 16 | uint64_t((v >> 16) & 0xFF) << 8 |
+                        uint64_t(v >> 24);
+  const size_t at = mark_ / 8;
+  const int shift = 8 - int(mark_ & 7);  // the field ends `shift` bits into a fifth byte's place
+  const int bytes = shift == 8 ? 4 : 5;
+  uint64_t window = 0;
+  for (int i = 0; i < bytes; ++i) window = window << 8 | buf_[at + size_t(i)];
+  const int low = bytes * 8 - 32 - int(mark_ & 7);  // bits of the window after the field
+  const uint64_t mask = uint64_t(0xFFFFFFFFu) << low;
+  window = (window & ~mask) | (bits << low);
+  for (int i = bytes - 1; i >= 0; --i, window >>= 8) buf_[at + size_t(i)] = uint8_t(window);
 }
 
 int CRweDwgBitWriter::WriteModularCharU64(std::vector<uint8_t>& out, uint64_t v) {

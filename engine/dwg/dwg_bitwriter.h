@@ -19,29 +19,61 @@ class CRweDwgBitWriter {
  public:
   // Starts an object: nothing written, the bit cursor at 0.
   void BeginObject() {
-    buf_.clear();
+    len_ = 0;
     bit_ = 0;
+    if (buf_.size() < 4096) buf_.resize(4096);
   }
-  const std::vector<uint8_t>& Bytes() const { return buf_; }
+  // The bytes written (a copy), and where they lie while the object lasts.
+  std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(buf_.begin(), buf_.begin() + long(len_)); }
+  const uint8_t* Data() const { return buf_.data(); }
+  size_t Size() const { return len_; }
   size_t BitCount() const { return bit_; }
   size_t ByteCount() const { return (bit_ + 7) / 8; }
 
   void WriteBit(uint32_t b) {
-    if ((bit_ & 7) == 0) buf_.push_back(0);
-    if (b) buf_.back() |= uint8_t(0x80u >> (bit_ & 7));
+    if ((bit_ & 7) == 0) Push(0);
+    if (b) buf_[len_ - 1] |= uint8_t(0x80u >> (bit_ & 7));
     ++bit_;
   }
-  // The low n bits of v, the most significant first.
+  // The low n bits of v, the most significant first: as many at a time as
+  // the current byte takes.
   void WriteBits(uint64_t v, int n) {
-    for (int i = n - 1; i >= 0; --i) WriteBit(uint32_t(v >> i) & 1);
+    while (n > 0) {
+      const int used = int(bit_ & 7);
+      if (used == 0) Push(0);
+      const int room = 8 - used, take = n < room ? n : room;
+      const uint32_t chunk = uint32_t(v >> (n - take)) & ((1u << take) - 1);
+      buf_[len_ - 1] = uint8_t(buf_[len_ - 1] | (chunk << (room - take)));
+      bit_ += size_t(take);
+      n -= take;
+    }
   }
   void WriteChar(uint8_t v) {  // RC
-    if ((bit_ & 7) == 0) {
-      buf_.push_back(v);
-      bit_ += 8;
+    const int used = int(bit_ & 7);
+    if (used == 0) {
+      Push(v);
     } else {
-      WriteBits(v, 8);
+      buf_[len_ - 1] = uint8_t(buf_[len_ - 1] | (v >> used));
+      Push(uint8_t(v << (8 - used)));
     }
+    bit_ += 8;
+  }
+  // n raw bytes, each an RC.
+  void WriteRawBytes(const uint8_t* p, size_t n) {
+    if (n == 0) return;
+    const int used = int(bit_ & 7);
+    Room(n + 1);
+    uint8_t* out = buf_.data() + len_;
+    if (used == 0) {
+      std::memcpy(out, p, n);
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        out[-1] = uint8_t(out[-1] | (p[i] >> used));
+        *out++ = uint8_t(p[i] << (8 - used));
+      }
+    }
+    len_ += n;
+    bit_ += 8 * n;
   }
   void WriteRawShort(uint16_t v) {
     WriteChar(uint8_t(v));
@@ -53,7 +85,7 @@ class CRweDwgBitWriter {
   void WriteDouble(double v) {  // RD
     uint8_t b[8];
     std::memcpy(b, &v, 8);
-    for (uint8_t c : b) WriteChar(c);
+    WriteRawBytes(b, 8);
   }
   void WriteBitShort(int16_t v);
   void WriteBitLong(int32_t v);
@@ -88,7 +120,17 @@ class CRweDwgBitWriter {
   static int WriteModularChar(std::vector<uint8_t>& out, int64_t v);
 
  private:
+  // One byte more, and room for n more.
+  void Push(uint8_t b) {
+    if (len_ == buf_.size()) buf_.resize(buf_.size() * 2 + 64);
+    buf_[len_++] = b;
+  }
+  void Room(size_t n) {
+    if (len_ + n > buf_.size()) buf_.resize((len_ + n) * 2);
+  }
+
   std::vector<uint8_t> buf_;
+  size_t len_ = 0;
   size_t bit_ = 0;
   size_t mark_ = 0;
 };

@@ -166,7 +166,7 @@ size_t CRweDwgWriter::FrameObject(std::vector<uint8_t>& file, const uint8_t* dat
 
 void CRweDwgWriter::EndObject(RWE_HANDLE handle) {
   w_.AlignByte();
-  const size_t at = FrameObject(file_, w_.Bytes().data(), w_.Bytes().size());
+  const size_t at = FrameObject(file_, w_.Data(), w_.Size());
   if (handle) map_.push_back({handle, uint32_t(at)});
 }
 
@@ -194,12 +194,12 @@ void CRweDwgWriter::WriteFileHeader() {
 
 void CRweDwgWriter::WriteSection(const uint8_t* startSentinel, const uint8_t* endSentinel, int locator) {
   w_.AlignByte();
-  const std::vector<uint8_t>& data = w_.Bytes();
+  const size_t n = w_.Size();
   const size_t at = file_.size();
   PutRaw(startSentinel, 16);
-  PutLong(uint32_t(data.size()));
-  PutRaw(data.data(), data.size());
-  const uint16_t crc = RWE_DwgCrc(&file_[at + 16], 4 + data.size(), 0xC0C1);
+  PutLong(uint32_t(n));
+  PutRaw(w_.Data(), n);
+  const uint16_t crc = RWE_DwgCrc(&file_[at + 16], 4 + n, 0xC0C1);
   file_.push_back(uint8_t(crc)), file_.push_back(uint8_t(crc >> 8));
   PutRaw(endSentinel, 16);
   locators_[locator][0] = uint32_t(at);
@@ -281,7 +281,7 @@ void CRweDwgWriter::WriteClasses() {
 // --- the object map -----------------------------------------------------------
 
 void CRweDwgWriter::WriteObjectMap() {
-  std::sort(map_.begin(), map_.end());
+  if (!std::is_sorted(map_.begin(), map_.end())) std::sort(map_.begin(), map_.end());
   const size_t start = file_.size();
   std::vector<uint8_t> section;
   size_t i = 0;
@@ -1565,6 +1565,9 @@ int32_t CRweDwgWriter::Build() {
       if (!RWE_DxfSkipBlock(d_, *r, version_) && !check(*r)) return RWE_UNSUPPORTED_ENTITY;
   file_.clear();
   map_.clear();
+  // Room for the whole file at once (objects of the simple kinds take some
+  // tens of bytes each).
+  file_.reserve(size_t(d_->seed < (1u << 26) ? d_->seed : (1u << 26)) * 48 + 65536);
   if (R2000()) {
     classLayout_ = ClassNumber("AcDbLayout", "LAYOUT", false);
     classDictionaryWithDefault_ = ClassNumber("AcDbDictionaryWithDefault", "ACDBDICTIONARYWDFLT", false);
