@@ -79,10 +79,11 @@ void CRweDwgBitWriter::WriteDoubleWithDefault(double v, double def) {
     WriteBits(0, 2);
   } else if (std::memcmp(a + 4, d + 4, 4) == 0) {
     WriteBits(1, 2);
-    for (int i = 0; i < 4; ++i) WriteChar(a[i]);
+    WriteRawBytes(a, 4);
   } else if (a[6] == d[6] && a[7] == d[7]) {
     WriteBits(2, 2);
-    for (int i : {4, 5, 0, 1, 2, 3}) WriteChar(a[i]);
+    const uint8_t six[6] = {a[4], a[5], a[0], a[1], a[2], a[3]};
+    WriteRawBytes(six, 6);
   } else {
     WriteBits(3, 2);
     WriteDouble(v);
@@ -99,9 +100,10 @@ void CRweDwgBitWriter::WriteText(const char* t) {
 void CRweDwgBitWriter::WriteHandle(int code, RWE_HANDLE value) {
   int n = 0;
   while (n < 8 && (value >> (8 * n)) != 0) ++n;
-  WriteBits(uint32_t(code), 4);
-  WriteBits(uint32_t(n), 4);
-  for (int i = n - 1; i >= 0; --i) WriteChar(uint8_t(value >> (8 * i)));
+  uint8_t bytes[9];
+  bytes[0] = uint8_t(code << 4 | n);
+  for (int i = 0; i < n; ++i) bytes[1 + i] = uint8_t(value >> (8 * (n - 1 - i)));
+  WriteRawBytes(bytes, size_t(n) + 1);
 }
 
 void CRweDwgBitWriter::WriteMlineStyleFlags(int16_t v) {
