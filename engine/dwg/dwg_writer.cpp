@@ -994,20 +994,15 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       extrusion();
       break;
     }
-    case kCircle: {
-      auto* c = static_cast<CRweCircle*>(e);
-      w_.Write3BitDouble(c->center);
-      w_.WriteBitDouble(c->radius);
-      thickness();
-      extrusion();
-      break;
-    }
+    case kCircle:
     case kArc: {
-      auto* a = static_cast<CRweArc*>(e);
-      w_.Write3BitDouble(a->center);
-      w_.WriteBitDouble(a->radius);
+      auto* c = type == kCircle ? static_cast<CRweCircle*>(e) : nullptr;
+      auto* a = type == kArc ? static_cast<CRweArc*>(e) : nullptr;
+      w_.Write3BitDouble(c ? c->center : a->center);
+      w_.WriteBitDouble(c ? c->radius : a->radius);
       thickness();
       extrusion();
+      if (!a) break;
       w_.WriteBitDouble(a->startAngle);
       w_.WriteBitDouble(a->endAngle);
       break;
@@ -1138,18 +1133,7 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       w_.WriteBitDouble(t->hWidth);
       // The contents whole: the leading pieces, then the rest, line breaks
       // as paragraph codes.
-      std::string all;
-      for (const char* part : {t->moreText, t->text})
-        for (const char* c = part; c && *c; ++c) {
-          if (*c == '\r') {
-            if (c[1] == '\n') ++c;
-            all += "\\P";
-          } else if (*c == '\n') {
-            all += "\\P";
-          } else {
-            all += *c;
-          }
-        }
+      const std::string all = RWE_DxfParagraphs(t->moreText) + RWE_DxfParagraphs(t->text);
       w_.WriteText(all.c_str());
       if (r2) {
         w_.WriteBitShort(t->spacingStyle);

@@ -14,21 +14,14 @@ struct and the published CRC, nothing of the engine):
 
 Prints "ok" and the counts, or each fault on a line of its own (exit 1).
 """
+import os
 import struct
 import sys
 
-TABLE = []
-for i in range(256):
-    c = i
-    for _ in range(8):
-        c = (c >> 1) ^ 0xA001 if c & 1 else c >> 1
-    TABLE.append(c)
-
-
-def crc16(data, seed):
-    for b in data:
-        seed = (seed >> 8) ^ TABLE[(seed ^ b) & 0xFF]
-    return seed & 0xFFFF
+# The published CRC, from the fixture writer beside this script (its own
+# table, nothing of the engine).
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_dwg import crc16  # noqa: E402
 
 
 HEADER_START = bytes.fromhex("CF7B1F23FDDE38A95F7C68B84E6D335F")
