@@ -158,7 +158,8 @@ TEST_F(DwgWriting, EveryReleaseWrittenIsReadAlikeByTheEngineLibreDwgAndEzdxf) {
   for (const char* source : {"AC1012", "AC1014", "AC1015"}) {
     char json[2048];
     std::snprintf(json, sizeof json, kPlan, source);
-    const std::string src = Fixture(json, (std::string(source) + ".dwg").c_str());
+    const std::string src = Path((std::string(source) + ".dwg").c_str()), twin = src + ".twin.dxf";
+    ASSERT_EQ(MakeDwg(json, src, twin), "") << json;
     const std::string expected = noJudge.empty() ? LibreDwg(src) : "";
     struct Target {
       int32_t (*save)(int32_t, const char*);
@@ -185,6 +186,10 @@ TEST_F(DwgWriting, EveryReleaseWrittenIsReadAlikeByTheEngineLibreDwgAndEzdxf) {
       const int32_t m = CDBStartFileReading(out.c_str());
       ASSERT_GE(m, 0) << RWE_Registry().Message();
       CRweDrawing* d = Drawing(m);
+      // Its DXF holds what ezdxf wrote of the same drawing.
+      const std::string dxf = out + ".dxf";
+      ASSERT_EQ(CDBSaveAsDxf15(m, dxf.c_str(), 0), 0);
+      EXPECT_EQ(ValueDifferences(dxf, twin), "");
       EXPECT_EQ(Count(d->blocks.model, RWE_LINE), 1502);
       EXPECT_EQ(Count(d->blocks.model, RWE_CIRCLE), 21);
       EXPECT_EQ(Count(d->blocks.model, RWE_TEXT), 1);
