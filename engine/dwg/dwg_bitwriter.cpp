@@ -121,8 +121,8 @@ void CRweDwgBitWriter::WriteMlineStyleFlags(int16_t v) {
 void CRweDwgBitWriter::PatchLongAtMark(uint32_t v) {
   // The RL's bytes in stream order as 32 bits, most significant first, set
   // into the five bytes it straddles.
-  const uint64_t bits = uint64_t(v & 0xFF) << 24 | uint64_t((v >> 8) & 0xFF) << 16 | uint64_t((v >> 16) & 0xFF) << 8 |
-                        uint64_t(v >> 24);
+  const uint64_t bits =
+      uint64_t(v & 0xFF) << 24 | uint64_t((v >> 8) & 0xFF) << 16 | uint64_t((v >> 16) & 0xFF) << 8 | uint64_t(v >> 24);
   const size_t at = mark_ / 8;
   const int shift = 8 - int(mark_ & 7);  // the field ends `shift` bits into a fifth byte's place
   const int bytes = shift == 8 ? 4 : 5;

@@ -27,6 +27,7 @@ enum : int16_t {
   kPolyline3d = 16,
   kSpline = 36,
   kLwpolyline = 77,
+  kHatch = 78,
 };
 
 template <class T>
@@ -80,7 +81,12 @@ bool CRweDwgReader::IsFurtherKind(int16_t type) const {
     case kSpline: return true;
     default: break;
   }
-  return IsLwpolylineType(type);
+  return IsLwpolylineType(type) || IsHatchType(type);
+}
+
+bool CRweDwgReader::IsHatchType(int16_t type) const {
+  if (r2000_ && type == kHatch) return true;
+  return type >= 500 && type == d_->classes.builtin[4].number;
 }
 
 bool CRweDwgReader::IsLwpolylineType(int16_t type) const {
@@ -101,7 +107,145 @@ CRweEntity* CRweDwgReader::NewFurtherEntity(int16_t type) {
     case kSpline: return new CRweSpline;
     default: break;
   }
+  if (IsHatchType(type)) return new CRweHatch;
   return IsLwpolylineType(type) ? new CRweLwpolyline : nullptr;
+}
+
+bool CRweDwgReader::ReadHatchFields(CRweHatch* t) {
+  CRweDwgBits& b = bits_;
+  t->elevation = b.ReadBitDouble();
+  b.Read3BitDouble(&t->extrusion);
+  t->pattern = b.ReadText(PoolText);
+  t->solidFill = uint8_t(b.ReadBit());
+  t->associative = uint8_t(b.ReadBit());
+  const int32_t paths = b.ReadBitLong();
+  if (!Fits(b, paths, 8)) return false;
+  t->pathCount = paths;
+  t->paths = Array<CRweHatchPath>(paths);
+  if (paths && !t->paths) throw CRweFailure(kRweOutOfMemory);
+  bool pixel = false;
+  for (int32_t i = 0; i < paths; ++i) {
+    CRweHatchPath& p = t->paths[i];
+    p = CRweHatchPath{};
+    p.typeFlags = b.ReadBitLong() & 0xFF;
+    pixel = pixel || (p.typeFlags & 4);
+    if (p.typeFlags & 2) {
+      auto* pl = Array<CRweHatchPolyline>(1);
+      if (!pl) throw CRweFailure(kRweOutOfMemory);
+      *pl = CRweHatchPolyline{};
+      pl->hasBulge = int16_t(b.ReadBit());
+      pl->closed = int16_t(b.ReadBit());
+      const int32_t n = b.ReadBitLong();
+      if (!Fits(b, n, 128)) return false;
+      pl->vertexCount = n;
+      pl->vertices = Array<CRweVector2>(n);
+      pl->bulges = pl->hasBulge ? Array<double>(n) : nullptr;
+      for (int32_t k = 0; k < n && pl->vertices; ++k) {
+        pl->vertices[k].x = b.ReadDouble();
+        pl->vertices[k].y = b.ReadDouble();
+        if (pl->hasBulge && pl->bulges) pl->bulges[k] = b.ReadBitDouble();
+      }
+      p.polyline = pl;
+    } else {
+      const int32_t edges = b.ReadBitLong();
+      if (!Fits(b, edges, 8)) return false;
+      p.edgeCount = edges;
+      p.edges = Array<CRweHatchEdge>(edges);
+      for (int32_t k = 0; k < edges && p.edges; ++k) {
+        CRweHatchEdge& e = p.edges[k];
+        e.type = b.ReadChar();
+        e.data = nullptr;
+        switch (e.type) {
+          case 1: {
+            auto* l = Array<CRweHatchLineEdge>(1);
+            if (!l) throw CRweFailure(kRweOutOfMemory);
+            l->start.x = b.ReadDouble(), l->start.y = b.ReadDouble();
+            l->end.x = b.ReadDouble(), l->end.y = b.ReadDouble();
+            e.data = l;
+            break;
+          }
+          case 2: {
+            auto* a = Array<CRweHatchArcEdge>(1);
+            if (!a) throw CRweFailure(kRweOutOfMemory);
+            a->center.x = b.ReadDouble(), a->center.y = b.ReadDouble();
+            a->radius = b.ReadBitDouble();
+            a->startAngle = b.ReadBitDouble();
+            a->endAngle = b.ReadBitDouble();
+            a->ccw = int16_t(b.ReadBit());
+            e.data = a;
+            break;
+          }
+          case 3: {
+            auto* l = Array<CRweHatchEllipseEdge>(1);
+            if (!l) throw CRweFailure(kRweOutOfMemory);
+            l->center.x = b.ReadDouble(), l->center.y = b.ReadDouble();
+            l->majorAxis.x = b.ReadDouble(), l->majorAxis.y = b.ReadDouble();
+            l->ratio = b.ReadBitDouble();
+            l->startAngle = b.ReadBitDouble();
+            l->endAngle = b.ReadBitDouble();
+            l->ccw = int16_t(b.ReadBit());
+            e.data = l;
+            break;
+          }
+          case 4: {
+            auto* sp = Array<CRweHatchSplineEdge>(1);
+            if (!sp) throw CRweFailure(kRweOutOfMemory);
+            *sp = CRweHatchSplineEdge{};
+            sp->degree = b.ReadBitLong();
+            sp->rational = int16_t(b.ReadBit());
+            sp->periodic = int16_t(b.ReadBit());
+            const int32_t knots = b.ReadBitLong(), ctrl = b.ReadBitLong();
+            if (!Fits(b, knots, 2) || !Fits(b, ctrl, 128)) return false;
+            sp->knotCount = knots, sp->ctrlCount = ctrl;
+            sp->knots = Array<double>(knots);
+            sp->ctrlPoints = Array<CRweVector2>(ctrl);
+            sp->weights = sp->rational ? Array<double>(ctrl) : nullptr;
+            for (int32_t j = 0; j < knots && sp->knots; ++j) sp->knots[j] = b.ReadBitDouble();
+            for (int32_t j = 0; j < ctrl && sp->ctrlPoints; ++j) {
+              sp->ctrlPoints[j].x = b.ReadDouble(), sp->ctrlPoints[j].y = b.ReadDouble();
+              if (sp->rational && sp->weights) sp->weights[j] = b.ReadBitDouble();
+            }
+            e.data = sp;
+            break;
+          }
+          default: break;  // nothing more of an unknown edge
+        }
+      }
+    }
+    const int32_t sources = b.ReadBitLong();
+    if (!Fits(b, sources, 8)) return false;
+    p.sourceCount = sources;
+  }
+  t->hatchStyle = b.ReadBitShort();
+  t->patternType = b.ReadBitShort();
+  if (!t->solidFill) {
+    t->patternAngle = b.ReadBitDouble();
+    t->patternScale = b.ReadBitDouble();
+    b.ReadBit();  // double hatch
+    const int16_t lines = b.ReadBitShort();
+    if (!Fits(b, lines, 12)) return false;
+    t->defLineCount = lines;
+    t->defLines = Array<CRweHatchDefLine>(lines);
+    for (int16_t i = 0; i < lines && t->defLines; ++i) {
+      CRweHatchDefLine& l = t->defLines[i];
+      l = CRweHatchDefLine{};
+      l.angle = b.ReadBitDouble();
+      l.base.x = b.ReadBitDouble(), l.base.y = b.ReadBitDouble();
+      l.offset.x = b.ReadBitDouble(), l.offset.y = b.ReadBitDouble();
+      const int16_t dashes = b.ReadBitShort();
+      if (!Fits(b, dashes, 2)) return false;
+      l.dashCount = dashes;
+      l.dashes = Array<double>(dashes);
+      for (int16_t k = 0; k < dashes && l.dashes; ++k) l.dashes[k] = b.ReadBitDouble();
+    }
+  }
+  if (pixel) t->pixelSize = b.ReadBitDouble();
+  const int32_t seeds = b.ReadBitLong();
+  if (!Fits(b, seeds, 128)) return false;
+  t->seedCount = seeds;
+  t->seeds = Array<CRweVector2>(seeds);
+  for (int32_t i = 0; i < seeds && t->seeds; ++i) t->seeds[i].x = b.ReadDouble(), t->seeds[i].y = b.ReadDouble();
+  return !b.Overrun();
 }
 
 void CRweDwgReader::ReadFurtherFields(CRweEntity* e, int16_t type) {
@@ -287,6 +431,10 @@ void CRweDwgReader::ReadFurtherFields(CRweEntity* e, int16_t type) {
       break;
     }
     default:
+      if (IsHatchType(type)) {
+        if (!ReadHatchFields(static_cast<CRweHatch*>(e))) b.SetBitPos(b.BitEnd() + 1);
+        break;
+      }
       if (IsLwpolylineType(type)) {
         auto* l = static_cast<CRweLwpolyline*>(e);
         int32_t f = b.ReadBitShort();
@@ -359,7 +507,22 @@ void CRweDwgReader::ReadFurtherHandles(CRweEntity* e, int16_t type) {
       p->plainSeqend = b.ReadHandleValue();
       break;
     }
-    default: break;
+    default:
+      if (IsHatchType(type)) {
+        // Each path's boundary objects.
+        auto* t = static_cast<CRweHatch*>(e);
+        for (int32_t i = 0; i < t->pathCount && t->paths; ++i) {
+          CRweHatchPath& p = t->paths[i];
+          p.sources = Array<CRweHatchSource>(p.sourceCount);
+          for (int32_t k = 0; k < p.sourceCount && p.sources; ++k) {
+            CRweHandleRef ref;
+            b.ReadHandle(&ref);
+            p.sources[k].kept = RWE_HANDLE(ref.code);
+            p.sources[k].handle = ref.value;
+          }
+        }
+      }
+      break;
   }
 }
 

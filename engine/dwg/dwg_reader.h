@@ -105,6 +105,8 @@ class CRweDwgReader {
   // (the bit cursor in bits_), and the walk of the objects it owns.
   bool IsFurtherKind(int16_t type) const;
   bool IsLwpolylineType(int16_t type) const;
+  bool IsHatchType(int16_t type) const;
+  bool ReadHatchFields(class CRweHatch* t);
   bool OwnsFollowers(int16_t type) const;
   CRweEntity* NewFurtherEntity(int16_t type);
   void ReadFurtherFields(CRweEntity* e, int16_t type);

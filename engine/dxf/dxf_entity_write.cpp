@@ -121,7 +121,6 @@ void StyleName(RWE_HANDLE style) {
   if (m.name) O().Text(7, m.name);
 }
 
-
 }  // namespace
 
 // A multi-line text keeps its line breaks as the DXF paragraph code, so the
@@ -140,7 +139,6 @@ std::string RWE_DxfParagraphs(const char* t) {
   }
   return s;
 }
-
 
 bool RWE_DxfDoubleByteCodePage(const char* page) {
   static const char* const kPages[] = {"ANSI_932", "DOS932", "ANSI_936", "ANSI_949", "ANSI_950", "BIG5",

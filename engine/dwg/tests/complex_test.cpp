@@ -1,7 +1,7 @@
 // The entities that own further objects or hold arrays, read from the
 // fixture writer's files (data/make_dwg.py) and from DWG files of other
 // writers (shared/dwg-samples): lightweight polylines with
-// their points, splines, inserts walking their attributes to the SEQEND,
+// their points, splines, hatches, inserts walking their attributes to the SEQEND,
 // and polylines with their vertices; each as ezdxf reads the DXF twin.
 // Saving such a drawing as DWG is refused, naming the kind, until its
 // writer comes. Without the folder the test is skipped, and fails when CI
@@ -20,8 +20,8 @@ class DwgComplex : public EngineTest {
     if (dir_.empty() && std::getenv("CI")) FAIL() << "shared/dwg-samples is missing";
   }
   struct Counts {
-    int inserts = 0, attribs = 0, withAttribs = 0, seqends = 0, lwpolylines = 0, lwpoints = 0, splines = 0,
-        polylines = 0, vertices = 0;
+    int hatches = 0, hatchPaths = 0, inserts = 0, attribs = 0, withAttribs = 0, seqends = 0, lwpolylines = 0,
+        lwpoints = 0, splines = 0, polylines = 0, vertices = 0;
   };
   static Counts Count(const CRweBlockRecord& r) {
     Counts c;
@@ -39,6 +39,10 @@ class DwgComplex : public EngineTest {
           c.lwpoints += static_cast<CRweLwpolyline*>(e)->vertexCount;
           break;
         case RWE_SPLINE: ++c.splines; break;
+        case RWE_HATCH:
+          ++c.hatches;
+          c.hatchPaths += static_cast<CRweHatch*>(e)->pathCount;
+          break;
         case RWE_POLYLINE:
           ++c.polylines;
           c.vertices += static_cast<CRwePolyline*>(e)->vertexCount;
@@ -120,12 +124,12 @@ TEST_F(DwgComplex, SamplesOfOtherWritersReadAsTheirTwins) {
   if (dir_.empty()) GTEST_SKIP() << "no shared/dwg-samples beside the tree";
   struct Case {
     const char* file;
-    int inserts, attribs, lwpolylines, lwpoints, splines;
+    int inserts, attribs, lwpolylines, lwpoints, splines, hatches;
   } const cases[] = {
       // The counts ezdxf reads from each DXF twin.
-      {"ldwg_2000_entities-2d.dwg", 2, 1, 1, 3, 0}, {"ldwg_sample_2000.dwg", 0, 0, 1, 4, 0},
-      {"ldwg_r14_Leader.dwg", 0, 0, 1, 7, 0},       {"ldwg_example_2000.dwg", 10, 2, 11, 3712, 2},
-      {"ldwg_example_r14.dwg", 10, 2, 11, 3712, 2},
+      {"ldwg_2000_entities-2d.dwg", 2, 1, 1, 3, 0, 0}, {"ldwg_sample_2000.dwg", 0, 0, 1, 4, 0, 0},
+      {"ldwg_r14_Leader.dwg", 0, 0, 1, 7, 0, 0},       {"ldwg_example_2000.dwg", 10, 2, 11, 3712, 2, 1},
+      {"ldwg_example_r14.dwg", 10, 2, 11, 3712, 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -137,6 +141,8 @@ TEST_F(DwgComplex, SamplesOfOtherWritersReadAsTheirTwins) {
     EXPECT_EQ(got.lwpolylines, c.lwpolylines);
     EXPECT_EQ(got.lwpoints, c.lwpoints);
     EXPECT_EQ(got.splines, c.splines);
+    EXPECT_EQ(got.hatches, c.hatches);
+    EXPECT_EQ(got.hatchPaths, c.hatches);     // one boundary path each
     EXPECT_EQ(got.seqends, got.withAttribs);  // each walk of attributes reached its SEQEND
     // A kind without a DWG writer yet is named and nothing is written.
     const std::string out = Path("out.dwg");
