@@ -1549,6 +1549,13 @@ int32_t CRweDwgWriter::Build() {
       if (!RWE_DxfSkipBlock(d_, *r, version_) && !check(*r)) return RWE_UNSUPPORTED_ENTITY;
   file_.clear();
   map_.clear();
+  // BYLAYER, BYBLOCK and CONTINUOUS by the header's handles where the table
+  // holds them, else by their names (before the header is written).
+  CRweHeader& h = d_->header;
+  for (auto [slot, name] : {std::make_pair(&h.LTYPEBYLAYER, "ByLayer"), std::make_pair(&h.LTYPEBYBLOCK, "ByBlock"),
+                            std::make_pair(&h.LTYPECONTINUOUS, "Continuous")})
+    if (!*slot || !d_->ltypes.FindByHandle(*slot))
+      if (const RWE_HANDLE found = d_->ltypes.HandleByName(name)) *slot = found;
   // Room for the whole file at once (objects of the simple kinds take some
   // tens of bytes each).
   file_.reserve(size_t(d_->seed < (1u << 26) ? d_->seed : (1u << 26)) * 48 + 65536);
