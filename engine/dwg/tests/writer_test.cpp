@@ -235,7 +235,9 @@ TEST_F(DwgWriting, AnnotationsAndViewportsReachLibreDwgInEveryRelease) {
     }
     return out;
   };
+  int release = 12;
   for (auto save : {CDBSaveAs, CDBSaveAs14, CDBSaveAs15}) {
+    ++release;
     const int32_t n = CDBStartFileReading(dxf.c_str());
     ASSERT_GE(n, 0) << RWE_Registry().Message();
     const std::string out = Path("plan.dwg");
@@ -246,6 +248,19 @@ TEST_F(DwgWriting, AnnotationsAndViewportsReachLibreDwgInEveryRelease) {
     const std::string judged = LibreDwg(out);
     EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
     EXPECT_EQ(keep(judged, false), keep(expected, false));
+    // libdxfrw, the second judge, reads R14 and later: every kind of model
+    // space. (Its reader answers false for the R2000 files once they hold
+    // layouts, though it reads every entity of them.)
+    if (release >= 14) {
+      const std::string second =
+          Shell("TEKUMA_JUDGES='" + JudgesFolder() + "' node '" + std::string(TEKUMA_SOURCE_DIR) +
+                "/tools/testing/dwg_judge_dxfrw.mjs' '" + out + "' 2>/dev/null");
+      if (release == 14) {
+        EXPECT_NE(second.find("read 1"), std::string::npos) << second;
+      }
+      for (const char* kind : {"E DIMENSION 3", "E LINE 2", "E MTEXT 1", "E TEXT 1", "E LEADER 1", "E ELLIPSE 1"})
+        EXPECT_NE(second.find(kind), std::string::npos) << kind << "\n" << second;
+    }
     const std::string layers = keep(expected, true);
     for (size_t p = 0; p < layers.size();) {
       const size_t e = layers.find('\n', p);
