@@ -55,7 +55,9 @@ int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
   const int32_t built = writer.Build();
   if (built != RWE_OK) return Failed(built, writer.Failure() + ": " + path);
   RWE_SafeOutput file;
-  if (!file.Create(path)) return RWE_UNABLE_TO_OPEN;
+  if (!file.Create(path))
+    return Failed(RWE_UNABLE_TO_OPEN,
+                  std::string("Unable to open file: ") + path + ": " + std::strerror(errno ? errno : EIO));
   const std::vector<uint8_t>& bytes = writer.Bytes();
   const uint32_t n = uint32_t(bytes.size());
   if (RWE_WriteFile(file.Fd(), bytes.data(), n) != n || !file.Commit()) {

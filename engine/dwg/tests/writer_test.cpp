@@ -421,4 +421,17 @@ TEST_F(DwgWriting, AKindWithoutAWriterFailsNamingItAndWritesNothing) {
   EXPECT_EQ(CDBGetLastError(), RWE_INVALID_PARAMETER);
 }
 
+TEST_F(DwgWriting, AFolderThatCannotBeWrittenIsNamedWithTheReason) {
+  const std::string src = Fixture("{\"version\": \"AC1014\", \"entities\": [{\"type\": \"LINE\"}]}", "two.dwg");
+  const int32_t n = CDBStartFileReading(src.c_str());
+  ASSERT_GE(n, 0);
+  for (const std::string& target : {Path("missing/plan.dwg"), std::string("/proc/plan.dwg")}) {
+    EXPECT_EQ(CDBSaveAs14(n, target.c_str()), -1) << target;
+    EXPECT_EQ(CDBGetLastError(), RWE_UNABLE_TO_OPEN);
+    const std::string said = RWE_Registry().Message();
+    EXPECT_NE(said.find(target), std::string::npos) << said;
+    EXPECT_FALSE(Exists(target));
+  }
+}
+
 }  // namespace
