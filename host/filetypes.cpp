@@ -11,6 +11,7 @@
 #include "core/api/shellsvc.h"
 #include "core/classlib/app.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/resource.h"
 #include "platform/windows.h"
 
 namespace host {
@@ -36,6 +37,7 @@ struct Engine {
   int32_t (*saveDxf)(int32_t, const char*, int32_t) = nullptr;
   int32_t (*saveDxf14)(int32_t, const char*, int32_t) = nullptr;
   int32_t (*saveDxf13)(int32_t, const char*, int32_t) = nullptr;
+  int32_t (*saveDwg[3])(int32_t, const char*) = {};  // R13, R14, R2000
   int32_t (*end)(int32_t) = nullptr;
   int32_t (*message)(char*, int16_t) = nullptr;
   bool loaded = false;
@@ -62,9 +64,16 @@ Engine& TheEngine() {
   e.saveDxf = reinterpret_cast<int32_t (*)(int32_t, const char*, int32_t)>(dlsym(m, "CDBSaveAsDxf15"));
   e.saveDxf14 = reinterpret_cast<int32_t (*)(int32_t, const char*, int32_t)>(dlsym(m, "CDBSaveAsDxf14"));
   e.saveDxf13 = reinterpret_cast<int32_t (*)(int32_t, const char*, int32_t)>(dlsym(m, "CDBSaveAsDxf13"));
+  const char* const dwg[3] = {"CDBSaveAs", "CDBSaveAs14", "CDBSaveAs15"};
+  for (int i = 0; i < 3; ++i) {
+    e.saveDwg[i] = reinterpret_cast<int32_t (*)(int32_t, const char*)>(dlsym(m, dwg[i]));
+    if (!e.saveDwg[i]) e.open = nullptr;
+  }
   e.end = reinterpret_cast<int32_t (*)(int32_t)>(dlsym(m, "CDBEndOperation"));
   e.message = reinterpret_cast<int32_t (*)(char*, int16_t)>(dlsym(m, "CDBGetLastErrorMsg"));
-  if (!e.open || !e.saveDxf || !e.saveDxf14 || !e.saveDxf13 || !e.end || !e.message) e.open = nullptr;
+  if (!e.open || !e.saveDxf || !e.saveDxf14 || !e.saveDxf13 || !e.saveDwg[0] || !e.saveDwg[1] || !e.saveDwg[2] ||
+      !e.end || !e.message)
+    e.open = nullptr;
   return e;
 }
 
@@ -138,6 +147,111 @@ int DwgReader(char* path, LONG project, LONG window, int mode) {
 // argument that no writer uses.
 Saver g_dxfSave = nullptr;
 int DxfWriter(char* path, int) { return g_dxfSave ? g_dxfSave(path) : 1; }
+
+// --- Save As of a DWG drawing: the release asked ---------------------------------
+//
+// R12 goes through the converter's own DWG export; R13, R14 and R2000 through
+// its DXF export into a private folder, which the engine reads and writes
+// as DWG of the release chosen.
+Writer g_dwgSaveR12 = nullptr;
+
+const char kReleaseTitle[] = "ＤＷＧ出力";
+enum { kReleaseFirst = 1101 };  // R12, R13, R14, R2000 in order
+const char* const kReleases[] = {"R12", "R13", "R14", "R2000"};
+
+INT_PTR CALLBACK ReleaseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongA(dlg, DWL_USER, lp);
+    const int chosen = *reinterpret_cast<int*>(lp);
+    CheckRadioButton(dlg, kReleaseFirst, kReleaseFirst + 3, kReleaseFirst + chosen);
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
+    const int id = LOWORD(wp);
+    if (id == IDOK) {
+      int* chosen = reinterpret_cast<int*>(GetWindowLongA(dlg, DWL_USER));
+      for (int i = 0; i < 4; ++i)
+        if (IsDlgButtonChecked(dlg, kReleaseFirst + i) == BST_CHECKED) *chosen = i;
+      EndDialog(dlg, IDOK);
+    } else if (id == IDCANCEL) {
+      EndDialog(dlg, IDCANCEL);
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+int AskDwgRelease(HWND owner, int chosen) {
+  res::DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+  t.pointSize = 9;
+  t.fontName = "ＭＳ Ｐゴシック";
+  t.caption = kReleaseTitle;
+  t.cx = 150;
+  t.cy = 96;
+  auto add = [&t](WORD id, const char* cls, const char* text, short x, short y, short cx, short cy, DWORD style) {
+    res::DialogControl c;
+    c.id = id, c.className = cls, c.text = text, c.x = x, c.y = y, c.cx = cx, c.cy = cy;
+    c.style = WS_CHILD | WS_VISIBLE | style;
+    t.controls.push_back(c);
+  };
+  add(0xFFFF, "static", "保存するバージョン:", 8, 8, 134, 10, SS_LEFT);
+  for (int i = 0; i < 4; ++i)
+    add(WORD(kReleaseFirst + i), "button", kReleases[i], 16, short(22 + 12 * i), 80, 10,
+        BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0));
+  add(IDOK, "button", "OK", 20, 76, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP);
+  add(IDCANCEL, "button", "ｷｬﾝｾﾙ", 80, 76, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
+  if (chosen < 0 || chosen > 3) chosen = 3;
+  const INT_PTR r = DialogBoxIndirectParamA(nullptr, &t, owner ? GetAncestor(owner, GA_ROOT) : nullptr, ReleaseProc,
+                                            reinterpret_cast<LPARAM>(&chosen));
+  return r == IDOK ? chosen : -1;
+}
+
+namespace {
+
+// 0 saved; 1 not (cancelled, or refused with a box naming the reason).
+int DwgWriter(char* path, int x) {
+  const int release = AskDwgRelease(GetActiveWindow(), 3);
+  if (release < 0) return 1;
+  if (release == 0) return g_dwgSaveR12 ? g_dwgSaveR12(path, x) : 1;
+  auto refuse = [path](const char* why) {
+    const std::string text = std::string("保存できません。\n") + path + "\n" + why;
+    MessageBoxA(nullptr, text.c_str(), kReleaseTitle, MB_OK | MB_ICONSTOP);
+    return 1;
+  };
+  Engine& e = TheEngine();
+  if (!e.open) return refuse("libkadrix40.so");
+  if (!g_dxfSave) return refuse("DXF");
+  const std::string target = winpath::LinuxOf(path);
+  if (target.empty()) return refuse("no such folder");
+  char folder[MAX_PATH] = {};
+  if (!CreateTempDirectoryA(nullptr, "dwg", folder, sizeof folder)) return refuse("no temporary folder");
+  const std::string linuxFolder = winpath::LinuxOf(folder);
+  std::string stem = target.substr(target.rfind('/') + 1);
+  const size_t dot = stem.rfind('.');
+  if (dot != std::string::npos && dot > 0) stem.resize(dot);
+  const std::string linuxDxf = linuxFolder + "/" + stem + ".dxf";
+  std::string winDxf = winpath::ToWindows(linuxDxf);
+  int result = 1;
+  char why[512] = {};
+  if (g_dxfSave(&winDxf[0]) == 0 && access(linuxDxf.c_str(), R_OK) == 0) {
+    const int32_t n = e.open(linuxDxf.c_str());
+    if (n >= 0) {
+      const int32_t saved = e.saveDwg[release - 1](n, target.c_str());
+      if (saved != 0) e.message(why, sizeof why);
+      e.end(n);
+      result = saved == 0 ? 0 : refuse(why);
+    } else {
+      e.message(why, sizeof why);
+      result = refuse(why);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(linuxFolder, ec);
+  return result;
+}
 }  // namespace
 
 const char kConvertTitle[] = "DXF/DWG変換";
@@ -165,15 +279,17 @@ int ConvertDrawing(HWND owner) {
   if (suggested.size() < sizeof target) std::memcpy(target, suggested.c_str(), suggested.size() + 1);
   struct Kind {
     int release;  // 15 R2000, 14, 13
-    int binary;
-  } const kinds[] = {{15, 0}, {15, 1}, {14, 0}, {14, 1}, {13, 0}, {13, 1}};
+    int binary;   // 2: DWG
+  } const kinds[] = {{15, 0}, {15, 1}, {14, 0}, {14, 1}, {13, 0}, {13, 1}, {15, 2}, {14, 2}, {13, 2}};
+  constexpr DWORD kKinds = sizeof kinds / sizeof kinds[0];
   OPENFILENAMEA out{};
   out.lStructSize = sizeof out;
   out.hwndOwner = owner;
   out.lpstrFilter =
       "DXF R2000 ｱｽｷｰ(*.dxf)\0*.dxf\0DXF R2000 ﾊﾞｲﾅﾘ(*.dxf)\0*.dxf\0"
       "DXF R14 ｱｽｷｰ(*.dxf)\0*.dxf\0DXF R14 ﾊﾞｲﾅﾘ(*.dxf)\0*.dxf\0"
-      "DXF R13 ｱｽｷｰ(*.dxf)\0*.dxf\0DXF R13 ﾊﾞｲﾅﾘ(*.dxf)\0*.dxf\0";
+      "DXF R13 ｱｽｷｰ(*.dxf)\0*.dxf\0DXF R13 ﾊﾞｲﾅﾘ(*.dxf)\0*.dxf\0"
+      "DWG R2000(*.dwg)\0*.dwg\0DWG R14(*.dwg)\0*.dwg\0DWG R13(*.dwg)\0*.dwg\0";
   out.nFilterIndex = 1;
   out.lpstrFile = target;
   out.nMaxFile = sizeof target;
@@ -181,7 +297,7 @@ int ConvertDrawing(HWND owner) {
   out.lpstrTitle = "DXF/DWG変換 - 変換先";
   out.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
   if (!GetSaveFileNameA(&out)) return 0;
-  const Kind kind = kinds[out.nFilterIndex >= 1 && out.nFilterIndex <= 6 ? out.nFilterIndex - 1 : 0];
+  const Kind kind = kinds[out.nFilterIndex >= 1 && out.nFilterIndex <= kKinds ? out.nFilterIndex - 1 : 0];
   const std::string from = winpath::LinuxOf(source), to = winpath::LinuxOf(target);
   auto refuse = [owner](const char* path, const char* why) {
     const std::string text = std::string("変換できません。\n") + path + "\n" + why;
@@ -198,7 +314,8 @@ int ConvertDrawing(HWND owner) {
     return refuse(source, why);
   }
   auto save = kind.release == 15 ? e.saveDxf : kind.release == 14 ? e.saveDxf14 : e.saveDxf13;
-  const int32_t saved = save(n, to.c_str(), kind.binary);
+  const int32_t saved =
+      kind.binary == 2 ? e.saveDwg[kind.release - 13](n, to.c_str()) : save(n, to.c_str(), kind.binary);
   if (saved != 0) e.message(why, sizeof why);
   e.end(n);
   if (saved != 0) return refuse(target, why);
@@ -230,6 +347,12 @@ int RegisterDrawingTypes() {
       Writer writer =
           t.writer ? reinterpret_cast<Writer>(reinterpret_cast<void*>(GetProcAddress(module, t.writer))) : nullptr;
       if (saver) writer = DxfWriter;
+      if (writer && std::strcmp(t.pattern, "*.dwg") == 0) {
+        // R12 through the converter's export, later releases through the
+        // engine.
+        g_dwgSaveR12 = writer;
+        writer = DwgWriter;
+      }
       if (std::strcmp(t.pattern, "*.dxf") == 0) g_dxfRead = reader;
       if (std::strcmp(t.pattern, "*.dwg") == 0) {
         // Later releases through the engine, R13 and before as they were.

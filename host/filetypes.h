@@ -11,11 +11,15 @@
 namespace host {
 
 // ﾌｧｲﾙ → DXF/DWG変換: a DWG (R13 to R2000) or DXF drawing chosen, read by
-// the engine and written as DXF of the release and form that the target's
-// type names (R2000, R14 or R13; ASCII or binary), with a box saying how
-// it went. 1 converted, 0 cancelled, -1 refused (the box names the file and
+// the engine and written as DXF or DWG of the release and form that the
+// target's type names (R2000, R14 or R13; ASCII or binary DXF, or DWG),
+// with a box saying how it went. 1 converted, 0 cancelled, -1 refused (the box names the file and
 // the reason).
 int ConvertDrawing(HWND owner);
+
+// Save As of a DWG drawing: the release asked in a dialog (0 R12, 1 R13,
+// 2 R14, 3 R2000; `chosen` checked first); -1 when cancelled.
+int AskDwgRelease(HWND owner, int chosen);
 
 // Registers the types of every loaded module that exports the readers;
 // the number of types registered.

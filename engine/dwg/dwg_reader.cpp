@@ -776,7 +776,9 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     case kText: e = new CRweText; break;
     case kBlock: e = new CRweBlock; break;
     case kEndblk: e = new CRweEndblk; break;
-    default: break;
+    default:
+      if (IsFurtherKind(type)) e = NewFurtherEntity(type);
+      break;
   }
   *built = e != nullptr;
   if (!e && (DecodedAhead(type) || type == kBlock || type == kEndblk)) {
@@ -951,7 +953,13 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
       RWE_DWG_TEXT(k->name);
       break;
     }
-    default: break;
+    default:
+      if (IsFurtherKind(type)) {
+        bits_ = b;
+        ReadFurtherFields(e, type);
+        b = bits_;
+      }
+      break;
   }
 #undef RWE_DWG_TEXT
 #undef RWE_DWG_THICKNESS
@@ -996,7 +1004,13 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     // keeps the last one read).
     if (psFlags == 3) b.SkipHandle();
   }
-  if (type == kText) static_cast<CRweText*>(e)->style = b.ReadHandleValue();
+  if (type == kText) {
+    static_cast<CRweText*>(e)->style = b.ReadHandleValue();
+  } else if (e && IsFurtherKind(type)) {
+    bits_ = b;
+    ReadFurtherHandles(e, type);
+    b = bits_;
+  }
   // The next entity: the links' reference resolved against this entity's
   // handle; without links the next handle follows.
   RWE_HANDLE n = current + 1;
@@ -1241,6 +1255,7 @@ void CRweDwgReader::ReadChain(CRweBlockRecord* r, int16_t spaceMode) {
         r->Append(e);
         e->handle = own;
         if (d_->handleMap->Add(&e->handle, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+        if (OwnsFollowers(type)) ReadFollowers(e, type);
       }
       if (current == last || type == kEndblk) break;
       if (next == 0 || next == current) break;
@@ -1373,11 +1388,12 @@ void CRweDrawing::ReadDwg() {
 void CRweDrawing::ReadDwgMemory(const uint8_t* data, size_t size) {
   CRweDwgReader reader(this, data, size);
   reader.Read();
-  // The dictionaries and their objects are not read yet: they start as a
-  // new drawing's, as do the standard records a file lacks.
+  // The dictionaries and their objects as the file has them; a file without
+  // a readable named-object dictionary gets a new drawing's, as it gets the
+  // standard records it lacks.
   sectionMarks = kMarkHeader | kMarkTables | kMarkBlocks | kMarkEntities;
   if (!MakeMissingStandardRecords()) throw CRweFailure(kRweOutOfMemory);
-  MakeDefaultObjects();
+  if (!reader.ReadObjects()) MakeDefaultObjects();
   sectionMarks |= kMarkObjects;
   if (memoryFailed) throw CRweFailure(kRweOutOfMemory);
 }

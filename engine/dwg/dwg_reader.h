@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/dwg/dwg_bits.h"
+#include "engine/model/entity.h"
 #include "engine/model/heap.h"
 
 class CRweDrawing;
@@ -104,6 +105,33 @@ class CRweDwgReader {
   template <class Bits>
   CRweEntity* ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, bool* built);
   void ReadEed(struct CRweEedBlock** head);
+  // The entities that hold arrays or own further objects (dwg_complex.cpp):
+  // whether the kind is one of them, its entity, its fields and handles
+  // (the bit cursor in bits_), and the walk of the objects it owns.
+  bool IsFurtherKind(int16_t type) const;
+  bool IsLwpolylineType(int16_t type) const;
+  bool IsHatchType(int16_t type) const;
+  bool ReadHatchFields(class CRweHatch* t);
+  bool OwnsFollowers(int16_t type) const;
+  CRweEntity* NewFurtherEntity(int16_t type);
+  void ReadFurtherFields(CRweEntity* e, int16_t type);
+  void ReadFurtherHandles(CRweEntity* e, int16_t type);
+  void ReadFollowers(CRweEntity* owner, int16_t type);
+
+ public:
+  // The named-object dictionary and what it names (dwg_objects.cpp); false
+  // when the file has no readable one (the drawing then gets a new one's).
+  bool ReadObjects();
+
+ private:
+  // A non-entity object started past its common head; *handles the bit
+  // where its handle data start.
+  bool BeginPlainObject(RWE_HANDLE h, size_t* handles);
+  bool ReadDictionary(RWE_HANDLE h, std::vector<const char*>* names, std::vector<RWE_HANDLE>* items,
+                      RWE_HANDLE* defaultEntry);
+  bool ReadMlineStyle(RWE_HANDLE h, class CRweMlineStyle* s);
+  bool ReadLayout(RWE_HANDLE h, class CRweLayout* l);
+  int32_t objectReactors_ = 0;
   void ReadReactors(int32_t count, int32_t* outCount, RWE_HANDLE** out);
   void Tick();
 
@@ -117,6 +145,9 @@ class CRweDwgReader {
   std::vector<CRweDwgDecoded, CRweLargeListAllocator<CRweDwgDecoded>> decoded_;
   uint32_t objectsRead_ = 0;
   uint32_t nextTick_ = 0;  // objects read at the next look at abort and progress
+  // The vertex just read, and the vertex range of the polyline just read.
+  CRweVertex vertex_;
+  RWE_HANDLE firstVertex_ = 0, lastVertex_ = 0;
 };
 
 // Reads a DWG R13 to R2000 drawing from a block of memory into the drawing

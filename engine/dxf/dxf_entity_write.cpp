@@ -121,9 +121,11 @@ void StyleName(RWE_HANDLE style) {
   if (m.name) O().Text(7, m.name);
 }
 
+}  // namespace
+
 // A multi-line text keeps its line breaks as the DXF paragraph code, so the
 // writer's blanking of CR and LF never meets them.
-std::string Paragraphs(const char* t) {
+std::string RWE_DxfParagraphs(const char* t) {
   std::string s;
   for (; t && *t; ++t) {
     if (*t == '\r') {
@@ -137,8 +139,6 @@ std::string Paragraphs(const char* t) {
   }
   return s;
 }
-
-}  // namespace
 
 bool RWE_DxfDoubleByteCodePage(const char* page) {
   static const char* const kPages[] = {"ANSI_932", "DOS932", "ANSI_936", "ANSI_949", "ANSI_950", "BIG5",
@@ -262,7 +262,7 @@ void rwe_dxf_entities::WriteMtextText(const CRweMtext& t) {
   // Other readers take a group of at most 250 bytes: the text goes out in
   // chunks of that size, the last as group 1, none cut inside a
   // double-byte character of the drawing's code page.
-  std::string all = Paragraphs(t.moreText) + Paragraphs(t.text);
+  std::string all = RWE_DxfParagraphs(t.moreText) + RWE_DxfParagraphs(t.text);
   const bool dbcs = RWE_DxfDoubleByteCodePage(D()->header.DWGCODEPAGE);
   const bool sjis = RWE_DxfStartsNoCase(D()->header.DWGCODEPAGE, "ANSI_932") ||
                     RWE_DxfStartsNoCase(D()->header.DWGCODEPAGE, "DOS932");

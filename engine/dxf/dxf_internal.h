@@ -403,6 +403,11 @@ bool RWE_DxfDoubleByteCodePage(const char* page);
 // from the drawing's counter for 0 and for a handle met twice) and its real
 // owner (dxf_prepare.cpp); false when a handle could not be stored.
 bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target);
+// An R2000 write of a drawing without layouts gives it the default layouts
+// and the plot-style and plot-settings dictionaries first.
+void RWE_DxfPrepareR2000Objects(CRweDrawing* d);
+// A multi-line text with its line breaks as the paragraph code "\\P".
+std::string RWE_DxfParagraphs(const char* text);
 // A block record left out of a write to the target: a further paper space
 // that no layout of the written file names.
 bool RWE_DxfSkipBlock(const CRweDrawing* d, const CRweBlockRecord& r, int32_t target);

@@ -24,7 +24,9 @@ namespace {
 // layouts and no plot-style dictionary; R2000 output needs them (a layout
 // dictionary of handle 0 makes the file unreadable), so they get their
 // defaults first, as for a DWG R2000 write: Layout1 and Model.
-void PrepareR2000Objects(CRweDrawing* d) {
+}  // namespace
+
+void RWE_DxfPrepareR2000Objects(CRweDrawing* d) {
   if (d->layouts.handle != 0) return;
   CRweHeader& h = d->header;
   if (!h.DICTNAMEDOBJECTS) return;
@@ -55,6 +57,8 @@ void PrepareR2000Objects(CRweDrawing* d) {
   d->namedObjects.AddName("ACAD_LAYOUT");
   d->namedObjects.AddHandle(h.DICTLAYOUTS);
 }
+
+namespace {
 
 // The failure text of a save that could not be written: the file and why.
 int32_t WriteFailed(const char* path, int error) {
@@ -132,7 +136,7 @@ int32_t CRweDrawing::WriteDxf(const char* path, int32_t ver, int32_t binary) {
   w.out.SetBinary(binary != 0);
   CRweDrawing* was = RWE_CurrentDrawing();
   RWE_SetCurrentDrawing(this);
-  if (target == 15) PrepareR2000Objects(this);
+  if (target == 15) RWE_DxfPrepareR2000Objects(this);
   if (!RWE_DxfPrepareWrite(this, target)) {
     // A handle could not be stored: no file rather than one with handles
     // twice; the old file stays.

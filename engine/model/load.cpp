@@ -69,10 +69,10 @@ int32_t CRweDrawing::Load() {
 
 int32_t CRweDrawing::Save() {
   if (version == RWE_VERSION_DXF || version == RWE_VERSION_DXF_BINARY) return WriteDxf(path, 0, 0);
-  // DWG files are not written by this build.
-  return RWE_UNKNOWN_VERSION;
+  // A DWG drawing is written again whole in its own release, through a
+  // temporary file renamed over its own: the old file stays whole until the
+  // new one is complete. Other releases become R13.
+  if (version == RWE_VERSION_R14) return SaveAs14(path);
+  if (version == RWE_VERSION_R2000) return SaveAs2000(path);
+  return SaveAs13(path);
 }
-
-int32_t CRweDrawing::SaveAs13(const char* p) { return p ? RWE_UNKNOWN_VERSION : RWE_INVALID_PARAMETER; }
-int32_t CRweDrawing::SaveAs14(const char* p) { return p ? RWE_UNKNOWN_VERSION : RWE_INVALID_PARAMETER; }
-int32_t CRweDrawing::SaveAs2000(const char* p) { return p ? RWE_UNKNOWN_VERSION : RWE_INVALID_PARAMETER; }

@@ -210,18 +210,23 @@ TEST_F(Registry, TableIndexOfAHandleIsTheLastError) {
   EXPECT_EQ(CDBGetLastError(), -421);
 }
 
-TEST_F(Registry, NewWritesDxfOnlyForItsExtensions) {
-  // Without a DXF writer linked in the write reports a failure; the number
-  // is still the result.
+TEST_F(Registry, NewWritesTheFileOfItsExtension) {
   std::string p = Path("a.DXF");
   int32_t n = CDBNew(p.c_str(), 14);
   EXPECT_EQ(n, 0);
-  std::string dwg = Path("a.dwg");
-  EXPECT_EQ(CDBNew(dwg.c_str(), 15), 1);
-  EXPECT_EQ(CDBGetLastError(), -404);  // DWG is not written by this build
-  EXPECT_FALSE(Exists(dwg));
-  EXPECT_EQ(CDBNew(Path("a.dwgx").c_str(), 15), 2);  // first four characters
-  EXPECT_EQ(CDBGetLastError(), -404);
+  // A DWG name gets a DWG of the release asked for; the extension is known
+  // by its first four characters.
+  for (const char* name : {"a.dwg", "a.dwgx"}) {
+    const std::string dwg = Path(name);
+    EXPECT_GE(CDBNew(dwg.c_str(), 15), 1);
+    EXPECT_EQ(CDBGetLastError(), 0) << name;
+    FILE* f = std::fopen(dwg.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << name;
+    char head[7] = {};
+    EXPECT_EQ(std::fread(head, 1, 6, f), 6u);
+    std::fclose(f);
+    EXPECT_STREQ(head, "AC1015");
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The DWG reader fed its corpus (engine/tests/corpus/dwg: fixtures of every
-// release and the damaged kinds) and a fixed pass of mutants under the
+// release, files the engine wrote, and the damaged kinds) and a fixed pass of mutants under the
 // sanitizers: every input reads or fails with -408 and a text, the read ends,
 // and what it builds is bounded by the file (no object without bytes of the
 // file behind it).
@@ -49,9 +49,10 @@ TEST_F(DwgFuzz, CorpusAndMutantsReadOrFailWithAReason) {
     delete d;
     return 0;
   };
-  // The seeds read, except the chain that meets itself again.
-  EXPECT_EQ(fuzz::ReplayCorpus(kCorpus, entry), 9u);
-  EXPECT_EQ(read, 8u);
+  // The seeds read (the engine's own files of every release among them),
+  // except the chain that meets itself again.
+  EXPECT_EQ(fuzz::ReplayCorpus(kCorpus, entry), 14u);
+  EXPECT_EQ(read, 13u);
   EXPECT_EQ(fuzz::MutateCorpus(kCorpus, entry, 4000), 4000u);
   EXPECT_GT(read, 100u);
   EXPECT_GT(refused, 100u);
@@ -65,8 +66,8 @@ TEST_F(DwgFuzz, CorpusAndMutantsReadOrFailWithAReason) {
   CRweDwgReader::decodeAheadRun = 4;
   setenv("KADRIX40_THREADS", "3", 1);
   read = refused = 0;
-  EXPECT_EQ(fuzz::ReplayCorpus(kCorpus, entry), 9u);
-  EXPECT_EQ(read, 8u);
+  EXPECT_EQ(fuzz::ReplayCorpus(kCorpus, entry), 14u);
+  EXPECT_EQ(read, 13u);
   EXPECT_EQ(fuzz::MutateCorpus(kCorpus, entry, 1000), 1000u);
   EXPECT_GT(read, 20u);
   EXPECT_GT(refused, 20u);

@@ -553,7 +553,7 @@ TEST(X11Convix, TheConversionWritesTheChosenReleaseAndRefusesWithTheReason) {
       ASSERT_EQ(std::system(make.c_str()), 0) << make;
       script::OnFileDialog("変換元", winpath::ToWindows(dwg));
       script::OnFileDialog("変換先", [&c, dxf](script::FileRequest& r) {
-        EXPECT_EQ(r.filters.size(), 6u);
+        EXPECT_EQ(r.filters.size(), 9u);
         r.path = winpath::ToWindows(dxf);
         r.filterIndex = c.type;
         return true;
@@ -583,6 +583,50 @@ TEST(X11Convix, TheConversionWritesTheChosenReleaseAndRefusesWithTheReason) {
     } else {
       EXPECT_EQ(bytes, "");  // nothing written
     }
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A DXF that ezdxf wrote, turned into DWG R14 (the eighth type of the
+// target's list): the file's own structure holds and LibreDWG finds its
+// line and text.
+TEST(X11Convix, TheConversionTurnsAnEzdxfDrawingIntoDwgR14) {
+  char folder[] = "/tmp/tekuma-convert-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder, dxf = dir + "/plan.dxf", dwg = dir + "/plan.dwg";
+  const std::string make =
+      "/usr/bin/python3 -c \"import ezdxf,sys\nd=ezdxf.new('R2000')\nm=d.modelspace()\n"
+      "m.add_line((0,0),(5,5))\nm.add_text('PLAN').set_placement((1,1))\nd.saveas(sys.argv[1])\" '" +
+      dxf + "'";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "python3-ezdxf is needed";
+  script::Reset();  // no answer left over from a test before
+  script::OnFileDialog("変換元", winpath::ToWindows(dxf));
+  script::OnFileDialog("変換先", [dwg](script::FileRequest& r) {
+    r.path = winpath::ToWindows(dwg);
+    r.filterIndex = 8;
+    return true;
+  });
+  std::string box;
+  script::OnMessageBox(
+      "",
+      [&box](const std::string& text, const std::string&, UINT) {
+        box = text;
+        return IDOK;
+      },
+      true);
+  EXPECT_EQ(host::ConvertDrawing(nullptr), 1) << box;
+  EXPECT_NE(box.find("に変換しました"), std::string::npos) << box;
+  std::ifstream f(dwg, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(0, 6), "AC1014");
+  const std::string checked =
+      CommandOutput("/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/check_dwg.py' '" + dwg + "' 2>&1");
+  EXPECT_EQ(checked.substr(0, 9), "ok AC1014") << checked;
+  const std::string judged =
+      CommandOutput("node '" TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs' --lines '" + dwg + "' 2>&1");
+  if (judged.find("no @mlightcad") == std::string::npos || std::getenv("CI")) {
+    EXPECT_NE(judged.find("E LINE 1"), std::string::npos) << judged;
+    EXPECT_NE(judged.find("T PLAN"), std::string::npos) << judged;
   }
   std::system(("rm -rf '" + dir + "'").c_str());
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <cstring>
 #include <vector>
 
 #include "core/api/drawing.h"
@@ -170,20 +171,33 @@ bool SaveAs(Session& s, const std::string& linuxPath, const char* dialog, std::f
   if (clicks.empty()) return s.Fail("no Save As: " + BarTexts(s));
   const std::string typed = enc::Cp932ToUtf8(winpath::ToWindows(linuxPath));
   std::string saveTitle;
-  return s.Run({
+  std::vector<Step> steps = {
       Step{"File, Save As", [clicks] { return clicks; },
            [&saveTitle] {
              HWND h = GetForegroundWindow();
              saveTitle = h ? TitleOf(h) : "";
              return h && saveTitle.find("保存") != std::string::npos;
            }},
-      Step{"the name", [&saveTitle, typed] { return TypeAndReturn(saveTitle, typed); },
-           [dialog] { return ExportDialog(dialog) != nullptr; }},
-      Step{"OK", [dialog] { return ControlClick(ExportDialog(dialog), dialog, 11, 8, 6); },
-           [dialog] { return !ExportDialog(dialog) && FindWindowA(nullptr, "Warning"); }},
-      Step{"the warning's OK", [] { return ShownWindow("Warning", "D", true) + "xdotool key Return"; },
-           [done] { return !FindWindowA(nullptr, "Warning") && done(); }},
-  });
+  };
+  if (std::strcmp(dialog, kDwgTitle) == 0) {
+    // A DWG name asks the release first: R12, the converter's own export.
+    static const char kRelease[] = "ＤＷＧ出力";
+    steps.push_back(Step{"the name", [&saveTitle, typed] { return TypeAndReturn(saveTitle, typed); },
+                         [] { return ShownWithControl(kRelease, IDOK) != nullptr; }});
+    steps.push_back(Step{"R12", [] { return ControlClick(ShownWithControl(kRelease, IDOK), kRelease, 1101, 6, 5); },
+                         [] { return IsDlgButtonChecked(ShownWithControl(kRelease, IDOK), 1101) == BST_CHECKED; }});
+    steps.push_back(Step{"the release's OK",
+                         [] { return ControlClick(ShownWithControl(kRelease, IDOK), kRelease, IDOK, 10, 6); },
+                         [dialog] { return ExportDialog(dialog) != nullptr; }});
+  } else {
+    steps.push_back(Step{"the name", [&saveTitle, typed] { return TypeAndReturn(saveTitle, typed); },
+                         [dialog] { return ExportDialog(dialog) != nullptr; }});
+  }
+  steps.push_back(Step{"OK", [dialog] { return ControlClick(ExportDialog(dialog), dialog, 11, 8, 6); },
+                       [dialog] { return !ExportDialog(dialog) && FindWindowA(nullptr, "Warning"); }});
+  steps.push_back(Step{"the warning's OK", [] { return ShownWindow("Warning", "D", true) + "xdotool key Return"; },
+                       [done] { return !FindWindowA(nullptr, "Warning") && done(); }});
+  return s.Run(steps);
 }
 
 void ExportEveryKind(Session& s) {

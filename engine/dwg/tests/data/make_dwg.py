@@ -24,6 +24,12 @@ Description (every key may be left out):
               "BYBLOCK", "CONTINUOUS"), "start", "end"}, CIRCLE "center"
               "radius", ARC + "start_angle" "end_angle" (radians), POINT
               "location", TEXT "text" "insert" "height" "rotation"]
+  entities also take the kinds that own objects or hold arrays: LWPOLYLINE
+              (R2000) "points" [[x, y]...], SPLINE "fit" [[x, y, z]...],
+              INSERT "block" (a name of "blocks"), "insert", "attribs"
+              [{"tag", "text"}] (each an ATTRIB, then a SEQEND), POLYLINE
+              "vertices" [[x, y] or [x, y, start width]...] (2-D vertices,
+              then a SEQEND)
   generate    {"lines": n, "circles": m, "layers": k}: n LINEs and m CIRCLEs
               on k layers "L0".. (added to "entities"); every third LINE has
               the R2000 lineweight index 5 (0.18 mm), the others by layer
@@ -215,6 +221,7 @@ FILE_HEADER_MAGIC = {3: 0xA598, 4: 0x8101, 5: 0x3CC4, 6: 0x8461}
 
 # Object types.
 T_TEXT, T_BLOCK, T_ENDBLK, T_ARC, T_CIRCLE, T_LINE, T_POINT = 1, 4, 5, 17, 18, 19, 27
+T_ATTRIB, T_SEQEND, T_INSERT, T_VERTEX_2D, T_POLYLINE_2D, T_SPLINE, T_LWPOLYLINE = 2, 6, 7, 10, 15, 36, 77
 T_BLOCK_CONTROL, T_BLOCK_HEADER, T_LAYER_CONTROL, T_LAYER = 48, 49, 50, 51
 T_STYLE_CONTROL, T_STYLE, T_LTYPE_CONTROL, T_LTYPE = 52, 53, 56, 57
 T_APPID_CONTROL, T_APPID = 66, 67
@@ -662,7 +669,14 @@ class Writer:
     def entity(self, handle, e, mode, owner, prev, nxt):
         kind = e["type"]
         otype = {"LINE": T_LINE, "CIRCLE": T_CIRCLE, "ARC": T_ARC, "POINT": T_POINT, "TEXT": T_TEXT,
-                 "BLOCK": T_BLOCK, "ENDBLK": T_ENDBLK, "GARBAGE": 499}[kind]
+                 "BLOCK": T_BLOCK, "ENDBLK": T_ENDBLK, "GARBAGE": 499, "ATTRIB": T_ATTRIB, "SEQEND": T_SEQEND,
+                 "INSERT": T_INSERT, "VERTEX": T_VERTEX_2D, "POLYLINE": T_POLYLINE_2D, "SPLINE": T_SPLINE,
+                 "LWPOLYLINE": T_LWPOLYLINE}[kind]
+        subs = []
+        if kind in ("INSERT", "POLYLINE"):
+            items = e.get("attribs", []) if kind == "INSERT" else e.get("vertices", [])
+            subs = [self.new_handle() for _ in items]
+            seqend = self.new_handle() if (subs or kind == "POLYLINE") else 0
         b, mark = self.start_entity(otype, handle, e, mode)
         r2 = self.r2000
 
@@ -732,14 +746,110 @@ class Writer:
                 b.BS(0)
                 b.BS(0)
                 b.BS(0)
+        elif kind == "ATTRIB":
+            ins = [float(x) for x in e.get("insert", (0, 0))][:2]
+            if r2:
+                b.RC(0x01 | 0x02 | 0x04 | 0x08 | 0x10 | 0x20 | 0x40 | 0x80)
+                b.RD(ins[0])
+                b.RD(ins[1])
+                b.B(1)
+                b.B(1)
+                b.RD(float(e.get("height", 1.0)))
+                b.T(self.text(e.get("text", "")))
+            else:
+                b.BD(0.0)
+                b.P2raw(ins)
+                b.P2raw(ins)
+                b.P3((0.0, 0.0, 1.0))
+                for v in (0.0, 0.0, 0.0, float(e.get("height", 1.0)), 1.0):
+                    b.BD(v)
+                b.T(self.text(e.get("text", "")))
+                b.BS(0)
+                b.BS(0)
+                b.BS(0)
+            b.T(self.text(e.get("tag", "")))
+            b.BS(0)
+            b.RC(0)
+        elif kind == "INSERT":
+            b.P3([float(x) for x in (list(e.get("insert", (0, 0, 0))) + [0.0])[:3]])
+            if r2:
+                b.bits(3, 2)  # scales 1.0
+            else:
+                b.BD(1.0)
+                b.BD(1.0)
+                b.BD(1.0)
+            b.BD(0.0)
+            b.P3((0.0, 0.0, 1.0))
+            b.B(1 if subs else 0)
+        elif kind == "POLYLINE":
+            b.BS(0)
+            b.BS(0)
+            b.BD(0.0)
+            b.BD(0.0)
+            if r2:
+                b.B(1)
+                b.BD(0.0)
+                b.B(1)
+            else:
+                b.BD(0.0)
+                b.BD(0.0)
+                b.P3((0.0, 0.0, 1.0))
+        elif kind == "VERTEX":
+            v = [float(x) for x in e["at"]]
+            b.RC(0)
+            b.P3((v[0], v[1], 0.0))
+            width = v[2] if len(v) > 2 else 0.0
+            b.BD(width)
+            if width >= 0:
+                b.BD(width)
+            b.BD(0.0)
+            b.BD(0.0)
+        elif kind == "SPLINE":
+            fit = [[float(x) for x in p] for p in e.get("fit", [])]
+            b.BL(2)
+            b.BL(3)
+            b.BD(0.0)
+            b.P3((0.0, 0.0, 0.0))
+            b.P3((0.0, 0.0, 0.0))
+            b.BL(len(fit))
+            for p in fit:
+                b.P3(p)
+        elif kind == "LWPOLYLINE":
+            pts = [[float(x) for x in p] for p in e.get("points", [])]
+            b.BS(0)
+            b.BL(len(pts))
+            for i, p in enumerate(pts):
+                if r2 and i:
+                    b.DD(p[0], pts[i - 1][0])
+                    b.DD(p[1], pts[i - 1][1])
+                else:
+                    b.RD(p[0])
+                    b.RD(p[1])
         elif kind == "BLOCK":
             b.T(self.text(e["name"]))
         elif kind == "GARBAGE":
             b.raw(bytes(range(40)))
         self.entity_handles(b, mark, e, mode, owner, prev, nxt)
-        if kind == "TEXT":
+        if kind in ("TEXT", "ATTRIB"):
             b.H(5, 0x11)  # STANDARD
+        if kind == "INSERT":
+            b.H(5, self.block_handles.get(e.get("block", ""), 0))
+            if subs:
+                b.H(4, subs[0])
+                b.H(4, subs[-1])
+                b.H(3, seqend)
+        if kind == "POLYLINE":
+            b.H(4, subs[0] if subs else 0)
+            b.H(4, subs[-1] if subs else 0)
+            b.H(3, seqend)
         self.object(handle, b)
+        # The owned objects: linked among themselves, owned by this one.
+        for i, h in enumerate(subs):
+            item = e["attribs"][i] if kind == "INSERT" else {"at": e["vertices"][i]}
+            sub = dict(item, type="ATTRIB" if kind == "INSERT" else "VERTEX", layer=e.get("layer", "0"))
+            self.entity(h, sub, 0, handle, subs[i - 1] if i else 0, subs[i + 1] if i + 1 < len(subs) else 0)
+        if kind in ("INSERT", "POLYLINE") and seqend:
+            self.entity(seqend, {"type": "SEQEND", "layer": e.get("layer", "0")}, 0, handle, 0, 0)
 
     def chain(self, entities, mode, owner, mutate):
         """Writes the entities of one block; (first, last) for its header."""
@@ -982,8 +1092,10 @@ class Writer:
         # Blocks: each with its BLOCK, chain and ENDBLK.
         user = []
         blocks = list(d.get("blocks", [])) + [{"name": "*D%d" % (i + 1)} for i in range(d.get("dim_blocks", 0))]
+        self.block_handles = {}
         for blk in blocks:
             h = self.new_handle()
+            self.block_handles[blk["name"]] = h
             begin, end = self.new_handle(), self.new_handle()
             self.entity(begin, {"type": "BLOCK", "name": blk["name"]}, 0, h, 0, 0)
             self.entity(end, {"type": "ENDBLK"}, 0, h, 0, 0)

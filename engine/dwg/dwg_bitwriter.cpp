@@ -1,0 +1,159 @@
+// The bit codes written (the inverse of the reader's decoding).
+#include "engine/dwg/dwg_bitwriter.h"
+
+namespace {
+// The byte table and its seven shifted forms, so that eight bytes are taken
+// at a time.
+struct CrcTable {
+  uint16_t v[8][256];
+  CrcTable() {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
+      v[0][i] = uint16_t(c);
+    }
+    for (int t = 1; t < 8; ++t)
+      for (uint32_t i = 0; i < 256; ++i) v[t][i] = uint16_t((v[t - 1][i] >> 8) ^ v[0][v[t - 1][i] & 0xFF]);
+  }
+};
+const CrcTable kCrc;
+}  // namespace
+
+uint16_t RWE_DwgCrc(const uint8_t* p, size_t n, uint16_t seed) {
+  uint32_t c = seed;
+  const auto& t = kCrc.v;
+  for (; n >= 8; p += 8, n -= 8) {
+    c ^= uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    c = t[7][c & 0xFF] ^ t[6][c >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+  }
+  for (; n; ++p, --n) c = (c >> 8) ^ t[0][(c ^ *p) & 0xFF];
+  return uint16_t(c);
+}
+
+void CRweDwgBitWriter::WriteBitShort(int16_t v) {
+  if (v == 0) {
+    WriteBits(2, 2);
+  } else if (v == -1) {
+    WriteBits(3, 2);
+  } else if (v > 0 && v < 256) {
+    WriteBits(1, 2);
+    WriteChar(uint8_t(v));
+  } else {
+    WriteBits(0, 2);
+    WriteRawShort(uint16_t(v));
+  }
+}
+
+void CRweDwgBitWriter::WriteBitLong(int32_t v) {
+  // Code 11 is -1 only to this engine's own reader; other readers take it
+  // as unused, so -1 goes out in full.
+  if (v == 0) {
+    WriteBits(2, 2);
+  } else if (v > 0 && v < 256) {
+    WriteBits(1, 2);
+    WriteChar(uint8_t(v));
+  } else {
+    WriteBits(0, 2);
+    WriteRawLong(uint32_t(v));
+  }
+}
+
+void CRweDwgBitWriter::WriteBitDouble(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  if (v == 0.0 && !(bits >> 63)) {
+    WriteBits(2, 2);
+  } else if (bits == 0x3FF0000000000000ULL) {
+    WriteBits(1, 2);
+  } else {
+    WriteBits(0, 2);
+    WriteDouble(v);
+  }
+}
+
+void CRweDwgBitWriter::WriteDoubleWithDefault(double v, double def) {
+  uint8_t a[8], d[8];
+  std::memcpy(a, &v, 8);
+  std::memcpy(d, &def, 8);
+  if (std::memcmp(a, d, 8) == 0) {
+    WriteBits(0, 2);
+  } else if (std::memcmp(a + 4, d + 4, 4) == 0) {
+    WriteBits(1, 2);
+    WriteRawBytes(a, 4);
+  } else if (a[6] == d[6] && a[7] == d[7]) {
+    WriteBits(2, 2);
+    const uint8_t six[6] = {a[4], a[5], a[0], a[1], a[2], a[3]};
+    WriteRawBytes(six, 6);
+  } else {
+    WriteBits(3, 2);
+    WriteDouble(v);
+  }
+}
+
+void CRweDwgBitWriter::WriteText(const char* t) {
+  size_t n = t ? std::strlen(t) : 0;
+  if (n > 32767) n = 32767;
+  WriteBitShort(int16_t(n));
+  WriteRawBytes(reinterpret_cast<const uint8_t*>(t), n);
+}
+
+void CRweDwgBitWriter::WriteHandle(int code, RWE_HANDLE value) {
+  int n = 0;
+  while (n < 8 && (value >> (8 * n)) != 0) ++n;
+  uint8_t bytes[9];
+  bytes[0] = uint8_t(code << 4 | n);
+  for (int i = 0; i < n; ++i) bytes[1 + i] = uint8_t(value >> (8 * (n - 1 - i)));
+  WriteRawBytes(bytes, size_t(n) + 1);
+}
+
+void CRweDwgBitWriter::WriteMlineStyleFlags(int16_t v) {
+  static const int kLow[] = {7, 5, 6, 4, 3, 2, 0, 1};
+  static const int kHigh[] = {15, 14, 13, 12, 11, 9, 10, 8};
+  const uint16_t u = uint16_t(v);
+  if (u == 0) return WriteBits(2, 2);
+  if (u == 256) return WriteBits(3, 2);
+  WriteBits(u < 256 ? 1 : 0, 2);
+  for (int b : kLow) WriteBit((u >> b) & 1);
+  if (u >= 256)
+    for (int b : kHigh) WriteBit((u >> b) & 1);
+}
+
+void CRweDwgBitWriter::PatchLongAtMark(uint32_t v) {
+  // The RL's bytes in stream order as 32 bits, most significant first, set
+  // into the five bytes it straddles.
+  const uint64_t bits =
+      uint64_t(v & 0xFF) << 24 | uint64_t((v >> 8) & 0xFF) << 16 | uint64_t((v >> 16) & 0xFF) << 8 | uint64_t(v >> 24);
+  const size_t at = mark_ / 8;
+  const int shift = 8 - int(mark_ & 7);  // the field ends `shift` bits into a fifth byte's place
+  const int bytes = shift == 8 ? 4 : 5;
+  uint64_t window = 0;
+  for (int i = 0; i < bytes; ++i) window = window << 8 | buf_[at + size_t(i)];
+  const int low = bytes * 8 - 32 - int(mark_ & 7);  // bits of the window after the field
+  const uint64_t mask = uint64_t(0xFFFFFFFFu) << low;
+  window = (window & ~mask) | (bits << low);
+  for (int i = bytes - 1; i >= 0; --i, window >>= 8) buf_[at + size_t(i)] = uint8_t(window);
+}
+
+int CRweDwgBitWriter::WriteModularCharU64(std::vector<uint8_t>& out, uint64_t v) {
+  int n = 1;
+  while (v >= 0x80) {
+    out.push_back(uint8_t((v & 0x7F) | 0x80));
+    v >>= 7;
+    ++n;
+  }
+  out.push_back(uint8_t(v));
+  return n;
+}
+
+int CRweDwgBitWriter::WriteModularChar(std::vector<uint8_t>& out, int64_t v) {
+  const bool negative = v < 0;
+  uint64_t m = negative ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
+  int n = 1;
+  while (m >= 0x40) {
+    out.push_back(uint8_t((m & 0x7F) | 0x80));
+    m >>= 7;
+    ++n;
+  }
+  out.push_back(uint8_t(m | (negative ? 0x40 : 0)));
+  return n;
+}

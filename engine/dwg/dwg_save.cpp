@@ -1,0 +1,76 @@
+// The DWG save entries: a new file of release R13, R14 or R2000, written
+// whole under a temporary name beside the target and renamed over it.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "engine/api/registry.h"
+#include "engine/dwg/dwg_writer.h"
+#include "engine/dxf/bitwriter.h"
+#include "engine/dxf/dxf_internal.h"
+#include "engine/model/drawing.h"
+
+namespace {
+
+int32_t Failed(int32_t code, const std::string& text) {
+  RWE_Registry().SetMessage(text.c_str());
+  return code;
+}
+
+int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
+  if (!path) return RWE_INVALID_PARAMETER;
+  CRweDrawing* was = RWE_CurrentDrawing();
+  RWE_SetCurrentDrawing(d);
+  struct Restore {
+    CRweDrawing* was;
+    ~Restore() { RWE_SetCurrentDrawing(was); }
+  } restore{was};
+  // A kind without a writer is named before the drawing or the file is
+  // touched.
+  CRweBlockTable& bt = d->blocks;
+  auto unwritten = [&](const CRweBlockRecord& r) -> const char* {
+    for (const CRweEntity* e = r.first; e; e = e->next)
+      if (const char* k = CRweDwgWriter::UnwrittenKind(e)) return k;
+    return nullptr;
+  };
+  const char* kind = unwritten(bt.model);
+  if (!kind) kind = unwritten(bt.paper);
+  for (int32_t i = 0; !kind && i < bt.count; ++i)
+    if (const CRweBlockRecord* r = bt.RecordAt(i))
+      if (!RWE_DxfSkipBlock(d, *r, version)) kind = unwritten(*r);
+  if (kind) return Failed(RWE_UNSUPPORTED_ENTITY, std::string("Unsupported Entity found: ") + kind + ": " + path);
+  // Every object written has a handle of its own, and every block its
+  // BLOCK and ENDBLK.
+  if (version == 15) RWE_DxfPrepareR2000Objects(d);
+  if (!RWE_DxfPrepareWrite(d, version)) return RWE_DRAWING_CORRUPTED;
+  for (CRweBlockRecord* r : {&bt.model, &bt.paper})
+    if (!d->MakeBlockEntities(r)) return RWE_DRAWING_CORRUPTED;
+  for (int32_t i = 0; i < bt.count; ++i)
+    if (CRweBlockRecord* r = bt.RecordAt(i))
+      if (!d->MakeBlockEntities(r)) return RWE_DRAWING_CORRUPTED;
+  CRweHeader& h = d->header;
+  if (h.CODEPAGE == 0) h.CODEPAGE = CRweHeader::CodePageIndex(h.DWGCODEPAGE);
+  if (h.CODEPAGE == 0) h.CODEPAGE = 30;
+  CRweDwgWriter writer(d, version);
+  const int32_t built = writer.Build();
+  if (built != RWE_OK) return Failed(built, writer.Failure() + ": " + path);
+  RWE_SafeOutput file;
+  if (!file.Create(path))
+    return Failed(RWE_UNABLE_TO_OPEN,
+                  std::string("Unable to open file: ") + path + ": " + std::strerror(errno ? errno : EIO));
+  const std::vector<uint8_t>& bytes = writer.Bytes();
+  const uint32_t n = uint32_t(bytes.size());
+  if (RWE_WriteFile(file.Fd(), bytes.data(), n) != n || !file.Commit()) {
+    const int e = file.ErrorNumber() ? file.ErrorNumber() : errno;
+    file.Abandon();
+    return Failed(RWE_FILE_WRITE_ERROR, std::string("File write error: ") + path + ": " + std::strerror(e ? e : EIO));
+  }
+  d->saveFlags = (d->saveFlags & 2) | 1 | (version == 14 ? 4 : version == 15 ? 8 : 0);
+  return RWE_OK;
+}
+
+}  // namespace
+
+int32_t CRweDrawing::SaveAs13(const char* p) { return SaveDwg(this, p, 13); }
+int32_t CRweDrawing::SaveAs14(const char* p) { return SaveDwg(this, p, 14); }
+int32_t CRweDrawing::SaveAs2000(const char* p) { return SaveDwg(this, p, 15); }

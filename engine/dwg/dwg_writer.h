@@ -1,0 +1,95 @@
+// Writing the current drawing as a DWG R13, R14 or R2000 file: file header
+// and section locators, header variables, classes, control objects, table
+// records, dictionaries, block records with their entities, the object map
+// and the small closing sections. The file is assembled in memory, every
+// CRC computed, and written whole through a temporary file renamed over the
+// target, so a failed save leaves the old file as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/dwg/dwg_bitwriter.h"
+
+class CRweDrawing;
+class CRweEntity;
+class CRweBlockRecord;
+class CRweObject;
+
+class CRweDwgWriter {
+ public:
+  // version: 13, 14 or 15.
+  CRweDwgWriter(CRweDrawing* d, int32_t version);
+
+  // The whole file into Bytes(); RWE_OK, or RWE_UNSUPPORTED_ENTITY with
+  // Failure() naming the kind that cannot be written yet.
+  int32_t Build();
+  const std::vector<uint8_t>& Bytes() const { return file_; }
+  const std::string& Failure() const { return failure_; }
+
+  // The DXF name of an entity kind the writer has no layout for, or null
+  // when it writes the entity.
+  static const char* UnwrittenKind(const CRweEntity* e);
+  // One object's data framed onto the file: its size field (two bytes, or
+  // four past 32,767 bytes), the data and the CRC; where it starts.
+  static size_t FrameObject(std::vector<uint8_t>& file, const uint8_t* data, size_t n);
+  // A reference from the object of handle own to target, as short as the
+  // relative codes allow.
+  static void RelativeRef(CRweDwgBitWriter& w, RWE_HANDLE own, RWE_HANDLE target);
+
+ private:
+  bool R2000() const { return version_ == 15; }
+  // Object framing: the bytes of the bit writer become one object of the
+  // file (size field, data, CRC), entered into the map under its handle.
+  void EndObject(RWE_HANDLE handle);
+  void PutRaw(const void* p, size_t n);
+  void PutLong(uint32_t v) { PutRaw(&v, 4); }
+  void PatchLong(size_t at, uint32_t v);
+
+  void WriteFileHeader();
+  void WriteHeaderVariables();
+  void WriteHeader13();
+  void WriteHeader2000();
+  void WriteClasses();
+  void WriteSection(const uint8_t* startSentinel, const uint8_t* endSentinel, int locator);
+  void WriteObjects();
+  void WriteObjectMap();
+  void WriteSection3();
+  void WriteSection5();
+  void WriteImageSection();
+
+  // Non-entity objects: the common head (type, handle, extended data,
+  // reactor count) and the start of the handle data.
+  void ObjectHead(int16_t type, RWE_HANDLE handle, const CRweObject* o, int32_t reactors = -1);
+  void HandlesStart() { w_.PatchLongAtMark(uint32_t(w_.BitCount())); }
+  void WriteEed(const struct CRweEedBlock* eed);
+  void Control(int16_t type, RWE_HANDLE handle, const std::vector<RWE_HANDLE>& entries,
+               const std::vector<RWE_HANDLE>& extra = {});
+  void RecordHead(int16_t type, const CRweObject* r);
+  void RecordFlags(const CRweObject* r);
+  void RecordTail(const CRweObject* r, RWE_HANDLE control);
+  void WriteTables();
+  void WriteDictionaries();
+  // R2000: the layouts, the plot-settings dictionary and the plot-style
+  // names with their placeholder; the class numbers of their objects.
+  void WriteR2000Objects();
+  int16_t ClassNumber(const char* cls, const char* dxf, bool entity);
+  void Dictionary(RWE_HANDLE handle, RWE_HANDLE owner, const std::vector<std::pair<const char*, RWE_HANDLE>>& items);
+  void WriteBlocks();
+  void WriteBlockRecord(CRweBlockRecord* r);
+  void WriteBlockEntities(CRweBlockRecord* r, int16_t mode, RWE_HANDLE owner);
+  void WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_HANDLE owner, const CRweEntity* prev,
+                   const CRweEntity* next);
+
+  CRweDrawing* d_;
+  int32_t version_;
+  CRweDwgBitWriter w_;
+  std::vector<uint8_t> file_;
+  std::vector<std::pair<RWE_HANDLE, uint32_t>> map_;
+  std::string failure_;
+  uint32_t locators_[6][2] = {};
+  size_t imageAddress_ = 0;
+  int16_t classLayout_ = 0, classDictionaryWithDefault_ = 0, classPlaceholder_ = 0;
+};
