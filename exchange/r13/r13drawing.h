@@ -1,15 +1,16 @@
 // The R13 drawing ("AC1012") and its per-block objects.
 //
-// The drawing reads DXF R13 files, text and binary: header variables, the
-// tables its entities refer to, the BLOCKS and ENTITIES sections (LINE,
-// CIRCLE, ARC and ELLIPSE with their extended data; the entity names whose
-// readers come later are stepped over), and answers the walk over blocks
-// and entities. DWG R13 files are refused (-404) until their object pass
-// exists; a DXF file of another release gets -405, so that CLibDrawing goes
-// on to the R12 reader.
+// The drawing reads DXF R13 files, text and binary, and DWG R13 files:
+// header variables, the tables its entities refer to, blocks and entities
+// (LINE, CIRCLE, ARC and ELLIPSE with their extended data; the types whose
+// readers come later are stepped over, and a DWG load counts them), and
+// answers the walk over blocks and entities. A DXF file of another release
+// gets -405, so that CLibDrawing goes on to the R12 reader; a DWG file of
+// another release -404.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ class CR13Entity : public CObject {
     uint32_t dataBits = 0;
     int32_t spareBit = 0, modelSpaceBit = 0, paperSpaceBit = 0, reactorBits[2] = {0, 0};
     int32_t ltypeByLayer = 0, noLinks = 0, hasOwner = 0;
+    // The reactors' count, and the byte after the object's size, from which
+    // dataBits count to its handles.
+    int32_t reactorCount = 0, dataStart = 2;
   } m_dwg;
   // The distances to the previous and next entity of a DWG entity's links,
   // as hexadecimal texts (empty: none), which the reconciler reads.
@@ -359,9 +363,20 @@ class CR13Drawing : public CBaseDrawing {
   CR13Drawing(CLibDrawing* owner, int viewFlag, int xref);
   ~CR13Drawing() override;
 
-  // -400 with a file already open, else -404: DWG R13 files are not read
-  // yet (their object pass comes later).
+  // Opens a DWG R13 file for reading whatever the mode: 1, or 0 with -400
+  // (a file open already), -401, -404 (another release's word) or -405.
   int OpenDWG(const char* path, CDB_OPEN_MODE mode);
+  // The objects of the open DWG file read (LoadDWG): 1, or 0 with -402.
+  int ReadDwg();
+  // What a DWG load could not bring in: entities whose record failed to
+  // read, and by DWG object type the entities without a reader (or whose
+  // owner the file lacks). DescribeDwgSkips names them ("" for none).
+  struct DwgSkips {
+    int32_t failed = 0;
+    std::map<int, int32_t> unread;
+  };
+  const DwgSkips& GetDwgSkips() const { return m_dwgSkips; }
+  std::string DescribeDwgSkips() const;
   // Opens a DXF R13 file, text (kind 1) or binary (kind 2), for reading
   // whatever the mode: 1, or 0 with -400, -401 or -405 (a file of another
   // release, so that the R12 reader is tried next).
@@ -619,9 +634,17 @@ class CR13Drawing : public CBaseDrawing {
   short m_curBlock = -1;
   short m_layerFilter = 0;
   short m_spaceFilter = 0;
+  DwgSkips m_dwgSkips;
 };
+
+// The entity name of a DWG R13 object type ("" for none).
+const char* KDW_DwgTypeName(int type);
 
 namespace kadwix_fuzz {
 // The bytes as a DXF R13 file, text or binary, opened, loaded and walked.
 int R13DxfOne(const uint8_t* data, size_t size);
+// The same for DWG R13 files.
+int R13DwgOne(const uint8_t* data, size_t size);
+// Every entity and block of a loaded drawing taken out, as a caller walks.
+void WalkR13(CR13Drawing& d);
 }  // namespace kadwix_fuzz

@@ -161,9 +161,9 @@ CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwg
 namespace kadwix_fuzz {
 int R13EntityRecordOne(const uint8_t* data, size_t size) {
   // A record as the file reader hands it over: its size word's bytes there.
-  if (size < 2) return 0;
+  if (size < 4) return 0;
   std::vector<unsigned char> record(data, data + size);
-  record.resize(std::max(record.size(), size_t(record[0] | record[1] << 8) + 4));
+  record.resize(std::max(record.size(), size_t(KDW_ObjectRecordLength(record.data()))));
   CR13Drawing d(nullptr, 0);
   d.SetObjectRecord(record.data());
   CR13EntLine line(&d);

@@ -50,6 +50,16 @@ class Bits:
             self.put(0, 2)
             self.raw(struct.pack('<H', v))
 
+    def BL(self, v):
+        if v == 0:
+            self.put(2, 2)
+        elif v < 256:
+            self.put(1, 2)
+            self.put(v, 8)
+        else:
+            self.put(0, 2)
+            self.raw(struct.pack('<I', v))
+
     def BD(self, v):
         if v == 0.0:
             self.put(2, 2)
@@ -259,14 +269,25 @@ def table_object(v):
     a record of its kind, an MLINESTYLE or any other object."""
     b = Bits()
     t = v['t']
-    refs = lambda names: [b.H(*v.get(n, [4, ''])) for n in names]
+    def refs(names):
+        for n in names:
+            b.H(*v.get(n, [4, '']))
+            if n == 'owner' and t not in (48, 50, 52, 56, 60, 62, 64, 66, 68, 70):
+                reactors(v.get('tail', 0))
+
+    def reactors(n):
+        for i in range(n):
+            b.H(4, '%X' % (0x70 + i))
     if t in (48, 50, 52, 56, 60, 62, 64, 66, 68, 70):
         b.BS(t)
         b.H(0, v.get('handle', ''))
+        b.BS(0)
         b.raw(struct.pack('<I', v.get('long', 0)))
-        b.put(v.get('bits', 0), 4)
+        b.BL(v.get('bits', 0))
         b.BS(v.get('count', len(v.get('entries', []))))
-        refs(['owner', 'xdic'])
+        refs(['owner'])
+        reactors(v.get('bits', 0))
+        refs(['xdic'])
         for code, h in v.get('entries', []):
             b.H(code, h)
     elif t == 73:
@@ -287,8 +308,9 @@ def table_object(v):
     elif t == 49:
         b.BS(49)
         b.H(0, v.get('handle', ''))
+        b.BS(0)
         b.raw(struct.pack('<I', v.get('size', 0)))
-        b.put(v.get('tail', 0), 4)
+        b.BL(v.get('tail', 0))
         b.TV(v.get('name', ''))
         # The flag byte: anonymous, attributes, external reference, overlay
         # (its first four bits), and the bits the reader steps over.
@@ -306,8 +328,9 @@ def table_object(v):
     elif t in (51, 53, 57, 61, 63, 65, 67, 69, 71):
         b.BS(t)
         b.H(0, v.get('handle', ''))
+        b.BS(0)
         b.raw(struct.pack('<I', v.get('size', 0)))
-        b.put(v.get('tail', 0), 4)
+        b.BL(v.get('tail', 0))
         b.TV(v.get('name', ''))
         if t == 51:
             b.put(v.get('flags', 0), 8)

@@ -98,14 +98,18 @@ std::string Variable(CR13Drawing& d, const std::string& name) {
 
 // What the library reads of the file, in check_r13.py's lines (the header
 // variables those of ezdxf's lines), or the open's error.
-std::vector<std::string> Ours(const std::string& linuxPath, const std::vector<std::string>& theirs, short* error) {
+std::vector<std::string> Ours(const std::string& linuxPath, const std::vector<std::string>& theirs, short* error,
+                              bool dwg = false, std::string* skips = nullptr) {
   std::vector<std::string> out, lines;
   CR13Drawing d(nullptr, 0);
-  if (!d.OpenDXF(winpath::ToWindows(linuxPath).c_str(), CDB_OPEN_READ) || !d.LoadDXF()) {
+  const std::string win = winpath::ToWindows(linuxPath);
+  if (dwg ? !d.OpenDWG(win.c_str(), CDB_OPEN_READ) || !d.LoadDWG()
+          : !d.OpenDXF(win.c_str(), CDB_OPEN_READ) || !d.LoadDXF()) {
     *error = d.GetError();
     return out;
   }
   *error = 0;
+  if (skips) *skips = d.DescribeDwgSkips();
   for (const std::string& t : theirs)
     if (t.compare(0, 2, "H|") == 0) {
       const std::string name = t.substr(2, t.find('|', 2) - 2);
@@ -213,6 +217,38 @@ TEST(R13Ezdxf, SamplesOfOtherWritersReadAsEzdxfReadsThem) {
   }
   EXPECT_GT(r13, 0);
   EXPECT_GT(refused, 0);
+}
+
+// The R13 DWG sample of another writer reads with the entities of its DXF
+// twin as ezdxf reads it; the types the library has no reader for yet are
+// counted, not dropped unnoticed.
+TEST(R13Ezdxf, TheSampleDwgReadsAsItsDxfTwin) {
+  const std::string samples = SamplesFolder();
+  const std::string dwg = samples + "/../dwg-samples/ldwg_example_r13.dwg";
+  if (samples.empty() || !std::filesystem::exists(dwg)) {
+    if (std::getenv("CI")) FAIL() << "no ../shared/dwg-samples/ldwg_example_r13.dwg";
+    GTEST_SKIP() << "no ../shared/dwg-samples/ldwg_example_r13.dwg";
+  }
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  // The twin was saved again by another program, which numbered the
+  // anonymous blocks anew: the entities section and the named blocks are
+  // compared.
+  auto named = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines) {
+      const std::string where = l.compare(0, 2, "B|") == 0 ? l.substr(2) : l.substr(0, l.find('|'));
+      if (l.compare(0, 2, "H|") != 0 && (where == "-" || where[0] != '*')) out.push_back(l);
+    }
+    return out;
+  };
+  const std::vector<std::string> theirs = named(Theirs(samples + "/ldwg_example_r13.dxf"));
+  short error = 0;
+  std::string skips;
+  const std::vector<std::string> ours = named(Ours(dwg, theirs, &error, true, &skips));
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(ours, theirs);
+  EXPECT_GT(theirs.size(), 10u);
+  EXPECT_NE(skips.find("INSERT"), std::string::npos) << skips;
 }
 
 TEST(R13Ezdxf, EzdxfDrawingsWithTheR13WordInBothForms) {
