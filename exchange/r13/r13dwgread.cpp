@@ -123,10 +123,13 @@ std::string CR13Drawing::DescribeDwgSkips() const {
     std::snprintf(line, sizeof line, "%d entities failed to read", int(m_dwgSkips.failed));
     out += line;
   }
+  bool first = true;
   for (const auto& t : m_dwgSkips.unread) {
-    std::snprintf(line, sizeof line, "%s%s %d", out.empty() ? "not brought in: " : ", ", KDW_DwgTypeName(t.first),
+    std::snprintf(line, sizeof line, "%s%s %d", out.empty() ? "not brought in: " : first ? "; not brought in: " : ", ",
+                  KDW_DwgTypeName(t.first),
                   int(t.second));
     out += line;
+    first = false;
   }
   return out;
 }
@@ -387,6 +390,8 @@ int CR13Drawing::ReadDwg() {
       ++m_dwgSkips.unread[e->m_dwgType];
       delete e;
     }
+  // The paper space's own BLOCK and ENDBLK do not count.
+  m_anyPaperSpace = paper.empty() ? 0 : 1;
   for (CR13Entity* e : model) m_entities->Add(e);
   for (CR13Entity* e : paper) m_entities->Add(e);
   m_entities->Add(modelEndblk ? modelEndblk : new CR13EntEndblk(this));

@@ -13,6 +13,17 @@ the library: header variables sections (bit-coded) and object maps.
       record: size word, the bit-coded common data, body and references,
       two CRC bytes (not checked by readers)
 
+  make_dwg13.py dwg OUT.dwg OUT.dxf '{...}'              a whole DWG R13 file
+      (file header, sentinels, header variables, classes, tables, blocks,
+      entities and the object map, every CRC computed) and its ezdxf twin,
+      through the engine's fixture writer (which knows these layouts from
+      the format, nothing of either library), with the R13 cases added:
+      "paper" entities in paper space; "rewritten" {index: {fields}}: that
+      model-space entity written again by a later save, its old copy left
+      in the file outside the map; "preview" {index: n}: an n-byte preview
+      image in that entity (33000 makes an object of more than 32 KiB).
+      The description is the engine writer's ("version" AC1012 forced).
+
 Values not given are 0 (texts empty, handles of no bytes). "lead" puts that
 many zero bits in front of the header fields, "handseed" is the seed's bytes
 as hexadecimal text.
@@ -443,7 +454,77 @@ def table_object(v):
     return struct.pack('<H', len(data)) + data + b'\0\0'
 
 
+def whole_file(out, twin, desc):
+    import os
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'engine', 'dwg',
+                                    'tests', 'data'))
+    import make_dwg
+    desc = dict(desc, version='AC1012')
+    previews = {int(k): v for k, v in desc.get('preview', {}).items()}
+    rewritten = {int(k): v for k, v in desc.get('rewritten', {}).items()}
+
+    class Writer13(make_dwg.Writer):
+        def start_entity(self, otype, handle, e, mode):
+            b, mark = make_dwg.Writer.start_entity(self, otype, handle, e, mode)
+            if not e.get('_preview'):
+                return b, mark
+            # The same start with the preview's bit set, its size and bytes.
+            b = make_dwg.Bits()
+            b.BS(otype)
+            b.H(0, handle)
+            self.eed(b, e)
+            b.B(1)
+            b.RL(e['_preview'])
+            b.raw(bytes(e['_preview']))
+            mark = b.pos
+            b.RL(0)
+            b.bits(mode, 2)
+            b.BS(0)
+            b.B(e.get('ltype', 'BYLAYER') == 'BYLAYER')
+            b.B(0)
+            b.BS(e.get('color', 256))
+            b.BD(1.0)
+            b.BS(0)
+            return b, mark
+
+        def build(self):
+            for i, n in previews.items():
+                self.desc['entities'][i]['_preview'] = n
+            dropped = make_dwg.Writer.build(self)
+            # Model-space entities got handles in their order after the blocks'.
+            model = sorted(h for h, _ in self.model_handles)
+            for i, fields in rewritten.items():
+                h, e = self.model_handles[i]
+                old = self.objects[h]
+                stale = 0x7000 + i
+                self.objects[stale] = old
+                dropped.add(stale)
+                e.update(fields)
+                at = model.index(h)
+                prev = model[at - 1] if at else 0
+                nxt = model[at + 1] if at + 1 < len(model) else 0
+                self.entity(h, e, 2, self.model, prev, nxt)
+            for e in self.desc.get('paper', []):
+                h = self.new_handle()
+                self.entity(h, e, 1, self.paper, 0, 0)
+            return dropped
+
+        def chain(self, entities, mode, owner, mutate):
+            first, last = make_dwg.Writer.chain(self, entities, mode, owner, mutate)
+            if mode == 2:
+                self.model_handles = list(zip(range(first, first + len(entities)), entities))
+            return first, last
+
+    w = Writer13(desc)
+    with open(out, 'wb') as f:
+        f.write(w.write())
+    w.write_dxf(twin)
+
+
 def main():
+    if sys.argv[1] == 'dwg':
+        whole_file(sys.argv[2], sys.argv[3], json.loads(sys.argv[4]))
+        return
     kind, path, spec = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
     if kind == 'header':
         data = header(spec)

@@ -251,6 +251,87 @@ TEST(R13Ezdxf, TheSampleDwgReadsAsItsDxfTwin) {
   EXPECT_NE(skips.find("INSERT"), std::string::npos) << skips;
 }
 
+// Whole DWG R13 files make_dwg13.py writes from the format, and their ezdxf
+// twins: the lines, circle and block of the drawing equal the twin's, with
+// an entity a later save wrote again (its old copy still in the file) read
+// as the new one in its place and an object of more than 32 KiB read.
+TEST(R13Ezdxf, FixtureDwgFilesReadAsTheirTwins) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  auto make = [&](const std::string& name, const std::string& json) {
+    int rc = -1;
+    const std::string out = r12test::RunScript(
+        "exchange/r13/tests/make_dwg13.py", "dwg " + t.Linux(name + ".dwg") + " " + t.Linux(name + ".dxf") + " '" + json + "'", &rc);
+    EXPECT_EQ(rc, 0) << out;
+    return t.Linux(name + ".dwg");
+  };
+  const std::string a = make("a", R"({"layers": [{"name": "WALL", "color": 1}, {"name": "DOOR", "color": 3}],
+      "entities": [{"type": "LINE", "layer": "WALL", "start": [-9000, -3000, 0], "end": [9000, -3000, 0]},
+                   {"type": "CIRCLE", "layer": "DOOR", "center": [1, 2, 0], "radius": 3, "color": 5},
+                   {"type": "ARC", "center": [4, 4, 0], "radius": 2, "start_angle": 0.5, "end_angle": 2.0},
+                   {"type": "LINE", "layer": "WALL", "start": [-9000, 3000, 0], "end": [9000, 3000, 0]}],
+      "rewritten": {"1": {"radius": 7.5, "center": [10, 20, 0]}}, "preview": {"3": 33000},
+      "blocks": [{"name": "CKABE1", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [100, 0, 0]}]}]})");
+  std::vector<std::string> theirs;
+  for (const std::string& l : Theirs(t.Linux("a.dxf")))
+    if (l.compare(0, 2, "H|") != 0) theirs.push_back(l);
+  short error = 0;
+  std::string skips = "unset";
+  EXPECT_EQ(Ours(a, theirs, &error, true, &skips), theirs);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(skips, "");
+  ASSERT_GE(theirs.size(), 6u);
+
+  CR13Drawing d(nullptr, 0);
+  ASSERT_EQ(d.OpenDWG(winpath::ToWindows(a).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDWG(), 1);
+  EXPECT_STREQ(d.GetAcadVersion(), "AC1012");
+  CDB_VAR_VALUE_type v{};
+  char acadver[] = "ACADVER";
+  ASSERT_GT(d.GetVariableValue(acadver, &v), 0);
+  EXPECT_STREQ(v.text, "AC1012");
+  // The next handle follows the object map's last.
+  uint32_t last = 0;
+  for (int i = 0; i < d.GetObjectMap()->GetCount(); ++i)
+    last = std::max(last, uint32_t(d.GetObjectMap()->GetAt(i).key));
+  char seed[16];
+  std::snprintf(seed, sizeof seed, "%X", last + 1);
+  EXPECT_STREQ(d.GetHeader()->GetHandSeed(), seed);
+  EXPECT_EQ(d.GetBlockList()->Find("*MODEL_SPACE"), -2);
+  EXPECT_EQ(d.GetBlockList()->Find("*PAPER_SPACE"), -2);
+  EXPECT_EQ(d.IsAnyPaperSpace(), 0);
+  // The entity written again keeps its place, second.
+  std::vector<short> types;
+  CDB_ENTITY e;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+    d.GetCurrentEntity(&e);
+    types.push_back(e.common.type);
+    if (e.common.type == CDB_CIRCLE) {
+      EXPECT_EQ(e.circle.radius, 7.5);
+    }
+  }
+  EXPECT_EQ(types, (std::vector<short>{CDB_LINE, CDB_CIRCLE, CDB_ARC, CDB_LINE, CDB_ENDBLK}));
+
+  // A paper-space entity, and an entity whose extended data says more than
+  // it holds: that one is skipped and counted, the ones after it come in.
+  const std::string b = make("b", R"({"entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]},
+      {"type": "LINE", "start": [0, 0, 0], "end": [2, 0, 0], "eed_size": 40, "eed_bytes": 3},
+      {"type": "CIRCLE", "center": [0, 0, 0], "radius": 1}, {"type": "TEXT", "text": "A"}],
+      "paper": [{"type": "LINE", "start": [5, 5, 0], "end": [6, 6, 0]}]})");
+  CR13Drawing p(nullptr, 0);
+  ASSERT_EQ(p.OpenDWG(winpath::ToWindows(b).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(p.LoadDWG(), 1);
+  EXPECT_EQ(p.GetDwgSkips().failed, 1);
+  EXPECT_EQ(p.DescribeDwgSkips(), "1 entities failed to read; not brought in: TEXT 1");
+  EXPECT_EQ(p.IsAnyPaperSpace(), 1);
+  std::vector<int> spaces;
+  for (int32_t id = p.FirstEntity(-1); id >= 0; id = p.NextEntity()) {
+    p.GetCurrentEntity(&e);
+    if (e.common.type != CDB_ENDBLK) spaces.push_back(e.common.paperspace);
+  }
+  EXPECT_EQ(spaces, (std::vector<int>{0, 0, 1}));
+}
+
 TEST(R13Ezdxf, EzdxfDrawingsWithTheR13WordInBothForms) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   kadwix_test::TempFolder t;
