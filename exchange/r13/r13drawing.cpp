@@ -1261,10 +1261,10 @@ int CR13Drawing::CheckDxfVersion() {
   return 1;
 }
 
-int CR13Drawing::OpenDXF(const char* path, CDB_OPEN_MODE) {
+CR13DrawingFile* CR13Drawing::OpenInput(const char* path) {
   if (m_inFile) {
     SetError(KDW_ERR_ALREADY_OPEN);
-    return 0;
+    return nullptr;
   }
   // Reading never creates or truncates, whatever the mode; bytes are read
   // as they are (no text mode).
@@ -1273,8 +1273,14 @@ int CR13Drawing::OpenDXF(const char* path, CDB_OPEN_MODE) {
   if (!path || f->Open(path, flags) != 1) {
     delete f;
     SetError(KDW_ERR_OPEN);
-    return 0;
+    return nullptr;
   }
+  return f;
+}
+
+int CR13Drawing::OpenDXF(const char* path, CDB_OPEN_MODE) {
+  CR13DrawingFile* f = OpenInput(path);
+  if (!f) return 0;
   SetInFile(f);
   delete[] m_fileName;
   m_fileName = Dup(path);

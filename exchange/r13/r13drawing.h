@@ -587,6 +587,8 @@ class CR13Drawing : public CBaseDrawing {
     return result;
   }
   int CloseInput();
+  // The file opened for reading as bytes; null with -400 or -401.
+  CR13DrawingFile* OpenInput(const char* path);
   int ReadDxfTablesSection();
   // n coordinates of codes 10, 20, 30 (+ 0 to 8); a group of another code
   // is given back. 1, or 0 at the end of the input.

@@ -107,12 +107,12 @@ void OrderByHandle(std::vector<CR13Entity*>* list) {
 
 const char* KDW_DwgTypeName(int type) {
   static const char* const kNames[48] = {
-      "",          "TEXT",      "ATTRIB",    "ATTDEF",    "BLOCK",     "ENDBLK",   "SEQEND",   "INSERT",
-      "MINSERT",   "",          "VERTEX",    "VERTEX",    "VERTEX",    "VERTEX",   "VERTEX",   "POLYLINE",
-      "POLYLINE",  "ARC",       "CIRCLE",    "LINE",      "DIMENSION", "DIMENSION", "DIMENSION", "DIMENSION",
-      "DIMENSION", "DIMENSION", "DIMENSION", "POINT",     "3DFACE",    "POLYLINE", "POLYLINE", "SOLID",
-      "TRACE",     "SHAPE",     "VIEWPORT",  "ELLIPSE",   "SPLINE",    "REGION",   "3DSOLID",  "BODY",
-      "RAY",       "XLINE",     "",          "",          "MTEXT",     "LEADER",   "TOLERANCE", "MLINE"};
+      "",          "TEXT",      "ATTRIB",    "ATTDEF",  "BLOCK",     "ENDBLK",    "SEQEND",    "INSERT",
+      "MINSERT",   "",          "VERTEX",    "VERTEX",  "VERTEX",    "VERTEX",    "VERTEX",    "POLYLINE",
+      "POLYLINE",  "ARC",       "CIRCLE",    "LINE",    "DIMENSION", "DIMENSION", "DIMENSION", "DIMENSION",
+      "DIMENSION", "DIMENSION", "DIMENSION", "POINT",   "3DFACE",    "POLYLINE",  "POLYLINE",  "SOLID",
+      "TRACE",     "SHAPE",     "VIEWPORT",  "ELLIPSE", "SPLINE",    "REGION",    "3DSOLID",   "BODY",
+      "RAY",       "XLINE",     "",          "",        "MTEXT",     "LEADER",    "TOLERANCE", "MLINE"};
   return type >= 0 && type < 48 ? kNames[type] : "";
 }
 
@@ -125,9 +125,11 @@ std::string CR13Drawing::DescribeDwgSkips() const {
   }
   bool first = true;
   for (const auto& t : m_dwgSkips.unread) {
-    std::snprintf(line, sizeof line, "%s%s %d", out.empty() ? "not brought in: " : first ? "; not brought in: " : ", ",
-                  KDW_DwgTypeName(t.first),
-                  int(t.second));
+    std::snprintf(line, sizeof line, "%s%s %d",
+                  out.empty() ? "not brought in: "
+                  : first     ? "; not brought in: "
+                              : ", ",
+                  KDW_DwgTypeName(t.first), int(t.second));
     out += line;
     first = false;
   }
@@ -135,17 +137,8 @@ std::string CR13Drawing::DescribeDwgSkips() const {
 }
 
 int CR13Drawing::OpenDWG(const char* path, CDB_OPEN_MODE) {
-  if (m_inFile) {
-    SetError(KDW_ERR_ALREADY_OPEN);
-    return 0;
-  }
-  auto* f = new CR13DrawingFile;
-  const UINT flags = kadwix::CFile::modeRead | kadwix::CFile::typeBinary | kadwix::CFile::shareDenyWrite;
-  if (!path || f->Open(path, flags) != 1) {
-    delete f;
-    SetError(KDW_ERR_OPEN);
-    return 0;
-  }
+  CR13DrawingFile* f = OpenInput(path);
+  if (!f) return 0;
   char word[7] = {};
   if (!f->Read(word, 6) || f->GetPos() != 6 || std::memcmp(word, "AC1012", 6) != 0) {
     // Another release (R14 "AC1014", R2000 "AC1015") is not this reader's.

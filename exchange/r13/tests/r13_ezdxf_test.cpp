@@ -260,8 +260,9 @@ TEST(R13Ezdxf, FixtureDwgFilesReadAsTheirTwins) {
   kadwix_test::TempFolder t;
   auto make = [&](const std::string& name, const std::string& json) {
     int rc = -1;
-    const std::string out = r12test::RunScript(
-        "exchange/r13/tests/make_dwg13.py", "dwg " + t.Linux(name + ".dwg") + " " + t.Linux(name + ".dxf") + " '" + json + "'", &rc);
+    const std::string out =
+        r12test::RunScript("exchange/r13/tests/make_dwg13.py",
+                           "dwg " + t.Linux(name + ".dwg") + " " + t.Linux(name + ".dxf") + " '" + json + "'", &rc);
     EXPECT_EQ(rc, 0) << out;
     return t.Linux(name + ".dwg");
   };

@@ -66,8 +66,8 @@ const char* ReleaseOf(const char* tag) {
     const char *tag, *release;
   } kReleases[] = {{"AC1.40", "R1.40"}, {"AC1.50", "R2.05"}, {"AC2.10", "R2.10"}, {"AC1001", "R2.2"},
                    {"AC1002", "R2.5"},  {"AC1003", "R2.6"},  {"AC1004", "R9"},    {"AC1006", "R10"},
-                   {"AC1014", "R14"},   {"AC1015", "R2000"}, {"AC1018", "R2004"},
-                   {"AC1021", "R2007"}, {"AC1024", "R2010"}, {"AC1027", "R2013"}, {"AC1032", "R2018"}};
+                   {"AC1014", "R14"},   {"AC1015", "R2000"}, {"AC1018", "R2004"}, {"AC1021", "R2007"},
+                   {"AC1024", "R2010"}, {"AC1027", "R2013"}, {"AC1032", "R2018"}};
   for (const auto& r : kReleases)
     if (std::memcmp(tag, r.tag, 6) == 0) return r.release;
   return "";

@@ -224,8 +224,8 @@ TEST_F(LayerTables, LineTypesBecomeStylesOrReuseMappedOnes) {
 }
 
 TEST_F(LayerTables, AnR13DrawingGivesItsLayers) {
-  const DWGlayerDef* l = DWGreadLayers(
-      Win(std::string(TEKUMA_SOURCE_DIR) + "/exchange/r13/tests/corpus/dwg13/lines_block.dwg").c_str());
+  const DWGlayerDef* l =
+      DWGreadLayers(Win(std::string(TEKUMA_SOURCE_DIR) + "/exchange/r13/tests/corpus/dwg13/lines_block.dwg").c_str());
   std::vector<std::string> names;
   for (; l; l = l->Next) names.push_back(l->Name);
   EXPECT_EQ(names, (std::vector<std::string>{"0", "WALL"}));
