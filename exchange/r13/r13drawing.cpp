@@ -162,6 +162,7 @@ int CR13Entity::ReadDwg() {
   const int64_t handles = int64_t(m_dwg.dataStart) * 8 + m_dwg.dataBits;
   if (m_dwg.dataBits && handles <= int64_t(r.GetSize()) * 8) r.SetPosition(int32_t(handles >> 3), int32_t(handles & 7));
   ReadCommonHandles(r);
+  ReadDwgHandles(r);
   m_record.common.type = type;
   return 1;
 }
@@ -353,6 +354,7 @@ CDB_ENTITY* CR13Entity::GetRecord() {
   }
   CR13SymbolTable* layers = m_drawing->GetTable(51);
   c.layer = short((layers ? layers->FindIndexByHandle(m_layerHandle) : -1) + layerBase);
+  ResolveOwn();
   return &m_record;
 }
 

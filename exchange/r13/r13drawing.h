@@ -112,8 +112,12 @@ class CR13Entity : public CObject {
   // withExtrusion 0 leaves 210-230 alone, withScale 0 groups 48 and 60.
   int ReadDxfGroups(char* name, bool withExtrusion, bool withScale);
   virtual void TakeGroup(short code, const char* value);
-  // The type's part of a DWG object record (none for ENDBLK).
+  // The type's part of a DWG object record (none for ENDBLK), and its
+  // references after the common ones.
   virtual void ReadDwgBody(CBitReader& r);
+  virtual void ReadDwgHandles(CBitReader&) {}
+  // The type's own references resolved, once, after the common ones.
+  virtual void ResolveOwn() {}
   // The common entity data of a DWG object record and its extended data:
   // 0, or -123 when the extended data does not fit the record.
   short ReadCommonDwg(CBitReader& r);

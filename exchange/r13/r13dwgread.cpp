@@ -22,6 +22,7 @@
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13entities.h"
 #include "exchange/r13/r13tables.h"
+#include "exchange/r13/r13textinsert.h"
 
 namespace {
 
@@ -64,6 +65,10 @@ CR13Entity* MakeDwgEntity(int type, CR13Drawing* d) {
     case 18: return new CR13EntCircle(d);
     case 19: return new CR13EntLine(d);
     case 35: return new CR13EntEllipse(d);
+    case 1: return new CR13EntText(d);
+    case 33: return new CR13EntShape(d);
+    case 7:
+    case 8: return new CR13EntInsert(d);
     default: return nullptr;
   }
 }

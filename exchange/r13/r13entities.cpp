@@ -9,6 +9,7 @@
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13eed.h"
+#include "exchange/r13/r13textinsert.h"
 #include "platform/base/sjis.h"
 
 namespace {
@@ -152,6 +153,9 @@ CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwg
       case 18: return new CR13EntCircle(drawing);
       case 17: return new CR13EntArc(drawing);
       case 35: return new CR13EntEllipse(drawing);
+      case 1: return new CR13EntText(drawing);
+      case 33: return new CR13EntShape(drawing);
+      case 7: return new CR13EntInsert(drawing);
       default: return nullptr;  // its class is read later: stepped over
     }
   }

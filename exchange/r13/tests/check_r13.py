@@ -23,7 +23,7 @@ from ezdxf import recover
 HEADER = ['$INSBASE', '$EXTMIN', '$EXTMAX', '$LIMMIN', '$LIMMAX', '$LTSCALE', '$TEXTSIZE', '$ANGBASE',
           '$ANGDIR', '$LUNITS', '$LUPREC', '$CECOLOR', '$PDMODE', '$PDSIZE', '$FILLETRAD', '$USERI1',
           '$USERR1', '$ORTHOMODE', '$TILEMODE']
-TYPES = {'LINE', 'CIRCLE', 'ARC', 'ELLIPSE'}
+TYPES = {'LINE', 'CIRCLE', 'ARC', 'ELLIPSE', 'INSERT', 'TEXT'}
 
 
 def num(v):
@@ -39,6 +39,13 @@ def values(e):
         v = list(d.center) + [d.radius] + list(d.extrusion)
     elif t == 'ARC':
         v = list(d.center) + [d.radius, d.start_angle, d.end_angle]
+    elif t == 'INSERT':
+        v = list(d.insert) + [d.xscale, d.yscale, d.zscale, d.rotation, d.column_count, d.row_count,
+                              d.column_spacing, d.row_spacing]
+        return d.name.upper() + ' ' + ' '.join(num(x) for x in v)
+    elif t == 'TEXT':
+        v = list(d.insert)[:2] + [d.height, d.rotation, d.width]
+        return ' '.join(num(x) for x in v) + ' ' + d.text
     else:
         v = list(d.center) + list(d.major_axis) + [d.ratio, d.start_param, d.end_param]
     return ' '.join(num(x) for x in v)

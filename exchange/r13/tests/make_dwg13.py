@@ -487,6 +487,33 @@ def whole_file(out, twin, desc):
             b.BS(0)
             return b, mark
 
+        def block_header(self, handle, name, *rest):
+            self.block_handles = getattr(self, 'block_handles', {})
+            self.block_handles[name] = handle
+            return make_dwg.Writer.block_header(self, handle, name, *rest)
+
+        def entity(self, handle, e, mode, owner, prev, nxt):
+            if e['type'] not in ('INSERT', 'MINSERT'):
+                return make_dwg.Writer.entity(self, handle, e, mode, owner, prev, nxt)
+            # A block reference: point, scales, rotation in radians,
+            # extrusion, no attributes; a MINSERT's grid; the block header.
+            grid = e['type'] == 'MINSERT'
+            b, mark = self.start_entity(8 if grid else 7, handle, e, mode)
+            b.P3([float(x) for x in (list(e.get('insert', (0, 0, 0))) + [0.0])[:3]])
+            for x in e.get('scale', (1.0, 1.0, 1.0)):
+                b.BD(float(x))
+            b.BD(float(e.get('rotation', 0.0)))
+            b.P3((0.0, 0.0, 1.0))
+            b.B(0)
+            if grid:
+                b.BS(e.get('columns', 1))
+                b.BS(e.get('rows', 1))
+                b.BD(float(e.get('column_spacing', 0.0)))
+                b.BD(float(e.get('row_spacing', 0.0)))
+            self.entity_handles(b, mark, e, mode, owner, prev, nxt)
+            b.H(5, self.block_handles[e['block']])
+            self.object(handle, b)
+
         def build(self):
             for i, n in previews.items():
                 self.desc['entities'][i]['_preview'] = n
@@ -519,6 +546,20 @@ def whole_file(out, twin, desc):
     with open(out, 'wb') as f:
         f.write(w.write())
     w.write_dxf(twin)
+    inserts = [e for e in desc.get('entities', []) if e['type'] in ('INSERT', 'MINSERT')]
+    if inserts:
+        import math
+        import ezdxf
+        doc = ezdxf.readfile(twin)
+        for e in inserts:
+            attribs = {'layer': e.get('layer', '0'), 'rotation': math.degrees(e.get('rotation', 0.0))}
+            sx, sy, sz = e.get('scale', (1.0, 1.0, 1.0))
+            attribs.update(xscale=sx, yscale=sy, zscale=sz)
+            if e['type'] == 'MINSERT':
+                attribs.update(column_count=e.get('columns', 1), row_count=e.get('rows', 1),
+                               column_spacing=e.get('column_spacing', 0.0), row_spacing=e.get('row_spacing', 0.0))
+            doc.modelspace().add_blockref(e['block'], e.get('insert', (0, 0, 0)), dxfattribs=attribs)
+        doc.saveas(twin)
 
 
 def main():

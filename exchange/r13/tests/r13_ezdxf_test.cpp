@@ -73,6 +73,22 @@ std::string Line(CR13Drawing& d, const std::string& where, const CDB_ENTITY& e) 
       values = Join(e.ellipse.center, 3) + " " + Join(e.ellipse.major_axis, 3) + " " + Num(e.ellipse.ratio) + " " +
                Num(e.ellipse.start_param) + " " + Num(e.ellipse.end_param);
       break;
+    case CDB_INSERT: {
+      type = "INSERT";
+      const CDB_INSERT_ENTITY_type& i = e.insert;
+      const CDB_BLOCK_TBL* b = d.GetBlockTable(i.block);
+      const double v[9] = {i.xscale, i.yscale, i.zscale, i.rotation, double(i.columns), double(i.rows),
+                           i.column_spacing, i.row_spacing};
+      values = Upper(b && b->name ? b->name : "?") + " " + Join(i.point, 3) + " " + Join(v, 8);
+      break;
+    }
+    case CDB_TEXT: {
+      type = "TEXT";
+      const CDB_TEXT_ENTITY_type& t = e.text;
+      const double v[3] = {t.height, t.rotation, t.width_factor};
+      values = Join(t.point, 2) + " " + Join(v, 3) + " " + (t.value ? t.value : "");
+      break;
+    }
     default: return "";
   }
   const char* layer = d.GetLayerNameAt(c.layer);
@@ -237,7 +253,9 @@ TEST(R13Ezdxf, TheSampleDwgReadsAsItsDxfTwin) {
     std::vector<std::string> out;
     for (const std::string& l : lines) {
       const std::string where = l.compare(0, 2, "B|") == 0 ? l.substr(2) : l.substr(0, l.find('|'));
-      if (l.compare(0, 2, "H|") != 0 && (where == "-" || where[0] != '*')) out.push_back(l);
+      const size_t values = l.find('|', l.find('|', l.find('|', l.find('|', l.find('|') + 1) + 1) + 1) + 1);
+      const bool anonymousInsert = l.find("|INSERT|") != std::string::npos && l[values + 1] == '*';
+      if (l.compare(0, 2, "H|") != 0 && (where == "-" || where[0] != '*') && !anonymousInsert) out.push_back(l);
     }
     return out;
   };
@@ -248,7 +266,7 @@ TEST(R13Ezdxf, TheSampleDwgReadsAsItsDxfTwin) {
   ASSERT_EQ(error, 0);
   EXPECT_EQ(ours, theirs);
   EXPECT_GT(theirs.size(), 10u);
-  EXPECT_NE(skips.find("INSERT"), std::string::npos) << skips;
+  EXPECT_NE(skips.find("POLYLINE"), std::string::npos) << skips;
 }
 
 // Whole DWG R13 files make_dwg13.py writes from the format, and their ezdxf
@@ -270,7 +288,11 @@ TEST(R13Ezdxf, FixtureDwgFilesReadAsTheirTwins) {
       "entities": [{"type": "LINE", "layer": "WALL", "start": [-9000, -3000, 0], "end": [9000, -3000, 0]},
                    {"type": "CIRCLE", "layer": "DOOR", "center": [1, 2, 0], "radius": 3, "color": 5},
                    {"type": "ARC", "center": [4, 4, 0], "radius": 2, "start_angle": 0.5, "end_angle": 2.0},
-                   {"type": "LINE", "layer": "WALL", "start": [-9000, 3000, 0], "end": [9000, 3000, 0]}],
+                   {"type": "LINE", "layer": "WALL", "start": [-9000, 3000, 0], "end": [9000, 3000, 0]},
+                   {"type": "INSERT", "block": "CKABE1", "insert": [-6000, -6000, 0], "rotation": 1.5707963267948966},
+                   {"type": "MINSERT", "block": "CKABE1", "insert": [5, 6, 0], "columns": 3, "rows": 2,
+                    "column_spacing": 10, "row_spacing": 5, "scale": [2, 2, 1]},
+                   {"type": "TEXT", "text": "ABC", "insert": [1, 2], "height": 3.5, "rotation": 1.5707963267948966}],
       "rewritten": {"1": {"radius": 7.5, "center": [10, 20, 0]}}, "preview": {"3": 33000},
       "blocks": [{"name": "CKABE1", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [100, 0, 0]}]}]})");
   std::vector<std::string> theirs;
@@ -303,15 +325,31 @@ TEST(R13Ezdxf, FixtureDwgFilesReadAsTheirTwins) {
   EXPECT_EQ(d.IsAnyPaperSpace(), 0);
   // The entity written again keeps its place, second.
   std::vector<short> types;
+  std::vector<CDB_ENTITY> records;
   CDB_ENTITY e;
   for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
     d.GetCurrentEntity(&e);
+    records.push_back(e);
     types.push_back(e.common.type);
     if (e.common.type == CDB_CIRCLE) {
       EXPECT_EQ(e.circle.radius, 7.5);
     }
   }
-  EXPECT_EQ(types, (std::vector<short>{CDB_LINE, CDB_CIRCLE, CDB_ARC, CDB_LINE, CDB_ENDBLK}));
+  EXPECT_EQ(types,
+            (std::vector<short>{CDB_LINE, CDB_CIRCLE, CDB_ARC, CDB_LINE, CDB_INSERT, CDB_INSERT, CDB_TEXT, CDB_ENDBLK}));
+  // A quarter turn: the insert's exact, the text's through the divisor of
+  // the angle conversion; the MINSERT keeps its grid and its DWG type.
+  ASSERT_EQ(records.size(), 8u);
+  EXPECT_EQ(records[4].insert.rotation, 90.0);
+  EXPECT_EQ(records[4].insert.block, d.GetBlockList()->Find("CKABE1"));
+  EXPECT_EQ(records[5].insert.columns, 3);
+  EXPECT_EQ(records[5].insert.rows, 2);
+  EXPECT_EQ(records[5].insert.column_spacing, 10.0);
+  EXPECT_EQ(d.GetEntitiesList()->GetAt(5)->m_dwgType, 8);
+  EXPECT_EQ(d.GetEntitiesList()->GetAt(4)->m_dwgType, 7);
+  EXPECT_EQ(records[6].text.rotation, 89.99999999999407);
+  EXPECT_STREQ(records[6].text.value, "ABC");
+  EXPECT_EQ(records[6].text.style, d.GetTable(53)->FindIndexByName("STANDARD"));
 
   // A paper-space entity, and an entity whose extended data says more than
   // it holds: that one is skipped and counted, the ones after it come in.
@@ -323,14 +361,14 @@ TEST(R13Ezdxf, FixtureDwgFilesReadAsTheirTwins) {
   ASSERT_EQ(p.OpenDWG(winpath::ToWindows(b).c_str(), CDB_OPEN_READ), 1);
   ASSERT_EQ(p.LoadDWG(), 1);
   EXPECT_EQ(p.GetDwgSkips().failed, 1);
-  EXPECT_EQ(p.DescribeDwgSkips(), "1 entities failed to read; not brought in: TEXT 1");
+  EXPECT_EQ(p.DescribeDwgSkips(), "1 entities failed to read");
   EXPECT_EQ(p.IsAnyPaperSpace(), 1);
   std::vector<int> spaces;
   for (int32_t id = p.FirstEntity(-1); id >= 0; id = p.NextEntity()) {
     p.GetCurrentEntity(&e);
     if (e.common.type != CDB_ENDBLK) spaces.push_back(e.common.paperspace);
   }
-  EXPECT_EQ(spaces, (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(spaces, (std::vector<int>{0, 0, 0, 1}));
 }
 
 TEST(R13Ezdxf, EzdxfDrawingsWithTheR13WordInBothForms) {

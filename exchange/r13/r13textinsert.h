@@ -1,0 +1,59 @@
+// The R13 entities that refer to a text style or a block: TEXT, SHAPE and
+// INSERT (a DWG MINSERT too), each read from its DXF groups or its DWG R13
+// object record. Their references stay handle texts until the first
+// GetRecord turns them into table indexes.
+#pragma once
+
+#include <string>
+
+#include "exchange/r13/r13drawing.h"
+
+class CR13EntText : public CR13Entity {
+ public:
+  explicit CR13EntText(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_TEXT; }
+  int ReadDxf(char* name) override;
+  const std::string& GetStyleHandle() const { return m_styleHandle; }
+
+ protected:
+  void TakeGroup(short code, const char* value) override;
+  void ReadDwgBody(CBitReader& r) override;
+  void ReadDwgHandles(CBitReader& r) override;
+  void ResolveOwn() override;
+  void SetText(const char* text);
+  std::string m_text;
+  std::string m_styleHandle;  // "" none
+};
+
+// The shape number and style come from the drawing's shape table: -1 and
+// -1 for a shape it does not know.
+class CR13EntShape : public CR13Entity {
+ public:
+  explicit CR13EntShape(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_SHAPE; }
+  int ReadDxf(char* name) override;
+
+ protected:
+  void TakeGroup(short code, const char* value) override;
+  void ReadDwgBody(CBitReader& r) override;
+  void ReadDwgHandles(CBitReader& r) override;
+  void ResolveOwn() override;
+  std::string m_styleHandle;
+};
+
+// The block is found by its BLOCK_RECORD handle (DWG) or its name of any
+// length (DXF).
+class CR13EntInsert : public CR13Entity {
+ public:
+  explicit CR13EntInsert(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_INSERT; }
+  int ReadDxf(char* name) override;
+  const std::string& GetBlockHandle() const { return m_blockHandle; }
+  // The attributes' references of a DWG insert whose attributes follow.
+  KDW_HandleRef m_firstAttrib{0, 0}, m_lastAttrib{0, 0}, m_seqend{0, 0};
+
+ protected:
+  void TakeGroup(short code, const char* value) override;
+  void ReadDwgBody(CBitReader& r) override;
+  void ReadDwgHandles(CBitReader& r) override;
+  void ResolveOwn() override;
+  std::string m_blockName;
+  std::string m_blockHandle;
+};
