@@ -37,7 +37,7 @@ struct Dxf {
 // The sections of a small R13 drawing around the given ENTITIES groups and
 // the blocks between BLOCKS' *MODEL_SPACE/*PAPER_SPACE and ENDSEC.
 std::string Drawing(const std::string& header, const std::string& entities, const std::string& blocks = "",
-                    const std::string& version = "AC1012") {
+                    const std::string& version = "AC1012", const std::string& tables = "") {
   Dxf d;
   d.G(0, "SECTION").G(2, "HEADER").G(9, "$ACADVER").G(1, version).Raw(header).G(0, "ENDSEC");
   d.G(0, "SECTION").G(2, "TABLES");
@@ -58,6 +58,7 @@ std::string Drawing(const std::string& header, const std::string& entities, cons
   d.G(0, "TABLE").G(2, "VPORT").G(5, "8").G(70, "1");
   d.G(0, "VPORT").G(5, "29").G(2, "*ACTIVE").G(70, "0").G(12, "5.5").G(22, "6.5").G(75, "1").G(50, "30");
   d.G(0, "ENDTAB");
+  d.Raw(tables);
   d.G(0, "ENDSEC");
   d.G(0, "SECTION").G(2, "BLOCKS");
   d.G(0, "BLOCK")
@@ -313,6 +314,61 @@ TEST(R13Read, UserBlocksInFileOrder) {
   EXPECT_EQ(d.FirstEntity(0x4000), -123);
   EXPECT_EQ(d.GetError(), -411);
   EXPECT_EQ(d.EntityCount(0x4000), -123);
+}
+
+// TEXT, SHAPE and INSERT from DXF: a text without a style is STANDARD's, a
+// shape the shape table does not know has style and number -1, an insert
+// finds its block by a name of any length and defaults its scales and grid.
+TEST(R13Read, TextsShapesAndInsertsFromDxf) {
+  const std::string longName(40, 'B');
+  Dxf t;
+  t.G(0, "TABLE").G(2, "STYLE").G(5, "3").G(70, "2");
+  t.G(0, "STYLE").G(5, "40").G(2, "OTHER").G(70, "0").G(40, "0").G(41, "1").G(3, "txt");
+  t.G(0, "STYLE").G(5, "11").G(2, "STANDARD").G(70, "0").G(40, "0").G(41, "1").G(3, "txt");
+  t.G(0, "ENDTAB");
+  t.G(0, "TABLE").G(2, "BLOCK_RECORD").G(5, "1").G(70, "1");
+  t.G(0, "BLOCK_RECORD").G(5, "60").G(2, longName);
+  t.G(0, "ENDTAB");
+  Dxf b;
+  b.G(0, "BLOCK").G(5, "61").G(8, "0").G(2, longName).G(70, "0").G(10, "0").G(20, "0").G(30, "0");
+  b.G(0, "ENDBLK").G(5, "62").G(8, "0");
+  Dxf e;
+  e.G(0, "text").G(5, "70").G(8, "WALL").G(10, "1").G(20, "2").G(30, "3").G(40, "2.5").G(1, "ABC").G(50, "90");
+  e.G(72, "258");
+  e.G(0, "TEXT").G(5, "71").G(8, "0").G(7, "OTHER").G(1, "X");
+  e.G(0, "SHAPE").G(5, "72").G(8, "0").G(2, "NOSUCHSHAPE").G(10, "4").G(20, "5").G(40, "1");
+  e.G(0, "INSERT").G(5, "73").G(8, "0").G(2, longName).G(10, "7").G(20, "8").G(30, "3").G(38, "7").G(50, "90");
+  Opened o(Drawing("", e.text, b.text, "AC1012", t.text));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  std::vector<CDB_ENTITY> r;
+  CDB_ENTITY x;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+    d.GetCurrentEntity(&x);
+    r.push_back(x);
+  }
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0].common.type, CDB_TEXT);
+  EXPECT_EQ(r[0].text.style, 1);
+  EXPECT_EQ(r[0].text.rotation, 90.0);
+  EXPECT_EQ(r[0].text.width_factor, 1.0);
+  EXPECT_EQ(r[0].text.halign, 2);
+  EXPECT_STREQ(r[0].text.value, "ABC");
+  EXPECT_EQ(r[1].text.style, 0);
+  EXPECT_EQ(r[2].common.type, CDB_SHAPE);
+  EXPECT_EQ(r[2].shape.style, -1);
+  EXPECT_EQ(r[2].shape.shape_number, -1);
+  EXPECT_EQ(r[3].common.type, CDB_INSERT);
+  EXPECT_EQ(r[3].insert.block, 0);
+  EXPECT_EQ(r[3].insert.rotation, 90.0);
+  EXPECT_EQ(r[3].insert.xscale, 1.0);
+  EXPECT_EQ(r[3].insert.columns, 1);
+  EXPECT_EQ(r[3].insert.rows, 1);
+  EXPECT_EQ(r[3].common.elevation, 3.0);
+  CDB_STARTBLOCK_ENTITY_type blk;
+  ASSERT_EQ(d.GetFirstBlock(&blk), 0);
+  EXPECT_EQ(std::string(blk.name), longName);
+  KDW_FreeEntityCopy(reinterpret_cast<CDB_ENTITY*>(&blk));
 }
 
 TEST(R13Read, ExtendedDataComesBackByApplicationAndValue) {
