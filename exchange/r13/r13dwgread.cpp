@@ -66,6 +66,8 @@ CR13Entity* MakeDwgEntity(int type, CR13Drawing* d) {
     case 19: return new CR13EntLine(d);
     case 35: return new CR13EntEllipse(d);
     case 1: return new CR13EntText(d);
+    case 2: return new CR13EntAttrib(d);
+    case 3: return new CR13EntAttdef(d);
     case 33: return new CR13EntShape(d);
     case 7:
     case 8: return new CR13EntInsert(d);

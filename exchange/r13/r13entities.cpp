@@ -156,6 +156,8 @@ CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwg
       case 1: return new CR13EntText(drawing);
       case 33: return new CR13EntShape(drawing);
       case 7: return new CR13EntInsert(drawing);
+      case 2: return new CR13EntAttrib(drawing);
+      case 3: return new CR13EntAttdef(drawing);
       default: return nullptr;  // its class is read later: stepped over
     }
   }

@@ -43,50 +43,45 @@ short XrefBase(CR13Drawing* d, int which) {
 // Radians to degrees as a block reference's rotation is kept: the exact
 // divisor, so that a quarter turn is 90.
 double Degrees(double radians) { return radians * 180.0 / 3.141592653589793; }
-}  // namespace
 
-// ---- TEXT ---------------------------------------------------------------------------
-
-void CR13EntText::SetText(const char* text) {
-  m_text = text ? text : "";
-  m_record.text.value = &m_text[0];
+// The style index of a style handle text: "0" and "-1" as they are, other
+// texts by the STYLE table, plus the style offset of a merged drawing.
+short StyleIndex(CR13Drawing* d, const std::string& handle) {
+  short at = -1;
+  if (handle == "0") {
+    at = 0;
+  } else if (handle != "-1") {
+    CR13SymbolTable* styles = d->GetTable(53);
+    at = styles && !handle.empty() ? styles->FindIndexByHandle(handle.c_str()) : short(-1);
+  }
+  return short(at + XrefBase(d, KDW_XT_STYLE));
 }
 
-int CR13EntText::ReadDxf(char* name) {
-  if (!Is(name, "TEXT")) return 0;
-  DxfDefaults(CDB_TEXT);
-  m_record.text.width_factor = 1.0;
-  m_styleHandle = TableHandle(m_drawing, 53, "STANDARD");
-  SetText("");
-  return ReadDxfGroups(name, true, true);
-}
-
-void CR13EntText::TakeGroup(short code, const char* v) {
-  CDB_TEXT_ENTITY_type& t = m_record.text;
-  if (Point(code, 10, v, t.point) || Point(code, 11, v, t.align_point)) return;
+// The DXF groups texts and attributes share.
+template <class R>
+bool TextGroup(CR13Drawing* d, R& t, std::string* style, short code, const char* v) {
+  if (Point(code, 10, v, t.point) || Point(code, 11, v, t.align_point)) return true;
   switch (code) {
-    case 1: SetText(v); break;
-    case 7: m_styleHandle = TableHandle(m_drawing, 53, v); break;
-    case 40: t.height = Real(v); break;
-    case 41: t.width_factor = Real(v); break;
-    case 50: t.rotation = Real(v); break;
-    case 51: t.oblique = Real(v); break;
-    case 71: t.generation = Int(v); break;
-    case 72: t.halign = int8_t(Int(v) & 0xFF); break;
-    case 73: t.valign = int8_t(Int(v) & 0xFF); break;
-    default: break;
+    case 7: *style = TableHandle(d, 53, v); return true;
+    case 40: t.height = Real(v); return true;
+    case 41: t.width_factor = Real(v); return true;
+    case 50: t.rotation = Real(v); return true;
+    case 51: t.oblique = Real(v); return true;
+    case 71: t.generation = Int(v); return true;
+    default: return false;
   }
 }
 
-void CR13EntText::ReadDwgBody(CBitReader& r) {
-  CDB_TEXT_ENTITY_type& t = m_record.text;
-  t.elevation = r.ReadBitDouble();
-  t.point[0] = r.ReadRawDouble();
-  t.point[1] = r.ReadRawDouble();
-  t.point[2] = t.elevation;
-  t.align_point[0] = r.ReadRawDouble();
-  t.align_point[1] = r.ReadRawDouble();
-  t.align_point[2] = 0;
+template <class R>
+void TextDefaults(CR13Drawing* d, R& t, std::string* style) {
+  t.width_factor = 1.0;
+  *style = TableHandle(d, 53, "STANDARD");
+}
+
+// A DWG text body from its points to its alignment codes, the value into
+// *value; the elevation is read before.
+template <class R>
+void TextBody(CBitReader& r, R& t, std::string* value) {
   for (double& x : t.extrusion) x = r.ReadBitDouble();
   t.thickness = r.ReadBitDouble();
   t.oblique = r.ReadBitDouble();
@@ -96,7 +91,51 @@ void CR13EntText::ReadDwgBody(CBitReader& r) {
   t.height = r.ReadBitDouble();
   t.width_factor = r.ReadBitDouble();
   std::unique_ptr<char[]> text(r.ReadText());
-  SetText(text.get());
+  *value = text ? text.get() : "";
+}
+
+template <class R>
+void TextPoints(CBitReader& r, R& t, double z) {
+  t.point[0] = r.ReadRawDouble();
+  t.point[1] = r.ReadRawDouble();
+  t.point[2] = z;
+  t.align_point[0] = r.ReadRawDouble();
+  t.align_point[1] = r.ReadRawDouble();
+}
+
+char* Own(std::string& s) { return &s[0]; }
+}  // namespace
+
+// ---- TEXT ---------------------------------------------------------------------------
+
+void CR13EntText::SetText(const char* text) {
+  m_text = text ? text : "";
+  m_record.text.value = Own(m_text);
+}
+
+int CR13EntText::ReadDxf(char* name) {
+  if (!Is(name, "TEXT")) return 0;
+  DxfDefaults(CDB_TEXT);
+  TextDefaults(m_drawing, m_record.text, &m_styleHandle);
+  SetText("");
+  return ReadDxfGroups(name, true, true);
+}
+
+void CR13EntText::TakeGroup(short code, const char* v) {
+  CDB_TEXT_ENTITY_type& t = m_record.text;
+  if (TextGroup(m_drawing, t, &m_styleHandle, code, v)) return;
+  if (code == 1) SetText(v);
+  if (code == 72) t.halign = int8_t(Int(v) & 0xFF);
+  if (code == 73) t.valign = int8_t(Int(v) & 0xFF);
+}
+
+void CR13EntText::ReadDwgBody(CBitReader& r) {
+  CDB_TEXT_ENTITY_type& t = m_record.text;
+  t.elevation = r.ReadBitDouble();
+  TextPoints(r, t, t.elevation);
+  t.align_point[2] = 0;
+  TextBody(r, t, &m_text);
+  t.value = Own(m_text);
   t.generation = int16_t(r.ReadBitShort());
   t.halign = int8_t(r.ReadBitShort() & 0xFF);
   t.valign = int8_t(r.ReadBitShort() & 0xFF);
@@ -104,18 +143,129 @@ void CR13EntText::ReadDwgBody(CBitReader& r) {
 
 void CR13EntText::ReadDwgHandles(CBitReader& r) { m_styleHandle = HandleText(r); }
 
-void CR13EntText::ResolveOwn() {
-  CDB_TEXT_ENTITY_type& t = m_record.text;
-  if (m_styleHandle == "0") {
-    t.style = 0;
-  } else if (m_styleHandle == "-1") {
-    t.style = -1;
-  } else {
-    CR13SymbolTable* styles = m_drawing->GetTable(53);
-    t.style = styles && !m_styleHandle.empty() ? styles->FindIndexByHandle(m_styleHandle.c_str()) : short(-1);
-  }
-  t.style = short(t.style + XrefBase(m_drawing, KDW_XT_STYLE));
+void CR13EntText::ResolveOwn() { m_record.text.style = StyleIndex(m_drawing, m_styleHandle); }
+
+// ---- ATTDEF and ATTRIB ----------------------------------------------------------
+
+int CR13EntAttdef::ReadDxf(char* name) {
+  if (!Is(name, "ATTDEF")) return 0;
+  DxfDefaults(CDB_ATTDEF);
+  TextDefaults(m_drawing, m_record.attdef, &m_styleHandle);
+  m_value.clear();
+  m_prompt.clear();
+  m_tag.clear();
+  m_record.attdef.value = Own(m_value);
+  m_record.attdef.prompt = Own(m_prompt);
+  m_record.attdef.tag = Own(m_tag);
+  return ReadDxfGroups(name, true, true);
 }
+
+void CR13EntAttdef::TakeGroup(short code, const char* v) {
+  CDB_ATTDEF_ENTITY_type& a = m_record.attdef;
+  if (TextGroup(m_drawing, a, &m_styleHandle, code, v)) return;
+  switch (code) {
+    case 1: a.value = Own(m_value = v); break;
+    case 2: a.tag = Own(m_tag = v); break;
+    case 3: a.prompt = Own(m_prompt = v); break;
+    case 70: a.flags = Int(v); break;
+    case 72: a.halign = Int(v); break;
+    case 73: a.field_length = Int(v); break;
+    case 74: a.valign = Int(v); break;
+    default: break;
+  }
+}
+
+void CR13EntAttdef::ReadDwgBody(CBitReader& r) {
+  CDB_ATTDEF_ENTITY_type& a = m_record.attdef;
+  a.elevation = r.ReadBitDouble();
+  TextPoints(r, a, a.elevation);
+  a.align_point[2] = 0;
+  TextBody(r, a, &m_value);
+  a.generation = int16_t(r.ReadBitShort());
+  a.halign = int16_t(r.ReadBitShort());
+  a.valign = int16_t(r.ReadBitShort());
+  std::unique_ptr<char[]> tag(r.ReadText());
+  m_tag = tag ? tag.get() : "";
+  a.field_length = int16_t(r.ReadBitShort());
+  a.flags = r.ReadByte();
+  std::unique_ptr<char[]> prompt(r.ReadText());
+  m_prompt = prompt ? prompt.get() : "";
+  a.value = Own(m_value);
+  a.tag = Own(m_tag);
+  a.prompt = Own(m_prompt);
+}
+
+void CR13EntAttdef::ReadDwgHandles(CBitReader& r) { m_styleHandle = HandleText(r); }
+
+void CR13EntAttdef::ResolveOwn() { m_record.attdef.style = StyleIndex(m_drawing, m_styleHandle); }
+
+int CR13EntAttrib::ReadDxf(char* name) {
+  if (!Is(name, "ATTRIB")) return 0;
+  DxfDefaults(CDB_ATTRIB);
+  TextDefaults(m_drawing, m_record.attrib, &m_styleHandle);
+  m_value.clear();
+  m_tag.clear();
+  m_record.attrib.value = Own(m_value);
+  m_record.attrib.tag = Own(m_tag);
+  m_elevationCode = 0;
+  return ReadDxfGroups(name, true, true);
+}
+
+void CR13EntAttrib::TakeGroup(short code, const char* v) {
+  CDB_ATTRIB_ENTITY_type& a = m_record.attrib;
+  if (TextGroup(m_drawing, a, &m_styleHandle, code, v)) return;
+  switch (code) {
+    case 1: a.value = Own(m_value = v); break;
+    case 2: a.tag = Own(m_tag = v); break;
+    case 70: a.flags = Int(v); break;
+    case 72: a.halign = Int(v); break;
+    case 73: a.field_length = Int(v); break;
+    case 74: a.valign = Int(v); break;
+    default: break;
+  }
+}
+
+void CR13EntAttrib::ReadDwgBody(CBitReader& r) {
+  CDB_ATTRIB_ENTITY_type& a = m_record.attrib;
+  // The elevation as a bit double whose code says 1.0 or 0.0 without
+  // the value; both points take it as their z.
+  m_elevationCode = int(r.ReadBits(2));
+  double z = m_elevationCode == 1 ? 1.0 : 0.0;
+  if (m_elevationCode == 0) z = r.ReadRawDouble();
+  if (m_elevationCode != 3) TextPoints(r, a, z);
+  a.align_point[2] = z;
+  for (double& x : a.extrusion) x = r.ReadBitDouble();
+  a.thickness = r.ReadBitDouble();
+  for (double* angle : {&a.oblique, &a.rotation}) {
+    *angle = r.ReadBitDouble();
+    if (*angle > 6.4 || *angle < 0) *angle = 0;
+    KDW_RadToDeg(angle);
+  }
+  const int32_t byte = r.GetBytePos(), bit = r.GetBitPos();
+  a.height = r.ReadBitDouble();
+  a.width_factor = r.ReadBitDouble();
+  if (!(a.height > 0) || a.width_factor == 0) {
+    r.SetPosition(byte, bit);
+    r.Advance(8, 0);
+    a.height = r.ReadBitDouble();
+    a.width_factor = r.ReadBitDouble();
+  }
+  std::unique_ptr<char[]> value(r.ReadText());
+  m_value = value ? value.get() : "";
+  a.generation = int16_t(r.ReadBitShort());
+  a.halign = int16_t(r.ReadBitShort());
+  a.valign = int16_t(r.ReadBitShort());
+  std::unique_ptr<char[]> tag(r.ReadText());
+  m_tag = tag ? tag.get() : "";
+  a.field_length = int16_t(r.ReadBitShort());
+  a.flags = r.ReadByte();
+  a.value = Own(m_value);
+  a.tag = Own(m_tag);
+}
+
+void CR13EntAttrib::ReadDwgHandles(CBitReader& r) { m_styleHandle = HandleText(r); }
+
+void CR13EntAttrib::ResolveOwn() { m_record.attrib.style = StyleIndex(m_drawing, m_styleHandle); }
 
 // ---- SHAPE --------------------------------------------------------------------------
 

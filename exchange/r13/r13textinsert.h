@@ -1,5 +1,5 @@
-// The R13 entities that refer to a text style or a block: TEXT, SHAPE and
-// INSERT (a DWG MINSERT too), each read from its DXF groups or its DWG R13
+// The R13 entities that refer to a text style or a block: TEXT, SHAPE,
+// ATTDEF, ATTRIB and INSERT (a DWG MINSERT too), each read from its DXF groups or its DWG R13
 // object record. Their references stay handle texts until the first
 // GetRecord turns them into table indexes.
 #pragma once
@@ -22,6 +22,40 @@ class CR13EntText : public CR13Entity {
   void SetText(const char* text);
   std::string m_text;
   std::string m_styleHandle;  // "" none
+};
+
+// An attribute definition (in a block) and an attribute (after an INSERT):
+// their texts are the entity's own.
+class CR13EntAttdef : public CR13Entity {
+ public:
+  explicit CR13EntAttdef(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_ATTDEF; }
+  int ReadDxf(char* name) override;
+
+ protected:
+  void TakeGroup(short code, const char* value) override;
+  void ReadDwgBody(CBitReader& r) override;
+  void ReadDwgHandles(CBitReader& r) override;
+  void ResolveOwn() override;
+  std::string m_value, m_prompt, m_tag;
+  std::string m_styleHandle;
+};
+
+// Its DWG body opens with the elevation's two-bit code (kept), takes
+// rotations outside 0 to 6.4 radians as 0, and reads a height that is not
+// above 0 (or a width factor of 0) again 8 bytes further on.
+class CR13EntAttrib : public CR13Entity {
+ public:
+  explicit CR13EntAttrib(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_ATTRIB; }
+  int ReadDxf(char* name) override;
+  int m_elevationCode = 0;
+
+ protected:
+  void TakeGroup(short code, const char* value) override;
+  void ReadDwgBody(CBitReader& r) override;
+  void ReadDwgHandles(CBitReader& r) override;
+  void ResolveOwn() override;
+  std::string m_value, m_tag;
+  std::string m_styleHandle;
 };
 
 // The shape number and style come from the drawing's shape table: -1 and

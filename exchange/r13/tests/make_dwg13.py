@@ -222,8 +222,10 @@ def record(v):
         b.put(0x50 + len(handle) if 'count' not in v else v['count'], 8)
         b.raw(handle + payload)
     b.BS(0)
-    b.raw(struct.pack('<I', v.get('databits', 0)))
+    # No preview image; the data's size in bits, filled in once known.
     b.B(0)
+    size_at = len(b.bits)
+    b.raw(struct.pack('<I', 0))
     mode = v.get('mode', 2)
     b.B(mode >> 1)
     b.B(mode & 1)
@@ -252,6 +254,61 @@ def record(v):
             b.BD(x)
     elif t == 4:
         b.TV(v.get('name', ''))
+    elif t in (1, 2, 3):
+        # TEXT, ATTRIB, ATTDEF: ATTRIB's elevation code may be forced
+        # ("elevcode"), a height of 0.0 read 8 bytes before the real one
+        # ("height0"); angles in radians.
+        z = float(v.get('elevation', 0.0))
+        if t == 2 and 'elevcode' in v:
+            b.put(v['elevcode'], 2)
+            if v['elevcode'] == 0:
+                b.RD(z)
+        else:
+            b.BD(z)
+        for x in f('insert', 2) + f('align', 2):
+            b.RD(x)
+        for x in v.get('extrusion', [0, 0, 1]):
+            b.BD(float(x))
+        for x in (v.get('thickness', 0.0), v.get('oblique', 0.0), v.get('rotation', 0.0)):
+            b.BD(float(x))
+        if v.get('height0'):
+            b.raw(b'\x80' + bytes(7))
+        b.BD(float(v.get('height', 2.5)))
+        b.BD(float(v.get('width', 1.0)))
+        b.TV(v.get('text', ''))
+        for name in ('generation', 'halign', 'valign'):
+            b.BS(v.get(name, 0))
+        if t != 1:
+            b.TV(v.get('tag', ''))
+            b.BS(v.get('fieldlength', 0))
+            b.put(v.get('flags', 0), 8)
+        if t == 3:
+            b.TV(v.get('prompt', ''))
+    elif t in (7, 8):
+        for x in f('insert', 3) + [float(x) for x in v.get('scale', [1, 1, 1])] + [v.get('rotation', 0.0)]:
+            b.BD(float(x))
+        for x in v.get('extrusion', [0, 0, 1]):
+            b.BD(float(x))
+        b.B(v.get('attribs', 0))
+        if t == 8:
+            b.BS(v.get('columns', 1))
+            b.BS(v.get('rows', 1))
+            b.BD(float(v.get('colspacing', 0.0)))
+            b.BD(float(v.get('rowspacing', 0.0)))
+    elif t == 33:
+        for x in f('insert', 3) + [v.get('size', 1.0), v.get('rotation', 0.0), v.get('width', 1.0),
+                                   v.get('oblique', 0.0), v.get('thickness', 0.0)]:
+            b.BD(float(x))
+        b.BS(v.get('number', 0))
+        for x in v.get('extrusion', [0, 0, 1]):
+            b.BD(float(x))
+    # Where the handles start.
+    size = len(b.bits)
+    for i in range(32):
+        b.bits[size_at + i] = 0
+    for k, byte in enumerate(struct.pack('<I', size)):
+        for i in range(8):
+            b.bits[size_at + 8 * k + i] = (byte >> (7 - i)) & 1
     if mode == 0:
         b.H(4, v.get('owner', '1F'))
     b.H(3, '')
@@ -261,6 +318,13 @@ def record(v):
     if not v.get('nolinks', 1):
         b.H(4, v.get('previous', '40'))
         b.H(4, v.get('next', '42'))
+    if t in (1, 2, 3, 33):
+        b.H(5, v.get('style', '11'))
+    elif t in (7, 8):
+        b.H(5, v.get('block', '1F'))
+        if v.get('attribs', 0):
+            for h in v.get('attribrefs', ['50', '51', '52']):
+                b.H(4, h)
     data = b.data()
     return struct.pack('<H', len(data)) + data + b'\0\0'
 

@@ -147,6 +147,7 @@ TEST(R13Dwg, SectionsThatLeaveTheFileAreRefused) {
 }  // namespace
 
 #include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13textinsert.h"
 
 namespace {
 
@@ -254,6 +255,108 @@ TEST(R13Dwg, EntityRecordsOfTheSimpleCurves) {
     r.bytes[1] = 0;
     CR13EntLine cut(&d);
     EXPECT_EQ(r.Read(d, cut), 0);
+  }
+}
+
+// TEXT, ATTRIB, ATTDEF, INSERT, MINSERT and SHAPE bodies with their style
+// and block references.
+TEST(R13Dwg, EntityRecordsOfTextsAttributesInsertsAndShapes) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  CR13Drawing d(nullptr, 0);
+  {
+    Record r(R"({"type": 1, "elevation": 2, "insert": [1, 2], "align": [3, 4], "rotation": 1.5707963267948966,
+                 "height": 3.5, "width": 0.8, "text": "ABC", "halign": 258, "style": "2B"})");
+    CR13EntText e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_TEXT_ENTITY_type& t = e.Record().text;
+    EXPECT_EQ(t.type, CDB_TEXT);
+    EXPECT_EQ(t.rotation, 89.99999999999407);
+    EXPECT_EQ(t.point[2], 2.0);
+    EXPECT_EQ(t.align_point[0], 3.0);
+    EXPECT_EQ(t.align_point[2], 0.0);
+    EXPECT_EQ(t.height, 3.5);
+    EXPECT_EQ(t.halign, 2);
+    EXPECT_STREQ(t.value, "ABC");
+    EXPECT_EQ(e.GetStyleHandle(), "2B");
+  }
+  // ATTRIB: elevation code 1 is z 1.0; rotations outside 0..6.4 radians are
+  // 0; a first height of 0.0 is read again 8 bytes on.
+  struct Case {
+    const char* json;
+    double z, rotation, oblique, height;
+  } cases[] = {
+      {R"({"type": 2, "elevcode": 1, "insert": [5, 6], "rotation": -1, "oblique": 7.0, "height": 2})", 1.0, 0, 0, 2},
+      {R"({"type": 2, "elevcode": 0, "elevation": 4.5, "rotation": 3.14159265359, "height0": 1, "height": 6})", 4.5,
+       180.0, 0, 6},
+      {R"({"type": 2, "elevcode": 2, "rotation": 7.0, "height": 1.5})", 0.0, 0, 0, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    Record r(std::string(c.json).insert(1, R"("tag": "NO", "text": "12", "flags": 2, "mode": 0, "owner": "40", )"));
+    CR13EntAttrib e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_ATTRIB_ENTITY_type& a = e.Record().attrib;
+    EXPECT_EQ(a.type, CDB_ATTRIB);
+    EXPECT_EQ(a.point[2], c.z);
+    EXPECT_EQ(a.align_point[2], c.z);
+    EXPECT_EQ(a.rotation, c.rotation);
+    EXPECT_EQ(a.oblique, c.oblique);
+    EXPECT_EQ(a.height, c.height);
+    EXPECT_STREQ(a.tag, "NO");
+    EXPECT_STREQ(a.value, "12");
+    EXPECT_EQ(a.flags, 2);
+    EXPECT_EQ(e.m_dwg.owner.value, 0x40u);
+  }
+  {
+    Record r(R"({"type": 3, "tag": "T", "text": "D", "prompt": "P?", "rotation": 3.14159265359, "fieldlength": 4})");
+    CR13EntAttdef e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_ATTDEF_ENTITY_type& a = e.Record().attdef;
+    EXPECT_EQ(a.rotation, 180.0);
+    EXPECT_STREQ(a.prompt, "P?");
+    EXPECT_STREQ(a.tag, "T");
+    EXPECT_STREQ(a.value, "D");
+    EXPECT_EQ(a.field_length, 4);
+  }
+  {
+    Record r(R"({"type": 7, "insert": [-6000, -6000, 2], "rotation": 1.5707963267948966, "attribs": 1,
+                 "block": "3C", "attribrefs": ["50", "51", "52"]})");
+    CR13EntInsert e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_INSERT_ENTITY_type& i = e.Record().insert;
+    EXPECT_EQ(i.type, CDB_INSERT);
+    EXPECT_EQ(i.rotation, 90.0);
+    EXPECT_EQ(i.elevation, 2.0);
+    EXPECT_EQ(i.columns, 1);
+    EXPECT_EQ(i.attribs_follow, 1);
+    EXPECT_EQ(e.GetBlockHandle(), "3C");
+    EXPECT_EQ(e.m_seqend.value, 0x52u);
+    EXPECT_EQ(e.m_dwgType, 7);
+  }
+  {
+    Record r(R"({"type": 8, "columns": 3, "rows": 2, "colspacing": 10, "rowspacing": 5, "block": "3C"})");
+    CR13EntInsert e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_INSERT_ENTITY_type& i = e.Record().insert;
+    EXPECT_EQ(i.columns, 3);
+    EXPECT_EQ(i.rows, 2);
+    EXPECT_EQ(i.column_spacing, 10.0);
+    EXPECT_EQ(i.row_spacing, 5.0);
+    EXPECT_EQ(e.m_dwgType, 8);
+    EXPECT_EQ(e.m_seqend.value, 0u);
+  }
+  {
+    // The extrusion's x and y are bit doubles like its z.
+    Record r(R"({"type": 33, "insert": [1, 2, 3], "size": 4, "number": 7, "extrusion": [0.6, 0, 0.8]})");
+    CR13EntShape e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_SHAPE_ENTITY_type& sh = e.Record().shape;
+    EXPECT_EQ(sh.type, CDB_SHAPE);
+    EXPECT_EQ(sh.shape_number, 7);
+    EXPECT_EQ(sh.size, 4.0);
+    EXPECT_EQ(sh.extrusion[0], 0.6);
+    EXPECT_EQ(sh.extrusion[2], 0.8);
+    EXPECT_EQ(sh.elevation, 3.0);
   }
 }
 
