@@ -491,6 +491,10 @@ class CR13Drawing : public CBaseDrawing {
   // 1 once a caller's first VPORT add has replaced the file's viewports.
   int32_t m_vportsReplaced = 0;
   short GetCurBlock() const { return m_curBlock; }
+  // The elevation and extrusion of the last POLYLINE read, which the
+  // VERTEX entities of a DXF run take.
+  double m_polylineElevation = 0;
+  double m_polylineExtrusion[3] = {0, 0, 1};
   // Object-data position already known from the file's section data (-1: none).
   int32_t m_knownObjectData = -1;
   int32_t m_objectData = 0;

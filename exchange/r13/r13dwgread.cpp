@@ -21,6 +21,7 @@
 #include "platform/base/sjis.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13tables.h"
 #include "exchange/r13/r13textinsert.h"
 
@@ -68,6 +69,16 @@ CR13Entity* MakeDwgEntity(int type, CR13Drawing* d) {
     case 1: return new CR13EntText(d);
     case 2: return new CR13EntAttrib(d);
     case 3: return new CR13EntAttdef(d);
+    case 6: return new CR13EntSeqend(d);
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14: return new CR13EntVertex(d);
+    case 15:
+    case 16:
+    case 29:
+    case 30: return new CR13EntPolyline(d);
     case 33: return new CR13EntShape(d);
     case 7:
     case 8: return new CR13EntInsert(d);
@@ -130,15 +141,21 @@ std::string CR13Drawing::DescribeDwgSkips() const {
     std::snprintf(line, sizeof line, "%d entities failed to read", int(m_dwgSkips.failed));
     out += line;
   }
-  bool first = true;
+  // By entity name: the kinds of one name (DIMENSION, VERTEX) counted together.
+  std::vector<std::pair<std::string, int32_t>> names;
   for (const auto& t : m_dwgSkips.unread) {
-    std::snprintf(line, sizeof line, "%s%s %d",
-                  out.empty() ? "not brought in: "
-                  : first     ? "; not brought in: "
-                              : ", ",
-                  KDW_DwgTypeName(t.first), int(t.second));
+    const std::string name = *KDW_DwgTypeName(t.first) ? KDW_DwgTypeName(t.first) : std::to_string(t.first);
+    auto at = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == name; });
+    if (at == names.end()) {
+      names.emplace_back(name, t.second);
+    } else {
+      at->second += t.second;
+    }
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::snprintf(line, sizeof line, "%s%s %d", i ? ", " : out.empty() ? "not brought in: " : "; not brought in: ",
+                  names[i].first.c_str(), int(names[i].second));
     out += line;
-    first = false;
   }
   return out;
 }
@@ -327,6 +344,8 @@ int CR13Drawing::ReadDwg() {
       std::vector<CR13Entity*>& children = it->second;
       OrderByHandle(&children);
       std::stable_partition(children.begin(), children.end(), [](CR13Entity* c) { return c->m_dwgType != 6; });
+      for (CR13Entity* c : children)
+        if (auto* v = dynamic_cast<CR13EntVertex*>(c)) v->TakePolyline(*e);
       out.insert(out.end(), children.begin(), children.end());
       owned.erase(it);
     }

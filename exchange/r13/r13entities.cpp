@@ -9,6 +9,7 @@
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13eed.h"
+#include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13textinsert.h"
 #include "platform/base/sjis.h"
 
@@ -158,6 +159,9 @@ CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwg
       case 7: return new CR13EntInsert(drawing);
       case 2: return new CR13EntAttrib(drawing);
       case 3: return new CR13EntAttdef(drawing);
+      case 15: return new CR13EntPolyline(drawing);
+      case 10: return new CR13EntVertex(drawing);
+      case 6: return new CR13EntSeqend(drawing);
       default: return nullptr;  // its class is read later: stepped over
     }
   }

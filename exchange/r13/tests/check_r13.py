@@ -23,7 +23,7 @@ from ezdxf import recover
 HEADER = ['$INSBASE', '$EXTMIN', '$EXTMAX', '$LIMMIN', '$LIMMAX', '$LTSCALE', '$TEXTSIZE', '$ANGBASE',
           '$ANGDIR', '$LUNITS', '$LUPREC', '$CECOLOR', '$PDMODE', '$PDSIZE', '$FILLETRAD', '$USERI1',
           '$USERR1', '$ORTHOMODE', '$TILEMODE']
-TYPES = {'LINE', 'CIRCLE', 'ARC', 'ELLIPSE', 'INSERT', 'TEXT'}
+TYPES = {'LINE', 'CIRCLE', 'ARC', 'ELLIPSE', 'INSERT', 'TEXT', 'POLYLINE'}
 
 
 def num(v):
@@ -43,6 +43,9 @@ def values(e):
         v = list(d.insert) + [d.xscale, d.yscale, d.zscale, d.rotation, d.column_count, d.row_count,
                               d.column_spacing, d.row_spacing]
         return d.name.upper() + ' ' + ' '.join(num(x) for x in v)
+    elif t == 'POLYLINE':
+        # The flags, then each vertex's point.
+        v = [d.flags] + [x for vertex in e.vertices for x in vertex.dxf.location]
     elif t == 'TEXT':
         v = list(d.insert)[:2] + [d.height, d.rotation, d.width]
         return ' '.join(num(x) for x in v) + ' ' + d.text

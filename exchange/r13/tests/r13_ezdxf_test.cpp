@@ -82,6 +82,11 @@ std::string Line(CR13Drawing& d, const std::string& where, const CDB_ENTITY& e) 
       values = Upper(b && b->name ? b->name : "?") + " " + Join(i.point, 3) + " " + Join(v, 8);
       break;
     }
+    case CDB_POLYLINE:
+      type = "POLYLINE";
+      values = Num(e.polyline.flags);
+      break;
+    case CDB_VERTEX: return "+" + Join(e.vertex.point, 3);
     case CDB_TEXT: {
       type = "TEXT";
       const CDB_TEXT_ENTITY_type& t = e.text;
@@ -132,10 +137,15 @@ std::vector<std::string> Ours(const std::string& linuxPath, const std::vector<st
       out.push_back("H|" + name + "|" + Variable(d, name));
     }
   CDB_ENTITY e;
+  // A polyline's vertices go on its line.
+  auto add = [&](const std::string& l) {
+    if (l.empty()) return;
+    if (l[0] != '+') return lines.push_back(l);
+    if (!lines.empty()) lines.back() += " " + l.substr(1);
+  };
   for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
     d.GetCurrentEntity(&e);
-    std::string l = Line(d, "-", e);
-    if (!l.empty()) lines.push_back(l);
+    add(Line(d, "-", e));
   }
   CDB_STARTBLOCK_ENTITY_type b;
   short block = 0;
@@ -145,8 +155,7 @@ std::vector<std::string> Ours(const std::string& linuxPath, const std::vector<st
     out.push_back("B|" + name);
     for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) {
       d.GetCurrentEntity(&e);
-      std::string l = Line(d, name, e);
-      if (!l.empty()) lines.push_back(l);
+      add(Line(d, name, e));
     }
   }
   std::sort(out.begin(), out.end());
@@ -266,7 +275,7 @@ TEST(R13Ezdxf, TheSampleDwgReadsAsItsDxfTwin) {
   ASSERT_EQ(error, 0);
   EXPECT_EQ(ours, theirs);
   EXPECT_GT(theirs.size(), 10u);
-  EXPECT_NE(skips.find("POLYLINE"), std::string::npos) << skips;
+  EXPECT_NE(skips.find("MTEXT 19"), std::string::npos) << skips;
 }
 
 // Whole DWG R13 files make_dwg13.py writes from the format, and their ezdxf
