@@ -153,7 +153,10 @@ std::string CR13Drawing::DescribeDwgSkips() const {
     }
   }
   for (size_t i = 0; i < names.size(); ++i) {
-    std::snprintf(line, sizeof line, "%s%s %d", i ? ", " : out.empty() ? "not brought in: " : "; not brought in: ",
+    std::snprintf(line, sizeof line, "%s%s %d",
+                  i             ? ", "
+                  : out.empty() ? "not brought in: "
+                                : "; not brought in: ",
                   names[i].first.c_str(), int(names[i].second));
     out += line;
   }

@@ -4,6 +4,7 @@
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/dxfgroup.h"
+#include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13tables.h"
 #include "platform/base/sjis.h"
@@ -104,6 +105,21 @@ void TextPoints(CBitReader& r, R& t, double z) {
 }
 
 char* Own(std::string& s) { return &s[0]; }
+
+// The handle of the STYLE record at a record's style index into *handle:
+// 0 with -429 when there is none.
+int StyleOf(CR13Drawing* d, short index, std::string* handle) {
+  CR13SymbolTable* styles = d->GetTable(53);
+  const char* h = styles && index >= 0 ? styles->GetHandleByIndex(index) : nullptr;
+  if (!h) {
+    d->SetError(-429);
+    return 0;
+  }
+  *handle = h;
+  return 1;
+}
+
+std::string Copy(const char* text) { return text ? text : ""; }
 }  // namespace
 
 // ---- TEXT ---------------------------------------------------------------------------
@@ -142,6 +158,17 @@ void CR13EntText::ReadDwgBody(CBitReader& r) {
 }
 
 void CR13EntText::ReadDwgHandles(CBitReader& r) { m_styleHandle = HandleText(r); }
+
+int CR13EntText::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {
+  if (!in) return 0;
+  std::string style, text = Copy(in->text.value);
+  if (!StyleOf(m_drawing, in->text.style, &style)) return 0;
+  if (in->text.height < 0 || in->text.width_factor < 0) return 0;
+  if (!CR13Entity::SetRecord(in, owner, previous)) return 0;
+  m_styleHandle = style;
+  SetText(text.c_str());
+  return 1;
+}
 
 void CR13EntText::ResolveOwn() { m_record.text.style = StyleIndex(m_drawing, m_styleHandle); }
 
@@ -196,6 +223,21 @@ void CR13EntAttdef::ReadDwgBody(CBitReader& r) {
 }
 
 void CR13EntAttdef::ReadDwgHandles(CBitReader& r) { m_styleHandle = HandleText(r); }
+
+int CR13EntAttdef::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {
+  if (!in) return 0;
+  const CDB_ATTDEF_ENTITY_type& a = in->attdef;
+  std::string style, value = Copy(a.value), prompt = Copy(a.prompt), tag = Copy(a.tag);
+  if (!StyleOf(m_drawing, a.style, &style)) return 0;
+  if (a.height < 0 || a.width_factor < 0) return 0;
+  if (!CR13Entity::SetRecord(in, owner, previous)) return 0;
+  m_styleHandle = style;
+  m_value = value, m_prompt = prompt, m_tag = tag;
+  m_record.attdef.value = Own(m_value);
+  m_record.attdef.prompt = Own(m_prompt);
+  m_record.attdef.tag = Own(m_tag);
+  return 1;
+}
 
 void CR13EntAttdef::ResolveOwn() { m_record.attdef.style = StyleIndex(m_drawing, m_styleHandle); }
 
@@ -264,6 +306,23 @@ void CR13EntAttrib::ReadDwgBody(CBitReader& r) {
 }
 
 void CR13EntAttrib::ReadDwgHandles(CBitReader& r) { m_styleHandle = HandleText(r); }
+
+int CR13EntAttrib::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {
+  if (!in) return 0;
+  std::string style, value = Copy(in->attrib.value), tag = Copy(in->attrib.tag);
+  if (!StyleOf(m_drawing, in->attrib.style, &style)) return 0;
+  if (!CR13Entity::SetRecord(in, owner, previous)) {
+    m_record.attrib.value = m_record.attrib.tag = nullptr;
+    return 0;
+  }
+  m_styleHandle = style;
+  m_value = value, m_tag = tag;
+  m_record.attrib.value = Own(m_value);
+  m_record.attrib.tag = Own(m_tag);
+  KDW_OwnByLastOwner(&m_dwg, GetHandle());
+  m_dwgType = 2;
+  return 1;
+}
 
 void CR13EntAttrib::ResolveOwn() { m_record.attrib.style = StyleIndex(m_drawing, m_styleHandle); }
 
@@ -391,8 +450,24 @@ void CR13EntInsert::ReadDwgHandles(CBitReader& r) {
   }
 }
 
+int CR13EntInsert::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {
+  if (!in) return 0;
+  CR13SymbolTable* blocks = m_drawing->GetTable(49);
+  const char* h = blocks && in->insert.block >= 0 ? blocks->GetHandleByIndex(in->insert.block) : nullptr;
+  if (!h) {
+    m_drawing->SetError(-430);
+    return 0;
+  }
+  m_blockHandle = h;
+  if (!CR13Entity::SetRecord(in, owner, previous)) return 0;
+  m_dwgType = short(in->insert.columns < 2 && in->insert.rows < 2 ? 7 : 8);
+  KDW_LastOwnerHandle() = GetHandle() ? GetHandle() : "";
+  return 1;
+}
+
 void CR13EntInsert::ResolveOwn() {
-  if (m_drawing->IsAsciiDxf() || m_drawing->IsBinaryDxf()) m_blockHandle = TableHandle(m_drawing, 49, m_blockName.c_str());
+  if ((m_drawing->IsAsciiDxf() || m_drawing->IsBinaryDxf()) && !m_blockName.empty())
+    m_blockHandle = TableHandle(m_drawing, 49, m_blockName.c_str());
   CR13SymbolTable* blocks = m_drawing->GetTable(49);
   const short at = blocks && !m_blockHandle.empty() ? blocks->FindIndexByHandle(m_blockHandle.c_str()) : short(-1);
   m_record.insert.block = short(at + XrefBase(m_drawing, KDW_XT_BLOCK));

@@ -295,6 +295,35 @@ def record(v):
             b.BS(v.get('rows', 1))
             b.BD(float(v.get('colspacing', 0.0)))
             b.BD(float(v.get('rowspacing', 0.0)))
+    elif t == 15:
+        b.BS(v.get('flags', 0))
+        b.BS(v.get('curve', 0))
+        for x in (v.get('startwidth', 0.0), v.get('endwidth', 0.0), v.get('thickness', 0.0), v.get('elevation', 0.0)):
+            b.BD(float(x))
+        for x in v.get('extrusion', [0, 0, 1]):
+            b.BD(float(x))
+    elif t == 16:
+        b.put(v.get('spline', 0), 8)
+        b.put(v.get('closed', 0), 8)
+    elif t == 29:
+        b.BS(v.get('vertices', 0))
+        b.BS(v.get('faces', 0))
+    elif t == 30:
+        for name in ('flags', 'curve', 'm', 'n', 'mdensity', 'ndensity'):
+            b.BS(v.get(name, 0))
+    elif 10 <= t <= 13:
+        b.put(v.get('flags', 0), 8)
+        for x in f('location', 3):
+            b.BD(x)
+        if t == 10:
+            b.BD(float(v.get('startwidth', 0.0)))
+            if v.get('startwidth', 0.0) >= 0:
+                b.BD(float(v.get('endwidth', 0.0)))
+            b.BD(float(v.get('bulge', 0.0)))
+            b.BD(float(v.get('tangent', 0.0)))
+    elif t == 14:
+        for x in v.get('faces', [1, 2, 3, 4]):
+            b.BS(x)
     elif t == 33:
         for x in f('insert', 3) + [v.get('size', 1.0), v.get('rotation', 0.0), v.get('width', 1.0),
                                    v.get('oblique', 0.0), v.get('thickness', 0.0)]:

@@ -147,6 +147,7 @@ TEST(R13Dwg, SectionsThatLeaveTheFileAreRefused) {
 }  // namespace
 
 #include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13textinsert.h"
 
 namespace {
@@ -357,6 +358,92 @@ TEST(R13Dwg, EntityRecordsOfTextsAttributesInsertsAndShapes) {
     EXPECT_EQ(sh.extrusion[0], 0.6);
     EXPECT_EQ(sh.extrusion[2], 0.8);
     EXPECT_EQ(sh.elevation, 3.0);
+  }
+}
+
+// Polyline runs: each kind's flags and counts, and the vertices after a 2D
+// polyline at its elevation.
+TEST(R13Dwg, EntityRecordsOfPolylineRuns) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  CR13Drawing d(nullptr, 0);
+  {
+    Record r(R"({"type": 15, "flags": 1, "startwidth": 0.5, "endwidth": 0.5, "elevation": 3.5})");
+    CR13EntPolyline e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_POLYLINE_ENTITY_type& p = e.Record().polyline;
+    EXPECT_EQ(p.type, CDB_POLYLINE);
+    EXPECT_EQ(p.flags, 1);
+    EXPECT_EQ(p.point[0], 0.0);
+    EXPECT_EQ(p.point[2], 3.5);
+    EXPECT_EQ(p.vertices_follow, 1);
+    EXPECT_EQ(p.start_width, 0.5);
+  }
+  {
+    // A start width below 0 stands for both; the bulge follows it.
+    Record r(R"({"type": 10, "flags": 0, "location": [1, 2, 9], "startwidth": -2.5, "bulge": 0.25,
+                 "tangent": 3.14159265359, "mode": 0, "owner": "40"})");
+    CR13EntVertex e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_VERTEX_ENTITY_type& v = e.Record().vertex;
+    EXPECT_EQ(v.type, CDB_VERTEX);
+    EXPECT_EQ(v.start_width, 2.5);
+    EXPECT_EQ(v.end_width, 2.5);
+    EXPECT_EQ(v.bulge, 0.25);
+    EXPECT_EQ(v.tangent, 180.0);
+    EXPECT_EQ(v.point[2], 3.5);
+    EXPECT_EQ(v.elevation, 3.5);
+    EXPECT_EQ(e.m_vertexKind, 10);
+  }
+  {
+    Record r(R"({"type": 16, "closed": 1})");
+    CR13EntPolyline e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().polyline.flags, 9);
+  }
+  {
+    Record r(R"({"type": 11, "flags": 0, "location": [1, 2, 3]})");
+    CR13EntVertex e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().vertex.flags, 32);
+    EXPECT_EQ(e.Record().vertex.elevation, 3.0);
+  }
+  {
+    Record r(R"({"type": 29, "vertices": 8, "faces": 6})");
+    CR13EntPolyline e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_POLYLINE_ENTITY_type& p = e.Record().polyline;
+    EXPECT_EQ(p.flags, 64);
+    EXPECT_EQ(p.mcount, 8);
+    EXPECT_EQ(p.ncount, 6);
+  }
+  {
+    Record r(R"({"type": 30, "flags": 32, "m": 3, "n": 4})");
+    CR13EntPolyline e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().polyline.flags, 48);
+    EXPECT_EQ(e.Record().polyline.ncount, 4);
+  }
+  {
+    Record r(R"({"type": 13, "flags": 1, "location": [1, 2, 3]})");
+    CR13EntVertex e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().vertex.flags, 0);
+  }
+  {
+    Record r(R"({"type": 14, "faces": [1, -2, 3, 0]})");
+    CR13EntVertex e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_VERTEX_ENTITY_type& v = e.Record().vertex;
+    EXPECT_EQ(v.flags, 128);
+    EXPECT_EQ(v.face2, -2);
+    EXPECT_EQ(v.face4, 0);
+  }
+  {
+    Record r(R"({"type": 6, "mode": 0, "owner": "20"})");
+    CR13EntSeqend e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().common.type, CDB_SEQEND);
+    EXPECT_EQ(e.m_dwg.owner.value, 0x20u);
   }
 }
 

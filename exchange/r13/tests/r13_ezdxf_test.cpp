@@ -77,8 +77,8 @@ std::string Line(CR13Drawing& d, const std::string& where, const CDB_ENTITY& e) 
       type = "INSERT";
       const CDB_INSERT_ENTITY_type& i = e.insert;
       const CDB_BLOCK_TBL* b = d.GetBlockTable(i.block);
-      const double v[9] = {i.xscale, i.yscale, i.zscale, i.rotation, double(i.columns), double(i.rows),
-                           i.column_spacing, i.row_spacing};
+      const double v[9] = {i.xscale,          i.yscale,       i.zscale,         i.rotation,
+                           double(i.columns), double(i.rows), i.column_spacing, i.row_spacing};
       values = Upper(b && b->name ? b->name : "?") + " " + Join(i.point, 3) + " " + Join(v, 8);
       break;
     }
@@ -344,8 +344,8 @@ TEST(R13Ezdxf, FixtureDwgFilesReadAsTheirTwins) {
       EXPECT_EQ(e.circle.radius, 7.5);
     }
   }
-  EXPECT_EQ(types,
-            (std::vector<short>{CDB_LINE, CDB_CIRCLE, CDB_ARC, CDB_LINE, CDB_INSERT, CDB_INSERT, CDB_TEXT, CDB_ENDBLK}));
+  EXPECT_EQ(types, (std::vector<short>{CDB_LINE, CDB_CIRCLE, CDB_ARC, CDB_LINE, CDB_INSERT, CDB_INSERT, CDB_TEXT,
+                                       CDB_ENDBLK}));
   // A quarter turn: the insert's exact, the text's through the divisor of
   // the angle conversion; the MINSERT keeps its grid and its DWG type.
   ASSERT_EQ(records.size(), 8u);

@@ -14,6 +14,8 @@
 #include "exchange/interface/tests/fixture.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13polyline.h"
+#include "exchange/r13/r13textinsert.h"
 #include "exchange/r13/r13entities.h"
 #include "exchange/r13/r13handles.h"
 
@@ -369,6 +371,90 @@ TEST(R13Read, TextsShapesAndInsertsFromDxf) {
   ASSERT_EQ(d.GetFirstBlock(&blk), 0);
   EXPECT_EQ(std::string(blk.name), longName);
   KDW_FreeEntityCopy(reinterpret_cast<CDB_ENTITY*>(&blk));
+
+  // Taken in for writing: texts copied, styles and blocks by index, an
+  // INSERT's or POLYLINE's handle the owner of what follows it, DWG kinds
+  // by the flags' bits.
+  d.GetHeader()->SetHandSeed("20");
+  CR13TableRecord space(&d, 49);
+  space.SetName("*MODEL_SPACE");
+  CDB_ENTITY in = r[0];
+  char text[] = "MINE";
+  in.text.value = text;
+  CR13EntText copy(&d), badStyle(&d), badHeight(&d);
+  ASSERT_EQ(copy.SetRecord(&in, &space, nullptr), 1);
+  EXPECT_NE(copy.Record().text.value, text);
+  EXPECT_STREQ(copy.Record().text.value, "MINE");
+  EXPECT_EQ(copy.GetStyleHandle(), "11");
+  in.text.style = 5;
+  EXPECT_EQ(badStyle.SetRecord(&in, &space, nullptr), 0);
+  EXPECT_EQ(d.GetError(), -429);
+  in.text.style = -1;
+  EXPECT_EQ(badStyle.SetRecord(&in, &space, nullptr), 0);
+  in.text.style = 0;
+  in.text.height = -1;
+  d.SetError(0);
+  EXPECT_EQ(badHeight.SetRecord(&in, &space, nullptr), 0);
+  EXPECT_EQ(d.GetError(), 0);
+
+  CDB_ENTITY ins = r[3];
+  ins.insert.columns = 1;
+  ins.insert.rows = 5;
+  d.GetHeader()->SetHandSeed("20");
+  CR13EntInsert insert(&d);
+  ASSERT_EQ(insert.SetRecord(&ins, &space, nullptr), 1);
+  EXPECT_EQ(insert.m_dwgType, 8);
+  EXPECT_EQ(insert.GetBlockHandle(), "60");
+  EXPECT_EQ(insert.GetRecord()->insert.block, 0);
+  ins.insert.block = 3;
+  CR13EntInsert noBlock(&d);
+  EXPECT_EQ(noBlock.SetRecord(&ins, &space, nullptr), 0);
+  EXPECT_EQ(d.GetError(), -430);
+  CDB_ENTITY at{};
+  at.common.type = CDB_ATTRIB;
+  at.attrib.style = 1;
+  at.attrib.height = 1;
+  char tag[] = "NO", value[] = "7";
+  at.attrib.tag = tag;
+  at.attrib.value = value;
+  d.GetHeader()->SetHandSeed("2A");
+  CR13EntAttrib attrib(&d);
+  ASSERT_EQ(attrib.SetRecord(&at, &space, nullptr), 1);
+  EXPECT_EQ(attrib.m_dwg.hasOwner, 1);
+  EXPECT_EQ(attrib.m_dwg.owner.code, 12);
+  EXPECT_EQ(attrib.m_dwg.owner.value, 10u);
+  EXPECT_STREQ(attrib.Record().attrib.tag, "NO");
+  EXPECT_NE(attrib.Record().attrib.tag, tag);
+  // A refusal frees nothing of the caller's (the entity keeps no pointer).
+  at.attrib.style = 9;
+  {
+    CR13EntAttrib refused(&d);
+    EXPECT_EQ(refused.SetRecord(&at, &space, nullptr), 0);
+  }
+  EXPECT_STREQ(tag, "NO");
+
+  CDB_ENTITY pl{};
+  pl.common.type = CDB_POLYLINE;
+  pl.polyline.flags = 9;
+  d.GetHeader()->SetHandSeed("20");
+  CR13EntPolyline polyline(&d);
+  ASSERT_EQ(polyline.SetRecord(&pl, &space, nullptr), 1);
+  EXPECT_EQ(polyline.m_dwgType, 16);
+  CDB_ENTITY vx{};
+  vx.common.type = CDB_VERTEX;
+  vx.vertex.flags = 33;
+  CR13EntVertex vertex(&d);
+  d.GetHeader()->SetHandSeed("21");
+  ASSERT_EQ(vertex.SetRecord(&vx, &space, &polyline), 1);
+  EXPECT_EQ(vertex.m_vertexKind, 11);
+  EXPECT_EQ(vertex.m_dwg.owner.code, 8);
+  CDB_ENTITY se{};
+  se.common.type = CDB_SEQEND;
+  CR13EntSeqend seqend(&d);
+  d.GetHeader()->SetHandSeed("2A");
+  ASSERT_EQ(seqend.SetRecord(&se, &space, &vertex), 1);
+  EXPECT_EQ(seqend.m_dwg.owner.code, 12);
+  EXPECT_EQ(seqend.m_dwg.owner.value, 10u);
 }
 
 TEST(R13Read, ExtendedDataComesBackByApplicationAndValue) {
