@@ -21,6 +21,7 @@
 #include "platform/base/sjis.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13dimension.h"
 #include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13tables.h"
 #include "exchange/r13/r13textinsert.h"
@@ -70,6 +71,14 @@ CR13Entity* MakeDwgEntity(int type, CR13Drawing* d) {
     case 2: return new CR13EntAttrib(d);
     case 3: return new CR13EntAttdef(d);
     case 6: return new CR13EntSeqend(d);
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26: return new CR13EntDimension(d);
+    case 45: return new CR13EntLeader(d);
     case 10:
     case 11:
     case 12:

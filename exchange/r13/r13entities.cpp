@@ -9,6 +9,7 @@
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13eed.h"
+#include "exchange/r13/r13dimension.h"
 #include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13textinsert.h"
 #include "platform/base/sjis.h"
@@ -162,6 +163,8 @@ CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwg
       case 15: return new CR13EntPolyline(drawing);
       case 10: return new CR13EntVertex(drawing);
       case 6: return new CR13EntSeqend(drawing);
+      case 23: return new CR13EntDimension(drawing);
+      case 45: return new CR13EntLeader(drawing);
       default: return nullptr;  // its class is read later: stepped over
     }
   }

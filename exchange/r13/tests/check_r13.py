@@ -23,7 +23,7 @@ from ezdxf import recover
 HEADER = ['$INSBASE', '$EXTMIN', '$EXTMAX', '$LIMMIN', '$LIMMAX', '$LTSCALE', '$TEXTSIZE', '$ANGBASE',
           '$ANGDIR', '$LUNITS', '$LUPREC', '$CECOLOR', '$PDMODE', '$PDSIZE', '$FILLETRAD', '$USERI1',
           '$USERR1', '$ORTHOMODE', '$TILEMODE']
-TYPES = {'LINE', 'CIRCLE', 'ARC', 'ELLIPSE', 'INSERT', 'TEXT', 'POLYLINE'}
+TYPES = {'LINE', 'CIRCLE', 'ARC', 'ELLIPSE', 'INSERT', 'TEXT', 'POLYLINE', 'DIMENSION', 'LEADER'}
 
 
 def num(v):
@@ -46,6 +46,15 @@ def values(e):
     elif t == 'POLYLINE':
         # The flags, then each vertex's point.
         v = [d.flags] + [x for vertex in e.vertices for x in vertex.dxf.location]
+    elif t == 'DIMENSION':
+        # Without group 70 the type is 32; a style the file's table lacks is STANDARD.
+        v = [d.get('dimtype', 32)] + list(d.defpoint) + list(d.text_midpoint)
+        style = d.get('dimstyle', 'STANDARD')
+        if e.doc is None or style not in e.doc.dimstyles:
+            style = 'STANDARD'
+        return ' '.join(num(x) for x in v) + ' ' + style.upper() + ' ' + d.get('text', '')
+    elif t == 'LEADER':
+        v = [len(e.vertices)] + [x for p in e.vertices for x in p]
     elif t == 'TEXT':
         v = list(d.insert)[:2] + [d.height, d.rotation, d.width]
         return ' '.join(num(x) for x in v) + ' ' + d.text

@@ -87,6 +87,20 @@ std::string Line(CR13Drawing& d, const std::string& where, const CDB_ENTITY& e) 
       values = Num(e.polyline.flags);
       break;
     case CDB_VERTEX: return "+" + Join(e.vertex.point, 3);
+    case CDB_DIMENSION: {
+      type = "DIMENSION";
+      const CDB_DIMENSION_ENTITY_type& m = e.dimension;
+      const CDB_DIMSTYLE_TBL_type* style = d.GetDimstyleTable(m.dimstyle);
+      values = Num(m.dimtype) + " " + Join(m.def_point, 3) + " " + Join(m.text_point, 3) + " " +
+               Upper(style && style->name ? style->name : "?") + " " + (m.text ? m.text : "");
+      break;
+    }
+    case CDB_LEADER:
+      type = "LEADER";
+      values = Num(e.leader.vertex_count);
+      for (int i = 0; i < e.leader.vertex_count && e.leader.vertices; ++i)
+        values += " " + Join(e.leader.vertices + 3 * i, 3);
+      break;
     case CDB_TEXT: {
       type = "TEXT";
       const CDB_TEXT_ENTITY_type& t = e.text;
@@ -265,7 +279,15 @@ TEST(R13Ezdxf, TheSampleDwgReadsAsItsDxfTwin) {
       const size_t values = l.find('|', l.find('|', l.find('|', l.find('|', l.find('|') + 1) + 1) + 1) + 1);
       const bool anonymousInsert = l.find("|INSERT|") != std::string::npos && l[values + 1] == '*';
       if (l.compare(0, 2, "H|") != 0 && (where == "-" || where[0] != '*') && !anonymousInsert) out.push_back(l);
+      // Whether the text was placed by the user (128 in a dimension's
+      // type) the other program's save decided anew.
+      if (!out.empty() && out.back() == l && l.find("|DIMENSION|") != std::string::npos) {
+        const size_t end = l.find(' ', values + 1);
+        const int type = std::stoi(l.substr(values + 1, end - values - 1)) & ~128;
+        out.back() = l.substr(0, values + 1) + std::to_string(type) + l.substr(end);
+      }
     }
+    std::sort(out.begin(), out.end());
     return out;
   };
   const std::vector<std::string> theirs = named(Theirs(samples + "/ldwg_example_r13.dxf"));
