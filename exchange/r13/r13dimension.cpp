@@ -14,7 +14,6 @@ namespace {
 bool Is(const char* name, const char* word) { return sjis::CompareNoCase(name, word) == 0; }
 double Real(const char* v) { return KDW_DxfReal(v); }
 int16_t Int(const char* v) { return int16_t(KDW_DxfInteger(v)); }
-double Degrees(double radians) { return radians * 180.0 / 3.141592653589793; }
 
 std::string HandleText(CBitReader& r) {
   r.ReadBits(4);
@@ -103,8 +102,8 @@ void CR13EntDimension::ReadDwgBody(CBitReader& r) {
   std::unique_ptr<char[]> text(r.ReadText());
   m_text = text ? text.get() : "";
   m.text = &m_text[0];
-  m.text_rotation = Degrees(r.ReadBitDouble());
-  m_dwgHorizontal = Degrees(r.ReadBitDouble());
+  m.text_rotation = KDW_RadToDegExact(r.ReadBitDouble());
+  m_dwgHorizontal = KDW_RadToDegExact(r.ReadBitDouble());
   // The block's insertion scale and rotation.
   double scale[3];
   r.Read3BitDouble(scale);
@@ -120,8 +119,8 @@ void CR13EntDimension::ReadDwgBody(CBitReader& r) {
       break;
     case 21:
       Point3(r, m.def_point2), Point3(r, m.def_point3), Point3(r, m.def_point);
-      m.oblique = Degrees(r.ReadBitDouble());
-      m.angle = Degrees(r.ReadBitDouble());
+      m.oblique = KDW_RadToDegExact(r.ReadBitDouble());
+      m.angle = KDW_RadToDegExact(r.ReadBitDouble());
       m.dimtype = 32;
       break;
     case 22:

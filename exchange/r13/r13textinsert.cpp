@@ -41,9 +41,6 @@ short XrefBase(CR13Drawing* d, int which) {
   return offsets ? short(offsets[which]) : short(0);
 }
 
-// Radians to degrees as a block reference's rotation is kept: the exact
-// divisor, so that a quarter turn is 90.
-double Degrees(double radians) { return radians * 180.0 / 3.141592653589793; }
 
 // The style index of a style handle text: "0" and "-1" as they are, other
 // texts by the STYLE table, plus the style offset of a merged drawing.
@@ -427,7 +424,7 @@ void CR13EntInsert::ReadDwgBody(CBitReader& r) {
   i.xscale = r.ReadBitDouble();
   i.yscale = r.ReadBitDouble();
   i.zscale = r.ReadBitDouble();
-  i.rotation = Degrees(r.ReadBitDouble());
+  i.rotation = KDW_RadToDegExact(r.ReadBitDouble());
   for (double& x : i.extrusion) x = r.ReadBitDouble();
   i.attribs_follow = int16_t(r.ReadBit());
   if (m_dwgType == 8) {

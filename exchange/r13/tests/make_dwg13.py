@@ -324,6 +324,64 @@ def record(v):
     elif t == 14:
         for x in v.get('faces', [1, 2, 3, 4]):
             b.BS(x)
+    elif 20 <= t <= 26:
+        # The common dimension part, then the kind's points.
+        for x in v.get('extrusion', [0, 0, 1]):
+            b.BD(float(x))
+        for x in v.get('textpoint', [0, 0])[:2]:
+            b.RD(float(x))
+        b.BD(float(v.get('textz', 0.0)))
+        b.put(v.get('flags', 0), 8)
+        b.TV(v.get('text', ''))
+        b.BD(float(v.get('textrotation', 0.0)))
+        b.BD(float(v.get('horizontal', 0.0)))
+        for x in (1.0, 1.0, 1.0, 0.0):
+            b.BD(x)
+        for x in v.get('clone', [0, 0])[:2]:
+            b.RD(float(x))
+        p3 = lambda name: [b.BD(float(x)) for x in v.get(name, [0, 0, 0])]
+        if t == 20:
+            p3('p10'), p3('p13'), p3('p14')
+            b.put(v.get('ordinate', 1), 8)
+        elif t in (21, 22):
+            p3('p13'), p3('p14'), p3('p10')
+            b.BD(float(v.get('extrotation', 0.0)))
+            if t == 21:
+                b.BD(float(v.get('rotation', 0.0)))
+        elif t == 23:
+            p3('p10'), p3('p13'), p3('p14'), p3('p15')
+        elif t == 24:
+            for x in v.get('p16', [0, 0])[:2]:
+                b.RD(float(x))
+            p3('p13'), p3('p14'), p3('p15'), p3('p10')
+        elif t == 25:
+            p3('p10'), p3('p15')
+            b.BD(float(v.get('leader', 0.0)))
+        else:
+            p3('p15'), p3('p10')
+            b.BD(float(v.get('leader', 0.0)))
+    elif t == 45:
+        b.B(0)
+        b.BS(v.get('annotation', 0))
+        b.BS(v.get('path', 0))
+        vertices = v.get('vertices', [])
+        b.BS(len(vertices))
+        for p in vertices:
+            for x in p:
+                b.BD(float(x))
+        for name, d in (('origin', [0, 0, 0]), ('xdir', [1, 0, 0]), ('normal', [0, 0, 1]), ('offset', [0, 0, 0])):
+            for x in v.get(name, d):
+                b.BD(float(x))
+        for x in (v.get('gap', 0.0), v.get('textheight', 0.0), v.get('textwidth', 0.0)):
+            b.BD(float(x))
+        b.B(v.get('hook', 1))
+        b.B(v.get('arrow', 1))
+        b.BS(0)
+        b.BD(0.18)
+        b.put(0, 2)
+        b.BS(v.get('leadercolor', 256))
+        b.BS(0)
+        b.put(0, 2)
     elif t == 33:
         for x in f('insert', 3) + [v.get('size', 1.0), v.get('rotation', 0.0), v.get('width', 1.0),
                                    v.get('oblique', 0.0), v.get('thickness', 0.0)]:
@@ -349,6 +407,12 @@ def record(v):
         b.H(4, v.get('next', '42'))
     if t in (1, 2, 3, 33):
         b.H(5, v.get('style', '11'))
+    elif 20 <= t <= 26:
+        b.H(5, v.get('dimstyle', '1D'))
+        b.H(5, v.get('block', '3E'))
+    elif t == 45:
+        b.H(5, v.get('annotationref', ''))
+        b.H(5, v.get('dimstyle', '1D'))
     elif t in (7, 8):
         b.H(5, v.get('block', '1F'))
         if v.get('attribs', 0):

@@ -147,6 +147,7 @@ TEST(R13Dwg, SectionsThatLeaveTheFileAreRefused) {
 }  // namespace
 
 #include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13dimension.h"
 #include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13textinsert.h"
 
@@ -444,6 +445,80 @@ TEST(R13Dwg, EntityRecordsOfPolylineRuns) {
     ASSERT_EQ(r.Read(d, e), 1);
     EXPECT_EQ(e.Record().common.type, CDB_SEQEND);
     EXPECT_EQ(e.m_dwg.owner.value, 0x20u);
+  }
+}
+
+// The seven DWG dimension kinds and their types, and leaders, with or
+// without vertices, their handles read either way.
+TEST(R13Dwg, EntityRecordsOfDimensionsAndLeaders) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  CR13Drawing d(nullptr, 0);
+  const struct {
+    int type;
+    const char* extra;
+    short dimtype;
+  } kinds[] = {{20, R"("ordinate": 1)", 102}, {20, R"("ordinate": 0)", 38}, {21, "", 32}, {22, "", 33},
+               {23, "", 37},         {24, "", 162},       {25, "", 36},  {26, "", 35}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.type);
+    std::string json = R"({"type": )" + std::to_string(k.type) +
+                       R"(, "text": "<>", "textpoint": [1, 2], "textz": 3, "p10": [4, 5, 6], "p15": [7, 8, 9],
+                       "rotation": 0.5235987755982988, "extrotation": 0.25, "p16": [2, 3], "clone": [5, 5],
+                       "leader": 2.5, "dimstyle": "1D", "block": "3E")";
+    if (*k.extra) json += std::string(", ") + k.extra;
+    Record r(json + "}");
+    CR13EntDimension e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_DIMENSION_ENTITY_type& m = e.Record().dimension;
+    EXPECT_EQ(m.type, CDB_DIMENSION);
+    EXPECT_EQ(m.dimtype, k.dimtype);
+    EXPECT_STREQ(m.text, "<>");
+    EXPECT_EQ(m.text_point[2], 3.0);
+    EXPECT_EQ(m.clone_point[2], 0.0);
+    EXPECT_EQ(e.m_dwgType, k.type);
+    EXPECT_EQ(e.GetStyleHandle(), "1D");
+    EXPECT_EQ(e.GetBlockHandle(), "3E");
+    EXPECT_EQ(m.def_point[2], 6.0);
+    if (k.type == 21) {
+      EXPECT_EQ(m.angle, 30.0);
+      EXPECT_EQ(m.oblique, 0.25 / 3.141592653589793 * 180.0);
+    }
+    if (k.type == 22) {
+      EXPECT_EQ(m.oblique, 0.0);
+    }
+    if (k.type == 24) {
+      EXPECT_EQ(m.def_point5[0], 2.0);
+    } else {
+      EXPECT_EQ(m.def_point5[0], 0.0);
+    }
+    if (k.type == 25) {
+      EXPECT_EQ(m.leader_length, 2.5);
+      EXPECT_EQ(m.def_point4[2], 9.0);
+    }
+  }
+  {
+    Record r(R"({"type": 45, "vertices": [[0, 0, 0], [10, 5, 0]], "hook": 0, "textheight": 2.5,
+                 "dimstyle": "1D", "layer": "2F"})");
+    CR13EntLeader e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_LEADER_ENTITY_type& l = e.Record().leader;
+    EXPECT_EQ(l.type, CDB_LEADER);
+    ASSERT_EQ(l.vertex_count, 2);
+    EXPECT_EQ(l.vertices[3], 10.0);
+    EXPECT_EQ(l.hook_direction, 1);
+    EXPECT_EQ(l.text_height, 2.5);
+    EXPECT_EQ(e.GetStyleHandle(), "1D");
+    EXPECT_STREQ(e.GetLayerHandle(), "2F");
+  }
+  {
+    // No vertices: the references still come in.
+    Record r(R"({"type": 45, "vertices": [], "dimstyle": "1D", "layer": "2F"})");
+    CR13EntLeader e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().leader.vertex_count, 0);
+    EXPECT_EQ(e.Record().leader.vertices, nullptr);
+    EXPECT_EQ(e.GetStyleHandle(), "1D");
+    EXPECT_STREQ(e.GetLayerHandle(), "2F");
   }
 }
 

@@ -14,6 +14,7 @@
 #include "exchange/interface/tests/fixture.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13dimension.h"
 #include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13textinsert.h"
 #include "exchange/r13/r13entities.h"
@@ -455,6 +456,65 @@ TEST(R13Read, TextsShapesAndInsertsFromDxf) {
   ASSERT_EQ(seqend.SetRecord(&se, &space, &vertex), 1);
   EXPECT_EQ(seqend.m_dwg.owner.code, 12);
   EXPECT_EQ(seqend.m_dwg.owner.value, 10u);
+}
+
+// DIMENSION and LEADER from DXF: the STANDARD style and type 32 by
+// default, a leader's vertices only after its count and no more than it,
+// the override 77 of its "ACAD" data wherever it stands.
+TEST(R13Read, DimensionsAndLeadersFromDxf) {
+  Dxf t;
+  t.G(0, "TABLE").G(2, "DIMSTYLE").G(5, "A").G(70, "2");
+  t.G(0, "DIMSTYLE").G(105, "1D").G(2, "OTHER").G(70, "0");
+  t.G(0, "DIMSTYLE").G(105, "1E").G(2, "STANDARD").G(70, "0");
+  t.G(0, "ENDTAB");
+  Dxf e;
+  e.G(0, "DIMENSION").G(5, "70").G(8, "0").G(10, "1").G(20, "2").G(30, "0").G(11, "3").G(21, "4").G(31, "0");
+  e.G(0, "DIMENSION").G(5, "71").G(8, "0").G(3, "OTHER").G(70, "33").G(1, "<> mm");
+  e.G(0, "DIMENSION").G(5, "72").G(8, "0").G(3, "NOSUCH");
+  e.G(0, "LEADER").G(5, "73").G(8, "0").G(10, "9").G(20, "9").G(30, "9").G(76, "2");
+  e.G(10, "1").G(20, "2").G(30, "3").G(10, "4").G(20, "5").G(30, "6").G(10, "7").G(20, "8").G(30, "9").G(74, "1");
+  e.G(1001, "ACAD").G(1000, "DSTYLE").G(1002, "{").G(1070, "77").G(1070, "1").G(1002, "}");
+  e.G(0, "LEADER").G(5, "74").G(8, "0").G(76, "3").G(10, "1").G(20, "1").G(30, "1").G(74, "0");
+  e.G(1001, "ACAD").G(1070, "77").G(1070, "4");
+  e.G(0, "LEADER").G(5, "75").G(8, "0");
+  Opened o(Drawing("", e.text, "", "AC1012", t.text));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  std::vector<CDB_ENTITY> r;
+  CDB_ENTITY x;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+    d.GetCurrentEntity(&x);
+    r.push_back(x);
+  }
+  ASSERT_EQ(r.size(), 7u);
+  EXPECT_EQ(r[0].dimension.dimtype, 32);
+  EXPECT_EQ(r[0].dimension.dimstyle, 1);
+  ASSERT_NE(r[0].dimension.text, nullptr);
+  EXPECT_STREQ(r[0].dimension.text, "");
+  EXPECT_EQ(r[0].dimension.text_point[1], 4.0);
+  EXPECT_EQ(r[1].dimension.dimtype, 33);
+  EXPECT_EQ(r[1].dimension.dimstyle, 0);
+  EXPECT_STREQ(r[1].dimension.text, "<> mm");
+  EXPECT_EQ(r[2].dimension.dimstyle, 1);
+  const CDB_LEADER_ENTITY_type& two = r[3].leader;
+  ASSERT_EQ(two.vertex_count, 2);
+  EXPECT_EQ(two.vertices[0], 1.0);
+  EXPECT_EQ(two.vertices[5], 6.0);
+  EXPECT_EQ(two.hook_direction, 0);
+  EXPECT_EQ(two.point1[0], 1.0);
+  EXPECT_EQ(two.point2[2], 1.0);
+  EXPECT_EQ(two.dimstyle, 1);
+  auto* leader = static_cast<CR13EntLeader*>(d.GetEntitiesList()->GetAt(3));
+  EXPECT_EQ(leader->m_override77, 1);
+  // Vertices no group fills are zero; the data's first value counts too.
+  const CDB_LEADER_ENTITY_type& three = r[4].leader;
+  ASSERT_EQ(three.vertex_count, 3);
+  EXPECT_EQ(three.vertices[2], 1.0);
+  EXPECT_EQ(three.vertices[8], 0.0);
+  EXPECT_EQ(three.hook_direction, 1);
+  EXPECT_EQ(static_cast<CR13EntLeader*>(d.GetEntitiesList()->GetAt(4))->m_override77, 4);
+  EXPECT_EQ(r[5].leader.vertex_count, 0);
+  EXPECT_EQ(static_cast<CR13EntLeader*>(d.GetEntitiesList()->GetAt(5))->m_override77, -1);
 }
 
 TEST(R13Read, ExtendedDataComesBackByApplicationAndValue) {
