@@ -67,7 +67,8 @@ int CR13EntDimension::ReadDxf(char* name) {
 
 void CR13EntDimension::TakeGroup(short code, const char* v) {
   CDB_DIMENSION_ENTITY_type& m = m_record.dimension;
-  double* points[7] = {m.def_point, m.text_point, m.clone_point, m.def_point2, m.def_point3, m.def_point4, m.def_point5};
+  double* points[7] = {m.def_point,  m.text_point, m.clone_point, m.def_point2,
+                       m.def_point3, m.def_point4, m.def_point5};
   if (code >= 10 && code <= 36 && code % 10 <= 6) {
     points[code % 10][code / 10 - 1] = Real(v);
     return;

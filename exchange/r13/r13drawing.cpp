@@ -1784,17 +1784,6 @@ void CR13Drawing::PrefixSymbolNames(const char* prefix) {
     if (CR13SymbolTable* t = GetTable(type)) t->PrefixNames(prefix);
 }
 
-int CR13Drawing::ResolveXREF(int block) {
-  (void)block;
-  return Refuse(0);
-}
-
-int CR13Drawing::GetXrefPath(short block, char* path) {
-  (void)block;
-  (void)path;
-  return Refuse(0);
-}
-
 int CR13Drawing::LayerTableDelete(short i) { return GetTable(51)->DeleteRecord(i); }
 
 int CR13Drawing::LineTypeTableDelete(short i) { return GetTable(57)->DeleteRecord(i); }

@@ -645,7 +645,22 @@ class CR13Drawing : public CBaseDrawing {
   short m_layerFilter = 0;
   short m_spaceFilter = 0;
   DwgSkips m_dwgSkips;
+  // External references: the drawings resolved for a host without an
+  // interface object (which otherwise keeps them), and the files opened so
+  // far (folded), which a reference met again does not open twice.
+  std::vector<std::unique_ptr<CR13Drawing>> m_xrefDrawings;
+  std::vector<std::string> m_xrefFiles;
 };
+
+// The candidates of an external reference's path for a host file (Windows
+// paths): the path with ".dwg" when it lacks it; a relative one in the
+// host's folder first, then the drive of the host with the path from its
+// first backslash; and the prefix of the referenced drawing's symbols.
+struct KDW_XrefPaths {
+  std::vector<std::string> tries;
+  std::string prefix;
+};
+KDW_XrefPaths KDW_XrefPathsOf(const char* path, const char* hostFile);
 
 // The entity name of a DWG R13 object type ("" for none).
 const char* KDW_DwgTypeName(int type);

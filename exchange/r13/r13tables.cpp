@@ -982,17 +982,16 @@ short CR13TableRecord::ReadBlockHeader(CR13Block* block) {
   r.ReadBitShort();
   ReadDwgStart(r);
   CR13EntBlock* entity = block->GetBlockEntity();
-  r.ReadBits(2);
-  if (r.ReadBits(2) != 0) {
-    r.ReadByte();
-    entity->m_xrefResolved = 0;
-  } else {
-    entity->m_xrefResolved = 1;
-  }
-  r.ReadBits(2);
-  entity->m_xrefOverlay = r.ReadBits(2) == 3 ? 1 : 0;
-  r.Advance(-1, 0);
-  m_dwg.dwgFlags = uint16_t(r.ReadBits(8));
+  // The 64-flag, the reference index, then the dependent, anonymous,
+  // attributes, external reference and overlay bits.
+  const unsigned flag64 = unsigned(r.ReadBit());
+  r.ReadBitShort();
+  unsigned bits = flag64 << 5;
+  for (int i = 4; i >= 0; --i) bits |= unsigned(r.ReadBit()) << i;
+  m_dwg.dwgFlags = uint16_t(bits);
+  const bool xref = (bits & 2) != 0, overlay = (bits & 1) != 0;
+  entity->m_xrefResolved = xref ? 0 : 1;
+  entity->m_xrefOverlay = xref && overlay ? 1 : 0;
   CDB_STARTBLOCK_ENTITY_type& b = entity->Record().block;
   r.Read3BitDouble(b.base_point);
   delete[] b.xref_path;

@@ -41,7 +41,6 @@ short XrefBase(CR13Drawing* d, int which) {
   return offsets ? short(offsets[which]) : short(0);
 }
 
-
 // The style index of a style handle text: "0" and "-1" as they are, other
 // texts by the STYLE table, plus the style offset of a merged drawing.
 short StyleIndex(CR13Drawing* d, const std::string& handle) {

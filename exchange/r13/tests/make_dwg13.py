@@ -480,15 +480,14 @@ def table_object(v):
         b.raw(struct.pack('<I', v.get('size', 0)))
         b.BL(v.get('tail', 0))
         b.TV(v.get('name', ''))
-        # The flag byte: anonymous, attributes, external reference, overlay
-        # (its first four bits), and the bits the reader steps over.
+        # The block flags as DXF gives them (1 anonymous, 2 attributes, 4
+        # external reference, 8 overlay, 16 dependent, 64 the 64-flag): the
+        # 64-flag, the reference index, then the five bits.
         flags = v.get('flags', 0)
-        b.put(flags >> 6, 2)
-        b.put((flags >> 4) & 3, 2)
-        if (flags >> 4) & 3:
-            b.put(0, 8)
-        b.put((flags >> 2) & 3, 2)
-        b.put(flags & 3, 2)
+        b.B(flags & 64)
+        b.BS(0)
+        for bit in (16, 1, 2, 4, 8):
+            b.B(flags & bit)
         for x in v.get('base', [0, 0, 0]):
             b.BD(float(x))
         b.TV(v.get('path', ''))
@@ -619,6 +618,7 @@ def whole_file(out, twin, desc):
     desc = dict(desc, version='AC1012')
     previews = {int(k): v for k, v in desc.get('preview', {}).items()}
     rewritten = {int(k): v for k, v in desc.get('rewritten', {}).items()}
+    xrefs = {b['name']: b['xref'] for b in desc.get('blocks', []) if 'xref' in b}
 
     class Writer13(make_dwg.Writer):
         def start_entity(self, otype, handle, e, mode):
@@ -644,10 +644,27 @@ def whole_file(out, twin, desc):
             b.BS(0)
             return b, mark
 
-        def block_header(self, handle, name, *rest):
+        def block_header(self, handle, name, block, endblk, first, last):
             self.block_handles = getattr(self, 'block_handles', {})
             self.block_handles[name] = handle
-            return make_dwg.Writer.block_header(self, handle, name, *rest)
+            path = xrefs.get(name)
+            if path is None:
+                return make_dwg.Writer.block_header(self, handle, name, block, endblk, first, last)
+            # An external reference: its bit and its path.
+            b, mark = self.record_head(make_dwg.T_BLOCK_HEADER, handle, name)
+            b.B(0)
+            b.BS(0)
+            for bit in (0, 0, 0, 1, 0):
+                b.B(bit)
+            b.P3((0.0, 0.0, 0.0))
+            b.T(self.text(path))
+            self.record_tail(b, mark, 0x1)
+            b.H(5, 0)
+            b.H(3, block)
+            b.H(4, first)
+            b.H(4, last)
+            b.H(3, endblk)
+            self.object(handle, b)
 
         def entity(self, handle, e, mode, owner, prev, nxt):
             if e['type'] not in ('INSERT', 'MINSERT'):

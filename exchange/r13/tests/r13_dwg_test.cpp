@@ -457,8 +457,14 @@ TEST(R13Dwg, EntityRecordsOfDimensionsAndLeaders) {
     int type;
     const char* extra;
     short dimtype;
-  } kinds[] = {{20, R"("ordinate": 1)", 102}, {20, R"("ordinate": 0)", 38}, {21, "", 32}, {22, "", 33},
-               {23, "", 37},         {24, "", 162},       {25, "", 36},  {26, "", 35}};
+  } kinds[] = {{20, R"("ordinate": 1)", 102},
+               {20, R"("ordinate": 0)", 38},
+               {21, "", 32},
+               {22, "", 33},
+               {23, "", 37},
+               {24, "", 162},
+               {25, "", 36},
+               {26, "", 35}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.type);
     std::string json = R"({"type": )" + std::to_string(k.type) +
