@@ -189,6 +189,8 @@ int CR13EntDimension::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR
   return 1;
 }
 
+void CR13EntDimension::CopyTexts(CDB_ENTITY* out) { out->dimension.text = KDW_StrDup(out->dimension.text); }
+
 // ---- LEADER -------------------------------------------------------------------------
 
 void CR13EntLeader::SetVertexCount(int n) {

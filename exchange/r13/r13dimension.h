@@ -23,6 +23,7 @@ class CR13EntDimension : public CR13Entity {
   int m_ordinateType = 1;
 
  protected:
+  void CopyTexts(CDB_ENTITY* out) override;
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
   void ReadDwgHandles(CBitReader& r) override;

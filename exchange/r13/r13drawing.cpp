@@ -364,6 +364,7 @@ void CR13Entity::CopyRecord(CDB_ENTITY* out) {
   const int type = m_record.common.type;
   size_t n = type == CDB_BLOCK ? sizeof(CDB_STARTBLOCK_ENTITY_type) : KDW_EntityRecordSize(type);
   std::memcpy(static_cast<void*>(out), &m_record, std::min(n, sizeof m_record));
+  CopyTexts(out);
 }
 
 short CR13Entity::ResolveLayerAndLtype() {
@@ -1910,12 +1911,33 @@ int CR13Drawing::SetVariableValue(char* name, CDB_VAR_VALUE_type* value) {
 namespace kadwix_fuzz {
 // The bytes as a DXF R13 file (text or binary by its sentinel): opened,
 // loaded and walked whole.
+namespace {
+// The texts of a record handed out, which are the caller's.
+void FreeHandedTexts(CDB_ENTITY& e) {
+  switch (e.common.type) {
+    case CDB_TEXT: delete[] e.text.value; break;
+    case CDB_ATTDEF:
+      delete[] e.attdef.value;
+      delete[] e.attdef.prompt;
+      delete[] e.attdef.tag;
+      break;
+    case CDB_ATTRIB:
+      delete[] e.attrib.value;
+      delete[] e.attrib.tag;
+      break;
+    case CDB_DIMENSION: delete[] e.dimension.text; break;
+    default: break;
+  }
+}
+}  // namespace
+
 void WalkR13(CR13Drawing& d) {
   CDB_ENTITY e;
   CDB_EED_type eed;
   CDB_EED_VALUES v;
   for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
     d.GetCurrentEntity(&e);
+    FreeHandedTexts(e);
     if (d.GetEED(&e, &eed) == 0) {
       d.GetFirstAppid(&eed);
       for (int n = 0; n < 1000 && d.GetNextValue(&eed, &v) >= 0; ++n) {
@@ -1928,7 +1950,10 @@ void WalkR13(CR13Drawing& d) {
     delete[] b.name;
     delete[] b.name2;
     delete[] b.xref_path;
-    for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) d.GetCurrentEntity(&e);
+    for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) {
+      d.GetCurrentEntity(&e);
+      FreeHandedTexts(e);
+    }
   }
   d.GetAllVars();
 }

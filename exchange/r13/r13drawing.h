@@ -118,6 +118,9 @@ class CR13Entity : public CObject {
   virtual void ReadDwgHandles(CBitReader&) {}
   // The type's own references resolved, once, after the common ones.
   virtual void ResolveOwn() {}
+  // The texts of a record handed out made the caller's copies (which
+  // KDW_FreeEntityCopy frees), for the types whose records hold texts.
+  virtual void CopyTexts(CDB_ENTITY*) {}
   // The common entity data of a DWG object record and its extended data:
   // 0, or -123 when the extended data does not fit the record.
   short ReadCommonDwg(CBitReader& r);

@@ -468,3 +468,18 @@ void CR13EntInsert::ResolveOwn() {
   const short at = blocks && !m_blockHandle.empty() ? blocks->FindIndexByHandle(m_blockHandle.c_str()) : short(-1);
   m_record.insert.block = short(at + XrefBase(m_drawing, KDW_XT_BLOCK));
 }
+
+// ---- Records handed out -------------------------------------------------------------
+
+void CR13EntText::CopyTexts(CDB_ENTITY* out) { out->text.value = KDW_StrDup(out->text.value); }
+
+void CR13EntAttdef::CopyTexts(CDB_ENTITY* out) {
+  out->attdef.value = KDW_StrDup(out->attdef.value);
+  out->attdef.prompt = KDW_StrDup(out->attdef.prompt);
+  out->attdef.tag = KDW_StrDup(out->attdef.tag);
+}
+
+void CR13EntAttrib::CopyTexts(CDB_ENTITY* out) {
+  out->attrib.value = KDW_StrDup(out->attrib.value);
+  out->attrib.tag = KDW_StrDup(out->attrib.tag);
+}

@@ -19,6 +19,7 @@ class CR13EntText : public CR13Entity {
   const std::string& GetStyleHandle() const { return m_styleHandle; }
 
  protected:
+  void CopyTexts(CDB_ENTITY* out) override;
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
   void ReadDwgHandles(CBitReader& r) override;
@@ -38,6 +39,7 @@ class CR13EntAttdef : public CR13Entity {
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
 
  protected:
+  void CopyTexts(CDB_ENTITY* out) override;
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
   void ReadDwgHandles(CBitReader& r) override;
@@ -60,6 +62,7 @@ class CR13EntAttrib : public CR13Entity {
   int m_elevationCode = 0;
 
  protected:
+  void CopyTexts(CDB_ENTITY* out) override;
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
   void ReadDwgHandles(CBitReader& r) override;

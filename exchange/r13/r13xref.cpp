@@ -40,8 +40,7 @@ KDW_XrefPaths KDW_XrefPathsOf(const char* pathText, const char* hostFile) {
   }
   // The host's drive with the path from its first backslash.
   const std::string drive = firstHostSlash ? host.substr(0, size_t(firstHostSlash - host.c_str())) : "";
-  const std::string alternative =
-      drive + (firstSlash ? path.substr(size_t(firstSlash - path.c_str())) : "\\" + path);
+  const std::string alternative = drive + (firstSlash ? path.substr(size_t(firstSlash - path.c_str())) : "\\" + path);
   if (firstHostSlash && (out.tries.empty() || Folded(out.tries[0]) != Folded(alternative)))
     out.tries.push_back(alternative);
   // The prefix: after the path's first backslash, before its last ".".
@@ -58,8 +57,7 @@ int CR13Drawing::GetXrefPath(short block, char* path) {
   path[0] = 0;
   CR13Block* b = m_blocks->GetAt(block);
   CR13EntBlock* be = b ? b->GetBlockEntity() : nullptr;
-  if (be && !be->m_xrefResolved && be->Record().block.xref_path)
-    std::strcpy(path, be->Record().block.xref_path);
+  if (be && !be->m_xrefResolved && be->Record().block.xref_path) std::strcpy(path, be->Record().block.xref_path);
   return 1;
 }
 

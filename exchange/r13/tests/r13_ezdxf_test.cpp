@@ -160,6 +160,7 @@ std::vector<std::string> Ours(const std::string& linuxPath, const std::vector<st
   for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
     d.GetCurrentEntity(&e);
     add(Line(d, "-", e));
+    KDW_FreeEntityCopy(&e);
   }
   CDB_STARTBLOCK_ENTITY_type b;
   short block = 0;
@@ -170,6 +171,7 @@ std::vector<std::string> Ours(const std::string& linuxPath, const std::vector<st
     for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) {
       d.GetCurrentEntity(&e);
       add(Line(d, name, e));
+      KDW_FreeEntityCopy(&e);
     }
   }
   std::sort(out.begin(), out.end());
@@ -381,6 +383,7 @@ TEST(R13Ezdxf, FixtureDwgFilesReadAsTheirTwins) {
   EXPECT_EQ(records[6].text.rotation, 89.99999999999407);
   EXPECT_STREQ(records[6].text.value, "ABC");
   EXPECT_EQ(records[6].text.style, d.GetTable(53)->FindIndexByName("STANDARD"));
+  for (CDB_ENTITY& r : records) KDW_FreeEntityCopy(&r);
 
   // A paper-space entity, and an entity whose extended data says more than
   // it holds: that one is skipped and counted, the ones after it come in.
@@ -398,6 +401,7 @@ TEST(R13Ezdxf, FixtureDwgFilesReadAsTheirTwins) {
   for (int32_t id = p.FirstEntity(-1); id >= 0; id = p.NextEntity()) {
     p.GetCurrentEntity(&e);
     if (e.common.type != CDB_ENDBLK) spaces.push_back(e.common.paperspace);
+    KDW_FreeEntityCopy(&e);
   }
   EXPECT_EQ(spaces, (std::vector<int>{0, 0, 0, 1}));
 }

@@ -456,6 +456,7 @@ TEST(R13Read, TextsShapesAndInsertsFromDxf) {
   ASSERT_EQ(seqend.SetRecord(&se, &space, &vertex), 1);
   EXPECT_EQ(seqend.m_dwg.owner.code, 12);
   EXPECT_EQ(seqend.m_dwg.owner.value, 10u);
+  for (CDB_ENTITY& x : r) KDW_FreeEntityCopy(&x);
 }
 
 // DIMENSION and LEADER from DXF: the STANDARD style and type 32 by
@@ -515,6 +516,7 @@ TEST(R13Read, DimensionsAndLeadersFromDxf) {
   EXPECT_EQ(static_cast<CR13EntLeader*>(d.GetEntitiesList()->GetAt(4))->m_override77, 4);
   EXPECT_EQ(r[5].leader.vertex_count, 0);
   EXPECT_EQ(static_cast<CR13EntLeader*>(d.GetEntitiesList()->GetAt(5))->m_override77, -1);
+  for (CDB_ENTITY& y : r) KDW_FreeEntityCopy(&y);
 }
 
 TEST(R13Read, ExtendedDataComesBackByApplicationAndValue) {

@@ -39,9 +39,9 @@ TEST(R13Xref, PathsTriedAndThePrefix) {
 
 std::string Make(const kadwix_test::TempFolder& t, const std::string& name, const std::string& json) {
   int rc = -1;
-  const std::string out = r12test::RunScript(
-      "exchange/r13/tests/make_dwg13.py",
-      "dwg " + t.Linux(name + ".dwg") + " " + t.Linux(name + ".dxf") + " '" + json + "'", &rc);
+  const std::string out =
+      r12test::RunScript("exchange/r13/tests/make_dwg13.py",
+                         "dwg " + t.Linux(name + ".dwg") + " " + t.Linux(name + ".dxf") + " '" + json + "'", &rc);
   EXPECT_EQ(rc, 0) << out;
   return t.Windows(name + ".dwg");
 }
@@ -101,7 +101,8 @@ TEST(R13Xref, AReferencedDrawingJoinsItsHost) {
   // without opening it again, and resolving every block ends.
   EXPECT_EQ(d.ResolveXREF(x), 1);
   EXPECT_EQ(d.GetLayerTableCount(), layers + 2);
-  for (int b = 0; b <= d.GetBlockTableCount() && b < 100; ++b) EXPECT_EQ(d.ResolveXREF(b), b < d.GetBlockTableCount() ? 1 : 0);
+  for (int b = 0; b <= d.GetBlockTableCount() && b < 100; ++b)
+    EXPECT_EQ(d.ResolveXREF(b), b < d.GetBlockTableCount() ? 1 : 0);
   EXPECT_EQ(d.GetLayerTableCount(), layers + 2);
   const short back = BlockNamed(d, "WALL|BACK");
   ASSERT_GE(back, 0);
