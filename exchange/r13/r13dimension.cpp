@@ -1,5 +1,7 @@
 #include "exchange/r13/r13dimension.h"
 
+#include "exchange/r13/r13entityhelp.h"
+
 #include <cstring>
 #include <memory>
 
@@ -10,33 +12,9 @@
 #include "exchange/r13/r13tables.h"
 #include "platform/base/sjis.h"
 
+using namespace kdw13;
+
 namespace {
-bool Is(const char* name, const char* word) { return sjis::CompareNoCase(name, word) == 0; }
-double Real(const char* v) { return KDW_DxfReal(v); }
-int16_t Int(const char* v) { return int16_t(KDW_DxfInteger(v)); }
-
-std::string HandleText(CBitReader& r) {
-  r.ReadBits(4);
-  std::unique_ptr<char[]> h(r.ReadHandleText());
-  return h ? h.get() : "";
-}
-
-std::string TableHandle(CR13Drawing* d, int table, const char* name) {
-  CR13SymbolTable* t = d->GetTable(table);
-  const char* h = t ? t->GetHandleByName(name) : nullptr;
-  return h ? h : "";
-}
-
-short IndexOf(CR13Drawing* d, int table, const std::string& handle) {
-  CR13SymbolTable* t = d->GetTable(table);
-  return t && !handle.empty() ? t->FindIndexByHandle(handle.c_str()) : short(-1);
-}
-
-short XrefBase(CR13Drawing* d, int which) {
-  const int32_t* offsets = d->GetXrefOffsets();
-  return offsets ? short(offsets[which]) : short(0);
-}
-
 // The handle of the DIMSTYLE record at an index into *handle: 0 with -431
 // when there is none.
 int DimstyleOf(CR13Drawing* d, short index, std::string* handle) {

@@ -9,25 +9,13 @@
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13eed.h"
+#include "exchange/r13/r13entityhelp.h"
 #include "exchange/r13/r13dimension.h"
 #include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13textinsert.h"
 #include "platform/base/sjis.h"
 
-namespace {
-bool Is(const char* name, const char* word) { return sjis::CompareNoCase(name, word) == 0; }
-double Real(const char* v) { return KDW_DxfReal(v); }
-
-// A coordinate group of a point: x for 10 + k, y for 20 + k, z for 30 + k.
-bool Point(short code, short base, const char* v, double* p) {
-  const int d = code - base;
-  if (d == 0 || d == 10 || d == 20) {
-    p[d / 10] = Real(v);
-    return true;
-  }
-  return false;
-}
-}  // namespace
+using namespace kdw13;
 
 int CR13EntLine::ReadDxf(char* name) {
   if (!Is(name, "LINE") && !Is(name, "3DLINE")) return 0;

@@ -1,5 +1,7 @@
 #include "exchange/r13/r13polyline.h"
 
+#include "exchange/r13/r13entityhelp.h"
+
 #include <cstring>
 #include <string>
 
@@ -8,11 +10,7 @@
 #include "exchange/r13/r13handles.h"
 #include "platform/base/sjis.h"
 
-namespace {
-bool Is(const char* name, const char* word) { return sjis::CompareNoCase(name, word) == 0; }
-double Real(const char* v) { return KDW_DxfReal(v); }
-int16_t Int(const char* v) { return int16_t(KDW_DxfInteger(v)); }
-}  // namespace
+using namespace kdw13;
 
 std::string& KDW_LastOwnerHandle() {
   static std::string handle;

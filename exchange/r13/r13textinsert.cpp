@@ -1,5 +1,7 @@
 #include "exchange/r13/r13textinsert.h"
 
+#include "exchange/r13/r13entityhelp.h"
+
 #include <memory>
 
 #include "exchange/interface/bitreader.h"
@@ -9,48 +11,13 @@
 #include "exchange/r13/r13tables.h"
 #include "platform/base/sjis.h"
 
+using namespace kdw13;
+
 namespace {
-bool Is(const char* name, const char* word) { return sjis::CompareNoCase(name, word) == 0; }
-double Real(const char* v) { return KDW_DxfReal(v); }
-int16_t Int(const char* v) { return int16_t(KDW_DxfInteger(v)); }
-
-bool Point(short code, short base, const char* v, double* p) {
-  const int d = code - base;
-  if (d == 0 || d == 10 || d == 20) {
-    p[d / 10] = Real(v);
-    return true;
-  }
-  return false;
-}
-
-// A handle reference's handle as text; its code is passed over.
-std::string HandleText(CBitReader& r) {
-  r.ReadBits(4);
-  std::unique_ptr<char[]> h(r.ReadHandleText());
-  return h ? h.get() : "";
-}
-
-std::string TableHandle(CR13Drawing* d, int table, const char* name) {
-  CR13SymbolTable* t = d->GetTable(table);
-  const char* h = t ? t->GetHandleByName(name) : nullptr;
-  return h ? h : "";
-}
-
-short XrefBase(CR13Drawing* d, int which) {
-  const int32_t* offsets = d->GetXrefOffsets();
-  return offsets ? short(offsets[which]) : short(0);
-}
-
 // The style index of a style handle text: "0" and "-1" as they are, other
 // texts by the STYLE table, plus the style offset of a merged drawing.
 short StyleIndex(CR13Drawing* d, const std::string& handle) {
-  short at = -1;
-  if (handle == "0") {
-    at = 0;
-  } else if (handle != "-1") {
-    CR13SymbolTable* styles = d->GetTable(53);
-    at = styles && !handle.empty() ? styles->FindIndexByHandle(handle.c_str()) : short(-1);
-  }
+  const short at = handle == "0" ? 0 : handle == "-1" ? -1 : IndexOf(d, 53, handle);
   return short(at + XrefBase(d, KDW_XT_STYLE));
 }
 
@@ -101,6 +68,33 @@ void TextPoints(CBitReader& r, R& t, double z) {
 }
 
 char* Own(std::string& s) { return &s[0]; }
+
+// The DXF groups attribute definitions and attributes share.
+template <class R>
+bool AttributeGroup(R& a, short code, const char* v, std::string* value, std::string* tag) {
+  switch (code) {
+    case 1: a.value = Own(*value = v); return true;
+    case 2: a.tag = Own(*tag = v); return true;
+    case 70: a.flags = Int(v); return true;
+    case 72: a.halign = Int(v); return true;
+    case 73: a.field_length = Int(v); return true;
+    case 74: a.valign = Int(v); return true;
+    default: return false;
+  }
+}
+
+// An attribute's DWG body after its value: the alignment codes, the tag,
+// the field length and the flags.
+template <class R>
+void AttributeTail(CBitReader& r, R& a, std::string* tag) {
+  a.generation = int16_t(r.ReadBitShort());
+  a.halign = int16_t(r.ReadBitShort());
+  a.valign = int16_t(r.ReadBitShort());
+  std::unique_ptr<char[]> t(r.ReadText());
+  *tag = t ? t.get() : "";
+  a.field_length = int16_t(r.ReadBitShort());
+  a.flags = r.ReadByte();
+}
 
 // The handle of the STYLE record at a record's style index into *handle:
 // 0 with -429 when there is none.
@@ -185,17 +179,8 @@ int CR13EntAttdef::ReadDxf(char* name) {
 
 void CR13EntAttdef::TakeGroup(short code, const char* v) {
   CDB_ATTDEF_ENTITY_type& a = m_record.attdef;
-  if (TextGroup(m_drawing, a, &m_styleHandle, code, v)) return;
-  switch (code) {
-    case 1: a.value = Own(m_value = v); break;
-    case 2: a.tag = Own(m_tag = v); break;
-    case 3: a.prompt = Own(m_prompt = v); break;
-    case 70: a.flags = Int(v); break;
-    case 72: a.halign = Int(v); break;
-    case 73: a.field_length = Int(v); break;
-    case 74: a.valign = Int(v); break;
-    default: break;
-  }
+  if (TextGroup(m_drawing, a, &m_styleHandle, code, v) || AttributeGroup(a, code, v, &m_value, &m_tag)) return;
+  if (code == 3) a.prompt = Own(m_prompt = v);
 }
 
 void CR13EntAttdef::ReadDwgBody(CBitReader& r) {
@@ -204,13 +189,7 @@ void CR13EntAttdef::ReadDwgBody(CBitReader& r) {
   TextPoints(r, a, a.elevation);
   a.align_point[2] = 0;
   TextBody(r, a, &m_value);
-  a.generation = int16_t(r.ReadBitShort());
-  a.halign = int16_t(r.ReadBitShort());
-  a.valign = int16_t(r.ReadBitShort());
-  std::unique_ptr<char[]> tag(r.ReadText());
-  m_tag = tag ? tag.get() : "";
-  a.field_length = int16_t(r.ReadBitShort());
-  a.flags = r.ReadByte();
+  AttributeTail(r, a, &m_tag);
   std::unique_ptr<char[]> prompt(r.ReadText());
   m_prompt = prompt ? prompt.get() : "";
   a.value = Own(m_value);
@@ -250,17 +229,8 @@ int CR13EntAttrib::ReadDxf(char* name) {
 }
 
 void CR13EntAttrib::TakeGroup(short code, const char* v) {
-  CDB_ATTRIB_ENTITY_type& a = m_record.attrib;
-  if (TextGroup(m_drawing, a, &m_styleHandle, code, v)) return;
-  switch (code) {
-    case 1: a.value = Own(m_value = v); break;
-    case 2: a.tag = Own(m_tag = v); break;
-    case 70: a.flags = Int(v); break;
-    case 72: a.halign = Int(v); break;
-    case 73: a.field_length = Int(v); break;
-    case 74: a.valign = Int(v); break;
-    default: break;
-  }
+  if (!TextGroup(m_drawing, m_record.attrib, &m_styleHandle, code, v))
+    AttributeGroup(m_record.attrib, code, v, &m_value, &m_tag);
 }
 
 void CR13EntAttrib::ReadDwgBody(CBitReader& r) {
@@ -290,13 +260,7 @@ void CR13EntAttrib::ReadDwgBody(CBitReader& r) {
   }
   std::unique_ptr<char[]> value(r.ReadText());
   m_value = value ? value.get() : "";
-  a.generation = int16_t(r.ReadBitShort());
-  a.halign = int16_t(r.ReadBitShort());
-  a.valign = int16_t(r.ReadBitShort());
-  std::unique_ptr<char[]> tag(r.ReadText());
-  m_tag = tag ? tag.get() : "";
-  a.field_length = int16_t(r.ReadBitShort());
-  a.flags = r.ReadByte();
+  AttributeTail(r, a, &m_tag);
   a.value = Own(m_value);
   a.tag = Own(m_tag);
 }
@@ -378,8 +342,7 @@ void CR13EntShape::ReadDwgHandles(CBitReader& r) { m_styleHandle = HandleText(r)
 void CR13EntShape::ResolveOwn() {
   CDB_SHAPE_ENTITY_type& s = m_record.shape;
   if (s.style != -1) {
-    CR13SymbolTable* styles = m_drawing->GetTable(53);
-    s.style = styles && !m_styleHandle.empty() ? styles->FindIndexByHandle(m_styleHandle.c_str()) : short(-1);
+    s.style = IndexOf(m_drawing, 53, m_styleHandle);
   }
   char name[256] = {};
   if (s.style < 0 || m_drawing->GetShapeName(s.style, s.shape_number, name) != 0) s.style = s.shape_number = -1;
