@@ -319,6 +319,18 @@ TEST(R13Read, UserBlocksInFileOrder) {
   EXPECT_EQ(d.EntityCount(0x4000), -123);
 }
 
+// The records of the entities section, in order (the caller frees their
+// texts).
+std::vector<CDB_ENTITY> Records(CR13Drawing& d) {
+  std::vector<CDB_ENTITY> r;
+  CDB_ENTITY x;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+    d.GetCurrentEntity(&x);
+    r.push_back(x);
+  }
+  return r;
+}
+
 // TEXT, SHAPE and INSERT from DXF: a text without a style is STANDARD's, a
 // shape the shape table does not know has style and number -1, an insert
 // finds its block by a name of any length and defaults its scales and grid.
@@ -344,12 +356,7 @@ TEST(R13Read, TextsShapesAndInsertsFromDxf) {
   Opened o(Drawing("", e.text, b.text, "AC1012", t.text));
   ASSERT_EQ(o.load, 1);
   CR13Drawing& d = o.d;
-  std::vector<CDB_ENTITY> r;
-  CDB_ENTITY x;
-  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
-    d.GetCurrentEntity(&x);
-    r.push_back(x);
-  }
+  std::vector<CDB_ENTITY> r = Records(d);
   ASSERT_EQ(r.size(), 5u);
   EXPECT_EQ(r[0].common.type, CDB_TEXT);
   EXPECT_EQ(r[0].text.style, 1);
@@ -481,12 +488,7 @@ TEST(R13Read, DimensionsAndLeadersFromDxf) {
   Opened o(Drawing("", e.text, "", "AC1012", t.text));
   ASSERT_EQ(o.load, 1);
   CR13Drawing& d = o.d;
-  std::vector<CDB_ENTITY> r;
-  CDB_ENTITY x;
-  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
-    d.GetCurrentEntity(&x);
-    r.push_back(x);
-  }
+  std::vector<CDB_ENTITY> r = Records(d);
   ASSERT_EQ(r.size(), 7u);
   EXPECT_EQ(r[0].dimension.dimtype, 32);
   EXPECT_EQ(r[0].dimension.dimstyle, 1);
