@@ -241,7 +241,7 @@ void CR13EntLeader::ReadDwgBody(CBitReader& r) {
   l.path_type = int16_t(r.ReadBitShort());
   const int n = r.ReadBitShort();
   // The count comes from the file: no more vertices than its bits can hold.
-  SetVertexCount(n > 0 && n <= (r.GetSize() - r.GetBytePos()) * 4 ? n : 0);
+  SetVertexCount(n > 0 && int64_t(n) <= (int64_t(r.GetSize()) - r.GetBytePos()) * 4 ? n : 0);
   for (int i = 0; i < l.vertex_count; ++i) r.Read3BitDouble(&m_vertices[size_t(i) * 3]);
   r.Read3BitDouble(m_origin);
   r.Read3BitDouble(l.point1);

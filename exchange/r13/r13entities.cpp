@@ -164,7 +164,11 @@ int R13EntityRecordOne(const uint8_t* data, size_t size) {
   // A record as the file reader hands it over: its size word's bytes there.
   if (size < 4) return 0;
   std::vector<unsigned char> record(data, data + size);
-  record.resize(std::max(record.size(), size_t(KDW_ObjectRecordLength(record.data()))));
+  // A record says its own length; one far beyond the bytes given is not
+  // made up in full.
+  const size_t length = size_t(KDW_ObjectRecordLength(record.data()));
+  if (length > size + 65536) return 0;
+  record.resize(std::max(record.size(), length));
   CR13Drawing d(nullptr, 0);
   d.SetObjectRecord(record.data());
   CR13EntLine line(&d);
@@ -173,7 +177,19 @@ int R13EntityRecordOne(const uint8_t* data, size_t size) {
   CR13EntEllipse ellipse(&d);
   CR13EntBlock block(&d);
   CR13EntEndblk endblk(&d);
-  for (CR13Entity* e : std::initializer_list<CR13Entity*>{&line, &circle, &arc, &ellipse, &block, &endblk})
+  CR13EntText text(&d);
+  CR13EntShape shape(&d);
+  CR13EntInsert insert(&d);
+  CR13EntAttdef attdef(&d);
+  CR13EntAttrib attrib(&d);
+  CR13EntPolyline polyline(&d);
+  CR13EntVertex vertex(&d);
+  CR13EntSeqend seqend(&d);
+  CR13EntDimension dimension(&d);
+  CR13EntLeader leader(&d);
+  for (CR13Entity* e : std::initializer_list<CR13Entity*>{&line, &circle, &arc, &ellipse, &block, &endblk, &text, &shape,
+                                                          &insert, &attdef, &attrib, &polyline, &vertex, &seqend,
+                                                          &dimension, &leader})
     if (e->ReadDwg()) e->GetRecord();
   d.SetObjectRecord(nullptr);
   return 0;

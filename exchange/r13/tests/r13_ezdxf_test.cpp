@@ -385,6 +385,26 @@ TEST(R13Ezdxf, FixtureDwgFilesReadAsTheirTwins) {
   EXPECT_EQ(records[6].text.style, d.GetTable(53)->FindIndexByName("STANDARD"));
   for (CDB_ENTITY& r : records) KDW_FreeEntityCopy(&r);
 
+  // LibreDWG reads the fixture as well, without an error: the format it is
+  // written from is the one other programs read.
+  const char* home = std::getenv("HOME");
+  const std::string judges = std::string(home ? home : "") + "/.cache/tekuma-judges";
+  if (std::filesystem::exists(judges + "/node_modules/@mlightcad/libredwg-web/dist/libredwg-web.js")) {
+    std::string seen;
+    if (FILE* j = popen(("TEKUMA_JUDGES='" + judges + "' node " TEKUMA_SOURCE_DIR
+                         "/tools/testing/dwg_judge.mjs --lines '" + a + "' 2>&1")
+                            .c_str(),
+                        "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, j)) seen += line;
+      pclose(j);
+    }
+    EXPECT_EQ(seen,
+              "error 0\ncritical 0\nE ARC 1\nE CIRCLE 1\nE INSERT 1\nE LINE 3\nE TEXT 1\nL 0\nL DOOR\nL WALL\nT ABC\n");
+  } else if (std::getenv("CI")) {
+    ADD_FAILURE() << "no @mlightcad/libredwg-web in " << judges;
+  }
+
   // A paper-space entity, and an entity whose extended data says more than
   // it holds: that one is skipped and counted, the ones after it come in.
   const std::string b = make("b", R"({"entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]},
