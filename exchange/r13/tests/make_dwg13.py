@@ -22,7 +22,9 @@ the library: header variables sections (bit-coded) and object maps.
       model-space entity written again by a later save, its old copy left
       in the file outside the map; "preview" {index: n}: an n-byte preview
       image in that entity (33000 makes an object of more than 32 KiB).
-      The description is the engine writer's ("version" AC1012 forced).
+      "inserts" {"count": n, "blocks": k}: k one-line blocks inserted n
+      times in turn. The description is the engine writer's ("version"
+      AC1012 forced; "generate" its lines and circles on layers).
 
 Values not given are 0 (texts empty, handles of no bytes). "lead" puts that
 many zero bits in front of the header fields, "handseed" is the seed's bytes
@@ -616,6 +618,15 @@ def whole_file(out, twin, desc):
                                     'tests', 'data'))
     import make_dwg
     desc = dict(desc, version='AC1012')
+    # "inserts": {"count": n, "blocks": k}: k blocks of one line and n
+    # INSERTs of them in turn, for timing.
+    grow = desc.get('inserts')
+    if grow:
+        k = max(1, grow.get('blocks', 1))
+        desc['blocks'] = list(desc.get('blocks', [])) + [
+            {'name': 'B%d' % i, 'entities': [{'type': 'LINE', 'start': [0, 0, 0], 'end': [1, i, 0]}]} for i in range(k)]
+        desc['entities'] = list(desc.get('entities', [])) + [
+            {'type': 'INSERT', 'block': 'B%d' % (i % k), 'insert': [i, i % 97, 0]} for i in range(grow.get('count', 0))]
     previews = {int(k): v for k, v in desc.get('preview', {}).items()}
     rewritten = {int(k): v for k, v in desc.get('rewritten', {}).items()}
     xrefs = {b['name']: b['xref'] for b in desc.get('blocks', []) if 'xref' in b}
