@@ -373,6 +373,12 @@ int CR13Drawing::ReadDwg() {
     for (CR13Entity* e : *list) {
       const uint32_t h = HandleValue(e->GetHandle());
       if (h > last || h < first) {
+        // With the run it owns.
+        auto run = owned.find(h);
+        if (run != owned.end()) {
+          for (CR13Entity* c : run->second) delete c;
+          owned.erase(run);
+        }
         delete e;
       } else {
         kept.push_back(e);

@@ -678,6 +678,28 @@ def whole_file(out, twin, desc):
             self.object(handle, b)
 
         def entity(self, handle, e, mode, owner, prev, nxt):
+            if e['type'] in ('POLYLINE', 'VERTEX', 'SEQEND'):
+                # A 2D polyline, its vertices and its SEQEND (these two
+                # owned by the polyline: mode 0).
+                kind = e['type']
+                b, mark = self.start_entity({'POLYLINE': 15, 'VERTEX': 10, 'SEQEND': 6}[kind], handle, e, mode)
+                if kind == 'POLYLINE':
+                    b.BS(e.get('flags', 0))
+                    b.BS(0)
+                    for x in (0.0, 0.0, 0.0, float(e.get('elevation', 0.0))):
+                        b.BD(x)
+                    b.P3((0.0, 0.0, 1.0))
+                elif kind == 'VERTEX':
+                    b.RC(0)
+                    b.P3([float(x) for x in e.get('location', (0, 0, 0))])
+                    for x in (0.0, 0.0, 0.0, 0.0):
+                        b.BD(x)
+                self.entity_handles(b, mark, e, mode, owner, prev, nxt)
+                if kind == 'POLYLINE':
+                    for h in e.get('run', [0, 0, 0]):
+                        b.H(4, h)
+                self.object(handle, b)
+                return
             if e['type'] not in ('INSERT', 'MINSERT'):
                 return make_dwg.Writer.entity(self, handle, e, mode, owner, prev, nxt)
             # A block reference: point, scales, rotation in radians,
@@ -719,6 +741,17 @@ def whole_file(out, twin, desc):
             for e in self.desc.get('paper', []):
                 h = self.new_handle()
                 self.entity(h, e, 1, self.paper, 0, 0)
+            # "beyond": model-space polylines (with vertices) past the end
+            # of the space's chain, as a save leaves what it cut off.
+            for p in self.desc.get('beyond', []):
+                h = self.new_handle()
+                run = [self.new_handle() for _ in p.get('vertices', [])]
+                end = self.new_handle()
+                self.entity(h, dict(type='POLYLINE', run=[run[0] if run else 0, run[-1] if run else 0, end]), 2,
+                            self.model, 0, 0)
+                for vh, loc in zip(run, p.get('vertices', [])):
+                    self.entity(vh, dict(type='VERTEX', location=loc), 0, h, 0, 0)
+                self.entity(end, dict(type='SEQEND'), 0, h, 0, 0)
             return dropped
 
         def chain(self, entities, mode, owner, mutate):

@@ -407,10 +407,13 @@ TEST(R13Ezdxf, FixtureDwgFilesReadAsTheirTwins) {
 
   // A paper-space entity, and an entity whose extended data says more than
   // it holds: that one is skipped and counted, the ones after it come in.
+  // A polyline run past the end of the model space's chain is left out
+  // with its vertices.
   const std::string b = make("b", R"({"entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]},
       {"type": "LINE", "start": [0, 0, 0], "end": [2, 0, 0], "eed_size": 40, "eed_bytes": 3},
       {"type": "CIRCLE", "center": [0, 0, 0], "radius": 1}, {"type": "TEXT", "text": "A"}],
-      "paper": [{"type": "LINE", "start": [5, 5, 0], "end": [6, 6, 0]}]})");
+      "paper": [{"type": "LINE", "start": [5, 5, 0], "end": [6, 6, 0]}],
+      "beyond": [{"vertices": [[0, 0, 0], [1, 1, 0]]}]})");
   CR13Drawing p(nullptr, 0);
   ASSERT_EQ(p.OpenDWG(winpath::ToWindows(b).c_str(), CDB_OPEN_READ), 1);
   ASSERT_EQ(p.LoadDWG(), 1);
