@@ -466,6 +466,32 @@ TEST(R13Read, TextsShapesAndInsertsFromDxf) {
   for (CDB_ENTITY& x : r) KDW_FreeEntityCopy(&x);
 }
 
+// DXF polyline runs: a 2D polyline's vertices at its elevation, a 3D
+// polyline's at their own z; widths -1 and faces -1 when not given.
+TEST(R13Read, PolylineRunsFromDxf) {
+  Dxf e;
+  e.G(0, "POLYLINE").G(5, "70").G(8, "0").G(66, "1").G(10, "0").G(20, "0").G(30, "2.5").G(70, "1");
+  e.G(0, "VERTEX").G(5, "71").G(8, "0").G(10, "1").G(20, "2").G(30, "9").G(42, "0.5");
+  e.G(0, "SEQEND").G(5, "72").G(8, "0");
+  e.G(0, "POLYLINE").G(5, "73").G(8, "0").G(66, "1").G(70, "8");
+  e.G(0, "VERTEX").G(5, "74").G(8, "0").G(100, "AcDb3dPolylineVertex").G(10, "1").G(20, "2").G(30, "5").G(70, "32");
+  e.G(0, "SEQEND").G(5, "75").G(8, "0");
+  Opened o(Drawing("", e.text));
+  ASSERT_EQ(o.load, 1);
+  std::vector<CDB_ENTITY> r = Records(o.d);
+  ASSERT_EQ(r.size(), 7u);
+  EXPECT_EQ(r[0].polyline.flags, 1);
+  EXPECT_EQ(r[0].polyline.vertices_follow, 1);
+  EXPECT_EQ(r[1].vertex.point[2], 2.5);
+  EXPECT_EQ(r[1].vertex.elevation, 2.5);
+  EXPECT_EQ(r[1].vertex.start_width, -1.0);
+  EXPECT_EQ(r[1].vertex.face1, -1);
+  EXPECT_EQ(r[1].vertex.bulge, 0.5);
+  EXPECT_EQ(r[2].common.type, CDB_SEQEND);
+  EXPECT_EQ(r[4].vertex.point[2], 5.0);
+  EXPECT_EQ(r[4].vertex.elevation, 5.0);
+}
+
 // DIMENSION and LEADER from DXF: the STANDARD style and type 32 by
 // default, a leader's vertices only after its count and no more than it,
 // the override 77 of its "ACAD" data wherever it stands.
