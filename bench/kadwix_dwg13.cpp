@@ -91,13 +91,13 @@ int main(int argc, char** argv) {
   std::printf("processors (affinity): %d   threads: 1 (the reader runs on the caller's thread)\n%s\n",
               kernel::ProcessorCount(), big.c_str());
   const char* home = std::getenv("HOME");
-  const std::string judge = std::string("TEKUMA_JUDGES='") + (home ? home : "") +
-                            "/.cache/tekuma-judges' node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs '";
+  const std::string judges = std::string("TEKUMA_JUDGES='") + (home ? home : "") + "/.cache/tekuma-judges' ";
   const std::string one = argc > 2 ? argv[1] : "0", two = argc > 2 ? argv[2] : "0,1";
   for (const std::string& cpus : {one, two}) {
     const std::string pin = std::string("taskset -c ") + cpus + " ";
     const double ours = Best(pin + "'" + self + "' --walk '" + big + "'");
-    const double theirs = Best(pin + judge + big + "'");
+    const double theirs = Best(judges + pin + "node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs '" + big + "'");
+    if (theirs > 1e8) std::printf("  LibreDWG (node) did not read the file: is scripts/setup.sh's judge installed?\n");
     std::printf("  pinned to %-5s library open and walk %7.3f s   LibreDWG (node) %7.3f s   ratio %6.2f\n", cpus.c_str(), ours,
                 theirs, ours > 0 ? theirs / ours : 0.0);
   }
