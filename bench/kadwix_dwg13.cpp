@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
     const double ours = Best(pin + "'" + self + "' --walk '" + big + "'");
     const double theirs = Best(judges + pin + "node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs '" + big + "'");
     if (theirs > 1e8) std::printf("  LibreDWG (node) did not read the file: is scripts/setup.sh's judge installed?\n");
-    std::printf("  pinned to %-5s library open and walk %7.3f s   LibreDWG (node) %7.3f s   ratio %6.2f\n", cpus.c_str(), ours,
-                theirs, ours > 0 ? theirs / ours : 0.0);
+    std::printf("  pinned to %-5s library open and walk %7.3f s   LibreDWG (node) %7.3f s   ratio %6.2f\n",
+                cpus.c_str(), ours, theirs, ours > 0 ? theirs / ours : 0.0);
   }
   const std::string small = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13_g1.dwg";
   const std::string large = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13_g2.dwg";

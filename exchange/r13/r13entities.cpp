@@ -187,9 +187,9 @@ int R13EntityRecordOne(const uint8_t* data, size_t size) {
   CR13EntSeqend seqend(&d);
   CR13EntDimension dimension(&d);
   CR13EntLeader leader(&d);
-  for (CR13Entity* e : std::initializer_list<CR13Entity*>{&line, &circle, &arc, &ellipse, &block, &endblk, &text, &shape,
-                                                          &insert, &attdef, &attrib, &polyline, &vertex, &seqend,
-                                                          &dimension, &leader})
+  for (CR13Entity* e :
+       std::initializer_list<CR13Entity*>{&line, &circle, &arc, &ellipse, &block, &endblk, &text, &shape, &insert,
+                                          &attdef, &attrib, &polyline, &vertex, &seqend, &dimension, &leader})
     if (e->ReadDwg()) e->GetRecord();
   d.SetObjectRecord(nullptr);
   return 0;

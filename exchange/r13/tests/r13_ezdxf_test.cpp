@@ -391,8 +391,8 @@ TEST(R13Ezdxf, FixtureDwgFilesReadAsTheirTwins) {
   const std::string judges = std::string(home ? home : "") + "/.cache/tekuma-judges";
   if (std::filesystem::exists(judges + "/node_modules/@mlightcad/libredwg-web/dist/libredwg-web.js")) {
     std::string seen;
-    if (FILE* j = popen(("TEKUMA_JUDGES='" + judges + "' node " TEKUMA_SOURCE_DIR
-                         "/tools/testing/dwg_judge.mjs --lines '" + a + "' 2>&1")
+    if (FILE* j = popen(("TEKUMA_JUDGES='" + judges +
+                         "' node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs --lines '" + a + "' 2>&1")
                             .c_str(),
                         "r")) {
       char line[256];
