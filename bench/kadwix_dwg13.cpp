@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/kadwixwalk.h"
 #include "exchange/interface/cdb.h"
 #include "exchange/r12/r12drawing.h"
 #include "platform/kernel/paths.h"
@@ -21,40 +22,8 @@
 
 namespace {
 
-long Walk(const std::string& path) {
-  const short h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr);
-  if (h < 0) {
-    std::printf("%s: error %d\n", path.c_str(), CDBGetReadErrorNumber(h));
-    return -1;
-  }
-  long n = 0;
-  CDB_ENTITY e;
-  auto entities = [&](short block) {
-    for (int32_t id = CDBFirstEntity(h, block); id >= 0; id = CDBNextEntity(h))
-      if (CDBGetCurrentEntity(h, &e) >= 0) {
-        ++n;
-        KDW_FreeEntityCopy(&e);
-      }
-  };
-  entities(-1);
-  CDB_STARTBLOCK_ENTITY_type b;
-  short k = 0;
-  for (short r = CDBGetFirstBlock(h, &b); r >= 0; r = CDBGetNextBlock(h, &b), ++k) {
-    delete[] b.name;
-    delete[] b.name2;
-    delete[] b.xref_path;
-    entities(k);
-  }
-  CDBEndOperation(h);
-  return n;
-}
-
-double Process(const std::string& command) {
-  const auto t0 = std::chrono::steady_clock::now();
-  const int rc = std::system((command + " >/dev/null 2>&1").c_str());
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  return rc == 0 ? s : -1;
-}
+using kadwixbench::Process;
+using kadwixbench::Walk;
 
 bool Make(const std::string& path, const std::string& json) {
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
