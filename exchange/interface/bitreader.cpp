@@ -20,9 +20,14 @@ void CBitReader::Init(const unsigned char* buffer, int32_t size) {
   m_overrun = 0;
 }
 
-void CBitReader::Init(const unsigned char* record) {
-  Init(record, record ? int32_t(record[0] | record[1] << 8) + 4 : 0);
+int32_t KDW_ObjectRecordLength(const unsigned char* record) {
+  const int32_t first = record[0] | record[1] << 8;
+  // An object of 32 KiB or more says its size in two words.
+  if (first & 0x8000) return ((first & 0x7FFF) | (record[2] | (record[3] & 0x7F) << 8) << 15) + 6;
+  return first + 4;
 }
+
+void CBitReader::Init(const unsigned char* record) { Init(record, record ? KDW_ObjectRecordLength(record) : 0); }
 
 void CBitReader::SetPosition(int32_t byte, int32_t bit) {
   m_bytePos = byte < 0 ? 0 : byte;

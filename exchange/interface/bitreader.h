@@ -65,6 +65,11 @@ class CBitReader : public CObject {
   CString m_countedText;
 };
 
+// The bytes of an object record from its size words to its CRC: one word
+// of size, or two for an object of 32 KiB or more (the record then holds at
+// least four bytes).
+int32_t KDW_ObjectRecordLength(const unsigned char* record);
+
 // The text as a hexadecimal unsigned number ("%lx"); the value stays as it
 // was when the text holds no hexadecimal digit. The number of values read.
 int KDW_ParseHandle(const char* text, uint32_t* value);

@@ -157,7 +157,12 @@ int CR13Entity::ReadDwg() {
   const short type = m_record.common.type;
   if (ReadCommonDwg(r) != 0) return 0;
   ReadDwgBody(r);
+  // The handles start where the object's data size says, whatever of the
+  // body this reader knows.
+  const int64_t handles = int64_t(m_dwg.dataStart) * 8 + m_dwg.dataBits;
+  if (m_dwg.dataBits && handles <= int64_t(r.GetSize()) * 8) r.SetPosition(int32_t(handles >> 3), int32_t(handles & 7));
   ReadCommonHandles(r);
+  ReadDwgHandles(r);
   m_record.common.type = type;
   return 1;
 }
@@ -165,6 +170,7 @@ int CR13Entity::ReadDwg() {
 short CR13Entity::ReadCommonDwg(CBitReader& r) {
   CDB_COMMON_ENTITY_type& c = m_record.common;
   r.ReadModularShort();
+  m_dwg.dataStart = r.GetBytePos();
   m_dwgType = short(r.ReadBitShort());
   r.ReadBits(4);
   {
@@ -172,14 +178,20 @@ short CR13Entity::ReadCommonDwg(CBitReader& r) {
     SetHandleText(handle.get());
   }
   if (ReadEedDwg(r) != 0) return KDW_FAIL;
-  m_dwg.dataBits = r.ReadRawLong();
+  // A preview image of the entity, which nothing here shows.
   m_dwg.spareBit = r.ReadBit();
+  if (m_dwg.spareBit) r.Advance(int32_t(r.ReadRawLong() & 0x7FFFFFFF), 0);
+  m_dwg.dataBits = r.ReadRawLong();
   m_dwg.modelSpaceBit = r.ReadBit();
   m_dwg.paperSpaceBit = r.ReadBit();
   c.paperspace = int16_t(m_dwg.paperSpaceBit);
   if (m_dwg.paperSpaceBit) m_drawing->SetAnyPaperSpace();
   m_dwg.reactorBits[0] = r.ReadBit();
   m_dwg.reactorBits[1] = r.ReadBit();
+  // A bit long: 00 a raw long, 01 a byte, 10 none.
+  m_dwg.reactorCount = m_dwg.reactorBits[0]   ? 0
+                       : m_dwg.reactorBits[1] ? int32_t(r.ReadByte())
+                                              : int32_t(r.ReadRawLong() & 0xFFFF);
   m_dwg.ltypeByLayer = r.ReadBit();
   m_dwg.noLinks = r.ReadBit();
   m_dwg.hasOwner = !m_dwg.modelSpaceBit && !m_dwg.paperSpaceBit;
@@ -220,6 +232,10 @@ void CR13Entity::ReadCommonHandles(CBitReader& r) {
     r.ReadHandleRef(&m_dwg.owner);
   } else {
     m_dwg.owner.value = 0;
+  }
+  for (int32_t i = 0; i < m_dwg.reactorCount && !r.Overrun(); ++i) {
+    r.ReadBits(4);
+    r.SkipHandle();
   }
   r.ReadHandleRef(&m_dwg.xdictionary);
   r.ReadBits(4);
@@ -340,6 +356,7 @@ CDB_ENTITY* CR13Entity::GetRecord() {
   }
   CR13SymbolTable* layers = m_drawing->GetTable(51);
   c.layer = short((layers ? layers->FindIndexByHandle(m_layerHandle) : -1) + layerBase);
+  ResolveOwn();
   return &m_record;
 }
 
@@ -349,6 +366,7 @@ void CR13Entity::CopyRecord(CDB_ENTITY* out) {
   const int type = m_record.common.type;
   size_t n = type == CDB_BLOCK ? sizeof(CDB_STARTBLOCK_ENTITY_type) : KDW_EntityRecordSize(type);
   std::memcpy(static_cast<void*>(out), &m_record, std::min(n, sizeof m_record));
+  CopyTexts(out);
 }
 
 short CR13Entity::ResolveLayerAndLtype() {
@@ -1206,17 +1224,6 @@ const char* CR13Drawing::ReadDxfText() {
 
 // ---- Opening ----------------------------------------------------------------------
 
-int CR13Drawing::OpenDWG(const char* path, CDB_OPEN_MODE mode) {
-  (void)path;
-  (void)mode;
-  if (m_inFile) {
-    SetError(KDW_ERR_ALREADY_OPEN);
-    return 0;
-  }
-  SetError(KDW_ERR_RELEASE);
-  return 0;
-}
-
 int CR13Drawing::CheckBinaryDxf() {
   if (!m_inFile || !m_inFile->SetPos(0, 0)) return 0;
   char head[256] = {};
@@ -1277,10 +1284,10 @@ int CR13Drawing::CheckDxfVersion() {
   return 1;
 }
 
-int CR13Drawing::OpenDXF(const char* path, CDB_OPEN_MODE) {
+CR13DrawingFile* CR13Drawing::OpenInput(const char* path) {
   if (m_inFile) {
     SetError(KDW_ERR_ALREADY_OPEN);
-    return 0;
+    return nullptr;
   }
   // Reading never creates or truncates, whatever the mode; bytes are read
   // as they are (no text mode).
@@ -1289,8 +1296,14 @@ int CR13Drawing::OpenDXF(const char* path, CDB_OPEN_MODE) {
   if (!path || f->Open(path, flags) != 1) {
     delete f;
     SetError(KDW_ERR_OPEN);
-    return 0;
+    return nullptr;
   }
+  return f;
+}
+
+int CR13Drawing::OpenDXF(const char* path, CDB_OPEN_MODE) {
+  CR13DrawingFile* f = OpenInput(path);
+  if (!f) return 0;
   SetInFile(f);
   delete[] m_fileName;
   m_fileName = Dup(path);
@@ -1334,6 +1347,7 @@ int CR13Drawing::CloseDWGFile() {
 
 int CR13Drawing::LoadDWG() {
   if (IsAsciiDxf() || IsBinaryDxf()) return LoadDXF();
+  if (IsDwg()) return ReadDwg();
   return Refuse(0);
 }
 
@@ -1463,7 +1477,7 @@ int CR13Drawing::ReadDxfRemainder() {
 
 int CR13Drawing::TriggerLoading() {
   if (IsAsciiDxf() || IsBinaryDxf()) return m_headerLoaded ? ReadDxfRemainder() : 0;
-  return 0;
+  return IsDwg() && m_headerLoaded ? 1 : 0;
 }
 
 int CR13Drawing::PrepareForView() { return 1; }
@@ -1793,17 +1807,6 @@ void CR13Drawing::PrefixSymbolNames(const char* prefix) {
     if (CR13SymbolTable* t = GetTable(type)) t->PrefixNames(prefix);
 }
 
-int CR13Drawing::ResolveXREF(int block) {
-  (void)block;
-  return Refuse(0);
-}
-
-int CR13Drawing::GetXrefPath(short block, char* path) {
-  (void)block;
-  (void)path;
-  return Refuse(0);
-}
-
 int CR13Drawing::LayerTableDelete(short i) { return GetTable(51)->DeleteRecord(i); }
 
 int CR13Drawing::LineTypeTableDelete(short i) { return GetTable(57)->DeleteRecord(i); }
@@ -1902,31 +1905,67 @@ int CR13Drawing::SetVariableValue(char* name, CDB_VAR_VALUE_type* value) {
 namespace kadwix_fuzz {
 // The bytes as a DXF R13 file (text or binary by its sentinel): opened,
 // loaded and walked whole.
+namespace {
+// The texts of a record handed out, which are the caller's.
+void FreeHandedTexts(CDB_ENTITY& e) {
+  switch (e.common.type) {
+    case CDB_TEXT: delete[] e.text.value; break;
+    case CDB_ATTDEF:
+      delete[] e.attdef.value;
+      delete[] e.attdef.prompt;
+      delete[] e.attdef.tag;
+      break;
+    case CDB_ATTRIB:
+      delete[] e.attrib.value;
+      delete[] e.attrib.tag;
+      break;
+    case CDB_DIMENSION: delete[] e.dimension.text; break;
+    default: break;
+  }
+}
+}  // namespace
+
+void WalkR13(CR13Drawing& d) {
+  CDB_ENTITY e;
+  CDB_EED_type eed;
+  CDB_EED_VALUES v;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+    d.GetCurrentEntity(&e);
+    FreeHandedTexts(e);
+    if (d.GetEED(&e, &eed) == 0) {
+      d.GetFirstAppid(&eed);
+      for (int n = 0; n < 1000 && d.GetNextValue(&eed, &v) >= 0; ++n) {
+      }
+    }
+  }
+  CDB_STARTBLOCK_ENTITY_type b;
+  short block = 0;
+  for (short r = d.GetFirstBlock(&b); r == 0; r = d.GetNextBlock(&b), ++block) {
+    delete[] b.name;
+    delete[] b.name2;
+    delete[] b.xref_path;
+    for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) {
+      d.GetCurrentEntity(&e);
+      FreeHandedTexts(e);
+    }
+  }
+  d.GetAllVars();
+}
+
 int R13DxfOne(const uint8_t* data, size_t size) {
   fuzz::WithTempFile(data, size, [](const std::string& linuxPath) {
     CR13Drawing d(nullptr, 0);
     const std::string win = winpath::ToWindows(linuxPath);
-    if (!d.OpenDXF(win.c_str(), CDB_OPEN_READ) || !d.LoadDXF()) return;
-    CDB_ENTITY e;
-    CDB_EED_type eed;
-    CDB_EED_VALUES v;
-    for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
-      d.GetCurrentEntity(&e);
-      if (d.GetEED(&e, &eed) == 0) {
-        d.GetFirstAppid(&eed);
-        for (int n = 0; n < 1000 && d.GetNextValue(&eed, &v) >= 0; ++n) {
-        }
-      }
-    }
-    CDB_STARTBLOCK_ENTITY_type b;
-    short block = 0;
-    for (short r = d.GetFirstBlock(&b); r == 0; r = d.GetNextBlock(&b), ++block) {
-      delete[] b.name;
-      delete[] b.name2;
-      delete[] b.xref_path;
-      for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) d.GetCurrentEntity(&e);
-    }
-    d.GetAllVars();
+    if (d.OpenDXF(win.c_str(), CDB_OPEN_READ) && d.LoadDXF()) WalkR13(d);
+  });
+  return 0;
+}
+
+int R13DwgOne(const uint8_t* data, size_t size) {
+  fuzz::WithTempFile(data, size, [](const std::string& linuxPath) {
+    CR13Drawing d(nullptr, 0);
+    const std::string win = winpath::ToWindows(linuxPath);
+    if (d.OpenDWG(win.c_str(), CDB_OPEN_READ) && d.LoadDWG()) WalkR13(d);
   });
   return 0;
 }

@@ -1,12 +1,12 @@
 // The R13 drawing ("AC1012") and its per-block objects.
 //
-// The drawing reads DXF R13 files, text and binary: header variables, the
-// tables its entities refer to, the BLOCKS and ENTITIES sections (LINE,
-// CIRCLE, ARC and ELLIPSE with their extended data; the entity names whose
-// readers come later are stepped over), and answers the walk over blocks
-// and entities. DWG R13 files are refused (-404) until their object pass
-// exists; a DXF file of another release gets -405, so that CLibDrawing goes
-// on to the R12 reader.
+// The drawing reads DXF R13 files, text and binary, and DWG R13 files:
+// header variables, the tables its entities refer to, blocks and entities
+// (LINE, CIRCLE, ARC and ELLIPSE with their extended data; the types whose
+// readers come later are stepped over, and a DWG load counts them), and
+// answers the walk over blocks and entities. A DXF file of another release
+// gets -405, so that CLibDrawing goes on to the R12 reader; a DWG file of
+// another release -404.
 #pragma once
 
 #include <cstdint>
@@ -103,6 +103,9 @@ class CR13Entity : public CObject {
     uint32_t dataBits = 0;
     int32_t spareBit = 0, modelSpaceBit = 0, paperSpaceBit = 0, reactorBits[2] = {0, 0};
     int32_t ltypeByLayer = 0, noLinks = 0, hasOwner = 0;
+    // The reactors' count, and the byte after the object's size, from which
+    // dataBits count to its handles.
+    int32_t reactorCount = 0, dataStart = 2;
   } m_dwg;
   // The distances to the previous and next entity of a DWG entity's links,
   // as hexadecimal texts (empty: none), which the reconciler reads.
@@ -123,8 +126,15 @@ class CR13Entity : public CObject {
   // withExtrusion 0 leaves 210-230 alone, withScale 0 groups 48 and 60.
   int ReadDxfGroups(char* name, bool withExtrusion, bool withScale);
   virtual void TakeGroup(short code, const char* value);
-  // The type's part of a DWG object record (none for ENDBLK).
+  // The type's part of a DWG object record (none for ENDBLK), and its
+  // references after the common ones.
   virtual void ReadDwgBody(CBitReader& r);
+  virtual void ReadDwgHandles(CBitReader&) {}
+  // The type's own references resolved, once, after the common ones.
+  virtual void ResolveOwn() {}
+  // The texts of a record handed out made the caller's copies (which
+  // KDW_FreeEntityCopy frees), for the types whose records hold texts.
+  virtual void CopyTexts(CDB_ENTITY*) {}
   // The common entity data of a DWG object record and its extended data:
   // 0, or -123 when the extended data does not fit the record.
   short ReadCommonDwg(CBitReader& r);
@@ -405,9 +415,20 @@ class CR13Drawing : public CBaseDrawing {
   CR13Drawing(CLibDrawing* owner, int viewFlag, int xref);
   ~CR13Drawing() override;
 
-  // -400 with a file already open, else -404: DWG R13 files are not read
-  // yet (their object pass comes later).
+  // Opens a DWG R13 file for reading whatever the mode: 1, or 0 with -400
+  // (a file open already), -401, -404 (another release's word) or -405.
   int OpenDWG(const char* path, CDB_OPEN_MODE mode);
+  // The objects of the open DWG file read (LoadDWG): 1, or 0 with -402.
+  int ReadDwg();
+  // What a DWG load could not bring in: entities whose record failed to
+  // read, and by DWG object type the entities without a reader (or whose
+  // owner the file lacks). DescribeDwgSkips names them ("" for none).
+  struct DwgSkips {
+    int32_t failed = 0;
+    std::map<int, int32_t> unread;
+  };
+  const DwgSkips& GetDwgSkips() const { return m_dwgSkips; }
+  std::string DescribeDwgSkips() const;
   // Opens a DXF R13 file, text (kind 1) or binary (kind 2), for reading
   // whatever the mode: 1, or 0 with -400, -401 or -405 (a file of another
   // release, so that the R12 reader is tried next).
@@ -518,6 +539,10 @@ class CR13Drawing : public CBaseDrawing {
   // 1 once a caller's first VPORT add has replaced the file's viewports.
   int32_t m_vportsReplaced = 0;
   short GetCurBlock() const { return m_curBlock; }
+  // The elevation and extrusion of the last POLYLINE read, which the
+  // VERTEX entities of a DXF run take.
+  double m_polylineElevation = 0;
+  double m_polylineExtrusion[3] = {0, 0, 1};
   // Object-data position already known from the file's section data (-1: none).
   int32_t m_knownObjectData = -1;
   int32_t m_objectData = 0;
@@ -648,6 +673,8 @@ class CR13Drawing : public CBaseDrawing {
     return result;
   }
   int CloseInput();
+  // The file opened for reading as bytes; null with -400 or -401.
+  CR13DrawingFile* OpenInput(const char* path);
   int ReadDxfTablesSection();
   // n coordinates of codes 10, 20, 30 (+ 0 to 8); a group of another code
   // is given back. 1, or 0 at the end of the input.
@@ -695,12 +722,30 @@ class CR13Drawing : public CBaseDrawing {
   short m_curBlock = -1;
   short m_layerFilter = 0;
   short m_spaceFilter = 0;
+  DwgSkips m_dwgSkips;
+  // External references: the drawings resolved for a host without an
+  // interface object (which otherwise keeps them), and the files opened so
+  // far (folded), which a reference met again does not open twice.
+  std::vector<std::unique_ptr<CR13Drawing>> m_xrefDrawings;
+  std::vector<std::string> m_xrefFiles;
 };
 
 // The DXF R13 file at path (a Linux path) read, saved as ASCII and as
 // binary DXF R13 and read again: "" when every reading means the same
 // drawing, else the first difference.
 std::string KDW_R13RoundTrip(const std::string& path);
+// The candidates of an external reference's path for a host file (Windows
+// paths): the path with ".dwg" when it lacks it; a relative one in the
+// host's folder first, then the drive of the host with the path from its
+// first backslash; and the prefix of the referenced drawing's symbols.
+struct KDW_XrefPaths {
+  std::vector<std::string> tries;
+  std::string prefix;
+};
+KDW_XrefPaths KDW_XrefPathsOf(const char* path, const char* hostFile);
+
+// The entity name of a DWG R13 object type ("" for none).
+const char* KDW_DwgTypeName(int type);
 
 namespace kadwix_fuzz {
 // The bytes as a DXF R13 file, text or binary, opened, loaded and walked.
@@ -709,4 +754,8 @@ int R13DxfOne(const uint8_t* data, size_t size);
 // any of them showed stays in R13RoundTripFailure.
 int R13RoundTripOne(const uint8_t* data, size_t size);
 const std::string& R13RoundTripFailure();
+// The same for DWG R13 files.
+int R13DwgOne(const uint8_t* data, size_t size);
+// Every entity and block of a loaded drawing taken out, as a caller walks.
+void WalkR13(CR13Drawing& d);
 }  // namespace kadwix_fuzz

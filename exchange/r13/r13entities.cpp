@@ -9,22 +9,13 @@
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13eed.h"
+#include "exchange/r13/r13entityhelp.h"
+#include "exchange/r13/r13dimension.h"
+#include "exchange/r13/r13polyline.h"
+#include "exchange/r13/r13textinsert.h"
 #include "platform/base/sjis.h"
 
-namespace {
-bool Is(const char* name, const char* word) { return sjis::CompareNoCase(name, word) == 0; }
-double Real(const char* v) { return KDW_DxfReal(v); }
-
-// A coordinate group of a point: x for 10 + k, y for 20 + k, z for 30 + k.
-bool Point(short code, short base, const char* v, double* p) {
-  const int d = code - base;
-  if (d == 0 || d == 10 || d == 20) {
-    p[d / 10] = Real(v);
-    return true;
-  }
-  return false;
-}
-}  // namespace
+using namespace kdw13;
 
 int CR13EntLine::ReadDxf(char* name) {
   if (!Is(name, "LINE") && !Is(name, "3DLINE")) return 0;
@@ -152,6 +143,16 @@ CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwg
       case 18: return new CR13EntCircle(drawing);
       case 17: return new CR13EntArc(drawing);
       case 35: return new CR13EntEllipse(drawing);
+      case 1: return new CR13EntText(drawing);
+      case 33: return new CR13EntShape(drawing);
+      case 7: return new CR13EntInsert(drawing);
+      case 2: return new CR13EntAttrib(drawing);
+      case 3: return new CR13EntAttdef(drawing);
+      case 15: return new CR13EntPolyline(drawing);
+      case 10: return new CR13EntVertex(drawing);
+      case 6: return new CR13EntSeqend(drawing);
+      case 23: return new CR13EntDimension(drawing);
+      case 45: return new CR13EntLeader(drawing);
       default: return nullptr;  // its class is read later: stepped over
     }
   }
@@ -161,9 +162,13 @@ CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwg
 namespace kadwix_fuzz {
 int R13EntityRecordOne(const uint8_t* data, size_t size) {
   // A record as the file reader hands it over: its size word's bytes there.
-  if (size < 2) return 0;
+  if (size < 4) return 0;
   std::vector<unsigned char> record(data, data + size);
-  record.resize(std::max(record.size(), size_t(record[0] | record[1] << 8) + 4));
+  // A record says its own length; one far beyond the bytes given is not
+  // made up in full.
+  const size_t length = size_t(KDW_ObjectRecordLength(record.data()));
+  if (length > size + 65536) return 0;
+  record.resize(std::max(record.size(), length));
   CR13Drawing d(nullptr, 0);
   d.SetObjectRecord(record.data());
   CR13EntLine line(&d);
@@ -172,7 +177,19 @@ int R13EntityRecordOne(const uint8_t* data, size_t size) {
   CR13EntEllipse ellipse(&d);
   CR13EntBlock block(&d);
   CR13EntEndblk endblk(&d);
-  for (CR13Entity* e : std::initializer_list<CR13Entity*>{&line, &circle, &arc, &ellipse, &block, &endblk})
+  CR13EntText text(&d);
+  CR13EntShape shape(&d);
+  CR13EntInsert insert(&d);
+  CR13EntAttdef attdef(&d);
+  CR13EntAttrib attrib(&d);
+  CR13EntPolyline polyline(&d);
+  CR13EntVertex vertex(&d);
+  CR13EntSeqend seqend(&d);
+  CR13EntDimension dimension(&d);
+  CR13EntLeader leader(&d);
+  for (CR13Entity* e :
+       std::initializer_list<CR13Entity*>{&line, &circle, &arc, &ellipse, &block, &endblk, &text, &shape, &insert,
+                                          &attdef, &attrib, &polyline, &vertex, &seqend, &dimension, &leader})
     if (e->ReadDwg()) e->GetRecord();
   d.SetObjectRecord(nullptr);
   return 0;

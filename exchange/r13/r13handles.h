@@ -89,6 +89,9 @@ int KDW_CompareHandleText(const char* a, const char* b);
 
 // Radians to degrees in place, with the twelve-digit pi of the files the
 // library writes (3.14159265359 gives exactly 180).
+// Radians to degrees with the exact divisor (a quarter turn is 90), as
+// block references and dimensions keep their angles.
+inline double KDW_RadToDegExact(double radians) { return radians / 3.141592653589793 * 180.0; }
 void KDW_RadToDeg(double* angle);
 // The hexadecimal digits at the start of the text into bytes, two digits a
 // byte, a last single digit as a byte of its own (0 stores nothing); the text

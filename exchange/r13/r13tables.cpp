@@ -722,6 +722,7 @@ short CR13TableRecord::ReadDwg() {
   };
   auto Refs = [&](KDW_HandleRef* more, int n) {
     r.ReadHandleRef(&m_dwg.ownerRef);
+    KDW_SkipHandles(r, m_dwg.sizeTail);
     r.ReadHandleRef(&m_dwg.xdicRef);
     r.ReadHandleRef(&m_dwg.xrefRef);
     for (int i = 0; i < n; ++i) r.ReadHandleRef(&more[i]);
@@ -934,12 +935,41 @@ short CR13TableRecord::ReadDwg() {
   return 0;
 }
 
+void KDW_SkipObjectEed(CBitReader& r) {
+  // Blocks of a size, the application's handle and the data; the size
+  // comes from the file, so a block never reaches past the object.
+  for (int n = 0; n < 4096 && !r.Overrun(); ++n) {
+    const int32_t size = r.ReadBitShort();
+    if (size <= 0) break;
+    r.ReadBits(4);
+    r.SkipHandle();
+    r.Advance(size, 0);
+  }
+}
+
+int32_t KDW_ReadReactorCount(CBitReader& r) {
+  // A bit long: 00 a raw long, 01 a byte, 10 none.
+  switch (r.ReadBits(2)) {
+    case 0: return int32_t(r.ReadRawLong() & 0x7FFF);
+    case 1: return r.ReadByte();
+    default: return 0;
+  }
+}
+
+void KDW_SkipHandles(CBitReader& r, int32_t n) {
+  for (int32_t i = 0; i < n && !r.Overrun(); ++i) {
+    r.ReadBits(4);
+    r.SkipHandle();
+  }
+}
+
 void CR13TableRecord::ReadDwgStart(CBitReader& r) {
   r.ReadBits(4);
   std::unique_ptr<char[]> h(r.ReadHandleText());
   SetHandle(h.get());
+  KDW_SkipObjectEed(r);
   m_dwg.sizeWord = r.ReadRawLong();
-  m_dwg.sizeTail = int16_t(r.ReadBits(4));
+  m_dwg.sizeTail = int16_t(KDW_ReadReactorCount(r));
   std::unique_ptr<char[]> name(r.ReadText());
   SetName(name.get());
 }
@@ -952,22 +982,22 @@ short CR13TableRecord::ReadBlockHeader(CR13Block* block) {
   r.ReadBitShort();
   ReadDwgStart(r);
   CR13EntBlock* entity = block->GetBlockEntity();
-  r.ReadBits(2);
-  if (r.ReadBits(2) != 0) {
-    r.ReadByte();
-    entity->m_xrefResolved = 0;
-  } else {
-    entity->m_xrefResolved = 1;
-  }
-  r.ReadBits(2);
-  entity->m_xrefOverlay = r.ReadBits(2) == 3 ? 1 : 0;
-  r.Advance(-1, 0);
-  m_dwg.dwgFlags = uint16_t(r.ReadBits(8));
+  // The 64-flag, the reference index, then the dependent, anonymous,
+  // attributes, external reference and overlay bits.
+  const unsigned flag64 = unsigned(r.ReadBit());
+  r.ReadBitShort();
+  unsigned bits = flag64 << 5;
+  for (int i = 4; i >= 0; --i) bits |= unsigned(r.ReadBit()) << i;
+  m_dwg.dwgFlags = uint16_t(bits);
+  const bool xref = (bits & 2) != 0, overlay = (bits & 1) != 0;
+  entity->m_xrefResolved = xref ? 0 : 1;
+  entity->m_xrefOverlay = xref && overlay ? 1 : 0;
   CDB_STARTBLOCK_ENTITY_type& b = entity->Record().block;
   r.Read3BitDouble(b.base_point);
   delete[] b.xref_path;
   b.xref_path = r.ReadText();
   r.ReadHandleRef(&m_dwg.ownerRef);
+  KDW_SkipHandles(r, m_dwg.sizeTail);
   r.ReadHandleRef(&m_dwg.xdicRef);
   r.ReadHandleRef(&m_nullRef);
   KDW_HandleRef first{0, 0}, last{0, 0};
@@ -1009,34 +1039,54 @@ int ObjectType(const unsigned char* object) {
 }
 }  // namespace
 
+void CR13SymbolTable::ReadDwgControl(const unsigned char* object) {
+  CBitReader r(object);
+  r.Advance(2, 0);
+  CR13TableControl& c = m_control;
+  c.objectType = int16_t(r.ReadBitShort());
+  r.ReadBits(4);
+  std::unique_ptr<char[]> h(r.ReadHandleText());
+  c.handle = h ? h.get() : "";
+  KDW_SkipObjectEed(r);
+  c.carriedLong = r.ReadRawLong();
+  const int32_t reactors = KDW_ReadReactorCount(r);
+  c.carriedBits = static_cast<unsigned char>(reactors);
+  c.entryCount = int16_t(r.ReadBitShort());
+  r.ReadHandleRef(&c.ownerRef);
+  KDW_SkipHandles(r, reactors);
+  r.ReadHandleRef(&c.xdicRef);
+  // The count comes from the file: no more entries than the object's bits hold.
+  const int n = c.entryCount > 0 ? c.entryCount + (m_type == 57 ? 2 : 0) : (m_type == 57 ? 2 : 0);
+  c.entries.clear();
+  for (int i = 0; i < n && !r.Overrun(); ++i) {
+    KDW_HandleRef ref{0, 0};
+    r.ReadHandleRef(&ref);
+    if (r.Overrun()) break;
+    c.entries.push_back(ref);
+  }
+}
+
+int CR13SymbolTable::ReplaceOrAppend(CR13TableRecord* record) {
+  const char* handle = record->GetHandle();
+  for (int i = FirstHandlePosition(handle); i >= 0 && size_t(i) < m_records.size(); i = NextHandlePosition(i))
+    if (m_records[size_t(i)]->MatchHandle(handle)) {
+      if (m_type == 57) record->m_number = m_records[size_t(i)]->m_number;
+      delete m_records[size_t(i)];
+      m_records[size_t(i)] = record;
+      Reindex();
+      return 1;
+    }
+  if (m_type == 57) record->m_number = GetCount();
+  AddTail(record);
+  return 0;
+}
+
 short CR13SymbolTable::ReadDwg() {
   CR13DrawingFile* f = m_drawing ? m_drawing->GetInFile() : nullptr;
   if (!f) return KDW_FAIL;
   std::unique_ptr<unsigned char[]> object(f->ReadObjectRecord());
   if (!object) return KDW_FAIL;
-  {
-    CBitReader r(object.get());
-    r.Advance(2, 0);
-    CR13TableControl& c = m_control;
-    c.objectType = int16_t(r.ReadBitShort());
-    r.ReadBits(4);
-    std::unique_ptr<char[]> h(r.ReadHandleText());
-    c.handle = h ? h.get() : "";
-    c.carriedLong = r.ReadRawLong();
-    c.carriedBits = static_cast<unsigned char>(r.ReadBits(4));
-    c.entryCount = int16_t(r.ReadBitShort());
-    r.ReadHandleRef(&c.ownerRef);
-    r.ReadHandleRef(&c.xdicRef);
-    // The count comes from the file: no more entries than the object's bits hold.
-    const int n = c.entryCount > 0 ? c.entryCount + (m_type == 57 ? 2 : 0) : (m_type == 57 ? 2 : 0);
-    c.entries.clear();
-    for (int i = 0; i < n && !r.Overrun(); ++i) {
-      KDW_HandleRef ref{0, 0};
-      r.ReadHandleRef(&ref);
-      if (r.Overrun()) break;
-      c.entries.push_back(ref);
-    }
-  }
+  ReadDwgControl(object.get());
   int32_t at = f->GetPos();
   object.reset(f->ReadObjectRecord());
   if (!object) {

@@ -37,8 +37,8 @@ struct KDW_VpEntHdrRecord {
 // What a record read from DWG carries besides its interface record, kept
 // so that the DWG output writes it back.
 struct KDW_TableDwgPart {
-  uint32_t sizeWord = 0;
-  int16_t sizeTail = 0;
+  uint32_t sizeWord = 0;  // the object's data size in bits
+  int16_t sizeTail = 0;   // its reactors' count
   KDW_HandleRef ownerRef{0, 0};
   KDW_HandleRef xdicRef{0, 0};
   KDW_HandleRef xrefRef{0, 0};
@@ -358,6 +358,12 @@ class CR13SymbolTable {
   // 0, or -123 when the control object or a record of the run cannot be
   // read or the input cannot be put back.
   short ReadDwg();
+  // The table's control object from an object record as the file reader
+  // gives it (its entries bounded by its bits).
+  void ReadDwgControl(const unsigned char* object);
+  // A record read again by a later save: it takes the place of the record
+  // of its handle (destroyed), or is appended when none has it. 1 replaced.
+  int ReplaceOrAppend(CR13TableRecord* record);
   // A new record of the table's kind read from the current object record.
   CR13TableRecord* ReadRecordDwg();
   // MLINESTYLE: the objects before the first MLINESTYLE object kept in the
@@ -436,6 +442,13 @@ KDW_R13_TABLE_CLASS(CR13DimstyleTable, 69)
 KDW_R13_TABLE_CLASS(CR13VpEntHdrTable, 71)
 KDW_R13_TABLE_CLASS(CR13MlineStyleTable, 73)
 #undef KDW_R13_TABLE_CLASS
+
+// The common object data of a DWG R13 object after its handle: its
+// extended data passed over, the count of reactors (bit long), and that
+// many handle references passed over in the handle part.
+void KDW_SkipObjectEed(CBitReader& r);
+int32_t KDW_ReadReactorCount(CBitReader& r);
+void KDW_SkipHandles(CBitReader& r, int32_t n);
 
 // A new table of the kind (null for another number).
 CR13SymbolTable* KDW_NewR13Table(CR13Drawing* drawing, short type);

@@ -171,8 +171,8 @@ void RefuseBadFile() {
     if (g_format == CVX_OKMD)
       why = "ｸﾗｽの定義がありません。";
     else if (DWGreadLayersResult() == -404)
-      why = "このＤＷＧファイルの版(" + (DWGrefusedRelease().empty() ? std::string("R13以降") : DWGrefusedRelease()) +
-            ")は読み込めません。読み込めるのはR11/R12の版です。";
+      why = "このＤＷＧファイルの版(" + (DWGrefusedRelease().empty() ? std::string("R14以降") : DWGrefusedRelease()) +
+            ")は読み込めません。読み込めるのはR11/R12とR13の版です。";
     else if (DWGreadLayersResult() == 0)
       why = "名前の付いたレイヤがありません。";
     else

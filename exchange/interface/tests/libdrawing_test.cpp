@@ -248,7 +248,8 @@ TEST_F(Opening, VersionWordsAndTheirErrors) {
   } cases[] = {
       {"three_bytes.dwg", "AC1", 0, -402},
       {"r14.dwg", "AC1014 rest of the file", 0, -404},
-      {"r13.dwg", "AC1012 rest of the file", 0, -404},
+      // An R13 word without the section locators behind it.
+      {"r13.dwg", "AC1012 rest of the file", 0, -402},
       {"text.dxf", "  0\nSECTION\n  2\nHEADER\n", 0, -405},
       // The library's own R12 drawing: too short to hold a DWG trailer.
       {"r12_short.dwg", "AC1009 rest", 0, -405},

@@ -23,7 +23,7 @@ from ezdxf import recover
 HEADER = ['$INSBASE', '$EXTMIN', '$EXTMAX', '$LIMMIN', '$LIMMAX', '$LTSCALE', '$TEXTSIZE', '$ANGBASE',
           '$ANGDIR', '$LUNITS', '$LUPREC', '$CECOLOR', '$PDMODE', '$PDSIZE', '$FILLETRAD', '$USERI1',
           '$USERR1', '$ORTHOMODE', '$TILEMODE']
-TYPES = {'LINE', 'CIRCLE', 'ARC', 'ELLIPSE'}
+TYPES = {'LINE', 'CIRCLE', 'ARC', 'ELLIPSE', 'INSERT', 'TEXT', 'POLYLINE', 'DIMENSION', 'LEADER'}
 
 
 def num(v):
@@ -39,6 +39,25 @@ def values(e):
         v = list(d.center) + [d.radius] + list(d.extrusion)
     elif t == 'ARC':
         v = list(d.center) + [d.radius, d.start_angle, d.end_angle]
+    elif t == 'INSERT':
+        v = list(d.insert) + [d.xscale, d.yscale, d.zscale, d.rotation, d.column_count, d.row_count,
+                              d.column_spacing, d.row_spacing]
+        return d.name.upper() + ' ' + ' '.join(num(x) for x in v)
+    elif t == 'POLYLINE':
+        # The flags, then each vertex's point.
+        v = [d.flags] + [x for vertex in e.vertices for x in vertex.dxf.location]
+    elif t == 'DIMENSION':
+        # Without group 70 the type is 32; a style the file's table lacks is STANDARD.
+        v = [d.get('dimtype', 32)] + list(d.defpoint) + list(d.text_midpoint)
+        style = d.get('dimstyle', 'STANDARD')
+        if e.doc is None or style not in e.doc.dimstyles:
+            style = 'STANDARD'
+        return ' '.join(num(x) for x in v) + ' ' + style.upper() + ' ' + d.get('text', '')
+    elif t == 'LEADER':
+        v = [len(e.vertices)] + [x for p in e.vertices for x in p]
+    elif t == 'TEXT':
+        v = list(d.insert)[:2] + [d.height, d.rotation, d.width]
+        return ' '.join(num(x) for x in v) + ' ' + d.text
     else:
         v = list(d.center) + list(d.major_axis) + [d.ratio, d.start_param, d.end_param]
     return ' '.join(num(x) for x in v)

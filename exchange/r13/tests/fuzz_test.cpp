@@ -30,6 +30,7 @@ TEST(Fuzz, R13DrawingReadersTakeTheirCorporaAndMutants) {
                                    {"objmap", kadwix_fuzz::R13ObjectMapOne, 3000},
                                    {"dwg13_entity", kadwix_fuzz::R13EntityRecordOne, 3000},
                                    {"dwg13_tables", kadwix_fuzz::R13TableObjectsOne, 600},
+                                   {"dwg13", kadwix_fuzz::R13DwgOne, 300},
                                }),
             "");
 }

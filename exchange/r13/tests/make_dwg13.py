@@ -13,6 +13,19 @@ the library: header variables sections (bit-coded) and object maps.
       record: size word, the bit-coded common data, body and references,
       two CRC bytes (not checked by readers)
 
+  make_dwg13.py dwg OUT.dwg OUT.dxf '{...}'              a whole DWG R13 file
+      (file header, sentinels, header variables, classes, tables, blocks,
+      entities and the object map, every CRC computed) and its ezdxf twin,
+      through the engine's fixture writer (which knows these layouts from
+      the format, nothing of either library), with the R13 cases added:
+      "paper" entities in paper space; "rewritten" {index: {fields}}: that
+      model-space entity written again by a later save, its old copy left
+      in the file outside the map; "preview" {index: n}: an n-byte preview
+      image in that entity (33000 makes an object of more than 32 KiB).
+      "inserts" {"count": n, "blocks": k}: k one-line blocks inserted n
+      times in turn. The description is the engine writer's ("version"
+      AC1012 forced; "generate" its lines and circles on layers).
+
 Values not given are 0 (texts empty, handles of no bytes). "lead" puts that
 many zero bits in front of the header fields, "handseed" is the seed's bytes
 as hexadecimal text.
@@ -49,6 +62,16 @@ class Bits:
         else:
             self.put(0, 2)
             self.raw(struct.pack('<H', v))
+
+    def BL(self, v):
+        if v == 0:
+            self.put(2, 2)
+        elif v < 256:
+            self.put(1, 2)
+            self.put(v, 8)
+        else:
+            self.put(0, 2)
+            self.raw(struct.pack('<I', v))
 
     def BD(self, v):
         if v == 0.0:
@@ -201,8 +224,10 @@ def record(v):
         b.put(0x50 + len(handle) if 'count' not in v else v['count'], 8)
         b.raw(handle + payload)
     b.BS(0)
-    b.raw(struct.pack('<I', v.get('databits', 0)))
+    # No preview image; the data's size in bits, filled in once known.
     b.B(0)
+    size_at = len(b.bits)
+    b.raw(struct.pack('<I', 0))
     mode = v.get('mode', 2)
     b.B(mode >> 1)
     b.B(mode & 1)
@@ -231,6 +256,148 @@ def record(v):
             b.BD(x)
     elif t == 4:
         b.TV(v.get('name', ''))
+    elif t in (1, 2, 3):
+        # TEXT, ATTRIB, ATTDEF: ATTRIB's elevation code may be forced
+        # ("elevcode"), a height of 0.0 read 8 bytes before the real one
+        # ("height0"); angles in radians.
+        z = float(v.get('elevation', 0.0))
+        if t == 2 and 'elevcode' in v:
+            b.put(v['elevcode'], 2)
+            if v['elevcode'] == 0:
+                b.RD(z)
+        else:
+            b.BD(z)
+        for x in f('insert', 2) + f('align', 2):
+            b.RD(x)
+        for x in v.get('extrusion', [0, 0, 1]):
+            b.BD(float(x))
+        for x in (v.get('thickness', 0.0), v.get('oblique', 0.0), v.get('rotation', 0.0)):
+            b.BD(float(x))
+        if v.get('height0'):
+            b.raw(b'\x80' + bytes(7))
+        b.BD(float(v.get('height', 2.5)))
+        b.BD(float(v.get('width', 1.0)))
+        b.TV(v.get('text', ''))
+        for name in ('generation', 'halign', 'valign'):
+            b.BS(v.get(name, 0))
+        if t != 1:
+            b.TV(v.get('tag', ''))
+            b.BS(v.get('fieldlength', 0))
+            b.put(v.get('flags', 0), 8)
+        if t == 3:
+            b.TV(v.get('prompt', ''))
+    elif t in (7, 8):
+        for x in f('insert', 3) + [float(x) for x in v.get('scale', [1, 1, 1])] + [v.get('rotation', 0.0)]:
+            b.BD(float(x))
+        for x in v.get('extrusion', [0, 0, 1]):
+            b.BD(float(x))
+        b.B(v.get('attribs', 0))
+        if t == 8:
+            b.BS(v.get('columns', 1))
+            b.BS(v.get('rows', 1))
+            b.BD(float(v.get('colspacing', 0.0)))
+            b.BD(float(v.get('rowspacing', 0.0)))
+    elif t == 15:
+        b.BS(v.get('flags', 0))
+        b.BS(v.get('curve', 0))
+        for x in (v.get('startwidth', 0.0), v.get('endwidth', 0.0), v.get('thickness', 0.0), v.get('elevation', 0.0)):
+            b.BD(float(x))
+        for x in v.get('extrusion', [0, 0, 1]):
+            b.BD(float(x))
+    elif t == 16:
+        b.put(v.get('spline', 0), 8)
+        b.put(v.get('closed', 0), 8)
+    elif t == 29:
+        b.BS(v.get('vertices', 0))
+        b.BS(v.get('faces', 0))
+    elif t == 30:
+        for name in ('flags', 'curve', 'm', 'n', 'mdensity', 'ndensity'):
+            b.BS(v.get(name, 0))
+    elif 10 <= t <= 13:
+        b.put(v.get('flags', 0), 8)
+        for x in f('location', 3):
+            b.BD(x)
+        if t == 10:
+            b.BD(float(v.get('startwidth', 0.0)))
+            if v.get('startwidth', 0.0) >= 0:
+                b.BD(float(v.get('endwidth', 0.0)))
+            b.BD(float(v.get('bulge', 0.0)))
+            b.BD(float(v.get('tangent', 0.0)))
+    elif t == 14:
+        for x in v.get('faces', [1, 2, 3, 4]):
+            b.BS(x)
+    elif 20 <= t <= 26:
+        # The common dimension part, then the kind's points.
+        for x in v.get('extrusion', [0, 0, 1]):
+            b.BD(float(x))
+        for x in v.get('textpoint', [0, 0])[:2]:
+            b.RD(float(x))
+        b.BD(float(v.get('textz', 0.0)))
+        b.put(v.get('flags', 0), 8)
+        b.TV(v.get('text', ''))
+        b.BD(float(v.get('textrotation', 0.0)))
+        b.BD(float(v.get('horizontal', 0.0)))
+        for x in (1.0, 1.0, 1.0, 0.0):
+            b.BD(x)
+        for x in v.get('clone', [0, 0])[:2]:
+            b.RD(float(x))
+        p3 = lambda name: [b.BD(float(x)) for x in v.get(name, [0, 0, 0])]
+        if t == 20:
+            p3('p10'), p3('p13'), p3('p14')
+            b.put(v.get('ordinate', 1), 8)
+        elif t in (21, 22):
+            p3('p13'), p3('p14'), p3('p10')
+            b.BD(float(v.get('extrotation', 0.0)))
+            if t == 21:
+                b.BD(float(v.get('rotation', 0.0)))
+        elif t == 23:
+            p3('p10'), p3('p13'), p3('p14'), p3('p15')
+        elif t == 24:
+            for x in v.get('p16', [0, 0])[:2]:
+                b.RD(float(x))
+            p3('p13'), p3('p14'), p3('p15'), p3('p10')
+        elif t == 25:
+            p3('p10'), p3('p15')
+            b.BD(float(v.get('leader', 0.0)))
+        else:
+            p3('p15'), p3('p10')
+            b.BD(float(v.get('leader', 0.0)))
+    elif t == 45:
+        b.B(0)
+        b.BS(v.get('annotation', 0))
+        b.BS(v.get('path', 0))
+        vertices = v.get('vertices', [])
+        b.BS(len(vertices))
+        for p in vertices:
+            for x in p:
+                b.BD(float(x))
+        for name, d in (('origin', [0, 0, 0]), ('xdir', [1, 0, 0]), ('normal', [0, 0, 1]), ('offset', [0, 0, 0])):
+            for x in v.get(name, d):
+                b.BD(float(x))
+        for x in (v.get('gap', 0.0), v.get('textheight', 0.0), v.get('textwidth', 0.0)):
+            b.BD(float(x))
+        b.B(v.get('hook', 1))
+        b.B(v.get('arrow', 1))
+        b.BS(0)
+        b.BD(0.18)
+        b.put(0, 2)
+        b.BS(v.get('leadercolor', 256))
+        b.BS(0)
+        b.put(0, 2)
+    elif t == 33:
+        for x in f('insert', 3) + [v.get('size', 1.0), v.get('rotation', 0.0), v.get('width', 1.0),
+                                   v.get('oblique', 0.0), v.get('thickness', 0.0)]:
+            b.BD(float(x))
+        b.BS(v.get('number', 0))
+        for x in v.get('extrusion', [0, 0, 1]):
+            b.BD(float(x))
+    # Where the handles start.
+    size = len(b.bits)
+    for i in range(32):
+        b.bits[size_at + i] = 0
+    for k, byte in enumerate(struct.pack('<I', size)):
+        for i in range(8):
+            b.bits[size_at + 8 * k + i] = (byte >> (7 - i)) & 1
     if mode == 0:
         b.H(4, v.get('owner', '1F'))
     b.H(3, '')
@@ -240,6 +407,19 @@ def record(v):
     if not v.get('nolinks', 1):
         b.H(4, v.get('previous', '40'))
         b.H(4, v.get('next', '42'))
+    if t in (1, 2, 3, 33):
+        b.H(5, v.get('style', '11'))
+    elif 20 <= t <= 26:
+        b.H(5, v.get('dimstyle', '1D'))
+        b.H(5, v.get('block', '3E'))
+    elif t == 45:
+        b.H(5, v.get('annotationref', ''))
+        b.H(5, v.get('dimstyle', '1D'))
+    elif t in (7, 8):
+        b.H(5, v.get('block', '1F'))
+        if v.get('attribs', 0):
+            for h in v.get('attribrefs', ['50', '51', '52']):
+                b.H(4, h)
     data = b.data()
     return struct.pack('<H', len(data)) + data + b'\0\0'
 
@@ -259,14 +439,25 @@ def table_object(v):
     a record of its kind, an MLINESTYLE or any other object."""
     b = Bits()
     t = v['t']
-    refs = lambda names: [b.H(*v.get(n, [4, ''])) for n in names]
+    def refs(names):
+        for n in names:
+            b.H(*v.get(n, [4, '']))
+            if n == 'owner' and t not in (48, 50, 52, 56, 60, 62, 64, 66, 68, 70):
+                reactors(v.get('tail', 0))
+
+    def reactors(n):
+        for i in range(n):
+            b.H(4, '%X' % (0x70 + i))
     if t in (48, 50, 52, 56, 60, 62, 64, 66, 68, 70):
         b.BS(t)
         b.H(0, v.get('handle', ''))
+        b.BS(0)
         b.raw(struct.pack('<I', v.get('long', 0)))
-        b.put(v.get('bits', 0), 4)
+        b.BL(v.get('bits', 0))
         b.BS(v.get('count', len(v.get('entries', []))))
-        refs(['owner', 'xdic'])
+        refs(['owner'])
+        reactors(v.get('bits', 0))
+        refs(['xdic'])
         for code, h in v.get('entries', []):
             b.H(code, h)
     elif t == 73:
@@ -287,18 +478,18 @@ def table_object(v):
     elif t == 49:
         b.BS(49)
         b.H(0, v.get('handle', ''))
+        b.BS(0)
         b.raw(struct.pack('<I', v.get('size', 0)))
-        b.put(v.get('tail', 0), 4)
+        b.BL(v.get('tail', 0))
         b.TV(v.get('name', ''))
-        # The flag byte: anonymous, attributes, external reference, overlay
-        # (its first four bits), and the bits the reader steps over.
+        # The block flags as DXF gives them (1 anonymous, 2 attributes, 4
+        # external reference, 8 overlay, 16 dependent, 64 the 64-flag): the
+        # 64-flag, the reference index, then the five bits.
         flags = v.get('flags', 0)
-        b.put(flags >> 6, 2)
-        b.put((flags >> 4) & 3, 2)
-        if (flags >> 4) & 3:
-            b.put(0, 8)
-        b.put((flags >> 2) & 3, 2)
-        b.put(flags & 3, 2)
+        b.B(flags & 64)
+        b.BS(0)
+        for bit in (16, 1, 2, 4, 8):
+            b.B(flags & bit)
         for x in v.get('base', [0, 0, 0]):
             b.BD(float(x))
         b.TV(v.get('path', ''))
@@ -306,8 +497,9 @@ def table_object(v):
     elif t in (51, 53, 57, 61, 63, 65, 67, 69, 71):
         b.BS(t)
         b.H(0, v.get('handle', ''))
+        b.BS(0)
         b.raw(struct.pack('<I', v.get('size', 0)))
-        b.put(v.get('tail', 0), 4)
+        b.BL(v.get('tail', 0))
         b.TV(v.get('name', ''))
         if t == 51:
             b.put(v.get('flags', 0), 8)
@@ -420,7 +612,178 @@ def table_object(v):
     return struct.pack('<H', len(data)) + data + b'\0\0'
 
 
+def whole_file(out, twin, desc):
+    import os
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'engine', 'dwg',
+                                    'tests', 'data'))
+    import make_dwg
+    desc = dict(desc, version='AC1012')
+    # "inserts": {"count": n, "blocks": k}: k blocks of one line and n
+    # INSERTs of them in turn, for timing.
+    grow = desc.get('inserts')
+    if grow:
+        k = max(1, grow.get('blocks', 1))
+        desc['blocks'] = list(desc.get('blocks', [])) + [
+            {'name': 'B%d' % i, 'entities': [{'type': 'LINE', 'start': [0, 0, 0], 'end': [1, i, 0]}]} for i in range(k)]
+        desc['entities'] = list(desc.get('entities', [])) + [
+            {'type': 'INSERT', 'block': 'B%d' % (i % k), 'insert': [i, i % 97, 0]} for i in range(grow.get('count', 0))]
+    previews = {int(k): v for k, v in desc.get('preview', {}).items()}
+    rewritten = {int(k): v for k, v in desc.get('rewritten', {}).items()}
+    xrefs = {b['name']: b['xref'] for b in desc.get('blocks', []) if 'xref' in b}
+
+    class Writer13(make_dwg.Writer):
+        def start_entity(self, otype, handle, e, mode):
+            b, mark = make_dwg.Writer.start_entity(self, otype, handle, e, mode)
+            if not e.get('_preview'):
+                return b, mark
+            # The same start with the preview's bit set, its size and bytes.
+            b = make_dwg.Bits()
+            b.BS(otype)
+            b.H(0, handle)
+            self.eed(b, e)
+            b.B(1)
+            b.RL(e['_preview'])
+            b.raw(bytes(e['_preview']))
+            mark = b.pos
+            b.RL(0)
+            b.bits(mode, 2)
+            b.BS(0)
+            b.B(e.get('ltype', 'BYLAYER') == 'BYLAYER')
+            b.B(0)
+            b.BS(e.get('color', 256))
+            b.BD(1.0)
+            b.BS(0)
+            return b, mark
+
+        def block_header(self, handle, name, block, endblk, first, last):
+            self.block_handles = getattr(self, 'block_handles', {})
+            self.block_handles[name] = handle
+            path = xrefs.get(name)
+            if path is None:
+                return make_dwg.Writer.block_header(self, handle, name, block, endblk, first, last)
+            # An external reference: its bit and its path.
+            b, mark = self.record_head(make_dwg.T_BLOCK_HEADER, handle, name)
+            b.B(0)
+            b.BS(0)
+            for bit in (0, 0, 0, 1, 0):
+                b.B(bit)
+            b.P3((0.0, 0.0, 0.0))
+            b.T(self.text(path))
+            self.record_tail(b, mark, 0x1)
+            b.H(5, 0)
+            b.H(3, block)
+            b.H(4, first)
+            b.H(4, last)
+            b.H(3, endblk)
+            self.object(handle, b)
+
+        def entity(self, handle, e, mode, owner, prev, nxt):
+            if e['type'] in ('POLYLINE', 'VERTEX', 'SEQEND'):
+                # A 2D polyline, its vertices and its SEQEND (these two
+                # owned by the polyline: mode 0).
+                kind = e['type']
+                b, mark = self.start_entity({'POLYLINE': 15, 'VERTEX': 10, 'SEQEND': 6}[kind], handle, e, mode)
+                if kind == 'POLYLINE':
+                    b.BS(e.get('flags', 0))
+                    b.BS(0)
+                    for x in (0.0, 0.0, 0.0, float(e.get('elevation', 0.0))):
+                        b.BD(x)
+                    b.P3((0.0, 0.0, 1.0))
+                elif kind == 'VERTEX':
+                    b.RC(0)
+                    b.P3([float(x) for x in e.get('location', (0, 0, 0))])
+                    for x in (0.0, 0.0, 0.0, 0.0):
+                        b.BD(x)
+                self.entity_handles(b, mark, e, mode, owner, prev, nxt)
+                if kind == 'POLYLINE':
+                    for h in e.get('run', [0, 0, 0]):
+                        b.H(4, h)
+                self.object(handle, b)
+                return
+            if e['type'] not in ('INSERT', 'MINSERT'):
+                return make_dwg.Writer.entity(self, handle, e, mode, owner, prev, nxt)
+            # A block reference: point, scales, rotation in radians,
+            # extrusion, no attributes; a MINSERT's grid; the block header.
+            grid = e['type'] == 'MINSERT'
+            b, mark = self.start_entity(8 if grid else 7, handle, e, mode)
+            b.P3([float(x) for x in (list(e.get('insert', (0, 0, 0))) + [0.0])[:3]])
+            for x in e.get('scale', (1.0, 1.0, 1.0)):
+                b.BD(float(x))
+            b.BD(float(e.get('rotation', 0.0)))
+            b.P3((0.0, 0.0, 1.0))
+            b.B(0)
+            if grid:
+                b.BS(e.get('columns', 1))
+                b.BS(e.get('rows', 1))
+                b.BD(float(e.get('column_spacing', 0.0)))
+                b.BD(float(e.get('row_spacing', 0.0)))
+            self.entity_handles(b, mark, e, mode, owner, prev, nxt)
+            b.H(5, self.block_handles[e['block']])
+            self.object(handle, b)
+
+        def build(self):
+            for i, n in previews.items():
+                self.desc['entities'][i]['_preview'] = n
+            dropped = make_dwg.Writer.build(self)
+            # Model-space entities got handles in their order after the blocks'.
+            model = sorted(h for h, _ in self.model_handles)
+            for i, fields in rewritten.items():
+                h, e = self.model_handles[i]
+                old = self.objects[h]
+                stale = 0x7000 + i
+                self.objects[stale] = old
+                dropped.add(stale)
+                e.update(fields)
+                at = model.index(h)
+                prev = model[at - 1] if at else 0
+                nxt = model[at + 1] if at + 1 < len(model) else 0
+                self.entity(h, e, 2, self.model, prev, nxt)
+            for e in self.desc.get('paper', []):
+                h = self.new_handle()
+                self.entity(h, e, 1, self.paper, 0, 0)
+            # "beyond": model-space polylines (with vertices) past the end
+            # of the space's chain, as a save leaves what it cut off.
+            for p in self.desc.get('beyond', []):
+                h = self.new_handle()
+                run = [self.new_handle() for _ in p.get('vertices', [])]
+                end = self.new_handle()
+                self.entity(h, dict(type='POLYLINE', run=[run[0] if run else 0, run[-1] if run else 0, end]), 2,
+                            self.model, 0, 0)
+                for vh, loc in zip(run, p.get('vertices', [])):
+                    self.entity(vh, dict(type='VERTEX', location=loc), 0, h, 0, 0)
+                self.entity(end, dict(type='SEQEND'), 0, h, 0, 0)
+            return dropped
+
+        def chain(self, entities, mode, owner, mutate):
+            first, last = make_dwg.Writer.chain(self, entities, mode, owner, mutate)
+            if mode == 2:
+                self.model_handles = list(zip(range(first, first + len(entities)), entities))
+            return first, last
+
+    w = Writer13(desc)
+    with open(out, 'wb') as f:
+        f.write(w.write())
+    w.write_dxf(twin)
+    inserts = [e for e in desc.get('entities', []) if e['type'] in ('INSERT', 'MINSERT')]
+    if inserts:
+        import math
+        import ezdxf
+        doc = ezdxf.readfile(twin)
+        for e in inserts:
+            attribs = {'layer': e.get('layer', '0'), 'rotation': math.degrees(e.get('rotation', 0.0))}
+            sx, sy, sz = e.get('scale', (1.0, 1.0, 1.0))
+            attribs.update(xscale=sx, yscale=sy, zscale=sz)
+            if e['type'] == 'MINSERT':
+                attribs.update(column_count=e.get('columns', 1), row_count=e.get('rows', 1),
+                               column_spacing=e.get('column_spacing', 0.0), row_spacing=e.get('row_spacing', 0.0))
+            doc.modelspace().add_blockref(e['block'], e.get('insert', (0, 0, 0)), dxfattribs=attribs)
+        doc.saveas(twin)
+
+
 def main():
+    if sys.argv[1] == 'dwg':
+        whole_file(sys.argv[2], sys.argv[3], json.loads(sys.argv[4]))
+        return
     kind, path, spec = sys.argv[1], sys.argv[2], json.loads(sys.argv[3])
     if kind == 'header':
         data = header(spec)

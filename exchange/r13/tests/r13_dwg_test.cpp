@@ -147,6 +147,9 @@ TEST(R13Dwg, SectionsThatLeaveTheFileAreRefused) {
 }  // namespace
 
 #include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13dimension.h"
+#include "exchange/r13/r13polyline.h"
+#include "exchange/r13/r13textinsert.h"
 
 namespace {
 
@@ -254,6 +257,274 @@ TEST(R13Dwg, EntityRecordsOfTheSimpleCurves) {
     r.bytes[1] = 0;
     CR13EntLine cut(&d);
     EXPECT_EQ(r.Read(d, cut), 0);
+  }
+}
+
+// TEXT, ATTRIB, ATTDEF, INSERT, MINSERT and SHAPE bodies with their style
+// and block references.
+TEST(R13Dwg, EntityRecordsOfTextsAttributesInsertsAndShapes) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  CR13Drawing d(nullptr, 0);
+  {
+    Record r(R"({"type": 1, "elevation": 2, "insert": [1, 2], "align": [3, 4], "rotation": 1.5707963267948966,
+                 "height": 3.5, "width": 0.8, "text": "ABC", "halign": 258, "style": "2B"})");
+    CR13EntText e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_TEXT_ENTITY_type& t = e.Record().text;
+    EXPECT_EQ(t.type, CDB_TEXT);
+    EXPECT_EQ(t.rotation, 89.99999999999407);
+    EXPECT_EQ(t.point[2], 2.0);
+    EXPECT_EQ(t.align_point[0], 3.0);
+    EXPECT_EQ(t.align_point[2], 0.0);
+    EXPECT_EQ(t.height, 3.5);
+    EXPECT_EQ(t.halign, 2);
+    EXPECT_STREQ(t.value, "ABC");
+    EXPECT_EQ(e.GetStyleHandle(), "2B");
+  }
+  // ATTRIB: elevation code 1 is z 1.0; rotations outside 0..6.4 radians are
+  // 0; a first height of 0.0 is read again 8 bytes on.
+  struct Case {
+    const char* json;
+    double z, rotation, oblique, height;
+  } cases[] = {
+      {R"({"type": 2, "elevcode": 1, "insert": [5, 6], "rotation": -1, "oblique": 7.0, "height": 2})", 1.0, 0, 0, 2},
+      {R"({"type": 2, "elevcode": 0, "elevation": 4.5, "rotation": 3.14159265359, "height0": 1, "height": 6})", 4.5,
+       180.0, 0, 6},
+      {R"({"type": 2, "elevcode": 2, "rotation": 7.0, "height": 1.5})", 0.0, 0, 0, 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    Record r(std::string(c.json).insert(1, R"("tag": "NO", "text": "12", "flags": 2, "mode": 0, "owner": "40", )"));
+    CR13EntAttrib e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_ATTRIB_ENTITY_type& a = e.Record().attrib;
+    EXPECT_EQ(a.type, CDB_ATTRIB);
+    EXPECT_EQ(a.point[2], c.z);
+    EXPECT_EQ(a.align_point[2], c.z);
+    EXPECT_EQ(a.rotation, c.rotation);
+    EXPECT_EQ(a.oblique, c.oblique);
+    EXPECT_EQ(a.height, c.height);
+    EXPECT_STREQ(a.tag, "NO");
+    EXPECT_STREQ(a.value, "12");
+    EXPECT_EQ(a.flags, 2);
+    EXPECT_EQ(e.m_dwg.owner.value, 0x40u);
+  }
+  {
+    Record r(R"({"type": 3, "tag": "T", "text": "D", "prompt": "P?", "rotation": 3.14159265359, "fieldlength": 4})");
+    CR13EntAttdef e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_ATTDEF_ENTITY_type& a = e.Record().attdef;
+    EXPECT_EQ(a.rotation, 180.0);
+    EXPECT_STREQ(a.prompt, "P?");
+    EXPECT_STREQ(a.tag, "T");
+    EXPECT_STREQ(a.value, "D");
+    EXPECT_EQ(a.field_length, 4);
+  }
+  {
+    Record r(R"({"type": 7, "insert": [-6000, -6000, 2], "rotation": 1.5707963267948966, "attribs": 1,
+                 "block": "3C", "attribrefs": ["50", "51", "52"]})");
+    CR13EntInsert e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_INSERT_ENTITY_type& i = e.Record().insert;
+    EXPECT_EQ(i.type, CDB_INSERT);
+    EXPECT_EQ(i.rotation, 90.0);
+    EXPECT_EQ(i.elevation, 2.0);
+    EXPECT_EQ(i.columns, 1);
+    EXPECT_EQ(i.attribs_follow, 1);
+    EXPECT_EQ(e.GetBlockHandle(), "3C");
+    EXPECT_EQ(e.m_seqend.value, 0x52u);
+    EXPECT_EQ(e.m_dwgType, 7);
+  }
+  {
+    Record r(R"({"type": 8, "columns": 3, "rows": 2, "colspacing": 10, "rowspacing": 5, "block": "3C"})");
+    CR13EntInsert e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_INSERT_ENTITY_type& i = e.Record().insert;
+    EXPECT_EQ(i.columns, 3);
+    EXPECT_EQ(i.rows, 2);
+    EXPECT_EQ(i.column_spacing, 10.0);
+    EXPECT_EQ(i.row_spacing, 5.0);
+    EXPECT_EQ(e.m_dwgType, 8);
+    EXPECT_EQ(e.m_seqend.value, 0u);
+  }
+  {
+    // The extrusion's x and y are bit doubles like its z.
+    Record r(R"({"type": 33, "insert": [1, 2, 3], "size": 4, "number": 7, "extrusion": [0.6, 0, 0.8]})");
+    CR13EntShape e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_SHAPE_ENTITY_type& sh = e.Record().shape;
+    EXPECT_EQ(sh.type, CDB_SHAPE);
+    EXPECT_EQ(sh.shape_number, 7);
+    EXPECT_EQ(sh.size, 4.0);
+    EXPECT_EQ(sh.extrusion[0], 0.6);
+    EXPECT_EQ(sh.extrusion[2], 0.8);
+    EXPECT_EQ(sh.elevation, 3.0);
+  }
+}
+
+// Polyline runs: each kind's flags and counts, and the vertices after a 2D
+// polyline at its elevation.
+TEST(R13Dwg, EntityRecordsOfPolylineRuns) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  CR13Drawing d(nullptr, 0);
+  {
+    Record r(R"({"type": 15, "flags": 1, "startwidth": 0.5, "endwidth": 0.5, "elevation": 3.5})");
+    CR13EntPolyline e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_POLYLINE_ENTITY_type& p = e.Record().polyline;
+    EXPECT_EQ(p.type, CDB_POLYLINE);
+    EXPECT_EQ(p.flags, 1);
+    EXPECT_EQ(p.point[0], 0.0);
+    EXPECT_EQ(p.point[2], 3.5);
+    EXPECT_EQ(p.vertices_follow, 1);
+    EXPECT_EQ(p.start_width, 0.5);
+  }
+  {
+    // A start width below 0 stands for both; the bulge follows it.
+    Record r(R"({"type": 10, "flags": 0, "location": [1, 2, 9], "startwidth": -2.5, "bulge": 0.25,
+                 "tangent": 3.14159265359, "mode": 0, "owner": "40"})");
+    CR13EntVertex e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_VERTEX_ENTITY_type& v = e.Record().vertex;
+    EXPECT_EQ(v.type, CDB_VERTEX);
+    EXPECT_EQ(v.start_width, 2.5);
+    EXPECT_EQ(v.end_width, 2.5);
+    EXPECT_EQ(v.bulge, 0.25);
+    EXPECT_EQ(v.tangent, 180.0);
+    EXPECT_EQ(v.point[2], 3.5);
+    EXPECT_EQ(v.elevation, 3.5);
+    EXPECT_EQ(e.m_vertexKind, 10);
+  }
+  {
+    Record r(R"({"type": 16, "closed": 1})");
+    CR13EntPolyline e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().polyline.flags, 9);
+  }
+  {
+    Record r(R"({"type": 11, "flags": 0, "location": [1, 2, 3]})");
+    CR13EntVertex e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().vertex.flags, 32);
+    EXPECT_EQ(e.Record().vertex.elevation, 3.0);
+  }
+  {
+    Record r(R"({"type": 29, "vertices": 8, "faces": 6})");
+    CR13EntPolyline e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_POLYLINE_ENTITY_type& p = e.Record().polyline;
+    EXPECT_EQ(p.flags, 64);
+    EXPECT_EQ(p.mcount, 8);
+    EXPECT_EQ(p.ncount, 6);
+  }
+  {
+    Record r(R"({"type": 30, "flags": 32, "m": 3, "n": 4})");
+    CR13EntPolyline e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().polyline.flags, 48);
+    EXPECT_EQ(e.Record().polyline.ncount, 4);
+  }
+  {
+    Record r(R"({"type": 13, "flags": 1, "location": [1, 2, 3]})");
+    CR13EntVertex e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().vertex.flags, 0);
+  }
+  {
+    Record r(R"({"type": 14, "faces": [1, -2, 3, 0]})");
+    CR13EntVertex e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_VERTEX_ENTITY_type& v = e.Record().vertex;
+    EXPECT_EQ(v.flags, 128);
+    EXPECT_EQ(v.face2, -2);
+    EXPECT_EQ(v.face4, 0);
+  }
+  {
+    Record r(R"({"type": 6, "mode": 0, "owner": "20"})");
+    CR13EntSeqend e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().common.type, CDB_SEQEND);
+    EXPECT_EQ(e.m_dwg.owner.value, 0x20u);
+  }
+}
+
+// The seven DWG dimension kinds and their types, and leaders, with or
+// without vertices, their handles read either way.
+TEST(R13Dwg, EntityRecordsOfDimensionsAndLeaders) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  CR13Drawing d(nullptr, 0);
+  const struct {
+    int type;
+    const char* extra;
+    short dimtype;
+  } kinds[] = {{20, R"("ordinate": 1)", 102},
+               {20, R"("ordinate": 0)", 38},
+               {21, "", 32},
+               {22, "", 33},
+               {23, "", 37},
+               {24, "", 162},
+               {25, "", 36},
+               {26, "", 35}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.type);
+    std::string json = R"({"type": )" + std::to_string(k.type) +
+                       R"(, "text": "<>", "textpoint": [1, 2], "textz": 3, "p10": [4, 5, 6], "p15": [7, 8, 9],
+                       "rotation": 0.5235987755982988, "extrotation": 0.25, "p16": [2, 3], "clone": [5, 5],
+                       "leader": 2.5, "dimstyle": "1D", "block": "3E")";
+    if (*k.extra) json += std::string(", ") + k.extra;
+    Record r(json + "}");
+    CR13EntDimension e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_DIMENSION_ENTITY_type& m = e.Record().dimension;
+    EXPECT_EQ(m.type, CDB_DIMENSION);
+    EXPECT_EQ(m.dimtype, k.dimtype);
+    EXPECT_STREQ(m.text, "<>");
+    EXPECT_EQ(m.text_point[2], 3.0);
+    EXPECT_EQ(m.clone_point[2], 0.0);
+    EXPECT_EQ(e.m_dwgType, k.type);
+    EXPECT_EQ(e.GetStyleHandle(), "1D");
+    EXPECT_EQ(e.GetBlockHandle(), "3E");
+    EXPECT_EQ(m.def_point[2], 6.0);
+    if (k.type == 21) {
+      EXPECT_EQ(m.angle, 30.0);
+      EXPECT_EQ(m.oblique, 0.25 / 3.141592653589793 * 180.0);
+    }
+    if (k.type == 22) {
+      EXPECT_EQ(m.oblique, 0.0);
+    }
+    if (k.type == 24) {
+      EXPECT_EQ(m.def_point5[0], 2.0);
+    } else {
+      EXPECT_EQ(m.def_point5[0], 0.0);
+    }
+    if (k.type == 25) {
+      EXPECT_EQ(m.leader_length, 2.5);
+      EXPECT_EQ(m.def_point4[2], 9.0);
+    }
+  }
+  {
+    Record r(R"({"type": 45, "vertices": [[0, 0, 0], [10, 5, 0]], "hook": 0, "textheight": 2.5,
+                 "dimstyle": "1D", "layer": "2F"})");
+    CR13EntLeader e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_LEADER_ENTITY_type& l = e.Record().leader;
+    EXPECT_EQ(l.type, CDB_LEADER);
+    ASSERT_EQ(l.vertex_count, 2);
+    EXPECT_EQ(l.vertices[3], 10.0);
+    EXPECT_EQ(l.hook_direction, 1);
+    EXPECT_EQ(l.text_height, 2.5);
+    EXPECT_EQ(e.GetStyleHandle(), "1D");
+    EXPECT_STREQ(e.GetLayerHandle(), "2F");
+  }
+  {
+    // No vertices: the references still come in.
+    Record r(R"({"type": 45, "vertices": [], "dimstyle": "1D", "layer": "2F"})");
+    CR13EntLeader e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().leader.vertex_count, 0);
+    EXPECT_EQ(e.Record().leader.vertices, nullptr);
+    EXPECT_EQ(e.GetStyleHandle(), "1D");
+    EXPECT_STREQ(e.GetLayerHandle(), "2F");
   }
 }
 

@@ -66,6 +66,41 @@ std::string Line(CR13Drawing& d, const std::string& where, const CDB_ENTITY& e) 
       values = Join(e.ellipse.center, 3) + " " + Join(e.ellipse.major_axis, 3) + " " + Num(e.ellipse.ratio) + " " +
                Num(e.ellipse.start_param) + " " + Num(e.ellipse.end_param);
       break;
+    case CDB_INSERT: {
+      type = "INSERT";
+      const CDB_INSERT_ENTITY_type& i = e.insert;
+      const CDB_BLOCK_TBL* b = d.GetBlockTable(i.block);
+      const double v[9] = {i.xscale,          i.yscale,       i.zscale,         i.rotation,
+                           double(i.columns), double(i.rows), i.column_spacing, i.row_spacing};
+      values = Upper(b && b->name ? b->name : "?") + " " + Join(i.point, 3) + " " + Join(v, 8);
+      break;
+    }
+    case CDB_POLYLINE:
+      type = "POLYLINE";
+      values = Num(e.polyline.flags);
+      break;
+    case CDB_VERTEX: return "+" + Join(e.vertex.point, 3);
+    case CDB_DIMENSION: {
+      type = "DIMENSION";
+      const CDB_DIMENSION_ENTITY_type& m = e.dimension;
+      const CDB_DIMSTYLE_TBL_type* style = d.GetDimstyleTable(m.dimstyle);
+      values = Num(m.dimtype) + " " + Join(m.def_point, 3) + " " + Join(m.text_point, 3) + " " +
+               Upper(style && style->name ? style->name : "?") + " " + (m.text ? m.text : "");
+      break;
+    }
+    case CDB_LEADER:
+      type = "LEADER";
+      values = Num(e.leader.vertex_count);
+      for (int i = 0; i < e.leader.vertex_count && e.leader.vertices; ++i)
+        values += " " + Join(e.leader.vertices + 3 * i, 3);
+      break;
+    case CDB_TEXT: {
+      type = "TEXT";
+      const CDB_TEXT_ENTITY_type& t = e.text;
+      const double v[3] = {t.height, t.rotation, t.width_factor};
+      values = Join(t.point, 2) + " " + Join(v, 3) + " " + (t.value ? t.value : "");
+      break;
+    }
     default: return "";
   }
   const char* layer = d.GetLayerNameAt(c.layer);
@@ -91,24 +126,34 @@ std::string Variable(CR13Drawing& d, const std::string& name) {
 
 // What the library reads of the file, in check_r13.py's lines (the header
 // variables those of ezdxf's lines), or the open's error.
-std::vector<std::string> Ours(const std::string& linuxPath, const std::vector<std::string>& theirs, short* error) {
+std::vector<std::string> Ours(const std::string& linuxPath, const std::vector<std::string>& theirs, short* error,
+                              bool dwg = false, std::string* skips = nullptr) {
   std::vector<std::string> out, lines;
   CR13Drawing d(nullptr, 0);
-  if (!d.OpenDXF(winpath::ToWindows(linuxPath).c_str(), CDB_OPEN_READ) || !d.LoadDXF()) {
+  const std::string win = winpath::ToWindows(linuxPath);
+  if (dwg ? !d.OpenDWG(win.c_str(), CDB_OPEN_READ) || !d.LoadDWG()
+          : !d.OpenDXF(win.c_str(), CDB_OPEN_READ) || !d.LoadDXF()) {
     *error = d.GetError();
     return out;
   }
   *error = 0;
+  if (skips) *skips = d.DescribeDwgSkips();
   for (const std::string& t : theirs)
     if (t.compare(0, 2, "H|") == 0) {
       const std::string name = t.substr(2, t.find('|', 2) - 2);
       out.push_back("H|" + name + "|" + Variable(d, name));
     }
   CDB_ENTITY e;
+  // A polyline's vertices go on its line.
+  auto add = [&](const std::string& l) {
+    if (l.empty()) return;
+    if (l[0] != '+') return lines.push_back(l);
+    if (!lines.empty()) lines.back() += " " + l.substr(1);
+  };
   for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
     d.GetCurrentEntity(&e);
-    std::string l = Line(d, "-", e);
-    if (!l.empty()) lines.push_back(l);
+    add(Line(d, "-", e));
+    KDW_FreeEntityCopy(&e);
   }
   CDB_STARTBLOCK_ENTITY_type b;
   short block = 0;
@@ -118,8 +163,8 @@ std::vector<std::string> Ours(const std::string& linuxPath, const std::vector<st
     out.push_back("B|" + name);
     for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) {
       d.GetCurrentEntity(&e);
-      std::string l = Line(d, name, e);
-      if (!l.empty()) lines.push_back(l);
+      add(Line(d, name, e));
+      KDW_FreeEntityCopy(&e);
     }
   }
   std::sort(out.begin(), out.end());
@@ -206,6 +251,175 @@ TEST(R13Ezdxf, SamplesOfOtherWritersReadAsEzdxfReadsThem) {
   }
   EXPECT_GT(r13, 0);
   EXPECT_GT(refused, 0);
+}
+
+// The R13 DWG sample of another writer reads with the entities of its DXF
+// twin as ezdxf reads it; the types the library has no reader for yet are
+// counted, not dropped unnoticed.
+TEST(R13Ezdxf, TheSampleDwgReadsAsItsDxfTwin) {
+  const std::string samples = SamplesFolder();
+  const std::string dwg = samples + "/../dwg-samples/ldwg_example_r13.dwg";
+  if (samples.empty() || !std::filesystem::exists(dwg)) {
+    if (std::getenv("CI")) FAIL() << "no ../shared/dwg-samples/ldwg_example_r13.dwg";
+    GTEST_SKIP() << "no ../shared/dwg-samples/ldwg_example_r13.dwg";
+  }
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  // The twin was saved again by another program, which numbered the
+  // anonymous blocks anew: the entities section and the named blocks are
+  // compared.
+  auto named = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines) {
+      const std::string where = l.compare(0, 2, "B|") == 0 ? l.substr(2) : l.substr(0, l.find('|'));
+      const size_t values = l.find('|', l.find('|', l.find('|', l.find('|', l.find('|') + 1) + 1) + 1) + 1);
+      const bool anonymousInsert = l.find("|INSERT|") != std::string::npos && l[values + 1] == '*';
+      if (l.compare(0, 2, "H|") != 0 && (where == "-" || where[0] != '*') && !anonymousInsert) out.push_back(l);
+      // Whether the text was placed by the user (128 in a dimension's
+      // type) the other program's save decided anew.
+      if (!out.empty() && out.back() == l && l.find("|DIMENSION|") != std::string::npos) {
+        const size_t end = l.find(' ', values + 1);
+        const int type = std::stoi(l.substr(values + 1, end - values - 1)) & ~128;
+        out.back() = l.substr(0, values + 1) + std::to_string(type) + l.substr(end);
+      }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> theirs = named(Theirs(samples + "/ldwg_example_r13.dxf"));
+  short error = 0;
+  std::string skips;
+  const std::vector<std::string> ours = named(Ours(dwg, theirs, &error, true, &skips));
+  ASSERT_EQ(error, 0);
+  EXPECT_EQ(ours, theirs);
+  EXPECT_GT(theirs.size(), 10u);
+  EXPECT_NE(skips.find("MTEXT 19"), std::string::npos) << skips;
+}
+
+// Whole DWG R13 files make_dwg13.py writes from the format, and their ezdxf
+// twins: the lines, circle and block of the drawing equal the twin's, with
+// an entity a later save wrote again (its old copy still in the file) read
+// as the new one in its place and an object of more than 32 KiB read.
+TEST(R13Ezdxf, FixtureDwgFilesReadAsTheirTwins) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  auto make = [&](const std::string& name, const std::string& json) {
+    int rc = -1;
+    const std::string out =
+        r12test::RunScript("exchange/r13/tests/make_dwg13.py",
+                           "dwg " + t.Linux(name + ".dwg") + " " + t.Linux(name + ".dxf") + " '" + json + "'", &rc);
+    EXPECT_EQ(rc, 0) << out;
+    return t.Linux(name + ".dwg");
+  };
+  const std::string a = make("a", R"({"layers": [{"name": "WALL", "color": 1}, {"name": "DOOR", "color": 3}],
+      "entities": [{"type": "LINE", "layer": "WALL", "start": [-9000, -3000, 0], "end": [9000, -3000, 0]},
+                   {"type": "CIRCLE", "layer": "DOOR", "center": [1, 2, 0], "radius": 3, "color": 5},
+                   {"type": "ARC", "center": [4, 4, 0], "radius": 2, "start_angle": 0.5, "end_angle": 2.0},
+                   {"type": "LINE", "layer": "WALL", "start": [-9000, 3000, 0], "end": [9000, 3000, 0]},
+                   {"type": "INSERT", "block": "CKABE1", "insert": [-6000, -6000, 0], "rotation": 1.5707963267948966},
+                   {"type": "MINSERT", "block": "CKABE1", "insert": [5, 6, 0], "columns": 3, "rows": 2,
+                    "column_spacing": 10, "row_spacing": 5, "scale": [2, 2, 1]},
+                   {"type": "TEXT", "text": "ABC", "insert": [1, 2], "height": 3.5, "rotation": 1.5707963267948966}],
+      "rewritten": {"1": {"radius": 7.5, "center": [10, 20, 0]}}, "preview": {"3": 33000},
+      "blocks": [{"name": "CKABE1", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [100, 0, 0]}]}]})");
+  std::vector<std::string> theirs;
+  for (const std::string& l : Theirs(t.Linux("a.dxf")))
+    if (l.compare(0, 2, "H|") != 0) theirs.push_back(l);
+  short error = 0;
+  std::string skips = "unset";
+  EXPECT_EQ(Ours(a, theirs, &error, true, &skips), theirs);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(skips, "");
+  ASSERT_GE(theirs.size(), 6u);
+
+  CR13Drawing d(nullptr, 0);
+  ASSERT_EQ(d.OpenDWG(winpath::ToWindows(a).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDWG(), 1);
+  EXPECT_STREQ(d.GetAcadVersion(), "AC1012");
+  CDB_VAR_VALUE_type v{};
+  char acadver[] = "ACADVER";
+  ASSERT_GT(d.GetVariableValue(acadver, &v), 0);
+  EXPECT_STREQ(v.text, "AC1012");
+  // The next handle follows the object map's last.
+  uint32_t last = 0;
+  for (int i = 0; i < d.GetObjectMap()->GetCount(); ++i)
+    last = std::max(last, uint32_t(d.GetObjectMap()->GetAt(i).key));
+  char seed[16];
+  std::snprintf(seed, sizeof seed, "%X", last + 1);
+  EXPECT_STREQ(d.GetHeader()->GetHandSeed(), seed);
+  EXPECT_EQ(d.GetBlockList()->Find("*MODEL_SPACE"), -2);
+  EXPECT_EQ(d.GetBlockList()->Find("*PAPER_SPACE"), -2);
+  EXPECT_EQ(d.IsAnyPaperSpace(), 0);
+  // The entity written again keeps its place, second.
+  std::vector<short> types;
+  std::vector<CDB_ENTITY> records;
+  CDB_ENTITY e;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+    d.GetCurrentEntity(&e);
+    records.push_back(e);
+    types.push_back(e.common.type);
+    if (e.common.type == CDB_CIRCLE) {
+      EXPECT_EQ(e.circle.radius, 7.5);
+    }
+  }
+  EXPECT_EQ(types, (std::vector<short>{CDB_LINE, CDB_CIRCLE, CDB_ARC, CDB_LINE, CDB_INSERT, CDB_INSERT, CDB_TEXT,
+                                       CDB_ENDBLK}));
+  // A quarter turn: the insert's exact, the text's through the divisor of
+  // the angle conversion; the MINSERT keeps its grid and its DWG type.
+  ASSERT_EQ(records.size(), 8u);
+  EXPECT_EQ(records[4].insert.rotation, 90.0);
+  EXPECT_EQ(records[4].insert.block, d.GetBlockList()->Find("CKABE1"));
+  EXPECT_EQ(records[5].insert.columns, 3);
+  EXPECT_EQ(records[5].insert.rows, 2);
+  EXPECT_EQ(records[5].insert.column_spacing, 10.0);
+  EXPECT_EQ(d.GetEntitiesList()->GetAt(5)->m_dwgType, 8);
+  EXPECT_EQ(d.GetEntitiesList()->GetAt(4)->m_dwgType, 7);
+  EXPECT_EQ(records[6].text.rotation, 89.99999999999407);
+  EXPECT_STREQ(records[6].text.value, "ABC");
+  EXPECT_EQ(records[6].text.style, d.GetTable(53)->FindIndexByName("STANDARD"));
+  for (CDB_ENTITY& r : records) KDW_FreeEntityCopy(&r);
+
+  // LibreDWG reads the fixture as well, without an error: the format it is
+  // written from is the one other programs read.
+  const char* home = std::getenv("HOME");
+  const std::string judges = std::string(home ? home : "") + "/.cache/tekuma-judges";
+  if (std::filesystem::exists(judges + "/node_modules/@mlightcad/libredwg-web/dist/libredwg-web.js")) {
+    std::string seen;
+    if (FILE* j = popen(("TEKUMA_JUDGES='" + judges +
+                         "' node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs --lines '" + a + "' 2>&1")
+                            .c_str(),
+                        "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, j)) seen += line;
+      pclose(j);
+    }
+    EXPECT_EQ(seen,
+              "error 0\ncritical 0\nE ARC 1\nE CIRCLE 1\nE INSERT 1\nE LINE 3\nE TEXT 1\nL 0\nL DOOR\nL WALL\nT ABC\n");
+  } else if (std::getenv("CI")) {
+    ADD_FAILURE() << "no @mlightcad/libredwg-web in " << judges;
+  }
+
+  // A paper-space entity, and an entity whose extended data says more than
+  // it holds: that one is skipped and counted, the ones after it come in.
+  // A polyline run past the end of the model space's chain is left out
+  // with its vertices.
+  const std::string b = make("b", R"({"entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]},
+      {"type": "LINE", "start": [0, 0, 0], "end": [2, 0, 0], "eed_size": 40, "eed_bytes": 3},
+      {"type": "CIRCLE", "center": [0, 0, 0], "radius": 1}, {"type": "TEXT", "text": "A"}],
+      "paper": [{"type": "LINE", "start": [5, 5, 0], "end": [6, 6, 0]}],
+      "beyond": [{"vertices": [[0, 0, 0], [1, 1, 0]]}]})");
+  CR13Drawing p(nullptr, 0);
+  ASSERT_EQ(p.OpenDWG(winpath::ToWindows(b).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(p.LoadDWG(), 1);
+  EXPECT_EQ(p.GetDwgSkips().failed, 1);
+  EXPECT_EQ(p.DescribeDwgSkips(), "1 entities failed to read");
+  EXPECT_EQ(p.IsAnyPaperSpace(), 1);
+  std::vector<int> spaces;
+  for (int32_t id = p.FirstEntity(-1); id >= 0; id = p.NextEntity()) {
+    p.GetCurrentEntity(&e);
+    if (e.common.type != CDB_ENDBLK) spaces.push_back(e.common.paperspace);
+    KDW_FreeEntityCopy(&e);
+  }
+  EXPECT_EQ(spaces, (std::vector<int>{0, 0, 0, 1}));
 }
 
 TEST(R13Ezdxf, EzdxfDrawingsWithTheR13WordInBothForms) {

@@ -14,6 +14,9 @@
 #include "exchange/interface/tests/fixture.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13dimension.h"
+#include "exchange/r13/r13polyline.h"
+#include "exchange/r13/r13textinsert.h"
 #include "exchange/r13/r13entities.h"
 #include "exchange/r13/r13handles.h"
 
@@ -37,7 +40,7 @@ struct Dxf {
 // The sections of a small R13 drawing around the given ENTITIES groups and
 // the blocks between BLOCKS' *MODEL_SPACE/*PAPER_SPACE and ENDSEC.
 std::string Drawing(const std::string& header, const std::string& entities, const std::string& blocks = "",
-                    const std::string& version = "AC1012") {
+                    const std::string& version = "AC1012", const std::string& tables = "") {
   Dxf d;
   d.G(0, "SECTION").G(2, "HEADER").G(9, "$ACADVER").G(1, version).Raw(header).G(0, "ENDSEC");
   d.G(0, "SECTION").G(2, "TABLES");
@@ -58,6 +61,7 @@ std::string Drawing(const std::string& header, const std::string& entities, cons
   d.G(0, "TABLE").G(2, "VPORT").G(5, "8").G(70, "1");
   d.G(0, "VPORT").G(5, "29").G(2, "*ACTIVE").G(70, "0").G(12, "5.5").G(22, "6.5").G(75, "1").G(50, "30");
   d.G(0, "ENDTAB");
+  d.Raw(tables);
   d.G(0, "ENDSEC");
   d.G(0, "SECTION").G(2, "BLOCKS");
   d.G(0, "BLOCK")
@@ -313,6 +317,234 @@ TEST(R13Read, UserBlocksInFileOrder) {
   EXPECT_EQ(d.FirstEntity(0x4000), -123);
   EXPECT_EQ(d.GetError(), -411);
   EXPECT_EQ(d.EntityCount(0x4000), -123);
+}
+
+// The records of the entities section, in order (the caller frees their
+// texts).
+std::vector<CDB_ENTITY> Records(CR13Drawing& d) {
+  std::vector<CDB_ENTITY> r;
+  CDB_ENTITY x;
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+    d.GetCurrentEntity(&x);
+    r.push_back(x);
+  }
+  return r;
+}
+
+// TEXT, SHAPE and INSERT from DXF: a text without a style is STANDARD's, a
+// shape the shape table does not know has style and number -1, an insert
+// finds its block by a name of any length and defaults its scales and grid.
+TEST(R13Read, TextsShapesAndInsertsFromDxf) {
+  const std::string longName(40, 'B');
+  Dxf t;
+  t.G(0, "TABLE").G(2, "STYLE").G(5, "3").G(70, "2");
+  t.G(0, "STYLE").G(5, "40").G(2, "OTHER").G(70, "0").G(40, "0").G(41, "1").G(3, "txt");
+  t.G(0, "STYLE").G(5, "11").G(2, "STANDARD").G(70, "0").G(40, "0").G(41, "1").G(3, "txt");
+  t.G(0, "ENDTAB");
+  t.G(0, "TABLE").G(2, "BLOCK_RECORD").G(5, "1").G(70, "1");
+  t.G(0, "BLOCK_RECORD").G(5, "60").G(2, longName);
+  t.G(0, "ENDTAB");
+  Dxf b;
+  b.G(0, "BLOCK").G(5, "61").G(8, "0").G(2, longName).G(70, "0").G(10, "0").G(20, "0").G(30, "0");
+  b.G(0, "ENDBLK").G(5, "62").G(8, "0");
+  Dxf e;
+  e.G(0, "text").G(5, "70").G(8, "WALL").G(10, "1").G(20, "2").G(30, "3").G(40, "2.5").G(1, "ABC").G(50, "90");
+  e.G(72, "258");
+  e.G(0, "TEXT").G(5, "71").G(8, "0").G(7, "OTHER").G(1, "X");
+  e.G(0, "SHAPE").G(5, "72").G(8, "0").G(2, "NOSUCHSHAPE").G(10, "4").G(20, "5").G(40, "1");
+  e.G(0, "INSERT").G(5, "73").G(8, "0").G(2, longName).G(10, "7").G(20, "8").G(30, "3").G(38, "7").G(50, "90");
+  Opened o(Drawing("", e.text, b.text, "AC1012", t.text));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  std::vector<CDB_ENTITY> r = Records(d);
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0].common.type, CDB_TEXT);
+  EXPECT_EQ(r[0].text.style, 1);
+  EXPECT_EQ(r[0].text.rotation, 90.0);
+  EXPECT_EQ(r[0].text.width_factor, 1.0);
+  EXPECT_EQ(r[0].text.halign, 2);
+  EXPECT_STREQ(r[0].text.value, "ABC");
+  EXPECT_EQ(r[1].text.style, 0);
+  EXPECT_EQ(r[2].common.type, CDB_SHAPE);
+  EXPECT_EQ(r[2].shape.style, -1);
+  EXPECT_EQ(r[2].shape.shape_number, -1);
+  EXPECT_EQ(r[3].common.type, CDB_INSERT);
+  EXPECT_EQ(r[3].insert.block, 0);
+  EXPECT_EQ(r[3].insert.rotation, 90.0);
+  EXPECT_EQ(r[3].insert.xscale, 1.0);
+  EXPECT_EQ(r[3].insert.columns, 1);
+  EXPECT_EQ(r[3].insert.rows, 1);
+  EXPECT_EQ(r[3].common.elevation, 3.0);
+  CDB_STARTBLOCK_ENTITY_type blk;
+  ASSERT_EQ(d.GetFirstBlock(&blk), 0);
+  EXPECT_EQ(std::string(blk.name), longName);
+  KDW_FreeEntityCopy(reinterpret_cast<CDB_ENTITY*>(&blk));
+
+  // Taken in for writing: texts copied, styles and blocks by index, an
+  // INSERT's or POLYLINE's handle the owner of what follows it, DWG kinds
+  // by the flags' bits.
+  d.GetHeader()->SetHandSeed("20");
+  CR13TableRecord space(&d, 49);
+  space.SetName("*MODEL_SPACE");
+  CDB_ENTITY in = r[0];
+  char text[] = "MINE";
+  in.text.value = text;
+  CR13EntText copy(&d), badStyle(&d), badHeight(&d);
+  ASSERT_EQ(copy.SetRecord(&in, &space, nullptr), 1);
+  EXPECT_NE(copy.Record().text.value, text);
+  EXPECT_STREQ(copy.Record().text.value, "MINE");
+  EXPECT_EQ(copy.GetStyleHandle(), "11");
+  in.text.style = 5;
+  EXPECT_EQ(badStyle.SetRecord(&in, &space, nullptr), 0);
+  EXPECT_EQ(d.GetError(), -429);
+  in.text.style = -1;
+  EXPECT_EQ(badStyle.SetRecord(&in, &space, nullptr), 0);
+  in.text.style = 0;
+  in.text.height = -1;
+  d.SetError(0);
+  EXPECT_EQ(badHeight.SetRecord(&in, &space, nullptr), 0);
+  EXPECT_EQ(d.GetError(), 0);
+
+  CDB_ENTITY ins = r[3];
+  ins.insert.columns = 1;
+  ins.insert.rows = 5;
+  d.GetHeader()->SetHandSeed("20");
+  CR13EntInsert insert(&d);
+  ASSERT_EQ(insert.SetRecord(&ins, &space, nullptr), 1);
+  EXPECT_EQ(insert.m_dwgType, 8);
+  EXPECT_EQ(insert.GetBlockHandle(), "60");
+  EXPECT_EQ(insert.GetRecord()->insert.block, 0);
+  ins.insert.block = 3;
+  CR13EntInsert noBlock(&d);
+  EXPECT_EQ(noBlock.SetRecord(&ins, &space, nullptr), 0);
+  EXPECT_EQ(d.GetError(), -430);
+  CDB_ENTITY at{};
+  at.common.type = CDB_ATTRIB;
+  at.attrib.style = 1;
+  at.attrib.height = 1;
+  char tag[] = "NO", value[] = "7";
+  at.attrib.tag = tag;
+  at.attrib.value = value;
+  d.GetHeader()->SetHandSeed("2A");
+  CR13EntAttrib attrib(&d);
+  ASSERT_EQ(attrib.SetRecord(&at, &space, nullptr), 1);
+  EXPECT_EQ(attrib.m_dwg.hasOwner, 1);
+  EXPECT_EQ(attrib.m_dwg.owner.code, 12);
+  EXPECT_EQ(attrib.m_dwg.owner.value, 10u);
+  EXPECT_STREQ(attrib.Record().attrib.tag, "NO");
+  EXPECT_NE(attrib.Record().attrib.tag, tag);
+  // A refusal frees nothing of the caller's (the entity keeps no pointer).
+  at.attrib.style = 9;
+  {
+    CR13EntAttrib refused(&d);
+    EXPECT_EQ(refused.SetRecord(&at, &space, nullptr), 0);
+  }
+  EXPECT_STREQ(tag, "NO");
+
+  CDB_ENTITY pl{};
+  pl.common.type = CDB_POLYLINE;
+  pl.polyline.flags = 9;
+  d.GetHeader()->SetHandSeed("20");
+  CR13EntPolyline polyline(&d);
+  ASSERT_EQ(polyline.SetRecord(&pl, &space, nullptr), 1);
+  EXPECT_EQ(polyline.m_dwgType, 16);
+  CDB_ENTITY vx{};
+  vx.common.type = CDB_VERTEX;
+  vx.vertex.flags = 33;
+  CR13EntVertex vertex(&d);
+  d.GetHeader()->SetHandSeed("21");
+  ASSERT_EQ(vertex.SetRecord(&vx, &space, &polyline), 1);
+  EXPECT_EQ(vertex.m_vertexKind, 11);
+  EXPECT_EQ(vertex.m_dwg.owner.code, 8);
+  CDB_ENTITY se{};
+  se.common.type = CDB_SEQEND;
+  CR13EntSeqend seqend(&d);
+  d.GetHeader()->SetHandSeed("2A");
+  ASSERT_EQ(seqend.SetRecord(&se, &space, &vertex), 1);
+  EXPECT_EQ(seqend.m_dwg.owner.code, 12);
+  EXPECT_EQ(seqend.m_dwg.owner.value, 10u);
+  for (CDB_ENTITY& x : r) KDW_FreeEntityCopy(&x);
+}
+
+// DXF polyline runs: a 2D polyline's vertices at its elevation, a 3D
+// polyline's at their own z; widths -1 and faces -1 when not given.
+TEST(R13Read, PolylineRunsFromDxf) {
+  Dxf e;
+  e.G(0, "POLYLINE").G(5, "70").G(8, "0").G(66, "1").G(10, "0").G(20, "0").G(30, "2.5").G(70, "1");
+  e.G(0, "VERTEX").G(5, "71").G(8, "0").G(10, "1").G(20, "2").G(30, "9").G(42, "0.5");
+  e.G(0, "SEQEND").G(5, "72").G(8, "0");
+  e.G(0, "POLYLINE").G(5, "73").G(8, "0").G(66, "1").G(70, "8");
+  e.G(0, "VERTEX").G(5, "74").G(8, "0").G(100, "AcDb3dPolylineVertex").G(10, "1").G(20, "2").G(30, "5").G(70, "32");
+  e.G(0, "SEQEND").G(5, "75").G(8, "0");
+  Opened o(Drawing("", e.text));
+  ASSERT_EQ(o.load, 1);
+  std::vector<CDB_ENTITY> r = Records(o.d);
+  ASSERT_EQ(r.size(), 7u);
+  EXPECT_EQ(r[0].polyline.flags, 1);
+  EXPECT_EQ(r[0].polyline.vertices_follow, 1);
+  EXPECT_EQ(r[1].vertex.point[2], 2.5);
+  EXPECT_EQ(r[1].vertex.elevation, 2.5);
+  EXPECT_EQ(r[1].vertex.start_width, -1.0);
+  EXPECT_EQ(r[1].vertex.face1, -1);
+  EXPECT_EQ(r[1].vertex.bulge, 0.5);
+  EXPECT_EQ(r[2].common.type, CDB_SEQEND);
+  EXPECT_EQ(r[4].vertex.point[2], 5.0);
+  EXPECT_EQ(r[4].vertex.elevation, 5.0);
+}
+
+// DIMENSION and LEADER from DXF: the STANDARD style and type 32 by
+// default, a leader's vertices only after its count and no more than it,
+// the override 77 of its "ACAD" data wherever it stands.
+TEST(R13Read, DimensionsAndLeadersFromDxf) {
+  Dxf t;
+  t.G(0, "TABLE").G(2, "DIMSTYLE").G(5, "A").G(70, "2");
+  t.G(0, "DIMSTYLE").G(105, "1D").G(2, "OTHER").G(70, "0");
+  t.G(0, "DIMSTYLE").G(105, "1E").G(2, "STANDARD").G(70, "0");
+  t.G(0, "ENDTAB");
+  Dxf e;
+  e.G(0, "DIMENSION").G(5, "70").G(8, "0").G(10, "1").G(20, "2").G(30, "0").G(11, "3").G(21, "4").G(31, "0");
+  e.G(0, "DIMENSION").G(5, "71").G(8, "0").G(3, "OTHER").G(70, "33").G(1, "<> mm");
+  e.G(0, "DIMENSION").G(5, "72").G(8, "0").G(3, "NOSUCH");
+  e.G(0, "LEADER").G(5, "73").G(8, "0").G(10, "9").G(20, "9").G(30, "9").G(76, "2");
+  e.G(10, "1").G(20, "2").G(30, "3").G(10, "4").G(20, "5").G(30, "6").G(10, "7").G(20, "8").G(30, "9").G(74, "1");
+  e.G(1001, "ACAD").G(1000, "DSTYLE").G(1002, "{").G(1070, "77").G(1070, "1").G(1002, "}");
+  e.G(0, "LEADER").G(5, "74").G(8, "0").G(76, "3").G(10, "1").G(20, "1").G(30, "1").G(74, "0");
+  e.G(1001, "ACAD").G(1070, "77").G(1070, "4");
+  e.G(0, "LEADER").G(5, "75").G(8, "0");
+  Opened o(Drawing("", e.text, "", "AC1012", t.text));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  std::vector<CDB_ENTITY> r = Records(d);
+  ASSERT_EQ(r.size(), 7u);
+  EXPECT_EQ(r[0].dimension.dimtype, 32);
+  EXPECT_EQ(r[0].dimension.dimstyle, 1);
+  ASSERT_NE(r[0].dimension.text, nullptr);
+  EXPECT_STREQ(r[0].dimension.text, "");
+  EXPECT_EQ(r[0].dimension.text_point[1], 4.0);
+  EXPECT_EQ(r[1].dimension.dimtype, 33);
+  EXPECT_EQ(r[1].dimension.dimstyle, 0);
+  EXPECT_STREQ(r[1].dimension.text, "<> mm");
+  EXPECT_EQ(r[2].dimension.dimstyle, 1);
+  const CDB_LEADER_ENTITY_type& two = r[3].leader;
+  ASSERT_EQ(two.vertex_count, 2);
+  EXPECT_EQ(two.vertices[0], 1.0);
+  EXPECT_EQ(two.vertices[5], 6.0);
+  EXPECT_EQ(two.hook_direction, 0);
+  EXPECT_EQ(two.point1[0], 1.0);
+  EXPECT_EQ(two.point2[2], 1.0);
+  EXPECT_EQ(two.dimstyle, 1);
+  auto* leader = static_cast<CR13EntLeader*>(d.GetEntitiesList()->GetAt(3));
+  EXPECT_EQ(leader->m_override77, 1);
+  // Vertices no group fills are zero; the data's first value counts too.
+  const CDB_LEADER_ENTITY_type& three = r[4].leader;
+  ASSERT_EQ(three.vertex_count, 3);
+  EXPECT_EQ(three.vertices[2], 1.0);
+  EXPECT_EQ(three.vertices[8], 0.0);
+  EXPECT_EQ(three.hook_direction, 1);
+  EXPECT_EQ(static_cast<CR13EntLeader*>(d.GetEntitiesList()->GetAt(4))->m_override77, 4);
+  EXPECT_EQ(r[5].leader.vertex_count, 0);
+  EXPECT_EQ(static_cast<CR13EntLeader*>(d.GetEntitiesList()->GetAt(5))->m_override77, -1);
+  for (CDB_ENTITY& y : r) KDW_FreeEntityCopy(&y);
 }
 
 TEST(R13Read, ExtendedDataComesBackByApplicationAndValue) {

@@ -18,7 +18,10 @@ TEST(R13Drawing, RefusesDwgAndOtherFilesSoTheR12ReaderIsTried) {
   TempFolder t;
   std::string path = t.Put("a.dwg", "AC1012 and more");
   CR13Drawing d(nullptr, 0);
+  // The word without the file's section locators; another release's word.
   EXPECT_EQ(d.OpenDWG(path.c_str(), CDB_OPEN_READ), 0);
+  EXPECT_EQ(d.GetError(), -402);
+  EXPECT_EQ(d.OpenDWG(t.Put("b.dwg", "AC1014" + std::string(200, '\0')).c_str(), CDB_OPEN_READ), 0);
   EXPECT_EQ(d.GetError(), -404);
   EXPECT_EQ(d.OpenDXF(path.c_str(), CDB_OPEN_READ), 0);
   EXPECT_EQ(d.GetError(), -405);

@@ -270,10 +270,10 @@ bool OpenThroughDialog(Session& s, const std::string& path, const char* title, c
   });
 }
 
-// A drawing of a release after R12: the dialog says its format is wrong and
-// no project is made of it.
+// A drawing of a release neither the converter nor the engine reads (R2004):
+// the dialog says its format is wrong and no project is made of it.
 void RefusedByItsDialog(Session& s, const std::string& path, const char* text) {
-  std::ofstream(path, std::ios::binary) << "AC1012" << std::string(400, '\0');
+  std::ofstream(path, std::ios::binary) << "AC1018" << std::string(400, '\0');
   script::OnMessageBox(text, IDOK, true);
   const std::string before = ViewProject();
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
@@ -323,6 +323,43 @@ void OpenDwgThroughTheDialog(Session& s) {
 
 TEST(X11Convix, FileOpenOfADwgDrawingRunsItsDialogAndPaintsTheNewPlan) {
   InChild("convix-dwg", true, OpenDwgThroughTheDialog);
+}
+
+// An R13 DWG, which the exchange library reads (make_dwg13.py writes it from
+// the format): two long lines on WALL through the origin, the block CKABE1
+// inserted at (-6000, -6000), a text.
+void OpenR13DwgThroughTheDialog(Session& s) {
+  script::OnMessageBox("", IDOK, false);
+  const std::string dwg = s.Dir() + "/cross13.dwg";
+  const std::string make =
+      "/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/exchange/r13/tests/make_dwg13.py' dwg '" + dwg + "' '" + s.Dir() +
+      "/cross13.dxf' '{\"layers\": [{\"name\": \"WALL\", \"color\": 1}], \"entities\": ["
+      "{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [-20000, 0, 0], \"end\": [20000, 0, 0]}, "
+      "{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [0, -14000, 0], \"end\": [0, 14000, 0]}, "
+      "{\"type\": \"INSERT\", \"layer\": \"WALL\", \"block\": \"CKABE1\", \"insert\": [-6000, -6000, 0]}, "
+      "{\"type\": \"TEXT\", \"text\": \"R13\", \"insert\": [5000, 5000], \"height\": 500}], "
+      "\"blocks\": [{\"name\": \"CKABE1\", \"entities\": [{\"type\": \"LINE\", \"start\": [0, 0, 0], "
+      "\"end\": [3000, 0, 0]}]}]}'";
+  ASSERT_EQ(std::system(make.c_str()), 0) << make;
+  std::string listed;
+  ASSERT_TRUE(OpenThroughDialog(s, dwg, "ＤＷＧ入力", "Dwg13", "1F", &listed)) << ShownBoxes() << ViewProject();
+  EXPECT_NE(listed.find("DWGﾌｧｲﾙ(*.dwg)|"), std::string::npos) << listed;
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  EXPECT_GE(LivePrims(), 3u);
+  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
+  InvalidateRect(v->m_hWnd, nullptr, TRUE);
+  UpdateWindow(v->m_hWnd);
+  const auto [onLine, between] = InkAt(s, "dwg13-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
+  EXPECT_GT(onLine, 0);
+  EXPECT_EQ(between, 0);
+  const auto [onWall, beside] = InkAt(s, "dwg13-wall", Pictured(s, -4500, -6000), Pictured(s, -4500, -4000));
+  EXPECT_GT(onWall, 0);
+  EXPECT_EQ(beside, 0);
+}
+
+TEST(X11Convix, FileOpenOfAnR13DwgRunsItsDialogAndPaintsTheNewPlan) {
+  InChild("convix-dwg13", true, OpenR13DwgThroughTheDialog);
 }
 
 // An R2000 DWG, which the engine reads and hands to the converter's DXF

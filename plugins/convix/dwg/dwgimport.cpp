@@ -60,14 +60,14 @@ namespace {
 std::string g_refusedRelease;  // the release of the drawing last refused
 
 // The AutoCAD release a DWG file's version tag stands for, "" for none
-// known; the library reads R11/R12 (AC1009) alone.
+// known; the library reads R11/R12 (AC1009) and R13 (AC1012).
 const char* ReleaseOf(const char* tag) {
   static const struct {
     const char *tag, *release;
   } kReleases[] = {{"AC1.40", "R1.40"}, {"AC1.50", "R2.05"}, {"AC2.10", "R2.10"}, {"AC1001", "R2.2"},
                    {"AC1002", "R2.5"},  {"AC1003", "R2.6"},  {"AC1004", "R9"},    {"AC1006", "R10"},
-                   {"AC1012", "R13"},   {"AC1014", "R14"},   {"AC1015", "R2000"}, {"AC1018", "R2004"},
-                   {"AC1021", "R2007"}, {"AC1024", "R2010"}, {"AC1027", "R2013"}, {"AC1032", "R2018"}};
+                   {"AC1014", "R14"},   {"AC1015", "R2000"}, {"AC1018", "R2004"}, {"AC1021", "R2007"},
+                   {"AC1024", "R2010"}, {"AC1027", "R2013"}, {"AC1032", "R2018"}};
   for (const auto& r : kReleases)
     if (std::memcmp(tag, r.tag, 6) == 0) return r.release;
   return "";
@@ -77,7 +77,7 @@ const char* ReleaseOf(const char* tag) {
 short DWGopenDrawing(const char* path) {
   g_refusedRelease.clear();
   if (!path || !*path) return -123;
-  // Releases other than R11/R12 are not read: named, not taken for damage.
+  // Releases other than R11/R12 and R13 are not read: named, not taken for damage.
   if (FILE* f = kernel::OpenStream(path, "rb")) {
     char version[7] = {};
     const size_t got = std::fread(version, 1, 6, f);

@@ -223,16 +223,29 @@ TEST_F(LayerTables, LineTypesBecomeStylesOrReuseMappedOnes) {
   EXPECT_EQ(DWGlineStyleOf(5), 2);
 }
 
+TEST_F(LayerTables, AnR13DrawingGivesItsLayers) {
+  const DWGlayerDef* l =
+      DWGreadLayers(Win(std::string(TEKUMA_SOURCE_DIR) + "/exchange/r13/tests/corpus/dwg13/lines_block.dwg").c_str());
+  std::vector<std::string> names;
+  for (; l; l = l->Next) names.push_back(l->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"0", "WALL"}));
+  EXPECT_EQ(DWGreadLayersResult(), 0);
+}
+
 TEST_F(LayerTables, LaterReleasesAndUnreadableDrawingsAreRefusedWithoutHarm) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  for (const char* version : {"AC1003", "AC1006", "AC1012", "AC1014", "AC1015", "AC1018", "AC1032"}) {
+  for (const char* version : {"AC1003", "AC1006", "AC1014", "AC1015", "AC1018", "AC1032"}) {
     SCOPED_TRACE(version);
     shelltest::WriteText(dir_ + "/late.dwg", std::string(version) + std::string(200, '\0'));
     EXPECT_EQ(DWGopenDrawing(Win(dir_ + "/late.dwg").c_str()), -404);
     EXPECT_EQ(DWGreadLayers(Win(dir_ + "/late.dwg").c_str()), nullptr);
   }
   EXPECT_EQ(DWGopenDrawing(Win(dir_ + "/missing.dwg").c_str()), -123);
+  // R13 is read: a damaged one is damage, not a release refused.
+  shelltest::WriteText(dir_ + "/r13.dwg", "AC1012" + std::string(200, '\0'));
+  EXPECT_EQ(DWGopenDrawing(Win(dir_ + "/r13.dwg").c_str()), -123);
+  EXPECT_EQ(DWGrefusedRelease(), "");
   DWGappendLayer(0, "KEPT", 1, 0);
   EXPECT_EQ(DWGimport(Win(dir_ + "/late.dwg").c_str()), -1);
   // The layers were made all the same; the directory stayed.

@@ -1,0 +1,83 @@
+// Reading DWG R13 files with the exchange library:
+//  - a drawing make_dwg13.py writes of about 240,000 LINEs and CIRCLEs on
+//    50 layers with INSERTs of 2,000 blocks: open and the whole walk as a
+//    whole fresh process against LibreDWG (its WebAssembly build under
+//    node, tools/testing/dwg_judge.mjs) reading the same file, pinned to
+//    one processor and to two;
+//  - growth: 1,000 blocks and 50,000 INSERTs against twice as many.
+// The files are written once into the build tree. The processors are 0 and
+// 0,1 unless given: kadwix_dwg13 [ONE TWO].
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bench/kadwixwalk.h"
+#include "exchange/interface/cdb.h"
+#include "exchange/r12/r12drawing.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/cpus.h"
+
+namespace {
+
+using kadwixbench::Process;
+using kadwixbench::Walk;
+
+bool Make(const std::string& path, const std::string& json) {
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+    return true;
+  }
+  const std::string cmd = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/exchange/r13/tests/make_dwg13.py' dwg '" + path +
+                          "' '" + path + ".dxf' '" + json + "'";
+  return std::system(cmd.c_str()) == 0;
+}
+
+double Best(const std::string& command) {
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const double t = Process(command);
+    if (t >= 0) best = std::min(best, t);
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--walk") == 0) {
+    const long n = Walk(argv[2]);
+    std::printf("%ld\n", n);
+    return n < 0 ? 1 : 0;
+  }
+  const std::string self = argv[0];
+  const std::string big = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13.dwg";
+  if (!Make(big, R"({"generate": {"lines": 160000, "circles": 40000, "layers": 50},
+                     "inserts": {"count": 40000, "blocks": 2000}})"))
+    return 1;
+  std::printf("processors (affinity): %d   threads: 1 (the reader runs on the caller's thread)\n%s\n",
+              kernel::ProcessorCount(), big.c_str());
+  const char* home = std::getenv("HOME");
+  const std::string judges = std::string("TEKUMA_JUDGES='") + (home ? home : "") + "/.cache/tekuma-judges' ";
+  const std::string one = argc > 2 ? argv[1] : "0", two = argc > 2 ? argv[2] : "0,1";
+  for (const std::string& cpus : {one, two}) {
+    const std::string pin = std::string("taskset -c ") + cpus + " ";
+    const double ours = Best(pin + "'" + self + "' --walk '" + big + "'");
+    const double theirs = Best(judges + pin + "node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs '" + big + "'");
+    if (theirs > 1e8) std::printf("  LibreDWG (node) did not read the file: is scripts/setup.sh's judge installed?\n");
+    std::printf("  pinned to %-5s library open and walk %7.3f s   LibreDWG (node) %7.3f s   ratio %6.2f\n",
+                cpus.c_str(), ours, theirs, ours > 0 ? theirs / ours : 0.0);
+  }
+  const std::string small = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13_g1.dwg";
+  const std::string large = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13_g2.dwg";
+  if (!Make(small, R"({"inserts": {"count": 50000, "blocks": 1000}})") ||
+      !Make(large, R"({"inserts": {"count": 100000, "blocks": 2000}})"))
+    return 1;
+  const double ts = Best("taskset -c " + one + " '" + self + "' --walk '" + small + "'");
+  const double tl = Best("taskset -c " + one + " '" + self + "' --walk '" + large + "'");
+  std::printf("growth: 1,000 blocks and 50,000 inserts %7.3f s; twice as many %7.3f s   ratio %5.2f (near 2: linear)\n",
+              ts, tl, ts > 0 ? tl / ts : 0.0);
+  return 0;
+}

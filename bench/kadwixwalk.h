@@ -1,0 +1,59 @@
+// What the exchange library's reading benchmarks share: a drawing opened
+// and walked whole through the exported interface, and a whole process
+// timed.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "exchange/interface/cdb.h"
+#include "exchange/r12/r12drawing.h"
+#include "platform/kernel/paths.h"
+
+namespace kadwixbench {
+
+// Opening, the header, the layers and the whole walk; the number of
+// entities handed out, -1 when the drawing does not open.
+inline long Walk(const std::string& path) {
+  const short h = CDBStartFileReading(winpath::ToWindows(path).c_str(), nullptr);
+  if (h < 0) {
+    std::printf("%s: error %d\n", path.c_str(), CDBGetReadErrorNumber(h));
+    return -1;
+  }
+  long n = 0;
+  CDB_ENTITY e;
+  auto entities = [&](short block) {
+    for (int32_t id = CDBFirstEntity(h, block); id >= 0; id = CDBNextEntity(h))
+      if (CDBGetCurrentEntity(h, &e) >= 0) {
+        ++n;
+        KDW_FreeEntityCopy(&e);
+      }
+  };
+  CDB_HEADER_type header;
+  CDBGetAllVariables(h, &header);
+  CDB_LAYER_TBL_type layer;
+  for (short i = 0, c = CDBLayerTableCount(h); i < c; ++i) CDBLayerTableGet(h, i, &layer);
+  entities(-1);
+  CDB_STARTBLOCK_ENTITY_type b;
+  short k = 0;
+  for (short r = CDBGetFirstBlock(h, &b); r >= 0; r = CDBGetNextBlock(h, &b), ++k) {
+    delete[] b.name;
+    delete[] b.name2;
+    delete[] b.xref_path;
+    entities(k);
+  }
+  CDBEndOperation(h);
+  return n;
+}
+
+// A whole process's wall time in seconds; -1 when it fails.
+inline double Process(const std::string& command) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const int rc = std::system((command + " >/dev/null 2>&1").c_str());
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return rc == 0 ? s : -1;
+}
+
+}  // namespace kadwixbench

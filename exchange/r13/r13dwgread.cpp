@@ -1,0 +1,458 @@
+// Opening and reading a DWG R13 ("AC1012") file: its header variables, the
+// object map, and one pass over the objects in the order of their offsets,
+// each object where the map says the file holds it now. A copy an earlier
+// save left behind is therefore never read: the entity read again by a later
+// save takes its handle's place, whatever its position in the file. Every
+// object is placed by what it says of itself: table control objects and
+// records into their tables, block headers and their BLOCK ... ENDBLK into
+// the block list, entities by their owner or space, the entities an
+// INSERT or POLYLINE owns behind it. Lists are ordered by handle, the order
+// entities were made in.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "exchange/interface/bitreader.h"
+#include "exchange/interface/drawingfile.h"
+#include "platform/base/sjis.h"
+#include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13dimension.h"
+#include "exchange/r13/r13polyline.h"
+#include "exchange/r13/r13tables.h"
+#include "exchange/r13/r13textinsert.h"
+
+namespace {
+
+uint32_t HandleValue(const char* text) {
+  uint32_t v = 0;
+  if (text) KDW_ParseHandle(text, &v);
+  return v;
+}
+
+bool IsSpaceName(const char* name, bool paper) {
+  return sjis::CompareNoCase(name ? name : "", paper ? "*PAPER_SPACE" : "*MODEL_SPACE") == 0;
+}
+
+// The entity types of the DWG R13 object types (BLOCK and ENDBLK aside).
+bool IsEntityType(int t) { return (t >= 1 && t <= 41 && t != 4 && t != 5) || (t >= 44 && t <= 47); }
+bool IsControlType(int t) { return t >= 48 && t <= 70 && t % 2 == 0; }
+bool IsRecordType(int t) { return t >= 49 && t <= 73 && t % 2 == 1 && t != 55 && t != 59; }
+
+// One object record of the file at an offset, in the form the file reader
+// hands out (its size words first, two for 32 KiB or more; its CRC after);
+// null when it does not lie inside the file.
+std::unique_ptr<unsigned char[]> ReadRecordAt(CR13DrawingFile* f, int32_t at) {
+  unsigned char w[4];
+  const int64_t length = f->GetFileLength();
+  if (at < 0 || int64_t(at) + 4 > length || !f->SetPos(at, 0) || !f->Read(w, 4) || f->GetPos() != at + 4)
+    return nullptr;
+  const int64_t total = KDW_ObjectRecordLength(w);
+  if (int64_t(at) + total > length) return nullptr;
+  std::unique_ptr<unsigned char[]> record(new (std::nothrow) unsigned char[size_t(total)]);
+  if (!record || !f->SetPos(at, 0) || !f->Read(record.get(), uint32_t(total)) || f->GetPos() != at + total)
+    return nullptr;
+  return record;
+}
+
+// An entity object of a DWG R13 object type, or null for a type the
+// library has no reader for yet.
+CR13Entity* MakeDwgEntity(int type, CR13Drawing* d) {
+  switch (type) {
+    case 17: return new CR13EntArc(d);
+    case 18: return new CR13EntCircle(d);
+    case 19: return new CR13EntLine(d);
+    case 35: return new CR13EntEllipse(d);
+    case 1: return new CR13EntText(d);
+    case 2: return new CR13EntAttrib(d);
+    case 3: return new CR13EntAttdef(d);
+    case 6: return new CR13EntSeqend(d);
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26: return new CR13EntDimension(d);
+    case 45: return new CR13EntLeader(d);
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14: return new CR13EntVertex(d);
+    case 15:
+    case 16:
+    case 29:
+    case 30: return new CR13EntPolyline(d);
+    case 33: return new CR13EntShape(d);
+    case 7:
+    case 8: return new CR13EntInsert(d);
+    default: return nullptr;
+  }
+}
+
+// A block as the pass meets it: its header's record and block, and the
+// entities that name it as their owner.
+struct PendingBlock {
+  CR13Block* block = nullptr;
+  CR13TableRecord* record = nullptr;
+  std::vector<CR13Entity*> entities;
+  CR13EntEndblk* endblk = nullptr;
+  bool hasBlockEntity = false;
+};
+
+struct Placed {
+  uint32_t handle;
+  size_t order;
+  CR13Entity* entity;
+};
+
+// Handle order; among equal handles (a file that gives one twice) the
+// later read stays and the earlier goes.
+void OrderByHandle(std::vector<CR13Entity*>* list) {
+  std::vector<Placed> v;
+  v.reserve(list->size());
+  for (size_t i = 0; i < list->size(); ++i) v.push_back({HandleValue((*list)[i]->GetHandle()), i, (*list)[i]});
+  std::sort(v.begin(), v.end(), [](const Placed& a, const Placed& b) {
+    return a.handle != b.handle ? a.handle < b.handle : a.order < b.order;
+  });
+  list->clear();
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i + 1 < v.size() && v[i + 1].handle == v[i].handle) {
+      delete v[i].entity;
+      continue;
+    }
+    list->push_back(v[i].entity);
+  }
+}
+
+}  // namespace
+
+const char* KDW_DwgTypeName(int type) {
+  static const char* const kNames[48] = {
+      "",          "TEXT",      "ATTRIB",    "ATTDEF",  "BLOCK",     "ENDBLK",    "SEQEND",    "INSERT",
+      "MINSERT",   "",          "VERTEX",    "VERTEX",  "VERTEX",    "VERTEX",    "VERTEX",    "POLYLINE",
+      "POLYLINE",  "ARC",       "CIRCLE",    "LINE",    "DIMENSION", "DIMENSION", "DIMENSION", "DIMENSION",
+      "DIMENSION", "DIMENSION", "DIMENSION", "POINT",   "3DFACE",    "POLYLINE",  "POLYLINE",  "SOLID",
+      "TRACE",     "SHAPE",     "VIEWPORT",  "ELLIPSE", "SPLINE",    "REGION",    "3DSOLID",   "BODY",
+      "RAY",       "XLINE",     "",          "",        "MTEXT",     "LEADER",    "TOLERANCE", "MLINE"};
+  return type >= 0 && type < 48 ? kNames[type] : "";
+}
+
+std::string CR13Drawing::DescribeDwgSkips() const {
+  std::string out;
+  char line[96];
+  if (m_dwgSkips.failed) {
+    std::snprintf(line, sizeof line, "%d entities failed to read", int(m_dwgSkips.failed));
+    out += line;
+  }
+  // By entity name: the kinds of one name (DIMENSION, VERTEX) counted together.
+  std::vector<std::pair<std::string, int32_t>> names;
+  for (const auto& t : m_dwgSkips.unread) {
+    const std::string name = *KDW_DwgTypeName(t.first) ? KDW_DwgTypeName(t.first) : std::to_string(t.first);
+    auto at = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == name; });
+    if (at == names.end()) {
+      names.emplace_back(name, t.second);
+    } else {
+      at->second += t.second;
+    }
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::snprintf(line, sizeof line, "%s%s %d",
+                  i             ? ", "
+                  : out.empty() ? "not brought in: "
+                                : "; not brought in: ",
+                  names[i].first.c_str(), int(names[i].second));
+    out += line;
+  }
+  return out;
+}
+
+int CR13Drawing::OpenDWG(const char* path, CDB_OPEN_MODE) {
+  CR13DrawingFile* f = OpenInput(path);
+  if (!f) return 0;
+  char word[7] = {};
+  if (!f->Read(word, 6) || f->GetPos() != 6 || std::memcmp(word, "AC1012", 6) != 0) {
+    // Another release (R14 "AC1014", R2000 "AC1015") is not this reader's.
+    f->CloseFile();
+    delete f;
+    SetError(std::memcmp(word, "AC10", 4) == 0 ? KDW_ERR_RELEASE : KDW_ERR_NOT_DRAWING);
+    return 0;
+  }
+  // The section locators must be there, the object map's inside the file.
+  unsigned char head[57];
+  const int64_t length = f->GetFileLength();
+  const bool whole = f->SetPos(0, 0) && f->Read(head, sizeof head) && f->GetPos() == int32_t(sizeof head);
+  const int64_t mapAt = whole ? int64_t(head[44] | head[45] << 8 | head[46] << 16) | int64_t(head[47]) << 24 : -1;
+  if (!whole || mapAt <= 0 || mapAt >= length) {
+    f->CloseFile();
+    delete f;
+    SetError(KDW_ERR_READ);
+    return 0;
+  }
+  SetInFile(f);
+  delete[] m_fileName;
+  m_fileName = KDW_StrDup(path);
+  SetDwg(1);
+  SetFileVersion(word);
+  m_version = m_fileVersion;
+  return 1;
+}
+
+int CR13Drawing::ReadDwg() {
+  CR13DrawingFile* f = m_inFile;
+  if (!f || !IsDwg()) return 0;
+  if (m_headerLoaded) return 1;
+  if (m_header && !GetXrefFlag() && !m_header->ReadDwg()) {
+    SetError(KDW_ERR_READ);
+    return 0;
+  }
+  if (m_objectMap->ReadObjectMap(f) != 1 || m_objectMap->GetCount() == 0) {
+    SetError(KDW_ERR_READ);
+    return 0;
+  }
+  // The next handle follows the map's last.
+  int32_t lastKey = 0;
+  for (int i = 0; i < m_objectMap->GetCount(); ++i) lastKey = std::max(lastKey, m_objectMap->GetAt(i).key);
+  if (m_header) {
+    char seed[16];
+    std::snprintf(seed, sizeof seed, "%X", unsigned(lastKey) + 1);
+    m_header->SetHandSeed(seed);
+  }
+  // The objects in file order, up to the map, which closes them.
+  unsigned char head[52] = {};
+  if (!f->SetPos(0, 0) || !f->Read(head, sizeof head) || f->GetPos() != int32_t(sizeof head)) {
+    SetError(KDW_ERR_READ);
+    return 0;
+  }
+  const int64_t mapAt = int64_t(head[44] | head[45] << 8 | head[46] << 16) | int64_t(head[47]) << 24;
+  std::vector<KDW_HandlePair> objects;
+  objects.reserve(size_t(m_objectMap->GetCount()));
+  for (int i = 0; i < m_objectMap->GetCount(); ++i) {
+    const KDW_HandlePair& p = m_objectMap->GetAt(i);
+    if (p.value > 0 && p.value < mapAt) objects.push_back(p);
+  }
+  std::stable_sort(objects.begin(), objects.end(),
+                   [](const KDW_HandlePair& a, const KDW_HandlePair& b) { return a.value < b.value; });
+
+  std::vector<PendingBlock> blocks;
+  std::unordered_map<uint32_t, size_t> blockByHeader, blockByEntity;
+  std::vector<CR13Entity*> model, paper;
+  std::unordered_map<uint32_t, std::vector<CR13Entity*>> owned;
+  PendingBlock* bracket = nullptr;
+  // Everything is read in full, whatever the viewing mode.
+  const int viewFlag = m_viewFlag;
+  m_viewFlag = 0;
+  for (const KDW_HandlePair& object : objects) {
+    std::unique_ptr<unsigned char[]> record = ReadRecordAt(f, object.value);
+    if (!record) continue;
+    CBitReader r(record.get());
+    r.ReadModularShort();
+    const int type = r.ReadBitShort();
+    r.ReadBits(4);
+    std::unique_ptr<char[]> handle(r.ReadHandleText());
+    SetObjectRecord(record.get());
+    if (IsControlType(type)) {
+      CR13SymbolTable* table = GetTable(type + 1);
+      if (table) table->ReadDwgControl(record.get());
+      // The viewports of a drawing saved again: the new control object's
+      // records follow it.
+      if (type == 64 && table->GetCount()) table->DropActiveViewports();
+    } else if (type == 49) {
+      auto* block = new CR13Block(this);
+      CR13TableRecord* header = KDW_NewR13Record(this, 49);
+      header->ReadBlockHeader(block);
+      const uint32_t h = HandleValue(header->GetHandle());
+      auto known = blockByHeader.find(h);
+      if (known != blockByHeader.end()) {
+        // Read again by a later save: its references are the new ones.
+        PendingBlock& pb = blocks[known->second];
+        delete pb.record;
+        pb.record = header;
+        pb.block->SetHandles(block->GetHandle1(), block->GetHandle2());
+        delete block;
+      } else {
+        blockByHeader[h] = blocks.size();
+        blockByEntity[header->m_blockEntityRef.value] = blocks.size();
+        PendingBlock pb;
+        pb.block = block;
+        pb.record = header;
+        blocks.push_back(pb);
+      }
+    } else if (IsRecordType(type)) {
+      CR13SymbolTable* table = GetTable(type);
+      if (CR13TableRecord* rec = table ? table->ReadRecordDwg() : nullptr) {
+        if (type == 65)
+          table->AddTail(rec);
+        else
+          table->ReplaceOrAppend(rec);
+      }
+    } else if (type == 4) {
+      auto known = blockByEntity.find(HandleValue(handle.get()));
+      bracket = known != blockByEntity.end() ? &blocks[known->second] : nullptr;
+      if (bracket) {
+        bracket->block->GetBlockEntity()->ReadDwg();
+        bracket->hasBlockEntity = true;
+      }
+    } else if (type == 5) {
+      auto* endblk = new CR13EntEndblk(this);
+      if (!endblk->ReadDwg()) {
+        ++m_dwgSkips.failed;
+        delete endblk;
+        continue;
+      }
+      PendingBlock* owner = bracket;
+      if (endblk->m_dwg.hasOwner) {
+        auto known = blockByHeader.find(endblk->m_dwg.owner.value);
+        if (known != blockByHeader.end()) owner = &blocks[known->second];
+      }
+      if (owner) {
+        delete owner->endblk;
+        owner->endblk = endblk;
+      } else {
+        delete endblk;
+      }
+      bracket = nullptr;
+    } else if (IsEntityType(type)) {
+      CR13Entity* e = MakeDwgEntity(type, this);
+      if (!e) {
+        ++m_dwgSkips.unread[type];
+        continue;
+      }
+      if (!e->ReadDwg()) {
+        // One entity the file gives wrongly: the others still come in.
+        ++m_dwgSkips.failed;
+        delete e;
+        continue;
+      }
+      e->m_dwgType = short(type);
+      if (!e->m_dwg.hasOwner) {
+        (e->IsPaperSpace() ? paper : model).push_back(e);
+        continue;
+      }
+      auto known = blockByHeader.find(e->m_dwg.owner.value);
+      if (known != blockByHeader.end())
+        blocks[known->second].entities.push_back(e);
+      else
+        owned[e->m_dwg.owner.value].push_back(e);
+    }
+  }
+  SetObjectRecord(nullptr);
+  m_viewFlag = viewFlag;
+
+  // The entities an INSERT or POLYLINE owns follow it, SEQEND last.
+  auto withOwned = [&](std::vector<CR13Entity*>* list) {
+    OrderByHandle(list);
+    std::vector<CR13Entity*> out;
+    out.reserve(list->size());
+    for (CR13Entity* e : *list) {
+      out.push_back(e);
+      auto it = owned.find(HandleValue(e->GetHandle()));
+      if (it == owned.end()) continue;
+      std::vector<CR13Entity*>& children = it->second;
+      OrderByHandle(&children);
+      std::stable_partition(children.begin(), children.end(), [](CR13Entity* c) { return c->m_dwgType != 6; });
+      for (CR13Entity* c : children)
+        if (auto* v = dynamic_cast<CR13EntVertex*>(c)) v->TakePolyline(*e);
+      out.insert(out.end(), children.begin(), children.end());
+      owned.erase(it);
+    }
+    list->swap(out);
+  };
+  // Entities past a space's last (or before its first) are ones its chain
+  // no longer holds, with what they own.
+  auto trim = [&](std::vector<CR13Entity*>* list, const CR13Block* space) {
+    const uint32_t first = space ? HandleValue(space->GetHandle1()) : 0;
+    const uint32_t last = space ? HandleValue(space->GetHandle2()) : 0;
+    if (!last) return;
+    std::vector<CR13Entity*> kept;
+    for (CR13Entity* e : *list) {
+      const uint32_t h = HandleValue(e->GetHandle());
+      if (h > last || h < first) {
+        // With the run it owns.
+        auto run = owned.find(h);
+        if (run != owned.end()) {
+          for (CR13Entity* c : run->second) delete c;
+          owned.erase(run);
+        }
+        delete e;
+      } else {
+        kept.push_back(e);
+      }
+    }
+    list->swap(kept);
+  };
+  CR13Block* spaces[2] = {nullptr, nullptr};
+  CR13EntEndblk* modelEndblk = nullptr;
+  for (PendingBlock& pb : blocks) {
+    CR13EntBlock* be = pb.block->GetBlockEntity();
+    if (!pb.hasBlockEntity || !be->Record().block.name) {
+      delete[] be->Record().block.name;
+      be->Record().block.name = KDW_StrDup(pb.record->GetName());
+    }
+    const char* name = be->GetName();
+    const int space = IsSpaceName(name, false) ? 0 : IsSpaceName(name, true) ? 1 : -1;
+    if (space >= 0) {
+      std::vector<CR13Entity*>& list = space ? paper : model;
+      list.insert(list.end(), pb.entities.begin(), pb.entities.end());
+      spaces[space] = pb.block;
+      SetSpaceRecord(space, pb.record);
+      if (space == 0)
+        modelEndblk = pb.endblk;
+      else
+        delete pb.endblk;
+      continue;
+    }
+    withOwned(&pb.entities);
+    CR13EntityList* list = pb.block->GetEntityList();
+    for (CR13Entity* e : pb.entities) list->Add(e);
+    if (!pb.endblk) pb.endblk = new CR13EntEndblk(this);
+    be->SetEndblk(new CR13EntEndblk(*pb.endblk));
+    list->Add(pb.endblk);
+    pb.record->SetName(name);
+    GetTable(49)->AddTail(pb.record);
+    m_blocks->Add(pb.block);
+  }
+  trim(&model, spaces[0]);
+  trim(&paper, spaces[1]);
+  withOwned(&model);
+  withOwned(&paper);
+  // What nobody owns (its owner is not in the file) is not brought in.
+  for (auto& o : owned)
+    for (CR13Entity* e : o.second) {
+      ++m_dwgSkips.unread[e->m_dwgType];
+      delete e;
+    }
+  // The paper space's own BLOCK and ENDBLK do not count.
+  m_anyPaperSpace = paper.empty() ? 0 : 1;
+  for (CR13Entity* e : model) m_entities->Add(e);
+  for (CR13Entity* e : paper) m_entities->Add(e);
+  m_entities->Add(modelEndblk ? modelEndblk : new CR13EntEndblk(this));
+  m_modelSpace.reset(spaces[0]);
+  m_paperSpace.reset(spaces[1]);
+  if (!spaces[0]) SetSpaceRecord(0, nullptr);
+
+  // Layers' line types by handle, then layer "0" first.
+  CR13SymbolTable* layers = GetTable(51);
+  CR13SymbolTable* ltypes = GetTable(57);
+  for (short i = 0; i < layers->GetCount(); ++i) {
+    CR13TableRecord* rec = layers->GetRecordAt(i);
+    if (!rec->m_ltypeHandle.empty() && rec->m_ltypeHandle != "0" && rec->m_ltypeHandle != "-1")
+      rec->Layer().ltype = ltypes->FindIndexByHandle(rec->m_ltypeHandle.c_str());
+  }
+  if (const char* zero = layers->GetHandleByName("0")) {
+    m_layer0Handle = zero;
+    layers->MoveToHead(m_layer0Handle.c_str());
+  }
+  if (m_header && !GetXrefFlag()) {
+    m_header->ResolveNames();
+    m_header->ResolveIndices();
+  }
+  m_headerLoaded = true;
+  m_restLoaded = true;
+  return 1;
+}
