@@ -15,7 +15,10 @@
 //     most twice the file;
 //   - writing ASCII and binary: against fwrite of the same bytes to a file
 //     in the same folder, so on the same file system (at least half its
-//     speed); both are flushed to disk, as every save of the engine is.
+//     speed); both are flushed to disk (fsync), as every save of the engine
+//     is. Written once into the build folder and once into tmpfs
+//     (/dev/shm), where the flush costs nothing and the writer's own work
+//     is the whole difference.
 //     With two processors or more the engine's save writes behind with a
 //     helper thread; the line after each write figure says which.
 // The engine reads a large file with a helper thread reading ahead; the
@@ -29,7 +32,9 @@
 // other files; --no-ezdxf leaves out the slow outside reader while tuning)
 #include <fcntl.h>
 #include <sched.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -361,8 +366,18 @@ int main(int argc, char** argv) {
 
   int32_t d = CDBStartFileReading(ascii.c_str());
   if (d < 0) return 1;
+  // The writes go into the build folder (a disk) and into a memory file
+  // system (tmpfs), where the disk's own time is out of both sides and the
+  // figure is the writer's alone.
+  std::vector<std::string> writeDirs{kDir};
+  struct statfs shm;
+  if (statfs("/dev/shm", &shm) == 0 && shm.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK) == 0)
+    writeDirs.push_back("/dev/shm");
+  else
+    std::printf("no tmpfs at /dev/shm: the writes go to the build folder only\n");
+  for (const std::string& dir : writeDirs)
   for (int binaryOut = 0; binaryOut < 2; ++binaryOut) {
-    std::string out = kDir + "/bench_dxf_out" + (binaryOut ? "_bin" : "") + ".dxf";
+    std::string out = dir + "/bench_dxf_out" + std::to_string(getpid()) + (binaryOut ? "_bin" : "") + ".dxf";
     // A first save gives the bytes that fwrite writes.
     if (CDBSaveAsDxf15(d, out.c_str(), binaryOut) != 0) return 1;
     std::vector<char> bytes = Bytes(out);
@@ -382,7 +397,7 @@ int main(int argc, char** argv) {
     unlink(copy.c_str());
     double mb = bytes.size() / 1e6;
     std::printf("write %s, %.1f MB: engine %.3f s (%.0f MB/s), fwrite %.3f s (%.0f MB/s), both into %s (%s)\n",
-                binaryOut ? "binary" : "ASCII", mb, engine, mb / engine, plain, mb / plain, kDir.c_str(),
+                binaryOut ? "binary" : "ASCII", mb, engine, mb / engine, plain, mb / plain, dir.c_str(),
                 sameFs ? "one file system" : "NOT one file system");
     // The engine writes behind with a helper thread when it may use two
     // processors or more (as it counts them for reading).
