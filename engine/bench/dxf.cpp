@@ -163,9 +163,10 @@ std::vector<char> Bytes(const std::string& path) {
   return b;
 }
 
-// A field of /proc/self/status in bytes (VmHWM: the maximum resident size).
-long long Status(const char* field) {
-  FILE* f = std::fopen("/proc/self/status", "r");
+// A field of /proc/self/status in bytes (VmHWM: the maximum resident size),
+// or of another file of the same form (smaps_rollup: AnonHugePages).
+long long Status(const char* field, const char* file = "/proc/self/status") {
+  FILE* f = std::fopen(file, "r");
   if (!f) return 0;
   char line[256];
   long long kb = 0;
@@ -185,6 +186,7 @@ struct Child {
   std::string out;
   double seconds = -1;
   long long maxResident = -1;
+  long long huge = 0;  // of it in huge pages
 };
 
 Child RunSelf(const std::vector<std::string>& args) {
@@ -219,7 +221,7 @@ Child RunSelf(const std::vector<std::string>& args) {
   close(fds[0]);
   int status = 0;
   if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-      std::sscanf(c.out.c_str(), "%lf %lld", &c.seconds, &c.maxResident) != 2)
+      std::sscanf(c.out.c_str(), "%lf %lld %lld", &c.seconds, &c.maxResident, &c.huge) != 3)
     c.maxResident = -1;
   return c;
 }
@@ -232,7 +234,10 @@ int ChildMain(const std::string& what, const std::string& path) {
   const bool ok = what == "--idle" || (what == "--plain" ? PlainRead(path) : CDBStartFileReading(path.c_str()) >= 0);
   const double t = Now() - t0;
   if (!ok) return 1;
-  std::printf("%.6f %lld\n", t, Status("VmHWM"));
+  // The pool's largest pieces are huge pages, resident whole from their
+  // first byte: what of the peak they hold says how much of it is the
+  // rounding of the last piece.
+  std::printf("%.6f %lld %lld\n", t, Status("VmHWM"), Status("AnonHugePages", "/proc/self/smaps_rollup"));
   return 0;
 }
 
@@ -241,7 +246,7 @@ int ChildMain(const std::string& what, const std::string& path) {
 // less the idle process's (the least of each over the runs).
 struct Fresh {
   double plain = 1e30, engine = 1e30;
-  long long readResident = -1, idleResident = -1;
+  long long readResident = -1, idleResident = -1, readHuge = 0;
 };
 Fresh FreshReads(const std::string& path) {
   Fresh f;
@@ -252,9 +257,10 @@ Fresh FreshReads(const std::string& path) {
     Child p = RunSelf({"--plain", path});
     Child e = RunSelf({"--first", path});
     Child idle = RunSelf({"--idle", path});
-    if (p.maxResident < 0 || e.maxResident < 0 || idle.maxResident < 0) return Fresh{-1, -1, -1, -1};
+    if (p.maxResident < 0 || e.maxResident < 0 || idle.maxResident < 0) return Fresh{-1, -1, -1, -1, 0};
     f.plain = std::min(f.plain, p.seconds);
     f.engine = std::min(f.engine, e.seconds);
+    if (f.readResident < 0 || e.maxResident < f.readResident) f.readHuge = e.huge;
     least(f.readResident, e.maxResident);
     least(f.idleResident, idle.maxResident);
   }
@@ -359,8 +365,10 @@ int main(int argc, char** argv) {
     std::printf("  first read in a fresh process: engine %.3f s, plain read %.3f s\n", fresh.engine, fresh.plain);
     Report("first read speed / plain read, fresh", fresh.plain / fresh.engine, 0.25, true);
     const long long peak = fresh.readResident - fresh.idleResident;
-    std::printf("  maximum resident size: reading %.1f MB, idle %.1f MB, peak memory of the read %.1f MB\n",
-                fresh.readResident / 1e6, fresh.idleResident / 1e6, peak / 1e6);
+    std::printf(
+        "  maximum resident size: reading %.1f MB, idle %.1f MB, peak memory of the read %.1f MB (%.1f MB in huge "
+        "pages)\n",
+        fresh.readResident / 1e6, fresh.idleResident / 1e6, peak / 1e6, fresh.readHuge / 1e6);
     Report("peak memory / file size", double(peak) / Size(f.path), 2.0, false);
   }
 
