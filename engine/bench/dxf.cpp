@@ -383,36 +383,37 @@ int main(int argc, char** argv) {
     writeDirs.push_back("/dev/shm");
   else
     std::printf("no tmpfs at /dev/shm: the writes go to the build folder only\n");
-  for (const std::string& dir : writeDirs)
-  for (int binaryOut = 0; binaryOut < 2; ++binaryOut) {
-    std::string out = dir + "/bench_dxf_out" + std::to_string(getpid()) + (binaryOut ? "_bin" : "") + ".dxf";
-    // A first save gives the bytes that fwrite writes.
-    if (CDBSaveAsDxf15(d, out.c_str(), binaryOut) != 0) return 1;
-    std::vector<char> bytes = Bytes(out);
-    std::string copy = out + ".fwrite";
-    using Run = std::function<bool()>;
-    std::array<double, 2> t = BestInterleaved<2, Run>(
-        kRuns, {Run([&] { return Fwrite(bytes, copy); }),
-                Run([&] { return CDBSaveAsDxf15(d, out.c_str(), binaryOut) == 0; })});
-    double plain = t[0], engine = t[1];
-    if (plain < 0 || engine < 0) {
-      std::printf("  a write failed\n");
-      return 1;
+  for (const std::string& dir : writeDirs) {
+    for (int binaryOut = 0; binaryOut < 2; ++binaryOut) {
+      std::string out = dir + "/bench_dxf_out" + std::to_string(getpid()) + (binaryOut ? "_bin" : "") + ".dxf";
+      // A first save gives the bytes that fwrite writes.
+      if (CDBSaveAsDxf15(d, out.c_str(), binaryOut) != 0) return 1;
+      std::vector<char> bytes = Bytes(out);
+      std::string copy = out + ".fwrite";
+      using Run = std::function<bool()>;
+      std::array<double, 2> t =
+          BestInterleaved<2, Run>(kRuns, {Run([&] { return Fwrite(bytes, copy); }),
+                                          Run([&] { return CDBSaveAsDxf15(d, out.c_str(), binaryOut) == 0; })});
+      double plain = t[0], engine = t[1];
+      if (plain < 0 || engine < 0) {
+        std::printf("  a write failed\n");
+        return 1;
+      }
+      // Both files on one file system, as the comparison is meant.
+      struct stat a, b;
+      const bool sameFs = stat(out.c_str(), &a) == 0 && stat(copy.c_str(), &b) == 0 && a.st_dev == b.st_dev;
+      unlink(copy.c_str());
+      double mb = bytes.size() / 1e6;
+      std::printf("write %s, %.1f MB: engine %.3f s (%.0f MB/s), fwrite %.3f s (%.0f MB/s), both into %s (%s)\n",
+                  binaryOut ? "binary" : "ASCII", mb, engine, mb / engine, plain, mb / plain, dir.c_str(),
+                  sameFs ? "one file system" : "NOT one file system");
+      // The engine writes behind with a helper thread when it may use two
+      // processors or more (as it counts them for reading).
+      std::printf("  write threads: %d%s\n", threads >= 2 ? 2 : 1, threads >= 2 ? " (a helper writes behind)" : "");
+      if (!sameFs) ++failures;
+      Report("write speed / fwrite", plain / engine, 0.5, true);
+      unlink(out.c_str());
     }
-    // Both files on one file system, as the comparison is meant.
-    struct stat a, b;
-    const bool sameFs = stat(out.c_str(), &a) == 0 && stat(copy.c_str(), &b) == 0 && a.st_dev == b.st_dev;
-    unlink(copy.c_str());
-    double mb = bytes.size() / 1e6;
-    std::printf("write %s, %.1f MB: engine %.3f s (%.0f MB/s), fwrite %.3f s (%.0f MB/s), both into %s (%s)\n",
-                binaryOut ? "binary" : "ASCII", mb, engine, mb / engine, plain, mb / plain, dir.c_str(),
-                sameFs ? "one file system" : "NOT one file system");
-    // The engine writes behind with a helper thread when it may use two
-    // processors or more (as it counts them for reading).
-    std::printf("  write threads: %d%s\n", threads >= 2 ? 2 : 1, threads >= 2 ? " (a helper writes behind)" : "");
-    if (!sameFs) ++failures;
-    Report("write speed / fwrite", plain / engine, 0.5, true);
-    unlink(out.c_str());
   }
   CDBEndOperation(d);
   std::printf(failures ? "%d figure(s) missed\n" : "all figures hold\n", failures);
