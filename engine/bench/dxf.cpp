@@ -15,7 +15,10 @@
 //     most twice the file;
 //   - writing ASCII and binary: against fwrite of the same bytes to a file
 //     in the same folder, so on the same file system (at least half its
-//     speed); both are flushed to disk, as every save of the engine is.
+//     speed); both are flushed to disk (fsync), as every save of the engine
+//     is. Written once into the build folder and once into tmpfs
+//     (/dev/shm), where the flush costs nothing and the writer's own work
+//     is the whole difference.
 //     With two processors or more the engine's save writes behind with a
 //     helper thread; the line after each write figure says which.
 // The engine reads a large file with a helper thread reading ahead; the
@@ -29,7 +32,9 @@
 // other files; --no-ezdxf leaves out the slow outside reader while tuning)
 #include <fcntl.h>
 #include <sched.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,9 +163,10 @@ std::vector<char> Bytes(const std::string& path) {
   return b;
 }
 
-// A field of /proc/self/status in bytes (VmHWM: the maximum resident size).
-long long Status(const char* field) {
-  FILE* f = std::fopen("/proc/self/status", "r");
+// A field of /proc/self/status in bytes (VmHWM: the maximum resident size),
+// or of another file of the same form (smaps_rollup: AnonHugePages).
+long long Status(const char* field, const char* file = "/proc/self/status") {
+  FILE* f = std::fopen(file, "r");
   if (!f) return 0;
   char line[256];
   long long kb = 0;
@@ -180,6 +186,7 @@ struct Child {
   std::string out;
   double seconds = -1;
   long long maxResident = -1;
+  long long huge = 0;  // of it in huge pages
 };
 
 Child RunSelf(const std::vector<std::string>& args) {
@@ -214,7 +221,7 @@ Child RunSelf(const std::vector<std::string>& args) {
   close(fds[0]);
   int status = 0;
   if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-      std::sscanf(c.out.c_str(), "%lf %lld", &c.seconds, &c.maxResident) != 2)
+      std::sscanf(c.out.c_str(), "%lf %lld %lld", &c.seconds, &c.maxResident, &c.huge) != 3)
     c.maxResident = -1;
   return c;
 }
@@ -227,7 +234,10 @@ int ChildMain(const std::string& what, const std::string& path) {
   const bool ok = what == "--idle" || (what == "--plain" ? PlainRead(path) : CDBStartFileReading(path.c_str()) >= 0);
   const double t = Now() - t0;
   if (!ok) return 1;
-  std::printf("%.6f %lld\n", t, Status("VmHWM"));
+  // The pool's largest pieces are huge pages, resident whole from their
+  // first byte: what of the peak they hold says how much of it is the
+  // rounding of the last piece.
+  std::printf("%.6f %lld %lld\n", t, Status("VmHWM"), Status("AnonHugePages", "/proc/self/smaps_rollup"));
   return 0;
 }
 
@@ -236,7 +246,7 @@ int ChildMain(const std::string& what, const std::string& path) {
 // less the idle process's (the least of each over the runs).
 struct Fresh {
   double plain = 1e30, engine = 1e30;
-  long long readResident = -1, idleResident = -1;
+  long long readResident = -1, idleResident = -1, readHuge = 0;
 };
 Fresh FreshReads(const std::string& path) {
   Fresh f;
@@ -247,9 +257,10 @@ Fresh FreshReads(const std::string& path) {
     Child p = RunSelf({"--plain", path});
     Child e = RunSelf({"--first", path});
     Child idle = RunSelf({"--idle", path});
-    if (p.maxResident < 0 || e.maxResident < 0 || idle.maxResident < 0) return Fresh{-1, -1, -1, -1};
+    if (p.maxResident < 0 || e.maxResident < 0 || idle.maxResident < 0) return Fresh{-1, -1, -1, -1, 0};
     f.plain = std::min(f.plain, p.seconds);
     f.engine = std::min(f.engine, e.seconds);
+    if (f.readResident < 0 || e.maxResident < f.readResident) f.readHuge = e.huge;
     least(f.readResident, e.maxResident);
     least(f.idleResident, idle.maxResident);
   }
@@ -354,42 +365,55 @@ int main(int argc, char** argv) {
     std::printf("  first read in a fresh process: engine %.3f s, plain read %.3f s\n", fresh.engine, fresh.plain);
     Report("first read speed / plain read, fresh", fresh.plain / fresh.engine, 0.25, true);
     const long long peak = fresh.readResident - fresh.idleResident;
-    std::printf("  maximum resident size: reading %.1f MB, idle %.1f MB, peak memory of the read %.1f MB\n",
-                fresh.readResident / 1e6, fresh.idleResident / 1e6, peak / 1e6);
+    std::printf(
+        "  maximum resident size: reading %.1f MB, idle %.1f MB, peak memory of the read %.1f MB (%.1f MB in huge "
+        "pages)\n",
+        fresh.readResident / 1e6, fresh.idleResident / 1e6, peak / 1e6, fresh.readHuge / 1e6);
     Report("peak memory / file size", double(peak) / Size(f.path), 2.0, false);
   }
 
   int32_t d = CDBStartFileReading(ascii.c_str());
   if (d < 0) return 1;
-  for (int binaryOut = 0; binaryOut < 2; ++binaryOut) {
-    std::string out = kDir + "/bench_dxf_out" + (binaryOut ? "_bin" : "") + ".dxf";
-    // A first save gives the bytes that fwrite writes.
-    if (CDBSaveAsDxf15(d, out.c_str(), binaryOut) != 0) return 1;
-    std::vector<char> bytes = Bytes(out);
-    std::string copy = out + ".fwrite";
-    using Run = std::function<bool()>;
-    std::array<double, 2> t = BestInterleaved<2, Run>(
-        kRuns, {Run([&] { return Fwrite(bytes, copy); }),
-                Run([&] { return CDBSaveAsDxf15(d, out.c_str(), binaryOut) == 0; })});
-    double plain = t[0], engine = t[1];
-    if (plain < 0 || engine < 0) {
-      std::printf("  a write failed\n");
-      return 1;
+  // The writes go into the build folder (a disk) and into a memory file
+  // system (tmpfs), where the disk's own time is out of both sides and the
+  // figure is the writer's alone.
+  std::vector<std::string> writeDirs{kDir};
+  struct statfs shm;
+  if (statfs("/dev/shm", &shm) == 0 && shm.f_type == TMPFS_MAGIC && access("/dev/shm", W_OK) == 0)
+    writeDirs.push_back("/dev/shm");
+  else
+    std::printf("no tmpfs at /dev/shm: the writes go to the build folder only\n");
+  for (const std::string& dir : writeDirs) {
+    for (int binaryOut = 0; binaryOut < 2; ++binaryOut) {
+      std::string out = dir + "/bench_dxf_out" + std::to_string(getpid()) + (binaryOut ? "_bin" : "") + ".dxf";
+      // A first save gives the bytes that fwrite writes.
+      if (CDBSaveAsDxf15(d, out.c_str(), binaryOut) != 0) return 1;
+      std::vector<char> bytes = Bytes(out);
+      std::string copy = out + ".fwrite";
+      using Run = std::function<bool()>;
+      std::array<double, 2> t =
+          BestInterleaved<2, Run>(kRuns, {Run([&] { return Fwrite(bytes, copy); }),
+                                          Run([&] { return CDBSaveAsDxf15(d, out.c_str(), binaryOut) == 0; })});
+      double plain = t[0], engine = t[1];
+      if (plain < 0 || engine < 0) {
+        std::printf("  a write failed\n");
+        return 1;
+      }
+      // Both files on one file system, as the comparison is meant.
+      struct stat a, b;
+      const bool sameFs = stat(out.c_str(), &a) == 0 && stat(copy.c_str(), &b) == 0 && a.st_dev == b.st_dev;
+      unlink(copy.c_str());
+      double mb = bytes.size() / 1e6;
+      std::printf("write %s, %.1f MB: engine %.3f s (%.0f MB/s), fwrite %.3f s (%.0f MB/s), both into %s (%s)\n",
+                  binaryOut ? "binary" : "ASCII", mb, engine, mb / engine, plain, mb / plain, dir.c_str(),
+                  sameFs ? "one file system" : "NOT one file system");
+      // The engine writes behind with a helper thread when it may use two
+      // processors or more (as it counts them for reading).
+      std::printf("  write threads: %d%s\n", threads >= 2 ? 2 : 1, threads >= 2 ? " (a helper writes behind)" : "");
+      if (!sameFs) ++failures;
+      Report("write speed / fwrite", plain / engine, 0.5, true);
+      unlink(out.c_str());
     }
-    // Both files on one file system, as the comparison is meant.
-    struct stat a, b;
-    const bool sameFs = stat(out.c_str(), &a) == 0 && stat(copy.c_str(), &b) == 0 && a.st_dev == b.st_dev;
-    unlink(copy.c_str());
-    double mb = bytes.size() / 1e6;
-    std::printf("write %s, %.1f MB: engine %.3f s (%.0f MB/s), fwrite %.3f s (%.0f MB/s), both into %s (%s)\n",
-                binaryOut ? "binary" : "ASCII", mb, engine, mb / engine, plain, mb / plain, kDir.c_str(),
-                sameFs ? "one file system" : "NOT one file system");
-    // The engine writes behind with a helper thread when it may use two
-    // processors or more (as it counts them for reading).
-    std::printf("  write threads: %d%s\n", threads >= 2 ? 2 : 1, threads >= 2 ? " (a helper writes behind)" : "");
-    if (!sameFs) ++failures;
-    Report("write speed / fwrite", plain / engine, 0.5, true);
-    unlink(out.c_str());
   }
   CDBEndOperation(d);
   std::printf(failures ? "%d figure(s) missed\n" : "all figures hold\n", failures);
