@@ -16,6 +16,7 @@
 #include "core/api/planlayer.h"
 #include "core/api/primcreate.h"
 #include "core/commands/paste.h"
+#include "core/commands/tests/readerplan.h"
 #include "core/commands/tests/viewfixture.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
@@ -37,22 +38,11 @@ bool g_draw = true;
 bool g_zeplo = true;
 
 // A drawing as a converter reads one into the project of its window: a
-// plan, a layer, a box object and a loose line.
+// plan, a layer, a box object and a line.
 int Convert(const char* entry, char* path, LONG project, LONG window, int mode) {
   g_calls.push_back({entry, path, project, window, mode, CLI_CountFile()});
   if (!g_draw) return g_answer;
-  if (CLI_SetCurProject(window) != 0) return -1;
-  CLI_PlanStruct plan{};
-  std::snprintf(plan.Name, sizeof plan.Name, "%s", "図面");
-  const short planId = CLI_InsertPlan(&plan, -1);
-  CLI_LayerStruct layer{};
-  std::snprintf(layer.Name, sizeof layer.Name, "%s", "0");
-  layer.Mode = 1;
-  if (planId < 0 || CLI_InsertLayer(planId, &layer, 0) < 0) return -1;
-  CLI_SetCurProject(window);
-  CLI_CopyPLayer(1);
-  CLI_CopyLayer(1);
-  CLI_SetCurPlan(planId);
+  if (cmdtest::NewReaderPlan(window, "0") < 0) return -1;
   CLI_ObjectTypeAttrTag none{};
   CLI_CreateObjectStart(const_cast<char*>("TKMD:部品"), 0, 0, &none, nullptr, const_cast<char*>("部品:"));
   double xs[5] = {0, 1000, 1000, 0, 0}, ys[5] = {0, 0, 1000, 1000, 0};
