@@ -1,4 +1,5 @@
 // The interface's quiet project calls, over core/database/quietproject.h.
+#include "core/api/quiet.h"
 #include "core/database/filedata.h"
 #include "core/database/quietproject.h"
 

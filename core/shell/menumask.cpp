@@ -19,6 +19,7 @@
 #include "core/classlib/mainwnd.h"
 #include "core/classlib/menu.h"
 #include "core/api/drawcom.h"
+#include "core/commands/drawdispatch.h"
 #include "core/database/copybuffer.h"
 #include "core/database/custmdata.h"
 #include "core/database/filedata.h"
@@ -373,7 +374,7 @@ int APP_UpdateCommandUI(CCmdUI* ui, int id) {
     }
     ui->SetText(full.c_str());
   }
-  if (id == 393) {
+  if (id == 393 && !DRW_IsDrawCommandBuilt(393)) {
     ui->Enable(FALSE);  // no plug-in offers the parts placement of other systems
     return 1;
   }

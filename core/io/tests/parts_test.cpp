@@ -22,6 +22,7 @@
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/api/primcreate.h"
+#include "core/commands/tests/readerplan.h"
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/projectfile.h"
 #include "core/database/quietproject.h"
@@ -1098,19 +1099,7 @@ namespace {
 // A reader of the test's own file type: two objects and a loose line, as a
 // converter reads a drawing into the project it is given.
 int ReadTwoBoxes(char*, LONG, LONG windowId, int mode) {
-  if (mode != 3 || QPR_SetCurProject(windowId) != 0) return -1;
-  // A drawing and a layer for what it reads, as converters make them.
-  CLI_PlanStruct plan{};
-  std::snprintf(plan.Name, sizeof plan.Name, "%s", "図面");
-  const short planId = CLI_InsertPlan(&plan, -1);
-  CLI_LayerStruct layer{};
-  std::snprintf(layer.Name, sizeof layer.Name, "%s", "レイヤ");
-  layer.Mode = 1;
-  if (planId < 0 || CLI_InsertLayer(planId, &layer, 0) < 0) return -1;
-  QPR_SetCurProject(windowId);
-  CLI_CopyPLayer(1);
-  CLI_CopyLayer(1);
-  CLI_SetCurPlan(planId);
+  if (mode != 3 || cmdtest::NewReaderPlan(windowId, "レイヤ") < 0) return -1;
   CLI_ObjectTypeAttrTag none{};
   for (double x0 : {0.0, 2000.0}) {
     if (CLI_CreateObjectStart(const_cast<char*>("TKMD:一般"), 0, 0, &none, nullptr, const_cast<char*>("一般:")) < 0)
