@@ -24,17 +24,12 @@
 #include <string>
 
 #include "engine/api/kadrix40.h"
+#include "engine/bench/clock.h"
 
 namespace {
 
 const std::string kDir = TEKUMA_BENCH_DIR;
 const std::string kScript = TEKUMA_BENCH_SCRIPT;
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 void DropPages(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY);

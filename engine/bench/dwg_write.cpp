@@ -16,17 +16,12 @@
 #include <string>
 
 #include "engine/api/kadrix40.h"
+#include "engine/bench/clock.h"
 
 namespace {
 
 const std::string kDir = TEKUMA_BENCH_DIR;
 const std::string kScript = TEKUMA_BENCH_SCRIPT;
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 bool Make(const std::string& path, int lines, int circles) {
   if (access(path.c_str(), R_OK) == 0) return true;

@@ -51,17 +51,12 @@
 #include <vector>
 
 #include "engine/api/kadrix40.h"
+#include "engine/bench/clock.h"
 
 namespace {
 
 const std::string kDir = TEKUMA_BENCH_DIR;
 const std::string kScript = TEKUMA_BENCH_SCRIPT;
-
-double Now() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + t.tv_nsec * 1e-9;
-}
 
 bool Exists(const std::string& p) {
   struct stat st;
