@@ -114,7 +114,9 @@ Collected CollectPrims(double layerScale, int textMode) {
   bool stop = false;
   for (LONG prim; !stop && (prim = CLI_GetOutputPrim()) != -1;) {
     if (CLI_StartOutputPrimData(prim) != 0) continue;
-    const short layer = CLI_GetOutputPrimLayer();
+    // The core names the prim's layer by id; modes and layer data go by index.
+    const LONG id = CLI_GetOutputPrimLayer(), index = CLI_GetLayerIdx(id);
+    const short layer = static_cast<short>(index >= 0 ? index : id);
     if (CLI_GetLayerMode(static_cast<LONG>(layer)) == 5) continue;
     const short colour = CLI_GetOutputPrimColor(), font = CLI_GetOutputPrimFont();
     double v[8] = {}, cx = 0, cy = 0;
@@ -216,7 +218,9 @@ int Degrees100(double radians) {
     d += 360;
   else if (d > 360)
     d -= 360;
-  return static_cast<int>(d * 100);
+  // Hundredths as the angle gives them: -90 degrees in radians comes back
+  // a hair below 270 (single precision on the way).
+  return static_cast<int>(d * 100 + 0.005);
 }
 }  // namespace
 
@@ -225,11 +229,15 @@ bool ZPL_EncodeDrawing(const std::vector<ZPL_ExportLayer>& layers, int textMode,
   Maps maps{layers, ZPL_ReadLineTypes(), BuildColourMap(), {}};
   const double L = CLI_GetLayerScale(CLI_GetDrawLayer());
   const Collected c = CollectPrims(L, textMode);
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  CLI_GetDataArea(&x1, &y1, &x2, &y2);
+  // The scale fits what is written: the box round every coordinate of
+  // the records (the data area the project keeps can be stale or empty).
+  double m = 0;
+  auto reach = [&m](double v) { m = std::max(m, std::fabs(v)); };
+  for (const LinePrim& l : c.lines) reach(l.x1), reach(l.y1), reach(l.x2), reach(l.y2);
+  for (const ArcPrim& a : c.arcs) reach(a.x), reach(a.y), reach(a.r);
+  for (const TextPrim& t : c.texts) reach(t.x), reach(t.y);
   float S = 1.0f;
-  auto over = [&](double v) { return std::fabs(v) / S > 32000; };
-  while (over(x1) || over(y1) || over(x2) || over(y2)) S = S + S / 10;
+  while (m / S > 32000) S = S + S / 10;
   const double s = S;
   out.scale = s;
   out.head[0] = ZPL_IeeeToMbf(5.0f);

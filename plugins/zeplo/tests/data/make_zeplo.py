@@ -175,6 +175,8 @@ if __name__ == '__main__':
     if len(sys.argv) == 3 and sys.argv[1] == 'write':
         write(sys.argv[2])
     elif len(sys.argv) == 3 and sys.argv[1] == 'decode':
+        # Texts as the system keeps them: code page 932.
+        sys.stdout.reconfigure(encoding='cp932')
         decode(sys.argv[2])
     else:
         sys.exit(__doc__)
