@@ -7,6 +7,8 @@
 #include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/api/styles.h"
+#include "core/classlib/dialog.h"
+#include "platform/windows.h"
 #include "platform/base/jis.h"
 #include "platform/base/sjis.h"
 #include "plugins/zeplo/zeplo.h"
@@ -118,6 +120,26 @@ short TextFont(double height, double width) {
   return static_cast<short>(next);
 }
 
+// The progress window: the records and the one being read.
+INT_PTR ProgressProc(HWND h, UINT m, WPARAM w, LPARAM l);
+C_DIALOG g_progress(3005, ProgressProc, "ZEPLOIND");
+INT_PTR ProgressProc(HWND h, UINT m, WPARAM w, LPARAM l) { return g_progress.DefWndProc(h, m, unsigned(w), long(l)); }
+
+// Paints anywhere and the progress window's own messages only: nothing
+// else of the user's may run inside the read.
+void ShowProgress(size_t i) {
+  HWND window = g_progress.Hwnd();
+  if (!window) return;
+  SetDlgItemTextA(window, 1001, std::to_string(i).c_str());
+  MSG m;
+  while (PeekMessageA(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&m);
+  while (IsWindow(window) && PeekMessageA(&m, window, 0, 0, PM_REMOVE))
+    if (!IsDialogMessageA(window, &m)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+}
+
 // w of record i, 0 past the end.
 uint16_t W(const ZPL_File& f, int k, size_t i) { return i < f.Count() ? f.w[k][i] : 0; }
 
@@ -185,7 +207,14 @@ int ZPL_ReadFile(const char* path, short plan) {
   Run run{file, ZPL_ReadColours(), ZPL_ReadLineTypes(), file.scale};
   CLI_SetCurPlan(plan);
   const size_t n = file.Count();
+  if (g_progress.Create() && g_progress.Hwnd()) SetDlgItemTextA(g_progress.Hwnd(), 1000, std::to_string(n).c_str());
   for (size_t i = 0; i < n; ++i) {
+    if (i == 1 || i % 10 == 0) {
+      ShowProgress(i);
+      // A paint let through may leave another project current.
+      if (ZPL_Import.window) CLI_SetCurProject(ZPL_Import.window);
+      CLI_SetCurPlan(plan);
+    }
     const int type = static_cast<int8_t>(file.w[0][i] >> 8);
     if (type == 2) {
       Line(run, i);
@@ -201,5 +230,6 @@ int ZPL_ReadFile(const char* path, short plan) {
       i = end - 1;
     }
   }
+  if (g_progress.Hwnd()) g_progress.Close();
   return 0;
 }
