@@ -16,6 +16,7 @@
 #include "core/api/primdata.h"
 #include "core/api/styles.h"
 #include "core/commands/tests/viewfixture.h"
+#include "platform/gdi/tests/shell.h"
 #include "platform/user/script.h"
 #include "plugins/zeplo/zeplo.h"
 
@@ -24,15 +25,12 @@ namespace zeplotest {
 // The lines a command prints.
 inline std::vector<std::string> Lines(const std::string& command) {
   std::vector<std::string> out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char line[8192];
-  while (std::fgets(line, sizeof line, p)) {
-    std::string s = line;
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    out.push_back(s);
+  const std::string text = Shell(command);
+  for (size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start));
   }
-  pclose(p);
   return out;
 }
 
