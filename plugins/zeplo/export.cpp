@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <cstring>
 
 #include "core/api/drawing.h"
@@ -112,6 +113,7 @@ Collected CollectPrims(double layerScale, int textMode) {
   CLI_OutputOrigin(0, 0);
   if (CLI_StartOutputPrim() != 0) return out;
   bool stop = false;
+  std::map<short, bool> invisible;  // line styles of kind 6, asked once a style
   for (LONG prim; !stop && (prim = CLI_GetOutputPrim()) != -1;) {
     if (CLI_StartOutputPrimData(prim) != 0) continue;
     // The core names the prim's layer by id; modes and layer data go by index.
@@ -122,8 +124,12 @@ Collected CollectPrims(double layerScale, int textMode) {
     double v[8] = {}, cx = 0, cy = 0;
     for (short code; !stop && (code = CLI_GetOutputPrimData(v)) != 0;) {
       const Style st{layer, CLI_GetOutputPrimLStyle(), colour};
-      CAD_LStyleStruct ls{};
-      if (CLI_GetLStyle(st.lstyle, &ls) == 0 && ls.LineType == 6) continue;
+      auto kind = invisible.find(st.lstyle);
+      if (kind == invisible.end()) {
+        CAD_LStyleStruct ls{};
+        kind = invisible.emplace(st.lstyle, CLI_GetLStyle(st.lstyle, &ls) == 0 && ls.LineType == 6).first;
+      }
+      if (kind->second) continue;
       if (code == 1 || code == 9) {
         cx = v[0], cy = v[1];
       } else if (code == 2 || code == 10) {
@@ -147,8 +153,9 @@ Collected CollectPrims(double layerScale, int textMode) {
 struct Maps {
   const std::vector<ZPL_ExportLayer>& layers;
   std::vector<ZPL_LineType> lineTypes;
-  std::vector<short> colours;           // by core colour id
-  std::vector<std::string> layerNames;  // by layer index, filled as met
+  std::vector<short> colours;  // by core colour id
+  // The numbers a layer index and a line style have been found to give.
+  std::map<short, int> layerNumbers, styleNumbers;
 };
 
 std::vector<short> BuildColourMap() {
@@ -187,21 +194,33 @@ std::vector<short> BuildColourMap() {
 }
 
 int LayerNumber(Maps& m, short layer) {
+  auto known = m.layerNumbers.find(layer);
+  if (known != m.layerNumbers.end()) return known->second;
+  int number = 1;
   CLI_LayerStruct rec{};
-  if (CLI_GetLayerData(layer, &rec) != 0) return 1;
-  for (const ZPL_ExportLayer& l : m.layers)
-    if (l.name == rec.Name) return l.number;
-  return 1;
+  if (CLI_GetLayerData(layer, &rec) == 0)
+    for (const ZPL_ExportLayer& l : m.layers)
+      if (l.name == rec.Name) {
+        number = l.number;
+        break;
+      }
+  return m.layerNumbers[layer] = number;
 }
 int Colour(const Maps& m, short id) {
   return id > 0 && static_cast<size_t>(id) < m.colours.size() && m.colours[id] ? m.colours[id] : 1;
 }
-int LineType(const Maps& m, short id) {
+int LineType(Maps& m, short id) {
+  auto known = m.styleNumbers.find(id);
+  if (known != m.styleNumbers.end()) return known->second;
+  int number = 1;
   CAD_LStyleStruct ls{};
-  if (CLI_GetLStyle(id, &ls) != 0) return 1;
-  for (const ZPL_LineType& l : m.lineTypes)
-    if (l.name == ls.Name) return l.number;
-  return 1;
+  if (CLI_GetLStyle(id, &ls) == 0)
+    for (const ZPL_LineType& l : m.lineTypes)
+      if (l.name == ls.Name) {
+        number = l.number;
+        break;
+      }
+  return m.styleNumbers[id] = number;
 }
 
 struct Columns {
@@ -226,7 +245,7 @@ int Degrees100(double radians) {
 
 bool ZPL_EncodeDrawing(const std::vector<ZPL_ExportLayer>& layers, int textMode, ZPL_File& out) {
   out = ZPL_File();
-  Maps maps{layers, ZPL_ReadLineTypes(), BuildColourMap(), {}};
+  Maps maps{layers, ZPL_ReadLineTypes(), BuildColourMap(), {}, {}};
   const double L = CLI_GetLayerScale(CLI_GetDrawLayer());
   const Collected c = CollectPrims(L, textMode);
   // The scale fits what is written: the box round every coordinate of

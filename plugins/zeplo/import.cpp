@@ -1,6 +1,9 @@
 // The records of a ZEPLO file made into primitives of a plan.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
+#include <map>
 
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
@@ -24,6 +27,11 @@ struct Run {
   std::vector<ZPL_Colour> colours;
   std::vector<ZPL_LineType> lineTypes;
   double s;
+  // What a number has been found to give, asked once a number: the colour
+  // and line-style tables do not change during the read.
+  short colourOf[256], styleOf[256];
+  const ZPL_LayerNode* layerOf[256];
+  std::map<std::pair<double, double>, short> fontOf;
 };
 
 short PartType() {
@@ -57,10 +65,8 @@ void CreateLayers(short plan) {
 }
 
 // The layer, object and primitive of a record made current; false drops it.
-bool StartPrim(int layer) {
-  const ZPL_LayerNode* node = nullptr;
-  for (const ZPL_LayerNode& n : ZPL_Import.layers)
-    if (n.number == layer) node = &n;
+bool StartPrim(const Run& run, int layer) {
+  const ZPL_LayerNode* node = run.layerOf[layer & 0xFF];
   if (!node || node->position < 0 || CLI_SetCurLayer(node->position) != 0) return false;
   CLI_SetCurObject(ZPL_Import.mode == 3 && ZPL_Import.partObject >= 0 ? ZPL_Import.partObject : 0);
   const LONG prim = CLI_InsertPrim();
@@ -90,9 +96,18 @@ short ImportLineType(const Run& run, int number) {
   return 3;
 }
 
-void SetStyles(const Run& run, uint16_t w2, bool lineStyle) {
-  CLI_SetColor(ImportColour(run, w2 >> 8));
-  if (lineStyle) CLI_SetLStyle(ImportLineType(run, w2 & 0xFF));
+short Colour(Run& run, int number) {
+  short& id = run.colourOf[number & 0xFF];
+  if (id == -2) id = ImportColour(run, number);
+  return id;
+}
+
+void SetStyles(Run& run, uint16_t w2, bool lineStyle) {
+  CLI_SetColor(Colour(run, w2 >> 8));
+  if (!lineStyle) return;
+  short& id = run.styleOf[w2 & 0xFF];
+  if (id == -2) id = ImportLineType(run, w2 & 0xFF);
+  CLI_SetLStyle(id);
 }
 
 unsigned short TextAlignToCore(int code) {
@@ -143,17 +158,17 @@ void ShowProgress(size_t i) {
 // w of record i, 0 past the end.
 uint16_t W(const ZPL_File& f, int k, size_t i) { return i < f.Count() ? f.w[k][i] : 0; }
 
-void Line(const Run& run, size_t i) {
+void Line(Run& run, size_t i) {
   const ZPL_File& f = run.file;
-  if (!StartPrim(f.w[0][i] & 0xFF)) return;
+  if (!StartPrim(run, f.w[0][i] & 0xFF)) return;
   SetStyles(run, f.w[2][i], true);
   auto c = [&](int k) { return static_cast<int16_t>(f.w[k][i]) * run.s; };
   CLI_DrawLine(c(3), -c(4), c(5), -c(6));
 }
 
-void Arc(const Run& run, size_t i) {
+void Arc(Run& run, size_t i) {
   const ZPL_File& f = run.file;
-  if (!StartPrim(f.w[0][i] & 0xFF)) return;
+  if (!StartPrim(run, f.w[0][i] & 0xFF)) return;
   SetStyles(run, f.w[2][i], true);
   const double x = static_cast<int16_t>(f.w[3][i]) * run.s, y = -static_cast<int16_t>(f.w[4][i]) * run.s;
   const double r = static_cast<int16_t>(f.w[5][i]) * run.s;
@@ -166,7 +181,7 @@ void Arc(const Run& run, size_t i) {
   CLI_DrawArc(x, y, r, a, b, b < a ? b + 2 * kPi - a : b - a);
 }
 
-void Text(const Run& run, size_t i, size_t end) {
+void Text(Run& run, size_t i, size_t end) {
   const ZPL_File& f = run.file;
   const bool wide = (f.w[0][i] >> 8) == 6;
   const size_t n = f.w[5][i];
@@ -189,11 +204,14 @@ void Text(const Run& run, size_t i, size_t end) {
         text += b;
     }
   }
-  if (text.empty() || !StartPrim(f.w[0][i] & 0xFF)) return;
+  if (text.empty() || !StartPrim(run, f.w[0][i] & 0xFF)) return;
   const double width = (wide ? W(f, 1, i + 1) / 2 : W(f, 1, i + 1)) * run.s, height = W(f, 2, i + 1) * run.s;
   const double angle = (W(f, 4, i + 1) / 100) * kPi / 180;
-  CLI_SetColor(ImportColour(run, f.w[2][i] >> 8));
-  CLI_SetFont(TextFont(height, width));
+  CLI_SetColor(Colour(run, f.w[2][i] >> 8));
+  // A size once made or found keeps its font: only this read adds fonts.
+  auto font = run.fontOf.find({height, width});
+  if (font == run.fontOf.end()) font = run.fontOf.emplace(std::make_pair(height, width), TextFont(height, width)).first;
+  CLI_SetFont(font->second);
   CLI_DrawText(static_cast<int16_t>(f.w[3][i]) * run.s, -static_cast<int16_t>(f.w[4][i]) * run.s, angle, &text[0],
                TextAlignToCore(W(f, 6, i + 1)));
 }
@@ -204,7 +222,11 @@ int ZPL_ReadFile(const char* path, short plan) {
   CreateLayers(plan);
   ZPL_File file;
   if (!ZPL_LoadFile(path, file, nullptr)) return -1;
-  Run run{file, ZPL_ReadColours(), ZPL_ReadLineTypes(), file.scale};
+  Run run{file, ZPL_ReadColours(), ZPL_ReadLineTypes(), file.scale, {}, {}, {}, {}};
+  std::fill(std::begin(run.colourOf), std::end(run.colourOf), short(-2));
+  std::fill(std::begin(run.styleOf), std::end(run.styleOf), short(-2));
+  for (const ZPL_LayerNode& n : ZPL_Import.layers)
+    if (n.number >= 0 && n.number < 256 && !run.layerOf[n.number]) run.layerOf[n.number] = &n;
   CLI_SetCurPlan(plan);
   const size_t n = file.Count();
   if (g_progress.Create() && g_progress.Hwnd()) SetDlgItemTextA(g_progress.Hwnd(), 1000, std::to_string(n).c_str());
