@@ -741,7 +741,8 @@ TEST(X11Convix, SaveAsUnderAnFxdNameWritesTheDrawingThroughTheFlxDialog) {
 
 // The ZEPLO converter beside it: File → Open of a ZEPLO drawing, a layer
 // renamed in "ＺＥＰＬＯ入力" by clicks and typing, OK; the plan paints and
-// the name is kept in the layer table beside the drawing.
+// the name is kept in the layer table beside the drawing; Save As writes it
+// back.
 void OpenZeploThroughTheDialog(Session& s) {
   const std::string make = "/usr/bin/python3 '" + std::string(TEKUMA_SOURCE_DIR) +
                            "/plugins/zeplo/tests/data/make_zeplo.py' write '" + s.Dir() + "'";
@@ -801,6 +802,62 @@ void OpenZeploThroughTheDialog(Session& s) {
   std::ifstream table(s.Dir() + "/plan.zetzl", std::ios::binary);
   const std::string kept((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
   EXPECT_NE(kept.find("Wall\t\t\t\t1\n"), std::string::npos) << kept;
+
+  // Save As back under a ZEPLO name: "ＺＥＰＬＯ出力", OK; the file decodes
+  // to the same lines, circles and arcs (colours and line types go through
+  // the settings files, which this folder lacks).
+  const std::string back = s.Dir() + "/back.zeplo", winBack = winpath::ToWindows(back);
+  const char* saveTitle = "ＺＥＰＬＯ出力";
+  const std::string saveClicks = MenuClicks(s, "ﾌｧｲﾙ", "名前を付けて保存");
+  ASSERT_FALSE(saveClicks.empty()) << BarTexts(s);
+  Found saved;
+  ASSERT_TRUE(s.Run({
+      Step{"File, Save As", [saveClicks] { return saveClicks; },
+           [&] {
+             saved = OpenLists(s);
+             return saved.items.find("(*.zeplo)") != std::string::npos;
+           }},
+      Step{"the file's name", [&saved, winBack] { return TypeAndReturn(saved.title, winBack); },
+           [saveTitle] { return ImportShown(saveTitle); }},
+      Step{"OK", [saveTitle] { return AtControl(11, "", saveTitle); },
+           [saveTitle, back] { return !ImportShown(saveTitle) && std::ifstream(back).good(); }},
+  })) << ShownBoxes();
+  auto geometry = [&s](const std::string& file) {
+    std::vector<std::string> out;
+    FILE* p = popen(("/usr/bin/python3 '" + std::string(TEKUMA_SOURCE_DIR) +
+                     "/plugins/zeplo/tests/data/make_zeplo.py' decode '" + file + "'")
+                        .c_str(),
+                    "r");
+    char line[512];
+    while (p && std::fgets(line, sizeof line, p)) {
+      std::string l = line;
+      if (l.rfind("line ", 0) == 0) {
+        // "line L C T x1 y1 x2 y2": the colour and line type left out.
+        int layer = 0, c = 0, t = 0;
+        double v[4] = {};
+        std::sscanf(l.c_str(), "line %d %d %d %lf %lf %lf %lf", &layer, &c, &t, &v[0], &v[1], &v[2], &v[3]);
+        char g[200];
+        std::snprintf(g, sizeof g, "line %d %g %g %g %g", layer, v[0], v[1], v[2], v[3]);
+        out.push_back(g);
+      } else if (l.rfind("arc ", 0) == 0) {
+        // Angles in whole degrees, as the import reads them (4550 is 45).
+        int layer = 0, a = 0, b = 0;
+        double v[3] = {};
+        std::sscanf(l.c_str(), "arc %d %lf %lf %lf %d %d", &layer, &v[0], &v[1], &v[2], &a, &b);
+        char g[200];
+        std::snprintf(g, sizeof g, "arc %d %g %g %g %d %d", layer, v[0], v[1], v[2], a / 100, b / 100);
+        out.push_back(g);
+      } else if (l.rfind("circle ", 0) == 0) {
+        out.push_back(l);
+      }
+    }
+    if (p) pclose(p);
+    return out;
+  };
+  const std::vector<std::string> original = geometry(path), written = geometry(back);
+  EXPECT_EQ(original.size(), 5u);
+  EXPECT_EQ(written, original);
+  EXPECT_TRUE(std::ifstream(s.Dir() + "/back.zetzl").good());
 }
 
 TEST(X11Convix, FileOpenOfAZeploDrawingRenamesALayerInItsDialogAndPaintsThePlan) {
