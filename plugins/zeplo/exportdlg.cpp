@@ -1,5 +1,6 @@
 // "ＺＥＰＬＯ出力": the ZEPLO layer number of every layer of the plan;
 // OK keeps them beside the file and writes the drawing.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -127,11 +128,19 @@ int Ok(unsigned, unsigned, long) {
   const int textMode = ZPL_ReadTextMode();
   std::vector<ZPL_NamePair> pairs;
   for (const ZPL_ExportLayer& l : g_layers) pairs.push_back({l.name, l.number});
+  errno = 0;
   g_result = ZPL_WriteFile(g_path.c_str(), g_layers, textMode);
+  const int why = errno;
   // The numbers are kept only with the file they were chosen for.
   if (g_result == 0) ZPL_WriteLayerTable(g_path, pairs);
   CLI_MaskPaint(0);
   Mouse.BackCursor();
+  // A save that did not happen is said, with the file and why.
+  if (g_result != 0)
+    MessageBoxA(
+        nullptr,
+        ("ＺＥＰＬＯファイルを保存できませんでした。\n" + g_path + "\n" + std::strerror(why ? why : EIO)).c_str(),
+        "ＺＥＰＬＯ出力", MB_OK | MB_ICONEXCLAMATION);
   return 1;
 }
 

@@ -186,6 +186,11 @@ TEST_F(Export, TheDialogTakesLayerNumbersFromOneTo200AndKeepsThemBesideTheFile) 
   EXPECT_EQ(rows[1], "WALL" + std::string(26, ' ') + "200");
   struct stat st;
   EXPECT_NE(stat(out.c_str(), &st), 0);
+  // A folder that does not exist: nothing written, the box names the file.
+  std::string nowhere = Win(dir_ + "/missing/x.zeplo");
+  script::OnDialog("DXFSAVEPROJ", 11);
+  EXPECT_EQ(ZPL_WriteCallback(&nowhere[0], 0), 1);
+  EXPECT_EQ(LastBox().rfind("ＺＥＰＬＯファイルを保存できませんでした。\n" + nowhere + "\n", 0), 0u) << LastBox();
 }
 
 // The plug-in loaded from a plug-in folder lists its type, and File → Open
