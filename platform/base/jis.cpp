@@ -1,7 +1,9 @@
 // Code page 932 and JIS X 0208: the two-byte codes of the one character
 // set moved into one another by arithmetic (no table), and the full-width
-// forms of the single-byte characters, as the C run-time of code page 932
-// gives them under these names.
+// forms of the single-byte characters (the printable ASCII range with the
+// yen sign at 0x5C and the overline at 0x7E as JIS X 0201 shows them, and
+// the half-width katakana with their sound marks), under the C run-time's
+// names.
 #include "platform/base/jis.h"
 
 #include <cstdint>

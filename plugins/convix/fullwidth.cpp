@@ -1,7 +1,6 @@
-// The full-width forms of code page 932's single-byte characters: the
-// printable ASCII range (blank, the yen sign at 0x5C and the overline at
-// 0x7E as JIS X 0201 shows them) and the half-width katakana with their
-// sound marks. The DXF and DWG text imports share it.
+// The full-width forms of code page 932's single-byte characters, from the
+// platform's table (_mbbtombc), which the ZEPLO export uses too. The DXF
+// and DWG text imports share it.
 #include "plugins/convix/fullwidth.h"
 
 #include "platform/base/jis.h"
