@@ -109,10 +109,10 @@ bool ImportShown(const char* title = kImportTitle) {
 // holds is erased and the text typed.
 std::string AtControl(int id, const std::string& text = "", const char* title = kImportTitle) {
   return x11test::WithKeysFor(
-      text, ControlClick(FindWindowA(nullptr, title), title, id, 6, 6,
-                         text.empty() ? ""
-                                      : "sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" +
-                                            text + "'"));
+      text,
+      ControlClick(
+          FindWindowA(nullptr, title), title, id, 6, 6,
+          text.empty() ? "" : "sleep 0.2 key End key --repeat 40 --delay 20 BackSpace type --delay 60 '" + text + "'"));
 }
 
 std::string FieldOf(int id, const char* title = kImportTitle) {
@@ -198,7 +198,8 @@ bool MakeDwg(Session& s, const std::string& dwg) {
       "msp.add_line((0, -14000), (0, 14000), dxfattribs={'layer': 'WALL'})\n"
       "b = doc.blocks.new('CKABE1')\nb.add_line((0, 0), (3000, 0))\n"
       "msp.add_blockref('CKABE1', (-6000, -6000), dxfattribs={'layer': 'WALL'})\n"
-      "doc.saveas(sys.argv[1])\" '" + dxf + "'";
+      "doc.saveas(sys.argv[1])\" '" +
+      dxf + "'";
   if (std::system(make.c_str()) != 0) return false;
   const short h = CDBStartFileReading(winpath::ToWindows(dxf).c_str(), nullptr);
   if (h < 0) return false;
@@ -673,7 +674,8 @@ void OpenFxdThroughTheDialog(Session& s) {
   const std::string fxd = s.Dir() + "/cross.fxd";
   ASSERT_TRUE(MakeDwg(s, fxd)) << "python3-ezdxf is needed";
   std::string listed;
-  ASSERT_TRUE(OpenThroughDialog(s, fxd, "Flexa/Modano入力", "FlxHouse", "2F", &listed)) << ShownBoxes() << ViewProject();
+  ASSERT_TRUE(OpenThroughDialog(s, fxd, "Flexa/Modano入力", "FlxHouse", "2F", &listed))
+      << ShownBoxes() << ViewProject();
   CTkmdView* v = APP_GetView();
   ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
   EXPECT_EQ(LivePrims(), 3u);
@@ -689,7 +691,6 @@ void OpenFxdThroughTheDialog(Session& s) {
 TEST(X11Convix, FileOpenOfAnFxdDrawingRunsTheFlxDialogAndPaintsTheNewPlan) {
   InChild("convix-fxd", true, OpenFxdThroughTheDialog);
 }
-
 
 const char kFlxTitle[] = "Flexa/Modanoファイル出力";
 
@@ -818,3 +819,128 @@ TEST(X11Convix, SaveAsUnderAnFxdNameWritesTheDrawingThroughTheFlxDialog) {
 }
 
 }  // namespace
+
+// The ZEPLO converter beside it: File → Open of a ZEPLO drawing, a layer
+// renamed in "ＺＥＰＬＯ入力" by clicks and typing, OK; the plan paints and
+// the name is kept in the layer table beside the drawing; Save As writes it
+// back.
+void OpenZeploThroughTheDialog(Session& s) {
+  const std::string make = "/usr/bin/python3 '" + std::string(TEKUMA_SOURCE_DIR) +
+                           "/plugins/zeplo/tests/data/make_zeplo.py' write '" + s.Dir() + "'";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "python3 is needed";
+  const std::string path = s.Dir() + "/plan.zeplo", win = winpath::ToWindows(path);
+  const char* title = "ＺＥＰＬＯ入力";
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  Found found;
+  std::vector<std::string> rows;
+  auto rowsNow = [title] {
+    std::vector<std::string> out;
+    HWND d = FindWindowA(nullptr, title);
+    for (LRESULT i = 0; d && i < SendDlgItemMessageA(d, 1138, LB_GETCOUNT, 0, 0); ++i) {
+      char line[300] = {};
+      SendDlgItemMessageA(d, 1138, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line));
+      out.push_back(line);
+    }
+    return out;
+  };
+  const bool ran = s.Run({
+      Step{"File, Open", [clicks] { return clicks; },
+           [&] {
+             found = OpenLists(s);
+             return found.items.find("(*.kmd") != std::string::npos;
+           }},
+      Step{"the drawing's name", [&found, win] { return TypeAndReturn(found.title, win); },
+           [title] { return ImportShown(title); }},
+      // The first row (layer 1, "壁" from the table) chosen, renamed.
+      Step{"the first layer", [title] { return AtControl(1138, "", title); },
+           [title] { return FieldOf(1046, title) == "壁"; }},
+      Step{"its new name", [title] { return AtControl(1046, "Wall", title); },
+           [title] { return FieldOf(1046, title) == "Wall"; }},
+      Step{"change", [title] { return AtControl(1000, "", title); },
+           [&] {
+             rows = rowsNow();
+             return !rows.empty() && rows[0] == "1" + std::string(29, ' ') + "Wall";
+           }},
+      Step{"project name", [title] { return AtControl(1044, "ZHouse", title); },
+           [title] { return FieldOf(1044, title) == "ZHouse"; }},
+      Step{"drawing name", [title] { return AtControl(1045, "Z1", title); },
+           [title] { return FieldOf(1045, title) == "Z1"; }},
+      Step{"OK", [title] { return AtControl(11, "", title); },
+           [title] { return !ImportShown(title) && ViewProject() == "ZHouse|Z1"; }},
+  });
+  ASSERT_TRUE(ran) << ShownBoxes() << ViewProject();
+  EXPECT_NE(found.items.find("ZEPLOﾌｧｲﾙ(*.zeplo)|"), std::string::npos) << found.items;
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  EXPECT_EQ(LivePrims(), 9u);
+  s.ViewWindow()->ZoomRect(-50, -50, 250, 250);
+  InvalidateRect(v->m_hWnd, nullptr, TRUE);
+  UpdateWindow(v->m_hWnd);
+  const auto [onLine, clear] = InkAt(s, "zeplo-open", Pictured(s, 100, 50), Pictured(s, 150, 150));
+  EXPECT_GT(onLine, 0);
+  EXPECT_EQ(clear, 0);
+  std::ifstream table(s.Dir() + "/plan.zetzl", std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(table)), std::istreambuf_iterator<char>());
+  EXPECT_NE(kept.find("Wall\t\t\t\t1\n"), std::string::npos) << kept;
+
+  // Save As back under a ZEPLO name: "ＺＥＰＬＯ出力", OK; the file decodes
+  // to the same lines, circles and arcs (colours and line types go through
+  // the settings files, which this folder lacks).
+  const std::string back = s.Dir() + "/back.zeplo", winBack = winpath::ToWindows(back);
+  const char* saveTitle = "ＺＥＰＬＯ出力";
+  const std::string saveClicks = MenuClicks(s, "ﾌｧｲﾙ", "名前を付けて保存");
+  ASSERT_FALSE(saveClicks.empty()) << BarTexts(s);
+  Found saved;
+  ASSERT_TRUE(s.Run({
+      Step{"File, Save As", [saveClicks] { return saveClicks; },
+           [&] {
+             saved = OpenLists(s);
+             return saved.items.find("(*.zeplo)") != std::string::npos;
+           }},
+      Step{"the file's name", [&saved, winBack] { return TypeAndReturn(saved.title, winBack); },
+           [saveTitle] { return ImportShown(saveTitle); }},
+      Step{"OK", [saveTitle] { return AtControl(11, "", saveTitle); },
+           [saveTitle, back] { return !ImportShown(saveTitle) && std::ifstream(back).good(); }},
+  })) << ShownBoxes();
+  auto geometry = [&s](const std::string& file) {
+    std::vector<std::string> out;
+    FILE* p = popen(("/usr/bin/python3 '" + std::string(TEKUMA_SOURCE_DIR) +
+                     "/plugins/zeplo/tests/data/make_zeplo.py' decode '" + file + "'")
+                        .c_str(),
+                    "r");
+    char line[512];
+    while (p && std::fgets(line, sizeof line, p)) {
+      std::string l = line;
+      if (l.rfind("line ", 0) == 0) {
+        // "line L C T x1 y1 x2 y2": the colour and line type left out.
+        int layer = 0, c = 0, t = 0;
+        double v[4] = {};
+        std::sscanf(l.c_str(), "line %d %d %d %lf %lf %lf %lf", &layer, &c, &t, &v[0], &v[1], &v[2], &v[3]);
+        char g[200];
+        std::snprintf(g, sizeof g, "line %d %g %g %g %g", layer, v[0], v[1], v[2], v[3]);
+        out.push_back(g);
+      } else if (l.rfind("arc ", 0) == 0) {
+        // Angles in whole degrees, as the import reads them (4550 is 45).
+        int layer = 0, a = 0, b = 0;
+        double v[3] = {};
+        std::sscanf(l.c_str(), "arc %d %lf %lf %lf %d %d", &layer, &v[0], &v[1], &v[2], &a, &b);
+        char g[200];
+        std::snprintf(g, sizeof g, "arc %d %g %g %g %d %d", layer, v[0], v[1], v[2], a / 100, b / 100);
+        out.push_back(g);
+      } else if (l.rfind("circle ", 0) == 0) {
+        out.push_back(l);
+      }
+    }
+    if (p) pclose(p);
+    return out;
+  };
+  const std::vector<std::string> original = geometry(path), written = geometry(back);
+  EXPECT_EQ(original.size(), 5u);
+  EXPECT_EQ(written, original);
+  EXPECT_TRUE(std::ifstream(s.Dir() + "/back.zetzl").good());
+}
+
+TEST(X11Convix, FileOpenOfAZeploDrawingRenamesALayerInItsDialogAndPaintsThePlan) {
+  InChild("zeplo-open", true, OpenZeploThroughTheDialog);
+}
