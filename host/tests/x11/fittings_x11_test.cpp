@@ -25,7 +25,6 @@ namespace {
 
 using namespace x11app;
 
-
 std::vector<LONG> OfType(const char* type) { return ViewObjectsOf(type); }
 
 std::string Attr(LONG object, const char* name) {
