@@ -523,6 +523,79 @@ TEST(R13DxfWrite, EntityGroupsFollowTheirRules) {
   EXPECT_EQ(Real(added, 230), -1);
 }
 
+// The entities of the ENTITIES section, each its groups.
+std::vector<Groups> EntitiesOf(const Groups& g) {
+  std::vector<Groups> out;
+  for (size_t i = IndexOf(g, {2, "ENTITIES"}) + 1; i < g.size() && g[i] != Group{0, "ENDSEC"}; ++i) {
+    if (g[i].first == 0) out.emplace_back();
+    if (!out.empty()) out.back().push_back(g[i]);
+  }
+  return out;
+}
+
+std::vector<std::string> Markers(const Groups& e) {
+  std::vector<std::string> out;
+  for (const std::string& m : ValuesOf(e, 100))
+    if (m != "AcDbEntity") out.push_back(m);
+  return out;
+}
+
+TEST(R13DxfWrite, TextsDimensionsAndFacesWriteTheirKindsGroups) {
+  const std::string longText(300, 'x');
+  const Groups in = {
+      {0, "TEXT"},      {5, "50"},  {8, "0"},    {10, "1"},   {20, "2"},   {30, "0"},   {40, "2.5"}, {1, longText},
+      {11, "4"},        {21, "5"},  {31, "0"},   {73, "2"},   {0, "DIMENSION"}, {5, "51"}, {8, "0"},  {70, "32"},
+      {50, "90"},       {13, "1"},  {23, "1"},   {33, "0"},   {0, "DIMENSION"}, {5, "52"}, {8, "0"},  {70, "33"},
+      {13, "1"},        {23, "1"},  {33, "0"},   {0, "DIMENSION"}, {5, "53"}, {8, "0"},   {70, "37"},  {13, "1"},
+      {23, "2"},        {33, "0"},  {15, "3"},   {25, "4"},   {35, "0"},   {0, "DIMENSION"}, {5, "54"}, {8, "0"},
+      {70, "160"},      {13, "7"},  {23, "8"},   {33, "0"},   {0, "DIMENSION"}, {5, "55"}, {8, "0"},  {70, "102"},
+      {0, "POLYLINE"},  {5, "56"},  {8, "0"},    {66, "1"},   {10, "0"},   {20, "0"},   {30, "0"},   {70, "64"},
+      {71, "3"},        {72, "1"},  {0, "VERTEX"}, {5, "57"}, {8, "0"},    {10, "1"},   {20, "2"},   {30, "3"},
+      {70, "192"},      {0, "VERTEX"}, {5, "58"}, {8, "0"},   {10, "0"},   {20, "0"},   {30, "0"},   {70, "128"},
+      {71, "1"},        {72, "-2"}, {73, "3"},   {0, "SEQEND"}, {5, "59"}, {8, "0"}};
+  Handle d(SmallDrawing(in));
+  ASSERT_GE(d.h, 0);
+  short r = -1;
+  const std::vector<Groups> out = EntitiesOf(Parse(d.Save("k.dxf", 0, &r)));
+  ASSERT_EQ(r, 0);
+  ASSERT_EQ(out.size(), 10u);
+  // TEXT: justifications 0 and 2 write 11 and, after the second marker,
+  // 73, no 72; its text whole.
+  const Groups& text = out[0];
+  EXPECT_EQ(Markers(text), (std::vector<std::string>{"AcDbText", "AcDbText"}));
+  EXPECT_EQ(ValuesOf(text, 1), std::vector<std::string>{longText});
+  EXPECT_TRUE(ValuesOf(text, 72).empty());
+  EXPECT_EQ(Real(text, 11), 4);
+  EXPECT_EQ(text[text.size() - 2], (Group{100, "AcDbText"}));
+  EXPECT_EQ(Real(Groups(text.end() - 1, text.end()), 73), 2);
+  // DIMENSION: subclasses by kind, flag values kept apart.
+  struct Case {
+    size_t at;
+    std::vector<std::string> markers;
+    int point;  // a point group the subclass writes (0: none checked)
+  } cases[] = {
+      {1, {"AcDbDimension", "AcDbAlignedDimension", "AcDbRotatedDimension"}, 13},
+      {2, {"AcDbDimension", "AcDbAlignedDimension"}, 13},
+      {3, {"AcDbDimension", "AcDb3PointAngularDimension"}, 15},
+      {4, {"AcDbDimension", "AcDbAlignedDimension", "AcDbRotatedDimension"}, 13},
+      {5, {"AcDbDimension", "AcDbOrdinateDimension"}, 10},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Markers(out[c.at]), c.markers) << c.at;
+    EXPECT_EQ(ValuesOf(out[c.at], c.point).size(), 1u) << c.at;
+  }
+  EXPECT_EQ(Real(out[1], 50), 90);
+  EXPECT_EQ(Real(out[4], 13), 7);
+  EXPECT_EQ(Real(out[5], 10), 0);  // an ordinate's zero point still written
+  // A polyface: the markers follow the flags; a face's negative index stays.
+  EXPECT_EQ(Markers(out[6]), std::vector<std::string>{"AcDbPolyFaceMesh"});
+  EXPECT_EQ(Markers(out[7]), (std::vector<std::string>{"AcDbVertex", "AcDbPolyFaceMeshVertex"}));
+  EXPECT_EQ(Markers(out[8]), (std::vector<std::string>{"AcDbVertex", "AcDbFaceRecord"}));
+  EXPECT_EQ(Real(out[8], 72), -2);
+  EXPECT_EQ(Real(out[8], 73), 3);
+  EXPECT_EQ(out[9].front(), (Group{0, "SEQEND"}));
+}
+
 TEST(R13DxfWrite, AddsTakeNewHandlesAndKeepTheOrderRule) {
   Handle in(SmallDrawing(kTwoLines));
   ASSERT_GE(in.h, 0);
