@@ -401,7 +401,7 @@ int CR13EntVertex::WriteDxf() {
   const CDB_VERTEX_ENTITY_type& v = m_record.vertex;
   const int f = v.flags;
   const bool face = (f & 128) && !(f & 64);
-  const char* marker = face ? "AcDbFaceRecord"
+  const char* marker = face        ? "AcDbFaceRecord"
                        : (f & 128) ? "AcDbPolyFaceMeshVertex"
                        : (f & 64)  ? "AcDbPolygonMeshVertex"
                        : (f & 32)  ? "AcDb3dPolylineVertex"
