@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "exchange/r12/r12drawing.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13tables.h"
 #include "platform/kernel/paths.h"
@@ -53,6 +54,56 @@ void Entity(std::string& o, CR13Drawing& d, const CDB_ENTITY& e) {
       Num(o, e.arc.start_angle);
       Num(o, e.arc.end_angle);
       break;
+    case CDB_TEXT:
+      Pt(o, e.text.point);
+      Num(o, e.text.height);
+      Num(o, e.text.rotation);
+      Num(o, e.text.width_factor);
+      o += std::string(" '") + (e.text.value ? e.text.value : "") + "' " + std::to_string(e.text.style) + " " +
+           std::to_string(e.text.halign) + " " + std::to_string(e.text.valign);
+      break;
+    case CDB_ATTDEF:
+    case CDB_ATTRIB: {
+      const bool def = c.type == CDB_ATTDEF;
+      Pt(o, def ? e.attdef.point : e.attrib.point);
+      Num(o, def ? e.attdef.height : e.attrib.height);
+      const char* value = def ? e.attdef.value : e.attrib.value;
+      const char* tag = def ? e.attdef.tag : e.attrib.tag;
+      o += std::string(" '") + (value ? value : "") + "' '" + (tag ? tag : "") + "' " +
+           std::to_string(def ? e.attdef.flags : e.attrib.flags);
+      break;
+    }
+    case CDB_INSERT:
+      Pt(o, e.insert.point);
+      Num(o, e.insert.xscale);
+      Num(o, e.insert.yscale);
+      Num(o, e.insert.rotation);
+      o += " " + std::to_string(e.insert.block) + " " + std::to_string(e.insert.attribs_follow);
+      break;
+    case CDB_POLYLINE:
+      Pt(o, e.polyline.point);
+      o += " " + std::to_string(e.polyline.flags) + " " + std::to_string(e.polyline.mcount) + " " +
+           std::to_string(e.polyline.ncount);
+      break;
+    case CDB_VERTEX:
+      Pt(o, e.vertex.point);
+      Num(o, e.vertex.bulge);
+      o += " " + std::to_string(e.vertex.flags) + " " + std::to_string(e.vertex.face1) + " " +
+           std::to_string(e.vertex.face2) + " " + std::to_string(e.vertex.face3) + " " + std::to_string(e.vertex.face4);
+      break;
+    case CDB_DIMENSION:
+      Pt(o, e.dimension.def_point);
+      Pt(o, e.dimension.text_point);
+      Pt(o, e.dimension.def_point2);
+      Pt(o, e.dimension.def_point3);
+      Num(o, e.dimension.angle);
+      o += " " + std::to_string(e.dimension.dimtype) + " " + std::to_string(e.dimension.block) + " '" +
+           (e.dimension.text ? e.dimension.text : "") + "'";
+      break;
+    case CDB_LEADER:
+      o += " " + std::to_string(e.leader.vertex_count);
+      for (int k = 0; e.leader.vertices && k < e.leader.vertex_count; ++k) Pt(o, e.leader.vertices + 3 * k);
+      break;
     case CDB_ELLIPSE:
       Pt(o, e.ellipse.center);
       Pt(o, e.ellipse.major_axis);
@@ -72,8 +123,13 @@ std::string Describe(CR13Drawing& d) {
     if (l) o += std::string("layer '") + (l->name ? l->name : "") + "' " + std::to_string(l->color) + '\n';
   }
   CDB_ENTITY e;
-  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity())
-    if (d.GetCurrentEntity(&e) >= 0 && e.common.type != CDB_ENDBLK) Entity(o, d, e);
+  // Each record handed out holds copies of its texts, freed after.
+  auto one = [&]() {
+    if (d.GetCurrentEntity(&e) < 0) return;
+    if (e.common.type != CDB_ENDBLK) Entity(o, d, e);
+    KDW_FreeEntityCopy(&e);
+  };
+  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) one();
   CDB_STARTBLOCK_ENTITY_type b;
   short block = 0;
   for (short r = d.GetFirstBlock(&b); r == 0; r = d.GetNextBlock(&b), ++block) {
@@ -81,8 +137,7 @@ std::string Describe(CR13Drawing& d) {
     delete[] b.name;
     delete[] b.name2;
     delete[] b.xref_path;
-    for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity())
-      if (d.GetCurrentEntity(&e) >= 0 && e.common.type != CDB_ENDBLK) Entity(o, d, e);
+    for (int32_t id = d.FirstEntity(block); id >= 0; id = d.NextEntity()) one();
   }
   return o;
 }

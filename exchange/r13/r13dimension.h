@@ -12,6 +12,7 @@ class CR13EntDimension : public CR13Entity {
  public:
   explicit CR13EntDimension(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_DIMENSION; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
   // Copies of the user text; the style's handle by index, -431 for none.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
   const std::string& GetStyleHandle() const { return m_styleHandle; }
@@ -35,6 +36,7 @@ class CR13EntLeader : public CR13Entity {
  public:
   explicit CR13EntLeader(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_LEADER; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
   // A copy of the caller's vertices; the style's handle by index, -431.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
   const std::string& GetStyleHandle() const { return m_styleHandle; }

@@ -16,11 +16,14 @@
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/interface/dxfout.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13dimension.h"
 #include "exchange/r13/r13eed.h"
 #include "exchange/r13/r13entities.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13header.h"
+#include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13tables.h"
+#include "exchange/r13/r13textinsert.h"
 #include "platform/base/crtfmt.h"
 #include "platform/base/sjis.h"
 #include "platform/kernel/save.h"
@@ -189,6 +192,349 @@ int CR13EntEllipse::WriteDxf() {
         g.Real(40, e.ratio);
         g.Real(41, e.start_param);
         g.Real(42, e.end_param);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+// ---- Texts, attributes, shapes and inserts ----------------------------------------
+
+namespace {
+
+// A record's index in a table: by its handle where the entity keeps one,
+// else the record's own index.
+short IndexIn(CR13Drawing* d, int table, const std::string& handle, short index) {
+  CR13SymbolTable* t = d->GetTable(table);
+  if (!t) return -1;
+  if (!handle.empty()) return t->FindIndexByHandle(handle.c_str());
+  return index >= 0 && index < t->GetCount() ? index : short(-1);
+}
+
+// The name of that record; empty when the index names none (never
+// another record's name).
+const char* NameIn(CR13Drawing* d, int table, short index) {
+  CR13SymbolTable* t = d->GetTable(table);
+  if (!t || index < 0 || index >= t->GetCount()) return "";
+  const char* n = t->GetRecordName(index);
+  return n ? n : "";
+}
+
+// The text style group of a text or attribute: none for the first record
+// (the reader's default) or for a style the table has not.
+template <bool B>
+void PutStyle(Writer<B>& g, CR13Drawing* d, const std::string& handle, short index) {
+  const short at = IndexIn(d, 53, handle, index);
+  if (at > 0) g.Text(7, NameIn(d, 53, at));
+}
+
+// The groups texts and attributes share after their value, up to the
+// alignment point; z of both points is the insertion point's.
+template <bool B, class R>
+void PutTextTail(Writer<B>& g, CR13Drawing* d, const R& t, const std::string& style, short vcode) {
+  if (t.rotation != 0) g.Real(50, t.rotation);
+  if (t.width_factor != 1.0) g.Real(41, t.width_factor);
+  if (t.oblique != 0) g.Real(51, t.oblique);
+  PutStyle(g, d, style, t.style);
+  if (t.generation != 0) g.Short(71, t.generation);
+  if (t.halign != 0) g.Short(72, short(t.halign));
+  if (vcode == 74 && t.valign != 0) g.Short(74, short(t.valign));
+  if (t.halign != 0 || t.valign != 0) g.Point(11, t.align_point[0], t.align_point[1], t.point[2]);
+}
+
+}  // namespace
+
+int CR13EntText::WriteDxf() {
+  const CDB_TEXT_ENTITY_type& t = m_record.text;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "TEXT");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbText");
+        PutThickness(g, t);
+        PutPoint(g, 10, t.point);
+        g.Real(40, t.height);
+        g.Text(1, t.value ? t.value : "");
+        PutTextTail(g, m_drawing, t, m_styleHandle, 73);
+        PutExtrusion(g, t);
+        g.Text(100, "AcDbText");
+        if (t.valign != 0) g.Short(73, short(t.valign));
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+namespace {
+
+template <bool B, class R>
+void PutAttribute(Writer<B>& g, CR13Drawing* d, const R& a, const std::string& style, const char* marker,
+                  const char* prompt) {
+  g.Text(100, "AcDbText");
+  PutThickness(g, a);
+  PutPoint(g, 10, a.point);
+  g.Real(40, a.height);
+  g.Text(1, a.value ? a.value : "");
+  g.Text(100, marker);
+  if (prompt) g.Text(3, prompt);
+  g.Text(2, a.tag ? a.tag : "");
+  g.Short(70, a.flags);
+  if (a.field_length != 0) g.Short(73, a.field_length);
+  PutTextTail(g, d, a, style, 74);
+  PutExtrusion(g, a);
+}
+
+}  // namespace
+
+int CR13EntAttdef::WriteDxf() {
+  const CDB_ATTDEF_ENTITY_type& a = m_record.attdef;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "ATTDEF");
+        WriteDxfCommon(g, m_record);
+        PutAttribute(g, m_drawing, a, m_styleHandle, "AcDbAttributeDefinition", a.prompt ? a.prompt : "");
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntAttrib::WriteDxf() {
+  const CDB_ATTRIB_ENTITY_type& a = m_record.attrib;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "ATTRIB");
+        WriteDxfCommon(g, m_record);
+        PutAttribute(g, m_drawing, a, m_styleHandle, "AcDbAttribute", nullptr);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntShape::WriteDxf() {
+  const CDB_SHAPE_ENTITY_type& s = m_record.shape;
+  char name[256] = {};
+  const short style = s.style == -1 ? short(-1) : IndexIn(m_drawing, 53, m_styleHandle, s.style);
+  if (style < 0 || m_drawing->GetShapeName(style, s.shape_number, name) != 0) name[0] = 0;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "SHAPE");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbShape");
+        PutThickness(g, s);
+        PutPoint(g, 10, s.point);
+        g.Real(40, s.size);
+        g.Text(2, name);
+        if (s.rotation != 0) g.Real(50, s.rotation);
+        if (s.width_factor != 1.0) g.Real(41, s.width_factor);
+        if (s.oblique != 0) g.Real(51, s.oblique);
+        PutExtrusion(g, s);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntInsert::WriteDxf() {
+  CDB_INSERT_ENTITY_type& i = m_record.insert;
+  // The block by its record's handle, else its kept name; an empty name
+  // when neither finds a record.
+  CR13SymbolTable* blocks = m_drawing->GetTable(49);
+  const char* name = nullptr;
+  if (blocks && !m_blockHandle.empty())
+    if (const CR13TableRecord* r = blocks->FindRecordByHandle(m_blockHandle.c_str())) name = r->GetName();
+  if (!name && blocks && !m_blockName.empty() && blocks->FindIndexByName(m_blockName.c_str()) >= 0)
+    name = m_blockName.c_str();
+  if (!name && i.block >= 0) name = NameIn(m_drawing, 49, i.block);
+  if (i.block < 0 && blocks && name && name[0]) i.block = blocks->FindIndexByName(name);
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "INSERT");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbBlockReference");
+        if (i.attribs_follow != 0) g.Short(66, i.attribs_follow);
+        g.Text(2, name ? name : "");
+        PutPoint(g, 10, i.point);
+        if (i.xscale != 1.0) g.Real(41, i.xscale);
+        if (i.yscale != 1.0) g.Real(42, i.yscale);
+        if (i.zscale != 1.0) g.Real(43, i.zscale);
+        if (i.rotation != 0) g.Real(50, i.rotation);
+        if (i.columns != 1) g.Short(70, i.columns);
+        if (i.rows != 1) g.Short(71, i.rows);
+        if (i.column_spacing != 0) g.Real(44, i.column_spacing);
+        if (i.row_spacing != 0) g.Real(45, i.row_spacing);
+        PutExtrusion(g, i);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+// ---- Polylines --------------------------------------------------------------------
+
+int CR13EntPolyline::WriteDxf() {
+  const CDB_POLYLINE_ENTITY_type& p = m_record.polyline;
+  // The marker follows the flags, so a mesh or polyface reads back as one.
+  const char* marker = (p.flags & 64)   ? "AcDbPolyFaceMesh"
+                       : (p.flags & 16) ? "AcDbPolygonMesh"
+                       : (p.flags & 8)  ? "AcDb3dPolyline"
+                                        : "AcDb2dPolyline";
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "POLYLINE");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, marker);
+        g.Short(66, p.vertices_follow);
+        PutPoint(g, 10, p.point);
+        PutThickness(g, p);
+        if (p.flags != 0) g.Short(70, p.flags);
+        if (p.start_width != 0) g.Real(40, p.start_width);
+        if (p.end_width != 0) g.Real(41, p.end_width);
+        if (p.mcount != 0) g.Short(71, p.mcount);
+        if (p.ncount != 0) g.Short(72, p.ncount);
+        if (p.mdensity != 0) g.Short(73, p.mdensity);
+        if (p.ndensity != 0) g.Short(74, p.ndensity);
+        if (p.curve_type != 0) g.Short(75, p.curve_type);
+        PutExtrusion(g, p);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntVertex::WriteDxf() {
+  const CDB_VERTEX_ENTITY_type& v = m_record.vertex;
+  const int f = v.flags;
+  const bool face = (f & 128) && !(f & 64);
+  const char* marker = face        ? "AcDbFaceRecord"
+                       : (f & 128) ? "AcDbPolyFaceMeshVertex"
+                       : (f & 64)  ? "AcDbPolygonMeshVertex"
+                       : (f & 32)  ? "AcDb3dPolylineVertex"
+                                   : "AcDb2dVertex";
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "VERTEX");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbVertex");
+        g.Text(100, marker);
+        PutPoint(g, 10, v.point);
+        if (v.start_width > 0) g.Real(40, v.start_width);
+        if (v.end_width > 0) g.Real(41, v.end_width);
+        if (v.bulge != 0) g.Real(42, v.bulge);
+        if (f > 0) g.Short(70, v.flags);
+        if ((f & 2) || v.tangent != 0) g.Real(50, v.tangent);
+        // A face keeps its indexes as given, negative ones (hidden edges)
+        // and 0 too; -1 is the readers' mark for an index not given.
+        const int16_t faces[] = {v.face1, v.face2, v.face3, v.face4};
+        for (int k = 0; k < 4; ++k)
+          if (faces[k] > 0 || (face && faces[k] != -1)) g.Short(short(71 + k), faces[k]);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntSeqend::WriteDxf() {
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "SEQEND");
+        WriteDxfCommon(g, m_record);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+// ---- Dimensions and leaders -------------------------------------------------------
+
+namespace {
+bool IsZero(const double* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
+template <bool B>
+void PutUnlessZero(Writer<B>& g, short code, const double* p) {
+  if (!IsZero(p)) PutPoint(g, code, p);
+}
+}  // namespace
+
+int CR13EntDimension::WriteDxf() {
+  CDB_DIMENSION_ENTITY_type& m = m_record.dimension;
+  CR13SymbolTable* blocks = m_drawing->GetTable(49);
+  const char* block = nullptr;
+  if (blocks && !m_blockHandle.empty()) {
+    m.block = blocks->FindIndexByHandle(m_blockHandle.c_str());
+    if (const CR13TableRecord* r = blocks->FindRecordByHandle(m_blockHandle.c_str())) block = r->GetName();
+  }
+  if (!block && !m_blockName.empty() && m_blockHandle.empty()) block = m_blockName.c_str();
+  const short style = IndexIn(m_drawing, 69, m_styleHandle, m.dimstyle);
+  // The subclasses by the kind in the low three bits, so flag values (user
+  // placed text, 128) keep the kind's points.
+  const int kind = m.dimtype & 7;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "DIMENSION");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbDimension");
+        g.Text(2, block ? block : "");
+        if (!IsZero(m.def_point) || kind == 6) PutPoint(g, 10, m.def_point);
+        PutUnlessZero(g, 11, m.text_point);
+        if (m.dimtype != 0) g.Short(70, m.dimtype);
+        if (m.text && m.text[0]) g.Text(1, m.text);
+        if (m.text_rotation != 0) g.Real(53, m.text_rotation);
+        if (m.horizontal_dir != 0) g.Real(51, m.horizontal_dir);
+        PutExtrusion(g, m);
+        if (style >= 0) g.Text(3, NameIn(m_drawing, 69, style));
+        switch (kind) {
+          case 0:
+          case 1:
+            g.Text(100, "AcDbAlignedDimension");
+            PutUnlessZero(g, 12, m.clone_point);
+            PutUnlessZero(g, 13, m.def_point2);
+            PutUnlessZero(g, 14, m.def_point3);
+            if (kind == 0) {
+              if (m.angle != 0) g.Real(50, m.angle);
+              if (m.oblique != 0) g.Real(52, m.oblique);
+              g.Text(100, "AcDbRotatedDimension");
+            }
+            break;
+          case 3:
+          case 4:
+            g.Text(100, kind == 3 ? "AcDbDiametricDimension" : "AcDbRadialDimension");
+            PutUnlessZero(g, 15, m.def_point4);
+            if (kind == 4 || m.leader_length != 0) g.Real(40, m.leader_length);
+            break;
+          case 2:
+          case 5:
+            g.Text(100, kind == 2 ? "AcDb2LineAngularDimension" : "AcDb3PointAngularDimension");
+            PutUnlessZero(g, 13, m.def_point2);
+            PutUnlessZero(g, 14, m.def_point3);
+            PutUnlessZero(g, 15, m.def_point4);
+            if (kind == 2) PutUnlessZero(g, 16, m.def_point5);
+            break;
+          case 6:
+            g.Text(100, "AcDbOrdinateDimension");
+            PutUnlessZero(g, 13, m.def_point2);
+            PutUnlessZero(g, 14, m.def_point3);
+            break;
+          default: break;
+        }
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntLeader::WriteDxf() {
+  const CDB_LEADER_ENTITY_type& l = m_record.leader;
+  const short style = IndexIn(m_drawing, 69, m_styleHandle, l.dimstyle);
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "LEADER");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbLeader");
+        g.Text(3, NameIn(m_drawing, 69, style));
+        g.Short(71, l.arrowhead);
+        g.Short(72, l.path_type);
+        if (l.creation != 3) g.Short(73, l.creation);
+        // The record holds the direction as the reader turned it.
+        g.Short(74, short(l.hook_direction == 0 ? 1 : 0));
+        g.Short(75, l.hook_flag);
+        g.Real(40, l.text_height);
+        g.Real(41, l.text_width);
+        const int n = l.vertices && l.vertex_count > 0 ? l.vertex_count : 0;
+        g.Short(76, short(n));
+        for (int k = 0; k < n; ++k) PutPoint(g, 10, l.vertices + 3 * k);
+        g.Short(77, l.color);
+        PutExtrusion(g, l);
       }))
     return 0;
   WriteDxfEed();

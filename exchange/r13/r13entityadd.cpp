@@ -147,6 +147,18 @@ void CR13Drawing::GiveDxfOutputHandles() {
     else
       space->GetBlockEntity()->SetEndblk(end);
   }
+  // Entities read without a handle (a DXF may leave group 5 out): a reader
+  // of the output needs one on every entity.
+  auto give = [&](CR13EntityList* list) {
+    for (int i = 0; list && i < list->GetCount(); ++i)
+      if (CR13Entity* e = list->GetAt(i))
+        if (!e->GetHandle() || !e->GetHandle()[0]) e->TakeHandleText(next().c_str());
+  };
+  give(m_entities.get());
+  for (CR13Block* space : {m_modelSpace.get(), m_paperSpace.get()})
+    if (space) give(space->GetEntityList());
+  for (int i = 0; i < m_blocks->GetCount(); ++i)
+    if (CR13Block* b = m_blocks->GetAt(short(i))) give(b->GetEntityList());
 }
 
 // ---- Entities ---------------------------------------------------------------------

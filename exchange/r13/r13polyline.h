@@ -10,6 +10,7 @@ class CR13EntPolyline : public CR13Entity {
  public:
   explicit CR13EntPolyline(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_POLYLINE; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
   // The caller's record taken in; its DWG kind chosen by its flags' bits
   // (8 a 3D polyline, 16 a polygon mesh, 64 a polyface mesh), its handle
   // the owner of the vertices and SEQEND taken in next. 1, or 0.
@@ -24,6 +25,7 @@ class CR13EntVertex : public CR13Entity {
  public:
   explicit CR13EntVertex(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_VERTEX; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
   // The caller's record taken in, owned by the last POLYLINE taken in; its
   // DWG kind by its flags' bits (32 3D, 64 mesh, 128 polyface, both a
   // polyface point). 1, or 0.
@@ -43,6 +45,7 @@ class CR13EntSeqend : public CR13Entity {
  public:
   explicit CR13EntSeqend(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_SEQEND; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
   // Owned by the last POLYLINE or INSERT taken in. 1, or 0.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
 };

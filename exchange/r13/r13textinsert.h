@@ -12,6 +12,7 @@ class CR13EntText : public CR13Entity {
  public:
   explicit CR13EntText(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_TEXT; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
   // The caller's record with a copy of its text and its style's handle:
   // 1, or 0 with -429 for a style index the STYLE table has not (negative
   // included), or for a negative height or width factor.
@@ -35,6 +36,7 @@ class CR13EntAttdef : public CR13Entity {
  public:
   explicit CR13EntAttdef(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_ATTDEF; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
   // As a TEXT's, with copies of the value, prompt and tag.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
 
@@ -55,6 +57,7 @@ class CR13EntAttrib : public CR13Entity {
  public:
   explicit CR13EntAttrib(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_ATTRIB; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
   // Copies of the value and tag, the style's handle (-429 without one),
   // owned by the INSERT taken in last. A refusal leaves the caller's
   // record and texts as they were.
@@ -77,6 +80,7 @@ class CR13EntShape : public CR13Entity {
  public:
   explicit CR13EntShape(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_SHAPE; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
 
  protected:
   void TakeGroup(short code, const char* value) override;
@@ -92,6 +96,7 @@ class CR13EntInsert : public CR13Entity {
  public:
   explicit CR13EntInsert(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_INSERT; }
   int ReadDxf(char* name) override;
+  int WriteDxf() override;
   // The block's handle by its index (-430 for none), DWG type 8 for a grid
   // of more than one column or row; its handle owns the attributes taken
   // in next. 1, or 0.

@@ -4,8 +4,8 @@ in lines the tests compare:
 
   check_write.py list FILE   "AUDIT n" (the audit's errors, each after it
                              as "ERR ..."), then the layer names, the block
-                             names and, per layout, the count of each LINE,
-                             CIRCLE, ARC and ELLIPSE, sorted
+                             names and, per layout, the count of each entity
+                             kind the writer writes, sorted
   check_write.py xdata FILE TYPE APP
                              the extended data of APP on the first TYPE entity
                              of the model space, a "code value" line a group
@@ -15,7 +15,8 @@ import sys
 import ezdxf
 from ezdxf import recover
 
-TYPES = {'LINE', 'CIRCLE', 'ARC', 'ELLIPSE'}
+TYPES = {'LINE', 'CIRCLE', 'ARC', 'ELLIPSE', 'TEXT', 'SHAPE', 'INSERT', 'ATTDEF', 'POLYLINE',
+         'DIMENSION', 'LEADER'}
 
 
 def listing(path):

@@ -18,6 +18,7 @@
 
 #include "exchange/interface/cdb.h"
 #include "exchange/interface/cdbwrite.h"
+#include "exchange/r12/r12drawing.h"
 #include "exchange/r12/tests/r12fixture.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/tests/r13fixture.h"
@@ -108,10 +109,11 @@ TEST(R13DxfWrite, SamplesSavedInBothFormsOpenInEzdxfWithTheirContents) {
 }
 
 // GDAL's reading of a file's entities: for each LINE, CIRCLE, ARC and
-// ELLIPSE feature, its layer and subclasses, sorted.
+// ELLIPSE feature, its layer and subclasses, sorted. Inserts stay block
+// references; dimensions GDAL draws from their blocks.
 std::vector<std::string> Ogr(const std::string& linuxPath) {
   std::vector<std::string> out;
-  const std::string cmd = "ogrinfo -ro -q '" + linuxPath + "' entities 2>/dev/null";
+  const std::string cmd = "ogrinfo -ro -q --config DXF_INLINE_BLOCKS FALSE '" + linuxPath + "' entities 2>/dev/null";
   std::FILE* p = popen(cmd.c_str(), "r");
   if (!p) return out;
   std::string layer;
@@ -133,11 +135,11 @@ std::vector<std::string> Ogr(const std::string& linuxPath) {
   return out;
 }
 
-// The same lines from the library's walk of the entities section.
-std::vector<std::string> Walked(CR13Drawing& d) {
-  std::vector<std::string> out;
+// The same lines from the library's walk of the entities section, with
+// those of each dimension's block.
+void WalkOne(CR13Drawing& d, int32_t list, std::vector<std::string>* out, std::vector<std::string>* dimBlocks) {
   CDB_ENTITY e;
-  for (int32_t id = d.FirstEntity(-1); id >= 0; id = d.NextEntity()) {
+  for (int32_t id = d.FirstEntity(short(list)); id >= 0; id = d.NextEntity()) {
     if (d.GetCurrentEntity(&e) < 0) continue;
     const char* kind = e.common.type == CDB_LINE      ? "AcDbEntity:AcDbLine"
                        : e.common.type == CDB_CIRCLE  ? "AcDbEntity:AcDbCircle"
@@ -145,8 +147,32 @@ std::vector<std::string> Walked(CR13Drawing& d) {
                        : e.common.type == CDB_ELLIPSE ? "AcDbEntity:AcDbEllipse"
                                                       : nullptr;
     const char* layer = d.GetLayerNameAt(e.common.layer);
-    if (kind) out.push_back(std::string(layer && layer[0] ? layer : "0") + "|" + kind);
+    if (kind) out->push_back(std::string(layer && layer[0] ? layer : "0") + "|" + kind);
+    if (dimBlocks && e.common.type == CDB_DIMENSION) {
+      CR13SymbolTable* blocks = d.GetTable(49);
+      const char* name = blocks && e.dimension.block >= 0 && e.dimension.block < blocks->GetCount()
+                             ? blocks->GetRecordName(e.dimension.block)
+                             : nullptr;
+      if (name) dimBlocks->push_back(name);
+    }
+    KDW_FreeEntityCopy(&e);
   }
+}
+
+std::vector<std::string> Walked(CR13Drawing& d) {
+  std::vector<std::string> out, dimBlocks;
+  WalkOne(d, -1, &out, &dimBlocks);
+  CDB_STARTBLOCK_ENTITY_type b;
+  std::vector<std::string> names;
+  for (short r = d.GetFirstBlock(&b); r == 0; r = d.GetNextBlock(&b)) {
+    names.push_back(b.name ? b.name : "");
+    delete[] b.name;
+    delete[] b.name2;
+    delete[] b.xref_path;
+  }
+  for (const std::string& dim : dimBlocks)
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == dim) WalkOne(d, int32_t(i), &out, nullptr);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -497,6 +523,81 @@ TEST(R13DxfWrite, EntityGroupsFollowTheirRules) {
   EXPECT_EQ(Real(added, 230), -1);
 }
 
+// The entities of the ENTITIES section, each its groups.
+std::vector<Groups> EntitiesOf(const Groups& g) {
+  std::vector<Groups> out;
+  for (size_t i = IndexOf(g, {2, "ENTITIES"}) + 1; i < g.size() && g[i] != Group{0, "ENDSEC"}; ++i) {
+    if (g[i].first == 0) out.emplace_back();
+    if (!out.empty()) out.back().push_back(g[i]);
+  }
+  return out;
+}
+
+std::vector<std::string> Markers(const Groups& e) {
+  std::vector<std::string> out;
+  for (const std::string& m : ValuesOf(e, 100))
+    if (m != "AcDbEntity") out.push_back(m);
+  return out;
+}
+
+TEST(R13DxfWrite, TextsDimensionsAndFacesWriteTheirKindsGroups) {
+  const std::string longText(300, 'x');
+  const Groups in = {
+      {0, "TEXT"},   {5, "50"},   {8, "0"},         {10, "1"},  {20, "2"}, {30, "0"},        {40, "2.5"},
+      {1, longText}, {11, "4"},   {21, "5"},        {31, "0"},  {73, "2"}, {0, "DIMENSION"}, {5, "51"},
+      {8, "0"},      {70, "32"},  {50, "90"},       {13, "1"},  {23, "1"}, {33, "0"},        {0, "DIMENSION"},
+      {5, "52"},     {8, "0"},    {70, "33"},       {13, "1"},  {23, "1"}, {33, "0"},        {0, "DIMENSION"},
+      {5, "53"},     {8, "0"},    {70, "37"},       {13, "1"},  {23, "2"}, {33, "0"},        {15, "3"},
+      {25, "4"},     {35, "0"},   {0, "DIMENSION"}, {5, "54"},  {8, "0"},  {70, "160"},      {13, "7"},
+      {23, "8"},     {33, "0"},   {0, "DIMENSION"}, {5, "55"},  {8, "0"},  {70, "102"},      {0, "POLYLINE"},
+      {5, "56"},     {8, "0"},    {66, "1"},        {10, "0"},  {20, "0"}, {30, "0"},        {70, "64"},
+      {71, "3"},     {72, "1"},   {0, "VERTEX"},    {5, "57"},  {8, "0"},  {10, "1"},        {20, "2"},
+      {30, "3"},     {70, "192"}, {0, "VERTEX"},    {5, "58"},  {8, "0"},  {10, "0"},        {20, "0"},
+      {30, "0"},     {70, "128"}, {71, "1"},        {72, "-2"}, {73, "3"}, {0, "SEQEND"},    {5, "59"},
+      {8, "0"}};
+  Handle d(SmallDrawing(in));
+  ASSERT_GE(d.h, 0);
+  short r = -1;
+  const std::vector<Groups> out = EntitiesOf(Parse(d.Save("k.dxf", 0, &r)));
+  ASSERT_EQ(r, 0);
+  ASSERT_EQ(out.size(), 10u);
+  // TEXT: justifications 0 and 2 write 11 and, after the second marker,
+  // 73, no 72; its text whole.
+  const Groups& text = out[0];
+  EXPECT_EQ(Markers(text), (std::vector<std::string>{"AcDbText", "AcDbText"}));
+  EXPECT_EQ(ValuesOf(text, 1), std::vector<std::string>{longText});
+  EXPECT_TRUE(ValuesOf(text, 72).empty());
+  EXPECT_EQ(Real(text, 11), 4);
+  EXPECT_EQ(text[text.size() - 2], (Group{100, "AcDbText"}));
+  EXPECT_EQ(Real(Groups(text.end() - 1, text.end()), 73), 2);
+  // DIMENSION: subclasses by kind, flag values kept apart.
+  struct Case {
+    size_t at;
+    std::vector<std::string> markers;
+    int point;  // a point group the subclass writes (0: none checked)
+  } cases[] = {
+      {1, {"AcDbDimension", "AcDbAlignedDimension", "AcDbRotatedDimension"}, 13},
+      {2, {"AcDbDimension", "AcDbAlignedDimension"}, 13},
+      {3, {"AcDbDimension", "AcDb3PointAngularDimension"}, 15},
+      {4, {"AcDbDimension", "AcDbAlignedDimension", "AcDbRotatedDimension"}, 13},
+      {5, {"AcDbDimension", "AcDbOrdinateDimension"}, 10},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Markers(out[c.at]), c.markers) << c.at;
+    EXPECT_EQ(ValuesOf(out[c.at], c.point).size(), 1u) << c.at;
+  }
+  EXPECT_EQ(Real(out[1], 50), 90);
+  EXPECT_EQ(Real(out[4], 13), 7);
+  EXPECT_EQ(Real(out[5], 10), 0);  // an ordinate's zero point still written
+  // A polyface: the markers follow the flags; a face's negative index stays.
+  EXPECT_EQ(Markers(out[6]), std::vector<std::string>{"AcDbPolyFaceMesh"});
+  EXPECT_EQ(Markers(out[7]), (std::vector<std::string>{"AcDbVertex", "AcDbPolyFaceMeshVertex"}));
+  EXPECT_EQ(Markers(out[8]), (std::vector<std::string>{"AcDbVertex", "AcDbFaceRecord"}));
+  EXPECT_EQ(Real(out[8], 72), -2);
+  EXPECT_EQ(Real(out[8], 73), 3);
+  EXPECT_EQ(out[9].front(), (Group{0, "SEQEND"}));
+}
+
 TEST(R13DxfWrite, AddsTakeNewHandlesAndKeepTheOrderRule) {
   Handle in(SmallDrawing(kTwoLines));
   ASSERT_GE(in.h, 0);
@@ -518,20 +619,40 @@ TEST(R13DxfWrite, AddsTakeNewHandlesAndKeepTheOrderRule) {
     EXPECT_EQ(CDBEntityAdd(in.h, -1, &e), -123) << f.type;
     EXPECT_EQ(CDBGetErrorNumber(in.h), f.error) << f.type;
   }
-  // A refused POLYLINE (no class to hold it yet) leaves no vertex run open:
-  // a LINE goes in after it.
+  // A POLYLINE opens a run its VERTEX entities join and a SEQEND closes;
+  // a VERTEX after the SEQEND is refused, a LINE goes in.
   CDBEntityDefault(in.h, &e, CDB_POLYLINE);
-  EXPECT_EQ(CDBEntityAdd(in.h, -1, &e), -123);
-  CDBEntityDefault(in.h, &e, CDB_LINE);
+  e.polyline.vertices_follow = 1;
   EXPECT_EQ(CDBEntityAdd(in.h, -1, &e), CDBPackEntityId(-1, 4));
-  // New handles lie above the file's (3F, without $HANDSEED), one a add.
+  for (int k = 0; k < 2; ++k) {
+    CDBEntityDefault(in.h, &e, CDB_VERTEX);
+    e.vertex.point[0] = 10.0 * k;
+    e.vertex.bulge = k ? 0 : -0.5;
+    EXPECT_EQ(CDBEntityAdd(in.h, -1, &e), CDBPackEntityId(-1, 5 + k));
+  }
+  CDBEntityDefault(in.h, &e, CDB_SEQEND);
+  EXPECT_EQ(CDBEntityAdd(in.h, -1, &e), CDBPackEntityId(-1, 7));
+  CDBEntityDefault(in.h, &e, CDB_VERTEX);
+  EXPECT_EQ(CDBEntityAdd(in.h, -1, &e), -123);
+  EXPECT_EQ(CDBGetErrorNumber(in.h), -425);
+  CDBEntityDefault(in.h, &e, CDB_LINE);
+  EXPECT_EQ(CDBEntityAdd(in.h, -1, &e), CDBPackEntityId(-1, 8));
+  // New handles lie above the file's (3F, without $HANDSEED), one a add;
+  // the run is written in the order it was added.
   short r = -1;
   const Groups g = Parse(in.Save("s.dxf", 0, &r));
   ASSERT_EQ(r, 0);
-  std::vector<std::string> handles;
-  for (size_t i = IndexOf(g, {2, "ENTITIES"}); i < g.size() && g[i] != Group{0, "ENDSEC"}; ++i)
+  std::vector<std::string> handles, kinds;
+  for (size_t i = IndexOf(g, {2, "ENTITIES"}) + 1; i < g.size() && g[i] != Group{0, "ENDSEC"}; ++i) {
     if (g[i].first == 5) handles.push_back(g[i].second);
-  EXPECT_EQ(handles, (std::vector<std::string>{"3E", "3F", "40", "41", "42"}));
+    if (g[i].first == 0) kinds.push_back(g[i].second);
+  }
+  EXPECT_EQ(handles, (std::vector<std::string>{"3E", "3F", "40", "41", "42", "43", "44", "45", "46"}));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"LINE", "CIRCLE", "LINE", "LINE", "POLYLINE", "VERTEX", "VERTEX", "SEQEND",
+                                             "LINE"}));
+  const Groups first = EntityAfter(g, "VERTEX", IndexOf(g, {2, "ENTITIES"}));
+  EXPECT_EQ(Real(first, 42), -0.5);
+  EXPECT_EQ(Real(EntityAfter(g, "POLYLINE", IndexOf(g, {2, "ENTITIES"})), 66), 1);
   // The seed the file carries lies above every handle in it (the save gave
   // the tables the input left without one theirs), and none is written twice.
   std::vector<unsigned long> all;
