@@ -1250,11 +1250,11 @@ class CAD_FileData {
   LONG m_curLayer = 0;
   char m_header[kHeaderBlockSize];
   CAD_ProjectInfo m_info;
-  C_DIM m_objectTypes;        // CAD_ObjectTypeRec
-  C_DIM m_sysAttTypes;        // CAD_AttTypeRec
-  C_DIM m_userAttTypes;       // CAD_AttTypeRec
-  C_LIST m_plans;             // CAD_PlanRec
-  C_LIST m_planLayers;        // CAD_PlanLayer
+  C_DIM m_objectTypes;   // CAD_ObjectTypeRec
+  C_DIM m_sysAttTypes;   // CAD_AttTypeRec
+  C_DIM m_userAttTypes;  // CAD_AttTypeRec
+  C_LIST m_plans;        // CAD_PlanRec
+  C_LIST m_planLayers;   // CAD_PlanLayer
   // The list places of each plan's entries, made from the list once for a
   // layer revision: the n-th entry of a plan (PlanPlace) was a walk of the
   // whole list, so a caller that walks a plan's entries by number, or

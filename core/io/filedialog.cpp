@@ -154,8 +154,9 @@ enum class Listed { Reader, Writer, Flag };
 std::string Built(const std::vector<CAD_FileTypeStruct>& types, const char* fixed, Listed which) {
   std::string f = fixed;
   for (const CAD_FileTypeStruct& t : types) {
-    const bool take = which == Listed::Reader ? t.Reader != nullptr : which == Listed::Writer ? t.Writer != nullptr
-                                                                                              : t.Flag != 0;
+    const bool take = which == Listed::Reader   ? t.Reader != nullptr
+                      : which == Listed::Writer ? t.Writer != nullptr
+                                                : t.Flag != 0;
     if (take) f += std::string(t.Name) + "(" + t.Pattern + ")|" + t.Pattern + "|";
   }
   return f;
@@ -168,8 +169,7 @@ void CopyOut(const std::string& text, char* out, size_t size) {
 const char kOpenNew[] =
     "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmd2;*.kmc|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|部品ﾌｧｲﾙ(*.kmp)|*.kmp|"
     "ｱｰｶｲﾌﾞﾌｧｲﾙ(*.*)|*.*|";
-const char kOpenOld[] =
-    "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmc|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
+const char kOpenOld[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmc|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
 const char kListOpenOld[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmc|部品ﾌｧｲﾙ(*.kmp)|*.kmp|";
 const char kNetOpen[] =
     "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd;*.kmd2;*.kmc)|*.kmd;*.kmd2;*.kmc|部品ﾌｧｲﾙ(*.kmp)|*.kmp|ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙ(*.kmt)|*.kmt|";
@@ -302,8 +302,7 @@ void ShowThumbnail(HWND panel, const std::string& path) {
   if (HasThumbnailKind(ext)) {
     std::string bmp = path.substr(0, path.size() - ext.size()) + ".BMP";
     C_BMPFILE file;
-    if (file.ReadBmpFile(bmp.c_str()) && file.BitmapWidth() == kThumbWidth &&
-        file.BitmapHeight() == kThumbHeight) {
+    if (file.ReadBmpFile(bmp.c_str()) && file.BitmapWidth() == kThumbWidth && file.BitmapHeight() == kThumbHeight) {
       // A bitmap of the static's own, drawn from the file's picture.
       HDC screen = GetDC(nullptr);
       HDC mem = CreateCompatibleDC(screen);
@@ -426,7 +425,8 @@ void LayoutPanel(HWND panel) {
   SetWindowPos(dialog, nullptr, 0, 0, d.right - d.left, d.bottom - d.top + 30,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT l = ScreenRect(list);
-  SetWindowPos(list, nullptr, 0, 0, l.right - l.left, l.bottom - l.top + 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(list, nullptr, 0, 0, l.right - l.left, l.bottom - l.top + 30,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   l = ScreenRect(list);
   POINT listAt{l.left, l.top};
   ScreenToClient(dialog, &listAt);
@@ -511,9 +511,9 @@ void CollectProjectNames(HWND panel, const OPENFILENAMEA* ofn) {
   do {
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
     const std::string ext = UpperExtension(fd.cFileName);
-    const bool shown = up.find("*.*") != std::string::npos || up.find("*" + ext + ";") != std::string::npos ||
-                       (up.size() >= ext.size() + 1 && up.compare(up.size() - ext.size() - 1, std::string::npos,
-                                                                  "*" + ext) == 0);
+    const bool shown =
+        up.find("*.*") != std::string::npos || up.find("*" + ext + ";") != std::string::npos ||
+        (up.size() >= ext.size() + 1 && up.compare(up.size() - ext.size() - 1, std::string::npos, "*" + ext) == 0);
     if (shown && HasThumbnailKind(ext)) ProjectNameList.push_back(std::string(folder) + "\\" + fd.cFileName);
   } while (FindNextFileA(h, &fd));
   FindClose(h);
@@ -746,7 +746,9 @@ int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
       PanelDialog(owner, GetFilter(), LoadFilterIndex, file, sizeof file, m_initialFolder, FDLG_OpenProjectHookProc);
   if (!title) {
     const int command = CLI_GetMenuNo();
-    title = command == 151 ? "参照するプロジェクトの指定" : command == 152 ? "取り込むプロジェクトの指定" : "プロジェクトを開く";
+    title = command == 151   ? "参照するプロジェクトの指定"
+            : command == 152 ? "取り込むプロジェクトの指定"
+                             : "プロジェクトを開く";
   }
   ofn.lpstrTitle = title;
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;

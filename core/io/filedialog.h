@@ -46,8 +46,7 @@ class FileDialogSettings {
   const char* GetInitialFolder() const { return m_initialFolder; }
 
   // Appends a type in call order (no test for one registered before).
-  void RegisterFileType(const char* name, const char* pattern, CAD_FileReader reader, CAD_FileWriter writer,
-                        int flag);
+  void RegisterFileType(const char* name, const char* pattern, CAD_FileReader reader, CAD_FileWriter writer, int flag);
   void AddFileType(const char* name, const char* pattern, CAD_FileReader reader, CAD_FileWriter writer, int flag) {
     RegisterFileType(name, pattern, reader, writer, flag);
   }

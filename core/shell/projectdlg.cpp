@@ -116,12 +116,12 @@ bool Matches(const std::string& name, const std::string& patterns) {
 
 struct ProjectList {
   C_DIALOGBOX* box;
-  bool several;             // extended selection (the delete list)
-  std::string folder;       // Windows path, no trailing backslash
+  bool several;                    // extended selection (the delete list)
+  std::string folder;              // Windows path, no trailing backslash
   std::vector<std::string> files;  // full Windows paths, by name
   std::vector<std::pair<std::string, std::string>> types;
-  int shownType = 1;        // 1-based
-  LONG selected = -1;       // the selected line's file, -1 none
+  int shownType = 1;   // 1-based
+  LONG selected = -1;  // the selected line's file, -1 none
 };
 
 std::string NameOf(const std::string& path) {
@@ -337,7 +337,8 @@ C_EVENT g_onNameCancel(&g_nameCancel, NameCancel, unsigned(CLIB_EV_CLICKED));
 
 // The companions that go with a deleted file: same folder, same name.
 std::vector<const char*> CompanionsOf(const std::string& ext) {
-  if (ext == ".KMD" || ext == ".KMD2" || ext == ".KMT" || ext == ".KMP" || ext == ".KMC") return {".SET", ".PTH", ".BMP"};
+  if (ext == ".KMD" || ext == ".KMD2" || ext == ".KMT" || ext == ".KMP" || ext == ".KMC")
+    return {".SET", ".PTH", ".BMP"};
   if (ext == ".DXF" || ext == ".OPD") return {".KML"};
   return {};
 }
@@ -407,7 +408,8 @@ int DeleteRun(unsigned, unsigned, long) {
   for (LRESULT i = 0; i < lines; ++i)
     if (SendDlgItemMessageA(h, kList, LB_GETSEL, i, 0) > 0) {
       const LRESULT file = SendDlgItemMessageA(h, kList, LB_GETITEMDATA, i, 0);
-      if (file >= 0 && static_cast<size_t>(file) < g_deleteList.files.size()) chosen.push_back(static_cast<size_t>(file));
+      if (file >= 0 && static_cast<size_t>(file) < g_deleteList.files.size())
+        chosen.push_back(static_cast<size_t>(file));
     }
   for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
     if (!DeleteWithCompanions(&g_delete, g_deleteList.files[*it])) break;

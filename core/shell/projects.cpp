@@ -334,9 +334,7 @@ void DropFresh(const std::string& copy) {
 
 }  // namespace
 
-std::string APP_ProjectFilter(bool save) {
-  return save ? FileDialogs.SaveFilterText() : FileDialogs.OpenFilterText();
-}
+std::string APP_ProjectFilter(bool save) { return save ? FileDialogs.SaveFilterText() : FileDialogs.OpenFilterText(); }
 
 namespace {
 
@@ -390,7 +388,6 @@ std::string RunFileDialog(bool save, const char* startFolder) {
     FileDialogs.LoadFilterIndex = static_cast<LONG>(ofn.nFilterIndex);
   return buf;
 }
-
 
 }  // namespace
 

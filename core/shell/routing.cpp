@@ -115,8 +115,8 @@ void AfterStart(int id) {
 
 // The database's quiet calls (the project of the active view, as commands
 // 151 to 153 take it) find the drawing view's window through the shell.
-[[maybe_unused]] const bool g_viewHooked =
-    (CAD_Hooks().activeViewWindow = [] { return APP_GetView() ? APP_GetViewWindowId() : LONG(0); }, true);
+[[maybe_unused]] const bool g_viewHooked = (
+    CAD_Hooks().activeViewWindow = [] { return APP_GetView() ? APP_GetViewWindowId() : LONG(0); }, true);
 
 }  // namespace
 

@@ -272,8 +272,8 @@ void Report(const char* what, double ratio, double target, bool atLeast) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && (std::string(argv[1]) == "--plain" || std::string(argv[1]) == "--first" ||
-                    std::string(argv[1]) == "--idle"))
+  if (argc == 3 &&
+      (std::string(argv[1]) == "--plain" || std::string(argv[1]) == "--first" || std::string(argv[1]) == "--idle"))
     return ChildMain(argv[1], argv[2]);
   // The engine's reads reuse the memory of the drawing closed before (its
   // kept pool pieces), so the plain read's buffer gets the same: the C
@@ -304,8 +304,8 @@ int main(int argc, char** argv) {
     const std::string ascii = stem + ".dxf", binary = stem + "_bin.dxf";
     if (!Exists(ascii) || !Exists(binary)) {
       std::printf("making the %s drawing with ezdxf (once)...\n", version);
-      std::string cmd = "/usr/bin/python3 '" + kScript + "' '" + ascii + "' '" + binary + "' " +
-                        std::to_string(count) + " " + version;
+      std::string cmd = "/usr/bin/python3 '" + kScript + "' '" + ascii + "' '" + binary + "' " + std::to_string(count) +
+                        " " + version;
       if (system(cmd.c_str()) != 0 || !Exists(ascii)) {
         std::printf("making the drawing failed\n");
         return 1;

@@ -235,13 +235,13 @@ class CRweDwgBits {
     bit_ += unsigned(n);
     return true;
   }
-  RWE_DWG_INLINE uint8_t ReadChar() { return static_cast<uint8_t>(ReadBits(8)); }  // RC
-  int16_t ReadShort();                                                             // RS
-  int32_t ReadLong();                                                              // RL
-  double ReadDouble();                                                             // RD
+  RWE_DWG_INLINE uint8_t ReadChar() { return static_cast<uint8_t>(ReadBits(8)); }   // RC
+  int16_t ReadShort();                                                              // RS
+  int32_t ReadLong();                                                               // RL
+  double ReadDouble();                                                              // RD
   RWE_DWG_INLINE int16_t ReadBitShort() { return rwe_dwg_codes::BitShort(*this); }  // BS
-  int32_t ReadBitLong();                   // BL
-  uint64_t ReadBitLongLong();              // BLL: 3-bit byte count, then the bytes little-endian
+  int32_t ReadBitLong();                                                            // BL
+  uint64_t ReadBitLongLong();  // BLL: 3-bit byte count, then the bytes little-endian
   RWE_DWG_INLINE double ReadBitDouble() { return rwe_dwg_codes::BitDouble(*this); }  // BD
   void Read3BitDouble(CRweVector3* p);
   double ReadDoubleWithDefault(const double* def);  // DD

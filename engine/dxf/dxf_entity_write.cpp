@@ -77,7 +77,9 @@ void EedBlocks(CRweEedCursor& c) {
         case RWE_EED_POINT:
         case RWE_EED_WORLDPOS:
         case RWE_EED_WORLDDISP:
-        case RWE_EED_WORLDDIR: D()->WriteDxfPoint3(rec.code, rec.value.point.x, rec.value.point.y, rec.value.point.z); break;
+        case RWE_EED_WORLDDIR:
+          D()->WriteDxfPoint3(rec.code, rec.value.point.x, rec.value.point.y, rec.value.point.z);
+          break;
         case RWE_EED_REAL:
         case RWE_EED_DISTANCE:
         case RWE_EED_SCALE: o.Real(rec.code, rec.value.real); break;
@@ -141,8 +143,8 @@ std::string RWE_DxfParagraphs(const char* t) {
 }
 
 bool RWE_DxfDoubleByteCodePage(const char* page) {
-  static const char* const kPages[] = {"ANSI_932", "DOS932", "ANSI_936", "ANSI_949", "ANSI_950", "BIG5",
-                                       "GB2312",   "KSC5601", "JOHAB"};
+  static const char* const kPages[] = {"ANSI_932", "DOS932", "ANSI_936", "ANSI_949", "ANSI_950",
+                                       "BIG5",     "GB2312", "KSC5601",  "JOHAB"};
   for (const char* p : kPages)
     if (RWE_DxfStartsNoCase(page, p)) return true;
   return false;

@@ -416,4 +416,3 @@ bool RWE_DxfSkipLayout(const CRweDrawing* d, const CRweObject& layout);
 // The extended data of a table record (or another object), application by
 // application, after its own groups.
 void RWE_DxfWriteEed(CRweObject* o);
-

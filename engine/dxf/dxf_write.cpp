@@ -214,7 +214,10 @@ void RWE_DxfWriteHexChunk(int code, const char* hex) {
     return;
   }
   auto digit = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                  : -1;
   };
   uint8_t bytes[255];
   int n = 0;
@@ -264,14 +267,38 @@ void CRweSymbolTable::WriteDxfTable(const char* name) {
   o.Literal(0, "ENDTAB");
 }
 
-int32_t CRweVportTable::WriteDxf() { WriteDxfTable("VPORT"); return 0; }
-int32_t CRweLtypeTable::WriteDxf() { WriteDxfTable("LTYPE"); return 0; }
-int32_t CRweLayerTable::WriteDxf() { WriteDxfTable("LAYER"); return 0; }
-int32_t CRweStyleTable::WriteDxf() { WriteDxfTable("STYLE"); return 0; }
-int32_t CRweViewTable::WriteDxf() { WriteDxfTable("VIEW"); return 0; }
-int32_t CRweUcsTable::WriteDxf() { WriteDxfTable("UCS"); return 0; }
-int32_t CRweAppidTable::WriteDxf() { WriteDxfTable("APPID"); return 0; }
-int32_t CRweDimStyleTable::WriteDxf() { WriteDxfTable("DIMSTYLE"); return 0; }
+int32_t CRweVportTable::WriteDxf() {
+  WriteDxfTable("VPORT");
+  return 0;
+}
+int32_t CRweLtypeTable::WriteDxf() {
+  WriteDxfTable("LTYPE");
+  return 0;
+}
+int32_t CRweLayerTable::WriteDxf() {
+  WriteDxfTable("LAYER");
+  return 0;
+}
+int32_t CRweStyleTable::WriteDxf() {
+  WriteDxfTable("STYLE");
+  return 0;
+}
+int32_t CRweViewTable::WriteDxf() {
+  WriteDxfTable("VIEW");
+  return 0;
+}
+int32_t CRweUcsTable::WriteDxf() {
+  WriteDxfTable("UCS");
+  return 0;
+}
+int32_t CRweAppidTable::WriteDxf() {
+  WriteDxfTable("APPID");
+  return 0;
+}
+int32_t CRweDimStyleTable::WriteDxf() {
+  WriteDxfTable("DIMSTYLE");
+  return 0;
+}
 
 namespace {
 

@@ -250,7 +250,8 @@ struct CrcSliceTables {
   explicit CrcSliceTables(const CrcTable& one) {
     for (int i = 0; i < 256; ++i) {
       t[0][i] = one.entries[i];
-      for (int k = 1; k < 16; ++k) t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ one.entries[t[k - 1][i] & 0xFF]);
+      for (int k = 1; k < 16; ++k)
+        t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ one.entries[t[k - 1][i] & 0xFF]);
     }
   }
 };
@@ -340,8 +341,8 @@ __attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcOfBlock(__m128i x) {
 
 // count >= 16. Inlined into DwgCrcFolded and into the fill of a record's CRC.
 __attribute__((target("pclmul,ssse3"), always_inline)) inline uint32_t DwgCrcFoldedInline(uint32_t r,
-                                                                                         const unsigned char* data,
-                                                                                         uint32_t count) {
+                                                                                          const unsigned char* data,
+                                                                                          uint32_t count) {
   const __m128i k = _mm_set_epi64x(int64_t(0x0000C3FD00000000ull), int64_t(0x0000D13D00000000ull));
   const uint32_t h = count % 16;
   const __m128i reg = _mm_cvtsi32_si128(int(r));
@@ -369,9 +370,8 @@ __attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcFolded(uint32_t r, const 
 // register over its first two.
 __attribute__((target("pclmul,ssse3"))) uint32_t DwgCrcShort(uint32_t r, const unsigned char* data, uint32_t count) {
   const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(kHeadShuffles.m[count]));
-  return DwgCrcOfBlock(
-      _mm_shuffle_epi8(_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), _mm_cvtsi32_si128(int(r))),
-                       shuffle));
+  return DwgCrcOfBlock(_mm_shuffle_epi8(
+      _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), _mm_cvtsi32_si128(int(r))), shuffle));
 }
 #endif
 }  // namespace

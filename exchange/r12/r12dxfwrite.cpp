@@ -149,12 +149,17 @@ template <bool kBinary>
 KDW_DXF_INLINE void Common(Groups<kBinary>& g, CR12Drawing* d, const CDB_COMMON_ENTITY_type& c, bool planar) {
   const char* name;
   size_t length;
-  if (WrittenNames::Find(d, 0, c.layer, &name, &length)) g.Text(8, name, length);
-  else g.Text(8, "0", 1);
-  if (c.ltype == -2) g.Text(6, "BYBLOCK", 7);
+  if (WrittenNames::Find(d, 0, c.layer, &name, &length))
+    g.Text(8, name, length);
+  else
+    g.Text(8, "0", 1);
+  if (c.ltype == -2)
+    g.Text(6, "BYBLOCK", 7);
   else if (c.ltype != -1) {
-    if (WrittenNames::Find(d, 1, c.ltype, &name, &length)) g.Text(6, name, length);
-    else g.Text(6, "CONTINUOUS", 10);
+    if (WrittenNames::Find(d, 1, c.ltype, &name, &length))
+      g.Text(6, name, length);
+    else
+      g.Text(6, "CONTINUOUS", 10);
   }
   if (c.color != -1) g.Short(62, c.color);
   const CR12Header* h = d->GetHeader();
@@ -243,13 +248,20 @@ int WriteEed(Groups<kBinary>& g, CR12Drawing* d, const unsigned char* block, int
       }
       case 4: {
         const int n = v.bytes[0];
-        if (binary) g.Raw(1004, v.bytes, short(n + 1));
-        else g.Text(1004, Hex(v.bytes + 1, n).c_str());
+        if (binary)
+          g.Raw(1004, v.bytes, short(n + 1));
+        else
+          g.Text(1004, Hex(v.bytes + 1, n).c_str());
         break;
       }
       case 5: g.Text(1005, v.text); break;
-      case 10: case 11: case 12: case 13: g.Point(short(1000 + k), v.point); break;
-      case 40: case 41: case 42: g.Real(short(1000 + k), v.realval); break;
+      case 10:
+      case 11:
+      case 12:
+      case 13: g.Point(short(1000 + k), v.point); break;
+      case 40:
+      case 41:
+      case 42: g.Real(short(1000 + k), v.realval); break;
       case 70: g.Short(1070, v.shortval); break;
       case 71: g.Long(1071, v.longval); break;
       default: break;
@@ -390,8 +402,8 @@ int WriteEntity(Groups<kBinary>& g, CR12Drawing* d, CR12Entity* object, bool inE
       const double toRad = 3.141592653589793 / 180.0;
       g.Real(1040, p.twist * toRad).Real(1040, p.view_height).Real(1040, p.view_center[0]).Real(1040, p.view_center[1]);
       g.Real(1040, p.lens_length).Real(1040, p.front_clip).Real(1040, p.back_clip);
-      for (int16_t s : {p.view_mode, p.circle_zoom, p.fast_zoom, p.ucs_icon, p.snap_on, p.grid_on, p.snap_style,
-                        p.snap_isopair})
+      for (int16_t s :
+           {p.view_mode, p.circle_zoom, p.fast_zoom, p.ucs_icon, p.snap_on, p.grid_on, p.snap_style, p.snap_isopair})
         g.Short(1070, s);
       g.Real(1040, p.snap_angle * toRad).Real(1040, p.snap_base[0]).Real(1040, p.snap_base[1]);
       g.Real(1040, p.snap_spacing[0]).Real(1040, p.snap_spacing[1]);
@@ -495,8 +507,8 @@ int CR12Drawing::WriteDxf() {
   static const struct {
     int kind;
     const char* name;
-  } kTables[] = {{KDW_R12_VPORT, "VPORT"}, {KDW_R12_LTYPE, "LTYPE"}, {KDW_R12_LAYER, "LAYER"},
-                 {KDW_R12_STYLE, "STYLE"}, {KDW_R12_VIEW, "VIEW"},   {KDW_R12_UCS, "UCS"},
+  } kTables[] = {{KDW_R12_VPORT, "VPORT"}, {KDW_R12_LTYPE, "LTYPE"},      {KDW_R12_LAYER, "LAYER"},
+                 {KDW_R12_STYLE, "STYLE"}, {KDW_R12_VIEW, "VIEW"},        {KDW_R12_UCS, "UCS"},
                  {KDW_R12_APPID, "APPID"}, {KDW_R12_DIMSTYLE, "DIMSTYLE"}};
   for (const auto& t : kTables)
     if (!m_tables[t.kind] || !m_tables[t.kind]->WriteDxf(t.name)) return 0;

@@ -338,7 +338,9 @@ CR12BlockRecord::CR12BlockRecord(CR12Drawing* d) : CR12TableRecord(d, KDW_R12_BL
 
 // Block names are kept whole (an anonymous block's number, a DXF block's
 // long name); the DWG slot holds what fits.
-char* WholeName(const char* name) { return name ? NewText(name, std::max<size_t>(32, std::strlen(name) + 1)) : nullptr; }
+char* WholeName(const char* name) {
+  return name ? NewText(name, std::max<size_t>(32, std::strlen(name) + 1)) : nullptr;
+}
 
 CR12BlockRecord::CR12BlockRecord(const CR12BlockRecord& other) : CR12TableRecord(other.m_drawing, KDW_R12_BLOCK) {
   m_rec = other.m_rec;
@@ -709,8 +711,8 @@ int CR12Table::LoadDxf(char* groupBuffer) {
   static const struct {
     const char* name;
     int kind;
-  } kNames[] = {{"LAYER", KDW_R12_LAYER}, {"STYLE", KDW_R12_STYLE}, {"LTYPE", KDW_R12_LTYPE},
-                {"VIEW", KDW_R12_VIEW},   {"UCS", KDW_R12_UCS},     {"VPORT", KDW_R12_VPORT},
+  } kNames[] = {{"LAYER", KDW_R12_LAYER}, {"STYLE", KDW_R12_STYLE},      {"LTYPE", KDW_R12_LTYPE},
+                {"VIEW", KDW_R12_VIEW},   {"UCS", KDW_R12_UCS},          {"VPORT", KDW_R12_VPORT},
                 {"APPID", KDW_R12_APPID}, {"DIMSTYLE", KDW_R12_DIMSTYLE}};
   short code;
   // The entry count, then the first record's name (some writers leave the

@@ -1080,8 +1080,8 @@ class X11Presenter : public present::Presenter {
   bool copied_ = false;
   bool imOpen_ = false;
   HWND pendingFocus_ = nullptr;
-  HWND grabbed_ = nullptr;   // the window holding the pointer for a capture
-  bool focusLeft_ = false;   // a FocusOut is waiting to be judged
+  HWND grabbed_ = nullptr;  // the window holding the pointer for a capture
+  bool focusLeft_ = false;  // a FocusOut is waiting to be judged
   std::map<HWND, ScreenWin> wins_;
   std::map<::Window, HWND> byX_;
   Drag drag_;                // the drag of another program over a window, if any

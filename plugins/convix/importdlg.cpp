@@ -78,7 +78,7 @@ DXF_LayerDef* g_dxfLayers = nullptr;
 DWGlayerDef* g_dwgLayers = nullptr;
 short g_previousPlan = -1;
 bool g_runStarted = false;  // the OK processing reached the import run
-int g_orientation = 2;  // 1 portrait, 2 landscape
+int g_orientation = 2;      // 1 portrait, 2 landscape
 
 bool IsDxfFamily() { return g_format == CVX_DXF || g_format == CVX_OKMD; }
 const Kind& K() { return kKinds[g_format]; }
@@ -349,9 +349,9 @@ int OkProcessing() {
           return 1;
         }
       }
-      CVX_Kept.kept = CLI_GetEditFlag(&CVX_Kept.edit) == 0 &&
-                      CLI_GetDrawing(&CVX_Kept.paper, &CVX_Kept.width, &CVX_Kept.length, &CVX_Kept.orientation,
-                                     &CVX_Kept.scale) == 0;
+      CVX_Kept.kept =
+          CLI_GetEditFlag(&CVX_Kept.edit) == 0 && CLI_GetDrawing(&CVX_Kept.paper, &CVX_Kept.width, &CVX_Kept.length,
+                                                                 &CVX_Kept.orientation, &CVX_Kept.scale) == 0;
       std::string title = drawing + "/" + project;
       CLI_SetTitle(&title[0]);
       DXF_ConvertState.TargetProject = static_cast<int32_t>(CLI_GetCurFile());
@@ -437,9 +437,7 @@ double CVX_ScaleOf(const char* text) {
   return v == v && v < 1e300 && v > -1e300 ? v : 0;
 }
 
-void CVX_SetNewName(char (&field)[40], const char* text) {
-  sjis::CopyBounded(field, sizeof field, text ? text : "");
-}
+void CVX_SetNewName(char (&field)[40], const char* text) { sjis::CopyBounded(field, sizeof field, text ? text : ""); }
 
 int CVX_ImportDialog(CVX_Format format) {
   g_format = format;

@@ -39,8 +39,8 @@ std::vector<std::string> Listed(HWND dlg, int id) {
 
 // A click on the entry of that name (a double click when asked).
 void Choose(HWND dlg, int list, const char* name, bool twice) {
-  const LRESULT at = SendDlgItemMessageA(dlg, list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                         reinterpret_cast<LPARAM>(name));
+  const LRESULT at =
+      SendDlgItemMessageA(dlg, list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
   ASSERT_GE(at, 0) << name;
   SendDlgItemMessageA(dlg, list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
   SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(list, twice ? LBN_DBLCLK : LBN_SELCHANGE),
@@ -71,12 +71,15 @@ class ServerFiles : public cmdtest::ViewTest {
     APP_DownloadedFiles.clear();
     APP_NetSavedFiles.clear();
     const std::string port = std::to_string(server_->Port());
-    script::OnDialog("接続ﾀﾞｲｱﾛｸﾞ", [port](HWND d) {
-      SetDlgItemTextA(d, 1008, "tekuma");
-      SetDlgItemTextA(d, 1009, "secret");
-      SetDlgItemTextA(d, 1010, port.c_str());
-      script::PressButton(d, IDOK);
-    }, false);
+    script::OnDialog(
+        "接続ﾀﾞｲｱﾛｸﾞ",
+        [port](HWND d) {
+          SetDlgItemTextA(d, 1008, "tekuma");
+          SetDlgItemTextA(d, 1009, "secret");
+          SetDlgItemTextA(d, 1010, port.c_str());
+          script::PressButton(d, IDOK);
+        },
+        false);
   }
   void TearDown() override {
     ViewTest::TearDown();
@@ -204,10 +207,13 @@ TEST_F(ServerFiles, TheProjectIsPutUnderTheTypedNameAndAnExistingNameAsksFirst) 
 TEST_F(ServerFiles, AFileThatDoesNotOpenKeepsTheDialogOnlyAfterADoubleClick) {
   std::ofstream(dir_ + "/srv/bad.kmd", std::ios::binary) << "not a project file";
   std::vector<std::string> said;
-  script::OnMessageBox("開けません", [&said](const std::string& text, const std::string&, UINT) {
-    said.push_back(text);
-    return IDOK;
-  }, false);
+  script::OnMessageBox(
+      "開けません",
+      [&said](const std::string& text, const std::string&, UINT) {
+        said.push_back(text);
+        return IDOK;
+      },
+      false);
   bool stayed = false;
   script::OnDialog("ネット上のファイルを開く", [&](HWND dlg) {
     SetDlgItemTextA(dlg, 40001, "127.0.0.1");
@@ -269,11 +275,14 @@ TEST_F(ServerFiles, TheDeleteKeyRemovesServerFoldersAndFilesAfterAsking) {
   std::ofstream(dir_ + "/srv/pub/gone.kmd") << "x";
   std::vector<std::string> said;
   int answers = 0;
-  script::OnMessageBox("削除", [&](const std::string& text, const std::string&, UINT) {
-    said.push_back(text);
-    // The first question is answered Cancel, every other OK.
-    return text.find("を削除します") != std::string::npos && answers++ == 0 ? IDCANCEL : IDOK;
-  }, false);
+  script::OnMessageBox(
+      "削除",
+      [&](const std::string& text, const std::string&, UINT) {
+        said.push_back(text);
+        // The first question is answered Cancel, every other OK.
+        return text.find("を削除します") != std::string::npos && answers++ == 0 ? IDCANCEL : IDOK;
+      },
+      false);
   std::vector<std::string> left;
   script::OnDialog("ネット上のファイルを開く", [&](HWND dlg) {
     SetDlgItemTextA(dlg, 40001, "127.0.0.1");
@@ -306,10 +315,13 @@ TEST_F(ServerFiles, TheDeleteKeyRemovesServerFoldersAndFilesAfterAsking) {
 TEST_F(ServerFiles, WebAddressesEmptyAddressesAndBadPortsAreRefused) {
   std::vector<std::string> said;
   script::Reset();
-  script::OnMessageBox("", [&](const std::string& text, const std::string&, UINT) {
-    said.push_back(text);
-    return IDOK;
-  }, false);
+  script::OnMessageBox(
+      "",
+      [&](const std::string& text, const std::string&, UINT) {
+        said.push_back(text);
+        return IDOK;
+      },
+      false);
   bool portRefused = false;
   const std::string port = std::to_string(server_->Port());
   script::OnDialog("接続ﾀﾞｲｱﾛｸﾞ", [&](HWND d) {

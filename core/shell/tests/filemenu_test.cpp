@@ -174,8 +174,8 @@ TEST_F(FileMenu, ACancelledOrUnreadablePrintLeavesNothingEither) {
     EXPECT_EQ(APP_PrintSavedProject(nullptr, &bad[0]), 1);
     EXPECT_FALSE(WasShown("SAVEPRINT_LAYER"));
     ASSERT_FALSE(script::History().empty());
-    EXPECT_EQ(script::History().back().text, "図面が読み込めないため、印刷できません。\n" +
-                                                 enc::Utf8ToCp932(dir_ + "/" + c.name) + "\n" + c.why);
+    EXPECT_EQ(script::History().back().text,
+              "図面が読み込めないため、印刷できません。\n" + enc::Utf8ToCp932(dir_ + "/" + c.name) + "\n" + c.why);
     EXPECT_TRUE(Now() == before);
   }
 }

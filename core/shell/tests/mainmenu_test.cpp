@@ -110,10 +110,13 @@ class MainMenu : public ShellTest {
     ASSERT_NE(APP_GetView(), nullptr);
     // Every dialog and question a command opens is cancelled.
     script::OnDialog("", IDCANCEL, false);
-    script::OnMessageBox("", [](const std::string&, const std::string&, UINT type) {
-      UINT buttons = type & 0xF;
-      return buttons == MB_OK ? IDOK : buttons == MB_YESNO ? IDNO : IDCANCEL;
-    }, false);
+    script::OnMessageBox(
+        "",
+        [](const std::string&, const std::string&, UINT type) {
+          UINT buttons = type & 0xF;
+          return buttons == MB_OK ? IDOK : buttons == MB_YESNO ? IDNO : IDCANCEL;
+        },
+        false);
   }
   void TearDown() override {
     if (host_ && IsWindow(host_)) DestroyWindow(host_);

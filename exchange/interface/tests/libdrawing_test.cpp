@@ -129,7 +129,7 @@ TEST_F(Navigation, InsertsShowTheirBlocksAndTheWalkGoesOnBehindThem) {
 TEST_F(Navigation, FilteredPolylineGoesWithItsVerticesAndSeqend) {
   lib.SetLayerFlag(1);
   drawing->lists[-1] = {Tagged(CDB_POLYLINE, 1, 1), Tagged(CDB_VERTEX, 2, 0), Tagged(CDB_VERTEX, 3, 0),
-                        Tagged(CDB_SEQEND, 4, 0), Tagged(CDB_LINE, 5, 0), Tagged(CDB_SEQEND, 6, 1)};
+                        Tagged(CDB_SEQEND, 4, 0),   Tagged(CDB_LINE, 5, 0),   Tagged(CDB_SEQEND, 6, 1)};
   // A SEQEND is never filtered by its layer.
   EXPECT_EQ(Walk(), (std::vector<int>{105, 1706}));
   lib.ResetFlags();

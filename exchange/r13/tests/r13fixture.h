@@ -49,8 +49,12 @@ class TableDrawing : public CR13Drawing {
     return nullptr;
   }
   int GetAppidRecordCount() override { return int(apps.size()); }
-  const char* GetAppidHandleAt(int i) override { return i >= 0 && i < int(apps.size()) ? apps[size_t(i)].handle.c_str() : nullptr; }
-  const char* GetAppidNameAt(int i) override { return i >= 0 && i < int(apps.size()) ? apps[size_t(i)].name.c_str() : nullptr; }
+  const char* GetAppidHandleAt(int i) override {
+    return i >= 0 && i < int(apps.size()) ? apps[size_t(i)].handle.c_str() : nullptr;
+  }
+  const char* GetAppidNameAt(int i) override {
+    return i >= 0 && i < int(apps.size()) ? apps[size_t(i)].name.c_str() : nullptr;
+  }
   short FindLayerIndex(const char* name) override {
     for (size_t i = 0; i < layers.size(); ++i)
       if (sjis::CompareNoCase(layers[i].name.c_str(), name) == 0) return short(i);

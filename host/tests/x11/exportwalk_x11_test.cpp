@@ -281,8 +281,8 @@ void UnwritableFolder(Session& s) {
   const int fd = open(probe.c_str(), O_CREAT | O_WRONLY, 0644);
   if (fd >= 0) close(fd), unlink(probe.c_str());
   ASSERT_LT(fd, 0) << "the folder can be written";
-  for (const auto& c : {std::make_pair(std::string("/plan.dxf"), kDxfTitle),
-                        std::make_pair(std::string("/plan.dwg"), kDwgTitle)}) {
+  for (const auto& c :
+       {std::make_pair(std::string("/plan.dxf"), kDxfTitle), std::make_pair(std::string("/plan.dwg"), kDwgTitle)}) {
     const std::string target = folder + c.first;
     const size_t shown = script::History().size();
     const auto errorShows = [] { return FindWindowA(nullptr, "Error") != nullptr; };

@@ -70,8 +70,7 @@ Step TypeInto(const char* title, int field, const std::string& text) {
                 GetWindowRect(dlg, &wr);
                 RECT a = present::ShownArea(dlg);
                 return x11test::KeysFor(text) + ShownWindow(t.c_str()) + "xdotool mousemove --window $D " +
-                       N(r.left + 4 - wr.left - a.left) +
-                       " " + N(r.top + 6 - wr.top - a.top) +
+                       N(r.left + 4 - wr.left - a.left) + " " + N(r.top + 6 - wr.top - a.top) +
                        " sleep 0.2 click --repeat 3 1 sleep 0.2 type --delay 60 '" + text + "'";
               },
               [t, field, text] {
@@ -108,8 +107,8 @@ void DoorAndRegion(Session& s) {
   s.ViewWindow()->ScreenToWorld(80, 300, &ax, &ay);
   s.ViewWindow()->ScreenToWorld(560, 300, &bx, &by);
   ASSERT_GT(bx - ax, 3000);
-  ASSERT_TRUE(DrawByMenu(s, "建築作図", {"壁"}, {{80, 300}, {560, 300}},
-                         [] { return OfType("TKMD:壁（平面）").size() == 1; }));
+  ASSERT_TRUE(
+      DrawByMenu(s, "建築作図", {"壁"}, {{80, 300}, {560, 300}}, [] { return OfType("TKMD:壁（平面）").size() == 1; }));
   // Onto the wall's upper face, then a click there: the door in the wall.
   const double mid = (ax + bx) / 2, face = ay + 50;
   std::vector<Step> door = MenuPathSteps(s, "建築作図", {"建具", "片側開き"});

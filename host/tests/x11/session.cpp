@@ -287,7 +287,8 @@ bool Session::Run(const std::vector<Step>& steps) {
       auto asked = cancelled.find(d);
       if (asked == cancelled.end()) {
         cancelled[d] = now;
-        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDCANCEL)));
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(d, IDCANCEL)));
       } else if (now - asked->second > std::chrono::seconds(1)) {
         EndDialog(d, IDCANCEL);
       }
@@ -542,8 +543,8 @@ std::vector<Step> MenuPathSteps(Session& s, const char* barText, const std::vect
       return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y);
     };
     if (sub) {
-      steps.push_back({std::string("open ") + path[level], at,
-                       [level] { return x11test::MenuWindows().size() == level + 2; }});
+      steps.push_back(
+          {std::string("open ") + path[level], at, [level] { return x11test::MenuWindows().size() == level + 2; }});
       menu = sub;
       continue;
     }
@@ -575,8 +576,10 @@ bool DrawByMenu(Session& s, const char* barText, const std::vector<const char*>&
     const size_t before = LivePrims();
     done = [before] { return LivePrims() == before + 1; };
   }
-  if (!viewPoints.empty()) steps.push_back(ClicksInView(s, std::string("draw ") + path.back(), viewPoints, done));
-  else steps.back().done = [done] { return x11test::MenuWindows().empty() && done(); };
+  if (!viewPoints.empty())
+    steps.push_back(ClicksInView(s, std::string("draw ") + path.back(), viewPoints, done));
+  else
+    steps.back().done = [done] { return x11test::MenuWindows().empty() && done(); };
   return s.Run(steps);
 }
 
@@ -726,7 +729,8 @@ std::string MenuKeyOf(Session& s, UINT command) {
   GetMenuStringA(GetMenu(s.Main()), command, text, sizeof text, MF_BYCOMMAND);
   const char* tab = std::strchr(text, '\t');
   std::string key;
-  for (const char* c = tab ? tab + 1 : ""; *c; ++c) key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  for (const char* c = tab ? tab + 1 : ""; *c; ++c)
+    key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
   return key;
 }
 
@@ -970,8 +974,8 @@ bool ReferByMenu(Session& s, const std::string& project) {
   refer.back().done = [] { return FindWindowA(nullptr, "参照するプロジェクトの指定") != nullptr; };
   refer.push_back(Step{"the project's name", [project] { return TypeAndReturn("参照するプロジェクトの指定", project); },
                        [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") != nullptr; }});
-  refer.push_back(ButtonStep(s, "別ﾌﾟﾛｼﾞｪｸﾄ参照", "OK",
-                             [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") == nullptr; }));
+  refer.push_back(
+      ButtonStep(s, "別ﾌﾟﾛｼﾞｪｸﾄ参照", "OK", [] { return FindWindowA(nullptr, "別ﾌﾟﾛｼﾞｪｸﾄ参照") == nullptr; }));
   return s.Run(refer);
 }
 

@@ -172,8 +172,7 @@ bool ClickButtonOf(Session& s, const char* windowTitle, const char* buttonText, 
 // its top left corner, the dialog found on the screen by its title once it
 // shows; `then` (xdotool commands: keys, typing) follows the click. "" when
 // the dialog or the control is not there.
-std::string ControlClick(HWND dialog, const char* title, int id, int dx = 6, int dy = 6,
-                         const std::string& then = "");
+std::string ControlClick(HWND dialog, const char* title, int id, int dx = 6, int dy = 6, const std::string& then = "");
 // A button of one of the main window's tool bars, by its command.
 Step ToolButtonStep(Session& s, CToolBar* bar, UINT command, std::function<bool()> done);
 // The control of a dialog with that id: its own, else the shown one of

@@ -126,7 +126,7 @@ TEST_F(Loopback, LocalFilesOnlyWhenRegular) {
   EXPECT_EQ(f->GetLength(), body_.size());
   EXPECT_EQ(ReadAll(f.get()), body_);
   EXPECT_EQ(session.OpenURL(("file://" + dir_).c_str()), nullptr);  // a folder
-  EXPECT_EQ(session.OpenURL("file:///dev/zero"), nullptr);           // a device never ends
+  EXPECT_EQ(session.OpenURL("file:///dev/zero"), nullptr);          // a device never ends
   std::string fifo = dir_ + "/pipe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(session.OpenURL(("file://" + fifo).c_str()), nullptr);  // and a pipe never blocks the reader

@@ -30,7 +30,7 @@
 namespace {
 
 DWGlayerDef* g_first = nullptr;
-DWGlayerDef* g_last = nullptr;  // the list's last record
+DWGlayerDef* g_last = nullptr;        // the list's last record
 std::vector<DWGlayerDef*> g_layerAt;  // by table position; null: no record
 std::vector<short> g_styleAt;         // by table position; 0: none delivered
 double g_ltScale = 1.0;

@@ -323,15 +323,15 @@ TEST_F(Import, WithoutDialogTheFileNamesProjectAndPlanAndPlacementMakesOnePart) 
   EXPECT_EQ(DXF_ConvertState.DrawingOffsetX, 0);
   // LF only, empty, or without any line feed: refused with no plan.
   const LONG plans = CLI_CountPlan();
-  for (const std::string& text : {Dxf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"}, "\n"),
-                                  std::string(), std::string("0")}) {
+  for (const std::string& text :
+       {Dxf({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC", "0", "EOF"}, "\n"), std::string(), std::string("0")}) {
     EXPECT_EQ(Open(Write("lf.dxf", text), 2), -1);
     EXPECT_EQ(CLI_CountPlan(), plans);
   }
   // Placement: no dialog waits, every prim goes into one part, no warning.
-  const std::string loose = Write("place.dxf", File({Tables({{kTen, "CONTINUOUS", 1}}),
-                                                     Section("ENTITIES", Cat({Line(kTen, 0, 0, 10, 0),
-                                                                              Line("ODD", 0, 0, 0, 10)}))}));
+  const std::string loose =
+      Write("place.dxf", File({Tables({{kTen, "CONTINUOUS", 1}}),
+                               Section("ENTITIES", Cat({Line(kTen, 0, 0, 10, 0), Line("ODD", 0, 0, 0, 10)}))}));
   const size_t before = script::History().size();
   std::vector<LONG> old = LivePrims();
   EXPECT_EQ(Open(loose, 3), 0);

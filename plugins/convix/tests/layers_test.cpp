@@ -71,8 +71,7 @@ TEST_F(LayerTables, TablesKeepTheirPairsBesideTheDrawing) {
   DXF_ReadLayerTable(Win(dir_ + "/Plan.kml").c_str());
   std::vector<std::pair<std::string, std::string>> pairs;
   for (DXF_LayerDef* r = DXF_GetLayerTable(); r; r = r->next) pairs.push_back({r->NewName, r->Name});
-  const std::vector<std::pair<std::string, std::string>> want = {{"1F \x95\xc7", "WALL"},
-                                                                 {"\x8c\x9a\x8b\xef", "DOOR"}};
+  const std::vector<std::pair<std::string, std::string>> want = {{"1F \x95\xc7", "WALL"}, {"\x8c\x9a\x8b\xef", "DOOR"}};
   EXPECT_EQ(pairs, want);
   // Lines typed by hand: names parted by tabs keep their blanks, names
   // parted by blanks alone are two words; blanks round them go.
