@@ -374,6 +374,12 @@ struct CDB_VIEWPORT_ENTITY_type : CDB_COMMON_ENTITY_type {
   int16_t* frozen_layers;
   int16_t frozen_count;
   char reserved2[6];
+  // R13: the drawing's number of the viewport (DXF 68 and 69 replace it),
+  // and the reference to its entity header (DWG).
+  int16_t viewport_status;
+  int16_t viewport_id;
+  int16_t entity_header_code;
+  uint32_t entity_header;
 };
 
 // Members of the types only R13 drawings have; the R13 engine fills them.
@@ -393,9 +399,13 @@ struct CDB_SPLINE_ENTITY_type : CDB_COMMON_ENTITY_type {
   double fit_tolerance;
   double start_tangent[3];
   double end_tangent[3];
-  double* fit_points;
-  double* control_points;
+  double* fit_points;      // fit_count points of x, y, z
+  double* control_points;  // control_count points of x, y, z, weight
   double* knots;
+  // R13: how the DWG body gave the curve (1 control points, 2 fit points;
+  // 0 from DXF) and whether the control points carry weights of their own.
+  int16_t scenario;
+  int16_t weights_present;
 };
 struct CDB_REGION_ENTITY_type : CDB_COMMON_ENTITY_type {
   char reserved[6];
@@ -447,6 +457,9 @@ struct CDB_TOLERANCE_ENTITY_type : CDB_COMMON_ENTITY_type {
   int16_t dimstyle;
   char reserved2[16];
   char* dimstyle_name;
+  // R13: the text height and the gap between text and frame (DWG only).
+  double height;
+  double gap;
 };
 // One vertex of a multiline: its position first, then the direction of the
 // segment that starts there and of the mitre, and its elements' parameters.

@@ -156,7 +156,9 @@ int CR13Entity::ReadDwg() {
   CBitReader r(record);
   const short type = m_record.common.type;
   if (ReadCommonDwg(r) != 0) return 0;
+  m_bodyRefused = false;
   ReadDwgBody(r);
+  if (m_bodyRefused) return 0;
   // The handles start where the object's data size says, whatever of the
   // body this reader knows.
   const int64_t handles = int64_t(m_dwg.dataStart) * 8 + m_dwg.dataBits;
@@ -695,6 +697,17 @@ CR13Entity* CR13EntityChain::First() { return m_current = m_head; }
 
 CR13Entity* CR13EntityChain::Next() { return m_current = m_current ? m_current->m_chainNext : nullptr; }
 
+void CR13EntityChain::Remove(CR13Entity* entity) {
+  if (!entity || (entity != m_head && !entity->m_chainPrev)) return;
+  CR13Entity* next = entity->m_chainNext;
+  CR13Entity* prev = entity->m_chainPrev;
+  (prev ? prev->m_chainNext : m_head) = next;
+  (next ? next->m_chainPrev : m_tail) = prev;
+  // Next from here reaches the successor.
+  if (m_current == entity) m_current = prev;
+  entity->m_chainNext = entity->m_chainPrev = nullptr;
+}
+
 // ---- Lists and blocks -----------------------------------------------------------
 
 CR13EntityList::~CR13EntityList() {
@@ -1041,6 +1054,10 @@ CR13Drawing::CR13Drawing(CLibDrawing* owner, int viewFlag, int xref) : CR13Drawi
 CR13Drawing::~CR13Drawing() {
   CloseInput();
   delete m_blocks;
+  // The entities go while the viewport chain they leave is still there.
+  m_entities.reset();
+  m_modelSpace.reset();
+  m_paperSpace.reset();
   delete[] m_fileName;
 }
 

@@ -147,6 +147,8 @@ class CR13Entity : public CObject {
   void SetHandleText(const char* text);
   CR13Drawing* m_drawing;
   CDB_ENTITY m_record;
+  // Set by a body that refuses its record (ReadDwg then answers 0).
+  bool m_bodyRefused = false;
   // Owned texts and data: the handle text and extended data the record
   // points to (when the entity read them) and the two reference texts.
   char* m_ownHandle = nullptr;
@@ -401,8 +403,14 @@ class CR13EntityChain {
   // The current object's successor, made current; null past the end or
   // without a current object.
   CR13Entity* Next();
+  // Takes the object out (a walk on it goes on at its successor); nothing
+  // for one not in the chain.
+  void Remove(CR13Entity* entity);
+  // The number the next VIEWPORT made for the drawing gets: 1, 2, 3 ...
+  short NextNumber() { return ++m_numbers; }
 
  private:
+  short m_numbers = 0;
   CR13Entity* m_head = nullptr;
   CR13Entity* m_tail = nullptr;
   CR13Entity* m_current = nullptr;

@@ -21,6 +21,7 @@
 #include "platform/base/sjis.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13curves.h"
 #include "exchange/r13/r13dimension.h"
 #include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13tables.h"
@@ -79,6 +80,13 @@ CR13Entity* MakeDwgEntity(int type, CR13Drawing* d) {
     case 25:
     case 26: return new CR13EntDimension(d);
     case 45: return new CR13EntLeader(d);
+    // Filled areas, free curves, frames and viewports.
+    case 31: return new CR13EntSolid(d);
+    case 32: return new CR13EntTrace(d);
+    case 36: return new CR13EntSpline(d);
+    case 41: return new CR13EntXline(d);
+    case 46: return new CR13EntTolerance(d);
+    case 34: return new CR13EntViewport(d);
     case 10:
     case 11:
     case 12:

@@ -7,6 +7,7 @@
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/dxfgroup.h"
+#include "exchange/r13/r13curves.h"
 #include "exchange/r13/r13handles.h"
 #include "exchange/r13/r13eed.h"
 #include "exchange/r13/r13entityhelp.h"
@@ -153,6 +154,13 @@ CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwg
       case 6: return new CR13EntSeqend(drawing);
       case 23: return new CR13EntDimension(drawing);
       case 45: return new CR13EntLeader(drawing);
+      // Filled areas, free curves, frames and viewports.
+      case 31: return new CR13EntSolid(drawing);
+      case 32: return new CR13EntTrace(drawing);
+      case 36: return new CR13EntSpline(drawing);
+      case 41: return new CR13EntXline(drawing);
+      case 46: return new CR13EntTolerance(drawing);
+      case 34: return new CR13EntViewport(drawing);
       default: return nullptr;  // its class is read later: stepped over
     }
   }
