@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -174,6 +175,20 @@ std::string Difference(const std::string& a, const std::string& b) {
 
 std::string g_roundTripFailure;
 
+// The description without the entities of the types in skip (the kinds a
+// save left out: counted, not written).
+std::string Without(const std::string& description, const std::map<short, int>& skip) {
+  if (skip.empty()) return description;
+  std::istringstream in(description);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    const bool entity = line.compare(0, 2, "  ") == 0;
+    if (entity && skip.count(short(std::atoi(line.c_str())))) continue;
+    out += line + '\n';
+  }
+  return out;
+}
+
 }  // namespace
 
 // The drawing at path read, saved as ASCII and binary DXF R13 and read
@@ -197,7 +212,7 @@ std::string KDW_R13RoundTrip(const std::string& path) {
              " file is refused: " + std::to_string(back.GetError()) + '\n';
     } else {
       const std::string got = Describe(back);
-      const std::string why = Difference(want, got);
+      const std::string why = Difference(Without(want, d.GetDxfLeftOut()), got);
       if (!why.empty()) out += std::string(binary ? "binary: " : "ASCII: ") + why;
     }
     std::remove(target.c_str());

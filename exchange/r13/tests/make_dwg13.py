@@ -391,6 +391,8 @@ def record(v):
         b.BS(v.get('number', 0))
         for x in v.get('extrusion', [0, 0, 1]):
             b.BD(float(x))
+    elif t in CURVE_TYPES:
+        curve_body(b, v)
     # Where the handles start.
     size = len(b.bits)
     for i in range(32):
@@ -420,8 +422,78 @@ def record(v):
         if v.get('attribs', 0):
             for h in v.get('attribrefs', ['50', '51', '52']):
                 b.H(4, h)
+    elif t in CURVE_TYPES:
+        curve_handles(b, v)
     data = b.data()
     return struct.pack('<H', len(data)) + data + b'\0\0'
+
+
+# SOLID, TRACE, VIEWPORT, SPLINE, XLINE and TOLERANCE.
+CURVE_TYPES = (31, 32, 34, 36, 41, 46)
+
+
+def curve_body(b, v):
+    t = v['type']
+    p3 = lambda name, d=(0, 0, 0): [b.BD(float(x)) for x in v.get(name, d)]
+    if t in (31, 32):
+        b.BD(float(v.get('thickness', 0.0)))
+        b.BD(float(v.get('elevation', 0.0)))
+        for corner in v.get('corners', [[0, 0]] * 4):
+            b.RD(float(corner[0]))
+            b.RD(float(corner[1]))
+        p3('extrusion', (0, 0, 1))
+    elif t == 34:
+        p3('center')
+        b.BD(float(v.get('width', 0.0)))
+        b.BD(float(v.get('height', 0.0)))
+    elif t == 36:
+        # Scenario and degree as bit shorts of one byte.
+        for name, d in (('scenario', 1), ('degree', 3)):
+            b.put(1, 2)
+            b.put(v.get(name, d), 8)
+        if v.get('scenario', 1) == 2:
+            b.BD(float(v.get('fittol', 0.0)))
+            p3('start_tangent')
+            p3('end_tangent')
+            fit = v.get('fit', [])
+            b.BS(v.get('fitcount', len(fit)))
+            for p in fit:
+                for x in p:
+                    b.BD(float(x))
+        elif v.get('scenario', 1) == 1:
+            for name in ('rational', 'closed', 'periodic'):
+                b.B(v.get(name, 0))
+            b.BD(float(v.get('knottol', 0.0)))
+            b.BD(float(v.get('ctltol', 0.0)))
+            knots, controls = v.get('knots', []), v.get('controls', [])
+            b.BS(v.get('knotcount', len(knots)))
+            b.BS(v.get('controlcount', len(controls)))
+            b.B(v.get('weighted', 0))
+            for k in knots:
+                b.BD(float(k))
+            for p in controls:
+                for x in p[:3]:
+                    b.BD(float(x))
+                if v.get('weighted', 0):
+                    b.BD(float(p[3]))
+    elif t == 41:
+        p3('point')
+        p3('direction', (1, 0, 0))
+    elif t == 46:
+        b.BS(0)
+        b.BD(float(v.get('height', 0.0)))
+        b.BD(float(v.get('gap', 0.0)))
+        p3('insert')
+        p3('xdir', (1, 0, 0))
+        p3('normal', (0, 0, 1))
+        b.TV(v.get('text', ''))
+
+
+def curve_handles(b, v):
+    if v['type'] == 46:
+        b.H(5, v.get('dimstyle', '1D'))
+    elif v['type'] == 34:
+        b.H(5, v.get('vpheader', ''))
 
 
 def view_part(b, v):
