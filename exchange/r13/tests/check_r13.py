@@ -24,6 +24,32 @@ HEADER = ['$INSBASE', '$EXTMIN', '$EXTMAX', '$LIMMIN', '$LIMMAX', '$LTSCALE', '$
           '$ANGDIR', '$LUNITS', '$LUPREC', '$CECOLOR', '$PDMODE', '$PDSIZE', '$FILLETRAD', '$USERI1',
           '$USERR1', '$ORTHOMODE', '$TILEMODE']
 TYPES = {'LINE', 'CIRCLE', 'ARC', 'ELLIPSE', 'INSERT', 'TEXT', 'POLYLINE', 'DIMENSION', 'LEADER'}
+# Filled areas, free curves, construction lines, frames and viewports.
+CURVE_TYPES = {'SOLID', 'TRACE', 'SPLINE', 'XLINE', 'TOLERANCE', 'VIEWPORT'}
+TYPES |= CURVE_TYPES
+
+
+def curve_values(e):
+    t = e.dxftype()
+    d = e.dxf
+    if t in ('SOLID', 'TRACE'):
+        v = [x for i in range(4) for x in d.get('vtx%d' % i, (0, 0, 0))]
+    elif t == 'SPLINE':
+        # Degree, the closed, periodic and rational flags, then each array
+        # with its count (weights of a rational spline only).
+        v = [d.get('degree', 3), d.get('flags', 0) & 7, len(e.knots)] + list(e.knots)
+        v += [len(e.control_points)] + [x for p in e.control_points for x in p]
+        if d.get('flags', 0) & 4:
+            v += list(e.weights)
+        v += [len(e.fit_points)] + [x for p in e.fit_points for x in p]
+    elif t == 'XLINE':
+        v = list(d.start) + list(d.unit_vector)
+    elif t == 'TOLERANCE':
+        v = list(d.insert) + list(d.get('x_axis_vector', (1, 0, 0))) + list(d.get('extrusion', (0, 0, 1)))
+        return ' '.join(num(x) for x in v) + ' ' + d.get('dimstyle', 'STANDARD').upper() + ' ' + d.get('content', '')
+    else:
+        v = list(d.center) + [d.width, d.height]
+    return ' '.join(num(x) for x in v)
 
 
 def num(v):
@@ -33,6 +59,8 @@ def num(v):
 def values(e):
     t = e.dxftype()
     d = e.dxf
+    if t in CURVE_TYPES:
+        return curve_values(e)
     if t == 'LINE':
         v = list(d.start) + list(d.end)
     elif t == 'CIRCLE':

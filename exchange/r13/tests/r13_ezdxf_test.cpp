@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +102,47 @@ std::string Line(CR13Drawing& d, const std::string& where, const CDB_ENTITY& e) 
       values = Join(t.point, 2) + " " + Join(v, 3) + " " + (t.value ? t.value : "");
       break;
     }
+    // Filled areas, free curves, construction lines, frames and viewports.
+    case CDB_SOLID:
+    case CDB_TRACE: {
+      type = c.type == CDB_SOLID ? "SOLID" : "TRACE";
+      const CDB_TRACE_ENTITY_type& t = e.trace;
+      values = Join(t.corner1, 3) + " " + Join(t.corner2, 3) + " " + Join(t.corner3, 3) + " " + Join(t.corner4, 3);
+      break;
+    }
+    case CDB_SPLINE: {
+      type = "SPLINE";
+      const CDB_SPLINE_ENTITY_type& s = e.spline;
+      values = Num(s.degree) + " " + Num(s.flags & 7) + " " + Num(s.knot_count);
+      for (int i = 0; s.knots && i < s.knot_count; ++i) values += " " + Num(s.knots[i]);
+      values += " " + Num(s.control_count);
+      for (int i = 0; s.control_points && i < s.control_count; ++i) values += " " + Join(s.control_points + 4 * i, 3);
+      for (int i = 0; (s.flags & 4) && s.control_points && i < s.control_count; ++i)
+        values += " " + Num(s.control_points[4 * i + 3]);
+      values += " " + Num(s.fit_count);
+      for (int i = 0; s.fit_points && i < s.fit_count; ++i) values += " " + Join(s.fit_points + 3 * i, 3);
+      break;
+    }
+    case CDB_XLINE:
+      type = "XLINE";
+      values = Join(e.xline.point, 3) + " " + Join(e.xline.direction, 3);
+      break;
+    case CDB_TOLERANCE: {
+      type = "TOLERANCE";
+      const CDB_TOLERANCE_ENTITY_type& t = e.tolerance;
+      const CDB_DIMSTYLE_TBL_type* style = d.GetDimstyleTable(t.dimstyle);
+      // Control characters in the caret form ezdxf keeps them in.
+      std::string text;
+      for (const char* p = t.text ? t.text : ""; *p; ++p)
+        text += *p > 0 && *p < 32 ? std::string{'^', char(*p + 64)} : std::string(1, *p);
+      values = Join(t.point, 3) + " " + Join(t.direction, 3) + " " + Join(t.point3, 3) + " " +
+               Upper(style && style->name ? style->name : "?") + " " + text;
+      break;
+    }
+    case CDB_VIEWPORT:
+      type = "VIEWPORT";
+      values = Join(e.viewport.center, 3) + " " + Num(e.viewport.width) + " " + Num(e.viewport.height);
+      break;
     default: return "";
   }
   const char* layer = d.GetLayerNameAt(c.layer);
@@ -276,6 +318,22 @@ TEST(R13Ezdxf, TheSampleDwgReadsAsItsDxfTwin) {
       if (l.compare(0, 2, "H|") != 0 && (where == "-" || where[0] != '*') && !anonymousInsert) out.push_back(l);
       // Whether the text was placed by the user (128 in a dimension's
       // type) the other program's save decided anew.
+      // A DWG spline by fit points holds only those: the knots and control
+      // points the other program computed for its save are not compared.
+      if (!out.empty() && out.back() == l && l.find("|SPLINE|") != std::string::npos) {
+        std::istringstream in(l.substr(values + 1));
+        std::string degree, flags, n;
+        in >> degree >> flags >> n;
+        std::vector<std::string> rest{std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+        size_t at = size_t(std::stoi(n));
+        const size_t controls = at < rest.size() ? size_t(std::stoi(rest[at])) : 0;
+        at += 1 + controls * ((std::stoi(flags) & 4) ? 4 : 3);
+        if (at < rest.size() && rest[at] != "0") {
+          std::string fits;
+          for (size_t k = at; k < rest.size(); ++k) fits += " " + rest[k];
+          out.back() = l.substr(0, values + 1) + degree + " " + flags + fits;
+        }
+      }
       if (!out.empty() && out.back() == l && l.find("|DIMENSION|") != std::string::npos) {
         const size_t end = l.find(' ', values + 1);
         const int type = std::stoi(l.substr(values + 1, end - values - 1)) & ~128;
@@ -291,6 +349,12 @@ TEST(R13Ezdxf, TheSampleDwgReadsAsItsDxfTwin) {
   const std::vector<std::string> ours = named(Ours(dwg, theirs, &error, true, &skips));
   ASSERT_EQ(error, 0);
   EXPECT_EQ(ours, theirs);
+  // The lines only one side has, named.
+  std::vector<std::string> onlyOurs, onlyTheirs;
+  std::set_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(), std::back_inserter(onlyOurs));
+  std::set_difference(theirs.begin(), theirs.end(), ours.begin(), ours.end(), std::back_inserter(onlyTheirs));
+  for (const std::string& l : onlyOurs) ADD_FAILURE() << "only ours: " << l;
+  for (const std::string& l : onlyTheirs) ADD_FAILURE() << "only theirs: " << l;
   EXPECT_GT(theirs.size(), 10u);
   EXPECT_NE(skips.find("MTEXT 19"), std::string::npos) << skips;
 }
