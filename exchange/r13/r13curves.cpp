@@ -73,7 +73,7 @@ void CR13EntSpline::SetControls(int n) {
   m_controls.assign(size_t(std::max(n, 0)) * 4, 0.0);
   s.control_count = int16_t(m_controls.size() / 4);
   s.control_points = m_controls.empty() ? nullptr : m_controls.data();
-  m_controlAt = 0;
+  m_controlAt = m_weightAt = 0;
   m_controlsOn = s.control_count > 0;
 }
 
@@ -99,8 +99,9 @@ int CR13EntSpline::ReadDxf(char* name) {
 
 void CR13EntSpline::TakeGroup(short code, const char* v) {
   CDB_SPLINE_ENTITY_type& s = m_record.spline;
-  const bool rational = (s.flags & 4) != 0;
-  // A count group starts its array again, zero-filled, from its first entry.
+  // A count group starts its array again, zero-filled, from its first
+  // entry. Group 10 (11) starts the next point, whose y and z follow; the
+  // weights come in their own order, after each point or after them all.
   switch (code) {
     case 70:
       s.flags = Int(v);
@@ -117,36 +118,27 @@ void CR13EntSpline::TakeGroup(short code, const char* v) {
       if (m_knotAt < s.knot_count) m_knots[size_t(m_knotAt++)] = Real(v);
       break;
     case 10:
-      if (m_controlsOn && m_controlAt < s.control_count) {
-        double* p = &m_controls[size_t(m_controlAt) * 4];
-        p[0] = Real(v);
-        p[3] = 1.0;
-      } else {
-        m_controlsOn = false;
-      }
+      m_controlsOn = m_controlsOn && m_controlAt < s.control_count;
+      if (!m_controlsOn) break;
+      m_controls[size_t(m_controlAt) * 4] = Real(v);
+      // Weight 1 unless its weight came first.
+      if (m_controlAt >= m_weightAt) m_controls[size_t(m_controlAt) * 4 + 3] = 1.0;
+      ++m_controlAt;
       break;
     case 20:
     case 30:
-      if (!m_controlsOn || m_controlAt >= s.control_count) break;
-      m_controls[size_t(m_controlAt) * 4 + size_t(code / 10 - 1)] = Real(v);
-      if (code == 30 && !rational) ++m_controlAt;
+      if (m_controlsOn && m_controlAt > 0) m_controls[size_t(m_controlAt - 1) * 4 + size_t(code / 10 - 1)] = Real(v);
       break;
     case 41:
-      if (!m_controlsOn || m_controlAt >= s.control_count || !rational) break;
-      m_controls[size_t(m_controlAt++) * 4 + 3] = Real(v);
+      if ((s.flags & 4) && m_weightAt < s.control_count) m_controls[size_t(m_weightAt++) * 4 + 3] = Real(v);
       break;
     case 11:
-      if (!m_fitsOn || m_fitAt >= s.fit_count) {
-        m_fitsOn = false;
-        break;
-      }
-      m_fits[size_t(m_fitAt) * 3] = Real(v);
+      m_fitsOn = m_fitsOn && m_fitAt < s.fit_count;
+      if (m_fitsOn) m_fits[size_t(m_fitAt++) * 3] = Real(v);
       break;
     case 21:
     case 31:
-      if (!m_fitsOn || m_fitAt >= s.fit_count) break;
-      m_fits[size_t(m_fitAt) * 3 + size_t(code / 10 - 1)] = Real(v);
-      if (code == 31) ++m_fitAt;
+      if (m_fitsOn && m_fitAt > 0) m_fits[size_t(m_fitAt - 1) * 3 + size_t(code / 10 - 1)] = Real(v);
       break;
     default: Point(code, 12, v, s.start_tangent) || Point(code, 13, v, s.end_tangent); break;
   }

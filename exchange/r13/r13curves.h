@@ -46,8 +46,8 @@ class CR13EntSpline : public CR13Entity {
   void SetControls(int n);
   void SetFits(int n);
   std::vector<double> m_knots, m_controls, m_fits;
-  // The DXF reader's positions, and whether 10 and 11 still store.
-  int m_knotAt = 0, m_controlAt = 0, m_fitAt = 0;
+  // The DXF reader's next entries, and whether 10 and 11 still store.
+  int m_knotAt = 0, m_controlAt = 0, m_weightAt = 0, m_fitAt = 0;
   bool m_controlsOn = false, m_fitsOn = false;
 };
 

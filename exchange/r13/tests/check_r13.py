@@ -14,6 +14,10 @@ library's reading of it:
                              style), then ezdxf's reading of its tables
   check_r13.py tableread FILE
                              ezdxf's reading of the file's tables
+  check_r13.py make_curves TEXT BIN
+                             the same for a drawing of solids, traces,
+                             splines, a construction line, a tolerance and a
+                             paper-space viewport
 """
 import sys
 
@@ -217,11 +221,37 @@ def tables(text, binary):
     tableread(text)
 
 
+def make_curves(text, binary):
+    # A SOLID, a TRACE, splines by fit points, control points and weights,
+    # an XLINE, a TOLERANCE and a paper-space VIEWPORT, in both forms.
+    doc = ezdxf.new('R2000')
+    msp = doc.modelspace()
+    doc.layers.add('FILL', color=3)
+    # ezdxf puts viewports on a layer it does not add to the table.
+    doc.layers.add('VIEWPORTS')
+    msp.add_solid([(0, 0, 2), (4, 0, 2), (0, 3, 2), (4, 3, 2)], dxfattribs={'layer': 'FILL'})
+    msp.add_trace([(0, 5, 1), (4, 5, 1), (0, 6, 1), (4, 6, 1)], dxfattribs={'color': 5})
+    msp.add_spline(fit_points=[(0, 0, 0), (2, 3, 0), (5, 1, 0), (8, 4, 0)])
+    msp.add_open_spline([(0, 0, 0), (1, 2, 0), (3, 2, 0), (4, 0, 0)], degree=3)
+    msp.add_rational_spline([(0, 0, 0), (1, 2, 0), (3, 2, 0), (4, 0, 0)], [1, 0.5, 2, 1], degree=3)
+    msp.add_xline((1, 2, 0), (0.6, 0.8, 0))
+    msp.new_entity('TOLERANCE', dxfattribs={'insert': (3, 4, 0), 'content': '{\\Fgdt;j}%%v0.1%%v',
+                                            'dimstyle': 'Standard', 'x_axis_vector': (0, 1, 0)})
+    doc.layout('Layout1').add_viewport(center=(5, 4), size=(10, 8), view_center_point=(2, 2), view_height=20)
+    doc.saveas(text)
+    doc.saveas(binary, fmt='bin')
+    for path in (text, binary):
+        data = open(path, 'rb').read().replace(b'AC1015', b'AC1012', 1)
+        open(path, 'wb').write(data)
+
+
 if sys.argv[1] == 'read':
     read(sys.argv[2])
 elif sys.argv[1] == 'tables':
     tables(sys.argv[2], sys.argv[3])
 elif sys.argv[1] == 'tableread':
     tableread(sys.argv[2])
+elif sys.argv[1] == 'make_curves':
+    make_curves(sys.argv[2], sys.argv[3])
 else:
     make(sys.argv[2], sys.argv[3])

@@ -518,3 +518,23 @@ TEST(R13Ezdxf, EzdxfDrawingsWithTheR13WordInBothForms) {
 }
 
 }  // namespace
+
+// ezdxf's solids, traces, splines (by fit points, control points and
+// weights), construction line, tolerance and paper-space viewport with the
+// R13 word, in both forms, read as ezdxf reads them.
+TEST(R13Ezdxf, EzdxfSolidsSplinesTolerancesAndViewportsInBothForms) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  int rc = -1;
+  const std::string out = r12test::RunScript("exchange/r13/tests/check_r13.py",
+                                             "make_curves " + t.Linux("t.dxf") + " " + t.Linux("b.dxf"), &rc);
+  ASSERT_EQ(rc, 0) << out;
+  for (const char* name : {"t.dxf", "b.dxf"}) {
+    Compare(t.Linux(name));
+    std::vector<std::string> kinds;
+    for (const std::string& l : Theirs(t.Linux(name)))
+      if (l[0] == '-') kinds.push_back(l.substr(2, l.find('|', 2) - 2));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"SOLID", "SPLINE", "SPLINE", "SPLINE", "TOLERANCE", "TRACE", "VIEWPORT",
+                                               "XLINE"}));
+  }
+}
