@@ -496,6 +496,117 @@ def curve_handles(b, v):
         b.H(5, v.get('vpheader', ''))
 
 
+# The whole file's ELLIPSE, SPLINE (by control points; the engine's writer
+# has those by fit points), SOLID, TRACE, XLINE, TOLERANCE and VIEWPORT.
+CURVE_KINDS = {'ELLIPSE': 35, 'SOLID': 31, 'TRACE': 32, 'XLINE': 41, 'TOLERANCE': 46, 'VIEWPORT': 34}
+
+
+def curve_entity(w, handle, e, mode, owner, prev, nxt):
+    kind = e['type']
+    if kind == 'SPLINE' and 'controls' in e:
+        b, mark = w.start_entity(36, handle, e, mode)
+        b.BS(1)
+        b.BS(e.get('degree', 3))
+        b.bits(0, 3)
+        b.BD(0.0)
+        b.BD(0.0)
+        b.BS(len(e['knots']))
+        b.BS(len(e['controls']))
+        b.B(0)
+        for k in e['knots']:
+            b.BD(float(k))
+        for p in e['controls']:
+            b.P3([float(x) for x in p])
+    elif kind in CURVE_KINDS:
+        b, mark = w.start_entity(CURVE_KINDS[kind], handle, e, mode)
+        p3 = lambda name, d=(0, 0, 0): b.P3([float(x) for x in (list(e.get(name, d)) + [0.0])[:3]])
+        if kind == 'ELLIPSE':
+            p3('center')
+            p3('major', (1, 0, 0))
+            p3('extrusion', (0, 0, 1))
+            for name, d in (('ratio', 1.0), ('start', 0.0), ('end', 6.283185307179586)):
+                b.BD(float(e.get(name, d)))
+        elif kind in ('SOLID', 'TRACE'):
+            b.BD(0.0)
+            b.BD(float(e.get('elevation', 0.0)))
+            for corner in e['corners']:
+                b.RD(float(corner[0]))
+                b.RD(float(corner[1]))
+            b.P3((0.0, 0.0, 1.0))
+        elif kind == 'XLINE':
+            p3('point')
+            p3('direction', (1, 0, 0))
+        elif kind == 'TOLERANCE':
+            b.BS(0)
+            b.BD(0.18)
+            b.BD(0.09)
+            p3('insert')
+            p3('xdir', (1, 0, 0))
+            p3('normal', (0, 0, 1))
+            b.T(w.text(e.get('text', '')))
+        else:
+            p3('center')
+            b.BD(float(e.get('width', 1.0)))
+            b.BD(float(e.get('height', 1.0)))
+    else:
+        return False
+    w.entity_handles(b, mark, e, mode, owner, prev, nxt)
+    if kind == 'TOLERANCE':
+        b.H(5, w.dimstyle_handles.get(e.get('dimstyle', 'STANDARD').upper(), 0))
+    elif kind == 'VIEWPORT':
+        b.H(5, 0)  # no viewport entity header
+    w.object(handle, b)
+    return True
+
+
+def curve_writer(w):
+    # The handles of the dimension styles, which tolerances refer to.
+    w.dimstyle_handles = {}
+    write = w.dimstyle
+
+    def dimstyle(handle, ds):
+        w.dimstyle_handles[ds['name'].upper()] = handle
+        write(handle, ds)
+    w.dimstyle = dimstyle
+
+
+def curve_twin(twin, desc):
+    # The kinds the engine's twin writer leaves out, in the twin too.
+    import ezdxf
+    doc = ezdxf.readfile(twin)
+    added = 0
+    for space, entities in ((doc.modelspace(), desc.get('entities', [])), (doc.layout(), desc.get('paper', []))):
+        for e in entities:
+            kind = e['type']
+            a = {'layer': e.get('layer', '0'), 'color': e.get('color', 256)}
+            pt = lambda name, d=(0, 0, 0): tuple((list(e.get(name, d)) + [0.0])[:3])
+            if kind == 'ELLIPSE':
+                space.add_ellipse(pt('center'), pt('major', (1, 0, 0)), e.get('ratio', 1.0), e.get('start', 0.0),
+                                  e.get('end', 6.283185307179586), dxfattribs=a)
+            elif kind == 'SPLINE':
+                if 'controls' in e:
+                    s = space.add_open_spline(e['controls'], degree=e.get('degree', 3), knots=e['knots'], dxfattribs=a)
+                else:
+                    s = space.add_spline(fit_points=e.get('fit', []), dxfattribs=a)
+            elif kind in ('SOLID', 'TRACE'):
+                z = float(e.get('elevation', 0.0))
+                corners = [(c[0], c[1], z) for c in e['corners']]
+                (space.add_solid if kind == 'SOLID' else space.add_trace)(corners, dxfattribs=a)
+            elif kind == 'XLINE':
+                space.add_xline(pt('point'), pt('direction', (1, 0, 0)), dxfattribs=a)
+            elif kind == 'TOLERANCE':
+                a.update(insert=pt('insert'), x_axis_vector=pt('xdir', (1, 0, 0)), content=e.get('text', ''))
+                space.new_entity('TOLERANCE', dxfattribs=a)
+            elif kind == 'VIEWPORT':
+                space.add_viewport(center=pt('center')[:2], size=(e.get('width', 1.0), e.get('height', 1.0)),
+                                   view_center_point=(0, 0), view_height=1.0, dxfattribs=a)
+            else:
+                continue
+            added += 1
+    if added:
+        doc.saveas(twin)
+
+
 def view_part(b, v):
     # What a VIEW and a VPORT store alike, up to the view mode.
     for x in v.get('center', [0, 0]):
@@ -750,6 +861,8 @@ def whole_file(out, twin, desc):
             self.object(handle, b)
 
         def entity(self, handle, e, mode, owner, prev, nxt):
+            if curve_entity(self, handle, e, mode, owner, prev, nxt):
+                return
             if e['type'] in ('POLYLINE', 'VERTEX', 'SEQEND'):
                 # A 2D polyline, its vertices and its SEQEND (these two
                 # owned by the polyline: mode 0).
@@ -833,9 +946,11 @@ def whole_file(out, twin, desc):
             return first, last
 
     w = Writer13(desc)
+    curve_writer(w)
     with open(out, 'wb') as f:
         f.write(w.write())
     w.write_dxf(twin)
+    curve_twin(twin, desc)
     inserts = [e for e in desc.get('entities', []) if e['type'] in ('INSERT', 'MINSERT')]
     if inserts:
         import math

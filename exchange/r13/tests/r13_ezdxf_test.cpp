@@ -538,3 +538,36 @@ TEST(R13Ezdxf, EzdxfSolidsSplinesTolerancesAndViewportsInBothForms) {
                                                "XLINE"}));
   }
 }
+
+// A whole DWG R13 fixture of an ellipse, splines by fit points and by
+// control points, a solid, a trace, a construction line, a tolerance and a
+// paper-space viewport reads as its ezdxf twin, nothing counted as skipped.
+TEST(R13Ezdxf, FixtureDwgOfSolidsSplinesTolerancesAndAViewportReadsAsItsTwin) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  int rc = -1;
+  const std::string dwg = t.Linux("c.dwg");
+  const std::string out = r12test::RunScript(
+      "exchange/r13/tests/make_dwg13.py", "dwg " + dwg + " " + t.Linux("c.dxf") + " '" + R"({
+      "dimstyles": [{"name": "STANDARD"}], "layers": [{"name": "WALL", "color": 1}],
+      "entities": [{"type": "ELLIPSE", "layer": "WALL", "center": [1, 2, 0], "major": [3, 0, 0], "ratio": 0.5},
+                   {"type": "SPLINE", "fit": [[0, 0, 0], [2, 3, 0], [5, 1, 0]]},
+                   {"type": "SPLINE", "knots": [0, 0, 0, 0, 1, 1, 1, 1],
+                    "controls": [[0, 0, 0], [1, 2, 0], [3, 2, 0], [4, 0, 0]]},
+                   {"type": "SOLID", "layer": "WALL", "elevation": 2, "corners": [[0, 0], [4, 0], [0, 3], [4, 3]]},
+                   {"type": "TRACE", "color": 5, "corners": [[0, 5], [4, 5], [0, 6], [4, 6]]},
+                   {"type": "XLINE", "point": [1, 2, 0], "direction": [0.6, 0.8, 0]},
+                   {"type": "TOLERANCE", "insert": [3, 4, 0], "xdir": [0, 1, 0], "text": "{\\Fgdt;j}%%v0.1"}],
+      "paper": [{"type": "VIEWPORT", "center": [5, 4, 0], "width": 10, "height": 8}]})" + "'",
+      &rc);
+  ASSERT_EQ(rc, 0) << out;
+  std::vector<std::string> theirs;
+  for (const std::string& l : Theirs(t.Linux("c.dxf")))
+    if (l.compare(0, 2, "H|") != 0) theirs.push_back(l);
+  ASSERT_EQ(theirs.size(), 8u);
+  short error = 0;
+  std::string skips = "unset";
+  EXPECT_EQ(Ours(dwg, theirs, &error, true, &skips), theirs);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(skips, "");
+}
