@@ -4,6 +4,7 @@
 // mutants.
 #include <gtest/gtest.h>
 
+#include "exchange/r13/r13curves.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13eed.h"
 #include "exchange/r13/r13entities.h"
@@ -35,10 +36,22 @@ TEST(Fuzz, R13DrawingReadersTakeTheirCorporaAndMutants) {
             "");
 }
 
+// Solids, traces, splines, construction lines, tolerances and viewports:
+// their DWG bodies and their DXF groups.
+TEST(Fuzz, R13CurveReadersTakeTheirCorporaAndMutants) {
+  EXPECT_EQ(fuzz::CheckCorpora(TEKUMA_SOURCE_DIR "/exchange/r13/tests/corpus",
+                               {
+                                   {"dwg13_curves", kadwix_fuzz::R13CurveRecordOne, 3000},
+                                   {"dxf13_curves", kadwix_fuzz::R13DxfOne, 400},
+                               }),
+            "");
+}
+
 TEST(Fuzz, R13DrawingsSavedAsDxfReadAsTheSameDrawing) {
   EXPECT_EQ(fuzz::CheckCorpora(TEKUMA_SOURCE_DIR "/exchange/r13/tests/corpus",
                                {
                                    {"dxf13", kadwix_fuzz::R13RoundTripOne, 150},
+                                   {"dxf13_curves", kadwix_fuzz::R13RoundTripOne, 100},
                                }),
             "");
   EXPECT_EQ(kadwix_fuzz::R13RoundTripFailure(), "");

@@ -214,6 +214,7 @@ def object_map(pairs):
 
 
 def record(v):
+    v = with_mview(v)
     b = Bits()
     b.BS(v['type'])
     b.H(0, v.get('handle', ''))
@@ -487,6 +488,25 @@ def curve_body(b, v):
         p3('xdir', (1, 0, 0))
         p3('normal', (0, 0, 1))
         b.TV(v.get('text', ''))
+
+
+def with_mview(v):
+    # "mview": {"frozen": [layer handles], "cut": n}: the viewport's "ACAD"
+    # extended data, its value sequence with those frozen layers (cut after
+    # n values).
+    if 'mview' not in v:
+        return v
+    m = v['mview']
+    text = lambda t: b'\x00' + struct.pack('<H', len(t)) + b'\x1e' + t.encode()
+    short = lambda x: b'\x46' + struct.pack('<h', x)
+    real = lambda x: b'\x28' + struct.pack('<d', x)
+    point = lambda p: b'\x0a' + struct.pack('<3d', *p)
+    values = [text(m.get('marker', 'MVIEW')), b'\x02\x00', short(16), point((1, 2, 3)), point((0, 0, 1))]
+    values += [real(x) for x in (0.5, 9, 7.5, 4.5, 50, 0, 0)] + [short(x) for x in (0, 100, 1, 3, 0, 1, 0, 0)]
+    values += [real(x) for x in (0, 0, 0, 10, 10, 5, 5)] + [short(1), b'\x02\x00']
+    values += [b'\x03' + bytes.fromhex(h.rjust(16, '0')) for h in m.get('frozen', [])] + [b'\x02\x01', b'\x02\x01']
+    values = values[:m.get('cut', len(values))]
+    return dict(v, eed=list(v.get('eed', [])) + [['12', b''.join(values).hex()]])
 
 
 def curve_handles(b, v):

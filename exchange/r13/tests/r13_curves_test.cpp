@@ -13,6 +13,7 @@
 #include "exchange/r12/tests/r12fixture.h"
 #include "exchange/r13/r13curves.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/tests/r13fixture.h"
 
 namespace {
 
@@ -161,6 +162,40 @@ TEST(R13Curves, DwgBodiesOfSolidsSplinesXlinesTolerancesAndViewports) {
     EXPECT_EQ(v.height, 8);
     EXPECT_EQ(v.paperspace, 1);
     EXPECT_EQ(v.entity_header, 0x4Au);
+  }
+}
+
+// A DWG viewport's "MVIEW" data names its frozen layers by handle; one cut
+// after the view height keeps target to height and nothing after.
+TEST(R13Curves, DwgViewportDataWithLayersByHandle) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  r13test::TableDrawing d;
+  {
+    Record r(R"({"type": 34, "mode": 1, "mview": {"frozen": ["2A", "F", "77"]}})");
+    CR13EntViewport v(&d);
+    ASSERT_EQ(r.Read(d, v), 1);
+    const CDB_VIEWPORT_ENTITY_type& p = v.GetRecord()->viewport;
+    EXPECT_STREQ(p.app_text, "MVIEW");
+    EXPECT_EQ(p.vport.snap_spacing[1], 10);
+    EXPECT_EQ(p.hidden_plot, 1);
+    // A handle no layer has stays in the list as -1.
+    ASSERT_EQ(p.frozen_count, 3);
+    EXPECT_EQ(p.frozen_layers[0], 1);
+    EXPECT_EQ(p.frozen_layers[1], 0);
+    EXPECT_EQ(p.frozen_layers[2], -1);
+  }
+  {
+    Record r(R"({"type": 34, "mode": 1, "mview": {"frozen": ["2A"], "cut": 7}})");
+    CR13EntViewport v(&d);
+    ASSERT_EQ(r.Read(d, v), 1);
+    const CDB_VIEWPORT_ENTITY_type& p = v.GetRecord()->viewport;
+    EXPECT_EQ(p.vport.target[2], 3);
+    EXPECT_EQ(p.vport.view_dir[2], 1);
+    EXPECT_EQ(p.vport.twist, 0.5);
+    EXPECT_EQ(p.vport.view_height, 9);
+    EXPECT_EQ(p.vport.view_center[0], 0);
+    EXPECT_EQ(p.vport.lens_length, 0);
+    EXPECT_EQ(p.frozen_count, 0);
   }
 }
 
