@@ -326,6 +326,40 @@ TEST(X11Convix, FileOpenOfADwgDrawingRunsItsDialogAndPaintsTheNewPlan) {
   InChild("convix-dwg", true, OpenDwgThroughTheDialog);
 }
 
+// A second R13 DWG of the kinds only R13 drawings have: an ellipse, a
+// spline by fit points and a solid, each in its own quarter; the new plan
+// shows ink on each and none between them.
+void OpenR13CurvesThroughTheDialog(Session& s) {
+  const std::string dwg = s.Dir() + "/curves13.dwg";
+  const std::string make =
+      "/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/exchange/r13/tests/make_dwg13.py' dwg '" + dwg + "' '" + s.Dir() +
+      "/curves13.dxf' '{\"entities\": ["
+      "{\"type\": \"ELLIPSE\", \"center\": [-5000, 5000, 0], \"major\": [2000, 0, 0], \"ratio\": 0.5}, "
+      "{\"type\": \"SPLINE\", \"fit\": [[2000, -5000, 0], [4000, -3000, 0], [6000, -5000, 0]]}, "
+      "{\"type\": \"SOLID\", \"corners\": [[-6000, -6000], [-4000, -6000], [-6000, -4000], [-4000, -4000]]}]}'";
+  ASSERT_EQ(std::system(make.c_str()), 0) << make;
+  std::string listed;
+  ASSERT_TRUE(OpenThroughDialog(s, dwg, "ＤＷＧ入力", "Dwg13c", "1F", &listed)) << ShownBoxes() << ViewProject();
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  EXPECT_GE(LivePrims(), 3u);
+  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
+  InvalidateRect(v->m_hWnd, nullptr, TRUE);
+  UpdateWindow(v->m_hWnd);
+  // Each kind's ink, then the blank beside it.
+  const struct {
+    const char* name;
+    double x, y, bx, by;
+  } marks[] = {{"curves13-ellipse", -3000, 5000, -5000, 5000},
+               {"curves13-spline", 4000, -3000, 4000, -1500},
+               {"curves13-solid", -5000, -6000, -5000, -7000}};
+  for (const auto& m : marks) {
+    const auto [on, blank] = InkAt(s, m.name, Pictured(s, m.x, m.y), Pictured(s, m.bx, m.by));
+    EXPECT_GT(on, 0) << m.name;
+    EXPECT_EQ(blank, 0) << m.name;
+  }
+}
+
 // An R13 DWG, which the exchange library reads (make_dwg13.py writes it from
 // the format): two long lines on WALL through the origin, the block CKABE1
 // inserted at (-6000, -6000), a text.
@@ -357,6 +391,7 @@ void OpenR13DwgThroughTheDialog(Session& s) {
   const auto [onWall, beside] = InkAt(s, "dwg13-wall", Pictured(s, -4500, -6000), Pictured(s, -4500, -4000));
   EXPECT_GT(onWall, 0);
   EXPECT_EQ(beside, 0);
+  OpenR13CurvesThroughTheDialog(s);
 }
 
 TEST(X11Convix, FileOpenOfAnR13DwgRunsItsDialogAndPaintsTheNewPlan) {

@@ -1,5 +1,6 @@
 #include "plugins/convix/dwg/entities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -119,6 +120,9 @@ void DWGconvertEllipse(CDB_ENTITY* entity, const DWGentityOwner& owner) {
   const double e = ratio >= 0 && ratio <= 1 ? std::sqrt(1 - ratio * ratio) : 0;
   double sweep = el.end_param - el.start_param;
   if (el.end_param < el.start_param) sweep += kTurn;
+  // A file's full turn (2 pi to the double's digits) is the plan's: the
+  // plan's arcs sweep no further than its turn.
+  sweep = std::min(sweep, kTurn);
   if (!Start(el, owner)) return;
   if (std::fabs(sweep) < 0.001)
     CLI_DrawEllipse(el.center[0], el.center[1], el.major_axis[0], el.major_axis[1], e);

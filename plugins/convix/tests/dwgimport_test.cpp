@@ -360,3 +360,40 @@ TEST_F(DwgImport, TextsOfTheDrawingsCodePageBecomeShiftJis) {
 
 }  // namespace
 }  // namespace convixtest
+
+namespace convixtest {
+namespace {
+// An R13 DWG (make_dwg13.py writes it from the format) of an ellipse, a
+// spline by fit points and a solid: each comes in as its element.
+TEST_F(DwgImport, R13EllipsesSplinesAndSolidsComeInAsTheirElements) {
+  const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/exchange/r13/tests/make_dwg13.py' dwg '" + dir_ +
+                           "/c13.dwg' '" + dir_ + "/c13.dxf' '" + R"({"entities": [
+      {"type": "ELLIPSE", "center": [-5000, 5000, 0], "major": [2000, 0, 0], "ratio": 0.5},
+      {"type": "SPLINE", "fit": [[2000, -5000, 0], [4000, -3000, 0], [6000, -5000, 0]]},
+      {"type": "SOLID", "corners": [[-6000, -6000], [-4000, -6000], [-6000, -4000], [-4000, -4000]]}]})" + "'";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "python3-ezdxf is needed";
+  const std::vector<LONG> made = Import("c13.dwg");
+  ASSERT_EQ(result_, 0);
+  ASSERT_EQ(made.size(), 3u);
+  std::vector<std::vector<Element>> prims;
+  for (LONG p : made) prims.push_back(Elements(p));
+  // The ellipse's full turn of the file (2 pi) within the plan's turn, so
+  // that it is drawn.
+  const Element& ellipse = prims[0].at(0);
+  EXPECT_EQ(ellipse.kind, PRIMDATA_ELLARC);
+  EXPECT_EQ(ellipse.v[0], -5000);
+  EXPECT_EQ(ellipse.v[2], 2000);
+  EXPECT_LE(ellipse.v[5], 6.283185307);
+  EXPECT_GT(ellipse.v[5], 6.28318);
+  EXPECT_NEAR(ellipse.v[6], std::sqrt(0.75), 1e-12);
+  // The spline through its fit points.
+  ASSERT_EQ(prims[1].size(), 3u);
+  EXPECT_EQ(prims[1][0].kind, PRIMDATA_SPLINE_START);
+  EXPECT_EQ(prims[1][1].v[1], -3000);
+  EXPECT_EQ(prims[1][2].kind, PRIMDATA_SPLINE_END);
+  // The solid's outline.
+  ASSERT_EQ(prims[2].size(), 4u);
+  EXPECT_EQ(WithLine(made, -6000, -6000, -4000, -6000).size(), 1u);
+}
+}  // namespace
+}  // namespace convixtest
