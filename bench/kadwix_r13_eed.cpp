@@ -58,9 +58,9 @@ std::vector<unsigned char> Record(int blocks) {
   b.Put(0, 1);  // no preview
   const size_t sizeAt = b.bits.size();
   b.Put(0, 32);
-  b.Put(2, 2);      // model space
-  b.Put(2, 2);      // no reactors
-  b.Put(3, 2);      // by layer, no links
+  b.Put(2, 2);  // model space
+  b.Put(2, 2);  // no reactors
+  b.Put(3, 2);  // by layer, no links
   b.BS(256);
   b.BD1();
   b.BS(0);
@@ -68,7 +68,7 @@ std::vector<unsigned char> Record(int blocks) {
   b.BD0(), b.BD0(), b.BD1();            // extrusion
   const uint32_t handles = uint32_t(b.bits.size());
   for (int i = 0; i < 32; ++i) b.bits[sizeAt + size_t(i)] = int((handles >> (8 * (i / 8) + 7 - i % 8)) & 1);
-  b.Put(3, 4), b.Put(0, 4);        // no extension dictionary
+  b.Put(3, 4), b.Put(0, 4);                // no extension dictionary
   b.Put(5, 4), b.Put(1, 4), b.Byte(0x10);  // the layer
   std::vector<unsigned char> data = b.Data();
   std::vector<unsigned char> out{static_cast<unsigned char>(data.size() & 0xFF),

@@ -16,9 +16,7 @@ using namespace kdw13;
 
 namespace {
 // The bits of the record that the reader has not read yet.
-int64_t BitsLeft(const CBitReader& r) {
-  return (int64_t(r.GetSize()) - r.GetBytePos()) * 8 - r.GetBitPos();
-}
+int64_t BitsLeft(const CBitReader& r) { return (int64_t(r.GetSize()) - r.GetBytePos()) * 8 - r.GetBitPos(); }
 
 void Set3(double* p, double x, double y, double z) {
   p[0] = x;
@@ -377,13 +375,13 @@ void CR13EntViewport::ReadViewportData() {
   std::memcpy(w.target, v.point, sizeof w.target);
   if (!next(10)) return;
   std::memcpy(w.view_dir, v.point, sizeof w.view_dir);
-  for (double* real : {&w.twist, &w.view_height, &w.view_center[0], &w.view_center[1], &w.lens_length,
-                       &w.front_clip, &w.back_clip}) {
+  for (double* real :
+       {&w.twist, &w.view_height, &w.view_center[0], &w.view_center[1], &w.lens_length, &w.front_clip, &w.back_clip}) {
     if (!next(40)) return;
     *real = v.realval;
   }
-  for (int16_t* flag : {&w.view_mode, &w.circle_zoom, &w.fast_zoom, &w.ucs_icon, &w.snap_on, &w.grid_on,
-                        &w.snap_style, &w.snap_isopair}) {
+  for (int16_t* flag : {&w.view_mode, &w.circle_zoom, &w.fast_zoom, &w.ucs_icon, &w.snap_on, &w.grid_on, &w.snap_style,
+                        &w.snap_isopair}) {
     if (!next(70)) return;
     *flag = v.shortval;
   }
@@ -424,14 +422,7 @@ int CR13EntViewport::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR1
 }
 
 namespace kadwix_fuzz {
-int R13CurveRecordOne(const uint8_t* data, size_t size) {
-  if (size < 4) return 0;
-  std::vector<unsigned char> record(data, data + size);
-  const size_t length = size_t(KDW_ObjectRecordLength(record.data()));
-  if (length > size + 65536) return 0;
-  record.resize(std::max(record.size(), length));
-  CR13Drawing d(nullptr, 0);
-  d.SetObjectRecord(record.data());
+void R13CurveRecordRead(CR13Drawing& d) {
   CR13EntSolid solid(&d);
   CR13EntTrace trace(&d);
   CR13EntSpline spline(&d);
@@ -444,7 +435,5 @@ int R13CurveRecordOne(const uint8_t* data, size_t size) {
     e->CopyRecord(&out);
     KDW_FreeEntityCopy(&out);
   }
-  d.SetObjectRecord(nullptr);
-  return 0;
 }
 }  // namespace kadwix_fuzz

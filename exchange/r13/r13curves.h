@@ -107,7 +107,7 @@ class CR13EntViewport : public CR13Entity {
 };
 
 namespace kadwix_fuzz {
-// The bytes as a DWG R13 entity object record, read by each of these
-// classes and resolved.
-int R13CurveRecordOne(const uint8_t* data, size_t size);
+// The drawing's current object record read by each of these classes, each
+// record handed out and freed (R13EntityRecordOne's part for them).
+void R13CurveRecordRead(CR13Drawing& d);
 }  // namespace kadwix_fuzz

@@ -1937,6 +1937,7 @@ void FreeHandedTexts(CDB_ENTITY& e) {
       delete[] e.attrib.tag;
       break;
     case CDB_DIMENSION: delete[] e.dimension.text; break;
+    case CDB_VIEWPORT: delete[] e.viewport.frozen_layers; break;
     default: break;
   }
 }

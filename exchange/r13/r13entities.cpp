@@ -199,6 +199,7 @@ int R13EntityRecordOne(const uint8_t* data, size_t size) {
        std::initializer_list<CR13Entity*>{&line, &circle, &arc, &ellipse, &block, &endblk, &text, &shape, &insert,
                                           &attdef, &attrib, &polyline, &vertex, &seqend, &dimension, &leader})
     if (e->ReadDwg()) e->GetRecord();
+  R13CurveRecordRead(d);
   d.SetObjectRecord(nullptr);
   return 0;
 }

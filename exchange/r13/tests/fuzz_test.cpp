@@ -4,7 +4,6 @@
 // mutants.
 #include <gtest/gtest.h>
 
-#include "exchange/r13/r13curves.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13eed.h"
 #include "exchange/r13/r13entities.h"
@@ -41,7 +40,7 @@ TEST(Fuzz, R13DrawingReadersTakeTheirCorporaAndMutants) {
 TEST(Fuzz, R13CurveReadersTakeTheirCorporaAndMutants) {
   EXPECT_EQ(fuzz::CheckCorpora(TEKUMA_SOURCE_DIR "/exchange/r13/tests/corpus",
                                {
-                                   {"dwg13_curves", kadwix_fuzz::R13CurveRecordOne, 3000},
+                                   {"dwg13_curves", kadwix_fuzz::R13EntityRecordOne, 3000},
                                    {"dxf13_curves", kadwix_fuzz::R13DxfOne, 400},
                                }),
             "");

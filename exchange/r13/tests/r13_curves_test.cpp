@@ -19,24 +19,7 @@ namespace {
 
 using kadwix_test::TempFolder;
 
-struct Record {
-  std::string bytes;
-  explicit Record(const std::string& json) {
-    TempFolder t;
-    int rc = -1;
-    const std::string out =
-        r12test::RunScript("exchange/r13/tests/make_dwg13.py", "record " + t.Linux("r.bin") + " '" + json + "'", &rc);
-    EXPECT_EQ(rc, 0) << out;
-    std::ifstream in(t.Linux("r.bin"), std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  int Read(CR13Drawing& d, CR13Entity& e) {
-    d.SetObjectRecord(reinterpret_cast<const unsigned char*>(bytes.data()));
-    const int ok = e.ReadDwg();
-    d.SetObjectRecord(nullptr);
-    return ok;
-  }
-};
+using Record = r13test::ObjectRecord;
 
 TEST(R13Curves, DwgBodiesOfSolidsSplinesXlinesTolerancesAndViewports) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";

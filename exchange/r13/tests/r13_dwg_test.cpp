@@ -11,6 +11,7 @@
 #include "exchange/interface/drawingfile.h"
 #include "exchange/r12/tests/r12fixture.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/tests/r13fixture.h"
 #include "platform/base/bytes.h"
 
 namespace {
@@ -153,25 +154,7 @@ TEST(R13Dwg, SectionsThatLeaveTheFileAreRefused) {
 
 namespace {
 
-// One entity object record as make_dwg13.py writes it, read by `e`.
-struct Record {
-  std::string bytes;
-  explicit Record(const std::string& json) {
-    kadwix_test::TempFolder t;
-    int rc = -1;
-    const std::string out =
-        r12test::RunScript("exchange/r13/tests/make_dwg13.py", "record " + t.Linux("r.bin") + " '" + json + "'", &rc);
-    EXPECT_EQ(rc, 0) << out;
-    std::ifstream in(t.Linux("r.bin"), std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  int Read(CR13Drawing& d, CR13Entity& e) {
-    d.SetObjectRecord(reinterpret_cast<const unsigned char*>(bytes.data()));
-    const int ok = e.ReadDwg();
-    d.SetObjectRecord(nullptr);
-    return ok;
-  }
-};
+using Record = r13test::ObjectRecord;
 
 TEST(R13Dwg, EntityRecordsOfTheSimpleCurves) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";

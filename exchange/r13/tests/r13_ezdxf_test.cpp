@@ -547,8 +547,8 @@ TEST(R13Ezdxf, FixtureDwgOfSolidsSplinesTolerancesAndAViewportReadsAsItsTwin) {
   kadwix_test::TempFolder t;
   int rc = -1;
   const std::string dwg = t.Linux("c.dwg");
-  const std::string out = r12test::RunScript(
-      "exchange/r13/tests/make_dwg13.py", "dwg " + dwg + " " + t.Linux("c.dxf") + " '" + R"({
+  const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
+                                             "dwg " + dwg + " " + t.Linux("c.dxf") + " '" + R"({
       "dimstyles": [{"name": "STANDARD"}], "layers": [{"name": "WALL", "color": 1}],
       "entities": [{"type": "ELLIPSE", "layer": "WALL", "center": [1, 2, 0], "major": [3, 0, 0], "ratio": 0.5},
                    {"type": "SPLINE", "fit": [[0, 0, 0], [2, 3, 0], [5, 1, 0]]},
@@ -558,8 +558,9 @@ TEST(R13Ezdxf, FixtureDwgOfSolidsSplinesTolerancesAndAViewportReadsAsItsTwin) {
                    {"type": "TRACE", "color": 5, "corners": [[0, 5], [4, 5], [0, 6], [4, 6]]},
                    {"type": "XLINE", "point": [1, 2, 0], "direction": [0.6, 0.8, 0]},
                    {"type": "TOLERANCE", "insert": [3, 4, 0], "xdir": [0, 1, 0], "text": "{\\Fgdt;j}%%v0.1"}],
-      "paper": [{"type": "VIEWPORT", "center": [5, 4, 0], "width": 10, "height": 8}]})" + "'",
-      &rc);
+      "paper": [{"type": "VIEWPORT", "center": [5, 4, 0], "width": 10, "height": 8}]})" +
+                                                 "'",
+                                             &rc);
   ASSERT_EQ(rc, 0) << out;
   std::vector<std::string> theirs;
   for (const std::string& l : Theirs(t.Linux("c.dxf")))

@@ -2,11 +2,15 @@
 // gives (as the R13 reader will), its input from bytes, its output to a file.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "exchange/interface/drawingfile.h"
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/interface/tests/fixture.h"
+#include "exchange/r12/tests/r12fixture.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13eed.h"
 #include "platform/base/sjis.h"
@@ -107,6 +112,27 @@ class TableDrawing : public CR13Drawing {
 
  private:
   std::unique_ptr<CDrawingFile> m_out;
+};
+
+// One entity object record as make_dwg13.py writes it from the JSON, and
+// read by an entity from the drawing's current object record.
+struct ObjectRecord {
+  std::string bytes;
+  explicit ObjectRecord(const std::string& json) {
+    kadwix_test::TempFolder t;
+    int rc = -1;
+    const std::string out =
+        r12test::RunScript("exchange/r13/tests/make_dwg13.py", "record " + t.Linux("r.bin") + " '" + json + "'", &rc);
+    EXPECT_EQ(rc, 0) << out;
+    std::ifstream in(t.Linux("r.bin"), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  int Read(CR13Drawing& d, CR13Entity& e) {
+    d.SetObjectRecord(reinterpret_cast<const unsigned char*>(bytes.data()));
+    const int ok = e.ReadDwg();
+    d.SetObjectRecord(nullptr);
+    return ok;
+  }
 };
 
 // ASCII DXF groups, "code\nvalue\n" each.

@@ -370,7 +370,8 @@ TEST_F(DwgImport, R13EllipsesSplinesAndSolidsComeInAsTheirElements) {
                            "/c13.dwg' '" + dir_ + "/c13.dxf' '" + R"({"entities": [
       {"type": "ELLIPSE", "center": [-5000, 5000, 0], "major": [2000, 0, 0], "ratio": 0.5},
       {"type": "SPLINE", "fit": [[2000, -5000, 0], [4000, -3000, 0], [6000, -5000, 0]]},
-      {"type": "SOLID", "corners": [[-6000, -6000], [-4000, -6000], [-6000, -4000], [-4000, -4000]]}]})" + "'";
+      {"type": "SOLID", "corners": [[-6000, -6000], [-4000, -6000], [-6000, -4000], [-4000, -4000]]}]})" +
+                           "'";
   ASSERT_EQ(std::system(make.c_str()), 0) << "python3-ezdxf is needed";
   const std::vector<LONG> made = Import("c13.dwg");
   ASSERT_EQ(result_, 0);
