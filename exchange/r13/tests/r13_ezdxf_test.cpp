@@ -292,7 +292,8 @@ TEST(R13Ezdxf, TheSampleDwgReadsAsItsDxfTwin) {
   ASSERT_EQ(error, 0);
   EXPECT_EQ(ours, theirs);
   EXPECT_GT(theirs.size(), 10u);
-  EXPECT_NE(skips.find("MTEXT 19"), std::string::npos) << skips;
+  // Its multiline texts are read now, not counted as skipped.
+  EXPECT_EQ(skips.find("MTEXT"), std::string::npos) << skips;
 }
 
 // Whole DWG R13 files make_dwg13.py writes from the format, and their ezdxf
