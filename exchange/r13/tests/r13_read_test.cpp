@@ -1404,4 +1404,93 @@ TEST(R13Read, OleFramesKeepTheirBytesInOrder) {
   for (CDB_ENTITY& y : b) KDW_FreeEntityCopy(&y);
 }
 
+// The caller's texts, vertices and bytes are copied: the entity keeps
+// them after the caller's blocks are gone.
+TEST(R13Read, RecordsTakenInCopyTheirTextsListsAndData) {
+  Opened o(Drawing("", Line("40", 1), "", "AC1012", Styles()));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  CR13TableRecord* space = d.GetSpaceRecord(0);
+  auto common = [](short type) {
+    CDB_ENTITY in;
+    std::memset(static_cast<void*>(&in), 0, sizeof in);
+    in.common.type = type;
+    in.common.layer = 1;
+    in.common.ltype = -1;
+    return in;
+  };
+  {
+    std::string acis = "line 1\r\nline 2\r\n";
+    CDB_ENTITY in = common(CDB_3DSOLID);
+    in.region.acis_data = &acis[0];
+    CR13Ent3dSolid e(&d);
+    ASSERT_EQ(e.SetRecord(&in, space, nullptr), 1);
+    acis.assign(acis.size(), 'x');
+    EXPECT_STREQ(e.Record().region.acis_data, "line 1\r\nline 2\r\n");
+    in.common.layer = 9;
+    CR13EntRegion bad(&d);
+    EXPECT_EQ(bad.SetRecord(&in, space, nullptr), 0);
+    EXPECT_EQ(d.GetError(), -427);
+  }
+  {
+    std::vector<unsigned char> bytes = {1, 2, 3};
+    CDB_ENTITY in = common(CDB_OLE2FRAME);
+    in.ole2frame.data = bytes.data();
+    in.ole2frame.data_length = 3;
+    CR13EntOleFrame e(&d);
+    ASSERT_EQ(e.SetRecord(&in, space, nullptr), 1);
+    bytes.assign(3, 0);
+    ASSERT_EQ(e.Record().ole2frame.data_length, 3);
+    EXPECT_EQ(e.Record().ole2frame.data[2], 3);
+  }
+  {
+    double segments[2] = {1.5, 2.5};
+    CDB_MLINE_ELEMENT_type element[1] = {{2, segments, 0, nullptr}};
+    CDB_MLINE_VERTEX_type vertices[2] = {};
+    vertices[0].elements = element;
+    vertices[1].vertex[0] = 8;
+    std::string style = "1C";
+    CDB_ENTITY in = common(CDB_MLINE);
+    in.mline.vertex_count = 2;
+    in.mline.element_count = 1;
+    in.mline.vertex_data = vertices;
+    in.mline.style_handle = &style[0];
+    CR13EntMline e(&d);
+    ASSERT_EQ(e.SetRecord(&in, space, nullptr), 1);
+    segments[1] = 0;
+    vertices[1].vertex[0] = 0;
+    style = "99";
+    const CDB_MLINE_ENTITY_type& m = e.Record().mline;
+    auto* v = static_cast<CDB_MLINE_VERTEX_type*>(m.vertex_data);
+    ASSERT_NE(v, vertices);
+    EXPECT_EQ(v[1].vertex[0], 8.0);
+    EXPECT_EQ(v[1].elements, nullptr);
+    EXPECT_EQ(static_cast<CDB_MLINE_ELEMENT_type*>(v[0].elements)[0].segments[1], 2.5);
+    EXPECT_STREQ(m.style_handle, "1C");
+  }
+  {
+    std::string text = "ABC";
+    CDB_ENTITY in = common(CDB_MTEXT);
+    in.mtext.text = &text[0];
+    in.mtext.height = 2.5;
+    in.mtext.style = 1;
+    CR13EntMtext e(&d);
+    ASSERT_EQ(e.SetRecord(&in, space, nullptr), 1);
+    text = "XYZ";
+    EXPECT_STREQ(e.Record().mtext.text, "ABC");
+    EXPECT_EQ(e.GetStyleHandle(), "13");
+    // A negative height: refused with the error as it was.
+    d.SetError(0);
+    in.mtext.height = -1;
+    CR13EntMtext low(&d);
+    EXPECT_EQ(low.SetRecord(&in, space, nullptr), 0);
+    EXPECT_EQ(d.GetError(), 0);
+    in.mtext.height = 1;
+    in.mtext.style = 2;  // the count of STYLE records
+    CR13EntMtext past(&d);
+    EXPECT_EQ(past.SetRecord(&in, space, nullptr), 0);
+    EXPECT_EQ(d.GetError(), -429);
+  }
+}
+
 }  // namespace
