@@ -140,10 +140,11 @@ void Entity(std::string& o, CR13Drawing& d, const CDB_ENTITY& e) {
       Num(o, e.mline.element_count);
       for (int i = 0; v && i < e.mline.vertex_count; ++i) {
         Pt(o, v[i].vertex);
+        // A vertex without its element list has elements of no parameters.
         const auto* el = static_cast<const CDB_MLINE_ELEMENT_type*>(v[i].elements);
-        for (int k = 0; el && k < e.mline.element_count; ++k) {
-          Num(o, el[k].segment_count);
-          for (int j = 0; el[k].segments && j < el[k].segment_count; ++j) Num(o, el[k].segments[j]);
+        for (int k = 0; k < e.mline.element_count; ++k) {
+          Num(o, el ? el[k].segment_count : 0);
+          for (int j = 0; el && el[k].segments && j < el[k].segment_count; ++j) Num(o, el[k].segments[j]);
         }
       }
       break;
