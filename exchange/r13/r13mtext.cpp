@@ -135,9 +135,7 @@ int CR13EntMtext::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13En
 
 // ---- MLINE --------------------------------------------------------------------------
 
-void CR13EntMline::PointAtStyle() {
-  m_record.mline.style_handle = m_styleHandle.empty() ? nullptr : &m_styleHandle[0];
-}
+void CR13EntMline::PointAtStyle() { m_record.mline.style_handle = m_styleHandle.empty() ? nullptr : &m_styleHandle[0]; }
 
 void CR13EntMline::Clear() {
   m_vertices.clear();
