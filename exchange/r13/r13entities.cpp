@@ -161,6 +161,17 @@ CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwg
       case 41: return new CR13EntXline(drawing);
       case 46: return new CR13EntTolerance(drawing);
       case 34: return new CR13EntViewport(drawing);
+      // Faces, solids, points, rays, multilines, multiline texts, OLE frames.
+      case 27: return new CR13EntPoint(drawing);
+      case 28: return new CR13Ent3dFace(drawing);
+      case 37: return new CR13EntRegion(drawing);
+      case 38: return new CR13Ent3dSolid(drawing);
+      case 39: return new CR13EntBody(drawing);
+      case 40: return new CR13EntRay(drawing);
+      case 44: return new CR13EntMtext(drawing);
+      case 47: return new CR13EntMline(drawing);
+      case 500: return new CR13EntOleFrame(drawing);
+      // (end of faces, solids, points ...)
       default: return nullptr;  // its class is read later: stepped over
     }
   }
@@ -200,6 +211,21 @@ int R13EntityRecordOne(const uint8_t* data, size_t size) {
                                           &attdef, &attrib, &polyline, &vertex, &seqend, &dimension, &leader})
     if (e->ReadDwg()) e->GetRecord();
   R13CurveRecordRead(d);
+  // Faces, solids, points, rays, multilines, multiline texts, OLE frames.
+  {
+    CR13Ent3dFace face(&d);
+    CR13EntRegion region(&d);
+    CR13Ent3dSolid solid(&d);
+    CR13EntBody body(&d);
+    CR13EntPoint point(&d);
+    CR13EntRay ray(&d);
+    CR13EntMline mline(&d);
+    CR13EntMtext mtext(&d);
+    CR13EntOleFrame ole(&d);
+    for (CR13Entity* e :
+         std::initializer_list<CR13Entity*>{&face, &region, &solid, &body, &point, &ray, &mline, &mtext, &ole})
+      if (e->ReadDwg()) e->GetRecord();
+  }
   d.SetObjectRecord(nullptr);
   return 0;
 }
