@@ -40,7 +40,8 @@ bool IsSpaceName(const char* name, bool paper) {
 }
 
 // The entity types of the DWG R13 object types (BLOCK and ENDBLK aside).
-bool IsEntityType(int t) { return (t >= 1 && t <= 41 && t != 4 && t != 5) || (t >= 44 && t <= 47); }
+// The OLE frame's object type is 500.
+bool IsEntityType(int t) { return (t >= 1 && t <= 41 && t != 4 && t != 5) || (t >= 44 && t <= 47) || t == 500; }
 bool IsControlType(int t) { return t >= 48 && t <= 70 && t % 2 == 0; }
 bool IsRecordType(int t) { return t >= 49 && t <= 73 && t % 2 == 1 && t != 55 && t != 59; }
 

@@ -578,12 +578,29 @@ def curve_handles(b, v):
 
 
 # The whole file's ELLIPSE, SPLINE (by control points; the engine's writer
-# has those by fit points), SOLID, TRACE, XLINE, TOLERANCE and VIEWPORT.
+# has those by fit points), SOLID, TRACE, XLINE, TOLERANCE and VIEWPORT; an
+# INSERT with attributes and a POLYLINE with vertices; "RECORD" for any
+# other object record() knows.
 CURVE_KINDS = {'ELLIPSE': 35, 'SOLID': 31, 'TRACE': 32, 'XLINE': 41, 'TOLERANCE': 46, 'VIEWPORT': 34}
 
 
 def curve_entity(w, handle, e, mode, owner, prev, nxt):
     kind = e['type']
+    if kind == 'RECORD':
+        # Any object record() writes ("fields"), with the whole file's
+        # handle, space, layer and links.
+        hx = lambda n: ('%X' % n).rjust(len('%X' % n) + len('%X' % n) % 2, '0') if n else ''
+        f = dict(e['fields'], handle=hx(handle), mode=mode, layer=hx(w.layer_handles[e.get('layer', '0')]),
+                 nolinks=0, previous=hx(prev), next=hx(nxt))
+        if mode == 0:
+            f['owner'] = hx(owner)
+        w.objects[handle] = record(f)
+        return True
+    if (kind == 'INSERT' and 'attribs' in e) or (kind == 'POLYLINE' and 'vertices' in e):
+        # The engine writer's, with the attributes or vertices it owns.
+        import make_dwg
+        make_dwg.Writer.entity(w, handle, e, mode, owner, prev, nxt)
+        return True
     if kind == 'SPLINE' and 'controls' in e:
         b, mark = w.start_entity(36, handle, e, mode)
         b.BS(1)
