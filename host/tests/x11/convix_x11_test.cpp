@@ -327,8 +327,8 @@ TEST(X11Convix, FileOpenOfADwgDrawingRunsItsDialogAndPaintsTheNewPlan) {
 }
 
 // A second R13 DWG of the kinds only R13 drawings have: an ellipse, a
-// spline by fit points and a solid, each in its own quarter; the new plan
-// shows ink on each and none between them.
+// spline by fit points, a solid and a multiline text, each in its own
+// place; the new plan shows ink on each and none beside it.
 void OpenR13CurvesThroughTheDialog(Session& s) {
   const std::string dwg = s.Dir() + "/curves13.dwg";
   const std::string make =
@@ -336,13 +336,15 @@ void OpenR13CurvesThroughTheDialog(Session& s) {
       "/curves13.dxf' '{\"entities\": ["
       "{\"type\": \"ELLIPSE\", \"center\": [-5000, 5000, 0], \"major\": [2000, 0, 0], \"ratio\": 0.5}, "
       "{\"type\": \"SPLINE\", \"fit\": [[2000, -5000, 0], [4000, -3000, 0], [6000, -5000, 0]]}, "
-      "{\"type\": \"SOLID\", \"corners\": [[-6000, -6000], [-4000, -6000], [-6000, -4000], [-4000, -4000]]}]}'";
+      "{\"type\": \"SOLID\", \"corners\": [[-6000, -6000], [-4000, -6000], [-6000, -4000], [-4000, -4000]]}, "
+      "{\"type\": \"RECORD\", \"fields\": {\"type\": 44, \"insert\": [2000, 5000, 0], \"height\": 800, "
+      "\"width\": 5000, \"text\": \"MTEXT\"}}]}'";
   ASSERT_EQ(std::system(make.c_str()), 0) << make;
   std::string listed;
   ASSERT_TRUE(OpenThroughDialog(s, dwg, "ＤＷＧ入力", "Dwg13c", "1F", &listed)) << ShownBoxes() << ViewProject();
   CTkmdView* v = APP_GetView();
   ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
-  EXPECT_GE(LivePrims(), 3u);
+  EXPECT_GE(LivePrims(), 4u);
   s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
   InvalidateRect(v->m_hWnd, nullptr, TRUE);
   UpdateWindow(v->m_hWnd);
@@ -352,7 +354,8 @@ void OpenR13CurvesThroughTheDialog(Session& s) {
     double x, y, bx, by;
   } marks[] = {{"curves13-ellipse", -3000, 5000, -5000, 5000},
                {"curves13-spline", 4000, -3000, 4000, -1500},
-               {"curves13-solid", -5000, -6000, -5000, -7000}};
+               {"curves13-solid", -5000, -6000, -5000, -7000},
+               {"curves13-mtext", 2400, 4600, 2400, 6500}};
   for (const auto& m : marks) {
     const auto [on, blank] = InkAt(s, m.name, Pictured(s, m.x, m.y), Pictured(s, m.bx, m.by));
     EXPECT_GT(on, 0) << m.name;
