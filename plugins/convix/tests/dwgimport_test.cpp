@@ -364,18 +364,20 @@ TEST_F(DwgImport, TextsOfTheDrawingsCodePageBecomeShiftJis) {
 namespace convixtest {
 namespace {
 // An R13 DWG (make_dwg13.py writes it from the format) of an ellipse, a
-// spline by fit points and a solid: each comes in as its element.
-TEST_F(DwgImport, R13EllipsesSplinesAndSolidsComeInAsTheirElements) {
+// spline by fit points, a solid, a multiline text and a ray: each comes in
+// as its element.
+TEST_F(DwgImport, R13EllipsesSplinesSolidsTextsAndRaysComeInAsTheirElements) {
   const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/exchange/r13/tests/make_dwg13.py' dwg '" + dir_ +
                            "/c13.dwg' '" + dir_ + "/c13.dxf' '" + R"({"entities": [
       {"type": "ELLIPSE", "center": [-5000, 5000, 0], "major": [2000, 0, 0], "ratio": 0.5},
       {"type": "SPLINE", "fit": [[2000, -5000, 0], [4000, -3000, 0], [6000, -5000, 0]]},
-      {"type": "SOLID", "corners": [[-6000, -6000], [-4000, -6000], [-6000, -4000], [-4000, -4000]]}]})" +
-                           "'";
+      {"type": "SOLID", "corners": [[-6000, -6000], [-4000, -6000], [-6000, -4000], [-4000, -4000]]},
+      {"type": "RECORD", "fields": {"type": 44, "insert": [2000, 5000, 0], "height": 800, "text": "MTEXT"}},
+      {"type": "RECORD", "fields": {"type": 40, "point": [100, 200, 0], "direction": [1, 0, 0]}}]})" + "'";
   ASSERT_EQ(std::system(make.c_str()), 0) << "python3-ezdxf is needed";
   const std::vector<LONG> made = Import("c13.dwg");
   ASSERT_EQ(result_, 0);
-  ASSERT_EQ(made.size(), 3u);
+  ASSERT_EQ(made.size(), 5u);
   std::vector<std::vector<Element>> prims;
   for (LONG p : made) prims.push_back(Elements(p));
   // The ellipse's full turn of the file (2 pi) within the plan's turn, so
@@ -395,6 +397,16 @@ TEST_F(DwgImport, R13EllipsesSplinesAndSolidsComeInAsTheirElements) {
   // The solid's outline.
   ASSERT_EQ(prims[2].size(), 4u);
   EXPECT_EQ(WithLine(made, -6000, -6000, -4000, -6000).size(), 1u);
+  // The text; the ray a line from its point to the paper's edge.
+  ASSERT_FALSE(prims[3].empty());
+  EXPECT_EQ(prims[3][0].kind, PRIMDATA_TEXT);
+  ASSERT_EQ(prims[4].size(), 1u);
+  const Element& ray = prims[4][0];
+  EXPECT_EQ(ray.kind, PRIMDATA_LINE);
+  EXPECT_EQ(ray.v[0], 100);
+  EXPECT_EQ(ray.v[1], 200);
+  EXPECT_GT(ray.v[2], 100);
+  EXPECT_EQ(ray.v[3], 200);
 }
 }  // namespace
 }  // namespace convixtest
