@@ -35,14 +35,14 @@ struct Kind {
   const char* name;
   short type, dwg;
 };
-const Kind kKinds[] = {
-    {"LINE", 1, 19},      {"3DLINE", 1, 19},    {"POINT", 2, 27},   {"CIRCLE", 3, 18},     {"SHAPE", 4, 33},
-    {"TEXT", 7, 1},       {"ARC", 8, 17},       {"TRACE", 9, 32},   {"SOLID", 11, 31},     {"INSERT", 14, 7},
-    {"ATTRIB", 16, 2},    {"ATTDEF", 15, 3},    {"POLYLINE", 19, 15}, {"VERTEX", 20, 10},  {"SEQEND", 17, 6},
-    {"3DFACE", 22, 28},   {"DIMENSION", 23, 23}, {"MTEXT", 44, 44}, {"XLINE", 41, 41},     {"RAY", 40, 40},
-    {"SPLINE", 36, 36},   {"TOLERANCE", 46, 46}, {"ELLIPSE", 35, 35}, {"3DSOLID", 38, 38}, {"LEADER", 45, 45},
-    {"MLINE", 47, 47},    {"VIEWPORT", 24, 34}, {"BODY", 39, 39},   {"REGION", 37, 37},    {"OLEFRAME", 500, 500},
-    {"OLE2FRAME", 500, 500}};
+const Kind kKinds[] = {{"LINE", 1, 19},       {"3DLINE", 1, 19},      {"POINT", 2, 27},       {"CIRCLE", 3, 18},
+                       {"SHAPE", 4, 33},      {"TEXT", 7, 1},         {"ARC", 8, 17},         {"TRACE", 9, 32},
+                       {"SOLID", 11, 31},     {"INSERT", 14, 7},      {"ATTRIB", 16, 2},      {"ATTDEF", 15, 3},
+                       {"POLYLINE", 19, 15},  {"VERTEX", 20, 10},     {"SEQEND", 17, 6},      {"3DFACE", 22, 28},
+                       {"DIMENSION", 23, 23}, {"MTEXT", 44, 44},      {"XLINE", 41, 41},      {"RAY", 40, 40},
+                       {"SPLINE", 36, 36},    {"TOLERANCE", 46, 46},  {"ELLIPSE", 35, 35},    {"3DSOLID", 38, 38},
+                       {"LEADER", 45, 45},    {"MLINE", 47, 47},      {"VIEWPORT", 24, 34},   {"BODY", 39, 39},
+                       {"REGION", 37, 37},    {"OLEFRAME", 500, 500}, {"OLE2FRAME", 500, 500}};
 
 // The groups of one entity of the name after its handle and layer.
 void Groups(Dxf& e, const std::string& name) {
@@ -182,7 +182,8 @@ TEST(R13Names, EveryNameWalksAsItsRecordInDxfAndDwg) {
         {"type": "RECORD", "fields": {"type": 39, "acis": ["616263"]}},
         {"type": "RECORD", "fields": {"type": 37, "acis": ["616263"]}},
         {"type": "RECORD", "fields": {"type": 500, "data": "ABCD"}}],
-      "paper": [{"type": "VIEWPORT", "center": [5, 4, 0], "width": 10, "height": 8}]})" + "'",
+      "paper": [{"type": "VIEWPORT", "center": [5, 4, 0], "width": 10, "height": 8}]})" +
+                                                 "'",
                                              &rc);
   ASSERT_EQ(rc, 0) << out;
   CR13Drawing w(nullptr, 0);

@@ -373,7 +373,8 @@ TEST_F(DwgImport, R13EllipsesSplinesSolidsTextsAndRaysComeInAsTheirElements) {
       {"type": "SPLINE", "fit": [[2000, -5000, 0], [4000, -3000, 0], [6000, -5000, 0]]},
       {"type": "SOLID", "corners": [[-6000, -6000], [-4000, -6000], [-6000, -4000], [-4000, -4000]]},
       {"type": "RECORD", "fields": {"type": 44, "insert": [2000, 5000, 0], "height": 800, "text": "MTEXT"}},
-      {"type": "RECORD", "fields": {"type": 40, "point": [100, 200, 0], "direction": [1, 0, 0]}}]})" + "'";
+      {"type": "RECORD", "fields": {"type": 40, "point": [100, 200, 0], "direction": [1, 0, 0]}}]})" +
+                           "'";
   ASSERT_EQ(std::system(make.c_str()), 0) << "python3-ezdxf is needed";
   const std::vector<LONG> made = Import("c13.dwg");
   ASSERT_EQ(result_, 0);
