@@ -19,6 +19,7 @@
 #include "exchange/r13/r13textinsert.h"
 #include "exchange/r13/r13entities.h"
 #include "exchange/r13/r13handles.h"
+#include "exchange/r13/tests/r13fixture.h"
 
 namespace {
 
@@ -1491,6 +1492,32 @@ TEST(R13Read, RecordsTakenInCopyTheirTextsListsAndData) {
     EXPECT_EQ(past.SetRecord(&in, space, nullptr), 0);
     EXPECT_EQ(d.GetError(), -429);
   }
+}
+
+// Binary DXF: a 310 value is its count and bytes; each adds exactly its
+// count, never past the length of group 90.
+TEST(R13Read, BinaryOleDataAddsEachValuesBytes) {
+  TempFolder t;
+  r13test::TableDrawing d;
+  std::string in = std::string(KDW_BinaryDxfSentinel, 22);
+  in += std::string("\x46\x00\x02\x00", 4);          // 70 2
+  in += std::string("\x5A\x00\x1E\x00\x00\x00", 6);  // 90 30
+  in += std::string("\x36\x01\x14", 3) + std::string(20, '\x11');
+  in += std::string("\x36\x01\x14", 3) + std::string(20, '\x22');
+  in += std::string("\x00\x00", 2) + "ENDSEC" + '\0';
+  d.Input(t, in, KDW_FILE_BINARY_DXF);
+  char name[kDxfValueSize];
+  ASSERT_EQ(d.GetInFile()->Read(name, 22), 1);
+  std::strcpy(name, "OLE2FRAME");
+  CR13EntOleFrame e(&d);
+  ASSERT_EQ(e.ReadDxf(name), 1);
+  EXPECT_STREQ(name, "ENDSEC");
+  const CDB_OLE2FRAME_ENTITY_type& o = e.Record().ole2frame;
+  EXPECT_EQ(o.version, 2);
+  ASSERT_EQ(o.data_length, 30);
+  EXPECT_EQ(o.data[19], 0x11);
+  EXPECT_EQ(o.data[20], 0x22);
+  EXPECT_EQ(o.data[29], 0x22);
 }
 
 }  // namespace
