@@ -1230,6 +1230,9 @@ TEST(R13Read, FacesSolidsPointsAndRaysFromDxf) {
   EXPECT_EQ(r[5].ray.type, CDB_RAY);
   EXPECT_EQ(r[5].ray.direction[1], 1.0);
   EXPECT_EQ(r[5].ray.extrusion[2], 1.0);
+  std::vector<short> numbers;
+  for (int i = 0; i < 6; ++i) numbers.push_back(o.d.GetEntitiesList()->GetAt(i)->m_dwgType);
+  EXPECT_EQ(numbers, (std::vector<short>{28, 38, 37, 39, 27, 40}));
   for (CDB_ENTITY& y : r) KDW_FreeEntityCopy(&y);
 
   // Viewing mode keeps no model text, but its version.
@@ -1298,6 +1301,7 @@ TEST(R13Read, MultilinesKeepWhatTheirCountsAllow) {
   ASSERT_EQ(r.size(), 4u);
   const CDB_MLINE_ENTITY_type& m = r[0].mline;
   EXPECT_EQ(m.type, CDB_MLINE);
+  EXPECT_EQ(o.d.GetEntitiesList()->GetAt(0)->m_dwgType, 47);
   EXPECT_EQ(m.scale, 2.0);
   EXPECT_EQ(m.justification, 1);
   EXPECT_EQ(m.flags, 3);
@@ -1357,6 +1361,7 @@ TEST(R13Read, MultilineTextsJoinTheirChunksAndTurnByGroup50) {
   EXPECT_EQ(m.point3[2], 1.0);
   EXPECT_EQ(m.attachment, 5);
   EXPECT_EQ(m.ref_width, 30.0);
+  EXPECT_EQ(o.d.GetEntitiesList()->GetAt(0)->m_dwgType, 44);
   EXPECT_EQ(r[1].mtext.style, 0);
   EXPECT_NEAR(r[1].mtext.x_direction[0], 0.0, 1e-15);
   EXPECT_EQ(r[1].mtext.x_direction[1], 1.0);
@@ -1393,6 +1398,8 @@ TEST(R13Read, OleFramesKeepTheirBytesInOrder) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(r[0].ole2frame.data), 40000), expect);
   ASSERT_EQ(r[1].ole2frame.data_length, 5);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(r[1].ole2frame.data), 5), "\x01\x02\xAB\xCD\x0E");
+  EXPECT_EQ(o.d.GetEntitiesList()->GetAt(0)->m_dwgType, 500);
+  EXPECT_EQ(o.d.GetEntitiesList()->GetAt(1)->m_dwgType, 500);
   // A length beyond the input's bytes is cut to them.
   Dxf big;
   big.G(0, "OLE2FRAME").G(5, "92").G(8, "0").G(90, "2000000000").G(310, "01");
