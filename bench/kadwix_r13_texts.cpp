@@ -4,10 +4,14 @@
 // copies takes four times as long for twice the chunks; amortised growth
 // about twice. One thread; run pinned to one processor and to two.
 //
-// Run by hand: build/release/bin/bench_kadwix_r13_texts
+// Run by hand: build/release/bin/bench_kadwix_r13_texts [scale] (scale
+// multiplies both sizes, 1 by default).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 #include "bench/benchutil.h"
 #include "exchange/interface/cdb.h"
@@ -39,10 +43,10 @@ std::string Solid(int lines) {
   return Drawing(e);
 }
 
-// The best of five reads of the file: open, load, the entity copied out.
+// One read of the file: open, load, the entity copied out.
 double Read(const std::string& path, size_t* length) {
   double best = 1e30;
-  for (int run = 0; run < 5; ++run) {
+  {
     const double t0 = benchutil::Now();
     CR13Drawing d(nullptr, 0);
     if (!d.OpenDXF(winpath::ToWindows(path).c_str(), CDB_OPEN_READ) || !d.LoadDXF()) return -1;
@@ -61,26 +65,34 @@ double Read(const std::string& path, size_t* length) {
 bool Put(const std::string& path, const std::string& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+  // On the disk before the clock starts: no write-back beside the reads.
+  ok = ok && fsync(fileno(f)) == 0;
   return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
   const std::string folder = benchutil::MakeFolder();
   std::printf("threads 1, processors %d\n", kernel::ProcessorCount());
   struct Case {
     const char* name;
     std::string small, large;
-  } cases[] = {{"MTEXT 2,000 chunks of 250 characters", Mtext(2000), Mtext(4000)},
-               {"3DSOLID of 50,000 modeler lines", Solid(50000), Solid(100000)}};
+  } cases[] = {{"MTEXT 2,000 chunks of 250 characters", Mtext(2000 * scale), Mtext(4000 * scale)},
+               {"3DSOLID of 50,000 modeler lines", Solid(50000 * scale), Solid(100000 * scale)}};
   int failed = 0;
   for (const Case& c : cases) {
     const std::string a = folder + "/small.dxf", b = folder + "/large.dxf";
     if (!Put(a, c.small) || !Put(b, c.large)) return 1;
+    // The two in turn, the best of seven of each.
     size_t na = 0, nb = 0;
-    const double ta = Read(a, &na), tb = Read(b, &nb);
+    double ta = 1e30, tb = 1e30;
+    for (int run = 0; run < 7; ++run) {
+      ta = std::min(ta, Read(a, &na));
+      tb = std::min(tb, Read(b, &nb));
+    }
     if (ta < 0 || tb < 0 || nb <= na) {
       std::printf("%s: the reads failed (%zu, %zu bytes of text)\n", c.name, na, nb);
       ++failed;

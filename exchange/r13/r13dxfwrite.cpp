@@ -569,8 +569,10 @@ int CR13EntMtext::WriteDxf() {
         PutPoint(g, 10, m.point);
         g.Real(40, m.height);
         g.Real(41, m.ref_width);
-        g.Short(71, m.attachment);
-        g.Short(72, m.direction);
+        // 0 is what a text without the groups reads as (other readers take
+        // their own defaults then).
+        if (m.attachment != 0) g.Short(71, m.attachment);
+        if (m.direction != 0) g.Short(72, m.direction);
         // Chunks of at most 250 bytes, cut between characters: 3 for all
         // but the last, which is 1.
         const char* t = m.text ? m.text : "";

@@ -156,6 +156,7 @@ class CR13EntMline : public CR13Entity {
   // The DXF reader's cursors and switches.
   int m_vertex = -1, m_element = -1, m_segment = 0, m_fill = 0;
   bool m_vertexData = false, m_elementData = false;
+  int64_t m_inputLeft = -1;
 };
 
 // The text grows by amortised appends; a DXF group 50 turns the x direction

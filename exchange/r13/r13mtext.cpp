@@ -176,6 +176,7 @@ int CR13EntMline::ReadDxf(char* name) {
   m_vertex = m_element = -1;
   m_segment = m_fill = 0;
   m_vertexData = m_elementData = false;
+  m_inputLeft = -1;
   return ReadDxfGroups(name, true, true);
 }
 
@@ -185,10 +186,13 @@ void CR13EntMline::TakeGroup(short code, const char* v) {
   CDB_MLINE_ELEMENT_type* elements = inVertex ? Elements(m_vertex) : nullptr;
   CDB_MLINE_ELEMENT_type* element =
       elements && m_element >= 0 && m_element < m.element_count ? &elements[m_element] : nullptr;
-  // A count no more than the groups the rest of the input could hold.
+  // A count no more than the groups the rest of the input could hold (the
+  // input's length asked once an entity).
   auto count = [&](const char* text) {
     const int n = Int(text);
-    return int(std::min<int64_t>(n, InputBytesLeft(m_drawing) / 4 + 1));
+    if (n < 1) return n;
+    if (m_inputLeft < 0) m_inputLeft = InputBytesLeft(m_drawing);
+    return int(std::min<int64_t>(n, m_inputLeft / 4 + 1));
   };
   switch (code) {
     case 40: m.scale = Real(v); return;

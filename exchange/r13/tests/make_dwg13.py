@@ -11,7 +11,10 @@ the library: header variables sections (bit-coded) and object maps.
       objects), each a record as below
   make_dwg13.py record OUT '{"type": 19, ...}'          one entity object
       record: size word, the bit-coded common data, body and references,
-      two CRC bytes (not checked by readers)
+      two CRC bytes (not checked by readers); the bodies of the curves,
+      texts, inserts, polylines, dimensions and leaders, and of 3DFACE,
+      POINT, RAY, MTEXT, MLINE, REGION/3DSOLID/BODY (the modeler's blocks)
+      and the OLE frame (type 500)
 
   make_dwg13.py dwg OUT.dwg OUT.dxf '{...}'              a whole DWG R13 file
       (file header, sentinels, header variables, classes, tables, blocks,

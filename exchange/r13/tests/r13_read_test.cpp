@@ -19,6 +19,7 @@
 #include "exchange/r13/r13textinsert.h"
 #include "exchange/r13/r13entities.h"
 #include "exchange/r13/r13handles.h"
+#include "exchange/r13/tests/r13fixture.h"
 
 namespace {
 
@@ -1229,6 +1230,9 @@ TEST(R13Read, FacesSolidsPointsAndRaysFromDxf) {
   EXPECT_EQ(r[5].ray.type, CDB_RAY);
   EXPECT_EQ(r[5].ray.direction[1], 1.0);
   EXPECT_EQ(r[5].ray.extrusion[2], 1.0);
+  std::vector<short> numbers;
+  for (int i = 0; i < 6; ++i) numbers.push_back(o.d.GetEntitiesList()->GetAt(i)->m_dwgType);
+  EXPECT_EQ(numbers, (std::vector<short>{28, 38, 37, 39, 27, 40}));
   for (CDB_ENTITY& y : r) KDW_FreeEntityCopy(&y);
 
   // Viewing mode keeps no model text, but its version.
@@ -1297,6 +1301,7 @@ TEST(R13Read, MultilinesKeepWhatTheirCountsAllow) {
   ASSERT_EQ(r.size(), 4u);
   const CDB_MLINE_ENTITY_type& m = r[0].mline;
   EXPECT_EQ(m.type, CDB_MLINE);
+  EXPECT_EQ(o.d.GetEntitiesList()->GetAt(0)->m_dwgType, 47);
   EXPECT_EQ(m.scale, 2.0);
   EXPECT_EQ(m.justification, 1);
   EXPECT_EQ(m.flags, 3);
@@ -1356,6 +1361,7 @@ TEST(R13Read, MultilineTextsJoinTheirChunksAndTurnByGroup50) {
   EXPECT_EQ(m.point3[2], 1.0);
   EXPECT_EQ(m.attachment, 5);
   EXPECT_EQ(m.ref_width, 30.0);
+  EXPECT_EQ(o.d.GetEntitiesList()->GetAt(0)->m_dwgType, 44);
   EXPECT_EQ(r[1].mtext.style, 0);
   EXPECT_NEAR(r[1].mtext.x_direction[0], 0.0, 1e-15);
   EXPECT_EQ(r[1].mtext.x_direction[1], 1.0);
@@ -1392,6 +1398,8 @@ TEST(R13Read, OleFramesKeepTheirBytesInOrder) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(r[0].ole2frame.data), 40000), expect);
   ASSERT_EQ(r[1].ole2frame.data_length, 5);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(r[1].ole2frame.data), 5), "\x01\x02\xAB\xCD\x0E");
+  EXPECT_EQ(o.d.GetEntitiesList()->GetAt(0)->m_dwgType, 500);
+  EXPECT_EQ(o.d.GetEntitiesList()->GetAt(1)->m_dwgType, 500);
   // A length beyond the input's bytes is cut to them.
   Dxf big;
   big.G(0, "OLE2FRAME").G(5, "92").G(8, "0").G(90, "2000000000").G(310, "01");
@@ -1491,6 +1499,32 @@ TEST(R13Read, RecordsTakenInCopyTheirTextsListsAndData) {
     EXPECT_EQ(past.SetRecord(&in, space, nullptr), 0);
     EXPECT_EQ(d.GetError(), -429);
   }
+}
+
+// Binary DXF: a 310 value is its count and bytes; each adds exactly its
+// count, never past the length of group 90.
+TEST(R13Read, BinaryOleDataAddsEachValuesBytes) {
+  TempFolder t;
+  r13test::TableDrawing d;
+  std::string in = std::string(KDW_BinaryDxfSentinel, 22);
+  in += std::string("\x46\x00\x02\x00", 4);          // 70 2
+  in += std::string("\x5A\x00\x1E\x00\x00\x00", 6);  // 90 30
+  in += std::string("\x36\x01\x14", 3) + std::string(20, '\x11');
+  in += std::string("\x36\x01\x14", 3) + std::string(20, '\x22');
+  in += std::string("\x00\x00", 2) + "ENDSEC" + '\0';
+  d.Input(t, in, KDW_FILE_BINARY_DXF);
+  char name[kDxfValueSize];
+  ASSERT_EQ(d.GetInFile()->Read(name, 22), 1);
+  std::strcpy(name, "OLE2FRAME");
+  CR13EntOleFrame e(&d);
+  ASSERT_EQ(e.ReadDxf(name), 1);
+  EXPECT_STREQ(name, "ENDSEC");
+  const CDB_OLE2FRAME_ENTITY_type& o = e.Record().ole2frame;
+  EXPECT_EQ(o.version, 2);
+  ASSERT_EQ(o.data_length, 30);
+  EXPECT_EQ(o.data[19], 0x11);
+  EXPECT_EQ(o.data[20], 0x22);
+  EXPECT_EQ(o.data[29], 0x22);
 }
 
 }  // namespace
