@@ -279,6 +279,27 @@ std::vector<std::string> Theirs(const std::string& path) {
   return lines;
 }
 
+// LibreDWG's lines of the DWG file (dwg_judge.mjs --lines) into *seen;
+// false without the judge (a failure when CI is set).
+bool Judged(const std::string& dwg, std::string* seen) {
+  const char* home = std::getenv("HOME");
+  const std::string judges = std::string(home ? home : "") + "/.cache/tekuma-judges";
+  if (!std::filesystem::exists(judges + "/node_modules/@mlightcad/libredwg-web/dist/libredwg-web.js")) {
+    if (std::getenv("CI")) ADD_FAILURE() << "no @mlightcad/libredwg-web in " << judges;
+    return false;
+  }
+  seen->clear();
+  if (FILE* j = popen(("TEKUMA_JUDGES='" + judges + "' node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs --lines '" +
+                       dwg + "' 2>&1")
+                          .c_str(),
+                      "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, j)) *seen += line;
+    pclose(j);
+  }
+  return true;
+}
+
 // The release word of a DXF file in either form: the value after $ACADVER.
 std::string Release(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -500,22 +521,10 @@ TEST(R13Ezdxf, FixtureDwgFilesReadAsTheirTwins) {
 
   // LibreDWG reads the fixture as well, without an error: the format it is
   // written from is the one other programs read.
-  const char* home = std::getenv("HOME");
-  const std::string judges = std::string(home ? home : "") + "/.cache/tekuma-judges";
-  if (std::filesystem::exists(judges + "/node_modules/@mlightcad/libredwg-web/dist/libredwg-web.js")) {
-    std::string seen;
-    if (FILE* j = popen(("TEKUMA_JUDGES='" + judges +
-                         "' node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs --lines '" + a + "' 2>&1")
-                            .c_str(),
-                        "r")) {
-      char line[256];
-      while (std::fgets(line, sizeof line, j)) seen += line;
-      pclose(j);
-    }
+  std::string seen;
+  if (Judged(a, &seen)) {
     EXPECT_EQ(seen,
               "error 0\ncritical 0\nE ARC 1\nE CIRCLE 1\nE INSERT 1\nE LINE 3\nE TEXT 1\nL 0\nL DOOR\nL WALL\nT ABC\n");
-  } else if (std::getenv("CI")) {
-    ADD_FAILURE() << "no @mlightcad/libredwg-web in " << judges;
   }
 
   // A paper-space entity, and an entity whose extended data says more than
@@ -645,4 +654,11 @@ TEST(R13Ezdxf, FixtureDwgOfSolidsSplinesTolerancesAndAViewportReadsAsItsTwin) {
   EXPECT_EQ(Ours(dwg, theirs, &error, true, &skips), theirs);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(skips, "");
+  // LibreDWG reads the file without an error and lists its entities (its
+  // conversion has no TRACE).
+  std::string seen;
+  if (!Judged(dwg, &seen)) return;
+  EXPECT_EQ(seen,
+            "error 0\ncritical 0\nE ELLIPSE 1\nE SOLID 1\nE SPLINE 2\nE TOLERANCE 1\nE VIEWPORT 1\nE XLINE 1\nL 0\n"
+            "L WALL\n");
 }
