@@ -183,13 +183,7 @@ TEST(R13Curves, DwgViewportDataWithLayersByHandle) {
 }
 
 // An ASCII DXF text from its groups.
-struct Dxf {
-  std::string text;
-  Dxf& G(int code, const std::string& value) {
-    text += std::to_string(code) + "\n" + value + "\n";
-    return *this;
-  }
-};
+using r13test::Dxf;
 
 // A small R13 drawing: layers 0 and WALL, the applications ACAD and MVIEW's
 // own, two DIMSTYLEs, and the given entities.

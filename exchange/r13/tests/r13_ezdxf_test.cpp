@@ -289,8 +289,8 @@ bool Judged(const std::string& dwg, std::string* seen) {
     return false;
   }
   seen->clear();
-  if (FILE* j = popen(("TEKUMA_JUDGES='" + judges + "' node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs --lines '" +
-                       dwg + "' 2>&1")
+  if (FILE* j = popen(("TEKUMA_JUDGES='" + judges +
+                       "' node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs --lines '" + dwg + "' 2>&1")
                           .c_str(),
                       "r")) {
     char line[256];

@@ -16,19 +16,14 @@
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/tests/r12fixture.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/tests/r13fixture.h"
 #include "platform/kernel/paths.h"
 
 namespace {
 
 using kadwix_test::TempFolder;
 
-struct Dxf {
-  std::string text;
-  Dxf& G(int code, const std::string& value) {
-    text += std::to_string(code) + "\n" + value + "\n";
-    return *this;
-  }
-};
+using r13test::Dxf;
 
 // Name, CDB type code, DWG object type.
 struct Kind {

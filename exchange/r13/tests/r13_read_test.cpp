@@ -26,17 +26,7 @@ namespace {
 using kadwix_test::TempFolder;
 
 // An ASCII DXF text from its groups.
-struct Dxf {
-  std::string text;
-  Dxf& G(int code, const std::string& value) {
-    text += std::to_string(code) + "\n" + value + "\n";
-    return *this;
-  }
-  Dxf& Raw(const std::string& groups) {
-    text += groups;
-    return *this;
-  }
-};
+using r13test::Dxf;
 
 // The sections of a small R13 drawing around the given ENTITIES groups and
 // the blocks between BLOCKS' *MODEL_SPACE/*PAPER_SPACE and ENDSEC.

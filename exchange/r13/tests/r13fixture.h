@@ -135,6 +135,19 @@ struct ObjectRecord {
   }
 };
 
+// An ASCII DXF text built group by group.
+struct Dxf {
+  std::string text;
+  Dxf& G(int code, const std::string& value) {
+    text += std::to_string(code) + "\n" + value + "\n";
+    return *this;
+  }
+  Dxf& Raw(const std::string& groups) {
+    text += groups;
+    return *this;
+  }
+};
+
 // ASCII DXF groups, "code\nvalue\n" each.
 inline std::string Ascii(const std::vector<std::pair<int, std::string>>& groups) {
   std::string s;
