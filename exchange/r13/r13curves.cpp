@@ -225,14 +225,6 @@ int CR13EntXline::ReadDxf(char* name) {
   return ReadDxfGroups(name, false, true);
 }
 
-void CR13EntXline::TakeGroup(short code, const char* v) {
-  Point(code, 10, v, m_record.xline.point) || Point(code, 11, v, m_record.xline.direction);
-}
-
-void CR13EntXline::ReadDwgBody(CBitReader& r) {
-  r.Read3BitDouble(m_record.xline.point);
-  r.Read3BitDouble(m_record.xline.direction);
-}
 
 // ---- TOLERANCE ----------------------------------------------------------------------
 

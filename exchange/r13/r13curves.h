@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13entities.h"
 
 // SOLID and TRACE share their record and DWG body; the DXF elevation is the
 // first corner's z for a SOLID and the fourth's for a TRACE.
@@ -51,15 +52,14 @@ class CR13EntSpline : public CR13Entity {
   bool m_controlsOn = false, m_fitsOn = false;
 };
 
-// A construction line: a point and a direction, no extrusion of its own.
-class CR13EntXline : public CR13Entity {
+// A construction line: a point and a direction, no extrusion of its own,
+// read as a RAY is.
+class CR13EntXline : public CR13EntRay {
  public:
-  explicit CR13EntXline(CR13Drawing* drawing) : CR13Entity(drawing) { m_record.common.type = CDB_XLINE; }
+  explicit CR13EntXline(CR13Drawing* drawing) : CR13EntRay(drawing, CDB_XLINE) {}
   int ReadDxf(char* name) override;
-
- protected:
-  void TakeGroup(short code, const char* value) override;
-  void ReadDwgBody(CBitReader& r) override;
+  // No DXF writer of its own: counted as left out, never written as a RAY.
+  int WriteDxf() override { return CR13Entity::WriteDxf(); }
 };
 
 // A feature control frame: its text and dimension style (a handle text

@@ -122,6 +122,8 @@ class CR13EntRay : public CR13Entity {
   int WriteDxf() override;
 
  protected:
+  // XLINE's record and bodies are a RAY's.
+  CR13EntRay(CR13Drawing* drawing, short type) : CR13Entity(drawing) { m_record.common.type = type; }
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
 };
