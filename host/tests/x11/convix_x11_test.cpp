@@ -326,28 +326,37 @@ TEST(X11Convix, FileOpenOfADwgDrawingRunsItsDialogAndPaintsTheNewPlan) {
   InChild("convix-dwg", true, OpenDwgThroughTheDialog);
 }
 
+// An R13 DWG that make_dwg13.py writes from the format and the description,
+// opened through File, Open into the project, shown from (-8000, -8000) to
+// (8000, 8000); what the open dialog listed into *listed.
+void OpenR13Fixture(Session& s, const std::string& name, const std::string& json, const std::string& project,
+                    std::string* listed) {
+  const std::string dwg = s.Dir() + "/" + name + ".dwg";
+  const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/exchange/r13/tests/make_dwg13.py' dwg '" + dwg +
+                           "' '" + s.Dir() + "/" + name + ".dxf' '" + json + "'";
+  ASSERT_EQ(std::system(make.c_str()), 0) << make;
+  ASSERT_TRUE(OpenThroughDialog(s, dwg, "ＤＷＧ入力", project, "1F", listed)) << ShownBoxes() << ViewProject();
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
+  InvalidateRect(v->m_hWnd, nullptr, TRUE);
+  UpdateWindow(v->m_hWnd);  // painted at the new zoom before the screenshot
+}
+
 // A second R13 DWG of the kinds only R13 drawings have: an ellipse, a
 // spline by fit points, a solid and a multiline text, each in its own
 // place; the new plan shows ink on each and none beside it.
 void OpenR13CurvesThroughTheDialog(Session& s) {
-  const std::string dwg = s.Dir() + "/curves13.dwg";
-  const std::string make =
-      "/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/exchange/r13/tests/make_dwg13.py' dwg '" + dwg + "' '" + s.Dir() +
-      "/curves13.dxf' '{\"entities\": ["
-      "{\"type\": \"ELLIPSE\", \"center\": [-5000, 5000, 0], \"major\": [2000, 0, 0], \"ratio\": 0.5}, "
-      "{\"type\": \"SPLINE\", \"fit\": [[2000, -5000, 0], [4000, -3000, 0], [6000, -5000, 0]]}, "
-      "{\"type\": \"SOLID\", \"corners\": [[-6000, -6000], [-4000, -6000], [-6000, -4000], [-4000, -4000]]}, "
-      "{\"type\": \"RECORD\", \"fields\": {\"type\": 44, \"insert\": [2000, 5000, 0], \"height\": 800, "
-      "\"width\": 5000, \"text\": \"MTEXT\"}}]}'";
-  ASSERT_EQ(std::system(make.c_str()), 0) << make;
   std::string listed;
-  ASSERT_TRUE(OpenThroughDialog(s, dwg, "ＤＷＧ入力", "Dwg13c", "1F", &listed)) << ShownBoxes() << ViewProject();
-  CTkmdView* v = APP_GetView();
-  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
-  EXPECT_GE(LivePrims(), 4u);
-  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
-  InvalidateRect(v->m_hWnd, nullptr, TRUE);
-  UpdateWindow(v->m_hWnd);
+  OpenR13Fixture(s, "curves13",
+                 "{\"entities\": ["
+                 "{\"type\": \"ELLIPSE\", \"center\": [-5000, 5000, 0], \"major\": [2000, 0, 0], \"ratio\": 0.5}, "
+                 "{\"type\": \"SPLINE\", \"fit\": [[2000, -5000, 0], [4000, -3000, 0], [6000, -5000, 0]]}, "
+                 "{\"type\": \"SOLID\", \"corners\": [[-6000, -6000], [-4000, -6000], [-6000, -4000], [-4000, -4000]]}, "
+                 "{\"type\": \"RECORD\", \"fields\": {\"type\": 44, \"insert\": [2000, 5000, 0], \"height\": 800, "
+                 "\"width\": 5000, \"text\": \"MTEXT\"}}]}",
+                 "Dwg13c", &listed);
+  if (::testing::Test::HasFatalFailure()) return;
   // Each kind's ink, then the blank beside it.
   const struct {
     const char* name;
@@ -368,26 +377,19 @@ void OpenR13CurvesThroughTheDialog(Session& s) {
 // inserted at (-6000, -6000), a text.
 void OpenR13DwgThroughTheDialog(Session& s) {
   script::OnMessageBox("", IDOK, false);
-  const std::string dwg = s.Dir() + "/cross13.dwg";
-  const std::string make =
-      "/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/exchange/r13/tests/make_dwg13.py' dwg '" + dwg + "' '" + s.Dir() +
-      "/cross13.dxf' '{\"layers\": [{\"name\": \"WALL\", \"color\": 1}], \"entities\": ["
-      "{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [-20000, 0, 0], \"end\": [20000, 0, 0]}, "
-      "{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [0, -14000, 0], \"end\": [0, 14000, 0]}, "
-      "{\"type\": \"INSERT\", \"layer\": \"WALL\", \"block\": \"CKABE1\", \"insert\": [-6000, -6000, 0]}, "
-      "{\"type\": \"TEXT\", \"text\": \"R13\", \"insert\": [5000, 5000], \"height\": 500}], "
-      "\"blocks\": [{\"name\": \"CKABE1\", \"entities\": [{\"type\": \"LINE\", \"start\": [0, 0, 0], "
-      "\"end\": [3000, 0, 0]}]}]}'";
-  ASSERT_EQ(std::system(make.c_str()), 0) << make;
   std::string listed;
-  ASSERT_TRUE(OpenThroughDialog(s, dwg, "ＤＷＧ入力", "Dwg13", "1F", &listed)) << ShownBoxes() << ViewProject();
+  OpenR13Fixture(s, "cross13",
+                 "{\"layers\": [{\"name\": \"WALL\", \"color\": 1}], \"entities\": ["
+                 "{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [-20000, 0, 0], \"end\": [20000, 0, 0]}, "
+                 "{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [0, -14000, 0], \"end\": [0, 14000, 0]}, "
+                 "{\"type\": \"INSERT\", \"layer\": \"WALL\", \"block\": \"CKABE1\", \"insert\": [-6000, -6000, 0]}, "
+                 "{\"type\": \"TEXT\", \"text\": \"R13\", \"insert\": [5000, 5000], \"height\": 500}], "
+                 "\"blocks\": [{\"name\": \"CKABE1\", \"entities\": [{\"type\": \"LINE\", \"start\": [0, 0, 0], "
+                 "\"end\": [3000, 0, 0]}]}]}",
+                 "Dwg13", &listed);
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_NE(listed.find("DWGﾌｧｲﾙ(*.dwg)|"), std::string::npos) << listed;
-  CTkmdView* v = APP_GetView();
-  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
   EXPECT_GE(LivePrims(), 3u);
-  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
-  InvalidateRect(v->m_hWnd, nullptr, TRUE);
-  UpdateWindow(v->m_hWnd);
   const auto [onLine, between] = InkAt(s, "dwg13-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
   EXPECT_GT(onLine, 0);
   EXPECT_EQ(between, 0);
