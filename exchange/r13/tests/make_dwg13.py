@@ -14,7 +14,9 @@ the library: header variables sections (bit-coded) and object maps.
       two CRC bytes (not checked by readers); the bodies of the curves,
       texts, inserts, polylines, dimensions and leaders, and of 3DFACE,
       POINT, RAY, MTEXT, MLINE, REGION/3DSOLID/BODY (the modeler's blocks)
-      and the OLE frame (type 500)
+      and the OLE frame (type 500), of SOLID, TRACE, SPLINE (scenarios 1
+      and 2), XLINE, TOLERANCE and VIEWPORT ("mview": its extended data's
+      value sequence with frozen layers by handle)
 
   make_dwg13.py dwg OUT.dwg OUT.dxf '{...}'              a whole DWG R13 file
       (file header, sentinels, header variables, classes, tables, blocks,
@@ -26,8 +28,12 @@ the library: header variables sections (bit-coded) and object maps.
       in the file outside the map; "preview" {index: n}: an n-byte preview
       image in that entity (33000 makes an object of more than 32 KiB).
       "inserts" {"count": n, "blocks": k}: k one-line blocks inserted n
-      times in turn. The description is the engine writer's ("version"
-      AC1012 forced; "generate" its lines and circles on layers).
+      times in turn. ELLIPSE, SOLID, TRACE, XLINE, TOLERANCE, VIEWPORT,
+      SPLINE by "controls" and "knots", INSERT with "attribs", POLYLINE
+      with "vertices", and "RECORD" {"fields": {...}}: any object the
+      record command writes, placed in the file. The description is the
+      engine writer's ("version" AC1012 forced; "generate" its lines and
+      circles on layers).
 
 Values not given are 0 (texts empty, handles of no bytes). "lead" puts that
 many zero bits in front of the header fields, "handseed" is the seed's bytes
