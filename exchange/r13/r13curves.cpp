@@ -225,7 +225,6 @@ int CR13EntXline::ReadDxf(char* name) {
   return ReadDxfGroups(name, false, true);
 }
 
-
 // ---- TOLERANCE ----------------------------------------------------------------------
 
 void CR13EntTolerance::SetText(const char* text) {

@@ -693,9 +693,18 @@ void CR13EntityChain::Append(CR13Entity* entity) {
   m_tail = entity;
 }
 
-CR13Entity* CR13EntityChain::First() { return m_current = m_head; }
+CR13Entity* CR13EntityChain::First() {
+  m_beforeHead = false;
+  return m_current = m_head;
+}
 
-CR13Entity* CR13EntityChain::Next() { return m_current = m_current ? m_current->m_chainNext : nullptr; }
+CR13Entity* CR13EntityChain::Next() {
+  if (m_beforeHead) {
+    m_beforeHead = false;
+    return m_current = m_head;
+  }
+  return m_current = m_current ? m_current->m_chainNext : nullptr;
+}
 
 void CR13EntityChain::Remove(CR13Entity* entity) {
   if (!entity || (entity != m_head && !entity->m_chainPrev)) return;
@@ -704,7 +713,10 @@ void CR13EntityChain::Remove(CR13Entity* entity) {
   (prev ? prev->m_chainNext : m_head) = next;
   (next ? next->m_chainPrev : m_tail) = prev;
   // Next from here reaches the successor.
-  if (m_current == entity) m_current = prev;
+  if (m_current == entity) {
+    m_current = prev;
+    m_beforeHead = !prev;
+  }
   entity->m_chainNext = entity->m_chainPrev = nullptr;
 }
 

@@ -411,6 +411,8 @@ class CR13EntityChain {
 
  private:
   short m_numbers = 0;
+  // The current object, the head, was removed: Next gives the new head.
+  bool m_beforeHead = false;
   CR13Entity* m_head = nullptr;
   CR13Entity* m_tail = nullptr;
   CR13Entity* m_current = nullptr;

@@ -40,6 +40,19 @@ TEST(R13Chain, AppendsAtTheTailAndWalksInOrder) {
   EXPECT_EQ(chain.First(), &a);
   EXPECT_EQ(e.m_chainPrev, &c);
   EXPECT_EQ(e.m_chainNext, nullptr);
+  // Removed objects leave it, a walk standing on one going on at its
+  // successor; an object not in it is left alone.
+  chain.Remove(&a);
+  EXPECT_EQ(chain.Next(), &b);
+  chain.Remove(&c);
+  EXPECT_EQ(chain.Next(), &e);
+  chain.Remove(&e);
+  chain.Remove(&e);
+  EXPECT_EQ(chain.First(), &b);
+  EXPECT_EQ(chain.Next(), nullptr);
+  chain.Append(&c);
+  EXPECT_EQ(b.m_chainNext, &c);
+  EXPECT_EQ(c.m_chainPrev, &b);
 }
 
 // An entity of a block, written as a POINT; `ok` 0 fails its write.

@@ -348,14 +348,15 @@ void OpenR13Fixture(Session& s, const std::string& name, const std::string& json
 // place; the new plan shows ink on each and none beside it.
 void OpenR13CurvesThroughTheDialog(Session& s) {
   std::string listed;
-  OpenR13Fixture(s, "curves13",
-                 "{\"entities\": ["
-                 "{\"type\": \"ELLIPSE\", \"center\": [-5000, 5000, 0], \"major\": [2000, 0, 0], \"ratio\": 0.5}, "
-                 "{\"type\": \"SPLINE\", \"fit\": [[2000, -5000, 0], [4000, -3000, 0], [6000, -5000, 0]]}, "
-                 "{\"type\": \"SOLID\", \"corners\": [[-6000, -6000], [-4000, -6000], [-6000, -4000], [-4000, -4000]]}, "
-                 "{\"type\": \"RECORD\", \"fields\": {\"type\": 44, \"insert\": [2000, 5000, 0], \"height\": 800, "
-                 "\"width\": 5000, \"text\": \"MTEXT\"}}]}",
-                 "Dwg13c", &listed);
+  OpenR13Fixture(
+      s, "curves13",
+      "{\"entities\": ["
+      "{\"type\": \"ELLIPSE\", \"center\": [-5000, 5000, 0], \"major\": [2000, 0, 0], \"ratio\": 0.5}, "
+      "{\"type\": \"SPLINE\", \"fit\": [[2000, -5000, 0], [4000, -3000, 0], [6000, -5000, 0]]}, "
+      "{\"type\": \"SOLID\", \"corners\": [[-6000, -6000], [-4000, -6000], [-6000, -4000], [-4000, -4000]]}, "
+      "{\"type\": \"RECORD\", \"fields\": {\"type\": 44, \"insert\": [2000, 5000, 0], \"height\": 800, "
+      "\"width\": 5000, \"text\": \"MTEXT\"}}]}",
+      "Dwg13c", &listed);
   if (::testing::Test::HasFatalFailure()) return;
   // Each kind's ink, then the blank beside it.
   const struct {
