@@ -300,11 +300,6 @@ CR13EntViewport::CR13EntViewport(CR13Drawing* drawing) : CR13Entity(drawing) {
   drawing->GetViewports().Append(this);
 }
 
-CR13EntViewport::~CR13EntViewport() {
-  // One whose read failed, or that its list drops, leaves the chain.
-  if (m_drawing) m_drawing->GetViewports().Remove(this);
-}
-
 void CR13EntViewport::SetFrozen(const int16_t* layers, int n) {
   m_frozen.assign(layers, layers + std::max(n, 0));
   m_record.viewport.frozen_count = int16_t(m_frozen.size());

@@ -83,12 +83,12 @@ class CR13EntTolerance : public CR13Entity {
 };
 
 // A paper-space viewport. The drawing numbers each as it is made and keeps
-// it in its viewport chain while it lives; the view it shows comes from the
-// "MVIEW" extended data on the first GetRecord.
+// it in its viewport chain while it lives (one whose read failed, or that
+// its list drops, leaves it); the view it shows comes from the "MVIEW"
+// extended data on the first GetRecord.
 class CR13EntViewport : public CR13Entity {
  public:
   explicit CR13EntViewport(CR13Drawing* drawing);
-  ~CR13EntViewport() override;
   int ReadDxf(char* name) override;
   // The caller's frozen layers copied.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;

@@ -37,6 +37,8 @@ CR13Entity::CR13Entity(CR13Drawing* drawing) : m_drawing(drawing) {
 }
 
 CR13Entity::~CR13Entity() {
+  // An object that goes leaves the chain it is in.
+  if (m_chain) m_chain->Remove(this);
   delete[] m_ownHandle;
   delete[] m_ownEed;
   delete[] m_layerHandle;
@@ -681,8 +683,18 @@ int CR13BlockList::WriteDxf() {
 
 // ---- The viewport chain -------------------------------------------------------------
 
+CR13EntityChain::~CR13EntityChain() {
+  for (CR13Entity* e = m_head; e;) {
+    CR13Entity* next = e->m_chainNext;
+    e->m_chainNext = e->m_chainPrev = nullptr;
+    e->m_chain = nullptr;
+    e = next;
+  }
+}
+
 void CR13EntityChain::Append(CR13Entity* entity) {
   if (!entity) return;
+  entity->m_chain = this;
   entity->m_chainNext = nullptr;
   entity->m_chainPrev = m_tail;
   if (!m_head) {
@@ -707,7 +719,8 @@ CR13Entity* CR13EntityChain::Next() {
 }
 
 void CR13EntityChain::Remove(CR13Entity* entity) {
-  if (!entity || (entity != m_head && !entity->m_chainPrev)) return;
+  if (!entity || entity->m_chain != this) return;
+  entity->m_chain = nullptr;
   CR13Entity* next = entity->m_chainNext;
   CR13Entity* prev = entity->m_chainPrev;
   (prev ? prev->m_chainNext : m_head) = next;

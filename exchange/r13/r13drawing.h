@@ -32,6 +32,7 @@ class CR13SymbolTable;
 class CHandleMap;
 class CR13DrawingFile;
 class CDrawingFile;
+class CR13EntityChain;
 
 // An entity object of an R13 drawing: the record it keeps and its drawing,
 // and the texts the record's references are read as (layer and linetype
@@ -111,9 +112,10 @@ class CR13Entity : public CObject {
   // as hexadecimal texts (empty: none), which the reconciler reads.
   std::string m_prevLinkText;
   std::string m_nextLinkText;
-  // The links of a chain the entity is in (CR13EntityChain).
+  // The links of a chain the entity is in (CR13EntityChain), and the chain.
   CR13Entity* m_chainNext = nullptr;
   CR13Entity* m_chainPrev = nullptr;
+  CR13EntityChain* m_chain = nullptr;
 
  protected:
   // The name of the entity's layer (empty when the drawing has none there).
@@ -395,6 +397,10 @@ class CR13BlockList : public CObject {
 class CR13EntityChain {
  public:
   CR13EntityChain() = default;
+  // The objects still in it are let go (it owns none).
+  ~CR13EntityChain();
+  CR13EntityChain(const CR13EntityChain&) = delete;
+  CR13EntityChain& operator=(const CR13EntityChain&) = delete;
   // At the tail. A walk under way keeps its place and reaches the object;
   // the first object of an empty chain becomes the current one.
   void Append(CR13Entity* entity);
