@@ -35,6 +35,22 @@ TEST_F(LibreCadOpens, ThePlanInEveryReleaseTheEngineWrites) {
     CDBEndOperation(n);
     EXPECT_EQ(tekuma_testing::LibreCadJudge(out), "") << r.name;
   }
+  // A DWG of another writer that declares no classes (LibreCAD refuses to
+  // open it): the engine's save of it still gets the list LibreCAD needs.
+  const std::string bare = Path("bare.dwg");
+  ASSERT_EQ(MakeDwg(R"({"version": "AC1014", "classes": [], "entities": [{"type": "LINE", "start": [0, 0, 0],
+                        "end": [100, 0, 0]}]})",
+                    bare),
+            "");
+  EXPECT_NE(tekuma_testing::LibreCadJudge(bare), "");
+  for (const auto& r : releases) {
+    const int32_t n = CDBStartFileReading(bare.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    const std::string out = Path((std::string("bare") + r.name).c_str());
+    ASSERT_EQ(r.save(n, out.c_str()), 0) << RWE_Registry().Message();
+    CDBEndOperation(n);
+    EXPECT_EQ(tekuma_testing::LibreCadJudge(out), "") << r.name;
+  }
 }
 
 }  // namespace
