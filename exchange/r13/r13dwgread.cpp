@@ -48,7 +48,7 @@ bool IsRecordType(int t) { return t >= 49 && t <= 73 && t % 2 == 1 && t != 55 &&
 // null when it does not lie inside the file.
 std::unique_ptr<unsigned char[]> ReadRecordAt(CR13DrawingFile* f, int32_t at) {
   unsigned char w[4];
-  const int64_t length = f->GetFileLength();
+  const int64_t length = f->ReadLength();
   if (at < 0 || int64_t(at) + 4 > length || !f->SetPos(at, 0) || !f->Read(w, 4) || f->GetPos() != at + 4)
     return nullptr;
   const int64_t total = KDW_ObjectRecordLength(w);
