@@ -89,10 +89,9 @@ void CBitWriter::WriteRawDouble(double value) {
 }
 
 void CBitWriter::WriteBitShort(int16_t value) {
+  // -1 takes the long form: other readers take the code 1 1 for 256.
   if (value == 0) {
     WriteBits(2, 2);
-  } else if (value == -1) {
-    WriteBits(3, 2);
   } else if (value > 0 && value < 256) {
     WriteBits(1, 2);
     WriteByte(char(value));
