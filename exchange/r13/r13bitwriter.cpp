@@ -89,9 +89,13 @@ void CBitWriter::WriteRawDouble(double value) {
 }
 
 void CBitWriter::WriteBitShort(int16_t value) {
-  // -1 takes the long form: other readers take the code 1 1 for 256.
+  // 1 1 is the format's 256, which this library holds as -1 (a colour by
+  // layer): -1 goes out as the 256 of other readers. A field where -1 is
+  // meant as -1 (a face's missing index) writes the long form itself.
   if (value == 0) {
     WriteBits(2, 2);
+  } else if (value == -1) {
+    WriteBits(3, 2);
   } else if (value > 0 && value < 256) {
     WriteBits(1, 2);
     WriteByte(char(value));

@@ -56,9 +56,9 @@ class CBitWriter {
   void WriteRawShort(int16_t value);
   void WriteRawLong(int32_t value);
   void WriteRawDouble(double value);
-  // 0: 1 0; 1 to 255: 0 1 and the byte; else (-1 too) 0 0 and two bytes.
-  // The code 1 1 is never written: this library's reader takes it for -1,
-  // other programs for 256.
+  // 0: 1 0; -1: 1 1 (the format's code of 256: a colour by layer, which
+  // the library holds as -1); 1 to 255: 0 1 and the byte; else 0 0 and the
+  // two bytes.
   void WriteBitShort(int16_t value);
   // Equal to 0.0 (-0.0 and NaN too): 1 0; exactly +1.0: 0 1; else 0 0 and
   // the eight raw bytes.
