@@ -20,6 +20,44 @@ void Reference(CBitWriter& w, int code, const std::string& handle) {
 
 }  // namespace
 
+int KDW_WriteDwgSpline(CBitWriter& w, const KDW_DwgSpline& s) {
+  if (s.scenario != 1 && s.scenario != 2) return 0;
+  // Scenario and degree as bit shorts of one byte, whatever their value.
+  w.WriteBits(1, 2);
+  w.WriteBits(0, 3);
+  w.WriteBits(s.scenario & 31, 5);
+  w.WriteBits(1, 2);
+  w.WriteBits(0, 3);
+  w.WriteBits(s.degree & 31, 5);
+  const double zero[3] = {0, 0, 0};
+  if (s.scenario == 2) {
+    const int n = s.fitPoints && s.fitCount > 0 ? s.fitCount : 0;
+    w.WriteBitDouble(s.fitTolerance);
+    Point(w, s.startTangent ? s.startTangent : zero);
+    Point(w, s.endTangent ? s.endTangent : zero);
+    w.WriteBitShort(int16_t(n));
+    for (int i = 0; i < n; ++i) Point(w, s.fitPoints + 3 * i);
+    return 1;
+  }
+  // Rational, closed, periodic: as the flags now say.
+  w.WriteBit(s.flags & 4 ? 1 : 0);
+  w.WriteBit(s.flags & 1 ? 1 : 0);
+  w.WriteBit(s.flags & 2 ? 1 : 0);
+  w.WriteBitDouble(s.knotTolerance);
+  w.WriteBitDouble(s.ctrlTolerance);
+  const int knots = s.knots && s.knotCount > 0 ? s.knotCount : 0;
+  const int ctrl = s.ctrlPoints && s.ctrlCount > 0 ? s.ctrlCount : 0;
+  w.WriteBitShort(int16_t(knots));
+  w.WriteBitShort(int16_t(ctrl));
+  w.WriteBit(s.weighted ? 1 : 0);
+  for (int i = 0; i < knots; ++i) w.WriteBitDouble(s.knots[i]);
+  for (int i = 0; i < ctrl; ++i) {
+    Point(w, s.ctrlPoints + 4 * i);
+    if (s.weighted) w.WriteBitDouble(s.ctrlPoints[4 * i + 3]);
+  }
+  return 1;
+}
+
 short CR13EntDimension::DwgObjectType() {
   if (m_dwgType >= 20 && m_dwgType <= 26) return m_dwgType;
   // A dimension made here: its type by the record's kind.

@@ -22,3 +22,20 @@ double KDW_DegToRad(double degrees);
 // record's blocks: per application the bit short of its data bytes, then
 // its bytes; the bit short 0 after the last.
 void KDW_WriteDwgEed(CBitWriter* w, const unsigned char* eed, int size);
+
+// A SPLINE's type data from its values, for the SPLINE class to fill from
+// its record: scenario 1 by control points (x, y, z, weight each), 2 by
+// fit points (x, y, z); flags as DXF holds them (1 closed, 2 periodic,
+// 4 rational).
+struct KDW_DwgSpline {
+  int scenario = 1, degree = 3, flags = 0, weighted = 0;
+  double knotTolerance = 0, ctrlTolerance = 0, fitTolerance = 0;
+  const double* startTangent = nullptr;
+  const double* endTangent = nullptr;
+  int knotCount = 0, ctrlCount = 0, fitCount = 0;
+  const double* knots = nullptr;
+  const double* ctrlPoints = nullptr;
+  const double* fitPoints = nullptr;
+};
+// 1, or 0 with nothing written for a scenario that is neither.
+int KDW_WriteDwgSpline(CBitWriter& w, const KDW_DwgSpline& s);

@@ -355,3 +355,66 @@ TEST(R13EntityDwg, KindsOfRecordMembersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(R13EntityDwg, SplineByControlOrFitPoints) {
+  const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+  const double ctrl[] = {0, 0, 0, 1, 1, 2, 0, 0.5, 3, 2, 0, 1, 4, 0, 0, 1};
+  KDW_DwgSpline s;
+  s.flags = 4 | 1;  // rational, closed
+  s.weighted = 1;
+  s.knotCount = 8, s.knots = knots;
+  s.ctrlCount = 4, s.ctrlPoints = ctrl;
+  CBitWriter w;
+  ASSERT_EQ(KDW_WriteDwgSpline(w, s), 1);
+  std::string bytes(reinterpret_cast<const char*>(w.GetData()), size_t(w.GetByteLength()));
+  // Scenario 1 and degree 3 as one-byte bit shorts, then rational, closed,
+  // periodic.
+  EXPECT_EQ(Bits(bytes).substr(0, 23),
+            "01000"
+            "00001"
+            "01000"
+            "00011"
+            "110");
+  // Read by the format's layout.
+  CBitReader r(w.GetData(), w.GetByteLength());
+  r.Advance(0, 23);
+  EXPECT_EQ(r.ReadBitDouble(), 0);
+  EXPECT_EQ(r.ReadBitDouble(), 0);
+  EXPECT_EQ(r.ReadBitShort(), 8);
+  EXPECT_EQ(r.ReadBitShort(), 4);
+  EXPECT_EQ(r.ReadBit(), 1);
+  for (double k : knots) EXPECT_EQ(r.ReadBitDouble(), k);
+  for (int i = 0; i < 4; ++i) {
+    double p[3];
+    r.Read3BitDouble(p);
+    EXPECT_EQ(p[1], ctrl[4 * i + 1]);
+    EXPECT_EQ(r.ReadBitDouble(), ctrl[4 * i + 3]);
+  }
+  EXPECT_EQ(r.GetBytePos() + (r.GetBitPos() ? 1 : 0), w.GetByteLength());
+  EXPECT_FALSE(r.Overrun());
+
+  // By fit points; an unknown scenario writes nothing and fails.
+  const double fit[] = {0, 0, 0, 5, 5, 0};
+  KDW_DwgSpline f;
+  f.scenario = 2;
+  f.fitCount = 2, f.fitPoints = fit;
+  CBitWriter fw;
+  ASSERT_EQ(KDW_WriteDwgSpline(fw, f), 1);
+  CBitReader fr(fw.GetData(), fw.GetByteLength());
+  EXPECT_EQ(fr.ReadBits(10), 0b0100000010u);
+  fr.ReadBits(10);
+  fr.ReadBitDouble();
+  double t[3];
+  fr.Read3BitDouble(t), fr.Read3BitDouble(t);
+  EXPECT_EQ(fr.ReadBitShort(), 2);
+  fr.Read3BitDouble(t), fr.Read3BitDouble(t);
+  EXPECT_EQ(t[0], 5);
+  f.scenario = 3;
+  CBitWriter none;
+  EXPECT_EQ(KDW_WriteDwgSpline(none, f), 0);
+  EXPECT_EQ(none.GetByteLength(), 0);
+}
+
+}  // namespace
