@@ -58,6 +58,35 @@ int KDW_WriteDwgSpline(CBitWriter& w, const KDW_DwgSpline& s) {
   return 1;
 }
 
+void KDW_WriteDwgMtext(CBitWriter& w, const CDB_MTEXT_ENTITY_type& m, double extentsHeight, double extentsWidth) {
+  Point(w, m.point);
+  Point(w, m.extrusion);
+  Point(w, m.x_direction);
+  w.WriteBitDouble(m.ref_width);
+  w.WriteBitDouble(m.height);
+  w.WriteBitShort(m.attachment);
+  w.WriteBitShort(m.direction);
+  w.WriteBitDouble(extentsHeight);
+  w.WriteBitDouble(extentsWidth);
+  w.WriteText(m.text);
+}
+
+void KDW_WriteDwgTolerance(CBitWriter& w, const CDB_TOLERANCE_ENTITY_type& t, double height, double gap) {
+  w.WriteBitShort(0);
+  w.WriteBitDouble(height);
+  w.WriteBitDouble(gap);
+  Point(w, t.point);
+  Point(w, t.direction);
+  Point(w, t.point3);
+  w.WriteText(t.text);
+}
+
+void KDW_WriteDwgViewport(CBitWriter& w, const CDB_VIEWPORT_ENTITY_type& v) {
+  Point(w, v.center);
+  w.WriteBitDouble(v.width);
+  w.WriteBitDouble(v.height);
+}
+
 short CR13EntDimension::DwgObjectType() {
   if (m_dwgType >= 20 && m_dwgType <= 26) return m_dwgType;
   // A dimension made here: its type by the record's kind.

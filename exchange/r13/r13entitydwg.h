@@ -39,3 +39,14 @@ struct KDW_DwgSpline {
 };
 // 1, or 0 with nothing written for a scenario that is neither.
 int KDW_WriteDwgSpline(CBitWriter& w, const KDW_DwgSpline& s);
+
+// The type data of the kinds whose classes keep values the interface
+// record lacks, given those values; each class writes its style (code 5
+// and the handle text) or, for VIEWPORT, its entity-header reference as
+// its own handles.
+struct CDB_MTEXT_ENTITY_type;
+struct CDB_TOLERANCE_ENTITY_type;
+struct CDB_VIEWPORT_ENTITY_type;
+void KDW_WriteDwgMtext(CBitWriter& w, const CDB_MTEXT_ENTITY_type& m, double extentsHeight, double extentsWidth);
+void KDW_WriteDwgTolerance(CBitWriter& w, const CDB_TOLERANCE_ENTITY_type& t, double height, double gap);
+void KDW_WriteDwgViewport(CBitWriter& w, const CDB_VIEWPORT_ENTITY_type& v);

@@ -418,3 +418,58 @@ TEST(R13EntityDwg, SplineByControlOrFitPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(R13EntityDwg, MtextToleranceAndViewportByTheirLayouts) {
+  CDB_ENTITY e{};
+  CDB_MTEXT_ENTITY_type& m = e.mtext;
+  m.point[0] = 2, m.extrusion[2] = 1, m.x_direction[0] = 1;
+  m.ref_width = 40, m.height = 2.5, m.attachment = 7, m.direction = 1;
+  m.text = const_cast<char*>("\\PTwo lines");
+  CBitWriter w;
+  KDW_WriteDwgMtext(w, m, 5.5, 38);
+  CBitReader r(w.GetData(), w.GetByteLength());
+  double p[3];
+  r.Read3BitDouble(p);
+  EXPECT_EQ(p[0], 2);
+  r.Read3BitDouble(p);
+  EXPECT_EQ(p[2], 1);
+  r.Read3BitDouble(p);
+  EXPECT_EQ(r.ReadBitDouble(), 40);
+  EXPECT_EQ(r.ReadBitDouble(), 2.5);
+  EXPECT_EQ(r.ReadBitShort(), 7);
+  EXPECT_EQ(r.ReadBitShort(), 1);
+  EXPECT_EQ(r.ReadBitDouble(), 5.5);
+  EXPECT_EQ(r.ReadBitDouble(), 38);
+  std::unique_ptr<char[]> text(r.ReadText());
+  EXPECT_STREQ(text.get(), "\\PTwo lines");
+
+  CDB_ENTITY t{};
+  t.tolerance.point[1] = 3;
+  t.tolerance.text = const_cast<char*>("{\\Fgdt;j}%%v0.1");
+  CBitWriter tw;
+  KDW_WriteDwgTolerance(tw, t.tolerance, 0.18, 0.09);
+  CBitReader tr(tw.GetData(), tw.GetByteLength());
+  EXPECT_EQ(tr.ReadBitShort(), 0);
+  EXPECT_EQ(tr.ReadBitDouble(), 0.18);
+  EXPECT_EQ(tr.ReadBitDouble(), 0.09);
+  tr.Read3BitDouble(p);
+  EXPECT_EQ(p[1], 3);
+  tr.Read3BitDouble(p), tr.Read3BitDouble(p);
+  std::unique_ptr<char[]> ttext(tr.ReadText());
+  EXPECT_STREQ(ttext.get(), "{\\Fgdt;j}%%v0.1");
+
+  CDB_ENTITY v{};
+  v.viewport.center[0] = 100, v.viewport.width = 297, v.viewport.height = 210;
+  CBitWriter vw;
+  KDW_WriteDwgViewport(vw, v.viewport);
+  CBitReader vr(vw.GetData(), vw.GetByteLength());
+  vr.Read3BitDouble(p);
+  EXPECT_EQ(p[0], 100);
+  EXPECT_EQ(vr.ReadBitDouble(), 297);
+  EXPECT_EQ(vr.ReadBitDouble(), 210);
+  EXPECT_FALSE(vr.Overrun());
+}
+
+}  // namespace
