@@ -87,6 +87,33 @@ void KDW_WriteDwgViewport(CBitWriter& w, const CDB_VIEWPORT_ENTITY_type& v) {
   w.WriteBitDouble(v.height);
 }
 
+void KDW_WriteDwgMline(CBitWriter& w, const CDB_MLINE_ENTITY_type& m, const KDW_MlineVertex* vertices, int vertexCount,
+                       int lineCount) {
+  const int n = vertices && vertexCount > 0 ? vertexCount : 0;
+  const int lines = lineCount > 0 ? lineCount & 0xFF : 0;
+  w.WriteBitDouble(m.scale);
+  w.WriteByte(char(m.justification & 0xFF));
+  Point(w, m.start);
+  Point(w, m.extrusion);
+  w.WriteBitShort(m.flags);
+  w.WriteByte(char(lines));
+  w.WriteBitShort(int16_t(n));
+  for (int i = 0; i < n; ++i) {
+    const KDW_MlineVertex& v = vertices[i];
+    Point(w, v.position);
+    Point(w, v.direction);
+    Point(w, v.miter);
+    for (int k = 0; k < lines && v.lines; ++k) {
+      const KDW_MlineLine& l = v.lines[k];
+      const int params = l.params ? l.paramCount : 0, fills = l.fillParams ? l.fillParamCount : 0;
+      w.WriteBitShort(int16_t(params));
+      for (int j = 0; j < params; ++j) w.WriteBitDouble(l.params[j]);
+      w.WriteBitShort(int16_t(fills));
+      for (int j = 0; j < fills; ++j) w.WriteBitDouble(l.fillParams[j]);
+    }
+  }
+}
+
 short CR13EntDimension::DwgObjectType() {
   if (m_dwgType >= 20 && m_dwgType <= 26) return m_dwgType;
   // A dimension made here: its type by the record's kind.

@@ -50,3 +50,19 @@ struct CDB_VIEWPORT_ENTITY_type;
 void KDW_WriteDwgMtext(CBitWriter& w, const CDB_MTEXT_ENTITY_type& m, double extentsHeight, double extentsWidth);
 void KDW_WriteDwgTolerance(CBitWriter& w, const CDB_TOLERANCE_ENTITY_type& t, double height, double gap);
 void KDW_WriteDwgViewport(CBitWriter& w, const CDB_VIEWPORT_ENTITY_type& v);
+
+// A multiline's type data: per vertex its position, direction and mitre,
+// then per line of its style the parameters and the fill parameters.
+struct KDW_MlineLine {
+  int16_t paramCount = 0;
+  const double* params = nullptr;
+  int16_t fillParamCount = 0;
+  const double* fillParams = nullptr;
+};
+struct KDW_MlineVertex {
+  double position[3], direction[3], miter[3];
+  const KDW_MlineLine* lines;  // lineCount of them
+};
+struct CDB_MLINE_ENTITY_type;
+void KDW_WriteDwgMline(CBitWriter& w, const CDB_MLINE_ENTITY_type& m, const KDW_MlineVertex* vertices, int vertexCount,
+                       int lineCount);

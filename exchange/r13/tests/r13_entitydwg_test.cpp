@@ -421,7 +421,7 @@ TEST(R13EntityDwg, SplineByControlOrFitPoints) {
 
 namespace {
 
-TEST(R13EntityDwg, MtextToleranceAndViewportByTheirLayouts) {
+TEST(R13EntityDwg, MtextToleranceViewportAndMlineByTheirLayouts) {
   CDB_ENTITY e{};
   CDB_MTEXT_ENTITY_type& m = e.mtext;
   m.point[0] = 2, m.extrusion[2] = 1, m.x_direction[0] = 1;
@@ -470,6 +470,36 @@ TEST(R13EntityDwg, MtextToleranceAndViewportByTheirLayouts) {
   EXPECT_EQ(vr.ReadBitDouble(), 297);
   EXPECT_EQ(vr.ReadBitDouble(), 210);
   EXPECT_FALSE(vr.Overrun());
+
+  // A multiline of two vertices and two lines, the second line's
+  // parameters beyond one.
+  const double a[] = {0.5}, b[] = {-0.5, 0.25, 3};
+  const KDW_MlineLine lines[] = {{1, a, 0, nullptr}, {3, b, 1, a}};
+  const KDW_MlineVertex vertices[] = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, lines},
+                                      {{10, 0, 0}, {1, 0, 0}, {0, 1, 0}, lines}};
+  CDB_ENTITY ml{};
+  ml.mline.scale = 20, ml.mline.justification = 1, ml.mline.flags = 2;
+  CBitWriter mw;
+  KDW_WriteDwgMline(mw, ml.mline, vertices, 2, 2);
+  CBitReader mr(mw.GetData(), mw.GetByteLength());
+  EXPECT_EQ(mr.ReadBitDouble(), 20);
+  EXPECT_EQ(mr.ReadByte(), 1);
+  mr.Read3BitDouble(p), mr.Read3BitDouble(p);
+  EXPECT_EQ(mr.ReadBitShort(), 2);
+  EXPECT_EQ(mr.ReadByte(), 2);
+  EXPECT_EQ(mr.ReadBitShort(), 2);
+  for (const KDW_MlineVertex& v : vertices) {
+    mr.Read3BitDouble(p);
+    EXPECT_EQ(p[0], v.position[0]);
+    mr.Read3BitDouble(p), mr.Read3BitDouble(p);
+    for (const KDW_MlineLine& l : lines) {
+      ASSERT_EQ(mr.ReadBitShort(), l.paramCount);
+      for (int j = 0; j < l.paramCount; ++j) EXPECT_EQ(mr.ReadBitDouble(), l.params[j]);
+      ASSERT_EQ(mr.ReadBitShort(), l.fillParamCount);
+      for (int j = 0; j < l.fillParamCount; ++j) EXPECT_EQ(mr.ReadBitDouble(), l.fillParams[j]);
+    }
+  }
+  EXPECT_EQ(mr.GetBytePos() + (mr.GetBitPos() ? 1 : 0), mw.GetByteLength());
 }
 
 }  // namespace
