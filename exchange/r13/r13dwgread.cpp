@@ -129,6 +129,17 @@ CR13Entity* KDW_MakeDwgEntity(int type, CR13Drawing* d) {
     case 33: return new CR13EntShape(d);
     case 7:
     case 8: return new CR13EntInsert(d);
+    // Faces, solids, points, rays, multilines, multiline texts, OLE frames.
+    case 27: return new CR13EntPoint(d);
+    case 28: return new CR13Ent3dFace(d);
+    case 37: return new CR13EntRegion(d);
+    case 38: return new CR13Ent3dSolid(d);
+    case 39: return new CR13EntBody(d);
+    case 40: return new CR13EntRay(d);
+    case 44: return new CR13EntMtext(d);
+    case 47: return new CR13EntMline(d);
+    case 500: return new CR13EntOleFrame(d);
+    // (end of faces, solids, points ...)
     default: return nullptr;
   }
 }
