@@ -1386,6 +1386,7 @@ void CRweDrawing::ReadDwg() {
 }
 
 void CRweDrawing::ReadDwgMemory(const uint8_t* data, size_t size) {
+  if (version == RWE_VERSION_R12) return RWE_ReadDwg12(this, data, size);
   CRweDwgReader reader(this, data, size);
   reader.Read();
   // The dictionaries and their objects as the file has them; a file without
@@ -1407,7 +1408,7 @@ int32_t RWE_DwgLoadMemory(CRweDrawing* d, const uint8_t* data, size_t size) {
     if (!d->MakeHandleMap()) throw CRweFailure(kRweOutOfMemory);
     if (size == 0) throw CRweFailure("Invalid file format!");
     d->DetectVersion(data, size);
-    if (d->version < RWE_VERSION_R13) throw CRweFailure("Unsupported version (unknown)");
+    if (d->version < RWE_VERSION_R12) throw CRweFailure("Unsupported version (unknown)");
     d->ReadDwgMemory(data, size);
   } catch (const CRweFailure& f) {
     RWE_Registry().SetMessage(f.Text());

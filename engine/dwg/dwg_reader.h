@@ -150,7 +150,12 @@ class CRweDwgReader {
   RWE_HANDLE firstVertex_ = 0, lastVertex_ = 0;
 };
 
-// Reads a DWG R13 to R2000 drawing from a block of memory into the drawing
+// Reads a release-12 DWG file held in memory into the drawing (the current
+// one) whole: header, tables, block definitions, entities and the objects a
+// later release has; failures are thrown as CRweFailure texts.
+void RWE_ReadDwg12(CRweDrawing* d, const uint8_t* data, size_t size);
+
+// Reads a DWG R12 to R2000 drawing from a block of memory into the drawing
 // (made current while it reads); 0, or -408 with the failure text kept.
 int32_t RWE_DwgLoadMemory(CRweDrawing* d, const uint8_t* data, size_t size);
 
