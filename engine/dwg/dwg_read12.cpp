@@ -194,7 +194,9 @@ void Reader12::ReadHead(CRweEntity* e) {
   if (flags_ & 0x40) extra = RC();
   if (extra & 0x02) pos_ += uint16_t(RS());  // extended data, passed over
   e->color = (flags_ & 0x01) ? int16_t(RC()) : int16_t(-1);
-  if (flags_ & 0x02) e->ltype = LtypeHandle(RS());
+  // Without a linetype word the entity is by layer, as the later releases
+  // read it.
+  e->ltype = (flags_ & 0x02) ? LtypeHandle(RS()) : byLayer_;
   const bool pointKind = type == kLine || type == kPoint || type == k3dLine || type == k3dFace;
   flat_ = pointKind && (flags_ & 0x04);
   if (!pointKind && (flags_ & 0x04)) e->elevation = RD();
@@ -457,8 +459,10 @@ CRweEntity* Reader12::ReadEntity(int type, size_t start) {
       break;
     }
     case kCircle: {
+      // The elevation is the centre's z, as the later releases keep it.
       auto* c = static_cast<CRweCircle*>(e);
       P2(&c->center, e->elevation);
+      e->elevation = 0.0;
       c->radius = RD();
       Extrusion(e);
       break;
@@ -466,6 +470,7 @@ CRweEntity* Reader12::ReadEntity(int type, size_t start) {
     case kArc: {
       auto* a = static_cast<CRweArc*>(e);
       P2(&a->center, e->elevation);
+      e->elevation = 0.0;
       a->radius = RD();
       a->startAngle = RD();
       a->endAngle = RD();
@@ -795,9 +800,14 @@ void Reader12::ReadTables(const uint8_t* loc) {
   d_->ProgressTick();
   d_->vxs.ReadRecordR12(0);
   // Layers name their linetypes by index; the linetypes came after them.
+  // An index outside the table (the exchange library writes -1 for a
+  // layer without one) is CONTINUOUS: record 0 is often BYBLOCK, which no
+  // layer can be.
   for (int32_t i = 0; i < d_->layers.count; ++i) {
     auto* l = static_cast<CRweLayerRecord*>(d_->layers.GetRecord(i));
-    l->ltype = LtypeHandle(int16_t(l->kept));
+    const int16_t index = int16_t(l->kept);
+    const bool inside = (index >= 0 && index < d_->ltypes.count) || index == 32767 || index == 32766;
+    l->ltype = inside ? LtypeHandle(index) : h.LTYPECONTINUOUS;
     l->kept = 0;
   }
 }

@@ -2,10 +2,16 @@
 // layout (and the same drawing through ezdxf as R12 DXF), the public R12
 // samples of other writers against LibreDWG's reading, damaged files, and
 // an R12 drawing saved as R13 and R2000 and read back.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
 #include <map>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "engine/dwg/dwg_reader.h"
@@ -141,7 +147,7 @@ TEST_F(Dwg12, EveryKindLandsInTheModelOfTheLaterReleases) {
   auto* circle = static_cast<CRweCircle*>(model[4]);
   EXPECT_EQ(circle->center.z, 5.0);
   EXPECT_EQ(circle->thickness, 2.0);
-  EXPECT_EQ(circle->ltype, 0u);  // no linetype word: by layer
+  EXPECT_EQ(circle->ltype, h.LTYPEBYLAYER);  // no linetype word
   EXPECT_EQ(model[5]->ltype, d->ltypes.HandleByName("DASHED"));
   auto* text = static_cast<CRweText*>(model[6]);
   EXPECT_STREQ(text->text, "寝室");
@@ -240,6 +246,243 @@ TEST_F(Dwg12, EveryKindLandsInTheModelOfTheLaterReleases) {
       "'" + out + "'");
   EXPECT_EQ(dims, "");
   EXPECT_EQ(R12Differences(out, twin), "");
+  CDBEndOperation(n);
+}
+
+// The engine's reading in LibreDWG's terms: every kind counted over the
+// spaces and the blocks, and the layer names, sorted.
+std::string InLibreDwgTerms(CRweDrawing* d, std::map<std::string, int> kinds = {}) {
+  auto kind = [](CRweEntity* e) -> std::string {
+    switch (e->GetType()) {
+      case RWE_LINE: return "LINE";
+      case RWE_POINT: return "POINT";
+      case RWE_CIRCLE: return "CIRCLE";
+      case RWE_ARC: return "ARC";
+      case RWE_TEXT: return "TEXT";
+      case RWE_SHAPE: return "SHAPE";
+      case RWE_TRACE: return "TRACE";
+      case RWE_SOLID: return "SOLID";
+      case RWE_3DFACE: return "3DFACE";
+      case RWE_INSERT: return "INSERT";
+      case RWE_ATTDEF: return "ATTDEF";
+      case RWE_DIMENSION: return "DIMENSION";
+      case RWE_VIEWPORT: return "VIEWPORT";
+      case RWE_POLYLINE:
+        switch (static_cast<CRwePolyline*>(e)->kind) {
+          case RWE_PLINE_2D: return "POLYLINE2D";
+          case RWE_PLINE_3D: return "POLYLINE3D";
+          case RWE_PLINE_MESH: return "POLYLINE_MESH";
+          default: return "POLYLINE_PFACE";
+        }
+      default: return "?";
+    }
+  };
+  auto walk = [&](const CRweBlockRecord& r) {
+    for (CRweEntity* e = r.first; e; e = e->next)
+      if (e->GetType() != RWE_TRACE) ++kinds[kind(e)];
+  };
+  walk(d->blocks.model);
+  walk(d->blocks.paper);
+  for (int32_t i = 0; i < d->blocks.count; ++i)
+    if (CRweBlockRecord* r = d->blocks.RecordAt(i)) walk(*r);
+  std::vector<std::string> lines;
+  for (const auto& k : kinds) lines.push_back("E " + k.first + " " + std::to_string(k.second));
+  for (int32_t i = 0; i < d->layers.count; ++i) lines.push_back(std::string("L ") + d->layers.GetRecord(i)->name);
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+// The records of an R12 file's entity section marked erased (type bit 7),
+// by kind, as LibreDWG's terms: it lists them with the others, where the
+// engine drops them.
+std::map<std::string, int> ErasedRecords(const std::string& dwg) {
+  const std::string script =
+      "import sys, struct\n"
+      "d = open(sys.argv[1], 'rb').read(); loc = d[len(d) - 150:]\n"
+      "p, end, _, base = struct.unpack_from('<4L', loc, 0)\n"
+      "names = {1: 'LINE', 2: 'POINT', 3: 'CIRCLE', 4: 'SHAPE', 7: 'TEXT', 8: 'ARC', 11: 'SOLID', 14: 'INSERT',"
+      " 15: 'ATTDEF', 22: '3DFACE', 23: 'DIMENSION'}\n"
+      "while p < end:\n"
+      "    t, n = d[p], struct.unpack_from('<h', d, p + 2)[0]\n"
+      "    if t == 18:\n"
+      "        g = struct.unpack_from('<L', d, p + 8)[0]; p = (g & 0xFFFF) + base if g & 0x80000000 else g; continue\n"
+      "    if n <= 0: break\n"
+      "    if t & 0x80: print(names.get(t & 0x7F, '?'))\n"
+      "    p += n\n";
+  std::map<std::string, int> out;
+  std::istringstream in(Python(script, "'" + dwg + "'"));
+  std::string line;
+  while (std::getline(in, line)) ++out[line];
+  return out;
+}
+
+// The R12 samples of another writer read with the entities and layers
+// LibreDWG finds in them (but for the erased records, which it lists, and
+// TRACE, which its database has not); written as R2000 DXF, ezdxf reads
+// them.
+TEST_F(Dwg12, SamplesReadAsLibreDwgReadsThem) {
+  const std::string missing = LibreDwgMissing();
+  const std::string samples = Shared("dwg-samples");
+  if (!missing.empty() || samples.empty()) {
+    if (std::getenv("CI")) FAIL() << (missing.empty() ? "shared/dwg-samples is missing" : missing);
+    GTEST_SKIP() << missing << (samples.empty() ? " shared/dwg-samples is missing" : "");
+  }
+  for (const char* name : {"ldwg_r11_ACEB10.dwg", "ldwg_r11_entities-2d.dwg", "ldwg_r11_entities-3d.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::string file = samples + "/" + name;
+    const int32_t n = Open(file);
+    ASSERT_GE(n, 0);
+    std::string judged;
+    {
+      std::istringstream in(LibreDwg(file));
+      std::string line;
+      while (std::getline(in, line))
+        if (line.rfind("E ", 0) == 0 || line.rfind("L ", 0) == 0) judged += line + "\n";
+    }
+    EXPECT_EQ(InLibreDwgTerms(Drawing(n), ErasedRecords(file)), judged);
+    const std::string out = Path((std::string(name) + ".dxf").c_str());
+    ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
+    EXPECT_EQ(Python("import sys, ezdxf\nezdxf.readfile(sys.argv[1])\n", "'" + out + "'"), "");
+    CDBEndOperation(n);
+  }
+}
+
+// The exchange library's R12 DWG writer (through the converter's template
+// maker, a program of the same build) writes ezdxf's R12 drawing: the
+// engine reads that file as the drawing ezdxf wrote.
+TEST_F(Dwg12, TheExchangeLibrarysFilesReadAsTheirDrawing) {
+  char self[4096] = {};
+  const ssize_t got = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string tool = got > 0 ? std::string(self, size_t(got)) : "";
+  tool = tool.substr(0, tool.rfind('/') + 1) + "convix_template";
+  if (!Exists(tool)) {
+    if (std::getenv("CI")) FAIL() << tool << " is not built";
+    GTEST_SKIP() << tool << " is not built (the convix plug-in's build step)";
+  }
+  std::string twin;
+  Make(u8R"({"version": "AC1009", "layers": [{"name": "WALL", "color": 3}],
+    "blocks": [{"name": "DOOR", "entities": [{"type": "ARC", "center": [0, 0], "radius": 0.9}]}],
+    "entities": [{"type": "LINE", "layer": "WALL", "start": [0, 0, 0], "end": [3, 4, 0], "color": 1},
+                 {"type": "CIRCLE", "center": [1, 1], "radius": 2},
+                 {"type": "TEXT", "text": "寝室", "insert": [1, 2], "height": 2.5, "rotation": 0.5},
+                 {"type": "SOLID", "corners": [[0, 0], [1, 0], [0, 1], [1, 1]]},
+                 {"type": "3DFACE", "corners": [[0, 0, 0], [1, 0, 1], [1, 1, 2], [0, 1, 3]]},
+                 {"type": "INSERT", "block": "DOOR", "insert": [10, 10], "scale": [2, 2, 1]},
+                 {"type": "POLYLINE", "vertices": [[0, 0], [10, 0], [10, 5]]},
+                 {"type": "POLYLINE", "flags": 8, "vertices": [[0, 0, 1], [10, 0, 2], [10, 5, 3]]}]})",
+       "exchange.dwg", &twin);
+  const std::string dwg = Path("exchange.written.dwg");
+  ASSERT_EQ(Shell("'" + tool + "' '" + twin + "' '" + dwg + "' 2>&1"), "");
+  const int32_t n = Open(dwg);
+  ASSERT_GE(n, 0);
+  EXPECT_EQ(List(Drawing(n)->blocks.model).size(), 8u);
+  const std::string out = Path("exchange.out.dxf");
+  ASSERT_EQ(CDBSaveAsDxf(n, out.c_str(), 12), 0);
+  EXPECT_EQ(R12Differences(out, twin), "");
+  CDBEndOperation(n);
+}
+
+// Damage that would read records again and again, or walk backwards, is
+// refused by name; a drawing without entities reads (its last progress
+// report divides by nothing); a linetype of more than twelve dashes keeps
+// the entries after it.
+TEST_F(Dwg12, DamagedAndEdgeFiles) {
+  const struct {
+    const char* name;
+    const char* json;
+    const char* refusal;  // null: read
+  } cases[] = {
+      {"jump_back.dwg",
+       R"({"version": "AC1009", "entities": [{"type": "LINE"}, {"type": "CIRCLE"}],
+          "jump": {"after": 0}, "mutate": ["jump_back"]})",
+       "Corrupted drawing file!"},
+      {"jump_back_high.dwg",
+       R"({"version": "AC1009", "entities": [{"type": "LINE"}, {"type": "CIRCLE"}],
+          "jump": {"after": 0, "high": true}, "mutate": ["jump_back"]})",
+       "Corrupted drawing file!"},
+      {"short_record.dwg", R"({"version": "AC1009", "entities": [{"type": "LINE"}, {"type": "CIRCLE"}],
+          "mutate": ["short_record"]})",
+       "Corrupted drawing file!"},
+      {"empty.dwg", R"({"version": "AC1009"})", nullptr},
+      {"dashes.dwg",
+       R"({"version": "AC1009", "ltypes": [{"name": "MANY", "dashes": [1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1, 1, -1]},
+                                           {"name": "AFTER", "dashes": [2, -1]}],
+          "layers": [{"name": "A", "ltype": "AFTER"}], "entities": [{"type": "LINE", "ltype": "AFTER"}]})",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dwg = Make(c.json, c.name);
+    if (c.refusal) {
+      EXPECT_EQ(Refusal(dwg), c.refusal);
+      continue;
+    }
+    int reports = 0;
+    static int* seen;
+    seen = &reports;
+    CDBSetProgressCallback([](uint32_t, uint32_t) -> int32_t { return ++*seen, 0; });
+    const int32_t n = Open(dwg);
+    CDBSetProgressCallback(nullptr);
+    ASSERT_GE(n, 0);
+    EXPECT_GT(reports, 0);
+    CRweDrawing* d = Drawing(n);
+    if (std::strcmp(c.name, "empty.dwg") == 0) {
+      EXPECT_EQ(d->blocks.model.first, nullptr);
+      EXPECT_EQ(d->header.HANDSEED, d->seed);
+    } else {
+      auto* many = static_cast<CRweLtypeRecord*>(d->ltypes.FindByName("MANY"));
+      auto* after = static_cast<CRweLtypeRecord*>(d->ltypes.FindByName("AFTER"));
+      ASSERT_NE(many, nullptr);
+      ASSERT_NE(after, nullptr);
+      EXPECT_EQ(many->dashCount, 12);
+      ASSERT_EQ(after->dashCount, 2);
+      EXPECT_EQ(after->dashes[0].length, 2.0);
+      EXPECT_EQ(d->blocks.model.first->ltype, after->handle);
+      EXPECT_EQ(static_cast<CRweLayerRecord*>(d->layers.FindByName("A"))->ltype, after->handle);
+    }
+    CDBEndOperation(n);
+  }
+}
+
+// An R12 drawing saved as R13 and as R2000 by the engine reads back equal
+// field by field (the kinds both the DWG writer and reader build). The flags
+// 4 and 16 R12 records get (linetypes, applications, dimension styles) have
+// no place in the later records, and the R13 viewport record keeps the
+// icon's first bit alone.
+TEST_F(Dwg12, SavedAsR13AndR2000ReadsBackEqual) {
+  const std::string dwg = Make(u8R"({"version": "AC1009", "layers": [{"name": "壁", "color": 3}],
+    "blocks": [{"name": "MARK", "entities": [{"type": "CIRCLE", "center": [0, 0], "radius": 0.5}]}],
+    "entities": [{"type": "LINE", "layer": "壁", "start": [0, 0, 1], "end": [3, 4, 5], "color": 1},
+                 {"type": "LINE", "flat": true, "start": [1, 2], "end": [3, 4], "ltype": "BYBLOCK"},
+                 {"type": "POINT", "location": [7, 8, 9]},
+                 {"type": "CIRCLE", "center": [1, 1], "radius": 2, "elevation": 5.0, "thickness": 2.0},
+                 {"type": "ARC", "center": [1, 1], "radius": 2, "start_angle": 0.5, "end_angle": 2.0},
+                 {"type": "TEXT", "text": "寝室", "insert": [1, 2], "height": 2.5, "rotation": 0.5, "width": 0.8},
+                 {"type": "CIRCLE", "center": [50, 50], "radius": 3, "paper": true}]})",
+                               "trip12.dwg");
+  const int32_t n = Open(dwg);
+  ASSERT_GE(n, 0);
+  for (int release : {13, 15}) {
+    SCOPED_TRACE(release);
+    const std::string saved = Path(release == 13 ? "trip.r13.dwg" : "trip.r2000.dwg");
+    ASSERT_EQ(release == 13 ? CDBSaveAs(n, saved.c_str()) : CDBSaveAs15(n, saved.c_str()), 0)
+        << RWE_Registry().Message();
+    const int32_t m = Open(saved);
+    ASSERT_GE(m, 0);
+    DrawingDiff diff(Drawing(n), Drawing(m), 1e-12);
+    diff.All();
+    EXPECT_EQ(diff.entities, 8);
+    std::string lines;
+    for (const std::string& l : diff.lines) {
+      if (l.size() > 14 && l.compare(l.size() - 14, 14, " flags: 4 != 0") == 0) continue;
+      if (release == 13 && l == "/VPORT/*ACTIVE ucsIcon: 3 != 1") continue;
+      lines += l + "\n";
+    }
+    EXPECT_EQ(lines, "");
+    CDBEndOperation(m);
+  }
   CDBEndOperation(n);
 }
 

@@ -1243,8 +1243,8 @@ class Writer:
 #   entity also takes "elevation", "thickness", "flat" (a LINE's or POINT's
 #   two-coordinate form), "paper" (a paper-space word), "ltype" (a name of
 #   "ltypes", "BYLAYER", "BYBLOCK")
-#   ltypes      [{"name", "dashes": [...]}] (more than 12 dashes: written
-#               past the entry's area, as a damaged file has them)
+#   ltypes      [{"name", "dashes": [...]}] (more than 12 dashes: the count
+#               says more than the twelve places of the entry hold)
 #   styles      [{"name", "font", "bigfont"}]; "STANDARD" comes first anyway
 #   blocks      also take "erased": an entry flagged 0x80 (no definition)
 #   jump        {"after": i, "high": bool}: a jump record after entity i to
@@ -1405,7 +1405,9 @@ class Writer12:
                 section += bytes(12)  # the jump record, filled below
                 section += b"\xEE" * 40  # a gap the jump passes over
                 rest_at = len(section)
-        jump_base = head_size + rest_at - 16 if jump and jump.get("high") else 0
+        jump_base = 0
+        if jump and jump.get("high"):
+            jump_base = head_size + (jumps[0] if "jump_back" in mut else rest_at) - 16
         for at in jumps:
             target = head_size + rest_at
             if "jump_back" in mut:
@@ -1455,11 +1457,11 @@ class Writer12:
         for l in self.ltypes:
             dashes = l.get("dashes", [])
             area = b"".join(struct.pack("<d", x) for x in dashes)
-            area += bytes(max(0, 96 - len(area)))
+            area = area[:96] + bytes(max(0, 96 - len(area)))
             ltype_entries.append(struct.pack("<B", 0) + r12_fixed(l["name"], 32) + b"\0\0" +
                                  r12_fixed(l.get("description", ""), 48) +
                                  struct.pack("<BBd", 65, len(dashes), sum(abs(x) for x in dashes)) + area[:96] +
-                                 b"\0\0" + area[96:])
+                                 b"\0\0")
         vport = struct.pack("<B", 0) + r12_fixed("*ACTIVE", 32) + b"\0\0" + struct.pack(
             "<4d3d3d2d2d4d8h5d2d", 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 0, 10, 5, 5, 1.5, 50, 0, 0,
             0, 100, 1, 3, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1) + b"\0\0"
