@@ -4,6 +4,7 @@
 // block definitions, all turned into the model the later releases give
 // (new handles throughout: R12 keeps none the engine uses).
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -149,6 +150,8 @@ class Reader12 {
   std::vector<CRweBlockRecord*> byIndex_;
   std::vector<uint32_t> definition_;
   RWE_HANDLE byBlock_ = 0, byLayer_ = 0;
+  std::vector<bool> seen_;  // record starts read (by file position)
+  size_t given_ = SIZE_MAX;  // the last record NextRecord gave
 };
 
 // --- records ---------------------------------------------------------------
@@ -159,6 +162,13 @@ int Reader12::NextRecord() {
   for (;;) {
     if (pos_ == sectionEnd_ || pos_ >= size_) return kEnd;
     const size_t at = pos_;
+    // In the block definitions a record met before ends the definition:
+    // those of a damaged file that overlap are read once, not once for
+    // each block (the record just given may be asked for again).
+    if (at < seen_.size() && at != given_) {
+      if (seen_[at]) return kEnd;
+      seen_[at] = true;
+    }
     const int type = RC();
     flags_ = RC();
     length_ = RS();
@@ -179,6 +189,7 @@ int Reader12::NextRecord() {
       continue;
     }
     Seek(at);
+    given_ = at;
     return type;
   }
 }
@@ -684,6 +695,11 @@ void Reader12::ReadTables(const uint8_t* loc) {
     t[i].at = uint32_t(p[4] | p[5] << 8 | p[6] << 16 | uint32_t(p[7]) << 24);
     if (t[i].count < 0) throw CRweFailure(kCorrupted);
   }
+  // Entries beyond the file's end are damage, not a table of empty records.
+  static const size_t kEntrySize[9] = {45, 41, 198, 191, 153, 109, 253, 37, 324};
+  for (int i = 0; i < 9; ++i)
+    if (t[i].count && (t[i].at > size_ || (size_ - t[i].at) / kEntrySize[i] < size_t(t[i].count)))
+      throw CRweFailure(kCorrupted);
   enum { kBlocks, kLayers, kStyles, kLtypes, kViews, kUcss, kVports, kAppids, kDimStyles };
   h.BLOCKCTRL = NewHandle();
   h.LAYERCTRL = NewHandle();
@@ -847,6 +863,7 @@ void Reader12::Read() {
   if (!b.paper.name || !b.model.name || !d_->MakeBlockEntities(&b.paper)) throw CRweFailure(kRweOutOfMemory);
   // The block definitions: each reads to its ENDBLK, up to the file's end.
   sectionEnd_ = size_;
+  seen_.assign(size_, false);
   size_t kept = 0;
   for (size_t i = 0; i < byIndex_.size(); ++i) {
     CRweBlockRecord* r = byIndex_[i];

@@ -76,4 +76,35 @@ TEST_F(DwgFuzz, CorpusAndMutantsReadOrFailWithAReason) {
   CRweDwgReader::decodeAheadRun = run;
 }
 
+// The release-12 reader fed its corpus (engine/tests/corpus/dwg12: the
+// fixture writer's drawings of every kind, jumps, erased records and
+// blocks, the exchange library's file, and damaged ones) and mutants: each
+// reads or fails with a text, and builds no more than its bytes hold (a
+// record is eight bytes at least; the tables' entries more).
+TEST_F(DwgFuzz, Release12CorpusAndMutantsReadOrFailWithAReason) {
+  const std::string corpus = std::string(TEKUMA_SOURCE_DIR) + "/engine/tests/corpus/dwg12";
+  size_t read = 0, refused = 0;
+  auto entry = [&](const uint8_t* data, size_t size) {
+    CRweDrawing* d = new CRweDrawing("fuzz.dwg");
+    RWE_Registry().ClearMessage();
+    const int32_t r = RWE_DwgLoadMemory(d, data, size);
+    if (r == RWE_OK) {
+      ++read;
+      EXPECT_LE(Built(d), size / 8 + 16) << size;
+    } else {
+      ++refused;
+      EXPECT_EQ(r, RWE_DRAWING_CORRUPTED);
+      EXPECT_STRNE(RWE_Registry().Message(), "");
+    }
+    delete d;
+    return 0;
+  };
+  EXPECT_EQ(fuzz::ReplayCorpus(corpus, entry), 6u);
+  EXPECT_EQ(read, 4u);  // the jump back and the short record refused
+  EXPECT_EQ(fuzz::MutateCorpus(corpus, entry, 3000), 3000u);
+  EXPECT_GT(read, 100u);
+  EXPECT_GT(refused, 100u);
+  EXPECT_EQ(fuzz::CheckCorpus(corpus, rwe_dwg_fuzz::FuzzOne, 500), "");
+}
+
 }  // namespace
