@@ -1269,6 +1269,7 @@ def r12_fixed(t, width):
 
 class Writer12:
     def __init__(self, desc):
+        desc = self.generated(desc)
         self.desc = desc
         self.layers = [{"name": "0", "color": 7}] + [l for l in desc.get("layers", []) if l["name"] != "0"]
         self.ltypes = [{"name": "CONTINUOUS", "dashes": []}] + desc.get("ltypes", [])
@@ -1277,7 +1278,36 @@ class Writer12:
         self.blocks = desc.get("blocks", [])
         self.block_index = {b["name"]: i for i, b in enumerate(self.blocks)}
 
+    @staticmethod
+    def generated(desc):
+        """"generate" {"lines", "circles", "layers", "blocks"}: that many
+        LINEs and CIRCLEs on layers "L0".., and blocks "B0".. of a LINE and
+        a CIRCLE each with an INSERT of each among the entities."""
+        g = desc.get("generate")
+        if not g:
+            return desc
+        desc = dict(desc)
+        k = max(1, g.get("layers", 1))
+        desc["layers"] = list(desc.get("layers", [])) + [{"name": "L%d" % i, "color": 1 + i % 7} for i in range(k)]
+        ents = list(desc.get("entities", []))
+        for i in range(g.get("lines", 0)):
+            ents.append({"type": "LINE", "layer": "L%d" % (i % k), "start": [i, 0, 0], "end": [i, 1, 0]})
+        for i in range(g.get("circles", 0)):
+            ents.append({"type": "CIRCLE", "layer": "L%d" % (i % k), "center": [i, 5], "radius": 1 + i % 3})
+        blocks = list(desc.get("blocks", []))
+        for i in range(g.get("blocks", 0)):
+            blocks.append({"name": "B%d" % i, "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]},
+                                                           {"type": "CIRCLE", "radius": 0.5}]})
+            ents.append({"type": "INSERT", "block": "B%d" % i, "insert": [i, 10]})
+        desc["entities"], desc["blocks"] = ents, blocks
+        return desc
+
     def layer(self, name):
+        if not hasattr(self, "_layer_index"):
+            self._layer_index = {l["name"].upper(): i for i, l in enumerate(self.layers)}
+        i = self._layer_index.get(name.upper())
+        if i is not None:
+            return i
         for i, l in enumerate(self.layers):
             if l["name"].upper() == name.upper():
                 return i
@@ -1562,7 +1592,10 @@ class Writer12:
         for e in self.desc.get("entities", []):
             if e["type"] != "DIMENSION":
                 add(doc.modelspace(), e)
-        doc.saveas(path)
+        if path.endswith(".bin.dxf"):
+            doc.saveas(path, fmt="bin")
+        else:
+            doc.saveas(path)
 
 
 def main(argv):
