@@ -78,7 +78,7 @@ std::string R12Differences(const std::string& engineDxf, const std::string& twin
       "            out.append((nm, t, d.layer.upper(), d.get('color', 256), d.get('linetype', 'BYLAYER').upper(), "
       "round(d.get('thickness', 0), 4) if d.is_supported('thickness') else 0, v))\n"
       "    return out\n"
-      "a = ezdxf.readfile(sys.argv[1], encoding='cp932'); b = ezdxf.readfile(sys.argv[2], encoding='cp932')\n"
+      "a = ezdxf.readfile(sys.argv[1]); b = ezdxf.readfile(sys.argv[2])\n"
       "from collections import Counter\n"
       "names = {x.name.upper() for x in b.blocks if not x.name.startswith('*') or x.name.upper() in "
       "('*MODEL_SPACE', '*PAPER_SPACE')}\n"
@@ -126,6 +126,7 @@ TEST_F(Dwg12, EveryKindLandsInTheModelOfTheLaterReleases) {
   CRweDrawing* d = Drawing(n);
   const CRweHeader& h = d->header;
   EXPECT_EQ(d->version, RWE_VERSION_R12);
+  EXPECT_STREQ(h.DWGCODEPAGE, "ANSI_932");
   // Model space: every record but the paper-space circle, the erased record
   // passed over and the jump (bit 31: from the jump base) followed.
   const std::vector<CRweEntity*> model = List(d->blocks.model);

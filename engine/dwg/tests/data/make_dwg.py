@@ -1246,6 +1246,7 @@ class Writer:
 #   ltypes      [{"name", "dashes": [...]}] (more than 12 dashes: the count
 #               says more than the twelve places of the entry hold)
 #   styles      [{"name", "font", "bigfont"}]; "STANDARD" comes first anyway
+#   codepage    the header's code-page number (38, ANSI_932, unless given)
 #   blocks      also take "erased": an entry flagged 0x80 (no definition)
 #   jump        {"after": i, "high": bool}: a jump record after entity i to
 #               the rest, placed after a gap; high: bit 31 and the low word
@@ -1520,6 +1521,7 @@ class Writer12:
         header[0:6] = b"AC1009"
         struct.pack_into("<d", header, 0x132, 1.0)  # LTSCALE
         struct.pack_into("<d", header, 0x13A, 0.2)  # TEXTSIZE
+        struct.pack_into("<h", header, 0x3F9, self.desc.get("codepage", 38))  # the code page
         locator = bytearray(128)
         struct.pack_into("<4L", locator, 0, head_size, ent_end, block_start, jump_base)
         for i, (n, at) in enumerate(descs):
@@ -1529,9 +1531,10 @@ class Writer12:
     def write_dxf(self, path):
         import ezdxf
         doc = ezdxf.new("R12")
-        # The DWG's texts are Shift-JIS bytes (code page 38).
-        doc.header["$DWGCODEPAGE"] = "ANSI_932"
-        doc.encoding = "cp932"
+        if self.desc.get("codepage", 38) == 38:
+            # The DWG's texts are Shift-JIS bytes.
+            doc.header["$DWGCODEPAGE"] = "ANSI_932"
+            doc.encoding = "cp932"
         for l in self.ltypes[1:]:
             doc.linetypes.add(l["name"], pattern=[sum(abs(x) for x in l.get("dashes", []))] + l.get("dashes", []))
         for l in self.layers:
