@@ -245,6 +245,9 @@ void Reader12::ReadTextFields(CRweAttdef* t, int type) {
     if (o2_ & 1) t->vJustify = RC();
     if (o2_ & 128) P3(&e->extrusion);
   } else {
+    // The drawing's first style unless the record names one: a text of the
+    // later releases always has its style.
+    t->style = d_->defaultStyle;
     t->text = Text();
     if (type == kAttdef) t->prompt = Text();
     t->tag = Text();
