@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,26 @@ POINT Pictured(Session& s, double x, double y) {
   return s.InView(sx, sy);
 }
 
+// The current project's plan zoomed to the square round the origin and
+// painted; then for each check ink at its first world point and none at its
+// second, in a screenshot of its name.
+struct InkCheck {
+  const char* shot;
+  double onX, onY, offX, offY;
+};
+void ExpectPainted(Session& s, std::initializer_list<InkCheck> checks) {
+  CTkmdView* v = APP_GetView();
+  ASSERT_NE(v, nullptr);
+  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
+  InvalidateRect(v->m_hWnd, nullptr, TRUE);
+  UpdateWindow(v->m_hWnd);  // painted at the new zoom before the screenshot
+  for (const InkCheck& c : checks) {
+    const auto [on, off] = InkAt(s, c.shot, Pictured(s, c.onX, c.onY), Pictured(s, c.offX, c.offY));
+    EXPECT_GT(on, 0) << c.shot;
+    EXPECT_EQ(off, 0) << c.shot;
+  }
+}
+
 std::string ShownBoxes() {
   std::string shown;
   for (const script::Shown& p : script::History()) shown += p.kind + ":" + p.caption + ":" + p.text + "\n";
@@ -310,15 +331,7 @@ void OpenDwgThroughTheDialog(Session& s) {
   // Two lines and the wall's copy; the block's own object is gone.
   EXPECT_EQ(LivePrims(), 3u);
   EXPECT_EQ(CLI_CountLayer(CLI_GetCurPlan()), 3);  // 0, Defpoints and WALL
-  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
-  InvalidateRect(v->m_hWnd, nullptr, TRUE);
-  UpdateWindow(v->m_hWnd);  // painted at the new zoom before the screenshot
-  const auto [onLine, between] = InkAt(s, "dwg-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
-  EXPECT_GT(onLine, 0);
-  EXPECT_EQ(between, 0);
-  const auto [onWall, beside] = InkAt(s, "dwg-wall", Pictured(s, -4500, -6000), Pictured(s, -4500, -4000));
-  EXPECT_GT(onWall, 0);
-  EXPECT_EQ(beside, 0);
+  ExpectPainted(s, {{"dwg-open", 3000, 0, 3000, 3000}, {"dwg-wall", -4500, -6000, -4500, -4000}});
   RefusedByItsDialog(s, s.Dir() + "/late.dwg", "ＤＷＧファイルのフォーマットが正しくありません");
 }
 
@@ -348,15 +361,7 @@ void OpenR13DwgThroughTheDialog(Session& s) {
   CTkmdView* v = APP_GetView();
   ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
   EXPECT_GE(LivePrims(), 3u);
-  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
-  InvalidateRect(v->m_hWnd, nullptr, TRUE);
-  UpdateWindow(v->m_hWnd);
-  const auto [onLine, between] = InkAt(s, "dwg13-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
-  EXPECT_GT(onLine, 0);
-  EXPECT_EQ(between, 0);
-  const auto [onWall, beside] = InkAt(s, "dwg13-wall", Pictured(s, -4500, -6000), Pictured(s, -4500, -4000));
-  EXPECT_GT(onWall, 0);
-  EXPECT_EQ(beside, 0);
+  ExpectPainted(s, {{"dwg13-open", 3000, 0, 3000, 3000}, {"dwg13-wall", -4500, -6000, -4500, -4000}});
 }
 
 TEST(X11Convix, FileOpenOfAnR13DwgRunsItsDialogAndPaintsTheNewPlan) {
@@ -411,11 +416,7 @@ void OpenR2000DwgThroughTheEngine(Session& s) {
   CTkmdView* v = APP_GetView();
   ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
   EXPECT_EQ(LivePrims(), 2u);
-  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
-  InvalidateRect(v->m_hWnd, nullptr, TRUE);
-  const auto [onLine, between] = InkAt(s, "dwg2000-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
-  EXPECT_GT(onLine, 0);
-  EXPECT_EQ(between, 0);
+  ExpectPainted(s, {{"dwg2000-open", 3000, 0, 3000, 3000}});
   // The engine's folder for the DXF is gone again.
   char temp[MAX_PATH] = {};
   GetTempPathA(sizeof temp, temp);
@@ -613,15 +614,7 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
   CTkmdView* v = APP_GetView();
   ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
   EXPECT_GE(LivePrims(), 4u);
-  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
-  InvalidateRect(v->m_hWnd, nullptr, TRUE);
-  UpdateWindow(v->m_hWnd);
-  const auto [onLine, between] = InkAt(s, "dwg12-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
-  EXPECT_GT(onLine, 0);
-  EXPECT_EQ(between, 0);
-  const auto [onCircle, inside] = InkAt(s, "dwg12-circle", Pictured(s, -4000, -6000), Pictured(s, -4500, -6000));
-  EXPECT_GT(onCircle, 0);
-  EXPECT_EQ(inside, 0);
+  ExpectPainted(s, {{"dwg12-open", 3000, 0, 3000, 3000}, {"dwg12-circle", -4000, -6000, -4500, -6000}});
 }
 
 TEST(X11Convix, FileDxfDwgConversionTurnsAnR14DwgIntoBinaryDxfAndAnR12DwgIntoR2000) {
