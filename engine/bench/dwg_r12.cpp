@@ -22,40 +22,12 @@
 
 #include "engine/api/kadrix40.h"
 #include "engine/bench/clock.h"
+#include "engine/bench/process.h"
 
 namespace {
 
 const std::string kDir = TEKUMA_BENCH_DIR;
 const std::string kScript = TEKUMA_BENCH_SCRIPT;
-
-void DropPages(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  fdatasync(fd);
-  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  close(fd);
-}
-
-// Seconds of a fresh process reading the file on the first `cpus`
-// processors this run may use (its whole life), or -1.
-double ProcessRead(const char* self, const std::string& path, int cpus) {
-  DropPages(path);
-  const double t0 = Now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    cpu_set_t mine, set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof mine, &mine) == 0)
-      for (int i = 0, n = 0; i < CPU_SETSIZE && n < cpus; ++i)
-        if (CPU_ISSET(i, &mine)) CPU_SET(i, &set), ++n;
-    sched_setaffinity(0, sizeof set, &set);
-    execl(self, self, "--read", path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return Now() - t0;
-}
 
 // The DWG of `lines` LINEs, 10,000 CIRCLEs and 1,000 blocks with an INSERT
 // each, and beside it the same drawing as R12 binary DXF; "" when the

@@ -250,49 +250,31 @@ TEST_F(Dwg12, EveryKindLandsInTheModelOfTheLaterReleases) {
   CDBEndOperation(n);
 }
 
-// The engine's reading in LibreDWG's terms: every kind counted over the
-// spaces and the blocks, and the layer names, sorted.
-std::string InLibreDwgTerms(CRweDrawing* d, std::map<std::string, int> kinds = {}) {
-  auto kind = [](CRweEntity* e) -> std::string {
-    switch (e->GetType()) {
-      case RWE_LINE: return "LINE";
-      case RWE_POINT: return "POINT";
-      case RWE_CIRCLE: return "CIRCLE";
-      case RWE_ARC: return "ARC";
-      case RWE_TEXT: return "TEXT";
-      case RWE_SHAPE: return "SHAPE";
-      case RWE_TRACE: return "TRACE";
-      case RWE_SOLID: return "SOLID";
-      case RWE_3DFACE: return "3DFACE";
-      case RWE_INSERT: return "INSERT";
-      case RWE_ATTDEF: return "ATTDEF";
-      case RWE_DIMENSION: return "DIMENSION";
-      case RWE_VIEWPORT: return "VIEWPORT";
-      case RWE_POLYLINE:
-        switch (static_cast<CRwePolyline*>(e)->kind) {
-          case RWE_PLINE_2D: return "POLYLINE2D";
-          case RWE_PLINE_3D: return "POLYLINE3D";
-          case RWE_PLINE_MESH: return "POLYLINE_MESH";
-          default: return "POLYLINE_PFACE";
-        }
-      default: return "?";
-    }
-  };
-  auto walk = [&](const CRweBlockRecord& r) {
-    for (CRweEntity* e = r.first; e; e = e->next)
-      if (e->GetType() != RWE_TRACE) ++kinds[kind(e)];
-  };
-  walk(d->blocks.model);
-  walk(d->blocks.paper);
-  for (int32_t i = 0; i < d->blocks.count; ++i)
-    if (CRweBlockRecord* r = d->blocks.RecordAt(i)) walk(*r);
-  std::vector<std::string> lines;
-  for (const auto& k : kinds) lines.push_back("E " + k.first + " " + std::to_string(k.second));
-  for (int32_t i = 0; i < d->layers.count; ++i) lines.push_back(std::string("L ") + d->layers.GetRecord(i)->name);
-  std::sort(lines.begin(), lines.end());
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
+// The name LibreDWG gives an entity's kind; TRACE is left out (its
+// database has none), as is what the engine does not build.
+const char* LibreDwgKind(CRweEntity* e) {
+  switch (e->GetType()) {
+    case RWE_LINE: return "LINE";
+    case RWE_POINT: return "POINT";
+    case RWE_CIRCLE: return "CIRCLE";
+    case RWE_ARC: return "ARC";
+    case RWE_TEXT: return "TEXT";
+    case RWE_SHAPE: return "SHAPE";
+    case RWE_SOLID: return "SOLID";
+    case RWE_3DFACE: return "3DFACE";
+    case RWE_INSERT: return "INSERT";
+    case RWE_ATTDEF: return "ATTDEF";
+    case RWE_DIMENSION: return "DIMENSION";
+    case RWE_VIEWPORT: return "VIEWPORT";
+    case RWE_POLYLINE:
+      switch (static_cast<CRwePolyline*>(e)->kind) {
+        case RWE_PLINE_2D: return "POLYLINE2D";
+        case RWE_PLINE_3D: return "POLYLINE3D";
+        case RWE_PLINE_MESH: return "POLYLINE_MESH";
+        default: return "POLYLINE_PFACE";
+      }
+    default: return nullptr;
+  }
 }
 
 // The records of an R12 file's entity section marked erased (type bit 7),
@@ -342,7 +324,7 @@ TEST_F(Dwg12, SamplesReadAsLibreDwgReadsThem) {
       while (std::getline(in, line))
         if (line.rfind("E ", 0) == 0 || line.rfind("L ", 0) == 0) judged += line + "\n";
     }
-    EXPECT_EQ(InLibreDwgTerms(Drawing(n), ErasedRecords(file)), judged);
+    EXPECT_EQ(LibreDwgTermsOf(Drawing(n), LibreDwgKind, ErasedRecords(file)), judged);
     const std::string out = Path((std::string(name) + ".dxf").c_str());
     ASSERT_EQ(CDBSaveAsDxf15(n, out.c_str(), 0), 0);
     EXPECT_EQ(Python("import sys, ezdxf\nezdxf.readfile(sys.argv[1])\n", "'" + out + "'"), "");
