@@ -47,12 +47,7 @@ std::string Make(int lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--read") == 0) {
-    const int32_t n = CDBStartFileReading(argv[2]);
-    if (n < 0) return 1;
-    CDBEndOperation(n);
-    return 0;
-  }
+  if (const int code = ReadWhenAsked(argc, argv); code >= 0) return code;
   const std::string dwg = Make(89000), dwg2 = Make(189000);
   if (dwg.empty() || dwg2.empty()) {
     std::printf("the fixture writer could not make the drawings\n");

@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
+#include "engine/api/kadrix40.h"
 #include "engine/bench/clock.h"
 
 namespace {
@@ -51,6 +53,16 @@ double ProcessRead(const char* self, const std::string& path, int cpus, const ch
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return Now() - t0;
+}
+
+// The "--read FILE" form: the file read once in this process; its exit
+// code (0 read, 1 refused), or -1 when the arguments ask for something else.
+int ReadWhenAsked(int argc, char** argv) {
+  if (argc != 3 || std::strcmp(argv[1], "--read") != 0) return -1;
+  const int32_t n = CDBStartFileReading(argv[2]);
+  if (n < 0) return 1;
+  CDBEndOperation(n);
+  return 0;
 }
 
 }  // namespace

@@ -267,16 +267,7 @@ void Reader12::ReadTextFields(CRweAttdef* t, int type) {
   if (!t->text) throw CRweFailure(kRweOutOfMemory);
   // The data flags of the later releases from the values, so that a save
   // as R2000 writes each field that is not at its default.
-  uint8_t f = 0xFD;
-  if (e->elevation != 0.0) f &= uint8_t(~0x01);
-  if (t->alignment.x != 0.0 || t->alignment.y != 0.0) f &= uint8_t(~0x02);
-  if (t->oblique != 0.0) f &= uint8_t(~0x04);
-  if (t->rotation != 0.0) f &= uint8_t(~0x08);
-  if (t->widthFactor != 1.0) f &= uint8_t(~0x10);
-  if (t->generation) f &= uint8_t(~0x20);
-  if (t->hJustify) f &= uint8_t(~0x40);
-  if (t->vJustify) f &= uint8_t(~0x80);
-  t->dataFlags = f;
+  t->dataFlags = RWE_TextDataFlags(*t, e->elevation);
 }
 
 void Reader12::ReadInsert(CRweInsert* e, size_t start) {

@@ -933,15 +933,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
         t->generation = b.ReadBitShort();
         t->hJustify = b.ReadBitShort();
         t->vJustify = b.ReadBitShort();
-        uint8_t f = 0xFD;
-        if (c.elevation != 0.0) f &= uint8_t(~0x01);
-        if (t->oblique != 0.0) f &= uint8_t(~0x04);
-        if (t->rotation != 0.0) f &= uint8_t(~0x08);
-        if (t->widthFactor != 0.0) f &= uint8_t(~0x10);
-        if (t->generation) f &= uint8_t(~0x20);
-        if (t->hJustify) f &= uint8_t(~0x40);
-        if (t->vJustify) f &= uint8_t(~0x80);
-        t->dataFlags = f;
+        t->dataFlags = RWE_TextDataFlags(*t, c.elevation);
       }
       t->insertion.z = c.elevation;
       t->alignment.z = c.elevation;

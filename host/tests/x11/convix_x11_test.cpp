@@ -368,6 +368,20 @@ TEST(X11Convix, FileOpenOfAnR13DwgRunsItsDialogAndPaintsTheNewPlan) {
   InChild("convix-dwg13", true, OpenR13DwgThroughTheDialog);
 }
 
+// A cross of two long lines on the layer WALL through the origin, and the
+// entities `more` lists (JSON, each after a comma), as a DWG of the release
+// the engine's fixture writer makes.
+bool MakeCrossDwg(const char* version, const std::string& more, const std::string& path) {
+  const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/make_dwg.py' --json "
+                           "'{\"version\": \"" + std::string(version) +
+                           "\", \"layers\": [{\"name\": \"WALL\", \"color\": 1}], "
+                           "\"entities\": [{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [-20000, 0, 0], "
+                           "\"end\": [20000, 0, 0]}, {\"type\": \"LINE\", \"layer\": \"WALL\", "
+                           "\"start\": [0, -14000, 0], \"end\": [0, 14000, 0]}" +
+                           more + "]}' '" + path + "'";
+  return std::system(make.c_str()) == 0;
+}
+
 // File → Open of a DWG that the engine reads: its name typed in the open
 // dialog, the converter's import dialog taken with Enter; the project the
 // dialog named, and whether a new project came.
@@ -402,14 +416,7 @@ bool OpenThroughTheEngine(Session& s, const std::string& dwg, std::string* proje
 void OpenR2000DwgThroughTheEngine(Session& s) {
   script::OnMessageBox("", IDOK, false);
   const std::string dwg = s.Dir() + "/plan2000.dwg";
-  const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR
-                           "/engine/dwg/tests/data/make_dwg.py' --json "
-                           "'{\"version\": \"AC1015\", \"layers\": [{\"name\": \"WALL\", \"color\": 1}], "
-                           "\"entities\": [{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [-20000, 0, 0], "
-                           "\"end\": [20000, 0, 0]}, {\"type\": \"LINE\", \"layer\": \"WALL\", "
-                           "\"start\": [0, -14000, 0], \"end\": [0, 14000, 0]}]}' '" +
-                           dwg + "'";
-  ASSERT_EQ(std::system(make.c_str()), 0) << make;
+  ASSERT_TRUE(MakeCrossDwg("AC1015", "", dwg));
   std::string project;
   ASSERT_TRUE(OpenThroughTheEngine(s, dwg, &project)) << ShownBoxes() << ViewProject();
   EXPECT_EQ(project, "plan2000");
@@ -546,15 +553,7 @@ bool ConvertThroughTheDialog(Session& s, const std::string& source, const std::s
 void ConvertR14DwgToBinaryDxf(Session& s) {
   script::OnMessageBox("", IDOK, false);
   const std::string dwg = s.Dir() + "/plan14.dwg", dxf = s.Dir() + "/plan14bin.dxf";
-  const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR
-                           "/engine/dwg/tests/data/make_dwg.py' --json "
-                           "'{\"version\": \"AC1014\", \"layers\": [{\"name\": \"WALL\", \"color\": 1}], "
-                           "\"entities\": [{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [-20000, 0, 0], "
-                           "\"end\": [20000, 0, 0]}, {\"type\": \"LINE\", \"layer\": \"WALL\", "
-                           "\"start\": [0, -14000, 0], \"end\": [0, 14000, 0]}, "
-                           "{\"type\": \"CIRCLE\", \"center\": [100, 200, 0], \"radius\": 50}]}' '" +
-                           dwg + "'";
-  ASSERT_EQ(std::system(make.c_str()), 0) << make;
+  ASSERT_TRUE(MakeCrossDwg("AC1014", ", {\"type\": \"CIRCLE\", \"center\": [100, 200, 0], \"radius\": 50}", dwg));
   ASSERT_TRUE(ConvertThroughTheDialog(s, dwg, dxf, "DXF R14 ﾊﾞｲﾅﾘ(*.dxf)")) << ShownBoxes();
   // Binary DXF R14 of the drawing, as ezdxf reads it.
   // (ezdxf takes R13 and R14 files up to R2000 as it reads them: the
@@ -578,16 +577,10 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
   EXPECT_EQ(std::string(out, got), "2 [50.0]\n");
   // An R12 DWG: a cross on WALL, a circle and a text, into DWG R2000.
   const std::string r12 = s.Dir() + "/plan12.dwg", r2000 = s.Dir() + "/plan12to2000.dwg";
-  const std::string make12 = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR
-                             "/engine/dwg/tests/data/make_dwg.py' --json "
-                             "'{\"version\": \"AC1009\", \"layers\": [{\"name\": \"WALL\", \"color\": 1}], "
-                             "\"entities\": [{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [-20000, 0, 0], "
-                             "\"end\": [20000, 0, 0]}, {\"type\": \"LINE\", \"layer\": \"WALL\", "
-                             "\"start\": [0, -14000, 0], \"end\": [0, 14000, 0]}, "
-                             "{\"type\": \"CIRCLE\", \"center\": [-4500, -6000], \"radius\": 500}, "
-                             "{\"type\": \"TEXT\", \"text\": \"R12\", \"insert\": [5000, 5000], \"height\": 500}]}' '" +
-                             r12 + "'";
-  ASSERT_EQ(std::system(make12.c_str()), 0) << make12;
+  ASSERT_TRUE(MakeCrossDwg("AC1009",
+                           ", {\"type\": \"CIRCLE\", \"center\": [-4500, -6000], \"radius\": 500}, "
+                           "{\"type\": \"TEXT\", \"text\": \"R12\", \"insert\": [5000, 5000], \"height\": 500}",
+                           r12));
   ASSERT_TRUE(ConvertThroughTheDialog(s, r12, r2000, "DWG R2000(*.dwg)")) << ShownBoxes();
   FILE* c = popen(("/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/check_dwg.py' '" + r2000 + "' 2>&1")
                       .c_str(),
