@@ -151,6 +151,10 @@ class Reader12 {
   std::vector<uint32_t> definition_;
   RWE_HANDLE byBlock_ = 0, byLayer_ = 0;
   std::vector<bool> seen_;  // record starts read (by file position)
+  // The layers' handles by index (every record names its layer so), and
+  // record 0's for an index outside the table.
+  std::vector<RWE_HANDLE> layerHandles_;
+  RWE_HANDLE layer0_ = 0;
   size_t given_ = SIZE_MAX;  // the last record NextRecord gave
 };
 
@@ -165,9 +169,11 @@ int Reader12::NextRecord() {
     // In the block definitions a record met before ends the definition:
     // those of a damaged file that overlap are read once, not once for
     // each block (the record just given may be asked for again).
-    if (at < seen_.size() && at != given_) {
-      if (seen_[at]) return kEnd;
-      seen_[at] = true;
+    // (Marked by eight-byte runs: the records of one walk are eight bytes
+    // long at least, so no two of them start in one run.)
+    if ((at >> 3) < seen_.size() && at != given_) {
+      if (seen_[at >> 3]) return kEnd;
+      seen_[at >> 3] = true;
     }
     const int type = RC();
     flags_ = RC();
@@ -198,7 +204,8 @@ void Reader12::ReadHead(CRweEntity* e) {
   const int type = RC();
   flags_ = RC();
   length_ = RS();
-  e->layer = d_->layers.GetRecordHandle(RS());
+  const int16_t layer = RS();
+  e->layer = layer >= 0 && size_t(layer) < layerHandles_.size() ? layerHandles_[size_t(layer)] : layer0_;
   o1_ = RC();
   o2_ = RC();
   uint32_t extra = 0;
@@ -810,6 +817,9 @@ void Reader12::ReadTables(const uint8_t* loc) {
   d_->ProgressTick();
   d_->vxs.ReadRecordR12(0);
   // Layers name their linetypes by index; the linetypes came after them.
+  layer0_ = d_->layers.GetRecordHandle(0);
+  layerHandles_.resize(size_t(d_->layers.count));
+  for (int32_t i = 0; i < d_->layers.count; ++i) layerHandles_[size_t(i)] = d_->layers.GetRecordHandle(i);
   // An index outside the table (the exchange library writes -1 for a
   // layer without one) is CONTINUOUS: record 0 is often BYBLOCK, which no
   // layer can be.
@@ -857,7 +867,7 @@ void Reader12::Read() {
   if (!b.paper.name || !b.model.name || !d_->MakeBlockEntities(&b.paper)) throw CRweFailure(kRweOutOfMemory);
   // The block definitions: each reads to its ENDBLK, up to the file's end.
   sectionEnd_ = size_;
-  seen_.assign(size_, false);
+  seen_.assign(size_ / 8 + 1, false);
   size_t kept = 0;
   for (size_t i = 0; i < byIndex_.size(); ++i) {
     CRweBlockRecord* r = byIndex_[i];

@@ -3,6 +3,7 @@
 #include "engine/dwg/dwg_reader.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -1372,6 +1373,8 @@ void CRweDrawing::ReadDwg() {
   CRweFileBuffer bytes(size);
   if (!bytes.data()) throw CRweFailure(kRweOutOfMemory);
   std::rewind(source);
+  // Read whole and in order: the system may read ahead by larger steps.
+  posix_fadvise(fileno(source), 0, 0, POSIX_FADV_SEQUENTIAL);
   const size_t got = std::fread(bytes.data(), 1, size, source);
   if (got == 0) throw CRweFailure("Invalid file format!");
   ReadDwgMemory(bytes.data(), got);
