@@ -35,10 +35,10 @@ const std::string kScript = TEKUMA_BENCH_SCRIPT;
 std::string Make(int lines) {
   const std::string dwg = kDir + "/dwg12_" + std::to_string(lines + 11000) + ".dwg";
   if (access(dwg.c_str(), R_OK) != 0 || access((dwg + ".bin.dxf").c_str(), R_OK) != 0) {
-    const std::string cmd = "/usr/bin/python3 '" + kScript + "' --json '{\"version\": \"AC1009\", \"generate\": " +
-                            "{\"lines\": " + std::to_string(lines) +
-                            ", \"circles\": 10000, \"layers\": 50, \"blocks\": 1000}}' '" + dwg + "' '" + dwg +
-                            ".bin.dxf'";
+    const std::string cmd =
+        "/usr/bin/python3 '" + kScript +
+        "' --json '{\"version\": \"AC1009\", \"generate\": " + "{\"lines\": " + std::to_string(lines) +
+        ", \"circles\": 10000, \"layers\": 50, \"blocks\": 1000}}' '" + dwg + "' '" + dwg + ".bin.dxf'";
     if (std::system(cmd.c_str()) != 0) return "";
   }
   return dwg;

@@ -644,8 +644,8 @@ void Reader12::ReadLtypes(int32_t n, size_t at) {
     t.SetCount(++count);
     t.Renamed(r, nullptr);
   }
-  for (auto [have, name, handle] : {std::make_tuple(haveByBlock, "BYBLOCK", byBlock_),
-                                    std::make_tuple(haveByLayer, "BYLAYER", byLayer_)}) {
+  for (auto [have, name, handle] :
+       {std::make_tuple(haveByBlock, "BYBLOCK", byBlock_), std::make_tuple(haveByLayer, "BYLAYER", byLayer_)}) {
     if (have) continue;
     auto* r = new CRweLtypeRecord;
     if (!r) throw CRweFailure(kRweOutOfMemory);
@@ -763,9 +763,9 @@ void Reader12::ReadTables(const uint8_t* loc) {
   });
   ReadTable<CRweDimStyleTable, CRweDimStyleRecord>(
       d_->dimStyles, h.DIMSTYLECTRL, t[kDimStyles].count, t[kDimStyles].at, [this](CRweDimStyleRecord* r) {
-        for (double* v : {&r->DIMSCALE, &r->DIMASZ, &r->DIMEXO, &r->DIMDLI, &r->DIMEXE, &r->DIMRND, &r->DIMDLE,
-                          &r->DIMTP, &r->DIMTM, &r->DIMTXT, &r->DIMCEN, &r->DIMTSZ, &r->DIMALTF, &r->DIMLFAC,
-                          &r->DIMTVP})
+        for (double* v :
+             {&r->DIMSCALE, &r->DIMASZ, &r->DIMEXO, &r->DIMDLI, &r->DIMEXE, &r->DIMRND, &r->DIMDLE, &r->DIMTP,
+              &r->DIMTM, &r->DIMTXT, &r->DIMCEN, &r->DIMTSZ, &r->DIMALTF, &r->DIMLFAC, &r->DIMTVP})
           *v = RD();
         for (uint8_t* v : {&r->DIMTOL, &r->DIMLIM, &r->DIMTIH, &r->DIMTOH, &r->DIMSE1, &r->DIMSE2, &r->DIMTAD})
           *v = RC();
@@ -902,8 +902,8 @@ void Reader12::Read() {
 void RWE_ReadDwg12(CRweDrawing* d, const uint8_t* data, size_t size) {
   Reader12 reader(d, data, size);
   reader.Read();
-  d->sectionMarks = CRweDrawing::kMarkHeader | CRweDrawing::kMarkTables | CRweDrawing::kMarkBlocks |
-                    CRweDrawing::kMarkEntities;
+  d->sectionMarks =
+      CRweDrawing::kMarkHeader | CRweDrawing::kMarkTables | CRweDrawing::kMarkBlocks | CRweDrawing::kMarkEntities;
   if (!d->MakeMissingStandardRecords()) throw CRweFailure(kRweOutOfMemory);
   d->MakeDefaultObjects();
   d->sectionMarks |= CRweDrawing::kMarkObjects;

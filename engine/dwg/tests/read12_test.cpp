@@ -92,7 +92,8 @@ std::string R12Differences(const std::string& engineDxf, const std::string& twin
 }
 
 // A drawing of every kind the reader builds, in both spaces and a block.
-const char kRich[] = u8R"({"version": "AC1009",
+const char kRich[] =
+    u8R"({"version": "AC1009",
   "layers": [{"name": "壁", "color": 3}, {"name": "DASH", "color": 5, "ltype": "DASHED"}],
   "ltypes": [{"name": "DASHED", "dashes": [0.5, -0.25]}],
   "styles": [{"name": "MINCHO", "font": "romans", "bigfont": "extfont2"}],
@@ -131,9 +132,9 @@ TEST_F(Dwg12, EveryKindLandsInTheModelOfTheLaterReleases) {
   // passed over and the jump (bit 31: from the jump base) followed.
   const std::vector<CRweEntity*> model = List(d->blocks.model);
   ASSERT_EQ(model.size(), 15u);
-  const int16_t kinds[] = {RWE_LINE,  RWE_LINE,   RWE_LINE,   RWE_POINT,  RWE_CIRCLE,   RWE_ARC,      RWE_TEXT,
-                           RWE_TRACE, RWE_SOLID,  RWE_3DFACE, RWE_INSERT, RWE_INSERT,   RWE_POLYLINE, RWE_POLYLINE,
-                           RWE_DIMENSION};
+  const int16_t kinds[] = {RWE_LINE,   RWE_LINE,   RWE_LINE,     RWE_POINT,    RWE_CIRCLE,
+                           RWE_ARC,    RWE_TEXT,   RWE_TRACE,    RWE_SOLID,    RWE_3DFACE,
+                           RWE_INSERT, RWE_INSERT, RWE_POLYLINE, RWE_POLYLINE, RWE_DIMENSION};
   for (size_t i = 0; i < model.size(); ++i) EXPECT_EQ(model[i]->GetType(), kinds[i]) << i;
   auto* line = static_cast<CRweLine*>(model[0]);
   EXPECT_EQ(line->end.z, 5.0);
@@ -345,7 +346,8 @@ TEST_F(Dwg12, TheExchangeLibrarysFilesReadAsTheirDrawing) {
     GTEST_SKIP() << tool << " is not built (the convix plug-in's build step)";
   }
   std::string twin;
-  Make(u8R"({"version": "AC1009", "layers": [{"name": "WALL", "color": 3}],
+  Make(
+      u8R"({"version": "AC1009", "layers": [{"name": "WALL", "color": 3}],
     "blocks": [{"name": "DOOR", "entities": [{"type": "ARC", "center": [0, 0], "radius": 0.9}]}],
     "entities": [{"type": "LINE", "layer": "WALL", "start": [0, 0, 0], "end": [3, 4, 0], "color": 1},
                  {"type": "CIRCLE", "center": [1, 1], "radius": 2},
@@ -355,7 +357,7 @@ TEST_F(Dwg12, TheExchangeLibrarysFilesReadAsTheirDrawing) {
                  {"type": "INSERT", "block": "DOOR", "insert": [10, 10], "scale": [2, 2, 1]},
                  {"type": "POLYLINE", "vertices": [[0, 0], [10, 0], [10, 5]]},
                  {"type": "POLYLINE", "flags": 8, "vertices": [[0, 0, 1], [10, 0, 2], [10, 5, 3]]}]})",
-       "exchange.dwg", &twin);
+      "exchange.dwg", &twin);
   const std::string dwg = Path("exchange.written.dwg");
   ASSERT_EQ(Shell("'" + tool + "' '" + twin + "' '" + dwg + "' 2>&1"), "");
   const int32_t n = Open(dwg);
@@ -435,7 +437,8 @@ TEST_F(Dwg12, DamagedAndEdgeFiles) {
 // no place in the later records, and the R13 viewport record keeps the
 // icon's first bit alone.
 TEST_F(Dwg12, SavedAsR13AndR2000ReadsBackEqual) {
-  const std::string dwg = Make(u8R"({"version": "AC1009", "layers": [{"name": "壁", "color": 3}],
+  const std::string dwg = Make(
+      u8R"({"version": "AC1009", "layers": [{"name": "壁", "color": 3}],
     "blocks": [{"name": "MARK", "entities": [{"type": "CIRCLE", "center": [0, 0], "radius": 0.5}]}],
     "entities": [{"type": "LINE", "layer": "壁", "start": [0, 0, 1], "end": [3, 4, 5], "color": 1},
                  {"type": "LINE", "flat": true, "start": [1, 2], "end": [3, 4], "ltype": "BYBLOCK"},
@@ -444,7 +447,7 @@ TEST_F(Dwg12, SavedAsR13AndR2000ReadsBackEqual) {
                  {"type": "ARC", "center": [1, 1], "radius": 2, "start_angle": 0.5, "end_angle": 2.0},
                  {"type": "TEXT", "text": "寝室", "insert": [1, 2], "height": 2.5, "rotation": 0.5, "width": 0.8},
                  {"type": "CIRCLE", "center": [50, 50], "radius": 3, "paper": true}]})",
-                               "trip12.dwg");
+      "trip12.dwg");
   const int32_t n = Open(dwg);
   ASSERT_GE(n, 0);
   for (int release : {13, 15}) {

@@ -372,8 +372,10 @@ TEST(X11Convix, FileOpenOfAnR13DwgRunsItsDialogAndPaintsTheNewPlan) {
 // entities `more` lists (JSON, each after a comma), as a DWG of the release
 // the engine's fixture writer makes.
 bool MakeCrossDwg(const char* version, const std::string& more, const std::string& path) {
-  const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/make_dwg.py' --json "
-                           "'{\"version\": \"" + std::string(version) +
+  const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR
+                           "/engine/dwg/tests/data/make_dwg.py' --json "
+                           "'{\"version\": \"" +
+                           std::string(version) +
                            "\", \"layers\": [{\"name\": \"WALL\", \"color\": 1}], "
                            "\"entities\": [{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [-20000, 0, 0], "
                            "\"end\": [20000, 0, 0]}, {\"type\": \"LINE\", \"layer\": \"WALL\", "
@@ -582,15 +584,16 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
                            "{\"type\": \"TEXT\", \"text\": \"R12\", \"insert\": [5000, 5000], \"height\": 500}",
                            r12));
   ASSERT_TRUE(ConvertThroughTheDialog(s, r12, r2000, "DWG R2000(*.dwg)")) << ShownBoxes();
-  FILE* c = popen(("/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/check_dwg.py' '" + r2000 + "' 2>&1")
-                      .c_str(),
-                  "r");
+  FILE* c = popen(
+      ("/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/check_dwg.py' '" + r2000 + "' 2>&1").c_str(),
+      "r");
   ASSERT_NE(c, nullptr);
   char checked[256] = {};
   const size_t n = std::fread(checked, 1, sizeof checked - 1, c);
   pclose(c);
   EXPECT_EQ(std::string(checked, n).substr(0, 9), "ok AC1015") << checked;
-  FILE* j = popen(("node '" TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs' --lines '" + r2000 + "' 2>&1").c_str(), "r");
+  FILE* j =
+      popen(("node '" TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs' --lines '" + r2000 + "' 2>&1").c_str(), "r");
   ASSERT_NE(j, nullptr);
   std::string judged;
   for (char buf[512]; std::fgets(buf, sizeof buf, j);) judged += buf;
