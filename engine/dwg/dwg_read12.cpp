@@ -42,6 +42,15 @@ enum : int {
   kViewport = 24,
 };
 
+// Where a table's entries lie: their count, the first one's place and each
+// entry's size (the sum of its fields; no entry is read from the place its
+// predecessor's fields ended, so one read short or long keeps the rest).
+struct Descriptor {
+  int32_t count;
+  size_t at;
+  size_t entrySize;
+};
+
 class Reader12 {
  public:
   Reader12(CRweDrawing* d, const uint8_t* data, size_t size) : d_(d), data_(data), size_(size) {}
@@ -113,7 +122,7 @@ class Reader12 {
 
   void ReadTables(const uint8_t* locator);
   template <class Table, class Record, class Fill>
-  void ReadTable(Table& table, RWE_HANDLE control, int32_t n, size_t at, Fill fill);
+  void ReadTable(Table& table, RWE_HANDLE control, const Descriptor& place, Fill fill);
   void ReadLtypes(int32_t n, size_t at);
   void ReadBlockTable(int32_t n, size_t at);
   RWE_HANDLE LtypeHandle(int32_t index) const;
@@ -572,7 +581,9 @@ void Reader12::ReadEntities(CRweBlockRecord* r, CRweBlockRecord* paper) {
 // --- tables ------------------------------------------------------------------
 
 template <class Table, class Record, class Fill>
-void Reader12::ReadTable(Table& table, RWE_HANDLE control, int32_t n, size_t at, Fill fill) {
+void Reader12::ReadTable(Table& table, RWE_HANDLE control, const Descriptor& place, Fill fill) {
+  const int32_t n = place.count;
+  size_t at = place.at;
   table.handle = control;
   if (!table.SetCapacity(n)) throw CRweFailure(kRweOutOfMemory);
   for (int32_t i = 0; i < n; ++i) {
@@ -584,7 +595,8 @@ void Reader12::ReadTable(Table& table, RWE_HANDLE control, int32_t n, size_t at,
     r->flags = RC();
     r->name = Fixed(32);
     RS();
-    at = fill(r);
+    fill(r);
+    at += place.entrySize;
     r->handle = NewHandle();
     r->owner = control;
     table.SetRecord(i, r);
@@ -686,18 +698,16 @@ void Reader12::ReadBlockTable(int32_t n, size_t at) {
 
 void Reader12::ReadTables(const uint8_t* loc) {
   CRweHeader& h = d_->header;
-  struct Descriptor {
-    int32_t count;
-    size_t at;
-  } t[9];
+  static const size_t kEntrySize[9] = {45, 41, 198, 191, 153, 109, 253, 37, 324};
+  Descriptor t[9];
   for (int i = 0; i < 9; ++i) {
     const uint8_t* p = loc + 30 + 10 * i;
     t[i].count = int16_t(p[2] | p[3] << 8);
     t[i].at = uint32_t(p[4] | p[5] << 8 | p[6] << 16 | uint32_t(p[7]) << 24);
+    t[i].entrySize = kEntrySize[i];
     if (t[i].count < 0) throw CRweFailure(kCorrupted);
   }
   // Entries beyond the file's end are damage, not a table of empty records.
-  static const size_t kEntrySize[9] = {45, 41, 198, 191, 153, 109, 253, 37, 324};
   for (int i = 0; i < 9; ++i)
     if (t[i].count && (t[i].at > size_ || (size_ - t[i].at) / kEntrySize[i] < size_t(t[i].count)))
       throw CRweFailure(kCorrupted);
@@ -708,61 +718,50 @@ void Reader12::ReadTables(const uint8_t* loc) {
   d_->TakeHandle();
   for (RWE_HANDLE* c : {&h.LTYPECTRL, &h.VIEWCTRL, &h.UCSCTRL, &h.VPORTCTRL, &h.APPIDCTRL, &h.DIMSTYLECTRL, &h.VXCTRL})
     *c = NewHandle();
-  ReadTable<CRweLayerTable, CRweLayerRecord>(d_->layers, h.LAYERCTRL, t[kLayers].count, t[kLayers].at,
-                                             [this](CRweLayerRecord* r) {
-                                               r->color = RS();
-                                               r->kept = uint16_t(RS());  // the linetype index, resolved below
-                                               return pos_ + 2;
-                                             });
+  ReadTable<CRweLayerTable, CRweLayerRecord>(d_->layers, h.LAYERCTRL, t[kLayers], [this](CRweLayerRecord* r) {
+    r->color = RS();
+    r->kept = uint16_t(RS());  // the linetype index, resolved below
+  });
   d_->defaultLayer = h.CLAYER = d_->layers.GetRecordHandle(0);
-  ReadTable<CRweStyleTable, CRweStyleRecord>(d_->styles, h.STYLECTRL, t[kStyles].count, t[kStyles].at,
-                                             [this](CRweStyleRecord* r) {
-                                               r->fixedHeight = RD();
-                                               r->widthFactor = RD();
-                                               r->oblique = RD();
-                                               r->generation = RC();
-                                               r->lastHeight = RD();
-                                               const size_t fonts = pos_;
-                                               r->font = Fixed(64);
-                                               r->bigFont = Fixed(64);
-                                               r->flags = 16;
-                                               return fonts + 128 + 2;
-                                             });
+  ReadTable<CRweStyleTable, CRweStyleRecord>(d_->styles, h.STYLECTRL, t[kStyles], [this](CRweStyleRecord* r) {
+    r->fixedHeight = RD();
+    r->widthFactor = RD();
+    r->oblique = RD();
+    r->generation = RC();
+    r->lastHeight = RD();
+    r->font = Fixed(64);
+    r->bigFont = Fixed(64);
+    r->flags = 16;
+  });
   d_->defaultStyle = h.TEXTSTYLE = h.DIMTXSTY = d_->styles.GetRecordHandle(0);
-  ReadTable<CRweAppidTable, CRweAppidRecord>(d_->appids, h.APPIDCTRL, t[kAppids].count, t[kAppids].at,
-                                             [this](CRweAppidRecord* r) {
-                                               r->flags = 4;
-                                               return pos_ + 2;
-                                             });
+  ReadTable<CRweAppidTable, CRweAppidRecord>(d_->appids, h.APPIDCTRL, t[kAppids],
+                                             [this](CRweAppidRecord* r) { r->flags = 4; });
   objects_ += uint32_t(t[kLayers].count + t[kStyles].count + t[kAppids].count);
   d_->ProgressTick();
   ReadLtypes(t[kLtypes].count, t[kLtypes].at);
   d_->defaultLtype = h.CELTYPE = byLayer_;
   ReadBlockTable(t[kBlocks].count, t[kBlocks].at);
-  ReadTable<CRweViewTable, CRweViewRecord>(d_->views, h.VIEWCTRL, t[kViews].count, t[kViews].at,
-                                           [this](CRweViewRecord* r) {
-                                             r->height = RD();
-                                             r->center.x = RD();
-                                             r->center.y = RD();
-                                             r->width = RD();
-                                             P3(&r->direction);
-                                             RS();
-                                             RD(), RD(), RD();
-                                             r->lensLength = RD();
-                                             r->twist = RD();
-                                             r->frontClip = RD();
-                                             r->backClip = RD();
-                                             r->viewMode = RS();
-                                             return pos_ + 2;
-                                           });
-  ReadTable<CRweUcsTable, CRweUcsRecord>(d_->ucss, h.UCSCTRL, t[kUcss].count, t[kUcss].at, [this](CRweUcsRecord* r) {
+  ReadTable<CRweViewTable, CRweViewRecord>(d_->views, h.VIEWCTRL, t[kViews], [this](CRweViewRecord* r) {
+    r->height = RD();
+    r->center.x = RD();
+    r->center.y = RD();
+    r->width = RD();
+    P3(&r->direction);
+    RS();
+    RD(), RD(), RD();
+    r->lensLength = RD();
+    r->twist = RD();
+    r->frontClip = RD();
+    r->backClip = RD();
+    r->viewMode = RS();
+  });
+  ReadTable<CRweUcsTable, CRweUcsRecord>(d_->ucss, h.UCSCTRL, t[kUcss], [this](CRweUcsRecord* r) {
     P3(&r->origin);
     P3(&r->xAxis);
     P3(&r->yAxis);
-    return pos_ + 2;
   });
   ReadTable<CRweDimStyleTable, CRweDimStyleRecord>(
-      d_->dimStyles, h.DIMSTYLECTRL, t[kDimStyles].count, t[kDimStyles].at, [this](CRweDimStyleRecord* r) {
+      d_->dimStyles, h.DIMSTYLECTRL, t[kDimStyles], [this](CRweDimStyleRecord* r) {
         for (double* v :
              {&r->DIMSCALE, &r->DIMASZ, &r->DIMEXO, &r->DIMDLI, &r->DIMEXE, &r->DIMRND, &r->DIMDLE, &r->DIMTP,
               &r->DIMTM, &r->DIMTXT, &r->DIMCEN, &r->DIMTSZ, &r->DIMALTF, &r->DIMLFAC, &r->DIMTVP})
@@ -782,37 +781,34 @@ void Reader12::ReadTables(const uint8_t* loc) {
         r->DIMALTD = 2, r->DIMTOLJ = 1, r->DIMFIT = 3, r->DIMUNIT = 2, r->DIMDEC = 4, r->DIMTDEC = 4;
         r->DIMALTU = 2, r->DIMALTTD = 2, r->DIMTFAC = 1.0, r->DIMGAP = 0.09;
         r->DIMTXSTY = d_->defaultStyle;
-        return pos_ + 6 + 16 + 2;
       });
   h.DIMSTYLE = d_->dimStyles.count ? d_->dimStyles.GetRecordHandle(0) : 0;
-  ReadTable<CRweVportTable, CRweVportRecord>(d_->vports, h.VPORTCTRL, t[kVports].count, t[kVports].at,
-                                             [this](CRweVportRecord* r) {
-                                               r->lowerLeft.x = RD(), r->lowerLeft.y = RD();
-                                               r->upperRight.x = RD(), r->upperRight.y = RD();
-                                               P3(&r->target);
-                                               P3(&r->direction);
-                                               r->twist = RD();
-                                               r->height = RD();
-                                               r->center.x = RD(), r->center.y = RD();
-                                               r->aspect = RD();
-                                               r->lensLength = RD();
-                                               r->frontClip = RD();
-                                               r->backClip = RD();
-                                               r->viewMode = RS();
-                                               r->circleZoom = RS();
-                                               r->fastZoom = RS();
-                                               r->ucsIcon = RS();
-                                               r->snapOn = RS();
-                                               r->gridOn = RS();
-                                               r->snapStyle = RS();
-                                               r->snapIsopair = RS();
-                                               r->snapRotation = RD();
-                                               r->snapBase.x = RD(), r->snapBase.y = RD();
-                                               r->snapSpacing.x = RD(), r->snapSpacing.y = RD();
-                                               r->gridSpacing.x = RD(), r->gridSpacing.y = RD();
-                                               r->flags = 16;
-                                               return pos_ + 2;
-                                             });
+  ReadTable<CRweVportTable, CRweVportRecord>(d_->vports, h.VPORTCTRL, t[kVports], [this](CRweVportRecord* r) {
+    r->lowerLeft.x = RD(), r->lowerLeft.y = RD();
+    r->upperRight.x = RD(), r->upperRight.y = RD();
+    P3(&r->target);
+    P3(&r->direction);
+    r->twist = RD();
+    r->height = RD();
+    r->center.x = RD(), r->center.y = RD();
+    r->aspect = RD();
+    r->lensLength = RD();
+    r->frontClip = RD();
+    r->backClip = RD();
+    r->viewMode = RS();
+    r->circleZoom = RS();
+    r->fastZoom = RS();
+    r->ucsIcon = RS();
+    r->snapOn = RS();
+    r->gridOn = RS();
+    r->snapStyle = RS();
+    r->snapIsopair = RS();
+    r->snapRotation = RD();
+    r->snapBase.x = RD(), r->snapBase.y = RD();
+    r->snapSpacing.x = RD(), r->snapSpacing.y = RD();
+    r->gridSpacing.x = RD(), r->gridSpacing.y = RD();
+    r->flags = 16;
+  });
   objects_ += uint32_t(t[kBlocks].count + t[kUcss].count + t[kDimStyles].count + t[kLtypes].count);
   d_->ProgressTick();
   d_->vxs.ReadRecordR12(0);

@@ -103,7 +103,7 @@ const char kRich[] =
   "entities": [{"type": "LINE", "layer": "壁", "start": [0, 0, 1], "end": [3, 4, 5], "color": 1},
                {"type": "LINE", "flat": true, "start": [1, 2], "end": [3, 4], "ltype": "BYBLOCK"},
                {"type": "3DLINE", "start": [1, 1, 1], "end": [2, 2, 2]},
-               {"type": "POINT", "location": [7, 8, 9]},
+               {"type": "POINT", "location": [7, 8, 9], "ltype": "BYLAYER"},
                {"type": "CIRCLE", "center": [1, 1], "radius": 2, "elevation": 5.0, "thickness": 2.0},
                {"type": "ARC", "center": [1, 1], "radius": 2, "start_angle": 0.5, "end_angle": 2.0, "ltype": "DASHED"},
                {"type": "TEXT", "text": "寝室", "insert": [1, 2], "height": 2.5, "rotation": 0.5, "width": 0.8},
@@ -146,6 +146,7 @@ TEST_F(Dwg12, EveryKindLandsInTheModelOfTheLaterReleases) {
   EXPECT_EQ(flat->end.z, 0.0);
   EXPECT_EQ(flat->ltype, h.LTYPEBYBLOCK);
   EXPECT_EQ(static_cast<CRweLine*>(model[2])->end.z, 2.0);  // 3DLINE
+  EXPECT_EQ(model[3]->ltype, h.LTYPEBYLAYER);               // index 32767
   auto* circle = static_cast<CRweCircle*>(model[4]);
   EXPECT_EQ(circle->center.z, 5.0);
   EXPECT_EQ(circle->thickness, 2.0);
@@ -415,6 +416,9 @@ TEST_F(Dwg12, DamagedAndEdgeFiles) {
     CRweDrawing* d = Drawing(n);
     if (std::strcmp(c.name, "empty.dwg") == 0) {
       EXPECT_EQ(d->blocks.model.first, nullptr);
+      // The read's counter ended below 46 and was raised to it: the first
+      // object made after the read takes 46.
+      EXPECT_EQ(d->header.DICTNAMEDOBJECTS, 46u);
       EXPECT_EQ(d->header.HANDSEED, d->seed);
     } else {
       auto* many = static_cast<CRweLtypeRecord*>(d->ltypes.FindByName("MANY"));
