@@ -363,7 +363,14 @@ TEST_F(Dwg12, TheExchangeLibrarysFilesReadAsTheirDrawing) {
   ASSERT_EQ(Shell("'" + tool + "' '" + twin + "' '" + dwg + "' 2>&1"), "");
   const int32_t n = Open(dwg);
   ASSERT_GE(n, 0);
-  EXPECT_EQ(List(Drawing(n)->blocks.model).size(), 8u);
+  CRweDrawing* d = Drawing(n);
+  EXPECT_EQ(List(d->blocks.model).size(), 8u);
+  // Its linetypes are "ByBlock", "ByLayer" and "Continuous": none appended,
+  // each taking the handle of its kind whatever its letters' case.
+  ASSERT_EQ(d->ltypes.count, 3);
+  EXPECT_EQ(d->ltypes.HandleByName("Continuous"), d->header.LTYPECONTINUOUS);
+  EXPECT_EQ(d->ltypes.HandleByName("ByLayer"), d->header.LTYPEBYLAYER);
+  EXPECT_EQ(d->ltypes.HandleByName("ByBlock"), d->header.LTYPEBYBLOCK);
   const std::string out = Path("exchange.out.dxf");
   ASSERT_EQ(CDBSaveAsDxf(n, out.c_str(), 12), 0);
   EXPECT_EQ(R12Differences(out, twin), "");
@@ -441,6 +448,7 @@ TEST_F(Dwg12, DamagedAndEdgeFiles) {
 // no place in the later records, and the R13 viewport record keeps the
 // icon's first bit alone.
 TEST_F(Dwg12, SavedAsR13AndR2000ReadsBackEqual) {
+  std::string twin;
   const std::string dwg = Make(
       u8R"({"version": "AC1009", "layers": [{"name": "壁", "color": 3}],
     "blocks": [{"name": "MARK", "entities": [{"type": "CIRCLE", "center": [0, 0], "radius": 0.5}]}],
@@ -451,9 +459,12 @@ TEST_F(Dwg12, SavedAsR13AndR2000ReadsBackEqual) {
                  {"type": "ARC", "center": [1, 1], "radius": 2, "start_angle": 0.5, "end_angle": 2.0},
                  {"type": "TEXT", "text": "寝室", "insert": [1, 2], "height": 2.5, "rotation": 0.5, "width": 0.8},
                  {"type": "CIRCLE", "center": [50, 50], "radius": 3, "paper": true}]})",
-      "trip12.dwg");
+      "trip12.dwg", &twin);
   const int32_t n = Open(dwg);
   ASSERT_GE(n, 0);
+  const std::string r12 = Path("trip.r12.dxf");
+  ASSERT_EQ(CDBSaveAsDxf(n, r12.c_str(), 12), 0);
+  EXPECT_EQ(R12Differences(r12, twin), "");
   for (int release : {13, 15}) {
     SCOPED_TRACE(release);
     const std::string saved = Path(release == 13 ? "trip.r13.dwg" : "trip.r2000.dwg");
