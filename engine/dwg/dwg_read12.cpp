@@ -869,7 +869,6 @@ void Reader12::Read() {
     CRweBlockRecord* r = byIndex_[i];
     if (!r) continue;
     const size_t start = blockStart_ + definition_[kept++];
-    r->loaded = 0;
     Seek(start);
     if (NextRecord() == kEnd) {
       if (!d_->MakeBlockEntities(r)) throw CRweFailure(kRweOutOfMemory);
