@@ -54,13 +54,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string dxf = dwg + ".bin.dxf";
-  cpu_set_t mine;
-  const int available = sched_getaffinity(0, sizeof mine, &mine) == 0 ? CPU_COUNT(&mine) : 1;
   for (int cpus : {1, 2}) {
-    if (cpus > available) {
-      std::printf("%d processors: not measured, this run may use %d\n", cpus, available);
-      continue;
-    }
+    if (!MayUse(cpus)) continue;
     double bestDwg = 1e9, bestDxf = 1e9, bestDwg2 = 1e9;
     for (int run = 0; run < 7; ++run) {
       bestDwg = std::min(bestDwg, ProcessRead(argv[0], dwg, cpus));

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -53,6 +54,15 @@ double ProcessRead(const char* self, const std::string& path, int cpus, const ch
   int status = 0;
   if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
   return Now() - t0;
+}
+
+// Whether the run may use that many processors; says so when it may not.
+bool MayUse(int cpus) {
+  cpu_set_t mine;
+  const int available = sched_getaffinity(0, sizeof mine, &mine) == 0 ? CPU_COUNT(&mine) : 1;
+  if (cpus <= available) return true;
+  std::printf("%d processors: not measured, this run may use %d\n", cpus, available);
+  return false;
 }
 
 // The "--read FILE" form: the file read once in this process; its exit
