@@ -22,6 +22,7 @@
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13entities.h"
 #include "exchange/r13/r13curves.h"
+#include "exchange/r13/r13entitydwg.h"
 #include "exchange/r13/r13dimension.h"
 #include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13tables.h"
@@ -40,8 +41,7 @@ bool IsSpaceName(const char* name, bool paper) {
 }
 
 // The entity types of the DWG R13 object types (BLOCK and ENDBLK aside).
-// The OLE frame's object type is 500.
-bool IsEntityType(int t) { return (t >= 1 && t <= 41 && t != 4 && t != 5) || (t >= 44 && t <= 47) || t == 500; }
+bool IsEntityType(int t) { return (t >= 1 && t <= 41 && t != 4 && t != 5) || (t >= 44 && t <= 47); }
 bool IsControlType(int t) { return t >= 48 && t <= 70 && t % 2 == 0; }
 bool IsRecordType(int t) { return t >= 49 && t <= 73 && t % 2 == 1 && t != 55 && t != 59; }
 
@@ -50,7 +50,7 @@ bool IsRecordType(int t) { return t >= 49 && t <= 73 && t % 2 == 1 && t != 55 &&
 // null when it does not lie inside the file.
 std::unique_ptr<unsigned char[]> ReadRecordAt(CR13DrawingFile* f, int32_t at) {
   unsigned char w[4];
-  const int64_t length = f->GetFileLength();
+  const int64_t length = f->ReadLength();
   if (at < 0 || int64_t(at) + 4 > length || !f->SetPos(at, 0) || !f->Read(w, 4) || f->GetPos() != at + 4)
     return nullptr;
   const int64_t total = KDW_ObjectRecordLength(w);
@@ -61,9 +61,92 @@ std::unique_ptr<unsigned char[]> ReadRecordAt(CR13DrawingFile* f, int32_t at) {
   return record;
 }
 
+// A class of the classes section: the object type numbers from 500 on that
+// the file itself defines.
+struct DwgClass {
+  std::string dxfName;
+  bool entity = false;
+};
+
+// The classes section the file header's second locator points at (start
+// sentinel, the data's byte size, the classes, CRC, end sentinel); empty
+// when there is none or it does not lie inside the file.
+std::unordered_map<int, DwgClass> ReadDwgClasses(CR13DrawingFile* f, const unsigned char* head) {
+  std::unordered_map<int, DwgClass> classes;
+  auto le32 = [](const unsigned char* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24; };
+  const int64_t at = le32(head + 35), size = le32(head + 39);
+  if (le32(head + 21) < 2 || at <= 0 || size < 38 || at + size > f->ReadLength()) return classes;
+  std::vector<unsigned char> section(static_cast<size_t>(size));
+  if (!f->SetPos(int32_t(at), 0) || !f->Read(section.data(), uint32_t(size)) || f->GetPos() != at + size)
+    return classes;
+  const int64_t bytes = std::min<int64_t>(le32(section.data() + 16), size - 38);
+  CBitReader r(section.data() + 20, int32_t(bytes));
+  // Each class takes at least 8 bits and 3 empty texts: a bound on the
+  // count that no damaged size can pass.
+  for (int n = 0; n < 32767 && int64_t(r.GetBytePos()) * 8 + r.GetBitPos() + 40 <= bytes * 8; ++n) {
+    const int number = r.ReadBitShort();
+    r.ReadBitShort();
+    std::unique_ptr<char[]> app(r.ReadText()), cpp(r.ReadText()), dxf(r.ReadText());
+    r.ReadBit();
+    const int item = r.ReadBitShort();
+    if (r.Overrun()) break;
+    if (number >= 500) classes[number] = {dxf ? dxf.get() : "", item == 0x1F2};
+  }
+  return classes;
+}
+
+bool IsClassEntity(const std::unordered_map<int, DwgClass>& classes, int type) {
+  auto c = classes.find(type);
+  return c != classes.end() && c->second.entity;
+}
+
+// The reader's kind of a class's objects: 500 for the OLE frame, 0 (no
+// class of the library) for the others.
+int ClassKind(const std::unordered_map<int, DwgClass>& classes, int type) {
+  const std::string& name = classes.at(type).dxfName;
+  return name == "OLE2FRAME" || name == "OLEFRAME" ? 500 : 0;
+}
+
+// A block as the pass meets it: its header's record and block, and the
+// entities that name it as their owner.
+struct PendingBlock {
+  CR13Block* block = nullptr;
+  CR13TableRecord* record = nullptr;
+  std::vector<CR13Entity*> entities;
+  CR13EntEndblk* endblk = nullptr;
+  bool hasBlockEntity = false;
+};
+
+struct Placed {
+  uint32_t handle;
+  size_t order;
+  CR13Entity* entity;
+};
+
+// Handle order; among equal handles (a file that gives one twice) the
+// later read stays and the earlier goes.
+void OrderByHandle(std::vector<CR13Entity*>* list) {
+  std::vector<Placed> v;
+  v.reserve(list->size());
+  for (size_t i = 0; i < list->size(); ++i) v.push_back({HandleValue((*list)[i]->GetHandle()), i, (*list)[i]});
+  std::sort(v.begin(), v.end(), [](const Placed& a, const Placed& b) {
+    return a.handle != b.handle ? a.handle < b.handle : a.order < b.order;
+  });
+  list->clear();
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i + 1 < v.size() && v[i + 1].handle == v[i].handle) {
+      delete v[i].entity;
+      continue;
+    }
+    list->push_back(v[i].entity);
+  }
+}
+
+}  // namespace
+
 // An entity object of a DWG R13 object type, or null for a type the
 // library has no reader for yet.
-CR13Entity* MakeDwgEntity(int type, CR13Drawing* d) {
+CR13Entity* KDW_MakeDwgEntity(int type, CR13Drawing* d) {
   switch (type) {
     case 17: return new CR13EntArc(d);
     case 18: return new CR13EntCircle(d);
@@ -115,43 +198,6 @@ CR13Entity* MakeDwgEntity(int type, CR13Drawing* d) {
   }
 }
 
-// A block as the pass meets it: its header's record and block, and the
-// entities that name it as their owner.
-struct PendingBlock {
-  CR13Block* block = nullptr;
-  CR13TableRecord* record = nullptr;
-  std::vector<CR13Entity*> entities;
-  CR13EntEndblk* endblk = nullptr;
-  bool hasBlockEntity = false;
-};
-
-struct Placed {
-  uint32_t handle;
-  size_t order;
-  CR13Entity* entity;
-};
-
-// Handle order; among equal handles (a file that gives one twice) the
-// later read stays and the earlier goes.
-void OrderByHandle(std::vector<CR13Entity*>* list) {
-  std::vector<Placed> v;
-  v.reserve(list->size());
-  for (size_t i = 0; i < list->size(); ++i) v.push_back({HandleValue((*list)[i]->GetHandle()), i, (*list)[i]});
-  std::sort(v.begin(), v.end(), [](const Placed& a, const Placed& b) {
-    return a.handle != b.handle ? a.handle < b.handle : a.order < b.order;
-  });
-  list->clear();
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (i + 1 < v.size() && v[i + 1].handle == v[i].handle) {
-      delete v[i].entity;
-      continue;
-    }
-    list->push_back(v[i].entity);
-  }
-}
-
-}  // namespace
-
 const char* KDW_DwgTypeName(int type) {
   static const char* const kNames[48] = {
       "",          "TEXT",      "ATTRIB",    "ATTDEF",  "BLOCK",     "ENDBLK",    "SEQEND",    "INSERT",
@@ -173,7 +219,10 @@ std::string CR13Drawing::DescribeDwgSkips() const {
   // By entity name: the kinds of one name (DIMENSION, VERTEX) counted together.
   std::vector<std::pair<std::string, int32_t>> names;
   for (const auto& t : m_dwgSkips.unread) {
-    const std::string name = *KDW_DwgTypeName(t.first) ? KDW_DwgTypeName(t.first) : std::to_string(t.first);
+    auto cls = m_dwgSkips.classNames.find(t.first);
+    const std::string name = cls != m_dwgSkips.classNames.end() ? cls->second
+                             : *KDW_DwgTypeName(t.first)        ? KDW_DwgTypeName(t.first)
+                                                                : std::to_string(t.first);
     auto at = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == name; });
     if (at == names.end()) {
       names.emplace_back(name, t.second);
@@ -250,6 +299,9 @@ int CR13Drawing::ReadDwg() {
     return 0;
   }
   const int64_t mapAt = int64_t(head[44] | head[45] << 8 | head[46] << 16) | int64_t(head[47]) << 24;
+  // Object types from 500 on are the file's classes: an OLE frame is read
+  // as one, other entities of classes are counted by their DXF name.
+  const std::unordered_map<int, DwgClass> classes = ReadDwgClasses(f, head);
   std::vector<KDW_HandlePair> objects;
   objects.reserve(size_t(m_objectMap->GetCount()));
   for (int i = 0; i < m_objectMap->GetCount(); ++i) {
@@ -337,9 +389,10 @@ int CR13Drawing::ReadDwg() {
         delete endblk;
       }
       bracket = nullptr;
-    } else if (IsEntityType(type)) {
-      CR13Entity* e = MakeDwgEntity(type, this);
+    } else if (type >= 500 ? IsClassEntity(classes, type) : IsEntityType(type)) {
+      CR13Entity* e = KDW_MakeDwgEntity(type >= 500 ? ClassKind(classes, type) : type, this);
       if (!e) {
+        if (type >= 500) m_dwgSkips.classNames[type] = classes.at(type).dxfName;
         ++m_dwgSkips.unread[type];
         continue;
       }

@@ -19,6 +19,7 @@ class CR13EntLine : public CR13Entity {
  protected:
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
 };
 
 class CR13EntCircle : public CR13Entity {
@@ -30,6 +31,7 @@ class CR13EntCircle : public CR13Entity {
  protected:
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
 };
 
 class CR13EntArc : public CR13Entity {
@@ -41,6 +43,7 @@ class CR13EntArc : public CR13Entity {
  protected:
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
 };
 
 // Its parameters stay in radians; the DXF reader takes no extrusion.
@@ -53,6 +56,7 @@ class CR13EntEllipse : public CR13Entity {
  protected:
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
 };
 
 // ---- Faces, solids, points, rays, multilines, multiline texts, OLE frames ----
@@ -172,6 +176,8 @@ class CR13EntMtext : public CR13Entity {
   // none); 0 for a negative height or width.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
   const std::string& GetStyleHandle() const { return m_styleHandle; }
+  int WriteDwgBody(CBitWriter& w) override;
+  void WriteDwgHandles(CBitWriter& w) override;
 
  protected:
   void TakeGroup(short code, const char* value) override;

@@ -148,6 +148,7 @@ TEST(R13Names, EveryNameWalksAsItsRecordInDxfAndDwg) {
   int rc = -1;
   const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
                                              "dwg " + t.Linux("all.dwg") + " " + t.Linux("twin.dxf") + " '" + R"({
+      "classes": [{"number": 500, "cpp": "AcDbOle2Frame", "dxf": "OLE2FRAME", "entity": true}],
       "blocks": [{"name": "B1", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]}],
       "entities": [
         {"type": "LINE", "start": [1, 2, 0], "end": [3, 4, 0]},
@@ -176,7 +177,7 @@ TEST(R13Names, EveryNameWalksAsItsRecordInDxfAndDwg) {
                                                                 [[9, 0, 0], [1, 0, 0], [0, 1, 0], [[[0], []]]]]}},
         {"type": "RECORD", "fields": {"type": 39, "acis": ["616263"]}},
         {"type": "RECORD", "fields": {"type": 37, "acis": ["616263"]}},
-        {"type": "RECORD", "fields": {"type": 500, "data": "ABCD"}}],
+        {"type": "OLE2FRAME", "number": 500, "data": "ABCD"}],
       "paper": [{"type": "VIEWPORT", "center": [5, 4, 0], "width": 10, "height": 8}]})" +
                                                  "'",
                                              &rc);
