@@ -33,6 +33,17 @@ TEST(R13LibreCad, OpensTheFixtureDrawings) {
         "blocks": [{"name": "CKABE1", "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1000, 0, 0]}]}]})"},
       {"many", R"({"entities": [{"type": "LINE", "start": [0, 0, 0], "end": [100, 0, 0]}],
         "inserts": {"count": 200, "blocks": 20}})"},
+      // Solids, splines, a construction line, a tolerance, a viewport.
+      {"curves", R"({"dimstyles": [{"name": "STANDARD"}],
+        "entities": [{"type": "ELLIPSE", "center": [1000, 2000, 0], "major": [3000, 0, 0], "ratio": 0.5},
+                     {"type": "SPLINE", "fit": [[0, 0, 0], [2000, 3000, 0], [5000, 1000, 0]]},
+                     {"type": "SPLINE", "knots": [0, 0, 0, 0, 1, 1, 1, 1],
+                      "controls": [[0, 0, 0], [1000, 2000, 0], [3000, 2000, 0], [4000, 0, 0]]},
+                     {"type": "SOLID", "corners": [[0, 0], [4000, 0], [0, 3000], [4000, 3000]]},
+                     {"type": "TRACE", "corners": [[0, 5000], [4000, 5000], [0, 6000], [4000, 6000]]},
+                     {"type": "XLINE", "point": [1000, 2000, 0], "direction": [0.6, 0.8, 0]},
+                     {"type": "TOLERANCE", "insert": [3000, 4000, 0], "text": "%%v0.1"}],
+        "paper": [{"type": "VIEWPORT", "center": [5, 4, 0], "width": 10, "height": 8}]})"},
   };
   for (const auto& d : drawings) {
     int rc = -1;
