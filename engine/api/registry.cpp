@@ -99,6 +99,8 @@ void CRweDrawingRegistry::Clear() {
 }
 
 const char* CRweDrawingRegistry::ErrorText(int32_t code) {
+  // The older build's one text of its own.
+  if (code == RWE_NAME_EXISTS && RWE_OlderBuild()) return "Duplicate Table Name";
   for (const ErrorEntry& e : kErrors)
     if (e.code == code) return e.text;
   return "Unknown error code";
