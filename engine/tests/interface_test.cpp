@@ -44,10 +44,10 @@ TEST_F(Interface, EachBuildExportsExactlyItsCFunctions) {
   // The older build lacks these, has the functions of its own header, and
   // names two of the newer build's otherwise.
   const char* const newerOnly[] = {
-      "CDBAttribDelete",   "CDBAttribModify",     "CDBVertexModify",  "CDBGetTableIndex",  "CDBGetDrawingVersion",
-      "CDBLayOutTableCount", "CDBLayOutTableGet", "CDBSaveAs15",      "CDBSaveAsDxf15",    "CDBGetBlockTable",
-      "CDBGetLayerTable",  "CDBGetLtypeTable",    "CDBGetStyleTable", "CDBGetUcsTable",    "CDBGetAppidTable",
-      "CDBGetDimStyleTable", "CDBGetMlineTable",  "CDBGetVportTable", "CDBGetViewTable",   "CDBSaveAs",
+      "CDBAttribDelete",     "CDBAttribModify",   "CDBVertexModify",  "CDBGetTableIndex", "CDBGetDrawingVersion",
+      "CDBLayOutTableCount", "CDBLayOutTableGet", "CDBSaveAs15",      "CDBSaveAsDxf15",   "CDBGetBlockTable",
+      "CDBGetLayerTable",    "CDBGetLtypeTable",  "CDBGetStyleTable", "CDBGetUcsTable",   "CDBGetAppidTable",
+      "CDBGetDimStyleTable", "CDBGetMlineTable",  "CDBGetVportTable", "CDBGetViewTable",  "CDBSaveAs",
       "CDBAddBlock"};
   std::set<std::string> older = newer;
   for (const char* n : newerOnly) EXPECT_EQ(older.erase(n), 1u) << n;
@@ -58,8 +58,8 @@ TEST_F(Interface, EachBuildExportsExactlyItsCFunctions) {
     EXPECT_EQ(own.count(n), 1u) << n;
   older.insert(own.begin(), own.end());
 
-  for (const auto& [lib, names] : {std::pair{Library("libkadrix40.so"), newer},
-                                   std::pair{Library("libkadrix40r14.so"), older}}) {
+  for (const auto& [lib, names] :
+       {std::pair{Library("libkadrix40.so"), newer}, std::pair{Library("libkadrix40r14.so"), older}}) {
     if (!Exists(lib) && lib.find("r14") != std::string::npos && !getenv("CI"))
       GTEST_SKIP() << lib << " is not built (TEKUMA_ENGINE_OLDER off)";
     EXPECT_EQ(ExportedNames(lib), names) << lib;
@@ -72,8 +72,8 @@ TEST_F(Interface, EachBuildExportsExactlyItsCFunctions) {
     ASSERT_NE(message, nullptr);
     char text[64];
     ASSERT_EQ(message(-433, text, sizeof text), 0);
-    EXPECT_STREQ(text, lib.find("r14") != std::string::npos ? "Duplicate Table Name"
-                                                             : "Table with this name already exists");
+    EXPECT_STREQ(text,
+                 lib.find("r14") != std::string::npos ? "Duplicate Table Name" : "Table with this name already exists");
     std::memset(text, 'x', sizeof text);
     ASSERT_EQ(message(-433, text, 5), 0);
     EXPECT_STREQ(text, lib.find("r14") != std::string::npos ? "Dupl" : "Tabl");

@@ -78,9 +78,9 @@ TEST_F(OlderBuild, TableSearchesIgnoreCaseAndGiveWholeIndexes) {
   const struct {
     int32_t (*find)(int32_t, const char*);
     const char* name;
-  } cases[] = {{CDBLayerTableFind, "walls"},    {CDBLtypeTableFind, "continuous"}, {CDBStyleTableFind, "standard"},
-               {CDBUcsTableFind, "FRONT"},      {CDBAppidTableFind, "acad"},       {CDBDimStyleTableFind, "Standard"},
-               {CDBVportTableFind, "*active"},  {CDBViewTableFind, "plan"},        {CDBMlineTableFind, "standard"}};
+  } cases[] = {{CDBLayerTableFind, "walls"},   {CDBLtypeTableFind, "continuous"}, {CDBStyleTableFind, "standard"},
+               {CDBUcsTableFind, "FRONT"},     {CDBAppidTableFind, "acad"},       {CDBDimStyleTableFind, "Standard"},
+               {CDBVportTableFind, "*active"}, {CDBViewTableFind, "plan"},        {CDBMlineTableFind, "standard"}};
   for (const auto& c : cases) {
     RWE_SetLastError(-412);
     EXPECT_GE(c.find(0, c.name), 0) << c.name;

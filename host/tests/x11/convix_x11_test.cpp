@@ -25,6 +25,7 @@
 #include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
 #include "platform/kernel/paths.h"
+#include "platform/mfc/afxwin.h"
 #include "platform/user/presenter.h"
 #include "platform/user/script.h"
 
@@ -363,27 +364,32 @@ TEST(X11Convix, FileOpenOfAnR13DwgRunsItsDialogAndPaintsTheNewPlan) {
   InChild("convix-dwg13", true, OpenR13DwgThroughTheDialog);
 }
 
-// An R2000 DWG, which the engine reads and hands to the converter's DXF
-// import as DXF under the drawing's own name: a cross of lines on the layer
-// WALL (the engine's fixture writer makes it).
-void OpenR2000DwgThroughTheEngine(Session& s) {
-  script::OnMessageBox("", IDOK, false);
-  const std::string dwg = s.Dir() + "/plan2000.dwg";
+// A cross of lines on the layer WALL, of the release given (the engine's
+// fixture writer makes it).
+void MakeCross(const std::string& dwg, const char* release) {
   const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR
                            "/engine/dwg/tests/data/make_dwg.py' --json "
-                           "'{\"version\": \"AC1015\", \"layers\": [{\"name\": \"WALL\", \"color\": 1}], "
+                           "'{\"version\": \"" +
+                           std::string(release) +
+                           "\", \"layers\": [{\"name\": \"WALL\", \"color\": 1}], "
                            "\"entities\": [{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [-20000, 0, 0], "
                            "\"end\": [20000, 0, 0]}, {\"type\": \"LINE\", \"layer\": \"WALL\", "
                            "\"start\": [0, -14000, 0], \"end\": [0, 14000, 0]}]}' '" +
                            dwg + "'";
   ASSERT_EQ(std::system(make.c_str()), 0) << make;
+}
+
+// File → Open of a DWG that the engine reads and hands to the converter's
+// DXF import: the converter's dialog names the project after the drawing;
+// Enter takes what it shows. The project's name the dialog showed.
+std::string OpenThroughTheEngine(Session& s, const std::string& dwg) {
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
-  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  EXPECT_FALSE(clicks.empty()) << BarTexts(s);
   const std::string win = winpath::ToWindows(dwg);
   Found found;
   std::string project;
   const std::string before = ViewProject();
-  ASSERT_TRUE(s.Run({
+  EXPECT_TRUE(s.Run({
       Step{"File, Open", [clicks] { return clicks; },
            [&] {
              found = OpenLists(s);
@@ -391,8 +397,6 @@ void OpenR2000DwgThroughTheEngine(Session& s) {
            }},
       Step{"the drawing's name", [&found, win] { return TypeAndReturn(found.title, win); },
            [] { return ImportShown(); }},
-      // The converter's dialog names the project after the drawing; Enter
-      // takes what it shows.
       Step{"Enter",
            [&project] {
              project = FieldOf(1045);
@@ -401,7 +405,44 @@ void OpenR2000DwgThroughTheEngine(Session& s) {
            [before] { return !ImportShown() && ViewProject() != before; }},
   })) << ShownBoxes()
       << ViewProject();
-  EXPECT_EQ(project, "plan2000");
+  return project;
+}
+
+// File → Open of a drawing the engine refuses: a box names the file and the
+// engine's reason, and no project is made of it.
+void RefusedByTheEngine(Session& s, const std::string& dwg, const std::string& why) {
+  script::OnMessageBox(why, IDOK, true);
+  const std::string shownBefore = ViewProject();
+  const std::string win = winpath::ToWindows(dwg);
+  // (The core hands the reader the path with its extension upper-cased.)
+  std::string stem = dwg.substr(dwg.rfind('/') + 1);
+  stem.resize(stem.rfind('.') + 1);
+  auto refused = [why, stem] {
+    for (const script::Shown& p : script::History())
+      if (p.text.find(why) != std::string::npos && p.text.find(stem) != std::string::npos) return true;
+    return false;
+  };
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
+  Found found;
+  ASSERT_TRUE(s.Run({
+      Step{"File, Open", [clicks] { return clicks; },
+           [&] {
+             found = OpenLists(s);
+             return found.items.find("(*.kmd") != std::string::npos;
+           }},
+      Step{"the refused drawing's name", [&found, win] { return TypeAndReturn(found.title, win); }, refused},
+  })) << ShownBoxes();
+  EXPECT_TRUE(s.Do("settle", "sleep 0.5", [] { return true; }));
+  EXPECT_EQ(ViewProject(), shownBefore);
+}
+
+// An R2000 DWG, which the engine reads and hands to the converter's DXF
+// import as DXF under the drawing's own name.
+void OpenR2000DwgThroughTheEngine(Session& s) {
+  script::OnMessageBox("", IDOK, false);
+  const std::string dwg = s.Dir() + "/plan2000.dwg";
+  MakeCross(dwg, "AC1015");
+  EXPECT_EQ(OpenThroughTheEngine(s, dwg), "plan2000");
   CTkmdView* v = APP_GetView();
   ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
   EXPECT_EQ(LivePrims(), 2u);
@@ -421,38 +462,87 @@ void OpenR2000DwgThroughTheEngine(Session& s) {
   if (p && std::fscanf(p, "%d", &count) != 1) count = -1;
   if (p) pclose(p);
   EXPECT_EQ(count, 0) << folder;
-  // A damaged one: the box names the file and the engine's reason, and no
-  // project is made of it.
+  // A damaged one.
   const std::string bad = s.Dir() + "/broken2000.dwg";
   const std::string makeBad = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR
                               "/engine/dwg/tests/data/make_dwg.py' --json "
                               "'{\"mutate\": [\"model_not_in_map\"]}' '" +
                               bad + "'";
   ASSERT_EQ(std::system(makeBad.c_str()), 0);
-  script::OnMessageBox("Handle not found", IDOK, true);
-  const std::string shownBefore = ViewProject();
-  const std::string winBad = winpath::ToWindows(bad);
-  // (The core hands the reader the path with its extension upper-cased.)
-  auto refused = [] {
-    for (const script::Shown& p : script::History())
-      if (p.text.find("Handle not found") != std::string::npos && p.text.find("broken2000.") != std::string::npos)
-        return true;
-    return false;
-  };
-  ASSERT_TRUE(s.Run({
-      Step{"File, Open", [clicks] { return clicks; },
-           [&] {
-             found = OpenLists(s);
-             return found.items.find("(*.kmd") != std::string::npos;
-           }},
-      Step{"the damaged drawing's name", [&found, winBad] { return TypeAndReturn(found.title, winBad); }, refused},
-  })) << ShownBoxes();
-  EXPECT_TRUE(s.Do("settle", "sleep 0.5", [] { return true; }));
-  EXPECT_EQ(ViewProject(), shownBefore);
+  RefusedByTheEngine(s, bad, "Handle not found");
 }
 
 TEST(X11Convix, FileOpenOfAnR2000DwgReadsItThroughTheEngineAndPaintsThePlan) {
   InChild("convix-dwg2000", true, OpenR2000DwgThroughTheEngine);
+}
+
+// With the host set to the engine's older build: an R14 DWG opened through
+// File → Open paints its plan; Save As under a DWG name shows R2000 greyed
+// in the release asked and R14, the opened drawing's release, checked, and
+// writes R14; an R2000 DWG is refused with a box naming it.
+void OpenAndSaveThroughTheOlderEngine(Session& s) {
+  ASSERT_TRUE(AfxGetApp()->WriteProfileString("Settings", "Engine", "libkadrix40r14.so"));
+  script::OnMessageBox("", IDOK, false);
+  const std::string dwg = s.Dir() + "/plan14.dwg";
+  MakeCross(dwg, "AC1014");
+  EXPECT_EQ(OpenThroughTheEngine(s, dwg), "plan14");
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  EXPECT_EQ(LivePrims(), 2u);
+  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
+  InvalidateRect(v->m_hWnd, nullptr, TRUE);
+  const auto [onLine, between] = InkAt(s, "dwg14-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
+  EXPECT_GT(onLine, 0);
+  EXPECT_EQ(between, 0);
+
+  const char kReleaseTitle[] = "ＤＷＧ出力";
+  static const char kExportTitle[] = "ＤＸＦファイル保存";
+  auto release = [] { return FindWindowA(nullptr, "ＤＷＧ出力"); };
+  const std::string saved = s.Dir() + "/saved14.dwg";
+  const std::string winSaved = winpath::ToWindows(saved);
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "名前を付けて保存");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  std::string saveTitle;
+  bool r2000Greyed = false, r14Checked = false;
+  ASSERT_TRUE(s.Run({
+      Step{"File, Save As", [clicks] { return clicks; },
+           [&saveTitle] {
+             HWND h = GetForegroundWindow();
+             char title[128] = {};
+             if (h) GetWindowTextA(h, title, sizeof title);
+             saveTitle = title;
+             return h && saveTitle.find("保存") != std::string::npos;
+           }},
+      Step{"the DWG name", [&saveTitle, winSaved] { return TypeAndReturn(saveTitle, winSaved); },
+           [&] {
+             HWND d = release();
+             if (!d || !IsWindowVisible(d)) return false;
+             r2000Greyed = !IsWindowEnabled(GetDlgItem(d, 1104));
+             r14Checked = IsDlgButtonChecked(d, 1103) == BST_CHECKED;
+             return true;
+           }},
+      // A click on the greyed R2000 changes nothing.
+      Step{"R2000", [&] { return ControlClick(release(), kReleaseTitle, 1104, 6, 5, "sleep 0.3"); },
+           [&] { return IsDlgButtonChecked(release(), 1103) == BST_CHECKED; }},
+      Step{"the release's OK", [&] { return ControlClick(release(), kReleaseTitle, IDOK, 10, 6); },
+           [&] { return !release() && FindWindowA(nullptr, kExportTitle); }},
+      // (The export's warning box is answered by the script.)
+      Step{"the export's OK", [] { return ControlClick(FindWindowA(nullptr, kExportTitle), kExportTitle, 11, 8, 6); },
+           [saved] { return !FindWindowA(nullptr, kExportTitle) && std::ifstream(saved).good(); }, 60},
+  })) << ShownBoxes();
+  EXPECT_TRUE(r2000Greyed);
+  EXPECT_TRUE(r14Checked);
+  const std::string checked =
+      CommandOutput("/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/check_dwg.py' '" + saved + "' 2>&1");
+  EXPECT_EQ(checked.substr(0, 9), "ok AC1014") << checked;
+
+  const std::string r2000 = s.Dir() + "/later2000.dwg";
+  MakeCross(r2000, "AC1015");
+  RefusedByTheEngine(s, r2000, "Unsupported version (unknown)");
+}
+
+TEST(X11Convix, TheOlderEngineOpensAndSavesR14AndRefusesR2000) {
+  InChild("convix-older", true, OpenAndSaveThroughTheOlderEngine);
 }
 
 // A click at a control of a top-level window of that title.
