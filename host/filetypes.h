@@ -13,8 +13,8 @@ namespace host {
 // ﾌｧｲﾙ → DXF/DWG変換: a DWG (R13 to R2000) or DXF drawing chosen, read by
 // the engine and written as DXF or DWG of the release and form that the
 // target's type names (R2000, R14 or R13; ASCII or binary DXF, or DWG;
-// only those the loaded engine writes are offered), with a box saying how it went. 1 converted, 0 cancelled, -1 refused (the box names the file and
-// the reason).
+// only those the loaded engine writes are offered), with a box saying how it went. 1 converted, 0 cancelled, -1 refused
+// (the box names the file and the reason).
 int ConvertDrawing(HWND owner);
 
 // Save As of a DWG drawing: the release asked in a dialog (0 R12, 1 R13,

@@ -1,0 +1,175 @@
+// Changes made through the interface, found in the DWG file written: the
+// header, table records, a text in paper space, and an entity changed and
+// saved in place. Each file is judged by its structure check and ezdxf's
+// CRC checks, and read back by the engine.
+#include <cstring>
+
+#include "engine/dwg/tests/judge.h"
+
+namespace {
+
+class DwgChanges : public EngineTest {
+ protected:
+  static std::string Check(const std::string& dwg) {
+    return Shell("/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/check_dwg.py' '" + dwg + "' 2>&1");
+  }
+  // $DIMTXT as ezdxf's DWG reader decodes the header section, every CRC of
+  // the file header (and of an R2000 file whole) checked.
+  static std::string EzdxfDimtxt(const std::string& dwg) {
+    return Python(
+        "import sys, struct\n"
+        "from ezdxf.addons.dwg.fileheader import FileHeader\n"
+        "from ezdxf.addons.dwg import header_section as hs\n"
+        "from ezdxf.tools.binarydata import BitStream\n"
+        "data = open(sys.argv[1], 'rb').read()\n"
+        "specs = FileHeader(data, crc_check=True)\n"
+        "if specs.version == 'AC1015':\n"
+        "    from ezdxf.addons import dwg\n"
+        "    dwg.load(data, crc_check=True)\n"
+        "seeker, size = specs.sections[0]\n"
+        "d = data[seeker:seeker + size]\n"
+        "bs = BitStream(d[20:20 + struct.unpack_from('<L', d, 16)[0]], dxfversion=specs.version)\n"
+        "v = {}; lo, hi = hs.ACAD_13, hs.ACAD_LATEST; skip = False\n"
+        "try:\n"
+        "    for cmd, p in hs.load_commands(hs.HEADER_DESCRIPTION):\n"
+        "        if skip: skip = False; continue\n"
+        "        if cmd == hs.CMD_SET_VERSION: lo, hi = p\n"
+        "        elif cmd == hs.CMD_SKIP_BITS:\n"
+        "            if lo <= specs.version <= hi: bs.skip(int(p))\n"
+        "        elif cmd == hs.CMD_SKIP_NEXT_IF: skip = eval(p, None, {'header': v})\n"
+        "        elif lo <= specs.version <= hi: v[p[0]] = bs.read_code(p[1])\n"
+        "        if '$DIMTXT' in v: break\n"
+        "except Exception as e:\n"
+        "    print('stopped', e)\n"
+        "print(v.get('$DIMTXT', '?'))\n",
+        "'" + dwg + "'");
+  }
+  static RWE_HANDLE* Block(int32_t n, const char* name) {
+    RWE_HANDLE* h = nullptr;
+    EXPECT_EQ(CDBBlockTableFindHandle(n, name, &h), 0) << name;
+    return h;
+  }
+};
+
+TEST_F(DwgChanges, HeaderTablesAndPaperSpaceReadBackFromEachRelease) {
+  for (int release : {14, 15}) {
+    SCOPED_TRACE(release);
+    ASSERT_EQ(CDBNew(Path("new").c_str(), 14), 0);
+    const int32_t n = 0;
+    // The header: DIMTXT changes; the variables that are not taken back
+    // keep their values.
+    RWE_HEADER h;
+    ASSERT_EQ(CDBGetAllVariables(n, &h), 0);
+    const int16_t dimclrt = h.DIMCLRT;
+    const double pelevation = h.PELEVATION;
+    const int32_t tdupdate = h.TDUPDATE[0];
+    h.DIMTXT = 0.25;
+    h.DIMCLRT = static_cast<int16_t>(dimclrt + 3);
+    h.PELEVATION = pelevation + 7;
+    h.TDUPDATE[0] = tdupdate + 11;
+    ASSERT_EQ(CDBSetAllVariables(n, &h), 0);
+    ASSERT_EQ(CDBGetAllVariables(n, &h), 0);
+    EXPECT_EQ(h.DIMTXT, 0.25);
+    EXPECT_EQ(h.DIMCLRT, dimclrt);
+    EXPECT_EQ(h.PELEVATION, pelevation);
+    EXPECT_EQ(h.TDUPDATE[0], tdupdate);
+    // Tables: a name once in any case; a lineweight snapped to the standard.
+    RWE_LAYER_TBL l;
+    ASSERT_EQ(CDBLayerTableDefault(&l), 0);
+    l.name = "Walls";
+    l.lineweight = 24;
+    ASSERT_EQ(CDBLayerTableAdd(n, &l), 0);
+    l.name = "WALLS";
+    EXPECT_TRUE(Refused(CDBLayerTableAdd(n, &l), -433));
+    RWE_VPORT_TBL vp;
+    ASSERT_EQ(CDBVportTableDefault(&vp), 0);
+    vp.name = "SIDE";
+    vp.flags = 1;
+    ASSERT_EQ(CDBVportTableAdd(n, &vp), 0);
+    // The record is stored with flags 48.
+    CRweVportTable& vports = Drawing(n)->vports;
+    CRweObject* sideRecord = vports.FindByName("SIDE");
+    ASSERT_NE(sideRecord, nullptr);
+    EXPECT_EQ(static_cast<CRweVportRecord*>(sideRecord)->flags, 48);
+    // A text in paper space.
+    RWE_ENTITY t;
+    ASSERT_EQ(CDBEntityDefault(n, &t, RWE_TEXT), 0);
+    t.text.text = "SHEET";
+    ASSERT_EQ(CDBEntityAdd(n, Block(n, "*Paper_Space"), &t), 0);
+    RWE_ENTITY back;
+    ASSERT_EQ(CDBGetCurrentEntity(n, &back), 0);
+    EXPECT_EQ(back.space, RWE_SPACE_PAPER);
+
+    const std::string dwg = Path(release == 15 ? "changed2000.dwg" : "changed14.dwg");
+    ASSERT_EQ(release == 15 ? CDBSaveAs15(n, dwg.c_str()) : CDBSaveAs14(n, dwg.c_str()), 0);
+    CDBEndOperation(n);
+    EXPECT_EQ(Check(dwg).substr(0, 3), "ok ") << Check(dwg);
+    EXPECT_EQ(EzdxfDimtxt(dwg), "0.25\n");
+
+    const int32_t m = CDBStartFileReading(dwg.c_str());
+    ASSERT_GE(m, 0) << RWE_Registry().Message();
+    ASSERT_EQ(CDBGetAllVariables(m, &h), 0);
+    EXPECT_EQ(h.DIMTXT, 0.25);
+    bool walls = false;
+    for (int32_t i = 0; i < CDBLayerTableCount(m); ++i) {
+      ASSERT_EQ(CDBLayerTableGet(m, i, &l), 0);
+      if (std::strcmp(l.name, "Walls") != 0 && std::strcmp(l.name, "WALLS") != 0) continue;
+      EXPECT_FALSE(walls) << "twice";
+      walls = true;
+      if (release == 15) {
+        EXPECT_EQ(l.lineweight, 25);  // R14 layers carry none
+      }
+    }
+    EXPECT_TRUE(walls);
+    bool side = false;
+    for (int32_t i = 0; i < CDBVportTableCount(m); ++i) {
+      ASSERT_EQ(CDBVportTableGet(m, i, &vp), 0);
+      side = side || RWE_StrCmpNoCase(vp.name, "SIDE") == 0;
+    }
+    EXPECT_TRUE(side);
+    RWE_HANDLE* first = nullptr;
+    ASSERT_EQ(CDBFirstEntity(m, Block(m, "*Paper_Space"), &first), 0);
+    ASSERT_EQ(CDBGetCurrentEntity(m, &back), 0);
+    EXPECT_EQ(back.type, RWE_TEXT);
+    EXPECT_EQ(back.space, RWE_SPACE_PAPER);
+    EXPECT_STREQ(back.text.text, "SHEET");
+    CDBEndOperation(m);
+  }
+}
+
+TEST_F(DwgChanges, AChangedEntityIsSavedInPlaceUnderItsHandle) {
+  ASSERT_EQ(CDBNew(Path("plan.dwg").c_str(), 14), 0);
+  ASSERT_EQ(CDBGetLastError(), 0);
+  RWE_ENTITY e;
+  ASSERT_EQ(CDBEntityDefault(0, &e, RWE_LINE), 0);
+  e.line.end.x = 5;
+  ASSERT_EQ(CDBEntityAdd(0, Block(0, "*Model_Space"), &e), 0);
+  ASSERT_EQ(CDBGetCurrentEntity(0, &e), 0);
+  ASSERT_EQ(CDBSave(0), 0);
+  CDBEndOperation(0);
+
+  const std::string dwg = Path("plan.dwg");
+  int32_t n = CDBStartFileReading(dwg.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  RWE_HANDLE* first = nullptr;
+  ASSERT_EQ(CDBFirstEntity(n, Block(n, "*Model_Space"), &first), 0);
+  ASSERT_EQ(CDBGetCurrentEntity(n, &e), 0);
+  const RWE_HANDLE handle = *e.handle;
+  e.line.end.x = 42;
+  e.color = 3;
+  RWE_HANDLE h = handle;
+  e.handle = &h;
+  ASSERT_EQ(CDBEntityModify(n, Block(n, "*Model_Space"), &e), 0);
+  ASSERT_EQ(CDBSave(n), 0);
+  CDBEndOperation(n);
+  EXPECT_EQ(Check(dwg).substr(0, 9), "ok AC1014") << Check(dwg);
+
+  n = CDBStartFileReading(dwg.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  ASSERT_EQ(CDBGetEntity(n, &h, &e), 0);
+  EXPECT_EQ(*e.handle, handle);
+  EXPECT_EQ(e.line.end.x, 42.0);
+  EXPECT_EQ(e.color, 3);
+}
+
+}  // namespace
