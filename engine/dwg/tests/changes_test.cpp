@@ -3,6 +3,9 @@
 // saved in place. Each file is judged by its structure check and ezdxf's
 // CRC checks, and read back by the engine.
 #include <cstring>
+#include <vector>
+
+#include "engine/api/eed.h"
 
 #include "engine/dwg/tests/judge.h"
 
@@ -67,12 +70,15 @@ TEST_F(DwgChanges, HeaderTablesAndPaperSpaceReadBackFromEachRelease) {
     h.DIMCLRT = static_cast<int16_t>(dimclrt + 3);
     h.PELEVATION = pelevation + 7;
     h.TDUPDATE[0] = tdupdate + 11;
+    const int32_t tdcreate = h.TDCREATE[0] + 13;
+    h.TDCREATE[0] = tdcreate;
     ASSERT_EQ(CDBSetAllVariables(n, &h), 0);
     ASSERT_EQ(CDBGetAllVariables(n, &h), 0);
     EXPECT_EQ(h.DIMTXT, 0.25);
     EXPECT_EQ(h.DIMCLRT, dimclrt);
     EXPECT_EQ(h.PELEVATION, pelevation);
     EXPECT_EQ(h.TDUPDATE[0], tdupdate);
+    EXPECT_EQ(h.TDCREATE[0], tdcreate);
     // Tables: a name once in any case; a lineweight snapped to the standard.
     RWE_LAYER_TBL l;
     ASSERT_EQ(CDBLayerTableDefault(&l), 0);
@@ -105,11 +111,19 @@ TEST_F(DwgChanges, HeaderTablesAndPaperSpaceReadBackFromEachRelease) {
     CDBEndOperation(n);
     EXPECT_EQ(Check(dwg).substr(0, 3), "ok ") << Check(dwg);
     EXPECT_EQ(EzdxfDimtxt(dwg), "0.25\n");
+    const std::string noJudge = LibreDwgMissing();
+    if (noJudge.empty() || std::getenv("CI")) {
+      const std::string judged = LibreDwg(dwg);
+      EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
+      EXPECT_NE(judged.find("L Walls"), std::string::npos) << judged;
+      EXPECT_NE(judged.find("T SHEET"), std::string::npos) << judged;
+    }
 
     const int32_t m = CDBStartFileReading(dwg.c_str());
     ASSERT_GE(m, 0) << RWE_Registry().Message();
     ASSERT_EQ(CDBGetAllVariables(m, &h), 0);
     EXPECT_EQ(h.DIMTXT, 0.25);
+    EXPECT_EQ(h.TDCREATE[0], tdcreate);
     bool walls = false;
     for (int32_t i = 0; i < CDBLayerTableCount(m); ++i) {
       ASSERT_EQ(CDBLayerTableGet(m, i, &l), 0);
@@ -170,6 +184,101 @@ TEST_F(DwgChanges, AChangedEntityIsSavedInPlaceUnderItsHandle) {
   EXPECT_EQ(*e.handle, handle);
   EXPECT_EQ(e.line.end.x, 42.0);
   EXPECT_EQ(e.color, 3);
+}
+
+// Extended data added through the interface: items of every kind under an
+// application whose record's handle takes two bytes, and "acad" adding to
+// ACAD's block, walk back unchanged after a DWG save-as of each release, a
+// change of the entity saved in place, and each new read.
+TEST_F(DwgChanges, ExtendedDataWalksBackAfterSavesAsAndInPlace) {
+  auto item = [](int16_t code) {
+    RWE_EED e;
+    std::memset(&e, 0, sizeof e);
+    e.code = code;
+    return e;
+  };
+  auto text = [&item](int16_t code, const char* t) {
+    RWE_EED e = item(code);
+    std::strncpy(e.value.text, t, sizeof e.value.text);
+    return e;
+  };
+  std::vector<RWE_EED> items = {item(RWE_EED_TEXT),  text(RWE_EED_CONTROL, "{"), item(RWE_EED_HANDLE),
+                                item(RWE_EED_POINT), item(RWE_EED_REAL),         item(RWE_EED_INT16),
+                                item(RWE_EED_INT32), text(RWE_EED_CONTROL, "}")};
+  std::memset(items[0].value.text, 'w', sizeof items[0].value.text - 1);  // the longest the record holds
+  items[2].value.handle = 0x1A2B;
+  items[3].value.point = {1.5, -2.25, 1e10};
+  items[4].value.real = 3.125;
+  items[5].value.i16 = -12345;
+  items[6].value.i32 = -123456789;
+  RWE_EED acadItem = text(RWE_EED_TEXT, "by acad");
+  // The items of the named application's block of the current entity.
+  auto walk = [](int32_t n, const char* app) {
+    std::vector<RWE_EED> out;
+    RWE_EED a;
+    std::strncpy(a.value.text, app, sizeof a.value.text);
+    a.code = RWE_EED_APPNAME;
+    if (CDBSetCurrentEedAppid(n, &a) != 0) return out;
+    RWE_EED r;
+    if (CDBGetFirstEedData(n, &r) != 0) return out;
+    do out.push_back(r);
+    while (CDBGetNextEedData(n, &r) == 0);
+    return out;
+  };
+  auto same = [](const std::vector<RWE_EED>& got, const std::vector<RWE_EED>& want) {
+    if (got.size() != want.size()) return ::testing::AssertionFailure() << got.size() << " items";
+    for (size_t i = 0; i < got.size(); ++i)
+      if (std::memcmp(&got[i], &want[i], sizeof(RWE_EED)) != 0)
+        return ::testing::AssertionFailure() << "item " << i << " (" << want[i].code << ")";
+    return ::testing::AssertionSuccess();
+  };
+
+  for (int release : {14, 15}) {
+    SCOPED_TRACE(release);
+    ASSERT_EQ(CDBNew(Path("new").c_str(), 14), 0);
+    RWE_HANDLE* model = Block(0, "*Model_Space");
+    RWE_ENTITY e;
+    ASSERT_EQ(CDBEntityDefault(0, &e, RWE_LINE), 0);
+    const double endX = e.line.end.x;
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(CDBEntityAdd(0, model, &e), 0);
+    RWE_EED app = text(RWE_EED_APPNAME, "TEKUMA");
+    ASSERT_EQ(CDBAddEedAppid(0, &app, &items[0]), 0);
+    for (size_t i = 1; i < items.size(); ++i) ASSERT_EQ(CDBAddEedData(0, &items[i]), 0);
+    // The application's record took a handle of two bytes: 82 and the two.
+    const CRweEedBlock* block = Drawing(0)->current->eed;
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->bytes[0], 82);
+    const int32_t appids = CDBAppidTableCount(0);
+    RWE_EED acad = text(RWE_EED_APPNAME, "acad");
+    ASSERT_EQ(CDBAddEedAppid(0, &acad, &acadItem), 0);
+    EXPECT_EQ(CDBAppidTableCount(0), appids);  // ACAD's own record
+    ASSERT_EQ(CDBGetCurrentEntity(0, &e), 0);
+    RWE_HANDLE handle = *e.handle;
+    EXPECT_TRUE(same(walk(0, "TEKUMA"), items));
+
+    const std::string dwg = Path(release == 15 ? "eed2000.dwg" : "eed14.dwg");
+    ASSERT_EQ(release == 15 ? CDBSaveAs15(0, dwg.c_str()) : CDBSaveAs14(0, dwg.c_str()), 0);
+    CDBEndOperation(0);
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass ? "saved in place" : "saved as");
+      EXPECT_EQ(Check(dwg).substr(0, 3), "ok ") << Check(dwg);
+      const int32_t n = CDBStartFileReading(dwg.c_str());
+      ASSERT_GE(n, 0) << RWE_Registry().Message();
+      ASSERT_EQ(CDBGetEntity(n, &handle, &e), 0);
+      EXPECT_EQ(e.hasEed, 1);
+      EXPECT_TRUE(same(walk(n, "TEKUMA"), items));
+      EXPECT_TRUE(same(walk(n, "ACAD"), {acadItem}));
+      EXPECT_EQ(e.line.end.x, pass ? 7.0 : endX);
+      if (pass == 0) {
+        // A change of the entity keeps its data and is written in place.
+        e.line.end.x = 7;
+        e.handle = &handle;
+        ASSERT_EQ(CDBEntityModify(n, Block(n, "*Model_Space"), &e), 0);
+        ASSERT_EQ(CDBSave(n), 0);
+      }
+      CDBEndOperation(n);
+    }
+  }
 }
 
 }  // namespace
