@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/api/entity_index.h"
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
 #include "engine/model/strings.h"
@@ -86,11 +87,14 @@ CRweDrawing* CRweDrawingRegistry::Get(int32_t number) const {
 }
 
 void CRweDrawingRegistry::Remove(int32_t number) {
-  if (number >= 0 && number < count_) slots_[number] = nullptr;
+  if (number < 0 || number >= count_) return;
+  RWE_DropEntityIndex(slots_[number]);
+  slots_[number] = nullptr;
 }
 
 void CRweDrawingRegistry::Clear() {
   for (int32_t i = 0; i < count_; ++i) {
+    RWE_DropEntityIndex(slots_[i]);
     delete slots_[i];
     slots_[i] = nullptr;
   }
