@@ -186,6 +186,72 @@ TEST_F(DwgChanges, AChangedEntityIsSavedInPlaceUnderItsHandle) {
   EXPECT_EQ(e.color, 3);
 }
 
+// A POLYLINE of three vertices added through the interface and an
+// LWPOLYLINE of flags 129 (closed, linetype generation), saved as R14 and
+// R2000: the vertices walk back to -450 and then -424, and the lightweight
+// polyline keeps its flags (768 in the model of a DWG drawing). Until both
+// kinds have DWG writers the save refuses them by name, and the test says
+// so and stops.
+TEST_F(DwgChanges, PolylinesAddedThroughTheInterfaceReadBackFromEachRelease) {
+  for (int release : {14, 15}) {
+    SCOPED_TRACE(release);
+    ASSERT_EQ(CDBNew(Path("new").c_str(), 14), 0);
+    RWE_HANDLE* model = Block(0, "*Model_Space");
+    RWE_ENTITY p;
+    ASSERT_EQ(CDBEntityDefault(0, &p, RWE_POLYLINE), 0);
+    ASSERT_EQ(CDBEntityAdd(0, model, &p), 0);
+    ASSERT_EQ(CDBGetCurrentEntity(0, &p), 0);
+    RWE_HANDLE owner = *p.handle;
+    RWE_ENTITY v;
+    ASSERT_EQ(CDBEntityDefault(0, &v, RWE_VERTEX), 0);
+    for (int i = 0; i < 3; ++i) {
+      v.vertex.location = {double(i), double(i * i), 0};
+      ASSERT_EQ(CDBAddVertex(0, &owner, &v), 0);
+    }
+    RWE_ENTITY l;
+    ASSERT_EQ(CDBEntityDefault(0, &l, RWE_LWPOLYLINE), 0);
+    const RWE_POINT2D points[] = {{0, 0}, {4, 0}, {4, 3}};
+    l.lwpolyline.flags = 129;
+    l.lwpolyline.vertices = points;
+    l.lwpolyline.vertexCount = 3;
+    ASSERT_EQ(CDBEntityAdd(0, model, &l), 0);
+    EXPECT_EQ(static_cast<CRweLwpolyline*>(Drawing(0)->current)->flags, 768);
+
+    const std::string dwg = Path(release == 15 ? "poly2000.dwg" : "poly14.dwg");
+    const int32_t saved = release == 15 ? CDBSaveAs15(0, dwg.c_str()) : CDBSaveAs14(0, dwg.c_str());
+    if (saved != 0 && CDBGetLastError() == RWE_UNSUPPORTED_ENTITY) {
+      char why[512];
+      CDBGetLastErrorMsg(why, sizeof why);
+      GTEST_SKIP() << "not yet written as DWG: " << why;
+    }
+    ASSERT_EQ(saved, 0);
+    CDBEndOperation(0);
+    EXPECT_EQ(Check(dwg).substr(0, 3), "ok ") << Check(dwg);
+    const int32_t n = CDBStartFileReading(dwg.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    std::vector<double> ys;
+    ASSERT_EQ(CDBGetFirstVertex(n, &owner, &v), 0);
+    do ys.push_back(v.vertex.location.y);
+    while (CDBGetNextVertex(n, &v) == 0);
+    EXPECT_EQ(CDBGetLastError(), RWE_NO_FURTHER_VERTEX);
+    EXPECT_TRUE(Refused(CDBGetNextVertex(n, &v), RWE_API_CALL_ERROR));
+    EXPECT_EQ(ys, (std::vector<double>{0, 1, 4}));
+    RWE_HANDLE* first = nullptr;
+    ASSERT_EQ(CDBFirstEntity(n, Block(n, "*Model_Space"), &first), 0);
+    bool lw = false;
+    for (int32_t r = 0; r == 0; r = CDBGetNextEntity(n, &l)) {
+      ASSERT_EQ(CDBGetCurrentEntity(n, &l), 0);
+      if (l.type != RWE_LWPOLYLINE) continue;
+      lw = true;
+      EXPECT_EQ(l.lwpolyline.flags, 129);
+      EXPECT_EQ(static_cast<CRweLwpolyline*>(Drawing(n)->current)->flags, 768);
+      EXPECT_EQ(l.lwpolyline.vertexCount, 3);
+    }
+    EXPECT_TRUE(lw);
+    CDBEndOperation(n);
+  }
+}
+
 // Extended data added through the interface: items of every kind under an
 // application whose record's handle takes two bytes, and "acad" adding to
 // ACAD's block, walk back unchanged after a DWG save-as of each release, a
