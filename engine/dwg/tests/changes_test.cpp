@@ -13,40 +13,7 @@ namespace {
 
 class DwgChanges : public EngineTest {
  protected:
-  static std::string Check(const std::string& dwg) {
-    return Shell("/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/check_dwg.py' '" + dwg + "' 2>&1");
-  }
-  // $DIMTXT as ezdxf's DWG reader decodes the header section, every CRC of
-  // the file header (and of an R2000 file whole) checked.
-  static std::string EzdxfDimtxt(const std::string& dwg) {
-    return Python(
-        "import sys, struct\n"
-        "from ezdxf.addons.dwg.fileheader import FileHeader\n"
-        "from ezdxf.addons.dwg import header_section as hs\n"
-        "from ezdxf.tools.binarydata import BitStream\n"
-        "data = open(sys.argv[1], 'rb').read()\n"
-        "specs = FileHeader(data, crc_check=True)\n"
-        "if specs.version == 'AC1015':\n"
-        "    from ezdxf.addons import dwg\n"
-        "    dwg.load(data, crc_check=True)\n"
-        "seeker, size = specs.sections[0]\n"
-        "d = data[seeker:seeker + size]\n"
-        "bs = BitStream(d[20:20 + struct.unpack_from('<L', d, 16)[0]], dxfversion=specs.version)\n"
-        "v = {}; lo, hi = hs.ACAD_13, hs.ACAD_LATEST; skip = False\n"
-        "try:\n"
-        "    for cmd, p in hs.load_commands(hs.HEADER_DESCRIPTION):\n"
-        "        if skip: skip = False; continue\n"
-        "        if cmd == hs.CMD_SET_VERSION: lo, hi = p\n"
-        "        elif cmd == hs.CMD_SKIP_BITS:\n"
-        "            if lo <= specs.version <= hi: bs.skip(int(p))\n"
-        "        elif cmd == hs.CMD_SKIP_NEXT_IF: skip = eval(p, None, {'header': v})\n"
-        "        elif lo <= specs.version <= hi: v[p[0]] = bs.read_code(p[1])\n"
-        "        if '$DIMTXT' in v: break\n"
-        "except Exception as e:\n"
-        "    print('stopped', e)\n"
-        "print(v.get('$DIMTXT', '?'))\n",
-        "'" + dwg + "'");
-  }
+  static std::string Check(const std::string& dwg) { return CheckDwg(dwg); }
   static RWE_HANDLE* Block(int32_t n, const char* name) {
     RWE_HANDLE* h = nullptr;
     EXPECT_EQ(CDBBlockTableFindHandle(n, name, &h), 0) << name;
@@ -110,7 +77,7 @@ TEST_F(DwgChanges, HeaderTablesAndPaperSpaceReadBackFromEachRelease) {
     ASSERT_EQ(release == 15 ? CDBSaveAs15(n, dwg.c_str()) : CDBSaveAs14(n, dwg.c_str()), 0);
     CDBEndOperation(n);
     EXPECT_EQ(Check(dwg).substr(0, 3), "ok ") << Check(dwg);
-    EXPECT_EQ(EzdxfDimtxt(dwg), "0.25\n");
+    EXPECT_EQ(EzdxfHeader(dwg, "$DIMTXT"), "0.25\n");
     const std::string noJudge = LibreDwgMissing();
     if (noJudge.empty() || std::getenv("CI")) {
       const std::string judged = LibreDwg(dwg);

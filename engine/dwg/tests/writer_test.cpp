@@ -115,9 +115,7 @@ class DwgWriting : public EngineTest {
     EXPECT_EQ(MakeDwg(json, dwg), "") << json;
     return dwg;
   }
-  static std::string Check(const std::string& dwg) {
-    return Shell("/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/check_dwg.py' '" + dwg + "' 2>&1");
-  }
+  static std::string Check(const std::string& dwg) { return CheckDwg(dwg); }
   // ezdxf's DWG reader over the file header (and for R2000 the whole file),
   // every CRC checked: "" when it accepts them.
   static std::string EzdxfCrc(const std::string& dwg) {

@@ -272,20 +272,21 @@ bool OpenThroughDialog(Session& s, const std::string& path, const char* title, c
   });
 }
 
-// A drawing of a release neither the converter nor the engine reads (R2004):
-// the dialog says its format is wrong and no project is made of it.
-void RefusedByItsDialog(Session& s, const std::string& path, const char* text) {
-  std::ofstream(path, std::ios::binary) << "AC1018" << std::string(400, '\0');
-  script::OnMessageBox(text, IDOK, true);
-  const std::string before = ViewProject();
-  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
-  ASSERT_FALSE(clicks.empty());
-  const std::string win = winpath::ToWindows(path);
-  auto refused = [text] {
+// File → Open of a drawing that is refused: a box gives the reason (and,
+// when `named`, the file's name), and no project is made of it.
+void RefusedOnOpen(Session& s, const std::string& dwg, const std::string& why, bool named) {
+  script::OnMessageBox(why, IDOK, true);
+  const std::string shownBefore = ViewProject();
+  const std::string win = winpath::ToWindows(dwg);
+  // (The core hands the reader the path with its extension upper-cased.)
+  std::string stem = dwg.substr(dwg.rfind('/') + 1);
+  stem.resize(stem.rfind('.') + 1);
+  auto refused = [why, stem, named] {
     for (const script::Shown& p : script::History())
-      if (p.text.find(text) != std::string::npos) return true;
+      if (p.text.find(why) != std::string::npos && (!named || p.text.find(stem) != std::string::npos)) return true;
     return false;
   };
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
   Found found;
   ASSERT_TRUE(s.Run({
       Step{"File, Open", [clicks] { return clicks; },
@@ -293,10 +294,17 @@ void RefusedByItsDialog(Session& s, const std::string& path, const char* text) {
              found = OpenLists(s);
              return found.items.find("(*.kmd") != std::string::npos;
            }},
-      Step{"the late drawing's name", [&found, win] { return TypeAndReturn(found.title, win); }, refused},
+      Step{"the refused drawing's name", [&found, win] { return TypeAndReturn(found.title, win); }, refused},
   })) << ShownBoxes();
   EXPECT_TRUE(s.Do("settle", "sleep 0.5", [] { return true; }));
-  EXPECT_EQ(ViewProject(), before);
+  EXPECT_EQ(ViewProject(), shownBefore);
+}
+
+// A drawing of a release neither the converter nor the engine reads (R2004):
+// the dialog says its format is wrong and no project is made of it.
+void RefusedByItsDialog(Session& s, const std::string& path, const char* text) {
+  std::ofstream(path, std::ios::binary) << "AC1018" << std::string(400, '\0');
+  RefusedOnOpen(s, path, text, false);
 }
 
 void OpenDwgThroughTheDialog(Session& s) {
@@ -408,34 +416,6 @@ std::string OpenThroughTheEngine(Session& s, const std::string& dwg) {
   return project;
 }
 
-// File → Open of a drawing the engine refuses: a box names the file and the
-// engine's reason, and no project is made of it.
-void RefusedByTheEngine(Session& s, const std::string& dwg, const std::string& why) {
-  script::OnMessageBox(why, IDOK, true);
-  const std::string shownBefore = ViewProject();
-  const std::string win = winpath::ToWindows(dwg);
-  // (The core hands the reader the path with its extension upper-cased.)
-  std::string stem = dwg.substr(dwg.rfind('/') + 1);
-  stem.resize(stem.rfind('.') + 1);
-  auto refused = [why, stem] {
-    for (const script::Shown& p : script::History())
-      if (p.text.find(why) != std::string::npos && p.text.find(stem) != std::string::npos) return true;
-    return false;
-  };
-  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
-  Found found;
-  ASSERT_TRUE(s.Run({
-      Step{"File, Open", [clicks] { return clicks; },
-           [&] {
-             found = OpenLists(s);
-             return found.items.find("(*.kmd") != std::string::npos;
-           }},
-      Step{"the refused drawing's name", [&found, win] { return TypeAndReturn(found.title, win); }, refused},
-  })) << ShownBoxes();
-  EXPECT_TRUE(s.Do("settle", "sleep 0.5", [] { return true; }));
-  EXPECT_EQ(ViewProject(), shownBefore);
-}
-
 // An R2000 DWG, which the engine reads and hands to the converter's DXF
 // import as DXF under the drawing's own name.
 void OpenR2000DwgThroughTheEngine(Session& s) {
@@ -469,7 +449,7 @@ void OpenR2000DwgThroughTheEngine(Session& s) {
                               "'{\"mutate\": [\"model_not_in_map\"]}' '" +
                               bad + "'";
   ASSERT_EQ(std::system(makeBad.c_str()), 0);
-  RefusedByTheEngine(s, bad, "Handle not found");
+  RefusedOnOpen(s, bad, "Handle not found", true);
 }
 
 TEST(X11Convix, FileOpenOfAnR2000DwgReadsItThroughTheEngineAndPaintsThePlan) {
@@ -505,14 +485,7 @@ void OpenAndSaveThroughTheOlderEngine(Session& s) {
   std::string saveTitle;
   bool r2000Greyed = false, r14Checked = false;
   ASSERT_TRUE(s.Run({
-      Step{"File, Save As", [clicks] { return clicks; },
-           [&saveTitle] {
-             HWND h = GetForegroundWindow();
-             char title[128] = {};
-             if (h) GetWindowTextA(h, title, sizeof title);
-             saveTitle = title;
-             return h && saveTitle.find("保存") != std::string::npos;
-           }},
+      SaveAsStep(clicks, &saveTitle),
       Step{"the DWG name", [&saveTitle, winSaved] { return TypeAndReturn(saveTitle, winSaved); },
            [&] {
              HWND d = release();
@@ -538,7 +511,26 @@ void OpenAndSaveThroughTheOlderEngine(Session& s) {
 
   const std::string r2000 = s.Dir() + "/later2000.dwg";
   MakeCross(r2000, "AC1015");
-  RefusedByTheEngine(s, r2000, "Unsupported version (unknown)");
+  RefusedOnOpen(s, r2000, "Unsupported version (unknown)", true);
+
+  // The conversion offers what the older build writes: no R2000; its
+  // DWG R13, the last type, is written through the older export's name.
+  const std::string r13 = s.Dir() + "/converted13.dwg";
+  std::vector<std::string> offered;
+  script::OnFileDialog("変換元", winpath::ToWindows(dwg));
+  script::OnFileDialog("変換先", [&offered, r13](script::FileRequest& r) {
+    for (const auto& f : r.filters) offered.push_back(f.first);
+    r.path = winpath::ToWindows(r13);
+    r.filterIndex = DWORD(r.filters.size());
+    return true;
+  });
+  EXPECT_EQ(host::ConvertDrawing(nullptr), 1) << ShownBoxes();
+  EXPECT_EQ(offered.size(), 6u);
+  for (const std::string& f : offered) EXPECT_EQ(f.find("R2000"), std::string::npos) << f;
+  std::ifstream converted(r13, std::ios::binary);
+  char head[7] = {};
+  converted.read(head, 6);
+  EXPECT_STREQ(head, "AC1012");
 }
 
 TEST(X11Convix, TheOlderEngineOpensAndSavesR14AndRefusesR2000) {
