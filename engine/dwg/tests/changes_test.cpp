@@ -114,7 +114,18 @@ TEST_F(DwgChanges, HeaderTablesAndPaperSpaceReadBackFromEachRelease) {
     EXPECT_EQ(back.type, RWE_TEXT);
     EXPECT_EQ(back.space, RWE_SPACE_PAPER);
     EXPECT_STREQ(back.text.text, "SHEET");
+    // The DXF written from the new read, as ezdxf reads it.
+    const std::string dxf = dwg + ".dxf";
+    ASSERT_EQ(CDBSaveAsDxf15(m, dxf.c_str(), 0), 0);
     CDBEndOperation(m);
+    const std::string seen = Python(
+        "import sys, ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "walls = [l for l in doc.layers if l.dxf.name.upper() == 'WALLS']\n"
+        "texts = [t.dxf.text for t in doc.blocks.get('*Paper_Space').query('TEXT')]\n"
+        "print(doc.header['$DIMTXT'], len(walls), walls[0].dxf.lineweight if walls else '-', texts)\n",
+        "'" + dxf + "'");
+    EXPECT_EQ(seen, release == 15 ? "0.25 1 25 ['SHEET']\n" : "0.25 1 -3 ['SHEET']\n");
   }
 }
 
