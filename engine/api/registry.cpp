@@ -178,6 +178,8 @@ int32_t CDBGetError(int32_t drawing, char* text, int16_t size) {
     g_lastError = RWE_INVALID_DRAWING;
     return -1;
   }
+  // The older build makes the drawing current, as its other calls do.
+  if (RWE_OlderBuild()) RWE_SetCurrentDrawing(d);
   if (!text || size <= 0) return -1;
   CRweDrawingRegistry::ErrorText(d->error, text, static_cast<size_t>(size));
   return 0;
@@ -189,6 +191,7 @@ int32_t CDBGetErrorNumber(int32_t drawing) {
     g_lastError = RWE_INVALID_DRAWING;
     return -1;
   }
+  if (RWE_OlderBuild()) RWE_SetCurrentDrawing(d);
   return d->error;
 }
 

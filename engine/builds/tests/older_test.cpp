@@ -62,6 +62,21 @@ TEST_F(OlderBuild, VersionCodesOfEveryReleaseItReads) {
   for (int32_t unknown : {-1, 7, 100}) EXPECT_TRUE(Refused(CDBGetAutoCADVersion(unknown), -422)) << unknown;
 }
 
+TEST_F(OlderBuild, ErrorQueriesMakeTheirDrawingCurrent) {
+  ASSERT_EQ(CDBNew(Path("a").c_str(), 14), 0);
+  ASSERT_EQ(CDBNew(Path("b").c_str(), 14), 1);
+  ASSERT_EQ(RWE_CurrentDrawing(), Drawing(1));
+  char text[64];
+  EXPECT_EQ(CDBGetError(0, text, sizeof text), 0);
+  EXPECT_EQ(RWE_CurrentDrawing(), Drawing(0));
+  EXPECT_EQ(CDBGetErrorNumber(1), 0);
+  EXPECT_EQ(RWE_CurrentDrawing(), Drawing(1));
+  RWE_SetLastError(-412);
+  EXPECT_EQ(CDBGetError(0, nullptr, 8), -1);
+  EXPECT_EQ(CDBGetLastError(), -412);  // a missing buffer leaves the last error
+  EXPECT_TRUE(Refused(CDBGetErrorNumber(5), -422));
+}
+
 TEST_F(OlderBuild, TableSearchesIgnoreCaseAndGiveWholeIndexes) {
   ASSERT_EQ(CDBNew(Path("t").c_str(), 14), 0);
   ASSERT_EQ(AddLayer(0, "WALLS"), 0);

@@ -152,6 +152,11 @@ TEST_F(DwgChanges, AChangedEntityIsSavedInPlaceUnderItsHandle) {
   RWE_HANDLE h = handle;
   e.handle = &h;
   ASSERT_EQ(CDBEntityModify(n, Block(n, "*Model_Space"), &e), 0);
+  // A table record changed beside it.
+  RWE_LAYER_TBL layer;
+  ASSERT_EQ(CDBLayerTableGet(n, 0, &layer), 0);
+  layer.color = 5;
+  ASSERT_EQ(CDBLayerTableModify(n, &layer), 0);
   ASSERT_EQ(CDBSave(n), 0);
   CDBEndOperation(n);
   EXPECT_EQ(Check(dwg).substr(0, 9), "ok AC1014") << Check(dwg);
@@ -162,6 +167,8 @@ TEST_F(DwgChanges, AChangedEntityIsSavedInPlaceUnderItsHandle) {
   EXPECT_EQ(*e.handle, handle);
   EXPECT_EQ(e.line.end.x, 42.0);
   EXPECT_EQ(e.color, 3);
+  ASSERT_EQ(CDBLayerTableGet(n, 0, &layer), 0);
+  EXPECT_EQ(layer.color, 5);
 }
 
 // A POLYLINE of three vertices added through the interface and an
