@@ -84,6 +84,13 @@ TEST_F(DwgChanges, HeaderTablesAndPaperSpaceReadBackFromEachRelease) {
       EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
       EXPECT_NE(judged.find("L Walls"), std::string::npos) << judged;
       EXPECT_NE(judged.find("T SHEET"), std::string::npos) << judged;
+      // libdxfrw, the second judge (its reader answers false for R2000
+      // files that hold layouts).
+      const std::string second = LibDxfrw(dwg);
+      if (release == 14) {
+        EXPECT_NE(second.find("read 1"), std::string::npos) << second;
+      }
+      EXPECT_NE(second.find("L Walls"), std::string::npos) << second;
     }
 
     const int32_t m = CDBStartFileReading(dwg.c_str());

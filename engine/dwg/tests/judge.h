@@ -135,3 +135,9 @@ inline std::string LibreDwg(const std::string& dwg) {
   return Shell("TEKUMA_JUDGES='" + JudgesFolder() + "' node '" + std::string(TEKUMA_SOURCE_DIR) +
                "/tools/testing/dwg_judge.mjs' --lines '" + dwg + "' 2>&1");
 }
+// libdxfrw's reading (the second judge, R14 and later) as sorted lines:
+// "read 1|0", "E KIND COUNT" of model space, "L LAYER".
+inline std::string LibDxfrw(const std::string& dwg) {
+  return Shell("TEKUMA_JUDGES='" + JudgesFolder() + "' node '" + std::string(TEKUMA_SOURCE_DIR) +
+               "/tools/testing/dwg_judge_dxfrw.mjs' '" + dwg + "' 2>/dev/null");
+}

@@ -250,9 +250,7 @@ TEST_F(DwgWriting, AnnotationsAndViewportsReachLibreDwgInEveryRelease) {
     // space. (Its reader answers false for the R2000 files once they hold
     // layouts, though it reads every entity of them.)
     if (release >= 14) {
-      const std::string second =
-          Shell("TEKUMA_JUDGES='" + JudgesFolder() + "' node '" + std::string(TEKUMA_SOURCE_DIR) +
-                "/tools/testing/dwg_judge_dxfrw.mjs' '" + out + "' 2>/dev/null");
+      const std::string second = LibDxfrw(out);
       if (release == 14) {
         EXPECT_NE(second.find("read 1"), std::string::npos) << second;
       }
