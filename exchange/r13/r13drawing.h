@@ -111,6 +111,10 @@ class CR13Entity : public CObject {
   // as hexadecimal texts (empty: none), which the reconciler reads.
   std::string m_prevLinkText;
   std::string m_nextLinkText;
+  // A POLYLINE's references to its run for DWG output: the first entity
+  // after it, the last before its SEQEND (codes 4) and the SEQEND (code 3),
+  // which the entity-list writer fills before it writes the polyline.
+  KDW_HandleRef m_runRefs[3] = {{4, 0}, {4, 0}, {3, 0}};
   // The links of a chain the entity is in (CR13EntityChain).
   CR13Entity* m_chainNext = nullptr;
   CR13Entity* m_chainPrev = nullptr;
@@ -158,6 +162,7 @@ class CR13Entity : public CObject {
 
 class CR13EntEndblk;
 class CBitReader;
+class CBitWriter;
 
 class CR13EntBlock : public CR13Entity {
  public:
@@ -262,6 +267,14 @@ class CR13EntityList : public CObject {
   // first ENDBLK (the entities section's own, which is not written). 0 when
   // an entity fails.
   int WriteDxf(int inBlock);
+  // The entities as DWG R13 objects for the block whose BLOCK entity is
+  // given: *MODEL_SPACE and *PAPER_SPACE take the list's entities of their
+  // space, other blocks all; the list's closing ENDBLK stands for the
+  // block's BLOCK and ENDBLK (for paper space they come last whatever
+  // ends the list). A POLYLINE's and an INSERT's references to their run
+  // are filled first. 1, or 0 when an entity fails or a POLYLINE is
+  // followed by another kind than VERTEX or SEQEND.
+  int WriteDwg(CR13EntBlock* blockEntity);
   // A new entity of the caller's record put in front of the list's closing
   // ENDBLK, owned by the block record (null: the space's of the record),
   // linked after the entity before it (after the run's owner, once a SEQEND
@@ -322,6 +335,8 @@ class CR13Block : public CObject {
   // *MODEL_SPACE and *PAPER_SPACE (whose entities the ENTITIES section
   // holds) their BLOCK and ENDBLK only. 1, or 0 at the first failure.
   int WriteDxf();
+  // The block's entities, BLOCK and ENDBLK as DWG R13 objects; 1, or 0.
+  int WriteDwg();
 
  private:
   CR13Drawing* m_drawing;
@@ -367,6 +382,9 @@ class CR13BlockList : public CObject {
   // Every block's definition in order, then the group 0 ENDSEC that closes
   // the BLOCKS section; 1, or 0 at the first failure.
   int WriteDxf();
+  // The block control object, then each block's header and its objects
+  // (CR13Block::WriteDwg); 1, or 0 at the first failure.
+  int WriteDwg();
   // Positions the drawing's input file at its object data, as the file's
   // first 256 bytes say; 1, or 0 without an input file or when a read or a
   // position fails.
@@ -652,6 +670,37 @@ class CR13Drawing : public CBaseDrawing {
   void CountDxfLeftOut(short type) { ++m_dxfLeftOut[type]; }
   std::map<short, int> m_dxfLeftOut;
   bool m_seedChecked = false;
+  // The drawing as DWG R13 at path, rewriting its DWG R13 input (see
+  // r13dwgwrite.cpp): 1, or 0 with -405 for a drawing read from DXF, -402
+  // for an input whose layout does not fit its length, -401 when no file
+  // can be made beside the target, -425 when a block, space or table
+  // cannot be written. Nothing is left at path but a whole file; after a
+  // success the drawing reads from it.
+  int WriteDwgFile(const char* path);
+  // The blocks, spaces and tables as objects; 1, or 0.
+  int WriteDwgObjects();
+  // DWG output (while WriteDwgFile runs): one object built in the writer
+  // (its size word first, patched here) appended with its CRC; the
+  // object of a handle copied from the input as it stands; raw bytes;
+  // n bytes of the input at an offset appended (keep: only read into it).
+  // Each notes where the handle's object went. 1, or 0 when a read or a
+  // write fails.
+  int AppendDwgObject(uint32_t handle, CBitWriter& w);
+  int CopyDwgObject(uint32_t handle);
+  int WriteDwgBytes(const void* data, uint32_t n);
+  int CopyDwgInput(uint32_t at, uint32_t n, std::vector<unsigned char>* keep);
+  // One entity as its DWG object (a BLOCK with its ENDBLK); 1, or 0.
+  int WriteDwgEntity(CR13Entity* entity);
+  // The bytes written so far, where the objects begin, and the handles
+  // written with their offsets in the output.
+  int32_t m_dwgOffset = 0;
+  int32_t m_objectDataStart = 0;
+  std::vector<KDW_HandlePair> m_dwgWritten;
+  // The handles of the input's objects the library reads nothing from
+  // (entities without a reader or that failed to read, dictionaries and
+  // other objects), in file order: a DWG save copies them as they stand.
+  std::vector<uint32_t> m_carriedObjects;
+  std::vector<unsigned char> m_copyBuffer;
   short SaveAsDWG(const char* path) override;
   short SaveAsDXF(const char* path, int binary) override;
   short Save() override;
@@ -664,6 +713,10 @@ class CR13Drawing : public CBaseDrawing {
   short EntityModify(int32_t id, CDB_ENTITY* record) override;
   short EntityDelete(int32_t id) override;
   short EntityDeleteCurrent() override;
+  // The entity at the index of the block's list (-1 the entities section)
+  // deleted with its run: 0, or -123 with -411 (no such block) or -415
+  // (no entity there, or the list's ENDBLK).
+  short DeleteEntityAt(short block, int index);
   int SetVariableValue(char* name, CDB_VAR_VALUE_type* value) override;
 
  protected:

@@ -222,6 +222,7 @@ int CR13Drawing::ReadDwg() {
     char seed[16];
     std::snprintf(seed, sizeof seed, "%X", unsigned(lastKey) + 1);
     m_header->SetHandSeed(seed);
+    m_header->m_fileSeeds[1] = seed;
   }
   // The objects in file order, up to the map, which closes them.
   unsigned char head[52] = {};
@@ -321,11 +322,14 @@ int CR13Drawing::ReadDwg() {
       CR13Entity* e = MakeDwgEntity(type, this);
       if (!e) {
         ++m_dwgSkips.unread[type];
+        m_carriedObjects.push_back(HandleValue(handle.get()));
         continue;
       }
       if (!e->ReadDwg()) {
-        // One entity the file gives wrongly: the others still come in.
+        // One entity the file gives wrongly: the others still come in, and
+        // a DWG save carries it over as it stands.
         ++m_dwgSkips.failed;
+        m_carriedObjects.push_back(HandleValue(handle.get()));
         delete e;
         continue;
       }
@@ -339,6 +343,10 @@ int CR13Drawing::ReadDwg() {
         blocks[known->second].entities.push_back(e);
       else
         owned[e->m_dwg.owner.value].push_back(e);
+    } else if (type != 73 && handle) {
+      // Objects the library does not model (dictionaries, groups, classes'
+      // objects), which a DWG save copies as they stand.
+      m_carriedObjects.push_back(HandleValue(handle.get()));
     }
   }
   SetObjectRecord(nullptr);
@@ -401,10 +409,10 @@ int CR13Drawing::ReadDwg() {
       list.insert(list.end(), pb.entities.begin(), pb.entities.end());
       spaces[space] = pb.block;
       SetSpaceRecord(space, pb.record);
-      if (space == 0)
-        modelEndblk = pb.endblk;
-      else
-        delete pb.endblk;
+      // The space's BLOCK keeps its ENDBLK for a DWG save; model space's
+      // also closes the entities' list.
+      if (pb.endblk) be->SetEndblk(space == 0 ? new CR13EntEndblk(*pb.endblk) : pb.endblk);
+      if (space == 0) modelEndblk = pb.endblk;
       continue;
     }
     withOwned(&pb.entities);
