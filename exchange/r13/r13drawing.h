@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "exchange/interface/basedrawing.h"
@@ -31,6 +32,7 @@ class CR13Header;
 class CR13SymbolTable;
 class CHandleMap;
 class CR13DrawingFile;
+class CBitWriter;
 class CDrawingFile;
 
 // An entity object of an R13 drawing: the record it keeps and its drawing,
@@ -485,7 +487,39 @@ class CR13Drawing : public CBaseDrawing {
   CR13BlockList* GetBlockList() const { return m_blocks; }
   // The file the writers write to, which the DWG writer sets.
   CDrawingFile* GetOutFile() const { return m_outFile; }
-  void SetOutFile(CDrawingFile* file) { m_outFile = file; }
+  // A new output (or none) starts a new save's memory of input offsets.
+  void SetOutFile(CDrawingFile* file) {
+    m_outFile = file;
+    m_inputOffsets.clear();
+  }
+  // The object map's offsets as they were before the save that is running
+  // moved them (a failed save puts them back; objects the input lacked go
+  // back to 0, absent).
+  void RestoreInputOffsets();
+  // The DWG save's running state (r13writestate.h): the bytes written so
+  // far, which an object writer takes as its record's offset, and where the
+  // object data began.
+  int32_t GetDwgOffset() const { return m_dwgOffset; }
+  void SetDwgOffset(int32_t offset) { m_dwgOffset = offset; }
+  void AddDwgOffset(int32_t bytes) { m_dwgOffset += bytes; }
+  int32_t GetObjectDataStart() const { return m_objectDataStart; }
+  void SetObjectDataStart(int32_t offset) { m_objectDataStart = offset; }
+  // A whole record appended to the output: the object map's entry of the
+  // handle set to dwgOffset (entered when the input had none), dwgOffset
+  // moved past it. 1, or 0 without an output or when the write fails (the
+  // map and offset then still move, as the output's length is unknown).
+  int AppendObjectRecord(int32_t handle, const unsigned char* record, int32_t length);
+  // A record built in the writer from two zero bytes on, finished (aligned,
+  // size word, CRC; KDW_FinishObjectRecord) and appended. The text form
+  // answers 0 for a text that is no handle, writing nothing.
+  int WriteObjectRecord(int32_t handle, CBitWriter* w);
+  int WriteObjectRecord(const char* handleText, CBitWriter* w);
+  // The input's record of the handle copied to the output unchanged (its
+  // CRC too) and its offset entered: 1, or 0 with nothing written when the
+  // text is no handle, the handle has no input offset, or the record
+  // cannot be read whole.
+  int CopyObjectByHandle(int32_t handle);
+  int CopyObjectByHandleText(const char* hexHandle);
   CR13EntityChain& GetViewports() { return m_viewports; }
 
   // What the R13 reader gives extended data and the block writers: the
@@ -767,6 +801,11 @@ class CR13Drawing : public CBaseDrawing {
   CR13BlockList* m_blocks;
   CR13EntityChain m_viewports;
   CDrawingFile* m_outFile = nullptr;
+  int32_t m_dwgOffset = 0;
+  // Per handle moved by the running save, its input offset: copies read
+  // there, whatever the map says by then.
+  std::unordered_map<int32_t, int32_t> m_inputOffsets;
+  int32_t m_objectDataStart = 0;
   int32_t m_fileKind = KDW_FILE_NONE;
   short m_layerIndexBase = 0;
   CR13DrawingFile* m_inFile = nullptr;
