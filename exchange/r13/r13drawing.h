@@ -713,23 +713,13 @@ class CR13Drawing : public CBaseDrawing {
   int WriteDwgFile(const char* path);
   // The blocks, spaces and tables as objects; 1, or 0.
   int WriteDwgObjects();
-  // DWG output (while WriteDwgFile runs): one object built in the writer
-  // (its size word first, patched here) appended with its CRC; the
-  // object of a handle copied from the input as it stands; raw bytes;
-  // n bytes of the input at an offset appended (keep: only read into it).
-  // Each notes where the handle's object went. 1, or 0 when a read or a
-  // write fails.
-  int AppendDwgObject(uint32_t handle, CBitWriter& w);
-  int CopyDwgObject(uint32_t handle);
+  // DWG output (while WriteDwgFile runs) besides the object records:
+  // raw bytes; n bytes of the input at an offset appended (keep: only
+  // read into it). 1, or 0 when a read or a write fails.
   int WriteDwgBytes(const void* data, uint32_t n);
   int CopyDwgInput(uint32_t at, uint32_t n, std::vector<unsigned char>* keep);
   // One entity as its DWG object (a BLOCK with its ENDBLK); 1, or 0.
   int WriteDwgEntity(CR13Entity* entity);
-  // The bytes written so far, where the objects begin, and the handles
-  // written with their offsets in the output.
-  int32_t m_dwgOffset = 0;
-  int32_t m_objectDataStart = 0;
-  std::vector<KDW_HandlePair> m_dwgWritten;
   // The handles of the input's objects the library reads nothing from
   // (entities without a reader or that failed to read, dictionaries and
   // other objects), in file order: a DWG save copies them as they stand.

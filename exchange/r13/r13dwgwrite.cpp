@@ -195,42 +195,10 @@ void CR13Header::SavedDwg() {
 
 // ---- The output ----------------------------------------------------------------------
 
-int CR13Drawing::AppendDwgObject(uint32_t handle, CBitWriter& w) {
-  CDrawingFile* out = GetOutFile();
-  if (!out) return 0;
-  const int32_t n = w.GetByteLength();
-  if (n < 2 || n - 2 >= 0x8000) return 0;
-  w.PutShortAt(int16_t(n - 2), 0);
-  const uint16_t crc = KDW_DwgCrc(w.GetData(), uint32_t(n));
-  const unsigned char tail[2] = {static_cast<unsigned char>(crc), static_cast<unsigned char>(crc >> 8)};
-  if (!out->WriteBlock(w.GetData(), uint32_t(n)) || !out->WriteBlock(tail, 2)) return 0;
-  m_dwgWritten.push_back({int32_t(handle), m_dwgOffset});
-  m_dwgOffset += n + 2;
-  return 1;
-}
-
-int CR13Drawing::CopyDwgObject(uint32_t handle) {
-  CDrawingFile* out = GetOutFile();
-  CR13DrawingFile* in = m_inFile;
-  const int32_t at = m_objectMap ? m_objectMap->GetValue(int32_t(handle)) : 0;
-  if (!out || !in || at <= 0) return 0;
-  unsigned char w[4];
-  const int64_t length = in->GetFileLength();
-  if (int64_t(at) + 4 > length || !in->SetPos(at, 0) || !in->Read(w, 4) || in->GetPos() != at + 4) return 0;
-  const int32_t total = KDW_ObjectRecordLength(w);
-  if (total < 4 || int64_t(at) + total > length) return 0;
-  m_copyBuffer.resize(size_t(total));
-  if (!in->SetPos(at, 0) || !in->Read(m_copyBuffer.data(), uint32_t(total)) || in->GetPos() != at + total) return 0;
-  if (!out->WriteBlock(m_copyBuffer.data(), uint32_t(total))) return 0;
-  m_dwgWritten.push_back({int32_t(handle), m_dwgOffset});
-  m_dwgOffset += total;
-  return 1;
-}
-
 int CR13Drawing::WriteDwgBytes(const void* data, uint32_t n) {
   CDrawingFile* out = GetOutFile();
   if (!out || (n && !out->WriteBlock(data, n))) return 0;
-  m_dwgOffset += int32_t(n);
+  AddDwgOffset(int32_t(n));
   return 1;
 }
 
@@ -376,13 +344,12 @@ int CR13Drawing::WriteDwgFile(const char* path) {
     return 0;
   }
   SetOutFile(out.get());
-  m_dwgOffset = 0;
-  m_dwgWritten.clear();
-  m_dwgWritten.reserve(size_t(m_objectMap->GetCount()) + 16);
+  SetDwgOffset(0);
+  // A failed save leaves the drawing on its input, the map's offsets too.
   auto Fail = [&](short error) {
+    RestoreInputOffsets();
     SetOutFile(nullptr);
     out->CloseFile();
-    m_dwgWritten.clear();
     SetError(error);
     return 0;
   };
@@ -391,37 +358,39 @@ int CR13Drawing::WriteDwgFile(const char* path) {
   if (!CopyDwgInput(0, layout.headerAt, nullptr) || !WriteDwgBytes(header.data(), uint32_t(header.size())))
     return Fail(KDW_ERR_READ);
   PutU32(fileHead.data() + 0x1E, uint32_t(header.size()));
-  PutU32(fileHead.data() + 0x23, uint32_t(m_dwgOffset));
+  PutU32(fileHead.data() + 0x23, uint32_t(GetDwgOffset()));
   if (!CopyDwgInput(layout.classesAt, layout.classesSize, nullptr)) return Fail(KDW_ERR_READ);
   static const unsigned char kZeros[512] = {};
   if (!WriteDwgBytes(kZeros, sizeof kZeros)) return Fail(KDW_ERR_READ);
-  m_objectDataStart = m_dwgOffset;
+  SetObjectDataStart(GetDwgOffset());
   if (!WriteDwgObjects()) return Fail(KDW_ERR_SEQUENCE);
   // What the library keeps without modelling it, then the multiline styles.
-  for (uint32_t h : m_carriedObjects) CopyDwgObject(h);
-  for (int i = 0; i < m_keptObjects.GetCount(); ++i) CopyDwgObject(uint32_t(m_keptObjects.GetAt(i).key));
+  for (uint32_t h : m_carriedObjects) CopyObjectByHandle(int32_t(h));
+  for (int i = 0; i < m_keptObjects.GetCount(); ++i) CopyObjectByHandle(m_keptObjects.GetAt(i).key);
   GetTable(73)->WriteDwg();
 
-  // The object map of what this file holds, in handle order: a handle
-  // written twice keeps its last place; handles nothing wrote leave it.
-  std::stable_sort(m_dwgWritten.begin(), m_dwgWritten.end(),
-                   [](const KDW_HandlePair& a, const KDW_HandlePair& b) { return a.key < b.key; });
+  // The object map of what this file holds, in handle order (a handle
+  // written twice at its last place); handles nothing wrote leave it.
+  std::vector<KDW_HandlePair> written;
+  written.reserve(m_inputOffsets.size());
+  for (const auto& moved : m_inputOffsets) written.push_back({moved.first, m_objectMap->GetValue(moved.first)});
+  std::sort(written.begin(), written.end(),
+            [](const KDW_HandlePair& a, const KDW_HandlePair& b) { return uint32_t(a.key) < uint32_t(b.key); });
   auto map = std::make_unique<CHandleMap>();
-  for (size_t i = 0; i < m_dwgWritten.size(); ++i)
-    if (i + 1 == m_dwgWritten.size() || m_dwgWritten[i + 1].key != m_dwgWritten[i].key) map->Add(m_dwgWritten[i]);
+  for (const KDW_HandlePair& p : written) map->Add(p);
   std::vector<unsigned char> mapBytes;
   map->EncodeObjectMap(&mapBytes);
-  PutU32(fileHead.data() + 0x2C, uint32_t(m_dwgOffset));
+  PutU32(fileHead.data() + 0x2C, uint32_t(GetDwgOffset()));
   PutU32(fileHead.data() + 0x30, uint32_t(mapBytes.size()));
   if (!WriteDwgBytes(mapBytes.data(), uint32_t(mapBytes.size()))) return Fail(KDW_ERR_READ);
   if (layout.count > 3) {
-    PutU32(loc3.data() + 16, uint32_t(m_objectDataStart));
-    PutU32(fileHead.data() + 0x35, uint32_t(m_dwgOffset));
+    PutU32(loc3.data() + 16, uint32_t(GetObjectDataStart()));
+    PutU32(fileHead.data() + 0x35, uint32_t(GetDwgOffset()));
     if (!WriteDwgBytes(loc3.data(), uint32_t(loc3.size()))) return Fail(KDW_ERR_READ);
   }
   if (!picture.empty()) {
     // The picture moves to the end, its entries' data offsets with it.
-    const uint32_t to = uint32_t(m_dwgOffset);
+    const uint32_t to = uint32_t(GetDwgOffset());
     for (unsigned i = 0; i < picture[20]; ++i) {
       unsigned char* entry = picture.data() + 22 + 9 * i;
       PutU32(entry, U32(entry) - layout.pictureAt + to);
@@ -445,19 +414,18 @@ int CR13Drawing::WriteDwgFile(const char* path) {
   } catch (const CFileException&) {
     return Fail(KDW_ERR_READ);
   }
-  SetOutFile(nullptr);
   out->CloseFile();
-  out.reset();
   if (!save.Commit()) {
-    m_dwgWritten.clear();
+    RestoreInputOffsets();
+    SetOutFile(nullptr);
     SetError(KDW_ERR_OPEN);
     return 0;
   }
+  SetOutFile(nullptr);
+  out.reset();
   // The drawing stands on the file written: its map, its name, its input.
   m_objectMap = std::move(map);
   m_header->SavedDwg();
-  m_dwgWritten.clear();
-  m_dwgWritten.shrink_to_fit();
   auto* next = new CR13DrawingFile;
   if (next->Open(path, kadwix::CFile::modeRead) != 1) {
     delete next;
@@ -471,9 +439,9 @@ int CR13Drawing::WriteDwgFile(const char* path) {
 
 int CR13Drawing::WriteDwgEntity(CR13Entity* entity) {
   // Copied from the input as it stands.
-  if (!CopyDwgObject(HandleOf(entity->GetHandle()))) return 0;
+  if (!CopyObjectByHandleText(entity->GetHandle())) return 0;
   if (auto* b = dynamic_cast<CR13EntBlock*>(entity))
-    if (b->GetEndblk()) return CopyDwgObject(HandleOf(b->GetEndblk()->GetHandle()));
+    if (b->GetEndblk()) return CopyObjectByHandleText(b->GetEndblk()->GetHandle());
   return 1;
 }
 

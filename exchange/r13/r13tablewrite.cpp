@@ -2,8 +2,8 @@
 // control object and its records, the block control object and the block
 // headers. Every object is built whole in a bit writer, its data size in
 // bits counted from what was written, and handed to the drawing's DWG
-// output (CR13Drawing::AppendDwgObject), which gives it its CRC and notes
-// where it went.
+// output (CR13Drawing::WriteObjectRecord), which gives it its size word
+// and CRC and notes where it went.
 #include <cstring>
 
 #include "exchange/r13/r13bitwriter.h"
@@ -313,16 +313,16 @@ uint32_t CR13TableRecord::GetSizeWord() {
 
 int CR13TableRecord::WriteDwg() {
   if (m_type == 49) return 0;
-  if (m_type == 73) return m_drawing->CopyDwgObject(HandleOf(m_handle));
+  if (m_type == 73) return m_drawing->CopyObjectByHandleText(m_handle);
   CBitWriter w;
   if (!EncodeDwg(w, nullptr)) return 0;
-  return m_drawing->AppendDwgObject(HandleOf(m_handle), w);
+  return m_drawing->WriteObjectRecord(int32_t(HandleOf(m_handle)), &w);
 }
 
 int CR13TableRecord::WriteBlockHeader(CR13Block* block) {
   CBitWriter w;
   if (m_type != 49 || !EncodeDwg(w, block)) return 0;
-  return m_drawing->AppendDwgObject(HandleOf(m_handle), w);
+  return m_drawing->WriteObjectRecord(int32_t(HandleOf(m_handle)), &w);
 }
 
 int CR13SymbolTable::WriteDwgControl(const KDW_HandleRef* spaces) {
@@ -347,8 +347,7 @@ int CR13SymbolTable::WriteDwgControl(const KDW_HandleRef* spaces) {
     w.WriteHandleRef(spaces[0]);
     w.WriteHandleRef(spaces[1]);
   }
-  w.AlignByte();
-  return m_drawing->AppendDwgObject(HandleOf(c.handle.c_str()), w);
+  return m_drawing->WriteObjectRecord(int32_t(HandleOf(c.handle.c_str())), &w);
 }
 
 int CR13SymbolTable::WriteDwg() {
