@@ -19,6 +19,7 @@
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13header.h"
 #include "exchange/r13/r13tables.h"
+#include "exchange/r13/r13writestate.h"
 #include "platform/base/bytes.h"
 #include "platform/kernel/paths.h"
 
@@ -151,6 +152,221 @@ TEST(R13DwgWrite, UnchangedSaveRewritesTheFrameAroundTheSameDrawing) {
   if (!judged.empty()) {
     EXPECT_EQ(judged, Judge(m.input));
   }
+}
+
+// Records written into memory (an output that keeps its bytes), for the
+// encoders alone.
+struct MemoryOut {
+  std::vector<std::vector<unsigned char>> pieces;
+  CDrawingFile f;
+  CR13Drawing& d;
+  explicit MemoryOut(CR13Drawing& drawing) : d(drawing) {
+    f.WriteIntoMemory(&pieces);
+    d.SetOutFile(&f);
+    d.SetDwgOffset(0);
+  }
+  ~MemoryOut() { d.SetOutFile(nullptr); }
+  std::vector<unsigned char> Bytes() {
+    f.FlushWrite();
+    std::vector<unsigned char> all;
+    for (auto& p : pieces) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  }
+};
+
+// A record encoded, finished and read back by the library's reader into a
+// new record of its kind.
+std::unique_ptr<CR13TableRecord> ReadBack(CR13Drawing& d, CR13TableRecord& r, std::vector<unsigned char>* bytes) {
+  CBitWriter w;
+  if (!r.EncodeDwg(w, nullptr)) return nullptr;
+  std::vector<unsigned char> spill;
+  const unsigned char* out = nullptr;
+  const int32_t n = KDW_FinishObjectRecord(&w, &spill, &out);
+  bytes->assign(out, out + n);
+  std::unique_ptr<CR13TableRecord> back(KDW_NewR13Record(&d, r.GetType()));
+  d.SetObjectRecord(bytes->data());
+  const short got = back->ReadDwg();
+  d.SetObjectRecord(nullptr);
+  return got == 0 ? std::move(back) : nullptr;
+}
+
+TEST(R13DwgWrite, RecordsCountTheBitsTheyWriteAndReadBack) {
+  CR13Drawing d(nullptr, 0);
+  // The size word of a LAYER: 98 bits for a one-character name and colour
+  // 7, 290 with 25 characters (the word's bytes 98 80 00 00, 88 80 40 00).
+  struct Case {
+    const char* name;
+    int16_t color;
+    uint32_t word;
+  } cases[] = {{"A", 7, 0x00008098}, {"ABCDEFGHIJKLMNOPQRSTUVWXY", 7, 0x00408088}, {"OFF", -3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CR13TableRecord> r(KDW_NewR13Record(&d, 51));
+    r->SetName(c.name);
+    r->SetHandle("1");
+    r->Layer().color = c.color;
+    r->Layer().flags = c.color < 0 ? 5 : 0;  // frozen, locked
+    r->m_ltypeHandle = "16";
+    if (c.word) {
+      EXPECT_EQ(r->GetSizeWord(), c.word);
+    }
+    std::vector<unsigned char> bytes;
+    std::unique_ptr<CR13TableRecord> back = ReadBack(d, *r, &bytes);
+    ASSERT_TRUE(back);
+    EXPECT_STREQ(back->GetName(), c.name);
+    EXPECT_EQ(back->Layer().color, c.color);
+    EXPECT_EQ(back->Layer().flags, r->Layer().flags);
+    EXPECT_EQ(back->m_ltypeHandle, "16");
+    EXPECT_EQ(back->m_dwg.sizeWord, r->m_dwg.sizeWord);
+    EXPECT_EQ(KDW_DwgCrc(bytes.data(), uint32_t(bytes.size() - 2)), bytes[bytes.size() - 2] | bytes.back() << 8);
+  }
+  // Every other kind reads back as written (angles through radians).
+  std::unique_ptr<CR13TableRecord> v(KDW_NewR13Record(&d, 65));
+  v->SetName("*ACTIVE");
+  v->SetHandle("2F");
+  v->Vport().view_height = 0;  // no aspect stored
+  v->Vport().aspect = 1.5;
+  v->Vport().view_center[0] = 4;
+  v->Vport().snap_angle = 30;
+  v->Vport().circle_zoom = 1000;
+  v->Vport().grid_on = 1;
+  std::vector<unsigned char> bytes;
+  std::unique_ptr<CR13TableRecord> vb = ReadBack(d, *v, &bytes);
+  ASSERT_TRUE(vb);
+  EXPECT_EQ(vb->Vport().view_center[0], 4.0);
+  EXPECT_NEAR(vb->Vport().snap_angle, 30.0, 1e-9);
+  EXPECT_EQ(vb->Vport().circle_zoom, 1000);
+  EXPECT_EQ(vb->Vport().grid_on, 1);
+  std::unique_ptr<CR13TableRecord> ds(KDW_NewR13Record(&d, 69));
+  ds->SetName("STANDARD");
+  ds->SetHandle("1D");
+  ds->Dimstyle().dimscale = 2.5;
+  ds->Dimstyle().dimtad = 1;
+  ds->m_dimExtra[6] = 1;   // DIMJUST
+  ds->m_dimExtra[13] = 3;  // DIMFIT
+  std::unique_ptr<CR13TableRecord> db = ReadBack(d, *ds, &bytes);
+  ASSERT_TRUE(db);
+  EXPECT_EQ(db->Dimstyle().dimscale, 2.5);
+  EXPECT_EQ(db->Dimstyle().dimtad, 1);
+  EXPECT_EQ(db->m_dimExtra[6], 1);
+  EXPECT_EQ(db->m_dimExtra[13], 3);
+  std::unique_ptr<CR13TableRecord> lt(KDW_NewR13Record(&d, 57));
+  lt->SetName("DASHED");
+  lt->SetHandle("40");
+  double dashes[3] = {0.5, -0.25, 0};
+  lt->Ltype().dash_count = 3;
+  lt->Ltype().dashes = dashes;
+  lt->Ltype().pattern_length = 0.75;
+  lt->Ltype().alignment = 65;
+  std::unique_ptr<CR13TableRecord> lb = ReadBack(d, *lt, &bytes);
+  lt->Ltype().dashes = nullptr;
+  lt->Ltype().dash_count = 0;
+  ASSERT_TRUE(lb);
+  ASSERT_EQ(lb->Ltype().dash_count, 3);
+  EXPECT_EQ(lb->Ltype().dashes[1], -0.25);
+  EXPECT_EQ(lb->Ltype().pattern_length, 0.75);
+}
+
+TEST(R13DwgWrite, ControlObjectsAndBlockHeaders) {
+  CR13Drawing d(nullptr, 0);
+  MemoryOut out(d);
+  // A VIEW control of no entries, then one: its size word 2 higher (the
+  // entry count's 8 bits), and only once however often it is written.
+  CR13SymbolTable* views = d.GetTable(61);
+  views->m_control.handle = "6";
+  ASSERT_EQ(views->WriteDwgControl(nullptr), 1);
+  const uint32_t empty = KDW_DwgSizeWord(views->m_control.carriedLong);
+  views->m_control.entryCount = 1;
+  views->m_control.entries = {{2, 0x50}};
+  ASSERT_EQ(views->WriteDwgControl(nullptr), 1);
+  ASSERT_EQ(views->WriteDwgControl(nullptr), 1);
+  EXPECT_EQ(KDW_DwgSizeWord(views->m_control.carriedLong), empty + 2);
+  // An LTYPE control of five entries writes seven references, BYLAYER and
+  // BYBLOCK after them.
+  CR13SymbolTable* ltypes = d.GetTable(57);
+  ltypes->m_control.handle = "5";
+  ltypes->m_control.entryCount = 5;
+  for (uint32_t h = 0x20; h < 0x27; ++h) ltypes->m_control.entries.push_back({int16_t(h < 0x25 ? 2 : 3), h});
+  const int32_t at = d.GetDwgOffset();
+  ASSERT_EQ(ltypes->WriteDwgControl(nullptr), 1);
+  std::vector<unsigned char> all = out.Bytes();
+  CR13SymbolTable again(&d, 57);
+  again.ReadDwgControl(all.data() + at);
+  EXPECT_EQ(again.m_control.entryCount, 5);
+  ASSERT_EQ(again.m_control.entries.size(), 7u);
+  EXPECT_EQ(again.m_control.entries[6].value, 0x26u);
+  EXPECT_EQ(again.m_control.entries[6].code, 3);
+  EXPECT_EQ(d.GetObjectMap()->GetValue(5), at);
+  // Block headers: "*D12" writes "*D" as anonymous, a name of letters (or
+  // "*d", which is no anonymous prefix) whole.
+  for (const char* name : {"*D12", "*U3", "DOOR", "*d1"}) {
+    SCOPED_TRACE(name);
+    CR13Block block(&d);
+    block.GetBlockEntity()->Record().block.base_point[0] = 2;
+    CR13TableRecord r(&d, 49);
+    r.SetName(name);
+    r.SetHandle("60");
+    CBitWriter w;
+    ASSERT_EQ(r.EncodeDwg(w, &block), 1);
+    std::vector<unsigned char> spill;
+    const unsigned char* rec = nullptr;
+    KDW_FinishObjectRecord(&w, &spill, &rec);
+    CR13Block readBlock(&d);
+    CR13TableRecord back(&d, 49);
+    d.SetObjectRecord(rec);
+    ASSERT_EQ(back.ReadBlockHeader(&readBlock), 0);
+    d.SetObjectRecord(nullptr);
+    const bool anonymous = name[1] == 'D' || name[1] == 'U';
+    EXPECT_EQ(std::string(back.GetName()), anonymous ? std::string(name, 2) : std::string(name));
+    EXPECT_EQ(back.m_dwg.dwgFlags, anonymous ? 0x28 : 0x20);
+    EXPECT_EQ(readBlock.GetBlockEntity()->Record().block.base_point[0], 2.0);
+  }
+}
+
+// A header variables section of make_dwg13.py's in its frame (sentinels,
+// data size, CRC).
+std::vector<unsigned char> FramedHeader(const std::string& json) {
+  TempFolder t;
+  int rc = -1;
+  r12test::RunScript("exchange/r13/tests/make_dwg13.py", "header " + t.Linux("h.bin") + " '" + json + "'", &rc);
+  const std::string data = Bytes(t.Linux("h.bin"));
+  std::vector<unsigned char> s = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE, 0x38, 0xA9,
+                                  0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
+  for (int i = 0; i < 4; ++i) s.push_back(uint8_t(data.size() >> (8 * i)));
+  s.insert(s.end(), data.begin(), data.end());
+  const uint16_t crc = KDW_DwgCrc(s.data() + 16, uint32_t(data.size() + 4));
+  s.push_back(uint8_t(crc));
+  s.push_back(uint8_t(crc >> 8));
+  for (unsigned char c : {0x30, 0x84, 0xE0, 0xDC, 0x02, 0x21, 0xC7, 0x56, 0xA0, 0x83, 0x97, 0x47, 0xB1, 0x92, 0xCC, 0xA0})
+    s.push_back(c);
+  return s;
+}
+
+TEST(R13DwgWrite, HeaderSectionTakesTheSeedWhereItStood) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  const std::vector<unsigned char> in =
+      FramedHeader(R"({"treedepth": 3020, "cecolor": 5, "handseed": "FF", "clayer": "10", "dimclrt": 3})");
+  int32_t at = -1, bit = -1;
+  ASSERT_EQ(KDW_FindHandleRef(in.data(), int32_t(in.size()), "FF", &at, &bit), 1);
+  std::vector<unsigned char> same, longer;
+  // The same seed gives the same bytes; one that takes a byte more moves
+  // what follows by 8 bits, and the frame's size and CRC follow.
+  ASSERT_EQ(KDW_RewriteDwgHeader(in.data(), int32_t(in.size()), at, bit, "ff", &same), 1);
+  EXPECT_EQ(same, in);
+  ASSERT_EQ(KDW_RewriteDwgHeader(in.data(), int32_t(in.size()), at, bit, "100", &longer), 1);
+  ASSERT_EQ(longer.size(), in.size() + 1);
+  EXPECT_EQ(U32(std::string(longer.begin(), longer.end()), 16), uint32_t(in.size() - 38 + 1));
+  const uint32_t n = uint32_t(longer.size() - 38);
+  EXPECT_EQ(KDW_DwgCrc(longer.data() + 16, n + 4), longer[20 + n] | longer[21 + n] << 8);
+  CR13Drawing d(nullptr, 0);
+  CR13Header h(&d);
+  ASSERT_EQ(h.ReadDwgSection(longer.data() + 20, int32_t(n)), 1);
+  EXPECT_STREQ(h.GetHandSeed(), "100");
+  EXPECT_STREQ(h.GetHandleText(CR13Header::kClayer), "10");
+  EXPECT_EQ(h.GetVars()->dimclrt, 3);
+  // A place outside the section, or a reference cut off by its end, is refused.
+  EXPECT_EQ(KDW_RewriteDwgHeader(in.data(), int32_t(in.size()), int32_t(in.size()), 0, "100", &longer), 0);
+  EXPECT_EQ(KDW_RewriteDwgHeader(in.data(), 3, 2, 6, "100", &longer), 0);
 }
 
 }  // namespace
