@@ -3,6 +3,7 @@
 // alone), by reading the file back, and by LibreDWG; the header section's
 // seed, the table and block objects, and the editing contract around the
 // saves.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -367,6 +368,131 @@ TEST(R13DwgWrite, HeaderSectionTakesTheSeedWhereItStood) {
   // A place outside the section, or a reference cut off by its end, is refused.
   EXPECT_EQ(KDW_RewriteDwgHeader(in.data(), int32_t(in.size()), int32_t(in.size()), 0, "100", &longer), 0);
   EXPECT_EQ(KDW_RewriteDwgHeader(in.data(), 3, 2, 6, "100", &longer), 0);
+}
+
+bool Exists(const std::string& linux) { return std::ifstream(linux).good(); }
+
+// The folder's file names other than the given ones (a save's leftovers).
+std::string Others(const TempFolder& t, std::initializer_list<std::string> known) {
+  std::string out;
+  DIR* dir = opendir(t.Linux("").c_str());
+  if (!dir) return "?";
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool k = false;
+    for (const std::string& n : known) k = k || n == name;
+    if (!k) out += name + " ";
+  }
+  closedir(dir);
+  return out;
+}
+
+TEST(R13DwgWrite, SavesThatCannotBeMadeWriteNothingAndLeaveTheOldFile) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  {
+    // A drawing read from DXF has no DWG input to rewrite.
+    TempFolder t;
+    const std::string dxf =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1012\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n0\nENDSEC\n0\nEOF\n";
+    CR13Drawing d(nullptr, 0);
+    ASSERT_EQ(d.OpenDXF(t.Put("in.dxf", dxf).c_str(), CDB_OPEN_READ), 1);
+    ASSERT_EQ(d.LoadDXF(), 1);
+    EXPECT_EQ(d.SaveAsDWG(t.Windows("out.dwg").c_str()), -123);
+    EXPECT_EQ(d.GetError(), -405);
+    EXPECT_FALSE(Exists(t.Linux("out.dwg")));
+  }
+  {
+    // An input whose class section leaves the file is not copied from.
+    Made m(R"({"entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]}]})");
+    std::string b = Bytes(m.input);
+    const uint32_t size = uint32_t(b.size());
+    for (int i = 0; i < 4; ++i) b[0x27 + i] = char(size >> (8 * i));
+    m.t.Put("bad.dwg", b);
+    std::unique_ptr<CR13Drawing> d = Made::Open(m.t.Linux("bad.dwg"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->SaveAsDWG(m.t.Windows("out.dwg").c_str()), -123);
+    EXPECT_EQ(d->GetError(), -402);
+    EXPECT_FALSE(Exists(m.t.Linux("out.dwg")));
+  }
+  // A POLYLINE followed by a LINE fails the save with -425: the file that
+  // was there stays whole, nothing is left beside it, and the drawing
+  // stays on its input.
+  Made m(R"({"entities": [{"type": "POLYLINE", "vertices": []},
+                          {"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]}]})");
+  ASSERT_TRUE(m.d);
+  m.t.Put("out.dwg", "the old file");
+  EXPECT_EQ(m.Save("out.dwg"), -123);
+  EXPECT_EQ(m.d->GetError(), -425);
+  EXPECT_EQ(m.t.Get("out.dwg"), "the old file");
+  EXPECT_EQ(Others(m.t, {"in.dwg", "in.dxf", "out.dwg"}), "");
+  EXPECT_STREQ(m.d->GetFileName(), m.t.Windows("in.dwg").c_str());
+  // Without the polyline the same drawing saves, over its own input too.
+  ASSERT_EQ(m.d->EntityDelete(KDW_PackEntityId(-1, 0)), 0);
+  const std::string before = Listing(*m.d);
+  ASSERT_EQ(m.Save("in.dwg"), 0) << m.d->GetError();
+  EXPECT_EQ(Frame(m.input), "ok");
+  // The drawing now reads from the file written, which a second save
+  // copies from.
+  ASSERT_EQ(m.Save("again.dwg"), 0) << m.d->GetError();
+  EXPECT_EQ(Bytes(m.t.Linux("again.dwg")), Bytes(m.input));
+  std::unique_ptr<CR13Drawing> back = Made::Open(m.input);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(Listing(*back), before);
+}
+
+TEST(R13DwgWrite, EditingContract) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  Made m(R"({"entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]},
+                          {"type": "CIRCLE", "center": [0, 0, 0], "radius": 1}],
+             "blocks": [{"name": "A"}, {"name": "B"}, {"name": "C"}]})");
+  ASSERT_TRUE(m.d);
+  CR13Drawing& d = *m.d;
+  // Save answers -123, writes nothing and leaves the last error.
+  d.SetError(-421);
+  EXPECT_EQ(d.Save(), -123);
+  EXPECT_EQ(d.GetError(), -421);
+  EXPECT_EQ(Others(m.t, {"in.dwg", "in.dxf"}), "");
+  EXPECT_EQ(d.BlockTableModify(0, nullptr), 0);
+  EXPECT_EQ(d.BlockTableAdd(nullptr), -123);
+  EXPECT_EQ(d.GetError(), -421);
+  // Adds to the entities section of n entities get n, n + 1.
+  const short n = short(d.GetEntitiesList()->GetCount() - 1);
+  ASSERT_EQ(n, 2);
+  CDB_ENTITY e;
+  d.EntityDefault(&e, CDB_LINE);
+  e.line.end[0] = 5;
+  EXPECT_EQ(d.EntityAdd(-1, &e), KDW_PackEntityId(-1, n));
+  EXPECT_EQ(d.EntityAdd(-1, &e), KDW_PackEntityId(-1, short(n + 1)));
+  // Block 5 of three: -415 to add to, -411 to change or delete in.
+  EXPECT_EQ(d.EntityAdd(5, &e), -123);
+  EXPECT_EQ(d.GetError(), -415);
+  EXPECT_EQ(d.EntityModify(KDW_PackEntityId(5, 0), &e), -123);
+  EXPECT_EQ(d.GetError(), -411);
+  EXPECT_EQ(d.EntityDelete(KDW_PackEntityId(5, 0)), -123);
+  EXPECT_EQ(d.GetError(), -411);
+  // A POLYLINE deleted takes its vertices and SEQEND with it; the list's
+  // ENDBLK is no entity to delete.
+  const int count = d.GetEntitiesList()->GetCount();
+  d.EntityDefault(&e, CDB_POLYLINE);
+  const int32_t pl = d.EntityAdd(-1, &e);
+  ASSERT_GE(pl, 0);
+  for (int i = 0; i < 2; ++i) {
+    d.EntityDefault(&e, CDB_VERTEX);
+    e.vertex.point[0] = i;
+    ASSERT_GE(d.EntityAdd(-1, &e), 0) << d.GetError();
+  }
+  d.EntityDefault(&e, CDB_SEQEND);
+  ASSERT_GE(d.EntityAdd(-1, &e), 0) << d.GetError();
+  d.EntityDefault(&e, CDB_LINE);
+  ASSERT_GE(d.EntityAdd(-1, &e), 0) << d.GetError();
+  ASSERT_EQ(d.GetEntitiesList()->GetCount(), count + 5);
+  EXPECT_EQ(d.EntityDelete(pl), 0);
+  ASSERT_EQ(d.GetEntitiesList()->GetCount(), count + 1);
+  EXPECT_EQ(d.GetEntitiesList()->GetAt(count - 1)->Record().common.type, CDB_LINE);
+  EXPECT_EQ(d.EntityDelete(KDW_PackEntityId(-1, short(count))), -123);
+  EXPECT_EQ(d.GetError(), -415);
 }
 
 }  // namespace
