@@ -495,4 +495,31 @@ TEST(R13DwgWrite, EditingContract) {
   EXPECT_EQ(d.GetError(), -415);
 }
 
+// A file of another writer saved unchanged: the frame whole, and LibreDWG
+// reads the same entities by kind, layers and texts as in the original.
+TEST(R13DwgWrite, AnotherWritersFileSavedUnchanged) {
+  std::string folder;
+  for (const char* rel : {"/../shared/dwg-samples", "/../../shared/dwg-samples"})
+    if (folder.empty() && IsDir(std::string(TEKUMA_SOURCE_DIR) + rel)) folder = std::string(TEKUMA_SOURCE_DIR) + rel;
+  if (folder.empty()) {
+    if (std::getenv("CI")) FAIL() << "the DWG samples are missing";
+    GTEST_SKIP() << "no ../shared/dwg-samples";
+  }
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  const std::string src = folder + "/ldwg_example_r13.dwg";
+  std::unique_ptr<CR13Drawing> d = Made::Open(src);
+  ASSERT_TRUE(d);
+  const std::string before = Listing(*d);
+  TempFolder t;
+  ASSERT_EQ(d->SaveAsDWG(t.Windows("out.dwg").c_str()), 0) << d->GetError();
+  EXPECT_EQ(Frame(t.Linux("out.dwg")), "ok");
+  std::unique_ptr<CR13Drawing> again = Made::Open(t.Linux("out.dwg"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(Listing(*again), before);
+  const std::string judged = Judge(t.Linux("out.dwg"));
+  if (!judged.empty()) {
+    EXPECT_EQ(judged, Judge(src));
+  }
+}
+
 }  // namespace
