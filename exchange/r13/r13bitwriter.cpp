@@ -179,6 +179,15 @@ void CBitWriter::AlignByte() {
   ++m_bytePos;
 }
 
+void CBitWriter::PutBitsAt(int32_t at, uint32_t value, int n) {
+  for (int i = n - 1; i >= 0; --i, ++at) {
+    const int32_t byte = at >> 3;
+    const uint8_t mask = uint8_t(0x80 >> (at & 7));
+    const uint8_t old = m_buffer->GetAt(byte);
+    m_buffer->SetAt(byte, (value >> i) & 1 ? old | mask : old & ~mask);
+  }
+}
+
 void CBitWriter::PutShortAt(int16_t value, int32_t index) {
   m_buffer->SetAt(index, uint8_t(value & 0xFF));
   m_buffer->SetAt(index + 1, uint8_t((uint16_t(value) >> 8) & 0xFF));

@@ -83,6 +83,10 @@ class CBitWriter {
   const unsigned char* GetData() const { return m_buffer->GetData(); }
   unsigned char* GetData() { return m_buffer->GetData(); }
   void Advance(int32_t bytes, int32_t bits);
+  // The low n bits of value (n up to 32), bit n-1 first, stored over bits
+  // already written from bit index `at` on (a size field known only once
+  // the data after it is written); the write position stays.
+  void PutBitsAt(int32_t at, uint32_t value, int n);
 
   int32_t GetBytePos() const { return m_bytePos; }
   int32_t GetBitPos() const { return m_bitPos; }

@@ -98,6 +98,29 @@ class CR13Entity : public CObject {
   short IsPaperSpace() const { return m_record.common.paperspace; }
   // The DWG R13 object type the readers store after reading.
   short m_dwgType = 0;
+
+  // DWG R13 output (r13entitydwg.cpp). The entity's object record built
+  // whole and appended to the drawing's output through its running state:
+  // 1, or 0 (no output, a handle that is no number, a kind whose record
+  // cannot be made). Kinds without an encoder are copied from the input.
+  virtual int WriteDwg();
+  // The first 32 of the 33 bits of the record's data size (its graphic
+  // bit, then the size in bits): the record encoded to count them.
+  virtual int32_t GetDwgSize();
+  // The record from its size word (left 0) to its last handle in w: 1, 0
+  // when the kind fails, -1 for a kind without an encoding.
+  int EncodeDwg(CBitWriter* w);
+  // The DWG object type the record is written with.
+  virtual short DwgObjectType();
+  // Handle and extended data to invisibility (the data size left as zero
+  // bits at GetSizeFieldBit); extended data; the common references. 1.
+  int WriteCommonDwg(CBitWriter* w);
+  int WriteEedDwg(CBitWriter* w);
+  int WriteCommonHandles(CBitWriter* w);
+  // The size field of an estimate E of the data bits beyond the 73 (72
+  // with the flag) of an empty record: the 32 bits that, with a 0 bit
+  // after them, read as a graphic bit 0 and the size E + 73 - flag.
+  static int32_t SizeFieldValue(int32_t estimate, int16_t flag);
   // What a DWG object record gives besides the exported record, kept for
   // writing: its references and bits.
   struct DwgLinks {
@@ -136,6 +159,12 @@ class CR13Entity : public CObject {
   // references after the common ones.
   virtual void ReadDwgBody(CBitReader& r);
   virtual void ReadDwgHandles(CBitReader&) {}
+  // The type data of the record and its own references after the common
+  // ones. The base writes the kinds whose record members say everything
+  // (POINT, 3DFACE, SOLID, TRACE, RAY, XLINE); 1, 0 on failure, -1 for a
+  // kind without an encoding.
+  virtual int WriteDwgBody(CBitWriter& w);
+  virtual void WriteDwgHandles(CBitWriter&) {}
   // The type's own references resolved, once, after the common ones.
   virtual void ResolveOwn() {}
   // The texts of a record handed out made the caller's copies (which
@@ -153,6 +182,7 @@ class CR13Entity : public CObject {
   void SetHandleText(const char* text);
   CR13Drawing* m_drawing;
   CDB_ENTITY m_record;
+  int32_t m_sizeFieldBit = 0;
   // Owned texts and data: the handle text and extended data the record
   // points to (when the entity read them) and the two reference texts.
   char* m_ownHandle = nullptr;
@@ -179,6 +209,9 @@ class CR13EntBlock : public CR13Entity {
   // The caller's block record with copies of its texts, then linked.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
   void ReadDwgBody(CBitReader& r) override;
+  // Its record, then its ENDBLK's (when it holds one): the ENDBLK's result.
+  int WriteDwg() override;
+  int WriteDwgBody(CBitWriter& w) override;
   // 1 when the block needs no external-reference resolution.
   int m_xrefResolved = 1;
   int m_xrefOverlay = 0;
@@ -214,6 +247,9 @@ class CR13EntEndblk : public CR13Entity {
   // A new block's ENDBLK from the caller's block record, as LinkBlockRecord;
   // its handle enters the object map once however many ENDBLKs share it.
   short LinkEndblkRecord(const CDB_STARTBLOCK_ENTITY_type* block, CR13TableRecord* blockRecord);
+
+ protected:
+  int WriteDwgBody(CBitWriter&) override { return 1; }
 };
 
 class CR13EntityList : public CObject {

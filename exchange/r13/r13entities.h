@@ -14,6 +14,7 @@ class CR13EntLine : public CR13Entity {
  protected:
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
 };
 
 class CR13EntCircle : public CR13Entity {
@@ -25,6 +26,7 @@ class CR13EntCircle : public CR13Entity {
  protected:
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
 };
 
 class CR13EntArc : public CR13Entity {
@@ -36,6 +38,7 @@ class CR13EntArc : public CR13Entity {
  protected:
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
 };
 
 // Its parameters stay in radians; the DXF reader takes no extrusion.
@@ -48,6 +51,7 @@ class CR13EntEllipse : public CR13Entity {
  protected:
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
 };
 
 namespace kadwix_fuzz {
