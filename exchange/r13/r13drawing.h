@@ -136,10 +136,6 @@ class CR13Entity : public CObject {
   // as hexadecimal texts (empty: none), which the reconciler reads.
   std::string m_prevLinkText;
   std::string m_nextLinkText;
-  // A POLYLINE's references to its run for DWG output: the first entity
-  // after it, the last before its SEQEND (codes 4) and the SEQEND (code 3),
-  // which the entity-list writer fills before it writes the polyline.
-  KDW_HandleRef m_runRefs[3] = {{4, 0}, {4, 0}, {3, 0}};
   // The links of a chain the entity is in (CR13EntityChain).
   CR13Entity* m_chainNext = nullptr;
   CR13Entity* m_chainPrev = nullptr;

@@ -18,6 +18,7 @@
 #include "exchange/r13/r13bitwriter.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13header.h"
+#include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13tables.h"
 #include "exchange/r13/r13textinsert.h"
 #include "platform/base/bytes.h"
@@ -233,10 +234,11 @@ int CR13EntityList::WriteDwg(CR13EntBlock* blockEntity) {
         CR13Entity* f = m_list[j];
         const short t = f->Record().common.type;
         if (t != CDB_VERTEX && t != CDB_SEQEND) return 0;
-        if (j == i + 1) e->m_runRefs[0] = {4, HandleOf(f->GetHandle())};
+        auto* polyline = static_cast<CR13EntPolyline*>(e);
+        if (j == i + 1) polyline->m_firstVertex = {4, HandleOf(f->GetHandle())};
         if (t == CDB_SEQEND) {
-          e->m_runRefs[2] = {3, HandleOf(f->GetHandle())};
-          e->m_runRefs[1] = {4, HandleOf(m_list[j - 1]->GetHandle())};
+          polyline->m_seqend = {3, HandleOf(f->GetHandle())};
+          polyline->m_lastVertex = {4, HandleOf(m_list[j - 1]->GetHandle())};
           break;
         }
       }
@@ -437,12 +439,6 @@ int CR13Drawing::WriteDwgFile(const char* path) {
   return 1;
 }
 
-int CR13Drawing::WriteDwgEntity(CR13Entity* entity) {
-  // Copied from the input as it stands.
-  if (!CopyObjectByHandleText(entity->GetHandle())) return 0;
-  if (auto* b = dynamic_cast<CR13EntBlock*>(entity))
-    if (b->GetEndblk()) return CopyObjectByHandleText(b->GetEndblk()->GetHandle());
-  return 1;
-}
+int CR13Drawing::WriteDwgEntity(CR13Entity* entity) { return entity->WriteDwg(); }
 
 short CR13Drawing::SaveAsDWG(const char* path) { return WriteDwgFile(path) ? short(0) : short(KDW_FAIL); }
