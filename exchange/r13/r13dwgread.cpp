@@ -309,7 +309,7 @@ int CR13Drawing::ReadDwg() {
       }
       PendingBlock* owner = bracket;
       if (endblk->m_dwg.hasOwner) {
-        auto known = blockByHeader.find(endblk->m_dwg.owner.value);
+        auto known = blockByHeader.find(KDW_RefTarget(endblk->m_dwg.owner, HandleValue(endblk->GetHandle())));
         if (known != blockByHeader.end()) owner = &blocks[known->second];
       }
       if (owner) {
@@ -339,11 +339,13 @@ int CR13Drawing::ReadDwg() {
         (e->IsPaperSpace() ? paper : model).push_back(e);
         continue;
       }
-      auto known = blockByHeader.find(e->m_dwg.owner.value);
+      // An owner may be named relative to the entity's own handle.
+      const uint32_t owner = KDW_RefTarget(e->m_dwg.owner, HandleValue(e->GetHandle()));
+      auto known = blockByHeader.find(owner);
       if (known != blockByHeader.end())
         blocks[known->second].entities.push_back(e);
       else
-        owned[e->m_dwg.owner.value].push_back(e);
+        owned[owner].push_back(e);
     } else if (type != 73 && handle) {
       // Objects the library does not model (dictionaries, groups, classes'
       // objects), which a DWG save copies as they stand.

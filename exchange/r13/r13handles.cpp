@@ -219,6 +219,16 @@ int CHandleMap::WriteObjectMap(CDrawingFile* file) const {
 
 // ---- Handle texts ------------------------------------------------------------------
 
+uint32_t KDW_RefTarget(const KDW_HandleRef& ref, uint32_t self) {
+  switch (ref.code) {
+    case 6: return self + 1;
+    case 8: return self - 1;
+    case 10: return self + ref.value;
+    case 12: return self - ref.value;
+    default: return ref.value;
+  }
+}
+
 int KDW_HandleOffset(const char* source, const char* target, KDW_HandleRef* out) {
   uint32_t s = 0, t = 0;
   KDW_ParseHandle(source, &s);

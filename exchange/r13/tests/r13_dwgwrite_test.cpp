@@ -19,6 +19,7 @@
 #include "exchange/r13/r13bitwriter.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13header.h"
+#include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13tables.h"
 #include "exchange/r13/r13writestate.h"
 #include "platform/base/bytes.h"
@@ -109,8 +110,7 @@ std::string Listing(CR13Drawing& d) {
 const char* kDrawing = R"({"picture": 40, "layers": [{"name": "WALL", "color": 3}],
   "entities": [{"type": "LINE", "layer": "WALL", "start": [0, 0, 0], "end": [1, 1, 0]},
                {"type": "TEXT", "text": "abc", "insert": [1, 2]},
-               {"type": "CIRCLE", "center": [3, 3, 0], "radius": 2},
-               {"type": "POLYLINE", "vertices": [[0, 0], [1, 0], [1, 1]]}],
+               {"type": "CIRCLE", "center": [3, 3, 0], "radius": 2}],
   "blocks": [{"name": "B", "entities": [{"type": "CIRCLE", "center": [0, 0, 0], "radius": 2}]}],
   "vport": {}, "views": [], "dimstyles": [{"name": "STANDARD"}]})";
 
@@ -519,6 +519,100 @@ TEST(R13DwgWrite, AnotherWritersFileSavedUnchanged) {
   const std::string judged = Judge(t.Linux("out.dwg"));
   if (!judged.empty()) {
     EXPECT_EQ(judged, Judge(src));
+  }
+}
+
+// Two layers, ten LINEs on one of them, a POLYLINE run and a block with a
+// circle added to a DWG drawing, saved and read back: the new objects keep
+// the handles the seed gave them, the POLYLINE names its run (codes 4, 4
+// and 3), the header's seed lies above them all, and LibreDWG reads the
+// same kinds, layers and texts.
+TEST(R13DwgWrite, EditedSaveReopensWithTheSeedsHandles) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  Made m(kDrawing);
+  ASSERT_TRUE(m.d);
+  CR13Drawing& d = *m.d;
+  for (const char* name : {"NEW1", "NEW2"}) {
+    CDB_LAYER_TBL_type l;
+    std::memset(&l, 0, sizeof l);
+    char text[8];
+    std::strcpy(text, name);
+    l.name = text;
+    l.color = 4;
+    l.ltype = -1;
+    ASSERT_GE(d.LayerTableAdd(&l), 0);
+  }
+  const short layer = d.FindLayerIndex("NEW2");
+  ASSERT_GE(layer, 0);
+  CDB_ENTITY e;
+  std::vector<std::string> handles;
+  for (int i = 0; i < 10; ++i) {
+    d.EntityDefault(&e, CDB_LINE);
+    e.common.layer = layer;
+    e.line.start[0] = i;
+    e.line.end[0] = i + 1;
+    e.line.end[1] = 2;
+    handles.push_back(d.GetHeader()->GetHandSeed());
+    ASSERT_GE(d.EntityAdd(-1, &e), 0) << d.GetError();
+  }
+  d.EntityDefault(&e, CDB_POLYLINE);
+  const std::string polyline = d.GetHeader()->GetHandSeed();
+  ASSERT_GE(d.EntityAdd(-1, &e), 0) << d.GetError();
+  std::vector<std::string> run;
+  for (int i = 0; i < 3; ++i) {
+    d.EntityDefault(&e, i < 2 ? CDB_VERTEX : CDB_SEQEND);
+    e.vertex.point[0] = i;
+    run.push_back(d.GetHeader()->GetHandSeed());
+    ASSERT_GE(d.EntityAdd(-1, &e), 0) << d.GetError();
+  }
+  CDB_STARTBLOCK_ENTITY_type b;
+  d.BlockDefault(&b);
+  char name[] = "DOOR";
+  b.name = name;
+  const short block = d.BlockAdd(&b);
+  ASSERT_GE(block, 0) << d.GetError();
+  d.EntityDefault(&e, CDB_CIRCLE);
+  e.circle.radius = 3;
+  ASSERT_GE(d.EntityAdd(block, &e), 0) << d.GetError();
+  const std::string before = Listing(d);
+  const std::string seed = d.GetHeader()->GetHandSeed();
+  ASSERT_EQ(m.Save("out.dwg"), 0) << d.GetError();
+  EXPECT_EQ(Frame(m.t.Linux("out.dwg")), "ok");
+
+  std::unique_ptr<CR13Drawing> again = Made::Open(m.t.Linux("out.dwg"));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(Listing(*again), before);
+  CR13EntityList* list = again->GetEntitiesList();
+  for (const std::string& h : handles) {
+    CR13Entity* line = list->FindByHandle(h.c_str());
+    ASSERT_TRUE(line) << h;
+    EXPECT_EQ(line->Record().common.type, CDB_LINE);
+    EXPECT_STREQ(again->GetLayerNameAt(line->GetRecord()->common.layer), "NEW2");
+  }
+  auto* pl = dynamic_cast<CR13EntPolyline*>(list->FindByHandle(polyline.c_str()));
+  ASSERT_TRUE(pl);
+  uint32_t v[3] = {};
+  for (int i = 0; i < 3; ++i) KDW_ParseHandle(run[size_t(i)].c_str(), &v[i]);
+  EXPECT_EQ(pl->m_firstVertex.code, 4);
+  EXPECT_EQ(pl->m_firstVertex.value, v[0]);
+  EXPECT_EQ(pl->m_lastVertex.code, 4);
+  EXPECT_EQ(pl->m_lastVertex.value, v[1]);
+  EXPECT_EQ(pl->m_seqend.code, 3);
+  EXPECT_EQ(pl->m_seqend.value, v[2]);
+  // The seed written is the drawing's, above every handle it gave.
+  EXPECT_EQ(KDW_CompareHandleText(again->GetHeader()->GetHandSeed(), seed.c_str()), 0);
+  const std::string in = Bytes(m.input), out = Bytes(m.t.Linux("out.dwg"));
+  std::vector<unsigned char> header(out.begin() + U32(out, 0x1A), out.begin() + U32(out, 0x1A) + U32(out, 0x1E));
+  CR13Header h(again.get());
+  int32_t at = 0, bit = 0;
+  EXPECT_EQ(KDW_FindHandleRef(header.data(), int32_t(header.size()), seed.c_str(), &at, &bit), 1);
+  const std::string judged = Judge(m.t.Linux("out.dwg"));
+  if (!judged.empty()) {
+    EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
+    EXPECT_NE(judged.find("E LINE 11\n"), std::string::npos) << judged;
+    EXPECT_NE(judged.find("E CIRCLE 3\n"), std::string::npos) << judged;
+    EXPECT_NE(judged.find("L NEW1\nL NEW2\n"), std::string::npos) << judged;
+    EXPECT_NE(judged.find("T abc\n"), std::string::npos) << judged;
   }
 }
 
