@@ -745,6 +745,7 @@ class CR13Drawing : public CBaseDrawing {
   int WriteDwgFile(const char* path);
   // The blocks, spaces and tables as objects; 1, or 0.
   int WriteDwgObjects();
+  bool HasPaperSpaceBlock() const { return m_paperSpace && GetSpaceRecord(1); }
   // DWG output (while WriteDwgFile runs) besides the object records:
   // raw bytes; n bytes of the input at an offset appended (keep: only
   // read into it). 1, or 0 when a read or a write fails.
@@ -848,6 +849,9 @@ class CR13Drawing : public CBaseDrawing {
 // binary DXF R13 and read again: "" when every reading means the same
 // drawing, else the first difference.
 std::string KDW_R13RoundTrip(const std::string& path);
+// The same for a DWG R13 file saved as DWG R13 ("" too when the writer
+// refuses the input).
+std::string KDW_R13DwgRoundTrip(const std::string& path);
 // The candidates of an external reference's path for a host file (Windows
 // paths): the path with ".dwg" when it lacks it; a relative one in the
 // host's folder first, then the drive of the host with the path from its
@@ -868,6 +872,7 @@ int R13DxfOne(const uint8_t* data, size_t size);
 // any of them showed stays in R13RoundTripFailure.
 int R13RoundTripOne(const uint8_t* data, size_t size);
 const std::string& R13RoundTripFailure();
+int R13DwgRoundTripOne(const uint8_t* data, size_t size);
 // The same for DWG R13 files.
 int R13DwgOne(const uint8_t* data, size_t size);
 // Every entity and block of a loaded drawing taken out, as a caller walks.

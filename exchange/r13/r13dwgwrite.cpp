@@ -218,7 +218,10 @@ int CR13Drawing::CopyDwgInput(uint32_t at, uint32_t n, std::vector<unsigned char
 int CR13EntityList::WriteDwg(CR13EntBlock* blockEntity) {
   CR13Drawing* d = m_drawing;
   const char* name = blockEntity ? blockEntity->GetName() : "";
-  const int space = IsSpaceName(name, false) ? 0 : IsSpaceName(name, true) ? 1 : -1;
+  int space = IsSpaceName(name, false) ? 0 : IsSpaceName(name, true) ? 1 : -1;
+  // Without a paper space to hold them, paper-space entities stay with
+  // model space's rather than be lost.
+  if (space == 0 && !d->HasPaperSpaceBlock()) space = -1;
   const size_t count = m_list.size();
   for (size_t i = m_head; i < count; ++i) {
     CR13Entity* e = m_list[i];
@@ -296,6 +299,12 @@ int CR13Drawing::WriteDwgFile(const char* path) {
     return 0;
   }
   if (!TriggerLoading()) return 0;
+  // Entities need model space's block to be written in (an input whose
+  // *MODEL_SPACE the reader did not find has none).
+  if ((!GetSpaceRecord(0) || !m_modelSpace) && m_entities->GetCount() > 1) {
+    SetError(KDW_ERR_READ);
+    return 0;
+  }
   CR13DrawingFile* in = m_inFile;
   const int64_t length = in->GetFileLength();
   // Six locators at most: the file header is at most 81 bytes long.

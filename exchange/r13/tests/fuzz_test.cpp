@@ -39,6 +39,7 @@ TEST(Fuzz, R13DrawingsSavedAsDxfReadAsTheSameDrawing) {
   EXPECT_EQ(fuzz::CheckCorpora(TEKUMA_SOURCE_DIR "/exchange/r13/tests/corpus",
                                {
                                    {"dxf13", kadwix_fuzz::R13RoundTripOne, 150},
+                                   {"dwg13", kadwix_fuzz::R13DwgRoundTripOne, 150},
                                }),
             "");
   EXPECT_EQ(kadwix_fuzz::R13RoundTripFailure(), "");
