@@ -516,10 +516,37 @@ TEST(R13DwgWrite, AnotherWritersFileSavedUnchanged) {
   std::unique_ptr<CR13Drawing> again = Made::Open(t.Linux("out.dwg"));
   ASSERT_TRUE(again);
   EXPECT_EQ(Listing(*again), before);
+  // What the library does not model goes out byte for byte: 3DSOLIDs,
+  // dictionaries, groups, multiline styles, the classes' objects.
+  const std::string in = Bytes(src), out = Bytes(t.Linux("out.dwg"));
+  CHandleMap a, b;
+  ASSERT_EQ(a.ReadObjectMap(reinterpret_cast<const unsigned char*>(in.data()) + U32(in, 0x2C), U32(in, 0x30)), 1);
+  ASSERT_EQ(b.ReadObjectMap(reinterpret_cast<const unsigned char*>(out.data()) + U32(out, 0x2C), U32(out, 0x30)), 1);
+  auto Record = [](const std::string& file, int32_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(file.data()) + at;
+    return std::string(file, size_t(at), size_t(KDW_ObjectRecordLength(p)));
+  };
+  int kept = 0;
+  for (int i = 0; i < a.GetCount(); ++i) {
+    const KDW_HandlePair& p = a.GetAt(i);
+    CBitReader r(reinterpret_cast<const unsigned char*>(in.data()) + p.value);
+    r.ReadModularShort();
+    const int type = r.ReadBitShort();
+    if (type != 38 && type != 42 && type != 72 && type != 73 && type < 500) continue;
+    ++kept;
+    ASSERT_GT(b.GetValue(p.key), 0) << std::hex << p.key;
+    EXPECT_EQ(Record(out, b.GetValue(p.key)), Record(in, p.value)) << std::hex << p.key;
+  }
+  EXPECT_GT(kept, 5);
   const std::string judged = Judge(t.Linux("out.dwg"));
   if (!judged.empty()) {
     EXPECT_EQ(judged, Judge(src));
   }
+  // A path longer than any fixed buffer of the drawing.
+  const std::string longName = std::string(150, 'n') + ".dwg";
+  ASSERT_EQ(again->SaveAsDWG(t.Windows(longName).c_str()), 0) << again->GetError();
+  EXPECT_STREQ(again->GetFileName(), t.Windows(longName).c_str());
+  EXPECT_EQ(Frame(t.Linux(longName)), "ok");
 }
 
 // Two layers, ten LINEs on one of them, a POLYLINE run and a block with a
