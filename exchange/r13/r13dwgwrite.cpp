@@ -354,6 +354,9 @@ int CR13Drawing::WriteDwgFile(const char* path) {
     SetError(KDW_ERR_OPEN);
     return 0;
   }
+  // Written front to back but for the file header at the end: with two
+  // processors its blocks are written behind by the file's helper.
+  out->WriteBehind();
   SetOutFile(out.get());
   SetDwgOffset(0);
   // A failed save leaves the drawing on its input, the map's offsets too.

@@ -633,6 +633,19 @@ TEST(R13DwgWrite, EditedSaveReopensWithTheSeedsHandles) {
   CR13Header h(again.get());
   int32_t at = 0, bit = 0;
   EXPECT_EQ(KDW_FindHandleRef(header.data(), int32_t(header.size()), seed.c_str(), &at, &bit), 1);
+  // ezdxf reads no DWG: the library's DXF of the file read back opens in
+  // it with a clean audit, and ogrinfo lists its entities.
+  ASSERT_EQ(again->SaveAsDXF(m.t.Windows("out.dxf").c_str(), 0), 0) << again->GetError();
+  int rc = -1;
+  const std::string listed =
+      r12test::RunScript("exchange/r13/tests/check_write.py", "list '" + m.t.Linux("out.dxf") + "'", &rc);
+  EXPECT_EQ(rc, 0) << listed;
+  EXPECT_EQ(listed.compare(0, 8, "AUDIT 0\n"), 0) << listed;
+  EXPECT_NE(listed.find("L|NEW2"), std::string::npos) << listed;
+  if (access("/usr/bin/ogrinfo", X_OK) == 0) {
+    const std::string ogr = Shell("/usr/bin/ogrinfo -ro -al -so '" + m.t.Linux("out.dxf") + "' 2>&1");
+    EXPECT_NE(ogr.find("Feature Count: 14"), std::string::npos) << ogr;
+  }
   const std::string judged = Judge(m.t.Linux("out.dwg"));
   if (!judged.empty()) {
     EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
