@@ -33,7 +33,9 @@ uint32_t HandleOf(const char* text) {
   return v;
 }
 
-uint32_t U32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 void PutU32(unsigned char* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
@@ -95,8 +97,8 @@ int KDW_ReadDwgPicture(const unsigned char* block, size_t size, uint32_t at, KDW
 
 // ---- The header variables section ------------------------------------------------
 
-int KDW_RewriteDwgHeader(const unsigned char* section, int32_t size, int32_t bytePos, int32_t bitPos,
-                         const char* seed, std::vector<unsigned char>* out) {
+int KDW_RewriteDwgHeader(const unsigned char* section, int32_t size, int32_t bytePos, int32_t bitPos, const char* seed,
+                         std::vector<unsigned char>* out) {
   out->clear();
   // The seed's place must lie inside the section, its reference whole.
   if (size <= 0 || bytePos < 0 || bitPos < 0 || bitPos > 7 || bytePos >= size) return 0;
@@ -130,8 +132,7 @@ int KDW_RewriteDwgHeader(const unsigned char* section, int32_t size, int32_t byt
   return 1;
 }
 
-int KDW_HandleRefAt(const unsigned char* section, int32_t size, int32_t bytePos, int32_t bitPos,
-                    const char* handle) {
+int KDW_HandleRefAt(const unsigned char* section, int32_t size, int32_t bytePos, int32_t bitPos, const char* handle) {
   if (!handle || !*handle || bytePos < 0 || bytePos >= size || bitPos < 0 || bitPos > 7) return 0;
   CBitReader r(section, size);
   r.SetPosition(bytePos, bitPos);
@@ -207,8 +208,7 @@ int CR13Drawing::CopyDwgInput(uint32_t at, uint32_t n, std::vector<unsigned char
   std::vector<unsigned char> local;
   std::vector<unsigned char>& b = keep ? *keep : local;
   b.resize(n);
-  if (n && (!m_inFile->SetPos(int32_t(at), 0) || !m_inFile->Read(b.data(), n) ||
-            m_inFile->GetPos() != int32_t(at + n)))
+  if (n && (!m_inFile->SetPos(int32_t(at), 0) || !m_inFile->Read(b.data(), n) || m_inFile->GetPos() != int32_t(at + n)))
     return 0;
   return keep ? 1 : WriteDwgBytes(b.data(), n);
 }
@@ -417,7 +417,8 @@ int CR13Drawing::WriteDwgFile(const char* path) {
   // The file header with its locators and their CRC.
   uint16_t magic = 0;
   if (HeaderCrcMagic(layout.count, &magic)) {
-    const uint16_t crc = uint16_t(KDW_CrcCompute(0, fileHead.data(), uint32_t(layout.headEnd - 2), -1, 1, 0x8005) ^ magic);
+    const uint16_t crc =
+        uint16_t(KDW_CrcCompute(0, fileHead.data(), uint32_t(layout.headEnd - 2), -1, 1, 0x8005) ^ magic);
     fileHead[size_t(layout.headEnd - 2)] = static_cast<unsigned char>(crc);
     fileHead[size_t(layout.headEnd - 1)] = static_cast<unsigned char>(crc >> 8);
   }

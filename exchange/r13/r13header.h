@@ -45,8 +45,8 @@ int KDW_HandleRefAt(const unsigned char* section, int32_t size, int32_t bytePos,
 // stands nowhere or in more than one place.
 int KDW_FindHandleRef(const unsigned char* section, int32_t size, const char* handle, int32_t* bytePos,
                       int32_t* bitPos);
-int KDW_RewriteDwgHeader(const unsigned char* section, int32_t size, int32_t bytePos, int32_t bitPos,
-                         const char* seed, std::vector<unsigned char>* out);
+int KDW_RewriteDwgHeader(const unsigned char* section, int32_t size, int32_t bytePos, int32_t bitPos, const char* seed,
+                         std::vector<unsigned char>* out);
 
 class CR13Header : public CObject {
  public:

@@ -13,49 +13,28 @@ the map, object types) and exits 0 when every check passes; otherwise one
 line per fault and exit code 1.
 """
 import json
+import os
 import struct
 import sys
 
-CRC_TABLE = []
-for i in range(256):
-    c = i
-    for _ in range(8):
-        c = (c >> 1) ^ 0xA001 if c & 1 else c >> 1
-    CRC_TABLE.append(c)
-
-
-def crc16(data, seed):
-    for b in data:
-        seed = (seed >> 8) ^ CRC_TABLE[(seed ^ b) & 0xFF]
-    return seed & 0xFFFF
-
-
-HEADER_START = bytes.fromhex("CF7B1F23FDDE38A95F7C68B84E6D335F")
-HEADER_END = bytes.fromhex("3084E0DC0221C756A0839747B192CCA0")
-CLASSES_START = bytes.fromhex("8DA1C4B8C4A9F8C5C0DCF45FE7CFB68A")
-CLASSES_END = bytes.fromhex("725E3B473B56073A3F230BA018304975")
-FILE_HEADER_END = bytes.fromhex("95A04E2899821AE55E41E05F9D3A4D00")
-MAGIC = {3: 0xA598, 4: 0x8101, 5: 0x3CC4, 6: 0x8461}
+# The published CRC and the object map's modular chars from the fixture
+# writer and structure checker of the DWG engine's tests (their own code,
+# nothing of either library); that checker's faults are this one's too
+# (objects naming their own handles, HANDSEED above every handle).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'engine', 'dwg', 'tests',
+                                'data'))
+import check_dwg  # noqa: E402
+from check_dwg import CLASSES_END, CLASSES_START, HEADER_END, HEADER_START, MAGIC  # noqa: E402
+from make_dwg import FILE_HEADER_END, crc16  # noqa: E402
 
 
 def modular_char(data, at, signed):
-    value = shift = 0
-    while True:
-        if at >= len(data):
-            raise ValueError('modular char runs out')
-        b = data[at]
-        at += 1
-        if b & 0x80:
-            value |= (b & 0x7F) << shift
-            shift += 7
-            continue
-        if signed:
-            value |= (b & 0x3F) << shift
-            if b & 0x40:
-                value = -value
-        else:
-            value |= b << shift
-        return value, at
+    if at >= len(data):
+        raise ValueError('modular char runs out')
+    try:
+        return check_dwg.modular(data, at, signed)
+    except IndexError:
+        raise ValueError('modular char runs out')
 
 
 def object_type(record):
@@ -167,6 +146,9 @@ def check(path):
         types[t] = types.get(t, 0) + 1
     info['map'] = pairs
     info['types'] = types
+    theirs = check_dwg.check(path)
+    if not theirs[0].startswith('ok'):
+        faults += theirs
     if count > 3 and locs[3][1] < 20:
         faults.append('locator-3 block of %d bytes' % locs[3][1])
     pic = struct.unpack_from('<I', data, 0x0D)[0]

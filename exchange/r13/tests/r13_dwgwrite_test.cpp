@@ -66,8 +66,8 @@ struct Made {
   explicit Made(const std::string& json) {
     input = t.Linux("in.dwg");
     int rc = -1;
-    const std::string out = r12test::RunScript(
-        "exchange/r13/tests/make_dwg13.py", "dwg '" + input + "' '" + t.Linux("in.dxf") + "' '" + json + "'", &rc);
+    const std::string out = r12test::RunScript("exchange/r13/tests/make_dwg13.py",
+                                               "dwg '" + input + "' '" + t.Linux("in.dxf") + "' '" + json + "'", &rc);
     EXPECT_EQ(rc, 0) << out;
     d = Open(input);
   }
@@ -338,7 +338,8 @@ std::vector<unsigned char> FramedHeader(const std::string& json) {
   const uint16_t crc = KDW_DwgCrc(s.data() + 16, uint32_t(data.size() + 4));
   s.push_back(uint8_t(crc));
   s.push_back(uint8_t(crc >> 8));
-  for (unsigned char c : {0x30, 0x84, 0xE0, 0xDC, 0x02, 0x21, 0xC7, 0x56, 0xA0, 0x83, 0x97, 0x47, 0xB1, 0x92, 0xCC, 0xA0})
+  for (unsigned char c :
+       {0x30, 0x84, 0xE0, 0xDC, 0x02, 0x21, 0xC7, 0x56, 0xA0, 0x83, 0x97, 0x47, 0xB1, 0x92, 0xCC, 0xA0})
     s.push_back(c);
   return s;
 }
