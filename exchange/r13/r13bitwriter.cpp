@@ -1,5 +1,6 @@
 #include "exchange/r13/r13bitwriter.h"
 
+#include <cstdlib>
 #include <cstring>
 
 CByteBuffer::CByteBuffer() : m_data(new unsigned char[kInitialCapacity]()), m_capacity(kInitialCapacity) {}
@@ -135,28 +136,13 @@ void CBitWriter::WriteText(const char* text) {
   WriteBytes(text, int(n));
 }
 
-namespace {
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-}  // namespace
-
 void CBitWriter::WriteHandleText(const char* text) {
   const size_t length = text ? std::strlen(text) : 0;
-  // Handles are 32-bit: a longer text keeps its count up to eight bytes and
-  // the value of its last sixteen digits (its leading digits are zeros in
-  // any handle this library made).
+  // Handles are 32-bit: a longer text keeps its count up to eight bytes
+  // (its leading digits are zeros in any handle this library made).
   int n = int((length + 1) / 2);
   if (n > 8) n = 8;
-  uint64_t value = 0;
-  for (size_t i = 0; i < length; ++i) {
-    const int d = HexDigit(text[i]);
-    if (d < 0) break;
-    value = value << 4 | uint64_t(d);
-  }
+  const uint64_t value = length ? std::strtoull(text, nullptr, 16) : 0;
   WriteBits(n, 4);
   for (int i = n - 1; i >= 0; --i) WriteByte(char((value >> (8 * i)) & 0xFF));
 }

@@ -20,6 +20,100 @@ void Reference(CBitWriter& w, int code, const std::string& handle) {
 
 }  // namespace
 
+int KDW_WriteDwgSpline(CBitWriter& w, const KDW_DwgSpline& s) {
+  if (s.scenario != 1 && s.scenario != 2) return 0;
+  // Scenario and degree as bit shorts of one byte, whatever their value.
+  w.WriteBits(1, 2);
+  w.WriteBits(0, 3);
+  w.WriteBits(s.scenario & 31, 5);
+  w.WriteBits(1, 2);
+  w.WriteBits(0, 3);
+  w.WriteBits(s.degree & 31, 5);
+  const double zero[3] = {0, 0, 0};
+  if (s.scenario == 2) {
+    const int n = s.fitPoints && s.fitCount > 0 ? s.fitCount : 0;
+    w.WriteBitDouble(s.fitTolerance);
+    Point(w, s.startTangent ? s.startTangent : zero);
+    Point(w, s.endTangent ? s.endTangent : zero);
+    w.WriteBitShort(int16_t(n));
+    for (int i = 0; i < n; ++i) Point(w, s.fitPoints + 3 * i);
+    return 1;
+  }
+  // Rational, closed, periodic: as the flags now say.
+  w.WriteBit(s.flags & 4 ? 1 : 0);
+  w.WriteBit(s.flags & 1 ? 1 : 0);
+  w.WriteBit(s.flags & 2 ? 1 : 0);
+  w.WriteBitDouble(s.knotTolerance);
+  w.WriteBitDouble(s.ctrlTolerance);
+  const int knots = s.knots && s.knotCount > 0 ? s.knotCount : 0;
+  const int ctrl = s.ctrlPoints && s.ctrlCount > 0 ? s.ctrlCount : 0;
+  w.WriteBitShort(int16_t(knots));
+  w.WriteBitShort(int16_t(ctrl));
+  w.WriteBit(s.weighted ? 1 : 0);
+  for (int i = 0; i < knots; ++i) w.WriteBitDouble(s.knots[i]);
+  for (int i = 0; i < ctrl; ++i) {
+    Point(w, s.ctrlPoints + 4 * i);
+    if (s.weighted) w.WriteBitDouble(s.ctrlPoints[4 * i + 3]);
+  }
+  return 1;
+}
+
+void KDW_WriteDwgMtext(CBitWriter& w, const CDB_MTEXT_ENTITY_type& m, double extentsHeight, double extentsWidth) {
+  Point(w, m.point);
+  Point(w, m.extrusion);
+  Point(w, m.x_direction);
+  w.WriteBitDouble(m.ref_width);
+  w.WriteBitDouble(m.height);
+  w.WriteBitShort(m.attachment);
+  w.WriteBitShort(m.direction);
+  w.WriteBitDouble(extentsHeight);
+  w.WriteBitDouble(extentsWidth);
+  w.WriteText(m.text);
+}
+
+void KDW_WriteDwgTolerance(CBitWriter& w, const CDB_TOLERANCE_ENTITY_type& t, double height, double gap) {
+  w.WriteBitShort(0);
+  w.WriteBitDouble(height);
+  w.WriteBitDouble(gap);
+  Point(w, t.point);
+  Point(w, t.direction);
+  Point(w, t.point3);
+  w.WriteText(t.text);
+}
+
+void KDW_WriteDwgViewport(CBitWriter& w, const CDB_VIEWPORT_ENTITY_type& v) {
+  Point(w, v.center);
+  w.WriteBitDouble(v.width);
+  w.WriteBitDouble(v.height);
+}
+
+void KDW_WriteDwgMline(CBitWriter& w, const CDB_MLINE_ENTITY_type& m, const KDW_MlineVertex* vertices, int vertexCount,
+                       int lineCount) {
+  const int n = vertices && vertexCount > 0 ? vertexCount : 0;
+  const int lines = lineCount > 0 ? lineCount & 0xFF : 0;
+  w.WriteBitDouble(m.scale);
+  w.WriteByte(char(m.justification & 0xFF));
+  Point(w, m.start);
+  Point(w, m.extrusion);
+  w.WriteBitShort(m.flags);
+  w.WriteByte(char(lines));
+  w.WriteBitShort(int16_t(n));
+  for (int i = 0; i < n; ++i) {
+    const KDW_MlineVertex& v = vertices[i];
+    Point(w, v.position);
+    Point(w, v.direction);
+    Point(w, v.miter);
+    for (int k = 0; k < lines && v.lines; ++k) {
+      const KDW_MlineLine& l = v.lines[k];
+      const int params = l.params ? l.paramCount : 0, fills = l.fillParams ? l.fillParamCount : 0;
+      w.WriteBitShort(int16_t(params));
+      for (int j = 0; j < params; ++j) w.WriteBitDouble(l.params[j]);
+      w.WriteBitShort(int16_t(fills));
+      for (int j = 0; j < fills; ++j) w.WriteBitDouble(l.fillParams[j]);
+    }
+  }
+}
+
 short CR13EntDimension::DwgObjectType() {
   if (m_dwgType >= 20 && m_dwgType <= 26) return m_dwgType;
   // A dimension made here: its type by the record's kind.

@@ -87,7 +87,9 @@ class CR13Entity : public CObject {
   // by layer): 0, or -123 with -427 or -428.
   short LinkLayerAndLtype();
   // 0 for the values the bit codes store in two bits (0.0, 1.0; 0 and -1).
-  static int IsFullDouble(double v) { return v == 0.0 || v == 1.0 ? 0 : 1; }
+  // A value that is not a number counts as 0, as the unordered compare of
+  // the bit double's writer takes it.
+  static int IsFullDouble(double v) { return !(v < 0.0 || v > 0.0) || v == 1.0 ? 0 : 1; }
   static int IsFullLong(int32_t v) { return v == 0 || v == -1 ? 0 : 1; }
   static int CountFullDoubles(const double* v) { return IsFullDouble(v[0]) + IsFullDouble(v[1]) + IsFullDouble(v[2]); }
   // The resolved record's bytes of the type into out (texts shared).

@@ -355,3 +355,151 @@ TEST(R13EntityDwg, KindsOfRecordMembersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(R13EntityDwg, SplineByControlOrFitPoints) {
+  const double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+  const double ctrl[] = {0, 0, 0, 1, 1, 2, 0, 0.5, 3, 2, 0, 1, 4, 0, 0, 1};
+  KDW_DwgSpline s;
+  s.flags = 4 | 1;  // rational, closed
+  s.weighted = 1;
+  s.knotCount = 8, s.knots = knots;
+  s.ctrlCount = 4, s.ctrlPoints = ctrl;
+  CBitWriter w;
+  ASSERT_EQ(KDW_WriteDwgSpline(w, s), 1);
+  std::string bytes(reinterpret_cast<const char*>(w.GetData()), size_t(w.GetByteLength()));
+  // Scenario 1 and degree 3 as one-byte bit shorts, then rational, closed,
+  // periodic.
+  EXPECT_EQ(Bits(bytes).substr(0, 23),
+            "01000"
+            "00001"
+            "01000"
+            "00011"
+            "110");
+  // Read by the format's layout.
+  CBitReader r(w.GetData(), w.GetByteLength());
+  r.Advance(0, 23);
+  EXPECT_EQ(r.ReadBitDouble(), 0);
+  EXPECT_EQ(r.ReadBitDouble(), 0);
+  EXPECT_EQ(r.ReadBitShort(), 8);
+  EXPECT_EQ(r.ReadBitShort(), 4);
+  EXPECT_EQ(r.ReadBit(), 1);
+  for (double k : knots) EXPECT_EQ(r.ReadBitDouble(), k);
+  for (int i = 0; i < 4; ++i) {
+    double p[3];
+    r.Read3BitDouble(p);
+    EXPECT_EQ(p[1], ctrl[4 * i + 1]);
+    EXPECT_EQ(r.ReadBitDouble(), ctrl[4 * i + 3]);
+  }
+  EXPECT_EQ(r.GetBytePos() + (r.GetBitPos() ? 1 : 0), w.GetByteLength());
+  EXPECT_FALSE(r.Overrun());
+
+  // By fit points; an unknown scenario writes nothing and fails.
+  const double fit[] = {0, 0, 0, 5, 5, 0};
+  KDW_DwgSpline f;
+  f.scenario = 2;
+  f.fitCount = 2, f.fitPoints = fit;
+  CBitWriter fw;
+  ASSERT_EQ(KDW_WriteDwgSpline(fw, f), 1);
+  CBitReader fr(fw.GetData(), fw.GetByteLength());
+  EXPECT_EQ(fr.ReadBits(10), 0b0100000010u);
+  fr.ReadBits(10);
+  fr.ReadBitDouble();
+  double t[3];
+  fr.Read3BitDouble(t), fr.Read3BitDouble(t);
+  EXPECT_EQ(fr.ReadBitShort(), 2);
+  fr.Read3BitDouble(t), fr.Read3BitDouble(t);
+  EXPECT_EQ(t[0], 5);
+  f.scenario = 3;
+  CBitWriter none;
+  EXPECT_EQ(KDW_WriteDwgSpline(none, f), 0);
+  EXPECT_EQ(none.GetByteLength(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(R13EntityDwg, MtextToleranceViewportAndMlineByTheirLayouts) {
+  CDB_ENTITY e{};
+  CDB_MTEXT_ENTITY_type& m = e.mtext;
+  m.point[0] = 2, m.extrusion[2] = 1, m.x_direction[0] = 1;
+  m.ref_width = 40, m.height = 2.5, m.attachment = 7, m.direction = 1;
+  m.text = const_cast<char*>("\\PTwo lines");
+  CBitWriter w;
+  KDW_WriteDwgMtext(w, m, 5.5, 38);
+  CBitReader r(w.GetData(), w.GetByteLength());
+  double p[3];
+  r.Read3BitDouble(p);
+  EXPECT_EQ(p[0], 2);
+  r.Read3BitDouble(p);
+  EXPECT_EQ(p[2], 1);
+  r.Read3BitDouble(p);
+  EXPECT_EQ(r.ReadBitDouble(), 40);
+  EXPECT_EQ(r.ReadBitDouble(), 2.5);
+  EXPECT_EQ(r.ReadBitShort(), 7);
+  EXPECT_EQ(r.ReadBitShort(), 1);
+  EXPECT_EQ(r.ReadBitDouble(), 5.5);
+  EXPECT_EQ(r.ReadBitDouble(), 38);
+  std::unique_ptr<char[]> text(r.ReadText());
+  EXPECT_STREQ(text.get(), "\\PTwo lines");
+
+  CDB_ENTITY t{};
+  t.tolerance.point[1] = 3;
+  t.tolerance.text = const_cast<char*>("{\\Fgdt;j}%%v0.1");
+  CBitWriter tw;
+  KDW_WriteDwgTolerance(tw, t.tolerance, 0.18, 0.09);
+  CBitReader tr(tw.GetData(), tw.GetByteLength());
+  EXPECT_EQ(tr.ReadBitShort(), 0);
+  EXPECT_EQ(tr.ReadBitDouble(), 0.18);
+  EXPECT_EQ(tr.ReadBitDouble(), 0.09);
+  tr.Read3BitDouble(p);
+  EXPECT_EQ(p[1], 3);
+  tr.Read3BitDouble(p), tr.Read3BitDouble(p);
+  std::unique_ptr<char[]> ttext(tr.ReadText());
+  EXPECT_STREQ(ttext.get(), "{\\Fgdt;j}%%v0.1");
+
+  CDB_ENTITY v{};
+  v.viewport.center[0] = 100, v.viewport.width = 297, v.viewport.height = 210;
+  CBitWriter vw;
+  KDW_WriteDwgViewport(vw, v.viewport);
+  CBitReader vr(vw.GetData(), vw.GetByteLength());
+  vr.Read3BitDouble(p);
+  EXPECT_EQ(p[0], 100);
+  EXPECT_EQ(vr.ReadBitDouble(), 297);
+  EXPECT_EQ(vr.ReadBitDouble(), 210);
+  EXPECT_FALSE(vr.Overrun());
+
+  // A multiline of two vertices and two lines, the second line's
+  // parameters beyond one.
+  const double a[] = {0.5}, b[] = {-0.5, 0.25, 3};
+  const KDW_MlineLine lines[] = {{1, a, 0, nullptr}, {3, b, 1, a}};
+  const KDW_MlineVertex vertices[] = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, lines},
+                                      {{10, 0, 0}, {1, 0, 0}, {0, 1, 0}, lines}};
+  CDB_ENTITY ml{};
+  ml.mline.scale = 20, ml.mline.justification = 1, ml.mline.flags = 2;
+  CBitWriter mw;
+  KDW_WriteDwgMline(mw, ml.mline, vertices, 2, 2);
+  CBitReader mr(mw.GetData(), mw.GetByteLength());
+  EXPECT_EQ(mr.ReadBitDouble(), 20);
+  EXPECT_EQ(mr.ReadByte(), 1);
+  mr.Read3BitDouble(p), mr.Read3BitDouble(p);
+  EXPECT_EQ(mr.ReadBitShort(), 2);
+  EXPECT_EQ(mr.ReadByte(), 2);
+  EXPECT_EQ(mr.ReadBitShort(), 2);
+  for (const KDW_MlineVertex& v : vertices) {
+    mr.Read3BitDouble(p);
+    EXPECT_EQ(p[0], v.position[0]);
+    mr.Read3BitDouble(p), mr.Read3BitDouble(p);
+    for (const KDW_MlineLine& l : lines) {
+      ASSERT_EQ(mr.ReadBitShort(), l.paramCount);
+      for (int j = 0; j < l.paramCount; ++j) EXPECT_EQ(mr.ReadBitDouble(), l.params[j]);
+      ASSERT_EQ(mr.ReadBitShort(), l.fillParamCount);
+      for (int j = 0; j < l.fillParamCount; ++j) EXPECT_EQ(mr.ReadBitDouble(), l.fillParams[j]);
+    }
+  }
+  EXPECT_EQ(mr.GetBytePos() + (mr.GetBitPos() ? 1 : 0), mw.GetByteLength());
+}
+
+}  // namespace

@@ -862,6 +862,7 @@ TEST(R13Read, RecordsTakenInForWritingAreLinkedInTheirBlock) {
   EXPECT_EQ(bad.GetLayerHandle(), nullptr);
   EXPECT_EQ(CR13Entity::IsFullDouble(0.0) + CR13Entity::IsFullDouble(1.0), 0);
   EXPECT_EQ(CR13Entity::IsFullDouble(-1.0), 1);
+  EXPECT_EQ(CR13Entity::IsFullDouble(std::nan("")) + CR13Entity::IsFullDouble(-0.0), 0);
   EXPECT_EQ(CR13Entity::IsFullLong(-1) + CR13Entity::IsFullLong(0), 0);
   EXPECT_EQ(CR13Entity::IsFullLong(1), 1);
   // A block record taken in keeps copies of the caller's texts.
