@@ -49,7 +49,7 @@ bool IsRecordType(int t) { return t >= 49 && t <= 73 && t % 2 == 1 && t != 55 &&
 // null when it does not lie inside the file.
 std::unique_ptr<unsigned char[]> ReadRecordAt(CR13DrawingFile* f, int32_t at) {
   unsigned char w[4];
-  const int64_t length = f->GetFileLength();
+  const int64_t length = f->ReadLength();
   if (at < 0 || int64_t(at) + 4 > length || !f->SetPos(at, 0) || !f->Read(w, 4) || f->GetPos() != at + 4)
     return nullptr;
   const int64_t total = KDW_ObjectRecordLength(w);
@@ -129,6 +129,17 @@ CR13Entity* KDW_MakeDwgEntity(int type, CR13Drawing* d) {
     case 33: return new CR13EntShape(d);
     case 7:
     case 8: return new CR13EntInsert(d);
+    // Faces, solids, points, rays, multilines, multiline texts, OLE frames.
+    case 27: return new CR13EntPoint(d);
+    case 28: return new CR13Ent3dFace(d);
+    case 37: return new CR13EntRegion(d);
+    case 38: return new CR13Ent3dSolid(d);
+    case 39: return new CR13EntBody(d);
+    case 40: return new CR13EntRay(d);
+    case 44: return new CR13EntMtext(d);
+    case 47: return new CR13EntMline(d);
+    case 500: return new CR13EntOleFrame(d);
+    // (end of faces, solids, points ...)
     default: return nullptr;
   }
 }
