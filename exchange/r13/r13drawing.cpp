@@ -45,6 +45,10 @@ CR13Entity::~CR13Entity() {
 
 void CR13Entity::CopyOwned(const CR13Entity& other) {
   m_dwgType = other.m_dwgType;
+  // What a DWG object gave besides the record: a copy writes it back alike.
+  m_dwg = other.m_dwg;
+  m_prevLinkText = other.m_prevLinkText;
+  m_nextLinkText = other.m_nextLinkText;
   m_resolved = other.m_resolved;
   m_layerHandle = Dup(other.m_layerHandle);
   m_ltypeHandle = Dup(other.m_ltypeHandle);

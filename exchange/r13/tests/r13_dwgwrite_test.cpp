@@ -24,6 +24,7 @@
 #include "exchange/r13/r13writestate.h"
 #include "platform/base/bytes.h"
 #include "platform/kernel/paths.h"
+#include "tools/testing/librecad.h"
 
 namespace {
 
@@ -655,6 +656,44 @@ TEST(R13DwgWrite, EditedSaveReopensWithTheSeedsHandles) {
     EXPECT_NE(judged.find("L NEW1\nL NEW2\n"), std::string::npos) << judged;
     EXPECT_NE(judged.find("T abc\n"), std::string::npos) << judged;
   }
+}
+
+// LibreCAD opens every DWG the writer makes, unchanged and edited, with no
+// error and its lines drawn. (It refuses a file without classes, as the
+// input then is: the fixture declares the one every drawing has.)
+TEST(R13DwgWrite, LibreCadOpensTheFilesSaved) {
+  const std::string missing = tekuma_testing::LibreCadMissing();
+  if (!missing.empty()) {
+    if (std::getenv("CI")) FAIL() << missing;
+    GTEST_SKIP() << missing;
+  }
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  Made m(R"({"classes": [{"number": 500, "cpp": "AcDbDictionaryVar", "dxf": "DICTIONARYVAR", "entity": false}],
+             "layers": [{"name": "WALL", "color": 3}],
+             "entities": [{"type": "LINE", "layer": "WALL", "start": [0, 0, 0], "end": [100, 50, 0]},
+                          {"type": "CIRCLE", "center": [50, 25, 0], "radius": 20}]})");
+  ASSERT_TRUE(m.d);
+  ASSERT_EQ(m.Save("same.dwg"), 0) << m.d->GetError();
+  EXPECT_EQ(tekuma_testing::LibreCadJudge(m.t.Linux("same.dwg")), "");
+  CDB_LAYER_TBL_type l;
+  std::memset(&l, 0, sizeof l);
+  char name[] = "NEW";
+  l.name = name;
+  l.color = 1;
+  l.ltype = -1;
+  ASSERT_GE(m.d->LayerTableAdd(&l), 0);
+  CDB_ENTITY e;
+  for (int i = 0; i < 5; ++i) {
+    m.d->EntityDefault(&e, CDB_LINE);
+    e.common.layer = m.d->FindLayerIndex("NEW");
+    e.line.start[1] = 10.0 * i;
+    e.line.end[0] = 100;
+    e.line.end[1] = 10.0 * i;
+    ASSERT_GE(m.d->EntityAdd(-1, &e), 0) << m.d->GetError();
+  }
+  ASSERT_EQ(m.Save("edited.dwg"), 0) << m.d->GetError();
+  EXPECT_EQ(Frame(m.t.Linux("edited.dwg")), "ok");
+  EXPECT_EQ(tekuma_testing::LibreCadJudge(m.t.Linux("edited.dwg")), "");
 }
 
 }  // namespace
