@@ -544,6 +544,35 @@ TEST(R13DwgWrite, AnotherWritersFileSavedUnchanged) {
   if (!judged.empty()) {
     EXPECT_EQ(judged, Judge(src));
   }
+  if (tekuma_testing::LibreCadMissing().empty()) {
+    EXPECT_EQ(tekuma_testing::LibreCadJudge(t.Linux("out.dwg")), "");
+  }
+  // Edited: a layer and a LINE on it; LibreDWG finds both beside the rest.
+  CDB_LAYER_TBL_type l;
+  std::memset(&l, 0, sizeof l);
+  char layer[] = "ADDED";
+  l.name = layer;
+  l.color = 2;
+  l.ltype = -1;
+  ASSERT_GE(again->LayerTableAdd(&l), 0);
+  CDB_ENTITY e;
+  again->EntityDefault(&e, CDB_LINE);
+  e.common.layer = again->FindLayerIndex("ADDED");
+  e.line.end[0] = 500;
+  e.line.end[1] = 300;
+  ASSERT_GE(again->EntityAdd(-1, &e), 0) << again->GetError();
+  ASSERT_EQ(again->SaveAsDWG(t.Windows("edited.dwg").c_str()), 0) << again->GetError();
+  EXPECT_EQ(Frame(t.Linux("edited.dwg")), "ok");
+  const std::string edited = Judge(t.Linux("edited.dwg"));
+  if (!edited.empty()) {
+    std::string want = Judge(src);
+    want.replace(want.find("E LINE 1367\n"), 12, "E LINE 1368\n");
+    want.replace(want.find("L ADSK_SYSTEM_LIGHTS\n"), 0, "L ADDED\n");
+    EXPECT_EQ(edited, want);
+  }
+  if (tekuma_testing::LibreCadMissing().empty()) {
+    EXPECT_EQ(tekuma_testing::LibreCadJudge(t.Linux("edited.dwg")), "");
+  }
   // A path longer than any fixed buffer of the drawing.
   const std::string longName = std::string(150, 'n') + ".dwg";
   ASSERT_EQ(again->SaveAsDWG(t.Windows(longName).c_str()), 0) << again->GetError();
