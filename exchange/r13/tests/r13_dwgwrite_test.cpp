@@ -108,6 +108,17 @@ std::string Listing(CR13Drawing& d) {
   return out + "\n";
 }
 
+// A layer of the name and colour added (line type by layer): its index.
+short AddLayer(CR13Drawing& d, const char* name, short color) {
+  CDB_LAYER_TBL_type l;
+  std::memset(&l, 0, sizeof l);
+  std::string text(name);
+  l.name = &text[0];
+  l.color = color;
+  l.ltype = -1;
+  return d.LayerTableAdd(&l);
+}
+
 const char* kDrawing = R"({"picture": 40, "layers": [{"name": "WALL", "color": 3}],
   "entities": [{"type": "LINE", "layer": "WALL", "start": [0, 0, 0], "end": [1, 1, 0]},
                {"type": "TEXT", "text": "abc", "insert": [1, 2]},
@@ -548,13 +559,7 @@ TEST(R13DwgWrite, AnotherWritersFileSavedUnchanged) {
     EXPECT_EQ(tekuma_testing::LibreCadJudge(t.Linux("out.dwg")), "");
   }
   // Edited: a layer and a LINE on it; LibreDWG finds both beside the rest.
-  CDB_LAYER_TBL_type l;
-  std::memset(&l, 0, sizeof l);
-  char layer[] = "ADDED";
-  l.name = layer;
-  l.color = 2;
-  l.ltype = -1;
-  ASSERT_GE(again->LayerTableAdd(&l), 0);
+  ASSERT_GE(AddLayer(*again, "ADDED", 2), 0);
   CDB_ENTITY e;
   again->EntityDefault(&e, CDB_LINE);
   e.common.layer = again->FindLayerIndex("ADDED");
@@ -591,14 +596,7 @@ TEST(R13DwgWrite, EditedSaveReopensWithTheSeedsHandles) {
   ASSERT_TRUE(m.d);
   CR13Drawing& d = *m.d;
   for (const char* name : {"NEW1", "NEW2"}) {
-    CDB_LAYER_TBL_type l;
-    std::memset(&l, 0, sizeof l);
-    char text[8];
-    std::strcpy(text, name);
-    l.name = text;
-    l.color = 4;
-    l.ltype = -1;
-    ASSERT_GE(d.LayerTableAdd(&l), 0);
+    ASSERT_GE(AddLayer(d, name, 4), 0);
   }
   const short layer = d.FindLayerIndex("NEW2");
   ASSERT_GE(layer, 0);
@@ -704,13 +702,7 @@ TEST(R13DwgWrite, LibreCadOpensTheFilesSaved) {
   ASSERT_TRUE(m.d);
   ASSERT_EQ(m.Save("same.dwg"), 0) << m.d->GetError();
   EXPECT_EQ(tekuma_testing::LibreCadJudge(m.t.Linux("same.dwg")), "");
-  CDB_LAYER_TBL_type l;
-  std::memset(&l, 0, sizeof l);
-  char name[] = "NEW";
-  l.name = name;
-  l.color = 1;
-  l.ltype = -1;
-  ASSERT_GE(m.d->LayerTableAdd(&l), 0);
+  ASSERT_GE(AddLayer(*m.d, "NEW", 1), 0);
   CDB_ENTITY e;
   for (int i = 0; i < 5; ++i) {
     m.d->EntityDefault(&e, CDB_LINE);
