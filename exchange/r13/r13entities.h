@@ -174,6 +174,8 @@ class CR13EntMtext : public CR13Entity {
   // none); 0 for a negative height or width.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
   const std::string& GetStyleHandle() const { return m_styleHandle; }
+  int WriteDwgBody(CBitWriter& w) override;
+  void WriteDwgHandles(CBitWriter& w) override;
 
  protected:
   void TakeGroup(short code, const char* value) override;

@@ -6,7 +6,9 @@
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
+#include "exchange/r13/r13bitwriter.h"
 #include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13entitydwg.h"
 #include "exchange/r13/r13entityhelp.h"
 
 using namespace kdw13;
@@ -102,6 +104,18 @@ void CR13EntMtext::ReadDwgHandles(CBitReader& r) {
   m_styleHandle = HandleText(r);
   m_hasStyle = !m_styleHandle.empty();
   PointAtTexts();
+}
+
+int CR13EntMtext::WriteDwgBody(CBitWriter& w) {
+  const CDB_MTEXT_ENTITY_type& m = m_record.mtext;
+  KDW_WriteDwgMtext(w, m, m.extents_height, m.extents_width);
+  return 1;
+}
+
+void CR13EntMtext::WriteDwgHandles(CBitWriter& w) {
+  // The style by a soft pointer, as the reader takes it.
+  w.WriteBits(5, 4);
+  w.WriteHandleText(m_styleHandle.c_str());
 }
 
 void CR13EntMtext::ResolveOwn() {

@@ -114,6 +114,9 @@ TEST(R13EntityDwg, RecordsReadAndWrittenUnchangedKeepTheirBytes) {
                      "vertices": [[0, 0, 0], [5, 5, 0], [8, 5, 0]], "textheight": 2.5, "hook": 0,
                      "leadercolor": 5})"},
       {"empty leader", R"({"type": 45, "handle": "44"})"},
+      {"mtext", R"({"type": 44, "handle": "45", "insert": [1, 2, 0], "xdir": [0, 1, 0], "width": 40, "height": 3.5,
+                    "attachment": 5, "direction": 1, "extheight": 7, "extwidth": 38.5, "text": "AB\\PCD",
+                    "style": "11"})"},
   };
   CR13Drawing d(nullptr, 0);
   for (const auto& c : cases) {
@@ -212,6 +215,16 @@ TEST(R13EntityDwg, EditsFollowTheCurrentValues) {
         "01" + ByteBits(1) + "01" + ByteBits(2) + "01" + ByteBits(3) + "00" + ByteBits(0xFF) + ByteBits(0xFF);
     EXPECT_NE(Bits(x.out).find(faces), std::string::npos);
     EXPECT_EQ(b->Record().vertex.face4, -1);
+  }
+  {
+    // An MTEXT's text and height as edited, its style kept.
+    Edited x(R"({"type": 44, "handle": "45", "insert": [1, 2, 0], "height": 2.5, "text": "OLD", "style": "11"})");
+    x.Rec().mtext.height = 5;
+    x.Rec().mtext.text = const_cast<char*>("NEW\\PTEXT");
+    auto b = x.Back();
+    EXPECT_EQ(b->Record().mtext.height, 5);
+    EXPECT_STREQ(b->Record().mtext.text, "NEW\\PTEXT");
+    EXPECT_EQ(static_cast<CR13EntMtext*>(b.get())->GetStyleHandle(), "11");
   }
 }
 
