@@ -10,7 +10,7 @@
 
 namespace host {
 
-// ﾌｧｲﾙ → DXF/DWG変換: a DWG (R13 to R2000) or DXF drawing chosen, read by
+// ﾌｧｲﾙ → DXF/DWG変換: a DWG (R12 to R2000) or DXF drawing chosen, read by
 // the engine and written as DXF or DWG of the release and form that the
 // target's type names (R2000, R14 or R13; ASCII or binary DXF, or DWG),
 // with a box saying how it went. 1 converted, 0 cancelled, -1 refused (the box names the file and

@@ -28,49 +28,12 @@
 
 #include "engine/api/kadrix40.h"
 #include "engine/bench/clock.h"
+#include "engine/bench/process.h"
 
 namespace {
 
 const std::string kDir = TEKUMA_BENCH_DIR;
 const std::string kScript = TEKUMA_BENCH_SCRIPT;
-
-void DropPages(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  fdatasync(fd);
-  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  close(fd);
-}
-
-// Seconds of a fresh process reading the file on `cpus` processors (the
-// process's whole life, start to exit), or -1: this program's read, or
-// with `node` set LibreDWG's (the judge script under node).
-double ProcessRead(const char* self, const std::string& path, int cpus, const char* node = nullptr) {
-  DropPages(path);
-  const double t0 = Now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // The first `cpus` processors of those this run may use, so that a run
-    // pinned by taskset stays where it was put.
-    cpu_set_t mine, set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof mine, &mine) == 0)
-      for (int i = 0, n = 0; i < CPU_SETSIZE && n < cpus; ++i)
-        if (CPU_ISSET(i, &mine)) CPU_SET(i, &set), ++n;
-    sched_setaffinity(0, sizeof set, &set);
-    if (node) {
-      const int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) dup2(null, 1);
-      execlp("node", "node", node, path.c_str(), static_cast<char*>(nullptr));
-    } else {
-      execl(self, self, "--read", path.c_str(), static_cast<char*>(nullptr));
-    }
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return Now() - t0;
-}
 
 std::string Make(int lines, int circles, bool shuffled = false) {
   const std::string dwg = kDir + "/dwg_" + std::to_string(lines + circles) + (shuffled ? "_shuffled" : "") + ".dwg";
@@ -115,12 +78,7 @@ int main(int argc, char** argv) {
     std::printf("%ld\n", n);
     return n < 0 ? 1 : 0;
   }
-  if (argc == 3 && std::strcmp(argv[1], "--read") == 0) {
-    const int32_t n = CDBStartFileReading(argv[2]);
-    if (n < 0) return 1;
-    CDBEndOperation(n);
-    return 0;
-  }
+  if (const int code = ReadWhenAsked(argc, argv); code >= 0) return code;
   const std::string dwg = Make(90000, 10000), dwg2 = Make(190000, 10000), mixed = Make(90000, 10000, true);
   if (dwg.empty() || dwg2.empty() || mixed.empty()) {
     std::printf("the fixture writer could not make the drawings\n");
@@ -140,13 +98,8 @@ int main(int argc, char** argv) {
   judge += "/tools/testing/dwg_judge.mjs";
   const bool libre = ProcessRead(argv[0], dwg, 1, judge.c_str()) > 0;
   if (!libre) std::printf("LibreDWG (node, @mlightcad/libredwg-web) is not there: its figure is left out\n");
-  cpu_set_t mine;
-  const int available = sched_getaffinity(0, sizeof mine, &mine) == 0 ? CPU_COUNT(&mine) : 1;
   for (int cpus : {1, 2}) {
-    if (cpus > available) {
-      std::printf("%d processors: not measured, this run may use %d\n", cpus, available);
-      continue;
-    }
+    if (!MayUse(cpus)) continue;
     double bestDwg = 1e9, bestDxf = 1e9, bestDwg2 = 1e9, bestMixed = 1e9, bestLibre = 1e9;
     for (int run = 0; run < 7; ++run) {
       bestDwg = std::min(bestDwg, ProcessRead(argv[0], dwg, cpus));

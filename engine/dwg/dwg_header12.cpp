@@ -118,6 +118,12 @@ int32_t CRweDrawing::ReadHeaderDwg12(const uint8_t* data, size_t size) {
     }
   }
   h.HANDSEED = in.Raw(0x4EE, 8);
+  // The drawing's code page, numbered as the later releases number it (0:
+  // none given, the default kept).
+  if (const int16_t page = int16_t(in.Raw(0x3F9, 2))) {
+    h.CODEPAGE = page;
+    h.SetCodePageName(page);
+  }
   // The elapsed time: its days, and the fraction as billionths of a day.
   const double timer = in.Double(0x337);
   if (std::isfinite(timer) && std::fabs(timer) < 2e9) {

@@ -3,6 +3,7 @@
 #include "engine/dwg/dwg_reader.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -933,15 +934,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
         t->generation = b.ReadBitShort();
         t->hJustify = b.ReadBitShort();
         t->vJustify = b.ReadBitShort();
-        uint8_t f = 0xFD;
-        if (c.elevation != 0.0) f &= uint8_t(~0x01);
-        if (t->oblique != 0.0) f &= uint8_t(~0x04);
-        if (t->rotation != 0.0) f &= uint8_t(~0x08);
-        if (t->widthFactor != 0.0) f &= uint8_t(~0x10);
-        if (t->generation) f &= uint8_t(~0x20);
-        if (t->hJustify) f &= uint8_t(~0x40);
-        if (t->vJustify) f &= uint8_t(~0x80);
-        t->dataFlags = f;
+        t->dataFlags = RWE_TextDataFlags(*t, c.elevation);
       }
       t->insertion.z = c.elevation;
       t->alignment.z = c.elevation;
@@ -1380,12 +1373,15 @@ void CRweDrawing::ReadDwg() {
   CRweFileBuffer bytes(size);
   if (!bytes.data()) throw CRweFailure(kRweOutOfMemory);
   std::rewind(source);
+  // Read whole and in order: the system may read ahead by larger steps.
+  posix_fadvise(fileno(source), 0, 0, POSIX_FADV_SEQUENTIAL);
   const size_t got = std::fread(bytes.data(), 1, size, source);
   if (got == 0) throw CRweFailure("Invalid file format!");
   ReadDwgMemory(bytes.data(), got);
 }
 
 void CRweDrawing::ReadDwgMemory(const uint8_t* data, size_t size) {
+  if (version == RWE_VERSION_R12) return RWE_ReadDwg12(this, data, size);
   CRweDwgReader reader(this, data, size);
   reader.Read();
   // The dictionaries and their objects as the file has them; a file without
@@ -1407,7 +1403,7 @@ int32_t RWE_DwgLoadMemory(CRweDrawing* d, const uint8_t* data, size_t size) {
     if (!d->MakeHandleMap()) throw CRweFailure(kRweOutOfMemory);
     if (size == 0) throw CRweFailure("Invalid file format!");
     d->DetectVersion(data, size);
-    if (d->version < RWE_VERSION_R13) throw CRweFailure("Unsupported version (unknown)");
+    if (d->version < RWE_VERSION_R12) throw CRweFailure("Unsupported version (unknown)");
     d->ReadDwgMemory(data, size);
   } catch (const CRweFailure& f) {
     RWE_Registry().SetMessage(f.Text());

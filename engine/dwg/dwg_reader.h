@@ -150,7 +150,27 @@ class CRweDwgReader {
   RWE_HANDLE firstVertex_ = 0, lastVertex_ = 0;
 };
 
-// Reads a DWG R13 to R2000 drawing from a block of memory into the drawing
+// The data flags of the later releases' texts from a text's values (a bit
+// clear for each field not at its default), for the readers of releases
+// that carry none, so that a save as R2000 writes every such field.
+inline uint8_t RWE_TextDataFlags(const CRweAttdef& t, double elevation) {
+  uint8_t f = 0xFD;
+  if (elevation != 0.0) f &= uint8_t(~0x01);
+  if (t.oblique != 0.0) f &= uint8_t(~0x04);
+  if (t.rotation != 0.0) f &= uint8_t(~0x08);
+  if (t.widthFactor != 0.0) f &= uint8_t(~0x10);
+  if (t.generation) f &= uint8_t(~0x20);
+  if (t.hJustify) f &= uint8_t(~0x40);
+  if (t.vJustify) f &= uint8_t(~0x80);
+  return f;
+}
+
+// Reads a release-12 DWG file held in memory into the drawing (the current
+// one) whole: header, tables, block definitions, entities and the objects a
+// later release has; failures are thrown as CRweFailure texts.
+void RWE_ReadDwg12(CRweDrawing* d, const uint8_t* data, size_t size);
+
+// Reads a DWG R12 to R2000 drawing from a block of memory into the drawing
 // (made current while it reads); 0, or -408 with the failure text kept.
 int32_t RWE_DwgLoadMemory(CRweDrawing* d, const uint8_t* data, size_t size);
 

@@ -49,11 +49,8 @@ int32_t CRweDrawing::Load() {
       if (!ReadDxf()) throw CRweFailure("Invalid Dxf File");
     } else if (version == RWE_VERSION_UNKNOWN) {
       throw CRweFailure("Unsupported version (unknown)");
-    } else if (version >= RWE_VERSION_R13) {
-      ReadDwg();
     } else {
-      // R12 DWG files are not read by this build.
-      result = RWE_UNKNOWN_VERSION;
+      ReadDwg();
     }
   } catch (const CRweFailure& f) {
     RWE_Registry().SetMessage(f.Text());

@@ -480,6 +480,7 @@ class CR13Drawing : public CBaseDrawing {
   struct DwgSkips {
     int32_t failed = 0;
     std::map<int, int32_t> unread;
+    std::map<int, std::string> classNames;  // of the class types counted
   };
   const DwgSkips& GetDwgSkips() const { return m_dwgSkips; }
   std::string DescribeDwgSkips() const;

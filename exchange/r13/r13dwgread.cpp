@@ -60,6 +60,52 @@ std::unique_ptr<unsigned char[]> ReadRecordAt(CR13DrawingFile* f, int32_t at) {
   return record;
 }
 
+// A class of the classes section: the object type numbers from 500 on that
+// the file itself defines.
+struct DwgClass {
+  std::string dxfName;
+  bool entity = false;
+};
+
+// The classes section the file header's second locator points at (start
+// sentinel, the data's byte size, the classes, CRC, end sentinel); empty
+// when there is none or it does not lie inside the file.
+std::unordered_map<int, DwgClass> ReadDwgClasses(CR13DrawingFile* f, const unsigned char* head) {
+  std::unordered_map<int, DwgClass> classes;
+  auto le32 = [](const unsigned char* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24; };
+  const int64_t at = le32(head + 35), size = le32(head + 39);
+  if (le32(head + 21) < 2 || at <= 0 || size < 38 || at + size > f->ReadLength()) return classes;
+  std::vector<unsigned char> section(static_cast<size_t>(size));
+  if (!f->SetPos(int32_t(at), 0) || !f->Read(section.data(), uint32_t(size)) || f->GetPos() != at + size)
+    return classes;
+  const int64_t bytes = std::min<int64_t>(le32(section.data() + 16), size - 38);
+  CBitReader r(section.data() + 20, int32_t(bytes));
+  // Each class takes at least 8 bits and 3 empty texts: a bound on the
+  // count that no damaged size can pass.
+  for (int n = 0; n < 32767 && int64_t(r.GetBytePos()) * 8 + r.GetBitPos() + 40 <= bytes * 8; ++n) {
+    const int number = r.ReadBitShort();
+    r.ReadBitShort();
+    std::unique_ptr<char[]> app(r.ReadText()), cpp(r.ReadText()), dxf(r.ReadText());
+    r.ReadBit();
+    const int item = r.ReadBitShort();
+    if (r.Overrun()) break;
+    if (number >= 500) classes[number] = {dxf ? dxf.get() : "", item == 0x1F2};
+  }
+  return classes;
+}
+
+bool IsClassEntity(const std::unordered_map<int, DwgClass>& classes, int type) {
+  auto c = classes.find(type);
+  return c != classes.end() && c->second.entity;
+}
+
+// The reader's kind of a class's objects: 500 for the OLE frame, 0 (no
+// class of the library) for the others.
+int ClassKind(const std::unordered_map<int, DwgClass>& classes, int type) {
+  const std::string& name = classes.at(type).dxfName;
+  return name == "OLE2FRAME" || name == "OLEFRAME" ? 500 : 0;
+}
+
 // A block as the pass meets it: its header's record and block, and the
 // entities that name it as their owner.
 struct PendingBlock {
@@ -165,7 +211,10 @@ std::string CR13Drawing::DescribeDwgSkips() const {
   // By entity name: the kinds of one name (DIMENSION, VERTEX) counted together.
   std::vector<std::pair<std::string, int32_t>> names;
   for (const auto& t : m_dwgSkips.unread) {
-    const std::string name = *KDW_DwgTypeName(t.first) ? KDW_DwgTypeName(t.first) : std::to_string(t.first);
+    auto cls = m_dwgSkips.classNames.find(t.first);
+    const std::string name = cls != m_dwgSkips.classNames.end() ? cls->second
+                             : *KDW_DwgTypeName(t.first)        ? KDW_DwgTypeName(t.first)
+                                                                : std::to_string(t.first);
     auto at = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == name; });
     if (at == names.end()) {
       names.emplace_back(name, t.second);
@@ -243,6 +292,9 @@ int CR13Drawing::ReadDwg() {
     return 0;
   }
   const int64_t mapAt = int64_t(head[44] | head[45] << 8 | head[46] << 16) | int64_t(head[47]) << 24;
+  // Object types from 500 on are the file's classes: an OLE frame is read
+  // as one, other entities of classes are counted by their DXF name.
+  const std::unordered_map<int, DwgClass> classes = ReadDwgClasses(f, head);
   std::vector<KDW_HandlePair> objects;
   objects.reserve(size_t(m_objectMap->GetCount()));
   for (int i = 0; i < m_objectMap->GetCount(); ++i) {
@@ -330,9 +382,10 @@ int CR13Drawing::ReadDwg() {
         delete endblk;
       }
       bracket = nullptr;
-    } else if (IsEntityType(type)) {
-      CR13Entity* e = KDW_MakeDwgEntity(type, this);
+    } else if (type >= 500 ? IsClassEntity(classes, type) : IsEntityType(type)) {
+      CR13Entity* e = KDW_MakeDwgEntity(type >= 500 ? ClassKind(classes, type) : type, this);
       if (!e) {
+        if (type >= 500) m_dwgSkips.classNames[type] = classes.at(type).dxfName;
         ++m_dwgSkips.unread[type];
         m_carriedObjects.push_back(HandleValue(handle.get()));
         continue;

@@ -30,17 +30,19 @@ size_t Built(CRweDrawing* d) {
   return n;
 }
 
-TEST_F(DwgFuzz, CorpusAndMutantsReadOrFailWithAReason) {
+// An entry that reads each input or has it refused with -408 and a text,
+// counting both; a read builds no more than one object for each
+// `bytesPerObject` bytes of the file, and a handful of standard records.
+struct Counted {
+  size_t bytesPerObject;
   size_t read = 0, refused = 0;
-  auto entry = [&](const uint8_t* data, size_t size) {
+  int operator()(const uint8_t* data, size_t size) {
     CRweDrawing* d = new CRweDrawing("fuzz.dwg");
     RWE_Registry().ClearMessage();
     const int32_t r = RWE_DwgLoadMemory(d, data, size);
     if (r == RWE_OK) {
       ++read;
-      // Each object of the file is two bytes of its map and four of its
-      // own at least; the standard records a read adds are a handful.
-      EXPECT_LE(Built(d), size / 4 + 16) << size;
+      EXPECT_LE(Built(d), size / bytesPerObject + 16) << size;
     } else {
       ++refused;
       EXPECT_EQ(r, RWE_DRAWING_CORRUPTED);
@@ -48,7 +50,15 @@ TEST_F(DwgFuzz, CorpusAndMutantsReadOrFailWithAReason) {
     }
     delete d;
     return 0;
-  };
+  }
+};
+
+TEST_F(DwgFuzz, CorpusAndMutantsReadOrFailWithAReason) {
+  // Each object of the file is two bytes of its map and four of its own at
+  // least.
+  Counted c{4};
+  size_t &read = c.read, &refused = c.refused;
+  auto entry = [&c](const uint8_t* data, size_t size) { return c(data, size); };
   // The seeds read (the engine's own files of every release among them),
   // except the chain that meets itself again.
   EXPECT_EQ(fuzz::ReplayCorpus(kCorpus, entry), 14u);
@@ -74,6 +84,23 @@ TEST_F(DwgFuzz, CorpusAndMutantsReadOrFailWithAReason) {
   unsetenv("KADRIX40_THREADS");
   CRweDwgReader::decodeAheadMin = min;
   CRweDwgReader::decodeAheadRun = run;
+}
+
+// The release-12 reader fed its corpus (engine/tests/corpus/dwg12: the
+// fixture writer's drawings of every kind, jumps, erased records and
+// blocks, the exchange library's file, and damaged ones) and mutants: each
+// reads or fails with a text, and builds no more than its bytes hold (a
+// record is eight bytes at least; the tables' entries more).
+TEST_F(DwgFuzz, Release12CorpusAndMutantsReadOrFailWithAReason) {
+  const std::string corpus = std::string(TEKUMA_SOURCE_DIR) + "/engine/tests/corpus/dwg12";
+  Counted c{8};
+  auto entry = [&c](const uint8_t* data, size_t size) { return c(data, size); };
+  EXPECT_EQ(fuzz::ReplayCorpus(corpus, entry), 6u);
+  EXPECT_EQ(c.read, 4u);  // the jump back and the short record refused
+  EXPECT_EQ(fuzz::MutateCorpus(corpus, entry, 3000), 3000u);
+  EXPECT_GT(c.read, 100u);
+  EXPECT_GT(c.refused, 100u);
+  EXPECT_EQ(fuzz::CheckCorpus(corpus, rwe_dwg_fuzz::FuzzOne, 500), "");
 }
 
 }  // namespace

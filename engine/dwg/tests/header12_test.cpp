@@ -26,6 +26,7 @@ TEST_F(DwgHeader12, TheFixedLayoutGivesTheVariables) {
   PutDouble(file, 0x687, 7.0);                                                         // PINSBASE x
   file[0x4EE] = 0x12, file[0x4EF] = 0x34;                                              // HANDSEED
   file[0x6BB] = 1;                                                                     // VISRETAIN, the last
+  PutShort(file, 0x3F9, 38);                                                           // the code page
   CRweDrawing* d = new CRweDrawing("r12.dwg");
   RWE_SetCurrentDrawing(d);
   d->header.CLAYER = 5;
@@ -51,6 +52,8 @@ TEST_F(DwgHeader12, TheFixedLayoutGivesTheVariables) {
   EXPECT_EQ(h.HANDSEED, 0x3412u);
   EXPECT_EQ(h.VISRETAIN, 1);
   EXPECT_EQ(h.CLAYER, 0u);
+  EXPECT_EQ(h.CODEPAGE, 38);
+  EXPECT_STREQ(h.DWGCODEPAGE, "ANSI_932");
   // A file cut short reads its missing bytes as zeros.
   EXPECT_EQ(d->ReadHeaderDwg12(file.data(), 0x60), 1);
   EXPECT_EQ(d->header.INSBASE.x, 0.0);

@@ -4,8 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/tests/fixture.h"
 
@@ -91,4 +94,27 @@ inline std::string LibreDwgMissing() {
 inline std::string LibreDwg(const std::string& dwg) {
   return Shell("TEKUMA_JUDGES='" + JudgesFolder() + "' node '" + std::string(TEKUMA_SOURCE_DIR) +
                "/tools/testing/dwg_judge.mjs' --lines '" + dwg + "' 2>&1");
+}
+
+// A drawing's reading in LibreDWG's terms (as LibreDwg gives them): "E KIND
+// COUNT" over the spaces and every block, each entity under the name kindOf
+// gives it (null: not counted), the counts of `kinds` added, and "L LAYER"
+// of each layer; sorted, one a line.
+template <class KindOf>
+std::string LibreDwgTermsOf(CRweDrawing* d, KindOf kindOf, std::map<std::string, int> kinds = {}) {
+  auto walk = [&](const CRweBlockRecord& r) {
+    for (CRweEntity* e = r.first; e; e = e->next)
+      if (const char* k = kindOf(e)) ++kinds[k];
+  };
+  walk(d->blocks.model);
+  walk(d->blocks.paper);
+  for (int32_t i = 0; i < d->blocks.count; ++i)
+    if (CRweBlockRecord* r = d->blocks.RecordAt(i)) walk(*r);
+  std::vector<std::string> lines;
+  for (const auto& k : kinds) lines.push_back("E " + k.first + " " + std::to_string(k.second));
+  for (int32_t i = 0; i < d->layers.count; ++i) lines.push_back(std::string("L ") + d->layers.GetRecord(i)->name);
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
 }

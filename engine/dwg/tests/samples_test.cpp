@@ -135,22 +135,7 @@ TEST_F(DwgSamples, EachReadsWithTheEntitiesOfItsTwin) {
 // The engine's reading in LibreDWG's terms: the built kinds counted over
 // the spaces and every block, and the layer names.
 std::string InLibreDwgTerms(CRweDrawing* d) {
-  std::map<std::string, int> kinds;
-  auto walk = [&](const CRweBlockRecord& r) {
-    for (CRweEntity* e = r.first; e; e = e->next)
-      if (const char* k = Kind(e->GetType())) ++kinds[k];
-  };
-  walk(d->blocks.model);
-  walk(d->blocks.paper);
-  for (int32_t i = 0; i < d->blocks.count; ++i)
-    if (CRweBlockRecord* r = d->blocks.RecordAt(i)) walk(*r);
-  std::vector<std::string> lines;
-  for (const auto& k : kinds) lines.push_back("E " + k.first + " " + std::to_string(k.second));
-  for (int32_t i = 0; i < d->layers.count; ++i) lines.push_back(std::string("L ") + d->layers.GetRecord(i)->name);
-  std::sort(lines.begin(), lines.end());
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
+  return LibreDwgTermsOf(d, [](CRweEntity* e) { return Kind(e->GetType()); });
 }
 
 // The same of LibreDWG's lines: the built kinds and the layers.

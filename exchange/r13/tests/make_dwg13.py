@@ -743,6 +743,20 @@ def whole_file(out, twin, desc):
             self.object(handle, b)
 
         def entity(self, handle, e, mode, owner, prev, nxt):
+            if e['type'] in ('OLE2FRAME', 'PROXY'):
+                # An object of a class the classes section declares ("classes":
+                # its number, given here as "number"): an OLE frame's data,
+                # or a proxy of no data.
+                b, mark = self.start_entity(e.get('number', 500), handle, e, mode)
+                if e['type'] == 'OLE2FRAME':
+                    b.bits(0, 73 * 8 + 5)
+                    b.BS(e.get('version', 2))
+                    data = bytes.fromhex(e.get('data', ''))
+                    b.BL(len(data))
+                    b.raw(data)
+                self.entity_handles(b, mark, e, mode, owner, prev, nxt)
+                self.object(handle, b)
+                return
             if e['type'] in ('POLYLINE', 'VERTEX', 'SEQEND'):
                 # A 2D polyline, its vertices and its SEQEND (these two
                 # owned by the polyline: mode 0).

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,26 @@ POINT Pictured(Session& s, double x, double y) {
   return s.InView(sx, sy);
 }
 
+// The current project's plan zoomed to the square round the origin and
+// painted; then for each check ink at its first world point and none at its
+// second, in a screenshot of its name.
+struct InkCheck {
+  const char* shot;
+  double onX, onY, offX, offY;
+};
+void ExpectPainted(Session& s, std::initializer_list<InkCheck> checks) {
+  CTkmdView* v = APP_GetView();
+  ASSERT_NE(v, nullptr);
+  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
+  InvalidateRect(v->m_hWnd, nullptr, TRUE);
+  UpdateWindow(v->m_hWnd);  // painted at the new zoom before the screenshot
+  for (const InkCheck& c : checks) {
+    const auto [on, off] = InkAt(s, c.shot, Pictured(s, c.onX, c.onY), Pictured(s, c.offX, c.offY));
+    EXPECT_GT(on, 0) << c.shot;
+    EXPECT_EQ(off, 0) << c.shot;
+  }
+}
+
 std::string ShownBoxes() {
   std::string shown;
   for (const script::Shown& p : script::History()) shown += p.kind + ":" + p.caption + ":" + p.text + "\n";
@@ -310,15 +331,7 @@ void OpenDwgThroughTheDialog(Session& s) {
   // Two lines and the wall's copy; the block's own object is gone.
   EXPECT_EQ(LivePrims(), 3u);
   EXPECT_EQ(CLI_CountLayer(CLI_GetCurPlan()), 3);  // 0, Defpoints and WALL
-  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
-  InvalidateRect(v->m_hWnd, nullptr, TRUE);
-  UpdateWindow(v->m_hWnd);  // painted at the new zoom before the screenshot
-  const auto [onLine, between] = InkAt(s, "dwg-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
-  EXPECT_GT(onLine, 0);
-  EXPECT_EQ(between, 0);
-  const auto [onWall, beside] = InkAt(s, "dwg-wall", Pictured(s, -4500, -6000), Pictured(s, -4500, -4000));
-  EXPECT_GT(onWall, 0);
-  EXPECT_EQ(beside, 0);
+  ExpectPainted(s, {{"dwg-open", 3000, 0, 3000, 3000}, {"dwg-wall", -4500, -6000, -4500, -4000}});
   RefusedByItsDialog(s, s.Dir() + "/late.dwg", "ＤＷＧファイルのフォーマットが正しくありません");
 }
 
@@ -348,42 +361,39 @@ void OpenR13DwgThroughTheDialog(Session& s) {
   CTkmdView* v = APP_GetView();
   ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
   EXPECT_GE(LivePrims(), 3u);
-  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
-  InvalidateRect(v->m_hWnd, nullptr, TRUE);
-  UpdateWindow(v->m_hWnd);
-  const auto [onLine, between] = InkAt(s, "dwg13-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
-  EXPECT_GT(onLine, 0);
-  EXPECT_EQ(between, 0);
-  const auto [onWall, beside] = InkAt(s, "dwg13-wall", Pictured(s, -4500, -6000), Pictured(s, -4500, -4000));
-  EXPECT_GT(onWall, 0);
-  EXPECT_EQ(beside, 0);
+  ExpectPainted(s, {{"dwg13-open", 3000, 0, 3000, 3000}, {"dwg13-wall", -4500, -6000, -4500, -4000}});
 }
 
 TEST(X11Convix, FileOpenOfAnR13DwgRunsItsDialogAndPaintsTheNewPlan) {
   InChild("convix-dwg13", true, OpenR13DwgThroughTheDialog);
 }
 
-// An R2000 DWG, which the engine reads and hands to the converter's DXF
-// import as DXF under the drawing's own name: a cross of lines on the layer
-// WALL (the engine's fixture writer makes it).
-void OpenR2000DwgThroughTheEngine(Session& s) {
-  script::OnMessageBox("", IDOK, false);
-  const std::string dwg = s.Dir() + "/plan2000.dwg";
+// A cross of two long lines on the layer WALL through the origin, and the
+// entities `more` lists (JSON, each after a comma), as a DWG of the release
+// the engine's fixture writer makes.
+bool MakeCrossDwg(const char* version, const std::string& more, const std::string& path) {
   const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR
                            "/engine/dwg/tests/data/make_dwg.py' --json "
-                           "'{\"version\": \"AC1015\", \"layers\": [{\"name\": \"WALL\", \"color\": 1}], "
+                           "'{\"version\": \"" +
+                           std::string(version) +
+                           "\", \"layers\": [{\"name\": \"WALL\", \"color\": 1}], "
                            "\"entities\": [{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [-20000, 0, 0], "
                            "\"end\": [20000, 0, 0]}, {\"type\": \"LINE\", \"layer\": \"WALL\", "
-                           "\"start\": [0, -14000, 0], \"end\": [0, 14000, 0]}]}' '" +
-                           dwg + "'";
-  ASSERT_EQ(std::system(make.c_str()), 0) << make;
+                           "\"start\": [0, -14000, 0], \"end\": [0, 14000, 0]}" +
+                           more + "]}' '" + path + "'";
+  return std::system(make.c_str()) == 0;
+}
+
+// File → Open of a DWG that the engine reads: its name typed in the open
+// dialog, the converter's import dialog taken with Enter; the project the
+// dialog named, and whether a new project came.
+bool OpenThroughTheEngine(Session& s, const std::string& dwg, std::string* project) {
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
-  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  if (clicks.empty()) return false;
   const std::string win = winpath::ToWindows(dwg);
   Found found;
-  std::string project;
   const std::string before = ViewProject();
-  ASSERT_TRUE(s.Run({
+  return s.Run({
       Step{"File, Open", [clicks] { return clicks; },
            [&] {
              found = OpenLists(s);
@@ -394,22 +404,28 @@ void OpenR2000DwgThroughTheEngine(Session& s) {
       // The converter's dialog names the project after the drawing; Enter
       // takes what it shows.
       Step{"Enter",
-           [&project] {
-             project = FieldOf(1045);
+           [project] {
+             *project = FieldOf(1045);
              return ShownWindow(kImportTitle, "D", true) + "xdotool key Return";
            },
            [before] { return !ImportShown() && ViewProject() != before; }},
-  })) << ShownBoxes()
-      << ViewProject();
+  });
+}
+
+// An R2000 DWG, which the engine reads and hands to the converter's DXF
+// import as DXF under the drawing's own name: a cross of lines on the layer
+// WALL (the engine's fixture writer makes it).
+void OpenR2000DwgThroughTheEngine(Session& s) {
+  script::OnMessageBox("", IDOK, false);
+  const std::string dwg = s.Dir() + "/plan2000.dwg";
+  ASSERT_TRUE(MakeCrossDwg("AC1015", "", dwg));
+  std::string project;
+  ASSERT_TRUE(OpenThroughTheEngine(s, dwg, &project)) << ShownBoxes() << ViewProject();
   EXPECT_EQ(project, "plan2000");
   CTkmdView* v = APP_GetView();
   ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
   EXPECT_EQ(LivePrims(), 2u);
-  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
-  InvalidateRect(v->m_hWnd, nullptr, TRUE);
-  const auto [onLine, between] = InkAt(s, "dwg2000-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
-  EXPECT_GT(onLine, 0);
-  EXPECT_EQ(between, 0);
+  ExpectPainted(s, {{"dwg2000-open", 3000, 0, 3000, 3000}});
   // The engine's folder for the DXF is gone again.
   char temp[MAX_PATH] = {};
   GetTempPathA(sizeof temp, temp);
@@ -431,6 +447,8 @@ void OpenR2000DwgThroughTheEngine(Session& s) {
   ASSERT_EQ(std::system(makeBad.c_str()), 0);
   script::OnMessageBox("Handle not found", IDOK, true);
   const std::string shownBefore = ViewProject();
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
+  Found found;
   const std::string winBad = winpath::ToWindows(bad);
   // (The core hands the reader the path with its extension upper-cased.)
   auto refused = [] {
@@ -468,25 +486,13 @@ std::string ClickAt(const char* title, int id) {
          N(r.top + 6 - wr.top - a.top) + " sleep 0.2 click 1";
 }
 
-// ﾌｧｲﾙ → DXF/DWG変換: an R14 DWG chosen as the source, "DXF R14 ﾊﾞｲﾅﾘ" as
-// the target's type; the engine writes binary DXF R14 that ezdxf reads
-// with the drawing's lines, circle and layer.
-void ConvertR14DwgToBinaryDxf(Session& s) {
-  script::OnMessageBox("", IDOK, false);
-  const std::string dwg = s.Dir() + "/plan14.dwg", dxf = s.Dir() + "/plan14bin.dxf";
-  const std::string make = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR
-                           "/engine/dwg/tests/data/make_dwg.py' --json "
-                           "'{\"version\": \"AC1014\", \"layers\": [{\"name\": \"WALL\", \"color\": 1}], "
-                           "\"entities\": [{\"type\": \"LINE\", \"layer\": \"WALL\", \"start\": [-20000, 0, 0], "
-                           "\"end\": [20000, 0, 0]}, {\"type\": \"LINE\", \"layer\": \"WALL\", "
-                           "\"start\": [0, -14000, 0], \"end\": [0, 14000, 0]}, "
-                           "{\"type\": \"CIRCLE\", \"center\": [100, 200, 0], \"radius\": 50}]}' '" +
-                           dwg + "'";
-  ASSERT_EQ(std::system(make.c_str()), 0) << make;
+// ﾌｧｲﾙ → DXF/DWG変換 through real input: the source's name typed in the
+// first dialog, the target's type chosen in the second's list and its name
+// typed over the one offered; true once the box says it converted.
+bool ConvertThroughTheDialog(Session& s, const std::string& source, const std::string& target, const char* type) {
   const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "DXF/DWG変換");
-  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  if (clicks.empty()) return false;
   static const char kFrom[] = "DXF/DWG変換 - 変換元", kTo[] = "DXF/DWG変換 - 変換先";
-  static const char kType[] = "DXF R14 ﾊﾞｲﾅﾘ(*.dxf)";
   auto shows = [](const char* title) {
     HWND h = FindWindowA(nullptr, title);
     return h && IsWindowVisible(h);
@@ -495,22 +501,25 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
     HWND d = FindWindowA(nullptr, kTo);
     return d && GetDlgItem(d, 1004) ? 1004 : 0x470;
   };
-  auto told = [] {
-    for (const script::Shown& p : script::History())
-      if (p.text.find("に変換しました") != std::string::npos) return true;
+  const size_t shownBefore = script::History().size();
+  auto told = [shownBefore] {
+    const auto& h = script::History();
+    for (size_t i = shownBefore; i < h.size(); ++i)
+      if (h[i].text.find("に変換しました") != std::string::npos) return true;
     return false;
   };
-  const std::string win = winpath::ToWindows(dwg), winDxf = winpath::ToWindows(dxf);
-  ASSERT_TRUE(s.Run({
+  const std::string win = winpath::ToWindows(source), winTarget = winpath::ToWindows(target);
+  const std::string kType = type;
+  return s.Run({
       Step{"File, DXF/DWG変換", [clicks] { return clicks; }, [shows] { return shows(kFrom); }},
       Step{"the source", [win] { return TypeAndReturn(kFrom, win); }, [shows] { return !shows(kFrom) && shows(kTo); }},
       Step{"open the type list", [typeList] { return ClickAt(kTo, typeList()); },
            [] { return DroppedList() != nullptr; }},
-      Step{"choose binary R14",
-           [&s, typeList]() -> std::string {
+      Step{"choose the type",
+           [&s, typeList, kType]() -> std::string {
              HWND list = DroppedList();
              HWND box = GetDlgItem(FindWindowA(nullptr, kTo), typeList());
-             const LRESULT at = box ? SendMessageA(box, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(kType)) : -1;
+             const LRESULT at = box ? SendMessageA(box, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(kType.c_str())) : -1;
              RECT item{};
              if (!list || at < 0 || SendMessageA(list, LB_GETITEMRECT, WPARAM(at), LPARAM(&item)) == LB_ERR) return "";
              POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
@@ -518,7 +527,7 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
              p = s.OnScreen(p);
              return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1";
            },
-           [typeList] {
+           [typeList, kType] {
              HWND box = GetDlgItem(FindWindowA(nullptr, kTo), typeList());
              char now[128] = "";
              const LRESULT sel = box ? SendMessageA(box, CB_GETCURSEL, 0, 0) : -1;
@@ -527,15 +536,27 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
            }},
       // The name offered (the source's, as DXF) erased and the target typed.
       Step{"the target",
-           [winDxf] {
+           [winTarget] {
              HWND d = FindWindowA(nullptr, kTo);
              const int field = d && GetDlgItem(d, 1003) ? 1003 : 0x480;
-             return x11test::KeysFor(winDxf) + ClickAt(kTo, field) +
-                    "; xdotool key End key --repeat 160 --delay 5 BackSpace type --delay 30 -- '" + winDxf +
+             return x11test::KeysFor(winTarget) + ClickAt(kTo, field) +
+                    "; xdotool key End key --repeat 160 --delay 5 BackSpace type --delay 30 -- '" + winTarget +
                     "'; sleep 0.3; xdotool key Return";
            },
            told, 60},
-  })) << ShownBoxes();
+  });
+}
+
+// ﾌｧｲﾙ → DXF/DWG変換: an R14 DWG chosen as the source, "DXF R14 ﾊﾞｲﾅﾘ" as
+// the target's type; the engine writes binary DXF R14 that ezdxf reads
+// with the drawing's lines, circle and layer. Then an R12 DWG (the
+// engine's fixture writer's) turned into DWG R2000, which passes the
+// outside checks, and File → Open of the result paints the plan.
+void ConvertR14DwgToBinaryDxf(Session& s) {
+  script::OnMessageBox("", IDOK, false);
+  const std::string dwg = s.Dir() + "/plan14.dwg", dxf = s.Dir() + "/plan14bin.dxf";
+  ASSERT_TRUE(MakeCrossDwg("AC1014", ", {\"type\": \"CIRCLE\", \"center\": [100, 200, 0], \"radius\": 50}", dwg));
+  ASSERT_TRUE(ConvertThroughTheDialog(s, dwg, dxf, "DXF R14 ﾊﾞｲﾅﾘ(*.dxf)")) << ShownBoxes();
   // Binary DXF R14 of the drawing, as ezdxf reads it.
   // (ezdxf takes R13 and R14 files up to R2000 as it reads them: the
   // release is read from the bytes.)
@@ -556,9 +577,43 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
   const size_t got = std::fread(out, 1, sizeof out - 1, p);
   pclose(p);
   EXPECT_EQ(std::string(out, got), "2 [50.0]\n");
+  // An R12 DWG: a cross on WALL, a circle and a text, into DWG R2000.
+  const std::string r12 = s.Dir() + "/plan12.dwg", r2000 = s.Dir() + "/plan12to2000.dwg";
+  ASSERT_TRUE(MakeCrossDwg("AC1009",
+                           ", {\"type\": \"CIRCLE\", \"center\": [-4500, -6000], \"radius\": 500}, "
+                           "{\"type\": \"TEXT\", \"text\": \"R12\", \"insert\": [5000, 5000], \"height\": 500}",
+                           r12));
+  ASSERT_TRUE(ConvertThroughTheDialog(s, r12, r2000, "DWG R2000(*.dwg)")) << ShownBoxes();
+  FILE* c = popen(
+      ("/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/check_dwg.py' '" + r2000 + "' 2>&1").c_str(),
+      "r");
+  ASSERT_NE(c, nullptr);
+  char checked[256] = {};
+  const size_t n = std::fread(checked, 1, sizeof checked - 1, c);
+  pclose(c);
+  EXPECT_EQ(std::string(checked, n).substr(0, 9), "ok AC1015") << checked;
+  FILE* j =
+      popen(("node '" TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs' --lines '" + r2000 + "' 2>&1").c_str(), "r");
+  ASSERT_NE(j, nullptr);
+  std::string judged;
+  for (char buf[512]; std::fgets(buf, sizeof buf, j);) judged += buf;
+  pclose(j);
+  if (judged.find("no @mlightcad") == std::string::npos || std::getenv("CI")) {
+    EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
+    EXPECT_NE(judged.find("E LINE 2"), std::string::npos) << judged;
+    EXPECT_NE(judged.find("L WALL"), std::string::npos) << judged;
+    EXPECT_NE(judged.find("T R12"), std::string::npos) << judged;
+  }
+  std::string project;
+  ASSERT_TRUE(OpenThroughTheEngine(s, r2000, &project)) << ShownBoxes() << ViewProject();
+  EXPECT_EQ(project, "plan12to2000");
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  EXPECT_GE(LivePrims(), 4u);
+  ExpectPainted(s, {{"dwg12-open", 3000, 0, 3000, 3000}, {"dwg12-circle", -4000, -6000, -4500, -6000}});
 }
 
-TEST(X11Convix, FileDxfDwgConversionTurnsAnR14DwgIntoBinaryDxf) {
+TEST(X11Convix, FileDxfDwgConversionTurnsAnR14DwgIntoBinaryDxfAndAnR12DwgIntoR2000) {
   InChild("convix-convert", true, ConvertR14DwgToBinaryDxf);
 }
 

@@ -1237,6 +1237,376 @@ class Writer:
         doc.saveas(path)
 
 
+# --- release 12 ("AC1009"): byte-aligned records --------------------------
+#
+# R12 description (version "AC1009"), every key may be left out:
+#   layers, entities, blocks as above, with the kinds LINE, 3DLINE, POINT,
+#   CIRCLE, ARC, TEXT ("rotation", "width"), TRACE and SOLID ("corners"
+#   [[x, y] * 4]), 3DFACE ("corners" [[x, y, z] * 4]), INSERT ("block",
+#   "insert", "scale" [x, y, z], "attribs" [{"tag", "text"}]), POLYLINE
+#   ("vertices" [[x, y] or [x, y, z]...], "flags" (8: 3-D)), DIMENSION
+#   ("dimtype", "points" {"10", "13", "14"} each [x, y, z]; no twin); each
+#   entity also takes "elevation", "thickness", "flat" (a LINE's or POINT's
+#   two-coordinate form), "paper" (a paper-space word), "ltype" (a name of
+#   "ltypes", "BYLAYER", "BYBLOCK")
+#   ltypes      [{"name", "dashes": [...]}] (more than 12 dashes: the count
+#               says more than the twelve places of the entry hold)
+#   styles      [{"name", "font", "bigfont"}]; "STANDARD" comes first anyway
+#   codepage    the header's code-page number (38, ANSI_932, unless given)
+#   blocks      also take "erased": an entry flagged 0x80 (no definition)
+#   jump        {"after": i, "high": bool}: a jump record after entity i to
+#               the rest, placed after a gap; high: bit 31 and the low word
+#               from the jump base
+#   erased_after i: a record of type bit 7 after entity i
+#   mutate      "jump_back" (the jump leads to itself), "short_record" (the
+#               first entity's length 4)
+R12_TYPES = {"LINE": 1, "POINT": 2, "CIRCLE": 3, "TEXT": 7, "ARC": 8, "TRACE": 9, "SOLID": 11, "INSERT": 14,
+             "ATTRIB": 16, "SEQEND": 17, "POLYLINE": 19, "VERTEX": 20, "3DLINE": 21, "3DFACE": 22, "DIMENSION": 23}
+
+
+def r12_text(t):
+    b = t.encode("cp932")
+    return struct.pack("<h", len(b)) + b
+
+
+def r12_fixed(t, width):
+    b = t.encode("cp932")[: width - 1]
+    return b + bytes(width - len(b))
+
+
+class Writer12:
+    def __init__(self, desc):
+        desc = self.generated(desc)
+        self.desc = desc
+        self.layers = [{"name": "0", "color": 7}] + [l for l in desc.get("layers", []) if l["name"] != "0"]
+        self.ltypes = [{"name": "CONTINUOUS", "dashes": []}] + desc.get("ltypes", [])
+        self.styles = [{"name": "STANDARD", "font": "txt"}] + [s for s in desc.get("styles", [])
+                                                               if s["name"].upper() != "STANDARD"]
+        self.blocks = desc.get("blocks", [])
+        self.block_index = {b["name"]: i for i, b in enumerate(self.blocks)}
+
+    @staticmethod
+    def generated(desc):
+        """"generate" {"lines", "circles", "layers", "blocks"}: that many
+        LINEs and CIRCLEs on layers "L0".., and blocks "B0".. of a LINE and
+        a CIRCLE each with an INSERT of each among the entities."""
+        g = desc.get("generate")
+        if not g:
+            return desc
+        desc = dict(desc)
+        k = max(1, g.get("layers", 1))
+        desc["layers"] = list(desc.get("layers", [])) + [{"name": "L%d" % i, "color": 1 + i % 7} for i in range(k)]
+        ents = list(desc.get("entities", []))
+        for i in range(g.get("lines", 0)):
+            ents.append({"type": "LINE", "layer": "L%d" % (i % k), "start": [i, 0, 0], "end": [i, 1, 0]})
+        for i in range(g.get("circles", 0)):
+            ents.append({"type": "CIRCLE", "layer": "L%d" % (i % k), "center": [i, 5], "radius": 1 + i % 3})
+        blocks = list(desc.get("blocks", []))
+        for i in range(g.get("blocks", 0)):
+            blocks.append({"name": "B%d" % i, "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]},
+                                                           {"type": "CIRCLE", "radius": 0.5}]})
+            ents.append({"type": "INSERT", "block": "B%d" % i, "insert": [i, 10]})
+        desc["entities"], desc["blocks"] = ents, blocks
+        return desc
+
+    def layer(self, name):
+        if not hasattr(self, "_layer_index"):
+            self._layer_index = {l["name"].upper(): i for i, l in enumerate(self.layers)}
+        i = self._layer_index.get(name.upper())
+        if i is not None:
+            return i
+        for i, l in enumerate(self.layers):
+            if l["name"].upper() == name.upper():
+                return i
+        raise ValueError("no layer " + name)
+
+    def record(self, kind, e, body, opt1=0, opt2=0, flags=0):
+        """One record: the head the entity's keys ask for, then its body."""
+        extra = b""
+        head = b""
+        if "color" in e and e["color"] != 256:
+            flags |= 0x01
+            head += struct.pack("<B", e["color"])
+        lt = e.get("ltype")
+        if lt:
+            flags |= 0x02
+            idx = {"BYLAYER": 32767, "BYBLOCK": 32766}.get(lt.upper())
+            if idx is None:
+                idx = [x["name"].upper() for x in self.ltypes].index(lt.upper())
+            head += struct.pack("<h", idx)
+        if kind in ("LINE", "POINT", "3DLINE", "3DFACE"):
+            if e.get("flat"):
+                flags |= 0x04
+        elif "elevation" in e:
+            flags |= 0x04
+            head += struct.pack("<d", e["elevation"])
+        if "thickness" in e:
+            flags |= 0x08
+            head += struct.pack("<d", e["thickness"])
+        if e.get("paper"):
+            flags |= 0x40
+            extra = b"\x04"
+            head += struct.pack("<h", 1)
+        rest = extra + head + body
+        length = 8 + len(rest)
+        if e.get("short"):
+            length = 4
+        return struct.pack("<BBhhBB", R12_TYPES[kind], flags, length, self.layer(e.get("layer", "0")), opt1,
+                           opt2) + rest
+
+    def point(self, kind, e, p):
+        if kind in ("LINE", "POINT", "3DLINE", "3DFACE") and not e.get("flat"):
+            return struct.pack("<3d", *(list(p) + [0.0] * 3)[:3])
+        return struct.pack("<2d", *list(p)[:2])
+
+    def entity(self, e):
+        k = e["type"]
+        if k in ("LINE", "3DLINE"):
+            return self.record(k, e, self.point(k, e, e.get("start", (0, 0, 0))) + self.point(k, e, e.get("end", (1, 1, 0))))
+        if k == "POINT":
+            return self.record(k, e, self.point(k, e, e.get("location", (0, 0, 0))))
+        if k == "CIRCLE":
+            return self.record(k, e, struct.pack("<3d", *e.get("center", (0, 0))[:2], e.get("radius", 1.0)))
+        if k == "ARC":
+            return self.record(k, e, struct.pack("<5d", *e.get("center", (0, 0))[:2], e.get("radius", 1.0),
+                                                 e.get("start_angle", 0.0), e.get("end_angle", math.pi)))
+        if k == "TEXT":
+            body = struct.pack("<3d", *e.get("insert", (0, 0))[:2], e.get("height", 2.5)) + r12_text(e.get("text", ""))
+            opt1 = 0
+            if e.get("rotation"):
+                opt1 |= 1
+                body += struct.pack("<d", e["rotation"])
+            if "width" in e:
+                opt1 |= 2
+                body += struct.pack("<d", e["width"])
+            return self.record(k, e, body, opt1)
+        if k in ("TRACE", "SOLID"):
+            return self.record(k, e, b"".join(struct.pack("<2d", *c[:2]) for c in e["corners"]))
+        if k == "3DFACE":
+            return self.record(k, e, b"".join(self.point(k, e, c) for c in e["corners"]))
+        if k == "INSERT":
+            body = struct.pack("<h2d", self.block_index[e["block"]], *e.get("insert", (0, 0))[:2])
+            opt1 = 0
+            sc = e.get("scale")
+            if sc:
+                opt1 |= 1 | 2 | 8
+                body += struct.pack("<2d", sc[0], sc[1])
+            if sc:
+                body += struct.pack("<d", sc[2])
+            attribs = e.get("attribs", [])
+            out = self.record(k, e, body, opt1, 0, 0x80 if attribs else 0)
+            for a in attribs:
+                ab = struct.pack("<3d", *a.get("insert", (0, 0))[:2], a.get("height", 2.5))
+                ab += r12_text(a.get("text", "")) + r12_text(a["tag"]) + b"\x00"
+                out += self.record("ATTRIB", {"layer": e.get("layer", "0")}, ab)
+            if attribs:
+                out += self.record("SEQEND", {"layer": e.get("layer", "0")}, b"")
+            return out
+        if k == "POLYLINE":
+            flags = e.get("flags", 0)
+            out = self.record(k, e, struct.pack("<B", flags), 1)
+            for v in e["vertices"]:
+                if flags & 8:
+                    body = struct.pack("<2dB", v[0], v[1], 32)
+                    out += self.record("VERTEX", {"layer": e.get("layer", "0"), "elevation": v[2]}, body, 8)
+                elif len(v) > 2:
+                    out += self.record("VERTEX", {"layer": e.get("layer", "0")}, struct.pack("<3d", v[0], v[1], v[2]), 4)
+                else:
+                    out += self.record("VERTEX", {"layer": e.get("layer", "0")}, struct.pack("<2d", v[0], v[1]))
+            return out + self.record("SEQEND", {"layer": e.get("layer", "0")}, b"")
+        if k == "DIMENSION":
+            pts = e.get("points", {})
+            body = struct.pack("<h3d2d", -1, *pts.get("10", (0, 0, 0)), 5.0, 5.0)
+            body += struct.pack("<B", e.get("dimtype", 0))
+            body += struct.pack("<3d", *pts.get("13", (0, 0, 0))) + struct.pack("<3d", *pts.get("14", (0, 0, 0)))
+            return self.record(k, e, body, 2 | 8 | 16)
+        raise ValueError("no R12 kind " + k)
+
+    def write(self):
+        d = self.desc
+        mut = d.get("mutate", [])
+        head_size = 0x6CF
+        ents = d.get("entities", [])
+        if "short_record" in mut and ents:
+            ents = [dict(ents[0], short=True)] + ents[1:]
+        jump = d.get("jump")
+        section = bytearray()
+        rest_at = None
+        jumps = []
+        for i, e in enumerate(ents):
+            section += self.entity(e)
+            if d.get("erased_after") == i:
+                section += struct.pack("<BBhhBB", 0x80 | 1, 0, 8 + 48, 0, 0, 0) + bytes(48)
+            if jump and jump["after"] == i:
+                jumps.append(len(section))
+                section += bytes(12)  # the jump record, filled below
+                section += b"\xEE" * 40  # a gap the jump passes over
+                rest_at = len(section)
+        jump_base = 0
+        if jump and jump.get("high"):
+            jump_base = head_size + (jumps[0] if "jump_back" in mut else rest_at) - 16
+        for at in jumps:
+            target = head_size + rest_at
+            if "jump_back" in mut:
+                target = head_size + at
+            if jump.get("high"):
+                target = 0x80000000 | (target - jump_base)
+            section[at:at + 12] = struct.pack("<BBhLL", 18, 0, 12, target, 0)
+        body = bytes(section)
+        ent_end = head_size + len(body)
+        # Block definitions: BLOCK, entities, ENDBLK.
+        defs = bytearray()
+        offsets = []
+        for b in self.blocks:
+            if b.get("erased"):
+                offsets.append(0)
+                continue
+            offsets.append(len(defs))
+            defs += struct.pack("<BBhhBB2d", 12, 0, 8 + 16, 0, 0, 0, *b.get("base", (0, 0))[:2])
+            for e in b.get("entities", []):
+                defs += self.entity(e)
+            defs += struct.pack("<BBhhBB", 13, 0, 8, 0, 0, 0)
+        # Tables, each entry at its fixed size.
+        tables = bytearray()
+        descs = []
+
+        def table(entries):
+            descs.append((len(entries), head_size + len(body) + len(tables)))
+            for t in entries:
+                tables.extend(t)
+
+        blocks_at = head_size + len(body)  # the definitions follow the tables; offsets fixed up below
+        bentries = []
+        for b, off in zip(self.blocks, offsets):
+            bentries.append((0x80 if b.get("erased") else 0, b["name"], off))
+        ltype_index = {l["name"].upper(): i for i, l in enumerate(self.ltypes)}
+
+        layer_entries = [struct.pack("<B", 0) + r12_fixed(l["name"], 32) + b"\0\0" +
+                         struct.pack("<hhh", -l.get("color", 7) if l.get("off") else l.get("color", 7),
+                                     ltype_index.get(l.get("ltype", "CONTINUOUS").upper(), 0), 0)
+                         for l in self.layers]
+        style_entries = []
+        for s in self.styles:
+            fonts = r12_fixed(s.get("font", "txt"), 64) + r12_fixed(s.get("bigfont", ""), 64)
+            style_entries.append(struct.pack("<B", 0) + r12_fixed(s["name"], 32) + b"\0\0" +
+                                 struct.pack("<3dBd", 0.0, 1.0, 0.0, 0, 0.2) + fonts + b"\0\0")
+        ltype_entries = []
+        for l in self.ltypes:
+            dashes = l.get("dashes", [])
+            area = b"".join(struct.pack("<d", x) for x in dashes)
+            area = area[:96] + bytes(max(0, 96 - len(area)))
+            ltype_entries.append(struct.pack("<B", 0) + r12_fixed(l["name"], 32) + b"\0\0" +
+                                 r12_fixed(l.get("description", ""), 48) +
+                                 struct.pack("<BBd", 65, len(dashes), sum(abs(x) for x in dashes)) + area[:96] +
+                                 b"\0\0")
+        vport = struct.pack("<B", 0) + r12_fixed("*ACTIVE", 32) + b"\0\0" + struct.pack(
+            "<4d3d3d2d2d4d8h5d2d", 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 0, 10, 5, 5, 1.5, 50, 0, 0,
+            0, 100, 1, 3, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1) + b"\0\0"
+        assert len(vport) == 253, len(vport)
+        appid = struct.pack("<B", 0) + r12_fixed("ACAD", 32) + b"\0\0" + b"\0\0"
+        dimstyle = struct.pack("<B", 0) + r12_fixed("STANDARD", 32) + b"\0\0" + struct.pack(
+            "<15d", 1, 0.18, 0.0625, 0.38, 0.18, 0, 0, 0, 0, 0.18, 0.09, 0, 25.4, 1, 0) + bytes(8) + bytes(6) + \
+            bytes(16) + bytes(16) + bytes(33 * 3) + bytes(6) + bytes(16) + bytes(2)
+        assert len(dimstyle) == 324, len(dimstyle)
+        # Descriptor order: BLOCK, LAYER, STYLE, LTYPE, VIEW, UCS, VPORT, APPID, DIMSTYLE.
+        block_table_at = head_size + len(body)
+        tables_len = 45 * len(bentries) + sum(map(len, layer_entries)) + sum(map(len, style_entries)) + \
+            sum(map(len, ltype_entries)) + len(vport) + len(appid) + len(dimstyle)
+        block_start = block_table_at + tables_len
+        table([struct.pack("<B", f) + r12_fixed(n, 32) + b"\0\0" + struct.pack("<L", off | 0x40000000) + bytes(6)
+               for f, n, off in bentries])
+        table(layer_entries)
+        table(style_entries)
+        table(ltype_entries)
+        table([])
+        table([])
+        table([vport])
+        table([appid])
+        table([dimstyle])
+        header = bytearray(head_size)
+        header[0:6] = b"AC1009"
+        struct.pack_into("<d", header, 0x132, 1.0)  # LTSCALE
+        struct.pack_into("<d", header, 0x13A, 0.2)  # TEXTSIZE
+        struct.pack_into("<h", header, 0x3F9, self.desc.get("codepage", 38))  # the code page
+        locator = bytearray(128)
+        struct.pack_into("<4L", locator, 0, head_size, ent_end, block_start, jump_base)
+        for i, (n, at) in enumerate(descs):
+            struct.pack_into("<hL", locator, 30 + 10 * i + 2, n, at)
+        return bytes(header) + body + bytes(tables) + bytes(defs) + bytes(locator) + bytes(22)
+
+    def write_dxf(self, path):
+        import ezdxf
+        doc = ezdxf.new("R12")
+        if self.desc.get("codepage", 38) == 38:
+            # The DWG's texts are Shift-JIS bytes.
+            doc.header["$DWGCODEPAGE"] = "ANSI_932"
+            doc.encoding = "cp932"
+        for l in self.ltypes[1:]:
+            doc.linetypes.add(l["name"], pattern=[sum(abs(x) for x in l.get("dashes", []))] + l.get("dashes", []))
+        for l in self.layers:
+            if l["name"] != "0":
+                doc.layers.add(l["name"], color=l.get("color", 7), linetype=l.get("ltype", "CONTINUOUS"))
+        for s in self.styles[1:]:
+            doc.styles.add(s["name"], font=s.get("font", "txt"))
+
+        def add(space, e):
+            a = {"layer": e.get("layer", "0"), "color": e.get("color", 256), "linetype": e.get("ltype", "BYLAYER")}
+            if e.get("paper"):
+                space = doc.layout()
+            z = e.get("elevation", 0.0)
+            k = e["type"]
+            if "thickness" in e:
+                a["thickness"] = e["thickness"]
+            if k in ("LINE", "3DLINE"):
+                fl = e.get("flat")
+                pt = lambda p: (p[0], p[1], 0.0) if fl else tuple((list(p) + [0, 0, 0])[:3])
+                space.add_line(pt(e.get("start", (0, 0, 0))), pt(e.get("end", (1, 1, 0))), dxfattribs=a)
+            elif k == "POINT":
+                space.add_point(e.get("location", (0, 0, 0)), dxfattribs=a)
+            elif k == "CIRCLE":
+                space.add_circle((*e.get("center", (0, 0))[:2], z), e.get("radius", 1.0), dxfattribs=a)
+            elif k == "ARC":
+                space.add_arc((*e.get("center", (0, 0))[:2], z), e.get("radius", 1.0),
+                              math.degrees(e.get("start_angle", 0.0)), math.degrees(e.get("end_angle", math.pi)),
+                              dxfattribs=a)
+            elif k == "TEXT":
+                a.update(insert=e.get("insert", (0, 0)), height=e.get("height", 2.5),
+                         rotation=math.degrees(e.get("rotation", 0.0)), width=e.get("width", 1.0))
+                space.add_text(e.get("text", ""), dxfattribs=a)
+            elif k == "TRACE":
+                space.add_trace([(c[0], c[1], 0.0) for c in e["corners"]], dxfattribs=a)
+            elif k == "SOLID":
+                space.add_solid([(c[0], c[1], z) for c in e["corners"]], dxfattribs=a)
+            elif k == "3DFACE":
+                space.add_3dface(e["corners"], dxfattribs=a)
+            elif k == "INSERT":
+                sc = e.get("scale", (1, 1, 1))
+                a.update(xscale=sc[0], yscale=sc[1], zscale=sc[2])
+                ref = space.add_blockref(e["block"], e.get("insert", (0, 0)), dxfattribs=a)
+                for at in e.get("attribs", []):
+                    ref.add_attrib(at["tag"], at.get("text", ""), at.get("insert", (0, 0)),
+                                   dxfattribs={"height": at.get("height", 2.5)})
+            elif k == "POLYLINE":
+                if e.get("flags", 0) & 8:
+                    space.add_polyline3d(e["vertices"], dxfattribs=a)
+                else:
+                    space.add_polyline2d([v[:2] for v in e["vertices"]], dxfattribs=a)
+
+        for b in self.blocks:
+            if b.get("erased"):
+                continue
+            blk = doc.blocks.new(b["name"], base_point=b.get("base", (0, 0)))
+            for e in b.get("entities", []):
+                add(blk, e)
+        for e in self.desc.get("entities", []):
+            if e["type"] != "DIMENSION":
+                add(doc.modelspace(), e)
+        if path.endswith(".bin.dxf"):
+            doc.saveas(path, fmt="bin")
+        else:
+            doc.saveas(path)
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == "--json":
         desc = json.loads(argv[2])
@@ -1245,7 +1615,7 @@ def main(argv):
         with open(argv[1], encoding="utf-8") as f:
             desc = json.load(f)
         rest = argv[2:]
-    w = Writer(desc)
+    w = Writer12(desc) if desc.get("version", "").upper() == "AC1009" else Writer(desc)
     data = w.write()
     with open(rest[0], "wb") as f:
         f.write(data)
