@@ -551,9 +551,9 @@ TEST(R13DwgWrite, AnotherWritersFileSavedUnchanged) {
     EXPECT_EQ(Record(out, b.GetValue(p.key)), Record(in, p.value)) << std::hex << p.key;
   }
   EXPECT_GT(kept, 5);
-  const std::string judged = Judge(t.Linux("out.dwg"));
+  const std::string judged = Judge(t.Linux("out.dwg")), original = judged.empty() ? "" : Judge(src);
   if (!judged.empty()) {
-    EXPECT_EQ(judged, Judge(src));
+    EXPECT_EQ(judged, original);
   }
   if (tekuma_testing::LibreCadMissing().empty()) {
     EXPECT_EQ(tekuma_testing::LibreCadJudge(t.Linux("out.dwg")), "");
@@ -570,7 +570,7 @@ TEST(R13DwgWrite, AnotherWritersFileSavedUnchanged) {
   EXPECT_EQ(Frame(t.Linux("edited.dwg")), "ok");
   const std::string edited = Judge(t.Linux("edited.dwg"));
   if (!edited.empty()) {
-    std::string want = Judge(src);
+    std::string want = original;
     want.replace(want.find("E LINE 1367\n"), 12, "E LINE 1368\n");
     want.replace(want.find("L ADSK_SYSTEM_LIGHTS\n"), 0, "L ADDED\n");
     EXPECT_EQ(edited, want);
