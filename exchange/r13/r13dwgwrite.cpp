@@ -436,16 +436,20 @@ int CR13Drawing::WriteDwgFile(const char* path) {
     SetError(KDW_ERR_OPEN);
     return 0;
   }
-  SetOutFile(nullptr);
-  out.reset();
-  // The drawing stands on the file written: its map, its name, its input.
-  m_objectMap = std::move(map);
-  m_header->SavedDwg();
+  // The drawing stands on the file written: its map, its name, its input
+  // (a file that cannot be opened again leaves it on the old one, whose
+  // offsets the map takes back).
   auto* next = new CR13DrawingFile;
   if (next->Open(path, kadwix::CFile::modeRead) != 1) {
     delete next;
+    RestoreInputOffsets();
+    SetOutFile(nullptr);
     return 1;
   }
+  SetOutFile(nullptr);
+  out.reset();
+  m_objectMap = std::move(map);
+  m_header->SavedDwg();
   SetInFile(next);
   delete[] m_fileName;
   m_fileName = KDW_StrDup(path);
