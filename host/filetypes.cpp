@@ -7,11 +7,14 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "core/api/shellsvc.h"
 #include "core/classlib/app.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/resource.h"
+#include "platform/mfc/afxwin.h"
 #include "platform/windows.h"
 
 namespace host {
@@ -31,51 +34,89 @@ Reader g_dwgRead = nullptr;  // the converter's DWG import
 Reader g_dxfRead = nullptr;  // the converter's DXF import
 
 // The engine's calls, bound by name in a module of its own (RTLD_LOCAL: its
-// CDB names are the exchange library's too, and each keeps its own).
+// CDB names are the exchange library's too, and each keeps its own). The
+// library is a setting ([Settings] Engine: a file name looked for beside the
+// program's libraries, or a path): the newer build, libkadrix40.so, unless
+// it names the older one, libkadrix40r14.so, which writes no R2000 and
+// names two of its exports otherwise. What a build lacks stays null, and is
+// not offered.
+using DxfSave = int32_t (*)(int32_t, const char*, int32_t);
+using DwgSave = int32_t (*)(int32_t, const char*);
 struct Engine {
   int32_t (*open)(const char*) = nullptr;
-  int32_t (*saveDxf)(int32_t, const char*, int32_t) = nullptr;
-  int32_t (*saveDxf14)(int32_t, const char*, int32_t) = nullptr;
-  int32_t (*saveDxf13)(int32_t, const char*, int32_t) = nullptr;
-  int32_t (*saveDwg[3])(int32_t, const char*) = {};  // R13, R14, R2000
+  DxfSave saveDxf[3] = {};  // R13, R14, R2000
+  DwgSave saveDwg[3] = {};  // R13, R14, R2000
   int32_t (*end)(int32_t) = nullptr;
   int32_t (*message)(char*, int16_t) = nullptr;
+  int32_t (*versionText)(int32_t, char*) = nullptr;  // the newer build's
+  int32_t (*versionCode)(int32_t) = nullptr;         // the older build's
+  std::string library;
   bool loaded = false;
+  // The DXF handed to the converter's import: the latest release written.
+  DxfSave SaveDxf() const { return saveDxf[2] ? saveDxf[2] : saveDxf[1]; }
+  // The release of an opened drawing: 1 R13, 2 R14, 3 R2000, -1 another.
+  int Release(int32_t n) const {
+    if (versionText) {
+      char text[8] = {};
+      if (versionText(n, text) != 0) return -1;
+      return std::strcmp(text, "AC1015") == 0   ? 3
+             : std::strcmp(text, "AC1014") == 0 ? 2
+             : std::strcmp(text, "AC1012") == 0 ? 1
+                                                : -1;
+    }
+    const int32_t code = versionCode ? versionCode(n) : -1;
+    return code == 13 ? 1 : code == 14 ? 2 : -1;
+  }
 };
+
+std::string EngineLibrary() {
+  CWinApp* app = AfxGetApp();
+  const std::string set = app ? app->GetProfileString("Settings", "Engine", "") : std::string();
+  return set.empty() ? std::string("libkadrix40.so") : set;
+}
 
 Engine& TheEngine() {
   static Engine e;
   if (e.loaded) return e;
   e.loaded = true;
+  e.library = EngineLibrary();
   // Beside the program's libraries first (bin/../lib), then by the loader's
   // search.
-  std::string lib = "libkadrix40.so";
+  std::string lib = e.library;
   char self[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n > 0) {
+  if (n > 0 && lib.find('/') == std::string::npos) {
     std::string dir(self, size_t(n));
     dir = dir.substr(0, dir.rfind('/'));
-    const std::string beside = dir.substr(0, dir.rfind('/')) + "/lib/libkadrix40.so";
+    const std::string beside = dir.substr(0, dir.rfind('/')) + "/lib/" + lib;
     if (access(beside.c_str(), R_OK) == 0) lib = beside;
   }
   void* m = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!m) return e;
-  e.open = reinterpret_cast<int32_t (*)(const char*)>(dlsym(m, "CDBStartFileReading"));
-  e.saveDxf = reinterpret_cast<int32_t (*)(int32_t, const char*, int32_t)>(dlsym(m, "CDBSaveAsDxf15"));
-  e.saveDxf14 = reinterpret_cast<int32_t (*)(int32_t, const char*, int32_t)>(dlsym(m, "CDBSaveAsDxf14"));
-  e.saveDxf13 = reinterpret_cast<int32_t (*)(int32_t, const char*, int32_t)>(dlsym(m, "CDBSaveAsDxf13"));
+  auto bind = [m](auto& f, const char* name) {
+    f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(m, name));
+  };
+  bind(e.open, "CDBStartFileReading");
+  const char* const dxf[3] = {"CDBSaveAsDxf13", "CDBSaveAsDxf14", "CDBSaveAsDxf15"};
   const char* const dwg[3] = {"CDBSaveAs", "CDBSaveAs14", "CDBSaveAs15"};
   for (int i = 0; i < 3; ++i) {
-    e.saveDwg[i] = reinterpret_cast<int32_t (*)(int32_t, const char*)>(dlsym(m, dwg[i]));
-    if (!e.saveDwg[i]) e.open = nullptr;
+    bind(e.saveDxf[i], dxf[i]);
+    bind(e.saveDwg[i], dwg[i]);
   }
-  e.end = reinterpret_cast<int32_t (*)(int32_t)>(dlsym(m, "CDBEndOperation"));
-  e.message = reinterpret_cast<int32_t (*)(char*, int16_t)>(dlsym(m, "CDBGetLastErrorMsg"));
-  if (!e.open || !e.saveDxf || !e.saveDxf14 || !e.saveDxf13 || !e.saveDwg[0] || !e.saveDwg[1] || !e.saveDwg[2] ||
-      !e.end || !e.message)
+  if (!e.saveDwg[0]) bind(e.saveDwg[0], "CDBSaveAsDWG");
+  bind(e.end, "CDBEndOperation");
+  bind(e.message, "CDBGetLastErrorMsg");
+  bind(e.versionText, "CDBGetDrawingVersion");
+  if (!e.versionText) bind(e.versionCode, "CDBGetAutoCADVersion");
+  if (!e.saveDxf[0] || !e.saveDxf[1] || !e.saveDwg[0] || !e.saveDwg[1] || !e.end || !e.message ||
+      (!e.versionText && !e.versionCode))
     e.open = nullptr;
   return e;
 }
+
+// The release of the drawing last opened through the engine (as Release
+// numbers it), offered first when it is saved as DWG again.
+int g_openedRelease = -1;
 
 // Whether the file's signature is one the engine reads (AC1013 to AC1015,
 // AC1500; letters in any case).
@@ -103,7 +144,7 @@ int DwgReader(char* path, LONG project, LONG window, int mode) {
     return g_dwgRead ? g_dwgRead(path, project, window, mode) : -1;
   Engine& e = TheEngine();
   if (!e.open) {
-    ShowRefusal(path, "libkadrix40.so");
+    ShowRefusal(path, e.library.c_str());
     return -1;
   }
   const int32_t n = e.open(linuxPath.c_str());
@@ -113,6 +154,7 @@ int DwgReader(char* path, LONG project, LONG window, int mode) {
     ShowRefusal(path, why);
     return -1;
   }
+  g_openedRelease = e.Release(n);
   // The DXF under the drawing's own name, so that the import names the
   // project after it.
   std::string stem = linuxPath.substr(linuxPath.rfind('/') + 1);
@@ -127,7 +169,7 @@ int DwgReader(char* path, LONG project, LONG window, int mode) {
   }
   const std::string linuxFolder = winpath::LinuxOf(folder);
   const std::string linuxDxf = linuxFolder + "/" + stem + ".dxf";
-  const int32_t saved = e.saveDxf(n, linuxDxf.c_str(), 0);
+  const int32_t saved = e.SaveDxf()(n, linuxDxf.c_str(), 0);
   e.end(n);
   if (saved == 0) {
     std::string winDxf = winpath::ToWindows(linuxDxf);
@@ -159,11 +201,22 @@ const char kReleaseTitle[] = "ＤＷＧ出力";
 enum { kReleaseFirst = 1101 };  // R12, R13, R14, R2000 in order
 const char* const kReleases[] = {"R12", "R13", "R14", "R2000"};
 
+// Whether Save As can write the release (0 R12 through the converter; the
+// others when the engine loads and has the release's save; a missing engine
+// is said when the save is tried).
+bool Writable(int release) {
+  const Engine& e = TheEngine();
+  return release == 0 || !e.open || e.saveDwg[release - 1];
+}
+
 INT_PTR CALLBACK ReleaseProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_INITDIALOG) {
     SetWindowLongA(dlg, DWL_USER, lp);
     const int chosen = *reinterpret_cast<int*>(lp);
     CheckRadioButton(dlg, kReleaseFirst, kReleaseFirst + 3, kReleaseFirst + chosen);
+    // A release the loaded engine cannot write is shown greyed.
+    for (int i = 1; i < 4; ++i)
+      if (!Writable(i)) EnableWindow(GetDlgItem(dlg, kReleaseFirst + i), FALSE);
     return TRUE;
   }
   if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
@@ -204,6 +257,7 @@ int AskDwgRelease(HWND owner, int chosen) {
   add(IDOK, "button", "OK", 20, 76, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP);
   add(IDCANCEL, "button", "ｷｬﾝｾﾙ", 80, 76, 50, 14, BS_PUSHBUTTON | WS_TABSTOP);
   if (chosen < 0 || chosen > 3) chosen = 3;
+  while (chosen > 0 && !Writable(chosen)) --chosen;
   const INT_PTR r = DialogBoxIndirectParamA(nullptr, &t, owner ? GetAncestor(owner, GA_ROOT) : nullptr, ReleaseProc,
                                             reinterpret_cast<LPARAM>(&chosen));
   return r == IDOK ? chosen : -1;
@@ -213,7 +267,8 @@ namespace {
 
 // 0 saved; 1 not (cancelled, or refused with a box naming the reason).
 int DwgWriter(char* path, int x) {
-  const int release = AskDwgRelease(GetActiveWindow(), 3);
+  // The release of the drawing opened last, else the latest.
+  const int release = AskDwgRelease(GetActiveWindow(), g_openedRelease > 0 ? g_openedRelease : 3);
   if (release < 0) return 1;
   if (release == 0) return g_dwgSaveR12 ? g_dwgSaveR12(path, x) : 1;
   auto refuse = [path](const char* why) {
@@ -222,7 +277,8 @@ int DwgWriter(char* path, int x) {
     return 1;
   };
   Engine& e = TheEngine();
-  if (!e.open) return refuse("libkadrix40.so");
+  if (!e.open) return refuse(e.library.c_str());
+  if (!e.saveDwg[release - 1]) return refuse(kReleases[release]);
   if (!g_dxfSave) return refuse("DXF");
   const std::string target = winpath::LinuxOf(path);
   if (target.empty()) return refuse("no such folder");
@@ -280,16 +336,30 @@ int ConvertDrawing(HWND owner) {
   struct Kind {
     int release;  // 15 R2000, 14, 13
     int binary;   // 2: DWG
-  } const kinds[] = {{15, 0}, {15, 1}, {14, 0}, {14, 1}, {13, 0}, {13, 1}, {15, 2}, {14, 2}, {13, 2}};
-  constexpr DWORD kKinds = sizeof kinds / sizeof kinds[0];
+    const char* filter;
+  };
+  static const Kind kAll[] = {
+      {15, 0, "DXF R2000 ｱｽｷｰ(*.dxf)"}, {15, 1, "DXF R2000 ﾊﾞｲﾅﾘ(*.dxf)"}, {14, 0, "DXF R14 ｱｽｷｰ(*.dxf)"},
+      {14, 1, "DXF R14 ﾊﾞｲﾅﾘ(*.dxf)"},  {13, 0, "DXF R13 ｱｽｷｰ(*.dxf)"},    {13, 1, "DXF R13 ﾊﾞｲﾅﾘ(*.dxf)"},
+      {15, 2, "DWG R2000(*.dwg)"},      {14, 2, "DWG R14(*.dwg)"},         {13, 2, "DWG R13(*.dwg)"}};
+  // Only what the loaded engine writes is offered (all of it when none
+  // loads: the conversion then says so).
+  Engine& e = TheEngine();
+  std::vector<Kind> kinds;
+  std::string filter;
+  for (const Kind& k : kAll) {
+    if (e.open && !(k.binary == 2 ? e.saveDwg[k.release - 13] != nullptr : e.saveDxf[k.release - 13] != nullptr))
+      continue;
+    kinds.push_back(k);
+    filter += k.filter;
+    filter += '\0';
+    filter += k.binary == 2 ? "*.dwg" : "*.dxf";
+    filter += '\0';
+  }
   OPENFILENAMEA out{};
   out.lStructSize = sizeof out;
   out.hwndOwner = owner;
-  out.lpstrFilter =
-      "DXF R2000 ｱｽｷｰ(*.dxf)\0*.dxf\0DXF R2000 ﾊﾞｲﾅﾘ(*.dxf)\0*.dxf\0"
-      "DXF R14 ｱｽｷｰ(*.dxf)\0*.dxf\0DXF R14 ﾊﾞｲﾅﾘ(*.dxf)\0*.dxf\0"
-      "DXF R13 ｱｽｷｰ(*.dxf)\0*.dxf\0DXF R13 ﾊﾞｲﾅﾘ(*.dxf)\0*.dxf\0"
-      "DWG R2000(*.dwg)\0*.dwg\0DWG R14(*.dwg)\0*.dwg\0DWG R13(*.dwg)\0*.dwg\0";
+  out.lpstrFilter = filter.c_str();
   out.nFilterIndex = 1;
   out.lpstrFile = target;
   out.nMaxFile = sizeof target;
@@ -297,7 +367,7 @@ int ConvertDrawing(HWND owner) {
   out.lpstrTitle = "DXF/DWG変換 - 変換先";
   out.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
   if (!GetSaveFileNameA(&out)) return 0;
-  const Kind kind = kinds[out.nFilterIndex >= 1 && out.nFilterIndex <= kKinds ? out.nFilterIndex - 1 : 0];
+  const Kind kind = kinds[out.nFilterIndex >= 1 && out.nFilterIndex <= kinds.size() ? out.nFilterIndex - 1 : 0];
   const std::string from = winpath::LinuxOf(source), to = winpath::LinuxOf(target);
   auto refuse = [owner](const char* path, const char* why) {
     const std::string text = std::string("変換できません。\n") + path + "\n" + why;
@@ -305,17 +375,15 @@ int ConvertDrawing(HWND owner) {
     return -1;
   };
   if (from.empty() || to.empty()) return refuse(from.empty() ? source : target, "no such folder");
-  Engine& e = TheEngine();
-  if (!e.open) return refuse(source, "libkadrix40.so");
+  if (!e.open) return refuse(source, e.library.c_str());
   const int32_t n = e.open(from.c_str());
   char why[512] = {};
   if (n < 0) {
     e.message(why, sizeof why);
     return refuse(source, why);
   }
-  auto save = kind.release == 15 ? e.saveDxf : kind.release == 14 ? e.saveDxf14 : e.saveDxf13;
-  const int32_t saved =
-      kind.binary == 2 ? e.saveDwg[kind.release - 13](n, to.c_str()) : save(n, to.c_str(), kind.binary);
+  const int32_t saved = kind.binary == 2 ? e.saveDwg[kind.release - 13](n, to.c_str())
+                                         : e.saveDxf[kind.release - 13](n, to.c_str(), kind.binary);
   if (saved != 0) e.message(why, sizeof why);
   e.end(n);
   if (saved != 0) return refuse(target, why);

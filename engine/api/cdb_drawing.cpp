@@ -1,4 +1,5 @@
 // Exports that open, save, end and describe a whole drawing.
+#include <cstdio>
 #include <cstring>
 
 #include "engine/api/kadrix40.h"
@@ -63,11 +64,36 @@ CRweDrawing* MakeCurrentDrawing(const char* path) {
   return d;
 }
 
+// The older build reads no R2000 DWG: such a file is refused before it is
+// read, with the text the newer build gives a release it does not know.
+bool OlderBuildRefuses(const char* path) {
+  if (!RWE_OlderBuild() || !path) return false;
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  char head[7] = {};
+  const size_t got = std::fread(head, 1, 6, f);
+  std::fclose(f);
+  if (got != 6) return false;
+  if (RWE_StrNCmpNoCase(head, "AC1015", 6) != 0 && RWE_StrNCmpNoCase(head, "AC1500", 6) != 0) return false;
+  RWE_Registry().SetMessage("Unsupported version (unknown)");
+  RWE_SetLastError(RWE_DRAWING_CORRUPTED);
+  return true;
+}
+
+// The DXF release a write gives: the one asked (13 to 15), else the
+// drawing's own; the older build writes R14 in place of R2000.
+int32_t DxfRelease(const CRweDrawing* d, int32_t asked) {
+  if (asked < 13 || asked > 15) asked = 0;  // the drawing's own
+  if (!RWE_OlderBuild()) return asked;
+  return (asked ? asked : d->header.DXFVERSION) == 15 ? 14 : asked;
+}
+
 }  // namespace
 
 extern "C" {
 
 int32_t CDBStartFileReading(const char* path) {
+  if (OlderBuildRefuses(path)) return -1;
   CRweDrawing* d = MakeCurrentDrawing(path);
   if (!d) return -1;
   int32_t r = d->Load();
@@ -88,6 +114,10 @@ int32_t CDBStartFileReading(const char* path) {
 }
 
 int32_t CDBNew(const char* path, int16_t version) {
+  if (version == RWE_VERSION_R2000 && RWE_OlderBuild()) {
+    RWE_SetLastError(RWE_UNKNOWN_VERSION);
+    return -1;
+  }
   CRweDrawing* d = MakeCurrentDrawing(path);
   if (!d) return -1;
   RWE_SetLastError(RWE_OK);
@@ -128,6 +158,8 @@ int32_t CDBNew(const char* path, int16_t version) {
 int32_t CDBSave(int32_t drawing) {
   CRweDrawing* d = RWE_EnterDrawing(drawing);
   if (!d) return -1;
+  if (RWE_OlderBuild() && (d->version == RWE_VERSION_DXF || d->version == RWE_VERSION_DXF_BINARY))
+    return RWE_Result(d->WriteDxf(d->path, DxfRelease(d, 0), 0));
   return RWE_Result(d->Save());
 }
 
@@ -153,8 +185,7 @@ int32_t CDBSaveAsDxf(int32_t drawing, const char* path, int32_t version) {
   CRweDrawing* d = RWE_EnterDrawing(drawing);
   if (!d) return -1;
   if (!path) return RWE_Result(RWE_INVALID_PARAMETER);
-  if (version < 13 || version > 15) version = 0;
-  return RWE_Result(d->WriteDxf(path, version, 0));
+  return RWE_Result(d->WriteDxf(path, DxfRelease(d, version), 0));
 }
 
 static int32_t SaveDxf(int32_t drawing, const char* path, int32_t version, int32_t binary) {

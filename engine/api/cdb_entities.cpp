@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/api/eed.h"
+#include "engine/api/entity_index.h"
 #include "engine/api/entity_iface.h"
 #include "engine/api/iface_util.h"
 #include "engine/api/kadrix40.h"
@@ -28,6 +29,11 @@ bool InRange(const CRweBlockRecord& b, RWE_HANDLE h) { return b.first && h >= b.
 // handle lies outside its block's range, every chain.
 int32_t GotoEntity(CRweDrawing* d, RWE_HANDLE h) {
   d->current = nullptr;
+  CRweEntityPlace place;
+  if (RWE_IndexedEntity(d, h, &place)) {
+    d->current = place.entity;
+    return RWE_OK;
+  }
   CRweBlockTable& bt = d->blocks;
   CRweEntity* e = nullptr;
   if (InRange(bt.model, h)) e = FindInChain(bt.model, h);
@@ -137,8 +143,10 @@ int32_t CRweBlockRecord::AddEntity(const RWE_ENTITY* rec) {
   e->owner = b.handle;
   int32_t rc = e->FromApi(rec);
   if (rc) return rc;
+  CRweEntity* before = b.last;
   if (b.last) b.last->changed = 1;
   b.Append(e);
+  RWE_IndexAppended(d, &b, e, before);
   e->changed = 1;
   b.lastHandle = e->handle;
   d->current = e;
@@ -150,7 +158,12 @@ int32_t CRweBlockRecord::AddEntity(const RWE_ENTITY* rec) {
 int32_t CRweBlockRecord::ModifyEntity(const RWE_ENTITY* rec) {
   CRweBlockRecord& b = *this;
   if (!rec->handle) return RWE_INVALID_PARAMETER;
-  CRweEntity* e = FindInChain(b, *rec->handle);
+  CRweEntityPlace place;
+  CRweEntity* e = nullptr;
+  if (RWE_IndexedEntity(RWE_CurrentDrawing(), *rec->handle, &place))
+    e = place.block == &b ? place.entity : nullptr;  // the one entity of the handle is elsewhere
+  else
+    e = FindInChain(b, *rec->handle);
   if (!e) return RWE_ENTITY_NOT_FOUND;
   int32_t rc = e->FromApi(rec);
   if (rc == RWE_OK) {
@@ -165,12 +178,18 @@ namespace {
 
 int32_t DeleteEntity(CRweDrawing* d, CRweBlockRecord& b, RWE_HANDLE h) {
   CRweEntity* prev = nullptr;
-  CRweEntity* e = b.first;
-  while (e && e->handle != h) {
-    prev = e;
-    e = e->next;
+  CRweEntity* e = nullptr;
+  CRweEntityPlace place;
+  if (RWE_IndexedEntity(d, h, &place, true)) {
+    if (place.block != &b) return RWE_ENTITY_NOT_FOUND;
+    e = place.entity;
+    prev = place.before;
+  } else {
+    for (e = b.first; e && e->handle != h; e = e->next) prev = e;
+    if (!e) return RWE_ENTITY_NOT_FOUND;
+    place = CRweEntityPlace{e, &b, prev};
   }
-  if (!e) return RWE_ENTITY_NOT_FOUND;
+  RWE_IndexUnlinked(d, place);
   if (prev)
     prev->next = e->next;
   else

@@ -583,7 +583,15 @@ int32_t CRwePolyline::ModifyVertex(const RWE_ENTITY* rec) {
   if (!vertexCount) return RWE_API_CALL_ERROR;
   if (!rec->handle) return RWE_INVALID_PARAMETER;
   const RWE_HANDLE h = *rec->handle;
-  for (int32_t i = 0; i < vertexCount; ++i) {
+  // Vertex handles are mostly a run from the first: the place the run
+  // gives is tried first (a pass over every vertex stays linear), and the
+  // walk looks when it does not hold. (Of two vertices that share a
+  // handle, which only a damaged file gives, the run's place may find the
+  // later.)
+  const RWE_HANDLE first = VertexHandle(0);
+  int32_t guess = h >= first && h - first < RWE_HANDLE(vertexCount) ? int32_t(h - first) : -1;
+  if (guess >= 0 && VertexHandle(guess) != h) guess = -1;
+  for (int32_t i = guess >= 0 ? guess : 0; i < vertexCount; ++i) {
     if (VertexHandle(i) != h) continue;
     // The vertex keeps its handle; the walk moves onto it.
     CRweVertex v = Vertex(i);

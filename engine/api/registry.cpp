@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/api/entity_index.h"
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
 #include "engine/model/strings.h"
@@ -86,11 +87,14 @@ CRweDrawing* CRweDrawingRegistry::Get(int32_t number) const {
 }
 
 void CRweDrawingRegistry::Remove(int32_t number) {
-  if (number >= 0 && number < count_) slots_[number] = nullptr;
+  if (number < 0 || number >= count_) return;
+  RWE_DropEntityIndex(slots_[number]);
+  slots_[number] = nullptr;
 }
 
 void CRweDrawingRegistry::Clear() {
   for (int32_t i = 0; i < count_; ++i) {
+    RWE_DropEntityIndex(slots_[i]);
     delete slots_[i];
     slots_[i] = nullptr;
   }
@@ -99,6 +103,8 @@ void CRweDrawingRegistry::Clear() {
 }
 
 const char* CRweDrawingRegistry::ErrorText(int32_t code) {
+  // The older build's one text of its own.
+  if (code == RWE_NAME_EXISTS && RWE_OlderBuild()) return "Duplicate Table Name";
   for (const ErrorEntry& e : kErrors)
     if (e.code == code) return e.text;
   return "Unknown error code";
@@ -172,6 +178,8 @@ int32_t CDBGetError(int32_t drawing, char* text, int16_t size) {
     g_lastError = RWE_INVALID_DRAWING;
     return -1;
   }
+  // The older build makes the drawing current, as its other calls do.
+  if (RWE_OlderBuild()) RWE_SetCurrentDrawing(d);
   if (!text || size <= 0) return -1;
   CRweDrawingRegistry::ErrorText(d->error, text, static_cast<size_t>(size));
   return 0;
@@ -183,6 +191,7 @@ int32_t CDBGetErrorNumber(int32_t drawing) {
     g_lastError = RWE_INVALID_DRAWING;
     return -1;
   }
+  if (RWE_OlderBuild()) RWE_SetCurrentDrawing(d);
   return d->error;
 }
 

@@ -48,6 +48,10 @@ class CRweDrawingRegistry {
 
 CRweDrawingRegistry& RWE_Registry();
 
+// Whether this is the older build (libkadrix40r14.so): each library links
+// one of engine/builds/newer.cpp and older.cpp beside the shared objects.
+bool RWE_OlderBuild();
+
 int32_t RWE_LastError();
 void RWE_SetLastError(int32_t code);
 

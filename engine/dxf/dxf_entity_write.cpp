@@ -585,11 +585,18 @@ int32_t CRweSpline::WriteDxf() { return WriteRows<rwe_dxf_entities::kSpline>(*th
 void rwe_dxf_entities::WriteLwCount(const CRweLwpolyline& p) { O().Int32(90, p.vertexCount); }
 void rwe_dxf_entities::WriteLwFlagsAndWidth(const CRweLwpolyline& p) {
   CRweBitWriter& o = O();
+  // A DWG drawing keeps the DWG flags (512 closed, 256 linetype generation);
+  // DXF says them as 1 and 128. Written as they were, a closed outline read
+  // open.
+  const CRweDrawing* d = D();
+  const bool dxf = d && (d->version == RWE_VERSION_DXF || d->version == RWE_VERSION_DXF_BINARY);
+  const int16_t flags = dxf ? static_cast<int16_t>(p.flags)
+                            : static_cast<int16_t>(((p.flags & 512) ? 1 : 0) | ((p.flags & 256) ? 128 : 0));
   if (R2000()) {
-    o.Int16(70, p.flags);
+    o.Int16(70, flags);
     o.Real(43, p.constWidth);
   } else {
-    if (p.flags) o.Int16(70, p.flags);
+    if (flags) o.Int16(70, flags);
     if (p.constWidth != 0.0) o.Real(43, p.constWidth);
   }
 }

@@ -55,6 +55,21 @@ int32_t CRweHandleMap::AppendSlow(RWE_HANDLE h, RWE_MAPVALUE v) noexcept {
 bool CRweHandleMap::Locate(RWE_HANDLE h, int32_t* block, int32_t* entry) noexcept {
   if (!blocks_ || Count() == 0) return false;
   auto usedOf = [this](int32_t b) { return b == lastBlock_ ? used_ : kBlockEntries; };
+  // The place of h among entries [from, n) of a block whose range holds
+  // it, -1 when none: the next few entries, then by halving (a block holds
+  // its handles in order as a file or the defaults entered them), else
+  // entry by entry.
+  auto within = [h](const CRweHandleEntry* e, int32_t from, int32_t n) {
+    // The next few first: lookups in order find theirs there.
+    for (int32_t i = from, near = from + 8 < n ? from + 8 : n; i < near; ++i)
+      if (e[i].handle == h) return i;
+    const CRweHandleEntry* at =
+        std::lower_bound(e + from, e + n, h, [](const CRweHandleEntry& x, RWE_HANDLE v) { return x.handle < v; });
+    if (at != e + n && at->handle == h) return int32_t(at - e);
+    for (int32_t i = from; i < n; ++i)
+      if (e[i].handle == h) return i;
+    return -1;
+  };
   auto hit = [&](int32_t b, int32_t i) {
     curBlock_ = b;
     curEntry_ = i;
@@ -65,12 +80,43 @@ bool CRweHandleMap::Locate(RWE_HANDLE h, int32_t* block, int32_t* entry) noexcep
   // The entry entered last: what a new object's handle usually is.
   if (used_ > 0 && blocks_[lastBlock_][used_ - 1].handle == h) return hit(lastBlock_, used_ - 1);
   if (curBlock_ > lastBlock_ || curEntry_ >= usedOf(curBlock_)) curBlock_ = curEntry_ = 0;
-  // 1. Forward from the cursor when its handle is not above h.
+  // The cursor's block when its range holds h, from the cursor on; then the
+  // block the halving of the blocks' first handles gives (they ascend while
+  // handles are entered in order, as a read and new handles enter them), so
+  // that a lookup in a random order costs no pass over the blocks.
+  {
+    const CRweHandleEntry* e = blocks_[curBlock_];
+    const int32_t n = usedOf(curBlock_);
+    if (n > 0 && e[curEntry_].handle <= h && h <= e[n - 1].handle) {
+      const int32_t i = within(e, curEntry_, n);
+      if (i >= 0) return hit(curBlock_, i);
+    }
+    int32_t lo = 0, hi = lastBlock_;
+    while (lo < hi) {
+      const int32_t mid = lo + (hi - lo + 1) / 2;
+      if (usedOf(mid) > 0 && blocks_[mid][0].handle <= h)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    e = blocks_[lo];
+    const int32_t m = usedOf(lo);
+    if (m > 0 && e[0].handle <= h && h <= e[m - 1].handle) {
+      const int32_t i = within(e, 0, m);
+      if (i >= 0) return hit(lo, i);
+    }
+  }
+  // 1. Forward from the cursor when its handle is not above h: the rest of
+  // its block, then the later blocks whose range holds h (a lookup in a
+  // random order would otherwise read every entry after the cursor; a block
+  // out of order is still read by step 3).
   if (blocks_[curBlock_][curEntry_].handle <= h) {
     for (int32_t b = curBlock_; b <= lastBlock_; ++b) {
       const CRweHandleEntry* e = blocks_[b];
-      for (int32_t i = b == curBlock_ ? curEntry_ : 0, n = usedOf(b); i < n; ++i)
-        if (e[i].handle == h) return hit(b, i);
+      const int32_t n = usedOf(b);
+      if (b != curBlock_ && (n == 0 || h < e[0].handle || h > e[n - 1].handle)) continue;
+      const int32_t i = within(e, b == curBlock_ ? curEntry_ : 0, n);
+      if (i >= 0) return hit(b, i);
     }
   }
   // 2. The blocks up to the cursor's, skipping those whose range misses h.
@@ -78,8 +124,8 @@ bool CRweHandleMap::Locate(RWE_HANDLE h, int32_t* block, int32_t* entry) noexcep
     const CRweHandleEntry* e = blocks_[b];
     int32_t n = usedOf(b);
     if (n == 0 || h < e[0].handle || h > e[n - 1].handle) continue;
-    for (int32_t i = 0; i < n; ++i)
-      if (e[i].handle == h) return hit(b, i);
+    const int32_t i = within(e, 0, n);
+    if (i >= 0) return hit(b, i);
   }
   // 3. Entries out of order: every block, one by one.
   for (int32_t b = 0; b <= lastBlock_; ++b) {

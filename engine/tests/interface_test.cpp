@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -13,44 +14,71 @@ namespace {
 
 using Interface = EngineTest;
 
-// Every CDB name the header declares.
-std::set<std::string> DeclaredNames() {
-  std::ifstream in(std::string(TEKUMA_SOURCE_DIR) + "/engine/api/kadrix40.h");
+// Every function a header declares for export.
+std::set<std::string> DeclaredNames(const char* header) {
+  std::ifstream in(std::string(TEKUMA_SOURCE_DIR) + "/engine/api/" + header);
   std::set<std::string> names;
-  std::string word;
-  while (in >> word) {
-    auto p = word.find("CDB");
-    auto q = word.find('(');
-    if (p == 0 && q != std::string::npos) names.insert(word.substr(0, q));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("RWE_EXPORT ", 0) != 0) continue;
+    const size_t q = line.find('(');
+    const size_t p = line.find_last_of(" *", q) + 1;
+    names.insert(line.substr(p, q - p));
   }
   return names;
 }
 
-TEST_F(Interface, TheLibraryExportsItsCFunctionsAndNothingElse) {
-  std::set<std::string> names = DeclaredNames();
-  EXPECT_EQ(names.size(), 116u);
-  std::string lib = std::string(TEKUMA_BINARY_DIR) + "/lib/libkadrix40.so";
-  void* h = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(h, nullptr) << dlerror();
-  for (const std::string& n : names) EXPECT_NE(dlsym(h, n.c_str()), nullptr) << n;
-  EXPECT_EQ(dlsym(h, "_ZN11CRweDrawing9NewHandleEv"), nullptr);  // the model stays inside
-  dlclose(h);
-  // The dynamic symbol table holds no other function of the engine.
-  std::string cmd = "nm -D --defined-only '" + lib + "' | awk '$2==\"T\"{print $3}'";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char line[512];
-  int exported = 0;
-  while (std::fgets(line, sizeof line, p)) {
-    std::string s(line);
-    s.erase(s.find_last_not_of("\n") + 1);
-    if (s.rfind("CDB", 0) == 0)
-      ++exported;
-    else if (s.rfind("_Z", 0) == 0)
-      ADD_FAILURE() << "exported: " << s;
+// Every symbol the library's dynamic table defines.
+std::set<std::string> ExportedNames(const std::string& lib) {
+  std::set<std::string> names;
+  std::istringstream out(Shell("nm -D --defined-only '" + lib + "' | awk '{print $3}'"));
+  for (std::string s; out >> s;) names.insert(s);
+  return names;
+}
+
+std::string Library(const char* name) { return std::string(TEKUMA_BINARY_DIR) + "/lib/" + name; }
+
+TEST_F(Interface, EachBuildExportsExactlyItsCFunctions) {
+  const std::set<std::string> newer = DeclaredNames("kadrix40.h");
+  EXPECT_EQ(newer.size(), 116u);
+  // The older build lacks these, has the functions of its own header, and
+  // names two of the newer build's otherwise.
+  const char* const newerOnly[] = {
+      "CDBAttribDelete",     "CDBAttribModify",   "CDBVertexModify",  "CDBGetTableIndex", "CDBGetDrawingVersion",
+      "CDBLayOutTableCount", "CDBLayOutTableGet", "CDBSaveAs15",      "CDBSaveAsDxf15",   "CDBGetBlockTable",
+      "CDBGetLayerTable",    "CDBGetLtypeTable",  "CDBGetStyleTable", "CDBGetUcsTable",   "CDBGetAppidTable",
+      "CDBGetDimStyleTable", "CDBGetMlineTable",  "CDBGetVportTable", "CDBGetViewTable",  "CDBSaveAs",
+      "CDBAddBlock"};
+  std::set<std::string> older = newer;
+  for (const char* n : newerOnly) EXPECT_EQ(older.erase(n), 1u) << n;
+  const std::set<std::string> own = DeclaredNames("kadrix40r14.h");
+  EXPECT_EQ(own.size(), 14u);
+  for (const char* n : {"CDBGetAutoCADVersion", "CDBLayerTableFind", "CDBMlineTableFind", "PackEntityId",
+                        "UnpackEntityId", "CDBSaveAsDWG", "CDBBlockAdd"})
+    EXPECT_EQ(own.count(n), 1u) << n;
+  older.insert(own.begin(), own.end());
+
+  for (const auto& [lib, names] :
+       {std::pair{Library("libkadrix40.so"), newer}, std::pair{Library("libkadrix40r14.so"), older}}) {
+    if (!Exists(lib) && lib.find("r14") != std::string::npos && !getenv("CI"))
+      GTEST_SKIP() << lib << " is not built (TEKUMA_ENGINE_OLDER off)";
+    EXPECT_EQ(ExportedNames(lib), names) << lib;
+    void* h = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(h, nullptr) << dlerror();
+    for (const std::string& n : names) EXPECT_NE(dlsym(h, n.c_str()), nullptr) << lib << ": " << n;
+    EXPECT_EQ(dlsym(h, "_ZN11CRweDrawing9NewHandleEv"), nullptr);  // the model stays inside
+    // Each build's text of -433, its error texts ending inside the buffer.
+    auto message = reinterpret_cast<int32_t (*)(int16_t, char*, int16_t)>(dlsym(h, "CDBGetErrorMessage"));
+    ASSERT_NE(message, nullptr);
+    char text[64];
+    ASSERT_EQ(message(-433, text, sizeof text), 0);
+    EXPECT_STREQ(text,
+                 lib.find("r14") != std::string::npos ? "Duplicate Table Name" : "Table with this name already exists");
+    std::memset(text, 'x', sizeof text);
+    ASSERT_EQ(message(-433, text, 5), 0);
+    EXPECT_STREQ(text, lib.find("r14") != std::string::npos ? "Dupl" : "Tabl");
+    dlclose(h);
   }
-  pclose(p);
-  EXPECT_EQ(exported, 116);
 }
 
 TEST_F(Interface, NewDrawingLayerAndLinesThroughTheInterface) {

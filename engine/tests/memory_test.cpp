@@ -1,9 +1,11 @@
 // The engine's heaps, a drawing's pool and its handle map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <vector>
 
 #include "engine/api/registry.h"
@@ -296,6 +298,33 @@ TEST_F(HandleMapTest, BlocksFindAndValuesHoldPointers) {
   RWE_MAPVALUE v = 0;
   ASSERT_TRUE(map->TryFind(7, &v));
   EXPECT_EQ(reinterpret_cast<int*>(v), &object);
+}
+
+// Lookups in any order find every handle, whether its block holds its
+// handles in order or not: ascending handles, a descending run and a
+// shuffled one, each asked in a shuffled order and then in order.
+TEST_F(HandleMapTest, LookupsInAnyOrderFindEveryHandle) {
+  std::vector<RWE_HANDLE> entered;
+  for (RWE_HANDLE h = 100; h < 3100; ++h) entered.push_back(h);
+  for (RWE_HANDLE h = 9000; h > 8000; --h) entered.push_back(h);
+  std::mt19937 rng(3);
+  std::vector<RWE_HANDLE> shuffled;
+  for (RWE_HANDLE h = 20000; h < 21500; ++h) shuffled.push_back(h);
+  std::shuffle(shuffled.begin(), shuffled.end(), rng);
+  entered.insert(entered.end(), shuffled.begin(), shuffled.end());
+  for (RWE_HANDLE h : entered) ASSERT_EQ(map->Add(&h, static_cast<RWE_MAPVALUE>(h * 3)), RWE_OK);
+  std::vector<RWE_HANDLE> asked = entered;
+  std::shuffle(asked.begin(), asked.end(), rng);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (RWE_HANDLE h : asked) {
+      RWE_MAPVALUE v = 0;
+      ASSERT_TRUE(map->TryFind(h, &v)) << h;
+      ASSERT_EQ(v, static_cast<RWE_MAPVALUE>(h * 3)) << h;
+    }
+    std::sort(asked.begin(), asked.end());
+  }
+  for (RWE_HANDLE absent : {RWE_HANDLE(99), RWE_HANDLE(3100), RWE_HANDLE(8000), RWE_HANDLE(21500)})
+    EXPECT_FALSE(map->TryFind(absent, nullptr)) << absent;
 }
 
 TEST_F(HandleMapTest, MoreThanAMillionHandlesGrowTheBlockTable) {

@@ -286,6 +286,33 @@ TEST_F(EntityApi, LwpolylineFlagsInADwgDrawingAndInADxfDrawing) {
   EXPECT_EQ(back.lwpolyline.flags, 129);
 }
 
+// A DWG drawing's lightweight polyline (flags 768 in the model) is written
+// to DXF with the DXF flags 129, in every release: it reads back closed.
+TEST_F(EntityApi, LwpolylineFlagsOfADwgDrawingWrittenAsDxf) {
+  RWE_ENTITY l = Default(RWE_LWPOLYLINE);
+  const RWE_POINT2D points[] = {{0, 0}, {4, 0}, {4, 3}};
+  l.lwpolyline.vertices = points;
+  l.lwpolyline.vertexCount = 3;
+  l.lwpolyline.flags = 129;
+  Add(l);
+  for (int release : {13, 14, 15}) {
+    SCOPED_TRACE(release);
+    const std::string dxf = Path(("lw" + std::to_string(release) + ".dxf").c_str());
+    ASSERT_EQ(CDBSaveAsDxf(n, dxf.c_str(), release), 0);
+    const int32_t m = CDBStartFileReading(dxf.c_str());
+    ASSERT_GE(m, 0);
+    RWE_HANDLE* ms = nullptr;
+    ASSERT_EQ(CDBBlockTableFindHandle(m, "*MODEL_SPACE", &ms), 0);
+    RWE_HANDLE* first = nullptr;
+    ASSERT_EQ(CDBFirstEntity(m, ms, &first), 0);
+    RWE_ENTITY back;
+    ASSERT_EQ(CDBGetCurrentEntity(m, &back), 0);
+    EXPECT_EQ(back.type, RWE_LWPOLYLINE);
+    EXPECT_EQ(back.lwpolyline.flags, 129);
+    CDBEndOperation(m);
+  }
+}
+
 TEST_F(EntityApi, DimensionTypesRoundTrip) {
   RWE_ENTITY dim = Default(RWE_DIMENSION);
   dim.dimension.block = Block("*D");

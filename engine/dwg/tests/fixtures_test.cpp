@@ -46,42 +46,8 @@ class DwgFixtures : public EngineTest {
   }
 };
 
-// The header as ezdxf's DWG reader decodes it, with every CRC checked
-// (R2000 through its whole reader; R13 and R14 through its file header and
-// header section).
-std::string EzdxfHeader(const std::string& dwg) {
-  const std::string script =
-      "import sys, struct\n"
-      "from ezdxf.addons.dwg.fileheader import FileHeader\n"
-      "from ezdxf.addons.dwg import header_section as hs\n"
-      "data = open(sys.argv[1], 'rb').read()\n"
-      "specs = FileHeader(data, crc_check=True)\n"
-      "if specs.version == 'AC1015':\n"
-      "    from ezdxf.addons import dwg\n"
-      "    dwg.load(data, crc_check=True)\n"
-      "seeker, size = specs.sections[0]\n"
-      "from ezdxf.addons.dwg.crc import crc8\n"
-      "from ezdxf.tools.binarydata import BitStream\n"
-      "d = data[seeker:seeker + size]\n"
-      // ezdxf's own walk of the variables, kept as far as it goes (its R13
-      // and R14 description stops short of the section's end).
-      "bs = BitStream(d[20:20 + struct.unpack_from('<L', d, 16)[0]], dxfversion=specs.version)\n"
-      "v = {}; lo, hi = hs.ACAD_13, hs.ACAD_LATEST; skip = False\n"
-      "try:\n"
-      "    for cmd, p in hs.load_commands(hs.HEADER_DESCRIPTION):\n"
-      "        if skip: skip = False; continue\n"
-      "        if cmd == hs.CMD_SET_VERSION: lo, hi = p\n"
-      "        elif cmd == hs.CMD_SKIP_BITS:\n"
-      "            if lo <= specs.version <= hi: bs.skip(int(p))\n"
-      "        elif cmd == hs.CMD_SKIP_NEXT_IF: skip = eval(p, None, {'header': v})\n"
-      "        elif lo <= specs.version <= hi: v[p[0]] = bs.read_code(p[1])\n"
-      "except Exception:\n"
-      "    pass\n"
-      "assert struct.unpack_from('<H', d, len(d) - 18)[0] == crc8(d[16:-18], seed=0xC0C1), 'header CRC'\n"
-      "print('%s %s %s %s' % (v.get('$TREEDEPTH', '?'), v.get('$LUPREC', '?'), v.get('$LTSCALE', '?'),"
-      " v.get('$CLAYER', '?')))\n";
-  return Python(script, "'" + dwg + "'");
-}
+// The header variables the fixtures check, as ezdxf decodes them.
+std::string FixtureHeader(const std::string& dwg) { return EzdxfHeader(dwg, "$TREEDEPTH $LUPREC $LTSCALE $CLAYER"); }
 
 TEST_F(DwgFixtures, ThousandLinesAndTenCirclesInEveryRelease) {
   for (const char* version : {"AC1012", "AC1014", "AC1015", "ac1015"}) {
@@ -123,7 +89,7 @@ TEST_F(DwgFixtures, ThousandLinesAndTenCirclesInEveryRelease) {
     char layer[32];
     std::snprintf(layer, sizeof layer, "%llX", static_cast<unsigned long long>(d->header.CLAYER));
     if (std::strcmp(version, "ac1015") != 0) {  // ezdxf knows the upper-case signatures alone
-      EXPECT_EQ(EzdxfHeader(dwg),
+      EXPECT_EQ(FixtureHeader(dwg),
                 std::to_string(d->header.TREEDEPTH) + " " + std::to_string(d->header.LUPREC) + " 1.0 " + layer + "\n");
     }
     EXPECT_EQ(d->header.LTSCALE, 1.0);

@@ -31,6 +31,49 @@ inline std::string Python(const std::string& script, const std::string& args) {
   return Shell("/usr/bin/python3 -c \"$(cat <<'PYEOF'\n" + script + "PYEOF\n)\" " + args + " 2>&1");
 }
 
+// The file's own structure as data/check_dwg.py checks it ("ok VERSION ..."
+// when it passes).
+inline std::string CheckDwg(const std::string& dwg) {
+  return Shell("/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/check_dwg.py' '" + dwg + "' 2>&1");
+}
+
+// Header variables as ezdxf's DWG reader decodes them, every CRC checked
+// (R2000 through its whole reader; R13 and R14 through its file header and
+// header section): the values of the names, separated by spaces ("?" for
+// one its walk did not reach), or what went wrong.
+inline std::string EzdxfHeader(const std::string& dwg, const std::string& names) {
+  const std::string script =
+      "import sys, struct\n"
+      "from ezdxf.addons.dwg.fileheader import FileHeader\n"
+      "from ezdxf.addons.dwg import header_section as hs\n"
+      "data = open(sys.argv[1], 'rb').read()\n"
+      "specs = FileHeader(data, crc_check=True)\n"
+      "if specs.version == 'AC1015':\n"
+      "    from ezdxf.addons import dwg\n"
+      "    dwg.load(data, crc_check=True)\n"
+      "seeker, size = specs.sections[0]\n"
+      "from ezdxf.addons.dwg.crc import crc8\n"
+      "from ezdxf.tools.binarydata import BitStream\n"
+      "d = data[seeker:seeker + size]\n"
+      // ezdxf's own walk of the variables, kept as far as it goes (its R13
+      // and R14 description stops short of the section's end).
+      "bs = BitStream(d[20:20 + struct.unpack_from('<L', d, 16)[0]], dxfversion=specs.version)\n"
+      "v = {}; lo, hi = hs.ACAD_13, hs.ACAD_LATEST; skip = False\n"
+      "try:\n"
+      "    for cmd, p in hs.load_commands(hs.HEADER_DESCRIPTION):\n"
+      "        if skip: skip = False; continue\n"
+      "        if cmd == hs.CMD_SET_VERSION: lo, hi = p\n"
+      "        elif cmd == hs.CMD_SKIP_BITS:\n"
+      "            if lo <= specs.version <= hi: bs.skip(int(p))\n"
+      "        elif cmd == hs.CMD_SKIP_NEXT_IF: skip = eval(p, None, {'header': v})\n"
+      "        elif lo <= specs.version <= hi: v[p[0]] = bs.read_code(p[1])\n"
+      "except Exception:\n"
+      "    pass\n"
+      "assert struct.unpack_from('<H', d, len(d) - 18)[0] == crc8(d[16:-18], seed=0xC0C1), 'header CRC'\n"
+      "print(' '.join(str(v.get(n, '?')) for n in sys.argv[2].split()))\n";
+  return Python(script, "'" + dwg + "' '" + names + "'");
+}
+
 // The fixture writer beside the tests: a drawing of the description
 // (JSON) as DWG, and as DXF through ezdxf when a second path is given; what
 // it printed ("" when it succeeded).
@@ -117,4 +160,11 @@ std::string LibreDwgTermsOf(CRweDrawing* d, KindOf kindOf, std::map<std::string,
   std::string out;
   for (const std::string& l : lines) out += l + "\n";
   return out;
+}
+
+// libdxfrw's reading (the second judge, R14 and later) as sorted lines:
+// "read 1|0", "E KIND COUNT" of model space, "L LAYER".
+inline std::string LibDxfrw(const std::string& dwg) {
+  return Shell("TEKUMA_JUDGES='" + JudgesFolder() + "' node '" + std::string(TEKUMA_SOURCE_DIR) +
+               "/tools/testing/dwg_judge_dxfrw.mjs' '" + dwg + "' 2>/dev/null");
 }

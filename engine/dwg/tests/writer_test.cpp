@@ -115,9 +115,7 @@ class DwgWriting : public EngineTest {
     EXPECT_EQ(MakeDwg(json, dwg), "") << json;
     return dwg;
   }
-  static std::string Check(const std::string& dwg) {
-    return Shell("/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/check_dwg.py' '" + dwg + "' 2>&1");
-  }
+  static std::string Check(const std::string& dwg) { return CheckDwg(dwg); }
   // ezdxf's DWG reader over the file header (and for R2000 the whole file),
   // every CRC checked: "" when it accepts them.
   static std::string EzdxfCrc(const std::string& dwg) {
@@ -252,9 +250,7 @@ TEST_F(DwgWriting, AnnotationsAndViewportsReachLibreDwgInEveryRelease) {
     // space. (Its reader answers false for the R2000 files once they hold
     // layouts, though it reads every entity of them.)
     if (release >= 14) {
-      const std::string second =
-          Shell("TEKUMA_JUDGES='" + JudgesFolder() + "' node '" + std::string(TEKUMA_SOURCE_DIR) +
-                "/tools/testing/dwg_judge_dxfrw.mjs' '" + out + "' 2>/dev/null");
+      const std::string second = LibDxfrw(out);
       if (release == 14) {
         EXPECT_NE(second.find("read 1"), std::string::npos) << second;
       }

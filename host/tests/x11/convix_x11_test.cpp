@@ -26,6 +26,7 @@
 #include "host/tests/x11common.h"
 #include "platform/base/encoding.h"
 #include "platform/kernel/paths.h"
+#include "platform/mfc/afxwin.h"
 #include "platform/user/presenter.h"
 #include "platform/user/script.h"
 
@@ -292,20 +293,21 @@ bool OpenThroughDialog(Session& s, const std::string& path, const char* title, c
   });
 }
 
-// A drawing of a release neither the converter nor the engine reads (R2004):
-// the dialog says its format is wrong and no project is made of it.
-void RefusedByItsDialog(Session& s, const std::string& path, const char* text) {
-  std::ofstream(path, std::ios::binary) << "AC1018" << std::string(400, '\0');
-  script::OnMessageBox(text, IDOK, true);
-  const std::string before = ViewProject();
-  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
-  ASSERT_FALSE(clicks.empty());
-  const std::string win = winpath::ToWindows(path);
-  auto refused = [text] {
+// File → Open of a drawing that is refused: a box gives the reason (and,
+// when `named`, the file's name), and no project is made of it.
+void RefusedOnOpen(Session& s, const std::string& dwg, const std::string& why, bool named) {
+  script::OnMessageBox(why, IDOK, true);
+  const std::string shownBefore = ViewProject();
+  const std::string win = winpath::ToWindows(dwg);
+  // (The core hands the reader the path with its extension upper-cased.)
+  std::string stem = dwg.substr(dwg.rfind('/') + 1);
+  stem.resize(stem.rfind('.') + 1);
+  auto refused = [why, stem, named] {
     for (const script::Shown& p : script::History())
-      if (p.text.find(text) != std::string::npos) return true;
+      if (p.text.find(why) != std::string::npos && (!named || p.text.find(stem) != std::string::npos)) return true;
     return false;
   };
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
   Found found;
   ASSERT_TRUE(s.Run({
       Step{"File, Open", [clicks] { return clicks; },
@@ -313,10 +315,17 @@ void RefusedByItsDialog(Session& s, const std::string& path, const char* text) {
              found = OpenLists(s);
              return found.items.find("(*.kmd") != std::string::npos;
            }},
-      Step{"the late drawing's name", [&found, win] { return TypeAndReturn(found.title, win); }, refused},
+      Step{"the refused drawing's name", [&found, win] { return TypeAndReturn(found.title, win); }, refused},
   })) << ShownBoxes();
   EXPECT_TRUE(s.Do("settle", "sleep 0.5", [] { return true; }));
-  EXPECT_EQ(ViewProject(), before);
+  EXPECT_EQ(ViewProject(), shownBefore);
+}
+
+// A drawing of a release neither the converter nor the engine reads (R2004):
+// the dialog says its format is wrong and no project is made of it.
+void RefusedByItsDialog(Session& s, const std::string& path, const char* text) {
+  std::ofstream(path, std::ios::binary) << "AC1018" << std::string(400, '\0');
+  RefusedOnOpen(s, path, text, false);
 }
 
 void OpenDwgThroughTheDialog(Session& s) {
@@ -401,8 +410,6 @@ bool OpenThroughTheEngine(Session& s, const std::string& dwg, std::string* proje
            }},
       Step{"the drawing's name", [&found, win] { return TypeAndReturn(found.title, win); },
            [] { return ImportShown(); }},
-      // The converter's dialog names the project after the drawing; Enter
-      // takes what it shows.
       Step{"Enter",
            [project] {
              *project = FieldOf(1045);
@@ -412,16 +419,21 @@ bool OpenThroughTheEngine(Session& s, const std::string& dwg, std::string* proje
   });
 }
 
+// The forms of the two above that a failure reports through the test.
+void MakeCross(const std::string& dwg, const char* release) { ASSERT_TRUE(MakeCrossDwg(release, "", dwg)) << dwg; }
+std::string OpenThroughTheEngine(Session& s, const std::string& dwg) {
+  std::string project;
+  EXPECT_TRUE(OpenThroughTheEngine(s, dwg, &project)) << ShownBoxes() << ViewProject();
+  return project;
+}
+
 // An R2000 DWG, which the engine reads and hands to the converter's DXF
-// import as DXF under the drawing's own name: a cross of lines on the layer
-// WALL (the engine's fixture writer makes it).
+// import as DXF under the drawing's own name.
 void OpenR2000DwgThroughTheEngine(Session& s) {
   script::OnMessageBox("", IDOK, false);
   const std::string dwg = s.Dir() + "/plan2000.dwg";
-  ASSERT_TRUE(MakeCrossDwg("AC1015", "", dwg));
-  std::string project;
-  ASSERT_TRUE(OpenThroughTheEngine(s, dwg, &project)) << ShownBoxes() << ViewProject();
-  EXPECT_EQ(project, "plan2000");
+  MakeCross(dwg, "AC1015");
+  EXPECT_EQ(OpenThroughTheEngine(s, dwg), "plan2000");
   CTkmdView* v = APP_GetView();
   ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
   EXPECT_EQ(LivePrims(), 2u);
@@ -437,40 +449,99 @@ void OpenR2000DwgThroughTheEngine(Session& s) {
   if (p && std::fscanf(p, "%d", &count) != 1) count = -1;
   if (p) pclose(p);
   EXPECT_EQ(count, 0) << folder;
-  // A damaged one: the box names the file and the engine's reason, and no
-  // project is made of it.
+  // A damaged one.
   const std::string bad = s.Dir() + "/broken2000.dwg";
   const std::string makeBad = "/usr/bin/python3 '" TEKUMA_SOURCE_DIR
                               "/engine/dwg/tests/data/make_dwg.py' --json "
                               "'{\"mutate\": [\"model_not_in_map\"]}' '" +
                               bad + "'";
   ASSERT_EQ(std::system(makeBad.c_str()), 0);
-  script::OnMessageBox("Handle not found", IDOK, true);
-  const std::string shownBefore = ViewProject();
-  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "開く");
-  Found found;
-  const std::string winBad = winpath::ToWindows(bad);
-  // (The core hands the reader the path with its extension upper-cased.)
-  auto refused = [] {
-    for (const script::Shown& p : script::History())
-      if (p.text.find("Handle not found") != std::string::npos && p.text.find("broken2000.") != std::string::npos)
-        return true;
-    return false;
-  };
-  ASSERT_TRUE(s.Run({
-      Step{"File, Open", [clicks] { return clicks; },
-           [&] {
-             found = OpenLists(s);
-             return found.items.find("(*.kmd") != std::string::npos;
-           }},
-      Step{"the damaged drawing's name", [&found, winBad] { return TypeAndReturn(found.title, winBad); }, refused},
-  })) << ShownBoxes();
-  EXPECT_TRUE(s.Do("settle", "sleep 0.5", [] { return true; }));
-  EXPECT_EQ(ViewProject(), shownBefore);
+  RefusedOnOpen(s, bad, "Handle not found", true);
 }
 
 TEST(X11Convix, FileOpenOfAnR2000DwgReadsItThroughTheEngineAndPaintsThePlan) {
   InChild("convix-dwg2000", true, OpenR2000DwgThroughTheEngine);
+}
+
+// With the host set to the engine's older build: an R14 DWG opened through
+// File → Open paints its plan; Save As under a DWG name shows R2000 greyed
+// in the release asked and R14, the opened drawing's release, checked, and
+// writes R14; an R2000 DWG is refused with a box naming it.
+void OpenAndSaveThroughTheOlderEngine(Session& s) {
+  ASSERT_TRUE(AfxGetApp()->WriteProfileString("Settings", "Engine", "libkadrix40r14.so"));
+  script::OnMessageBox("", IDOK, false);
+  const std::string dwg = s.Dir() + "/plan14.dwg";
+  MakeCross(dwg, "AC1014");
+  EXPECT_EQ(OpenThroughTheEngine(s, dwg), "plan14");
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  EXPECT_EQ(LivePrims(), 2u);
+  s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
+  InvalidateRect(v->m_hWnd, nullptr, TRUE);
+  const auto [onLine, between] = InkAt(s, "dwg14-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));
+  EXPECT_GT(onLine, 0);
+  EXPECT_EQ(between, 0);
+
+  const char kReleaseTitle[] = "ＤＷＧ出力";
+  static const char kExportTitle[] = "ＤＸＦファイル保存";
+  auto release = [] { return FindWindowA(nullptr, "ＤＷＧ出力"); };
+  const std::string saved = s.Dir() + "/saved14.dwg";
+  const std::string winSaved = winpath::ToWindows(saved);
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "名前を付けて保存");
+  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
+  std::string saveTitle;
+  bool r2000Greyed = false, r14Checked = false;
+  ASSERT_TRUE(s.Run({
+      SaveAsStep(clicks, &saveTitle),
+      Step{"the DWG name", [&saveTitle, winSaved] { return TypeAndReturn(saveTitle, winSaved); },
+           [&] {
+             HWND d = release();
+             if (!d || !IsWindowVisible(d)) return false;
+             r2000Greyed = !IsWindowEnabled(GetDlgItem(d, 1104));
+             r14Checked = IsDlgButtonChecked(d, 1103) == BST_CHECKED;
+             return true;
+           }},
+      // A click on the greyed R2000 changes nothing.
+      Step{"R2000", [&] { return ControlClick(release(), kReleaseTitle, 1104, 6, 5, "sleep 0.3"); },
+           [&] { return IsDlgButtonChecked(release(), 1103) == BST_CHECKED; }},
+      Step{"the release's OK", [&] { return ControlClick(release(), kReleaseTitle, IDOK, 10, 6); },
+           [&] { return !release() && FindWindowA(nullptr, kExportTitle); }},
+      // (The export's warning box is answered by the script.)
+      Step{"the export's OK", [] { return ControlClick(FindWindowA(nullptr, kExportTitle), kExportTitle, 11, 8, 6); },
+           [saved] { return !FindWindowA(nullptr, kExportTitle) && std::ifstream(saved).good(); }, 60},
+  })) << ShownBoxes();
+  EXPECT_TRUE(r2000Greyed);
+  EXPECT_TRUE(r14Checked);
+  const std::string checked =
+      CommandOutput("/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/check_dwg.py' '" + saved + "' 2>&1");
+  EXPECT_EQ(checked.substr(0, 9), "ok AC1014") << checked;
+
+  const std::string r2000 = s.Dir() + "/later2000.dwg";
+  MakeCross(r2000, "AC1015");
+  RefusedOnOpen(s, r2000, "Unsupported version (unknown)", true);
+
+  // The conversion offers what the older build writes: no R2000; its
+  // DWG R13, the last type, is written through the older export's name.
+  const std::string r13 = s.Dir() + "/converted13.dwg";
+  std::vector<std::string> offered;
+  script::OnFileDialog("変換元", winpath::ToWindows(dwg));
+  script::OnFileDialog("変換先", [&offered, r13](script::FileRequest& r) {
+    for (const auto& f : r.filters) offered.push_back(f.first);
+    r.path = winpath::ToWindows(r13);
+    r.filterIndex = DWORD(r.filters.size());
+    return true;
+  });
+  EXPECT_EQ(host::ConvertDrawing(nullptr), 1) << ShownBoxes();
+  EXPECT_EQ(offered.size(), 6u);
+  for (const std::string& f : offered) EXPECT_EQ(f.find("R2000"), std::string::npos) << f;
+  std::ifstream converted(r13, std::ios::binary);
+  char head[7] = {};
+  converted.read(head, 6);
+  EXPECT_STREQ(head, "AC1012");
+}
+
+TEST(X11Convix, TheOlderEngineOpensAndSavesR14AndRefusesR2000) {
+  InChild("convix-older", true, OpenAndSaveThroughTheOlderEngine);
 }
 
 // A click at a control of a top-level window of that title.

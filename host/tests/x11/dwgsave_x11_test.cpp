@@ -72,14 +72,7 @@ void SaveAsDwg(Session& s) {
   std::string saveTitle;
   bool r2000Checked = false;
   const bool ran = s.Run({
-      Step{"File, Save As", [clicks] { return clicks; },
-           [&saveTitle] {
-             HWND h = GetForegroundWindow();
-             char title[128] = {};
-             if (h) GetWindowTextA(h, title, sizeof title);
-             saveTitle = title;
-             return h && saveTitle.find("保存") != std::string::npos;
-           }},
+      SaveAsStep(clicks, &saveTitle),
       Step{"the DWG name", [&saveTitle, winDwg] { return TypeAndReturn(saveTitle, winDwg); },
            [] { return Dialog(kReleaseTitle, IDOK) != nullptr; }},
       // R2000, the release offered first, is clicked all the same.

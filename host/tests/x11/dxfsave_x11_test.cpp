@@ -51,14 +51,7 @@ void SaveAsDxf(Session& s) {
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
   std::string plan, saveTitle;
   const bool ran = s.Run({
-      Step{"File, Save As", [clicks] { return clicks; },
-           [&saveTitle] {
-             HWND h = GetForegroundWindow();
-             char title[128] = {};
-             if (h) GetWindowTextA(h, title, sizeof title);
-             saveTitle = title;
-             return h && saveTitle.find("保存") != std::string::npos;
-           }},
+      SaveAsStep(clicks, &saveTitle),
       Step{"the DXF name", [&saveTitle, winDxf] { return TypeAndReturn(saveTitle, winDxf); },
            [] { return ExportDialog() != nullptr; }},
       Step{"OK",

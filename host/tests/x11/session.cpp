@@ -998,6 +998,17 @@ HWND DialogControl(HWND dlg, int id) {
   return f.found;
 }
 
+Step SaveAsStep(const std::string& clicks, std::string* title) {
+  return Step{"File, Save As", [clicks] { return clicks; },
+              [title] {
+                HWND h = GetForegroundWindow();
+                char text[128] = {};
+                if (h) GetWindowTextA(h, text, sizeof text);
+                *title = text;
+                return h && title->find("保存") != std::string::npos;
+              }};
+}
+
 Step ClickControlStep(const char* title, int id, std::function<bool()> done) {
   const std::string t = title;
   return Step{"click " + std::to_string(id) + " of " + t,

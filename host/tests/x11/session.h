@@ -180,6 +180,9 @@ Step ToolButtonStep(Session& s, CToolBar* bar, UINT command, std::function<bool(
 HWND DialogControl(HWND dlg, int id);
 // A click at the middle of a control of a shown dialog (or of its shown page).
 Step ClickControlStep(const char* title, int id, std::function<bool()> done);
+// File → Save As clicked (the menu's clicks given); done once the save
+// dialog is in front, its title kept in *title for the name to be typed.
+Step SaveAsStep(const std::string& clicks, std::string* title);
 
 // The lines of a list box of the top-level window of that title (none
 // while there is no such window or control).
