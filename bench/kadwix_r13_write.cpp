@@ -36,15 +36,7 @@ namespace {
 const char kEzdxfSave[] =
     "import sys, time, ezdxf\n"
     "doc = ezdxf.readfile(sys.argv[1])\n"
-    "layers, adds = int(sys.argv[4]), int(sys.argv[5])\n"
-    "for i in range(layers): doc.layers.add('N%d' % i, color=1 + i % 7)\n"
-    "m = doc.modelspace()\n"
-    "for i in range(adds):\n"
-    "  a = {'layer': 'N%d' % (i % layers)}\n"
-    "  k = i % 3\n"
-    "  if k == 0: m.add_line((i % 1000, i // 1000, 0), (i % 1000 + 2, i // 1000 + 1, 0), dxfattribs=a)\n"
-    "  elif k == 1: m.add_circle((i % 1000, i // 1000), 1.5, dxfattribs=a)\n"
-    "  else: m.add_arc((i % 1000, i // 1000), 2, 10, 100, dxfattribs=a)\n"
+    "layers, adds = int(sys.argv[4]), int(sys.argv[5])\n" KDW_R13_BENCH_EZDXF_ADDS
     "t = time.perf_counter()\n"
     "doc.saveas(sys.argv[2], fmt='bin' if sys.argv[3] == '1' else 'asc')\n"
     "print(time.perf_counter() - t)\n";
@@ -55,32 +47,7 @@ int Save(const char* in, const char* out, int binary, int layers, int adds) {
   if (h < 0) return 1;
   CDBEntityCount(h, -1);  // loaded whole
   const auto a0 = std::chrono::steady_clock::now();
-  std::vector<std::string> names(static_cast<size_t>(layers));
-  for (int i = 0; i < layers; ++i) {
-    names[size_t(i)] = "N" + std::to_string(i);
-    CDB_LAYER_TBL_type l;
-    CDBLayerTableDefault(&l);
-    l.name = &names[size_t(i)][0];
-    l.color = short(1 + i % 7);
-    if (CDBLayerTableAdd(h, &l) < 0) return 1;
-  }
-  const short first = short(CDBLayerTableCount(h) - layers);
-  CDB_ENTITY e;
-  for (int i = 0; i < adds; ++i) {
-    const int k = i % 3;
-    CDBEntityDefault(h, &e, k == 0 ? CDB_LINE : k == 1 ? CDB_CIRCLE : CDB_ARC);
-    e.common.layer = short(first + i % layers);
-    const double x = i % 1000, y = i / 1000;
-    if (k == 0) {
-      e.line.start[0] = x, e.line.start[1] = y;
-      e.line.end[0] = x + 2, e.line.end[1] = y + 1;
-    } else if (k == 1) {
-      e.circle.center[0] = x, e.circle.center[1] = y, e.circle.radius = 1.5;
-    } else {
-      e.arc.center[0] = x, e.arc.center[1] = y, e.arc.radius = 2, e.arc.start_angle = 10, e.arc.end_angle = 100;
-    }
-    if (CDBEntityAdd(h, -1, &e) < 0) return 1;
-  }
+  if (!AddR13BenchEntities(h, layers, adds)) return 1;
   const auto t0 = std::chrono::steady_clock::now();
   const short r = CDBSaveAsDXF(h, winpath::ToWindows(out).c_str(), binary);
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -269,7 +269,37 @@ std::string KDW_R13RoundTrip(const std::string& path) {
   return out;
 }
 
+std::string KDW_R13DwgRoundTrip(const std::string& path) {
+  CR13Drawing d(nullptr, 0);
+  if (!d.OpenDWG(winpath::ToWindows(path).c_str(), CDB_OPEN_READ) || !d.LoadDWG()) return "";
+  const std::string want = Describe(d);
+  char folder[] = "/tmp/tekuma-r13trip-XXXXXX";
+  if (!mkdtemp(folder)) return "no folder to write in";
+  const std::string target = std::string(folder) + "/again.dwg";
+  std::string out;
+  // A save the writer refuses (an input whose layout does not hold) is no
+  // difference; one that it makes must read as the same drawing.
+  if (d.SaveAsDWG(winpath::ToWindows(target).c_str()) == 0) {
+    CR13Drawing back(nullptr, 0);
+    if (!back.OpenDWG(winpath::ToWindows(target).c_str(), CDB_OPEN_READ) || !back.LoadDWG())
+      out = "the saved DWG file is refused: " + std::to_string(back.GetError()) + '\n';
+    else
+      out = Difference(want, Describe(back));
+  }
+  std::remove(target.c_str());
+  rmdir(folder);
+  return out;
+}
+
 namespace kadwix_fuzz {
+
+int R13DwgRoundTripOne(const uint8_t* data, size_t size) {
+  fuzz::WithTempFile(data, size, [](const std::string& path) {
+    const std::string why = KDW_R13DwgRoundTrip(path);
+    if (!why.empty() && g_roundTripFailure.empty()) g_roundTripFailure = "DWG: " + why;
+  });
+  return 0;
+}
 
 int R13RoundTripOne(const uint8_t* data, size_t size) {
   fuzz::WithTempFile(data, size, [](const std::string& path) {

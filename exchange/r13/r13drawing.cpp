@@ -47,6 +47,10 @@ CR13Entity::~CR13Entity() {
 
 void CR13Entity::CopyOwned(const CR13Entity& other) {
   m_dwgType = other.m_dwgType;
+  // What a DWG object gave besides the record: a copy writes it back alike.
+  m_dwg = other.m_dwg;
+  m_prevLinkText = other.m_prevLinkText;
+  m_nextLinkText = other.m_nextLinkText;
   m_resolved = other.m_resolved;
   m_layerHandle = Dup(other.m_layerHandle);
   m_ltypeHandle = Dup(other.m_ltypeHandle);
@@ -1903,36 +1907,74 @@ short CR13Drawing::SetAllVariables(CDB_HEADER_type* header) {
   return 0;
 }
 
-short CR13Drawing::SaveAsDWG(const char* path) {
-  (void)path;
-  return Refuse(short(KDW_FAIL));
-}
+// An R13 drawing is saved only under a name (SaveAsDWG, SaveAsDXF): Save
+// writes nothing, and the last error is left as it was. The block table
+// is not edited through its records either.
+short CR13Drawing::Save() { return KDW_FAIL; }
 
-short CR13Drawing::Save() { return Refuse(short(KDW_FAIL)); }
+short CR13Drawing::BlockTableAdd(CDB_BLOCK_TBL*) { return KDW_FAIL; }
 
-short CR13Drawing::BlockTableAdd(CDB_BLOCK_TBL* r) {
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+short CR13Drawing::BlockModify(short, CDB_STARTBLOCK_ENTITY_type*) { return KDW_FAIL; }
 
-short CR13Drawing::BlockModify(short block, CDB_STARTBLOCK_ENTITY_type* r) {
-  (void)block;
-  (void)r;
-  return Refuse(short(KDW_FAIL));
-}
+int CR13Drawing::BlockTableModify(short, CDB_BLOCK_TBL*) { return 0; }
 
-int CR13Drawing::BlockTableModify(short i, CDB_BLOCK_TBL* r) {
-  (void)i;
-  (void)r;
-  return Refuse(0);
+short CR13Drawing::DeleteEntityAt(short block, int index) {
+  CR13EntityList* list = m_entities.get();
+  CR13TableRecord* owner = nullptr;
+  if (block != -1) {
+    CR13Block* b = m_blocks->GetAt(block);
+    if (!b || !b->GetEntityList()) {
+      SetError(KDW_ERR_NO_BLOCK);
+      return KDW_FAIL;
+    }
+    list = b->GetEntityList();
+    owner = GetTable(49)->GetRecordAt(block);
+  }
+  CR13Entity* e = list->GetAt(index);
+  if (!e || index >= list->GetCount() - 1) {
+    SetError(short(-415));  // "Invalid Index."
+    return KDW_FAIL;
+  }
+  // A POLYLINE or an INSERT goes with its run: its VERTEX or ATTRIB
+  // entities and the SEQEND that closes it (never the list's ENDBLK).
+  int n = 1;
+  const short type = e->Record().common.type;
+  if (type == CDB_POLYLINE || type == CDB_INSERT) {
+    const short member = type == CDB_POLYLINE ? CDB_VERTEX : CDB_ATTRIB;
+    while (index + n < list->GetCount() - 1 && list->GetAt(index + n)->Record().common.type == member) ++n;
+    if (index + n < list->GetCount() - 1 && list->GetAt(index + n)->Record().common.type == CDB_SEQEND) ++n;
+  }
+  for (int k = n - 1; k >= 0; --k) {
+    CR13Entity* gone = list->GetAt(index + k);
+    if (!list->RemoveEntity(index + k, owner)) {
+      SetError(short(-415));  // "Invalid Index."
+      return KDW_FAIL;
+    }
+    delete gone;
+  }
+  return 0;
 }
 
 short CR13Drawing::EntityDelete(int32_t id) {
-  (void)id;
-  return Refuse(short(KDW_FAIL));
+  SetError(0);
+  if (!TriggerLoading()) return KDW_FAIL;
+  short index = 0, block = 0;
+  KDW_UnpackEntityId(id, &index, &block);
+  return DeleteEntityAt(block, index);
 }
 
-short CR13Drawing::EntityDeleteCurrent() { return Refuse(short(KDW_FAIL)); }
+short CR13Drawing::EntityDeleteCurrent() {
+  SetError(0);
+  if (!TriggerLoading()) return KDW_FAIL;
+  const short block = GetCurBlock();
+  CR13Block* b = block == -1 ? nullptr : m_blocks->GetAt(block);
+  CR13EntityList* list = block == -1 ? m_entities.get() : b ? b->GetEntityList() : nullptr;
+  if (!list) {
+    SetError(KDW_ERR_NO_BLOCK);
+    return KDW_FAIL;
+  }
+  return DeleteEntityAt(block, list->m_current);
+}
 
 int CR13Drawing::SetVariableValue(char* name, CDB_VAR_VALUE_type* value) {
   SetError(0);

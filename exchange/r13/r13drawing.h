@@ -196,6 +196,7 @@ class CR13Entity : public CObject {
 
 class CR13EntEndblk;
 class CBitReader;
+class CBitWriter;
 
 class CR13EntBlock : public CR13Entity {
  public:
@@ -306,6 +307,14 @@ class CR13EntityList : public CObject {
   // first ENDBLK (the entities section's own, which is not written). 0 when
   // an entity fails.
   int WriteDxf(int inBlock);
+  // The entities as DWG R13 objects for the block whose BLOCK entity is
+  // given: *MODEL_SPACE and *PAPER_SPACE take the list's entities of their
+  // space, other blocks all; the list's closing ENDBLK stands for the
+  // block's BLOCK and ENDBLK (for paper space they come last whatever
+  // ends the list). A POLYLINE's and an INSERT's references to their run
+  // are filled first. 1, or 0 when an entity fails or a POLYLINE is
+  // followed by another kind than VERTEX or SEQEND.
+  int WriteDwg(CR13EntBlock* blockEntity);
   // A new entity of the caller's record put in front of the list's closing
   // ENDBLK, owned by the block record (null: the space's of the record),
   // linked after the entity before it (after the run's owner, once a SEQEND
@@ -366,6 +375,8 @@ class CR13Block : public CObject {
   // *MODEL_SPACE and *PAPER_SPACE (whose entities the ENTITIES section
   // holds) their BLOCK and ENDBLK only. 1, or 0 at the first failure.
   int WriteDxf();
+  // The block's entities, BLOCK and ENDBLK as DWG R13 objects; 1, or 0.
+  int WriteDwg();
 
  private:
   CR13Drawing* m_drawing;
@@ -411,6 +422,9 @@ class CR13BlockList : public CObject {
   // Every block's definition in order, then the group 0 ENDSEC that closes
   // the BLOCKS section; 1, or 0 at the first failure.
   int WriteDxf();
+  // The block control object, then each block's header and its objects
+  // (CR13Block::WriteDwg); 1, or 0 at the first failure.
+  int WriteDwg();
   // Positions the drawing's input file at its object data, as the file's
   // first 256 bytes say; 1, or 0 without an input file or when a read or a
   // position fails.
@@ -741,6 +755,28 @@ class CR13Drawing : public CBaseDrawing {
   void CountDxfLeftOut(short type) { ++m_dxfLeftOut[type]; }
   std::map<short, int> m_dxfLeftOut;
   bool m_seedChecked = false;
+  // The drawing as DWG R13 at path, rewriting its DWG R13 input (see
+  // r13dwgwrite.cpp): 1, or 0 with -405 for a drawing read from DXF, -402
+  // for an input whose layout does not fit its length, -401 when no file
+  // can be made beside the target, -425 when a block, space or table
+  // cannot be written. Nothing is left at path but a whole file; after a
+  // success the drawing reads from it.
+  int WriteDwgFile(const char* path);
+  // The blocks, spaces and tables as objects; 1, or 0.
+  int WriteDwgObjects();
+  bool HasPaperSpaceBlock() const { return m_paperSpace && GetSpaceRecord(1); }
+  // DWG output (while WriteDwgFile runs) besides the object records:
+  // raw bytes; n bytes of the input at an offset appended (keep: only
+  // read into it). 1, or 0 when a read or a write fails.
+  int WriteDwgBytes(const void* data, uint32_t n);
+  int CopyDwgInput(uint32_t at, uint32_t n, std::vector<unsigned char>* keep);
+  // One entity as its DWG object (a BLOCK with its ENDBLK); 1, or 0.
+  int WriteDwgEntity(CR13Entity* entity);
+  // The handles of the input's objects the library reads nothing from
+  // (entities without a reader or that failed to read, dictionaries and
+  // other objects), in file order: a DWG save copies them as they stand.
+  std::vector<uint32_t> m_carriedObjects;
+  std::vector<unsigned char> m_copyBuffer;
   short SaveAsDWG(const char* path) override;
   short SaveAsDXF(const char* path, int binary) override;
   short Save() override;
@@ -753,6 +789,10 @@ class CR13Drawing : public CBaseDrawing {
   short EntityModify(int32_t id, CDB_ENTITY* record) override;
   short EntityDelete(int32_t id) override;
   short EntityDeleteCurrent() override;
+  // The entity at the index of the block's list (-1 the entities section)
+  // deleted with its run: 0, or -123 with -411 (no such block) or -415
+  // (no entity there, or the list's ENDBLK).
+  short DeleteEntityAt(short block, int index);
   int SetVariableValue(char* name, CDB_VAR_VALUE_type* value) override;
 
  protected:
@@ -828,6 +868,9 @@ class CR13Drawing : public CBaseDrawing {
 // binary DXF R13 and read again: "" when every reading means the same
 // drawing, else the first difference.
 std::string KDW_R13RoundTrip(const std::string& path);
+// The same for a DWG R13 file saved as DWG R13 ("" too when the writer
+// refuses the input).
+std::string KDW_R13DwgRoundTrip(const std::string& path);
 // The candidates of an external reference's path for a host file (Windows
 // paths): the path with ".dwg" when it lacks it; a relative one in the
 // host's folder first, then the drive of the host with the path from its
@@ -848,6 +891,7 @@ int R13DxfOne(const uint8_t* data, size_t size);
 // any of them showed stays in R13RoundTripFailure.
 int R13RoundTripOne(const uint8_t* data, size_t size);
 const std::string& R13RoundTripFailure();
+int R13DwgRoundTripOne(const uint8_t* data, size_t size);
 // The same for DWG R13 files.
 int R13DwgOne(const uint8_t* data, size_t size);
 // Every entity and block of a loaded drawing taken out, as a caller walks.

@@ -291,6 +291,7 @@ int CR13Drawing::ReadDwg() {
     char seed[16];
     std::snprintf(seed, sizeof seed, "%X", unsigned(lastKey) + 1);
     m_header->SetHandSeed(seed);
+    m_header->m_fileSeeds[1] = seed;
   }
   // The objects in file order, up to the map, which closes them.
   unsigned char head[52] = {};
@@ -379,7 +380,7 @@ int CR13Drawing::ReadDwg() {
       }
       PendingBlock* owner = bracket;
       if (endblk->m_dwg.hasOwner) {
-        auto known = blockByHeader.find(endblk->m_dwg.owner.value);
+        auto known = blockByHeader.find(KDW_RefTarget(endblk->m_dwg.owner, HandleValue(endblk->GetHandle())));
         if (known != blockByHeader.end()) owner = &blocks[known->second];
       }
       if (owner) {
@@ -394,11 +395,14 @@ int CR13Drawing::ReadDwg() {
       if (!e) {
         if (type >= 500) m_dwgSkips.classNames[type] = classes.at(type).dxfName;
         ++m_dwgSkips.unread[type];
+        m_carriedObjects.push_back(HandleValue(handle.get()));
         continue;
       }
       if (!e->ReadDwg()) {
-        // One entity the file gives wrongly: the others still come in.
+        // One entity the file gives wrongly: the others still come in, and
+        // a DWG save carries it over as it stands.
         ++m_dwgSkips.failed;
+        m_carriedObjects.push_back(HandleValue(handle.get()));
         delete e;
         continue;
       }
@@ -407,11 +411,17 @@ int CR13Drawing::ReadDwg() {
         (e->IsPaperSpace() ? paper : model).push_back(e);
         continue;
       }
-      auto known = blockByHeader.find(e->m_dwg.owner.value);
+      // An owner may be named relative to the entity's own handle.
+      const uint32_t owner = KDW_RefTarget(e->m_dwg.owner, HandleValue(e->GetHandle()));
+      auto known = blockByHeader.find(owner);
       if (known != blockByHeader.end())
         blocks[known->second].entities.push_back(e);
       else
-        owned[e->m_dwg.owner.value].push_back(e);
+        owned[owner].push_back(e);
+    } else if (type != 73 && handle) {
+      // Objects the library does not model (dictionaries, groups, classes'
+      // objects), which a DWG save copies as they stand.
+      m_carriedObjects.push_back(HandleValue(handle.get()));
     }
   }
   SetObjectRecord(nullptr);
@@ -474,10 +484,10 @@ int CR13Drawing::ReadDwg() {
       list.insert(list.end(), pb.entities.begin(), pb.entities.end());
       spaces[space] = pb.block;
       SetSpaceRecord(space, pb.record);
-      if (space == 0)
-        modelEndblk = pb.endblk;
-      else
-        delete pb.endblk;
+      // The space's BLOCK keeps its ENDBLK for a DWG save; model space's
+      // also closes the entities' list.
+      if (pb.endblk) be->SetEndblk(space == 0 ? new CR13EntEndblk(*pb.endblk) : pb.endblk);
+      if (space == 0) modelEndblk = pb.endblk;
       continue;
     }
     withOwned(&pb.entities);

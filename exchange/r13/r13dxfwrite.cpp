@@ -953,7 +953,9 @@ int CR13SymbolTable::WriteDxf() {
 
 int CR13Drawing::WriteDxfObjects() {
   CHandleMap& kept = m_keptObjects;
-  if (kept.GetCount() < 3) return 0;
+  // A DWG without the three dictionaries (or whose reader kept none) has
+  // none to write: its OBJECTS holds its multiline styles alone.
+  if (kept.GetCount() < 3) return 1;
   const std::string root = HexText(uint32_t(kept.GetAt(0).key), true);
   const std::string group = HexText(uint32_t(kept.GetAt(1).key), true);
   const std::string mline = HexText(uint32_t(kept.GetAt(2).key), true);

@@ -182,11 +182,14 @@ void CHandleMap::EncodeObjectMap(std::vector<unsigned char>* out) const {
       ++i;
     }
     const size_t n = section.size() + 2;
+    const size_t start = out->size();
     out->push_back(static_cast<unsigned char>(n >> 8));
     out->push_back(static_cast<unsigned char>(n));
     out->insert(out->end(), section.begin(), section.end());
-    out->push_back(0xFF);
-    out->push_back(0xFF);
+    // The section's CRC over its size and pairs, high byte first.
+    const uint16_t crc = KDW_DwgCrc(out->data() + start, uint32_t(n));
+    out->push_back(static_cast<unsigned char>(crc >> 8));
+    out->push_back(static_cast<unsigned char>(crc));
   }
   const unsigned char closing[4] = {0x00, 0x02, 0x01, 0xD0};
   out->insert(out->end(), closing, closing + 4);
@@ -215,6 +218,16 @@ int CHandleMap::WriteObjectMap(CDrawingFile* file) const {
 }
 
 // ---- Handle texts ------------------------------------------------------------------
+
+uint32_t KDW_RefTarget(const KDW_HandleRef& ref, uint32_t self) {
+  switch (ref.code) {
+    case 6: return self + 1;
+    case 8: return self - 1;
+    case 10: return self + ref.value;
+    case 12: return self - ref.value;
+    default: return ref.value;
+  }
+}
 
 int KDW_HandleOffset(const char* source, const char* target, KDW_HandleRef* out) {
   uint32_t s = 0, t = 0;

@@ -79,6 +79,11 @@ void KDW_WriteSignedModularChar(int32_t value, std::vector<unsigned char>* out);
 // 4 absolute. Equal handles give 4 with the target. 1.
 int KDW_HandleOffset(const char* source, const char* target, KDW_HandleRef* out);
 
+// The handle a reference names from the object of handle `self`: codes 6
+// and 8 the next and previous handle, 10 and 12 self plus and minus the
+// value, any other code the value itself.
+uint32_t KDW_RefTarget(const KDW_HandleRef& ref, uint32_t self);
+
 // 0 when the texts are the same handle (leading "0"s skipped, letters
 // without regard to case, at most 16 characters); non-zero otherwise, 1
 // when either is null.

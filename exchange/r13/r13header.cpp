@@ -805,6 +805,7 @@ int CR13Header::ReadDwgSection(const unsigned char* data, int32_t size) {
     h.seedcode = int32_t(r.ReadBits(4));
     std::unique_ptr<char[]> seed(r.ReadHandleText());
     SetHandSeed(seed.get());
+    m_fileSeeds[0] = seed ? seed.get() : "";
   }
   ReadDwgHandle(r, kClayer, &h.layercode);
   ReadDwgHandle(r, kTextStyle, nullptr);

@@ -6,12 +6,47 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "exchange/interface/cdbrecords.h"
 #include "platform/mfc/afxcoll.h"
 
 class CR13Drawing;
 class CBitReader;
+
+// Where a DWG R13 file keeps its parts, from its file header: the locator
+// count and the header's end (its CRC included), the header variables,
+// classes and object map sections, the locator-3 block, the picture.
+struct KDW_DwgLayout {
+  int count = 0;
+  int headEnd = 0;
+  uint32_t headerAt = 0, headerSize = 0;
+  uint32_t classesAt = 0, classesSize = 0;
+  uint32_t mapAt = 0, mapSize = 0;
+  uint32_t loc3At = 0, loc3Size = 0;
+  uint32_t pictureAt = 0, pictureSize = 0;
+};
+// The layout of a file of that length from its first bytes: 1, or 0 when
+// a locator leaves the file, the header section begins inside the file
+// header, or the count is below 3.
+int KDW_ReadDwgLayout(const unsigned char* head, size_t headSize, int64_t fileLength, KDW_DwgLayout* out);
+// The picture block's size (its overall size plus 36) from its bytes,
+// found at `at`: 1, or 0 when it does not hold its entries.
+int KDW_ReadDwgPicture(const unsigned char* block, size_t size, uint32_t at, KDW_DwgLayout* layout);
+// A header variables section with the handle seed's reference (at byte
+// and bit) replaced by code 0 and the seed: the bits after it move by
+// whole bytes when the seed takes more or fewer; a section in its frame
+// gets its data size and CRC anew. 1, or 0 when the place does not lie
+// inside the section.
+// 1 when a handle reference of code 0 with the handle stands at the place.
+int KDW_HandleRefAt(const unsigned char* section, int32_t size, int32_t bytePos, int32_t bitPos, const char* handle);
+// The one place in the bytes where that reference stands: 1, or 0 when it
+// stands nowhere or in more than one place.
+int KDW_FindHandleRef(const unsigned char* section, int32_t size, const char* handle, int32_t* bytePos,
+                      int32_t* bitPos);
+int KDW_RewriteDwgHeader(const unsigned char* section, int32_t size, int32_t bytePos, int32_t bitPos, const char* seed,
+                         std::vector<unsigned char>* out);
 
 class CR13Header : public CObject {
  public:
@@ -75,6 +110,16 @@ class CR13Header : public CObject {
   // The HEADER section's name group and its variables in file order; 1, or
   // 0 when a group fails.
   int WriteDxfHeader();
+  // The input's header variables section with the current seed, where
+  // the recorded positions say (KDW_RewriteDwgHeader); 1, or 0.
+  int WriteDwgHeader(const KDW_DwgLayout& layout, std::vector<unsigned char>* out);
+  // The seed the input file holds, as its header section gave it and as
+  // its object map's last handle says, which a save looks for when the
+  // recorded place holds no such reference; a save's seed and its place
+  // become the input's once the file is in place (SavedDwg).
+  std::string m_fileSeeds[2];
+  int32_t m_writtenSeedPos[2] = {-1, 0};
+  void SavedDwg();
 
  private:
   void SetText(char** field, const char* value, size_t capacity);

@@ -18,6 +18,16 @@
 
 class CR13Drawing;
 class CR13Block;
+class CBitWriter;
+
+// DWG R13 objects in a bit writer: the frame's start (size place, type,
+// handle, no extended data, the data size's place, no reactors), which
+// answers where the data size goes; the data size filled in from the bits
+// written since the type; and the 32-bit size word of a data size as the
+// frame's bits read it from the two bits before it on.
+int32_t KDW_BeginDwgObject(CBitWriter& w, int type, const char* handle);
+void KDW_EndDwgObjectData(CBitWriter& w, int32_t sizeAt);
+uint32_t KDW_DwgSizeWord(uint32_t bits);
 
 // One element of a multiline style.
 struct KDW_MlineElement {
@@ -108,6 +118,17 @@ class CR13TableRecord : public CObject {
   // point, reference path and flags and its first and last entity's
   // handles. 0, or -123 without an object record or a block.
   short ReadBlockHeader(CR13Block* block);
+  // The record as a DWG R13 object, up to its last handle reference and
+  // aligned (a block header with its block, BLOCK_RECORD needs one): 1,
+  // or 0 for a kind without an object or a block header without a block.
+  // The data size counts the bits written; sizeWord keeps it.
+  int EncodeDwg(CBitWriter& w, CR13Block* block);
+  // The size word of the object (0 for BLOCK_RECORD and MLINESTYLE).
+  uint32_t GetSizeWord();
+  // The object into the drawing's DWG output (MLINESTYLE copied from the
+  // input); BLOCK_RECORD writes nothing and answers 0. 1, or 0.
+  int WriteDwg();
+  int WriteBlockHeader(CR13Block* block);
   // The size tests of the DWG output: 0 for the values a bit double or a
   // bit long stores in two bits.
   static int IsFullDouble(double v);
@@ -353,6 +374,11 @@ class CR13SymbolTable {
   // TABLE header, records and ENDTAB (MLINESTYLE: the records only); 1, or
   // 0 when a group or a record fails.
   int WriteDxf();
+  // The control object (a block control with the spaces' references) and
+  // the records as DWG R13 objects; BLOCK_RECORD and MLINESTYLE only their
+  // records. A table without a control object writes none. 1, or 0.
+  int WriteDwgControl(const KDW_HandleRef* spaces);
+  int WriteDwg();
   // The table's control object and the run of its records from the
   // drawing's DWG input, which is left at the first object of another kind:
   // 0, or -123 when the control object or a record of the run cannot be

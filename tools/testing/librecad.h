@@ -10,6 +10,11 @@
 namespace tekuma_testing {
 
 inline std::string LibreCadJudgeScript() {
+#ifdef TEKUMA_SOURCE_DIR
+  // The compiler's name of this file may be relative to the build folder
+  // (a shared compiler cache rewrites it so), not to where a test runs.
+  return std::string(TEKUMA_SOURCE_DIR) + "/tools/testing/librecad_judge.py";
+#endif
   std::string here = __FILE__;
   return here.substr(0, here.rfind('/') + 1) + "librecad_judge.py";
 }

@@ -51,6 +51,7 @@ TEST(Fuzz, R13DrawingsSavedAsDxfReadAsTheSameDrawing) {
                                {
                                    {"dxf13", kadwix_fuzz::R13RoundTripOne, 150},
                                    {"dxf13_curves", kadwix_fuzz::R13RoundTripOne, 100},
+                                   {"dwg13", kadwix_fuzz::R13DwgRoundTripOne, 150},
                                }),
             "");
   EXPECT_EQ(kadwix_fuzz::R13RoundTripFailure(), "");

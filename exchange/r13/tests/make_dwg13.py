@@ -33,7 +33,8 @@ the library: header variables sections (bit-coded) and object maps.
       with "vertices", and "RECORD" {"fields": {...}}: any object the
       record command writes, placed in the file. The description is the
       engine writer's ("version" AC1012 forced; "generate" its lines and
-      circles on layers).
+      circles on layers). "picture": n: an n-byte picture block at the
+      file's end.
 
 Values not given are 0 (texts empty, handles of no bytes). "lead" puts that
 many zero bits in front of the header fields, "handseed" is the seed's bytes
@@ -1068,8 +1069,23 @@ def whole_file(out, twin, desc):
 
     w = Writer13(desc)
     curve_writer(w)
+    data = w.write()
+    if desc.get('picture'):
+        # A picture block of that many bytes of one BMP picture at the end,
+        # its offset at byte 13, the file header's CRC again.
+        n = desc['picture']
+        at = len(data)
+        body = bytes([1]) + struct.pack('<BII', 2, at + 30, n) + bytes((i * 7) & 0xFF for i in range(n))
+        block = bytes.fromhex('1F256D07D43628289D57CA3F9D44102B') + struct.pack('<I', len(body)) + body + \
+            bytes.fromhex('E0DA92F82BC9D7D762A835C062BBEFD4')
+        data = bytearray(data + block)
+        struct.pack_into('<I', data, 0x0D, at)
+        count = struct.unpack_from('<I', data, 21)[0]
+        end = 25 + 9 * count
+        struct.pack_into('<H', data, end, make_dwg.crc16(bytes(data[:end]), 0) ^ make_dwg.FILE_HEADER_MAGIC[count])
+        data = bytes(data)
     with open(out, 'wb') as f:
-        f.write(w.write())
+        f.write(data)
     w.write_dxf(twin)
     curve_twin(twin, desc)
     inserts = [e for e in desc.get('entities', []) if e['type'] in ('INSERT', 'MINSERT')]

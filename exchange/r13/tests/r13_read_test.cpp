@@ -626,8 +626,11 @@ TEST(R13Handles, ObjectMapSectionsAndModularChars) {
       ASSERT_EQ(out.size(), 2u + 1200 + 2 + 4);
       EXPECT_EQ(out[0], 0x04);
       EXPECT_EQ(out[1], 0xB2);
-      EXPECT_EQ(out[1202], 0xFF);
-      EXPECT_EQ(out[1203], 0xFF);
+      // The section's CRC over its size and pairs, high byte first.
+      const uint16_t crc = KDW_DwgCrc(out.data(), 1202);
+      EXPECT_EQ(out[1202], crc >> 8);
+      EXPECT_EQ(out[1203], crc & 0xFF);
+      EXPECT_NE(crc, 0xFFFF);
       EXPECT_EQ(std::vector<unsigned char>(out.end() - 4, out.end()), (std::vector<unsigned char>{0, 2, 1, 0xD0}));
     } else {
       // 1008 pairs (2016 bytes), then the other 92, whose deltas start
