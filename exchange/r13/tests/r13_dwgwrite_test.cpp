@@ -432,7 +432,7 @@ TEST(R13DwgWrite, SavesThatCannotBeMadeWriteNothingAndLeaveTheOldFile) {
   // A POLYLINE followed by a LINE fails the save with -425: the file that
   // was there stays whole, nothing is left beside it, and the drawing
   // stays on its input.
-  Made m(R"({"entities": [{"type": "POLYLINE", "vertices": []},
+  Made m(R"({"entities": [{"type": "POLYLINE"},
                           {"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]}]})");
   ASSERT_TRUE(m.d);
   m.t.Put("out.dwg", "the old file");
