@@ -76,14 +76,9 @@ int ELK_CeilingComClass::SetPreset(int n, const ELK_PlanePreset& in) {
 int ELK_CeilingComClass::StartCommand(char*) {
   LoadPlanePresets("天井", m_presets);
   // Walls and columns stay shown: their outlines bound the areas.
-  elk::PrepareLayers("天井", {{"ﾃﾞﾌｫﾙﾄﾚｲﾔ", 5},
-                              {"通り芯", 4},
-                              {"梁", 5},
-                              {"床", 5},
-                              {"屋根", 5},
-                              {"開口", 4},
-                              {"仕上げ", 5},
-                              {"敷地", 5}});
+  elk::PrepareLayers(
+      "天井",
+      {{"ﾃﾞﾌｫﾙﾄﾚｲﾔ", 5}, {"通り芯", 4}, {"梁", 5}, {"床", 5}, {"屋根", 5}, {"開口", 4}, {"仕上げ", 5}, {"敷地", 5}});
   CLI_FitWindow();
   m_preset = 1;
   m_cur = m_presets[0];
@@ -123,9 +118,10 @@ int ELK_CeilingComClass::LButtonUp(double x, double y) {
   const LONG layer = CLI_GetDrawLayer();
   if (layer < 0) return 1;
   std::vector<CLI_ObjectTypeAttrTag> sys = {elk::Record(elk::kObjectNameAttr, "CEL:", 1, 1, 1)};
-  std::vector<CLI_ObjectTypeAttrTag> user = elk::UserRecords(ELK_FormatVrmlText(0, m_cur.bottom, m_cur.height, 0, 0, 6));
-  const LONG object = CLI_CreateObjectStart(const_cast<char*>(elk::TypeName(elk::kCeilingLine)), 1, 2, sys.data(),
-                                            user.data());
+  std::vector<CLI_ObjectTypeAttrTag> user =
+      elk::UserRecords(ELK_FormatVrmlText(0, m_cur.bottom, m_cur.height, 0, 0, 6));
+  const LONG object =
+      CLI_CreateObjectStart(const_cast<char*>(elk::TypeName(elk::kCeilingLine)), 1, 2, sys.data(), user.data());
   bool drawn = false;
   if (object > 0 && CLI_SetCurObject(object) == 0) {
     const LONG p = CLI_InsertPrim();
@@ -192,14 +188,9 @@ int ELK_SiteComClass::SetPreset(int n, const ELK_PlanePreset& in) {
 
 int ELK_SiteComClass::StartCommand(char*) {
   LoadPlanePresets("敷地", m_presets);
-  elk::PrepareLayers("敷地", {{"ﾃﾞﾌｫﾙﾄﾚｲﾔ", 5},
-                              {"通り芯", 5},
-                              {"梁", 5},
-                              {"床", 5},
-                              {"天井", 5},
-                              {"屋根", 5},
-                              {"開口", 5},
-                              {"仕上げ", 5}});
+  elk::PrepareLayers(
+      "敷地",
+      {{"ﾃﾞﾌｫﾙﾄﾚｲﾔ", 5}, {"通り芯", 5}, {"梁", 5}, {"床", 5}, {"天井", 5}, {"屋根", 5}, {"開口", 5}, {"仕上げ", 5}});
   CLI_PickMode(8, 0.0, 0);
   m_preset = 1;
   m_cur = m_presets[0];

@@ -108,7 +108,8 @@ std::vector<std::string> PresetMenuTexts(const char* const labels[4], const std:
     for (size_t k = 0; k < fields.size(); ++k) {
       char text[128];
       if (fields[k].fixedWidth)
-        std::snprintf(text, sizeof text, "%s", n < static_cast<int>(texts.size()) && k < texts[n].size() ? texts[n][k].c_str() : "");
+        std::snprintf(text, sizeof text, "%s",
+                      n < static_cast<int>(texts.size()) && k < texts[n].size() ? texts[n][k].c_str() : "");
       else
         std::snprintf(text, sizeof text, fields[k].format, k < values[n].size() ? values[n][k] : 0.0);
       const size_t len = std::strlen(text);
@@ -179,7 +180,7 @@ std::vector<SymbolPart> OpeningSymbol(bool fixedWindow, const OpeningRecord& r, 
   const bool right = quadrant >= 2;
   const double sg = right ? -1 : 1;  // the side away from the wall, in the local y
   double w1 = r.width1, w2 = fixedWindow ? 0 : r.width2;
-  if (quadrant == 1 || quadrant == 2) std::swap(w1, w2);
+  if (!fixedWindow && (quadrant == 1 || quadrant == 2)) std::swap(w1, w2);
   auto L = [&](double x, double y) { return Rot(s, P2{s.x + x, s.y + y}, ang); };
   const double fy0 = -sg * (T + p), fy1 = sg * p;  // the frames' y range
   auto rect = [&](double x0, double x1) {

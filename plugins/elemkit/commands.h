@@ -69,7 +69,7 @@ struct OpeningRecord {
 struct SymbolPart {
   enum Kind { kRect, kLine, kArc, kShutter, kCutout } kind = kLine;
   enum Role { kFrame, kLeafArc, kLeafLine, kPane, kSingleLine, kHalfLine, kShutterLine, kCut } role = kFrame;
-  P2 p[4];                                // corners (kRect, kCutout) or ends (lines)
+  P2 p[4];                                             // corners (kRect, kCutout) or ends (lines)
   double cx = 0, cy = 0, r = 0, start = 0, sweep = 0;  // arcs (radians)
 };
 // The symbol and cut-out at the insertion point: empty when it cannot be

@@ -23,11 +23,10 @@ void RubberPolygon(const P2 p[5]) {
   for (int k = 1; k < 5; ++k) CLI_LineRubber(p[k].x, p[k].y, 1.0);
 }
 
-const std::vector<elk::LayerMode> kGirderModes = {{"ﾃﾞﾌｫﾙﾄﾚｲﾔ", 5}, {"壁", 5},     {"床", 5},     {"天井", 5},
-                                                  {"屋根", 5},       {"開口", 5}, {"仕上げ", 5}, {"敷地", 5}};
-const std::vector<elk::LayerMode> kColumnModes = {{"ﾃﾞﾌｫﾙﾄﾚｲﾔ", 5}, {"壁", 5},   {"梁", 5},
-                                                  {"床", 5},         {"天井", 5}, {"屋根", 5},
-                                                  {"開口", 5},       {"仕上げ", 5}, {"敷地", 5}};
+const std::vector<elk::LayerMode> kGirderModes = {{"ﾃﾞﾌｫﾙﾄﾚｲﾔ", 5}, {"壁", 5},   {"床", 5},     {"天井", 5},
+                                                  {"屋根", 5},      {"開口", 5}, {"仕上げ", 5}, {"敷地", 5}};
+const std::vector<elk::LayerMode> kColumnModes = {{"ﾃﾞﾌｫﾙﾄﾚｲﾔ", 5}, {"壁", 5},   {"梁", 5},     {"床", 5},  {"天井", 5},
+                                                  {"屋根", 5},      {"開口", 5}, {"仕上げ", 5}, {"敷地", 5}};
 
 }  // namespace
 
@@ -165,8 +164,8 @@ int ELK_GirderComClass::RButtonDown(double, double) {
   static const char* const labels[4] = {"梁１", "梁２", "梁３", "梁４"};
   std::vector<std::vector<double>> values;
   for (const ELK_GirderPreset& p : m_presets) values.push_back({p.width, p.offset, p.depth, p.bottom});
-  elk::PopupPresetMenu(elk::PresetMenuTexts(
-      labels, {{"巾:%.0f "}, {"寄:%.0f "}, {"成:%.0f "}, {"下端:%.0f)"}}, values, {}, 80));
+  elk::PopupPresetMenu(
+      elk::PresetMenuTexts(labels, {{"巾:%.0f "}, {"寄:%.0f "}, {"成:%.0f "}, {"下端:%.0f)"}}, values, {}, 80));
   return 0;
 }
 
@@ -258,8 +257,7 @@ int ELK_ColumnComClass::Create() {
                                             elk::Record("Ｘ方向寄寸", elk::Num(m_cur.offX), 1, 1, 0),
                                             elk::Record("Ｙ方向寄寸", elk::Num(m_cur.offY), 1, 1, 0)};
   CLI_PrimAttrTag attr{3, 0, 2, 0, 0, 1, 1};
-  return elk::CreatePolylineElement(elk::kSquareColumn, sys,
-                                    ELK_FormatVrmlText(m_cur.height, m_cur.bottom, 0, 0, 0, 0),
+  return elk::CreatePolylineElement(elk::kSquareColumn, sys, ELK_FormatVrmlText(m_cur.height, m_cur.bottom, 0, 0, 0, 0),
                                     std::vector<P2>(poly, poly + 5), attr) > 0;
 }
 
@@ -325,14 +323,9 @@ int ELK_ColumnComClass::RButtonDown(double, double) {
   static const char* const labels[4] = {"角柱１", "角柱２", "角柱３", "角柱４"};
   std::vector<std::vector<double>> values;
   for (const ELK_ColumnPreset& p : m_presets) values.push_back({p.sizeX, p.sizeY, p.offX, p.offY, p.height, p.bottom});
-  elk::PopupPresetMenu(elk::PresetMenuTexts(labels,
-                                            {{"X:%.0f "},
-                                             {"Y:%.0f "},
-                                             {"X寄:%.0f "},
-                                             {"Y寄:%.0f "},
-                                             {"高:%.0f "},
-                                             {"下端:%.0f)", true}},
-                                            values, {}, 80));
+  elk::PopupPresetMenu(elk::PresetMenuTexts(
+      labels, {{"X:%.0f "}, {"Y:%.0f "}, {"X寄:%.0f "}, {"Y寄:%.0f "}, {"高:%.0f "}, {"下端:%.0f)", true}}, values, {},
+      80));
   return 0;
 }
 
@@ -351,19 +344,20 @@ void ELK_ColumnComClass::SetParam(double* v) {
   if (v[1] > 0) m_cur.sizeY = v[1];
   m_cur.offX = v[2];
   m_cur.offY = v[3];
-  m_angle = v[4];
-  if (v[5] > 0) m_cur.height = v[5];
-  m_cur.bottom = v[6];
+  if (v[4] > 0) m_cur.height = v[4];
+  m_cur.bottom = v[5];
 }
 
+// The core's box holds six values: the angle comes through SetAngle from
+// the core's angle setting, as UseAngle asks.
 int ELK_ColumnComClass::ParamList(char** labels) {
-  static const char* const kLabels[7] = {"寸法Ｘ", "寸法Ｙ", "寄りＸ", "寄りＹ", "角度", "高さ", "下端高さ"};
-  for (int k = 0; k < 7; ++k) labels[k] = const_cast<char*>(kLabels[k]);
-  return 7;
+  static const char* const kLabels[6] = {"寸法Ｘ", "寸法Ｙ", "寄りＸ", "寄りＹ", "高さ", "下端高さ"};
+  for (int k = 0; k < 6; ++k) labels[k] = const_cast<char*>(kLabels[k]);
+  return 6;
 }
 
 int ELK_ColumnComClass::GetParam(double* v) {
-  v[0] = m_cur.sizeX, v[1] = m_cur.sizeY, v[2] = m_cur.offX, v[3] = m_cur.offY, v[4] = m_angle;
-  v[5] = m_cur.height, v[6] = m_cur.bottom;
-  return 7;
+  v[0] = m_cur.sizeX, v[1] = m_cur.sizeY, v[2] = m_cur.offX, v[3] = m_cur.offY;
+  v[4] = m_cur.height, v[5] = m_cur.bottom;
+  return 6;
 }

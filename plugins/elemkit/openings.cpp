@@ -116,13 +116,8 @@ int ELK_OpeningComClass::StartCommand(char*) {
     if (m_fixed && !v.empty()) r.width2 = 0;
   }
   // Walls and columns stay shown so that walls can be found.
-  elk::PrepareLayers("開口", {{"ﾃﾞﾌｫﾙﾄﾚｲﾔ", 5},
-                              {"梁", 5},
-                              {"床", 5},
-                              {"天井", 5},
-                              {"屋根", 5},
-                              {"仕上げ", 5},
-                              {"敷地", 5}});
+  elk::PrepareLayers("開口",
+                     {{"ﾃﾞﾌｫﾙﾄﾚｲﾔ", 5}, {"梁", 5}, {"床", 5}, {"天井", 5}, {"屋根", 5}, {"仕上げ", 5}, {"敷地", 5}});
   CLI_PickMode(8, 0.0, 0);
   return 1;
 }
@@ -168,7 +163,8 @@ bool ELK_OpeningComClass::FindWallAt(double x, double y) {
       if (CLI_StartPrimData(prim) == 0)
         for (char k; n < 4 && (k = CLI_GetPrimData(d)) != 0;)
           if (k == 2) lines[n][0] = P2{d[0], d[1]}, lines[n][1] = P2{d[2], d[3]}, ++n;
-      if (n < 4 || std::fabs(lines[3][1].x - lines[0][0].x) > 0.001 || std::fabs(lines[3][1].y - lines[0][0].y) > 0.001) {
+      if (n < 4 || std::fabs(lines[3][1].x - lines[0][0].x) > 0.001 ||
+          std::fabs(lines[3][1].y - lines[0][0].y) > 0.001) {
         elk::Message(2207);
         m_wallPrim = -1;
         return false;
@@ -220,8 +216,7 @@ void ELK_OpeningComClass::Snap(P2 cursor) {
 }
 
 void ELK_OpeningComClass::DrawSymbol() {
-  for (const SymbolPart& p :
-       elk::OpeningSymbol(m_fixed, m_work, m_wallPrim >= 0, m_wall, m_mode, m_quadrant, m_ins)) {
+  for (const SymbolPart& p : elk::OpeningSymbol(m_fixed, m_work, m_wallPrim >= 0, m_wall, m_mode, m_quadrant, m_ins)) {
     switch (p.kind) {
       case SymbolPart::kRect: RubberQuad(p.p); break;
       case SymbolPart::kCutout: break;
@@ -306,10 +301,10 @@ void ELK_OpeningComClass::Create() {
   const char* shutter = m_work.shutter == 1 ? "有り" : "無し";
   std::vector<CLI_ObjectTypeAttrTag> sys;
   if (m_fixed) {
-    sys = {elk::Record(elk::kObjectNameAttr, "PFIX:", 1, 1, 1), elk::Record("タイプ", "ＦＩＸ", 1, 1, 0),
-           elk::Record("開口巾", elk::Num(m_work.width1), 1, 1, 0),
-           elk::Record("枠厚", elk::Num(m_work.frame), 1, 1, 0),
-           elk::Record("枠出", elk::Num(m_work.projection), 1, 1, 0), elk::Record("シャッター", shutter, 1, 1, 0)};
+    sys = {
+        elk::Record(elk::kObjectNameAttr, "PFIX:", 1, 1, 1),       elk::Record("タイプ", "ＦＩＸ", 1, 1, 0),
+        elk::Record("開口巾", elk::Num(m_work.width1), 1, 1, 0),   elk::Record("枠厚", elk::Num(m_work.frame), 1, 1, 0),
+        elk::Record("枠出", elk::Num(m_work.projection), 1, 1, 0), elk::Record("シャッター", shutter, 1, 1, 0)};
   } else {
     sys = {elk::Record(elk::kObjectNameAttr, "PKATA:", 1, 1, 1),
            elk::Record("開口巾１", elk::Num(m_work.width1), 1, 1, 0),
@@ -319,8 +314,8 @@ void ELK_OpeningComClass::Create() {
            elk::Record("開口部表示タイプ", DisplayText(m_work.display), 1, 1, 0),
            elk::Record("シャッター", shutter, 1, 1, 0)};
   }
-  std::vector<CLI_ObjectTypeAttrTag> user = elk::UserRecords(
-      ELK_FormatVrmlText(0, m_work.sill, m_work.height, m_fixed ? 1 : 10, m_fixed ? 0 : 1, 5));
+  std::vector<CLI_ObjectTypeAttrTag> user =
+      elk::UserRecords(ELK_FormatVrmlText(0, m_work.sill, m_work.height, m_fixed ? 1 : 10, m_fixed ? 0 : 1, 5));
   const LONG object =
       CLI_CreateObjectStart(const_cast<char*>(elk::TypeName(m_fixed ? elk::kFixedWindow : elk::kSingleSwing)),
                             static_cast<int>(sys.size()), 2, sys.data(), user.data());
@@ -399,7 +394,7 @@ int ELK_OpeningComClass::RButtonDown(double, double) {
   if (m_fixed)
     fields = {{"巾:%.0f "}, {"枠巾:%.0f "}, {"枠出:%.0f "}, {nullptr, false, 8}, {"高さ:%.0f)"}};
   else
-    fields = {{"巾１:%.0f "},         {"巾２:%.0f "},         {"枠巾:%.0f "}, {"枠出:%.0f "},
+    fields = {{"巾１:%.0f "},       {"巾２:%.0f "},      {"枠巾:%.0f "}, {"枠出:%.0f "},
               {nullptr, false, 10}, {nullptr, false, 8}, {"高さ:%.0f)"}};
   elk::PopupPresetMenu(elk::PresetMenuTexts(m_fixed ? fixLabels : swingLabels, fields, values, texts, 100));
   return 0;
