@@ -157,6 +157,7 @@ int ELK_CeilingComClass::ShortCut(int id) {
     Init();
   else
     PlaneShortCut(id, &m_preset, &m_cur, m_presets);
+  CLI_IndicateDrawParamItem();  // the chosen values shown in the box
   return 1;
 }
 
@@ -285,6 +286,7 @@ int ELK_SiteComClass::ShortCut(int id) {
     Init();
   else
     PlaneShortCut(id, &m_preset, &m_cur, m_presets);
+  CLI_IndicateDrawParamItem();  // the chosen values shown in the box
   return 1;
 }
 

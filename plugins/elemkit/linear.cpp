@@ -176,6 +176,7 @@ int ELK_GirderComClass::ShortCut(int id) {
     if (id >= 5001 && id <= 5004) m_preset = static_cast<short>(id - 5000);
     m_cur = m_presets[m_preset - 1];
   }
+  CLI_IndicateDrawParamItem();  // the chosen values shown in the box
   return 1;
 }
 
@@ -336,6 +337,7 @@ int ELK_ColumnComClass::ShortCut(int id) {
     if (id >= 5001 && id <= 5004) m_preset = static_cast<short>(id - 5000);
     m_cur = m_presets[m_preset - 1];
   }
+  CLI_IndicateDrawParamItem();  // the chosen values shown in the box
   return 1;
 }
 

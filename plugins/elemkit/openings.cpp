@@ -414,6 +414,7 @@ int ELK_OpeningComClass::ShortCut(int id) {
   m_lastPreset = m_preset;
   m_total = m_fixed ? m_work.width1 : m_work.width1 + m_work.width2;
   LButtonUpMove(m_last.x, m_last.y);
+  CLI_IndicateDrawParamItem();  // the chosen values shown in the box
   return 1;
 }
 
