@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/api/cmdinput.h"
+#include "core/api/command.h"
 #include "core/api/messages.h"
 #include "core/api/pickscan.h"
 #include "core/api/planlayer.h"
@@ -44,9 +45,22 @@ std::vector<std::vector<double>> ReadPresetLists(const char* section, int count)
   return out;
 }
 
+// What the layer helpers do one by one, with the plan selected again (and
+// so repainted) once at the end.
 void PrepareLayers(const char* input, const std::vector<LayerMode>& modes) {
-  ELK_SelectInputLayer(input);
-  for (const LayerMode& m : modes) ELK_SetLayerModeByName(m.name, m.mode);
+  short plan = CLI_GetCurPlan();
+  LONG pos = 0;
+  if (ELK_FindPlanLayer(input, &plan, &pos)) {
+    const LONG idx = CLI_GetLayerIdx(plan, pos);
+    CLI_SetCurLayer(static_cast<short>(idx));
+    CLI_SetDrawLayer(idx);
+    CLI_SetDrawPLayer(plan, pos);
+    for (LONG p = 0; p < CLI_CountLayer(plan); ++p)
+      if (p != pos) CLI_SetLayerMode(plan, p, static_cast<char>(2));
+  }
+  for (const LayerMode& m : modes)
+    if (ELK_FindPlanLayer(m.name, &plan, &pos)) CLI_SetLayerMode(plan, pos, static_cast<char>(m.mode));
+  CLI_SetCurPlan(plan);
 }
 
 void PopupPresetMenu(const std::vector<std::string>& items) {

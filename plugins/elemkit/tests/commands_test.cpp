@@ -327,7 +327,17 @@ TEST_F(Commands, AGirderFromTwoPointsAndADragAndOneOfAnotherPreset) {
 
 TEST_F(Commands, ColumnsStartWithTheSecondPresetAndRefuseASizeOfZero) {
   Ini("[角柱]\ntype_3=0,600,100,100,4800,-300\n");
+  for (const char* name : {"ﾃﾞﾌｫﾙﾄﾚｲﾔ", "柱", "壁", "通り芯"}) {
+    CLI_LayerStruct layer{};
+    std::strcpy(layer.Name, name);
+    ASSERT_GE(CLI_InsertLayer(plan_, &layer), 0);
+  }
+  ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
   ASSERT_TRUE(Starts(kId + 1, &ELK_Column));
+  // The start draws on "柱", hides the walls, keeps the axes shown.
+  EXPECT_EQ(CLI_GetDrawLayer(), CLI_GetLayerIdx(nullptr, const_cast<char*>("柱")));
+  EXPECT_EQ(CLI_GetLayerMode(const_cast<char*>("1F"), const_cast<char*>("壁")), 5);
+  EXPECT_EQ(CLI_GetLayerMode(const_cast<char*>("1F"), const_cast<char*>("通り芯")), 2);
   EXPECT_TRUE(Shown(2000));
   Drag({1000, 1000}, {1000 + 700, 1000});  // beyond one size: shifted to +x
   std::vector<LONG> columns = ObjectsOf(elk::kSquareColumn);
