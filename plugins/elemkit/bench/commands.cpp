@@ -90,7 +90,7 @@ int main() {
       },
       &ourHosts);
   std::printf("%-52s %9.3f ms   core door %9.3f ms   ratio %5.2f (at most 1.5)   walls found %ld / %ld of %d\n",
-              "500 opening moves over 10,000 walls", ours * 1e3, core * 1e3, ours / (core > 0 ? core : 1e-12),
-              ourHosts, coreHosts, kMoves);
+              "500 opening moves over 10,000 walls", ours * 1e3, core * 1e3, ours / (core > 0 ? core : 1e-12), ourHosts,
+              coreHosts, kMoves);
   return 0;
 }

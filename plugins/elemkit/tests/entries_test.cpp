@@ -64,9 +64,8 @@ TEST_F(Loaded, ThePlugInListsItsTypeAndPutsItsPopupUnderBuildingDrawing) {
   const CAD_PluginCommandStruct* c = API_FindPluginCommand(id);
   ASSERT_NE(c, nullptr);
   // The element commands as command objects, the set-up operations as calls.
-  const char* const items[9] = {"梁",     "角柱",         "天井",           "敷地",
-                                "片開き", "FIX窓",        "通り芯の作成", "レイヤの順次表示",
-                                "敷地を表示して保存"};
+  const char* const items[9] = {
+      "梁", "角柱", "天井", "敷地", "片開き", "FIX窓", "通り芯の作成", "レイヤの順次表示", "敷地を表示して保存"};
   ASSERT_EQ(GetMenuItemCount(mine), 10);
   for (int k = 0; k < 9; ++k) {
     EXPECT_EQ(MenuText(mine, k + 1), items[k]);
