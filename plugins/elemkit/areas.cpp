@@ -1,5 +1,6 @@
 // The ceiling command (a closed area of the drawing round a picked edge)
 // and the site command (a polygon of up to 500 picked points).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -23,33 +24,41 @@ using elk::P2;
 ELK_CeilingComClass ELK_Ceiling;
 ELK_SiteComClass ELK_Site;
 
-namespace {
+// ---- What the ceiling and the site share --------------------------------------
 
-void LoadPlanePresets(const char* section, ELK_PlanePreset presets[4]) {
+void ELK_PlaneComClass::LoadPresets(const char* section) {
   const auto lists = elk::ReadPresetLists(section, 2);
   for (int n = 0; n < 4; ++n) {
     const auto& v = lists[static_cast<size_t>(n)];
-    if (v.size() > 0) presets[n].height = v[0];
-    if (v.size() > 1) presets[n].bottom = v[1];
+    if (v.size() > 0) m_presets[n].height = v[0];
+    if (v.size() > 1) m_presets[n].bottom = v[1];
   }
 }
 
-void PlaneMenu(const char* const labels[4], const ELK_PlanePreset presets[4]) {
+int ELK_PlaneComClass::RButtonDown(double, double) {
   std::vector<std::vector<double>> values;
-  for (int n = 0; n < 4; ++n) values.push_back({presets[n].height, presets[n].bottom});
-  elk::PopupPresetMenu(elk::PresetMenuTexts(labels, {{"高さ:%.0f "}, {"下端:%.0f)"}}, values, {}, 80));
+  for (const ELK_PlanePreset& p : m_presets) values.push_back({p.height, p.bottom});
+  elk::PopupPresetMenu(elk::PresetMenuTexts(MenuLabels(), {{"高さ:%.0f "}, {"下端:%.0f)"}}, values, {}, 80));
+  return 0;
 }
 
-void PlaneShortCut(int id, short* preset, ELK_PlanePreset* cur, const ELK_PlanePreset presets[4]) {
-  if (id >= 5001 && id <= 5004) *preset = static_cast<short>(id - 5000);
-  *cur = presets[*preset - 1];
+void ELK_PlaneComClass::SetParam(double* v) {
+  if (v[0] > 0) m_cur.height = v[0];
+  m_cur.bottom = v[1];
 }
 
-int PlaneParamList(char** labels) {
+int ELK_PlaneComClass::ParamList(char** labels) {
   labels[0] = const_cast<char*>("高さ");
   labels[1] = const_cast<char*>("下端高さ");
   return 2;
 }
+
+int ELK_PlaneComClass::GetParam(double* v) {
+  v[0] = m_cur.height, v[1] = m_cur.bottom;
+  return 2;
+}
+
+namespace {
 
 const char* const kCeilingPrompt = "［天井］天井を作成する領域の１辺を指定してください。";
 
@@ -57,24 +66,14 @@ const char* const kCeilingPrompt = "［天井］天井を作成する領域の�
 
 // ---- Ceiling ----------------------------------------------------------------
 
-ELK_CeilingComClass::ELK_CeilingComClass() : m_presets{{100, 2700}, {100, 3000}, {150, 2700}, {200, 2700}} {
+ELK_CeilingComClass::ELK_CeilingComClass() {
+  const ELK_PlanePreset presets[4] = {{100, 2700}, {100, 3000}, {150, 2700}, {200, 2700}};
+  std::copy(presets, presets + 4, m_presets);
   m_cur = m_presets[0];
 }
 
-int ELK_CeilingComClass::GetPreset(int n, ELK_PlanePreset* out) const {
-  if (n < 1 || n > 4) return 0;
-  *out = m_presets[n - 1];
-  return 1;
-}
-
-int ELK_CeilingComClass::SetPreset(int n, const ELK_PlanePreset& in) {
-  if (n < 1 || n > 4) return 0;
-  m_presets[n - 1] = in;
-  return 1;
-}
-
 int ELK_CeilingComClass::StartCommand(char*) {
-  LoadPlanePresets("天井", m_presets);
+  LoadPresets("天井");
   // Walls and columns stay shown: their outlines bound the areas.
   elk::PrepareLayers(
       "天井",
@@ -146,49 +145,21 @@ int ELK_CeilingComClass::LButtonUp(double x, double y) {
   return 1;
 }
 
-int ELK_CeilingComClass::RButtonDown(double, double) {
+const char* const* ELK_CeilingComClass::MenuLabels() const {
   static const char* const labels[4] = {"天井１", "天井２", "天井３", "天井４"};
-  PlaneMenu(labels, m_presets);
-  return 0;
-}
-
-int ELK_CeilingComClass::ShortCut(int id) {
-  if (id == 5000)
-    Init();
-  else
-    PlaneShortCut(id, &m_preset, &m_cur, m_presets);
-  CLI_IndicateDrawParamItem();  // the chosen values shown in the box
-  return 1;
-}
-
-void ELK_CeilingComClass::SetParam(double* v) {
-  if (v[0] > 0) m_cur.height = v[0];
-  m_cur.bottom = v[1];
-}
-int ELK_CeilingComClass::ParamList(char** labels) { return PlaneParamList(labels); }
-int ELK_CeilingComClass::GetParam(double* v) {
-  v[0] = m_cur.height, v[1] = m_cur.bottom;
-  return 2;
+  return labels;
 }
 
 // ---- Site -------------------------------------------------------------------
 
-ELK_SiteComClass::ELK_SiteComClass() : m_presets{{100, 0}, {100, 0}, {150, 0}, {200, 0}} { m_cur = m_presets[0]; }
-
-int ELK_SiteComClass::GetPreset(int n, ELK_PlanePreset* out) const {
-  if (n < 1 || n > 4) return 0;
-  *out = m_presets[n - 1];
-  return 1;
-}
-
-int ELK_SiteComClass::SetPreset(int n, const ELK_PlanePreset& in) {
-  if (n < 1 || n > 4) return 0;
-  m_presets[n - 1] = in;
-  return 1;
+ELK_SiteComClass::ELK_SiteComClass() {
+  const ELK_PlanePreset presets[4] = {{100, 0}, {100, 0}, {150, 0}, {200, 0}};
+  std::copy(presets, presets + 4, m_presets);
+  m_cur = m_presets[0];
 }
 
 int ELK_SiteComClass::StartCommand(char*) {
-  LoadPlanePresets("敷地", m_presets);
+  LoadPresets("敷地");
   elk::PrepareLayers(
       "敷地",
       {{"ﾃﾞﾌｫﾙﾄﾚｲﾔ", 5}, {"通り芯", 5}, {"梁", 5}, {"床", 5}, {"天井", 5}, {"屋根", 5}, {"開口", 5}, {"仕上げ", 5}});
@@ -275,27 +246,7 @@ int ELK_SiteComClass::Term() {
   return 1;
 }
 
-int ELK_SiteComClass::RButtonDown(double, double) {
+const char* const* ELK_SiteComClass::MenuLabels() const {
   static const char* const labels[4] = {"敷地１", "敷地２", "敷地３", "敷地４"};
-  PlaneMenu(labels, m_presets);
-  return 0;
-}
-
-int ELK_SiteComClass::ShortCut(int id) {
-  if (id == 5000)
-    Init();
-  else
-    PlaneShortCut(id, &m_preset, &m_cur, m_presets);
-  CLI_IndicateDrawParamItem();  // the chosen values shown in the box
-  return 1;
-}
-
-void ELK_SiteComClass::SetParam(double* v) {
-  if (v[0] > 0) m_cur.height = v[0];
-  m_cur.bottom = v[1];
-}
-int ELK_SiteComClass::ParamList(char** labels) { return PlaneParamList(labels); }
-int ELK_SiteComClass::GetParam(double* v) {
-  v[0] = m_cur.height, v[1] = m_cur.bottom;
-  return 2;
+  return labels;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/api/command.h"
 #include "core/api/drawcom.h"
 #include "platform/base/wintypes.h"
 
@@ -86,10 +87,48 @@ std::vector<double> AxisPositions(double first, int count, const std::vector<dou
 }  // namespace elk
 
 // ---- The command objects ---------------------------------------------------
+// What every element command keeps: four presets, the current one's number
+// and the working copy of its values.
+template <class Preset>
+class ELK_PresetComClass : public CAD_DrawComClass {
+ public:
+  // Copies preset n (1 to 4); 0 for another number.
+  int GetPreset(int n, Preset* out) const {
+    if (n < 1 || n > 4) return 0;
+    *out = m_presets[n - 1];
+    return 1;
+  }
+  // Stores a whole preset; 0 for a number outside 1 to 4.
+  int SetPreset(int n, const Preset& in) {
+    if (n < 1 || n > 4) return 0;
+    m_presets[n - 1] = in;
+    return 1;
+  }
+  // 5000 restarts the placement, 5001 to 5004 choose a preset, any other
+  // item reloads the current one; the box shows the values.
+  int ShortCut(int id) override {
+    if (id == 5000)
+      Init();
+    else
+      Choose(id);
+    CLI_IndicateDrawParamItem();
+    return 1;
+  }
+
+ protected:
+  // Preset n (or the current one for another item) made current and loaded.
+  void Choose(int item) {
+    if (item >= 5001 && item <= 5004) m_preset = static_cast<short>(item - 5000);
+    m_cur = m_presets[m_preset - 1];
+  }
+  Preset m_cur{};
+  short m_preset = 1;
+  Preset m_presets[4]{};
+};
 struct ELK_GirderPreset {
   double width, offset, depth, bottom;
 };
-class ELK_GirderComClass : public CAD_DrawComClass {
+class ELK_GirderComClass : public ELK_PresetComClass<ELK_GirderPreset> {
  public:
   ELK_GirderComClass();
   int Init() override;
@@ -99,15 +138,12 @@ class ELK_GirderComClass : public CAD_DrawComClass {
   int LButtonUpMove(double x, double y) override;
   int LButtonDownMove(double x, double y) override;
   int RButtonDown(double x, double y) override;
-  int ShortCut(int id) override;
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
   void SetParam(double* v) override;
   int ParamList(char** labels) override;
   int GetParam(double* v) override;
   int StartCommand(char* param) override;
-  int GetPreset(int n, ELK_GirderPreset* out) const;
-  int SetPreset(int n, const ELK_GirderPreset& in);
   int State() const { return m_state; }
 
  private:
@@ -115,16 +151,13 @@ class ELK_GirderComClass : public CAD_DrawComClass {
   void Create();
   elk::P2 m_start, m_end;
   double m_shift = 0;
-  ELK_GirderPreset m_cur{};
-  short m_preset = 1;
   int32_t m_state = 0;
-  ELK_GirderPreset m_presets[4];
 };
 
 struct ELK_ColumnPreset {
   double sizeX, sizeY, offX, offY, height, bottom;
 };
-class ELK_ColumnComClass : public CAD_DrawComClass {
+class ELK_ColumnComClass : public ELK_PresetComClass<ELK_ColumnPreset> {
  public:
   ELK_ColumnComClass();
   int Init() override;
@@ -134,7 +167,6 @@ class ELK_ColumnComClass : public CAD_DrawComClass {
   int LButtonUpMove(double x, double y) override;
   int LButtonDownMove(double x, double y) override;
   int RButtonDown(double x, double y) override;
-  int ShortCut(int id) override;
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
   void SetParam(double* v) override;
@@ -143,76 +175,67 @@ class ELK_ColumnComClass : public CAD_DrawComClass {
   int UseAngle() override { return 1; }
   void SetAngle(double a) override { m_angle = a; }
   int StartCommand(char* param) override;
-  int GetPreset(int n, ELK_ColumnPreset* out) const;
-  int SetPreset(int n, const ELK_ColumnPreset& in);
 
  private:
   void Rubber();
   int Create();
   elk::P2 m_ref;
-  ELK_ColumnPreset m_cur{};
   double m_sx = 0, m_sy = 0, m_angle = 0;
-  short m_preset = 1;
   int32_t m_state = 0;
-  ELK_ColumnPreset m_presets[4];
 };
 
 struct ELK_PlanePreset {
   double height, bottom;
 };
-class ELK_CeilingComClass : public CAD_DrawComClass {
+// The ceiling and the site: two values each, the same box and menu.
+class ELK_PlaneComClass : public ELK_PresetComClass<ELK_PlanePreset> {
+ public:
+  int RButtonDown(double x, double y) override;
+  void SetParam(double* v) override;
+  int ParamList(char** labels) override;
+  int GetParam(double* v) override;
+
+ protected:
+  // The settings file's presets of the section over the built-in ones.
+  void LoadPresets(const char* section);
+  virtual const char* const* MenuLabels() const = 0;
+};
+
+class ELK_CeilingComClass : public ELK_PlaneComClass {
  public:
   ELK_CeilingComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
-  int RButtonDown(double x, double y) override;
-  int ShortCut(int id) override;
-  void SetParam(double* v) override;
-  int ParamList(char** labels) override;
-  int GetParam(double* v) override;
   int StartCommand(char* param) override;
-  int GetPreset(int n, ELK_PlanePreset* out) const;
-  int SetPreset(int n, const ELK_PlanePreset& in);
 
  private:
-  ELK_PlanePreset m_cur{};
-  short m_preset = 1;
-  ELK_PlanePreset m_presets[4];
+  const char* const* MenuLabels() const override;
 };
 
-class ELK_SiteComClass : public CAD_DrawComClass {
+class ELK_SiteComClass : public ELK_PlaneComClass {
  public:
   static constexpr int kMaxPoints = 500;
   ELK_SiteComClass();
   int Init() override;
   int LButtonUp(double x, double y) override;
   int LButtonUpMove(double x, double y) override;
-  int RButtonDown(double x, double y) override;
-  int ShortCut(int id) override;
   int Term() override;
   int Tab(double x, double y) override;
   int Return(double x, double y) override;
   int BackSpace(double x, double y) override;
-  void SetParam(double* v) override;
-  int ParamList(char** labels) override;
-  int GetParam(double* v) override;
   int StartCommand(char* param) override;
-  int GetPreset(int n, ELK_PlanePreset* out) const;
-  int SetPreset(int n, const ELK_PlanePreset& in);
   int Count() const { return m_count; }
 
  private:
+  const char* const* MenuLabels() const override;
   double* m_x = nullptr;
   double* m_y = nullptr;
   int32_t m_count = 0;
-  ELK_PlanePreset m_cur{};
-  short m_preset = 1;
-  ELK_PlanePreset m_presets[4];
 };
 
 // The single-swing opening and the fixed window share every operation but
 // the parameters and the symbol.
-class ELK_OpeningComClass : public CAD_DrawComClass {
+class ELK_OpeningComClass : public ELK_PresetComClass<elk::OpeningRecord> {
  public:
   explicit ELK_OpeningComClass(bool fixedWindow);
   int Init() override;
@@ -229,8 +252,6 @@ class ELK_OpeningComClass : public CAD_DrawComClass {
   int ParamList(char** labels) override;
   int GetParam(double* v) override;
   int StartCommand(char* param) override;
-  int GetPreset(int n, elk::OpeningRecord* out) const;
-  int SetPreset(int n, const elk::OpeningRecord& in);
   int Mode() const { return m_mode; }
   int Quadrant() const { return m_quadrant; }
   LONG WallPrim() const { return m_wallPrim; }
@@ -248,8 +269,8 @@ class ELK_OpeningComClass : public CAD_DrawComClass {
   elk::P2 m_ins, m_press, m_refPoint, m_foot, m_perpA, m_perpB;
   double m_total = 0;
   double m_offset = 0, m_lastOffset = 0;
-  short m_preset = 1, m_lastPreset = 1;
-  elk::OpeningRecord m_presets[5];  // four presets and the current settings
+  short m_lastPreset = 1;
+  // m_cur: the current settings, what the last choice or typed values left
   elk::OpeningRecord m_work;
   elk::WallFrame m_wall;
   elk::P2 m_segA, m_segB;

@@ -1,5 +1,6 @@
 // The girder and square column commands: a girder from two points and a
 // drag to its side, a column at a point with a drag to its corner.
+#include <algorithm>
 #include <cmath>
 
 #include "core/api/command.h"
@@ -32,21 +33,11 @@ const std::vector<elk::LayerMode> kColumnModes = {{"ﾃﾞﾌｫﾙﾄﾚｲﾔ"
 
 // ---- Girder -----------------------------------------------------------------
 
-ELK_GirderComClass::ELK_GirderComClass()
-    : m_presets{{300, 100, 600, 3900}, {400, 100, 800, 3700}, {350, 100, 600, 3900}, {350, 100, 800, 3700}} {
+ELK_GirderComClass::ELK_GirderComClass() {
+  const ELK_GirderPreset presets[4] = {
+      {300, 100, 600, 3900}, {400, 100, 800, 3700}, {350, 100, 600, 3900}, {350, 100, 800, 3700}};
+  std::copy(presets, presets + 4, m_presets);
   m_cur = m_presets[0];
-}
-
-int ELK_GirderComClass::GetPreset(int n, ELK_GirderPreset* out) const {
-  if (n < 1 || n > 4) return 0;
-  *out = m_presets[n - 1];
-  return 1;
-}
-
-int ELK_GirderComClass::SetPreset(int n, const ELK_GirderPreset& in) {
-  if (n < 1 || n > 4) return 0;
-  m_presets[n - 1] = in;
-  return 1;
 }
 
 int ELK_GirderComClass::StartCommand(char*) {
@@ -169,17 +160,6 @@ int ELK_GirderComClass::RButtonDown(double, double) {
   return 0;
 }
 
-int ELK_GirderComClass::ShortCut(int id) {
-  if (id == 5000) {
-    Init();
-  } else {
-    if (id >= 5001 && id <= 5004) m_preset = static_cast<short>(id - 5000);
-    m_cur = m_presets[m_preset - 1];
-  }
-  CLI_IndicateDrawParamItem();  // the chosen values shown in the box
-  return 1;
-}
-
 void ELK_GirderComClass::SetParam(double* v) {
   if (v[0] > 0) m_cur.width = v[0];
   m_cur.offset = v[1];
@@ -200,24 +180,13 @@ int ELK_GirderComClass::GetParam(double* v) {
 
 // ---- Column -----------------------------------------------------------------
 
-ELK_ColumnComClass::ELK_ColumnComClass()
-    : m_presets{{500, 500, 100, 100, 4800, -300},
-                {600, 600, 100, 100, 4800, -300},
-                {700, 700, 100, 100, 4800, -300},
-                {800, 800, 100, 100, 4800, -300}} {
+ELK_ColumnComClass::ELK_ColumnComClass() {
+  const ELK_ColumnPreset presets[4] = {{500, 500, 100, 100, 4800, -300},
+                                       {600, 600, 100, 100, 4800, -300},
+                                       {700, 700, 100, 100, 4800, -300},
+                                       {800, 800, 100, 100, 4800, -300}};
+  std::copy(presets, presets + 4, m_presets);
   m_cur = m_presets[0];
-}
-
-int ELK_ColumnComClass::GetPreset(int n, ELK_ColumnPreset* out) const {
-  if (n < 1 || n > 4) return 0;
-  *out = m_presets[n - 1];
-  return 1;
-}
-
-int ELK_ColumnComClass::SetPreset(int n, const ELK_ColumnPreset& in) {
-  if (n < 1 || n > 4) return 0;
-  m_presets[n - 1] = in;
-  return 1;
 }
 
 int ELK_ColumnComClass::StartCommand(char*) {
@@ -328,17 +297,6 @@ int ELK_ColumnComClass::RButtonDown(double, double) {
       labels, {{"X:%.0f "}, {"Y:%.0f "}, {"X寄:%.0f "}, {"Y寄:%.0f "}, {"高:%.0f "}, {"下端:%.0f)", true}}, values, {},
       80));
   return 0;
-}
-
-int ELK_ColumnComClass::ShortCut(int id) {
-  if (id == 5000) {
-    Init();
-  } else {
-    if (id >= 5001 && id <= 5004) m_preset = static_cast<short>(id - 5000);
-    m_cur = m_presets[m_preset - 1];
-  }
-  CLI_IndicateDrawParamItem();  // the chosen values shown in the box
-  return 1;
 }
 
 void ELK_ColumnComClass::SetParam(double* v) {

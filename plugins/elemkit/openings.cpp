@@ -83,24 +83,12 @@ ELK_OpeningComClass::ELK_OpeningComClass(bool fixedWindow) : m_fixed(fixedWindow
     m_presets[2] = {900, 900, 30, 10, 2100, 0, 0, 0, 1};
     m_presets[3] = {800, 400, 30, 10, 2640, 0, 0, 0, 1};
   }
-  m_presets[4] = m_presets[0];
+  m_cur = m_presets[0];
   LoadWorking();
 }
 
-int ELK_OpeningComClass::GetPreset(int n, elk::OpeningRecord* out) const {
-  if (n < 1 || n > 4) return 0;
-  *out = m_presets[n - 1];
-  return 1;
-}
-
-int ELK_OpeningComClass::SetPreset(int n, const elk::OpeningRecord& in) {
-  if (n < 1 || n > 4) return 0;
-  m_presets[n - 1] = in;
-  return 1;
-}
-
 void ELK_OpeningComClass::LoadWorking() {
-  m_work = m_presets[4];
+  m_work = m_cur;
   if (m_fixed) m_work.width2 = 0;
   m_total = m_fixed ? m_work.width1 : m_work.width1 + m_work.width2;
 }
@@ -407,7 +395,7 @@ int ELK_OpeningComClass::ShortCut(int id) {
     m_mode = static_cast<short>(m_mode % 3 + 1);
   } else {
     if (id >= 5001 && id <= 5004) m_preset = static_cast<short>(id - 5000);
-    m_presets[4] = m_presets[m_preset - 1];
+    m_cur = m_presets[m_preset - 1];
     LoadWorking();
   }
   m_lastMode = m_mode;
@@ -428,7 +416,7 @@ void ELK_OpeningComClass::SetParam(double* v) {
   if (sixth > 0) m_work.sixth = static_cast<short>(sixth);
   m_total = m_fixed ? m_work.width1 : m_work.width1 + m_work.width2;
   m_lastOffset = m_offset;
-  m_presets[4] = m_work;
+  m_cur = m_work;
 }
 
 int ELK_OpeningComClass::ParamList(char** labels) {
