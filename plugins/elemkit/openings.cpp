@@ -39,9 +39,13 @@ P2 Along(P2 a, P2 b, double d) {
   return P2{a.x + (b.x - a.x) * d / len, a.y + (b.y - a.y) * d / len};
 }
 
-bool IsWallType(const std::string& name) {
-  return name == "TKMD:壁（平面）" || name == "TKMD:壁（断面）" || name == "TKMD:間仕切壁（平面）" ||
-         name == "TKMD:間仕切壁（断面）";
+bool IsWallType(short type) {
+  static const char* const kWalls[] = {"TKMD:壁（平面）", "TKMD:壁（断面）", "TKMD:間仕切壁（平面）",
+                                       "TKMD:間仕切壁（断面）"};
+  if (type == 0) return false;
+  for (const char* name : kWalls)
+    if (CLI_GetObjectTypeId(const_cast<char*>(name)) == type) return true;
+  return false;
 }
 
 const char* DisplayText(short t) { return t == 0 ? "単線表示" : t == 1 ? "壁厚の1/2表示" : "表示無し"; }
@@ -137,14 +141,14 @@ bool ELK_OpeningComClass::FindWallAt(double x, double y) {
   }
   if (kind == 2 && CLI_SetCurPrim(prim) == 0) {
     const LONG object = CLI_GetPrimObject();
-    char type[128] = {};
-    if (object > 0 && CLI_SetCurObject(object) == 0 && CLI_GetObjectTypeName(CLI_GetCurObjectType(), type) == 0 &&
-        IsWallType(type)) {
-      int count = 0;
-      CLI_ObjectTypeAttrTag* attrs = nullptr;
-      if (CLI_GetObjectSystemAttr(object, &count, &attrs) == 0 && attrs)
-        for (int k = 0; k < count; ++k)
-          if (std::strcmp(attrs[k].Name, "壁厚") == 0) m_wall.thickness = std::atof(attrs[k].Value);
+    short type = 0;
+    if (object > 0 && CLI_SetCurObject(object) == 0 && IsWallType(type = CLI_GetCurObjectType())) {
+      // Types and attribute types are looked up by id: cheap on every move.
+      const short thickness = CLI_GetSystemAttTypeId(type, const_cast<char*>("TKMD:壁厚"));
+      char text[256] = {};
+      int copy = 0, mask = 0, seq = 0;
+      if (thickness != 0 && CLI_GetSystemAttribute(thickness, text, &copy, &mask, &seq) == 0)
+        m_wall.thickness = std::atof(text);
       P2 lines[4][2];
       int n = 0;
       double d[16];
