@@ -1,8 +1,9 @@
 // The building-element plug-in's input commands as a person reaches them:
 // ｴﾚﾒﾝﾄｷｯﾄ → 梁, a click, a press with a drag to the side and the release;
 // the right button's preset menu with "梁２" taken and a second girder
-// placed; ｴﾚﾒﾝﾄｷｯﾄ → 角柱 and a click. The elements are painted where
-// they lie and carry the kinds and sizes the IFC export reads.
+// placed; ｴﾚﾒﾝﾄｷｯﾄ → 角柱 and a click; a wall of the core's 壁 command and
+// ｴﾚﾒﾝﾄｷｯﾄ → 片開き clicked onto it. The elements are painted where they
+// lie and carry the kinds and sizes the IFC export reads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +24,8 @@ using namespace x11app;
 
 const char* const kGirder = "TKMD:梁（平面）";
 const char* const kColumn = "TKMD:角柱（平面）";
+const char* const kWall = "TKMD:壁（平面）";
+const char* const kDoor = "TKMD:片側開き（平面）";
 
 std::string SystemAttr(LONG object, const char* name) {
   int n = 0;
@@ -81,7 +84,7 @@ Step GirderStep(Session& s, POINT start, POINT end, POINT side, size_t girders) 
               [girders] { return ViewObjectsOf(kGirder).size() == girders; }};
 }
 
-void GirdersAndAColumn(Session& s) {
+void ElementCommands(Session& s) {
   std::vector<Step> steps = MenuPathSteps(s, "建築作図", {"ｴﾚﾒﾝﾄｷｯﾄ", "梁"});
   ASSERT_FALSE(steps.empty()) << BarTexts(s);
   // The girder starts with its first preset: 梁巾 300 in the box.
@@ -113,12 +116,29 @@ void GirdersAndAColumn(Session& s) {
   EXPECT_EQ(SystemAttr(column, "Ｘ方向寸法"), "600");
   EXPECT_EQ(SystemAttr(column, "オブジェクト名").rfind("SCOL:", 0), 0u);
 
+  // A wall drawn by the core's own command takes a single-swing door: the
+  // pointer moved onto it, a click.
+  ASSERT_TRUE(
+      DrawByMenu(s, "建築作図", {"壁"}, {{120, 420}, {560, 420}}, [] { return ViewObjectsOf(kWall).size() == 1; }));
+  steps = MenuPathSteps(s, "建築作図", {"ｴﾚﾒﾝﾄｷｯﾄ", "片開き"});
+  ASSERT_FALSE(steps.empty());
+  steps.push_back(Step{"the door placed on the wall",
+                       [&s] {
+                         return "xdotool " + At(s, POINT{330, 440}) + " sleep 0.3 " + At(s, POINT{340, 421}) +
+                                " sleep 0.3 " + At(s, POINT{340, 420}) + " sleep 0.3 click 1";
+                       },
+                       [] { return ViewObjectsOf(kDoor).size() == 1; }});
+  ASSERT_TRUE(s.Run(steps)) << "doors: " << ViewObjectsOf(kDoor).size();
+  const LONG door = ViewObjectsOf(kDoor)[0];
+  EXPECT_EQ(SystemAttr(door, "開口巾１"), "900");
+  EXPECT_EQ(SystemAttr(door, "オブジェクト名").rfind("PKATA:", 0), 0u);
+
   // Ink along the sides of every element, none in an empty corner.
   RECT c;
   GetClientRect(s.View()->m_hWnd, &c);
   InvalidateRect(s.View()->m_hWnd, nullptr, TRUE);
   std::vector<POINT> points;
-  for (LONG o : {girders[0], girders[1], column})
+  for (LONG o : {girders[0], girders[1], column, door})
     for (POINT p : SideMiddles(s, o)) points.push_back(p);
   points.push_back(s.InView(c.right - 40, 40));
   const std::vector<int> ink = InkNear(s, "elements", s.InView(c.right - 5, 5), points);
@@ -127,8 +147,8 @@ void GirdersAndAColumn(Session& s) {
   EXPECT_EQ(ink.back(), 0);
 }
 
-TEST(X11ElemkitCommands, GirdersWithAPresetFromTheMenuAndAColumnAreDrawnAndPainted) {
-  InChild("elemcmds", true, GirdersAndAColumn);
+TEST(X11ElemkitCommands, GirdersWithAPresetAColumnAndADoorInACoreWallAreDrawnAndPainted) {
+  InChild("elemcmds", true, ElementCommands);
 }
 
 }  // namespace
