@@ -325,6 +325,46 @@ TEST_F(Commands, AGirderFromTwoPointsAndADragAndOneOfAnotherPreset) {
   EXPECT_EQ(beams, 2u);
 }
 
+TEST_F(Commands, TypedValuesAreTakenOnlyWhereTheyMakeSense) {
+  struct Case {
+    CAD_DrawComClass* command;
+    std::vector<double> typed, shown;
+  } cases[] = {
+      // Girder: no width or depth of 0 or less; offset and bottom always.
+      {&ELK_Girder, {0, 0, -5, -100}, {300, 0, 600, -100}},
+      // Column: sizes and height only above 0.
+      {&ELK_Column, {-1, 700, 0, -20, 0, 50}, {600, 700, 0, -20, 4800, 50}},
+      // Single swing: widths of 0 or more, any offset, the sixth only above 0.
+      {&ELK_SingleSwing, {-900, 0, 0, 5, 500, -3}, {900, 0, 0, 5, 500, 1}},
+      {&ELK_Ceiling, {0, 2400}, {100, 2400}},
+  };
+  for (const Case& c : cases) {
+    c.command->StartCommand(nullptr);
+    c.command->Init();
+    std::vector<double> v = c.typed;
+    v.resize(6, 0.0);
+    c.command->SetParam(v.data());
+    double got[6] = {};
+    const int n = c.command->GetParam(got);
+    ASSERT_EQ(n, static_cast<int>(c.shown.size()));
+    for (int k = 0; k < n; ++k) EXPECT_DOUBLE_EQ(got[k], c.shown[static_cast<size_t>(k)]) << n << " values, #" << k;
+  }
+  // Typed values survive the single swing's restart; a preset choice
+  // replaces them.
+  ELK_SingleSwing.Init();
+  double got[6] = {};
+  ELK_SingleSwing.GetParam(got);
+  EXPECT_DOUBLE_EQ(got[4], 500);
+  ELK_SingleSwing.ShortCut(5003);
+  ELK_SingleSwing.GetParam(got);
+  EXPECT_DOUBLE_EQ(got[1], 900);
+  EXPECT_DOUBLE_EQ(got[4], 500);  // the offset is the person's, not the preset's
+  // The command objects live on: the next test starts without an offset.
+  double none[6] = {900, 0, 30, 10, 0, 0};
+  ELK_SingleSwing.SetParam(none);
+  ELK_SingleSwing.ShortCut(5001);
+}
+
 TEST_F(Commands, ColumnsStartWithTheSecondPresetAndRefuseASizeOfZero) {
   Ini("[角柱]\ntype_3=0,600,100,100,4800,-300\n");
   for (const char* name : {"ﾃﾞﾌｫﾙﾄﾚｲﾔ", "柱", "壁", "通り芯"}) {
