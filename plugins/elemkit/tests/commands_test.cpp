@@ -508,6 +508,36 @@ TEST_F(Commands, AnOpeningFitsOnlyAWallLongEnoughAndSnapsOntoIt) {
   EXPECT_NE(text.find("=IFCWINDOW("), std::string::npos);
 }
 
+TEST_F(Commands, AnOffsetPlacementMeasuresFromTheReferenceFootTowardsTheCursor) {
+  Wall(0, 4925, 6000, 5075);
+  ASSERT_TRUE(Starts(kId + 4, &ELK_SingleSwing));
+  double typed[6] = {900, 0, 30, 10, 500, 0};
+  ELK_SingleSwing.SetParam(typed);
+  ELK_SingleSwing.Init();
+  EXPECT_TRUE(Shown(2131));
+  MoveTo(2000, 5075);
+  Click(2000, 5075);  // only the reference point
+  EXPECT_TRUE(Shown(2132));
+  EXPECT_TRUE(ObjectsOf(elk::kSingleSwing).empty());
+  struct Case {
+    double cursorX, insertionX;
+  } cases[] = {{3000, 2500}, {1000, 1500}};
+  for (const Case& c : cases) {
+    MoveTo(c.cursorX, 5075);
+    EXPECT_TRUE(Near(ELK_SingleSwing.Insertion(), {c.insertionX, 5000})) << c.cursorX;
+  }
+  MoveTo(3000, 5075);
+  Click(3000, 5075);
+  const std::vector<LONG> doors = ObjectsOf(elk::kSingleSwing);
+  ASSERT_EQ(doors.size(), 1u);
+  double minX = 1e9, maxX = -1e9;
+  for (P2 p : Points(doors[0])) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+  EXPECT_NEAR(minX, 2500 - 450 - 30, 1e-6);
+  EXPECT_NEAR(maxX, 2500 + 450 + 30, 1e-6);
+  double none[6] = {900, 0, 30, 10, 0, 0};
+  ELK_SingleSwing.SetParam(none);
+}
+
 TEST_F(Commands, GridAxesStandRoundTheWallsAtTheSpansOfTheSettings) {
   // Without the settings file only the axis layer is chosen.
   EXPECT_EQ(ELK_CreateGridAxes(), 1);
