@@ -54,6 +54,9 @@ int ELK_VrmlKind(const char* prefix);
 // The command id the pop-up's item "VRML属性の設定" was given (0 before load).
 unsigned ELK_VrmlPickCommandId();
 
+// The current plan and the position of the named layer in it; false when
+// it is not there.
+bool ELK_FindPlanLayer(const char* name, short* plan, LONG* pos);
 // The layer helpers of the element commands: the named layer of the
 // current plan made the current, input and window layer, every other
 // position shown in mode 2, the plan selected again; nothing when the plan

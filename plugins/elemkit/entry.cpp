@@ -51,11 +51,7 @@ int ELK_VrmlKind(const char* prefix) {
   return -1;
 }
 
-namespace {
-
-// The current plan and the position of the named layer in it; false when
-// it is not there.
-bool FindLayer(const char* name, short* plan, LONG* pos) {
+bool ELK_FindPlanLayer(const char* name, short* plan, LONG* pos) {
   *plan = CLI_GetCurPlan();
   const short idx = CLI_GetLayerIdx(nullptr, const_cast<char*>(name));
   if (idx < 0) return false;
@@ -67,12 +63,10 @@ bool FindLayer(const char* name, short* plan, LONG* pos) {
   return false;
 }
 
-}  // namespace
-
 void ELK_SelectInputLayer(const char* layerName) {
   short plan = 0;
   LONG pos = 0;
-  if (!layerName || !FindLayer(layerName, &plan, &pos)) return;
+  if (!layerName || !ELK_FindPlanLayer(layerName, &plan, &pos)) return;
   const LONG idx = CLI_GetLayerIdx(plan, pos);
   CLI_SetCurLayer(static_cast<short>(idx));
   CLI_SetDrawLayer(idx);
@@ -85,7 +79,7 @@ void ELK_SelectInputLayer(const char* layerName) {
 int ELK_SetLayerModeByName(const char* layerName, int mode) {
   short plan = 0;
   LONG pos = 0;
-  if (!layerName || !FindLayer(layerName, &plan, &pos)) return -1;
+  if (!layerName || !ELK_FindPlanLayer(layerName, &plan, &pos)) return -1;
   CLI_SetLayerMode(plan, pos, static_cast<char>(mode));
   return CLI_SetCurPlan(plan);
 }

@@ -22,6 +22,7 @@
 #include "core/api/command.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
+#include "core/shell/menus.h"
 #include "core/shell/shell.h"
 #include "platform/mfc/afxwin.h"
 #include "platform/user/internal.h"
@@ -448,7 +449,14 @@ void WalkEveryItem() {
       EXPECT_EQ(o.reachedId, 0) << "a greyed item ran";
     } else {
       ++enabled;
-      EXPECT_EQ(o.reachedId, static_cast<int>(o.id));
+      // A plug-in's operation may end in a built-in command of the core (the
+      // element plug-in shows the site, then runs Save As): the dialog the
+      // walk cancels is that command's, and the last id the one it ran.
+      const bool ranBuiltIn = o.id >= kFirstPluginCommand && o.reachedId > 0 &&
+                              o.reachedId < static_cast<int>(kFirstPluginCommand) && APP_IsCommandBuilt(o.reachedId);
+      if (!ranBuiltIn) {
+        EXPECT_EQ(o.reachedId, static_cast<int>(o.id));
+      }
       EXPECT_EQ(o.taken, 1);
       EXPECT_TRUE(APP_IsCommandBuilt(static_cast<int>(o.id)));
     }

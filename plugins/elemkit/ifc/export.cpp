@@ -291,6 +291,14 @@ uint32_t ELK_ExportWindow(Builder& b, const std::string& id, uint32_t wall, doub
   return window;
 }
 
+uint32_t ELK_ExportOpening(Builder& b, const std::string& id, uint32_t wall, double w, double e, double h, double x,
+                           double y, double z) {
+  const uint32_t place = OpeningPlacement(b, id, wall, x, y, z);
+  const uint32_t opening = NewOpening(b, id, place, OpeningBody(b, id, w, e, h));
+  Voids(b, id, wall, opening);
+  return opening;
+}
+
 uint32_t ELK_ExportConnection(Builder& b, uint32_t first, uint32_t second, int type) {
   uint32_t p1 = b.Point(0, 0, 0), p2 = b.Point(0, 0, 0);
   uint32_t geom =
@@ -621,11 +629,18 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
       elements.push_back(ExportPlane(b, p.entity, p.enumeration, p.ceiling, storey, thickness, base, pts));
     }
   }
-  if (opt.Selected(9))
-    for (LONG o : ObjectsOf(elk::kOpening)) (void)o, progress.Tick();
-
-  // Doors and fixed windows, each in the first wall that holds it.
+  // Bare openings, doors and fixed windows, each in the first wall that
+  // holds it (an opening no wall holds has nothing to cut and is left out).
   elk::WallIndex hosts(wallObjects, walls, wallTable);
+  if (opt.Selected(9))
+    for (LONG o : ObjectsOf(elk::kOpening)) {
+      progress.Tick();
+      elk::OpeningPose pose;
+      if (!elk::PlaceOpening(6, o, hosts, &pose)) continue;
+      elements.push_back(ELK_ExportOpening(b, ELK_MakeIfcName("Opening", o), pose.wall, pose.width, pose.thickness,
+                                           pose.height, pose.along, pose.across, pose.sill));
+    }
+
   auto openings = [&](elk::TypeEntry type, int kind) {
     for (LONG o : ObjectsOf(type)) {
       progress.Tick();

@@ -63,6 +63,17 @@ TEST_F(Loaded, ThePlugInListsItsTypeAndPutsItsPopupUnderBuildingDrawing) {
   EXPECT_GE(id, kFirstPluginCommand);
   const CAD_PluginCommandStruct* c = API_FindPluginCommand(id);
   ASSERT_NE(c, nullptr);
+  // The element commands as command objects, the set-up operations as calls.
+  const char* const items[9] = {
+      "梁", "角柱", "天井", "敷地", "片開き", "FIX窓", "通り芯の作成", "レイヤの順次表示", "敷地を表示して保存"};
+  ASSERT_EQ(GetMenuItemCount(mine), 10);
+  for (int k = 0; k < 9; ++k) {
+    EXPECT_EQ(MenuText(mine, k + 1), items[k]);
+    const CAD_PluginCommandStruct* item = API_FindPluginCommand(GetMenuItemID(mine, k + 1));
+    ASSERT_NE(item, nullptr) << items[k];
+    EXPECT_EQ(item->Type, k < 6 ? 1 : 2) << items[k];
+    EXPECT_EQ(k < 6, item->Object != nullptr) << items[k];
+  }
   App.FreeDLL();
   APP_ForgetPluginEntries();
   FileDialogs.ClearFileTypes();

@@ -161,6 +161,32 @@ TEST_F(Export, OptionsDecideDoorPlacementAndWhatGoesOut) {
   EXPECT_NE(text.find("KmdStoreyContain"), std::string::npos);
 }
 
+TEST_F(Export, ABareOpeningCutsItsWallWithNothingFillingIt) {
+  const LONG wall = Wall(0, -75, 5000, 75);
+  (void)wall;
+  const LONG opening = Door(elk::kOpening, "PKAIKOU:", 3000, 3900, 0, 150, false);
+  Door(elk::kOpening, "PKAIKOU:", 8000, 8900, 0, 150, false);  // in no wall
+  std::string text = Slurp(Save());
+  const std::vector<std::string> openings = Lines(text, "IFCOPENINGELEMENT");
+  ASSERT_EQ(openings.size(), 1u) << text;
+  EXPECT_NE(openings[0].find("'" + ELK_MakeIfcName("Opening", opening) + "'"), std::string::npos) << openings[0];
+  EXPECT_NE(openings[0].find(".OPENING."), std::string::npos);
+  // It voids the wall, is filled by nothing and lies at -y in its wall.
+  const std::vector<std::string> voids = Lines(text, "IFCRELVOIDSELEMENT");
+  ASSERT_EQ(voids.size(), 1u);
+  const std::string wallNo = Lines(text, "IFCWALL")[0].substr(0, Lines(text, "IFCWALL")[0].find('='));
+  const std::string openingNo = openings[0].substr(0, openings[0].find('='));
+  EXPECT_NE(voids[0].find(wallNo + "," + openingNo + ")"), std::string::npos) << voids[0];
+  EXPECT_TRUE(Lines(text, "IFCRELFILLSELEMENT").empty());
+  EXPECT_NE(text.find("IFCCARTESIANPOINT((3000.,-75.,0.))"), std::string::npos);
+  EXPECT_EQ(Judge(Save()).substr(0, 3), "ok ");
+  // Left out when the kind is not checked.
+  ELK_IfcOptions wallsOnly;
+  wallsOnly.allKinds = 0;
+  wallsOnly.checked[1] = 1;
+  EXPECT_TRUE(Lines(Slurp(Save(wallsOnly)), "IFCOPENINGELEMENT").empty());
+}
+
 TEST_F(Export, ThreeAxesThroughOnePointMakeOneIntersection) {
   Axis(0, -1000, 0, 1000, "A");
   Axis(-1000, 0, 1000, 0, "B");

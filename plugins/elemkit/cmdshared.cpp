@@ -1,0 +1,111 @@
+#include "plugins/elemkit/cmdshared.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/api/cmdinput.h"
+#include "core/api/command.h"
+#include "core/api/messages.h"
+#include "core/api/pickscan.h"
+#include "core/api/planlayer.h"
+#include "core/api/primcreate.h"
+#include "core/classlib/numtext.h"
+#include "platform/base/sjis.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/profile.h"
+#include "plugins/elemkit/elemkit.h"
+#include "plugins/elemkit/vrml.h"
+
+HMODULE ELK_ModuleHandle() { return kernel::ModuleOfAddress(reinterpret_cast<const void*>(&ELK_ModuleHandle)); }
+
+std::string ELK_ElemkitIni() { return ELK_SettingsFile("Elemkit"); }
+
+std::string ELK_ReadSetting(const char* section, const char* key, const char* def) {
+  const std::string file = ELK_ElemkitIni();
+  if (file.empty()) return def;
+  char buf[256] = {};
+  GetPrivateProfileStringA(section, key, def, buf, sizeof buf, file.c_str());
+  return buf;
+}
+
+namespace elk {
+
+std::vector<std::vector<double>> ReadPresetLists(const char* section, int count) {
+  std::vector<std::vector<double>> out(4);
+  if (ELK_ElemkitIni().empty()) return out;
+  for (int n = 1; n <= 4; ++n) {
+    char key[24];
+    std::snprintf(key, sizeof key, "type_%d", n);
+    const std::string text = ELK_ReadSetting(section, key, "");
+    if (text.empty()) continue;
+    std::vector<double> v(static_cast<size_t>(count), 0.0);
+    v.resize(static_cast<size_t>(ELK_ParseNumberList(text.c_str(), v.data(), count)));
+    out[static_cast<size_t>(n - 1)] = v;
+  }
+  return out;
+}
+
+// What the layer helpers do one by one, with the plan selected again (and
+// so repainted) once at the end.
+void PrepareLayers(const char* input, const std::vector<LayerMode>& modes) {
+  short plan = CLI_GetCurPlan();
+  LONG pos = 0;
+  if (ELK_FindPlanLayer(input, &plan, &pos)) {
+    const LONG idx = CLI_GetLayerIdx(plan, pos);
+    CLI_SetCurLayer(static_cast<short>(idx));
+    CLI_SetDrawLayer(idx);
+    CLI_SetDrawPLayer(plan, pos);
+    for (LONG p = 0; p < CLI_CountLayer(plan); ++p)
+      if (p != pos) CLI_SetLayerMode(plan, p, static_cast<char>(2));
+  }
+  for (const LayerMode& m : modes)
+    if (ELK_FindPlanLayer(m.name, &plan, &pos)) CLI_SetLayerMode(plan, pos, static_cast<char>(m.mode));
+  CLI_SetCurPlan(plan);
+}
+
+void PopupPresetMenu(const std::vector<std::string>& items) {
+  CLI_CreateShortCutMenu();
+  CLI_SetShortCutMenuItem(5000, const_cast<char*>("取り消し"));
+  CLI_SetShortCutMenuSeparator();
+  for (size_t n = 0; n < items.size(); ++n)
+    CLI_SetShortCutMenuItem(5001 + static_cast<int>(n), const_cast<char*>(items[n].c_str()));
+  CLI_PopupShortCutMenu();
+  CLI_DestroyShortCutMenu();
+}
+
+CLI_ObjectTypeAttrTag Record(const char* name, const std::string& value, int f1, int f2, int f3) {
+  CLI_ObjectTypeAttrTag r;
+  std::memset(&r, 0, sizeof r);
+  sjis::CopyBounded(r.Name, sizeof r.Name, name);
+  sjis::CopyBounded(r.Value, sizeof r.Value, value.c_str());
+  r.CopyFlag = f1, r.MaskFlag = f2, r.SeqFlag = f3;
+  return r;
+}
+
+std::string Num(double v) { return strd(v, 0); }
+
+std::vector<CLI_ObjectTypeAttrTag> UserRecords(const std::string& vrml) {
+  return {Record("属性", "", 0, 0, 0), Record(kVrmlAttr, vrml, 1, 1, 0)};
+}
+
+LONG CreatePolylineElement(TypeEntry type, const std::vector<CLI_ObjectTypeAttrTag>& sys, const std::string& vrml,
+                           const std::vector<P2>& points, CLI_PrimAttrTag attr) {
+  const short layer = static_cast<short>(CLI_GetDrawLayer());
+  if (layer < 0) return 0;
+  std::vector<CLI_ObjectTypeAttrTag> s = sys, u = UserRecords(vrml);
+  const LONG object = CLI_CreateObjectStart(const_cast<char*>(TypeName(type)), static_cast<int>(s.size()),
+                                            static_cast<int>(u.size()), s.data(), u.data());
+  if (object > 0) {
+    std::vector<double> x, y;
+    for (const P2& p : points) x.push_back(p.x), y.push_back(p.y);
+    CLI_CreatePrimPolyLine(static_cast<int>(points.size()), x.data(), y.data(), layer, attr);
+  }
+  CLI_CreateObjectEnd();
+  return object > 0 ? object : 0;
+}
+
+void Message(int number) { CLI_OutputMessage(static_cast<DWORD>(number)); }
+void Prompt(const char* text) { CLI_OutputPrompt(const_cast<char*>(text), 0); }
+void Error(const char* text) { CLI_OutputError(const_cast<char*>(text), 0); }
+
+}  // namespace elk
