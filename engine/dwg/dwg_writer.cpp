@@ -44,6 +44,7 @@ uint16_t LocatorConstant(int count) {
 // DWG object types written.
 enum : int16_t {
   kText = 1,
+  kAttrib = 2,
   kAttdef = 3,
   kBlock = 4,
   kEndblk = 5,
@@ -102,6 +103,20 @@ int16_t DwgType(const CRweEntity* e) {
     case RWE_MTEXT: return kMtext;
     case RWE_LEADER: return kLeader;
     case RWE_VIEWPORT: return kViewport;
+    case RWE_ATTRIB: return kAttrib;
+    case RWE_INSERT: {
+      // A grid makes a MINSERT, also where a DXF file's INSERT gave it.
+      auto* i = static_cast<const CRweInsert*>(e);
+      return i->multiple || i->columns != 1 || i->rows != 1 ? 8 : 7;
+    }
+    case RWE_POLYLINE: {
+      const int32_t k = static_cast<const CRwePolyline*>(e)->kind;
+      return int16_t(k == RWE_PLINE_3D || k == RWE_PLINE_FACE || k == RWE_PLINE_MESH ? k : RWE_PLINE_2D);
+    }
+    case RWE_SPLINE: return 36;
+    case RWE_MLINE: return 47;
+    case RWE_LWPOLYLINE: return 77;  // R2000's; R13 and R14 take a class number
+    case RWE_HATCH: return 78;
     case RWE_DIMENSION: {
       // The model numbers the two angular kinds the other way round.
       const int32_t k = static_cast<const CRweDimension*>(e)->kind;
@@ -129,8 +144,16 @@ bool IsLtype(RWE_HANDLE h, RWE_HANDLE byLayer, RWE_HANDLE byBlock) { return h !=
 
 const char* CRweDwgWriter::UnwrittenKind(const CRweEntity* e) {
   if (!e || DwgType(e)) return nullptr;
+  // An entity kept as its DXF groups goes by the name its file gave it.
+  if (e->GetType() == RWE_OTHER) {
+    const char* kind = static_cast<const CRweRawEntity*>(e)->kind;
+    return kind && *kind ? kind : "UNKNOWN";
+  }
   return KindName(e->GetType());
 }
+
+int16_t CRweDwgWriter::DwgTypeOf(const CRweEntity* e) { return DwgType(e); }
+const char* CRweDwgWriter::KindNameOf(const CRweEntity* e) { return KindName(e->GetType()); }
 
 CRweDwgWriter::CRweDwgWriter(CRweDrawing* d, int32_t version) : d_(d), version_(version) {}
 
@@ -906,37 +929,31 @@ void CRweDwgWriter::WriteBlockRecord(CRweBlockRecord* r) {
   EndObject(r->handle);
 }
 
-void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_HANDLE owner, const CRweEntity* prev,
-                                const CRweEntity* next) {
+void CRweDwgWriter::EntityStart(const CRweEntity* e, int16_t type, const Common& c) {
   const CRweHeader& h = d_->header;
-  const bool r2 = R2000();
-  const RWE_HANDLE own = e->handle;
-  // The links to the neighbours are left out only where both are the
-  // handles next to this one.
-  const bool links = !prev || !next || prev->handle != own - 1 || next->handle != own + 1;
-  const RWE_HANDLE ltype = e->ltype;
-  const bool byLayer = ltype == 0 || ltype == h.LTYPEBYLAYER;
-  const int32_t reactors = e->reactor ? 1 : 0;
+  const bool byLayer = c.ltype == 0 || c.ltype == h.LTYPEBYLAYER;
+  // A vertex of R13 and R14 lists no reactors; of R2000 its polyline's.
+  const int32_t reactors = e->reactor && !(c.vertex && !R2000()) ? 1 : 0;
   w_.BeginObject();
   w_.WriteBitShort(type);
-  if (r2) {
+  if (R2000()) {
     w_.SetMark();
     w_.WriteRawLong(0);
-    w_.WriteHandle(0, own);
-    WriteEed(e->eed);
+    w_.WriteHandle(0, c.own);
+    WriteEed(c.eed);
     w_.WriteBit(0);  // no graphics
-    w_.WriteBits(uint32_t(mode), 2);
+    w_.WriteBits(uint32_t(c.mode), 2);
     w_.WriteBitLong(reactors);
-    w_.WriteBit(!links);
-    w_.WriteBitShort(e->color);
+    w_.WriteBit(!c.links);
+    w_.WriteBitShort(c.color);
     w_.WriteBitDouble(e->ltscale);
     // Linetype by layer, by block, continuous, or by its handle.
     uint32_t ltFlags = 0;
     if (byLayer)
       ltFlags = 0;
-    else if (ltype == h.LTYPEBYBLOCK)
+    else if (c.ltype == h.LTYPEBYBLOCK)
       ltFlags = 1;
-    else if (ltype == h.LTYPECONTINUOUS)
+    else if (c.ltype == h.LTYPECONTINUOUS)
       ltFlags = 2;
     else
       ltFlags = 3;
@@ -946,19 +963,57 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
     const int16_t lw = e->lineweightIndex >= 0 && e->lineweightIndex < 32 ? e->lineweightIndex : 29;
     w_.WriteChar(uint8_t(lw));
   } else {
-    w_.WriteHandle(0, own);
-    WriteEed(e->eed);
+    w_.WriteHandle(0, c.own);
+    WriteEed(c.eed);
     w_.WriteBit(0);
     w_.SetMark();
     w_.WriteRawLong(0);
-    w_.WriteBits(uint32_t(mode), 2);
+    w_.WriteBits(uint32_t(c.mode), 2);
     w_.WriteBitLong(reactors);
     w_.WriteBit(byLayer);
-    w_.WriteBit(!links);
-    w_.WriteBitShort(e->color);
+    w_.WriteBit(!c.links);
+    w_.WriteBitShort(c.color);
     w_.WriteBitDouble(e->ltscale);
-    w_.WriteBitShort(0);
+    w_.WriteBitShort(e->invisible);
   }
+}
+
+void CRweDwgWriter::EntityHandles(const CRweEntity* e, const Common& c, RWE_HANDLE owner, RWE_HANDLE prev,
+                                  RWE_HANDLE next) {
+  const CRweHeader& h = d_->header;
+  const RWE_HANDLE own = c.own, ltype = c.ltype;
+  HandlesStart();
+  if (c.mode == 0) RelativeRef(w_, own, owner);
+  if (e->reactor && !(c.vertex && !R2000())) w_.WriteHandle(4, e->reactor);
+  w_.WriteHandle(3, 0);  // extension dictionary
+  const RWE_HANDLE layer = e->layer ? e->layer : d_->defaultLayer;
+  if (R2000()) {
+    if (c.links) {
+      RelativeRef(w_, own, prev);
+      RelativeRef(w_, own, next);
+    }
+    w_.WriteHandle(5, layer);
+    if (IsLtype(ltype, h.LTYPEBYLAYER, h.LTYPEBYBLOCK) && ltype != h.LTYPECONTINUOUS) w_.WriteHandle(5, ltype);
+  } else {
+    w_.WriteHandle(5, layer);
+    if (ltype != 0 && ltype != h.LTYPEBYLAYER) w_.WriteHandle(5, ltype);
+    if (c.links) {
+      RelativeRef(w_, own, prev);
+      RelativeRef(w_, own, next);
+    }
+  }
+}
+
+void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_HANDLE owner, const CRweEntity* prev,
+                                const CRweEntity* next) {
+  const CRweHeader& h = d_->header;
+  const bool r2 = R2000();
+  const RWE_HANDLE own = e->handle;
+  // The links to the neighbours are left out only where both are the
+  // handles next to this one.
+  const bool links = !prev || !next || prev->handle != own - 1 || next->handle != own + 1;
+  const Common common{own, mode, links, e->color, e->ltype, e->eed, false};
+  EntityStart(e, type, common);
   auto thickness = [&] {
     if (!r2) return w_.WriteBitDouble(e->thickness);
     w_.WriteBit(e->thickness == 0.0);
@@ -1064,7 +1119,8 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       break;
     }
     case kText:
-    case kAttdef: {
+    case kAttdef:
+    case kAttrib: {
       auto* t = static_cast<CRweAttdef*>(e);
       const double elevation = t->insertion.z;
       if (r2) {
@@ -1110,11 +1166,11 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
         w_.WriteBitShort(t->hJustify);
         w_.WriteBitShort(t->vJustify);
       }
-      if (type == kAttdef) {
+      if (type == kAttdef || type == kAttrib) {
         w_.WriteText(t->tag);
         w_.WriteBitShort(t->fieldLength);
         w_.WriteChar(t->attFlags);
-        w_.WriteText(t->prompt);
+        if (type == kAttdef) w_.WriteText(t->prompt);
       }
       style = t->style ? t->style : d_->defaultStyle;
       break;
@@ -1253,28 +1309,10 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       }
       break;
   }
-  // The handle data.
-  HandlesStart();
-  if (mode == 0) RelativeRef(w_, own, owner);
-  if (e->reactor) w_.WriteHandle(4, e->reactor);
-  w_.WriteHandle(3, 0);  // extension dictionary
-  const RWE_HANDLE layer = e->layer ? e->layer : d_->defaultLayer;
-  if (r2) {
-    if (links) {
-      RelativeRef(w_, own, prev ? prev->handle : 0);
-      RelativeRef(w_, own, next ? next->handle : 0);
-    }
-    w_.WriteHandle(5, layer);
-    if (IsLtype(ltype, h.LTYPEBYLAYER, h.LTYPEBYBLOCK) && ltype != h.LTYPECONTINUOUS) w_.WriteHandle(5, ltype);
-  } else {
-    w_.WriteHandle(5, layer);
-    if (!byLayer) w_.WriteHandle(5, ltype);
-    if (links) {
-      RelativeRef(w_, own, prev ? prev->handle : 0);
-      RelativeRef(w_, own, next ? next->handle : 0);
-    }
-  }
-  if (type == kText || type == kAttdef || type == kMtext) w_.WriteHandle(5, style);
+  ComplexFields(e, type);
+  EntityHandles(e, common, owner, prev ? prev->handle : 0, next ? next->handle : 0);
+  if (type == kText || type == kAttdef || type == kAttrib || type == kMtext) w_.WriteHandle(5, style);
+  ComplexHandles(e, type);
   if (type == kLeader) {
     // R13 has no annotation reference: eight 0 bits in its place.
     if (version_ >= 14)
@@ -1300,13 +1338,14 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
     w_.WriteHandle(5, m->block);
   }
   EndObject(own);
+  ComplexFollowers(e, type);
 }
 
 void CRweDwgWriter::WriteBlockEntities(CRweBlockRecord* r, int16_t mode, RWE_HANDLE owner) {
   if (r->blockEntity) WriteEntity(r->blockEntity, kBlock, mode, r->handle, nullptr, nullptr);
   const CRweEntity* prev = nullptr;
   for (CRweEntity* e = r->first; e; e = e->next) {
-    WriteEntity(e, DwgType(e), mode, owner ? owner : r->handle, prev, e->next);
+    WriteEntity(e, TypeOf(e), mode, owner ? owner : r->handle, prev, e->next);
     prev = e;
   }
   if (r->endblkEntity) WriteEntity(r->endblkEntity, kEndblk, mode, r->handle, nullptr, nullptr);
@@ -1536,11 +1575,13 @@ int32_t CRweDwgWriter::Build() {
   // What cannot be written yet is named before anything is.
   CRweBlockTable& bt = d_->blocks;
   auto check = [this](CRweBlockRecord& r) {
-    for (CRweEntity* e = r.first; e; e = e->next)
+    for (CRweEntity* e = r.first; e; e = e->next) {
       if (const char* kind = UnwrittenKind(e)) {
         failure_ = std::string("Unsupported Entity found: ") + kind;
         return false;
       }
+      if (failure_ = Overflow(e); !failure_.empty()) return false;
+    }
     return true;
   };
   if (!check(bt.model) || !check(bt.paper)) return RWE_UNSUPPORTED_ENTITY;

@@ -17,6 +17,7 @@ class CRweDrawing;
 class CRweEntity;
 class CRweBlockRecord;
 class CRweObject;
+class CRwePolyline;
 
 class CRweDwgWriter {
  public:
@@ -32,6 +33,14 @@ class CRweDwgWriter {
   // The DXF name of an entity kind the writer has no layout for, or null
   // when it writes the entity.
   static const char* UnwrittenKind(const CRweEntity* e);
+  // Why an entity cannot be written without cutting a count to its field
+  // (a run of more than 32,767 pattern lines, dashes, multiline vertices
+  // ...), naming it by kind and handle; "" when it fits.
+  static std::string Overflow(const CRweEntity* e);
+  // The DWG type of an entity (R2000's for LWPOLYLINE and HATCH), 0 for a
+  // kind without a layout; its DXF name.
+  static int16_t DwgTypeOf(const CRweEntity* e);
+  static const char* KindNameOf(const CRweEntity* e);
   // One object's data framed onto the file: its size field (two bytes, or
   // four past 32,767 bytes), the data and the CRC; where it starts.
   static size_t FrameObject(std::vector<uint8_t>& file, const uint8_t* data, size_t n);
@@ -82,6 +91,31 @@ class CRweDwgWriter {
   void WriteBlockEntities(CRweBlockRecord* r, int16_t mode, RWE_HANDLE owner);
   void WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_HANDLE owner, const CRweEntity* prev,
                    const CRweEntity* next);
+  // The DWG type of an entity in the release written (the class number of
+  // LWPOLYLINE and HATCH in R13 and R14, taken when first wanted).
+  int16_t TypeOf(CRweEntity* e);
+  int16_t EntityClass(bool hatch);
+  // The common data of an entity's object up to its own fields, and its
+  // common handle data. A vertex (of polyline e) passes its own handle,
+  // colour, linetype and extended data.
+  struct Common {
+    RWE_HANDLE own;
+    int16_t mode;
+    bool links;
+    int16_t color;
+    RWE_HANDLE ltype;
+    const struct CRweEedBlock* eed;
+    bool vertex;
+  };
+  void EntityStart(const CRweEntity* e, int16_t type, const Common& c);
+  void EntityHandles(const CRweEntity* e, const Common& c, RWE_HANDLE owner, RWE_HANDLE prev, RWE_HANDLE next);
+  // The fields of the kinds with arrays or owned objects (dwg_write_complex.cpp),
+  // their handles, and the objects they own written after them.
+  void ComplexFields(CRweEntity* e, int16_t type);
+  void ComplexHandles(CRweEntity* e, int16_t type);
+  void ComplexFollowers(CRweEntity* e, int16_t type);
+  void WriteVertices(CRwePolyline* p);
+  void WriteSeqend(CRweEntity* seqend, RWE_HANDLE owner);
 
   CRweDrawing* d_;
   int32_t version_;
