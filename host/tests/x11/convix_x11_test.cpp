@@ -468,6 +468,67 @@ std::string ClickAt(const char* title, int id) {
          N(r.top + 6 - wr.top - a.top) + " sleep 0.2 click 1";
 }
 
+// ﾌｧｲﾙ → DXF/DWG変換 through real input: the source typed into the first
+// file dialog, the target's type picked from the second's list and its
+// name typed; true once the command says it converted.
+bool ConvertThroughTheDialog(Session& s, const std::string& source, const std::string& target, const char* type) {
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "DXF/DWG変換");
+  EXPECT_FALSE(clicks.empty()) << BarTexts(s);
+  if (clicks.empty()) return false;
+  static const char kFrom[] = "DXF/DWG変換 - 変換元", kTo[] = "DXF/DWG変換 - 変換先";
+  auto shows = [](const char* title) {
+    HWND h = FindWindowA(nullptr, title);
+    return h && IsWindowVisible(h);
+  };
+  auto typeList = [] {
+    HWND d = FindWindowA(nullptr, kTo);
+    return d && GetDlgItem(d, 1004) ? 1004 : 0x470;
+  };
+  auto told = [] {
+    for (const script::Shown& p : script::History())
+      if (p.text.find("に変換しました") != std::string::npos) return true;
+    return false;
+  };
+  const std::string win = winpath::ToWindows(source), winTarget = winpath::ToWindows(target);
+  const std::string kType = type;
+  return s.Run({
+      Step{"File, DXF/DWG変換", [clicks] { return clicks; }, [shows] { return shows(kFrom); }},
+      Step{"the source", [win] { return TypeAndReturn(kFrom, win); }, [shows] { return !shows(kFrom) && shows(kTo); }},
+      Step{"open the type list", [typeList] { return ClickAt(kTo, typeList()); },
+           [] { return DroppedList() != nullptr; }},
+      Step{"choose the type",
+           [&s, typeList, kType]() -> std::string {
+             HWND list = DroppedList();
+             HWND box = GetDlgItem(FindWindowA(nullptr, kTo), typeList());
+             const LRESULT at = box ? SendMessageA(box, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(kType.c_str())) : -1;
+             RECT item{};
+             if (!list || at < 0 || SendMessageA(list, LB_GETITEMRECT, WPARAM(at), LPARAM(&item)) == LB_ERR) return "";
+             POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+             ClientToScreen(list, &p);
+             p = s.OnScreen(p);
+             return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1";
+           },
+           [typeList, kType] {
+             HWND box = GetDlgItem(FindWindowA(nullptr, kTo), typeList());
+             char now[128] = "";
+             const LRESULT sel = box ? SendMessageA(box, CB_GETCURSEL, 0, 0) : -1;
+             if (sel >= 0) SendMessageA(box, CB_GETLBTEXT, WPARAM(sel), LPARAM(now));
+             return !DroppedList() && std::string(now) == kType;
+           }},
+      // The name offered (the source's, with the type's extension) erased
+      // and the target typed.
+      Step{"the target",
+           [winTarget] {
+             HWND d = FindWindowA(nullptr, kTo);
+             const int field = d && GetDlgItem(d, 1003) ? 1003 : 0x480;
+             return x11test::KeysFor(winTarget) + ClickAt(kTo, field) +
+                    "; xdotool key End key --repeat 160 --delay 5 BackSpace type --delay 30 -- '" + winTarget +
+                    "'; sleep 0.3; xdotool key Return";
+           },
+           told, 60},
+  });
+}
+
 // ﾌｧｲﾙ → DXF/DWG変換: an R14 DWG chosen as the source, "DXF R14 ﾊﾞｲﾅﾘ" as
 // the target's type; the engine writes binary DXF R14 that ezdxf reads
 // with the drawing's lines, circle and layer.
@@ -483,59 +544,7 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
                            "{\"type\": \"CIRCLE\", \"center\": [100, 200, 0], \"radius\": 50}]}' '" +
                            dwg + "'";
   ASSERT_EQ(std::system(make.c_str()), 0) << make;
-  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "DXF/DWG変換");
-  ASSERT_FALSE(clicks.empty()) << BarTexts(s);
-  static const char kFrom[] = "DXF/DWG変換 - 変換元", kTo[] = "DXF/DWG変換 - 変換先";
-  static const char kType[] = "DXF R14 ﾊﾞｲﾅﾘ(*.dxf)";
-  auto shows = [](const char* title) {
-    HWND h = FindWindowA(nullptr, title);
-    return h && IsWindowVisible(h);
-  };
-  auto typeList = [] {
-    HWND d = FindWindowA(nullptr, kTo);
-    return d && GetDlgItem(d, 1004) ? 1004 : 0x470;
-  };
-  auto told = [] {
-    for (const script::Shown& p : script::History())
-      if (p.text.find("に変換しました") != std::string::npos) return true;
-    return false;
-  };
-  const std::string win = winpath::ToWindows(dwg), winDxf = winpath::ToWindows(dxf);
-  ASSERT_TRUE(s.Run({
-      Step{"File, DXF/DWG変換", [clicks] { return clicks; }, [shows] { return shows(kFrom); }},
-      Step{"the source", [win] { return TypeAndReturn(kFrom, win); }, [shows] { return !shows(kFrom) && shows(kTo); }},
-      Step{"open the type list", [typeList] { return ClickAt(kTo, typeList()); },
-           [] { return DroppedList() != nullptr; }},
-      Step{"choose binary R14",
-           [&s, typeList]() -> std::string {
-             HWND list = DroppedList();
-             HWND box = GetDlgItem(FindWindowA(nullptr, kTo), typeList());
-             const LRESULT at = box ? SendMessageA(box, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(kType)) : -1;
-             RECT item{};
-             if (!list || at < 0 || SendMessageA(list, LB_GETITEMRECT, WPARAM(at), LPARAM(&item)) == LB_ERR) return "";
-             POINT p{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-             ClientToScreen(list, &p);
-             p = s.OnScreen(p);
-             return "xdotool mousemove --window $W " + N(p.x) + " " + N(p.y) + " sleep 0.2 click 1";
-           },
-           [typeList] {
-             HWND box = GetDlgItem(FindWindowA(nullptr, kTo), typeList());
-             char now[128] = "";
-             const LRESULT sel = box ? SendMessageA(box, CB_GETCURSEL, 0, 0) : -1;
-             if (sel >= 0) SendMessageA(box, CB_GETLBTEXT, WPARAM(sel), LPARAM(now));
-             return !DroppedList() && std::string(now) == kType;
-           }},
-      // The name offered (the source's, as DXF) erased and the target typed.
-      Step{"the target",
-           [winDxf] {
-             HWND d = FindWindowA(nullptr, kTo);
-             const int field = d && GetDlgItem(d, 1003) ? 1003 : 0x480;
-             return x11test::KeysFor(winDxf) + ClickAt(kTo, field) +
-                    "; xdotool key End key --repeat 160 --delay 5 BackSpace type --delay 30 -- '" + winDxf +
-                    "'; sleep 0.3; xdotool key Return";
-           },
-           told, 60},
-  })) << ShownBoxes();
+  ASSERT_TRUE(ConvertThroughTheDialog(s, dwg, dxf, "DXF R14 ﾊﾞｲﾅﾘ(*.dxf)")) << ShownBoxes();
   // Binary DXF R14 of the drawing, as ezdxf reads it.
   // (ezdxf takes R13 and R14 files up to R2000 as it reads them: the
   // release is read from the bytes.)
@@ -560,6 +569,45 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
 
 TEST(X11Convix, FileDxfDwgConversionTurnsAnR14DwgIntoBinaryDxf) {
   InChild("convix-convert", true, ConvertR14DwgToBinaryDxf);
+}
+
+// ﾌｧｲﾙ → DXF/DWG変換 of ezdxf's drawing of every kind (polylines and
+// meshes, attributed inserts, a MINSERT, hatches, splines, lightweight
+// polylines, a multiline) into DWG R14: the file's own structure holds,
+// ezdxf's DWG reader takes its CRCs, and LibreDWG finds each of those
+// kinds as often as ezdxf does in the source, with its layers and texts.
+void ConvertRichDxfToDwgR14(Session& s) {
+  script::OnMessageBox("", IDOK, false);
+  const std::string dxf = s.Dir() + "/rich.dxf", dwg = s.Dir() + "/rich14.dwg";
+  ASSERT_EQ(
+      std::system(("/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dxf/tests/data/make_rich.py' '" + dxf + "' R2000 0")
+                      .c_str()),
+      0)
+      << "python3-ezdxf is needed";
+  ASSERT_TRUE(ConvertThroughTheDialog(s, dxf, dwg, "DWG R14(*.dwg)")) << ShownBoxes();
+  std::ifstream f(dwg, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(0, 6), "AC1014");
+  const std::string checked =
+      CommandOutput("/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/check_dwg.py' '" + dwg + "' 2>&1");
+  EXPECT_EQ(checked.substr(0, 9), "ok AC1014") << checked;
+  const std::string crc = CommandOutput(
+      "/usr/bin/python3 -c \"import sys\nfrom ezdxf.addons.dwg.fileheader import FileHeader\n"
+      "FileHeader(open(sys.argv[1], 'rb').read(), crc_check=True)\" '" +
+      dwg + "' 2>&1");
+  EXPECT_EQ(crc, "");
+  const std::string judged =
+      CommandOutput("node '" TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs' --lines '" + dwg + "' 2>&1");
+  if (judged.find("no @mlightcad") != std::string::npos && !std::getenv("CI")) return;
+  EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
+  for (const char* line :
+       {"E ATTRIB 2\n", "E HATCH 2\n", "E INSERT 6\n", "E LWPOLYLINE 2\n", "E MLINE 1\n", "E POLYLINE2D 1\n",
+        "E POLYLINE3D 1\n", "E SPLINE 2\n", "L DOORS\n", "L WALLS\n", u8"T 日本語の文字\n"})
+    EXPECT_NE(judged.find(line), std::string::npos) << line << judged;
+}
+
+TEST(X11Convix, FileDxfDwgConversionTurnsEzdxfsRichDrawingIntoDwgR14) {
+  InChild("convix-rich14", true, ConvertRichDxfToDwgR14);
 }
 
 // The same command answered by scripts: an R13 drawing into ASCII DXF
