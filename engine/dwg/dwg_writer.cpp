@@ -49,6 +49,8 @@ enum : int16_t {
   kBlock = 4,
   kEndblk = 5,
   kArc = 17,
+  kShape = 33,
+  kTolerance = 46,
   kCircle = 18,
   kLine = 19,
   kPoint = 27,
@@ -104,6 +106,8 @@ int16_t DwgType(const CRweEntity* e) {
     case RWE_LEADER: return kLeader;
     case RWE_VIEWPORT: return kViewport;
     case RWE_ATTRIB: return kAttrib;
+    case RWE_SHAPE: return kShape;
+    case RWE_TOLERANCE: return kTolerance;
     case RWE_INSERT: {
       // A grid makes a MINSERT, also where a DXF file's INSERT gave it.
       auto* i = static_cast<const CRweInsert*>(e);
@@ -1175,6 +1179,33 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       style = t->style ? t->style : d_->defaultStyle;
       break;
     }
+    case kShape: {
+      // One layout in both releases.
+      auto* t = static_cast<CRweShape*>(e);
+      w_.Write3BitDouble(t->insertion);
+      w_.WriteBitDouble(t->size);
+      w_.WriteBitDouble(t->rotation);
+      w_.WriteBitDouble(t->widthFactor);
+      w_.WriteBitDouble(t->oblique);
+      w_.WriteBitDouble(e->thickness);
+      w_.WriteBitShort(t->shapeNumber);
+      w_.Write3BitDouble(e->extrusion);
+      style = t->style ? t->style : d_->defaultStyle;
+      break;
+    }
+    case kTolerance: {
+      auto* t = static_cast<CRweTolerance*>(e);
+      if (!r2) {
+        w_.WriteBitShort(0);
+        w_.WriteBitDouble(h.DIMTXT);
+        w_.WriteBitDouble(h.DIMGAP);
+      }
+      w_.Write3BitDouble(t->insertion);
+      w_.Write3BitDouble(t->xDirection);
+      w_.Write3BitDouble(e->extrusion);
+      w_.WriteText(t->text);
+      break;
+    }
     case kBlock: w_.WriteText(static_cast<CRweBlock*>(e)->name); break;
     case kMtext: {
       auto* t = static_cast<CRweMtext*>(e);
@@ -1311,7 +1342,12 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
   }
   ComplexFields(e, type);
   EntityHandles(e, common, owner, prev ? prev->handle : 0, next ? next->handle : 0);
-  if (type == kText || type == kAttdef || type == kAttrib || type == kMtext) w_.WriteHandle(5, style);
+  if (type == kText || type == kAttdef || type == kAttrib || type == kMtext || type == kShape)
+    w_.WriteHandle(5, style);
+  if (type == kTolerance) {
+    auto* t = static_cast<CRweTolerance*>(e);
+    w_.WriteHandle(5, t->dimStyle ? t->dimStyle : h.DIMSTYLE);
+  }
   ComplexHandles(e, type);
   if (type == kLeader) {
     // R13 has no annotation reference: eight 0 bits in its place.

@@ -499,3 +499,40 @@ TEST_F(DwgComplexWriting, EzdxfsRichDrawingRoundTripsThroughEveryRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tolerance and a shape of ezdxf's drawing reach LibreDWG from every
+// release, with the tolerance's text.
+TEST_F(DwgComplexWriting, TolerancesAndShapesReachLibreDwg) {
+  const std::string noJudge = LibreDwgMissing();
+  if (!noJudge.empty()) {
+    if (std::getenv("CI")) FAIL() << noJudge;
+    GTEST_SKIP() << noJudge;
+  }
+  const std::string dxf = Path("tolerance.dxf");
+  ASSERT_EQ(Python("import sys, ezdxf\n"
+                   "doc = ezdxf.new('R2000')\n"
+                   "doc.styles.add_shx('ltypeshp.shx')\n"
+                   "msp = doc.modelspace()\n"
+                   "msp.new_entity('TOLERANCE', {'insert': (1, 2, 0), 'content': '{\\\\Fgdt;j}%%v0.5',\n"
+                   "               'extrusion': (0, 0, 1), 'x_axis_vector': (1, 0, 0), 'dimstyle': 'Standard'})\n"
+                   "msp.add_shape('TRACK1', (3, 4), 2.0, dxfattribs={'rotation': 30})\n"
+                   "doc.saveas(sys.argv[1])\n",
+                   "'" + dxf + "'"),
+            "");
+  for (const Release& r : kReleases) {
+    SCOPED_TRACE(r.name);
+    const int32_t n = CDBStartFileReading(dxf.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    const std::string out = Path(r.name);
+    ASSERT_EQ(r.save(n, out.c_str()), 0) << RWE_Registry().Message();
+    CDBEndOperation(n);
+    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
+    const std::string judged = LibreDwg(out);
+    for (const char* line : {"critical 0\n", "E SHAPE 1\n", "E TOLERANCE 1\n"})
+      EXPECT_NE(judged.find(line), std::string::npos) << line << judged;
+  }
+}
+
+}  // namespace
