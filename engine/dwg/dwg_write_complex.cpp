@@ -512,7 +512,6 @@ void CRweDwgWriter::WriteSeqend(CRweEntity* seqend, RWE_HANDLE owner) {
 }
 
 void CRweDwgWriter::WriteVertices(CRwePolyline* p) {
-  const bool r2 = R2000();
   const int32_t n = p->vxLocation ? p->vertexCount : 0;
   const int16_t polyType = DwgTypeOf(p);
   const CRweVertexExtra* extra = p->vxMore ? p->vxMore->extra : nullptr;
@@ -557,7 +556,6 @@ void CRweDwgWriter::WriteVertices(CRwePolyline* p) {
         w_.WriteBitDouble(v.tangent);
       }
     }
-    (void)r2;
     EntityHandles(p, c, p->handle, prev, next);
     EndObject(own);
   }

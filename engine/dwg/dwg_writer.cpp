@@ -1342,8 +1342,7 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
   }
   ComplexFields(e, type);
   EntityHandles(e, common, owner, prev ? prev->handle : 0, next ? next->handle : 0);
-  if (type == kText || type == kAttdef || type == kAttrib || type == kMtext || type == kShape)
-    w_.WriteHandle(5, style);
+  if (type == kText || type == kAttdef || type == kAttrib || type == kMtext || type == kShape) w_.WriteHandle(5, style);
   if (type == kTolerance) {
     auto* t = static_cast<CRweTolerance*>(e);
     w_.WriteHandle(5, t->dimStyle ? t->dimStyle : h.DIMSTYLE);

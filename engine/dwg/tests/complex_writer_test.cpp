@@ -308,7 +308,27 @@ TEST_F(DwgComplexWriting, HatchSplineAndLightweightPolylineCodes) {
   for (int k = 0; k < 304; ++k) knots[k] = k < 4 ? 0 : k >= 300 ? 297 : k - 3;
   for (int k = 0; k < 300; ++k) ctrl[k] = {double(k), double(k % 7), 0};
   s->dwgValue1 = 1, s->degree = 3, s->knotCount = 304, s->ctrlCount = 300, s->knots = knots, s->ctrlPoints = ctrl;
+  // A multiline of two style lines and three vertices.
+  auto* m = Add(d, new CRweMline);
+  static double params[2] = {0.5, 1.5};
+  static CRweMlineLineParams lines[3][2];
+  static CRweMlineVertex mv[3];
+  for (int k = 0; k < 3; ++k) {
+    lines[k][0] = {1, &params[0], 0, nullptr}, lines[k][1] = {2, params, 1, &params[1]};
+    mv[k] = {{double(k), 2, 0}, {1, 0, 0}, {0, 1, 0}, lines[k]};
+  }
+  m->scale = 1, m->flags = 1, m->lineCount = 2, m->vertexCount = 3, m->vertices = mv;
   auto objects = Save(CDBSaveAs14, "classes.dwg");
+  const std::string mline = Coded([](CRweDwgBitWriter& w) {
+    w.WriteChar(2), w.WriteBitShort(3);
+    for (int k = 0; k < 3; ++k) {
+      w.Write3BitDouble(mv[k].point), w.Write3BitDouble(mv[k].direction), w.Write3BitDouble(mv[k].miter);
+      w.WriteBitShort(1), w.WriteBitDouble(0.5), w.WriteBitShort(0);
+      w.WriteBitShort(2), w.WriteBitDouble(0.5), w.WriteBitDouble(1.5), w.WriteBitShort(1), w.WriteBitDouble(1.5);
+    }
+  });
+  EXPECT_EQ(objects[m->handle].substr(0, 10), Coded([](CRweDwgBitWriter& w) { w.WriteBitShort(47); }));
+  EXPECT_NE(objects[m->handle].find(mline), std::string::npos);
   EXPECT_EQ(d->classes.builtin[RWE_CLASS_HATCH].number, 500);
   EXPECT_EQ(d->classes.builtin[RWE_CLASS_LWPOLYLINE].number, 501);
   EXPECT_EQ(objects[t->handle].substr(0, 18), Coded([](CRweDwgBitWriter& w) { w.WriteBitShort(500); }));
