@@ -98,12 +98,14 @@ void CRweDwgBitWriter::WriteText(const char* t) {
 }
 
 void CRweDwgBitWriter::WriteHandle(int code, RWE_HANDLE value) {
-  int n = 0;
-  while (n < 8 && (value >> (8 * n)) != 0) ++n;
-  uint8_t bytes[9];
-  bytes[0] = uint8_t(code << 4 | n);
-  for (int i = 0; i < n; ++i) bytes[1 + i] = uint8_t(value >> (8 * (n - 1 - i)));
-  WriteRawBytes(bytes, size_t(n) + 1);
+  const int n = value ? (71 - __builtin_clzll(value)) / 8 : 0;
+  // The code and count byte, then the bytes, the most significant first:
+  // one run of bits for the usual handles of up to three bytes.
+  const uint64_t head = uint64_t(code << 4 | n);
+  if (n <= 3) return Put(head << (8 * n) | value, 8 + 8 * n);
+  Put(head, 8);
+  if (n > 4) Put(value >> 32, 8 * (n - 4));
+  Put(value, 32);
 }
 
 void CRweDwgBitWriter::WriteMlineStyleFlags(int16_t v) {

@@ -17,8 +17,11 @@ uint16_t RWE_DwgCrc(const uint8_t* data, size_t n, uint16_t seed);
 
 class CRweDwgBitWriter {
  public:
-  // Starts an object: nothing written, the bit cursor at 0.
+  // Starts an object: nothing written, the bit cursor at 0. The bytes
+  // past the cursor are kept zero, so that bits are ORed in a word at a
+  // time.
   void BeginObject() {
+    if (len_) std::memset(buf_.data(), 0, len_);
     len_ = 0;
     bit_ = 0;
     if (buf_.size() < 4096) buf_.resize(4096);
@@ -30,62 +33,41 @@ class CRweDwgBitWriter {
   size_t BitCount() const { return bit_; }
   size_t ByteCount() const { return (bit_ + 7) / 8; }
 
-  void WriteBit(uint32_t b) {
-    if ((bit_ & 7) == 0) Push(0);
-    if (b) buf_[len_ - 1] |= uint8_t(0x80u >> (bit_ & 7));
-    ++bit_;
-  }
-  // The low n bits of v, the most significant first: as many at a time as
-  // the current byte takes.
+  void WriteBit(uint32_t b) { Put(b ? 1 : 0, 1); }
+  // The low n bits of v, the most significant first.
   void WriteBits(uint64_t v, int n) {
-    while (n > 0) {
-      const int used = int(bit_ & 7);
-      if (used == 0) Push(0);
-      const int room = 8 - used, take = n < room ? n : room;
-      const uint32_t chunk = uint32_t(v >> (n - take)) & ((1u << take) - 1);
-      buf_[len_ - 1] = uint8_t(buf_[len_ - 1] | (chunk << (room - take)));
-      bit_ += size_t(take);
-      n -= take;
+    if (n <= 32) {
+      if (n > 0) Put(v, n);
+      return;
     }
-  }
-  void WriteChar(uint8_t v) {  // RC
-    const int used = int(bit_ & 7);
-    if (used == 0) {
-      Push(v);
-    } else {
-      buf_[len_ - 1] = uint8_t(buf_[len_ - 1] | (v >> used));
-      Push(uint8_t(v << (8 - used)));
+    while (n > 32) {
+      n -= 32;
+      Put(v >> n, 32);
     }
-    bit_ += 8;
+    if (n > 0) Put(v, n);
   }
+  void WriteChar(uint8_t v) { Put(v, 8); }  // RC
   // n raw bytes, each an RC.
   void WriteRawBytes(const uint8_t* p, size_t n) {
     if (n == 0) return;
-    const int used = int(bit_ & 7);
-    Room(n + 1);
-    uint8_t* out = buf_.data() + len_;
-    if (used == 0) {
-      std::memcpy(out, p, n);
-    } else {
-      for (size_t i = 0; i < n; ++i) {
-        out[-1] = uint8_t(out[-1] | (p[i] >> used));
-        *out++ = uint8_t(p[i] << (8 - used));
-      }
+    if ((bit_ & 7) == 0) {
+      Room(n + 8);
+      std::memcpy(buf_.data() + len_, p, n);
+      len_ += n;
+      bit_ += 8 * n;
+      return;
     }
-    len_ += n;
-    bit_ += 8 * n;
+    for (; n >= 4; p += 4, n -= 4) Put(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3], 32);
+    for (; n; ++p, --n) Put(*p, 8);
   }
-  void WriteRawShort(uint16_t v) {
-    WriteChar(uint8_t(v));
-    WriteChar(uint8_t(v >> 8));
-  }
-  void WriteRawLong(uint32_t v) {
-    for (int i = 0; i < 4; ++i) WriteChar(uint8_t(v >> (8 * i)));
-  }
+  void WriteRawShort(uint16_t v) { Put(uint32_t(v & 0xFF) << 8 | v >> 8, 16); }
+  void WriteRawLong(uint32_t v) { Put(__builtin_bswap32(v), 32); }
   void WriteDouble(double v) {  // RD
-    uint8_t b[8];
-    std::memcpy(b, &v, 8);
-    WriteRawBytes(b, 8);
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    b = __builtin_bswap64(b);
+    Put(b >> 32, 32);
+    Put(b, 32);
   }
   void WriteBitShort(int16_t v);
   void WriteBitLong(int32_t v);
@@ -120,11 +102,23 @@ class CRweDwgBitWriter {
   static int WriteModularChar(std::vector<uint8_t>& out, int64_t v);
 
  private:
-  // One byte more, and room for n more.
-  void Push(uint8_t b) {
-    if (len_ == buf_.size()) buf_.resize(buf_.size() * 2 + 64);
-    buf_[len_++] = b;
+  // The low n bits of v (n up to 32) at the cursor: ORed into the 64-bit
+  // big-endian window of the cursor's byte, which the zero bytes past the
+  // cursor make room for.
+  void Put(uint64_t v, int n) {
+    const size_t at = bit_ >> 3;
+    if (at + 8 > buf_.size()) Room(16);
+    const int used = int(bit_ & 7);
+    uint64_t w;
+    std::memcpy(&w, buf_.data() + at, 8);
+    w = __builtin_bswap64(w);
+    w |= (v & ((uint64_t(1) << n) - 1)) << (64 - used - n);
+    w = __builtin_bswap64(w);
+    std::memcpy(buf_.data() + at, &w, 8);
+    bit_ += size_t(n);
+    len_ = (bit_ + 7) >> 3;
   }
+  // Room for n bytes past the written ones (new room is zero).
   void Room(size_t n) {
     if (len_ + n > buf_.size()) buf_.resize((len_ + n) * 2);
   }

@@ -307,8 +307,36 @@ void CRweDwgWriter::WriteClasses() {
 
 // --- the object map -----------------------------------------------------------
 
+namespace {
+
+// The map comes as a few runs of rising handles (the blocks' entities with
+// their vertices, the tables, the objects): merged run by run, which is
+// linear in the entries for a few runs, rather than sorted whole.
+void SortRuns(std::vector<std::pair<RWE_HANDLE, uint32_t>>& m) {
+  std::vector<size_t> starts{0};
+  for (size_t i = 1; i < m.size(); ++i)
+    if (m[i] < m[i - 1]) starts.push_back(i);
+  if (starts.size() == 1) return;
+  if (starts.size() > 256) return std::sort(m.begin(), m.end());
+  starts.push_back(m.size());
+  while (starts.size() > 2) {
+    const size_t runs = starts.size() - 1;
+    std::vector<size_t> next;
+    for (size_t k = 0; k < runs; k += 2) {
+      next.push_back(starts[k]);
+      if (k + 1 < runs)
+        std::inplace_merge(m.begin() + long(starts[k]), m.begin() + long(starts[k + 1]),
+                           m.begin() + long(starts[k + 2]));
+    }
+    next.push_back(m.size());
+    starts.swap(next);
+  }
+}
+
+}  // namespace
+
 void CRweDwgWriter::WriteObjectMap() {
-  if (!std::is_sorted(map_.begin(), map_.end())) std::sort(map_.begin(), map_.end());
+  SortRuns(map_);
   const size_t start = file_.size();
   std::vector<uint8_t> section;
   size_t i = 0;
