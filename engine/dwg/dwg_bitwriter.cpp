@@ -58,19 +58,6 @@ void CRweDwgBitWriter::WriteBitLong(int32_t v) {
   }
 }
 
-void CRweDwgBitWriter::WriteBitDouble(double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  if (v == 0.0 && !(bits >> 63)) {
-    WriteBits(2, 2);
-  } else if (bits == 0x3FF0000000000000ULL) {
-    WriteBits(1, 2);
-  } else {
-    WriteBits(0, 2);
-    WriteDouble(v);
-  }
-}
-
 void CRweDwgBitWriter::WriteDoubleWithDefault(double v, double def) {
   uint8_t a[8], d[8];
   std::memcpy(a, &v, 8);

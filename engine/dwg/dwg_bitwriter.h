@@ -71,7 +71,17 @@ class CRweDwgBitWriter {
   }
   void WriteBitShort(int16_t v);
   void WriteBitLong(int32_t v);
-  void WriteBitDouble(double v);
+  // BD: 10 for 0.0 (not -0.0), 01 for 1.0, else 00 and the eight bytes.
+  void WriteBitDouble(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    if (b == 0) return Put(2, 2);
+    if (b == 0x3FF0000000000000ULL) return Put(1, 2);
+    b = __builtin_bswap64(b);
+    Put(b >> 34, 32);
+    Put(b >> 2, 32);
+    Put(b, 2);
+  }
   void Write3BitDouble(const CRweVector3& p) {
     WriteBitDouble(p.x);
     WriteBitDouble(p.y);
@@ -92,8 +102,20 @@ class CRweDwgBitWriter {
   void AlignByte() {
     while (bit_ & 7) WriteBit(0);
   }
+  // The bits of another writer from bit `from` on, appended (a run that
+  // many objects repeat, coded once).
+  void AppendBits(const CRweDwgBitWriter& src, size_t from) {
+    for (size_t at = from; at < src.bit_;) {
+      const int n = src.bit_ - at < 32 ? int(src.bit_ - at) : 32;
+      uint64_t w;
+      std::memcpy(&w, src.buf_.data() + at / 8, 8);
+      Put((__builtin_bswap64(w) << (at & 7)) >> (64 - n), n);
+      at += size_t(n);
+    }
+  }
   // The mark: a place for an RL filled in later (the size in bits).
   void SetMark() { mark_ = bit_; }
+  void SetMarkAt(size_t bit) { mark_ = bit; }
   size_t Mark() const { return mark_; }
   void PatchLongAtMark(uint32_t v);
   // MC: unsigned (handles of the object map) and signed (their offsets),

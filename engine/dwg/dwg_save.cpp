@@ -77,16 +77,23 @@ int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
   CRweHeader& h = d->header;
   if (h.CODEPAGE == 0) h.CODEPAGE = CRweHeader::CodePageIndex(h.DWGCODEPAGE);
   if (h.CODEPAGE == 0) h.CODEPAGE = 30;
-  CRweDwgWriter writer(d, version);
-  const int32_t built = writer.Build();
-  if (built != RWE_OK) return Failed(built, writer.Failure() + ": " + path);
+  // The file goes out as it is made, under a temporary name that only a
+  // whole file replaces the target with.
   RWE_SafeOutput file;
   if (!file.Create(path))
     return Failed(RWE_UNABLE_TO_OPEN,
                   std::string("Unable to open file: ") + path + ": " + std::strerror(errno ? errno : EIO));
-  const std::vector<uint8_t>& bytes = writer.Bytes();
-  const uint32_t n = uint32_t(bytes.size());
-  if (RWE_WriteFile(file.Fd(), bytes.data(), n) != n || !file.Commit()) {
+  CRweDwgWriter writer(d, version);
+  const int32_t built = writer.Build(file.Fd());
+  if (built == RWE_FILE_WRITE_ERROR) {
+    file.Abandon();
+    return Failed(built, std::string("File write error: ") + path + ": " + std::strerror(writer.WriteErrno()));
+  }
+  if (built != RWE_OK) {
+    file.Abandon();
+    return Failed(built, writer.Failure() + ": " + path);
+  }
+  if (!file.Commit()) {
     const int e = file.ErrorNumber() ? file.ErrorNumber() : errno;
     file.Abandon();
     return Failed(RWE_FILE_WRITE_ERROR, std::string("File write error: ") + path + ": " + std::strerror(e ? e : EIO));

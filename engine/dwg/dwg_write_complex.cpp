@@ -515,6 +515,22 @@ void CRweDwgWriter::WriteVertices(CRwePolyline* p) {
   const int32_t n = p->vxLocation ? p->vertexCount : 0;
   const int16_t polyType = DwgTypeOf(p);
   const CRweVertexExtra* extra = p->vxMore ? p->vxMore->extra : nullptr;
+  // The common data of a vertex that has nothing of its own is the same
+  // for every vertex but for its handle: coded once with links and once
+  // without, each after the handle, and where the size field lies in it.
+  struct Template {
+    CRweDwgBitWriter bits;
+    size_t from = 0, mark = 0;
+  } plain[2];
+  for (int links = 0; links < 2; ++links) {
+    const RWE_HANDLE own = 1;
+    std::swap(w_, plain[links].bits);
+    EntityStart(p, kVertex2d, Common{own, 0, links != 0, p->color, p->ltype, nullptr, true});
+    std::swap(w_, plain[links].bits);
+    // The type (10 bits for 10 to 14), R2000's size field, the handle.
+    plain[links].from = 10 + (R2000() ? 32 : 0) + 16;
+    plain[links].mark = plain[links].bits.Mark();
+  }
   for (int32_t i = 0; i < n; ++i) {
     const CRweVertex v = p->Vertex(i);
     const RWE_HANDLE own = v.handle;
@@ -531,7 +547,21 @@ void CRweDwgWriter::WriteVertices(CRwePolyline* p) {
     else if (polyType == kPolyface)
       type = v.kind == kKindFace ? kFace : kVertexFace;
     const Common c{own, 0, links, p->VertexColor(v), p->VertexLtype(v), eed, true};
-    EntityStart(p, type, c);
+    if (!eed && v.color == CRweVertex::kColorOfPolyline && v.ltype == CRweVertex::kLtypeOfPolyline) {
+      const Template& t = plain[links];
+      w_.BeginObject();
+      w_.WriteBitShort(type);
+      if (R2000()) {
+        w_.SetMark();
+        w_.WriteRawLong(0);
+      }
+      w_.WriteHandle(0, own);
+      const size_t start = w_.BitCount();
+      w_.AppendBits(t.bits, t.from);
+      if (!R2000()) w_.SetMarkAt(start + t.mark - t.from);
+    } else {
+      EntityStart(p, type, c);
+    }
     if (type == kFace) {
       // A negative index (an invisible edge) in full: code 00 and the short.
       for (int16_t k : v.faceIndex) {

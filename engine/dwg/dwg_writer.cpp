@@ -2,7 +2,10 @@
 // and the entities of the kinds written field by field.
 #include "engine/dwg/dwg_writer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "engine/api/eed.h"
@@ -184,17 +187,30 @@ size_t CRweDwgWriter::FrameObject(std::vector<uint8_t>& file, const uint8_t* dat
     sizeBytes = 4;
   }
   const size_t at = file.size();
-  file.insert(file.end(), size, size + sizeBytes);
-  file.insert(file.end(), data, data + n);
-  const uint16_t crc = RWE_DwgCrc(&file[at], sizeBytes + n, 0xC0C1);
-  file.push_back(uint8_t(crc)), file.push_back(uint8_t(crc >> 8));
+  file.resize(at + sizeBytes + n + 2);
+  uint8_t* out = &file[at];
+  std::memcpy(out, size, sizeBytes);
+  std::memcpy(out + sizeBytes, data, n);
+  const uint16_t crc = RWE_DwgCrc(out, sizeBytes + n, 0xC0C1);
+  out[sizeBytes + n] = uint8_t(crc), out[sizeBytes + n + 1] = uint8_t(crc >> 8);
   return at;
 }
 
 void CRweDwgWriter::EndObject(RWE_HANDLE handle) {
   w_.AlignByte();
   const size_t at = FrameObject(file_, w_.Data(), w_.Size());
-  if (handle) map_.push_back({handle, uint32_t(at)});
+  if (handle) map_.push_back({handle, uint32_t(base_ + at)});
+  // A large file goes out as it grows, between objects.
+  if (fd_ >= 0 && file_.size() >= (size_t(8) << 20)) Flush();
+}
+
+void CRweDwgWriter::Flush() {
+  if (fd_ < 0 || writeErrno_) return;
+  if (base_ == 0) head_.assign(file_.begin(), file_.begin() + long(headSize_));
+  const uint32_t n = uint32_t(file_.size());
+  if (RWE_WriteFile(fd_, file_.data(), n) != n) writeErrno_ = errno ? errno : EIO;
+  base_ += file_.size();
+  file_.clear();
 }
 
 // --- file header and small sections -------------------------------------------
@@ -229,7 +245,7 @@ void CRweDwgWriter::WriteSection(const uint8_t* startSentinel, const uint8_t* en
   const uint16_t crc = RWE_DwgCrc(&file_[at + 16], 4 + n, 0xC0C1);
   file_.push_back(uint8_t(crc)), file_.push_back(uint8_t(crc >> 8));
   PutRaw(endSentinel, 16);
-  locators_[locator][0] = uint32_t(at);
+  locators_[locator][0] = uint32_t(base_ + at);
   locators_[locator][1] = uint32_t(file_.size() - at);
 }
 
@@ -239,12 +255,12 @@ void CRweDwgWriter::WriteSection5() {
                                   0x00, 0x2E, 0x00, 0x04, 0x00, 0x65, 0x05, 0x04, 0x00, 0x65, 0x05, 0x00, 0x00, 0x01};
   static const uint8_t kMid[] = {0x94, 0x67, 0x25, 0x00, 0xB8, 0x00, 0x6A, 0x01, 0x94,
                                  0x67, 0x25, 0x00, 0xE9, 0x90, 0x6A, 0x01, 0x49};
-  locators_[5][0] = uint32_t(file_.size());
+  locators_[5][0] = uint32_t(Pos());
   PutRaw(kHead, sizeof kHead);
   file_.insert(file_.end(), 21, 0);
   PutRaw(kMid, sizeof kMid);
   file_.insert(file_.end(), 43, 0);
-  locators_[5][1] = uint32_t(file_.size() - locators_[5][0]);
+  locators_[5][1] = uint32_t(Pos() - locators_[5][0]);
 }
 
 void CRweDwgWriter::WriteSection3() {
@@ -252,7 +268,7 @@ void CRweDwgWriter::WriteSection3() {
   uint32_t control = 0;
   for (const auto& m : map_)
     if (m.first == d_->header.BLOCKCTRL) control = m.second;
-  locators_[3][0] = uint32_t(file_.size());
+  locators_[3][0] = uint32_t(Pos());
   PutLong(0);
   PutLong(2);
   PutRaw(kA, sizeof kA);
@@ -265,17 +281,17 @@ void CRweDwgWriter::WriteSection3() {
   file_.insert(file_.end(), 6, 0);
   file_.insert(file_.end(), 4, 0xFF);
   file_.insert(file_.end(), 4, 0);
-  locators_[3][1] = uint32_t(file_.size() - locators_[3][0]);
+  locators_[3][1] = uint32_t(Pos() - locators_[3][0]);
 }
 
 void CRweDwgWriter::WriteImageSection() {
   if (version_ >= 14) {
     // The measurement section: 0, English units.
-    locators_[4][0] = uint32_t(file_.size());
+    locators_[4][0] = uint32_t(Pos());
     locators_[4][1] = 4;
     PutLong(0);
   }
-  imageAddress_ = file_.size();
+  imageAddress_ = Pos();
   PutRaw(kImageStart, 16);
   PutLong(90);
   file_.push_back(1);  // one entry
@@ -365,7 +381,7 @@ void CRweDwgWriter::WriteObjectMap() {
   const uint16_t crc = RWE_DwgCrc(empty, 2, 0xC0C1);
   PutRaw(empty, 2);
   file_.push_back(uint8_t(crc >> 8)), file_.push_back(uint8_t(crc));
-  locators_[2][0] = uint32_t(start);
+  locators_[2][0] = uint32_t(base_ + start);
   locators_[2][1] = uint32_t(file_.size() - start);
 }
 
@@ -1634,7 +1650,10 @@ void CRweDwgWriter::WriteHeader2000() {
 
 // --- the whole file -------------------------------------------------------------
 
-int32_t CRweDwgWriter::Build() {
+int32_t CRweDwgWriter::Build(int fd) {
+  fd_ = fd;
+  base_ = 0;
+  writeErrno_ = 0;
   // What cannot be written yet is named before anything is.
   CRweBlockTable& bt = d_->blocks;
   auto check = [this](CRweBlockRecord& r) {
@@ -1662,7 +1681,9 @@ int32_t CRweDwgWriter::Build() {
       if (const RWE_HANDLE found = d_->ltypes.HandleByName(name)) *slot = found;
   // Room for the whole file at once (objects of the simple kinds take some
   // tens of bytes each).
-  file_.reserve(size_t(d_->seed < (1u << 26) ? d_->seed : (1u << 26)) * 48 + 65536);
+  const size_t objects = size_t(d_->seed < (1u << 26) ? d_->seed : (1u << 26));
+  file_.reserve(fd_ >= 0 ? (size_t(9) << 20) : objects * 48 + 65536);
+  map_.reserve(objects);
   if (R2000()) {
     classLayout_ = ClassNumber("AcDbLayout", "LAYOUT", false);
     classDictionaryWithDefault_ = ClassNumber("AcDbDictionaryWithDefault", "ACDBDICTIONARYWDFLT", false);
@@ -1670,6 +1691,7 @@ int32_t CRweDwgWriter::Build() {
     if (!classLayout_ || !classDictionaryWithDefault_ || !classPlaceholder_) return RWE_DRAWING_CORRUPTED;
   }
   WriteFileHeader();
+  headSize_ = file_.size();
   if (R2000()) {
     WriteSection5();
     WriteHeaderVariables();
@@ -1688,13 +1710,23 @@ int32_t CRweDwgWriter::Build() {
   WriteImageSection();
   // The locators, the image address and the file header's CRC.
   const int count = version_ == 15 ? 6 : version_ == 14 ? 5 : 4;
+  // (in the bytes still held, or in the kept head of a file written out)
+  std::vector<uint8_t>& head = base_ ? head_ : file_;
+  auto patch = [&head](size_t at, uint32_t v) { std::memcpy(&head[at], &v, 4); };
   for (int i = 0; i < count; ++i) {
-    PatchLong(25 + 9 * size_t(i) + 1, locators_[i][0]);
-    PatchLong(25 + 9 * size_t(i) + 5, locators_[i][1]);
+    patch(25 + 9 * size_t(i) + 1, locators_[i][0]);
+    patch(25 + 9 * size_t(i) + 5, locators_[i][1]);
   }
-  PatchLong(13, uint32_t(imageAddress_));
+  patch(13, uint32_t(imageAddress_));
   const size_t crcAt = 25 + 9 * size_t(count);
-  const uint16_t crc = RWE_DwgCrc(file_.data(), crcAt, 0) ^ LocatorConstant(count);
-  file_[crcAt] = uint8_t(crc), file_[crcAt + 1] = uint8_t(crc >> 8);
+  const uint16_t crc = RWE_DwgCrc(head.data(), crcAt, 0) ^ LocatorConstant(count);
+  head[crcAt] = uint8_t(crc), head[crcAt + 1] = uint8_t(crc >> 8);
+  if (fd_ >= 0) {
+    const bool streamed = base_ != 0;
+    Flush();
+    if (streamed && !writeErrno_ && pwrite(fd_, head_.data(), head_.size(), 0) != ssize_t(head_.size()))
+      writeErrno_ = errno ? errno : EIO;
+    if (writeErrno_) return RWE_FILE_WRITE_ERROR;
+  }
   return RWE_OK;
 }

@@ -24,10 +24,13 @@ class CRweDwgWriter {
   // version: 13, 14 or 15.
   CRweDwgWriter(CRweDrawing* d, int32_t version);
 
-  // The whole file into Bytes(); RWE_OK, or RWE_UNSUPPORTED_ENTITY with
-  // Failure() naming the kind that cannot be written yet.
-  int32_t Build();
+  // The whole file into Bytes(), or, given a file, into it as it grows
+  // (its head written last); RWE_OK, RWE_UNSUPPORTED_ENTITY with Failure()
+  // naming the kind that cannot be written, or RWE_FILE_WRITE_ERROR with
+  // WriteErrno().
+  int32_t Build(int fd = -1);
   const std::vector<uint8_t>& Bytes() const { return file_; }
+  int WriteErrno() const { return writeErrno_; }
   const std::string& Failure() const { return failure_; }
 
   // The DXF name of an entity kind the writer has no layout for, or null
@@ -53,6 +56,9 @@ class CRweDwgWriter {
   // Object framing: the bytes of the bit writer become one object of the
   // file (size field, data, CRC), entered into the map under its handle.
   void EndObject(RWE_HANDLE handle);
+  // Where the next byte goes in the file, and the bytes so far out to it.
+  size_t Pos() const { return base_ + file_.size(); }
+  void Flush();
   void PutRaw(const void* p, size_t n);
   void PutLong(uint32_t v) { PutRaw(&v, 4); }
   void PatchLong(size_t at, uint32_t v);
@@ -121,6 +127,11 @@ class CRweDwgWriter {
   int32_t version_;
   CRweDwgBitWriter w_;
   std::vector<uint8_t> file_;
+  int fd_ = -1;
+  size_t base_ = 0;           // bytes already out to fd_
+  std::vector<uint8_t> head_;  // the file header, kept to be completed last
+  size_t headSize_ = 0;
+  int writeErrno_ = 0;
   std::vector<std::pair<RWE_HANDLE, uint32_t>> map_;
   std::string failure_;
   uint32_t locators_[6][2] = {};

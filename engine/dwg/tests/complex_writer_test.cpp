@@ -556,3 +556,43 @@ TEST_F(DwgComplexWriting, TolerancesAndShapesReachLibreDwg) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drawing past the writer's buffer goes out to the file as it grows and
+// gets its head last: a 250,000-vertex polyline (some 11 MB) reads back
+// whole, ezdxf's CRC check takes the head, and the object map finds the
+// last vertex.
+TEST_F(DwgComplexWriting, ALargeDrawingWrittenOutAsItGrowsReadsBackWhole) {
+  for (const Release& r : {kReleases[1], kReleases[2]}) {
+    SCOPED_TRACE(r.name);
+    CRweDrawing* d = New(15);
+    auto* p = Add(d, new CRwePolyline(RWE_PLINE_2D));
+    const int32_t n = 250000;
+    std::vector<CRweVertex> vs(n);
+    for (int32_t i = 0; i < n; ++i) vs[size_t(i)].location = {i * 0.5, double(i % 7), 0}, vs[size_t(i)].bulge = i % 3;
+    ASSERT_TRUE(p->SetVertices(vs.data(), n));
+    auto* after = Add(d, new CRweLine);
+    after->end = {3, 4, 0};
+    const std::string out = Path(r.name);
+    ASSERT_EQ(r.save(n_, out.c_str()), 0) << RWE_Registry().Message();
+    CDBEndOperation(n_);
+    std::ifstream f(out, std::ios::binary | std::ios::ate);
+    EXPECT_GT(int64_t(f.tellg()), int64_t(9) << 20);
+    EXPECT_EQ(EzdxfCrc(out), "");
+    const int32_t m = CDBStartFileReading(out.c_str());
+    ASSERT_GE(m, 0) << RWE_Registry().Message();
+    const CRweEntity* e = Drawing(m)->blocks.model.first;
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->GetType(), RWE_POLYLINE);
+    auto* back = static_cast<const CRwePolyline*>(e);
+    ASSERT_EQ(back->vertexCount, n);
+    EXPECT_EQ(back->Vertex(n - 1).location.x, (n - 1) * 0.5);
+    EXPECT_EQ(back->Vertex(n - 1).bulge, double((n - 1) % 3));
+    ASSERT_NE(e->next, nullptr);
+    EXPECT_EQ(e->next->GetType(), RWE_LINE);
+    CDBEndOperation(m);
+  }
+}
+
+}  // namespace
