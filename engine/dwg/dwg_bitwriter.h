@@ -99,8 +99,10 @@ class CRweDwgBitWriter {
   void WriteHandle(int code, RWE_HANDLE value);
   void WriteSoftPointer(RWE_HANDLE value) { WriteHandle(4, value); }
   void WriteMlineStyleFlags(int16_t v);
+  // To the next byte: the bits passed over are zero already.
   void AlignByte() {
-    while (bit_ & 7) WriteBit(0);
+    bit_ = (bit_ + 7) & ~size_t(7);
+    len_ = bit_ >> 3;
   }
   // The bits of another writer from bit `from` on, appended (a run that
   // many objects repeat, coded once).

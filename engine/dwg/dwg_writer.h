@@ -128,7 +128,7 @@ class CRweDwgWriter {
   CRweDwgBitWriter w_;
   std::vector<uint8_t> file_;
   int fd_ = -1;
-  size_t base_ = 0;           // bytes already out to fd_
+  size_t base_ = 0;            // bytes already out to fd_
   std::vector<uint8_t> head_;  // the file header, kept to be completed last
   size_t headSize_ = 0;
   int writeErrno_ = 0;
