@@ -179,7 +179,8 @@ int main(int argc, char** argv) {
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   std::printf("%-36s %10.3f s   %ld prims\n", "DXF_WriteDrawing R14", one.dxf, one.prims);
   std::printf("%-36s %10.3f s   %.0f bytes\n", "IFC export", one.ifc, one.bytes);
-  std::printf("%-36s model %.3f s, its text %.3f s\n", "  of which", one.build, one.text);
+  std::printf("%-36s model %.3f s, its text %.3f s (doubled: %.3f s, %.3f s)\n", "  of which", one.build, one.text,
+              two.build, two.text);
   std::printf("%-36s %10.3f s\n", "IFC import (mode 3)", one.import);
   std::printf("%-36s %10.3f s   %10.3f s   %10.3f s\n", "doubled: DXF, IFC export, import", two.dxf, two.ifc,
               two.import);

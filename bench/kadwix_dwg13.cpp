@@ -3,7 +3,8 @@
 //    50 layers with INSERTs of 2,000 blocks: open and the whole walk as a
 //    whole fresh process against LibreDWG (its WebAssembly build under
 //    node, tools/testing/dwg_judge.mjs) reading the same file, pinned to
-//    one processor and to two;
+//    one processor and to two, and against the engine (libkadrix40.so)
+//    opening and walking the drawing's ASCII twin the same way;
 //  - growth: 1,000 blocks and 50,000 INSERTs against twice as many.
 // The files are written once into the build tree. The processors are 0 and
 // 0,1 unless given: kadwix_dwg13 [ONE TWO].
@@ -69,6 +70,12 @@ int main(int argc, char** argv) {
     if (theirs > 1e8) std::printf("  LibreDWG (node) did not read the file: is scripts/setup.sh's judge installed?\n");
     std::printf("  pinned to %-5s library open and walk %7.3f s   LibreDWG (node) %7.3f s   ratio %6.2f\n",
                 cpus.c_str(), ours, theirs, ours > 0 ? theirs / ours : 0.0);
+#ifdef TEKUMA_ENGINE_WALKER
+    const double engine = Best(pin + "'" TEKUMA_ENGINE_WALKER "' --walk '" + big + ".dxf'");
+    if (engine > 1e8) std::printf("  the engine did not read the ASCII twin\n");
+    std::printf("  %-15s engine open and walk of the ASCII twin %7.3f s   ratio %6.2f (at least 1: as fast)\n", "",
+                engine, ours > 0 ? engine / ours : 0.0);
+#endif
   }
   const std::string small = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13_g1.dwg";
   const std::string large = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_dwg13_g2.dwg";

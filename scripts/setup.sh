@@ -9,7 +9,7 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   libjpeg-turbo-progs python3-pil libwmf-bin fonts-urw-base35 poppler-utils xclip
   libmagickcore-6.q16-6-extra libx11-dev libxext-dev xvfb xauth xdotool imagemagick x11-utils openbox
-  zip unzip python3-ezdxf python3-fonttools libgsf-1-dev python3-olefile gdal-bin libcurl4-openssl-dev
+  librecad zip unzip python3-ezdxf python3-fonttools libgsf-1-dev python3-olefile gdal-bin libcurl4-openssl-dev
 )
 
 missing=()

@@ -11,6 +11,9 @@
 //
 // bench_dwg_read            (runs everything)
 // bench_dwg_read --read F   (one read of F in this process; its seconds)
+// bench_dwg_read --walk F   (a read of F and the walk of every entity of
+//                            every block, as the exchange library's
+//                            benchmarks walk theirs; prints the count)
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/wait.h>
@@ -81,9 +84,37 @@ std::string Make(int lines, int circles, bool shuffled = false) {
   return dwg;
 }
 
+// Every entity of every block copied out through the interface; the count,
+// -1 when the drawing does not open.
+long Walk(const char* path) {
+  const int32_t n = CDBStartFileReading(path);
+  if (n < 0) return -1;
+  long count = 0;
+  RWE_ENTITY e;
+  auto walk = [&](RWE_HANDLE* block) {
+    RWE_HANDLE* h = nullptr;
+    for (int32_t r = CDBFirstEntity(n, block, &h); r == 0; r = CDBNextEntity(n, &h))
+      if (CDBGetCurrentEntity(n, &e) == 0) ++count;
+  };
+  // The two spaces, then the named blocks (which the block walk gives).
+  for (const char* space : {"*Model_Space", "*Paper_Space"}) {
+    RWE_HANDLE* h = nullptr;
+    if (CDBBlockTableFindHandle(n, space, &h) == 0 && h) walk(h);
+  }
+  RWE_BLOCK_TBL b{};
+  for (int32_t r = CDBGetFirstBlock(n, &b); r == 0; r = CDBGetNextBlock(n, &b)) walk(const_cast<RWE_HANDLE*>(b.handle));
+  CDBEndOperation(n);
+  return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--walk") == 0) {
+    const long n = Walk(argv[2]);
+    std::printf("%ld\n", n);
+    return n < 0 ? 1 : 0;
+  }
   if (argc == 3 && std::strcmp(argv[1], "--read") == 0) {
     const int32_t n = CDBStartFileReading(argv[2]);
     if (n < 0) return 1;

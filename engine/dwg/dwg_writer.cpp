@@ -307,6 +307,9 @@ void CRweDwgWriter::WriteImageSection() {
 void CRweDwgWriter::WriteClasses() {
   w_.BeginObject();
   CRweClassList& list = d_->classes;
+  // libdxfrw (LibreCAD) refuses a file whose class list is empty; every
+  // drawing of these releases has this class.
+  if (!list.FindByNumber(500)) ClassNumber("AcDbDictionaryVar", "DICTIONARYVAR", false);
   for (int32_t n = 500; n < 32767; ++n) {
     const CRweClassRecord* c = list.FindByNumber(int16_t(n));
     if (!c) break;

@@ -47,22 +47,23 @@ void CBitReader::Advance(int32_t bytes, int32_t bits) {
   m_bitPos = static_cast<int32_t>(bit);
 }
 
-int CBitReader::ReadBit() {
-  if (m_bytePos >= m_size) {
-    m_overrun = 1;
-    return 0;
-  }
-  int b = (m_data[m_bytePos] >> (7 - m_bitPos)) & 1;
-  if (++m_bitPos == 8) {
-    m_bitPos = 0;
-    ++m_bytePos;
-  }
-  return b;
-}
-
 uint32_t CBitReader::ReadBits(int n) {
+  if (n > 32) n = 32;
+  if (n <= 0) return 0;
+  // All n bits inside the record: taken from the bytes that hold them at
+  // once (at most five), not bit by bit.
+  const int span = m_bitPos + n;
+  const int bytes = (span + 7) >> 3;
+  if (int64_t(m_bytePos) + bytes <= m_size) {
+    uint64_t w = 0;
+    for (int i = 0; i < bytes; ++i) w = (w << 8) | m_data[m_bytePos + i];
+    w >>= bytes * 8 - span;
+    m_bytePos += span >> 3;
+    m_bitPos = span & 7;
+    return static_cast<uint32_t>(w & ((uint64_t(1) << n) - 1));
+  }
   uint32_t v = 0;
-  for (int i = 0; i < n && i < 32; ++i) v = (v << 1) | uint32_t(ReadBit());
+  for (int i = 0; i < n; ++i) v = (v << 1) | uint32_t(ReadBit());
   return v;
 }
 

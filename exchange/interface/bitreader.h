@@ -34,7 +34,19 @@ class CBitReader : public CObject {
   int32_t GetBitPos() const { return m_bitPos; }
   bool Overrun() const { return m_overrun != 0; }
 
-  int ReadBit();
+  // Inline: the single bits are most of what an entity record holds.
+  int ReadBit() {
+    if (m_bytePos >= m_size) {
+      m_overrun = 1;
+      return 0;
+    }
+    const int b = (m_data[m_bytePos] >> (7 - m_bitPos)) & 1;
+    if (++m_bitPos == 8) {
+      m_bitPos = 0;
+      ++m_bytePos;
+    }
+    return b;
+  }
   uint32_t ReadBits(int n);
   unsigned char ReadByte();
   uint32_t ReadRawLong(uint32_t* destination = nullptr);

@@ -397,10 +397,16 @@ struct CDB_SPLINE_ENTITY_type : CDB_COMMON_ENTITY_type {
   double* control_points;
   double* knots;
 };
+// REGION, 3DSOLID and BODY: the modeler's text, kept whole and never read.
 struct CDB_REGION_ENTITY_type : CDB_COMMON_ENTITY_type {
   char reserved[6];
   int16_t modeler_version;
+  // From DXF the lines each followed by CR LF, from DWG the bytes as the
+  // file stores them; null when there is none.
+  char* acis_data;
 };
+typedef CDB_REGION_ENTITY_type CDB_3DSOLID_ENTITY_type;
+typedef CDB_REGION_ENTITY_type CDB_BODY_ENTITY_type;
 struct CDB_RAY_ENTITY_type : CDB_COMMON_ENTITY_type {
   char reserved[4];
   double point[3];
@@ -418,8 +424,9 @@ struct CDB_MTEXT_ENTITY_type : CDB_COMMON_ENTITY_type {
   int16_t attachment;
   int16_t direction;
   int16_t style;
-  char reserved2[16];
-  char* style_name;
+  double extents_height;
+  double extents_width;
+  char* style_handle;  // the STYLE record's handle text, or null
 };
 struct CDB_LEADER_ENTITY_type : CDB_COMMON_ENTITY_type {
   char reserved[4];
@@ -454,7 +461,15 @@ struct CDB_MLINE_VERTEX_type {
   double vertex[3];
   double direction[3];
   double miter[3];
-  void* elements;
+  void* elements;  // CDB_MLINE_ELEMENT_type[element_count], or null
+};
+// One element (line of the style) at one vertex: where its dashes break
+// and where its area fill does.
+struct CDB_MLINE_ELEMENT_type {
+  int16_t segment_count;
+  double* segments;  // null when the count is below 1
+  int16_t fill_count;
+  double* fills;  // null when the count is below 1
 };
 struct CDB_MLINE_ENTITY_type : CDB_COMMON_ENTITY_type {
   char reserved[4];
@@ -464,8 +479,9 @@ struct CDB_MLINE_ENTITY_type : CDB_COMMON_ENTITY_type {
   double start[3];
   int16_t vertex_count;
   int16_t element_count;
-  void* vertex_data;
+  void* vertex_data;  // CDB_MLINE_VERTEX_type[vertex_count], or null
   int16_t mlinestyle;
+  char* style_handle;  // the MLINESTYLE object's handle text, or null
 };
 struct CDB_OLE2FRAME_ENTITY_type : CDB_COMMON_ENTITY_type {
   char reserved[4];

@@ -122,6 +122,9 @@ class CDrawingFile : public kadwix::CFile {
   HFILE GetHandle() const;
   // The length of the open file; -1 when it cannot be had.
   int32_t GetFileLength();
+  // The length the file had when it was opened: what reads are bounded by
+  // (no system call, for per-record checks).
+  int32_t ReadLength() const { return m_fileLength; }
 
   // Up to n bytes from the read position (fewer only at the end); 1, or 0
   // at or past the end, before the start, or when the buffer fails.

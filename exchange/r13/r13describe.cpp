@@ -111,6 +111,54 @@ void Entity(std::string& o, CR13Drawing& d, const CDB_ENTITY& e) {
       Num(o, e.ellipse.start_param);
       Num(o, e.ellipse.end_param);
       break;
+    // Faces, solids, points, rays, multilines, multiline texts, OLE frames.
+    case CDB_3DFACE:
+      for (const double* c : {e.face3d.corner1, e.face3d.corner2, e.face3d.corner3, e.face3d.corner4}) Pt(o, c);
+      Num(o, e.face3d.invisible_edges);
+      break;
+    case CDB_POINT:
+      Pt(o, e.point.point);
+      Num(o, e.point.xaxis_angle);
+      break;
+    case CDB_RAY:
+      Pt(o, e.ray.point);
+      Pt(o, e.ray.direction);
+      break;
+    case CDB_MTEXT:
+      Pt(o, e.mtext.point);
+      Pt(o, e.mtext.x_direction);
+      Num(o, e.mtext.height);
+      Num(o, e.mtext.ref_width);
+      Num(o, e.mtext.attachment);
+      Num(o, e.mtext.style);
+      o += std::string(" '") + (e.mtext.text ? e.mtext.text : "") + "'";
+      break;
+    case CDB_MLINE: {
+      const auto* v = static_cast<const CDB_MLINE_VERTEX_type*>(e.mline.vertex_data);
+      Num(o, e.mline.scale);
+      Num(o, e.mline.vertex_count);
+      Num(o, e.mline.element_count);
+      for (int i = 0; v && i < e.mline.vertex_count; ++i) {
+        Pt(o, v[i].vertex);
+        // A vertex without its element list has elements of no parameters.
+        const auto* el = static_cast<const CDB_MLINE_ELEMENT_type*>(v[i].elements);
+        for (int k = 0; k < e.mline.element_count; ++k) {
+          Num(o, el ? el[k].segment_count : 0);
+          for (int j = 0; el && el[k].segments && j < el[k].segment_count; ++j) Num(o, el[k].segments[j]);
+        }
+      }
+      break;
+    }
+    case CDB_3DSOLID:
+    case CDB_BODY:
+    case CDB_REGION:
+      Num(o, e.region.modeler_version);
+      o += std::string(" '") + (e.region.acis_data ? e.region.acis_data : "") + "'";
+      break;
+    case CDB_OLE2FRAME:
+      Num(o, e.ole2frame.data_length);
+      for (int i = 0; e.ole2frame.data && i < e.ole2frame.data_length; ++i) Num(o, e.ole2frame.data[i]);
+      break;
     default: break;
   }
   o += '\n';

@@ -84,9 +84,8 @@ void CR13EntDimension::ReadDwgBody(CBitReader& r) {
   m.text_rotation = KDW_RadToDegExact(r.ReadBitDouble());
   m_dwgHorizontal = KDW_RadToDegExact(r.ReadBitDouble());
   // The block's insertion scale and rotation.
-  double scale[3];
-  r.Read3BitDouble(scale);
-  r.ReadBitDouble();
+  r.Read3BitDouble(m_insertScale);
+  m_insertRotation = r.ReadBitDouble();
   m.clone_point[0] = r.ReadRawDouble();
   m.clone_point[1] = r.ReadRawDouble();
   m.clone_point[2] = 0;

@@ -17,17 +17,24 @@ class CR13EntDimension : public CR13Entity {
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
   const std::string& GetStyleHandle() const { return m_styleHandle; }
   const std::string& GetBlockHandle() const { return m_blockHandle; }
+  // The type read (20 to 26), else the one of the record's kind.
+  short DwgObjectType() override;
   // What only a DWG record carries: its flags byte, its horizontal
   // direction (degrees) and an ordinate's type byte.
   int m_dwgFlags = 0;
   double m_dwgHorizontal = 0;
   int m_ordinateType = 1;
+  // The scale and rotation (radians) of the block's insertion.
+  double m_insertScale[3] = {1, 1, 1};
+  double m_insertRotation = 0;
 
  protected:
   void CopyTexts(CDB_ENTITY* out) override;
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
   void ReadDwgHandles(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
+  void WriteDwgHandles(CBitWriter& w) override;
   void ResolveOwn() override;
   std::string m_text, m_blockName, m_blockHandle, m_styleHandle;
 };
@@ -52,6 +59,8 @@ class CR13EntLeader : public CR13Entity {
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
   void ReadDwgHandles(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
+  void WriteDwgHandles(CBitWriter& w) override;
   void ResolveOwn() override;
   void SetVertexCount(int n);
   std::vector<double> m_vertices;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "exchange/interface/basedrawing.h"
@@ -31,6 +32,7 @@ class CR13Header;
 class CR13SymbolTable;
 class CHandleMap;
 class CR13DrawingFile;
+class CBitWriter;
 class CDrawingFile;
 
 // An entity object of an R13 drawing: the record it keeps and its drawing,
@@ -85,7 +87,9 @@ class CR13Entity : public CObject {
   // by layer): 0, or -123 with -427 or -428.
   short LinkLayerAndLtype();
   // 0 for the values the bit codes store in two bits (0.0, 1.0; 0 and -1).
-  static int IsFullDouble(double v) { return v == 0.0 || v == 1.0 ? 0 : 1; }
+  // A value that is not a number counts as 0, as the unordered compare of
+  // the bit double's writer takes it.
+  static int IsFullDouble(double v) { return !(v < 0.0 || v > 0.0) || v == 1.0 ? 0 : 1; }
   static int IsFullLong(int32_t v) { return v == 0 || v == -1 ? 0 : 1; }
   static int CountFullDoubles(const double* v) { return IsFullDouble(v[0]) + IsFullDouble(v[1]) + IsFullDouble(v[2]); }
   // The resolved record's bytes of the type into out (texts shared).
@@ -96,6 +100,29 @@ class CR13Entity : public CObject {
   short IsPaperSpace() const { return m_record.common.paperspace; }
   // The DWG R13 object type the readers store after reading.
   short m_dwgType = 0;
+
+  // DWG R13 output (r13entitydwg.cpp). The entity's object record built
+  // whole and appended to the drawing's output through its running state:
+  // 1, or 0 (no output, a handle that is no number, a kind whose record
+  // cannot be made). Kinds without an encoder are copied from the input.
+  virtual int WriteDwg();
+  // The first 32 of the 33 bits of the record's data size (its graphic
+  // bit, then the size in bits): the record encoded to count them.
+  virtual int32_t GetDwgSize();
+  // The record from its size word (left 0) to its last handle in w: 1, 0
+  // when the kind fails, -1 for a kind without an encoding.
+  int EncodeDwg(CBitWriter* w);
+  // The DWG object type the record is written with.
+  virtual short DwgObjectType();
+  // Handle and extended data to invisibility (the data size left as zero
+  // bits at GetSizeFieldBit); extended data; the common references. 1.
+  int WriteCommonDwg(CBitWriter* w);
+  int WriteEedDwg(CBitWriter* w);
+  int WriteCommonHandles(CBitWriter* w);
+  // The size field of an estimate E of the data bits beyond the 73 (72
+  // with the flag) of an empty record: the 32 bits that, with a 0 bit
+  // after them, read as a graphic bit 0 and the size E + 73 - flag.
+  static int32_t SizeFieldValue(int32_t estimate, int16_t flag);
   // What a DWG object record gives besides the exported record, kept for
   // writing: its references and bits.
   struct DwgLinks {
@@ -130,6 +157,12 @@ class CR13Entity : public CObject {
   // references after the common ones.
   virtual void ReadDwgBody(CBitReader& r);
   virtual void ReadDwgHandles(CBitReader&) {}
+  // The type data of the record and its own references after the common
+  // ones. The base writes the kinds whose record members say everything
+  // (POINT, 3DFACE, SOLID, TRACE, RAY, XLINE); 1, 0 on failure, -1 for a
+  // kind without an encoding.
+  virtual int WriteDwgBody(CBitWriter& w);
+  virtual void WriteDwgHandles(CBitWriter&) {}
   // The type's own references resolved, once, after the common ones.
   virtual void ResolveOwn() {}
   // The texts of a record handed out made the caller's copies (which
@@ -147,6 +180,7 @@ class CR13Entity : public CObject {
   void SetHandleText(const char* text);
   CR13Drawing* m_drawing;
   CDB_ENTITY m_record;
+  int32_t m_sizeFieldBit = 0;
   // Owned texts and data: the handle text and extended data the record
   // points to (when the entity read them) and the two reference texts.
   char* m_ownHandle = nullptr;
@@ -172,6 +206,9 @@ class CR13EntBlock : public CR13Entity {
   // The caller's block record with copies of its texts, then linked.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
   void ReadDwgBody(CBitReader& r) override;
+  // Its record, then its ENDBLK's (when it holds one): the ENDBLK's result.
+  int WriteDwg() override;
+  int WriteDwgBody(CBitWriter& w) override;
   // 1 when the block needs no external-reference resolution.
   int m_xrefResolved = 1;
   int m_xrefOverlay = 0;
@@ -207,6 +244,9 @@ class CR13EntEndblk : public CR13Entity {
   // A new block's ENDBLK from the caller's block record, as LinkBlockRecord;
   // its handle enters the object map once however many ENDBLKs share it.
   short LinkEndblkRecord(const CDB_STARTBLOCK_ENTITY_type* block, CR13TableRecord* blockRecord);
+
+ protected:
+  int WriteDwgBody(CBitWriter&) override { return 1; }
 };
 
 class CR13EntityList : public CObject {
@@ -467,7 +507,39 @@ class CR13Drawing : public CBaseDrawing {
   CR13BlockList* GetBlockList() const { return m_blocks; }
   // The file the writers write to, which the DWG writer sets.
   CDrawingFile* GetOutFile() const { return m_outFile; }
-  void SetOutFile(CDrawingFile* file) { m_outFile = file; }
+  // A new output (or none) starts a new save's memory of input offsets.
+  void SetOutFile(CDrawingFile* file) {
+    m_outFile = file;
+    m_inputOffsets.clear();
+  }
+  // The object map's offsets as they were before the save that is running
+  // moved them (a failed save puts them back; objects the input lacked go
+  // back to 0, absent).
+  void RestoreInputOffsets();
+  // The DWG save's running state (r13writestate.h): the bytes written so
+  // far, which an object writer takes as its record's offset, and where the
+  // object data began.
+  int32_t GetDwgOffset() const { return m_dwgOffset; }
+  void SetDwgOffset(int32_t offset) { m_dwgOffset = offset; }
+  void AddDwgOffset(int32_t bytes) { m_dwgOffset += bytes; }
+  int32_t GetObjectDataStart() const { return m_objectDataStart; }
+  void SetObjectDataStart(int32_t offset) { m_objectDataStart = offset; }
+  // A whole record appended to the output: the object map's entry of the
+  // handle set to dwgOffset (entered when the input had none), dwgOffset
+  // moved past it. 1, or 0 without an output or when the write fails (the
+  // map and offset then still move, as the output's length is unknown).
+  int AppendObjectRecord(int32_t handle, const unsigned char* record, int32_t length);
+  // A record built in the writer from two zero bytes on, finished (aligned,
+  // size word, CRC; KDW_FinishObjectRecord) and appended. The text form
+  // answers 0 for a text that is no handle, writing nothing.
+  int WriteObjectRecord(int32_t handle, CBitWriter* w);
+  int WriteObjectRecord(const char* handleText, CBitWriter* w);
+  // The input's record of the handle copied to the output unchanged (its
+  // CRC too) and its offset entered: 1, or 0 with nothing written when the
+  // text is no handle, the handle has no input offset, or the record
+  // cannot be read whole.
+  int CopyObjectByHandle(int32_t handle);
+  int CopyObjectByHandleText(const char* hexHandle);
   CR13EntityChain& GetViewports() { return m_viewports; }
 
   // What the R13 reader gives extended data and the block writers: the
@@ -714,6 +786,11 @@ class CR13Drawing : public CBaseDrawing {
   CR13BlockList* m_blocks;
   CR13EntityChain m_viewports;
   CDrawingFile* m_outFile = nullptr;
+  int32_t m_dwgOffset = 0;
+  // Per handle moved by the running save, its input offset: copies read
+  // there, whatever the map says by then.
+  std::unordered_map<int32_t, int32_t> m_inputOffsets;
+  int32_t m_objectDataStart = 0;
   int32_t m_fileKind = KDW_FILE_NONE;
   short m_layerIndexBase = 0;
   CR13DrawingFile* m_inFile = nullptr;

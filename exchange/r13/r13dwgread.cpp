@@ -21,6 +21,7 @@
 #include "platform/base/sjis.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13entities.h"
+#include "exchange/r13/r13entitydwg.h"
 #include "exchange/r13/r13dimension.h"
 #include "exchange/r13/r13polyline.h"
 #include "exchange/r13/r13tables.h"
@@ -48,7 +49,7 @@ bool IsRecordType(int t) { return t >= 49 && t <= 73 && t % 2 == 1 && t != 55 &&
 // null when it does not lie inside the file.
 std::unique_ptr<unsigned char[]> ReadRecordAt(CR13DrawingFile* f, int32_t at) {
   unsigned char w[4];
-  const int64_t length = f->GetFileLength();
+  const int64_t length = f->ReadLength();
   if (at < 0 || int64_t(at) + 4 > length || !f->SetPos(at, 0) || !f->Read(w, 4) || f->GetPos() != at + 4)
     return nullptr;
   const int64_t total = KDW_ObjectRecordLength(w);
@@ -57,42 +58,6 @@ std::unique_ptr<unsigned char[]> ReadRecordAt(CR13DrawingFile* f, int32_t at) {
   if (!record || !f->SetPos(at, 0) || !f->Read(record.get(), uint32_t(total)) || f->GetPos() != at + total)
     return nullptr;
   return record;
-}
-
-// An entity object of a DWG R13 object type, or null for a type the
-// library has no reader for yet.
-CR13Entity* MakeDwgEntity(int type, CR13Drawing* d) {
-  switch (type) {
-    case 17: return new CR13EntArc(d);
-    case 18: return new CR13EntCircle(d);
-    case 19: return new CR13EntLine(d);
-    case 35: return new CR13EntEllipse(d);
-    case 1: return new CR13EntText(d);
-    case 2: return new CR13EntAttrib(d);
-    case 3: return new CR13EntAttdef(d);
-    case 6: return new CR13EntSeqend(d);
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26: return new CR13EntDimension(d);
-    case 45: return new CR13EntLeader(d);
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14: return new CR13EntVertex(d);
-    case 15:
-    case 16:
-    case 29:
-    case 30: return new CR13EntPolyline(d);
-    case 33: return new CR13EntShape(d);
-    case 7:
-    case 8: return new CR13EntInsert(d);
-    default: return nullptr;
-  }
 }
 
 // A block as the pass meets it: its header's record and block, and the
@@ -131,6 +96,53 @@ void OrderByHandle(std::vector<CR13Entity*>* list) {
 }
 
 }  // namespace
+
+// An entity object of a DWG R13 object type, or null for a type the
+// library has no reader for yet.
+CR13Entity* KDW_MakeDwgEntity(int type, CR13Drawing* d) {
+  switch (type) {
+    case 17: return new CR13EntArc(d);
+    case 18: return new CR13EntCircle(d);
+    case 19: return new CR13EntLine(d);
+    case 35: return new CR13EntEllipse(d);
+    case 1: return new CR13EntText(d);
+    case 2: return new CR13EntAttrib(d);
+    case 3: return new CR13EntAttdef(d);
+    case 6: return new CR13EntSeqend(d);
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26: return new CR13EntDimension(d);
+    case 45: return new CR13EntLeader(d);
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14: return new CR13EntVertex(d);
+    case 15:
+    case 16:
+    case 29:
+    case 30: return new CR13EntPolyline(d);
+    case 33: return new CR13EntShape(d);
+    case 7:
+    case 8: return new CR13EntInsert(d);
+    // Faces, solids, points, rays, multilines, multiline texts, OLE frames.
+    case 27: return new CR13EntPoint(d);
+    case 28: return new CR13Ent3dFace(d);
+    case 37: return new CR13EntRegion(d);
+    case 38: return new CR13Ent3dSolid(d);
+    case 39: return new CR13EntBody(d);
+    case 40: return new CR13EntRay(d);
+    case 44: return new CR13EntMtext(d);
+    case 47: return new CR13EntMline(d);
+    case 500: return new CR13EntOleFrame(d);
+    // (end of faces, solids, points ...)
+    default: return nullptr;
+  }
+}
 
 const char* KDW_DwgTypeName(int type) {
   static const char* const kNames[48] = {
@@ -318,7 +330,7 @@ int CR13Drawing::ReadDwg() {
       }
       bracket = nullptr;
     } else if (IsEntityType(type)) {
-      CR13Entity* e = MakeDwgEntity(type, this);
+      CR13Entity* e = KDW_MakeDwgEntity(type, this);
       if (!e) {
         ++m_dwgSkips.unread[type];
         continue;

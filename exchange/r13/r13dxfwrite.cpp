@@ -541,6 +541,186 @@ int CR13EntLeader::WriteDxf() {
   return 1;
 }
 
+// ---- Faces and multiline texts ----------------------------------------------------
+
+int CR13Ent3dFace::WriteDxf() {
+  const CDB_3DFACE_ENTITY_type& f = m_record.face3d;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "3DFACE");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbFace");
+        PutPoint(g, 10, f.corner1);
+        PutPoint(g, 11, f.corner2);
+        PutPoint(g, 12, f.corner3);
+        PutPoint(g, 13, f.corner4);
+        if (f.invisible_edges != 0) g.Short(70, f.invisible_edges);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntMtext::WriteDxf() {
+  const CDB_MTEXT_ENTITY_type& m = m_record.mtext;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "MTEXT");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbMText");
+        PutPoint(g, 10, m.point);
+        g.Real(40, m.height);
+        g.Real(41, m.ref_width);
+        // 0 is what a text without the groups reads as (other readers take
+        // their own defaults then).
+        if (m.attachment != 0) g.Short(71, m.attachment);
+        if (m.direction != 0) g.Short(72, m.direction);
+        // Chunks of at most 250 bytes, cut between characters: 3 for all
+        // but the last, which is 1.
+        const char* t = m.text ? m.text : "";
+        size_t left = std::strlen(t);
+        while (left > 250) {
+          size_t n = sjis::CutLength(t, 250);
+          if (n == 0) n = 250;
+          g.Text(3, std::string(t, n).c_str());
+          t += n;
+          left -= n;
+        }
+        g.Text(1, t);
+        // The style by name whatever its place: a reader's default is
+        // "STANDARD", not the table's first record.
+        const short style = IndexIn(m_drawing, 53, m_styleHandle, m.style);
+        if (style >= 0) g.Text(7, NameIn(m_drawing, 53, style));
+        PutPoint(g, 11, m.x_direction);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+// The modeler's text line by line (each ended by CR LF or LF), points,
+// rays, multilines and OLE frames: what their readers kept, so a drawing
+// saved and read again holds them.
+int CR13EntAcis::WriteDxf() {
+  const CDB_REGION_ENTITY_type& a = m_record.region;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, m_dxfName);
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbModelerGeometry");
+        g.Short(70, a.modeler_version);
+        const char* t = m_hasAcis ? m_acis.data() : "";
+        const char* end = t + (m_hasAcis ? m_acis.size() : 0);
+        while (t < end) {
+          const char* eol = static_cast<const char*>(std::memchr(t, '\n', size_t(end - t)));
+          const char* stop = eol ? eol : end;
+          const size_t n = size_t(stop - t) - (stop > t && stop[-1] == '\r' ? 1 : 0);
+          g.Text(1, std::string(t, n).c_str());
+          t = eol ? eol + 1 : end;
+        }
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntPoint::WriteDxf() {
+  const CDB_POINT_ENTITY_type& p = m_record.point;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "POINT");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbPoint");
+        PutThickness(g, p);
+        PutPoint(g, 10, p.point);
+        PutExtrusion(g, p);
+        if (p.xaxis_angle != 0) g.Real(50, p.xaxis_angle);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntRay::WriteDxf() {
+  const CDB_RAY_ENTITY_type& r = m_record.ray;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "RAY");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbRay");
+        PutPoint(g, 10, r.point);
+        PutPoint(g, 11, r.direction);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntMline::WriteDxf() {
+  const CDB_MLINE_ENTITY_type& m = m_record.mline;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "MLINE");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbMline");
+        CR13SymbolTable* styles = m_drawing->GetTable(73);
+        const CR13TableRecord* style =
+            styles && !m_styleHandle.empty() ? styles->FindRecordByHandle(m_styleHandle.c_str()) : nullptr;
+        g.Text(2, style && style->GetName() ? style->GetName() : "STANDARD");
+        if (!m_styleHandle.empty()) g.Text(340, m_styleHandle.c_str());
+        g.Real(40, m.scale);
+        g.Short(70, m.justification);
+        g.Short(71, m.flags);
+        g.Short(72, m.vertex_count);
+        g.Short(73, m.element_count);
+        PutPoint(g, 10, m.start);
+        PutPoint(g, 210, m.extrusion);
+        const auto* v = static_cast<const CDB_MLINE_VERTEX_type*>(m.vertex_data);
+        for (int i = 0; v && i < m.vertex_count; ++i) {
+          PutPoint(g, 11, v[i].vertex);
+          PutPoint(g, 12, v[i].direction);
+          PutPoint(g, 13, v[i].miter);
+          const auto* el = static_cast<const CDB_MLINE_ELEMENT_type*>(v[i].elements);
+          for (int k = 0; el && k < m.element_count; ++k) {
+            g.Short(74, el[k].segment_count);
+            for (int j = 0; el[k].segments && j < el[k].segment_count; ++j) g.Real(41, el[k].segments[j]);
+            g.Short(75, el[k].fill_count);
+            for (int j = 0; el[k].fills && j < el[k].fill_count; ++j) g.Real(42, el[k].fills[j]);
+          }
+        }
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntOleFrame::WriteDxf() {
+  const CDB_OLE2FRAME_ENTITY_type& o = m_record.ole2frame;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "OLE2FRAME");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbOle2Frame");
+        g.Short(70, o.version);
+        g.Long(90, int32_t(m_data.size()));
+        // 127 bytes a group: hexadecimal text, or a count and the bytes.
+        for (size_t at = 0; at < m_data.size(); at += 127) {
+          const size_t n = std::min<size_t>(127, m_data.size() - at);
+          if (m_drawing->GetBinaryDxf()) {
+            char v[128];
+            v[0] = char(n);
+            std::memcpy(v + 1, m_data.data() + at, n);
+            g.Raw(310, v, short(n + 1));
+          } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            char v[2 * 127 + 1];
+            for (size_t i = 0; i < n; ++i) {
+              v[2 * i] = kHex[m_data[at + i] >> 4];
+              v[2 * i + 1] = kHex[m_data[at + i] & 15];
+            }
+            v[2 * n] = 0;
+            g.Text(310, v);
+          }
+        }
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
 // ---- Symbol tables ----------------------------------------------------------------
 
 namespace {

@@ -153,6 +153,17 @@ CR13Entity* KDW_MakeR13Entity(const char* name, CR13Drawing* drawing, short* dwg
       case 6: return new CR13EntSeqend(drawing);
       case 23: return new CR13EntDimension(drawing);
       case 45: return new CR13EntLeader(drawing);
+      // Faces, solids, points, rays, multilines, multiline texts, OLE frames.
+      case 27: return new CR13EntPoint(drawing);
+      case 28: return new CR13Ent3dFace(drawing);
+      case 37: return new CR13EntRegion(drawing);
+      case 38: return new CR13Ent3dSolid(drawing);
+      case 39: return new CR13EntBody(drawing);
+      case 40: return new CR13EntRay(drawing);
+      case 44: return new CR13EntMtext(drawing);
+      case 47: return new CR13EntMline(drawing);
+      case 500: return new CR13EntOleFrame(drawing);
+      // (end of faces, solids, points ...)
       default: return nullptr;  // its class is read later: stepped over
     }
   }
@@ -191,6 +202,21 @@ int R13EntityRecordOne(const uint8_t* data, size_t size) {
        std::initializer_list<CR13Entity*>{&line, &circle, &arc, &ellipse, &block, &endblk, &text, &shape, &insert,
                                           &attdef, &attrib, &polyline, &vertex, &seqend, &dimension, &leader})
     if (e->ReadDwg()) e->GetRecord();
+  // Faces, solids, points, rays, multilines, multiline texts, OLE frames.
+  {
+    CR13Ent3dFace face(&d);
+    CR13EntRegion region(&d);
+    CR13Ent3dSolid solid(&d);
+    CR13EntBody body(&d);
+    CR13EntPoint point(&d);
+    CR13EntRay ray(&d);
+    CR13EntMline mline(&d);
+    CR13EntMtext mtext(&d);
+    CR13EntOleFrame ole(&d);
+    for (CR13Entity* e :
+         std::initializer_list<CR13Entity*>{&face, &region, &solid, &body, &point, &ray, &mline, &mtext, &ole})
+      if (e->ReadDwg()) e->GetRecord();
+  }
   d.SetObjectRecord(nullptr);
   return 0;
 }

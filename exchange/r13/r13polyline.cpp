@@ -92,6 +92,12 @@ void CR13EntPolyline::ReadDwgBody(CBitReader& r) {
   std::memcpy(m_drawing->m_polylineExtrusion, p.extrusion, sizeof p.extrusion);
 }
 
+void CR13EntPolyline::ReadDwgHandles(CBitReader& r) {
+  r.ReadHandleRef(&m_firstVertex);
+  r.ReadHandleRef(&m_lastVertex);
+  r.ReadHandleRef(&m_seqend);
+}
+
 int CR13EntPolyline::SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) {
   if (!CR13Entity::SetRecord(in, owner, previous)) return 0;
   KDW_LastOwnerHandle() = GetHandle() ? GetHandle() : "";

@@ -15,10 +15,16 @@ class CR13EntPolyline : public CR13Entity {
   // (8 a 3D polyline, 16 a polygon mesh, 64 a polyface mesh), its handle
   // the owner of the vertices and SEQEND taken in next. 1, or 0.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
+  // Its first and last VERTEX and its SEQEND, as read or as the DWG writer
+  // fills them from the run behind it.
+  KDW_HandleRef m_firstVertex{4, 0}, m_lastVertex{4, 0}, m_seqend{3, 0};
 
  protected:
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
+  void ReadDwgHandles(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
+  void WriteDwgHandles(CBitWriter& w) override;
 };
 
 class CR13EntVertex : public CR13Entity {
@@ -38,6 +44,7 @@ class CR13EntVertex : public CR13Entity {
  protected:
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
   bool m_meshMarker = false;
 };
 
@@ -48,6 +55,9 @@ class CR13EntSeqend : public CR13Entity {
   int WriteDxf() override;
   // Owned by the last POLYLINE or INSERT taken in. 1, or 0.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
+
+ protected:
+  int WriteDwgBody(CBitWriter&) override { return 1; }
 };
 
 // The handle text of the INSERT or POLYLINE most recently taken in for

@@ -24,6 +24,8 @@ class CR13EntText : public CR13Entity {
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
   void ReadDwgHandles(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
+  void WriteDwgHandles(CBitWriter& w) override;
   void ResolveOwn() override;
   void SetText(const char* text);
   std::string m_text;
@@ -45,6 +47,8 @@ class CR13EntAttdef : public CR13Entity {
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
   void ReadDwgHandles(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
+  void WriteDwgHandles(CBitWriter& w) override;
   void ResolveOwn() override;
   std::string m_value, m_prompt, m_tag;
   std::string m_styleHandle;
@@ -69,6 +73,8 @@ class CR13EntAttrib : public CR13Entity {
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
   void ReadDwgHandles(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
+  void WriteDwgHandles(CBitWriter& w) override;
   void ResolveOwn() override;
   std::string m_value, m_tag;
   std::string m_styleHandle;
@@ -86,6 +92,8 @@ class CR13EntShape : public CR13Entity {
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
   void ReadDwgHandles(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
+  void WriteDwgHandles(CBitWriter& w) override;
   void ResolveOwn() override;
   std::string m_styleHandle;
 };
@@ -102,6 +110,8 @@ class CR13EntInsert : public CR13Entity {
   // in next. 1, or 0.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
   const std::string& GetBlockHandle() const { return m_blockHandle; }
+  // 8 for a grid of more than one cell, else 7 (a 1 x 1 grid becomes 7).
+  short DwgObjectType() override;
   // The attributes' references of a DWG insert whose attributes follow.
   KDW_HandleRef m_firstAttrib{0, 0}, m_lastAttrib{0, 0}, m_seqend{0, 0};
 
@@ -109,6 +119,8 @@ class CR13EntInsert : public CR13Entity {
   void TakeGroup(short code, const char* value) override;
   void ReadDwgBody(CBitReader& r) override;
   void ReadDwgHandles(CBitReader& r) override;
+  int WriteDwgBody(CBitWriter& w) override;
+  void WriteDwgHandles(CBitWriter& w) override;
   void ResolveOwn() override;
   std::string m_blockName;
   std::string m_blockHandle;

@@ -7,6 +7,9 @@ library's reading of it:
                              readfile refuses the file)
   check_r13.py make TEXT BIN ezdxf R2000 drawings of both forms with the
                              version word set to "AC1012"
+  check_r13.py faces TEXT BIN
+                             the same holding a 3DFACE, POINT, RAY, MTEXT,
+                             MLINE, 3DSOLID, BODY and REGION
   check_r13.py tables TEXT BIN
                              the same for a drawing of tables (a line type
                              with dashes, layers, one of them a reference's,
@@ -24,6 +27,8 @@ HEADER = ['$INSBASE', '$EXTMIN', '$EXTMAX', '$LIMMIN', '$LIMMAX', '$LTSCALE', '$
           '$ANGDIR', '$LUNITS', '$LUPREC', '$CECOLOR', '$PDMODE', '$PDSIZE', '$FILLETRAD', '$USERI1',
           '$USERR1', '$ORTHOMODE', '$TILEMODE']
 TYPES = {'LINE', 'CIRCLE', 'ARC', 'ELLIPSE', 'INSERT', 'TEXT', 'POLYLINE', 'DIMENSION', 'LEADER'}
+# Faces, solids, points, rays, multilines, multiline texts.
+TYPES |= {'3DFACE', 'POINT', 'RAY', 'MTEXT', 'MLINE', '3DSOLID', 'BODY', 'REGION'}
 
 
 def num(v):
@@ -58,6 +63,22 @@ def values(e):
     elif t == 'TEXT':
         v = list(d.insert)[:2] + [d.height, d.rotation, d.width]
         return ' '.join(num(x) for x in v) + ' ' + d.text
+    elif t == '3DFACE':
+        v = list(d.vtx0) + list(d.vtx1) + list(d.vtx2) + list(d.get('vtx3', (0, 0, 0))) + [d.get('invisible', 0)]
+    elif t == 'POINT':
+        v = list(d.location) + [d.get('angle', 0)]
+    elif t == 'RAY':
+        v = list(d.start) + list(d.unit_vector)
+    elif t == 'MTEXT':
+        v = list(d.insert) + [d.char_height, d.get('width', 0), d.get('attachment_point', 1)]
+        # Characters beyond ASCII as '?': the library keeps the file's bytes.
+        return ' '.join(num(x) for x in v) + ' ' + ''.join(c if ord(c) < 128 else '?' for c in e.text)
+    elif t == 'MLINE':
+        v = [d.get('scale_factor', 1), d.get('justification', 0), len(e.vertices)]
+        v += [x for p in e.vertices for x in p.location]
+    elif t in ('3DSOLID', 'BODY', 'REGION'):
+        lines = list(e.acis_data)
+        return '%d %s' % (len(lines), lines[0] if lines else '')
     else:
         v = list(d.center) + list(d.major_axis) + [d.ratio, d.start_param, d.end_param]
     return ' '.join(num(x) for x in v)
@@ -122,6 +143,29 @@ def make(text, binary):
     doc.header['$ANGBASE'] = 12.5
     doc.header['$LTSCALE'] = 2.0
     doc.header['$INSBASE'] = (1, 2, 3)
+    doc.saveas(text)
+    doc.saveas(binary, fmt='bin')
+    for path in (text, binary):
+        data = open(path, 'rb').read().replace(b'AC1015', b'AC1012', 1)
+        open(path, 'wb').write(data)
+
+
+def faces(text, binary):
+    doc = ezdxf.new('R2000')
+    msp = doc.modelspace()
+    doc.layers.add('L1', color=3)
+    msp.add_3dface([(0, 0, 1), (1, 0, 1), (1, 1, 2)], dxfattribs={'layer': 'L1', 'color': 4})
+    msp.add_3dface([(0, 0, 0), (2, 0, 0), (2, 2, 0), (0, 2.5, 0)], dxfattribs={'invisible': 5})
+    msp.add_point((1, 2, 3), dxfattribs={'angle': 90})
+    msp.add_ray((1, 2, 0), (0.6, 0.8, 0))
+    msp.add_mtext('A' * 300 + 'B' * 10, dxfattribs={'insert': (1, 2, 0), 'char_height': 2.5, 'width': 40,
+                                                   'attachment_point': 5})
+    msp.add_mtext('short', dxfattribs={'insert': (3, 4, 0), 'char_height': 1.5})
+    msp.add_mline([(0, 0), (10, 0), (10, 5)], dxfattribs={'scale_factor': 2})
+    for kind, lines in (('3DSOLID', ['400 0 1 0', 'body $-1 -1 $-1 $1 $-1 $2 #']), ('BODY', ['one line']),
+                        ('REGION', ['r1', 'r2', 'r3'])):
+        e = {'3DSOLID': msp.add_3dsolid, 'BODY': msp.add_body, 'REGION': msp.add_region}[kind]()
+        e.sat = lines
     doc.saveas(text)
     doc.saveas(binary, fmt='bin')
     for path in (text, binary):
@@ -195,5 +239,7 @@ elif sys.argv[1] == 'tables':
     tables(sys.argv[2], sys.argv[3])
 elif sys.argv[1] == 'tableread':
     tableread(sys.argv[2])
+elif sys.argv[1] == 'faces':
+    faces(sys.argv[2], sys.argv[3])
 else:
     make(sys.argv[2], sys.argv[3])

@@ -17,6 +17,8 @@ from ezdxf import recover
 
 TYPES = {'LINE', 'CIRCLE', 'ARC', 'ELLIPSE', 'TEXT', 'SHAPE', 'INSERT', 'ATTDEF', 'POLYLINE',
          'DIMENSION', 'LEADER'}
+# Faces, solids, points, rays, multilines, multiline texts.
+TYPES |= {'3DFACE', 'MTEXT', 'POINT', 'RAY', 'MLINE', '3DSOLID', 'BODY', 'REGION'}
 
 
 def listing(path):

@@ -11,7 +11,10 @@ the library: header variables sections (bit-coded) and object maps.
       objects), each a record as below
   make_dwg13.py record OUT '{"type": 19, ...}'          one entity object
       record: size word, the bit-coded common data, body and references,
-      two CRC bytes (not checked by readers)
+      two CRC bytes (not checked by readers); the bodies of the curves,
+      texts, inserts, polylines, dimensions and leaders, and of 3DFACE,
+      POINT, RAY, MTEXT, MLINE, REGION/3DSOLID/BODY (the modeler's blocks)
+      and the OLE frame (type 500)
 
   make_dwg13.py dwg OUT.dwg OUT.dxf '{...}'              a whole DWG R13 file
       (file header, sentinels, header variables, classes, tables, blocks,
@@ -391,6 +394,65 @@ def record(v):
         b.BS(v.get('number', 0))
         for x in v.get('extrusion', [0, 0, 1]):
             b.BD(float(x))
+    # Faces, solids, points, rays, multilines, multiline texts, OLE frames.
+    elif t == 27:
+        for x in f('point', 3) + [v.get('thickness', 0.0)] + [float(x) for x in v.get('extrusion', [0, 0, 1])] + \
+                [v.get('angle', 0.0)]:
+            b.BD(float(x))
+    elif t == 28:
+        for name in ('c1', 'c2', 'c3', 'c4'):
+            for x in f(name, 3):
+                b.BD(x)
+        b.BS(v.get('edges', 0))
+    elif t in (37, 38, 39):
+        # Empty bit, a further bit, format version 1, then the model's
+        # blocks (hexadecimal) and a block of none; "blocklength" writes the
+        # first block's length as given, whatever its bytes.
+        b.B(v.get('empty', 0))
+        b.B(0)
+        b.BS(v.get('version', 1))
+        blocks = [bytes.fromhex(x) for x in v.get('acis', [])]
+        for k, data in enumerate(blocks):
+            b.BL(v['blocklength'] if k == 0 and 'blocklength' in v else len(data))
+            b.raw(data)
+        b.BL(0)
+    elif t == 40:
+        for x in f('point', 3) + f('direction', 3):
+            b.BD(x)
+    elif t == 44:
+        for x in f('insert', 3) + [float(x) for x in v.get('extrusion', [0, 0, 1])] + \
+                [float(x) for x in v.get('xdir', [1, 0, 0])] + [v.get('width', 0.0), v.get('height', 2.5)]:
+            b.BD(float(x))
+        b.BS(v.get('attachment', 1))
+        b.BS(v.get('direction', 1))
+        b.BD(float(v.get('extheight', 0.0)))
+        b.BD(float(v.get('extwidth', 0.0)))
+        b.TV(v.get('text', ''))
+    elif t == 47:
+        # "vertices": [[vertex, direction, miter, [[segments], [fills]] per
+        # element], ...]; "elements" and "count" override the counts.
+        vertices = v.get('vertices', [])
+        b.BD(float(v.get('scale', 1.0)))
+        b.put(v.get('justification', 0), 8)
+        for x in f('start', 3) + [float(x) for x in v.get('extrusion', [0, 0, 1])]:
+            b.BD(float(x))
+        b.BS(v.get('flags', 0))
+        b.put(v.get('elements', len(vertices[0][3]) if vertices else 0), 8)
+        b.BS(v.get('count', len(vertices)))
+        for vertex, direction, miter, elements in vertices:
+            for x in vertex + direction + miter:
+                b.BD(float(x))
+            for segments, fills in elements:
+                for params in (segments, fills):
+                    b.BS(len(params))
+                    for x in params:
+                        b.BD(float(x))
+    elif t == 500:
+        b.put(0, 73 * 8 + 5)
+        b.BS(v.get('version', 2))
+        data = bytes.fromhex(v.get('data', ''))
+        b.BL(v.get('length', len(data)))
+        b.raw(data)
     # Where the handles start.
     size = len(b.bits)
     for i in range(32):
@@ -415,6 +477,8 @@ def record(v):
     elif t == 45:
         b.H(5, v.get('annotationref', ''))
         b.H(5, v.get('dimstyle', '1D'))
+    elif t in (44, 47):
+        b.H(5, v.get('style', '11'))
     elif t in (7, 8):
         b.H(5, v.get('block', '1F'))
         if v.get('attribs', 0):

@@ -565,4 +565,130 @@ TEST(R13Dwg, ObjectMapWrittenAtTheFileEndAndLocated) {
   EXPECT_EQ(map.WriteObjectMap(nullptr), 0);
 }
 
+// ---- Faces, solids, points, rays, multilines, multiline texts, OLE frames ----
+
+TEST(R13Dwg, EntityRecordsOfFacesSolidsPointsAndRays) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  CR13Drawing d(nullptr, 0);
+  {
+    Record r(R"({"type": 28, "c1": [1, 2, 3], "c2": [4, 5, 6], "c3": [7, 8, 9], "edges": 3})");
+    CR13Ent3dFace e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().common.type, CDB_3DFACE);
+    EXPECT_EQ(e.Record().face3d.corner3[1], 8.0);
+    EXPECT_EQ(e.Record().face3d.corner4[0], 0.0);
+    EXPECT_EQ(e.Record().face3d.invisible_edges, 3);
+  }
+  {
+    // The model's blocks whole, then the layer the file names.
+    Record r(R"({"type": 38, "acis": ["616263", "0d0a64"], "layer": "2F", "bylayer": 0, "ltype": "16"})");
+    CR13Ent3dSolid e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().common.type, CDB_3DSOLID);
+    ASSERT_NE(e.Record().region.acis_data, nullptr);
+    EXPECT_STREQ(e.Record().region.acis_data, "abc\r\nd");
+    EXPECT_EQ(e.Record().region.modeler_version, 0);
+    EXPECT_STREQ(e.GetLayerHandle(), "2F");
+    EXPECT_STREQ(e.GetLtypeHandle(), "16");
+  }
+  for (int type : {37, 39}) {
+    Record r("{\"type\": " + std::to_string(type) + R"(, "acis": ["41"], "layer": "30"})");
+    CR13EntRegion region(&d);
+    CR13EntBody body(&d);
+    CR13Entity& e = type == 37 ? static_cast<CR13Entity&>(region) : body;
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_STREQ(e.Record().region.acis_data, "A");
+    EXPECT_STREQ(e.GetLayerHandle(), "30");
+  }
+  {
+    // A first block that reaches the record's end: an empty text.
+    Record r(R"({"type": 38, "acis": ["6162"], "blocklength": 200})");
+    CR13Ent3dSolid e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    ASSERT_NE(e.Record().region.acis_data, nullptr);
+    EXPECT_STREQ(e.Record().region.acis_data, "");
+  }
+  {
+    Record r(R"({"type": 27, "point": [1, 2, 3], "thickness": 2, "angle": 1.5707963267948966})");
+    CR13EntPoint e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().common.type, CDB_POINT);
+    EXPECT_EQ(e.Record().point.xaxis_angle, 1.5707963267948966);
+    EXPECT_EQ(e.Record().point.thickness, 2.0);
+    EXPECT_EQ(e.Record().point.point[2], 3.0);
+  }
+  {
+    Record r(R"({"type": 40, "point": [1, 2, 3], "direction": [0, 0.6, 0.8]})");
+    CR13EntRay e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().common.type, CDB_RAY);
+    EXPECT_EQ(e.Record().ray.direction[2], 0.8);
+    EXPECT_EQ(e.Record().ray.thickness, 0.0);
+    EXPECT_EQ(e.Record().ray.extrusion[2], 1.0);
+  }
+}
+
+TEST(R13Dwg, EntityRecordsOfMultilinesTextsAndOleFrames) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  CR13Drawing d(nullptr, 0);
+  {
+    Record r(R"({"type": 44, "insert": [1, 2, 4], "xdir": [0, 1, 0], "width": 30, "height": 2.5,
+                 "attachment": 5, "text": "\\PHello", "style": "1B", "extheight": 3})");
+    CR13EntMtext e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_MTEXT_ENTITY_type& m = e.Record().mtext;
+    EXPECT_EQ(m.type, CDB_MTEXT);
+    EXPECT_EQ(m.elevation, 4.0);
+    EXPECT_EQ(m.x_direction[1], 1.0);
+    EXPECT_EQ(m.point3[2], 0.0);
+    EXPECT_EQ(m.ref_width, 30.0);
+    EXPECT_EQ(m.attachment, 5);
+    EXPECT_EQ(m.extents_height, 3.0);
+    EXPECT_STREQ(m.text, "\\PHello");
+    EXPECT_EQ(e.GetStyleHandle(), "1B");
+  }
+  {
+    Record r(R"({"type": 47, "scale": 2, "justification": 1, "style": "1C", "vertices": [
+                   [[0, 0, 0], [1, 0, 0], [0, 1, 0], [[[1, 2], []], [[], [3]]]],
+                   [[5, 0, 0], [1, 0, 0], [0, 1, 0], [[[4], []], [[], []]]]]})");
+    CR13EntMline e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    const CDB_MLINE_ENTITY_type& m = e.Record().mline;
+    EXPECT_EQ(m.type, CDB_MLINE);
+    EXPECT_EQ(m.scale, 2.0);
+    ASSERT_EQ(m.vertex_count, 2);
+    ASSERT_EQ(m.element_count, 2);
+    auto* v = static_cast<CDB_MLINE_VERTEX_type*>(m.vertex_data);
+    EXPECT_EQ(v[1].vertex[0], 5.0);
+    auto* el = static_cast<CDB_MLINE_ELEMENT_type*>(v[0].elements);
+    EXPECT_EQ(el[0].segment_count, 2);
+    EXPECT_EQ(el[0].segments[1], 2.0);
+    EXPECT_EQ(el[0].fills, nullptr);
+    EXPECT_EQ(el[1].fills[0], 3.0);
+    EXPECT_EQ(e.GetStyleHandle(), "1C");
+  }
+  {
+    // Counts beyond what the record's bits could hold make nothing.
+    Record r(R"({"type": 47, "count": 30000, "elements": 200, "vertices": []})");
+    CR13EntMline e(&d);
+    e.ReadDwg();
+    EXPECT_EQ(e.Record().mline.vertex_count, 0);
+    EXPECT_EQ(e.Record().mline.vertex_data, nullptr);
+  }
+  {
+    Record r(R"({"type": 500, "version": 2, "data": "00112233"})");
+    CR13EntOleFrame e(&d);
+    ASSERT_EQ(r.Read(d, e), 1);
+    EXPECT_EQ(e.Record().common.type, CDB_OLE2FRAME);
+    EXPECT_EQ(e.Record().ole2frame.version, 2);
+    ASSERT_EQ(e.Record().ole2frame.data_length, 4);
+    EXPECT_EQ(e.Record().ole2frame.data[3], 0x33);
+    // A length past the record: only the bytes there are.
+    Record big(R"({"type": 500, "data": "0011", "length": 4000000})");
+    CR13EntOleFrame b(&d);
+    ASSERT_EQ(big.Read(d, b), 1);
+    EXPECT_LT(b.Record().ole2frame.data_length, 64);
+  }
+}
+
 }  // namespace

@@ -101,6 +101,61 @@ std::string Line(CR13Drawing& d, const std::string& where, const CDB_ENTITY& e) 
       values = Join(t.point, 2) + " " + Join(v, 3) + " " + (t.value ? t.value : "");
       break;
     }
+    // Faces, solids, points, rays, multilines, multiline texts.
+    case CDB_3DFACE: {
+      type = "3DFACE";
+      const CDB_3DFACE_ENTITY_type& f = e.face3d;
+      values = Join(f.corner1, 3) + " " + Join(f.corner2, 3) + " " + Join(f.corner3, 3) + " " + Join(f.corner4, 3) +
+               " " + Num(f.invisible_edges);
+      break;
+    }
+    case CDB_POINT:
+      type = "POINT";
+      values = Join(e.point.point, 3) + " " + Num(e.point.xaxis_angle);
+      break;
+    case CDB_RAY:
+      type = "RAY";
+      values = Join(e.ray.point, 3) + " " + Join(e.ray.direction, 3);
+      break;
+    case CDB_MTEXT: {
+      type = "MTEXT";
+      const CDB_MTEXT_ENTITY_type& m = e.mtext;
+      const double v[3] = {m.height, m.ref_width, double(m.attachment)};
+      // Bytes beyond ASCII as '?', as check_r13.py prints the characters of
+      // the samples' single-byte code pages.
+      std::string text = m.text ? m.text : "";
+      for (char& ch : text)
+        if (static_cast<unsigned char>(ch) >= 0x80) ch = '?';
+      values = Join(m.point, 3) + " " + Join(v, 3) + " " + text;
+      break;
+    }
+    case CDB_MLINE: {
+      type = "MLINE";
+      const CDB_MLINE_ENTITY_type& m = e.mline;
+      const double v[3] = {m.scale, double(m.justification), double(m.vertex_count)};
+      values = Join(v, 3);
+      const auto* at = static_cast<const CDB_MLINE_VERTEX_type*>(m.vertex_data);
+      for (int i = 0; at && i < m.vertex_count; ++i) values += " " + Join(at[i].vertex, 3);
+      break;
+    }
+    case CDB_3DSOLID:
+    case CDB_BODY:
+    case CDB_REGION: {
+      type = c.type == CDB_3DSOLID ? "3DSOLID" : c.type == CDB_BODY ? "BODY" : "REGION";
+      // The line count and the first line.
+      const std::string text = e.region.acis_data ? e.region.acis_data : "";
+      int lines = 0;
+      for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+      // The file's lines are coded (each character but a space c as 159 - c),
+      // which the library keeps and ezdxf undoes; ezdxf's lines end at their
+      // last character that is not a space.
+      std::string first = text.substr(0, text.find("\r\n"));
+      for (char& ch : first)
+        if (ch != ' ') ch = char(159 - static_cast<unsigned char>(ch));
+      first.erase(first.find_last_not_of(' ') + 1);
+      values = std::to_string(lines) + " " + first;
+      break;
+    }
     default: return "";
   }
   const char* layer = d.GetLayerNameAt(c.layer);
@@ -292,7 +347,8 @@ TEST(R13Ezdxf, TheSampleDwgReadsAsItsDxfTwin) {
   ASSERT_EQ(error, 0);
   EXPECT_EQ(ours, theirs);
   EXPECT_GT(theirs.size(), 10u);
-  EXPECT_NE(skips.find("MTEXT 19"), std::string::npos) << skips;
+  // Its multiline texts are read now, not counted as skipped.
+  EXPECT_EQ(skips.find("MTEXT"), std::string::npos) << skips;
 }
 
 // Whole DWG R13 files make_dwg13.py writes from the format, and their ezdxf
@@ -451,6 +507,24 @@ TEST(R13Ezdxf, EzdxfDrawingsWithTheR13WordInBothForms) {
     if (d.GetCurrentEntity(&e) >= 0 && e.common.type != CDB_ENDBLK) ours.push_back(e.common.handle);
   EXPECT_EQ(ours.size(), 4u);
   EXPECT_EQ(ours, ogr);
+}
+
+// An ezdxf drawing of faces, solids, points, rays, multilines and
+// multiline texts in both forms reads as ezdxf reads it, and keeps them
+// saved and read again.
+TEST(R13Ezdxf, FacesSolidsAndTextsOfEzdxfDrawings) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  kadwix_test::TempFolder t;
+  int rc = -1;
+  const std::string out =
+      r12test::RunScript("exchange/r13/tests/check_r13.py", "faces " + t.Linux("t.dxf") + " " + t.Linux("b.dxf"), &rc);
+  ASSERT_EQ(rc, 0) << out;
+  for (const char* name : {"t.dxf", "b.dxf"}) {
+    const std::string path = t.Linux(name);
+    Compare(path);
+    EXPECT_EQ(Theirs(path).size(), 19u + 10u) << "ezdxf saw another drawing";
+    EXPECT_EQ(KDW_R13RoundTrip(path), "");
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "exchange/r13/r13textinsert.h"
 #include "exchange/r13/r13entities.h"
 #include "exchange/r13/r13handles.h"
+#include "exchange/r13/tests/r13fixture.h"
 
 namespace {
 
@@ -859,6 +860,7 @@ TEST(R13Read, RecordsTakenInForWritingAreLinkedInTheirBlock) {
   EXPECT_EQ(bad.GetLayerHandle(), nullptr);
   EXPECT_EQ(CR13Entity::IsFullDouble(0.0) + CR13Entity::IsFullDouble(1.0), 0);
   EXPECT_EQ(CR13Entity::IsFullDouble(-1.0), 1);
+  EXPECT_EQ(CR13Entity::IsFullDouble(std::nan("")) + CR13Entity::IsFullDouble(-0.0), 0);
   EXPECT_EQ(CR13Entity::IsFullLong(-1) + CR13Entity::IsFullLong(0), 0);
   EXPECT_EQ(CR13Entity::IsFullLong(1), 1);
   // A block record taken in keeps copies of the caller's texts.
@@ -1167,6 +1169,363 @@ TEST(R13Lists, NewBlocksLinkTheirBlockAndEndblk) {
   EXPECT_EQ(badEnd.LinkEndblkRecord(&in, &record), -123);
   EXPECT_EQ(d.GetError(), -428);
   EXPECT_EQ(badEnd.GetLayerHandle(), nullptr);
+}
+
+}  // namespace
+
+// ---- Faces, solids, points, rays, multilines, multiline texts, OLE frames ----
+
+namespace {
+
+std::string Styles() {
+  Dxf t;
+  t.G(0, "TABLE").G(2, "STYLE").G(5, "3").G(70, "2");
+  t.G(0, "STYLE").G(5, "11").G(2, "NOTES").G(70, "0").G(40, "0").G(41, "1").G(3, "txt");
+  t.G(0, "STYLE").G(5, "13").G(2, "STANDARD").G(70, "0").G(40, "0").G(41, "1").G(3, "txt");
+  t.G(0, "ENDTAB");
+  return t.text;
+}
+
+std::string Acis(const std::string& name, const std::string& handle) {
+  Dxf d;
+  d.G(0, name).G(5, handle).G(8, "WALL").G(100, "AcDbModelerGeometry").G(70, "1");
+  d.G(1, "a").G(3, "b").G(1, "c").G(210, "0").G(220, "0").G(230, "-1");
+  return d.text;
+}
+
+TEST(R13Read, FacesSolidsPointsAndRaysFromDxf) {
+  Dxf e;
+  e.G(0, "3DFACE").G(5, "60").G(8, "0").G(38, "9").G(10, "1").G(20, "2").G(30, "3").G(11, "4").G(21, "5");
+  e.G(31, "6").G(12, "7").G(22, "8").G(32, "9").G(70, "5");
+  e.Raw(Acis("3DSOLID", "61") + Acis("region", "62") + Acis("BODY", "63"));
+  e.G(0, "POINT").G(5, "64").G(8, "0").G(10, "1").G(20, "2").G(30, "2").G(38, "5").G(50, "90");
+  e.G(0, "ray").G(5, "65").G(8, "0").G(10, "1").G(20, "1").G(30, "0").G(11, "0").G(21, "1").G(31, "0");
+  e.G(210, "0").G(220, "0").G(230, "-1");
+  Opened o(Drawing("", e.text));
+  ASSERT_EQ(o.load, 1);
+  std::vector<CDB_ENTITY> r = Records(o.d);
+  ASSERT_EQ(r.size(), 7u);
+  const CDB_3DFACE_ENTITY_type& f = r[0].face3d;
+  EXPECT_EQ(f.type, CDB_3DFACE);
+  EXPECT_EQ(f.corner3[2], 9.0);
+  EXPECT_EQ(f.corner4[0], 0.0);
+  EXPECT_EQ(f.corner4[2], 0.0);
+  EXPECT_EQ(f.invisible_edges, 5);
+  EXPECT_EQ(f.elevation, 9.0);
+  const short acisTypes[] = {CDB_3DSOLID, CDB_REGION, CDB_BODY};
+  const short dwgTypes[] = {38, 37, 39};
+  for (int i = 0; i < 3; ++i) {
+    const CDB_REGION_ENTITY_type& a = r[size_t(1 + i)].region;
+    EXPECT_EQ(a.type, acisTypes[i]);
+    EXPECT_EQ(o.d.GetEntitiesList()->GetAt(1 + i)->m_dwgType, dwgTypes[i]);
+    EXPECT_EQ(a.modeler_version, 1);
+    ASSERT_NE(a.acis_data, nullptr);
+    EXPECT_STREQ(a.acis_data, "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(a.layer, 1);
+    // These take no extrusion groups.
+    EXPECT_EQ(a.extrusion[2], 1.0);
+  }
+  EXPECT_EQ(r[4].point.xaxis_angle, 90.0);
+  EXPECT_EQ(r[4].point.point[2], 2.0);
+  EXPECT_EQ(r[4].point.elevation, 5.0);
+  EXPECT_EQ(r[5].ray.type, CDB_RAY);
+  EXPECT_EQ(r[5].ray.direction[1], 1.0);
+  EXPECT_EQ(r[5].ray.extrusion[2], 1.0);
+  std::vector<short> numbers;
+  for (int i = 0; i < 6; ++i) numbers.push_back(o.d.GetEntitiesList()->GetAt(i)->m_dwgType);
+  EXPECT_EQ(numbers, (std::vector<short>{28, 38, 37, 39, 27, 40}));
+  for (CDB_ENTITY& y : r) KDW_FreeEntityCopy(&y);
+
+  // Viewing mode keeps no model text, but its version.
+  TempFolder t;
+  CR13Drawing v(nullptr, 1);
+  ASSERT_EQ(v.OpenDXF(t.Put("v.dxf", Drawing("", Acis("3DSOLID", "61"))).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(v.LoadDXF(), 1);
+  CDB_ENTITY x;
+  ASSERT_GE(v.FirstEntity(-1), 0);
+  v.GetCurrentEntity(&x);
+  EXPECT_EQ(x.region.acis_data, nullptr);
+  EXPECT_EQ(x.region.modeler_version, 1);
+  v.CloseDWGFile();
+}
+
+TEST(R13Read, SolidsAndOleFramesNeverReachTheCaller) {
+  TempFolder t;
+  Counter lib;
+  CR13Drawing d(&lib, 0);
+  Dxf ole;
+  ole.G(0, "OLE2FRAME").G(5, "66").G(8, "0").G(70, "2").G(90, "2").G(310, "ABCD");
+  const std::string text =
+      Drawing("", Line("40", 1) + Acis("REGION", "41") + Acis("3DSOLID", "42") + Acis("BODY", "43") + ole.text);
+  ASSERT_EQ(d.OpenDXF(t.Put("a.dxf", text).c_str(), CDB_OPEN_READ), 1);
+  ASSERT_EQ(d.LoadDXF(), 1);
+  EXPECT_EQ(d.EntityCount(-1), 6);
+  d.LoadEntities();
+  EXPECT_EQ(lib.types, (std::vector<short>{CDB_LINE, CDB_ENDBLK}));
+}
+
+TEST(R13Read, MultilinesKeepWhatTheirCountsAllow) {
+  // Element groups: 74 count and its 41s, 75 count and its 42s.
+  auto element = [](Dxf& d, int segments, int fills) {
+    d.G(74, std::to_string(segments));
+    for (int i = 0; i < segments + 1; ++i) d.G(41, std::to_string(i + 1));
+    d.G(75, std::to_string(fills));
+    for (int i = 0; i < fills; ++i) d.G(42, std::to_string(10 + i));
+  };
+  auto vertex = [](Dxf& d, int x) {
+    d.G(11, std::to_string(x)).G(21, "1").G(31, "0").G(12, "1").G(22, "0").G(32, "0").G(13, "0").G(23, "1");
+    d.G(33, "0");
+  };
+  Dxf e;
+  // Two vertices of two elements given three: the third vertex and its
+  // groups are passed over. The first element's 74 = 3 has four 41s.
+  e.G(0, "MLINE").G(5, "70").G(8, "0").G(100, "AcDbMline").G(2, "STANDARD").G(340, "1C").G(40, "2").G(70, "1");
+  e.G(71, "3").G(72, "2").G(73, "2").G(10, "0").G(20, "0").G(30, "0");
+  for (int v = 0; v < 3; ++v) {
+    vertex(e, v * 10);
+    element(e, 3, 0);
+    element(e, 0, 2);
+  }
+  // Three 74 at the first vertex while 73 = 2: no element data from then on.
+  e.G(0, "MLINE").G(5, "71").G(8, "0").G(72, "2").G(73, "2");
+  vertex(e, 0);
+  element(e, 1, 1);
+  element(e, 1, 1);
+  element(e, 1, 1);
+  vertex(e, 5);
+  element(e, 2, 0);
+  // A count given twice starts over; the style stays unnamed.
+  e.G(0, "MLINE").G(5, "72").G(8, "0").G(72, "5").G(73, "1").G(72, "1").G(11, "7");
+  Opened o(Drawing("", e.text));
+  ASSERT_EQ(o.load, 1);
+  std::vector<CDB_ENTITY> r = Records(o.d);
+  ASSERT_EQ(r.size(), 4u);
+  const CDB_MLINE_ENTITY_type& m = r[0].mline;
+  EXPECT_EQ(m.type, CDB_MLINE);
+  EXPECT_EQ(o.d.GetEntitiesList()->GetAt(0)->m_dwgType, 47);
+  EXPECT_EQ(m.scale, 2.0);
+  EXPECT_EQ(m.justification, 1);
+  EXPECT_EQ(m.flags, 3);
+  ASSERT_EQ(m.vertex_count, 2);
+  EXPECT_EQ(m.element_count, 2);
+  auto* v = static_cast<CDB_MLINE_VERTEX_type*>(m.vertex_data);
+  EXPECT_EQ(v[1].vertex[0], 10.0);
+  EXPECT_EQ(v[1].miter[1], 1.0);
+  auto* el = static_cast<CDB_MLINE_ELEMENT_type*>(v[0].elements);
+  ASSERT_EQ(el[0].segment_count, 3);
+  EXPECT_EQ(el[0].segments[2], 3.0);
+  EXPECT_EQ(el[0].fill_count, 0);
+  EXPECT_EQ(el[0].fills, nullptr);
+  EXPECT_EQ(el[1].segment_count, 0);
+  EXPECT_EQ(el[1].segments, nullptr);
+  ASSERT_EQ(el[1].fill_count, 2);
+  EXPECT_EQ(el[1].fills[1], 11.0);
+  EXPECT_STREQ(static_cast<CR13EntMline*>(o.d.GetEntitiesList()->GetAt(0))->GetStyleHandle().c_str(), "1C");
+
+  const CDB_MLINE_ENTITY_type& cut = r[1].mline;
+  auto* cv = static_cast<CDB_MLINE_VERTEX_type*>(cut.vertex_data);
+  auto* c0 = static_cast<CDB_MLINE_ELEMENT_type*>(cv[0].elements);
+  EXPECT_EQ(c0[1].segment_count, 1);
+  EXPECT_EQ(c0[1].segments[0], 1.0);
+  auto* c1 = static_cast<CDB_MLINE_ELEMENT_type*>(cv[1].elements);
+  EXPECT_EQ(cv[1].vertex[0], 5.0);
+  EXPECT_EQ(c1[0].segment_count, 0);
+  EXPECT_EQ(c1[0].segments, nullptr);
+
+  const CDB_MLINE_ENTITY_type& again = r[2].mline;
+  ASSERT_EQ(again.vertex_count, 1);
+  EXPECT_EQ(static_cast<CDB_MLINE_VERTEX_type*>(again.vertex_data)[0].vertex[0], 7.0);
+  EXPECT_EQ(again.style_handle, nullptr);
+  EXPECT_EQ(again.mlinestyle, -1);
+  for (CDB_ENTITY& y : r) KDW_FreeEntityCopy(&y);
+}
+
+TEST(R13Read, MultilineTextsJoinTheirChunksAndTurnByGroup50) {
+  Dxf e;
+  e.G(0, "mtext").G(5, "80").G(8, "0").G(100, "AcDbMText").G(10, "1").G(20, "2").G(30, "4").G(40, "2.5");
+  e.G(41, "30").G(71, "5").G(72, "1").G(3, "ABC").G(1, "DEF").G(210, "0").G(220, "0").G(230, "-1");
+  e.G(0, "MTEXT").G(5, "81").G(8, "0").G(7, "NOTES").G(50, "90").G(1, "x");
+  // Of 50 and 11, the later holds.
+  e.G(0, "MTEXT").G(5, "82").G(8, "0").G(7, "NOSUCH").G(50, "90").G(11, "0").G(21, "-1").G(31, "0");
+  Opened o(Drawing("", e.text, "", "AC1012", Styles()));
+  ASSERT_EQ(o.load, 1);
+  std::vector<CDB_ENTITY> r = Records(o.d);
+  ASSERT_EQ(r.size(), 4u);
+  const CDB_MTEXT_ENTITY_type& m = r[0].mtext;
+  EXPECT_EQ(m.type, CDB_MTEXT);
+  EXPECT_STREQ(m.text, "ABCDEF");
+  EXPECT_EQ(m.style, 1);  // STANDARD
+  EXPECT_EQ(m.extrusion[2], 1.0);
+  EXPECT_EQ(m.elevation, 0.0);
+  EXPECT_EQ(m.point[2], 4.0);
+  EXPECT_EQ(m.x_direction[0], 1.0);
+  EXPECT_EQ(m.point3[2], 1.0);
+  EXPECT_EQ(m.attachment, 5);
+  EXPECT_EQ(m.ref_width, 30.0);
+  EXPECT_EQ(o.d.GetEntitiesList()->GetAt(0)->m_dwgType, 44);
+  EXPECT_EQ(r[1].mtext.style, 0);
+  EXPECT_NEAR(r[1].mtext.x_direction[0], 0.0, 1e-15);
+  EXPECT_EQ(r[1].mtext.x_direction[1], 1.0);
+  EXPECT_EQ(r[2].mtext.style, -1);
+  EXPECT_EQ(r[2].mtext.x_direction[1], -1.0);
+  for (CDB_ENTITY& y : r) KDW_FreeEntityCopy(&y);
+}
+
+TEST(R13Read, OleFramesKeepTheirBytesInOrder) {
+  // 40000 bytes in 1250 lines of 32; then lines of other lengths and one
+  // past the length.
+  Dxf e;
+  e.G(0, "OLE2FRAME").G(5, "90").G(8, "0").G(70, "2").G(90, "40000");
+  std::string expect;
+  for (int i = 0; i < 1250; ++i) {
+    std::string line;
+    for (int k = 0; k < 32; ++k) {
+      const int b = (i * 7 + k * 13) & 0xFF;
+      expect += char(b);
+      char h[3];
+      std::snprintf(h, sizeof h, "%02X", b);
+      line += h;
+    }
+    e.G(310, line);
+  }
+  e.G(0, "OLEFRAME").G(5, "91").G(8, "0").G(310, "FF").G(90, "5").G(310, "0102").G(310, "aBcD").G(310, "0e0F10");
+  Opened o(Drawing("", e.text));
+  ASSERT_EQ(o.load, 1);
+  std::vector<CDB_ENTITY> r = Records(o.d);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].ole2frame.type, CDB_OLE2FRAME);
+  EXPECT_EQ(r[0].ole2frame.version, 2);
+  ASSERT_EQ(r[0].ole2frame.data_length, 40000);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r[0].ole2frame.data), 40000), expect);
+  ASSERT_EQ(r[1].ole2frame.data_length, 5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r[1].ole2frame.data), 5), "\x01\x02\xAB\xCD\x0E");
+  EXPECT_EQ(o.d.GetEntitiesList()->GetAt(0)->m_dwgType, 500);
+  EXPECT_EQ(o.d.GetEntitiesList()->GetAt(1)->m_dwgType, 500);
+  // A length beyond the input's bytes is cut to them.
+  Dxf big;
+  big.G(0, "OLE2FRAME").G(5, "92").G(8, "0").G(90, "2000000000").G(310, "01");
+  Opened o2(Drawing("", big.text));
+  ASSERT_EQ(o2.load, 1);
+  std::vector<CDB_ENTITY> b = Records(o2.d);
+  EXPECT_LT(b[0].ole2frame.data_length, 4096);
+  EXPECT_EQ(b[0].ole2frame.data[0], 1);
+  for (CDB_ENTITY& y : r) KDW_FreeEntityCopy(&y);
+  for (CDB_ENTITY& y : b) KDW_FreeEntityCopy(&y);
+}
+
+// The caller's texts, vertices and bytes are copied: the entity keeps
+// them after the caller's blocks are gone.
+TEST(R13Read, RecordsTakenInCopyTheirTextsListsAndData) {
+  Opened o(Drawing("", Line("40", 1), "", "AC1012", Styles()));
+  ASSERT_EQ(o.load, 1);
+  CR13Drawing& d = o.d;
+  CR13TableRecord* space = d.GetSpaceRecord(0);
+  auto common = [](short type) {
+    CDB_ENTITY in;
+    std::memset(static_cast<void*>(&in), 0, sizeof in);
+    in.common.type = type;
+    in.common.layer = 1;
+    in.common.ltype = -1;
+    return in;
+  };
+  {
+    std::string acis = "line 1\r\nline 2\r\n";
+    CDB_ENTITY in = common(CDB_3DSOLID);
+    in.region.acis_data = &acis[0];
+    CR13Ent3dSolid e(&d);
+    ASSERT_EQ(e.SetRecord(&in, space, nullptr), 1);
+    acis.assign(acis.size(), 'x');
+    EXPECT_STREQ(e.Record().region.acis_data, "line 1\r\nline 2\r\n");
+    in.common.layer = 9;
+    CR13EntRegion bad(&d);
+    EXPECT_EQ(bad.SetRecord(&in, space, nullptr), 0);
+    EXPECT_EQ(d.GetError(), -427);
+  }
+  {
+    std::vector<unsigned char> bytes = {1, 2, 3};
+    CDB_ENTITY in = common(CDB_OLE2FRAME);
+    in.ole2frame.data = bytes.data();
+    in.ole2frame.data_length = 3;
+    CR13EntOleFrame e(&d);
+    ASSERT_EQ(e.SetRecord(&in, space, nullptr), 1);
+    bytes.assign(3, 0);
+    ASSERT_EQ(e.Record().ole2frame.data_length, 3);
+    EXPECT_EQ(e.Record().ole2frame.data[2], 3);
+  }
+  {
+    double segments[2] = {1.5, 2.5};
+    CDB_MLINE_ELEMENT_type element[1] = {{2, segments, 0, nullptr}};
+    CDB_MLINE_VERTEX_type vertices[2] = {};
+    vertices[0].elements = element;
+    vertices[1].vertex[0] = 8;
+    std::string style = "1C";
+    CDB_ENTITY in = common(CDB_MLINE);
+    in.mline.vertex_count = 2;
+    in.mline.element_count = 1;
+    in.mline.vertex_data = vertices;
+    in.mline.style_handle = &style[0];
+    CR13EntMline e(&d);
+    ASSERT_EQ(e.SetRecord(&in, space, nullptr), 1);
+    segments[1] = 0;
+    vertices[1].vertex[0] = 0;
+    style = "99";
+    const CDB_MLINE_ENTITY_type& m = e.Record().mline;
+    auto* v = static_cast<CDB_MLINE_VERTEX_type*>(m.vertex_data);
+    ASSERT_NE(v, vertices);
+    EXPECT_EQ(v[1].vertex[0], 8.0);
+    EXPECT_EQ(v[1].elements, nullptr);
+    EXPECT_EQ(static_cast<CDB_MLINE_ELEMENT_type*>(v[0].elements)[0].segments[1], 2.5);
+    EXPECT_STREQ(m.style_handle, "1C");
+  }
+  {
+    std::string text = "ABC";
+    CDB_ENTITY in = common(CDB_MTEXT);
+    in.mtext.text = &text[0];
+    in.mtext.height = 2.5;
+    in.mtext.style = 1;
+    CR13EntMtext e(&d);
+    ASSERT_EQ(e.SetRecord(&in, space, nullptr), 1);
+    text = "XYZ";
+    EXPECT_STREQ(e.Record().mtext.text, "ABC");
+    EXPECT_EQ(e.GetStyleHandle(), "13");
+    // A negative height: refused with the error as it was.
+    d.SetError(0);
+    in.mtext.height = -1;
+    CR13EntMtext low(&d);
+    EXPECT_EQ(low.SetRecord(&in, space, nullptr), 0);
+    EXPECT_EQ(d.GetError(), 0);
+    in.mtext.height = 1;
+    in.mtext.style = 2;  // the count of STYLE records
+    CR13EntMtext past(&d);
+    EXPECT_EQ(past.SetRecord(&in, space, nullptr), 0);
+    EXPECT_EQ(d.GetError(), -429);
+  }
+}
+
+// Binary DXF: a 310 value is its count and bytes; each adds exactly its
+// count, never past the length of group 90.
+TEST(R13Read, BinaryOleDataAddsEachValuesBytes) {
+  TempFolder t;
+  r13test::TableDrawing d;
+  std::string in = std::string(KDW_BinaryDxfSentinel, 22);
+  in += std::string("\x46\x00\x02\x00", 4);          // 70 2
+  in += std::string("\x5A\x00\x1E\x00\x00\x00", 6);  // 90 30
+  in += std::string("\x36\x01\x14", 3) + std::string(20, '\x11');
+  in += std::string("\x36\x01\x14", 3) + std::string(20, '\x22');
+  in += std::string("\x00\x00", 2) + "ENDSEC" + '\0';
+  d.Input(t, in, KDW_FILE_BINARY_DXF);
+  char name[kDxfValueSize];
+  ASSERT_EQ(d.GetInFile()->Read(name, 22), 1);
+  std::strcpy(name, "OLE2FRAME");
+  CR13EntOleFrame e(&d);
+  ASSERT_EQ(e.ReadDxf(name), 1);
+  EXPECT_STREQ(name, "ENDSEC");
+  const CDB_OLE2FRAME_ENTITY_type& o = e.Record().ole2frame;
+  EXPECT_EQ(o.version, 2);
+  ASSERT_EQ(o.data_length, 30);
+  EXPECT_EQ(o.data[19], 0x11);
+  EXPECT_EQ(o.data[20], 0x22);
+  EXPECT_EQ(o.data[29], 0x22);
 }
 
 }  // namespace

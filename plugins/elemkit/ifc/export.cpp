@@ -676,28 +676,37 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
   b.Contains(b.id, building, {storey}, "BUILDINGCONTAINER");
 }
 
-bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& windowsTarget, std::string* why) {
-  auto fail = [&](const char* what) {
-    if (why) *why = windowsTarget + ": " + what + " (" + std::strerror(errno) + ")";
-    return false;
-  };
-  std::string text;
-  {
-    std::FILE* in = std::fopen(linuxSource.c_str(), "rb");
-    if (!in) return fail("the written model cannot be read back");
-    char chunk[1 << 16];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
-    const bool bad = std::ferror(in) != 0;
-    std::fclose(in);
-    if (bad) return fail("the written model cannot be read back");
-  }
+namespace {
+
+// The text with its instance lines in the order of their numbers (a number
+// given twice: the later line wins), each ended by LF; head and tail as
+// they stand. Text already in order, as the writer makes it, is returned
+// as it is.
+std::string SortedStepText(std::string text) {
   // Head up to the first line that begins with '#', the instance block, the tail.
   size_t first = text.compare(0, 1, "#") == 0 ? 0 : text.find("\n#");
   if (first == std::string::npos)
     first = text.size();
   else if (first > 0)
     ++first;
-  const std::string head = text.substr(0, first);
+  // In order already when every instance line has a higher number than the
+  // one before and ends in one LF: one pass over the lines, nothing kept.
+  {
+    const char* p = text.data() + first;
+    const char* const end = text.data() + text.size();
+    unsigned long last = 0;
+    bool inOrder = true;
+    while (inOrder && p < end && *p == '#') {
+      unsigned long number = 0;
+      for (const char* d = p + 1; d < end && *d >= '0' && *d <= '9'; ++d) number = number * 10 + unsigned(*d - '0');
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t((lf ? lf : end) - p)));
+      inOrder = number > last && lf && !cr && (lf + 1 == end || lf[1] != '\n');
+      last = number;
+      p = lf ? lf + 1 : end;
+    }
+    if (inOrder) return text;
+  }
   size_t pos = first;
   // The lines by their numbers, as spans of the text.
   std::vector<std::pair<size_t, size_t>> lines;
@@ -705,12 +714,14 @@ bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& wi
     size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = text.size();
     unsigned long number = std::strtoul(text.c_str() + pos + 1, nullptr, 10);
-    if (number >= lines.size()) lines.resize(number + 1000, {0, 0});
+    // Grown by half again at least: a step of a fixed size made the index
+    // quadratic in the number of instances.
+    if (number >= lines.size()) lines.resize(std::max<size_t>(number + 1000, lines.size() * 3 / 2), {0, 0});
     lines[number] = {pos, end - pos};  // the later of two wins
     pos = end;
     while (pos < text.size() && (text[pos] == '\r' || text[pos] == '\n')) ++pos;
   }
-  std::string out = head;
+  std::string out = text.substr(0, first);
   out.reserve(text.size() + 16);
   for (const auto& l : lines)
     if (l.second) {
@@ -718,35 +729,55 @@ bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& wi
       out += '\n';
     }
   out.append(text, pos, std::string::npos);
+  return out;
+}
+
+// The text as the target's new content, written beside it and renamed.
+bool WriteBeside(const std::string& text, const std::string& windowsTarget, std::string* why) {
+  auto fail = [&](const char* what) {
+    if (why) *why = windowsTarget + ": " + what + " (" + std::strerror(errno) + ")";
+    return false;
+  };
   kernel::SaveBeside save(windowsTarget.c_str());
   if (save.TempPath().empty()) return fail("no file can be made beside it");
   std::FILE* f = std::fopen(winpath::LinuxOf(save.TempPath().c_str()).c_str(), "wb");
   if (!f) return fail("the file beside it cannot be opened");
-  bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fclose(f) == 0 && ok;
   if (!ok) return fail("could not be written whole");
   return save.Commit() || fail("could not be put in place");
 }
 
+}  // namespace
+
+bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& windowsTarget, std::string* why) {
+  std::string text;
+  {
+    std::FILE* in = std::fopen(linuxSource.c_str(), "rb");
+    bool bad = !in;
+    if (in) {
+      char chunk[1 << 16];
+      for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
+      bad = std::ferror(in) != 0;
+      std::fclose(in);
+    }
+    if (bad) {
+      if (why) *why = windowsTarget + ": the written model cannot be read back (" + std::strerror(errno) + ")";
+      return false;
+    }
+  }
+  return WriteBeside(SortedStepText(std::move(text)), windowsTarget, why);
+}
+
 int ELK_ExportIfc(const char* windowsPath, const ELK_IfcOptions& options) {
   step::Model model;
   ELK_BuildIfcModel(model, options);
-  char folder[MAX_PATH] = {};
-  GetTempPathA(sizeof folder, folder);
-  std::string temp = winpath::LinuxOf(folder);
-  if (!temp.empty() && temp.back() != '/') temp += '/';
-  temp += "ifcXXXXXX";
-  int fd = mkstemp(&temp[0]);
-  bool ok = fd >= 0;
-  if (fd >= 0)
-    close(fd);
-  else
-    model.Message("no temporary file could be made");
-  ok = ok && step::WriteFile(model, temp);
+  // The file's text is made and put in instance order in memory, then
+  // written beside the target and renamed: no temporary file to write and
+  // read back.
   std::string why;
-  ok = ok && ELK_SortStepInstances(temp, windowsPath ? windowsPath : "", &why);
+  const bool ok = WriteBeside(SortedStepText(step::WriteText(model)), windowsPath ? windowsPath : "", &why);
   if (!why.empty()) model.Message(why);
-  if (fd >= 0) unlink(temp.c_str());
   if (ok) return 0;
   if (model.messages.empty()) model.Message(std::string(windowsPath ? windowsPath : "") + ": could not be written");
   MessageBoxA(CLI_GetMainWindow(), "IFCﾌｧｲﾙの出力に失敗しました", "Tkmd-IFC", MB_OK);

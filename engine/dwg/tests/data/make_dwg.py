@@ -229,6 +229,7 @@ T_UCS_CONTROL, T_UCS = 62, 63
 T_VPORT_CONTROL, T_VPORT = 64, 65
 T_VIEW_CONTROL, T_VIEW = 60, 61
 T_DIMSTYLE_CONTROL, T_DIMSTYLE = 68, 69
+DEFAULT_CLASSES = [{"number": 500, "cpp": "AcDbDictionaryVar", "dxf": "DICTIONARYVAR", "entity": False}]
 T_VX_CONTROL, T_VX = 70, 71
 
 
@@ -1025,7 +1026,9 @@ class Writer:
 
     def classes_section(self):
         b = Bits()
-        for c in self.desc.get("classes", []):
+        # A drawing that names no classes still gets the one every drawing
+        # of these releases has: libdxfrw (LibreCAD) refuses an empty list.
+        for c in self.desc.get("classes", DEFAULT_CLASSES):
             b.BS(c["number"])
             b.BS(0)
             b.T(c.get("app", "ObjectDBX Classes").encode())
@@ -1075,9 +1078,13 @@ class Writer:
         self.ltype(0x16, "CONTINUOUS", "Solid line")
         self.control(T_APPID_CONTROL, 0x9, [0x12])
         self.appid(0x12, "ACAD")
+        # Every control object is written, empty where the drawing has no
+        # records: libdxfrw (LibreCAD) refuses a file that lacks one.
         if "vport" in d:
             self.control(T_VPORT_CONTROL, 0x8, [0x13])
             self.vport(0x13, d["vport"])
+        else:
+            self.control(T_VPORT_CONTROL, 0x8, [])
         self.control(T_UCS_CONTROL, 0x7, [self.ucs_handles[u["name"]] for u in d.get("ucs", [])])
         for u in d.get("ucs", []):
             self.ucs(self.ucs_handles[u["name"]], u)
@@ -1085,8 +1092,7 @@ class Writer:
                                           ("dimstyles", 0xA, T_DIMSTYLE_CONTROL, self.dimstyle),
                                           ("vx", 0xB, T_VX_CONTROL, self.vx)):
             handles = [self.new_handle() for _ in d.get(key, [])]
-            if handles or key in d:
-                self.control(otype, control, handles)
+            self.control(otype, control, handles)
             for h, item in zip(handles, d.get(key, [])):
                 make(h, item)
         # Blocks: each with its BLOCK, chain and ENDBLK.

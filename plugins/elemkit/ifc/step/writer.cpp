@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
@@ -36,22 +37,35 @@ void AppendStringList(std::string& out, const std::vector<std::string>& list) {
 
 }  // namespace
 
-std::string FormatReal(double v) {
+namespace {
+
+// The real's text appended to `out`, without a string of its own (the
+// writer appends some hundred thousand of them).
+void AppendReal(std::string& out, double v) {
   if (!std::isfinite(v)) v = 0.0;
-  if (v == 0.0) return "0.";
+  if (v == 0.0) {
+    out += "0.";
+    return;
+  }
   // The shortest text that reads back as the same double.
   char buf[40];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  std::string s(buf, r.ptr);
-  size_t e = s.find('e');
-  if (e != std::string::npos) s[e] = 'E';
+  char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  char* e = std::find(buf, end, 'e');
+  const bool point = std::find(buf, e, '.') != e;
   // Reals of the exchange structure carry a point: before the exponent, or at the end.
-  if (s.find('.') == std::string::npos) {
-    if (e == std::string::npos)
-      s += '.';
-    else
-      s.insert(e, ".");
+  out.append(buf, e);
+  if (!point) out += '.';
+  if (e != end) {
+    out += 'E';
+    out.append(e + 1, end);
   }
+}
+
+}  // namespace
+
+std::string FormatReal(double v) {
+  std::string s;
+  AppendReal(s, v);
   return s;
 }
 
@@ -102,9 +116,13 @@ void AppendValue(std::string& out, const Value& v) {
     case Value::Unset: out += '$'; break;
     case Value::Derived: out += '*'; break;
     case Value::Integer: out += std::to_string(v.i); break;
-    case Value::Real: out += FormatReal(v.r); break;
+    case Value::Real: AppendReal(out, v.r); break;
     case Value::String: out += EncodeString(v.s); break;
-    case Value::Enum: out += '.' + v.s + '.'; break;
+    case Value::Enum:
+      out += '.';
+      out += v.s;
+      out += '.';
+      break;
     case Value::Logical: out += v.i > 0 ? ".T." : v.i == 0 ? ".F." : ".U."; break;
     case Value::Ref:
       out += '#';
@@ -141,6 +159,8 @@ std::string WriteText(const Model& model) {
          EncodeString(h.authorization) + ");\nFILE_SCHEMA(";
   AppendStringList(out, h.schemas);
   out += ");\nENDSEC;\nDATA;\n";
+  // About 80 bytes an instance: room made once, not by doubling copies.
+  out.reserve(out.size() + model.Instances().size() * 96 + 64);
   for (const Instance& i : model.Instances()) {
     out += '#';
     out += std::to_string(i.id);
