@@ -16,6 +16,7 @@
 #include "engine/dwg/dwg_writer.h"
 #include "engine/dwg/tests/judge.h"
 #include "engine/model/table.h"
+#include "tools/testing/librecad.h"
 
 namespace {
 
@@ -481,6 +482,8 @@ TEST_F(DwgComplexWriting, EzdxfsRichDrawingRoundTripsThroughEveryRelease) {
   ASSERT_EQ(Shell("/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/../../../dxf/tests/data/make_rich.py' '" +
                   rich + "' R2000 0 2>&1"),
             "");
+  const std::string libreCad = tekuma_testing::LibreCadMissing();
+  if (!libreCad.empty() && std::getenv("CI")) FAIL() << libreCad;
   const std::string expected = LibreDwgOfDxf(rich);
   ASSERT_NE(expected.find("E MLINE 1\n"), std::string::npos) << expected;
   for (const Release& r : kReleases) {
@@ -508,6 +511,10 @@ TEST_F(DwgComplexWriting, EzdxfsRichDrawingRoundTripsThroughEveryRelease) {
           EXPECT_NE(judged.find(line + "\n"), std::string::npos) << line << "\n" << judged;
         }
       }
+    }
+    // LibreCAD (libdxfrw) opens R14 and R2000 and paints them.
+    if (r.save != CDBSaveAs && libreCad.empty()) {
+      EXPECT_EQ(tekuma_testing::LibreCadJudge(out), "");
     }
     const int32_t m = CDBStartFileReading(out.c_str());
     ASSERT_GE(m, 0) << RWE_Registry().Message();
