@@ -50,7 +50,7 @@ class DwgComplexWriting : public EngineTest {
   // A new drawing of the release, current, with its handle counter past
   // the handles the cases give their objects.
   CRweDrawing* New(int16_t version) {
-    n_ = CDBNew(Path("new.dwg").c_str(), version);
+    n_ = CDBNew(Path("new.dxf").c_str(), version);
     EXPECT_GE(n_, 0);
     CRweDrawing* d = Drawing(n_);
     RWE_SetCurrentDrawing(d);
