@@ -27,6 +27,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/user/presenter.h"
 #include "platform/user/script.h"
+#include "tools/testing/librecad.h"
 
 namespace {
 
@@ -574,8 +575,9 @@ TEST(X11Convix, FileDxfDwgConversionTurnsAnR14DwgIntoBinaryDxf) {
 // ﾌｧｲﾙ → DXF/DWG変換 of ezdxf's drawing of every kind (polylines and
 // meshes, attributed inserts, a MINSERT, hatches, splines, lightweight
 // polylines, a multiline) into DWG R14: the file's own structure holds,
-// ezdxf's DWG reader takes its CRCs, and LibreDWG finds each of those
-// kinds as often as ezdxf does in the source, with its layers and texts.
+// ezdxf's DWG reader takes its CRCs, LibreCAD opens and paints it, and
+// LibreDWG finds each of those kinds as often as ezdxf does in the source,
+// with its layers and texts.
 void ConvertRichDxfToDwgR14(Session& s) {
   script::OnMessageBox("", IDOK, false);
   const std::string dxf = s.Dir() + "/rich.dxf", dwg = s.Dir() + "/rich14.dwg";
@@ -596,6 +598,11 @@ void ConvertRichDxfToDwgR14(Session& s) {
       "FileHeader(open(sys.argv[1], 'rb').read(), crc_check=True)\" '" +
       dwg + "' 2>&1");
   EXPECT_EQ(crc, "");
+  // LibreCAD opens it and paints it.
+  const std::string noLibreCad = tekuma_testing::LibreCadMissing();
+  if (noLibreCad.empty() || std::getenv("CI")) {
+    EXPECT_EQ(noLibreCad + tekuma_testing::LibreCadJudge(dwg), "");
+  }
   const std::string judged =
       CommandOutput("node '" TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs' --lines '" + dwg + "' 2>&1");
   if (judged.find("no @mlightcad") != std::string::npos && !std::getenv("CI")) return;
