@@ -121,6 +121,7 @@ void CRweDwgBitWriter::PatchLongAtMark(uint32_t v) {
   const uint64_t mask = uint64_t(0xFFFFFFFFu) << low;
   window = (window & ~mask) | (bits << low);
   for (int i = bytes - 1; i >= 0; --i, window >>= 8) buf_[at + size_t(i)] = uint8_t(window);
+  if (bit_ & 7) cur_ = buf_[bit_ >> 3];
 }
 
 int CRweDwgBitWriter::WriteModularCharU64(std::vector<uint8_t>& out, uint64_t v) {

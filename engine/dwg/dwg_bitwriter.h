@@ -17,13 +17,11 @@ uint16_t RWE_DwgCrc(const uint8_t* data, size_t n, uint16_t seed);
 
 class CRweDwgBitWriter {
  public:
-  // Starts an object: nothing written, the bit cursor at 0. The bytes
-  // past the cursor are kept zero, so that bits are ORed in a word at a
-  // time.
+  // Starts an object: nothing written, the bit cursor at 0.
   void BeginObject() {
-    if (len_) std::memset(buf_.data(), 0, len_);
     len_ = 0;
     bit_ = 0;
+    cur_ = 0;
     if (buf_.size() < 4096) buf_.resize(4096);
   }
   // The bytes written (a copy), and where they lie while the object lasts.
@@ -55,6 +53,7 @@ class CRweDwgBitWriter {
       std::memcpy(buf_.data() + len_, p, n);
       len_ += n;
       bit_ += 8 * n;
+      cur_ = 0;
       return;
     }
     for (; n >= 4; p += 4, n -= 4) Put(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3], 32);
@@ -103,6 +102,7 @@ class CRweDwgBitWriter {
   void AlignByte() {
     bit_ = (bit_ + 7) & ~size_t(7);
     len_ = bit_ >> 3;
+    cur_ = 0;
   }
   // The bits of another writer from bit `from` on, appended (a run that
   // many objects repeat, coded once).
@@ -126,21 +126,20 @@ class CRweDwgBitWriter {
   static int WriteModularChar(std::vector<uint8_t>& out, int64_t v);
 
  private:
-  // The low n bits of v (n up to 32) at the cursor: ORed into the 64-bit
-  // big-endian window of the cursor's byte, which the zero bytes past the
-  // cursor make room for.
+  // The low n bits of v (n up to 32) at the cursor: the cursor's byte (kept
+  // in cur_, so that nothing is read back from the bytes just stored) and
+  // the bits, stored as one 64-bit big-endian word; the bytes after them
+  // are stored as zero.
   void Put(uint64_t v, int n) {
     const size_t at = bit_ >> 3;
     if (at + 8 > buf_.size()) Room(16);
     const int used = int(bit_ & 7);
-    uint64_t w;
-    std::memcpy(&w, buf_.data() + at, 8);
-    w = __builtin_bswap64(w);
-    w |= (v & ((uint64_t(1) << n) - 1)) << (64 - used - n);
-    w = __builtin_bswap64(w);
-    std::memcpy(buf_.data() + at, &w, 8);
+    const uint64_t w = uint64_t(cur_) << 56 | (v & ((uint64_t(1) << n) - 1)) << (64 - used - n);
+    const uint64_t be = __builtin_bswap64(w);
+    std::memcpy(buf_.data() + at, &be, 8);
     bit_ += size_t(n);
     len_ = (bit_ + 7) >> 3;
+    cur_ = uint8_t(w >> (56 - 8 * ((used + n) >> 3)));
   }
   // Room for n bytes past the written ones (new room is zero).
   void Room(size_t n) {
@@ -151,4 +150,5 @@ class CRweDwgBitWriter {
   size_t len_ = 0;
   size_t bit_ = 0;
   size_t mark_ = 0;
+  uint8_t cur_ = 0;  // the byte at the cursor, while it is partly written
 };
