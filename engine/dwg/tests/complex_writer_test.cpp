@@ -512,6 +512,15 @@ TEST_F(DwgComplexWriting, EzdxfsRichDrawingRoundTripsThroughEveryRelease) {
         }
       }
     }
+    // libdxfrw, the second reader (R14 on): model space's inserts with the
+    // MINSERT, polylines, hatches, lightweight polylines and splines.
+    if (r.save != CDBSaveAs && noJudge.empty()) {
+      const std::string second =
+          Shell("TEKUMA_JUDGES='" + JudgesFolder() + "' node '" + std::string(TEKUMA_SOURCE_DIR) +
+                "/tools/testing/dwg_judge_dxfrw.mjs' '" + out + "' 2>/dev/null");
+      for (const char* kind : {"E INSERT 2\n", "E POLYLINE 3\n", "E HATCH 2\n", "E LWPOLYLINE 2\n", "E SPLINE 2\n"})
+        EXPECT_NE(second.find(kind), std::string::npos) << kind << second;
+    }
     // LibreCAD (libdxfrw) opens R14 and R2000 and paints them.
     if (r.save != CDBSaveAs && libreCad.empty()) {
       EXPECT_EQ(tekuma_testing::LibreCadJudge(out), "");
