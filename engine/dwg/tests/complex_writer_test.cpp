@@ -612,3 +612,31 @@ TEST_F(DwgComplexWriting, ALargeDrawingWrittenOutAsItGrowsReadsBackWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// LWPOLYLINE takes the next number no class has, past the hatch's, never
+// one already taken.
+TEST_F(DwgComplexWriting, TheLightweightPolylineClassNumberIsNeverShared) {
+  CRweDrawing* d = New(13);
+  ASSERT_NE(d->classes.Add("AcDbDictionaryVar", 501, "ObjectDBX Classes", "DICTIONARYVAR", 0, 0, 499), nullptr);
+  auto* t = Add(d, new CRweHatch);
+  t->solidFill = 1, t->pattern = "SOLID";
+  auto* l = Add(d, new CRweLwpolyline);
+  static CRweVector2 pts[2] = {{0, 0}, {1, 1}};
+  l->vertexCount = 2, l->vertices = pts;
+  auto objects = Save(CDBSaveAs14, "shared.dwg");
+  EXPECT_EQ(d->classes.builtin[RWE_CLASS_HATCH].number, 500);
+  EXPECT_EQ(d->classes.builtin[RWE_CLASS_LWPOLYLINE].number, 502);
+  EXPECT_EQ(objects[l->handle].substr(0, 18), Coded([](CRweDwgBitWriter& w) { w.WriteBitShort(502); }));
+  // Read back, each class under its own number.
+  const int32_t m = CDBStartFileReading(Path("shared.dwg").c_str());
+  ASSERT_GE(m, 0) << RWE_Registry().Message();
+  int lw = 0, hatches = 0;
+  for (const CRweEntity* e = Drawing(m)->blocks.model.first; e; e = e->next)
+    lw += e->GetType() == RWE_LWPOLYLINE, hatches += e->GetType() == RWE_HATCH;
+  EXPECT_EQ(lw, 1);
+  EXPECT_EQ(hatches, 1);
+}
+
+}  // namespace
