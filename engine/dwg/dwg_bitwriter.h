@@ -68,7 +68,15 @@ class CRweDwgBitWriter {
     Put(b >> 32, 32);
     Put(b, 32);
   }
-  void WriteBitShort(int16_t v);
+  // BS: 10 for 0, 11 for -1 (this engine's reading), 01 and a byte for 1
+  // to 255, else 00 and the short.
+  void WriteBitShort(int16_t v) {
+    if (v == 0) return Put(2, 2);
+    if (v == -1) return Put(3, 2);
+    if (v > 0 && v < 256) return Put(0x100u | uint32_t(v), 10);
+    const uint16_t u = uint16_t(v);
+    Put(uint32_t(u & 0xFF) << 8 | u >> 8, 18);
+  }
   void WriteBitLong(int32_t v);
   // BD: 10 for 0.0 (not -0.0), 01 for 1.0, else 00 and the eight bytes.
   void WriteBitDouble(double v) {
@@ -95,7 +103,16 @@ class CRweDwgBitWriter {
   void WriteText(const char* t);
   // H: code, then the count of significant bytes and the bytes, the most
   // significant first.
-  void WriteHandle(int code, RWE_HANDLE value);
+  void WriteHandle(int code, RWE_HANDLE value) {
+    const int n = value ? (71 - __builtin_clzll(value)) / 8 : 0;
+    // The code and count byte, then the bytes, the most significant first:
+    // one run of bits for the usual handles of up to three bytes.
+    const uint64_t head = uint64_t(code << 4 | n);
+    if (n <= 3) return Put(head << (8 * n) | value, 8 + 8 * n);
+    Put(head, 8);
+    if (n > 4) Put(value >> 32, 8 * (n - 4));
+    Put(value, 32);
+  }
   void WriteSoftPointer(RWE_HANDLE value) { WriteHandle(4, value); }
   void WriteMlineStyleFlags(int16_t v);
   // To the next byte: the bits passed over are zero already.
@@ -119,7 +136,21 @@ class CRweDwgBitWriter {
   void SetMark() { mark_ = bit_; }
   void SetMarkAt(size_t bit) { mark_ = bit; }
   size_t Mark() const { return mark_; }
-  void PatchLongAtMark(uint32_t v);
+  // The RL at the mark set to v: its bytes in stream order as 32 bits,
+  // most significant first, into the 64-bit big-endian word of the mark's
+  // byte.
+  void PatchLongAtMark(uint32_t v) {
+    const size_t at = mark_ / 8;
+    const int used = int(mark_ & 7);
+    uint64_t w;
+    std::memcpy(&w, buf_.data() + at, 8);
+    w = __builtin_bswap64(w);
+    const uint64_t mask = uint64_t(0xFFFFFFFFu) << (32 - used);
+    w = (w & ~mask) | uint64_t(__builtin_bswap32(v)) << (32 - used);
+    w = __builtin_bswap64(w);
+    std::memcpy(buf_.data() + at, &w, 8);
+    if (bit_ & 7) cur_ = buf_[bit_ >> 3];
+  }
   // MC: unsigned (handles of the object map) and signed (their offsets),
   // appended to a byte list; the count of bytes.
   static int WriteModularCharU64(std::vector<uint8_t>& out, uint64_t v);
