@@ -4,7 +4,10 @@
 // the engine's ASCII DXF R2000 write of the same drawing (the DWG save
 // should take at most as long); an in-place save after one entity changed
 // against the save-as (at most a tenth); and the save of 200,000 entities
-// against 100,000 (at most 2.2 times). The best of five runs of each,
+// against 100,000 (at most 2.2 times); and a drawing of long runs (a
+// 100,000-vertex LWPOLYLINE, a 1,000,000-vertex POLYLINE and a 5,000-edge
+// HATCH, written here as DXF once) saved as DWG R2000 against its ASCII DXF
+// R2000 write (at most as long). The best of five runs of each,
 // interleaved, on the processors this run may use (pin it with taskset).
 #include <sched.h>
 #include <unistd.h>
@@ -29,6 +32,40 @@ bool Make(const std::string& path, int lines, int circles) {
                           "{\"lines\": " + std::to_string(lines) + ", \"circles\": " + std::to_string(circles) +
                           ", \"layers\": 50}}' '" + path + "'";
   return std::system(cmd.c_str()) == 0;
+}
+
+// The drawing of long runs as an ASCII DXF file.
+bool MakeRuns(const std::string& path) {
+  if (access(path.c_str(), R_OK) == 0) return true;
+  const std::string part = path + ".part";
+  FILE* f = std::fopen(part.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n");
+  std::fprintf(f, "0\nLWPOLYLINE\n8\n0\n90\n100000\n70\n0\n");
+  for (int i = 0; i < 100000; ++i) std::fprintf(f, "10\n%d.25\n20\n%d.5\n", i, i % 17);
+  std::fprintf(f, "0\nPOLYLINE\n8\n0\n66\n1\n10\n0.0\n20\n0.0\n30\n0.0\n70\n0\n");
+  for (int i = 0; i < 1000000; ++i)
+    std::fprintf(f, "0\nVERTEX\n8\n0\n10\n%d.5\n20\n%d.25\n30\n0.0\n%s", i, i % 23, i % 5 ? "" : "42\n0.5\n");
+  std::fprintf(f, "0\nSEQEND\n8\n0\n");
+  // The hatch's boundary: 5,000 line edges round a square.
+  std::fprintf(f,
+               "0\nHATCH\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n210\n0.0\n220\n0.0\n230\n1.0\n2\nSOLID\n70\n1\n71\n0\n"
+               "91\n1\n92\n1\n93\n5000\n");
+  for (int i = 0; i < 5000; ++i) {
+    auto corner = [](int k, double* x, double* y) {
+      const int side = k / 1250, at = k % 1250;
+      const double t = at * 0.8;
+      *x = side == 0 ? t : side == 1 ? 1000 : side == 2 ? 1000 - t : 0;
+      *y = side == 0 ? 0 : side == 1 ? t : side == 2 ? 1000 : 1000 - t;
+    };
+    double x0, y0, x1, y1;
+    corner(i, &x0, &y0);
+    corner((i + 1) % 5000, &x1, &y1);
+    std::fprintf(f, "72\n1\n10\n%.3f\n20\n%.3f\n11\n%.3f\n21\n%.3f\n", x0, y0, x1, y1);
+  }
+  std::fprintf(f, "97\n0\n75\n0\n76\n1\n98\n0\n0\nENDSEC\n0\nEOF\n");
+  const bool ok = std::fclose(f) == 0;
+  return ok && std::rename(part.c_str(), path.c_str()) == 0;
 }
 
 template <class F>
@@ -84,6 +121,23 @@ int main() {
     std::printf("a save failed\n");
     return 1;
   }
+  // The long runs.
+  const std::string runs = kDir + "/dwg_write_runs.dxf";
+  const int32_t r = MakeRuns(runs) ? CDBStartFileReading(runs.c_str()) : -1;
+  if (r < 0) {
+    std::printf("the drawing of long runs could not be made or read\n");
+    return 1;
+  }
+  const std::string runsDwg = kDir + "/dwg_write_runs_out.dwg", runsDxf = kDir + "/dwg_write_runs_out.dxf";
+  double runsDwgTime = 1e30, runsDxfTime = 1e30;
+  for (int i = 0; i < 5; ++i) {
+    runsDwgTime = std::min(runsDwgTime, Best([&] { return CDBSaveAs15(r, runsDwg.c_str()) == 0; }, 1));
+    runsDxfTime = std::min(runsDxfTime, Best([&] { return CDBSaveAsDxf15(r, runsDxf.c_str(), 0) == 0; }, 1));
+  }
+  if (runsDwgTime < 0 || runsDxfTime < 0) {
+    std::printf("a save of the long runs failed\n");
+    return 1;
+  }
   const char* s = cpus == 1 ? "" : "s";
   std::printf(
       "%d processor%s: 100,000 entities as DWG R2000 %.1f ms, as ASCII DXF R2000 %.1f ms, DWG / DXF %.2f "
@@ -93,5 +147,10 @@ int main() {
               s, inPlace * 1e3, inPlace / dwg, inPlace <= dwg / 10 ? "met" : "NOT met");
   std::printf("%d processor%s: 200,000 entities %.1f ms, %.2f of 100,000's (at most 2.20: %s)\n", cpus, s, big * 1e3,
               big / dwg, big <= 2.2 * dwg ? "met" : "NOT met");
+  std::printf(
+      "%d processor%s: 100,000-vertex LWPOLYLINE, 1,000,000-vertex POLYLINE and 5,000-edge HATCH as DWG R2000 "
+      "%.1f ms, as ASCII DXF R2000 %.1f ms, DWG / DXF %.2f (at most 1.00: %s)\n",
+      cpus, s, runsDwgTime * 1e3, runsDxfTime * 1e3, runsDwgTime / runsDxfTime,
+      runsDwgTime <= runsDxfTime ? "met" : "NOT met");
   return 0;
 }

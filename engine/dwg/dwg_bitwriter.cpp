@@ -30,20 +30,6 @@ uint16_t RWE_DwgCrc(const uint8_t* p, size_t n, uint16_t seed) {
   return uint16_t(c);
 }
 
-void CRweDwgBitWriter::WriteBitShort(int16_t v) {
-  if (v == 0) {
-    WriteBits(2, 2);
-  } else if (v == -1) {
-    WriteBits(3, 2);
-  } else if (v > 0 && v < 256) {
-    WriteBits(1, 2);
-    WriteChar(uint8_t(v));
-  } else {
-    WriteBits(0, 2);
-    WriteRawShort(uint16_t(v));
-  }
-}
-
 void CRweDwgBitWriter::WriteBitLong(int32_t v) {
   // Code 11 is -1 only to this engine's own reader; other readers take it
   // as unused, so -1 goes out in full.
@@ -55,19 +41,6 @@ void CRweDwgBitWriter::WriteBitLong(int32_t v) {
   } else {
     WriteBits(0, 2);
     WriteRawLong(uint32_t(v));
-  }
-}
-
-void CRweDwgBitWriter::WriteBitDouble(double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, 8);
-  if (v == 0.0 && !(bits >> 63)) {
-    WriteBits(2, 2);
-  } else if (bits == 0x3FF0000000000000ULL) {
-    WriteBits(1, 2);
-  } else {
-    WriteBits(0, 2);
-    WriteDouble(v);
   }
 }
 
@@ -97,15 +70,6 @@ void CRweDwgBitWriter::WriteText(const char* t) {
   WriteRawBytes(reinterpret_cast<const uint8_t*>(t), n);
 }
 
-void CRweDwgBitWriter::WriteHandle(int code, RWE_HANDLE value) {
-  int n = 0;
-  while (n < 8 && (value >> (8 * n)) != 0) ++n;
-  uint8_t bytes[9];
-  bytes[0] = uint8_t(code << 4 | n);
-  for (int i = 0; i < n; ++i) bytes[1 + i] = uint8_t(value >> (8 * (n - 1 - i)));
-  WriteRawBytes(bytes, size_t(n) + 1);
-}
-
 void CRweDwgBitWriter::WriteMlineStyleFlags(int16_t v) {
   static const int kLow[] = {7, 5, 6, 4, 3, 2, 0, 1};
   static const int kHigh[] = {15, 14, 13, 12, 11, 9, 10, 8};
@@ -116,22 +80,6 @@ void CRweDwgBitWriter::WriteMlineStyleFlags(int16_t v) {
   for (int b : kLow) WriteBit((u >> b) & 1);
   if (u >= 256)
     for (int b : kHigh) WriteBit((u >> b) & 1);
-}
-
-void CRweDwgBitWriter::PatchLongAtMark(uint32_t v) {
-  // The RL's bytes in stream order as 32 bits, most significant first, set
-  // into the five bytes it straddles.
-  const uint64_t bits =
-      uint64_t(v & 0xFF) << 24 | uint64_t((v >> 8) & 0xFF) << 16 | uint64_t((v >> 16) & 0xFF) << 8 | uint64_t(v >> 24);
-  const size_t at = mark_ / 8;
-  const int shift = 8 - int(mark_ & 7);  // the field ends `shift` bits into a fifth byte's place
-  const int bytes = shift == 8 ? 4 : 5;
-  uint64_t window = 0;
-  for (int i = 0; i < bytes; ++i) window = window << 8 | buf_[at + size_t(i)];
-  const int low = bytes * 8 - 32 - int(mark_ & 7);  // bits of the window after the field
-  const uint64_t mask = uint64_t(0xFFFFFFFFu) << low;
-  window = (window & ~mask) | (bits << low);
-  for (int i = bytes - 1; i >= 0; --i, window >>= 8) buf_[at + size_t(i)] = uint8_t(window);
 }
 
 int CRweDwgBitWriter::WriteModularCharU64(std::vector<uint8_t>& out, uint64_t v) {

@@ -21,6 +21,7 @@ class CRweDwgBitWriter {
   void BeginObject() {
     len_ = 0;
     bit_ = 0;
+    cur_ = 0;
     if (buf_.size() < 4096) buf_.resize(4096);
   }
   // The bytes written (a copy), and where they lie while the object lasts.
@@ -30,66 +31,64 @@ class CRweDwgBitWriter {
   size_t BitCount() const { return bit_; }
   size_t ByteCount() const { return (bit_ + 7) / 8; }
 
-  void WriteBit(uint32_t b) {
-    if ((bit_ & 7) == 0) Push(0);
-    if (b) buf_[len_ - 1] |= uint8_t(0x80u >> (bit_ & 7));
-    ++bit_;
-  }
-  // The low n bits of v, the most significant first: as many at a time as
-  // the current byte takes.
+  void WriteBit(uint32_t b) { Put(b ? 1 : 0, 1); }
+  // The low n bits of v, the most significant first.
   void WriteBits(uint64_t v, int n) {
-    while (n > 0) {
-      const int used = int(bit_ & 7);
-      if (used == 0) Push(0);
-      const int room = 8 - used, take = n < room ? n : room;
-      const uint32_t chunk = uint32_t(v >> (n - take)) & ((1u << take) - 1);
-      buf_[len_ - 1] = uint8_t(buf_[len_ - 1] | (chunk << (room - take)));
-      bit_ += size_t(take);
-      n -= take;
+    if (n <= 32) {
+      if (n > 0) Put(v, n);
+      return;
     }
-  }
-  void WriteChar(uint8_t v) {  // RC
-    const int used = int(bit_ & 7);
-    if (used == 0) {
-      Push(v);
-    } else {
-      buf_[len_ - 1] = uint8_t(buf_[len_ - 1] | (v >> used));
-      Push(uint8_t(v << (8 - used)));
+    while (n > 32) {
+      n -= 32;
+      Put(v >> n, 32);
     }
-    bit_ += 8;
+    if (n > 0) Put(v, n);
   }
+  void WriteChar(uint8_t v) { Put(v, 8); }  // RC
   // n raw bytes, each an RC.
   void WriteRawBytes(const uint8_t* p, size_t n) {
     if (n == 0) return;
-    const int used = int(bit_ & 7);
-    Room(n + 1);
-    uint8_t* out = buf_.data() + len_;
-    if (used == 0) {
-      std::memcpy(out, p, n);
-    } else {
-      for (size_t i = 0; i < n; ++i) {
-        out[-1] = uint8_t(out[-1] | (p[i] >> used));
-        *out++ = uint8_t(p[i] << (8 - used));
-      }
+    if ((bit_ & 7) == 0) {
+      Room(n + 8);
+      std::memcpy(buf_.data() + len_, p, n);
+      len_ += n;
+      bit_ += 8 * n;
+      cur_ = 0;
+      return;
     }
-    len_ += n;
-    bit_ += 8 * n;
+    for (; n >= 4; p += 4, n -= 4) Put(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3], 32);
+    for (; n; ++p, --n) Put(*p, 8);
   }
-  void WriteRawShort(uint16_t v) {
-    WriteChar(uint8_t(v));
-    WriteChar(uint8_t(v >> 8));
-  }
-  void WriteRawLong(uint32_t v) {
-    for (int i = 0; i < 4; ++i) WriteChar(uint8_t(v >> (8 * i)));
-  }
+  void WriteRawShort(uint16_t v) { Put(uint32_t(v & 0xFF) << 8 | v >> 8, 16); }
+  void WriteRawLong(uint32_t v) { Put(__builtin_bswap32(v), 32); }
   void WriteDouble(double v) {  // RD
-    uint8_t b[8];
-    std::memcpy(b, &v, 8);
-    WriteRawBytes(b, 8);
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    b = __builtin_bswap64(b);
+    Put(b >> 32, 32);
+    Put(b, 32);
   }
-  void WriteBitShort(int16_t v);
+  // BS: 10 for 0, 11 for -1 (this engine's reading), 01 and a byte for 1
+  // to 255, else 00 and the short.
+  void WriteBitShort(int16_t v) {
+    if (v == 0) return Put(2, 2);
+    if (v == -1) return Put(3, 2);
+    if (v > 0 && v < 256) return Put(0x100u | uint32_t(v), 10);
+    const uint16_t u = uint16_t(v);
+    Put(uint32_t(u & 0xFF) << 8 | u >> 8, 18);
+  }
   void WriteBitLong(int32_t v);
-  void WriteBitDouble(double v);
+  // BD: 10 for 0.0 (not -0.0), 01 for 1.0, else 00 and the eight bytes.
+  void WriteBitDouble(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    if (b == 0) return Put(2, 2);
+    if (b == 0x3FF0000000000000ULL) return Put(1, 2);
+    b = __builtin_bswap64(b);
+    Put(b >> 34, 32);
+    Put(b >> 2, 32);
+    Put(b, 2);
+  }
   void Write3BitDouble(const CRweVector3& p) {
     WriteBitDouble(p.x);
     WriteBitDouble(p.y);
@@ -104,27 +103,76 @@ class CRweDwgBitWriter {
   void WriteText(const char* t);
   // H: code, then the count of significant bytes and the bytes, the most
   // significant first.
-  void WriteHandle(int code, RWE_HANDLE value);
+  void WriteHandle(int code, RWE_HANDLE value) {
+    const int n = value ? (71 - __builtin_clzll(value)) / 8 : 0;
+    // The code and count byte, then the bytes, the most significant first:
+    // one run of bits for the usual handles of up to three bytes.
+    const uint64_t head = uint64_t(code << 4 | n);
+    if (n <= 3) return Put(head << (8 * n) | value, 8 + 8 * n);
+    Put(head, 8);
+    if (n > 4) Put(value >> 32, 8 * (n - 4));
+    Put(value, 32);
+  }
   void WriteSoftPointer(RWE_HANDLE value) { WriteHandle(4, value); }
   void WriteMlineStyleFlags(int16_t v);
+  // To the next byte: the bits passed over are zero already.
   void AlignByte() {
-    while (bit_ & 7) WriteBit(0);
+    bit_ = (bit_ + 7) & ~size_t(7);
+    len_ = bit_ >> 3;
+    cur_ = 0;
+  }
+  // The bits of another writer from bit `from` on, appended (a run that
+  // many objects repeat, coded once).
+  void AppendBits(const CRweDwgBitWriter& src, size_t from) {
+    for (size_t at = from; at < src.bit_;) {
+      const int n = src.bit_ - at < 32 ? int(src.bit_ - at) : 32;
+      uint64_t w;
+      std::memcpy(&w, src.buf_.data() + at / 8, 8);
+      Put((__builtin_bswap64(w) << (at & 7)) >> (64 - n), n);
+      at += size_t(n);
+    }
   }
   // The mark: a place for an RL filled in later (the size in bits).
   void SetMark() { mark_ = bit_; }
+  void SetMarkAt(size_t bit) { mark_ = bit; }
   size_t Mark() const { return mark_; }
-  void PatchLongAtMark(uint32_t v);
+  // The RL at the mark set to v: its bytes in stream order as 32 bits,
+  // most significant first, into the 64-bit big-endian word of the mark's
+  // byte.
+  void PatchLongAtMark(uint32_t v) {
+    const size_t at = mark_ / 8;
+    const int used = int(mark_ & 7);
+    uint64_t w;
+    std::memcpy(&w, buf_.data() + at, 8);
+    w = __builtin_bswap64(w);
+    const uint64_t mask = uint64_t(0xFFFFFFFFu) << (32 - used);
+    w = (w & ~mask) | uint64_t(__builtin_bswap32(v)) << (32 - used);
+    w = __builtin_bswap64(w);
+    std::memcpy(buf_.data() + at, &w, 8);
+    if (bit_ & 7) cur_ = buf_[bit_ >> 3];
+  }
   // MC: unsigned (handles of the object map) and signed (their offsets),
   // appended to a byte list; the count of bytes.
   static int WriteModularCharU64(std::vector<uint8_t>& out, uint64_t v);
   static int WriteModularChar(std::vector<uint8_t>& out, int64_t v);
 
  private:
-  // One byte more, and room for n more.
-  void Push(uint8_t b) {
-    if (len_ == buf_.size()) buf_.resize(buf_.size() * 2 + 64);
-    buf_[len_++] = b;
+  // The low n bits of v (n up to 32) at the cursor: the cursor's byte (kept
+  // in cur_, so that nothing is read back from the bytes just stored) and
+  // the bits, stored as one 64-bit big-endian word; the bytes after them
+  // are stored as zero.
+  void Put(uint64_t v, int n) {
+    const size_t at = bit_ >> 3;
+    if (at + 8 > buf_.size()) Room(16);
+    const int used = int(bit_ & 7);
+    const uint64_t w = uint64_t(cur_) << 56 | (v & ((uint64_t(1) << n) - 1)) << (64 - used - n);
+    const uint64_t be = __builtin_bswap64(w);
+    std::memcpy(buf_.data() + at, &be, 8);
+    bit_ += size_t(n);
+    len_ = (bit_ + 7) >> 3;
+    cur_ = uint8_t(w >> (56 - 8 * ((used + n) >> 3)));
   }
+  // Room for n bytes past the written ones (new room is zero).
   void Room(size_t n) {
     if (len_ + n > buf_.size()) buf_.resize((len_ + n) * 2);
   }
@@ -133,4 +181,5 @@ class CRweDwgBitWriter {
   size_t len_ = 0;
   size_t bit_ = 0;
   size_t mark_ = 0;
+  uint8_t cur_ = 0;  // the byte at the cursor, while it is partly written
 };

@@ -9,6 +9,7 @@
 #include "engine/dxf/bitwriter.h"
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/drawing.h"
+#include "engine/model/entity.h"
 
 namespace {
 
@@ -28,17 +29,42 @@ int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
   // A kind without a writer is named before the drawing or the file is
   // touched.
   CRweBlockTable& bt = d->blocks;
+  // So is a count that its field cannot hold: no file with a cut count.
+  std::string overflow;
   auto unwritten = [&](const CRweBlockRecord& r) -> const char* {
-    for (const CRweEntity* e = r.first; e; e = e->next)
+    for (const CRweEntity* e = r.first; e; e = e->next) {
       if (const char* k = CRweDwgWriter::UnwrittenKind(e)) return k;
+      if (overflow = CRweDwgWriter::Overflow(e); !overflow.empty()) return nullptr;
+    }
     return nullptr;
   };
   const char* kind = unwritten(bt.model);
-  if (!kind) kind = unwritten(bt.paper);
-  for (int32_t i = 0; !kind && i < bt.count; ++i)
+  if (!kind && overflow.empty()) kind = unwritten(bt.paper);
+  for (int32_t i = 0; !kind && overflow.empty() && i < bt.count; ++i)
     if (const CRweBlockRecord* r = bt.RecordAt(i))
       if (!RWE_DxfSkipBlock(d, *r, version)) kind = unwritten(*r);
   if (kind) return Failed(RWE_UNSUPPORTED_ENTITY, std::string("Unsupported Entity found: ") + kind + ": " + path);
+  if (!overflow.empty()) return Failed(RWE_UNSUPPORTED_ENTITY, overflow + ": " + path);
+  // Every POLYLINE, and every INSERT with attributes, ends in a SEQEND of
+  // its own (the new ones get their handles below).
+  auto seqends = [d](CRweBlockRecord& r) {
+    for (CRweEntity* e = r.first; e; e = e->next)
+      if (e->GetType() == RWE_POLYLINE) {
+        auto* p = static_cast<CRwePolyline*>(e);
+        if (!p->HasSeqend() && !(p->plainSeqend = d->NewHandle())) return false;
+      } else if (e->GetType() == RWE_INSERT) {
+        auto* i = static_cast<CRweInsert*>(e);
+        if (!i->attribs || i->seqend) continue;
+        if (!(i->seqend = new CRweSeqend)) return false;
+        i->seqend->layer = e->layer;
+      }
+    return true;
+  };
+  for (CRweBlockRecord* r : {&bt.model, &bt.paper})
+    if (!seqends(*r)) return RWE_DRAWING_CORRUPTED;
+  for (int32_t i = 0; i < bt.count; ++i)
+    if (CRweBlockRecord* r = bt.RecordAt(i))
+      if (!seqends(*r)) return RWE_DRAWING_CORRUPTED;
   // Every object written has a handle of its own, and every block its
   // BLOCK and ENDBLK.
   if (version == 15) RWE_DxfPrepareR2000Objects(d);
@@ -51,16 +77,23 @@ int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
   CRweHeader& h = d->header;
   if (h.CODEPAGE == 0) h.CODEPAGE = CRweHeader::CodePageIndex(h.DWGCODEPAGE);
   if (h.CODEPAGE == 0) h.CODEPAGE = 30;
-  CRweDwgWriter writer(d, version);
-  const int32_t built = writer.Build();
-  if (built != RWE_OK) return Failed(built, writer.Failure() + ": " + path);
+  // The file goes out as it is made, under a temporary name that only a
+  // whole file replaces the target with.
   RWE_SafeOutput file;
   if (!file.Create(path))
     return Failed(RWE_UNABLE_TO_OPEN,
                   std::string("Unable to open file: ") + path + ": " + std::strerror(errno ? errno : EIO));
-  const std::vector<uint8_t>& bytes = writer.Bytes();
-  const uint32_t n = uint32_t(bytes.size());
-  if (RWE_WriteFile(file.Fd(), bytes.data(), n) != n || !file.Commit()) {
+  CRweDwgWriter writer(d, version);
+  const int32_t built = writer.Build(file.Fd());
+  if (built == RWE_FILE_WRITE_ERROR) {
+    file.Abandon();
+    return Failed(built, std::string("File write error: ") + path + ": " + std::strerror(writer.WriteErrno()));
+  }
+  if (built != RWE_OK) {
+    file.Abandon();
+    return Failed(built, writer.Failure() + ": " + path);
+  }
+  if (!file.Commit()) {
     const int e = file.ErrorNumber() ? file.ErrorNumber() : errno;
     file.Abandon();
     return Failed(RWE_FILE_WRITE_ERROR, std::string("File write error: ") + path + ": " + std::strerror(e ? e : EIO));

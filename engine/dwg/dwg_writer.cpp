@@ -2,7 +2,10 @@
 // and the entities of the kinds written field by field.
 #include "engine/dwg/dwg_writer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "engine/api/eed.h"
@@ -44,10 +47,13 @@ uint16_t LocatorConstant(int count) {
 // DWG object types written.
 enum : int16_t {
   kText = 1,
+  kAttrib = 2,
   kAttdef = 3,
   kBlock = 4,
   kEndblk = 5,
   kArc = 17,
+  kShape = 33,
+  kTolerance = 46,
   kCircle = 18,
   kLine = 19,
   kPoint = 27,
@@ -102,6 +108,22 @@ int16_t DwgType(const CRweEntity* e) {
     case RWE_MTEXT: return kMtext;
     case RWE_LEADER: return kLeader;
     case RWE_VIEWPORT: return kViewport;
+    case RWE_ATTRIB: return kAttrib;
+    case RWE_SHAPE: return kShape;
+    case RWE_TOLERANCE: return kTolerance;
+    case RWE_INSERT: {
+      // A grid makes a MINSERT, also where a DXF file's INSERT gave it.
+      auto* i = static_cast<const CRweInsert*>(e);
+      return i->multiple || i->columns != 1 || i->rows != 1 ? 8 : 7;
+    }
+    case RWE_POLYLINE: {
+      const int32_t k = static_cast<const CRwePolyline*>(e)->kind;
+      return int16_t(k == RWE_PLINE_3D || k == RWE_PLINE_FACE || k == RWE_PLINE_MESH ? k : RWE_PLINE_2D);
+    }
+    case RWE_SPLINE: return 36;
+    case RWE_MLINE: return 47;
+    case RWE_LWPOLYLINE: return 77;  // R2000's; R13 and R14 take a class number
+    case RWE_HATCH: return 78;
     case RWE_DIMENSION: {
       // The model numbers the two angular kinds the other way round.
       const int32_t k = static_cast<const CRweDimension*>(e)->kind;
@@ -129,8 +151,16 @@ bool IsLtype(RWE_HANDLE h, RWE_HANDLE byLayer, RWE_HANDLE byBlock) { return h !=
 
 const char* CRweDwgWriter::UnwrittenKind(const CRweEntity* e) {
   if (!e || DwgType(e)) return nullptr;
+  // An entity kept as its DXF groups goes by the name its file gave it.
+  if (e->GetType() == RWE_OTHER) {
+    const char* kind = static_cast<const CRweRawEntity*>(e)->kind;
+    return kind && *kind ? kind : "UNKNOWN";
+  }
   return KindName(e->GetType());
 }
+
+int16_t CRweDwgWriter::DwgTypeOf(const CRweEntity* e) { return DwgType(e); }
+const char* CRweDwgWriter::KindNameOf(const CRweEntity* e) { return KindName(e->GetType()); }
 
 CRweDwgWriter::CRweDwgWriter(CRweDrawing* d, int32_t version) : d_(d), version_(version) {}
 
@@ -157,17 +187,30 @@ size_t CRweDwgWriter::FrameObject(std::vector<uint8_t>& file, const uint8_t* dat
     sizeBytes = 4;
   }
   const size_t at = file.size();
-  file.insert(file.end(), size, size + sizeBytes);
-  file.insert(file.end(), data, data + n);
-  const uint16_t crc = RWE_DwgCrc(&file[at], sizeBytes + n, 0xC0C1);
-  file.push_back(uint8_t(crc)), file.push_back(uint8_t(crc >> 8));
+  file.resize(at + sizeBytes + n + 2);
+  uint8_t* out = &file[at];
+  std::memcpy(out, size, sizeBytes);
+  std::memcpy(out + sizeBytes, data, n);
+  const uint16_t crc = RWE_DwgCrc(out, sizeBytes + n, 0xC0C1);
+  out[sizeBytes + n] = uint8_t(crc), out[sizeBytes + n + 1] = uint8_t(crc >> 8);
   return at;
 }
 
 void CRweDwgWriter::EndObject(RWE_HANDLE handle) {
   w_.AlignByte();
   const size_t at = FrameObject(file_, w_.Data(), w_.Size());
-  if (handle) map_.push_back({handle, uint32_t(at)});
+  if (handle) map_.push_back({handle, uint32_t(base_ + at)});
+  // A large file goes out as it grows, between objects.
+  if (fd_ >= 0 && file_.size() >= (size_t(8) << 20)) Flush();
+}
+
+void CRweDwgWriter::Flush() {
+  if (fd_ < 0 || writeErrno_) return;
+  if (base_ == 0) head_.assign(file_.begin(), file_.begin() + long(headSize_));
+  const uint32_t n = uint32_t(file_.size());
+  if (RWE_WriteFile(fd_, file_.data(), n) != n) writeErrno_ = errno ? errno : EIO;
+  base_ += file_.size();
+  file_.clear();
 }
 
 // --- file header and small sections -------------------------------------------
@@ -202,7 +245,7 @@ void CRweDwgWriter::WriteSection(const uint8_t* startSentinel, const uint8_t* en
   const uint16_t crc = RWE_DwgCrc(&file_[at + 16], 4 + n, 0xC0C1);
   file_.push_back(uint8_t(crc)), file_.push_back(uint8_t(crc >> 8));
   PutRaw(endSentinel, 16);
-  locators_[locator][0] = uint32_t(at);
+  locators_[locator][0] = uint32_t(base_ + at);
   locators_[locator][1] = uint32_t(file_.size() - at);
 }
 
@@ -212,12 +255,12 @@ void CRweDwgWriter::WriteSection5() {
                                   0x00, 0x2E, 0x00, 0x04, 0x00, 0x65, 0x05, 0x04, 0x00, 0x65, 0x05, 0x00, 0x00, 0x01};
   static const uint8_t kMid[] = {0x94, 0x67, 0x25, 0x00, 0xB8, 0x00, 0x6A, 0x01, 0x94,
                                  0x67, 0x25, 0x00, 0xE9, 0x90, 0x6A, 0x01, 0x49};
-  locators_[5][0] = uint32_t(file_.size());
+  locators_[5][0] = uint32_t(Pos());
   PutRaw(kHead, sizeof kHead);
   file_.insert(file_.end(), 21, 0);
   PutRaw(kMid, sizeof kMid);
   file_.insert(file_.end(), 43, 0);
-  locators_[5][1] = uint32_t(file_.size() - locators_[5][0]);
+  locators_[5][1] = uint32_t(Pos() - locators_[5][0]);
 }
 
 void CRweDwgWriter::WriteSection3() {
@@ -225,7 +268,7 @@ void CRweDwgWriter::WriteSection3() {
   uint32_t control = 0;
   for (const auto& m : map_)
     if (m.first == d_->header.BLOCKCTRL) control = m.second;
-  locators_[3][0] = uint32_t(file_.size());
+  locators_[3][0] = uint32_t(Pos());
   PutLong(0);
   PutLong(2);
   PutRaw(kA, sizeof kA);
@@ -238,17 +281,17 @@ void CRweDwgWriter::WriteSection3() {
   file_.insert(file_.end(), 6, 0);
   file_.insert(file_.end(), 4, 0xFF);
   file_.insert(file_.end(), 4, 0);
-  locators_[3][1] = uint32_t(file_.size() - locators_[3][0]);
+  locators_[3][1] = uint32_t(Pos() - locators_[3][0]);
 }
 
 void CRweDwgWriter::WriteImageSection() {
   if (version_ >= 14) {
     // The measurement section: 0, English units.
-    locators_[4][0] = uint32_t(file_.size());
+    locators_[4][0] = uint32_t(Pos());
     locators_[4][1] = 4;
     PutLong(0);
   }
-  imageAddress_ = file_.size();
+  imageAddress_ = Pos();
   PutRaw(kImageStart, 16);
   PutLong(90);
   file_.push_back(1);  // one entry
@@ -283,8 +326,36 @@ void CRweDwgWriter::WriteClasses() {
 
 // --- the object map -----------------------------------------------------------
 
+namespace {
+
+// The map comes as a few runs of rising handles (the blocks' entities with
+// their vertices, the tables, the objects): merged run by run, which is
+// linear in the entries for a few runs, rather than sorted whole.
+void SortRuns(std::vector<std::pair<RWE_HANDLE, uint32_t>>& m) {
+  std::vector<size_t> starts{0};
+  for (size_t i = 1; i < m.size(); ++i)
+    if (m[i] < m[i - 1]) starts.push_back(i);
+  if (starts.size() == 1) return;
+  if (starts.size() > 256) return std::sort(m.begin(), m.end());
+  starts.push_back(m.size());
+  while (starts.size() > 2) {
+    const size_t runs = starts.size() - 1;
+    std::vector<size_t> next;
+    for (size_t k = 0; k < runs; k += 2) {
+      next.push_back(starts[k]);
+      if (k + 1 < runs)
+        std::inplace_merge(m.begin() + long(starts[k]), m.begin() + long(starts[k + 1]),
+                           m.begin() + long(starts[k + 2]));
+    }
+    next.push_back(m.size());
+    starts.swap(next);
+  }
+}
+
+}  // namespace
+
 void CRweDwgWriter::WriteObjectMap() {
-  if (!std::is_sorted(map_.begin(), map_.end())) std::sort(map_.begin(), map_.end());
+  SortRuns(map_);
   const size_t start = file_.size();
   std::vector<uint8_t> section;
   size_t i = 0;
@@ -313,7 +384,7 @@ void CRweDwgWriter::WriteObjectMap() {
   const uint16_t crc = RWE_DwgCrc(empty, 2, 0xC0C1);
   PutRaw(empty, 2);
   file_.push_back(uint8_t(crc >> 8)), file_.push_back(uint8_t(crc));
-  locators_[2][0] = uint32_t(start);
+  locators_[2][0] = uint32_t(base_ + start);
   locators_[2][1] = uint32_t(file_.size() - start);
 }
 
@@ -909,37 +980,31 @@ void CRweDwgWriter::WriteBlockRecord(CRweBlockRecord* r) {
   EndObject(r->handle);
 }
 
-void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_HANDLE owner, const CRweEntity* prev,
-                                const CRweEntity* next) {
+void CRweDwgWriter::EntityStart(const CRweEntity* e, int16_t type, const Common& c) {
   const CRweHeader& h = d_->header;
-  const bool r2 = R2000();
-  const RWE_HANDLE own = e->handle;
-  // The links to the neighbours are left out only where both are the
-  // handles next to this one.
-  const bool links = !prev || !next || prev->handle != own - 1 || next->handle != own + 1;
-  const RWE_HANDLE ltype = e->ltype;
-  const bool byLayer = ltype == 0 || ltype == h.LTYPEBYLAYER;
-  const int32_t reactors = e->reactor ? 1 : 0;
+  const bool byLayer = c.ltype == 0 || c.ltype == h.LTYPEBYLAYER;
+  // A vertex of R13 and R14 lists no reactors; of R2000 its polyline's.
+  const int32_t reactors = e->reactor && !(c.vertex && !R2000()) ? 1 : 0;
   w_.BeginObject();
   w_.WriteBitShort(type);
-  if (r2) {
+  if (R2000()) {
     w_.SetMark();
     w_.WriteRawLong(0);
-    w_.WriteHandle(0, own);
-    WriteEed(e->eed);
+    w_.WriteHandle(0, c.own);
+    WriteEed(c.eed);
     w_.WriteBit(0);  // no graphics
-    w_.WriteBits(uint32_t(mode), 2);
+    w_.WriteBits(uint32_t(c.mode), 2);
     w_.WriteBitLong(reactors);
-    w_.WriteBit(!links);
-    w_.WriteBitShort(e->color);
+    w_.WriteBit(!c.links);
+    w_.WriteBitShort(c.color);
     w_.WriteBitDouble(e->ltscale);
     // Linetype by layer, by block, continuous, or by its handle.
     uint32_t ltFlags = 0;
     if (byLayer)
       ltFlags = 0;
-    else if (ltype == h.LTYPEBYBLOCK)
+    else if (c.ltype == h.LTYPEBYBLOCK)
       ltFlags = 1;
-    else if (ltype == h.LTYPECONTINUOUS)
+    else if (c.ltype == h.LTYPECONTINUOUS)
       ltFlags = 2;
     else
       ltFlags = 3;
@@ -949,19 +1014,57 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
     const int16_t lw = e->lineweightIndex >= 0 && e->lineweightIndex < 32 ? e->lineweightIndex : 29;
     w_.WriteChar(uint8_t(lw));
   } else {
-    w_.WriteHandle(0, own);
-    WriteEed(e->eed);
+    w_.WriteHandle(0, c.own);
+    WriteEed(c.eed);
     w_.WriteBit(0);
     w_.SetMark();
     w_.WriteRawLong(0);
-    w_.WriteBits(uint32_t(mode), 2);
+    w_.WriteBits(uint32_t(c.mode), 2);
     w_.WriteBitLong(reactors);
     w_.WriteBit(byLayer);
-    w_.WriteBit(!links);
-    w_.WriteBitShort(e->color);
+    w_.WriteBit(!c.links);
+    w_.WriteBitShort(c.color);
     w_.WriteBitDouble(e->ltscale);
-    w_.WriteBitShort(0);
+    w_.WriteBitShort(e->invisible);
   }
+}
+
+void CRweDwgWriter::EntityHandles(const CRweEntity* e, const Common& c, RWE_HANDLE owner, RWE_HANDLE prev,
+                                  RWE_HANDLE next) {
+  const CRweHeader& h = d_->header;
+  const RWE_HANDLE own = c.own, ltype = c.ltype;
+  HandlesStart();
+  if (c.mode == 0) RelativeRef(w_, own, owner);
+  if (e->reactor && !(c.vertex && !R2000())) w_.WriteHandle(4, e->reactor);
+  w_.WriteHandle(3, 0);  // extension dictionary
+  const RWE_HANDLE layer = e->layer ? e->layer : d_->defaultLayer;
+  if (R2000()) {
+    if (c.links) {
+      RelativeRef(w_, own, prev);
+      RelativeRef(w_, own, next);
+    }
+    w_.WriteHandle(5, layer);
+    if (IsLtype(ltype, h.LTYPEBYLAYER, h.LTYPEBYBLOCK) && ltype != h.LTYPECONTINUOUS) w_.WriteHandle(5, ltype);
+  } else {
+    w_.WriteHandle(5, layer);
+    if (ltype != 0 && ltype != h.LTYPEBYLAYER) w_.WriteHandle(5, ltype);
+    if (c.links) {
+      RelativeRef(w_, own, prev);
+      RelativeRef(w_, own, next);
+    }
+  }
+}
+
+void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_HANDLE owner, const CRweEntity* prev,
+                                const CRweEntity* next) {
+  const CRweHeader& h = d_->header;
+  const bool r2 = R2000();
+  const RWE_HANDLE own = e->handle;
+  // The links to the neighbours are left out only where both are the
+  // handles next to this one.
+  const bool links = !prev || !next || prev->handle != own - 1 || next->handle != own + 1;
+  const Common common{own, mode, links, e->color, e->ltype, e->eed, false};
+  EntityStart(e, type, common);
   auto thickness = [&] {
     if (!r2) return w_.WriteBitDouble(e->thickness);
     w_.WriteBit(e->thickness == 0.0);
@@ -1067,7 +1170,8 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       break;
     }
     case kText:
-    case kAttdef: {
+    case kAttdef:
+    case kAttrib: {
       auto* t = static_cast<CRweAttdef*>(e);
       const double elevation = t->insertion.z;
       if (r2) {
@@ -1113,13 +1217,40 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
         w_.WriteBitShort(t->hJustify);
         w_.WriteBitShort(t->vJustify);
       }
-      if (type == kAttdef) {
+      if (type == kAttdef || type == kAttrib) {
         w_.WriteText(t->tag);
         w_.WriteBitShort(t->fieldLength);
         w_.WriteChar(t->attFlags);
-        w_.WriteText(t->prompt);
+        if (type == kAttdef) w_.WriteText(t->prompt);
       }
       style = t->style ? t->style : d_->defaultStyle;
+      break;
+    }
+    case kShape: {
+      // One layout in both releases.
+      auto* t = static_cast<CRweShape*>(e);
+      w_.Write3BitDouble(t->insertion);
+      w_.WriteBitDouble(t->size);
+      w_.WriteBitDouble(t->rotation);
+      w_.WriteBitDouble(t->widthFactor);
+      w_.WriteBitDouble(t->oblique);
+      w_.WriteBitDouble(e->thickness);
+      w_.WriteBitShort(t->shapeNumber);
+      w_.Write3BitDouble(e->extrusion);
+      style = t->style ? t->style : d_->defaultStyle;
+      break;
+    }
+    case kTolerance: {
+      auto* t = static_cast<CRweTolerance*>(e);
+      if (!r2) {
+        w_.WriteBitShort(0);
+        w_.WriteBitDouble(h.DIMTXT);
+        w_.WriteBitDouble(h.DIMGAP);
+      }
+      w_.Write3BitDouble(t->insertion);
+      w_.Write3BitDouble(t->xDirection);
+      w_.Write3BitDouble(e->extrusion);
+      w_.WriteText(t->text);
       break;
     }
     case kBlock: w_.WriteText(static_cast<CRweBlock*>(e)->name); break;
@@ -1256,28 +1387,14 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       }
       break;
   }
-  // The handle data.
-  HandlesStart();
-  if (mode == 0) RelativeRef(w_, own, owner);
-  if (e->reactor) w_.WriteHandle(4, e->reactor);
-  w_.WriteHandle(3, 0);  // extension dictionary
-  const RWE_HANDLE layer = e->layer ? e->layer : d_->defaultLayer;
-  if (r2) {
-    if (links) {
-      RelativeRef(w_, own, prev ? prev->handle : 0);
-      RelativeRef(w_, own, next ? next->handle : 0);
-    }
-    w_.WriteHandle(5, layer);
-    if (IsLtype(ltype, h.LTYPEBYLAYER, h.LTYPEBYBLOCK) && ltype != h.LTYPECONTINUOUS) w_.WriteHandle(5, ltype);
-  } else {
-    w_.WriteHandle(5, layer);
-    if (!byLayer) w_.WriteHandle(5, ltype);
-    if (links) {
-      RelativeRef(w_, own, prev ? prev->handle : 0);
-      RelativeRef(w_, own, next ? next->handle : 0);
-    }
+  ComplexFields(e, type);
+  EntityHandles(e, common, owner, prev ? prev->handle : 0, next ? next->handle : 0);
+  if (type == kText || type == kAttdef || type == kAttrib || type == kMtext || type == kShape) w_.WriteHandle(5, style);
+  if (type == kTolerance) {
+    auto* t = static_cast<CRweTolerance*>(e);
+    w_.WriteHandle(5, t->dimStyle ? t->dimStyle : h.DIMSTYLE);
   }
-  if (type == kText || type == kAttdef || type == kMtext) w_.WriteHandle(5, style);
+  ComplexHandles(e, type);
   if (type == kLeader) {
     // R13 has no annotation reference: eight 0 bits in its place.
     if (version_ >= 14)
@@ -1303,13 +1420,14 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
     w_.WriteHandle(5, m->block);
   }
   EndObject(own);
+  ComplexFollowers(e, type);
 }
 
 void CRweDwgWriter::WriteBlockEntities(CRweBlockRecord* r, int16_t mode, RWE_HANDLE owner) {
   if (r->blockEntity) WriteEntity(r->blockEntity, kBlock, mode, r->handle, nullptr, nullptr);
   const CRweEntity* prev = nullptr;
   for (CRweEntity* e = r->first; e; e = e->next) {
-    WriteEntity(e, DwgType(e), mode, owner ? owner : r->handle, prev, e->next);
+    WriteEntity(e, TypeOf(e), mode, owner ? owner : r->handle, prev, e->next);
     prev = e;
   }
   if (r->endblkEntity) WriteEntity(r->endblkEntity, kEndblk, mode, r->handle, nullptr, nullptr);
@@ -1535,15 +1653,20 @@ void CRweDwgWriter::WriteHeader2000() {
 
 // --- the whole file -------------------------------------------------------------
 
-int32_t CRweDwgWriter::Build() {
+int32_t CRweDwgWriter::Build(int fd) {
+  fd_ = fd;
+  base_ = 0;
+  writeErrno_ = 0;
   // What cannot be written yet is named before anything is.
   CRweBlockTable& bt = d_->blocks;
   auto check = [this](CRweBlockRecord& r) {
-    for (CRweEntity* e = r.first; e; e = e->next)
+    for (CRweEntity* e = r.first; e; e = e->next) {
       if (const char* kind = UnwrittenKind(e)) {
         failure_ = std::string("Unsupported Entity found: ") + kind;
         return false;
       }
+      if (failure_ = Overflow(e); !failure_.empty()) return false;
+    }
     return true;
   };
   if (!check(bt.model) || !check(bt.paper)) return RWE_UNSUPPORTED_ENTITY;
@@ -1561,7 +1684,9 @@ int32_t CRweDwgWriter::Build() {
       if (const RWE_HANDLE found = d_->ltypes.HandleByName(name)) *slot = found;
   // Room for the whole file at once (objects of the simple kinds take some
   // tens of bytes each).
-  file_.reserve(size_t(d_->seed < (1u << 26) ? d_->seed : (1u << 26)) * 48 + 65536);
+  const size_t objects = size_t(d_->seed < (1u << 26) ? d_->seed : (1u << 26));
+  file_.reserve(fd_ >= 0 ? (size_t(9) << 20) : objects * 48 + 65536);
+  map_.reserve(objects);
   if (R2000()) {
     classLayout_ = ClassNumber("AcDbLayout", "LAYOUT", false);
     classDictionaryWithDefault_ = ClassNumber("AcDbDictionaryWithDefault", "ACDBDICTIONARYWDFLT", false);
@@ -1569,6 +1694,7 @@ int32_t CRweDwgWriter::Build() {
     if (!classLayout_ || !classDictionaryWithDefault_ || !classPlaceholder_) return RWE_DRAWING_CORRUPTED;
   }
   WriteFileHeader();
+  headSize_ = file_.size();
   if (R2000()) {
     WriteSection5();
     WriteHeaderVariables();
@@ -1587,13 +1713,23 @@ int32_t CRweDwgWriter::Build() {
   WriteImageSection();
   // The locators, the image address and the file header's CRC.
   const int count = version_ == 15 ? 6 : version_ == 14 ? 5 : 4;
+  // (in the bytes still held, or in the kept head of a file written out)
+  std::vector<uint8_t>& head = base_ ? head_ : file_;
+  auto patch = [&head](size_t at, uint32_t v) { std::memcpy(&head[at], &v, 4); };
   for (int i = 0; i < count; ++i) {
-    PatchLong(25 + 9 * size_t(i) + 1, locators_[i][0]);
-    PatchLong(25 + 9 * size_t(i) + 5, locators_[i][1]);
+    patch(25 + 9 * size_t(i) + 1, locators_[i][0]);
+    patch(25 + 9 * size_t(i) + 5, locators_[i][1]);
   }
-  PatchLong(13, uint32_t(imageAddress_));
+  patch(13, uint32_t(imageAddress_));
   const size_t crcAt = 25 + 9 * size_t(count);
-  const uint16_t crc = RWE_DwgCrc(file_.data(), crcAt, 0) ^ LocatorConstant(count);
-  file_[crcAt] = uint8_t(crc), file_[crcAt + 1] = uint8_t(crc >> 8);
+  const uint16_t crc = RWE_DwgCrc(head.data(), crcAt, 0) ^ LocatorConstant(count);
+  head[crcAt] = uint8_t(crc), head[crcAt + 1] = uint8_t(crc >> 8);
+  if (fd_ >= 0) {
+    const bool streamed = base_ != 0;
+    Flush();
+    if (streamed && !writeErrno_ && pwrite(fd_, head_.data(), head_.size(), 0) != ssize_t(head_.size()))
+      writeErrno_ = errno ? errno : EIO;
+    if (writeErrno_) return RWE_FILE_WRITE_ERROR;
+  }
   return RWE_OK;
 }

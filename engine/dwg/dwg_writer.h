@@ -17,21 +17,33 @@ class CRweDrawing;
 class CRweEntity;
 class CRweBlockRecord;
 class CRweObject;
+class CRwePolyline;
 
 class CRweDwgWriter {
  public:
   // version: 13, 14 or 15.
   CRweDwgWriter(CRweDrawing* d, int32_t version);
 
-  // The whole file into Bytes(); RWE_OK, or RWE_UNSUPPORTED_ENTITY with
-  // Failure() naming the kind that cannot be written yet.
-  int32_t Build();
+  // The whole file into Bytes(), or, given a file, into it as it grows
+  // (its head written last); RWE_OK, RWE_UNSUPPORTED_ENTITY with Failure()
+  // naming the kind that cannot be written, or RWE_FILE_WRITE_ERROR with
+  // WriteErrno().
+  int32_t Build(int fd = -1);
   const std::vector<uint8_t>& Bytes() const { return file_; }
+  int WriteErrno() const { return writeErrno_; }
   const std::string& Failure() const { return failure_; }
 
   // The DXF name of an entity kind the writer has no layout for, or null
   // when it writes the entity.
   static const char* UnwrittenKind(const CRweEntity* e);
+  // Why an entity cannot be written without cutting a count to its field
+  // (a run of more than 32,767 pattern lines, dashes, multiline vertices
+  // ...), naming it by kind and handle; "" when it fits.
+  static std::string Overflow(const CRweEntity* e);
+  // The DWG type of an entity (R2000's for LWPOLYLINE and HATCH), 0 for a
+  // kind without a layout; its DXF name.
+  static int16_t DwgTypeOf(const CRweEntity* e);
+  static const char* KindNameOf(const CRweEntity* e);
   // One object's data framed onto the file: its size field (two bytes, or
   // four past 32,767 bytes), the data and the CRC; where it starts.
   static size_t FrameObject(std::vector<uint8_t>& file, const uint8_t* data, size_t n);
@@ -44,6 +56,9 @@ class CRweDwgWriter {
   // Object framing: the bytes of the bit writer become one object of the
   // file (size field, data, CRC), entered into the map under its handle.
   void EndObject(RWE_HANDLE handle);
+  // Where the next byte goes in the file, and the bytes so far out to it.
+  size_t Pos() const { return base_ + file_.size(); }
+  void Flush();
   void PutRaw(const void* p, size_t n);
   void PutLong(uint32_t v) { PutRaw(&v, 4); }
   void PatchLong(size_t at, uint32_t v);
@@ -82,11 +97,41 @@ class CRweDwgWriter {
   void WriteBlockEntities(CRweBlockRecord* r, int16_t mode, RWE_HANDLE owner);
   void WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_HANDLE owner, const CRweEntity* prev,
                    const CRweEntity* next);
+  // The DWG type of an entity in the release written (the class number of
+  // LWPOLYLINE and HATCH in R13 and R14, taken when first wanted).
+  int16_t TypeOf(CRweEntity* e);
+  int16_t EntityClass(bool hatch);
+  // The common data of an entity's object up to its own fields, and its
+  // common handle data. A vertex (of polyline e) passes its own handle,
+  // colour, linetype and extended data.
+  struct Common {
+    RWE_HANDLE own;
+    int16_t mode;
+    bool links;
+    int16_t color;
+    RWE_HANDLE ltype;
+    const struct CRweEedBlock* eed;
+    bool vertex;
+  };
+  void EntityStart(const CRweEntity* e, int16_t type, const Common& c);
+  void EntityHandles(const CRweEntity* e, const Common& c, RWE_HANDLE owner, RWE_HANDLE prev, RWE_HANDLE next);
+  // The fields of the kinds with arrays or owned objects (dwg_write_complex.cpp),
+  // their handles, and the objects they own written after them.
+  void ComplexFields(CRweEntity* e, int16_t type);
+  void ComplexHandles(CRweEntity* e, int16_t type);
+  void ComplexFollowers(CRweEntity* e, int16_t type);
+  void WriteVertices(CRwePolyline* p);
+  void WriteSeqend(CRweEntity* seqend, RWE_HANDLE owner);
 
   CRweDrawing* d_;
   int32_t version_;
   CRweDwgBitWriter w_;
   std::vector<uint8_t> file_;
+  int fd_ = -1;
+  size_t base_ = 0;            // bytes already out to fd_
+  std::vector<uint8_t> head_;  // the file header, kept to be completed last
+  size_t headSize_ = 0;
+  int writeErrno_ = 0;
   std::vector<std::pair<RWE_HANDLE, uint32_t>> map_;
   std::string failure_;
   uint32_t locators_[6][2] = {};

@@ -3,8 +3,8 @@
 // writers (shared/dwg-samples): lightweight polylines with
 // their points, splines, hatches, inserts walking their attributes to the SEQEND,
 // and polylines with their vertices; each as ezdxf reads the DXF twin.
-// Saving such a drawing as DWG is refused, naming the kind, until its
-// writer comes. Without the folder the test is skipped, and fails when CI
+// Saved as DWG, the other writers' drawings read back with the same
+// objects. Without the folder the test is skipped, and fails when CI
 // is set.
 #include <string>
 
@@ -144,12 +144,28 @@ TEST_F(DwgComplex, SamplesOfOtherWritersReadAsTheirTwins) {
     EXPECT_EQ(got.hatches, c.hatches);
     EXPECT_EQ(got.hatchPaths, c.hatches);     // one boundary path each
     EXPECT_EQ(got.seqends, got.withAttribs);  // each walk of attributes reached its SEQEND
-    // A kind without a DWG writer yet is named and nothing is written.
-    const std::string out = Path("out.dwg");
-    EXPECT_EQ(CDBSaveAs15(n, out.c_str()), got.inserts + got.lwpolylines + got.splines ? -1 : 0);
-    if (got.inserts + got.lwpolylines + got.splines) {
-      EXPECT_EQ(CDBGetLastError(), RWE_UNSUPPORTED_ENTITY);
-      EXPECT_FALSE(Exists(out));
+    // Saved as R13, R14 and R2000, each drawing reads back with the same
+    // owned objects and arrays, and its file passes the structure check.
+    for (auto save : {CDBSaveAs, CDBSaveAs14, CDBSaveAs15}) {
+      const std::string out = Path("out.dwg");
+      ASSERT_EQ(save(n, out.c_str()), 0) << RWE_Registry().Message();
+      const std::string check =
+          Shell("/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/check_dwg.py' '" + out + "' 2>&1");
+      EXPECT_EQ(check.substr(0, 2), "ok") << check;
+      const int32_t m = CDBStartFileReading(out.c_str());
+      ASSERT_GE(m, 0) << RWE_Registry().Message();
+      const Counts back = Count(Drawing(m)->blocks.model);
+      EXPECT_EQ(back.inserts, got.inserts);
+      EXPECT_EQ(back.attribs, got.attribs);
+      EXPECT_EQ(back.seqends, back.withAttribs);
+      EXPECT_EQ(back.lwpolylines, got.lwpolylines);
+      EXPECT_EQ(back.lwpoints, got.lwpoints);
+      EXPECT_EQ(back.splines, got.splines);
+      EXPECT_EQ(back.hatches, got.hatches);
+      EXPECT_EQ(back.hatchPaths, got.hatchPaths);
+      EXPECT_EQ(back.polylines, got.polylines);
+      EXPECT_EQ(back.vertices, got.vertices);
+      CDBEndOperation(m);
     }
     CDBEndOperation(n);
   }

@@ -168,3 +168,45 @@ inline std::string LibDxfrw(const std::string& dwg) {
   return Shell("TEKUMA_JUDGES='" + JudgesFolder() + "' node '" + std::string(TEKUMA_SOURCE_DIR) +
                "/tools/testing/dwg_judge_dxfrw.mjs' '" + dwg + "' 2>/dev/null");
 }
+
+// ezdxf's DWG reader over the file header (and for R2000 the whole file),
+// every CRC checked: "" when it accepts them.
+inline std::string EzdxfCrc(const std::string& dwg) {
+  return Python(
+      "import sys\n"
+      "from ezdxf.addons.dwg.fileheader import FileHeader\n"
+      "data = open(sys.argv[1], 'rb').read()\n"
+      "h = FileHeader(data, crc_check=True)\n"
+      "if h.version == 'AC1015':\n"
+      "    from ezdxf.addons import dwg\n"
+      "    doc = dwg.load(data, crc_check=True)\n",
+      "'" + dwg + "'");
+}
+
+// What LibreDWG should find of a DXF drawing written as DWG, in the lines
+// of LibreDWG() (but for "error" and "critical"), from ezdxf's reading of
+// the DXF: the entities by kind over the spaces and blocks (POLYLINE as
+// POLYLINE2D or POLYLINE3D, an INSERT's attributes counted; meshes,
+// MINSERTs and TRACEs left out, which LibreDWG's web build passes over),
+// the layers, the texts.
+inline std::string LibreDwgOfDxf(const std::string& dxf) {
+  return Python(
+      "import sys, ezdxf\n"
+      "from collections import Counter\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "c = Counter(); texts = set()\n"
+      "for b in doc.blocks:\n"
+      "    for e in b:\n"
+      "        t = e.dxftype()\n"
+      "        if t == 'POLYLINE':\n"
+      "            if e.is_poly_face_mesh or e.is_polygon_mesh: continue\n"
+      "            t = 'POLYLINE2D' if e.is_2d_polyline else 'POLYLINE3D'\n"
+      "        if t == 'TRACE' or t == 'INSERT' and (e.dxf.row_count > 1 or e.dxf.column_count > 1): continue\n"
+      "        c[t] += 1\n"
+      "        if t == 'INSERT': c['ATTRIB'] += len(e.attribs)\n"
+      "        if t in ('TEXT', 'MTEXT'): texts.add(e.dxf.text)\n"
+      "for k in sorted(c): print('E', k, c[k])\n"
+      "for l in sorted(x.dxf.name for x in doc.layers): print('L', l)\n"
+      "for t in sorted(texts): print('T', t)\n",
+      "'" + dxf + "'");
+}

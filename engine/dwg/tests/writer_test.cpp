@@ -116,19 +116,6 @@ class DwgWriting : public EngineTest {
     return dwg;
   }
   static std::string Check(const std::string& dwg) { return CheckDwg(dwg); }
-  // ezdxf's DWG reader over the file header (and for R2000 the whole file),
-  // every CRC checked: "" when it accepts them.
-  static std::string EzdxfCrc(const std::string& dwg) {
-    return Python(
-        "import sys\n"
-        "from ezdxf.addons.dwg.fileheader import FileHeader\n"
-        "data = open(sys.argv[1], 'rb').read()\n"
-        "h = FileHeader(data, crc_check=True)\n"
-        "if h.version == 'AC1015':\n"
-        "    from ezdxf.addons import dwg\n"
-        "    doc = dwg.load(data, crc_check=True)\n",
-        "'" + dwg + "'");
-  }
   static int32_t Count(const CRweBlockRecord& r, int16_t type) {
     int32_t n = 0;
     for (CRweEntity* e = r.first; e; e = e->next) n += e->GetType() == type;
@@ -400,17 +387,19 @@ TEST_F(DwgWriting, AKindWithoutAWriterFailsNamingItAndWritesNothing) {
   ASSERT_GE(n, 0);
   CRweDrawing* d = Drawing(n);
   RWE_SetCurrentDrawing(d);
-  auto* insert = new CRweInsert;
-  ASSERT_NE(insert, nullptr);
-  insert->handle = d->NewHandle();
-  d->blocks.model.Append(insert);
+  // An entity kept as the groups of its DXF file has no DWG layout.
+  auto* wipeout = new CRweRawEntity;
+  ASSERT_NE(wipeout, nullptr);
+  wipeout->kind = "WIPEOUT";
+  wipeout->handle = d->NewHandle();
+  d->blocks.model.Append(wipeout);
   // An old file of the target stays as it was.
   const std::string out = Path("kept.dwg");
   { std::ofstream(out) << "old"; }
   for (auto save : {CDBSaveAs, CDBSaveAs14, CDBSaveAs15}) {
     EXPECT_EQ(save(n, out.c_str()), -1);
     EXPECT_EQ(CDBGetLastError(), RWE_UNSUPPORTED_ENTITY);
-    EXPECT_NE(std::string(RWE_Registry().Message()).find("INSERT"), std::string::npos) << RWE_Registry().Message();
+    EXPECT_NE(std::string(RWE_Registry().Message()).find("WIPEOUT"), std::string::npos) << RWE_Registry().Message();
     EXPECT_EQ(Bytes(out).size(), 3u);
   }
   EXPECT_EQ(CDBSaveAs15(n, nullptr), -1);

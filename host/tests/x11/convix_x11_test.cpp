@@ -29,6 +29,7 @@
 #include "platform/mfc/afxwin.h"
 #include "platform/user/presenter.h"
 #include "platform/user/script.h"
+#include "tools/testing/librecad.h"
 
 namespace {
 
@@ -718,6 +719,51 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
 
 TEST(X11Convix, FileDxfDwgConversionTurnsAnR14DwgIntoBinaryDxfAndAnR12DwgIntoR2000) {
   InChild("convix-convert", true, ConvertR14DwgToBinaryDxf);
+}
+
+// ﾌｧｲﾙ → DXF/DWG変換 of ezdxf's drawing of every kind (polylines and
+// meshes, attributed inserts, a MINSERT, hatches, splines, lightweight
+// polylines, a multiline) into DWG R14: the file's own structure holds,
+// ezdxf's DWG reader takes its CRCs, LibreCAD opens and paints it, and
+// LibreDWG finds each of those kinds as often as ezdxf does in the source,
+// with its layers and texts.
+void ConvertRichDxfToDwgR14(Session& s) {
+  script::OnMessageBox("", IDOK, false);
+  const std::string dxf = s.Dir() + "/rich.dxf", dwg = s.Dir() + "/rich14.dwg";
+  ASSERT_EQ(
+      std::system(("/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dxf/tests/data/make_rich.py' '" + dxf + "' R2000 0")
+                      .c_str()),
+      0)
+      << "python3-ezdxf is needed";
+  ASSERT_TRUE(ConvertThroughTheDialog(s, dxf, dwg, "DWG R14(*.dwg)")) << ShownBoxes();
+  std::ifstream f(dwg, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(0, 6), "AC1014");
+  const std::string checked =
+      CommandOutput("/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/check_dwg.py' '" + dwg + "' 2>&1");
+  EXPECT_EQ(checked.substr(0, 9), "ok AC1014") << checked;
+  const std::string crc = CommandOutput(
+      "/usr/bin/python3 -c \"import sys\nfrom ezdxf.addons.dwg.fileheader import FileHeader\n"
+      "FileHeader(open(sys.argv[1], 'rb').read(), crc_check=True)\" '" +
+      dwg + "' 2>&1");
+  EXPECT_EQ(crc, "");
+  // LibreCAD opens it and paints it.
+  const std::string noLibreCad = tekuma_testing::LibreCadMissing();
+  if (noLibreCad.empty() || std::getenv("CI")) {
+    EXPECT_EQ(noLibreCad + tekuma_testing::LibreCadJudge(dwg), "");
+  }
+  const std::string judged =
+      CommandOutput("node '" TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs' --lines '" + dwg + "' 2>&1");
+  if (judged.find("no @mlightcad") != std::string::npos && !std::getenv("CI")) return;
+  EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
+  for (const char* line :
+       {"E ATTRIB 2\n", "E HATCH 2\n", "E INSERT 6\n", "E LWPOLYLINE 2\n", "E MLINE 1\n", "E POLYLINE2D 1\n",
+        "E POLYLINE3D 1\n", "E SPLINE 2\n", "L DOORS\n", "L WALLS\n", u8"T 日本語の文字\n"})
+    EXPECT_NE(judged.find(line), std::string::npos) << line << judged;
+}
+
+TEST(X11Convix, FileDxfDwgConversionTurnsEzdxfsRichDrawingIntoDwgR14) {
+  InChild("convix-rich14", true, ConvertRichDxfToDwgR14);
 }
 
 // The same command answered by scripts: an R13 drawing into ASCII DXF

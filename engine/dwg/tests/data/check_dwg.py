@@ -3,6 +3,8 @@
 struct and the published CRC, nothing of the engine):
 
   check_dwg.py FILE.dwg
+  check_dwg.py --objects FILE.dwg   (each object of the map as a line:
+                                     its handle and its data bytes, in hex)
 
 - the file header: signature, locator count, locators inside the file, and
   its CRC (seed 0, XORed with the constant of the locator count);
@@ -76,7 +78,7 @@ def modular(data, pos, signed):
         return v, pos
 
 
-def check(path):
+def check(path, objects=None):
     data = open(path, "rb").read()
     faults = []
     sig = data[:6].decode("latin-1").upper()
@@ -130,6 +132,14 @@ def check(path):
         pos += sec_size + 2
     if not closed:
         faults.append("the map does not end with 00 02 01 D0")
+    if objects is not None:
+        for h, o in entries:
+            ms = struct.unpack_from("<H", data, o)[0]
+            head = 2
+            if ms & 0x8000:
+                ms = (ms & 0x7FFF) | struct.unpack_from("<H", data, o + 2)[0] << 15
+                head = 4
+            objects.append("%X %s" % (h, data[o + head:o + head + ms].hex().upper()))
     for h, o in entries:
         if o + 2 > len(data):
             faults.append("handle %X at %d beyond the file" % (h, o))
@@ -189,6 +199,11 @@ def handseed(data, sig, locator):
 
 
 if __name__ == "__main__":
+    if sys.argv[1] == "--objects":
+        lines = []
+        check(sys.argv[2], lines)
+        print("\n".join(lines))
+        sys.exit(0)
     out = check(sys.argv[1])
     print("\n".join(out))
     sys.exit(0 if out[0].startswith("ok") else 1)
