@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/dwg/dwg_types.h"
 #include "engine/dwg/dwg_reader.h"
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
@@ -14,21 +15,7 @@ namespace {
 
 void* PoolText(size_t n) { return RWE_CurrentPoolAlloc(n); }
 
-enum : int16_t {
-  kAttrib = 2,
-  kAttdef = 3,
-  kSeqend = 6,
-  kInsert = 7,
-  kMinsert = 8,
-  kVertex2d = 10,
-  kVertex3d = 11,
-  kVertexMesh = 12,
-  kPolyline2d = 15,
-  kPolyline3d = 16,
-  kSpline = 36,
-  kLwpolyline = 77,
-  kHatch = 78,
-};
+using namespace rwe_dwg_types;
 
 template <class T>
 T* Array(int32_t n) {

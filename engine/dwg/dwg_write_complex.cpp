@@ -7,30 +7,13 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/dwg/dwg_types.h"
 #include "engine/dwg/dwg_writer.h"
 #include "engine/model/drawing.h"
 
 namespace {
 
-enum : int16_t {
-  kAttrib = 2,
-  kSeqend = 6,
-  kInsert = 7,
-  kMinsert = 8,
-  kVertex2d = 10,
-  kVertex3d = 11,
-  kVertexMesh = 12,
-  kVertexFace = 13,
-  kFace = 14,
-  kPolyline2d = 15,
-  kPolyline3d = 16,
-  kPolyface = 29,
-  kMesh = 30,
-  kSpline = 36,
-  kMline = 47,
-  kLwpolyline = 77,
-  kHatch = 78,
-};
+using namespace rwe_dwg_types;
 
 constexpr int32_t kShortMax = 32767;
 
