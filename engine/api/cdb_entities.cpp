@@ -255,8 +255,7 @@ int32_t AddAttrib(CRweDrawing* d, const RWE_HANDLE* owner, const RWE_ENTITY* rec
 // The vertex exports on the polyline the owner handle names: the owner is
 // looked up first (it becomes the current entity), then the operation runs.
 template <typename Record>
-int32_t OnOwnerPolyline(int32_t drawing, RWE_HANDLE* owner, Record* rec,
-                        int32_t (CRwePolyline::*op)(Record*)) {
+int32_t OnOwnerPolyline(int32_t drawing, RWE_HANDLE* owner, Record* rec, int32_t (CRwePolyline::*op)(Record*)) {
   CRweDrawing* d = RWE_EnterDrawing(drawing);
   if (!d) return -1;
   if (!rec) return RWE_Result(RWE_INVALID_PARAMETER);

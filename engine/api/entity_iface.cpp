@@ -146,7 +146,8 @@ struct ArrayIn {
 constexpr bool kMayBeNone = true;
 template <class M, class R>
 ArrayIn<M> ArrayOf(M*& member, const R* from, int64_t count, bool mayBeNone = false) {
-  static_assert(sizeof(M) == sizeof(R) && std::is_trivially_copyable<R>::value, "the record's elements are the member's");
+  static_assert(sizeof(M) == sizeof(R) && std::is_trivially_copyable<R>::value,
+                "the record's elements are the member's");
   return {member, reinterpret_cast<const M*>(from), count, mayBeNone, nullptr};
 }
 template <class... M>
@@ -184,8 +185,7 @@ int32_t PlainWithHandleFromApi(E& e, const RWE_ENTITY* r, const RWE_HANDLE* h, i
 // do without: MTEXT, TOLERANCE. The record's text and style fields are
 // named by reference.
 template <class E>
-int32_t StyledTextToApi(E& e, RWE_ENTITY* r, const char*& textField, const RWE_HANDLE*& styleField,
-                        RWE_HANDLE& style) {
+int32_t StyledTextToApi(E& e, RWE_ENTITY* r, const char*& textField, const RWE_HANDLE*& styleField, RWE_HANDLE& style) {
   PlainToApi(e, r);
   textField = e.text;
   styleField = &style;

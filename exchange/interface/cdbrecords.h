@@ -367,7 +367,7 @@ struct CDB_VIEWPORT_ENTITY_type : CDB_COMMON_ENTITY_type {
   double width;
   double height;
   int16_t appid;
-  char app_text[6];  // "MVIEW"
+  char app_text[6];     // "MVIEW"
   int16_t eed_version;  // 16
   char reserved1[4];
   int16_t hidden_plot;

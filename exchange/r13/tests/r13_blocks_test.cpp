@@ -64,8 +64,8 @@ class PointEntity : public CR13Entity {
   int WriteDxf() override {
     if (!m_ok) return 0;
     auto text = [this](short c, const char* s) { return m_drawing->WriteDxfGroup(c, s, short(std::strlen(s) + 1)); };
-    return text(0, "POINT") && text(5, m_handle) && text(100, "AcDbEntity") && text(8, "0") &&
-           text(100, "AcDbPoint") && m_drawing->WriteDxfPoint3(1, 2, 0, 10);
+    return text(0, "POINT") && text(5, m_handle) && text(100, "AcDbEntity") && text(8, "0") && text(100, "AcDbPoint") &&
+           m_drawing->WriteDxfPoint3(1, 2, 0, 10);
   }
 
  private:
@@ -132,9 +132,9 @@ TEST(R13Blocks, DefinitionsWrittenInOrderAndTheSectionClosed) {
                                                 "POINT", "ENDBLK", "ENDSEC"}));
   // The BLOCK entity's own groups.
   const Groups door(g.begin() + 17, g.begin() + 30);
-  const Groups want = {{0, "BLOCK"}, {5, "24"}, {100, "AcDbEntity"}, {8, "WALL"}, {100, "AcDbBlockBegin"},
+  const Groups want = {{0, "BLOCK"}, {5, "24"},      {100, "AcDbEntity"}, {8, "WALL"}, {100, "AcDbBlockBegin"},
                        {2, "DOOR"},  {70, "     2"}, {10, "4.0"},         {20, "0.0"}, {30, "0.0"},
-                       {3, "DOOR"},  {1, ""},   {0, "POINT"}};
+                       {3, "DOOR"},  {1, ""},        {0, "POINT"}};
   EXPECT_EQ(door, want);
   const Groups model(g.begin(), g.begin() + 17);
   EXPECT_EQ(model[16], (std::pair<int, std::string>{100, "AcDbBlockEnd"}));
@@ -193,8 +193,8 @@ TEST(R13Blocks, BlocksSectionOpensInEzdxf) {
     ASSERT_TRUE(d.Output(t.Windows(name), binary != 0));
     auto text = [&](short c, const char* s) { return d.Text(c, s); };
     auto shortGroup = [&](short c, int16_t v) { return d.Short(c, v); };
-    text(0, "SECTION"), text(2, "HEADER"), text(9, "$ACADVER"), text(1, "AC1012"), text(9, "$HANDSEED"),
-        text(5, "FFF"), text(0, "ENDSEC");
+    text(0, "SECTION"), text(2, "HEADER"), text(9, "$ACADVER"), text(1, "AC1012"), text(9, "$HANDSEED"), text(5, "FFF"),
+        text(0, "ENDSEC");
     text(0, "SECTION"), text(2, "TABLES");
     text(0, "TABLE"), text(2, "LAYER"), text(5, "2"), shortGroup(70, 1);
     text(0, "LAYER"), text(5, "10"), text(100, "AcDbSymbolTableRecord"), text(100, "AcDbLayerTableRecord"),

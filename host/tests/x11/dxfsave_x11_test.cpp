@@ -70,10 +70,10 @@ void SaveAsDxf(Session& s) {
   for (const script::Shown& p : script::History()) shown += p.kind + ":" + p.caption + ":" + p.text + "\n";
   ASSERT_TRUE(ran) << shown;
   EXPECT_FALSE(plan.empty());
-  const std::string checked =
-      CommandOutput("/usr/bin/python3 -c \"import ezdxf,sys\ndoc=ezdxf.readfile(sys.argv[1],encoding='cp932')\n"
-             "a=doc.audit()\nprint(doc.dxfversion,len(a.errors),' '.join(e.dxftype() for e in doc.modelspace()))\" '" +
-             dxf + "' 2>&1");
+  const std::string checked = CommandOutput(
+      "/usr/bin/python3 -c \"import ezdxf,sys\ndoc=ezdxf.readfile(sys.argv[1],encoding='cp932')\n"
+      "a=doc.audit()\nprint(doc.dxfversion,len(a.errors),' '.join(e.dxftype() for e in doc.modelspace()))\" '" +
+      dxf + "' 2>&1");
   EXPECT_EQ(checked, "AC1009 0 LINE\n");
 }
 

@@ -107,9 +107,9 @@ void DWGconvertTrace(CDB_ENTITY* entity, const DWGentityOwner& owner) {
   // The width: the second corner's distance from the line through the first and the third.
   const double ax = t.corner3[0] - t.corner1[0], ay = t.corner3[1] - t.corner1[1];
   const double length = std::hypot(ax, ay);
-  const double width =
-      length > 0 ? std::fabs(ax * (t.corner2[1] - t.corner1[1]) - ay * (t.corner2[0] - t.corner1[0])) / length
-                 : std::hypot(t.corner2[0] - t.corner1[0], t.corner2[1] - t.corner1[1]);
+  const double width = length > 0
+                           ? std::fabs(ax * (t.corner2[1] - t.corner1[1]) - ay * (t.corner2[0] - t.corner1[0])) / length
+                           : std::hypot(t.corner2[0] - t.corner1[0], t.corner2[1] - t.corner1[1]);
   const short style = DXF_TraceStyle(width);
   if (StartPrim(ColourOf(t, owner, ColourRule::Shared), style, t.layer, owner)) CLI_DrawLine(x1, y1, x2, y2);
 }
