@@ -8,7 +8,9 @@
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/r12/r12drawing.h"
+#include "exchange/r13/r13bitwriter.h"
 #include "exchange/r13/r13eed.h"
+#include "exchange/r13/r13entitydwg.h"
 #include "exchange/r13/r13entityhelp.h"
 #include "exchange/r13/r13handles.h"
 
@@ -423,3 +425,50 @@ void R13CurveRecordRead(CR13Drawing& d) {
   }
 }
 }  // namespace kadwix_fuzz
+
+// ---- DWG writing: the type data from the values, through the encoders ----
+
+int CR13EntSpline::WriteDwgBody(CBitWriter& w) {
+  const CDB_SPLINE_ENTITY_type& s = m_record.spline;
+  KDW_DwgSpline d;
+  // A spline from DXF has no scenario of its own: its control points if
+  // it has them.
+  d.scenario = s.scenario == 1 || s.scenario == 2 ? s.scenario : s.control_count > 0 || s.fit_count <= 0 ? 1 : 2;
+  d.degree = s.degree;
+  d.flags = s.flags;
+  d.weighted = s.weights_present || (s.flags & 4);
+  d.knotTolerance = s.knot_tolerance;
+  d.ctrlTolerance = s.control_tolerance;
+  d.fitTolerance = s.fit_tolerance;
+  d.startTangent = s.start_tangent;
+  d.endTangent = s.end_tangent;
+  d.knotCount = s.knot_count;
+  d.ctrlCount = s.control_count;
+  d.fitCount = s.fit_count;
+  d.knots = s.knots;
+  d.ctrlPoints = s.control_points;
+  d.fitPoints = s.fit_points;
+  return KDW_WriteDwgSpline(w, d);
+}
+
+int CR13EntTolerance::WriteDwgBody(CBitWriter& w) {
+  const CDB_TOLERANCE_ENTITY_type& t = m_record.tolerance;
+  KDW_WriteDwgTolerance(w, t, t.height, t.gap);
+  return 1;
+}
+
+void CR13EntTolerance::WriteDwgHandles(CBitWriter& w) {
+  // The dimension style by a soft pointer, as the reader takes it.
+  w.WriteBits(5, 4);
+  w.WriteHandleText(m_styleHandle.c_str());
+}
+
+int CR13EntViewport::WriteDwgBody(CBitWriter& w) {
+  KDW_WriteDwgViewport(w, m_record.viewport);
+  return 1;
+}
+
+void CR13EntViewport::WriteDwgHandles(CBitWriter& w) {
+  const CDB_VIEWPORT_ENTITY_type& v = m_record.viewport;
+  w.WriteHandleRef(KDW_HandleRef{v.entity_header_code, v.entity_header});
+}

@@ -38,6 +38,8 @@ class CR13EntSpline : public CR13Entity {
   int ReadDxf(char* name) override;
   // The caller's arrays copied, so that the record never points into them.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
+  // By control points, or by fit points when it has no control points.
+  int WriteDwgBody(CBitWriter& w) override;
 
  protected:
   void TakeGroup(short code, const char* value) override;
@@ -72,6 +74,8 @@ class CR13EntTolerance : public CR13Entity {
   // negative index too).
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
   const std::string& GetStyleHandle() const { return m_styleHandle; }
+  int WriteDwgBody(CBitWriter& w) override;
+  void WriteDwgHandles(CBitWriter& w) override;
 
  protected:
   void TakeGroup(short code, const char* value) override;
@@ -95,6 +99,8 @@ class CR13EntViewport : public CR13Entity {
   // The view fields from the extended data's value sequence: as far as it
   // follows the sequence, the rest left as they are.
   void ReadViewportData();
+  int WriteDwgBody(CBitWriter& w) override;
+  void WriteDwgHandles(CBitWriter& w) override;
 
  protected:
   void TakeGroup(short code, const char* value) override;

@@ -117,6 +117,15 @@ TEST(R13EntityDwg, RecordsReadAndWrittenUnchangedKeepTheirBytes) {
       {"mtext", R"({"type": 44, "handle": "45", "insert": [1, 2, 0], "xdir": [0, 1, 0], "width": 40, "height": 3.5,
                     "attachment": 5, "direction": 1, "extheight": 7, "extwidth": 38.5, "text": "AB\\PCD",
                     "style": "11"})"},
+      {"spline by control points", R"({"type": 36, "handle": "46", "scenario": 1, "degree": 3, "closed": 1,
+                    "knottol": 1e-10, "ctltol": 1e-10, "knots": [0, 0, 0, 0, 1, 1, 1, 1],
+                    "controls": [[0, 0, 0], [1, 1, 0], [2, 1, 0], [3, 0, 0]]})"},
+      {"spline by fit points", R"({"type": 36, "handle": "47", "scenario": 2, "degree": 3, "fittol": 0.5,
+                    "start_tangent": [1, 0, 0], "end_tangent": [0, 1, 0], "fit": [[0, 0, 0], [5, 5, 0], [10, 0, 0]]})"},
+      {"tolerance", R"({"type": 46, "handle": "48", "height": 2.5, "gap": 0.625, "insert": [1, 2, 0],
+                    "text": "{\\Fgdt;j}0.5", "dimstyle": "1D"})"},
+      {"viewport", R"({"type": 34, "handle": "49", "center": [10, 10, 0], "width": 20, "height": 15,
+                    "vpheader": "4A", "mode": 1})"},
   };
   CR13Drawing d(nullptr, 0);
   for (const auto& c : cases) {
@@ -225,6 +234,30 @@ TEST(R13EntityDwg, EditsFollowTheCurrentValues) {
     EXPECT_EQ(b->Record().mtext.height, 5);
     EXPECT_STREQ(b->Record().mtext.text, "NEW\\PTEXT");
     EXPECT_EQ(static_cast<CR13EntMtext*>(b.get())->GetStyleHandle(), "11");
+  }
+  {
+    // A spline's control point and closed flag, a tolerance's text and
+    // gap, a viewport's size, each as edited.
+    Edited sp(R"({"type": 36, "handle": "46", "scenario": 1, "degree": 3, "knots": [0, 0, 0, 0, 1, 1, 1, 1],
+                  "controls": [[0, 0, 0], [1, 1, 0], [2, 1, 0], [3, 0, 0]]})");
+    sp.Rec().spline.control_points[4 * 2 + 1] = 7.5;
+    sp.Rec().spline.flags |= 1;
+    auto b = sp.Back();
+    ASSERT_EQ(b->Record().spline.control_count, 4);
+    EXPECT_EQ(b->Record().spline.control_points[4 * 2 + 1], 7.5);
+    EXPECT_EQ(b->Record().spline.flags & 1, 1);
+    Edited tol(R"({"type": 46, "handle": "48", "height": 2.5, "gap": 0.625, "text": "OLD", "dimstyle": "1D"})");
+    tol.Rec().tolerance.text = const_cast<char*>("NEW");
+    tol.Rec().tolerance.gap = 1.25;
+    auto t = tol.Back();
+    EXPECT_STREQ(t->Record().tolerance.text, "NEW");
+    EXPECT_EQ(t->Record().tolerance.gap, 1.25);
+    Edited vp(R"({"type": 34, "handle": "49", "center": [10, 10, 0], "width": 20, "height": 15, "vpheader": "4A",
+                  "mode": 1})");
+    vp.Rec().viewport.width = 40;
+    auto v = vp.Back();
+    EXPECT_EQ(v->Record().viewport.width, 40);
+    EXPECT_EQ(v->Record().viewport.entity_header, 0x4Au);
   }
 }
 
