@@ -142,6 +142,8 @@ class CR13EntMline : public CR13Entity {
   // Copies of the caller's vertices, elements, parameters and style handle.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
   const std::string& GetStyleHandle() const { return m_styleHandle; }
+  int WriteDwgBody(CBitWriter& w) override;
+  void WriteDwgHandles(CBitWriter& w) override;
   // Elements a DXF multiline may have at each vertex (a style holds 16).
   static constexpr int kMaxDxfElements = 16;
 

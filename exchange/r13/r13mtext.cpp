@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
@@ -330,6 +331,32 @@ void CR13EntMline::ReadDwgBody(CBitReader& r) {
       }
     }
   }
+}
+
+int CR13EntMline::WriteDwgBody(CBitWriter& w) {
+  const CDB_MLINE_ENTITY_type& m = m_record.mline;
+  const auto* src = static_cast<const CDB_MLINE_VERTEX_type*>(m.vertex_data);
+  const int n = src && m.vertex_count > 0 ? m.vertex_count : 0, lines = m.element_count > 0 ? m.element_count : 0;
+  std::vector<KDW_MlineVertex> vertices(static_cast<size_t>(n));
+  std::vector<KDW_MlineLine> elements(static_cast<size_t>(n) * static_cast<size_t>(lines));
+  for (int i = 0; i < n; ++i) {
+    KDW_MlineVertex& v = vertices[size_t(i)];
+    std::memcpy(v.position, src[i].vertex, sizeof v.position);
+    std::memcpy(v.direction, src[i].direction, sizeof v.direction);
+    std::memcpy(v.miter, src[i].miter, sizeof v.miter);
+    const auto* e = static_cast<const CDB_MLINE_ELEMENT_type*>(src[i].elements);
+    KDW_MlineLine* at = lines ? &elements[size_t(i) * size_t(lines)] : nullptr;
+    for (int k = 0; e && k < lines; ++k) at[k] = {e[k].segment_count, e[k].segments, e[k].fill_count, e[k].fills};
+    v.lines = at;
+  }
+  KDW_WriteDwgMline(w, m, vertices.data(), n, lines);
+  return 1;
+}
+
+void CR13EntMline::WriteDwgHandles(CBitWriter& w) {
+  // The multiline style by a soft pointer, as the reader takes it.
+  w.WriteBits(5, 4);
+  w.WriteHandleText(m_styleHandle.c_str());
 }
 
 void CR13EntMline::ReadDwgHandles(CBitReader& r) {

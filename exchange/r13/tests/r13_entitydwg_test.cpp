@@ -126,6 +126,10 @@ TEST(R13EntityDwg, RecordsReadAndWrittenUnchangedKeepTheirBytes) {
                     "text": "{\\Fgdt;j}0.5", "dimstyle": "1D"})"},
       {"viewport", R"({"type": 34, "handle": "49", "center": [10, 10, 0], "width": 20, "height": 15,
                     "vpheader": "4A", "mode": 1})"},
+      {"multiline", R"({"type": 47, "handle": "4B", "scale": 20, "justification": 1, "start": [1, 2, 0],
+                    "flags": 1, "style": "11",
+                    "vertices": [[[1, 2, 0], [1, 0, 0], [0, 1, 0], [[[0, 10], [0]], [[0.5], []]]],
+                                 [[11, 2, 0], [1, 0, 0], [0, 1, 0], [[[0], []], [[0, 2.5, 5], [1]]]]]})"},
   };
   CR13Drawing d(nullptr, 0);
   for (const auto& c : cases) {
