@@ -21,18 +21,34 @@ const char* TypeName(short type) {
     case 1: return "LINE";
     case 2: return "POINT";
     case 3: return "CIRCLE";
+    case 4: return "SHAPE";
+    case 7: return "TEXT";
     case 8: return "ARC";
     case 9: return "TRACE";
     case 11: return "SOLID";
+    case 14: return "INSERT";
+    case 15: return "ATTDEF";
+    case 16: return "ATTRIB";
     case 17: return "SEQEND";
     case 19: return "POLYLINE";
     case 20: return "VERTEX";
     case 22: return "3DFACE";
+    case 23: return "DIMENSION";
     case 35: return "ELLIPSE";
+    case 36: return "SPLINE";
+    case 37: return "REGION";
+    case 38: return "3DSOLID";
+    case 39: return "BODY";
     case 40: return "RAY";
     case 41: return "XLINE";
-    // Types whose records point at texts, arrays or table records (TEXT,
-    // INSERT, DIMENSION, ...) wait for copies of their own.
+    case 44: return "MTEXT";
+    case 45: return "LEADER";
+    case 46: return "TOLERANCE";
+    case 47: return "MLINE";
+    case 500: return "OLE2FRAME";
+    // BLOCK and ENDBLK come from the block operations, VIEWPORT only from
+    // a read. (Each class's SetRecord copies the texts and arrays the
+    // caller's record points at.)
     default: return nullptr;
   }
 }

@@ -717,4 +717,64 @@ TEST(R13DwgWrite, LibreCadOpensTheFilesSaved) {
   EXPECT_EQ(tekuma_testing::LibreCadJudge(m.t.Linux("edited.dwg")), "");
 }
 
+// Kinds whose records point at texts and arrays are added too: the drawing
+// keeps its own copies (the caller's buffers are overwritten after the
+// add), and the save writes them.
+TEST(R13DwgWrite, TextsSplinesAndMultilineTextsAddedAreSavedFromTheirCopies) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  Made m(R"({"entities": [{"type": "LINE", "start": [0, 0, 0], "end": [100, 50, 0]}]})");
+  ASSERT_TRUE(m.d);
+  CDB_ENTITY e;
+  {
+    char text[] = "ADDED";
+    m.d->EntityDefault(&e, CDB_TEXT);
+    e.text.value = text;
+    e.text.height = 2.5;
+    ASSERT_GE(m.d->EntityAdd(-1, &e), 0) << m.d->GetError();
+    std::memset(text, 'X', sizeof text - 1);
+  }
+  {
+    char text[] = "PARA\\PGRAPH";
+    m.d->EntityDefault(&e, CDB_MTEXT);
+    e.mtext.text = text;
+    e.mtext.height = 3.5;
+    ASSERT_GE(m.d->EntityAdd(-1, &e), 0) << m.d->GetError();
+    std::memset(text, 'X', sizeof text - 1);
+  }
+  {
+    double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+    double controls[] = {0, 0, 0, 1, 1, 2, 0, 1, 2, 2, 0, 1, 3, 0, 0, 1};
+    // (A type without defaults: the caller names it.)
+    m.d->EntityDefault(&e, CDB_SPLINE);
+    e.common.type = CDB_SPLINE;
+    e.spline.degree = 3;
+    e.spline.knot_count = 8;
+    e.spline.knots = knots;
+    e.spline.control_count = 4;
+    e.spline.control_points = controls;
+    ASSERT_GE(m.d->EntityAdd(-1, &e), 0) << m.d->GetError();
+    controls[5] = -99;
+  }
+  ASSERT_EQ(m.Save("added.dwg"), 0) << m.d->GetError();
+  EXPECT_EQ(Frame(m.t.Linux("added.dwg")), "ok");
+  std::unique_ptr<CR13Drawing> back = Made::Open(m.t.Linux("added.dwg"));
+  ASSERT_TRUE(back);
+  std::string texts;
+  double y = 0;
+  int splines = 0;
+  for (int32_t id = back->FirstEntity(-1); id >= 0; id = back->NextEntity()) {
+    back->GetCurrentEntity(&e);
+    if (e.common.type == CDB_TEXT) texts += std::string(e.text.value) + ";";
+    if (e.common.type == CDB_MTEXT) texts += std::string(e.mtext.text) + ";";
+    if (e.common.type == CDB_SPLINE && e.spline.control_count == 4) {
+      ++splines;
+      y = e.spline.control_points[5];
+    }
+    KDW_FreeEntityCopy(&e);
+  }
+  EXPECT_EQ(texts, "ADDED;PARA\\PGRAPH;");
+  EXPECT_EQ(splines, 1);
+  EXPECT_EQ(y, 2);
+}
+
 }  // namespace
