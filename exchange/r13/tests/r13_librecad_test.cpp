@@ -44,6 +44,17 @@ TEST(R13LibreCad, OpensTheFixtureDrawings) {
                      {"type": "XLINE", "point": [1000, 2000, 0], "direction": [0.6, 0.8, 0]},
                      {"type": "TOLERANCE", "insert": [3000, 4000, 0], "text": "%%v0.1"}],
         "paper": [{"type": "VIEWPORT", "center": [5, 4, 0], "width": 10, "height": 8}]})"},
+      // Points, faces, rays, multiline texts and multilines.
+      {"faces", R"({"entities": [{"type": "LINE", "start": [0, 0, 0], "end": [5000, 0, 0]},
+                     {"type": "RECORD", "fields": {"type": 27, "point": [1000, 1000, 0]}},
+                     {"type": "RECORD", "fields": {"type": 28, "c1": [0, 0, 0], "c2": [3000, 0, 0],
+                      "c3": [3000, 2000, 0], "c4": [0, 2000, 0]}},
+                     {"type": "RECORD", "fields": {"type": 40, "point": [0, 0, 0], "direction": [0.6, 0.8, 0]}},
+                     {"type": "RECORD", "fields": {"type": 44, "insert": [500, 2500, 0], "height": 250,
+                      "width": 3000, "text": "MTEXT"}},
+                     {"type": "RECORD", "fields": {"type": 47, "scale": 100, "start": [0, 4000, 0],
+                      "vertices": [[[0, 4000, 0], [1, 0, 0], [0, 1, 0], [[[0], []], [[0], []]]],
+                                   [[4000, 4000, 0], [1, 0, 0], [0, 1, 0], [[[0], []], [[0], []]]]]}}]})"},
   };
   for (const auto& d : drawings) {
     int rc = -1;
