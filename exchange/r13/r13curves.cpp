@@ -457,11 +457,7 @@ int CR13EntTolerance::WriteDwgBody(CBitWriter& w) {
   return 1;
 }
 
-void CR13EntTolerance::WriteDwgHandles(CBitWriter& w) {
-  // The dimension style by a soft pointer, as the reader takes it.
-  w.WriteBits(5, 4);
-  w.WriteHandleText(m_styleHandle.c_str());
-}
+void CR13EntTolerance::WriteDwgHandles(CBitWriter& w) { KDW_WriteDwgReference(w, 5, m_styleHandle.c_str()); }
 
 int CR13EntViewport::WriteDwgBody(CBitWriter& w) {
   KDW_WriteDwgViewport(w, m_record.viewport);

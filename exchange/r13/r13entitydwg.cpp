@@ -306,10 +306,7 @@ void AttributeTail(CBitWriter& w, const R& a, const char* tag) {
   w.WriteByte(char(a.flags & 0xFF));
 }
 
-void Reference(CBitWriter& w, int code, const std::string& handle) {
-  w.WriteBits(code, 4);
-  w.WriteHandleText(handle.c_str());
-}
+void Reference(CBitWriter& w, int code, const std::string& handle) { KDW_WriteDwgReference(w, code, handle.c_str()); }
 
 }  // namespace
 
@@ -479,4 +476,9 @@ int CR13EntVertex::WriteDwgBody(CBitWriter& w) {
     default: break;
   }
   return 1;
+}
+
+void KDW_WriteDwgReference(CBitWriter& w, int code, const char* handleText) {
+  w.WriteBits(code, 4);
+  w.WriteHandleText(handleText);
 }

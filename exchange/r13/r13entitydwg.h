@@ -13,6 +13,10 @@ class CR13Entity;
 // null for a type the library has no class for yet.
 CR13Entity* KDW_MakeDwgEntity(int type, CR13Drawing* d);
 
+// A reference of the code to the object whose handle the text gives (a
+// style, dimension style, multiline style: code 5, a soft pointer).
+void KDW_WriteDwgReference(CBitWriter& w, int code, const char* handleText);
+
 // Degrees to radians with the twelve-digit pi that the readers turn back
 // (KDW_RadToDeg): 90 gives 1.570796326795.
 double KDW_DegToRad(double degrees);

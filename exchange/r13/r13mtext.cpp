@@ -113,11 +113,7 @@ int CR13EntMtext::WriteDwgBody(CBitWriter& w) {
   return 1;
 }
 
-void CR13EntMtext::WriteDwgHandles(CBitWriter& w) {
-  // The style by a soft pointer, as the reader takes it.
-  w.WriteBits(5, 4);
-  w.WriteHandleText(m_styleHandle.c_str());
-}
+void CR13EntMtext::WriteDwgHandles(CBitWriter& w) { KDW_WriteDwgReference(w, 5, m_styleHandle.c_str()); }
 
 void CR13EntMtext::ResolveOwn() {
   m_record.mtext.style = short(IndexOf(m_drawing, kStyleTable, m_hasStyle ? m_styleHandle : std::string()) +
@@ -353,11 +349,7 @@ int CR13EntMline::WriteDwgBody(CBitWriter& w) {
   return 1;
 }
 
-void CR13EntMline::WriteDwgHandles(CBitWriter& w) {
-  // The multiline style by a soft pointer, as the reader takes it.
-  w.WriteBits(5, 4);
-  w.WriteHandleText(m_styleHandle.c_str());
-}
+void CR13EntMline::WriteDwgHandles(CBitWriter& w) { KDW_WriteDwgReference(w, 5, m_styleHandle.c_str()); }
 
 void CR13EntMline::ReadDwgHandles(CBitReader& r) {
   m_styleHandle = HandleText(r);
