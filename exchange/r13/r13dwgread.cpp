@@ -18,6 +18,7 @@
 
 #include "exchange/interface/bitreader.h"
 #include "exchange/interface/drawingfile.h"
+#include "platform/base/bytes.h"
 #include "platform/base/sjis.h"
 #include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13entities.h"
@@ -73,17 +74,17 @@ struct DwgClass {
 // when there is none or it does not lie inside the file.
 std::unordered_map<int, DwgClass> ReadDwgClasses(CR13DrawingFile* f, const unsigned char* head) {
   std::unordered_map<int, DwgClass> classes;
-  auto le32 = [](const unsigned char* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16) | uint32_t(p[3]) << 24; };
+  auto le32 = [](const unsigned char* p) { return bytes::Reader(p, 4).U32(); };
   const int64_t at = le32(head + 35), size = le32(head + 39);
   if (le32(head + 21) < 2 || at <= 0 || size < 38 || at + size > f->ReadLength()) return classes;
   std::vector<unsigned char> section(static_cast<size_t>(size));
   if (!f->SetPos(int32_t(at), 0) || !f->Read(section.data(), uint32_t(size)) || f->GetPos() != at + size)
     return classes;
-  const int64_t bytes = std::min<int64_t>(le32(section.data() + 16), size - 38);
-  CBitReader r(section.data() + 20, int32_t(bytes));
+  const int64_t length = std::min<int64_t>(le32(section.data() + 16), size - 38);
+  CBitReader r(section.data() + 20, int32_t(length));
   // Each class takes at least 8 bits and 3 empty texts: a bound on the
   // count that no damaged size can pass.
-  for (int n = 0; n < 32767 && int64_t(r.GetBytePos()) * 8 + r.GetBitPos() + 40 <= bytes * 8; ++n) {
+  for (int n = 0; n < 32767 && int64_t(r.GetBytePos()) * 8 + r.GetBitPos() + 40 <= length * 8; ++n) {
     const int number = r.ReadBitShort();
     r.ReadBitShort();
     std::unique_ptr<char[]> app(r.ReadText()), cpp(r.ReadText()), dxf(r.ReadText());
