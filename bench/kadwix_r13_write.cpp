@@ -70,7 +70,7 @@ int SaveInserts(const char* in, const char* out, int blocks, int inserts) {
   std::vector<short> index(static_cast<size_t>(blocks));
   CDB_ENTITY e;
   for (int i = 0; i < blocks; ++i) {
-    std::string name = "B" + std::to_string(i);
+    std::string name = "ADDED" + std::to_string(i);  // the drawing has B0 ...
     CDB_STARTBLOCK_ENTITY_type b;
     CDBBlockDefault(h, &b);
     b.name = &name[0];

@@ -908,6 +908,48 @@ TEST(R13DxfWrite, BlocksAndLayersAddedReachEzdxf) {
   }
 }
 
+// ezdxf names the space blocks "*Model_Space" and "*Paper_Space": a block
+// added to its drawing is found under the number BlockAdd gave, for the
+// entities added to it and for an INSERT of it.
+TEST(R13DxfWrite, BlockAddedToAnEzdxfDrawingTakesItsEntitiesAndInserts) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  TempFolder t;
+  int rc = -1;
+  const std::string made = r12test::RunScript("exchange/r13/tests/check_r13.py",
+                                              "make_curves " + t.Linux("c.dxf") + " " + t.Linux("cb.dxf"), &rc);
+  ASSERT_EQ(rc, 0) << made;
+  const short h = CDBStartFileReading(t.Windows("c.dxf").c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  CDB_STARTBLOCK_ENTITY_type b;
+  CDBBlockDefault(h, &b);
+  b.name = const_cast<char*>("DOOR");
+  const short block = CDBBlockAdd(h, &b);
+  ASSERT_GE(block, 0);
+  CDB_ENTITY e;
+  CDBEntityDefault(h, &e, CDB_LINE);
+  e.line.end[0] = 7;
+  EXPECT_EQ(CDBEntityAdd(h, block, &e), CDBPackEntityId(block, 0)) << CDBGetErrorNumber(h);
+  CDBEntityDefault(h, &e, CDB_INSERT);
+  e.insert.block = block;
+  e.insert.point[0] = 3;
+  EXPECT_GE(CDBEntityAdd(h, -1, &e), 0) << CDBGetErrorNumber(h);
+  ASSERT_EQ(CDBSaveAsDXF(h, t.Windows("s.dxf").c_str(), 0), 0);
+  CDBEndOperation(h);
+  t.Put("seen.py",
+        "import sys, ezdxf\n"
+        "d = ezdxf.readfile(sys.argv[1])\n"
+        "print([(x.dxftype(), x.dxf.end[0]) for x in d.blocks.get('DOOR')],\n"
+        "      [(x.dxf.name, x.dxf.insert[0]) for x in d.modelspace().query('INSERT')], len(d.audit().errors))\n");
+  std::string seen;
+  if (std::FILE* p =
+          popen(("/usr/bin/python3 " + t.Linux("seen.py") + " " + t.Linux("s.dxf") + " 2>&1").c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) seen += buf;
+    pclose(p);
+  }
+  EXPECT_EQ(seen, "[('LINE', 7.0)] [('DOOR', 3.0)] 0\n");
+}
+
 TEST(R13DxfWrite, EllipseKeepsItsExtendedDataInBothForms) {
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   const Groups ellipse = {{0, "ELLIPSE"}, {5, "3E"},      {8, "WALL"}, {10, "1"},
