@@ -180,18 +180,19 @@ int main(int argc, char** argv) {
       small, large, small > 0 ? large / small : 0.0);
   // Inserts: the blocks found by index, their names by handle, for twice
   // the blocks and inserts (adds and save together).
-  double fewer = 1e9, more = 1e9;
+  double fewer = 1e9, more = 1e9, fewerAdds = 1e9, moreAdds = 1e9;
   for (int run = 0; run < 3; ++run) {
-    double sa = -1, aa = -1, sb = -1, ab = -1;
-    sa = Timed("'" + self + "' --inserts '" + in + "' '" + out + "' 2500 10000", &aa);
-    sb = Timed("'" + self + "' --inserts '" + in + "' '" + out + "' 5000 20000", &ab);
-    if (sa >= 0 && aa >= 0) fewer = std::min(fewer, sa + aa);
-    if (sb >= 0 && ab >= 0) more = std::min(more, sb + ab);
+    double aa = -1, ab = -1;
+    const double sa = Timed("'" + self + "' --inserts '" + in + "' '" + out + "' 2500 10000", &aa);
+    const double sb = Timed("'" + self + "' --inserts '" + in + "' '" + out + "' 5000 20000", &ab);
+    if (sa >= 0 && aa >= 0) fewer = std::min(fewer, sa + aa), fewerAdds = std::min(fewerAdds, aa);
+    if (sb >= 0 && ab >= 0) more = std::min(more, sb + ab), moreAdds = std::min(moreAdds, ab);
   }
   std::printf(
-      "inserts: 2,500 blocks and 10,000 INSERTs added and saved %7.3f s; 5,000 and 20,000 %7.3f s\n  ratio %5.2f "
-      "(the save of the whole drawing is in both: at most 2)\n",
-      fewer, more, fewer > 0 && fewer < 1e9 ? more / fewer : 0.0);
+      "inserts: 2,500 blocks and 10,000 INSERTs added %7.3f s (and saved %7.3f s); 5,000 and 20,000 %7.3f s "
+      "(%7.3f s)\n  ratio of the adds %5.2f (near 2: linear), with the save %5.2f (at most 2)\n",
+      fewerAdds, fewer, moreAdds, more, fewerAdds > 0 && fewerAdds < 1e9 ? moreAdds / fewerAdds : 0.0,
+      fewer > 0 && fewer < 1e9 ? more / fewer : 0.0);
   std::remove(out.c_str());
   return 0;
 }

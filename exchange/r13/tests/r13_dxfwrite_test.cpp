@@ -925,6 +925,8 @@ TEST(R13DxfWrite, BlockAddedToAnEzdxfDrawingTakesItsEntitiesAndInserts) {
   b.name = const_cast<char*>("DOOR");
   const short block = CDBBlockAdd(h, &b);
   ASSERT_GE(block, 0);
+  b.name = const_cast<char*>("door");  // a name once, in any case
+  EXPECT_EQ(CDBBlockAdd(h, &b), -5);
   CDB_ENTITY e;
   CDBEntityDefault(h, &e, CDB_LINE);
   e.line.end[0] = 7;
