@@ -29,6 +29,13 @@ namespace {
 
 using r13test::SamplesFolder;
 
+// The shared samples or the test's end: a failure when CI is set.
+#define R13_SAMPLES_OR_SKIP(folder)                                 \
+  if ((folder).empty()) {                                           \
+    if (std::getenv("CI")) FAIL() << "the DXF samples are missing"; \
+    GTEST_SKIP() << "no ../shared/dxf-samples";                     \
+  }
+
 using kadwix_test::TempFolder;
 
 // The AC1012 files the samples' manifest lists.
@@ -82,10 +89,7 @@ struct Opened {
 
 TEST(R13DxfWrite, SamplesSavedInBothFormsOpenInEzdxfWithTheirContents) {
   const std::string folder = SamplesFolder();
-  if (folder.empty()) {
-    if (std::getenv("CI")) FAIL() << "the DXF samples are missing";
-    GTEST_SKIP() << "no ../shared/dxf-samples";
-  }
+  R13_SAMPLES_OR_SKIP(folder);
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   const std::vector<std::string> samples = R13Samples(folder);
   ASSERT_FALSE(samples.empty());
@@ -180,10 +184,7 @@ std::vector<std::string> Walked(CR13Drawing& d) {
 
 TEST(R13DxfWrite, SamplesSavedAsTextListTheirEntitiesInGdal) {
   const std::string folder = SamplesFolder();
-  if (folder.empty()) {
-    if (std::getenv("CI")) FAIL() << "the DXF samples are missing";
-    GTEST_SKIP() << "no ../shared/dxf-samples";
-  }
+  R13_SAMPLES_OR_SKIP(folder);
   if (access("/usr/bin/ogrinfo", X_OK) != 0) {
     if (std::getenv("CI")) FAIL() << "no ogrinfo (gdal-bin)";
     GTEST_SKIP() << "no ogrinfo";
@@ -237,10 +238,7 @@ long Ink(const std::string& png) {
 
 TEST(R13DxfWrite, SamplesSavedPrintInLibreCadAsTheirSources) {
   const std::string folder = SamplesFolder();
-  if (folder.empty()) {
-    if (std::getenv("CI")) FAIL() << "the DXF samples are missing";
-    GTEST_SKIP() << "no ../shared/dxf-samples";
-  }
+  R13_SAMPLES_OR_SKIP(folder);
   if (std::system("command -v librecad >/dev/null && command -v pdftoppm >/dev/null && command -v compare "
                   ">/dev/null") != 0) {
     if (std::getenv("CI")) FAIL() << "librecad, pdftoppm or compare is missing (scripts/setup.sh installs them)";
