@@ -2,6 +2,7 @@
 // and the entities of the kinds written field by field.
 #include "engine/dwg/dwg_writer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,13 +187,12 @@ size_t CRweDwgWriter::FrameObject(std::vector<uint8_t>& file, const uint8_t* dat
     size[0] = uint8_t(lo), size[1] = uint8_t(lo >> 8), size[2] = uint8_t(hi), size[3] = uint8_t(hi >> 8);
     sizeBytes = 4;
   }
+  // Appended as copies (not a resize, which would clear the bytes first).
   const size_t at = file.size();
-  file.resize(at + sizeBytes + n + 2);
-  uint8_t* out = &file[at];
-  std::memcpy(out, size, sizeBytes);
-  std::memcpy(out + sizeBytes, data, n);
-  const uint16_t crc = RWE_DwgCrc(out, sizeBytes + n, 0xC0C1);
-  out[sizeBytes + n] = uint8_t(crc), out[sizeBytes + n + 1] = uint8_t(crc >> 8);
+  const uint16_t crc = RWE_DwgCrc(data, n, RWE_DwgCrc(size, sizeBytes, 0xC0C1));
+  file.insert(file.end(), size, size + sizeBytes);
+  file.insert(file.end(), data, data + n);
+  file.push_back(uint8_t(crc)), file.push_back(uint8_t(crc >> 8));
   return at;
 }
 
@@ -200,8 +200,9 @@ void CRweDwgWriter::EndObject(RWE_HANDLE handle) {
   w_.AlignByte();
   const size_t at = FrameObject(file_, w_.Data(), w_.Size());
   if (handle) map_.push_back({handle, uint32_t(base_ + at)});
-  // A large file goes out as it grows, between objects.
-  if (fd_ >= 0 && file_.size() >= (size_t(8) << 20)) Flush();
+  // The file goes out as it grows, between objects, a megabyte at a time:
+  // the buffer stays in the processor's cache.
+  if (fd_ >= 0 && file_.size() >= kFlushBytes) Flush();
 }
 
 void CRweDwgWriter::Flush() {
@@ -211,6 +212,13 @@ void CRweDwgWriter::Flush() {
   if (RWE_WriteFile(fd_, file_.data(), n) != n) writeErrno_ = errno ? errno : EIO;
   base_ += file_.size();
   file_.clear();
+  // The disk starts on every few megabytes while the rest is formatted, so
+  // that the flush of the save finds little left to wait for. Only a start:
+  // errors are the final flush's to report.
+  if (!writeErrno_ && base_ - kicked_ >= kKickBytes) {
+    ::sync_file_range(fd_, off64_t(kicked_), off64_t(base_ - kicked_), SYNC_FILE_RANGE_WRITE);
+    kicked_ = base_;
+  }
 }
 
 // --- file header and small sections -------------------------------------------
@@ -1656,6 +1664,7 @@ void CRweDwgWriter::WriteHeader2000() {
 int32_t CRweDwgWriter::Build(int fd) {
   fd_ = fd;
   base_ = 0;
+  kicked_ = 0;
   writeErrno_ = 0;
   // What cannot be written yet is named before anything is.
   CRweBlockTable& bt = d_->blocks;
@@ -1685,7 +1694,7 @@ int32_t CRweDwgWriter::Build(int fd) {
   // Room for the whole file at once (objects of the simple kinds take some
   // tens of bytes each).
   const size_t objects = size_t(d_->seed < (1u << 26) ? d_->seed : (1u << 26));
-  file_.reserve(fd_ >= 0 ? (size_t(9) << 20) : objects * 48 + 65536);
+  file_.reserve(fd_ >= 0 ? kFlushBytes + (size_t(1) << 20) : objects * 48 + 65536);
   map_.reserve(objects);
   if (R2000()) {
     classLayout_ = ClassNumber("AcDbLayout", "LAYOUT", false);

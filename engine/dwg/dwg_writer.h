@@ -39,7 +39,9 @@ class CRweDwgWriter {
   // Why an entity cannot be written without cutting a count to its field
   // (a run of more than 32,767 pattern lines, dashes, multiline vertices
   // ...), naming it by kind and handle; "" when it fits.
-  static std::string Overflow(const CRweEntity* e);
+  // (The kinds with counts are few; the check of every other entity of a
+  // save stays a type test.)
+  static std::string Overflow(const CRweEntity* e) { return HasCounts(e) ? CountOverflow(e) : std::string(); }
   // The DWG type of an entity (R2000's for LWPOLYLINE and HATCH), 0 for a
   // kind without a layout; its DXF name.
   static int16_t DwgTypeOf(const CRweEntity* e);
@@ -52,6 +54,8 @@ class CRweDwgWriter {
   static void RelativeRef(CRweDwgBitWriter& w, RWE_HANDLE own, RWE_HANDLE target);
 
  private:
+  static bool HasCounts(const CRweEntity* e);
+  static std::string CountOverflow(const CRweEntity* e);
   bool R2000() const { return version_ == 15; }
   // Object framing: the bytes of the bit writer become one object of the
   // file (size field, data, CRC), entered into the map under its handle.
@@ -129,6 +133,8 @@ class CRweDwgWriter {
   std::vector<uint8_t> file_;
   int fd_ = -1;
   size_t base_ = 0;            // bytes already out to fd_
+  size_t kicked_ = 0;          // bytes of those the disk was started on
+  static constexpr size_t kFlushBytes = size_t(1) << 20, kKickBytes = size_t(2) << 20;
   std::vector<uint8_t> head_;  // the file header, kept to be completed last
   size_t headSize_ = 0;
   int writeErrno_ = 0;
