@@ -82,26 +82,38 @@ void CRweDwgBitWriter::WriteMlineStyleFlags(int16_t v) {
     for (int b : kHigh) WriteBit((u >> b) & 1);
 }
 
-int CRweDwgBitWriter::WriteModularCharU64(std::vector<uint8_t>& out, uint64_t v) {
-  int n = 1;
+int CRweDwgBitWriter::PutModularCharU64(uint8_t* out, uint64_t v) {
+  int n = 0;
   while (v >= 0x80) {
-    out.push_back(uint8_t((v & 0x7F) | 0x80));
+    out[n++] = uint8_t((v & 0x7F) | 0x80);
     v >>= 7;
-    ++n;
   }
-  out.push_back(uint8_t(v));
+  out[n++] = uint8_t(v);
+  return n;
+}
+
+int CRweDwgBitWriter::PutModularChar(uint8_t* out, int64_t v) {
+  const bool negative = v < 0;
+  uint64_t m = negative ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
+  int n = 0;
+  while (m >= 0x40) {
+    out[n++] = uint8_t((m & 0x7F) | 0x80);
+    m >>= 7;
+  }
+  out[n++] = uint8_t(m | (negative ? 0x40 : 0));
+  return n;
+}
+
+int CRweDwgBitWriter::WriteModularCharU64(std::vector<uint8_t>& out, uint64_t v) {
+  uint8_t b[kModularCharMax];
+  const int n = PutModularCharU64(b, v);
+  out.insert(out.end(), b, b + n);
   return n;
 }
 
 int CRweDwgBitWriter::WriteModularChar(std::vector<uint8_t>& out, int64_t v) {
-  const bool negative = v < 0;
-  uint64_t m = negative ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
-  int n = 1;
-  while (m >= 0x40) {
-    out.push_back(uint8_t((m & 0x7F) | 0x80));
-    m >>= 7;
-    ++n;
-  }
-  out.push_back(uint8_t(m | (negative ? 0x40 : 0)));
+  uint8_t b[kModularCharMax];
+  const int n = PutModularChar(b, v);
+  out.insert(out.end(), b, b + n);
   return n;
 }

@@ -169,6 +169,10 @@ class CRweDwgBitWriter {
   // appended to a byte list; the count of bytes.
   static int WriteModularCharU64(std::vector<uint8_t>& out, uint64_t v);
   static int WriteModularChar(std::vector<uint8_t>& out, int64_t v);
+  // The same into room of kModularCharMax bytes at out.
+  static constexpr int kModularCharMax = 10;
+  static int PutModularCharU64(uint8_t* out, uint64_t v);
+  static int PutModularChar(uint8_t* out, int64_t v);
 
  private:
   // The bits not yet in the buffer are held in acc_, from its top bit down

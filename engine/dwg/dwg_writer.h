@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,45 @@ class CRweBlockRecord;
 class CRweObject;
 class CRwePolyline;
 
+// The bytes of the file being assembled: appended to, never cleared before
+// they are written (a vector's resize would clear them first).
+class CRweDwgFileBytes {
+ public:
+  size_t size() const { return n_; }
+  uint8_t* data() { return p_.get(); }
+  const uint8_t* data() const { return p_.get(); }
+  uint8_t& operator[](size_t i) { return p_[i]; }
+  void clear() { n_ = 0; }
+  void reserve(size_t c) {
+    if (c > cap_) Regrow(c);
+  }
+  // Room for k more bytes, for the caller to fill; where it starts.
+  uint8_t* Extend(size_t k) {
+    if (n_ + k > cap_) Regrow(n_ + k > 2 * cap_ ? n_ + k : 2 * cap_);
+    uint8_t* at = p_.get() + n_;
+    n_ += k;
+    return at;
+  }
+  // The length cut back to n (bytes of an Extend left unused).
+  void Truncate(size_t n) { n_ = n; }
+  void push_back(uint8_t b) { *Extend(1) = b; }
+  // k bytes of v; n bytes from elsewhere.
+  void Fill(size_t k, uint8_t v) { std::memset(Extend(k), v, k); }
+  void Append(const void* p, size_t n) {
+    if (n) std::memcpy(Extend(n), p, n);
+  }
+
+ private:
+  void Regrow(size_t c) {
+    std::unique_ptr<uint8_t[]> q(new uint8_t[c]);
+    if (n_) std::memcpy(q.get(), p_.get(), n_);
+    p_ = std::move(q);
+    cap_ = c;
+  }
+  std::unique_ptr<uint8_t[]> p_;
+  size_t n_ = 0, cap_ = 0;
+};
+
 class CRweDwgWriter {
  public:
   // version: 13, 14 or 15.
@@ -29,7 +70,7 @@ class CRweDwgWriter {
   // naming the kind that cannot be written, or RWE_FILE_WRITE_ERROR with
   // WriteErrno().
   int32_t Build(int fd = -1);
-  const std::vector<uint8_t>& Bytes() const { return file_; }
+  std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(file_.data(), file_.data() + file_.size()); }
   int WriteErrno() const { return writeErrno_; }
   const std::string& Failure() const { return failure_; }
 
@@ -49,6 +90,9 @@ class CRweDwgWriter {
   // One object's data framed onto the file: its size field (two bytes, or
   // four past 32,767 bytes), the data and the CRC; where it starts.
   static size_t FrameObject(std::vector<uint8_t>& file, const uint8_t* data, size_t n);
+  // The same into room of at least n + 8 bytes: the count of bytes, and in
+  // *start where the object starts in them.
+  static size_t FrameObjectAt(uint8_t* out, const uint8_t* data, size_t n, size_t* start);
   // A reference from the object of handle own to target, as short as the
   // relative codes allow.
   static void RelativeRef(CRweDwgBitWriter& w, RWE_HANDLE own, RWE_HANDLE target);
@@ -130,7 +174,7 @@ class CRweDwgWriter {
   CRweDrawing* d_;
   int32_t version_;
   CRweDwgBitWriter w_;
-  std::vector<uint8_t> file_;
+  CRweDwgFileBytes file_;
   int fd_ = -1;
   size_t base_ = 0;            // bytes already out to fd_
   size_t kicked_ = 0;          // bytes of those the disk was started on
@@ -138,7 +182,7 @@ class CRweDwgWriter {
   std::vector<uint8_t> head_;  // the file header, kept to be completed last
   size_t headSize_ = 0;
   int writeErrno_ = 0;
-  std::vector<std::pair<RWE_HANDLE, uint32_t>> map_;
+  std::vector<std::pair<RWE_HANDLE, uint32_t>> map_, mapSpare_;
   std::string failure_;
   uint32_t locators_[6][2] = {};
   size_t imageAddress_ = 0;
