@@ -15,6 +15,10 @@
 // 0xC0C1 for objects and sections, 0 for the file header.
 uint16_t RWE_DwgCrc(const uint8_t* data, size_t n, uint16_t seed);
 
+// The writers of one code each are small: inlined into their callers, the
+// bits stay in registers between them.
+#define RWE_DWG_INLINE __attribute__((always_inline))
+
 class CRweDwgBitWriter {
  public:
   // Starts an object: nothing written, the bit cursor at 0.
@@ -37,7 +41,7 @@ class CRweDwgBitWriter {
   size_t BitCount() const { return pos_ * 8 + size_t(fill_); }
   size_t ByteCount() const { return Size(); }
 
-  void WriteBit(uint32_t b) { Put(b ? 1 : 0, 1); }
+  RWE_DWG_INLINE void WriteBit(uint32_t b) { Put(b ? 1 : 0, 1); }
   // The low n bits of v, the most significant first.
   void WriteBits(uint64_t v, int n) {
     if (n <= 32) {
@@ -50,7 +54,7 @@ class CRweDwgBitWriter {
     }
     if (n > 0) Put(v, n);
   }
-  void WriteChar(uint8_t v) { Put(v, 8); }  // RC
+  RWE_DWG_INLINE void WriteChar(uint8_t v) { Put(v, 8); }  // RC
   // n raw bytes, each an RC.
   void WriteRawBytes(const uint8_t* p, size_t n) {
     if (n == 0) return;
@@ -69,9 +73,9 @@ class CRweDwgBitWriter {
     for (; n >= 4; p += 4, n -= 4) Put(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3], 32);
     for (; n; ++p, --n) Put(*p, 8);
   }
-  void WriteRawShort(uint16_t v) { Put(uint32_t(v & 0xFF) << 8 | v >> 8, 16); }
-  void WriteRawLong(uint32_t v) { Put(__builtin_bswap32(v), 32); }
-  void WriteDouble(double v) {  // RD
+  RWE_DWG_INLINE void WriteRawShort(uint16_t v) { Put(uint32_t(v & 0xFF) << 8 | v >> 8, 16); }
+  RWE_DWG_INLINE void WriteRawLong(uint32_t v) { Put(__builtin_bswap32(v), 32); }
+  RWE_DWG_INLINE void WriteDouble(double v) {  // RD
     uint64_t b;
     std::memcpy(&b, &v, 8);
     b = __builtin_bswap64(b);
@@ -80,7 +84,7 @@ class CRweDwgBitWriter {
   }
   // BS: 10 for 0, 11 for -1 (this engine's reading), 01 and a byte for 1
   // to 255, else 00 and the short.
-  void WriteBitShort(int16_t v) {
+  RWE_DWG_INLINE void WriteBitShort(int16_t v) {
     if (v == 0) return Put(2, 2);
     if (v == -1) return Put(3, 2);
     if (v > 0 && v < 256) return Put(0x100u | uint32_t(v), 10);
@@ -180,7 +184,7 @@ class CRweDwgBitWriter {
   // bytes before them. A full word goes to the buffer as eight big-endian
   // bytes.
   //
-  // The low n bits of v (n 1 to 32) at the cursor.
+  // The low n bits of v (n 1 to 63) at the cursor.
   __attribute__((always_inline)) void Put(uint64_t v, int n) {
     v &= (uint64_t(1) << n) - 1;
     if (__builtin_expect(fill_ + n <= 64, 1)) {
