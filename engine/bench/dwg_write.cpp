@@ -9,6 +9,10 @@
 // HATCH, written here as DXF once) saved as DWG R2000 against its ASCII DXF
 // R2000 write (at most as long). The best of five runs of each,
 // interleaved, on the processors this run may use (pin it with taskset).
+// Both saves go to files beside each other in the build tree, each under a
+// temporary name flushed to disk and renamed over the last run's file; with
+// two processors or more each has a helper thread that writes its output
+// behind (KADRIX40_THREADS=1 writes alone).
 #include <sched.h>
 #include <unistd.h>
 
@@ -138,6 +142,10 @@ int main() {
     std::printf("a save of the long runs failed\n");
     return 1;
   }
+  // The threads of each save: the save, and its helper where it has one.
+  const char* env = std::getenv("KADRIX40_THREADS");
+  const int threads = (env && *env ? std::atoi(env) : cpus) >= 2 ? 2 : 1;
+  std::printf("%d processor%s, threads of each save (DWG and DXF alike) %d\n", cpus, cpus == 1 ? "" : "s", threads);
   const char* s = cpus == 1 ? "" : "s";
   std::printf(
       "%d processor%s: 100,000 entities as DWG R2000 %.1f ms, as ASCII DXF R2000 %.1f ms, DWG / DXF %.2f "

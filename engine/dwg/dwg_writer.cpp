@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
 
 #include "engine/api/eed.h"
 #include "engine/api/registry.h"
@@ -210,20 +214,121 @@ void CRweDwgWriter::EndObject(RWE_HANDLE handle) {
   if (fd_ >= 0 && file_.size() >= kFlushBytes) Flush();
 }
 
-void CRweDwgWriter::Flush() {
-  if (fd_ < 0 || writeErrno_) return;
-  if (base_ == 0) head_.assign(file_.data(), file_.data() + headSize_);
-  const uint32_t n = uint32_t(file_.size());
-  if (RWE_WriteFile(fd_, file_.data(), n) != n) writeErrno_ = errno ? errno : EIO;
-  base_ += file_.size();
-  file_.clear();
+// The helper that writes behind: one buffer in flight at a time, which the
+// save takes back and writes itself when the helper has not begun it (its
+// processor busy with other work), so that the save never waits for the
+// helper to be given a processor.
+struct CRweDwgWriter::Behind {
+  CRweDwgWriter* w;
+  std::mutex m;
+  std::condition_variable wake, done;
+  CRweDwgFileBytes job;
+  bool pending = false, taken = false, stop = false;
+  int error = 0;
+  std::thread thread;
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      wake.wait(lock, [this] { return (pending && !taken) || stop; });
+      if (!pending || taken) return;
+      taken = true;
+      lock.unlock();
+      const int e = w->WriteOut(job.data(), job.size());
+      lock.lock();
+      if (e && !error) error = e;
+      pending = false;
+      done.notify_one();
+    }
+  }
+  // The buffer in flight written (here, if the helper has not begun it) or
+  // waited for; the helper's failure, if any.
+  int TakeBack(std::unique_lock<std::mutex>& lock) {
+    if (pending && !taken) {
+      pending = false;
+      lock.unlock();
+      const int e = w->WriteOut(job.data(), job.size());
+      lock.lock();
+      if (e && !error) error = e;
+    }
+    done.wait(lock, [this] { return !pending; });
+    return error;
+  }
+  static void End(Behind* b) {
+    {
+      std::unique_lock<std::mutex> lock(b->m);
+      b->TakeBack(lock);
+      b->stop = true;
+      b->wake.notify_one();
+    }
+    b->thread.join();
+    delete b;
+  }
+};
+
+int CRweDwgWriter::WriteOut(const uint8_t* p, size_t n) {
+  if (RWE_WriteFile(fd_, p, uint32_t(n)) != n) return errno ? errno : EIO;
+  written_ += n;
   // The disk starts on every few megabytes while the rest is formatted, so
   // that the flush of the save finds little left to wait for. Only a start:
   // errors are the final flush's to report.
-  if (!writeErrno_ && base_ - kicked_ >= kKickBytes) {
-    ::sync_file_range(fd_, off64_t(kicked_), off64_t(base_ - kicked_), SYNC_FILE_RANGE_WRITE);
-    kicked_ = base_;
+  if (written_ - kicked_ >= kKickBytes) {
+    ::sync_file_range(fd_, off64_t(kicked_), off64_t(written_ - kicked_), SYNC_FILE_RANGE_WRITE);
+    kicked_ = written_;
   }
+  return 0;
+}
+
+void CRweDwgWriter::EndBehind() {
+  if (!behind_) return;
+  Behind* b = behind_.release();
+  int error = 0;
+  {
+    std::unique_lock<std::mutex> lock(b->m);
+    error = b->TakeBack(lock);
+  }
+  Behind::End(b);
+  if (!writeErrno_) writeErrno_ = error;
+}
+
+void CRweDwgWriter::Flush(bool last) {
+  if (fd_ < 0 || writeErrno_) return;
+  if (base_ == 0) head_.assign(file_.data(), file_.data() + headSize_);
+  const size_t n = file_.size();
+  base_ += n;
+  // With two processors or more, a helper writes what the save hands it
+  // while the save goes on.
+  if (!last && !behind_ && !behindTried_) {
+    behindTried_ = true;
+    if (RWE_DxfReadThreads() >= 2) {
+      auto* b = new (std::nothrow) Behind;
+      if (b) {
+        b->w = this;
+        b->job.reserve(file_.size());
+        try {
+          b->thread = std::thread(&Behind::Run, b);
+          behind_ = std::unique_ptr<Behind, void (*)(Behind*)>(b, &Behind::End);
+        } catch (...) {
+          delete b;  // no thread: every write stays the save's
+        }
+      }
+    }
+  }
+  if (behind_ && !last) {
+    std::unique_lock<std::mutex> lock(behind_->m);
+    if (const int e = behind_->TakeBack(lock)) {
+      writeErrno_ = e;
+      return;
+    }
+    std::swap(file_, behind_->job);
+    behind_->pending = true;
+    behind_->taken = false;
+    behind_->wake.notify_one();
+  } else {
+    EndBehind();
+    if (!writeErrno_) writeErrno_ = WriteOut(file_.data(), n);
+  }
+  file_.clear();
 }
 
 // --- file header and small sections -------------------------------------------
@@ -1672,7 +1777,13 @@ void CRweDwgWriter::WriteHeader2000() {
 int32_t CRweDwgWriter::Build(int fd) {
   fd_ = fd;
   base_ = 0;
+  written_ = 0;
   kicked_ = 0;
+  // However the build ends, the helper that writes behind has ended with it.
+  struct EndAtReturn {
+    CRweDwgWriter* w;
+    ~EndAtReturn() { w->EndBehind(); }
+  } endAtReturn{this};
   writeErrno_ = 0;
   // What cannot be written yet is named before anything is.
   CRweBlockTable& bt = d_->blocks;
@@ -1743,7 +1854,7 @@ int32_t CRweDwgWriter::Build(int fd) {
   head[crcAt] = uint8_t(crc), head[crcAt + 1] = uint8_t(crc >> 8);
   if (fd_ >= 0) {
     const bool streamed = base_ != 0;
-    Flush();
+    Flush(true);
     if (streamed && !writeErrno_ && pwrite(fd_, head_.data(), head_.size(), 0) != ssize_t(head_.size()))
       writeErrno_ = errno ? errno : EIO;
     if (writeErrno_) return RWE_FILE_WRITE_ERROR;

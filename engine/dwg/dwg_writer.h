@@ -106,7 +106,16 @@ class CRweDwgWriter {
   void EndObject(RWE_HANDLE handle);
   // Where the next byte goes in the file, and the bytes so far out to it.
   size_t Pos() const { return base_ + file_.size(); }
-  void Flush();
+  // The bytes so far out to the file: handed to the helper that writes
+  // behind while the next are made, or, the last, written here once the
+  // helper is done.
+  void Flush(bool last = false);
+  // Writes n bytes at the file's end and starts the disk on them every few
+  // megabytes; 0 or the system's reason. Only the holder of the bytes in
+  // flight calls it (the save, or the helper while it writes).
+  int WriteOut(const uint8_t* p, size_t n);
+  struct Behind;
+  void EndBehind();
   void PutRaw(const void* p, size_t n);
   void PutLong(uint32_t v) { PutRaw(&v, 4); }
   void PatchLong(size_t at, uint32_t v);
@@ -176,7 +185,8 @@ class CRweDwgWriter {
   CRweDwgBitWriter w_;
   CRweDwgFileBytes file_;
   int fd_ = -1;
-  size_t base_ = 0;            // bytes already out to fd_
+  size_t base_ = 0;            // bytes already out to fd_ (or handed to the helper)
+  size_t written_ = 0;         // bytes written to fd_
   size_t kicked_ = 0;          // bytes of those the disk was started on
   static constexpr size_t kFlushBytes = size_t(1) << 20, kKickBytes = size_t(2) << 20;
   std::vector<uint8_t> head_;  // the file header, kept to be completed last
@@ -187,4 +197,7 @@ class CRweDwgWriter {
   uint32_t locators_[6][2] = {};
   size_t imageAddress_ = 0;
   int16_t classLayout_ = 0, classDictionaryWithDefault_ = 0, classPlaceholder_ = 0;
+  // Last, so that it ends (its thread joined) before the rest goes.
+  std::unique_ptr<Behind, void (*)(Behind*)> behind_{nullptr, nullptr};
+  bool behindTried_ = false;
 };
