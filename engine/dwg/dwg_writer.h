@@ -185,9 +185,9 @@ class CRweDwgWriter {
   CRweDwgBitWriter w_;
   CRweDwgFileBytes file_;
   int fd_ = -1;
-  size_t base_ = 0;            // bytes already out to fd_ (or handed to the helper)
-  size_t written_ = 0;         // bytes written to fd_
-  size_t kicked_ = 0;          // bytes of those the disk was started on
+  size_t base_ = 0;     // bytes already out to fd_ (or handed to the helper)
+  size_t written_ = 0;  // bytes written to fd_
+  size_t kicked_ = 0;   // bytes of those the disk was started on
   static constexpr size_t kFlushBytes = size_t(1) << 20, kKickBytes = size_t(2) << 20;
   std::vector<uint8_t> head_;  // the file header, kept to be completed last
   size_t headSize_ = 0;
