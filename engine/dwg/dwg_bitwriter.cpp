@@ -59,8 +59,10 @@ void CRweDwgBitWriter::WriteDoubleWithDefault(double v, double def) {
     // 10, bytes 4 and 5, then 0 to 3.
     Put(uint64_t(2) << 48 | ((u >> 32) & 0xFF) << 40 | ((u >> 40) & 0xFF) << 32 | low, 50);
   } else {
-    Put(3, 2);
-    WriteDouble(v);
+    // 11 and the eight bytes: 34 bits, then 32.
+    const uint64_t b = __builtin_bswap64(u);
+    Put(uint64_t(3) << 32 | b >> 32, 34);
+    Put(b, 32);
   }
 }
 

@@ -98,10 +98,10 @@ class CRweDwgBitWriter {
     std::memcpy(&b, &v, 8);
     if (b == 0) return Put(2, 2);
     if (b == 0x3FF0000000000000ULL) return Put(1, 2);
+    // 00 and the eight bytes: 34 bits, then 32.
     b = __builtin_bswap64(b);
-    Put(b >> 34, 32);
-    Put(b >> 2, 32);
-    Put(b, 2);
+    Put(b >> 32, 34);
+    Put(b, 32);
   }
   void Write3BitDouble(const CRweVector3& p) {
     WriteBitDouble(p.x);

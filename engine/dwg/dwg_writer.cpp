@@ -1793,7 +1793,7 @@ int32_t CRweDwgWriter::Build(int fd) {
         failure_ = std::string("Unsupported Entity found: ") + kind;
         return false;
       }
-      if (failure_ = Overflow(e); !failure_.empty()) return false;
+      if (HasCounts(e) && (failure_ = CountOverflow(e), !failure_.empty())) return false;
     }
     return true;
   };
