@@ -1,9 +1,10 @@
 // Writing the current drawing as a DWG R13, R14 or R2000 file: file header
 // and section locators, header variables, classes, control objects, table
 // records, dictionaries, block records with their entities, the object map
-// and the small closing sections. The file is assembled in memory, every
-// CRC computed, and written whole through a temporary file renamed over the
-// target, so a failed save leaves the old file as it was.
+// and the small closing sections. The file goes out as it is made, every
+// CRC computed, a megabyte at a time (its head, which locates the sections,
+// last) into a temporary file renamed over the target, so a failed save
+// leaves the old file as it was.
 #pragma once
 
 #include <cstdint>
