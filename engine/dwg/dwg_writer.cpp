@@ -1774,7 +1774,7 @@ void CRweDwgWriter::WriteHeader2000() {
 
 // --- the whole file -------------------------------------------------------------
 
-int32_t CRweDwgWriter::Build(int fd) {
+int32_t CRweDwgWriter::Build(int fd, bool checked) {
   fd_ = fd;
   base_ = 0;
   written_ = 0;
@@ -1797,8 +1797,8 @@ int32_t CRweDwgWriter::Build(int fd) {
     }
     return true;
   };
-  if (!check(bt.model) || !check(bt.paper)) return RWE_UNSUPPORTED_ENTITY;
-  for (int32_t i = 0; i < bt.count; ++i)
+  if (!checked && (!check(bt.model) || !check(bt.paper))) return RWE_UNSUPPORTED_ENTITY;
+  for (int32_t i = 0; !checked && i < bt.count; ++i)
     if (CRweBlockRecord* r = bt.RecordAt(i))
       if (!RWE_DxfSkipBlock(d_, *r, version_) && !check(*r)) return RWE_UNSUPPORTED_ENTITY;
   file_.clear();

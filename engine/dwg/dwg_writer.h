@@ -69,8 +69,10 @@ class CRweDwgWriter {
   // The whole file into Bytes(), or, given a file, into it as it grows
   // (its head written last); RWE_OK, RWE_UNSUPPORTED_ENTITY with Failure()
   // naming the kind that cannot be written, or RWE_FILE_WRITE_ERROR with
-  // WriteErrno().
-  int32_t Build(int fd = -1);
+  // WriteErrno(). Checked: the caller has just named every kind without a
+  // writer and every count beyond its field, as the save does before it
+  // touches the drawing, and the walk is not made again.
+  int32_t Build(int fd = -1, bool checked = false);
   std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(file_.data(), file_.data() + file_.size()); }
   int WriteErrno() const { return writeErrno_; }
   const std::string& Failure() const { return failure_; }
