@@ -3,12 +3,17 @@
 // build tree), read once, then saved in this process as DWG R2000 against
 // the engine's ASCII DXF R2000 write of the same drawing (the DWG save
 // should take at most as long); an in-place save after one entity changed
-// against the save-as (at most a tenth); and the save of 200,000 entities
-// against 100,000 (at most 2.2 times); and a drawing of long runs (a
-// 100,000-vertex LWPOLYLINE, a 1,000,000-vertex POLYLINE and a 5,000-edge
-// HATCH, written here as DXF once) saved as DWG R2000 against its ASCII DXF
-// R2000 write (at most as long). The best of five runs of each,
+// against the save-as (at most a tenth); the save of 200,000 entities read
+// from DXF (ezdxf's twin of the fixture) against 100,000 (at most 2.2
+// times); and a drawing of long runs (a 100,000-vertex LWPOLYLINE, a
+// 1,000,000-vertex POLYLINE and a 5,000-edge HATCH, written here as DXF
+// once) saved as DWG R2000 against its ASCII DXF R2000 write (at most as
+// long). The best of five runs of each,
 // interleaved, on the processors this run may use (pin it with taskset).
+// Both saves go to files beside each other in the build tree, each under a
+// temporary name flushed to disk and renamed over the last run's file; with
+// two processors or more each has a helper thread that writes its output
+// behind (KADRIX40_THREADS=1 writes alone).
 #include <sched.h>
 #include <unistd.h>
 
@@ -26,11 +31,13 @@ namespace {
 const std::string kDir = TEKUMA_BENCH_DIR;
 const std::string kScript = TEKUMA_BENCH_SCRIPT;
 
+// The drawing as DWG R2000 and beside it (path + ".dxf") as DXF, written by
+// ezdxf.
 bool Make(const std::string& path, int lines, int circles) {
-  if (access(path.c_str(), R_OK) == 0) return true;
+  if (access(path.c_str(), R_OK) == 0 && access((path + ".dxf").c_str(), R_OK) == 0) return true;
   const std::string cmd = "/usr/bin/python3 '" + kScript + "' --json '{\"version\": \"AC1015\", \"generate\": " +
                           "{\"lines\": " + std::to_string(lines) + ", \"circles\": " + std::to_string(circles) +
-                          ", \"layers\": 50}}' '" + path + "'";
+                          ", \"layers\": 50}}' '" + path + "' '" + path + ".dxf'";
   return std::system(cmd.c_str()) == 0;
 }
 
@@ -90,17 +97,21 @@ int main() {
   cpu_set_t set;
   int cpus = 1;
   if (sched_getaffinity(0, sizeof set, &set) == 0) cpus = CPU_COUNT(&set);
-  const int32_t a = CDBStartFileReading(small.c_str()), b = CDBStartFileReading(large.c_str());
-  if (a < 0 || b < 0) {
+  // The first drawing read from its DWG; the two of the growth figure read
+  // from their DXF twins.
+  const int32_t a = CDBStartFileReading(small.c_str()), b = CDBStartFileReading((large + ".dxf").c_str());
+  const int32_t a2 = CDBStartFileReading((small + ".dxf").c_str());
+  if (a < 0 || b < 0 || a2 < 0) {
     std::printf("the drawings could not be read\n");
     return 1;
   }
   const std::string out = kDir + "/dwg_write_out.dwg", dxf = kDir + "/dwg_write_out.dxf";
   const std::string outLarge = kDir + "/dwg_write_out_200k.dwg";
-  double dwg = 1e30, ascii = 1e30, big = 1e30;
+  double dwg = 1e30, ascii = 1e30, big = 1e30, fromDxf = 1e30;
   for (int i = 0; i < 5; ++i) {
     dwg = std::min(dwg, Best([&] { return CDBSaveAs15(a, out.c_str()) == 0; }, 1));
     ascii = std::min(ascii, Best([&] { return CDBSaveAsDxf15(a, dxf.c_str(), 0) == 0; }, 1));
+    fromDxf = std::min(fromDxf, Best([&] { return CDBSaveAs15(a2, outLarge.c_str()) == 0; }, 1));
     big = std::min(big, Best([&] { return CDBSaveAs15(b, outLarge.c_str()) == 0; }, 1));
   }
   // In place: the drawing read from the file just written, one entity
@@ -117,7 +128,7 @@ int main() {
       return CDBEntityModify(c, model, &e) == 0 && CDBSave(c) == 0;
     });
   }
-  if (dwg < 0 || ascii < 0 || big < 0 || inPlace < 0) {
+  if (dwg < 0 || ascii < 0 || big < 0 || fromDxf < 0 || inPlace < 0) {
     std::printf("a save failed\n");
     return 1;
   }
@@ -138,6 +149,10 @@ int main() {
     std::printf("a save of the long runs failed\n");
     return 1;
   }
+  // The threads of each save: the save, and its helper where it has one.
+  const char* env = std::getenv("KADRIX40_THREADS");
+  const int threads = (env && *env ? std::atoi(env) : cpus) >= 2 ? 2 : 1;
+  std::printf("%d processor%s, threads of each save (DWG and DXF alike) %d\n", cpus, cpus == 1 ? "" : "s", threads);
   const char* s = cpus == 1 ? "" : "s";
   std::printf(
       "%d processor%s: 100,000 entities as DWG R2000 %.1f ms, as ASCII DXF R2000 %.1f ms, DWG / DXF %.2f "
@@ -145,8 +160,10 @@ int main() {
       cpus, s, dwg * 1e3, ascii * 1e3, dwg / ascii, dwg <= ascii ? "met" : "NOT met");
   std::printf("%d processor%s: in-place save after one change %.1f ms, %.2f of the save-as (at most 0.10: %s)\n", cpus,
               s, inPlace * 1e3, inPlace / dwg, inPlace <= dwg / 10 ? "met" : "NOT met");
-  std::printf("%d processor%s: 200,000 entities %.1f ms, %.2f of 100,000's (at most 2.20: %s)\n", cpus, s, big * 1e3,
-              big / dwg, big <= 2.2 * dwg ? "met" : "NOT met");
+  std::printf(
+      "%d processor%s: read from DXF, 200,000 entities as DWG R2000 %.1f ms, %.2f of 100,000's %.1f ms (at most "
+      "2.20: %s)\n",
+      cpus, s, big * 1e3, big / fromDxf, fromDxf * 1e3, big <= 2.2 * fromDxf ? "met" : "NOT met");
   std::printf(
       "%d processor%s: 100,000-vertex LWPOLYLINE, 1,000,000-vertex POLYLINE and 5,000-edge HATCH as DWG R2000 "
       "%.1f ms, as ASCII DXF R2000 %.1f ms, DWG / DXF %.2f (at most 1.00: %s)\n",

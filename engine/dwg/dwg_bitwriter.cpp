@@ -45,21 +45,24 @@ void CRweDwgBitWriter::WriteBitLong(int32_t v) {
 }
 
 void CRweDwgBitWriter::WriteDoubleWithDefault(double v, double def) {
-  uint8_t a[8], d[8];
-  std::memcpy(a, &v, 8);
-  std::memcpy(d, &def, 8);
-  if (std::memcmp(a, d, 8) == 0) {
-    WriteBits(0, 2);
-  } else if (std::memcmp(a + 4, d + 4, 4) == 0) {
-    WriteBits(1, 2);
-    WriteRawBytes(a, 4);
-  } else if (a[6] == d[6] && a[7] == d[7]) {
-    WriteBits(2, 2);
-    const uint8_t six[6] = {a[4], a[5], a[0], a[1], a[2], a[3]};
-    WriteRawBytes(six, 6);
+  // The bytes of the value in file order are those of its little-endian
+  // word: a run of them goes out as one run of bits.
+  uint64_t u, d;
+  std::memcpy(&u, &v, 8);
+  std::memcpy(&d, &def, 8);
+  const uint64_t low = __builtin_bswap32(uint32_t(u));  // bytes 0 to 3
+  if (u == d) {
+    Put(0, 2);
+  } else if (u >> 32 == d >> 32) {
+    Put(uint64_t(1) << 32 | low, 34);  // 01, bytes 0 to 3
+  } else if (u >> 48 == d >> 48) {
+    // 10, bytes 4 and 5, then 0 to 3.
+    Put(uint64_t(2) << 48 | ((u >> 32) & 0xFF) << 40 | ((u >> 40) & 0xFF) << 32 | low, 50);
   } else {
-    WriteBits(3, 2);
-    WriteDouble(v);
+    // 11 and the eight bytes: 34 bits, then 32.
+    const uint64_t b = __builtin_bswap64(u);
+    Put(uint64_t(3) << 32 | b >> 32, 34);
+    Put(b, 32);
   }
 }
 
@@ -82,26 +85,38 @@ void CRweDwgBitWriter::WriteMlineStyleFlags(int16_t v) {
     for (int b : kHigh) WriteBit((u >> b) & 1);
 }
 
-int CRweDwgBitWriter::WriteModularCharU64(std::vector<uint8_t>& out, uint64_t v) {
-  int n = 1;
+int CRweDwgBitWriter::PutModularCharU64(uint8_t* out, uint64_t v) {
+  int n = 0;
   while (v >= 0x80) {
-    out.push_back(uint8_t((v & 0x7F) | 0x80));
+    out[n++] = uint8_t((v & 0x7F) | 0x80);
     v >>= 7;
-    ++n;
   }
-  out.push_back(uint8_t(v));
+  out[n++] = uint8_t(v);
+  return n;
+}
+
+int CRweDwgBitWriter::PutModularChar(uint8_t* out, int64_t v) {
+  const bool negative = v < 0;
+  uint64_t m = negative ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
+  int n = 0;
+  while (m >= 0x40) {
+    out[n++] = uint8_t((m & 0x7F) | 0x80);
+    m >>= 7;
+  }
+  out[n++] = uint8_t(m | (negative ? 0x40 : 0));
+  return n;
+}
+
+int CRweDwgBitWriter::WriteModularCharU64(std::vector<uint8_t>& out, uint64_t v) {
+  uint8_t b[kModularCharMax];
+  const int n = PutModularCharU64(b, v);
+  out.insert(out.end(), b, b + n);
   return n;
 }
 
 int CRweDwgBitWriter::WriteModularChar(std::vector<uint8_t>& out, int64_t v) {
-  const bool negative = v < 0;
-  uint64_t m = negative ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
-  int n = 1;
-  while (m >= 0x40) {
-    out.push_back(uint8_t((m & 0x7F) | 0x80));
-    m >>= 7;
-    ++n;
-  }
-  out.push_back(uint8_t(m | (negative ? 0x40 : 0)));
+  uint8_t b[kModularCharMax];
+  const int n = PutModularChar(b, v);
+  out.insert(out.end(), b, b + n);
   return n;
 }

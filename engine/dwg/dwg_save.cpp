@@ -84,7 +84,7 @@ int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
     return Failed(RWE_UNABLE_TO_OPEN,
                   std::string("Unable to open file: ") + path + ": " + std::strerror(errno ? errno : EIO));
   CRweDwgWriter writer(d, version);
-  const int32_t built = writer.Build(file.Fd());
+  const int32_t built = writer.Build(file.Fd(), true);  // (checked above)
   if (built == RWE_FILE_WRITE_ERROR) {
     file.Abandon();
     return Failed(built, std::string("File write error: ") + path + ": " + std::strerror(writer.WriteErrno()));

@@ -71,7 +71,12 @@ RWE_HANDLE AttribsLast(const CRweInsert& i) {
 
 }  // namespace
 
-std::string CRweDwgWriter::Overflow(const CRweEntity* e) {
+bool CRweDwgWriter::HasCounts(const CRweEntity* e) {
+  const int16_t t = e->GetType();
+  return t == RWE_HATCH || t == RWE_MLINE || t == RWE_INSERT || t == RWE_POLYLINE;
+}
+
+std::string CRweDwgWriter::CountOverflow(const CRweEntity* e) {
   std::string what;
   auto over = [&](int64_t n, int64_t max, const char* field) {
     if (what.empty() && (n > max || n < 0)) what = std::to_string(n) + " " + field;

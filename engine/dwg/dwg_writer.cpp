@@ -2,11 +2,16 @@
 // and the entities of the kinds written field by field.
 #include "engine/dwg/dwg_writer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
 
 #include "engine/api/eed.h"
 #include "engine/api/registry.h"
@@ -164,52 +169,165 @@ const char* CRweDwgWriter::KindNameOf(const CRweEntity* e) { return KindName(e->
 
 CRweDwgWriter::CRweDwgWriter(CRweDrawing* d, int32_t version) : d_(d), version_(version) {}
 
-void CRweDwgWriter::PutRaw(const void* p, size_t n) {
-  const auto* b = static_cast<const uint8_t*>(p);
-  file_.insert(file_.end(), b, b + n);
-}
+void CRweDwgWriter::PutRaw(const void* p, size_t n) { file_.Append(p, n); }
 
 void CRweDwgWriter::PatchLong(size_t at, uint32_t v) { std::memcpy(&file_[at], &v, 4); }
 
-size_t CRweDwgWriter::FrameObject(std::vector<uint8_t>& file, const uint8_t* data, size_t n) {
+size_t CRweDwgWriter::FrameObjectAt(uint8_t* out, const uint8_t* data, size_t n, size_t* start) {
   // An object that would not fit one 20,480-byte window of the stream gets
   // room for a longer size field before it: two zero bytes that belong to
   // no object when its size fits two bytes after all.
   const bool flushed = n + 4 + 8 > 20480;
-  uint8_t size[4];
-  size_t sizeBytes = 2;
+  size_t at = 0, sizeBytes = 2;
   if (n <= 0x7FFF) {
-    if (flushed) file.push_back(0), file.push_back(0);
-    size[0] = uint8_t(n), size[1] = uint8_t(n >> 8);
+    if (flushed) out[0] = out[1] = 0, at = 2;
+    out[at] = uint8_t(n), out[at + 1] = uint8_t(n >> 8);
   } else {
     const uint32_t lo = 0x8000u | (n & 0x7FFF), hi = uint32_t(n >> 15) & 0xFFFF;
-    size[0] = uint8_t(lo), size[1] = uint8_t(lo >> 8), size[2] = uint8_t(hi), size[3] = uint8_t(hi >> 8);
+    out[0] = uint8_t(lo), out[1] = uint8_t(lo >> 8), out[2] = uint8_t(hi), out[3] = uint8_t(hi >> 8);
     sizeBytes = 4;
   }
-  const size_t at = file.size();
-  file.resize(at + sizeBytes + n + 2);
-  uint8_t* out = &file[at];
-  std::memcpy(out, size, sizeBytes);
-  std::memcpy(out + sizeBytes, data, n);
-  const uint16_t crc = RWE_DwgCrc(out, sizeBytes + n, 0xC0C1);
-  out[sizeBytes + n] = uint8_t(crc), out[sizeBytes + n + 1] = uint8_t(crc >> 8);
-  return at;
+  uint8_t* o = out + at;
+  std::memcpy(o + sizeBytes, data, n);
+  const uint16_t crc = RWE_DwgCrc(o, sizeBytes + n, 0xC0C1);
+  o[sizeBytes + n] = uint8_t(crc), o[sizeBytes + n + 1] = uint8_t(crc >> 8);
+  *start = at;
+  return at + sizeBytes + n + 2;
+}
+
+size_t CRweDwgWriter::FrameObject(std::vector<uint8_t>& file, const uint8_t* data, size_t n) {
+  const size_t was = file.size();
+  file.resize(was + n + 8);
+  size_t start = 0;
+  file.resize(was + FrameObjectAt(file.data() + was, data, n, &start));
+  return was + start;
 }
 
 void CRweDwgWriter::EndObject(RWE_HANDLE handle) {
   w_.AlignByte();
-  const size_t at = FrameObject(file_, w_.Data(), w_.Size());
-  if (handle) map_.push_back({handle, uint32_t(base_ + at)});
-  // A large file goes out as it grows, between objects.
-  if (fd_ >= 0 && file_.size() >= (size_t(8) << 20)) Flush();
+  const size_t was = file_.size(), n = w_.Size();
+  size_t start = 0;
+  file_.Truncate(was + FrameObjectAt(file_.Extend(n + 8), w_.Data(), n, &start));
+  if (handle) map_.push_back({handle, uint32_t(base_ + was + start)});
+  // The file goes out as it grows, between objects, a megabyte at a time:
+  // the buffer stays in the processor's cache.
+  if (fd_ >= 0 && file_.size() >= kFlushBytes) Flush();
 }
 
-void CRweDwgWriter::Flush() {
+// The helper that writes behind: one buffer in flight at a time, which the
+// save takes back and writes itself when the helper has not begun it (its
+// processor busy with other work), so that the save never waits for the
+// helper to be given a processor.
+struct CRweDwgWriter::Behind {
+  CRweDwgWriter* w;
+  std::mutex m;
+  std::condition_variable wake, done;
+  CRweDwgFileBytes job;
+  bool pending = false, taken = false, stop = false;
+  int error = 0;
+  std::thread thread;
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(m);
+    for (;;) {
+      wake.wait(lock, [this] { return (pending && !taken) || stop; });
+      if (!pending || taken) return;
+      taken = true;
+      lock.unlock();
+      const int e = w->WriteOut(job.data(), job.size());
+      lock.lock();
+      if (e && !error) error = e;
+      pending = false;
+      done.notify_one();
+    }
+  }
+  // The buffer in flight written (here, if the helper has not begun it) or
+  // waited for; the helper's failure, if any.
+  int TakeBack(std::unique_lock<std::mutex>& lock) {
+    if (pending && !taken) {
+      pending = false;
+      lock.unlock();
+      const int e = w->WriteOut(job.data(), job.size());
+      lock.lock();
+      if (e && !error) error = e;
+    }
+    done.wait(lock, [this] { return !pending; });
+    return error;
+  }
+  static void End(Behind* b) {
+    {
+      std::unique_lock<std::mutex> lock(b->m);
+      b->TakeBack(lock);
+      b->stop = true;
+      b->wake.notify_one();
+    }
+    b->thread.join();
+    delete b;
+  }
+};
+
+int CRweDwgWriter::WriteOut(const uint8_t* p, size_t n) {
+  if (RWE_WriteFile(fd_, p, uint32_t(n)) != n) return errno ? errno : EIO;
+  written_ += n;
+  // The disk starts on every few megabytes while the rest is formatted, so
+  // that the flush of the save finds little left to wait for. Only a start:
+  // errors are the final flush's to report.
+  if (written_ - kicked_ >= kKickBytes) {
+    ::sync_file_range(fd_, off64_t(kicked_), off64_t(written_ - kicked_), SYNC_FILE_RANGE_WRITE);
+    kicked_ = written_;
+  }
+  return 0;
+}
+
+void CRweDwgWriter::EndBehind() {
+  if (!behind_) return;
+  Behind* b = behind_.release();
+  int error = 0;
+  {
+    std::unique_lock<std::mutex> lock(b->m);
+    error = b->TakeBack(lock);
+  }
+  Behind::End(b);
+  if (!writeErrno_) writeErrno_ = error;
+}
+
+void CRweDwgWriter::Flush(bool last) {
   if (fd_ < 0 || writeErrno_) return;
-  if (base_ == 0) head_.assign(file_.begin(), file_.begin() + long(headSize_));
-  const uint32_t n = uint32_t(file_.size());
-  if (RWE_WriteFile(fd_, file_.data(), n) != n) writeErrno_ = errno ? errno : EIO;
-  base_ += file_.size();
+  if (base_ == 0) head_.assign(file_.data(), file_.data() + headSize_);
+  const size_t n = file_.size();
+  base_ += n;
+  // With two processors or more, a helper writes what the save hands it
+  // while the save goes on.
+  if (!last && !behind_ && !behindTried_) {
+    behindTried_ = true;
+    if (RWE_DxfReadThreads() >= 2) {
+      auto* b = new (std::nothrow) Behind;
+      if (b) {
+        b->w = this;
+        b->job.reserve(file_.size());
+        try {
+          b->thread = std::thread(&Behind::Run, b);
+          behind_ = std::unique_ptr<Behind, void (*)(Behind*)>(b, &Behind::End);
+        } catch (...) {
+          delete b;  // no thread: every write stays the save's
+        }
+      }
+    }
+  }
+  if (behind_ && !last) {
+    std::unique_lock<std::mutex> lock(behind_->m);
+    if (const int e = behind_->TakeBack(lock)) {
+      writeErrno_ = e;
+      return;
+    }
+    std::swap(file_, behind_->job);
+    behind_->pending = true;
+    behind_->taken = false;
+    behind_->wake.notify_one();
+  } else {
+    EndBehind();
+    if (!writeErrno_) writeErrno_ = WriteOut(file_.data(), n);
+  }
   file_.clear();
 }
 
@@ -257,9 +375,9 @@ void CRweDwgWriter::WriteSection5() {
                                  0x67, 0x25, 0x00, 0xE9, 0x90, 0x6A, 0x01, 0x49};
   locators_[5][0] = uint32_t(Pos());
   PutRaw(kHead, sizeof kHead);
-  file_.insert(file_.end(), 21, 0);
+  file_.Fill(21, 0);
   PutRaw(kMid, sizeof kMid);
-  file_.insert(file_.end(), 43, 0);
+  file_.Fill(43, 0);
   locators_[5][1] = uint32_t(Pos() - locators_[5][0]);
 }
 
@@ -274,13 +392,13 @@ void CRweDwgWriter::WriteSection3() {
   PutRaw(kA, sizeof kA);
   PutLong(control);
   file_.push_back(0x04), file_.push_back(0x32);
-  file_.insert(file_.end(), 7, 0);
+  file_.Fill(7, 0);
   file_.push_back(64);
-  file_.insert(file_.end(), 8, 0);
+  file_.Fill(8, 0);
   file_.push_back(2);
-  file_.insert(file_.end(), 6, 0);
-  file_.insert(file_.end(), 4, 0xFF);
-  file_.insert(file_.end(), 4, 0);
+  file_.Fill(6, 0);
+  file_.Fill(4, 0xFF);
+  file_.Fill(4, 0);
   locators_[3][1] = uint32_t(Pos() - locators_[3][0]);
 }
 
@@ -298,7 +416,7 @@ void CRweDwgWriter::WriteImageSection() {
   file_.push_back(1);  // its code: the header data
   PutLong(uint32_t(imageAddress_ + 30));
   PutLong(80);
-  file_.insert(file_.end(), 80, 0);
+  file_.Fill(80, 0);
   PutRaw(kImageEnd, 16);
 }
 
@@ -329,55 +447,58 @@ void CRweDwgWriter::WriteClasses() {
 namespace {
 
 // The map comes as a few runs of rising handles (the blocks' entities with
-// their vertices, the tables, the objects): merged run by run, which is
-// linear in the entries for a few runs, rather than sorted whole.
-void SortRuns(std::vector<std::pair<RWE_HANDLE, uint32_t>>& m) {
-  std::vector<size_t> starts{0};
-  for (size_t i = 1; i < m.size(); ++i)
-    if (m[i] < m[i - 1]) starts.push_back(i);
-  if (starts.size() == 1) return;
-  if (starts.size() > 256) return std::sort(m.begin(), m.end());
-  starts.push_back(m.size());
-  while (starts.size() > 2) {
-    const size_t runs = starts.size() - 1;
-    std::vector<size_t> next;
-    for (size_t k = 0; k < runs; k += 2) {
-      next.push_back(starts[k]);
-      if (k + 1 < runs)
-        std::inplace_merge(m.begin() + long(starts[k]), m.begin() + long(starts[k + 1]),
-                           m.begin() + long(starts[k + 2]));
+// their vertices, the tables, the objects): every entry outside the longest
+// run is sorted apart (few, as a rule) and merged with it from the back, in
+// place, which is linear in the entries of the long run.
+void SortRuns(std::vector<std::pair<RWE_HANDLE, uint32_t>>& m, std::vector<std::pair<RWE_HANDLE, uint32_t>>& other) {
+  size_t runStart = 0, longStart = 0, longEnd = m.empty() ? 0 : 1;
+  for (size_t i = 1; i <= m.size(); ++i)
+    if (i == m.size() || m[i] < m[i - 1]) {
+      if (i - runStart > longEnd - longStart) longStart = runStart, longEnd = i;
+      runStart = i;
     }
-    next.push_back(m.size());
-    starts.swap(next);
+  if (longEnd - longStart == m.size()) return;
+  other.assign(m.begin(), m.begin() + long(longStart));
+  other.insert(other.end(), m.begin() + long(longEnd), m.end());
+  std::sort(other.begin(), other.end());
+  std::copy(m.begin() + long(longStart), m.begin() + long(longEnd), m.begin());
+  // From the back: the long run's largest against the others' largest.
+  size_t i = longEnd - longStart, j = other.size(), w = m.size();
+  while (j > 0) {
+    if (i > 0 && other[j - 1] < m[i - 1])
+      m[--w] = m[--i];
+    else
+      m[--w] = other[--j];
   }
 }
 
 }  // namespace
 
 void CRweDwgWriter::WriteObjectMap() {
-  SortRuns(map_);
+  SortRuns(map_, mapSpare_);
   const size_t start = file_.size();
-  std::vector<uint8_t> section;
   size_t i = 0;
   while (i < map_.size()) {
-    section.clear();
     RWE_HANDLE lastHandle = 0;
     int64_t lastOffset = 0;
-    // Sections are closed once their pairs reach 2,030 bytes.
-    while (i < map_.size() && section.size() < 2030) {
+    // Sections are closed once their pairs reach 2,030 bytes: room for
+    // those, the pair that passes them, the size and the CRC.
+    const size_t at = file_.size();
+    uint8_t* const section = file_.Extend(2 + 2030 + 2 * CRweDwgBitWriter::kModularCharMax + 2);
+    uint8_t* p = section + 2;
+    while (i < map_.size() && p - (section + 2) < 2030) {
       const auto& m = map_[i++];
       if (m.first == lastHandle && lastHandle) continue;  // a handle twice: its first object
-      CRweDwgBitWriter::WriteModularCharU64(section, m.first - lastHandle);
-      CRweDwgBitWriter::WriteModularChar(section, int64_t(m.second) - lastOffset);
+      p += CRweDwgBitWriter::PutModularCharU64(p, m.first - lastHandle);
+      p += CRweDwgBitWriter::PutModularChar(p, int64_t(m.second) - lastOffset);
       lastHandle = m.first;
       lastOffset = m.second;
     }
-    const size_t at = file_.size();
-    const size_t size = section.size() + 2;
-    file_.push_back(uint8_t(size >> 8)), file_.push_back(uint8_t(size));
-    PutRaw(section.data(), section.size());
-    const uint16_t crc = RWE_DwgCrc(&file_[at], size, 0xC0C1);
-    file_.push_back(uint8_t(crc >> 8)), file_.push_back(uint8_t(crc));
+    const size_t size = size_t(p - section);
+    section[0] = uint8_t(size >> 8), section[1] = uint8_t(size);
+    const uint16_t crc = RWE_DwgCrc(section, size, 0xC0C1);
+    section[size] = uint8_t(crc >> 8), section[size + 1] = uint8_t(crc);
+    file_.Truncate(at + size + 2);
   }
   // The closing empty section: its size 2 and its CRC.
   const uint8_t empty[2] = {0, 2};
@@ -1653,9 +1774,16 @@ void CRweDwgWriter::WriteHeader2000() {
 
 // --- the whole file -------------------------------------------------------------
 
-int32_t CRweDwgWriter::Build(int fd) {
+int32_t CRweDwgWriter::Build(int fd, bool checked) {
   fd_ = fd;
   base_ = 0;
+  written_ = 0;
+  kicked_ = 0;
+  // However the build ends, the helper that writes behind has ended with it.
+  struct EndAtReturn {
+    CRweDwgWriter* w;
+    ~EndAtReturn() { w->EndBehind(); }
+  } endAtReturn{this};
   writeErrno_ = 0;
   // What cannot be written yet is named before anything is.
   CRweBlockTable& bt = d_->blocks;
@@ -1665,12 +1793,12 @@ int32_t CRweDwgWriter::Build(int fd) {
         failure_ = std::string("Unsupported Entity found: ") + kind;
         return false;
       }
-      if (failure_ = Overflow(e); !failure_.empty()) return false;
+      if (HasCounts(e) && (failure_ = CountOverflow(e), !failure_.empty())) return false;
     }
     return true;
   };
-  if (!check(bt.model) || !check(bt.paper)) return RWE_UNSUPPORTED_ENTITY;
-  for (int32_t i = 0; i < bt.count; ++i)
+  if (!checked && (!check(bt.model) || !check(bt.paper))) return RWE_UNSUPPORTED_ENTITY;
+  for (int32_t i = 0; !checked && i < bt.count; ++i)
     if (CRweBlockRecord* r = bt.RecordAt(i))
       if (!RWE_DxfSkipBlock(d_, *r, version_) && !check(*r)) return RWE_UNSUPPORTED_ENTITY;
   file_.clear();
@@ -1685,7 +1813,7 @@ int32_t CRweDwgWriter::Build(int fd) {
   // Room for the whole file at once (objects of the simple kinds take some
   // tens of bytes each).
   const size_t objects = size_t(d_->seed < (1u << 26) ? d_->seed : (1u << 26));
-  file_.reserve(fd_ >= 0 ? (size_t(9) << 20) : objects * 48 + 65536);
+  file_.reserve(fd_ >= 0 ? kFlushBytes + (size_t(1) << 20) : objects * 48 + 65536);
   map_.reserve(objects);
   if (R2000()) {
     classLayout_ = ClassNumber("AcDbLayout", "LAYOUT", false);
@@ -1699,12 +1827,12 @@ int32_t CRweDwgWriter::Build(int fd) {
     WriteSection5();
     WriteHeaderVariables();
     WriteClasses();
-    file_.insert(file_.end(), 512, 0);
+    file_.Fill(512, 0);
     WriteObjects();
     WriteObjectMap();
   } else {
     WriteHeaderVariables();
-    file_.insert(file_.end(), 512, 0);
+    file_.Fill(512, 0);
     WriteObjects();
     WriteObjectMap();
     WriteClasses();
@@ -1714,19 +1842,19 @@ int32_t CRweDwgWriter::Build(int fd) {
   // The locators, the image address and the file header's CRC.
   const int count = version_ == 15 ? 6 : version_ == 14 ? 5 : 4;
   // (in the bytes still held, or in the kept head of a file written out)
-  std::vector<uint8_t>& head = base_ ? head_ : file_;
-  auto patch = [&head](size_t at, uint32_t v) { std::memcpy(&head[at], &v, 4); };
+  uint8_t* head = base_ ? head_.data() : file_.data();
+  auto patch = [head](size_t at, uint32_t v) { std::memcpy(head + at, &v, 4); };
   for (int i = 0; i < count; ++i) {
     patch(25 + 9 * size_t(i) + 1, locators_[i][0]);
     patch(25 + 9 * size_t(i) + 5, locators_[i][1]);
   }
   patch(13, uint32_t(imageAddress_));
   const size_t crcAt = 25 + 9 * size_t(count);
-  const uint16_t crc = RWE_DwgCrc(head.data(), crcAt, 0) ^ LocatorConstant(count);
+  const uint16_t crc = RWE_DwgCrc(head, crcAt, 0) ^ LocatorConstant(count);
   head[crcAt] = uint8_t(crc), head[crcAt + 1] = uint8_t(crc >> 8);
   if (fd_ >= 0) {
     const bool streamed = base_ != 0;
-    Flush();
+    Flush(true);
     if (streamed && !writeErrno_ && pwrite(fd_, head_.data(), head_.size(), 0) != ssize_t(head_.size()))
       writeErrno_ = errno ? errno : EIO;
     if (writeErrno_) return RWE_FILE_WRITE_ERROR;

@@ -1,12 +1,15 @@
 // Writing the current drawing as a DWG R13, R14 or R2000 file: file header
 // and section locators, header variables, classes, control objects, table
 // records, dictionaries, block records with their entities, the object map
-// and the small closing sections. The file is assembled in memory, every
-// CRC computed, and written whole through a temporary file renamed over the
-// target, so a failed save leaves the old file as it was.
+// and the small closing sections. The file goes out as it is made, every
+// CRC computed, a megabyte at a time (its head, which locates the sections,
+// last) into a temporary file renamed over the target, so a failed save
+// leaves the old file as it was.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +22,45 @@ class CRweBlockRecord;
 class CRweObject;
 class CRwePolyline;
 
+// The bytes of the file being assembled: appended to, never cleared before
+// they are written (a vector's resize would clear them first).
+class CRweDwgFileBytes {
+ public:
+  size_t size() const { return n_; }
+  uint8_t* data() { return p_.get(); }
+  const uint8_t* data() const { return p_.get(); }
+  uint8_t& operator[](size_t i) { return p_[i]; }
+  void clear() { n_ = 0; }
+  void reserve(size_t c) {
+    if (c > cap_) Regrow(c);
+  }
+  // Room for k more bytes, for the caller to fill; where it starts.
+  uint8_t* Extend(size_t k) {
+    if (n_ + k > cap_) Regrow(n_ + k > 2 * cap_ ? n_ + k : 2 * cap_);
+    uint8_t* at = p_.get() + n_;
+    n_ += k;
+    return at;
+  }
+  // The length cut back to n (bytes of an Extend left unused).
+  void Truncate(size_t n) { n_ = n; }
+  void push_back(uint8_t b) { *Extend(1) = b; }
+  // k bytes of v; n bytes from elsewhere.
+  void Fill(size_t k, uint8_t v) { std::memset(Extend(k), v, k); }
+  void Append(const void* p, size_t n) {
+    if (n) std::memcpy(Extend(n), p, n);
+  }
+
+ private:
+  void Regrow(size_t c) {
+    std::unique_ptr<uint8_t[]> q(new uint8_t[c]);
+    if (n_) std::memcpy(q.get(), p_.get(), n_);
+    p_ = std::move(q);
+    cap_ = c;
+  }
+  std::unique_ptr<uint8_t[]> p_;
+  size_t n_ = 0, cap_ = 0;
+};
+
 class CRweDwgWriter {
  public:
   // version: 13, 14 or 15.
@@ -27,9 +69,11 @@ class CRweDwgWriter {
   // The whole file into Bytes(), or, given a file, into it as it grows
   // (its head written last); RWE_OK, RWE_UNSUPPORTED_ENTITY with Failure()
   // naming the kind that cannot be written, or RWE_FILE_WRITE_ERROR with
-  // WriteErrno().
-  int32_t Build(int fd = -1);
-  const std::vector<uint8_t>& Bytes() const { return file_; }
+  // WriteErrno(). Checked: the caller has just named every kind without a
+  // writer and every count beyond its field, as the save does before it
+  // touches the drawing, and the walk is not made again.
+  int32_t Build(int fd = -1, bool checked = false);
+  std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(file_.data(), file_.data() + file_.size()); }
   int WriteErrno() const { return writeErrno_; }
   const std::string& Failure() const { return failure_; }
 
@@ -39,7 +83,9 @@ class CRweDwgWriter {
   // Why an entity cannot be written without cutting a count to its field
   // (a run of more than 32,767 pattern lines, dashes, multiline vertices
   // ...), naming it by kind and handle; "" when it fits.
-  static std::string Overflow(const CRweEntity* e);
+  // (The kinds with counts are few; the check of every other entity of a
+  // save stays a type test.)
+  static std::string Overflow(const CRweEntity* e) { return HasCounts(e) ? CountOverflow(e) : std::string(); }
   // The DWG type of an entity (R2000's for LWPOLYLINE and HATCH), 0 for a
   // kind without a layout; its DXF name.
   static int16_t DwgTypeOf(const CRweEntity* e);
@@ -47,18 +93,32 @@ class CRweDwgWriter {
   // One object's data framed onto the file: its size field (two bytes, or
   // four past 32,767 bytes), the data and the CRC; where it starts.
   static size_t FrameObject(std::vector<uint8_t>& file, const uint8_t* data, size_t n);
+  // The same into room of at least n + 8 bytes: the count of bytes, and in
+  // *start where the object starts in them.
+  static size_t FrameObjectAt(uint8_t* out, const uint8_t* data, size_t n, size_t* start);
   // A reference from the object of handle own to target, as short as the
   // relative codes allow.
   static void RelativeRef(CRweDwgBitWriter& w, RWE_HANDLE own, RWE_HANDLE target);
 
  private:
+  static bool HasCounts(const CRweEntity* e);
+  static std::string CountOverflow(const CRweEntity* e);
   bool R2000() const { return version_ == 15; }
   // Object framing: the bytes of the bit writer become one object of the
   // file (size field, data, CRC), entered into the map under its handle.
   void EndObject(RWE_HANDLE handle);
   // Where the next byte goes in the file, and the bytes so far out to it.
   size_t Pos() const { return base_ + file_.size(); }
-  void Flush();
+  // The bytes so far out to the file: handed to the helper that writes
+  // behind while the next are made, or, the last, written here once the
+  // helper is done.
+  void Flush(bool last = false);
+  // Writes n bytes at the file's end and starts the disk on them every few
+  // megabytes; 0 or the system's reason. Only the holder of the bytes in
+  // flight calls it (the save, or the helper while it writes).
+  int WriteOut(const uint8_t* p, size_t n);
+  struct Behind;
+  void EndBehind();
   void PutRaw(const void* p, size_t n);
   void PutLong(uint32_t v) { PutRaw(&v, 4); }
   void PatchLong(size_t at, uint32_t v);
@@ -126,15 +186,21 @@ class CRweDwgWriter {
   CRweDrawing* d_;
   int32_t version_;
   CRweDwgBitWriter w_;
-  std::vector<uint8_t> file_;
+  CRweDwgFileBytes file_;
   int fd_ = -1;
-  size_t base_ = 0;            // bytes already out to fd_
+  size_t base_ = 0;     // bytes already out to fd_ (or handed to the helper)
+  size_t written_ = 0;  // bytes written to fd_
+  size_t kicked_ = 0;   // bytes of those the disk was started on
+  static constexpr size_t kFlushBytes = size_t(1) << 20, kKickBytes = size_t(2) << 20;
   std::vector<uint8_t> head_;  // the file header, kept to be completed last
   size_t headSize_ = 0;
   int writeErrno_ = 0;
-  std::vector<std::pair<RWE_HANDLE, uint32_t>> map_;
+  std::vector<std::pair<RWE_HANDLE, uint32_t>> map_, mapSpare_;
   std::string failure_;
   uint32_t locators_[6][2] = {};
   size_t imageAddress_ = 0;
   int16_t classLayout_ = 0, classDictionaryWithDefault_ = 0, classPlaceholder_ = 0;
+  // Last, so that it ends (its thread joined) before the rest goes.
+  std::unique_ptr<Behind, void (*)(Behind*)> behind_{nullptr, nullptr};
+  bool behindTried_ = false;
 };

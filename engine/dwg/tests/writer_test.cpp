@@ -3,7 +3,11 @@
 // has no layout for, and whole drawings judged from outside: the file's own
 // structure (data/check_dwg.py), ezdxf's DWG reader with its CRC checks,
 // LibreDWG, and the engine reading its own files back.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -417,6 +421,53 @@ TEST_F(DwgWriting, AFolderThatCannotBeWrittenIsNamedWithTheReason) {
     EXPECT_NE(said.find(target), std::string::npos) << said;
     EXPECT_FALSE(Exists(target));
   }
+}
+
+// A file of a few megabytes goes out as it is made: by the save alone, or
+// handed a megabyte at a time to a helper that writes it behind. Both give
+// the same bytes, and a write the system refuses part way fails the save
+// with its reason, the old file left whole.
+TEST_F(DwgWriting, AFileWrittenBehindIsTheSameAndAWriteRefusedPartWayFails) {
+  const std::string src = Fixture("{\"version\": \"AC1015\", \"generate\": {\"lines\": 45000}}", "large.dwg");
+  const int32_t n = CDBStartFileReading(src.c_str());
+  ASSERT_GE(n, 0);
+  struct Threads {
+    ~Threads() { unsetenv("KADRIX40_THREADS"); }
+  } restore;
+  std::vector<uint8_t> written[2];
+  for (int threads : {1, 2}) {
+    setenv("KADRIX40_THREADS", threads == 1 ? "1" : "2", 1);
+    const std::string out = Path(threads == 1 ? "alone.dwg" : "behind.dwg");
+    ASSERT_EQ(CDBSaveAs15(n, out.c_str()), 0) << threads;
+    written[threads - 1] = Bytes(out);
+  }
+  ASSERT_GT(written[0].size(), size_t(2) << 20);  // past the size written at once and the first start of the disk
+  EXPECT_TRUE(written[0] == written[1]);
+  EXPECT_EQ(Check(Path("behind.dwg")).substr(0, 9), "ok AC1015") << Check(Path("behind.dwg"));
+  const int32_t back = CDBStartFileReading(Path("behind.dwg").c_str());
+  EXPECT_GE(back, 0);
+
+  // Files past 1.5 MB refused by the system (the signal it sends ignored,
+  // so that the write answers EFBIG).
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+  void (*signal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  for (int threads : {1, 2}) {
+    setenv("KADRIX40_THREADS", threads == 1 ? "1" : "2", 1);
+    const std::string out = Path(threads == 1 ? "alone.dwg" : "behind.dwg");
+    rlimit small = was;
+    small.rlim_cur = 3u << 19;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int32_t saved = CDBSaveAs15(n, out.c_str());
+    setrlimit(RLIMIT_FSIZE, &was);
+    EXPECT_EQ(saved, -1) << threads;
+    EXPECT_EQ(CDBGetLastError(), RWE_FILE_WRITE_ERROR) << threads;
+    const std::string said = RWE_Registry().Message();
+    EXPECT_NE(said.find(out), std::string::npos) << said;
+    EXPECT_NE(said.find(std::strerror(EFBIG)), std::string::npos) << said;
+    EXPECT_TRUE(Bytes(out) == written[threads - 1]) << threads;
+  }
+  std::signal(SIGXFSZ, signal);
 }
 
 }  // namespace
