@@ -223,6 +223,24 @@ class CRweBitReader {
   }
   // The code most recently read.
   int CurrentCode() const { return code_; }
+  // Goes back to the group code read last, which began at pos (Position()
+  // before it was read), so that the next ReadGroupCode gives it again: a
+  // reader of a bracket of groups that met a group past its end. The window
+  // is read again only when the code lay in the one before.
+  void UnreadCode(uint64_t pos) {
+    if (pos >= winStart_ && pos <= winStart_ + cursor_) {
+      const uint32_t at = uint32_t(pos - winStart_);
+      // An ASCII code line that the line scan read ends in terminators put
+      // over its line feed and a carriage return before it: they go back.
+      if (!binary_)
+        for (uint32_t i = at; i < cursor_; ++i)
+          if (!window_[i]) window_[i] = i + 1 == cursor_ ? '\n' : '\r';
+      cursor_ = at;
+    } else {
+      Seek(pos);
+    }
+    pushed_ = nullptr;
+  }
   // The current group's value as text in the window (a numeric binary value
   // formatted into a scratch buffer); null at the end of data.
   __attribute__((always_inline)) const char* ReadValueText() {

@@ -313,7 +313,6 @@ int ReadLtype(CRweLtypeRecord* r) {
         if (dash >= r->dashCount || !RWE_DxfReadField(rwe_dxf_records::kDashLength, r->dashes[dash], code))
           In().SkipGroupValue();
         break;
-      case 340: inDash ? void(r->dashStyles[dash] = In().ReadHandle()) : In().SkipGroupValue(); break;
       default: {
         using namespace rwe_dxf_records;
         if (RWE_DxfReadField(kLtype, *r, code) || RWE_DxfReadField(kLtypeLength, *r, code)) break;
@@ -322,6 +321,11 @@ int ReadLtype(CRweLtypeRecord* r) {
         if (inDash &&
             (RWE_DxfReadField(kDash, r->dashes[dash], code) || RWE_DxfReadField(kDashPlace, r->dashes[dash], code)))
           break;
+        RWE_DxfDashStyle style;
+        if (inDash && RWE_DxfReadField(kDashStyle, style, code)) {
+          r->dashStyles[dash] = style.style;
+          break;
+        }
         In().SkipGroupValue();
         break;
       }
@@ -849,13 +853,47 @@ int RWE_DxfReadBracket(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
   return code;
 }
 
-namespace {
+void rwe_dxf_records::EnterObjectHandle(RWE_DxfObjectHead& h) {
+  h.handleRead = true;
+  RWE_DxfEnterHandle(h.handle);
+}
 
-// A 102 group of an object: the code to handle next (0 when the bracket's
-// 330 was read).
-int ReactorPair(RWE_HANDLE* reactor, RWE_HANDLE* owner) {
-  const int code = RWE_DxfReadBracket(reactor, owner);
-  return code == 330 ? 0 : code;
+bool rwe_dxf_records::ReadObjectBracket(RWE_DxfObjectHead& h, int) {
+  CRweBitReader& in = In();
+  ++h.brackets;
+  const char* t = in.ReadValueText();
+  // A close without its opening ends nothing more.
+  if (!t || t[0] != '{') return true;
+  bool reactor = RWE_StrCmpNoCase(t, "{ACAD_REACTORS") == 0;
+  for (;;) {
+    const uint64_t at = in.Position();
+    const int code = in.ReadGroupCode();
+    if (code <= 0) {
+      // A bracket the object's end cuts short: that end is its reader's.
+      in.UnreadCode(at);
+      return true;
+    }
+    if (code == 102) {
+      ++h.brackets;
+      const char* v = in.ReadValueText();
+      if (v && v[0] == '}') return true;
+    } else if (code == 330 && reactor) {
+      h.reactor = in.ReadHandle();
+      reactor = false;
+    } else {
+      in.SkipGroupValue();
+    }
+  }
+}
+
+namespace {
+using rwe_dxf_records::RWE_DxfObjectHead;
+
+// The groups every object begins with (its handle, reactor and owner) and a
+// dictionary's cloning flag, read into head.
+bool ReadObjectHeadGroup(RWE_DxfObjectHead& head, int code) {
+  return RWE_DxfReadField(rwe_dxf_records::kObjectHead, head, code) ||
+         RWE_DxfReadField(rwe_dxf_records::kDictionary, head, code);
 }
 
 }  // namespace
@@ -866,14 +904,15 @@ int32_t CRweNamedObjectDictionary::ReadDxf() {
   CRweNamedObjectDictionary& nod = *this;
   CRweHeader& h = d->header;
   char entry[64] = {0};
+  RWE_DxfObjectHead head{nod.handle, 0, nod.owner, nod.cloning};
   int code;
   while ((code = in.ReadGroupCode()) > 0) {
+    if (ReadObjectHeadGroup(head, code)) {
+      nod.handle = head.handle;
+      if (head.handleRead) h.DICTNAMEDOBJECTS = nod.handle;
+      continue;
+    }
     switch (code) {
-      case 5:
-        nod.handle = in.ReadHandle();
-        h.DICTNAMEDOBJECTS = nod.handle;
-        RWE_DxfEnterHandle(nod.handle);
-        break;
       case 3: {
         const char* t = in.ReadValueText();
         RWE_CopyTextToBuffer(entry, sizeof entry, t ? t : "");
@@ -911,31 +950,30 @@ int32_t CRweNamedObjectDictionary::ReadDxf() {
         }
         break;
       }
-      case 281: nod.cloning = in.ReadShort(); break;
-      case 330: nod.owner = in.ReadHandle(); break;
       default: in.SkipGroupValue(); break;
     }
   }
+  nod.owner = head.owner;
+  nod.cloning = head.cloning;
   return code;
 }
 
 namespace {
 
-// The groups of a known dictionary after its handle: reactor pairs, the
-// cloning flag, and for the layout dictionary its named entries.
+// The groups of a known dictionary after its handle: its reactor and owner,
+// the cloning flag, and for the layout dictionary its named entries.
 int ReadDictionaryBody(RWE_HANDLE* reactor, RWE_HANDLE* owner, int16_t* cloning, CRweDrawing* d, bool layouts,
                        bool plotStyle) {
   CRweBitReader& in = In();
+  RWE_DxfObjectHead head{0, *reactor, *owner, *cloning};
   int code = in.ReadGroupCode();
   while (code > 0) {
-    if (code == 102) {
-      code = ReactorPair(reactor, owner);
-      if (layouts) RWE_DxfEnterHandle(d->layouts.handle);
-      if (code == 0) code = in.ReadGroupCode();
-      continue;
-    }
-    if (code == 281) {
-      *cloning = in.ReadShort();
+    const int32_t brackets = head.brackets;
+    if (ReadObjectHeadGroup(head, code)) {
+      // The layout dictionary's handle is entered again at each group 102.
+      if (layouts)
+        for (int32_t i = brackets; i < head.brackets; ++i) RWE_DxfEnterHandle(d->layouts.handle);
+      if (plotStyle && head.handleRead) d->plotStyles.handle = head.handle;
     } else if (layouts && code == 3) {
       if (!d->layouts.AddNamed(RWE_DxfString())) throw CRweFailure(kRweOutOfMemory);
     } else if (layouts && code == 350) {
@@ -945,13 +983,14 @@ int ReadDictionaryBody(RWE_HANDLE* reactor, RWE_HANDLE* owner, int16_t* cloning,
     } else if (plotStyle && code == 350) {
       in.SkipGroupValue();
       ++d->plotStyles.entryCount;
-    } else if (plotStyle && code == 5) {
-      d->plotStyles.handle = ReadEnteredHandle();
     } else {
       in.SkipGroupValue();
     }
     code = in.ReadGroupCode();
   }
+  *reactor = head.reactor;
+  *owner = head.owner;
+  *cloning = head.cloning;
   return code;
 }
 
@@ -1081,34 +1120,30 @@ int32_t CRweLayoutTable::ReadRecordDxf() {
     t.readIndex = t.count;
   }
   bool layoutPart = false;
+  // A layout keeps its reactor as its owner, and the owner as the further
+  // reactor.
+  RWE_DxfObjectHead head{l->handle, l->owner, 0};
   int code = in.ReadGroupCode();
   while (code > 0) {
-    switch (code) {
-      case 100: {
-        const char* v = in.ReadValueText();
-        if (v && RWE_StrCmpNoCase(v, "AcDbLayout") == 0) layoutPart = true;
-        break;
-      }
-      case 5: l->handle = ReadEnteredHandle(); break;
-      case 102: {
-        RWE_HANDLE second = 0;
-        code = ReactorPair(&l->owner, &second);
-        if (second) l->further = second;
-        if (code != 0) continue;
-        break;
-      }
-      default: {
-        // A group 1 or 70 is the plot settings' before the layout's marker.
-        using namespace rwe_dxf_records;
-        const bool taken = layoutPart
-                               ? RWE_DxfReadField(kLayoutOwn, *l, code) || RWE_DxfReadField(kPlotSettings, *l, code)
-                               : RWE_DxfReadField(kPlotSettings, *l, code) || RWE_DxfReadField(kLayoutOwn, *l, code);
-        if (!taken) in.SkipGroupValue();
-        break;
-      }
+    if (code == 100) {
+      const char* v = in.ReadValueText();
+      if (v && RWE_StrCmpNoCase(v, "AcDbLayout") == 0) layoutPart = true;
+    } else {
+      // A group 1 or 70 is the plot settings' before the layout's marker,
+      // and a 330 the owner; after it, a 330 is the block record.
+      using namespace rwe_dxf_records;
+      const bool taken = layoutPart
+                             ? RWE_DxfReadField(kLayoutOwn, *l, code) || RWE_DxfReadField(kPlotSettings, *l, code) ||
+                                   RWE_DxfReadField(kObjectHead, head, code)
+                             : RWE_DxfReadField(kObjectHead, head, code) || RWE_DxfReadField(kPlotSettings, *l, code) ||
+                                   RWE_DxfReadField(kLayoutOwn, *l, code);
+      if (!taken) in.SkipGroupValue();
     }
     code = in.ReadGroupCode();
   }
+  l->handle = head.handle;
+  l->owner = head.reactor;
+  if (head.owner) l->further = head.owner;
   t.owner = d->namedObjects.handle;
   return code;
 }

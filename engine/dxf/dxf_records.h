@@ -120,6 +120,12 @@ using Dash = RWE_DxfRows<CRweDash>;
 inline constexpr RWE_DxfField<CRweDash> kDashLength[] = {Dash::Real(49, &CRweDash::length)};
 inline constexpr RWE_DxfField<CRweDash> kDash[] = {Dash::I16(74, &CRweDash::complexType),
                                                    Dash::I16(75, &CRweDash::shapeNumber)};
+// A dash's shape style, kept beside the dashes.
+struct RWE_DxfDashStyle {
+  RWE_HANDLE style = 0;
+};
+inline constexpr RWE_DxfField<RWE_DxfDashStyle> kDashStyle[] = {
+    RWE_DxfRows<RWE_DxfDashStyle>::Handle(340, &RWE_DxfDashStyle::style)};
 inline constexpr RWE_DxfField<CRweDash> kDashPlace[] = {
     Dash::Real(46, &CRweDash::scale), Dash::Angle(50, &CRweDash::rotation), Dash::Real(44, &CRweDash::xOffset),
     Dash::Real(45, &CRweDash::yOffset)};
@@ -251,22 +257,29 @@ inline constexpr RWE_DxfField<CRweClassRecord> kClass[] = {
     Class::Byte(280, &CRweClassRecord::wasZombie), Class::Byte(281, &CRweClassRecord::isEntity)};
 
 // What every object of the OBJECTS section begins with after its type: its
-// handle, its reactor in a bracket (the named-object dictionary has none),
-// and its owner; a dictionary then its marker and, in R2000 files, its
-// cloning flag. The objects keep these under names of their own, so the
-// writer hands them over in one place.
+// handle (entered as it is read), its reactor in a bracket (the named-object
+// dictionary has none), and its owner; a dictionary then its marker and, in
+// R2000 files, its cloning flag. The objects keep these under names of their
+// own, so the reader and the writer hand them over in one place.
 struct RWE_DxfObjectHead {
   RWE_HANDLE handle = 0;
   RWE_HANDLE reactor = 0;
   RWE_HANDLE owner = 0;
   int16_t cloning = 0;
   bool reactors = true;
+  // What a read met: a handle (5), and the groups 102 of brackets.
+  bool handleRead = false;
+  int32_t brackets = 0;
 };
+void EnterObjectHandle(RWE_DxfObjectHead& h);
+// A bracket (102 "{NAME" up to 102 "}"), read to its close: the first 330
+// of an {ACAD_REACTORS bracket is the reactor, the rest is passed over.
+bool ReadObjectBracket(RWE_DxfObjectHead& h, int code);
 void WriteObjectReactors(const RWE_DxfObjectHead& h);
 using Object = RWE_DxfRows<RWE_DxfObjectHead>;
-inline constexpr RWE_DxfField<RWE_DxfObjectHead> kObjectHead[] = {Object::Handle(5, &RWE_DxfObjectHead::handle),
-                                                                  Object::Own(102, nullptr, WriteObjectReactors),
-                                                                  Object::Handle(330, &RWE_DxfObjectHead::owner)};
+inline constexpr RWE_DxfField<RWE_DxfObjectHead> kObjectHead[] = {
+    Object::Handle(5, &RWE_DxfObjectHead::handle).Then(EnterObjectHandle),
+    Object::Own(102, ReadObjectBracket, WriteObjectReactors), Object::Handle(330, &RWE_DxfObjectHead::owner)};
 inline constexpr RWE_DxfField<RWE_DxfObjectHead> kDictionary[] = {
     Object::Marker("AcDbDictionary"), Object::I16(281, &RWE_DxfObjectHead::cloning).R2000()};
 

@@ -331,14 +331,13 @@ int32_t CRweVportRecord::WriteDxf() {
 int32_t CRweLtypeRecord::WriteDxf() {
   using namespace rwe_dxf_records;
   RecordStart(this, "LTYPE", "AcDbLinetypeTableRecord");
-  CRweBitWriter& o = O();
   RWE_DxfWriteFields<kLtype>(*this);
   RWE_DxfWriteFields<kLtypeLength>(*this);
   for (int i = 0; i < dashCount && dashes; ++i) {
     const CRweDash& dd = dashes[i];
     RWE_DxfWriteFields<kDashLength>(dd);
     RWE_DxfWriteFields<kDash>(dd);
-    o.Handle(340, dashStyles ? dashStyles[i] : 0);
+    RWE_DxfWriteFields<kDashStyle>(RWE_DxfDashStyle{dashStyles ? dashStyles[i] : 0});
     RWE_DxfWriteFields<kDashPlace>(dd);
   }
   RWE_DxfWriteEed(this);

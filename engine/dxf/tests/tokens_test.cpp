@@ -388,6 +388,45 @@ TEST(DxfTokens, TokensAcrossTheWindowEnd) {
   EXPECT_EQ(cutText.r.ReadValueText(), nullptr);
 }
 
+// A code read again after going back to it (a bracket's reader that met the
+// group after the bracket), at every place around the window's end, where
+// the code may lie in the window before the one it was read from.
+TEST(DxfTokens, ACodeUnreadIsReadAgain) {
+  for (const bool binary : {false, true})
+    for (const char* end : {"\n", "\r\n"}) {
+      if (binary && end[0] == '\r') continue;
+      for (size_t shift = 0; shift < 40; ++shift) {
+        SCOPED_TRACE((binary ? "binary " : std::string("ASCII ") + (end[1] ? "CR LF " : "LF ")) +
+                     std::to_string(shift));
+        std::string b = binary ? kSentinel : std::string();
+        const std::string pad = std::string(50 + shift % 7, 'x');
+        while (b.size() < CRweBitReader::kWindowSize - 60 + shift)
+          b += binary ? Bin16(1) + BinText(pad) : std::string("  1") + end + pad + end;
+        b += binary ? Bin16(102) + BinText("}") + Bin16(330) + BinText("1F") + Bin16(0) + BinText("EOF")
+                    : std::string("102") + end + "}" + end + "330" + end + "1F" + end + "  0" + end + "EOF" + end;
+        Reader rd(b, binary);
+        rd.r.Seek(binary ? 22 : 0);
+        int code;
+        while ((code = rd.r.ReadGroupCode()) == 1) rd.r.SkipGroupValue();
+        ASSERT_EQ(code, 102);
+        EXPECT_STREQ(rd.r.ReadValueText(), "}");
+        for (int again = 0; again < 2; ++again) {
+          const uint64_t at = rd.r.Position();
+          ASSERT_EQ(rd.r.ReadGroupCode(), 330);
+          rd.r.UnreadCode(at);
+        }
+        ASSERT_EQ(rd.r.ReadGroupCode(), 330);
+        EXPECT_EQ(rd.r.ReadHandle(), 0x1Fu);
+        const uint64_t at = rd.r.Position();
+        EXPECT_EQ(rd.r.ReadGroupCode(), 0);
+        rd.r.UnreadCode(at);
+        EXPECT_EQ(rd.r.ReadGroupCode(), 0);
+        EXPECT_STREQ(rd.r.ReadValueText(), "EOF");
+        EXPECT_EQ(rd.r.ReadGroupCode(), -1);
+      }
+    }
+}
+
 TEST(DxfTokens, LongestLineAndBeyond) {
   std::string fits = "1\n" + std::string(CRweBitReader::kWindowSize - 1, 'a') + "\n0\nEOF\n";
   Reader rd(fits);
