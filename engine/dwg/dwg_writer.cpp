@@ -1494,11 +1494,14 @@ void CRweDwgWriter::WriteHeader13() {
                    h.CHAMFERA, h.CHAMFERB, h.CHAMFERC, h.CHAMFERD,  h.FACETRES,  h.CMLSCALE,  h.CELTSCALE})
     w.WriteBitDouble(v);
   w.WriteText(h.MENU);
-  // The dates: R13 and R14 keep the time parts as milliseconds.
-  w.WriteBitLong(h.TDCREATE.day), w.WriteBitLong(h.TDCREATE.time);
-  w.WriteBitLong(h.TDUPDATE.day), w.WriteBitLong(h.TDUPDATE.time);
-  w.WriteBitLong(h.TDINDWG.days), w.WriteBitLong(h.TDINDWG.time);
-  w.WriteBitLong(h.TDUSRTIMER.days), w.WriteBitLong(h.TDUSRTIMER.time);
+  // The dates: R13 and R14 keep the time parts as milliseconds, a drawing
+  // read from R2000 as billionths of a day.
+  const bool billionths = d_->version == RWE_VERSION_R2000;
+  auto ms = [billionths](int32_t t) { return billionths ? Milliseconds(t) : t; };
+  w.WriteBitLong(h.TDCREATE.day), w.WriteBitLong(ms(h.TDCREATE.time));
+  w.WriteBitLong(h.TDUPDATE.day), w.WriteBitLong(ms(h.TDUPDATE.time));
+  w.WriteBitLong(h.TDINDWG.days), w.WriteBitLong(ms(h.TDINDWG.time));
+  w.WriteBitLong(h.TDUSRTIMER.days), w.WriteBitLong(ms(h.TDUSRTIMER.time));
   w.WriteBitShort(h.CECOLOR);
   w.WriteHandle(0, d_->seed + 3);
   const RWE_HANDLE celtype = h.CELTYPE ? h.CELTYPE : d_->ltypes.HandleByName("ByLayer");
