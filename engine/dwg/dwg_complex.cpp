@@ -611,7 +611,7 @@ void CRweDwgReader::ReadFollowers(CRweEntity* owner, int16_t type) {
   for (int guard = 0; h && guard < 1 << 24; ++guard) {
     if (!begin(h)) break;
     const int16_t t = objectType;
-    const bool ofKind = type == kPolyline2d   ? t == kVertex2d
+    const bool ofKind = type == kPolyline2d ? t == kVertex2d
                         : type == kPolyface ? (t == kVertexFace || t == kFace)
                                             : (t == kVertex3d || t == kVertexMesh);
     if (!ofKind) break;

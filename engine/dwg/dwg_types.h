@@ -25,6 +25,8 @@ enum : int16_t {
   kMline = 47,
   kLwpolyline = 77,
   kHatch = 78,
+  // IMAGE has no type of its own: its class's number, taken per drawing.
+  kImageMark = -2,
 };
 
 }  // namespace rwe_dwg_types

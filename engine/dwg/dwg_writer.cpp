@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/api/eed.h"
+#include "engine/dwg/dwg_types.h"
 #include "engine/api/registry.h"
 #include "engine/dxf/bitwriter.h"
 #include "engine/dxf/dxf_internal.h"
@@ -90,6 +91,11 @@ enum : int16_t {
   kVx = 71,
 };
 
+// An image keeps the type of the kinds the interface has no code for.
+const CRweImage* AsImage(const CRweEntity* e) {
+  return e && e->GetType() == RWE_OTHER ? dynamic_cast<const CRweImage*>(e) : nullptr;
+}
+
 // The DWG type of an entity written field by field, or 0.
 int16_t DwgType(const CRweEntity* e) {
   switch (e->GetType()) {
@@ -129,8 +135,10 @@ int16_t DwgType(const CRweEntity* e) {
       const int32_t k = static_cast<const CRweDimension*>(e)->kind;
       return int16_t(k == RWE_DIM_ANGULAR2L ? 24 : k == RWE_DIM_ANGULAR3P ? 23 : k);
     }
-    default: return 0;
+    default: break;
   }
+  // An image goes by its class's number, taken when written.
+  return AsImage(e) ? rwe_dwg_types::kImageMark : 0;
 }
 
 const char* KindName(int16_t type) {
@@ -146,6 +154,34 @@ const char* KindName(int16_t type) {
 int32_t Milliseconds(int32_t billionths) { return int32_t(int64_t(billionths) * 864 / 10000); }
 
 bool IsLtype(RWE_HANDLE h, RWE_HANDLE byLayer, RWE_HANDLE byBlock) { return h != 0 && h != byLayer && h != byBlock; }
+
+// A group of an object kept as its DXF groups: its text, or null.
+const char* RawValue(const CRweRawGroups& g, int16_t code) {
+  for (int32_t i = 0; i < g.count; ++i)
+    if (g.codes[i] == code) return g.values[i];
+  return nullptr;
+}
+double RawReal(const CRweRawGroups& g, int16_t code, double otherwise) {
+  const char* v = RawValue(g, code);
+  return v ? std::strtod(v, nullptr) : otherwise;
+}
+int32_t RawInt(const CRweRawGroups& g, int16_t code, int32_t otherwise) {
+  const char* v = RawValue(g, code);
+  return v ? int32_t(std::strtol(v, nullptr, 10)) : otherwise;
+}
+
+bool IsKind(const CRweRawObject* r, const char* kind) { return r->kind && RWE_StrCmpNoCase(r->kind, kind) == 0; }
+
+// The name of an image definition's entry in the image dictionary: its
+// file's name without folder and extension.
+std::string ImageEntryName(const CRweRawObject& r) {
+  std::string n = RawValue(r.raw, 1) ? RawValue(r.raw, 1) : "";
+  size_t cut = n.find_last_of("\\/");
+  if (cut != std::string::npos) n = n.substr(cut + 1);
+  cut = n.find_last_of('.');
+  if (cut != std::string::npos && cut > 0) n = n.substr(0, cut);
+  return n.empty() ? "IMAGE" : n;
+}
 
 }  // namespace
 
@@ -805,8 +841,10 @@ void CRweDwgWriter::WriteDictionaries() {
     if (h.DICTPLOTSETTINGS) named.push_back({"ACAD_PLOTSETTINGS", h.DICTPLOTSETTINGS});
     if (h.DICTPLOTSTYLES) named.push_back({"ACAD_PLOTSTYLENAME", h.DICTPLOTSTYLES});
   }
+  if (imageDict_) named.push_back({"ACAD_IMAGE_DICT", imageDict_});
   Dictionary(h.DICTNAMEDOBJECTS, 0, named);
   if (h.DICTGROUP) Dictionary(h.DICTGROUP, h.DICTNAMEDOBJECTS, {});
+  WriteImageObjects();
   if (R2000()) WriteR2000Objects();
   if (!h.DICTMLINESTYLE) return;
   // The multiline styles, each named in their dictionary.
@@ -849,6 +887,90 @@ int16_t CRweDwgWriter::ClassNumber(const char* cls, const char* dxf, bool entity
     return 0;
   if (list.nextNumber <= next) list.nextNumber = int16_t(next + 1);
   return next;
+}
+
+bool CRweDwgWriter::PrepareImages() {
+  images_.clear();
+  imageDict_ = 0;
+  bool any = false;
+  auto walk = [&](const CRweBlockRecord& r) {
+    for (const CRweEntity* e = r.first; e; e = e->next)
+      if (const CRweImage* m = AsImage(e)) {
+        any = true;
+        images_.push_back({m->handle, m->imageDef, m->imageDefReactor});
+      }
+  };
+  CRweBlockTable& bt = d_->blocks;
+  walk(bt.model);
+  walk(bt.paper);
+  for (int32_t i = 0; i < bt.count; ++i)
+    if (const CRweBlockRecord* r = bt.RecordAt(i))
+      if (!RWE_DxfSkipBlock(d_, *r, version_)) walk(*r);
+  bool defs = false;
+  for (const CRweRawObject* r = d_->rawObjects; r; r = r->next) defs = defs || IsKind(r, "IMAGEDEF");
+  if (!any && !defs) return true;
+  const CRweClassRecord& builtin = d_->classes.builtin[RWE_CLASS_IMAGE];
+  classImage_ = builtin.number >= 500 ? builtin.number : ClassNumber("AcDbRasterImage", "IMAGE", true);
+  classImageDef_ = ClassNumber("AcDbRasterImageDef", "IMAGEDEF", false);
+  classImageReactor_ = ClassNumber("AcDbRasterImageDefReactor", "IMAGEDEF_REACTOR", false);
+  if (!classImage_ || !classImageDef_ || !classImageReactor_) return false;
+  if (!defs) return true;
+  // The definitions belong to the image dictionary of the named-object
+  // dictionary: other readers find an image's picture through it.
+  CRweNamedObjectDictionary& nod = d_->namedObjects;
+  imageDict_ = nod.FindHandle("ACAD_IMAGE_DICT");
+  if (!imageDict_) {
+    imageDict_ = d_->NewHandle();
+    if (!imageDict_ || !nod.AddName("ACAD_IMAGE_DICT") || !nod.AddHandle(imageDict_)) return false;
+  }
+  return true;
+}
+
+void CRweDwgWriter::WriteImageObjects() {
+  if (!imageDict_) return;
+  std::vector<std::string> names;
+  std::vector<const CRweRawObject*> defs, reactors;
+  for (const CRweRawObject* r = d_->rawObjects; r; r = r->next)
+    if (IsKind(r, "IMAGEDEF") && r->handle)
+      defs.push_back(r), names.push_back(ImageEntryName(*r));
+    else if (IsKind(r, "IMAGEDEF_REACTOR") && r->handle)
+      reactors.push_back(r);
+  std::vector<std::pair<const char*, RWE_HANDLE>> items;
+  for (size_t i = 0; i < defs.size(); ++i) items.push_back({names[i].c_str(), defs[i]->handle});
+  Dictionary(imageDict_, d_->header.DICTNAMEDOBJECTS, items);
+  for (const CRweRawObject* r : defs) {
+    // Its reactors: the dictionary and the reactor object of each image
+    // that shows it.
+    std::vector<RWE_HANDLE> watchers;
+    for (const ImageLink& l : images_)
+      if (l.definition == r->handle && l.reactor) watchers.push_back(l.reactor);
+    const CRweRawGroups& g = r->raw;
+    ObjectHead(classImageDef_, r->handle, nullptr, int32_t(1 + watchers.size()));
+    w_.WriteBitLong(RawInt(g, 90, 0));
+    w_.Write2RawDouble(RawReal(g, 10, 0.0), RawReal(g, 20, 0.0));
+    w_.WriteText(RawValue(g, 1) ? RawValue(g, 1) : "");
+    w_.WriteBit(RawInt(g, 280, 1) != 0);
+    w_.WriteChar(uint8_t(RawInt(g, 281, 0)));
+    w_.Write2RawDouble(RawReal(g, 11, 1.0), RawReal(g, 21, 1.0));
+    HandlesStart();
+    w_.WriteHandle(4, imageDict_);
+    w_.WriteHandle(4, imageDict_);
+    for (RWE_HANDLE x : watchers) w_.WriteHandle(4, x);
+    w_.WriteHandle(3, 0);
+    EndObject(r->handle);
+  }
+  // Each reactor object belongs to its image.
+  for (const CRweRawObject* r : reactors) {
+    RWE_HANDLE owner = r->owner;
+    for (const ImageLink& l : images_)
+      if (l.reactor == r->handle) owner = l.image;
+    ObjectHead(classImageReactor_, r->handle, nullptr, 0);
+    w_.WriteBitLong(RawInt(r->raw, 90, 2));
+    HandlesStart();
+    w_.WriteHandle(4, owner);
+    w_.WriteHandle(3, 0);
+    EndObject(r->handle);
+  }
 }
 
 void CRweDwgWriter::WriteR2000Objects() {
@@ -1337,6 +1459,33 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       break;
     }
     default:
+      if (const CRweImage* m = AsImage(e)) {
+        // One layout in every release.
+        w_.WriteBitLong(m->classVersion);
+        w_.Write3BitDouble(m->insertion);
+        w_.Write3BitDouble(m->u);
+        w_.Write3BitDouble(m->v);
+        w_.Write2RawDouble(m->size.x, m->size.y);
+        w_.WriteBitShort(m->display);
+        w_.WriteBit(m->clipping & 1);
+        w_.WriteChar(m->brightness);
+        w_.WriteChar(m->contrast);
+        w_.WriteChar(m->fade);
+        // A rectangle is its two corners; without them, the whole image.
+        const int32_t n = m->clipVertices ? m->clipCount : 0;
+        const bool rect = m->clipType == 1 || n < 3;
+        w_.WriteBitShort(rect ? 1 : 2);
+        if (rect) {
+          const CRweVector2 lo = n >= 2 ? m->clipVertices[0] : CRweVector2(-0.5, -0.5);
+          const CRweVector2 hi = n >= 2 ? m->clipVertices[1] : CRweVector2(m->size.x - 0.5, m->size.y - 0.5);
+          w_.Write2RawDouble(lo.x, lo.y);
+          w_.Write2RawDouble(hi.x, hi.y);
+        } else {
+          w_.WriteBitLong(n);
+          for (int32_t i = 0; i < n; ++i) w_.Write2RawDouble(m->clipVertices[i].x, m->clipVertices[i].y);
+        }
+        break;
+      }
       if (type >= 20 && type <= 26) {
         auto* m = static_cast<CRweDimension*>(e);
         const CRweVector3* p = m->defPoint;
@@ -1414,7 +1563,10 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       w_.WriteHandle(5, v->vxHandle);
     }
   }
-  if (type >= 20 && type <= 26) {
+  if (const CRweImage* m = AsImage(e)) {
+    w_.WriteHandle(5, m->imageDef);
+    w_.WriteHandle(3, m->imageDefReactor);
+  } else if (type >= 20 && type <= 26) {
     auto* m = static_cast<CRweDimension*>(e);
     w_.WriteHandle(5, m->dimStyle ? m->dimStyle : h.DIMSTYLE);
     w_.WriteHandle(5, m->block);
@@ -1696,6 +1848,7 @@ int32_t CRweDwgWriter::Build(int fd) {
     classPlaceholder_ = ClassNumber("AcDbPlaceHolder", "ACDBPLACEHOLDER", false);
     if (!classLayout_ || !classDictionaryWithDefault_ || !classPlaceholder_) return RWE_DRAWING_CORRUPTED;
   }
+  if (!PrepareImages()) return RWE_DRAWING_CORRUPTED;
   WriteFileHeader();
   headSize_ = file_.size();
   if (R2000()) {

@@ -647,3 +647,46 @@ TEST_F(DwgComplexWriting, TheLightweightPolylineClassNumberIsNeverShared) {
 }
 
 }  // namespace
+
+namespace {
+
+// An image of ezdxf's drawing goes out with its definition, the definition's
+// reactor and the image dictionary that names it, in every release.
+TEST_F(DwgComplexWriting, AnImageGoesOutWithItsDefinitionAndDictionary) {
+  const std::string noJudge = LibreDwgMissing();
+  if (!noJudge.empty() && std::getenv("CI")) FAIL() << noJudge;
+  const std::string dxf = Path("image.dxf");
+  ASSERT_EQ(Python("import sys, ezdxf\n"
+                   "doc = ezdxf.new('R2000')\n"
+                   "d = doc.add_image_def(filename='C:\\\\plans\\\\site.png', size_in_pixel=(640, 480))\n"
+                   "doc.modelspace().add_image(d, insert=(2, 3), size_in_units=(6.4, 4.8), rotation=30)\n"
+                   "doc.modelspace().add_line((0, 0), (1, 1))\n"
+                   "doc.saveas(sys.argv[1])\n",
+                   "'" + dxf + "'"),
+            "");
+  for (const Release& r : kReleases) {
+    SCOPED_TRACE(r.name);
+    const int32_t n = CDBStartFileReading(dxf.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    const std::string out = Path(r.name);
+    ASSERT_EQ(r.save(n, out.c_str()), 0) << RWE_Registry().Message();
+    CDBEndOperation(n);
+    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
+    EXPECT_EQ(EzdxfCrc(out), "");
+    if (noJudge.empty()) {
+      const std::string judged = LibreDwg(out);
+      EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
+      EXPECT_NE(judged.find("E IMAGE 1\n"), std::string::npos) << judged;
+      // The image names its definition, which holds the picture's file.
+      EXPECT_NE(judged.find("I C:\\plans\\site.png"), std::string::npos) << judged;
+      EXPECT_NE(judged.find("E LINE 1\n"), std::string::npos) << judged;
+      // libdxfrw (R14 on) reads the image too.
+      if (r.save != CDBSaveAs) {
+        const std::string second = LibDxfrw(out);
+        EXPECT_NE(second.find("E IMAGE 1\n"), std::string::npos) << second;
+      }
+    }
+  }
+}
+
+}  // namespace

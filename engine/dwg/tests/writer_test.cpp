@@ -385,8 +385,8 @@ TEST_F(DwgWriting, R2000DatesGoOutAsMilliseconds) {
 // styles under new handles and HANDSEED 8 above its counter; its creation
 // date reaches R2000, and back in R14 the time part is milliseconds again.
 TEST_F(DwgWriting, AnR14DrawingUpgradedToR2000AndBack) {
-  const std::string src = Fixture(
-      "{\"version\": \"AC1014\", \"create_ms\": 43200000, \"entities\": [{\"type\": \"LINE\"}]}", "old14.dwg");
+  const std::string src =
+      Fixture("{\"version\": \"AC1014\", \"create_ms\": 43200000, \"entities\": [{\"type\": \"LINE\"}]}", "old14.dwg");
   const int32_t n = CDBStartFileReading(src.c_str());
   ASSERT_GE(n, 0) << RWE_Registry().Message();
   const RWE_HANDLE old = Drawing(n)->seed;
