@@ -172,6 +172,102 @@ int32_t RawInt(const CRweRawGroups& g, int16_t code, int32_t otherwise) {
 
 bool IsKind(const CRweRawObject* r, const char* kind) { return r->kind && RWE_StrCmpNoCase(r->kind, kind) == 0; }
 
+// The view of an R13 or R14 viewport, which those releases keep in its
+// extended data: a block of the application "ACAD" whose first item is the
+// text "MVIEW", then an opening brace and the items below in this order.
+// Every item's code is checked; a block of any other shape is no view.
+struct MviewData {
+  CRweVector3 target, direction;
+  double twist = 0, height = 0, lens = 0, front = 0, back = 0;
+  CRweVector2 center;
+  int16_t mode = 0, zoom = 0, fast = 0, icon = 0, snap = 0, grid = 0, style = 0, isopair = 0, hidden = 0;
+  double snapAngle = 0;
+  CRweVector2 snapBase, snapSpacing, gridSpacing;
+  std::vector<RWE_HANDLE> frozen;
+};
+
+class EedItems {
+ public:
+  explicit EedItems(const CRweEedBlock& b) : p_(b.bytes), end_(b.bytes + b.length) {}
+  // The application reference at the block's start (code 80 + its bytes).
+  bool App(RWE_HANDLE* h) {
+    if (p_ == end_ || *p_ <= 80 || *p_ > 88 || end_ - p_ < 1 + (*p_ - 80)) return false;
+    const int n = *p_++ - 80;
+    *h = 0;
+    for (int i = 0; i < n; ++i) *h = *h << 8 | *p_++;
+    return true;
+  }
+  bool Text(std::string* t) {
+    if (end_ - p_ < 4 || p_[0] != 0) return false;
+    const size_t n = p_[1];
+    if (size_t(end_ - p_) < 4 + n) return false;
+    t->assign(reinterpret_cast<const char*>(p_ + 4), n);
+    p_ += 4 + n;
+    return true;
+  }
+  bool Brace(int open) {
+    if (end_ - p_ < 2 || p_[0] != 2 || p_[1] != (open ? 0 : 1)) return false;
+    p_ += 2;
+    return true;
+  }
+  bool Short(int16_t* v) {
+    if (end_ - p_ < 3 || p_[0] != 70) return false;
+    *v = int16_t(p_[1] | p_[2] << 8);
+    p_ += 3;
+    return true;
+  }
+  bool Real(double* v, uint8_t code = 40) {
+    if (end_ - p_ < 9 || p_[0] != code) return false;
+    std::memcpy(v, p_ + 1, 8);
+    p_ += 9;
+    return true;
+  }
+  bool Point(CRweVector3* v) {
+    if (end_ - p_ < 25 || p_[0] != 10) return false;
+    std::memcpy(&v->x, p_ + 1, 8), std::memcpy(&v->y, p_ + 9, 8), std::memcpy(&v->z, p_ + 17, 8);
+    p_ += 25;
+    return true;
+  }
+  bool Layer(RWE_HANDLE* h) {
+    if (end_ - p_ < 9 || p_[0] != 3) return false;
+    *h = 0;
+    for (int i = 1; i <= 8; ++i) *h = *h << 8 | p_[i];
+    p_ += 9;
+    return true;
+  }
+
+ private:
+  const uint8_t* p_;
+  const uint8_t* end_;
+};
+
+bool ReadMview(const CRweEedBlock& b, const CRweDrawing& d, MviewData* v) {
+  if (!b.bytes) return false;
+  EedItems in(b);
+  RWE_HANDLE app = 0;
+  std::string name;
+  if (!in.App(&app) || !in.Text(&name) || name != "MVIEW") return false;
+  const char* appName = d.appids.NameOfHandle(app);
+  if (!appName || RWE_StrCmpNoCase(appName, "ACAD") != 0) return false;
+  int16_t version = 0;
+  if (!in.Brace(1) || !in.Short(&version) || !in.Point(&v->target) || !in.Point(&v->direction)) return false;
+  for (double* x : {&v->twist, &v->height, &v->center.x, &v->center.y, &v->lens, &v->front, &v->back})
+    if (!in.Real(x)) return false;
+  for (int16_t* x : {&v->mode, &v->zoom, &v->fast, &v->icon, &v->snap, &v->grid, &v->style, &v->isopair})
+    if (!in.Short(x)) return false;
+  for (double* x : {&v->snapAngle, &v->snapBase.x, &v->snapBase.y, &v->snapSpacing.x, &v->snapSpacing.y,
+                    &v->gridSpacing.x, &v->gridSpacing.y})
+    if (!in.Real(x)) return false;
+  if (!in.Short(&v->hidden)) return false;
+  // The frozen layers, in braces of their own.
+  if (in.Brace(1)) {
+    RWE_HANDLE layer = 0;
+    while (in.Layer(&layer)) v->frozen.push_back(layer);
+    if (!in.Brace(0)) return false;
+  }
+  return in.Brace(0);
+}
+
 // The name of an image definition's entry in the image dictionary: its
 // file's name without folder and extension.
 std::string ImageEntryName(const CRweRawObject& r) {
@@ -1185,7 +1281,24 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
   // The links to the neighbours are left out only where both are the
   // handles next to this one.
   const bool links = !prev || !next || prev->handle != own - 1 || next->handle != own + 1;
-  const Common common{own, mode, links, e->color, e->ltype, e->eed, false};
+  // An older drawing's viewport saved as R2000 takes its view from its
+  // extended data; that block is not written, other blocks are.
+  MviewData view;
+  bool hasView = false;
+  std::vector<CRweEedBlock> kept;
+  const CRweEedBlock* eed = e->eed;
+  if (type == kViewport && r2 && d_->version != RWE_VERSION_R2000) {
+    for (const CRweEedBlock* b = e->eed; b; b = b->next)
+      if (!hasView && ReadMview(*b, *d_, &view))
+        hasView = true;
+      else
+        kept.push_back(*b);
+    if (hasView) {
+      for (size_t i = 0; i < kept.size(); ++i) kept[i].next = i + 1 < kept.size() ? &kept[i + 1] : nullptr;
+      eed = kept.empty() ? nullptr : &kept[0];
+    }
+  }
+  const Common common{own, mode, links, e->color, e->ltype, eed, false};
   EntityStart(e, type, common);
   auto thickness = [&] {
     if (!r2) return w_.WriteBitDouble(e->thickness);
@@ -1436,7 +1549,20 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       w_.Write3BitDouble(v->center);
       w_.WriteBitDouble(v->width);
       w_.WriteBitDouble(v->height);
-      if (r2) {
+      if (r2 && hasView) {
+        const MviewData& m = view;
+        w_.Write3BitDouble(m.target);
+        w_.Write3BitDouble(m.direction);
+        for (double x : {m.twist, m.height, m.lens, m.front, m.back, m.snapAngle}) w_.WriteBitDouble(x);
+        for (const CRweVector2& p : {m.center, m.snapBase, m.snapSpacing, m.gridSpacing}) w_.Write2RawDouble(p.x, p.y);
+        w_.WriteBitShort(m.zoom);
+        const size_t frozen = v->frozen && v->frozenCount > 0 ? size_t(v->frozenCount) : m.frozen.size();
+        w_.WriteBitLong(int32_t(frozen));
+        const int32_t status = v->statusFlags | (m.mode & 0x1F) | (m.icon & 3) << 5 | (m.fast & 1) << 7 | (m.snap & 1) << 8 |
+                               (m.grid & 1) << 9 | (m.style & 1) << 10 | (m.hidden & 1) << 11 |
+                               (m.isopair & 3) << 12;
+        w_.WriteBitLong(status);
+      } else if (r2) {
         w_.Write3BitDouble(v->target);
         w_.Write3BitDouble(v->direction);
         for (double x : {v->twist, v->viewHeight, v->lensLength, v->frontClip, v->backClip, v->snapAngle})
@@ -1446,6 +1572,8 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
         w_.WriteBitShort(v->circleZoom);
         w_.WriteBitLong(v->frozen ? v->frozenCount : 0);
         w_.WriteBitLong(v->statusFlags);
+      }
+      if (r2) {
         w_.WriteText(v->sheet);
         w_.WriteChar(v->renderMode);
         w_.WriteBit(v->ucsIcon & 1);
@@ -1555,6 +1683,8 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
   if (type == kViewport) {
     auto* v = static_cast<CRweViewport*>(e);
     if (r2) {
+      if (hasView && !(v->frozen && v->frozenCount > 0))
+        for (RWE_HANDLE layer : view.frozen) w_.WriteHandle(5, layer);
       for (int16_t i = 0; v->frozen && i < v->frozenCount; ++i) w_.WriteHandle(5, v->frozen[i]);
       w_.WriteHandle(5, v->clipBoundary);
       w_.WriteHandle(5, v->vxHandle);

@@ -1,8 +1,8 @@
 // Reads a DWG file with LibreDWG's WebAssembly build and prints what it
 // found as one line of JSON: the error bits LibreDWG gave (critical from
 // 128 on), the entities by kind (model and paper space and the blocks),
-// the layer names, the texts of TEXT and MTEXT (UTF-8) and the file of each
-// image's definition.
+// the layer names, the texts of TEXT and MTEXT (UTF-8), the file of each
+// image's definition, and (JSON only) each viewport's fields.
 //
 //   node tools/testing/dwg_judge.mjs [--lines] FILE.dwg
 //
@@ -38,7 +38,8 @@ const bytes = readFileSync(file);
 wasm.FS.writeFile('judged.dwg', new Uint8Array(bytes));
 const result = wasm.dwg_read_file('judged.dwg');
 wasm.FS.unlink('judged.dwg');
-const out = { error: result.error, critical: result.error >= 128, entities: {}, layers: [], texts: [], images: [] };
+const out = { error: result.error, critical: result.error >= 128, entities: {}, layers: [], texts: [], images: [],
+  viewports: [] };
 if (result.data && !(result.error >= 128)) {
   let db;
   try {
@@ -51,6 +52,7 @@ if (result.data && !(result.error >= 128)) {
       for (const e of list || []) {
         out.entities[e.type] = (out.entities[e.type] || 0) + 1;
         if ((e.type === 'TEXT' || e.type === 'MTEXT') && typeof e.text === 'string') out.texts.push(e.text);
+        if (e.type === 'VIEWPORT') out.viewports.push(e);  // whole, in the JSON form only
         if (e.type === 'IMAGE') {
           const def = ((db.objects && db.objects.IMAGEDEF) || []).find((d) => d.handle === e.imageDefHandle);
           out.images.push(def ? String(def.fileName) : '(no definition)');

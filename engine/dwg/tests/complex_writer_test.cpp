@@ -690,3 +690,110 @@ TEST_F(DwgComplexWriting, AnImageGoesOutWithItsDefinitionAndDictionary) {
 }
 
 }  // namespace
+
+namespace {
+
+// An R14 viewport saved as R2000 takes its view from its "MVIEW" block of
+// the application ACAD, every item checked; the block is not written, other
+// extended data is, and a block of another shape is no view.
+TEST_F(DwgComplexWriting, AnR14ViewportTakesItsViewFromItsExtendedData) {
+  const std::string noJudge = LibreDwgMissing();
+  if (!noJudge.empty()) {
+    if (std::getenv("CI")) FAIL() << noJudge;
+    GTEST_SKIP() << noJudge;
+  }
+  // The items as their codes and values.
+  struct Items {
+    std::vector<uint8_t> b;
+    void App(RWE_HANDLE h) {
+      int n = 1;
+      while (n < 8 && h >> (8 * n)) ++n;
+      b.push_back(uint8_t(80 + n));
+      for (int i = n - 1; i >= 0; --i) b.push_back(uint8_t(h >> (8 * i)));
+    }
+    void Text(const char* t) {
+      const size_t n = std::strlen(t);
+      b.insert(b.end(), {0, uint8_t(n), 0, 30});
+      b.insert(b.end(), t, t + n);
+    }
+    void Brace(bool open) { b.insert(b.end(), {2, uint8_t(open ? 0 : 1)}); }
+    void Short(int16_t v) { b.insert(b.end(), {70, uint8_t(v), uint8_t(v >> 8)}); }
+    void Real(double v, uint8_t code = 40) {
+      b.push_back(code);
+      const auto* p = reinterpret_cast<const uint8_t*>(&v);
+      b.insert(b.end(), p, p + 8);
+    }
+    void Point(double x, double y, double z) { Real(x, 10), b.resize(b.size()), Raw(y), Raw(z); }
+    void Raw(double v) {
+      const auto* p = reinterpret_cast<const uint8_t*>(&v);
+      b.insert(b.end(), p, p + 8);
+    }
+  };
+  struct Case {
+    const char* what;
+    bool shaped;  // a whole view block
+  } cases[] = {{"view", true}, {"a short in the place of a real", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRweDrawing* d = New(14);
+    const RWE_HANDLE acad = d->appids.FindByName("ACAD")->handle;
+    auto* v = Add(d, new CRweViewport);
+    v->center = CRweVector3(5, 5, 0);
+    v->width = 8, v->height = 6;
+    Items m;
+    m.App(acad);
+    m.Text("MVIEW");
+    m.Brace(true);
+    m.Short(16);
+    m.Point(1, 2, 3);   // target
+    m.Point(0, -1, 1);  // direction
+    for (double x : {0.25, 12.0, 7.0, 8.0, 35.0, 0.5, -0.5}) {
+      if (!c.shaped && x == 35.0)
+        m.Short(35);
+      else
+        m.Real(x);  // twist, height, centre x and y, lens, clips
+    }
+    for (int16_t x : {3, 150, 1, 1, 1, 1, 0, 0}) m.Short(x);  // mode .. isopair
+    for (double x : {0.1, 1.0, 2.0, 0.25, 0.25, 2.0, 2.0}) m.Real(x);
+    m.Short(1);  // hidden in plot
+    m.Brace(true);
+    m.Brace(false);
+    m.Brace(false);
+    Items other;
+    other.App(acad);
+    other.Text("KEPT");
+    CRweEedBlock* view = new CRweEedBlock;
+    CRweEedBlock* kept = new CRweEedBlock;
+    ASSERT_TRUE(view->Append(m.b.data(), 2) && view->Append(m.b.data() + 2, uint16_t(m.b.size() - 2)));
+    ASSERT_TRUE(kept->Append(other.b.data(), 2) && kept->Append(other.b.data() + 2, uint16_t(other.b.size() - 2)));
+    view->next = kept;
+    v->eed = view;
+    const std::string out = Path("vp2000.dwg");
+    ASSERT_EQ(CDBSaveAs15(n_, out.c_str()), 0) << RWE_Registry().Message();
+    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
+    EXPECT_EQ(EzdxfCrc(out), "");
+    const std::string seen =
+        Shell("TEKUMA_JUDGES='" + JudgesFolder() + "' node '" + std::string(TEKUMA_SOURCE_DIR) +
+              "/tools/testing/dwg_judge.mjs' '" + out +
+              "' | /usr/bin/python3 -c \"import json, sys\n"
+              "v = [x for x in json.load(sys.stdin)['viewports'] if x['width'] == 8][0]\n"
+              "r = lambda p: tuple(round(p[k], 3) for k in 'xyz' if k in p)\n"
+              "print(r(v['targetPoint']), r(v['viewDirection']), v['viewTwistAngle'], v['viewHeight'], "
+              "r(v['displayCenter']), v['perspectiveLensLength'], v['frontClipZ'], v['backClipZ'], v['snapAngle'], "
+              "r(v['snapSpacing']), r(v['gridSpacing']), v['circleZoomPercent'], v['statusBitFlags'] & 0x3FFF, "
+              "len(v['xdata']))\" 2>&1");
+    if (c.shaped) {
+      // The status: view mode 3, the UCS icon (32), fast zoom (128), snap
+      // (256), grid (512), hidden in plot (2048); the other block's one item
+      // left.
+      EXPECT_EQ(seen, "(1, 2, 3) (0, -1, 1) 0.25 12 (7, 8) 35 0.5 -0.5 0.1 (0.25, 0.25) (2, 2) 150 2979 1\n");
+    } else {
+      // No view taken: the viewport's own, and both blocks written.
+      EXPECT_EQ(seen.substr(0, 32), "(0, 0, 0) (0, 0, 1) 0 33.34 (30.") << seen;
+      EXPECT_EQ(seen.substr(seen.size() - 4), " 32\n") << seen;  // the items of both blocks
+    }
+    CDBEndOperation(n_);
+  }
+}
+
+}  // namespace
