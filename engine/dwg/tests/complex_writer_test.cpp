@@ -797,3 +797,36 @@ TEST_F(DwgComplexWriting, AnR14ViewportTakesItsViewFromItsExtendedData) {
 }
 
 }  // namespace
+
+namespace {
+
+// A LEADER's references: R13 has no annotation reference, eight 0 bits in
+// its place; R14 and R2000 write a null one (code 4) before the dimension
+// style.
+TEST_F(DwgComplexWriting, ALeaderOfR13HasEightZeroBitsForItsAnnotation) {
+  for (const Release& r : kReleases) {
+    SCOPED_TRACE(r.name);
+    CRweDrawing* d = New(14);
+    auto* l = Add(d, new CRweLeader);
+    static CRweVector3 points[2] = {CRweVector3(0, 0, 0), CRweVector3(3, 4, 0)};
+    l->vertices = points;
+    l->vertexCount = 2;
+    l->dimStyle = d->header.DIMSTYLE;
+    const RWE_HANDLE own = l->handle, style = l->dimStyle;
+    ASSERT_NE(style, 0u);
+    const std::map<RWE_HANDLE, std::string> objects = Save(r.save, r.name);
+    ASSERT_TRUE(objects.count(own));
+    const bool r13 = r.save == CDBSaveAs;
+    const std::string tail = Coded([&](CRweDwgBitWriter& w) {
+      if (r13)
+        w.WriteBits(0, 8);
+      else
+        w.WriteHandle(4, 0);
+      w.WriteHandle(5, style);
+    });
+    EXPECT_TRUE(EndsWith(objects.at(own), tail)) << objects.at(own);
+    CDBEndOperation(n_);
+  }
+}
+
+}  // namespace
