@@ -4,6 +4,7 @@
 // its SEQEND. The frame (common data, handle data, the links) is the entity
 // reader's; these fill in the fields between and walk the owned objects.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/dwg/dwg_types.h"
@@ -69,6 +70,9 @@ bool CRweDwgReader::IsFurtherKind(int16_t type) const {
     case kPolyline3d:
     case kPolyface:
     case kMesh:
+    case kRegion:
+    case k3dSolid:
+    case kBody:
     case kSpline: return true;
     default: break;
   }
@@ -97,6 +101,9 @@ CRweEntity* CRweDwgReader::NewFurtherEntity(int16_t type) {
     case kPolyline3d: return new CRwePolyline(RWE_PLINE_3D);
     case kPolyface: return new CRwePolyline(RWE_PLINE_FACE);
     case kMesh: return new CRwePolyline(RWE_PLINE_MESH);
+    case kRegion: return new CRweRegion;
+    case k3dSolid: return new CRwe3dSolid;
+    case kBody: return new CRweBody;
     case kSpline: return new CRweSpline;
     default: break;
   }
@@ -554,6 +561,30 @@ void CRweDwgReader::ReadFurtherHandles(CRweEntity* e, int16_t type) {
       }
       break;
   }
+}
+
+void CRweDwgReader::KeepModellerBits(CRweEntity* e, int16_t type, size_t handles) {
+  if (!e || (type != kRegion && type != k3dSolid && type != kBody)) return;
+  CRweDwgBits& b = bits_;
+  const size_t from = b.BitPos();
+  if (handles <= from || handles > objectEnd * 8 || handles > b.FileSize() * 8) return;
+  const size_t n = handles - from;
+  if (n > UINT32_MAX) return;
+  auto* out = static_cast<uint8_t*>(CRweEntity::AllocData((n + 7) / 8));
+  if (!out) throw CRweFailure(kRweOutOfMemory);
+  // Byte by byte from the file, most significant bit first, as the stream
+  // holds them; the last byte's spare bits 0.
+  const uint8_t* data = b.Data();
+  const size_t size = b.FileSize();
+  const int shift = int(from & 7);
+  for (size_t k = 0, q = from >> 3; k < (n + 7) / 8; ++k, ++q) {
+    const unsigned hi = data[q], lo = q + 1 < size ? data[q + 1] : 0;
+    out[k] = uint8_t(shift ? (hi << shift | lo >> (8 - shift)) : hi);
+  }
+  if (n & 7) out[n / 8] &= uint8_t(0xFF << (8 - (n & 7)));
+  auto* s = static_cast<CRwe3dSolid*>(e);
+  s->dwgBits = out;
+  s->dwgBitCount = uint32_t(n);
 }
 
 bool CRweDwgReader::OwnsFollowers(int16_t type) const {

@@ -135,6 +135,14 @@ int16_t DwgType(const CRweEntity* e) {
       const int32_t k = static_cast<const CRweDimension*>(e)->kind;
       return int16_t(k == RWE_DIM_ANGULAR2L ? 24 : k == RWE_DIM_ANGULAR3P ? 23 : k);
     }
+    case RWE_REGION:
+    case RWE_3DSOLID:
+    case RWE_BODY: {
+      // Only as the bits a DWG file gave (a DXF file's are its texts).
+      if (!static_cast<const CRwe3dSolid*>(e)->dwgBits) return 0;
+      const int16_t t = e->GetType();
+      return t == RWE_REGION ? rwe_dwg_types::kRegion : t == RWE_BODY ? rwe_dwg_types::kBody : rwe_dwg_types::k3dSolid;
+    }
     default: break;
   }
   // An image goes by its class's number, taken when written.
@@ -1489,6 +1497,17 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       break;
     }
     case kBlock: w_.WriteText(static_cast<CRweBlock*>(e)->name); break;
+    case rwe_dwg_types::kRegion:
+    case rwe_dwg_types::k3dSolid:
+    case rwe_dwg_types::kBody: {
+      // The modeller's data as read, bit for bit, between common data and
+      // handles of the release written.
+      auto* s = static_cast<CRwe3dSolid*>(e);
+      const uint32_t n = s->dwgBitCount;
+      for (uint32_t k = 0; k < n / 8; ++k) w_.WriteChar(s->dwgBits[k]);
+      if (n & 7) w_.WriteBits(uint32_t(s->dwgBits[n / 8] >> (8 - (n & 7))), int(n & 7));
+      break;
+    }
     case kMtext: {
       auto* t = static_cast<CRweMtext*>(e);
       w_.Write3BitDouble(t->insertion);

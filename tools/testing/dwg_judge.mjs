@@ -2,7 +2,7 @@
 // found as one line of JSON: the error bits LibreDWG gave (critical from
 // 128 on), the entities by kind (model and paper space and the blocks),
 // the layer names, the texts of TEXT and MTEXT (UTF-8), the file of each
-// image's definition, and (JSON only) each viewport's fields.
+// image's definition, and (JSON only) each viewport's and 3DSOLID's fields.
 //
 //   node tools/testing/dwg_judge.mjs [--lines] FILE.dwg
 //
@@ -39,7 +39,7 @@ wasm.FS.writeFile('judged.dwg', new Uint8Array(bytes));
 const result = wasm.dwg_read_file('judged.dwg');
 wasm.FS.unlink('judged.dwg');
 const out = { error: result.error, critical: result.error >= 128, entities: {}, layers: [], texts: [], images: [],
-  viewports: [] };
+  viewports: [], solids: [] };
 if (result.data && !(result.error >= 128)) {
   let db;
   try {
@@ -53,6 +53,7 @@ if (result.data && !(result.error >= 128)) {
         out.entities[e.type] = (out.entities[e.type] || 0) + 1;
         if ((e.type === 'TEXT' || e.type === 'MTEXT') && typeof e.text === 'string') out.texts.push(e.text);
         if (e.type === 'VIEWPORT') out.viewports.push(e);  // whole, in the JSON form only
+        if (e.type === '3DSOLID') out.solids.push(e);
         if (e.type === 'IMAGE') {
           const def = ((db.objects && db.objects.IMAGEDEF) || []).find((d) => d.handle === e.imageDefHandle);
           out.images.push(def ? String(def.fileName) : '(no definition)');
@@ -78,6 +79,6 @@ if (lines) {
   for (const i of [...out.images].sort()) l.push(`I ${i}`);
   console.log(l.join('\n'));
 } else {
-  console.log(JSON.stringify(out));
+  console.log(JSON.stringify(out, (k, v) => (typeof v === 'bigint' ? v.toString() : v)));
 }
 process.exit(0);

@@ -69,6 +69,11 @@ class DwgComplexWriting : public EngineTest {
   std::map<RWE_HANDLE, std::string> Save(int32_t (*save)(int32_t, const char*), const char* name) {
     const std::string out = Path(name);
     EXPECT_EQ(save(n_, out.c_str()), 0) << RWE_Registry().Message();
+    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
+    return ObjectBits(out);
+  }
+  // Each object's data as bits, by handle.
+  static std::map<RWE_HANDLE, std::string> ObjectBits(const std::string& out) {
     std::map<RWE_HANDLE, std::string> objects;
     const std::string lines =
         Shell("/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/check_dwg.py' --objects '" + out + "' 2>&1");
@@ -87,7 +92,6 @@ class DwgComplexWriting : public EngineTest {
       }
       objects[std::stoull(l.substr(0, sp), nullptr, 16)] = bits;
     }
-    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
     return objects;
   }
   static std::string Check(const std::string& dwg) {
@@ -826,6 +830,56 @@ TEST_F(DwgComplexWriting, ALeaderOfR13HasEightZeroBitsForItsAnnotation) {
     });
     EXPECT_TRUE(EndsWith(objects.at(own), tail)) << objects.at(own);
     CDBEndOperation(n_);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The solids of other writers' files go out with their modeller's data bit
+// for bit, in every release, whichever release they came from.
+TEST_F(DwgComplexWriting, SolidsOfOtherWritersAreCopiedBitForBit) {
+  const std::string dir = Shared("dwg-samples");
+  if (dir.empty()) {
+    if (std::getenv("CI")) FAIL() << "shared/dwg-samples is missing";
+    GTEST_SKIP() << "no shared/dwg-samples beside the tree";
+  }
+  const std::string noJudge = LibreDwgMissing();
+  if (!noJudge.empty() && std::getenv("CI")) FAIL() << noJudge;
+  for (const char* sample : {"ldwg_example_r13.dwg", "ldwg_example_r14.dwg", "ldwg_example_2000.dwg"}) {
+    const std::string src = dir + "/" + sample;
+    const int32_t n = CDBStartFileReading(src.c_str());
+    ASSERT_GE(n, 0) << sample << ": " << RWE_Registry().Message();
+    CRweDrawing* d = Drawing(n);
+    const CRwe3dSolid* solid = nullptr;
+    auto find = [&](const CRweBlockRecord& r) {
+      for (const CRweEntity* e = r.first; e; e = e->next)
+        if (e->GetType() == RWE_3DSOLID) solid = static_cast<const CRwe3dSolid*>(e);
+    };
+    find(d->blocks.model);
+    for (int32_t i = 0; i < d->blocks.count; ++i)
+      if (const CRweBlockRecord* b = d->blocks.RecordAt(i)) find(*b);
+    ASSERT_NE(solid, nullptr) << sample;
+    ASSERT_GT(solid->dwgBitCount, 1000u) << sample;
+    std::string kept;
+    for (uint32_t i = 0; i < solid->dwgBitCount; ++i) kept += (solid->dwgBits[i / 8] >> (7 - i % 8)) & 1 ? '1' : '0';
+    EXPECT_NE(ObjectBits(src)[solid->handle].find(kept), std::string::npos) << sample;
+    const RWE_HANDLE handle = solid->handle;
+    for (const Release& r : kReleases) {
+      SCOPED_TRACE(std::string(sample) + " as " + r.name);
+      const std::string out = Path(r.name);
+      ASSERT_EQ(r.save(n, out.c_str()), 0) << RWE_Registry().Message();
+      EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
+      EXPECT_EQ(EzdxfCrc(out), "");
+      EXPECT_NE(ObjectBits(out)[handle].find(kept), std::string::npos);
+      if (noJudge.empty()) {
+        const std::string judged = LibreDwg(out);
+        EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
+        EXPECT_NE(judged.find("E 3DSOLID 1\n"), std::string::npos) << judged;
+      }
+    }
+    CDBEndOperation(n);
   }
 }
 
