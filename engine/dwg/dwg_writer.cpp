@@ -927,7 +927,7 @@ void CRweDwgWriter::Dictionary(RWE_HANDLE handle, RWE_HANDLE owner,
   }
   for (const auto& it : items) w_.WriteText(it.first);
   HandlesStart();
-  w_.WriteHandle(4, owner);
+  RelativeRef(w_, handle, owner);
   if (owner) w_.WriteHandle(4, owner);  // the reactor: its owner
   w_.WriteHandle(3, 0);
   for (const auto& it : items) w_.WriteHandle(2, it.second);

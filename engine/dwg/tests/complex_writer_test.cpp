@@ -884,3 +884,56 @@ TEST_F(DwgComplexWriting, SolidsOfOtherWritersAreCopiedBitForBit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two objects of a new drawing in R2000 form, byte for byte but for their
+// CRC: the registered application ACAD and the empty group dictionary, as
+// they are for the handles 0x12 (owner 0x9) and 0xD (owner 0xC), with the
+// handles of this drawing, which are as short, in their places.
+TEST_F(DwgComplexWriting, TheApplicationAndGroupDictionaryOfANewDrawing) {
+  CRweDrawing* d = New(15);
+  d->seed = 0x1234;  // (the checker reads a seed ending in a 00 byte wrong)
+  const RWE_HANDLE acad = d->appids.FindByName("ACAD")->handle;
+  const RWE_HANDLE groups = d->header.DICTGROUP, appids = d->header.APPIDCTRL, nod = d->header.DICTNAMEDOBJECTS;
+  ASSERT_TRUE(acad < 256 && appids < 256 && groups < 256 && nod == groups - 1) << acad << " " << groups;
+  auto bits = [](const char* hex) {
+    std::string out;
+    for (const char* p = hex; *p; p += *p == ' ' ? 1 : 2) {
+      if (*p == ' ') continue;
+      const int v = std::stoi(std::string(p, 2), nullptr, 16);
+      for (int b = 7; b >= 0; --b) out += (v >> b) & 1 ? '1' : '0';
+    }
+    return out;
+  };
+  auto byte = [](RWE_HANDLE v) {
+    std::string out;
+    for (int b = 7; b >= 0; --b) out += (v >> b) & 1 ? '1' : '0';
+    return out;
+  };
+  // A one-byte handle of the given code, its value replaced, found once.
+  auto replace = [&](std::string s, int code, RWE_HANDLE from, RWE_HANDLE to) {
+    const std::string was = byte(RWE_HANDLE(code << 4 | 1)) + byte(from);
+    const size_t at = s.find(was);
+    EXPECT_NE(at, std::string::npos) << code << " " << from;
+    EXPECT_EQ(s.find(was, at + 1), std::string::npos) << code << " " << from;
+    if (at != std::string::npos) s.replace(at + 8, 8, byte(to));
+    return s;
+  };
+  const std::map<RWE_HANDLE, std::string> objects = Save(CDBSaveAs15, "new2000.dwg");
+  // Type 67, 116 bits, own handle, no extended data or reactors, the name,
+  // the flags, the owner as an absolute soft pointer, no extension
+  // dictionary, no xref block.
+  std::string app = bits("50 DD 00 00 00 00 44 A9 04 41 43 41 44 40 04 10 93 05 00");
+  app = replace(replace(app, 0, 0x12, acad), 4, 0x9, appids);
+  EXPECT_EQ(objects.at(acad), app);
+  // Type 42, 90 bits, own handle, one reactor, no entries, cloning 1, not a
+  // hard owner; the owner one below (code 8), the reactor, no extension
+  // dictionary.
+  std::string dict = bits("4A 96 80 00 00 00 43 64 06 40 40 20 10 43 0C 00");
+  dict = replace(replace(dict, 0, 0xD, groups), 4, 0xC, nod);
+  EXPECT_EQ(objects.at(groups), dict);
+  CDBEndOperation(n_);
+}
+
+}  // namespace
