@@ -1577,8 +1577,8 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
         w_.WriteBitShort(m.zoom);
         const size_t frozen = v->frozen && v->frozenCount > 0 ? size_t(v->frozenCount) : m.frozen.size();
         w_.WriteBitLong(int32_t(frozen));
-        const int32_t status = v->statusFlags | (m.mode & 0x1F) | (m.icon & 3) << 5 | (m.fast & 1) << 7 | (m.snap & 1) << 8 |
-                               (m.grid & 1) << 9 | (m.style & 1) << 10 | (m.hidden & 1) << 11 |
+        const int32_t status = v->statusFlags | (m.mode & 0x1F) | (m.icon & 3) << 5 | (m.fast & 1) << 7 |
+                               (m.snap & 1) << 8 | (m.grid & 1) << 9 | (m.style & 1) << 10 | (m.hidden & 1) << 11 |
                                (m.isopair & 3) << 12;
         w_.WriteBitLong(status);
       } else if (r2) {

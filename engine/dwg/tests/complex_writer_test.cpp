@@ -117,6 +117,22 @@ const struct Release {
   const char* name;
 } kReleases[] = {{CDBSaveAs, false, "r13.dwg"}, {CDBSaveAs14, false, "r14.dwg"}, {CDBSaveAs15, true, "r2000.dwg"}};
 
+// A file read and saved in a release, its structure and CRCs judged: the
+// file written, or "" (a failure reported) when it could not be.
+std::string SavedAs(const std::string& src, const Release& r) {
+  const int32_t n = CDBStartFileReading(src.c_str());
+  EXPECT_GE(n, 0) << RWE_Registry().Message();
+  if (n < 0) return "";
+  const std::string out = src + "." + r.name;
+  const int32_t saved = r.save(n, out.c_str());
+  EXPECT_EQ(saved, 0) << RWE_Registry().Message();
+  CDBEndOperation(n);
+  if (saved != 0) return "";
+  EXPECT_EQ(CheckDwg(out).substr(0, 2), "ok") << CheckDwg(out);
+  EXPECT_EQ(EzdxfCrc(out), "");
+  return out;
+}
+
 TEST_F(DwgComplexWriting, VerticesWriteWidthsLinksAndFaceIndices) {
   for (const Release& r : kReleases) {
     SCOPED_TRACE(r.name);
@@ -499,13 +515,8 @@ TEST_F(DwgComplexWriting, EzdxfsRichDrawingRoundTripsThroughEveryRelease) {
   ASSERT_NE(expected.find("E MLINE 1\n"), std::string::npos) << expected;
   for (const Release& r : kReleases) {
     SCOPED_TRACE(r.name);
-    const int32_t n = CDBStartFileReading(rich.c_str());
-    ASSERT_GE(n, 0) << RWE_Registry().Message();
-    const std::string out = Path(r.name);
-    ASSERT_EQ(r.save(n, out.c_str()), 0) << RWE_Registry().Message();
-    CDBEndOperation(n);
-    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
-    EXPECT_EQ(EzdxfCrc(out), "");
+    const std::string out = SavedAs(rich, r);
+    if (out.empty()) return;
     // LibreDWG: every kind written here counted as in the source, every
     // layer and text there.
     if (noJudge.empty()) {
@@ -670,13 +681,8 @@ TEST_F(DwgComplexWriting, AnImageGoesOutWithItsDefinitionAndDictionary) {
             "");
   for (const Release& r : kReleases) {
     SCOPED_TRACE(r.name);
-    const int32_t n = CDBStartFileReading(dxf.c_str());
-    ASSERT_GE(n, 0) << RWE_Registry().Message();
-    const std::string out = Path(r.name);
-    ASSERT_EQ(r.save(n, out.c_str()), 0) << RWE_Registry().Message();
-    CDBEndOperation(n);
-    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
-    EXPECT_EQ(EzdxfCrc(out), "");
+    const std::string out = SavedAs(dxf, r);
+    if (out.empty()) return;
     if (noJudge.empty()) {
       const std::string judged = LibreDwg(out);
       EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
