@@ -278,6 +278,7 @@ TEST_F(DwgComplexWriting, AttributesFollowTheirInsertOwnedByItWithTheirSeqend) {
     for (const char* tag : {"A", "B"}) {
       auto* a = new CRweAttrib;
       a->handle = d->NewHandle(), a->layer = Layer0(d), a->tag = tag, a->text = "v", a->height = 1;
+      if (*tag == 'B') a->extrusion = CRweVector3(0, 0, -1);
       if (last)
         last->next = a;
       else
@@ -306,6 +307,13 @@ TEST_F(DwgComplexWriting, AttributesFollowTheirInsertOwnedByItWithTheirSeqend) {
       if (!r.r2000) w.WriteHandle(5, Layer0(d));
       w.WriteHandle(4, 0);
       CRweDwgWriter::RelativeRef(w, first, second);
+    })),
+              std::string::npos);
+    // The second attribute's own extrusion goes out in every release (in
+    // R2000 after the bit that says it is not the default).
+    EXPECT_NE(objects[second].find(Coded([&](CRweDwgBitWriter& w) {
+      if (r.r2000) w.WriteBit(0);
+      w.Write3BitDouble(CRweVector3(0, 0, -1));
     })),
               std::string::npos);
     CDBEndOperation(n_);
