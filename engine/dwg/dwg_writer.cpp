@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "engine/api/eed.h"
 #include "engine/dwg/dwg_types.h"
@@ -994,22 +995,9 @@ int16_t CRweDwgWriter::ClassNumber(const char* cls, const char* dxf, bool entity
 }
 
 bool CRweDwgWriter::PrepareImages() {
-  images_.clear();
+  // (images_ holds the images the check of every entity met)
   imageDict_ = 0;
-  bool any = false;
-  auto walk = [&](const CRweBlockRecord& r) {
-    for (const CRweEntity* e = r.first; e; e = e->next)
-      if (const CRweImage* m = AsImage(e)) {
-        any = true;
-        images_.push_back({m->handle, m->imageDef, m->imageDefReactor});
-      }
-  };
-  CRweBlockTable& bt = d_->blocks;
-  walk(bt.model);
-  walk(bt.paper);
-  for (int32_t i = 0; i < bt.count; ++i)
-    if (const CRweBlockRecord* r = bt.RecordAt(i))
-      if (!RWE_DxfSkipBlock(d_, *r, version_)) walk(*r);
+  const bool any = !images_.empty();
   bool defs = false;
   for (const CRweRawObject* r = d_->rawObjects; r; r = r->next) defs = defs || IsKind(r, "IMAGEDEF");
   if (!any && !defs) return true;
@@ -1291,21 +1279,29 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
   const bool links = !prev || !next || prev->handle != own - 1 || next->handle != own + 1;
   // An older drawing's viewport saved as R2000 takes its view from its
   // extended data; that block is not written, other blocks are.
-  MviewData view;
-  bool hasView = false;
-  std::vector<CRweEedBlock> kept;
+  struct Upgrade {
+    MviewData view;
+    std::vector<CRweEedBlock> kept;
+  };
+  std::unique_ptr<Upgrade> up;  // only for such a viewport
   const CRweEedBlock* eed = e->eed;
-  if (type == kViewport && r2 && d_->version != RWE_VERSION_R2000) {
+  if (type == kViewport && r2 && d_->version != RWE_VERSION_R2000 && e->eed) {
+    up.reset(new Upgrade);
+    bool found = false;
     for (const CRweEedBlock* b = e->eed; b; b = b->next)
-      if (!hasView && ReadMview(*b, *d_, &view))
-        hasView = true;
+      if (!found && ReadMview(*b, *d_, &up->view))
+        found = true;
       else
-        kept.push_back(*b);
-    if (hasView) {
+        up->kept.push_back(*b);
+    if (found) {
+      std::vector<CRweEedBlock>& kept = up->kept;
       for (size_t i = 0; i < kept.size(); ++i) kept[i].next = i + 1 < kept.size() ? &kept[i + 1] : nullptr;
       eed = kept.empty() ? nullptr : &kept[0];
+    } else {
+      up.reset();
     }
   }
+  const bool hasView = up != nullptr;
   const Common common{own, mode, links, e->color, e->ltype, eed, false};
   EntityStart(e, type, common);
   auto thickness = [&] {
@@ -1569,7 +1565,7 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       w_.WriteBitDouble(v->width);
       w_.WriteBitDouble(v->height);
       if (r2 && hasView) {
-        const MviewData& m = view;
+        const MviewData& m = up->view;
         w_.Write3BitDouble(m.target);
         w_.Write3BitDouble(m.direction);
         for (double x : {m.twist, m.height, m.lens, m.front, m.back, m.snapAngle}) w_.WriteBitDouble(x);
@@ -1606,8 +1602,9 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       break;
     }
     default:
-      if (const CRweImage* m = AsImage(e)) {
+      if (classImage_ && type == classImage_) {
         // One layout in every release.
+        auto* m = static_cast<const CRweImage*>(e);
         w_.WriteBitLong(m->classVersion);
         w_.Write3BitDouble(m->insertion);
         w_.Write3BitDouble(m->u);
@@ -1703,7 +1700,7 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
     auto* v = static_cast<CRweViewport*>(e);
     if (r2) {
       if (hasView && !(v->frozen && v->frozenCount > 0))
-        for (RWE_HANDLE layer : view.frozen) w_.WriteHandle(5, layer);
+        for (RWE_HANDLE layer : up->view.frozen) w_.WriteHandle(5, layer);
       for (int16_t i = 0; v->frozen && i < v->frozenCount; ++i) w_.WriteHandle(5, v->frozen[i]);
       w_.WriteHandle(5, v->clipBoundary);
       w_.WriteHandle(5, v->vxHandle);
@@ -1712,7 +1709,8 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       w_.WriteHandle(5, v->vxHandle);
     }
   }
-  if (const CRweImage* m = AsImage(e)) {
+  if (classImage_ && type == classImage_) {
+    auto* m = static_cast<const CRweImage*>(e);
     w_.WriteHandle(5, m->imageDef);
     w_.WriteHandle(3, m->imageDefReactor);
   } else if (type >= 20 && type <= 26) {
@@ -1963,8 +1961,10 @@ int32_t CRweDwgWriter::Build(int fd) {
   writeErrno_ = 0;
   // What cannot be written yet is named before anything is.
   CRweBlockTable& bt = d_->blocks;
+  images_.clear();
   auto check = [this](CRweBlockRecord& r) {
     for (CRweEntity* e = r.first; e; e = e->next) {
+      if (const CRweImage* m = AsImage(e)) images_.push_back({m->handle, m->imageDef, m->imageDefReactor});
       if (const char* kind = UnwrittenKind(e)) {
         failure_ = std::string("Unsupported Entity found: ") + kind;
         return false;
