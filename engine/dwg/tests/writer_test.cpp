@@ -466,3 +466,44 @@ TEST_F(DwgWriting, AFolderThatCannotBeWrittenIsNamedWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// An anonymous block keeps its whole name in the drawing and in every file
+// written from it; a name in lower case keeps its letters too.
+TEST_F(DwgWriting, BlockNamesAreWrittenAsTheDrawingHasThem) {
+  const std::string dxf = Path("anonymous.dxf");
+  ASSERT_EQ(Python("import sys, ezdxf\n"
+                   "doc = ezdxf.new('R2000')\n"
+                   "b = doc.blocks.new('*U12')\n"
+                   "b.add_line((0, 0), (1, 1))\n"
+                   "doc.blocks.new('Door').add_circle((0, 0), 1)\n"
+                   "doc.modelspace().add_blockref('*U12', (2, 2))\n"
+                   "doc.modelspace().add_blockref('Door', (4, 4))\n"
+                   "doc.saveas(sys.argv[1])\n",
+                   "'" + dxf + "'"),
+            "");
+  const int32_t n = CDBStartFileReading(dxf.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  for (auto save : {CDBSaveAs, CDBSaveAs14, CDBSaveAs15}) {
+    const std::string out = Path("anonymous.dwg");
+    ASSERT_EQ(save(n, out.c_str()), 0) << RWE_Registry().Message();
+    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
+    for (const char* name : {"*U12", "Door"}) {
+      ASSERT_NE(Drawing(n)->blocks.FindByName(name), nullptr) << name;
+      EXPECT_STREQ(Drawing(n)->blocks.FindByName(name)->name, name);
+    }
+    const int32_t m = CDBStartFileReading(out.c_str());
+    ASSERT_GE(m, 0) << RWE_Registry().Message();
+    for (const char* name : {"*U12", "Door"}) {
+      const CRweBlockRecord* r = Drawing(m)->blocks.FindByName(name);
+      ASSERT_NE(r, nullptr) << name;
+      EXPECT_STREQ(r->name, name);
+      EXPECT_NE(r->first, nullptr) << name;
+    }
+    CDBEndOperation(m);
+  }
+  CDBEndOperation(n);
+}
+
+}  // namespace
