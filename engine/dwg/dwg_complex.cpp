@@ -4,6 +4,7 @@
 // its SEQEND. The frame (common data, handle data, the links) is the entity
 // reader's; these fill in the fields between and walk the owned objects.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/dwg/dwg_types.h"
@@ -63,8 +64,15 @@ bool CRweDwgReader::IsFurtherKind(int16_t type) const {
     case kVertex2d:
     case kVertex3d:
     case kVertexMesh:
+    case kVertexFace:
+    case kFace:
     case kPolyline2d:
     case kPolyline3d:
+    case kPolyface:
+    case kMesh:
+    case kRegion:
+    case k3dSolid:
+    case kBody:
     case kSpline: return true;
     default: break;
   }
@@ -91,6 +99,11 @@ CRweEntity* CRweDwgReader::NewFurtherEntity(int16_t type) {
     case kMinsert: return new CRweInsert(1);
     case kPolyline2d: return new CRwePolyline(RWE_PLINE_2D);
     case kPolyline3d: return new CRwePolyline(RWE_PLINE_3D);
+    case kPolyface: return new CRwePolyline(RWE_PLINE_FACE);
+    case kMesh: return new CRwePolyline(RWE_PLINE_MESH);
+    case kRegion: return new CRweRegion;
+    case k3dSolid: return new CRwe3dSolid;
+    case kBody: return new CRweBody;
     case kSpline: return new CRweSpline;
     default: break;
   }
@@ -262,6 +275,22 @@ void CRweDwgReader::ReadFurtherFields(CRweEntity* e, int16_t type) {
     vertex_ = v;
     return;
   }
+  if (type == kVertexFace || type == kFace) {
+    // A polyface mesh's vertex, or a face of up to four vertex indices
+    // (negative where its edge is invisible).
+    CRweVertex v;
+    if (type == kVertexFace) {
+      v.kind = 3;
+      v.flags = b.ReadChar();
+      b.Read3BitDouble(&v.location);
+    } else {
+      v.kind = 4;
+      v.flags = 128;
+      for (int16_t& k : v.faceIndex) k = b.ReadBitShort();
+    }
+    vertex_ = v;
+    return;
+  }
   if (!e) return;
   switch (type) {
     case kAttrib:
@@ -369,6 +398,25 @@ void CRweDwgReader::ReadFurtherFields(CRweEntity* e, int16_t type) {
         if (spline & 3) p->flags |= 4, p->curveType |= 4;
       }
       if (b.ReadChar() & 1) p->flags |= 1;
+      break;
+    }
+    case kPolyface: {
+      auto* p = static_cast<CRwePolyline*>(e);
+      p->verticesFollow = 1;
+      p->flags = 64;
+      p->mCount = b.ReadBitShort();  // vertices
+      p->nCount = b.ReadBitShort();  // faces
+      break;
+    }
+    case kMesh: {
+      auto* p = static_cast<CRwePolyline*>(e);
+      p->verticesFollow = 1;
+      p->flags = b.ReadBitShort() | 16;
+      p->curveType = b.ReadBitShort();
+      p->mCount = b.ReadBitShort();
+      p->nCount = b.ReadBitShort();
+      p->mDensity = b.ReadBitShort();
+      p->nDensity = b.ReadBitShort();
       break;
     }
     case kSpline: {
@@ -487,7 +535,9 @@ void CRweDwgReader::ReadFurtherHandles(CRweEntity* e, int16_t type) {
       break;
     }
     case kPolyline2d:
-    case kPolyline3d: {
+    case kPolyline3d:
+    case kPolyface:
+    case kMesh: {
       auto* p = static_cast<CRwePolyline*>(e);
       firstVertex_ = b.ReadHandleValue();
       lastVertex_ = b.ReadHandleValue();
@@ -513,8 +563,33 @@ void CRweDwgReader::ReadFurtherHandles(CRweEntity* e, int16_t type) {
   }
 }
 
+void CRweDwgReader::KeepModellerBits(CRweEntity* e, int16_t type, size_t handles) {
+  if (!e || (type != kRegion && type != k3dSolid && type != kBody)) return;
+  CRweDwgBits& b = bits_;
+  const size_t from = b.BitPos();
+  if (handles <= from || handles > objectEnd * 8 || handles > b.FileSize() * 8) return;
+  const size_t n = handles - from;
+  if (n > UINT32_MAX) return;
+  auto* out = static_cast<uint8_t*>(CRweEntity::AllocData((n + 7) / 8));
+  if (!out) throw CRweFailure(kRweOutOfMemory);
+  // Byte by byte from the file, most significant bit first, as the stream
+  // holds them; the last byte's spare bits 0.
+  const uint8_t* data = b.Data();
+  const size_t size = b.FileSize();
+  const int shift = int(from & 7);
+  for (size_t k = 0, q = from >> 3; k < (n + 7) / 8; ++k, ++q) {
+    const unsigned hi = data[q], lo = q + 1 < size ? data[q + 1] : 0;
+    out[k] = uint8_t(shift ? (hi << shift | lo >> (8 - shift)) : hi);
+  }
+  if (n & 7) out[n / 8] &= uint8_t(0xFF << (8 - (n & 7)));
+  auto* s = static_cast<CRwe3dSolid*>(e);
+  s->dwgBits = out;
+  s->dwgBitCount = uint32_t(n);
+}
+
 bool CRweDwgReader::OwnsFollowers(int16_t type) const {
-  return type == kInsert || type == kMinsert || type == kPolyline2d || type == kPolyline3d;
+  return type == kInsert || type == kMinsert || type == kPolyline2d || type == kPolyline3d || type == kPolyface ||
+         type == kMesh;
 }
 
 void CRweDwgReader::ReadFollowers(CRweEntity* owner, int16_t type) {
@@ -567,7 +642,10 @@ void CRweDwgReader::ReadFollowers(CRweEntity* owner, int16_t type) {
   for (int guard = 0; h && guard < 1 << 24; ++guard) {
     if (!begin(h)) break;
     const int16_t t = objectType;
-    if (type == kPolyline2d ? t != kVertex2d : (t != kVertex3d && t != kVertexMesh)) break;
+    const bool ofKind = type == kPolyline2d ? t == kVertex2d
+                        : type == kPolyface ? (t == kVertexFace || t == kFace)
+                                            : (t == kVertex3d || t == kVertexMesh);
+    if (!ofKind) break;
     RWE_HANDLE next = 0;
     bool built = false;
     ReadEntity(h, &next, &built);

@@ -950,6 +950,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
       if (IsFurtherKind(type)) {
         bits_ = b;
         ReadFurtherFields(e, type);
+        KeepModellerBits(e, type, objectData * 8 + bitSize);
         b = bits_;
       }
       break;

@@ -115,6 +115,9 @@ class CRweDwgReader {
   bool OwnsFollowers(int16_t type) const;
   CRweEntity* NewFurtherEntity(int16_t type);
   void ReadFurtherFields(CRweEntity* e, int16_t type);
+  // REGION, 3DSOLID and BODY: their own data kept as the bits from the
+  // cursor to the handle data (which start at bit `handles`).
+  void KeepModellerBits(CRweEntity* e, int16_t type, size_t handles);
   void ReadFurtherHandles(CRweEntity* e, int16_t type);
   void ReadFollowers(CRweEntity* owner, int16_t type);
 

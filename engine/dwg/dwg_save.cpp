@@ -1,6 +1,7 @@
 // The DWG save entries: a new file of release R13, R14 or R2000, written
 // whole under a temporary name beside the target and renamed over it.
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -67,7 +68,16 @@ int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
       if (!seqends(*r)) return RWE_DRAWING_CORRUPTED;
   // Every object written has a handle of its own, and every block its
   // BLOCK and ENDBLK.
-  if (version == 15) RWE_DxfPrepareR2000Objects(d);
+  if (version == 15 && d->layouts.handle == 0) {
+    // A drawing of an older release gets the layouts, plot settings and
+    // plot-style names with new handles, one handle left free on either
+    // side of them, as other writers' upgrades leave HANDSEED 8 above the
+    // old counter.
+    if (d->seed == 0 || d->seed > UINT64_MAX - 16) return RWE_DRAWING_CORRUPTED;
+    ++d->seed;
+    RWE_DxfPrepareR2000Objects(d);
+    ++d->seed;
+  }
   if (!RWE_DxfPrepareWrite(d, version)) return RWE_DRAWING_CORRUPTED;
   for (CRweBlockRecord* r : {&bt.model, &bt.paper})
     if (!d->MakeBlockEntities(r)) return RWE_DRAWING_CORRUPTED;

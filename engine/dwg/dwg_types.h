@@ -21,10 +21,15 @@ enum : int16_t {
   kPolyline3d = 16,
   kPolyface = 29,
   kMesh = 30,
+  kRegion = 37,
+  k3dSolid = 38,
+  kBody = 39,
   kSpline = 36,
   kMline = 47,
   kLwpolyline = 77,
   kHatch = 78,
+  // IMAGE has no type of its own: its class's number, taken per drawing.
+  kImageMark = -2,
 };
 
 }  // namespace rwe_dwg_types

@@ -169,6 +169,7 @@ int16_t CRweDwgWriter::EntityClass(bool hatch) {
 
 int16_t CRweDwgWriter::TypeOf(CRweEntity* e) {
   const int16_t t = DwgTypeOf(e);
+  if (t == kImageMark) return classImage_;
   if (R2000() || (t != kLwpolyline && t != kHatch)) return t;
   return EntityClass(t == kHatch);
 }

@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
 
 #include "engine/api/eed.h"
+#include "engine/dwg/dwg_types.h"
 #include "engine/api/registry.h"
 #include "engine/dxf/bitwriter.h"
 #include "engine/dxf/dxf_internal.h"
@@ -95,6 +97,11 @@ enum : int16_t {
   kVx = 71,
 };
 
+// An image keeps the type of the kinds the interface has no code for.
+const CRweImage* AsImage(const CRweEntity* e) {
+  return e && e->GetType() == RWE_OTHER ? dynamic_cast<const CRweImage*>(e) : nullptr;
+}
+
 // The DWG type of an entity written field by field, or 0.
 int16_t DwgType(const CRweEntity* e) {
   switch (e->GetType()) {
@@ -134,8 +141,18 @@ int16_t DwgType(const CRweEntity* e) {
       const int32_t k = static_cast<const CRweDimension*>(e)->kind;
       return int16_t(k == RWE_DIM_ANGULAR2L ? 24 : k == RWE_DIM_ANGULAR3P ? 23 : k);
     }
-    default: return 0;
+    case RWE_REGION:
+    case RWE_3DSOLID:
+    case RWE_BODY: {
+      // Only as the bits a DWG file gave (a DXF file's are its texts).
+      if (!static_cast<const CRwe3dSolid*>(e)->dwgBits) return 0;
+      const int16_t t = e->GetType();
+      return t == RWE_REGION ? rwe_dwg_types::kRegion : t == RWE_BODY ? rwe_dwg_types::kBody : rwe_dwg_types::k3dSolid;
+    }
+    default: break;
   }
+  // An image goes by its class's number, taken when written.
+  return AsImage(e) ? rwe_dwg_types::kImageMark : 0;
 }
 
 const char* KindName(int16_t type) {
@@ -151,6 +168,130 @@ const char* KindName(int16_t type) {
 int32_t Milliseconds(int32_t billionths) { return int32_t(int64_t(billionths) * 864 / 10000); }
 
 bool IsLtype(RWE_HANDLE h, RWE_HANDLE byLayer, RWE_HANDLE byBlock) { return h != 0 && h != byLayer && h != byBlock; }
+
+// A group of an object kept as its DXF groups: its text, or null.
+const char* RawValue(const CRweRawGroups& g, int16_t code) {
+  for (int32_t i = 0; i < g.count; ++i)
+    if (g.codes[i] == code) return g.values[i];
+  return nullptr;
+}
+double RawReal(const CRweRawGroups& g, int16_t code, double otherwise) {
+  const char* v = RawValue(g, code);
+  return v ? std::strtod(v, nullptr) : otherwise;
+}
+int32_t RawInt(const CRweRawGroups& g, int16_t code, int32_t otherwise) {
+  const char* v = RawValue(g, code);
+  return v ? int32_t(std::strtol(v, nullptr, 10)) : otherwise;
+}
+
+bool IsKind(const CRweRawObject* r, const char* kind) { return r->kind && RWE_StrCmpNoCase(r->kind, kind) == 0; }
+
+// The view of an R13 or R14 viewport, which those releases keep in its
+// extended data: a block of the application "ACAD" whose first item is the
+// text "MVIEW", then an opening brace and the items below in this order.
+// Every item's code is checked; a block of any other shape is no view.
+struct MviewData {
+  CRweVector3 target, direction;
+  double twist = 0, height = 0, lens = 0, front = 0, back = 0;
+  CRweVector2 center;
+  int16_t mode = 0, zoom = 0, fast = 0, icon = 0, snap = 0, grid = 0, style = 0, isopair = 0, hidden = 0;
+  double snapAngle = 0;
+  CRweVector2 snapBase, snapSpacing, gridSpacing;
+  std::vector<RWE_HANDLE> frozen;
+};
+
+class EedItems {
+ public:
+  explicit EedItems(const CRweEedBlock& b) : p_(b.bytes), end_(b.bytes + b.length) {}
+  // The application reference at the block's start (code 80 + its bytes).
+  bool App(RWE_HANDLE* h) {
+    if (p_ == end_ || *p_ <= 80 || *p_ > 88 || end_ - p_ < 1 + (*p_ - 80)) return false;
+    const int n = *p_++ - 80;
+    *h = 0;
+    for (int i = 0; i < n; ++i) *h = *h << 8 | *p_++;
+    return true;
+  }
+  bool Text(std::string* t) {
+    if (end_ - p_ < 4 || p_[0] != 0) return false;
+    const size_t n = p_[1];
+    if (size_t(end_ - p_) < 4 + n) return false;
+    t->assign(reinterpret_cast<const char*>(p_ + 4), n);
+    p_ += 4 + n;
+    return true;
+  }
+  bool Brace(int open) {
+    if (end_ - p_ < 2 || p_[0] != 2 || p_[1] != (open ? 0 : 1)) return false;
+    p_ += 2;
+    return true;
+  }
+  bool Short(int16_t* v) {
+    if (end_ - p_ < 3 || p_[0] != 70) return false;
+    *v = int16_t(p_[1] | p_[2] << 8);
+    p_ += 3;
+    return true;
+  }
+  bool Real(double* v, uint8_t code = 40) {
+    if (end_ - p_ < 9 || p_[0] != code) return false;
+    std::memcpy(v, p_ + 1, 8);
+    p_ += 9;
+    return true;
+  }
+  bool Point(CRweVector3* v) {
+    if (end_ - p_ < 25 || p_[0] != 10) return false;
+    std::memcpy(&v->x, p_ + 1, 8), std::memcpy(&v->y, p_ + 9, 8), std::memcpy(&v->z, p_ + 17, 8);
+    p_ += 25;
+    return true;
+  }
+  bool Layer(RWE_HANDLE* h) {
+    if (end_ - p_ < 9 || p_[0] != 3) return false;
+    *h = 0;
+    for (int i = 1; i <= 8; ++i) *h = *h << 8 | p_[i];
+    p_ += 9;
+    return true;
+  }
+
+ private:
+  const uint8_t* p_;
+  const uint8_t* end_;
+};
+
+bool ReadMview(const CRweEedBlock& b, const CRweDrawing& d, MviewData* v) {
+  if (!b.bytes) return false;
+  EedItems in(b);
+  RWE_HANDLE app = 0;
+  std::string name;
+  if (!in.App(&app) || !in.Text(&name) || name != "MVIEW") return false;
+  const char* appName = d.appids.NameOfHandle(app);
+  if (!appName || RWE_StrCmpNoCase(appName, "ACAD") != 0) return false;
+  int16_t version = 0;
+  if (!in.Brace(1) || !in.Short(&version) || !in.Point(&v->target) || !in.Point(&v->direction)) return false;
+  for (double* x : {&v->twist, &v->height, &v->center.x, &v->center.y, &v->lens, &v->front, &v->back})
+    if (!in.Real(x)) return false;
+  for (int16_t* x : {&v->mode, &v->zoom, &v->fast, &v->icon, &v->snap, &v->grid, &v->style, &v->isopair})
+    if (!in.Short(x)) return false;
+  for (double* x : {&v->snapAngle, &v->snapBase.x, &v->snapBase.y, &v->snapSpacing.x, &v->snapSpacing.y,
+                    &v->gridSpacing.x, &v->gridSpacing.y})
+    if (!in.Real(x)) return false;
+  if (!in.Short(&v->hidden)) return false;
+  // The frozen layers, in braces of their own.
+  if (in.Brace(1)) {
+    RWE_HANDLE layer = 0;
+    while (in.Layer(&layer)) v->frozen.push_back(layer);
+    if (!in.Brace(0)) return false;
+  }
+  return in.Brace(0);
+}
+
+// The name of an image definition's entry in the image dictionary: its
+// file's name without folder and extension.
+std::string ImageEntryName(const CRweRawObject& r) {
+  std::string n = RawValue(r.raw, 1) ? RawValue(r.raw, 1) : "";
+  size_t cut = n.find_last_of("\\/");
+  if (cut != std::string::npos) n = n.substr(cut + 1);
+  cut = n.find_last_of('.');
+  if (cut != std::string::npos && cut > 0) n = n.substr(0, cut);
+  return n.empty() ? "IMAGE" : n;
+}
 
 }  // namespace
 
@@ -908,7 +1049,7 @@ void CRweDwgWriter::Dictionary(RWE_HANDLE handle, RWE_HANDLE owner,
   }
   for (const auto& it : items) w_.WriteText(it.first);
   HandlesStart();
-  w_.WriteHandle(4, owner);
+  RelativeRef(w_, handle, owner);
   if (owner) w_.WriteHandle(4, owner);  // the reactor: its owner
   w_.WriteHandle(3, 0);
   for (const auto& it : items) w_.WriteHandle(2, it.second);
@@ -926,8 +1067,10 @@ void CRweDwgWriter::WriteDictionaries() {
     if (h.DICTPLOTSETTINGS) named.push_back({"ACAD_PLOTSETTINGS", h.DICTPLOTSETTINGS});
     if (h.DICTPLOTSTYLES) named.push_back({"ACAD_PLOTSTYLENAME", h.DICTPLOTSTYLES});
   }
+  if (imageDict_) named.push_back({"ACAD_IMAGE_DICT", imageDict_});
   Dictionary(h.DICTNAMEDOBJECTS, 0, named);
   if (h.DICTGROUP) Dictionary(h.DICTGROUP, h.DICTNAMEDOBJECTS, {});
+  WriteImageObjects();
   if (R2000()) WriteR2000Objects();
   if (!h.DICTMLINESTYLE) return;
   // The multiline styles, each named in their dictionary.
@@ -970,6 +1113,77 @@ int16_t CRweDwgWriter::ClassNumber(const char* cls, const char* dxf, bool entity
     return 0;
   if (list.nextNumber <= next) list.nextNumber = int16_t(next + 1);
   return next;
+}
+
+bool CRweDwgWriter::PrepareImages() {
+  // (images_ holds the images the check of every entity met)
+  imageDict_ = 0;
+  const bool any = !images_.empty();
+  bool defs = false;
+  for (const CRweRawObject* r = d_->rawObjects; r; r = r->next) defs = defs || IsKind(r, "IMAGEDEF");
+  if (!any && !defs) return true;
+  const CRweClassRecord& builtin = d_->classes.builtin[RWE_CLASS_IMAGE];
+  classImage_ = builtin.number >= 500 ? builtin.number : ClassNumber("AcDbRasterImage", "IMAGE", true);
+  classImageDef_ = ClassNumber("AcDbRasterImageDef", "IMAGEDEF", false);
+  classImageReactor_ = ClassNumber("AcDbRasterImageDefReactor", "IMAGEDEF_REACTOR", false);
+  if (!classImage_ || !classImageDef_ || !classImageReactor_) return false;
+  if (!defs) return true;
+  // The definitions belong to the image dictionary of the named-object
+  // dictionary: other readers find an image's picture through it.
+  CRweNamedObjectDictionary& nod = d_->namedObjects;
+  imageDict_ = nod.FindHandle("ACAD_IMAGE_DICT");
+  if (!imageDict_) {
+    imageDict_ = d_->NewHandle();
+    if (!imageDict_ || !nod.AddName("ACAD_IMAGE_DICT") || !nod.AddHandle(imageDict_)) return false;
+  }
+  return true;
+}
+
+void CRweDwgWriter::WriteImageObjects() {
+  if (!imageDict_) return;
+  std::vector<std::string> names;
+  std::vector<const CRweRawObject*> defs, reactors;
+  for (const CRweRawObject* r = d_->rawObjects; r; r = r->next)
+    if (IsKind(r, "IMAGEDEF") && r->handle)
+      defs.push_back(r), names.push_back(ImageEntryName(*r));
+    else if (IsKind(r, "IMAGEDEF_REACTOR") && r->handle)
+      reactors.push_back(r);
+  std::vector<std::pair<const char*, RWE_HANDLE>> items;
+  for (size_t i = 0; i < defs.size(); ++i) items.push_back({names[i].c_str(), defs[i]->handle});
+  Dictionary(imageDict_, d_->header.DICTNAMEDOBJECTS, items);
+  for (const CRweRawObject* r : defs) {
+    // Its reactors: the dictionary and the reactor object of each image
+    // that shows it.
+    std::vector<RWE_HANDLE> watchers;
+    for (const ImageLink& l : images_)
+      if (l.definition == r->handle && l.reactor) watchers.push_back(l.reactor);
+    const CRweRawGroups& g = r->raw;
+    ObjectHead(classImageDef_, r->handle, nullptr, int32_t(1 + watchers.size()));
+    w_.WriteBitLong(RawInt(g, 90, 0));
+    w_.Write2RawDouble(RawReal(g, 10, 0.0), RawReal(g, 20, 0.0));
+    w_.WriteText(RawValue(g, 1) ? RawValue(g, 1) : "");
+    w_.WriteBit(RawInt(g, 280, 1) != 0);
+    w_.WriteChar(uint8_t(RawInt(g, 281, 0)));
+    w_.Write2RawDouble(RawReal(g, 11, 1.0), RawReal(g, 21, 1.0));
+    HandlesStart();
+    w_.WriteHandle(4, imageDict_);
+    w_.WriteHandle(4, imageDict_);
+    for (RWE_HANDLE x : watchers) w_.WriteHandle(4, x);
+    w_.WriteHandle(3, 0);
+    EndObject(r->handle);
+  }
+  // Each reactor object belongs to its image.
+  for (const CRweRawObject* r : reactors) {
+    RWE_HANDLE owner = r->owner;
+    for (const ImageLink& l : images_)
+      if (l.reactor == r->handle) owner = l.image;
+    ObjectHead(classImageReactor_, r->handle, nullptr, 0);
+    w_.WriteBitLong(RawInt(r->raw, 90, 2));
+    HandlesStart();
+    w_.WriteHandle(4, owner);
+    w_.WriteHandle(3, 0);
+    EndObject(r->handle);
+  }
 }
 
 void CRweDwgWriter::WriteR2000Objects() {
@@ -1184,7 +1398,32 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
   // The links to the neighbours are left out only where both are the
   // handles next to this one.
   const bool links = !prev || !next || prev->handle != own - 1 || next->handle != own + 1;
-  const Common common{own, mode, links, e->color, e->ltype, e->eed, false};
+  // An older drawing's viewport saved as R2000 takes its view from its
+  // extended data; that block is not written, other blocks are.
+  struct Upgrade {
+    MviewData view;
+    std::vector<CRweEedBlock> kept;
+  };
+  std::unique_ptr<Upgrade> up;  // only for such a viewport
+  const CRweEedBlock* eed = e->eed;
+  if (type == kViewport && r2 && d_->version != RWE_VERSION_R2000 && e->eed) {
+    up.reset(new Upgrade);
+    bool found = false;
+    for (const CRweEedBlock* b = e->eed; b; b = b->next)
+      if (!found && ReadMview(*b, *d_, &up->view))
+        found = true;
+      else
+        up->kept.push_back(*b);
+    if (found) {
+      std::vector<CRweEedBlock>& kept = up->kept;
+      for (size_t i = 0; i < kept.size(); ++i) kept[i].next = i + 1 < kept.size() ? &kept[i + 1] : nullptr;
+      eed = kept.empty() ? nullptr : &kept[0];
+    } else {
+      up.reset();
+    }
+  }
+  const bool hasView = up != nullptr;
+  const Common common{own, mode, links, e->color, e->ltype, eed, false};
   EntityStart(e, type, common);
   auto thickness = [&] {
     if (!r2) return w_.WriteBitDouble(e->thickness);
@@ -1375,6 +1614,17 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       break;
     }
     case kBlock: w_.WriteText(static_cast<CRweBlock*>(e)->name); break;
+    case rwe_dwg_types::kRegion:
+    case rwe_dwg_types::k3dSolid:
+    case rwe_dwg_types::kBody: {
+      // The modeller's data as read, bit for bit, between common data and
+      // handles of the release written.
+      auto* s = static_cast<CRwe3dSolid*>(e);
+      const uint32_t n = s->dwgBitCount;
+      for (uint32_t k = 0; k < n / 8; ++k) w_.WriteChar(s->dwgBits[k]);
+      if (n & 7) w_.WriteBits(uint32_t(s->dwgBits[n / 8] >> (8 - (n & 7))), int(n & 7));
+      break;
+    }
     case kMtext: {
       auto* t = static_cast<CRweMtext*>(e);
       w_.Write3BitDouble(t->insertion);
@@ -1435,7 +1685,20 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       w_.Write3BitDouble(v->center);
       w_.WriteBitDouble(v->width);
       w_.WriteBitDouble(v->height);
-      if (r2) {
+      if (r2 && hasView) {
+        const MviewData& m = up->view;
+        w_.Write3BitDouble(m.target);
+        w_.Write3BitDouble(m.direction);
+        for (double x : {m.twist, m.height, m.lens, m.front, m.back, m.snapAngle}) w_.WriteBitDouble(x);
+        for (const CRweVector2& p : {m.center, m.snapBase, m.snapSpacing, m.gridSpacing}) w_.Write2RawDouble(p.x, p.y);
+        w_.WriteBitShort(m.zoom);
+        const size_t frozen = v->frozen && v->frozenCount > 0 ? size_t(v->frozenCount) : m.frozen.size();
+        w_.WriteBitLong(int32_t(frozen));
+        const int32_t status = v->statusFlags | (m.mode & 0x1F) | (m.icon & 3) << 5 | (m.fast & 1) << 7 |
+                               (m.snap & 1) << 8 | (m.grid & 1) << 9 | (m.style & 1) << 10 | (m.hidden & 1) << 11 |
+                               (m.isopair & 3) << 12;
+        w_.WriteBitLong(status);
+      } else if (r2) {
         w_.Write3BitDouble(v->target);
         w_.Write3BitDouble(v->direction);
         for (double x : {v->twist, v->viewHeight, v->lensLength, v->frontClip, v->backClip, v->snapAngle})
@@ -1445,6 +1708,8 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
         w_.WriteBitShort(v->circleZoom);
         w_.WriteBitLong(v->frozen ? v->frozenCount : 0);
         w_.WriteBitLong(v->statusFlags);
+      }
+      if (r2) {
         w_.WriteText(v->sheet);
         w_.WriteChar(v->renderMode);
         w_.WriteBit(v->ucsIcon & 1);
@@ -1458,6 +1723,34 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       break;
     }
     default:
+      if (classImage_ && type == classImage_) {
+        // One layout in every release.
+        auto* m = static_cast<const CRweImage*>(e);
+        w_.WriteBitLong(m->classVersion);
+        w_.Write3BitDouble(m->insertion);
+        w_.Write3BitDouble(m->u);
+        w_.Write3BitDouble(m->v);
+        w_.Write2RawDouble(m->size.x, m->size.y);
+        w_.WriteBitShort(m->display);
+        w_.WriteBit(m->clipping & 1);
+        w_.WriteChar(m->brightness);
+        w_.WriteChar(m->contrast);
+        w_.WriteChar(m->fade);
+        // A rectangle is its two corners; without them, the whole image.
+        const int32_t n = m->clipVertices ? m->clipCount : 0;
+        const bool rect = m->clipType == 1 || n < 3;
+        w_.WriteBitShort(rect ? 1 : 2);
+        if (rect) {
+          const CRweVector2 lo = n >= 2 ? m->clipVertices[0] : CRweVector2(-0.5, -0.5);
+          const CRweVector2 hi = n >= 2 ? m->clipVertices[1] : CRweVector2(m->size.x - 0.5, m->size.y - 0.5);
+          w_.Write2RawDouble(lo.x, lo.y);
+          w_.Write2RawDouble(hi.x, hi.y);
+        } else {
+          w_.WriteBitLong(n);
+          for (int32_t i = 0; i < n; ++i) w_.Write2RawDouble(m->clipVertices[i].x, m->clipVertices[i].y);
+        }
+        break;
+      }
       if (type >= 20 && type <= 26) {
         auto* m = static_cast<CRweDimension*>(e);
         const CRweVector3* p = m->defPoint;
@@ -1527,6 +1820,8 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
   if (type == kViewport) {
     auto* v = static_cast<CRweViewport*>(e);
     if (r2) {
+      if (hasView && !(v->frozen && v->frozenCount > 0))
+        for (RWE_HANDLE layer : up->view.frozen) w_.WriteHandle(5, layer);
       for (int16_t i = 0; v->frozen && i < v->frozenCount; ++i) w_.WriteHandle(5, v->frozen[i]);
       w_.WriteHandle(5, v->clipBoundary);
       w_.WriteHandle(5, v->vxHandle);
@@ -1535,7 +1830,11 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
       w_.WriteHandle(5, v->vxHandle);
     }
   }
-  if (type >= 20 && type <= 26) {
+  if (classImage_ && type == classImage_) {
+    auto* m = static_cast<const CRweImage*>(e);
+    w_.WriteHandle(5, m->imageDef);
+    w_.WriteHandle(3, m->imageDefReactor);
+  } else if (type >= 20 && type <= 26) {
     auto* m = static_cast<CRweDimension*>(e);
     w_.WriteHandle(5, m->dimStyle ? m->dimStyle : h.DIMSTYLE);
     w_.WriteHandle(5, m->block);
@@ -1615,11 +1914,14 @@ void CRweDwgWriter::WriteHeader13() {
                    h.CHAMFERA, h.CHAMFERB, h.CHAMFERC, h.CHAMFERD,  h.FACETRES,  h.CMLSCALE,  h.CELTSCALE})
     w.WriteBitDouble(v);
   w.WriteText(h.MENU);
-  // The dates: R13 and R14 keep the time parts as milliseconds.
-  w.WriteBitLong(h.TDCREATE.day), w.WriteBitLong(h.TDCREATE.time);
-  w.WriteBitLong(h.TDUPDATE.day), w.WriteBitLong(h.TDUPDATE.time);
-  w.WriteBitLong(h.TDINDWG.days), w.WriteBitLong(h.TDINDWG.time);
-  w.WriteBitLong(h.TDUSRTIMER.days), w.WriteBitLong(h.TDUSRTIMER.time);
+  // The dates: R13 and R14 keep the time parts as milliseconds, a drawing
+  // read from R2000 as billionths of a day.
+  const bool billionths = d_->version == RWE_VERSION_R2000;
+  auto ms = [billionths](int32_t t) { return billionths ? Milliseconds(t) : t; };
+  w.WriteBitLong(h.TDCREATE.day), w.WriteBitLong(ms(h.TDCREATE.time));
+  w.WriteBitLong(h.TDUPDATE.day), w.WriteBitLong(ms(h.TDUPDATE.time));
+  w.WriteBitLong(h.TDINDWG.days), w.WriteBitLong(ms(h.TDINDWG.time));
+  w.WriteBitLong(h.TDUSRTIMER.days), w.WriteBitLong(ms(h.TDUSRTIMER.time));
   w.WriteBitShort(h.CECOLOR);
   w.WriteHandle(0, d_->seed + 3);
   const RWE_HANDLE celtype = h.CELTYPE ? h.CELTYPE : d_->ltypes.HandleByName("ByLayer");
@@ -1787,8 +2089,10 @@ int32_t CRweDwgWriter::Build(int fd, bool checked) {
   writeErrno_ = 0;
   // What cannot be written yet is named before anything is.
   CRweBlockTable& bt = d_->blocks;
+  images_.clear();
   auto check = [this](CRweBlockRecord& r) {
     for (CRweEntity* e = r.first; e; e = e->next) {
+      if (const CRweImage* m = AsImage(e)) images_.push_back({m->handle, m->imageDef, m->imageDefReactor});
       if (const char* kind = UnwrittenKind(e)) {
         failure_ = std::string("Unsupported Entity found: ") + kind;
         return false;
@@ -1821,6 +2125,7 @@ int32_t CRweDwgWriter::Build(int fd, bool checked) {
     classPlaceholder_ = ClassNumber("AcDbPlaceHolder", "ACDBPLACEHOLDER", false);
     if (!classLayout_ || !classDictionaryWithDefault_ || !classPlaceholder_) return RWE_DRAWING_CORRUPTED;
   }
+  if (!PrepareImages()) return RWE_DRAWING_CORRUPTED;
   WriteFileHeader();
   headSize_ = file_.size();
   if (R2000()) {

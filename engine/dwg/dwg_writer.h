@@ -151,6 +151,12 @@ class CRweDwgWriter {
   // names with their placeholder; the class numbers of their objects.
   void WriteR2000Objects();
   int16_t ClassNumber(const char* cls, const char* dxf, bool entity);
+  // Images: the classes of the entity and of its definition objects, the
+  // image dictionary's handle (made when the drawing names none), before
+  // the header is written; then the dictionary, each definition and each
+  // image's reactor object.
+  bool PrepareImages();
+  void WriteImageObjects();
   void Dictionary(RWE_HANDLE handle, RWE_HANDLE owner, const std::vector<std::pair<const char*, RWE_HANDLE>>& items);
   void WriteBlocks();
   void WriteBlockRecord(CRweBlockRecord* r);
@@ -200,6 +206,13 @@ class CRweDwgWriter {
   uint32_t locators_[6][2] = {};
   size_t imageAddress_ = 0;
   int16_t classLayout_ = 0, classDictionaryWithDefault_ = 0, classPlaceholder_ = 0;
+  int16_t classImage_ = 0, classImageDef_ = 0, classImageReactor_ = 0;
+  RWE_HANDLE imageDict_ = 0;
+  // Each image with its definition and its reactor object.
+  struct ImageLink {
+    RWE_HANDLE image, definition, reactor;
+  };
+  std::vector<ImageLink> images_;
   // Last, so that it ends (its thread joined) before the rest goes.
   std::unique_ptr<Behind, void (*)(Behind*)> behind_{nullptr, nullptr};
   bool behindTried_ = false;

@@ -730,6 +730,11 @@ class CRwe3dSolid : public CRweEntity {
   int32_t filePosition = 0;
   const char* kind = "3DSOLID";
   CRweRawGroups raw;
+  // Read from a DWG file: the object's own data (the modeller's), as its
+  // bits between the common data and the handles, which every release from
+  // R13 to R2000 lays out alike.
+  const uint8_t* dwgBits = nullptr;
+  uint32_t dwgBitCount = 0;
 };
 class CRweRegion : public CRwe3dSolid {
  public:

@@ -1,12 +1,14 @@
 // Reads a DWG file with LibreDWG's WebAssembly build and prints what it
 // found as one line of JSON: the error bits LibreDWG gave (critical from
 // 128 on), the entities by kind (model and paper space and the blocks),
-// the layer names and the texts of TEXT and MTEXT (UTF-8).
+// the layer names, the texts of TEXT and MTEXT (UTF-8), the file of each
+// image's definition, and (JSON only) each viewport's and 3DSOLID's fields.
 //
 //   node tools/testing/dwg_judge.mjs [--lines] FILE.dwg
 //
 // --lines prints the same as sorted lines ("error N", "critical 0|1",
-// "E KIND COUNT", "L LAYER", "T TEXT"), for tests to compare as text.
+// "E KIND COUNT", "L LAYER", "T TEXT", "I FILE"), for tests to compare as
+// text.
 //
 // The package is looked for in TEKUMA_JUDGES (the folder that
 // scripts/setup.sh installs into: $HOME/.cache/tekuma-judges); exit code 2
@@ -36,7 +38,8 @@ const bytes = readFileSync(file);
 wasm.FS.writeFile('judged.dwg', new Uint8Array(bytes));
 const result = wasm.dwg_read_file('judged.dwg');
 wasm.FS.unlink('judged.dwg');
-const out = { error: result.error, critical: result.error >= 128, entities: {}, layers: [], texts: [] };
+const out = { error: result.error, critical: result.error >= 128, entities: {}, layers: [], texts: [], images: [],
+  viewports: [], solids: [] };
 if (result.data && !(result.error >= 128)) {
   let db;
   try {
@@ -49,6 +52,12 @@ if (result.data && !(result.error >= 128)) {
       for (const e of list || []) {
         out.entities[e.type] = (out.entities[e.type] || 0) + 1;
         if ((e.type === 'TEXT' || e.type === 'MTEXT') && typeof e.text === 'string') out.texts.push(e.text);
+        if (e.type === 'VIEWPORT') out.viewports.push(e);  // whole, in the JSON form only
+        if (e.type === '3DSOLID') out.solids.push(e);
+        if (e.type === 'IMAGE') {
+          const def = ((db.objects && db.objects.IMAGEDEF) || []).find((d) => d.handle === e.imageDefHandle);
+          out.images.push(def ? String(def.fileName) : '(no definition)');
+        }
       }
     };
     take(db.entities);
@@ -67,8 +76,9 @@ if (lines) {
   for (const k of Object.keys(out.entities).sort()) l.push(`E ${k} ${out.entities[k]}`);
   for (const n of [...new Set(out.layers)].sort()) l.push(`L ${n}`);
   for (const t of [...out.texts].sort()) l.push(`T ${t}`);
+  for (const i of [...out.images].sort()) l.push(`I ${i}`);
   console.log(l.join('\n'));
 } else {
-  console.log(JSON.stringify(out));
+  console.log(JSON.stringify(out, (k, v) => (typeof v === 'bigint' ? v.toString() : v)));
 }
 process.exit(0);

@@ -69,6 +69,11 @@ class DwgComplexWriting : public EngineTest {
   std::map<RWE_HANDLE, std::string> Save(int32_t (*save)(int32_t, const char*), const char* name) {
     const std::string out = Path(name);
     EXPECT_EQ(save(n_, out.c_str()), 0) << RWE_Registry().Message();
+    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
+    return ObjectBits(out);
+  }
+  // Each object's data as bits, by handle.
+  static std::map<RWE_HANDLE, std::string> ObjectBits(const std::string& out) {
     std::map<RWE_HANDLE, std::string> objects;
     const std::string lines =
         Shell("/usr/bin/python3 '" + std::string(TEKUMA_TEST_DATA) + "/check_dwg.py' --objects '" + out + "' 2>&1");
@@ -87,7 +92,6 @@ class DwgComplexWriting : public EngineTest {
       }
       objects[std::stoull(l.substr(0, sp), nullptr, 16)] = bits;
     }
-    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
     return objects;
   }
   static std::string Check(const std::string& dwg) {
@@ -112,6 +116,22 @@ const struct Release {
   bool r2000;
   const char* name;
 } kReleases[] = {{CDBSaveAs, false, "r13.dwg"}, {CDBSaveAs14, false, "r14.dwg"}, {CDBSaveAs15, true, "r2000.dwg"}};
+
+// A file read and saved in a release, its structure and CRCs judged: the
+// file written, or "" (a failure reported) when it could not be.
+std::string SavedAs(const std::string& src, const Release& r) {
+  const int32_t n = CDBStartFileReading(src.c_str());
+  EXPECT_GE(n, 0) << RWE_Registry().Message();
+  if (n < 0) return "";
+  const std::string out = src + "." + r.name;
+  const int32_t saved = r.save(n, out.c_str());
+  EXPECT_EQ(saved, 0) << RWE_Registry().Message();
+  CDBEndOperation(n);
+  if (saved != 0) return "";
+  EXPECT_EQ(CheckDwg(out).substr(0, 2), "ok") << CheckDwg(out);
+  EXPECT_EQ(EzdxfCrc(out), "");
+  return out;
+}
 
 TEST_F(DwgComplexWriting, VerticesWriteWidthsLinksAndFaceIndices) {
   for (const Release& r : kReleases) {
@@ -258,6 +278,7 @@ TEST_F(DwgComplexWriting, AttributesFollowTheirInsertOwnedByItWithTheirSeqend) {
     for (const char* tag : {"A", "B"}) {
       auto* a = new CRweAttrib;
       a->handle = d->NewHandle(), a->layer = Layer0(d), a->tag = tag, a->text = "v", a->height = 1;
+      if (*tag == 'B') a->extrusion = CRweVector3(0, 0, -1);
       if (last)
         last->next = a;
       else
@@ -286,6 +307,13 @@ TEST_F(DwgComplexWriting, AttributesFollowTheirInsertOwnedByItWithTheirSeqend) {
       if (!r.r2000) w.WriteHandle(5, Layer0(d));
       w.WriteHandle(4, 0);
       CRweDwgWriter::RelativeRef(w, first, second);
+    })),
+              std::string::npos);
+    // The second attribute's own extrusion goes out in every release (in
+    // R2000 after the bit that says it is not the default).
+    EXPECT_NE(objects[second].find(Coded([&](CRweDwgBitWriter& w) {
+      if (r.r2000) w.WriteBit(0);
+      w.Write3BitDouble(CRweVector3(0, 0, -1));
     })),
               std::string::npos);
     CDBEndOperation(n_);
@@ -448,9 +476,16 @@ std::string ComplexDifferences(const std::string& engineDxf, const std::string& 
       "        t = e.dxftype()\n"
       "        if t not in kinds: continue\n"
       "        if t == 'POLYLINE':\n"
-      "            if e.is_poly_face_mesh or e.is_polygon_mesh: continue\n"
-      "            v = (e.is_2d_polyline, e.is_closed, tuple((r(x.dxf.location), round(x.dxf.start_width, 4), "
-      "round(x.dxf.end_width, 4), round(x.dxf.bulge, 4)) for x in e.vertices))\n"
+      "            if e.is_poly_face_mesh:\n"
+      "                vs = [x for x in e.vertices if not x.is_face_record]\n"
+      "                fs = [x for x in e.vertices if x.is_face_record]\n"
+      "                v = ('faces', tuple(r(x.dxf.location) for x in vs), tuple(tuple(x.get_dxf_attrib(k, 0) "
+      "for k in ('vtx0', 'vtx1', 'vtx2', 'vtx3')) for x in fs))\n"
+      "            elif e.is_polygon_mesh:\n"
+      "                v = ('mesh', e.dxf.m_count, e.dxf.n_count, tuple(r(x.dxf.location) for x in e.vertices))\n"
+      "            else:\n"
+      "                v = (e.is_2d_polyline, e.is_closed, tuple((r(x.dxf.location), round(x.dxf.start_width, 4), "
+      "    round(x.dxf.end_width, 4), round(x.dxf.bulge, 4)) for x in e.vertices))\n"
       "        elif t == 'INSERT':\n"
       "            v = (e.dxf.name.upper(), r(e.dxf.insert), round(e.dxf.xscale, 4), round(e.dxf.yscale, 4), "
       "round(e.dxf.rotation, 3), e.dxf.column_count, e.dxf.row_count, round(e.dxf.column_spacing, 4), "
@@ -488,13 +523,8 @@ TEST_F(DwgComplexWriting, EzdxfsRichDrawingRoundTripsThroughEveryRelease) {
   ASSERT_NE(expected.find("E MLINE 1\n"), std::string::npos) << expected;
   for (const Release& r : kReleases) {
     SCOPED_TRACE(r.name);
-    const int32_t n = CDBStartFileReading(rich.c_str());
-    ASSERT_GE(n, 0) << RWE_Registry().Message();
-    const std::string out = Path(r.name);
-    ASSERT_EQ(r.save(n, out.c_str()), 0) << RWE_Registry().Message();
-    CDBEndOperation(n);
-    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
-    EXPECT_EQ(EzdxfCrc(out), "");
+    const std::string out = SavedAs(rich, r);
+    if (out.empty()) return;
     // LibreDWG: every kind written here counted as in the source, every
     // layer and text there.
     if (noJudge.empty()) {
@@ -637,6 +667,287 @@ TEST_F(DwgComplexWriting, TheLightweightPolylineClassNumberIsNeverShared) {
     lw += e->GetType() == RWE_LWPOLYLINE, hatches += e->GetType() == RWE_HATCH;
   EXPECT_EQ(lw, 1);
   EXPECT_EQ(hatches, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// An image of ezdxf's drawing goes out with its definition, the definition's
+// reactor and the image dictionary that names it, in every release.
+TEST_F(DwgComplexWriting, AnImageGoesOutWithItsDefinitionAndDictionary) {
+  const std::string noJudge = LibreDwgMissing();
+  if (!noJudge.empty() && std::getenv("CI")) FAIL() << noJudge;
+  const std::string dxf = Path("image.dxf");
+  ASSERT_EQ(Python("import sys, ezdxf\n"
+                   "doc = ezdxf.new('R2000')\n"
+                   "d = doc.add_image_def(filename='C:\\\\plans\\\\site.png', size_in_pixel=(640, 480))\n"
+                   "doc.modelspace().add_image(d, insert=(2, 3), size_in_units=(6.4, 4.8), rotation=30)\n"
+                   "doc.modelspace().add_line((0, 0), (1, 1))\n"
+                   "doc.saveas(sys.argv[1])\n",
+                   "'" + dxf + "'"),
+            "");
+  for (const Release& r : kReleases) {
+    SCOPED_TRACE(r.name);
+    const std::string out = SavedAs(dxf, r);
+    if (out.empty()) return;
+    if (noJudge.empty()) {
+      const std::string judged = LibreDwg(out);
+      EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
+      EXPECT_NE(judged.find("E IMAGE 1\n"), std::string::npos) << judged;
+      // The image names its definition, which holds the picture's file.
+      EXPECT_NE(judged.find("I C:\\plans\\site.png"), std::string::npos) << judged;
+      EXPECT_NE(judged.find("E LINE 1\n"), std::string::npos) << judged;
+      // libdxfrw (R14 on) reads the image too.
+      if (r.save != CDBSaveAs) {
+        const std::string second = LibDxfrw(out);
+        EXPECT_NE(second.find("E IMAGE 1\n"), std::string::npos) << second;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An R14 viewport saved as R2000 takes its view from its "MVIEW" block of
+// the application ACAD, every item checked; the block is not written, other
+// extended data is, and a block of another shape is no view.
+TEST_F(DwgComplexWriting, AnR14ViewportTakesItsViewFromItsExtendedData) {
+  const std::string noJudge = LibreDwgMissing();
+  if (!noJudge.empty()) {
+    if (std::getenv("CI")) FAIL() << noJudge;
+    GTEST_SKIP() << noJudge;
+  }
+  // The items as their codes and values.
+  struct Items {
+    std::vector<uint8_t> b;
+    void App(RWE_HANDLE h) {
+      int n = 1;
+      while (n < 8 && h >> (8 * n)) ++n;
+      b.push_back(uint8_t(80 + n));
+      for (int i = n - 1; i >= 0; --i) b.push_back(uint8_t(h >> (8 * i)));
+    }
+    void Text(const char* t) {
+      const size_t n = std::strlen(t);
+      b.insert(b.end(), {0, uint8_t(n), 0, 30});
+      b.insert(b.end(), t, t + n);
+    }
+    void Brace(bool open) { b.insert(b.end(), {2, uint8_t(open ? 0 : 1)}); }
+    void Short(int16_t v) { b.insert(b.end(), {70, uint8_t(v), uint8_t(v >> 8)}); }
+    void Real(double v, uint8_t code = 40) {
+      b.push_back(code);
+      const auto* p = reinterpret_cast<const uint8_t*>(&v);
+      b.insert(b.end(), p, p + 8);
+    }
+    void Point(double x, double y, double z) { Real(x, 10), b.resize(b.size()), Raw(y), Raw(z); }
+    void Raw(double v) {
+      const auto* p = reinterpret_cast<const uint8_t*>(&v);
+      b.insert(b.end(), p, p + 8);
+    }
+  };
+  struct Case {
+    const char* what;
+    bool shaped;  // a whole view block
+  } cases[] = {{"view", true}, {"a short in the place of a real", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRweDrawing* d = New(14);
+    const RWE_HANDLE acad = d->appids.FindByName("ACAD")->handle;
+    auto* v = Add(d, new CRweViewport);
+    v->center = CRweVector3(5, 5, 0);
+    v->width = 8, v->height = 6;
+    Items m;
+    m.App(acad);
+    m.Text("MVIEW");
+    m.Brace(true);
+    m.Short(16);
+    m.Point(1, 2, 3);   // target
+    m.Point(0, -1, 1);  // direction
+    for (double x : {0.25, 12.0, 7.0, 8.0, 35.0, 0.5, -0.5}) {
+      if (!c.shaped && x == 35.0)
+        m.Short(35);
+      else
+        m.Real(x);  // twist, height, centre x and y, lens, clips
+    }
+    for (int16_t x : {3, 150, 1, 1, 1, 1, 0, 0}) m.Short(x);  // mode .. isopair
+    for (double x : {0.1, 1.0, 2.0, 0.25, 0.25, 2.0, 2.0}) m.Real(x);
+    m.Short(1);  // hidden in plot
+    m.Brace(true);
+    m.Brace(false);
+    m.Brace(false);
+    Items other;
+    other.App(acad);
+    other.Text("KEPT");
+    CRweEedBlock* view = new CRweEedBlock;
+    CRweEedBlock* kept = new CRweEedBlock;
+    ASSERT_TRUE(view->Append(m.b.data(), 2) && view->Append(m.b.data() + 2, uint16_t(m.b.size() - 2)));
+    ASSERT_TRUE(kept->Append(other.b.data(), 2) && kept->Append(other.b.data() + 2, uint16_t(other.b.size() - 2)));
+    view->next = kept;
+    v->eed = view;
+    const std::string out = Path("vp2000.dwg");
+    ASSERT_EQ(CDBSaveAs15(n_, out.c_str()), 0) << RWE_Registry().Message();
+    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
+    EXPECT_EQ(EzdxfCrc(out), "");
+    const std::string seen =
+        Shell("TEKUMA_JUDGES='" + JudgesFolder() + "' node '" + std::string(TEKUMA_SOURCE_DIR) +
+              "/tools/testing/dwg_judge.mjs' '" + out +
+              "' | /usr/bin/python3 -c \"import json, sys\n"
+              "v = [x for x in json.load(sys.stdin)['viewports'] if x['width'] == 8][0]\n"
+              "r = lambda p: tuple(round(p[k], 3) for k in 'xyz' if k in p)\n"
+              "print(r(v['targetPoint']), r(v['viewDirection']), v['viewTwistAngle'], v['viewHeight'], "
+              "r(v['displayCenter']), v['perspectiveLensLength'], v['frontClipZ'], v['backClipZ'], v['snapAngle'], "
+              "r(v['snapSpacing']), r(v['gridSpacing']), v['circleZoomPercent'], v['statusBitFlags'] & 0x3FFF, "
+              "len(v['xdata']))\" 2>&1");
+    if (c.shaped) {
+      // The status: view mode 3, the UCS icon (32), fast zoom (128), snap
+      // (256), grid (512), hidden in plot (2048); the other block's one item
+      // left.
+      EXPECT_EQ(seen, "(1, 2, 3) (0, -1, 1) 0.25 12 (7, 8) 35 0.5 -0.5 0.1 (0.25, 0.25) (2, 2) 150 2979 1\n");
+    } else {
+      // No view taken: the viewport's own, and both blocks written.
+      EXPECT_EQ(seen.substr(0, 32), "(0, 0, 0) (0, 0, 1) 0 33.34 (30.") << seen;
+      EXPECT_EQ(seen.substr(seen.size() - 4), " 32\n") << seen;  // the items of both blocks
+    }
+    CDBEndOperation(n_);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A LEADER's references: R13 has no annotation reference, eight 0 bits in
+// its place; R14 and R2000 write a null one (code 4) before the dimension
+// style.
+TEST_F(DwgComplexWriting, ALeaderOfR13HasEightZeroBitsForItsAnnotation) {
+  for (const Release& r : kReleases) {
+    SCOPED_TRACE(r.name);
+    CRweDrawing* d = New(14);
+    auto* l = Add(d, new CRweLeader);
+    static CRweVector3 points[2] = {CRweVector3(0, 0, 0), CRweVector3(3, 4, 0)};
+    l->vertices = points;
+    l->vertexCount = 2;
+    l->dimStyle = d->header.DIMSTYLE;
+    const RWE_HANDLE own = l->handle, style = l->dimStyle;
+    ASSERT_NE(style, 0u);
+    const std::map<RWE_HANDLE, std::string> objects = Save(r.save, r.name);
+    ASSERT_TRUE(objects.count(own));
+    const bool r13 = r.save == CDBSaveAs;
+    const std::string tail = Coded([&](CRweDwgBitWriter& w) {
+      if (r13)
+        w.WriteBits(0, 8);
+      else
+        w.WriteHandle(4, 0);
+      w.WriteHandle(5, style);
+    });
+    EXPECT_TRUE(EndsWith(objects.at(own), tail)) << objects.at(own);
+    CDBEndOperation(n_);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The solids of other writers' files go out with their modeller's data bit
+// for bit, in every release, whichever release they came from.
+TEST_F(DwgComplexWriting, SolidsOfOtherWritersAreCopiedBitForBit) {
+  const std::string dir = Shared("dwg-samples");
+  if (dir.empty()) {
+    if (std::getenv("CI")) FAIL() << "shared/dwg-samples is missing";
+    GTEST_SKIP() << "no shared/dwg-samples beside the tree";
+  }
+  const std::string noJudge = LibreDwgMissing();
+  if (!noJudge.empty() && std::getenv("CI")) FAIL() << noJudge;
+  for (const char* sample : {"ldwg_example_r13.dwg", "ldwg_example_r14.dwg", "ldwg_example_2000.dwg"}) {
+    const std::string src = dir + "/" + sample;
+    const int32_t n = CDBStartFileReading(src.c_str());
+    ASSERT_GE(n, 0) << sample << ": " << RWE_Registry().Message();
+    CRweDrawing* d = Drawing(n);
+    const CRwe3dSolid* solid = nullptr;
+    auto find = [&](const CRweBlockRecord& r) {
+      for (const CRweEntity* e = r.first; e; e = e->next)
+        if (e->GetType() == RWE_3DSOLID) solid = static_cast<const CRwe3dSolid*>(e);
+    };
+    find(d->blocks.model);
+    for (int32_t i = 0; i < d->blocks.count; ++i)
+      if (const CRweBlockRecord* b = d->blocks.RecordAt(i)) find(*b);
+    ASSERT_NE(solid, nullptr) << sample;
+    ASSERT_GT(solid->dwgBitCount, 1000u) << sample;
+    std::string kept;
+    for (uint32_t i = 0; i < solid->dwgBitCount; ++i) kept += (solid->dwgBits[i / 8] >> (7 - i % 8)) & 1 ? '1' : '0';
+    EXPECT_NE(ObjectBits(src)[solid->handle].find(kept), std::string::npos) << sample;
+    const RWE_HANDLE handle = solid->handle;
+    for (const Release& r : kReleases) {
+      SCOPED_TRACE(std::string(sample) + " as " + r.name);
+      const std::string out = Path(r.name);
+      ASSERT_EQ(r.save(n, out.c_str()), 0) << RWE_Registry().Message();
+      EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
+      EXPECT_EQ(EzdxfCrc(out), "");
+      EXPECT_NE(ObjectBits(out)[handle].find(kept), std::string::npos);
+      if (noJudge.empty()) {
+        const std::string judged = LibreDwg(out);
+        EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
+        EXPECT_NE(judged.find("E 3DSOLID 1\n"), std::string::npos) << judged;
+      }
+    }
+    CDBEndOperation(n);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Two objects of a new drawing in R2000 form, byte for byte but for their
+// CRC: the registered application ACAD and the empty group dictionary, as
+// they are for the handles 0x12 (owner 0x9) and 0xD (owner 0xC), with the
+// handles of this drawing, which are as short, in their places.
+TEST_F(DwgComplexWriting, TheApplicationAndGroupDictionaryOfANewDrawing) {
+  CRweDrawing* d = New(15);
+  d->seed = 0x1234;  // (the checker reads a seed ending in a 00 byte wrong)
+  const RWE_HANDLE acad = d->appids.FindByName("ACAD")->handle;
+  const RWE_HANDLE groups = d->header.DICTGROUP, appids = d->header.APPIDCTRL, nod = d->header.DICTNAMEDOBJECTS;
+  ASSERT_TRUE(acad < 256 && appids < 256 && groups < 256 && nod == groups - 1) << acad << " " << groups;
+  auto bits = [](const char* hex) {
+    std::string out;
+    for (const char* p = hex; *p; p += *p == ' ' ? 1 : 2) {
+      if (*p == ' ') continue;
+      const int v = std::stoi(std::string(p, 2), nullptr, 16);
+      for (int b = 7; b >= 0; --b) out += (v >> b) & 1 ? '1' : '0';
+    }
+    return out;
+  };
+  auto byte = [](RWE_HANDLE v) {
+    std::string out;
+    for (int b = 7; b >= 0; --b) out += (v >> b) & 1 ? '1' : '0';
+    return out;
+  };
+  // A one-byte handle of the given code, its value replaced, found once.
+  auto replace = [&](std::string s, int code, RWE_HANDLE from, RWE_HANDLE to) {
+    const std::string was = byte(RWE_HANDLE(code << 4 | 1)) + byte(from);
+    const size_t at = s.find(was);
+    EXPECT_NE(at, std::string::npos) << code << " " << from;
+    EXPECT_EQ(s.find(was, at + 1), std::string::npos) << code << " " << from;
+    if (at != std::string::npos) s.replace(at + 8, 8, byte(to));
+    return s;
+  };
+  const std::map<RWE_HANDLE, std::string> objects = Save(CDBSaveAs15, "new2000.dwg");
+  // Type 67, 116 bits, own handle, no extended data or reactors, the name,
+  // the flags, the owner as an absolute soft pointer, no extension
+  // dictionary, no xref block.
+  std::string app = bits("50 DD 00 00 00 00 44 A9 04 41 43 41 44 40 04 10 93 05 00");
+  app = replace(replace(app, 0, 0x12, acad), 4, 0x9, appids);
+  EXPECT_EQ(objects.at(acad), app);
+  // Type 42, 90 bits, own handle, one reactor, no entries, cloning 1, not a
+  // hard owner; the owner one below (code 8), the reactor, no extension
+  // dictionary.
+  std::string dict = bits("4A 96 80 00 00 00 43 64 06 40 40 20 10 43 0C 00");
+  dict = replace(replace(dict, 0, 0xD, groups), 4, 0xC, nod);
+  EXPECT_EQ(objects.at(groups), dict);
+  CDBEndOperation(n_);
 }
 
 }  // namespace

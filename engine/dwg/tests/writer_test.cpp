@@ -385,6 +385,52 @@ TEST_F(DwgWriting, R2000DatesGoOutAsMilliseconds) {
   EXPECT_GT(h.HANDSEED, 0u);
 }
 
+// An R14 drawing saved as R2000 gets its layouts, plot settings and plot
+// styles under new handles and HANDSEED 8 above its counter; its creation
+// date reaches R2000, and back in R14 the time part is milliseconds again.
+TEST_F(DwgWriting, AnR14DrawingUpgradedToR2000AndBack) {
+  const std::string src =
+      Fixture("{\"version\": \"AC1014\", \"create_ms\": 43200000, \"entities\": [{\"type\": \"LINE\"}]}", "old14.dwg");
+  const int32_t n = CDBStartFileReading(src.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  const RWE_HANDLE old = Drawing(n)->seed;
+  EXPECT_EQ(Drawing(n)->header.TDCREATE.time, 43200000);
+  const std::string up = Path("up15.dwg");
+  ASSERT_EQ(CDBSaveAs15(n, up.c_str()), 0) << RWE_Registry().Message();
+  EXPECT_EQ(Check(up).substr(0, 9), "ok AC1015") << Check(up);
+  EXPECT_EQ(EzdxfCrc(up), "");
+  const int32_t m = CDBStartFileReading(up.c_str());
+  ASSERT_GE(m, 0) << RWE_Registry().Message();
+  const CRweDrawing* d = Drawing(m);
+  const CRweHeader& h = d->header;
+  EXPECT_EQ(h.HANDSEED, old + 8);
+  std::vector<RWE_HANDLE> made = {h.DICTLAYOUTS, h.DICTPLOTSETTINGS, h.DICTPLOTSTYLES};
+  for (RWE_HANDLE x : made) {
+    EXPECT_GT(x, old);
+    EXPECT_LT(x, old + 8);
+  }
+  EXPECT_NE(made[0], made[1]);
+  EXPECT_NE(made[1], made[2]);
+  EXPECT_NE(made[0], made[2]);
+  EXPECT_EQ(d->namedObjects.FindHandle("ACAD_LAYOUT"), h.DICTLAYOUTS);
+  EXPECT_EQ(d->namedObjects.FindHandle("ACAD_PLOTSTYLENAME"), h.DICTPLOTSTYLES);
+  EXPECT_GE(d->layouts.count, 2);
+  EXPECT_EQ(h.TDUCREATE.day, 2451545);
+  EXPECT_EQ(h.TDUCREATE.time, 499999996);  // noon, as 43,200,000 ms reads
+  // Saved again as R2000 the counter does not jump: the objects exist.
+  const std::string again = Path("again15.dwg"), back = Path("back14.dwg");
+  ASSERT_EQ(CDBSaveAs15(m, again.c_str()), 0) << RWE_Registry().Message();
+  ASSERT_EQ(CDBSaveAs14(m, back.c_str()), 0) << RWE_Registry().Message();
+  const int32_t k = CDBStartFileReading(again.c_str());
+  ASSERT_GE(k, 0) << RWE_Registry().Message();
+  EXPECT_EQ(Drawing(k)->header.HANDSEED, old + 8);
+  const int32_t j = CDBStartFileReading(back.c_str());
+  ASSERT_GE(j, 0) << RWE_Registry().Message();
+  EXPECT_EQ(Drawing(j)->header.TDCREATE.day, 2451545);
+  EXPECT_EQ(Drawing(j)->header.TDCREATE.time, 43199999);  // truncated both ways
+  EXPECT_EQ(Check(back).substr(0, 9), "ok AC1014") << Check(back);
+}
+
 TEST_F(DwgWriting, AKindWithoutAWriterFailsNamingItAndWritesNothing) {
   const std::string src = Fixture("{\"version\": \"AC1015\", \"entities\": [{\"type\": \"LINE\"}]}", "one.dwg");
   const int32_t n = CDBStartFileReading(src.c_str());
@@ -468,6 +514,47 @@ TEST_F(DwgWriting, AFileWrittenBehindIsTheSameAndAWriteRefusedPartWayFails) {
     EXPECT_TRUE(Bytes(out) == written[threads - 1]) << threads;
   }
   std::signal(SIGXFSZ, signal);
+}
+
+}  // namespace
+
+namespace {
+
+// An anonymous block keeps its whole name in the drawing and in every file
+// written from it; a name in lower case keeps its letters too.
+TEST_F(DwgWriting, BlockNamesAreWrittenAsTheDrawingHasThem) {
+  const std::string dxf = Path("anonymous.dxf");
+  ASSERT_EQ(Python("import sys, ezdxf\n"
+                   "doc = ezdxf.new('R2000')\n"
+                   "b = doc.blocks.new('*U12')\n"
+                   "b.add_line((0, 0), (1, 1))\n"
+                   "doc.blocks.new('Door').add_circle((0, 0), 1)\n"
+                   "doc.modelspace().add_blockref('*U12', (2, 2))\n"
+                   "doc.modelspace().add_blockref('Door', (4, 4))\n"
+                   "doc.saveas(sys.argv[1])\n",
+                   "'" + dxf + "'"),
+            "");
+  const int32_t n = CDBStartFileReading(dxf.c_str());
+  ASSERT_GE(n, 0) << RWE_Registry().Message();
+  for (auto save : {CDBSaveAs, CDBSaveAs14, CDBSaveAs15}) {
+    const std::string out = Path("anonymous.dwg");
+    ASSERT_EQ(save(n, out.c_str()), 0) << RWE_Registry().Message();
+    EXPECT_EQ(Check(out).substr(0, 2), "ok") << Check(out);
+    for (const char* name : {"*U12", "Door"}) {
+      ASSERT_NE(Drawing(n)->blocks.FindByName(name), nullptr) << name;
+      EXPECT_STREQ(Drawing(n)->blocks.FindByName(name)->name, name);
+    }
+    const int32_t m = CDBStartFileReading(out.c_str());
+    ASSERT_GE(m, 0) << RWE_Registry().Message();
+    for (const char* name : {"*U12", "Door"}) {
+      const CRweBlockRecord* r = Drawing(m)->blocks.FindByName(name);
+      ASSERT_NE(r, nullptr) << name;
+      EXPECT_STREQ(r->name, name);
+      EXPECT_NE(r->first, nullptr) << name;
+    }
+    CDBEndOperation(m);
+  }
+  CDBEndOperation(n);
 }
 
 }  // namespace
