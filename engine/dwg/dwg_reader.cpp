@@ -34,13 +34,17 @@ enum : int16_t {
   kCircle = 18,
   kLine = 19,
   kPoint = 27,
+  k3dFace = 28,
+  kSolid = 31,
+  kTrace = 32,
   kBlockRecord = 49,
 };
 
 // The kinds decoded ahead of their chains: those built here that are no
 // part of a block's frame.
 bool DecodedAhead(int16_t type) {
-  return type == kLine || type == kCircle || type == kArc || type == kPoint || type == kText;
+  return type == kLine || type == kCircle || type == kArc || type == kPoint || type == kText || type == kSolid ||
+         type == kTrace || type == k3dFace;
 }
 }  // namespace
 
@@ -775,6 +779,9 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     case kArc: e = new CRweArc; break;
     case kPoint: e = new CRwePoint; break;
     case kText: e = new CRweText; break;
+    case kTrace: e = new CRweTrace; break;
+    case kSolid: e = new CRweSolid; break;
+    case k3dFace: e = new CRwe3dFace; break;
     case kBlock: e = new CRweBlock; break;
     case kEndblk: e = new CRweEndblk; break;
     default:
@@ -939,6 +946,41 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
       t->insertion.z = c.elevation;
       t->alignment.z = c.elevation;
       if (!t->text) t->text = static_cast<const char*>(PoolText(1));  // "" (pool memory is zeroed)
+      break;
+    }
+    case kTrace:
+    case kSolid: {
+      // The corners lie at the elevation.
+      auto* t = static_cast<CRweTrace*>(e);
+      RWE_DWG_THICKNESS();
+      const double z = b.ReadBitDouble();
+      for (CRweVector3& corner : t->corner) {
+        corner.x = b.ReadDouble();
+        corner.y = b.ReadDouble();
+        corner.z = z;
+      }
+      RWE_DWG_EXTRUSION();
+      break;
+    }
+    case k3dFace: {
+      auto* f = static_cast<CRwe3dFace*>(e);
+      c.thickness = 0.0;
+      if (r2000_) {
+        const bool noFlags = b.ReadBit();
+        const bool zeroZ = b.ReadBit();
+        f->corner[0].x = b.ReadDouble();
+        f->corner[0].y = b.ReadDouble();
+        f->corner[0].z = zeroZ ? 0.0 : b.ReadDouble();
+        for (int i = 1; i < 4; ++i) {
+          f->corner[i].x = b.ReadDoubleWithDefault(&f->corner[i - 1].x);
+          f->corner[i].y = b.ReadDoubleWithDefault(&f->corner[i - 1].y);
+          f->corner[i].z = b.ReadDoubleWithDefault(&f->corner[i - 1].z);
+        }
+        f->invisibleEdges = noFlags ? 0 : b.ReadBitShort();
+      } else {
+        for (CRweVector3& corner : f->corner) b.Read3BitDouble(&corner);
+        f->invisibleEdges = b.ReadBitShort();
+      }
       break;
     }
     case kBlock: {
