@@ -453,6 +453,16 @@ bool OpenThroughTheEngine(Session& s, const std::string& dwg, std::string* proje
   });
 }
 
+// File → Open of a DWG through the engine: the new project, of the name
+// the import dialog offered, made current.
+void OpenAsProject(Session& s, const std::string& dwg, const std::string& name) {
+  std::string project;
+  ASSERT_TRUE(OpenThroughTheEngine(s, dwg, &project)) << ShownBoxes() << ViewProject();
+  EXPECT_EQ(project, name);
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+}
+
 // The forms of the two above that a failure reports through the test.
 void MakeCross(const std::string& dwg, const char* release) { ASSERT_TRUE(MakeCrossDwg(release, "", dwg)) << dwg; }
 std::string OpenThroughTheEngine(Session& s, const std::string& dwg) {
@@ -709,11 +719,8 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
     EXPECT_NE(judged.find("L WALL"), std::string::npos) << judged;
     EXPECT_NE(judged.find("T R12"), std::string::npos) << judged;
   }
-  std::string project;
-  ASSERT_TRUE(OpenThroughTheEngine(s, r2000, &project)) << ShownBoxes() << ViewProject();
-  EXPECT_EQ(project, "plan12to2000");
-  CTkmdView* v = APP_GetView();
-  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  OpenAsProject(s, r2000, "plan12to2000");
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_GE(LivePrims(), 4u);
   ExpectPainted(s, {{"dwg12-open", 3000, 0, 3000, 3000}, {"dwg12-circle", -4000, -6000, -4500, -6000}});
 }
@@ -819,11 +826,8 @@ void SaveR12AndConvertToR2000(Session& s) {
     }
   }
 
-  std::string project;
-  ASSERT_TRUE(OpenThroughTheEngine(s, r2000, &project)) << ShownBoxes() << ViewProject();
-  EXPECT_EQ(project, "plan12to2000");
-  CTkmdView* v = APP_GetView();
-  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  OpenAsProject(s, r2000, "plan12to2000");
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_EQ(ViewObjectsOf("TKMD:壁（平面）").size(), 1u);
   ExpectPainted(s, {{"r12plan-square", -4000, -6000, -4000, -4000},
                     {"r12plan-square-side", -2000, -4000, -500, -4000},
