@@ -67,8 +67,9 @@ TEST_F(LibreCadOpens, NothingDrawnIsToldAndRedLinesAreSeen) {
     const char* entities;  // ezdxf calls on the model space m
     bool ink;
   } cases[] = {{"empty", "", false},
-               {"red", "m.add_line((0, 0), (100, 0), dxfattribs={'color': 1})\n"
-                       "m.add_line((0, 0), (0, 60), dxfattribs={'color': 1})\n",
+               {"red",
+                "m.add_line((0, 0), (100, 0), dxfattribs={'color': 1})\n"
+                "m.add_line((0, 0), (0, 60), dxfattribs={'color': 1})\n",
                 true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
