@@ -40,6 +40,13 @@ enum : int16_t {
   kBlockRecord = 49,
 };
 
+// The seven dimension kinds, types 20 to 26; the model numbers the two
+// angular ones the other way round.
+bool IsDimension(int16_t type) { return type >= 20 && type <= 26; }
+int32_t DimensionKind(int16_t type) {
+  return type == 23 ? RWE_DIM_ANGULAR3P : type == 24 ? RWE_DIM_ANGULAR2L : int32_t(type);
+}
+
 // The kinds decoded ahead of their chains: those built here that are no
 // part of a block's frame.
 bool DecodedAhead(int16_t type) {
@@ -785,7 +792,10 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     case kBlock: e = new CRweBlock; break;
     case kEndblk: e = new CRweEndblk; break;
     default:
-      if (IsFurtherKind(type)) e = NewFurtherEntity(type);
+      if (IsFurtherKind(type))
+        e = NewFurtherEntity(type);
+      else if (IsDimension(type))
+        e = new CRweDimension(DimensionKind(type));
       break;
   }
   *built = e != nullptr;
@@ -993,6 +1003,51 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
         bits_ = b;
         ReadFurtherFields(e, type);
         b = bits_;
+      } else if (e && IsDimension(type)) {
+        auto* m = static_cast<CRweDimension*>(e);
+        CRweVector3* p = m->defPoint;
+        b.Read3BitDouble(&c.extrusion);
+        // The text's middle and the clone insertion point lie at the
+        // dimension's elevation.
+        p[1].x = b.ReadDouble();
+        p[1].y = b.ReadDouble();
+        p[1].z = p[2].z = b.ReadBitDouble();
+        m->ordinateFlags[0] = b.ReadChar();
+        RWE_DWG_TEXT(m->textOverride);
+        m->rotation = b.ReadBitDouble();
+        m->further = b.ReadBitDouble();
+        m->xScale = b.ReadBitDouble();
+        m->yScale = b.ReadBitDouble();
+        m->zScale = b.ReadBitDouble();
+        b.ReadBitDouble();  // the insertion's rotation
+        if (r2000_) {
+          m->attachment = b.ReadBitShort();
+          m->spacingStyle = b.ReadBitShort();
+          m->spacingFactor = b.ReadBitDouble();
+          m->measurement = b.ReadBitDouble();
+        }
+        p[2].x = b.ReadDouble();
+        p[2].y = b.ReadDouble();
+        // The kind's own points, in the order its record gives them.
+        static const int8_t kOrder[7][4] = {{0, 3, 4, -1}, {3, 4, 0, -1},  {3, 4, 0, -1}, {0, 3, 4, 5},
+                                            {3, 4, 5, 0},  {0, 5, -1, -1}, {5, 0, -1, -1}};
+        if (type == 24) {
+          p[6].x = b.ReadDouble();
+          p[6].y = b.ReadDouble();
+        }
+        for (int8_t i : kOrder[type - 20])
+          if (i >= 0) b.Read3BitDouble(&p[i]);
+        switch (type) {
+          case 20: m->ordinateFlags[1] = b.ReadChar(); break;
+          case 21:
+          case 22:
+            m->oblique = b.ReadBitDouble();
+            if (type == 21) m->dimRotation = b.ReadBitDouble();
+            break;
+          case 25:
+          case 26: m->leaderLength = b.ReadBitDouble(); break;
+          default: break;
+        }
       }
       break;
   }
@@ -1041,6 +1096,10 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
   }
   if (type == kText) {
     static_cast<CRweText*>(e)->style = b.ReadHandleValue();
+  } else if (e && IsDimension(type)) {
+    auto* m = static_cast<CRweDimension*>(e);
+    m->dimStyle = b.ReadHandleValue();
+    m->block = b.ReadHandleValue();
   } else if (e && IsFurtherKind(type)) {
     bits_ = b;
     ReadFurtherHandles(e, type);

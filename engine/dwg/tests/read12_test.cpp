@@ -443,7 +443,9 @@ TEST_F(Dwg12, DamagedAndEdgeFiles) {
 // and a SOLID beside their corners' z (the SOLID's corners keep it; the R12
 // TRACE's corners are at 0, so its 5.0 is not written), a linetype of an
 // INSERT's SEQEND
-// (the R12 read gives it none; written, it is BYLAYER), and in R13 the
+// (the R12 read gives it none; written, it is BYLAYER), the dimension style
+// of a dimension (none in R12; written, the drawing's current one), and in
+// R13 the
 // closed bit of a 3-D polyline and all but the first bit of the viewport
 // record's icon.
 TEST_F(Dwg12, SavedAsR13AndR2000ReadsBackEqual) {
@@ -466,6 +468,8 @@ TEST_F(Dwg12, SavedAsR13AndR2000ReadsBackEqual) {
                  {"type": "INSERT", "block": "DOOR", "insert": [20, 10], "scale": [1, 2, 3]},
                  {"type": "POLYLINE", "vertices": [[0, 0], [10, 0], [10, 5]]},
                  {"type": "POLYLINE", "flags": 9, "vertices": [[0, 0, 1], [10, 0, 2], [10, 5, 3]]},
+                 {"type": "DIMENSION", "dimtype": 70, "points": {"10": [1, 0, 0], "13": [3, 0, 0], "14": [4, 0, 0]}},
+                 {"type": "DIMENSION", "dimtype": 1, "points": {"10": [1, 2, 0], "13": [3, 4, 0], "14": [5, 6, 0]}},
                  {"type": "CIRCLE", "center": [50, 50], "radius": 3, "paper": true}]})",
       "trip12.dwg", &twin);
   const int32_t n = Open(dwg);
@@ -482,15 +486,16 @@ TEST_F(Dwg12, SavedAsR13AndR2000ReadsBackEqual) {
     ASSERT_GE(m, 0);
     DrawingDiff diff(Drawing(n), Drawing(m), 1e-12);
     diff.All();
-    EXPECT_EQ(diff.entities, 18);
+    EXPECT_EQ(diff.entities, 20);
     std::string lines;
     auto endsWith = [](const std::string& l, const char* tail) {
       const size_t n = std::strlen(tail);
       return l.size() > n && l.compare(l.size() - n, n, tail) == 0;
     };
+    const std::string current = " dimStyle: 0 != " + std::to_string(Drawing(m)->header.DIMSTYLE);
     for (const std::string& l : diff.lines) {
       if (endsWith(l, " flags: 4 != 0") || l == "/model/6 elevation: 5 != 0" || l == "/model/7 elevation: 5 != 0" ||
-          endsWith(l, "/seqend ltype: 0 != 17"))
+          endsWith(l, "/seqend ltype: 0 != 17") || endsWith(l, current.c_str()))
         continue;
       if (release == 13 && (l == "/VPORT/*ACTIVE ucsIcon: 3 != 1" || l == "/model/12 flags: 9 != 8")) continue;
       lines += l + "\n";

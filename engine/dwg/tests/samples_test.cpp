@@ -32,6 +32,7 @@ const char* Kind(int16_t type) {
     case RWE_TRACE: return "TRACE";
     case RWE_SOLID: return "SOLID";
     case RWE_3DFACE: return "3DFACE";
+    case RWE_DIMENSION: return "DIMENSION";
     default: return nullptr;
   }
 }
@@ -66,7 +67,7 @@ std::map<std::string, int> EzdxfCounts(const std::string& dxf, CRweDrawing* d) {
   const std::string script =
       "import sys, ezdxf\n"
       "doc = ezdxf.readfile(sys.argv[1])\n"
-      "kinds = {'LINE', 'CIRCLE', 'ARC', 'POINT', 'TEXT', 'TRACE', 'SOLID', '3DFACE'}\n"
+      "kinds = {'LINE', 'CIRCLE', 'ARC', 'POINT', 'TEXT', 'TRACE', 'SOLID', '3DFACE', 'DIMENSION'}\n"
       "from collections import Counter\n"
       "c = Counter()\n"
       "for e in doc.modelspace():\n"
@@ -151,7 +152,7 @@ std::string LibreDwgTerms(const std::string& judged) {
     if (line.rfind("L ", 0) == 0) lines.push_back(line);
     if (line.rfind("E ", 0) != 0) continue;
     const std::string kind = line.substr(2, line.find(' ', 2) - 2);
-    for (const char* k : {"LINE", "CIRCLE", "ARC", "POINT", "TEXT", "SOLID", "3DFACE"})
+    for (const char* k : {"LINE", "CIRCLE", "ARC", "POINT", "TEXT", "SOLID", "3DFACE", "DIMENSION"})
       if (kind == k) lines.push_back(line);
   }
   std::sort(lines.begin(), lines.end());
