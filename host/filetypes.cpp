@@ -12,6 +12,7 @@
 
 #include "core/api/shellsvc.h"
 #include "core/classlib/app.h"
+#include "engine/api/rwe_records.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/resource.h"
 #include "platform/mfc/afxwin.h"
@@ -50,6 +51,8 @@ struct Engine {
   int32_t (*message)(char*, int16_t) = nullptr;
   int32_t (*versionText)(int32_t, char*) = nullptr;  // the newer build's
   int32_t (*versionCode)(int32_t) = nullptr;         // the older build's
+  int32_t (*getHeader)(int32_t, RWE_HEADER*) = nullptr;
+  int32_t (*setHeader)(int32_t, RWE_HEADER*) = nullptr;
   std::string library;
   bool loaded = false;
   // The DXF handed to the converter's import: the latest release written.
@@ -108,6 +111,8 @@ Engine& TheEngine() {
   bind(e.message, "CDBGetLastErrorMsg");
   bind(e.versionText, "CDBGetDrawingVersion");
   if (!e.versionText) bind(e.versionCode, "CDBGetAutoCADVersion");
+  bind(e.getHeader, "CDBGetAllVariables");
+  bind(e.setHeader, "CDBSetAllVariables");
   if (!e.saveDxf[0] || !e.saveDxf[1] || !e.saveDwg[0] || !e.saveDwg[1] || !e.end || !e.message ||
       (!e.versionText && !e.versionCode))
     e.open = nullptr;
@@ -155,6 +160,15 @@ int DwgReader(char* path, LONG project, LONG window, int mode) {
     return -1;
   }
   g_openedRelease = e.Release(n);
+  // A DWG's points land as they stand, where the converter's own DWG import
+  // puts them; the DXF import takes half the size of a file's limits off
+  // every point (its paper's corner at the origin), so the DXF handed to it
+  // gets limits of no size.
+  RWE_HEADER header;
+  if (e.getHeader && e.setHeader && e.getHeader(n, &header) == 0) {
+    header.LIMMAX = header.LIMMIN;
+    e.setHeader(n, &header);
+  }
   // The DXF under the drawing's own name, so that the import names the
   // project after it.
   std::string stem = linuxPath.substr(linuxPath.rfind('/') + 1);

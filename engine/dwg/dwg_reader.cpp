@@ -34,13 +34,24 @@ enum : int16_t {
   kCircle = 18,
   kLine = 19,
   kPoint = 27,
+  k3dFace = 28,
+  kSolid = 31,
+  kTrace = 32,
   kBlockRecord = 49,
 };
+
+// The seven dimension kinds, types 20 to 26; the model numbers the two
+// angular ones the other way round.
+bool IsDimension(int16_t type) { return type >= 20 && type <= 26; }
+int32_t DimensionKind(int16_t type) {
+  return type == 23 ? RWE_DIM_ANGULAR3P : type == 24 ? RWE_DIM_ANGULAR2L : int32_t(type);
+}
 
 // The kinds decoded ahead of their chains: those built here that are no
 // part of a block's frame.
 bool DecodedAhead(int16_t type) {
-  return type == kLine || type == kCircle || type == kArc || type == kPoint || type == kText;
+  return type == kLine || type == kCircle || type == kArc || type == kPoint || type == kText || type == kSolid ||
+         type == kTrace || type == k3dFace;
 }
 }  // namespace
 
@@ -775,10 +786,16 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     case kArc: e = new CRweArc; break;
     case kPoint: e = new CRwePoint; break;
     case kText: e = new CRweText; break;
+    case kTrace: e = new CRweTrace; break;
+    case kSolid: e = new CRweSolid; break;
+    case k3dFace: e = new CRwe3dFace; break;
     case kBlock: e = new CRweBlock; break;
     case kEndblk: e = new CRweEndblk; break;
     default:
-      if (IsFurtherKind(type)) e = NewFurtherEntity(type);
+      if (IsFurtherKind(type))
+        e = NewFurtherEntity(type);
+      else if (IsDimension(type))
+        e = new CRweDimension(DimensionKind(type));
       break;
   }
   *built = e != nullptr;
@@ -941,6 +958,41 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
       if (!t->text) t->text = static_cast<const char*>(PoolText(1));  // "" (pool memory is zeroed)
       break;
     }
+    case kTrace:
+    case kSolid: {
+      // The corners lie at the elevation.
+      auto* t = static_cast<CRweTrace*>(e);
+      RWE_DWG_THICKNESS();
+      const double z = b.ReadBitDouble();
+      for (CRweVector3& corner : t->corner) {
+        corner.x = b.ReadDouble();
+        corner.y = b.ReadDouble();
+        corner.z = z;
+      }
+      RWE_DWG_EXTRUSION();
+      break;
+    }
+    case k3dFace: {
+      auto* f = static_cast<CRwe3dFace*>(e);
+      c.thickness = 0.0;
+      if (r2000_) {
+        const bool noFlags = b.ReadBit();
+        const bool zeroZ = b.ReadBit();
+        f->corner[0].x = b.ReadDouble();
+        f->corner[0].y = b.ReadDouble();
+        f->corner[0].z = zeroZ ? 0.0 : b.ReadDouble();
+        for (int i = 1; i < 4; ++i) {
+          f->corner[i].x = b.ReadDoubleWithDefault(&f->corner[i - 1].x);
+          f->corner[i].y = b.ReadDoubleWithDefault(&f->corner[i - 1].y);
+          f->corner[i].z = b.ReadDoubleWithDefault(&f->corner[i - 1].z);
+        }
+        f->invisibleEdges = noFlags ? 0 : b.ReadBitShort();
+      } else {
+        for (CRweVector3& corner : f->corner) b.Read3BitDouble(&corner);
+        f->invisibleEdges = b.ReadBitShort();
+      }
+      break;
+    }
     case kBlock: {
       auto* k = static_cast<CRweBlock*>(e);
       RWE_DWG_TEXT(k->name);
@@ -952,6 +1004,51 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
         ReadFurtherFields(e, type);
         KeepModellerBits(e, type, objectData * 8 + bitSize);
         b = bits_;
+      } else if (e && IsDimension(type)) {
+        auto* m = static_cast<CRweDimension*>(e);
+        CRweVector3* p = m->defPoint;
+        b.Read3BitDouble(&c.extrusion);
+        // The text's middle and the clone insertion point lie at the
+        // dimension's elevation.
+        p[1].x = b.ReadDouble();
+        p[1].y = b.ReadDouble();
+        p[1].z = p[2].z = b.ReadBitDouble();
+        m->ordinateFlags[0] = b.ReadChar();
+        RWE_DWG_TEXT(m->textOverride);
+        m->rotation = b.ReadBitDouble();
+        m->further = b.ReadBitDouble();
+        m->xScale = b.ReadBitDouble();
+        m->yScale = b.ReadBitDouble();
+        m->zScale = b.ReadBitDouble();
+        b.ReadBitDouble();  // the insertion's rotation
+        if (r2000_) {
+          m->attachment = b.ReadBitShort();
+          m->spacingStyle = b.ReadBitShort();
+          m->spacingFactor = b.ReadBitDouble();
+          m->measurement = b.ReadBitDouble();
+        }
+        p[2].x = b.ReadDouble();
+        p[2].y = b.ReadDouble();
+        // The kind's own points, in the order its record gives them.
+        static const int8_t kOrder[7][4] = {{0, 3, 4, -1}, {3, 4, 0, -1},  {3, 4, 0, -1}, {0, 3, 4, 5},
+                                            {3, 4, 5, 0},  {0, 5, -1, -1}, {5, 0, -1, -1}};
+        if (type == 24) {
+          p[6].x = b.ReadDouble();
+          p[6].y = b.ReadDouble();
+        }
+        for (int8_t i : kOrder[type - 20])
+          if (i >= 0) b.Read3BitDouble(&p[i]);
+        switch (type) {
+          case 20: m->ordinateFlags[1] = b.ReadChar(); break;
+          case 21:
+          case 22:
+            m->oblique = b.ReadBitDouble();
+            if (type == 21) m->dimRotation = b.ReadBitDouble();
+            break;
+          case 25:
+          case 26: m->leaderLength = b.ReadBitDouble(); break;
+          default: break;
+        }
       }
       break;
   }
@@ -1000,6 +1097,10 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
   }
   if (type == kText) {
     static_cast<CRweText*>(e)->style = b.ReadHandleValue();
+  } else if (e && IsDimension(type)) {
+    auto* m = static_cast<CRweDimension*>(e);
+    m->dimStyle = b.ReadHandleValue();
+    m->block = b.ReadHandleValue();
   } else if (e && IsFurtherKind(type)) {
     bits_ = b;
     ReadFurtherHandles(e, type);

@@ -93,15 +93,33 @@ def ink_pixels(png):
         return 0
     x0, x1 = cols[0], cols[-1]
     ink = 0
+    red = set()
     for y in range(y0 + 2, y1 - 1):
         for x in range(x0 + 2, x1 - 1):
             r, g, b = px[x, y]
             if max(r, g, b) < 40:
                 continue
-            grey = abs(r - g) < 12 and abs(g - b) < 12 and max(r, g, b) < 170
-            red_cursor = r > 150 and g < 60 and b < 60
-            if not grey and not red_cursor:
+            if r > 150 and g < 60 and b < 60:
+                red.add((x, y))
+            elif not (abs(r - g) < 12 and abs(g - b) < 12 and max(r, g, b) < 170):
                 ink += 1
+    # Red is colour 1 of a drawing and the colour of LibreCAD's marks (the
+    # cross at the origin, the cursor): a small thin cross of red pixels
+    # alone is a mark, any other red is drawn.
+    while red:
+        todo = [red.pop()]
+        part = []
+        while todo:
+            x, y = todo.pop()
+            part.append((x, y))
+            for n in ((x + i, y + j) for i in (-1, 0, 1) for j in (-1, 0, 1)):
+                if n in red:
+                    red.remove(n)
+                    todo.append(n)
+        w = max(x for x, _ in part) - min(x for x, _ in part) + 1
+        h = max(y for _, y in part) - min(y for _, y in part) + 1
+        if not (w <= 48 and h <= 48 and len(part) <= 2 * (w + h) + 8):
+            ink += len(part)
     return ink
 
 

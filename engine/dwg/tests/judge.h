@@ -105,6 +105,8 @@ inline std::string ValueDifferences(const std::string& engineDxf, const std::str
       "            elif t == 'ARC': v = (r(e.dxf.center), round(e.dxf.radius, 4), round(e.dxf.start_angle, 3), "
       "round(e.dxf.end_angle, 3))\n"
       "            elif t == 'POINT': v = r(e.dxf.location)\n"
+      "            elif t in ('TRACE', 'SOLID', '3DFACE'): v = tuple(r(e.dxf.get('vtx%d' % i)) for i in range(4))\n"
+      "            elif t == 'DIMENSION': v = (e.dxf.dimtype & 15, r(e.dxf.defpoint), r(e.dxf.text_midpoint))\n"
       "            elif t == 'TEXT': v = (e.dxf.text, r(e.dxf.insert), round(e.dxf.height, 4), "
       "round(e.dxf.rotation, 3), e.dxf.get('halign', 0), e.dxf.style.upper())\n"
       "            else: continue\n"

@@ -53,4 +53,43 @@ TEST_F(LibreCadOpens, ThePlanInEveryReleaseTheEngineWrites) {
   }
 }
 
+// The judge itself: a drawing of nothing shows no ink (LibreCAD's red mark
+// at the origin is no drawing), and one of red lines alone, colour 1 as the
+// converter writes the plans' default colour, shows them.
+TEST_F(LibreCadOpens, NothingDrawnIsToldAndRedLinesAreSeen) {
+  const std::string missing = tekuma_testing::LibreCadMissing();
+  if (!missing.empty()) {
+    if (std::getenv("CI")) FAIL() << missing;
+    GTEST_SKIP() << missing;
+  }
+  const struct {
+    const char* name;
+    const char* entities;  // ezdxf calls on the model space m
+    bool ink;
+  } cases[] = {{"empty", "", false},
+               {"red",
+                "m.add_line((0, 0), (100, 0), dxfattribs={'color': 1})\n"
+                "m.add_line((0, 0), (0, 60), dxfattribs={'color': 1})\n",
+                true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dxf = Path((std::string(c.name) + ".dxf").c_str());
+    EXPECT_EQ(Python(std::string("import sys, ezdxf\nd = ezdxf.new('R2000')\nm = d.modelspace()\n") + c.entities +
+                         "d.saveas(sys.argv[1])\n",
+                     "'" + dxf + "'"),
+              "");
+    const int32_t n = CDBStartFileReading(dxf.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    const std::string out = Path((std::string(c.name) + ".dwg").c_str());
+    ASSERT_EQ(CDBSaveAs15(n, out.c_str()), 0) << RWE_Registry().Message();
+    CDBEndOperation(n);
+    const std::string judged = tekuma_testing::LibreCadJudge(out);
+    if (c.ink) {
+      EXPECT_EQ(judged, "");
+    } else {
+      EXPECT_NE(judged.find("\"opened\": true, \"ink\": 0"), std::string::npos) << judged;
+    }
+  }
+}
+
 }  // namespace

@@ -53,7 +53,8 @@ class Dwg12 : public EngineTest {
 // What ezdxf reads of two R12 DXF files, kind by kind: layer, colour,
 // linetype, points, texts, block names, attributes and vertices, over model
 // space, paper space and the named blocks; the differences, empty when the
-// drawings agree.
+// drawings agree. Dimensions are left out: ezdxf writes none without its
+// block, so the fixture's twin has none.
 std::string R12Differences(const std::string& engineDxf, const std::string& twin) {
   const std::string script =
       "import sys, ezdxf\n"
@@ -65,6 +66,7 @@ std::string R12Differences(const std::string& engineDxf, const std::string& twin
       "        if nm not in names: continue\n"
       "        for e in b:\n"
       "            t = e.dxftype(); d = e.dxf\n"
+      "            if t == 'DIMENSION': continue\n"
       "            if t == 'LINE': v = (r(d.start), r(d.end))\n"
       "            elif t in ('CIRCLE', 'ARC'): v = (r(d.center), round(d.radius, 4))\n"
       "            elif t == 'POINT': v = r(d.location)\n"
@@ -237,17 +239,9 @@ TEST_F(Dwg12, EveryKindLandsInTheModelOfTheLaterReleases) {
   // Every handle given once, the counter above them all.
   EXPECT_GE(h.HANDSEED, 46u);
   EXPECT_EQ(h.HANDSEED, d->seed);
-  // The engine's R12 DXF is ezdxf's R12 drawing, kind by kind (the
-  // dimension has no twin: ezdxf writes none without its block).
+  // The engine's R12 DXF is ezdxf's R12 drawing, kind by kind.
   const std::string out = Path("rich12.out.dxf");
   ASSERT_EQ(CDBSaveAsDxf(n, out.c_str(), 12), 0);
-  const std::string dims = Python(
-      "import sys, ezdxf\n"
-      "doc = ezdxf.readfile(sys.argv[1])\n"
-      "for e in doc.modelspace().query('DIMENSION'): doc.modelspace().delete_entity(e)\n"
-      "doc.saveas(sys.argv[1])\n",
-      "'" + out + "'");
-  EXPECT_EQ(dims, "");
   EXPECT_EQ(R12Differences(out, twin), "");
   CDBEndOperation(n);
 }
@@ -442,22 +436,40 @@ TEST_F(Dwg12, DamagedAndEdgeFiles) {
   }
 }
 
-// An R12 drawing saved as R13 and as R2000 by the engine reads back equal
-// field by field (the kinds both the DWG writer and reader build). The flags
-// 4 and 16 R12 records get (linetypes, applications, dimension styles) have
-// no place in the later records, and the R13 viewport record keeps the
-// icon's first bit alone.
+// An R12 drawing of every kind both the R12 and the later readers build,
+// saved as R13 and as R2000 by the engine, reads back equal field by field.
+// What the later records have no place for: the flags 4 and 16 R12 records
+// get (linetypes, applications, dimension styles), the elevation of a TRACE
+// and a SOLID beside their corners' z (the SOLID's corners keep it; the R12
+// TRACE's corners are at 0, so its 5.0 is not written), a linetype of an
+// INSERT's SEQEND
+// (the R12 read gives it none; written, it is BYLAYER), the dimension style
+// of a dimension (none in R12; written, the drawing's current one), and in
+// R13 the
+// closed bit of a 3-D polyline and all but the first bit of the viewport
+// record's icon.
 TEST_F(Dwg12, SavedAsR13AndR2000ReadsBackEqual) {
   std::string twin;
   const std::string dwg = Make(
       u8R"({"version": "AC1009", "layers": [{"name": "壁", "color": 3}],
-    "blocks": [{"name": "MARK", "entities": [{"type": "CIRCLE", "center": [0, 0], "radius": 0.5}]}],
+    "blocks": [{"name": "MARK", "entities": [{"type": "CIRCLE", "center": [0, 0], "radius": 0.5}]},
+               {"name": "DOOR", "base": [1, 2], "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 0, 0]}]}],
     "entities": [{"type": "LINE", "layer": "壁", "start": [0, 0, 1], "end": [3, 4, 5], "color": 1},
                  {"type": "LINE", "flat": true, "start": [1, 2], "end": [3, 4], "ltype": "BYBLOCK"},
                  {"type": "POINT", "location": [7, 8, 9]},
                  {"type": "CIRCLE", "center": [1, 1], "radius": 2, "elevation": 5.0, "thickness": 2.0},
                  {"type": "ARC", "center": [1, 1], "radius": 2, "start_angle": 0.5, "end_angle": 2.0},
                  {"type": "TEXT", "text": "寝室", "insert": [1, 2], "height": 2.5, "rotation": 0.5, "width": 0.8},
+                 {"type": "TRACE", "corners": [[0, 0], [1, 0], [0, 1], [1, 1]], "elevation": 5.0},
+                 {"type": "SOLID", "corners": [[0, 0], [1, 0], [0, 1], [1, 1]], "elevation": 5.0},
+                 {"type": "3DFACE", "corners": [[0, 0, 0], [1, 0, 1], [1, 1, 2], [0, 1, 3]]},
+                 {"type": "INSERT", "block": "DOOR", "insert": [10, 10], "scale": [2, 2, 2],
+                  "attribs": [{"tag": "NO", "text": "101", "insert": [10, 12]}, {"tag": "W", "text": "900"}]},
+                 {"type": "INSERT", "block": "DOOR", "insert": [20, 10], "scale": [1, 2, 3]},
+                 {"type": "POLYLINE", "vertices": [[0, 0], [10, 0], [10, 5]]},
+                 {"type": "POLYLINE", "flags": 9, "vertices": [[0, 0, 1], [10, 0, 2], [10, 5, 3]]},
+                 {"type": "DIMENSION", "dimtype": 70, "points": {"10": [1, 0, 0], "13": [3, 0, 0], "14": [4, 0, 0]}},
+                 {"type": "DIMENSION", "dimtype": 1, "points": {"10": [1, 2, 0], "13": [3, 4, 0], "14": [5, 6, 0]}},
                  {"type": "CIRCLE", "center": [50, 50], "radius": 3, "paper": true}]})",
       "trip12.dwg", &twin);
   const int32_t n = Open(dwg);
@@ -474,11 +486,18 @@ TEST_F(Dwg12, SavedAsR13AndR2000ReadsBackEqual) {
     ASSERT_GE(m, 0);
     DrawingDiff diff(Drawing(n), Drawing(m), 1e-12);
     diff.All();
-    EXPECT_EQ(diff.entities, 8);
+    EXPECT_EQ(diff.entities, 20);
     std::string lines;
+    auto endsWith = [](const std::string& l, const char* tail) {
+      const size_t n = std::strlen(tail);
+      return l.size() > n && l.compare(l.size() - n, n, tail) == 0;
+    };
+    const std::string current = " dimStyle: 0 != " + std::to_string(Drawing(m)->header.DIMSTYLE);
     for (const std::string& l : diff.lines) {
-      if (l.size() > 14 && l.compare(l.size() - 14, 14, " flags: 4 != 0") == 0) continue;
-      if (release == 13 && l == "/VPORT/*ACTIVE ucsIcon: 3 != 1") continue;
+      if (endsWith(l, " flags: 4 != 0") || l == "/model/6 elevation: 5 != 0" || l == "/model/7 elevation: 5 != 0" ||
+          endsWith(l, "/seqend ltype: 0 != 17") || endsWith(l, current.c_str()))
+        continue;
+      if (release == 13 && (l == "/VPORT/*ACTIVE ucsIcon: 3 != 1" || l == "/model/12 flags: 9 != 8")) continue;
       lines += l + "\n";
     }
     EXPECT_EQ(lines, "");

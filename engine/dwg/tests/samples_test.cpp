@@ -29,6 +29,10 @@ const char* Kind(int16_t type) {
     case RWE_ARC: return "ARC";
     case RWE_POINT: return "POINT";
     case RWE_TEXT: return "TEXT";
+    case RWE_TRACE: return "TRACE";
+    case RWE_SOLID: return "SOLID";
+    case RWE_3DFACE: return "3DFACE";
+    case RWE_DIMENSION: return "DIMENSION";
     default: return nullptr;
   }
 }
@@ -63,7 +67,7 @@ std::map<std::string, int> EzdxfCounts(const std::string& dxf, CRweDrawing* d) {
   const std::string script =
       "import sys, ezdxf\n"
       "doc = ezdxf.readfile(sys.argv[1])\n"
-      "kinds = {'LINE', 'CIRCLE', 'ARC', 'POINT', 'TEXT'}\n"
+      "kinds = {'LINE', 'CIRCLE', 'ARC', 'POINT', 'TEXT', 'TRACE', 'SOLID', '3DFACE', 'DIMENSION'}\n"
       "from collections import Counter\n"
       "c = Counter()\n"
       "for e in doc.modelspace():\n"
@@ -135,7 +139,8 @@ TEST_F(DwgSamples, EachReadsWithTheEntitiesOfItsTwin) {
 // The engine's reading in LibreDWG's terms: the built kinds counted over
 // the spaces and every block, and the layer names.
 std::string InLibreDwgTerms(CRweDrawing* d) {
-  return LibreDwgTermsOf(d, [](CRweEntity* e) { return Kind(e->GetType()); });
+  // (TRACE left out: LibreDWG's web build has none in its database.)
+  return LibreDwgTermsOf(d, [](CRweEntity* e) { return e->GetType() == RWE_TRACE ? nullptr : Kind(e->GetType()); });
 }
 
 // The same of LibreDWG's lines: the built kinds and the layers.
@@ -147,7 +152,7 @@ std::string LibreDwgTerms(const std::string& judged) {
     if (line.rfind("L ", 0) == 0) lines.push_back(line);
     if (line.rfind("E ", 0) != 0) continue;
     const std::string kind = line.substr(2, line.find(' ', 2) - 2);
-    for (const char* k : {"LINE", "CIRCLE", "ARC", "POINT", "TEXT"})
+    for (const char* k : {"LINE", "CIRCLE", "ARC", "POINT", "TEXT", "SOLID", "3DFACE", "DIMENSION"})
       if (kind == k) lines.push_back(line);
   }
   std::sort(lines.begin(), lines.end());

@@ -15,6 +15,7 @@
 
 #include "core/api/drawing.h"
 #include "core/api/frame.h"
+#include "core/api/objects.h"
 #include "core/api/planlayer.h"
 #include "core/shell/frames.h"
 #include "core/shell/globals.h"
@@ -452,6 +453,16 @@ bool OpenThroughTheEngine(Session& s, const std::string& dwg, std::string* proje
   });
 }
 
+// File → Open of a DWG through the engine: the new project, of the name
+// the import dialog offered, made current.
+void OpenAsProject(Session& s, const std::string& dwg, const std::string& name) {
+  std::string project;
+  ASSERT_TRUE(OpenThroughTheEngine(s, dwg, &project)) << ShownBoxes() << ViewProject();
+  EXPECT_EQ(project, name);
+  CTkmdView* v = APP_GetView();
+  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+}
+
 // The forms of the two above that a failure reports through the test.
 void MakeCross(const std::string& dwg, const char* release) { ASSERT_TRUE(MakeCrossDwg(release, "", dwg)) << dwg; }
 std::string OpenThroughTheEngine(Session& s, const std::string& dwg) {
@@ -708,17 +719,125 @@ void ConvertR14DwgToBinaryDxf(Session& s) {
     EXPECT_NE(judged.find("L WALL"), std::string::npos) << judged;
     EXPECT_NE(judged.find("T R12"), std::string::npos) << judged;
   }
-  std::string project;
-  ASSERT_TRUE(OpenThroughTheEngine(s, r2000, &project)) << ShownBoxes() << ViewProject();
-  EXPECT_EQ(project, "plan12to2000");
-  CTkmdView* v = APP_GetView();
-  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  OpenAsProject(s, r2000, "plan12to2000");
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_GE(LivePrims(), 4u);
   ExpectPainted(s, {{"dwg12-open", 3000, 0, 3000, 3000}, {"dwg12-circle", -4000, -6000, -4500, -6000}});
 }
 
 TEST(X11Convix, FileDxfDwgConversionTurnsAnR14DwgIntoBinaryDxfAndAnR12DwgIntoR2000) {
   InChild("convix-convert", true, ConvertR14DwgToBinaryDxf);
+}
+
+// File → Save As under a DWG name with R12 chosen in the release asked: the
+// converter's export dialog confirmed; done once the file is there.
+bool SaveAsR12Dwg(Session& s, const std::string& dwg) {
+  static const char kRelease[] = "ＤＷＧ出力", kExport[] = "DWGファイル出力";
+  const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "名前を付けて保存");
+  if (clicks.empty()) return s.Fail("no File, Save As: " + BarTexts(s));
+  const std::string win = winpath::ToWindows(dwg);
+  std::string saveTitle;
+  auto release = [] { return ShownWithControl(kRelease, IDOK); };
+  return s.Run({
+      SaveAsStep(clicks, &saveTitle),
+      Step{"the DWG name", [&saveTitle, win] { return TypeAndReturn(saveTitle, win); },
+           [release] { return release() != nullptr; }},
+      Step{"R12", [release] { return ControlClick(release(), kRelease, 1101, 6, 5); },
+           [release] { return IsDlgButtonChecked(release(), 1101) == BST_CHECKED; }},
+      Step{"the release's OK", [release] { return ControlClick(release(), kRelease, IDOK, 10, 6); },
+           [release] { return !release() && ShownWithControl(kExport, 11); }},
+      Step{"the export's OK", [] { return ControlClick(ShownWithControl(kExport, 11), kExport, 11, 8, 6); },
+           [dwg] { return !ShownWithControl(kExport, 11) && std::ifstream(dwg).good(); }, 60},
+  });
+}
+
+// A plan of polylines and a part saved as R12 DWG through File → Save As
+// (the converter's own DWG export), then turned into DWG R2000 through
+// ﾌｧｲﾙ → DXF/DWG変換 (the engine reading R12): the R2000 file passes the
+// outside checks with its polylines, the part's INSERT and its attribute,
+// and File → Open of it paints the plan as the R12 file held it.
+void SaveR12AndConvertToR2000(Session& s) {
+  script::OnMessageBox("", IDOK, false);  // the export's name question, if any
+  ASSERT_GE(AddViewLayer("WALL"), 0);
+  const short plan = CLI_GetCurPlan();
+  ASSERT_EQ(CLI_SetCurLayer(static_cast<short>(CLI_GetLayerIdx(plan, CLI_CountLayer(plan) - 1))), 0);
+  auto run = [](std::initializer_list<std::pair<double, double>> points) {
+    CLI_SetCurPrim(CLI_InsertPrim());
+    bool first = true;
+    for (const auto& p : points) {
+      if (first)
+        CLI_DrawMove(p.first, p.second);
+      else
+        CLI_DrawLine(p.first, p.second);
+      first = false;
+    }
+  };
+  // A closed square and an open run of three points: polylines.
+  run({{-6000, -6000}, {-2000, -6000}, {-2000, -2000}, {-6000, -2000}, {-6000, -6000}});
+  run({{1000, -6000}, {4000, -6000}, {4000, -3000}});
+  // A wall part with an attribute: a block, its INSERT and an ATTRIB.
+  std::string type = "TKMD:壁（平面）", def = "TKMD:", width = "TKMD:幅", value = "PD12";
+  short t = CLI_GetObjectTypeId(&type[0]);
+  if (t == 0) t = CLI_SetObjectType(&type[0], &def[0]);
+  ASSERT_NE(t, 0);
+  const LONG part = CLI_InsertObject(t);
+  ASSERT_GT(part, 0);
+  CLI_SetCurObject(part);
+  run({{1000, 3000}, {6000, 3000}});
+  const short attribute = CLI_SetSystemAttType(CLI_GetCurObjectType(), &width[0]);
+  ASSERT_GT(attribute, 0);
+  ASSERT_EQ(CLI_SetSystemAttribute(attribute, &value[0], 1, 0, 0), 0);
+  CLI_SetCurObject(0);
+
+  const std::string r12 = s.Dir() + "/plan12.dwg", r2000 = s.Dir() + "/plan12to2000.dwg";
+  ASSERT_TRUE(SaveAsR12Dwg(s, r12)) << ShownBoxes();
+  std::ifstream in(r12, std::ios::binary);
+  char head[7] = {};
+  in.read(head, 6);
+  EXPECT_STREQ(head, "AC1009");
+  ASSERT_TRUE(ConvertThroughTheDialog(s, r12, r2000, "DWG R2000(*.dwg)")) << ShownBoxes();
+
+  const std::string checked =
+      CommandOutput("/usr/bin/python3 '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/check_dwg.py' '" + r2000 + "' 2>&1");
+  EXPECT_EQ(checked.substr(0, 9), "ok AC1015") << checked;
+  EXPECT_EQ(CommandOutput("/usr/bin/python3 -c \"import sys\nfrom ezdxf.addons.dwg.fileheader import FileHeader\n"
+                          "FileHeader(open(sys.argv[1], 'rb').read(), crc_check=True)\" '" +
+                          r2000 + "' 2>&1"),
+            "");
+  const std::string noLibreCad = tekuma_testing::LibreCadMissing();
+  if (noLibreCad.empty() || std::getenv("CI")) {
+    EXPECT_EQ(noLibreCad + tekuma_testing::LibreCadJudge(r2000), "");
+  }
+  // LibreDWG finds in both files the two polylines, the part's INSERT and
+  // the layer; in R2000 the insert's attributes too (of an R12 file it
+  // lists the block's definitions alone).
+  for (const std::string& file : {r12, r2000}) {
+    SCOPED_TRACE(file);
+    const std::string judged =
+        CommandOutput("node '" TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs' --lines '" + file + "' 2>&1");
+    if (judged.find("no @mlightcad") != std::string::npos && !std::getenv("CI")) {
+      break;
+    }
+    EXPECT_NE(judged.find("critical 0"), std::string::npos) << judged;
+    for (const char* line : {"E POLYLINE2D 2\n", "E INSERT 1\n", "L WALL\n"})
+      EXPECT_NE(judged.find(line), std::string::npos) << line << judged;
+    if (file == r2000) {
+      EXPECT_NE(judged.find("E ATTRIB 2\n"), std::string::npos) << judged;
+    }
+  }
+
+  OpenAsProject(s, r2000, "plan12to2000");
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_EQ(ViewObjectsOf("TKMD:壁（平面）").size(), 1u);
+  ExpectPainted(s, {{"r12plan-square", -4000, -6000, -4000, -4000},
+                    {"r12plan-square-side", -2000, -4000, -500, -4000},
+                    {"r12plan-run", 4000, -4500, 2500, -4500},
+                    {"r12plan-part", 3500, 3000, 3500, 4500},
+                    {"r12plan-part-end", 5800, 3000, -4000, 4000}});
+}
+
+TEST(X11Convix, APlanSavedAsR12DwgTurnsIntoR2000AndOpensAsBefore) {
+  InChild("convix-r12plan", true, SaveR12AndConvertToR2000);
 }
 
 // ﾌｧｲﾙ → DXF/DWG変換 of ezdxf's drawing of every kind (polylines and
