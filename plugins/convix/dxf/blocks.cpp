@@ -109,7 +109,8 @@ void Parse(FILE* file, const DXF_NamedBlock* block, Parsed& p) {
     else if (Is(value, "TEXT")) Keep(p, Member::kText, p.texts, file, DXF_ParseText);
     else if (Is(value, "ATTRIB")) Keep(p, Member::kAttrib, p.texts, file, DXF_ParseText);
     else if (Is(value, "INSERT")) Keep(p, Member::kInsert, p.inserts, file, DXF_ParseInsert);
-    else if (DXF_IsEntityName(value)) break;  // a member read only whole
+    else if (!DXF_DrawsNothing(value))
+      break;  // read only whole
   }
   if (DXF_AtEnd() && !atEnd) DXF_ClearAtEnd();
   p.cached = ended;
