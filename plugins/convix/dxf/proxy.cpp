@@ -199,28 +199,14 @@ class Painter {
     if (!stack_.empty()) stack_.pop_back();
   }
   // A point of the stream on the plan.
-  void Place(double* p) const {
-    if (stack_.empty()) return;
-    const std::vector<double>& m = stack_.back();
-    const double x = p[0], y = p[1], z = p[2];
-    for (int r = 0; r < 3; ++r)
-      p[r] = m[static_cast<size_t>(r * 4)] * x + m[static_cast<size_t>(r * 4 + 1)] * y +
-             m[static_cast<size_t>(r * 4 + 2)] * z + m[static_cast<size_t>(r * 4 + 3)];
-  }
+  void Place(double* p) const { Apply(p, 1); }
+  // A direction of the stream on the plan.
+  void Turn(double* d) const { Apply(d, 0); }
   // How the transform scales lengths in the plane.
   double Scale() const {
     if (stack_.empty()) return 1;
     const std::vector<double>& m = stack_.back();
     return std::sqrt(std::fabs(m[0] * m[5] - m[1] * m[4]));
-  }
-  // A direction of the stream on the plan.
-  void Turn(double* d) const {
-    if (stack_.empty()) return;
-    const std::vector<double>& m = stack_.back();
-    const double x = d[0], y = d[1], z = d[2];
-    for (int r = 0; r < 3; ++r)
-      d[r] = m[static_cast<size_t>(r * 4)] * x + m[static_cast<size_t>(r * 4 + 1)] * y +
-             m[static_cast<size_t>(r * 4 + 2)] * z;
   }
 
   void Path(std::vector<DXF_Vertex>& v) {
@@ -283,6 +269,15 @@ class Painter {
   long object_;
   DXF_EntityTexts t_;
   std::vector<std::vector<double>> stack_;
+
+  // The top transform on a point (moved: 1) or a direction (0).
+  void Apply(double* p, double moved) const {
+    if (stack_.empty()) return;
+    const std::vector<double>& m = stack_.back();
+    const double v[4] = {p[0], p[1], p[2], moved};
+    for (size_t r = 0; r < 3; ++r)
+      p[r] = m[r * 4] * v[0] + m[r * 4 + 1] * v[1] + m[r * 4 + 2] * v[2] + m[r * 4 + 3] * v[3];
+  }
 };
 
 // The vertices of a polyline primitive (a normal after them for kind 32).
