@@ -514,8 +514,8 @@ bool Context::Take(int code, const char* value) {
   return true;
 }
 
-// The closed arrow head at a line's start, pointing along its first leg:
-// as long as the size, a third of it wide.
+// The closed arrow head at a line's start, along its first leg: as long
+// as the size, a third of it wide.
 void ArrowHead(Painter& paint, const DXF_Vertex& tip, const DXF_Vertex& next, double size) {
   const double dx = next.X - tip.X, dy = next.Y - tip.Y, len = std::hypot(dx, dy);
   if (!(size > 0) || !(len > 0)) return;
@@ -536,7 +536,11 @@ bool DrawContext(Context& c, Painter& paint, int arrowHeadGiven, int leaderType)
         std::vector<DXF_Vertex> v = line.v;
         if (l.hasLast) v.push_back(DXF_Vertex{l.last[0], l.last[1], 0});
         if (v.size() < 2) continue;
-        if (!arrowHeadGiven) ArrowHead(paint, v[0], v[1], c.arrow * (c.scale > 0 ? c.scale : 1));
+        // The leg starts where the arrow head ends, as other programs draw it.
+        const double size = c.arrow * (c.scale > 0 ? c.scale : 1);
+        const double dx = v[1].X - v[0].X, dy = v[1].Y - v[0].Y, len = std::hypot(dx, dy);
+        if (!arrowHeadGiven) ArrowHead(paint, v[0], v[1], size);
+        if (size > 0 && len > size) v[0].X += dx / len * size, v[0].Y += dy / len * size;
         paint.Path(v);
       }
   for (Leader& l : c.leaders)

@@ -316,12 +316,12 @@ TEST_F(Outside, MultileadersAndProxyGraphicsAreDrawnWhereEzdxfFindsThem) {
       });
       EXPECT_TRUE(found) << w[0] << " " << w[1] << " " << w[2] << " " << w[3];
     }
-    // The leg and the arrow head's two sides meet at each tip.
+    // The arrow head's two sides meet at each tip.
     for (const auto& tip : want.tips) {
       const long ends = std::count_if(segs.begin(), segs.end(), [&](const std::vector<double>& g) {
         return (near(g[0], tip[0]) && near(g[1], tip[1])) || (near(g[2], tip[0]) && near(g[3], tip[1]));
       });
-      EXPECT_GE(ends, 3) << tip[0] << " " << tip[1];
+      EXPECT_EQ(ends, 2) << tip[0] << " " << tip[1];
     }
     for (const auto& [text, p] : want.texts) {
       const bool found = std::any_of(texts.begin(), texts.end(), [&](const auto& t) {

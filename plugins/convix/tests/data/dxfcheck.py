@@ -295,13 +295,13 @@ def leaders(out, samples):
     doc = ezdxf.readfile(path)
     print("file multileader.dxf")
     for ml in doc.modelspace().query("MULTILEADER"):
+        # The legs and arrow heads as ezdxf draws them.
+        for v in ml.virtual_entities():
+            if v.dxftype() == "LINE":
+                print("seg", v.dxf.start.x, v.dxf.start.y, v.dxf.end.x, v.dxf.end.y)
+            elif v.dxftype() == "INSERT":
+                print("tip", v.dxf.insert.x, v.dxf.insert.y)
         c = ml.context
-        for leader in c.leaders:
-            for line in leader.lines:
-                v = list(line.vertices) + [leader.last_leader_point]
-                print("tip", v[0].x, v[0].y)
-                for a, z in zip(v, v[1:]):
-                    print("seg", a.x, a.y, z.x, z.y)
         words = re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), c.mtext.default_content)
         print("text", words.encode("cp932").hex(), c.mtext.insert.x, c.mtext.insert.y)
     for sample in samples:

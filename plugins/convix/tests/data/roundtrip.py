@@ -21,9 +21,10 @@ def read(path):
         return doc
 
 
-# What is taken apart: the written file's dimensions too (a dimension comes
-# in as one of this system's, drawn anew, so the source's are not judged).
-APART = ("INSERT", "LWPOLYLINE", "POLYLINE", "ACAD_TABLE", "LEADER")
+# What is taken apart (a MULTILEADER as ezdxf draws it, a proxy entity as
+# its graphics): the written file's dimensions too (a dimension comes in as
+# one of this system's, drawn anew, so the source's are not judged).
+APART = ("INSERT", "LWPOLYLINE", "POLYLINE", "ACAD_TABLE", "LEADER", "MULTILEADER", "ACAD_PROXY_ENTITY")
 
 
 def flat(entities, apart, depth=0):
