@@ -29,6 +29,7 @@ std::unordered_map<std::string, DXF_NamedBlock*> g_namedByName;
 DXF_AnonBlock* g_anon = nullptr;
 DXF_AnonBlock* g_anonTail = nullptr;
 std::unordered_map<std::string, DXF_AnonBlock*> g_anonByName;
+std::unordered_map<std::string, std::string> g_blockOfRecord;  // BLOCK_RECORD handle: block name
 std::unique_ptr<DXF_InsertRec> g_lastInsert;
 std::vector<const DXF_NamedBlock*> g_replaying;  // the chain of blocks being replayed
 long g_replays = 0;       // of this import, for the cap
@@ -244,8 +245,13 @@ void DXF_ReleaseAnonBlocks() {
   g_anonTail = nullptr;
   g_anonTails.clear();
   g_anonByName.clear();
+  g_blockOfRecord.clear();
 }
 DXF_InsertRec* DXF_GetLastInsert() { return g_lastInsert.get(); }
+const char* DXF_BlockOfRecord(const char* handle) {
+  const auto it = g_blockOfRecord.find(handle);
+  return it == g_blockOfRecord.end() ? nullptr : it->second.c_str();
+}
 long DXF_CountReplays() { return g_replaysEver; }
 
 void DXF_ReadBlocks(FILE* file) {
@@ -261,11 +267,14 @@ void DXF_ReadBlocks(FILE* file) {
 void DXF_ReadBlock(FILE* file) {
   int code = 0;
   char value[kDxfValueSize];
+  std::string record;  // the handle of its BLOCK_RECORD, that others name it by
   for (;;) {
     if (DXF_ReadGroup(file, 1, &code, value) != 0) return;
     if (code == 0 && Is(value, "ENDBLK")) return;
+    if (code == 330) record = value;
     if (code == 2) break;
   }
+  if (!record.empty()) g_blockOfRecord[record] = value;
   const bool anonymous = value[0] == '*' && value[1] != 'X';
   char name[kDxfValueSize];
   std::memcpy(name, value, sizeof name);

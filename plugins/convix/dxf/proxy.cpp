@@ -5,8 +5,8 @@
 // after them. The lines, polylines, polygons, circles, arcs and texts of
 // the stream are drawn; meshes, shells and construction lines are
 // counted. A MULTILEADER is drawn from its own context data (its leader
-// lines with their arrow heads and its text), which every writer stores;
-// its block content, when it has no graphics, is counted.
+// lines with their arrow heads, its text or its block), which every
+// writer stores.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxf/bulge.h"
 #include "plugins/convix/dxf/codepage.h"
 #include "plugins/convix/dxf/entities.h"
@@ -462,6 +463,10 @@ struct Context {
   double arrow = 0, scale = 1;
   bool hasText = false, hasBlock = false;
   DXF_MTextRec text;
+  // The block content: its record's handle, where it stands, its scales
+  // and turn (radians).
+  std::string block;
+  double at[2] = {0, 0}, blockScale[2] = {1, 1}, turn = 0;
   int open = 0;  // 0 outside, 1 context, 2 a leader, 3 a leader line
   bool Take(int code, const char* value);
 };
@@ -483,6 +488,12 @@ bool Context::Take(int code, const char* value) {
       case 22: text.p[1] = DXF_Double(value); break;
       case 13: text.d[0] = DXF_Double(value); break;
       case 23: text.d[1] = DXF_Double(value); break;
+      case 341: block = value; break;
+      case 15: at[0] = DXF_Double(value); break;
+      case 25: at[1] = DXF_Double(value); break;
+      case 16: blockScale[0] = DXF_Double(value); break;
+      case 26: blockScale[1] = DXF_Double(value); break;
+      case 46: turn = DXF_Double(value); break;
       case 171: {
         // Left, centred or right under its top.
         const int a = DXF_Int(value);
@@ -528,7 +539,8 @@ void ArrowHead(Painter& paint, const DXF_Vertex& tip, const DXF_Vertex& next, do
 }
 
 // Draws the leaders and the text of the context; false when it gave none.
-bool DrawContext(Context& c, Painter& paint, int arrowHeadGiven, int leaderType) {
+bool DrawContext(Context& c, Painter& paint, int arrowHeadGiven, int leaderType, const DXF_EntityTexts& t, int mode,
+                 FILE* file, void* parent, long object) {
   // A leader of type 0 is invisible.
   if (leaderType != 0)
     for (Leader& l : c.leaders)
@@ -551,7 +563,22 @@ bool DrawContext(Context& c, Painter& paint, int arrowHeadGiven, int leaderType)
       paint.Path(v);
     }
   if (c.hasText && !c.text.text.empty()) paint.MText(c.text);
-  if (c.hasBlock) CVX_NoteLoss("MULTILEADER (block)");
+  if (c.hasBlock) {
+    // Inserted as an INSERT of the block would be.
+    const char* name = DXF_BlockOfRecord(c.block.c_str());
+    if (!name) {
+      CVX_NoteLoss("MULTILEADER (block)");
+    } else {
+      DXF_InsertParsed r;
+      DXF_CopyName(r.Name, name);
+      std::memcpy(r.Layer, t.Layer, sizeof r.Layer);
+      r.X = c.at[0], r.Y = c.at[1];
+      r.ScaleX = c.blockScale[0], r.ScaleY = c.blockScale[1];
+      r.Angle = c.turn * 180 / kPi;
+      DXF_DrawInsert(mode, file, parent, object, r);
+      ++paint.drawn;
+    }
+  }
   return paint.drawn > 0;
 }
 
@@ -580,8 +607,8 @@ void DXF_ReadGraphicsOf(const char* kind, int mode, FILE* file, void* parent, lo
   Painter paint(mode, parent, object, t);
   // The context gives the leader as it stands; the graphics what a
   // writer drew of it.
-  if (multileader && context.leaders.size() + context.hasText > 0) {
-    if (DrawContext(context, paint, arrowHeadGiven, leaderType)) return;
+  if (multileader && context.leaders.size() + context.hasText + context.hasBlock > 0) {
+    if (DrawContext(context, paint, arrowHeadGiven, leaderType, t, mode, file, parent, object)) return;
   } else if (!graphics.bytes.empty() && DrawGraphics(graphics.bytes, paint)) {
     return;
   }

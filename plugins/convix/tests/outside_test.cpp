@@ -249,8 +249,8 @@ TEST_F(Outside, EzdxfEntitiesOfEveryKindWithJapaneseTexts) {
 }
 
 // A MULTILEADER is drawn from its context data (its legs, an arrow head at
-// each tip, its text) and a proxy entity from its graphics, where ezdxf
-// finds them; neither is left counted.
+// each tip, its text or its block) and a proxy entity from its graphics,
+// where ezdxf finds them; neither is left counted.
 TEST_F(Outside, MultileadersAndProxyGraphicsAreDrawnWhereEzdxfFindsThem) {
   const std::string folder = SamplesFolder();
   CONVIX_NEED_SAMPLES(folder);
@@ -263,7 +263,7 @@ TEST_F(Outside, MultileadersAndProxyGraphicsAreDrawnWhereEzdxfFindsThem) {
     samples += " '" + where[name] + "'";
   }
   struct Want {
-    std::vector<std::vector<double>> segs, tips;
+    std::vector<std::vector<double>> segs, tips, circles;
     std::vector<std::pair<std::string, std::vector<double>>> texts;
   };
   std::map<std::string, Want> files;
@@ -282,6 +282,7 @@ TEST_F(Outside, MultileadersAndProxyGraphicsAreDrawnWhereEzdxfFindsThem) {
     for (double d; in >> d;) v.push_back(d);
     if (kind == "seg") files[at].segs.push_back(v);
     if (kind == "tip") files[at].tips.push_back(v);
+    if (kind == "circle") files[at].circles.push_back(v);
     if (kind == "text") {
       std::string bytes;
       for (size_t k = 0; k + 1 < hex.size(); k += 2)
@@ -302,11 +303,12 @@ TEST_F(Outside, MultileadersAndProxyGraphicsAreDrawnWhereEzdxfFindsThem) {
     ASSERT_EQ(result_, 0);
     EXPECT_EQ(CVX_LossCount("MULTILEADER"), 0);
     EXPECT_EQ(CVX_LossCount("ACAD_PROXY_ENTITY"), 0);
-    std::vector<std::vector<double>> segs;
+    std::vector<std::vector<double>> segs, circles;
     std::vector<std::pair<std::string, std::vector<double>>> texts;
     for (LONG p : made)
       for (const Element& e : Elements(p)) {
         if (e.kind == PRIMDATA_LINE) segs.push_back({e.v[0], e.v[1], e.v[2], e.v[3]});
+        if (e.kind == PRIMDATA_CIRCLE) circles.push_back({e.v[0], e.v[1], e.v[2]});
         if (e.kind == PRIMDATA_TEXT) texts.emplace_back(Current().GetPrimText(), std::vector<double>{e.v[0], e.v[1]});
       }
     for (const auto& w : want.segs) {
@@ -322,6 +324,12 @@ TEST_F(Outside, MultileadersAndProxyGraphicsAreDrawnWhereEzdxfFindsThem) {
         return (near(g[0], tip[0]) && near(g[1], tip[1])) || (near(g[2], tip[0]) && near(g[3], tip[1]));
       });
       EXPECT_EQ(ends, 2) << tip[0] << " " << tip[1];
+    }
+    for (const auto& w : want.circles) {
+      const bool found = std::any_of(circles.begin(), circles.end(), [&](const std::vector<double>& g) {
+        return near(g[0], w[0]) && near(g[1], w[1]) && near(g[2], w[2]);
+      });
+      EXPECT_TRUE(found) << "circle " << w[0] << " " << w[1] << " " << w[2];
     }
     for (const auto& [text, p] : want.texts) {
       const bool found = std::any_of(texts.begin(), texts.end(), [&](const auto& t) {

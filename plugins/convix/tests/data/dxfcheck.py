@@ -290,6 +290,14 @@ def leaders(out, samples):
     b.add_leader_line(mleader.ConnectionSide.left, [Vec2(-40, 30), Vec2(-20, 12)])
     b.add_leader_line(mleader.ConnectionSide.left, [Vec2(-40, -10)])
     b.build(insert=Vec2(10, 5))
+    # And one whose content is a block.
+    mark = doc.blocks.new("MARK")
+    mark.add_circle((0, 0), 2)
+    mark.add_line((-2, 0), (2, 0))
+    b = msp.add_multileader_block("Standard")
+    b.set_content(name="MARK", scale=1.5)
+    b.add_leader_line(mleader.ConnectionSide.left, [Vec2(20, 60)])
+    b.build(insert=Vec2(50, 50), rotation=30)
     path = out + "/multileader.dxf"
     doc.saveas(path)
     doc = ezdxf.readfile(path)
@@ -299,9 +307,17 @@ def leaders(out, samples):
         for v in ml.virtual_entities():
             if v.dxftype() == "LINE":
                 print("seg", v.dxf.start.x, v.dxf.start.y, v.dxf.end.x, v.dxf.end.y)
+            elif v.dxftype() == "INSERT" and v.dxf.name == "MARK":
+                for w in v.virtual_entities():
+                    if w.dxftype() == "LINE":
+                        print("seg", w.dxf.start.x, w.dxf.start.y, w.dxf.end.x, w.dxf.end.y)
+                    else:
+                        print("circle", w.dxf.center.x, w.dxf.center.y, w.dxf.radius)
             elif v.dxftype() == "INSERT":
                 print("tip", v.dxf.insert.x, v.dxf.insert.y)
         c = ml.context
+        if not c.mtext:
+            continue
         words = re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), c.mtext.default_content)
         print("text", words.encode("cp932").hex(), c.mtext.insert.x, c.mtext.insert.y)
     for sample in samples:
