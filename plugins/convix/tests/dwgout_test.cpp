@@ -834,16 +834,19 @@ TEST_F(DwgExport, EverySharedDwgSampleComesInAndGoesOutOrIsRefusedByItsRelease) 
     ASSERT_NE(DWGreadLayers(path.c_str()), nullptr);
     const std::vector<LONG> before = LivePrims();
     DWGimport(path.c_str());
-    const size_t made = LivePrims().size() - before.size();
+    long made = 0, loose = 0;
+    for (LONG p : LivePrims())
+      if (std::find(before.begin(), before.end(), p) == before.end()) ++made, loose += Owner(p) <= 0;
     const long source = judged(dir_ + "/" + name);
     if (source > 0) {
-      EXPECT_GT(made, 0u);
+      EXPECT_GT(made, 0);
     }
     const std::string out = "out_" + name;
     ASSERT_EQ(SaveDwg(out), 0);
     EXPECT_EQ(Check(out), "");
+    // Each loose prim is an entity of its own at least.
     const long written = judged(dir_ + "/" + out);
-    EXPECT_GE(written, made > 0 ? 1 : 0) << "LibreDWG cannot read the written file";
+    EXPECT_GE(written, std::max(loose, made > 0 ? 1L : 0L)) << "LibreDWG's entities of the written file";
     ++read;
   }
   EXPECT_GE(read, 4);
