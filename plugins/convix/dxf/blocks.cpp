@@ -48,7 +48,7 @@ bool Replaying(const DXF_NamedBlock* b) {
 // replay draws copies of them as reading the records again would. A block
 // holding a member whose reader is not split so (or that runs into the
 // file's end) is read again at every replay instead.
-enum class Member : unsigned char { kLine, kPoint, kCircle, kArc, kText, kAttrib, kInsert };
+enum class Member : unsigned char { kLine, kPoint, kCircle, kArc, kText, kAttrib, kInsert, kLost };
 struct Entry {
   Member kind;
   unsigned index;  // into the store of its kind
@@ -67,6 +67,7 @@ struct Parsed {
   std::vector<DXF_ArcRec> arcs;
   std::vector<DXF_TextRec> texts;  // texts and attributes
   std::vector<DXF_InsertParsed> inserts;
+  std::vector<std::string> lost;  // kinds no reader takes, counted at each replay
 };
 std::unordered_map<const DXF_NamedBlock*, Parsed> g_parsed;
 bool g_useParsed = true;
@@ -110,8 +111,13 @@ void Parse(FILE* file, const DXF_NamedBlock* block, Parsed& p) {
     else if (Is(value, "TEXT")) Keep(p, Member::kText, p.texts, file, DXF_ParseText);
     else if (Is(value, "ATTRIB")) Keep(p, Member::kAttrib, p.texts, file, DXF_ParseText);
     else if (Is(value, "INSERT")) Keep(p, Member::kInsert, p.inserts, file, DXF_ParseInsert);
-    else if (!DXF_DrawsNothing(value))
+    else if (DXF_IsEntityName(value) || DXF_MayHoldGraphics(value))
       break;  // read only whole
+    else if (!DXF_DrawsNothing(value)) {
+      p.lost.emplace_back(value);
+      p.order.push_back(Entry{Member::kLost, static_cast<unsigned>(p.lost.size() - 1)});
+      p.bytes += sizeof(Entry) + p.lost.back().capacity();
+    }
   }
   if (DXF_AtEnd() && !atEnd) DXF_ClearAtEnd();
   p.cached = ended;
@@ -154,6 +160,7 @@ void DrawParsed(FILE* file, const Parsed& p, int mode, void* parent, long object
       case Member::kInsert:
         DrawCopy(p.inserts, e.index, [&](DXF_InsertParsed& r) { DXF_DrawInsert(mode, file, parent, object, r); });
         break;
+      case Member::kLost: CVX_NoteLoss(p.lost[e.index].c_str()); break;
     }
   }
 }

@@ -1107,6 +1107,11 @@ bool NotDrawn(const char* name) {
 
 bool DXF_IsEntityName(const char* name) { return ReaderOf<false>(name) != nullptr; }
 bool DXF_DrawsNothing(const char* name) { return NotDrawn(name); }
+bool DXF_MayHoldGraphics(const char* name) {
+  for (const char* n : {"MULTILEADER", "MLEADER", "ACAD_PROXY_ENTITY"})
+    if (Same(name, n)) return true;
+  return false;
+}
 
 void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
   int code = 0;

@@ -280,6 +280,10 @@ bool DXF_IsEntityName(const char* name);
 // Whether records of the name draw nothing of their own (VERTEX, SEQEND,
 // VIEWPORT, ATTDEF, BLOCK).
 bool DXF_DrawsNothing(const char* name);
+// Whether records of a kind without a reader are drawn from their own data
+// or graphics as a rule (MULTILEADER, proxy entities); other such kinds in
+// a block replayed from its parsed records are counted at each replay.
+bool DXF_MayHoldGraphics(const char* name);
 // The code page of the file being read, as its iconv name (null for
 // Shift-JIS).
 const char* DXF_FileCodePage();

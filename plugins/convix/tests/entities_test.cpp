@@ -863,6 +863,21 @@ TEST_F(Kinds, ProxyGraphicsAreDrawnAndWhatTheyCannotDrawIsCounted) {
   EXPECT_EQ(CVX_LossCount("ACAD_PROXY_ENTITY"), 0);
 }
 
+// A kind no reader takes inside a block is counted at each replay, whether
+// the block is replayed from its parsed records or read again; a proxy
+// entity in it is drawn at each.
+TEST_F(Kinds, KindsWithoutReadersInBlocksAreCountedAtEachReplay) {
+  const L face = {"0", "3DFACE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "0", "12", "1", "22", "1"};
+  const L insert = {"0", "INSERT", "8", "A", "2", "B", "10", "0", "20", "0"};
+  for (bool parsed : {true, false}) {
+    SCOPED_TRACE(parsed ? "parsed" : "read again");
+    DXF_UseParsedBlocks(parsed);
+    Top(Cat({insert, insert, insert}), Blocks({{"B", Cat({Line("0", 0, 0, 1, 0), face})}}));
+    EXPECT_EQ(CVX_LossCount("3DFACE"), 3);
+  }
+  DXF_UseParsedBlocks(true);
+}
+
 // 3D polylines and meshes come in as their projection on the plan; a
 // LEADER as its path; anonymous blocks are inserted; what no reader takes
 // is counted by kind for the message that ends the import.
