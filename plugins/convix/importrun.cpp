@@ -91,8 +91,10 @@ void CVX_RunDxfImport(DXF_LayerDef* layers, short previousPlan) {
   // Header record, cleared warnings, options and font list.
   DXF_BeginImport();
   DXF_CreateLayers(layers, DXF_ConvertState.TargetPlan);
-  DXF_ConvertState.DrawingOffsetX = DXF_ConvertState.PaperWidth / 2;
-  DXF_ConvertState.DrawingOffsetY = DXF_ConvertState.PaperLength / 2;
+  // A drawing keeps its own coordinates, as other readers give them: the
+  // writer puts the project's as they stand, so a round trip leaves it in
+  // place too.
+  DXF_ConvertState.DrawingOffsetX = DXF_ConvertState.DrawingOffsetY = 0;
   if (!quiet) DXF_OpenReadProgress();
   TargetCurrent();
   CLI_SetCurPlan(DXF_ConvertState.TargetPlan);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,6 +180,11 @@ void OpenDxfThroughTheDialog(Session& s) {
   GetClientRect(v->m_hWnd, &c);
   const std::vector<ViewLine> lines = ViewLines();
   ASSERT_EQ(lines.size(), 2u);
+  // Where the file has them: the import moves no drawing.
+  std::multiset<std::array<long, 4>> at;
+  for (const ViewLine& l : lines)
+    at.insert({std::lround(l[0]), std::lround(l[1]), std::lround(l[2]), std::lround(l[3])});
+  EXPECT_EQ(at, (std::multiset<std::array<long, 4>>{{10000, 10000, 30000, 10000}, {10000, 10000, 10000, 25000}}));
   for (const ViewLine& l : lines)
     for (int end = 0; end < 2; ++end) {
       int sx = 0, sy = 0;

@@ -29,6 +29,7 @@ std::unordered_map<std::string, DXF_NamedBlock*> g_namedByName;
 DXF_AnonBlock* g_anon = nullptr;
 DXF_AnonBlock* g_anonTail = nullptr;
 std::unordered_map<std::string, DXF_AnonBlock*> g_anonByName;
+std::unordered_map<std::string, std::string> g_blockOfRecord;  // BLOCK_RECORD handle: block name
 std::unique_ptr<DXF_InsertRec> g_lastInsert;
 std::vector<const DXF_NamedBlock*> g_replaying;  // the chain of blocks being replayed
 long g_replays = 0;       // of this import, for the cap
@@ -47,7 +48,7 @@ bool Replaying(const DXF_NamedBlock* b) {
 // replay draws copies of them as reading the records again would. A block
 // holding a member whose reader is not split so (or that runs into the
 // file's end) is read again at every replay instead.
-enum class Member : unsigned char { kLine, kPoint, kCircle, kArc, kText, kAttrib, kInsert };
+enum class Member : unsigned char { kLine, kPoint, kCircle, kArc, kText, kAttrib, kInsert, kLost };
 struct Entry {
   Member kind;
   unsigned index;  // into the store of its kind
@@ -66,6 +67,7 @@ struct Parsed {
   std::vector<DXF_ArcRec> arcs;
   std::vector<DXF_TextRec> texts;  // texts and attributes
   std::vector<DXF_InsertParsed> inserts;
+  std::vector<std::string> lost;  // kinds no reader takes, counted at each replay
 };
 std::unordered_map<const DXF_NamedBlock*, Parsed> g_parsed;
 bool g_useParsed = true;
@@ -109,7 +111,13 @@ void Parse(FILE* file, const DXF_NamedBlock* block, Parsed& p) {
     else if (Is(value, "TEXT")) Keep(p, Member::kText, p.texts, file, DXF_ParseText);
     else if (Is(value, "ATTRIB")) Keep(p, Member::kAttrib, p.texts, file, DXF_ParseText);
     else if (Is(value, "INSERT")) Keep(p, Member::kInsert, p.inserts, file, DXF_ParseInsert);
-    else if (DXF_IsEntityName(value)) break;  // a member read only whole
+    else if (DXF_IsEntityName(value) || DXF_MayHoldGraphics(value))
+      break;  // read only whole
+    else if (!DXF_DrawsNothing(value)) {
+      p.lost.emplace_back(value);
+      p.order.push_back(Entry{Member::kLost, static_cast<unsigned>(p.lost.size() - 1)});
+      p.bytes += sizeof(Entry) + p.lost.back().capacity();
+    }
   }
   if (DXF_AtEnd() && !atEnd) DXF_ClearAtEnd();
   p.cached = ended;
@@ -152,6 +160,7 @@ void DrawParsed(FILE* file, const Parsed& p, int mode, void* parent, long object
       case Member::kInsert:
         DrawCopy(p.inserts, e.index, [&](DXF_InsertParsed& r) { DXF_DrawInsert(mode, file, parent, object, r); });
         break;
+      case Member::kLost: CVX_NoteLoss(p.lost[e.index].c_str()); break;
     }
   }
 }
@@ -243,8 +252,13 @@ void DXF_ReleaseAnonBlocks() {
   g_anonTail = nullptr;
   g_anonTails.clear();
   g_anonByName.clear();
+  g_blockOfRecord.clear();
 }
 DXF_InsertRec* DXF_GetLastInsert() { return g_lastInsert.get(); }
+const char* DXF_BlockOfRecord(const char* handle) {
+  const auto it = g_blockOfRecord.find(handle);
+  return it == g_blockOfRecord.end() ? nullptr : it->second.c_str();
+}
 long DXF_CountReplays() { return g_replaysEver; }
 
 void DXF_ReadBlocks(FILE* file) {
@@ -260,11 +274,14 @@ void DXF_ReadBlocks(FILE* file) {
 void DXF_ReadBlock(FILE* file) {
   int code = 0;
   char value[kDxfValueSize];
+  std::string record;  // the handle of its BLOCK_RECORD, that others name it by
   for (;;) {
     if (DXF_ReadGroup(file, 1, &code, value) != 0) return;
     if (code == 0 && Is(value, "ENDBLK")) return;
+    if (code == 330) record = value;
     if (code == 2) break;
   }
+  if (!record.empty()) g_blockOfRecord[record] = value;
   const bool anonymous = value[0] == '*' && value[1] != 'X';
   char name[kDxfValueSize];
   std::memcpy(name, value, sizeof name);

@@ -113,6 +113,9 @@ struct DXF_InsertParsed {
   long Columns = 1, Rows = 1;
 };
 void DXF_ParseInsert(FILE* file, DXF_InsertParsed& r);
+// The name of the block whose BLOCK_RECORD has the handle (as the BLOCKS
+// section gave it), or null.
+const char* DXF_BlockOfRecord(const char* handle);
 void DXF_DrawInsert(int mode, FILE* file, void* parent, long object, DXF_InsertParsed& r);
 // Whether replays draw a block from its records parsed once (on unless a
 // test compares them with reading the records again), and how many did.

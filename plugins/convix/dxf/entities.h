@@ -186,6 +186,25 @@ void DXF_ReadRay(int mode, FILE* file, void* parent, long object);
 void DXF_ReadSpline(int mode, FILE* file, void* parent, long object);
 void DXF_ReadText(int mode, FILE* file, void* parent, long object);
 void DXF_ReadMText(int mode, FILE* file, void* parent, long object);
+// An MTEXT's parsed form: its text with codes, style, insertion point,
+// direction, height and attachment point (1 to 9, 1 top left).
+struct DXF_MTextRec {
+  DXF_EntityTexts t;
+  std::string text;
+  char style[40] = "STANDARD";
+  double p[2] = {0, 0}, d[2] = {0, 0}, height = 0;
+  int attach = 1;
+};
+void DXF_DrawMTextRec(int mode, void* parent, long object, DXF_MTextRec& r);
+// Entities of kinds without a reader of their own: a MULTILEADER is drawn
+// from its context data (leader lines, arrow heads, its text), and any of
+// them from the proxy graphics the file holds for it; what neither gives
+// is counted by kind.
+void DXF_ReadGraphicsOf(const char* kind, int mode, FILE* file, void* parent, long object);
+// The points of one polyline drawn as a LEADER's path is (coordinates
+// before the drawing offset, through the inserts being replayed).
+struct DXF_Vertex;
+void DXF_DrawPath(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector<DXF_Vertex>& v);
 // An MTEXT's text without its control codes: at most 65534 bytes, cut on a
 // character boundary.
 std::string DXF_ConvertMText(const std::string& text);

@@ -287,6 +287,10 @@ void DXF_ReadLwPolyline(int mode, FILE* file, void* parent, long object) {
   Finish(mode, parent, object, t, v, width);
 }
 
+void DXF_DrawPath(int mode, void* parent, long object, DXF_EntityTexts& t, std::vector<DXF_Vertex>& v) {
+  if (v.size() >= 2) Finish(mode, parent, object, t, v, 0);
+}
+
 void DXF_ReadLeader(int mode, FILE* file, void* parent, long object) {
   DXF_EntityTexts t;
   static std::vector<DXF_Vertex> kept;

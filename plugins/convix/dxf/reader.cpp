@@ -28,6 +28,11 @@
 #include "plugins/convix/maps.h"
 #include "plugins/convix/progress.h"
 
+// The code page the file being read names (null: Shift-JIS): the texts
+// inside binary data (proxy graphics) are recoded from it as drawn.
+static const char* g_fileCodePage = nullptr;
+const char* DXF_FileCodePage() { return g_fileCodePage; }
+
 namespace {
 
 // The pair that a record reader met and left for the next call.
@@ -882,6 +887,7 @@ FILE* DXF_OpenFile(const char* path, std::string& why, bool whole) {
   {
     const char* in = mapped ? mapped.get() : bytes->data();
     const char* page = DXF_CodePageOfHeader(in, held);
+    g_fileCodePage = page;
     if (DXF_NeedsRecoding(in, held, page)) {
       long unmapped = 0;
       const std::string text = DXF_Recode(in, held, page, &unmapped);
@@ -990,8 +996,6 @@ void DXF_ReadHeader(FILE* file) {
   if (!vars) return;
   int code = 0;
   char value[kDxfValueSize];
-  double lim[4] = {0, 0, 0, 0};  // min x, min y, max x, max y
-  bool haveMin = false, haveMax = false;
   // The next pair, used only with the expected code.
   auto take = [&](int expected, char* out) {
     int c = code;
@@ -1010,17 +1014,8 @@ void DXF_ReadHeader(FILE* file) {
         double s = DXF_Double(v);
         g_ltScale = s < 0 ? 1.0 : s;
       }
-    } else if (std::strcmp(value, "$LIMMAX") == 0 || std::strcmp(value, "$LIMMIN") == 0) {
-      const bool max = value[5] == 'A';
-      if (take(10, v)) lim[max ? 2 : 0] = DXF_Double(v);
-      if (g_atEnd) return;
-      if (take(20, v)) lim[max ? 3 : 1] = DXF_Double(v);
-      (max ? haveMax : haveMin) = true;
-      if (haveMin && haveMax) {
-        double x = (lim[2] - lim[0]) / 2, y = (lim[3] - lim[1]) / 2;
-        DXF_SetDrawingOffset(&x, &y);
-      }
     }
+    // The limits move nothing: a drawing keeps its own coordinates.
     if (g_atEnd) return;
   }
 }
@@ -1111,6 +1106,12 @@ bool NotDrawn(const char* name) {
 }  // namespace
 
 bool DXF_IsEntityName(const char* name) { return ReaderOf<false>(name) != nullptr; }
+bool DXF_DrawsNothing(const char* name) { return NotDrawn(name); }
+bool DXF_MayHoldGraphics(const char* name) {
+  for (const char* n : {"MULTILEADER", "MLEADER", "ACAD_PROXY_ENTITY"})
+    if (Same(name, n)) return true;
+  return false;
+}
 
 void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
   int code = 0;
@@ -1126,7 +1127,8 @@ void DXF_ReadEntities(FILE* file, int mode, void* parent, long object) {
       DXF_SkipRecordHead(file);
       reader(mode, file, parent, object);
     } else if (!NotDrawn(value)) {
-      CVX_NoteLoss(value);
+      DXF_SkipRecordHead(file);
+      DXF_ReadGraphicsOf(value, mode, file, parent, object);
     }
   }
 }

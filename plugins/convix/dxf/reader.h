@@ -277,6 +277,16 @@ bool DXF_AtEnd();
 void DXF_ClearAtEnd();
 // Whether DXF_ReadEntities has a reader for a record of this name.
 bool DXF_IsEntityName(const char* name);
+// Whether records of the name draw nothing of their own (VERTEX, SEQEND,
+// VIEWPORT, ATTDEF, BLOCK).
+bool DXF_DrawsNothing(const char* name);
+// Whether records of a kind without a reader are drawn from their own data
+// or graphics as a rule (MULTILEADER, proxy entities); other such kinds in
+// a block replayed from its parsed records are counted at each replay.
+bool DXF_MayHoldGraphics(const char* name);
+// The code page of the file being read, as its iconv name (null for
+// Shift-JIS).
+const char* DXF_FileCodePage();
 
 // Opens a DXF file for reading, the whole file in memory unless `whole` is
 // false (a read of its beginning only); null with the reason in `why` when

@@ -756,12 +756,12 @@ std::string DXF_ConvertMText(const std::string& text) {
 }
 
 void DXF_ReadMText(int mode, FILE* file, void* parent, long object) {
-  DXF_EntityTexts t;
-  std::string text, last;
+  DXF_MTextRec r;
+  DXF_EntityTexts& t = r.t;
+  std::string& text = r.text;
+  std::string last;
   bool hasText = false, has71 = false;
-  char style[40] = "STANDARD";
-  double p[2] = {0, 0}, d[2] = {0, 0}, height = 0;
-  int attach = 1;
+  double *const p = r.p, *const d = r.d;
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
@@ -771,23 +771,33 @@ void DXF_ReadMText(int mode, FILE* file, void* parent, long object) {
         if (text.size() < kMaxMText) text += value;
         break;
       case 1: last = value, hasText = true; break;
-      case 7: DXF_CopyName(style, value); break;
+      case 7: DXF_CopyName(r.style, value); break;
       case 10: p[0] = DXF_Double(value); break;
       case 20: p[1] = DXF_Double(value); break;
       case 11: d[0] = DXF_Double(value); break;
       case 21: d[1] = DXF_Double(value); break;
-      case 40: height = DXF_Double(value); break;
-      case 71: attach = DXF_Int(value), has71 = true; break;
+      case 40: r.height = DXF_Double(value); break;
+      case 71: r.attach = DXF_Int(value), has71 = true; break;
       case 8: case 62: t.Take(code, value); break;
     }
   }
   if (hasText) text += last;
+  // Without an attachment point the text hangs from its top left corner.
+  if (!has71) r.attach = 1;
+  DXF_DrawMTextRec(mode, parent, object, r);
+}
+
+void DXF_DrawMTextRec(int mode, void* parent, long object, DXF_MTextRec& r) {
+  DXF_EntityTexts& t = r.t;
+  std::string& text = r.text;
+  const char* const style = r.style;
+  double *const p = r.p, *const d = r.d;
+  const double height = r.height;
+  const int attach = r.attach;
   if (text.empty()) return;
   if (text.size() > 2 * kMaxMText) text.resize(2 * kMaxMText);
   double angle = 0;
   if (d[0] != 0 || d[1] != 0) SGE_Angle2Pnt_02(0.0, 0.0, d[0], d[1], &angle);
-  // Without an attachment point the text hangs from its top left corner.
-  if (!has71) attach = 1;
   const unsigned short vertical = attach < 4 ? 0x10 : attach <= 6 ? 0x20 : 0x40;
   const int m = ((attach % 3) + 3) % 3;
   const unsigned short horizontal = m == 1 ? 1 : m == 2 ? 2 : 4;

@@ -616,7 +616,8 @@ void ReadOutputPrims(OutputPrims& out, LayerLineTypes& layerLineTypes, Extent* e
   double width = 0, length = 0, scale = 0;
   CLI_GetDrawing(&paper, &width, &length, &orientation, &scale);
   if (CLI_StartOutputPrim() != 0) return;
-  CLI_OutputOrigin(-(width / 2 * scale), -(length / 2 * scale));
+  // The project's coordinates as they stand: the import takes a file's so.
+  CLI_OutputOrigin(0, 0);
   const size_t count = static_cast<size_t>(CLI_CountPrim());
   out.prims.reserve(count);
   out.elements.reserve(count * 4);

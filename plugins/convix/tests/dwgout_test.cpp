@@ -3,6 +3,11 @@
 // independent struct checker of the exchange tests.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <cstdlib>
+#include <string>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -773,6 +778,79 @@ TEST_F(DwgExport, FlxProposesNumberedLayersWritesItsLineTypesAndGroupsWallsIntoA
     unitNames.push_back(d.blocks[static_cast<size_t>(e.block)]);
   EXPECT_EQ(unitNames, (std::vector<std::string>{"CKABE1", "CKABE2", "CKABE3"}));
   for (const Ent& e : d.Of(CDB_LINE, d.content.at("CKABE2"))) EXPECT_EQ(e.layer, d.LayerIndex("FLXS_003"));
+}
+
+// Every DWG of the shared samples: a release the converter reads comes in
+// with what LibreDWG reads of it and goes out again as an R12 DWG LibreDWG
+// opens with its entities; any other release is refused by name. Each is
+// read from a copy: the import writes its layer table beside the drawing.
+TEST_F(DwgExport, EverySharedDwgSampleComesInAndGoesOutOrIsRefusedByItsRelease) {
+  const std::string folder = SharedSamples("dwg-samples", "TEKUMA_DWG_SAMPLES");
+  CONVIX_NEED_SAMPLES(folder);
+  const char* home = std::getenv("HOME");
+  const std::string judges = std::getenv("TEKUMA_JUDGES") ? std::getenv("TEKUMA_JUDGES")
+                                                          : std::string(home ? home : "") + "/.cache/tekuma-judges";
+  struct stat st;
+  if (stat((judges + "/node_modules/@mlightcad/libredwg-web/dist/libredwg-web.js").c_str(), &st) != 0) {
+    if (std::getenv("CI")) FAIL() << "no LibreDWG judge in " << judges;
+    GTEST_SKIP() << "no LibreDWG judge in " << judges << " (scripts/setup.sh installs it)";
+  }
+  // LibreDWG's entity count of a file, or -1 when it cannot read it.
+  const auto judged = [&](const std::string& linuxPath) {
+    long entities = 0;
+    bool critical = true;
+    for (const std::string& l :
+         Lines("TEKUMA_JUDGES='" + judges + "' node '" CONVIX_SOURCE_ROOT "/tools/testing/dwg_judge.mjs' --lines '" +
+               linuxPath + "' 2>/dev/null")) {
+      if (l == "critical 0") critical = false;
+      if (l.rfind("E ", 0) == 0) entities += std::atol(l.substr(l.rfind(' ') + 1).c_str());
+    }
+    return critical ? -1 : entities;
+  };
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".dwg") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_GE(names.size(), 20u);
+  int read = 0, refused = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::filesystem::copy_file(folder + "/" + name, dir_ + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing);
+    char tag[7] = {};
+    std::ifstream(dir_ + "/" + name, std::ios::binary).read(tag, 6);
+    const std::string path = Win(dir_ + "/" + name);
+    if (std::strcmp(tag, "AC1009") != 0 && std::strcmp(tag, "AC1012") != 0) {
+      EXPECT_EQ(DWGreadLayers(path.c_str()), nullptr);
+      EXPECT_NE(DWGrefusedRelease().find(tag), std::string::npos) << DWGrefusedRelease();
+      ++refused;
+      continue;
+    }
+    CLI_PlanStruct plan{};
+    std::snprintf(plan.Name, sizeof plan.Name, "S%d", read);
+    const short id = CLI_InsertPlan(&plan, -1);
+    DXF_ConvertState.TargetPlan = id;
+    ASSERT_EQ(CLI_SetCurPlan(id), 0);
+    ASSERT_NE(DWGreadLayers(path.c_str()), nullptr);
+    const std::vector<LONG> before = LivePrims();
+    DWGimport(path.c_str());
+    long made = 0, loose = 0;
+    for (LONG p : LivePrims())
+      if (std::find(before.begin(), before.end(), p) == before.end()) ++made, loose += Owner(p) <= 0;
+    const long source = judged(dir_ + "/" + name);
+    if (source > 0) {
+      EXPECT_GT(made, 0);
+    }
+    const std::string out = "out_" + name;
+    ASSERT_EQ(SaveDwg(out), 0);
+    EXPECT_EQ(Check(out), "");
+    // Each loose prim is an entity of its own at least.
+    const long written = judged(dir_ + "/" + out);
+    EXPECT_GE(written, std::max(loose, made > 0 ? 1L : 0L)) << "LibreDWG's entities of the written file";
+    ++read;
+  }
+  EXPECT_GE(read, 4);
+  EXPECT_GE(refused, 10);
 }
 
 }  // namespace

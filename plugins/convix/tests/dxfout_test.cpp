@@ -110,11 +110,6 @@ class DxfOut : public ConvixTest {
     CAD_FontStruct f{};
     Current().m_fonts.GetAt(&f, 0);
     font_ = f.Id;
-    short paper = 0, orientation = 0;
-    double width = 0, length = 0, scale = 0;
-    CLI_GetDrawing(&paper, &width, &length, &orientation, &scale);
-    ox_ = width / 2 * scale;
-    oy_ = length / 2 * scale;
   }
   void TearDown() override {
     DXF_ClearExportLayers();
@@ -215,7 +210,6 @@ class DxfOut : public ConvixTest {
 
   short wall_ = 0, door_ = 0, font_ = 0;
   CAD_LStyleStruct solid_{};
-  double ox_ = 0, oy_ = 0;
   std::string path_;
 };
 
@@ -335,7 +329,8 @@ TEST_F(DxfOut, TheLinkFileWritesOneLineTypeOfEachKindAndClassesAsLayers) {
   EXPECT_EQ(lineType, "CONTINOUS");
 }
 
-TEST_F(DxfOut, PrimsBecomeLinesPolylinesAndArcsInPaperCoordinates) {
+// The project's coordinates as they stand: the import takes them so.
+TEST_F(DxfOut, PrimsBecomeLinesPolylinesAndArcsInProjectCoordinates) {
   Poly({0, 0, 100, 0});
   Poly({0, 0, 100, 0, 100, 50, 0, 50, 0, 0});
   Prim();
@@ -344,8 +339,8 @@ TEST_F(DxfOut, PrimsBecomeLinesPolylinesAndArcsInPaperCoordinates) {
   ASSERT_EQ(result_, 0);
   const std::vector<Entity> lines = Named(es, "LINE"), polys = Named(es, "POLYLINE"), arcs = Named(es, "ARC");
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NEAR(lines[0].Num("10"), ox_, 1e-6);
-  EXPECT_NEAR(lines[0].Num("11"), 100 + ox_, 1e-6);
+  EXPECT_NEAR(lines[0].Num("10"), 0, 1e-6);
+  EXPECT_NEAR(lines[0].Num("11"), 100, 1e-6);
   EXPECT_EQ(lines[0].Get("8"), "WALL");
   ASSERT_EQ(polys.size(), 1u);
   EXPECT_EQ(polys[0].Get("70"), "0");
@@ -381,9 +376,9 @@ TEST_F(DxfOut, HiddenLayersAndInvisibleStylesWriteNothingYetPartsKeepTheirBlocks
   ASSERT_EQ(result_, 0);
   const std::vector<Entity> inBlock = Named(es, "LINE", "BLOCK1"), loose = Named(es, "LINE");
   ASSERT_EQ(inBlock.size(), 1u);
-  EXPECT_NEAR(inBlock[0].Num("20"), 10 + oy_, 1e-6);
+  EXPECT_NEAR(inBlock[0].Num("20"), 10, 1e-6);
   ASSERT_EQ(loose.size(), 1u);  // the prim after the part is not swallowed
-  EXPECT_NEAR(loose[0].Num("20"), 30 + oy_, 1e-6);
+  EXPECT_NEAR(loose[0].Num("20"), 30, 1e-6);
   // Every block ends.
   EXPECT_EQ(Named(es, "BLOCK").size(), Named(es, "ENDBLK").size());
   const std::vector<Entity> inserts = Named(es, "INSERT");
@@ -482,8 +477,8 @@ TEST_P(DxfOutDimension, EachKindGoesOutWithItsTypePointsStyleAndBlock) {
     const DimCase::Line& l = c.lines[i];
     char rest[96];
     std::snprintf(rest, sizeof rest, " %.1f STANDARD True True %.1f\n", c.angle, std::hypot(l.x2 - l.x1, l.y2 - l.y1));
-    want += "*D" + std::to_string(i) + " DOOR " + std::to_string(c.type) + " " + pt(l.x1 + ox_, l.y1 + oy_) + " " +
-            pt(l.x2 + ox_, l.y2 + oy_) + " " + pt(l.x2 + ox_, l.y2 + oy_) + " " + pt(l.tx + ox_, l.ty + oy_) + rest;
+    want += "*D" + std::to_string(i) + " DOOR " + std::to_string(c.type) + " " + pt(l.x1, l.y1) + " " + pt(l.x2, l.y2) +
+            " " + pt(l.x2, l.y2) + " " + pt(l.tx, l.ty) + rest;
   }
   want += "LINE\n";
   for (int version : {12, 13, 14}) {
@@ -549,10 +544,10 @@ TEST_F(DxfOut, TextsBecomeOneEntityALineWithTheirHeightWidthAndPlace) {
   // The second line of the turned text: one height to the right of the first.
   EXPECT_EQ(texts[2].Get("1"), "L1");
   EXPECT_EQ(texts[3].Get("1"), "L2");
-  EXPECT_NEAR(texts[3].Num("10"), 15 + ox_, 1e-6);
-  EXPECT_NEAR(texts[3].Num("20"), 20 + oy_, 1e-6);
-  EXPECT_NEAR(texts[3].Num("11"), 15 + ox_, 1e-6);
-  EXPECT_NEAR(texts[3].Num("21"), 20 + oy_, 1e-6);
+  EXPECT_NEAR(texts[3].Num("10"), 15, 1e-6);
+  EXPECT_NEAR(texts[3].Num("20"), 20, 1e-6);
+  EXPECT_NEAR(texts[3].Num("11"), 15, 1e-6);
+  EXPECT_NEAR(texts[3].Num("21"), 20, 1e-6);
   EXPECT_NEAR(texts[3].Num("50"), 90.0, 1e-4);
   EXPECT_EQ(texts[4].Get("1"), "P");
   EXPECT_EQ(texts[5].Get("1"), "Q R S");
@@ -633,8 +628,8 @@ TEST_F(DxfOut, ASplineOfMoreControlPointsThanACurveTakesLeavesAsItsPolygonInR12)
   ASSERT_EQ(Named(r12, "POLYLINE").size(), 1u);
   const std::vector<Entity> vertices = Named(r12, "VERTEX");
   ASSERT_EQ(vertices.size(), 120u);
-  EXPECT_NEAR(vertices[119].Num("10"), 1190 + ox_, 1e-6);
-  EXPECT_NEAR(vertices[119].Num("20"), 0 + oy_, 1e-6);
+  EXPECT_NEAR(vertices[119].Num("10"), 1190, 1e-6);
+  EXPECT_NEAR(vertices[119].Num("20"), 0, 1e-6);
   // ezdxf reads the polyline with every point.
   const std::vector<std::string> got =
       Lines("PYTHONIOENCODING=cp932 /usr/bin/python3 '" + kChecker + "' check '" + path_ + "' 2>&1");
@@ -668,7 +663,7 @@ TEST_F(DxfOut, TheHeaderExtentsHoldTheEntities) {
     ASSERT_EQ(got.size(), 2u) << (got.empty() ? "" : got[0]);
     EXPECT_EQ(got[0], got[1]) << version;
     char want[100];
-    std::snprintf(want, sizeof want, "%.1f %.1f %.1f %.1f", ox_, oy_, 210 + ox_, 210 + oy_);
+    std::snprintf(want, sizeof want, "%.1f %.1f %.1f %.1f", 0.0, 0.0, 210.0, 210.0);
     EXPECT_EQ(got[0], want) << version;
   }
 }
@@ -720,8 +715,8 @@ TEST_F(DxfOut, EllipsesInTheR13FormEndWhereTheDrawingsDo) {
                          "    span = (s.dxf.end_param - s.dxf.start_param) % math.tau or math.tau\n"
                          "    print(d(s.start_point), d(s.end_point), round(span, 4) if span > 6.28 else 'arc')\n";
   std::string said;
-  for (const std::string& l : Lines("/usr/bin/python3 '" + eval + "' '" + path_ + "' " + std::to_string(cx + ox_) + " " +
-                                    std::to_string(cy + oy_) + " 2>&1"))
+  for (const std::string& l : Lines("/usr/bin/python3 '" + eval + "' '" + path_ + "' " + std::to_string(cx) + " " +
+                                    std::to_string(cy) + " 2>&1"))
     said += l + "\n";
   // Counter-clockwise from the first end: the third arc from 30 to 100.
   EXPECT_EQ(said, "30.0 150.0 arc\n10.0 210.0 arc\n30.0 100.0 arc\n36.87 36.87 6.2832\n");
@@ -776,13 +771,13 @@ TEST_F(DxfOut, ASplineInTheR13FormIsTheCurveThroughItsPoints) {
     char line[80];
     for (int i = 0; i < n; ++i) {
       params += " " + std::to_string(i);
-      std::snprintf(line, sizeof line, "%.3f %.3f\n", x[i] + ox_, y[i] + oy_);
+      std::snprintf(line, sizeof line, "%.3f %.3f\n", x[i], y[i]);
       want += line;
     }
     for (int i = 0; i + 1 < n; ++i) {
       params += " " + std::to_string(i) + ".5";
       at((t[i] + t[i + 1]) / 2 / t.back());
-      std::snprintf(line, sizeof line, "%.3f %.3f\n", px + ox_, py + oy_);
+      std::snprintf(line, sizeof line, "%.3f %.3f\n", px, py);
       want += line;
     }
     std::string said;
@@ -847,7 +842,7 @@ TEST_F(DxfOut, TwoRunsAndAnArcInARingAreOnePolylineWritingEachPieceOnce) {
   std::vector<std::string> vertices;
   for (const Entity& v : Named(es, "VERTEX")) {
     char t[80];
-    std::snprintf(t, sizeof t, "%.0f,%.0f,%s", v.Num("10") - ox_, v.Num("20") - oy_, v.Get("42").c_str());
+    std::snprintf(t, sizeof t, "%.0f,%.0f,%s", v.Num("10"), v.Num("20"), v.Get("42").c_str());
     vertices.push_back(t);
   }
   EXPECT_EQ(vertices, (std::vector<std::string>{"0,0,0.0", "100,0,1.000000", "100,100,0.0", "0,100,0.0", "0,0,0.0"}));
@@ -1149,7 +1144,7 @@ std::multiset<std::string> Shapes(const std::vector<LONG>& prims, double dx, dou
 TEST_F(DxfOutPlan, OurReaderTakesBothVersionsBackWithTheSameGeometry) {
   Draw();
   const std::vector<LONG> drawn = LivePrims();
-  const std::multiset<std::string> before = Shapes(drawn, ox_, oy_);
+  const std::multiset<std::string> before = Shapes(drawn, 0, 0);
   for (int version : {12, 14}) {
     Write(version, 2, "back" + std::to_string(version) + ".dxf");
     ASSERT_EQ(result_, 0);

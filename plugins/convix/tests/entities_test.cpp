@@ -299,12 +299,12 @@ TEST_F(Entity, ConstructionLinesAreClippedToThePaper) {
     L record;
     double x1, y1, x2, y2;
   } cases[] = {
-      {"horizontal xline", line("XLINE", 5, 7, 1, 0), -210, -141.5, 210, -141.5},
-      {"horizontal xline far off", line("XLINE", 5, 7000, 1, 0), -210, 6851.5, 210, 6851.5},
-      {"vertical xline", line("XLINE", 5, 7, 0, 1), -205, -148.5, -205, 148.5},
-      {"ray leftwards", line("RAY", 210, 148.5, -1, 0), -210, 0, 0, 0},
-      {"ray down right", line("RAY", 210, 148.5, 1, -1), 0, 0, 148.5, -148.5},
-      {"ray down", line("RAY", 210, 148.5, 0, -1), 0, -148.5, 0, 0},
+      {"horizontal xline", line("XLINE", 5, 7, 1, 0), -210, 7, 210, 7},
+      {"horizontal xline far off", line("XLINE", 5, 7000, 1, 0), -210, 7000, 210, 7000},
+      {"vertical xline", line("XLINE", 5, 7, 0, 1), 5, -148.5, 5, 148.5},
+      {"ray leftwards", line("RAY", 0, 0, -1, 0), -210, 0, 0, 0},
+      {"ray down right", line("RAY", 0, 0, 1, -1), 0, 0, 148.5, -148.5},
+      {"ray down", line("RAY", 0, 0, 0, -1), 0, -148.5, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -786,6 +786,96 @@ TEST_F(Kinds, TheObjectCoordinateSystemOfTwoDimensionalEntitiesIsApplied) {
   EXPECT_NEAR(text[0].v[0], -3, 1e-9);
   EXPECT_NEAR(text[0].v[1], 4, 1e-9);
   EXPECT_EQ(Segs({made[4]}), (std::multiset<std::string>{"-10 0 -11 0"}));
+}
+
+// A proxy entity's graphics, as writers store them: circles, arcs (about a
+// normal pointing down they run clockwise), polylines under a pushed
+// transform, wide texts and colours are drawn; a shell is counted; an
+// entry running past the stream's end ends it.
+TEST_F(Kinds, ProxyGraphicsAreDrawnAndWhatTheyCannotDrawIsCounted) {
+  std::string g;
+  const auto u32 = [](std::string& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b += static_cast<char>(v >> (8 * i) & 255);
+  };
+  const auto f64 = [](std::string& b, double v) {
+    char c[8];
+    std::memcpy(c, &v, 8);
+    b.append(c, 8);
+  };
+  const auto entry = [&](uint32_t kind, const std::vector<double>& reals, const std::string& tail = "") {
+    std::string body;
+    for (double r : reals) f64(body, r);
+    body += tail;
+    u32(g, static_cast<uint32_t>(body.size() + 8));
+    u32(g, kind);
+    g += body;
+  };
+  std::string one, wide, none;
+  u32(one, 1);
+  u32(none, 0);
+  for (uint16_t c : {0x58C1, 0x0041, 0x0000, 0x0000})
+    wide += static_cast<char>(c & 255), wide += static_cast<char>(c >> 8);
+  entry(14, {}, one);                                                           // colour 1
+  entry(2, {10, 20, 0, 5, 0, 0, 1});                                            // circle
+  entry(4, {0, 0, 0, 2, 0, 0, -1, 1, 0, 0, 3.14159265358979323846 / 2}, none);  // arc seen from below
+  entry(29, {1, 0, 0, 100, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});                // moved by (100, 0)
+  std::string two;
+  u32(two, 2);
+  for (double v : {0.0, 0.0, 0.0, 1.0, 1.0, 0.0}) f64(two, v);
+  entry(6, {}, two);  // a polyline
+  entry(31, {});
+  entry(36, {5, 5, 0, 0, 0, 1, 0, 1, 0, 2.5, 1, 0}, wide);  // "壁A", turned a quarter
+  entry(9, {}, one);                                        // a shell
+  std::string cut;
+  u32(cut, 200);
+  u32(cut, 6);
+  g += cut;
+  std::string head;
+  u32(head, static_cast<uint32_t>(g.size() + 8));
+  u32(head, 8);
+  g = head + g;
+  static const char kHex[] = "0123456789ABCDEF";
+  L proxy = {"0", "ACAD_PROXY_ENTITY", "8", "A", "100", "AcDbProxyEntity", "90", "498", "92", std::to_string(g.size())};
+  for (size_t i = 0; i < g.size(); i += 100) {
+    std::string chunk;
+    for (size_t k = i; k < g.size() && k < i + 100; ++k)
+      chunk += kHex[static_cast<unsigned char>(g[k]) >> 4], chunk += kHex[static_cast<unsigned char>(g[k]) & 15];
+    proxy.insert(proxy.end(), {"310", chunk});
+  }
+  // The entity's own data after it is none of its graphics.
+  proxy.insert(proxy.end(), {"93", "8", "310", "0200000000000000"});
+  std::vector<LONG> made = Top(Cat({proxy, Line("A", 0, 0, 1, 0), {"62", "1"}}));
+  ASSERT_EQ(made.size(), 5u);
+  std::vector<Element> circle = Elements(made[0]), arc = Elements(made[1]), text = Elements(made[3]);
+  ASSERT_EQ(circle[0].kind, PRIMDATA_CIRCLE);
+  EXPECT_NEAR(circle[0].v[0], 10, 1e-9);
+  EXPECT_NEAR(circle[0].v[2], 5, 1e-9);
+  EXPECT_EQ(Attr(made[0]).Color, Attr(made[4]).Color);  // colour 1, as the red line's
+  ASSERT_EQ(arc[0].kind, PRIMDATA_ARC);
+  EXPECT_NEAR(arc[0].v[3], 3 * 3.14159265358979323846 / 2, 1e-9);
+  EXPECT_NEAR(arc[0].v[5], 3.14159265358979323846 / 2, 1e-9);
+  EXPECT_EQ(Segs({made[2]}), (std::multiset<std::string>{"100 0 101 1"}));
+  ASSERT_EQ(text[0].kind, PRIMDATA_TEXT);
+  EXPECT_EQ(TextOf(made[3]), "壁A");
+  EXPECT_NEAR(text[0].v[0], 5, 1e-9);
+  EXPECT_NEAR(text[0].v[2], 3.14159265358979323846 / 2, 1e-9);
+  EXPECT_EQ(CVX_LossCount("SHELL (proxy)"), 1);
+  EXPECT_EQ(CVX_LossCount("ACAD_PROXY_ENTITY"), 0);
+}
+
+// A kind no reader takes inside a block is counted at each replay, whether
+// the block is replayed from its parsed records or read again; a proxy
+// entity in it is drawn at each.
+TEST_F(Kinds, KindsWithoutReadersInBlocksAreCountedAtEachReplay) {
+  const L face = {"0", "3DFACE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "0", "12", "1", "22", "1"};
+  const L insert = {"0", "INSERT", "8", "A", "2", "B", "10", "0", "20", "0"};
+  for (bool parsed : {true, false}) {
+    SCOPED_TRACE(parsed ? "parsed" : "read again");
+    DXF_UseParsedBlocks(parsed);
+    Top(Cat({insert, insert, insert}), Blocks({{"B", Cat({Line("0", 0, 0, 1, 0), face})}}));
+    EXPECT_EQ(CVX_LossCount("3DFACE"), 3);
+  }
+  DXF_UseParsedBlocks(true);
 }
 
 // 3D polylines and meshes come in as their projection on the plan; a

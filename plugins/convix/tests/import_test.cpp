@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "core/api/frame.h"
 #include "core/api/windows.h"
@@ -124,9 +126,16 @@ TEST_F(Import, TheDialogShowsTheDrawingAndOkMakesANamedPlanOfItsLayers) {
   EXPECT_EQ(orientation, 2);
   EXPECT_DOUBLE_EQ(w, 420);
   EXPECT_DOUBLE_EQ(s, 100);
-  // The lines lie in the plan, moved by half the paper; the offset is gone.
+  // The lines lie in the plan where the file has them (half the paper
+  // moved them once); no offset is left.
   CLI_SetCurPlan(plan);
-  EXPECT_EQ(LivePrims().size(), 2u);
+  std::multiset<std::string> lines;
+  for (LONG p : LivePrims())
+    for (const Element& e : Elements(p))
+      if (e.kind == PRIMDATA_LINE)
+        lines.insert(std::to_string(std::lround(e.v[0])) + " " + std::to_string(std::lround(e.v[1])) + " " +
+                     std::to_string(std::lround(e.v[2])) + " " + std::to_string(std::lround(e.v[3])));
+  EXPECT_EQ(lines, (std::multiset<std::string>{"0 0 1000 0", "0 0 0 500"}));
   EXPECT_EQ(DXF_ConvertState.DrawingOffsetX, 0);
   EXPECT_EQ(DXF_ConvertState.DrawingOffsetY, 0);
   // The names the import used are kept beside the drawing.

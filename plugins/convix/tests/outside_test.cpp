@@ -19,6 +19,7 @@
 #include "plugins/convix/dxf/blocks.h"
 #include "plugins/convix/dxfout/writer.h"
 #include "plugins/convix/layertable.h"
+#include "plugins/convix/losses.h"
 #include "plugins/convix/progress.h"
 #include "plugins/convix/tests/convixfixture.h"
 
@@ -139,9 +140,9 @@ TEST_F(Outside, EzdxfDrawingsImportSaveLoadAndPaint) {
   ASSERT_EQ(Current().LoadProjectFile(kmd.c_str(), 0), 0);
   EXPECT_EQ(static_cast<LONG>(LivePrims().size()), live);
   ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
-  CurWindow->ZoomRect(600, 700, 1800, 2000);
+  CurWindow->ZoomRect(810, 848.5, 2010, 2148.5);
   int onWall = -1, between = -1;
-  Ink(990, 1351.5, 890, 1351.5, "convix_plan.png", &onWall, &between);
+  Ink(1200, 1500, 1100, 1500, "convix_plan.png", &onWall, &between);
   EXPECT_GT(onWall, 0);
   EXPECT_EQ(between, 0);
 }
@@ -240,11 +241,105 @@ TEST_F(Outside, EzdxfEntitiesOfEveryKindWithJapaneseTexts) {
   ASSERT_EQ(Current().LoadProjectFile(kmd.c_str(), 0), 0);
   EXPECT_EQ(static_cast<LONG>(LivePrims().size()), live);
   ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
-  CurWindow->ZoomRect(500, 600, 1100, 1100);
+  CurWindow->ZoomRect(710, 748.5, 1310, 1248.5);
   int onRim = -1, inside = -1;
-  Ink(940, 851.5, 790, 851.5, "convix_kinds.png", &onRim, &inside);
+  Ink(1150, 1000, 1000, 1000, "convix_kinds.png", &onRim, &inside);
   EXPECT_GT(onRim, 0);
   EXPECT_EQ(inside, 0);
+}
+
+// A MULTILEADER is drawn from its context data (its legs, an arrow head at
+// each tip, its text or its block) and a proxy entity from its graphics,
+// where ezdxf finds them; neither is left counted.
+TEST_F(Outside, MultileadersAndProxyGraphicsAreDrawnWhereEzdxfFindsThem) {
+  const std::string folder = SamplesFolder();
+  CONVIX_NEED_SAMPLES(folder);
+  const std::string out = dir_ + "/leaders";
+  std::filesystem::create_directories(out);
+  std::map<std::string, std::string> where = {{"multileader.dxf", out + "/multileader.dxf"}};
+  std::string samples;
+  for (const char* name : {"ldwg_r14_Leader.dxf", "ldwg_example_r14.dxf"}) {
+    where[name] = folder + "/" + name;
+    samples += " '" + where[name] + "'";
+  }
+  struct Want {
+    std::vector<std::vector<double>> segs, tips, circles;
+    std::vector<std::pair<std::string, std::vector<double>>> texts;
+  };
+  std::map<std::string, Want> files;
+  std::string at;
+  for (const std::string& l :
+       Lines("/usr/bin/python3 '" + kChecker + "' leaders '" + out + "'" + samples + " 2>/dev/null")) {
+    std::istringstream in(l);
+    std::string kind, hex;
+    in >> kind;
+    if (kind == "file") {
+      in >> at;
+      continue;
+    }
+    if (kind == "text") in >> hex;
+    std::vector<double> v;
+    for (double d; in >> d;) v.push_back(d);
+    if (kind == "seg") files[at].segs.push_back(v);
+    if (kind == "tip") files[at].tips.push_back(v);
+    if (kind == "circle") files[at].circles.push_back(v);
+    if (kind == "text") {
+      std::string bytes;
+      for (size_t k = 0; k + 1 < hex.size(); k += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+      files[at].texts.emplace_back(bytes, v);
+    }
+  }
+  ASSERT_EQ(files.size(), 3u) << "python3-ezdxf is needed";
+  const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(a)); };
+  for (auto& [name, want] : files) {
+    SCOPED_TRACE(name);
+    CLI_PlanStruct plan{};
+    std::strcpy(plan.Name, "leaders");
+    plan_ = CLI_InsertPlan(&plan, -1);
+    DXF_ConvertState.TargetPlan = plan_;
+    ASSERT_EQ(CLI_SetCurPlan(plan_), 0);
+    const std::vector<LONG> made = ImportFile(Win(where[name]));
+    ASSERT_EQ(result_, 0);
+    EXPECT_EQ(CVX_LossCount("MULTILEADER"), 0);
+    EXPECT_EQ(CVX_LossCount("ACAD_PROXY_ENTITY"), 0);
+    std::vector<std::vector<double>> segs, circles;
+    std::vector<std::pair<std::string, std::vector<double>>> texts;
+    for (LONG p : made)
+      for (const Element& e : Elements(p)) {
+        if (e.kind == PRIMDATA_LINE) segs.push_back({e.v[0], e.v[1], e.v[2], e.v[3]});
+        if (e.kind == PRIMDATA_CIRCLE) circles.push_back({e.v[0], e.v[1], e.v[2]});
+        if (e.kind == PRIMDATA_TEXT) texts.emplace_back(Current().GetPrimText(), std::vector<double>{e.v[0], e.v[1]});
+      }
+    for (const auto& w : want.segs) {
+      const bool found = std::any_of(segs.begin(), segs.end(), [&](const std::vector<double>& g) {
+        return (near(g[0], w[0]) && near(g[1], w[1]) && near(g[2], w[2]) && near(g[3], w[3])) ||
+               (near(g[0], w[2]) && near(g[1], w[3]) && near(g[2], w[0]) && near(g[3], w[1]));
+      });
+      EXPECT_TRUE(found) << w[0] << " " << w[1] << " " << w[2] << " " << w[3];
+    }
+    // The arrow head's two sides meet at each tip.
+    for (const auto& tip : want.tips) {
+      const long ends = std::count_if(segs.begin(), segs.end(), [&](const std::vector<double>& g) {
+        return (near(g[0], tip[0]) && near(g[1], tip[1])) || (near(g[2], tip[0]) && near(g[3], tip[1]));
+      });
+      EXPECT_EQ(ends, 2) << tip[0] << " " << tip[1];
+    }
+    for (const auto& w : want.circles) {
+      const bool found = std::any_of(circles.begin(), circles.end(), [&](const std::vector<double>& g) {
+        return near(g[0], w[0]) && near(g[1], w[1]) && near(g[2], w[2]);
+      });
+      EXPECT_TRUE(found) << "circle " << w[0] << " " << w[1] << " " << w[2];
+    }
+    for (const auto& [text, p] : want.texts) {
+      const bool found = std::any_of(texts.begin(), texts.end(), [&](const auto& t) {
+        return t.first == text && near(t.second[0], p[0]) && near(t.second[1], p[1]);
+      });
+      EXPECT_TRUE(found) << text << " at " << p[0] << " " << p[1];
+    }
+    EXPECT_FALSE(want.segs.empty());
+    EXPECT_FALSE(want.texts.empty());
+  }
 }
 
 TEST_F(Outside, EverySampleImportsOrIsRefusedByName) {
@@ -330,16 +425,11 @@ const std::string kRoundTrip = std::string(TEKUMA_TEST_DATA) + "/roundtrip.py";
 
 // Every sample the converter reads, imported and written again in both
 // forms: ezdxf finds each line, arc, circle, point and text of the source
-// in what was written, where the trip puts it.
+// in what was written, where it stood in the source.
 TEST_F(Outside, EverySampleReadComesBackWholeFromARoundTrip) {
   const std::string folder = SamplesFolder();
   CONVIX_NEED_SAMPLES(folder);
   script::OnMessageBox("", IDOK, false);  // the Japanese-name question
-  short paper = 0, orientation = 0;
-  double w = 0, l = 0, s = 0;
-  ASSERT_EQ(CLI_GetDrawing(&paper, &w, &l, &orientation, &s), 0);
-  char offset[100];
-  std::snprintf(offset, sizeof offset, " %.17g %.17g", w / 2 * s, l / 2 * s);
   std::vector<std::filesystem::path> samples;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.path().extension() != ".tsv" && entry.path().extension() != ".md") samples.push_back(entry.path());
@@ -373,8 +463,8 @@ TEST_F(Outside, EverySampleReadComesBackWholeFromARoundTrip) {
       const std::string out = dir_ + "/rt" + std::to_string(version) + ".dxf";
       std::string win = Win(out);
       ASSERT_EQ(DXF_WriteDrawing(&win[0]), 0) << version;
-      const std::vector<std::string> said = Lines("/usr/bin/python3 '" + kRoundTrip + "' '" + path.string() + "' '" +
-                                                  out + "'" + offset + "; echo rc $?");
+      const std::vector<std::string> said =
+          Lines("/usr/bin/python3 '" + kRoundTrip + "' '" + path.string() + "' '" + out + "'; echo rc $?");
       ASSERT_FALSE(said.empty());
       std::string all;
       for (const std::string& line : said) all += line + "\n";

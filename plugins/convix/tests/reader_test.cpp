@@ -327,15 +327,14 @@ TEST_F(Reader, AFileCutBeforeItsEofIsReadAsFarAsItGoesAndSaysSo) {
   }
 }
 
-TEST_F(Reader, HeaderSetsTheOffsetFromTheLimitsAndTheLineTypeScale) {
+TEST_F(Reader, HeaderSetsTheLineTypeScaleAndTheLimitsMoveNothing) {
   struct Case {
     const char* name;
     L header;
     double ox, oy, scale;
   } cases[] = {
-      {"limits", {"9", "$LIMMIN", "10", "10", "20", "10", "9", "$LIMMAX", "10", "430", "20", "307"}, 210, 148.5, 1},
-      {"max first", {"9", "$LIMMAX", "10", "430", "20", "307", "9", "$LIMMIN", "10", "10", "20", "10"}, 210, 148.5, 1},
-      {"one limit keeps the run's", {"9", "$LIMMAX", "10", "430", "20", "307"}, 5, 6, 1},
+      {"limits", {"9", "$LIMMIN", "10", "10", "20", "10", "9", "$LIMMAX", "10", "430", "20", "307"}, 5, 6, 1},
+      {"max first", {"9", "$LIMMAX", "10", "430", "20", "307", "9", "$LIMMIN", "10", "10", "20", "10"}, 5, 6, 1},
       {"negative scale", {"9", "$LTSCALE", "40", "-2"}, 5, 6, 1},
       {"zero scale", {"9", "$LTSCALE", "40", "0"}, 5, 6, 0},
       {"wrong code dropped", {"9", "$LTSCALE", "41", "3", "9", "$LTSCALE", "40", "4"}, 5, 6, 4},
@@ -352,15 +351,16 @@ TEST_F(Reader, HeaderSetsTheOffsetFromTheLimitsAndTheLineTypeScale) {
     EXPECT_DOUBLE_EQ(DXF_GetLineTypeScale(), c.scale);
     DXF_EndImport();
   }
-  // The offset is subtracted from every coordinate.
+  // A drawing keeps its coordinates whatever its limits, as other readers
+  // give them.
   L header = {"9", "$LIMMIN", "10", "10", "20", "10", "9", "$LIMMAX", "10", "430", "20", "307"};
   std::vector<LONG> made = Import(File({Section("HEADER", header), Section("ENTITIES", Line("A", 210, 148.5, 220, 150))}));
   ASSERT_EQ(made.size(), 1u);
   Element e = OnlyLine(made[0]);
-  EXPECT_NEAR(e.v[0], 0, 1e-9);
-  EXPECT_NEAR(e.v[1], 0, 1e-9);
-  EXPECT_NEAR(e.v[2], 10, 1e-9);
-  EXPECT_NEAR(e.v[3], 1.5, 1e-9);
+  EXPECT_NEAR(e.v[0], 210, 1e-9);
+  EXPECT_NEAR(e.v[1], 148.5, 1e-9);
+  EXPECT_NEAR(e.v[2], 220, 1e-9);
+  EXPECT_NEAR(e.v[3], 150, 1e-9);
 }
 
 TEST_F(Reader, LineTypesBecomeLineStylesOrReuseAnEqualOne) {

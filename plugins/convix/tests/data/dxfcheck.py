@@ -2,11 +2,14 @@
 
 make OUTDIR: writes plan_r12.dxf and plan_r2000.dxf (layers 壁 and 建具,
 lines, points, a block inserted alone and as an array) and prints, for
-each, the coordinates ezdxf reads back less the drawing offset.
+each, the coordinates ezdxf reads back (the import keeps them).
 
 kinds OUTDIR: writes kinds_r12.dxf and kinds_r2000.dxf (one entity of each
 kind the version has, Japanese texts in cp932) and prints, for each, what
-ezdxf reads back of them, less the drawing offset, in file order.
+ezdxf reads back of them, in file order.
+
+leaders OUTDIR SAMPLE...: writes multileader.dxf and prints the legs, arrow
+tips and texts of its MULTILEADER and of the samples' proxy graphics.
 
 count FILE: prints what the converter's reader should make of a file:
 whether ezdxf reads it, the file's layer names, the top-level lines and
@@ -16,12 +19,7 @@ import re
 import sys
 
 import ezdxf
-
-
-def offset(doc):
-    lo = doc.header.get("$LIMMIN", (0, 0))
-    hi = doc.header.get("$LIMMAX", (0, 0))
-    return (hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2
+from ezdxf import recover
 
 
 def make(outdir):
@@ -50,13 +48,12 @@ def make(outdir):
         doc.encoding = "cp932"  # saveas(encoding=) alone leaves the header naming ANSI_1252
         doc.saveas(path)
         back = ezdxf.readfile(path)
-        ox, oy = offset(back)
-        print("file", name, ox, oy)
+        print("file", name)
         for e in back.modelspace():
             if e.dxftype() == "LINE":
-                print("line", e.dxf.start[0] - ox, e.dxf.start[1] - oy, e.dxf.end[0] - ox, e.dxf.end[1] - oy)
+                print("line", e.dxf.start[0], e.dxf.start[1], e.dxf.end[0], e.dxf.end[1])
             elif e.dxftype() == "POINT":
-                print("point", e.dxf.location[0] - ox, e.dxf.location[1] - oy)
+                print("point", e.dxf.location[0], e.dxf.location[1])
         print("parts", 2 + 2 * 6)
 
 
@@ -95,26 +92,25 @@ def kinds(outdir):
         doc.encoding = "cp932"  # saveas(encoding=) alone leaves the header naming ANSI_1252
         doc.saveas(path)
         back = ezdxf.readfile(path, encoding="cp932")
-        ox, oy = offset(back)
-        print("file", name, ox, oy)
+        print("file", name)
         for e in back.modelspace():
             t = e.dxftype()
             if t == "CIRCLE":
-                print("circle", e.dxf.center[0] - ox, e.dxf.center[1] - oy, e.dxf.radius)
+                print("circle", e.dxf.center[0], e.dxf.center[1], e.dxf.radius)
             elif t == "ARC":
                 s, f = e.start_point, e.end_point
-                print("arc", s[0] - ox, s[1] - oy, f[0] - ox, f[1] - oy)
+                print("arc", s[0], s[1], f[0], f[1])
             elif t == "ELLIPSE":
                 c, v = e.dxf.center, e.dxf.major_axis
-                print("ellipse", c[0] - ox, c[1] - oy, v[0], v[1])
+                print("ellipse", c[0], c[1], v[0], v[1])
             elif t == "SPLINE":
                 p = e.control_points
-                print("spline", len(p), p[0][0] - ox, p[0][1] - oy, p[-1][0] - ox, p[-1][1] - oy)
+                print("spline", len(p), p[0][0], p[0][1], p[-1][0], p[-1][1])
             elif t == "TEXT":
-                print("text", e.dxf.text.encode("cp932").hex(), e.dxf.insert[0] - ox, e.dxf.insert[1] - oy)
+                print("text", e.dxf.text.encode("cp932").hex(), e.dxf.insert[0], e.dxf.insert[1])
             elif t == "MTEXT":
                 print("text", e.plain_text().replace("\n", "\r\n").encode("cp932").hex(),
-                      e.dxf.insert[0] - ox, e.dxf.insert[1] - oy)
+                      e.dxf.insert[0], e.dxf.insert[1])
             else:
                 print(t.lower())
 
@@ -203,6 +199,18 @@ def count(path):
                 texts = sum(1 for a in e.attribs if a.dxf.get("text", ""))
                 n["prims"] += texts
                 n["text"] += texts
+            elif t in ("MULTILEADER", "MLEADER"):
+                for k in leader_prims(e):
+                    n["prims"] += 1
+                    if k != "other":
+                        n[k] += 1
+            elif t not in ("WIPEOUT", "IMAGE", "ACAD_TABLE") and getattr(
+                e, "proxy_graphic", None
+            ):
+                for k in graphics_prims(e):
+                    n["prims"] += 1
+                    if k != "other":
+                        n[k] += 1
             elif t == "ACAD_TABLE":
                 # Drawn as the block of its picture.
                 try:
@@ -211,6 +219,41 @@ def count(path):
                     name = ""
                 n["parts"] += expanded(name, chain) if name else 0
         return n
+
+    # What a MULTILEADER's context draws: each leader line (and its arrow
+    # head), each dog leg, its text.
+    def leader_prims(e):
+        c = e.context
+        out = []
+        if e.dxf.get("leader_type", 1) != 0:
+            for leader in c.leaders:
+                for line in leader.lines:
+                    if len(line.vertices) + (1 if leader.has_last_leader_line else 0) >= 2:
+                        out += ["other"] if e.dxf.get("arrow_head_handle") else ["other", "other"]
+        for leader in c.leaders:
+            if leader.has_last_leader_line and leader.has_dogleg_vector and leader.dogleg_length > 0:
+                out.append("other")
+        if c.mtext and c.mtext.default_content:
+            out.append("mtext")
+        return out
+
+    # What a proxy's graphics draw, as ezdxf decodes them.
+    def graphics_prims(e):
+        from ezdxf.proxygraphic import ProxyGraphic
+
+        out = []
+        try:
+            for v in ProxyGraphic(e.proxy_graphic, doc).virtual_entities():
+                t = v.dxftype()
+                if t == "TEXT" and v.dxf.text:
+                    out.append("text")
+                elif t == "CIRCLE":
+                    out.append("circle")
+                elif t in ("POLYLINE", "HATCH", "ARC", "POINT"):
+                    out.append("other")
+        except Exception:
+            pass
+        return out
 
     def copies(e):
         c = max(1, e.dxf.get("column_count", 1))
@@ -231,11 +274,77 @@ def count(path):
         print(k, v)
 
 
+def leaders(out, samples):
+    """An R2000 drawing of a MULTILEADER of two leader lines and a text,
+    and what the converter should draw of it and of the proxy graphics of
+    the samples given: "file NAME", "seg X1 Y1 X2 Y2" for each leg, "tip X Y"
+    for each arrow head, "text HEX X Y" (Shift-JIS bytes) for each text."""
+    from ezdxf.math import Vec2
+    from ezdxf.proxygraphic import ProxyGraphic
+    from ezdxf.render import mleader
+
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    b = msp.add_multileader_mtext("Standard")
+    b.set_content("壁の高さ", char_height=2.5)
+    b.add_leader_line(mleader.ConnectionSide.left, [Vec2(-40, 30), Vec2(-20, 12)])
+    b.add_leader_line(mleader.ConnectionSide.left, [Vec2(-40, -10)])
+    b.build(insert=Vec2(10, 5))
+    # And one whose content is a block.
+    mark = doc.blocks.new("MARK")
+    mark.add_circle((0, 0), 2)
+    mark.add_line((-2, 0), (2, 0))
+    b = msp.add_multileader_block("Standard")
+    b.set_content(name="MARK", scale=1.5)
+    b.add_leader_line(mleader.ConnectionSide.left, [Vec2(20, 60)])
+    b.build(insert=Vec2(50, 50), rotation=30)
+    path = out + "/multileader.dxf"
+    doc.saveas(path)
+    doc = ezdxf.readfile(path)
+    print("file multileader.dxf")
+    for ml in doc.modelspace().query("MULTILEADER"):
+        # The legs and arrow heads as ezdxf draws them.
+        for v in ml.virtual_entities():
+            if v.dxftype() == "LINE":
+                print("seg", v.dxf.start.x, v.dxf.start.y, v.dxf.end.x, v.dxf.end.y)
+            elif v.dxftype() == "INSERT" and v.dxf.name == "MARK":
+                for w in v.virtual_entities():
+                    if w.dxftype() == "LINE":
+                        print("seg", w.dxf.start.x, w.dxf.start.y, w.dxf.end.x, w.dxf.end.y)
+                    else:
+                        print("circle", w.dxf.center.x, w.dxf.center.y, w.dxf.radius)
+            elif v.dxftype() == "INSERT":
+                print("tip", v.dxf.insert.x, v.dxf.insert.y)
+        c = ml.context
+        if not c.mtext:
+            continue
+        words = re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), c.mtext.default_content)
+        print("text", words.encode("cp932").hex(), c.mtext.insert.x, c.mtext.insert.y)
+    for sample in samples:
+        doc, _ = recover.readfile(sample)
+        print("file", sample.rsplit("/", 1)[-1])
+        for e in doc.modelspace().query("ACAD_PROXY_ENTITY"):
+            for v in ProxyGraphic(e.proxy_graphic, doc).virtual_entities():
+                t = v.dxftype()
+                points = []
+                if t == "POLYLINE":
+                    points = [p for p in v.points()]
+                elif t == "HATCH":
+                    points = [p for p in v.paths[0].vertices]
+                    points.append(points[0])
+                elif t == "TEXT":
+                    print("text", v.dxf.text.encode("cp932").hex(), v.dxf.insert.x, v.dxf.insert.y)
+                for a, z in zip(points, points[1:]):
+                    print("seg", a[0], a[1], z[0], z[1])
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2])
     elif sys.argv[1] == "kinds":
         kinds(sys.argv[2])
+    elif sys.argv[1] == "leaders":
+        leaders(sys.argv[2], sys.argv[3:])
     else:
         for path in sys.argv[2:]:
             print("file", path.rsplit("/", 1)[-1])

@@ -1,8 +1,8 @@
 """Judge of a DXF round trip: every line, arc, circle, point and text of
 the source's model space, its inserts and polylines taken apart, is found
-again in the written file, moved by the one offset the trip applies.
+again in the written file, where it stood: the trip moves nothing.
 
-usage: roundtrip.py SOURCE WRITTEN DX DY (the export's offset)
+usage: roundtrip.py SOURCE WRITTEN
 prints one line per kind ("line 12 12": found and asked) and one "missing"
 line per thing not found; exit status 0 when everything was found.
 """
@@ -21,9 +21,10 @@ def read(path):
         return doc
 
 
-# What is taken apart: the written file's dimensions too (a dimension comes
-# in as one of this system's, drawn anew, so the source's are not judged).
-APART = ("INSERT", "LWPOLYLINE", "POLYLINE", "ACAD_TABLE", "LEADER")
+# What is taken apart (a MULTILEADER as ezdxf draws it, a proxy entity as
+# its graphics): the written file's dimensions too (a dimension comes in as
+# one of this system's, drawn anew, so the source's are not judged).
+APART = ("INSERT", "LWPOLYLINE", "POLYLINE", "ACAD_TABLE", "LEADER", "MULTILEADER", "ACAD_PROXY_ENTITY")
 
 
 def flat(entities, apart, depth=0):
@@ -38,7 +39,7 @@ def flat(entities, apart, depth=0):
             yield e
 
 
-def shapes(entities, apart, dx=0.0, dy=0.0):
+def shapes(entities, apart):
     out = {"line": [], "arc": [], "circle": [], "point": [], "text": [], "mtext": [], "words": []}
     for e in flat(entities, apart):
         t = e.dxftype()
@@ -47,20 +48,20 @@ def shapes(entities, apart, dx=0.0, dy=0.0):
                 s, f = e.dxf.start, e.dxf.end
                 if math.hypot(s.x - f.x, s.y - f.y) < 1e-9:
                     continue
-                out["line"].append((s.x + dx, s.y + dy, f.x + dx, f.y + dy))
+                out["line"].append((s.x, s.y, f.x, f.y))
             elif t in ("ARC", "CIRCLE") and e.dxf.radius >= 0.0001:
                 # Seen at a slant it is an ellipse on the plan: not judged.
                 if abs(abs(e.dxf.extrusion.z) - 1) > 1e-9:
                     continue
                 # Where it stands on the plan (the centre is in its own plane).
                 c = e.ocs().to_wcs(e.dxf.center)
-                out[t.lower()].append((c.x + dx, c.y + dy, e.dxf.radius))
+                out[t.lower()].append((c.x, c.y, e.dxf.radius))
             elif t == "POINT":
                 p = e.dxf.location
-                out["point"].append((p.x + dx, p.y + dy))
+                out["point"].append((p.x, p.y))
             elif t == "TEXT" and e.dxf.get("text", "").strip():
                 p = e.dxf.insert
-                out["text"].append((p.x + dx, p.y + dy))
+                out["text"].append((p.x, p.y))
                 out["words"].append(e.dxf.text)
             elif t == "MTEXT" and e.plain_text().strip():
                 # Its words whole, as Shift-JIS holds them, blanks and line
@@ -105,16 +106,8 @@ def found(kind, want, index, tol, words=""):
 
 
 def main():
-    src, written, dx, dy = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
-    doc = read(src)
-    # The import centres the drawing's limits on the paper, the export puts
-    # the paper's corner at the origin.
-    h = doc.header
-    raw = open(src, "rb").read()
-    if b"$LIMMIN" in raw and b"$LIMMAX" in raw:
-        dx -= (h["$LIMMAX"][0] - h["$LIMMIN"][0]) / 2
-        dy -= (h["$LIMMAX"][1] - h["$LIMMIN"][1]) / 2
-    want = shapes(doc.modelspace(), APART, dx, dy)
+    src, written = sys.argv[1], sys.argv[2]
+    want = shapes(read(src).modelspace(), APART)
     got = shapes(read(written).modelspace(), APART + ("DIMENSION",))
     ok = True
     for kind in ("line", "arc", "circle", "point", "text", "mtext"):
