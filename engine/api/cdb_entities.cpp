@@ -195,7 +195,9 @@ int32_t DeleteEntity(CRweDrawing* d, CRweBlockRecord& b, RWE_HANDLE h) {
   else
     b.first = e->next;
   if (b.last == e) b.last = prev;
+  // Both neighbours link to another entity now.
   if (prev) prev->changed = 1;
+  if (e->next) e->next->changed = 1;
   if (d->handleMap) d->handleMap->SetValue(h, 0);
   --b.count;
   b.changed = 1;

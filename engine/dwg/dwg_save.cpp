@@ -1,5 +1,8 @@
 // The DWG save entries: a new file of release R13, R14 or R2000, written
 // whole under a temporary name beside the target and renamed over it.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -18,14 +21,9 @@ int32_t Failed(int32_t code, const std::string& text) {
   return code;
 }
 
-int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
-  if (!path) return RWE_INVALID_PARAMETER;
-  CRweDrawing* was = RWE_CurrentDrawing();
-  RWE_SetCurrentDrawing(d);
-  struct Restore {
-    CRweDrawing* was;
-    ~Restore() { RWE_SetCurrentDrawing(was); }
-  } restore{was};
+// What every DWG save of the current drawing does before its file is
+// touched.
+int32_t PrepareDwg(CRweDrawing* d, const char* path, int32_t version) {
   // A kind without a writer is named before the drawing or the file is
   // touched.
   CRweBlockTable& bt = d->blocks;
@@ -77,6 +75,19 @@ int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
   CRweHeader& h = d->header;
   if (h.CODEPAGE == 0) h.CODEPAGE = CRweHeader::CodePageIndex(h.DWGCODEPAGE);
   if (h.CODEPAGE == 0) h.CODEPAGE = 30;
+  return RWE_OK;
+}
+
+struct MakeCurrent {
+  explicit MakeCurrent(CRweDrawing* d) : was(RWE_CurrentDrawing()) { RWE_SetCurrentDrawing(d); }
+  ~MakeCurrent() { RWE_SetCurrentDrawing(was); }
+  CRweDrawing* was;
+};
+
+int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
+  if (!path) return RWE_INVALID_PARAMETER;
+  MakeCurrent current(d);
+  if (const int32_t rc = PrepareDwg(d, path, version); rc != RWE_OK) return rc;
   // The file goes out as it is made, under a temporary name that only a
   // whole file replaces the target with.
   RWE_SafeOutput file;
@@ -99,10 +110,36 @@ int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
     return Failed(RWE_FILE_WRITE_ERROR, std::string("File write error: ") + path + ": " + std::strerror(e ? e : EIO));
   }
   d->saveFlags = (d->saveFlags & 2) | 1 | (version == 14 ? 4 : version == 15 ? 8 : 0);
+  // The drawing's own file written whole in the drawing's release: what
+  // the next save adds to.
+  if (d->path && std::strcmp(path, d->path) == 0 && version == d->version) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      d->StampDwgFile(fd, true);
+      ::close(fd);
+    }
+  }
   return RWE_OK;
 }
 
 }  // namespace
+
+int32_t CRweDrawing::SaveDwgOwnFile() {
+  if (!path) return RWE_INVALID_PARAMETER;
+  {
+    MakeCurrent current(this);
+    if (const int32_t rc = PrepareDwg(this, path, version); rc != RWE_OK) return rc;
+    bool whole = false;
+    const int32_t rc = RWE_DwgSaveInPlace(this, &whole);
+    if (!whole) {
+      if (rc == RWE_OK) saveFlags &= 2;
+      return rc;
+    }
+  }
+  // Not the file it was (another program's since, or none yet): the whole
+  // drawing, through a temporary file renamed over it.
+  return SaveDwg(this, path, version);
+}
 
 int32_t CRweDrawing::SaveAs13(const char* p) { return SaveDwg(this, p, 13); }
 int32_t CRweDrawing::SaveAs14(const char* p) { return SaveDwg(this, p, 14); }

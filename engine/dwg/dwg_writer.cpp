@@ -198,7 +198,9 @@ size_t CRweDwgWriter::FrameObject(std::vector<uint8_t>& file, const uint8_t* dat
 
 void CRweDwgWriter::EndObject(RWE_HANDLE handle) {
   w_.AlignByte();
+  const size_t before = file_.size();
   const size_t at = FrameObject(file_, w_.Data(), w_.Size());
+  if (old_ && handle && SameAsOld(handle, before, at)) return;
   if (handle) map_.push_back({handle, uint32_t(base_ + at)});
   // A large file goes out as it grows, between objects.
   if (fd_ >= 0 && file_.size() >= (size_t(8) << 20)) Flush();
@@ -247,6 +249,7 @@ void CRweDwgWriter::WriteSection(const uint8_t* startSentinel, const uint8_t* en
   PutRaw(endSentinel, 16);
   locators_[locator][0] = uint32_t(base_ + at);
   locators_[locator][1] = uint32_t(file_.size() - at);
+  if (old_) SameSectionAsOld(at, locator);
 }
 
 void CRweDwgWriter::WriteSection5() {
@@ -285,12 +288,18 @@ void CRweDwgWriter::WriteSection3() {
 }
 
 void CRweDwgWriter::WriteImageSection() {
-  if (version_ >= 14) {
-    // The measurement section: 0, English units.
-    locators_[4][0] = uint32_t(Pos());
-    locators_[4][1] = 4;
-    PutLong(0);
-  }
+  // The measurement section: 0, English units.
+  if (version_ >= 14) WriteMeasurement(0);
+  WriteMinimalImage();
+}
+
+void CRweDwgWriter::WriteMeasurement(uint32_t value) {
+  locators_[4][0] = uint32_t(Pos());
+  locators_[4][1] = 4;
+  PutLong(value);
+}
+
+void CRweDwgWriter::WriteMinimalImage() {
   imageAddress_ = Pos();
   PutRaw(kImageStart, 16);
   PutLong(90);
@@ -1427,7 +1436,7 @@ void CRweDwgWriter::WriteBlockEntities(CRweBlockRecord* r, int16_t mode, RWE_HAN
   if (r->blockEntity) WriteEntity(r->blockEntity, kBlock, mode, r->handle, nullptr, nullptr);
   const CRweEntity* prev = nullptr;
   for (CRweEntity* e = r->first; e; e = e->next) {
-    WriteEntity(e, TypeOf(e), mode, owner ? owner : r->handle, prev, e->next);
+    if (!old_ || !KeepsOld(e)) WriteEntity(e, TypeOf(e), mode, owner ? owner : r->handle, prev, e->next);
     prev = e;
   }
   if (r->endblkEntity) WriteEntity(r->endblkEntity, kEndblk, mode, r->handle, nullptr, nullptr);
@@ -1653,10 +1662,7 @@ void CRweDwgWriter::WriteHeader2000() {
 
 // --- the whole file -------------------------------------------------------------
 
-int32_t CRweDwgWriter::Build(int fd) {
-  fd_ = fd;
-  base_ = 0;
-  writeErrno_ = 0;
+int32_t CRweDwgWriter::Prepare() {
   // What cannot be written yet is named before anything is.
   CRweBlockTable& bt = d_->blocks;
   auto check = [this](CRweBlockRecord& r) {
@@ -1673,8 +1679,6 @@ int32_t CRweDwgWriter::Build(int fd) {
   for (int32_t i = 0; i < bt.count; ++i)
     if (CRweBlockRecord* r = bt.RecordAt(i))
       if (!RWE_DxfSkipBlock(d_, *r, version_) && !check(*r)) return RWE_UNSUPPORTED_ENTITY;
-  file_.clear();
-  map_.clear();
   // BYLAYER, BYBLOCK and CONTINUOUS by the header's handles where the table
   // holds them, else by their names (before the header is written).
   CRweHeader& h = d_->header;
@@ -1682,17 +1686,27 @@ int32_t CRweDwgWriter::Build(int fd) {
                             std::make_pair(&h.LTYPECONTINUOUS, "Continuous")})
     if (!*slot || !d_->ltypes.FindByHandle(*slot))
       if (const RWE_HANDLE found = d_->ltypes.HandleByName(name)) *slot = found;
-  // Room for the whole file at once (objects of the simple kinds take some
-  // tens of bytes each).
-  const size_t objects = size_t(d_->seed < (1u << 26) ? d_->seed : (1u << 26));
-  file_.reserve(fd_ >= 0 ? (size_t(9) << 20) : objects * 48 + 65536);
-  map_.reserve(objects);
   if (R2000()) {
     classLayout_ = ClassNumber("AcDbLayout", "LAYOUT", false);
     classDictionaryWithDefault_ = ClassNumber("AcDbDictionaryWithDefault", "ACDBDICTIONARYWDFLT", false);
     classPlaceholder_ = ClassNumber("AcDbPlaceHolder", "ACDBPLACEHOLDER", false);
     if (!classLayout_ || !classDictionaryWithDefault_ || !classPlaceholder_) return RWE_DRAWING_CORRUPTED;
   }
+  return RWE_OK;
+}
+
+int32_t CRweDwgWriter::Build(int fd) {
+  fd_ = fd;
+  base_ = 0;
+  writeErrno_ = 0;
+  file_.clear();
+  map_.clear();
+  if (const int32_t rc = Prepare(); rc != RWE_OK) return rc;
+  // Room for the whole file at once (objects of the simple kinds take some
+  // tens of bytes each).
+  const size_t objects = size_t(d_->seed < (1u << 26) ? d_->seed : (1u << 26));
+  file_.reserve(fd_ >= 0 ? (size_t(9) << 20) : objects * 48 + 65536);
+  map_.reserve(objects);
   WriteFileHeader();
   headSize_ = file_.size();
   if (R2000()) {

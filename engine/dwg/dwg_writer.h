@@ -19,6 +19,32 @@ class CRweBlockRecord;
 class CRweObject;
 class CRwePolyline;
 
+// The file an in-place save adds to, as read before anything is written:
+// its length, file header, section locators, image address and object map
+// (ascending handles, each with its object's offset).
+struct CRweDwgOldFile {
+  int fd = -1;
+  uint64_t size = 0;
+  std::vector<uint8_t> head;  // through the header's CRC and end sentinel
+  int count = 0;              // locators
+  uint32_t locators[6][2] = {};
+  uint32_t image = 0;
+  std::vector<std::pair<RWE_HANDLE, uint32_t>> map;
+  // The offset of the handle's object, 0 when the map has none (a lookup
+  // tries the entries after the last one found first).
+  uint32_t Find(RWE_HANDLE h) const;
+  // n bytes at the offset, false when they cannot be read whole.
+  bool Read(uint64_t at, void* to, size_t n) const;
+  mutable size_t cursor = 0;
+};
+
+// The in-place save of the current drawing onto its own file
+// (dwg_inplace.cpp), once the drawing is ready to be written: RWE_OK, or
+// -418 with the file as it was; *whole when the file is not the one the
+// drawing knows (or not one an in-place save can add to) and nothing was
+// written.
+int32_t RWE_DwgSaveInPlace(CRweDrawing* d, bool* whole);
+
 class CRweDwgWriter {
  public:
   // version: 13, 14 or 15.
@@ -29,6 +55,13 @@ class CRweDwgWriter {
   // naming the kind that cannot be written, or RWE_FILE_WRITE_ERROR with
   // WriteErrno().
   int32_t Build(int fd = -1);
+  // In place (dwg_inplace.cpp): onto the old file's end, from the current
+  // position of fd, the header and classes sections where they differ from
+  // the old ones, 512 zero bytes, the objects that differ, a new object map
+  // and the closing sections; Head() is then the file header to put at the
+  // start once all of it is on the disk. The same results as Build.
+  int32_t BuildInPlace(int fd, const CRweDwgOldFile& old);
+  const std::vector<uint8_t>& Head() const { return head_; }
   const std::vector<uint8_t>& Bytes() const { return file_; }
   int WriteErrno() const { return writeErrno_; }
   const std::string& Failure() const { return failure_; }
@@ -53,6 +86,20 @@ class CRweDwgWriter {
 
  private:
   bool R2000() const { return version_ == 15; }
+  // What every build does first: the refusal of what cannot be written,
+  // the standard linetypes' handles, the R2000 class numbers.
+  int32_t Prepare();
+  // In place: whether the object just framed (from at, after the bytes
+  // before) is the old file's object of its handle byte for byte, and then
+  // taken back; a section likewise, its old locator kept; an entity left
+  // unwritten, its old object kept.
+  bool SameAsOld(RWE_HANDLE handle, size_t before, size_t at);
+  void SameSectionAsOld(size_t at, int locator);
+  bool KeepsOld(const CRweEntity* e) const;
+  // In place: the map of the objects written merged into the old one, less
+  // the handles of deleted entities; the closing sections.
+  void MergeOldMap();
+  void WriteClosingInPlace();
   // Object framing: the bytes of the bit writer become one object of the
   // file (size field, data, CRC), entered into the map under its handle.
   void EndObject(RWE_HANDLE handle);
@@ -74,6 +121,8 @@ class CRweDwgWriter {
   void WriteSection3();
   void WriteSection5();
   void WriteImageSection();
+  void WriteMeasurement(uint32_t value);
+  void WriteMinimalImage();
 
   // Non-entity objects: the common head (type, handle, extended data,
   // reactor count) and the start of the handle data.
@@ -134,6 +183,7 @@ class CRweDwgWriter {
   int writeErrno_ = 0;
   std::vector<std::pair<RWE_HANDLE, uint32_t>> map_;
   std::string failure_;
+  const CRweDwgOldFile* old_ = nullptr;
   uint32_t locators_[6][2] = {};
   size_t imageAddress_ = 0;
   int16_t classLayout_ = 0, classDictionaryWithDefault_ = 0, classPlaceholder_ = 0;
