@@ -93,6 +93,7 @@ Old ReadOldFile(CRweDwgOldFile& old, int32_t version, std::string* why) {
   if (!old.Read(mapAt, map.data(), mapSize)) return *why = "cannot read its object map", Old::kUnread;
   const uint8_t* p = map.data();
   const uint8_t* const end = p + mapSize;
+  old.map.reserve(mapSize / 2);
   bool sorted = true;
   for (;;) {
     if (end - p < 4) return Old::kNotUsable;
@@ -102,6 +103,7 @@ Old ReadOldFile(CRweDwgOldFile& old, int32_t version, std::string* why) {
     if (crc != RWE_DwgCrc(p, n, 0xC0C1)) return Old::kNotUsable;
     if (n == 2) break;
     const uint8_t* q = p + 2;
+    const size_t begin = old.map.size();
     RWE_HANDLE handle = 0;
     int64_t offset = 0;
     while (q < p + n) {
@@ -115,9 +117,12 @@ Old ReadOldFile(CRweDwgOldFile& old, int32_t version, std::string* why) {
       if (!old.map.empty() && old.map.back().first >= handle) sorted = false;
       old.map.push_back({handle, uint32_t(offset)});
     }
+    if (old.map.size() > begin) old.sections.push_back({begin, old.map.size(), size_t(p - map.data()), n + 2});
     p += n + 2;
   }
+  old.mapBytes.swap(map);
   if (!sorted) {
+    old.sections.clear();
     // Of a handle the map gives twice, its first object.
     std::stable_sort(old.map.begin(), old.map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     old.map.erase(
@@ -189,26 +194,56 @@ void CRweDwgWriter::SameSectionAsOld(size_t at, int locator) {
   locators_[locator][1] = n;
 }
 
-void CRweDwgWriter::MergeOldMap() {
+void CRweDwgWriter::WriteObjectMapInPlace() {
   std::stable_sort(map_.begin(), map_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  // Entities deleted since: their handles are kept with no object.
+  // Entities deleted since the file was read that it still holds.
   std::vector<RWE_HANDLE> gone;
   if (CRweHandleMap* hm = d_->handleMap)
-    for (int32_t i = 0, n = hm->Count(); i < n; ++i)
-      if (const CRweHandleEntry* e = hm->Entry(i); e && e->value == 0) gone.push_back(e->handle);
+    for (int32_t k = 0, n = hm->Count(); k < n; ++k)
+      if (const CRweHandleEntry* e = hm->Entry(k); e && e->value == 0 && old_->Find(e->handle))
+        gone.push_back(e->handle);
   std::sort(gone.begin(), gone.end());
-  std::vector<std::pair<RWE_HANDLE, uint32_t>> merged;
-  merged.reserve(map_.size() + old_->map.size());
+  // The old map's sections that nothing written or deleted falls in go out
+  // as their bytes; the others, and what lies past them, as the old entries
+  // and the new merged.
+  const size_t start = file_.size();
+  std::vector<std::pair<RWE_HANDLE, uint32_t>> run;
   size_t i = 0, g = 0;
-  for (const auto& o : old_->map) {
-    while (i < map_.size() && map_[i].first < o.first) merged.push_back(map_[i++]);
-    if (i < map_.size() && map_[i].first == o.first) continue;  // written again
-    while (g < gone.size() && gone[g] < o.first) ++g;
-    if (g < gone.size() && gone[g] == o.first) continue;
-    merged.push_back(o);
+  auto merge = [&](size_t begin, size_t end, RWE_HANDLE last) {
+    for (size_t k = begin; k < end; ++k) {
+      const auto& o = old_->map[k];
+      while (i < map_.size() && map_[i].first < o.first) run.push_back(map_[i++]);
+      if (i < map_.size() && map_[i].first == o.first) {
+        run.push_back(map_[i++]);
+        while (i < map_.size() && map_[i].first == o.first) ++i;
+        continue;
+      }
+      while (g < gone.size() && gone[g] < o.first) ++g;
+      if (g < gone.size() && gone[g] == o.first) {
+        ++g;
+        continue;
+      }
+      run.push_back(o);
+    }
+    while (i < map_.size() && map_[i].first <= last) run.push_back(map_[i++]);
+  };
+  auto flush = [&] {
+    WriteMapSections(run.data(), run.size());
+    run.clear();
+  };
+  if (old_->sections.empty()) merge(0, old_->map.size(), 0);
+  for (const CRweDwgOldFile::Section& s : old_->sections) {
+    const RWE_HANDLE last = old_->map[s.end - 1].first;
+    if ((i < map_.size() && map_[i].first <= last) || (g < gone.size() && gone[g] <= last)) {
+      merge(s.begin, s.end, last);
+      continue;
+    }
+    flush();
+    PutRaw(&old_->mapBytes[s.at], s.size);
   }
-  merged.insert(merged.end(), map_.begin() + long(i), map_.end());
-  map_.swap(merged);
+  run.insert(run.end(), map_.begin() + long(i), map_.end());
+  flush();
+  CloseObjectMap(start);
 }
 
 void CRweDwgWriter::WriteClosingInPlace() {
@@ -261,8 +296,7 @@ int32_t CRweDwgWriter::BuildInPlace(int fd, const CRweDwgOldFile& old) {
   if (R2000()) WriteClasses();
   file_.insert(file_.end(), 512, 0);
   WriteObjects();
-  MergeOldMap();
-  WriteObjectMap();
+  WriteObjectMapInPlace();
   if (!R2000()) WriteClasses();
   WriteClosingInPlace();
   Flush();
@@ -360,6 +394,7 @@ int32_t RWE_DwgSaveInPlace(CRweDrawing* d, bool* whole) {
     undo(true);
     return Failed(RWE_FILE_WRITE_ERROR, name + Reason(e));
   }
-  d->StampDwgFile(fd, true);
+  d->StampDwgFile(fd, false);
+  for (CRweEntity* e : writer.Written()) e->changed = 0;
   return RWE_OK;
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/api/registry.h"
 #include "engine/dwg/dwg_writer.h"
@@ -23,50 +24,73 @@ int32_t Failed(int32_t code, const std::string& text) {
 
 // What every DWG save of the current drawing does before its file is
 // touched.
-int32_t PrepareDwg(CRweDrawing* d, const char* path, int32_t version) {
-  // A kind without a writer is named before the drawing or the file is
-  // touched.
+// In place (changedOnly) only the entities marked changed are looked at:
+// the others stay in the file as they are.
+int32_t PrepareDwg(CRweDrawing* d, const char* path, int32_t version, bool changedOnly = false) {
   CRweBlockTable& bt = d->blocks;
-  // So is a count that its field cannot hold: no file with a cut count.
-  std::string overflow;
-  auto unwritten = [&](const CRweBlockRecord& r) -> const char* {
-    for (const CRweEntity* e = r.first; e; e = e->next) {
-      if (const char* k = CRweDwgWriter::UnwrittenKind(e)) return k;
-      if (overflow = CRweDwgWriter::Overflow(e); !overflow.empty()) return nullptr;
+  // The entities looked at: every one (of the blocks written, or of all),
+  // or in place those marked changed, gathered in one walk: the others stay
+  // in the file as they are.
+  std::vector<CRweEntity*> marked;
+  if (changedOnly) {
+    auto gather = [&marked](CRweBlockRecord& r) {
+      for (CRweEntity* e = r.first; e; e = e->next)
+        if (e->changed) marked.push_back(e);
+    };
+    gather(bt.model);
+    gather(bt.paper);
+    for (int32_t i = 0; i < bt.count; ++i)
+      if (CRweBlockRecord* r = bt.RecordAt(i))
+        if (!RWE_DxfSkipBlock(d, *r, version)) gather(*r);
+  }
+  auto each = [&](bool skipped, auto fn) {
+    if (changedOnly) {
+      for (CRweEntity* e : marked)
+        if (!fn(e)) return false;
+      return true;
     }
-    return nullptr;
+    auto chain = [&fn](CRweBlockRecord& r) {
+      for (CRweEntity* e = r.first; e; e = e->next)
+        if (!fn(e)) return false;
+      return true;
+    };
+    if (!chain(bt.model) || !chain(bt.paper)) return false;
+    for (int32_t i = 0; i < bt.count; ++i)
+      if (CRweBlockRecord* r = bt.RecordAt(i))
+        if ((skipped || !RWE_DxfSkipBlock(d, *r, version)) && !chain(*r)) return false;
+    return true;
   };
-  const char* kind = unwritten(bt.model);
-  if (!kind && overflow.empty()) kind = unwritten(bt.paper);
-  for (int32_t i = 0; !kind && overflow.empty() && i < bt.count; ++i)
-    if (const CRweBlockRecord* r = bt.RecordAt(i))
-      if (!RWE_DxfSkipBlock(d, *r, version)) kind = unwritten(*r);
+  // A kind without a writer is named before the drawing or the file is
+  // touched; so is a count that its field cannot hold: no file with a cut
+  // count.
+  const char* kind = nullptr;
+  std::string overflow;
+  each(false, [&](const CRweEntity* e) {
+    if ((kind = CRweDwgWriter::UnwrittenKind(e))) return false;
+    overflow = CRweDwgWriter::Overflow(e);
+    return overflow.empty();
+  });
   if (kind) return Failed(RWE_UNSUPPORTED_ENTITY, std::string("Unsupported Entity found: ") + kind + ": " + path);
   if (!overflow.empty()) return Failed(RWE_UNSUPPORTED_ENTITY, overflow + ": " + path);
   // Every POLYLINE, and every INSERT with attributes, ends in a SEQEND of
   // its own (the new ones get their handles below).
-  auto seqends = [d](CRweBlockRecord& r) {
-    for (CRweEntity* e = r.first; e; e = e->next)
-      if (e->GetType() == RWE_POLYLINE) {
-        auto* p = static_cast<CRwePolyline*>(e);
-        if (!p->HasSeqend() && !(p->plainSeqend = d->NewHandle())) return false;
-      } else if (e->GetType() == RWE_INSERT) {
-        auto* i = static_cast<CRweInsert*>(e);
-        if (!i->attribs || i->seqend) continue;
-        if (!(i->seqend = new CRweSeqend)) return false;
-        i->seqend->layer = e->layer;
-      }
+  const bool sealed = each(true, [d](CRweEntity* e) {
+    if (e->GetType() == RWE_POLYLINE) {
+      auto* p = static_cast<CRwePolyline*>(e);
+      if (!p->HasSeqend() && !(p->plainSeqend = d->NewHandle())) return false;
+    } else if (e->GetType() == RWE_INSERT) {
+      auto* i = static_cast<CRweInsert*>(e);
+      if (!i->attribs || i->seqend) return true;
+      if (!(i->seqend = new CRweSeqend)) return false;
+      i->seqend->layer = e->layer;
+    }
     return true;
-  };
-  for (CRweBlockRecord* r : {&bt.model, &bt.paper})
-    if (!seqends(*r)) return RWE_DRAWING_CORRUPTED;
-  for (int32_t i = 0; i < bt.count; ++i)
-    if (CRweBlockRecord* r = bt.RecordAt(i))
-      if (!seqends(*r)) return RWE_DRAWING_CORRUPTED;
+  });
+  if (!sealed) return RWE_DRAWING_CORRUPTED;
   // Every object written has a handle of its own, and every block its
   // BLOCK and ENDBLK.
   if (version == 15) RWE_DxfPrepareR2000Objects(d);
-  if (!RWE_DxfPrepareWrite(d, version)) return RWE_DRAWING_CORRUPTED;
+  if (!RWE_DxfPrepareWrite(d, version, changedOnly)) return RWE_DRAWING_CORRUPTED;
   for (CRweBlockRecord* r : {&bt.model, &bt.paper})
     if (!d->MakeBlockEntities(r)) return RWE_DRAWING_CORRUPTED;
   for (int32_t i = 0; i < bt.count; ++i)
@@ -128,7 +152,7 @@ int32_t CRweDrawing::SaveDwgOwnFile() {
   if (!path) return RWE_INVALID_PARAMETER;
   {
     MakeCurrent current(this);
-    if (const int32_t rc = PrepareDwg(this, path, version); rc != RWE_OK) return rc;
+    if (const int32_t rc = PrepareDwg(this, path, version, true); rc != RWE_OK) return rc;
     bool whole = false;
     const int32_t rc = RWE_DwgSaveInPlace(this, &whole);
     if (!whole) {

@@ -271,6 +271,7 @@ void CRweDwgWriter::WriteSection3() {
   uint32_t control = 0;
   for (const auto& m : map_)
     if (m.first == d_->header.BLOCKCTRL) control = m.second;
+  if (!control && old_) control = old_->Find(d_->header.BLOCKCTRL);  // in place, where it stays
   locators_[3][0] = uint32_t(Pos());
   PutLong(0);
   PutLong(2);
@@ -366,15 +367,20 @@ void SortRuns(std::vector<std::pair<RWE_HANDLE, uint32_t>>& m) {
 void CRweDwgWriter::WriteObjectMap() {
   SortRuns(map_);
   const size_t start = file_.size();
+  WriteMapSections(map_.data(), map_.size());
+  CloseObjectMap(start);
+}
+
+void CRweDwgWriter::WriteMapSections(const std::pair<RWE_HANDLE, uint32_t>* map, size_t n) {
   std::vector<uint8_t> section;
   size_t i = 0;
-  while (i < map_.size()) {
+  while (i < n) {
     section.clear();
     RWE_HANDLE lastHandle = 0;
     int64_t lastOffset = 0;
     // Sections are closed once their pairs reach 2,030 bytes.
-    while (i < map_.size() && section.size() < 2030) {
-      const auto& m = map_[i++];
+    while (i < n && section.size() < 2030) {
+      const auto& m = map[i++];
       if (m.first == lastHandle && lastHandle) continue;  // a handle twice: its first object
       CRweDwgBitWriter::WriteModularCharU64(section, m.first - lastHandle);
       CRweDwgBitWriter::WriteModularChar(section, int64_t(m.second) - lastOffset);
@@ -388,6 +394,9 @@ void CRweDwgWriter::WriteObjectMap() {
     const uint16_t crc = RWE_DwgCrc(&file_[at], size, 0xC0C1);
     file_.push_back(uint8_t(crc >> 8)), file_.push_back(uint8_t(crc));
   }
+}
+
+void CRweDwgWriter::CloseObjectMap(size_t start) {
   // The closing empty section: its size 2 and its CRC.
   const uint8_t empty[2] = {0, 2};
   const uint16_t crc = RWE_DwgCrc(empty, 2, 0xC0C1);
@@ -1436,7 +1445,12 @@ void CRweDwgWriter::WriteBlockEntities(CRweBlockRecord* r, int16_t mode, RWE_HAN
   if (r->blockEntity) WriteEntity(r->blockEntity, kBlock, mode, r->handle, nullptr, nullptr);
   const CRweEntity* prev = nullptr;
   for (CRweEntity* e = r->first; e; e = e->next) {
-    if (!old_ || !KeepsOld(e)) WriteEntity(e, TypeOf(e), mode, owner ? owner : r->handle, prev, e->next);
+    if (!old_) {
+      WriteEntity(e, TypeOf(e), mode, owner ? owner : r->handle, prev, e->next);
+    } else if (!KeepsOld(e)) {
+      WriteEntity(e, TypeOf(e), mode, owner ? owner : r->handle, prev, e->next);
+      written_.push_back(e);
+    }
     prev = e;
   }
   if (r->endblkEntity) WriteEntity(r->endblkEntity, kEndblk, mode, r->handle, nullptr, nullptr);
@@ -1675,8 +1689,9 @@ int32_t CRweDwgWriter::Prepare() {
     }
     return true;
   };
-  if (!check(bt.model) || !check(bt.paper)) return RWE_UNSUPPORTED_ENTITY;
-  for (int32_t i = 0; i < bt.count; ++i)
+  // (In place the save looked at the entities it writes before.)
+  if (!old_ && (!check(bt.model) || !check(bt.paper))) return RWE_UNSUPPORTED_ENTITY;
+  for (int32_t i = 0; !old_ && i < bt.count; ++i)
     if (CRweBlockRecord* r = bt.RecordAt(i))
       if (!RWE_DxfSkipBlock(d_, *r, version_) && !check(*r)) return RWE_UNSUPPORTED_ENTITY;
   // BYLAYER, BYBLOCK and CONTINUOUS by the header's handles where the table

@@ -30,6 +30,15 @@ struct CRweDwgOldFile {
   uint32_t locators[6][2] = {};
   uint32_t image = 0;
   std::vector<std::pair<RWE_HANDLE, uint32_t>> map;
+  // The map's sections as they lie in mapBytes: their entries in map
+  // (begin, end) and their bytes (none when the map's handles did not rise
+  // throughout, so that its entries were sorted).
+  struct Section {
+    size_t begin, end;
+    size_t at, size;
+  };
+  std::vector<Section> sections;
+  std::vector<uint8_t> mapBytes;
   // The offset of the handle's object, 0 when the map has none (a lookup
   // tries the entries after the last one found first).
   uint32_t Find(RWE_HANDLE h) const;
@@ -62,6 +71,9 @@ class CRweDwgWriter {
   // start once all of it is on the disk. The same results as Build.
   int32_t BuildInPlace(int fd, const CRweDwgOldFile& old);
   const std::vector<uint8_t>& Head() const { return head_; }
+  // The entities an in-place build wrote (their change marks go once the
+  // file holds them).
+  const std::vector<CRweEntity*>& Written() const { return written_; }
   const std::vector<uint8_t>& Bytes() const { return file_; }
   int WriteErrno() const { return writeErrno_; }
   const std::string& Failure() const { return failure_; }
@@ -98,7 +110,7 @@ class CRweDwgWriter {
   bool KeepsOld(const CRweEntity* e) const;
   // In place: the map of the objects written merged into the old one, less
   // the handles of deleted entities; the closing sections.
-  void MergeOldMap();
+  void WriteObjectMapInPlace();
   void WriteClosingInPlace();
   // Object framing: the bytes of the bit writer become one object of the
   // file (size field, data, CRC), entered into the map under its handle.
@@ -118,6 +130,10 @@ class CRweDwgWriter {
   void WriteSection(const uint8_t* startSentinel, const uint8_t* endSentinel, int locator);
   void WriteObjects();
   void WriteObjectMap();
+  // Sections of the map's pairs (rising handles), and the closing one of a
+  // map that began at start.
+  void WriteMapSections(const std::pair<RWE_HANDLE, uint32_t>* map, size_t n);
+  void CloseObjectMap(size_t start);
   void WriteSection3();
   void WriteSection5();
   void WriteImageSection();
@@ -184,6 +200,7 @@ class CRweDwgWriter {
   std::vector<std::pair<RWE_HANDLE, uint32_t>> map_;
   std::string failure_;
   const CRweDwgOldFile* old_ = nullptr;
+  std::vector<CRweEntity*> written_;
   uint32_t locators_[6][2] = {};
   size_t imageAddress_ = 0;
   int16_t classLayout_ = 0, classDictionaryWithDefault_ = 0, classPlaceholder_ = 0;

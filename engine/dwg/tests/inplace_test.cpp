@@ -119,7 +119,10 @@ class DwgInPlace : public EngineTest {
       for (std::string kind; std::getline(lines, kind);) {
         EXPECT_NE(judged.find(kind + "\n"), std::string::npos) << kind << "\n" << judged;
         if (release >= 14 && kind.rfind("E ", 0) == 0) {
-          EXPECT_NE(second.find(kind + "\n"), std::string::npos) << kind << "\n" << second;
+          // (libdxfrw names a 2-D polyline POLYLINE.)
+          std::string theirs = kind;
+          if (const size_t at = theirs.find("POLYLINE2D"); at != std::string::npos) theirs.erase(at + 8, 2);
+          EXPECT_NE(second.find(theirs + "\n"), std::string::npos) << theirs << "\n" << second;
         }
       }
     }
@@ -277,6 +280,40 @@ TEST_F(DwgInPlace, ALongerHeaderGoesToTheEnd) {
   ASSERT_GE(m, 0) << RWE_Registry().Message();
   ASSERT_EQ(CDBGetAllVariables(m, &h), 0);
   EXPECT_EQ(std::string(h.MENU), menu);
+}
+
+// A polyline deleted takes its vertices and SEQEND out of the map with it.
+TEST_F(DwgInPlace, ADeletedPolylineLeavesWithWhatItOwns) {
+  for (int16_t release : {14, 15}) {
+    SCOPED_TRACE(release);
+    const std::string dwg = Path("plan.dwg");
+    int32_t n = Plan(release, dwg);
+    ASSERT_GE(n, 0);
+    RWE_ENTITY p;
+    ASSERT_EQ(CDBEntityDefault(n, &p, RWE_POLYLINE), 0);
+    ASSERT_EQ(CDBEntityAdd(n, Model(n), &p), 0);
+    ASSERT_EQ(CDBGetCurrentEntity(n, &p), 0);
+    RWE_HANDLE owner = *p.handle;
+    RWE_ENTITY v;
+    ASSERT_EQ(CDBEntityDefault(n, &v, RWE_VERTEX), 0);
+    for (int i = 0; i < 3; ++i) {
+      v.vertex.location = {double(i), double(i * i), 0};
+      ASSERT_EQ(CDBAddVertex(n, &owner, &v), 0);
+    }
+    ASSERT_EQ(CDBSave(n), 0) << RWE_Registry().Message();
+    const Layout with = LayoutOf(dwg);
+    Judge(dwg, release, "E POLYLINE2D 1\nE LINE 30");
+    ASSERT_EQ(CDBEntityDelete(n, Model(n), &owner), 0);
+    ASSERT_EQ(CDBSave(n), 0) << RWE_Registry().Message();
+    const Layout without = LayoutOf(dwg);
+    EXPECT_EQ(without.objects.size() + 5, with.objects.size());  // the polyline, 3 vertices, SEQEND
+    EXPECT_EQ(without.objects.count(owner), 0u);
+    Judge(dwg, release, "E LINE 30\nE TEXT 10");
+    if (LibreDwgMissing().empty()) {
+      EXPECT_EQ(LibreDwg(dwg).find("POLYLINE"), std::string::npos);
+    }
+    CDBEndOperation(n);
+  }
 }
 
 // A save that cannot be written whole (a file-size limit, as a full disk
