@@ -4,11 +4,6 @@
 // structure check, ezdxf's CRC checks, LibreDWG, libdxfrw and LibreCAD and
 // reads back as the edited drawing. A save that fails leaves the old file
 // as it was; a file another program wrote since is saved whole.
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -335,27 +330,7 @@ TEST_F(DwgInPlace, AFailedSaveLeavesTheOldFileWhole) {
   const std::string before = Bytes(dwg);
   for (rlim_t room : {rlim_t(0), rlim_t(600)}) {
     SCOPED_TRACE(room);
-    int pipeFd[2];
-    ASSERT_EQ(pipe(pipeFd), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit lim{before.size() + room, before.size() + room};
-      setrlimit(RLIMIT_FSIZE, &lim);
-      const int32_t r = CDBSave(n);
-      const std::string text =
-          std::to_string(r) + " " + std::to_string(CDBGetLastError()) + " " + RWE_Registry().Message();
-      (void)!write(pipeFd[1], text.data(), text.size());
-      _exit(0);
-    }
-    close(pipeFd[1]);
-    std::string said;
-    char buf[512];
-    for (ssize_t k; (k = read(pipeFd[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(k));
-    close(pipeFd[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const std::string said = UnderFileLimit(before.size() + room, [n] { return CDBSave(n); });
     EXPECT_EQ(said.substr(0, 9), "-1 -418 F") << said;
     EXPECT_NE(said.find("File write error: " + dwg + ": "), std::string::npos) << said;
     EXPECT_TRUE(Bytes(dwg) == before);
