@@ -21,6 +21,7 @@
 #include <string>
 
 #include "engine/api/registry.h"
+#include "engine/dxf/dxf_internal.h"
 #include "engine/dwg/dwg_writer.h"
 #include "engine/model/drawing.h"
 #include "engine/model/entity.h"
@@ -171,8 +172,6 @@ bool CRweDwgOldFile::Read(uint64_t at, void* to, size_t n) const {
   return true;
 }
 
-bool CRweDwgWriter::KeepsOld(const CRweEntity* e) const { return !e->changed && old_->Find(e->handle) != 0; }
-
 bool CRweDwgWriter::SameAsOld(RWE_HANDLE handle, size_t before, size_t at) {
   const uint32_t o = old_->Find(handle);
   const size_t n = file_.size() - at;
@@ -284,6 +283,7 @@ void CRweDwgWriter::WriteClosingInPlace() {
 int32_t CRweDwgWriter::BuildInPlace(int fd, const CRweDwgOldFile& old) {
   fd_ = fd;
   old_ = &old;
+  marked_ = 0;
   base_ = size_t(old.size);
   writeErrno_ = 0;
   file_.clear();
@@ -361,6 +361,20 @@ int32_t RWE_DwgSaveInPlace(CRweDrawing* d, bool* whole) {
   *whole = false;
   const std::string name = std::string("File write error: ") + path + ": ";
   if (state == Old::kUnread) return Failed(RWE_FILE_WRITE_ERROR, name + why + ": " + Reason(errno));
+  // The entities to write, in one walk of the chains in the writer's order
+  // of the blocks: those changed since, and any the old map lacks.
+  CRweBlockTable& bt = d->blocks;
+  auto gather = [&old](CRweBlockRecord& r) {
+    CRweEntity* prev = nullptr;
+    for (CRweEntity* e = r.first; e; prev = e, e = e->next)
+      if (e->changed || !old.Find(e->handle)) old.marked.push_back({&r, prev, e});
+  };
+  for (int32_t i = 0; i < bt.count; ++i)
+    if (CRweBlockRecord* r = bt.RecordAt(i))
+      if (!RWE_DxfSkipBlock(d, *r, d->version)) gather(*r);
+  gather(bt.model);
+  gather(bt.paper);
+  if (const int32_t rc = RWE_DwgPrepareInPlace(d, old.marked); rc != RWE_OK) return rc;
   // Nothing before the old end is touched until the file header's write.
   if (::lseek(fd, off_t(old.size), SEEK_SET) != off_t(old.size))
     return Failed(RWE_FILE_WRITE_ERROR, name + "cannot seek to its end: " + Reason(errno));

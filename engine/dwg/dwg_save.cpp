@@ -24,29 +24,15 @@ int32_t Failed(int32_t code, const std::string& text) {
 
 // What every DWG save of the current drawing does before its file is
 // touched.
-// In place (changedOnly) only the entities marked changed are looked at:
-// the others stay in the file as they are.
-int32_t PrepareDwg(CRweDrawing* d, const char* path, int32_t version, bool changedOnly = false) {
+// In place only the entities to be written are looked at (only): the
+// others stay in the file as they are.
+int32_t PrepareDwg(CRweDrawing* d, const char* path, int32_t version, const std::vector<CRweDwgMarked>* only) {
   CRweBlockTable& bt = d->blocks;
-  // The entities looked at: every one (of the blocks written, or of all),
-  // or in place those marked changed, gathered in one walk: the others stay
-  // in the file as they are.
-  std::vector<CRweEntity*> marked;
-  if (changedOnly) {
-    auto gather = [&marked](CRweBlockRecord& r) {
-      for (CRweEntity* e = r.first; e; e = e->next)
-        if (e->changed) marked.push_back(e);
-    };
-    gather(bt.model);
-    gather(bt.paper);
-    for (int32_t i = 0; i < bt.count; ++i)
-      if (CRweBlockRecord* r = bt.RecordAt(i))
-        if (!RWE_DxfSkipBlock(d, *r, version)) gather(*r);
-  }
+  const bool changedOnly = only != nullptr;
   auto each = [&](bool skipped, auto fn) {
     if (changedOnly) {
-      for (CRweEntity* e : marked)
-        if (!fn(e)) return false;
+      for (const CRweDwgMarked& m : *only)
+        if (!fn(m.entity)) return false;
       return true;
     }
     auto chain = [&fn](CRweBlockRecord& r) {
@@ -111,7 +97,7 @@ struct MakeCurrent {
 int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
   if (!path) return RWE_INVALID_PARAMETER;
   MakeCurrent current(d);
-  if (const int32_t rc = PrepareDwg(d, path, version); rc != RWE_OK) return rc;
+  if (const int32_t rc = PrepareDwg(d, path, version, nullptr); rc != RWE_OK) return rc;
   // The file goes out as it is made, under a temporary name that only a
   // whole file replaces the target with.
   RWE_SafeOutput file;
@@ -148,11 +134,14 @@ int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
 
 }  // namespace
 
+int32_t RWE_DwgPrepareInPlace(CRweDrawing* d, const std::vector<CRweDwgMarked>& written) {
+  return PrepareDwg(d, d->path, d->version, &written);
+}
+
 int32_t CRweDrawing::SaveDwgOwnFile() {
   if (!path) return RWE_INVALID_PARAMETER;
   {
     MakeCurrent current(this);
-    if (const int32_t rc = PrepareDwg(this, path, version, true); rc != RWE_OK) return rc;
     bool whole = false;
     const int32_t rc = RWE_DwgSaveInPlace(this, &whole);
     if (!whole) {

@@ -1444,13 +1444,15 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
 void CRweDwgWriter::WriteBlockEntities(CRweBlockRecord* r, int16_t mode, RWE_HANDLE owner) {
   if (r->blockEntity) WriteEntity(r->blockEntity, kBlock, mode, r->handle, nullptr, nullptr);
   const CRweEntity* prev = nullptr;
-  for (CRweEntity* e = r->first; e; e = e->next) {
-    if (!old_) {
-      WriteEntity(e, TypeOf(e), mode, owner ? owner : r->handle, prev, e->next);
-    } else if (!KeepsOld(e)) {
-      WriteEntity(e, TypeOf(e), mode, owner ? owner : r->handle, prev, e->next);
-      written_.push_back(e);
-    }
+  // In place only the entities to be written, the others staying where the
+  // old map has them.
+  for (; old_ && marked_ < old_->marked.size() && old_->marked[marked_].block == r; ++marked_) {
+    const CRweDwgMarked& m = old_->marked[marked_];
+    WriteEntity(m.entity, TypeOf(m.entity), mode, owner ? owner : r->handle, m.prev, m.entity->next);
+    written_.push_back(m.entity);
+  }
+  for (CRweEntity* e = old_ ? nullptr : r->first; e; e = e->next) {
+    WriteEntity(e, TypeOf(e), mode, owner ? owner : r->handle, prev, e->next);
     prev = e;
   }
   if (r->endblkEntity) WriteEntity(r->endblkEntity, kEndblk, mode, r->handle, nullptr, nullptr);

@@ -19,6 +19,14 @@ class CRweBlockRecord;
 class CRweObject;
 class CRwePolyline;
 
+// An entity an in-place save writes, with its block and the entity before
+// it in the block's chain.
+struct CRweDwgMarked {
+  CRweBlockRecord* block;
+  CRweEntity* prev;
+  CRweEntity* entity;
+};
+
 // The file an in-place save adds to, as read before anything is written:
 // its length, file header, section locators, image address and object map
 // (ascending handles, each with its object's offset).
@@ -30,6 +38,9 @@ struct CRweDwgOldFile {
   uint32_t locators[6][2] = {};
   uint32_t image = 0;
   std::vector<std::pair<RWE_HANDLE, uint32_t>> map;
+  // The entities to be written (marked changed, or not in the old map), in
+  // the order the writer goes through the blocks.
+  std::vector<CRweDwgMarked> marked;
   // The map's sections as they lie in mapBytes: their entries in map
   // (begin, end) and their bytes (none when the map's handles did not rise
   // throughout, so that its entries were sorted).
@@ -46,6 +57,10 @@ struct CRweDwgOldFile {
   bool Read(uint64_t at, void* to, size_t n) const;
   mutable size_t cursor = 0;
 };
+
+// What every save does before its file is touched (dwg_save.cpp), in place
+// for the entities to be written alone: RWE_OK, or the error with its text.
+int32_t RWE_DwgPrepareInPlace(CRweDrawing* d, const std::vector<CRweDwgMarked>& written);
 
 // The in-place save of the current drawing onto its own file
 // (dwg_inplace.cpp), once the drawing is ready to be written: RWE_OK, or
@@ -103,11 +118,9 @@ class CRweDwgWriter {
   int32_t Prepare();
   // In place: whether the object just framed (from at, after the bytes
   // before) is the old file's object of its handle byte for byte, and then
-  // taken back; a section likewise, its old locator kept; an entity left
-  // unwritten, its old object kept.
+  // taken back; a section likewise, its old locator kept.
   bool SameAsOld(RWE_HANDLE handle, size_t before, size_t at);
   void SameSectionAsOld(size_t at, int locator);
-  bool KeepsOld(const CRweEntity* e) const;
   // In place: the map of the objects written merged into the old one, less
   // the handles of deleted entities; the closing sections.
   void WriteObjectMapInPlace();
@@ -200,6 +213,7 @@ class CRweDwgWriter {
   std::vector<std::pair<RWE_HANDLE, uint32_t>> map_;
   std::string failure_;
   const CRweDwgOldFile* old_ = nullptr;
+  size_t marked_ = 0;  // the next of old_->marked
   std::vector<CRweEntity*> written_;
   uint32_t locators_[6][2] = {};
   size_t imageAddress_ = 0;
