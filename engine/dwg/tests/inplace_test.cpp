@@ -4,6 +4,9 @@
 // structure check, ezdxf's CRC checks, LibreDWG, libdxfrw and LibreCAD and
 // reads back as the edited drawing. A save that fails leaves the old file
 // as it was; a file another program wrote since is saved whole.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -363,6 +366,63 @@ TEST_F(DwgInPlace, AFileChangedSinceReadingIsSavedWhole) {
   const Layout now = LayoutOf(dwg);
   EXPECT_EQ(now.locator[0][0], 25u + 9 * 5 + 18);  // a file written whole
   Judge(dwg, 14, "E LINE 30\nE CIRCLE 1\nE TEXT 10");
+}
+
+// A file whose own structure an in-place save cannot trust (damaged after
+// the read, its time of change put back so that it looks untouched) is not
+// added to: the drawing is saved whole, and nothing is cut or lost.
+TEST_F(DwgInPlace, AFileItCannotTrustIsSavedWhole) {
+  const struct {
+    const char* name;
+    size_t at;  // 0: the first byte of the object map
+    uint32_t value;
+    int bytes;
+  } damages[] = {{"a map section's CRC", 0, 0xFFFF, 2},
+                 {"the map's seeker past the end", 25 + 9 * 2 + 1, 0x7FFFFFF0, 4},
+                 {"a locator count of nine", 21, 9, 4}};
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    const std::string dwg = Path("plan.dwg");
+    const int32_t n = Plan(15, dwg);
+    ASSERT_GE(n, 0);
+    struct stat st;
+    ASSERT_EQ(stat(dwg.c_str(), &st), 0);
+    const Layout was = LayoutOf(dwg);
+    const int fd = open(dwg.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    size_t at = damage.at;
+    if (at == 0) {
+      // The first section's CRC, after its size and pairs.
+      const std::string bytes = Bytes(dwg);
+      const size_t map = was.locator[2][0];
+      at = map + (size_t(uint8_t(bytes[map])) << 8 | uint8_t(bytes[map + 1]));
+    }
+    ASSERT_EQ(pwrite(fd, &damage.value, size_t(damage.bytes), off_t(at)), damage.bytes);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(futimens(fd, times), 0);
+    close(fd);
+    RWE_ENTITY e;
+    ASSERT_EQ(CDBEntityDefault(n, &e, RWE_CIRCLE), 0);
+    e.circle.radius = 9;
+    ASSERT_EQ(CDBEntityAdd(n, Model(n), &e), 0);
+    ASSERT_EQ(CDBSave(n), 0) << RWE_Registry().Message();
+    CDBEndOperation(n);
+    EXPECT_LT(LayoutOf(dwg).locator[2][0], uint64_t(st.st_size));  // written whole: the map not past the old end
+    EXPECT_EQ(CheckDwg(dwg).substr(0, 2), "ok") << CheckDwg(dwg);
+    const int32_t m = CDBStartFileReading(dwg.c_str());
+    ASSERT_GE(m, 0) << RWE_Registry().Message();
+    int circles = 0, lines = 0;
+    RWE_HANDLE* first = nullptr;
+    ASSERT_EQ(CDBFirstEntity(m, Model(m), &first), 0);
+    for (int32_t r = 0; r == 0; r = CDBGetNextEntity(m, &e)) {
+      ASSERT_EQ(CDBGetCurrentEntity(m, &e), 0);
+      circles += e.type == RWE_CIRCLE;
+      lines += e.type == RWE_LINE;
+    }
+    EXPECT_EQ(circles, 1);
+    EXPECT_EQ(lines, 30);
+    CDBEndOperation(m);
+  }
 }
 
 }  // namespace
