@@ -4,6 +4,7 @@
 // structure check, ezdxf's CRC checks, LibreDWG, libdxfrw and LibreCAD and
 // reads back as the edited drawing. A save that fails leaves the old file
 // as it was; a file another program wrote since is saved whole.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -423,6 +424,88 @@ TEST_F(DwgInPlace, AFileItCannotTrustIsSavedWhole) {
     EXPECT_EQ(lines, 30);
     CDBEndOperation(m);
   }
+}
+
+// Files of other writers and the corpus of damaged and odd ones, each read,
+// given a line and saved in place: the save succeeds or fails with its
+// reason, and a saved file reads back with the line added and keeps the
+// structure check and LibreDWG's clean reading it had before.
+TEST_F(DwgInPlace, OtherWritersFilesAndTheCorpusTakeALine) {
+  std::vector<std::string> files;
+  for (const std::string& folder : {std::string(TEKUMA_SOURCE_DIR) + "/engine/tests/corpus/dwg", Shared("dwg-samples")}) {
+    if (folder.empty()) {
+      if (std::getenv("CI")) ADD_FAILURE() << "no shared/dwg-samples beside the tree";
+      continue;
+    }
+    if (DIR* dir = opendir(folder.c_str())) {
+      while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dwg") == 0) files.push_back(folder + "/" + name);
+      }
+      closedir(dir);
+    }
+  }
+  ASSERT_GE(files.size(), 14u);
+  int saved = 0;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const std::string dwg = Path("copy.dwg");
+    ASSERT_EQ(Shell("cp '" + file + "' '" + dwg + "' && echo ok"), "ok\n");
+    const int32_t n = CDBStartFileReading(dwg.c_str());
+    if (n < 0) continue;
+    const int16_t release = Drawing(n)->version;
+    if (release < 13 || release > 15) {
+      CDBEndOperation(n);
+      continue;
+    }
+    const bool sound = CheckDwg(dwg).substr(0, 2) == "ok";
+    // LibreDWG's count of lines, -1 where it does not read the file cleanly
+    // (asked of the whole drawings of other writers, the example files,
+    // only: each of its runs takes a second).
+    const bool example = file.find("example") != std::string::npos || file.find("sample_") != std::string::npos;
+    auto judged = [example](const std::string& path) {
+      if (!example || !LibreDwgMissing().empty()) return -1;
+      const std::string out = LibreDwg(path);
+      if (out.find("critical 0") == std::string::npos) return -1;
+      const size_t at = out.find("E LINE ");
+      return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + 7);
+    };
+    const int judgedBefore = judged(dwg);
+    auto lines = [](int32_t m) {
+      int count = 0;
+      RWE_ENTITY e;
+      RWE_HANDLE* first = nullptr;
+      if (CDBFirstEntity(m, Model(m), &first) != 0) return 0;
+      for (int32_t r = 0; r == 0; r = CDBGetNextEntity(m, &e))
+        if (CDBGetCurrentEntity(m, &e) == 0) count += e.type == RWE_LINE;
+      return count;
+    };
+    const int before = lines(n);
+    RWE_ENTITY e;
+    ASSERT_EQ(CDBEntityDefault(n, &e, RWE_LINE), 0);
+    e.line.end = {123, 45, 0};
+    ASSERT_EQ(CDBEntityAdd(n, Model(n), &e), 0);
+    const int32_t rc = CDBSave(n);
+    CDBEndOperation(n);
+    if (rc != 0) {
+      char why[512] = {};
+      CDBGetLastErrorMsg(why, sizeof why - 1);
+      EXPECT_NE(std::string(why).find(dwg), std::string::npos) << why;
+      continue;
+    }
+    ++saved;
+    if (sound) {
+      EXPECT_EQ(CheckDwg(dwg).substr(0, 2), "ok") << CheckDwg(dwg);
+    }
+    if (judgedBefore >= 0) {
+      EXPECT_EQ(judged(dwg), judgedBefore + 1) << LibreDwg(dwg);
+    }
+    const int32_t m = CDBStartFileReading(dwg.c_str());
+    ASSERT_GE(m, 0) << RWE_Registry().Message();
+    EXPECT_EQ(lines(m), before + 1);
+    CDBEndOperation(m);
+  }
+  EXPECT_GE(saved, 10);
 }
 
 }  // namespace
