@@ -9,6 +9,8 @@
 //    first two. The figure: at least ten times as fast.
 //  - Growth: 50,000 and 100,000 adds on 2,500 and 5,000 new layers, the
 //    adds' time; the ratio stays near 2 when nothing is quadratic.
+//  - Inserts: 10,000 and 20,000 INSERTs of 2,500 and 5,000 added blocks,
+//    added and saved; at most twice the time for twice as many.
 //
 // Run by hand, pinned: taskset -c N,M build/release/bin/bench_kadwix_r13_write
 // (the files are made once, in the build tree, with python3-ezdxf).
@@ -57,6 +59,42 @@ int Save(const char* in, const char* out, int binary, int layers, int adds) {
   return 0;
 }
 
+// The growth of inserts: `blocks` blocks of one line each added, then
+// `inserts` INSERTs of them in turn, then the save; the seconds of the
+// save and of the adds.
+int SaveInserts(const char* in, const char* out, int blocks, int inserts) {
+  const short h = CDBStartFileReading(winpath::ToWindows(in).c_str(), nullptr);
+  if (h < 0) return 1;
+  CDBEntityCount(h, -1);  // loaded whole
+  const auto a0 = std::chrono::steady_clock::now();
+  std::vector<short> index(static_cast<size_t>(blocks));
+  CDB_ENTITY e;
+  for (int i = 0; i < blocks; ++i) {
+    std::string name = "ADDED" + std::to_string(i);  // the drawing has B0 ...
+    CDB_STARTBLOCK_ENTITY_type b;
+    CDBBlockDefault(h, &b);
+    b.name = &name[0];
+    index[size_t(i)] = CDBBlockAdd(h, &b);
+    if (index[size_t(i)] < 0) return 1;
+    CDBEntityDefault(h, &e, CDB_LINE);
+    e.line.end[0] = 1 + i % 7;
+    if (CDBEntityAdd(h, index[size_t(i)], &e) < 0) return 1;
+  }
+  for (int i = 0; i < inserts; ++i) {
+    CDBEntityDefault(h, &e, CDB_INSERT);
+    e.insert.block = index[size_t(i % blocks)];
+    e.insert.point[0] = i % 1000, e.insert.point[1] = i / 1000;
+    if (CDBEntityAdd(h, -1, &e) < 0) return 1;
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  const short r = CDBSaveAsDXF(h, winpath::ToWindows(out).c_str(), 0);
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  CDBEndOperation(h);
+  if (r != 0) return 1;
+  std::printf("%.6f %.6f\n", s, std::chrono::duration<double>(t0 - a0).count());
+  return 0;
+}
+
 // A process's printed seconds (the save's, then the adds'); -1 when it
 // fails.
 double Timed(const std::string& command, double* adds = nullptr) {
@@ -91,6 +129,8 @@ std::vector<std::string> PinSets() {
 int main(int argc, char** argv) {
   if (argc > 6 && std::strcmp(argv[1], "--save") == 0)
     return Save(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+  if (argc > 5 && std::strcmp(argv[1], "--inserts") == 0)
+    return SaveInserts(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
   const std::string self = argv[0];
   const std::string base = std::string(TEKUMA_BENCH_DIR) + "/kadwix_bench_r13";
   if (!benchutil::MakeDxfPairWithEzdxf(base, kR13BenchMake)) return 1;
@@ -138,6 +178,21 @@ int main(int argc, char** argv) {
       "\ngrowth: 2,500 layers and 50,000 entities added %7.3f s; twice as many %7.3f s\n  ratio %5.2f (near 2: "
       "linear)\n",
       small, large, small > 0 ? large / small : 0.0);
+  // Inserts: the blocks found by index, their names by handle, for twice
+  // the blocks and inserts (adds and save together).
+  double fewer = 1e9, more = 1e9, fewerAdds = 1e9, moreAdds = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    double aa = -1, ab = -1;
+    const double sa = Timed("'" + self + "' --inserts '" + in + "' '" + out + "' 2500 10000", &aa);
+    const double sb = Timed("'" + self + "' --inserts '" + in + "' '" + out + "' 5000 20000", &ab);
+    if (sa >= 0 && aa >= 0) fewer = std::min(fewer, sa + aa), fewerAdds = std::min(fewerAdds, aa);
+    if (sb >= 0 && ab >= 0) more = std::min(more, sb + ab), moreAdds = std::min(moreAdds, ab);
+  }
+  std::printf(
+      "inserts: 2,500 blocks and 10,000 INSERTs added %7.3f s (and saved %7.3f s); 5,000 and 20,000 %7.3f s "
+      "(%7.3f s)\n  ratio of the adds %5.2f (near 2: linear), with the save %5.2f (at most 2)\n",
+      fewerAdds, fewer, moreAdds, more, fewerAdds > 0 && fewerAdds < 1e9 ? moreAdds / fewerAdds : 0.0,
+      fewer > 0 && fewer < 1e9 ? more / fewer : 0.0);
   std::remove(out.c_str());
   return 0;
 }

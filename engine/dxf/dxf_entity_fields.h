@@ -70,6 +70,16 @@ inline constexpr RWE_DxfField<CRweBlockRecord> kBlockBegin[] = {
     BlockBegin::Text(1, &CRweBlockRecord::path)};
 inline constexpr RWE_DxfRowIndex<80> kBlockBeginIndex{kBlockBegin};
 
+// A BLOCK_RECORD after its handle, owner and marker: its name as its BLOCK
+// gives it (read by the record's common groups with its flags, which no
+// file of the engine carries), then in R2000 files its layout and its
+// preview, chunks of hexadecimal text (310) kept as they come.
+bool ReadBlockPreviewChunk(CRweBlockRecord& r, int code);
+void WriteBlockPreview(const CRweBlockRecord& r);
+inline constexpr RWE_DxfField<CRweBlockRecord> kBlockRecord[] = {
+    BlockBegin::Own(2, nullptr, WriteBlockRecordName<2>), BlockBegin::Handle(340, &CRweBlockRecord::layout).R2000(),
+    BlockBegin::Own(310, ReadBlockPreviewChunk, WriteBlockPreview).R2000()};
+
 // ENDBLK's one group of its own.
 inline constexpr RWE_DxfField<CRweEntity> kBlockEnd[] = {Entity::Marker("AcDbBlockEnd")};
 
@@ -186,22 +196,15 @@ using Att = RWE_DxfRows<CRweAttdef>;
 #define RWE_DXF_TEXT_STYLE                                                                               \
   Att::Angle(51, &CRweAttdef::oblique).Unless(0.0), Att::Own(7, ReadStyleName, WriteStyleName).AsText(), \
       Att::I16(71, &CRweAttdef::generation).Unless(0.0), Att::I16(72, &CRweAttdef::hJustify).Unless(0.0)
-inline constexpr RWE_DxfField<CRweAttdef> kText[] = {RWE_DXF_TEXT_START,
-                                                     Att::Angle(50, &CRweAttdef::rotation).Unless(0.0),
-                                                     Att::Real(41, &CRweAttdef::widthFactor).Unless(1.0),
-                                                     RWE_DXF_TEXT_STYLE,
-                                                     Att::Own(11, nullptr, WriteAlignment),
-                                                     Att::P3(11, &CRweAttdef::alignment).ReadOnly(),
-                                                     kExtrusion<CRweAttdef>,
-                                                     Att::Marker("AcDbText"),
+// TEXT's and ATTDEF's groups up to their second marker: an ATTRIB gives its
+// width before its rotation and its alignment point always.
+#define RWE_DXF_TEXT_PLACED                                                                                           \
+  RWE_DXF_TEXT_START, Att::Angle(50, &CRweAttdef::rotation).Unless(0.0),                                              \
+      Att::Real(41, &CRweAttdef::widthFactor).Unless(1.0), RWE_DXF_TEXT_STYLE, Att::Own(11, nullptr, WriteAlignment), \
+      Att::P3(11, &CRweAttdef::alignment).ReadOnly(), kExtrusion<CRweAttdef>
+inline constexpr RWE_DxfField<CRweAttdef> kText[] = {RWE_DXF_TEXT_PLACED, Att::Marker("AcDbText"),
                                                      Att::I16(73, &CRweAttdef::vJustify).Unless(0.0)};
-inline constexpr RWE_DxfField<CRweAttdef> kAttdef[] = {RWE_DXF_TEXT_START,
-                                                       Att::Angle(50, &CRweAttdef::rotation).Unless(0.0),
-                                                       Att::Real(41, &CRweAttdef::widthFactor).Unless(1.0),
-                                                       RWE_DXF_TEXT_STYLE,
-                                                       Att::Own(11, nullptr, WriteAlignment),
-                                                       Att::P3(11, &CRweAttdef::alignment).ReadOnly(),
-                                                       kExtrusion<CRweAttdef>,
+inline constexpr RWE_DxfField<CRweAttdef> kAttdef[] = {RWE_DXF_TEXT_PLACED,
                                                        Att::Marker("AcDbAttributeDefinition"),
                                                        Att::Text(3, &CRweAttdef::prompt),
                                                        Att::Text(2, &CRweAttdef::tag),
@@ -221,6 +224,7 @@ inline constexpr RWE_DxfField<CRweAttdef> kAttrib[] = {RWE_DXF_TEXT_START,
                                                        kExtrusion<CRweAttdef>};
 #undef RWE_DXF_TEXT_START
 #undef RWE_DXF_TEXT_STYLE
+#undef RWE_DXF_TEXT_PLACED
 
 // MTEXT: its text is every group 3 in order and then the group 1 (read by
 // its reader, written in chunks by WriteMtextText); its style as a text's.

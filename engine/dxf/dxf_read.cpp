@@ -310,9 +310,7 @@ int ReadLtype(CRweLtypeRecord* r) {
     switch (code) {
       case 49:
         ++dash;
-        if (dash < r->dashCount)
-          r->dashes[dash].length = In().ReadReal();
-        else
+        if (dash >= r->dashCount || !RWE_DxfReadField(rwe_dxf_records::kDashLength, r->dashes[dash], code))
           In().SkipGroupValue();
         break;
       case 340: inDash ? void(r->dashStyles[dash] = In().ReadHandle()) : In().SkipGroupValue(); break;
@@ -508,48 +506,31 @@ int32_t CRweSymbolTable::ReadDxfHead() {
   return in.ReadGroupCode();
 }
 
-// One BLOCK_RECORD, placed by its name.
+// A preview's chunks, in pool arrays doubled as they fill (from 64), their
+// texts' lengths summed.
+bool rwe_dxf_entities::ReadBlockPreviewChunk(CRweBlockRecord& r, int) {
+  char* t = RWE_DxfString();
+  r.previewSize = int16_t(r.previewSize + int16_t(std::strlen(t)));
+  const int32_t n = r.previewCount;
+  if (n == 0 || (n >= 64 && (n & (n - 1)) == 0)) {
+    auto** grown = static_cast<const char**>(RWE_DxfAlloc(n ? n * 2 : 64, sizeof(char*)));
+    if (n) std::memcpy(grown, r.preview, sizeof(char*) * size_t(n));
+    r.preview = grown;
+  }
+  r.preview[r.previewCount++] = t;
+  return true;
+}
+
+// One BLOCK_RECORD, read beside the table and then placed by its name.
 int CRweBlockTable::ReadDxfRecord() {
   CRweDrawing* d = RWE_CurrentDrawing();
-  CRweBitReader& in = In();
-  RWE_HANDLE handle = 0, owner = 0, layout = 0;
-  const char* name = nullptr;
-  int16_t flags = 0;
-  const char* chunks[64];
-  int nChunks = 0;
-  const char** more = nullptr;  // beyond 64: pool arrays doubled as needed
-  int moreCap = 0;
-  int16_t total = 0;
+  CRweBlockRecord read;
   int code;
-  while ((code = in.ReadGroupCode()) > 0) {
-    switch (code) {
-      case 5: handle = ReadEnteredHandle(); break;
-      case 2: name = RWE_DxfString(); break;
-      case 330: owner = in.ReadHandle(); break;
-      case 340: layout = in.ReadHandle(); break;
-      case 70: flags = in.ReadShort(); break;
-      case 310: {
-        char* t = RWE_DxfString();
-        total = int16_t(total + int16_t(std::strlen(t)));
-        if (nChunks < 64) {
-          chunks[nChunks++] = t;
-        } else {
-          int extra = nChunks - 64;
-          if (extra >= moreCap) {
-            int cap = moreCap ? moreCap * 2 : 64;
-            auto** grown = static_cast<const char**>(RWE_DxfAlloc(cap, sizeof(char*)));
-            if (extra) std::memcpy(grown, more, sizeof(char*) * size_t(extra));
-            more = grown;
-            moreCap = cap;
-          }
-          more[extra] = t;
-          ++nChunks;
-        }
-        break;
-      }
-      default: in.SkipGroupValue(); break;
-    }
-  }
+  while ((code = In().ReadGroupCode()) > 0)
+    if (!read.ReadDxfCommonGroup(code) && !RWE_DxfReadField(rwe_dxf_entities::kBlockRecord, read, code))
+      In().SkipGroupValue();
+  const char* name = read.name;
+  RWE_HANDLE handle = read.handle;
   CRweBlockRecord* r;
   int state = 2;
   bool model = false;
@@ -574,18 +555,14 @@ int CRweBlockTable::ReadDxfRecord() {
     if (!r) throw CRweFailure(kRweOutOfMemory);
   }
   d->blocks.SetRecordName(r, name);
-  r->flags = flags;
+  r->flags = read.flags;
   r->handle = handle;
-  r->owner = owner;
-  r->layout = layout;
+  r->owner = read.owner;
+  r->layout = read.layout;
   r->state = state;
-  if (nChunks) {
-    auto** all = static_cast<const char**>(RWE_DxfAlloc(nChunks, sizeof(char*)));
-    for (int i = 0; i < nChunks; ++i) all[i] = i < 64 ? chunks[i] : more[i - 64];
-    r->preview = all;
-  }
-  r->previewCount = nChunks;
-  r->previewSize = model ? int16_t(total / 2) : total;
+  if (read.previewCount) r->preview = read.preview;
+  r->previewCount = read.previewCount;
+  r->previewSize = model ? int16_t(read.previewSize / 2) : read.previewSize;
   return code;
 }
 

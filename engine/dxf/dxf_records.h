@@ -32,6 +32,10 @@ inline constexpr RWE_DxfField<CRweObject> kRecordHead[] = {
 inline constexpr RWE_DxfField<CRweObject> kDimStyleHead[] = {
     Record::Handle(105, &CRweObject::handle).Then(EnterRecordHandle), Record::Handle(330, &CRweObject::owner).R2000(),
     Record::Marker("AcDbSymbolTableRecord")};
+// A UCS gives its owner after the records' marker.
+inline constexpr RWE_DxfField<CRweObject> kUcsHead[] = {Record::Handle(5, &CRweObject::handle).Then(EnterRecordHandle),
+                                                        Record::Marker("AcDbSymbolTableRecord"),
+                                                        Record::Handle(330, &CRweObject::owner).R2000()};
 inline constexpr RWE_DxfField<CRweObject> kRecordName[] = {Record::Text(2, &CRweObject::name)};
 inline constexpr RWE_DxfField<CRweObject> kRecordFlags[] = {Record::I16(70, &CRweObject::flags)};
 inline constexpr RWE_DxfField<CRweObject> kDimStyleFlags[] = {
@@ -113,6 +117,7 @@ inline constexpr RWE_DxfField<CRweLtypeRecord> kLtype[] = {Ltype::Text(3, &CRweL
                                                            Ltype::Own(73, ReadLtypeDashCount, WriteLtypeDashCount)};
 inline constexpr RWE_DxfField<CRweLtypeRecord> kLtypeLength[] = {Ltype::Real(40, &CRweLtypeRecord::patternLength)};
 using Dash = RWE_DxfRows<CRweDash>;
+inline constexpr RWE_DxfField<CRweDash> kDashLength[] = {Dash::Real(49, &CRweDash::length)};
 inline constexpr RWE_DxfField<CRweDash> kDash[] = {Dash::I16(74, &CRweDash::complexType),
                                                    Dash::I16(75, &CRweDash::shapeNumber)};
 inline constexpr RWE_DxfField<CRweDash> kDashPlace[] = {

@@ -311,8 +311,9 @@ void RecordHead(const CRweObject* r, const char* type, const char* marker) {
   o.Text(100, marker);
 }
 
+template <const auto& head = rwe_dxf_records::kRecordHead>
 void RecordStart(const CRweObject* r, const char* type, const char* marker) {
-  RecordHead(r, type, marker);
+  RecordHead<head>(r, type, marker);
   RWE_DxfWriteFields<rwe_dxf_records::kRecordName>(*r);
   RWE_DxfWriteFields<rwe_dxf_records::kRecordFlags>(*r);
 }
@@ -335,7 +336,7 @@ int32_t CRweLtypeRecord::WriteDxf() {
   RWE_DxfWriteFields<kLtypeLength>(*this);
   for (int i = 0; i < dashCount && dashes; ++i) {
     const CRweDash& dd = dashes[i];
-    o.Real(49, dd.length);
+    RWE_DxfWriteFields<kDashLength>(dd);
     RWE_DxfWriteFields<kDash>(dd);
     o.Handle(340, dashStyles ? dashStyles[i] : 0);
     RWE_DxfWriteFields<kDashPlace>(dd);
@@ -374,14 +375,7 @@ int32_t CRweViewRecord::WriteDxf() {
 }
 
 int32_t CRweUcsRecord::WriteDxf() {
-  CRweBitWriter& o = O();
-  o.Literal(0, "UCS");
-  o.Handle(5, handle);
-  o.Literal(100, "AcDbSymbolTableRecord");
-  if (R2000()) o.Handle(330, owner);
-  o.Literal(100, "AcDbUCSTableRecord");
-  RWE_DxfWriteFields<rwe_dxf_records::kRecordName>(*this);
-  RWE_DxfWriteFields<rwe_dxf_records::kRecordFlags>(*this);
+  RecordStart<rwe_dxf_records::kUcsHead>(this, "UCS", "AcDbUCSTableRecord");
   RWE_DxfWriteFields<rwe_dxf_records::kUcs>(*this);
   RWE_DxfWriteEed(this);
   return 0;
@@ -429,14 +423,13 @@ const char* RWE_DxfBlockName(const CRweBlockRecord* r) {
 
 int32_t CRweBlockRecord::WriteDxf() {
   if (Skip(*this)) return 0;
-  CRweBitWriter& o = O();
   RecordHead(this, "BLOCK_RECORD", "AcDbBlockTableRecord");
-  o.Text(2, RWE_DxfBlockName(this));
-  if (R2000()) {
-    o.Handle(340, layout);
-    for (int i = 0; i < previewCount && preview; ++i) PreviewChunk(preview[i]);
-  }
+  RWE_DxfWriteFields<rwe_dxf_entities::kBlockRecord>(*this);
   return 0;
+}
+
+void rwe_dxf_entities::WriteBlockPreview(const CRweBlockRecord& r) {
+  for (int i = 0; i < r.previewCount && r.preview; ++i) PreviewChunk(r.preview[i]);
 }
 
 void CRweDrawing::WriteDxfSections() {

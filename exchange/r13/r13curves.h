@@ -19,6 +19,8 @@ class CR13EntSolid : public CR13Entity {
     m_record.common.type = type;
   }
   int ReadDxf(char* name) override;
+  // Corners at the elevation; TRACE's thickness before them, SOLID's after.
+  int WriteDxf() override;
 
  protected:
   void TakeGroup(short code, const char* value) override;
@@ -38,6 +40,9 @@ class CR13EntSpline : public CR13Entity {
   int ReadDxf(char* name) override;
   // The caller's arrays copied, so that the record never points into them.
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
+  // Knots, control points (each with its weight when the curve is
+  // rational), then fit points.
+  int WriteDxf() override;
   // By control points, or by fit points when it has no control points.
   int WriteDwgBody(CBitWriter& w) override;
 
@@ -60,8 +65,7 @@ class CR13EntXline : public CR13EntRay {
  public:
   explicit CR13EntXline(CR13Drawing* drawing) : CR13EntRay(drawing, CDB_XLINE) {}
   int ReadDxf(char* name) override;
-  // No DXF writer of its own: counted as left out, never written as a RAY.
-  int WriteDxf() override { return CR13Entity::WriteDxf(); }
+  int WriteDxf() override;
 };
 
 // A feature control frame: its text and dimension style (a handle text
@@ -74,6 +78,8 @@ class CR13EntTolerance : public CR13Entity {
   // negative index too).
   int SetRecord(const CDB_ENTITY* in, CR13TableRecord* owner, CR13Entity* previous) override;
   const std::string& GetStyleHandle() const { return m_styleHandle; }
+  // The frame's normal in 210; the direction only when it is not the x axis.
+  int WriteDxf() override;
   int WriteDwgBody(CBitWriter& w) override;
   void WriteDwgHandles(CBitWriter& w) override;
 
@@ -99,6 +105,7 @@ class CR13EntViewport : public CR13Entity {
   // The view fields from the extended data's value sequence: as far as it
   // follows the sequence, the rest left as they are.
   void ReadViewportData();
+  int WriteDxf() override;
   int WriteDwgBody(CBitWriter& w) override;
   void WriteDwgHandles(CBitWriter& w) override;
 

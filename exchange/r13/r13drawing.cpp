@@ -966,6 +966,7 @@ short CR13BlockList::Find(const char* name) const {
 
 int CR13BlockList::RemoveAt(short index) {
   if (index < 0 || size_t(index) >= m_list.size()) return 0;
+  m_namesBuilt = false;
   m_list.erase(m_list.begin() + index);
   return 1;
 }

@@ -400,6 +400,7 @@ class CR13BlockList : public CObject {
   // Appends (owned); the new block becomes the current one. Its index.
   short Add(CR13Block* block) {
     m_list.push_back(block);
+    m_namesBuilt = false;
     return m_current = short(GetCount() - 1);
   }
   int GetCount() const { return int(m_list.size()); }
@@ -442,8 +443,15 @@ class CR13BlockList : public CObject {
   // One block from its BLOCK group to the group after its ENDBLK's, whose
   // value goes to value; 1, or 0 when the input ends first.
   int ReadDxfBlock(CR13Block* block, char* value);
+  // Whether a block of the name (without regard to case) is in the list,
+  // through an index of the folded names built on first need, so that adds
+  // of many blocks stay linear. Add and RemoveAt drop it: the readers name
+  // a block after adding it, and a merged drawing's blocks come renamed.
+  bool HasName(const char* name);
   CR13Drawing* m_drawing;
   std::vector<CR13Block*> m_list;
+  std::unordered_multimap<uint64_t, CR13Block*> m_names;
+  bool m_namesBuilt = false;
 };
 
 // A chain of entity objects linked through their own links, not owned:

@@ -16,6 +16,7 @@
 #include "exchange/interface/dxfgroup.h"
 #include "exchange/interface/dxfout.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13curves.h"
 #include "exchange/r13/r13dimension.h"
 #include "exchange/r13/r13eed.h"
 #include "exchange/r13/r13entities.h"
@@ -645,6 +646,110 @@ int CR13EntRay::WriteDxf() {
         g.Text(100, "AcDbRay");
         PutPoint(g, 10, r.point);
         PutPoint(g, 11, r.direction);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntSolid::WriteDxf() {
+  const CDB_TRACE_ENTITY_type& s = m_record.trace;
+  const bool trace = s.type == CDB_TRACE;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, trace ? "TRACE" : "SOLID");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbTrace");
+        if (trace) PutThickness(g, s);
+        // The corners lie in the entity's plane, at its elevation.
+        short code = 10;
+        for (const double* p : {s.corner1, s.corner2, s.corner3, s.corner4}) g.Point(code++, p[0], p[1], s.elevation);
+        if (!trace) PutThickness(g, s);
+        PutExtrusion(g, s);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntSpline::WriteDxf() {
+  const CDB_SPLINE_ENTITY_type& s = m_record.spline;
+  // A curve whose weights are its own keeps them (the reader takes 41 only
+  // from a rational one).
+  const bool weights = (s.flags & 4) != 0;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "SPLINE");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbSpline");
+        PutExtrusion(g, s);
+        g.Short(70, s.flags);
+        g.Short(71, s.degree);
+        g.Short(72, s.knot_count);
+        g.Short(73, s.control_count);
+        g.Short(74, s.fit_count);
+        g.Real(42, s.knot_tolerance);
+        g.Real(43, s.control_tolerance);
+        g.Real(44, s.fit_tolerance);
+        PutPoint(g, 12, s.start_tangent);
+        PutPoint(g, 13, s.end_tangent);
+        for (int i = 0; s.knots && i < s.knot_count; ++i) g.Real(40, s.knots[i]);
+        for (int i = 0; s.control_points && i < s.control_count; ++i) {
+          const double* p = s.control_points + size_t(i) * 4;
+          PutPoint(g, 10, p);
+          if (weights) g.Real(41, p[3]);
+        }
+        for (int i = 0; s.fit_points && i < s.fit_count; ++i) PutPoint(g, 11, s.fit_points + size_t(i) * 3);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntTolerance::WriteDxf() {
+  const CDB_TOLERANCE_ENTITY_type& t = m_record.tolerance;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "TOLERANCE");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbFcf");
+        CR13SymbolTable* styles = m_drawing->GetTable(69);
+        const CR13TableRecord* style =
+            styles && !m_styleHandle.empty() ? styles->FindRecordByHandle(m_styleHandle.c_str()) : nullptr;
+        g.Text(3, style && style->GetName() ? style->GetName() : "");
+        PutPoint(g, 10, t.point);
+        g.Text(1, t.text ? t.text : "");
+        if (!IsUpExtrusion(t.point3)) PutPoint(g, 210, t.point3);
+        if (t.direction[0] != 1 || t.direction[1] != 0 || t.direction[2] != 0) PutPoint(g, 11, t.direction);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+int CR13EntViewport::WriteDxf() {
+  const CDB_VIEWPORT_ENTITY_type& v = m_record.viewport;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "VIEWPORT");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbViewPort");
+        g.Short(68, v.viewport_status);
+        PutPoint(g, 10, v.center);
+        g.Real(40, v.width);
+        g.Real(41, v.height);
+        g.Short(69, v.viewport_id);
+      }))
+    return 0;
+  WriteDxfEed();
+  return 1;
+}
+
+// Its own name and marker; the points as a RAY's, no extrusion.
+int CR13EntXline::WriteDxf() {
+  const CDB_XLINE_ENTITY_type& x = m_record.xline;
+  if (!Emit(m_drawing, [&](auto& g) {
+        g.Text(0, "XLINE");
+        WriteDxfCommon(g, m_record);
+        g.Text(100, "AcDbXline");
+        PutPoint(g, 10, x.point);
+        PutPoint(g, 11, x.direction);
       }))
     return 0;
   WriteDxfEed();

@@ -10,6 +10,7 @@
 #include "exchange/r13/r13header.h"
 #include "exchange/r13/r13tables.h"
 #include "platform/base/crtfmt.h"
+#include "platform/base/sjis.h"
 
 namespace {
 
@@ -341,12 +342,25 @@ short CR13BlockList::AddBlockDxf(const CDB_STARTBLOCK_ENTITY_type* record) {
   return AddBlockDwg(record);
 }
 
+bool CR13BlockList::HasName(const char* name) {
+  if (!m_namesBuilt) {
+    m_names.clear();
+    m_names.reserve(m_list.size());
+    for (CR13Block* b : m_list) m_names.emplace(KDW_FoldedNameHash(b->GetBlockEntity()->GetName()), b);
+    m_namesBuilt = true;
+  }
+  const auto found = m_names.equal_range(KDW_FoldedNameHash(name));
+  for (auto it = found.first; it != found.second; ++it)
+    if (sjis::CompareNoCase(it->second->GetBlockEntity()->GetName(), name) == 0) return true;
+  return false;
+}
+
 short CR13BlockList::AddBlockDwg(const CDB_STARTBLOCK_ENTITY_type* record) {
   CR13Drawing* d = m_drawing;
   CR13Header* header = d->GetHeader();
   CR13SymbolTable* records = d->GetTable(49);
   if (!record || !record->name || !header || !records) return KDW_FAIL;
-  if (Find(record->name) >= 0 || records->NameExists(record->name)) return -5;
+  if (HasName(record->name) || records->NameExists(record->name)) return -5;
   // The layer and line type first, so that a refusal leaves nothing made.
   if (record->layer < 0 || !d->GetTable(51)->GetHandleByIndex(record->layer)) {
     d->SetError(KDW_ERR_BAD_LAYER);
@@ -384,5 +398,8 @@ short CR13BlockList::AddBlockDwg(const CDB_STARTBLOCK_ENTITY_type* record) {
   if (!dwg) ++records->m_dxfCount;
   const short index = records->AppendRecord(r);
   Add(b);
+  // The index stays whole: the new block is its name's.
+  m_names.emplace(KDW_FoldedNameHash(b->GetBlockEntity()->GetName()), b);
+  m_namesBuilt = true;
   return index;
 }

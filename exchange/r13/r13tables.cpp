@@ -1462,9 +1462,12 @@ int CR13SymbolTable::ReadDxf(const char*) {
       delete r;
       return m_drawing->SetError(-402), 0;
     }
-    if (type == 49 && std::strcmp(r->GetName(), "*MODEL_SPACE") == 0) {
+    // The first record of each space whatever the case of its name (ezdxf
+    // writes "*Model_Space"), as the block list takes the first such block
+    // out: the table's records and the blocks keep one numbering.
+    if (type == 49 && sjis::CompareNoCase(r->GetName(), "*MODEL_SPACE") == 0 && !m_drawing->GetSpaceRecord(0)) {
       m_drawing->SetSpaceRecord(0, r);
-    } else if (type == 49 && std::strcmp(r->GetName(), "*PAPER_SPACE") == 0) {
+    } else if (type == 49 && sjis::CompareNoCase(r->GetName(), "*PAPER_SPACE") == 0 && !m_drawing->GetSpaceRecord(1)) {
       m_drawing->SetSpaceRecord(1, r);
     } else {
       AddTail(r);

@@ -16,6 +16,7 @@
 #include "core/geometry/geo_angles.h"
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/r12eed.h"
+#include "exchange/r13/r13drawing.h"
 #include "exchange/r13/r13eed.h"
 #include "plugins/convix/dwg/blocks.h"
 #include "plugins/convix/dwgout/dwgexport.h"
@@ -158,6 +159,13 @@ void Reach() {
   Keep(&CR12Header::ReadDxfHeader);
   Keep(&CR12Header::ResolveTableNames);
   Keep(&CR12TableRecord::ReadDwgRecord);
+  // A table record's readers and copies, through the one record class the
+  // library declares for its callers.
+  auto* record = static_cast<CR12BlockRecord*>(g_sink);
+  record->CR12TableRecord::ParseDxf(nullptr, nullptr);
+  record->CR12BlockRecord::FromDwgRecord(nullptr);
+  record->CR12BlockRecord::CopyIn(nullptr);
+  record->CR12BlockRecord::CopyOut(nullptr);
   Keep(&CEntityEED::KDW_PairCopy);
   // The R12 writing frame, the entity records' DWG frame and the data
   // readers of a DWG record.
@@ -182,6 +190,11 @@ void Reach() {
   Keep(&CR12EntSeqend::SetOwnerAddress);
   Keep(&CR12EntBlock::SetFromBlock);
   Keep(&CR12HandleText::TextToCountedBytes);
+  // The R13 drawing's block output and the adding of a block definition.
+  Keep(&CR13BlockList::WriteDwg);
+  Keep(&CR13Block::WriteDwg);
+  Keep(&CR13BlockList::AddBlockDwg);
+  Keep(&CR13BlockList::AddBlockDxf);
 }
 
 TEST(Names, TheCommandsAnswerByTheirOwnNames) {

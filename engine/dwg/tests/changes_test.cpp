@@ -136,6 +136,98 @@ TEST_F(DwgChanges, HeaderTablesAndPaperSpaceReadBackFromEachRelease) {
   }
 }
 
+// The same changes made by the engine to a fixture DWG and by ezdxf to its
+// DXF twin: a header variable, a layer added, a line moved and recoloured,
+// a circle deleted, a text added on the new layer. The DXF the engine
+// writes from its new read of each release holds what ezdxf's changed twin
+// holds.
+TEST_F(DwgChanges, ChangesMatchEzdxfMakingThemOnTheTwin) {
+  for (const char* version : {"AC1014", "AC1015"}) {
+    SCOPED_TRACE(version);
+    const std::string dwg = Path((std::string("twin") + version + ".dwg").c_str()), twin = dwg + ".twin.dxf";
+    const std::string said = MakeDwg(std::string(R"({"version": ")") + version + R"(",
+        "layers": [{"name": "WALL", "color": 1}],
+        "entities": [{"type": "LINE", "layer": "WALL", "start": [0, 0, 0], "end": [10, 0, 0]},
+                     {"type": "CIRCLE", "center": [5, 5, 0], "radius": 2},
+                     {"type": "TEXT", "text": "A", "insert": [1, 2], "height": 2.5},
+                     {"type": "LINE", "start": [0, 1, 0], "end": [0, 9, 0]}]})",
+                                     dwg, twin);
+    ASSERT_EQ(said, "");
+    int32_t n = CDBStartFileReading(dwg.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    RWE_HEADER h;
+    ASSERT_EQ(CDBGetAllVariables(n, &h), 0);
+    h.DIMTXT = 0.25;
+    ASSERT_EQ(CDBSetAllVariables(n, &h), 0);
+    RWE_LAYER_TBL l;
+    ASSERT_EQ(CDBLayerTableDefault(&l), 0);
+    l.name = "DOORS";
+    l.color = 4;
+    ASSERT_EQ(CDBLayerTableAdd(n, &l), 0);
+    RWE_HANDLE doors{};
+    for (int32_t i = 0; i < CDBLayerTableCount(n); ++i) {
+      RWE_LAYER_TBL got;
+      ASSERT_EQ(CDBLayerTableGet(n, i, &got), 0);
+      if (std::strcmp(got.name, "DOORS") == 0) doors = *got.handle;
+    }
+    RWE_HANDLE* model = Block(n, "*Model_Space");
+    RWE_HANDLE* first = nullptr;
+    ASSERT_EQ(CDBFirstEntity(n, model, &first), 0);
+    RWE_ENTITY e;
+    ASSERT_EQ(CDBGetCurrentEntity(n, &e), 0);
+    ASSERT_EQ(e.type, RWE_LINE);
+    RWE_HANDLE line = *e.handle;
+    e.handle = &line;
+    e.line.end.x = 42;
+    e.color = 3;
+    ASSERT_EQ(CDBEntityModify(n, model, &e), 0);
+    RWE_HANDLE* second = nullptr;
+    ASSERT_EQ(CDBNextEntity(n, &second), 0);
+    ASSERT_EQ(CDBGetCurrentEntity(n, &e), 0);
+    ASSERT_EQ(e.type, RWE_CIRCLE);
+    RWE_HANDLE circle = *e.handle;
+    ASSERT_EQ(CDBEntityDelete(n, model, &circle), 0);
+    RWE_ENTITY t;
+    ASSERT_EQ(CDBEntityDefault(n, &t, RWE_TEXT), 0);
+    t.text.text = "NEW";
+    t.text.insertion = {3, 4, 0};
+    t.text.height = 1;
+    t.layer = &doors;
+    ASSERT_EQ(CDBEntityAdd(n, model, &t), 0);
+    const std::string saved = dwg + ".saved.dwg";
+    ASSERT_EQ(std::strcmp(version, "AC1015") == 0 ? CDBSaveAs15(n, saved.c_str()) : CDBSaveAs14(n, saved.c_str()), 0);
+    CDBEndOperation(n);
+    EXPECT_EQ(Check(saved).substr(0, 3), "ok ") << Check(saved);
+    n = CDBStartFileReading(saved.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    const std::string ours = saved + ".dxf";
+    ASSERT_EQ(CDBSaveAsDxf15(n, ours.c_str(), 0), 0);
+    CDBEndOperation(n);
+
+    const std::string theirs = twin + ".changed.dxf";
+    ASSERT_EQ(Python("import sys, ezdxf\n"
+                     "doc = ezdxf.readfile(sys.argv[1])\n"
+                     "msp = doc.modelspace()\n"
+                     "doc.header['$DIMTXT'] = 0.25\n"
+                     "doc.layers.add('DOORS', color=4)\n"
+                     "line, circle = msp[0], msp[1]\n"
+                     "line.dxf.end = (42, 0, 0)\n"
+                     "line.dxf.color = 3\n"
+                     "msp.delete_entity(circle)\n"
+                     "msp.add_text('NEW', dxfattribs={'insert': (3, 4), 'height': 1, 'layer': 'DOORS'})\n"
+                     "doc.saveas(sys.argv[2])\n",
+                     "'" + twin + "' '" + theirs + "'"),
+              "");
+    EXPECT_EQ(ValueDifferences(ours, theirs), "");
+    // The header and the layers alike too.
+    const std::string tables =
+        "import sys, ezdxf\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "print(doc.header['$DIMTXT'], sorted((l.dxf.name.upper(), l.dxf.color) for l in doc.layers))\n";
+    EXPECT_EQ(Python(tables, "'" + ours + "'"), Python(tables, "'" + theirs + "'"));
+  }
+}
+
 TEST_F(DwgChanges, AChangedEntityIsSavedInPlaceUnderItsHandle) {
   ASSERT_EQ(CDBNew(Path("plan.dwg").c_str(), 14), 0);
   ASSERT_EQ(CDBGetLastError(), 0);

@@ -21,12 +21,20 @@
 #include "exchange/r12/r12drawing.h"
 #include "exchange/r12/tests/r12fixture.h"
 #include "exchange/r13/r13drawing.h"
+#include "exchange/r13/r13handles.h"
 #include "exchange/r13/tests/r13fixture.h"
 #include "platform/kernel/paths.h"
 
 namespace {
 
 using r13test::SamplesFolder;
+
+// The shared samples or the test's end: a failure when CI is set.
+#define R13_SAMPLES_OR_SKIP(folder)                                 \
+  if ((folder).empty()) {                                           \
+    if (std::getenv("CI")) FAIL() << "the DXF samples are missing"; \
+    GTEST_SKIP() << "no ../shared/dxf-samples";                     \
+  }
 
 using kadwix_test::TempFolder;
 
@@ -81,10 +89,7 @@ struct Opened {
 
 TEST(R13DxfWrite, SamplesSavedInBothFormsOpenInEzdxfWithTheirContents) {
   const std::string folder = SamplesFolder();
-  if (folder.empty()) {
-    if (std::getenv("CI")) FAIL() << "the DXF samples are missing";
-    GTEST_SKIP() << "no ../shared/dxf-samples";
-  }
+  R13_SAMPLES_OR_SKIP(folder);
   if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
   const std::vector<std::string> samples = R13Samples(folder);
   ASSERT_FALSE(samples.empty());
@@ -179,10 +184,7 @@ std::vector<std::string> Walked(CR13Drawing& d) {
 
 TEST(R13DxfWrite, SamplesSavedAsTextListTheirEntitiesInGdal) {
   const std::string folder = SamplesFolder();
-  if (folder.empty()) {
-    if (std::getenv("CI")) FAIL() << "the DXF samples are missing";
-    GTEST_SKIP() << "no ../shared/dxf-samples";
-  }
+  R13_SAMPLES_OR_SKIP(folder);
   if (access("/usr/bin/ogrinfo", X_OK) != 0) {
     if (std::getenv("CI")) FAIL() << "no ogrinfo (gdal-bin)";
     GTEST_SKIP() << "no ogrinfo";
@@ -199,6 +201,71 @@ TEST(R13DxfWrite, SamplesSavedAsTextListTheirEntitiesInGdal) {
     EXPECT_EQ(Ogr(t.Linux("g.dxf")), ours);
   }
   EXPECT_GT(features, 100u);
+}
+
+// The pixels of a file as LibreCAD prints it (`librecad dxf2pdf -a`, fitted
+// to the page), rendered by pdftoppm into `png`; false when it printed none.
+bool LibreCadPage(const std::string& dxf, const std::string& png) {
+  const std::string dir = dxf.substr(0, dxf.rfind('/')), pdf = dxf.substr(0, dxf.rfind('.')) + ".pdf";
+  std::remove(pdf.c_str());
+  const std::string print = "cd '" + dir + "' && QT_QPA_PLATFORM=offscreen timeout 120 librecad dxf2pdf -a '" + dxf +
+                            "' >/dev/null 2>&1 && pdftoppm -r 40 -gray -singlefile '" + pdf + "' '" +
+                            png.substr(0, png.size() - 4) + "' -png >/dev/null 2>&1";
+  return std::system(print.c_str()) == 0 && access(png.c_str(), R_OK) == 0;
+}
+
+// How many pixels of two pages differ by more than a tenth of the scale.
+long PagesDiffer(const std::string& a, const std::string& b) {
+  const std::string cmd = "compare -metric AE -fuzz 10% '" + a + "' '" + b + "' null: 2>&1";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[256] = {0};
+  const bool got = std::fgets(buf, sizeof buf, p) != nullptr;
+  pclose(p);
+  return got ? std::atol(buf) : -1;
+}
+
+// The pixels of a page that are not white.
+long Ink(const std::string& png) {
+  const std::string cmd = "convert '" + png + "' -threshold 95% -format '%[fx:round(w*h*(1-mean))]' info: 2>&1";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[256] = {0};
+  const bool got = std::fgets(buf, sizeof buf, p) != nullptr;
+  pclose(p);
+  return got ? std::atol(buf) : -1;
+}
+
+TEST(R13DxfWrite, SamplesSavedPrintInLibreCadAsTheirSources) {
+  const std::string folder = SamplesFolder();
+  R13_SAMPLES_OR_SKIP(folder);
+  if (std::system("command -v librecad >/dev/null && command -v pdftoppm >/dev/null && command -v compare "
+                  ">/dev/null") != 0) {
+    if (std::getenv("CI")) FAIL() << "librecad, pdftoppm or compare is missing (scripts/setup.sh installs them)";
+    GTEST_SKIP() << "no librecad, pdftoppm or compare";
+  }
+  TempFolder t;
+  // (LibreCAD prints ezdxf's drawings of the later kinds as a blank page:
+  // those are judged by ezdxf alone.)
+  int inked = 0;
+  for (const std::string& src : R13Samples(folder)) {
+    SCOPED_TRACE(src);
+    Opened in(src);
+    ASSERT_TRUE(in.ok);
+    // LibreCAD prints text DXF only: the source copied, the save ASCII.
+    const std::string bytes = Bytes(src);
+    if (bytes.compare(0, 18, "AutoCAD Binary DXF") == 0) continue;
+    std::ofstream(t.Linux("s.dxf"), std::ios::binary) << bytes;
+    ASSERT_EQ(in.d.SaveAsDXF(t.Windows("w.dxf").c_str(), 0), 0);
+    ASSERT_TRUE(LibreCadPage(t.Linux("s.dxf"), t.Linux("s.png")));
+    ASSERT_TRUE(LibreCadPage(t.Linux("w.dxf"), t.Linux("w.png")));
+    const long ink = Ink(t.Linux("s.png")), differ = PagesDiffer(t.Linux("s.png"), t.Linux("w.png"));
+    if (ink > 100) ++inked;
+    EXPECT_GE(differ, 0);
+    EXPECT_LE(differ, ink / 50) << ink << " pixels of ink";
+  }
+  // The pages compared are drawings, not blank sheets.
+  EXPECT_GE(inked, 2);
 }
 
 // ---- Hand-made drawings ------------------------------------------------------------
@@ -598,6 +665,75 @@ TEST(R13DxfWrite, TextsDimensionsAndFacesWriteTheirKindsGroups) {
   EXPECT_EQ(out[9].front(), (Group{0, "SEQEND"}));
 }
 
+// The codes an entity writes after its last subclass marker.
+std::vector<int> CodesAfterMarker(const Groups& e) {
+  std::vector<int> out;
+  for (const Group& g : e) {
+    if (g.first == 100)
+      out.clear();
+    else
+      out.push_back(g.first);
+  }
+  return out;
+}
+
+TEST(R13DxfWrite, FilledAreasCurvesFramesAndViewportsWriteTheirGroups) {
+  const Groups in = {
+      {0, "TRACE"},  {5, "60"},   {8, "0"},         {39, "2"},   {10, "0"},    {20, "0"},    {30, "5"},
+      {11, "4"},     {21, "0"},   {31, "5"},        {12, "0"},   {22, "1"},    {32, "5"},    {13, "4"},
+      {23, "1"},     {33, "5"},   {210, "0"},       {220, "0"},  {230, "-1"},  {0, "SOLID"}, {5, "61"},
+      {8, "0"},      {39, "1"},   {10, "0"},        {20, "0"},   {30, "2"},    {11, "1"},    {21, "0"},
+      {31, "2"},     {12, "0"},   {22, "1"},        {32, "2"},   {13, "1"},    {23, "1"},    {33, "2"},
+      {0, "SPLINE"}, {5, "62"},   {8, "0"},         {70, "8"},   {71, "3"},    {72, "8"},    {73, "4"},
+      {74, "0"},     {40, "0"},   {40, "0"},        {40, "0"},   {40, "0"},    {40, "1"},    {40, "1"},
+      {40, "1"},     {40, "1"},   {10, "0"},        {20, "0"},   {30, "0"},    {10, "1"},    {20, "2"},
+      {30, "0"},     {10, "3"},   {20, "2"},        {30, "0"},   {10, "4"},    {20, "0"},    {30, "0"},
+      {0, "SPLINE"}, {5, "63"},   {8, "0"},         {70, "12"},  {71, "1"},    {72, "4"},    {73, "2"},
+      {74, "0"},     {40, "0"},   {40, "0"},        {40, "1"},   {40, "1"},    {10, "0"},    {20, "0"},
+      {30, "0"},     {41, "0.5"}, {10, "1"},        {20, "1"},   {30, "0"},    {41, "2"},    {0, "TOLERANCE"},
+      {5, "64"},     {8, "0"},    {10, "3"},        {20, "4"},   {30, "0"},    {1, "x"},     {11, "1"},
+      {21, "0"},     {31, "0"},   {0, "TOLERANCE"}, {5, "65"},   {8, "0"},     {10, "3"},    {20, "4"},
+      {30, "0"},     {11, "0"},   {21, "1"},        {31, "0"},   {0, "XLINE"}, {5, "66"},    {8, "0"},
+      {10, "1"},     {20, "2"},   {30, "0"},        {11, "0.6"}, {21, "0.8"},  {31, "0"},    {0, "VIEWPORT"},
+      {5, "67"},     {8, "0"},    {67, "1"},        {10, "5"},   {20, "4"},    {30, "0"},    {40, "10"},
+      {41, "8"},     {68, "1"},   {69, "2"}};
+  Handle d(SmallDrawing(in));
+  ASSERT_GE(d.h, 0);
+  short r = -1;
+  const std::vector<Groups> out = EntitiesOf(Parse(d.Save("c.dxf", 0, &r)));
+  ASSERT_EQ(r, 0);
+  ASSERT_EQ(out.size(), 8u);
+  const std::vector<int> corners = {10, 20, 30, 11, 21, 31, 12, 22, 32, 13, 23, 33};
+  auto with = [](std::vector<int> a, std::initializer_list<int> before, std::initializer_list<int> after) {
+    a.insert(a.begin(), before);
+    a.insert(a.end(), after);
+    return a;
+  };
+  // TRACE: thickness first, the corners at the plane's height, its normal.
+  EXPECT_EQ(CodesAfterMarker(out[0]), with(corners, {39}, {210, 220, 230}));
+  EXPECT_EQ(Real(out[0], 33), 5);
+  EXPECT_EQ(Real(out[0], 230), -1);
+  // SOLID: the same marker, thickness after the corners.
+  EXPECT_EQ(Markers(out[1]), std::vector<std::string>{"AcDbTrace"});
+  EXPECT_EQ(CodesAfterMarker(out[1]), with(corners, {}, {39}));
+  // SPLINE: knots, then control points; weights only of a rational one.
+  std::vector<int> spline = {70, 71, 72, 73, 74, 42, 43, 44, 12, 22, 32, 13, 23, 33};
+  spline.insert(spline.end(), 8, 40);
+  for (int i = 0; i < 4; ++i) spline.insert(spline.end(), {10, 20, 30});
+  EXPECT_EQ(CodesAfterMarker(out[2]), spline);
+  EXPECT_EQ(ValuesOf(out[3], 41), (std::vector<std::string>{"0.5", "2.0"}));
+  // TOLERANCE: no direction when it is the x axis.
+  EXPECT_EQ(CodesAfterMarker(out[4]), (std::vector<int>{3, 10, 20, 30, 1}));
+  EXPECT_EQ(CodesAfterMarker(out[5]), (std::vector<int>{3, 10, 20, 30, 1, 11, 21, 31}));
+  EXPECT_EQ(Real(out[5], 21), 1);
+  // XLINE: exactly its two points; VIEWPORT: status before the centre.
+  EXPECT_EQ(out[6].front(), (Group{0, "XLINE"}));
+  EXPECT_EQ(CodesAfterMarker(out[6]), (std::vector<int>{10, 20, 30, 11, 21, 31}));
+  EXPECT_EQ(Markers(out[7]), std::vector<std::string>{"AcDbViewPort"});
+  EXPECT_EQ(CodesAfterMarker(out[7]), (std::vector<int>{68, 10, 20, 30, 40, 41, 69}));
+  EXPECT_EQ(Real(out[7], 69), 2);
+}
+
 TEST(R13DxfWrite, AddsTakeNewHandlesAndKeepTheOrderRule) {
   Handle in(SmallDrawing(kTwoLines));
   ASSERT_GE(in.h, 0);
@@ -662,6 +798,39 @@ TEST(R13DxfWrite, AddsTakeNewHandlesAndKeepTheOrderRule) {
   std::sort(all.begin(), all.end());
   EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
   EXPECT_EQ(std::stoul(g[IndexOf(g, {9, "$HANDSEED"}) + 1].second, nullptr, 16), all.back() + 1);
+}
+
+// The DWG links an added run gets: the entity after a closed run follows
+// its owner, the SEQEND and the first VERTEX name no neighbour.
+TEST(R13DxfWrite, AddedRunLinksTheNextEntityToItsOwner) {
+  TempFolder t;
+  t.Put("in.dxf", SmallDrawing(kTwoLines));
+  Opened in(t.Linux("in.dxf"));
+  ASSERT_TRUE(in.ok);
+  CR13Drawing& d = in.d;
+  CDB_ENTITY e;
+  for (short type : {CDB_POLYLINE, CDB_VERTEX, CDB_VERTEX, CDB_SEQEND, CDB_LINE}) {
+    d.EntityDefault(&e, type);
+    if (type == CDB_POLYLINE) e.polyline.vertices_follow = 1;
+    ASSERT_GE(d.EntityAdd(-1, &e), 0) << type;
+  }
+  CR13EntityList* list = d.GetEntitiesList();
+  std::vector<CR13Entity*> added;
+  for (int i = 0; i < list->GetCount(); ++i)
+    if (CR13Entity* x = list->GetAt(i); x->Record().common.type != CDB_ENDBLK) added.push_back(x);
+  ASSERT_EQ(added.size(), 7u);
+  std::vector<short> kinds;
+  for (CR13Entity* x : added) kinds.push_back(x->Record().common.type);
+  EXPECT_EQ(kinds,
+            (std::vector<short>{CDB_LINE, CDB_CIRCLE, CDB_POLYLINE, CDB_VERTEX, CDB_VERTEX, CDB_SEQEND, CDB_LINE}));
+  EXPECT_EQ(list->GetAt(list->GetCount() - 1)->Record().common.type, CDB_ENDBLK);
+  auto handle = [](const CR13Entity* x) { return uint32_t(std::stoul(x->GetHandle(), nullptr, 16)); };
+  const CR13Entity *polyline = added[2], *vertex = added[3], *seqend = added[5], *line = added[6];
+  EXPECT_EQ(KDW_RefTarget(line->m_dwg.previous, handle(line)), handle(polyline));
+  for (const KDW_HandleRef& r : {seqend->m_dwg.previous, seqend->m_dwg.next, vertex->m_dwg.previous}) {
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.value, 0u);
+  }
 }
 
 TEST(R13DxfWrite, ModifyKeepsTheHandleAndRefusesABadLayer) {
@@ -735,6 +904,50 @@ TEST(R13DxfWrite, BlocksAndLayersAddedReachEzdxf) {
       EXPECT_EQ(std::atoi(g[layer + 3].second.c_str()), 4);
     }
   }
+}
+
+// ezdxf names the space blocks "*Model_Space" and "*Paper_Space": a block
+// added to its drawing is found under the number BlockAdd gave, for the
+// entities added to it and for an INSERT of it.
+TEST(R13DxfWrite, BlockAddedToAnEzdxfDrawingTakesItsEntitiesAndInserts) {
+  if (!r12test::HavePython()) GTEST_SKIP() << "no /usr/bin/python3";
+  TempFolder t;
+  int rc = -1;
+  const std::string made = r12test::RunScript("exchange/r13/tests/check_r13.py",
+                                              "make_curves " + t.Linux("c.dxf") + " " + t.Linux("cb.dxf"), &rc);
+  ASSERT_EQ(rc, 0) << made;
+  const short h = CDBStartFileReading(t.Windows("c.dxf").c_str(), nullptr);
+  ASSERT_GE(h, 0);
+  CDB_STARTBLOCK_ENTITY_type b;
+  CDBBlockDefault(h, &b);
+  b.name = const_cast<char*>("DOOR");
+  const short block = CDBBlockAdd(h, &b);
+  ASSERT_GE(block, 0);
+  b.name = const_cast<char*>("door");  // a name once, in any case
+  EXPECT_EQ(CDBBlockAdd(h, &b), -5);
+  CDB_ENTITY e;
+  CDBEntityDefault(h, &e, CDB_LINE);
+  e.line.end[0] = 7;
+  EXPECT_EQ(CDBEntityAdd(h, block, &e), CDBPackEntityId(block, 0)) << CDBGetErrorNumber(h);
+  CDBEntityDefault(h, &e, CDB_INSERT);
+  e.insert.block = block;
+  e.insert.point[0] = 3;
+  EXPECT_GE(CDBEntityAdd(h, -1, &e), 0) << CDBGetErrorNumber(h);
+  ASSERT_EQ(CDBSaveAsDXF(h, t.Windows("s.dxf").c_str(), 0), 0);
+  CDBEndOperation(h);
+  t.Put("seen.py",
+        "import sys, ezdxf\n"
+        "d = ezdxf.readfile(sys.argv[1])\n"
+        "print([(x.dxftype(), x.dxf.end[0]) for x in d.blocks.get('DOOR')],\n"
+        "      [(x.dxf.name, x.dxf.insert[0]) for x in d.modelspace().query('INSERT')], len(d.audit().errors))\n");
+  std::string seen;
+  if (std::FILE* p =
+          popen(("/usr/bin/python3 " + t.Linux("seen.py") + " " + t.Linux("s.dxf") + " 2>&1").c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) seen += buf;
+    pclose(p);
+  }
+  EXPECT_EQ(seen, "[('LINE', 7.0)] [('DOOR', 3.0)] 0\n");
 }
 
 TEST(R13DxfWrite, EllipseKeepsItsExtendedDataInBothForms) {

@@ -600,6 +600,43 @@ TEST(R13Ezdxf, FacesSolidsAndTextsOfEzdxfDrawings) {
   }
 }
 
+// The drawing of `in` (DXF, or DWG) saved by the library as DXF R13 in the
+// given form; false when it could not be read or saved.
+bool SavedAsDxf(const std::string& in, const std::string& out, bool binary, bool dwg = false) {
+  CR13Drawing d(nullptr, 0);
+  const std::string win = winpath::ToWindows(in);
+  if (dwg ? !d.OpenDWG(win.c_str(), CDB_OPEN_READ) || !d.LoadDWG()
+          : !d.OpenDXF(win.c_str(), CDB_OPEN_READ) || !d.LoadDXF())
+    return false;
+  if (!d.TriggerLoading()) return false;
+  static_cast<CBaseDrawing&>(d).SetBinaryDxf(binary ? 1 : 0);
+  return d.WriteDxfFile(out.c_str()) == 1 && d.GetDxfLeftOut().empty();
+}
+
+// ezdxf's lines of a file but its header variables'; with `digits`, every
+// number of them at that many significant digits (ASCII DXF carries 8).
+std::vector<std::string> Entities(const std::string& path, int digits = 0) {
+  std::vector<std::string> out;
+  for (const std::string& l : Theirs(path)) {
+    if (l.compare(0, 2, "H|") == 0) continue;
+    if (!digits) {
+      out.push_back(l);
+      continue;
+    }
+    std::string cut;
+    std::istringstream words(l);
+    for (std::string w; std::getline(words, w, ' ');) {
+      char* end = nullptr;
+      const double v = std::strtod(w.c_str(), &end);
+      char b[64];
+      std::snprintf(b, sizeof b, "%.*g", digits, v);
+      cut += (cut.empty() ? "" : " ") + (end && *end == 0 && !w.empty() ? std::string(b) : w);
+    }
+    out.push_back(cut);
+  }
+  return out;
+}
+
 }  // namespace
 
 // ezdxf's solids, traces, splines (by fit points, control points and
@@ -619,6 +656,13 @@ TEST(R13Ezdxf, EzdxfSolidsSplinesTolerancesAndViewportsInBothForms) {
       if (l[0] == '-') kinds.push_back(l.substr(2, l.find('|', 2) - 2));
     EXPECT_EQ(kinds, (std::vector<std::string>{"SOLID", "SPLINE", "SPLINE", "SPLINE", "TOLERANCE", "TRACE", "VIEWPORT",
                                                "XLINE"}));
+    // Saved again by the library in both forms, each kind written with its
+    // own groups (none left out): ezdxf reads what it read of the source.
+    for (bool binary : {false, true}) {
+      const std::string saved = t.Linux(std::string(binary ? "sb-" : "sa-") + name);
+      ASSERT_TRUE(SavedAsDxf(t.Linux(name), saved, binary)) << saved;
+      EXPECT_EQ(Entities(saved), Entities(t.Linux(name))) << saved;
+    }
   }
 }
 
@@ -654,6 +698,13 @@ TEST(R13Ezdxf, FixtureDwgOfSolidsSplinesTolerancesAndAViewportReadsAsItsTwin) {
   EXPECT_EQ(Ours(dwg, theirs, &error, true, &skips), theirs);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(skips, "");
+  // Saved as DXF R13, ASCII and binary: ezdxf reads the twin's entities.
+  for (bool binary : {false, true}) {
+    const std::string saved = t.Linux(binary ? "cb.dxf" : "ca.dxf");
+    ASSERT_TRUE(SavedAsDxf(dwg, saved, binary, true)) << saved;
+    const int digits = binary ? 0 : 7;
+    EXPECT_EQ(Entities(saved, digits), Entities(t.Linux("c.dxf"), digits)) << saved;
+  }
   // LibreDWG reads the file without an error and lists its entities (its
   // conversion has no TRACE).
   std::string seen;
