@@ -176,6 +176,26 @@ int32_t CRweBlockRecord::ModifyEntity(const RWE_ENTITY* rec) {
 
 namespace {
 
+// A handle whose object is gone: 0 in the handle map (entered so where the
+// map does not hold it), so that a save in place leaves it out of the file.
+void Forget(CRweDrawing* d, RWE_HANDLE h) {
+  if (h && !d->handleMap->SetValue(h, 0)) (void)d->handleMap->Add(&h, 0);
+}
+
+// What an entity owns goes with it: its vertices, attributes and SEQEND.
+void ForgetOwned(CRweDrawing* d, CRweEntity* e) {
+  if (!d->handleMap) return;
+  if (e->GetType() == RWE_POLYLINE) {
+    auto* p = static_cast<CRwePolyline*>(e);
+    for (int32_t i = 0; i < p->vertexCount; ++i) Forget(d, p->VertexHandle(i));
+    Forget(d, p->seqend ? p->seqend->handle : p->plainSeqend);
+  } else if (e->GetType() == RWE_INSERT) {
+    auto* i = static_cast<CRweInsert*>(e);
+    for (CRweEntity* a = i->attribs; a; a = a->next) Forget(d, a->handle);
+    if (i->seqend) Forget(d, i->seqend->handle);
+  }
+}
+
 int32_t DeleteEntity(CRweDrawing* d, CRweBlockRecord& b, RWE_HANDLE h) {
   CRweEntity* prev = nullptr;
   CRweEntity* e = nullptr;
@@ -195,8 +215,11 @@ int32_t DeleteEntity(CRweDrawing* d, CRweBlockRecord& b, RWE_HANDLE h) {
   else
     b.first = e->next;
   if (b.last == e) b.last = prev;
+  // Both neighbours link to another entity now.
   if (prev) prev->changed = 1;
+  if (e->next) e->next->changed = 1;
   if (d->handleMap) d->handleMap->SetValue(h, 0);
+  ForgetOwned(d, e);
   --b.count;
   b.changed = 1;
   // An iteration standing on it goes on from its predecessor.

@@ -349,6 +349,8 @@ void CRweDwgWriter::EndObject(RWE_HANDLE handle) {
   const size_t was = file_.size(), n = w_.Size();
   size_t start = 0;
   file_.Truncate(was + FrameObjectAt(file_.Extend(n + 8), w_.Data(), n, &start));
+  // In place, an object the old file holds as it is stays there.
+  if (old_ && handle && SameAsOld(handle, was, was + start)) return;
   if (handle) map_.push_back({handle, uint32_t(base_ + was + start)});
   // The file goes out as it grows, between objects, a megabyte at a time:
   // the buffer stays in the processor's cache.
@@ -506,6 +508,7 @@ void CRweDwgWriter::WriteSection(const uint8_t* startSentinel, const uint8_t* en
   PutRaw(endSentinel, 16);
   locators_[locator][0] = uint32_t(base_ + at);
   locators_[locator][1] = uint32_t(file_.size() - at);
+  if (old_) SameSectionAsOld(at, locator);
 }
 
 void CRweDwgWriter::WriteSection5() {
@@ -527,6 +530,7 @@ void CRweDwgWriter::WriteSection3() {
   uint32_t control = 0;
   for (const auto& m : map_)
     if (m.first == d_->header.BLOCKCTRL) control = m.second;
+  if (!control && old_) control = old_->Find(d_->header.BLOCKCTRL);  // in place, where it stays
   locators_[3][0] = uint32_t(Pos());
   PutLong(0);
   PutLong(2);
@@ -544,12 +548,18 @@ void CRweDwgWriter::WriteSection3() {
 }
 
 void CRweDwgWriter::WriteImageSection() {
-  if (version_ >= 14) {
-    // The measurement section: 0, English units.
-    locators_[4][0] = uint32_t(Pos());
-    locators_[4][1] = 4;
-    PutLong(0);
-  }
+  // The measurement section: 0, English units.
+  if (version_ >= 14) WriteMeasurement(0);
+  WriteMinimalImage();
+}
+
+void CRweDwgWriter::WriteMeasurement(uint32_t value) {
+  locators_[4][0] = uint32_t(Pos());
+  locators_[4][1] = 4;
+  PutLong(value);
+}
+
+void CRweDwgWriter::WriteMinimalImage() {
   imageAddress_ = Pos();
   PutRaw(kImageStart, 16);
   PutLong(90);
@@ -618,8 +628,13 @@ void SortRuns(std::vector<std::pair<RWE_HANDLE, uint32_t>>& m, std::vector<std::
 void CRweDwgWriter::WriteObjectMap() {
   SortRuns(map_, mapSpare_);
   const size_t start = file_.size();
+  WriteMapSections(map_.data(), map_.size());
+  CloseObjectMap(start);
+}
+
+void CRweDwgWriter::WriteMapSections(const std::pair<RWE_HANDLE, uint32_t>* map, size_t n) {
   size_t i = 0;
-  while (i < map_.size()) {
+  while (i < n) {
     RWE_HANDLE lastHandle = 0;
     int64_t lastOffset = 0;
     // Sections are closed once their pairs reach 2,030 bytes: room for
@@ -627,8 +642,8 @@ void CRweDwgWriter::WriteObjectMap() {
     const size_t at = file_.size();
     uint8_t* const section = file_.Extend(2 + 2030 + 2 * CRweDwgBitWriter::kModularCharMax + 2);
     uint8_t* p = section + 2;
-    while (i < map_.size() && p - (section + 2) < 2030) {
-      const auto& m = map_[i++];
+    while (i < n && p - (section + 2) < 2030) {
+      const auto& m = map[i++];
       if (m.first == lastHandle && lastHandle) continue;  // a handle twice: its first object
       p += CRweDwgBitWriter::PutModularCharU64(p, m.first - lastHandle);
       p += CRweDwgBitWriter::PutModularChar(p, int64_t(m.second) - lastOffset);
@@ -641,6 +656,9 @@ void CRweDwgWriter::WriteObjectMap() {
     section[size] = uint8_t(crc >> 8), section[size + 1] = uint8_t(crc);
     file_.Truncate(at + size + 2);
   }
+}
+
+void CRweDwgWriter::CloseObjectMap(size_t start) {
   // The closing empty section: its size 2 and its CRC.
   const uint8_t empty[2] = {0, 2};
   const uint16_t crc = RWE_DwgCrc(empty, 2, 0xC0C1);
@@ -1846,7 +1864,14 @@ void CRweDwgWriter::WriteEntity(CRweEntity* e, int16_t type, int16_t mode, RWE_H
 void CRweDwgWriter::WriteBlockEntities(CRweBlockRecord* r, int16_t mode, RWE_HANDLE owner) {
   if (r->blockEntity) WriteEntity(r->blockEntity, kBlock, mode, r->handle, nullptr, nullptr);
   const CRweEntity* prev = nullptr;
-  for (CRweEntity* e = r->first; e; e = e->next) {
+  // In place only the entities to be written, the others staying where the
+  // old map has them.
+  for (; old_ && marked_ < old_->marked.size() && old_->marked[marked_].block == r; ++marked_) {
+    const CRweDwgMarked& m = old_->marked[marked_];
+    WriteEntity(m.entity, TypeOf(m.entity), mode, owner ? owner : r->handle, m.prev, m.entity->next);
+    writtenEntities_.push_back(m.entity);
+  }
+  for (CRweEntity* e = old_ ? nullptr : r->first; e; e = e->next) {
     WriteEntity(e, TypeOf(e), mode, owner ? owner : r->handle, prev, e->next);
     prev = e;
   }
@@ -2076,6 +2101,45 @@ void CRweDwgWriter::WriteHeader2000() {
 
 // --- the whole file -------------------------------------------------------------
 
+int32_t CRweDwgWriter::Prepare(bool checked) {
+  // What cannot be written yet is named before anything is (unless the
+  // save has just looked, or in place: the entities it writes); the images
+  // are gathered either way.
+  CRweBlockTable& bt = d_->blocks;
+  images_.clear();
+  auto check = [this, checked](CRweBlockRecord& r) {
+    for (CRweEntity* e = r.first; e; e = e->next) {
+      if (const CRweImage* m = AsImage(e)) images_.push_back({m->handle, m->imageDef, m->imageDefReactor});
+      if (checked) continue;
+      if (const char* kind = UnwrittenKind(e)) {
+        failure_ = std::string("Unsupported Entity found: ") + kind;
+        return false;
+      }
+      if (HasCounts(e) && (failure_ = CountOverflow(e), !failure_.empty())) return false;
+    }
+    return true;
+  };
+  if (!check(bt.model) || !check(bt.paper)) return RWE_UNSUPPORTED_ENTITY;
+  for (int32_t i = 0; i < bt.count; ++i)
+    if (CRweBlockRecord* r = bt.RecordAt(i))
+      if (!RWE_DxfSkipBlock(d_, *r, version_) && !check(*r)) return RWE_UNSUPPORTED_ENTITY;
+  // BYLAYER, BYBLOCK and CONTINUOUS by the header's handles where the table
+  // holds them, else by their names (before the header is written).
+  CRweHeader& h = d_->header;
+  for (auto [slot, name] : {std::make_pair(&h.LTYPEBYLAYER, "ByLayer"), std::make_pair(&h.LTYPEBYBLOCK, "ByBlock"),
+                            std::make_pair(&h.LTYPECONTINUOUS, "Continuous")})
+    if (!*slot || !d_->ltypes.FindByHandle(*slot))
+      if (const RWE_HANDLE found = d_->ltypes.HandleByName(name)) *slot = found;
+  if (R2000()) {
+    classLayout_ = ClassNumber("AcDbLayout", "LAYOUT", false);
+    classDictionaryWithDefault_ = ClassNumber("AcDbDictionaryWithDefault", "ACDBDICTIONARYWDFLT", false);
+    classPlaceholder_ = ClassNumber("AcDbPlaceHolder", "ACDBPLACEHOLDER", false);
+    if (!classLayout_ || !classDictionaryWithDefault_ || !classPlaceholder_) return RWE_DRAWING_CORRUPTED;
+  }
+  if (!PrepareImages()) return RWE_DRAWING_CORRUPTED;
+  return RWE_OK;
+}
+
 int32_t CRweDwgWriter::Build(int fd, bool checked) {
   fd_ = fd;
   base_ = 0;
@@ -2087,45 +2151,14 @@ int32_t CRweDwgWriter::Build(int fd, bool checked) {
     ~EndAtReturn() { w->EndBehind(); }
   } endAtReturn{this};
   writeErrno_ = 0;
-  // What cannot be written yet is named before anything is.
-  CRweBlockTable& bt = d_->blocks;
-  images_.clear();
-  auto check = [this](CRweBlockRecord& r) {
-    for (CRweEntity* e = r.first; e; e = e->next) {
-      if (const CRweImage* m = AsImage(e)) images_.push_back({m->handle, m->imageDef, m->imageDefReactor});
-      if (const char* kind = UnwrittenKind(e)) {
-        failure_ = std::string("Unsupported Entity found: ") + kind;
-        return false;
-      }
-      if (HasCounts(e) && (failure_ = CountOverflow(e), !failure_.empty())) return false;
-    }
-    return true;
-  };
-  if (!checked && (!check(bt.model) || !check(bt.paper))) return RWE_UNSUPPORTED_ENTITY;
-  for (int32_t i = 0; !checked && i < bt.count; ++i)
-    if (CRweBlockRecord* r = bt.RecordAt(i))
-      if (!RWE_DxfSkipBlock(d_, *r, version_) && !check(*r)) return RWE_UNSUPPORTED_ENTITY;
   file_.clear();
   map_.clear();
-  // BYLAYER, BYBLOCK and CONTINUOUS by the header's handles where the table
-  // holds them, else by their names (before the header is written).
-  CRweHeader& h = d_->header;
-  for (auto [slot, name] : {std::make_pair(&h.LTYPEBYLAYER, "ByLayer"), std::make_pair(&h.LTYPEBYBLOCK, "ByBlock"),
-                            std::make_pair(&h.LTYPECONTINUOUS, "Continuous")})
-    if (!*slot || !d_->ltypes.FindByHandle(*slot))
-      if (const RWE_HANDLE found = d_->ltypes.HandleByName(name)) *slot = found;
+  if (const int32_t rc = Prepare(checked); rc != RWE_OK) return rc;
   // Room for the whole file at once (objects of the simple kinds take some
   // tens of bytes each).
   const size_t objects = size_t(d_->seed < (1u << 26) ? d_->seed : (1u << 26));
   file_.reserve(fd_ >= 0 ? kFlushBytes + (size_t(1) << 20) : objects * 48 + 65536);
   map_.reserve(objects);
-  if (R2000()) {
-    classLayout_ = ClassNumber("AcDbLayout", "LAYOUT", false);
-    classDictionaryWithDefault_ = ClassNumber("AcDbDictionaryWithDefault", "ACDBDICTIONARYWDFLT", false);
-    classPlaceholder_ = ClassNumber("AcDbPlaceHolder", "ACDBPLACEHOLDER", false);
-    if (!classLayout_ || !classDictionaryWithDefault_ || !classPlaceholder_) return RWE_DRAWING_CORRUPTED;
-  }
-  if (!PrepareImages()) return RWE_DRAWING_CORRUPTED;
   WriteFileHeader();
   headSize_ = file_.size();
   if (R2000()) {

@@ -61,6 +61,56 @@ class CRweDwgFileBytes {
   size_t n_ = 0, cap_ = 0;
 };
 
+// An entity an in-place save writes, with its block and the entity before
+// it in the block's chain.
+struct CRweDwgMarked {
+  CRweBlockRecord* block;
+  CRweEntity* prev;
+  CRweEntity* entity;
+};
+
+// The file an in-place save adds to, as read before anything is written:
+// its length, file header, section locators, image address and object map
+// (ascending handles, each with its object's offset).
+struct CRweDwgOldFile {
+  int fd = -1;
+  uint64_t size = 0;
+  std::vector<uint8_t> head;  // through the header's CRC and end sentinel
+  int count = 0;              // locators
+  uint32_t locators[6][2] = {};
+  uint32_t image = 0;
+  std::vector<std::pair<RWE_HANDLE, uint32_t>> map;
+  // The entities to be written (marked changed, or not in the old map), in
+  // the order the writer goes through the blocks.
+  std::vector<CRweDwgMarked> marked;
+  // The map's sections as they lie in mapBytes: their entries in map
+  // (begin, end) and their bytes (none when the map's handles did not rise
+  // throughout, so that its entries were sorted).
+  struct Section {
+    size_t begin, end;
+    size_t at, size;
+  };
+  std::vector<Section> sections;
+  std::vector<uint8_t> mapBytes;
+  // The offset of the handle's object, 0 when the map has none (a lookup
+  // tries the entries after the last one found first).
+  uint32_t Find(RWE_HANDLE h) const;
+  // n bytes at the offset, false when they cannot be read whole.
+  bool Read(uint64_t at, void* to, size_t n) const;
+  mutable size_t cursor = 0;
+};
+
+// What every save does before its file is touched (dwg_save.cpp), in place
+// for the entities to be written alone: RWE_OK, or the error with its text.
+int32_t RWE_DwgPrepareInPlace(CRweDrawing* d, const std::vector<CRweDwgMarked>& written);
+
+// The in-place save of the current drawing onto its own file
+// (dwg_inplace.cpp), once the drawing is ready to be written: RWE_OK, or
+// -418 with the file as it was; *whole when the file is not the one the
+// drawing knows (or not one an in-place save can add to) and nothing was
+// written.
+int32_t RWE_DwgSaveInPlace(CRweDrawing* d, bool* whole);
+
 class CRweDwgWriter {
  public:
   // version: 13, 14 or 15.
@@ -73,6 +123,16 @@ class CRweDwgWriter {
   // writer and every count beyond its field, as the save does before it
   // touches the drawing, and the walk is not made again.
   int32_t Build(int fd = -1, bool checked = false);
+  // In place (dwg_inplace.cpp): onto the old file's end, from the current
+  // position of fd, the header and classes sections where they differ from
+  // the old ones, 512 zero bytes, the objects that differ, a new object map
+  // and the closing sections; Head() is then the file header to put at the
+  // start once all of it is on the disk. The same results as Build.
+  int32_t BuildInPlace(int fd, const CRweDwgOldFile& old);
+  const std::vector<uint8_t>& Head() const { return head_; }
+  // The entities an in-place build wrote (their change marks go once the
+  // file holds them).
+  const std::vector<CRweEntity*>& Written() const { return writtenEntities_; }
   std::vector<uint8_t> Bytes() const { return std::vector<uint8_t>(file_.data(), file_.data() + file_.size()); }
   int WriteErrno() const { return writeErrno_; }
   const std::string& Failure() const { return failure_; }
@@ -104,6 +164,18 @@ class CRweDwgWriter {
   static bool HasCounts(const CRweEntity* e);
   static std::string CountOverflow(const CRweEntity* e);
   bool R2000() const { return version_ == 15; }
+  // What every build does first: the refusal of what cannot be written,
+  // the standard linetypes' handles, the R2000 class numbers.
+  int32_t Prepare(bool checked);
+  // In place: whether the object just framed (from at, after the bytes
+  // before) is the old file's object of its handle byte for byte, and then
+  // taken back; a section likewise, its old locator kept.
+  bool SameAsOld(RWE_HANDLE handle, size_t before, size_t at);
+  void SameSectionAsOld(size_t at, int locator);
+  // In place: the map of the objects written merged into the old one, less
+  // the handles of deleted entities; the closing sections.
+  void WriteObjectMapInPlace();
+  void WriteClosingInPlace();
   // Object framing: the bytes of the bit writer become one object of the
   // file (size field, data, CRC), entered into the map under its handle.
   void EndObject(RWE_HANDLE handle);
@@ -131,9 +203,15 @@ class CRweDwgWriter {
   void WriteSection(const uint8_t* startSentinel, const uint8_t* endSentinel, int locator);
   void WriteObjects();
   void WriteObjectMap();
+  // Sections of the map's pairs (rising handles), and the closing one of a
+  // map that began at start.
+  void WriteMapSections(const std::pair<RWE_HANDLE, uint32_t>* map, size_t n);
+  void CloseObjectMap(size_t start);
   void WriteSection3();
   void WriteSection5();
   void WriteImageSection();
+  void WriteMeasurement(uint32_t value);
+  void WriteMinimalImage();
 
   // Non-entity objects: the common head (type, handle, extended data,
   // reactor count) and the start of the handle data.
@@ -203,6 +281,9 @@ class CRweDwgWriter {
   int writeErrno_ = 0;
   std::vector<std::pair<RWE_HANDLE, uint32_t>> map_, mapSpare_;
   std::string failure_;
+  const CRweDwgOldFile* old_ = nullptr;
+  size_t marked_ = 0;  // the next of old_->marked
+  std::vector<CRweEntity*> writtenEntities_;
   uint32_t locators_[6][2] = {};
   size_t imageAddress_ = 0;
   int16_t classLayout_ = 0, classDictionaryWithDefault_ = 0, classPlaceholder_ = 0;

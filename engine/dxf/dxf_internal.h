@@ -402,7 +402,10 @@ bool RWE_DxfDoubleByteCodePage(const char* page);
 // Before a write: every object written gets a handle of its own (new ones
 // from the drawing's counter for 0 and for a handle met twice) and its real
 // owner (dxf_prepare.cpp); false when a handle could not be stored.
-bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target);
+// keptEntities (a DWG save in place): the entities are left as they are,
+// those in the file with their handles and those added since with the new
+// handles the drawing's counter gave them.
+bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target, bool keptEntities = false);
 // An R2000 write of a drawing without layouts gives it the default layouts
 // and the plot-style and plot-settings dictionaries first.
 void RWE_DxfPrepareR2000Objects(CRweDrawing* d);

@@ -173,7 +173,8 @@ void FixBlock(HandleFixer& f, CRweBlockRecord& r, RWE_HANDLE table) {
   FixEnd(f, r.endblkEntity, r.endblkHandle, r.handle);
 }
 
-void FixBlockEntities(HandleFixer& f, CRweBlockRecord& r) {
+void FixBlockEntities(HandleFixer& f, CRweBlockRecord& r, bool keptEntities) {
+  if (keptEntities) return;
   for (CRweEntity* e = r.first; e; e = e->next) FixEntity(f, e, r.handle);
 }
 
@@ -210,7 +211,7 @@ bool RWE_DxfSkipLayout(const CRweDrawing* d, const CRweObject& layout) {
   return !r || RWE_DxfSkipBlock(d, *r, 15);
 }
 
-bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
+bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target, bool keptEntities) {
   HandleFixer f(d);
   CRweHeader& h = d->header;
   // Every DXF file has the standard records (layer "0" among them: a block
@@ -231,11 +232,11 @@ bool RWE_DxfPrepareWrite(CRweDrawing* d, int32_t target) {
       if (!RWE_DxfSkipBlock(d, *r, target)) FixBlock(f, *r, h.BLOCKCTRL);
   // Records before entities: a reference by handle finds its record, and an
   // entity that repeats a record's handle is the one renumbered.
-  FixBlockEntities(f, bt.model);
-  FixBlockEntities(f, bt.paper);
+  FixBlockEntities(f, bt.model, keptEntities);
+  FixBlockEntities(f, bt.paper, keptEntities);
   for (int32_t i = 0; i < bt.count; ++i)
     if (CRweBlockRecord* r = bt.RecordAt(i))
-      if (!RWE_DxfSkipBlock(d, *r, target)) FixBlockEntities(f, *r);
+      if (!RWE_DxfSkipBlock(d, *r, target)) FixBlockEntities(f, *r, keptEntities);
 
   // Objects: the named-object dictionary owns the group, multiline-style,
   // layout, plot-settings and plot-style dictionaries.

@@ -70,6 +70,13 @@ class CRweDrawing {
   int32_t SaveAs13(const char* path);
   int32_t SaveAs14(const char* path);
   int32_t SaveAs2000(const char* path);
+  // A DWG R13 to R2000 drawing onto its own file: in place where the file
+  // is still the one read or last saved (what changed appended), else whole.
+  int32_t SaveDwgOwnFile();
+  // Remembers the file (open as fd) as the drawing's own DWG file of its
+  // release; after a save of it whole or in place, the entities' change
+  // marks are cleared too.
+  void StampDwgFile(int fd, bool saved);
   // DXF side: read the sections of the open file (non-zero on success) and
   // write the drawing as DXF (0 or an error code).
   int32_t ReadDxf();
@@ -176,6 +183,13 @@ class CRweDrawing {
   int16_t sectionMarks = 0;
   CRweEntity scratch;
   int32_t saveFlags = 0;
+  // The DWG file the drawing was read from or saved as its own, as it was
+  // then: what an in-place save finds again before it adds to the file.
+  struct {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modified = 0;  // nanoseconds
+    int32_t version = 0;
+  } dwgFile;
   uint32_t progressTotal = 0, progressRead = 0, progressStep = 0;
   CRweEntity* current = nullptr;
   CRweEntity* currentSub = nullptr;

@@ -51,6 +51,7 @@ int32_t CRweDrawing::Load() {
       throw CRweFailure("Unsupported version (unknown)");
     } else {
       ReadDwg();
+      StampDwgFile(fileno(source), false);
     }
   } catch (const CRweFailure& f) {
     RWE_Registry().SetMessage(f.Text());
@@ -66,10 +67,8 @@ int32_t CRweDrawing::Load() {
 
 int32_t CRweDrawing::Save() {
   if (version == RWE_VERSION_DXF || version == RWE_VERSION_DXF_BINARY) return WriteDxf(path, 0, 0);
-  // A DWG drawing is written again whole in its own release, through a
-  // temporary file renamed over its own: the old file stays whole until the
-  // new one is complete. Other releases become R13.
-  if (version == RWE_VERSION_R14) return SaveAs14(path);
-  if (version == RWE_VERSION_R2000) return SaveAs2000(path);
+  // A DWG R13 to R2000 drawing keeps its release, saved in place where it
+  // can be; other releases become R13.
+  if (version == RWE_VERSION_R13 || version == RWE_VERSION_R14 || version == RWE_VERSION_R2000) return SaveDwgOwnFile();
   return SaveAs13(path);
 }

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "engine/api/kadrix40.h"
 #include "engine/api/registry.h"
@@ -22,6 +26,36 @@ inline std::string Shell(const std::string& cmd) {
   while (fgets(buf, sizeof buf, p)) out += buf;
   pclose(p);
   return out;
+}
+
+// What a save (a call answering its result) said, as "RESULT ERROR TEXT",
+// run in a child process under a file-size limit: past the limit a write
+// fails with EFBIG, as on a full disk, instead of ending the process.
+template <class Save>
+std::string UnderFileLimit(rlim_t limit, Save save) {
+  int pipeFd[2];
+  if (pipe(pipeFd) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child < 0) return "no child";
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    const int32_t result = save();
+    char msg[512] = {};
+    CDBGetLastErrorMsg(msg, sizeof msg - 1);
+    const std::string report = std::to_string(result) + " " + std::to_string(CDBGetLastError()) + " " + msg;
+    (void)!write(pipeFd[1], report.data(), report.size());
+    _exit(0);
+  }
+  close(pipeFd[1]);
+  std::string report;
+  char buf[512];
+  for (ssize_t k; (k = read(pipeFd[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(k));
+  close(pipeFd[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) report += " (the child did not end)";
+  return report;
 }
 
 class EngineTest : public ::testing::Test {

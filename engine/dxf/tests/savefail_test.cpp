@@ -72,31 +72,10 @@ TEST_F(SaveFailure, FileSizeLimitGivesAWriteErrorAndKeepsTheOldFile) {
     ASSERT_GT(before.size(), 2 * c.limit);
     const int filesBefore = FilesIn(dir);
 
-    int pipeFd[2];
-    ASSERT_EQ(pipe(pipeFd), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Past the limit a write fails with EFBIG instead of ending the process.
-      signal(SIGXFSZ, SIG_IGN);
+    const std::string report = UnderFileLimit(c.limit, [&] {
       setenv("KADRIX40_THREADS", c.threads, 1);
-      rlimit lim{c.limit, c.limit};
-      setrlimit(RLIMIT_FSIZE, &lim);
-      int32_t result = CDBSaveAsDxf15(n, path.c_str(), c.binary);
-      char msg[512] = {};
-      CDBGetLastErrorMsg(msg, sizeof msg - 1);
-      std::string report = std::to_string(result) + " " + std::to_string(CDBGetLastError()) + " " + msg;
-      (void)!write(pipeFd[1], report.data(), report.size());
-      _exit(0);
-    }
-    close(pipeFd[1]);
-    std::string report;
-    char buf[512];
-    for (ssize_t k; (k = read(pipeFd[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(k));
-    close(pipeFd[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
+      return CDBSaveAsDxf15(n, path.c_str(), c.binary);
+    });
     EXPECT_EQ(report, "-1 -418 File write error: " + path + ": " + std::strerror(EFBIG));
     // The old file is whole and no temporary file is left beside it.
     EXPECT_EQ(Bytes(path), before);

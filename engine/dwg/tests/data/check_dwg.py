@@ -78,7 +78,7 @@ def modular(data, pos, signed):
         return v, pos
 
 
-def check(path, objects=None):
+def check(path, objects=None, offsets=None):
     data = open(path, "rb").read()
     faults = []
     sig = data[:6].decode("latin-1").upper()
@@ -132,6 +132,8 @@ def check(path, objects=None):
         pos += sec_size + 2
     if not closed:
         faults.append("the map does not end with 00 02 01 D0")
+    if offsets is not None:
+        offsets.extend("%X %d" % (h, o) for h, o in entries)
     if objects is not None:
         for h, o in entries:
             ms = struct.unpack_from("<H", data, o)[0]
@@ -199,6 +201,19 @@ def handseed(data, sig, locator):
 
 
 if __name__ == "__main__":
+    if sys.argv[1] == "--map":
+        # Each map entry's handle and offset, then the locators and the
+        # image address: the layout an in-place save leaves.
+        lines = []
+        check(sys.argv[2], offsets=lines)
+        data = open(sys.argv[2], "rb").read()
+        count = struct.unpack_from("<I", data, 21)[0]
+        for i in range(count):
+            n, seeker, size = struct.unpack_from("<BII", data, 25 + 9 * i)
+            lines.append("locator %d %d %d" % (n, seeker, size))
+        lines.append("image %d" % struct.unpack_from("<I", data, 13)[0])
+        print("\n".join(lines))
+        sys.exit(0)
     if sys.argv[1] == "--objects":
         lines = []
         check(sys.argv[2], lines)
