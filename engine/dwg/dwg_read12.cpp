@@ -53,7 +53,8 @@ struct Descriptor {
 
 class Reader12 {
  public:
-  Reader12(CRweDrawing* d, const uint8_t* data, size_t size) : d_(d), data_(data), size_(size) {}
+  Reader12(CRweDrawing* d, const uint8_t* data, size_t size, CRweDwgSource* file)
+      : d_(d), data_(data), size_(size), file_(file) {}
   void Read();
 
  private:
@@ -89,6 +90,14 @@ class Reader12 {
       P3(p);
   }
   void Seek(size_t p) { pos_ = p; }
+  // The bytes [from, to) of the file there to be read (the rest of a file
+  // still being read comes in as the reader reaches it).
+  void Need(size_t from, size_t to) {
+    if (file_) file_->Need(from, to);
+  }
+  // The farthest a record's reads go past its start: its head with the
+  // largest extended data, and three texts of the largest length.
+  static constexpr size_t kRecordReach = size_t(256) << 10;
   // A fixed-width text field: its bytes up to the first NUL, the last byte
   // of the field never taken.
   const char* Fixed(size_t width) {
@@ -143,6 +152,7 @@ class Reader12 {
   CRweDrawing* d_;
   const uint8_t* data_;
   size_t size_;
+  CRweDwgSource* file_;
   size_t pos_ = 0;
   // The state of the record being read.
   int32_t length_ = 0;  // its length from its type byte
@@ -175,6 +185,7 @@ int Reader12::NextRecord() {
   for (;;) {
     if (pos_ == sectionEnd_ || pos_ >= size_) return kEnd;
     const size_t at = pos_;
+    Need(at, at + kRecordReach);
     // In the block definitions a record met before ends the definition:
     // those of a damaged file that overlap are read once, not once for
     // each block (the record just given may be asked for again).
@@ -711,6 +722,8 @@ void Reader12::ReadTables(const uint8_t* loc) {
   for (int i = 0; i < 9; ++i)
     if (t[i].count && (t[i].at > size_ || (size_ - t[i].at) / kEntrySize[i] < size_t(t[i].count)))
       throw CRweFailure(kCorrupted);
+  for (int i = 0; i < 9; ++i)
+    if (t[i].count) Need(t[i].at, t[i].at + size_t(t[i].count) * kEntrySize[i] + 512);
   enum { kBlocks, kLayers, kStyles, kLtypes, kViews, kUcss, kVports, kAppids, kDimStyles };
   h.BLOCKCTRL = NewHandle();
   h.LAYERCTRL = NewHandle();
@@ -836,6 +849,7 @@ void Reader12::Read() {
   if (size_ < 0x6C0 + 150) throw CRweFailure(kCorrupted);
   d_->ReadHeaderDwg12(data_, size_);
   h.DXFVERSION = 12;
+  Need(size_ - 150, size_);
   const uint8_t* loc = data_ + size_ - 150;
   auto at = [loc](int i) { return uint32_t(loc[i] | loc[i + 1] << 8 | loc[i + 2] << 16 | uint32_t(loc[i + 3]) << 24); };
   const size_t entities = at(0);
@@ -894,8 +908,8 @@ void Reader12::Read() {
 
 }  // namespace
 
-void RWE_ReadDwg12(CRweDrawing* d, const uint8_t* data, size_t size) {
-  Reader12 reader(d, data, size);
+void RWE_ReadDwg12(CRweDrawing* d, const uint8_t* data, size_t size, CRweDwgSource* file) {
+  Reader12 reader(d, data, size, file);
   reader.Read();
   d->sectionMarks =
       CRweDrawing::kMarkHeader | CRweDrawing::kMarkTables | CRweDrawing::kMarkBlocks | CRweDrawing::kMarkEntities;

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/api/registry.h"
+#include "engine/dxf/bitreader.h"
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
@@ -71,6 +72,8 @@ bool CRweDwgReader::ReadObjectMap() {
   if (seeker >= bits_.FileSize()) return false;
   if (uint64_t(seeker) + size > bits_.FileSize()) d_->ReadError(RWE_HEADER_CORRUPTED, nullptr);
   const size_t end = std::min<uint64_t>(uint64_t(seeker) + size, bits_.FileSize());
+  // A damaged pair's modular bytes may go on to the file's end.
+  Need(seeker, bits_.FileSize());
   bits_.SeekFilePos(seeker);
   map_.clear();
   // Each entry takes at least two bytes of the map: room for all at once,
@@ -158,6 +161,7 @@ bool CRweDwgReader::BeginObject(size_t offset) {
   // the shorts of at most two bytes each the bit code makes of it.
   const uint8_t* p = bits_.Data() + offset;
   if (fileSize - offset < 2) return false;
+  Need(offset, offset + 4);
   uint32_t size = uint32_t(p[0]) | uint32_t(p[1]) << 8;
   size_t data = offset + 2;
   if (size & 0x8000) {
@@ -168,6 +172,8 @@ bool CRweDwgReader::BeginObject(size_t offset) {
   // The object and its CRC lie inside the file (one that ends exactly at
   // the file's end has no room for the CRC).
   if (uint64_t(data) + size + 2 >= fileSize) return false;
+  // The object, its CRC and what the cursors' loads may look at past it.
+  Need(offset, data + size + kLoadSlack);
   objectData = data;
   objectEnd = data + size;
   bits_.BeginBits(data, objectEnd);
@@ -182,11 +188,13 @@ void CRweDwgReader::ReadClasses() {
   const uint32_t seeker = bits_.ReadRawLong();
   const uint32_t size = bits_.ReadRawLong();
   if (uint64_t(seeker) + 20 > bits_.FileSize()) return;
+  Need(seeker, seeker + 20);
   bits_.SeekFilePos(seeker + 16);
   const uint32_t dataSize = bits_.ReadRawLong();
   const size_t start = seeker + 20;
   size_t end = std::min<uint64_t>(uint64_t(start) + dataSize, bits_.FileSize());
   if (size && uint64_t(seeker) + size < end) end = seeker + size;
+  Need(start, end + kLoadSlack);
   bits_.BeginBits(start, end);
   CRweClassList& list = d_->classes;
   int16_t number = 500;
@@ -1129,6 +1137,8 @@ void CRweDwgReader::DecodeAhead() {
   // save).
   const int threads = RWE_DxfReadThreads();
   if (threads < 3) return;
+  // The helpers read anywhere in the file.
+  if (source_) source_->NeedAll();
   size_t descents = 0;
   uint32_t top = 0;
   for (size_t i = 1; i < n; ++i) {
@@ -1363,26 +1373,61 @@ void CRweDwgReader::Read() {
   if (CRweBlockRecord* b = h.DIMLDRBLK ? d_->blocks.FindByHandle(h.DIMLDRBLK) : nullptr) h.DIMLDRBLKSTR = b->name;
 }
 
-void CRweDrawing::ReadDwg() {
-  // The whole file in memory, read once (not mapped: a file cut short by
-  // another program while it is read must not end the process): every
-  // later read is a bounded look into it, and memory is bounded by it.
-  struct stat st;
-  if (fstat(fileno(source), &st) != 0 || st.st_size <= 0) throw CRweFailure("Invalid file format!");
-  const size_t size = size_t(st.st_size);
-  CRweFileBuffer bytes(size);
-  if (!bytes.data()) throw CRweFailure(kRweOutOfMemory);
-  std::rewind(source);
-  // Read whole and in order: the system may read ahead by larger steps.
-  posix_fadvise(fileno(source), 0, 0, POSIX_FADV_SEQUENTIAL);
-  const size_t got = std::fread(bytes.data(), 1, size, source);
-  if (got == 0) throw CRweFailure("Invalid file format!");
-  ReadDwgMemory(bytes.data(), got);
+void CRweDwgSource::ReadRun(size_t from, size_t to) {
+  while (from < to) {
+    const uint32_t want = uint32_t(std::min<size_t>(to - from, size_t(1) << 30));
+    const uint32_t got = RWE_ReadFile(fd_, data_ + from, want, from);
+    if (got < want) {
+      // Cut short meanwhile: the rest reads as zeros, as bytes of no object.
+      std::memset(data_ + from + got, 0, to - from - got);
+      return;
+    }
+    from += got;
+  }
 }
 
-void CRweDrawing::ReadDwgMemory(const uint8_t* data, size_t size) {
-  if (version == RWE_VERSION_R12) return RWE_ReadDwg12(this, data, size);
+void CRweDwgSource::Fill(size_t from, size_t to) {
+  // The run from the start grows by steps of this much (the reads the
+  // system makes ahead of them overlap the decoding); a piece farther
+  // on than kFar is read with everything after it, as the object map is.
+  constexpr size_t kStep = size_t(256) << 10, kFar = size_t(1) << 20;
+  if (to > size_) to = size_;
+  if (from > head_ + kFar) {
+    ReadRun(from, tail_);
+    tail_ = from;
+    return;
+  }
+  const size_t end = std::min(std::max(to, head_ + kStep), tail_);
+  ReadRun(head_, end);
+  head_ = end >= tail_ ? size_ : end;
+}
+
+void CRweDrawing::ReadDwg() {
+  // The whole file in memory (not mapped: a file cut short by another
+  // program while it is read must not end the process): every later read
+  // is a bounded look into it, and memory is bounded by it. The later
+  // releases' reader brings the bytes in as it comes to them.
+  struct stat st;
+  if (fstat(fileno(source), &st) != 0 || st.st_size <= 0) throw CRweFailure("Invalid file format!");
+  size_t size = size_t(st.st_size);
+  CRweFileBuffer bytes(size);
+  if (!bytes.data()) throw CRweFailure(kRweOutOfMemory);
+  const int fd = fileno(source);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // The file header and what follows it first; a file shorter than it said
+  // is read as what it holds.
+  const size_t first = std::min<size_t>(size, size_t(64) << 10);
+  const size_t got = RWE_ReadFile(fd, bytes.data(), uint32_t(first), 0);
+  if (got == 0) throw CRweFailure("Invalid file format!");
+  if (got < first) size = got;
+  CRweDwgSource file(fd, bytes.data(), size, got);
+  ReadDwgMemory(bytes.data(), size, &file);
+}
+
+void CRweDrawing::ReadDwgMemory(const uint8_t* data, size_t size, CRweDwgSource* file) {
+  if (version == RWE_VERSION_R12) return RWE_ReadDwg12(this, data, size, file);
   CRweDwgReader reader(this, data, size);
+  reader.SetSource(file);
   reader.Read();
   // The dictionaries and their objects as the file has them; a file without
   // a readable named-object dictionary gets a new drawing's, as it gets the

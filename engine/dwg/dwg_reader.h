@@ -30,9 +30,39 @@ struct CRweDwgDecoded {
   uint8_t state;
 };
 
+// A file's bytes brought into its buffer as the reader comes to them, so
+// that the system reads the rest of a cold file while the first objects
+// are decoded: a run from the start, grown in steps, and a run at the end
+// (the object map and what follows it), read whole when first asked for.
+// Bytes the system does not give (a file cut short meanwhile) read as 0.
+class CRweDwgSource {
+ public:
+  // The first `head` bytes are there already.
+  CRweDwgSource(int fd, uint8_t* data, size_t size, size_t head)
+      : fd_(fd), data_(data), size_(size), head_(head >= size ? size : head), tail_(size) {}
+  // Bytes [from, to) are there once this returns (clamped to the file).
+  void Need(size_t from, size_t to) {
+    if (to <= head_ || from >= tail_) return;
+    Fill(from, to);
+  }
+  void NeedAll() { Need(0, size_); }
+
+ private:
+  void Fill(size_t from, size_t to);
+  void ReadRun(size_t from, size_t to);
+
+  int fd_;
+  uint8_t* data_;
+  size_t size_;
+  size_t head_;  // bytes [0, head_) are there
+  size_t tail_;  // and bytes [tail_, size_)
+};
+
 class CRweDwgReader {
  public:
   CRweDwgReader(CRweDrawing* d, const uint8_t* data, size_t size);
+  // The file read as the reader goes (none: the whole file is in memory).
+  void SetSource(CRweDwgSource* source) { source_ = source; }
 
   // The whole read; failures are thrown as CRweFailure texts.
   void Read();
@@ -135,8 +165,16 @@ class CRweDwgReader {
   void ReadReactors(int32_t count, int32_t* outCount, RWE_HANDLE** out);
   void Tick();
 
+  // The bytes [from, to) of the file there to be read; a bit read near a
+  // bound may load this many bytes past it.
+  static constexpr size_t kLoadSlack = 32;
+  void Need(size_t from, size_t to) {
+    if (source_) source_->Need(from, to);
+  }
+
   CRweDrawing* d_;
   CRweDwgBits bits_;
+  CRweDwgSource* source_ = nullptr;
   bool r2000_ = false;
   MapList map_;
   std::vector<uint8_t> visited_;
@@ -168,7 +206,8 @@ inline uint8_t RWE_TextDataFlags(const CRweAttdef& t, double elevation) {
 // Reads a release-12 DWG file held in memory into the drawing (the current
 // one) whole: header, tables, block definitions, entities and the objects a
 // later release has; failures are thrown as CRweFailure texts.
-void RWE_ReadDwg12(CRweDrawing* d, const uint8_t* data, size_t size);
+// The bytes still being read come in through `file` when it is given.
+void RWE_ReadDwg12(CRweDrawing* d, const uint8_t* data, size_t size, CRweDwgSource* file = nullptr);
 
 // Reads a DWG R12 to R2000 drawing from a block of memory into the drawing
 // (made current while it reads); 0, or -408 with the failure text kept.
