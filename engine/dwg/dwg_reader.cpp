@@ -50,13 +50,17 @@ size_t CRweDwgReader::decodeAheadRun = 2048;
 
 CRweDwgReader::CRweDwgReader(CRweDrawing* d, const uint8_t* data, size_t size) : d_(d), bits_(data, size) {}
 
-void CRweDwgReader::Tick() {
+// Inline where the chains count their objects; the abort flag (an atomic
+// exchange) and the callback every 64 objects and at each step the
+// callback reports, not for every object.
+inline void CRweDwgReader::Tick() {
   ++objectsRead_;
   d_->progressRead = objectsRead_;
   if (objectsRead_ > d_->progressTotal) d_->progressTotal = objectsRead_ + 100;
-  // The abort flag (an atomic exchange) and the callback every 64 objects
-  // and at each step the callback reports, not for every object.
-  if (objectsRead_ < nextTick_) return;
+  if (__builtin_expect(objectsRead_ >= nextTick_, 0)) TickSlow();
+}
+
+void CRweDwgReader::TickSlow() {
   d_->ProgressTick();
   const uint32_t step = d_->progressStep;
   nextTick_ = (objectsRead_ | 63) + 1;
@@ -91,16 +95,20 @@ bool CRweDwgReader::ReadObjectMap() {
     const size_t sectionEnd = std::min(bits_.BytePos() + sectionSize - 2, end);
     RWE_HANDLE handle = 0;
     int64_t offset = 0;
-    while (bits_.BytePos() < sectionEnd) {
+    // The position in a local (the entries stored would otherwise make
+    // the cursor's be loaded again for every pair).
+    const uint8_t* const data = bits_.Data();
+    const size_t fileSize = bits_.FileSize();
+    size_t pos = bits_.BytePos();
+    while (pos < sectionEnd) {
       // Most pairs are a byte or two each: read in place while both lie
       // well inside the section.
-      const uint8_t* p = bits_.BytesAt();
-      if (bits_.BytePos() + 4 <= sectionEnd && p[0] < 0x80 && p[1] < 0x80) {
+      const uint8_t* p = data + pos;
+      if (pos + 4 <= sectionEnd && p[0] < 0x80 && p[1] < 0x80) {
         handle += p[0];
         offset += (p[1] & 0x40) ? -int64_t(p[1] & 0x3F) : int64_t(p[1] & 0x3F);
-        bits_.SkipBytes(2);
-      } else if (bits_.BytePos() + 6 <= sectionEnd && p[0] < 0x80 &&
-                 (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
+        pos += 2;
+      } else if (pos + 6 <= sectionEnd && p[0] < 0x80 && (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
         // A handle step of one byte, an offset step of up to four (objects
         // that lie out of order in the file).
         size_t k = 1;
@@ -109,23 +117,29 @@ bool CRweDwgReader::ReadObjectMap() {
         v |= int64_t(p[k] & 0x3F) << (7 * (k - 1));
         handle += p[0];
         offset += (p[k] & 0x40) ? -v : v;
-        bits_.SkipBytes(k + 1);
+        pos += k + 1;
       } else {
+        bits_.SeekFilePos(pos);
         handle += bits_.ReadModularCharU64(nullptr);
         offset += bits_.ReadModularChar(nullptr);
+        pos = bits_.BytePos();
       }
-      if (offset >= 0 && uint64_t(offset) < bits_.FileSize()) map_.push_back({handle, uint32_t(offset)});
+      if (offset >= 0 && uint64_t(offset) < fileSize) map_.push_back({handle, uint32_t(offset)});
     }
     bits_.SeekFilePos(std::min(sectionEnd + 2, bits_.FileSize()));  // past the CRC
   }
   // Ordered by handle for the lookups (a file's map is mostly in order
   // already); a handle given twice keeps its last offset.
-  auto byHandle = [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; };
-  if (!std::is_sorted(map_.begin(), map_.end(), byHandle)) std::stable_sort(map_.begin(), map_.end(), byHandle);
-  // Up to the first handle given twice the entries stay where they are
-  // (only looked at: a map has none most often).
+  // Mostly each handle is above the one before: then one look does.
   size_t first = map_.empty() ? 0 : 1;
-  while (first < map_.size() && map_[first - 1].handle != map_[first].handle) ++first;
+  while (first < map_.size() && map_[first - 1].handle < map_[first].handle) ++first;
+  if (first < map_.size()) {
+    auto byHandle = [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; };
+    if (!std::is_sorted(map_.begin(), map_.end(), byHandle)) std::stable_sort(map_.begin(), map_.end(), byHandle);
+    // Up to the first handle given twice the entries stay where they are.
+    first = 1;
+    while (first < map_.size() && map_[first - 1].handle != map_[first].handle) ++first;
+  }
   size_t kept = first;
   for (size_t i = first; i < map_.size(); ++i) {
     if (kept && map_[kept - 1].handle == map_[i].handle)
@@ -151,33 +165,6 @@ bool CRweDwgReader::Find(RWE_HANDLE h, size_t* offset, size_t* index) const {
   if (it == map_.end() || it->handle != h) return false;
   *offset = it->offset;
   if (index) *index = size_t(it - map_.begin());
-  return true;
-}
-
-bool CRweDwgReader::BeginObject(size_t offset) {
-  const size_t fileSize = bits_.FileSize();
-  if (offset >= fileSize) return false;
-  // The size (MS) starts on a byte: read from the bytes themselves, as
-  // the shorts of at most two bytes each the bit code makes of it.
-  const uint8_t* p = bits_.Data() + offset;
-  if (fileSize - offset < 2) return false;
-  Need(offset, offset + 4);
-  uint32_t size = uint32_t(p[0]) | uint32_t(p[1]) << 8;
-  size_t data = offset + 2;
-  if (size & 0x8000) {
-    if (fileSize - offset < 4) return false;
-    size = (size & 0x7FFF) | (uint32_t(p[2]) | uint32_t(p[3]) << 8) << 15;
-    data = offset + 4;
-  }
-  // The object and its CRC lie inside the file (one that ends exactly at
-  // the file's end has no room for the CRC).
-  if (uint64_t(data) + size + 2 >= fileSize) return false;
-  // The object, its CRC and what the cursors' loads may look at past it.
-  Need(offset, data + size + kLoadSlack);
-  objectData = data;
-  objectEnd = data + size;
-  bits_.BeginBits(data, objectEnd);
-  objectType = bits_.ReadBitShort();
   return true;
 }
 
@@ -760,11 +747,14 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
   // cursor's loads; an object whose reads ran past its end is read again
   // through the bounded cursor, so that a damaged one reads as it always
   // has (what the first pass took from the pool stays unused there).
-  if (CRweDwgFastBits::Fits(bits_)) {
-    const CRweDwgBits start = bits_;
+  // (Every caller has just begun the object: going back is beginning it
+  // again at the same bit; one that overran already is read bounded.)
+  if (!bits_.Overrun() && CRweDwgFastBits::Fits(bits_)) {
+    const size_t start = bits_.BitPos();
     CRweEntity* e = ReadEntityWith<CRweDwgFastBits>(current, next, built);
     if (!bits_.Overrun()) return e;
-    bits_ = start;
+    bits_.BeginBits(objectData, objectEnd);
+    bits_.SetBitPos(start);
   }
   return ReadEntityWith<CRweDwgBits>(current, next, built);
 }
@@ -777,6 +767,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
   Bits b(bits_);
   const int16_t type = objectType;
   CRweEntity* e = nullptr;
+  bool further = false;  // one of dwg_complex.cpp's kinds
   switch (type) {
     case kLine: e = new CRweLine; break;
     case kCircle: e = new CRweCircle; break;
@@ -786,7 +777,8 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     case kBlock: e = new CRweBlock; break;
     case kEndblk: e = new CRweEndblk; break;
     default:
-      if (IsFurtherKind(type)) e = NewFurtherEntity(type);
+      further = IsFurtherKind(type);
+      if (further) e = NewFurtherEntity(type);
       break;
   }
   *built = e != nullptr;
@@ -955,7 +947,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
       break;
     }
     default:
-      if (IsFurtherKind(type)) {
+      if (further) {
         bits_ = b;
         ReadFurtherFields(e, type);
         b = bits_;
@@ -968,7 +960,8 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
   // The handle data start where the object's size in bits says; a kind not
   // decoded reaches them only that way.
   const size_t handles = objectData * 8 + bitSize;
-  if (bitSize && handles <= objectEnd * 8) b.SetBitPos(handles);
+  // (Mostly the fields end right there: the cursor stays as it is.)
+  if (bitSize && handles <= objectEnd * 8 && handles != b.BitPos()) b.SetBitPos(handles);
   if (owned) b.SkipHandle();
   if (reactors > 0) {
     if (size_t(reactors) > b.BitsLeft() / 8)
@@ -1007,7 +1000,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
   }
   if (type == kText) {
     static_cast<CRweText*>(e)->style = b.ReadHandleValue();
-  } else if (e && IsFurtherKind(type)) {
+  } else if (e && further) {
     bits_ = b;
     ReadFurtherHandles(e, type);
     b = bits_;
@@ -1257,13 +1250,18 @@ void CRweDwgReader::ReadChain(CRweBlockRecord* r, int16_t spaceMode) {
         if (spaceMode >= 0) e->mode = spaceMode;
         r->Append(e);
         e->handle = own;
-        if (d_->handleMap->Add(&e->handle, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
-        if (OwnsFollowers(type)) ReadFollowers(e, type);
+        // The map's entry (the seed moved past it, as Add does).
+        d_->PassHandle(own);
+        if (d_->handleMap->Append(own, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+        if (!DecodedAhead(type) && OwnsFollowers(type)) ReadFollowers(e, type);
       }
       if (current == last || type == kEndblk) break;
       if (next == 0 || next == current) break;
       current = next;
-      if (!Find(current, &offset, &index)) {
+      // Mostly the next entry of the map (Find's first look, here inline).
+      if (index + 1 < map_.size() && map_[index + 1].handle == current) {
+        offset = map_[++index].offset;
+      } else if (!Find(current, &offset, &index)) {
         d_->ReadError(RWE_ENTITY_UNREADABLE, "Entity Handle not found");
         break;
       }
@@ -1388,14 +1386,20 @@ void CRweDwgSource::ReadRun(size_t from, size_t to) {
 
 void CRweDwgSource::Fill(size_t from, size_t to) {
   // The run from the start grows by steps of this much (the reads the
-  // system makes ahead of them overlap the decoding); a piece farther
-  // on than kFar is read with everything after it, as the object map is.
+  // system makes ahead of them overlap the decoding); a piece farther on
+  // than kFar that reaches the run at the end (the object map, the
+  // release-12 tables) joins that run. Any other piece that far on means
+  // objects lie out of the file's order: the rest is read at once, in
+  // order, which the system does fastest.
   constexpr size_t kStep = size_t(256) << 10, kFar = size_t(1) << 20;
   if (to > size_) to = size_;
   if (from > head_ + kFar) {
-    ReadRun(from, tail_);
-    tail_ = from;
-    return;
+    if (to >= tail_) {
+      ReadRun(from, tail_);
+      tail_ = from;
+      return;
+    }
+    to = tail_;
   }
   const size_t end = std::min(std::max(to, head_ + kStep), tail_);
   ReadRun(head_, end);

@@ -164,6 +164,7 @@ class CRweDwgReader {
   int32_t objectReactors_ = 0;
   void ReadReactors(int32_t count, int32_t* outCount, RWE_HANDLE** out);
   void Tick();
+  void TickSlow();
 
   // The bytes [from, to) of the file there to be read; a bit read near a
   // bound may load this many bytes past it.
@@ -187,6 +188,34 @@ class CRweDwgReader {
   CRweVertex vertex_;
   RWE_HANDLE firstVertex_ = 0, lastVertex_ = 0;
 };
+
+// Inline: every object of a chain is begun so.
+RWE_DWG_INLINE inline bool CRweDwgReader::BeginObject(size_t offset) {
+  const size_t fileSize = bits_.FileSize();
+  if (offset >= fileSize) return false;
+  // The size (MS) starts on a byte: read from the bytes themselves, as
+  // the shorts of at most two bytes each the bit code makes of it.
+  const uint8_t* p = bits_.Data() + offset;
+  if (fileSize - offset < 2) return false;
+  Need(offset, offset + 4);
+  uint32_t size = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+  size_t data = offset + 2;
+  if (size & 0x8000) {
+    if (fileSize - offset < 4) return false;
+    size = (size & 0x7FFF) | (uint32_t(p[2]) | uint32_t(p[3]) << 8) << 15;
+    data = offset + 4;
+  }
+  // The object and its CRC lie inside the file (one that ends exactly at
+  // the file's end has no room for the CRC).
+  if (uint64_t(data) + size + 2 >= fileSize) return false;
+  // The object, its CRC and what the cursors' loads may look at past it.
+  Need(offset, data + size + kLoadSlack);
+  objectData = data;
+  objectEnd = data + size;
+  bits_.BeginBits(data, objectEnd);
+  objectType = bits_.ReadBitShort();
+  return true;
+}
 
 // The data flags of the later releases' texts from a text's values (a bit
 // clear for each field not at its default), for the readers of releases
