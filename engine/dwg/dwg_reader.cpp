@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "engine/api/registry.h"
@@ -1384,16 +1385,56 @@ void CRweDwgSource::ReadRun(size_t from, size_t to) {
   }
 }
 
+namespace {
+// The run from the start grows by steps of this much (the reads the system
+// makes ahead of them overlap the decoding); pieces farther on than kFar
+// are no part of it.
+constexpr size_t kStep = size_t(256) << 10, kFar = size_t(1) << 20;
+}  // namespace
+
+CRweDwgSource::~CRweDwgSource() {
+  if (helper_.joinable()) {
+    stop_ = true;
+    helper_.join();
+  }
+}
+
+void CRweDwgSource::Help(size_t from, size_t to) {
+  for (size_t at = from; at < to && !stop_.load(std::memory_order_relaxed);) {
+    const size_t end = std::min(at + kStep, to);
+    ReadRun(at, end);
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      head_.store(end >= to ? size_ : end, std::memory_order_release);
+    }
+    grown_.notify_all();
+    at = end;
+  }
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    done_ = true;
+  }
+  grown_.notify_all();
+}
+
+void CRweDwgSource::Await(size_t to) {
+  std::unique_lock<std::mutex> hold(lock_);
+  grown_.wait(hold, [&] { return head_.load(std::memory_order_acquire) >= to || done_; });
+}
+
 void CRweDwgSource::Fill(size_t from, size_t to) {
-  // The run from the start grows by steps of this much (the reads the
-  // system makes ahead of them overlap the decoding); a piece farther on
-  // than kFar that reaches the run at the end (the object map, the
-  // release-12 tables) joins that run. Any other piece that far on means
-  // objects lie out of the file's order: the rest is read at once, in
-  // order, which the system does fastest.
-  constexpr size_t kStep = size_t(256) << 10, kFar = size_t(1) << 20;
+  // A piece farther on that reaches the run at the end (the object map,
+  // the release-12 tables) joins that run. Any other piece that far on
+  // means objects lie out of the file's order: the rest is read at once,
+  // in order, which the system does fastest.
   if (to > size_) to = size_;
-  if (from > head_ + kFar) {
+  const size_t head = head_.load(std::memory_order_acquire);
+  if (helper_.joinable()) {
+    // The helper has the run from the start to the run at the end.
+    Await(from > head + kFar || to > tail_ ? tail_ : to);
+    return;
+  }
+  if (from > head + kFar) {
     if (to >= tail_) {
       ReadRun(from, tail_);
       tail_ = from;
@@ -1401,9 +1442,18 @@ void CRweDwgSource::Fill(size_t from, size_t to) {
     }
     to = tail_;
   }
-  const size_t end = std::min(std::max(to, head_ + kStep), tail_);
-  ReadRun(head_, end);
-  head_ = end >= tail_ ? size_ : end;
+  if (helped_ && tail_ - head > kStep) {
+    try {
+      helper_ = std::thread([this, head] { Help(head, tail_); });
+      Await(to);
+      return;
+    } catch (const std::system_error&) {
+      // No thread: read here.
+    }
+  }
+  const size_t end = std::min(std::max(to, head + kStep), tail_);
+  ReadRun(head, end);
+  head_.store(end >= tail_ ? size_ : end, std::memory_order_release);
 }
 
 void CRweDrawing::ReadDwg() {
@@ -1424,7 +1474,9 @@ void CRweDrawing::ReadDwg() {
   const size_t got = RWE_ReadFile(fd, bytes.data(), uint32_t(first), 0);
   if (got == 0) throw CRweFailure("Invalid file format!");
   if (got < first) size = got;
-  CRweDwgSource file(fd, bytes.data(), size, got);
+  // A helper reads on while the objects are decoded when there is a
+  // second processor.
+  CRweDwgSource file(fd, bytes.data(), size, got, RWE_DxfReadThreads() >= 2);
   ReadDwgMemory(bytes.data(), size, &file);
 }
 

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/dwg/dwg_bits.h"
@@ -34,15 +38,21 @@ struct CRweDwgDecoded {
 // that the system reads the rest of a cold file while the first objects
 // are decoded: a run from the start, grown in steps, and a run at the end
 // (the object map and what follows it), read whole when first asked for.
-// Bytes the system does not give (a file cut short meanwhile) read as 0.
+// With a second processor a helper thread grows the run from the start
+// while the reader decodes (the reader waits for it only where it is
+// ahead). Bytes the system does not give (a file cut short meanwhile)
+// read as 0.
 class CRweDwgSource {
  public:
-  // The first `head` bytes are there already.
-  CRweDwgSource(int fd, uint8_t* data, size_t size, size_t head)
-      : fd_(fd), data_(data), size_(size), head_(head >= size ? size : head), tail_(size) {}
+  // The first `head` bytes are there already; `helped`: a helper may read.
+  CRweDwgSource(int fd, uint8_t* data, size_t size, size_t head, bool helped = false)
+      : fd_(fd), data_(data), size_(size), head_(head >= size ? size : head), tail_(size), helped_(helped) {}
+  ~CRweDwgSource();
+  CRweDwgSource(const CRweDwgSource&) = delete;
+  CRweDwgSource& operator=(const CRweDwgSource&) = delete;
   // Bytes [from, to) are there once this returns (clamped to the file).
   void Need(size_t from, size_t to) {
-    if (to <= head_ || from >= tail_) return;
+    if (to <= head_.load(std::memory_order_acquire) || from >= tail_) return;
     Fill(from, to);
   }
   void NeedAll() { Need(0, size_); }
@@ -50,12 +60,21 @@ class CRweDwgSource {
  private:
   void Fill(size_t from, size_t to);
   void ReadRun(size_t from, size_t to);
+  // The helper's read of [from, to), and the wait for the run to reach `to`.
+  void Help(size_t from, size_t to);
+  void Await(size_t to);
 
   int fd_;
   uint8_t* data_;
   size_t size_;
-  size_t head_;  // bytes [0, head_) are there
-  size_t tail_;  // and bytes [tail_, size_)
+  std::atomic<size_t> head_;  // bytes [0, head_) are there
+  size_t tail_;               // and bytes [tail_, size_)
+  bool helped_;
+  std::thread helper_;
+  std::mutex lock_;
+  std::condition_variable grown_;
+  std::atomic<bool> stop_{false};
+  bool done_ = false;  // the helper has ended (under lock_)
 };
 
 class CRweDwgReader {
