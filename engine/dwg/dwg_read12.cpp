@@ -69,13 +69,18 @@ class Reader12 {
     return lo | uint32_t(uint16_t(RS())) << 16;
   }
   double RD() {
-    uint64_t v = 0;
-    if (pos_ + 8 <= size_) {
-      std::memcpy(&v, data_ + pos_, 8);
-    } else {
-      for (int i = 0; i < 8; ++i) v |= uint64_t(pos_ + i < size_ ? data_[pos_ + i] : 0) << (8 * i);
-    }
+    const double r = DoubleAt(data_, size_, pos_);
     pos_ += 8;
+    return r;
+  }
+  // The little-endian double at a position; bytes past the file read as 0.
+  static double DoubleAt(const uint8_t* data, size_t size, size_t pos) {
+    uint64_t v = 0;
+    if (pos + 8 <= size) {
+      std::memcpy(&v, data + pos, 8);
+    } else {
+      for (size_t i = 0; i < 8; ++i) v |= uint64_t(pos + i < size ? data[pos + i] : 0) << (8 * i);
+    }
     double r;
     std::memcpy(&r, &v, 8);
     return r;
@@ -244,15 +249,8 @@ void Reader12::ReadHead(CRweEntity* e) {
     return int16_t(lo | rc() << 8);
   };
   auto rd = [&]() {
-    uint64_t v = 0;
-    if (pos + 8 <= size) {
-      std::memcpy(&v, data + pos, 8);
-    } else {
-      for (int i = 0; i < 8; ++i) v |= uint64_t(pos + i < size ? data[pos + i] : 0) << (8 * i);
-    }
+    const double r = DoubleAt(data, size, pos);
     pos += 8;
-    double r;
-    std::memcpy(&r, &v, 8);
     return r;
   };
   // The first eight bytes at once where the file holds them.
