@@ -66,13 +66,15 @@ int main(int argc, char** argv) {
       std::printf("%d processors: a read failed\n", cpus);
       return 1;
     }
-    // The R12 DWG read is one thread; the DXF read takes as many as it has
-    // processors (at most four).
+    // The R12 DWG read is one thread (and a helper reading the file from
+    // two processors on); the DXF read takes as many as it has processors
+    // (at most four).
     const char* s = cpus > 1 ? "s" : "";
     std::printf(
-        "%d processor%s, reading threads DWG 1, DXF %d: R12 DWG %.1f ms, R12 binary DXF %.1f ms, DWG / DXF %.2f "
-        "(at most 1.00)\n",
-        cpus, s, cpus < 4 ? cpus : 4, bestDwg * 1e3, bestDxf * 1e3, bestDwg / bestDxf);
+        "%d processor%s, reading threads DWG 1%s, DXF %d: R12 DWG %.1f ms, R12 binary DXF %.1f ms, DWG / DXF "
+        "%.2f (at most 1.00)\n",
+        cpus, s, cpus > 1 ? " and a file reader" : "", cpus < 4 ? cpus : 4, bestDwg * 1e3, bestDxf * 1e3,
+        bestDwg / bestDxf);
     std::printf("%d processor%s: 200,000 entities %.1f ms, per entity %.2f of 100,000's (at most 1.30)\n", cpus, s,
                 bestDwg2 * 1e3, (bestDwg2 / 200000) / (bestDwg / 100000));
   }

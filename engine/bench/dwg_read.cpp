@@ -111,12 +111,13 @@ int main(int argc, char** argv) {
     const char* s = cpus > 1 ? "s" : "";
     // The engine reads on as many threads as it has processors, at most
     // four (one: no helper thread); a DWG drawing's chains read it on one
-    // below three.
+    // below three, a helper reading the file beside them from two on.
     const int threads = cpus < 4 ? cpus : 4, dwgThreads = threads < 3 ? 1 : threads;
     std::printf(
-        "%d processor%s, reading threads DWG %d, DXF %d: DWG %.1f ms, binary DXF %.1f ms, DWG / DXF %.2f (at most "
-        "1.00)\n",
-        cpus, s, dwgThreads, threads, bestDwg * 1e3, bestDxf * 1e3, bestDwg / bestDxf);
+        "%d processor%s, reading threads DWG %d%s, DXF %d: DWG %.1f ms, binary DXF %.1f ms, DWG / DXF %.2f (at "
+        "most 1.00)\n",
+        cpus, s, dwgThreads, cpus > 1 ? " and a file reader" : "", threads, bestDwg * 1e3, bestDxf * 1e3,
+        bestDwg / bestDxf);
     std::printf("%d processor%s: 200,000 entities %.1f ms, per entity %.2f of 100,000's (at most 1.30)\n", cpus, s,
                 bestDwg2 * 1e3, (bestDwg2 / 200000) / (bestDwg / 100000));
     std::printf("%d processor%s: objects shuffled %.1f ms, %.2f of the ordered file's (at most 1.30)\n", cpus, s,

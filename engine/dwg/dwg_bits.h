@@ -445,32 +445,59 @@ class CRweDwgFastBits {
   }
   RWE_DWG_INLINE int32_t ReadLong() { return static_cast<int32_t>(__builtin_bswap32(ReadBits(32))); }
   RWE_DWG_INLINE double ReadDouble() {
-    uint64_t v;
-    const unsigned long long pos = BitPos();
-    const uint8_t* p = base_ + (pos >> 3);
-    if (__builtin_expect(p + 15 <= lim_, 1)) {
-      // The eight bytes from two loads at the position, and the window
-      // started again from the second (so a double costs no refill).
-      uint64_t hi, lo;
-      std::memcpy(&hi, p, 8);
-      std::memcpy(&lo, p + 8, 8);
-      hi = __builtin_bswap64(hi);
-      lo = __builtin_bswap64(lo);
-      const unsigned r = unsigned(pos & 7);
-      v = __builtin_bswap64((hi << r) | ((lo >> 1) >> (63 - r)));
-      w_ = lo << r;
-      k_ = 56 - r;
-      cur_ = p + 15;
-    } else {
-      const uint64_t low = __builtin_bswap32(ReadBits(32));
-      v = low | uint64_t(__builtin_bswap32(ReadBits(32))) << 32;
+    // The window's bits, then the first of the eight bytes after it: 64
+    // bits in file order; the rest of those bytes is the new window (as
+    // many bits as it held). The load is at or before the bound, as a
+    // refill's is.
+    uint64_t next;
+    std::memcpy(&next, cur_, 8);
+    next = __builtin_bswap64(next);
+    const uint64_t v = __builtin_bswap64(w_ | (next >> k_));
+    // Shifted in two steps, so that an empty window gives none of them.
+    w_ = (next << 1) << (63 - k_);
+    cur_ += 8;
+    if (__builtin_expect(cur_ > lim_, 0)) {
+      over_ = true;
+      cur_ = lim_;
     }
     double d;
     std::memcpy(&d, &v, sizeof d);
     return d;
   }
-  RWE_DWG_INLINE int16_t ReadBitShort() { return rwe_dwg_codes::BitShort(*this); }
-  RWE_DWG_INLINE int32_t ReadBitLong() { return rwe_dwg_codes::BitLong(*this); }
+  // BS and BL with their code and value from one window (a refill leaves
+  // 56 bits at least): the values of the codes made of reads.
+  RWE_DWG_INLINE int16_t ReadBitShort() {
+    if (k_ < 18) Refill();
+    const uint32_t code = uint32_t(w_ >> 62);
+    if (code == 1) {
+      const int16_t v = int16_t(uint8_t(w_ >> 54));
+      Drop(10);
+      return v;
+    }
+    if (code == 0) {
+      const uint16_t v = __builtin_bswap16(uint16_t(w_ >> 46));
+      Drop(18);
+      return int16_t(v);
+    }
+    Drop(2);
+    return code == 2 ? 0 : -1;
+  }
+  RWE_DWG_INLINE int32_t ReadBitLong() {
+    if (k_ < 34) Refill();
+    const uint32_t code = uint32_t(w_ >> 62);
+    if (code == 1) {
+      const int32_t v = uint8_t(w_ >> 54);
+      Drop(10);
+      return v;
+    }
+    if (code == 0) {
+      const uint32_t v = __builtin_bswap32(uint32_t(w_ >> 30));
+      Drop(34);
+      return int32_t(v);
+    }
+    Drop(2);
+    return code == 2 ? 0 : -1;
+  }
   RWE_DWG_INLINE double ReadBitDouble() { return rwe_dwg_codes::BitDouble(*this); }
   RWE_DWG_INLINE void Read3BitDouble(CRweVector3* p) {
     p->x = ReadBitDouble();

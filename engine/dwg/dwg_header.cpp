@@ -51,6 +51,7 @@ void CRweDwgReader::ReadHeader() {
   // the section (a size that says less than the file holds bounds it).
   uint64_t end = uint64_t(seeker) + size;
   if (end > bits_.FileSize() || size < 20) end = bits_.FileSize();
+  Need(seeker, size_t(end) + kLoadSlack);
   bits_.BeginBits(seeker + 20, size_t(end));
   (void)h;
   if (r2000_)

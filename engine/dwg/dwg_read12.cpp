@@ -53,7 +53,8 @@ struct Descriptor {
 
 class Reader12 {
  public:
-  Reader12(CRweDrawing* d, const uint8_t* data, size_t size) : d_(d), data_(data), size_(size) {}
+  Reader12(CRweDrawing* d, const uint8_t* data, size_t size, CRweDwgSource* file)
+      : d_(d), data_(data), size_(size), file_(file) {}
   void Read();
 
  private:
@@ -68,13 +69,18 @@ class Reader12 {
     return lo | uint32_t(uint16_t(RS())) << 16;
   }
   double RD() {
-    uint64_t v = 0;
-    if (pos_ + 8 <= size_) {
-      std::memcpy(&v, data_ + pos_, 8);
-    } else {
-      for (int i = 0; i < 8; ++i) v |= uint64_t(pos_ + i < size_ ? data_[pos_ + i] : 0) << (8 * i);
-    }
+    const double r = DoubleAt(data_, size_, pos_);
     pos_ += 8;
+    return r;
+  }
+  // The little-endian double at a position; bytes past the file read as 0.
+  static double DoubleAt(const uint8_t* data, size_t size, size_t pos) {
+    uint64_t v = 0;
+    if (pos + 8 <= size) {
+      std::memcpy(&v, data + pos, 8);
+    } else {
+      for (size_t i = 0; i < 8; ++i) v |= uint64_t(pos + i < size ? data[pos + i] : 0) << (8 * i);
+    }
     double r;
     std::memcpy(&r, &v, 8);
     return r;
@@ -89,6 +95,14 @@ class Reader12 {
       P3(p);
   }
   void Seek(size_t p) { pos_ = p; }
+  // The bytes [from, to) of the file there to be read (the rest of a file
+  // still being read comes in as the reader reaches it).
+  void Need(size_t from, size_t to) {
+    if (file_) file_->Need(from, to);
+  }
+  // The farthest a record's reads go past its start: its head with the
+  // largest extended data, and three texts of the largest length.
+  static constexpr size_t kRecordReach = size_t(256) << 10;
   // A fixed-width text field: its bytes up to the first NUL, the last byte
   // of the field never taken.
   const char* Fixed(size_t width) {
@@ -143,6 +157,7 @@ class Reader12 {
   CRweDrawing* d_;
   const uint8_t* data_;
   size_t size_;
+  CRweDwgSource* file_;
   size_t pos_ = 0;
   // The state of the record being read.
   int32_t length_ = 0;  // its length from its type byte
@@ -175,6 +190,7 @@ int Reader12::NextRecord() {
   for (;;) {
     if (pos_ == sectionEnd_ || pos_ >= size_) return kEnd;
     const size_t at = pos_;
+    Need(at, at + kRecordReach);
     // In the block definitions a record met before ends the definition:
     // those of a damaged file that overlap are read once, not once for
     // each block (the record just given may be asked for again).
@@ -184,12 +200,23 @@ int Reader12::NextRecord() {
       if (seen_[at >> 3]) return kEnd;
       seen_[at >> 3] = true;
     }
-    const int type = RC();
-    flags_ = RC();
-    length_ = RS();
-    const uint32_t target = RL();
+    // The record's first eight bytes, straight from the file where it
+    // holds them (the cursor is set again on every path below).
+    int type;
+    uint32_t target;
+    if (at + 12 <= size_) {
+      const uint8_t* p = data_ + at;
+      type = p[0];
+      flags_ = p[1];
+      length_ = int16_t(p[2] | p[3] << 8);
+      target = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 | uint32_t(p[7]) << 24;
+    } else {
+      type = RC();
+      flags_ = RC();
+      length_ = RS();
+      target = RL();
+    }
     if (type == kJump) {
-      RL();
       const size_t to = (target & 0x80000000u) ? (target & 0xFFFF) + jumpBase_ : target;
       // A jump that leads back (or nowhere) would read records again and
       // again: the file is damaged.
@@ -210,27 +237,58 @@ int Reader12::NextRecord() {
 }
 
 void Reader12::ReadHead(CRweEntity* e) {
-  const int type = RC();
-  flags_ = RC();
-  length_ = RS();
-  const int16_t layer = RS();
+  // The cursor in a local: the entity's handle fields are of its type, so
+  // each store into them would otherwise make the member be loaded and
+  // stored again for every byte. The reads are those of RC, RS and RD.
+  const uint8_t* const data = data_;
+  const size_t size = size_;
+  size_t pos = pos_;
+  auto rc = [&]() -> uint32_t { return pos < size ? data[pos++] : (++pos, 0u); };
+  auto rs = [&]() -> int16_t {
+    const uint32_t lo = rc();
+    return int16_t(lo | rc() << 8);
+  };
+  auto rd = [&]() {
+    const double r = DoubleAt(data, size, pos);
+    pos += 8;
+    return r;
+  };
+  // The first eight bytes at once where the file holds them.
+  int type;
+  uint32_t flags;
+  int16_t layer;
+  if (pos + 8 <= size) {
+    const uint8_t* p = data + pos;
+    type = p[0], flags = p[1];
+    length_ = int16_t(p[2] | p[3] << 8);
+    layer = int16_t(p[4] | p[5] << 8);
+    o1_ = p[6], o2_ = p[7];
+    pos += 8;
+  } else {
+    type = int(rc());
+    flags = rc();
+    length_ = rs();
+    layer = rs();
+    o1_ = rc();
+    o2_ = rc();
+  }
+  flags_ = flags;
   e->layer = layer >= 0 && size_t(layer) < layerHandles_.size() ? layerHandles_[size_t(layer)] : layer0_;
-  o1_ = RC();
-  o2_ = RC();
   uint32_t extra = 0;
-  if (flags_ & 0x40) extra = RC();
-  if (extra & 0x02) pos_ += uint16_t(RS());  // extended data, passed over
-  e->color = (flags_ & 0x01) ? int16_t(RC()) : int16_t(-1);
+  if (flags & 0x40) extra = rc();
+  if (extra & 0x02) pos += uint16_t(rs());  // extended data, passed over
+  e->color = (flags & 0x01) ? int16_t(rc()) : int16_t(-1);
   // Without a linetype word the entity is by layer, as the later releases
   // read it.
-  e->ltype = (flags_ & 0x02) ? LtypeHandle(RS()) : byLayer_;
+  e->ltype = (flags & 0x02) ? LtypeHandle(rs()) : byLayer_;
   const bool pointKind = type == kLine || type == kPoint || type == k3dLine || type == k3dFace;
-  flat_ = pointKind && (flags_ & 0x04);
-  if (!pointKind && (flags_ & 0x04)) e->elevation = RD();
-  if (flags_ & 0x08) e->thickness = RD();
-  if (flags_ & 0x20) pos_ += RC();  // the entity's handle, passed over
-  paperWord_ = (extra & 0x04) ? int8_t(RS() & 0xFF) : 0;
+  flat_ = pointKind && (flags & 0x04);
+  if (!pointKind && (flags & 0x04)) e->elevation = rd();
+  if (flags & 0x08) e->thickness = rd();
+  if (flags & 0x20) pos += rc();  // the entity's handle, passed over
+  paperWord_ = (extra & 0x04) ? int8_t(rs() & 0xFF) : 0;
   e->extrusion = {0.0, 0.0, 1.0};
+  pos_ = pos;
 }
 
 RWE_HANDLE Reader12::LtypeHandle(int32_t index) const {
@@ -711,6 +769,12 @@ void Reader12::ReadTables(const uint8_t* loc) {
   for (int i = 0; i < 9; ++i)
     if (t[i].count && (t[i].at > size_ || (size_ - t[i].at) / kEntrySize[i] < size_t(t[i].count)))
       throw CRweFailure(kCorrupted);
+  // The tables and what follows them (the block definitions, the
+  // locator) at once: mostly all of it lies after the entities.
+  size_t lowest = size_;
+  for (int i = 0; i < 9; ++i)
+    if (t[i].count && t[i].at < lowest) lowest = t[i].at;
+  Need(lowest, size_);
   enum { kBlocks, kLayers, kStyles, kLtypes, kViews, kUcss, kVports, kAppids, kDimStyles };
   h.BLOCKCTRL = NewHandle();
   h.LAYERCTRL = NewHandle();
@@ -836,6 +900,7 @@ void Reader12::Read() {
   if (size_ < 0x6C0 + 150) throw CRweFailure(kCorrupted);
   d_->ReadHeaderDwg12(data_, size_);
   h.DXFVERSION = 12;
+  Need(size_ - 150, size_);
   const uint8_t* loc = data_ + size_ - 150;
   auto at = [loc](int i) { return uint32_t(loc[i] | loc[i + 1] << 8 | loc[i + 2] << 16 | uint32_t(loc[i + 3]) << 24); };
   const size_t entities = at(0);
@@ -894,8 +959,8 @@ void Reader12::Read() {
 
 }  // namespace
 
-void RWE_ReadDwg12(CRweDrawing* d, const uint8_t* data, size_t size) {
-  Reader12 reader(d, data, size);
+void RWE_ReadDwg12(CRweDrawing* d, const uint8_t* data, size_t size, CRweDwgSource* file) {
+  Reader12 reader(d, data, size, file);
   reader.Read();
   d->sectionMarks =
       CRweDrawing::kMarkHeader | CRweDrawing::kMarkTables | CRweDrawing::kMarkBlocks | CRweDrawing::kMarkEntities;

@@ -14,9 +14,11 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "engine/api/registry.h"
+#include "engine/dxf/bitreader.h"
 #include "engine/dxf/dxf_internal.h"
 #include "engine/model/drawing.h"
 #include "engine/model/heap.h"
@@ -60,13 +62,17 @@ size_t CRweDwgReader::decodeAheadRun = 2048;
 
 CRweDwgReader::CRweDwgReader(CRweDrawing* d, const uint8_t* data, size_t size) : d_(d), bits_(data, size) {}
 
-void CRweDwgReader::Tick() {
+// Inline where the chains count their objects; the abort flag (an atomic
+// exchange) and the callback every 64 objects and at each step the
+// callback reports, not for every object.
+inline void CRweDwgReader::Tick() {
   ++objectsRead_;
   d_->progressRead = objectsRead_;
   if (objectsRead_ > d_->progressTotal) d_->progressTotal = objectsRead_ + 100;
-  // The abort flag (an atomic exchange) and the callback every 64 objects
-  // and at each step the callback reports, not for every object.
-  if (objectsRead_ < nextTick_) return;
+  if (__builtin_expect(objectsRead_ >= nextTick_, 0)) TickSlow();
+}
+
+void CRweDwgReader::TickSlow() {
   d_->ProgressTick();
   const uint32_t step = d_->progressStep;
   nextTick_ = (objectsRead_ | 63) + 1;
@@ -82,6 +88,8 @@ bool CRweDwgReader::ReadObjectMap() {
   if (seeker >= bits_.FileSize()) return false;
   if (uint64_t(seeker) + size > bits_.FileSize()) d_->ReadError(RWE_HEADER_CORRUPTED, nullptr);
   const size_t end = std::min<uint64_t>(uint64_t(seeker) + size, bits_.FileSize());
+  // A damaged pair's modular bytes may go on to the file's end.
+  Need(seeker, bits_.FileSize());
   bits_.SeekFilePos(seeker);
   map_.clear();
   // Each entry takes at least two bytes of the map: room for all at once,
@@ -99,16 +107,20 @@ bool CRweDwgReader::ReadObjectMap() {
     const size_t sectionEnd = std::min(bits_.BytePos() + sectionSize - 2, end);
     RWE_HANDLE handle = 0;
     int64_t offset = 0;
-    while (bits_.BytePos() < sectionEnd) {
+    // The position in a local (the entries stored would otherwise make
+    // the cursor's be loaded again for every pair).
+    const uint8_t* const data = bits_.Data();
+    const size_t fileSize = bits_.FileSize();
+    size_t pos = bits_.BytePos();
+    while (pos < sectionEnd) {
       // Most pairs are a byte or two each: read in place while both lie
       // well inside the section.
-      const uint8_t* p = bits_.BytesAt();
-      if (bits_.BytePos() + 4 <= sectionEnd && p[0] < 0x80 && p[1] < 0x80) {
+      const uint8_t* p = data + pos;
+      if (pos + 4 <= sectionEnd && p[0] < 0x80 && p[1] < 0x80) {
         handle += p[0];
         offset += (p[1] & 0x40) ? -int64_t(p[1] & 0x3F) : int64_t(p[1] & 0x3F);
-        bits_.SkipBytes(2);
-      } else if (bits_.BytePos() + 6 <= sectionEnd && p[0] < 0x80 &&
-                 (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
+        pos += 2;
+      } else if (pos + 6 <= sectionEnd && p[0] < 0x80 && (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
         // A handle step of one byte, an offset step of up to four (objects
         // that lie out of order in the file).
         size_t k = 1;
@@ -117,23 +129,29 @@ bool CRweDwgReader::ReadObjectMap() {
         v |= int64_t(p[k] & 0x3F) << (7 * (k - 1));
         handle += p[0];
         offset += (p[k] & 0x40) ? -v : v;
-        bits_.SkipBytes(k + 1);
+        pos += k + 1;
       } else {
+        bits_.SeekFilePos(pos);
         handle += bits_.ReadModularCharU64(nullptr);
         offset += bits_.ReadModularChar(nullptr);
+        pos = bits_.BytePos();
       }
-      if (offset >= 0 && uint64_t(offset) < bits_.FileSize()) map_.push_back({handle, uint32_t(offset)});
+      if (offset >= 0 && uint64_t(offset) < fileSize) map_.push_back({handle, uint32_t(offset)});
     }
     bits_.SeekFilePos(std::min(sectionEnd + 2, bits_.FileSize()));  // past the CRC
   }
   // Ordered by handle for the lookups (a file's map is mostly in order
   // already); a handle given twice keeps its last offset.
-  auto byHandle = [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; };
-  if (!std::is_sorted(map_.begin(), map_.end(), byHandle)) std::stable_sort(map_.begin(), map_.end(), byHandle);
-  // Up to the first handle given twice the entries stay where they are
-  // (only looked at: a map has none most often).
+  // Mostly each handle is above the one before: then one look does.
   size_t first = map_.empty() ? 0 : 1;
-  while (first < map_.size() && map_[first - 1].handle != map_[first].handle) ++first;
+  while (first < map_.size() && map_[first - 1].handle < map_[first].handle) ++first;
+  if (first < map_.size()) {
+    auto byHandle = [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; };
+    if (!std::is_sorted(map_.begin(), map_.end(), byHandle)) std::stable_sort(map_.begin(), map_.end(), byHandle);
+    // Up to the first handle given twice the entries stay where they are.
+    first = 1;
+    while (first < map_.size() && map_[first - 1].handle != map_[first].handle) ++first;
+  }
   size_t kept = first;
   for (size_t i = first; i < map_.size(); ++i) {
     if (kept && map_[kept - 1].handle == map_[i].handle)
@@ -162,30 +180,6 @@ bool CRweDwgReader::Find(RWE_HANDLE h, size_t* offset, size_t* index) const {
   return true;
 }
 
-bool CRweDwgReader::BeginObject(size_t offset) {
-  const size_t fileSize = bits_.FileSize();
-  if (offset >= fileSize) return false;
-  // The size (MS) starts on a byte: read from the bytes themselves, as
-  // the shorts of at most two bytes each the bit code makes of it.
-  const uint8_t* p = bits_.Data() + offset;
-  if (fileSize - offset < 2) return false;
-  uint32_t size = uint32_t(p[0]) | uint32_t(p[1]) << 8;
-  size_t data = offset + 2;
-  if (size & 0x8000) {
-    if (fileSize - offset < 4) return false;
-    size = (size & 0x7FFF) | (uint32_t(p[2]) | uint32_t(p[3]) << 8) << 15;
-    data = offset + 4;
-  }
-  // The object and its CRC lie inside the file (one that ends exactly at
-  // the file's end has no room for the CRC).
-  if (uint64_t(data) + size + 2 >= fileSize) return false;
-  objectData = data;
-  objectEnd = data + size;
-  bits_.BeginBits(data, objectEnd);
-  objectType = bits_.ReadBitShort();
-  return true;
-}
-
 // --- classes ---------------------------------------------------------------
 
 void CRweDwgReader::ReadClasses() {
@@ -193,11 +187,13 @@ void CRweDwgReader::ReadClasses() {
   const uint32_t seeker = bits_.ReadRawLong();
   const uint32_t size = bits_.ReadRawLong();
   if (uint64_t(seeker) + 20 > bits_.FileSize()) return;
+  Need(seeker, seeker + 20);
   bits_.SeekFilePos(seeker + 16);
   const uint32_t dataSize = bits_.ReadRawLong();
   const size_t start = seeker + 20;
   size_t end = std::min<uint64_t>(uint64_t(start) + dataSize, bits_.FileSize());
   if (size && uint64_t(seeker) + size < end) end = seeker + size;
+  Need(start, end + kLoadSlack);
   bits_.BeginBits(start, end);
   CRweClassList& list = d_->classes;
   int16_t number = 500;
@@ -763,11 +759,14 @@ CRweEntity* CRweDwgReader::ReadEntity(RWE_HANDLE current, RWE_HANDLE* next, bool
   // cursor's loads; an object whose reads ran past its end is read again
   // through the bounded cursor, so that a damaged one reads as it always
   // has (what the first pass took from the pool stays unused there).
-  if (CRweDwgFastBits::Fits(bits_)) {
-    const CRweDwgBits start = bits_;
+  // (Every caller has just begun the object: going back is beginning it
+  // again at the same bit; one that overran already is read bounded.)
+  if (!bits_.Overrun() && CRweDwgFastBits::Fits(bits_)) {
+    const size_t start = bits_.BitPos();
     CRweEntity* e = ReadEntityWith<CRweDwgFastBits>(current, next, built);
     if (!bits_.Overrun()) return e;
-    bits_ = start;
+    bits_.BeginBits(objectData, objectEnd);
+    bits_.SetBitPos(start);
   }
   return ReadEntityWith<CRweDwgBits>(current, next, built);
 }
@@ -780,6 +779,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
   Bits b(bits_);
   const int16_t type = objectType;
   CRweEntity* e = nullptr;
+  bool further = false;  // one of dwg_complex.cpp's kinds
   switch (type) {
     case kLine: e = new CRweLine; break;
     case kCircle: e = new CRweCircle; break;
@@ -792,7 +792,8 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     case kBlock: e = new CRweBlock; break;
     case kEndblk: e = new CRweEndblk; break;
     default:
-      if (IsFurtherKind(type))
+      further = IsFurtherKind(type);
+      if (further)
         e = NewFurtherEntity(type);
       else if (IsDimension(type))
         e = new CRweDimension(DimensionKind(type));
@@ -999,7 +1000,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
       break;
     }
     default:
-      if (IsFurtherKind(type)) {
+      if (further) {
         bits_ = b;
         ReadFurtherFields(e, type);
         KeepModellerBits(e, type, objectData * 8 + bitSize);
@@ -1058,7 +1059,8 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
   // The handle data start where the object's size in bits says; a kind not
   // decoded reaches them only that way.
   const size_t handles = objectData * 8 + bitSize;
-  if (bitSize && handles <= objectEnd * 8) b.SetBitPos(handles);
+  // (Mostly the fields end right there: the cursor stays as it is.)
+  if (bitSize && handles <= objectEnd * 8 && handles != b.BitPos()) b.SetBitPos(handles);
   if (owned) b.SkipHandle();
   if (reactors > 0) {
     if (size_t(reactors) > b.BitsLeft() / 8)
@@ -1101,7 +1103,7 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     auto* m = static_cast<CRweDimension*>(e);
     m->dimStyle = b.ReadHandleValue();
     m->block = b.ReadHandleValue();
-  } else if (e && IsFurtherKind(type)) {
+  } else if (e && further) {
     bits_ = b;
     ReadFurtherHandles(e, type);
     b = bits_;
@@ -1231,6 +1233,8 @@ void CRweDwgReader::DecodeAhead() {
   // save).
   const int threads = RWE_DxfReadThreads();
   if (threads < 3) return;
+  // The helpers read anywhere in the file.
+  if (source_) source_->NeedAll();
   size_t descents = 0;
   uint32_t top = 0;
   for (size_t i = 1; i < n; ++i) {
@@ -1349,13 +1353,18 @@ void CRweDwgReader::ReadChain(CRweBlockRecord* r, int16_t spaceMode) {
         if (spaceMode >= 0) e->mode = spaceMode;
         r->Append(e);
         e->handle = own;
-        if (d_->handleMap->Add(&e->handle, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
-        if (OwnsFollowers(type)) ReadFollowers(e, type);
+        // The map's entry (the seed moved past it, as Add does).
+        d_->PassHandle(own);
+        if (d_->handleMap->Append(own, kRweNoObject) != RWE_OK) throw CRweFailure(kRweOutOfMemory);
+        if (!DecodedAhead(type) && OwnsFollowers(type)) ReadFollowers(e, type);
       }
       if (current == last || type == kEndblk) break;
       if (next == 0 || next == current) break;
       current = next;
-      if (!Find(current, &offset, &index)) {
+      // Mostly the next entry of the map (Find's first look, here inline).
+      if (index + 1 < map_.size() && map_[index + 1].handle == current) {
+        offset = map_[++index].offset;
+      } else if (!Find(current, &offset, &index)) {
         d_->ReadError(RWE_ENTITY_UNREADABLE, "Entity Handle not found");
         break;
       }
@@ -1465,26 +1474,118 @@ void CRweDwgReader::Read() {
   if (CRweBlockRecord* b = h.DIMLDRBLK ? d_->blocks.FindByHandle(h.DIMLDRBLK) : nullptr) h.DIMLDRBLKSTR = b->name;
 }
 
-void CRweDrawing::ReadDwg() {
-  // The whole file in memory, read once (not mapped: a file cut short by
-  // another program while it is read must not end the process): every
-  // later read is a bounded look into it, and memory is bounded by it.
-  struct stat st;
-  if (fstat(fileno(source), &st) != 0 || st.st_size <= 0) throw CRweFailure("Invalid file format!");
-  const size_t size = size_t(st.st_size);
-  CRweFileBuffer bytes(size);
-  if (!bytes.data()) throw CRweFailure(kRweOutOfMemory);
-  std::rewind(source);
-  // Read whole and in order: the system may read ahead by larger steps.
-  posix_fadvise(fileno(source), 0, 0, POSIX_FADV_SEQUENTIAL);
-  const size_t got = std::fread(bytes.data(), 1, size, source);
-  if (got == 0) throw CRweFailure("Invalid file format!");
-  ReadDwgMemory(bytes.data(), got);
+void CRweDwgSource::ReadRun(size_t from, size_t to) {
+  while (from < to) {
+    const uint32_t want = uint32_t(std::min<size_t>(to - from, size_t(1) << 30));
+    const uint32_t got = RWE_ReadFile(fd_, data_ + from, want, from);
+    if (got < want) {
+      // Cut short meanwhile: the rest reads as zeros, as bytes of no object.
+      std::memset(data_ + from + got, 0, to - from - got);
+      return;
+    }
+    from += got;
+  }
 }
 
-void CRweDrawing::ReadDwgMemory(const uint8_t* data, size_t size) {
-  if (version == RWE_VERSION_R12) return RWE_ReadDwg12(this, data, size);
+namespace {
+// The run from the start grows by steps of this much (the reads the system
+// makes ahead of them overlap the decoding); pieces farther on than kFar
+// are no part of it.
+constexpr size_t kStep = size_t(256) << 10, kFar = size_t(1) << 20;
+}  // namespace
+
+CRweDwgSource::~CRweDwgSource() {
+  if (helper_.joinable()) {
+    stop_ = true;
+    helper_.join();
+  }
+}
+
+void CRweDwgSource::Help(size_t from, size_t to) {
+  for (size_t at = from; at < to && !stop_.load(std::memory_order_relaxed);) {
+    const size_t end = std::min(at + kStep, to);
+    ReadRun(at, end);
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      head_.store(end >= to ? size_ : end, std::memory_order_release);
+    }
+    grown_.notify_all();
+    at = end;
+  }
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    done_ = true;
+  }
+  grown_.notify_all();
+}
+
+void CRweDwgSource::Await(size_t to) {
+  std::unique_lock<std::mutex> hold(lock_);
+  grown_.wait(hold, [&] { return head_.load(std::memory_order_acquire) >= to || done_; });
+}
+
+void CRweDwgSource::Fill(size_t from, size_t to) {
+  // A piece farther on that reaches the run at the end (the object map,
+  // the release-12 tables) joins that run. Any other piece that far on
+  // means objects lie out of the file's order: the rest is read at once,
+  // in order, which the system does fastest.
+  if (to > size_) to = size_;
+  const size_t head = head_.load(std::memory_order_acquire);
+  if (helper_.joinable()) {
+    // The helper has the run from the start to the run at the end.
+    Await(from > head + kFar || to > tail_ ? tail_ : to);
+    return;
+  }
+  if (from > head + kFar) {
+    if (to >= tail_) {
+      ReadRun(from, tail_);
+      tail_ = from;
+      return;
+    }
+    to = tail_;
+  }
+  if (helped_ && tail_ - head > kStep) {
+    try {
+      helper_ = std::thread([this, head] { Help(head, tail_); });
+      Await(to);
+      return;
+    } catch (const std::system_error&) {
+      // No thread: read here.
+    }
+  }
+  const size_t end = std::min(std::max(to, head + kStep), tail_);
+  ReadRun(head, end);
+  head_.store(end >= tail_ ? size_ : end, std::memory_order_release);
+}
+
+void CRweDrawing::ReadDwg() {
+  // The whole file in memory (not mapped: a file cut short by another
+  // program while it is read must not end the process): every later read
+  // is a bounded look into it, and memory is bounded by it. The later
+  // releases' reader brings the bytes in as it comes to them.
+  struct stat st;
+  if (fstat(fileno(source), &st) != 0 || st.st_size <= 0) throw CRweFailure("Invalid file format!");
+  size_t size = size_t(st.st_size);
+  CRweFileBuffer bytes(size);
+  if (!bytes.data()) throw CRweFailure(kRweOutOfMemory);
+  const int fd = fileno(source);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // The file header and what follows it first; a file shorter than it said
+  // is read as what it holds.
+  const size_t first = std::min<size_t>(size, size_t(64) << 10);
+  const size_t got = RWE_ReadFile(fd, bytes.data(), uint32_t(first), 0);
+  if (got == 0) throw CRweFailure("Invalid file format!");
+  if (got < first) size = got;
+  // A helper reads on while the objects are decoded when there is a
+  // second processor.
+  CRweDwgSource file(fd, bytes.data(), size, got, RWE_DxfReadThreads() >= 2);
+  ReadDwgMemory(bytes.data(), size, &file);
+}
+
+void CRweDrawing::ReadDwgMemory(const uint8_t* data, size_t size, CRweDwgSource* file) {
+  if (version == RWE_VERSION_R12) return RWE_ReadDwg12(this, data, size, file);
   CRweDwgReader reader(this, data, size);
+  reader.SetSource(file);
   reader.Read();
   // The dictionaries and their objects as the file has them; a file without
   // a readable named-object dictionary gets a new drawing's, as it gets the

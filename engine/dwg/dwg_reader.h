@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/dwg/dwg_bits.h"
@@ -30,9 +34,54 @@ struct CRweDwgDecoded {
   uint8_t state;
 };
 
+// A file's bytes brought into its buffer as the reader comes to them, so
+// that the system reads the rest of a cold file while the first objects
+// are decoded: a run from the start, grown in steps, and a run at the end
+// (the object map and what follows it), read whole when first asked for.
+// With a second processor a helper thread grows the run from the start
+// while the reader decodes (the reader waits for it only where it is
+// ahead). Bytes the system does not give (a file cut short meanwhile)
+// read as 0.
+class CRweDwgSource {
+ public:
+  // The first `head` bytes are there already; `helped`: a helper may read.
+  CRweDwgSource(int fd, uint8_t* data, size_t size, size_t head, bool helped = false)
+      : fd_(fd), data_(data), size_(size), head_(head >= size ? size : head), tail_(size), helped_(helped) {}
+  ~CRweDwgSource();
+  CRweDwgSource(const CRweDwgSource&) = delete;
+  CRweDwgSource& operator=(const CRweDwgSource&) = delete;
+  // Bytes [from, to) are there once this returns (clamped to the file).
+  void Need(size_t from, size_t to) {
+    if (to <= head_.load(std::memory_order_acquire) || from >= tail_) return;
+    Fill(from, to);
+  }
+  void NeedAll() { Need(0, size_); }
+
+ private:
+  void Fill(size_t from, size_t to);
+  void ReadRun(size_t from, size_t to);
+  // The helper's read of [from, to), and the wait for the run to reach `to`.
+  void Help(size_t from, size_t to);
+  void Await(size_t to);
+
+  int fd_;
+  uint8_t* data_;
+  size_t size_;
+  std::atomic<size_t> head_;  // bytes [0, head_) are there
+  size_t tail_;               // and bytes [tail_, size_)
+  bool helped_;
+  std::thread helper_;
+  std::mutex lock_;
+  std::condition_variable grown_;
+  std::atomic<bool> stop_{false};
+  bool done_ = false;  // the helper has ended (under lock_)
+};
+
 class CRweDwgReader {
  public:
   CRweDwgReader(CRweDrawing* d, const uint8_t* data, size_t size);
+  // The file read as the reader goes (none: the whole file is in memory).
+  void SetSource(CRweDwgSource* source) { source_ = source; }
 
   // The whole read; failures are thrown as CRweFailure texts.
   void Read();
@@ -137,9 +186,18 @@ class CRweDwgReader {
   int32_t objectReactors_ = 0;
   void ReadReactors(int32_t count, int32_t* outCount, RWE_HANDLE** out);
   void Tick();
+  void TickSlow();
+
+  // The bytes [from, to) of the file there to be read; a bit read near a
+  // bound may load this many bytes past it.
+  static constexpr size_t kLoadSlack = 32;
+  void Need(size_t from, size_t to) {
+    if (source_) source_->Need(from, to);
+  }
 
   CRweDrawing* d_;
   CRweDwgBits bits_;
+  CRweDwgSource* source_ = nullptr;
   bool r2000_ = false;
   MapList map_;
   std::vector<uint8_t> visited_;
@@ -152,6 +210,34 @@ class CRweDwgReader {
   CRweVertex vertex_;
   RWE_HANDLE firstVertex_ = 0, lastVertex_ = 0;
 };
+
+// Inline: every object of a chain is begun so.
+RWE_DWG_INLINE inline bool CRweDwgReader::BeginObject(size_t offset) {
+  const size_t fileSize = bits_.FileSize();
+  if (offset >= fileSize) return false;
+  // The size (MS) starts on a byte: read from the bytes themselves, as
+  // the shorts of at most two bytes each the bit code makes of it.
+  const uint8_t* p = bits_.Data() + offset;
+  if (fileSize - offset < 2) return false;
+  Need(offset, offset + 4);
+  uint32_t size = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+  size_t data = offset + 2;
+  if (size & 0x8000) {
+    if (fileSize - offset < 4) return false;
+    size = (size & 0x7FFF) | (uint32_t(p[2]) | uint32_t(p[3]) << 8) << 15;
+    data = offset + 4;
+  }
+  // The object and its CRC lie inside the file (one that ends exactly at
+  // the file's end has no room for the CRC).
+  if (uint64_t(data) + size + 2 >= fileSize) return false;
+  // The object, its CRC and what the cursors' loads may look at past it.
+  Need(offset, data + size + kLoadSlack);
+  objectData = data;
+  objectEnd = data + size;
+  bits_.BeginBits(data, objectEnd);
+  objectType = bits_.ReadBitShort();
+  return true;
+}
 
 // The data flags of the later releases' texts from a text's values (a bit
 // clear for each field not at its default), for the readers of releases
@@ -171,7 +257,8 @@ inline uint8_t RWE_TextDataFlags(const CRweAttdef& t, double elevation) {
 // Reads a release-12 DWG file held in memory into the drawing (the current
 // one) whole: header, tables, block definitions, entities and the objects a
 // later release has; failures are thrown as CRweFailure texts.
-void RWE_ReadDwg12(CRweDrawing* d, const uint8_t* data, size_t size);
+// The bytes still being read come in through `file` when it is given.
+void RWE_ReadDwg12(CRweDrawing* d, const uint8_t* data, size_t size, CRweDwgSource* file = nullptr);
 
 // Reads a DWG R12 to R2000 drawing from a block of memory into the drawing
 // (made current while it reads); 0, or -408 with the failure text kept.

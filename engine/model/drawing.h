@@ -17,6 +17,8 @@
 #include "engine/model/pool.h"
 #include "engine/model/table.h"
 
+class CRweDwgSource;
+
 class CRweDrawing {
  public:
   // A drawing for the path with a pool of its own, or sharing the pool of
@@ -83,7 +85,9 @@ class CRweDrawing {
   // DWG R13 to R2000 side (engine/dwg): the open file read whole into the
   // drawing; failures are thrown.
   void ReadDwg();
-  void ReadDwgMemory(const uint8_t* data, size_t size);
+  // From a block of memory; a later release's reader asks `file` for the
+  // bytes it comes to when given (the rest is still being read).
+  void ReadDwgMemory(const uint8_t* data, size_t size, CRweDwgSource* file = nullptr);
   // The header variables of a release-12 DWG file from its first bytes; 1.
   int32_t ReadHeaderDwg12(const uint8_t* data, size_t size);
   int32_t WriteDxf(const char* path, int32_t version, int32_t binary);

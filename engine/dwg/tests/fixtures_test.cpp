@@ -466,4 +466,53 @@ TEST_F(DwgFixtures, EntitiesDecodedAheadMakeTheSameDrawing) {
   }
 }
 
+// A file is read while its later bytes still come in (by the reader on one
+// processor, by a helper beside it on two): the drawing is the one its
+// bytes give when all lie in memory at once, for a map read ahead of the
+// objects, objects lying far from the map's order, a release-12 file whose
+// tables follow its entities, and a file read in one piece.
+TEST_F(DwgFixtures, AFileReadAsItComesInIsTheDrawingItsBytesGive) {
+  struct Restore {
+    ~Restore() { unsetenv("KADRIX40_THREADS"); }
+  } restore;
+  const struct {
+    const char* name;
+    const char* json;
+  } cases[] = {
+      {"in_order.dwg", R"({"version": "AC1015", "generate": {"lines": 25000, "circles": 100, "layers": 7}})"},
+      {"shuffled.dwg", R"({"version": "AC1014", "shuffle": 5, "generate": {"lines": 25000, "layers": 3}})"},
+      {"r12.dwg", R"({"version": "AC1009", "generate": {"lines": 25000, "circles": 100, "layers": 5, "blocks": 40}})"},
+      {"small.dwg", R"({"version": "AC1015", "generate": {"lines": 20}})"},
+  };
+  auto dxfOf = [this](CRweDrawing* d, const char* name) {
+    const std::string out = Path(name);
+    RWE_SetCurrentDrawing(d);
+    EXPECT_EQ(d->WriteDxf(out.c_str(), 15, 0), 0);
+    RWE_SetCurrentDrawing(nullptr);
+    std::ifstream in(out, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dwg = Make(c.json, c.name);
+    std::string streamed[2];
+    for (int threads = 1; threads <= 2; ++threads) {
+      setenv("KADRIX40_THREADS", std::to_string(threads).c_str(), 1);
+      const int32_t n = CDBStartFileReading(dwg.c_str());
+      ASSERT_GE(n, 0) << RWE_Registry().Message();
+      streamed[threads - 1] = dxfOf(Drawing(n), "streamed.dxf");
+      CDBEndOperation(n);
+    }
+    std::ifstream in(dwg, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CRweDrawing* d = new CRweDrawing(dwg.c_str());
+    ASSERT_EQ(RWE_DwgLoadMemory(d, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), RWE_OK);
+    const std::string whole = dxfOf(d, "whole.dxf");
+    delete d;
+    EXPECT_GT(whole.size(), std::strcmp(c.name, "small.dwg") == 0 ? 1000u : 1000000u);
+    EXPECT_TRUE(streamed[0] == whole) << "the drawings differ (one processor)";
+    EXPECT_TRUE(streamed[1] == whole) << "the drawings differ (two)";
+  }
+}
+
 }  // namespace
