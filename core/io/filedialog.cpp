@@ -1075,7 +1075,9 @@ UINT_PTR FDLG_ChangeFolderHookProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
 
 int RunChangeFolder(FileDialogSettings& settings, HWND owner, UINT templateId) {
   const std::string name = TemplateName(templateId);
-  char file[MAX_PATH] = {};
+  // Room for a whole Linux path: the chosen file is the folder's first.
+  std::vector<char> buffer(32768, '\0');
+  char* file = buffer.data();
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
@@ -1083,7 +1085,7 @@ int RunChangeFolder(FileDialogSettings& settings, HWND owner, UINT templateId) {
   ofn.lpstrFilter = settings.GetFilter();
   ofn.nFilterIndex = static_cast<DWORD>(std::max(1, settings.GetFilterIndex()));
   ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
   ofn.lpstrInitialDir = *settings.GetFolder() ? settings.GetFolder() : nullptr;
   ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
   ofn.lpfnHook = FDLG_ChangeFolderHookProc;
@@ -1232,8 +1234,9 @@ int FileDialogSettings::OutputFolderDialog(HWND owner) {
 
 int FileDialogSettings::SaveAsDialog(HWND owner) {
   StartInProjectFolder();
-  char file[MAX_PATH] = {};
-  sjis::CopyBounded(file, sizeof file, m_fileName.c_str());
+  std::vector<char> buffer(std::max<size_t>(32768, m_fileName.size() + 1), '\0');
+  char* file = buffer.data();
+  sjis::CopyBounded(file, buffer.size(), m_fileName.c_str());
   // The entry whose pattern is the file's extension, else the last.
   DWORD index = 0;
   const std::string ext = UpperExtension(file);
@@ -1258,7 +1261,7 @@ int FileDialogSettings::SaveAsDialog(HWND owner) {
   ofn.lpstrFilter = GetFilter();
   ofn.nFilterIndex = index;
   ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
   ofn.lpstrInitialDir = m_initialFolder.empty() ? nullptr : m_initialFolder.c_str();
   ofn.lpstrTitle = "プロジェクトを別名で保存";
   ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
