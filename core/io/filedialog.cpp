@@ -94,9 +94,7 @@ void FILE_GetShortFolderLabel(const char* folder, char* out, size_t size) {
   sjis::CopyBounded(out, size, label.c_str());
 }
 
-void FileDialogSettings::SetInitialFolder(const char* folder) {
-  m_initialFolder = folder ? folder : "";
-}
+void FileDialogSettings::SetInitialFolder(const char* folder) { m_initialFolder = folder ? folder : ""; }
 
 void FileDialogSettings::SetFilter(const char* given, int index) {
   // A copy first: the text may be this object's own (GetFilterText).
@@ -123,9 +121,7 @@ void FileDialogSettings::SetFilter(const char* given, int index) {
   m_filterIndex = index;
 }
 
-void FileDialogSettings::SetFileName(const char* path) {
-  m_fileName = path ? path : "";
-}
+void FileDialogSettings::SetFileName(const char* path) { m_fileName = path ? path : ""; }
 
 void FileDialogSettings::RegisterFileType(const char* name, const char* pattern, CAD_FileReader reader,
                                           CAD_FileWriter writer, int flag) {
@@ -745,8 +741,8 @@ void FileDialogSettings::StartInProjectFolder() {
 int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
   StartInProjectFolder();
   char file[MAX_PATH] = {};
-  OPENFILENAMEA ofn =
-      PanelDialog(owner, GetFilter(), LoadFilterIndex, file, sizeof file, m_initialFolder.c_str(), FDLG_OpenProjectHookProc);
+  OPENFILENAMEA ofn = PanelDialog(owner, GetFilter(), LoadFilterIndex, file, sizeof file, m_initialFolder.c_str(),
+                                  FDLG_OpenProjectHookProc);
   if (!title) {
     const int command = CLI_GetMenuNo();
     title = command == 151   ? "参照するプロジェクトの指定"
@@ -779,8 +775,8 @@ int FileDialogSettings::SaveProjectAsDialog(HWND owner) {
     base.resize(base.size() - ext.size());
     sjis::CopyBounded(file, sizeof file, base.c_str());
   }
-  OPENFILENAMEA ofn =
-      PanelDialog(owner, GetFilter(), SaveFilterIndex, file, sizeof file, m_initialFolder.c_str(), FDLG_SaveProjectAsHookProc);
+  OPENFILENAMEA ofn = PanelDialog(owner, GetFilter(), SaveFilterIndex, file, sizeof file, m_initialFolder.c_str(),
+                                  FDLG_SaveProjectAsHookProc);
   ofn.lpstrTitle = "プロジェクトを別名で保存";
   ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
   FileDialogResult = -1;
@@ -818,6 +814,32 @@ std::string DialogText(HWND dialog, UINT message) {
 
 void Exclaim(HWND owner, const char* text) { MessageBoxA(owner, text, "", MB_OK | MB_ICONEXCLAMATION); }
 
+// The output of the chosen file to dest (in folder) from a file dialog:
+// refused with a message (owned by boxOwner) into the source's own folder
+// under any spelling (the source must never be truncated) or onto a disk
+// that cannot be read; else "FILEMOVE_MSG" runs with the dialog disabled.
+// false when refused.
+bool OutputInto(HWND boxOwner, HWND dialog, const std::string& folder, const std::string& sourceFolder,
+                const std::string& dest) {
+  if (FILE_SameFolder(folder.c_str(), sourceFolder.c_str())) {
+    Exclaim(boxOwner, "同一ディレクトリへの出力です。");
+    return false;
+  }
+  uint32_t spc = 0, bps = 0, free = 0;
+  if (!FILE_GetDiskFreeSpace(dest.c_str(), &spc, &bps, &free)) {
+    Exclaim(boxOwner, "ディスクにアクセスできません。");
+    return false;
+  }
+  OutputFolderBuffer.Init(static_cast<unsigned>(std::max<size_t>(1024, dest.size() + 1)));
+  if (OutputFolderBuffer.Ptr()) sjis::CopyBounded(OutputFolderBuffer.Ptr(), OutputFolderBuffer.Size(), dest.c_str());
+  EnableWindow(dialog, FALSE);
+  FILE_RunOutputDialog(nullptr);
+  EnableWindow(dialog, TRUE);
+  SetActiveWindow(dialog);
+  return true;
+}
+
+
 // The folder asked for, the output run from the chosen file into it.
 void OutputChosen(HWND panel) {
   HWND dialog = GetParent(panel);
@@ -840,22 +862,7 @@ void OutputChosen(HWND panel) {
   if (dest.empty() || dest.back() != '\\') dest += '\\';
   const std::string sourceFolder = slash ? path.substr(0, static_cast<size_t>(slash - path.c_str()) + 1) : path;
   dest += slash ? slash + 1 : path.c_str();
-  // The same folder under any spelling: the source must never be truncated.
-  if (FILE_SameFolder(folder, sourceFolder.c_str())) {
-    Exclaim(panel, "同一ディレクトリへの出力です。");
-    return;
-  }
-  uint32_t spc = 0, bps = 0, free = 0;
-  if (!FILE_GetDiskFreeSpace(dest.c_str(), &spc, &bps, &free)) {
-    Exclaim(panel, "ディスクにアクセスできません。");
-    return;
-  }
-  OutputFolderBuffer.Init(static_cast<unsigned>(std::max<size_t>(1024, dest.size() + 1)));
-  if (OutputFolderBuffer.Ptr()) sjis::CopyBounded(OutputFolderBuffer.Ptr(), OutputFolderBuffer.Size(), dest.c_str());
-  EnableWindow(dialog, FALSE);
-  FILE_RunOutputDialog(nullptr);
-  EnableWindow(dialog, TRUE);
-  SetActiveWindow(dialog);
+  OutputInto(panel, dialog, folder, sourceFolder, dest);
 }
 
 void PrintChosen(HWND panel) {
@@ -1144,22 +1151,7 @@ UINT_PTR FDLG_OutputFolderHookProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
   const char* source = g_outputSettings ? g_outputSettings->GetFileName() : "";
   const char* slash = sjis::FindLastChar(source, '\\');
   const std::string sourceFolder = slash ? std::string(source, static_cast<size_t>(slash - source)) : "";
-  if (FILE_SameFolder(folder.c_str(), sourceFolder.c_str())) {
-    Exclaim(dialog, "同一ディレクトリへの出力です。");
-    return TRUE;
-  }
-  uint32_t spc = 0, bps = 0, free = 0;
-  if (!FILE_GetDiskFreeSpace(dest.c_str(), &spc, &bps, &free)) {
-    Exclaim(dialog, "ディスクにアクセスできません。");
-    return TRUE;
-  }
-  OutputFolderBuffer.Init(static_cast<unsigned>(std::max<size_t>(1024, dest.size() + 1)));
-  if (OutputFolderBuffer.Ptr()) sjis::CopyBounded(OutputFolderBuffer.Ptr(), OutputFolderBuffer.Size(), dest.c_str());
-  EnableWindow(dialog, FALSE);
-  FILE_RunOutputDialog(nullptr);
-  EnableWindow(dialog, TRUE);
-  SetActiveWindow(dialog);
-  if (FILE_OutputResult == -1) return TRUE;
+  if (!OutputInto(dialog, dialog, folder, sourceFolder, dest) || FILE_OutputResult == -1) return TRUE;
   if (FILE_OutputResult == 2) {
     // Stopped on the first disk, its copies removed: the files shown anew.
     char types[64] = "";

@@ -128,8 +128,8 @@ void ShowFolder(HWND dlg, OldDialog& d, const std::string& folder) {
   ListFiles(dlg, d);
   HWND drives = GetDlgItem(dlg, kDriveCombo);
   const std::string drive = d.folder.substr(0, 2);
-  const LRESULT at = SendMessageA(drives, CB_FINDSTRING, static_cast<WPARAM>(-1),
-                                  reinterpret_cast<LPARAM>(drive.c_str()));
+  const LRESULT at =
+      SendMessageA(drives, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(drive.c_str()));
   SendMessageA(drives, CB_SETCURSEL, at >= 0 ? static_cast<WPARAM>(at) : 0, 0);
 }
 
@@ -192,7 +192,8 @@ void Ok(HWND dlg, OldDialog& d) {
   }
   std::string path = Join(d.folder, name), full;
   if (winpath::FullPath(path.c_str(), full) != 0) {
-    MessageBoxA(dlg, (name + "\r\nファイル名が正しくありません。").c_str(), Caption(dlg).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(dlg, (name + "\r\nファイル名が正しくありません。").c_str(), Caption(dlg).c_str(),
+                MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (IsDir(full)) {
@@ -329,7 +330,8 @@ INT_PTR Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   } else if (id == kDriveCombo && code == CBN_SELCHANGE) {
     char drive[8] = "";
     const LRESULT at = SendDlgItemMessageA(dlg, kDriveCombo, CB_GETCURSEL, 0, 0);
-    if (at >= 0) SendDlgItemMessageA(dlg, kDriveCombo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(drive));
+    if (at >= 0)
+      SendDlgItemMessageA(dlg, kDriveCombo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(drive));
     if (*drive && !winpath::EqualNoCase(std::string(drive).c_str(), d.folder.substr(0, 2).c_str()))
       ShowFolder(dlg, d, std::string(drive) + "\\");
   } else {
@@ -369,8 +371,8 @@ namespace userimpl {
 
 BOOL OldStyleFileDialog(LPOPENFILENAMEA ofn, bool save, script::FileRequest& req) {
   OldDialog d{ofn, save, req, "", "", {}, ""};
-  const INT_PTR r = DialogBoxParamA(ofn->hInstance, ofn->lpTemplateName, ofn->hwndOwner, Proc,
-                                    reinterpret_cast<LPARAM>(&d));
+  const INT_PTR r =
+      DialogBoxParamA(ofn->hInstance, ofn->lpTemplateName, ofn->hwndOwner, Proc, reinterpret_cast<LPARAM>(&d));
   if (r == -1) {
     SetCommonDialogError(CDERR_FINDRESFAILURE);
     return FALSE;

@@ -164,8 +164,8 @@ std::string ListLineClick(const char* title, int id, int line, bool twice) {
   GetWindowRect(top, &wr);
   RECT a = present::ShownArea(top);
   return ShownWindow(title, "D", true) + "xdotool mousemove --window $D " + N(item.left + 12 - wr.left - a.left) + " " +
-         N((item.top + item.bottom) / 2 - wr.top - a.top) + " sleep 0.2 click " + (twice ? "--repeat 2 --delay 120 " : "") +
-         "1";
+         N((item.top + item.bottom) / 2 - wr.top - a.top) + " sleep 0.2 click " +
+         (twice ? "--repeat 2 --delay 120 " : "") + "1";
 }
 
 // The line of list box 101 of the window whose entry in ProjectNameList
