@@ -839,7 +839,6 @@ bool OutputInto(HWND boxOwner, HWND dialog, const std::string& folder, const std
   return true;
 }
 
-
 // The folder asked for, the output run from the chosen file into it.
 void OutputChosen(HWND panel) {
   HWND dialog = GetParent(panel);

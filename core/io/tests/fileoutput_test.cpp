@@ -694,6 +694,11 @@ TEST_F(OldShellFiles, TheFolderChangeTakesTheFilesOnlyOnceMovedAndGoesBackOnCanc
   Write(a + "/q.dxf", "q");
   Write(sub + "/r.kmd", "r");
   Write(sub + "/s.kmd", "s");
+  // A folder whose path is longer than the old 260-byte fields.
+  std::string deep = dir_;
+  while (deep.size() < 300) deep += "/" + std::string(40, 'd');
+  std::system(("mkdir -p '" + deep + "'").c_str());
+  Write(deep + "/d.kmd", "d");
   FileDialogs.SetFilter("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd)|*.kmd|", 1);
   struct Case {
     const char* name;
@@ -707,6 +712,7 @@ TEST_F(OldShellFiles, TheFolderChangeTakesTheFilesOnlyOnceMovedAndGoesBackOnCanc
       {"folder only, moved first", 1, a, sub, 1, sub, {"r.KMD", "s.KMD"}},
       {"files, a folder without any", 0, a, empty, 1, empty, {}},
       {"cancelled", 0, sub, "cancel", 0, a, {"KEPT"}},
+      {"a long path", 0, a, deep, 1, deep, {"d.KMD"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -728,6 +734,12 @@ TEST_F(OldShellFiles, TheFolderChangeTakesTheFilesOnlyOnceMovedAndGoesBackOnCanc
     EXPECT_TRUE(winpath::EqualNoCase(FileDialogs.GetFolder(), Win(c.folder).c_str())) << FileDialogs.GetFolder();
     EXPECT_EQ(ProjectNameList, c.names);
   }
+  // The listing of a long path whole.
+  ProjectNameList.clear();
+  FileDialogs.SetInitialFolder(Win(deep).c_str());
+  EXPECT_EQ(FileDialogs.OpenFileDialog(nullptr), 0);
+  EXPECT_EQ(ProjectNameList, (std::vector<std::string>{"d.KMD"}));
+  EXPECT_EQ(FDLG_ListFolder, Win(deep) + "\\");
   // The delete list's folder change runs in the mode of the last one.
   script::Reset();
   ProjectNameList = {"KEPT"};
