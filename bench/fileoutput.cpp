@@ -138,16 +138,21 @@ int main(int argc, char** argv) {
   const Project big = MakeProject(base, "big", 5000, megabytes);
   const Project five = MakeProject(base, "five", 5000, 1);
   const Project ten = MakeProject(base, "ten", 10000, 1);
-  double out = 1e9, bare = 1e9, outFive = 1e9, outTen = 1e9;
+  double out = 1e9, bare = 1e9, outFive = 1e9, outTen = 1e9, bareFive = 1e9, bareTen = 1e9;
   for (int r = 0; r < runs; ++r) {
     out = std::min(out, Output(big, base + "/out"));
     bare = std::min(bare, Bare(big, base + "/bare"));
     outFive = std::min(outFive, Output(five, base + "/out"));
     outTen = std::min(outTen, Output(ten, base + "/out"));
+    bareFive = std::min(bareFive, Bare(five, base + "/bare"));
+    bareTen = std::min(bareTen, Bare(ten, base + "/bare"));
   }
   std::printf("(best of %d runs; sources read cold)\n", runs);
   hostview::Report("output, project of ~200 MB and 5,000 externals", out, "bare copy", bare, 1.3);
   hostview::Report("output with 10,000 externals", outTen, "5,000 externals", outFive, 2.2);
+  // What the file system alone makes of twice the files, for comparison.
+  std::printf("  bare copy of 10,000 externals %.3f ms, of 5,000 %.3f ms: %.2f\n", bareTen * 1e3, bareFive * 1e3,
+              bareTen / bareFive);
   std::fflush(stdout);
   std::system(("rm -rf '" + base + "'").c_str());
   benchutil::RemoveFolder(v.dir);

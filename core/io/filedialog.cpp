@@ -94,11 +94,12 @@ void FILE_GetShortFolderLabel(const char* folder, char* out, size_t size) {
   sjis::CopyBounded(out, size, label.c_str());
 }
 
-void FileDialogSettings::SetInitialFolder(const char* folder) {
-  sjis::CopyBounded(m_initialFolder, sizeof m_initialFolder, folder ? folder : "");
-}
+void FileDialogSettings::SetInitialFolder(const char* folder) { m_initialFolder = folder ? folder : ""; }
 
-void FileDialogSettings::SetFilter(const char* filter, int index) {
+void FileDialogSettings::SetFilter(const char* given, int index) {
+  // A copy first: the text may be this object's own (GetFilterText).
+  const std::string text = given ? given : "";
+  const char* filter = text.c_str();
   m_filter.clear();
   m_filterText.clear();
   m_filterIndex = 0;
@@ -120,9 +121,7 @@ void FileDialogSettings::SetFilter(const char* filter, int index) {
   m_filterIndex = index;
 }
 
-void FileDialogSettings::SetFileName(const char* path) {
-  sjis::CopyBounded(m_fileName, sizeof m_fileName, path ? path : "");
-}
+void FileDialogSettings::SetFileName(const char* path) { m_fileName = path ? path : ""; }
 
 void FileDialogSettings::RegisterFileType(const char* name, const char* pattern, CAD_FileReader reader,
                                           CAD_FileWriter writer, int flag) {
@@ -736,14 +735,14 @@ std::string FDLG_ListFolder;
 void FileDialogSettings::StartInProjectFolder() {
   if (m_initialFolder[0]) return;
   SetInitialFolder(CustmData.GetProjectDir());
-  if (m_initialFolder[0]) SetCurrentDirectoryA(m_initialFolder);
+  if (m_initialFolder[0]) SetCurrentDirectoryA(m_initialFolder.c_str());
 }
 
 int FileDialogSettings::OpenProjectDialog(HWND owner, const char* title) {
   StartInProjectFolder();
   char file[MAX_PATH] = {};
-  OPENFILENAMEA ofn =
-      PanelDialog(owner, GetFilter(), LoadFilterIndex, file, sizeof file, m_initialFolder, FDLG_OpenProjectHookProc);
+  OPENFILENAMEA ofn = PanelDialog(owner, GetFilter(), LoadFilterIndex, file, sizeof file, m_initialFolder.c_str(),
+                                  FDLG_OpenProjectHookProc);
   if (!title) {
     const int command = CLI_GetMenuNo();
     title = command == 151   ? "参照するプロジェクトの指定"
@@ -770,14 +769,14 @@ int FileDialogSettings::SaveProjectAsDialog(HWND owner) {
   // The box starts with the present file's name, without folder or extension.
   char file[MAX_PATH] = {};
   {
-    const char* slash = sjis::FindLastChar(m_fileName, '\\');
+    const char* slash = sjis::FindLastChar(m_fileName.c_str(), '\\');
     std::string base = slash ? slash + 1 : m_fileName;
     const std::string ext = UpperExtension(base);
     base.resize(base.size() - ext.size());
     sjis::CopyBounded(file, sizeof file, base.c_str());
   }
-  OPENFILENAMEA ofn =
-      PanelDialog(owner, GetFilter(), SaveFilterIndex, file, sizeof file, m_initialFolder, FDLG_SaveProjectAsHookProc);
+  OPENFILENAMEA ofn = PanelDialog(owner, GetFilter(), SaveFilterIndex, file, sizeof file, m_initialFolder.c_str(),
+                                  FDLG_SaveProjectAsHookProc);
   ofn.lpstrTitle = "プロジェクトを別名で保存";
   ofn.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
   FileDialogResult = -1;
@@ -815,6 +814,31 @@ std::string DialogText(HWND dialog, UINT message) {
 
 void Exclaim(HWND owner, const char* text) { MessageBoxA(owner, text, "", MB_OK | MB_ICONEXCLAMATION); }
 
+// The output of the chosen file to dest (in folder) from a file dialog:
+// refused with a message (owned by boxOwner) into the source's own folder
+// under any spelling (the source must never be truncated) or onto a disk
+// that cannot be read; else "FILEMOVE_MSG" runs with the dialog disabled.
+// false when refused.
+bool OutputInto(HWND boxOwner, HWND dialog, const std::string& folder, const std::string& sourceFolder,
+                const std::string& dest) {
+  if (FILE_SameFolder(folder.c_str(), sourceFolder.c_str())) {
+    Exclaim(boxOwner, "同一ディレクトリへの出力です。");
+    return false;
+  }
+  uint32_t spc = 0, bps = 0, free = 0;
+  if (!FILE_GetDiskFreeSpace(dest.c_str(), &spc, &bps, &free)) {
+    Exclaim(boxOwner, "ディスクにアクセスできません。");
+    return false;
+  }
+  OutputFolderBuffer.Init(static_cast<unsigned>(std::max<size_t>(1024, dest.size() + 1)));
+  if (OutputFolderBuffer.Ptr()) sjis::CopyBounded(OutputFolderBuffer.Ptr(), OutputFolderBuffer.Size(), dest.c_str());
+  EnableWindow(dialog, FALSE);
+  FILE_RunOutputDialog(nullptr);
+  EnableWindow(dialog, TRUE);
+  SetActiveWindow(dialog);
+  return true;
+}
+
 // The folder asked for, the output run from the chosen file into it.
 void OutputChosen(HWND panel) {
   HWND dialog = GetParent(panel);
@@ -837,22 +861,7 @@ void OutputChosen(HWND panel) {
   if (dest.empty() || dest.back() != '\\') dest += '\\';
   const std::string sourceFolder = slash ? path.substr(0, static_cast<size_t>(slash - path.c_str()) + 1) : path;
   dest += slash ? slash + 1 : path.c_str();
-  // The same folder under any spelling: the source must never be truncated.
-  if (FILE_SameFolder(folder, sourceFolder.c_str())) {
-    Exclaim(panel, "同一ディレクトリへの出力です。");
-    return;
-  }
-  uint32_t spc = 0, bps = 0, free = 0;
-  if (!FILE_GetDiskFreeSpace(dest.c_str(), &spc, &bps, &free)) {
-    Exclaim(panel, "ディスクにアクセスできません。");
-    return;
-  }
-  OutputFolderBuffer.Init(1024);
-  if (OutputFolderBuffer.Ptr()) sjis::CopyBounded(OutputFolderBuffer.Ptr(), OutputFolderBuffer.Size(), dest.c_str());
-  EnableWindow(dialog, FALSE);
-  FILE_RunOutputDialog(nullptr);
-  EnableWindow(dialog, TRUE);
-  SetActiveWindow(dialog);
+  OutputInto(panel, dialog, folder, sourceFolder, dest);
 }
 
 void PrintChosen(HWND panel) {
@@ -966,57 +975,259 @@ int FileDialogSettings::DeleteProjectDialog(HWND owner) {
   return RunFileCommand(*this, owner, 108, "プロジェクトを削除", OFN_ALLOWMULTISELECT);
 }
 
-int FileDialogSettings::OutputFolderDialog(HWND owner) {
-  const std::string source = m_fileName;
-  const char* slash = sjis::FindLastChar(source.c_str(), '\\');
-  const std::string name = slash ? slash + 1 : source;
-  const std::string sourceFolder = slash ? source.substr(0, static_cast<size_t>(slash - source.c_str()) + 1) : "";
-  std::string start = sourceFolder;
-  for (;;) {
-    std::vector<char> file(name.begin(), name.end());
-    file.resize(std::max<size_t>(file.size() + 1, 1024), '\0');
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = GetFilter();
-    ofn.nFilterIndex = static_cast<DWORD>(std::max(1, GetFilterIndex()));
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
-    ofn.lpstrTitle = "ファイル出力先の指定";
-    ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!GetSaveFileNameA(&ofn) || !file[0]) return 0;
-    // Only the folder is chosen; the name stays the file's.
-    const std::string chosen = file.data();
-    const char* cut = sjis::FindLastChar(chosen.c_str(), '\\');
-    const std::string folder = cut ? chosen.substr(0, static_cast<size_t>(cut - chosen.c_str()) + 1) : "";
-    start = folder;
-    const std::string dest = folder + name;
-    if (FILE_SameFolder(folder.c_str(), sourceFolder.c_str())) {
-      Exclaim(owner, "同一ディレクトリへの出力です。");
-      continue;
-    }
-    uint32_t spc = 0, bps = 0, free = 0;
-    if (!FILE_GetDiskFreeSpace(dest.c_str(), &spc, &bps, &free)) {
-      Exclaim(owner, "ディスクにアクセスできません。");
-      continue;
-    }
-    OutputFolderBuffer.Init(1024);
-    if (OutputFolderBuffer.Ptr()) sjis::CopyBounded(OutputFolderBuffer.Ptr(), OutputFolderBuffer.Size(), dest.c_str());
-    if (owner) EnableWindow(owner, FALSE);
-    const int result = FILE_RunOutputDialog(nullptr);
-    if (owner) {
-      EnableWindow(owner, TRUE);
-      SetActiveWindow(owner);
-    }
-    if (result == 0) return 1;
+namespace {
+
+// ----- the older shell's dialogs in the old style -----
+
+enum : int { kOldName = 1152, kOldFiles = 1120, kOldFolders = 1121, kOldTypes = 1136, kOldDrives = 1137 };
+enum : int { kOldTypeLabel = 1089 };
+
+std::string TemplateName(UINT id) {
+  char name[32] = "";
+  LoadStringA(App.Instance(), id, name, sizeof name);
+  return name;
+}
+
+std::string OldFolder(HWND dialog) {
+  const LRESULT n = SendMessageA(dialog, CDM_GETFOLDERPATH, 0, 0);
+  std::string folder(static_cast<size_t>(n > 0 ? n : 1), '\0');
+  SendMessageA(dialog, CDM_GETFOLDERPATH, folder.size(), reinterpret_cast<LPARAM>(&folder[0]));
+  folder.resize(std::strlen(folder.c_str()));
+  return folder;
+}
+
+std::string WithBackslash(std::string folder) {
+  const char* last = sjis::FindLastChar(folder.c_str(), '\\');
+  if (!last || last[1]) folder += '\\';
+  return folder;
+}
+
+// A name of the listing with its extension upper-cased.
+std::string UpperExtensionOf(const std::string& name) {
+  const std::string ext = UpperExtension(name);
+  return name.substr(0, name.size() - ext.size()) + ext;
+}
+
+// The filter index and the folder a listing ended on.
+void RecordListing(HWND dialog) {
+  const LRESULT type = SendDlgItemMessageA(dialog, kOldTypes, CB_GETCURSEL, 0, 0);
+  FDLG_ListFilterIndex = type >= 0 ? static_cast<int>(type) + 1 : 1;
+  FDLG_ListFolder = WithBackslash(OldFolder(dialog));
+}
+
+void TakeFileList(HWND dialog) {
+  ProjectNameList.clear();
+  const LRESULT n = SendDlgItemMessageA(dialog, kOldFiles, LB_GETCOUNT, 0, 0);
+  ProjectNameList.reserve(static_cast<size_t>(std::max<LRESULT>(n, 0)) + 1);
+  for (LRESULT i = 0; i < n; ++i) {
+    const LRESULT len = SendDlgItemMessageA(dialog, kOldFiles, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+    std::string name(static_cast<size_t>(std::max<LRESULT>(len, 0)) + 1, '\0');
+    SendDlgItemMessageA(dialog, kOldFiles, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&name[0]));
+    name.resize(std::strlen(name.c_str()));
+    ProjectNameList.push_back(UpperExtensionOf(name));
   }
+}
+
+// The folder-change dialogs' mode: -1 folder only and not yet moved, 0
+// folder and files; the argument of the last ChangeFolderDialog (folder
+// only before any); whether the last OK took the shown folder's files.
+int g_folderMode = -1;
+int g_folderOnly = 1;
+bool g_folderListed = false;
+
+UINT_PTR FDLG_ChangeFolderHookProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    g_folderMode = g_folderOnly ? -1 : 0;
+    return TRUE;
+  }
+  if (msg == WM_PAINT) {
+    if (SendDlgItemMessageA(dialog, kOldFiles, LB_GETCOUNT, 0, 0) > 0) {
+      char first[MAX_PATH] = "";
+      if (SendDlgItemMessageA(dialog, kOldFiles, LB_GETTEXTLEN, 0, 0) < MAX_PATH) {
+        SendDlgItemMessageA(dialog, kOldFiles, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+        SetDlgItemTextA(dialog, kOldName, first);
+      }
+    }
+    return FALSE;
+  }
+  if (msg != WM_COMMAND) return FALSE;
+  const int id = LOWORD(wp), code = HIWORD(wp);
+  if ((id == kOldFolders && code == LBN_DBLCLK) || ((id == kOldTypes || id == kOldDrives) && code == CBN_SELCHANGE)) {
+    g_folderMode = 0;
+    return FALSE;
+  }
+  if (id == kOldFiles && code == LBN_DBLCLK) return TRUE;
+  if (id != IDOK) return FALSE;
+  if (g_folderMode == -1) {
+    RecordListing(dialog);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return TRUE;
+  }
+  TakeFileList(dialog);
+  RecordListing(dialog);
+  g_folderListed = true;
+  if (ProjectNameList.empty()) {
+    char typed[16] = "";
+    GetDlgItemTextA(dialog, kOldName, typed, sizeof typed);
+    if (std::strchr(typed, '*')) {
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return TRUE;
+    }
+    return FALSE;
+  }
+  SetDlgItemTextA(dialog, kOldName, ProjectNameList.front().c_str());
+  return FALSE;
+}
+
+int RunChangeFolder(FileDialogSettings& settings, HWND owner, UINT templateId) {
+  const std::string name = TemplateName(templateId);
+  // Room for a whole Linux path: the chosen file is the folder's first.
+  std::vector<char> buffer(32768, '\0');
+  char* file = buffer.data();
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.hInstance = App.Instance();
+  ofn.lpstrFilter = settings.GetFilter();
+  ofn.nFilterIndex = static_cast<DWORD>(std::max(1, settings.GetFilterIndex()));
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  ofn.lpstrInitialDir = *settings.GetFolder() ? settings.GetFolder() : nullptr;
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+  ofn.lpfnHook = FDLG_ChangeFolderHookProc;
+  ofn.lpTemplateName = name.c_str();
+  g_folderListed = false;
+  const BOOL ok = GetOpenFileNameA(&ofn);
+  if (ok && *file) {
+    const char* slash = sjis::FindLastChar(file, '\\');
+    settings.SetFolder(slash ? std::string(file, static_cast<size_t>(slash - file)).c_str() : file);
+    return 1;
+  }
+  settings.SetFilter(settings.GetFilterText(), FDLG_ListFilterIndex);
+  std::string folder = FDLG_ListFolder;
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  if (!folder.empty()) settings.SetFolder(folder.c_str());
+  // The files of a folder entered and found empty were taken as well: the
+  // lists show that folder's (none), not the one left.
+  return g_folderListed ? 1 : 0;
+}
+
+UINT_PTR FDLG_SaveAsHookProc(HWND, UINT msg, WPARAM, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    sjis::CopyBounded(FDLG_DefaultExtension, sizeof FDLG_DefaultExtension, ".KMC");
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The output-folder dialog: the name is the chosen project's, only the
+// folder is chosen; OK writes there and closes once the output ran.
+std::string g_outputName;
+FileDialogSettings* g_outputSettings = nullptr;
+
+UINT_PTR FDLG_OutputFolderHookProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    const int choice = g_outputSettings ? g_outputSettings->GetListChoice() : -1;
+    if (choice >= 0 && static_cast<size_t>(choice) < ProjectNameList.size()) {
+      g_outputName = ProjectNameList[static_cast<size_t>(choice)];
+    } else {
+      const char* path = g_outputSettings ? g_outputSettings->GetFileName() : "";
+      const char* slash = sjis::FindLastChar(path, '\\');
+      g_outputName = slash ? slash + 1 : path;
+    }
+    SetDlgItemTextA(dialog, kOldName, g_outputName.c_str());
+    SendDlgItemMessageA(dialog, kOldName, EM_SETREADONLY, TRUE, 0);
+    SetDlgItemTextA(dialog, kOldTypeLabel, "");
+    ShowWindow(GetDlgItem(dialog, kOldTypes), SW_HIDE);
+    return TRUE;
+  }
+  if (msg != WM_COMMAND) return FALSE;
+  const int id = LOWORD(wp), code = HIWORD(wp);
+  if (id == kOldFiles && code == LBN_DBLCLK) return TRUE;
+  if (id != IDOK) return FALSE;
+  const std::string folder = OldFolder(dialog);
+  const std::string dest = WithBackslash(folder) + g_outputName;
+  const char* source = g_outputSettings ? g_outputSettings->GetFileName() : "";
+  const char* slash = sjis::FindLastChar(source, '\\');
+  const std::string sourceFolder = slash ? std::string(source, static_cast<size_t>(slash - source)) : "";
+  if (!OutputInto(dialog, dialog, folder, sourceFolder, dest) || FILE_OutputResult == -1) return TRUE;
+  if (FILE_OutputResult == 2) {
+    // Stopped on the first disk, its copies removed: the files shown anew.
+    char types[64] = "";
+    GetDlgItemTextA(dialog, kOldTypes, types, sizeof types);
+    const char* star = std::strchr(types, '*');
+    const std::string pattern = star ? std::string(star).substr(0, 5) : "*.*";
+    SendDlgItemMessageA(dialog, kOldFiles, LB_RESETCONTENT, 0, 0);
+    for (const std::string& n : ListFolderFiles(folder, pattern))
+      SendDlgItemMessageA(dialog, kOldFiles, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+int FileDialogSettings::OpenFileDialog(HWND) {
+  StartInProjectFolder();
+  // The folder is listed directly, as the hidden dialog's file list shows
+  // it: the names of the filter entry's patterns, extensions upper-cased.
+  int index = std::max(1, GetFilterIndex());
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const char* f = GetFilter(); *f;) {
+    const char* pattern = f + std::strlen(f) + 1;
+    entries.push_back({f, pattern});
+    if (!*pattern) break;
+    f = pattern + std::strlen(pattern) + 1;
+  }
+  if (static_cast<size_t>(index) > entries.size()) index = 1;
+  const std::string patterns = entries.empty() ? "*.*" : entries[static_cast<size_t>(index - 1)].second;
+  ProjectNameList.clear();
+  for (const std::string& name : ListFolderFiles(m_initialFolder, patterns))
+    ProjectNameList.push_back(UpperExtensionOf(name));
+  FDLG_ListFilterIndex = index;
+  FDLG_ListFolder = WithBackslash(m_initialFolder);
+  m_filterIndex = FDLG_ListFilterIndex;
+  return 0;
+}
+
+int FileDialogSettings::ChangeFolderDialog(HWND owner, int folderOnly) {
+  g_folderOnly = folderOnly;
+  return RunChangeFolder(*this, owner, 90);
+}
+
+int FileDialogSettings::ChangeDeleteFolderDialog(HWND owner) { return RunChangeFolder(*this, owner, 92); }
+
+int FileDialogSettings::OutputFolderDialog(HWND owner) {
+  const std::string name = TemplateName(91);
+  const char* slash = sjis::FindLastChar(m_fileName.c_str(), '\\');
+  const std::string start = slash ? m_fileName.substr(0, static_cast<size_t>(slash - m_fileName.c_str())) : "";
+  std::vector<char> file(1024, '\0');
+  sjis::CopyBounded(file.data(), file.size(), slash ? slash + 1 : m_fileName.c_str());
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.hInstance = App.Instance();
+  ofn.lpstrFilter = GetFilter();
+  ofn.nFilterIndex = static_cast<DWORD>(std::max(1, GetFilterIndex()));
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrInitialDir = start.empty() ? nullptr : start.c_str();
+  ofn.lpstrTitle = "ファイル出力先の指定";
+  ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+  ofn.lpfnHook = FDLG_OutputFolderHookProc;
+  ofn.lpTemplateName = name.c_str();
+  g_outputSettings = this;
+  const BOOL ok = GetSaveFileNameA(&ofn);
+  g_outputSettings = nullptr;
+  OutputFolderBuffer.Term();
+  return ok ? 1 : 0;
 }
 
 int FileDialogSettings::SaveAsDialog(HWND owner) {
   StartInProjectFolder();
-  char file[MAX_PATH] = {};
-  sjis::CopyBounded(file, sizeof file, m_fileName);
+  std::vector<char> buffer(std::max<size_t>(32768, m_fileName.size() + 1), '\0');
+  char* file = buffer.data();
+  sjis::CopyBounded(file, buffer.size(), m_fileName.c_str());
   // The entry whose pattern is the file's extension, else the last.
   DWORD index = 0;
   const std::string ext = UpperExtension(file);
@@ -1033,17 +1244,20 @@ int FileDialogSettings::SaveAsDialog(HWND owner) {
     }
     if (!index) index = entries;
   }
+  const std::string name = TemplateName(91);
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
+  ofn.hInstance = App.Instance();
   ofn.lpstrFilter = GetFilter();
   ofn.nFilterIndex = index;
   ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
-  ofn.lpstrInitialDir = m_initialFolder[0] ? m_initialFolder : nullptr;
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  ofn.lpstrInitialDir = m_initialFolder.empty() ? nullptr : m_initialFolder.c_str();
   ofn.lpstrTitle = "プロジェクトを別名で保存";
-  ofn.Flags = OFN_HIDEREADONLY;
-  sjis::CopyBounded(FDLG_DefaultExtension, sizeof FDLG_DefaultExtension, ".KMC");
+  ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+  ofn.lpfnHook = FDLG_SaveAsHookProc;
+  ofn.lpTemplateName = name.c_str();
   FileDialogResult = -1;
   if (!GetSaveFileNameA(&ofn) || !*file) return 0;
   FileDialogResult = 0;

@@ -43,7 +43,7 @@ class FileDialogSettings {
   // The folder the project dialogs open in (empty: the settings' project
   // folder).
   void SetInitialFolder(const char* folder);
-  const char* GetInitialFolder() const { return m_initialFolder; }
+  const char* GetInitialFolder() const { return m_initialFolder.c_str(); }
 
   // Appends a type in call order (no test for one registered before).
   void RegisterFileType(const char* name, const char* pattern, CAD_FileReader reader, CAD_FileWriter writer, int flag);
@@ -60,7 +60,7 @@ class FileDialogSettings {
 
   // The path of the present open or save (what a reader or writer is called for).
   void SetFileName(const char* path);
-  const char* GetFileName() const { return m_fileName; }
+  const char* GetFileName() const { return m_fileName.c_str(); }
 
   // The filter of the next open dialog: the text with every occurrence of
   // its last character made a terminator ("a|*.a|" gives "a", "*.a"), and
@@ -124,26 +124,42 @@ class FileDialogSettings {
   int FileOutputDialog(HWND owner);
   int SavedPrintDialog(HWND owner);
   int DeleteProjectDialog(HWND owner);
-  // The older shell's choice of the output folder for the settings' file
-  // ("ファイル出力先の指定"; the name is the file's, only the folder is
-  // chosen), then "FILEMOVE_MSG". The source's own folder (any spelling)
-  // and a disk that cannot be read keep the choice open, and so does an
-  // output that did nothing or stopped on the first disk. 1 when an output
-  // ran to its end, 0 when cancelled.
+  // The older shell's file dialogs, in the old style over the templates
+  // "FILEOPEN", "FILESAVEAS" and "FILEDELETE" (string resources 90-92).
+  //
+  // The choice of the output folder for the file chosen in the input and
+  // output list ("ファイル出力先の指定"; the name is that list entry's in a
+  // read-only box, only the folder is chosen), then "FILEMOVE_MSG". The
+  // source's own folder (any spelling) and a disk that cannot be read keep
+  // the choice open, and so does an output that did nothing or stopped on
+  // the first disk. 1 when an output ran to its end, 0 when cancelled.
   int OutputFolderDialog(HWND owner);
-  // The older shell's save under a new name ("プロジェクトを別名で保存"): the
-  // dialog opens on the filter entry of the present file's extension (the
-  // last when none has it); a name typed without extension becomes a
-  // ".KMC". 1 with the chosen path in the file name and its folder in the
-  // folder field.
+  // The save under a new name ("プロジェクトを別名で保存"): the dialog opens on
+  // the filter entry of the present file's extension (the last when none
+  // has it); a name typed without extension becomes a ".KMC". 1 with the
+  // chosen path in the file name and its folder in the folder field.
   int SaveAsDialog(HWND owner);
+  // The listing of the folder field (the project folder when empty) for
+  // the filter's present entry: ProjectNameList gets the names (extensions
+  // upper-cased), FDLG_ListFilterIndex the entry and FDLG_ListFolder the
+  // folder; the process's current folder stays. Always 0.
+  int OpenFileDialog(HWND owner);
+  // The lists' folder change ("ディレクトリの変更"). folderOnly: OK before
+  // moving to another folder (a double click in the folder list, another
+  // type or drive) keeps the folder and returns 0. Otherwise OK takes the
+  // shown folder's files of the chosen type into ProjectNameList and
+  // returns 1 with the folder in the folder field (also when it holds
+  // none). Cancel returns 0 and goes back to FDLG_ListFolder. The delete
+  // list's runs in the mode of the last ChangeFolderDialog.
+  int ChangeFolderDialog(HWND owner, int folderOnly);
+  int ChangeDeleteFolderDialog(HWND owner);
   int SaveProjectAsDialog(HWND owner);
 
   // The folder of the next dialog under the names the rest of the system uses.
   void SetFolder(const char* folder) {
     if (folder) SetInitialFolder(folder);
   }
-  const char* GetFolder() const { return m_initialFolder; }
+  const char* GetFolder() const { return m_initialFolder.c_str(); }
   // Before a project list opens the number of names it offers; after it
   // closed the index chosen, negative for none.
   int GetListChoice() const { return m_listChoice; }
@@ -176,8 +192,9 @@ class FileDialogSettings {
  private:
   const CAD_FileTypeStruct* Find(const char* ext, bool reader) const;
   void StartInProjectFolder();
-  char m_initialFolder[260] = {};
-  char m_fileName[260] = {};
+  // Whole paths, however long the Linux path behind them.
+  std::string m_initialFolder;
+  std::string m_fileName;
   std::vector<char> m_filter;
   std::string m_filterText;
   int m_filterIndex = 0;

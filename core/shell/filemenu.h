@@ -10,11 +10,6 @@
 #include "platform/windows.h"
 
 int APP_MoveProjectFiles();
-// The older shell's gathering: the open dialog (titled so) over the
-// file-dialog settings' filter, then the files of the chosen file's folder
-// that the chosen filter entry takes, as sorted Windows paths; none when
-// the dialog was cancelled.
-std::vector<std::string> APP_GatherFiles(const char* title);
 int APP_OpenLineStyleRegistration();
 int APP_OpenFontRegistration();
 int APP_OpenPatternRegistration();

@@ -94,56 +94,40 @@ std::vector<std::pair<std::string, std::string>> FilterTypes(const std::string& 
   return out;
 }
 
-// Whether a file name is taken by a pattern list ("*.kmd;*.kmc", "*.*").
-bool Matches(const std::string& name, const std::string& patterns) {
-  std::string up = name;
-  sjis::ToUpper(&up[0]);
-  size_t start = 0;
-  while (start <= patterns.size()) {
-    size_t end = patterns.find(';', start);
-    if (end == std::string::npos) end = patterns.size();
-    std::string p = patterns.substr(start, end - start);
-    sjis::ToUpper(&p[0]);
-    if (p == "*.*" || p == "*") return true;
-    if (p.size() > 1 && p[0] == '*' && up.size() >= p.size() - 1 &&
-        up.compare(up.size() - (p.size() - 1), std::string::npos, p, 1, std::string::npos) == 0 &&
-        PKD_Extension(up.c_str()) == PKD_Extension(p.c_str()))
-      return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 struct ProjectList {
   C_DIALOGBOX* box;
-  bool several;                    // extended selection (the delete list)
-  std::string folder;              // Windows path, no trailing backslash
-  std::vector<std::string> files;  // full Windows paths, by name
+  bool several;  // extended selection (the delete list)
   std::vector<std::pair<std::string, std::string>> types;
   int shownType = 1;   // 1-based
-  LONG selected = -1;  // the selected line's file, -1 none
+  LONG selected = -1;  // the selected line's entry of ProjectNameList, -1 none
 };
 
-std::string NameOf(const std::string& path) {
-  const char* slash = sjis::FindLastChar(path.c_str(), '\\');
-  return slash ? slash + 1 : path;
+// The whole path of an entry of ProjectNameList (a name in the folder field).
+std::string FileAt(size_t i) {
+  std::string folder = FileDialogs.GetFolder();
+  const char* last = sjis::FindLastChar(folder.c_str(), '\\');
+  if (!last || last[1]) folder += '\\';
+  return folder + ProjectNameList[i];
 }
 
-// The folder's files of the shown type, sorted by name.
-void Relist(ProjectList& l) {
-  l.files.clear();
-  const std::string patterns =
-      l.shownType >= 1 && static_cast<size_t>(l.shownType) <= l.types.size() ? l.types[l.shownType - 1].second : "";
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((l.folder + "\\*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-      if (Matches(fd.cFileName, patterns)) l.files.push_back(l.folder + "\\" + fd.cFileName);
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-  }
-  std::sort(l.files.begin(), l.files.end());
+HWND ListingOwner() {
+  C_WINDOW* main = APP_LibMainWindow();
+  return main ? main->Hwnd() : nullptr;
+}
+
+// The folder listed again for a type: the filter's entry, the listing.
+void Relist(ProjectList& l, int type) {
+  l.shownType = type;
+  const std::string filter = FileDialogs.GetFilterText();
+  FileDialogs.SetFilter(filter.c_str(), type);
+  FDLG_ListFilterIndex = type;
+  FileDialogs.OpenFileDialog(ListingOwner());
+}
+
+void ShowFolderLabel(ProjectList& l) {
+  std::vector<char> label(std::strlen(FileDialogs.GetFolder()) + 8, '\0');
+  FILE_GetShortFolderLabel(FileDialogs.GetFolder(), label.data(), label.size());
+  SetDlgItemTextA(l.box->Hwnd(), kFolderLabel, label.data());
 }
 
 void ShowDetails(ProjectList& l) {
@@ -153,8 +137,8 @@ void ShowDetails(ProjectList& l) {
   l.selected = at >= 0 && at < count ? static_cast<LONG>(SendDlgItemMessageA(h, kList, LB_GETITEMDATA, at, 0)) : -1;
   if (l.several && SendDlgItemMessageA(h, kList, LB_GETSELCOUNT, 0, 0) <= 0 && at < 0) l.selected = -1;
   for (int id : {kDetailName, kDetailComment, kDetailDate, kDetailFile}) SetDlgItemTextA(h, id, "");
-  if (l.selected < 0 || static_cast<size_t>(l.selected) >= l.files.size()) return;
-  const std::string& file = l.files[static_cast<size_t>(l.selected)];
+  if (l.selected < 0 || static_cast<size_t>(l.selected) >= ProjectNameList.size()) return;
+  const std::string file = FileAt(static_cast<size_t>(l.selected));
   std::string arg = file;
   if (IsProjectKind(PKD_Extension(file.c_str())) && CLI_InfoLoad(&arg[0]) == 0) {
     char name[64] = {}, comment[104] = {}, date[16] = {};
@@ -165,17 +149,17 @@ void ShowDetails(ProjectList& l) {
     SetDlgItemTextA(h, kDetailComment, comment);
     SetDlgItemTextA(h, kDetailDate, date);
   }
-  SetDlgItemTextA(h, kDetailFile, NameOf(file).c_str());
+  SetDlgItemTextA(h, kDetailFile, ProjectNameList[static_cast<size_t>(l.selected)].c_str());
 }
 
+// The list's lines: projects by name and comment (those whose information
+// cannot be read left out), other files by their names.
 void Refill(ProjectList& l) {
   HWND h = l.box->Hwnd();
   SendDlgItemMessageA(h, kList, LB_RESETCONTENT, 0, 0);
-  char label[256];
-  FILE_GetShortFolderLabel(l.folder.c_str(), label, sizeof label);
-  SetDlgItemTextA(h, kFolderLabel, label);
-  for (size_t i = 0; i < l.files.size(); ++i) {
-    const std::string& file = l.files[i];
+  ShowFolderLabel(l);
+  for (size_t i = 0; i < ProjectNameList.size(); ++i) {
+    const std::string file = FileAt(i);
     std::string line;
     if (IsProjectKind(PKD_Extension(file.c_str()))) {
       std::string arg = file;
@@ -187,7 +171,7 @@ void Refill(ProjectList& l) {
       FILE_FormatProjectLine(info, formatted);
       line = formatted;
     } else {
-      line = NameOf(file);
+      line = ProjectNameList[i];
     }
     const LRESULT at = SendDlgItemMessageA(h, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     if (at >= 0) SendDlgItemMessageA(h, kList, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
@@ -232,59 +216,36 @@ bool TypeChanged(ProjectList& l) {
   if (at < 0) return false;
   const int type = static_cast<int>(SendDlgItemMessageA(h, kTypeList, CB_GETITEMDATA, at, 0));
   if (type == l.shownType) return false;
-  l.shownType = type;
   FileDialogs.LoadFilterIndex = type;
-  Relist(l);
+  Relist(l, type);
   Refill(l);
   return true;
 }
 
-// The folder of a file chosen in the plain dialog, and its type: the
-// files of that type listed. false when cancelled.
-bool AskFolder(ProjectList& l, HWND owner, const char* title) {
-  std::string filter;
-  for (const auto& t : l.types) filter += t.first + '\0' + t.second + '\0';
-  filter += '\0';
-  char path[MAX_PATH] = {};
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner;
-  ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = static_cast<DWORD>(l.shownType);
-  ofn.lpstrFile = path;
-  ofn.nMaxFile = sizeof path;
-  ofn.lpstrInitialDir = l.folder.empty() ? nullptr : l.folder.c_str();
-  ofn.lpstrTitle = title;
-  ofn.Flags = OFN_HIDEREADONLY;
-  if (!GetOpenFileNameA(&ofn) || !*path) return false;
-  const char* slash = sjis::FindLastChar(path, '\\');
-  if (!slash) return false;
-  l.folder.assign(path, static_cast<size_t>(slash - path));
-  if (ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= l.types.size()) l.shownType = static_cast<int>(ofn.nFilterIndex);
-  FileDialogs.SetInitialFolder(l.folder.c_str());
-  Relist(l);
-  return true;
+// "ﾃﾞｨﾚｸﾄﾘ変更": the folder-change dialog; the type shown is the one it
+// ended on. true when another folder's files are listed now.
+enum class FolderChange { kOpen, kDelete };
+bool FolderChanged(ProjectList& l, FolderChange kind) {
+  HWND h = l.box->Hwnd();
+  const int chosen =
+      kind == FolderChange::kDelete ? FileDialogs.ChangeDeleteFolderDialog(h) : FileDialogs.ChangeFolderDialog(h, 1);
+  l.shownType = FDLG_ListFilterIndex;
+  if (GetDlgItem(h, kTypeList))
+    SendDlgItemMessageA(h, kTypeList, CB_SETCURSEL, static_cast<WPARAM>(l.shownType - 1), 0);
+  if (chosen) Refill(l);
+  ShowFolderLabel(l);
+  return chosen != 0;
 }
 
-// "ﾃﾞｨﾚｸﾄﾘ変更": another folder listed; the type list shows the type.
-bool FolderChanged(ProjectList& l, const char* title) {
-  const bool changed = AskFolder(l, l.box->Hwnd(), title);
-  SendDlgItemMessageA(l.box->Hwnd(), kTypeList, CB_SETCURSEL, static_cast<WPARAM>(l.shownType - 1), 0);
-  if (changed) Refill(l);
-  return changed;
-}
-
-// Runs a list over the folder and type chosen first; false when cancelled.
-bool RunList(ProjectList& l, const std::string& filter, const char* title) {
+// Runs a list over the folder field's files of the filter's first type.
+void RunList(ProjectList& l, const std::string& filter) {
+  FileDialogs.SetFilter(filter.c_str(), 1);
   l.types = FilterTypes(filter);
-  l.folder = FileDialogs.GetInitialFolder();
   l.shownType = 1;
   l.selected = -1;
-  C_WINDOW* main = APP_LibMainWindow();
-  if (!AskFolder(l, main ? main->Hwnd() : nullptr, title)) return false;
+  FileDialogs.OpenFileDialog(ListingOwner());
   RunModal(*l.box);
-  l.files.clear();
-  return true;
+  ProjectNameList.clear();
 }
 
 // ----- "PROJECT_NAME" -----
@@ -359,7 +320,7 @@ bool DeleteWithCompanions(C_WINDOW* over, const std::string& path) {
 INT_PTR DeleteProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_delete(46, DeleteProc, "FILEDELETE_LIST");
 C_PUSHBUTTON g_deleteClose(&g_delete, 11), g_deleteRun(&g_delete, 41);
-ProjectList g_deleteList{&g_delete, true, "", {}, {}, 1, -1};
+ProjectList g_deleteList{&g_delete, true, {}, 1, -1};
 
 void DeleteRefilled() {
   HWND h = g_delete.Hwnd();
@@ -381,7 +342,7 @@ INT_PTR DeleteProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return TRUE;
     }
     if (id == kFolderButton && code == BN_CLICKED) {
-      if (FolderChanged(g_deleteList, "プロジェクトを削除")) DeleteRefilled();
+      if (FolderChanged(g_deleteList, FolderChange::kDelete)) DeleteRefilled();
       return TRUE;
     }
   }
@@ -408,13 +369,12 @@ int DeleteRun(unsigned, unsigned, long) {
   for (LRESULT i = 0; i < lines; ++i)
     if (SendDlgItemMessageA(h, kList, LB_GETSEL, i, 0) > 0) {
       const LRESULT file = SendDlgItemMessageA(h, kList, LB_GETITEMDATA, i, 0);
-      if (file >= 0 && static_cast<size_t>(file) < g_deleteList.files.size())
-        chosen.push_back(static_cast<size_t>(file));
+      if (file >= 0 && static_cast<size_t>(file) < ProjectNameList.size()) chosen.push_back(static_cast<size_t>(file));
     }
   for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
-    if (!DeleteWithCompanions(&g_delete, g_deleteList.files[*it])) break;
+    if (!DeleteWithCompanions(&g_delete, FileAt(*it))) break;
   // The list shows what the folder holds now.
-  Relist(g_deleteList);
+  Relist(g_deleteList, g_deleteList.shownType);
   Refill(g_deleteList);
   DeleteRefilled();
   return 1;
@@ -438,12 +398,13 @@ std::string DeleteFilter() {
 INT_PTR OpenListProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_openList(45, OpenListProc, "FILEOPEN_LIST");
 C_PUSHBUTTON g_openListOk(&g_openList, 11), g_openListCancel(&g_openList, 21);
-ProjectList g_openListed{&g_openList, false, "", {}, {}, 1, -1};
+ProjectList g_openListed{&g_openList, false, {}, 1, -1};
 std::string g_openChosen;
 
 // "一覧表" shows the thumbnails of projects, not of bare names.
 bool ListsProjects(const ProjectList& l) {
-  return !l.files.empty() && IsProjectKind(PKD_Extension(l.files.front().c_str()));
+  (void)l;
+  return !ProjectNameList.empty() && IsProjectKind(PKD_Extension(ProjectNameList.front().c_str()));
 }
 
 void OpenListRefilled() {
@@ -454,8 +415,8 @@ void OpenListRefilled() {
 
 void OpenListChoose() {
   ShowDetails(g_openListed);
-  if (g_openListed.selected < 0 || static_cast<size_t>(g_openListed.selected) >= g_openListed.files.size()) return;
-  g_openChosen = g_openListed.files[static_cast<size_t>(g_openListed.selected)];
+  if (g_openListed.selected < 0 || static_cast<size_t>(g_openListed.selected) >= ProjectNameList.size()) return;
+  g_openChosen = FileAt(static_cast<size_t>(g_openListed.selected));
   g_openList.Close();
 }
 
@@ -476,14 +437,16 @@ INT_PTR OpenListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return TRUE;
     }
     if (id == kFolderButton && code == BN_CLICKED) {
-      if (FolderChanged(g_openListed, g_openList.Title())) OpenListRefilled();
+      if (FolderChanged(g_openListed, FolderChange::kOpen)) OpenListRefilled();
       return TRUE;
     }
     if (id == kThumbButton && code == BN_CLICKED) {
       // A choice there is a choice here; closed without one, this list stays.
-      const int chosen = FILE_RunThumbList(h, g_openListed.files);
-      if (chosen >= 0 && static_cast<size_t>(chosen) < g_openListed.files.size()) {
-        g_openChosen = g_openListed.files[static_cast<size_t>(chosen)];
+      std::vector<std::string> files;
+      for (size_t i = 0; i < ProjectNameList.size(); ++i) files.push_back(FileAt(i));
+      const int chosen = FILE_RunThumbList(h, files);
+      if (chosen >= 0 && static_cast<size_t>(chosen) < files.size()) {
+        g_openChosen = files[static_cast<size_t>(chosen)];
         g_openList.Close();
       }
       return TRUE;
@@ -523,7 +486,7 @@ C_EVENT g_onOpenListCancel(&g_openListCancel, OpenListCancel, unsigned(CLIB_EV_C
 INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_moveList(50, MoveListProc, "FILEMOVE_LIST");
 C_PUSHBUTTON g_moveListOk(&g_moveList, 11), g_moveListClose(&g_moveList, 21);
-ProjectList g_moveListed{&g_moveList, false, "", {}, {}, 1, -1};
+ProjectList g_moveListed{&g_moveList, false, {}, 1, -1};
 int g_moveWarn = 1;  // 0 right after an output: its refill stays silent once
 
 void MoveListButtons() {
@@ -537,12 +500,10 @@ void MoveRefill(bool opening) {
   ProjectList& l = g_moveListed;
   HWND h = l.box->Hwnd();
   SendDlgItemMessageA(h, kList, LB_RESETCONTENT, 0, 0);
-  char label[1024];
-  FILE_GetShortFolderLabel(l.folder.c_str(), label, sizeof label);
-  SetDlgItemTextA(h, kFolderLabel, label);
+  ShowFolderLabel(l);
   FILE_VolumeNumber = -1;
-  for (size_t i = 0; i < l.files.size(); ++i) {
-    const std::string& file = l.files[i];
+  for (size_t i = 0; i < ProjectNameList.size(); ++i) {
+    const std::string file = FileAt(i);
     std::string line;
     if (IsProjectKind(PKD_Extension(file.c_str()))) {
       CAD_ProjectInfo info{};
@@ -573,7 +534,7 @@ void MoveRefill(bool opening) {
       FILE_FormatProjectLine(info, formatted);
       line = formatted;
     } else {
-      line = NameOf(file);
+      line = ProjectNameList[i];
     }
     const LRESULT at = SendDlgItemMessageA(h, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     if (at >= 0) SendDlgItemMessageA(h, kList, LB_SETITEMDATA, at, static_cast<LPARAM>(i));
@@ -588,13 +549,13 @@ void MoveRefill(bool opening) {
 void MoveListOutput() {
   ProjectList& l = g_moveListed;
   ShowDetails(l);
-  if (l.selected < 0 || static_cast<size_t>(l.selected) >= l.files.size()) return;
-  FileDialogs.SetFileName(l.files[static_cast<size_t>(l.selected)].c_str());
+  if (l.selected < 0 || static_cast<size_t>(l.selected) >= ProjectNameList.size()) return;
+  FileDialogs.SetFileName(FileAt(static_cast<size_t>(l.selected)).c_str());
   FileDialogs.SetListChoice(l.selected);
   FileDialogs.OutputFolderDialog(g_moveList.Hwnd());
   // The folder is listed again: the output may have written into it.
   g_moveWarn = 0;
-  Relist(l);
+  Relist(l, l.shownType);
   MoveRefill(false);
 }
 
@@ -616,15 +577,17 @@ INT_PTR MoveListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
       const int type =
           at < 0 ? l.shownType : static_cast<int>(SendDlgItemMessageA(h, kTypeList, CB_GETITEMDATA, at, 0));
       if (type != l.shownType) {
-        l.shownType = type;
-        Relist(l);
+        Relist(l, type);
         MoveRefill(false);
       }
       return TRUE;
     }
     if (id == kFolderButton && code == BN_CLICKED) {
-      if (AskFolder(l, h, "ファイル入出力")) MoveRefill(false);
+      const int chosen = FileDialogs.ChangeFolderDialog(h, FILE_VolumeNumber <= -1 ? 1 : 0);
+      l.shownType = FDLG_ListFilterIndex;
       SendDlgItemMessageA(h, kTypeList, CB_SETCURSEL, static_cast<WPARAM>(l.shownType - 1), 0);
+      if (chosen) MoveRefill(false);
+      ShowFolderLabel(l);
       return TRUE;
     }
     if (id == IDCANCEL) {
@@ -660,7 +623,7 @@ const char kPrintListFilter[] = "ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmc;*.km
 INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM l);
 C_DIALOGBOX g_printList(47, PrintListProc, "SAVEPRINT_LIST");
 C_PUSHBUTTON g_printListOk(&g_printList, 11), g_printListClose(&g_printList, 21);
-ProjectList g_printListed{&g_printList, false, "", {}, {}, 1, -1};
+ProjectList g_printListed{&g_printList, false, {}, 1, -1};
 
 void PrintListButtons() {
   HWND h = g_printList.Hwnd();
@@ -671,8 +634,8 @@ void PrintListButtons() {
 void PrintChosen() {
   ProjectList& l = g_printListed;
   ShowDetails(l);
-  if (l.selected < 0 || static_cast<size_t>(l.selected) >= l.files.size()) return;
-  std::string path = l.files[static_cast<size_t>(l.selected)];
+  if (l.selected < 0 || static_cast<size_t>(l.selected) >= ProjectNameList.size()) return;
+  std::string path = FileAt(static_cast<size_t>(l.selected));
   APP_PrintSavedProject(g_printList.Hwnd(), &path[0]);
 }
 
@@ -692,15 +655,14 @@ INT_PTR PrintListProc(HWND h, UINT m, WPARAM w, LPARAM lp) {
     if ((id == 121 || id == 122) && code == BN_CLICKED) {
       const int kind = id == 122 ? 2 : 1;
       if (kind != l.shownType) {
-        l.shownType = kind;
-        Relist(l);
+        Relist(l, kind);
         Refill(l);
       }
       PrintListButtons();
       return TRUE;
     }
     if (id == kFolderButton && code == BN_CLICKED) {
-      if (AskFolder(l, h, "保存図面印刷")) Refill(l);
+      FolderChanged(l, FolderChange::kOpen);
       PrintListButtons();
       return TRUE;
     }
@@ -741,26 +703,26 @@ int APP_AskProjectName(const char* name, const char* comment, std::string* outNa
 }
 
 int APP_RunMoveList(const std::string& filter) {
-  RunList(g_moveListed, filter, "ファイル入出力");
+  RunList(g_moveListed, filter);
   return 1;
 }
 
 int APP_RunSavedPrintList() {
-  RunList(g_printListed, kPrintListFilter, "保存図面印刷");
+  RunList(g_printListed, kPrintListFilter);
   return 1;
 }
 
 std::string APP_OpenProjectList() {
   g_openChosen.clear();
   std::string filter = APP_ProjectFilter(false);
-  RunList(g_openListed, filter, "プロジェクトを開く");
+  RunList(g_openListed, filter);
   return g_openChosen;
 }
 
 int APP_DeleteProjects(int) {
   FileDialogs.SetFilter(DeleteFilter().c_str(), 1);
   if (APP_ShellType == 0) {
-    RunList(g_deleteList, DeleteFilter(), "プロジェクトを削除");
+    RunList(g_deleteList, DeleteFilter());
     return 1;
   }
   // The newer shell: the files chosen in the file dialog, asked, deleted

@@ -201,6 +201,13 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
   req.flags = ofn->Flags;
   req.readOnly = (ofn->Flags & OFN_READONLY) != 0;
 
+  if (!(ofn->Flags & OFN_EXPLORER) && (ofn->Flags & OFN_ENABLETEMPLATE)) {
+    if (!ofn->lpTemplateName) {
+      c.error = CDERR_NOTEMPLATE;
+      return FALSE;
+    }
+    return OldStyleFileDialog(ofn, save, req);
+  }
   // Explorer style: the file dialog answers its hook's questions about the
   // selection; the hook's dialog (or the caller's template) is its child.
   Selection sel;
@@ -361,6 +368,27 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save) {
   Echo(shown);
   return ok ? TRUE : FALSE;
 }
+
+}  // namespace
+
+namespace userimpl {
+
+bool TakeFileScript(const std::string& title, std::function<bool(script::FileRequest&)>& answer) {
+  auto& list = C().files;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (!it->match.empty() && title.find(it->match) == std::string::npos) continue;
+    answer = it->answer;
+    if (it->once) list.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void SetCommonDialogError(DWORD error) { C().error = error; }
+
+}  // namespace userimpl
+
+namespace {
 
 int Dpi(HDC dc) {
   int d = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;

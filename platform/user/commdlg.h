@@ -245,6 +245,15 @@ typedef CHOOSECOLORA* LPCHOOSECOLORA;
 #define CC_ANYCOLOR 0x00000100u
 #define CC_SOLIDCOLOR 0x00000080u
 
+// Without OFN_EXPLORER, OFN_ENABLETEMPLATE gives the old style: the
+// caller's template (lpTemplateName of hInstance) holding the name box
+// 1152, the file list 1120, the folder list 1121, the type combo 1136, the
+// drive combo 1137 and the folder text 1088; its hook hears every message
+// first (WM_INITDIALOG after the dialog filled its controls, with the
+// record) and a non-zero answer takes it. The dialog shows a folder of its
+// own, which CDM_GETFOLDERPATH asks; the process's current folder stays.
+// A file script answers it as a person: the folder entered by the folder
+// list, the name typed (unless the box is read-only), OK.
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn);
 BOOL ChooseFontA(LPCHOOSEFONTA cf);
@@ -254,6 +263,10 @@ BOOL PrintDlgA(LPPRINTDLGA pd);
 BOOL ChooseColorA(LPCHOOSECOLORA cc);
 // The error of the last common dialog call (0 after success or a cancel).
 DWORD CommDlgExtendedError();
+// The files (not folders) of a folder (a Windows path) that one of the
+// patterns ("*.kmd;*.kmc") takes, by name without regard to case: what the
+// old-style dialog's file list shows.
+std::vector<std::string> ListFolderFiles(const std::string& folder, const std::string& patterns);
 #define GetOpenFileName GetOpenFileNameA
 #define GetSaveFileName GetSaveFileNameA
 #define ChooseFont ChooseFontA

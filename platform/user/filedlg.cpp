@@ -117,25 +117,8 @@ void Fill(HWND dlg, Ask& a) {
   std::string patterns = "*.*";
   int type = static_cast<int>(SendDlgItemMessageA(dlg, a.types, CB_GETCURSEL, 0, 0));
   if (type >= 0 && static_cast<size_t>(type) < a.req->filters.size()) patterns = a.req->filters[type].second;
-  size_t start = 0;
-  while (start <= patterns.size()) {
-    size_t semi = patterns.find(';', start);
-    std::string pat = patterns.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
-    if (!pat.empty()) {
-      h = FindFirstFileA(Join(a.folder, pat).c_str(), &fd);
-      if (h != INVALID_HANDLE_VALUE) {
-        do {
-          if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(fd.cFileName);
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-      }
-    }
-    if (semi == std::string::npos) break;
-    start = semi + 1;
-  }
+  files = ListFolderFiles(a.folder, patterns);
   std::sort(dirs.begin(), dirs.end(), NoCaseLess);
-  std::sort(files.begin(), files.end(), NoCaseLess);
-  files.erase(std::unique(files.begin(), files.end()), files.end());
   a.dirs.clear();
   if (Parent(a.folder) != a.folder) a.dirs.push_back("..");
   a.dirs.insert(a.dirs.end(), dirs.begin(), dirs.end());

@@ -181,6 +181,7 @@ namespace script {
 struct FileRequest;
 }
 struct DEVMODEA;
+struct OPENFILENAMEA;
 namespace userimpl {
 // The text that TekumaSwapWindowText hands to a window (and the window):
 // the default handling of WM_SETTEXT exchanges it in place of a copy when
@@ -192,6 +193,13 @@ struct TextSwap {
 extern thread_local TextSwap g_textSwap;
 // The open or save dialog drawn for a person; true when a file was chosen (req.path).
 bool AskFileOnScreen(script::FileRequest& req, HWND owner);
+// The old style's dialog from the caller's template (req: what the record
+// asks); the file dialog's result, the record filled as on OK.
+BOOL OldStyleFileDialog(OPENFILENAMEA* ofn, bool save, script::FileRequest& req);
+// The first file script whose match is in the title, used up when it is
+// once; false when none matches.
+bool TakeFileScript(const std::string& title, std::function<bool(script::FileRequest&)>& answer);
+void SetCommonDialogError(DWORD error);
 // The print or print-setup dialog drawn for a person: the paper and the
 // orientation of dm chosen; true on OK (dm changed), false on Cancel.
 bool AskPrinterOnScreen(DEVMODEA& dm, const std::string& caption, HWND owner);

@@ -651,7 +651,7 @@ TEST_F(OldShellFiles, TheInputAndOutputListSkipsLaterDisksAndOutputsTheChosenPro
   std::system(("mkdir -p '" + disk2 + "'").c_str());
   Write(disk2 + "/plan.kmd", Bytes(1000, 5));
   Write(disk2 + "/plan.KMV", FILE_VolumeText("plan.kmd", CAD_ProjectInfo{}, "PLAN.KMD", "2026/12/30 01:02:03", 2));
-  script::OnFileDialog("ファイル入出力", Win(disk2 + "/plan.kmd"));
+  FileDialogs.SetInitialFolder(Win(disk2).c_str());
   LRESULT listed = -1;
   script::OnDialog("FILEMOVE_LIST", [&](HWND h) {
     listed = SendDlgItemMessageA(h, 101, LB_GETCOUNT, 0, 0);
@@ -664,7 +664,7 @@ TEST_F(OldShellFiles, TheInputAndOutputListSkipsLaterDisksAndOutputsTheChosenPro
   script::Reset();
   const std::string kmd = SaveProject(dir_ + "/src");
   std::system(("mkdir -p '" + dir_ + "/o'").c_str());
-  script::OnFileDialog("ファイル入出力", kmd);
+  FileDialogs.SetInitialFolder(Win(dir_ + "/src").c_str());
   std::string named;
   script::OnFileDialog("ファイル出力先の指定", [&](script::FileRequest& r) {
     named = r.file;
@@ -681,9 +681,89 @@ TEST_F(OldShellFiles, TheInputAndOutputListSkipsLaterDisksAndOutputsTheChosenPro
   });
   Menu(107);
   EXPECT_EQ(listed, 1);
-  EXPECT_EQ(named, "plan.kmd");
+  // The list's names carry upper-cased extensions, and so does the copy.
+  EXPECT_EQ(named, "plan.KMD");
   EXPECT_EQ(FILE_OutputResult, 0);
-  EXPECT_EQ(Names(dir_ + "/o"), (std::vector<std::string>{"plan.BMP", "plan.SET", "plan.kmd"}));
+  EXPECT_EQ(Names(dir_ + "/o"), (std::vector<std::string>{"plan.BMP", "plan.KMD", "plan.SET"}));
+}
+
+TEST_F(OldShellFiles, TheFolderChangeTakesTheFilesOnlyOnceMovedAndGoesBackOnCancel) {
+  const std::string a = dir_ + "/a", sub = a + "/sub", empty = dir_ + "/empty";
+  std::system(("mkdir -p '" + sub + "' '" + empty + "'").c_str());
+  Write(a + "/p.kmd", "p");
+  Write(a + "/q.dxf", "q");
+  Write(sub + "/r.kmd", "r");
+  Write(sub + "/s.kmd", "s");
+  // A folder whose path is longer than the old 260-byte fields.
+  std::string deep = dir_;
+  while (deep.size() < 300) deep += "/" + std::string(40, 'd');
+  std::system(("mkdir -p '" + deep + "'").c_str());
+  Write(deep + "/d.kmd", "d");
+  FileDialogs.SetFilter("ﾌﾟﾛｼﾞｪｸﾄﾌｧｲﾙ(*.kmd)|*.kmd|", 1);
+  struct Case {
+    const char* name;
+    int folderOnly;
+    std::string start, moveTo;  // moveTo "": OK at once; "cancel": Cancel
+    int result;
+    std::string folder;
+    std::vector<std::string> names;
+  } const cases[] = {
+      {"folder only, OK at once", 1, a, "", 0, a, {"KEPT"}},
+      {"folder only, moved first", 1, a, sub, 1, sub, {"r.KMD", "s.KMD"}},
+      {"files, a folder without any", 0, a, empty, 1, empty, {}},
+      {"cancelled", 0, sub, "cancel", 0, a, {"KEPT"}},
+      {"a long path", 0, a, deep, 1, deep, {"d.KMD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script::Reset();
+    ProjectNameList = {"KEPT"};
+    FDLG_ListFolder = Win(a) + "\\";
+    FileDialogs.SetInitialFolder(Win(c.start).c_str());
+    std::string caption;
+    script::OnFileDialog("ディレクトリの変更", [&](script::FileRequest& r) {
+      char title[64] = {};
+      GetWindowTextA(r.dialog, title, sizeof title);
+      caption = title;
+      if (c.moveTo == "cancel") return false;
+      if (!c.moveTo.empty()) r.path = Win(c.moveTo) + "\\";
+      return true;
+    });
+    EXPECT_EQ(FileDialogs.ChangeFolderDialog(nullptr, c.folderOnly), c.result);
+    EXPECT_EQ(caption, "ディレクトリの変更");
+    EXPECT_TRUE(winpath::EqualNoCase(FileDialogs.GetFolder(), Win(c.folder).c_str())) << FileDialogs.GetFolder();
+    EXPECT_EQ(ProjectNameList, c.names);
+  }
+  // The listing of a long path whole.
+  ProjectNameList.clear();
+  FileDialogs.SetInitialFolder(Win(deep).c_str());
+  EXPECT_EQ(FileDialogs.OpenFileDialog(nullptr), 0);
+  EXPECT_EQ(ProjectNameList, (std::vector<std::string>{"d.KMD"}));
+  EXPECT_EQ(FDLG_ListFolder, Win(deep) + "\\");
+  // The delete list's folder change runs in the mode of the last one.
+  script::Reset();
+  ProjectNameList = {"KEPT"};
+  FileDialogs.SetInitialFolder(Win(a).c_str());
+  script::OnFileDialog("ディレクトリの変更", [](script::FileRequest&) { return true; });
+  EXPECT_EQ(FileDialogs.ChangeDeleteFolderDialog(nullptr), 1);
+  EXPECT_EQ(ProjectNameList, (std::vector<std::string>{"p.KMD"}));
+}
+
+TEST_F(OldShellFiles, TheOutputFolderRefusesTheSourcesOwnFolderInAnySpelling) {
+  const std::string kmd = SaveProject(dir_ + "/src");
+  const std::vector<std::string> before = Names(dir_ + "/src");
+  ProjectNameList = {"plan.KMD"};
+  FileDialogs.SetListChoice(0);
+  FileDialogs.SetFileName(kmd.c_str());
+  script::OnFileDialog("ファイル出力先の指定", [&](script::FileRequest& r) {
+    r.path = Win(dir_) + "\\SRC\\other.kmd";
+    return true;
+  });
+  EXPECT_EQ(FileDialogs.OutputFolderDialog(nullptr), 0);
+  EXPECT_TRUE(WasShown("同一ディレクトリへの出力です。"));
+  EXPECT_FALSE(WasShown("FILEMOVE_MSG"));  // the output never ran
+  EXPECT_EQ(Names(dir_ + "/src"), before);
+  EXPECT_EQ(Read(dir_ + "/src/plan.BMP"), Bytes(3000, 1));
 }
 
 TEST_F(OldShellFiles, SaveAsGivesANameWithoutExtensionTheCompoundKind) {

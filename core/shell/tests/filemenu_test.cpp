@@ -14,6 +14,7 @@
 #include "core/commands/tests/viewfixture.h"
 #include "core/database/packed.h"
 #include "core/database/quietproject.h"
+#include "core/io/filedialog.h"
 #include "core/shell/filemenu.h"
 #include "core/shell/shell.h"
 #include "platform/gdi/printer.h"
@@ -295,13 +296,7 @@ TEST_F(FileMenu, TheSavedProjectCommandPrintsTheChosenFiles) {
   std::string packed = winpath::ToWindows(dir_ + "/saved.kmd2");
   ASSERT_EQ(PKD_CompressKMD2(kmd_.c_str(), packed.c_str()), 0);
   script::Reset();
-  script::OnFileDialog("保存図面印刷", [&](script::FileRequest& r) {
-    if (!r.filters.empty()) {
-      EXPECT_EQ(r.filters[0].second, "*.kmc;*.kmd;*.kmd2");
-    }
-    r.path = kmd_;
-    return true;
-  });
+  FileDialogs.SetInitialFolder(winpath::ToWindows(dir_).c_str());
   LRESULT listed = -1;
   bool copyAfterFirst = true;
   script::OnDialog("SAVEPRINT_LIST", [&](HWND dlg) {
@@ -311,7 +306,7 @@ TEST_F(FileMenu, TheSavedProjectCommandPrintsTheChosenFiles) {
     SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(101, LBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, 101)));
     char file[64] = {};
     GetDlgItemTextA(dlg, 114, file, sizeof file);
-    EXPECT_STREQ(file, "saved.kmd2");
+    EXPECT_STREQ(file, "saved.KMD2");
     script::PressButton(dlg, 11);
     char copy[MAX_PATH] = {};
     copyAfterFirst = PKD_GetTempKMD(packed.c_str(), copy, sizeof copy) == 0;
@@ -359,10 +354,7 @@ TEST_F(FileMenu, TheRegistrationsRunOnTheDrawingViewsProject) {
 TEST_F(FileMenu, FileInputAndOutputListsTheFolder) {
   APP_ShellType = 0;
   LRESULT listed = -1;
-  script::OnFileDialog("ファイル入出力", [&](script::FileRequest& r) {
-    r.path = kmd_;
-    return true;
-  });
+  FileDialogs.SetInitialFolder(winpath::ToWindows(dir_).c_str());
   script::OnDialog("FILEMOVE_LIST", [&](HWND dlg) {
     listed = SendDlgItemMessageA(dlg, 101, LB_GETCOUNT, 0, 0);
     script::PressButton(dlg, IDCANCEL);

@@ -611,7 +611,7 @@ TEST_F(ProjectTest, DeleteTakesTheCompanionsAndStopsAtAFileThatStays) {
   // "No" at the question deletes nothing.
   std::vector<std::string> lines;
   std::string folderLabel;
-  script::OnFileDialog("", Win(d + "/a.kmd"));
+  FileDialogs.SetInitialFolder(Win(d).c_str());
   script::OnDialog("FILEDELETE_LIST", [&](HWND h) {
     lines = ListLines(h);
     folderLabel = ItemText(h, 131);
@@ -642,7 +642,7 @@ TEST_F(ProjectTest, DeleteTakesTheCompanionsAndStopsAtAFileThatStays) {
     std::vector<std::string> parts;
     std::string partFile;
   } after;
-  script::OnFileDialog("", Win(d + "/a.kmd"));
+  FileDialogs.SetInitialFolder(Win(d).c_str());
   script::OnDialog("FILEDELETE_LIST", [&](HWND h) {
     SelectLines(h, -1);
     std::remove((d + "/b.kmd").c_str());
@@ -660,17 +660,18 @@ TEST_F(ProjectTest, DeleteTakesTheCompanionsAndStopsAtAFileThatStays) {
   EXPECT_EQ(APP_DeleteProjects(108), 1);
   EXPECT_FALSE(FileExists(d + "/c.kmd"));
   EXPECT_FALSE(FileExists(d + "/c.SET"));
-  EXPECT_TRUE(HasBox("b.kmd の削除に失敗しました。"));
+  EXPECT_TRUE(HasBox("b.KMD の削除に失敗しました。"));
   EXPECT_TRUE(FileExists(d + "/a.kmd"));
   ASSERT_EQ(after.lines.size(), 1u);
-  EXPECT_EQ(after.file, "a.kmd");
+  // The listing's names carry upper-cased extensions.
+  EXPECT_EQ(after.file, "a.KMD");
   EXPECT_EQ(after.name, "pa");
   EXPECT_FALSE(after.deleteEnabled);
   ASSERT_EQ(after.parts.size(), 1u);
-  EXPECT_EQ(after.partFile, "q.kmp");
+  EXPECT_EQ(after.partFile, "q.KMP");
 
   // The project file alone: its settings, path file and picture go with it, nothing else.
-  script::OnFileDialog("", Win(d + "/a.kmd"));
+  FileDialogs.SetInitialFolder(Win(d).c_str());
   script::OnDialog("FILEDELETE_LIST", [](HWND h) {
     SelectLines(h, 0);
     script::PressButton(h, 41);
@@ -709,7 +710,7 @@ TEST_F(ProjectTest, TheOlderShellOpensTheFileChosenInTheFolderList) {
   } seen;
   {
     MenuNo running(151);
-    script::OnFileDialog("", Win(d + "/a.kmd"));
+    FileDialogs.SetInitialFolder(Win(d).c_str());
     script::OnDialog("FILEOPEN_LIST", [&](HWND h) {
       char title[64] = {};
       GetWindowTextA(h, title, sizeof title);
@@ -731,14 +732,14 @@ TEST_F(ProjectTest, TheOlderShellOpensTheFileChosenInTheFolderList) {
   ASSERT_EQ(seen.lines.size(), 1u);
   EXPECT_EQ(seen.lines[0].rfind("一覧", 0), 0u);
   EXPECT_EQ(seen.name, "一覧");
-  EXPECT_EQ(seen.file, "p.kmd");
+  EXPECT_EQ(seen.file, "p.KMD");
   EXPECT_TRUE(seen.okAtStart);
   EXPECT_FALSE(seen.okWithout);
   ASSERT_EQ(seen.plugin.size(), 1u);
-  EXPECT_EQ(seen.plugin[0], "z.xyz");
+  EXPECT_EQ(seen.plugin[0], "z.XYZ");
   // A double click chooses the line.
   LONG files = FileWindowList.CountFile();
-  script::OnFileDialog("", Win(d + "/a.kmd"));
+  FileDialogs.SetInitialFolder(Win(d).c_str());
   script::OnDialog("FILEOPEN_LIST", [](HWND h) {
     SendDlgItemMessageA(h, 101, LB_SETCURSEL, 0, 0);
     SendMessageA(h, WM_COMMAND, MAKEWPARAM(101, LBN_DBLCLK), reinterpret_cast<LPARAM>(GetDlgItem(h, 101)));
@@ -1228,7 +1229,7 @@ TEST_F(ProjectTest, TheThumbnailListPagesByRowsAndPagesAndAClickChooses) {
 
   // The open list's "一覧表": a choice there opens that file.
   ShellType older(0);
-  script::OnFileDialog("", files[0]);
+  FileDialogs.SetInitialFolder(files[0].substr(0, files[0].rfind('\\')).c_str());
   script::OnDialog("FILEOPEN_LIST", [](HWND h) { script::PressButton(h, 41); });
   script::OnDialog("PRJBMP_LIST", [](HWND h) {
     RECT outer{};

@@ -5,6 +5,7 @@
 // creating it answered: the project and all it brings are in the new
 // folder, the path file naming the new folder.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -14,9 +15,12 @@
 
 #include "core/database/filedata.h"
 #include "core/database/filelist.h"
+#include "core/database/packed.h"
+#include "core/io/filedialog.h"
 #include "core/api/state.h"
 #include "host/tests/x11/session.h"
 #include "platform/base/encoding.h"
+#include "platform/gdi/printer.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/folderdlg.h"
 #include "platform/user/presenter.h"
@@ -27,6 +31,19 @@ using namespace x11app;
 
 const char kDialog[] = "ファイル入出力";
 const char kOutput[] = "ファイル出力";
+
+// The PDF files a folder holds.
+int Pdfs(const std::string& folder) {
+  int n = 0;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      n += name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0;
+    }
+    closedir(d);
+  }
+  return n;
+}
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -133,10 +150,45 @@ void OutputThroughTheWindow(Session& s) {
   EXPECT_EQ(Bytes(out + "/plan.PTH"), "1:TEXT[" + folder + "NOTE.TXT]\r\n2:JPEG[" + folder + "PHOTO.JPG]\r\n");
 }
 
+// A click (two with twice) on line `line` of list box `id` of the window
+// of that title, where the screen shows it; "" while it is not there.
+std::string ListLineClick(const char* title, int id, int line, bool twice) {
+  HWND top = FindWindowA(nullptr, title);
+  HWND c = top ? GetDlgItem(top, id) : nullptr;
+  RECT item{};
+  if (!c || !IsWindowVisible(top) ||
+      SendMessageA(c, LB_GETITEMRECT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(&item)) == LB_ERR)
+    return "";
+  MapWindowPoints(c, nullptr, reinterpret_cast<POINT*>(&item), 2);
+  RECT wr;
+  GetWindowRect(top, &wr);
+  RECT a = present::ShownArea(top);
+  return ShownWindow(title, "D", true) + "xdotool mousemove --window $D " + N(item.left + 12 - wr.left - a.left) + " " +
+         N((item.top + item.bottom) / 2 - wr.top - a.top) + " sleep 0.2 click " +
+         (twice ? "--repeat 2 --delay 120 " : "") + "1";
+}
+
+// The line of list box 101 of the window whose entry in ProjectNameList
+// ends so, -1 when none.
+int ListedLine(const char* title, const std::string& ending) {
+  HWND list = GetDlgItem(FindWindowA(nullptr, title), 101);
+  const LRESULT n = list ? SendMessageA(list, LB_GETCOUNT, 0, 0) : 0;
+  for (LRESULT i = 0; i < n; ++i) {
+    const LRESULT at = SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+    if (at < 0 || static_cast<size_t>(at) >= ProjectNameList.size()) continue;
+    const std::string& name = ProjectNameList[static_cast<size_t>(at)];
+    if (name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // With "ShellType" 0 the older dialogs serve: a save under a new name typed
-// without extension becomes a compound project, and the input and output
-// list over a folder holding disk 2 of a split set lists nothing and says
-// it is the wrong disk.
+// without extension becomes a compound project; the saved-drawing print
+// list prints a packed project and removes its unpacked copy, also when the
+// plan choice is cancelled; the input and output list, moved by its folder
+// change into a folder holding disk 2 of a split set, lists nothing and
+// says it is the wrong disk.
 void OlderShellThroughTheWindow(Session& s) {
   APP_ShellType = 0;
   ASSERT_TRUE(DrawByMenu(s, "汎用作図", {"線", "２点"}, {{120, 300}, {420, 140}}));
@@ -161,30 +213,93 @@ void OlderShellThroughTheWindow(Session& s) {
              answer("the project's name"), answer("what follows")}));
   EXPECT_TRUE(Exists(kmc));
 
-  // Disk 2 of a set in the folder.
+  // A packed project beside it, printed twice from the list.
+  const std::string pdf = s.Dir() + "/pdf", packedFrom = s.Dir() + "/from";
+  ASSERT_EQ(mkdir(pdf.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(packedFrom.c_str(), 0755), 0);
+  TekumaSetPrintFolder(pdf.c_str());
+  CAD_FileData* f = ViewFile();
+  ASSERT_NE(f, nullptr);
+  const std::string kmd = winpath::ToWindows(packedFrom + "/saved.kmd");
+  ASSERT_EQ(f->SaveProjectFile(kmd.c_str()), 0);
+  const std::string packed = winpath::ToWindows(s.Dir() + "/saved.kmd2");
+  ASSERT_EQ(PKD_CompressKMD2(kmd.c_str(), packed.c_str()), 0);
+  const char kList[] = "保存図面印刷", kLayers[] = "保存図面印刷  図面・レイヤ選択";
+  std::vector<std::string> unpacked;
+  auto layersShown = [&] {
+    HWND d = FindWindowA(nullptr, kLayers);
+    if (!d || !IsWindowVisible(d)) return false;
+    char copy[MAX_PATH] = {};
+    if (PKD_GetTempKMD(packed.c_str(), copy, sizeof copy) != 0) return false;
+    unpacked.push_back(winpath::LinuxOf(copy));
+    return Exists(unpacked.back());
+  };
+  const std::string print = MenuClicks(s, "ﾌｧｲﾙ", "保存図面印刷");
+  ASSERT_FALSE(print.empty());
+  const Step choose{"the packed project's line",
+                    [&] { return ListLineClick(kList, 101, ListedLine(kList, ".KMD2"), false); },
+                    [&] { return TopItemText(kList, 114) == "saved.KMD2"; }};
+  ASSERT_TRUE(s.Run({
+      Step{"File, saved-drawing print", [print] { return print; }, [&] { return ShownWithControl(kList, 121); }},
+      choose,
+      ClickControlStep(kList, 11, layersShown),
+      Step{"its plans printed", [&] { return ShownWindow(kLayers, "D", true) + "xdotool key Return"; },
+           [&] { return Pdfs(pdf) == 1 && !TopShows(kLayers); }, 60},
+      choose,
+      ClickControlStep(kList, 11, layersShown),
+      Step{"the plan choice cancelled", [&] { return ShownWindow(kLayers, "D", true) + "xdotool key Escape"; },
+           [&] { return !TopShows(kLayers); }},
+      ClickControlStep(kList, 21, [&] { return !ShownWithControl(kList, 121); }),
+  }));
+  TekumaSetPrintFolder(nullptr);
+  EXPECT_EQ(Pdfs(pdf), 1);
+  ASSERT_EQ(unpacked.size(), 2u);
+  for (const std::string& copy : unpacked) EXPECT_FALSE(Exists(copy)) << copy;
+
+  // Disk 2 of a set in a sub-folder, reached by the list's folder change.
   const std::string disk = s.Dir() + "/disk2";
   ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
   Write(disk + "/plan.kmd", std::string(1000, 'p'));
   Write(disk + "/plan.KMV", "plan.kmd\r\n計画\r\n\t\r\n2026/12/30\r\nPLAN.KMD\r\n2026/12/30 01:02:03\r\n2\r\n");
   const std::string io = MenuClicks(s, "ﾌｧｲﾙ", "ﾌｧｲﾙ入出力");
   ASSERT_FALSE(io.empty());
-  const std::string chosen = enc::Cp932ToUtf8(winpath::ToWindows(disk + "/plan.kmd"));
-  std::vector<std::string> lines{"not read"};
-  ASSERT_TRUE(
-      s.Run({Step{"File, file input and output", [io] { return io; }, [] { return TopShows(kDialog); }},
-             Step{"a file of the folder", [chosen] { return TypeAndReturn(kDialog, chosen); },
-                  [] { return TopShows("Tekuma"); }},
-             Step{"the wrong disk's notice", [] { return ShownWindow("Tekuma", "D", true) + "xdotool key Return"; },
-                  [&lines] {
-                    if (!ShownWithControl("ファイル入出力", 140)) return false;
-                    lines = ListBoxLines("ファイル入出力", 101);
-                    return !TopShows("Tekuma");
-                  }},
-             ClickControlStep("ファイル入出力", 21, [] { return !ShownWithControl("ファイル入出力", 140); })}));
+  const char kFolders[] = "ディレクトリの変更";
+  std::vector<std::string> before, lines{"not read"};
+  auto folderLine = [&] {
+    const std::vector<std::string> shown = ListBoxLines(kFolders, 1121);
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (shown[i].find_first_not_of(' ') != std::string::npos &&
+          shown[i].substr(shown[i].find_first_not_of(' ')) == "disk2")
+        return static_cast<int>(i);
+    return -1;
+  };
+  ASSERT_TRUE(s.Run({
+      Step{"File, file input and output", [io] { return io; },
+           [&] {
+             if (!ShownWithControl(kDialog, 140)) return false;
+             before = ListBoxLines(kDialog, 101);
+             return true;
+           }},
+      ClickControlStep(kDialog, 31, [&] { return TopShows(kFolders); }),
+      Step{"the disk's folder entered", [&] { return ListLineClick(kFolders, 1121, folderLine(), true); },
+           [&] {
+             const std::string t = TopItemText(kFolders, 1088);
+             return t.size() > 6 && t.compare(t.size() - 6, 6, "\\disk2") == 0;
+           }},
+      ClickControlStep(kFolders, IDOK, [] { return TopShows("Tekuma"); }),
+      Step{"the wrong disk's notice", [] { return ShownWindow("Tekuma", "D", true) + "xdotool key Return"; },
+           [&lines] {
+             if (!ShownWithControl("ファイル入出力", 140)) return false;
+             lines = ListBoxLines("ファイル入出力", 101);
+             return !TopShows("Tekuma") && !TopShows("ディレクトリの変更");
+           }},
+      ClickControlStep("ファイル入出力", 21, [] { return !ShownWithControl("ファイル入出力", 140); }),
+  }));
+  EXPECT_EQ(before.size(), 1u);  // the compound project saved above
   EXPECT_TRUE(lines.empty());
 }
 
-TEST(X11FileOutput, TheOlderShellSavesACompoundProjectAndRefusesALaterDisk) {
+TEST(X11FileOutput, TheOlderShellSavesPrintsAPackedProjectAndRefusesALaterDisk) {
   InChild("fileout-old", false, OlderShellThroughTheWindow);
 }
 

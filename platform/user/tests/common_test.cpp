@@ -6,12 +6,16 @@
 
 #include "platform/base/bytes.h"
 #include "platform/base/sjis.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/resource.h"
+#include <sys/stat.h>
 #include <unistd.h>
 #include "platform/user/clipboard.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/script.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -266,6 +270,130 @@ TEST_F(CommonDialogTest, AChildTemplateShowsInsideTheFileDialogAndItsHookFollows
   EXPECT_FALSE(GetSaveFileNameA(&ofn));
   EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_NOTEMPLATE));
   res::UnregisterModule(g_panelEntries);
+}
+
+// The old style's template: the file dialog's own controls, as a program's
+// resources give them.
+std::vector<uint8_t> OldStyleBytes() {
+  std::vector<uint8_t> out;
+  bytes::Writer w(out);
+  w.U32(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT), w.U32(0);
+  w.I16(0), w.I16(0), w.I16(280), w.I16(150), w.U16(9);
+  PutText(w, "ＭＳ Ｐゴシック"), PutText(w, "ディレクトリの変更"), PutText(w, ""), PutText(w, "");
+  struct C {
+    WORD id;
+    DWORD style;
+    const char* cls;
+  } const ctls[] = {{1152, ES_AUTOHSCROLL | WS_TABSTOP, "edit"},        {1120, LBS_NOTIFY | LBS_SORT, "listbox"},
+                    {1088, SS_LEFT, "static"},                           {1121, LBS_NOTIFY, "listbox"},
+                    {1136, CBS_DROPDOWNLIST, "combobox"},                {1137, CBS_DROPDOWNLIST, "combobox"},
+                    {IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, "button"},     {IDCANCEL, WS_TABSTOP, "button"}};
+  w.U16(static_cast<uint16_t>(sizeof ctls / sizeof ctls[0]));
+  short y = 5;
+  for (const C& c : ctls) {
+    w.U16(c.id), w.U32(c.style | WS_CHILD | WS_VISIBLE), w.U32(0);
+    w.I16(5), w.I16(y), w.I16(100), w.I16(12);
+    y = static_cast<short>(y + 16);
+    PutText(w, c.cls), PutText(w, "");
+  }
+  return out;
+}
+std::vector<uint8_t> g_old = OldStyleBytes();
+const res::Entry g_oldEntries[] = {{5, nullptr, 0, "OLD_FILE", g_old.data(), static_cast<DWORD>(g_old.size())}};
+
+std::string Item(HWND dlg, int id) {
+  char buf[1024] = "";
+  GetDlgItemTextA(dlg, id, buf, sizeof buf);
+  return buf;
+}
+std::vector<std::string> Lines(HWND dlg, int id) {
+  std::vector<std::string> out;
+  const LRESULT n = SendDlgItemMessageA(dlg, id, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    char buf[MAX_PATH] = "";
+    SendDlgItemMessageA(dlg, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf));
+    out.push_back(buf);
+  }
+  return out;
+}
+void Ok(HWND dlg, const char* typed) {
+  SetDlgItemTextA(dlg, 1152, typed);
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+int g_hookOks = 0;
+UINT_PTR CALLBACK OldHook(HWND, UINT msg, WPARAM wp, LPARAM) {
+  // The first OK is taken; the dialog goes on with the next.
+  if (msg == WM_COMMAND && LOWORD(wp) == IDOK) return g_hookOks++ == 0;
+  return 0;
+}
+
+TEST_F(CommonDialogTest, TheOldStyleListsEntersFoldersAndChecksTheNameWithoutMovingTheProcess) {
+  char tmpl[] = "/tmp/tekuma-olddlg-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  for (const char* f : {"/a.kmd", "/b.txt", "/sub/c.kmd"}) {
+    if (std::strcmp(f, "/sub/c.kmd") == 0) mkdir((dir + "/sub").c_str(), 0755);
+    std::FILE* out = std::fopen((dir + f).c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fclose(out);
+  }
+  res::RegisterModule(g_oldEntries, 1);
+  HMODULE module = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCSTR>(g_oldEntries), &module);
+  char cwd[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof cwd, cwd);
+  const std::string win = winpath::ToWindows(dir);
+  char file[MAX_PATH] = "";
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hInstance = module;
+  ofn.lpstrFilter = "図面(*.kmd)\0*.kmd\0文書(*.txt)\0*.txt\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = win.c_str();
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+  ofn.lpfnHook = OldHook;
+  ofn.lpTemplateName = "OLD_FILE";
+  struct Seen {
+    std::vector<std::string> start, taken, pattern, entered;
+    std::string folder, asked, name;
+    bool stayed = false;
+  } seen;
+  script::OnMessageBox("ファイルが見つかりません", IDOK);
+  script::OnDialog("ディレクトリの変更", [&](HWND dlg) {
+    seen.start = Lines(dlg, 1120);
+    seen.name = Item(dlg, 1152);
+    Ok(dlg, "*.txt");  // taken by the hook
+    seen.taken = Lines(dlg, 1120);
+    Ok(dlg, "*.txt");
+    seen.pattern = Lines(dlg, 1120);
+    Ok(dlg, "sub");
+    seen.entered = Lines(dlg, 1120);
+    seen.folder = Item(dlg, 1088);
+    char asked[MAX_PATH] = "";
+    SendMessageA(dlg, CDM_GETFOLDERPATH, sizeof asked, reinterpret_cast<LPARAM>(asked));
+    seen.asked = asked;
+    Ok(dlg, "missing.kmd");
+    seen.stayed = IsWindow(dlg) != 0;
+    Ok(dlg, "c.kmd");
+  });
+  ASSERT_TRUE(GetOpenFileNameA(&ofn));
+  EXPECT_EQ(seen.name, "*.kmd");  // no file given: the type's pattern
+  EXPECT_EQ(seen.start, (std::vector<std::string>{"a.kmd"}));
+  EXPECT_EQ(seen.taken, seen.start);
+  EXPECT_EQ(seen.pattern, (std::vector<std::string>{"b.txt"}));
+  EXPECT_EQ(seen.entered, (std::vector<std::string>{}));  // "*.txt" still lists there
+  EXPECT_EQ(seen.folder, win + "\\sub");
+  EXPECT_EQ(seen.asked, win + "\\sub");
+  EXPECT_TRUE(seen.stayed);
+  EXPECT_EQ(std::string(file), win + "\\sub\\c.kmd");
+  EXPECT_EQ(std::string(file + ofn.nFileOffset), "c.kmd");
+  EXPECT_EQ(std::string(file + ofn.nFileExtension), "kmd");
+  char after[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof after, after);
+  EXPECT_STREQ(after, cwd);
+  res::UnregisterModule(g_oldEntries);
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST_F(CommonDialogTest, FontAndPrintDialogs) {
