@@ -281,19 +281,9 @@ void CRweDwgWriter::WriteClosingInPlace() {
 }
 
 int32_t CRweDwgWriter::BuildInPlace(int fd, const CRweDwgOldFile& old) {
-  fd_ = fd;
   old_ = &old;
   marked_ = 0;
-  base_ = size_t(old.size);
-  written_ = kicked_ = size_t(old.size);
-  // However the build ends, the helper that writes behind has ended with it.
-  struct EndAtReturn {
-    CRweDwgWriter* w;
-    ~EndAtReturn() { w->EndBehind(); }
-  } endAtReturn{this};
-  writeErrno_ = 0;
-  file_.clear();
-  map_.clear();
+  const BehindEnds ends = Begin(fd, size_t(old.size));
   // The save looked at the entities it writes before.
   if (const int32_t rc = Prepare(true); rc != RWE_OK) return rc;
   for (int i = 0; i < old.count; ++i) locators_[i][0] = old.locators[i][0], locators_[i][1] = old.locators[i][1];

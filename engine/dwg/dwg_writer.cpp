@@ -2140,19 +2140,17 @@ int32_t CRweDwgWriter::Prepare(bool checked) {
   return RWE_OK;
 }
 
-int32_t CRweDwgWriter::Build(int fd, bool checked) {
+CRweDwgWriter::BehindEnds CRweDwgWriter::Begin(int fd, size_t base) {
   fd_ = fd;
-  base_ = 0;
-  written_ = 0;
-  kicked_ = 0;
-  // However the build ends, the helper that writes behind has ended with it.
-  struct EndAtReturn {
-    CRweDwgWriter* w;
-    ~EndAtReturn() { w->EndBehind(); }
-  } endAtReturn{this};
+  base_ = written_ = kicked_ = base;
   writeErrno_ = 0;
   file_.clear();
   map_.clear();
+  return BehindEnds{this};
+}
+
+int32_t CRweDwgWriter::Build(int fd, bool checked) {
+  const BehindEnds ends = Begin(fd, 0);
   if (const int32_t rc = Prepare(checked); rc != RWE_OK) return rc;
   // Room for the whole file at once (objects of the simple kinds take some
   // tens of bytes each).

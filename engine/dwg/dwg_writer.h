@@ -167,6 +167,14 @@ class CRweDwgWriter {
   // What every build does first: the refusal of what cannot be written,
   // the standard linetypes' handles, the R2000 class numbers.
   int32_t Prepare(bool checked);
+  // The start of a build onto fd (-1: into Bytes()) from the file offset
+  // base; the helper that writes behind ends with the object it gives back,
+  // however the build ends.
+  struct BehindEnds {
+    CRweDwgWriter* w;
+    ~BehindEnds() { w->EndBehind(); }
+  };
+  BehindEnds Begin(int fd, size_t base);
   // In place: whether the object just framed (from at, after the bytes
   // before) is the old file's object of its handle byte for byte, and then
   // taken back; a section likewise, its old locator kept.
