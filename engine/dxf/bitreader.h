@@ -388,9 +388,9 @@ class CRweBitReader {
   // kAheadOverlap on (or from 0), into the spare buffer.
   void AskAhead();
 
-  uint8_t* buffer_ = nullptr;  // the window's allocation
+  uint8_t* buffer_ = nullptr;          // the window's allocation
   uint32_t bufferSize_ = kBufferSize;  // the bytes it holds
-  uint8_t* window_ = nullptr;  // in buffer_ (after a read ahead, within it)
+  uint8_t* window_ = nullptr;          // in buffer_ (after a read ahead, within it)
   ReadAhead* ahead_ = nullptr;
   uint64_t winStart_ = 0;
   uint32_t filled_ = 0;  // valid bytes of the window

@@ -363,7 +363,7 @@ struct CRweVertexColumns {
   double* widths = nullptr;  // start width, end width, bulge, tangent of each vertex
   int16_t* faces = nullptr;  // four face indices of each vertex
   RWE_HANDLE* handles = nullptr;
-  int16_t* colors = nullptr;    // each vertex's own colour or kColorOfPolyline
+  int16_t* colors = nullptr;     // each vertex's own colour or kColorOfPolyline
   RWE_HANDLE* ltypes = nullptr;  // each vertex's own linetype or kLtypeOfPolyline
   CRweVertexExtra* extra = nullptr;
   CRweVertexExtra* extraLast = nullptr;
@@ -718,7 +718,6 @@ class CRweHatch : public CRweEntity {
   int32_t seedCount = 0;
   CRweVector2* seeds = nullptr;
 };
-
 
 // Objects kept only for DWG (their data is the DWG side's), or from DXF as
 // their groups.

@@ -81,7 +81,8 @@ class EngineTest : public ::testing::Test {
   static ::testing::AssertionResult Refused(int32_t answer, int32_t error) {
     const int32_t last = CDBGetLastError();
     if (answer == -1 && last == error) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "answered " << answer << " with error " << last << ", not -1 with " << error;
+    return ::testing::AssertionFailure() << "answered " << answer << " with error " << last << ", not -1 with "
+                                         << error;
   }
   // A new block of the name in the drawing; its handle, found by the name.
   static RWE_HANDLE* AddBlock(int32_t n, const char* name, const char* findAs = nullptr) {

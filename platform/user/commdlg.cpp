@@ -139,7 +139,6 @@ INT_PTR FrameProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   return TRUE;
 }
 
-
 void AddStandardControls(HWND frame, const script::FileRequest& req) {
   HINSTANCE none = nullptr;
   auto make = [&](const char* cls, const char* text, DWORD style, int id, int x, int y, int w, int h) {
@@ -152,16 +151,14 @@ void AddStandardControls(HWND frame, const script::FileRequest& req) {
   make("EDIT", req.file.c_str(), ES_AUTOHSCROLL, kNameBox, 100, 250, 300, 22);
   make("STATIC", "ファイルの種類(&T):", SS_LEFT, kTypeLabel, 8, 282, 90, 20);
   HWND types = make("COMBOBOX", "", CBS_DROPDOWNLIST, kTypeCombo, 100, 280, 300, 200);
-  for (const auto& f : req.filters)
-    SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
+  for (const auto& f : req.filters) SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.first.c_str()));
   if (!req.filters.empty()) SendMessageA(types, CB_SETCURSEL, req.filterIndex - 1, 0);
   make("BUTTON", req.save ? "保存(&S)" : "開く(&O)", BS_DEFPUSHBUTTON, IDOK, 420, 250, 100, 24);
   make("BUTTON", "キャンセル", 0, IDCANCEL, 420, 280, 100, 24);
   // The tool bar beside the file list, its last sibling: up one folder,
   // new folder (image 11 of the view images) and the details view last.
   HWND bar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS, 300, 0, 200, 26, frame,
-                             nullptr, none,
-                             nullptr);
+                             nullptr, none, nullptr);
   if (bar) {
     TBBUTTON b[5] = {};
     b[0].iBitmap = 8, b[0].idCommand = 0xA001, b[0].fsState = TBSTATE_ENABLED;

@@ -14,8 +14,8 @@
 #include "platform/user/internal.h"
 #include "platform/user/msgbox.h"
 
-HWND userimpl::MakeDialogControl(HWND dlg, const char* cls, const char* text, DWORD style, int id, int x, int y,
-                                 int w, int h) {
+HWND userimpl::MakeDialogControl(HWND dlg, const char* cls, const char* text, DWORD style, int id, int x, int y, int w,
+                                 int h) {
   HWND c = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dlg,
                            reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, nullptr);
   SendMessageA(c, WM_SETFONT, SendMessageA(dlg, WM_GETFONT, 0, 0), FALSE);
@@ -243,7 +243,8 @@ INT_PTR Proc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
       DWORD i = a->req->filterIndex;
       SendMessageA(types, CB_SETCURSEL, i >= 1 && i <= a->req->filters.size() ? i - 1 : 0, 0);
     }
-    userimpl::MakeDialogControl(dlg, "button", a->req->save ? "保存(&S)" : "開く(&O)", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 236, 302, 84, 24);
+    userimpl::MakeDialogControl(dlg, "button", a->req->save ? "保存(&S)" : "開く(&O)", BS_DEFPUSHBUTTON | WS_TABSTOP,
+                                IDOK, 236, 302, 84, 24);
     userimpl::MakeDialogControl(dlg, "button", "キャンセル", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 328, 302, 84, 24);
     a->filling = true;
     Fill(dlg, *a);

@@ -191,10 +191,11 @@ void CVX_RunDwgImport(DWGlayerDef* layers) {
       const char* path = DXF_ConvertState.SourcePath.c_str();
       const bool flx = DXF_ConvertState.FlxFlag != 0;
       std::string why = CVX_FileProblem(path);
-      if (why.empty()) why = flx ? "Flexa/Modanoファイルではないか、壊れています。" : "ＤＷＧファイルではないか、壊れています。";
-      const std::string text = CVX_BadFileText(
-          flx ? "Flexa/Modanoファイルのフォーマットが正しくありません" : "ＤＷＧファイルのフォーマットが正しくありません",
-          path, why);
+      if (why.empty())
+        why = flx ? "Flexa/Modanoファイルではないか、壊れています。" : "ＤＷＧファイルではないか、壊れています。";
+      const std::string text = CVX_BadFileText(flx ? "Flexa/Modanoファイルのフォーマットが正しくありません"
+                                                   : "ＤＷＧファイルのフォーマットが正しくありません",
+                                               path, why);
       MessageBoxA(GetFocus(), text.c_str(), "Error", MB_OK);
     }
   } else {

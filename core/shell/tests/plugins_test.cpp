@@ -593,8 +593,7 @@ int TypeIndex(HWND dialog, const char* part) {
 
 void ChooseType(HWND dialog, int index0) {
   SendDlgItemMessageA(dialog, 140, CB_SETCURSEL, static_cast<WPARAM>(index0), 0);
-  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(140, CBN_SELCHANGE),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, 140)));
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(140, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 140)));
 }
 
 TEST_F(ProjectTest, DeleteTakesTheCompanionsAndStopsAtAFileThatStays) {
@@ -902,7 +901,6 @@ Shown Picture(HWND panel) {
   return s;
 }
 
-
 TEST_F(ProjectTest, TheNewerShellsOpenDialogPreviewsTheSelectedProject) {
   ASSERT_NE(StartWithView(), nullptr);
   ASSERT_EQ(CLI_SetCurProject(0), 0);
@@ -1048,7 +1046,8 @@ TEST_F(ProjectTest, TheNewerShellsSaveDialogLaysItsPanelOutAndRenamesForEachChos
   ASSERT_EQ(CLI_SetCurProject(0), 0);
   ShellType newer(1);
   CurFile->SetFileName(Win(Project("old.kmd")).c_str());
-  script::OnDialog("PROJECT_NAME", [](HWND d) { script::PressButton(d, 11); }, false);
+  script::OnDialog(
+      "PROJECT_NAME", [](HWND d) { script::PressButton(d, 11); }, false);
   struct Seen {
     int grown = 0;
     LONG thumbTop = 0, listBottom = 0, okTop = 0, commentBottom = 0;
@@ -1104,12 +1103,9 @@ TEST_F(ProjectTest, TheNewerShellsOpenDialogHidesTheNameAndItsOkFollowsTheSelect
     bool enabled;
     const char* okText;  // null: as the template has it
   } cases[] = {
-      {"the open, a file", 102, file, true, nullptr},
-      {"the open, a folder", 102, Win(dir_), true, nullptr},
-      {"the reference, a file", 151, file, true, "実行"},
-      {"another command, a folder", 135, Win(dir_), true, "開く"},
-      {"another command, a file", 135, file, true, "実行"},
-      {"the delete, a file", 108, file, true, "削除"},
+      {"the open, a file", 102, file, true, nullptr},       {"the open, a folder", 102, Win(dir_), true, nullptr},
+      {"the reference, a file", 151, file, true, "実行"},   {"another command, a folder", 135, Win(dir_), true, "開く"},
+      {"another command, a file", 135, file, true, "実行"}, {"the delete, a file", 108, file, true, "削除"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

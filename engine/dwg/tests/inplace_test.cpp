@@ -432,7 +432,8 @@ TEST_F(DwgInPlace, AFileItCannotTrustIsSavedWhole) {
 // structure check and LibreDWG's clean reading it had before.
 TEST_F(DwgInPlace, OtherWritersFilesAndTheCorpusTakeALine) {
   std::vector<std::string> files;
-  for (const std::string& folder : {std::string(TEKUMA_SOURCE_DIR) + "/engine/tests/corpus/dwg", Shared("dwg-samples")}) {
+  for (const std::string& folder :
+       {std::string(TEKUMA_SOURCE_DIR) + "/engine/tests/corpus/dwg", Shared("dwg-samples")}) {
     if (folder.empty()) {
       if (std::getenv("CI")) ADD_FAILURE() << "no shared/dwg-samples beside the tree";
       continue;

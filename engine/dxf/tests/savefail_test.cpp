@@ -60,9 +60,12 @@ TEST_F(SaveFailure, FileSizeLimitGivesAWriteErrorAndKeepsTheOldFile) {
     int binary;
     const char* threads;
     rlim_t limit;
-  } cases[] = {{"ascii", 0, "1", 64 * 1024},         {"binary", 1, "1", 64 * 1024},
-               {"ascii behind", 0, "2", 64 * 1024},  {"binary behind", 1, "2", 64 * 1024},
-               {"ascii later", 0, "1", 1536 * 1024}, {"ascii behind later", 0, "2", 1536 * 1024},
+  } cases[] = {{"ascii", 0, "1", 64 * 1024},
+               {"binary", 1, "1", 64 * 1024},
+               {"ascii behind", 0, "2", 64 * 1024},
+               {"binary behind", 1, "2", 64 * 1024},
+               {"ascii later", 0, "1", 1536 * 1024},
+               {"ascii behind later", 0, "2", 1536 * 1024},
                {"binary behind later", 1, "2", 1536 * 1024}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -96,10 +96,21 @@ TEST(DxfTokens, QuickCodeAndRealFormsReadAsTheGeneralOnes) {
   struct Code {
     const char* line;
     int code;
-  } codes[] = {{"  0", 0},  {"0", 0},       {" 10", 10},     {"10", 10},      {"100", 100},      {"1071", 1071},
-               {"  8", 8},  {"   8", 8},    {"999", 999},    {"32767", 32767}, {"07", 7},         {" 330", 330},
+  } codes[] = {{"  0", 0},
+               {"0", 0},
+               {" 10", 10},
+               {"10", 10},
+               {"100", 100},
+               {"1071", 1071},
+               {"  8", 8},
+               {"   8", 8},
+               {"999", 999},
+               {"32767", 32767},
+               {"07", 7},
+               {" 330", 330},
                // Read as the C run-time reads a number: up to the first non-digit.
-               {" 9x", 9},  {"1 0", 1}};
+               {" 9x", 9},
+               {"1 0", 1}};
   for (const char* end : {"\n", "\r\n"}) {
     for (const Code& c : codes) {
       Reader rd(std::string(c.line) + end + "x" + end + tail);
@@ -112,16 +123,14 @@ TEST(DxfTokens, QuickCodeAndRealFormsReadAsTheGeneralOnes) {
     }
   }
 
-  std::vector<std::string> reals = {"0.0",           "-0.0",           "1.75",          "15.0",
-                                    "110.598765424", "-101.3499999918", "12345678.1234567", "123456789.5",
-                                    "-.5",           "5.",              "0.5561729264999999", "1.5E+01",
-                                    "  2.5",         "+3.25",           "100",           "-7",
-                                    "99999999",      "1234567890123456", "0.000000000000001", "1e-300",
-                                    "-12345678.9",   "0.1234567890123",
+  std::vector<std::string> reals = {"0.0", "-0.0", "1.75", "15.0", "110.598765424", "-101.3499999918",
+                                    "12345678.1234567", "123456789.5", "-.5", "5.", "0.5561729264999999", "1.5E+01",
+                                    "  2.5", "+3.25", "100", "-7", "99999999", "1234567890123456", "0.000000000000001",
+                                    "1e-300", "-12345678.9", "0.1234567890123",
                                     // A CR, or a CR and more, before the line feed; 15 digits
                                     // ending on the 16th byte and past it, with a minus.
-                                    "1.5\r5",         "2.25\r\r",       "3.5\r",           "-1234567.1234567",
-                                    "-12345678.123456", "123456789.123456", "-.123456789012345", "1.\r"};
+                                    "1.5\r5", "2.25\r\r", "3.5\r", "-1234567.1234567", "-12345678.123456",
+                                    "123456789.123456", "-.123456789012345", "1.\r"};
   // And from fixed seeds: every length of whole and fraction part up to 16.
   uint64_t seed = 12345;
   auto next = [&seed] { return unsigned((seed = seed * 6364136223846793005ULL + 1442695040888963407ULL) >> 33); };
@@ -154,8 +163,10 @@ TEST(DxfTokens, QuickCodeAndRealFormsReadAsTheGeneralOnes) {
         rwe_dxf_fast::useSsse3 = rwe_dxf_fast::HasSsse3();
         ASSERT_TRUE(taken || (p == reinterpret_cast<const uint8_t*>(line.data()) + 16)) << t;
         if (taken) {
-          EXPECT_EQ(std::memcmp(&back, &want, 8), 0) << t << " read " << back << ", library " << want << ", ssse3 " << ssse3;
-          EXPECT_EQ(p - reinterpret_cast<const uint8_t*>(line.data()), ptrdiff_t(16 + t.size() + std::strlen(end))) << t;
+          EXPECT_EQ(std::memcmp(&back, &want, 8), 0)
+              << t << " read " << back << ", library " << want << ", ssse3 " << ssse3;
+          EXPECT_EQ(p - reinterpret_cast<const uint8_t*>(line.data()), ptrdiff_t(16 + t.size() + std::strlen(end)))
+              << t;
         }
       }
     }
@@ -220,8 +231,20 @@ TEST(DxfTokens, QuickTextsReadAsTheGeneralOnes) {
 // their text, ASCII and binary, for every length and either case of letter.
 TEST(DxfTokens, QuickHandlesReadAsTheGeneralOnes) {
   const std::string tail = std::string(200, '\0');
-  std::vector<std::string> texts = {"0", "1F", "2af", "FFFFFFFFFFFFFFFF", "ffffffffFFFFFFFF", "10000000000000000",
-                                    "0123456789ABCDEF", "123456789abcde", "  3A", "3A ", "3G", "G", "", "-5"};
+  std::vector<std::string> texts = {"0",
+                                    "1F",
+                                    "2af",
+                                    "FFFFFFFFFFFFFFFF",
+                                    "ffffffffFFFFFFFF",
+                                    "10000000000000000",
+                                    "0123456789ABCDEF",
+                                    "123456789abcde",
+                                    "  3A",
+                                    "3A ",
+                                    "3G",
+                                    "G",
+                                    "",
+                                    "-5"};
   uint64_t seed = 777;
   auto next = [&seed] { return unsigned((seed = seed * 6364136223846793005ULL + 1442695040888963407ULL) >> 33); };
   const char digits[] = "0123456789abcdefABCDEF";
@@ -233,25 +256,27 @@ TEST(DxfTokens, QuickHandlesReadAsTheGeneralOnes) {
     texts.push_back(t);
   }
   // With SSSE3 (where the processor has it) and without.
-  for (const std::string& t : texts) for (bool ssse3 : {false, true}) {
-    if (ssse3 && !rwe_dxf_fast::HasSsse3()) continue;
-    rwe_dxf_fast::useSsse3 = ssse3;
-    std::string general = t;
-    general.erase(0, general.find_first_not_of(' '));
-    const uint64_t want = RWE_HexToHandle(general.c_str());
-    for (const char* end : {"\n", "\r\n"}) {
-      Reader rd("  5" + std::string(end) + t + end + "  0" + end + "EOF" + end + std::string(200, '\n'));
-      ASSERT_EQ(rd.r.ReadGroupCode(), 5);
-      EXPECT_EQ(rd.r.ReadHandle(), want) << "'" << t << "'";
-      EXPECT_EQ(rd.r.ReadGroupCode(), 0) << t;
+  for (const std::string& t : texts)
+    for (bool ssse3 : {false, true}) {
+      if (ssse3 && !rwe_dxf_fast::HasSsse3()) continue;
+      rwe_dxf_fast::useSsse3 = ssse3;
+      std::string general = t;
+      general.erase(0, general.find_first_not_of(' '));
+      const uint64_t want = RWE_HexToHandle(general.c_str());
+      for (const char* end : {"\n", "\r\n"}) {
+        Reader rd("  5" + std::string(end) + t + end + "  0" + end + "EOF" + end + std::string(200, '\n'));
+        ASSERT_EQ(rd.r.ReadGroupCode(), 5);
+        EXPECT_EQ(rd.r.ReadHandle(), want) << "'" << t << "'";
+        EXPECT_EQ(rd.r.ReadGroupCode(), 0) << t;
+      }
+      Reader bin(kSentinel + Bin16(5) + BinText(t) + Bin16(0) + BinText("EOF") + tail, true);
+      bin.r.Seek(22);
+      ASSERT_EQ(bin.r.ReadGroupCode(), 5);
+      EXPECT_EQ(bin.r.ReadHandle(), want) << "'" << t << "'"
+                                          << ", ssse3 " << ssse3;
+      EXPECT_EQ(bin.r.ReadGroupCode(), 0) << t;
+      rwe_dxf_fast::useSsse3 = rwe_dxf_fast::HasSsse3();
     }
-    Reader bin(kSentinel + Bin16(5) + BinText(t) + Bin16(0) + BinText("EOF") + tail, true);
-    bin.r.Seek(22);
-    ASSERT_EQ(bin.r.ReadGroupCode(), 5);
-    EXPECT_EQ(bin.r.ReadHandle(), want) << "'" << t << "'" << ", ssse3 " << ssse3;
-    EXPECT_EQ(bin.r.ReadGroupCode(), 0) << t;
-    rwe_dxf_fast::useSsse3 = rwe_dxf_fast::HasSsse3();
-  }
 }
 
 TEST(DxfTokens, HandlesAndComparisons) {
@@ -696,7 +721,11 @@ TEST(DxfWriter, ARepeatedHandleGroupIsWrittenAsItsOwnGroup) {
   EXPECT_TRUE(w.Flush());
   ::close(fd);
   EXPECT_EQ(f.Bytes(), std::string("330\r\n1F\r\n330\r\n1F\r\n330\r\n2A0\r\n340\r\n2A0\r\n") +
-                           std::string("\x54\x01" "2A0\0\x54\x01" "2A0\0", 12) + "340\r\n2A0\r\n");
+                           std::string("\x54\x01"
+                                       "2A0\0\x54\x01"
+                                       "2A0\0",
+                                       12) +
+                           "340\r\n2A0\r\n");
 }
 
 TEST(DxfWriter, ShortTextsLoseTheirLineBreaks) {

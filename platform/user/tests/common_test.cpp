@@ -284,10 +284,14 @@ std::vector<uint8_t> OldStyleBytes() {
     WORD id;
     DWORD style;
     const char* cls;
-  } const ctls[] = {{1152, ES_AUTOHSCROLL | WS_TABSTOP, "edit"},        {1120, LBS_NOTIFY | LBS_SORT, "listbox"},
-                    {1088, SS_LEFT, "static"},                           {1121, LBS_NOTIFY, "listbox"},
-                    {1136, CBS_DROPDOWNLIST, "combobox"},                {1137, CBS_DROPDOWNLIST, "combobox"},
-                    {IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, "button"},     {IDCANCEL, WS_TABSTOP, "button"}};
+  } const ctls[] = {{1152, ES_AUTOHSCROLL | WS_TABSTOP, "edit"},
+                    {1120, LBS_NOTIFY | LBS_SORT, "listbox"},
+                    {1088, SS_LEFT, "static"},
+                    {1121, LBS_NOTIFY, "listbox"},
+                    {1136, CBS_DROPDOWNLIST, "combobox"},
+                    {1137, CBS_DROPDOWNLIST, "combobox"},
+                    {IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, "button"},
+                    {IDCANCEL, WS_TABSTOP, "button"}};
   w.U16(static_cast<uint16_t>(sizeof ctls / sizeof ctls[0]));
   short y = 5;
   for (const C& c : ctls) {

@@ -32,7 +32,7 @@ std::unordered_map<std::string, DXF_AnonBlock*> g_anonByName;
 std::unordered_map<std::string, std::string> g_blockOfRecord;  // BLOCK_RECORD handle: block name
 std::unique_ptr<DXF_InsertRec> g_lastInsert;
 std::vector<const DXF_NamedBlock*> g_replaying;  // the chain of blocks being replayed
-long g_replays = 0;       // of this import, for the cap
+long g_replays = 0;                              // of this import, for the cap
 long g_replaysEver = 0;
 double g_dimOffset[2] = {0, 0};
 std::unordered_map<void*, void*> g_anonTails;
@@ -104,13 +104,20 @@ void Parse(FILE* file, const DXF_NamedBlock* block, Parsed& p) {
       ended = true;
       break;
     }
-    if (Is(value, "LINE")) Keep(p, Member::kLine, p.lines, file, DXF_ParseLine);
-    else if (Is(value, "POINT")) Keep(p, Member::kPoint, p.points, file, DXF_ParsePoint);
-    else if (Is(value, "CIRCLE")) Keep(p, Member::kCircle, p.circles, file, DXF_ParseCircle);
-    else if (Is(value, "ARC")) Keep(p, Member::kArc, p.arcs, file, DXF_ParseArc);
-    else if (Is(value, "TEXT")) Keep(p, Member::kText, p.texts, file, DXF_ParseText);
-    else if (Is(value, "ATTRIB")) Keep(p, Member::kAttrib, p.texts, file, DXF_ParseText);
-    else if (Is(value, "INSERT")) Keep(p, Member::kInsert, p.inserts, file, DXF_ParseInsert);
+    if (Is(value, "LINE"))
+      Keep(p, Member::kLine, p.lines, file, DXF_ParseLine);
+    else if (Is(value, "POINT"))
+      Keep(p, Member::kPoint, p.points, file, DXF_ParsePoint);
+    else if (Is(value, "CIRCLE"))
+      Keep(p, Member::kCircle, p.circles, file, DXF_ParseCircle);
+    else if (Is(value, "ARC"))
+      Keep(p, Member::kArc, p.arcs, file, DXF_ParseArc);
+    else if (Is(value, "TEXT"))
+      Keep(p, Member::kText, p.texts, file, DXF_ParseText);
+    else if (Is(value, "ATTRIB"))
+      Keep(p, Member::kAttrib, p.texts, file, DXF_ParseText);
+    else if (Is(value, "INSERT"))
+      Keep(p, Member::kInsert, p.inserts, file, DXF_ParseInsert);
     else if (DXF_IsEntityName(value) || DXF_MayHoldGraphics(value))
       break;  // read only whole
     else if (!DXF_DrawsNothing(value)) {
@@ -266,8 +273,10 @@ void DXF_ReadBlocks(FILE* file) {
   char value[kDxfValueSize];
   g_sectionEnded = false;
   while (!DXF_AtEnd() && !g_sectionEnded && DXF_ReadGroup(file, 1, &code, value) == 0) {
-    if (Is(value, "BLOCK")) DXF_ReadBlock(file);
-    else if (Is(value, "ENDSEC")) return;
+    if (Is(value, "BLOCK"))
+      DXF_ReadBlock(file);
+    else if (Is(value, "ENDSEC"))
+      return;
   }
 }
 
@@ -320,14 +329,22 @@ void DXF_ReadAnonBlock(FILE* file, char* name) {
       g_sectionEnded = true;
       return;
     }
-    if (Is(value, "LINE")) DXF_ReadLine(DXF_READ_ANON, file, b, 0);
-    else if (Is(value, "ARC")) DXF_ReadArc(DXF_READ_ANON, file, b, 0);
-    else if (Is(value, "TEXT")) DXF_ReadText(DXF_READ_ANON, file, b, 0);
-    else if (Is(value, "SOLID")) DXF_ReadSolid(DXF_READ_ANON, file, b, 0);
-    else if (Is(value, "INSERT")) DXF_ReadInsert(DXF_READ_ANON, file, b, 0);
-    else if (Is(value, "MTEXT")) DXF_ReadMText(DXF_READ_ANON, file, b, 0);
-    else if (Is(value, "POLYLINE")) DXF_ReadPolyline(DXF_READ_ANON, file, b, 0);
-    else if (Is(value, "CIRCLE")) DXF_ReadCircle(DXF_READ_ANON, file, b, 0);
+    if (Is(value, "LINE"))
+      DXF_ReadLine(DXF_READ_ANON, file, b, 0);
+    else if (Is(value, "ARC"))
+      DXF_ReadArc(DXF_READ_ANON, file, b, 0);
+    else if (Is(value, "TEXT"))
+      DXF_ReadText(DXF_READ_ANON, file, b, 0);
+    else if (Is(value, "SOLID"))
+      DXF_ReadSolid(DXF_READ_ANON, file, b, 0);
+    else if (Is(value, "INSERT"))
+      DXF_ReadInsert(DXF_READ_ANON, file, b, 0);
+    else if (Is(value, "MTEXT"))
+      DXF_ReadMText(DXF_READ_ANON, file, b, 0);
+    else if (Is(value, "POLYLINE"))
+      DXF_ReadPolyline(DXF_READ_ANON, file, b, 0);
+    else if (Is(value, "CIRCLE"))
+      DXF_ReadCircle(DXF_READ_ANON, file, b, 0);
   }
 }
 
@@ -459,10 +476,14 @@ void DXF_ReadDimension(FILE* file) {
   int code = 0;
   char value[kDxfValueSize];
   while (DXF_ReadGroup(file, 0, &code, value) == 0) {
-    if (code == 2) DXF_CopyName(name, value);
-    else if (code == 8) DXF_CopyName(layer, value);
-    else if (code == 12) g_dimOffset[0] = DXF_Double(value);
-    else if (code == 22) g_dimOffset[1] = DXF_Double(value);
+    if (code == 2)
+      DXF_CopyName(name, value);
+    else if (code == 8)
+      DXF_CopyName(layer, value);
+    else if (code == 12)
+      g_dimOffset[0] = DXF_Double(value);
+    else if (code == 22)
+      g_dimOffset[1] = DXF_Double(value);
   }
   DXF_AnonBlock* block = DXF_FindAnonBlock(name);
   if (!block) return;
@@ -480,9 +501,8 @@ short ResolveColor(int color, int layerColor) {
 
 void DXF_DrawAnonBlock(short layer, DXF_AnonBlock* block, int layerColor) {
   if (!block || CLI_SetCurLayer(layer) != 0) return;
-  CLI_SetCurObject(DXF_ConvertState.EntryMode == 3 && DXF_ConvertState.PlacementObject != -1
-                       ? DXF_ConvertState.PlacementObject
-                       : 0);
+  CLI_SetCurObject(
+      DXF_ConvertState.EntryMode == 3 && DXF_ConvertState.PlacementObject != -1 ? DXF_ConvertState.PlacementObject : 0);
   if (!block->Lines && !block->Arcs) return;
   const char* lineType = block->Lines ? block->Lines->LineType : block->Arcs->LineType;
   const int color = block->Lines ? block->Lines->Color : block->Arcs->Color;
@@ -497,8 +517,8 @@ void DXF_DrawAnonBlock(short layer, DXF_AnonBlock* block, int layerColor) {
   if (text) {
     CLI_SetFont(static_cast<short>(text->FontId));
     if (line) {
-      CLI_DrawSunpo(line->X1 + dx, line->Y1 + dy, line->X2 + dx, line->Y2 + dy, text->X + dx, text->Y + dy,
-                    text->Angle, text->Text, text->Flags);
+      CLI_DrawSunpo(line->X1 + dx, line->Y1 + dy, line->X2 + dx, line->Y2 + dy, text->X + dx, text->Y + dy, text->Angle,
+                    text->Text, text->Flags);
       line = line->next;
     }
   }

@@ -143,6 +143,6 @@ DXF_InsertRec* DXF_GetLastInsert();
 long DXF_CountReplays();
 
 // The caps on replays.
-constexpr long kDxfMaxArrayCopies = 10000;     // columns times rows of one insert
-constexpr long kDxfMaxReplays = 2000000;       // block replays of one import
-constexpr int kDxfMaxReplayDepth = 64;         // inserts inside inserts
+constexpr long kDxfMaxArrayCopies = 10000;  // columns times rows of one insert
+constexpr long kDxfMaxReplays = 2000000;    // block replays of one import
+constexpr int kDxfMaxReplayDepth = 64;      // inserts inside inserts

@@ -205,7 +205,8 @@ void DXF_ReadPolyline(int mode, FILE* file, void* parent, long object) {
       case 71: meshM = DXF_Int(value); break;
       case 72: meshN = DXF_Int(value); break;
       case 30: elevation = DXF_Double(value); break;
-      case 40: case 41: Raise(width, value); break;
+      case 40:
+      case 41: Raise(width, value); break;
       default:
         if (!ocs.Take(code, value)) t.Take(code, value);
     }
@@ -258,8 +259,10 @@ void DXF_ReadLwPolyline(int mode, FILE* file, void* parent, long object) {
         break;
       }
       case 10:
-        if (counted && read < announced) v[read++].X = DXF_Double(value);
-        else if (counted) read = announced + 1;  // beyond the count: its 20 and 42 too
+        if (counted && read < announced)
+          v[read++].X = DXF_Double(value);
+        else if (counted)
+          read = announced + 1;  // beyond the count: its 20 and 42 too
         break;
       case 20:
         if (read >= 1 && read <= announced) v[read - 1].Y = DXF_Double(value);
@@ -269,7 +272,8 @@ void DXF_ReadLwPolyline(int mode, FILE* file, void* parent, long object) {
         break;
       case 70: flags = DXF_Int(value); break;
       case 38: elevation = DXF_Double(value); break;
-      case 40: case 41: Raise(width, value); break;
+      case 40:
+      case 41: Raise(width, value); break;
       default:
         if (!ocs.Take(code, value)) t.Take(code, value);
     }

@@ -475,8 +475,7 @@ namespace {
 // the scan stops there without a bound check per byte.
 // The code line most files write: the code right-aligned in three
 // characters.
-inline __attribute__((always_inline)) bool ThreeWideCode(const char* b, const char* e, int* code,
-                                                         const char** value) {
+inline __attribute__((always_inline)) bool ThreeWideCode(const char* b, const char* e, int* code, const char** value) {
   const unsigned c0 = static_cast<unsigned char>(b[0]), c1 = static_cast<unsigned char>(b[1]),
                  c2 = static_cast<unsigned char>(b[2]), c3 = static_cast<unsigned char>(b[3]);
   if ((c3 == '\n' || c3 == '\r') && b + 3 < e && c2 - '0' < 10) {

@@ -45,8 +45,8 @@ struct MemFile {
   // time: a pair starting below lfBelow has no CR among its first sixteen
   // bytes, so its line ends are LFs alone (most files hold no CR at all).
   size_t lfBelow = 0;
-  size_t scanned = 0;     // the bytes looked through, from the start
-  bool crFound = false;   // a CR met: nothing after it is looked through
+  size_t scanned = 0;    // the bytes looked through, from the start
+  bool crFound = false;  // a CR met: nothing after it is looked through
 };
 struct Fast {
   FILE* file;    // the file whose next pair may go the short way, or NoFile()
@@ -75,9 +75,9 @@ struct CodeHeads {
       const int c0 = i & 0xFF, c1 = i >> 8;  // the bytes in file order
       const bool d0 = c0 >= '0' && c0 <= '9', d1 = c1 >= '0' && c1 <= '9';
       tens[i] = static_cast<int16_t>(c0 == ' ' && c1 == ' ' ? 0
-                                     : c0 == ' ' && d1     ? (c1 - '0') * 10
-                                     : d0 && d1            ? ((c0 - '0') * 10 + (c1 - '0')) * 10
-                                                           : kBadCodePart);
+                                     : c0 == ' ' && d1      ? (c1 - '0') * 10
+                                     : d0 && d1             ? ((c0 - '0') * 10 + (c1 - '0')) * 10
+                                                            : kBadCodePart);
     }
     for (int c = 0; c < 256; ++c) units[c] = static_cast<int16_t>(c >= '0' && c <= '9' ? c - '0' : kBadCodePart);
   }
@@ -242,8 +242,7 @@ inline void DXF_SkipRecordHead(FILE* file) {
     std::memcpy(&head, b, sizeof head);
     if (head != kHandle && head != kOwner && head != kSubclass) break;
     const __m128i bytes16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    const unsigned later =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\n')))) >> 4;
+    const unsigned later = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes16, _mm_set1_epi8('\n')))) >> 4;
     if (!later) break;
     const size_t next = pos + 5 + static_cast<unsigned>(__builtin_ctz(later));
     if (next >= g_fast.until) break;
@@ -358,8 +357,9 @@ inline double DXF_Double(const char* text) {
   if (*q == '.') {
     // Most often the text ends there ("12.0"): no digit, exponent or
     // hexadecimal mark to look for after the zero.
-    if (q[1] == '0' && (q[2] == '\0' || (static_cast<unsigned>(static_cast<unsigned char>(q[2])) - '0' >= 10 &&
-                                         (q[2] | 0x20) != 'e' && (q[2] | 0x20) != 'x')) &&
+    if (q[1] == '0' &&
+        (q[2] == '\0' || (static_cast<unsigned>(static_cast<unsigned char>(q[2])) - '0' >= 10 && (q[2] | 0x20) != 'e' &&
+                          (q[2] | 0x20) != 'x')) &&
         static_cast<unsigned long>(whole) < 15) {
       const double v = static_cast<double>(digits);
       return negative ? -v : v;
@@ -369,7 +369,8 @@ inline double DXF_Double(const char* text) {
       digits = digits * 10 + d;
     fraction = q - first;
   }
-  if (__builtin_expect(static_cast<unsigned long>(whole + fraction - 1) < 15 && (*q | 0x20) != 'e' && (*q | 0x20) != 'x', 1)) {
+  if (__builtin_expect(
+          static_cast<unsigned long>(whole + fraction - 1) < 15 && (*q | 0x20) != 'e' && (*q | 0x20) != 'x', 1)) {
     const double v = static_cast<double>(digits) / dxf_pairs::kTen[fraction];
     return negative ? -v : v;
   }
@@ -389,7 +390,8 @@ inline void DXF_CopyWide(char (&field)[40], const char* source) {
   const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
   const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + 16));
   const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + 24));
-  const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)), _mm_cmpeq_epi8(c, zero));
+  const __m128i any =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)), _mm_cmpeq_epi8(c, zero));
   if (__builtin_expect(_mm_movemask_epi8(any) == 0, 0)) DXF_CopyName(field, source);
 #else
   if (!std::memchr(field, '\0', sizeof field)) DXF_CopyName(field, source);

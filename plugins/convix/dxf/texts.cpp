@@ -125,9 +125,9 @@ struct FontIndex {
   // from the table's end, and sorted by size, for the first of them near a
   // size and width.
   struct NameRun {
-    std::vector<size_t> fromEnd;                   // in number order
+    std::vector<size_t> fromEnd;                    // in number order
     std::vector<std::pair<double, size_t>> bySize;  // size, place in number order
-    bool linear = false;                           // a size that is no number
+    bool linear = false;                            // a size that is no number
   };
   std::unordered_map<std::string, NameRun> runs;
   // The answers given, by their question, through an open-addressed table
@@ -217,22 +217,27 @@ struct FontIndex {
       return nullptr;
     }
     const auto& v = run.bySize;
-    const size_t mid = static_cast<size_t>(
-        std::lower_bound(v.begin(), v.end(), size, [](const std::pair<double, size_t>& e, double k) { return e.first < k; }) -
-        v.begin());
+    const size_t mid =
+        static_cast<size_t>(std::lower_bound(v.begin(), v.end(), size,
+                                             [](const std::pair<double, size_t>& e, double k) { return e.first < k; }) -
+                            v.begin());
     auto near = [&](size_t i) { return std::fabs(v[i].first - size) < 2.0; };
     size_t a = 0, b = mid;
     while (a < b) {
       const size_t h = (a + b) / 2;
-      if (near(h)) b = h;
-      else a = h + 1;
+      if (near(h))
+        b = h;
+      else
+        a = h + 1;
     }
     const size_t lo = a;
     a = mid, b = v.size();
     while (a < b) {
       const size_t h = (a + b) / 2;
-      if (near(h)) a = h + 1;
-      else b = h;
+      if (near(h))
+        a = h + 1;
+      else
+        b = h;
     }
     size_t first = SIZE_MAX;
     for (size_t i = lo; i < a; ++i)
@@ -293,8 +298,10 @@ struct FontIndex {
     byName[Name(f)] = fonts.size() - 1;  // the first of its name now
     if (f.Id > maxId) maxId = f.Id;
     RunsTake(Name(f));
-    if (g_keepAnswers) NoteMade(Name(f));
-    else ForgetAnswers();
+    if (g_keepAnswers)
+      NoteMade(Name(f));
+    else
+      ForgetAnswers();
     search.Added(fonts);
     return true;
   }
@@ -399,12 +406,13 @@ void SetName(CAD_FontStruct& f, const std::string& name) {
   // A name that fits is copied whole; a longer one is cut on a character
   // boundary.
   const size_t n = std::strlen(name.c_str());
-  if (n < sizeof f.Name) std::memcpy(f.Name, name.c_str(), n);
-  else sjis::CopyBounded(f.Name, sizeof f.Name, name.c_str());
+  if (n < sizeof f.Name)
+    std::memcpy(f.Name, name.c_str(), n);
+  else
+    sjis::CopyBounded(f.Name, sizeof f.Name, name.c_str());
 }
 
 bool BeginsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-
 
 // Whether a font name is one of the numbered names of a name S too long to
 // hold its number whole.
@@ -637,7 +645,8 @@ void DXF_ParseText(FILE* file, DXF_TextRec& r) {
       case 51: oblique = DXF_Double(value); break;
       case 72: h72 = DXF_Int(value); break;
       case 73: v73 = DXF_Int(value), has73 = true; break;
-      case 8: case 62: t.Take(code, value); break;
+      case 8:
+      case 62: t.Take(code, value); break;
       default: ocs.Take(code, value);
     }
   }
@@ -665,14 +674,19 @@ void DXF_DrawTextRec(int mode, void* parent, long object, DXF_TextRec& r) {
   switch (h72) {
     case 0: horizontal = 1; break;
     case 1: horizontal = 2; break;
-    case 2: case 3: case 5: horizontal = 4; break;
+    case 2:
+    case 3:
+    case 5: horizontal = 4; break;
     case 4: horizontal = 2, vertical = 0x20; break;
     default: horizontal = 1;
   }
   if (has73) {
-    if (v73 == 0 || v73 == 2) vertical = 0x20;
-    else if (v73 == 1) vertical = 0x40;
-    else if (v73 == 3) vertical = 0x10;
+    if (v73 == 0 || v73 == 2)
+      vertical = 0x20;
+    else if (v73 == 1)
+      vertical = 0x40;
+    else if (v73 == 3)
+      vertical = 0x10;
   }
   unsigned short flags = static_cast<unsigned short>(horizontal | vertical);
   double at[2] = {p[0], p[1]};
@@ -778,7 +792,8 @@ void DXF_ReadMText(int mode, FILE* file, void* parent, long object) {
       case 21: d[1] = DXF_Double(value); break;
       case 40: r.height = DXF_Double(value); break;
       case 71: r.attach = DXF_Int(value), has71 = true; break;
-      case 8: case 62: t.Take(code, value); break;
+      case 8:
+      case 62: t.Take(code, value); break;
     }
   }
   if (hasText) text += last;

@@ -62,7 +62,6 @@ std::vector<Group> Groups(const std::string& text) {
   return g;
 }
 
-
 // One entity of the file: its name, the section and block it stands in,
 // and its groups.
 struct Entity {
@@ -299,11 +298,13 @@ TEST_F(DxfOut, LineTypesCarryTheirPatternScaledByTheBaseLayer) {
     return s;
   };
   EXPECT_EQ(text(records[0]), "0=LTYPE;2=CONT;70=0;72=65;3=実線;73=0;40=0;");
-  EXPECT_EQ(text(records[1]), "0=LTYPE;2=DASH2;70=0;72=65;3=--  --  --  --  --  --  --  --;73=2;"
-                              "40=400.000000;49=200.000000;49=-200.000000;");
+  EXPECT_EQ(text(records[1]),
+            "0=LTYPE;2=DASH2;70=0;72=65;3=--  --  --  --  --  --  --  --;73=2;"
+            "40=400.000000;49=200.000000;49=-200.000000;");
   // A length of 0 becomes 0.1 (not scaled: the style's lengths are drawing units).
-  EXPECT_EQ(text(records[2]), "0=LTYPE;2=ZERO;70=0;72=65;3=-   -   -   -   -   -   -   - ;73=2;"
-                              "40=3.100000;49=0.100000;49=-3.000000;");
+  EXPECT_EQ(text(records[2]),
+            "0=LTYPE;2=ZERO;70=0;72=65;3=-   -   -   -   -   -   -   - ;73=2;"
+            "40=3.100000;49=0.100000;49=-3.000000;");
 }
 
 TEST_F(DxfOut, TheLinkFileWritesOneLineTypeOfEachKindAndClassesAsLayers) {
@@ -461,8 +462,10 @@ TEST_P(DxfOutDimension, EachKindGoesOutWithItsTypePointsStyleAndBlock) {
          // This ezdxf measures an aligned dimension along x; it measures the
          // distance of its two points.
          "    m = d.get_measurement() if d.dimtype == 0 else (d.dxf.defpoint3 - d.dxf.defpoint2).magnitude\n"
-         "    print(d.dxf.geometry, d.dxf.layer, d.dimtype, p(d.dxf.defpoint2), p(d.dxf.defpoint3), p(d.dxf.defpoint),\n"
-         "          p(d.dxf.text_midpoint), '%.1f' % d.dxf.get('angle', 0.0), d.dxf.dimstyle, doc.dimstyles.has_entry(d.dxf.dimstyle), n > 0,\n"
+         "    print(d.dxf.geometry, d.dxf.layer, d.dimtype, p(d.dxf.defpoint2), p(d.dxf.defpoint3), "
+         "p(d.dxf.defpoint),\n"
+         "          p(d.dxf.text_midpoint), '%.1f' % d.dxf.get('angle', 0.0), d.dxf.dimstyle, "
+         "doc.dimstyles.has_entry(d.dxf.dimstyle), n > 0,\n"
          "          '%.1f' % m)\n";
   const auto pt = [](double x, double y) {
     char t[64];
@@ -522,7 +525,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DimCase{"continued", {{0, 0, 1000, 0, 500, 100}, {1000, 0, 2500, 0, 1750, 100}}, 0, 0.0},
                     DimCase{"stepped",
                             {{0, 0, 1000, 0, 500, 100}, {0, 300, 2000, 300, 1000, 400}, {0, 600, 3500, 600, 1750, 700}},
-                            0, 0.0}),
+                            0,
+                            0.0}),
     [](const testing::TestParamInfo<DimCase>& i) { return std::string(i.param.name); });
 
 TEST_F(DxfOut, TextsBecomeOneEntityALineWithTheirHeightWidthAndPlace) {
@@ -764,7 +768,8 @@ TEST_F(DxfOut, ASplineInTheR13FormIsTheCurveThroughItsPoints) {
     double px = 0, py = 0;
     const bool closed = c.x.front() == c.x.back() && c.y.front() == c.y.back();
     auto at = [&](double T) {
-      closed ? SGE_CloseSplin_02(T, n, x.data(), y.data(), &px, &py) : SGE_OpenSplin_02(T, n, x.data(), y.data(), &px, &py);
+      closed ? SGE_CloseSplin_02(T, n, x.data(), y.data(), &px, &py)
+             : SGE_OpenSplin_02(T, n, x.data(), y.data(), &px, &py);
     };
     at(0.0);
     std::string params, want;
@@ -926,10 +931,13 @@ TEST_F(DxfOut, CancelAtTheJapaneseNameWarningOrAFailedWriteLeavesTheOldFileWhole
   // the file and why (the failure was silent).
   script::OnMessageBox("Warning", IDOK, false);
   std::vector<std::string> errors;
-  script::OnMessageBox("Error", [&](const std::string& text, const std::string&, UINT) {
-    errors.push_back(text);
-    return IDOK;
-  }, false);
+  script::OnMessageBox(
+      "Error",
+      [&](const std::string& text, const std::string&, UINT) {
+        errors.push_back(text);
+        return IDOK;
+      },
+      false);
   std::system(("mkdir -p '" + dir_ + "/sub/taken.dxf'").c_str());
   const struct {
     std::string target;
@@ -988,8 +996,7 @@ class DxfOutPlan : public DxfOut {
     Poly({0, 0, 6000, 0, 6000, 4000, 0, 4000, 0, 0});
     Poly({3000, 0, 3000, 4000});
     CAD_PatternStruct pattern{};
-    for (LONG i = 0; i < Current().m_patterns.Count() && pattern.Id == 0; ++i)
-      Current().m_patterns.GetAt(&pattern, i);
+    for (LONG i = 0; i < Current().m_patterns.Count() && pattern.Id == 0; ++i) Current().m_patterns.GetAt(&pattern, i);
     Poly({100, 100, 2900, 100, 2900, 3900, 100, 3900, 100, 100});
     CLI_SetPattern(pattern.Id);
     Prim();
@@ -1019,7 +1026,8 @@ TEST_F(DxfOutPlan, EzdxfAndOgrReadEveryVersionWithTheSameEntitiesAndAuditsOnlyWh
     if (okmd) version = 12;
     ASSERT_EQ(result_, 0);
     std::system(("cp '" + path_ + "' /tmp/dxfout_" + std::to_string(version) + ".dxf").c_str());
-    std::vector<std::string> got = Lines("PYTHONIOENCODING=cp932 /usr/bin/python3 '" + kChecker + "' check '" + path_ + "' 2>&1");
+    std::vector<std::string> got =
+        Lines("PYTHONIOENCODING=cp932 /usr/bin/python3 '" + kChecker + "' check '" + path_ + "' 2>&1");
     std::string all;
     std::map<std::string, int> kinds;
     for (const std::string& l : got) {
@@ -1100,8 +1108,9 @@ TEST_F(DxfOutPlan, TheR13FormsHoldEveryTableBlockRecordAndObjectReadersNeed) {
           l.rfind("Traceback", 0) == 0)
         ADD_FAILURE() << l;
     size_t top = 0;
-    for (const Entity& e : es) top += e.block.empty() && e.name != "BLOCK" && e.name != "ENDBLK" && e.name != "VERTEX" &&
-                                      e.name != "SEQEND" && e.name != "EOF";
+    for (const Entity& e : es)
+      top += e.block.empty() && e.name != "BLOCK" && e.name != "ENDBLK" && e.name != "VERTEX" && e.name != "SEQEND" &&
+             e.name != "EOF";
     EXPECT_EQ(got.back(), "entities " + std::to_string(top)) << all;
     const std::vector<std::string> ogr = Lines("ogrinfo --config DXF_ENCODING CP932 -ro -al -q '" + path_ + "' 2>&1");
     std::string ogrAll;
@@ -1268,10 +1277,9 @@ TEST_F(DxfSave, TheLinkFileDialogTakesClassNumbersFrom1To255) {
   EXPECT_EQ(title, "OmniKMD出力");
   EXPECT_EQ(heading, "OmniKMDｸﾗｽ");
   EXPECT_EQ(label, "変更するOmniKMDｸﾗｽ:");
-  EXPECT_EQ(refused, (std::vector<std::string>{"クラス番号は1から255の間を指定してください",
-                                               "クラス番号は1から255の間を指定してください",
-                                               "クラス番号は1から255の間を指定してください",
-                                               "クラス番号が入力されていません"}));
+  EXPECT_EQ(refused, (std::vector<std::string>{
+                         "クラス番号は1から255の間を指定してください", "クラス番号は1から255の間を指定してください",
+                         "クラス番号は1から255の間を指定してください", "クラス番号が入力されていません"}));
   EXPECT_EQ(row, "DOOR" + std::string(26, ' ') + "12");
   std::vector<std::string> layers;
   for (const Entity& e : Named(Entities(Groups(ReadAll(path_))), "LINE")) layers.push_back(e.Get("8"));

@@ -115,8 +115,8 @@ TEST_F(Entity, CirclesFollowTheirInsertsScales) {
 }
 
 TEST_F(Entity, EllipsesTurnWithTheirInsertAndRefuseRatiosBeyondOne) {
-  L ellipse = {"0", "ELLIPSE", "8", "0", "10", "10", "20", "0", "11", "5", "21", "0",
-               "40", "0.5", "41", "0", "42", "0"};
+  L ellipse = {"0", "ELLIPSE", "8", "0",  "10",  "10", "20", "0",  "11",
+               "5", "21",      "0", "40", "0.5", "41", "0",  "42", "0"};
   std::vector<LONG> made = Top(Insert("E", 100, 0, 1, 1, 90), Blocks({{"E", ellipse}}));
   ASSERT_EQ(made.size(), 1u);
   std::vector<Element> e = Elements(made[0]);
@@ -128,7 +128,8 @@ TEST_F(Entity, EllipsesTurnWithTheirInsertAndRefuseRatiosBeyondOne) {
   EXPECT_NEAR(e[0].v[3], 5, 1e-9);
   EXPECT_NEAR(e[0].v[4], std::sqrt(0.75), 1e-9);
 
-  L half = {"0", "ELLIPSE", "8", "A", "10", "0", "20", "0", "11", "5", "21", "0", "40", "1", "41", "0", "42", "3.14159"};
+  L half = {"0", "ELLIPSE", "8", "A",  "10", "0",  "20", "0",  "11",
+            "5", "21",      "0", "40", "1",  "41", "0",  "42", "3.14159"};
   L bad = {"0", "ELLIPSE", "8", "A", "10", "0", "20", "0", "11", "5", "21", "0", "40", "1.5", "41", "0", "42", "1"};
   made = Top(Cat({half, bad}));
   ASSERT_EQ(made.size(), 1u);
@@ -140,10 +141,10 @@ TEST_F(Entity, EllipsesTurnWithTheirInsertAndRefuseRatiosBeyondOne) {
 }
 
 TEST_F(Entity, SolidsAreFilledOutlinesTracesWideLines) {
-  L solid = {"0", "SOLID", "8", "A", "62", "3", "10", "0", "20", "0", "11", "10", "21", "0",
-             "12", "0", "22", "10", "13", "10", "23", "10"};
-  L triangle = {"0", "SOLID", "8", "A", "10", "0", "20", "0", "11", "10", "21", "0",
-                "12", "0", "22", "10", "13", "0", "23", "10"};
+  L solid = {"0",  "SOLID", "8", "A",  "62", "3",  "10", "0",  "20", "0",  "11",
+             "10", "21",    "0", "12", "0",  "22", "10", "13", "10", "23", "10"};
+  L triangle = {"0",  "SOLID", "8",  "A", "10", "0",  "20", "0", "11", "10",
+                "21", "0",     "12", "0", "22", "10", "13", "0", "23", "10"};
   std::vector<LONG> made = Top(Cat({solid, triangle}));
   ASSERT_EQ(made.size(), 2u);
   std::vector<Element> e = Elements(made[0]);
@@ -160,8 +161,8 @@ TEST_F(Entity, SolidsAreFilledOutlinesTracesWideLines) {
   EXPECT_EQ(Elements(made[1]).size(), 3u);
 
   auto trace = [](double w) {
-    return L{"0", "TRACE", "8", "A", "10", "0", "20", "0", "11", "0", "21", N(w), "12", "10", "22", "0",
-             "13", "10", "23", N(w)};
+    return L{"0",  "TRACE", "8",  "A",  "10", "0", "20", "0",  "11", "0",
+             "21", N(w),    "12", "10", "22", "0", "13", "10", "23", N(w)};
   };
   made = Top(Cat({trace(2), trace(2.05), trace(3)}));
   ASSERT_EQ(made.size(), 3u);
@@ -184,8 +185,8 @@ TEST_F(Entity, TraceStylesStayLinearInTheirNumber) {
   L records;
   for (int i = 0; i < 10000; ++i) {
     const double w = 1 + i * 0.25;
-    L t = {"0", "TRACE", "8", "A", "10", "0", "20", "0", "11", "0", "21", N(w), "12", "10", "22", "0", "13", "10",
-           "23", N(w)};
+    L t = {"0",  "TRACE", "8",  "A",  "10", "0", "20", "0",  "11", "0",
+           "21", N(w),    "12", "10", "22", "0", "13", "10", "23", N(w)};
     records.insert(records.end(), t.begin(), t.end());
   }
   const auto start = std::chrono::steady_clock::now();
@@ -209,8 +210,8 @@ TEST_F(Entity, MultilinesMitreTheirSides) {
   };
   // A vertex before the count is none; a count beyond the file is none.
   L huge = {"0", "MLINE", "8", "A", "72", "2000000000", "11", "1", "21", "1"};
-  std::vector<LONG> made = Top(Cat({mline({{0, 0}, {100, 0}, {100, 100}}, {"11", "7", "21", "7"}),
-                                    mline({{0, 0}, {50, 0}, {100, 0}}), huge}));
+  std::vector<LONG> made = Top(
+      Cat({mline({{0, 0}, {100, 0}, {100, 100}}, {"11", "7", "21", "7"}), mline({{0, 0}, {50, 0}, {100, 0}}), huge}));
   ASSERT_EQ(made.size(), 3u);
   std::vector<Element> e = Elements(made[0]);
   ASSERT_EQ(e.size(), 4u);
@@ -236,8 +237,8 @@ TEST_F(Entity, PolylinesDrawBulgesAndTakeWidthStyles) {
     L p = {"0", "POLYLINE", "8", "A", "66", "1", "70", std::to_string(flags)};
     p.insert(p.end(), head.begin(), head.end());
     for (auto& x : v)
-      p.insert(p.end(), {"0", "VERTEX", "8", "A", "10", N(std::get<0>(x)), "20", N(std::get<1>(x)), "42",
-                         N(std::get<2>(x))});
+      p.insert(p.end(),
+               {"0", "VERTEX", "8", "A", "10", N(std::get<0>(x)), "20", N(std::get<1>(x)), "42", N(std::get<2>(x))});
     p.insert(p.end(), {"0", "SEQEND"});
     return p;
   };
@@ -276,8 +277,8 @@ TEST_F(Entity, PolylinesDrawBulgesAndTakeWidthStyles) {
   EXPECT_EQ(CLI_CountLStyle(), before);
 
   // LWPOLYLINE: vertices before the count, and a count beyond the file, are none.
-  L lw = {"0", "LWPOLYLINE", "8", "A", "10", "99", "20", "99", "90", "2", "70", "1", "10", "0", "20", "0", "42", "1",
-          "10", "10", "20", "0", "42", "1"};
+  L lw = {"0",  "LWPOLYLINE", "8",  "A", "10", "99", "20", "99", "90", "2", "70", "1",
+          "10", "0",          "20", "0", "42", "1",  "10", "10", "20", "0", "42", "1"};
   L huge = {"0", "LWPOLYLINE", "8", "A", "90", "2000000000", "70", "0", "10", "1", "20", "1"};
   made = Top(Cat({lw, huge}));
   ASSERT_EQ(made.size(), 2u);
@@ -350,7 +351,8 @@ TEST_F(Entity, ASplineWithFitPointsIsDrawnThroughThem) {
   L whole = {"0", "SPLINE", "8", "A", "71", "3"}, cut = whole;
   whole.insert(whole.end(), control.begin(), control.end());
   cut.insert(cut.end(), control.begin(), control.end());
-  for (const char* p : {"74", "3", "11", "0", "21", "0", "11", "2", "21", "4", "11", "4", "21", "0"}) whole.push_back(p);
+  for (const char* p : {"74", "3", "11", "0", "21", "0", "11", "2", "21", "4", "11", "4", "21", "0"})
+    whole.push_back(p);
   for (const char* p : {"74", "3", "11", "0", "21", "0", "11", "2", "21", "4"}) cut.push_back(p);
   const std::vector<LONG> made = Top(Cat({whole, cut}));
   ASSERT_EQ(made.size(), 2u);
@@ -369,12 +371,15 @@ TEST_F(Entity, ARecordWithoutItsCountTakesNoPointsOfTheOneBefore) {
     const char* kind;
     L full, countless;
   } cases[] = {
-      {"SPLINE", {"0", "SPLINE", "8", "A", "71", "3", "73", "4", "10", "0", "20", "0", "10", "1", "20", "2", "10", "2",
-                  "20", "0", "10", "3", "20", "2"},
+      {"SPLINE",
+       {"0",  "SPLINE", "8",  "A", "71", "3", "73", "4", "10", "0", "20", "0",
+        "10", "1",      "20", "2", "10", "2", "20", "0", "10", "3", "20", "2"},
        {"0", "SPLINE", "8", "A", "71", "3", "10", "5", "20", "5", "10", "6", "20", "7"}},
-      {"MLINE", {"0", "MLINE", "8", "A", "2", "STANDARD", "40", "2", "72", "2", "11", "0", "21", "0", "11", "100", "21", "0"},
+      {"MLINE",
+       {"0", "MLINE", "8", "A", "2", "STANDARD", "40", "2", "72", "2", "11", "0", "21", "0", "11", "100", "21", "0"},
        {"0", "MLINE", "8", "A", "2", "STANDARD", "40", "2", "11", "5", "21", "5", "11", "50", "21", "5"}},
-      {"LWPOLYLINE", {"0", "LWPOLYLINE", "8", "A", "90", "2", "70", "0", "10", "0", "20", "0", "10", "10", "20", "0"},
+      {"LWPOLYLINE",
+       {"0", "LWPOLYLINE", "8", "A", "90", "2", "70", "0", "10", "0", "20", "0", "10", "10", "20", "0"},
        {"0", "LWPOLYLINE", "8", "A", "70", "0", "10", "5", "20", "5", "10", "6", "20", "7"}},
   };
   for (const Case& c : cases) {
@@ -392,8 +397,8 @@ TEST_F(Entity, TextsAlignConvertAndChooseTheirFonts) {
     t.insert(t.end(), more.begin(), more.end());
     return t;
   };
-  L styles = {"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "STYLE", "0", "STYLE", "2", "TATE", "70", "68",
-              "0", "ENDTAB", "0", "ENDSEC"};
+  L styles = {"0",     "SECTION", "2",    "TABLES", "0",  "TABLE", "2",      "STYLE", "0",
+              "STYLE", "2",       "TATE", "70",     "68", "0",     "ENDTAB", "0",     "ENDSEC"};
   std::vector<LONG> made = Top(Cat({text("AB", {"72", "1", "73", "2", "11", "11", "21", "21"}), text("A^ B", {}),
                                     text("ABC", {"7", "TATE"}), text("", {})}),
                                styles);
@@ -451,8 +456,8 @@ TEST_F(Entity, FontsOfThousandsOfHeightsAreThoseThePassesFind) {
     r = r * 1103515245u + 12345u;
     const double h = 0.5 + static_cast<double>((r >> 8) % 40000) / 100.0;
     const std::string width = (r >> 4) % 3 == 0 ? "0.8" : "1";
-    const L t = {"0", "TEXT", "8", "A", "7", styles[(r >> 20) % 3], "1", "T", "10", "0", "20", "0", "40",
-                 std::to_string(h), "41", width};
+    const L t = {"0",  "TEXT", "8",  "A", "7",  styles[(r >> 20) % 3], "1",  "T",
+                 "10", "0",    "20", "0", "40", std::to_string(h),     "41", width};
     texts.insert(texts.end(), t.begin(), t.end());
   }
   DXF_CheckFontIndex(true);
@@ -470,8 +475,8 @@ TEST_F(Entity, FontsOfThousandsOfHeightsAreThoseThePassesFind) {
 
 TEST_F(Entity, KeptFontAnswersGoOnlyWhileWhatTheyRestOnStays) {
   auto text = [](const std::string& style, double h, double oblique = 0, double widthFactor = 1) {
-    return L{"0", "TEXT", "8", "A", "7", style, "1", "T", "10", "0", "20", "0", "40", N(h), "51", N(oblique),
-             "41", N(widthFactor)};
+    return L{"0", "TEXT", "8", "A",  "7",  style, "1",        "T",  "10",
+             "0", "20",   "0", "40", N(h), "51",  N(oblique), "41", N(widthFactor)};
   };
   auto name = [this](LONG prim) {
     CAD_FontStruct f{};
@@ -505,8 +510,9 @@ TEST_F(Entity, KeptFontAnswersGoOnlyWhileWhatTheyRestOnStays) {
   // are prefixes of one another and noted fonts whose names the numbering
   // meets: every kept answer used is the font a fresh choice finds, and
   // answers do outlive the fonts made after them.
-  Map("DXF.FNT", "[Font-List]\r\nSTANDARD3=12.000000 6.000000 12.000000 1.000000 0 0 \"\"\r\n"
-                 "ST2=30.000000 15.000000 30.000000 1.000000 0 0 \"\"\r\n");
+  Map("DXF.FNT",
+      "[Font-List]\r\nSTANDARD3=12.000000 6.000000 12.000000 1.000000 0 0 \"\"\r\n"
+      "ST2=30.000000 15.000000 30.000000 1.000000 0 0 \"\"\r\n");
   L texts;
   const char* styles[] = {"STANDARD", "ST", "SX", "STANDARD3"};
   uint32_t r = 777;
@@ -536,7 +542,8 @@ TEST_F(Entity, LongStyleNamesGetNumberedFontsThatEndInTheirWholeNumber) {
     SCOPED_TRACE(style);
     L texts;
     for (int k = 1; k <= 12; ++k)
-      texts = Cat({texts, {"0", "TEXT", "8", "A", "7", style, "1", "T", "10", "0", "20", "0", "40", std::to_string(2.5 * k)}});
+      texts = Cat(
+          {texts, {"0", "TEXT", "8", "A", "7", style, "1", "T", "10", "0", "20", "0", "40", std::to_string(2.5 * k)}});
     texts = Cat({texts, {"0", "TEXT", "8", "A", "7", style, "1", "T", "10", "0", "20", "0", "40", "2.5"}});
     std::vector<LONG> made = Top(texts);
     ASSERT_EQ(made.size(), 13u);
@@ -629,9 +636,9 @@ TEST_F(Entity, LargeDimensionBlocksKeepTheirFileOrder) {
 
 TEST(FullWidth, SingleBytesBecomeTheirFullWidthForms) {
   EXPECT_EQ(CVX_ToFullWidth("A1 "), "\x82\x60\x82\x50\x81\x40");
-  EXPECT_EQ(CVX_ToFullWidth("\xb1"), "\x83\x41");            // ｱ → ア
+  EXPECT_EQ(CVX_ToFullWidth("\xb1"), "\x83\x41");              // ｱ → ア
   EXPECT_EQ(CVX_ToFullWidth("\x95\xc7\r\n"), "\x95\xc7\r\n");  // 壁 and the line end stay
-  EXPECT_EQ(CVX_FullWidthOf(0x5c), 0x818F);                 // the yen sign
+  EXPECT_EQ(CVX_FullWidthOf(0x5c), 0x818F);                    // the yen sign
   EXPECT_EQ(CVX_FullWidthOf(0x0a), 0);
 }
 
@@ -649,12 +656,41 @@ uint64_t Bits(double d) {
 }
 
 TEST(Numbers, DecimalValuesReadAsTheRunTimeReadsThem) {
-  for (const char* v : {"0", "-0.5", "  12.25", "+3", "1234567.891", "0.0001", "0.1", "2.675", "-1e-5", "6.02e23",
-                        "123456789012345678", "0.30000000000000004", "7.", ".5", "12abc", "99999999999999.9",
-                        "007.250", "-000.0", "0.000000000000000000001", "0.00000000000000000000001",
-                        "1000000.000000000", "000000000000000000012.5", "-0.0", "-.5", "1E5", "2.5E-3", "-7.25e",
-                        "123456789012345", "1234567890.12345", "1234567890.123456", "0.1234567890123456",
-                        "-999999999999999", "5.0\r", "12 34", "\t-3.5"})
+  for (const char* v : {"0",
+                        "-0.5",
+                        "  12.25",
+                        "+3",
+                        "1234567.891",
+                        "0.0001",
+                        "0.1",
+                        "2.675",
+                        "-1e-5",
+                        "6.02e23",
+                        "123456789012345678",
+                        "0.30000000000000004",
+                        "7.",
+                        ".5",
+                        "12abc",
+                        "99999999999999.9",
+                        "007.250",
+                        "-000.0",
+                        "0.000000000000000000001",
+                        "0.00000000000000000000001",
+                        "1000000.000000000",
+                        "000000000000000000012.5",
+                        "-0.0",
+                        "-.5",
+                        "1E5",
+                        "2.5E-3",
+                        "-7.25e",
+                        "123456789012345",
+                        "1234567890.12345",
+                        "1234567890.123456",
+                        "0.1234567890123456",
+                        "-999999999999999",
+                        "5.0\r",
+                        "12 34",
+                        "\t-3.5"})
     EXPECT_EQ(Bits(DXF_Double(v)), Bits(std::strtod(v, nullptr))) << v;
   for (const char* v : {"nan", "inf", "0x10", "-0x10", "0X1p3", "abc", "", "-", ".", "-.", "+", "1e309", "-2e400"})
     EXPECT_EQ(Bits(DXF_Double(v)), Bits(0.0)) << v;
@@ -685,7 +721,8 @@ TEST(Numbers, DecimalValuesReadAsTheRunTimeReadsThem) {
                   i % 3 ? "" : ("e" + std::to_string(exponent)).c_str());
     longForms.push_back(v);
   }
-  for (const std::string& v : longForms) EXPECT_EQ(Bits(DXF_Double(v.c_str())), Bits(std::strtod(v.c_str(), nullptr))) << v;
+  for (const std::string& v : longForms)
+    EXPECT_EQ(Bits(DXF_Double(v.c_str())), Bits(std::strtod(v.c_str(), nullptr))) << v;
 }
 
 // The points of lines and points in inserts are placed as the core's
@@ -696,7 +733,8 @@ TEST(Transforms, LinesAndPointsArePlacedAsTheCoreConversionPlacesThem) {
   uint64_t seed = 0x2545F4914F6CDD1Dull;
   auto next = [&] { return seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17; };
   auto real = [&](double span) { return (static_cast<double>(next() % 2000001) / 1000000.0 - 1.0) * span; };
-  const double angles[] = {0.0, -0.0, 0.0, 1.5707963267948966, 3.141592653589793, -2.5, 0.5, 0.5, 1e-300, 6.283185307179586};
+  const double angles[] = {0.0, -0.0, 0.0,    1.5707963267948966, 3.141592653589793, -2.5,
+                           0.5, 0.5,  1e-300, 6.283185307179586};
   const double scales[] = {1, 2, -1, -0.5, 0.25, 1e-9, 0};
   for (int i = 0; i < 4000; ++i) {
     DXF_InsertRec outer{}, inner{};
@@ -710,7 +748,8 @@ TEST(Transforms, LinesAndPointsArePlacedAsTheCoreConversionPlacesThem) {
     for (char kind : {char(PRIMDATA_LINE), char(PRIMDATA_POINT)}) {
       const int count = kind == PRIMDATA_LINE ? 4 : 2;
       double mine[4], theirs[4];
-      for (int k = 0; k < count; ++k) mine[k] = theirs[k] = i % 7 ? real(500) : (k % 2 ? inner.Y : inner.X) - (k % 2 ? inner.DY : inner.DX);
+      for (int k = 0; k < count; ++k)
+        mine[k] = theirs[k] = i % 7 ? real(500) : (k % 2 ? inner.Y : inner.X) - (k % 2 ? inner.DY : inner.DX);
       DXF_TransformChain(kind, mine, count, &inner);
       DXF_ConvertChain(kind, theirs, count, &inner);
       for (int k = 0; k < count; ++k) ASSERT_EQ(Bits(mine[k]), Bits(theirs[k])) << i << " " << int(kind) << " " << k;
@@ -720,11 +759,15 @@ TEST(Transforms, LinesAndPointsArePlacedAsTheCoreConversionPlacesThem) {
 
 // Integers: as strtol reads them, clamped to int, 0 without digits.
 TEST(Numbers, IntegerValuesReadAsTheRunTimeReadsThem) {
-  for (const char* v : {"0", "-0", "7", "256", "-12", "123456789", "-123456789", "1234567890", "-2147483648",
-                        "2147483647", "2147483648", "-2147483649", "99999999999", "000000000012", "+5", "  5",
-                        "\t-3", "5x", "12.5", "0x10", "-", "", "abc", "62\r", "- 4"}) {
+  for (const char* v :
+       {"0",          "-0",          "7",          "256",        "-12",         "123456789",   "-123456789",
+        "1234567890", "-2147483648", "2147483647", "2147483648", "-2147483649", "99999999999", "000000000012",
+        "+5",         "  5",         "\t-3",       "5x",         "12.5",        "0x10",        "-",
+        "",           "abc",         "62\r",       "- 4"}) {
     const long wide = std::strtol(v, nullptr, 10);
-    const int expected = wide > 2147483647L ? 2147483647 : wide < -2147483647L - 1 ? -2147483647 - 1 : static_cast<int>(wide);
+    const int expected = wide > 2147483647L        ? 2147483647
+                         : wide < -2147483647L - 1 ? -2147483647 - 1
+                                                   : static_cast<int>(wide);
     EXPECT_EQ(DXF_Int(v), expected) << v;
   }
 }

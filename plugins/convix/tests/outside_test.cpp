@@ -61,9 +61,10 @@ class Outside : public ConvixTest {
         "/usr/bin/python3 -c \"import sys\nfrom PIL import Image\nim=Image.open(sys.argv[1]).convert('RGB')\n"
         "def n(x,y):\n  g=im.getpixel((int(sys.argv[6]),int(sys.argv[7])))\n"
         "  return sum(1 for i in range(x-3,x+4) for j in range(y-3,y+4) if 0<=i<im.width and 0<=j<im.height and "
-        "im.getpixel((i,j))!=g)\nprint(n(int(sys.argv[2]),int(sys.argv[3])), n(int(sys.argv[4]),int(sys.argv[5])))\" '" +
-        png + "' " + std::to_string(wx) + " " + std::to_string(wy) + " " + std::to_string(gx) + " " + std::to_string(gy) +
-        " " + std::to_string(gx + 2) + " " + std::to_string(gy - 20);
+        "im.getpixel((i,j))!=g)\nprint(n(int(sys.argv[2]),int(sys.argv[3])), n(int(sys.argv[4]),int(sys.argv[5])))\" "
+        "'" +
+        png + "' " + std::to_string(wx) + " " + std::to_string(wy) + " " + std::to_string(gx) + " " +
+        std::to_string(gy) + " " + std::to_string(gx + 2) + " " + std::to_string(gy - 20);
     std::vector<std::string> counts = Lines(ink);
     ASSERT_EQ(counts.size(), 1u);
     ASSERT_EQ(std::sscanf(counts[0].c_str(), "%d %d", atA, atB), 2);
@@ -217,7 +218,8 @@ TEST_F(Outside, EzdxfEntitiesOfEveryKindWithJapaneseTexts) {
         double x, y;
         in >> hex >> x >> y;
         std::string bytes;
-        for (size_t k = 0; k + 1 < hex.size(); k += 2) bytes += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+        for (size_t k = 0; k + 1 < hex.size(); k += 2)
+          bytes += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
         EXPECT_EQ(e[0].kind, PRIMDATA_TEXT);
         EXPECT_EQ(std::string(Current().GetPrimText()), bytes);
         EXPECT_NEAR(e[0].v[0], x, 1e-6);
@@ -395,12 +397,12 @@ TEST_F(Outside, EverySampleImportsOrIsRefusedByName) {
     for (LONG p : loose) {
       std::vector<Element> e = Elements(p);
       const char k = e.empty() ? 0 : e[0].kind;
-      got[k == PRIMDATA_CIRCLE                              ? "circle"
-          : k == PRIMDATA_ELLIPSE || k == PRIMDATA_ELLARC   ? "ellipse"
-          : k == PRIMDATA_SPLINE_START                      ? "spline"
-          : k == PRIMDATA_TEXT                              ? "text"
-          : k == PRIMDATA_WLINE                             ? "mline"
-                                                            : "other"]++;
+      got[k == PRIMDATA_CIRCLE                            ? "circle"
+          : k == PRIMDATA_ELLIPSE || k == PRIMDATA_ELLARC ? "ellipse"
+          : k == PRIMDATA_SPLINE_START                    ? "spline"
+          : k == PRIMDATA_TEXT                            ? "text"
+          : k == PRIMDATA_WLINE                           ? "mline"
+                                                          : "other"]++;
     }
     for (const char* k : {"circle", "ellipse", "spline"}) EXPECT_EQ(got[k], want[k]) << k;
     EXPECT_GE(got["text"], want["text"]);

@@ -82,9 +82,9 @@ TEST_F(Reader, ValuesAreTakenAsTheyStandAndTheLastPairNeedsItsLineEnd) {
   EXPECT_EQ(Import(Entities(body)).size(), 1u);
   // The last pair without its line end is not read: a LINE whose end y
   // comes last is drawn with y 0.
-  std::string text = Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "A", "10", "0", "20", "0", "11", "5",
-                          "21", "0", "21"}) +
-                     "7";
+  std::string text =
+      Dxf({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "A", "10", "0", "20", "0", "11", "5", "21", "0", "21"}) +
+      "7";
   std::vector<LONG> made = Import(text);
   ASSERT_EQ(made.size(), 1u);
   EXPECT_DOUBLE_EQ(OnlyLine(made[0]).v[3], 0.0);
@@ -173,7 +173,7 @@ TEST_F(Reader, PairsReadAlikeWhereverTheFileFirstHoldsACr) {
     const char* end;  // their line end
   };
   const size_t pairs = 30000;  // about 400 KB, several pieces
-  const std::vector<Case> cases = {{pairs, "\n"}, {0, "\r\n"}, {1, "\r"},        {4000, "\r\n"},
+  const std::vector<Case> cases = {{pairs, "\n"}, {0, "\r\n"},    {1, "\r"},        {4000, "\r\n"},
                                    {8191, "\r"},  {8192, "\r\n"}, {pairs - 1, "\r"}};
   for (const Case& c : cases) {
     std::string text;
@@ -251,7 +251,8 @@ TEST_F(Reader, LongLinesAreReadWholeAndValuesCutOnACharacter) {
   // value: the reader stays in step, the name is cut to 39 bytes whole.
   std::string name;
   while (name.size() < 600) name += "壁";
-  L body = Cat({{"0", "LINE", "999", std::string(300, 'x')}, {"8", name, "10", "0", "20", "0", "11", "1", "21", "0"},
+  L body = Cat({{"0", "LINE", "999", std::string(300, 'x')},
+                {"8", name, "10", "0", "20", "0", "11", "1", "21", "0"},
                 Line("B", 0, 2, 3, 2)});
   std::vector<LONG> made = Import(Entities(body));
   ASSERT_EQ(made.size(), 2u);
@@ -354,7 +355,8 @@ TEST_F(Reader, HeaderSetsTheLineTypeScaleAndTheLimitsMoveNothing) {
   // A drawing keeps its coordinates whatever its limits, as other readers
   // give them.
   L header = {"9", "$LIMMIN", "10", "10", "20", "10", "9", "$LIMMAX", "10", "430", "20", "307"};
-  std::vector<LONG> made = Import(File({Section("HEADER", header), Section("ENTITIES", Line("A", 210, 148.5, 220, 150))}));
+  std::vector<LONG> made =
+      Import(File({Section("HEADER", header), Section("ENTITIES", Line("A", 210, 148.5, 220, 150))}));
   ASSERT_EQ(made.size(), 1u);
   Element e = OnlyLine(made[0]);
   EXPECT_NEAR(e.v[0], 210, 1e-9);
@@ -364,12 +366,12 @@ TEST_F(Reader, HeaderSetsTheLineTypeScaleAndTheLimitsMoveNothing) {
 }
 
 TEST_F(Reader, LineTypesBecomeLineStylesOrReuseAnEqualOne) {
-  L dashed = {"0", "LTYPE", "2", "DASHED", "70", "0", "3", "- -", "72", "65", "73", "2", "40", "0.75", "49", "0.5",
-              "49", "-0.25"};
+  L dashed = {"0",  "LTYPE", "2", "DASHED", "70",   "0",  "3",   "- -", "72",
+              "65", "73",    "2", "40",     "0.75", "49", "0.5", "49",  "-0.25"};
   L header = {"9", "$LTSCALE", "40", "2"};
   const short maxBefore = CLI_GetLStyleMaxId();
-  Import(File({Section("HEADER", header), Tables({{"W", "DASHED", 3}}, dashed),
-               Section("ENTITIES", Line("W", 0, 0, 10, 0))}));
+  Import(File(
+      {Section("HEADER", header), Tables({{"W", "DASHED", 3}}, dashed), Section("ENTITIES", Line("W", 0, 0, 10, 0))}));
   CAD_LStyleStruct s{}, key{};
   std::strcpy(key.Name, "DASHED");
   const short id = CLI_ScanLStyle(&key, &s);
@@ -387,8 +389,8 @@ TEST_F(Reader, LineTypesBecomeLineStylesOrReuseAnEqualOne) {
   // A line type first met unmapped, then defined by a later table: the
   // lines before take style 2, those after the table's style.
   made = Import(File({Section("HEADER", header), Tables({{"W", "CONTINUOUS", 3}}),
-                      Section("ENTITIES", Line("W", 0, 0, 10, 0, {"6", "DASHED"})),
-                      Tables({}, dashed), Section("ENTITIES", Line("W", 0, 0, 10, 0, {"6", "DASHED"}))}),
+                      Section("ENTITIES", Line("W", 0, 0, 10, 0, {"6", "DASHED"})), Tables({}, dashed),
+                      Section("ENTITIES", Line("W", 0, 0, 10, 0, {"6", "DASHED"}))}),
                 "later.dxf");
   ASSERT_EQ(made.size(), 2u);
   EXPECT_EQ(Style(made[0]), 2);
@@ -416,7 +418,8 @@ TEST_F(Reader, LayersAreMadeSharedAndOnDemandWithTheirWarning) {
   DXF_ReleaseLayerDefs(defs);
 
   // A layer the LAYER table lacks is made with colour 1, and warned of.
-  std::vector<LONG> made = Import(File({Tables({{"A", "CONTINUOUS", 3}}), Section("ENTITIES", Line("NEW", 0, 0, 1, 1))}));
+  std::vector<LONG> made =
+      Import(File({Tables({{"A", "CONTINUOUS", 3}}), Section("ENTITIES", Line("NEW", 0, 0, 1, 1))}));
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(LayerOf(made[0]), "NEW");
   EXPECT_TRUE(Same(ColourOf(made[0]), Rgb{255, 0, 0}));
@@ -449,14 +452,15 @@ TEST_F(Reader, NamesFindTheirFirstRecordAsTheTablesGrow) {
     ASSERT_NE(r, nullptr) << i;
     EXPECT_EQ(r->LayerIndex, i);
   }
-  for (const char* missing : {"L700", "", "l1", "L", "L01"}) EXPECT_EQ(DXF_FindConvertedLayer(missing), nullptr) << missing;
+  for (const char* missing : {"L700", "", "l1", "L", "L01"})
+    EXPECT_EQ(DXF_FindConvertedLayer(missing), nullptr) << missing;
   ASSERT_NE(DXF_FindConvertedLayer(std::string(39, 'n').c_str()), nullptr);
   EXPECT_EQ(DXF_FindConvertedLayer(std::string(39, 'n').c_str())->LayerIndex, kNames + 1);
   EXPECT_EQ(DXF_FindConvertedLayer(std::string(38, 'n').c_str()), nullptr);
   // Found from a record's field, whatever its bytes after the name: names
   // about the word sizes the field is read in.
-  for (size_t length : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), size_t(15), size_t(16), size_t(17),
-                        size_t(39)}) {
+  for (size_t length :
+       {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), size_t(15), size_t(16), size_t(17), size_t(39)}) {
     const std::string name = std::string(length, 'w');
     layer(name, 2000 + static_cast<int>(length));
     for (char after : {'\0', 'w', 'x'}) {
@@ -510,7 +514,8 @@ TEST_F(Reader, RecordHeadsOfHandlesOwnersAndSubclassesArePassedAsRead) {
       {"a value ending on the sixteenth byte", {"  5", eleven, "330", eleven, "100", "AcDbEntity"}},
       {"a value past the sixteen bytes", {"  5", twelve, "330", "1F", "100", "AcDbEntity"}},
       {"empty values", {"  5", "", "330", "", "100", ""}},
-      {"reactors between", {"  5", "2B", "102", "{ACAD_REACTORS", "330", "9", "102", "}", "330", "1F", "100", "AcDbEntity"}},
+      {"reactors between",
+       {"  5", "2B", "102", "{ACAD_REACTORS", "330", "9", "102", "}", "330", "1F", "100", "AcDbEntity"}},
       {"codes of other widths", {"5", "2C", "  330", "1F", " 100", "AcDbEntity", "  5", "2D"}},
       {"no head", {}},
   };
@@ -520,7 +525,9 @@ TEST_F(Reader, RecordHeadsOfHandlesOwnersAndSubclassesArePassedAsRead) {
       constexpr int kRecords = 60;
       L body;
       for (int i = 0; i < kRecords; ++i) {
-        body = Cat({body, {"0", "LINE"}, c.head,
+        body = Cat({body,
+                    {"0", "LINE"},
+                    c.head,
                     {"8", "A", "100", "AcDbLine", "10", std::to_string(i), "20", "2", "11", "3", "21", "4"},
                     // A record that is its head alone ends where the next record begins.
                     {"0", "LINE", "  5", "3E", "330", "1F"},
@@ -629,16 +636,18 @@ TEST_F(Reader, NestedAndSelfInsertingBlocksAreBounded) {
   L outer = {"0", "INSERT", "8", "0", "2", "IN", "10", "5", "20", "0"};
   L self = Cat({Line("0", 0, 0, 1, 0), {"0", "INSERT", "8", "0", "2", "SELF", "10", "1", "20", "1"}});
   L blocks = Blocks({{"IN", inner}, {"OUT", outer}, {"SELF", self}});
-  L entities = {"0", "INSERT", "8", "A", "2", "OUT", "10", "100", "20", "0", "0", "INSERT", "8", "A", "2", "SELF",
-                "10", "0", "20", "0"};
+  L entities = {"0", "INSERT", "8", "A", "2", "OUT",  "10", "100", "20", "0",
+                "0", "INSERT", "8", "A", "2", "SELF", "10", "0",   "20", "0"};
   std::vector<LONG> made = Import(File({Tables({{"A", "CONTINUOUS", 1}}), blocks, Section("ENTITIES", entities)}));
   ASSERT_EQ(made.size(), 2u);
   EXPECT_NEAR(OnlyLine(made[0]).v[0], 105, 1e-9);
   // An array of 30000 x 30000 copies of an empty block is replayed as
   // many times as the cap allows.
-  L huge = {"0", "INSERT", "8", "A", "2", "EMPTY", "10", "0", "20", "0", "70", "30000", "71", "30000", "44", "1", "45", "1"};
+  L huge = {"0", "INSERT", "8",     "A",  "2",     "EMPTY", "10", "0",  "20",
+            "0", "70",     "30000", "71", "30000", "44",    "1",  "45", "1"};
   const long before = DXF_CountReplays();
-  made = Import(File({Tables({{"A", "CONTINUOUS", 1}}), Blocks({{"EMPTY", {}}}), Section("ENTITIES", huge)}), "huge.dxf");
+  made =
+      Import(File({Tables({{"A", "CONTINUOUS", 1}}), Blocks({{"EMPTY", {}}}), Section("ENTITIES", huge)}), "huge.dxf");
   EXPECT_TRUE(made.empty());
   EXPECT_EQ(DXF_CountReplays() - before, kDxfMaxArrayCopies);
 }
@@ -650,16 +659,20 @@ TEST_F(Reader, RepeatedReplaysDrawWhatAFirstReplayDraws) {
   // inserts itself) draws what copies of it, each replayed once, draw in
   // the same places.
   auto content = [](const std::string& inner) {
-    return Cat({Line("0", 0, 0, 4, 0), Line("W", 0, 0, 0, 3, {"62", "3"}),
-                Line("0", 0, 1, 4, 1, {"62", "0", "6", "BYBLOCK"}), Line("W", 1, 0, 1, 3, {"62", "0"}),
+    return Cat({Line("0", 0, 0, 4, 0),
+                Line("W", 0, 0, 0, 3, {"62", "3"}),
+                Line("0", 0, 1, 4, 1, {"62", "0", "6", "BYBLOCK"}),
+                Line("W", 1, 0, 1, 3, {"62", "0"}),
                 {"0", "INSERT", "8", "0", "2", inner, "10", "2", "20", "2", "50", "45"},
-                {"0", "POLYLINE", "8", "W", "66", "1", "70", "0", "10", "0", "20", "0", "0", "VERTEX", "8", "W", "10",
-                 "0", "20", "0", "42", "0.5", "0", "VERTEX", "8", "W", "10", "3", "20", "1", "0", "SEQEND"},
+                {"0", "POLYLINE", "8",      "W", "66", "1",  "70", "0",  "10", "0",     "20",
+                 "0", "0",        "VERTEX", "8", "W",  "10", "0",  "20", "0",  "42",    "0.5",
+                 "0", "VERTEX",   "8",      "W", "10", "3",  "20", "1",  "0",  "SEQEND"},
                 {"0", "TEXT", "8", "0", "10", "1", "20", "1", "40", "2.5", "1", "AB"},
                 {"0", "ATTRIB", "8", "W", "10", "2", "20", "3", "40", "1.5", "1", "CD", "2", "TAG"}});
   };
   auto inner = [](const std::string& self) {
-    return Cat({Line("0", 0, 0, 1, 1), {"0", "CIRCLE", "8", "0", "10", "1", "20", "0", "40", "0.5"},
+    return Cat({Line("0", 0, 0, 1, 1),
+                {"0", "CIRCLE", "8", "0", "10", "1", "20", "0", "40", "0.5"},
                 {"0", "INSERT", "8", "0", "2", self, "10", "1", "20", "1"}});
   };
   auto insert = [](const std::string& name, const std::string& x, const std::string& y, const L& extra = {}) {
@@ -679,10 +692,10 @@ TEST_F(Reader, RepeatedReplaysDrawWhatAFirstReplayDraws) {
   std::vector<std::pair<std::string, L>> copies;
   for (int k = 1; k <= 8; ++k) copies.push_back({"C" + std::to_string(k), inner("C" + std::to_string(k))});
   for (int k = 1; k <= 6; ++k) copies.push_back({"B" + std::to_string(k), content("C" + std::to_string(k))});
-  L separate = Section("ENTITIES", Cat({insert("B1", "10", "0"), insert("B2", "0", "20", turned),
-                                        insert("B3", "100", "100"), insert("B4", "150", "100"),
-                                        insert("B5", "100", "140"), insert("B6", "150", "140"), insert("C7", "0", "0"),
-                                        insert("C8", "5", "5", {"8", "W"})}));
+  L separate =
+      Section("ENTITIES", Cat({insert("B1", "10", "0"), insert("B2", "0", "20", turned), insert("B3", "100", "100"),
+                               insert("B4", "150", "100"), insert("B5", "100", "140"), insert("B6", "150", "140"),
+                               insert("C7", "0", "0"), insert("C8", "5", "5", {"8", "W"})}));
   std::vector<LONG> each = Import(File({tables, Blocks(copies), separate}), "copies.dxf");
   // Per insert: four lines, the nested line and circle, polyline, text,
   // attribute; the self-inserting block draws its line and circle once.
@@ -716,25 +729,29 @@ TEST_F(Reader, BlocksReplayedFromTheirParsedRecordsDrawWhatReadingThemAgainDraws
   // itself, beside a block of a polyline (read again at each replay) and
   // inside a dimension's block. Drawn from the parsed records it makes the
   // same prims, bit for bit, as reading the records at every replay.
-  const L members = Cat({Line("0", 0, 0, 4, 0), Line("W", 0, 0, 0, 3, {"62", "3", "6", "DASHED"}),
-                         Line("0", 0, 1, 4, 1, {"62", "0", "6", "BYBLOCK"}), Line("W", 1, 0, 1, 3, {"62", "0"}),
-                         {"0", "POINT", "8", "W", "10", "2", "20", "2", "62", "5"},
-                         {"0", "CIRCLE", "8", "0", "10", "1", "20", "0", "40", "0.5"},
-                         {"0", "ARC", "8", "W", "10", "3", "20", "1", "40", "1.25", "50", "350", "51", "10"},
-                         {"0", "ATTDEF", "8", "0", "10", "0", "20", "0", "40", "1", "1", "X", "2", "TAG"},
-                         {"0", "TEXT", "8", "0", "10", "1", "20", "1", "40", "2.5", "1", "AB", "72", "1", "11", "2",
-                          "21", "1"},
-                         {"0", "ATTRIB", "8", "W", "10", "2", "20", "3", "40", "1.5", "1", "CD", "2", "TAG"}});
-  const L inner = Cat({Line("0", 0, 0, 1, 1), {"0", "CIRCLE", "8", "W", "10", "1", "20", "0", "40", "0.75"},
+  const L members =
+      Cat({Line("0", 0, 0, 4, 0),
+           Line("W", 0, 0, 0, 3, {"62", "3", "6", "DASHED"}),
+           Line("0", 0, 1, 4, 1, {"62", "0", "6", "BYBLOCK"}),
+           Line("W", 1, 0, 1, 3, {"62", "0"}),
+           {"0", "POINT", "8", "W", "10", "2", "20", "2", "62", "5"},
+           {"0", "CIRCLE", "8", "0", "10", "1", "20", "0", "40", "0.5"},
+           {"0", "ARC", "8", "W", "10", "3", "20", "1", "40", "1.25", "50", "350", "51", "10"},
+           {"0", "ATTDEF", "8", "0", "10", "0", "20", "0", "40", "1", "1", "X", "2", "TAG"},
+           {"0", "TEXT", "8", "0", "10", "1", "20", "1", "40", "2.5", "1", "AB", "72", "1", "11", "2", "21", "1"},
+           {"0", "ATTRIB", "8", "W", "10", "2", "20", "3", "40", "1.5", "1", "CD", "2", "TAG"}});
+  const L inner = Cat({Line("0", 0, 0, 1, 1),
+                       {"0", "CIRCLE", "8", "W", "10", "1", "20", "0", "40", "0.75"},
                        {"0", "INSERT", "8", "0", "2", "IN", "10", "1", "20", "1", "41", "0.5"}});
-  const L outer = Cat({members,
-                       {"0", "INSERT", "8", "0", "66", "1", "2", "IN", "10", "2", "20", "2", "50", "45", "41", "2",
-                        "42", "1"},
-                       {"0", "ATTRIB", "8", "0", "10", "5", "20", "6", "40", "2", "1", "EF", "2", "T"},
-                       {"0", "SEQEND"},
-                       {"0", "INSERT", "8", "W", "2", "PL", "10", "3", "20", "0"}});
-  const L polyline = {"0", "POLYLINE", "8", "W", "66", "1", "70", "0", "10", "0", "20", "0", "0", "VERTEX", "8", "W",
-                      "10", "0", "20", "0", "42", "0.5", "0", "VERTEX", "8", "W", "10", "3", "20", "1", "0", "SEQEND"};
+  const L outer =
+      Cat({members,
+           {"0", "INSERT", "8", "0", "66", "1", "2", "IN", "10", "2", "20", "2", "50", "45", "41", "2", "42", "1"},
+           {"0", "ATTRIB", "8", "0", "10", "5", "20", "6", "40", "2", "1", "EF", "2", "T"},
+           {"0", "SEQEND"},
+           {"0", "INSERT", "8", "W", "2", "PL", "10", "3", "20", "0"}});
+  const L polyline = {"0", "POLYLINE", "8",      "W", "66", "1",  "70", "0",  "10", "0",     "20",
+                      "0", "0",        "VERTEX", "8", "W",  "10", "0",  "20", "0",  "42",    "0.5",
+                      "0", "VERTEX",   "8",      "W", "10", "3",  "20", "1",  "0",  "SEQEND"};
   auto insert = [](const std::string& name, const std::string& x, const std::string& y, const L& extra = {}) {
     L l = {"0", "INSERT", "8", "A", "2", name, "10", x, "20", y};
     l.insert(l.end(), extra.begin(), extra.end());
@@ -743,20 +760,25 @@ TEST_F(Reader, BlocksReplayedFromTheirParsedRecordsDrawWhatReadingThemAgainDraws
   L entities;
   for (int k = 0; k < 12; ++k) {
     const std::string x = std::to_string(k * 30);
-    entities = Cat({entities, insert("B", x, "0"), insert("B", x, "40", {"41", "2", "42", "2", "50", "30", "8", "W"}),
+    entities = Cat({entities,
+                    insert("B", x, "0"),
+                    insert("B", x, "40", {"41", "2", "42", "2", "50", "30", "8", "W"}),
                     insert("B", x, "80", {"41", "3", "42", "1", "50", "15"}),
                     insert("B", x, "120", {"41", "-1", "42", "1"}),
                     insert("B", x, "160", {"66", "1"}),
-                    {"0", "ATTRIB", "8", "A", "10", "1", "20", "1", "40", "2", "1", "GH", "2", "T"}, {"0", "SEQEND"},
+                    {"0", "ATTRIB", "8", "A", "10", "1", "20", "1", "40", "2", "1", "GH", "2", "T"},
+                    {"0", "SEQEND"},
                     insert("IN", x, "200", {"8", "W"})});
   }
-  entities = Cat({entities, insert("B", "500", "500", {"70", "3", "71", "2", "44", "50", "45", "40"}),
+  entities = Cat({entities,
+                  insert("B", "500", "500", {"70", "3", "71", "2", "44", "50", "45", "40"}),
                   {"0", "DIMENSION", "8", "A", "2", "*D1", "12", "1", "22", "2"}});
-  const L ltypes = {"0", "LTYPE", "2", "DASHED", "70", "0", "3", "", "72", "65", "73", "2", "40", "0.75", "49", "0.5",
-                    "49", "-0.25"};
+  const L ltypes = {"0",  "LTYPE", "2", "DASHED", "70",   "0",  "3",   "",   "72",
+                    "65", "73",    "2", "40",     "0.75", "49", "0.5", "49", "-0.25"};
   const std::string text =
       File({Tables({{"A", "CONTINUOUS", 1}, {"W", "DASHED", 2}}, ltypes),
-            Blocks({{"IN", inner}, {"PL", polyline},
+            Blocks({{"IN", inner},
+                    {"PL", polyline},
                     {"*D1", Cat({Line("A", 0, 0, 10, 0), {"0", "INSERT", "8", "A", "2", "IN", "10", "3", "20", "3"}})},
                     {"B", outer}}),
             Section("ENTITIES", entities)});
@@ -826,9 +848,10 @@ TEST_F(Reader, BlockNamesAndDimensions) {
   // as one primitive of its first line's colour.
   L dimBlock = Cat({Line("DIM", 0, 0, 10, 0, {"62", "5"}), Line("0", 0, 0, 0, 3)});
   L blocks = Blocks({{"*X1", Line("0", 0, 0, 1, 1)}, {"*D1", dimBlock}, {"*D2", {}}});
-  L entities = {"0", "INSERT", "8", "A", "2", "*X1", "10", "0", "20", "0", "0", "INSERT", "8", "A", "2", "*D1",
-                "10", "0", "20", "0", "0", "DIMENSION", "8", "A", "2", "*D1", "12", "1", "22", "2", "0", "DIMENSION",
-                "8", "A", "2", "*D2", "0", "DIMENSION", "8", "NOLAYER", "2", "*D1"};
+  L entities = {"0",      "INSERT", "8",   "A",   "2",         "*X1", "10",      "0",  "20", "0",         "0",
+                "INSERT", "8",      "A",   "2",   "*D1",       "10",  "0",       "20", "0",  "0",         "DIMENSION",
+                "8",      "A",      "2",   "*D1", "12",        "1",   "22",      "2",  "0",  "DIMENSION", "8",
+                "A",      "2",      "*D2", "0",   "DIMENSION", "8",   "NOLAYER", "2",  "*D1"};
   std::vector<LONG> made = Import(File({Tables({{"A", "CONTINUOUS", 1}}), blocks, Section("ENTITIES", entities)}));
   // Anonymous blocks are inserted too (leaders, tables and MTEXT pictures
   // are kept so): the INSERT of *D1 gives a part of its two lines.
@@ -846,7 +869,8 @@ TEST_F(Reader, BlockNamesAndDimensions) {
 TEST_F(Reader, PlacementPutsEverythingIntoThePlacementObject) {
   DXF_ConvertState.EntryMode = 3;
   L blocks = Blocks({{"B", Line("0", 0, 0, 1, 0)}});
-  L entities = Cat({Line("A", 0, 0, 5, 5), {"0", "POINT", "8", "A", "10", "1", "20", "1"},
+  L entities = Cat({Line("A", 0, 0, 5, 5),
+                    {"0", "POINT", "8", "A", "10", "1", "20", "1"},
                     {"0", "INSERT", "8", "A", "2", "B", "10", "0", "20", "0"}});
   std::vector<LONG> made = Import(File({Tables({{"A", "CONTINUOUS", 1}}), blocks, Section("ENTITIES", entities)}));
   ASSERT_EQ(made.size(), 3u);
