@@ -2104,9 +2104,20 @@ void CRweDwgWriter::WriteHeader2000() {
 int32_t CRweDwgWriter::Prepare(bool checked) {
   // What cannot be written yet is named before anything is (unless the
   // save has just looked, or in place: the entities it writes); the images
-  // are gathered either way.
+  // are gathered either way: in place those written, unless the drawing
+  // has image definitions, whose objects name every image that shows them.
   CRweBlockTable& bt = d_->blocks;
   images_.clear();
+  bool walk = true;
+  if (old_) {
+    bool defs = false;
+    for (const CRweRawObject* r = d_->rawObjects; r && !defs; r = r->next) defs = IsKind(r, "IMAGEDEF");
+    if (!defs) {
+      for (const CRweDwgMarked& m : old_->marked)
+        if (const CRweImage* i = AsImage(m.entity)) images_.push_back({i->handle, i->imageDef, i->imageDefReactor});
+      walk = false;
+    }
+  }
   auto check = [this, checked](CRweBlockRecord& r) {
     for (CRweEntity* e = r.first; e; e = e->next) {
       if (const CRweImage* m = AsImage(e)) images_.push_back({m->handle, m->imageDef, m->imageDefReactor});
@@ -2119,8 +2130,8 @@ int32_t CRweDwgWriter::Prepare(bool checked) {
     }
     return true;
   };
-  if (!check(bt.model) || !check(bt.paper)) return RWE_UNSUPPORTED_ENTITY;
-  for (int32_t i = 0; i < bt.count; ++i)
+  if (walk && (!check(bt.model) || !check(bt.paper))) return RWE_UNSUPPORTED_ENTITY;
+  for (int32_t i = 0; walk && i < bt.count; ++i)
     if (CRweBlockRecord* r = bt.RecordAt(i))
       if (!RWE_DxfSkipBlock(d_, *r, version_) && !check(*r)) return RWE_UNSUPPORTED_ENTITY;
   // BYLAYER, BYBLOCK and CONTINUOUS by the header's handles where the table
