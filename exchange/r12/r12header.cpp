@@ -559,6 +559,8 @@ int CR12Header::ResolveTableNames() {
     else
       index = find(n.table, name);
     At<int16_t>(r, n.member) = index;
+    const uint32_t bit = uint32_t(1) << (&n - kNamedVars);
+    m_emptyNames = !name[0] && index == -1 ? m_emptyNames | bit : m_emptyNames & ~bit;
   }
   sjis::CopyBounded(r.dwgcodepage, 40, m_names[kCodePageName]);
   return 1;
@@ -917,7 +919,12 @@ int CR12Header::WriteDxf() {
       case K_CELTYPE:
       case K_NAME: {
         const NamedVar& n = NamedVarOf(v->member);
-        ok = tableName(x.code, n.table, At<int16_t>(r, n.member), n.minus1, n.minus2);
+        const int16_t index = At<int16_t>(r, n.member);
+        // What the file gave is written back: an empty name stays empty.
+        if (index == -1 && (m_emptyNames >> (&n - kNamedVars) & 1))
+          ok = text(x.code, "");
+        else
+          ok = tableName(x.code, n.table, index, n.minus1, n.minus2);
         break;
       }
     }

@@ -85,4 +85,7 @@ class CR12Header : public CObject {
   CDB_HEADER_type m_record;
   char* m_texts[9];
   char m_names[kNames][256];
+  // The named variables (by their place in the table of them) that the file
+  // gave as an empty name: written so again while they name nothing.
+  uint32_t m_emptyNames = 0;
 };

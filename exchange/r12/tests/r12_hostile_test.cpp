@@ -115,6 +115,33 @@ TEST(R12Hostile, CaretEscapesReadAndWrittenBothWays) {
   CDBEndOperation(h);
 }
 
+// Header names the file gave empty are written empty again, not as the
+// defaults their indexes share; a name of the tables still by its record.
+TEST(R12Hostile, EmptyHeaderNamesAreWrittenAsRead) {
+  r12test::NoControlFile nc;
+  TempFolder t;
+  t.Put("in.dxf",
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$CELTYPE\n  6\n\n  9\n$DIMSTYLE\n  2\n\n"
+        "  9\n$CLAYER\n  8\n0\n  0\nENDSEC\n  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n1\n"
+        "  0\nLAYER\n  2\n0\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n  0\nSECTION\n"
+        "  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n");
+  const short h = Open(t.Linux("in.dxf"));
+  ASSERT_GE(h, 0) << CDBGetReadErrorNumber(h);
+  ASSERT_EQ(CDBSaveAsDXF(h, t.Windows("out.dxf").c_str(), 0), 0);
+  const std::string out = Read(t.Linux("out.dxf"));
+  EXPECT_NE(out.find("$CELTYPE\r\n  6\r\n\r\n"), std::string::npos);
+  EXPECT_NE(out.find("$DIMSTYLE\r\n  2\r\n\r\n"), std::string::npos);
+  EXPECT_NE(out.find("$CLAYER\r\n  8\r\n0\r\n"), std::string::npos);
+  // Set through the interface, the name is the record's or the default's.
+  CDB_HEADER_type v{};
+  ASSERT_GE(CDBGetAllVariables(h, &v), 0);
+  v.celtype = -2;
+  CDBSetAllVariables(h, &v);
+  ASSERT_EQ(CDBSaveAsDXF(h, t.Windows("set.dxf").c_str(), 0), 0);
+  EXPECT_NE(Read(t.Linux("set.dxf")).find("$CELTYPE\r\n  6\r\nBYBLOCK\r\n"), std::string::npos);
+  CDBEndOperation(h);
+}
+
 // The header's $ACADVER is looked for wherever it stands; a file without
 // one is not taken for R12, and a later one does not replace the first.
 TEST(R12Hostile, VersionWordFoundWhereverItStands) {
