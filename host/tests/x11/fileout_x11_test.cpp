@@ -32,19 +32,6 @@ using namespace x11app;
 const char kDialog[] = "ファイル入出力";
 const char kOutput[] = "ファイル出力";
 
-// The PDF files a folder holds.
-int Pdfs(const std::string& folder) {
-  int n = 0;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      n += name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0;
-    }
-    closedir(d);
-  }
-  return n;
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -244,7 +231,7 @@ void OlderShellThroughTheWindow(Session& s) {
       choose,
       ClickControlStep(kList, 11, layersShown),
       Step{"its plans printed", [&] { return ShownWindow(kLayers, "D", true) + "xdotool key Return"; },
-           [&] { return Pdfs(pdf) == 1 && !TopShows(kLayers); }, 60},
+           [&] { return PdfsIn(pdf) == 1 && !TopShows(kLayers); }, 60},
       choose,
       ClickControlStep(kList, 11, layersShown),
       Step{"the plan choice cancelled", [&] { return ShownWindow(kLayers, "D", true) + "xdotool key Escape"; },
@@ -252,7 +239,7 @@ void OlderShellThroughTheWindow(Session& s) {
       ClickControlStep(kList, 21, [&] { return !ShownWithControl(kList, 121); }),
   }));
   TekumaSetPrintFolder(nullptr);
-  EXPECT_EQ(Pdfs(pdf), 1);
+  EXPECT_EQ(PdfsIn(pdf), 1);
   ASSERT_EQ(unpacked.size(), 2u);
   for (const std::string& copy : unpacked) EXPECT_FALSE(Exists(copy)) << copy;
 

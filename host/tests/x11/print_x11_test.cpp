@@ -47,18 +47,6 @@ namespace {
 
 using namespace x11app;
 
-int PdfsIn(const std::string& dir) {
-  int n = 0;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      n += name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0;
-    }
-    closedir(d);
-  }
-  return n;
-}
-
 // The folder a test's prints go to, made and set as the print folder.
 std::string PrintFolder(Session& s) {
   const std::string out = s.Dir() + "/pdf";

@@ -1,5 +1,6 @@
 #include "host/tests/x11/session.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
@@ -1030,6 +1031,18 @@ Step ClickControlStep(const char* title, int id, std::function<bool()> done) {
 // Pixels other than the background in a 7 x 7 square round each point of
 // the screenshot (python3-pil reading it), against the colour at the
 // background point.
+int PdfsIn(const std::string& folder) {
+  int n = 0;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      n += name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0;
+    }
+    closedir(d);
+  }
+  return n;
+}
+
 std::vector<int> InkNear(Session& s, const std::string& name, POINT background, const std::vector<POINT>& points) {
   Picture ignored;
   if (!s.Screenshot(name, &ignored)) return {};

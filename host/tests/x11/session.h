@@ -271,4 +271,7 @@ pid_t StartChild(const char* name, bool withWindowManager, std::function<void(Se
 // background point; empty when the screenshot or the reading fails.
 std::vector<int> InkNear(Session& s, const std::string& name, POINT background, const std::vector<POINT>& points);
 
+// The PDF files a folder holds (a print's output).
+int PdfsIn(const std::string& folder);
+
 }  // namespace x11app
