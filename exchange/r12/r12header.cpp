@@ -310,10 +310,10 @@ struct TextMember {
   int capacity;
 };
 const TextMember kTextMembers[9] = {
-    {offsetof(CDB_HEADER_type, acadver), 7},  {offsetof(CDB_HEADER_type, dimapost), 16},
-    {offsetof(CDB_HEADER_type, dimpost), 16}, {offsetof(CDB_HEADER_type, dimblk), 33},
-    {offsetof(CDB_HEADER_type, dimblk1), 33}, {offsetof(CDB_HEADER_type, dimblk2), 33},
-    {offsetof(CDB_HEADER_type, menu), 60},    {offsetof(CDB_HEADER_type, handseed), 30},
+    {offsetof(CDB_HEADER_type, acadver), 7},     {offsetof(CDB_HEADER_type, dimapost), 16},
+    {offsetof(CDB_HEADER_type, dimpost), 16},    {offsetof(CDB_HEADER_type, dimblk), 33},
+    {offsetof(CDB_HEADER_type, dimblk1), 33},    {offsetof(CDB_HEADER_type, dimblk2), 33},
+    {offsetof(CDB_HEADER_type, menu), 60},       {offsetof(CDB_HEADER_type, handseed), 30},
     {offsetof(CDB_HEADER_type, dwgcodepage), 40}};
 
 template <class T>
@@ -654,7 +654,10 @@ void PutSlot(unsigned char* slot, int width, const char* text) {
 }
 
 int HexDigit(char c) {
-  return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  return c >= '0' && c <= '9'   ? c - '0'
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                : -1;
 }
 
 // The seed's digits without leading zeros into 8 bytes, right-aligned; 0
@@ -704,9 +707,7 @@ int CR12Header::FillDwgImage(unsigned char* image) {
         break;
       }
       case K_ACADVER: break;  // the fixed version word
-      case K_CELTYPE:
-        Put16(p, r.celtype == -1 ? int16_t(32767) : r.celtype == -2 ? int16_t(32766) : r.celtype);
-        break;
+      case K_CELTYPE: Put16(p, r.celtype == -1 ? int16_t(32767) : r.celtype == -2 ? int16_t(32766) : r.celtype); break;
       case K_CODEPAGE: {
         int16_t number = 0;
         char name[40] = "";
@@ -731,10 +732,9 @@ void CR12Header::SetDwgFixedFields(unsigned char* image) {
   image[332] = 0x0F;
   static const unsigned char kFixed2[4] = {5, 0, 1, 0};
   std::memcpy(image + 1310, kFixed2, 4);
-  static const int kZero[][2] = {{216, 8},   {333, 9},   {346, 2},     {348, 8},   {593, 144}, {791, 2},
-                                 {837, 14},  {1007, 10}, {1091, 58},   {1227, 33}, {1280, 10}, {1294, 2},
-                                 {1298, 10}, {1314, 10}, {1326, 3},    {1339, 2},  {1343, 160}, {1695, 10},
-                                 {1725, 2}};
+  static const int kZero[][2] = {{216, 8},   {333, 9},   {346, 2},    {348, 8},   {593, 144}, {791, 2},   {837, 14},
+                                 {1007, 10}, {1091, 58}, {1227, 33},  {1280, 10}, {1294, 2},  {1298, 10}, {1314, 10},
+                                 {1326, 3},  {1339, 2},  {1343, 160}, {1695, 10}, {1725, 2}};
   for (const auto& z : kZero) std::memset(image + z[0], 0, size_t(z[1]));
 }
 

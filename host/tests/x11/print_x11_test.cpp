@@ -129,16 +129,16 @@ void PrintsFromThePreview(Session& s) {
     HWND b = ControlOf("印刷", 103);
     return b && SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
   };
-  EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
-                     ControlStep("印刷", 103, checked),
+  EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown}, ControlStep("印刷", 103, checked),
                      ControlStep("印刷", 109,
                                  [&] {
                                    if (!previewShown()) return false;
                                    work = PRN_GetWorkWindow();
                                    return true;
                                  }),
-                     ControlStep("印刷プレビュー", IDOK,
-                                 [&out, previewShown] { return PdfsIn(out) == 1 && !previewShown() && !SheetShown(); })}));
+                     ControlStep("印刷プレビュー", IDOK, [&out, previewShown] {
+                       return PdfsIn(out) == 1 && !previewShown() && !SheetShown();
+                     })}));
   EXPECT_GT(work, 0);
   EXPECT_EQ(PRN_GetWorkWindow(), -1);
   EXPECT_EQ(ShellControl.m_lastCommand, 131);
@@ -147,10 +147,13 @@ void PrintsFromThePreview(Session& s) {
   const std::string file = pdf.substr(0, pdf.find('\n'));
   EXPECT_EQ(CommandOutput("pdfinfo '" + file + "' | awk '/^Pages:/ {print $2}'"), "1\n");
   // Fitted: the line's width is the A4 paper's over 1.05.
-  const std::string seen = CommandOutput("pdftoppm -r 100 -png '" + file + "' '" + out + "/m' && /usr/bin/python3 -c \"import glob; "
-                               "from PIL import Image; im = Image.open(sorted(glob.glob('" + out +
-                               "/m*.png'))[0]).convert('L'); w, h = im.size; px = im.load(); xs = [x for x in range(w) "
-                               "for y in range(h) if px[x, y] < 200] or [0]; print((max(xs) + 1 - min(xs)) * 25.4 / 100)\"");
+  const std::string seen =
+      CommandOutput("pdftoppm -r 100 -png '" + file + "' '" + out +
+                    "/m' && /usr/bin/python3 -c \"import glob; "
+                    "from PIL import Image; im = Image.open(sorted(glob.glob('" +
+                    out +
+                    "/m*.png'))[0]).convert('L'); w, h = im.size; px = im.load(); xs = [x for x in range(w) "
+                    "for y in range(h) if px[x, y] < 200] or [0]; print((max(xs) + 1 - min(xs)) * 25.4 / 100)\"");
   EXPECT_NEAR(std::atof(seen.c_str()), 210 / 1.05, 1.5) << seen;
   TekumaSetPrintFolder(nullptr);
 }
@@ -175,12 +178,15 @@ struct Inked {
 };
 Inked InkOf(const std::string& pdf, const std::string& dir) {
   Inked k;
-  const std::string out = CommandOutput("rm -f '" + dir + "'/ink*.png; pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + dir +
-                              "/ink' && /usr/bin/python3 -c \"import glob; from PIL import Image; "
-                              "im = Image.open(sorted(glob.glob('" + dir + "/ink*.png'))[0]).convert('L'); "
-                              "w, h = im.size; box = im.point(lambda v: 255 if v < 200 else 0).getbbox(); "
-                              "mm = 25.4 / 100; print(w * mm, h * mm, *(v * mm for v in (box or (0, 0, 0, 0))), "
-                              "1 if box else 0)\"");
+  const std::string out =
+      CommandOutput("rm -f '" + dir + "'/ink*.png; pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + dir +
+                    "/ink' && /usr/bin/python3 -c \"import glob; from PIL import Image; "
+                    "im = Image.open(sorted(glob.glob('" +
+                    dir +
+                    "/ink*.png'))[0]).convert('L'); "
+                    "w, h = im.size; box = im.point(lambda v: 255 if v < 200 else 0).getbbox(); "
+                    "mm = 25.4 / 100; print(w * mm, h * mm, *(v * mm for v in (box or (0, 0, 0, 0))), "
+                    "1 if box else 0)\"");
   int any = 0;
   if (std::sscanf(out.c_str(), "%lf %lf %lf %lf %lf %lf %d", &k.w, &k.h, &k.x0, &k.y0, &k.x1, &k.y1, &any) == 7)
     k.any = any != 0;
@@ -229,16 +235,14 @@ void ChoosesThePaperAndOrientation(Session& s) {
     if (c) GetWindowTextA(c, text, sizeof text);
     return std::string(text) == "A3";
   };
-  EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
-                     ControlStep("印刷", 108, [] { return Top(kSetup) != nullptr; }),
-                     ClickControlStep(kSetup, 1104, landscapeChecked),
-                     ClickControlStep(kSetup, IDCANCEL, paperShown("A4", "縦")),
-                     ControlStep("印刷", 108, [] { return Top(kSetup) != nullptr; }),
-                     Step{"A3 from the paper list",
-                          [] { return ShownWindow(kSetup, "D", true) + "xdotool key Down"; }, a3Chosen},
-                     ClickControlStep(kSetup, 1104, landscapeChecked),
-                     ClickControlStep(kSetup, IDOK, paperShown("A3", "横")),
-                     ButtonStep(s, "印刷", "OK", [&out] { return PdfsIn(out) == 1 && !SheetShown(); })}));
+  EXPECT_TRUE(s.Run(
+      {Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
+       ControlStep("印刷", 108, [] { return Top(kSetup) != nullptr; }),
+       ClickControlStep(kSetup, 1104, landscapeChecked), ClickControlStep(kSetup, IDCANCEL, paperShown("A4", "縦")),
+       ControlStep("印刷", 108, [] { return Top(kSetup) != nullptr; }),
+       Step{"A3 from the paper list", [] { return ShownWindow(kSetup, "D", true) + "xdotool key Down"; }, a3Chosen},
+       ClickControlStep(kSetup, 1104, landscapeChecked), ClickControlStep(kSetup, IDOK, paperShown("A3", "横")),
+       ButtonStep(s, "印刷", "OK", [&out] { return PdfsIn(out) == 1 && !SheetShown(); })}));
   char orient[16] = "";
   GetPrivateProfileStringA("Printer", "Orient", "", orient, sizeof orient, APP_SettingsPath().c_str());
   EXPECT_STREQ(orient, "横");
@@ -301,8 +305,8 @@ void ScalesAndMovesInThePreview(Session& s) {
   };
   // The scale the preview opened with, fitted to the paper.
   std::string first;
-  std::vector<Step> steps{Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
-                          ControlStep("印刷", 103, checked), ControlStep("印刷", 109, [&] {
+  std::vector<Step> steps{Step{"menu 印刷", [clicks] { return clicks; }, SheetShown}, ControlStep("印刷", 103, checked),
+                          ControlStep("印刷", 109, [&] {
                             if (!Top(preview)) return false;
                             first = TextOf(Top(preview), 212);
                             return std::atof(first.c_str()) > 0;
@@ -312,8 +316,9 @@ void ScalesAndMovesInThePreview(Session& s) {
     return Step{"a scale",
                 [text, preview] {
                   HWND d = Top(preview);
-                  return ControlClick(d, preview, 212, 6, 6, "key ctrl+a BackSpace type --delay 30 '" + text() +
-                                                               "'; sleep 0.2; xdotool key Tab");
+                  return ControlClick(
+                      d, preview, 212, 6, 6,
+                      "key ctrl+a BackSpace type --delay 30 '" + text() + "'; sleep 0.2; xdotool key Tab");
                 },
                 std::move(done)};
   };
@@ -325,15 +330,14 @@ void ScalesAndMovesInThePreview(Session& s) {
   };
   for (const char* odd : {"0.5", "inf", " -3", "1e300", "abc"})
     steps.push_back(typed([odd] { return std::string(odd); }, showsFirst));
-  steps.push_back(typed(doubled, [&] { return std::fabs(PRN_GetRun().printScale - std::atof(first.c_str()) * 2) < 0.01; }));
+  steps.push_back(
+      typed(doubled, [&] { return std::fabs(PRN_GetRun().printScale - std::atof(first.c_str()) * 2) < 0.01; }));
   steps.push_back(ClickControlStep(preview, 213, [adjust] { return Top(adjust) != nullptr; }));
   // A move beyond the paper's reach is refused and the step in force shown again.
-  steps.push_back(Step{"step 1e300",
-                       [adjust] {
-                         return ControlClick(Top(adjust), adjust, 105, 6, 6,
-                                             "key ctrl+a BackSpace type --delay 30 1e300");
-                       },
-                       [adjust] { return TextOf(Top(adjust), 105) == "1e300"; }});
+  steps.push_back(Step{
+      "step 1e300",
+      [adjust] { return ControlClick(Top(adjust), adjust, 105, 6, 6, "key ctrl+a BackSpace type --delay 30 1e300"); },
+      [adjust] { return TextOf(Top(adjust), 105) == "1e300"; }});
   steps.push_back(ClickControlStep(adjust, 101, [adjust] { return TextOf(Top(adjust), 105) == "10"; }));
   for (int i = 0; i < 4; ++i) steps.push_back(ClickControlStep(adjust, 101, [] { return true; }));
   steps.push_back(ClickControlStep(adjust, IDCANCEL, [adjust] { return !Top(adjust); }));
@@ -366,8 +370,9 @@ void SaysWhenThePrintFails(Session& s) {
     said = text;
     return b != nullptr;
   };
-  EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown}, ButtonStep(s, "印刷", "OK", box),
-                     ButtonStep(s, "Tekuma", "OK", [] { return !ShownWithControl("Tekuma", 0xFFFF) && !SheetShown(); })}));
+  EXPECT_TRUE(
+      s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown}, ButtonStep(s, "印刷", "OK", box),
+             ButtonStep(s, "Tekuma", "OK", [] { return !ShownWithControl("Tekuma", 0xFFFF) && !SheetShown(); })}));
   EXPECT_EQ(said.find("印刷できません"), 0u) << enc::Cp932ToUtf8(said);
   EXPECT_NE(said.find(enc::Utf8ToCp932(blocked)), std::string::npos) << enc::Cp932ToUtf8(said);
   EXPECT_EQ(StatusError(), said);
@@ -382,7 +387,9 @@ void SaysWhenThePrintFails(Session& s) {
   TekumaSetPrintFolder(nullptr);
 }
 
-TEST(X11Print, AFolderThatCannotBeWrittenIsSaidInABoxAndOnTheStatusLine) { InChild("printfail", false, SaysWhenThePrintFails); }
+TEST(X11Print, AFolderThatCannotBeWrittenIsSaidInABoxAndOnTheStatusLine) {
+  InChild("printfail", false, SaysWhenThePrintFails);
+}
 
 // A damaged overrides file beside the plug-ins: the sheet opens and prints
 // all the same, and the file is written whole again.
@@ -400,7 +407,7 @@ void PrintsOverADamagedOverridesFile(Session& s) {
   ASSERT_FALSE(clicks.empty()) << BarTexts(s);
   EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, SheetShown},
                      ButtonStep(s, "印刷", "OK", [&out] { return PdfsIn(out) == 1 && !SheetShown(); })}));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_size, 6);
   std::remove(file.c_str());
@@ -433,13 +440,14 @@ void PrintsASavedDrawing(Session& s) {
     const std::string clicks = MenuClicks(s, "ﾌｧｲﾙ", "保存図面印刷");
     ASSERT_FALSE(clicks.empty()) << BarTexts(s);
     auto ended = [&out, layers, button] { return !Top(layers) && PdfsIn(out) == (button == IDOK ? 1 : 0); };
-    EXPECT_TRUE(s.Run({Step{"File, 保存図面印刷", [clicks] { return clicks; }, [] { return Top("保存図面印刷") != nullptr; }},
-                       Step{"the file's name", [typed] { return TypeAndReturn("保存図面印刷", typed); },
-                            [layers] {
-                              HWND d = Top(layers);
-                              return d && SendDlgItemMessageA(d, 101, LB_GETCOUNT, 0, 0) > 0;
-                            }},
-                       ClickControlStep(layers, button, ended)}));
+    EXPECT_TRUE(
+        s.Run({Step{"File, 保存図面印刷", [clicks] { return clicks; }, [] { return Top("保存図面印刷") != nullptr; }},
+               Step{"the file's name", [typed] { return TypeAndReturn("保存図面印刷", typed); },
+                    [layers] {
+                      HWND d = Top(layers);
+                      return d && SendDlgItemMessageA(d, 101, LB_GETCOUNT, 0, 0) > 0;
+                    }},
+               ClickControlStep(layers, button, ended)}));
     EXPECT_EQ(LivePrims(), prims);
     EXPECT_EQ(FileWindowList.CountFile(), files) << "the quiet project is gone";
   }
@@ -477,11 +485,14 @@ Step TabStep(int index, std::function<bool()> done) {
 
 // The colours of a PDF page's ink, as "RRGGBB" texts, most used first.
 std::vector<std::string> InkColours(const std::string& pdf, const std::string& dir) {
-  const std::string out = CommandOutput("rm -f '" + dir + "'/col*.png; pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + dir +
-                              "/col' && /usr/bin/python3 -c \"import glob, collections; from PIL import Image; "
-                              "im = Image.open(sorted(glob.glob('" + dir + "/col*.png'))[0]).convert('RGB'); "
-                              "c = collections.Counter(p for p in im.getdata() if min(p) < 200); "
-                              "print(' '.join('%02X%02X%02X' % k for k, n in c.most_common(3)))\"");
+  const std::string out =
+      CommandOutput("rm -f '" + dir + "'/col*.png; pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + dir +
+                    "/col' && /usr/bin/python3 -c \"import glob, collections; from PIL import Image; "
+                    "im = Image.open(sorted(glob.glob('" +
+                    dir +
+                    "/col*.png'))[0]).convert('RGB'); "
+                    "c = collections.Counter(p for p in im.getdata() if min(p) < 200); "
+                    "print(' '.join('%02X%02X%02X' % k for k, n in c.most_common(3)))\"");
   std::vector<std::string> colours;
   for (size_t at = 0; at < out.size();) {
     const size_t end = out.find_first_of(" \n", at);
@@ -519,12 +530,14 @@ void PrintsInMono(Session& s) {
                 modePage = list ? GetParent(list) : nullptr;
                 return modePage && IsWindowVisible(modePage);
               }),
-      ControlStep("印刷", 1008,
-           [&] {
-             if (selOf(1008) != 2) return false;
-             mono = static_cast<LONG>(SendDlgItemMessageA(modePage, 1008, LB_GETITEMDATA, 2, 0));
-             return !IsWindowEnabled(GetDlgItem(modePage, 1025));
-           }, "key Home Down Down"),
+      ControlStep(
+          "印刷", 1008,
+          [&] {
+            if (selOf(1008) != 2) return false;
+            mono = static_cast<LONG>(SendDlgItemMessageA(modePage, 1008, LB_GETITEMDATA, 2, 0));
+            return !IsWindowEnabled(GetDlgItem(modePage, 1025));
+          },
+          "key Home Down Down"),
       ControlStep("印刷", 1005, [] { return Top("Error") != nullptr; }),
       Step{"the box answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
            [&] { return boxCame() && SheetShown() && selOf(1005) == 0 && selOf(1008) == 2; }},
@@ -570,7 +583,8 @@ void PlacesThePaperFrame(Session& s) {
       ToolButtonStep(s, &f->m_mainBar, 131, SheetShown),
       ControlStep("印刷", 113, moved),
       ControlStep("印刷", 114, [] { return !SheetShown() && PrintCom.GetMode() == PRN_RANGE_MOVED_PAPER; }),
-      Step{"a right click", [at] { return "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) + " sleep 0.2 click 3"; },
+      Step{"a right click",
+           [at] { return "xdotool mousemove --window $W " + N(at.x) + " " + N(at.y) + " sleep 0.2 click 3"; },
            [] { return SheetShown() && PrintCom.Count() == 0; }},
       ButtonStep(s, "印刷", "OK", [] { return Top("Error") != nullptr; }),
       Step{"the box answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
@@ -653,29 +667,31 @@ void GivesTheOriginLayerBack(Session& s) {
     return PRN_HasOriginLayer() == 0 && CLI_CountLayer(plan) == layers && f->GetEditFlag() == 0 &&
            CommandState.Command == nullptr;
   };
-  auto opened = [plan, layers] { return SheetShown() && PRN_HasOriginLayer() == 1 && CLI_CountLayer(plan) == layers + 1; };
+  auto opened = [plan, layers] {
+    return SheetShown() && PRN_HasOriginLayer() == 1 && CLI_CountLayer(plan) == layers + 1;
+  };
   auto rectChecked = [] {
     HWND b = ControlOf("印刷", 105);
     return b && SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
   };
-  EXPECT_TRUE(s.Run({Step{"menu 印刷", [clicks] { return clicks; }, opened},
-                     ButtonStep(s, "印刷", "ｷｬﾝｾﾙ", [given] { return !SheetShown() && given(); }),
-                     Step{"menu 印刷 again", [clicks] { return clicks; }, opened},
-                     ControlStep("印刷", 105, rectChecked),
-                     ControlStep("印刷", 110, [] { return !SheetShown() && CommandState.Command == &PrintCom; }),
-                     ClicksInView(s, "the first corner", {{100, 320}}, [] { return PrintCom.Count() == 1; }),
-                     Step{"Escape", [] { return std::string("xdotool key Escape"); }, given},
-                     Step{"menu 印刷 once more", [clicks] { return clicks; }, opened},
-                     // The range stays chosen, its corner is forgotten: refused.
-                     ButtonStep(s, "印刷", "OK", [] { return Top("Error") != nullptr; }),
-                     Step{"the box answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
-                          [] { return !Top("Error") && SheetShown(); }},
-                     ControlStep("印刷", 102,
-                                 [] {
-                                   HWND b = ControlOf("印刷", 102);
-                                   return b && SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
-                                 }),
-                     ButtonStep(s, "印刷", "OK", [&out, given] { return PdfsIn(out) == 1 && !SheetShown() && given(); })}));
+  EXPECT_TRUE(
+      s.Run({Step{"menu 印刷", [clicks] { return clicks; }, opened},
+             ButtonStep(s, "印刷", "ｷｬﾝｾﾙ", [given] { return !SheetShown() && given(); }),
+             Step{"menu 印刷 again", [clicks] { return clicks; }, opened}, ControlStep("印刷", 105, rectChecked),
+             ControlStep("印刷", 110, [] { return !SheetShown() && CommandState.Command == &PrintCom; }),
+             ClicksInView(s, "the first corner", {{100, 320}}, [] { return PrintCom.Count() == 1; }),
+             Step{"Escape", [] { return std::string("xdotool key Escape"); }, given},
+             Step{"menu 印刷 once more", [clicks] { return clicks; }, opened},
+             // The range stays chosen, its corner is forgotten: refused.
+             ButtonStep(s, "印刷", "OK", [] { return Top("Error") != nullptr; }),
+             Step{"the box answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
+                  [] { return !Top("Error") && SheetShown(); }},
+             ControlStep("印刷", 102,
+                         [] {
+                           HWND b = ControlOf("印刷", 102);
+                           return b && SendMessageA(b, BM_GETCHECK, 0, 0) == BST_CHECKED;
+                         }),
+             ButtonStep(s, "印刷", "OK", [&out, given] { return PdfsIn(out) == 1 && !SheetShown() && given(); })}));
   EXPECT_EQ(f->GetEditFlag(), 0);
   EXPECT_EQ(CLI_CountLayer(plan), layers);
   EXPECT_EQ(PdfsIn(out), 1) << enc::Cp932ToUtf8(StatusError()) << " | " << TekumaLastPrintedFile() << " | "
@@ -742,12 +758,14 @@ void WritesThePictures(Session& s) {
   EXPECT_GT(dark, 100);
   // The same name again: the overwrite question comes, and answered No it
   // leaves the picture as it was and asks for no size.
-  struct stat was{}, now{};
+  struct stat was {
+  }, now{};
   ASSERT_EQ(stat((base + ".bmp").c_str(), &was), 0);
   const size_t asked = script::History().size();
   auto shownSince = [asked](const char* kind, const char* text) {
     for (size_t i = asked; i < script::History().size(); ++i)
-      if (script::History()[i].kind == kind && (script::History()[i].text == text || script::History()[i].caption == text))
+      if (script::History()[i].kind == kind &&
+          (script::History()[i].text == text || script::History()[i].caption == text))
         return true;
     return false;
   };
@@ -757,7 +775,9 @@ void WritesThePictures(Session& s) {
       Step{"the same name", [dialog, typed] { return TypeAndReturn(dialog, typed); },
            [] { return Top("Error") != nullptr; }},
       Step{"No", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key n"; },
-           [&] { return !Top("Error") && shownSince("messagebox", "ファイルがすでに存在します。上書きしてよいですか？"); }},
+           [&] {
+             return !Top("Error") && shownSince("messagebox", "ファイルがすでに存在します。上書きしてよいですか？");
+           }},
   }));
   EXPECT_FALSE(shownSince("dialog", "EDT_BMPFILE_SIZE"));
   ASSERT_EQ(stat((base + ".bmp").c_str(), &now), 0);
@@ -784,8 +804,7 @@ void WritesThePictures(Session& s) {
            [eps] { return Top(eps) != nullptr; }},
       // A custom width of 0 gives no picture: refused, the size dialog stays.
       ClickControlStep(eps, 120, [eps] { return IsWindowEnabled(GetDlgItem(Top(eps), 121)) != FALSE; }),
-      Step{"width 0",
-           [eps] { return ControlClick(Top(eps), eps, 121, 6, 6, "key ctrl+a BackSpace type 0"); },
+      Step{"width 0", [eps] { return ControlClick(Top(eps), eps, 121, 6, 6, "key ctrl+a BackSpace type 0"); },
            [eps] { return TextOf(Top(eps), 121) == "0"; }},
       ClickControlStep(eps, IDOK, [] { return Top("Error") != nullptr; }),
       Step{"the refusal answered", [] { return x11test::UntilKeysReachTheProgram() + "xdotool key Return"; },
@@ -820,13 +839,15 @@ void WritesThePictures(Session& s) {
   EXPECT_EQ(hex.size(), size_t(200 * 120 * 3 * 2));
   EXPECT_EQ(lines, 200 * 120 * 3 / 32);
   int darkSamples = 0;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) darkSamples += std::strtol(hex.substr(i, 2).c_str(), nullptr, 16) < 100;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    darkSamples += std::strtol(hex.substr(i, 2).c_str(), nullptr, 16) < 100;
   EXPECT_GT(darkSamples, 30);
   // The JPEG type, third in the list, at the size chosen last.
   const std::string typed3 = enc::Cp932ToUtf8(winpath::ToWindows(s.Dir() + "/photo"));
   const size_t before3 = script::History().size();
   EXPECT_TRUE(s.Run({
-      Step{"編集, 外部画像ﾌｧｲﾙ出力 once more", [clicks] { return clicks; }, [dialog] { return Top(dialog) != nullptr; }},
+      Step{"編集, 外部画像ﾌｧｲﾙ出力 once more", [clicks] { return clicks; },
+           [dialog] { return Top(dialog) != nullptr; }},
       Step{"the name and the JPEG type",
            [dialog, typed3] {
              return ShownWindow(dialog, "D", true) + "xdotool type --delay 30 '" + typed3 +
