@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/elementplan.h"
 #include "bench/planproject.h"
 #include "core/api/drawing.h"
 #include "core/api/objects.h"
@@ -31,29 +32,11 @@ namespace {
 
 using benchplan::Seconds;
 
-constexpr char kWall[] = "TKMD:壁（平面）";
-
-struct Plan : benchplan::PlanProject {
-  Plan() {
-    CurFile = file.get();
-    DRW_ResetCommandSettings();
-    ELM_RegisterElementTypes();
-  }
+struct Plan : benchplan::ElementPlan {
   // The boxes of the prims from `from` on, as the window's paint stores
   // them (there is no window to paint here).
   void Measure(LONG from) {
     for (LONG i = from; i < file->CountPrim(); ++i) file->RefreshPrimExtent(i);
-  }
-  // A straight wall 120 thick along x, its outline a closed element.
-  void Wall(double x1, double x2, double y) {
-    if (ELM_BeginElement(kWall, 1, 1) < 0) return;
-    CLI_DrawMove(x1, y - 60);
-    CLI_DrawLine(x1, y + 60);
-    CLI_DrawLine(x2, y + 60);
-    CLI_DrawLine(x2, y - 60);
-    CLI_DrawLine(x1, y - 60);
-    file->RefreshPrimExtent(file->CountPrim() - 1);
-    ELM_WriteAttributes(kWall, {"120", "60"});
   }
 };
 
@@ -215,25 +198,25 @@ int main(int argc, char** argv) {
   std::printf("processors (affinity): %d   threads: 1\n", kernel::ProcessorCount());
   const bool redrawOnly = argc > 1 && std::strcmp(argv[1], "redraw") == 0;  // for a profile of the redraw
   if (!redrawOnly) {
-  long found10 = 0, found100 = 0;
-  const double t10 = Tracking(10000, &found10);
-  const double t100 = Tracking(100000, &found100);
-  std::printf("%-58s %9.3f ms   among 10,000 %9.3f ms   ratio %5.2f (at most 2)   walls found %ld / %ld of 500\n",
-              "500 door moves across 2,000 walls among 100,000 prims", t100 * 1e3, t10 * 1e3,
-              t100 / (t10 > 0 ? t10 : 1e-12), found100, found10);
-  SlidingRepeat();
-  const GrilleTimes g100 = Grille(100), g1000 = Grille(1000);
-  std::printf("%-58s %9.3f us   n = 100 %9.3f us   ratio %5.2f (at most 2)   lines %ld / %ld\n",
-              "section grille n = 1,000, a move per line", g1000.move * 1e6, g100.move * 1e6,
-              g1000.move / (g100.move > 0 ? g100.move : 1e-12), g1000.lines, g100.lines);
-  std::printf("%-58s %9.3f us   n = 100 %9.3f us   ratio %5.2f (at most 2)\n",
-              "section grille n = 1,000, an insertion per line", g1000.insert * 1e6, g100.insert * 1e6,
-              g1000.insert / (g100.insert > 0 ? g100.insert : 1e-12));
+    long found10 = 0, found100 = 0;
+    const double t10 = Tracking(10000, &found10);
+    const double t100 = Tracking(100000, &found100);
+    std::printf("%-58s %9.3f ms   among 10,000 %9.3f ms   ratio %5.2f (at most 2)   walls found %ld / %ld of 500\n",
+                "500 door moves across 2,000 walls among 100,000 prims", t100 * 1e3, t10 * 1e3,
+                t100 / (t10 > 0 ? t10 : 1e-12), found100, found10);
+    SlidingRepeat();
+    const GrilleTimes g100 = Grille(100), g1000 = Grille(1000);
+    std::printf("%-58s %9.3f us   n = 100 %9.3f us   ratio %5.2f (at most 2)   lines %ld / %ld\n",
+                "section grille n = 1,000, a move per line", g1000.move * 1e6, g100.move * 1e6,
+                g1000.move / (g100.move > 0 ? g100.move : 1e-12), g1000.lines, g100.lines);
+    std::printf("%-58s %9.3f us   n = 100 %9.3f us   ratio %5.2f (at most 2)\n",
+                "section grille n = 1,000, an insertion per line", g1000.insert * 1e6, g100.insert * 1e6,
+                g1000.insert / (g100.insert > 0 ? g100.insert : 1e-12));
   }
   int r100 = 0, r1000 = 0;
   const double d100 = Redraws(100, &r100), d1000 = Redraws(1000, &r1000);
   std::printf("%-58s %9.3f ms   of 100 %9.3f ms   ratio %5.2f (at most 2)   records %+d / %+d\n",
-              "1,000 stored doors redrawn, per door", d1000 * 1e3, d100 * 1e3, d1000 / (d100 > 0 ? d100 : 1e-12),
-              r1000, r100);
+              "1,000 stored doors redrawn, per door", d1000 * 1e3, d100 * 1e3, d1000 / (d100 > 0 ? d100 : 1e-12), r1000,
+              r100);
   return 0;
 }

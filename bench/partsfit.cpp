@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/elementplan.h"
 #include "bench/planproject.h"
 #include "core/api/drawing.h"
 #include "core/api/objects.h"
@@ -31,25 +32,7 @@ namespace {
 
 using benchplan::Seconds;
 
-constexpr char kWall[] = "TKMD:壁（平面）";
-
-struct Plan : benchplan::PlanProject {
-  Plan() {
-    CurFile = file.get();
-    DRW_ResetCommandSettings();
-    ELM_RegisterElementTypes();
-  }
-  // A straight wall 120 thick along x.
-  void Wall(double x1, double x2, double y) {
-    if (ELM_BeginElement(kWall, 1, 1) < 0) return;
-    CLI_DrawMove(x1, y - 60);
-    CLI_DrawLine(x1, y + 60);
-    CLI_DrawLine(x2, y + 60);
-    CLI_DrawLine(x2, y - 60);
-    CLI_DrawLine(x1, y - 60);
-    file->RefreshPrimExtent(file->CountPrim() - 1);
-    ELM_WriteAttributes(kWall, {"120", "60"});
-  }
+struct Plan : benchplan::ElementPlan {
   // A part far from the walls: its frame 600 by 100 and `elements` short
   // lines in all (the frame's four among them), picked by the placement.
   void FittingPart(int elements) {

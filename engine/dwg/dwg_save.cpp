@@ -27,7 +27,10 @@ int32_t Failed(int32_t code, const std::string& text) {
 // touched.
 // In place only the entities to be written are looked at (only): the
 // others stay in the file as they are.
-int32_t PrepareDwg(CRweDrawing* d, const char* path, int32_t version, const std::vector<CRweDwgMarked>* only) {
+// `others`, when given, gets the entities of no type of their own that the
+// walk meets, for the writer (its images are among them).
+int32_t PrepareDwg(CRweDrawing* d, const char* path, int32_t version, const std::vector<CRweDwgMarked>* only,
+                   std::vector<const CRweEntity*>* others = nullptr) {
   CRweBlockTable& bt = d->blocks;
   const bool changedOnly = only != nullptr;
   auto each = [&](bool skipped, auto fn) {
@@ -53,6 +56,7 @@ int32_t PrepareDwg(CRweDrawing* d, const char* path, int32_t version, const std:
   const char* kind = nullptr;
   std::string overflow;
   each(false, [&](const CRweEntity* e) {
+    if (others && e->GetType() == RWE_OTHER) others->push_back(e);
     if ((kind = CRweDwgWriter::UnwrittenKind(e))) return false;
     overflow = CRweDwgWriter::Overflow(e);
     return overflow.empty();
@@ -107,7 +111,8 @@ struct MakeCurrent {
 int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
   if (!path) return RWE_INVALID_PARAMETER;
   MakeCurrent current(d);
-  if (const int32_t rc = PrepareDwg(d, path, version, nullptr); rc != RWE_OK) return rc;
+  std::vector<const CRweEntity*> others;
+  if (const int32_t rc = PrepareDwg(d, path, version, nullptr, &others); rc != RWE_OK) return rc;
   // The file goes out as it is made, under a temporary name that only a
   // whole file replaces the target with.
   RWE_SafeOutput file;
@@ -115,6 +120,7 @@ int32_t SaveDwg(CRweDrawing* d, const char* path, int32_t version) {
     return Failed(RWE_UNABLE_TO_OPEN,
                   std::string("Unable to open file: ") + path + ": " + std::strerror(errno ? errno : EIO));
   CRweDwgWriter writer(d, version);
+  writer.NoteOthers(std::move(others));
   const int32_t built = writer.Build(file.Fd(), true);  // (checked above)
   if (built == RWE_FILE_WRITE_ERROR) {
     file.Abandon();

@@ -2102,25 +2102,28 @@ void CRweDwgWriter::WriteHeader2000() {
 // --- the whole file -------------------------------------------------------------
 
 int32_t CRweDwgWriter::Prepare(bool checked) {
-  // What cannot be written yet is named before anything is (unless the
-  // save has just looked, or in place: the entities it writes); the images
-  // are gathered either way: in place those written, unless the drawing
-  // has image definitions, whose objects name every image that shows them.
+  // What cannot be written yet is named before anything is, and the images
+  // are gathered, in one walk of the chains, unless the save has just
+  // walked them (it noted the kinds without a type of their own); in place
+  // the images are those written, unless the drawing has image
+  // definitions, whose objects name every image that shows them.
   CRweBlockTable& bt = d_->blocks;
   images_.clear();
-  bool walk = true;
+  auto note = [this](const CRweEntity* e) {
+    if (const CRweImage* i = AsImage(e)) images_.push_back({i->handle, i->imageDef, i->imageDefReactor});
+  };
+  bool walk = !checked;
   if (old_) {
     bool defs = false;
     for (const CRweRawObject* r = d_->rawObjects; r && !defs; r = r->next) defs = IsKind(r, "IMAGEDEF");
-    if (!defs) {
-      for (const CRweDwgMarked& m : old_->marked)
-        if (const CRweImage* i = AsImage(m.entity)) images_.push_back({i->handle, i->imageDef, i->imageDefReactor});
-      walk = false;
-    }
+    walk = defs;
+    for (size_t k = 0; !defs && k < old_->marked.size(); ++k) note(old_->marked[k].entity);
+  } else if (checked) {
+    for (const CRweEntity* e : noted_) note(e);
   }
-  auto check = [this, checked](CRweBlockRecord& r) {
+  auto check = [this, checked, &note](CRweBlockRecord& r) {
     for (CRweEntity* e = r.first; e; e = e->next) {
-      if (const CRweImage* m = AsImage(e)) images_.push_back({m->handle, m->imageDef, m->imageDefReactor});
+      note(e);
       if (checked) continue;
       if (const char* kind = UnwrittenKind(e)) {
         failure_ = std::string("Unsupported Entity found: ") + kind;

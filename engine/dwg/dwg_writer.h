@@ -123,6 +123,9 @@ class CRweDwgWriter {
   // writer and every count beyond its field, as the save does before it
   // touches the drawing, and the walk is not made again.
   int32_t Build(int fd = -1, bool checked = false);
+  // What a checked build takes of the save's walk: the entities of no type
+  // of their own it met (the images among them).
+  void NoteOthers(std::vector<const CRweEntity*> others) { noted_ = std::move(others); }
   // In place (dwg_inplace.cpp): onto the old file's end, from the current
   // position of fd, the header and classes sections where they differ from
   // the old ones, 512 zero bytes, the objects that differ, a new object map
@@ -292,6 +295,7 @@ class CRweDwgWriter {
   const CRweDwgOldFile* old_ = nullptr;
   size_t marked_ = 0;  // the next of old_->marked
   std::vector<CRweEntity*> writtenEntities_;
+  std::vector<const CRweEntity*> noted_;
   uint32_t locators_[6][2] = {};
   size_t imageAddress_ = 0;
   int16_t classLayout_ = 0, classDictionaryWithDefault_ = 0, classPlaceholder_ = 0;

@@ -47,17 +47,22 @@ std::vector<std::vector<double>> ReadPresetLists(const char* section, int count)
 
 // What the layer helpers do one by one, with the plan selected again (and
 // so repainted) once at the end.
+bool ChooseInputLayer(const char* name, short* plan) {
+  LONG pos = 0;
+  if (!name || !ELK_FindPlanLayer(name, plan, &pos)) return false;
+  const LONG idx = CLI_GetLayerIdx(*plan, pos);
+  CLI_SetCurLayer(static_cast<short>(idx));
+  CLI_SetDrawLayer(idx);
+  CLI_SetDrawPLayer(*plan, pos);
+  for (LONG p = 0; p < CLI_CountLayer(*plan); ++p)
+    if (p != pos) CLI_SetLayerMode(*plan, p, static_cast<char>(2));
+  return true;
+}
+
 void PrepareLayers(const char* input, const std::vector<LayerMode>& modes) {
   short plan = CLI_GetCurPlan();
   LONG pos = 0;
-  if (ELK_FindPlanLayer(input, &plan, &pos)) {
-    const LONG idx = CLI_GetLayerIdx(plan, pos);
-    CLI_SetCurLayer(static_cast<short>(idx));
-    CLI_SetDrawLayer(idx);
-    CLI_SetDrawPLayer(plan, pos);
-    for (LONG p = 0; p < CLI_CountLayer(plan); ++p)
-      if (p != pos) CLI_SetLayerMode(plan, p, static_cast<char>(2));
-  }
+  ChooseInputLayer(input, &plan);
   for (const LayerMode& m : modes)
     if (ELK_FindPlanLayer(m.name, &plan, &pos)) CLI_SetLayerMode(plan, pos, static_cast<char>(m.mode));
   CLI_SetCurPlan(plan);

@@ -23,6 +23,10 @@ struct LayerMode {
   int mode;
 };
 void PrepareLayers(const char* input, const std::vector<LayerMode>& modes);
+// The layer made the input layer and every other layer of its plan shown and
+// searched, the plan not selected again (nor repainted); false, nothing
+// changed, when no plan holds it. *plan: its plan.
+bool ChooseInputLayer(const char* name, short* plan);
 // The preset menu: "取り消し", a separator, then the four items 5001 to 5004.
 void PopupPresetMenu(const std::vector<std::string>& items);
 CLI_ObjectTypeAttrTag Record(const char* name, const std::string& value, int f1, int f2, int f3);

@@ -3,6 +3,7 @@
 
 #include "core/api/planlayer.h"
 
+#include "plugins/elemkit/cmdshared.h"
 #include "plugins/elemkit/elemkit.h"
 
 namespace elk {
@@ -65,15 +66,7 @@ bool ELK_FindPlanLayer(const char* name, short* plan, LONG* pos) {
 
 void ELK_SelectInputLayer(const char* layerName) {
   short plan = 0;
-  LONG pos = 0;
-  if (!layerName || !ELK_FindPlanLayer(layerName, &plan, &pos)) return;
-  const LONG idx = CLI_GetLayerIdx(plan, pos);
-  CLI_SetCurLayer(static_cast<short>(idx));
-  CLI_SetDrawLayer(idx);
-  CLI_SetDrawPLayer(plan, pos);
-  for (LONG p = 0; p < CLI_CountLayer(plan); ++p)
-    if (p != pos) CLI_SetLayerMode(plan, p, static_cast<char>(2));
-  CLI_SetCurPlan(plan);
+  if (elk::ChooseInputLayer(layerName, &plan)) CLI_SetCurPlan(plan);
 }
 
 int ELK_SetLayerModeByName(const char* layerName, int mode) {

@@ -479,16 +479,24 @@ std::string OpenThroughTheEngine(Session& s, const std::string& dwg) {
   return project;
 }
 
+// The two-line cross of a release as `name`.dwg in the session's folder,
+// opened through the engine as project `name`: its two lines in the view
+// made current. The file's path.
+std::string OpenCross(Session& s, const std::string& name, const char* release) {
+  const std::string dwg = s.Dir() + "/" + name + ".dwg";
+  MakeCross(dwg, release);
+  EXPECT_EQ(OpenThroughTheEngine(s, dwg), name);
+  CTkmdView* v = APP_GetView();
+  EXPECT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
+  EXPECT_EQ(LivePrims(), 2u);
+  return dwg;
+}
+
 // An R2000 DWG, which the engine reads and hands to the converter's DXF
 // import as DXF under the drawing's own name.
 void OpenR2000DwgThroughTheEngine(Session& s) {
   script::OnMessageBox("", IDOK, false);
-  const std::string dwg = s.Dir() + "/plan2000.dwg";
-  MakeCross(dwg, "AC1015");
-  EXPECT_EQ(OpenThroughTheEngine(s, dwg), "plan2000");
-  CTkmdView* v = APP_GetView();
-  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
-  EXPECT_EQ(LivePrims(), 2u);
+  OpenCross(s, "plan2000", "AC1015");
   ExpectPainted(s, {{"dwg2000-open", 3000, 0, 3000, 3000}});
   // The engine's folder for the DXF is gone again.
   char temp[MAX_PATH] = {};
@@ -522,12 +530,9 @@ TEST(X11Convix, FileOpenOfAnR2000DwgReadsItThroughTheEngineAndPaintsThePlan) {
 void OpenAndSaveThroughTheOlderEngine(Session& s) {
   ASSERT_TRUE(AfxGetApp()->WriteProfileString("Settings", "Engine", "libkadrix40r14.so"));
   script::OnMessageBox("", IDOK, false);
-  const std::string dwg = s.Dir() + "/plan14.dwg";
-  MakeCross(dwg, "AC1014");
-  EXPECT_EQ(OpenThroughTheEngine(s, dwg), "plan14");
+  const std::string dwg = OpenCross(s, "plan14", "AC1014");
   CTkmdView* v = APP_GetView();
-  ASSERT_TRUE(v && CLI_SetCurProject(v->m_windowId) == 0);
-  EXPECT_EQ(LivePrims(), 2u);
+  ASSERT_TRUE(v);
   s.ViewWindow()->ZoomRect(-8000, -8000, 8000, 8000);
   InvalidateRect(v->m_hWnd, nullptr, TRUE);
   const auto [onLine, between] = InkAt(s, "dwg14-open", Pictured(s, 3000, 0), Pictured(s, 3000, 3000));

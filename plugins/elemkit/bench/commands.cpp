@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "bench/hostview.h"
+#include "bench/elementplan.h"
 #include "bench/planproject.h"
 #include "core/api/drawing.h"
 #include "core/commands/params.h"
@@ -30,28 +31,13 @@
 namespace {
 
 using benchplan::Seconds;
-
-constexpr char kWall[] = "TKMD:壁（平面）";
 constexpr int kAcross = 100, kDown = 100, kMoves = 500;
 
-struct Plan : benchplan::PlanProject {
+struct Plan : benchplan::ElementPlan {
   Plan() {
-    CurFile = file.get();
-    DRW_ResetCommandSettings();
-    ELM_RegisterElementTypes();
     // 10,000 walls 1,200 long and 120 thick on a lattice 2,000 apart.
     for (int i = 0; i < kAcross; ++i)
       for (int j = 0; j < kDown; ++j) Wall(i * 2000.0, i * 2000.0 + 1200, j * 2000.0);
-  }
-  void Wall(double x1, double x2, double y) {
-    if (ELM_BeginElement(kWall, 1, 1) < 0) return;
-    CLI_DrawMove(x1, y - 60);
-    CLI_DrawLine(x1, y + 60);
-    CLI_DrawLine(x2, y + 60);
-    CLI_DrawLine(x2, y - 60);
-    CLI_DrawLine(x1, y - 60);
-    file->RefreshPrimExtent(file->CountPrim() - 1);
-    ELM_WriteAttributes(kWall, {"120", "60"});
   }
   template <class Moved>
   double Moves(Moved move, long* hosts) {
