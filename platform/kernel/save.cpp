@@ -91,7 +91,9 @@ bool CommitTemp(const std::string& temp, const std::string& target) {
 
 CommitBatch::~CommitBatch() { Abandon(); }
 
-void CommitBatch::Add(std::string temp, std::string target) { m_items.emplace_back(std::move(temp), std::move(target)); }
+void CommitBatch::Add(std::string temp, std::string target) {
+  m_items.emplace_back(std::move(temp), std::move(target));
+}
 
 void CommitBatch::Abandon() {
   for (const auto& item : m_items) ::unlink(item.first.c_str());

@@ -216,7 +216,6 @@ struct OutFile {
   ~OutFile() { Close(false); }
 };
 
-
 struct OutputState {
   std::vector<char> buffer;  // the copies' buffer, made once an output
   std::string source, dest;  // the file read and the file written (Windows texts)
