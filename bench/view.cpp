@@ -7,7 +7,8 @@
 // repaint:
 //   - a pan by a tenth of the view (the wheel's horizontal scroll), back and
 //     forth, the slower way's figure (one way may uncover only paper),
-//   - a zoom step (no target: a zoom paints everything again),
+//   - zoom steps (the frame's zoom in and out, 全体表示 and back), the time to
+//     the scaled picture shown at once, the settled pixels compared,
 //   - an expose, as the platform answers one (a copy from the window's kept
 //     surface) and as the view sees one (a quarter of it uncovered),
 //   - a one-prim insert, delete and move and a highlight of 100 prims, each a
@@ -271,22 +272,43 @@ int RunSize(Bench& b, long prims, int runs) {
     ViewControl.MouseWheel(b.view, 120);
     b.FullRepaint();
   }
-  // A zoom step and back.
+  // Zoom steps: the frame's zoom in and out, and 全体表示 from a zoomed-in
+  // view. A step shows the kept picture scaled at once and has the view
+  // painted whole by the message it posts: the step's figure is the time
+  // to the scaled picture (at most 16 ms at 200,000 prims on one
+  // processor, 33 ms at 1,000,000 on two), the settled pixels (the
+  // posted paint taken) are compared with the full repaint after it.
   {
-    bool in = true;
-    const Bench::Figure f = b.Measure([&] {
-      const double t = Now();
-      ViewControl.RunZone(b.view, in ? 6 : 8);
-      UpdateWindow(b.hv);
-      const double dt = Now() - t;
-      in = !in;
-      return dt;
-    });
-    if (!in) {
-      ViewControl.RunZone(b.view, 8);
-      b.FullRepaint();
-    }
-    Print("zoom step", f.step, f.full, "full repaint", 0, f.differ);
+    const double frame = big ? 33e-3 : 16e-3;
+    auto zoom = [&](const char* what, int there, int back) {
+      bool go = true;
+      double settled = 1e9;
+      const Bench::Figure f = b.Measure([&] {
+        const double t = Now();
+        ViewControl.RunZone(b.view, go ? there : back);
+        UpdateWindow(b.hv);
+        const double dt = Now() - t;
+        while (ViewControl.ShowsScaled(b.view)) Bench::Drain();
+        settled = std::min(settled, Now() - t);
+        go = !go;
+        return dt;
+      });
+      if (!go) {
+        ViewControl.RunZone(b.view, back);
+        b.FullRepaint();
+      }
+      std::printf("  %-34s %9.3f ms   (at most %.0f ms: %s)   settled %9.3f ms   full repaint %9.3f ms   "
+                  "settled pixels differing %zu\n",
+                  what, f.step * 1e3, frame * 1e3, f.step <= frame ? "met" : "NOT met", settled * 1e3, f.full * 1e3,
+                  f.differ);
+    };
+    zoom("zoom step (in and out)", 6, 8);
+    ViewControl.RunZone(b.view, 6);
+    ViewControl.RunZone(b.view, 6);
+    b.FullRepaint();
+    zoom("whole view and back", 4, 10);
+    ViewControl.RunZone(b.view, 4);
+    b.FullRepaint();
   }
   // An expose: the platform copies the uncovered part from the window's kept
   // surface (the headless presenter has no screen to copy it to); and the
