@@ -84,28 +84,39 @@ inline void Table(CAD_FileData* f) {
     c.Blue = int16_t(rgb[i][2]);
     if (f->m_colors.Modify(&c) < 0) f->m_colors.Set(&c, -1);
   }
-  CAD_LStyleStruct s{};
-  std::strcpy(s.Name, "solid");
-  s.Id = 1;
-  s.LineType = 1;
-  s.SizeType = 2;
-  if (f->m_lstyles.Modify(&s) < 0) f->m_lstyles.Set(&s, -1);
+  // Solid lines, and the mixed plan's dashed and dotted ones.
+  auto style = [&](const char* name, int16_t id, char lineType) {
+    CAD_LStyleStruct st{};
+    std::strcpy(st.Name, name);
+    st.Id = id;
+    st.LineType = lineType;
+    st.SizeType = 2;
+    if (f->m_lstyles.Modify(&st) < 0) f->m_lstyles.Set(&st, -1);
+  };
+  style("solid", 1, 1);
+  style("dash1", 2, 2);
+  style("dash2", 3, 3);
   CAD_FontStruct font{};
-  std::strcpy(font.Name, "label");
   std::strcpy(font.FaceName, "ＭＳ ゴシック");
-  font.Id = 1;
   font.SizeType = 2;
-  font.Size = 5.0;
-  font.Width = 3.0;
   font.Weight = 400;
-  if (f->m_fonts.Modify(&font) < 0) f->m_fonts.Set(&font, -1);
+  auto addFont = [&](const char* name, int16_t id, double size, double width) {
+    std::strcpy(font.Name, name);
+    font.Id = id;
+    font.Size = size;
+    font.Width = width;
+    if (f->m_fonts.Modify(&font) < 0) f->m_fonts.Set(&font, -1);
+  };
+  addFont("label", 1, 5.0, 3.0);
   // Room names, large enough to be drawn as text in the whole view; the
   // small labels are drawn as their boxes.
-  std::strcpy(font.Name, "name");
-  font.Id = 2;
-  font.Size = 8.0;
-  font.Width = 5.0;
-  if (f->m_fonts.Modify(&font) < 0) f->m_fonts.Set(&font, -1);
+  addFont("name", 2, 8.0, 5.0);
+  // The mixed plan's labels in boxes, plain and filled.
+  font.Frame = 2;
+  font.FrameSize = 0.5;
+  addFont("boxed", 3, 5.0, 3.0);
+  font.FillColor = 6;
+  addFont("filled box", 4, 5.0, 3.0);
   // Pattern 3: 45-degree lines 3 apart, pattern 4: a brick bond.
   CAD_PatternStruct diag{};
   std::strcpy(diag.Name, "diag");
@@ -124,27 +135,6 @@ inline void Table(CAD_FileData* f) {
   brick.OffsetX = 3;
   brick.Place = 0x22;
   if (f->m_patterns.Modify(&brick) < 0) f->m_patterns.Set(&brick, -1);
-  // The mixed plan's dashed and dotted lines and boxed labels.
-  const char lineTypes[2] = {2, 3};
-  for (int k = 0; k < 2; ++k) {
-    CAD_LStyleStruct d{};
-    std::snprintf(d.Name, sizeof d.Name, "dash%d", k + 1);
-    d.Id = int16_t(2 + k);
-    d.LineType = lineTypes[k];
-    d.SizeType = 2;
-    if (f->m_lstyles.Modify(&d) < 0) f->m_lstyles.Set(&d, -1);
-  }
-  std::strcpy(font.Name, "boxed");
-  font.Id = 3;
-  font.Size = 5.0;
-  font.Width = 3.0;
-  font.Frame = 2;
-  font.FrameSize = 0.5;
-  if (f->m_fonts.Modify(&font) < 0) f->m_fonts.Set(&font, -1);
-  std::strcpy(font.Name, "filled box");
-  font.Id = 4;
-  font.FillColor = 6;
-  if (f->m_fonts.Modify(&font) < 0) f->m_fonts.Set(&font, -1);
   const double lines[][6] = {{3, 0, 0, 3, 0, 0}, {4, 0, 0, 6, 0, 0}, {4, 0, 0, 0, 3, 0}};
   for (const auto& l : lines) {
     CAD_PatFormStruct fl{};

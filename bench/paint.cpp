@@ -945,9 +945,8 @@ int main(int argc, char** argv) {
   FileWindowList.SetCurGdi(&gdi);
   std::vector<uint32_t> oneLayer;
   const bool ellipses = o.kindOnly == "ellipses";
-  int status = ellipses ? 0
-                        : RunPlan(canvas, gdi, o.Alone() ? o.layers : 1, runs, o, nullptr, &oneLayer,
-                                  o.Alone() && o.mixed);
+  int status =
+      ellipses ? 0 : RunPlan(canvas, gdi, o.Alone() ? o.layers : 1, runs, o, nullptr, &oneLayer, o.Alone() && o.mixed);
   if (!o.Alone()) {
     // The other plans write and check no files; the mixed one draws a
     // picture of its own.

@@ -297,10 +297,10 @@ int RunSize(Bench& b, long prims, int runs) {
         ViewControl.RunZone(b.view, back);
         b.FullRepaint();
       }
-      std::printf("  %-34s %9.3f ms   (at most %.0f ms: %s)   settled %9.3f ms   full repaint %9.3f ms   "
-                  "settled pixels differing %zu\n",
-                  what, f.step * 1e3, frame * 1e3, f.step <= frame ? "met" : "NOT met", settled * 1e3, f.full * 1e3,
-                  f.differ);
+      std::printf(
+          "  %-34s %9.3f ms   (at most %.0f ms: %s)   settled %9.3f ms   full repaint %9.3f ms   "
+          "settled pixels differing %zu\n",
+          what, f.step * 1e3, frame * 1e3, f.step <= frame ? "met" : "NOT met", settled * 1e3, f.full * 1e3, f.differ);
     };
     zoom("zoom step (in and out)", 6, 8);
     ViewControl.RunZone(b.view, 6);

@@ -85,8 +85,8 @@ struct KeptPicture {
   long scaledWindow = 0;
   double scaledZoom = 0, scaledX = 0, scaledY = 0, scaledRatio = 0;
   bool ShowsScaled(const CAD_WindowData& w) const {
-    return scaledWindow != 0 && scaledWindow == w.GetWindowId() && scaledZoom == w.m_zoom &&
-           scaledX == w.m_offsetX && scaledY == w.m_offsetY && scaledRatio == w.GetDisplayRatio();
+    return scaledWindow != 0 && scaledWindow == w.GetWindowId() && scaledZoom == w.m_zoom && scaledX == w.m_offsetX &&
+           scaledY == w.m_offsetY && scaledRatio == w.GetDisplayRatio();
   }
   // Whether the picture may stand scaled for the view: the same window and
   // size, unturned, another scale by at most 16 times either way, and not

@@ -274,7 +274,6 @@ TEST_F(ViewPaint, PansScrollsAndExposesShowWhatAFullRepaintShows) {
   EXPECT_EQ(Differ(shown, Pixels()), 0u) << "an expose changed the picture";
 }
 
-
 // A zoom step shows the kept picture scaled at once and paints the view
 // whole once the messages waiting are taken: zoom in, out and 全体表示 from a
 // settled zoomed-in view, a run of two steps before the view settles, and
@@ -287,7 +286,7 @@ TEST_F(ViewPaint, ZoomStepsShowTheScaledPictureAndSettleToAFullRepaint) {
     const char* what;
     std::vector<int> zones;
     bool edit;
-  } cases[] = {{"zoom in", {6}, false},      {"zoom out", {8}, false}, {"whole view", {6, 0, 4}, false},
+  } cases[] = {{"zoom in", {6}, false},      {"zoom out", {8}, false},          {"whole view", {6, 0, 4}, false},
                {"two steps", {6, 6}, false}, {"zoom out twice", {8, 8}, false}, {"edit while scaled", {6}, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
