@@ -827,7 +827,7 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   // call: a recording context is never deferred).
   std::printf("its calls replayed on one thread %8.2f ms\n", tReplay * 1e3);
   // With one processor the window's paint starts no device worker.
-  const bool worker = after.flushes > before.flushes;
+  const bool worker = after.paints > before.paints;
   std::printf("full paint, %s %8.2f ms   paint / replay %.2f (at most 1.3: %s)\n",
               worker ? "device worker       " : "no worker (1 proc.) ", tPaint * 1e3, tPaint / tReplay,
               tPaint / tReplay <= 1.3 ? "met" : "NOT met");

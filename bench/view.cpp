@@ -195,7 +195,7 @@ int RunSize(Bench& b, long prims, int runs) {
   const double full = b.BestFull(runs);
   const gdi_impl::DeferStats d1 = gdi_impl::DeferredStats();
   std::printf("  %-34s %9.3f ms   (%s)\n", "full repaint of the whole plan", full * 1e3,
-              d1.flushes > d0.flushes ? "the device worker draws beside the paint" : "drawn on the paint's thread");
+              d1.paints > d0.paints ? "the device worker draws beside the paint" : "drawn on the paint's thread");
 
   // At 1,000,000 prims: the view zoomed to 1 % of the plan, against the
   // same view showing a project of only the rooms it shows (before any

@@ -177,7 +177,7 @@ class DeviceWorker {
   static inline bool forked = false;
 
   alignas(64) std::atomic<bool> inUse{false};
-  std::atomic<uint64_t> flushes{0}, waits{0}, synchronous{0}, flushWait{0};
+  std::atomic<uint64_t> paints{0}, flushes{0}, waits{0}, synchronous{0}, flushWait{0};
   // The worker's processor time, as it last caught up with the paint
   // (nanoseconds), and the paints left to draw on their own thread.
   std::atomic<uint64_t> workerCpu{0};
@@ -581,6 +581,7 @@ struct DeferredPaint final : Recorder {
   DeferredPaint(DeviceWorker& w, DCObj& dc, std::shared_ptr<BitmapObj> bm)
       : wk(w), ui(dc), bitmap(std::move(bm)), own(new Lines<DCObj>) {
     startedAt = Clock::now();
+    wk.paints.fetch_add(1, std::memory_order_relaxed);
     workerCpuAtStart = wk.workerCpu.load(std::memory_order_acquire);
     paintCpuAtStart = DeviceWorker::ThreadCpu();
     everySelect = false;  // the state sent is compared anyway
@@ -967,6 +968,7 @@ void FinishRowsBeside() {
 DeferStats DeferredStats() {
   DeferStats s;
   if (DeviceWorker* w = DeviceWorker::Get()) {
+    s.paints = w->paints.load();
     s.flushes = w->flushes.load();
     s.waits = w->waits.load();
     s.synchronous = w->synchronous.load();
