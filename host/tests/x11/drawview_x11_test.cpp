@@ -75,8 +75,8 @@ void EditsAndScrolls(Session& s) {
   EXPECT_EQ(DifferFromFullPaint(s, "scrolled back"), 0);
   for (const char* button : {"4", "5"}) {
     const double z = ViewZoom(s);
-    EXPECT_TRUE(s.Do(std::string("ctrl and wheel ") + button, std::string("xdotool keydown ctrl click ") + button +
-                                                                " keyup ctrl",
+    EXPECT_TRUE(s.Do(std::string("ctrl and wheel ") + button,
+                     std::string("xdotool keydown ctrl click ") + button + " keyup ctrl",
                      [&] { return ViewZoom(s) != z && !ViewControl.ShowsScaled(s.View()); }));
     EXPECT_EQ(DifferFromFullPaint(s, "zoomed"), 0) << "the view zoomed by the wheel, settled";
   }
