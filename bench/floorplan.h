@@ -35,10 +35,10 @@ struct Size {
   int width = 1920, height = 1080;
   int roomsX = 50, roomsY = 40;
   int layers = 1;  // 1 to 4
-  bool mixed = false;  // hatching, dashed lines and boxed labels
   // The sheet in world units, which the window shows whole at zoom 1; 0:
   // the window's size.
   double sheetWidth = 0, sheetHeight = 0;
+  bool mixed = false;  // hatching, dashed lines and boxed labels
 };
 
 // Which rooms Build makes: all of them, the generator's state before each

@@ -685,7 +685,7 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   Plan plan;
   double t0 = Now();
   // 2,000 rooms of 100 prims.
-  if (!floorplan::Build(plan, floorplan::Size{kWidth, kHeight, 50, 40, layers, mixed}))
+  if (!floorplan::Build(plan, floorplan::Size{kWidth, kHeight, 50, 40, layers, 0, 0, mixed}))
     return std::fprintf(stderr, "bench_paint: the project could not be made\n"), 1;
   const char* title = mixed        ? "mixed plan on four layers, interleaved (hatching, dashed lines, boxed labels)"
                       : layers > 1 ? "plan on four layers, interleaved"
