@@ -34,11 +34,20 @@ char* NewChunk(size_t bytes) {
 
 // A mapping of its own with every page made present in one call (the
 // kernel would otherwise take a fault on each 4 KiB page as the objects
-// first touch it); null when none can be had.
+// first touch it); null when none can be had. The mapping is aligned to
+// its size and asks for a large page: where the system gives one, the
+// chunk costs the kernel one page to clear instead of 512 to set up.
 char* NewLargeChunk(size_t bytes) {
   if (char* c = Kept(g_keptLarge)) return c;
-  void* m = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (m == MAP_FAILED) return nullptr;
+  void* wide = ::mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (wide == MAP_FAILED) return nullptr;
+  const uintptr_t at = uintptr_t(wide), start = (at + bytes - 1) & ~uintptr_t(bytes - 1);
+  if (start > at) ::munmap(wide, start - at);
+  if (start + bytes < at + 2 * bytes) ::munmap(reinterpret_cast<void*>(start + bytes), at + 2 * bytes - start - bytes);
+  void* m = reinterpret_cast<void*>(start);
+#ifdef MADV_HUGEPAGE
+  ::madvise(m, bytes, MADV_HUGEPAGE);
+#endif
 #ifdef MADV_POPULATE_WRITE
   // Only a start: where the kernel cannot, the pages fault one by one.
   ::madvise(m, bytes, MADV_POPULATE_WRITE);
