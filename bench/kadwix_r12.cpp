@@ -66,7 +66,8 @@ const char kMake[] =
     "d = {'version': 'AC1009', 'layers': [{'name': 'L%d' % i, 'color': 1 + i % 7} for i in range(40)],\n"
     "  'entities': e, 'blocks': b}\n"
     "json.dump(d, open(sys.argv[1] + '.json', 'w'))\n"
-    "subprocess.check_call([sys.executable, '" TEKUMA_SOURCE_DIR "/engine/dwg/tests/data/make_dwg.py',\n"
+    "subprocess.check_call([sys.executable, '" TEKUMA_SOURCE_DIR
+    "/engine/dwg/tests/data/make_dwg.py',\n"
     "  sys.argv[1] + '.json', sys.argv[1] + '.dwg', sys.argv[1] + '.dxf'])\n"
     "ezdxf.readfile(sys.argv[1] + '.dxf').saveas(sys.argv[1] + '.bin.dxf', fmt='bin')\n";
 

@@ -146,17 +146,8 @@ bool CR12Entity::ReadDwgCommon(int* zPresent, const unsigned char* h, CR12DwgDat
     uint8_t n = ReadByte(d);
     const unsigned char* q = d.Take(n);
     if (q) {
-      // Upper-case hex, two digits a byte, leading zeros trimmed ("0" when
-      // nothing remains).
-      static const char kHex[] = "0123456789ABCDEF";
       char text[2 * 255 + 2];
-      size_t k = 0;
-      for (uint8_t i = 0; i < n; ++i) {
-        if (k || q[i] >> 4) text[k++] = kHex[q[i] >> 4];
-        if (k || q[i] & 15) text[k++] = kHex[q[i] & 15];
-      }
-      if (!k) text[k++] = '0';
-      text[k] = 0;
+      const size_t k = CR12HandleText::TrimmedText(q, n, text);
       SetHandle(text, k);
     }
   }
