@@ -273,6 +273,11 @@ int main(int argc, char** argv) {
       const std::string peer =
           dwg ? judges + pin + "node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs '" + path + "'"
               : pin + "/usr/bin/python3 -c 'import sys, ezdxf; ezdxf.readfile(sys.argv[1])' '" + path + "'";
+      // LibreDWG may give up on a release-12 file: its time is then no reading.
+      if (dwg && std::system((judges + "node " TEKUMA_SOURCE_DIR "/tools/testing/dwg_judge.mjs --lines '" + path +
+                              "' 2>/dev/null | grep -q '^critical 1'")
+                                 .c_str()) == 0)
+        std::printf("    LibreDWG (node) reports a critical error on this file: it reads none of it\n");
       const kadwixbench::Turns t = kadwixbench::InTurns(ours, peer, 3);
       std::printf("    library %7.3f s   %-15s %7.3f s   ratio %7.1f (at least 100: %s)\n", t.ours,
                   dwg ? "LibreDWG (node)" : "ezdxf.readfile", t.theirs, t.ratio, benchutil::Verdict(t.ratio >= 100));

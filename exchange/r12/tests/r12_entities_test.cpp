@@ -326,8 +326,19 @@ struct Loaded : OpenedDrawing {
 // stale text).
 TEST(R12Entities, DxfHandlesShortAndLong) {
   const std::string edge(23, 'B'), longer(24, 'C'), longest(300, 'D');
-  Loaded l(Dxf("0\nLINE\n5\n2F\n" "0\nLINE\n5\n" + edge + "\n" "0\nLINE\n5\n" + longer + "\n" "0\nLINE\n5\n" +
-               longest + "\n5\n3A\n" "0\nLINE\n5\n1\n5\n" + longer + "\n"));
+  Loaded l(
+      Dxf("0\nLINE\n5\n2F\n"
+          "0\nLINE\n5\n" +
+          edge +
+          "\n"
+          "0\nLINE\n5\n" +
+          longer +
+          "\n"
+          "0\nLINE\n5\n" +
+          longest +
+          "\n5\n3A\n"
+          "0\nLINE\n5\n1\n5\n" +
+          longer + "\n"));
   ASSERT_EQ(l.ok, 1) << l.d.GetError();
   ASSERT_GE(l.d.EntityCount(-1), 5);
   const std::string want[] = {"2F", edge, longer, "3A", longer};
