@@ -111,7 +111,8 @@ void RoundTripText(double value, char* out) {
   }
   char* end = std::to_chars(out, out + 40, value).ptr;
   *end = 0;
-  if (!std::strpbrk(out, ".e")) std::strcpy(end, ".");
+  const size_t n = size_t(end - out);
+  if (!std::memchr(out, '.', n) && !std::memchr(out, 'e', n)) std::strcpy(end, ".");
 }
 
 }  // namespace
