@@ -9,6 +9,11 @@
 //    interface's calls (at most twice as long). The first run of each side
 //    is measured twice: in turns in this process, and each in a child of
 //    its own forked from the same prepared process, cold alike.
+//  - The first import of that file and of the exchange library benchmark's
+//    R12 drawing (about 20 MB, when bench_kadwix_r12 has made it), each in
+//    a child forked from the prepared process, against the engine's read
+//    and walk of the same file as a whole fresh process (median of five):
+//    at most 1.5 times as long.
 //
 // Run by hand: build/release/bin/bench_convix_dxf [--no-ezdxf] (the file is made once,
 // in the build tree, which takes python3-ezdxf a few minutes).
