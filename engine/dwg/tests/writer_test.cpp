@@ -353,7 +353,7 @@ TEST_F(DwgWriting, SavingInPlaceKeepsTheReleaseAndAnEntityChanged) {
   CRweDrawing* d = Drawing(n);
   ASSERT_NE(d->blocks.model.first, nullptr);
   static_cast<CRweLine*>(d->blocks.model.first)->end = CRweVector3(7, 8, 0);
-  d->blocks.model.first->changed = 1;  // as every change through the interface marks it
+  d->MarkChanged(d->blocks.model.first);  // as every change through the interface marks it
   ASSERT_EQ(CDBSave(n), 0) << RWE_Registry().Message();
   CDBEndOperation(n);
   EXPECT_EQ(Check(src).substr(0, 9), "ok AC1014") << Check(src);
