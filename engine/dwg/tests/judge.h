@@ -83,6 +83,37 @@ inline std::string MakeDwg(const std::string& json, const std::string& dwg, cons
   return Shell(cmd);
 }
 
+// The fixture writer's descriptions of the drawings the reading tests
+// check (fixtures_test.cpp), which the save tests write again in every
+// release: a thousand lines and ten circles on fifty layers, and views,
+// dimension styles and a viewport entity header, in the release given;
+// Japanese names, texts, tables and blocks in R2000.
+inline std::string FixtureLines(const char* version) {
+  return std::string("{\"version\": \"") + version +
+         "\", \"generate\": {\"lines\": 1000, \"circles\": 10, \"layers\": 50}}";
+}
+inline std::string FixtureTables(const char* version) {
+  return std::string("{\"version\": \"") + version + "\", " +
+         R"("views": [{"name": "PLAN", "center": [30, 40], "height": 25, "width": 35.5, "twist": 0.25},
+                          {"name": "ELEV", "ucs_origin": [1, 2, 3]}],
+                 "dimstyles": [{"name": "STANDARD"},
+                               {"name": "ARCH", "dimasz": 2.5, "dimtxt": 3.5, "dimscale": 100, "dimgap": 1,
+                                "dimtad": 1, "dimclrd": 3, "dimpost": "<>mm"}],
+                 "vx": [{"name": "", "on": false}],
+                 "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]}]})";
+}
+inline const char kFixtureJapanese[] =
+    u8R"({"version": "AC1015", "codepage": 38, "treedepth": 3000, "create_ms": 43200000, "flags_bit9": false,
+           "layers": [{"name": "壁", "color": 3}, {"name": "OFF", "color": 7, "off": true, "lw": 31}],
+           "entities": [{"type": "TEXT", "layer": "壁", "text": "寝室", "insert": [1, 2], "height": 2.5},
+                        {"type": "LINE", "layer": "OFF", "ltype": "BYBLOCK", "start": [0, 0, 0], "end": [3, 4, 5]},
+                        {"type": "ARC", "center": [1, 1, 0], "radius": 2, "start_angle": 0.5, "end_angle": 2.0},
+                        {"type": "POINT", "location": [7, 8, 9]}],
+           "vport": {"center": [120, 80], "height": 250, "aspect": 1.6, "snap": [10, 10], "grid": true},
+           "ucs": [{"name": "FRONT"}, {"name": "TOP", "origin": [1, 2, 3]}], "ucsname": "FRONT", "pucsname": "TOP",
+           "blocks": [{"name": "DOOR", "entities": [{"type": "CIRCLE", "center": [0, 0, 0], "radius": 0.5}]},
+                      {"name": "*D1"}, {"name": "*U2"}]})";
+
 // What of the built kinds the engine's DXF holds and the twin does not, and
 // the other way round (layer, colour, linetype, points, radius, angles,
 // texts, heights, style), over model space and the named blocks of the
