@@ -193,6 +193,7 @@ TEST_F(DwgWriting, EveryReleaseWrittenIsReadAlikeByTheEngineLibreDwgAndEzdxf) {
       const char* signature;
       uint32_t locators;
     } targets[] = {{CDBSaveAs, "AC1012", 4}, {CDBSaveAs14, "AC1014", 5}, {CDBSaveAs15, "AC1015", 6}};
+    std::vector<std::string> written;
     for (const Target& t : targets) {
       SCOPED_TRACE(std::string("as ") + t.signature);
       const int32_t n = CDBStartFileReading(src.c_str());
@@ -204,8 +205,7 @@ TEST_F(DwgWriting, EveryReleaseWrittenIsReadAlikeByTheEngineLibreDwgAndEzdxf) {
       ASSERT_GT(bytes.size(), 100u);
       EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), t.signature);
       EXPECT_EQ(bytes[21] | bytes[22] << 8, int(t.locators));
-      EXPECT_EQ(Check(out).substr(0, 9), std::string("ok ") + t.signature) << Check(out);
-      EXPECT_EQ(EzdxfCrc(out), "");
+      written.push_back(out);
       if (source.plan && noJudge.empty()) {
         EXPECT_EQ(LibreDwg(out), expected);
       }
@@ -213,10 +213,8 @@ TEST_F(DwgWriting, EveryReleaseWrittenIsReadAlikeByTheEngineLibreDwgAndEzdxf) {
       const int32_t m = CDBStartFileReading(out.c_str());
       ASSERT_GE(m, 0) << RWE_Registry().Message();
       CRweDrawing* d = Drawing(m);
-      // Its DXF holds what ezdxf wrote of the same drawing.
-      const std::string dxf = out + ".dxf";
-      ASSERT_EQ(CDBSaveAsDxf15(m, dxf.c_str(), 0), 0);
-      EXPECT_EQ(ValueDifferences(dxf, twin), "");
+      // Its DXF, judged below with the file.
+      ASSERT_EQ(CDBSaveAsDxf15(m, (out + ".dxf").c_str(), 0), 0);
       if (!source.plan) {
         CDBEndOperation(m);
         continue;
@@ -240,6 +238,9 @@ TEST_F(DwgWriting, EveryReleaseWrittenIsReadAlikeByTheEngineLibreDwgAndEzdxf) {
         }
       CDBEndOperation(m);
     }
+    // Each file's structure and CRCs, and its DXF holding what ezdxf wrote
+    // of the same drawing.
+    EXPECT_EQ(SavesJudged(written, twin), "");
   }
 }
 
