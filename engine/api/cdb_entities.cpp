@@ -143,11 +143,12 @@ int32_t CRweBlockRecord::AddEntity(const RWE_ENTITY* rec) {
   e->owner = b.handle;
   int32_t rc = e->FromApi(rec);
   if (rc) return rc;
+  e->changed = 0;  // marked and logged once linked
   CRweEntity* before = b.last;
-  if (b.last) b.last->changed = 1;
+  if (b.last) d->MarkChanged(b.last);
   b.Append(e);
   RWE_IndexAppended(d, &b, e, before);
-  e->changed = 1;
+  d->MarkChanged(e);
   b.lastHandle = e->handle;
   d->current = e;
   b.changed = 1;
@@ -165,12 +166,15 @@ int32_t CRweBlockRecord::ModifyEntity(const RWE_ENTITY* rec) {
   else
     e = FindInChain(b, *rec->handle);
   if (!e) return RWE_ENTITY_NOT_FOUND;
+  // Marked for the next save, with the block that holds it; a change the
+  // record made before it was refused is marked too.
+  const uint8_t was = e->changed;
   int32_t rc = e->FromApi(rec);
-  if (rc == RWE_OK) {
-    // Marked for the next save, with the block that holds it.
-    e->changed = 1;
-    b.changed = 1;
+  if (rc == RWE_OK || e->changed != was) {
+    e->changed = was;
+    RWE_CurrentDrawing()->MarkChanged(e);
   }
+  if (rc == RWE_OK) b.changed = 1;
   return rc;
 }
 
@@ -179,7 +183,9 @@ namespace {
 // A handle whose object is gone: 0 in the handle map (entered so where the
 // map does not hold it), so that a save in place leaves it out of the file.
 void Forget(CRweDrawing* d, RWE_HANDLE h) {
-  if (h && !d->handleMap->SetValue(h, 0)) (void)d->handleMap->Add(&h, 0);
+  if (!h) return;
+  if (!d->handleMap->SetValue(h, 0)) (void)d->handleMap->Add(&h, 0);
+  d->NoteGone(h);
 }
 
 // What an entity owns goes with it: its vertices, attributes and SEQEND.
@@ -216,9 +222,10 @@ int32_t DeleteEntity(CRweDrawing* d, CRweBlockRecord& b, RWE_HANDLE h) {
     b.first = e->next;
   if (b.last == e) b.last = prev;
   // Both neighbours link to another entity now.
-  if (prev) prev->changed = 1;
-  if (e->next) e->next->changed = 1;
+  if (prev) d->MarkChanged(prev);
+  if (e->next) d->MarkChanged(e->next);
   if (d->handleMap) d->handleMap->SetValue(h, 0);
+  d->NoteGone(h);
   ForgetOwned(d, e);
   --b.count;
   b.changed = 1;
@@ -270,7 +277,7 @@ int32_t AddAttrib(CRweDrawing* d, const RWE_HANDLE* owner, const RWE_ENTITY* rec
     ins->firstAttrib = a->handle;
   }
   ins->lastAttrib = a->handle;
-  ins->changed = 1;
+  d->MarkChanged(ins);
   d->currentSub = a;
   return RWE_OK;
 }
@@ -319,7 +326,7 @@ int32_t OnEed(int32_t drawing, bool given, EedUse use, Work work) {
   else
     c.Bind(d->current);
   int32_t rc = work(c);
-  if (use == EedUse::Change && rc == RWE_OK) d->current->changed = 1;
+  if (use == EedUse::Change && rc == RWE_OK) d->MarkChanged(d->current);
   return RWE_Result(rc);
 }
 
@@ -442,7 +449,7 @@ int32_t CDBAttribModify(int32_t drawing, RWE_HANDLE* owner, RWE_ENTITY* rec) {
   CRweAttrib* a = FindAttrib(ins, *rec->handle, nullptr);
   if (!a) return RWE_Result(RWE_ENTITY_NOT_FOUND);
   rc = a->FromApi(rec);
-  if (rc == RWE_OK) ins->changed = 1;
+  if (rc == RWE_OK) d->MarkChanged(ins);
   return RWE_Result(rc);
 }
 
@@ -462,6 +469,7 @@ int32_t CDBAttribDelete(int32_t drawing, RWE_HANDLE* owner, RWE_HANDLE* attrib) 
   else
     ins->attribs = static_cast<CRweAttrib*>(a->next);
   if (d->handleMap) d->handleMap->SetValue(a->handle, 0);
+  d->NoteGone(a->handle);
   if (d->currentSub == a) d->currentSub = nullptr;
   // The insert's first and last attribute handles follow the list, so
   // that they never name a deleted attribute.
@@ -476,7 +484,7 @@ int32_t CDBAttribDelete(int32_t drawing, RWE_HANDLE* owner, RWE_HANDLE* attrib) 
   }
   a->next = nullptr;
   a->linked = 0;
-  ins->changed = 1;
+  d->MarkChanged(ins);
   return RWE_Result(RWE_OK);
 }
 

@@ -77,7 +77,7 @@ int32_t CRweEntity::CommonFromApi(const RWE_ENTITY* r) {
   int16_t lw = r->lineweight;
   e.lineweightIndex = RWE_LineWeightToIndex(&lw);
   e.lineweight = lw;
-  e.changed = 1;
+  e.changed = 1;  // logged by the call that links or holds the entity
   return RWE_OK;
 }
 
@@ -568,6 +568,18 @@ int32_t CRwePolyline::GetNextVertex(RWE_ENTITY* rec) {
   return VertexOut(rec);
 }
 
+namespace {
+
+// A polyline whose vertices changed, marked for the next save.
+void MarkPolyline(CRwePolyline* p) {
+  if (CRweDrawing* d = IfaceDrawing())
+    d->MarkChanged(p);
+  else
+    p->changed = 1;
+}
+
+}  // namespace
+
 int32_t CRwePolyline::AddVertex(const RWE_ENTITY* rec) {
   if (!ReserveVertex()) return RWE_API_CALL_ERROR;
   CRweVertex v;
@@ -575,7 +587,7 @@ int32_t CRwePolyline::AddVertex(const RWE_ENTITY* rec) {
   if (v.handle == 0) return NoMemory();
   VertexFromApi(*this, v, rec->vertex, false);
   if (!AppendVertex(v)) return NoMemory();
-  changed = 1;
+  MarkPolyline(this);
   return RWE_OK;
 }
 
@@ -599,7 +611,7 @@ int32_t CRwePolyline::ModifyVertex(const RWE_ENTITY* rec) {
     if (!SetVertex(i, v)) return NoMemory();
     vertexCursor = i;
     vertexCursorState = 1;
-    changed = 1;
+    MarkPolyline(this);
     return RWE_OK;
   }
   return RWE_ENTITY_NOT_FOUND;

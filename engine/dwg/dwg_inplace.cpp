@@ -19,7 +19,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
+#include "engine/api/entity_index.h"
 #include "engine/api/registry.h"
 #include "engine/dxf/dxf_internal.h"
 #include "engine/dwg/dwg_writer.h"
@@ -140,6 +142,56 @@ int32_t Failed(int32_t code, const std::string& text) {
 
 std::string Reason(int e) { return std::strerror(e ? e : EIO); }
 
+// The entities to write from the drawing's log of changes, each with its
+// block and predecessor from the entity index, in the writer's order of the
+// blocks (user blocks, model space, paper space); the logged handles of
+// blocks the release leaves out into *unwritten. False when the log cannot
+// say (an entry was lost, or a handle the index cannot place): the chains
+// are walked then.
+bool GatherLogged(CRweDrawing* d, CRweDwgOldFile& old, std::vector<RWE_HANDLE>* unwritten) {
+  if (d->changes.lost) return false;
+  std::vector<RWE_HANDLE> gone = d->changes.gone;
+  std::sort(gone.begin(), gone.end());
+  CRweBlockTable& bt = d->blocks;
+  // The rank of each user block, made only when an entity of one is met.
+  std::unordered_map<const CRweBlockRecord*, int32_t> ranks;
+  std::vector<std::pair<int32_t, CRweDwgMarked>> found;
+  found.reserve(d->changes.entities.size());
+  for (const RWE_HANDLE h : d->changes.entities) {
+    if (std::binary_search(gone.begin(), gone.end(), h)) continue;
+    CRweEntityPlace place;
+    if (!RWE_IndexedEntity(d, h, &place, true)) return false;
+    if (!place.entity->changed) continue;
+    int32_t rank;
+    if (place.block == &bt.model) {
+      rank = bt.count;
+    } else if (place.block == &bt.paper) {
+      rank = bt.count + 1;
+    } else {
+      if (ranks.empty())
+        for (int32_t i = 0; i < bt.count; ++i)
+          if (CRweBlockRecord* r = bt.RecordAt(i)) ranks.emplace(r, RWE_DxfSkipBlock(d, *r, d->version) ? -1 : i);
+      const auto it = ranks.find(place.block);
+      if (it == ranks.end()) return false;
+      if (it->second < 0) {
+        unwritten->push_back(h);
+        continue;
+      }
+      rank = it->second;
+    }
+    found.push_back({rank, CRweDwgMarked{place.block, place.before, place.entity}});
+  }
+  // In chain order within a block is not needed: each is written with its
+  // own neighbours. An entity logged twice is written once.
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second.entity < b.second.entity;
+  });
+  old.marked.clear();
+  for (size_t k = 0; k < found.size(); ++k)
+    if (k == 0 || found[k].second.entity != found[k - 1].second.entity) old.marked.push_back(found[k].second);
+  return true;
+}
+
 }  // namespace
 
 uint32_t CRweDwgOldFile::Find(RWE_HANDLE h) const {
@@ -196,12 +248,19 @@ void CRweDwgWriter::SameSectionAsOld(size_t at, int locator) {
 void CRweDwgWriter::WriteObjectMapInPlace() {
   std::stable_sort(map_.begin(), map_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   // Entities deleted since the file was read that it still holds.
+  // (From the log of changes where it holds them all, else from the
+  // handle map.)
   std::vector<RWE_HANDLE> gone;
-  if (CRweHandleMap* hm = d_->handleMap)
+  if (!d_->changes.lost) {
+    for (const RWE_HANDLE h : d_->changes.gone)
+      if (old_->Find(h)) gone.push_back(h);
+  } else if (CRweHandleMap* hm = d_->handleMap) {
     for (int32_t k = 0, n = hm->Count(); k < n; ++k)
       if (const CRweHandleEntry* e = hm->Entry(k); e && e->value == 0 && old_->Find(e->handle))
         gone.push_back(e->handle);
+  }
   std::sort(gone.begin(), gone.end());
+  gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
   // The old map's sections that nothing written or deleted falls in go out
   // as their bytes; the others, and what lies past them, as the old entries
   // and the new merged.
@@ -322,6 +381,7 @@ void CRweDrawing::StampDwgFile(int fd, bool saved) {
   dwgFile.version = version;
   if (!saved) return;
   // The file now holds every entity as it stands.
+  ClearChanges();
   auto clear = [](CRweBlockRecord& r) {
     for (CRweEntity* e = r.first; e; e = e->next) e->changed = 0;
     if (r.blockEntity) r.blockEntity->changed = 0;
@@ -358,19 +418,25 @@ int32_t RWE_DwgSaveInPlace(CRweDrawing* d, bool* whole) {
   *whole = false;
   const std::string name = std::string("File write error: ") + path + ": ";
   if (state == Old::kUnread) return Failed(RWE_FILE_WRITE_ERROR, name + why + ": " + Reason(errno));
-  // The entities to write, in one walk of the chains in the writer's order
-  // of the blocks: those changed since, and any the old map lacks.
-  CRweBlockTable& bt = d->blocks;
-  auto gather = [&old](CRweBlockRecord& r) {
-    CRweEntity* prev = nullptr;
-    for (CRweEntity* e = r.first; e; prev = e, e = e->next)
-      if (e->changed || !old.Find(e->handle)) old.marked.push_back({&r, prev, e});
-  };
-  for (int32_t i = 0; i < bt.count; ++i)
-    if (CRweBlockRecord* r = bt.RecordAt(i))
-      if (!RWE_DxfSkipBlock(d, *r, d->version)) gather(*r);
-  gather(bt.model);
-  gather(bt.paper);
+  // The entities to write, in the writer's order of the blocks: from the
+  // log of changes where it can say, else in one walk of the chains (those
+  // changed since, and any the old map lacks).
+  std::vector<RWE_HANDLE> unwritten;
+  if (!GatherLogged(d, old, &unwritten)) {
+    old.marked.clear();
+    unwritten.clear();
+    CRweBlockTable& bt = d->blocks;
+    auto gather = [&old](CRweBlockRecord& r) {
+      CRweEntity* prev = nullptr;
+      for (CRweEntity* e = r.first; e; prev = e, e = e->next)
+        if (e->changed || !old.Find(e->handle)) old.marked.push_back({&r, prev, e});
+    };
+    for (int32_t i = 0; i < bt.count; ++i)
+      if (CRweBlockRecord* r = bt.RecordAt(i))
+        if (!RWE_DxfSkipBlock(d, *r, d->version)) gather(*r);
+    gather(bt.model);
+    gather(bt.paper);
+  }
   if (const int32_t rc = RWE_DwgPrepareInPlace(d, old.marked); rc != RWE_OK) return rc;
   // Nothing before the old end is touched until the file header's write.
   if (::lseek(fd, off_t(old.size), SEEK_SET) != off_t(old.size))
@@ -399,13 +465,23 @@ int32_t RWE_DwgSaveInPlace(CRweDrawing* d, bool* whole) {
     undo(false);
     return Failed(RWE_FILE_WRITE_ERROR, name + Reason(e));
   }
+  // One flush, the one the order needs: above, the new end (and the file's
+  // new length) on the disk before the file header points at it. The
+  // header, one write within the first sector, then goes to the disk as
+  // the system writes it back, as the name of a file saved whole does after
+  // its rename: until then the disk holds the old file whole, after it the
+  // new one.
   const std::vector<uint8_t>& head = writer.Head();
-  if (::pwrite(fd, head.data(), head.size(), 0) != ssize_t(head.size()) || ::fsync(fd) != 0) {
+  if (::pwrite(fd, head.data(), head.size(), 0) != ssize_t(head.size())) {
     const int e = errno;
     undo(true);
     return Failed(RWE_FILE_WRITE_ERROR, name + Reason(e));
   }
   d->StampDwgFile(fd, false);
   for (CRweEntity* e : writer.Written()) e->changed = 0;
+  // What the save did not write stays logged (the entities of blocks the
+  // release leaves out).
+  d->ClearChanges();
+  d->changes.entities.swap(unwritten);
   return RWE_OK;
 }

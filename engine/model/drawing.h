@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
+#include <vector>
 
 #include "engine/api/eed.h"
 #include "engine/dxf/bitreader.h"
@@ -194,6 +196,27 @@ class CRweDrawing {
     int64_t modified = 0;  // nanoseconds
     int32_t version = 0;
   } dwgFile;
+  // What changed since that file was read or saved, so that an in-place
+  // save finds the entities to write without walking the chains: each
+  // entity marked changed (its handle, once per mark), and the handles
+  // whose objects went. `lost` when an entry could not be kept (the save
+  // then walks).
+  struct {
+    std::vector<RWE_HANDLE> entities, gone;
+    bool lost = false;
+  } changes;
+  // The entity marked changed, its handle logged when the mark is new.
+  void MarkChanged(CRweEntity* e) {
+    if (e->changed) return;
+    e->changed = 1;
+    Log(changes.entities, e->handle);
+  }
+  void NoteGone(RWE_HANDLE h) { Log(changes.gone, h); }
+  void ClearChanges() {
+    changes.entities.clear();
+    changes.gone.clear();
+    changes.lost = false;
+  }
   uint32_t progressTotal = 0, progressRead = 0, progressStep = 0;
   CRweEntity* current = nullptr;
   CRweEntity* currentSub = nullptr;
@@ -221,6 +244,15 @@ class CRweDrawing {
   CRweRawObject* rawObjectsLast = nullptr;
   // Set by the default makers when memory was refused.
   int32_t memoryFailed = 0;
+
+ private:
+  void Log(std::vector<RWE_HANDLE>& to, RWE_HANDLE h) {
+    try {
+      to.push_back(h);
+    } catch (const std::bad_alloc&) {
+      changes.lost = true;
+    }
+  }
 };
 
 // The drawing being read or written; every group of a read asks for it, so

@@ -86,7 +86,8 @@ class CRweEntity {
   double thickness = 0.0;
   uint8_t linked = 0;
   // Set when the entity was added or changed since the drawing was read, so
-  // that an in-place save writes it. It is the engine's own mark, kept in
+  // that an in-place save writes it; set through CRweDrawing::MarkChanged,
+  // which logs the entity for that save. It is the engine's own mark, kept in
   // the bytes between the linked flag and the next link that the alignment
   // of the link leaves free anyway, so that every entity stays as small as
   // its fields allow.

@@ -53,9 +53,7 @@ TEST_F(DwgFixtures, ThousandLinesAndTenCirclesInEveryRelease) {
   for (const char* version : {"AC1012", "AC1014", "AC1015", "ac1015"}) {
     SCOPED_TRACE(version);
     std::string twin;
-    const std::string dwg = Make(std::string("{\"version\": \"") + version +
-                                     "\", \"generate\": {\"lines\": 1000, \"circles\": 10, \"layers\": 50}}",
-                                 (std::string(version) + ".dwg").c_str(), &twin);
+    const std::string dwg = Make(FixtureLines(version), (std::string(version) + ".dwg").c_str(), &twin);
     const int32_t n = CDBStartFileReading(dwg.c_str());
     ASSERT_GE(n, 0) << RWE_Registry().Message();
     CRweDrawing* d = Drawing(n);
@@ -103,18 +101,7 @@ TEST_F(DwgFixtures, ThousandLinesAndTenCirclesInEveryRelease) {
 
 TEST_F(DwgFixtures, HeaderTablesAndEntitiesAsDescribed) {
   std::string twin;
-  const std::string dwg = Make(
-      u8R"({"version": "AC1015", "codepage": 38, "treedepth": 3000, "create_ms": 43200000, "flags_bit9": false,
-           "layers": [{"name": "壁", "color": 3}, {"name": "OFF", "color": 7, "off": true, "lw": 31}],
-           "entities": [{"type": "TEXT", "layer": "壁", "text": "寝室", "insert": [1, 2], "height": 2.5},
-                        {"type": "LINE", "layer": "OFF", "ltype": "BYBLOCK", "start": [0, 0, 0], "end": [3, 4, 5]},
-                        {"type": "ARC", "center": [1, 1, 0], "radius": 2, "start_angle": 0.5, "end_angle": 2.0},
-                        {"type": "POINT", "location": [7, 8, 9]}],
-           "vport": {"center": [120, 80], "height": 250, "aspect": 1.6, "snap": [10, 10], "grid": true},
-           "ucs": [{"name": "FRONT"}, {"name": "TOP", "origin": [1, 2, 3]}], "ucsname": "FRONT", "pucsname": "TOP",
-           "blocks": [{"name": "DOOR", "entities": [{"type": "CIRCLE", "center": [0, 0, 0], "radius": 0.5}]},
-                      {"name": "*D1"}, {"name": "*U2"}]})",
-      "jp.dwg", &twin);
+  const std::string dwg = Make(kFixtureJapanese, "jp.dwg", &twin);
   int warnings = 0;
   static int* seen;
   seen = &warnings;
@@ -203,16 +190,7 @@ TEST_F(DwgFixtures, ViewsDimensionStylesAndViewportHeaders) {
     SCOPED_TRACE(version);
     const bool r2000 = std::strcmp(version, "AC1015") == 0;
     std::string twin;
-    const std::string dwg =
-        Make(std::string("{\"version\": \"") + version + "\", " +
-                 R"("views": [{"name": "PLAN", "center": [30, 40], "height": 25, "width": 35.5, "twist": 0.25},
-                        {"name": "ELEV", "ucs_origin": [1, 2, 3]}],
-               "dimstyles": [{"name": "STANDARD"},
-                             {"name": "ARCH", "dimasz": 2.5, "dimtxt": 3.5, "dimscale": 100, "dimgap": 1,
-                              "dimtad": 1, "dimclrd": 3, "dimpost": "<>mm"}],
-               "vx": [{"name": "", "on": false}],
-               "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]}]})",
-             (std::string(version) + ".tables.dwg").c_str(), &twin);
+    const std::string dwg = Make(FixtureTables(version), (std::string(version) + ".tables.dwg").c_str(), &twin);
     const int32_t n = CDBStartFileReading(dwg.c_str());
     ASSERT_GE(n, 0) << RWE_Registry().Message();
     CRweDrawing* d = Drawing(n);

@@ -12,7 +12,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine/api/entity_index.h"
 #include "engine/dwg/tests/judge.h"
 #include "tools/testing/librecad.h"
 
@@ -100,6 +102,21 @@ class DwgInPlace : public EngineTest {
     const int32_t m = CDBStartFileReading(dwg.c_str());
     EXPECT_GE(m, 0) << RWE_Registry().Message();
     return m;
+  }
+  // A polyline of three vertices added to model space: its handle.
+  static RWE_HANDLE Polyline(int32_t n) {
+    RWE_ENTITY p;
+    EXPECT_EQ(CDBEntityDefault(n, &p, RWE_POLYLINE), 0);
+    EXPECT_EQ(CDBEntityAdd(n, Model(n), &p), 0);
+    EXPECT_EQ(CDBGetCurrentEntity(n, &p), 0);
+    RWE_HANDLE owner = p.handle ? *p.handle : 0;
+    RWE_ENTITY v;
+    EXPECT_EQ(CDBEntityDefault(n, &v, RWE_VERTEX), 0);
+    for (int i = 0; i < 3; ++i) {
+      v.vertex.location = {double(i), double(i * i), 0};
+      EXPECT_EQ(CDBAddVertex(n, &owner, &v), 0);
+    }
+    return owner;
   }
   // The outside readers' verdicts on the file, and LibreDWG's count of the
   // kind.
@@ -256,6 +273,114 @@ TEST_F(DwgInPlace, EditsReachTheFileAsTheirObjectsAlone) {
   }
 }
 
+// Edits of every way the interface makes them, saved in place: a line
+// moved, a circle added to a user block, a line deleted, a polyline's
+// vertex moved. Each reaches the file as its object alone past the old end
+// (the entities found from the drawing's log of changes, or, with the
+// entity index off so that the log cannot place them, by walking the
+// chains), the file passes the outside checks and reads back as edited.
+TEST_F(DwgInPlace, EditsOfEachKindReachTheFileFoundFromTheLogOrByTheWalk) {
+  for (const bool indexed : {true, false}) {
+    for (int16_t release : {13, 14, 15}) {
+      SCOPED_TRACE(std::string(indexed ? "log, " : "walk, ") + std::to_string(release));
+      const std::string dwg = Path("edits.dwg");
+      int32_t n = CDBNew(Path("new.dwg").c_str(), release);
+      ASSERT_GE(n, 0);
+      RWE_BLOCK_TBL b;
+      ASSERT_EQ(CDBBlockTableDefault(&b), 0);
+      b.name = "DOOR";
+      ASSERT_EQ(CDBAddBlock(n, &b), 0);
+      RWE_HANDLE* door = nullptr;
+      ASSERT_EQ(CDBBlockTableFindHandle(n, "DOOR", &door), 0);
+      RWE_ENTITY e;
+      ASSERT_EQ(CDBEntityDefault(n, &e, RWE_LINE), 0);
+      e.line.end = {1, 2, 0};
+      ASSERT_EQ(CDBEntityAdd(n, door, &e), 0);
+      for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(CDBEntityDefault(n, &e, RWE_LINE), 0);
+        e.line.start = {i * 10.0, 0, 0};
+        e.line.end = {i * 10.0, 20, 0};
+        ASSERT_EQ(CDBEntityAdd(n, Model(n), &e), 0);
+      }
+      RWE_HANDLE polyline = Polyline(n);
+      ASSERT_NE(polyline, 0u);
+      RWE_ENTITY v;
+      auto save = release == 13 ? CDBSaveAs : release == 14 ? CDBSaveAs14 : CDBSaveAs15;
+      ASSERT_EQ(save(n, dwg.c_str()), 0) << RWE_Registry().Message();
+      CDBEndOperation(n);
+      n = CDBStartFileReading(dwg.c_str());
+      ASSERT_GE(n, 0) << RWE_Registry().Message();
+      RWE_TestUseEntityIndex(indexed);
+      const uint64_t old = Bytes(dwg).size();
+
+      // The first line moved, the third deleted.
+      std::vector<RWE_HANDLE> lines;
+      RWE_HANDLE* at = nullptr;
+      ASSERT_EQ(CDBFirstEntity(n, Model(n), &at), 0);
+      for (int32_t r = 0; r == 0; r = CDBGetNextEntity(n, &e)) {
+        ASSERT_EQ(CDBGetCurrentEntity(n, &e), 0);
+        if (e.type == RWE_LINE) lines.push_back(*e.handle);
+      }
+      ASSERT_EQ(lines.size(), 6u);
+      RWE_HANDLE moved = lines[0], deleted = lines[2];
+      ASSERT_EQ(CDBGetEntity(n, &moved, &e), 0);
+      e.line.end = {42, 43, 0};
+      e.handle = &moved;
+      ASSERT_EQ(CDBEntityModify(n, Model(n), &e), 0);
+      ASSERT_EQ(CDBEntityDelete(n, Model(n), &deleted), 0);
+      // A circle added to the block.
+      ASSERT_EQ(CDBBlockTableFindHandle(n, "DOOR", &door), 0);
+      ASSERT_EQ(CDBEntityDefault(n, &e, RWE_CIRCLE), 0);
+      e.circle.center = {5, 5, 0};
+      e.circle.radius = 7;
+      ASSERT_EQ(CDBEntityAdd(n, door, &e), 0);
+      ASSERT_EQ(CDBGetCurrentEntity(n, &e), 0);
+      const RWE_HANDLE circle = *e.handle;
+      // The polyline's second vertex moved.
+      ASSERT_EQ(CDBGetFirstVertex(n, &polyline, &v), 0);
+      ASSERT_EQ(CDBGetNextVertex(n, &v), 0);
+      RWE_HANDLE vertex = *v.handle;
+      v.handle = &vertex;
+      v.vertex.location.x = 77;
+      ASSERT_EQ(CDBVertexModify(n, &polyline, &v), 0);
+
+      ASSERT_EQ(CDBSave(n), 0) << RWE_Registry().Message();
+      RWE_TestUseEntityIndex(true);
+      CDBEndOperation(n);
+      const Layout now = LayoutOf(dwg);
+      EXPECT_EQ(now.objects.count(deleted), 0u);
+      // (The polyline's own object, the same bytes, stays where it was.)
+      for (RWE_HANDLE h : {moved, lines[3], circle, vertex}) {
+        ASSERT_EQ(now.objects.count(h), 1u) << std::hex << h;
+        EXPECT_GE(now.objects.at(h), old) << std::hex << h;  // written again, past the old end
+      }
+      EXPECT_LT(now.objects.at(lines[5]), old);  // untouched where it was
+      Judge(dwg, release, "E POLYLINE2D 1");
+
+      n = CDBStartFileReading(dwg.c_str());
+      ASSERT_GE(n, 0) << RWE_Registry().Message();
+      ASSERT_EQ(CDBGetEntity(n, &moved, &e), 0);
+      EXPECT_EQ(e.line.end.x, 42.0);
+      EXPECT_NE(CDBGetEntity(n, &deleted, &e), 0);
+      int circles = 0, doorLines = 0;
+      ASSERT_EQ(CDBBlockTableFindHandle(n, "DOOR", &door), 0);
+      ASSERT_EQ(CDBFirstEntity(n, door, &at), 0);
+      for (int32_t r = 0; r == 0; r = CDBGetNextEntity(n, &e)) {
+        ASSERT_EQ(CDBGetCurrentEntity(n, &e), 0);
+        circles += e.type == RWE_CIRCLE && e.circle.radius == 7.0;
+        doorLines += e.type == RWE_LINE;
+      }
+      EXPECT_EQ(circles, 1);
+      EXPECT_EQ(doorLines, 1);
+      ASSERT_EQ(CDBGetFirstVertex(n, &polyline, &v), 0);
+      ASSERT_EQ(CDBGetNextVertex(n, &v), 0);
+      EXPECT_EQ(*v.handle, vertex);
+      EXPECT_EQ(v.vertex.location.x, 77.0);
+      CDBEndOperation(n);
+    }
+  }
+}
+
 TEST_F(DwgInPlace, ALongerHeaderGoesToTheEnd) {
   const std::string dwg = Path("plan.dwg");
   const int32_t n = Plan(15, dwg);
@@ -288,17 +413,8 @@ TEST_F(DwgInPlace, ADeletedPolylineLeavesWithWhatItOwns) {
     const std::string dwg = Path("plan.dwg");
     int32_t n = Plan(release, dwg);
     ASSERT_GE(n, 0);
-    RWE_ENTITY p;
-    ASSERT_EQ(CDBEntityDefault(n, &p, RWE_POLYLINE), 0);
-    ASSERT_EQ(CDBEntityAdd(n, Model(n), &p), 0);
-    ASSERT_EQ(CDBGetCurrentEntity(n, &p), 0);
-    RWE_HANDLE owner = *p.handle;
-    RWE_ENTITY v;
-    ASSERT_EQ(CDBEntityDefault(n, &v, RWE_VERTEX), 0);
-    for (int i = 0; i < 3; ++i) {
-      v.vertex.location = {double(i), double(i * i), 0};
-      ASSERT_EQ(CDBAddVertex(n, &owner, &v), 0);
-    }
+    RWE_HANDLE owner = Polyline(n);
+    ASSERT_NE(owner, 0u);
     ASSERT_EQ(CDBSave(n), 0) << RWE_Registry().Message();
     const Layout with = LayoutOf(dwg);
     Judge(dwg, release, "E POLYLINE2D 1\nE LINE 30");

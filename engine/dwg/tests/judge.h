@@ -83,40 +83,79 @@ inline std::string MakeDwg(const std::string& json, const std::string& dwg, cons
   return Shell(cmd);
 }
 
+// The fixture writer's descriptions of the drawings the reading tests
+// check (fixtures_test.cpp), which the save tests write again in every
+// release: a thousand lines and ten circles on fifty layers, and views,
+// dimension styles and a viewport entity header, in the release given;
+// Japanese names, texts, tables and blocks in R2000.
+inline std::string FixtureLines(const char* version) {
+  return std::string("{\"version\": \"") + version +
+         "\", \"generate\": {\"lines\": 1000, \"circles\": 10, \"layers\": 50}}";
+}
+inline std::string FixtureTables(const char* version) {
+  return std::string("{\"version\": \"") + version + "\", " +
+         R"("views": [{"name": "PLAN", "center": [30, 40], "height": 25, "width": 35.5, "twist": 0.25},
+                          {"name": "ELEV", "ucs_origin": [1, 2, 3]}],
+                 "dimstyles": [{"name": "STANDARD"},
+                               {"name": "ARCH", "dimasz": 2.5, "dimtxt": 3.5, "dimscale": 100, "dimgap": 1,
+                                "dimtad": 1, "dimclrd": 3, "dimpost": "<>mm"}],
+                 "vx": [{"name": "", "on": false}],
+                 "entities": [{"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0]}]})";
+}
+inline const char kFixtureJapanese[] =
+    u8R"({"version": "AC1015", "codepage": 38, "treedepth": 3000, "create_ms": 43200000, "flags_bit9": false,
+           "layers": [{"name": "壁", "color": 3}, {"name": "OFF", "color": 7, "off": true, "lw": 31}],
+           "entities": [{"type": "TEXT", "layer": "壁", "text": "寝室", "insert": [1, 2], "height": 2.5},
+                        {"type": "LINE", "layer": "OFF", "ltype": "BYBLOCK", "start": [0, 0, 0], "end": [3, 4, 5]},
+                        {"type": "ARC", "center": [1, 1, 0], "radius": 2, "start_angle": 0.5, "end_angle": 2.0},
+                        {"type": "POINT", "location": [7, 8, 9]}],
+           "vport": {"center": [120, 80], "height": 250, "aspect": 1.6, "snap": [10, 10], "grid": true},
+           "ucs": [{"name": "FRONT"}, {"name": "TOP", "origin": [1, 2, 3]}], "ucsname": "FRONT", "pucsname": "TOP",
+           "blocks": [{"name": "DOOR", "entities": [{"type": "CIRCLE", "center": [0, 0, 0], "radius": 0.5}]},
+                      {"name": "*D1"}, {"name": "*U2"}]})";
+
+// ezdxf's dump of the built kinds (layer, colour, linetype, points,
+// radius, angles, texts, heights, style) over model space and the named
+// blocks, and `differences(a, b)`: what a holds and b does not and the other
+// way round, over the named blocks of a, as lines.
+inline const char kEzdxfValues[] =
+    "import sys, ezdxf\n"
+    "def dump(doc, names=None):\n"
+    "    out = []\n"
+    "    r = lambda p: tuple(round(x, 4) for x in p)\n"
+    "    for b in doc.blocks:\n"
+    "        nm = b.name.upper()\n"
+    "        if nm.startswith('*') and nm != '*MODEL_SPACE': continue\n"
+    "        if names is not None and nm not in names: continue\n"
+    "        for e in b:\n"
+    "            t = e.dxftype()\n"
+    "            if t == 'LINE': v = (r(e.dxf.start), r(e.dxf.end))\n"
+    "            elif t == 'CIRCLE': v = (r(e.dxf.center), round(e.dxf.radius, 4))\n"
+    "            elif t == 'ARC': v = (r(e.dxf.center), round(e.dxf.radius, 4), round(e.dxf.start_angle, 3), "
+    "round(e.dxf.end_angle, 3))\n"
+    "            elif t == 'POINT': v = r(e.dxf.location)\n"
+    "            elif t in ('TRACE', 'SOLID', '3DFACE'): v = tuple(r(e.dxf.get('vtx%d' % i)) for i in range(4))\n"
+    "            elif t == 'DIMENSION': v = (e.dxf.dimtype & 15, r(e.dxf.defpoint), r(e.dxf.text_midpoint))\n"
+    "            elif t == 'TEXT': v = (e.dxf.text, r(e.dxf.insert), round(e.dxf.height, 4), "
+    "round(e.dxf.rotation, 3), e.dxf.get('halign', 0), e.dxf.style.upper())\n"
+    "            else: continue\n"
+    "            out.append((nm, t, e.dxf.layer.upper(), e.dxf.color, e.dxf.linetype.upper(), v))\n"
+    "    return out\n"
+    "from collections import Counter\n"
+    "def differences(a, b):\n"
+    "    da = Counter(dump(a)); db = Counter(dump(b, {x.name.upper() for x in a.blocks}))\n"
+    "    return (['engine only: %s' % (x,) for x in sorted((da - db).elements())[:10]] +\n"
+    "            ['twin only: %s' % (x,) for x in sorted((db - da).elements())[:10]])\n";
+
 // What of the built kinds the engine's DXF holds and the twin does not, and
-// the other way round (layer, colour, linetype, points, radius, angles,
-// texts, heights, style), over model space and the named blocks of the
+// the other way round, over model space and the named blocks of the
 // engine's file; empty when they agree. The engine writes six significant
 // digits, so values are compared to 1e-4.
 inline std::string ValueDifferences(const std::string& engineDxf, const std::string& twin) {
-  const std::string script =
-      "import sys, ezdxf\n"
-      "def dump(doc, names=None):\n"
-      "    out = []\n"
-      "    r = lambda p: tuple(round(x, 4) for x in p)\n"
-      "    for b in doc.blocks:\n"
-      "        nm = b.name.upper()\n"
-      "        if nm.startswith('*') and nm != '*MODEL_SPACE': continue\n"
-      "        if names is not None and nm not in names: continue\n"
-      "        for e in b:\n"
-      "            t = e.dxftype()\n"
-      "            if t == 'LINE': v = (r(e.dxf.start), r(e.dxf.end))\n"
-      "            elif t == 'CIRCLE': v = (r(e.dxf.center), round(e.dxf.radius, 4))\n"
-      "            elif t == 'ARC': v = (r(e.dxf.center), round(e.dxf.radius, 4), round(e.dxf.start_angle, 3), "
-      "round(e.dxf.end_angle, 3))\n"
-      "            elif t == 'POINT': v = r(e.dxf.location)\n"
-      "            elif t in ('TRACE', 'SOLID', '3DFACE'): v = tuple(r(e.dxf.get('vtx%d' % i)) for i in range(4))\n"
-      "            elif t == 'DIMENSION': v = (e.dxf.dimtype & 15, r(e.dxf.defpoint), r(e.dxf.text_midpoint))\n"
-      "            elif t == 'TEXT': v = (e.dxf.text, r(e.dxf.insert), round(e.dxf.height, 4), "
-      "round(e.dxf.rotation, 3), e.dxf.get('halign', 0), e.dxf.style.upper())\n"
-      "            else: continue\n"
-      "            out.append((nm, t, e.dxf.layer.upper(), e.dxf.color, e.dxf.linetype.upper(), v))\n"
-      "    return out\n"
-      "a = ezdxf.readfile(sys.argv[1]); b = ezdxf.readfile(sys.argv[2])\n"
-      "from collections import Counter\n"
-      "da = Counter(dump(a)); db = Counter(dump(b, {x.name.upper() for x in a.blocks}))\n"
-      "for x in sorted((da - db).elements())[:10]: print('engine only:', x)\n"
-      "for x in sorted((db - da).elements())[:10]: print('twin only:', x)\n";
+  const std::string script = std::string(kEzdxfValues) +
+                             "import ezdxf\n"
+                             "for line in differences(ezdxf.readfile(sys.argv[1]), ezdxf.readfile(sys.argv[2])):\n"
+                             "    print(line)\n";
   return Python(script, "'" + engineDxf + "' '" + twin + "'");
 }
 
@@ -183,6 +222,33 @@ inline std::string EzdxfCrc(const std::string& dwg) {
       "    from ezdxf.addons import dwg\n"
       "    doc = dwg.load(data, crc_check=True)\n",
       "'" + dwg + "'");
+}
+
+// The files saved from one drawing judged in one process: each file's
+// structure (check_dwg.py), ezdxf's CRC checks (as EzdxfCrc), and the DXF
+// the engine wrote from its read of the file (its path + ".dxf") against the
+// twin (as ValueDifferences); a line naming the file for each fault, ""
+// when there is none.
+inline std::string SavesJudged(const std::vector<std::string>& dwgs, const std::string& twin) {
+  const std::string script = std::string(kEzdxfValues) +
+                             "sys.path.insert(0, sys.argv[1])\n"
+                             "import ezdxf, check_dwg\n"
+                             "from ezdxf.addons.dwg.fileheader import FileHeader\n"
+                             "from ezdxf.addons import dwg\n"
+                             "twin = ezdxf.readfile(sys.argv[2])\n"
+                             "for path in sys.argv[3:]:\n"
+                             "    said = check_dwg.check(path)\n"
+                             "    if not said[0].startswith('ok'): print(path, 'structure:', *said)\n"
+                             "    data = open(path, 'rb').read()\n"
+                             "    try:\n"
+                             "        if FileHeader(data, crc_check=True).version == 'AC1015':\n"
+                             "            dwg.load(data, crc_check=True)\n"
+                             "    except Exception as e:\n"
+                             "        print(path, 'ezdxf:', repr(e))\n"
+                             "    for line in differences(ezdxf.readfile(path + '.dxf'), twin): print(path, line)\n";
+  std::string args = "'" + std::string(TEKUMA_TEST_DATA) + "' '" + twin + "'";
+  for (const std::string& d : dwgs) args += " '" + d + "'";
+  return Python(script, args);
 }
 
 // What LibreDWG should find of a DXF drawing written as DWG, in the lines

@@ -141,44 +141,84 @@ const char kPlan[] =
     "\"POINT\", \"location\": [1, 1, 1]}], \"blocks\": [{\"name\": \"DOOR\", \"entities\": [{\"type\": \"LINE\"}, "
     "{\"type\": \"ARC\"}]}], \"generate\": {\"lines\": 1500, \"circles\": 20, \"layers\": 3}}";
 
+// Every drawing the readers are judged on, saved as R13, R14 and R2000 and
+// read again: the plan above in each release (what it holds checked
+// besides, and LibreDWG reading the same of it as of the file it came
+// from), the reading fixtures, and the other writers' samples that have a
+// DXF twin. Each file written passes the structure check and ezdxf's CRC
+// checks, and the DXF the engine writes from its new read holds what ezdxf
+// finds in the twin.
 TEST_F(DwgWriting, EveryReleaseWrittenIsReadAlikeByTheEngineLibreDwgAndEzdxf) {
   const std::string noJudge = LibreDwgMissing();
   if (!noJudge.empty() && std::getenv("CI")) FAIL() << noJudge;
-  for (const char* source : {"AC1012", "AC1014", "AC1015"}) {
+  struct Source {
+    std::string name, json, sample;  // a description for the fixture writer, or a sample file
+    bool plan;
+  };
+  std::vector<Source> sources;
+  for (const char* release : {"AC1012", "AC1014", "AC1015"}) {
     char json[2048];
-    std::snprintf(json, sizeof json, kPlan, source);
-    const std::string src = Path((std::string(source) + ".dwg").c_str()), twin = src + ".twin.dxf";
-    ASSERT_EQ(MakeDwg(json, src, twin), "") << json;
-    const std::string expected = noJudge.empty() ? LibreDwg(src) : "";
+    std::snprintf(json, sizeof json, kPlan, release);
+    sources.push_back({std::string("plan.") + release, json, "", true});
+    sources.push_back({std::string("lines.") + release, FixtureLines(release), "", false});
+    sources.push_back({std::string("tables.") + release, FixtureTables(release), "", false});
+  }
+  sources.push_back({"jp.AC1015", kFixtureJapanese, "", false});
+  const std::string samples = Shared("dwg-samples"), twins = Shared("dxf-samples");
+  if (samples.empty() || twins.empty()) {
+    if (std::getenv("CI")) ADD_FAILURE() << "shared/dwg-samples or shared/dxf-samples is missing";
+  } else {
+    std::ifstream m(samples + "/manifest.tsv");
+    for (std::string line; std::getline(m, line);) {
+      const std::string name = line.substr(0, line.find('\t'));
+      const bool release = line.find("\tAC1012") != std::string::npos || line.find("\tAC1014") != std::string::npos ||
+                           line.find("\tAC1015") != std::string::npos;
+      const std::string twin = twins + "/" + name.substr(0, name.size() - 4) + ".dxf";
+      if (release && std::ifstream(twin)) sources.push_back({name, "", samples + "/" + name, false});
+    }
+  }
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.name);
+    std::string src = source.sample, twin;
+    if (src.empty()) {
+      src = Path((source.name + ".dwg").c_str());
+      twin = src + ".twin.dxf";
+      ASSERT_EQ(MakeDwg(source.json, src, twin), "") << source.json;
+    } else {
+      twin = twins + "/" + source.name.substr(0, source.name.size() - 4) + ".dxf";
+    }
+    const std::string expected = source.plan && noJudge.empty() ? LibreDwg(src) : "";
     struct Target {
       int32_t (*save)(int32_t, const char*);
       const char* signature;
       uint32_t locators;
     } targets[] = {{CDBSaveAs, "AC1012", 4}, {CDBSaveAs14, "AC1014", 5}, {CDBSaveAs15, "AC1015", 6}};
+    std::vector<std::string> written;
     for (const Target& t : targets) {
-      SCOPED_TRACE(std::string(source) + " as " + t.signature);
+      SCOPED_TRACE(std::string("as ") + t.signature);
       const int32_t n = CDBStartFileReading(src.c_str());
       ASSERT_GE(n, 0) << RWE_Registry().Message();
-      const std::string out = Path((std::string(source) + "-" + t.signature + ".dwg").c_str());
+      const std::string out = Path((source.name + "-" + t.signature + ".dwg").c_str());
       ASSERT_EQ(t.save(n, out.c_str()), 0) << RWE_Registry().Message();
       CDBEndOperation(n);
       const std::vector<uint8_t> bytes = Bytes(out);
       ASSERT_GT(bytes.size(), 100u);
       EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), t.signature);
       EXPECT_EQ(bytes[21] | bytes[22] << 8, int(t.locators));
-      EXPECT_EQ(Check(out).substr(0, 9), std::string("ok ") + t.signature) << Check(out);
-      EXPECT_EQ(EzdxfCrc(out), "");
-      if (noJudge.empty()) {
+      written.push_back(out);
+      if (source.plan && noJudge.empty()) {
         EXPECT_EQ(LibreDwg(out), expected);
       }
       // The engine reads its own file back whole.
       const int32_t m = CDBStartFileReading(out.c_str());
       ASSERT_GE(m, 0) << RWE_Registry().Message();
       CRweDrawing* d = Drawing(m);
-      // Its DXF holds what ezdxf wrote of the same drawing.
-      const std::string dxf = out + ".dxf";
-      ASSERT_EQ(CDBSaveAsDxf15(m, dxf.c_str(), 0), 0);
-      EXPECT_EQ(ValueDifferences(dxf, twin), "");
+      // Its DXF, judged below with the file.
+      ASSERT_EQ(CDBSaveAsDxf15(m, (out + ".dxf").c_str(), 0), 0);
+      if (!source.plan) {
+        CDBEndOperation(m);
+        continue;
+      }
       EXPECT_EQ(Count(d->blocks.model, RWE_LINE), 1502);
       EXPECT_EQ(Count(d->blocks.model, RWE_CIRCLE), 21);
       EXPECT_EQ(Count(d->blocks.model, RWE_TEXT), 1);
@@ -198,6 +238,9 @@ TEST_F(DwgWriting, EveryReleaseWrittenIsReadAlikeByTheEngineLibreDwgAndEzdxf) {
         }
       CDBEndOperation(m);
     }
+    // Each file's structure and CRCs, and its DXF holding what ezdxf wrote
+    // of the same drawing.
+    EXPECT_EQ(SavesJudged(written, twin), "");
   }
 }
 
@@ -353,7 +396,7 @@ TEST_F(DwgWriting, SavingInPlaceKeepsTheReleaseAndAnEntityChanged) {
   CRweDrawing* d = Drawing(n);
   ASSERT_NE(d->blocks.model.first, nullptr);
   static_cast<CRweLine*>(d->blocks.model.first)->end = CRweVector3(7, 8, 0);
-  d->blocks.model.first->changed = 1;  // as every change through the interface marks it
+  d->MarkChanged(d->blocks.model.first);  // as every change through the interface marks it
   ASSERT_EQ(CDBSave(n), 0) << RWE_Registry().Message();
   CDBEndOperation(n);
   EXPECT_EQ(Check(src).substr(0, 9), "ok AC1014") << Check(src);

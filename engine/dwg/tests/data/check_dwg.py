@@ -191,12 +191,13 @@ def handseed(data, sig, locator):
         elif cmd == hs.CMD_SKIP_NEXT_IF:
             skip = eval(p, None, {"header": v})
         elif lo <= sig <= hi:
-            v[p[0]] = bs.read_code(p[1])
             if p[0] == "$HANDSEED":
-                # ezdxf gives the handle's bytes as hex, the last byte first.
-                text = v[p[0]] if isinstance(v[p[0]], str) else "%X" % v[p[0]]
-                text = text.zfill(len(text) + len(text) % 2)
-                return int.from_bytes(bytes.fromhex(text), "little")
+                # Read here: ezdxf gives the handle's bytes as hex, the last
+                # byte first, so that a last byte 00 (0x500) would be lost.
+                bs.read_bits(4)
+                count = bs.read_bits(4)
+                return int.from_bytes(bytes(bs.read_unsigned_byte() for _ in range(count)), "big")
+            v[p[0]] = bs.read_code(p[1])
     return None
 
 
