@@ -465,14 +465,12 @@ int32_t RWE_DwgSaveInPlace(CRweDrawing* d, bool* whole) {
     undo(false);
     return Failed(RWE_FILE_WRITE_ERROR, name + Reason(e));
   }
-  // One flush, the one the order needs: above, the new end (and the file's
-  // new length) on the disk before the file header points at it. The
-  // header, one write within the first sector, then goes to the disk as
-  // the system writes it back, as the name of a file saved whole does after
-  // its rename: until then the disk holds the old file whole, after it the
-  // new one.
+  // Two flushes, as the order needs: the first above puts the new end (and
+  // the file's new length) on the disk before the file header points at
+  // it; this one the header itself, a write within the first sector that
+  // changes nothing else the file needs, so its data alone.
   const std::vector<uint8_t>& head = writer.Head();
-  if (::pwrite(fd, head.data(), head.size(), 0) != ssize_t(head.size())) {
+  if (::pwrite(fd, head.data(), head.size(), 0) != ssize_t(head.size()) || ::fdatasync(fd) != 0) {
     const int e = errno;
     undo(true);
     return Failed(RWE_FILE_WRITE_ERROR, name + Reason(e));
