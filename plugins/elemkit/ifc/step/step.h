@@ -14,7 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -31,14 +33,14 @@ struct Value {
   static Value None() { return Value(); }
   static Value Int(int64_t v);
   static Value Num(double v);
-  static Value Text(const std::string& v);
-  static Value Enumeration(const std::string& literal);
+  static Value Text(std::string v);
+  static Value Enumeration(std::string literal);
   static Value Bool(bool v);
   static Value Instance(uint32_t id);  // 0 gives an unset value
   static Value Of(std::vector<Value> members);
   static Value Reals(std::initializer_list<double> v);
   static Value Refs(const std::vector<uint32_t>& ids);
-  static Value TypedValue(const std::string& type, Value v);
+  static Value TypedValue(std::string type, Value v);
 
   bool IsUnset() const { return kind == Unset || kind == Derived; }
   // A number of either kind as a real; 0 otherwise (unset reals read as 0).
@@ -47,9 +49,34 @@ struct Value {
   uint32_t AsRef() const { return kind == Ref ? static_cast<uint32_t>(i) : 0; }
 };
 
+// An entity name as a model holds it: upper case, each name kept once by
+// the model with the attribute names the exchange binds to it (an export
+// makes some ten thousand instances of a few dozen entities).
+class Name {
+ public:
+  Name() = default;
+  const std::string& str() const;
+  operator const std::string&() const { return str(); }
+  bool operator==(const char* o) const { return str() == o; }
+  bool operator!=(const char* o) const { return str() != o; }
+  bool operator==(const std::string& o) const { return str() == o; }
+  bool operator!=(const std::string& o) const { return str() != o; }
+  // The attribute names of the entity; null when the exchange does not bind it.
+  const std::vector<const char*>* Attributes() const;
+
+ private:
+  friend class Model;
+  struct Entry {
+    std::string name;
+    const std::vector<const char*>* attrs;
+  };
+  explicit Name(const Entry* e) : m_e(e) {}
+  const Entry* m_e = nullptr;
+};
+
 struct Instance {
   uint32_t id = 0;
-  std::string entity;  // upper case, as the file spells it
+  Name entity;  // upper case
   std::vector<Value> attrs;
   int line = 0;  // where a read found it
 };
@@ -68,8 +95,18 @@ class Model {
   Header header;
   std::vector<std::string> messages;
 
+  Model() = default;
+  // The instances name their entities through the model's own table.
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+
   // A new instance with the next number; the entity name is upper-cased.
-  uint32_t Create(const std::string& entity, std::vector<Value> attrs);
+  uint32_t Create(std::string_view entity, std::vector<Value> attrs);
+  // The same with the model's name of the entity, looked up once.
+  uint32_t Create(Name entity, std::vector<Value> attrs);
+  Name EntityName(std::string_view entity) { return Intern(entity); }
+  // Room for this many instances in all, made once.
+  void Reserve(size_t instances) { m_instances.reserve(instances); }
   // The instance of a number; null when there is none.
   const Instance* Find(uint32_t id) const;
   Instance* Find(uint32_t id);
@@ -96,10 +133,17 @@ class Model {
 
   // For the reader: an instance with a given number (a number given twice
   // keeps the first and says so); the inverse indexes are rebuilt on need.
-  Instance* Add(uint32_t id, const std::string& entity, int line);
+  Instance* Add(uint32_t id, std::string_view entity, int line);
+  Instance* Add(uint32_t id, Name entity, int line);
 
  private:
   void Index() const;
+  Name Intern(std::string_view entity);
+  // Entity names as given (any case) to their entries; entries stay where
+  // they are while the model lives.
+  std::unordered_map<std::string_view, const Name::Entry*> m_names;
+  std::vector<std::unique_ptr<Name::Entry>> m_entries;
+  std::vector<std::unique_ptr<std::string>> m_spellings;
   std::vector<Instance> m_instances;
   std::unordered_map<uint32_t, size_t> m_byId;
   uint32_t m_next = 1;

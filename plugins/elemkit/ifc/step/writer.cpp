@@ -26,22 +26,108 @@ std::vector<uint32_t> CodePoints(const std::string& utf8) {
   return out;
 }
 
+// The data section's text: written through a pointer into room made ahead
+// (a string's own appends check and grow per character; the section takes
+// some million of them).
+class Sink {
+ public:
+  explicit Sink(std::string& s) : m_s(s), m_n(s.size()) {}
+  ~Sink() { m_s.resize(m_n); }
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+  char* Room(size_t k) {
+    if (m_n + k > m_s.size()) m_s.resize(std::max(m_s.size() * 2, m_n + k + 4096));
+    return &m_s[m_n];
+  }
+  Sink& operator+=(char c) {
+    *Room(1) = c;
+    ++m_n;
+    return *this;
+  }
+  Sink& operator+=(const char* t) { return append(t, std::strlen(t)); }
+  Sink& operator+=(const std::string& t) { return append(t.data(), t.size()); }
+  Sink& append(const char* p, size_t k) {
+    std::memcpy(Room(k), p, k);
+    m_n += k;
+    return *this;
+  }
+  Sink& append(const char* p, const char* end) { return append(p, static_cast<size_t>(end - p)); }
+  Sink& append(const std::string& t, size_t from, size_t k) {
+    return append(t.data() + from, std::min(k, t.size() - from));
+  }
+
+ private:
+  std::string& m_s;
+  size_t m_n;
+};
+
+// A text between quotes appended to `out`, without a string of its own.
+template <class Out>
+void AppendString(Out& out, const std::string& sjis) {
+  out += '\'';
+  // Plain ASCII (identifiers, names) needs no conversion.
+  bool plain = true, doubled = false;
+  for (char c : sjis) {
+    plain = plain && c >= 0x20 && c < 0x7F;
+    doubled = doubled || c == '\'' || c == '\\';
+  }
+  if (plain && !doubled) {
+    out.append(sjis.data(), sjis.size());
+    out += '\'';
+    return;
+  }
+  if (plain) {
+    for (char c : sjis) {
+      if (c == '\'' || c == '\\') out += c;
+      out += c;
+    }
+    out += '\'';
+    return;
+  }
+  std::vector<uint32_t> cps = CodePoints(enc::Cp932ToUtf8(sjis));
+  for (size_t k = 0; k < cps.size();) {
+    uint32_t c = cps[k];
+    if (c >= 0x20 && c < 0x7F) {
+      if (c == '\'')
+        out += "''";
+      else if (c == '\\')
+        out += "\\\\";
+      else
+        out += static_cast<char>(c);
+      ++k;
+      continue;
+    }
+    // A run of characters beyond printable ASCII in one \X2\ group.
+    out += "\\X2\\";
+    for (; k < cps.size() && !(cps[k] >= 0x20 && cps[k] < 0x7F); ++k) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cps[k] & 0xFFFF));
+      out += hex;
+    }
+    out += "\\X0\\";
+  }
+  out += '\'';
+}
+
 void AppendStringList(std::string& out, const std::vector<std::string>& list) {
   out += '(';
   for (size_t k = 0; k < list.size(); ++k) {
     if (k) out += ',';
-    out += EncodeString(list[k]);
+    AppendString(out, list[k]);
   }
   out += ')';
 }
 
-}  // namespace
-
-namespace {
+template <class Out, class Int>
+void AppendInt(Out& out, Int v) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
 
 // The real's text appended to `out`, without a string of its own (the
 // writer appends some hundred thousand of them).
-void AppendReal(std::string& out, double v) {
+template <class Out>
+void AppendReal(Out& out, double v) {
   if (!std::isfinite(v)) v = 0.0;
   if (v == 0.0) {
     out += "0.";
@@ -70,54 +156,21 @@ std::string FormatReal(double v) {
 }
 
 std::string EncodeString(const std::string& sjis) {
-  std::string out = "'";
-  // Plain ASCII (identifiers, names) needs no conversion.
-  bool plain = true;
-  for (char c : sjis) plain = plain && c >= 0x20 && c < 0x7F;
-  if (plain) {
-    for (char c : sjis) {
-      if (c == '\'')
-        out += "''";
-      else if (c == '\\')
-        out += "\\\\";
-      else
-        out += c;
-    }
-    return out + '\'';
-  }
-  std::vector<uint32_t> cps = CodePoints(enc::Cp932ToUtf8(sjis));
-  for (size_t k = 0; k < cps.size();) {
-    uint32_t c = cps[k];
-    if (c >= 0x20 && c < 0x7F) {
-      if (c == '\'')
-        out += "''";
-      else if (c == '\\')
-        out += "\\\\";
-      else
-        out += static_cast<char>(c);
-      ++k;
-      continue;
-    }
-    // A run of characters beyond printable ASCII in one \X2\ group.
-    out += "\\X2\\";
-    for (; k < cps.size() && !(cps[k] >= 0x20 && cps[k] < 0x7F); ++k) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cps[k] & 0xFFFF));
-      out += hex;
-    }
-    out += "\\X0\\";
-  }
-  out += '\'';
+  std::string out;
+  AppendString(out, sjis);
   return out;
 }
 
-void AppendValue(std::string& out, const Value& v) {
+namespace {
+
+template <class Out>
+void Append(Out& out, const Value& v) {
   switch (v.kind) {
     case Value::Unset: out += '$'; break;
     case Value::Derived: out += '*'; break;
-    case Value::Integer: out += std::to_string(v.i); break;
+    case Value::Integer: AppendInt(out, v.i); break;
     case Value::Real: AppendReal(out, v.r); break;
-    case Value::String: out += EncodeString(v.s); break;
+    case Value::String: AppendString(out, v.s); break;
     case Value::Enum:
       out += '.';
       out += v.s;
@@ -126,25 +179,33 @@ void AppendValue(std::string& out, const Value& v) {
     case Value::Logical: out += v.i > 0 ? ".T." : v.i == 0 ? ".F." : ".U."; break;
     case Value::Ref:
       out += '#';
-      out += std::to_string(v.i);
+      AppendInt(out, v.i);
       break;
-    case Value::Binary: out += "\"" + v.s + "\""; break;
+    case Value::Binary:
+      out += '"';
+      out += v.s;
+      out += '"';
+      break;
     case Value::Typed:
       out += v.s;
       out += '(';
-      if (!v.items.empty()) AppendValue(out, v.items[0]);
+      if (!v.items.empty()) Append(out, v.items[0]);
       out += ')';
       break;
     case Value::List:
       out += '(';
       for (size_t k = 0; k < v.items.size(); ++k) {
         if (k) out += ',';
-        AppendValue(out, v.items[k]);
+        Append(out, v.items[k]);
       }
       out += ')';
       break;
   }
 }
+
+}  // namespace
+
+void AppendValue(std::string& out, const Value& v) { Append(out, v); }
 
 std::string WriteText(const Model& model) {
   const Header& h = model.header;
@@ -159,21 +220,24 @@ std::string WriteText(const Model& model) {
          EncodeString(h.authorization) + ");\nFILE_SCHEMA(";
   AppendStringList(out, h.schemas);
   out += ");\nENDSEC;\nDATA;\n";
-  // About 80 bytes an instance: room made once, not by doubling copies.
-  out.reserve(out.size() + model.Instances().size() * 96 + 64);
-  for (const Instance& i : model.Instances()) {
-    out += '#';
-    out += std::to_string(i.id);
-    out += '=';
-    out += i.entity;
-    out += '(';
-    for (size_t k = 0; k < i.attrs.size(); ++k) {
-      if (k) out += ',';
-      AppendValue(out, i.attrs[k]);
+  {
+    // About 80 bytes an instance: room made once, not by doubling copies.
+    Sink data(out);
+    data.Room(model.Instances().size() * 96 + 64);
+    for (const Instance& i : model.Instances()) {
+      data += '#';
+      AppendInt(data, i.id);
+      data += '=';
+      data += i.entity.str();
+      data += '(';
+      for (size_t k = 0; k < i.attrs.size(); ++k) {
+        if (k) data += ',';
+        Append(data, i.attrs[k]);
+      }
+      data.append(");\n", 3);
     }
-    out += ");\n";
+    data += "ENDSEC;\nEND-ISO-10303-21;\n";
   }
-  out += "ENDSEC;\nEND-ISO-10303-21;\n";
   return out;
 }
 
