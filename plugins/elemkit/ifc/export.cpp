@@ -76,11 +76,12 @@ struct Builder {
   uint32_t New(const char* entity, std::vector<Value>&& attrs) { return m.Create(Entity(entity), std::move(attrs)); }
   template <class... V>
   uint32_t New(const char* entity, V&&... values) {
-    std::vector<Value> a;
-    a.reserve(sizeof...(values));
-    (a.push_back(std::forward<V>(values)), ...);
-    return m.Create(Entity(entity), std::move(a));
+    // One list of values for all instances: the model moves them out.
+    scratch.clear();
+    (scratch.push_back(std::forward<V>(values)), ...);
+    return m.Create(Entity(entity), std::move(scratch));
   }
+  std::vector<Value> scratch;
   // The model's names of the entities, by the builders' own constant texts.
   std::unordered_map<const char*, step::Name> names;
   step::Name Entity(const char* entity) {
@@ -480,7 +481,7 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
   h.authorization = "Rel. 4.0";
   h.schemas = {"IFC151ADDENDUM1"};
 
-  Builder b{model, opt, 0, 0, 0, 0, 0, std::string(), {}};
+  Builder b{model, opt, 0, 0, 0, 0, 0, std::string(), {}, {}};
   uint32_t project = 0;
   FixedRecords(b, org, &project);
   const std::string projectId = b.id;

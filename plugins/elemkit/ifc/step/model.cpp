@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "plugins/elemkit/ifc/step/step.h"
 
@@ -155,11 +156,37 @@ uint32_t Model::Create(std::string_view entity, std::vector<Value> attrs) {
   return Create(Intern(entity), std::move(attrs));
 }
 
-uint32_t Model::Create(Name entity, std::vector<Value> attrs) {
+uint32_t Model::Create(Name entity, std::vector<Value>&& attrs) {
   while (Find(m_next)) ++m_next;
   Instance* inst = Add(m_next, entity, 0);
-  inst->attrs = std::move(attrs);
+  SetAttrs(*inst, std::move(attrs));
   return inst->id;
+}
+
+Model::Block::Block(size_t n)
+    : values(static_cast<Value*>(::operator new(n * sizeof(Value)))), size(n) {}
+
+Model::Block::~Block() {
+  for (size_t k = 0; k < used; ++k) values[k].~Value();
+  ::operator delete(values);
+}
+
+void Model::SetAttrs(Instance& inst, std::vector<Value>&& values) {
+  const size_t n = values.size();
+  if (inst.id == 0 || n == 0) {
+    values.clear();
+    return;
+  }
+  // Blocks of some thousand values; an instance with more has one of its own.
+  constexpr size_t kBlock = 4096;
+  if (m_blocks.empty() || m_blocks.back()->used + n > m_blocks.back()->size)
+    m_blocks.push_back(std::make_unique<Block>(std::max(n, kBlock)));
+  Block& b = *m_blocks.back();
+  Value* at = b.values + b.used;
+  for (Value& v : values) new (b.values + b.used++) Value(std::move(v));
+  values.clear();
+  inst.attrs.m_p = at;
+  inst.attrs.m_n = n;
 }
 
 const std::string& Name::str() const {
@@ -307,6 +334,7 @@ void Model::Clear() {
   m_names.clear();
   m_entries.clear();
   m_spellings.clear();
+  m_blocks.clear();
 }
 
 void Model::Message(const std::string& text) {

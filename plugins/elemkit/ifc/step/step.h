@@ -74,10 +74,26 @@ class Name {
   const Entry* m_e = nullptr;
 };
 
+// An instance's values, in schema order: a range of its model's store
+// (one allocation for thousands of instances, not one each).
+class Values {
+ public:
+  size_t size() const { return m_n; }
+  bool empty() const { return m_n == 0; }
+  Value& operator[](size_t k) const { return m_p[k]; }
+  Value* begin() const { return m_p; }
+  Value* end() const { return m_p + m_n; }
+
+ private:
+  friend class Model;
+  Value* m_p = nullptr;
+  size_t m_n = 0;
+};
+
 struct Instance {
   uint32_t id = 0;
   Name entity;  // upper case
-  std::vector<Value> attrs;
+  Values attrs;
   int line = 0;  // where a read found it
 };
 
@@ -102,8 +118,9 @@ class Model {
 
   // A new instance with the next number; the entity name is upper-cased.
   uint32_t Create(std::string_view entity, std::vector<Value> attrs);
-  // The same with the model's name of the entity, looked up once.
-  uint32_t Create(Name entity, std::vector<Value> attrs);
+  // The same with the model's name of the entity, looked up once; the
+  // values are moved out of `attrs`, which keeps its room.
+  uint32_t Create(Name entity, std::vector<Value>&& attrs);
   Name EntityName(std::string_view entity) { return Intern(entity); }
   // Room for this many instances in all, made once.
   void Reserve(size_t instances) { m_instances.reserve(instances); }
@@ -135,6 +152,9 @@ class Model {
   // keeps the first and says so); the inverse indexes are rebuilt on need.
   Instance* Add(uint32_t id, std::string_view entity, int line);
   Instance* Add(uint32_t id, Name entity, int line);
+  // The instance's values moved into the model (those of a number given
+  // twice are dropped).
+  void SetAttrs(Instance& inst, std::vector<Value>&& values);
 
  private:
   void Index() const;
@@ -144,6 +164,16 @@ class Model {
   std::unordered_map<std::string_view, const Name::Entry*> m_names;
   std::vector<std::unique_ptr<Name::Entry>> m_entries;
   std::vector<std::unique_ptr<std::string>> m_spellings;
+  // The values of all instances, in blocks that never move.
+  struct Block {
+    Value* values = nullptr;
+    size_t used = 0, size = 0;
+    explicit Block(size_t n);
+    ~Block();
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+  };
+  std::vector<std::unique_ptr<Block>> m_blocks;
   std::vector<Instance> m_instances;
   std::unordered_map<uint32_t, size_t> m_byId;
   uint32_t m_next = 1;

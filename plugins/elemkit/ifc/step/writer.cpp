@@ -26,39 +26,44 @@ std::vector<uint32_t> CodePoints(const std::string& utf8) {
   return out;
 }
 
-// The data section's text: written through a pointer into room made ahead
-// (a string's own appends check and grow per character; the section takes
-// some million of them).
+// The data section's text: gathered in a buffer of its own and handed on
+// in large pieces (a string's own appends check and grow per character,
+// and the section takes some million of them).
 class Sink {
  public:
-  explicit Sink(std::string& s) : m_s(s), m_n(s.size()) {}
-  ~Sink() { m_s.resize(m_n); }
+  explicit Sink(std::string& s) : m_s(s) {}
+  ~Sink() { Flush(); }
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
-  char* Room(size_t k) {
-    if (m_n + k > m_s.size()) m_s.resize(std::max(m_s.size() * 2, m_n + k + 4096));
-    return &m_s[m_n];
-  }
   Sink& operator+=(char c) {
-    *Room(1) = c;
-    ++m_n;
+    if (m_n == sizeof m_buf) Flush();
+    m_buf[m_n++] = c;
     return *this;
   }
   Sink& operator+=(const char* t) { return append(t, std::strlen(t)); }
   Sink& operator+=(const std::string& t) { return append(t.data(), t.size()); }
   Sink& append(const char* p, size_t k) {
-    std::memcpy(Room(k), p, k);
+    if (m_n + k > sizeof m_buf) {
+      Flush();
+      if (k > sizeof m_buf) {
+        m_s.append(p, k);
+        return *this;
+      }
+    }
+    std::memcpy(m_buf + m_n, p, k);
     m_n += k;
     return *this;
   }
   Sink& append(const char* p, const char* end) { return append(p, static_cast<size_t>(end - p)); }
-  Sink& append(const std::string& t, size_t from, size_t k) {
-    return append(t.data() + from, std::min(k, t.size() - from));
+  void Flush() {
+    m_s.append(m_buf, m_n);
+    m_n = 0;
   }
 
  private:
   std::string& m_s;
-  size_t m_n;
+  size_t m_n = 0;
+  char m_buf[1 << 16];
 };
 
 // A text between quotes appended to `out`, without a string of its own.
@@ -222,8 +227,8 @@ std::string WriteText(const Model& model) {
   out += ");\nENDSEC;\nDATA;\n";
   {
     // About 80 bytes an instance: room made once, not by doubling copies.
+    out.reserve(out.size() + model.Instances().size() * 96 + 64);
     Sink data(out);
-    data.Room(model.Instances().size() * 96 + 64);
     for (const Instance& i : model.Instances()) {
       data += '#';
       AppendInt(data, i.id);
