@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <unordered_map>
@@ -794,8 +795,10 @@ std::string SortedStepText(std::string text) {
   return out;
 }
 
-// The text as the target's new content, written beside it and renamed.
-bool WriteBeside(const std::string& text, const std::string& windowsTarget, std::string* why) {
+bool PutText(std::FILE* f, const std::string& text) { return std::fwrite(text.data(), 1, text.size(), f) == text.size(); }
+
+// The target's new content, written by `write` beside it and renamed.
+bool WriteBeside(const std::function<bool(std::FILE*)>& write, const std::string& windowsTarget, std::string* why) {
   auto fail = [&](const char* what) {
     if (why) *why = windowsTarget + ": " + what + " (" + std::strerror(errno) + ")";
     return false;
@@ -804,7 +807,7 @@ bool WriteBeside(const std::string& text, const std::string& windowsTarget, std:
   if (save.TempPath().empty()) return fail("no file can be made beside it");
   std::FILE* f = std::fopen(winpath::LinuxOf(save.TempPath().c_str()).c_str(), "wb");
   if (!f) return fail("the file beside it cannot be opened");
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  bool ok = write(f);
   ok = std::fclose(f) == 0 && ok;
   if (!ok) return fail("could not be written whole");
   return save.Commit() || fail("could not be put in place");
@@ -828,17 +831,31 @@ bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& wi
       return false;
     }
   }
-  return WriteBeside(SortedStepText(std::move(text)), windowsTarget, why);
+  const std::string sorted = SortedStepText(std::move(text));
+  return WriteBeside([&](std::FILE* f) { return PutText(f, sorted); }, windowsTarget, why);
 }
 
 int ELK_ExportIfc(const char* windowsPath, const ELK_IfcOptions& options) {
   step::Model model;
   ELK_BuildIfcModel(model, options);
-  // The file's text is made and put in instance order in memory, then
-  // written beside the target and renamed: no temporary file to write and
-  // read back.
+  // Instances made in ascending order write their lines in order: the
+  // text goes straight to the file beside the target, which is renamed.
+  // Any other order is put right in memory first.
   std::string why;
-  const bool ok = WriteBeside(SortedStepText(step::WriteText(model)), windowsPath ? windowsPath : "", &why);
+  const std::vector<step::Instance>& all = model.Instances();
+  const bool ascending =
+      std::adjacent_find(all.begin(), all.end(), [](const step::Instance& a, const step::Instance& c) {
+        return a.id >= c.id;
+      }) == all.end();
+  const std::string sorted = ascending ? std::string() : SortedStepText(step::WriteText(model));
+  const bool ok = WriteBeside(
+      [&](std::FILE* f) {
+        if (!ascending) return PutText(f, sorted);
+        bool whole = true;
+        step::WriteText(model, [&](const char* p, size_t n) { whole = whole && std::fwrite(p, 1, n, f) == n; });
+        return whole;
+      },
+      windowsPath ? windowsPath : "", &why);
   if (!why.empty()) model.Message(why);
   if (ok) return 0;
   if (model.messages.empty()) model.Message(std::string(windowsPath ? windowsPath : "") + ": could not be written");

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -198,6 +199,8 @@ std::string EncodeString(const std::string& sjis);
 // cannot be written whole.
 bool WriteFile(Model& model, const std::string& linuxPath);
 std::string WriteText(const Model& model);
+// The same handed to `put` in pieces of some kilobytes, in order.
+void WriteText(const Model& model, const std::function<void(const char*, size_t)>& put);
 
 // ---- Reading ----
 // The text of a quoted string's inside decoded to Shift-JIS; false (the

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include "platform/base/encoding.h"
 #include "plugins/elemkit/ifc/step/step.h"
@@ -26,44 +28,45 @@ std::vector<uint32_t> CodePoints(const std::string& utf8) {
   return out;
 }
 
-// The data section's text: gathered in a buffer of its own and handed on
-// in large pieces (a string's own appends check and grow per character,
-// and the section takes some million of them).
+// The text gathered in a buffer of its own and handed on in large pieces
+// (a string's own appends check and grow per character, and a model's
+// text takes some million of them).
 class Sink {
  public:
-  explicit Sink(std::string& s) : m_s(s) {}
+  explicit Sink(const std::function<void(const char*, size_t)>& put) : m_put(put), m_buf(new char[kSize]) {}
   ~Sink() { Flush(); }
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
   Sink& operator+=(char c) {
-    if (m_n == sizeof m_buf) Flush();
+    if (m_n == kSize) Flush();
     m_buf[m_n++] = c;
     return *this;
   }
   Sink& operator+=(const char* t) { return append(t, std::strlen(t)); }
   Sink& operator+=(const std::string& t) { return append(t.data(), t.size()); }
   Sink& append(const char* p, size_t k) {
-    if (m_n + k > sizeof m_buf) {
+    if (m_n + k > kSize) {
       Flush();
-      if (k > sizeof m_buf) {
-        m_s.append(p, k);
+      if (k > kSize) {
+        m_put(p, k);
         return *this;
       }
     }
-    std::memcpy(m_buf + m_n, p, k);
+    std::memcpy(m_buf.get() + m_n, p, k);
     m_n += k;
     return *this;
   }
   Sink& append(const char* p, const char* end) { return append(p, static_cast<size_t>(end - p)); }
   void Flush() {
-    m_s.append(m_buf, m_n);
+    if (m_n) m_put(m_buf.get(), m_n);
     m_n = 0;
   }
 
  private:
-  std::string& m_s;
+  static constexpr size_t kSize = 1 << 16;  // a file's write is as large
+  const std::function<void(const char*, size_t)>& m_put;
+  std::unique_ptr<char[]> m_buf;
   size_t m_n = 0;
-  char m_buf[1 << 16];
 };
 
 // A text between quotes appended to `out`, without a string of its own.
@@ -212,7 +215,7 @@ void Append(Out& out, const Value& v) {
 
 void AppendValue(std::string& out, const Value& v) { Append(out, v); }
 
-std::string WriteText(const Model& model) {
+void WriteText(const Model& model, const std::function<void(const char*, size_t)>& put) {
   const Header& h = model.header;
   std::string out = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(";
   AppendStringList(out, h.description);
@@ -225,35 +228,39 @@ std::string WriteText(const Model& model) {
          EncodeString(h.authorization) + ");\nFILE_SCHEMA(";
   AppendStringList(out, h.schemas);
   out += ");\nENDSEC;\nDATA;\n";
-  {
-    // About 80 bytes an instance: room made once, not by doubling copies.
-    out.reserve(out.size() + model.Instances().size() * 96 + 64);
-    Sink data(out);
-    for (const Instance& i : model.Instances()) {
-      data += '#';
-      AppendInt(data, i.id);
-      data += '=';
-      data += i.entity.str();
-      data += '(';
-      for (size_t k = 0; k < i.attrs.size(); ++k) {
-        if (k) data += ',';
-        Append(data, i.attrs[k]);
-      }
-      data.append(");\n", 3);
+  Sink data(put);
+  data += out;
+  for (const Instance& i : model.Instances()) {
+    data += '#';
+    AppendInt(data, i.id);
+    data += '=';
+    data += i.entity.str();
+    data += '(';
+    for (size_t k = 0; k < i.attrs.size(); ++k) {
+      if (k) data += ',';
+      Append(data, i.attrs[k]);
     }
-    data += "ENDSEC;\nEND-ISO-10303-21;\n";
+    data.append(");\n", 3);
   }
+  data += "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+std::string WriteText(const Model& model) {
+  std::string out;
+  // About 80 bytes an instance: room made once, not by doubling copies.
+  out.reserve(model.Instances().size() * 96 + 1024);
+  WriteText(model, [&](const char* p, size_t n) { out.append(p, n); });
   return out;
 }
 
 bool WriteFile(Model& model, const std::string& linuxPath) {
-  const std::string text = WriteText(model);
   std::FILE* f = std::fopen(linuxPath.c_str(), "wb");
   if (!f) {
     model.Message(linuxPath + ": cannot be created (" + std::strerror(errno) + ")");
     return false;
   }
-  bool whole = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  bool whole = true;
+  WriteText(model, [&](const char* p, size_t n) { whole = whole && std::fwrite(p, 1, n, f) == n; });
   whole = std::fflush(f) == 0 && whole;
   whole = std::fclose(f) == 0 && whole;
   if (!whole) model.Message(linuxPath + ": could not be written whole");
