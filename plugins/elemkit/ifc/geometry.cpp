@@ -242,7 +242,10 @@ OutlineIndex::OutlineIndex(const std::vector<LONG>& objects) {
     elk::Box b = m_outlines.back().empty() ? elk::Box{1e300, 1e300, -1e300, -1e300} : BoxOf(m_outlines.back());
     m_boxes.push_back({b.x0, b.y0, b.x1, b.y1});
   }
-  for (size_t k = 0; k < m_boxes.size(); ++k) m_byX.push_back(k);
+  for (size_t k = 0; k < m_boxes.size(); ++k) {
+    m_byX.push_back(k);
+    if (m_boxes[k].x1 >= m_boxes[k].x0) m_widest = std::max(m_widest, m_boxes[k].x1 - m_boxes[k].x0);
+  }
   std::sort(m_byX.begin(), m_byX.end(), [&](size_t a, size_t b) { return m_boxes[a].x0 < m_boxes[b].x0; });
 }
 
@@ -253,10 +256,14 @@ std::vector<size_t> OutlineIndex::Meeting(const std::vector<Pt>& poly) const {
   std::vector<double> xs, ys;
   for (const Pt& q : poly) xs.push_back(q.x), ys.push_back(q.y);
   const double tol = 0.001;
-  // Only outlines whose box starts left of the polygon's right edge can meet it.
+  // Only outlines whose box starts left of the polygon's right edge, and
+  // not so far left that even the widest ends before its left edge (a
+  // millimetre spare), can meet it.
   auto end =
       std::upper_bound(m_byX.begin(), m_byX.end(), p.x1 + tol, [&](double x, size_t k) { return x < m_boxes[k].x0; });
-  for (auto it = m_byX.begin(); it != end; ++it) {
+  auto begin = std::lower_bound(m_byX.begin(), end, p.x0 - tol - m_widest - 1.0,
+                                [&](size_t k, double x) { return m_boxes[k].x0 < x; });
+  for (auto it = begin; it != end; ++it) {
     const Box& b = m_boxes[*it];
     if (b.x1 < p.x0 - tol || b.y1 < p.y0 - tol || b.y0 > p.y1 + tol) continue;
     const std::vector<Pt>& o = m_outlines[*it];

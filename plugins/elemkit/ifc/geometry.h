@@ -89,6 +89,7 @@ class OutlineIndex {
   std::vector<std::vector<Pt>> m_outlines;
   std::vector<Box> m_boxes;
   std::vector<size_t> m_byX;  // sorted by x0
+  double m_widest = 0;        // the widest box
 };
 
 struct OpeningPose {

@@ -579,7 +579,7 @@ class Import {
     const step::Instance* shape = Ref(e, "ProductShape");
     for (const step::Instance* rep : shape ? List(*shape, "Representations") : std::vector<const step::Instance*>()) {
       const step::Value* t = m_.Attr(*rep, "RepresentationType");
-      const std::string type = t && !t->IsUnset() ? t->s : "BOUNDINGBOX";
+      const std::string type = t && !t->IsUnset() ? std::string(t->s) : std::string("BOUNDINGBOX");
       if (type == "BOUNDINGBOX") {
         for (const step::Instance* item : List(*rep, "Items")) {
           if (item->entity != "IFCBOUNDINGBOX") continue;

@@ -82,6 +82,18 @@ const std::map<std::string, std::vector<const char*>>& Schema() {
 
 }  // namespace
 
+void SmallText::Assign(std::string_view t) {
+  Release();
+  if (t.size() > kInPlace) {
+    m_h.p = new char[t.size() + 1];
+    m_heap = true;
+  }
+  char* to = m_heap ? m_h.p : m_in;
+  if (!t.empty()) std::memcpy(to, t.data(), t.size());
+  to[t.size()] = '\0';
+  m_len = static_cast<uint32_t>(t.size());
+}
+
 Value Value::Int(int64_t v) {
   Value x;
   x.kind = Integer;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,12 +24,81 @@
 
 namespace step {
 
+// A value's text: up to 23 bytes in place (names of the exchange are
+// padded to 20, enumerations are short), longer ones on the heap. Reads as
+// a std::string; written from one.
+class SmallText {
+ public:
+  SmallText() { m_in[0] = '\0'; }
+  explicit SmallText(std::string_view t) { Assign(t); }
+  SmallText(const SmallText& o) { Assign(o.view()); }
+  SmallText(SmallText&& o) noexcept { Take(o); }
+  SmallText& operator=(const SmallText& o) {
+    if (this != &o) Assign(o.view());
+    return *this;
+  }
+  SmallText& operator=(SmallText&& o) noexcept {
+    if (this != &o) {
+      Release();
+      Take(o);
+    }
+    return *this;
+  }
+  SmallText& operator=(const std::string& t) {
+    Assign(t);
+    return *this;
+  }
+  ~SmallText() { Release(); }
+
+  const char* data() const { return m_heap ? m_h.p : m_in; }
+  const char* c_str() const { return data(); }
+  size_t size() const { return m_len; }
+  bool empty() const { return m_len == 0; }
+  std::string_view view() const { return std::string_view(data(), m_len); }
+  operator std::string() const { return std::string(data(), m_len); }
+  bool operator==(std::string_view o) const { return view() == o; }
+  bool operator!=(std::string_view o) const { return view() != o; }
+  bool operator==(const char* o) const { return view() == o; }
+  bool operator!=(const char* o) const { return view() != o; }
+  bool operator==(const std::string& o) const { return view() == o; }
+  bool operator!=(const std::string& o) const { return view() != o; }
+
+ private:
+  static constexpr size_t kInPlace = 23;
+  void Assign(std::string_view t);
+  void Release() {
+    if (m_heap) delete[] m_h.p;
+    m_heap = false;
+    m_len = 0;
+    m_in[0] = '\0';
+  }
+  void Take(SmallText& o) {
+    m_heap = o.m_heap;
+    m_len = o.m_len;
+    if (m_heap)
+      m_h = o.m_h;
+    else
+      std::memcpy(m_in, o.m_in, m_len + 1);
+    o.m_heap = false;
+    o.m_len = 0;
+    o.m_in[0] = '\0';
+  }
+  union {
+    char m_in[kInPlace + 1];
+    struct {
+      char* p;
+    } m_h;
+  };
+  uint32_t m_len = 0;
+  bool m_heap = false;
+};
+
 struct Value {
   enum Kind : uint8_t { Unset, Derived, Integer, Real, String, Enum, Logical, Ref, List, Typed, Binary };
   Kind kind = Unset;
   int64_t i = 0;             // Integer; Ref: the instance number; Logical: 1 true, 0 false, -1 unknown
   double r = 0.0;            // Real
-  std::string s;             // String (Shift-JIS), Enum literal, Typed: the type name, Binary: hex digits
+  SmallText s;               // String (Shift-JIS), Enum literal, Typed: the type name, Binary: hex digits
   std::vector<Value> items;  // List members; Typed: its one value
 
   static Value None() { return Value(); }

@@ -71,7 +71,7 @@ class Sink {
 
 // A text between quotes appended to `out`, without a string of its own.
 template <class Out>
-void AppendString(Out& out, const std::string& sjis) {
+void AppendString(Out& out, std::string_view sjis) {
   out += '\'';
   // Plain ASCII (identifiers, names) needs no conversion.
   bool plain = true, doubled = false;
@@ -92,7 +92,7 @@ void AppendString(Out& out, const std::string& sjis) {
     out += '\'';
     return;
   }
-  std::vector<uint32_t> cps = CodePoints(enc::Cp932ToUtf8(sjis));
+  std::vector<uint32_t> cps = CodePoints(enc::Cp932ToUtf8(std::string(sjis)));
   for (size_t k = 0; k < cps.size();) {
     uint32_t c = cps[k];
     if (c >= 0x20 && c < 0x7F) {
@@ -178,10 +178,10 @@ void Append(Out& out, const Value& v) {
     case Value::Derived: out += '*'; break;
     case Value::Integer: AppendInt(out, v.i); break;
     case Value::Real: AppendReal(out, v.r); break;
-    case Value::String: AppendString(out, v.s); break;
+    case Value::String: AppendString(out, v.s.view()); break;
     case Value::Enum:
       out += '.';
-      out += v.s;
+      out.append(v.s.data(), v.s.size());
       out += '.';
       break;
     case Value::Logical: out += v.i > 0 ? ".T." : v.i == 0 ? ".F." : ".U."; break;
@@ -191,11 +191,11 @@ void Append(Out& out, const Value& v) {
       break;
     case Value::Binary:
       out += '"';
-      out += v.s;
+      out.append(v.s.data(), v.s.size());
       out += '"';
       break;
     case Value::Typed:
-      out += v.s;
+      out.append(v.s.data(), v.s.size());
       out += '(';
       if (!v.items.empty()) Append(out, v.items[0]);
       out += ')';
