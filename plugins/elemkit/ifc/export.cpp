@@ -468,8 +468,9 @@ std::vector<GridPoint> Intersections(const std::vector<elk::Seg>& lines) {
 
 void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
   model.Clear();
-  // Some twenty instances an element: room made once.
-  model.Reserve(64 + 24 * static_cast<size_t>(std::max<LONG>(CLI_CountObject(), 0)));
+  // Some twenty-five instances an element (a door makes forty): room made
+  // once, generously, as room not written to costs nothing.
+  model.Reserve(64 + 40 * static_cast<size_t>(std::max<LONG>(CLI_CountObject(), 0)));
   Organisation org;
   step::Header& h = model.header;
   h.description = {"Tkmd IFC-Out"};

@@ -1,4 +1,7 @@
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <new>
@@ -175,12 +178,28 @@ uint32_t Model::Create(Name entity, std::vector<Value>&& attrs) {
   return inst->id;
 }
 
-Model::Block::Block(size_t n)
-    : values(static_cast<Value*>(::operator new(n * sizeof(Value)))), size(n) {}
+namespace {
+constexpr size_t kHuge = size_t(2) << 20;
+}
+
+Model::Block::Block(size_t n) : size(n) {
+  const size_t bytes = n * sizeof(Value);
+  if (bytes >= kHuge) {
+    // Large blocks in pages of 2 MB where the system gives them: one fault
+    // for each, not one for every 4 KB.
+    const size_t whole = (bytes + kHuge - 1) / kHuge * kHuge;
+    values = static_cast<Value*>(std::aligned_alloc(kHuge, whole));
+    if (!values) throw std::bad_alloc();
+    ::madvise(values, whole, MADV_HUGEPAGE);
+  } else {
+    values = static_cast<Value*>(std::malloc(bytes));
+    if (!values) throw std::bad_alloc();
+  }
+}
 
 Model::Block::~Block() {
   for (size_t k = 0; k < used; ++k) values[k].~Value();
-  ::operator delete(values);
+  std::free(values);
 }
 
 void Model::SetAttrs(Instance& inst, std::vector<Value>&& values) {
@@ -190,9 +209,10 @@ void Model::SetAttrs(Instance& inst, std::vector<Value>&& values) {
     return;
   }
   // Blocks of some thousand values; an instance with more has one of its own.
-  constexpr size_t kBlock = 4096;
+  // The first block small (most files are), the next ones large.
+  const size_t block = m_blocks.empty() ? 4096 : kHuge / sizeof(Value);
   if (m_blocks.empty() || m_blocks.back()->used + n > m_blocks.back()->size)
-    m_blocks.push_back(std::make_unique<Block>(std::max(n, kBlock)));
+    m_blocks.push_back(std::make_unique<Block>(std::max(n, block)));
   Block& b = *m_blocks.back();
   Value* at = b.values + b.used;
   for (Value& v : values) new (b.values + b.used++) Value(std::move(v));
