@@ -57,6 +57,13 @@ class Sink {
     return *this;
   }
   Sink& append(const char* p, const char* end) { return append(p, static_cast<size_t>(end - p)); }
+  // Room for k bytes at the end of the buffer (k well below its size),
+  // then the count of those written there.
+  char* Room(size_t k) {
+    if (m_n + k > kSize) Flush();
+    return m_buf.get() + m_n;
+  }
+  void Advance(size_t n) { m_n += n; }
   void Flush() {
     if (m_n) m_put(m_buf.get(), m_n);
     m_n = 0;
@@ -130,6 +137,12 @@ template <class Out, class Int>
 void AppendInt(Out& out, Int v) {
   char buf[24];
   out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+// Into the buffer itself: numbers are most of what the data section holds.
+template <class Int>
+void AppendInt(Sink& out, Int v) {
+  char* at = out.Room(24);
+  out.Advance(static_cast<size_t>(std::to_chars(at, at + 24, v).ptr - at));
 }
 
 // The real's text appended to `out`, without a string of its own (the
