@@ -165,9 +165,9 @@ class Values {
 
 struct Instance {
   uint32_t id = 0;
-  Name entity;  // upper case
-  Values attrs;
   int line = 0;  // where a read found it
+  Name entity;   // upper case
+  Values attrs;
 };
 
 struct Header {
