@@ -75,6 +75,8 @@ struct Builder {
   // The values are moved into the instance, never copied: an export makes
   // some ten thousand instances.
   uint32_t New(const char* entity, std::vector<Value>&& attrs) { return m.Create(Entity(entity), std::move(attrs)); }
+  // The list Product, Element and Rel fill.
+  uint32_t New(const char* entity, std::vector<Value>& attrs) { return New(entity, std::move(attrs)); }
   template <class... V>
   uint32_t New(const char* entity, V&&... values) {
     // One list of values for all instances: the model moves them out.
@@ -120,11 +122,11 @@ struct Builder {
     uint32_t box = New("IFCBOUNDINGBOX", Ref(corner), R(x), R(y), R(z));
     return ShapeRep(box, Context(ident), "BOUNDINGBOX");
   }
-  // The attributes every product starts with, with room for `more`.
-  std::vector<Value> Product(const std::string& ident, uint32_t placement, uint32_t shape, Value typeDefs = Empty(),
-                             size_t more = 2) {
-    std::vector<Value> a;
-    a.reserve(9 + more);
+  // The attributes every product starts with, in the builder's one list
+  // (filled on, then handed to New).
+  std::vector<Value>& Product(const std::string& ident, uint32_t placement, uint32_t shape, Value typeDefs = Empty()) {
+    std::vector<Value>& a = scratch;
+    a.clear();
     a.push_back(S(ident));
     a.push_back(Ref(owner));
     a.push_back(std::move(typeDefs));
@@ -138,16 +140,16 @@ struct Builder {
   }
   // A building element: the product's attributes, PerformedBy, its own.
   template <class... V>
-  std::vector<Value> Element(const std::string& ident, uint32_t placement, uint32_t shape, Value typeDefs,
-                             V&&... own) {
-    std::vector<Value> a = Product(ident, placement, shape, std::move(typeDefs), 1 + sizeof...(own));
+  std::vector<Value>& Element(const std::string& ident, uint32_t placement, uint32_t shape, Value typeDefs,
+                              V&&... own) {
+    std::vector<Value>& a = Product(ident, placement, shape, std::move(typeDefs));
     a.push_back(U);
     (a.push_back(std::forward<V>(own)), ...);
     return a;
   }
-  std::vector<Value> Rel(const std::string& ident, bool f1, bool f2) {
-    std::vector<Value> a;
-    a.reserve(9);
+  std::vector<Value>& Rel(const std::string& ident, bool f1, bool f2) {
+    std::vector<Value>& a = scratch;
+    a.clear();
     a.push_back(S(ident));
     a.push_back(Ref(owner));
     a.push_back(Empty());
@@ -157,7 +159,7 @@ struct Builder {
   }
   uint32_t Contains(const std::string& ident, uint32_t relating, const std::vector<uint32_t>& related,
                     const char* type) {
-    std::vector<Value> a = Rel(ident, true, false);
+    std::vector<Value>& a = Rel(ident, true, false);
     a.push_back(Ref(relating));
     a.push_back(L(related));
     a.push_back(E(type));
@@ -191,7 +193,7 @@ uint32_t ELK_ExportStorey(Builder& b, uint32_t building) {
   uint32_t rep = b.BoxRep(id, 0, 0, 10000, 10000, 2500);
   uint32_t shape = b.ProductShape(id, {rep});
   uint32_t place = b.Local(id, building, b.Axis2D(b.Point(0, 0, 0)));
-  std::vector<Value> a = b.Product(id, place, shape, Empty(), 5);
+  std::vector<Value>& a = b.Product(id, place, shape);
   a.push_back(E("BUILDINGSTOREY"));
   a.push_back(R(0.0));
   for (int k = 0; k < 3; ++k) a.push_back(U);
@@ -278,21 +280,21 @@ uint32_t OpeningPlacement(Builder& b, const std::string& id, uint32_t wall, doub
 }
 
 uint32_t NewOpening(Builder& b, const std::string& id, uint32_t place, uint32_t shape) {
-  std::vector<Value> a = b.Product(id, place, shape);
+  std::vector<Value>& a = b.Product(id, place, shape);
   a.push_back(E("OPENING"));
   a.push_back(U);
   return b.New("IFCOPENINGELEMENT", std::move(a));
 }
 
 void Voids(Builder& b, const std::string& id, uint32_t wall, uint32_t opening) {
-  std::vector<Value> a = b.Rel(id, true, true);
+  std::vector<Value>& a = b.Rel(id, true, true);
   a.push_back(Ref(wall));
   a.push_back(Ref(opening));
   b.New("IFCRELVOIDSELEMENT", std::move(a));
 }
 
 void Fills(Builder& b, const std::string& id, uint32_t opening, uint32_t filling) {
-  std::vector<Value> a = b.Rel(id, true, true);
+  std::vector<Value>& a = b.Rel(id, true, true);
   a.push_back(Ref(opening));
   a.push_back(Ref(filling));
   b.New("IFCRELFILLSELEMENT", std::move(a));
@@ -349,7 +351,7 @@ uint32_t ELK_ExportConnection(Builder& b, uint32_t first, uint32_t second, int t
   uint32_t p1 = b.Point(0, 0, 0), p2 = b.Point(0, 0, 0);
   uint32_t geom =
       b.New("IFCPOINTCONNECTIONGEOMETRY", S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(p1), Ref(p2));
-  std::vector<Value> a = b.Rel(b.id, false, type == 2);
+  std::vector<Value>& a = b.Rel(b.id, false, type == 2);
   a.push_back(Ref(geom));
   a.push_back(Ref(first));
   a.push_back(Ref(second));
