@@ -311,13 +311,12 @@ uint32_t ELK_ExportDoor(Builder& b, int kind, const std::string& id, uint32_t wa
   if (kind == 2) props = {{"OpenDir", openDir}, {"FirstWidth", first}, {"NextWidth", next}};
   std::vector<uint32_t> made;
   for (const auto& p : props)
-    made.push_back(
-        b.New("IFCSIMPLEPROPERTY", S(p.first), Value::TypedValue("IFCPOSITIVELENGTHMEASURE", R(p.second))));
+    made.push_back(b.New("IFCSIMPLEPROPERTY", S(p.first), Value::TypedValue("IFCPOSITIVELENGTHMEASURE", R(p.second))));
   Value typeDefs = Empty();
   if (!made.empty()) {
     uint32_t pset = b.New("IFCSHAREDPROPERTYSET", S(id), S("Pset_DoorType"), L(made));
-    uint32_t def = b.New("IFCPROPERTYTYPEDEF",
-                         S(id), Ref(b.owner), S("IfcDoor"), S("IfcDoor"), U, U, E("CROSSDOMAIN"), L({pset}), U);
+    uint32_t def = b.New("IFCPROPERTYTYPEDEF", S(id), Ref(b.owner), S("IfcDoor"), S("IfcDoor"), U, U, E("CROSSDOMAIN"),
+                         L({pset}), U);
     typeDefs = L({def});
   }
   uint32_t shape = OpeningBody(b, id, w, e, h);
@@ -378,8 +377,8 @@ void FixedRecords(Builder& b, const Organisation& org, uint32_t* project) {
   b.layerSet = b.New("IFCMATERIALLAYERSET", S("Oak and Gold on Bricks"), L({l1, l2, l3}));
   b.owner = b.New("IFCOWNERHISTORY", I(0), I(0), U, U, U);
   uint32_t address = b.New("IFCADDRESS", S(org.unit), Value::Of({S(org.addressLine)}), S(org.town), S(org.region),
-                                          S(org.postalCode), S(org.country), Value::Of({S(org.fax)}),
-                                          Value::Of({S(org.telephone)}), Value::Of({S("")}), U, S(org.webPage), U);
+                           S(org.postalCode), S(org.country), Value::Of({S(org.fax)}), Value::Of({S(org.telephone)}),
+                           Value::Of({S("")}), U, S(org.webPage), U);
   uint32_t role = b.New("IFCACTORROLE", E("OTHER"), S("Engineer"));
   uint32_t person = b.New("IFCPERSON", S("Tekuma"), S("Rel. 4.0"), U, U, U, L({address}), L({role}));
   uint32_t team = b.New("IFCPROJECTTEAMREGISTRY", L({person}));
@@ -393,7 +392,7 @@ void FixedRecords(Builder& b, const Organisation& org, uint32_t* project) {
   uint32_t placement = b.Axis2D(b.Point(0, 0, 0));
   b.id = ELK_MakeIfcName("Project", 1);
   *project = b.New("IFCPROJECT", S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(units), Ref(team), Ref(apps), U,
-                                  Ref(placement), Ref(registry));
+                   Ref(placement), Ref(registry));
 }
 
 std::string TimeStamp() {
@@ -524,14 +523,14 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
     b.Contains(b.id, project, {site}, "PROJECTCONTAINER");
     b.id = ELK_MakeIfcName("Building", 1);
     uint32_t bplace = b.Local(b.id, site, b.Axis2D(b.Point(0, 0, 0)));
-    building = b.New("IFCBUILDING",
-                     S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(bplace), U, U, U, E("BUILDING"), U, U, U);
+    building = b.New("IFCBUILDING", S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(bplace), U, U, U,
+                     E("BUILDING"), U, U, U);
     b.Contains(b.id, site, {building}, "SITECONTAINER");
   } else {
     b.id = ELK_MakeIfcName("Building", 1);
     uint32_t bplace = b.Local(b.id, project, b.Axis2D(b.Point(0, 0, 0)));
-    building = b.New("IFCBUILDING",
-                     S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(bplace), U, U, U, E("BUILDING"), U, U, U);
+    building = b.New("IFCBUILDING", S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(bplace), U, U, U,
+                     E("BUILDING"), U, U, U);
     b.Contains(b.id, project, {building}, "PROJECTCONTAINER");
   }
 
@@ -798,7 +797,9 @@ std::string SortedStepText(std::string text) {
   return out;
 }
 
-bool PutText(std::FILE* f, const std::string& text) { return std::fwrite(text.data(), 1, text.size(), f) == text.size(); }
+bool PutText(std::FILE* f, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+}
 
 // The target's new content, written by `write` beside it and renamed.
 bool WriteBeside(const std::function<bool(std::FILE*)>& write, const std::string& windowsTarget, std::string* why) {
@@ -847,9 +848,8 @@ int ELK_ExportIfc(const char* windowsPath, const ELK_IfcOptions& options) {
   std::string why;
   const std::vector<step::Instance>& all = model.Instances();
   const bool ascending =
-      std::adjacent_find(all.begin(), all.end(), [](const step::Instance& a, const step::Instance& c) {
-        return a.id >= c.id;
-      }) == all.end();
+      std::adjacent_find(all.begin(), all.end(),
+                         [](const step::Instance& a, const step::Instance& c) { return a.id >= c.id; }) == all.end();
   const std::string sorted = ascending ? std::string() : SortedStepText(step::WriteText(model));
   const bool ok = WriteBeside(
       [&](std::FILE* f) {

@@ -96,9 +96,9 @@ class SmallText {
 struct Value {
   enum Kind : uint8_t { Unset, Derived, Integer, Real, String, Enum, Logical, Ref, List, Typed, Binary };
   Kind kind = Unset;
-  union {                    // by the kind: a value holds one number
-    int64_t i = 0;           // Integer; Ref: the instance number; Logical: 1 true, 0 false, -1 unknown
-    double r;                // Real
+  union {           // by the kind: a value holds one number
+    int64_t i = 0;  // Integer; Ref: the instance number; Logical: 1 true, 0 false, -1 unknown
+    double r;       // Real
   };
   SmallText s;               // String (Shift-JIS), Enum literal, Typed: the type name, Binary: hex digits
   std::vector<Value> items;  // List members; Typed: its one value
