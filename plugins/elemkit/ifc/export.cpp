@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <unordered_map>
@@ -53,6 +54,12 @@ Value E(const char* e) { return Value::Enumeration(e); }
 Value B(bool b) { return Value::Bool(b); }
 Value Ref(uint32_t id) { return Value::Instance(id); }
 Value L(const std::vector<uint32_t>& ids) { return Value::Refs(ids); }
+Value L(std::initializer_list<uint32_t> ids) {
+  std::vector<Value> m;
+  m.reserve(ids.size());
+  for (uint32_t id : ids) m.push_back(Ref(id));
+  return Value::Of(std::move(m));
+}
 Value Empty() { return Value::Of({}); }
 const Value U;
 
@@ -65,55 +72,94 @@ struct Builder {
   uint32_t dirZ = 0, dirMinusY = 0, dirX = 0, owner = 0, layerSet = 0;
   std::string id;  // the current identifier
 
-  uint32_t New(const char* entity, std::vector<Value> attrs) { return m.Create(entity, std::move(attrs)); }
-  uint32_t Point(double x, double y, double z) { return New("IFCCARTESIANPOINT", {Value::Reals({x, y, z})}); }
-  uint32_t Direction(double x, double y, double z) { return New("IFCDIRECTION", {Value::Reals({x, y, z})}); }
+  // The values are moved into the instance, never copied: an export makes
+  // some ten thousand instances.
+  uint32_t New(const char* entity, std::vector<Value>&& attrs) { return m.Create(Entity(entity), std::move(attrs)); }
+  // The list Product, Element and Rel fill.
+  uint32_t New(const char* entity, std::vector<Value>& attrs) { return New(entity, std::move(attrs)); }
+  template <class... V>
+  uint32_t New(const char* entity, V&&... values) {
+    // One list of values for all instances: the model moves them out.
+    scratch.clear();
+    (scratch.push_back(std::forward<V>(values)), ...);
+    return m.Create(Entity(entity), std::move(scratch));
+  }
+  std::vector<Value> scratch;
+  // The model's names of the entities, by the builders' own constant texts.
+  std::unordered_map<const char*, step::Name> names;
+  step::Name Entity(const char* entity) {
+    auto it = names.find(entity);
+    return it != names.end() ? it->second : names.emplace(entity, m.EntityName(entity)).first->second;
+  }
+  uint32_t Point(double x, double y, double z) { return New("IFCCARTESIANPOINT", Value::Reals({x, y, z})); }
+  uint32_t Direction(double x, double y, double z) { return New("IFCDIRECTION", Value::Reals({x, y, z})); }
   uint32_t Context(const std::string& ident) {
-    return New("IFCREPRESENTATIONCONTEXT", {S(ident), E("DESIGN"), E("PLAN"), I(6)});
+    return New("IFCREPRESENTATIONCONTEXT", S(ident), E("DESIGN"), E("PLAN"), I(6));
   }
   uint32_t ShapeRep(uint32_t item, uint32_t context, const char* type) {
-    return New("IFCSHAPEREPRESENTATION", {L({item}), Ref(context), E(type), U});
+    return New("IFCSHAPEREPRESENTATION", L({item}), Ref(context), E(type), U);
   }
-  uint32_t ProductShape(const std::string& ident, const std::vector<uint32_t>& reps) {
-    return New("IFCPRODUCTSHAPE", {S(ident), L(reps), U});
+  uint32_t ProductShape(const std::string& ident, std::initializer_list<uint32_t> reps) {
+    return New("IFCPRODUCTSHAPE", S(ident), L(reps), U);
   }
-  uint32_t Axis2D(uint32_t point) { return New("IFCAXIS2PLACEMENT2D", {Ref(point), U}); }
+  uint32_t Axis2D(uint32_t point) { return New("IFCAXIS2PLACEMENT2D", Ref(point), U); }
   uint32_t Axis3D(uint32_t point, uint32_t axis, uint32_t ref) {
-    return New("IFCAXIS2PLACEMENT3D", {Ref(point), Ref(axis), Ref(ref)});
+    return New("IFCAXIS2PLACEMENT3D", Ref(point), Ref(axis), Ref(ref));
   }
   uint32_t Local(const std::string& ident, uint32_t relTo, uint32_t placement) {
-    return New("IFCLOCALPLACEMENT", {S(ident), Ref(relTo), Ref(placement)});
+    return New("IFCLOCALPLACEMENT", S(ident), Ref(relTo), Ref(placement));
   }
   uint32_t RectProfile(double x, double y) {
     uint32_t p2 = Axis2D(Point(0, 0, 0));
-    return New("IFCRECTANGLEPROFILEDEF", {Ref(p2), I(1), R(x), R(y)});
+    return New("IFCRECTANGLEPROFILEDEF", Ref(p2), I(1), R(x), R(y));
   }
   uint32_t Solid(double length, uint32_t placement, uint32_t profile) {
-    uint32_t seg = New("IFCATTDRIVENEXTRUDEDSEGMENT", {R(length), Ref(placement), Ref(profile)});
-    return New("IFCATTDRIVENEXTRUDEDSOLID", {L({seg})});
+    uint32_t seg = New("IFCATTDRIVENEXTRUDEDSEGMENT", R(length), Ref(placement), Ref(profile));
+    return New("IFCATTDRIVENEXTRUDEDSOLID", L({seg}));
   }
   uint32_t BoxRep(const std::string& ident, double cx, double cy, double x, double y, double z) {
     uint32_t corner = Point(cx, cy, 0);
-    uint32_t box = New("IFCBOUNDINGBOX", {Ref(corner), R(x), R(y), R(z)});
+    uint32_t box = New("IFCBOUNDINGBOX", Ref(corner), R(x), R(y), R(z));
     return ShapeRep(box, Context(ident), "BOUNDINGBOX");
   }
-  // The attributes every product starts with.
-  std::vector<Value> Product(const std::string& ident, uint32_t placement, uint32_t shape, Value typeDefs = Empty()) {
-    return {S(ident), Ref(owner), std::move(typeDefs), Empty(), Empty(), Ref(placement), Ref(shape), U, U};
-  }
-  std::vector<Value> Element(const std::string& ident, uint32_t placement, uint32_t shape,
-                             std::initializer_list<Value> own, Value typeDefs = Empty()) {
-    std::vector<Value> a = Product(ident, placement, shape, std::move(typeDefs));
+  // The attributes every product starts with, in the builder's one list
+  // (filled on, then handed to New).
+  std::vector<Value>& Product(const std::string& ident, uint32_t placement, uint32_t shape, Value typeDefs = Empty()) {
+    std::vector<Value>& a = scratch;
+    a.clear();
+    a.push_back(S(ident));
+    a.push_back(Ref(owner));
+    a.push_back(std::move(typeDefs));
+    a.push_back(Empty());
+    a.push_back(Empty());
+    a.push_back(Ref(placement));
+    a.push_back(Ref(shape));
     a.push_back(U);
-    a.insert(a.end(), own.begin(), own.end());
+    a.push_back(U);
     return a;
   }
-  std::vector<Value> Rel(const std::string& ident, bool f1, bool f2) {
-    return {S(ident), Ref(owner), Empty(), B(f1), B(f2)};
+  // A building element: the product's attributes, PerformedBy, its own.
+  template <class... V>
+  std::vector<Value>& Element(const std::string& ident, uint32_t placement, uint32_t shape, Value typeDefs,
+                              V&&... own) {
+    std::vector<Value>& a = Product(ident, placement, shape, std::move(typeDefs));
+    a.push_back(U);
+    (a.push_back(std::forward<V>(own)), ...);
+    return a;
+  }
+  std::vector<Value>& Rel(const std::string& ident, bool f1, bool f2) {
+    std::vector<Value>& a = scratch;
+    a.clear();
+    a.push_back(S(ident));
+    a.push_back(Ref(owner));
+    a.push_back(Empty());
+    a.push_back(B(f1));
+    a.push_back(B(f2));
+    return a;
   }
   uint32_t Contains(const std::string& ident, uint32_t relating, const std::vector<uint32_t>& related,
                     const char* type) {
-    std::vector<Value> a = Rel(ident, true, false);
+    std::vector<Value>& a = Rel(ident, true, false);
     a.push_back(Ref(relating));
     a.push_back(L(related));
     a.push_back(E(type));
@@ -147,16 +193,18 @@ uint32_t ELK_ExportStorey(Builder& b, uint32_t building) {
   uint32_t rep = b.BoxRep(id, 0, 0, 10000, 10000, 2500);
   uint32_t shape = b.ProductShape(id, {rep});
   uint32_t place = b.Local(id, building, b.Axis2D(b.Point(0, 0, 0)));
-  std::vector<Value> a = b.Product(id, place, shape);
-  for (Value v : {E("BUILDINGSTOREY"), R(0.0), U, U, U}) a.push_back(v);
+  std::vector<Value>& a = b.Product(id, place, shape);
+  a.push_back(E("BUILDINGSTOREY"));
+  a.push_back(R(0.0));
+  for (int k = 0; k < 3; ++k) a.push_back(U);
   return b.New("IFCBUILDINGSTOREY", std::move(a));
 }
 
 uint32_t ELK_ExportGridAxis(Builder& b, uint32_t level, double x1, double y1, double x2, double y2,
                             const std::string& label) {
   uint32_t p1 = b.Point(x1, y1, 0), p2 = b.Point(x2, y2, 0);
-  uint32_t line = b.New("IFCPOLYLINE", {L({p1, p2})});
-  return b.New("IFCGRIDAXIS", {S(b.id), Ref(level), S(label), Ref(line), B(true)});
+  uint32_t line = b.New("IFCPOLYLINE", L({p1, p2}));
+  return b.New("IFCGRIDAXIS", S(b.id), Ref(level), S(label), Ref(line), B(true));
 }
 
 uint32_t ELK_ExportColumn(Builder& b, uint32_t storey, uint32_t constraint, bool constrained, double w, double d,
@@ -169,9 +217,9 @@ uint32_t ELK_ExportColumn(Builder& b, uint32_t storey, uint32_t constraint, bool
   uint32_t solidRep = b.ShapeRep(b.Solid(h, segPlace, profile), b.Context(id), "STANDARD");
   uint32_t shape = b.ProductShape(id, {boxRep, solidRep});
   uint32_t axis = b.Oriented(px, py, z, angle);
-  uint32_t place = constrained ? b.New("IFCCONSTRAINEDPLACEMENT", {S(id), Ref(storey), Ref(axis), L({constraint})})
+  uint32_t place = constrained ? b.New("IFCCONSTRAINEDPLACEMENT", S(id), Ref(storey), Ref(axis), L({constraint}))
                                : b.Local(id, storey, axis);
-  return b.New("IFCCOLUMN", b.Element(id, place, shape, {E("SIMPLECOLUMN"), U, U}));
+  return b.New("IFCCOLUMN", b.Element(id, place, shape, Empty(), E("SIMPLECOLUMN"), U, U));
 }
 
 // Walls and beams: the profile stands across the axis and runs along it.
@@ -185,11 +233,11 @@ uint32_t ExportLinear(Builder& b, bool wall, uint32_t storey, double length, dou
   uint32_t shape = b.ProductShape(id, {boxRep, solidRep});
   if (!wall) {
     uint32_t place = b.Local(id, storey, b.Oriented(x, y, z, angle));
-    return b.New("IFCBEAM", b.Element(id, place, shape, {E("SIMPLEBEAM"), U, U}));
+    return b.New("IFCBEAM", b.Element(id, place, shape, Empty(), E("SIMPLEBEAM"), U, U));
   }
-  uint32_t usage = b.New("IFCMATERIALLAYERSETUSAGE", {Ref(b.layerSet), R(0.0), B(true)});
+  uint32_t usage = b.New("IFCMATERIALLAYERSETUSAGE", Ref(b.layerSet), R(0.0), B(true));
   uint32_t place = b.Local(id, storey, b.Oriented(x, y, z, angle));
-  return b.New("IFCWALL", b.Element(id, place, shape, {E("SOLIDWALL"), Ref(usage), U, U}));
+  return b.New("IFCWALL", b.Element(id, place, shape, Empty(), E("SOLIDWALL"), Ref(usage), U, U));
 }
 
 uint32_t ELK_ExportWall(Builder& b, uint32_t storey, double length, double t, double height, double x, double y,
@@ -207,15 +255,15 @@ uint32_t ExportPlane(Builder& b, const char* entity, const char* type, bool oneR
   const std::string& id = b.id;
   std::vector<uint32_t> points;
   for (const elk::Pt& p : pts) points.push_back(b.Point(p.x, p.y, 0));
-  uint32_t line = b.New("IFCPOLYLINE", {L(points)});
-  uint32_t profile = b.New("IFCARBITRARYPROFILEDEF", {I(1), Ref(line)});
+  uint32_t line = b.New("IFCPOLYLINE", L(points));
+  uint32_t profile = b.New("IFCARBITRARYPROFILEDEF", I(1), Ref(line));
   uint32_t segPlace = b.Axis3D(b.Point(0, 0, 0), b.dirZ, b.dirX);
   uint32_t rep = b.ShapeRep(b.Solid(thickness, segPlace, profile), b.Context(id), "STANDARD");
   uint32_t shape = b.ProductShape(id, {rep});
-  uint32_t usage = b.New("IFCMATERIALLAYERSETUSAGE", {Ref(b.layerSet), R(0.0), B(true)});
+  uint32_t usage = b.New("IFCMATERIALLAYERSETUSAGE", Ref(b.layerSet), R(0.0), B(true));
   uint32_t place = b.Local(id, storey, b.Axis3D(b.Point(0, 0, base), b.dirZ, b.dirX));
-  if (oneReal) return b.New(entity, b.Element(id, place, shape, {E(type), Ref(usage), U}));
-  return b.New(entity, b.Element(id, place, shape, {E(type), Ref(usage), U, U}));
+  if (oneReal) return b.New(entity, b.Element(id, place, shape, Empty(), E(type), Ref(usage), U));
+  return b.New(entity, b.Element(id, place, shape, Empty(), E(type), Ref(usage), U, U));
 }
 
 uint32_t OpeningBody(Builder& b, const std::string& id, double w, double e, double h) {
@@ -232,21 +280,21 @@ uint32_t OpeningPlacement(Builder& b, const std::string& id, uint32_t wall, doub
 }
 
 uint32_t NewOpening(Builder& b, const std::string& id, uint32_t place, uint32_t shape) {
-  std::vector<Value> a = b.Product(id, place, shape);
+  std::vector<Value>& a = b.Product(id, place, shape);
   a.push_back(E("OPENING"));
   a.push_back(U);
   return b.New("IFCOPENINGELEMENT", std::move(a));
 }
 
 void Voids(Builder& b, const std::string& id, uint32_t wall, uint32_t opening) {
-  std::vector<Value> a = b.Rel(id, true, true);
+  std::vector<Value>& a = b.Rel(id, true, true);
   a.push_back(Ref(wall));
   a.push_back(Ref(opening));
   b.New("IFCRELVOIDSELEMENT", std::move(a));
 }
 
 void Fills(Builder& b, const std::string& id, uint32_t opening, uint32_t filling) {
-  std::vector<Value> a = b.Rel(id, true, true);
+  std::vector<Value>& a = b.Rel(id, true, true);
   a.push_back(Ref(opening));
   a.push_back(Ref(filling));
   b.New("IFCRELFILLSELEMENT", std::move(a));
@@ -263,17 +311,16 @@ uint32_t ELK_ExportDoor(Builder& b, int kind, const std::string& id, uint32_t wa
   if (kind == 2) props = {{"OpenDir", openDir}, {"FirstWidth", first}, {"NextWidth", next}};
   std::vector<uint32_t> made;
   for (const auto& p : props)
-    made.push_back(
-        b.New("IFCSIMPLEPROPERTY", {S(p.first), Value::TypedValue("IFCPOSITIVELENGTHMEASURE", R(p.second))}));
+    made.push_back(b.New("IFCSIMPLEPROPERTY", S(p.first), Value::TypedValue("IFCPOSITIVELENGTHMEASURE", R(p.second))));
   Value typeDefs = Empty();
   if (!made.empty()) {
-    uint32_t pset = b.New("IFCSHAREDPROPERTYSET", {S(id), S("Pset_DoorType"), L(made)});
-    uint32_t def = b.New("IFCPROPERTYTYPEDEF",
-                         {S(id), Ref(b.owner), S("IfcDoor"), S("IfcDoor"), U, U, E("CROSSDOMAIN"), L({pset}), U});
+    uint32_t pset = b.New("IFCSHAREDPROPERTYSET", S(id), S("Pset_DoorType"), L(made));
+    uint32_t def = b.New("IFCPROPERTYTYPEDEF", S(id), Ref(b.owner), S("IfcDoor"), S("IfcDoor"), U, U, E("CROSSDOMAIN"),
+                         L({pset}), U);
     typeDefs = L({def});
   }
   uint32_t shape = OpeningBody(b, id, w, e, h);
-  uint32_t door = b.New("IFCDOOR", b.Element(id, place, shape, {E(type)}, std::move(typeDefs)));
+  uint32_t door = b.New("IFCDOOR", b.Element(id, place, shape, std::move(typeDefs), E(type)));
   *opening = NewOpening(b, id, place, OpeningBody(b, id, w, e, h));
   Fills(b, id, *opening, door);
   Voids(b, id, wall, *opening);
@@ -284,7 +331,7 @@ uint32_t ELK_ExportWindow(Builder& b, const std::string& id, uint32_t wall, doub
                           double y, double z, uint32_t* opening) {
   uint32_t place = OpeningPlacement(b, id, wall, x, y, z);
   uint32_t shape = OpeningBody(b, id, w, e, h);
-  uint32_t window = b.New("IFCWINDOW", b.Element(id, place, shape, {E("FIXEDCASEMENT")}));
+  uint32_t window = b.New("IFCWINDOW", b.Element(id, place, shape, Empty(), E("FIXEDCASEMENT")));
   *opening = NewOpening(b, id, place, OpeningBody(b, id, w, e, h));
   Fills(b, id, *opening, window);
   Voids(b, id, wall, *opening);
@@ -302,8 +349,8 @@ uint32_t ELK_ExportOpening(Builder& b, const std::string& id, uint32_t wall, dou
 uint32_t ELK_ExportConnection(Builder& b, uint32_t first, uint32_t second, int type) {
   uint32_t p1 = b.Point(0, 0, 0), p2 = b.Point(0, 0, 0);
   uint32_t geom =
-      b.New("IFCPOINTCONNECTIONGEOMETRY", {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(p1), Ref(p2)});
-  std::vector<Value> a = b.Rel(b.id, false, type == 2);
+      b.New("IFCPOINTCONNECTIONGEOMETRY", S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(p1), Ref(p2));
+  std::vector<Value>& a = b.Rel(b.id, false, type == 2);
   a.push_back(Ref(geom));
   a.push_back(Ref(first));
   a.push_back(Ref(second));
@@ -316,36 +363,36 @@ void FixedRecords(Builder& b, const Organisation& org, uint32_t* project) {
   b.dirZ = b.Direction(0, 0, 1);
   b.dirMinusY = b.Direction(0, -1, 0);
   b.dirX = b.Direction(1, 0, 0);
-  uint32_t facet = b.New("IFCNOTATIONFACET", {U, U});
-  uint32_t notation = b.New("IFCCLASSIFICATIONNOTATION", {L({facet})});
-  uint32_t cls = b.New("IFCCLASSIFICATION", {S("Source"), U, Ref(notation), S("Description"), U});
-  uint32_t clsList = b.New("IFCCLASSIFICATIONLIST", {L({cls}), I(1)});
-  uint32_t bricks = b.New("IFCMATERIAL", {S("Some bricks"), Ref(clsList)});
-  uint32_t oak = b.New("IFCMATERIAL", {S("Oak"), Ref(clsList)});
-  uint32_t gold = b.New("IFCMATERIAL", {S("Gold"), Ref(clsList)});
-  uint32_t registry = b.New("IFCPROJECTMATERIALREGISTRY", {L({bricks, oak, gold})});
-  uint32_t l1 = b.New("IFCMATERIALLAYER", {Ref(bricks), R(0.0), R(10.0), I(0)});
-  uint32_t l2 = b.New("IFCMATERIALLAYER", {Ref(oak), R(1.0), R(1.0), I(0)});
-  uint32_t l3 = b.New("IFCMATERIALLAYER", {Ref(gold), R(2.0), R(0.001), I(0)});
-  b.layerSet = b.New("IFCMATERIALLAYERSET", {S("Oak and Gold on Bricks"), L({l1, l2, l3})});
-  b.owner = b.New("IFCOWNERHISTORY", {I(0), I(0), U, U, U});
-  uint32_t address = b.New("IFCADDRESS", {S(org.unit), Value::Of({S(org.addressLine)}), S(org.town), S(org.region),
-                                          S(org.postalCode), S(org.country), Value::Of({S(org.fax)}),
-                                          Value::Of({S(org.telephone)}), Value::Of({S("")}), U, S(org.webPage), U});
-  uint32_t role = b.New("IFCACTORROLE", {E("OTHER"), S("Engineer")});
-  uint32_t person = b.New("IFCPERSON", {S("Tekuma"), S("Rel. 4.0"), U, U, U, L({address}), L({role})});
-  uint32_t team = b.New("IFCPROJECTTEAMREGISTRY", {L({person})});
-  uint32_t app = b.New("IFCREGISTEREDAPPLICATION", {S("Tekuma"), S("Tekuma"), Ref(person)});
-  uint32_t apps = b.New("IFCPROJECTAPPREGISTRY", {L({app})});
-  uint32_t exps = b.New("IFCDIMENSIONALEXPONENTS", {I(0), I(0), I(0), I(0), I(0), I(0), I(0)});
-  uint32_t named = b.New("IFCNAMEDUNIT", {Ref(exps), E("LENGTHUNIT")});
-  uint32_t element = b.New("IFCDERIVEDUNITELEMENT", {Ref(named), I(0)});
-  uint32_t derived = b.New("IFCDERIVEDUNIT", {L({element}), E("POWERUNIT")});
-  uint32_t units = b.New("IFCUNITASSIGNMENT", {L({derived})});
+  uint32_t facet = b.New("IFCNOTATIONFACET", U, U);
+  uint32_t notation = b.New("IFCCLASSIFICATIONNOTATION", L({facet}));
+  uint32_t cls = b.New("IFCCLASSIFICATION", S("Source"), U, Ref(notation), S("Description"), U);
+  uint32_t clsList = b.New("IFCCLASSIFICATIONLIST", L({cls}), I(1));
+  uint32_t bricks = b.New("IFCMATERIAL", S("Some bricks"), Ref(clsList));
+  uint32_t oak = b.New("IFCMATERIAL", S("Oak"), Ref(clsList));
+  uint32_t gold = b.New("IFCMATERIAL", S("Gold"), Ref(clsList));
+  uint32_t registry = b.New("IFCPROJECTMATERIALREGISTRY", L({bricks, oak, gold}));
+  uint32_t l1 = b.New("IFCMATERIALLAYER", Ref(bricks), R(0.0), R(10.0), I(0));
+  uint32_t l2 = b.New("IFCMATERIALLAYER", Ref(oak), R(1.0), R(1.0), I(0));
+  uint32_t l3 = b.New("IFCMATERIALLAYER", Ref(gold), R(2.0), R(0.001), I(0));
+  b.layerSet = b.New("IFCMATERIALLAYERSET", S("Oak and Gold on Bricks"), L({l1, l2, l3}));
+  b.owner = b.New("IFCOWNERHISTORY", I(0), I(0), U, U, U);
+  uint32_t address = b.New("IFCADDRESS", S(org.unit), Value::Of({S(org.addressLine)}), S(org.town), S(org.region),
+                           S(org.postalCode), S(org.country), Value::Of({S(org.fax)}), Value::Of({S(org.telephone)}),
+                           Value::Of({S("")}), U, S(org.webPage), U);
+  uint32_t role = b.New("IFCACTORROLE", E("OTHER"), S("Engineer"));
+  uint32_t person = b.New("IFCPERSON", S("Tekuma"), S("Rel. 4.0"), U, U, U, L({address}), L({role}));
+  uint32_t team = b.New("IFCPROJECTTEAMREGISTRY", L({person}));
+  uint32_t app = b.New("IFCREGISTEREDAPPLICATION", S("Tekuma"), S("Tekuma"), Ref(person));
+  uint32_t apps = b.New("IFCPROJECTAPPREGISTRY", L({app}));
+  uint32_t exps = b.New("IFCDIMENSIONALEXPONENTS", I(0), I(0), I(0), I(0), I(0), I(0), I(0));
+  uint32_t named = b.New("IFCNAMEDUNIT", Ref(exps), E("LENGTHUNIT"));
+  uint32_t element = b.New("IFCDERIVEDUNITELEMENT", Ref(named), I(0));
+  uint32_t derived = b.New("IFCDERIVEDUNIT", L({element}), E("POWERUNIT"));
+  uint32_t units = b.New("IFCUNITASSIGNMENT", L({derived}));
   uint32_t placement = b.Axis2D(b.Point(0, 0, 0));
   b.id = ELK_MakeIfcName("Project", 1);
-  *project = b.New("IFCPROJECT", {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(units), Ref(team), Ref(apps), U,
-                                  Ref(placement), Ref(registry)});
+  *project = b.New("IFCPROJECT", S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(units), Ref(team), Ref(apps), U,
+                   Ref(placement), Ref(registry));
 }
 
 std::string TimeStamp() {
@@ -422,6 +469,9 @@ std::vector<GridPoint> Intersections(const std::vector<elk::Seg>& lines) {
 
 void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
   model.Clear();
+  // Some twenty-five instances an element (a door makes forty): room made
+  // once, generously, as room not written to costs nothing.
+  model.Reserve(64 + 40 * static_cast<size_t>(std::max<LONG>(CLI_CountObject(), 0)));
   Organisation org;
   step::Header& h = model.header;
   h.description = {"Tkmd IFC-Out"};
@@ -434,7 +484,7 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
   h.authorization = "Rel. 4.0";
   h.schemas = {"IFC151ADDENDUM1"};
 
-  Builder b{model, opt, 0, 0, 0, 0, 0, std::string()};
+  Builder b{model, opt, 0, 0, 0, 0, 0, std::string(), {}, {}};
   uint32_t project = 0;
   FixedRecords(b, org, &project);
   const std::string projectId = b.id;
@@ -447,9 +497,9 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
     if (!sites.empty()) {
       std::vector<uint32_t> pts;
       for (const elk::Pt& p : elk::ReadOutlinePoints(sites[0])) pts.push_back(b.Point(p.x, p.y, 0));
-      uint32_t line = b.New("IFCPOLYLINE", {L(pts)});
+      uint32_t line = b.New("IFCPOLYLINE", L(pts));
       uint32_t ctx = b.Context(projectId);
-      uint32_t rep = b.New("IFCSHAPEREPRESENTATION", {L({line}), Ref(ctx), E("ADVANCED"), S("SiteBoundary")});
+      uint32_t rep = b.New("IFCSHAPEREPRESENTATION", L({line}), Ref(ctx), E("ADVANCED"), S("SiteBoundary"));
       siteShape = b.ProductShape(projectId, {rep});
     }
     b.id = ELK_MakeIfcName("Site", 1);
@@ -473,14 +523,14 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
     b.Contains(b.id, project, {site}, "PROJECTCONTAINER");
     b.id = ELK_MakeIfcName("Building", 1);
     uint32_t bplace = b.Local(b.id, site, b.Axis2D(b.Point(0, 0, 0)));
-    building = b.New("IFCBUILDING",
-                     {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(bplace), U, U, U, E("BUILDING"), U, U, U});
+    building = b.New("IFCBUILDING", S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(bplace), U, U, U,
+                     E("BUILDING"), U, U, U);
     b.Contains(b.id, site, {building}, "SITECONTAINER");
   } else {
     b.id = ELK_MakeIfcName("Building", 1);
     uint32_t bplace = b.Local(b.id, project, b.Axis2D(b.Point(0, 0, 0)));
-    building = b.New("IFCBUILDING",
-                     {S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(bplace), U, U, U, E("BUILDING"), U, U, U});
+    building = b.New("IFCBUILDING", S(b.id), Ref(b.owner), Empty(), Empty(), Empty(), Ref(bplace), U, U, U,
+                     E("BUILDING"), U, U, U);
     b.Contains(b.id, project, {building}, "PROJECTCONTAINER");
   }
 
@@ -511,9 +561,9 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
       std::snprintf(word, sizeof word, "F%ld-Grid", n);
       b.id = ELK_MakeIfcNameText(word);
       uint32_t place = b.Local(b.id, storey, b.Axis2D(b.Point(0, 0, 0)));
-      uint32_t grid = b.New("IFCDESIGNGRID", {S(b.id), Ref(place)});
+      uint32_t grid = b.New("IFCDESIGNGRID", S(b.id), Ref(place));
       std::snprintf(word, sizeof word, "F%ld", n);
-      uint32_t level = b.New("IFCGRIDLEVEL", {Ref(grid), R(0.0), S(word)});
+      uint32_t level = b.New("IFCGRIDLEVEL", Ref(grid), R(0.0), S(word));
       std::vector<uint32_t> gridAxes;
       std::vector<elk::Seg> lines;
       for (LONG o : axes) {
@@ -531,8 +581,8 @@ void ELK_BuildIfcModel(step::Model& model, const ELK_IfcOptions& opt) {
         std::vector<uint32_t> through;
         for (size_t a : g.axes) through.push_back(gridAxes[a]);
         uint32_t point = b.Point(g.x, g.y, 0);
-        uint32_t gi = b.New("IFCGRIDINTERSECTION", {S(b.id), L(through), Ref(point)});
-        uint32_t rel = b.New("IFCCONSTRAINTRELINTERSECTION", {S(b.id), Ref(gi), L(through), Value::Reals({0, 0})});
+        uint32_t gi = b.New("IFCGRIDINTERSECTION", S(b.id), L(through), Ref(point));
+        uint32_t rel = b.New("IFCCONSTRAINTRELINTERSECTION", S(b.id), Ref(gi), L(through), Value::Reals({0, 0}));
         constraints.push_back({rel, g.x, g.y});
       }
     }
@@ -747,8 +797,12 @@ std::string SortedStepText(std::string text) {
   return out;
 }
 
-// The text as the target's new content, written beside it and renamed.
-bool WriteBeside(const std::string& text, const std::string& windowsTarget, std::string* why) {
+bool PutText(std::FILE* f, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+}
+
+// The target's new content, written by `write` beside it and renamed.
+bool WriteBeside(const std::function<bool(std::FILE*)>& write, const std::string& windowsTarget, std::string* why) {
   auto fail = [&](const char* what) {
     if (why) *why = windowsTarget + ": " + what + " (" + std::strerror(errno) + ")";
     return false;
@@ -757,7 +811,7 @@ bool WriteBeside(const std::string& text, const std::string& windowsTarget, std:
   if (save.TempPath().empty()) return fail("no file can be made beside it");
   std::FILE* f = std::fopen(winpath::LinuxOf(save.TempPath().c_str()).c_str(), "wb");
   if (!f) return fail("the file beside it cannot be opened");
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  bool ok = write(f);
   ok = std::fclose(f) == 0 && ok;
   if (!ok) return fail("could not be written whole");
   return save.Commit() || fail("could not be put in place");
@@ -781,17 +835,30 @@ bool ELK_SortStepInstances(const std::string& linuxSource, const std::string& wi
       return false;
     }
   }
-  return WriteBeside(SortedStepText(std::move(text)), windowsTarget, why);
+  const std::string sorted = SortedStepText(std::move(text));
+  return WriteBeside([&](std::FILE* f) { return PutText(f, sorted); }, windowsTarget, why);
 }
 
 int ELK_ExportIfc(const char* windowsPath, const ELK_IfcOptions& options) {
   step::Model model;
   ELK_BuildIfcModel(model, options);
-  // The file's text is made and put in instance order in memory, then
-  // written beside the target and renamed: no temporary file to write and
-  // read back.
+  // Instances made in ascending order write their lines in order: the
+  // text goes straight to the file beside the target, which is renamed.
+  // Any other order is put right in memory first.
   std::string why;
-  const bool ok = WriteBeside(SortedStepText(step::WriteText(model)), windowsPath ? windowsPath : "", &why);
+  const std::vector<step::Instance>& all = model.Instances();
+  const bool ascending =
+      std::adjacent_find(all.begin(), all.end(),
+                         [](const step::Instance& a, const step::Instance& c) { return a.id >= c.id; }) == all.end();
+  const std::string sorted = ascending ? std::string() : SortedStepText(step::WriteText(model));
+  const bool ok = WriteBeside(
+      [&](std::FILE* f) {
+        if (!ascending) return PutText(f, sorted);
+        bool whole = true;
+        step::WriteText(model, [&](const char* p, size_t n) { whole = whole && std::fwrite(p, 1, n, f) == n; });
+        return whole;
+      },
+      windowsPath ? windowsPath : "", &why);
   if (!why.empty()) model.Message(why);
   if (ok) return 0;
   if (model.messages.empty()) model.Message(std::string(windowsPath ? windowsPath : "") + ": could not be written");

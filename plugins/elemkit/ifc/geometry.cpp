@@ -144,18 +144,23 @@ int PointInPolygon(const Pt& p, const std::vector<Pt>& poly) {
   return SGE_RelPntPly_02(p.x, p.y, static_cast<int>(poly.size()), xs.data(), ys.data(), &index);
 }
 
-double SystemAttrReal(LONG object, int position, std::string* name) {
+void SystemAttrReals(LONG object, int n, double* values, std::string* names) {
   int count = 0;
   CLI_ObjectTypeAttrTag* attrs = nullptr;
-  if (CLI_GetObjectSystemAttr(object, &count, &attrs) != 0 || !attrs || position < 1 || position > count) return 0;
-  if (name) *name = attrs[position - 1].Name;
-  return std::atof(attrs[position - 1].Value);
+  const bool read = CLI_GetObjectSystemAttr(object, &count, &attrs) == 0 && attrs;
+  for (int k = 0; k < n; ++k) {
+    const bool there = read && k < count;
+    values[k] = there ? std::atof(attrs[k].Value) : 0;
+    if (names) names[k] = there ? attrs[k].Name : "";
+  }
 }
 
 ColumnDims ReadColumnDims(LONG object) {
   ColumnDims d;
-  d.x = SystemAttrReal(object, 2);
-  d.y = SystemAttrReal(object, 3);
+  double v[3];
+  SystemAttrReals(object, 3, v);
+  d.x = v[1];
+  d.y = v[2];
   double c = 0;
   ELK_ReadVrmlHeights(object, &d.height, &d.base, &c);
   return d;
@@ -163,7 +168,9 @@ ColumnDims ReadColumnDims(LONG object) {
 
 WallDims ReadWallDims(LONG object, const Quad& q) {
   WallDims d;
-  d.thickness = SystemAttrReal(object, 2);
+  double v[2];
+  SystemAttrReals(object, 2, v);
+  d.thickness = v[1];
   const double first = Dist(q.b, q.a), second = Dist(q.b, q.c);
   d.length = std::fabs(first - d.thickness) <= 0.001 ? second : first;
   double c = 0;
@@ -174,7 +181,9 @@ WallDims ReadWallDims(LONG object, const Quad& q) {
 void ReadPlaneDims(LONG object, bool ceiling, double* thickness, double* base) {
   double a = 0, b = 0, c = 0;
   ELK_ReadVrmlHeights(object, &a, &b, &c);
-  *thickness = ceiling ? c : SystemAttrReal(object, 2);
+  double v[2] = {};
+  if (!ceiling) SystemAttrReals(object, 2, v);
+  *thickness = ceiling ? c : v[1];
   *base = b;
 }
 
@@ -233,7 +242,10 @@ OutlineIndex::OutlineIndex(const std::vector<LONG>& objects) {
     elk::Box b = m_outlines.back().empty() ? elk::Box{1e300, 1e300, -1e300, -1e300} : BoxOf(m_outlines.back());
     m_boxes.push_back({b.x0, b.y0, b.x1, b.y1});
   }
-  for (size_t k = 0; k < m_boxes.size(); ++k) m_byX.push_back(k);
+  for (size_t k = 0; k < m_boxes.size(); ++k) {
+    m_byX.push_back(k);
+    if (m_boxes[k].x1 >= m_boxes[k].x0) m_widest = std::max(m_widest, m_boxes[k].x1 - m_boxes[k].x0);
+  }
   std::sort(m_byX.begin(), m_byX.end(), [&](size_t a, size_t b) { return m_boxes[a].x0 < m_boxes[b].x0; });
 }
 
@@ -244,10 +256,14 @@ std::vector<size_t> OutlineIndex::Meeting(const std::vector<Pt>& poly) const {
   std::vector<double> xs, ys;
   for (const Pt& q : poly) xs.push_back(q.x), ys.push_back(q.y);
   const double tol = 0.001;
-  // Only outlines whose box starts left of the polygon's right edge can meet it.
+  // Only outlines whose box starts left of the polygon's right edge, and
+  // not so far left that even the widest ends before its left edge (a
+  // millimetre spare), can meet it.
   auto end =
       std::upper_bound(m_byX.begin(), m_byX.end(), p.x1 + tol, [&](double x, size_t k) { return x < m_boxes[k].x0; });
-  for (auto it = m_byX.begin(); it != end; ++it) {
+  auto begin = std::lower_bound(m_byX.begin(), end, p.x0 - tol - m_widest - 1.0,
+                                [&](size_t k, double x) { return m_boxes[k].x0 < x; });
+  for (auto it = begin; it != end; ++it) {
     const Box& b = m_boxes[*it];
     if (b.x1 < p.x0 - tol || b.y1 < p.y0 - tol || b.y0 > p.y1 + tol) continue;
     const std::vector<Pt>& o = m_outlines[*it];
@@ -274,14 +290,15 @@ struct OpeningDims {
 
 OpeningDims ReadOpeningDims(LONG object) {
   OpeningDims d;
-  std::string name2, name3;
-  double v2 = SystemAttrReal(object, 2, &name2), v3 = SystemAttrReal(object, 3, &name3);
-  if (name2 == "開口巾１" || name2 == "開口巾") d.first = v2;
-  if (name3 == "開口巾２") d.second = v3;
-  if (name3 == "開口巾") d.first = v3;
+  double v[5];
+  std::string names[5];
+  SystemAttrReals(object, 5, v, names);
+  if (names[1] == "開口巾１" || names[1] == "開口巾") d.first = v[1];
+  if (names[2] == "開口巾２") d.second = v[2];
+  if (names[2] == "開口巾") d.first = v[2];
   d.total = d.first + d.second;
-  d.frameThickness = SystemAttrReal(object, 4);
-  d.frameProjection = SystemAttrReal(object, 5);
+  d.frameThickness = v[3];
+  d.frameProjection = v[4];
   double a = 0;
   ELK_ReadVrmlHeights(object, &a, &d.sill, &d.height);
   return d;

@@ -51,8 +51,10 @@ ColumnDims ReadColumnDims(LONG object);
 WallDims ReadWallDims(LONG object, const Quad& q);
 // Floors and roofs: thickness and base; ceilings: their height c and base.
 void ReadPlaneDims(LONG object, bool ceiling, double* thickness, double* base);
-// The real value of a system attribute (1 is "オブジェクト名"); 0 when missing.
-double SystemAttrReal(LONG object, int position, std::string* name = nullptr);
+// The real values of system attributes 1 to n (1 is "オブジェクト名"), 0
+// where missing, and their names when asked. Taken from one read: a read
+// copies all of the object's attributes.
+void SystemAttrReals(LONG object, int n, double* values, std::string* names = nullptr);
 
 // The exported walls with their outlines, searched by box first.
 class WallIndex {
@@ -87,6 +89,7 @@ class OutlineIndex {
   std::vector<std::vector<Pt>> m_outlines;
   std::vector<Box> m_boxes;
   std::vector<size_t> m_byX;  // sorted by x0
+  double m_widest = 0;        // the widest box
 };
 
 struct OpeningPose {

@@ -454,7 +454,7 @@ class Import {
   }
   LONG Start(elk::TypeEntry type, std::vector<CLI_ObjectTypeAttrTag> sys, const step::Instance& i) {
     sys.push_back(Attr(elk::kIfcProjectIdAttr, Text(i, "ProjectId"), 1, 1, 0));
-    sys.push_back(Attr(elk::kIfcInstanceAttr, i.entity + " [#" + std::to_string(i.id) + "]", 1, 1, 0));
+    sys.push_back(Attr(elk::kIfcInstanceAttr, i.entity.str() + " [#" + std::to_string(i.id) + "]", 1, 1, 0));
     return CLI_CreateObjectStart(const_cast<char*>(elk::TypeName(type)), static_cast<int>(sys.size()), 0, sys.data(),
                                  nullptr);
   }
@@ -579,7 +579,7 @@ class Import {
     const step::Instance* shape = Ref(e, "ProductShape");
     for (const step::Instance* rep : shape ? List(*shape, "Representations") : std::vector<const step::Instance*>()) {
       const step::Value* t = m_.Attr(*rep, "RepresentationType");
-      const std::string type = t && !t->IsUnset() ? t->s : "BOUNDINGBOX";
+      const std::string type = t && !t->IsUnset() ? std::string(t->s) : std::string("BOUNDINGBOX");
       if (type == "BOUNDINGBOX") {
         for (const step::Instance* item : List(*rep, "Items")) {
           if (item->entity != "IFCBOUNDINGBOX") continue;

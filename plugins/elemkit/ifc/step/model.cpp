@@ -1,6 +1,10 @@
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "plugins/elemkit/ifc/step/step.h"
 
@@ -10,14 +14,10 @@ namespace {
 
 constexpr size_t kMaxMessages = 200;
 
-std::string Upper(const std::string& s) {
-  bool lower = false;
-  for (char c : s) lower = lower || (c >= 'a' && c <= 'z');
-  if (!lower) return s;
-  std::string u = s;
-  for (char& c : u)
+std::string Upper(std::string s) {
+  for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return u;
+  return s;
 }
 
 // The attribute names of the entities the exchange binds, in the order the
@@ -85,6 +85,18 @@ const std::map<std::string, std::vector<const char*>>& Schema() {
 
 }  // namespace
 
+void SmallText::Assign(std::string_view t) {
+  Release();
+  if (t.size() > kInPlace) {
+    m_h.p = new char[t.size() + 1];
+    m_heap = true;
+  }
+  char* to = m_heap ? m_h.p : m_in;
+  if (!t.empty()) std::memcpy(to, t.data(), t.size());
+  to[t.size()] = '\0';
+  m_len = static_cast<uint32_t>(t.size());
+}
+
 Value Value::Int(int64_t v) {
   Value x;
   x.kind = Integer;
@@ -97,16 +109,16 @@ Value Value::Num(double v) {
   x.r = v;
   return x;
 }
-Value Value::Text(const std::string& v) {
+Value Value::Text(std::string v) {
   Value x;
   x.kind = String;
-  x.s = v;
+  x.s = std::move(v);
   return x;
 }
-Value Value::Enumeration(const std::string& literal) {
+Value Value::Enumeration(std::string literal) {
   Value x;
   x.kind = Enum;
-  x.s = Upper(literal);
+  x.s = Upper(std::move(literal));
   return x;
 }
 Value Value::Bool(bool v) {
@@ -130,6 +142,7 @@ Value Value::Of(std::vector<Value> members) {
 }
 Value Value::Reals(std::initializer_list<double> v) {
   std::vector<Value> m;
+  m.reserve(v.size());
   for (double d : v) m.push_back(Num(d));
   return Of(std::move(m));
 }
@@ -139,10 +152,10 @@ Value Value::Refs(const std::vector<uint32_t>& ids) {
   for (uint32_t id : ids) m.push_back(Instance(id));
   return Of(std::move(m));
 }
-Value Value::TypedValue(const std::string& type, Value v) {
+Value Value::TypedValue(std::string type, Value v) {
   Value x;
   x.kind = Typed;
-  x.s = Upper(type);
+  x.s = Upper(std::move(type));
   x.items.push_back(std::move(v));
   return x;
 }
@@ -154,14 +167,93 @@ double Value::AsReal() const {
   return 0.0;
 }
 
-uint32_t Model::Create(const std::string& entity, std::vector<Value> attrs) {
+uint32_t Model::Create(std::string_view entity, std::vector<Value> attrs) {
+  return Create(Intern(entity), std::move(attrs));
+}
+
+uint32_t Model::Create(Name entity, std::vector<Value>&& attrs) {
   while (Find(m_next)) ++m_next;
   Instance* inst = Add(m_next, entity, 0);
-  inst->attrs = std::move(attrs);
+  SetAttrs(*inst, std::move(attrs));
   return inst->id;
 }
 
-Instance* Model::Add(uint32_t id, const std::string& entity, int line) {
+namespace {
+constexpr size_t kHuge = size_t(2) << 20;
+}
+
+Model::Block::Block(size_t n) : size(n) {
+  const size_t bytes = n * sizeof(Value);
+  if (bytes >= kHuge) {
+    // Large blocks in pages of 2 MB where the system gives them: one fault
+    // for each, not one for every 4 KB.
+    const size_t whole = (bytes + kHuge - 1) / kHuge * kHuge;
+    values = static_cast<Value*>(std::aligned_alloc(kHuge, whole));
+    if (!values) throw std::bad_alloc();
+    ::madvise(values, whole, MADV_HUGEPAGE);
+  } else {
+    values = static_cast<Value*>(std::malloc(bytes));
+    if (!values) throw std::bad_alloc();
+  }
+}
+
+Model::Block::~Block() {
+  for (size_t k = 0; k < used; ++k) values[k].~Value();
+  std::free(values);
+}
+
+void Model::SetAttrs(Instance& inst, std::vector<Value>&& values) {
+  const size_t n = values.size();
+  if (inst.id == 0 || n == 0) {
+    values.clear();
+    return;
+  }
+  // Blocks of some thousand values; an instance with more has one of its own.
+  // The first block small (most files are), the next ones large.
+  const size_t block = m_blocks.empty() ? 4096 : kHuge / sizeof(Value);
+  if (m_blocks.empty() || m_blocks.back()->used + n > m_blocks.back()->size)
+    m_blocks.push_back(std::make_unique<Block>(std::max(n, block)));
+  Block& b = *m_blocks.back();
+  Value* at = b.values + b.used;
+  for (Value& v : values) new (b.values + b.used++) Value(std::move(v));
+  values.clear();
+  inst.attrs.m_p = at;
+  inst.attrs.m_n = n;
+}
+
+const std::string& Name::str() const {
+  static const std::string none;
+  return m_e ? m_e->name : none;
+}
+
+const std::vector<const char*>* Name::Attributes() const { return m_e ? m_e->attrs : nullptr; }
+
+Name Model::Intern(std::string_view entity) {
+  auto it = m_names.find(entity);
+  if (it != m_names.end()) return Name(it->second);
+  // A spelling not seen before: its upper-case entry, made on first need.
+  std::string upper = Upper(std::string(entity));
+  const Name::Entry* e = nullptr;
+  auto up = m_names.find(upper);
+  if (up != m_names.end()) {
+    e = up->second;
+  } else {
+    auto bound = Schema().find(upper);
+    m_entries.push_back(std::make_unique<Name::Entry>(
+        Name::Entry{std::move(upper), bound == Schema().end() ? nullptr : &bound->second}));
+    e = m_entries.back().get();
+    m_names.emplace(e->name, e);
+  }
+  if (entity != e->name) {
+    m_spellings.push_back(std::make_unique<std::string>(entity));
+    m_names.emplace(*m_spellings.back(), e);
+  }
+  return Name(e);
+}
+
+Instance* Model::Add(uint32_t id, std::string_view entity, int line) { return Add(id, Intern(entity), line); }
+
+Instance* Model::Add(uint32_t id, Name entity, int line) {
   if (Find(id)) {
     Message("line " + std::to_string(line) + ": #" + std::to_string(id) + " is defined twice; the first is kept");
     // The second definition is read into a scratch instance and dropped.
@@ -179,7 +271,7 @@ Instance* Model::Add(uint32_t id, const std::string& entity, int line) {
   m_instances.push_back(Instance());
   Instance& inst = m_instances.back();
   inst.id = id;
-  inst.entity = Upper(entity);
+  inst.entity = entity;
   inst.line = line;
   if (id >= m_next) m_next = id + 1;
   m_indexed = false;
@@ -204,7 +296,7 @@ std::vector<const Instance*> Model::InstancesOf(const std::string& entity) const
 const std::string& Model::EntityOf(uint32_t id) const {
   static const std::string none;
   const Instance* i = Find(id);
-  return i ? i->entity : none;
+  return i ? i->entity.str() : none;
 }
 
 const std::vector<const char*>* Attributes(const std::string& entity) {
@@ -213,7 +305,7 @@ const std::vector<const char*>* Attributes(const std::string& entity) {
 }
 
 const Value* Model::Attr(const Instance& inst, const char* name) const {
-  const std::vector<const char*>* names = Attributes(inst.entity);
+  const std::vector<const char*>* names = inst.entity.Attributes();
   if (!names) return nullptr;
   for (size_t k = 0; k < names->size(); ++k)
     if (std::strcmp((*names)[k], name) == 0) return k < inst.attrs.size() ? &inst.attrs[k] : nullptr;
@@ -271,6 +363,10 @@ void Model::Clear() {
   m_contains.clear();
   m_openings.clear();
   m_dropped = 0;
+  m_names.clear();
+  m_entries.clear();
+  m_spellings.clear();
+  m_blocks.clear();
 }
 
 void Model::Message(const std::string& text) {

@@ -452,7 +452,7 @@ class Parser {
       }
       Instance* inst = m_model.Add(static_cast<uint32_t>(id), entity, line);
       if (inst->id == 0) m_ok = false;  // defined twice
-      inst->attrs = std::move(p);
+      m_model.SetAttrs(*inst, std::move(p));
     }
     Advance();
     if (!Expect(Token::Semi, nullptr)) Fail("; expected after ENDSEC");

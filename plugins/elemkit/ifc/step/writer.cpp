@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include "platform/base/encoding.h"
 #include "plugins/elemkit/ifc/step/step.h"
@@ -26,22 +28,127 @@ std::vector<uint32_t> CodePoints(const std::string& utf8) {
   return out;
 }
 
+// The text gathered in a buffer of its own and handed on in large pieces
+// (a string's own appends check and grow per character, and a model's
+// text takes some million of them).
+class Sink {
+ public:
+  explicit Sink(const std::function<void(const char*, size_t)>& put) : m_put(put), m_buf(new char[kSize]) {}
+  ~Sink() { Flush(); }
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+  Sink& operator+=(char c) {
+    if (m_n == kSize) Flush();
+    m_buf[m_n++] = c;
+    return *this;
+  }
+  Sink& operator+=(const char* t) { return append(t, std::strlen(t)); }
+  Sink& operator+=(const std::string& t) { return append(t.data(), t.size()); }
+  Sink& append(const char* p, size_t k) {
+    if (m_n + k > kSize) {
+      Flush();
+      if (k > kSize) {
+        m_put(p, k);
+        return *this;
+      }
+    }
+    std::memcpy(m_buf.get() + m_n, p, k);
+    m_n += k;
+    return *this;
+  }
+  Sink& append(const char* p, const char* end) { return append(p, static_cast<size_t>(end - p)); }
+  // Room for k bytes at the end of the buffer (k well below its size),
+  // then the count of those written there.
+  char* Room(size_t k) {
+    if (m_n + k > kSize) Flush();
+    return m_buf.get() + m_n;
+  }
+  void Advance(size_t n) { m_n += n; }
+  void Flush() {
+    if (m_n) m_put(m_buf.get(), m_n);
+    m_n = 0;
+  }
+
+ private:
+  static constexpr size_t kSize = 1 << 16;  // a file's write is as large
+  const std::function<void(const char*, size_t)>& m_put;
+  std::unique_ptr<char[]> m_buf;
+  size_t m_n = 0;
+};
+
+// A text between quotes appended to `out`, without a string of its own.
+template <class Out>
+void AppendString(Out& out, std::string_view sjis) {
+  out += '\'';
+  // Plain ASCII (identifiers, names) needs no conversion.
+  bool plain = true, doubled = false;
+  for (char c : sjis) {
+    plain = plain && c >= 0x20 && c < 0x7F;
+    doubled = doubled || c == '\'' || c == '\\';
+  }
+  if (plain && !doubled) {
+    out.append(sjis.data(), sjis.size());
+    out += '\'';
+    return;
+  }
+  if (plain) {
+    for (char c : sjis) {
+      if (c == '\'' || c == '\\') out += c;
+      out += c;
+    }
+    out += '\'';
+    return;
+  }
+  std::vector<uint32_t> cps = CodePoints(enc::Cp932ToUtf8(std::string(sjis)));
+  for (size_t k = 0; k < cps.size();) {
+    uint32_t c = cps[k];
+    if (c >= 0x20 && c < 0x7F) {
+      if (c == '\'')
+        out += "''";
+      else if (c == '\\')
+        out += "\\\\";
+      else
+        out += static_cast<char>(c);
+      ++k;
+      continue;
+    }
+    // A run of characters beyond printable ASCII in one \X2\ group.
+    out += "\\X2\\";
+    for (; k < cps.size() && !(cps[k] >= 0x20 && cps[k] < 0x7F); ++k) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cps[k] & 0xFFFF));
+      out += hex;
+    }
+    out += "\\X0\\";
+  }
+  out += '\'';
+}
+
 void AppendStringList(std::string& out, const std::vector<std::string>& list) {
   out += '(';
   for (size_t k = 0; k < list.size(); ++k) {
     if (k) out += ',';
-    out += EncodeString(list[k]);
+    AppendString(out, list[k]);
   }
   out += ')';
 }
 
-}  // namespace
-
-namespace {
+template <class Out, class Int>
+void AppendInt(Out& out, Int v) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+// Into the buffer itself: numbers are most of what the data section holds.
+template <class Int>
+void AppendInt(Sink& out, Int v) {
+  char* at = out.Room(24);
+  out.Advance(static_cast<size_t>(std::to_chars(at, at + 24, v).ptr - at));
+}
 
 // The real's text appended to `out`, without a string of its own (the
 // writer appends some hundred thousand of them).
-void AppendReal(std::string& out, double v) {
+template <class Out>
+void AppendReal(Out& out, double v) {
   if (!std::isfinite(v)) v = 0.0;
   if (v == 0.0) {
     out += "0.";
@@ -70,83 +177,58 @@ std::string FormatReal(double v) {
 }
 
 std::string EncodeString(const std::string& sjis) {
-  std::string out = "'";
-  // Plain ASCII (identifiers, names) needs no conversion.
-  bool plain = true;
-  for (char c : sjis) plain = plain && c >= 0x20 && c < 0x7F;
-  if (plain) {
-    for (char c : sjis) {
-      if (c == '\'')
-        out += "''";
-      else if (c == '\\')
-        out += "\\\\";
-      else
-        out += c;
-    }
-    return out + '\'';
-  }
-  std::vector<uint32_t> cps = CodePoints(enc::Cp932ToUtf8(sjis));
-  for (size_t k = 0; k < cps.size();) {
-    uint32_t c = cps[k];
-    if (c >= 0x20 && c < 0x7F) {
-      if (c == '\'')
-        out += "''";
-      else if (c == '\\')
-        out += "\\\\";
-      else
-        out += static_cast<char>(c);
-      ++k;
-      continue;
-    }
-    // A run of characters beyond printable ASCII in one \X2\ group.
-    out += "\\X2\\";
-    for (; k < cps.size() && !(cps[k] >= 0x20 && cps[k] < 0x7F); ++k) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cps[k] & 0xFFFF));
-      out += hex;
-    }
-    out += "\\X0\\";
-  }
-  out += '\'';
+  std::string out;
+  AppendString(out, sjis);
   return out;
 }
 
-void AppendValue(std::string& out, const Value& v) {
+namespace {
+
+template <class Out>
+void Append(Out& out, const Value& v) {
   switch (v.kind) {
     case Value::Unset: out += '$'; break;
     case Value::Derived: out += '*'; break;
-    case Value::Integer: out += std::to_string(v.i); break;
+    case Value::Integer: AppendInt(out, v.i); break;
     case Value::Real: AppendReal(out, v.r); break;
-    case Value::String: out += EncodeString(v.s); break;
+    case Value::String: AppendString(out, v.s.view()); break;
     case Value::Enum:
       out += '.';
-      out += v.s;
+      out.append(v.s.data(), v.s.size());
       out += '.';
       break;
     case Value::Logical: out += v.i > 0 ? ".T." : v.i == 0 ? ".F." : ".U."; break;
     case Value::Ref:
       out += '#';
-      out += std::to_string(v.i);
+      AppendInt(out, v.i);
       break;
-    case Value::Binary: out += "\"" + v.s + "\""; break;
+    case Value::Binary:
+      out += '"';
+      out.append(v.s.data(), v.s.size());
+      out += '"';
+      break;
     case Value::Typed:
-      out += v.s;
+      out.append(v.s.data(), v.s.size());
       out += '(';
-      if (!v.items.empty()) AppendValue(out, v.items[0]);
+      if (!v.items.empty()) Append(out, v.items[0]);
       out += ')';
       break;
     case Value::List:
       out += '(';
       for (size_t k = 0; k < v.items.size(); ++k) {
         if (k) out += ',';
-        AppendValue(out, v.items[k]);
+        Append(out, v.items[k]);
       }
       out += ')';
       break;
   }
 }
 
-std::string WriteText(const Model& model) {
+}  // namespace
+
+void AppendValue(std::string& out, const Value& v) { Append(out, v); }
+
+void WriteText(const Model& model, const std::function<void(const char*, size_t)>& put) {
   const Header& h = model.header;
   std::string out = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(";
   AppendStringList(out, h.description);
@@ -159,32 +241,39 @@ std::string WriteText(const Model& model) {
          EncodeString(h.authorization) + ");\nFILE_SCHEMA(";
   AppendStringList(out, h.schemas);
   out += ");\nENDSEC;\nDATA;\n";
-  // About 80 bytes an instance: room made once, not by doubling copies.
-  out.reserve(out.size() + model.Instances().size() * 96 + 64);
+  Sink data(put);
+  data += out;
   for (const Instance& i : model.Instances()) {
-    out += '#';
-    out += std::to_string(i.id);
-    out += '=';
-    out += i.entity;
-    out += '(';
+    data += '#';
+    AppendInt(data, i.id);
+    data += '=';
+    data += i.entity.str();
+    data += '(';
     for (size_t k = 0; k < i.attrs.size(); ++k) {
-      if (k) out += ',';
-      AppendValue(out, i.attrs[k]);
+      if (k) data += ',';
+      Append(data, i.attrs[k]);
     }
-    out += ");\n";
+    data.append(");\n", 3);
   }
-  out += "ENDSEC;\nEND-ISO-10303-21;\n";
+  data += "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+std::string WriteText(const Model& model) {
+  std::string out;
+  // About 80 bytes an instance: room made once, not by doubling copies.
+  out.reserve(model.Instances().size() * 96 + 1024);
+  WriteText(model, [&](const char* p, size_t n) { out.append(p, n); });
   return out;
 }
 
 bool WriteFile(Model& model, const std::string& linuxPath) {
-  const std::string text = WriteText(model);
   std::FILE* f = std::fopen(linuxPath.c_str(), "wb");
   if (!f) {
     model.Message(linuxPath + ": cannot be created (" + std::strerror(errno) + ")");
     return false;
   }
-  bool whole = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  bool whole = true;
+  WriteText(model, [&](const char* p, size_t n) { whole = whole && std::fwrite(p, 1, n, f) == n; });
   whole = std::fflush(f) == 0 && whole;
   whole = std::fclose(f) == 0 && whole;
   if (!whole) model.Message(linuxPath + ": could not be written whole");
