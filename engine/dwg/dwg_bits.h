@@ -464,6 +464,14 @@ class CRweDwgFastBits {
     std::memcpy(&d, &v, sizeof d);
     return d;
   }
+  // The next 56 bits at least, the first most significant (past the
+  // object's end the file's or zeros), for a run of codes compared whole;
+  // and n of them (at most 56) passed over.
+  RWE_DWG_INLINE uint64_t Peek() {
+    if (k_ < 56) Refill();
+    return w_;
+  }
+  RWE_DWG_INLINE void SkipPeeked(unsigned n) { Drop(n); }
   // BS and BL with their code and value from one window (a refill leaves
   // 56 bits at least): the values of the codes made of reads.
   RWE_DWG_INLINE int16_t ReadBitShort() {

@@ -16,6 +16,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "engine/api/registry.h"
 #include "engine/dxf/bitreader.h"
@@ -832,29 +833,82 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     b.SkipBits(n, 0);
   }
   if (!r2000_) bitSize = uint32_t(b.ReadLong());
-  c.mode = int16_t(b.ReadBits(2));
+  // From the mode to the lineweight most entities of a drawing repeat the
+  // bits of one entity read shortly before: those are taken whole, with
+  // the values they gave (decoding is a function of the bits alone).
+  constexpr bool kFast = std::is_same<Bits, CRweDwgFastBits>::value;
+  uint64_t peek = 0;
+  unsigned long long commonStart = 0;
+  const CommonRun* run = nullptr;
+  if constexpr (kFast) {
+    peek = b.Peek();
+    for (const CommonRun& k : commonRuns_)
+      if (k.len && (peek >> (64 - k.len)) == k.bits) run = &k;
+    commonStart = b.BitPos();
+  }
+  if (run) {
+    if constexpr (kFast) b.SkipPeeked(run->len);
+    c.mode = run->mode;
+    reactors = run->reactors;
+    noLinks = run->noLinks;
+    byLayer = run->byLayer;
+    c.color = run->color;
+    c.ltscale = run->ltscale;
+    ltFlags = run->ltFlags;
+    psFlags = run->psFlags;
+    c.invisible = run->invisible;
+    if (r2000_) {
+      c.dwgFlags = run->dwgFlags;
+      c.lineweightIndex = run->lineweightIndex;
+      c.lineweight = run->lineweight;
+    }
+  } else {
+    c.mode = int16_t(b.ReadBits(2));
+    reactors = b.ReadBitShort();
+    if (r2000_) {
+      noLinks = b.ReadBit();
+    } else {
+      byLayer = b.ReadBit();
+      noLinks = b.ReadBit();
+    }
+    c.color = b.ReadBitShort();
+    c.ltscale = b.ReadBitDouble();
+    if (r2000_) {
+      ltFlags = b.ReadBits(2);
+      psFlags = b.ReadBits(2);
+      c.dwgFlags = int16_t(((ltFlags & 1) << 7) | (psFlags << 5));
+      c.invisible = b.ReadBitShort();
+      const uint32_t lw = b.ReadChar();
+      c.dwgFlags = int16_t(c.dwgFlags | (lw >> 5));
+      c.lineweightIndex = int16_t(lw & 31);
+      c.lineweight = RWE_LineWeightFromIndex(c.lineweightIndex);
+    } else {
+      c.invisible = b.ReadBitShort();
+    }
+    if constexpr (kFast) {
+      // Kept when the bits were the file's own and fit one look.
+      const unsigned long long len = b.BitPos() - commonStart;
+      if (len <= 56 && !b.Overrun()) {
+        CommonRun& k = commonRuns_[commonVictim_];
+        commonVictim_ ^= 1;
+        k = {peek >> (64 - len),
+             unsigned(len),
+             reactors,
+             c.ltscale,
+             c.mode,
+             c.color,
+             c.invisible,
+             c.dwgFlags,
+             c.lineweightIndex,
+             c.lineweight,
+             uint8_t(ltFlags),
+             uint8_t(psFlags),
+             noLinks,
+             byLayer};
+      }
+    }
+  }
   owned = c.mode == 0;
-  reactors = b.ReadBitShort();
-  if (r2000_) {
-    noLinks = b.ReadBit();
-  } else {
-    byLayer = b.ReadBit();
-    noLinks = b.ReadBit();
-  }
-  c.color = b.ReadBitShort();
-  c.ltscale = b.ReadBitDouble();
-  if (r2000_) {
-    ltFlags = b.ReadBits(2);
-    psFlags = b.ReadBits(2);
-    c.dwgFlags = int16_t(((ltFlags & 1) << 7) | (psFlags << 5));
-    c.invisible = b.ReadBitShort();
-    const uint32_t lw = b.ReadChar();
-    c.dwgFlags = int16_t(c.dwgFlags | (lw >> 5));
-    c.lineweightIndex = int16_t(lw & 31);
-    c.lineweight = RWE_LineWeightFromIndex(c.lineweightIndex);
-  } else {
-    c.invisible = b.ReadBitShort();
-  }
   // The entity's own fields. A text is read through the reader's cursor,
   // and the helpers are macros, so that the local cursor's address is never
   // taken (and it stays in registers).

@@ -204,6 +204,19 @@ class CRweDwgReader {
   // By map entry: what DecodeAhead made of the object (empty when it did
   // not run).
   std::vector<CRweDwgDecoded, CRweLargeListAllocator<CRweDwgDecoded>> decoded_;
+  // The common data of entities read lately, from the mode to the
+  // lineweight: its bits (len of them, 0 for none) and what they gave.
+  struct CommonRun {
+    uint64_t bits;
+    unsigned len;
+    int32_t reactors;
+    double ltscale;
+    int16_t mode, color, invisible, dwgFlags, lineweightIndex, lineweight;
+    uint8_t ltFlags, psFlags;
+    bool noLinks, byLayer;
+  };
+  CommonRun commonRuns_[2]{};
+  unsigned commonVictim_ = 0;
   uint32_t objectsRead_ = 0;
   uint32_t nextTick_ = 0;  // objects read at the next look at abort and progress
   // The vertex just read, and the vertex range of the polyline just read.
