@@ -117,10 +117,17 @@ bool CRweDwgReader::ReadObjectMap() {
       // Most pairs are a byte or two each: read in place while both lie
       // well inside the section.
       const uint8_t* p = data + pos;
-      if (pos + 4 <= sectionEnd && p[0] < 0x80 && p[1] < 0x80) {
+      if (pos + 4 <= sectionEnd && p[0] < 0x80 && (p[1] < 0x80 || p[2] < 0x80)) {
+        // A handle step of one byte and an offset step of one or two (an
+        // object's size mostly lies about 64 bytes, so either comes as
+        // often): taken without a branch on which.
+        const uint32_t b1 = p[1], b2 = p[2];
+        const uint32_t two = b1 >> 7;
+        const uint32_t last = two ? b2 : b1;
+        const int64_t v = int64_t(two ? (b1 & 0x7F) | (b2 & 0x3F) << 7 : b1 & 0x3F);
         handle += p[0];
-        offset += (p[1] & 0x40) ? -int64_t(p[1] & 0x3F) : int64_t(p[1] & 0x3F);
-        pos += 2;
+        offset += (last & 0x40) ? -v : v;
+        pos += 2 + two;
       } else if (pos + 6 <= sectionEnd && p[0] < 0x80 && (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
         // A handle step of one byte, an offset step of up to four (objects
         // that lie out of order in the file).
@@ -137,7 +144,13 @@ bool CRweDwgReader::ReadObjectMap() {
         offset += bits_.ReadModularChar(nullptr);
         pos = bits_.BytePos();
       }
-      if (offset >= 0 && uint64_t(offset) < fileSize) map_.push_back({handle, uint32_t(offset)});
+      if (offset >= 0 && uint64_t(offset) < fileSize) {
+        // Stored field by field: an entry made whole on the stack and
+        // copied was loaded before its two stores could pass to the load.
+        MapEntry& m = map_.emplace_back();
+        m.handle = handle;
+        m.offset = uint32_t(offset);
+      }
     }
     bits_.SeekFilePos(std::min(sectionEnd + 2, bits_.FileSize()));  // past the CRC
   }
