@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <atomic>
 #include <exception>
@@ -83,6 +84,7 @@ void CRweDwgReader::TickSlow() {
 // --- object map ------------------------------------------------------------
 
 bool CRweDwgReader::ReadObjectMap() {
+  Need(0, 64);
   bits_.SeekFilePos(44);
   const uint32_t seeker = bits_.ReadRawLong();
   const uint32_t size = bits_.ReadRawLong();
@@ -150,6 +152,7 @@ bool CRweDwgReader::ReadObjectMap() {
         MapEntry& m = map_.emplace_back();
         m.handle = handle;
         m.offset = uint32_t(offset);
+        m.visited = 0;
       }
     }
     bits_.SeekFilePos(std::min(sectionEnd + 2, bits_.FileSize()));  // past the CRC
@@ -174,8 +177,14 @@ bool CRweDwgReader::ReadObjectMap() {
       map_[kept++] = map_[i];
   }
   map_.resize(kept);
-  visited_.assign(map_.size(), 0);
   if (!map_.empty()) d_->PassHandle(map_.back().handle);
+  // Objects lying out of the file's order are read from the whole file,
+  // brought in at once (through a window each would be a read of its own).
+  if (source_ && source_->Windowed() && map_.size() > 64) {
+    size_t descents = 0;
+    for (size_t i = 1; i < map_.size(); ++i) descents += map_[i].offset < map_[i - 1].offset;
+    if (descents >= map_.size() / 32) Need(0, bits_.FileSize());
+  }
   d_->progressTotal = uint32_t(map_.size());
   d_->progressStep = d_->progressTotal / 20 <= 1 ? 10 : d_->progressTotal / 20;
   return true;
@@ -197,6 +206,7 @@ bool CRweDwgReader::Find(RWE_HANDLE h, size_t* offset, size_t* index) const {
 // --- classes ---------------------------------------------------------------
 
 void CRweDwgReader::ReadClasses() {
+  Need(0, 64);
   bits_.SeekFilePos(35);
   const uint32_t seeker = bits_.ReadRawLong();
   const uint32_t size = bits_.ReadRawLong();
@@ -1301,7 +1311,7 @@ void CRweDwgReader::DecodeAhead() {
   const int threads = RWE_DxfReadThreads();
   if (threads < 3) return;
   // The helpers read anywhere in the file.
-  if (source_) source_->NeedAll();
+  if (source_ && source_->NeedAll()) bits_.SetData(source_->Base());
   size_t descents = 0;
   uint32_t top = 0;
   for (size_t i = 1; i < n; ++i) {
@@ -1375,12 +1385,12 @@ void CRweDwgReader::ReadChain(CRweBlockRecord* r, int16_t spaceMode) {
   size_t offset = 0, index = 0;
   if (current && Find(current, &offset, &index)) {
     for (;;) {
-      if (visited_[index]) {
+      if (map_[index].visited) {
         // A chain that meets a handle again would never end.
         d_->ReadError(RWE_ENTITY_UNREADABLE, "Entity Handle not found");
         break;
       }
-      visited_[index] = 1;
+      map_[index].visited = 1;
       int16_t type;
       RWE_HANDLE next = 0;
       CRweEntity* e;
@@ -1513,6 +1523,7 @@ void CRweDwgReader::Read() {
   r2000_ = d_->version == RWE_VERSION_R2000;
   d_->saveFlags |= 2;
   if (bits_.FileSize() < 64) throw CRweFailure("Handles not found");
+  Need(0, 64);
   bits_.SeekFilePos(8);
   d_->r2000Word = int32_t(bits_.ReadRawChar()) << 24;
   d_->r2000Word |= int32_t(bits_.ReadRawChar()) << 16;
@@ -1541,16 +1552,17 @@ void CRweDwgReader::Read() {
   if (CRweBlockRecord* b = h.DIMLDRBLK ? d_->blocks.FindByHandle(h.DIMLDRBLK) : nullptr) h.DIMLDRBLKSTR = b->name;
 }
 
-void CRweDwgSource::ReadRun(size_t from, size_t to) {
+void CRweDwgSource::ReadInto(uint8_t* out, size_t from, size_t to) {
   while (from < to) {
     const uint32_t want = uint32_t(std::min<size_t>(to - from, size_t(1) << 30));
-    const uint32_t got = RWE_ReadFile(fd_, data_ + from, want, from);
+    const uint32_t got = RWE_ReadFile(fd_, out, want, from);
     if (got < want) {
       // Cut short meanwhile: the rest reads as zeros, as bytes of no object.
-      std::memset(data_ + from + got, 0, to - from - got);
+      std::memset(out + got, 0, to - from - got);
       return;
     }
     from += got;
+    out += got;
   }
 }
 
@@ -1559,7 +1571,61 @@ namespace {
 // makes ahead of them overlap the decoding); pieces farther on than kFar
 // are no part of it.
 constexpr size_t kStep = size_t(256) << 10, kFar = size_t(1) << 20;
+// The window's room, what a read far from it brings in, and how many such
+// reads are taken before the whole file is (objects out of the file's
+// order would otherwise be read a window each).
+constexpr size_t kJumpRead = size_t(64) << 10;
+constexpr uint32_t kJumps = 16;
 }  // namespace
+
+size_t CRweDwgSource::windowRoom = size_t(2) << 20;
+
+CRweDwgSource::CRweDwgSource(int fd, size_t size, size_t head)
+    : fd_(fd), data_(nullptr), base_(nullptr), size_(size), head_(0), tail_(size), helped_(false), windowed_(true) {
+  cap_ = std::min(size, std::max<size_t>(windowRoom, 64));
+  window_.reset(new (std::nothrow) CRweFileBuffer(cap_));
+  if (!window_ || !window_->data()) return;
+  head = std::min(head, cap_);
+  const size_t got = RWE_ReadFile(fd, window_->data(), uint32_t(head), 0);
+  if (got < head) size_ = got;
+  winEnd_ = got;
+  base_ = window_->data();
+}
+
+bool CRweDwgSource::Slide(size_t from, size_t to) {
+  if (to > size_) to = size_;
+  if (from >= to || (from >= winStart_ && to <= winEnd_)) return false;
+  const bool far = from < winStart_ || from > winEnd_ + kFar;
+  if (size_ <= cap_ || (far && ++jumps_ > kJumps)) {
+    // The whole file at once (it fits the window, or objects lie out of
+    // order): no read leaves it again.
+    if (size_ > cap_) {
+      std::unique_ptr<CRweFileBuffer> whole(new (std::nothrow) CRweFileBuffer(size_));
+      if (!whole || !whole->data()) throw CRweFailure(kRweOutOfMemory);
+      window_ = std::move(whole);
+      cap_ = size_;
+    }
+    ReadInto(window_->data(), 0, size_);
+    winStart_ = 0;
+    winEnd_ = size_;
+    base_ = window_->data();
+    return true;
+  }
+  if (to - from > cap_) {
+    // An object (or the map) larger than the window: room for it.
+    cap_ = std::min(size_, std::max(to - from, 2 * cap_));
+    window_.reset(new (std::nothrow) CRweFileBuffer(cap_));
+    if (!window_ || !window_->data()) throw CRweFailure(kRweOutOfMemory);
+  }
+  // On in the file's order a step (the system reads on ahead of it while
+  // it is decoded); far from it a piece.
+  const size_t end = std::min(size_, from + std::min(cap_, std::max(to - from, far ? kJumpRead : kStep)));
+  ReadInto(window_->data(), from, end);
+  winStart_ = from;
+  winEnd_ = end;
+  base_ = window_->data() - from;
+  return true;
+}
 
 CRweDwgSource::~CRweDwgSource() {
   if (helper_.joinable()) {
@@ -1626,20 +1692,30 @@ void CRweDwgSource::Fill(size_t from, size_t to) {
 }
 
 void CRweDrawing::ReadDwg() {
-  // The whole file in memory (not mapped: a file cut short by another
+  // The file's bytes in memory (not mapped: a file cut short by another
   // program while it is read must not end the process): every later read
-  // is a bounded look into it, and memory is bounded by it. The later
-  // releases' reader brings the bytes in as it comes to them.
+  // is a bounded look into them, and memory is bounded by the file. The
+  // later releases' reader brings the bytes in as it comes to them, on one
+  // processor through a window.
   struct stat st;
   if (fstat(fileno(source), &st) != 0 || st.st_size <= 0) throw CRweFailure("Invalid file format!");
   size_t size = size_t(st.st_size);
-  CRweFileBuffer bytes(size);
-  if (!bytes.data()) throw CRweFailure(kRweOutOfMemory);
   const int fd = fileno(source);
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   // The file header and what follows it first; a file shorter than it said
   // is read as what it holds.
   const size_t first = std::min<size_t>(size, size_t(64) << 10);
+  if (version != RWE_VERSION_R12 && RWE_DxfReadThreads() < 2) {
+    // One processor: through a window (every object is begun by asking
+    // for its bytes).
+    CRweDwgSource file(fd, size, first);
+    if (!file.Base()) throw CRweFailure(kRweOutOfMemory);
+    if (file.Size() == 0) throw CRweFailure("Invalid file format!");
+    ReadDwgMemory(file.Base(), file.Size(), &file);
+    return;
+  }
+  CRweFileBuffer bytes(size);
+  if (!bytes.data()) throw CRweFailure(kRweOutOfMemory);
   const size_t got = RWE_ReadFile(fd, bytes.data(), uint32_t(first), 0);
   if (got == 0) throw CRweFailure("Invalid file format!");
   if (got < first) size = got;

@@ -514,10 +514,15 @@ TEST_F(DwgFixtures, EntitiesDecodedAheadMakeTheSameDrawing) {
 // processor, by a helper beside it on two): the drawing is the one its
 // bytes give when all lie in memory at once, for a map read ahead of the
 // objects, objects lying far from the map's order, a release-12 file whose
-// tables follow its entities, and a file read in one piece.
+// tables follow its entities, and a file read in one piece; on one
+// processor through a window, also one far smaller than the file.
 TEST_F(DwgFixtures, AFileReadAsItComesInIsTheDrawingItsBytesGive) {
   struct Restore {
-    ~Restore() { unsetenv("KADRIX40_THREADS"); }
+    size_t room = CRweDwgSource::windowRoom;
+    ~Restore() {
+      unsetenv("KADRIX40_THREADS");
+      CRweDwgSource::windowRoom = room;
+    }
   } restore;
   const struct {
     const char* name;
@@ -539,12 +544,15 @@ TEST_F(DwgFixtures, AFileReadAsItComesInIsTheDrawingItsBytesGive) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dwg = Make(c.json, c.name);
-    std::string streamed[2];
-    for (int threads = 1; threads <= 2; ++threads) {
-      setenv("KADRIX40_THREADS", std::to_string(threads).c_str(), 1);
+    // One processor reads through a window: of its own room, and of 4 KB,
+    // which every step moves and the map and larger objects outgrow.
+    std::string streamed[3];
+    for (int pass = 0; pass < 3; ++pass) {
+      setenv("KADRIX40_THREADS", pass == 1 ? "2" : "1", 1);
+      CRweDwgSource::windowRoom = pass == 2 ? 4096 : restore.room;
       const int32_t n = CDBStartFileReading(dwg.c_str());
       ASSERT_GE(n, 0) << RWE_Registry().Message();
-      streamed[threads - 1] = dxfOf(Drawing(n), "streamed.dxf");
+      streamed[pass] = dxfOf(Drawing(n), "streamed.dxf");
       CDBEndOperation(n);
     }
     std::ifstream in(dwg, std::ios::binary);
@@ -556,6 +564,7 @@ TEST_F(DwgFixtures, AFileReadAsItComesInIsTheDrawingItsBytesGive) {
     EXPECT_GT(whole.size(), std::strcmp(c.name, "small.dwg") == 0 ? 1000u : 1000000u);
     EXPECT_TRUE(streamed[0] == whole) << "the drawings differ (one processor)";
     EXPECT_TRUE(streamed[1] == whole) << "the drawings differ (two)";
+    EXPECT_TRUE(streamed[2] == whole) << "the drawings differ (a small window)";
   }
 }
 
