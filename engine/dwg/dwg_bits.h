@@ -2,7 +2,8 @@
 // byte-aligned parts (file header, locators, object map, object starts) and
 // a bit cursor for the bit-coded contents of objects.
 //
-// The whole file is in memory (read once, so memory is bounded by the file).
+// The file's bytes are in memory (the whole file, or a window of it whose
+// bytes lie at their offsets from Data(): memory is bounded by the file).
 // Every read is bounded: the bit cursor by the end of the object being read
 // (BeginBits), the byte cursor by the end of the file. A read past its bound
 // answers zero and sets Overrun(), so a damaged object shows as wrong values
@@ -146,6 +147,8 @@ class CRweDwgBits {
 
   size_t FileSize() const { return size_; }
   const uint8_t* Data() const { return data_; }
+  // The bytes at a new base (a window moved: offsets stay the file's).
+  void SetData(const uint8_t* data) { data_ = data; }
 
   // --- byte cursor ---------------------------------------------------------
   // False (and the cursor unmoved) for a position beyond the file.
@@ -464,6 +467,14 @@ class CRweDwgFastBits {
     std::memcpy(&d, &v, sizeof d);
     return d;
   }
+  // The next 56 bits at least, the first most significant (past the
+  // object's end the file's or zeros), for a run of codes compared whole;
+  // and n of them (at most 56) passed over.
+  RWE_DWG_INLINE uint64_t Peek() {
+    if (k_ < 56) Refill();
+    return w_;
+  }
+  RWE_DWG_INLINE void SkipPeeked(unsigned n) { Drop(n); }
   // BS and BL with their code and value from one window (a refill leaves
   // 56 bits at least): the values of the codes made of reads.
   RWE_DWG_INLINE int16_t ReadBitShort() {

@@ -39,6 +39,7 @@ void CRweDwgReader::ReadHeader() {
   CRweHeader& h = d_->header;
   // The locator of the header section, straight from the file header.
   if (bits_.FileSize() < 34) return;
+  Need(0, 64);
   bits_.SeekFilePos(26);
   const uint32_t seeker = bits_.ReadRawLong();
   const uint32_t size = bits_.ReadRawLong();

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <atomic>
 #include <exception>
@@ -16,6 +17,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "engine/api/registry.h"
 #include "engine/dxf/bitreader.h"
@@ -82,6 +84,7 @@ void CRweDwgReader::TickSlow() {
 // --- object map ------------------------------------------------------------
 
 bool CRweDwgReader::ReadObjectMap() {
+  Need(0, 64);
   bits_.SeekFilePos(44);
   const uint32_t seeker = bits_.ReadRawLong();
   const uint32_t size = bits_.ReadRawLong();
@@ -116,10 +119,17 @@ bool CRweDwgReader::ReadObjectMap() {
       // Most pairs are a byte or two each: read in place while both lie
       // well inside the section.
       const uint8_t* p = data + pos;
-      if (pos + 4 <= sectionEnd && p[0] < 0x80 && p[1] < 0x80) {
+      if (pos + 4 <= sectionEnd && p[0] < 0x80 && (p[1] < 0x80 || p[2] < 0x80)) {
+        // A handle step of one byte and an offset step of one or two (an
+        // object's size mostly lies about 64 bytes, so either comes as
+        // often): taken without a branch on which.
+        const uint32_t b1 = p[1], b2 = p[2];
+        const uint32_t two = b1 >> 7;
+        const uint32_t last = two ? b2 : b1;
+        const int64_t v = int64_t(two ? (b1 & 0x7F) | (b2 & 0x3F) << 7 : b1 & 0x3F);
         handle += p[0];
-        offset += (p[1] & 0x40) ? -int64_t(p[1] & 0x3F) : int64_t(p[1] & 0x3F);
-        pos += 2;
+        offset += (last & 0x40) ? -v : v;
+        pos += 2 + two;
       } else if (pos + 6 <= sectionEnd && p[0] < 0x80 && (p[1] < 0x80 || p[2] < 0x80 || p[3] < 0x80 || p[4] < 0x80)) {
         // A handle step of one byte, an offset step of up to four (objects
         // that lie out of order in the file).
@@ -136,7 +146,14 @@ bool CRweDwgReader::ReadObjectMap() {
         offset += bits_.ReadModularChar(nullptr);
         pos = bits_.BytePos();
       }
-      if (offset >= 0 && uint64_t(offset) < fileSize) map_.push_back({handle, uint32_t(offset)});
+      if (offset >= 0 && uint64_t(offset) < fileSize) {
+        // Stored field by field: an entry made whole on the stack and
+        // copied was loaded before its two stores could pass to the load.
+        MapEntry& m = map_.emplace_back();
+        m.handle = handle;
+        m.offset = uint32_t(offset);
+        m.visited = 0;
+      }
     }
     bits_.SeekFilePos(std::min(sectionEnd + 2, bits_.FileSize()));  // past the CRC
   }
@@ -160,8 +177,14 @@ bool CRweDwgReader::ReadObjectMap() {
       map_[kept++] = map_[i];
   }
   map_.resize(kept);
-  visited_.assign(map_.size(), 0);
   if (!map_.empty()) d_->PassHandle(map_.back().handle);
+  // Objects lying out of the file's order are read from the whole file,
+  // brought in at once (through a window each would be a read of its own).
+  if (source_ && source_->Windowed() && map_.size() > 64) {
+    size_t descents = 0;
+    for (size_t i = 1; i < map_.size(); ++i) descents += map_[i].offset < map_[i - 1].offset;
+    if (descents >= map_.size() / 32) Need(0, bits_.FileSize());
+  }
   d_->progressTotal = uint32_t(map_.size());
   d_->progressStep = d_->progressTotal / 20 <= 1 ? 10 : d_->progressTotal / 20;
   return true;
@@ -183,6 +206,7 @@ bool CRweDwgReader::Find(RWE_HANDLE h, size_t* offset, size_t* index) const {
 // --- classes ---------------------------------------------------------------
 
 void CRweDwgReader::ReadClasses() {
+  Need(0, 64);
   bits_.SeekFilePos(35);
   const uint32_t seeker = bits_.ReadRawLong();
   const uint32_t size = bits_.ReadRawLong();
@@ -832,29 +856,82 @@ CRweEntity* CRweDwgReader::ReadEntityWith(RWE_HANDLE current, RWE_HANDLE* next, 
     b.SkipBits(n, 0);
   }
   if (!r2000_) bitSize = uint32_t(b.ReadLong());
-  c.mode = int16_t(b.ReadBits(2));
+  // From the mode to the lineweight most entities of a drawing repeat the
+  // bits of one entity read shortly before: those are taken whole, with
+  // the values they gave (decoding is a function of the bits alone).
+  constexpr bool kFast = std::is_same<Bits, CRweDwgFastBits>::value;
+  uint64_t peek = 0;
+  unsigned long long commonStart = 0;
+  const CommonRun* run = nullptr;
+  if constexpr (kFast) {
+    peek = b.Peek();
+    for (const CommonRun& k : commonRuns_)
+      if (k.len && (peek >> (64 - k.len)) == k.bits) run = &k;
+    commonStart = b.BitPos();
+  }
+  if (run) {
+    if constexpr (kFast) b.SkipPeeked(run->len);
+    c.mode = run->mode;
+    reactors = run->reactors;
+    noLinks = run->noLinks;
+    byLayer = run->byLayer;
+    c.color = run->color;
+    c.ltscale = run->ltscale;
+    ltFlags = run->ltFlags;
+    psFlags = run->psFlags;
+    c.invisible = run->invisible;
+    if (r2000_) {
+      c.dwgFlags = run->dwgFlags;
+      c.lineweightIndex = run->lineweightIndex;
+      c.lineweight = run->lineweight;
+    }
+  } else {
+    c.mode = int16_t(b.ReadBits(2));
+    reactors = b.ReadBitShort();
+    if (r2000_) {
+      noLinks = b.ReadBit();
+    } else {
+      byLayer = b.ReadBit();
+      noLinks = b.ReadBit();
+    }
+    c.color = b.ReadBitShort();
+    c.ltscale = b.ReadBitDouble();
+    if (r2000_) {
+      ltFlags = b.ReadBits(2);
+      psFlags = b.ReadBits(2);
+      c.dwgFlags = int16_t(((ltFlags & 1) << 7) | (psFlags << 5));
+      c.invisible = b.ReadBitShort();
+      const uint32_t lw = b.ReadChar();
+      c.dwgFlags = int16_t(c.dwgFlags | (lw >> 5));
+      c.lineweightIndex = int16_t(lw & 31);
+      c.lineweight = RWE_LineWeightFromIndex(c.lineweightIndex);
+    } else {
+      c.invisible = b.ReadBitShort();
+    }
+    if constexpr (kFast) {
+      // Kept when the bits were the file's own and fit one look.
+      const unsigned long long len = b.BitPos() - commonStart;
+      if (len <= 56 && !b.Overrun()) {
+        CommonRun& k = commonRuns_[commonVictim_];
+        commonVictim_ ^= 1;
+        k = {peek >> (64 - len),
+             unsigned(len),
+             reactors,
+             c.ltscale,
+             c.mode,
+             c.color,
+             c.invisible,
+             c.dwgFlags,
+             c.lineweightIndex,
+             c.lineweight,
+             uint8_t(ltFlags),
+             uint8_t(psFlags),
+             noLinks,
+             byLayer};
+      }
+    }
+  }
   owned = c.mode == 0;
-  reactors = b.ReadBitShort();
-  if (r2000_) {
-    noLinks = b.ReadBit();
-  } else {
-    byLayer = b.ReadBit();
-    noLinks = b.ReadBit();
-  }
-  c.color = b.ReadBitShort();
-  c.ltscale = b.ReadBitDouble();
-  if (r2000_) {
-    ltFlags = b.ReadBits(2);
-    psFlags = b.ReadBits(2);
-    c.dwgFlags = int16_t(((ltFlags & 1) << 7) | (psFlags << 5));
-    c.invisible = b.ReadBitShort();
-    const uint32_t lw = b.ReadChar();
-    c.dwgFlags = int16_t(c.dwgFlags | (lw >> 5));
-    c.lineweightIndex = int16_t(lw & 31);
-    c.lineweight = RWE_LineWeightFromIndex(c.lineweightIndex);
-  } else {
-    c.invisible = b.ReadBitShort();
-  }
   // The entity's own fields. A text is read through the reader's cursor,
   // and the helpers are macros, so that the local cursor's address is never
   // taken (and it stays in registers).
@@ -1234,7 +1311,7 @@ void CRweDwgReader::DecodeAhead() {
   const int threads = RWE_DxfReadThreads();
   if (threads < 3) return;
   // The helpers read anywhere in the file.
-  if (source_) source_->NeedAll();
+  if (source_ && source_->NeedAll()) bits_.SetData(source_->Base());
   size_t descents = 0;
   uint32_t top = 0;
   for (size_t i = 1; i < n; ++i) {
@@ -1308,12 +1385,12 @@ void CRweDwgReader::ReadChain(CRweBlockRecord* r, int16_t spaceMode) {
   size_t offset = 0, index = 0;
   if (current && Find(current, &offset, &index)) {
     for (;;) {
-      if (visited_[index]) {
+      if (map_[index].visited) {
         // A chain that meets a handle again would never end.
         d_->ReadError(RWE_ENTITY_UNREADABLE, "Entity Handle not found");
         break;
       }
-      visited_[index] = 1;
+      map_[index].visited = 1;
       int16_t type;
       RWE_HANDLE next = 0;
       CRweEntity* e;
@@ -1446,6 +1523,7 @@ void CRweDwgReader::Read() {
   r2000_ = d_->version == RWE_VERSION_R2000;
   d_->saveFlags |= 2;
   if (bits_.FileSize() < 64) throw CRweFailure("Handles not found");
+  Need(0, 64);
   bits_.SeekFilePos(8);
   d_->r2000Word = int32_t(bits_.ReadRawChar()) << 24;
   d_->r2000Word |= int32_t(bits_.ReadRawChar()) << 16;
@@ -1474,16 +1552,17 @@ void CRweDwgReader::Read() {
   if (CRweBlockRecord* b = h.DIMLDRBLK ? d_->blocks.FindByHandle(h.DIMLDRBLK) : nullptr) h.DIMLDRBLKSTR = b->name;
 }
 
-void CRweDwgSource::ReadRun(size_t from, size_t to) {
+void CRweDwgSource::ReadInto(uint8_t* out, size_t from, size_t to) {
   while (from < to) {
     const uint32_t want = uint32_t(std::min<size_t>(to - from, size_t(1) << 30));
-    const uint32_t got = RWE_ReadFile(fd_, data_ + from, want, from);
+    const uint32_t got = RWE_ReadFile(fd_, out, want, from);
     if (got < want) {
       // Cut short meanwhile: the rest reads as zeros, as bytes of no object.
-      std::memset(data_ + from + got, 0, to - from - got);
+      std::memset(out + got, 0, to - from - got);
       return;
     }
     from += got;
+    out += got;
   }
 }
 
@@ -1492,7 +1571,61 @@ namespace {
 // makes ahead of them overlap the decoding); pieces farther on than kFar
 // are no part of it.
 constexpr size_t kStep = size_t(256) << 10, kFar = size_t(1) << 20;
+// The window's room, what a read far from it brings in, and how many such
+// reads are taken before the whole file is (objects out of the file's
+// order would otherwise be read a window each).
+constexpr size_t kJumpRead = size_t(64) << 10;
+constexpr uint32_t kJumps = 16;
 }  // namespace
+
+size_t CRweDwgSource::windowRoom = size_t(2) << 20;
+
+CRweDwgSource::CRweDwgSource(int fd, size_t size, size_t head)
+    : fd_(fd), data_(nullptr), base_(nullptr), size_(size), head_(0), tail_(size), helped_(false), windowed_(true) {
+  cap_ = std::min(size, std::max<size_t>(windowRoom, 64));
+  window_.reset(new (std::nothrow) CRweFileBuffer(cap_));
+  if (!window_ || !window_->data()) return;
+  head = std::min(head, cap_);
+  const size_t got = RWE_ReadFile(fd, window_->data(), uint32_t(head), 0);
+  if (got < head) size_ = got;
+  winEnd_ = got;
+  base_ = window_->data();
+}
+
+bool CRweDwgSource::Slide(size_t from, size_t to) {
+  if (to > size_) to = size_;
+  if (from >= to || (from >= winStart_ && to <= winEnd_)) return false;
+  const bool far = from < winStart_ || from > winEnd_ + kFar;
+  if (size_ <= cap_ || (far && ++jumps_ > kJumps)) {
+    // The whole file at once (it fits the window, or objects lie out of
+    // order): no read leaves it again.
+    if (size_ > cap_) {
+      std::unique_ptr<CRweFileBuffer> whole(new (std::nothrow) CRweFileBuffer(size_));
+      if (!whole || !whole->data()) throw CRweFailure(kRweOutOfMemory);
+      window_ = std::move(whole);
+      cap_ = size_;
+    }
+    ReadInto(window_->data(), 0, size_);
+    winStart_ = 0;
+    winEnd_ = size_;
+    base_ = window_->data();
+    return true;
+  }
+  if (to - from > cap_) {
+    // An object (or the map) larger than the window: room for it.
+    cap_ = std::min(size_, std::max(to - from, 2 * cap_));
+    window_.reset(new (std::nothrow) CRweFileBuffer(cap_));
+    if (!window_ || !window_->data()) throw CRweFailure(kRweOutOfMemory);
+  }
+  // On in the file's order a step (the system reads on ahead of it while
+  // it is decoded); far from it a piece.
+  const size_t end = std::min(size_, from + std::min(cap_, std::max(to - from, far ? kJumpRead : kStep)));
+  ReadInto(window_->data(), from, end);
+  winStart_ = from;
+  winEnd_ = end;
+  base_ = window_->data() - from;
+  return true;
+}
 
 CRweDwgSource::~CRweDwgSource() {
   if (helper_.joinable()) {
@@ -1559,20 +1692,30 @@ void CRweDwgSource::Fill(size_t from, size_t to) {
 }
 
 void CRweDrawing::ReadDwg() {
-  // The whole file in memory (not mapped: a file cut short by another
+  // The file's bytes in memory (not mapped: a file cut short by another
   // program while it is read must not end the process): every later read
-  // is a bounded look into it, and memory is bounded by it. The later
-  // releases' reader brings the bytes in as it comes to them.
+  // is a bounded look into them, and memory is bounded by the file. The
+  // later releases' reader brings the bytes in as it comes to them, on one
+  // processor through a window.
   struct stat st;
   if (fstat(fileno(source), &st) != 0 || st.st_size <= 0) throw CRweFailure("Invalid file format!");
   size_t size = size_t(st.st_size);
-  CRweFileBuffer bytes(size);
-  if (!bytes.data()) throw CRweFailure(kRweOutOfMemory);
   const int fd = fileno(source);
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   // The file header and what follows it first; a file shorter than it said
   // is read as what it holds.
   const size_t first = std::min<size_t>(size, size_t(64) << 10);
+  if (version != RWE_VERSION_R12 && RWE_DxfReadThreads() < 2) {
+    // One processor: through a window (every object is begun by asking
+    // for its bytes).
+    CRweDwgSource file(fd, size, first);
+    if (!file.Base()) throw CRweFailure(kRweOutOfMemory);
+    if (file.Size() == 0) throw CRweFailure("Invalid file format!");
+    ReadDwgMemory(file.Base(), file.Size(), &file);
+    return;
+  }
+  CRweFileBuffer bytes(size);
+  if (!bytes.data()) throw CRweFailure(kRweOutOfMemory);
   const size_t got = RWE_ReadFile(fd, bytes.data(), uint32_t(first), 0);
   if (got == 0) throw CRweFailure("Invalid file format!");
   if (got < first) size = got;

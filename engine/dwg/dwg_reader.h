@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -23,6 +24,9 @@ class CRweSymbolTable;
 struct CRweDwgMapEntry {
   RWE_HANDLE handle;
   uint32_t offset;
+  // Set when a chain has read the entry's entity (in the bytes the
+  // alignment leaves free, beside the entry a chain looks at anyway).
+  uint32_t visited;
 };
 
 // An entity object decoded ahead of its chain: state 0 not decoded (the
@@ -42,30 +46,60 @@ struct CRweDwgDecoded {
 // while the reader decodes (the reader waits for it only where it is
 // ahead). Bytes the system does not give (a file cut short meanwhile)
 // read as 0.
+//
+// On one processor the file comes in through a window of its own instead
+// (2 MB, or what an object needs), which every step reuses: no memory of
+// the file's size is taken fresh (the system clears each new page), and
+// the bytes copied lie in the processor's cache when they are decoded.
+// The window moves where the reader asks; the reader then takes its new
+// base (Need answers true). Many reads far from the window (objects out of
+// the file's order) bring the whole file in at once.
 class CRweDwgSource {
  public:
   // The first `head` bytes are there already; `helped`: a helper may read.
   CRweDwgSource(int fd, uint8_t* data, size_t size, size_t head, bool helped = false)
-      : fd_(fd), data_(data), size_(size), head_(head >= size ? size : head), tail_(size), helped_(helped) {}
+      : fd_(fd),
+        data_(data),
+        base_(data),
+        size_(size),
+        head_(head >= size ? size : head),
+        tail_(size),
+        helped_(helped) {}
+  // Through a window, its first `head` bytes read here; Base() null when
+  // memory was refused, Size() less than `size` for a file cut short.
+  CRweDwgSource(int fd, size_t size, size_t head);
   ~CRweDwgSource();
   CRweDwgSource(const CRweDwgSource&) = delete;
   CRweDwgSource& operator=(const CRweDwgSource&) = delete;
-  // Bytes [from, to) are there once this returns (clamped to the file).
-  void Need(size_t from, size_t to) {
-    if (to <= head_.load(std::memory_order_acquire) || from >= tail_) return;
+  // Bytes [from, to) are there once this returns (clamped to the file);
+  // true when they lie at a new base.
+  bool Need(size_t from, size_t to) {
+    if (windowed_) return (from < winStart_ || to > winEnd_) && Slide(from, to);
+    if (to <= head_.load(std::memory_order_acquire) || from >= tail_) return false;
     Fill(from, to);
+    return false;
   }
-  void NeedAll() { Need(0, size_); }
+  bool NeedAll() { return Need(0, size_); }
+  // Where file offset 0 would lie (the window's bytes at their offsets).
+  const uint8_t* Base() const { return base_; }
+  size_t Size() const { return size_; }
+  bool Windowed() const { return windowed_; }
+  // The window's room (tests: less, so that a small file moves it, and
+  // objects and the map outgrow it).
+  static size_t windowRoom;
 
  private:
   void Fill(size_t from, size_t to);
-  void ReadRun(size_t from, size_t to);
+  void ReadRun(size_t from, size_t to) { ReadInto(data_ + from, from, to); }
+  void ReadInto(uint8_t* out, size_t from, size_t to);
+  bool Slide(size_t from, size_t to);
   // The helper's read of [from, to), and the wait for the run to reach `to`.
   void Help(size_t from, size_t to);
   void Await(size_t to);
 
   int fd_;
   uint8_t* data_;
+  const uint8_t* base_;
   size_t size_;
   std::atomic<size_t> head_;  // bytes [0, head_) are there
   size_t tail_;               // and bytes [tail_, size_)
@@ -75,6 +109,11 @@ class CRweDwgSource {
   std::condition_variable grown_;
   std::atomic<bool> stop_{false};
   bool done_ = false;  // the helper has ended (under lock_)
+  // The window: file bytes [winStart_, winEnd_) at window_, room for cap_.
+  bool windowed_ = false;
+  std::unique_ptr<CRweFileBuffer> window_;
+  size_t cap_ = 0, winStart_ = 0, winEnd_ = 0;
+  uint32_t jumps_ = 0;  // reads far from the window so far
 };
 
 class CRweDwgReader {
@@ -192,7 +231,7 @@ class CRweDwgReader {
   // bound may load this many bytes past it.
   static constexpr size_t kLoadSlack = 32;
   void Need(size_t from, size_t to) {
-    if (source_) source_->Need(from, to);
+    if (source_ && source_->Need(from, to)) bits_.SetData(source_->Base());
   }
 
   CRweDrawing* d_;
@@ -200,10 +239,22 @@ class CRweDwgReader {
   CRweDwgSource* source_ = nullptr;
   bool r2000_ = false;
   MapList map_;
-  std::vector<uint8_t> visited_;
   // By map entry: what DecodeAhead made of the object (empty when it did
   // not run).
   std::vector<CRweDwgDecoded, CRweLargeListAllocator<CRweDwgDecoded>> decoded_;
+  // The common data of entities read lately, from the mode to the
+  // lineweight: its bits (len of them, 0 for none) and what they gave.
+  struct CommonRun {
+    uint64_t bits;
+    unsigned len;
+    int32_t reactors;
+    double ltscale;
+    int16_t mode, color, invisible, dwgFlags, lineweightIndex, lineweight;
+    uint8_t ltFlags, psFlags;
+    bool noLinks, byLayer;
+  };
+  CommonRun commonRuns_[2]{};
+  unsigned commonVictim_ = 0;
   uint32_t objectsRead_ = 0;
   uint32_t nextTick_ = 0;  // objects read at the next look at abort and progress
   // The vertex just read, and the vertex range of the polyline just read.
@@ -217,9 +268,9 @@ RWE_DWG_INLINE inline bool CRweDwgReader::BeginObject(size_t offset) {
   if (offset >= fileSize) return false;
   // The size (MS) starts on a byte: read from the bytes themselves, as
   // the shorts of at most two bytes each the bit code makes of it.
-  const uint8_t* p = bits_.Data() + offset;
   if (fileSize - offset < 2) return false;
   Need(offset, offset + 4);
+  const uint8_t* p = bits_.Data() + offset;
   uint32_t size = uint32_t(p[0]) | uint32_t(p[1]) << 8;
   size_t data = offset + 2;
   if (size & 0x8000) {

@@ -385,6 +385,50 @@ TEST_F(DwgFixtures, DamagedAndRefusedFiles) {
 // here, in model space and a block, objects shuffled in the file, a
 // damaged object left out, a kind passed by its size, a pool piece too
 // large for a thread's own blocks; a cycle still ends with its error.
+// Entities whose common data (colour, linetype, lineweight) come back in
+// turn, more kinds of it than the reader keeps the bits of, one entity
+// apart and in runs: each entity has its own values, in every release.
+TEST_F(DwgFixtures, CommonDataRepeatedOrNotIsEachEntitysOwn) {
+  struct Kind {
+    int16_t color;
+    const char* ltype;
+    int lwbyte;
+  } kinds[] = {{256, "BYLAYER", 29}, {1, "BYBLOCK", 5}, {256, "BYLAYER", 5}, {3, "CONTINUOUS", 13}};
+  const int order[] = {0, 1, 0, 1, 2, 2, 3, 0, 3, 1, 1, 2, 0, 0, 3};
+  std::string entities;
+  for (int k : order) {
+    const Kind& c = kinds[k];
+    entities += std::string(entities.empty() ? "" : ", ") +
+                R"({"type": "LINE", "start": [0, 0, 0], "end": [1, 1, 0], )" + "\"color\": " + std::to_string(c.color) +
+                ", \"ltype\": \"" + c.ltype + "\", \"lwbyte\": " + std::to_string(c.lwbyte) + "}";
+  }
+  for (const char* v : {"AC1014", "AC1015"}) {
+    SCOPED_TRACE(v);
+    const bool r2000 = std::strcmp(v, "AC1015") == 0;
+    const std::string dwg =
+        Make(std::string("{\"version\": \"") + v + "\", \"entities\": [" + entities + "]}", "repeats.dwg");
+    const int32_t n = CDBStartFileReading(dwg.c_str());
+    ASSERT_GE(n, 0) << RWE_Registry().Message();
+    CRweDrawing* d = Drawing(n);
+    const CRweEntity* e = d->blocks.model.first;
+    for (size_t i = 0; i < sizeof order / sizeof *order; ++i, e = e->next) {
+      SCOPED_TRACE(i);
+      ASSERT_NE(e, nullptr);
+      const Kind& c = kinds[order[i]];
+      EXPECT_EQ(e->color, c.color);
+      const RWE_HANDLE ltype = std::strcmp(c.ltype, "BYLAYER") == 0   ? d->header.LTYPEBYLAYER
+                               : std::strcmp(c.ltype, "BYBLOCK") == 0 ? d->header.LTYPEBYBLOCK
+                                                                      : d->header.LTYPECONTINUOUS;
+      EXPECT_EQ(e->ltype, ltype);
+      if (r2000) {
+        EXPECT_EQ(e->lineweightIndex, c.lwbyte);
+      }
+    }
+    EXPECT_EQ(e, nullptr);
+    CDBEndOperation(n);
+  }
+}
+
 TEST_F(DwgFixtures, EntitiesDecodedAheadMakeTheSameDrawing) {
   struct Restore {
     size_t min = CRweDwgReader::decodeAheadMin, run = CRweDwgReader::decodeAheadRun;
@@ -448,10 +492,15 @@ TEST_F(DwgFixtures, EntitiesDecodedAheadMakeTheSameDrawing) {
 // processor, by a helper beside it on two): the drawing is the one its
 // bytes give when all lie in memory at once, for a map read ahead of the
 // objects, objects lying far from the map's order, a release-12 file whose
-// tables follow its entities, and a file read in one piece.
+// tables follow its entities, and a file read in one piece; on one
+// processor through a window, also one far smaller than the file.
 TEST_F(DwgFixtures, AFileReadAsItComesInIsTheDrawingItsBytesGive) {
   struct Restore {
-    ~Restore() { unsetenv("KADRIX40_THREADS"); }
+    size_t room = CRweDwgSource::windowRoom;
+    ~Restore() {
+      unsetenv("KADRIX40_THREADS");
+      CRweDwgSource::windowRoom = room;
+    }
   } restore;
   const struct {
     const char* name;
@@ -473,12 +522,15 @@ TEST_F(DwgFixtures, AFileReadAsItComesInIsTheDrawingItsBytesGive) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dwg = Make(c.json, c.name);
-    std::string streamed[2];
-    for (int threads = 1; threads <= 2; ++threads) {
-      setenv("KADRIX40_THREADS", std::to_string(threads).c_str(), 1);
+    // One processor reads through a window: of its own room, and of 4 KB,
+    // which every step moves and the map and larger objects outgrow.
+    std::string streamed[3];
+    for (int pass = 0; pass < 3; ++pass) {
+      setenv("KADRIX40_THREADS", pass == 1 ? "2" : "1", 1);
+      CRweDwgSource::windowRoom = pass == 2 ? 4096 : restore.room;
       const int32_t n = CDBStartFileReading(dwg.c_str());
       ASSERT_GE(n, 0) << RWE_Registry().Message();
-      streamed[threads - 1] = dxfOf(Drawing(n), "streamed.dxf");
+      streamed[pass] = dxfOf(Drawing(n), "streamed.dxf");
       CDBEndOperation(n);
     }
     std::ifstream in(dwg, std::ios::binary);
@@ -490,6 +542,7 @@ TEST_F(DwgFixtures, AFileReadAsItComesInIsTheDrawingItsBytesGive) {
     EXPECT_GT(whole.size(), std::strcmp(c.name, "small.dwg") == 0 ? 1000u : 1000000u);
     EXPECT_TRUE(streamed[0] == whole) << "the drawings differ (one processor)";
     EXPECT_TRUE(streamed[1] == whole) << "the drawings differ (two)";
+    EXPECT_TRUE(streamed[2] == whole) << "the drawings differ (a small window)";
   }
 }
 
