@@ -60,8 +60,10 @@ int main(int argc, char** argv) {
                      "mix": {"arcs": 30000, "texts": 20000, "attribs": 10000, "polylines": 6000},
                      "inserts": {"count": 20000, "blocks": 2000}})"))
     return 1;
-  std::printf("processors (affinity): %d   threads: 1 (the reader runs on the caller's thread)\n%s\n",
-              kernel::ProcessorCount(), big.c_str());
+  std::printf(
+      "processors (affinity): %d; each run pinned as shown: the reader on the caller's thread, and on two\n"
+      "processors a helper thread making the entities' memory ready\n%s\n",
+      kernel::ProcessorCount(), big.c_str());
   const char* home = std::getenv("HOME");
   const std::string judges = std::string("TEKUMA_JUDGES='") + (home ? home : "") + "/.cache/tekuma-judges' ";
   const std::string one = argc > 2 ? argv[1] : "0", two = argc > 2 ? argv[2] : "0,1";
