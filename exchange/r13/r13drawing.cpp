@@ -769,6 +769,12 @@ int CR13EntityList::GoNext() {
     }
     ++m_current;
   } while (m_drawing && m_drawing->IsEntityFiltered(GetAt(m_current)));
+  // A walk hands out the entities in turn: the one a few places on is
+  // brought near while this one is copied.
+  if (m_current + 4 < GetCount()) {
+    const char* ahead = reinterpret_cast<const char*>(GetAt(m_current + 4));
+    for (size_t at = 0; at < sizeof(CR13Entity); at += 64) __builtin_prefetch(ahead + at);
+  }
   return 1;
 }
 
