@@ -154,12 +154,16 @@ int CBitReader::ReadHandleText(char* out) {
   uint32_t n = ReadBits(4);
   out[0] = 0;
   if (n == 0 || n > 8) return 0;
+  // The bytes at once (first the most significant), then two digits each;
+  // the first byte's high digit only when it is not 0.
+  uint64_t v = ReadBits(int(n > 4 ? n - 4 : n) * 8);
+  if (n > 4) v = v << 32 | ReadBits(32);
   static const char kHex[] = "0123456789ABCDEF";
   int k = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    unsigned char b = ReadByte();
-    if (i != 0 || (b >> 4) != 0) out[k++] = kHex[b >> 4];
-    out[k++] = kHex[b & 15];
+  for (int shift = int(n) * 8 - 4; shift >= 0; shift -= 4) {
+    const unsigned digit = unsigned(v >> shift) & 15;
+    if (k == 0 && digit == 0 && shift == int(n) * 8 - 4) continue;
+    out[k++] = kHex[digit];
   }
   out[k] = 0;
   return k;

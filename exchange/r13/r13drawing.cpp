@@ -48,11 +48,18 @@ CR13Entity::~CR13Entity() {
 }
 
 void KDW_RefText::Set(const char* text) {
+  if (text) {
+    Set(text, std::strlen(text));
+  } else {
+    Clear();
+  }
+}
+
+void KDW_RefText::Set(const char* text, size_t n) {
   Clear();
-  if (!text) return;
-  const size_t n = std::strlen(text);
   m_text = n < sizeof m_inline ? m_inline : new char[n + 1];
-  std::memcpy(m_text, text, n + 1);
+  std::memcpy(m_text, text, n);
+  m_text[n] = 0;
 }
 
 char* CR13Entity::ReleaseHandleText() {
@@ -79,7 +86,9 @@ void CR13Entity::CopyOwned(const CR13Entity& other) {
 
 void CR13Entity::SetHandleText(const char* text) {
   FreeHandleText();
+  m_handleNumber = 0;
   if (text) {
+    KDW_ParseHandle(text, &m_handleNumber);
     const size_t n = std::strlen(text);
     m_ownHandle = n < sizeof m_handleInline ? m_handleInline : new char[n + 1];
     std::memcpy(m_ownHandle, text, n + 1);
@@ -263,14 +272,12 @@ void CR13Entity::ReadCommonHandles(CBitReader& r) {
   r.ReadHandleRef(&m_dwg.xdictionary);
   r.ReadBits(4);
   char text[17];
-  r.ReadHandleText(text);
-  m_layerHandle.Set(text);
+  m_layerHandle.Set(text, r.ReadHandleText(text));
   if (m_dwg.ltypeByLayer) {
-    m_ltypeHandle.Set("-1");
+    m_ltypeHandle.Set("-1", 2);
   } else {
     r.ReadBits(4);
-    r.ReadHandleText(text);
-    m_ltypeHandle.Set(text);
+    m_ltypeHandle.Set(text, r.ReadHandleText(text));
   }
   if (!m_dwg.noLinks) {
     r.ReadHandleRef(&m_dwg.previous);

@@ -45,8 +45,9 @@ class KDW_RefText {
   ~KDW_RefText() { Clear(); }
   KDW_RefText(const KDW_RefText&) = delete;
   KDW_RefText& operator=(const KDW_RefText&) = delete;
-  // A copy of the text (null clears).
+  // A copy of the text (null clears); of its first n characters.
   void Set(const char* text);
+  void Set(const char* text, size_t n);
   void Clear() {
     if (m_text != m_inline) delete[] m_text;
     m_text = nullptr;
@@ -125,6 +126,8 @@ class CR13Entity : public CObject {
   // The resolved record's bytes of the type into out (texts shared).
   void CopyRecord(CDB_ENTITY* out);
   const char* GetHandle() const { return m_record.common.handle; }
+  // The number of the handle text the entity last took (SetHandleText).
+  uint32_t HandleNumber() const { return m_handleNumber; }
   const char* GetLayerHandle() const { return m_layerHandle; }
   const char* GetLtypeHandle() const { return m_ltypeHandle; }
   short IsPaperSpace() const { return m_record.common.paperspace; }
@@ -222,6 +225,7 @@ class CR13Entity : public CObject {
   KDW_RefText m_ltypeHandle;
   // The handle text, when it is short, stands here (m_ownHandle points in).
   char m_handleInline[18];
+  uint32_t m_handleNumber = 0;
   void FreeHandleText() {
     if (m_ownHandle != m_handleInline) delete[] m_ownHandle;
     m_ownHandle = nullptr;

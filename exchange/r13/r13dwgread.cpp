@@ -127,9 +127,15 @@ struct Placed {
 // Handle order; among equal handles (a file that gives one twice) the
 // later read stays and the earlier goes.
 void OrderByHandle(std::vector<CR13Entity*>* list) {
+  // Read in the order of their handles already (a file saved once): as
+  // they stand.
+  bool ordered = true;
+  for (size_t i = 1; i < list->size() && ordered; ++i)
+    ordered = (*list)[i - 1]->HandleNumber() < (*list)[i]->HandleNumber();
+  if (ordered) return;
   std::vector<Placed> v;
   v.reserve(list->size());
-  for (size_t i = 0; i < list->size(); ++i) v.push_back({HandleValue((*list)[i]->GetHandle()), i, (*list)[i]});
+  for (size_t i = 0; i < list->size(); ++i) v.push_back({(*list)[i]->HandleNumber(), i, (*list)[i]});
   std::sort(v.begin(), v.end(), [](const Placed& a, const Placed& b) {
     return a.handle != b.handle ? a.handle < b.handle : a.order < b.order;
   });
@@ -414,7 +420,7 @@ int CR13Drawing::ReadDwg() {
         continue;
       }
       // An owner may be named relative to the entity's own handle.
-      const uint32_t owner = KDW_RefTarget(e->m_dwg.owner, HandleValue(e->GetHandle()));
+      const uint32_t owner = KDW_RefTarget(e->m_dwg.owner, e->HandleNumber());
       auto known = blockByHeader.find(owner);
       if (known != blockByHeader.end())
         blocks[known->second].entities.push_back(e);
@@ -436,7 +442,7 @@ int CR13Drawing::ReadDwg() {
     out.reserve(list->size());
     for (CR13Entity* e : *list) {
       out.push_back(e);
-      auto it = owned.find(HandleValue(e->GetHandle()));
+      auto it = owned.find(e->HandleNumber());
       if (it == owned.end()) continue;
       std::vector<CR13Entity*>& children = it->second;
       OrderByHandle(&children);
@@ -456,7 +462,7 @@ int CR13Drawing::ReadDwg() {
     if (!last) return;
     std::vector<CR13Entity*> kept;
     for (CR13Entity* e : *list) {
-      const uint32_t h = HandleValue(e->GetHandle());
+      const uint32_t h = e->HandleNumber();
       if (h > last || h < first) {
         // With the run it owns.
         auto run = owned.find(h);

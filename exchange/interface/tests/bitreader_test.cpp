@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "exchange/interface/basedrawing.h"
@@ -137,6 +138,9 @@ TEST(BitReader, WordWiseReadsAreTheBitsOneByOne) {
       KDW_HandleRef ref{0, 0};
       r.ReadHandleRef(&ref);
       out.push_back(uint64_t(ref.code) << 32 | ref.value);
+      char text[17];
+      r.ReadHandleText(text);
+      out.push_back(std::hash<std::string>{}(text));
     }
     out.push_back(uint64_t(r.GetBytePos()) * 8 + uint64_t(r.GetBitPos()));
     return out;
@@ -162,6 +166,15 @@ TEST(BitReader, WordWiseReadsAreTheBitsOneByOne) {
       uint32_t value = 0;
       for (uint64_t i = 0; count <= 8 && i < count; ++i) value = value << 8 | uint32_t(b.Bits(8));
       out.push_back(code << 32 | value);
+      // A handle's text: its bytes in hexadecimal, a first 0 digit left out.
+      std::string text;
+      const uint64_t bytes = b.Bits(4);
+      for (uint64_t i = 0; bytes <= 8 && i < bytes; ++i) {
+        const uint64_t byte = b.Bits(8);
+        if (i || byte >> 4) text += "0123456789ABCDEF"[byte >> 4];
+        text += "0123456789ABCDEF"[byte & 15];
+      }
+      out.push_back(std::hash<std::string>{}(text));
     }
     out.push_back(uint64_t(r.GetBytePos()) * 8 + uint64_t(r.GetBitPos()));
     return out;
