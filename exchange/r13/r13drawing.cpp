@@ -755,8 +755,19 @@ void CR13EntityChain::Remove(CR13Entity* entity) {
 
 // ---- Lists and blocks -----------------------------------------------------------
 
+namespace {
+// The object brought near ahead of its turn in a pass over a list.
+void Prefetch(const CR13Entity* e) {
+  const char* at = reinterpret_cast<const char*>(e);
+  for (size_t k = 0; k < sizeof(CR13Entity); k += 64) __builtin_prefetch(at + k);
+}
+}  // namespace
+
 CR13EntityList::~CR13EntityList() {
-  for (size_t i = m_head; i < m_list.size(); ++i) delete m_list[i];
+  for (size_t i = m_head; i < m_list.size(); ++i) {
+    if (i + 4 < m_list.size()) Prefetch(m_list[i + 4]);
+    delete m_list[i];
+  }
 }
 
 int CR13EntityList::GoTo(int index) {
@@ -778,10 +789,7 @@ int CR13EntityList::GoNext() {
   } while (m_drawing && m_drawing->IsEntityFiltered(GetAt(m_current)));
   // A walk hands out the entities in turn: the one a few places on is
   // brought near while this one is copied.
-  if (m_current + 4 < GetCount()) {
-    const char* ahead = reinterpret_cast<const char*>(GetAt(m_current + 4));
-    for (size_t at = 0; at < sizeof(CR13Entity); at += 64) __builtin_prefetch(ahead + at);
-  }
+  if (m_current + 4 < GetCount()) Prefetch(GetAt(m_current + 4));
   return 1;
 }
 
