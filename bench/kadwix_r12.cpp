@@ -274,16 +274,14 @@ int main(int argc, char** argv) {
                 walk[0], walkBest, n);
     std::printf("  %-44s %10.3f s first, %7.3f s best\n", "plain read of the bytes", plain[0], plainBest);
     if (ascii)
-      std::printf(
-          "  %-44s %10.3f s first, %7.3f s best   %ld groups\n"
-          "    bare pass speed / plain read speed %6.3f best; library speed / bare pass speed %6.3f best\n",
-          "bare pass: lines split, numbers converted", split[0], splitBest, groups,
-          splitBest > 0 ? plainBest / splitBest : 0.0, walkBest > 0 ? splitBest / walkBest : 0.0);
-    std::printf(
-        "  ezdxf / library %8.2f (at least 10)   library speed / plain read speed %6.3f first, %6.3f best "
-        "(at least 0.25)\n",
-        walk[0] > 0 ? ezdxf / walk[0] : 0.0, walk[0] > 0 ? plain[0] / walk[0] : 0.0,
-        walkBest > 0 ? plainBest / walkBest : 0.0);
+      std::printf("  %-44s %10.3f s first, %7.3f s best   %ld groups\n"
+                  "    bare pass speed / plain read speed %6.3f best; library speed / bare pass speed %6.3f best\n",
+                  "bare pass: lines split, numbers converted", split[0], splitBest, groups,
+                  splitBest > 0 ? plainBest / splitBest : 0.0, walkBest > 0 ? splitBest / walkBest : 0.0);
+    std::printf("  ezdxf / library %8.2f (at least 10)   library speed / plain read speed %6.3f first, %6.3f best "
+                "(at least 0.25)\n",
+                walk[0] > 0 ? ezdxf / walk[0] : 0.0, walk[0] > 0 ? plain[0] / walk[0] : 0.0,
+                walkBest > 0 ? plainBest / walkBest : 0.0);
     Digest digest;
     Walk(path, &digest);
     std::printf("  records digest %016llx: %s\n", static_cast<unsigned long long>(digest.h),

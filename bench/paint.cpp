@@ -683,8 +683,7 @@ int RunPlan(Window& canvas, C_GDI& gdi, int layers, int runs, const Options& o, 
   // 2,000 rooms of 100 prims.
   if (!floorplan::Build(plan, floorplan::Size{kWidth, kHeight, 50, 40, layers}))
     return std::fprintf(stderr, "bench_paint: the project could not be made\n"), 1;
-  std::printf("\n%s: %ld prims, %ld points (built in %.2f s)\n",
-              layers > 1 ? "plan on four layers, interleaved" : "plan on one layer", long(plan.f->CountPrim()),
+  std::printf("\n%s: %ld prims, %ld points (built in %.2f s)\n", layers > 1 ? "plan on four layers, interleaved" : "plan on one layer", long(plan.f->CountPrim()),
               long(plan.f->CountPrimPoint()), Now() - t0);
   // The plan's layers change this often from prim to prim in drawing order.
   long changes = 0;

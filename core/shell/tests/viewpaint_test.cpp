@@ -273,6 +273,7 @@ TEST_F(ViewPaint, PansScrollsAndExposesShowWhatAFullRepaintShows) {
   EXPECT_EQ(Differ(shown, Pixels()), 0u) << "an expose changed the picture";
 }
 
+
 // A large rubber band is drawn once on a copy of the view and laid over it
 // by exclusive-or, and taken off by laying the copy over it again. Shown,
 // moved, changed by a typed value, uncovered and taken off, the view holds
