@@ -3,13 +3,8 @@
 #include <sys/mman.h>
 
 #include <cstdint>
-#include <condition_variable>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
-
-#include "platform/kernel/cpus.h"
 
 namespace {
 // Chunks of ended pools, kept for the next drawing up to a bound: handing
@@ -40,78 +35,15 @@ char* NewChunk(size_t bytes) {
 // A mapping of its own with every page made present in one call (the
 // kernel would otherwise take a fault on each 4 KiB page as the objects
 // first touch it); null when none can be had.
-char* MapLargeChunk(size_t bytes) {
-  // Mapped twice as large and cut to a boundary of its size, so that the
-  // chunk can be one large page.
-  void* whole = ::mmap(nullptr, 2 * bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (whole == MAP_FAILED) return nullptr;
-  char* const from = static_cast<char*>(whole);
-  char* const m = from + (bytes - uintptr_t(from) % bytes) % bytes;
-  if (m > from) ::munmap(from, size_t(m - from));
-  if (m + bytes < from + 2 * bytes) ::munmap(m + bytes, size_t(from + 2 * bytes - (m + bytes)));
-#ifdef MADV_HUGEPAGE
-  // One 2 MiB page where the system gives them: a single allocation and
-  // mapping for the chunk rather than 512.
-  ::madvise(m, bytes, MADV_HUGEPAGE);
-#endif
+char* NewLargeChunk(size_t bytes) {
+  if (char* c = Kept(g_keptLarge)) return c;
+  void* m = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return nullptr;
 #ifdef MADV_POPULATE_WRITE
   // Only a start: where the kernel cannot, the pages fault one by one.
   ::madvise(m, bytes, MADV_POPULATE_WRITE);
 #endif
   return static_cast<char*>(m);
-}
-
-// On two processors or more a helper maps the next few large chunks while
-// the objects fill the present one: making their pages present (the
-// system clears them) is much of a large drawing's reading. It waits while
-// enough stand ready.
-constexpr size_t kAheadChunks = 6;
-struct ChunkMaker {
-  std::mutex lock;
-  std::condition_variable wake;
-  std::vector<char*> ready;
-  size_t bytes = 0;  // every large chunk's size
-  bool started = false;
-};
-ChunkMaker* g_maker = new ChunkMaker;  // never freed: the helper outlives every pool
-
-void MakeChunksAhead() {
-  std::unique_lock<std::mutex> hold(g_maker->lock);
-  for (;;) {
-    g_maker->wake.wait(hold, [] { return g_maker->ready.size() < kAheadChunks; });
-    hold.unlock();
-    char* c = MapLargeChunk(g_maker->bytes);
-    hold.lock();
-    if (!c) {
-      // No memory now: the pools map their own.
-      g_maker->started = false;
-      return;
-    }
-    g_maker->ready.push_back(c);
-  }
-}
-
-char* NewLargeChunk(size_t bytes) {
-  if (char* c = Kept(g_keptLarge)) return c;
-  if (kernel::ProcessorCount() >= 2) {
-    std::lock_guard<std::mutex> hold(g_maker->lock);
-    if (!g_maker->started) {
-      g_maker->bytes = bytes;
-      try {
-        std::thread(MakeChunksAhead).detach();
-        g_maker->started = true;
-      } catch (const std::system_error&) {
-      }
-    }
-    if (!g_maker->ready.empty()) {
-      char* c = g_maker->ready.back();
-      g_maker->ready.pop_back();
-      g_maker->wake.notify_one();
-      return c;
-    }
-    g_maker->wake.notify_one();
-  }
-  return MapLargeChunk(bytes);
 }
 }  // namespace
 
